@@ -1,0 +1,26 @@
+# Helpers every module folder uses. A module is a shared object with the file name
+# the system knows it by, installed into the system tree build/sys/.
+set(TAVRO_SYS ${CMAKE_BINARY_DIR}/sys)
+
+# tavro_module(TARGET FILE <file name> DEST <folder below sys/, or "" to stay in the build> SOURCES ...)
+function(tavro_module target)
+  cmake_parse_arguments(M "" "FILE;DEST" "SOURCES" ${ARGN})
+  add_library(${target} MODULE ${M_SOURCES})
+  target_link_libraries(${target} PRIVATE tavro)
+  # Modules export only their resident record; everything else binds inside the module.
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME "${M_FILE}"
+                        CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden)
+  if(M_DEST)
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TAVRO_SYS}/${M_DEST})
+  endif()
+endfunction()
+
+# tavro_test(NAME SOURCES ... [LIBS ...]): one GoogleTest binary run under qemu-ppc.
+function(tavro_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tavro tavro_testing ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}")
+endfunction()

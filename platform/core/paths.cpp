@@ -1,0 +1,151 @@
+#include "paths.h"
+#include <tavro/host.h>
+#include <dirent.h>
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tavro {
+namespace {
+
+std::mutex gLock;
+std::string gRoot;
+// Volume name in upper case -> host folder
+std::map<std::string, std::string> gVolumes;
+
+std::string Upper(std::string s) {
+    for (char &c : s) c = char(toupper((unsigned char)c));
+    return s;
+}
+
+// Folders of the system tree behind the fixed volumes.
+const struct { const char *volume; const char *folder; } kTreeVolumes[] = {
+    {"SYS", ""},          {"LIBS", "Libs"},   {"DEVS", "Devs"},   {"C", "C"},
+    {"S", "S"},           {"L", "L"},         {"FONTS", "Fonts"}, {"ENVARC", "Prefs/Env-Archive"},
+    {"KICKSTART", "Kickstart"}, {"LOCALE", "Locale"}, {"CLASSES", "Classes"},
+};
+
+bool Exists(const std::string &p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
+
+// The host entry in dir whose name matches part ignoring case (exact match first).
+std::string MatchEntry(const std::string &dir, const std::string &part) {
+    std::string exact = dir + "/" + part;
+    if (Exists(exact)) return exact;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            if (strcasecmp(e->d_name, part.c_str()) == 0) {
+                std::string found = dir + "/" + e->d_name;
+                closedir(d);
+                return found;
+            }
+        }
+        closedir(d);
+    }
+    return exact; // a new name keeps the case it was given
+}
+
+std::string MakeScratch(const char *what) {
+    const char *tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavro-" + what + "-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) return std::string(tmp ? tmp : "/tmp");
+    return buf.data();
+}
+
+} // namespace
+
+void SetVolume(const std::string &name, const std::string &hostPath) {
+    std::lock_guard<std::mutex> g(gLock);
+    if (hostPath.empty()) gVolumes.erase(Upper(name));
+    else gVolumes[Upper(name)] = hostPath;
+}
+
+std::string VolumePath(const std::string &name) {
+    std::lock_guard<std::mutex> g(gLock);
+    auto it = gVolumes.find(Upper(name));
+    return it == gVolumes.end() ? std::string() : it->second;
+}
+
+std::string ResolvePath(const char *path, const char *defaultVolume) {
+    if (!path) return "";
+    std::string p(path);
+    std::string base;
+    size_t colon = p.find(':');
+    if (colon != std::string::npos) {
+        base = VolumePath(p.substr(0, colon));
+        if (base.empty()) return "";
+        p = p.substr(colon + 1);
+    } else if (defaultVolume) {
+        base = VolumePath(defaultVolume);
+        if (base.empty()) return "";
+    } else {
+        char cwd[4096];
+        base = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    }
+    // Walk the parts; an empty part (a leading or doubled "/") means the parent.
+    size_t pos = 0;
+    while (pos <= p.size() && !p.empty()) {
+        size_t slash = p.find('/', pos);
+        std::string part = p.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        if (part.empty()) {
+            if (slash == std::string::npos) break;
+            size_t cut = base.find_last_of('/');
+            if (cut != std::string::npos && cut > 0) base.resize(cut);
+        } else {
+            base = MatchEntry(base, part);
+        }
+        if (slash == std::string::npos) break;
+        pos = slash + 1;
+    }
+    return base;
+}
+
+void MakeSystemTree(const std::string &root) {
+    for (const auto &v : kTreeVolumes) {
+        std::string dir = root;
+        std::string sub = v.folder;
+        size_t pos = 0;
+        while (!sub.empty()) {
+            size_t slash = sub.find('/', pos);
+            dir = root + "/" + sub.substr(0, slash);
+            mkdir(dir.c_str(), 0755);
+            if (slash == std::string::npos) break;
+            pos = slash + 1;
+        }
+    }
+}
+
+void SetupScratchVolumes() {
+    SetVolume("ENV", MakeScratch("env"));
+    SetVolume("T", MakeScratch("t"));
+    SetVolume("RAM", MakeScratch("ram"));
+}
+
+std::string SystemRoot() {
+    std::lock_guard<std::mutex> g(gLock);
+    return gRoot;
+}
+
+void SetSystemRoot(const std::string &hostPath) {
+    MakeSystemTree(hostPath);
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        gRoot = hostPath;
+    }
+    for (const auto &v : kTreeVolumes)
+        SetVolume(v.volume, *v.folder ? hostPath + "/" + v.folder : hostPath);
+    if (VolumePath("PROGDIR").empty()) SetVolume("PROGDIR", hostPath);
+}
+
+std::string HostPath(const char *platformPath) { return ResolvePath(platformPath); }
+
+void SetProgramDir(const std::string &hostPath) { SetVolume("PROGDIR", hostPath); }
+
+} // namespace tavro

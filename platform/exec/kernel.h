@@ -1,0 +1,98 @@
+#ifndef TAVRO_EXEC_KERNEL_H
+#define TAVRO_EXEC_KERNEL_H
+// What the kernel's parts share among themselves. Not seen by modules.
+#include <interfaces/exec.h>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <pthread.h>
+
+namespace tavro {
+
+extern struct ExecBase *gSysBase;
+extern struct ExecIFace *gIExec;
+
+// Kernel bookkeeping kept in front of every task record the kernel makes.
+struct TaskPrivate {
+    std::condition_variable cv;   // the task's thread sleeps here while another runs
+    pthread_t thread{};
+    bool started = false;
+    bool removed = false;
+    APTR entry = nullptr;
+    ULONG params[8] = {};
+    APTR finalCode = nullptr;
+    ULONG uniqueId = 0;
+    char *nameCopy = nullptr;     // the kernel's copy of the task name
+    ULONG recordSize = 0;
+    APTR extension = nullptr;     // free for platform libraries (dos keeps its process data here)
+    void (*launch)(struct Task *) = nullptr; // runs the entry; dos wraps processes with it
+    struct Task *task = nullptr;
+};
+TaskPrivate *PrivateOf(struct Task *task);
+
+// The scheduler's lock guards scheduler state only; the "processor" is the token held by
+// the running task (gSysBase->ThisTask) or by interrupt context.
+extern std::mutex gSchedLock;
+
+// Makes a task record of recordSize bytes (>= sizeof(Task)) with a host thread that runs
+// launch(task) once scheduled; dos uses it for processes. The task is ready on return.
+struct Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const struct TagItem *tags,
+                     ULONG recordSize, UBYTE nodeType, void (*launch)(struct Task *));
+// The calling host thread becomes the first task (at boot).
+struct Task *MakeBootTask(const char *name);
+// Runs the task's entry with its start parameters (the default launch).
+void RunTaskEntry(struct Task *task);
+// Ends the calling task at once (its entry does not return).
+[[noreturn]] void EndCurrentTask();
+
+// Interrupt context: work that must run with the processor held and interrupts off.
+// From the running task it runs at once (or after Enable when disabled); from any other
+// host thread it runs as soon as the processor is free or at the running task's next
+// kernel call.
+void PostInterrupt(std::function<void()> work);
+bool InInterrupt();
+// Runs pending interrupt work if interrupts are enabled; called at kernel entry points.
+void ServicePendingInterrupts();
+
+// The clock installs this: when every task waits, virtual time jumps to the next event.
+// Returns true when it fired something.
+extern bool (*gIdleAdvance)();
+
+// Memory
+void InstallMemoryMethods(struct ExecIFace *);
+void InstallListMethods(struct ExecIFace *);
+void InstallTaskMethods(struct ExecIFace *);
+void InstallPortMethods(struct ExecIFace *);
+void InstallSemaphoreMethods(struct ExecIFace *);
+void InstallInterruptMethods(struct ExecIFace *);
+void InstallLibraryMethods(struct ExecIFace *);
+void InstallDeviceMethods(struct ExecIFace *);
+void InstallResidentMethods(struct ExecIFace *);
+void InstallEmulationMethods(struct ExecIFace *);
+void InstallDebugMethods(struct ExecIFace *);
+void InstallSysObjectMethods(struct ExecIFace *);
+
+// Host-side allocation for kernel records (same checker as AllocVec, no interface hop).
+APTR KernelAlloc(ULONG size, ULONG flags);
+void KernelFree(APTR p);
+char *KernelStrDup(CONST_STRPTR s);
+
+// Debug output, formatted by the host's printf (internal diagnostics only).
+void KernelLog(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void DebugWrite(const char *text, size_t len);
+void ReportMemoryError(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Libraries
+struct Library *CreateLibraryFromTags(const struct TagItem *tags, BPTR segList);
+struct Interface *FindInterfaceOf(struct Library *lib, CONST_STRPTR name);
+void UnloadSegment(BPTR segList);
+// Finds and loads the module file for a library/device name; returns its resident or NULL.
+struct Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *segList);
+
+// Platform libraries built into libtavro register a creator here so OpenLibrary finds
+// them by name before searching for a module file.
+void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
+
+} // namespace tavro
+
+#endif

@@ -1,0 +1,523 @@
+// Tasks on host threads, scheduled as on the single-processor platform: one task holds
+// the processor at a time; a switch happens only where the running task waits, signals
+// a ready task of higher priority (with switching allowed), yields, changes priorities
+// or ends. Interrupt work runs on the processor too, never beside a task.
+#include "kernel.h"
+#include "../core/tagwalk.h"
+#include <cstring>
+#include <deque>
+
+namespace tavro {
+
+std::mutex gSchedLock;
+bool (*gIdleAdvance)() = nullptr;
+
+namespace {
+
+// Marks the processor as taken by interrupt context that arrived while it was idle.
+Task *const kInterruptOwner = reinterpret_cast<Task *>(1);
+
+std::deque<std::function<void()>> gPending; // interrupt work waiting for the processor
+int gInterruptDepth = 0;                    // > 0 while interrupt work runs
+bool gReschedule = false;                   // a higher-priority task became ready
+thread_local Task *tCurrent = nullptr;      // the task this host thread is
+
+Task *Running() { return gSysBase->ThisTask; }
+
+void ReadyTask(Task *t) {
+    t->tc_State = TS_READY;
+    gIExec->Enqueue(&gSysBase->TaskReady, &t->tc_Node);
+}
+
+// Gives the processor to the best ready task, or leaves it idle; the caller then sleeps
+// until its own task is chosen again. Called with gSchedLock held.
+void HandOff(std::unique_lock<std::mutex> &lk, Task *self, bool willReturn) {
+    self->tc_IDNestCnt = gSysBase->IDNestCnt;
+    self->tc_TDNestCnt = gSysBase->TDNestCnt;
+    Node *n = gIExec->RemHead(&gSysBase->TaskReady);
+    Task *next = reinterpret_cast<Task *>(n);
+    gSysBase->DispCount++;
+    if (next) {
+        next->tc_State = TS_RUN;
+        gSysBase->ThisTask = next;
+        gSysBase->IDNestCnt = next->tc_IDNestCnt;
+        gSysBase->TDNestCnt = next->tc_TDNestCnt;
+        PrivateOf(next)->cv.notify_one();
+    } else {
+        gSysBase->ThisTask = nullptr;
+        gSysBase->IDNestCnt = -1;
+        gSysBase->TDNestCnt = -1;
+        gSysBase->IdleCount++;
+    }
+    if (!willReturn) return;
+    TaskPrivate *p = PrivateOf(self);
+    p->cv.wait(lk, [&] { return gSysBase->ThisTask == self; });
+    gSysBase->IDNestCnt = self->tc_IDNestCnt;
+    gSysBase->TDNestCnt = self->tc_TDNestCnt;
+}
+
+// Runs queued interrupt work while the calling context holds the processor.
+void DrainPending(std::unique_lock<std::mutex> &lk) {
+    while (!gPending.empty() && gSysBase->IDNestCnt < 0) {
+        auto work = std::move(gPending.front());
+        gPending.pop_front();
+        gInterruptDepth++;
+        gSysBase->IDNestCnt++;
+        lk.unlock();
+        work();
+        lk.lock();
+        gSysBase->IDNestCnt--;
+        gInterruptDepth--;
+    }
+}
+
+// After interrupt work or a signal: switch to a better ready task when allowed.
+void MaybePreempt(std::unique_lock<std::mutex> &lk) {
+    Task *self = Running();
+    if (!self || self == kInterruptOwner || gInterruptDepth > 0) return;
+    if (gSysBase->TDNestCnt >= 0) {
+        if (gReschedule) gSysBase->SysFlags |= 0x2000; // remembered for Permit
+        return;
+    }
+    gReschedule = false;
+    Node *best = gSysBase->TaskReady.lh_Head;
+    if (best->ln_Succ && best->ln_Pri > self->tc_Node.ln_Pri) {
+        ReadyTask(self);
+        HandOff(lk, self, true);
+    }
+}
+
+// An outside host thread takes the idle processor to run interrupt work, then hands it
+// to whatever became ready.
+void RunAsIdleInterrupt(std::unique_lock<std::mutex> &lk) {
+    gSysBase->ThisTask = kInterruptOwner;
+    gSysBase->IDNestCnt = -1;
+    DrainPending(lk);
+    Node *n = gIExec->RemHead(&gSysBase->TaskReady);
+    if (n) {
+        Task *next = reinterpret_cast<Task *>(n);
+        next->tc_State = TS_RUN;
+        gSysBase->ThisTask = next;
+        gSysBase->IDNestCnt = next->tc_IDNestCnt;
+        gSysBase->TDNestCnt = next->tc_TDNestCnt;
+        PrivateOf(next)->cv.notify_one();
+    } else {
+        gSysBase->ThisTask = nullptr;
+    }
+}
+
+void *ThreadMain(void *arg) {
+    Task *t = static_cast<Task *>(arg);
+    TaskPrivate *p = PrivateOf(t);
+    tCurrent = t;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void *lo;
+        size_t size;
+        pthread_attr_getstack(&attr, &lo, &size);
+        t->tc_SPLower = lo;
+        t->tc_SPUpper = static_cast<char *>(lo) + size;
+        pthread_attr_destroy(&attr);
+    }
+    {
+        std::unique_lock<std::mutex> lk(gSchedLock);
+        p->cv.wait(lk, [&] { return gSysBase->ThisTask == t; });
+        gSysBase->IDNestCnt = t->tc_IDNestCnt;
+        gSysBase->TDNestCnt = t->tc_TDNestCnt;
+    }
+    p->launch(t);
+    EndCurrentTask();
+}
+
+Task *CreateTask(ExecIFace *, CONST_STRPTR name, LONG pri, APTR entry, ULONG stack, const TagItem *tags) {
+    return NewTask(name, pri, entry, stack, tags, sizeof(Task), NT_TASK, RunTaskEntry);
+}
+
+Task *CreateTaskTags(ExecIFace *self, CONST_STRPTR name, LONG pri, APTR entry, ULONG stack, ...) {
+    VarTags<40> tags;
+    va_list ap;
+    va_start(ap, stack);
+    tags.collect(va_arg(ap, ULONG), ap);
+    va_end(ap);
+    return CreateTask(self, name, pri, entry, stack, tags.items);
+}
+
+Task *FindTask(ExecIFace *, CONST_STRPTR name) {
+    if (!name) return tCurrent;
+    std::lock_guard<std::mutex> g(gSchedLock);
+    Task *r = Running();
+    if (r && r != kInterruptOwner && r->tc_Node.ln_Name && !strcmp(r->tc_Node.ln_Name, name)) return r;
+    if (Node *n = gIExec->FindName(&gSysBase->TaskReady, name)) return reinterpret_cast<Task *>(n);
+    if (Node *n = gIExec->FindName(&gSysBase->TaskWait, name)) return reinterpret_cast<Task *>(n);
+    return nullptr;
+}
+
+ULONG Wait(ExecIFace *, ULONG mask) {
+    Task *self = tCurrent;
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    for (;;) {
+        DrainPending(lk);
+        MaybePreempt(lk);
+        if (ULONG got = self->tc_SigRecvd & mask) {
+            self->tc_SigRecvd &= ~got;
+            self->tc_SigWait = 0;
+            return got;
+        }
+        // Nothing can run and virtual time has an event due: move time on to it.
+        Node *readyHead = gSysBase->TaskReady.lh_Head;
+        if (!readyHead->ln_Succ && gIdleAdvance && gPending.empty()) {
+            lk.unlock();
+            bool fired = gIdleAdvance();
+            lk.lock();
+            if (fired) continue;
+        }
+        self->tc_SigWait = mask;
+        self->tc_State = TS_WAIT;
+        gIExec->AddTail(&gSysBase->TaskWait, &self->tc_Node);
+        HandOff(lk, self, true);
+    }
+}
+
+// Wakes the task if it waits for one of its received signals. Called with the lock held.
+void SignalLocked(Task *t, ULONG mask) {
+    t->tc_SigRecvd |= mask;
+    if (t->tc_State == TS_WAIT && (t->tc_SigRecvd & t->tc_SigWait)) {
+        gIExec->Remove(&t->tc_Node);
+        ReadyTask(t);
+        Task *r = Running();
+        if (!r || r == kInterruptOwner || t->tc_Node.ln_Pri > r->tc_Node.ln_Pri) gReschedule = true;
+    }
+}
+
+void Signal(ExecIFace *, Task *t, ULONG mask) {
+    if (!t) return;
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    SignalLocked(t, mask);
+    Task *r = Running();
+    if (!r) {
+        // Signalled from outside while every task waits: start the woken one.
+        RunAsIdleInterrupt(lk);
+        return;
+    }
+    if (tCurrent && r == tCurrent) MaybePreempt(lk);
+}
+
+ULONG SetSignal(ExecIFace *, ULONG newSignals, ULONG mask) {
+    Task *self = tCurrent;
+    std::lock_guard<std::mutex> g(gSchedLock);
+    ULONG old = self->tc_SigRecvd;
+    self->tc_SigRecvd = (old & ~mask) | (newSignals & mask);
+    return old;
+}
+
+BYTE AllocSignal(ExecIFace *, LONG wanted) {
+    Task *self = tCurrent;
+    ULONG alloc = self->tc_SigAlloc | SIG_SYSTEM_MASK;
+    if (wanted >= 0) {
+        if (wanted > 31 || (alloc & (1UL << wanted))) return -1;
+    } else {
+        for (wanted = 31; wanted >= 0 && (alloc & (1UL << wanted)); wanted--) {}
+        if (wanted < 0) return -1;
+    }
+    std::lock_guard<std::mutex> g(gSchedLock);
+    self->tc_SigAlloc |= 1UL << wanted;
+    self->tc_SigRecvd &= ~(1UL << wanted);
+    return BYTE(wanted);
+}
+
+void FreeSignal(ExecIFace *, LONG bit) {
+    if (bit < 16 || bit > 31) return; // system signals stay allocated
+    Task *self = tCurrent;
+    std::lock_guard<std::mutex> g(gSchedLock);
+    self->tc_SigAlloc &= ~(1UL << bit);
+}
+
+BYTE SetTaskPri(ExecIFace *, Task *t, LONG pri) {
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    BYTE old = t->tc_Node.ln_Pri;
+    t->tc_Node.ln_Pri = BYTE(pri);
+    if (t->tc_State == TS_READY) {
+        gIExec->Remove(&t->tc_Node);
+        ReadyTask(t);
+    }
+    if (tCurrent && Running() == tCurrent) {
+        gReschedule = true;
+        MaybePreempt(lk);
+    }
+    return old;
+}
+
+void Forbid(ExecIFace *) { gSysBase->TDNestCnt++; }
+
+void Permit(ExecIFace *) {
+    if (--gSysBase->TDNestCnt < 0 && gInterruptDepth == 0 && tCurrent && gSysBase->ThisTask == tCurrent) {
+        std::unique_lock<std::mutex> lk(gSchedLock);
+        DrainPending(lk);
+        if (gReschedule || (gSysBase->SysFlags & 0x2000)) {
+            gSysBase->SysFlags &= ~0x2000;
+            gReschedule = true;
+            MaybePreempt(lk);
+        }
+    }
+}
+
+void Disable(ExecIFace *) { gSysBase->IDNestCnt++; }
+
+void Enable(ExecIFace *) {
+    if (--gSysBase->IDNestCnt < 0 && gInterruptDepth == 0 && tCurrent && gSysBase->ThisTask == tCurrent) {
+        std::unique_lock<std::mutex> lk(gSchedLock);
+        if (!gPending.empty()) {
+            DrainPending(lk);
+            MaybePreempt(lk);
+        }
+    }
+}
+
+// Lets tasks of the same or higher priority run first.
+void Reschedule(ExecIFace *) {
+    Task *self = tCurrent;
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    DrainPending(lk);
+    if (gSysBase->TDNestCnt >= 0) return;
+    Node *best = gSysBase->TaskReady.lh_Head;
+    if (best->ln_Succ && best->ln_Pri >= self->tc_Node.ln_Pri) {
+        ReadyTask(self);
+        HandOff(lk, self, true);
+    }
+}
+
+void DeleteTask(ExecIFace *, Task *t) {
+    if (!t || t == tCurrent) EndCurrentTask();
+    std::lock_guard<std::mutex> g(gSchedLock);
+    TaskPrivate *p = PrivateOf(t);
+    if (p->removed) return;
+    // The task's host thread stays asleep for good; its records are kept for it.
+    p->removed = true;
+    if (t->tc_State == TS_READY || t->tc_State == TS_WAIT || t->tc_State == TS_SUSPENDED)
+        gIExec->Remove(&t->tc_Node);
+    t->tc_State = TS_REMOVED;
+}
+
+void SuspendTask(ExecIFace *, Task *t, ULONG) {
+    if (!t || t == tCurrent) return; // suspending oneself would stop the processor
+    std::lock_guard<std::mutex> g(gSchedLock);
+    if (t->tc_State == TS_READY || t->tc_State == TS_WAIT) {
+        gIExec->Remove(&t->tc_Node);
+        t->tc_Flags = t->tc_State; // remembered for RestartTask
+        t->tc_State = TS_SUSPENDED;
+        gIExec->AddTail(&gSysBase->TaskWait, &t->tc_Node);
+    }
+}
+
+void RestartTask(ExecIFace *, Task *t, ULONG) {
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    if (t->tc_State != TS_SUSPENDED) return;
+    gIExec->Remove(&t->tc_Node);
+    if (t->tc_Flags == TS_WAIT && !(t->tc_SigRecvd & t->tc_SigWait)) {
+        t->tc_State = TS_WAIT;
+        gIExec->AddTail(&gSysBase->TaskWait, &t->tc_Node);
+    } else {
+        ReadyTask(t);
+        gReschedule = true;
+        MaybePreempt(lk);
+    }
+    t->tc_Flags = 0;
+}
+
+void RenameTask(ExecIFace *, Task *t, CONST_STRPTR name) {
+    if (!t) t = tCurrent;
+    TaskPrivate *p = PrivateOf(t);
+    char *copy = KernelStrDup(name ? name : "");
+    char *old = p->nameCopy;
+    t->tc_Node.ln_Name = copy;
+    p->nameCopy = copy;
+    KernelFree(old);
+}
+
+ULONG GetTaskID(ExecIFace *, Task *t) { return PrivateOf(t ? t : tCurrent)->uniqueId; }
+
+// Host threads keep their own stacks; the record is still kept up to date for readers.
+void StackSwap(ExecIFace *, StackSwapStruct *s) {
+    Task *self = tCurrent;
+    APTR lower = self->tc_SPLower;
+    APTR upper = self->tc_SPUpper;
+    self->tc_SPLower = s->stk_Lower;
+    self->tc_SPUpper = reinterpret_cast<APTR>(s->stk_Upper);
+    s->stk_Lower = lower;
+    s->stk_Upper = reinterpret_cast<ULONG>(upper);
+}
+
+APTR SuperState(ExecIFace *) { return nullptr; }
+void UserState(ExecIFace *, APTR) {}
+ULONG SetExcept(ExecIFace *, ULONG newSignals, ULONG mask) {
+    Task *self = tCurrent;
+    ULONG old = self->tc_SigExcept;
+    self->tc_SigExcept = (old & ~mask) | (newSignals & mask);
+    return old;
+}
+
+} // namespace
+
+TaskPrivate *PrivateOf(Task *task) {
+    return reinterpret_cast<TaskPrivate *>(reinterpret_cast<char *>(task) - sizeof(TaskPrivate));
+}
+
+void RunTaskEntry(Task *t) {
+    TaskPrivate *p = PrivateOf(t);
+    using Entry = ULONG (*)(ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG);
+    ULONG result = reinterpret_cast<Entry>(p->entry)(p->params[0], p->params[1], p->params[2], p->params[3],
+                                                     p->params[4], p->params[5], p->params[6], p->params[7]);
+    if (p->finalCode) reinterpret_cast<void (*)(ULONG)>(p->finalCode)(result);
+}
+
+Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const TagItem *tags, ULONG recordSize,
+              UBYTE nodeType, void (*launch)(Task *)) {
+    if (recordSize < sizeof(Task)) recordSize = sizeof(Task);
+    char *mem = static_cast<char *>(KernelAlloc(sizeof(TaskPrivate) + recordSize, MEMF_CLEAR | MEMF_SHARED));
+    if (!mem) return nullptr;
+    TaskPrivate *p = new (mem) TaskPrivate();
+    Task *t = reinterpret_cast<Task *>(mem + sizeof(TaskPrivate));
+    p->task = t;
+    p->entry = entry;
+    p->launch = launch;
+    p->recordSize = recordSize;
+    p->uniqueId = ++gSysBase->ex_TaskID;
+    p->nameCopy = KernelStrDup(name ? name : "");
+    t->tc_Node.ln_Type = nodeType;
+    t->tc_Node.ln_Pri = BYTE(pri);
+    t->tc_Node.ln_Name = p->nameCopy;
+    t->tc_IDNestCnt = -1;
+    t->tc_TDNestCnt = -1;
+    t->tc_SigAlloc = SIG_SYSTEM_MASK;
+    t->tc_State = TS_ADDED;
+    gIExec->NewList(&t->tc_MemEntry);
+    const TagItem *cursor = tags;
+    while (TagItem *tag = NextTag(&cursor)) {
+        if (tag->ti_Tag >= AT_Param1 && tag->ti_Tag <= AT_Param8) p->params[tag->ti_Tag - AT_Param1] = tag->ti_Data;
+        else if (tag->ti_Tag == AT_UserData) t->tc_UserData = reinterpret_cast<APTR>(tag->ti_Data);
+        else if (tag->ti_Tag == AT_FinalCode) p->finalCode = reinterpret_cast<APTR>(tag->ti_Data);
+    }
+    // Host code needs more stack than the platform's figures; never give less than asked.
+    size_t hostStack = stackSize * 2 > 256 * 1024 ? size_t(stackSize) * 2 : 256 * 1024;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, hostStack);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    int rc = pthread_create(&p->thread, &attr, ThreadMain, t);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        lk.unlock();
+        KernelFree(p->nameCopy);
+        p->~TaskPrivate();
+        KernelFree(mem);
+        return nullptr;
+    }
+    p->started = true;
+    ReadyTask(t);
+    Task *r = Running();
+    if (!r) {
+        RunAsIdleInterrupt(lk);
+    } else if (tCurrent && r == tCurrent && t->tc_Node.ln_Pri > r->tc_Node.ln_Pri) {
+        gReschedule = true;
+        MaybePreempt(lk);
+    }
+    return t;
+}
+
+void EndCurrentTask() {
+    Task *self = tCurrent;
+    TaskPrivate *p = PrivateOf(self);
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    self->tc_State = TS_REMOVED;
+    p->removed = true;
+    // The record stays: other tasks may still hold the pointer (as with a finished
+    // process whose result is read). It is counted as kernel memory, not a leak.
+    HandOff(lk, self, false);
+    lk.unlock();
+    pthread_exit(nullptr);
+}
+
+void PostInterrupt(std::function<void()> work) {
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    gPending.push_back(std::move(work));
+    Task *r = Running();
+    if (!r) {
+        RunAsIdleInterrupt(lk);
+    } else if (tCurrent && r == tCurrent && gSysBase->IDNestCnt < 0 && gInterruptDepth == 0) {
+        DrainPending(lk);
+        MaybePreempt(lk);
+    }
+}
+
+bool InInterrupt() { return gInterruptDepth > 0; }
+
+void ServicePendingInterrupts() {
+    if (!tCurrent || gSysBase->ThisTask != tCurrent || gInterruptDepth > 0) return;
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    if (gPending.empty()) return;
+    DrainPending(lk);
+    MaybePreempt(lk);
+}
+
+// The calling host thread becomes the first task.
+Task *MakeBootTask(const char *name) {
+    char *mem = static_cast<char *>(KernelAlloc(sizeof(TaskPrivate) + 1024, MEMF_CLEAR | MEMF_SHARED));
+    TaskPrivate *p = new (mem) TaskPrivate();
+    Task *t = reinterpret_cast<Task *>(mem + sizeof(TaskPrivate));
+    p->task = t;
+    p->recordSize = 1024;
+    p->started = true;
+    p->thread = pthread_self();
+    p->uniqueId = ++gSysBase->ex_TaskID;
+    p->nameCopy = KernelStrDup(name);
+    t->tc_Node.ln_Type = NT_TASK;
+    t->tc_Node.ln_Name = p->nameCopy;
+    t->tc_IDNestCnt = -1;
+    t->tc_TDNestCnt = -1;
+    t->tc_SigAlloc = SIG_SYSTEM_MASK;
+    t->tc_State = TS_RUN;
+    gIExec->NewList(&t->tc_MemEntry);
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void *lo;
+        size_t size;
+        pthread_attr_getstack(&attr, &lo, &size);
+        t->tc_SPLower = lo;
+        t->tc_SPUpper = static_cast<char *>(lo) + size;
+        pthread_attr_destroy(&attr);
+    }
+    tCurrent = t;
+    gSysBase->ThisTask = t;
+    gSysBase->IDNestCnt = -1;
+    gSysBase->TDNestCnt = -1;
+    return t;
+}
+
+void InstallTaskMethods(ExecIFace *i) {
+    i->Forbid.fn = Forbid;
+    i->Permit.fn = Permit;
+    i->Disable.fn = Disable;
+    i->Enable.fn = Enable;
+    i->SuperState.fn = SuperState;
+    i->UserState.fn = UserState;
+    i->Reschedule.fn = Reschedule;
+    i->FindTask.fn = FindTask;
+    i->CreateTask.fn = CreateTask;
+    i->CreateTaskTags.fn = CreateTaskTags;
+    i->DeleteTask.fn = DeleteTask;
+    i->SetTaskPri.fn = SetTaskPri;
+    i->SetSignal.fn = SetSignal;
+    i->AllocSignal.fn = AllocSignal;
+    i->FreeSignal.fn = FreeSignal;
+    i->Wait.fn = Wait;
+    i->Signal.fn = Signal;
+    i->SetExcept.fn = SetExcept;
+    i->SuspendTask.fn = SuspendTask;
+    i->RestartTask.fn = RestartTask;
+    i->RenameTask.fn = RenameTask;
+    i->StackSwap.fn = StackSwap;
+    i->GetTaskID.fn = GetTaskID;
+}
+
+} // namespace tavro

@@ -1,0 +1,60 @@
+#ifndef TAVRO_HOST_H
+#define TAVRO_HOST_H
+// The host side of the running system: booting it inside a host process, and the
+// switches and read-outs that tests and the boot program use. Not part of any module's
+// interface.
+#include <interfaces/exec.h>
+#include <string>
+
+namespace tavro {
+
+struct BootOptions {
+    const char *root = nullptr;   // the system tree (default: $TAVRO_ROOT, else build/sys)
+    bool virtualClock = false;    // timers run on a clock the caller advances
+    const char *taskName = "Boot"; // name of the process the calling thread becomes
+};
+
+// Starts the platform on the calling thread, which becomes the first process.
+// Returns the kernel's main interface. Booting twice returns the same interface.
+ExecIFace *Boot(const BootOptions &options = BootOptions());
+// Stops the platform: the calling task must be the boot task; other tasks must have ended.
+void Shutdown();
+bool IsBooted();
+// Loads and starts the resident modules of the system tree (SYS:Kickstart/), by priority.
+int RunResidents();
+
+// System tree and volumes
+std::string SystemRoot();
+void SetSystemRoot(const std::string &hostPath);
+// Host path of a platform path ("LIBS:foo.library", "PROGDIR:x"); empty when it has no volume.
+std::string HostPath(const char *platformPath);
+void SetProgramDir(const std::string &hostPath);
+
+// Debug log (the kernel's debug output)
+void DebugCapture(bool on);       // keep lines in memory for DebugTake()
+std::string DebugTake();          // everything captured since the last take
+void DebugToStderr(bool on);
+
+// Memory checker
+unsigned long MemoryErrors();     // double frees, trampled guards, unknown frees so far
+void ResetMemoryErrors();
+long LiveAllocations();           // blocks handed out and not yet freed
+
+// Alerts
+unsigned long AlertCount();
+ULONG LastAlert();
+
+// Kernel identity and processor settings
+void SetKernelVersion(UWORD version, UWORD revision);
+void SetCPU(ULONG model, ULONG vectorUnit);
+
+// Clock: real time, or virtual time that only moves when told to (or when every task
+// waits and a timer is due, which then completes at once).
+bool VirtualClock();
+void SetVirtualClock(bool on);
+void AdvanceClock(UQUAD micros);
+UQUAD ClockMicros();              // microseconds since boot on the system clock
+
+} // namespace tavro
+
+#endif

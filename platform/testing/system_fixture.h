@@ -1,0 +1,28 @@
+#ifndef TAVRO_TESTING_SYSTEM_FIXTURE_H
+#define TAVRO_TESTING_SYSTEM_FIXTURE_H
+// Every test binary boots one system (on the test thread) in a fresh temporary tree.
+// Tests that use the fixture fail when the memory checker saw a fault during the test.
+#include <gtest/gtest.h>
+#include <proto/exec.h>
+#include <tavro/host.h>
+#include <string>
+
+namespace tavro::testing {
+
+// The fresh system tree of this test binary.
+const std::string &TreeRoot();
+// Copies a built module into the tree (e.g. "Libs/sample.library").
+void InstallModule(const std::string &builtFile, const std::string &treePath);
+
+class SystemTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    long liveAtStart_ = 0;
+    // Set by a test that leaves memory behind on purpose.
+    bool allowLeaks_ = false;
+};
+
+} // namespace tavro::testing
+
+#endif
