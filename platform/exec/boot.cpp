@@ -1,6 +1,7 @@
 // Bringing the kernel up inside the host process: the kernel base, its main interface,
 // the first task, the volumes of the system tree, and the clock.
 #include "kernel.h"
+#include "library_private.h"
 #include "../core/paths.h"
 #include <tavro/host.h>
 #include <cstdlib>
@@ -116,8 +117,11 @@ ExecIFace *Boot(const BootOptions &options) {
     InstallEmulationMethods(iface);
     InstallDebugMethods(iface);
     InstallSysObjectMethods(iface);
-    // The main interface pointer sits 32 bytes behind the positive part, as for modules.
-    *reinterpret_cast<APTR *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase) + LIB_PRIVATE_MAIN_OFFSET) = iface;
+    // The kernel's own base carries the private area behind its positive part like any library.
+    auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
+    lp->magic = kLibraryMagic;
+    iface->NewList(&lp->interfaces);
+    iface->AddInterface(&sb->LibNode, reinterpret_cast<Interface *>(iface));
     iface->AddTail(&sb->LibList, &sb->LibNode.lib_Node);
 
     SetSystemRoot(options.root ? options.root : DefaultRoot());

@@ -10,7 +10,6 @@ void InstallMemoryMethods(ExecIFace *) {}
 void InstallPortMethods(ExecIFace *) {}
 void InstallSemaphoreMethods(ExecIFace *) {}
 void InstallInterruptMethods(ExecIFace *) {}
-void InstallLibraryMethods(ExecIFace *) {}
 void InstallDeviceMethods(ExecIFace *) {}
 void InstallResidentMethods(ExecIFace *) {}
 void InstallEmulationMethods(ExecIFace *) {}

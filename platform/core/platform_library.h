@@ -1,0 +1,38 @@
+#ifndef TAVRO_CORE_PLATFORM_LIBRARY_H
+#define TAVRO_CORE_PLATFORM_LIBRARY_H
+// Platform libraries and devices built into libtavro (utility, timer.device, dos ...):
+// real library bases with "main" interfaces, found by name through OpenLibrary and
+// OpenDevice like any module, and never expunged.
+#include <interfaces/exec.h>
+
+namespace tavro {
+
+struct PlatformLibrarySpec {
+    const char *name;        // node name, e.g. "utility.library"
+    UWORD version;
+    UWORD revision;
+    const char *idString;    // e.g. "utility 53.2 (21.12.2026)"
+    ULONG baseSize;          // >= sizeof(Library) (sizeof(Device) for devices)
+    UBYTE nodeType;          // NT_LIBRARY, NT_DEVICE or NT_RESOURCE
+    const APTR *mainVector;  // "main" interface slots from 0, ending with (APTR)-1; may be NULL
+    // Devices only: the "__device" manager's Open, Close, BeginIO and AbortIO.
+    void (*devOpen)(struct DeviceManagerInterface *, struct IORequest *, ULONG unit, ULONG flags);
+    void (*devClose)(struct DeviceManagerInterface *, struct IORequest *);
+    void (*beginIO)(struct DeviceManagerInterface *, struct IORequest *);
+    LONG (*abortIO)(struct DeviceManagerInterface *, struct IORequest *);
+};
+
+// Creates the base and its interfaces and adds it to the kernel's list of its kind.
+// A library's manager counts opens; a device's manager counts opens and calls devOpen
+// (which sets io_Error) and devClose.
+struct Library *MakePlatformLibrary(const PlatformLibrarySpec &spec);
+
+// Registers a creator that runs on the first OpenLibrary/OpenDevice/OpenResource of the name.
+void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
+
+// The "main" interface the kernel keeps for a library base (no reference counted).
+struct Interface *MainInterfaceOf(struct Library *lib);
+
+} // namespace tavro
+
+#endif

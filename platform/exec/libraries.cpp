@@ -1,0 +1,278 @@
+// Libraries: creation from tags, the open/close/expunge protocol through the manager
+// interface, and loading module files by name from the search paths.
+#include "kernel.h"
+#include "library_private.h"
+#include "../core/paths.h"
+#include "../core/tagwalk.h"
+#include <tavro/host.h>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+#include <map>
+#include <string>
+
+namespace tavro {
+
+namespace {
+
+std::mutex gBuiltinLock;
+std::map<std::string, Library *(*)()> &Builtins() {
+    static std::map<std::string, Library *(*)()> m;
+    return m;
+}
+
+// Module files are loaded segments: the segment list is the host's handle in a kernel record.
+struct Segment {
+    ULONG magic;
+    void *handle;
+    char *path;
+};
+constexpr ULONG kSegmentMagic = 0x53454730; // "SEG0"
+
+const char *FilePartOf(const char *name) {
+    const char *p = strrchr(name, '/');
+    const char *c = strrchr(name, ':');
+    if (c && (!p || c > p)) p = c;
+    return p ? p + 1 : name;
+}
+
+// Writes the 68k jump table below the base: JMP abs.l to each trap cell.
+void Build68kTable(Library *lib, const APTR *vec68k, ULONG count) {
+    UBYTE *base = reinterpret_cast<UBYTE *>(lib);
+    for (ULONG k = 0; k < count; k++) {
+        UBYTE *entry = base - (k + 1) * LIB_VECTSIZE;
+        ULONG target = reinterpret_cast<ULONG>(vec68k[k]);
+        entry[0] = JMPINST_68K >> 8;
+        entry[1] = JMPINST_68K & 0xFF;
+        memcpy(entry + 2, &target, 4);
+    }
+}
+
+struct Library *OpenBuiltin(const char *name) {
+    Library *(*create)() = nullptr;
+    {
+        std::lock_guard<std::mutex> g(gBuiltinLock);
+        auto it = Builtins().find(name);
+        if (it != Builtins().end()) create = it->second;
+    }
+    return create ? create() : nullptr;
+}
+
+LibraryManagerInterface *ManagerOf(Library *lib) {
+    LibraryPrivate *lp = LibPrivate(lib);
+    return lp ? static_cast<LibraryManagerInterface *>(lp->manager) : nullptr;
+}
+
+// Runs the library's expunge and unloads its file when it hands the segment list back.
+void ExpungeLibrary(Library *lib) {
+    LibraryManagerInterface *m = ManagerOf(lib);
+    if (!m || !m->LibExpunge) return;
+    BPTR seg = BPTR(reinterpret_cast<ULONG>(m->LibExpunge(m)));
+    if (seg) UnloadSegment(seg);
+}
+
+Library *OpenLibrary(ExecIFace *self, CONST_STRPTR name, ULONG version) {
+    if (!name || !*name) return nullptr;
+    const char *node = FilePartOf(name);
+    self->Forbid();
+    Library *lib = reinterpret_cast<Library *>(self->FindName(&gSysBase->LibList, node));
+    bool loadedNow = false;
+    if (!lib) {
+        self->Permit();
+        lib = OpenBuiltin(node);
+        if (!lib) {
+            BPTR seg = 0;
+            Resident *res = LoadModule(name, "LIBS", &seg);
+            if (!res) return nullptr;
+            lib = static_cast<Library *>(self->InitResident(res, seg));
+            if (!lib) {
+                UnloadSegment(seg);
+                return nullptr;
+            }
+            loadedNow = true;
+        }
+        self->Forbid();
+    }
+    if (lib->lib_Version < version) {
+        self->Permit();
+        // A file loaded only for this open goes again; nothing stays open.
+        if (loadedNow && lib->lib_OpenCnt == 0) ExpungeLibrary(lib);
+        return nullptr;
+    }
+    LibraryManagerInterface *m = ManagerOf(lib);
+    Library *opened = m && m->Open ? m->Open(m, version) : lib;
+    self->Permit();
+    if (!opened && loadedNow && lib->lib_OpenCnt == 0) ExpungeLibrary(lib);
+    return opened;
+}
+
+void CloseLibrary(ExecIFace *self, Library *lib) {
+    if (!lib) return;
+    LibraryManagerInterface *m = ManagerOf(lib);
+    if (!m || !m->Close) return;
+    self->Forbid();
+    BPTR seg = BPTR(reinterpret_cast<ULONG>(m->Close(m)));
+    if (!seg && lib->lib_OpenCnt == 0) {
+        // The last opener has gone: the library leaves memory now.
+        if (m->LibExpunge) seg = BPTR(reinterpret_cast<ULONG>(m->LibExpunge(m)));
+    }
+    self->Permit();
+    if (seg) UnloadSegment(seg);
+}
+
+struct Library *CreateLibrary(ExecIFace *, const TagItem *tags, BPTR segList) {
+    return CreateLibraryFromTags(tags, segList);
+}
+
+void AddLibrary(ExecIFace *self, Library *lib) {
+    lib->lib_Flags |= LIBF_CHANGED;
+    self->Forbid();
+    self->Enqueue(&gSysBase->LibList, &lib->lib_Node);
+    self->Permit();
+}
+
+APTR RemLibrary(ExecIFace *self, Library *lib) {
+    LibraryManagerInterface *m = ManagerOf(lib);
+    if (m && m->LibExpunge) return m->LibExpunge(m);
+    self->Forbid();
+    self->Remove(&lib->lib_Node);
+    self->Permit();
+    return nullptr;
+}
+
+void SumLibrary(ExecIFace *, Library *lib) { lib->lib_Flags &= ~LIBF_CHANGED; }
+
+// Points a 68k jump-table entry elsewhere and returns where it pointed.
+APTR SetFunction(ExecIFace *self, Library *lib, LONG offset, APTR fn) {
+    if (!lib || offset >= 0 || -offset > lib->lib_NegSize || (-offset) % LIB_VECTSIZE) return nullptr;
+    UBYTE *entry = reinterpret_cast<UBYTE *>(lib) + offset;
+    ULONG old;
+    memcpy(&old, entry + 2, 4);
+    ULONG target = reinterpret_cast<ULONG>(fn);
+    self->Forbid();
+    memcpy(entry + 2, &target, 4);
+    lib->lib_Flags |= LIBF_CHANGED;
+    self->Permit();
+    self->CacheClearU();
+    return reinterpret_cast<APTR>(old);
+}
+
+void DeleteLibrary(ExecIFace *, Library *lib) {
+    LibraryPrivate *lp = LibPrivate(lib);
+    if (!lp) return;
+    while (Node *n = gIExec->RemHead(&lp->interfaces)) FreeInterface(reinterpret_cast<Interface *>(n));
+    KernelFree(lp->allocation);
+}
+
+} // namespace
+
+void RegisterBuiltinLibrary(const char *name, Library *(*create)()) {
+    std::lock_guard<std::mutex> g(gBuiltinLock);
+    Builtins()[name] = create;
+}
+
+Library *CreateLibraryFromTags(const TagItem *tags, BPTR segList) {
+    ULONG dataSize = GetTag(CLT_DataSize, sizeof(Library), tags);
+    if (dataSize < sizeof(Library)) dataSize = sizeof(Library);
+    dataSize = (dataSize + 3) & ~3UL;
+    const APTR *vec68k = reinterpret_cast<const APTR *>(GetTag(CLT_Vector68K, 0, tags));
+    ULONG count68k = 0;
+    if (vec68k)
+        while (vec68k[count68k] != reinterpret_cast<APTR>(-1)) count68k++;
+    ULONG neg = (count68k * LIB_VECTSIZE + 3) & ~3UL;
+    ULONG total = neg + dataSize + LIB_PRIVATE_AREA;
+    char *mem = static_cast<char *>(KernelAlloc(total, MEMF_CLEAR | MEMF_SHARED));
+    if (!mem) return nullptr;
+    Library *lib = reinterpret_cast<Library *>(mem + neg);
+    lib->lib_NegSize = UWORD(neg);
+    lib->lib_PosSize = UWORD(dataSize);
+    lib->lib_ABIVersion = LIBABI_NATIVE;
+    lib->lib_Node.ln_Type = NT_LIBRARY;
+    auto *lp = reinterpret_cast<LibraryPrivate *>(mem + neg + dataSize);
+    lp->magic = kLibraryMagic;
+    lp->segList = segList;
+    lp->allocation = mem;
+    lp->allocSize = total;
+    gIExec->NewList(&lp->interfaces);
+    if (vec68k) Build68kTable(lib, vec68k, count68k);
+
+    if (const APTR *list = reinterpret_cast<const APTR *>(GetTag(CLT_Interfaces, 0, tags))) {
+        for (; *list; list++) {
+            const TagItem *itags = static_cast<const TagItem *>(*list);
+            Interface *iface = gIExec->MakeInterface(lib, itags);
+            if (!iface) {
+                DeleteLibrary(gIExec, lib);
+                return nullptr;
+            }
+            gIExec->AddInterface(lib, iface);
+        }
+    }
+    using InitFn = Library *(*)(Library *, BPTR, ExecIFace *);
+    if (auto init = reinterpret_cast<InitFn>(GetTag(CLT_InitFunc, 0, tags))) {
+        Library *result = init(lib, segList, gIExec);
+        if (!result) {
+            DeleteLibrary(gIExec, lib);
+            return nullptr;
+        }
+        lib = result;
+    }
+    return lib;
+}
+
+// Finds the module file: a name with a volume or a path as given, else on the default
+// volume, then in the program's folder.
+Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *segList) {
+    std::string candidates[3];
+    int n = 0;
+    if (strchr(name, ':')) {
+        candidates[n++] = ResolvePath(name);
+    } else {
+        candidates[n++] = ResolvePath(name, defaultVolume);
+        candidates[n++] = ResolvePath(name, "PROGDIR");
+    }
+    for (int i = 0; i < n; i++) {
+        const std::string &path = candidates[i];
+        if (path.empty()) continue;
+        void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            if (access(path.c_str(), F_OK) == 0) KernelLog("exec: cannot load %s: %s\n", path.c_str(), dlerror());
+            continue;
+        }
+        Resident *res = static_cast<Resident *>(dlsym(h, TAVRO_RESIDENT_SYMBOL));
+        if (!res || res->rt_MatchWord != RTC_MATCHWORD || res->rt_MatchTag != res) {
+            KernelLog("exec: %s has no valid resident record\n", path.c_str());
+            dlclose(h);
+            continue;
+        }
+        auto *seg = static_cast<Segment *>(KernelAlloc(sizeof(Segment), MEMF_CLEAR));
+        seg->magic = kSegmentMagic;
+        seg->handle = h;
+        seg->path = KernelStrDup(path.c_str());
+        *segList = MKBADDR(seg);
+        return res;
+    }
+    return nullptr;
+}
+
+void UnloadSegment(BPTR segList) {
+    auto *seg = static_cast<Segment *>(BADDR(segList));
+    if (!seg || seg->magic != kSegmentMagic) return;
+    seg->magic = 0;
+    dlclose(seg->handle);
+    KernelFree(seg->path);
+    KernelFree(seg);
+}
+
+void InstallLibraryMethods(ExecIFace *i) {
+    i->OpenLibrary.fn = OpenLibrary;
+    i->CloseLibrary.fn = CloseLibrary;
+    i->CreateLibrary.fn = CreateLibrary;
+    i->AddLibrary.fn = AddLibrary;
+    i->RemLibrary.fn = RemLibrary;
+    i->SumLibrary.fn = SumLibrary;
+    i->SetFunction.fn = SetFunction;
+    i->DeleteLibrary.fn = DeleteLibrary;
+    InstallInterfaceMethods(i);
+}
+
+} // namespace tavro
