@@ -71,6 +71,11 @@ void InstallResidentMethods(struct ExecIFace *);
 void InstallEmulationMethods(struct ExecIFace *);
 void InstallDebugMethods(struct ExecIFace *);
 void InstallSysObjectMethods(struct ExecIFace *);
+void InstallFormatMethods(struct ExecIFace *);   // RawDoFmt, SNPrintfVec
+
+// Mutex objects (ASOT_MUTEX), for AllocSysObject.
+APTR NewMutexObject(bool recursive);
+void DeleteMutexObject(APTR mutex);
 
 // Host-side allocation for kernel records (same checker as AllocVec, no interface hop).
 APTR KernelAlloc(ULONG size, ULONG flags);

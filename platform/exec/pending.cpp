@@ -14,6 +14,9 @@ void InstallDeviceMethods(ExecIFace *) {}
 void InstallResidentMethods(ExecIFace *) {}
 void InstallEmulationMethods(ExecIFace *) {}
 void InstallSysObjectMethods(ExecIFace *) {}
+void InstallFormatMethods(ExecIFace *) {}
+APTR NewMutexObject(bool) { return nullptr; }
+void DeleteMutexObject(APTR) {}
 bool VirtualClock() { return false; }
 void SetVirtualClock(bool) {}
 }
