@@ -31,7 +31,10 @@ ULONG AtomicDecrement(ExecIFace *, ULONG *a) { return __atomic_fetch_sub(a, 1, _
 ULONG AtomicExchange(ExecIFace *, ULONG *a, ULONG v) { return __atomic_exchange_n(a, v, __ATOMIC_SEQ_CST); }
 
 // There is no machine to restart: the request is logged for whoever replaced the slot.
-void ColdReboot(ExecIFace *) { KernelLog("exec: reboot requested\n"); }
+void ColdReboot(ExecIFace *) {
+    KernelLog("exec: reboot requested\n");
+    RunResetCallbacks();
+}
 void IceColdReboot(ExecIFace *self) { ColdReboot(self); }
 
 void InitList(List *l, UBYTE type) {

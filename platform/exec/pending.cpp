@@ -7,12 +7,7 @@ APTR KernelAlloc(ULONG size, ULONG flags) { void *p = malloc(size); if (p && (fl
 void KernelFree(APTR p) { free(p); }
 char *KernelStrDup(CONST_STRPTR s) { char *d = (char *)KernelAlloc(strlen(s) + 1, 0); strcpy(d, s); return d; }
 void InstallMemoryMethods(ExecIFace *) {}
-void InstallPortMethods(ExecIFace *) {}
 void InstallSemaphoreMethods(ExecIFace *) {}
-void InstallInterruptMethods(ExecIFace *) {}
-void InstallDeviceMethods(ExecIFace *) {}
-void InstallResidentMethods(ExecIFace *) {}
-void InstallEmulationMethods(ExecIFace *) {}
 void InstallSysObjectMethods(ExecIFace *) {}
 void InstallFormatMethods(ExecIFace *) {}
 APTR NewMutexObject(bool) { return nullptr; }
