@@ -109,8 +109,10 @@ unsigned long UnclaimedInterrupts(ULONG number) {
 }
 
 void RunResetCallbacks() {
+    gIExec->Disable();
     for (Node *n = gSysBase->ex_ResetCallbacks.lh_Head; n->ln_Succ; n = n->ln_Succ)
         CallInterruptCode(reinterpret_cast<Interrupt *>(n));
+    gIExec->Enable();
 }
 
 void InstallInterruptMethods(ExecIFace *i) {
