@@ -14,7 +14,6 @@ void InstallDeviceMethods(ExecIFace *) {}
 void InstallResidentMethods(ExecIFace *) {}
 void InstallEmulationMethods(ExecIFace *) {}
 void InstallSysObjectMethods(ExecIFace *) {}
-void InstallFormatMethods(ExecIFace *) {}
 APTR NewMutexObject(bool) { return nullptr; }
 void DeleteMutexObject(APTR) {}
 bool VirtualClock() { return false; }
