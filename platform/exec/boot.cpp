@@ -126,6 +126,7 @@ ExecIFace *Boot(const BootOptions &options) {
     InstallDebugMethods(iface);
     InstallSysObjectMethods(iface);
     InstallFormatMethods(iface);
+    RegisterUtilityLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

@@ -102,6 +102,8 @@ void ExpungeLibrary(struct Library *lib);
 // Platform libraries built into libtavro register a creator here so OpenLibrary finds
 // them by name before searching for a module file.
 void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
+// utility.library, built into libtavro; registered at boot.
+void RegisterUtilityLibrary();
 
 } // namespace tavro
 

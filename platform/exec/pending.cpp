@@ -9,7 +9,6 @@ char *KernelStrDup(CONST_STRPTR s) { char *d = (char *)KernelAlloc(strlen(s) + 1
 void InstallMemoryMethods(ExecIFace *) {}
 void InstallSemaphoreMethods(ExecIFace *) {}
 void InstallSysObjectMethods(ExecIFace *) {}
-void InstallFormatMethods(ExecIFace *) {}
 APTR NewMutexObject(bool) { return nullptr; }
 void DeleteMutexObject(APTR) {}
 bool VirtualClock() { return false; }
