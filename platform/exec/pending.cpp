@@ -11,8 +11,6 @@ void InstallSemaphoreMethods(ExecIFace *) {}
 void InstallSysObjectMethods(ExecIFace *) {}
 APTR NewMutexObject(bool) { return nullptr; }
 void DeleteMutexObject(APTR) {}
-bool VirtualClock() { return false; }
-void SetVirtualClock(bool) {}
 }
 namespace tavro {
 unsigned long MemoryErrors() { return 0; }
