@@ -7,10 +7,7 @@ APTR KernelAlloc(ULONG size, ULONG flags) { void *p = malloc(size); if (p && (fl
 void KernelFree(APTR p) { free(p); }
 char *KernelStrDup(CONST_STRPTR s) { char *d = (char *)KernelAlloc(strlen(s) + 1, 0); strcpy(d, s); return d; }
 void InstallMemoryMethods(ExecIFace *) {}
-void InstallSemaphoreMethods(ExecIFace *) {}
 void InstallSysObjectMethods(ExecIFace *) {}
-APTR NewMutexObject(bool) { return nullptr; }
-void DeleteMutexObject(APTR) {}
 }
 namespace tavro {
 unsigned long MemoryErrors() { return 0; }
