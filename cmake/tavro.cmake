@@ -24,3 +24,9 @@ function(tavro_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300
                        ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}")
 endfunction()
+
+# tavro_program(TARGET FILE <command name> SOURCES ...): a program installed in sys/C/.
+function(tavro_program target)
+  cmake_parse_arguments(P "" "FILE" "SOURCES" ${ARGN})
+  tavro_module(${target} FILE ${P_FILE} DEST C SOURCES ${P_SOURCES})
+endfunction()

@@ -6,6 +6,7 @@
 #include <tavro/host.h>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace tavro {
 
@@ -18,9 +19,13 @@ const char kExecName[] = "exec.library";
 const char kExecId[] = "exec 53.70 (21.12.2026)";
 UWORD gKernelVersion = 53, gKernelRevision = 70;
 
-ULONG ReservedSlot() {
-    KernelLog("exec: a reserved interface slot was called\n");
+// Each unfilled slot says which it is when called.
+template <int K> ULONG ReservedSlot() {
+    KernelLog("exec: interface slot %d (offset %d) has no method\n", K, IFACE_SLOT_OFFSET(K));
     return 0;
+}
+template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K...>) {
+    ((slots[K] = reinterpret_cast<APTR>(ReservedSlot<K>)), ...);
 }
 
 ULONG IfaceObtain(ExecIFace *self) { return __atomic_add_fetch(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
@@ -31,7 +36,10 @@ ULONG AtomicDecrement(ExecIFace *, ULONG *a) { return __atomic_fetch_sub(a, 1, _
 ULONG AtomicExchange(ExecIFace *, ULONG *a, ULONG v) { return __atomic_exchange_n(a, v, __ATOMIC_SEQ_CST); }
 
 // There is no machine to restart: the request is logged for whoever replaced the slot.
-void ColdReboot(ExecIFace *) { KernelLog("exec: reboot requested\n"); }
+void ColdReboot(ExecIFace *) {
+    KernelLog("exec: reboot requested\n");
+    RunResetCallbacks();
+}
 void IceColdReboot(ExecIFace *self) { ColdReboot(self); }
 
 void InitList(List *l, UBYTE type) {
@@ -88,7 +96,7 @@ ExecIFace *Boot(const BootOptions &options) {
     // The main interface: every slot first answers as reserved, then each part fills its own.
     ExecIFace *iface = static_cast<ExecIFace *>(KernelAlloc(sizeof(ExecIFace), MEMF_CLEAR | MEMF_SHARED));
     APTR *slots = reinterpret_cast<APTR *>(reinterpret_cast<char *>(iface) + IFACE_SLOT_OFFSET(0));
-    for (int k = 0; k < TAVRO_EXEC_SLOTS; k++) slots[k] = reinterpret_cast<APTR>(ReservedSlot);
+    FillReserved(slots, std::make_integer_sequence<int, TAVRO_EXEC_SLOTS>());
     iface->Data.Link.ln_Type = NT_INTERFACE;
     iface->Data.Link.ln_Name = const_cast<char *>("main");
     iface->Data.LibBase = &sb->LibNode;
@@ -118,6 +126,7 @@ ExecIFace *Boot(const BootOptions &options) {
     InstallDebugMethods(iface);
     InstallSysObjectMethods(iface);
     InstallFormatMethods(iface);
+    RegisterUtilityLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

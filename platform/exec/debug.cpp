@@ -155,7 +155,9 @@ void InstallDebugMethods(ExecIFace *i) {
     i->GetCPUInfo.fn = GetCPUInfo;
     i->GetCPUInfoTags.fn = GetCPUInfoTags;
     i->GetUniqueID.fn = GetUniqueID;
-    gCpu.model = gSysBase->ex_CPUModel ? gSysBase->ex_CPUModel : gCpu.model;
+    // The processor the system reports is a setting: TAVRO_CPU_MODEL and TAVRO_VECTOR_UNIT.
+    if (const char *m = getenv("TAVRO_CPU_MODEL"); m && *m) gCpu.model = ULONG(strtoul(m, nullptr, 0));
+    if (const char *v = getenv("TAVRO_VECTOR_UNIT"); v && *v) gCpu.vector = ULONG(strtoul(v, nullptr, 0));
     gSysBase->ex_CPUModel = gCpu.model;
     gSysBase->ex_VectorUnit = gCpu.vector;
     gSysBase->ex_CacheLineSize = gCpu.cacheLine;

@@ -94,9 +94,16 @@ void UnloadSegment(BPTR segList);
 // Finds and loads the module file for a library/device name; returns its resident or NULL.
 struct Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *segList);
 
+// A platform library, device or resource built into libtavro, made on first use.
+struct Library *OpenBuiltin(const char *name);
+// Runs a library's or device's expunge and unloads its module when it hands it back.
+void ExpungeLibrary(struct Library *lib);
+
 // Platform libraries built into libtavro register a creator here so OpenLibrary finds
 // them by name before searching for a module file.
 void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
+// utility.library, built into libtavro; registered at boot.
+void RegisterUtilityLibrary();
 
 } // namespace tavro
 

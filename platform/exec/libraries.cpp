@@ -48,6 +48,8 @@ void Build68kTable(Library *lib, const APTR *vec68k, ULONG count) {
     }
 }
 
+} // namespace
+
 struct Library *OpenBuiltin(const char *name) {
     Library *(*create)() = nullptr;
     {
@@ -58,10 +60,14 @@ struct Library *OpenBuiltin(const char *name) {
     return create ? create() : nullptr;
 }
 
+namespace {
+
 LibraryManagerInterface *ManagerOf(Library *lib) {
     LibraryPrivate *lp = LibPrivate(lib);
     return lp ? static_cast<LibraryManagerInterface *>(lp->manager) : nullptr;
 }
+
+} // namespace
 
 // Runs the library's expunge and unloads its file when it hands the segment list back.
 void ExpungeLibrary(Library *lib) {
@@ -70,6 +76,8 @@ void ExpungeLibrary(Library *lib) {
     BPTR seg = BPTR(reinterpret_cast<ULONG>(m->LibExpunge(m)));
     if (seg) UnloadSegment(seg);
 }
+
+namespace {
 
 Library *OpenLibrary(ExecIFace *self, CONST_STRPTR name, ULONG version) {
     if (!name || !*name) return nullptr;

@@ -3,13 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 namespace tavro {
-void InstallPortMethods(ExecIFace *) {}
 void InstallSemaphoreMethods(ExecIFace *) {}
-void InstallInterruptMethods(ExecIFace *) {}
-void InstallDeviceMethods(ExecIFace *) {}
-void InstallResidentMethods(ExecIFace *) {}
-void InstallEmulationMethods(ExecIFace *) {}
-void InstallFormatMethods(ExecIFace *) {}
 APTR NewMutexObject(bool) { return nullptr; }
 void DeleteMutexObject(APTR) {}
 bool VirtualClock() { return false; }

@@ -24,6 +24,15 @@ bool IsBooted();
 // Loads and starts the resident modules of the system tree (SYS:Kickstart/), by priority.
 int RunResidents();
 
+// Residents the platform itself provides (found by FindResident, started by InitCode).
+void AddResident(struct Resident *res);
+
+// Interrupts from device models: runs the servers of the line as interrupt work.
+void RaiseInterrupt(ULONG number);
+unsigned long UnclaimedInterrupts(ULONG number);
+// Runs the reset callbacks, as the machine does before it restarts.
+void RunResetCallbacks();
+
 // System tree and volumes
 std::string SystemRoot();
 void SetSystemRoot(const std::string &hostPath);

@@ -1,0 +1,87 @@
+// The 68k side of the kernel: calls into 68k code. Jump-table entries and trap cells
+// that lead to native trampolines run here; real 68k instructions need the JIT, which
+// the platform's emulation reaches through its hook in the kernel base.
+#include "../exec/kernel.h"
+#include "../core/tagwalk.h"
+#include <cstring>
+
+namespace tavro {
+namespace {
+
+ULONG ReadLong(const UBYTE *p) {
+    ULONG v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// Follows JMP abs.l entries to their target (a jump table may point to another).
+const UBYTE *FollowJumps(const UBYTE *code) {
+    for (int hops = 0; hops < 8 && code; hops++) {
+        if (code[0] != (JMPINST_68K >> 8) || code[1] != (JMPINST_68K & 0xFF)) break;
+        code = reinterpret_cast<const UBYTE *>(ReadLong(code + 2));
+    }
+    return code;
+}
+
+BOOL IsNative(ExecIFace *, APTR fn) {
+    if (!fn) return FALSE;
+    const UBYTE *p = static_cast<const UBYTE *>(fn);
+    if (p[0] == (JMPINST_68K >> 8) && p[1] == (JMPINST_68K & 0xFF)) return FALSE;
+    return ReadLong(p) != TRAPINST_68K;
+}
+
+ULONG Emulate68k(ExecIFace *, APTR code, Regs68k *regs) {
+    Regs68k local{};
+    if (!regs) regs = &local;
+    const UBYTE *target = FollowJumps(static_cast<const UBYTE *>(code));
+    if (target && ReadLong(target) == TRAPINST_68K) {
+        const auto *cell = reinterpret_cast<const TrapCell68k *>(target);
+        ULONG result = reinterpret_cast<Trampoline68k>(cell->Function)(regs);
+        if (cell->Kind == TRAPTYPE_RESULT) regs->d[0] = result;
+        return regs->d[0];
+    }
+    if (auto *hook = static_cast<Hook *>(gSysBase->ex_EmulHook); hook && hook->h_Entry)
+        return hook->h_Entry(hook, const_cast<UBYTE *>(target), regs);
+    KernelLog("emul68k: cannot run 68k code at %08lx: no 68k emulator is installed\n",
+              static_cast<unsigned long>(reinterpret_cast<ULONG>(target)));
+    return 0;
+}
+
+ULONG EmulateTagList(ExecIFace *self, APTR code, const TagItem *tags) {
+    Regs68k regs{};
+    while (TagItem *t = NextTag(&tags)) {
+        if (t->ti_Tag >= ET_RegisterD0 && t->ti_Tag <= ET_RegisterD7) regs.d[t->ti_Tag - ET_RegisterD0] = t->ti_Data;
+        else if (t->ti_Tag >= ET_RegisterA0 && t->ti_Tag <= ET_RegisterA7) regs.a[t->ti_Tag - ET_RegisterA0] = t->ti_Data;
+    }
+    return Emulate68k(self, code, &regs);
+}
+
+ULONG EmulateTags(ExecIFace *self, APTR code, ...) {
+    VarTags<24> tags;
+    va_list ap;
+    va_start(ap, code);
+    tags.collect(va_arg(ap, ULONG), ap);
+    va_end(ap);
+    return EmulateTagList(self, code, tags.items);
+}
+
+// Calls a library's 68k jump-table entry at a negative offset, with A6 = the base.
+ULONG Call68kFunction(ExecIFace *self, Library *lib, LONG offset, Regs68k *regs) {
+    if (!lib || offset >= 0 || -offset > lib->lib_NegSize) return 0;
+    Regs68k local{};
+    if (!regs) regs = &local;
+    regs->a[6] = reinterpret_cast<ULONG>(lib);
+    return Emulate68k(self, reinterpret_cast<UBYTE *>(lib) + offset, regs);
+}
+
+} // namespace
+
+void InstallEmulationMethods(ExecIFace *i) {
+    i->IsNative.fn = IsNative;
+    i->Emulate68k.fn = Emulate68k;
+    i->EmulateTagList.fn = EmulateTagList;
+    i->EmulateTags.fn = EmulateTags;
+    i->Call68kFunction.fn = Call68kFunction;
+}
+
+} // namespace tavro

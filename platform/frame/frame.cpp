@@ -1,0 +1,152 @@
+// The shared part of the module frame: filling the base, the manager interfaces of
+// libraries and devices, and the 68k entries of Open, Close and Expunge.
+#include <tavro/frame.h>
+#include "../exec/kernel.h"
+
+namespace tavro::frame {
+namespace {
+
+FrameBase *BaseOf(Interface *mgr) { return reinterpret_cast<FrameBase *>(mgr->Data.LibBase); }
+
+ULONG MgrObtain(Interface *self) { return __atomic_add_fetch(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
+ULONG MgrRelease(Interface *self) { return __atomic_sub_fetch(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
+
+APTR LibExpunge(Interface *mgr) {
+    FrameBase *base = BaseOf(mgr);
+    if (base->lib.lib_OpenCnt != 0) {
+        base->lib.lib_Flags |= LIBF_DELEXP;
+        return nullptr;
+    }
+    BPTR seg = base->segList;
+    gIExec->Forbid();
+    if (base->lib.lib_Node.ln_Succ) gIExec->Remove(&base->lib.lib_Node);
+    base->lib.lib_Node.ln_Succ = base->lib.lib_Node.ln_Pred = nullptr;
+    gIExec->Permit();
+    if (base->spec->expunge) base->spec->expunge(base);
+    gIExec->DeleteLibrary(&base->lib);
+    return reinterpret_cast<APTR>(seg);
+}
+
+// Adds one opener, or refuses; the count and the pending flag change only under the semaphore.
+bool CountOpen(FrameBase *base) {
+    gIExec->ObtainSemaphore(&base->sem);
+    base->lib.lib_Flags &= ~LIBF_DELEXP;
+    base->lib.lib_OpenCnt++;
+    if (base->spec->open && !base->spec->open(base)) {
+        base->lib.lib_OpenCnt--;
+        gIExec->ReleaseSemaphore(&base->sem);
+        return false;
+    }
+    gIExec->ReleaseSemaphore(&base->sem);
+    return true;
+}
+
+APTR CountClose(Interface *mgr) {
+    FrameBase *base = BaseOf(mgr);
+    gIExec->ObtainSemaphore(&base->sem);
+    if (base->spec->close) base->spec->close(base);
+    if (base->lib.lib_OpenCnt) base->lib.lib_OpenCnt--;
+    bool expunge = base->lib.lib_OpenCnt == 0 && (base->lib.lib_Flags & LIBF_DELEXP);
+    gIExec->ReleaseSemaphore(&base->sem);
+    return expunge ? LibExpunge(mgr) : nullptr;
+}
+
+Library *LibOpen(Interface *mgr, ULONG) {
+    FrameBase *base = BaseOf(mgr);
+    return CountOpen(base) ? &base->lib : nullptr;
+}
+
+APTR LibClose(Interface *mgr) { return CountClose(mgr); }
+
+void DevOpen(Interface *mgr, IORequest *io, ULONG unit, ULONG flags) {
+    FrameBase *base = BaseOf(mgr);
+    io->io_Error = 0;
+    if (!CountOpen(base)) {
+        io->io_Error = IOERR_OPENFAIL;
+        return;
+    }
+    if (base->spec->devOpen) base->spec->devOpen(base, io, unit, flags);
+    if (io->io_Error != 0) {
+        gIExec->ObtainSemaphore(&base->sem);
+        base->lib.lib_OpenCnt--;
+        gIExec->ReleaseSemaphore(&base->sem);
+    }
+}
+
+APTR DevClose(Interface *mgr, IORequest *io) {
+    FrameBase *base = BaseOf(mgr);
+    if (base->spec->devClose) base->spec->devClose(base, io);
+    return CountClose(mgr);
+}
+
+void DevBeginIO(Interface *mgr, IORequest *io) {
+    FrameBase *base = BaseOf(mgr);
+    if (base->spec->beginIO) base->spec->beginIO(base, io);
+    else io->io_Error = IOERR_NOCMD;
+}
+
+LONG DevAbortIO(Interface *mgr, IORequest *io) {
+    FrameBase *base = BaseOf(mgr);
+    return base->spec->abortIO ? base->spec->abortIO(base, io) : IOERR_NOCMD;
+}
+
+const APTR kLibraryManager[] = {reinterpret_cast<APTR>(MgrObtain), reinterpret_cast<APTR>(MgrRelease), nullptr,
+                                nullptr, reinterpret_cast<APTR>(LibOpen), reinterpret_cast<APTR>(LibClose),
+                                reinterpret_cast<APTR>(LibExpunge), nullptr, reinterpret_cast<APTR>(-1)};
+const APTR kDeviceManager[] = {reinterpret_cast<APTR>(MgrObtain), reinterpret_cast<APTR>(MgrRelease), nullptr,
+                               nullptr, reinterpret_cast<APTR>(DevOpen), reinterpret_cast<APTR>(DevClose),
+                               reinterpret_cast<APTR>(LibExpunge), nullptr, reinterpret_cast<APTR>(DevBeginIO),
+                               reinterpret_cast<APTR>(DevAbortIO), reinterpret_cast<APTR>(-1)};
+
+Interface *ManagerOf68k(Regs68k *regs) {
+    auto *lib = reinterpret_cast<Library *>(regs->a[6]);
+    return *reinterpret_cast<Interface **>(reinterpret_cast<char *>(lib) + lib->lib_PosSize +
+                                           LIB_PRIVATE_MANAGER_OFFSET);
+}
+
+// 68k Open: version in D0; devices: unit D0, flags D1, request A1.
+ULONG Stub68kOpen(Regs68k *regs) {
+    Interface *mgr = ManagerOf68k(regs);
+    if (BaseOf(mgr)->lib.lib_Node.ln_Type == NT_DEVICE) {
+        DevOpen(mgr, reinterpret_cast<IORequest *>(regs->a[1]), regs->d[0], regs->d[1]);
+        return ULONG(LONG(reinterpret_cast<IORequest *>(regs->a[1])->io_Error));
+    }
+    return reinterpret_cast<ULONG>(LibOpen(mgr, 0));
+}
+ULONG Stub68kClose(Regs68k *regs) {
+    Interface *mgr = ManagerOf68k(regs);
+    if (BaseOf(mgr)->lib.lib_Node.ln_Type == NT_DEVICE)
+        return reinterpret_cast<ULONG>(DevClose(mgr, reinterpret_cast<IORequest *>(regs->a[1])));
+    return reinterpret_cast<ULONG>(LibClose(mgr));
+}
+ULONG Stub68kNothing(Regs68k *) { return 0; }
+
+} // namespace
+
+const TrapCell68k Trap68kOpen = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Stub68kOpen)};
+const TrapCell68k Trap68kClose = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Stub68kClose)};
+const TrapCell68k Trap68kExpunge = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Stub68kNothing)};
+const TrapCell68k Trap68kReserved = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Stub68kNothing)};
+
+ULONG MainObtain(Interface *) { return 0; }
+ULONG MainRelease(Interface *) { return 0; }
+
+const APTR *ManagerVector(UBYTE type) { return type == NT_DEVICE ? kDeviceManager : kLibraryManager; }
+
+Library *Init(Library *lib, BPTR segList, ExecIFace *exec, const FrameSpecRecord *spec) {
+    auto *base = reinterpret_cast<FrameBase *>(lib);
+    lib->lib_Node.ln_Type = spec->type;
+    lib->lib_Node.ln_Pri = spec->priority;
+    lib->lib_Node.ln_Name = const_cast<char *>(spec->name);
+    lib->lib_Flags = LIBF_CHANGED | LIBF_SUMUSED;
+    lib->lib_Version = spec->version;
+    lib->lib_Revision = spec->revision;
+    lib->lib_IdString = const_cast<char *>(spec->versionText);
+    base->segList = segList;
+    base->spec = spec;
+    exec->InitSemaphore(&base->sem);
+    if (spec->init && !spec->init(base)) return nullptr;
+    return lib;
+}
+
+} // namespace tavro::frame

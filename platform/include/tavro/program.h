@@ -1,0 +1,19 @@
+#ifndef TAVRO_PROGRAM_H
+#define TAVRO_PROGRAM_H
+// A program is a loadable object with one exported entry, called with its argument line
+// (ending in a newline, as a shell passes it), the line's length and the kernel interface.
+#include <proto/exec.h>
+
+#define TAVRO_PROGRAM_SYMBOL "__tavro_program"
+typedef LONG (*ProgramEntry)(STRPTR argString, LONG argLength, struct ExecIFace *exec);
+
+#define TAVRO_PROGRAM(entry)                                                                   \
+    struct ExecIFace *IExec = nullptr;                                                         \
+    struct ExecBase *SysBase = nullptr;                                                        \
+    extern "C" TAVRO_EXPORT LONG __tavro_program(STRPTR args, LONG length, struct ExecIFace *exec) { \
+        IExec = exec;                                                                          \
+        SysBase = reinterpret_cast<struct ExecBase *>(exec->Data.LibBase);                     \
+        return entry(args, length);                                                            \
+    }
+
+#endif
