@@ -18,6 +18,19 @@ inline UBYTE Latin1Lower(UBYTE c) {
     return c;
 }
 
+// Compares up to length characters folded to capitals, as unsigned values.
+inline LONG Latin1Compare(const char *a, const char *b, LONG length) {
+    if (!a) a = "";
+    if (!b) b = "";
+    for (LONG i = 0; i < length; i++) {
+        UBYTE ca = Latin1Upper(UBYTE(a[i]));
+        UBYTE cb = Latin1Upper(UBYTE(b[i]));
+        if (ca != cb) return LONG(ca) - LONG(cb);
+        if (!ca) break;
+    }
+    return 0;
+}
+
 } // namespace tavro
 
 #endif

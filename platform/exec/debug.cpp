@@ -1,6 +1,7 @@
 // The kernel's debug output, alerts, processor information and unique IDs.
 #include "kernel.h"
 #include "../core/tagwalk.h"
+#include "../core/format.h"
 #include <tavro/host.h>
 #include <atomic>
 #include <cstdarg>
@@ -42,11 +43,13 @@ void OpenLogTarget() {
 void VDebugPrintF(ExecIFace *, CONST_STRPTR fmt, const ULONG *args);
 
 void DebugPrintF(ExecIFace *self, CONST_STRPTR fmt, ...) {
-    // The platform's formatter reads its arguments as an array of 32-bit words.
-    ULONG args[32];
+    // The platform's formatter reads its arguments as an array of 32-bit words; take as
+    // many as the format uses (more than the array holds read as 0).
+    ULONG args[64] = {};
+    ULONG count = FormatArgCount(fmt);
     va_list ap;
     va_start(ap, fmt);
-    for (ULONG &a : args) a = va_arg(ap, ULONG);
+    for (ULONG i = 0; i < count && i < 64; i++) args[i] = va_arg(ap, ULONG);
     va_end(ap);
     VDebugPrintF(self, fmt, args);
 }

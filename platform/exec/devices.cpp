@@ -31,6 +31,7 @@ BYTE OpenDevice(ExecIFace *self, CONST_STRPTR name, ULONG unit, IORequest *io, U
     bool loadedNow = false;
     if (!dev) {
         dev = reinterpret_cast<Device *>(OpenBuiltin(FilePartOf(name)));
+        if (!dev) dev = reinterpret_cast<Device *>(StartResident(FilePartOf(name), NT_DEVICE));
         if (!dev) {
             BPTR seg = 0;
             Resident *res = LoadModule(name, "DEVS", &seg);

@@ -147,8 +147,7 @@ void RemInterface(ExecIFace *self, Interface *iface) {
 // Replaces the method at a byte offset of the interface and returns the one it replaced.
 APTR SetMethod(ExecIFace *self, Interface *iface, LONG offset, APTR fn) {
     if (!iface || offset < IFACE_SLOT_OFFSET(0) || (offset & 3)) return nullptr;
-    InterfacePrivate *priv = static_cast<InterfacePrivate *>(iface->Data.IExecPrivate);
-    if (priv && ULONG(offset) >= iface->Data.PositiveSize) return nullptr;
+    if (ULONG(offset) + sizeof(APTR) > iface->Data.PositiveSize) return nullptr;
     if (iface->Data.Flags & IFLF_PROTECTED) return nullptr;
     self->Forbid();
     APTR *slot = reinterpret_cast<APTR *>(reinterpret_cast<char *>(iface) + offset);

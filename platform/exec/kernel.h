@@ -96,6 +96,8 @@ struct Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *
 
 // A platform library, device or resource built into libtavro, made on first use.
 struct Library *OpenBuiltin(const char *name);
+// A resident module of that name and kind, started again after an expunge (or NULL).
+struct Library *StartResident(const char *name, UBYTE type);
 // Runs a library's or device's expunge and unloads its module when it hands it back.
 void ExpungeLibrary(struct Library *lib);
 

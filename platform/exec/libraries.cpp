@@ -88,6 +88,7 @@ Library *OpenLibrary(ExecIFace *self, CONST_STRPTR name, ULONG version) {
     if (!lib) {
         self->Permit();
         lib = OpenBuiltin(node);
+        if (!lib) lib = StartResident(node, NT_LIBRARY);
         if (!lib) {
             BPTR seg = 0;
             Resident *res = LoadModule(name, "LIBS", &seg);

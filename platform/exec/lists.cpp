@@ -1,6 +1,6 @@
 // Doubly linked lists with a head/tail sentinel pair, the platform's list shape.
 #include "kernel.h"
-#include <strings.h>
+#include "../core/charcase.h"
 #include <string.h>
 
 namespace tavro {
@@ -51,6 +51,8 @@ void Enqueue(ExecIFace *self, List *l, Node *n) {
     Insert(self, l, n, at->ln_Pred);
 }
 
+int CaseFolded(const char *a, const char *b) { return int(Latin1Compare(a, b, 0x7FFFFFFF)); }
+
 template <int (*Cmp)(const char *, const char *)> Node *FindBy(List *l, CONST_STRPTR name) {
     if (!l || !name) return nullptr;
     for (Node *n = l->lh_Head; n && n->ln_Succ; n = n->ln_Succ)
@@ -60,7 +62,7 @@ template <int (*Cmp)(const char *, const char *)> Node *FindBy(List *l, CONST_ST
 
 // FindName may be given a node of the list instead of its head: it searches behind it.
 Node *FindName(ExecIFace *, List *l, CONST_STRPTR name) { return FindBy<strcmp>(l, name); }
-Node *FindIName(ExecIFace *, List *l, CONST_STRPTR name) { return FindBy<strcasecmp>(l, name); }
+Node *FindIName(ExecIFace *, List *l, CONST_STRPTR name) { return FindBy<CaseFolded>(l, name); }
 
 void MoveList(ExecIFace *self, List *to, List *from) {
     while (Node *n = RemHead(self, from)) AddTail(self, to, n);

@@ -14,7 +14,7 @@ namespace {
 
 struct KnownResident {
     Resident *res;
-    BPTR segList;
+    BPTR segList; // the loaded file, kept for the run
 };
 std::vector<KnownResident> gResidents;
 
@@ -80,17 +80,23 @@ void InitCode(ExecIFace *self, ULONG startClass, ULONG version) {
     std::stable_sort(order.begin(), order.end(),
                      [](const KnownResident &a, const KnownResident &b) { return a.res->rt_Pri > b.res->rt_Pri; });
     for (const KnownResident &k : order)
-        if ((k.res->rt_Flags & startClass) && k.res->rt_Version >= version) self->InitResident(k.res, k.segList);
+        if ((k.res->rt_Flags & startClass) && k.res->rt_Version >= version) self->InitResident(k.res, 0);
 }
 
 } // namespace
+
+Library *StartResident(const char *name, UBYTE type) {
+    Resident *res = gIExec->FindResident(name);
+    if (!res || res->rt_Type != type || !(res->rt_Flags & RTF_AUTOINIT)) return nullptr;
+    return static_cast<Library *>(gIExec->InitResident(res, 0));
+}
 
 void AddResident(Resident *res) {
     if (res && res->rt_MatchWord == RTC_MATCHWORD) gResidents.push_back({res, 0});
 }
 
 int RunResidents() {
-    std::string dir = ResolvePath("KICKSTART:");
+    std::string dir = ResolvePath("RESIDENTS:");
     std::vector<std::string> files;
     if (DIR *d = opendir(dir.c_str())) {
         while (dirent *e = readdir(d))
@@ -101,15 +107,17 @@ int RunResidents() {
     size_t before = gResidents.size();
     for (const std::string &f : files) {
         BPTR seg = 0;
-        std::string name = "KICKSTART:" + f;
+        std::string name = "RESIDENTS:" + f;
         if (Resident *res = LoadModule(name.c_str(), nullptr, &seg)) gResidents.push_back({res, seg});
     }
     std::vector<KnownResident> added(gResidents.begin() + long(before), gResidents.end());
     std::stable_sort(added.begin(), added.end(),
                      [](const KnownResident &a, const KnownResident &b) { return a.res->rt_Pri > b.res->rt_Pri; });
     int started = 0;
+    // Resident modules stay loaded for the whole run (the list points into them), so
+    // what they make gets no segment list to hand back.
     for (const KnownResident &k : added)
-        if ((k.res->rt_Flags & RTF_COLDSTART) && gIExec->InitResident(k.res, k.segList)) started++;
+        if ((k.res->rt_Flags & RTF_COLDSTART) && gIExec->InitResident(k.res, 0)) started++;
     return started;
 }
 

@@ -1,5 +1,6 @@
 #include "system_fixture.h"
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,12 @@ public:
         options.virtualClock = true;
         IExec = Boot(options);
         SysBase = reinterpret_cast<ExecBase *>(IExec->Data.LibBase);
+    }
+    // The tree and the run's scratch volumes go when the binary ends.
+    void TearDown() override {
+        std::error_code ec;
+        for (const char *volume : {"ENV:", "T:", "RAM:"}) std::filesystem::remove_all(HostPath(volume), ec);
+        std::filesystem::remove_all(gRoot, ec);
     }
 };
 ::testing::Environment *const gEnv = ::testing::AddGlobalTestEnvironment(new BootEnvironment);

@@ -1,4 +1,4 @@
-// The boot sequence over SYS:Kickstart/, resident lookup and resources.
+// The boot sequence over SYS:Residents/, resident lookup and resources.
 #include <system_fixture.h>
 #include <sstream>
 
@@ -12,7 +12,7 @@ class Residents : public SystemTest {};
 TEST_F(Residents, ColdStartModulesRunByPriorityAndOthersWait) {
     std::stringstream files(BOOT_MODULE_FILES);
     for (std::string file; std::getline(files, file, ',');)
-        InstallModule(file, "Kickstart/" + file.substr(file.find_last_of('/') + 1));
+        InstallModule(file, "Residents/" + file.substr(file.find_last_of('/') + 1));
     tavro::DebugCapture(true);
     tavro::DebugTake();
     EXPECT_EQ(tavro::RunResidents(), 2);

@@ -426,7 +426,7 @@ TEST_F(Utility, DatesConvertBothWays) {
     };
     for (auto &c : cases) {
         ClockData got{};
-        IUtility->Amiga2Date(c.seconds, &got);
+        IUtility->SecondsToDate(c.seconds, &got);
         EXPECT_EQ(got.year, c.date.year) << c.seconds;
         EXPECT_EQ(got.month, c.date.month) << c.seconds;
         EXPECT_EQ(got.mday, c.date.mday) << c.seconds;
@@ -434,13 +434,13 @@ TEST_F(Utility, DatesConvertBothWays) {
         EXPECT_EQ(got.min, c.date.min) << c.seconds;
         EXPECT_EQ(got.sec, c.date.sec) << c.seconds;
         EXPECT_EQ(got.wday, c.date.wday) << c.seconds;
-        EXPECT_EQ(IUtility->Date2Amiga(&c.date), c.seconds);
+        EXPECT_EQ(IUtility->DateToSeconds(&c.date), c.seconds);
         EXPECT_EQ(IUtility->CheckDate(&c.date), c.seconds);
     }
     // Every 17 days and some seconds, across the whole range, converts back to itself.
     for (ULONG s = 12345; s < 0xFFF00000u; s += 17 * 86400 + 4321) {
         ClockData cd{};
-        IUtility->Amiga2Date(s, &cd);
+        IUtility->SecondsToDate(s, &cd);
         ASSERT_EQ(IUtility->CheckDate(&cd), s);
         ASSERT_EQ(cd.wday, s / 86400 % 7);
     }
@@ -460,9 +460,9 @@ TEST_F(Utility, CheckDateRefusesInvalidDates) {
     EXPECT_EQ(IUtility->CheckDate(nullptr), 0u);
     ClockData leap = Date(2000, 2, 29, 12);
     EXPECT_EQ(IUtility->CheckDate(&leap), 699321600u + 12 * 3600);
-    // Date2Amiga does no checks but never reads outside its month table.
+    // DateToSeconds does no checks but never reads outside its month table.
     ClockData month13 = Date(1978, 13, 1);
-    EXPECT_EQ(IUtility->Date2Amiga(&month13), 365u * 86400);
+    EXPECT_EQ(IUtility->DateToSeconds(&month13), 365u * 86400);
 }
 
 TEST_F(Utility, UniqueIDsAreNeverRepeated) {

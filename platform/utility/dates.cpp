@@ -57,7 +57,7 @@ QUAD SecondsOf(const ClockData &cd) {
 
 } // namespace
 
-void Amiga2Date(UtilityIFace *, ULONG seconds, ClockData *date) {
+void SecondsToDate(UtilityIFace *, ULONG seconds, ClockData *date) {
     if (!date) return;
     const QUAD days = seconds / kSecondsPerDay;
     ULONG rest = ULONG(seconds % kSecondsPerDay);
@@ -72,7 +72,7 @@ void Amiga2Date(UtilityIFace *, ULONG seconds, ClockData *date) {
 }
 
 // No checks (CheckDate is the checked form): the result wraps to 32 bits.
-ULONG Date2Amiga(UtilityIFace *, const ClockData *date) { return date ? ULONG(SecondsOf(*date)) : 0; }
+ULONG DateToSeconds(UtilityIFace *, const ClockData *date) { return date ? ULONG(SecondsOf(*date)) : 0; }
 
 // The date's seconds, or 0 when a field is out of range or the date falls outside
 // 1978-01-01 00:00:00 .. 2114-02-07 06:28:15 (the weekday is not checked).

@@ -22,18 +22,7 @@ int DigitValue(char c) {
 
 } // namespace
 
-// Compares the characters folded to capitals, as unsigned values.
-LONG Strnicmp(UtilityIFace *, CONST_STRPTR a, CONST_STRPTR b, LONG length) {
-    if (!a) a = "";
-    if (!b) b = "";
-    for (LONG i = 0; i < length; i++) {
-        UBYTE ca = Latin1Upper(UBYTE(a[i]));
-        UBYTE cb = Latin1Upper(UBYTE(b[i]));
-        if (ca != cb) return LONG(ca) - LONG(cb);
-        if (!ca) break;
-    }
-    return 0;
-}
+LONG Strnicmp(UtilityIFace *, CONST_STRPTR a, CONST_STRPTR b, LONG length) { return Latin1Compare(a, b, length); }
 
 LONG Stricmp(UtilityIFace *self, CONST_STRPTR a, CONST_STRPTR b) { return Strnicmp(self, a, b, 0x7FFFFFFF); }
 

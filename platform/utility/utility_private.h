@@ -42,8 +42,8 @@ void ClearMem(UtilityIFace *, APTR dst, ULONG size);
 APTR SetMem(UtilityIFace *, APTR dst, ULONG value, ULONG size);
 
 // dates.cpp
-void Amiga2Date(UtilityIFace *, ULONG seconds, ClockData *date);
-ULONG Date2Amiga(UtilityIFace *, const ClockData *date);
+void SecondsToDate(UtilityIFace *, ULONG seconds, ClockData *date);
+ULONG DateToSeconds(UtilityIFace *, const ClockData *date);
 ULONG CheckDate(UtilityIFace *, const ClockData *date);
 
 // library.cpp

@@ -47,8 +47,8 @@ struct UtilityIFace;
     M(38, SetMem, APTR(APTR, ULONG, ULONG)) \
     R(39, 39) \
     /* dates and identifiers */ \
-    M(40, Amiga2Date, void(ULONG, struct ClockData *)) \
-    M(41, Date2Amiga, ULONG(const struct ClockData *)) \
+    M(40, SecondsToDate, void(ULONG, struct ClockData *)) \
+    M(41, DateToSeconds, ULONG(const struct ClockData *)) \
     M(42, CheckDate, ULONG(const struct ClockData *)) \
     M(43, GetUniqueID, ULONG()) \
     R(44, 47)

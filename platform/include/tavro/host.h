@@ -21,7 +21,7 @@ ExecIFace *Boot(const BootOptions &options = BootOptions());
 // Stops the platform: the calling task must be the boot task; other tasks must have ended.
 void Shutdown();
 bool IsBooted();
-// Loads and starts the resident modules of the system tree (SYS:Kickstart/), by priority.
+// Loads and starts the resident modules of the system tree (SYS:Residents/), by priority.
 int RunResidents();
 
 // Residents the platform itself provides (found by FindResident, started by InitCode).
