@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 namespace tavro {
-void InstallSemaphoreMethods(ExecIFace *) {}
-APTR NewMutexObject(bool) { return nullptr; }
-void DeleteMutexObject(APTR) {}
 bool VirtualClock() { return false; }
 void SetVirtualClock(bool) {}
 }

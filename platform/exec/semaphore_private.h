@@ -1,0 +1,42 @@
+#ifndef TAVRO_EXEC_SEMAPHORE_PRIVATE_H
+#define TAVRO_EXEC_SEMAPHORE_PRIVATE_H
+// The lock core that signal semaphores and mutex objects share: holding, nesting, the
+// FIFO wait queue and the hand-off on release. Callers hold Forbid around each call.
+#include <exec/semaphores.h>
+
+struct ExecIFace;
+
+namespace tavro {
+// Fills the mutex object slots (mutex.cpp); the semaphore installer calls it.
+void InstallMutexMethods(ExecIFace *i);
+}
+
+namespace tavro::lockcore {
+
+enum class Mode { Exclusive, Shared };
+
+// What a second obtain by the exclusive holder does: nest, or queue like anyone else.
+enum class OwnerObtain { Nests, Waits };
+
+// Makes the record free with an empty queue; keeps its name and priority.
+void Reset(SignalSemaphore *sem);
+
+// Takes the lock at once if the rules allow; never waits.
+bool TryObtain(SignalSemaphore *sem, Task *self, Mode mode, OwnerObtain owner);
+
+// Takes the lock, waiting in the queue as long as needed. With breakSignals, gives up
+// when one of them arrives first: returns those signals (taken from the task, as Wait
+// does) and leaves the queue. Returns 0 once the lock is held.
+ULONG Obtain(SignalSemaphore *sem, Task *self, Mode mode, OwnerObtain owner, ULONG breakSignals = 0);
+
+// Gives up one hold of self. With checkHolder off, any task may give up the exclusive
+// hold (the mutex objects leave that check to the layers above). Returns false and
+// changes nothing when self holds nothing it could give up.
+bool Release(SignalSemaphore *sem, Task *self, bool checkHolder);
+
+// True when someone holds the lock or waits for it.
+bool InUse(const SignalSemaphore *sem);
+
+} // namespace tavro::lockcore
+
+#endif
