@@ -14,7 +14,7 @@ namespace tavro {
 class RangeAllocator {
 public:
     void Reset(uintptr_t base, ULONG size);
-    // An aligned piece of len bytes (align a power of two); 0 when none fits.
+    // An aligned range of len bytes (align a power of two); 0 when none fits.
     uintptr_t Take(ULONG len, ULONG align);
     void Give(uintptr_t start, ULONG len);
     bool Contains(uintptr_t p) const { return p >= base_ && p - base_ < size_; }

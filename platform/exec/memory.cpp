@@ -256,6 +256,14 @@ bool Release(APTR p, Owner owner, const char *call, const ULONG *expectedSize) {
     return true;
 }
 
+ULONG BlockSpan(CONST_APTR p) {
+    State &s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const auto *in = Enclosing(s, a);
+    return in ? ULONG(in->first + in->second.size - a) : 0;
+}
+
 void ForEachCodeBlock(void (*f)(uintptr_t start, ULONG len)) {
     State &s = S();
     std::lock_guard<std::mutex> g(s.lock);

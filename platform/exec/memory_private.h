@@ -30,6 +30,9 @@ APTR Allocate(ULONG size, ULONG flags, Owner owner, ULONG align = 0);
 // owner is reported and left alone; the result says whether the block was freed.
 bool Release(APTR p, Owner owner, const char *call, const ULONG *expectedSize = nullptr);
 
+// Bytes from p to the end of the live block that holds it; 0 when no block holds p.
+ULONG BlockSpan(CONST_APTR p);
+
 // Guard words around blocks inside puddles and item batches.
 constexpr ULONG kGuardBytes = 16;
 void FillGuard(void *p, size_t len);

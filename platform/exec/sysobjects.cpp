@@ -77,20 +77,24 @@ char *NameFor(ULONG nameTag, ULONG copyTag, const TagItem *tags, ObjectInfo &inf
 
 APTR MakeIORequest(const TagItem *tags, ObjectInfo &info) {
     auto *source = reinterpret_cast<IORequest *>(GetTag(ASOIOR_Duplicate, 0, tags));
-    ULONG sourceSize = 0;
+    ULONG sourceSize = 0, copyLen = 0;
     if (source) {
-        std::lock_guard<std::mutex> g(gObjectsLock);
-        auto it = Objects().find(source);
-        sourceSize = it != Objects().end() && it->second.type == ASOT_IOREQUEST ? it->second.size
-                                                                                 : source->io_Message.mn_Length;
+        {
+            std::lock_guard<std::mutex> g(gObjectsLock);
+            auto it = Objects().find(source);
+            sourceSize = it != Objects().end() && it->second.type == ASOT_IOREQUEST ? it->second.size
+                                                                                     : source->io_Message.mn_Length;
+        }
         if (sourceSize < sizeof(IORequest)) sourceSize = sizeof(IORequest);
+        // A request of unknown make is copied no further than the memory it lies in.
+        ULONG span = memory::BlockSpan(source);
+        copyLen = span && span < sourceSize ? span : sourceSize;
     }
     ULONG size = SizeOf(ASOIOR_Size, source ? sourceSize : sizeof(IORequest), tags, ASOT_IOREQUEST);
-    if (source && size < sourceSize) size = sourceSize;
     auto *io = static_cast<IORequest *>(NewObject(ASOT_IOREQUEST, size, tags, info));
     if (!io) return nullptr;
     if (source) {
-        memcpy(io, source, sourceSize);
+        memcpy(io, source, copyLen);
         // The copy is a request of its own, not a second entry of whatever list the source is on.
         io->io_Message.mn_Node.ln_Succ = io->io_Message.mn_Node.ln_Pred = nullptr;
     }

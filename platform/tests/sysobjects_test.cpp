@@ -48,7 +48,21 @@ TEST_F(SysObjects, IORequestsHaveTheirSizeAndReplyPortAndCanBeCopied) {
     IExec->ReplyMsg(IExec->GetMsg(other));
     EXPECT_EQ(IExec->GetMsg(port), &copy->io_Message);
 
+    // Requests made elsewhere are copied by their length, but never past their memory.
+    IORequest *made = IExec->CreateIORequest(port, 40);
+    made->io_Command = CMD_WRITE;
+    made->io_Message.mn_Length = 200;
+    auto *bounded = static_cast<UBYTE *>(IExec->AllocSysObjectTags(ASOT_IOREQUEST, ASOIOR_Duplicate, Ptr(made), TAG_DONE));
+    ASSERT_NE(bounded, nullptr);
+    EXPECT_EQ(reinterpret_cast<IORequest *>(bounded)->io_Command, CMD_WRITE);
+    EXPECT_EQ(reinterpret_cast<IORequest *>(bounded)->io_Message.mn_Length, 200);
+    for (int i = 40; i < 200; i++) ASSERT_EQ(bounded[i], 0) << "byte " << i << " came from outside the source";
+    IExec->DeleteIORequest(made);
+    IExec->FreeSysObject(ASOT_IOREQUEST, bounded);
+
     EXPECT_EQ(IExec->AllocSysObjectTags(ASOT_IOREQUEST, ASOIOR_Size, 16, TAG_DONE), nullptr) << "smaller than a request";
+    EXPECT_EQ(IExec->AllocSysObjectTags(ASOT_IOREQUEST, ASOIOR_Duplicate, Ptr(io), ASOIOR_Size, 40, TAG_DONE), nullptr)
+        << "smaller than the request it copies";
     for (APTR r : {APTR(plain), APTR(io), APTR(copy), APTR(moved)}) IExec->FreeSysObject(ASOT_IOREQUEST, r);
     IExec->FreeSysObject(ASOT_PORT, port);
     IExec->FreeSysObject(ASOT_PORT, other);
