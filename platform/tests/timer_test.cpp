@@ -546,3 +546,24 @@ TEST_F(ClockEvents, WhenEveryTaskWaitsTimeJumpsToTheNextEvent) {
 }
 
 } // namespace
+
+// A task that waits for a timer while it holds interrupts off still gets its reply:
+// the wait lets the processor go idle and the clock's work run.
+TEST_F(Timer, AWaitInsideDisableStillCompletes) {
+    MsgPort *port = IExec->CreateMsgPort();
+    auto *tr = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port, sizeof(TimeRequest)));
+    ASSERT_EQ(IExec->OpenDevice(TIMERNAME, UNIT_MICROHZ, &tr->Request, 0), 0);
+    tr->Request.io_Command = TR_ADDREQUEST;
+    tr->Time.Seconds = 3;
+    tr->Time.Microseconds = 0;
+    UQUAD before = tavro::ClockMicros();
+    IExec->Disable();
+    IExec->DoIO(&tr->Request);
+    EXPECT_EQ(SysBase->IDNestCnt, 0) << "the Disable is restored after the wait";
+    IExec->Enable();
+    EXPECT_EQ(tr->Request.io_Error, 0);
+    EXPECT_GE(tavro::ClockMicros() - before, 3000000ull);
+    IExec->CloseDevice(&tr->Request);
+    IExec->DeleteIORequest(&tr->Request);
+    IExec->DeleteMsgPort(port);
+}
