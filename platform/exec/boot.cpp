@@ -129,6 +129,8 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterUtilityLibrary();
     RegisterTimerDevice();
     RegisterDosLibrary();
+    RegisterLocaleLibrary();
+    RegisterIffparseLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

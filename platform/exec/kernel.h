@@ -110,6 +110,9 @@ void RegisterUtilityLibrary();
 void RegisterTimerDevice();
 // dos.library, built into libtavro; registered at boot.
 void RegisterDosLibrary();
+// locale.library and iffparse.library, built into libtavro; registered at boot.
+void RegisterLocaleLibrary();
+void RegisterIffparseLibrary();
 
 } // namespace tavro
 
