@@ -81,8 +81,6 @@ enum { kConsoleHandler = 1, kNilHandler = 2 };
 LONG FindVolumeTarget(const std::string &name, VolumeTarget &out);
 // Brings the DOS list in line with the volumes of the system tree.
 void SyncVolumes();
-// Frees the DOS list's own entries (at the end of a run).
-void ReleaseVolumeRecords();
 
 // ---- names ----
 enum ResolveFlags {
@@ -151,6 +149,8 @@ struct ObjectInfo {
 bool InfoOfPlace(const Place &place, ObjectInfo &out);
 void FillFileInfoBlock(const ObjectInfo &info, FileInfoBlock *fib, LONG blockSize);
 LONG BlockSizeOf(DosList *vol);
+// Drops what dos keeps of an ExAll scan (the control record is going away).
+void ForgetExAllScan(ExAllControl *control);
 
 // ---- console ----
 struct FileRec;
