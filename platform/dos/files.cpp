@@ -594,7 +594,13 @@ BPTR BptrOfFile(FileRec *file) { return MKBADDR(&file->fh); }
 
 BPTR OpenStandIn(FileKind kind) {
     FileRec *f = NewFileRec(kind);
-    return f ? BptrOfFile(f) : Fail(ERROR_NO_FREE_STORE);
+    if (!f) return Fail(ERROR_NO_FREE_STORE);
+    // Console handles live long (a process keeps them); their buffer comes with them.
+    if (kind == kConsoleFile && !EnsureBuffer(f)) {
+        DeleteFileRec(f);
+        return Fail(ERROR_NO_FREE_STORE);
+    }
+    return BptrOfFile(f);
 }
 
 void InstallFileMethods(DOSIFace *i) {

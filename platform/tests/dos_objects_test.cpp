@@ -230,6 +230,10 @@ TEST_F(DosObjects, ASoftLinkReadsBackAndIsFollowedByLock) {
     EXPECT_TRUE(EXD_IS_SOFTLINK(d));
     EXPECT_EQ(std::string(d->Link), target);
     IDOS->FreeDosObject(DOS_EXAMINEDATA, d);
+    // A link that leads back to itself ends after a number of levels.
+    ASSERT_EQ(IDOS->MakeLink(P("loop").c_str(), const_cast<char *>("loop"), TRUE), DOSTRUE);
+    EXPECT_EQ(IDOS->Lock(P("loop").c_str(), SHARED_LOCK), 0);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_TOO_MANY_LEVELS);
     // Deleting the link leaves its target.
     EXPECT_EQ(IDOS->DeleteFile(P("soft").c_str()), DOSTRUE);
     EXPECT_TRUE(std::filesystem::exists(H("real/file")));
