@@ -106,6 +106,8 @@ void ExpungeLibrary(struct Library *lib);
 void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
 // utility.library, built into libtavro; registered at boot.
 void RegisterUtilityLibrary();
+// graphics.library, built into libtavro; registered at boot.
+void RegisterGraphicsLibrary();
 
 } // namespace tavro
 
