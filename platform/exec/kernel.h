@@ -106,6 +106,8 @@ void ExpungeLibrary(struct Library *lib);
 void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
 // utility.library, built into libtavro; registered at boot.
 void RegisterUtilityLibrary();
+// timer.device, built into libtavro; made at boot, so it is in the device list from the start.
+void RegisterTimerDevice();
 // graphics.library, built into libtavro; registered at boot.
 void RegisterGraphicsLibrary();
 
