@@ -127,11 +127,8 @@ ExecIFace *Boot(const BootOptions &options) {
     InstallSysObjectMethods(iface);
     InstallFormatMethods(iface);
     RegisterUtilityLibrary();
-<<<<<<< HEAD
-    RegisterGraphicsLibrary();
-=======
     RegisterTimerDevice();
->>>>>>> main
+    RegisterGraphicsLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;
