@@ -110,6 +110,8 @@ void RegisterUtilityLibrary();
 void RegisterTimerDevice();
 void RegisterNVRAMResource();
 void RegisterNewlibLibrary();
+// graphics.library, built into libtavro; registered at boot.
+void RegisterGraphicsLibrary();
 
 } // namespace tavro
 
