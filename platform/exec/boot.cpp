@@ -127,8 +127,11 @@ ExecIFace *Boot(const BootOptions &options) {
     InstallSysObjectMethods(iface);
     InstallFormatMethods(iface);
     RegisterUtilityLibrary();
-    RegisterTimerDevice();
     RegisterDosLibrary();
+    RegisterTimerDevice();
+    RegisterNVRAMResource();
+    RegisterNewlibLibrary();
+    RegisterGraphicsLibrary();
     RegisterLocaleLibrary();
     RegisterIffparseLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.

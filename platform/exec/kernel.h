@@ -106,10 +106,14 @@ void ExpungeLibrary(struct Library *lib);
 void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
 // utility.library, built into libtavro; registered at boot.
 void RegisterUtilityLibrary();
-// timer.device, built into libtavro; made at boot, so it is in the device list from the start.
-void RegisterTimerDevice();
 // dos.library, built into libtavro; registered at boot.
 void RegisterDosLibrary();
+// timer.device, built into libtavro; made at boot, so it is in the device list from the start.
+void RegisterTimerDevice();
+void RegisterNVRAMResource();
+void RegisterNewlibLibrary();
+// graphics.library, built into libtavro; registered at boot.
+void RegisterGraphicsLibrary();
 // locale.library and iffparse.library, built into libtavro; registered at boot.
 void RegisterLocaleLibrary();
 void RegisterIffparseLibrary();
