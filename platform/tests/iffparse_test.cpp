@@ -4,6 +4,7 @@
 #include <system_fixture.h>
 #include <proto/iffparse.h>
 #include <proto/dos.h>
+#include "../core/platform_library.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +80,15 @@ struct MemoryStream {
         }
     }
 };
+
+std::string PropText(StoredProperty *sp) {
+    return sp ? std::string(static_cast<char *>(sp->sp_Data), size_t(sp->sp_Size)) : "(none)";
+}
+std::string CollectionText(CollectionItem *ci) {
+    std::string s;
+    for (; ci; ci = ci->ci_Next) s += std::string(static_cast<char *>(ci->ci_Data), size_t(ci->ci_Size)) + ";";
+    return s;
+}
 
 class IffParse : public SystemTest {
 protected:
@@ -184,6 +194,56 @@ TEST_F(IffParse, NestedChunksOfKnownAndUnknownSizeAreWrittenWithSizesAndPads) {
     EXPECT_EQ(out.commands.back(), IFFCMD_CLEANUP);
 }
 
+// The host's own reading of a file: the chunk tree as Python's chunk module sees it.
+std::string PythonChunkTree(const std::string &hostPath) {
+    std::string script = __FILE__;
+    script = script.substr(0, script.find_last_of('/')) + "/data/iff_structure.py";
+    std::string command = "python3 '" + script + "' '" + hostPath + "' 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return "(python3 did not start)";
+    std::string out;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof(buf), pipe)) out.append(buf, n);
+    int status = pclose(pipe);
+    return status == 0 ? out : "(python3 failed: " + out + ")";
+}
+
+TEST_F(IffParse, AFileWrittenThroughDosReadsBackThroughIffparseAndPythonsChunkModule) {
+    BPTR fh = IDOS->Open("T:sample.iff", MODE_NEWFILE);
+    ASSERT_NE(fh, 0);
+    IFFHandle *iff = IIFFParse->AllocIFF();
+    handles_.push_back(iff);
+    iff->iff_Stream = ULONG(fh);
+    IIFFParse->InitIFFasDOS(iff);
+    ASSERT_EQ(IIFFParse->OpenIFF(iff, IFFF_WRITE), 0);
+    WriteSample(iff);
+    IIFFParse->CloseIFF(iff);
+    ASSERT_EQ(IDOS->Close(fh), DOSTRUE);
+
+    fh = IDOS->Open("T:sample.iff", MODE_OLDFILE);
+    ASSERT_NE(fh, 0);
+    iff->iff_Stream = ULONG(fh);
+    IIFFParse->InitIFFasDOS(iff);
+    ASSERT_EQ(IIFFParse->OpenIFF(iff, IFFF_READ), 0);
+    ASSERT_EQ(IIFFParse->PropChunk(iff, Id("TEST"), Id("NAME")), 0);
+    ASSERT_EQ(IIFFParse->StopChunk(iff, Id("TEST"), Id("BODY")), 0);
+    ASSERT_EQ(IIFFParse->ParseIFF(iff, IFFPARSE_SCAN), 0);
+    EXPECT_EQ(PropText(IIFFParse->FindProp(iff, Id("TEST"), Id("NAME"))), "abc");
+    char body[8] = {};
+    EXPECT_EQ(IIFFParse->ReadChunkBytes(iff, body, 7), 7);
+    EXPECT_STREQ(body, "1234567");
+    EXPECT_EQ(IIFFParse->ParseIFF(iff, IFFPARSE_SCAN), IFFERR_EOF);
+    IIFFParse->CloseIFF(iff);
+    IDOS->Close(fh);
+
+    EXPECT_EQ(PythonChunkTree(tavro::HostPath("T:sample.iff")),
+              "FORM 58 TEST\n"
+              "  NAME 3 616263\n"
+              "  FORM 18 SUBT\n"
+              "    DATA 5 68656c6c6f\n"
+              "  BODY 7 31323334353637\n");
+}
+
 TEST_F(IffParse, RawStepReportsEveryChunkStartAndEndThenTheEndOfTheFile) {
     MemoryStream &in = Stream();
     IFFHandle *iff = Reader(in, SampleBytes());
@@ -257,15 +317,6 @@ Bytes ListSample() {
                   Group("FORM", "PICT",
                         {Chunk("HEAD", Text("own")), Chunk("NOTE", Text("two")), Chunk("NOTE", Text("three")),
                          Chunk("BODY", Text("22"))})});
-}
-
-std::string PropText(StoredProperty *sp) {
-    return sp ? std::string(static_cast<char *>(sp->sp_Data), size_t(sp->sp_Size)) : "(none)";
-}
-std::string CollectionText(CollectionItem *ci) {
-    std::string s;
-    for (; ci; ci = ci->ci_Next) s += std::string(static_cast<char *>(ci->ci_Data), size_t(ci->ci_Size)) + ";";
-    return s;
 }
 
 TEST_F(IffParse, ScanStoresPropertiesAndCollectionsPerGroupAndStopsWhereAsked) {
@@ -467,6 +518,72 @@ TEST_F(IffParse, StepModeReturnsAtEveryChunkAndALoneHandleRefusesToOpen) {
     EXPECT_EQ(IIFFParse->OpenIFF(alone, IFFF_READ), IFFERR_NOHOOK);
     EXPECT_EQ(IIFFParse->ParseIFF(alone, IFFPARSE_SCAN), IFFERR_SYNTAX) << "not open";
     EXPECT_EQ(IIFFParse->ParseIFF(iff, 7), IFFERR_SYNTAX);
+}
+
+// A clipboard.device that keeps one clip as bytes, enough to see what the clipboard
+// stream asks of it.
+struct FakeClipboard {
+    static Bytes clip;
+    static std::vector<UWORD> commands;
+    static void Open(DeviceManagerInterface *, IORequest *io, ULONG, ULONG) { io->io_Error = 0; }
+    static void BeginIO(DeviceManagerInterface *, IORequest *request) {
+        auto *io = reinterpret_cast<IOClipReq *>(request);
+        commands.push_back(io->io_Command);
+        io->io_Error = 0;
+        io->io_Actual = 0;
+        if (io->io_Command == CMD_READ) {
+            size_t n = io->io_Offset >= clip.size() ? 0 : std::min<size_t>(io->io_Length, clip.size() - io->io_Offset);
+            if (io->io_Data) memcpy(io->io_Data, clip.data() + io->io_Offset, n);
+            io->io_Offset += ULONG(n);
+            io->io_Actual = ULONG(n);
+        } else if (io->io_Command == CMD_WRITE) {
+            if (io->io_Offset + io->io_Length > clip.size()) clip.resize(io->io_Offset + io->io_Length);
+            memcpy(clip.data() + io->io_Offset, io->io_Data, io->io_Length);
+            io->io_Offset += io->io_Length;
+            io->io_Actual = io->io_Length;
+        }
+        if (!(io->io_Flags & IOF_QUICK)) IExec->ReplyMsg(&io->io_Message);
+    }
+    static LONG AbortIO(DeviceManagerInterface *, IORequest *) { return 0; }
+    static Library *Create() {
+        tavro::PlatformLibrarySpec spec{};
+        spec.name = "clipboard.device";
+        spec.version = 53;
+        spec.idString = "clipboard 53.0 (test)";
+        spec.baseSize = sizeof(Device);
+        spec.nodeType = NT_DEVICE;
+        spec.devOpen = Open;
+        spec.beginIO = BeginIO;
+        spec.abortIO = AbortIO;
+        return tavro::MakePlatformLibrary(spec);
+    }
+};
+Bytes FakeClipboard::clip;
+std::vector<UWORD> FakeClipboard::commands;
+
+TEST_F(IffParse, TheClipboardStreamWritesAClipFromOffsetZeroAndReadsItBack) {
+    EXPECT_EQ(IIFFParse->OpenClipboard(PRIMARY_CLIP), nullptr) << "no clipboard.device yet";
+    tavro::RegisterBuiltinLibrary("clipboard.device", FakeClipboard::Create);
+
+    ClipboardHandle *clip = IIFFParse->OpenClipboard(PRIMARY_CLIP);
+    ASSERT_NE(clip, nullptr);
+    IFFHandle *iff = IIFFParse->AllocIFF();
+    handles_.push_back(iff);
+    iff->iff_Stream = ULONG(clip);
+    IIFFParse->InitIFFasClip(iff);
+    ASSERT_EQ(IIFFParse->OpenIFF(iff, IFFF_WRITE), 0);
+    WriteSample(iff);
+    IIFFParse->CloseIFF(iff);
+    EXPECT_EQ(FakeClipboard::clip, SampleBytes());
+    EXPECT_EQ(FakeClipboard::commands.back(), CMD_UPDATE) << "a written clip is made current";
+
+    FakeClipboard::commands.clear();
+    ASSERT_EQ(IIFFParse->OpenIFF(iff, IFFF_READ), 0);
+    EXPECT_EQ(Steps(iff, IFFPARSE_RAWSTEP).size(), 11u);
+    IIFFParse->CloseIFF(iff);
+    EXPECT_EQ(FakeClipboard::commands.back(), CMD_READ);
+    EXPECT_EQ(clip->cbh_Req.io_Actual, 0u) << "the read ends past the clip's end";
+    IIFFParse->CloseClipboard(clip);
 }
 
 TEST_F(IffParse, IdentifiersAreCheckedAndShown) {
