@@ -4,9 +4,6 @@
 
 namespace tavro::dos {
 
-void InstallArgsMethods(DOSIFace *) {}
-void InstallPatternMethods(DOSIFace *) {}
-void InstallPathMethods(DOSIFace *) {}
 void InstallVarMethods(DOSIFace *) {}
 void InstallNotifyMethods(DOSIFace *) {}
 void InstallProcessMethods(DOSIFace *) {}

@@ -11,7 +11,6 @@ void InstallObjectMethods(DOSIFace *) {}
 void InstallDosObjectMethods(DOSIFace *) {}
 void InstallErrorMethods(DOSIFace *) {}
 void InstallDosListMethods(DOSIFace *) {}
-void InstallDateMethods(DOSIFace *) {}
 std::string HostPathOfName(CONST_STRPTR, LONG *error) {
     if (error) *error = ERROR_NOT_IMPLEMENTED;
     return "";
