@@ -108,6 +108,8 @@ void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
 void RegisterUtilityLibrary();
 // dos.library, built into libtavro; registered at boot.
 void RegisterDosLibrary();
+// timer.device, built into libtavro; made at boot, so it is in the device list from the start.
+void RegisterTimerDevice();
 
 } // namespace tavro
 

@@ -24,6 +24,8 @@ thread_local Task *tCurrent = nullptr;      // the task this host thread is
 
 Task *Running() { return gSysBase->ThisTask; }
 
+void RunAsIdleInterrupt(std::unique_lock<std::mutex> &lk);
+
 void ReadyTask(Task *t) {
     t->tc_State = TS_READY;
     gIExec->Enqueue(&gSysBase->TaskReady, &t->tc_Node);
@@ -48,6 +50,9 @@ void HandOff(std::unique_lock<std::mutex> &lk, Task *self, bool willReturn) {
         gSysBase->IDNestCnt = -1;
         gSysBase->TDNestCnt = -1;
         gSysBase->IdleCount++;
+        // Interrupt work held off by the task that now sleeps (a Wait inside Disable)
+        // runs as soon as the processor is idle.
+        if (!gPending.empty()) RunAsIdleInterrupt(lk);
     }
     if (!willReturn) return;
     TaskPrivate *p = PrivateOf(self);

@@ -74,7 +74,7 @@ void MapTags(UtilityIFace *, TagItem *list, const TagItem *map, ULONG mapType) {
 // A cleared list of count items (every item TAG_DONE), for FreeTagItems.
 TagItem *AllocateTagItems(UtilityIFace *, ULONG count) {
     if (count == 0 || count > kMaxTagItems) return nullptr;
-    auto *h = static_cast<TagBlockHeader *>(KernelAlloc(sizeof(TagBlockHeader) + count * sizeof(TagItem),
+    auto *h = static_cast<TagBlockHeader *>(gIExec->AllocVec(sizeof(TagBlockHeader) + count * sizeof(TagItem),
                                                         MEMF_CLEAR));
     if (!h) return nullptr;
     h->magic = kTagBlockMagic;
@@ -99,7 +99,7 @@ void FreeTagItems(UtilityIFace *, TagItem *list) {
         return;
     }
     h->magic = 0;
-    KernelFree(h);
+    gIExec->FreeVec(h);
 }
 
 // Copies the original's items back over a clone made from it, restoring items a caller

@@ -22,4 +22,14 @@
 // Memory types of an address (TypeOfMem); 0 for an address the kernel did not hand out.
 #define MEMF_TYPEMASK 0x51706UL
 
+// AllocVecTagList tags. The memory is freed with FreeVec.
+#define AVT_Type (0x80000000 + 1)              // memory attributes (MEMF_*), default MEMF_PRIVATE
+#define AVT_Contiguous (0x80000000 + 2)        // physically contiguous: every block is
+#define AVT_Lock (0x80000000 + 3)              // locked in memory: nothing is paged out
+#define AVT_Alignment (0x80000000 + 4)         // a power of two; at least 16 is always given
+#define AVT_PhysicalAlignment (0x80000000 + 5) // physical and virtual addresses are the same
+#define AVT_ClearWithValue (0x80000000 + 6)    // fill byte
+#define AVT_Wait (0x80000000 + 7)              // wait for memory: failures are immediate here
+#define AVT_NoExpunge (0x80000000 + 8)         // do not flush caches to find memory
+
 #endif

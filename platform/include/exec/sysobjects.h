@@ -97,4 +97,16 @@ enum {
 
 #define ASOMUTEX_Recursive (0x80000000 + 10)
 
+// DMA entry arrays: the fragments of a transfer, as the DMA calls fill them in.
+#define ASODMAE_Size (0x80000000 + 10)       // bytes
+#define ASODMAE_NumEntries (0x80000000 + 11) // entries
+
+TAVRO_PACK_BEGIN
+struct DMAEntry {
+    APTR PhysicalAddress; // +0
+    ULONG BlockLength;    // +4
+};
+TAVRO_PACK_END
+TAVRO_LAYOUT(DMAEntry, 8);
+
 #endif

@@ -48,7 +48,20 @@ void DebugToStderr(bool on);
 // Memory checker
 unsigned long MemoryErrors();     // double frees, trampled guards, unknown frees so far
 void ResetMemoryErrors();
-long LiveAllocations();           // blocks handed out and not yet freed
+long LiveAllocations();           // blocks handed out through the kernel's interface and not yet freed
+long LiveKernelAllocations();     // the kernel's own records (tasks, libraries, interfaces ...)
+// Failure injection: after `successes` more interface allocations the next one fails,
+// once; a negative count cancels. Pending until that allocation happens.
+void FailAllocationAfter(long successes);
+bool AllocationFailurePending();
+
+// Cache operations asked of the kernel (CacheClearU, CacheClearE), oldest first.
+struct CacheOp {
+    APTR address;   // NULL for the whole cache
+    ULONG length;   // 0xFFFFFFFF for the whole cache
+    ULONG flags;    // CACRF_*
+};
+std::vector<CacheOp> TakeCacheOps(); // the operations since the last take
 
 // Alerts
 unsigned long AlertCount();

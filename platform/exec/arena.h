@@ -1,0 +1,64 @@
+#ifndef TAVRO_EXEC_ARENA_H
+#define TAVRO_EXEC_ARENA_H
+// Address-range bookkeeping for memory the kernel carves up itself: the chip arena, the
+// executable arena and the puddles of memory pools. The bookkeeping lives on the host
+// heap, so a stray write into the managed memory cannot corrupt it.
+#include <exec/types.h>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace tavro {
+
+// First-fit allocator over the byte range [base, base + size), merging neighbours on free.
+class RangeAllocator {
+public:
+    void Reset(uintptr_t base, ULONG size);
+    // An aligned range of len bytes (align a power of two); 0 when none fits.
+    uintptr_t Take(ULONG len, ULONG align);
+    void Give(uintptr_t start, ULONG len);
+    bool Contains(uintptr_t p) const { return p >= base_ && p - base_ < size_; }
+    ULONG FreeBytes() const { return freeBytes_; }
+    ULONG Largest() const;
+    ULONG Size() const { return size_; }
+    uintptr_t Base() const { return base_; }
+
+private:
+    uintptr_t base_ = 0;
+    ULONG size_ = 0;
+    ULONG freeBytes_ = 0;
+    std::map<uintptr_t, ULONG> free_; // start -> length
+};
+
+// A region mapped from the host with its own allocator. Regions that grow add chunks.
+class MappedArena {
+public:
+    // chunkSize: bytes mapped at a time; grows: whether more chunks may be added.
+    MappedArena(const char *what, ULONG chunkSize, bool grows, int protection)
+        : what_(what), chunkSize_(chunkSize), grows_(grows), protection_(protection) {}
+    uintptr_t Take(ULONG len, ULONG align);
+    void Give(uintptr_t start, ULONG len);
+    bool Contains(uintptr_t p) const;
+    ULONG Total() const;
+    ULONG FreeBytes() const;
+    ULONG Largest() const;
+    // Calls f(start, size) for every mapped chunk.
+    template <typename F> void ForEachChunk(F f) const {
+        for (const RangeAllocator &c : chunks_) f(c.Base(), c.Size());
+    }
+
+private:
+    bool AddChunk(ULONG atLeast);
+    const char *what_;
+    ULONG chunkSize_;
+    bool grows_;
+    int protection_;
+    std::vector<RangeAllocator> chunks_;
+};
+
+// Every address the kernel hands out lies below this line.
+constexpr uintptr_t kAddressLimit = 0x80000000u;
+
+} // namespace tavro
+
+#endif

@@ -1,0 +1,182 @@
+// Loading modules by name from the system tree: the sample library and the sample device.
+#include <system_fixture.h>
+#include "modules/sample.h"
+#include <exec/emulation.h>
+
+using tavro::testing::InstallModule;
+using tavro::testing::SystemTest;
+
+namespace {
+
+class Modules : public SystemTest {
+protected:
+    static void SetUpTestSuite() {
+        InstallModule(SAMPLE_LIBRARY_FILE, "Libs/sample.library");
+        InstallModule(SAMPLE_DEVICE_FILE, "Devs/sample.device");
+    }
+    static bool Loaded(const char *name, List *list) {
+        IExec->Forbid();
+        bool found = IExec->FindName(list, name) != nullptr;
+        IExec->Permit();
+        return found;
+    }
+};
+
+TEST_F(Modules, LibraryIsOpenedByNameAndCalledThroughItsInterface) {
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    Library *lib = IExec->OpenLibrary("sample.library", SAMPLE_LIBRARY_VERSION);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->lib_Version, SAMPLE_LIBRARY_VERSION);
+    EXPECT_EQ(lib->lib_Revision, 2);
+    EXPECT_STREQ(static_cast<char *>(lib->lib_IdString), "$VER: sample.library 7.2 (21.12.2026)");
+    EXPECT_EQ(lib->lib_OpenCnt, 1);
+    EXPECT_EQ(lib->lib_Flags & ~LIBF_DELEXP, LIBF_CHANGED | LIBF_SUMUSED);
+    auto *sample = reinterpret_cast<SampleIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->Data.LibBase, lib);
+    EXPECT_EQ(sample->Add(40, 2), 42u);
+    TagItem tags[] = {{TAG_USER + 1, 5}, {TAG_IGNORE, 100}, {TAG_USER + 2, 7}, {TAG_DONE, 0}};
+    EXPECT_EQ(sample->SumTagList(tags), 12u);
+    EXPECT_EQ(sample->SumTags(TAG_USER + 1, 10, TAG_USER + 2, 20, TAG_USER + 3, 3, TAG_DONE), 33u);
+    EXPECT_EQ(IExec->GetInterface(lib, "main", 2, nullptr), nullptr); // no such interface version
+    IExec->DropInterface(reinterpret_cast<Interface *>(sample));
+
+    // The same base is shared by a second opener.
+    Library *again = IExec->OpenLibrary("sample.library", 0);
+    EXPECT_EQ(again, lib);
+    EXPECT_EQ(lib->lib_OpenCnt, 2);
+    IExec->CloseLibrary(again);
+    EXPECT_TRUE(Loaded("sample.library", &SysBase->LibList));
+    IExec->CloseLibrary(lib);
+    EXPECT_FALSE(Loaded("sample.library", &SysBase->LibList)) << "the last close expunges";
+    EXPECT_NE(tavro::DebugTake().find("sample.library: expunged"), std::string::npos);
+    tavro::DebugCapture(false);
+}
+
+TEST_F(Modules, AReopenAfterTheLastCloseLoadsTheFileAgain) {
+    Library *lib = IExec->OpenLibrary("LIBS:sample.library", 0);
+    ASSERT_NE(lib, nullptr);
+    auto *sample = reinterpret_cast<SampleIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+    EXPECT_EQ(sample->InitCount(), 1u);
+    IExec->DropInterface(reinterpret_cast<Interface *>(sample));
+    IExec->CloseLibrary(lib);
+    lib = IExec->OpenLibrary("sample.library", 0);
+    ASSERT_NE(lib, nullptr);
+    sample = reinterpret_cast<SampleIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+    EXPECT_EQ(sample->InitCount(), 1u) << "a fresh copy of the file starts its data anew";
+    IExec->DropInterface(reinterpret_cast<Interface *>(sample));
+    IExec->CloseLibrary(lib);
+}
+
+TEST_F(Modules, TooHighAVersionOrAMissingModuleOpensNothing) {
+    EXPECT_EQ(IExec->OpenLibrary("sample.library", SAMPLE_LIBRARY_VERSION + 1), nullptr);
+    EXPECT_FALSE(Loaded("sample.library", &SysBase->LibList)) << "nothing is left open";
+    EXPECT_EQ(IExec->OpenLibrary("nosuch.library", 0), nullptr);
+    EXPECT_EQ(IExec->OpenLibrary("", 0), nullptr);
+    EXPECT_EQ(IExec->OpenLibrary(nullptr, 0), nullptr);
+    EXPECT_EQ(IExec->OpenLibrary("NOVOLUME:sample.library", 0), nullptr);
+}
+
+TEST_F(Modules, The68kJumpTableLeadsToTheNativeTrampolines) {
+    Library *lib = IExec->OpenLibrary("sample.library", 0);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->lib_NegSize, 5 * LIB_VECTSIZE + 2); // Open, Close, Expunge, Reserved, Add (rounded to 4)
+    Regs68k regs{};
+    regs.d[0] = 1000;
+    regs.d[1] = 234;
+    EXPECT_EQ(IExec->Call68kFunction(lib, LIB_USERDEF, &regs), 1234u);
+    EXPECT_EQ(regs.d[0], 1234u);
+    EXPECT_FALSE(IExec->IsNative(reinterpret_cast<UBYTE *>(lib) + LIB_USERDEF));
+    EXPECT_TRUE(IExec->IsNative(reinterpret_cast<APTR>(IExec->AllocVec.fn)));
+    // A 68k open through the table counts like a native one.
+    Regs68k open{};
+    EXPECT_EQ(IExec->Call68kFunction(lib, -6, &open), reinterpret_cast<ULONG>(lib));
+    EXPECT_EQ(lib->lib_OpenCnt, 2);
+    IExec->CloseLibrary(lib);
+    IExec->CloseLibrary(lib);
+}
+
+TEST_F(Modules, Real68kCodeIsRefusedClearly) {
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    static const UWORD code[] = {0x7001, 0x4E75}; // moveq #1,d0; rts
+    Regs68k regs{};
+    EXPECT_EQ(IExec->Emulate68k(const_cast<UWORD *>(code), &regs), 0u);
+    EXPECT_NE(tavro::DebugTake().find("cannot run 68k code"), std::string::npos);
+    tavro::DebugCapture(false);
+}
+
+class Devices : public Modules {
+protected:
+    void SetUp() override {
+        Modules::SetUp();
+        port_ = IExec->CreateMsgPort();
+        io_ = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port_, sizeof(IOStdReq)));
+        ASSERT_EQ(IExec->OpenDevice("sample.device", 1, reinterpret_cast<IORequest *>(io_), 0), 0);
+    }
+    void TearDown() override {
+        IExec->CloseDevice(reinterpret_cast<IORequest *>(io_));
+        IExec->DeleteIORequest(reinterpret_cast<IORequest *>(io_));
+        IExec->DeleteMsgPort(port_);
+        EXPECT_FALSE(Loaded("sample.device", &SysBase->DeviceList));
+        Modules::TearDown();
+    }
+    IORequest *req() { return reinterpret_cast<IORequest *>(io_); }
+    MsgPort *port_ = nullptr;
+    IOStdReq *io_ = nullptr;
+};
+
+TEST_F(Devices, QuickIOIsDoneInTheCallerAndNotReplied) {
+    io_->io_Command = CMD_READ;
+    io_->io_Flags = 0x80; // the device's own high bits survive
+    EXPECT_EQ(IExec->DoIO(req()), 0);
+    EXPECT_EQ(io_->io_Flags, 0x80 | IOF_QUICK);
+    EXPECT_TRUE(IsListEmpty(&port_->mp_MsgList)) << "a quick request is not replied";
+    EXPECT_EQ(IExec->CheckIO(req()), req());
+}
+
+TEST_F(Devices, QueuedRequestsAreRepliedAndWaitedFor) {
+    char text[] = "hello";
+    io_->io_Command = CMD_WRITE;
+    io_->io_Data = text;
+    io_->io_Length = 5;
+    EXPECT_EQ(IExec->DoIO(req()), 0) << "DoIO waits for a request the device queued";
+    EXPECT_EQ(io_->io_Actual, 5u);
+    EXPECT_EQ(io_->io_Flags & IOF_QUICK, 0);
+
+    IExec->SendIO(req());
+    EXPECT_EQ(IExec->CheckIO(req()), nullptr) << "still queued: the device's task has not run";
+    EXPECT_EQ(IExec->WaitIO(req()), 0);
+    EXPECT_EQ(IExec->CheckIO(req()), req());
+    EXPECT_TRUE(IsListEmpty(&port_->mp_MsgList)) << "WaitIO takes the reply off the port";
+
+    io_->io_Command = CMD_READ;
+    IExec->DoIO(req());
+    EXPECT_EQ(io_->io_Actual, 2u) << "two writes were served";
+}
+
+TEST_F(Devices, AQueuedRequestIsAbortedWithTheAbortedError) {
+    char text[] = "x";
+    io_->io_Command = CMD_WRITE;
+    io_->io_Data = text;
+    io_->io_Length = 1;
+    IExec->SendIO(req());
+    EXPECT_EQ(IExec->AbortIO(req()), 0);
+    EXPECT_EQ(IExec->WaitIO(req()), IOERR_ABORTED);
+    io_->io_Command = CMD_READ;
+    IExec->DoIO(req());
+    EXPECT_EQ(io_->io_Actual, 0u) << "the aborted request was never served";
+}
+
+TEST_F(Devices, BadUnitsAndCommandsFail) {
+    IOStdReq other{};
+    other.io_Message.mn_ReplyPort = port_;
+    EXPECT_EQ(IExec->OpenDevice("sample.device", SAMPLE_UNITS, reinterpret_cast<IORequest *>(&other), 0),
+              IOERR_OPENFAIL);
+    EXPECT_EQ(IExec->OpenDevice("nosuch.device", 0, reinterpret_cast<IORequest *>(&other), 0), IOERR_OPENFAIL);
+    io_->io_Command = 0x7777;
+    EXPECT_EQ(IExec->DoIO(req()), IOERR_NOCMD);
+}
+
+} // namespace
