@@ -135,7 +135,9 @@ TEST_F(DosArgs, TemplatesOfTheSystemReadTheirLines) {
         {kEngine, "PF\n", ERROR_KEY_NEEDS_ARG, {}},
         {kEngine, "stray\n", ERROR_TOO_MANY_ARGS, {}},
         {kClip, "greeting hello   big world  \n", 0, {"'greeting", "'hello   big world"}},
-        {kClip, "name \"one quoted value\"\n", 0, {"'name", "'one quoted value"}},
+        {kClip, "title \"one quoted value\"\n", 0, {"'title", "'one quoted value"}},
+        // The argument's own name is its keyword: the value follows it.
+        {kClip, "name \"quoted\"\n", 0, {"'quoted", "-"}},
         {kClip, "onlyname\n", 0, {"'onlyname", "-"}},
         {kEditor, "FROM S:list PUBSCREEN=Work SHOWHINTS\n", 0, {"'S:list", "'Work", "-", "T", "-"}},
         {kEditor, "S:list\n", ERROR_TOO_MANY_ARGS, {}},
@@ -150,8 +152,8 @@ TEST_F(DosArgs, TemplatesOfTheSystemReadTheirLines) {
                               {13, "T"}})},
         {kPlayer, "CD0 scsi.device two\n", ERROR_BAD_NUMBER, {}},
         {kScreens, "N=Work T=\"Work screen\" W=800 H=600 D=24 ID=1234 C0 black BEHIND CHG=3\n", 0,
-         With(Untouched(45), {{0, "'Work"}, {1, "'Work screen"}, {9, "#800"}, {10, "#600"}, {11, "#24"},
-                              {12, "#1234"}, {14, "'black"}, {39, "T"}, {44, "#3"}})},
+         With(Untouched(44), {{0, "'Work"}, {1, "'Work screen"}, {9, "#800"}, {10, "#600"}, {11, "#24"},
+                              {12, "#1234"}, {14, "'black"}, {39, "T"}, {43, "#3"}})},
         {kScreens, "N=Work W=800\n", ERROR_REQUIRED_ARG_MISSING, {}},
         {"FORCE/S", "force\n", 0, {"T"}},
         {"ITEM/A", "\n", ERROR_REQUIRED_ARG_MISSING, {}},
@@ -161,7 +163,9 @@ TEST_F(DosArgs, TemplatesOfTheSystemReadTheirLines) {
         SCOPED_TRACE(std::string(c.tmpl) + " <- " + c.line);
         Parsed got = Parse(c.tmpl, c.line, SlotCount(c.tmpl));
         EXPECT_EQ(got.error, c.error);
-        if (!c.error) EXPECT_EQ(got.slots, c.slots);
+        if (!c.error) {
+            EXPECT_EQ(got.slots, c.slots);
+        }
     }
 }
 
@@ -175,8 +179,6 @@ TEST_F(DosArgs, GeneralRulesOfTemplates) {
         {"N=NAME/K,SIZE/N", "N=\"a b\"\n", 0, {"'a b", "-"}},
         // An item that only looks like a keyword assignment is an ordinary value.
         {"A", "other=1\n", 0, {"'other=1"}},
-        // Toggles flip the caller's value; ON and OFF set it.
-        {"V/T,W/T", "V W=OFF\n", 0, {"T", "F"}},
         {"V/T", "V=maybe\n", ERROR_KEY_NEEDS_ARG, {}},
         // Escapes inside quotes.
         {"A", "\"tab*Eend*Nnext **\"\n", 0, {"'tab\x1b" "end\nnext *"}},
@@ -191,12 +193,29 @@ TEST_F(DosArgs, GeneralRulesOfTemplates) {
         SCOPED_TRACE(std::string(c.tmpl) + " <- " + c.line);
         Parsed got = Parse(c.tmpl, c.line, SlotCount(c.tmpl));
         EXPECT_EQ(got.error, c.error);
-        if (!c.error) EXPECT_EQ(got.slots, c.slots);
+        if (!c.error) {
+            EXPECT_EQ(got.slots, c.slots);
+        }
     }
     for (const char *bad : {"A,,B", "A/X", "A/", "=B", "FILES/M,COUNTS/N/M"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(Parse(bad, "\n", 3).error, ERROR_BAD_TEMPLATE);
     }
+}
+
+// A toggle flips the value the caller put in the array; ON/OFF/YES/NO set it.
+TEST_F(DosArgs, TogglesFlipTheCallersValue) {
+    std::string line = "A B=off C=Yes\n";
+    LONG array[4] = {0, DOSTRUE, 0, DOSTRUE};
+    RDArgs rda{};
+    rda.RDA_Source.CS_Buffer = reinterpret_cast<UBYTE *>(line.data());
+    rda.RDA_Source.CS_Length = LONG(line.size());
+    ASSERT_EQ(IDOS->ReadArgs("A/T,B/T,C/T,D/T", array, &rda), &rda);
+    EXPECT_EQ(array[0], DOSTRUE);
+    EXPECT_EQ(array[1], 0);
+    EXPECT_EQ(array[2], DOSTRUE);
+    EXPECT_EQ(array[3], DOSTRUE); // not named: as the caller set it
+    IDOS->FreeArgs(&rda);
 }
 
 TEST_F(DosArgs, LongTextsParseWholeAndTheSourceMovesOnByOneLine) {
