@@ -2,6 +2,7 @@
 // "main" vector is assembled from the topic installers in the slot order of
 // interfaces/dos.h; unfilled slots say which they are when called.
 #include "dos_private.h"
+#include "doslist_private.h"
 #include "../core/platform_library.h"
 #include "../exec/kernel.h"
 #include <utility>
@@ -76,6 +77,7 @@ Library *CreateDosLibrary() {
     if (!lib) return nullptr;
     dos::gDOSBase = reinterpret_cast<DosLibrary *>(lib);
     dos::gIDOS = reinterpret_cast<DOSIFace *>(MainInterfaceOf(lib));
+    dos::InitDosList();
     dos::AdoptBootProcess();
     return lib;
 }
