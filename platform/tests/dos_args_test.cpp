@@ -1,29 +1,25 @@
 // Argument templates, the item readers, numbers and dates of dos.library.
-#include <system_fixture.h>
-#include <proto/dos.h>
+#include "dos_fixture.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-using tavro::testing::SystemTest;
-
-struct DOSIFace *IDOS = nullptr;
-struct DosLibrary *DOSBase = nullptr;
-
-class DosArgs : public SystemTest {
+class DosArgs : public DosTest {
 protected:
-    // Opened once for the binary: the library lives for the whole run.
+    // The boot process's console handles get their buffers on first use and keep them
+    // for the run: the prompt test must not count them as its own.
     static void SetUpTestSuite() {
-        DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 53));
-        ASSERT_NE(DOSBase, nullptr);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
-        ASSERT_NE(IDOS, nullptr);
-    }
-    static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(&DOSBase->dl_lib);
-        IDOS = nullptr;
+        DosTest::SetUpTestSuite();
+        tavro::ConsoleCapture(true);
+        tavro::SetConsoleInput("\n");
+        char line[8];
+        IDOS->FGets(IDOS->Input(), line, sizeof line);
+        IDOS->FPuts(IDOS->Output(), " ");
+        IDOS->Flush(IDOS->Output());
+        tavro::ConsoleTake();
+        tavro::ConsoleCapture(false);
+        tavro::UseHostConsoleInput();
     }
 };
 
@@ -129,7 +125,9 @@ TEST_F(DosArgs, TemplatesOfTheSystemReadTheirLines) {
          With(Untouched(9), {{0, "#3"}, {2, "'%s items"}, {3, "#40"}, {6, "T"}, {8, "T"}})},
         {kColumns, "COL 2 DELTA=-4 ISOBJECT HIDDEN\n", 0,
          With(Untouched(9), {{0, "#2"}, {1, "#-4"}, {7, "T"}, {8, "T"}})},
-        {kColumns, "3 4\n", ERROR_TOO_MANY_ARGS, {}}, // every argument wants its keyword or is a number by place
+        // The numbers that are not keyword-only fill their places in order.
+        {kColumns, "3 4\n", 0, With(Untouched(9), {{0, "#3"}, {1, "#4"}})},
+        {kColumns, "1 2 3 4 5 6\n", ERROR_TOO_MANY_ARGS, {}},
         {kEngine, "BB RO PF=PROGDIR:prefs\n", 0, {"T", "T", "'PROGDIR:prefs", "-"}},
         {kEngine, "deeplunscan prefsfile \"RAM:my prefs\"\n", 0, {"-", "-", "'RAM:my prefs", "T"}},
         {kEngine, "PF\n", ERROR_KEY_NEEDS_ARG, {}},
@@ -263,6 +261,53 @@ TEST_F(DosArgs, ResultsGoIntoTheCallersBufferWhenItIsBigEnough) {
     array[0] = kUntouched;
     EXPECT_EQ(IDOS->ReadArgs("WORDS/M", array, &rda), nullptr);
     EXPECT_EQ(array[0], kUntouched);
+}
+
+// Without a source of its own ReadArgs reads the process's argument line and makes its
+// own context, which FreeArgs frees.
+TEST_F(DosArgs, TheProcesssArgumentLineIsTheDefaultSource) {
+    STRPTR old = IDOS->SetArgStr("RAM:a RAM:b TO RAM:c\n");
+    LONG array[2] = {0, 0};
+    RDArgs *rda = IDOS->ReadArgs("FROM/M/A,TO/K/A", array, nullptr);
+    ASSERT_NE(rda, nullptr) << IDOS->IoErr();
+    auto *from = reinterpret_cast<char **>(array[0]);
+    EXPECT_STREQ(from[0], "RAM:a");
+    EXPECT_STREQ(from[1], "RAM:b");
+    EXPECT_EQ(from[2], nullptr);
+    EXPECT_STREQ(reinterpret_cast<char *>(array[1]), "RAM:c");
+    IDOS->FreeArgs(rda);
+    IDOS->SetArgStr(old);
+}
+
+// A lone "?" shows the template on the output and reads the arguments from the input;
+// a second "?" shows the longer help first.
+TEST_F(DosArgs, AQuestionMarkPromptsWithTheTemplate) {
+    tavro::ConsoleCapture(true);
+    tavro::SetConsoleInput("?\nRAM:x 7\n");
+    std::string line = "COPY ?\n";
+    LONG array[3] = {0, 0, 0};
+    RDArgs rda{};
+    rda.RDA_Source.CS_Buffer = reinterpret_cast<UBYTE *>(line.data());
+    rda.RDA_Source.CS_Length = LONG(line.size());
+    rda.RDA_ExtHelp = reinterpret_cast<UBYTE *>(const_cast<char *>("Copies files."));
+    ASSERT_EQ(IDOS->ReadArgs("MODE,FILE/A,COUNT/N", array, &rda), &rda) << IDOS->IoErr();
+    EXPECT_EQ(tavro::ConsoleTake(), "MODE,FILE/A,COUNT/N: Copies files.\nMODE,FILE/A,COUNT/N: ");
+    EXPECT_STREQ(reinterpret_cast<char *>(array[0]), "COPY");
+    EXPECT_STREQ(reinterpret_cast<char *>(array[1]), "RAM:x");
+    EXPECT_EQ(*reinterpret_cast<LONG *>(array[2]), 7);
+    IDOS->FreeArgs(&rda);
+    // With prompting switched off the "?" is an ordinary item.
+    rda = RDArgs{};
+    line = "?\n";
+    rda.RDA_Source.CS_Buffer = reinterpret_cast<UBYTE *>(line.data());
+    rda.RDA_Source.CS_Length = LONG(line.size());
+    rda.RDA_Flags = RDAF_NOPROMPT;
+    ASSERT_EQ(IDOS->ReadArgs("WHAT", array, &rda), &rda);
+    EXPECT_STREQ(reinterpret_cast<char *>(array[0]), "?");
+    IDOS->FreeArgs(&rda);
+    EXPECT_EQ(tavro::ConsoleTake(), "");
+    tavro::ConsoleCapture(false);
+    tavro::UseHostConsoleInput();
 }
 
 TEST_F(DosArgs, FindArgNamesTheSlotOfAKeyword) {
