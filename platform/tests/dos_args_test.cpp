@@ -1,5 +1,6 @@
 // Argument templates, the item readers, numbers and dates of dos.library.
 #include "dos_fixture.h"
+#include "../dos/args.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -308,6 +309,24 @@ TEST_F(DosArgs, AQuestionMarkPromptsWithTheTemplate) {
     EXPECT_EQ(tavro::ConsoleTake(), "");
     tavro::ConsoleCapture(false);
     tavro::UseHostConsoleInput();
+}
+
+// Tool types read as keywords of the template; switched-off ones and strangers are
+// passed over, values keep their blanks and quotes.
+TEST_F(DosArgs, ToolTypesReadAsKeywords) {
+    const char *const toolTypes[] = {"SLX=120", "WP=MOUSE \"here\" *", "(APPICON)", "UNKNOWN=1", "NWW", "", nullptr};
+    LONG array[26];
+    for (LONG &a : array) a = kUntouched;
+    RDArgs *rda = tavro::dos::ReadToolTypeArgs(kInfo, array, toolTypes);
+    ASSERT_NE(rda, nullptr) << IDOS->IoErr();
+    EXPECT_EQ(*reinterpret_cast<LONG *>(array[4]), 120);
+    EXPECT_STREQ(reinterpret_cast<char *>(array[6]), "MOUSE \"here\" *");
+    EXPECT_EQ(array[21], kUntouched);
+    EXPECT_EQ(array[25], DOSTRUE);
+    IDOS->FreeArgs(rda);
+    const char *const bad[] = {"SLX=many", nullptr};
+    EXPECT_EQ(tavro::dos::ReadToolTypeArgs(kInfo, array, bad), nullptr);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_BAD_NUMBER);
 }
 
 TEST_F(DosArgs, FindArgNamesTheSlotOfAKeyword) {

@@ -178,8 +178,12 @@ TEST_F(DosPatterns, MatchFirstScansFoldersInNameOrder) {
     EXPECT_EQ(scan(P("drivers/#?"), true),
               (std::vector<std::string>{P("drivers/A.library"), P("drivers/b.library"), P("drivers/c.device"),
                                         P("drivers/sub"), P("drivers/sub/d.library"), P("drivers/sub (left)")}));
-    // Without wildcards the one object is found, or the scan says it is not there.
+    // Without wildcards the one object is found, or the scan says it is not there; a
+    // quoted wildcard character is a plain one.
     EXPECT_EQ(scan(P("top.library"), false), (std::vector<std::string>{P("top.library")}));
+    HostWrite(H("odd#name"), "x");
+    EXPECT_EQ(scan(P("odd'#name"), false), (std::vector<std::string>{P("odd#name")}));
+    EXPECT_EQ(scan(P("odd'##?"), false), (std::vector<std::string>{P("odd#name")}));
     std::vector<char> mem(sizeof(AnchorPath), 0);
     auto *ap = reinterpret_cast<AnchorPath *>(mem.data());
     EXPECT_EQ(IDOS->MatchFirst(P("none.library").c_str(), ap), ERROR_OBJECT_NOT_FOUND);
