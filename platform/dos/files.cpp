@@ -178,7 +178,7 @@ LONG LogicalPosition(FileRec *f) {
     return LONG(host - (f->fh.fh_End - f->fh.fh_Pos) - (f->pushback >= 0 ? 1 : 0));
 }
 
-// The window specification after "CON:" or "RAW:".
+// The window description after "CON:" or "RAW:".
 bool StandInHandler(CONST_STRPTR name, FileKind &kind) {
     std::string text(name);
     if (text == "*") {
