@@ -29,6 +29,7 @@ extern std::map<DosList *, EntryInfo> gEntryInfo;
 extern std::map<std::string, VolumeOptions> gVolumeOptions; // by upper-case name
 
 bool SameName(const std::string &a, const std::string &b);
+std::string UpperName(const std::string &name);
 DosList *NewEntry(CONST_STRPTR name, LONG type);
 void DisposeEntry(DosList *dl);
 void LinkEntry(DosList *dl);
@@ -39,6 +40,8 @@ EntryInfo *InfoOf(DosList *dl);
 bool BindLateAssign(DosList *dl, LONG *error);
 void MirrorAssign(DosList *dl);
 void ForgetMirror(const std::string &name);
+// Assigns whose directory moved (a rename) point the tree's volumes at its new place.
+void RefreshMirrors();
 // The list's lock, the stand-in console devices and the system tree's volumes.
 void InitDosList();
 void InstallAssignMethods(DOSIFace *);

@@ -178,7 +178,8 @@ LONG LogicalPosition(FileRec *f) {
     return LONG(host - (f->fh.fh_End - f->fh.fh_Pos) - (f->pushback >= 0 ? 1 : 0));
 }
 
-// The window specification after "CON:" or "RAW:".
+// Names the stand-in handlers serve ("*", NIL:, CONSOLE:, CON:, RAW:); a console window's
+// description (what follows "CON:") is recorded.
 bool StandInHandler(CONST_STRPTR name, FileKind &kind) {
     std::string text(name);
     if (text == "*") {
@@ -594,7 +595,13 @@ BPTR BptrOfFile(FileRec *file) { return MKBADDR(&file->fh); }
 
 BPTR OpenStandIn(FileKind kind) {
     FileRec *f = NewFileRec(kind);
-    return f ? BptrOfFile(f) : Fail(ERROR_NO_FREE_STORE);
+    if (!f) return Fail(ERROR_NO_FREE_STORE);
+    // Console handles live long (a process keeps them); their buffer comes with them.
+    if (kind == kConsoleFile && !EnsureBuffer(f)) {
+        DeleteFileRec(f);
+        return Fail(ERROR_NO_FREE_STORE);
+    }
+    return BptrOfFile(f);
 }
 
 void InstallFileMethods(DOSIFace *i) {

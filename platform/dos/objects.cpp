@@ -92,6 +92,7 @@ LONG Rename(DOSIFace *, CONST_STRPTR oldName, CONST_STRPTR newName) {
     RemoveMeta(from.place.DirHost(), from.place.Name());
     WriteMeta(to.place.DirHost(), to.place.Name(), meta);
     MovePlaces(from.place, to.place);
+    RefreshMirrors();
     ObjectChanged(from.place.host);
     ObjectChanged(to.place.host);
     return DOSTRUE;
@@ -304,7 +305,13 @@ LONG Relabel(DOSIFace *, CONST_STRPTR volume, CONST_STRPTR newName) {
     if (info.port) info.port->mp_Node.ln_Name = reinterpret_cast<char *>(text + 1);
     for (auto &e : gEntryInfo)
         if (SameName(e.second.diskVolume, old)) e.second.diskVolume = fresh;
-    // The tree's volumes follow the new name.
+    // The tree's volumes follow the new name, which stays a volume.
+    VolumeOptions options;
+    if (auto it = gVolumeOptions.find(UpperName(old)); it != gVolumeOptions.end()) {
+        options = it->second;
+        gVolumeOptions.erase(it);
+    }
+    gVolumeOptions[UpperName(fresh)] = options;
     if (!info.synced.empty()) {
         SetVolume(old, "");
         SetVolume(fresh, info.hostRoot);

@@ -111,6 +111,8 @@ std::string EntryName(const DosList *dl) {
     return std::string(BSTR_TEXT(dl->dol_Name), BSTR_LENGTH(dl->dol_Name));
 }
 
+std::string UpperName(const std::string &name) { return Upper(name); }
+
 bool SameName(const std::string &a, const std::string &b) {
     return a.size() == b.size() && Latin1Compare(a.c_str(), b.c_str(), LONG(a.size())) == 0;
 }
@@ -241,8 +243,10 @@ void SyncVolumes() {
     std::vector<VolumeMapping> volumes, assigns;
     for (const auto &m : all) {
         if (SameName(m.name, "PROGDIR") || SameName(m.name, "APPDIR")) continue; // per process
+        // A volume a host call made stays a volume wherever its folder is.
         bool inside = false;
         for (const auto &o : all) {
+            if (gVolumeOptions.count(Upper(m.name))) break;
             if (&o == &m || SameName(o.name, "PROGDIR") || SameName(o.name, "APPDIR")) continue;
             if (Inside(m.hostPath, o.hostPath) || (m.hostPath == o.hostPath && Upper(o.name) < Upper(m.name))) {
                 inside = true;
@@ -273,6 +277,13 @@ void SyncVolumes() {
                 continue;
             }
             EntryInfo &info = gEntryInfo[dl];
+            if (!info.synced.empty() && (dl->dol_Type == DLT_VOLUME) != (pass == 0)) {
+                // The name changed kind (a volume became an assign or the other way).
+                UnlinkEntry(dl);
+                DisposeEntry(dl);
+                AddSyncedEntry(m, pass == 0);
+                continue;
+            }
             if (info.synced == m.hostPath) continue;
             info.synced = m.hostPath;
             if (dl->dol_Type == DLT_VOLUME) {
@@ -293,6 +304,20 @@ void MirrorAssign(DosList *dl) {
     info.synced = host;
     SetVolume(EntryName(dl), host);
     gSeenGeneration = VolumesGeneration();
+}
+
+void RefreshMirrors() {
+    bool changed = false;
+    for (auto &e : gEntryInfo) {
+        DosList *dl = e.first;
+        if (e.second.synced.empty() || dl->dol_Type != DLT_DIRECTORY || !dl->dol_Lock) continue;
+        const std::string &host = PlaceOf(LockOf(dl->dol_Lock)).host;
+        if (host == e.second.synced) continue;
+        e.second.synced = host;
+        SetVolume(EntryName(dl), host);
+        changed = true;
+    }
+    if (changed) gSeenGeneration = VolumesGeneration();
 }
 
 void ForgetMirror(const std::string &name) {

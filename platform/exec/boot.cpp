@@ -129,6 +129,9 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterUtilityLibrary();
     RegisterDosLibrary();
     RegisterTimerDevice();
+    RegisterNVRAMResource();
+    RegisterNewlibLibrary();
+    RegisterGraphicsLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

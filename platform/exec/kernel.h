@@ -110,6 +110,10 @@ void RegisterUtilityLibrary();
 void RegisterDosLibrary();
 // timer.device, built into libtavro; made at boot, so it is in the device list from the start.
 void RegisterTimerDevice();
+void RegisterNVRAMResource();
+void RegisterNewlibLibrary();
+// graphics.library, built into libtavro; registered at boot.
+void RegisterGraphicsLibrary();
 
 } // namespace tavro
 
