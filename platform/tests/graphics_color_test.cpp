@@ -1,15 +1,23 @@
 // Colour maps and pen sharing.
-#include "graphics_fixture.h"
+#include "graphics_harness.h"
 #include <vector>
-
-struct GfxIFace *IGraphics = nullptr;
-struct GfxBase *GfxBase = nullptr;
-
-using tavro::testing::ReplacedMethod;
 
 namespace {
 
-class Colors : public tavro::testing::GraphicsTest {};
+// Replaces one slot of the graphics interface for the life of the object.
+class ReplacedMethod {
+public:
+    ReplacedMethod(LONG offset, APTR fn) : offset_(offset) {
+        old_ = IExec->SetMethod(reinterpret_cast<Interface *>(IGraphics), offset, fn);
+    }
+    ~ReplacedMethod() { IExec->SetMethod(reinterpret_cast<Interface *>(IGraphics), offset_, old_); }
+
+private:
+    LONG offset_;
+    APTR old_;
+};
+
+class Colors : public Graphics {};
 
 ULONG Gun(UBYTE v) { return ULONG(v) * 0x01010101u; }
 

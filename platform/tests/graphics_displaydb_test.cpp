@@ -1,17 +1,14 @@
 // The display database: built-in modes, query records, nodes added the way a board adds
 // its modes, and monitors by name.
-#include "graphics_fixture.h"
+#include "graphics_harness.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-struct GfxIFace *IGraphics = nullptr;
-struct GfxBase *GfxBase = nullptr;
-
 namespace {
 
-class DisplayDB : public tavro::testing::GraphicsTest {};
+class DisplayDB : public Graphics {};
 
 std::vector<ULONG> AllIds() {
     std::vector<ULONG> ids;

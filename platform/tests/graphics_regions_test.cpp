@@ -1,14 +1,11 @@
 // Regions: rectangle lists kept disjoint and in reading order through every operation.
-#include "graphics_fixture.h"
+#include "graphics_harness.h"
 #include <cstdint>
 #include <vector>
 
-struct GfxIFace *IGraphics = nullptr;
-struct GfxBase *GfxBase = nullptr;
-
 namespace {
 
-class Regions : public tavro::testing::GraphicsTest {};
+class Regions : public Graphics {};
 
 struct R {
     int x0, y0, x1, y1;

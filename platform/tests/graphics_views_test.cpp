@@ -1,14 +1,11 @@
 // Views and viewports, display-list records, extra records, sprites and animation lists.
-#include "graphics_fixture.h"
+#include "graphics_harness.h"
 #include <string>
 #include <vector>
 
-struct GfxIFace *IGraphics = nullptr;
-struct GfxBase *GfxBase = nullptr;
-
 namespace {
 
-class Views : public tavro::testing::GraphicsTest {};
+class Views : public Graphics {};
 
 std::string gHookCalls;
 ULONG RecordingHook(Hook *hook, APTR object, APTR) {
