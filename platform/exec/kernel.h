@@ -110,6 +110,8 @@ void RegisterUtilityLibrary();
 void RegisterTimerDevice();
 // graphics.library, built into libtavro; registered at boot.
 void RegisterGraphicsLibrary();
+// diskfont.library, built into libtavro; registered at boot.
+void RegisterDiskfontLibrary();
 
 } // namespace tavro
 

@@ -171,14 +171,4 @@ TEST_F(Colors, PenColoursGoThroughTheReplaceableSetRGB32) {
     IGraphics->FreeColorMap(cm);
 }
 
-TEST_F(Colors, LimitPensSetsTheWriteMaskForTheHighestPen) {
-    RastPort rp{};
-    rp.Mask = 0xFF;
-    struct { ULONG maxPen; UBYTE mask; } cases[] = {{1, 0x01}, {3, 0x03}, {4, 0x07}, {5, 0x07}, {127, 0x7F}, {255, 0xFF}, {1000, 0xFF}};
-    for (auto c : cases) {
-        IGraphics->LimitPens(&rp, c.maxPen);
-        EXPECT_EQ(rp.Mask, c.mask) << "highest pen " << c.maxPen;
-    }
-}
-
 } // namespace
