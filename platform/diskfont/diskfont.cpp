@@ -78,8 +78,8 @@ TextFont *OpenDiskFont(DiskfontIFace *, const TextAttr *ta) {
         } else if (const gfx::FontFace *face = NearestFace(family, ta->ta_YSize);
                    face && (!inMemory || HeightCost(face->height, ta->ta_YSize) < HeightCost(inMemory->tf_YSize, ta->ta_YSize))) {
             if (TextFont *loaded = gfx::BuildFont(*face, BaseName(ta->ta_Name), gfx::FontOrigin::Disk)) {
-                gGfx->AddFont(loaded);
                 loaded->tf_Accessors = 1;
+                gGfx->AddFont(loaded);
                 if (inMemory) gGfx->CloseFont(inMemory);
                 result = loaded;
             }

@@ -75,13 +75,10 @@ TextFont *OpenFont(GfxIFace *, const TextAttr *ta) {
 
 void CloseFont(GfxIFace *, TextFont *tf) {
     if (!tf) return;
-    bool release = false;
-    {
-        FontListLock lock;
-        if (tf->tf_Accessors) tf->tf_Accessors--;
-        release = !tf->tf_Accessors && IsBuiltFont(tf, FontOrigin::Disk);
-    }
-    if (!release) return;
+    FontListLock lock;
+    if (tf->tf_Accessors) tf->tf_Accessors--;
+    // The list stays locked, so nobody opens the font between its last close and its end.
+    if (tf->tf_Accessors || !IsBuiltFont(tf, FontOrigin::Disk)) return;
     Gfx()->RemFont(tf);
     FreeBuiltFont(tf);
 }

@@ -386,6 +386,26 @@ TEST_F(TextTest, DiskFontsLoadOnDemandAndGoWithTheirLastUser) {
     IGraphics->CloseFont(small);
 }
 
+TEST_F(TextTest, FontsLeaveAndRejoinTheList) {
+    TextAttr ta{const_cast<STRPTR>("sans.font"), 8, 0, 0};
+    TextFont *sans = IDiskfont->OpenDiskFont(&ta);
+    ASSERT_NE(sans, nullptr);
+    IGraphics->RemFont(sans);
+    EXPECT_TRUE(sans->tf_Flags & FPF_REMOVED);
+    EXPECT_EQ(IGraphics->OpenFont(&ta), nullptr) << "off the list";
+    IGraphics->AddFont(sans);
+    IGraphics->AddFont(sans); // a font is on the list once
+    EXPECT_FALSE(sans->tf_Flags & FPF_REMOVED);
+    EXPECT_EQ(IGraphics->OpenFont(&ta), sans);
+    int listed = 0;
+    for (Node *n = GfxBase->TextFonts.lh_Head; n->ln_Succ; n = n->ln_Succ) listed += n == &sans->tf_Message.mn_Node;
+    EXPECT_EQ(listed, 1);
+    // Removed while in use, it is still freed by its last close.
+    IGraphics->RemFont(sans);
+    IGraphics->CloseFont(sans);
+    IGraphics->CloseFont(sans);
+}
+
 TEST_F(TextTest, DiskFontsInMemoryAndMissingOnes) {
     // The system font is in memory: no file is read for it.
     TextAttr garnet{const_cast<STRPTR>("garnet.font"), 8, 0, 0};
