@@ -108,6 +108,10 @@ void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
 void RegisterUtilityLibrary();
 // timer.device, built into libtavro; made at boot, so it is in the device list from the start.
 void RegisterTimerDevice();
+// expansion.library (machine query and the PCI bus), built into libtavro; registered at boot.
+void RegisterExpansionLibrary();
+// The kernel base's "mmu" and "debug" interfaces; added at boot, after its "main" one.
+void InstallMMUAndDebugInterfaces();
 
 } // namespace tavro
 
