@@ -127,7 +127,11 @@ ExecIFace *Boot(const BootOptions &options) {
     InstallSysObjectMethods(iface);
     InstallFormatMethods(iface);
     RegisterUtilityLibrary();
+    RegisterDosLibrary();
     RegisterTimerDevice();
+    RegisterNVRAMResource();
+    RegisterNewlibLibrary();
+    RegisterGraphicsLibrary();
     RegisterExpansionLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));

@@ -106,8 +106,14 @@ void ExpungeLibrary(struct Library *lib);
 void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
 // utility.library, built into libtavro; registered at boot.
 void RegisterUtilityLibrary();
+// dos.library, built into libtavro; registered at boot.
+void RegisterDosLibrary();
 // timer.device, built into libtavro; made at boot, so it is in the device list from the start.
 void RegisterTimerDevice();
+void RegisterNVRAMResource();
+void RegisterNewlibLibrary();
+// graphics.library, built into libtavro; registered at boot.
+void RegisterGraphicsLibrary();
 // expansion.library (machine query and the PCI bus), built into libtavro; registered at boot.
 void RegisterExpansionLibrary();
 // The kernel base's "mmu" and "debug" interfaces; added at boot, after its "main" one.

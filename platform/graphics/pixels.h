@@ -1,0 +1,51 @@
+#ifndef TAVRO_GRAPHICS_PIXELS_H
+#define TAVRO_GRAPHICS_PIXELS_H
+// Pixel access on the library's bitmaps: planar pens (with constant and interleaved
+// planes) and the direct-colour formats. Everything the drawing calls write goes
+// through these, so the kinds of bitmap are handled in one place.
+#include <interfaces/graphics.h>
+
+namespace tavro::gfx {
+
+struct FormatInfo {
+    UBYTE bytes;      // bytes per pixel (0: not a direct-colour format)
+    UBYTE depth;      // colour depth reported for it
+    UBYTE alphaShift; // where the alpha byte sits (0xFF: none)
+};
+const FormatInfo &FormatOf(ULONG pixfmt);
+
+inline bool IsDirect(const BitMap *bm) { return bm && (bm->pad & BMPAD_DIRECT_MASK) == BMPAD_DIRECT; }
+inline ULONG DirectFormat(const BitMap *bm) { return bm->pad & 0x0F; }
+inline bool IsConstPlane(PLANEPTR p) { return p == BITMAP_PLANE_ZERO || p == BITMAP_PLANE_ONES; }
+
+// Planar bitmaps whose planes share rows (flagged, or laid out that way by their maker).
+bool LooksInterleaved(const BitMap *bm);
+// Bytes per row of one plane.
+ULONG PlaneRowBytes(const BitMap *bm);
+// Width in pixels and rows of a bitmap.
+LONG WidthOf(const BitMap *bm);
+LONG RowsOf(const BitMap *bm);
+
+// The colour (0xAARRGGBB) a pen stands for on a direct-colour bitmap: its pen table
+// (Planes[7], 256 entries) or, without one, the built-in default colours.
+ULONG PenColor(const BitMap *bm, ULONG pen);
+// Planar pen access; x, y must lie inside the bitmap.
+ULONG ReadPen(const BitMap *bm, LONG x, LONG y);
+// Writes pen into the planes of mask (constant planes stay as they are).
+void WritePen(BitMap *bm, LONG x, LONG y, ULONG pen, ULONG mask);
+// Inverts the planes of mask.
+void InvertPen(BitMap *bm, LONG x, LONG y, ULONG mask);
+// Direct-colour access: raw pixel values and colours 0xAARRGGBB.
+ULONG ReadRaw(const BitMap *bm, LONG x, LONG y);
+void WriteRaw(BitMap *bm, LONG x, LONG y, ULONG raw);
+ULONG RawToColor(ULONG pixfmt, ULONG raw);
+ULONG ColorToRaw(ULONG pixfmt, ULONG argb);
+ULONG ReadColor(const BitMap *bm, LONG x, LONG y);
+void WriteColor(BitMap *bm, LONG x, LONG y, ULONG argb);
+
+// The library's pixel value at (x, y): a pen on planar bitmaps, the raw value on direct ones.
+ULONG ReadValue(const BitMap *bm, LONG x, LONG y);
+
+} // namespace tavro::gfx
+
+#endif

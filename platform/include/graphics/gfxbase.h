@@ -1,0 +1,95 @@
+#ifndef GRAPHICS_GFXBASE_H
+#define GRAPHICS_GFXBASE_H
+// The graphics library's base. Other modules read and write the fields at these offsets,
+// so the layout is fixed; the gaps belong to the library.
+#include <exec/libraries.h>
+#include <exec/interrupts.h>
+#include <exec/lists.h>
+#include <exec/semaphores.h>
+
+struct View;
+struct TextFont;
+struct SimpleSprite;
+struct MonitorSpec;
+struct DisplayInfoNode;
+
+TAVRO_PACK_BEGIN
+struct GfxBase {
+    struct Library LibNode;        // +0
+    struct View *ActiView;         // +34  the view on display
+    UBYTE reserved1[36];           // +38
+    struct Interrupt vbsrv;        // +74  the library's vertical-blank server
+    UBYTE reserved2[44];           // +96
+    struct List TextFonts;         // +140 fonts in memory
+    struct TextFont *DefaultFont;  // +154 the system font
+    UWORD Modes;                   // +158 mode word of the active view
+    BYTE VBlank;                   // +160 set by each vertical blank
+    UBYTE reserved3[31];           // +161
+    struct List TOF_WaitQ;         // +192 tasks waiting for the top of the frame
+    UWORD DisplayFlags;            // +206
+    struct SimpleSprite **SimpleSprites; // +208 table of the simple sprites in use
+    UBYTE reserved4[24];           // +212
+    UBYTE ChipRevBits0;            // +236 GFXF_* chip revision bits
+    UBYTE MemType;                 // +237
+    UBYTE reserved5[4];            // +238
+    UWORD monitor_id;              // +242 default monitor number
+    UBYTE reserved6[106];          // +244
+    UWORD current_tot_rows;        // +350
+    UWORD current_tot_cclks;       // +352
+    UBYTE reserved7[26];           // +354
+    struct MonitorSpec *current_monitor; // +380
+    struct List MonitorList;       // +384
+    struct MonitorSpec *default_monitor; // +398
+    struct SignalSemaphore *MonitorListSemaphore; // +402
+    struct DisplayInfoNode *DisplayInfoDataBase;  // +406 root of the display database
+    UWORD reserved8;               // +410
+    struct SignalSemaphore *ActiViewCprSemaphore; // +412 guards the active view and its lists
+    UBYTE reserved9[28];           // +416
+    WORD SpriteWidth;              // +444
+    UBYTE reserved10[6];           // +446
+    UBYTE SpriteFlags;             // +452 bit 0: sprite moves are held
+    UBYTE reserved11[30];          // +453
+    UBYTE DisplayBits;             // +483
+    UBYTE reserved12[14];          // +484
+    UWORD GfxFlags;                // +498
+    ULONG VBCounter;               // +500 vertical blanks so far
+    UBYTE reserved13[56];          // +504
+    ULONG AlphaFonts;              // +560 non-zero: alpha fonts are drawn as coverage
+    // Library-private state follows.
+    struct SignalSemaphore MonitorListLock;  // +564
+    struct SignalSemaphore ActiViewCprLock;  // +610
+    struct SignalSemaphore TextFontsLock;    // +656
+    APTR Private[8];                         // +702
+};
+TAVRO_PACK_END
+TAVRO_LAYOUT(GfxBase, 734);
+TAVRO_OFFSET(GfxBase, ActiView, 34);
+TAVRO_OFFSET(GfxBase, vbsrv, 74);
+TAVRO_OFFSET(GfxBase, TextFonts, 140);
+TAVRO_OFFSET(GfxBase, DefaultFont, 154);
+TAVRO_OFFSET(GfxBase, Modes, 158);
+TAVRO_OFFSET(GfxBase, TOF_WaitQ, 192);
+TAVRO_OFFSET(GfxBase, SimpleSprites, 208);
+TAVRO_OFFSET(GfxBase, ChipRevBits0, 236);
+TAVRO_OFFSET(GfxBase, MemType, 237);
+TAVRO_OFFSET(GfxBase, monitor_id, 242);
+TAVRO_OFFSET(GfxBase, current_tot_rows, 350);
+TAVRO_OFFSET(GfxBase, current_monitor, 380);
+TAVRO_OFFSET(GfxBase, MonitorList, 384);
+TAVRO_OFFSET(GfxBase, DisplayInfoDataBase, 406);
+TAVRO_OFFSET(GfxBase, ActiViewCprSemaphore, 412);
+TAVRO_OFFSET(GfxBase, SpriteWidth, 444);
+TAVRO_OFFSET(GfxBase, SpriteFlags, 452);
+TAVRO_OFFSET(GfxBase, DisplayBits, 483);
+TAVRO_OFFSET(GfxBase, GfxFlags, 498);
+TAVRO_OFFSET(GfxBase, VBCounter, 500);
+TAVRO_OFFSET(GfxBase, AlphaFonts, 560);
+
+// ChipRevBits0: which display chip generation SetChipRevision selected
+#define GFXF_CHIPREV_1 0x01
+#define GFXF_CHIPREV_2 0x02
+#define GFXF_CHIPREV_4 0x04
+#define GFXF_CHIPREV_8 0x08
+#define SETCHIPREV_BEST 0xFFFFFFFF
+
+#endif
