@@ -190,7 +190,7 @@ private:
 };
 
 // Puts a function on the bus (model may be NULL: configuration space only). NULL when the
-// address is taken or the spec is not valid; the reason is in the model log.
+// address is taken or the FunctionSpec is not valid; the reason is in the model log.
 PciFunction *AddPciFunction(const FunctionSpec &spec, Model *model);
 // Takes it off the bus. Handles drivers still hold stay valid but reach nothing.
 void RemovePciFunction(PciFunction *fn);
