@@ -110,6 +110,8 @@ void RegisterUtilityLibrary();
 void RegisterTimerDevice();
 // graphics.library, built into libtavro; registered at boot.
 void RegisterGraphicsLibrary();
+// layers.library, built into libtavro; registered at boot.
+void RegisterLayersLibrary();
 
 } // namespace tavro
 

@@ -1,0 +1,35 @@
+// Super bitmaps and swapping a clip rect's backing store with the screen.
+#include "superbitmap.h"
+#include "layers_internal.h"
+
+namespace tavro::layers {
+
+void SyncSBitMap(GfxIFace *, Layer *l) {
+    if (!l || !IsSuper(l)) return;
+    Self()->LockLayer(0, l);
+    VisibleToSuper(l, OwnList(l), OriginX(l), OriginY(l));
+    Self()->UnlockLayer(l);
+}
+
+void CopySBitMap(GfxIFace *, Layer *l) {
+    if (!l || !IsSuper(l)) return;
+    Self()->LockLayer(0, l);
+    SuperToVisible(l, OwnList(l), OriginX(l), OriginY(l));
+    Self()->UnlockLayer(l);
+}
+
+// Exchanges the pixels of cr's bounds on the rastport's bitmap with cr's bitmap (holding the
+// part within a 16-pixel word, as backing store does), in place: three exclusive-or blits.
+void SwapClipRectBits(LayersIFace *, RastPort *rp, ClipRect *cr) {
+    if (!rp || !rp->BitMap || !cr || !cr->BitMap || cr->BitMap == rp->BitMap || IsEmpty(cr->bounds)) return;
+    const LONG bx = (cr->bounds.MinX & 15) + cr->BackX, by = cr->BackY;
+    const LONG w = cr->bounds.MaxX - cr->bounds.MinX + 1, h = cr->bounds.MaxY - cr->bounds.MinY + 1;
+    constexpr UBYTE kXor = ABNC | ANBC;
+    BitMap *screen = rp->BitMap, *store = cr->BitMap;
+    GfxIFace *g = Gfx();
+    g->BltBitMap(store, WORD(bx), WORD(by), screen, cr->bounds.MinX, cr->bounds.MinY, WORD(w), WORD(h), kXor, 0xFF, nullptr);
+    g->BltBitMap(screen, cr->bounds.MinX, cr->bounds.MinY, store, WORD(bx), WORD(by), WORD(w), WORD(h), kXor, 0xFF, nullptr);
+    g->BltBitMap(store, WORD(bx), WORD(by), screen, cr->bounds.MinX, cr->bounds.MinY, WORD(w), WORD(h), kXor, 0xFF, nullptr);
+}
+
+} // namespace tavro::layers
