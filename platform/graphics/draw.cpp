@@ -1,8 +1,221 @@
-// Lines, pixels and rectangles through a rastport.
+// Lines, pixels, pattern and template fills, rectangles, erasing and scrolling through a
+// rastport. Fills reduce to BlitPattern and scrolls to ClipBlit and FillRastRect, called
+// through the library's vector.
 #include "graphics_private.h"
+#include "pieces.h"
+#include "paint.h"
+#include <cstdlib>
+#include <cstring>
 
 namespace tavro::gfx {
+namespace {
 
-void InstallDrawMethods(GfxIFace *) {}
+// The area pattern bit of a rastport pixel: the pattern follows rastport coordinates.
+inline bool PatternBit(const RastPort *rp, LONG x, LONG y) {
+    if (!rp->AreaPtrn) return true;
+    const LONG rows = 1L << rp->AreaPtSz;
+    return (rp->AreaPtrn[y & (rows - 1)] >> (15 - (x & 15))) & 1;
+}
+
+// A multicolour area pattern gives each pixel a pen from one pattern row per plane.
+inline ULONG MultiColorPen(const RastPort *rp, LONG x, LONG y, int depth) {
+    const LONG rows = 1L << -rp->AreaPtSz;
+    ULONG pen = 0;
+    for (int p = 0; p < depth; p++)
+        if ((rp->AreaPtrn[p * rows + (y & (rows - 1))] >> (15 - (x & 15))) & 1) pen |= 1u << p;
+    return pen;
+}
+
+inline bool MaskBit(const UBYTE *mask, LONG bpr, LONG x, LONG y) {
+    return (mask[y * bpr + (x >> 3)] >> (7 - (x & 7))) & 1;
+}
+
+void BlitPattern(GfxIFace *, RastPort *rp, const UBYTE *mask, WORD x0, WORD y0, WORD x1, WORD y1, WORD maskBpr) {
+    if (!rp || x1 < x0 || y1 < y0) return;
+    LayerHold hold(rp);
+    const Painter painter(rp);
+    const bool multi = rp->AreaPtrn && rp->AreaPtSz < 0;
+    ForEachPiece(rp, Box{x0, y0, x1, y1}, [&](const Piece &p) {
+        for (LONG y = p.area.y0; y <= p.area.y1; y++)
+            for (LONG x = p.area.x0; x <= p.area.x1; x++) {
+                if (mask && !MaskBit(mask, maskBpr, x - x0, y - y0)) continue;
+                if (multi) {
+                    ULONG pen = MultiColorPen(rp, x, y, IsDirect(p.bitmap) ? 8 : p.bitmap->Depth);
+                    if (IsDirect(p.bitmap)) WriteColor(p.bitmap, x + p.dx, y + p.dy, PenColor(p.bitmap, pen));
+                    else WritePen(p.bitmap, x + p.dx, y + p.dy, pen, rp->Mask);
+                    continue;
+                }
+                painter.Paint(p.bitmap, x + p.dx, y + p.dy, PatternBit(rp, x, y));
+            }
+    });
+}
+
+void FillRastRect(GfxIFace *, RastPort *rp, WORD x0, WORD y0, WORD x1, WORD y1) {
+    Gfx()->BlitPattern(rp, nullptr, x0, y0, x1, y1, 0);
+}
+
+// The whole bitmap (through the layer, its layer coordinates) in one pen, solidly.
+void FillRaster(GfxIFace *, RastPort *rp, ULONG pen) {
+    if (!rp || !rp->BitMap) return;
+    RastPort copy = *rp;
+    copy.AreaPtrn = nullptr;
+    Gfx()->SetPensAndMode(&copy, pen, UBYTE(copy.BgPen), JAM1);
+    const LONG w = LONG(Gfx()->GetBitMapAttr(copy.BitMap, BMA_WIDTH));
+    const LONG h = LONG(Gfx()->GetBitMapAttr(copy.BitMap, BMA_HEIGHT));
+    Gfx()->BlitPattern(&copy, nullptr, 0, 0, WORD(w - 1), WORD(h - 1), 0);
+}
+
+// Clears to pen 0, or lets the layer's backfill hook paint each piece.
+void EraseRect(GfxIFace *, RastPort *rp, WORD x0, WORD y0, WORD x1, WORD y1) {
+    if (!rp || x1 < x0 || y1 < y0) return;
+    Layer *layer = rp->Layer;
+    Hook *hook = layer ? layer->BackFill : LAYERS_BACKFILL;
+    if (hook == LAYERS_NOBACKFILL || hook == LAYERS_NOBACKFILL2) return;
+    if (hook == LAYERS_BACKFILL) {
+        RastPort copy = *rp;
+        copy.AreaPtrn = nullptr;
+        copy.Mask = 0xFF;
+        Gfx()->SetPensAndMode(&copy, 0, 0, JAM1);
+        Gfx()->BlitPattern(&copy, nullptr, x0, y0, x1, y1, 0);
+        return;
+    }
+    LayerHold hold(rp);
+    ForEachPiece(rp, Box{x0, y0, x1, y1}, [&](const Piece &p) {
+        RastPort target = *rp;
+        target.Layer = nullptr;
+        target.BitMap = p.bitmap;
+        BackFillMessage msg{layer,
+                            {WORD(p.area.x0 + p.dx), WORD(p.area.y0 + p.dy), WORD(p.area.x1 + p.dx), WORD(p.area.y1 + p.dy)},
+                            p.area.x0, p.area.y0};
+        hook->h_Entry(hook, &target, &msg);
+    });
+}
+
+LONG PutPixel(GfxIFace *, RastPort *rp, WORD x, WORD y) {
+    if (!rp) return -1;
+    LayerHold hold(rp);
+    Piece p;
+    if (!PieceAt(rp, x, y, &p)) return -1;
+    const Painter painter(rp);
+    if (rp->DrawMode & COMPLEMENT) painter.Invert(p.bitmap, x + p.dx, y + p.dy);
+    else painter.Write(p.bitmap, x + p.dx, y + p.dy, true);
+    return 0;
+}
+
+// A pen on planar bitmaps, 0x00RRGGBB on direct-colour ones, -1 where there is no pixel.
+LONG GetPixel(GfxIFace *, RastPort *rp, WORD x, WORD y) {
+    if (!rp) return -1;
+    LayerHold hold(rp);
+    Piece p;
+    if (!PieceAt(rp, x, y, &p)) return -1;
+    if (IsDirect(p.bitmap)) return LONG(ReadColor(p.bitmap, x + p.dx, y + p.dy) & 0x00FFFFFF);
+    return LONG(ReadPen(p.bitmap, x + p.dx, y + p.dy));
+}
+
+// From the pen position to (x, y) with the line pattern. The pattern phase runs on from
+// line to line; the first pixel is left out in COMPLEMENT unless the first-dot flag says
+// the line starts afresh, so joined lines invert their shared pixel once.
+void Draw(GfxIFace *, RastPort *rp, WORD x, WORD y) {
+    if (!rp) return;
+    const LONG x0 = rp->cp_x, y0 = rp->cp_y;
+    const LONG dX = WORD(x - x0), dY = WORD(y - y0);
+    const LONG adx = labs(dX), ady = labs(dY);
+    const bool xMajor = adx >= ady;
+    const LONG major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const LONG sx = dX < 0 ? -1 : 1, sy = dY < 0 ? -1 : 1;
+    const UBYTE count = UBYTE(rp->linpatcnt);
+    const bool firstDot = rp->Flags & RPF_FRST_DOT;
+    {
+        LayerHold hold(rp);
+        const Painter painter(rp);
+        LONG px = x0, py = y0, err = 2 * minor - major;
+        for (LONG i = 0; i <= major; i++) {
+            const bool on = (rp->LinePtrn >> ((count - i) & 15)) & 1;
+            if (i > 0 || firstDot || !(rp->DrawMode & COMPLEMENT)) {
+                Piece p;
+                if (PieceAt(rp, px, py, &p)) painter.Paint(p.bitmap, px + p.dx, py + p.dy, on);
+            }
+            if (xMajor) px += sx;
+            else py += sy;
+            if (err >= 0) {
+                if (xMajor) py += sy;
+                else px += sx;
+                err += 2 * (minor - major);
+            } else {
+                err += 2 * minor;
+            }
+        }
+    }
+    rp->cp_x = x;
+    rp->cp_y = y;
+    rp->linpatcnt = BYTE(UBYTE(count - major));
+    rp->Flags &= ~RPF_FRST_DOT;
+}
+
+void PolyDraw(GfxIFace *, RastPort *rp, WORD count, const WORD *points) {
+    if (!rp || !points) return;
+    for (WORD i = 0; i < count; i++) Gfx()->Draw(rp, points[2 * i], points[2 * i + 1]);
+}
+
+// A one-bit template drawn in the rastport's pens and mode; bit srcX of each row (rows
+// srcMod bytes apart) is the leftmost pixel.
+void BlitTemplate(GfxIFace *, const UBYTE *src, WORD srcX, WORD srcMod, RastPort *rp, WORD dx, WORD dy, WORD w, WORD h) {
+    if (!src || !rp || w <= 0 || h <= 0) return;
+    LayerHold hold(rp);
+    const Painter painter(rp);
+    ForEachPiece(rp, Box{dx, dy, dx + w - 1, dy + h - 1}, [&](const Piece &p) {
+        for (LONG y = p.area.y0; y <= p.area.y1; y++) {
+            const UBYTE *row = src + (y - dy) * srcMod;
+            for (LONG x = p.area.x0; x <= p.area.x1; x++) {
+                const LONG bit = srcX + (x - dx);
+                painter.Paint(p.bitmap, x + p.dx, y + p.dy, (row[bit >> 3] >> (7 - (bit & 7))) & 1);
+            }
+        }
+    });
+}
+
+// Moves the rectangle's contents by (-dx, -dy) and fills what is uncovered with the
+// background pen (under the write mask).
+void ScrollRaster(GfxIFace *, RastPort *rp, WORD dx, WORD dy, WORD x0, WORD y0, WORD x1, WORD y1) {
+    if (!rp || x1 < x0 || y1 < y0 || (!dx && !dy)) return;
+    const LONG w = x1 - x0 + 1 - labs(dx), h = y1 - y0 + 1 - labs(dy);
+    if (w > 0 && h > 0)
+        Gfx()->ClipBlit(rp, WORD(x0 + (dx > 0 ? dx : 0)), WORD(y0 + (dy > 0 ? dy : 0)), rp,
+                        WORD(x0 + (dx < 0 ? -dx : 0)), WORD(y0 + (dy < 0 ? -dy : 0)), WORD(w), WORD(h), 0xC0);
+    RastPort copy = *rp;
+    copy.AreaPtrn = nullptr;
+    Gfx()->SetPensAndMode(&copy, UBYTE(rp->BgPen), UBYTE(rp->BgPen), JAM2);
+    if (rp->Flags & RPF_BGRGB) {
+        copy.FgColor = rp->BgColor;
+        copy.Flags |= RPF_FGRGB;
+    }
+    if (w <= 0 || h <= 0) {
+        Gfx()->FillRastRect(&copy, x0, y0, x1, y1);
+        return;
+    }
+    if (dx > 0) Gfx()->FillRastRect(&copy, WORD(x1 - dx + 1), y0, x1, y1);
+    if (dx < 0) Gfx()->FillRastRect(&copy, x0, y0, WORD(x0 - dx - 1), y1);
+    if (dy > 0) Gfx()->FillRastRect(&copy, x0, WORD(y1 - dy + 1), x1, y1);
+    if (dy < 0) Gfx()->FillRastRect(&copy, x0, y0, x1, WORD(y0 - dy - 1));
+}
+
+} // namespace
+
+void InstallDrawMethods(GfxIFace *g) {
+    g->BlitPattern.fn = BlitPattern;
+    g->FillRastRect.fn = FillRastRect;
+    g->FillRaster.fn = FillRaster;
+    g->EraseRect.fn = EraseRect;
+    g->PutPixel.fn = PutPixel;
+    g->GetPixel.fn = GetPixel;
+    g->Draw.fn = Draw;
+    g->PolyDraw.fn = PolyDraw;
+    g->BlitTemplate.fn = BlitTemplate;
+    g->ScrollRaster.fn = ScrollRaster;
+    InstallAreaMethods(g);
+    InstallFloodMethods(g);
+    InstallEllipseMethods(g);
+    InstallChunkyMethods(g);
+}
 
 } // namespace tavro::gfx

@@ -15,8 +15,18 @@ GfxBase *Base();
 // Fill the vector's slots (called on the vector before the library is made).
 void InstallBitMapMethods(GfxIFace *);   // bitmaps.cpp
 void InstallRastPortMethods(GfxIFace *); // rastport.cpp: pens, modes, attributes
-void InstallDrawMethods(GfxIFace *);     // draw.cpp, area.cpp, flood.cpp, pixels.cpp
-void InstallBlitMethods(GfxIFace *);     // blit.cpp, tagblit.cpp, scale.cpp
+void InstallDrawMethods(GfxIFace *);     // draw.cpp, calling the four below
+void InstallAreaMethods(GfxIFace *);     // area.cpp
+void InstallFloodMethods(GfxIFace *);    // flood.cpp
+void InstallEllipseMethods(GfxIFace *);  // ellipse.cpp
+void InstallChunkyMethods(GfxIFace *);   // chunky.cpp
+void InstallBlitMethods(GfxIFace *);     // blit.cpp, calling the two below
+void InstallTaggedBlitMethods(GfxIFace *); // tagblit.cpp
+void InstallScaleMethods(GfxIFace *);    // scale.cpp
+
+// D = f(B, C) of a minterm's upper nibble, bit by bit (B source, C destination).
+ULONG ApplyMinterm(UBYTE minterm, ULONG b, ULONG c);
+void InstallInterimColorMethods(GfxIFace *); // interim_pens.cpp, before InstallColorMethods
 void InstallTextMethods(GfxIFace *);
 void InstallColorMethods(GfxIFace *);
 void InstallRegionMethods(GfxIFace *);

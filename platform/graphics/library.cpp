@@ -35,6 +35,7 @@ const APTR *GraphicsVector() {
     InstallRastPortMethods(&work);
     InstallDrawMethods(&work);
     InstallBlitMethods(&work);
+    InstallInterimColorMethods(&work);
     InstallTextMethods(&work);
     InstallColorMethods(&work);
     InstallRegionMethods(&work);

@@ -32,12 +32,24 @@ UBYTE *PixelAddress(const BitMap *bm, LONG x, LONG y) {
     return bm->Planes[0] + ULONG(y) * bm->BytesPerRow + ULONG(x) * kFormats[DirectFormat(bm)].bytes;
 }
 
-// Bytes per row of one plane: interleaved bitmaps keep all planes of a row together.
+// Distance between two rows of a plane (interleaved planes share their rows).
 ULONG PlaneModulo(const BitMap *bm) { return bm->BytesPerRow; }
 
 } // namespace
 
 const FormatInfo &FormatOf(ULONG pixfmt) { return kFormats[pixfmt < PIXF_COUNT ? pixfmt : 0]; }
+
+bool LooksInterleaved(const BitMap *bm) {
+    if (IsDirect(bm)) return false;
+    if (bm->Flags & BMF_INTERLEAVED) return true;
+    if (bm->Depth < 2 || IsConstPlane(bm->Planes[0]) || IsConstPlane(bm->Planes[1])) return false;
+    return bm->Planes[1] == bm->Planes[0] + bm->BytesPerRow / bm->Depth;
+}
+
+ULONG PlaneRowBytes(const BitMap *bm) {
+    if (IsDirect(bm)) return ((ULONG(WidthOf(bm)) + 15) >> 4) * 2;
+    return LooksInterleaved(bm) && bm->Depth ? bm->BytesPerRow / bm->Depth : bm->BytesPerRow;
+}
 
 LONG WidthOf(const BitMap *bm) {
     if (!bm) return 0;
@@ -45,8 +57,7 @@ LONG WidthOf(const BitMap *bm) {
         ULONG bpp = FormatOf(DirectFormat(bm)).bytes;
         return bpp ? bm->BytesPerRow / bpp : 0;
     }
-    if ((bm->Flags & BMF_INTERLEAVED) && bm->Depth) return (bm->BytesPerRow / bm->Depth) * 8;
-    return bm->BytesPerRow * 8;
+    return LONG(PlaneRowBytes(bm)) * 8;
 }
 LONG RowsOf(const BitMap *bm) { return bm ? bm->Rows : 0; }
 

@@ -18,6 +18,10 @@ inline bool IsDirect(const BitMap *bm) { return bm && (bm->pad & BMPAD_DIRECT_MA
 inline ULONG DirectFormat(const BitMap *bm) { return bm->pad & 0x0F; }
 inline bool IsConstPlane(PLANEPTR p) { return p == BITMAP_PLANE_ZERO || p == BITMAP_PLANE_ONES; }
 
+// Planar bitmaps whose planes share rows (flagged, or laid out that way by their maker).
+bool LooksInterleaved(const BitMap *bm);
+// Bytes per row of one plane.
+ULONG PlaneRowBytes(const BitMap *bm);
 // Width in pixels and rows of a bitmap.
 LONG WidthOf(const BitMap *bm);
 LONG RowsOf(const BitMap *bm);

@@ -24,6 +24,8 @@
 #define BLITA_UseDestAlpha 0x80000012   // blend by 255 minus the destination's alpha
 #define BLITA_Alpha 0x80000013          // global alpha in bits 24-31; default 0xFF
 #define BLITA_CLUT 0x80000014           // 256 colours 0xAARRGGBB for a pen source
+#define BLITA_ColorMap 0x80000015       // the colour map of a pen destination: blending and
+                                        // colour sources then pick the nearest pens
 
 // Object kinds (BLITA_SrcType, BLITA_DestType)
 #define BLITT_BITMAP 0

@@ -69,6 +69,10 @@ TAVRO_OFFSET(BitMap, Planes, 8);
 #define PIXF_R8G8B8A8 13
 #define PIXF_COUNT 16
 
+// AllocBitMap tags (flags with BMF_TAGLIST: the last argument is a tag list)
+#define BMATAG_Friend 0x80000000
+#define BMATAG_Depth 0x80000001
+
 // The pad word of the library's own bitmaps: a direct-colour bitmap carries its format
 // in the low four bits.
 #define BMPAD_DIRECT 0x4400

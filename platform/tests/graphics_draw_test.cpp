@@ -1,0 +1,267 @@
+// Drawing through a rastport: lines with their pattern and phase, pixels, pattern fills in
+// every draw mode, the write mask, templates, ellipses, erasing and scrolling, and the
+// pieces a layer's clip rectangles send drawing to.
+#include "graphics_harness.h"
+#include <cstring>
+
+namespace {
+
+class Drawing : public Graphics {};
+
+TEST_F(Drawing, LinePatternRunsOnFromLineToLine) {
+    RastPort *rp = NewRastPort(32, 2, 2);
+    IGraphics->SetAPen(rp, 1);
+    IGraphics->SetDrMd(rp, JAM1);
+    rp->LinePtrn = 0xF0F0;
+    IGraphics->Move(rp, 0, 0);
+    IGraphics->Draw(rp, 9, 0);
+    EXPECT_EQ(Row(rp, 0, 0, 19), "1111....11..........");
+    EXPECT_EQ(rp->linpatcnt, 6);
+    // The next line starts where the pattern stopped, so the dashes do not break.
+    IGraphics->Draw(rp, 19, 0);
+    EXPECT_EQ(Row(rp, 0, 0, 19), "1111....1111....1111");
+    EXPECT_EQ(rp->cp_x, 19);
+    EXPECT_EQ(rp->linpatcnt & 15, 12);
+    // Move starts the pattern afresh; JAM2 paints the gaps in the background pen.
+    IGraphics->SetDrMd(rp, JAM2);
+    IGraphics->SetBPen(rp, 2);
+    IGraphics->Move(rp, 2, 1);
+    IGraphics->Draw(rp, 13, 1);
+    EXPECT_EQ(Row(rp, 1, 0, 15), "..111122221111..");
+}
+
+TEST_F(Drawing, LinesStepLikeBresenhamAndADrawToThePenIsOneDot) {
+    RastPort *rp = NewRastPort(16, 8, 1);
+    IGraphics->SetAPen(rp, 1);
+    IGraphics->Move(rp, 0, 0);
+    IGraphics->Draw(rp, 6, 2);
+    EXPECT_EQ(Picture(rp, 0, 0, 7, 2), (std::vector<std::string>{"11......", "..111...", ".....11."}));
+    IGraphics->Move(rp, 10, 5);
+    IGraphics->Draw(rp, 10, 5);
+    EXPECT_EQ(Row(rp, 5, 9, 11), ".1.");
+    EXPECT_EQ(rp->linpatcnt, 15);
+    EXPECT_EQ(rp->Flags & RPF_FRST_DOT, 0);
+    // Lines leaving the bitmap are cut to it.
+    IGraphics->Move(rp, -5, 7);
+    IGraphics->Draw(rp, 40, 7);
+    EXPECT_EQ(Row(rp, 7, 0, 15), "1111111111111111");
+}
+
+TEST_F(Drawing, ComplementInvertsTheSharedPixelOfJoinedLinesOnce) {
+    RastPort *rp = NewRastPort(16, 6, 1);
+    IGraphics->SetAPen(rp, 1);
+    IGraphics->SetDrMd(rp, COMPLEMENT);
+    IGraphics->Move(rp, 1, 1);
+    IGraphics->Draw(rp, 5, 1);
+    IGraphics->Draw(rp, 5, 4);
+    IGraphics->Draw(rp, 1, 1);
+    // The closing line ends on the first line's first pixel, which it inverts back.
+    EXPECT_EQ(Picture(rp, 0, 0, 6, 4),
+              (std::vector<std::string>{".......", "..1111.", "..11.1.", "....11.", ".....1."}));
+}
+
+TEST_F(Drawing, PatternFillsInEveryDrawMode) {
+    UWORD checker[2] = {0x5555, 0xAAAA};
+    struct Case {
+        BYTE mode;
+        const char *row0, *row1;
+    } cases[] = {
+        {JAM1, "1313", "3131"},
+        {JAM2, "2323", "3232"},
+        {COMPLEMENT, "1112", "2211"}, // both planes inverted where the pattern is set
+        {JAM2 | INVERSVID, "3232", "2323"},
+        {JAM1 | INVERSVID, "3131", "1313"},
+    };
+    for (const Case &c : cases) {
+        RastPort *rp = NewRastPort(16, 2, 2);
+        IGraphics->SetAPen(rp, 1);
+        IGraphics->FillRastRect(rp, 0, 0, 15, 1);
+        if (c.mode == COMPLEMENT) {
+            IGraphics->SetAPen(rp, 2);
+            IGraphics->FillRastRect(rp, 1, 0, 1, 1);
+            IGraphics->FillRastRect(rp, 2, 1, 2, 1);
+        }
+        rp->AreaPtrn = checker;
+        rp->AreaPtSz = 1;
+        IGraphics->SetPensAndMode(rp, 3, 2, ULONG(c.mode));
+        IGraphics->FillRastRect(rp, 0, 0, 3, 1);
+        EXPECT_EQ(Row(rp, 0, 0, 3), c.row0) << int(c.mode);
+        EXPECT_EQ(Row(rp, 1, 0, 3), c.row1) << int(c.mode);
+    }
+}
+
+TEST_F(Drawing, WriteMaskKeepsTheOtherPlanes) {
+    RastPort *rp = NewRastPort(16, 1, 3);
+    IGraphics->SetAPen(rp, 4);
+    IGraphics->FillRastRect(rp, 0, 0, 15, 0);
+    IGraphics->SetPlaneMask(rp, 0x03);
+    IGraphics->SetAPen(rp, 3);
+    IGraphics->FillRastRect(rp, 0, 0, 3, 0);
+    EXPECT_EQ(Row(rp, 0, 0, 5), "777744");
+    EXPECT_EQ(IGraphics->LimitPens(rp, 5), 0x07u);
+    EXPECT_EQ(rp->Mask, 0x07);
+}
+
+TEST_F(Drawing, PixelsAndRgbPensOnDirectColour) {
+    RastPort *rp = NewRastPort(8, 2, 32);
+    TagItem tags[] = {{RPTAG_APenColor, 0x00123456}, {RPTAG_DrMd, JAM1}, {TAG_DONE, 0}};
+    IGraphics->SetRastPortAttrs(rp, tags);
+    EXPECT_EQ(IGraphics->PutPixel(rp, 2, 1), 0);
+    EXPECT_EQ(IGraphics->GetPixel(rp, 2, 1), 0x123456);
+    EXPECT_EQ(IGraphics->PutPixel(rp, 16, 0), -1); // rows hold 16 pixels
+    EXPECT_EQ(IGraphics->GetPixel(rp, -1, 0), -1);
+    ULONG color = 0, mode = 9;
+    TagItem query[] = {{RPTAG_APenColor, ULONG(&color)}, {RPTAG_DrMd, ULONG(&mode)}, {TAG_DONE, 0}};
+    IGraphics->GetRastPortAttrs(rp, query);
+    EXPECT_EQ(color, 0x00123456u);
+    EXPECT_EQ(mode, ULONG(JAM1));
+    // A plain pen takes its colour from the bitmap's pen colours.
+    IGraphics->SetAPen(rp, 1);
+    IGraphics->PutPixel(rp, 3, 1);
+    EXPECT_EQ(IGraphics->GetPixel(rp, 3, 1), 0xFFFFFF);
+    ULONG table[256] = {};
+    table[1] = 0xFF00FF00;
+    rp->BitMap->Planes[7] = reinterpret_cast<PLANEPTR>(table);
+    IGraphics->PutPixel(rp, 4, 1);
+    EXPECT_EQ(IGraphics->GetPixel(rp, 4, 1), 0x00FF00);
+    rp->BitMap->Planes[7] = nullptr;
+    // COMPLEMENT inverts the colour bits.
+    IGraphics->SetDrMd(rp, COMPLEMENT);
+    IGraphics->PutPixel(rp, 2, 1);
+    EXPECT_EQ(IGraphics->GetPixel(rp, 2, 1), 0xEDCBA9);
+}
+
+TEST_F(Drawing, TemplatesInEveryDrawMode) {
+    const UBYTE glyph[2] = {0x0A, 0x05}; // bits from bit 4: 1010 / 0101
+    struct Case {
+        BYTE mode;
+        const char *row0;
+    } cases[] = {{JAM1, "1.1."}, {JAM2, "1212"}, {JAM1 | INVERSVID, ".1.1"}, {COMPLEMENT, "3.3."}};
+    for (const Case &c : cases) {
+        RastPort *rp = NewRastPort(16, 2, 2);
+        IGraphics->SetPensAndMode(rp, 1, 2, ULONG(c.mode));
+        IGraphics->BlitTemplate(glyph, 4, 1, rp, 3, 0, 4, 2);
+        EXPECT_EQ(Row(rp, 0, 3, 6), c.row0) << int(c.mode);
+    }
+}
+
+TEST_F(Drawing, EllipseOutlines) {
+    RastPort *rp = NewRastPort(16, 8, 1);
+    IGraphics->SetAPen(rp, 1);
+    IGraphics->StrokeEllipse(rp, 5, 3, 4, 2);
+    EXPECT_EQ(Picture(rp, 0, 0, 10, 6), (std::vector<std::string>{
+                                             "...........",
+                                             "...11111...",
+                                             "..1.....1..",
+                                             ".1.......1.",
+                                             "..1.....1..",
+                                             "...11111...",
+                                             "...........",
+                                         }));
+    // Each outline pixel is inverted once, so a second stroke undoes the first.
+    IGraphics->SetDrMd(rp, COMPLEMENT);
+    IGraphics->StrokeEllipse(rp, 5, 3, 4, 2);
+    for (LONG y = 0; y < 8; y++) EXPECT_EQ(Row(rp, y, 0, 15), "................");
+}
+
+TEST_F(Drawing, ScrollRasterMovesAndClearsToTheBackgroundPen) {
+    RastPort *rp = NewRastPort(16, 1, 3);
+    for (WORD x = 0; x < 8; x++) {
+        IGraphics->SetAPen(rp, ULONG(x % 7 + 1));
+        IGraphics->PutPixel(rp, x, 0);
+    }
+    IGraphics->SetBPen(rp, 7);
+    IGraphics->ScrollRaster(rp, 2, 0, 0, 0, 7, 0);
+    EXPECT_EQ(Row(rp, 0, 0, 9), "34567177..");
+    IGraphics->ScrollRaster(rp, -3, 0, 0, 0, 7, 0);
+    EXPECT_EQ(Row(rp, 0, 0, 9), "77734567..");
+    // With a write mask of 0 nothing changes.
+    IGraphics->SetPlaneMask(rp, 0);
+    IGraphics->ScrollRaster(rp, 1, 0, 0, 0, 7, 0);
+    EXPECT_EQ(Row(rp, 0, 0, 9), "77734567..");
+}
+
+// A layer built by hand: its left half visible, its right half obscured with backing
+// store, and a strip below hidden without any (simple refresh).
+struct HandLayer {
+    Layer_Info info{};
+    Layer layer{};
+    ClipRect visible{}, backed{}, hidden{};
+    RastPort rp{};
+    ULONG backfills = 0;
+    BackFillMessage last{};
+    Hook hook{};
+};
+
+ULONG RecordBackFill(Hook *hook, APTR, APTR message) {
+    auto *h = static_cast<HandLayer *>(hook->h_Data);
+    h->backfills++;
+    h->last = *static_cast<BackFillMessage *>(message);
+    return 0;
+}
+
+TEST_F(Drawing, LayeredRastPortsDrawIntoTheirClipRectangles) {
+    RastPort *screen = NewRastPort(32, 16, 2);
+    BitMap *backing = IGraphics->AllocBitMap(16, 4, 2, BMF_CLEAR, nullptr);
+    ASSERT_NE(backing, nullptr);
+    HandLayer h;
+    h.info.BitMap = screen->BitMap;
+    h.layer.LayerInfo = &h.info;
+    h.layer.bounds = {4, 2, 11, 6};
+    h.layer.Flags = LAYERSMART;
+    IExec->InitSemaphore(&h.layer.Lock);
+    h.visible.bounds = {4, 2, 7, 5};
+    h.backed.bounds = {8, 2, 11, 5};
+    h.backed.lobs = &h.layer; // any obscuring layer
+    h.backed.BitMap = backing;
+    h.hidden.bounds = {4, 6, 11, 6};
+    h.hidden.lobs = &h.layer;
+    h.visible.Next = &h.backed;
+    h.backed.Next = &h.hidden;
+    h.layer.ClipRect = &h.visible;
+    IGraphics->InitRastPort(&h.rp);
+    h.rp.BitMap = screen->BitMap;
+    h.rp.Layer = &h.layer;
+    h.layer.rp = &h.rp;
+
+    IGraphics->SetAPen(&h.rp, 3);
+    IGraphics->FillRastRect(&h.rp, -2, -2, 20, 20); // layer coordinates, cut to the layer
+    EXPECT_EQ(Row(screen, 1, 0, 15), "................");
+    for (LONG y = 2; y <= 5; y++) EXPECT_EQ(Row(screen, y, 0, 15), "....3333........") << y;
+    EXPECT_EQ(Row(screen, 6, 0, 15), "................");
+    // The obscured part went to its backing store, at its place within a 16-pixel word.
+    RastPort brp;
+    IGraphics->InitRastPort(&brp);
+    brp.BitMap = backing;
+    for (LONG y = 0; y < 4; y++) EXPECT_EQ(Row(&brp, y, 0, 15), "........3333....") << y;
+    // Pixels read back through the same pieces; the hidden strip has none.
+    EXPECT_EQ(IGraphics->GetPixel(&h.rp, 5, 1), 3);
+    EXPECT_EQ(IGraphics->GetPixel(&h.rp, 2, 4), -1);
+    // A scrolled layer shifts its rastport coordinates.
+    h.layer.Scroll_X = 2;
+    IGraphics->SetAPen(&h.rp, 1);
+    IGraphics->PutPixel(&h.rp, 2, 0);
+    EXPECT_EQ(Row(screen, 2, 0, 15), "....1333........");
+    h.layer.Scroll_X = 0;
+
+    // EraseRect lets the backfill hook paint each piece, with its bitmap bounds and
+    // its position in layer coordinates.
+    h.hook.h_Entry = RecordBackFill;
+    h.hook.h_Data = &h;
+    h.layer.BackFill = &h.hook;
+    IGraphics->EraseRect(&h.rp, 1, 1, 5, 1);
+    EXPECT_EQ(h.backfills, 2u);
+    EXPECT_EQ(h.last.Layer, &h.layer);
+    EXPECT_EQ(h.last.Bounds.MinX, 8);
+    EXPECT_EQ(h.last.Bounds.MaxX, 9);
+    EXPECT_EQ(h.last.Bounds.MinY, 1);
+    EXPECT_EQ(h.last.OffsetX, 4);
+    EXPECT_EQ(h.last.OffsetY, 1);
+    // Without a hook the rectangle is cleared to pen 0.
+    h.layer.BackFill = LAYERS_BACKFILL;
+    IGraphics->EraseRect(&h.rp, 0, 0, 1, 0);
+    EXPECT_EQ(Row(screen, 2, 0, 15), "......33........");
+    IGraphics->FreeBitMap(backing);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#ifndef TAVRO_TESTS_GRAPHICS_HARNESS_H
+#define TAVRO_TESTS_GRAPHICS_HARNESS_H
+// graphics.library opened once per test binary, and small helpers to set up bitmaps and
+// rastports and to read their pixels back.
+#include <system_fixture.h>
+#include <proto/graphics.h>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct GfxIFace *IGraphics = nullptr;
+struct GfxBase *GfxBase = nullptr;
+
+class Graphics : public tavro::testing::SystemTest {
+protected:
+    static void SetUpTestSuite() {
+        base_ = IExec->OpenLibrary("graphics.library", 54);
+        ASSERT_NE(base_, nullptr);
+        GfxBase = reinterpret_cast<struct GfxBase *>(base_);
+        IGraphics = reinterpret_cast<GfxIFace *>(IExec->GetInterface(base_, "main", 1, nullptr));
+        ASSERT_NE(IGraphics, nullptr);
+    }
+    static void TearDownTestSuite() {
+        IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
+        IExec->CloseLibrary(base_);
+        IGraphics = nullptr;
+    }
+
+    // A rastport on a fresh cleared bitmap; freed after the test.
+    RastPort *NewRastPort(ULONG w, ULONG h, ULONG depth, ULONG flags = 0) {
+        BitMap *bm = IGraphics->AllocBitMap(w, h, depth, flags | BMF_CLEAR, nullptr);
+        EXPECT_NE(bm, nullptr);
+        bitmaps_.push_back(bm);
+        rastports_.emplace_back();
+        RastPort *rp = &rastports_.back();
+        IGraphics->InitRastPort(rp);
+        rp->BitMap = bm;
+        return rp;
+    }
+    void TearDown() override {
+        for (BitMap *bm : bitmaps_) IGraphics->FreeBitMap(bm);
+        bitmaps_.clear();
+        tavro::testing::SystemTest::TearDown();
+    }
+
+    // The pens of a row segment as characters: '.' for pen 0, '1'..'9' and 'a'.. above.
+    static std::string Row(RastPort *rp, LONG y, LONG x0, LONG x1) {
+        std::string s;
+        for (LONG x = x0; x <= x1; x++) {
+            LONG pen = IGraphics->GetPixel(rp, WORD(x), WORD(y));
+            s += pen < 0 ? '?' : pen == 0 ? '.' : pen < 10 ? char('0' + pen) : char('a' + pen - 10);
+        }
+        return s;
+    }
+    static std::vector<std::string> Picture(RastPort *rp, LONG x0, LONG y0, LONG x1, LONG y1) {
+        std::vector<std::string> rows;
+        for (LONG y = y0; y <= y1; y++) rows.push_back(Row(rp, y, x0, x1));
+        return rows;
+    }
+
+    std::vector<BitMap *> bitmaps_;
+    std::deque<RastPort> rastports_;
+    static Library *base_;
+};
+Library *Graphics::base_ = nullptr;
+
+#endif
