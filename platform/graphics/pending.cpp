@@ -5,15 +5,6 @@
 namespace tavro::gfx {
 
 void InstallTextMethods(GfxIFace *) {}
-void InstallColorMethods(GfxIFace *) {}
-void InstallRegionMethods(GfxIFace *) {}
-void InstallDisplayDBMethods(GfxIFace *) {}
-void InstallViewMethods(GfxIFace *) {}
-void InstallSpriteMethods(GfxIFace *) {}
 void StartText(GfxBase *) {}
-void StartColors(GfxBase *) {}
-void StartDisplayDB(GfxBase *) {}
-void StartViews(GfxBase *) {}
-void StartSprites(GfxBase *) {}
 
 } // namespace tavro::gfx
