@@ -24,12 +24,6 @@ void RunBackFill(const Hook *hook, Layer *l, const RastPort *model, BitMap *targ
     hook->h_Entry(const_cast<Hook *>(hook), &rp, &msg);
 }
 
-void AddDamage(Layer *l, const Rectangle &rect) {
-    if (!l->DamageList || IsEmpty(rect)) return;
-    Gfx()->OrRectRegion(l->DamageList, &rect);
-    l->Flags |= LAYERREFRESH;
-}
-
 Hook *InstallLayerHook(LayersIFace *, Layer *l, Hook *hook) {
     if (!l) return nullptr;
     Self()->LockLayer(0, l);

@@ -16,6 +16,13 @@ bool SameRect(const Rectangle &a, const Rectangle &b) {
     return a.MinX == b.MinX && a.MinY == b.MinY && a.MaxX == b.MaxX && a.MaxY == b.MaxY;
 }
 
+// Parts in reading order, so lists can be compared whatever order SortLayerCR left them in.
+void SortPieces(std::vector<Piece> &pieces) {
+    std::sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) {
+        return a.bounds.MinY != b.bounds.MinY ? a.bounds.MinY < b.bounds.MinY : a.bounds.MinX < b.bounds.MinX;
+    });
+}
+
 // A layer's parts given the layers in front of it: each obscured part names the frontmost
 // layer over it. A hidden layer is one part it obscures itself, kept like obscured parts.
 std::vector<Piece> PiecesOf(Layer *l, const std::vector<Layer *> &order, size_t index) {
@@ -32,15 +39,14 @@ std::vector<Piece> PiecesOf(Layer *l, const std::vector<Layer *> &order, size_t 
         rest = Subtract(rest, f->bounds);
     }
     for (const Rectangle &r : rest) out.push_back({r, nullptr});
-    std::sort(out.begin(), out.end(), [](const Piece &a, const Piece &b) {
-        return a.bounds.MinY != b.bounds.MinY ? a.bounds.MinY < b.bounds.MinY : a.bounds.MinX < b.bounds.MinX;
-    });
+    SortPieces(out);
     return out;
 }
 
 std::vector<Piece> PiecesIn(const ClipRect *list) {
     std::vector<Piece> out;
     for (const ClipRect *cr = list; cr; cr = cr->Next) out.push_back({cr->bounds, cr->lobs});
+    SortPieces(out);
     return out;
 }
 

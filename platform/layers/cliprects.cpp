@@ -7,7 +7,7 @@
 namespace tavro::layers {
 
 ClipRect *NewClipRect(const Rectangle &bounds, Layer *lobs) {
-    auto *cr = static_cast<ClipRect *>(KernelAlloc(sizeof(ClipRect), MEMF_CLEAR));
+    auto *cr = static_cast<ClipRect *>(gIExec->AllocVec(sizeof(ClipRect), MEMF_SHARED | MEMF_CLEAR));
     if (!cr) return nullptr;
     cr->bounds = bounds;
     cr->lobs = lobs;
@@ -18,7 +18,7 @@ void FreeClipList(ClipRect *list, bool ownsBacking) {
     while (list) {
         ClipRect *next = list->Next;
         if (ownsBacking && list->BitMap) FreeLikeBitMap(list->BitMap);
-        KernelFree(list);
+        gIExec->FreeVec(list);
         list = next;
     }
 }

@@ -50,13 +50,13 @@ Layer *MakeLayer(const NewLayer &spec) {
             return nullptr;
         }
     }
-    void *mem = KernelAlloc(sizeof(LayerExtra), MEMF_CLEAR | MEMF_SHARED);
+    void *mem = gIExec->AllocVec(sizeof(LayerExtra), MEMF_SHARED | MEMF_CLEAR);
     if (!mem) return nullptr;
     LayerExtra *x = new (mem) LayerExtra;
     Layer *l = &x->layer;
     l->DamageList = Gfx()->NewRegion();
     if (!l->DamageList) {
-        KernelFree(mem);
+        gIExec->FreeVec(mem);
         return nullptr;
     }
     l->rp = &x->rastPort;
@@ -122,7 +122,7 @@ void FreeLayerRecord(Layer *l) {
     FreeClipList(l->ClipRect, true);
     l->ClipRect = nullptr;
     if (l->DamageList) Gfx()->DisposeRegion(l->DamageList);
-    KernelFree(ExtraOf(l));
+    gIExec->FreeVec(ExtraOf(l));
 }
 
 const CompositeRecord *CompositeRecordOf(const Layer *l) { return l ? &ExtraOf(l)->composite : nullptr; }

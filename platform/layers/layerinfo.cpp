@@ -17,26 +17,29 @@ void InitLayers(LayersIFace *, Layer_Info *li) {
 }
 
 Layer_Info *NewLayerInfo(LayersIFace *) {
-    auto *li = static_cast<Layer_Info *>(KernelAlloc(sizeof(Layer_Info), MEMF_CLEAR | MEMF_SHARED));
+    auto *li = static_cast<Layer_Info *>(gIExec->AllocVec(sizeof(Layer_Info), MEMF_SHARED | MEMF_CLEAR));
     if (!li) return nullptr;
     Self()->InitLayers(li);
     li->Flags |= NEWLAYERINFO_CALLED;
     return li;
 }
 
-// Layers still on the info go with it, so nothing is left behind.
+// Layers still on the info go with it (through DisposeLayer, so a replacement of it sees
+// them go), so nothing is left behind.
 void DisposeLayerInfo(LayersIFace *, Layer_Info *li) {
     if (!li) return;
     Self()->LockLayerInfo(li);
-    for (Layer *l = li->top_layer; l;) {
-        Layer *next = l->back;
-        KernelLog("layers: layer %p still open when its layer info goes; freed with it\n", static_cast<void *>(l));
-        FreeLayerRecord(l);
-        l = next;
+    while (Layer *l = li->top_layer) {
+        KernelLog("layers: layer %p still open when its layer info goes; deleted with it\n", static_cast<void *>(l));
+        if (!Self()->DisposeLayer(0, l)) {
+            // Out of memory for the rearrangement: the pixels no longer matter.
+            li->top_layer = l->back;
+            if (l->back) l->back->front = nullptr;
+            FreeLayerRecord(l);
+        }
     }
-    li->top_layer = nullptr;
     Self()->UnlockLayerInfo(li);
-    if (li->Flags & NEWLAYERINFO_CALLED) KernelFree(li);
+    if (li->Flags & NEWLAYERINFO_CALLED) gIExec->FreeVec(li);
 }
 
 void LockLayerInfo(LayersIFace *, Layer_Info *li) {

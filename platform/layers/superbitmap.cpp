@@ -1,5 +1,5 @@
 // Super bitmaps and swapping a clip rect's backing store with the screen.
-#include "superbitmap.h"
+#include "graphics_seam.h"
 #include "layers_internal.h"
 
 namespace tavro::layers {

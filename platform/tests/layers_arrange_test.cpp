@@ -92,7 +92,7 @@ TEST_F(LayersArrange, RequestsThatCannotBeMetFailAndChangeNothing) {
         {"left of the bitmap", -1, 0, 10, 10, LAYERSIMPLE, screen_, nullptr},
         {"no area", 10, 10, 9, 20, LAYERSIMPLE, screen_, nullptr},
         {"super without a super bitmap", 0, 0, 7, 7, LAYERSUPER | LAYERSMART, screen_, nullptr},
-        {"super bitmap too small", 0, 0, 15, 7, LAYERSUPER | LAYERSMART, screen_, small},
+        {"super bitmap too small", 0, 0, 7, 15, LAYERSUPER | LAYERSMART, screen_, small},
         {"another bitmap than the info's", 0, 0, 7, 7, LAYERSIMPLE, other, nullptr},
     };
     for (const Case &c : bad)
@@ -113,6 +113,48 @@ TEST_F(LayersArrange, RequestsThatCannotBeMetFailAndChangeNothing) {
     EXPECT_EQ(l->bounds, (Rectangle{40, 24, 63, 47}));
     IGraphics->FreeBitMap(small);
     IGraphics->FreeBitMap(other);
+}
+
+TEST_F(LayersArrange, RunningOutOfMemoryLeavesTheLayersAsTheyWere) {
+    Layer *back = Front(0, 0, 31, 23, LAYERSMART);
+    Layer *front = Front(16, 8, 47, 31, LAYERSMART);
+    ASSERT_TRUE(back && front);
+    Fill(back->rp, 3, 0, 0, 31, 23);
+    Fill(front->rp, 5, 0, 0, 31, 23);
+    // Every allocation a move makes fails in turn; each failure changes nothing.
+    bool moved = false;
+    long failures = 0;
+    for (long k = 0; !moved && k < 100; k++) {
+        tavro::FailAllocationAfter(k);
+        moved = ILayers->MoveLayer(0, front, 16, 16);
+        const bool unused = tavro::AllocationFailurePending();
+        tavro::FailAllocationAfter(-1);
+        if (moved) break;
+        failures++;
+        EXPECT_FALSE(unused) << "a move that failed without running out of memory, after " << k;
+        EXPECT_EQ(front->bounds, (Rectangle{16, 8, 47, 31}));
+        EXPECT_EQ(ScreenPen(20, 12), 5);
+        EXPECT_EQ(StoredPen(back, 20, 12), 3);
+        EXPECT_EQ(ScreenPen(5, 5), 3);
+    }
+    ASSERT_TRUE(moved);
+    EXPECT_GE(failures, 2) << "both a clip rect and a working bitmap failed";
+    EXPECT_EQ(ScreenPen(20, 12), 3);
+    EXPECT_EQ(ScreenPen(40, 30), 5);
+
+    // Making a layer fails the same way: no layer, nothing drawn, nothing left behind.
+    Layer *made = nullptr;
+    for (long k = 0; !made && k < 100; k++) {
+        tavro::FailAllocationAfter(k);
+        made = ILayers->CreateUpfrontLayer(li_, screen_, 4, 4, 27, 19, LAYERSMART, nullptr);
+        tavro::FailAllocationAfter(-1);
+        if (made) break;
+        EXPECT_EQ(Order(li_), (std::vector<Layer *>{front, back}));
+        EXPECT_EQ(ScreenPen(10, 10), 3);
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(ScreenPen(10, 10), 0);
+    EXPECT_EQ(StoredPen(back, 10, 10), 3);
 }
 
 TEST_F(LayersArrange, ArrangingWaitsForATaskDrawingIntoALayer) {

@@ -108,6 +108,13 @@ protected:
         return out;
     }
 
+    // Whether a point (layer coordinates) is in the layer's damage list.
+    static bool Damaged(const Layer *l, LONG x, LONG y) {
+        for (const Rectangle &r : RectsOf(l->DamageList))
+            if (x >= r.MinX && x <= r.MaxX && y >= r.MinY && y <= r.MaxY) return true;
+        return false;
+    }
+
     BitMap *screen_ = nullptr;
     Layer_Info *li_ = nullptr;
 };

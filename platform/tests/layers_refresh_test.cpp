@@ -1,6 +1,7 @@
 // Layers keeping their pixels as they are covered, uncovered, moved, sized and deleted:
 // smart refresh with backing store, simple refresh with damage and backfill, super bitmaps.
 #include "layers_fixture.h"
+#include "../layers/graphics_seam.h"
 
 using tavro::testing::LayersTest;
 using tavro::testing::RecordingHook;
@@ -102,6 +103,14 @@ TEST_F(LayersRefresh, ASimpleRefreshLayerGetsTheExposedRectangleAsDamageAndABack
     Fill(simple->rp, 9, 0, 0, 31, 23);
     EXPECT_EQ(ScreenPen(10, 10), 9);
     EXPECT_EQ(ScreenPen(25, 15), 9);
+
+    // With LAYERS_NOBACKFILL exposed parts keep what was on screen, and are still damage.
+    EXPECT_EQ(ILayers->InstallLayerHook(simple, LAYERS_NOBACKFILL), &hook.hook);
+    ASSERT_TRUE(ILayers->MoveLayer(0, front, -20, -18));
+    ASSERT_TRUE(ILayers->MoveLayer(0, front, 20, 18));
+    EXPECT_EQ(hook.calls.size(), 1u) << "no backfill since";
+    EXPECT_EQ(ScreenPen(25, 15), 5) << "the front layer's pixels stay";
+    EXPECT_EQ(RectsOf(simple->DamageList), (std::vector<Rectangle>{{16, 8, 31, 23}}));
 }
 
 TEST_F(LayersRefresh, AnUnfinishedUpdateKeepsTheDamage) {
@@ -222,6 +231,16 @@ TEST_F(LayersRefresh, ASuperBitMapLayerShowsAndScrollsItsSuperBitMap) {
     EXPECT_EQ(PenAt(super, 64, 40), 2);
     EXPECT_EQ(ScreenPen(9, 8), 2);
 
+    // The sync calls graphics offers: screen to super bitmap and back.
+    Fill(l->rp, 7, 65, 40, 65, 40);
+    EXPECT_EQ(PenAt(super, 65, 40), 0);
+    tavro::layers::SyncSBitMap(IGraphics, l);
+    EXPECT_EQ(PenAt(super, 65, 40), 7);
+    Fill(&srp, 1, 64, 40, 95, 63);
+    tavro::layers::CopySBitMap(IGraphics, l);
+    EXPECT_EQ(ScreenPen(10, 8), 1);
+    EXPECT_EQ(ScreenPen(20, 31), 1);
+
     ASSERT_TRUE(ILayers->DeleteLayer(0, l));
     IGraphics->FreeBitMap(super);
 }
@@ -238,4 +257,53 @@ TEST_F(LayersRefresh, ScrollingASimpleLayerBringsInDamagedArea) {
     EXPECT_EQ(RectsOf(l->DamageList), (std::vector<Rectangle>{{28, 0, 31, 15}}));
     Fill(l->rp, 5, 4, 0, 4, 0);
     EXPECT_EQ(ScreenPen(0, 0), 5);
+}
+
+TEST_F(LayersRefresh, ScrollingPixelsOutOfAnObscuredSimplePartDamagesWhereTheyLand) {
+    Layer *l = Front(0, 0, 31, 23, LAYERSIMPLE);
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(Front(16, 16, 31, 23, LAYERSIMPLE), nullptr);
+    const Rectangle all{0, 0, 31, 23};
+    // Up by 4: rows 16..23 of the covered columns land on rows 12..19.
+    tavro::layers::AddScrollDamage(l, all, 0, 4);
+    EXPECT_EQ(RectsOf(l->DamageList), (std::vector<Rectangle>{{16, 12, 31, 19}}));
+    EXPECT_TRUE(l->Flags & LAYERREFRESH);
+    // Left by 4: the damage moves with the pixels, and more comes from the covered part.
+    tavro::layers::AddScrollDamage(l, all, 4, 0);
+    EXPECT_TRUE(Damaged(l, 12, 12));
+    EXPECT_TRUE(Damaged(l, 12, 23));
+    EXPECT_TRUE(Damaged(l, 31, 19));
+    EXPECT_FALSE(Damaged(l, 11, 12));
+    EXPECT_FALSE(Damaged(l, 20, 5));
+    // A smart-refresh layer keeps its pixels: no damage.
+    Layer *smart = Front(32, 0, 63, 23, LAYERSMART);
+    ASSERT_NE(Front(40, 0, 47, 7, LAYERSIMPLE), nullptr);
+    tavro::layers::AddScrollDamage(smart, all, 0, 4);
+    EXPECT_TRUE(RectsOf(smart->DamageList).empty());
+}
+
+TEST_F(LayersRefresh, BackingStoreOfADirectColourScreenKeepsItsColours) {
+    BitMap *deep = IGraphics->AllocBitMap(kWidth, kHeight, 32, BMF_CLEAR, nullptr);
+    ASSERT_NE(deep, nullptr);
+    Layer_Info *li = ILayers->NewLayerInfo();
+    ASSERT_NE(li, nullptr);
+    Layer *back = ILayers->CreateUpfrontLayer(li, deep, 0, 0, 31, 23, LAYERSMART, nullptr);
+    Layer *front = ILayers->CreateUpfrontLayer(li, deep, 16, 8, 47, 31, LAYERSMART, nullptr);
+    ASSERT_TRUE(back && front);
+    back->rp->Flags |= RPF_FGRGB;
+    back->rp->FgColor = 0x00336699;
+    IGraphics->FillRastRect(back->rp, 0, 0, 31, 23);
+    Fill(front->rp, 5, 0, 0, 31, 23);
+    EXPECT_EQ(PenAt(deep, 5, 5), 0x336699);
+    const LONG frontColour = PenAt(deep, 20, 12);
+    EXPECT_NE(frontColour, 0x336699);
+    const ClipRect *hidden = PartAt(back, 20, 12);
+    ASSERT_TRUE(hidden && hidden->BitMap);
+    EXPECT_EQ(IGraphics->GetBitMapAttr(hidden->BitMap, BMA_PIXFMT), ULONG(PIXF_A8R8G8B8));
+    EXPECT_EQ(StoredPen(back, 20, 12), 0x336699);
+    ASSERT_TRUE(ILayers->MoveLayer(0, front, 16, 16));
+    EXPECT_EQ(PenAt(deep, 20, 12), 0x336699);
+    EXPECT_EQ(PenAt(deep, 40, 30), frontColour);
+    ILayers->DisposeLayerInfo(li);
+    IGraphics->FreeBitMap(deep);
 }
