@@ -128,6 +128,8 @@ ExecIFace *Boot(const BootOptions &options) {
     InstallFormatMethods(iface);
     RegisterUtilityLibrary();
     RegisterTimerDevice();
+    RegisterNVRAMResource();
+    RegisterNewlibLibrary();
     RegisterGraphicsLibrary();
     RegisterLayersLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.

@@ -108,6 +108,8 @@ void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
 void RegisterUtilityLibrary();
 // timer.device, built into libtavro; made at boot, so it is in the device list from the start.
 void RegisterTimerDevice();
+void RegisterNVRAMResource();
+void RegisterNewlibLibrary();
 // graphics.library, built into libtavro; registered at boot.
 void RegisterGraphicsLibrary();
 // layers.library, built into libtavro; registered at boot.

@@ -13,6 +13,7 @@ ULONG MgrRelease(Interface *self) { return __atomic_sub_fetch(&self->Data.RefCou
 
 APTR LibExpunge(Interface *mgr) {
     FrameBase *base = BaseOf(mgr);
+    if (base->spec->neverExpunge) return nullptr;
     if (base->lib.lib_OpenCnt != 0) {
         base->lib.lib_Flags |= LIBF_DELEXP;
         return nullptr;
@@ -129,6 +130,8 @@ const TrapCell68k Trap68kExpunge = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_c
 const TrapCell68k Trap68kReserved = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Stub68kNothing)};
 
 ULONG MainObtain(Interface *) { return 0; }
+ULONG CountedObtain(Interface *self) { return MgrObtain(self); }
+ULONG CountedRelease(Interface *self) { return MgrRelease(self); }
 ULONG MainRelease(Interface *) { return 0; }
 
 const APTR *ManagerVector(UBYTE type) { return type == NT_DEVICE ? kDeviceManager : kLibraryManager; }
@@ -141,7 +144,7 @@ Library *Init(Library *lib, BPTR segList, ExecIFace *exec, const FrameSpecRecord
     lib->lib_Flags = LIBF_CHANGED | LIBF_SUMUSED;
     lib->lib_Version = spec->version;
     lib->lib_Revision = spec->revision;
-    lib->lib_IdString = const_cast<char *>(spec->versionText);
+    lib->lib_IdString = const_cast<char *>(spec->idString ? spec->idString : spec->versionText);
     base->segList = segList;
     base->spec = spec;
     exec->InitSemaphore(&base->sem);

@@ -161,6 +161,7 @@ void InstallBlitMethods(GfxIFace *g) {
     g->BlitMaskedToRastPort.fn = BlitMaskedToRastPort;
     InstallTaggedBlitMethods(g);
     InstallScaleMethods(g);
+    InstallSuperBitMapMethods(g);
 }
 
 } // namespace tavro::gfx

@@ -23,6 +23,7 @@ void InstallChunkyMethods(GfxIFace *);   // chunky.cpp
 void InstallBlitMethods(GfxIFace *);     // blit.cpp, calling the two below
 void InstallTaggedBlitMethods(GfxIFace *); // tagblit.cpp
 void InstallScaleMethods(GfxIFace *);    // scale.cpp
+void InstallSuperBitMapMethods(GfxIFace *); // superbitmap.cpp
 
 // D = f(B, C) of a minterm's upper nibble, bit by bit (B source, C destination).
 ULONG ApplyMinterm(UBYTE minterm, ULONG b, ULONG c);

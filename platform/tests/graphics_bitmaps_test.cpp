@@ -121,6 +121,23 @@ TEST_F(Bitmaps, BadRequestsGetNothing) {
     EXPECT_EQ(plane[3], 4);
 }
 
+// A failed allocation gives NULL and leaves nothing behind; planes that find no chip
+// memory go to ordinary memory unless chip memory was required.
+TEST_F(Bitmaps, FailedAllocationsLeaveNothing) {
+    tavro::FailAllocationAfter(0); // the header
+    EXPECT_EQ(IGraphics->AllocBitMap(64, 64, 4, 0, nullptr), nullptr);
+    tavro::FailAllocationAfter(1); // the pixels
+    EXPECT_EQ(IGraphics->AllocBitMap(64, 64, 32, 0, nullptr), nullptr);
+    tavro::FailAllocationAfter(1);
+    EXPECT_EQ(IGraphics->AllocBitMap(64, 64, 4, BMF_CHIPONLY, nullptr), nullptr);
+    tavro::FailAllocationAfter(1);
+    BitMap *bm = IGraphics->AllocBitMap(64, 64, 4, 0, nullptr);
+    ASSERT_NE(bm, nullptr);
+    EXPECT_EQ(IExec->TypeOfMem(bm->Planes[0]) & MEMF_CHIP, 0u);
+    IGraphics->FreeBitMap(bm);
+    tavro::FailAllocationAfter(-1);
+}
+
 TEST_F(Bitmaps, SetUpBitMapDescribesCallerPlanes) {
     BitMap bm;
     memset(&bm, 0xEE, sizeof(bm));

@@ -265,3 +265,46 @@ TEST_F(Drawing, LayeredRastPortsDrawIntoTheirClipRectangles) {
 }
 
 } // namespace
+
+namespace {
+
+// A super-bitmap layer: hidden parts are drawn into the super bitmap, and the visible
+// part is synced out to it and copied back in.
+TEST_F(Drawing, SuperBitMapLayers) {
+    RastPort *screen = NewRastPort(16, 4, 1);
+    BitMap *super = IGraphics->AllocBitMap(32, 4, 1, BMF_CLEAR, nullptr);
+    ASSERT_NE(super, nullptr);
+    Layer_Info info{};
+    info.BitMap = screen->BitMap;
+    Layer layer{};
+    ClipRect visible{}, hidden{};
+    visible.bounds = {0, 0, 7, 3};
+    hidden.bounds = {8, 0, 15, 3};
+    hidden.lobs = &layer;
+    visible.Next = &hidden;
+    layer.ClipRect = &visible;
+    layer.LayerInfo = &info;
+    layer.bounds = {0, 0, 15, 3};
+    layer.Flags = LAYERSUPER | LAYERSMART;
+    layer.SuperBitMap = super;
+    IExec->InitSemaphore(&layer.Lock);
+    RastPort rp = *screen;
+    rp.Layer = &layer;
+    layer.rp = &rp;
+    IGraphics->SetAPen(&rp, 1);
+    IGraphics->FillRastRect(&rp, 6, 1, 9, 1);
+    EXPECT_EQ(Row(screen, 1, 0, 15), "......11........");
+    RastPort srp;
+    IGraphics->InitRastPort(&srp);
+    srp.BitMap = super;
+    EXPECT_EQ(Row(&srp, 1, 0, 15), "........11......");
+    IGraphics->SyncSBitMap(&layer);
+    EXPECT_EQ(Row(&srp, 1, 0, 15), "......1111......");
+    IGraphics->SetAPen(&srp, 1);
+    IGraphics->PutPixel(&srp, 0, 2);
+    IGraphics->CopySBitMap(&layer);
+    EXPECT_EQ(Row(screen, 2, 0, 15), "1...............");
+    IGraphics->FreeBitMap(super);
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 #ifndef GRAPHICS_MONITOR_H
 #define GRAPHICS_MONITOR_H
-// Monitors: a specification per display standard or board, on the graphics base's list.
+// Monitors: one record per display standard or board, on the graphics base's list.
 #include <graphics/gfxnodes.h>
 #include <graphics/gfx.h>
 #include <utility/hooks.h>

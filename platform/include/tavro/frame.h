@@ -41,17 +41,29 @@ struct FrameSpecRecord {
     void (*devClose)(struct FrameBase *, struct IORequest *);
     void (*beginIO)(struct FrameBase *, struct IORequest *);
     LONG (*abortIO)(struct FrameBase *, struct IORequest *);
+    // The node's ID string when it is not the version text itself (NULL: the version text).
+    const char *idString;
+    // A module that stays loaded once it is: its expunge always answers 0.
+    bool neverExpunge;
 };
 
 namespace tavro::frame {
 
 struct Library *Init(struct Library *base, BPTR segList, struct ExecIFace *exec, const FrameSpecRecord *spec);
 const APTR *ManagerVector(UBYTE type);
-// Standard first slots of a "main" interface that does no counting.
+// Standard first slots of a "main" interface that does no counting ...
 ULONG MainObtain(struct Interface *self);
 ULONG MainRelease(struct Interface *self);
+// ... and of one that counts its references (returning the new count).
+ULONG CountedObtain(struct Interface *self);
+ULONG CountedRelease(struct Interface *self);
 // The frame's own 68k trap cells for Open, Close, Expunge and the reserved entry.
 extern const struct TrapCell68k Trap68kOpen, Trap68kClose, Trap68kExpunge, Trap68kReserved;
+// The "main" interface the kernel keeps for a library base (no reference counted).
+inline struct Interface *MainOfLibrary(struct Library *lib) {
+    return *reinterpret_cast<struct Interface **>(reinterpret_cast<char *>(lib) + lib->lib_PosSize +
+                                                  LIB_PRIVATE_MAIN_OFFSET);
+}
 // The module base behind a 68k register frame (A6) and its main interface.
 inline struct Interface *MainOf68k(struct Regs68k *regs) {
     auto *lib = reinterpret_cast<struct Library *>(regs->a[6]);
@@ -63,6 +75,8 @@ inline struct Interface *MainOf68k(struct Regs68k *regs) {
 
 #define TAVRO_FRAME_STD_MAIN_SLOTS \
     reinterpret_cast<APTR>(tavro::frame::MainObtain), reinterpret_cast<APTR>(tavro::frame::MainRelease), nullptr, nullptr
+#define TAVRO_FRAME_COUNTED_MAIN_SLOTS \
+    reinterpret_cast<APTR>(tavro::frame::CountedObtain), reinterpret_cast<APTR>(tavro::frame::CountedRelease), nullptr, nullptr
 #define TAVRO_FRAME_STD_68K_CELLS \
     const_cast<TrapCell68k *>(&tavro::frame::Trap68kOpen), const_cast<TrapCell68k *>(&tavro::frame::Trap68kClose), \
         const_cast<TrapCell68k *>(&tavro::frame::Trap68kExpunge), const_cast<TrapCell68k *>(&tavro::frame::Trap68kReserved)

@@ -33,6 +33,13 @@ unsigned long UnclaimedInterrupts(ULONG number);
 // Runs the reset callbacks, as the machine does before it restarts.
 void RunResetCallbacks();
 
+// The NVRAM stand-in: its image file (default SYS:Prefs/NVRAM) and size, and failures.
+void SetNVRAMImage(const std::string &hostFile, ULONG size);
+void FailNVRAM(bool read, bool write);
+// The Open Firmware stand-in exists once switched on; properties of its device tree.
+void EnableOpenFirmware();
+void SetFirmwareProperty(const char *nodePath, const char *name, const void *value, ULONG length);
+
 // System tree and volumes
 std::string SystemRoot();
 void SetSystemRoot(const std::string &hostPath);

@@ -1,0 +1,108 @@
+// The NVRAM stand-in: a fixed-size image kept in a host file so settings outlive a boot.
+#include <resources/nvram.h>
+#include <tavro/host.h>
+#include "../core/paths.h"
+#include "../core/platform_library.h"
+#include "../exec/kernel.h"
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tavro {
+namespace {
+
+struct NVRAMState {
+    std::mutex lock;
+    std::string file;           // empty: SYS:Prefs/NVRAM
+    ULONG size = NVRAM_IMAGE_SIZE;
+    bool failRead = false, failWrite = false;
+};
+NVRAMState &State() {
+    static NVRAMState s;
+    return s;
+}
+
+const UBYTE kHeader[NVRAM_HEADER_SIZE] = {'T', 'V', 'N', 'V'};
+
+std::string ImageFile(NVRAMState &s) {
+    if (!s.file.empty()) return s.file;
+    return ResolvePath("SYS:Prefs/NVRAM");
+}
+
+// A missing or short image reads as a fresh one: the header and an empty list.
+std::vector<UBYTE> Load(NVRAMState &s) {
+    std::vector<UBYTE> image(s.size, 0);
+    memcpy(image.data(), kHeader, sizeof kHeader);
+    if (FILE *f = fopen(ImageFile(s).c_str(), "rb")) {
+        std::vector<UBYTE> stored(s.size, 0);
+        if (fread(stored.data(), 1, s.size, f) == s.size) image = stored;
+        fclose(f);
+    }
+    return image;
+}
+
+ULONG ReadImage(NVRAMIFace *, APTR buffer) {
+    NVRAMState &s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.failRead || !buffer) return 0;
+    std::vector<UBYTE> image = Load(s);
+    memcpy(buffer, image.data(), s.size);
+    // The memory is slow: other tasks of the same priority get to run meanwhile.
+    s.lock.unlock();
+    gIExec->Reschedule();
+    s.lock.lock();
+    return 1;
+}
+
+ULONG WriteImage(NVRAMIFace *, CONST_APTR buffer) {
+    NVRAMState &s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.failWrite || !buffer) return 0;
+    std::string file = ImageFile(s);
+    std::string temp = file + ".new";
+    FILE *f = fopen(temp.c_str(), "wb");
+    if (!f) return 0;
+    bool ok = fwrite(buffer, 1, s.size, f) == s.size;
+    ok = fclose(f) == 0 && ok;
+    // The image is replaced whole or not at all.
+    return ok && rename(temp.c_str(), file.c_str()) == 0 ? 1 : 0;
+}
+
+ULONG ImageSize(NVRAMIFace *) { return State().size; }
+
+Library *Create() {
+    static const APTR vector[] = {nullptr, nullptr, nullptr, nullptr, reinterpret_cast<APTR>(ReadImage),
+                                  reinterpret_cast<APTR>(WriteImage), reinterpret_cast<APTR>(ImageSize),
+                                  reinterpret_cast<APTR>(-1)};
+    PlatformLibrarySpec spec{};
+    spec.name = NVRAMNAME;
+    spec.version = 53;
+    spec.revision = 1;
+    spec.idString = "nvram.resource 53.1 (21.12.2026)";
+    spec.baseSize = sizeof(Library);
+    spec.nodeType = NT_RESOURCE;
+    spec.mainVector = vector;
+    return MakePlatformLibrary(spec);
+}
+
+} // namespace
+
+void SetNVRAMImage(const std::string &hostFile, ULONG size) {
+    NVRAMState &s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.file = hostFile;
+    s.size = size >= NVRAM_HEADER_SIZE + 1 ? size : NVRAM_HEADER_SIZE + 1;
+}
+
+void FailNVRAM(bool read, bool write) {
+    NVRAMState &s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.failRead = read;
+    s.failWrite = write;
+}
+
+void RegisterNVRAMResource() { RegisterBuiltinLibrary(NVRAMNAME, Create); }
+
+} // namespace tavro
