@@ -118,7 +118,7 @@ void PutBack(Work &w) {
     Layer *l = w.layer;
     const LONG ox = OriginX(l), oy = OriginY(l);
     if (IsSuper(l)) {
-        SuperToVisible(l, OwnList(l), ox, oy);
+        Gfx()->CopySBitMap(l);
         return;
     }
     // Old layer coordinates = new ones + the change of scroll.

@@ -2,17 +2,12 @@
 #define TAVRO_LAYERS_GRAPHICS_SEAM_H
 // What graphics.library takes from layers.library. Drawing reads a layer's clip list itself
 // (graphics/pieces.h): visible parts on the layer info's bitmap, obscured parts in their
-// backing store, a super-bitmap layer's obscured parts in its super bitmap. These are the
-// rest: the super-bitmap slots of graphics' interface, and the damage a scroll causes.
+// backing store, a super-bitmap layer's obscured parts in its super bitmap. layer->ClipRect
+// is the list drawing uses; while a clip region is installed or an update runs it is a
+// narrowed copy, and the layer's own full list is layer->_cliprects.
 #include <interfaces/graphics.h>
 
 namespace tavro::layers {
-
-// graphics fills its SyncSBitMap and CopySBitMap slots with these.
-// Copies the layer's visible parts into its super bitmap.
-void SyncSBitMap(GfxIFace *, struct Layer *layer);
-// Copies the super bitmap into the layer's visible parts.
-void CopySBitMap(GfxIFace *, struct Layer *layer);
 
 // For ScrollRaster on a layer: records as damage what moving the pixels of `rect`
 // (rastport coordinates) by (-dx, -dy) brings in from parts a simple-refresh layer does not

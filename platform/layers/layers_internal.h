@@ -90,8 +90,8 @@ void CopyBlock(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG d
 // A bitmap like the layers' shared one, for backing store and working copies.
 BitMap *NewLikeBitMap(const Layer_Info *li, LONG width, LONG height);
 void FreeLikeBitMap(BitMap *bm);
-// The super bitmap of l and the visible parts of `list`, for rastport origin (ox, oy).
-void SuperToVisible(Layer *l, const ClipRect *list, LONG ox, LONG oy);
+// Copies the visible parts of `list` into l's super bitmap, for rastport origin (ox, oy):
+// the layer's geometry before a change, which graphics' SyncSBitMap cannot be told.
 void VisibleToSuper(Layer *l, const ClipRect *list, LONG ox, LONG oy);
 
 // --- backfill and damage (backfill.cpp) ---

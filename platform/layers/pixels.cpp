@@ -34,16 +34,6 @@ bool SuperPart(Layer *l, const ClipRect *cr, LONG ox, LONG oy, Rectangle *onScre
 
 } // namespace
 
-void SuperToVisible(Layer *l, const ClipRect *list, LONG ox, LONG oy) {
-    if (!IsSuper(l)) return;
-    for (const ClipRect *cr = list; cr; cr = cr->Next) {
-        Rectangle r;
-        if (!SuperPart(l, cr, ox, oy, &r)) continue;
-        CopyBlock(l->SuperBitMap, r.MinX - ox, r.MinY - oy, l->LayerInfo->BitMap, r.MinX, r.MinY,
-                  r.MaxX - r.MinX + 1, r.MaxY - r.MinY + 1);
-    }
-}
-
 void VisibleToSuper(Layer *l, const ClipRect *list, LONG ox, LONG oy) {
     if (!IsSuper(l)) return;
     for (const ClipRect *cr = list; cr; cr = cr->Next) {

@@ -231,13 +231,13 @@ TEST_F(LayersRefresh, ASuperBitMapLayerShowsAndScrollsItsSuperBitMap) {
     EXPECT_EQ(PenAt(super, 64, 40), 2);
     EXPECT_EQ(ScreenPen(9, 8), 2);
 
-    // The sync calls graphics offers: screen to super bitmap and back.
+    // Graphics' sync calls on the layer: screen to super bitmap and back.
     Fill(l->rp, 7, 65, 40, 65, 40);
     EXPECT_EQ(PenAt(super, 65, 40), 0);
-    tavro::layers::SyncSBitMap(IGraphics, l);
+    IGraphics->SyncSBitMap(l);
     EXPECT_EQ(PenAt(super, 65, 40), 7);
     Fill(&srp, 1, 64, 40, 95, 63);
-    tavro::layers::CopySBitMap(IGraphics, l);
+    IGraphics->CopySBitMap(l);
     EXPECT_EQ(ScreenPen(10, 8), 1);
     EXPECT_EQ(ScreenPen(20, 31), 1);
 

@@ -1,22 +1,7 @@
-// Super bitmaps and swapping a clip rect's backing store with the screen.
-#include "graphics_seam.h"
+// Swapping a clip rect's bitmap with the screen.
 #include "layers_internal.h"
 
 namespace tavro::layers {
-
-void SyncSBitMap(GfxIFace *, Layer *l) {
-    if (!l || !IsSuper(l)) return;
-    Self()->LockLayer(0, l);
-    VisibleToSuper(l, OwnList(l), OriginX(l), OriginY(l));
-    Self()->UnlockLayer(l);
-}
-
-void CopySBitMap(GfxIFace *, Layer *l) {
-    if (!l || !IsSuper(l)) return;
-    Self()->LockLayer(0, l);
-    SuperToVisible(l, OwnList(l), OriginX(l), OriginY(l));
-    Self()->UnlockLayer(l);
-}
 
 // Exchanges the pixels of cr's bounds on the rastport's bitmap with cr's bitmap (holding the
 // part within a 16-pixel word, as backing store does), in place: three exclusive-or blits.
