@@ -114,6 +114,8 @@ void RegisterNewlibLibrary();
 void RegisterGraphicsLibrary();
 // layers.library, built into libtavro; registered at boot.
 void RegisterLayersLibrary();
+// diskfont.library, built into libtavro; registered at boot.
+void RegisterDiskfontLibrary();
 
 } // namespace tavro
 

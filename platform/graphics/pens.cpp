@@ -210,16 +210,6 @@ LONG FindColor(GfxIFace *, ColorMap *cm, ULONG r, ULONG g, ULONG b, LONG maxPen)
     return best;
 }
 
-// The write mask becomes the planes that pens up to maxPen need; returns the old mask.
-ULONG LimitPens(GfxIFace *, RastPort *rp, ULONG maxPen) {
-    if (!rp) return 0;
-    ULONG old = rp->Mask;
-    UBYTE mask = 0;
-    while (mask < maxPen && mask != 0xFF) mask = UBYTE((mask << 1) | 1);
-    rp->Mask = mask;
-    return old;
-}
-
 } // namespace
 
 PaletteBlock *BlockOf(PaletteExtra *pe) { return reinterpret_cast<PaletteBlock *>(pe); }
@@ -246,7 +236,6 @@ void InstallPenMethods(GfxIFace *g) {
     g->FindBestPen.fn = FindBestPen;
     g->FindBestPenTags.fn = FindBestPenTags;
     g->FindColor.fn = FindColor;
-    g->LimitPens.fn = LimitPens;
 }
 
 } // namespace tavro::gfx

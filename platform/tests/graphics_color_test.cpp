@@ -1,5 +1,9 @@
 // Colour maps and pen sharing.
 #include "graphics_harness.h"
+#include <tavro/png.h>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -171,14 +175,34 @@ TEST_F(Colors, PenColoursGoThroughTheReplaceableSetRGB32) {
     IGraphics->FreeColorMap(cm);
 }
 
-TEST_F(Colors, LimitPensSetsTheWriteMaskForTheHighestPen) {
-    RastPort rp{};
-    rp.Mask = 0xFF;
-    struct { ULONG maxPen; UBYTE mask; } cases[] = {{1, 0x01}, {3, 0x03}, {4, 0x07}, {5, 0x07}, {127, 0x7F}, {255, 0xFF}, {1000, 0xFF}};
-    for (auto c : cases) {
-        IGraphics->LimitPens(&rp, c.maxPen);
-        EXPECT_EQ(rp.Mask, c.mask) << "highest pen " << c.maxPen;
-    }
+std::string FileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Pixels of a pen bitmap hold pens: a new colour for a pen shows in the next picture of
+// the bitmap without anything drawn again.
+TEST_F(Colors, APaletteChangeShowsWithoutARedraw) {
+    ColorMap *cm = IGraphics->GetColorMap(8);
+    ViewPort vp{};
+    vp.ColorMap = cm;
+    RastPort *rp = NewRastPort(2, 1, 3);
+    IGraphics->SetAPen(rp, 5);
+    IGraphics->PutPixel(rp, 1, 0);
+    IGraphics->SetRGB32(&vp, 5, Gun(0x12), Gun(0x34), Gun(0x56));
+    const std::string path = tavro::testing::TreeRoot() + "/palette.png";
+    ASSERT_TRUE(tavro::WriteBitMapPNG(path.c_str(), rp->BitMap, cm));
+    // Stored without compression, the picture holds the pixel's colour as it is.
+    const std::string first = FileBytes(path);
+    EXPECT_NE(first.find("\x12\x34\x56"), std::string::npos);
+
+    IGraphics->SetRGB32(&vp, 5, Gun(0xAB), Gun(0xCD), Gun(0xEF));
+    EXPECT_EQ(IGraphics->GetPixel(rp, 1, 0), 5) << "the pixel still holds its pen";
+    ASSERT_TRUE(tavro::WriteBitMapPNG(path.c_str(), rp->BitMap, cm));
+    const std::string second = FileBytes(path);
+    EXPECT_EQ(second.find("\x12\x34\x56"), std::string::npos);
+    EXPECT_NE(second.find("\xAB\xCD\xEF"), std::string::npos);
+    IGraphics->FreeColorMap(cm);
 }
 
 } // namespace
