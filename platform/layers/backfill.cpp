@@ -52,8 +52,7 @@ void RunClipRectHook(LayersIFace *, Hook *hook, RastPort *rp, const Rectangle *r
     if (!l) {
         BitMap *bm = rp->BitMap;
         if (!bm) return;
-        Rectangle all{0, 0, WORD(Gfx()->GetBitMapAttr(bm, BMA_WIDTH) - 1), WORD(Gfx()->GetBitMapAttr(bm, BMA_HEIGHT) - 1)};
-        Rectangle r = Intersection(*rect, all);
+        Rectangle r = Intersection(*rect, AreaOf(bm));
         RunBackFill(hook, nullptr, rp, bm, r, r.MinX, r.MinY);
         return;
     }
@@ -65,9 +64,7 @@ void RunClipRectHook(LayersIFace *, Hook *hook, RastPort *rp, const Rectangle *r
         BitMap *bm;
         LONG fx, fy;
         if (IsEmpty(part) || !PieceTarget(l, cr, ox, oy, &bm, &fx, &fy)) continue;
-        Rectangle onBitMap = Shifted(part, fx, fy);
-        Rectangle all{0, 0, WORD(Gfx()->GetBitMapAttr(bm, BMA_WIDTH) - 1), WORD(Gfx()->GetBitMapAttr(bm, BMA_HEIGHT) - 1)};
-        Rectangle cut = Intersection(onBitMap, all);
+        Rectangle cut = Intersection(Shifted(part, fx, fy), AreaOf(bm));
         if (IsEmpty(cut)) continue;
         RunBackFill(hook, l, rp, bm, cut, cut.MinX - fx - ox, cut.MinY - fy - oy);
     }

@@ -113,8 +113,9 @@ Layer *MakeSimple(Layer_Info *li, BitMap *bm, LONG x0, LONG y0, LONG x1, LONG y1
 } // namespace
 
 bool FitsBitMap(const BitMap *bm, const Rectangle &r) {
-    if (!bm || IsEmpty(r) || r.MinX < 0 || r.MinY < 0) return false;
-    return r.MaxX < LONG(Gfx()->GetBitMapAttr(bm, BMA_WIDTH)) && r.MaxY < LONG(Gfx()->GetBitMapAttr(bm, BMA_HEIGHT));
+    if (!bm || IsEmpty(r)) return false;
+    const Rectangle area = AreaOf(bm);
+    return r.MinX >= 0 && r.MinY >= 0 && r.MaxX <= area.MaxX && r.MaxY <= area.MaxY;
 }
 
 void FreeLayerRecord(Layer *l) {

@@ -85,6 +85,8 @@ void RebuildDrawList(Layer *l);
 bool PieceTarget(const Layer *l, const ClipRect *cr, LONG ox, LONG oy, BitMap **bm, LONG *offX, LONG *offY);
 
 // --- pixels (pixels.cpp) ---
+// The pixels of a bitmap, (0, 0) to its width and height less one.
+Rectangle AreaOf(const BitMap *bm);
 // Copies a w x h block between bitmaps (a plain copy through BltBitMap).
 void CopyBlock(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG dy, LONG w, LONG h);
 // A bitmap like the layers' shared one, for backing store and working copies.

@@ -1,8 +1,13 @@
 // Moving layer pixels: plain copies between the shared bitmap, backing store, working
-// copies and super bitmaps, all through graphics.library.
+// copies and super bitmaps, and the bitmaps for them, all through graphics.library.
 #include "layers_internal.h"
 
 namespace tavro::layers {
+
+Rectangle AreaOf(const BitMap *bm) {
+    const LONG w = LONG(Gfx()->GetBitMapAttr(bm, BMA_WIDTH)), h = LONG(Gfx()->GetBitMapAttr(bm, BMA_HEIGHT));
+    return {0, 0, WORD(w > 32767 ? 32767 : w - 1), WORD(h > 32767 ? 32767 : h - 1)};
+}
 
 void CopyBlock(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG dy, LONG w, LONG h) {
     if (!src || !dst || w <= 0 || h <= 0) return;
@@ -19,26 +24,13 @@ void FreeLikeBitMap(BitMap *bm) {
     if (bm) Gfx()->FreeBitMap(bm);
 }
 
-namespace {
-
-// The part of a visible clip rect whose super-bitmap pixels exist: its bounds on the
-// shared bitmap, cut to where the super bitmap reaches.
-bool SuperPart(Layer *l, const ClipRect *cr, LONG ox, LONG oy, Rectangle *onScreen) {
-    if (cr->lobs) return false;
-    const BitMap *sb = l->SuperBitMap;
-    Rectangle reach{WORD(ox), WORD(oy), WORD(ox + LONG(Gfx()->GetBitMapAttr(sb, BMA_WIDTH)) - 1),
-                    WORD(oy + LONG(Gfx()->GetBitMapAttr(sb, BMA_HEIGHT)) - 1)};
-    *onScreen = Intersection(cr->bounds, reach);
-    return !IsEmpty(*onScreen);
-}
-
-} // namespace
-
 void VisibleToSuper(Layer *l, const ClipRect *list, LONG ox, LONG oy) {
     if (!IsSuper(l)) return;
+    // Only what the super bitmap reaches of each visible part.
+    const Rectangle reach = Shifted(AreaOf(l->SuperBitMap), ox, oy);
     for (const ClipRect *cr = list; cr; cr = cr->Next) {
-        Rectangle r;
-        if (!SuperPart(l, cr, ox, oy, &r)) continue;
+        const Rectangle r = Intersection(cr->bounds, reach);
+        if (cr->lobs || IsEmpty(r)) continue;
         CopyBlock(l->LayerInfo->BitMap, r.MinX, r.MinY, l->SuperBitMap, r.MinX - ox, r.MinY - oy,
                   r.MaxX - r.MinX + 1, r.MaxY - r.MinY + 1);
     }

@@ -1,5 +1,7 @@
-// Rectangle arithmetic for clip lists: intersections and differences of inclusive rectangles.
+// Rectangle arithmetic for clip lists: intersections here, differences and unions through
+// graphics' region arithmetic (results in reading order, bands merged).
 #include "layers_internal.h"
+#include "../graphics/regionmath.h"
 
 namespace tavro::layers {
 
@@ -11,6 +13,18 @@ Rectangle Intersection(const Rectangle &a, const Rectangle &b) {
 namespace {
 // Coordinates stay within the 16-bit range rather than wrapping round.
 WORD Clamped(LONG v) { return WORD(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+std::vector<gfx::Box> ToBoxes(const Rects &rects) {
+    std::vector<gfx::Box> boxes;
+    for (const Rectangle &r : rects)
+        if (!IsEmpty(r)) boxes.push_back({r.MinX, r.MinY, r.MaxX, r.MaxY});
+    return boxes;
+}
+Rects FromBoxes(const std::vector<gfx::Box> &boxes) {
+    Rects rects;
+    for (const gfx::Box &b : boxes) rects.push_back({WORD(b.x0), WORD(b.y0), WORD(b.x1), WORD(b.y1)});
+    return rects;
+}
 } // namespace
 
 Rectangle Shifted(const Rectangle &r, LONG dx, LONG dy) {
@@ -18,21 +32,7 @@ Rectangle Shifted(const Rectangle &r, LONG dx, LONG dy) {
 }
 
 Rects Subtract(const Rects &from, const Rectangle &cut) {
-    Rects out;
-    for (const Rectangle &r : from) {
-        if (IsEmpty(r)) continue;
-        Rectangle i = Intersection(r, cut);
-        if (IsEmpty(i)) {
-            out.push_back(r);
-            continue;
-        }
-        // Full-width bands above and below the cut, then the pieces left and right of it.
-        if (r.MinY < i.MinY) out.push_back({r.MinX, r.MinY, r.MaxX, WORD(i.MinY - 1)});
-        if (r.MinX < i.MinX) out.push_back({r.MinX, i.MinY, WORD(i.MinX - 1), i.MaxY});
-        if (i.MaxX < r.MaxX) out.push_back({WORD(i.MaxX + 1), i.MinY, r.MaxX, i.MaxY});
-        if (i.MaxY < r.MaxY) out.push_back({r.MinX, WORD(i.MaxY + 1), r.MaxX, r.MaxY});
-    }
-    return out;
+    return FromBoxes(gfx::CombineBoxes(ToBoxes(from), ToBoxes({cut}), gfx::RegionOp::Clear));
 }
 
 Rects RectsOf(const Region *region) {
@@ -46,13 +46,7 @@ Rects RectsOf(const Region *region) {
 }
 
 Rects Disjoint(const Rects &rects) {
-    Rects out;
-    for (const Rectangle &r : rects) {
-        Rects fresh{r};
-        for (const Rectangle &have : out) fresh = Subtract(fresh, have);
-        out.insert(out.end(), fresh.begin(), fresh.end());
-    }
-    return out;
+    return FromBoxes(gfx::CombineBoxes(ToBoxes(rects), {}, gfx::RegionOp::Or));
 }
 
 } // namespace tavro::layers

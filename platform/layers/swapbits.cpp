@@ -11,10 +11,16 @@ void SwapClipRectBits(LayersIFace *, RastPort *rp, ClipRect *cr) {
     const LONG w = cr->bounds.MaxX - cr->bounds.MinX + 1, h = cr->bounds.MaxY - cr->bounds.MinY + 1;
     constexpr UBYTE kXor = ABNC | ANBC;
     BitMap *screen = rp->BitMap, *store = cr->BitMap;
-    GfxIFace *g = Gfx();
-    g->BltBitMap(store, WORD(bx), WORD(by), screen, cr->bounds.MinX, cr->bounds.MinY, WORD(w), WORD(h), kXor, 0xFF, nullptr);
-    g->BltBitMap(screen, cr->bounds.MinX, cr->bounds.MinY, store, WORD(bx), WORD(by), WORD(w), WORD(h), kXor, 0xFF, nullptr);
-    g->BltBitMap(store, WORD(bx), WORD(by), screen, cr->bounds.MinX, cr->bounds.MinY, WORD(w), WORD(h), kXor, 0xFF, nullptr);
+    const WORD sx = cr->bounds.MinX, sy = cr->bounds.MinY;
+    auto intoScreen = [&] {
+        Gfx()->BltBitMap(store, WORD(bx), WORD(by), screen, sx, sy, WORD(w), WORD(h), kXor, 0xFF, nullptr);
+    };
+    auto intoStore = [&] {
+        Gfx()->BltBitMap(screen, sx, sy, store, WORD(bx), WORD(by), WORD(w), WORD(h), kXor, 0xFF, nullptr);
+    };
+    intoScreen();
+    intoStore();
+    intoScreen();
 }
 
 } // namespace tavro::layers
