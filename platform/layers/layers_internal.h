@@ -46,7 +46,6 @@ inline const LayerExtra *ExtraOf(const Layer *l) { return reinterpret_cast<const
 using Rects = std::vector<Rectangle>;
 inline bool IsEmpty(const Rectangle &r) { return r.MaxX < r.MinX || r.MaxY < r.MinY; }
 Rectangle Intersection(const Rectangle &a, const Rectangle &b);
-inline bool Overlaps(const Rectangle &a, const Rectangle &b) { return !IsEmpty(Intersection(a, b)); }
 Rectangle Shifted(const Rectangle &r, LONG dx, LONG dy);
 // The parts of `from` outside `cut`.
 Rects Subtract(const Rects &from, const Rectangle &cut);
@@ -73,7 +72,8 @@ ClipRect *NewClipRect(const Rectangle &bounds, Layer *lobs);
 void FreeClipList(ClipRect *list, bool ownsBacking);
 // The layer's own clip list (all its parts, before a clip region or an update narrows it).
 ClipRect *OwnList(const Layer *l);
-// Makes `list` the layer's own list and the list drawing uses; the old lists are the caller's.
+// Makes `list` the layer's own list and the list drawing uses. A narrowed list goes; the
+// old own list is the caller's to free.
 void SetOwnList(Layer *l, ClipRect *list);
 // Drops the narrowed drawing list, leaving drawing on the own list.
 void DropDrawList(Layer *l);
@@ -96,7 +96,7 @@ void FreeLikeBitMap(BitMap *bm);
 // the layer's geometry before a change, which graphics' SyncSBitMap cannot be told.
 void VisibleToSuper(Layer *l, const ClipRect *list, LONG ox, LONG oy);
 
-// --- backfill and damage (backfill.cpp) ---
+// --- backfill (backfill.cpp) and damage (damage.cpp) ---
 // Fills `bounds` of `target` as `hook` says: LAYERS_BACKFILL clears to pen 0, the
 // LAYERS_NOBACKFILL values leave the pixels, a hook gets (hook, rastport, BackFillMessage)
 // with a copy of `model` (or a fresh rastport) drawing straight into `target`. Layer l is
@@ -107,6 +107,7 @@ void RunBackFill(const Hook *hook, Layer *l, const RastPort *model, BitMap *targ
 // Adds a rectangle (layer coordinates) to the layer's damage list.
 void AddDamage(Layer *l, const Rectangle &rect);
 
+// --- layers (create.cpp) ---
 // Frees a layer and everything it holds (no pixels are touched).
 void FreeLayerRecord(Layer *l);
 // Whether a rectangle lies wholly on the bitmap.
@@ -152,7 +153,7 @@ private:
     std::vector<Layer *> locked_;
 };
 
-// Relinks the info's layers in this order (front to back).
+// Relinks the info's layers in this order, front to back (layerinfo.cpp).
 void LinkOrder(Layer_Info *li, const std::vector<Layer *> &order);
 std::vector<Layer *> OrderOf(const Layer_Info *li);
 
