@@ -13,8 +13,10 @@ namespace {
 
 std::mutex gLock;
 std::string gRoot;
-// Volume name in upper case -> host folder
+// Volume name in upper case -> host folder, and the name as given
 std::map<std::string, std::string> gVolumes;
+std::map<std::string, std::string> gVolumeNames;
+unsigned long gGeneration = 0;
 
 std::string Upper(std::string s) {
     for (char &c : s) c = char(toupper((unsigned char)c));
@@ -63,8 +65,32 @@ std::string MakeScratch(const char *what) {
 
 void SetVolume(const std::string &name, const std::string &hostPath) {
     std::lock_guard<std::mutex> g(gLock);
-    if (hostPath.empty()) gVolumes.erase(Upper(name));
-    else gVolumes[Upper(name)] = hostPath;
+    std::string key = Upper(name);
+    if (hostPath.empty()) {
+        if (gVolumes.erase(key)) gGeneration++;
+        gVolumeNames.erase(key);
+        return;
+    }
+    auto it = gVolumes.find(key);
+    if (it != gVolumes.end() && it->second == hostPath) return;
+    gVolumes[key] = hostPath;
+    gVolumeNames.emplace(key, name);
+    gGeneration++;
+}
+
+std::vector<VolumeMapping> ListVolumes() {
+    std::lock_guard<std::mutex> g(gLock);
+    std::vector<VolumeMapping> out;
+    for (const auto &v : gVolumes) {
+        auto n = gVolumeNames.find(v.first);
+        out.push_back({n != gVolumeNames.end() ? n->second : v.first, v.second});
+    }
+    return out;
+}
+
+unsigned long VolumesGeneration() {
+    std::lock_guard<std::mutex> g(gLock);
+    return gGeneration;
 }
 
 std::string VolumePath(const std::string &name) {

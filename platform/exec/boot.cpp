@@ -127,6 +127,7 @@ ExecIFace *Boot(const BootOptions &options) {
     InstallSysObjectMethods(iface);
     InstallFormatMethods(iface);
     RegisterUtilityLibrary();
+    RegisterDosLibrary();
     RegisterTimerDevice();
     RegisterNVRAMResource();
     RegisterNewlibLibrary();

@@ -106,6 +106,8 @@ void ExpungeLibrary(struct Library *lib);
 void RegisterBuiltinLibrary(const char *name, struct Library *(*create)());
 // utility.library, built into libtavro; registered at boot.
 void RegisterUtilityLibrary();
+// dos.library, built into libtavro; registered at boot.
+void RegisterDosLibrary();
 // timer.device, built into libtavro; made at boot, so it is in the device list from the start.
 void RegisterTimerDevice();
 void RegisterNVRAMResource();

@@ -1,0 +1,37 @@
+#ifndef TAVRO_DOS_HOST_H
+#define TAVRO_DOS_HOST_H
+// The host side of dos: what tests and the boot program set up and read back around the
+// running system's files, volumes and consoles. Not part of any module's interface.
+#include <string>
+#include <vector>
+
+namespace tavro {
+
+// Volumes. A volume maps to a host folder (made when missing); a write-protected one
+// refuses every change with error 214 and reports disk state 80.
+bool AddDosVolume(const std::string &name, const std::string &hostFolder, bool writeProtected = false);
+void RemoveDosVolume(const std::string &name);
+void SetVolumeWriteProtected(const std::string &name, bool on);
+
+// A DOS device with a drive: the disk in it is a volume over a host folder. A disk change
+// takes the old volume out and puts the new one in ("" folder: the drive is empty).
+bool AddDosDevice(const std::string &device, const std::string &volume, const std::string &hostFolder);
+void ChangeDisk(const std::string &device, const std::string &volume, const std::string &hostFolder);
+unsigned long DiskChanges(const std::string &device);
+
+// Inhibit and Format calls, in order ("Inhibit DF0: on", "Format DF0: \"Name\" 0x444F5301"),
+// taken and cleared.
+std::vector<std::string> TakeDosActions();
+
+// Consoles. Input comes from this script (then end of file) instead of the host's input.
+void SetConsoleInput(const std::string &text);
+void UseHostConsoleInput();
+// Console output is kept for ConsoleTake instead of going to the host's output.
+void ConsoleCapture(bool on);
+std::string ConsoleTake();
+// The window descriptions of "CON:" opens ("0/0/640/200/Title/AUTO"), taken and cleared.
+std::vector<std::string> ConsoleWindows();
+
+} // namespace tavro
+
+#endif

@@ -1,0 +1,67 @@
+#ifndef TAVRO_TESTS_DOS_FIXTURE_H
+#define TAVRO_TESTS_DOS_FIXTURE_H
+// dos.library opened once per test binary, and a fresh folder of RAM: for each test.
+#include <system_fixture.h>
+#include <proto/dos.h>
+#include <tavro/dos_host.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+struct DOSIFace *IDOS = nullptr;
+struct DosLibrary *DOSBase = nullptr;
+
+class DosTest : public tavro::testing::SystemTest {
+protected:
+    // The library and its interface live for the whole run, so they are made before the
+    // first test's memory count.
+    static void SetUpTestSuite() {
+        DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 53));
+        ASSERT_NE(DOSBase, nullptr);
+        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
+        ASSERT_NE(IDOS, nullptr);
+    }
+    static void TearDownTestSuite() {
+        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
+        IExec->CloseLibrary(&DOSBase->dl_lib);
+        IDOS = nullptr;
+    }
+    void SetUp() override {
+        SystemTest::SetUp();
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::string("RAM:") + info->name();
+        host_ = tavro::HostPath("RAM:") + "/" + info->name();
+        std::filesystem::remove_all(host_);
+        std::filesystem::create_directories(host_);
+        IDOS->SetIoErr(0);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(host_, ec);
+        SystemTest::TearDown();
+    }
+    // The platform name and host path of an entry of the test's folder.
+    std::string P(const std::string &name) const { return dir_ + "/" + name; }
+    std::string H(const std::string &name) const { return host_ + "/" + name; }
+    static std::string HostRead(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void HostWrite(const std::string &path, const std::string &text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    // Writes a file through dos.
+    static void DosWrite(const std::string &name, const std::string &text) {
+        BPTR fh = IDOS->Open(name.c_str(), MODE_NEWFILE);
+        ASSERT_NE(fh, 0) << name << " IoErr " << IDOS->IoErr();
+        EXPECT_EQ(IDOS->Write(fh, text.data(), LONG(text.size())), LONG(text.size()));
+        IDOS->Close(fh);
+    }
+    std::string dir_, host_;
+};
+
+#endif
