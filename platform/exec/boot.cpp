@@ -132,6 +132,7 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterNVRAMResource();
     RegisterNewlibLibrary();
     RegisterGraphicsLibrary();
+    RegisterLayersLibrary();
     RegisterDiskfontLibrary();
     RegisterExpansionLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.

@@ -114,6 +114,8 @@ void RegisterNVRAMResource();
 void RegisterNewlibLibrary();
 // graphics.library, built into libtavro; registered at boot.
 void RegisterGraphicsLibrary();
+// layers.library, built into libtavro; registered at boot.
+void RegisterLayersLibrary();
 // diskfont.library, built into libtavro; registered at boot.
 void RegisterDiskfontLibrary();
 // expansion.library (machine query and the PCI bus), built into libtavro; registered at boot.
