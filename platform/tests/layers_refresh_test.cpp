@@ -307,3 +307,22 @@ TEST_F(LayersRefresh, BackingStoreOfADirectColourScreenKeepsItsColours) {
     ILayers->DisposeLayerInfo(li);
     IGraphics->FreeBitMap(deep);
 }
+
+// ScrollRaster through a simple-refresh layer's rastport brings pixels in from a part the
+// layer does not keep: that part becomes damage, to be redrawn by the application.
+TEST_F(LayersRefresh, ScrollRasterOnASimpleLayerDamagesWhatItCannotMoveIn) {
+    Layer *back = Front(0, 0, 39, 29, LAYERSIMPLE);
+    Layer *front = Front(20, 0, 63, 29, LAYERSIMPLE);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(front, nullptr);
+    ILayers->BeginUpdate(back);
+    ILayers->EndUpdate(back, TRUE);
+    ASSERT_TRUE(RectsOf(back->DamageList).empty());
+    // Moving the back layer's contents left by 10 brings in x 20-29 (layer coordinates),
+    // which lies under the front layer and was never kept.
+    IGraphics->ScrollRaster(back->rp, 10, 0, 0, 0, 39, 29);
+    EXPECT_TRUE(Damaged(back, 12, 5));
+    EXPECT_FALSE(Damaged(back, 2, 5)) << "pixels moved from the visible part need no redraw";
+    ILayers->DeleteLayer(0, front);
+    ILayers->DeleteLayer(0, back);
+}
