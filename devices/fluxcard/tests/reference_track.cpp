@@ -204,13 +204,13 @@ struct Writer {
         for (int i = 15; i >= 0; --i) cells.push_back(uint8_t((w >> i) & 1));
         prev = lastData;
     }
-    void fm(uint8_t data, uint8_t clock = 0xFF) {
+    void fm_mark(uint8_t data, uint8_t clock) {
         for (int i = 7; i >= 0; --i) {
             cells.push_back(uint8_t((clock >> i) & 1));
             cells.push_back(uint8_t((data >> i) & 1));
         }
     }
-    void fm(uint8_t data, int n) { while (n--) fm(data); }
+    void fm(uint8_t data, int n = 1) { while (n--) fm_mark(data, 0xFF); }
 };
 
 std::vector<uint8_t> with_crc(std::vector<uint8_t> prefix, const std::vector<uint8_t>& body, bool bad, size_t skip) {
@@ -260,7 +260,7 @@ Cells write_fm(const std::vector<SectorSpec>& sectors) {
         if (!s.no_id) {
             w.fm(0x00, 6);
             std::vector<uint8_t> id = with_crc({0xFE}, {s.c, s.h, s.r, s.n}, s.bad_id_crc, 0);
-            w.fm(id[0], 0xC7);
+            w.fm_mark(id[0], 0xC7);
             for (size_t i = 1; i < id.size(); ++i) w.fm(id[i]);
             w.fm(0xFF, 11);
         }
@@ -268,7 +268,7 @@ Cells write_fm(const std::vector<SectorSpec>& sectors) {
             w.fm(0x00, 6);
             uint8_t mark = s.deleted ? 0xF8 : 0xFB;
             std::vector<uint8_t> field = with_crc({mark}, s.data, s.bad_data_crc, 0);
-            w.fm(field[0], 0xC7);
+            w.fm_mark(field[0], 0xC7);
             for (size_t i = 1; i < field.size(); ++i) w.fm(field[i]);
             w.fm(0xFF, 27);
         }
