@@ -2,7 +2,7 @@
 #include "codec_trace.h"
 #include "fluxcard/codec_wd1770.h"
 #include "fluxcard/format_table.h"
-#include "ibm_track.h"
+#include "fdc_track.h"
 
 #define E '\xff'
 const char gNEC765a_A1Mark[2][32] = {{0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1, E}, {E}};
@@ -21,18 +21,18 @@ constexpr int kEinsteinRow = 41;
 
 void codec_nec765a_init() { InitMFM(); }
 
-void nec765a_encode_header(cwDevUnit* unit, int k, const uint8_t* values) { ibm_track::encode_mfm_header(unit, k, values); }
+void nec765a_encode_header(cwDevUnit* unit, int k, const uint8_t* values) { fdc_track::encode_mfm_header(unit, k, values); }
 
 void nec765a_encode_data(cwDevUnit* unit, const uint8_t* data, int size, const uint8_t* values) {
-    ibm_track::encode_data(unit, data, size, values, nec_thresholds(unit));
+    fdc_track::encode_data(unit, data, size, values, nec_thresholds(unit));
 }
 
 void nec765a_encode_mfmmode(cwDevUnit* unit) {
-    ibm_track::encode_mfm_track(unit, nec_thresholds(unit), unit->format == kEinsteinRow ? 20 : 78);
+    fdc_track::encode_mfm_track(unit, nec_thresholds(unit), unit->format == kEinsteinRow ? 20 : 78);
 }
 
 int nec765a_FillHeader(cwDevUnit* unit, nec765a_header* h, short /*mfm*/) {
-    return ibm_track::fill_header_mfm(unit, h, nec_thresholds(unit), gNEC765a_A1Mark, false);
+    return fdc_track::fill_header_mfm(unit, h, nec_thresholds(unit), gNEC765a_A1Mark, false);
 }
 
 int nec765a_decode_mfm(cwDevUnit* unit, int /*unused*/, uint8_t* buffer) {
@@ -69,7 +69,7 @@ int nec765a_decode_mfm(cwDevUnit* unit, int /*unused*/, uint8_t* buffer) {
         PushMFMData(unit, 1);
         if (DecodeActualMFMData(unit, int(f.sector_size) + 3, work, &thr) != 1) break; // end of data
         cw_trace("Copying into offset ", index * long(f.sector_size));
-        ibm_track::store_sector(unit, marks, buffer, index, work + 1);
+        fdc_track::store_sector(unit, marks, buffer, index, work + 1);
         uint16_t stored = uint16_t(work[f.sector_size + 1] | (work[f.sector_size + 2] << 8));
         if (CheckCRC765Data(stored, work + 1, int(f.sector_size))) {
             marks[index] = 1;

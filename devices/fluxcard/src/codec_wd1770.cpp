@@ -5,7 +5,7 @@
 #include "fluxcard/codec_wd1770.h"
 #include "fluxcard/crc.h"
 #include "fluxcard/format_table.h"
-#include "ibm_track.h"
+#include "fdc_track.h"
 
 #define E '\xff'
 // In the search's FM representation a half-cell interval is 1 and a full cell 0.
@@ -52,7 +52,7 @@ int CheckCRC765Data(uint16_t stored, const uint8_t* data, int size) {
 
 void wd1770_encode_header(cwDevUnit* unit, int k, const uint8_t* values) {
     if (values) {
-        ibm_track::encode_mfm_header(unit, k, values);
+        fdc_track::encode_mfm_header(unit, k, values);
         return;
     }
     const cw_format& f = cw_formats[unit->format];
@@ -64,7 +64,7 @@ void wd1770_encode_header(cwDevUnit* unit, int k, const uint8_t* values) {
 }
 
 void wd1770_encode_data(cwDevUnit* unit, const uint8_t* data, int size, const uint8_t* values) {
-    ibm_track::encode_data(unit, data, size, values, fm_thresholds(unit));
+    fdc_track::encode_data(unit, data, size, values, fm_thresholds(unit));
 }
 
 void wd1770_encode(cwDevUnit* unit) {
@@ -92,7 +92,7 @@ void wd1770_encode(cwDevUnit* unit) {
 }
 
 int wd1770_FillHeader(cwDevUnit* unit, nec765a_header* h, short mfm) {
-    if (mfm) return ibm_track::fill_header_mfm(unit, h, mfm_thresholds(unit), gWD1770_A1Mark, true);
+    if (mfm) return fdc_track::fill_header_mfm(unit, h, mfm_thresholds(unit), gWD1770_A1Mark, true);
     const Thresholds& thr = fm_thresholds(unit);
     std::memset(h->lead, 0, sizeof h->lead);
     if (!FindRawCode(unit, gWD1770_FMIDMark, thr, 1)) {
@@ -141,7 +141,7 @@ int wd1770_decode_fm(cwDevUnit* unit, int /*unused*/, uint8_t* buffer) {
         std::memset(work, 0, sizeof work);
         work[0] = 0xFB;
         DecodeActualFMData(unit, int(f.sector_size) + 2, work + 1, thr.T0);
-        ibm_track::store_sector(unit, marks, buffer, index, work + 1);
+        fdc_track::store_sector(unit, marks, buffer, index, work + 1);
         // Deleted data carries no CRC test.
         if (h.data_mark == 0xF8 || CheckCRC(work + 1 + f.sector_size, work, int(f.sector_size) + 3))
             marks[index] = 1;
@@ -159,7 +159,7 @@ int wd1770_decode(cwDevUnit* unit, int /*attempt*/) {
 
 void codec_wd1770_init() { InitMFM(); }
 
-void wd1770_encode_mfmmode(cwDevUnit* unit) { ibm_track::encode_mfm_track(unit, mfm_thresholds(unit), 78); }
+void wd1770_encode_mfmmode(cwDevUnit* unit) { fdc_track::encode_mfm_track(unit, mfm_thresholds(unit), 78); }
 
 int wd1770_decode_mfm(cwDevUnit* unit, int /*unused*/, uint8_t* buffer) {
     const cw_format& f = cw_formats[unit->format];
@@ -189,7 +189,7 @@ int wd1770_decode_mfm(cwDevUnit* unit, int /*unused*/, uint8_t* buffer) {
             result = 0;
             break;
         }
-        ibm_track::store_sector(unit, marks, buffer, index, work + 1);
+        fdc_track::store_sector(unit, marks, buffer, index, work + 1);
         uint16_t stored = uint16_t(work[f.sector_size + 1] | (work[f.sector_size + 2] << 8));
         if (CheckCRC765Data(stored, work + 1, int(f.sector_size)))
             marks[index] = 1;

@@ -40,10 +40,10 @@ struct Track {
     std::vector<Sector> sectors; // in the order found
 };
 
-// IBM-style MFM: A1 A1 A1 (0x4489) before each mark, C2 C2 C2 (0x5224) before the index
+// Standard double-density MFM: A1 A1 A1 (0x4489) before each mark, C2 C2 C2 (0x5224) before the index
 // mark; cells are half bit cells.
 Track read_mfm(const Cells& cells);
-// IBM-style FM: marks with clock C7; cells are half bit cells (clock and data slots).
+// Standard single-density FM: marks with clock C7; cells are half bit cells (clock and data slots).
 Track read_fm(const Cells& cells);
 
 // A sector for the writers, with the faults a test may want on the disk.

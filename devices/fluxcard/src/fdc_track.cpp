@@ -1,6 +1,6 @@
 // The MFM track of the WD1770 and NEC765 families: index mark, then per sector
 // A1 A1 A1 FE with the ID, gap 2, A1 A1 A1 FB with the data, gap 3.
-#include "ibm_track.h"
+#include "fdc_track.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@
 #include "fluxcard/crc.h"
 #include "fluxcard/format_table.h"
 
-namespace ibm_track {
+namespace fdc_track {
 
 namespace {
 
@@ -135,4 +135,4 @@ void store_sector(cwDevUnit* unit, const uint8_t* marks, uint8_t* buffer, int in
     for (uint32_t i = 0; i < f.sector_size; ++i) dst[i] = f.invert_data ? uint8_t(~data[i]) : data[i];
 }
 
-} // namespace ibm_track
+} // namespace fdc_track

@@ -3,7 +3,7 @@
 
 #include "fluxcard/codec_wd1770.h"
 
-namespace ibm_track {
+namespace fdc_track {
 
 // Writes a whole MFM track of the unit's row; gap4a is the count of 0x4E bytes before the
 // index mark.
@@ -19,4 +19,4 @@ int fill_header_mfm(cwDevUnit* unit, nec765a_header* h, const Thresholds& thr, c
 // Copies a decoded sector into the buffer unless it already holds a good copy.
 void store_sector(cwDevUnit* unit, const uint8_t* marks, uint8_t* buffer, int index, const uint8_t* data);
 
-} // namespace ibm_track
+} // namespace fdc_track
