@@ -1,6 +1,6 @@
 // The console stand-in behind "CON:", "RAW:", "CONSOLE:" and "*": text goes to the
 // host's standard output (or a capture a test takes), input comes from the host's
-// standard input or from a script a test sets. Window specifications are recorded.
+// standard input or from a script a test sets. Window descriptions are recorded.
 #include "files_private.h"
 #include <tavro/dos_host.h>
 #include <mutex>

@@ -178,7 +178,8 @@ LONG LogicalPosition(FileRec *f) {
     return LONG(host - (f->fh.fh_End - f->fh.fh_Pos) - (f->pushback >= 0 ? 1 : 0));
 }
 
-// The window specification after "CON:" or "RAW:".
+// Names the stand-in handlers serve ("*", NIL:, CONSOLE:, CON:, RAW:); a console window's
+// description (what follows "CON:") is recorded.
 bool StandInHandler(CONST_STRPTR name, FileKind &kind) {
     std::string text(name);
     if (text == "*") {

@@ -132,6 +132,9 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterNVRAMResource();
     RegisterNewlibLibrary();
     RegisterGraphicsLibrary();
+    RegisterLayersLibrary();
+    RegisterDiskfontLibrary();
+    RegisterExpansionLibrary();
     RegisterLocaleLibrary();
     RegisterIffparseLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
@@ -139,6 +142,7 @@ ExecIFace *Boot(const BootOptions &options) {
     lp->magic = kLibraryMagic;
     iface->NewList(&lp->interfaces);
     iface->AddInterface(&sb->LibNode, reinterpret_cast<Interface *>(iface));
+    InstallMMUAndDebugInterfaces();
     iface->AddTail(&sb->LibList, &sb->LibNode.lib_Node);
 
     SetSystemRoot(options.root ? options.root : DefaultRoot());

@@ -124,7 +124,6 @@ TAVRO_OFFSET(InfoData, id_VolumeNode, 28);
 #define ID_DOS_DISK 0x444F5300         // "DOS\0"
 #define ID_FFS_DISK 0x444F5301         // "DOS\1"
 #define ID_NOT_REALLY_DOS 0x4E444F53   // "NDOS"
-#define ID_KICKSTART_DISK 0x4B49434B   // "KICK"
 #define ID_CON 0x434F4E00              // "CON\0"
 #define ID_RAWCON 0x52415700           // "RAW\0"
 #define ID_HOST_DISK 0x484F5354        // "HOST": a folder of the host's file system

@@ -29,7 +29,7 @@ void UseHostConsoleInput();
 // Console output is kept for ConsoleTake instead of going to the host's output.
 void ConsoleCapture(bool on);
 std::string ConsoleTake();
-// The window specifications of "CON:" opens ("0/0/640/200/Title/AUTO"), taken and cleared.
+// The window descriptions of "CON:" opens ("0/0/640/200/Title/AUTO"), taken and cleared.
 std::vector<std::string> ConsoleWindows();
 
 } // namespace tavro
