@@ -14,6 +14,12 @@ std::string NameOfLock(BPTR lock) {
     return Dos()->NameFromLock(lock, buf, sizeof buf) ? buf : "";
 }
 
+// Version asks the system for names of libraries and reads every other name as a file.
+bool IsLibraryName(const std::string &name) {
+    const std::string suffix = ".library";
+    return name.size() > suffix.size() && SameName(name.substr(name.size() - suffix.size()), suffix.c_str());
+}
+
 } // namespace
 
 // Echo STRING/M NOLINE/S: the strings with a blank between them, then a line feed.
@@ -130,7 +136,8 @@ LONG CmdVersion(STRPTR, LONG, ExecIFace *) {
         version = gSysBase->LibNode.lib_Version;
         revision = gSysBase->LibNode.lib_Revision;
         text = "Kernel " + std::to_string(version) + "." + std::to_string(revision);
-    } else if (Library *lib = a.flag(kFile) ? nullptr : gIExec->OpenLibrary(a.text(kName), 0)) {
+    } else if (Library *lib = !a.flag(kFile) && IsLibraryName(a.text(kName)) ? gIExec->OpenLibrary(a.text(kName), 0)
+                                                                               : nullptr) {
         version = lib->lib_Version;
         revision = lib->lib_Revision;
         text = std::string(lib->lib_Node.ln_Name ? lib->lib_Node.ln_Name : a.text(kName)) + " " +

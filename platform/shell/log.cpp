@@ -55,11 +55,24 @@ long RunShellLine(const std::string &line) {
     DOSIFace *dos = shell::Dos();
     if (!dos) return -1;
     LONG result = -1;
-    Process *pr = dos->CreateNewProcTags(
-        NP_Entry, ULONG(shell::ShellProcessEntry), NP_Arguments, ULONG(line.c_str()), NP_Name, ULONG("Shell Process"),
-        NP_Cli, TRUE, NP_Input, ULONG(dos->Input()), NP_Output, ULONG(dos->Output()), NP_CloseInput, FALSE,
-        NP_CloseOutput, FALSE, NP_Synchronous, TRUE, NP_ExitCode, ULONG(KeepResult), NP_ExitData, ULONG(&result),
-        TAG_DONE);
+    // The caller's streams are lent, not given: the shell process leaves them open.
+    std::vector<TagItem> tags = {{NP_Entry, ULONG(shell::ShellProcessEntry)},
+                                 {NP_Arguments, ULONG(line.c_str())},
+                                 {NP_Name, ULONG("Shell Process")},
+                                 {NP_Cli, TRUE},
+                                 {NP_Input, ULONG(dos->Input())},
+                                 {NP_Output, ULONG(dos->Output())},
+                                 {NP_CloseInput, FALSE},
+                                 {NP_CloseOutput, FALSE},
+                                 {NP_Synchronous, TRUE},
+                                 {NP_ExitCode, ULONG(KeepResult)},
+                                 {NP_ExitData, ULONG(&result)}};
+    if (BPTR err = dos->ErrorOutput(); err && err != dos->Output()) {
+        tags.push_back({NP_Error, ULONG(err)});
+        tags.push_back({NP_CloseError, FALSE});
+    }
+    tags.push_back({TAG_DONE, 0});
+    Process *pr = dos->CreateNewProc(tags.data());
     return pr ? result : -1;
 }
 

@@ -22,13 +22,15 @@ DOSIFace *Dos();
 // a comment. Unquoted words that start with < > >> <> *> or *>> redirect the command's
 // input, output (emptied or appended to), both, or its error output; the file name
 // follows at once or as the next word.
+enum class RedirectKind { Input, Output, Append, InputOutput, Error, ErrorAppend };
+
 struct Word {
-    std::string text; // after the quoting rules
+    std::string text;  // after the quoting rules; for a redirection its file name, if given
     bool quoted;
+    bool redirect;     // a redirection sign starts the word
+    RedirectKind kind;
     size_t begin, end; // the word's characters in the line
 };
-
-enum class RedirectKind { Input, Output, Append, InputOutput, Error, ErrorAppend };
 struct Redirection {
     RedirectKind kind;
     std::string file;

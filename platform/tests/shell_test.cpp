@@ -192,6 +192,9 @@ TEST_F(Shell, RedirectionsGiveTheCommandItsFiles) {
     EXPECT_EQ(ReadHost(HostOf("T:err")).rfind("T:missing: ", 0), 0u) << "the error went to the error file";
 
     EXPECT_EQ(Run("Echo swallowed <>NIL:").out, "");
+    EXPECT_EQ(Run("Echo named *>\"T:err 2\" >\"T:quoted name\"").rc, 0);
+    EXPECT_EQ(ReadHost(HostOf("T:quoted name")), "named\n") << "a quoted name right after the sign";
+    EXPECT_TRUE(std::filesystem::exists(HostOf("T:err 2")));
 
     tavro::ClearShellLog();
     Result bad = Run("Echo x >T:nodir/file");
