@@ -29,15 +29,16 @@ template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K.
     ((slots[K] = reinterpret_cast<APTR>(ReservedSlot<K>)), ...);
 }
 
-// The "main" vector in slot order, from slot 0, ending with -1. The topics fill their
-// slots through an interface-shaped view of the array.
+// The "main" vector in slot order, from slot 0, ending with -1. It lives inside an
+// interface-shaped block so the topics can fill their slots by name.
 const APTR *IntuitionVector() {
     static const APTR *vector = [] {
-        static APTR v[TAVRO_INTUITION_SLOTS + 1];
+        alignas(IntuitionIFace) static UBYTE store[sizeof(IntuitionIFace) + sizeof(APTR)];
+        auto *view = reinterpret_cast<IntuitionIFace *>(store);
+        auto *v = reinterpret_cast<APTR *>(store + IFACE_SLOT_OFFSET(0));
         FillReserved(v, std::make_integer_sequence<int, TAVRO_INTUITION_SLOTS>());
         for (int k = 0; k < 4; k++) v[k] = nullptr; // the kernel supplies Obtain/Release/...
         v[TAVRO_INTUITION_SLOTS] = reinterpret_cast<APTR>(-1);
-        auto *view = reinterpret_cast<IntuitionIFace *>(reinterpret_cast<char *>(v) - IFACE_SLOT_OFFSET(0));
         InstallClassMethods(view);
         InstallImageMethods(view);
         InstallGadgetMethods(view);
@@ -47,7 +48,7 @@ const APTR *IntuitionVector() {
         InstallIDCMPMethods(view);
         InstallMenuMethods(view);
         InstallInputMethods(view);
-        return v;
+        return const_cast<const APTR *>(v);
     }();
     return vector;
 }
