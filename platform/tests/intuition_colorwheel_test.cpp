@@ -1,6 +1,6 @@
 // The colour-wheel and gradient-slider gadget libraries, opened by the names programs use:
 // the wheel library's colour conversions, and both gadget classes driven by the pointer.
-#include "intuition_fixture.h"
+#include "intuition_objects_fixture.h"
 #include <proto/colorwheel.h>
 #include <gadgets/gradientslider.h>
 #include <cstdlib>
@@ -11,7 +11,7 @@ struct ColorWheelIFace *IColorWheel = nullptr;
 
 namespace {
 
-using tavro::testing::IntuitionTest;
+using tavro::testing::ObjectsTest;
 
 constexpr ULONG kFull = 0xFFFFFFFF;
 
@@ -31,10 +31,10 @@ ULONG ReportDispatcher(Hook *h, APTR o, APTR m) {
     return IIntuition->DoSuperMethodA(reinterpret_cast<IClass *>(h), static_cast<Object *>(o), msg);
 }
 
-class ColorWheelTest : public IntuitionTest {
+class ColorWheelTest : public ObjectsTest {
 protected:
     static void SetUpTestSuite() {
-        IntuitionTest::SetUpTestSuite();
+        ObjectsTest::SetUpTestSuite();
         const char *sys = getenv("TAVRO_SYS");
         ASSERT_NE(sys, nullptr);
         for (const char *file : {"colorwheel.gadget", "gradientslider.gadget"})
@@ -50,10 +50,10 @@ protected:
         IExec->CloseLibrary(sliderBase_);
         IExec->DropInterface(reinterpret_cast<Interface *>(IColorWheel));
         IExec->CloseLibrary(wheelBase_);
-        IntuitionTest::TearDownTestSuite();
+        ObjectsTest::TearDownTestSuite();
     }
     void SetUp() override {
-        IntuitionTest::SetUp();
+        ObjectsTest::SetUp();
         gReports.clear();
         targetClass_ = IIntuition->MakeClass(nullptr, ROOTCLASS, nullptr, 0, 0);
         ASSERT_NE(targetClass_, nullptr);
@@ -63,7 +63,7 @@ protected:
     void TearDown() override {
         IIntuition->DisposeObject(target_);
         EXPECT_TRUE(IIntuition->FreeClass(targetClass_));
-        IntuitionTest::TearDown();
+        ObjectsTest::TearDown();
     }
     ULONG Input(APTR g, ULONG method, UWORD code, WORD x, WORD y) {
         InputEvent ie{};

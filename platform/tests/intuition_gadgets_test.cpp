@@ -1,7 +1,7 @@
 // Gadget classes driven through their methods with input events, as the window code
 // drives them: a proportional gadget dragged and clicked, a string gadget edited with
 // keys, cursor keys and undo through its edit hook, and a button.
-#include "intuition_fixture.h"
+#include "intuition_objects_fixture.h"
 #include <intuition/sghooks.h>
 #include <devices/rawkeycodes.h>
 #include <cstring>
@@ -10,7 +10,7 @@
 
 namespace {
 
-using tavro::testing::IntuitionTest;
+using tavro::testing::ObjectsTest;
 
 // A target that keeps every OM_UPDATE it is sent.
 struct Update {
@@ -50,10 +50,10 @@ InputEvent Key(UWORD code, UWORD qualifier = 0) {
     return ie;
 }
 
-class GadgetsTest : public IntuitionTest {
+class GadgetsTest : public ObjectsTest {
 protected:
     void SetUp() override {
-        IntuitionTest::SetUp();
+        ObjectsTest::SetUp();
         gUpdates.clear();
         recorderClass_ = IIntuition->MakeClass(nullptr, ROOTCLASS, nullptr, 0, 0);
         ASSERT_NE(recorderClass_, nullptr);
@@ -64,7 +64,7 @@ protected:
     void TearDown() override {
         IIntuition->DisposeObject(recorder_);
         EXPECT_TRUE(IIntuition->FreeClass(recorderClass_));
-        IntuitionTest::TearDown();
+        ObjectsTest::TearDown();
     }
 
     // Sends GM_GOACTIVE or GM_HANDLEINPUT with the pointer at (x, y) in the gadget's box.
