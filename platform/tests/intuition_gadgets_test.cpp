@@ -4,6 +4,7 @@
 #include "intuition_objects_fixture.h"
 #include <intuition/sghooks.h>
 #include <devices/rawkeycodes.h>
+#include <devices/clipboard.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -206,8 +207,17 @@ protected:
             keymapPresent_ = true;
             IExec->CloseLibrary(keymap);
         }
+        // Copy and paste go through clipboard.device.
+        MsgPort *port = IExec->CreateMsgPort();
+        IORequest *io = IExec->CreateIORequest(port, sizeof(IOClipReq));
+        if (io && IExec->OpenDevice("clipboard.device", PRIMARY_CLIP, io, 0) == 0) {
+            clipboardPresent_ = true;
+            IExec->CloseDevice(io);
+        }
+        IExec->DeleteIORequest(io);
+        IExec->DeleteMsgPort(port);
     }
-    static inline bool keymapPresent_ = false;
+    static inline bool keymapPresent_ = false, clipboardPresent_ = false;
 
     void SetUp() override {
         GadgetsTest::SetUp();
@@ -293,6 +303,25 @@ TEST_F(StringTest, TypedKeysGoThroughTheHook) {
     EXPECT_EQ(Text(), "ABChello WO") << "no more than MaxChars - 1 characters";
     GoInactive(str_);
     EXPECT_EQ(Text(), "ABChello WO");
+}
+
+TEST_F(StringTest, CopyAndPasteGoThroughTheClipboard) {
+    if (!clipboardPresent_) GTEST_SKIP() << "clipboard.device is not part of this build";
+    Input(str_, GM_GOACTIVE, nullptr);
+    Press(RAWKEY_C, IEQUALIFIER_RCOMMAND);
+    Press(RAWKEY_X, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(Text(), "");
+    Press(RAWKEY_V, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(Text(), "hello");
+    Press(RAWKEY_CRSRLEFT, IEQUALIFIER_LSHIFT);
+    Press(RAWKEY_V, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(Text(), "hellohello") << "pasted at the cursor";
+    Press(RAWKEY_V, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(Text(), "hellohhello") << "only as much as fits is pasted";
+    EXPECT_EQ(si_->BufferPos, 6) << "the cursor moves past the paste";
+    ASSERT_GE(gHookCalls.size(), 2u);
+    EXPECT_EQ(gHookCalls.back().op, EO_BIGCHANGE);
+    GoInactive(str_);
 }
 
 TEST_F(StringTest, AClickMovesTheCursorAndElsewhereEndsTheEdit) {
