@@ -85,6 +85,19 @@ void SetVirtualClock(bool on);
 void AdvanceClock(UQUAD micros);
 UQUAD ClockMicros();              // microseconds since boot on the system clock
 
+// Requesters: answered by a script, never by waiting (see core/responder.h). Answers are
+// button numbers: 1, 2 ... from the left, 0 for the last button, -1 for a time-out.
+struct RequesterRecord {
+    std::string kind;   // "dos" for the timed DOS requester
+    std::string title;
+    std::string text;   // the body, formatted
+    std::vector<std::string> buttons;
+    LONG answer;
+};
+void QueueRequesterAnswers(const std::vector<LONG> &answers);
+void ClearRequesterAnswers();                     // drops queued and environment answers
+std::vector<RequesterRecord> TakeRequesterLog();  // every requester since the last take
+
 } // namespace tavro
 
 #endif
