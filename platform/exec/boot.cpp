@@ -132,11 +132,15 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterNVRAMResource();
     RegisterNewlibLibrary();
     RegisterGraphicsLibrary();
+    RegisterLayersLibrary();
+    RegisterDiskfontLibrary();
+    RegisterExpansionLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;
     iface->NewList(&lp->interfaces);
     iface->AddInterface(&sb->LibNode, reinterpret_cast<Interface *>(iface));
+    InstallMMUAndDebugInterfaces();
     iface->AddTail(&sb->LibList, &sb->LibNode.lib_Node);
 
     SetSystemRoot(options.root ? options.root : DefaultRoot());

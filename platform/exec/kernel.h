@@ -114,6 +114,14 @@ void RegisterNVRAMResource();
 void RegisterNewlibLibrary();
 // graphics.library, built into libtavro; registered at boot.
 void RegisterGraphicsLibrary();
+// layers.library, built into libtavro; registered at boot.
+void RegisterLayersLibrary();
+// diskfont.library, built into libtavro; registered at boot.
+void RegisterDiskfontLibrary();
+// expansion.library (machine query and the PCI bus), built into libtavro; registered at boot.
+void RegisterExpansionLibrary();
+// The kernel base's "mmu" and "debug" interfaces; added at boot, after its "main" one.
+void InstallMMUAndDebugInterfaces();
 
 } // namespace tavro
 

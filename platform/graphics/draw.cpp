@@ -3,6 +3,7 @@
 // through the library's vector.
 #include "graphics_private.h"
 #include "pieces.h"
+#include "../layers/graphics_seam.h"
 #include "paint.h"
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +179,8 @@ void BlitTemplate(GfxIFace *, const UBYTE *src, WORD srcX, WORD srcMod, RastPort
 // background pen (under the write mask).
 void ScrollRaster(GfxIFace *, RastPort *rp, WORD dx, WORD dy, WORD x0, WORD y0, WORD x1, WORD y1) {
     if (!rp || x1 < x0 || y1 < y0 || (!dx && !dy)) return;
+    // A layer that does not keep some of what moves into view must redraw it.
+    if (rp->Layer) tavro::layers::AddScrollDamage(rp->Layer, Rectangle{x0, y0, x1, y1}, dx, dy);
     const LONG w = x1 - x0 + 1 - labs(dx), h = y1 - y0 + 1 - labs(dy);
     if (w > 0 && h > 0)
         Gfx()->ClipBlit(rp, WORD(x0 + (dx > 0 ? dx : 0)), WORD(y0 + (dy > 0 ? dy : 0)), rp,

@@ -27,7 +27,6 @@ void InstallSuperBitMapMethods(GfxIFace *); // superbitmap.cpp
 
 // D = f(B, C) of a minterm's upper nibble, bit by bit (B source, C destination).
 ULONG ApplyMinterm(UBYTE minterm, ULONG b, ULONG c);
-void InstallInterimColorMethods(GfxIFace *); // interim_pens.cpp, before InstallColorMethods
 void InstallTextMethods(GfxIFace *);
 void InstallColorMethods(GfxIFace *);
 void InstallRegionMethods(GfxIFace *);

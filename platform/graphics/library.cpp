@@ -35,7 +35,6 @@ const APTR *GraphicsVector() {
     InstallRastPortMethods(&work);
     InstallDrawMethods(&work);
     InstallBlitMethods(&work);
-    InstallInterimColorMethods(&work);
     InstallTextMethods(&work);
     InstallColorMethods(&work);
     InstallRegionMethods(&work);

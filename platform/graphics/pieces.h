@@ -6,17 +6,9 @@
 // not keep are skipped (the layers library records them as damage).
 #include <interfaces/graphics.h>
 #include "pixels.h"
+#include "box.h"
 
 namespace tavro::gfx {
-
-struct Box {
-    LONG x0, y0, x1, y1; // inclusive; empty when x1 < x0 or y1 < y0
-    bool Empty() const { return x1 < x0 || y1 < y0; }
-};
-inline Box Intersect(const Box &a, const Box &b) {
-    return {a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1,
-            a.y1 < b.y1 ? a.y1 : b.y1};
-}
 
 // One piece: the part `area` (rastport coordinates) lands on `bitmap` at area + (dx, dy).
 struct Piece {

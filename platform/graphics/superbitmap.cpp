@@ -12,7 +12,8 @@ template <typename Fn> void ForEachSuperPiece(Layer *layer, Fn &&fn) {
     if (!layer || !layer->SuperBitMap || !layer->rp) return;
     LayerHold hold(layer->rp);
     const LONG ox = layer->bounds.MinX - layer->Scroll_X, oy = layer->bounds.MinY - layer->Scroll_Y;
-    for (ClipRect *cr = layer->ClipRect; cr; cr = cr->Next) {
+    // The layer's whole list, also while a clip region or an update narrows layer->ClipRect.
+    for (ClipRect *cr = layer->_cliprects ? layer->_cliprects : layer->ClipRect; cr; cr = cr->Next) {
         BitMap *bm;
         LONG dx, dy;
         if (!ClipRectTarget(layer->rp, cr, &bm, &dx, &dy)) continue;

@@ -28,14 +28,6 @@ TAVRO_LAYOUT(TimeVal, 8);
 TAVRO_LAYOUT(TimeRequest, 40);
 TAVRO_OFFSET(TimeRequest, Time, 32);
 
-// Old names of the same records
-#define timeval TimeVal
-#define tv_secs Seconds
-#define tv_micro Microseconds
-#define timerequest TimeRequest
-#define tr_node Request
-#define tr_time Time
-
 #define TR_ADDREQUEST (CMD_NONSTD)
 #define TR_GETSYSTIME (CMD_NONSTD + 1)
 #define TR_SETSYSTIME (CMD_NONSTD + 2)

@@ -31,7 +31,7 @@ struct LayersIFace;
     A(17, LockAllLayers, LockLayers, void(struct Layer_Info *)) \
     A(18, UnlockAllLayers, UnlockLayers, void(struct Layer_Info *)) \
     M(19, LockLayerInfo, void(struct Layer_Info *)) \
-    M(20, SwapClipRectBits, void(struct RastPort *, struct ClipRect *)) \
+    A(20, SwapClipRectBits, SwapBitsRastPortClipRect, void(struct RastPort *, struct ClipRect *)) \
     M(21, WhichLayer, struct Layer *(struct Layer_Info *, LONG, LONG)) \
     M(22, UnlockLayerInfo, void(struct Layer_Info *)) \
     M(23, NewLayerInfo, struct Layer_Info *()) \
@@ -113,6 +113,7 @@ TAVRO_OFFSET(LayersIFace, ReportLayerChange, 272);
 TAVRO_OFFSET(LayersIFace, GetLayerBitMap, 276);
 TAVRO_OFFSET(LayersIFace, UpdateLayerAlpha, 300);
 
-// CreateLayerTagList tags (0x80000020 ..) are the layers library's to define.
+// CreateLayerTagList tags (LAYA_*) and the composited-layer records.
+#include <graphics/layers_private.h>
 
 #endif

@@ -1,0 +1,350 @@
+// The register-access seam: accesses that fall in a model's window go to the model, the
+// rest is plain memory. Reads of a model's registers cost a little virtual time, more the
+// longer a register keeps answering the same, so a driver's status poll against a deadline
+// reaches it in a few thousand reads.
+#include "frame.h"
+#include "../exec/kernel.h"
+#include "../timer/clock.h"
+#include <atomic>
+#include <cstdio>
+
+namespace tavro::hw::detail {
+namespace {
+
+std::map<ULONG, Window> gWindows[3]; // per space, by base
+std::atomic<int> gMemoryWindows{0};  // plain memory needs no lookup while there are none
+
+// The read that is being repeated, and how often.
+struct PollState {
+    Model *model = nullptr;
+    Space space = Space::Memory;
+    int window = -1;
+    ULONG offset = 0;
+    unsigned width = 0;
+    ULONG value = 0;
+    ULONG repeats = 0;
+} gPoll;
+
+constexpr UQUAD kPollBaseMicros = 1;
+constexpr UQUAD kPollMaxMicros = 10000;
+constexpr ULONG kRepeatsPerDoubling = 4;
+
+ULONG Swap(ULONG v, unsigned width) {
+    switch (width) {
+    case 2: return __builtin_bswap16(UWORD(v));
+    case 4: return __builtin_bswap32(v);
+    default: return v;
+    }
+}
+
+ULONG AllOnes(unsigned width) { return width >= 4 ? 0xFFFFFFFFu : (1UL << (8 * width)) - 1; }
+
+// The value as the model's byte order reads the bytes the processor put on the bus (and
+// back): plain accesses move big-endian bytes, reversed ones little-endian bytes.
+ULONG Convert(ULONG v, unsigned width, bool reversed, ByteOrder order) {
+    return reversed == (order == ByteOrder::Little) ? v : Swap(v, width);
+}
+
+const char *SpaceName(Space s) { return s == Space::Memory ? "memory" : s == Space::Io ? "I/O" : "DCR"; }
+
+UQUAD PollCost(Model *m, const Window &w, ULONG offset, unsigned width, ULONG value) {
+    if (gPoll.model == m && gPoll.space == w.space && gPoll.window == w.id && gPoll.offset == offset &&
+        gPoll.width == width && gPoll.value == value) {
+        gPoll.repeats++;
+    } else {
+        gPoll = {m, w.space, w.id, offset, width, value, 0};
+    }
+    ULONG doublings = gPoll.repeats / kRepeatsPerDoubling;
+    UQUAD step = doublings >= 20 ? kPollMaxMicros : kPollBaseMicros << doublings;
+    if (step > kPollMaxMicros) step = kPollMaxMicros;
+    // Never step past the next thing a model will do, so polls see it when it happens.
+    UQUAD due = NextEventDue(), now = ClockMicros();
+    if (due != ~UQUAD(0)) step = due <= now ? 0 : (due - now < step ? due - now : step);
+    return step;
+}
+
+// One access to a model's window. False when no window covers the address.
+bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuValue, bool reversed, ULONG barrier,
+            bool single = true) {
+    if (space == Space::Memory && gMemoryWindows.load(std::memory_order_relaxed) == 0) return false;
+    {
+        std::lock_guard<std::recursive_mutex> g(Lock());
+        if (!FindWindow(space, address, width)) return false;
+    }
+    // The device first catches up with the time that has passed.
+    RunDueEvents();
+    UQUAD step = 0;
+    {
+        Scope s;
+        const Window *found = FindWindow(space, address, width);
+        if (!found) return false;
+        Window w = *found; // a callback may unmap it
+        ULONG offset = address - w.base;
+        Model *m = w.model;
+        LogEntry e;
+        e.kind = write ? LogEntry::Kind::Write : LogEntry::Kind::Read;
+        e.model = m ? m->Name() : "?";
+        e.space = space;
+        e.window = w.id;
+        e.offset = offset;
+        e.width = UBYTE(width);
+        e.barrier = barrier;
+        e.reversed = reversed;
+        bool fits = UQUAD(offset) + width <= w.size;
+        bool decoding = !w.function || DecodeOn(w.function, space);
+        if (!fits || !decoding || !m) {
+            char text[160];
+            snprintf(text, sizeof text, "%s %s access at 0x%08lx/%u %s", write ? "write" : "read", SpaceName(space),
+                     (unsigned long)address, width,
+                     !fits ? "runs past the window" : !decoding ? "while the function's decoding is off"
+                                                                 : "to a window without a model");
+            LogNote(e.model, text);
+            if (!write) cpuValue = AllOnes(width);
+            return true;
+        }
+        if (write) {
+            ULONG v = space == Space::Memory ? Convert(cpuValue, width, reversed, w.order) : cpuValue;
+            e.value = v;
+            if (single) Log(e);
+            gPoll.model = nullptr;
+            m->WriteRegister(w.id, offset, width, v);
+            if (m->faults.spuriousInterrupts) {
+                m->faults.spuriousInterrupts--;
+                m->Note("spurious interrupt (fault)");
+                m->PulseLine();
+            }
+        } else {
+            auto &frozen = FrameAccess::Frozen(*m);
+            auto fz = frozen.find({w.id, offset});
+            ULONG v;
+            if (fz != frozen.end() && fz->second.first) {
+                v = fz->second.second;
+            } else {
+                v = m->ReadRegister(w.id, offset, width) & AllOnes(width);
+                if (fz != frozen.end()) fz->second = {true, v};
+            }
+            e.value = v;
+            if (single) {
+                Log(e);
+                step = PollCost(m, w, offset, width, v);
+            }
+            cpuValue = space == Space::Memory ? Convert(v, width, reversed, w.order) : v;
+        }
+    }
+    if (step) {
+        ClockPoll(step);
+        RunDueEvents();
+    }
+    return true;
+}
+
+template <typename T> T PlainRead(CONST_APTR a, bool reversed) {
+    T v = *static_cast<const volatile T *>(a);
+    return reversed ? T(Swap(v, sizeof(T))) : v;
+}
+
+template <typename T> void PlainWrite(APTR a, T v, bool reversed) {
+    *static_cast<volatile T *>(a) = reversed ? T(Swap(v, sizeof(T))) : v;
+}
+
+template <typename T> T SeamRead(CONST_APTR a, ULONG barrier, bool reversed) {
+    ULONG v = 0;
+    T out = Routed(Space::Memory, ULONG(reinterpret_cast<uintptr_t>(a)), sizeof(T), false, v, reversed, barrier)
+                ? T(v)
+                : PlainRead<T>(a, reversed);
+    HwBarrier(barrier);
+    return out;
+}
+
+template <typename T> void SeamWrite(APTR a, T value, ULONG barrier, bool reversed) {
+    ULONG v = value;
+    if (!Routed(Space::Memory, ULONG(reinterpret_cast<uintptr_t>(a)), sizeof(T), true, v, reversed, barrier))
+        PlainWrite<T>(a, value, reversed);
+    HwBarrier(barrier);
+}
+
+} // namespace
+
+bool AddWindow(const Window &w) {
+    Scope s;
+    auto &map = gWindows[int(w.space)];
+    UQUAD end = UQUAD(w.base) + w.size;
+    auto it = map.lower_bound(w.base);
+    if (it != map.end() && it->first < end) return false;
+    if (it != map.begin()) {
+        auto prev = std::prev(it);
+        if (UQUAD(prev->first) + prev->second.size > w.base) return false;
+    }
+    map.emplace(w.base, w);
+    if (w.space == Space::Memory) gMemoryWindows++;
+    return true;
+}
+
+void RemoveWindow(Space space, Model *model, int id) {
+    Scope s;
+    auto &map = gWindows[int(space)];
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it->second.model == model && it->second.id == id) {
+            map.erase(it);
+            if (space == Space::Memory) gMemoryWindows--;
+            return;
+        }
+    }
+}
+
+// A PCI function's windows stay with the function (its apertures are still there) and
+// answer as a device without behaviour.
+void RemoveWindowsOf(Model *m) {
+    Scope s;
+    for (int sp = 0; sp < 3; sp++) {
+        for (auto it = gWindows[sp].begin(); it != gWindows[sp].end();) {
+            if (it->second.model == m && it->second.function) {
+                it->second.model = nullptr;
+                ++it;
+            } else if (it->second.model == m) {
+                it = gWindows[sp].erase(it);
+                if (sp == int(Space::Memory)) gMemoryWindows--;
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (gPoll.model == m) gPoll.model = nullptr;
+}
+
+void RemoveWindowsOfFunction(PciFunction *fn) {
+    Scope s;
+    for (int sp = 0; sp < 3; sp++) {
+        for (auto it = gWindows[sp].begin(); it != gWindows[sp].end();) {
+            if (it->second.function == fn) {
+                it = gWindows[sp].erase(it);
+                if (sp == int(Space::Memory)) gMemoryWindows--;
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+const Window *FindWindow(Space space, ULONG address, unsigned) {
+    auto &map = gWindows[int(space)];
+    auto it = map.upper_bound(address);
+    if (it == map.begin()) return nullptr;
+    --it;
+    if (UQUAD(address) >= UQUAD(it->first) + it->second.size) return nullptr;
+    return &it->second;
+}
+
+ULONG IoRead(ULONG port, unsigned width) {
+    ULONG v = 0;
+    if (Routed(Space::Io, port, width, false, v, false, HWB_NONE)) return v;
+    char text[96];
+    snprintf(text, sizeof text, "read of I/O port 0x%lx/%u: no device answers", (unsigned long)port, width);
+    LogNote("pci", text);
+    return AllOnes(width);
+}
+
+void IoWrite(ULONG port, unsigned width, ULONG value) {
+    if (Routed(Space::Io, port, width, true, value, false, HWB_NONE)) return;
+    char text[112];
+    snprintf(text, sizeof text, "write of 0x%lx to I/O port 0x%lx/%u: no device answers", (unsigned long)value,
+             (unsigned long)port, width);
+    LogNote("pci", text);
+}
+
+void IoReadString(ULONG port, unsigned width, void *buffer, ULONG count) {
+    auto *bytes = static_cast<UBYTE *>(buffer);
+    ULONG first = 0;
+    bool routed = true;
+    for (ULONG i = 0; i < count; i++) {
+        ULONG v = 0;
+        if (!Routed(Space::Io, port, width, false, v, false, HWB_NONE, false)) {
+            routed = false;
+            v = AllOnes(width);
+        }
+        if (i == 0) first = v;
+        // The device's byte stream lands in memory as it came: low byte first.
+        for (unsigned b = 0; b < width; b++) bytes[i * width + b] = UBYTE(v >> (8 * b));
+    }
+    LogEntry e;
+    e.kind = LogEntry::Kind::Read;
+    e.space = Space::Io;
+    e.offset = port;
+    e.width = UBYTE(width);
+    e.value = first;
+    e.repeat = count;
+    Scope s;
+    const Window *w = FindWindow(Space::Io, port, width);
+    e.model = routed && w && w->model ? w->model->Name() : "pci";
+    if (w) {
+        e.window = w->id;
+        e.offset = port - w->base;
+    }
+    if (count) Log(std::move(e));
+}
+
+void IoWriteString(ULONG port, unsigned width, const void *buffer, ULONG count) {
+    const auto *bytes = static_cast<const UBYTE *>(buffer);
+    ULONG first = 0;
+    for (ULONG i = 0; i < count; i++) {
+        ULONG v = 0;
+        for (unsigned b = 0; b < width; b++) v |= ULONG(bytes[i * width + b]) << (8 * b);
+        if (i == 0) first = v;
+        Routed(Space::Io, port, width, true, v, false, HWB_NONE, false);
+    }
+    LogEntry e;
+    e.kind = LogEntry::Kind::Write;
+    e.space = Space::Io;
+    e.offset = port;
+    e.width = UBYTE(width);
+    e.value = first;
+    e.repeat = count;
+    Scope s;
+    const Window *w = FindWindow(Space::Io, port, width);
+    e.model = w && w->model ? w->model->Name() : "pci";
+    if (w) {
+        e.window = w->id;
+        e.offset = port - w->base;
+    }
+    if (count) Log(std::move(e));
+}
+
+} // namespace tavro::hw::detail
+
+using namespace tavro::hw::detail;
+using tavro::hw::Space;
+
+void HwBarrier(ULONG barrier) {
+    if (barrier & HWB_EIEIO) __asm__ volatile("eieio" ::: "memory");
+    if (barrier & HWB_SYNC) __asm__ volatile("sync" ::: "memory");
+    if (barrier & HWB_ISYNC) __asm__ volatile("isync" ::: "memory");
+}
+
+UBYTE HwRead8(CONST_APTR a, ULONG barrier) { return SeamRead<UBYTE>(a, barrier, false); }
+UWORD HwRead16(CONST_APTR a, ULONG barrier) { return SeamRead<UWORD>(a, barrier, false); }
+UWORD HwRead16Rev(CONST_APTR a, ULONG barrier) { return SeamRead<UWORD>(a, barrier, true); }
+ULONG HwRead32(CONST_APTR a, ULONG barrier) { return SeamRead<ULONG>(a, barrier, false); }
+ULONG HwRead32Rev(CONST_APTR a, ULONG barrier) { return SeamRead<ULONG>(a, barrier, true); }
+void HwWrite8(APTR a, UBYTE v, ULONG barrier) { SeamWrite<UBYTE>(a, v, barrier, false); }
+void HwWrite16(APTR a, UWORD v, ULONG barrier) { SeamWrite<UWORD>(a, v, barrier, false); }
+void HwWrite16Rev(APTR a, UWORD v, ULONG barrier) { SeamWrite<UWORD>(a, v, barrier, true); }
+void HwWrite32(APTR a, ULONG v, ULONG barrier) { SeamWrite<ULONG>(a, v, barrier, false); }
+void HwWrite32Rev(APTR a, ULONG v, ULONG barrier) { SeamWrite<ULONG>(a, v, barrier, true); }
+
+// The privileged instructions cannot run in a user process; the models serve them.
+ULONG HwReadDCR(ULONG dcr) {
+    ULONG v = 0;
+    if (Routed(Space::Dcr, dcr, 4, false, v, false, HWB_NONE)) return v;
+    char text[80];
+    snprintf(text, sizeof text, "read of device control register 0x%lx: none there", (unsigned long)dcr);
+    LogNote("dcr", text);
+    return 0;
+}
+
+void HwWriteDCR(ULONG dcr, ULONG value) {
+    if (Routed(Space::Dcr, dcr, 4, true, value, false, HWB_NONE)) return;
+    char text[100];
+    snprintf(text, sizeof text, "write of 0x%lx to device control register 0x%lx: none there",
+             (unsigned long)value, (unsigned long)dcr);
+    LogNote("dcr", text);
+}

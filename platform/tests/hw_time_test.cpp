@@ -1,0 +1,94 @@
+// Time for device models: delayed work on the virtual clock, and status polls that move
+// the clock, so that a driver's deadline comes at once in real time.
+#include "hw_fixture.h"
+#include <chrono>
+
+using tavro::testing::HardwareTest;
+using namespace tavro::hw;
+
+namespace {
+
+// A device that becomes ready some time after it is started (never, when stuck busy).
+class SlowDevice : public Model {
+public:
+    SlowDevice() : Model("slow") { MapWindow(Space::Memory, kBase, 0x10, ByteOrder::Big, 0); }
+    ULONG ReadRegister(int, ULONG, unsigned) override { return ready ? 1 : 0; }
+    void WriteRegister(int, ULONG, unsigned, ULONG micros) override {
+        ready = false;
+        if (!faults.stuckBusy) After(micros, [this] { ready = true; readyAt = Now(); });
+    }
+    static constexpr ULONG kBase = 0x00DE0000;
+    bool ready = false;
+    UQUAD readyAt = 0;
+};
+
+APTR Status() { return reinterpret_cast<APTR>(SlowDevice::kBase); }
+
+class ModelTime : public HardwareTest {
+protected:
+    // A driver's wait: poll the status until it is ready or the E-clock passes the deadline.
+    bool PollUntilReady(ULONG seconds, ULONG *polls) {
+        ULONG freq;
+        UQUAD deadline = EClock(&freq) + UQUAD(freq) * seconds;
+        for (*polls = 0;; ++*polls) {
+            if (HwRead32(Status(), HWB_EIEIO) & 1) return true;
+            if (EClock() >= deadline) return false;
+        }
+    }
+    SlowDevice dev_;
+};
+
+TEST_F(ModelTime, DelayedWorkRunsWhenTheClockReachesIt) {
+    HwWrite32(Status(), 300);
+    UQUAD start = tavro::ClockMicros();
+    tavro::AdvanceClock(299);
+    EXPECT_FALSE(dev_.ready);
+    tavro::AdvanceClock(1);
+    EXPECT_TRUE(dev_.ready);
+    EXPECT_EQ(dev_.readyAt, start + 300);
+
+    // A cancelled event never runs.
+    dev_.ready = false;
+    EventId id = dev_.After(10, [this] { dev_.ready = true; });
+    EXPECT_TRUE(dev_.Cancel(id));
+    EXPECT_FALSE(dev_.Cancel(id));
+    tavro::AdvanceClock(20);
+    EXPECT_FALSE(dev_.ready);
+}
+
+TEST_F(ModelTime, APollSeesTheDeviceBecomeReadyAtItsTime) {
+    HwWrite32(Status(), 5000);
+    UQUAD start = tavro::ClockMicros();
+    ULONG polls;
+    ASSERT_TRUE(PollUntilReady(20, &polls));
+    EXPECT_EQ(dev_.readyAt, start + 5000) << "polls never step past what the device does next";
+    EXPECT_LT(tavro::ClockMicros() - start, 5100u);
+    EXPECT_LT(polls, 2000u);
+}
+
+TEST_F(ModelTime, ATwentySecondDeadlineComesAtOnceInRealTime) {
+    dev_.faults.stuckBusy = true;
+    HwWrite32(Status(), 100);
+    ULONG freq;
+    UQUAD before = EClock(&freq);
+    auto realStart = std::chrono::steady_clock::now();
+    ULONG polls;
+    EXPECT_FALSE(PollUntilReady(20, &polls));
+    auto real = std::chrono::steady_clock::now() - realStart;
+    UQUAD ticks = EClock() - before;
+    EXPECT_GE(ticks, UQUAD(freq) * 20);
+    EXPECT_LT(ticks, UQUAD(freq) * 20 + freq / 50) << "within a fiftieth of a second of the deadline";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(real).count(), 3000);
+    EXPECT_LT(polls, 10000u) << "the repeated status costs more time the longer it stays";
+}
+
+TEST_F(ModelTime, TheDeviceMovesOnWhileADriverPollsWithInterruptsDisabled) {
+    HwWrite32(Status(), 2000);
+    IExec->Disable();
+    ULONG polls;
+    bool ready = PollUntilReady(1, &polls);
+    IExec->Enable();
+    EXPECT_TRUE(ready) << "model time is the device's own, not interrupt work";
+}
+
+} // namespace
