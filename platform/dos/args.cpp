@@ -1,6 +1,7 @@
 // ReadArgs and the item readers as library calls: where the text comes from (the
 // process's argument line, a CSource, the input handle), the "?" prompt, and the results
 // packed into one block that FreeArgs releases.
+#include "args.h"
 #include "dos_private.h"
 #include "items.h"
 #include "templates.h"
@@ -342,23 +343,7 @@ LONG FindArg(DOSIFace *, CONST_STRPTR tmpl, CONST_STRPTR keyword) {
     return -1;
 }
 
-// Decimal: blanks, a sign, digits. The characters read, or -1 when there is no number
-// (or it does not fit in 32 bits); *value is left alone then.
-LONG StrToLong(DOSIFace *, CONST_STRPTR text, LONG *value) {
-    if (!text) return -1;
-    const char *p = text;
-    while (*p == ' ' || *p == '\t') p++;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (*p < '0' || *p > '9') return -1;
-    long long v = 0;
-    for (; *p >= '0' && *p <= '9'; p++) {
-        v = v * 10 + (*p - '0');
-        if (v > (negative ? 0x80000000LL : 0x7FFFFFFFLL)) return -1;
-    }
-    if (value) *value = LONG(negative ? -v : v);
-    return LONG(p - text);
-}
+LONG StrToLong(DOSIFace *, CONST_STRPTR text, LONG *value) { return ReadDecimal(text, value); }
 
 STRPTR GetArgStr(DOSIFace *) {
     Process *pr = CurrentProcess();
@@ -374,6 +359,57 @@ STRPTR SetArgStr(DOSIFace *, CONST_STRPTR text) {
 }
 
 } // namespace
+
+RDArgs *ReadToolTypeArgs(CONST_STRPTR tmpl, LONG *array, const char *const *toolTypes) {
+    std::vector<TemplateOption> opts;
+    if (!ParseTemplate(tmpl, opts)) {
+        gIDOS->SetIoErr(ERROR_BAD_TEMPLATE);
+        return nullptr;
+    }
+    std::string line;
+    for (const char *const *tt = toolTypes; tt && *tt; tt++) {
+        std::string entry = *tt;
+        if (entry.empty() || entry[0] == '(') continue;
+        size_t eq = entry.find('=');
+        std::string key = entry.substr(0, eq);
+        bool known = false;
+        for (const TemplateOption &o : opts)
+            for (const std::string &n : o.names)
+                known |= n.size() == key.size() && Latin1Compare(n.c_str(), key.c_str(), LONG(key.size())) == 0;
+        if (!known) continue;
+        line += key;
+        if (eq != std::string::npos) {
+            // The value as one quoted item, whatever it holds.
+            line += "=\"";
+            for (char c : entry.substr(eq + 1)) {
+                if (c == '"' || c == '*') line += '*';
+                if (c == '\n') {
+                    line += "*N";
+                    continue;
+                }
+                line += c;
+            }
+            line += '"';
+        }
+        line += ' ';
+    }
+    line += '\n';
+    auto *rda = static_cast<RDArgs *>(gIDOS->AllocDosObject(DOS_RDARGS, nullptr));
+    if (!rda) return nullptr;
+    rda->RDA_Source.CS_Buffer = reinterpret_cast<UBYTE *>(line.data());
+    rda->RDA_Source.CS_Length = LONG(line.size());
+    rda->RDA_Flags = RDAF_NOPROMPT;
+    if (!gIDOS->ReadArgs(tmpl, array, rda)) {
+        LONG err = gIDOS->IoErr();
+        gIDOS->FreeDosObject(DOS_RDARGS, rda);
+        gIDOS->SetIoErr(err);
+        return nullptr;
+    }
+    // The results are copies: the line may go. FreeArgs frees the context too.
+    rda->RDA_Source = CSource{};
+    if (auto *store = reinterpret_cast<ArgStore *>(rda->RDA_DAList)) store->ownsRdArgs = TRUE;
+    return rda;
+}
 
 void InstallArgsMethods(DOSIFace *i) {
     i->ReadArgs.fn = ReadArgs;

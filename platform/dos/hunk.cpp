@@ -103,9 +103,9 @@ HunkStatus ParseHunkFile(const UBYTE *bytes, size_t size, std::vector<LoadedHunk
     while (!in.atEnd()) {
         if (!in.get(type)) return HunkStatus::Damaged;
         switch (type & ~kHunkFlagMask) {
-        case kHunkCode:
-        case kHunkData:
-        case kHunkBss: {
+        case HUNK_CODE:
+        case HUNK_DATA:
+        case HUNK_BSS: {
             if (open || next >= hunks.size()) return HunkStatus::Damaged;
             LoadedHunk &h = hunks[next++];
             ULONG longs;
@@ -113,7 +113,7 @@ HunkStatus ParseHunkFile(const UBYTE *bytes, size_t size, std::vector<LoadedHunk
             longs &= ~kHunkFlagMask;
             h.type = type & ~kHunkFlagMask;
             if (longs > h.bytes / 4) return HunkStatus::Damaged;
-            if (h.type != kHunkBss) {
+            if (h.type != HUNK_BSS) {
                 if (longs > in.left()) return HunkStatus::Damaged;
                 h.data.assign(in.here(), in.here() + size_t(longs) * 4);
                 in.skip(longs);
@@ -121,20 +121,20 @@ HunkStatus ParseHunkFile(const UBYTE *bytes, size_t size, std::vector<LoadedHunk
             open = &h;
             break;
         }
-        case kHunkReloc32:
+        case HUNK_RELOC32:
             if (!open) return HunkStatus::Damaged;
             if (HunkStatus s = ReadRelocations(in, *open, hunks.size()); s != HunkStatus::Ok) return s;
             break;
-        case kHunkSymbol:
+        case HUNK_SYMBOL:
             if (HunkStatus s = SkipSymbols(in); s != HunkStatus::Ok) return s;
             break;
-        case kHunkName:
-        case kHunkDebug: {
+        case HUNK_NAME:
+        case HUNK_DEBUG: {
             ULONG longs;
             if (!in.get(longs) || !in.skip(longs)) return HunkStatus::Damaged;
             break;
         }
-        case kHunkEnd:
+        case HUNK_END:
             if (!open) return HunkStatus::Damaged;
             open = nullptr;
             break;

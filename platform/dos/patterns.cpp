@@ -45,7 +45,8 @@ LONG MatchPatternNoCase(DOSIFace *, CONST_STRPTR p, CONST_STRPTR t) { return Mat
 
 // One part of the scanned path: its text and, when it has wildcards, its parsed form.
 struct PathStep {
-    std::string text;
+    std::string pattern; // as written
+    std::string text;    // the name it stands for when it has no wildcards
     std::string parsed;
     bool wild = false;
 };
@@ -154,7 +155,7 @@ LONG PushLevel(AnchorPath *ap, ScanState *st, BPTR lock, const std::string &pref
         gIDOS->UnLock(lock);
         return ERROR_NO_FREE_STORE;
     }
-    level.chain = NewChain(ap, st->steps[step].text, lock);
+    level.chain = NewChain(ap, st->steps[step].pattern, lock);
     if (!level.chain) {
         gIDOS->UnLock(lock);
         return ERROR_NO_FREE_STORE;
@@ -243,6 +244,16 @@ void EndScan(AnchorPath *ap) {
     StateOf(ap) = nullptr;
 }
 
+// The name a part without wildcards stands for: quoted characters as themselves.
+std::string Unquoted(const std::string &part) {
+    std::string out;
+    for (size_t i = 0; i < part.size(); i++) {
+        if (part[i] == '\'' && i + 1 < part.size()) i++;
+        out += part[i];
+    }
+    return out;
+}
+
 LONG StartScan(AnchorPath *ap, CONST_STRPTR pattern, ScanState *st) {
     std::string text = pattern;
     std::string volume;
@@ -259,14 +270,15 @@ LONG StartScan(AnchorPath *ap, CONST_STRPTR pattern, ScanState *st) {
         size_t slash = text.find('/', pos);
         std::string part = text.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         PathStep step;
-        step.text = part;
+        step.pattern = part;
+        step.text = Unquoted(part);
         std::vector<char> buf(part.size() * 2 + 2);
         PatternStatus s = ParsePatternText(part.c_str(), buf.data(), LONG(buf.size()), true);
         if (s == PatternStatus::BadSyntax) return ERROR_BAD_TEMPLATE;
         step.parsed = buf.data();
         step.wild = s == PatternStatus::Wild;
         if (!sawWild && !step.wild && slash != std::string::npos) {
-            lead += part + "/";
+            lead += step.text + "/";
         } else {
             sawWild |= step.wild;
             st->steps.push_back(step);
@@ -277,7 +289,7 @@ LONG StartScan(AnchorPath *ap, CONST_STRPTR pattern, ScanState *st) {
     if (!sawWild) {
         // No wildcards: the one object named, from the folder that holds it.
         st->single = true;
-        std::string whole = pattern;
+        std::string whole = lead + (st->steps.empty() ? std::string() : st->steps.back().text);
         BPTR obj = gIDOS->Lock(whole.c_str(), SHARED_LOCK);
         if (!obj) return gIDOS->IoErr() ? gIDOS->IoErr() : ERROR_OBJECT_NOT_FOUND;
         FileInfoBlock fib{};

@@ -50,13 +50,6 @@ std::mutex gListLock;
 std::vector<Process *> gProcesses;
 std::vector<LONG> gCliNumbers; // in use
 
-bool IsAlive(ULONG processID) {
-    std::lock_guard<std::mutex> g(gListLock);
-    for (Process *p : gProcesses)
-        if (p->pr_ProcessID == processID) return true;
-    return false;
-}
-
 // ---- the shell's context ----------------------------------------------------------
 
 PathNode *PathNodeOf(BPTR b) { return static_cast<PathNode *>(BADDR(b)); }
@@ -88,14 +81,15 @@ CommandLineInterface *CliOf(Process *pr) {
     return pr ? static_cast<CommandLineInterface *>(BADDR(pr->pr_CLI)) : nullptr;
 }
 
-// The texts of a shell context are length-prefixed; dos keeps a NUL behind the text and
-// each buffer holds kCliTextMax characters.
+// The texts of a shell context are length-prefixed with a NUL behind them; the buffers
+// AllocDosObject makes hold 255 characters (the prompt 80).
 constexpr LONG kCliTextMax = 255;
+constexpr LONG kCliPromptMax = 80;
 
-void PutBstr(BSTR b, const char *text) {
+void PutBstr(BSTR b, const char *text, LONG max = kCliTextMax) {
     if (!b) return;
     auto *p = static_cast<UBYTE *>(BADDR(b));
-    size_t n = text ? strnlen(text, kCliTextMax) : 0;
+    size_t n = text ? strnlen(text, size_t(max)) : 0;
     p[0] = UBYTE(n);
     if (n) memcpy(p + 1, text, n);
     p[n + 1] = 0;
@@ -125,7 +119,7 @@ CommandLineInterface *NewCli(Process *parent, const TagItem *tags, Process *pr) 
     if (const TagItem *name = FindTag(NP_CommandName, tags)) PutBstr(cli->cli_CommandName, reinterpret_cast<const char *>(name->ti_Data));
     if (from && from->cli_Prompt) {
         char prompt[kCliTextMax + 1];
-        if (GetBstr(from->cli_Prompt, prompt, sizeof prompt)) PutBstr(cli->cli_Prompt, prompt);
+        if (GetBstr(from->cli_Prompt, prompt, sizeof prompt)) PutBstr(cli->cli_Prompt, prompt, kCliPromptMax);
     }
     cli->cli_DefaultStack = pr->pr_StackSize / 4;
     cli->cli_StandardInput = cli->cli_CurrentInput = pr->pr_CIS;
@@ -197,15 +191,22 @@ void EndProcess(Process *pr, ProcessExtra *x, LONG result) {
     pr->pr_SegList = 0;
     Unregister(pr);
     // The creator hears of the end when it asked to, or when this was its child.
-    if ((x->notifyOnDeath || x->child) && x->creator && IsAlive(x->creatorID)) gIExec->Signal(x->creator, SIGF_CHILD);
     if (x->report) {
         x->report->result = result;
         x->report->secondary = pr->pr_Result2;
     }
-    if (x->waiter) gIExec->Signal(x->waiter, 1UL << x->waiterSignal);
+    Task *creator = (x->notifyOnDeath || x->child) ? x->creator : nullptr;
+    Task *waiter = x->waiter;
+    ULONG waitMask = waiter ? 1UL << x->waiterSignal : 0;
     PrivateOf(&pr->pr_Task)->extension = nullptr;
     x->magic = 0;
     delete x;
+    // The last act, with switching held off: the task has ended before anyone who hears
+    // of it runs again (its Forbid ends with it).
+    gIExec->Forbid();
+    // Task records stay after their task has ended, so the state says whether it has.
+    if (creator && creator->tc_State != TS_REMOVED) gIExec->Signal(creator, SIGF_CHILD);
+    if (waiter) gIExec->Signal(waiter, waitMask);
 }
 
 void LaunchProcess(Task *task) {
@@ -270,6 +271,9 @@ Process *NewProcess(const TagItem *tags, ProcessReport *report) {
     }
 
     // Everything that may wait (opening streams, locking) happens before the task exists.
+    // Handles and locks given with NP_Input, NP_Output, NP_Error, NP_CurrentDir and
+    // NP_HomeDir belong to the process from then on (closed or unlocked when it ends, as
+    // its NP_Close* tags say) - unless the process cannot be made.
     bool openedIn, openedOut;
     BPTR in = StreamFor(tags, NP_Input, MODE_OLDFILE, &openedIn);
     BPTR out = StreamFor(tags, NP_Output, MODE_NEWFILE, &openedOut);
@@ -439,11 +443,11 @@ LONG GetPrompt(DOSIFace *, STRPTR buffer, LONG size) {
 
 LONG SetPrompt(DOSIFace *, CONST_STRPTR prompt) {
     CommandLineInterface *cli = CliOf(CurrentProcess());
-    if (!cli || (prompt && strlen(prompt) > size_t(kCliTextMax))) {
+    if (!cli || (prompt && strlen(prompt) > size_t(kCliPromptMax))) {
         gIDOS->SetIoErr(cli ? ERROR_LINE_TOO_LONG : ERROR_OBJECT_WRONG_TYPE);
         return DOSFALSE;
     }
-    PutBstr(cli->cli_Prompt, prompt);
+    PutBstr(cli->cli_Prompt, prompt, kCliPromptMax);
     return DOSTRUE;
 }
 

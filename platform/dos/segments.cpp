@@ -270,7 +270,7 @@ LONG Unload(BPTR segList) {
         gSegments.erase(it);
     }
     TellHook(DOSHOOK_SEGUNLOADING, segList, nullptr, rec.elf);
-    if (rec.elf) dlclose(rec.load.handle);
+    if (rec.elf && rec.load.handle) dlclose(rec.load.handle);
     FreeHunks(segList);
     return DOSTRUE;
 }
@@ -286,7 +286,7 @@ BPTR CreateSegList(DOSIFace *, APTR data, ULONG length, APTR entry, ULONG) {
         return 0;
     }
     std::vector<LoadedHunk> hunks(1);
-    hunks[0].type = kHunkCode;
+    hunks[0].type = HUNK_CODE;
     hunks[0].bytes = (length + 3) & ~3UL;
     if (data) hunks[0].data.assign(static_cast<UBYTE *>(data), static_cast<UBYTE *>(data) + length);
     BPTR seg = BuildHunks(hunks);

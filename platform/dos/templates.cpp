@@ -1,15 +1,13 @@
 // The argument-template engine: reading a template and matching a command line to it.
 #include "templates.h"
 #include "items.h"
+#include <dos/dos.h>
 #include "../core/charcase.h"
 #include <cstring>
 
 namespace tavro::dos {
 namespace {
 
-// Platform error codes the engine reports (the library's header names them too).
-constexpr LONG kBadTemplate = 114, kBadNumber = 115, kRequiredMissing = 116, kKeyNeedsArg = 117,
-               kTooManyArgs = 118, kUnmatchedQuotes = 119;
 
 bool SameName(const std::string &a, const char *b, size_t blen) {
     return a.size() == blen && Latin1Compare(a.c_str(), b, LONG(blen)) == 0;
@@ -17,22 +15,10 @@ bool SameName(const std::string &a, const char *b, size_t blen) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// Decimal with leading blanks and a sign; the whole text must be the number.
+// The whole text must be the number.
 bool ParseDecimal(const std::string &text, LONG *value) {
-    const char *p = text.c_str();
-    while (IsBlank(*p)) p++;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (*p < '0' || *p > '9') return false;
-    long long v = 0;
-    for (; *p >= '0' && *p <= '9'; p++) {
-        v = v * 10 + (*p - '0');
-        if (v > 0x80000000LL) return false;
-    }
-    if (*p) return false;
-    if (!negative && v > 0x7FFFFFFFLL) return false;
-    *value = LONG(negative ? -v : v);
-    return true;
+    LONG used = ReadDecimal(text.c_str(), value);
+    return used >= 0 && size_t(used) == text.size();
 }
 
 struct Token {
@@ -125,7 +111,7 @@ public:
     LONG run() {
         for (;;) {
             Token t;
-            if (!in_.next(t)) return kUnmatchedQuotes;
+            if (!in_.next(t)) return ERROR_UNMATCHED_QUOTES;
             if (t.kind == Token::End) break;
             LONG err = t.kind == Token::Unquoted ? unquoted(t) : positional(t);
             if (err) return err;
@@ -179,7 +165,7 @@ private:
             size_t n = inlineValue->size();
             if (SameName("YES", s, n) || SameName("ON", s, n)) v.flag = -1;
             else if (SameName("NO", s, n) || SameName("OFF", s, n)) v.flag = 0;
-            else return kKeyNeedsArg;
+            else return ERROR_KEY_NEEDS_ARG;
             return 0;
         }
         if (o.rest) {
@@ -196,11 +182,11 @@ private:
             value = *inlineValue;
         } else {
             Token t;
-            if (!in_.next(t)) return kUnmatchedQuotes;
+            if (!in_.next(t)) return ERROR_UNMATCHED_QUOTES;
             if (t.kind == Token::Unquoted && t.text == "=" && !inlineValue) {
-                if (!in_.next(t)) return kUnmatchedQuotes;
+                if (!in_.next(t)) return ERROR_UNMATCHED_QUOTES;
             }
-            if (t.kind == Token::End) return kKeyNeedsArg;
+            if (t.kind == Token::End) return ERROR_KEY_NEEDS_ARG;
             value = t.text;
         }
         if (o.multi) collecting_ = k;
@@ -225,7 +211,7 @@ private:
                 }
             }
         }
-        if (target < 0) return kTooManyArgs;
+        if (target < 0) return ERROR_TOO_MANY_ARGS;
         if (opts_[size_t(target)].rest) {
             in_.rewind(t.start);
             return store(target, in_.rest());
@@ -237,7 +223,7 @@ private:
         const TemplateOption &o = opts_[size_t(k)];
         ArgValue &v = values_[size_t(k)];
         LONG number = 0;
-        if (o.number && !ParseDecimal(text, &number)) return kBadNumber;
+        if (o.number && !ParseDecimal(text, &number)) return ERROR_BAD_NUMBER;
         if (!o.multi) {
             v.items.clear();
             v.numbers.clear();
@@ -262,7 +248,7 @@ private:
                 dest.items.assign(1, list.items.back());
                 dest.numbers.clear();
                 LONG number = 0;
-                if (opts_[i].number && !ParseDecimal(dest.items[0], &number)) return kBadNumber;
+                if (opts_[i].number && !ParseDecimal(dest.items[0], &number)) return ERROR_BAD_NUMBER;
                 dest.numbers.push_back(number);
                 list.items.pop_back();
                 list.numbers.pop_back();
@@ -270,7 +256,7 @@ private:
             if (list.items.empty()) list.present = false;
         }
         for (size_t i = 0; i < opts_.size(); i++)
-            if (opts_[i].required && !values_[i].present) return kRequiredMissing;
+            if (opts_[i].required && !values_[i].present) return ERROR_REQUIRED_ARG_MISSING;
         return 0;
     }
 };
@@ -285,11 +271,11 @@ bool ParseTemplate(const char *text, std::vector<TemplateOption> &options) {
     while (*p) {
         const char *end = strchr(p, ',');
         if (!end) end = p + strlen(p);
-        std::string spec(p, size_t(end - p));
+        std::string option(p, size_t(end - p));
         p = *end ? end + 1 : end;
         TemplateOption o;
-        size_t slash = spec.find('/');
-        std::string names = spec.substr(0, slash);
+        size_t slash = option.find('/');
+        std::string names = option.substr(0, slash);
         for (size_t start = 0;;) {
             size_t eq = names.find('=', start);
             std::string name = names.substr(start, eq == std::string::npos ? std::string::npos : eq - start);
@@ -299,8 +285,8 @@ bool ParseTemplate(const char *text, std::vector<TemplateOption> &options) {
             start = eq + 1;
         }
         while (slash != std::string::npos) {
-            if (slash + 1 >= spec.size()) return false;
-            switch (Latin1Upper(UBYTE(spec[slash + 1]))) {
+            if (slash + 1 >= option.size()) return false;
+            switch (Latin1Upper(UBYTE(option[slash + 1]))) {
             case 'A': o.required = true; break;
             case 'K': o.keyword = true; break;
             case 'S': o.isSwitch = true; break;
@@ -310,8 +296,8 @@ bool ParseTemplate(const char *text, std::vector<TemplateOption> &options) {
             case 'T': o.toggle = true; break;
             default: return false;
             }
-            if (slash + 2 < spec.size() && spec[slash + 2] != '/') return false;
-            slash = spec.find('/', slash + 1);
+            if (slash + 2 < option.size() && option[slash + 2] != '/') return false;
+            slash = option.find('/', slash + 1);
         }
         if (o.multi) {
             if (sawMulti) return false;
@@ -328,6 +314,22 @@ LONG ParseArgLine(const std::vector<TemplateOption> &options, const char *line, 
     if (consumed) *consumed = reader.consumed();
     ArgMatcher matcher(options, initialFlags, values, reader);
     return matcher.run();
+}
+
+LONG ReadDecimal(const char *text, LONG *value) {
+    if (!text) return -1;
+    const char *p = text;
+    while (*p == ' ' || *p == '\t') p++;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return -1;
+    long long v = 0;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        v = v * 10 + (*p - '0');
+        if (v > (negative ? 0x80000000LL : 0x7FFFFFFFLL)) return -1;
+    }
+    if (value) *value = LONG(negative ? -v : v);
+    return LONG(p - text);
 }
 
 bool AsksForTemplate(const char *line, LONG length, LONG *keep) {

@@ -42,6 +42,10 @@ struct ArgValue {
 LONG ParseArgLine(const std::vector<TemplateOption> &options, const char *line, LONG length,
                   const std::vector<LONG> &initialFlags, std::vector<ArgValue> &values, LONG *consumed);
 
+// A decimal number: blanks, a sign, digits. The characters read, or -1 when there is no
+// number or it does not fit in 32 bits (*value is left alone then).
+LONG ReadDecimal(const char *text, LONG *value);
+
 // Whether the line asks for the template: its last item is a lone unquoted "?".
 // *keep receives the length of the line before the "?".
 bool AsksForTemplate(const char *line, LONG length, LONG *keep);

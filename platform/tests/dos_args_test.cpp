@@ -1,29 +1,26 @@
 // Argument templates, the item readers, numbers and dates of dos.library.
-#include <system_fixture.h>
-#include <proto/dos.h>
+#include "dos_fixture.h"
+#include "../dos/args.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-using tavro::testing::SystemTest;
-
-struct DOSIFace *IDOS = nullptr;
-struct DosLibrary *DOSBase = nullptr;
-
-class DosArgs : public SystemTest {
+class DosArgs : public DosTest {
 protected:
-    // Opened once for the binary: the library lives for the whole run.
+    // The boot process's console handles get their buffers on first use and keep them
+    // for the run: the prompt test must not count them as its own.
     static void SetUpTestSuite() {
-        DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 53));
-        ASSERT_NE(DOSBase, nullptr);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
-        ASSERT_NE(IDOS, nullptr);
-    }
-    static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(&DOSBase->dl_lib);
-        IDOS = nullptr;
+        DosTest::SetUpTestSuite();
+        tavro::ConsoleCapture(true);
+        tavro::SetConsoleInput("\n");
+        char line[8];
+        IDOS->FGets(IDOS->Input(), line, sizeof line);
+        IDOS->FPuts(IDOS->Output(), " ");
+        IDOS->Flush(IDOS->Output());
+        tavro::ConsoleTake();
+        tavro::ConsoleCapture(false);
+        tavro::UseHostConsoleInput();
     }
 };
 
@@ -42,16 +39,16 @@ struct Parsed {
 std::string Describe(const char *tmpl, LONG index, LONG value) {
     if (value == kUntouched) return "-";
     // The template tells how to read the slot.
-    std::string spec;
+    std::string option;
     const char *p = tmpl;
     for (LONG i = 0; i < index && p; i++) {
         p = strchr(p, ',');
         if (p) p++;
     }
     const char *end = p ? strchr(p, ',') : nullptr;
-    spec = p ? std::string(p, end ? size_t(end - p) : strlen(p)) : "";
-    bool number = spec.find("/N") != std::string::npos, multi = spec.find("/M") != std::string::npos,
-         flag = spec.find("/S") != std::string::npos || spec.find("/T") != std::string::npos;
+    option = p ? std::string(p, end ? size_t(end - p) : strlen(p)) : "";
+    bool number = option.find("/N") != std::string::npos, multi = option.find("/M") != std::string::npos,
+         flag = option.find("/S") != std::string::npos || option.find("/T") != std::string::npos;
     if (flag) return value == DOSTRUE ? "T" : value == 0 ? "F" : "?" + std::to_string(value);
     auto one = [number](ULONG v) {
         return number ? "#" + std::to_string(*reinterpret_cast<LONG *>(v)) : "'" + std::string(reinterpret_cast<char *>(v));
@@ -129,7 +126,9 @@ TEST_F(DosArgs, TemplatesOfTheSystemReadTheirLines) {
          With(Untouched(9), {{0, "#3"}, {2, "'%s items"}, {3, "#40"}, {6, "T"}, {8, "T"}})},
         {kColumns, "COL 2 DELTA=-4 ISOBJECT HIDDEN\n", 0,
          With(Untouched(9), {{0, "#2"}, {1, "#-4"}, {7, "T"}, {8, "T"}})},
-        {kColumns, "3 4\n", ERROR_TOO_MANY_ARGS, {}}, // every argument wants its keyword or is a number by place
+        // The numbers that are not keyword-only fill their places in order.
+        {kColumns, "3 4\n", 0, With(Untouched(9), {{0, "#3"}, {1, "#4"}})},
+        {kColumns, "1 2 3 4 5 6\n", ERROR_TOO_MANY_ARGS, {}},
         {kEngine, "BB RO PF=PROGDIR:prefs\n", 0, {"T", "T", "'PROGDIR:prefs", "-"}},
         {kEngine, "deeplunscan prefsfile \"RAM:my prefs\"\n", 0, {"-", "-", "'RAM:my prefs", "T"}},
         {kEngine, "PF\n", ERROR_KEY_NEEDS_ARG, {}},
@@ -263,6 +262,71 @@ TEST_F(DosArgs, ResultsGoIntoTheCallersBufferWhenItIsBigEnough) {
     array[0] = kUntouched;
     EXPECT_EQ(IDOS->ReadArgs("WORDS/M", array, &rda), nullptr);
     EXPECT_EQ(array[0], kUntouched);
+}
+
+// Without a source of its own ReadArgs reads the process's argument line and makes its
+// own context, which FreeArgs frees.
+TEST_F(DosArgs, TheProcesssArgumentLineIsTheDefaultSource) {
+    STRPTR old = IDOS->SetArgStr("RAM:a RAM:b TO RAM:c\n");
+    LONG array[2] = {0, 0};
+    RDArgs *rda = IDOS->ReadArgs("FROM/M/A,TO/K/A", array, nullptr);
+    ASSERT_NE(rda, nullptr) << IDOS->IoErr();
+    auto *from = reinterpret_cast<char **>(array[0]);
+    EXPECT_STREQ(from[0], "RAM:a");
+    EXPECT_STREQ(from[1], "RAM:b");
+    EXPECT_EQ(from[2], nullptr);
+    EXPECT_STREQ(reinterpret_cast<char *>(array[1]), "RAM:c");
+    IDOS->FreeArgs(rda);
+    IDOS->SetArgStr(old);
+}
+
+// A lone "?" shows the template on the output and reads the arguments from the input;
+// a second "?" shows the longer help first.
+TEST_F(DosArgs, AQuestionMarkPromptsWithTheTemplate) {
+    tavro::ConsoleCapture(true);
+    tavro::SetConsoleInput("?\nRAM:x 7\n");
+    std::string line = "COPY ?\n";
+    LONG array[3] = {0, 0, 0};
+    RDArgs rda{};
+    rda.RDA_Source.CS_Buffer = reinterpret_cast<UBYTE *>(line.data());
+    rda.RDA_Source.CS_Length = LONG(line.size());
+    rda.RDA_ExtHelp = reinterpret_cast<UBYTE *>(const_cast<char *>("Copies files."));
+    ASSERT_EQ(IDOS->ReadArgs("MODE,FILE/A,COUNT/N", array, &rda), &rda) << IDOS->IoErr();
+    EXPECT_EQ(tavro::ConsoleTake(), "MODE,FILE/A,COUNT/N: Copies files.\nMODE,FILE/A,COUNT/N: ");
+    EXPECT_STREQ(reinterpret_cast<char *>(array[0]), "COPY");
+    EXPECT_STREQ(reinterpret_cast<char *>(array[1]), "RAM:x");
+    EXPECT_EQ(*reinterpret_cast<LONG *>(array[2]), 7);
+    IDOS->FreeArgs(&rda);
+    // With prompting switched off the "?" is an ordinary item.
+    rda = RDArgs{};
+    line = "?\n";
+    rda.RDA_Source.CS_Buffer = reinterpret_cast<UBYTE *>(line.data());
+    rda.RDA_Source.CS_Length = LONG(line.size());
+    rda.RDA_Flags = RDAF_NOPROMPT;
+    ASSERT_EQ(IDOS->ReadArgs("WHAT", array, &rda), &rda);
+    EXPECT_STREQ(reinterpret_cast<char *>(array[0]), "?");
+    IDOS->FreeArgs(&rda);
+    EXPECT_EQ(tavro::ConsoleTake(), "");
+    tavro::ConsoleCapture(false);
+    tavro::UseHostConsoleInput();
+}
+
+// Tool types read as keywords of the template; switched-off ones and strangers are
+// passed over, values keep their blanks and quotes.
+TEST_F(DosArgs, ToolTypesReadAsKeywords) {
+    const char *const toolTypes[] = {"SLX=120", "WP=MOUSE \"here\" *", "(APPICON)", "UNKNOWN=1", "NWW", "", nullptr};
+    LONG array[26];
+    for (LONG &a : array) a = kUntouched;
+    RDArgs *rda = tavro::dos::ReadToolTypeArgs(kInfo, array, toolTypes);
+    ASSERT_NE(rda, nullptr) << IDOS->IoErr();
+    EXPECT_EQ(*reinterpret_cast<LONG *>(array[4]), 120);
+    EXPECT_STREQ(reinterpret_cast<char *>(array[6]), "MOUSE \"here\" *");
+    EXPECT_EQ(array[21], kUntouched);
+    EXPECT_EQ(array[25], DOSTRUE);
+    IDOS->FreeArgs(rda);
+    const char *const bad[] = {"SLX=many", nullptr};
+    EXPECT_EQ(tavro::dos::ReadToolTypeArgs(kInfo, array, bad), nullptr);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_BAD_NUMBER);
 }
 
 TEST_F(DosArgs, FindArgNamesTheSlotOfAKeyword) {
