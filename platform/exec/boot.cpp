@@ -132,6 +132,7 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterLocaleLibrary();
     RegisterIffparseLibrary();
     RegisterIntuitionLibrary();
+    RegisterGadToolsLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

@@ -122,6 +122,8 @@ void RegisterDiskfontLibrary();
 void RegisterExpansionLibrary();
 // intuition.library (the window system), built into libtavro; registered at boot.
 void RegisterIntuitionLibrary();
+// gadtools.library, built into libtavro; registered at boot.
+void RegisterGadToolsLibrary();
 // The kernel base's "mmu" and "debug" interfaces; added at boot, after its "main" one.
 void InstallMMUAndDebugInterfaces();
 // locale.library and iffparse.library, built into libtavro; registered at boot.

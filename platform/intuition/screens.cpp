@@ -397,6 +397,7 @@ Screen *OpenScreenFromSpec(ScreenSpec spec) {
         return nullptr;
     }
     se->magic = kScreenMagic;
+    se->picturedWindows = -1;
     se->displayID = spec.displayID;
     se->exclusive = spec.exclusive;
     se->draggable = spec.draggable;
@@ -544,7 +545,7 @@ bool CloseScreenRecord(Screen *s) {
         se = OpenScreenRecord(s);
         if (!se || ScreenInUse(se)) return false;
         se->closing = true;
-        SaveScreenshot(s);
+        SaveScreenshot(s, true);
         RemovePublicScreen(se);
         UnlinkScreen(s);
         if (gDesktop == s) gDesktop = nullptr;

@@ -9,9 +9,14 @@
 
 namespace tavro::intuition {
 
-void SaveScreenshot(Screen *s) {
+void SaveScreenshot(Screen *s, bool closing) {
     const char *path = getenv("TAVRO_SCREENSHOT");
-    if (!path || !*path || !OpenScreenRecord(s)) return;
+    ScreenExtra *se = OpenScreenRecord(s);
+    if (!path || !*path || !se) return;
+    LONG windows = 0;
+    for (Window *w = s->FirstWindow; w; w = w->NextWindow) windows++;
+    if (closing ? se->picturedWindows >= 0 : windows < se->picturedWindows) return;
+    se->picturedWindows = windows;
     if (!WriteScreenPNG(s, path)) KernelLog("intuition: the screen picture %s could not be written\n", path);
 }
 

@@ -58,6 +58,7 @@ struct ScreenExtra {
     LONG screenLocks;            // LockScreen holds
     UWORD obtainedPens[NUMDRIPENS];
     WindowExtra *activeHere;     // the window last active on this screen
+    LONG picturedWindows;        // windows on it when it was last written to $TAVRO_SCREENSHOT (-1: never)
 };
 constexpr ULONG kScreenMagic = 0x5343524E; // "SCRN"
 ScreenExtra *ExtraOf(Screen *s);
@@ -241,9 +242,10 @@ void SetPointerHotSpot(LONG x, LONG y);
 // ---- counters and switches -------------------------------------------------------------
 void CountBeep();
 
-// Writes the front screen to $TAVRO_SCREENSHOT (when set): called before a screen or a
-// window on it goes, so the file shows the last full picture.
-void SaveScreenshot(Screen *s);
+// Writes the screen to $TAVRO_SCREENSHOT (when set) before a window on it closes, when it
+// shows as many windows as at its last picture, and as it closes when it never was: the file
+// keeps the fullest picture of what was shown.
+void SaveScreenshot(Screen *s, bool closing);
 
 } // namespace tavro::intuition
 

@@ -297,10 +297,12 @@ void Moved(InputEvent *ie, LONG dx, LONG dy) {
     }
     if (gIn.action != ACT_NONE) return;
     if (gIn.gadget) {
+        // A gadget that follows the pointer reports the moves, with itself as the address.
         Window *gw = gIn.gadgetWindow;
-        const bool follow = (gIn.gadget->Activation & GACT_FOLLOWMOUSE) != 0;
+        Gadget *g = gIn.gadget;
+        const bool follow = (g->Activation & GACT_FOLLOWMOUSE) != 0;
         FeedGadget(ie);
-        if (follow && gw == a) SendIDCMP(a, IDCMP_MOUSEMOVE, IECODE_NOBUTTON, Qualifier(), nullptr);
+        if (follow && gw == a) SendIDCMP(a, IDCMP_MOUSEMOVE, IECODE_NOBUTTON, Qualifier(), g);
         return;
     }
     if (!a || !(a->Flags & WFLG_REPORTMOUSE)) return;

@@ -410,7 +410,7 @@ void CloseWindow(IntuitionIFace *, Window *w) {
     WindowExtra *we = OpenWindowRecord(w);
     if (!we) return;
     ScreenExtra *se = we->screen;
-    SaveScreenshot(&se->screen);
+    SaveScreenshot(&se->screen, false);
     AbortWindowInput(w);
     CancelMenus(w);
     if (ActiveWindow() == w) SetActiveWindow(nullptr);

@@ -332,7 +332,7 @@ TEST_F(IntuitionScreens, APictureOfAScreenWithTwoWindowsShowsTheirFramesAndTitle
     const UWORD *pens = dri->dri_Pens;
     // The active window's title bar is filled, the other's is not; both have their edges.
     EXPECT_EQ(ScreenPen(s, 120 + 100, 70 + 2), pens[FILLPEN]);
-    EXPECT_EQ(ScreenPen(s, 10 + 140, 20 + 2), pens[BACKGROUNDPEN]);
+    EXPECT_EQ(ScreenPen(s, 10 + 120, 20 + 2), pens[BACKGROUNDPEN]);
     EXPECT_EQ(ScreenPen(s, 10, 20 + 50), pens[SHINEPEN]);
     EXPECT_EQ(ScreenPen(s, 10 + 149, 20 + 40), pens[SHADOWPEN]);
     EXPECT_EQ(ScreenPen(s, 120 + 179, 70 + 50), pens[SHADOWPEN]);

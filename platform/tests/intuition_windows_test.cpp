@@ -1,0 +1,505 @@
+// Windows: shared user ports, activation and pop-up windows, the frame's gadgets driven by
+// the pointer, boxes and limits, ticks, message fields, gadget lists, requesters, refresh,
+// pointers and the scripted easy requesters and alerts.
+#include "intuition_fixture.h"
+#include <tavro/host.h>
+#include <algorithm>
+
+using tavro::testing::IntuitionTest;
+using tavro::testing::Seen;
+
+using IntuitionWindows = IntuitionTest;
+
+namespace {
+
+constexpr ULONG kInput = IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW;
+
+Window *Open(LONG left, LONG top, LONG width, LONG height, ULONG idcmp, ULONG tag = TAG_IGNORE, ULONG data = 0,
+             ULONG tag2 = TAG_IGNORE, ULONG data2 = 0) {
+    return IIntuition->OpenWindowTags(nullptr, WA_Left, ULONG(left), WA_Top, ULONG(top), WA_Width, ULONG(width), WA_Height,
+                                      ULONG(height), WA_IDCMP, idcmp, WA_Title, reinterpret_cast<ULONG>("Test"), WA_DragBar,
+                                      TRUE, tag, data, tag2, data2, TAG_END);
+}
+
+size_t CountOf(const std::vector<Seen> &seen, ULONG cls) {
+    return size_t(std::count_if(seen.begin(), seen.end(), [cls](const Seen &s) { return s.cls == cls; }));
+}
+
+Gadget *SysGadget(Window *w, UWORD type) {
+    for (Gadget *g = w->FirstGadget; g; g = g->NextGadget)
+        if ((g->GadgetType & GTYP_SYSGADGET) && (g->GadgetType & GTYP_SYSTYPEMASK) == type) return g;
+    return nullptr;
+}
+
+bool InFrontOf(Window *front, Window *back) {
+    for (Layer *l = back->WLayer->front; l; l = l->front)
+        if (l == front->WLayer) return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(IntuitionWindows, TwoWindowsSharingAPortGetOnlyTheirOwnMessagesAndClosingOneLeavesTheOthers) {
+    MsgPort *port = IExec->CreateMsgPort();
+    Window *a = Open(20, 30, 200, 100, 0);
+    Window *b = Open(300, 30, 200, 100, 0);
+    ASSERT_TRUE(a && b);
+    a->UserPort = port;
+    b->UserPort = port;
+    ASSERT_TRUE(IIntuition->ModifyIDCMP(a, kInput));
+    ASSERT_TRUE(IIntuition->ModifyIDCMP(b, kInput));
+    EXPECT_EQ(a->UserPort, port) << "a port the program set stays";
+
+    MoveTo(50, 80);
+    Event(IECLASS_RAWMOUSE, IECODE_LBUTTON, 0, 0, 0, 1000, 250);
+    Release(IECODE_LBUTTON);
+    Key(0x20);
+    Key(0x20 | IECODE_UP_PREFIX);
+    Click(350, 80);
+
+    // b goes with its messages still queued: a's are left, in order and whole.
+    IIntuition->CloseWindow(b);
+    std::vector<Seen> left = Drain(port);
+    ASSERT_EQ(Classes(left), (std::vector<ULONG>{IDCMP_ACTIVEWINDOW, IDCMP_MOUSEBUTTONS, IDCMP_MOUSEBUTTONS, IDCMP_RAWKEY,
+                                                 IDCMP_RAWKEY, IDCMP_INACTIVEWINDOW}));
+    for (const Seen &s : left) EXPECT_EQ(s.window, a);
+    EXPECT_EQ(left[1].code, SELECTDOWN);
+    EXPECT_EQ(left[1].mouseX, 30);
+    EXPECT_EQ(left[1].mouseY, 50);
+    EXPECT_EQ(left[1].seconds, 1000u);
+    EXPECT_EQ(left[1].micros, 250u);
+    EXPECT_TRUE(left[1].qualifier & IEQUALIFIER_LEFTBUTTON);
+    EXPECT_EQ(left[2].code, SELECTUP);
+    EXPECT_EQ(left[3].code, 0x20);
+    EXPECT_EQ(left[4].code, 0xA0);
+    IIntuition->CloseWindow(a);
+    EXPECT_EQ(IExec->GetMsg(port), nullptr);
+    IExec->DeleteMsgPort(port);
+}
+
+TEST_F(IntuitionWindows, AWindowClosedWithMessagesOutLeavesThemForTheProgramToReply) {
+    Window *w = Open(20, 30, 200, 100, kInput, WA_Activate, TRUE);
+    ASSERT_NE(w, nullptr);
+    Key(0x21);
+    Message *held = IExec->GetMsg(w->UserPort); // ACTIVEWINDOW, taken and kept
+    ASSERT_NE(held, nullptr);
+    IIntuition->CloseWindow(w);
+    // The program replies after the window is gone; the message is freed then.
+    IExec->ReplyMsg(held);
+}
+
+TEST_F(IntuitionWindows, APopUpWindowLeavesActivationAndInputWithTheWindowItOpenedOver) {
+    Window *parent = Open(10, 20, 300, 200, kInput | IDCMP_MOUSEMOVE | IDCMP_INTUITICKS | IDCMP_EXTENDEDMOUSE, WA_Activate,
+                          TRUE, WA_ReportMouse, TRUE);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(Classes(Drain(parent->UserPort)), std::vector<ULONG>{IDCMP_ACTIVEWINDOW});
+    Window *popUp = IIntuition->OpenWindowTags(
+        nullptr, WA_Left, 400, WA_Top, 100, WA_Width, 120, WA_Height, 80, WA_Activate, TRUE, WA_RMBTrap, FALSE, WA_Borderless,
+        TRUE, WA_PubScreen, reinterpret_cast<ULONG>(parent->WScreen), WA_IDCMP, kInput, 0x800000A0, 1, 0x800000AE, 255,
+        0x800000B0, 1, TAG_END);
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(Base()->ActiveWindow, parent);
+    EXPECT_TRUE(parent->Flags & WFLG_WINDOWACTIVE);
+    EXPECT_FALSE(popUp->Flags & WFLG_WINDOWACTIVE);
+
+    // Moves, clicks, keys, wheel turns and ticks over the pop-up reach the parent.
+    MoveTo(450, 130);
+    Press(IECODE_LBUTTON);
+    Release(IECODE_LBUTTON);
+    Key(0x45);
+    Event(IECLASS_MOUSEWHEEL, 0, 0, 0, -2);
+    tavro::AdvanceClock(150000);
+    IIntuition->ActivateWindow(popUp);
+    std::vector<Seen> seen = Drain(parent->UserPort);
+    EXPECT_EQ(CountOf(seen, IDCMP_INACTIVEWINDOW), 0u);
+    EXPECT_EQ(CountOf(seen, IDCMP_MOUSEMOVE), 1u);
+    ASSERT_EQ(CountOf(seen, IDCMP_MOUSEBUTTONS), 2u);
+    EXPECT_EQ(CountOf(seen, IDCMP_RAWKEY), 1u);
+    EXPECT_EQ(CountOf(seen, IDCMP_EXTENDEDMOUSE), 1u);
+    EXPECT_GE(CountOf(seen, IDCMP_INTUITICKS), 1u);
+    for (const Seen &s : seen) {
+        if (s.cls == IDCMP_MOUSEBUTTONS) {
+            EXPECT_EQ(s.mouseX, 450 - 10) << "relative to the parent, outside it";
+            EXPECT_EQ(s.mouseY, 130 - 20);
+        }
+        if (s.cls == IDCMP_EXTENDEDMOUSE) {
+            EXPECT_EQ(s.code, IMSGCODE_INTUIWHEELDATA);
+            EXPECT_EQ(s.wheel.WheelY, -2);
+        }
+    }
+    EXPECT_TRUE(Drain(popUp->UserPort).empty());
+    EXPECT_EQ(Base()->ActiveWindow, parent);
+
+    // It stays in front of windows opened after it.
+    Window *later = Open(380, 90, 100, 100, 0);
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(InFrontOf(popUp, later));
+    IIntuition->CloseWindow(later);
+    IIntuition->CloseWindow(popUp);
+    EXPECT_EQ(Base()->ActiveWindow, parent);
+    Drain(parent->UserPort);
+    IIntuition->CloseWindow(parent);
+}
+
+TEST_F(IntuitionWindows, TheFramesGadgetsMoveSizeDepthAndCloseTheWindow) {
+    Window *w = IIntuition->OpenWindowTags(nullptr, WA_Left, 40, WA_Top, 40, WA_Width, 200, WA_Height, 120, WA_Title,
+                                           reinterpret_cast<ULONG>("Frame"), WA_DragBar, TRUE, WA_DepthGadget, TRUE,
+                                           WA_CloseGadget, TRUE, WA_SizeGadget, TRUE, WA_MinWidth, 80, WA_MinHeight, 50,
+                                           WA_MaxWidth, 400, WA_MaxHeight, 300, WA_Activate, TRUE, WA_IDCMP,
+                                           IDCMP_CLOSEWINDOW | IDCMP_NEWSIZE | IDCMP_CHANGEWINDOW, TAG_END);
+    ASSERT_NE(w, nullptr);
+    Screen *s = w->WScreen;
+    EXPECT_EQ(w->BorderTop, s->WBorTop + s->Font->ta_YSize + 1);
+    EXPECT_EQ(w->BorderLeft, s->WBorLeft);
+    EXPECT_GE(w->BorderRight, 18) << "the size gadget widens the right border";
+    Gadget *close = SysGadget(w, GTYP_CLOSE), *depth = SysGadget(w, GTYP_WDEPTH), *drag = SysGadget(w, GTYP_WDRAGGING);
+    Gadget *size = SysGadget(w, GTYP_SIZING);
+    ASSERT_TRUE(close && depth && drag && size);
+    EXPECT_EQ(w->FirstGadget, close) << "the frame's gadgets come first";
+    EXPECT_TRUE(depth->Flags & GFLG_RELRIGHT);
+    EXPECT_LT(depth->LeftEdge, 0);
+    EXPECT_GE(depth->TopEdge, 0);
+    EXPECT_TRUE(size->Flags & GFLG_RELBOTTOM);
+    EXPECT_NE(depth->GadgetRender, nullptr) << "drawn with a system image";
+
+    // Dragging the bar moves the window by the pointer's way.
+    MoveTo(140, 45);
+    Press(IECODE_LBUTTON);
+    MoveTo(170, 65);
+    Release(IECODE_LBUTTON);
+    EXPECT_EQ(w->LeftEdge, 70);
+    EXPECT_EQ(w->TopEdge, 60);
+    EXPECT_EQ(w->WLayer->bounds.MinX, 70);
+    std::vector<Seen> seen = Drain(w->UserPort);
+    EXPECT_EQ(Classes(seen), std::vector<ULONG>{IDCMP_CHANGEWINDOW});
+
+    // The size gadget sizes it, within the limits.
+    MoveTo(70 + 200 - 4, 60 + 120 - 4);
+    Press(IECODE_LBUTTON);
+    MoveTo(70 + 250 - 4, 60 + 150 - 4);
+    Release(IECODE_LBUTTON);
+    EXPECT_EQ(w->Width, 250);
+    EXPECT_EQ(w->Height, 150);
+    EXPECT_EQ(Classes(Drain(w->UserPort)), (std::vector<ULONG>{IDCMP_NEWSIZE, IDCMP_CHANGEWINDOW}));
+    MoveTo(70 + 250 - 4, 60 + 150 - 4);
+    Press(IECODE_LBUTTON);
+    MoveTo(639, 479);
+    Release(IECODE_LBUTTON);
+    EXPECT_EQ(w->Width, 400);
+    EXPECT_EQ(w->Height, 300);
+    Drain(w->UserPort);
+
+    // The close gadget asks; a release outside it does not.
+    MoveTo(w->LeftEdge + 5, w->TopEdge + 3);
+    Press(IECODE_LBUTTON);
+    MoveTo(w->LeftEdge + 100, w->TopEdge + 50);
+    Release(IECODE_LBUTTON);
+    EXPECT_TRUE(Drain(w->UserPort).empty());
+    Click(w->LeftEdge + 5, w->TopEdge + 3);
+    EXPECT_EQ(Classes(Drain(w->UserPort)), std::vector<ULONG>{IDCMP_CLOSEWINDOW});
+    EXPECT_TRUE(w->Flags & WFLG_WINDOWACTIVE) << "the program closes it itself";
+
+    // The depth gadget sends a window in front to the back, and back to the front.
+    Window *other = Open(w->LeftEdge + 50, w->TopEdge + 50, 100, 100, 0);
+    ASSERT_NE(other, nullptr);
+    IIntuition->WindowToFront(w);
+    Drain(w->UserPort);
+    Click(WORD(w->LeftEdge + w->Width - 5), WORD(w->TopEdge + 3));
+    EXPECT_TRUE(InFrontOf(other, w));
+    EXPECT_EQ(Drain(w->UserPort)[0].code, CWCODE_DEPTH);
+    Click(WORD(w->LeftEdge + w->Width - 5), WORD(w->TopEdge + 3));
+    EXPECT_TRUE(InFrontOf(w, other));
+    IIntuition->CloseWindow(other);
+    IIntuition->CloseWindow(w);
+}
+
+TEST_F(IntuitionWindows, BoxesAreKeptOnTheScreenAndLimitsAreTakenOnlyWhenTheSizeFits) {
+    Screen *s = Desktop();
+    Window *big = Open(600, 400, 2000, 1000, 0);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->Width, s->Width);
+    EXPECT_EQ(big->Height, s->Height);
+    EXPECT_EQ(big->LeftEdge, 0);
+    IIntuition->CloseWindow(big);
+
+    Window *w = IIntuition->OpenWindowTags(nullptr, WA_Left, 10, WA_Top, 10, WA_InnerWidth, 100, WA_InnerHeight, 50, WA_Title,
+                                           reinterpret_cast<ULONG>("Inner"), WA_IDCMP, IDCMP_NEWSIZE | IDCMP_CHANGEWINDOW,
+                                           WA_Zoom, reinterpret_cast<ULONG>((const WORD[]){5, 6, 300, 200}), TAG_END);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Width, 100 + w->BorderLeft + w->BorderRight);
+    EXPECT_EQ(w->Height, 50 + w->BorderTop + w->BorderBottom);
+    EXPECT_EQ(w->GZZWidth, 100);
+    EXPECT_TRUE(w->Flags & WFLG_HASZOOM);
+    const WORD width = w->Width;
+
+    struct Case {
+        LONG minW, minH;
+        ULONG maxW, maxH;
+        BOOL taken;
+    } cases[] = {
+        {20, 20, 500, 400, TRUE},
+        {0, 0, 0, 0, TRUE},                     // nothing changes
+        {LONG(width) + 1, 20, 500, 400, FALSE},  // the window is narrower than the new minimum
+        {20, 20, ULONG(width - 1), 400, FALSE},  // and wider than the new maximum
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(IIntuition->WindowLimits(w, c.minW, c.minH, c.maxW, c.maxH), c.taken) << c.minW << " " << c.maxW;
+        EXPECT_EQ(w->MinWidth, 20);
+        EXPECT_EQ(w->MaxWidth, 500);
+    }
+
+    IIntuition->ChangeWindowBox(w, 600, 470, 300, 100);
+    EXPECT_EQ(w->Width, 300);
+    EXPECT_EQ(w->LeftEdge, s->Width - 300) << "kept on the screen";
+    EXPECT_EQ(w->TopEdge, s->Height - 100);
+    EXPECT_EQ(Classes(Drain(w->UserPort)), (std::vector<ULONG>{IDCMP_NEWSIZE, IDCMP_CHANGEWINDOW}));
+    IIntuition->ZipWindow(w);
+    EXPECT_EQ(w->LeftEdge, 5);
+    EXPECT_EQ(w->Width, 300);
+    EXPECT_EQ(w->Height, 200);
+    EXPECT_TRUE(w->Flags & WFLG_ZOOMED);
+    IIntuition->ZipWindow(w);
+    EXPECT_EQ(w->Height, 100);
+    EXPECT_FALSE(w->Flags & WFLG_ZOOMED);
+    Drain(w->UserPort);
+    IIntuition->CloseWindow(w);
+}
+
+TEST_F(IntuitionWindows, TheActiveWindowGetsAboutTenTicksASecondOneAtATime) {
+    Window *w = Open(10, 10, 100, 60, IDCMP_INTUITICKS, WA_Activate, TRUE);
+    Window *other = Open(200, 10, 100, 60, IDCMP_INTUITICKS);
+    ASSERT_TRUE(w && other);
+    size_t ticks = 0;
+    for (int i = 0; i < 10; i++) {
+        tavro::AdvanceClock(100000);
+        ticks += CountOf(Drain(w->UserPort), IDCMP_INTUITICKS);
+    }
+    EXPECT_GE(ticks, 9u);
+    EXPECT_LE(ticks, 11u);
+    // Until the program replies, no more ticks queue up.
+    tavro::AdvanceClock(500000);
+    EXPECT_TRUE(w->Flags & WFLG_WINDOWTICKED);
+    EXPECT_EQ(CountOf(Drain(w->UserPort), IDCMP_INTUITICKS), 1u);
+    EXPECT_FALSE(w->Flags & WFLG_WINDOWTICKED);
+    EXPECT_TRUE(Drain(other->UserPort).empty()) << "only the active window ticks";
+    IIntuition->ModifyIDCMP(w, 0);
+    EXPECT_EQ(w->UserPort, nullptr) << "the window system's own port goes with the last class";
+    tavro::AdvanceClock(300000);
+    IIntuition->CloseWindow(other);
+    IIntuition->CloseWindow(w);
+}
+
+TEST_F(IntuitionWindows, KeysCarryTheirPreviousKeysAndRepeatsAreLimited) {
+    Window *w = Open(10, 10, 100, 60, IDCMP_RAWKEY | IDCMP_MOUSEMOVE | IDCMP_DELTAMOVE, WA_Activate, TRUE, WA_ReportMouse, TRUE);
+    ASSERT_NE(w, nullptr);
+    InputEvent ie{};
+    ie.ie_Class = IECLASS_RAWKEY;
+    ie.ie_Code = 0x12;
+    ie.ie_Qualifier = IEQUALIFIER_LSHIFT;
+    ie.ie_Prev1DownCode = 0x11;
+    ie.ie_Prev1DownQual = 0x01;
+    ie.ie_Prev2DownCode = 0x10;
+    ie.ie_Prev2DownQual = 0x02;
+    tavro::intuition::HandleInputEvent(&ie);
+    for (int i = 0; i < 5; i++) Key(0x13, IEQUALIFIER_REPEAT);
+    MoveTo(20, 30);
+    std::vector<Seen> seen = Drain(w->UserPort);
+    ASSERT_EQ(Classes(seen), (std::vector<ULONG>{IDCMP_RAWKEY, IDCMP_RAWKEY, IDCMP_RAWKEY, IDCMP_RAWKEY, IDCMP_MOUSEMOVE}))
+        << "three repeats at most wait for the program";
+    EXPECT_EQ(seen[0].code, 0x12);
+    EXPECT_EQ(seen[0].qualifier & IEQUALIFIER_LSHIFT, IEQUALIFIER_LSHIFT);
+    EXPECT_EQ(seen[0].prevKeys[0], 0x11);
+    EXPECT_EQ(seen[0].prevKeys[1], 0x01);
+    EXPECT_EQ(seen[0].prevKeys[2], 0x10);
+    EXPECT_EQ(seen[0].prevKeys[3], 0x02);
+    EXPECT_EQ(seen[4].mouseX, 20) << "with DELTAMOVE the position is the motion";
+    EXPECT_EQ(seen[4].mouseY, 30);
+    IIntuition->CloseWindow(w);
+}
+
+TEST_F(IntuitionWindows, GadgetListsTakeGadgetsAtAPositionAndReportTheirClicks) {
+    Window *w = Open(10, 10, 200, 120, IDCMP_GADGETUP | IDCMP_GADGETDOWN | IDCMP_MOUSEBUTTONS, WA_Activate, TRUE);
+    ASSERT_NE(w, nullptr);
+    Gadget first{}, second{};
+    for (Gadget *g : {&first, &second}) {
+        g->Width = 40;
+        g->Height = 20;
+        g->GadgetType = GTYP_BOOLGADGET;
+        g->Flags = GFLG_GADGHCOMP;
+        g->Activation = GACT_RELVERIFY | GACT_IMMEDIATE;
+    }
+    first.LeftEdge = 20;
+    first.TopEdge = 30;
+    first.GadgetID = 1;
+    second.LeftEdge = 100;
+    second.TopEdge = 30;
+    second.GadgetID = 2;
+    Gadget *frame = w->FirstGadget;
+    EXPECT_EQ(IIntuition->AddGadget(w, &second, ~0UL), 1) << "after the drag bar";
+    EXPECT_EQ(IIntuition->AddGadget(w, &first, 0), 0);
+    EXPECT_EQ(w->FirstGadget, &first);
+    EXPECT_EQ(first.NextGadget, frame);
+    IIntuition->RefreshGList(&first, w, nullptr, 1);
+
+    Click(10 + 30, 10 + 35);
+    std::vector<Seen> seen = Drain(w->UserPort);
+    ASSERT_EQ(Classes(seen), (std::vector<ULONG>{IDCMP_GADGETDOWN, IDCMP_GADGETUP}));
+    EXPECT_EQ(seen[1].address, &first);
+
+    // A release outside the gadget is no GADGETUP; a disabled gadget takes no click.
+    MoveTo(10 + 110, 10 + 35);
+    Press(IECODE_LBUTTON);
+    MoveTo(10 + 180, 10 + 100);
+    Release(IECODE_LBUTTON);
+    EXPECT_EQ(Classes(Drain(w->UserPort)), std::vector<ULONG>{IDCMP_GADGETDOWN});
+    IIntuition->OffGadget(&second, w, nullptr);
+    Click(10 + 110, 10 + 35);
+    EXPECT_EQ(Classes(Drain(w->UserPort)), (std::vector<ULONG>{IDCMP_MOUSEBUTTONS, IDCMP_MOUSEBUTTONS}));
+    IIntuition->OnGadget(&second, w, nullptr);
+
+    EXPECT_EQ(IIntuition->RemoveGList(w, &first, 1), 0);
+    EXPECT_EQ(w->FirstGadget, frame);
+    EXPECT_EQ(IIntuition->RemoveGadget(w, &second), 1);
+    EXPECT_EQ(IIntuition->RemoveGadget(w, &second), 0xFFFF) << "no longer in the list";
+    IIntuition->CloseWindow(w);
+}
+
+TEST_F(IntuitionWindows, ARequesterBlocksTheWindowsGadgetsUntilItEnds) {
+    Window *w = Open(10, 10, 200, 120, IDCMP_GADGETUP | IDCMP_REQSET | IDCMP_REQCLEAR, WA_Activate, TRUE);
+    ASSERT_NE(w, nullptr);
+    Gadget button{};
+    button.LeftEdge = 20;
+    button.TopEdge = 30;
+    button.Width = 40;
+    button.Height = 20;
+    button.GadgetType = GTYP_BOOLGADGET;
+    button.Activation = GACT_RELVERIFY;
+    IIntuition->AddGadget(w, &button, ~0UL);
+    Requester sleep;
+    IIntuition->InitRequester(&sleep);
+    ASSERT_TRUE(IIntuition->Request(&sleep, w));
+    EXPECT_TRUE(w->Flags & WFLG_INREQUEST);
+    EXPECT_EQ(w->ReqCount, 1);
+    Click(10 + 30, 10 + 35);
+    std::vector<Seen> seen = Drain(w->UserPort);
+    ASSERT_EQ(Classes(seen), std::vector<ULONG>{IDCMP_REQSET});
+    EXPECT_EQ(seen[0].address, &sleep);
+    IIntuition->EndRequest(&sleep, w);
+    EXPECT_FALSE(w->Flags & WFLG_INREQUEST);
+    Click(10 + 30, 10 + 35);
+    EXPECT_EQ(Classes(Drain(w->UserPort)), (std::vector<ULONG>{IDCMP_REQCLEAR, IDCMP_GADGETUP}));
+    IIntuition->RemoveGadget(w, &button);
+    IIntuition->CloseWindow(w);
+}
+
+TEST_F(IntuitionWindows, ASimpleRefreshWindowUncoveredAsksForARefresh) {
+    Window *simple = Open(10, 10, 200, 120, IDCMP_REFRESHWINDOW, WA_SimpleRefresh, TRUE);
+    Window *careless = Open(10, 200, 200, 120, IDCMP_REFRESHWINDOW, WA_SimpleRefresh, TRUE, WA_NoCareRefresh, TRUE);
+    ASSERT_TRUE(simple && careless);
+    Window *cover = Open(50, 50, 100, 100, 0);
+    ASSERT_NE(cover, nullptr);
+    IIntuition->MoveWindow(cover, 0, 190);
+    EXPECT_EQ(Classes(Drain(simple->UserPort)), std::vector<ULONG>{IDCMP_REFRESHWINDOW});
+    EXPECT_TRUE(simple->WLayer->Flags & LAYERREFRESH);
+    IIntuition->BeginRefresh(simple);
+    EXPECT_TRUE(simple->Flags & WFLG_WINDOWREFRESH);
+    IIntuition->EndRefresh(simple, TRUE);
+    EXPECT_FALSE(simple->WLayer->Flags & LAYERREFRESH);
+    IIntuition->CloseWindow(cover);
+    EXPECT_TRUE(Drain(careless->UserPort).empty()) << "NOCAREREFRESH windows are repaired without asking";
+    EXPECT_FALSE(careless->WLayer->Flags & LAYERREFRESH);
+    Drain(simple->UserPort);
+    IIntuition->CloseWindow(careless);
+    IIntuition->CloseWindow(simple);
+}
+
+TEST_F(IntuitionWindows, AWindowShowsTheBusyPointerAPointerObjectOrTheDefault) {
+    Window *w = Open(10, 10, 100, 60, 0, WA_Activate, TRUE);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(tavro::WindowPointerShown(w), tavro::WindowPointer::Default);
+    IIntuition->SetWindowPointer(w, WA_BusyPointer, TRUE, WA_PointerDelay, TRUE, TAG_END);
+    EXPECT_EQ(tavro::WindowPointerShown(w), tavro::WindowPointer::Busy);
+    BitMap *bm = IGraphics->AllocBitMap(16, 16, 2, BMF_CLEAR, nullptr);
+    APTR pointer = IIntuition->NewObject(nullptr, reinterpret_cast<ClassID>("pointerclass"), POINTERA_BitMap,
+                                         reinterpret_cast<ULONG>(bm), POINTERA_XOffset, ULONG(-7), POINTERA_YOffset, ULONG(-7),
+                                         POINTERA_WordWidth, 1, TAG_END);
+    ASSERT_NE(pointer, nullptr);
+    IIntuition->SetWindowPointer(w, WA_Pointer, reinterpret_cast<ULONG>(pointer), TAG_END);
+    EXPECT_EQ(tavro::WindowPointerShown(w), tavro::WindowPointer::Object);
+    EXPECT_EQ(tavro::WindowPointerObject(w), pointer);
+    EXPECT_EQ(Base()->PointerHotX, -7);
+    IIntuition->SetWindowPointer(w, TAG_END);
+    EXPECT_EQ(tavro::WindowPointerShown(w), tavro::WindowPointer::Default);
+    EXPECT_EQ(tavro::WindowPointerShown(nullptr), tavro::WindowPointer::NotAWindow);
+    IIntuition->DisposeObject(pointer);
+    IGraphics->FreeBitMap(bm);
+    IIntuition->CloseWindow(w);
+}
+
+TEST_F(IntuitionWindows, EasyRequestersAreAnsweredByTheScriptAndLogged) {
+    Window *w = Open(10, 10, 100, 60, 0, WA_Title, reinterpret_cast<ULONG>("Files"));
+    ASSERT_NE(w, nullptr);
+    tavro::TakeRequesterLog();
+    EasyStruct es{sizeof(EasyStruct), 0, nullptr, reinterpret_cast<CONST_STRPTR>("Delete \"%s\" (%ld bytes)?"),
+                  reinterpret_cast<CONST_STRPTR>("Delete|Keep %s|Cancel"), nullptr, nullptr};
+    tavro::QueueRequesterAnswers({2});
+    ULONG idcmp = 0xFFFF;
+    EXPECT_EQ(IIntuition->EasyRequest(w, &es, &idcmp, "notes.txt", 1234, "it"), 2);
+    EXPECT_EQ(idcmp, 0u);
+    EXPECT_EQ(IIntuition->EasyRequest(nullptr, &es, nullptr, "a", 1, "b"), 0) << "unscripted: the last button";
+    std::vector<tavro::RequesterRecord> log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].kind, "intuition");
+    EXPECT_EQ(log[0].title, "Files") << "the window's title when the requester has none";
+    EXPECT_EQ(log[0].text, "Delete \"notes.txt\" (1234 bytes)?");
+    EXPECT_EQ(log[0].buttons, (std::vector<std::string>{"Delete", "Keep it", "Cancel"}));
+    EXPECT_EQ(log[0].answer, 2);
+    EXPECT_EQ(log[1].title, "System Request");
+
+    tavro::QueueRequesterAnswers({1});
+    const ULONG args[] = {reinterpret_cast<ULONG>("x"), 5, reinterpret_cast<ULONG>("y")};
+    Window *built = IIntuition->BuildEasyRequestArgs(w, &es, 0, const_cast<ULONG *>(args));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(IIntuition->SysReqHandler(built, nullptr, TRUE), 1);
+    IIntuition->FreeSysRequest(built);
+    EXPECT_EQ(IIntuition->EasyRequestArgs(w, nullptr, nullptr, nullptr), 0) << "no description, no requester";
+    EXPECT_EQ(tavro::TakeRequesterLog().size(), 1u);
+    IIntuition->CloseWindow(w);
+}
+
+TEST_F(IntuitionWindows, AlertsAndAutoRequestersAreAnsweredAndLoggedToo) {
+    tavro::TakeRequesterLog();
+    // Two lines: x (16 bits), y (8 bits), the text, and whether another line follows.
+    static const UBYTE text[] = {0, 64, 20, 'C', 'l', 'o', 'c', 'k', 0, 1, 0, 64, 30, 'S', 'y', 'n', 'c', 0, 0};
+    tavro::QueueRequesterAnswers({-1, 1});
+    EXPECT_FALSE(IIntuition->ShowTimedAlert(RECOVERY_ALERT | 0x1234, reinterpret_cast<CONST_STRPTR>(text), 40, 500))
+        << "timed out";
+    EXPECT_TRUE(IIntuition->ShowAlert(RECOVERY_ALERT, reinterpret_cast<CONST_STRPTR>(text), 40));
+    EXPECT_FALSE(IIntuition->ShowAlert(DEADEND_ALERT, reinterpret_cast<CONST_STRPTR>(text), 40)) << "no reboot here";
+    IntuiText body{1, 0, JAM1, 0, 0, nullptr, reinterpret_cast<UBYTE *>(const_cast<char *>("Insert disk")), nullptr};
+    IntuiText yes{1, 0, JAM1, 0, 0, nullptr, reinterpret_cast<UBYTE *>(const_cast<char *>("Retry")), nullptr};
+    IntuiText no{1, 0, JAM1, 0, 0, nullptr, reinterpret_cast<UBYTE *>(const_cast<char *>("Cancel")), nullptr};
+    tavro::QueueRequesterAnswers({1});
+    EXPECT_TRUE(IIntuition->AutoRequest(nullptr, &body, &yes, &no, 0, 0, 200, 60));
+    std::vector<tavro::RequesterRecord> log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].kind, "alert");
+    EXPECT_EQ(log[0].text, "Clock\nSync");
+    EXPECT_EQ(log[0].answer, -1);
+    EXPECT_EQ(log[3].text, "Insert disk");
+    EXPECT_EQ(log[3].buttons, (std::vector<std::string>{"Retry", "Cancel"}));
+}
+
+TEST_F(IntuitionWindows, DoubleClicksAreTwoClicksWithinTheInterval) {
+    struct Case {
+        ULONG s1, m1, s2, m2;
+        BOOL doubleClick;
+    } cases[] = {
+        {10, 0, 10, 300000, TRUE},
+        {10, 900000, 11, 100000, TRUE}, // across a second
+        {10, 0, 11, 0, FALSE},
+        {10, 500000, 10, 400000, FALSE}, // the second before the first
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IIntuition->DoubleClick(c.s1, c.m1, c.s2, c.m2), c.doubleClick) << c.s1 << "." << c.m1 << " " << c.s2 << "." << c.m2;
+}
