@@ -135,6 +135,8 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterLayersLibrary();
     RegisterDiskfontLibrary();
     RegisterExpansionLibrary();
+    RegisterLocaleLibrary();
+    RegisterIffparseLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

@@ -122,6 +122,9 @@ void RegisterDiskfontLibrary();
 void RegisterExpansionLibrary();
 // The kernel base's "mmu" and "debug" interfaces; added at boot, after its "main" one.
 void InstallMMUAndDebugInterfaces();
+// locale.library and iffparse.library, built into libtavro; registered at boot.
+void RegisterLocaleLibrary();
+void RegisterIffparseLibrary();
 
 } // namespace tavro
 
