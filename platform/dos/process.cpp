@@ -271,6 +271,9 @@ Process *NewProcess(const TagItem *tags, ProcessReport *report) {
     }
 
     // Everything that may wait (opening streams, locking) happens before the task exists.
+    // Handles and locks given with NP_Input, NP_Output, NP_Error, NP_CurrentDir and
+    // NP_HomeDir belong to the process from then on (closed or unlocked when it ends, as
+    // its NP_Close* tags say) - unless the process cannot be made.
     bool openedIn, openedOut;
     BPTR in = StreamFor(tags, NP_Input, MODE_OLDFILE, &openedIn);
     BPTR out = StreamFor(tags, NP_Output, MODE_NEWFILE, &openedOut);

@@ -270,7 +270,7 @@ LONG Unload(BPTR segList) {
         gSegments.erase(it);
     }
     TellHook(DOSHOOK_SEGUNLOADING, segList, nullptr, rec.elf);
-    if (rec.elf) dlclose(rec.load.handle);
+    if (rec.elf && rec.load.handle) dlclose(rec.load.handle);
     FreeHunks(segList);
     return DOSTRUE;
 }

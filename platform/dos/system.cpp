@@ -1,8 +1,7 @@
-// Running command lines: SystemTagList and SystemTags, and finding a command the way the
-// shell does. RunCommandLine is the one place a line is run; the shell stand-in takes it
-// over. Until then a line is a command name (quoted when it holds blanks) followed by
-// its arguments, and the command runs as a process of its own with a shell context.
+// Running command lines: SystemTagList and SystemTags. RunCommandLine is the one place a
+// line is run: it gives the line to a shell process of its own.
 #include "process_private.h"
+#include "../shell/shell.h"
 #include "items.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"
@@ -23,54 +22,22 @@ struct CommandRun {
     const TagItem *tags = nullptr; // the caller's, for the NP_ tags that pass through
 };
 
-// The command name and the rest of the line (its arguments, ending in a line feed).
-bool SplitCommandLine(CONST_STRPTR line, std::string &name, std::string &args) {
-    size_t length = strlen(line);
-    StringSource src(line, LONG(length), 0);
-    std::vector<char> buf(length + 2);
-    LONG kind = ReadOneItem(src, buf.data(), LONG(buf.size()), nullptr);
-    if (kind != ITEM_UNQUOTED && kind != ITEM_QUOTED) return false;
-    name = buf.data();
-    size_t at = size_t(src.position());
-    while (at < length && (line[at] == ' ' || line[at] == '\t')) at++;
-    args.assign(line + at);
-    if (args.empty() || args.back() != '\n') args += '\n';
-    return true;
-}
-
-// Where a command was found, as a lock on its folder (for PROGDIR:).
-BPTR FolderOf(const std::string &path) {
-    BPTR file = gIDOS->Lock(path.c_str(), SHARED_LOCK);
-    if (!file) return 0;
-    BPTR folder = gIDOS->ParentDir(file);
-    gIDOS->UnLock(file);
-    return folder;
-}
-
 LONG RunCommandLine(CONST_STRPTR line, const CommandRun &run) {
-    std::string name, args;
-    if (!SplitCommandLine(line, name, args)) {
-        gIDOS->SetIoErr(ERROR_REQUIRED_ARG_MISSING);
-        return -1;
-    }
-    std::string foundAs;
-    BPTR seg = LoadCommand(name, &foundAs);
-    if (!seg) return -1;
-    BPTR home = FolderOf(foundAs);
+    std::string text(line);
+    if (text.empty() || text.back() != '\n') text += '\n';
+    // The line runs in a shell process of its own: the shell splits it, finds the command
+    // and runs it with the process's streams and shell context.
     std::vector<TagItem> tags = {
-        {NP_Seglist, ULONG(seg)},
-        {NP_FreeSeglist, TRUE},
-        {NP_Arguments, reinterpret_cast<ULONG>(args.c_str())},
+        {NP_Entry, reinterpret_cast<ULONG>(tavro::shell::ShellProcessEntry)},
+        {NP_Arguments, reinterpret_cast<ULONG>(text.c_str())},
         {NP_Cli, TRUE},
-        {NP_CommandName, reinterpret_cast<ULONG>(name.c_str())},
         {NP_Input, ULONG(run.input)},
         {NP_Output, ULONG(run.output)},
         {NP_Error, ULONG(run.error)},
         {NP_CloseInput, run.closeStreams},
         {NP_CloseOutput, run.closeStreams},
         {NP_CloseError, run.closeStreams},
-        {NP_HomeDir, ULONG(home)},
-        {NP_Name, reinterpret_cast<ULONG>(run.asynchronous ? "Background CLI" : gIDOS->FilePart(name.c_str()))},
+        {NP_Name, reinterpret_cast<ULONG>(run.asynchronous ? "Background CLI" : "Shell Process")},
         {NP_StackSize, GetTag(NP_StackSize, kCommandStack, run.tags)},
         {NP_Synchronous, !run.asynchronous},
     };
@@ -80,13 +47,7 @@ LONG RunCommandLine(CONST_STRPTR line, const CommandRun &run) {
     tags.push_back({TAG_DONE, 0});
     ProcessReport report;
     Process *pr = CreateProcessReporting(tags.data(), &report);
-    if (!pr) {
-        LONG err = gIDOS->IoErr();
-        if (home) gIDOS->UnLock(home);
-        gIDOS->UnLoadSeg(seg);
-        gIDOS->SetIoErr(err);
-        return -1;
-    }
+    if (!pr) return -1;
     if (run.asynchronous) return 0;
     gIDOS->SetIoErr(report.secondary);
     return report.result;

@@ -271,11 +271,11 @@ bool ParseTemplate(const char *text, std::vector<TemplateOption> &options) {
     while (*p) {
         const char *end = strchr(p, ',');
         if (!end) end = p + strlen(p);
-        std::string spec(p, size_t(end - p));
+        std::string option(p, size_t(end - p));
         p = *end ? end + 1 : end;
         TemplateOption o;
-        size_t slash = spec.find('/');
-        std::string names = spec.substr(0, slash);
+        size_t slash = option.find('/');
+        std::string names = option.substr(0, slash);
         for (size_t start = 0;;) {
             size_t eq = names.find('=', start);
             std::string name = names.substr(start, eq == std::string::npos ? std::string::npos : eq - start);
@@ -285,8 +285,8 @@ bool ParseTemplate(const char *text, std::vector<TemplateOption> &options) {
             start = eq + 1;
         }
         while (slash != std::string::npos) {
-            if (slash + 1 >= spec.size()) return false;
-            switch (Latin1Upper(UBYTE(spec[slash + 1]))) {
+            if (slash + 1 >= option.size()) return false;
+            switch (Latin1Upper(UBYTE(option[slash + 1]))) {
             case 'A': o.required = true; break;
             case 'K': o.keyword = true; break;
             case 'S': o.isSwitch = true; break;
@@ -296,8 +296,8 @@ bool ParseTemplate(const char *text, std::vector<TemplateOption> &options) {
             case 'T': o.toggle = true; break;
             default: return false;
             }
-            if (slash + 2 < spec.size() && spec[slash + 2] != '/') return false;
-            slash = spec.find('/', slash + 1);
+            if (slash + 2 < option.size() && option[slash + 2] != '/') return false;
+            slash = option.find('/', slash + 1);
         }
         if (o.multi) {
             if (sawMulti) return false;

@@ -100,15 +100,19 @@ LONG PushChunk(IFFParseIFace *self, IFFHandle *iff, LONG type, LONG id, LONG siz
     }
     const LONG headerSize = group ? 12 : 8;
     if (QUAD(unknown ? headerSize : 8 + QUAD(size)) > Room(h)) return IFFERR_EOC;
-    UBYTE header[12];
-    PutLong(header, id);
-    PutLong(header + 4, unknown ? 0 : size);
-    PutLong(header + 8, type);
-    if (LONG r = StreamWrite(h, header, headerSize)) return r;
+    // The context first, so that a header is never written for a chunk that is not open.
     const LONG ctxType = group ? type : parent->node.cn_Type;
     Context *c = PushContext(h, id, ctxType, unknown ? IFFSIZE_UNKNOWN : size, group);
     if (!c) return IFFERR_NOMEM;
     c->unknownSize = unknown;
+    UBYTE header[12];
+    PutLong(header, id);
+    PutLong(header + 4, unknown ? 0 : size);
+    PutLong(header + 8, type);
+    if (LONG r = StreamWrite(h, header, headerSize)) {
+        PopContext(h);
+        return r;
+    }
     return 0;
 }
 

@@ -39,16 +39,16 @@ struct Parsed {
 std::string Describe(const char *tmpl, LONG index, LONG value) {
     if (value == kUntouched) return "-";
     // The template tells how to read the slot.
-    std::string spec;
+    std::string option;
     const char *p = tmpl;
     for (LONG i = 0; i < index && p; i++) {
         p = strchr(p, ',');
         if (p) p++;
     }
     const char *end = p ? strchr(p, ',') : nullptr;
-    spec = p ? std::string(p, end ? size_t(end - p) : strlen(p)) : "";
-    bool number = spec.find("/N") != std::string::npos, multi = spec.find("/M") != std::string::npos,
-         flag = spec.find("/S") != std::string::npos || spec.find("/T") != std::string::npos;
+    option = p ? std::string(p, end ? size_t(end - p) : strlen(p)) : "";
+    bool number = option.find("/N") != std::string::npos, multi = option.find("/M") != std::string::npos,
+         flag = option.find("/S") != std::string::npos || option.find("/T") != std::string::npos;
     if (flag) return value == DOSTRUE ? "T" : value == 0 ? "F" : "?" + std::to_string(value);
     auto one = [number](ULONG v) {
         return number ? "#" + std::to_string(*reinterpret_cast<LONG *>(v)) : "'" + std::string(reinterpret_cast<char *>(v));

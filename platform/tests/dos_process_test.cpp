@@ -230,6 +230,17 @@ TEST_F(DosProcess, SystemTagListRunsACommandOfC) {
     EXPECT_EQ(IDOS->IoErr(), ERROR_OBJECT_NOT_FOUND);
 }
 
+// The line goes through the shell: its redirection and built-in commands work, and what
+// ran is in the shell's log.
+TEST_F(DosProcess, SystemTagListRunsTheLineThroughTheShell) {
+    tavro::ClearShellLog();
+    EXPECT_EQ(IDOS->SystemTags("Echo \"one two\" >T:echoed", TAG_DONE), 0);
+    EXPECT_EQ(HostRead(tavro::HostPath("T:echoed")), "one two\n");
+    auto log = tavro::ShellLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].argv, (std::vector<std::string>{"Echo", "one two"}));
+}
+
 // An asynchronous run returns at once and closes its streams when it ends. A second run
 // while the first is still going gets a copy of the program's data of its own.
 TEST_F(DosProcess, AsynchronousRunsAndSeparateProgramData) {
