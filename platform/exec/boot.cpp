@@ -131,6 +131,7 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterExpansionLibrary();
     RegisterLocaleLibrary();
     RegisterIffparseLibrary();
+    RegisterIntuitionLibrary();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

@@ -120,6 +120,8 @@ void RegisterLayersLibrary();
 void RegisterDiskfontLibrary();
 // expansion.library (machine query and the PCI bus), built into libtavro; registered at boot.
 void RegisterExpansionLibrary();
+// intuition.library (the window system), built into libtavro; registered at boot.
+void RegisterIntuitionLibrary();
 // The kernel base's "mmu" and "debug" interfaces; added at boot, after its "main" one.
 void InstallMMUAndDebugInterfaces();
 // locale.library and iffparse.library, built into libtavro; registered at boot.

@@ -1,0 +1,23 @@
+// Topics of intuition.library still being written: their installers fill no slot (the
+// slots log their number when called) and their start-up and seam calls do nothing. Each
+// topic deletes its lines here when it is delivered.
+#include "intuition_private.h"
+
+namespace tavro {
+namespace intuition {
+
+void InstallScreenMethods(IntuitionIFace *) {}
+void InstallWindowMethods(IntuitionIFace *) {}
+void InstallRequesterMethods(IntuitionIFace *) {}
+void InstallIDCMPMethods(IntuitionIFace *) {}
+void InstallMenuMethods(IntuitionIFace *) {}
+bool StartScreens() { return true; }
+void PostIDCMP(struct Window *, ULONG, UWORD, UWORD, APTR) {}
+void PostIDCMPUpdate(struct Window *, const struct TagItem *, UWORD, UWORD) {}
+struct InputEvent *WindowSystemInput(struct InputEvent *events) { return events; }
+
+void InstallInputMethods(IntuitionIFace *) {}
+bool StartInput() { return true; }
+
+} // namespace intuition
+} // namespace tavro
