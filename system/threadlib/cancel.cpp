@@ -22,6 +22,10 @@ bool PopCleanup(Context *ctx, ThreadRecord *rec, bool execute) {
 
 bool CancelWanted(const ThreadRecord *rec) { return rec->cancelState == CancelEnable && rec->cancelPending; }
 
+bool CancelEnds(Context *ctx, const ThreadRecord *rec) {
+    return rec != &ctx->primordial && rec->inRoutine && CancelWanted(rec);
+}
+
 LONG Impl_pthread_cancel(ThreadlibIFace *self, pthread_t thread) {
     Context *ctx = ContextOf(self);
     LockRegistry(ctx);
@@ -64,8 +68,9 @@ LONG Impl_pthread_testcancel(ThreadlibIFace *self) {
     rec->state = StateCancelled;
     rec->exitValue = THREADLIB_CANCELED;
     UnlockRegistry(ctx);
-    if (rec != &ctx->primordial) LeaveThread(rec);
-    // The primordial thread cannot be ended: it is told, and the cancel counts as seen.
+    if (rec != &ctx->primordial && rec->inRoutine) LeaveThread(rec);
+    // The primordial thread cannot be ended (nor one already ending): it is told, and
+    // the cancel counts as seen.
     rec->cancelPending = 0;
     return 1;
 }

@@ -198,12 +198,11 @@ LONG Impl_pthread_cond_wait(ThreadlibIFace *self, pthread_cond_t *cond, pthread_
     if (LONG error = CondOf(ctx, cond, &rec)) return error;
     ThreadRecord *me = CurrentThread(ctx);
     if (!me) return ThreadInvalid;
-    bool primordial = me == &ctx->primordial;
     EnterWait(self, rec, me, mutex);
     for (;;) {
         IExec->Wait(me->wakeMask | me->cancelMask);
         if (Woken(rec, me)) break;
-        if (!primordial && CancelWanted(me)) {
+        if (CancelEnds(ctx, me)) {
             // A cancellation point: the thread ends holding the mutex, out of the list.
             LeaveWait(self, rec, me, mutex);
             self->pthread_testcancel();
@@ -222,7 +221,6 @@ LONG Impl_pthread_cond_timedwait(ThreadlibIFace *self, pthread_cond_t *cond, pth
     if (LONG error = CondOf(ctx, cond, &rec)) return error;
     ThreadRecord *me = CurrentThread(ctx);
     if (!me) return ThreadInvalid;
-    bool primordial = me == &ctx->primordial;
 
     // The program's time to the system's, with the microseconds carried into seconds.
     QUAD at = QUAD(until->tv_sec) * kMicros + until->tv_nsec / 1000 + QUAD(ctx->offsetSeconds) * kMicros +
@@ -239,7 +237,7 @@ LONG Impl_pthread_cond_timedwait(ThreadlibIFace *self, pthread_cond_t *cond, pth
     for (;;) {
         IExec->Wait(me->wakeMask | me->cancelMask | timerMask);
         if (Woken(rec, me) || IExec->CheckIO(&me->timer->Request)) break;
-        if (!primordial && CancelWanted(me)) {
+        if (CancelEnds(ctx, me)) {
             LeaveWait(self, rec, me, mutex);
             CollectTimer(me);
             self->pthread_testcancel();

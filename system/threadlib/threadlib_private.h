@@ -69,6 +69,7 @@ struct ThreadRecord {
     UWORD joinDone;                 // a finishing thread has handed this joiner its result
     UWORD condWaiting;              // the waiter node is in a condition's list
     ULONG *onceControl;             // the once state word this thread waits to see finished
+    UWORD inRoutine;                // the start routine runs: the exit point can be left to
     UWORD stackSwapped;
     struct StackSwapStruct stack;
     APTR formerUserData;            // the primordial task's own per-task pointer, given back by Term
@@ -179,9 +180,12 @@ void GiveNode(Context *ctx, APTR node); // registry held
 struct Interface *CloneInterface(ThreadlibIFace *self);
 void ExpungeInterface(ThreadlibIFace *self);
 
-// cancel.cpp: a cancel is pending and enabled; pthread_testcancel then ends a created
-// thread (waits check this first, since the primordial thread cannot be ended).
+// cancel.cpp: a cancel is pending and enabled.
 bool CancelWanted(const ThreadRecord *rec);
+// ... and pthread_testcancel would end the thread now: a created thread inside its
+// routine (waits ask this first: the primordial thread cannot be ended, nor one that is
+// already ending).
+bool CancelEnds(Context *ctx, const ThreadRecord *rec);
 // Leaves a created thread for its end (pthread_exit, cancellation).
 [[noreturn]] void LeaveThread(ThreadRecord *rec);
 

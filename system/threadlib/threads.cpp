@@ -36,8 +36,10 @@ void RunRoutine(ThreadRecord *rec) {
         LockRegistry(ctx);
         rec->state = StateRunning;
         UnlockRegistry(ctx);
+        rec->inRoutine = 1;
         rec->exitValue = rec->routine(rec->argument);
     }
+    rec->inRoutine = 0; // cleanup handlers and destructors cannot leave to the exit point
 }
 
 // The end of a thread's run: joiners get the result; the record stays as a finished
@@ -102,9 +104,10 @@ LONG ThreadStart(STRPTR, LONG, struct ExecBase *) {
     self->DoDestructors(rec, kDestructorPasses);
     if (rec->stackSwapped) IExec->StackSwap(&rec->stack);
     FreeValues(ctx, rec);
-    bool release = Finish(ctx, rec);
     CloseThreadServices(rec);
     me->pr_Task.tc_UserData = nullptr;
+    // Once finished, an unreleased record is its joiner's to free: it is not touched again.
+    bool release = Finish(ctx, rec);
     // Nothing of this thread may run once Term has seen the life semaphore free: the
     // rest happens with switching off, up to the end of the process.
     IExec->Forbid();
@@ -151,8 +154,9 @@ LONG Impl_pthread_create(ThreadlibIFace *self, pthread_t *out, const pthread_att
     msg->msg.mn_Length = sizeof(StartupMessage);
     msg->record = rec;
 
+    // A stack the caller gives is as large as it is: its top is where it starts.
     ULONG bound = StackBound();
-    if (rec->attributes.stackSize < bound) rec->attributes.stackSize = bound;
+    if (!rec->attributes.stackAddress && rec->attributes.stackSize < bound) rec->attributes.stackSize = bound;
     ULONG number = rec->number;
     IExec->SNPrintfVec(rec->name, sizeof rec->name, "pthread id %ld", &number);
 
@@ -194,7 +198,7 @@ void Impl_pthread_exit(ThreadlibIFace *self, void *value) {
     ThreadRecord *rec = CurrentThread(ContextOf(self));
     if (!rec) return;
     rec->exitValue = value;
-    if (rec != &ContextOf(self)->primordial) LeaveThread(rec);
+    if (rec != &ContextOf(self)->primordial && rec->inRoutine) LeaveThread(rec);
 }
 
 void LeaveThread(ThreadRecord *rec) { longjmp(rec->exitPoint, 1); }
@@ -236,21 +240,20 @@ LONG Impl_pthread_join(ThreadlibIFace *self, pthread_t thread, void **value) {
     IExec->SetSignal(0, me->wakeMask);
     UnlockRegistry(ctx);
 
-    bool primordial = me == &ctx->primordial;
     for (;;) {
         IExec->Wait(me->wakeMask | me->cancelMask);
         LockRegistry(ctx);
         bool done = me->joinDone;
-        if (!done && !primordial && CancelWanted(me)) {
+        bool cancelled = !done && CancelEnds(ctx, me);
+        if (cancelled) {
             // A cancellation point: back among the running, then the thread ends.
             IExec->Remove(&me->node);
             IExec->AddTail(&ctx->threads, &me->node);
             me->state = oldState;
-            UnlockRegistry(ctx);
-            self->pthread_testcancel();
         }
         UnlockRegistry(ctx);
         if (done) break;
+        if (cancelled) self->pthread_testcancel();
     }
     LockRegistry(ctx);
     IExec->Remove(&me->node);

@@ -3,6 +3,7 @@
 #include "threadlib_fixture.h"
 #include <dos/dostags.h>
 #include <dos/var.h>
+#include <exec/libraries.h>
 #include <string>
 
 namespace threadlib_tests {
@@ -214,6 +215,14 @@ TEST_F(Threads, CleanupHandlersRunNewestFirstAndExitLeavesFromAnyDepth) {
     EXPECT_EQ(AsNumber(Join(t)), 9u);
     EXPECT_EQ(order, "bda");
 
+    // Handlers run at a return too; one that calls pthread_exit while the thread ends
+    // only gives the value: the thread is already leaving.
+    pthread_t u = Start([](void *) -> void * {
+        (T->pthread_cleanup_push)([](void *) { T->pthread_exit(AsPointer(99)); }, nullptr);
+        return AsPointer(5);
+    });
+    EXPECT_EQ(AsNumber(Join(u)), 99u);
+
     T->pthread_exit(AsPointer(1));
     SUCCEED() << "pthread_exit in the primordial thread returns";
 }
@@ -295,6 +304,25 @@ TEST_F(Threads, AThreadsStackIsAtLeastTheBoundAndItsCreatorsOwn) {
     pthread_t big = NoThread;
     ASSERT_EQ(T->pthread_create(&big, &attr, OwnStackSize, nullptr), ThreadOK);
     EXPECT_EQ(AsNumber(Join(big)), own + 300000);
+
+    // A stack of the caller's own is used as it is given.
+    static UBYTE given[16384];
+    static APTR lower;
+    pthread_attr_t own16k;
+    T->pthread_attr_init(&own16k);
+    T->pthread_attr_setstackaddr(&own16k, given);
+    T->pthread_attr_setstacksize(&own16k, sizeof given);
+    pthread_t onGiven = NoThread;
+    ASSERT_EQ(T->pthread_create(&onGiven, &own16k,
+                                [](void *) -> void * {
+                                    Task *me = IExec->FindTask(nullptr);
+                                    lower = me->tc_SPLower;
+                                    return AsPointer(ULONG(static_cast<UBYTE *>(me->tc_SPUpper) - given));
+                                },
+                                nullptr),
+              ThreadOK);
+    EXPECT_EQ(AsNumber(Join(onGiven)), sizeof given) << "not raised to the bound";
+    EXPECT_EQ(lower, given);
 
     // A creator with a small stack: the bound alone counts.
     ASSERT_TRUE(D->SetVar("threadlib.minstacksize", "200000", -1, GVF_LOCAL_ONLY));
@@ -401,6 +429,48 @@ TEST_F(Threads, EveryOpenerGetsItsOwnCopyWithItsOwnThreads) {
     Join(mine);
     EXPECT_EQ(T->pthread_join(1, nullptr), ThreadNoSuchThread);
     IExec->DropInterface(reinterpret_cast<Interface *>(other));
+}
+
+// Loading the library, which the kernel does again after each test's last close.
+class Loading : public tavro::testing::SystemTest {
+protected:
+    static void SetUpTestSuite() { tavro::testing::InstallModule(THREADLIB_FILE, "Libs/threadlib.library"); }
+};
+
+Library *RefuseOpen(LibraryManagerInterface *, ULONG) { return nullptr; }
+
+TEST_F(Loading, ALibraryItCannotDoWithoutStopsTheLoadWithItsAlert) {
+    const struct {
+        const char *name;
+        ULONG alert;
+    } needed[] = {{"newlib.library", 0x0003800E}, {"dos.library", 0x00038007}, {"utility.library", 0x0003800C}};
+    Library *libs[3];
+    UWORD openers[3];
+    for (int i = 0; i < 3; i++) {
+        libs[i] = IExec->OpenLibrary(needed[i].name, 0);
+        ASSERT_NE(libs[i], nullptr);
+        openers[i] = libs[i]->lib_OpenCnt;
+    }
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(needed[i].name);
+        Interface *manager = IExec->GetInterface(libs[i], "__library", 1, nullptr);
+        APTR open = IExec->SetMethod(manager, offsetof(LibraryManagerInterface, Open), reinterpret_cast<APTR>(RefuseOpen));
+        unsigned long alerts = tavro::AlertCount();
+        EXPECT_EQ(IExec->OpenLibrary(THREADLIBNAME, THREADLIB_VERSION), nullptr);
+        EXPECT_EQ(tavro::AlertCount(), alerts + 1);
+        EXPECT_EQ(tavro::LastAlert(), needed[i].alert);
+        IExec->SetMethod(manager, offsetof(LibraryManagerInterface, Open), open);
+        IExec->DropInterface(manager);
+        for (int j = 0; j < 3; j++) EXPECT_EQ(libs[j]->lib_OpenCnt, openers[j]) << "what it opened it closed again";
+    }
+    Library *threads = IExec->OpenLibrary(THREADLIBNAME, THREADLIB_VERSION);
+    ASSERT_NE(threads, nullptr);
+    for (int j = 0; j < 3; j++) EXPECT_EQ(libs[j]->lib_OpenCnt, openers[j] + 1);
+    IExec->CloseLibrary(threads);
+    for (int j = 0; j < 3; j++) {
+        EXPECT_EQ(libs[j]->lib_OpenCnt, openers[j]) << "closed with its last close";
+        IExec->CloseLibrary(libs[j]);
+    }
 }
 
 } // namespace

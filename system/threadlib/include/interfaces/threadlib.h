@@ -4,8 +4,8 @@
 // copy with its own threads, pools and keys; the program calls Init once from its first
 // task (which becomes the primordial thread) and Term at its end.
 //
-// glibc defines pthread_cleanup_push and pthread_cleanup_pop as macros; where its header
-// is seen too, call them as (IThreads->pthread_cleanup_push)(routine, argument).
+// The host C library defines pthread_cleanup_push and pthread_cleanup_pop as macros; where
+// its header is seen too, call them as (IThreads->pthread_cleanup_push)(routine, argument).
 #include <exec/interfaces.h>
 #include <devices/timer.h>
 #include <libraries/threadlib.h>
