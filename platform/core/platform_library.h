@@ -22,6 +22,20 @@ struct PlatformLibrarySpec {
     LONG (*abortIO)(struct DeviceManagerInterface *, struct IORequest *);
 };
 
+// The common fields of a spec; devices then fill in their callbacks.
+inline PlatformLibrarySpec LibrarySpec(const char *name, UWORD version, UWORD revision, const char *idString,
+                                       ULONG baseSize, UBYTE nodeType, const APTR *mainVector) {
+    PlatformLibrarySpec spec{};
+    spec.name = name;
+    spec.version = version;
+    spec.revision = revision;
+    spec.idString = idString;
+    spec.baseSize = baseSize;
+    spec.nodeType = nodeType;
+    spec.mainVector = mainVector;
+    return spec;
+}
+
 // Creates the base and its interfaces and adds it to the kernel's list of its kind.
 // A library's manager counts opens; a device's manager counts opens and calls devOpen
 // (which sets io_Error) and devClose.

@@ -108,14 +108,8 @@ Library *CreateDiskfontLibrary() {
         return nullptr;
     }
     gIExec->InitSemaphore(&gLoadLock);
-    PlatformLibrarySpec spec{};
-    spec.name = kDiskfontName;
-    spec.version = kDiskfontVersion;
-    spec.revision = kDiskfontRevision;
-    spec.idString = kDiskfontId;
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = DiskfontVector();
+    PlatformLibrarySpec spec = LibrarySpec(kDiskfontName, kDiskfontVersion, kDiskfontRevision, kDiskfontId,
+                                           sizeof(Library), NT_LIBRARY, DiskfontVector());
     return MakePlatformLibrary(spec);
 }
 

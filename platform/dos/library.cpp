@@ -50,14 +50,8 @@ const APTR *DosVector() {
 }
 
 Library *CreateDosLibrary() {
-    PlatformLibrarySpec spec{};
-    spec.name = kDosName;
-    spec.version = kDosVersion;
-    spec.revision = kDosRevision;
-    spec.idString = kDosId;
-    spec.baseSize = sizeof(DosLibrary);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = DosVector();
+    PlatformLibrarySpec spec = LibrarySpec(kDosName, kDosVersion, kDosRevision, kDosId,
+                                           sizeof(DosLibrary), NT_LIBRARY, DosVector());
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) return nullptr;
     dos::gDOSBase = reinterpret_cast<DosLibrary *>(lib);

@@ -83,14 +83,8 @@ const APTR *PciVector() {
 }
 
 Library *CreateExpansionLibrary() {
-    PlatformLibrarySpec spec{};
-    spec.name = kExpansionName;
-    spec.version = kExpansionVersion;
-    spec.revision = kExpansionRevision;
-    spec.idString = kExpansionId;
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = MainVector();
+    PlatformLibrarySpec spec = LibrarySpec(kExpansionName, kExpansionVersion, kExpansionRevision, kExpansionId,
+                                           sizeof(Library), NT_LIBRARY, MainVector());
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) return nullptr;
     // The second interface of the same base.

@@ -37,14 +37,8 @@ const APTR *GraphicsVector() {
 }
 
 Library *CreateGraphicsLibrary() {
-    PlatformLibrarySpec spec{};
-    spec.name = kGraphicsName;
-    spec.version = kGraphicsVersion;
-    spec.revision = kGraphicsRevision;
-    spec.idString = kGraphicsId;
-    spec.baseSize = sizeof(GfxBase);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = GraphicsVector();
+    PlatformLibrarySpec spec = LibrarySpec(kGraphicsName, kGraphicsVersion, kGraphicsRevision, kGraphicsId,
+                                           sizeof(GfxBase), NT_LIBRARY, GraphicsVector());
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) return nullptr;
     gBase = reinterpret_cast<GfxBase *>(lib);

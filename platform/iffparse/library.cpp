@@ -40,14 +40,8 @@ const APTR *IffVector() {
 }
 
 Library *CreateIffparseLibrary() {
-    PlatformLibrarySpec spec{};
-    spec.name = kIffName;
-    spec.version = kIffVersion;
-    spec.revision = kIffRevision;
-    spec.idString = kIffId;
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = IffVector();
+    PlatformLibrarySpec spec = LibrarySpec(kIffName, kIffVersion, kIffRevision, kIffId,
+                                           sizeof(Library), NT_LIBRARY, IffVector());
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) return nullptr;
     iffparse::gIIFFParse = reinterpret_cast<IFFParseIFace *>(MainInterfaceOf(lib));

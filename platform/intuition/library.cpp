@@ -68,14 +68,8 @@ Library *CreateIntuitionLibrary() {
         gGfx = nullptr;
         return nullptr;
     }
-    PlatformLibrarySpec spec{};
-    spec.name = kIntuitionName;
-    spec.version = kIntuitionVersion;
-    spec.revision = kIntuitionRevision;
-    spec.idString = kIntuitionId;
-    spec.baseSize = sizeof(IntuitionBase);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = IntuitionVector();
+    PlatformLibrarySpec spec = LibrarySpec(kIntuitionName, kIntuitionVersion, kIntuitionRevision, kIntuitionId,
+                                           sizeof(IntuitionBase), NT_LIBRARY, IntuitionVector());
     Library *lib = MakePlatformLibrary(spec);
     if (lib) {
         gBase = reinterpret_cast<IntuitionBase *>(lib);

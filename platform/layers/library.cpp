@@ -48,14 +48,8 @@ Library *CreateLayersLibrary() {
         gGfxBase = nullptr;
         return nullptr;
     }
-    PlatformLibrarySpec spec{};
-    spec.name = kLayersName;
-    spec.version = kLayersVersion;
-    spec.revision = kLayersRevision;
-    spec.idString = kLayersId;
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = LayersVector();
+    PlatformLibrarySpec spec = LibrarySpec(kLayersName, kLayersVersion, kLayersRevision, kLayersId,
+                                           sizeof(Library), NT_LIBRARY, LayersVector());
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) {
         gIExec->DropInterface(reinterpret_cast<Interface *>(gGfx));

@@ -48,14 +48,8 @@ const APTR *LocaleVector() {
 }
 
 Library *CreateLocaleLibrary() {
-    PlatformLibrarySpec spec{};
-    spec.name = kLocaleName;
-    spec.version = kLocaleVersion;
-    spec.revision = kLocaleRevision;
-    spec.idString = kLocaleId;
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = LocaleVector();
+    PlatformLibrarySpec spec = LibrarySpec(kLocaleName, kLocaleVersion, kLocaleRevision, kLocaleId,
+                                           sizeof(Library), NT_LIBRARY, LocaleVector());
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) return nullptr;
     locale::gILocale = reinterpret_cast<LocaleIFace *>(MainInterfaceOf(lib));

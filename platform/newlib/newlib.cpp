@@ -6,13 +6,8 @@ namespace tavro {
 namespace {
 
 Library *Create() {
-    PlatformLibrarySpec spec{};
-    spec.name = "newlib.library";
-    spec.version = 53;
-    spec.revision = 30;
-    spec.idString = "newlib.library 53.30 (21.12.2026)";
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_LIBRARY;
+    PlatformLibrarySpec spec = LibrarySpec("newlib.library", 53, 30, "newlib.library 53.30 (21.12.2026)",
+                                           sizeof(Library), NT_LIBRARY, nullptr);
     return MakePlatformLibrary(spec);
 }
 

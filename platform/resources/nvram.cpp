@@ -76,14 +76,8 @@ Library *Create() {
     static const APTR vector[] = {nullptr, nullptr, nullptr, nullptr, reinterpret_cast<APTR>(ReadImage),
                                   reinterpret_cast<APTR>(WriteImage), reinterpret_cast<APTR>(ImageSize),
                                   reinterpret_cast<APTR>(-1)};
-    PlatformLibrarySpec spec{};
-    spec.name = NVRAMNAME;
-    spec.version = 53;
-    spec.revision = 1;
-    spec.idString = "nvram.resource 53.1 (21.12.2026)";
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_RESOURCE;
-    spec.mainVector = vector;
+    PlatformLibrarySpec spec = LibrarySpec(NVRAMNAME, 53, 1, "nvram.resource 53.1 (21.12.2026)",
+                                           sizeof(Library), NT_RESOURCE, vector);
     return MakePlatformLibrary(spec);
 }
 

@@ -86,14 +86,8 @@ Library *Create() {
                                   reinterpret_cast<APTR>(NextProperty), reinterpret_cast<APTR>(FindProperty),
                                   reinterpret_cast<APTR>(GetPropertyName), reinterpret_cast<APTR>(GetPropertyLength),
                                   reinterpret_cast<APTR>(GetPropertyValue), reinterpret_cast<APTR>(-1)};
-    PlatformLibrarySpec spec{};
-    spec.name = OPENFIRMWARENAME;
-    spec.version = 53;
-    spec.revision = 1;
-    spec.idString = "openfirmware.resource 53.1 (21.12.2026)";
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_RESOURCE;
-    spec.mainVector = vector;
+    PlatformLibrarySpec spec = LibrarySpec(OPENFIRMWARENAME, 53, 1, "openfirmware.resource 53.1 (21.12.2026)",
+                                           sizeof(Library), NT_RESOURCE, vector);
     return MakePlatformLibrary(spec);
 }
 

@@ -228,14 +228,8 @@ Library *CreateTimerDevice() {
         u.unit_MsgPort.mp_Flags = PA_IGNORE;
         gIExec->NewList(&u.unit_MsgPort.mp_MsgList);
     }
-    PlatformLibrarySpec spec{};
-    spec.name = TIMERNAME;
-    spec.version = 53;
-    spec.revision = 1;
-    spec.idString = "timer.device 53.1 (21.12.2026)";
-    spec.baseSize = sizeof(Device);
-    spec.nodeType = NT_DEVICE;
-    spec.mainVector = TimerMainVector();
+    PlatformLibrarySpec spec = LibrarySpec(TIMERNAME, 53, 1, "timer.device 53.1 (21.12.2026)",
+                                           sizeof(Device), NT_DEVICE, TimerMainVector());
     spec.devOpen = TimerOpen;
     spec.devClose = TimerClose;
     spec.beginIO = TimerBeginIO;

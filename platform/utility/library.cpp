@@ -34,14 +34,8 @@ const APTR *UtilityVector() {
 }
 
 Library *CreateUtilityLibrary() {
-    PlatformLibrarySpec spec{};
-    spec.name = kUtilityName;
-    spec.version = kUtilityVersion;
-    spec.revision = kUtilityRevision;
-    spec.idString = kUtilityId;
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = UtilityVector();
+    PlatformLibrarySpec spec = LibrarySpec(kUtilityName, kUtilityVersion, kUtilityRevision, kUtilityId,
+                                           sizeof(Library), NT_LIBRARY, UtilityVector());
     return MakePlatformLibrary(spec);
 }
 
