@@ -136,6 +136,10 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterDiskfontLibrary();
     RegisterExpansionLibrary();
     RegisterIntuitionLibrary();
+    RegisterInputDevice();
+    RegisterKeymapLibrary();
+    RegisterCommoditiesLibrary();
+    RegisterClipboardDevice();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

@@ -122,6 +122,12 @@ void RegisterDiskfontLibrary();
 void RegisterExpansionLibrary();
 // intuition.library (the window system), built into libtavro; registered at boot.
 void RegisterIntuitionLibrary();
+// input.device (the input task and its handler chain), keymap.library, commodities.library
+// and clipboard.device, built into libtavro; registered at boot.
+void RegisterInputDevice();
+void RegisterKeymapLibrary();
+void RegisterCommoditiesLibrary();
+void RegisterClipboardDevice();
 // The kernel base's "mmu" and "debug" interfaces; added at boot, after its "main" one.
 void InstallMMUAndDebugInterfaces();
 
