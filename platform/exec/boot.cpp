@@ -135,6 +135,8 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterLayersLibrary();
     RegisterDiskfontLibrary();
     RegisterExpansionLibrary();
+    RegisterLocaleLibrary();
+    RegisterIffparseLibrary();
     RegisterIntuitionLibrary();
     RegisterInputDevice();
     RegisterKeymapLibrary();

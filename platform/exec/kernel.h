@@ -130,6 +130,9 @@ void RegisterCommoditiesLibrary();
 void RegisterClipboardDevice();
 // The kernel base's "mmu" and "debug" interfaces; added at boot, after its "main" one.
 void InstallMMUAndDebugInterfaces();
+// locale.library and iffparse.library, built into libtavro; registered at boot.
+void RegisterLocaleLibrary();
+void RegisterIffparseLibrary();
 
 } // namespace tavro
 

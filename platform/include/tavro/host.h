@@ -70,6 +70,21 @@ struct CacheOp {
 };
 std::vector<CacheOp> TakeCacheOps(); // the operations since the last take
 
+// The shell stand-in: every command it ran since the last clear, in the order they
+// started: the command's name and arguments after the quoting rules, and its return
+// code once it finished (-1: the command could not be run).
+struct ShellCommand {
+    std::vector<std::string> argv;
+    bool finished = false;
+    long result = 0;
+};
+std::vector<ShellCommand> ShellLog();
+void ClearShellLog();
+// Runs a command line (one or more lines) through the shell in a shell process of its
+// own on the calling process's streams, and waits for it: the last command's return
+// code, or -1 when the line could not be run.
+long RunShellLine(const std::string &line);
+
 // Alerts
 unsigned long AlertCount();
 ULONG LastAlert();
@@ -84,6 +99,19 @@ bool VirtualClock();
 void SetVirtualClock(bool on);
 void AdvanceClock(UQUAD micros);
 UQUAD ClockMicros();              // microseconds since boot on the system clock
+
+// Requesters: answered by a script, never by waiting (see core/responder.h). Answers are
+// button numbers: 1, 2 ... from the left, 0 for the last button, -1 for a time-out.
+struct RequesterRecord {
+    std::string kind;   // "dos" for the timed DOS requester
+    std::string title;
+    std::string text;   // the body, formatted
+    std::vector<std::string> buttons;
+    LONG answer;
+};
+void QueueRequesterAnswers(const std::vector<LONG> &answers);
+void ClearRequesterAnswers();                     // drops queued and environment answers
+std::vector<RequesterRecord> TakeRequesterLog();  // every requester since the last take
 
 } // namespace tavro
 

@@ -1,0 +1,103 @@
+// The scripted responder and its log.
+#include "responder.h"
+#include "../exec/kernel.h"
+#include <tavro/host.h>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+namespace tavro {
+namespace {
+
+std::mutex gLock;
+std::deque<LONG> gTestAnswers;  // queued by a test: used first
+std::deque<LONG> gEnvAnswers;   // from TAVRO_REQUESTER_ANSWERS
+std::deque<RequesterRecord> gLog;
+constexpr size_t kLogLimit = 1000; // a long run keeps the latest requesters only
+bool gReadEnvironment = false;
+
+// The environment's answers are read once, on the first requester.
+void ReadEnvironmentAnswers() {
+    if (gReadEnvironment) return;
+    gReadEnvironment = true;
+    const char *text = getenv("TAVRO_REQUESTER_ANSWERS");
+    if (!text) return;
+    while (*text) {
+        char *end = nullptr;
+        long v = strtol(text, &end, 10);
+        if (end == text) {
+            text++; // not a number: skipped, as a separator
+            continue;
+        }
+        gEnvAnswers.push_back(LONG(v));
+        text = end;
+    }
+}
+
+std::string JoinButtons(const std::vector<std::string> &buttons) {
+    std::string out;
+    for (size_t i = 0; i < buttons.size(); i++) out += (i ? "|" : "") + buttons[i];
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> SplitButtons(const char *gadgets) {
+    std::vector<std::string> out;
+    if (!gadgets) return out;
+    std::string current;
+    for (const char *p = gadgets;; p++) {
+        if (*p == '|' || *p == 0) {
+            out.push_back(current);
+            current.clear();
+            if (!*p) break;
+        } else {
+            current += *p;
+        }
+    }
+    return out;
+}
+
+LONG AnswerRequester(const char *kind, const std::string &title, const std::string &text,
+                     const std::vector<std::string> &buttons, ULONG timeoutSeconds) {
+    LONG answer = 0;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        ReadEnvironmentAnswers();
+        std::deque<LONG> &queue = gTestAnswers.empty() ? gEnvAnswers : gTestAnswers;
+        if (!queue.empty()) {
+            answer = queue.front();
+            queue.pop_front();
+        }
+        // An answer past the buttons, or a time-out where none was set, is the last button.
+        LONG count = LONG(buttons.size());
+        if (answer == -1 && !timeoutSeconds) answer = 0;
+        else if (answer < -1 || answer >= count) answer = 0;
+        gLog.push_back({kind ? kind : "", title, text, buttons, answer});
+        if (gLog.size() > kLogLimit) gLog.pop_front();
+    }
+    KernelLog("requester (%s) \"%s\": \"%s\" [%s] -> %ld\n", kind ? kind : "", title.c_str(), text.c_str(),
+              JoinButtons(buttons).c_str(), long(answer));
+    return answer;
+}
+
+void QueueRequesterAnswers(const std::vector<LONG> &answers) {
+    std::lock_guard<std::mutex> g(gLock);
+    gTestAnswers.insert(gTestAnswers.end(), answers.begin(), answers.end());
+}
+
+void ClearRequesterAnswers() {
+    std::lock_guard<std::mutex> g(gLock);
+    gReadEnvironment = true;
+    gTestAnswers.clear();
+    gEnvAnswers.clear();
+}
+
+std::vector<RequesterRecord> TakeRequesterLog() {
+    std::lock_guard<std::mutex> g(gLock);
+    std::vector<RequesterRecord> out(gLog.begin(), gLog.end());
+    gLog.clear();
+    return out;
+}
+
+} // namespace tavro

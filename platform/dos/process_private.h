@@ -1,0 +1,43 @@
+#ifndef TAVRO_DOS_PROCESS_PRIVATE_H
+#define TAVRO_DOS_PROCESS_PRIVATE_H
+// What the process, variable, notification, segment and command parts of dos share.
+#include "dos_private.h"
+#include <string>
+
+namespace tavro::dos {
+
+// vars.cpp: a process's local variables.
+void CopyLocalVars(const struct Process *from, struct Process *to);
+void FreeLocalVars(struct Process *pr);
+
+// notify.cpp: compares watched host files with what was last seen and tells the
+// watchers of those that changed behind dos's back. Delay calls it.
+void PollHostChanges();
+
+// segments.cpp: runs a segment list on the calling process (a program of ours, or 68k
+// code through the emulation) with its argument line. *ran is false when the list has
+// nothing to run (IoErr says why).
+LONG RunSegmentList(BPTR segList, CONST_STRPTR args, LONG length, ULONG stackSize, bool *ran);
+
+// process.cpp: CreateNewProc that also tells how the process ended (with NP_Synchronous
+// the report is complete when the call returns).
+struct ProcessReport {
+    LONG result = -1;
+    LONG secondary = 0;
+};
+struct Process *CreateProcessReporting(const struct TagItem *tags, ProcessReport *report);
+
+// process.cpp: the number of the CLI a new shell context gets, and giving it back.
+LONG TakeCliNumber(struct Process *pr);
+void ReleaseCliNumber(LONG number);
+
+// system.cpp: SystemTagList and SystemTags (installed with the process calls).
+void InstallSystemMethods(DOSIFace *);
+
+// system.cpp: finds a command the way the shell does (a path, the current directory,
+// the command path, then C:) and loads it; 0 with IoErr set when there is none.
+BPTR LoadCommand(const std::string &name, std::string *foundAs);
+
+} // namespace tavro::dos
+
+#endif

@@ -1,0 +1,83 @@
+// locale.library: a platform library built into libtavro, made on its first open.
+#include "locale_private.h"
+#include "../core/platform_library.h"
+#include "../exec/kernel.h"
+#include <interfaces/dos.h>
+#include <interfaces/utility.h>
+
+namespace tavro {
+namespace locale {
+
+LocaleIFace *gILocale = nullptr;
+
+namespace {
+DOSIFace *gIDOS = nullptr;
+UtilityIFace *gIUtility = nullptr;
+} // namespace
+
+DOSIFace *Dos() { return gIDOS; }
+UtilityIFace *Utility() { return gIUtility; }
+
+APTR Alloc(ULONG size) { return gIExec->AllocVec(size, MEMF_CLEAR); }
+void Free(APTR p) {
+    if (p) gIExec->FreeVec(p);
+}
+
+} // namespace locale
+
+namespace {
+
+const char kLocaleName[] = "locale.library";
+const char kLocaleId[] = "locale 53.1 (21.12.2026)";
+constexpr UWORD kLocaleVersion = 53;
+constexpr UWORD kLocaleRevision = 1;
+
+ULONG ReservedLocaleSlot() {
+    KernelLog("locale: a reserved interface slot was called\n");
+    return 0;
+}
+
+const APTR *LocaleVector() {
+    static const auto *vector = [] {
+        static APTR v[TAVRO_LOCALE_SLOTS + 1];
+        for (int k = 4; k < TAVRO_LOCALE_SLOTS; k++) v[k] = reinterpret_cast<APTR>(ReservedLocaleSlot);
+#define TAVRO_LOCALE_FILL(slot, name, sig) \
+    { \
+        decltype(static_cast<LocaleIFace *>(nullptr)->name.fn) fn = locale::name; \
+        v[slot] = reinterpret_cast<APTR>(fn); \
+    }
+#define TAVRO_LOCALE_KEEP_RESERVED(first, last)
+        TAVRO_LOCALE_METHODS(TAVRO_LOCALE_FILL, TAVRO_LOCALE_KEEP_RESERVED)
+#undef TAVRO_LOCALE_FILL
+#undef TAVRO_LOCALE_KEEP_RESERVED
+        v[TAVRO_LOCALE_SLOTS] = reinterpret_cast<APTR>(-1);
+        return v;
+    }();
+    return vector;
+}
+
+Library *CreateLocaleLibrary() {
+    PlatformLibrarySpec spec{};
+    spec.name = kLocaleName;
+    spec.version = kLocaleVersion;
+    spec.revision = kLocaleRevision;
+    spec.idString = kLocaleId;
+    spec.baseSize = sizeof(Library);
+    spec.nodeType = NT_LIBRARY;
+    spec.mainVector = LocaleVector();
+    Library *lib = MakePlatformLibrary(spec);
+    if (!lib) return nullptr;
+    locale::gILocale = reinterpret_cast<LocaleIFace *>(MainInterfaceOf(lib));
+    // Settings and catalogs are files; dates are utility's. Both stay open, like this library.
+    if (Library *dos = gIExec->OpenLibrary("dos.library", 0))
+        locale::gIDOS = reinterpret_cast<DOSIFace *>(MainInterfaceOf(dos));
+    if (Library *utility = gIExec->OpenLibrary("utility.library", 0))
+        locale::gIUtility = reinterpret_cast<UtilityIFace *>(MainInterfaceOf(utility));
+    return lib;
+}
+
+} // namespace
+
+void RegisterLocaleLibrary() { RegisterBuiltinLibrary(kLocaleName, CreateLocaleLibrary); }
+
+} // namespace tavro

@@ -1,0 +1,61 @@
+// The table of built-in commands and what they share: arguments by template (dos's
+// ReadArgs on the argument line RunCommand gave them) and their output.
+#include "shell_private.h"
+#include <interfaces/dos.h>
+
+namespace tavro::shell {
+
+BuiltinEntry FindBuiltin(const std::string &name) {
+    static const struct {
+        const char *name;
+        BuiltinEntry entry;
+    } kBuiltins[] = {{"Assign", CmdAssign},   {"CD", CmdCD},         {"ChangeTaskPri", CmdChangeTaskPri},
+                     {"Copy", CmdCopy},       {"Delete", CmdDelete}, {"Echo", CmdEcho},
+                     {"Execute", CmdExecute}, {"GetEnv", CmdGetEnv}, {"List", CmdList},
+                     {"SetEnv", CmdSetEnv},   {"Stack", CmdStack},   {"Type", CmdType},
+                     {"Version", CmdVersion}};
+    for (const auto &b : kBuiltins)
+        if (SameName(name, b.name)) return b.entry;
+    return nullptr;
+}
+
+Arguments::Arguments(const char *templ, int count) : values_(size_t(count), 0) {
+    rd_ = Dos()->ReadArgs(templ, values_.data(), nullptr);
+}
+
+Arguments::~Arguments() {
+    if (rd_) Dos()->FreeArgs(rd_);
+}
+
+LONG Arguments::fail(const char *command) const { return Fail(command, Dos()->IoErr(), RETURN_ERROR); }
+
+std::vector<std::string> Arguments::list(int i) const {
+    std::vector<std::string> out;
+    for (auto **p = reinterpret_cast<char **>(values_[size_t(i)]); p && *p; p++) out.push_back(*p);
+    return out;
+}
+
+void Print(const std::string &text) {
+    DOSIFace *dos = Dos();
+    if (BPTR out = dos->Output()) {
+        dos->FWrite(out, text.data(), 1, ULONG(text.size()));
+        dos->Flush(out);
+    }
+}
+
+// Failures go to the error output (the output unless redirected with *>).
+LONG Fail(const std::string &header, LONG error, LONG returnCode) {
+    DOSIFace *dos = Dos();
+    char text[256];
+    std::string line = error && dos->Fault(error, header.c_str(), text, sizeof text) > 0 ? std::string(text)
+                                                                                      : header + ": failed";
+    line += '\n';
+    if (BPTR err = dos->ErrorOutput()) {
+        dos->FWrite(err, line.data(), 1, ULONG(line.size()));
+        dos->Flush(err);
+    }
+    dos->SetIoErr(error);
+    return returnCode;
+}
+
+} // namespace tavro::shell

@@ -1,0 +1,375 @@
+// Built-in commands about files: Copy, Delete, List and Type, and Execute for scripts.
+// Each reports every object it could not handle (and goes on with the others) and then
+// gives return code 10.
+#include "shell_private.h"
+#include "../core/charcase.h"
+#include <interfaces/dos.h>
+#include <algorithm>
+#include <cstring>
+
+namespace tavro::shell {
+namespace {
+
+constexpr LONG kCopyBuffer = 32768;
+
+bool Break() { return Dos()->CheckSignal(SIGBREAKF_CTRL_C) != 0; }
+
+std::string Join(const std::string &dir, const std::string &name) {
+    char buf[1024];
+    strncpy(buf, dir.c_str(), sizeof buf - 1);
+    buf[sizeof buf - 1] = 0;
+    return Dos()->AddPart(buf, name.c_str(), sizeof buf) ? buf : dir + "/" + name;
+}
+
+struct Entry {
+    std::string name;
+    FileInfoBlock fib;
+};
+
+// The entries of a directory (by name, without regard to case), or false with IoErr set.
+bool ReadDirectory(const std::string &path, std::vector<Entry> &out) {
+    DOSIFace *dos = Dos();
+    BPTR lock = dos->Lock(path.c_str(), SHARED_LOCK);
+    if (!lock) return false;
+    FileInfoBlock fib{};
+    bool ok = dos->Examine(lock, &fib) != 0;
+    if (ok && fib.fib_DirEntryType < 0) {
+        dos->SetIoErr(ERROR_OBJECT_WRONG_TYPE);
+        ok = false;
+    }
+    while (ok && dos->ExNext(lock, &fib)) out.push_back({fib.fib_FileName, fib});
+    if (ok && dos->IoErr() != ERROR_NO_MORE_ENTRIES) ok = false;
+    LONG err = dos->IoErr();
+    dos->UnLock(lock);
+    dos->SetIoErr(err);
+    std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) {
+        return Latin1Compare(a.name.c_str(), b.name.c_str(), 0x7FFFFFFF) < 0;
+    });
+    return ok;
+}
+
+bool ExamineName(const std::string &path, FileInfoBlock &fib) {
+    DOSIFace *dos = Dos();
+    BPTR lock = dos->Lock(path.c_str(), SHARED_LOCK);
+    if (!lock) return false;
+    bool ok = dos->Examine(lock, &fib) != 0;
+    LONG err = dos->IoErr();
+    dos->UnLock(lock);
+    dos->SetIoErr(err);
+    return ok;
+}
+
+// ---- Copy -----------------------------------------------------------------------
+
+struct CopyRun {
+    bool all, clone, quiet;
+    int failures = 0;
+
+    void failed(const std::string &what) {
+        Fail(what, Dos()->IoErr(), 0);
+        failures++;
+    }
+
+    // A partly written copy is removed, so no damaged file is left behind.
+    bool copyFile(const std::string &from, const std::string &to, const FileInfoBlock &src) {
+        DOSIFace *dos = Dos();
+        BPTR in = dos->Open(from.c_str(), MODE_OLDFILE);
+        if (!in) {
+            failed(from);
+            return false;
+        }
+        BPTR out = dos->Open(to.c_str(), MODE_NEWFILE);
+        if (!out) {
+            failed(to);
+            dos->Close(in);
+            return false;
+        }
+        std::vector<char> buf(kCopyBuffer);
+        LONG n;
+        bool ok = true;
+        while ((n = dos->Read(in, buf.data(), kCopyBuffer)) > 0) {
+            if (dos->Write(out, buf.data(), n) != n) {
+                ok = false;
+                break;
+            }
+            if (Break()) {
+                dos->SetIoErr(ERROR_BREAK);
+                ok = false;
+                break;
+            }
+        }
+        if (n < 0) ok = false;
+        LONG err = dos->IoErr();
+        dos->Close(in);
+        if (!dos->Close(out)) ok = false;
+        if (!ok) {
+            dos->DeleteFile(to.c_str());
+            dos->SetIoErr(err);
+            failed(from);
+            return false;
+        }
+        if (clone) {
+            dos->SetProtection(to.c_str(), ULONG(src.fib_Protection));
+            dos->SetComment(to.c_str(), src.fib_Comment);
+            dos->SetFileDate(to.c_str(), &src.fib_Date);
+        }
+        if (!quiet) Print(from + " copied\n");
+        return true;
+    }
+
+    // A directory's files into an existing or new directory; its directories with ALL.
+    void copyDirectory(const std::string &from, const std::string &to) {
+        DOSIFace *dos = Dos();
+        FileInfoBlock there{};
+        if (!ExamineName(to, there)) {
+            BPTR made = dos->CreateDir(to.c_str());
+            if (!made) {
+                failed(to);
+                return;
+            }
+            dos->UnLock(made);
+        }
+        std::vector<Entry> entries;
+        if (!ReadDirectory(from, entries)) {
+            failed(from);
+            return;
+        }
+        for (const Entry &e : entries) {
+            if (Break()) return;
+            const std::string src = Join(from, e.name), dst = Join(to, e.name);
+            if (e.fib.fib_DirEntryType < 0)
+                copyFile(src, dst, e.fib);
+            else if (all)
+                copyDirectory(src, dst);
+        }
+    }
+};
+
+// ---- Delete ---------------------------------------------------------------------
+
+struct DeleteRun {
+    bool all, quiet, force;
+    int failures = 0;
+
+    bool remove(const std::string &path) {
+        DOSIFace *dos = Dos();
+        FileInfoBlock fib{};
+        if (!ExamineName(path, fib)) {
+            Fail(path, dos->IoErr(), 0);
+            failures++;
+            return false;
+        }
+        if (fib.fib_DirEntryType > 0 && all && fib.fib_DirEntryType != ST_SOFTLINK) {
+            std::vector<Entry> entries;
+            if (ReadDirectory(path, entries))
+                for (const Entry &e : entries) {
+                    if (Break()) return false;
+                    remove(Join(path, e.name));
+                }
+        }
+        if (force) dos->SetProtection(path.c_str(), 0);
+        if (!dos->DeleteFile(path.c_str())) {
+            Fail(path, dos->IoErr(), 0);
+            failures++;
+            return false;
+        }
+        if (!quiet) Print(path + "  Deleted\n");
+        return true;
+    }
+};
+
+// ---- List -----------------------------------------------------------------------
+
+std::string Protection(LONG bits) {
+    // h s p a are set when the bit is; r w e d when it is clear.
+    std::string s = "hsparwed";
+    for (int b = 7; b >= 0; b--) {
+        bool set = bits & (1L << b);
+        bool shown = b >= 4 ? set : !set;
+        if (!shown) s[size_t(7 - b)] = '-';
+    }
+    return s;
+}
+
+std::string DateText(const DateStamp &ds) {
+    char date[LEN_DATSTRING] = {}, time[LEN_DATSTRING] = {};
+    DateTime dt{};
+    dt.dat_Stamp = ds;
+    dt.dat_Format = FORMAT_DOS;
+    dt.dat_StrDate = date;
+    dt.dat_StrTime = time;
+    Dos()->DateToStr(&dt);
+    return std::string(date) + " " + time;
+}
+
+std::string ListLine(const Entry &e) {
+    std::string name = e.name;
+    name.resize(name.size() < 24 ? 24 : name.size() + 1, ' ');
+    std::string size;
+    if (e.fib.fib_DirEntryType == ST_SOFTLINK)
+        size = "<link>";
+    else if (e.fib.fib_DirEntryType > 0)
+        size = "Dir";
+    else
+        size = std::to_string(e.fib.fib_Size);
+    size.insert(size.begin(), size.size() < 8 ? 8 - size.size() : 0, ' ');
+    return name + size + " " + Protection(e.fib.fib_Protection) + " " + DateText(e.fib.fib_Date) + "\n";
+}
+
+struct ListRun {
+    bool all;
+    LONG files = 0, dirs = 0;
+    QUAD bytes = 0;
+
+    bool list(const std::string &path, bool named) {
+        std::vector<Entry> entries;
+        if (!ReadDirectory(path, entries)) return false;
+        if (named) Print("Directory \"" + path + "\":\n");
+        for (const Entry &e : entries) {
+            Print(ListLine(e));
+            if (e.fib.fib_DirEntryType > 0 && e.fib.fib_DirEntryType != ST_SOFTLINK) {
+                dirs++;
+            } else {
+                files++;
+                bytes += e.fib.fib_Size;
+            }
+        }
+        if (all)
+            for (const Entry &e : entries)
+                if (e.fib.fib_DirEntryType > 0 && e.fib.fib_DirEntryType != ST_SOFTLINK && !Break())
+                    list(Join(path, e.name), true);
+        return true;
+    }
+};
+
+} // namespace
+
+// Copy FROM/M/A TO/A ALL/S CLONE/S QUIET/S: files into a file or directory; the files
+// of directories (and with ALL, their directories too) into a directory.
+LONG CmdCopy(STRPTR, LONG, ExecIFace *) {
+    enum { kFrom, kTo, kAll, kClone, kQuiet, kCount };
+    Arguments a("FROM/M/A,TO/A,ALL/S,CLONE/S,QUIET/S", kCount);
+    if (!a.ok()) return a.fail("Copy");
+    CopyRun run{a.flag(kAll), a.flag(kClone), a.flag(kQuiet)};
+    const std::vector<std::string> from = a.list(kFrom);
+    const std::string to = a.text(kTo);
+    FileInfoBlock target{};
+    const bool toDir = ExamineName(to, target) && target.fib_DirEntryType > 0;
+    for (const std::string &src : from) {
+        if (Break()) return Fail("Copy", ERROR_BREAK, RETURN_WARN);
+        FileInfoBlock fib{};
+        if (!ExamineName(src, fib)) {
+            run.failed(src);
+            continue;
+        }
+        if (fib.fib_DirEntryType > 0) {
+            run.copyDirectory(src, from.size() > 1 || toDir ? Join(to, Dos()->FilePart(src.c_str())) : to);
+        } else if (toDir) {
+            run.copyFile(src, Join(to, Dos()->FilePart(src.c_str())), fib);
+        } else if (from.size() > 1) {
+            Dos()->SetIoErr(ERROR_OBJECT_WRONG_TYPE); // several files go into a directory
+            run.failed(to);
+            break;
+        } else {
+            run.copyFile(src, to, fib);
+        }
+    }
+    return run.failures ? RETURN_ERROR : RETURN_OK;
+}
+
+// Delete FILE/M/A ALL/S QUIET/S FORCE/S: FORCE deletes protected objects too, ALL the
+// contents of directories first.
+LONG CmdDelete(STRPTR, LONG, ExecIFace *) {
+    enum { kFile, kAll, kQuiet, kForce, kCount };
+    Arguments a("FILE/M/A,ALL/S,QUIET/S,FORCE/S", kCount);
+    if (!a.ok()) return a.fail("Delete");
+    DeleteRun run{a.flag(kAll), a.flag(kQuiet), a.flag(kForce)};
+    for (const std::string &name : a.list(kFile)) {
+        if (Break()) return Fail("Delete", ERROR_BREAK, RETURN_WARN);
+        run.remove(name);
+    }
+    return run.failures ? RETURN_ERROR : RETURN_OK;
+}
+
+// List DIR/M ALL/S: one line per entry (name, size or "Dir", protection, date), sorted
+// by name, and a total.
+LONG CmdList(STRPTR, LONG, ExecIFace *) {
+    Arguments a("DIR/M,ALL/S", 2);
+    if (!a.ok()) return a.fail("List");
+    std::vector<std::string> dirs = a.list(0);
+    if (dirs.empty()) dirs.push_back("");
+    ListRun run{a.flag(1)};
+    int failures = 0;
+    for (const std::string &dir : dirs) {
+        FileInfoBlock fib{};
+        if (!ExamineName(dir, fib)) {
+            Fail(dir, Dos()->IoErr(), 0);
+            failures++;
+        } else if (fib.fib_DirEntryType < 0) {
+            Print(ListLine({dir, fib}));
+            run.files++;
+            run.bytes += fib.fib_Size;
+        } else if (!run.list(dir, dirs.size() > 1)) {
+            Fail(dir, Dos()->IoErr(), 0);
+            failures++;
+        }
+    }
+    Print(std::to_string(run.files) + " files - " + std::to_string(run.dirs) + " directories - " +
+          std::to_string(run.bytes) + " bytes used\n");
+    return failures ? RETURN_ERROR : RETURN_OK;
+}
+
+// Type FROM/A/M TO/K: the files' bytes to the output (or to the file TO).
+LONG CmdType(STRPTR, LONG, ExecIFace *) {
+    Arguments a("FROM/A/M,TO/K", 2);
+    if (!a.ok()) return a.fail("Type");
+    DOSIFace *dos = Dos();
+    BPTR out = a.text(1) ? dos->Open(a.text(1), MODE_NEWFILE) : dos->Output();
+    if (!out) return Fail(a.text(1), dos->IoErr(), RETURN_ERROR);
+    int failures = 0;
+    std::vector<char> buf(kCopyBuffer);
+    for (const std::string &name : a.list(0)) {
+        BPTR in = dos->Open(name.c_str(), MODE_OLDFILE);
+        if (!in) {
+            Fail(name, dos->IoErr(), 0);
+            failures++;
+            continue;
+        }
+        LONG n;
+        while ((n = dos->Read(in, buf.data(), kCopyBuffer)) > 0 && !Break())
+            if (dos->Write(out, buf.data(), n) != n) break;
+        if (n < 0) {
+            Fail(name, dos->IoErr(), 0);
+            failures++;
+        }
+        dos->Close(in);
+    }
+    if (a.text(1)) dos->Close(out);
+    return failures ? RETURN_ERROR : RETURN_OK;
+}
+
+// Execute FILE/A: the script's lines one by one (see RunLines).
+LONG CmdExecute(STRPTR, LONG, ExecIFace *) {
+    Arguments a("FILE/A", 1);
+    if (!a.ok()) return a.fail("Execute");
+    DOSIFace *dos = Dos();
+    BPTR fh = dos->Open(a.text(0), MODE_OLDFILE);
+    if (!fh) return Fail(a.text(0), dos->IoErr(), RETURN_FAIL);
+    std::vector<std::string> lines;
+    std::string line;
+    char buf[1024];
+    bool more = true;
+    while (more) {
+        more = dos->FGets(fh, buf, sizeof buf) != nullptr;
+        if (more) line += buf;
+        if (more && (line.empty() || line.back() != '\n')) continue; // a long line goes on
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        // Lines starting with '.' are directives for a script's parameters: not commands.
+        if ((more || !line.empty()) && (line.empty() || line[0] != '.')) lines.push_back(line);
+        line.clear();
+    }
+    dos->Close(fh);
+    return RunLines(lines);
+}
+
+} // namespace tavro::shell

@@ -1,0 +1,375 @@
+// The shell stand-in, reached as the host and dos reach it: command lines read by the
+// platform's quoting rules, redirections, the built-in commands, programs of the system
+// tree, scripts and background shells, all seen through the shell's log of what ran,
+// the files the commands leave and dos's command-run entry.
+#include <system_fixture.h>
+#include <proto/dos.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct DOSIFace *IDOS = nullptr;
+
+using tavro::testing::SystemTest;
+using Argv = std::vector<std::string>;
+
+namespace {
+
+std::string HostOf(const char *platformPath) { return tavro::HostPath(platformPath); }
+
+std::string ReadHost(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteHost(const std::string &path, const std::string &text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// What reached dos's command-run entry, as a patch of that entry sees it.
+struct RunRecord {
+    std::string task;    // the process's name
+    std::string command; // the shell context's command name
+    std::string args;
+};
+std::vector<RunRecord> gRuns;
+LONG (*gRunCommand)(DOSIFace *, BPTR, ULONG, CONST_STRPTR, ULONG) = nullptr;
+std::string gBreakOn; // the arguments on which the patch sends Ctrl-D to the caller
+
+LONG PatchedRunCommand(DOSIFace *self, BPTR seg, ULONG stack, CONST_STRPTR args, ULONG length) {
+    char name[256] = {};
+    self->GetCliProgramName(name, sizeof name);
+    Task *me = IExec->FindTask(nullptr);
+    gRuns.push_back({me->tc_Node.ln_Name, name, std::string(args, length)});
+    if (!gBreakOn.empty() && gRuns.back().args == gBreakOn) IExec->Signal(me, SIGBREAKF_CTRL_D);
+    return gRunCommand(self, seg, stack, args, length);
+}
+
+class Shell : public SystemTest {
+protected:
+    static void SetUpTestSuite() {
+        dosBase_ = IExec->OpenLibrary("dos.library", 0);
+        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosBase_, "main", 1, nullptr));
+        ASSERT_NE(IDOS, nullptr);
+        const char *sys = getenv("TAVRO_SYS");
+        ASSERT_NE(sys, nullptr);
+        tavro::testing::InstallModule(std::string(sys) + "/C/SampleDemo", "C/SampleDemo");
+        tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/sample.library");
+    }
+    static void TearDownTestSuite() {
+        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
+        IExec->CloseLibrary(dosBase_);
+    }
+    void SetUp() override {
+        SystemTest::SetUp();
+        tavro::ClearShellLog();
+        gRuns.clear();
+        gBreakOn.clear();
+    }
+    void TearDown() override {
+        Unpatch();
+        SystemTest::TearDown();
+    }
+    static void Patch() {
+        gRunCommand = reinterpret_cast<decltype(gRunCommand)>(IExec->SetMethod(
+            reinterpret_cast<Interface *>(IDOS), IFACE_SLOT_OFFSET(188), reinterpret_cast<APTR>(PatchedRunCommand)));
+    }
+    static void Unpatch() {
+        if (gRunCommand)
+            IExec->SetMethod(reinterpret_cast<Interface *>(IDOS), IFACE_SLOT_OFFSET(188),
+                             reinterpret_cast<APTR>(gRunCommand));
+        gRunCommand = nullptr;
+    }
+
+    // Runs the line through the shell with this test's output (and error output) in a file.
+    struct Result {
+        long rc;
+        std::string out;
+    };
+    static Result Run(const std::string &line) {
+        BPTR out = IDOS->Open("T:shell.out", MODE_NEWFILE);
+        EXPECT_NE(out, 0);
+        BPTR old = IDOS->SelectOutput(out);
+        long rc = tavro::RunShellLine(line);
+        IDOS->SelectOutput(old);
+        IDOS->Close(out);
+        return {rc, ReadHost(HostOf("T:shell.out"))};
+    }
+    static std::vector<Argv> Ran() {
+        std::vector<Argv> out;
+        for (const tavro::ShellCommand &c : tavro::ShellLog()) out.push_back(c.argv);
+        return out;
+    }
+    // Lets background shells run until the log shows n finished commands.
+    static bool WaitForFinished(size_t n) {
+        for (int i = 0; i < 200; i++) {
+            size_t done = 0;
+            for (const tavro::ShellCommand &c : tavro::ShellLog()) done += c.finished;
+            if (done >= n) return true;
+            IDOS->Delay(1);
+        }
+        return false;
+    }
+
+    // Lets tasks run until none of that name is left.
+    static bool WaitForNoTask(const char *name) {
+        for (int i = 0; i < 200; i++) {
+            IExec->Forbid();
+            bool found = IExec->FindTask(name) != nullptr;
+            IExec->Permit();
+            if (!found) return true;
+            IDOS->Delay(1);
+        }
+        return false;
+    }
+
+    static Library *dosBase_;
+};
+Library *Shell::dosBase_ = nullptr;
+
+TEST_F(Shell, ANameWithAQuoteABlankAndTheEscapeCharacterIsExactlyOneArgument) {
+    Result r = Run("Echo \"my *\"odd*\" file **1\"");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(Ran(), (std::vector<Argv>{{"Echo", "my \"odd\" file *1"}}));
+    EXPECT_EQ(r.out, "my \"odd\" file *1\n") << "the command read the same single argument";
+}
+
+TEST_F(Shell, LinesAreSplitByTheQuotingRules) {
+    struct Case {
+        const char *line;
+        Argv argv;
+        const char *out;
+    } cases[] = {
+        {"Echo one  two", {"Echo", "one", "two"}, "one two\n"},
+        {"Echo \"x y\" z", {"Echo", "x y", "z"}, "x y z\n"},
+        {"Echo \"*E[1m*N\"", {"Echo", "\x1b[1m\n"}, "\x1b[1m\n\n"},
+        {"Echo a\"b", {"Echo", "a\"b"}, "a\"b\n"},
+        {"Echo x ; a comment", {"Echo", "x"}, "x\n"},
+        {"ECHO shouted", {"ECHO", "shouted"}, "shouted\n"},
+        {"Echo \"\"", {"Echo", ""}, "\n"},
+        {"Echo first NOLINE", {"Echo", "first", "NOLINE"}, "first"},
+        {"\tEcho \"quoted >not\" redirected", {"Echo", "quoted >not", "redirected"}, "quoted >not redirected\n"},
+    };
+    for (const Case &c : cases) {
+        tavro::ClearShellLog();
+        Result r = Run(c.line);
+        EXPECT_EQ(r.rc, 0) << c.line;
+        EXPECT_EQ(Ran(), std::vector<Argv>{c.argv}) << c.line;
+        EXPECT_EQ(r.out, c.out) << c.line;
+    }
+    tavro::ClearShellLog();
+    EXPECT_EQ(Run("  ; only a comment").rc, 0);
+    EXPECT_EQ(Run("").rc, 0);
+    Result open = Run("Echo \"never closed");
+    EXPECT_EQ(open.rc, RETURN_ERROR);
+    EXPECT_EQ(open.out.rfind("Shell: ", 0), 0u) << open.out;
+    EXPECT_TRUE(Ran().empty()) << "nothing ran";
+}
+
+TEST_F(Shell, RedirectionsGiveTheCommandItsFiles) {
+    EXPECT_EQ(Run("Echo hello >T:r1").out, "");
+    EXPECT_EQ(ReadHost(HostOf("T:r1")), "hello\n");
+    EXPECT_EQ(Run("Echo more >> T:r1").rc, 0);
+    EXPECT_EQ(ReadHost(HostOf("T:r1")), "hello\nmore\n") << "appended";
+    EXPECT_EQ(Run(">T:r2 Echo first").rc, 0);
+    EXPECT_EQ(ReadHost(HostOf("T:r2")), "first\n") << "before the command too";
+
+    WriteHost(HostOf("T:answers"), "from input\n");
+    EXPECT_EQ(Run("Echo ? <T:answers >T:r3").rc, 0);
+    std::string asked = ReadHost(HostOf("T:r3"));
+    EXPECT_NE(asked.find("STRING/M,NOLINE/S"), std::string::npos) << asked;
+    EXPECT_EQ(asked.substr(asked.size() - 11), "from input\n") << "the answer came from the input file";
+
+    Result err = Run("Type T:missing *>T:err");
+    EXPECT_EQ(err.rc, RETURN_ERROR);
+    EXPECT_EQ(err.out, "");
+    EXPECT_EQ(ReadHost(HostOf("T:err")).rfind("T:missing: ", 0), 0u) << "the error went to the error file";
+
+    EXPECT_EQ(Run("Echo swallowed <>NIL:").out, "");
+    EXPECT_EQ(Run("Echo named *>\"T:err 2\" >\"T:quoted name\"").rc, 0);
+    EXPECT_EQ(ReadHost(HostOf("T:quoted name")), "named\n") << "a quoted name right after the sign";
+    EXPECT_TRUE(std::filesystem::exists(HostOf("T:err 2")));
+
+    tavro::ClearShellLog();
+    Result bad = Run("Echo x >T:nodir/file");
+    EXPECT_EQ(bad.rc, RETURN_FAIL);
+    EXPECT_EQ(bad.out.rfind("T:nodir/file: ", 0), 0u) << bad.out;
+    ASSERT_EQ(tavro::ShellLog().size(), 1u);
+    EXPECT_EQ(tavro::ShellLog()[0].result, RETURN_FAIL);
+    EXPECT_EQ(Run("Echo x >").rc, RETURN_ERROR) << "a redirection without a file";
+}
+
+TEST_F(Shell, FileCommandsCopyDeleteListAndType) {
+    WriteHost(HostOf("T:src/a"), "alpha");
+    WriteHost(HostOf("T:src/sub/b"), "beta!");
+    struct Step {
+        const char *line;
+        long rc;
+        const char *out; // what the output must start with
+    } steps[] = {
+        {"Copy T:src/a T:copied", 0, "T:src/a copied\n"},
+        {"Copy T:src T:tree ALL QUIET", 0, ""},
+        {"Copy T:src/a T:src/a QUIET", RETURN_ERROR, "T:src/a: "}, // never empties its own source
+        {"Copy T:src/a T:src/sub/b T:none/x", RETURN_ERROR, "T:none/x: "},
+        {"Type T:src/a T:copied", 0, "alphaalpha"},
+        {"List T:src", 0, "a                              5 ----rwed "},
+        {"Delete T:copied", 0, "T:copied  Deleted\n"},
+        {"Delete T:tree QUIET", RETURN_ERROR, "T:tree: "}, // not empty
+        {"Delete T:tree ALL QUIET", 0, ""},
+        {"Copy", RETURN_ERROR, "Copy: "},
+    };
+    for (const Step &s : steps) {
+        Result r = Run(s.line);
+        EXPECT_EQ(r.rc, s.rc) << s.line << "\n" << r.out;
+        EXPECT_EQ(r.out.substr(0, strlen(s.out)), s.out) << s.line;
+    }
+    EXPECT_EQ(ReadHost(HostOf("T:src/a")), "alpha");
+    EXPECT_FALSE(std::filesystem::exists(HostOf("T:tree")));
+    EXPECT_FALSE(std::filesystem::exists(HostOf("T:copied")));
+    std::string list = Run("List T:src").out;
+    EXPECT_NE(list.find("sub                          Dir "), std::string::npos) << list;
+    EXPECT_NE(list.find("1 files - 1 directories - 5 bytes used\n"), std::string::npos) << list;
+
+    // A delete-protected file stays unless forced.
+    WriteHost(HostOf("T:kept"), "k");
+    ASSERT_TRUE(IDOS->SetProtection("T:kept", FIBF_DELETE));
+    EXPECT_EQ(Run("Delete T:kept").rc, RETURN_ERROR);
+    EXPECT_TRUE(std::filesystem::exists(HostOf("T:kept")));
+    EXPECT_EQ(Run("Delete T:kept FORCE QUIET").rc, 0);
+    EXPECT_FALSE(std::filesystem::exists(HostOf("T:kept")));
+}
+
+TEST_F(Shell, VariablesAssignsAndTheShellsOwnSettings) {
+    struct Step {
+        const char *line;
+        long rc;
+        const char *out;
+    } steps[] = {
+        {"SetEnv ShellVar \"two words\"", 0, ""},
+        {"GetEnv ShellVar", 0, "two words\n"},
+        {"GetEnv NoSuchVar", RETURN_WARN, ""},
+        {"Assign WORK: T:", 0, ""},
+        {"Echo via the assign >WORK:viaassign", 0, ""},
+        {"Assign WORK: EXISTS", 0, ""},
+        {"Assign WORK:", 0, ""},
+        {"Assign WORK: EXISTS", RETURN_WARN, "WORK: not assigned\n"},
+        {"Assign WORK T:", RETURN_ERROR, "Assign: "},
+        {"Assign LATER: T:later DEFER", 0, ""},
+        {"Stack 20000\nStack", 0, "Current stack size is 20000 bytes\n"},
+        {"Stack 100", RETURN_ERROR, "Stack: "},
+        {"ChangeTaskPri 200", RETURN_ERROR, "ChangeTaskPri: "},
+        {"ChangeTaskPri 3", 0, ""},
+        {"CD T:\nEcho here >relative", 0, ""},
+        {"Version dos.library", 0, "dos.library 53."},
+        {"Version dos.library VERSION 99", RETURN_WARN, "dos.library 53."},
+        {"Version T:versioned", 0, "thing 2.7 (1.1.2026)\n"},
+        {"Version T:versioned VERSION 2 REVISION 8", RETURN_WARN, "thing 2.7"},
+        {"Version", 0, "Kernel "},
+    };
+    static const char kVersioned[] = "\x7f" "ELF...\0$VER: thing 2.7 (1.1.2026)\0more";
+    WriteHost(HostOf("T:versioned"), std::string(kVersioned, sizeof kVersioned - 1));
+    for (const Step &s : steps) {
+        Result r = Run(s.line);
+        EXPECT_EQ(r.rc, s.rc) << s.line << "\n" << r.out;
+        EXPECT_EQ(r.out.substr(0, strlen(s.out)), s.out) << s.line;
+    }
+    EXPECT_EQ(ReadHost(HostOf("ENV:ShellVar")), "two words");
+    EXPECT_EQ(ReadHost(HostOf("T:viaassign")), "via the assign\n");
+    EXPECT_EQ(ReadHost(HostOf("T:relative")), "here\n") << "CD changed where the next line works";
+    std::string assigns = Run("Assign").out;
+    EXPECT_NE(assigns.find("LATER         <T:later>"), std::string::npos) << assigns;
+    EXPECT_EQ(Run("Assign LATER:").rc, 0);
+}
+
+TEST_F(Shell, ProgramsAreFoundInCAndUnknownCommandsAreReported) {
+    Patch();
+    Result r = Run("SampleDemo with arguments");
+    EXPECT_EQ(r.rc, 0);
+    ASSERT_EQ(gRuns.size(), 1u);
+    EXPECT_EQ(gRuns[0].command, "SampleDemo");
+    EXPECT_EQ(gRuns[0].args, "with arguments\n");
+    EXPECT_EQ(gRuns[0].task, "Shell Process");
+
+    Result missing = Run("NoSuchCommand x");
+    EXPECT_EQ(missing.rc, -1);
+    EXPECT_EQ(missing.out.rfind("NoSuchCommand: ", 0), 0u) << missing.out;
+    std::vector<tavro::ShellCommand> log = tavro::ShellLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].argv, (Argv{"NoSuchCommand", "x"}));
+    EXPECT_TRUE(log[1].finished);
+    EXPECT_EQ(log[1].result, -1);
+    EXPECT_EQ(gRuns.size(), 1u) << "nothing was run for it";
+}
+
+TEST_F(Shell, ExecuteRunsScriptLinesUntilTheFailLevelWithProgramsThroughTheCommandRunEntry) {
+    WriteHost(HostOf("T:script"), "Echo one\n; a comment\n.key ARG\nSampleDemo first\n"
+                                  "Version dos.library VERSION 999\nEcho two\nSampleDemo second\n"
+                                  "Type T:not-there\nEcho never\n");
+    Patch();
+    Result r = Run("Execute T:script");
+    EXPECT_EQ(r.rc, RETURN_ERROR);
+    EXPECT_EQ(r.out.substr(0, 4), "one\n");
+    EXPECT_NE(r.out.find("dos.library 53."), std::string::npos) << "a return code of 5 goes on";
+    EXPECT_NE(r.out.find("two\nT:not-there: "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("never"), std::string::npos) << "a return code of 10 stops the script";
+    EXPECT_EQ(Ran(), (std::vector<Argv>{{"Execute", "T:script"},
+                                        {"Echo", "one"},
+                                        {"SampleDemo", "first"},
+                                        {"Version", "dos.library", "VERSION", "999"},
+                                        {"Echo", "two"},
+                                        {"SampleDemo", "second"},
+                                        {"Type", "T:not-there"}}));
+    std::vector<std::string> seen;
+    for (const RunRecord &run : gRuns) seen.push_back(run.task + "|" + run.command + "|" + run.args);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Shell Process|SampleDemo|first\n", "Shell Process|SampleDemo|second\n"}));
+
+    // Ctrl-D between lines ends the script.
+    gBreakOn = "first\n";
+    r = Run("Execute T:script");
+    EXPECT_EQ(r.rc, RETURN_ERROR);
+    EXPECT_NE(r.out.find("one\n***Break\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("two"), std::string::npos);
+
+    // A script that runs itself ends at the nesting limit instead of running out of stack.
+    WriteHost(HostOf("T:loop"), "Execute T:loop\n");
+    gBreakOn.clear();
+    r = Run("Execute T:loop");
+    EXPECT_EQ(r.rc, RETURN_FAIL);
+    EXPECT_NE(r.out.find("Execute: "), std::string::npos) << r.out;
+}
+
+TEST_F(Shell, RunStartsABackgroundShell) {
+    Patch();
+    Result r = Run("Run Echo in the background >T:bg");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out.rfind("[CLI ", 0), 0u) << r.out;
+    ASSERT_TRUE(WaitForFinished(2));
+    EXPECT_EQ(ReadHost(HostOf("T:bg")), "in the background\n");
+    EXPECT_EQ(Ran(), (std::vector<Argv>{{"Run", "Echo", "in", "the", "background", ">T:bg"},
+                                        {"Echo", "in", "the", "background"}}));
+
+    // Redirections right after Run are the background shell's own streams.
+    tavro::ClearShellLog();
+    EXPECT_EQ(Run("Run >T:bg2 Echo written by the background shell").rc, 0);
+    ASSERT_TRUE(WaitForFinished(2));
+    EXPECT_EQ(ReadHost(HostOf("T:bg2")), "written by the background shell\n");
+
+    // A program it runs sees a process of that name with a shell context naming it.
+    tavro::ClearShellLog();
+    EXPECT_EQ(Run("Run SampleDemo quietly").rc, 0);
+    ASSERT_TRUE(WaitForFinished(2));
+    ASSERT_EQ(gRuns.size(), 1u);
+    EXPECT_EQ(gRuns[0].task, "Background CLI");
+    EXPECT_EQ(gRuns[0].command, "SampleDemo");
+    EXPECT_EQ(gRuns[0].args, "quietly\n");
+    EXPECT_EQ(Run("Run").rc, RETURN_FAIL) << "Run needs a command";
+    EXPECT_TRUE(WaitForNoTask("Background CLI"));
+}
+
+} // namespace
