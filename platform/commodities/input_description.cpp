@@ -7,6 +7,7 @@
 #include "../core/charcase.h"
 #include <devices/rawkeycodes.h>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 

@@ -16,9 +16,6 @@ void PostIDCMP(struct Window *, ULONG, UWORD, UWORD, APTR) {}
 void PostIDCMPUpdate(struct Window *, const struct TagItem *, UWORD, UWORD) {}
 struct InputEvent *WindowSystemInput(struct InputEvent *events) { return events; }
 
-void InstallInputMethods(IntuitionIFace *) {}
-bool StartInput() { return true; }
-
 // Mine, until delivered below.
 void InstallClassMethods(IntuitionIFace *) {}
 void InstallImageMethods(IntuitionIFace *) {}

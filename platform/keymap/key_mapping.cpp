@@ -1,6 +1,7 @@
 #include "key_mapping.h"
 #include "us_keymap.h"
 #include <cstring>
+#include <initializer_list>
 
 namespace tavro::keymap {
 namespace {

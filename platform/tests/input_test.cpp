@@ -1,0 +1,426 @@
+// input.device reached by name: its handler chain, its commands, what it keeps of the
+// events (qualifiers, key history), its tick, and the window system's handler that
+// follows the pointer. The fixture boots on the virtual clock.
+#include <system_fixture.h>
+#include <devices/input.h>
+#include <devices/newstyle.h>
+#include <devices/rawkeycodes.h>
+#include <intuition/intuitionbase.h>
+#include <interfaces/input.h>
+#include <intuition/intuitionbase.h>
+#include <tavro/input_driver.h>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using tavro::testing::SystemTest;
+
+namespace {
+
+// A handler that keeps a copy of every event it is given, optionally consuming them.
+struct Recorder {
+    Interrupt node{};
+    std::vector<InputEvent> seen;
+    bool consume = false;
+    Task *ranOn = nullptr;
+
+    explicit Recorder(BYTE pri, const char *name = "recorder") {
+        node.is_Node.ln_Pri = pri;
+        node.is_Node.ln_Name = const_cast<char *>(name);
+        node.is_Data = this;
+        node.is_Code = reinterpret_cast<APTR>(Code);
+    }
+    static InputEvent *Code(InputEvent *events, APTR data) {
+        auto *self = static_cast<Recorder *>(data);
+        self->ranOn = IExec->FindTask(nullptr);
+        for (InputEvent *e = events; e; e = e->ie_NextEvent) self->seen.push_back(*e);
+        return self->consume ? nullptr : events;
+    }
+    std::vector<InputEvent> OfClass(UBYTE cls) const {
+        std::vector<InputEvent> out;
+        for (const InputEvent &e : seen)
+            if (e.ie_Class == cls) out.push_back(e);
+        return out;
+    }
+};
+
+InputEvent Key(UWORD code, UWORD qualifier = 0) {
+    InputEvent e{};
+    e.ie_Class = IECLASS_RAWKEY;
+    e.ie_Code = code;
+    e.ie_Qualifier = qualifier;
+    return e;
+}
+
+InputEvent Mouse(UWORD code, UWORD qualifier, WORD dx, WORD dy) {
+    InputEvent e{};
+    e.ie_Class = IECLASS_RAWMOUSE;
+    e.ie_Code = code;
+    e.ie_Qualifier = UWORD(qualifier | IEQUALIFIER_RELATIVEMOUSE);
+    e.ie_X = dx;
+    e.ie_Y = dy;
+    return e;
+}
+
+class Input : public SystemTest {
+protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        port_ = IExec->CreateMsgPort();
+        ASSERT_NE(port_, nullptr);
+        req_ = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port_, sizeof(IOStdReq)));
+        ASSERT_NE(req_, nullptr);
+        ASSERT_EQ(IExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(req_), 0), 0);
+        input_ = reinterpret_cast<InputIFace *>(
+            IExec->GetInterface(&req_->io_Device->dd_Library, "main", 1, nullptr));
+        ASSERT_NE(input_, nullptr);
+    }
+    void TearDown() override {
+        for (auto &r : added_) Command(IND_REMHANDLER, &r->node);
+        tavro::driver::ResetInput();
+        if (input_) IExec->DropInterface(reinterpret_cast<Interface *>(input_));
+        IExec->CloseDevice(reinterpret_cast<IORequest *>(req_));
+        IExec->DeleteIORequest(reinterpret_cast<IORequest *>(req_));
+        IExec->DeleteMsgPort(port_);
+        SystemTest::TearDown();
+    }
+    BYTE Command(UWORD command, APTR data = nullptr, ULONG length = 0) {
+        req_->io_Command = command;
+        req_->io_Data = data;
+        req_->io_Length = length;
+        req_->io_Actual = 0;
+        return IExec->DoIO(reinterpret_cast<IORequest *>(req_));
+    }
+    // A recorder in the chain until the test ends.
+    Recorder &Add(BYTE pri, const char *name = "recorder") {
+        added_.push_back(std::make_unique<Recorder>(pri, name));
+        EXPECT_EQ(Command(IND_ADDHANDLER, &added_.back()->node), 0);
+        return *added_.back();
+    }
+    BYTE Write(InputEvent e) { return Command(IND_WRITEEVENT, &e, sizeof e); }
+    BYTE AddEvents(std::vector<InputEvent> &events) {
+        return Command(IND_ADDEVENT, events.data(), ULONG(events.size() * sizeof(InputEvent)));
+    }
+
+    MsgPort *port_ = nullptr;
+    IOStdReq *req_ = nullptr;
+    InputIFace *input_ = nullptr;
+    std::vector<std::unique_ptr<Recorder>> added_;
+};
+
+TEST_F(Input, HandlersRunOnTheInputTaskByPriorityAndANullResultEndsTheWalk) {
+    Recorder &low = Add(-10, "low");
+    Recorder &high = Add(30, "high");
+    Recorder &middle = Add(5, "middle");
+    ASSERT_EQ(Write(Key(RAWKEY_A)), 0);
+    ASSERT_EQ(high.OfClass(IECLASS_RAWKEY).size(), 1u);
+    ASSERT_EQ(middle.OfClass(IECLASS_RAWKEY).size(), 1u);
+    ASSERT_EQ(low.OfClass(IECLASS_RAWKEY).size(), 1u);
+    EXPECT_EQ(high.ranOn, IExec->FindTask(INPUTNAME));
+    EXPECT_EQ(high.ranOn->tc_Node.ln_Pri, 20);
+    EXPECT_EQ(high.node.is_Node.ln_Type, NT_EXTINTERRUPT) << "a native handler is marked so";
+
+    middle.consume = true;
+    ASSERT_EQ(Write(Key(RAWKEY_B)), 0);
+    EXPECT_EQ(high.OfClass(IECLASS_RAWKEY).size(), 2u);
+    EXPECT_EQ(middle.OfClass(IECLASS_RAWKEY).size(), 2u);
+    EXPECT_EQ(low.OfClass(IECLASS_RAWKEY).size(), 1u) << "the consumed event goes no further";
+
+    // A node already in the chain is left as it is; removing one not there is no error.
+    ASSERT_EQ(Command(IND_ADDHANDLER, &high.node), 0);
+    List *chain = nullptr;
+    ASSERT_EQ(Command(IND_GETHANDLERLIST, &chain, sizeof chain), 0);
+    ASSERT_NE(chain, nullptr);
+    std::vector<std::string> names;
+    for (Node *n = chain->lh_Head; n->ln_Succ; n = n->ln_Succ) names.push_back(n->ln_Name);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "high"), 1);
+    EXPECT_LT(std::find(names.begin(), names.end(), "high"), std::find(names.begin(), names.end(), "low"));
+    Recorder stranger(0);
+    EXPECT_EQ(Command(IND_REMHANDLER, &stranger.node), 0);
+}
+
+// A handler may hand on more events than it got, or different ones.
+InputEvent *Doubler(InputEvent *events, APTR data) {
+    auto *spare = static_cast<InputEvent *>(data);
+    *spare = *events;
+    spare->ie_Code = RAWKEY_Z;
+    spare->ie_NextEvent = nullptr;
+    events->ie_NextEvent = spare;
+    return events;
+}
+
+TEST_F(Input, AHandlerCanAddEventsForTheHandlersBelow) {
+    InputEvent spare{};
+    Interrupt doubler{};
+    doubler.is_Node.ln_Pri = 40;
+    doubler.is_Data = &spare;
+    doubler.is_Code = reinterpret_cast<APTR>(Doubler);
+    ASSERT_EQ(Command(IND_ADDHANDLER, &doubler), 0);
+    Recorder &below = Add(0);
+    Write(Key(RAWKEY_A));
+    Command(IND_REMHANDLER, &doubler);
+    auto keys = below.OfClass(IECLASS_RAWKEY);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].ie_Code, RAWKEY_A);
+    EXPECT_EQ(keys[1].ie_Code, RAWKEY_Z);
+}
+
+// A handler in 68k code is called through the emulation with the events in A0 and its
+// data in A1.
+ULONG Trap68kHandler(Regs68k *regs) {
+    auto *seen = reinterpret_cast<std::vector<ULONG> *>(regs->a[1]);
+    seen->push_back(regs->a[0]);
+    seen->push_back(regs->a[6]);
+    return 0; // consumes
+}
+
+TEST_F(Input, A68kHandlerGetsTheEventsInRegisters) {
+    static TrapCell68k cell;
+    cell.Trap = TRAPINST_68K;
+    cell.Kind = TRAPTYPE_RESULT;
+    cell.Function = reinterpret_cast<APTR>(Trap68kHandler);
+    std::vector<ULONG> seen;
+    Interrupt h{};
+    h.is_Node.ln_Pri = 10;
+    h.is_Data = &seen;
+    h.is_Code = &cell;
+    ASSERT_EQ(Command(IND_ADDHANDLER, &h), 0);
+    Recorder &below = Add(0);
+    Write(Key(RAWKEY_A));
+    Command(IND_REMHANDLER, &h);
+    EXPECT_EQ(h.is_Node.ln_Type, NT_INTERRUPT);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0], 0u);
+    EXPECT_EQ(seen[1], ULONG(SysBase));
+    EXPECT_TRUE(below.OfClass(IECLASS_RAWKEY).empty()) << "D0 = NULL consumed the event";
+}
+
+TEST_F(Input, CommandsCheckTheirArguments) {
+    InputEvent e = Key(RAWKEY_A);
+    struct Case {
+        UWORD command;
+        APTR data;
+        ULONG length;
+        BYTE error;
+    } cases[] = {
+        {IND_ADDHANDLER, nullptr, 0, IOERR_BADADDRESS},   {IND_REMHANDLER, nullptr, 0, IOERR_BADADDRESS},
+        {IND_WRITEEVENT, nullptr, 22, IOERR_BADADDRESS},  {IND_WRITEEVENT, &e, 21, IOERR_BADLENGTH},
+        {IND_WRITEEVENT, &e, 23, IOERR_BADLENGTH},        {IND_ADDEVENT, nullptr, 22, IOERR_BADADDRESS},
+        {IND_ADDEVENT, &e, 21, IOERR_BADLENGTH},          {IND_ADDEVENT, &e, 1, IOERR_BADLENGTH},
+        {IND_SETMPORT, nullptr, 1, IOERR_BADADDRESS},     {IND_SETMPORT, &e, 2, IOERR_BADLENGTH},
+        {IND_SETMTRIG, &e, 7, IOERR_BADLENGTH},           {IND_GETHANDLERLIST, &e, 3, IOERR_BADLENGTH},
+        {NSCMD_DEVICEQUERY, &e, 15, IOERR_BADLENGTH},     {CMD_READ, nullptr, 0, IOERR_NOCMD},
+        {IND_ADDNOTIFY, &e, 20, IOERR_NOCMD},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Command(c.command, c.data, c.length), c.error) << "command " << c.command << " length " << c.length;
+    EXPECT_EQ(Command(IND_ADDEVENT, &e, 0), 0);
+    EXPECT_EQ(req_->io_Actual, 0u);
+
+    NSDeviceQueryResult q{};
+    ASSERT_EQ(Command(NSCMD_DEVICEQUERY, &q, sizeof q), 0);
+    EXPECT_EQ(req_->io_Actual, 16u);
+    EXPECT_EQ(q.SizeAvailable, 16u);
+    EXPECT_EQ(q.DeviceType, NSDEVTYPE_INPUT);
+    std::vector<UWORD> commands;
+    for (const UWORD *c = q.SupportedCommands; *c; c++) commands.push_back(*c);
+    for (UWORD c : {UWORD(IND_ADDHANDLER), UWORD(IND_REMHANDLER), UWORD(IND_WRITEEVENT), UWORD(IND_SETMPORT),
+                    UWORD(IND_ADDEVENT), UWORD(NSCMD_DEVICEQUERY)})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), c), commands.end()) << c;
+}
+
+TEST_F(Input, RepeatTimingIsKeptAndReadBack) {
+    auto *tr = reinterpret_cast<TimeRequest *>(req_);
+    req_->io_Command = IND_SETTHRESH;
+    tr->Time = {1, 250000};
+    ASSERT_EQ(IExec->DoIO(reinterpret_cast<IORequest *>(req_)), 0);
+    tr->Time = {0, 0};
+    req_->io_Command = IND_GETTHRESH;
+    ASSERT_EQ(IExec->DoIO(reinterpret_cast<IORequest *>(req_)), 0);
+    EXPECT_EQ(tr->Time.Seconds, 1u);
+    EXPECT_EQ(tr->Time.Microseconds, 250000u);
+    req_->io_Command = IND_SETTHRESH;
+    tr->Time = {0, 800000};
+    IExec->DoIO(reinterpret_cast<IORequest *>(req_));
+}
+
+TEST_F(Input, InjectedMovesWithTheSameButtonsMergeAndOthersPassAlone) {
+    Recorder &r = Add(0);
+    // The mouse's bits (buttons and the relative-move bit) as they are now.
+    std::vector<InputEvent> settle = {Mouse(IECODE_NOBUTTON, 0, 0, 0)};
+    AddEvents(settle);
+    r.seen.clear();
+    std::vector<InputEvent> moves = {Mouse(IECODE_NOBUTTON, 0, 3, 1), Mouse(IECODE_NOBUTTON, 0, 4, -2),
+                                     Key(RAWKEY_A) /* a key ends the run */, Mouse(IECODE_NOBUTTON, 0, 1, 1)};
+    moves[2].ie_Class = IECLASS_TIMER; // not something a device sends: skipped, not counted
+    ASSERT_EQ(AddEvents(moves), 0);
+    EXPECT_EQ(req_->io_Actual, 3u * 22u);
+    auto mice = r.OfClass(IECLASS_RAWMOUSE);
+    ASSERT_EQ(mice.size(), 2u);
+    EXPECT_EQ(mice[0].ie_X, 7);
+    EXPECT_EQ(mice[0].ie_Y, -1);
+    EXPECT_EQ(mice[1].ie_X, 1);
+    EXPECT_TRUE(r.OfClass(IECLASS_TIMER).empty());
+
+    // A press changes the buttons: it goes alone even when a move with the same
+    // buttons follows it.
+    r.seen.clear();
+    std::vector<InputEvent> press = {Mouse(IECODE_LBUTTON, IEQUALIFIER_LEFTBUTTON, 0, 0),
+                                     Mouse(IECODE_NOBUTTON, IEQUALIFIER_LEFTBUTTON, 5, 5),
+                                     Mouse(IECODE_NOBUTTON, IEQUALIFIER_LEFTBUTTON, 5, 5),
+                                     Mouse(IECODE_LBUTTON | IECODE_UP_PREFIX, 0, 0, 0)};
+    ASSERT_EQ(AddEvents(press), 0);
+    EXPECT_EQ(req_->io_Actual, 4u * 22u);
+    mice = r.OfClass(IECLASS_RAWMOUSE);
+    ASSERT_EQ(mice.size(), 3u);
+    EXPECT_EQ(mice[0].ie_Code, IECODE_LBUTTON);
+    EXPECT_EQ(mice[1].ie_X, 10) << "the two drags came as one";
+    EXPECT_EQ(mice[2].ie_Code, IECODE_LBUTTON | IECODE_UP_PREFIX);
+}
+
+TEST_F(Input, TheQualifierWordFollowsKeysAndButtons) {
+    Recorder &r = Add(0);
+    std::vector<InputEvent> events = {Key(RAWKEY_LSHIFT, IEQUALIFIER_LSHIFT),
+                                      Mouse(IECODE_LBUTTON, IEQUALIFIER_LEFTBUTTON, 0, 0)};
+    AddEvents(events);
+    EXPECT_EQ(input_->ReadQualifier(), IEQUALIFIER_LSHIFT | IEQUALIFIER_LEFTBUTTON) << "relative mouse bit masked";
+    // A key event keeps the buttons; a mouse event keeps the keys.
+    std::vector<InputEvent> more = {Key(RAWKEY_A, IEQUALIFIER_LSHIFT)};
+    AddEvents(more);
+    EXPECT_EQ(r.seen.back().ie_Qualifier & 0x70FF, IEQUALIFIER_LSHIFT | IEQUALIFIER_LEFTBUTTON);
+    std::vector<InputEvent> release = {Mouse(IECODE_LBUTTON | IECODE_UP_PREFIX, 0, 0, 0),
+                                       Key(RAWKEY_LSHIFT | IECODE_UP_PREFIX, 0)};
+    AddEvents(release);
+    EXPECT_EQ(input_->ReadQualifier(), 0);
+}
+
+TEST_F(Input, KeyPressesCarryTheTwoKeysBefore) {
+    Recorder &r = Add(0);
+    std::vector<InputEvent> keys = {Key(RAWKEY_F, IEQUALIFIER_LALT), Key(RAWKEY_F | IECODE_UP_PREFIX, IEQUALIFIER_LALT),
+                                    Key(RAWKEY_LSHIFT, IEQUALIFIER_LSHIFT), Key(RAWKEY_E, IEQUALIFIER_LSHIFT),
+                                    Key(RAWKEY_X)};
+    AddEvents(keys);
+    auto seen = r.OfClass(IECLASS_RAWKEY);
+    ASSERT_EQ(seen.size(), 5u);
+    const InputEvent &e = seen[3];
+    EXPECT_EQ(e.ie_Prev1DownCode, RAWKEY_F) << "the shift key between leaves the history alone";
+    EXPECT_EQ(e.ie_Prev1DownQual, IEQUALIFIER_LALT);
+    const InputEvent &x = seen[4];
+    EXPECT_EQ(x.ie_Prev1DownCode, RAWKEY_E);
+    EXPECT_EQ(x.ie_Prev1DownQual, IEQUALIFIER_LSHIFT);
+    EXPECT_EQ(x.ie_Prev2DownCode, RAWKEY_F);
+    EXPECT_EQ(x.ie_Prev2DownQual, IEQUALIFIER_LALT);
+}
+
+TEST_F(Input, TicksComeEveryTenthOfASecondWhileRunning) {
+    Recorder &r = Add(0);
+    tavro::driver::Pause(1000000);
+    auto ticks = r.OfClass(IECLASS_TIMER);
+    ASSERT_GE(ticks.size(), 9u);
+    ASSERT_LE(ticks.size(), 11u);
+    for (size_t i = 1; i < ticks.size(); i++) {
+        LONG gap = LONG(ticks[i].ie_TimeStamp.Seconds - ticks[i - 1].ie_TimeStamp.Seconds) * 1000000 +
+                   LONG(ticks[i].ie_TimeStamp.Microseconds) - LONG(ticks[i - 1].ie_TimeStamp.Microseconds);
+        EXPECT_EQ(gap, 100000) << "tick " << i;
+    }
+
+    // Stopped, nothing is handled; a quick start from here resumes.
+    req_->io_Command = CMD_STOP;
+    req_->io_Flags = IOF_QUICK;
+    IExec->BeginIO(reinterpret_cast<IORequest *>(req_));
+    r.seen.clear();
+    tavro::driver::Pause(500000);
+    EXPECT_TRUE(r.OfClass(IECLASS_TIMER).empty());
+    req_->io_Command = CMD_START;
+    req_->io_Flags = IOF_QUICK;
+    IExec->BeginIO(reinterpret_cast<IORequest *>(req_));
+    tavro::driver::Pause(300000);
+    EXPECT_FALSE(r.OfClass(IECLASS_TIMER).empty());
+}
+
+TEST_F(Input, AQueuedRequestCanBeAborted) {
+    InputEvent e = Key(RAWKEY_A);
+    req_->io_Command = IND_WRITEEVENT;
+    req_->io_Data = &e;
+    req_->io_Length = sizeof e;
+    // Held off from the input task, the request waits in the queue.
+    IExec->Forbid();
+    IExec->SendIO(reinterpret_cast<IORequest *>(req_));
+    EXPECT_EQ(IExec->AbortIO(reinterpret_cast<IORequest *>(req_)), IOERR_ABORTED);
+    IExec->Permit();
+    EXPECT_EQ(IExec->WaitIO(reinterpret_cast<IORequest *>(req_)), IOERR_ABORTED);
+    EXPECT_EQ(IExec->AbortIO(reinterpret_cast<IORequest *>(req_)), 0) << "done: nothing to abort";
+}
+
+// A handler that writes an event into the stream from the input task itself: the new
+// event follows the one being handled instead of deadlocking the task.
+struct Echo {
+    Interrupt node{};
+    IOStdReq *req = nullptr;
+    std::vector<UWORD> order;
+};
+
+InputEvent *EchoHandler(InputEvent *events, APTR data) {
+    auto *echo = static_cast<Echo *>(data);
+    for (InputEvent *e = events; e; e = e->ie_NextEvent) {
+        if (e->ie_Class != IECLASS_RAWKEY) continue;
+        echo->order.push_back(e->ie_Code);
+        if (e->ie_Code == RAWKEY_A) {
+            InputEvent b = Key(RAWKEY_B);
+            echo->req->io_Command = IND_WRITEEVENT;
+            echo->req->io_Data = &b;
+            echo->req->io_Length = sizeof b;
+            IExec->DoIO(reinterpret_cast<IORequest *>(echo->req));
+            echo->order.push_back(0xFF); // back from the write, before B is handled
+        }
+    }
+    return events;
+}
+
+TEST_F(Input, EventsWrittenFromTheInputTaskFollowTheCurrentOne) {
+    Echo echo;
+    MsgPort *port = IExec->CreateMsgPort();
+    echo.req = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port, sizeof(IOStdReq)));
+    ASSERT_EQ(IExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(echo.req), 0), 0);
+    echo.node.is_Node.ln_Pri = 10;
+    echo.node.is_Data = &echo;
+    echo.node.is_Code = reinterpret_cast<APTR>(EchoHandler);
+    ASSERT_EQ(Command(IND_ADDHANDLER, &echo.node), 0);
+    Write(Key(RAWKEY_A));
+    Command(IND_REMHANDLER, &echo.node);
+    EXPECT_EQ(echo.order, (std::vector<UWORD>{RAWKEY_A, 0xFF, RAWKEY_B}));
+    IExec->CloseDevice(reinterpret_cast<IORequest *>(echo.req));
+    IExec->DeleteIORequest(reinterpret_cast<IORequest *>(echo.req));
+    IExec->DeleteMsgPort(port);
+}
+
+// The window system's handler follows the pointer: relative moves, clamped at the
+// origin, and absolute positions; it stamps the time of the last event.
+TEST_F(Input, TheWindowSystemFollowsThePointer) {
+    Library *ib = IExec->OpenLibrary("intuition.library", 54);
+    ASSERT_NE(ib, nullptr);
+    auto *base = reinterpret_cast<struct IntuitionBase *>(ib);
+    Recorder &above = Add(60);
+    tavro::driver::MovePointer(100, 50);
+    EXPECT_EQ(base->MouseX, 100);
+    EXPECT_EQ(base->MouseY, 50);
+    tavro::driver::MovePointerBy(-30, 5);
+    EXPECT_EQ(base->MouseX, 70);
+    EXPECT_EQ(base->MouseY, 55);
+    tavro::driver::MovePointerBy(-500, -500);
+    EXPECT_EQ(base->MouseX, 0);
+    EXPECT_EQ(base->MouseY, 0);
+    InputEvent at{};
+    at.ie_Class = IECLASS_POINTERPOS;
+    at.ie_X = 12;
+    at.ie_Y = 34;
+    tavro::driver::SendEvent(at);
+    EXPECT_EQ(base->MouseX, 12);
+    EXPECT_EQ(base->MouseY, 34);
+    ASSERT_FALSE(above.seen.empty());
+    EXPECT_EQ(base->Seconds, above.seen.back().ie_TimeStamp.Seconds);
+    EXPECT_EQ(base->Micros, above.seen.back().ie_TimeStamp.Microseconds);
+    IExec->CloseLibrary(ib);
+}
+
+} // namespace
