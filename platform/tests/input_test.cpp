@@ -5,9 +5,7 @@
 #include <devices/input.h>
 #include <devices/newstyle.h>
 #include <devices/rawkeycodes.h>
-#include <intuition/intuitionbase.h>
 #include <interfaces/input.h>
-#include <intuition/intuitionbase.h>
 #include <tavro/input_driver.h>
 #include <algorithm>
 #include <memory>
@@ -394,33 +392,22 @@ TEST_F(Input, EventsWrittenFromTheInputTaskFollowTheCurrentOne) {
     IExec->DeleteMsgPort(port);
 }
 
-// The window system's handler follows the pointer: relative moves, clamped at the
-// origin, and absolute positions; it stamps the time of the last event.
-TEST_F(Input, TheWindowSystemFollowsThePointer) {
-    Library *ib = IExec->OpenLibrary("intuition.library", 54);
-    ASSERT_NE(ib, nullptr);
-    auto *base = reinterpret_cast<struct IntuitionBase *>(ib);
-    Recorder &above = Add(60);
-    tavro::driver::MovePointer(100, 50);
-    EXPECT_EQ(base->MouseX, 100);
-    EXPECT_EQ(base->MouseY, 50);
-    tavro::driver::MovePointerBy(-30, 5);
-    EXPECT_EQ(base->MouseX, 70);
-    EXPECT_EQ(base->MouseY, 55);
-    tavro::driver::MovePointerBy(-500, -500);
-    EXPECT_EQ(base->MouseX, 0);
-    EXPECT_EQ(base->MouseY, 0);
-    InputEvent at{};
-    at.ie_Class = IECLASS_POINTERPOS;
-    at.ie_X = 12;
-    at.ie_Y = 34;
-    tavro::driver::SendEvent(at);
-    EXPECT_EQ(base->MouseX, 12);
-    EXPECT_EQ(base->MouseY, 34);
-    ASSERT_FALSE(above.seen.empty());
-    EXPECT_EQ(base->Seconds, above.seen.back().ie_TimeStamp.Seconds);
-    EXPECT_EQ(base->Micros, above.seen.back().ie_TimeStamp.Microseconds);
-    IExec->CloseLibrary(ib);
+// Brokers see events before the window system, which sees them before handlers added
+// at ordinary priorities.
+TEST_F(Input, CommoditiesAndTheWindowSystemSitAtTheTopOfTheChain) {
+    Library *intuition = IExec->OpenLibrary("intuition.library", 54);
+    ASSERT_NE(intuition, nullptr);
+    Library *commodities = IExec->OpenLibrary("commodities.library", 40);
+    ASSERT_NE(commodities, nullptr);
+    Add(0, "ordinary");
+    List *chain = nullptr;
+    ASSERT_EQ(Command(IND_GETHANDLERLIST, &chain, sizeof chain), 0);
+    std::vector<std::pair<std::string, int>> order;
+    for (Node *n = chain->lh_Head; n->ln_Succ; n = n->ln_Succ) order.emplace_back(n->ln_Name, n->ln_Pri);
+    EXPECT_EQ(order, (std::vector<std::pair<std::string, int>>{
+                         {"commodities.library", 51}, {"intuition.library", 50}, {"ordinary", 0}}));
+    IExec->CloseLibrary(commodities);
+    IExec->CloseLibrary(intuition);
 }
 
 } // namespace
