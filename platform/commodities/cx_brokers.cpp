@@ -17,10 +17,12 @@ std::string Bounded(CONST_STRPTR text, size_t room) {
     return std::string(text, n);
 }
 
+// Names are kept to CBD_NAMELEN - 1 characters and compared that far, ignoring case.
 Object *FindBroker(CONST_STRPTR name) {
+    std::string wanted = Bounded(name, CBD_NAMELEN);
     for (Node *n = Brokers().lh_Head; n->ln_Succ; n = n->ln_Succ) {
         auto *b = reinterpret_cast<Object *>(n);
-        if (Latin1Compare(b->name.c_str(), name, CBD_NAMELEN) == 0) return b;
+        if (Latin1Compare(b->name.c_str(), wanted.c_str(), CBD_NAMELEN) == 0) return b;
     }
     return nullptr;
 }
@@ -59,7 +61,7 @@ Object *MakeBroker(const struct NewBroker *nb, LONG *error) {
     }
     std::string name = Bounded(nb->nb_Name, CBD_NAMELEN);
     if (nb->nb_Unique & NBU_UNIQUE) {
-        if (Object *holder = FindBroker(name.c_str())) {
+        if (Object *holder = FindBroker(nb->nb_Name)) {
             if (nb->nb_Unique & NBU_NOTIFY) SendCommand(holder, CXCMD_UNIQUE);
             SetError(error, CBERR_DUP);
             return nullptr;
