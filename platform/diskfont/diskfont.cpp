@@ -6,6 +6,7 @@
 #include <interfaces/graphics.h>
 #include "../core/paths.h"
 #include "../core/platform_library.h"
+#include "../core/interface_vector.h"
 #include "../exec/kernel.h"
 #include "../graphics/fontbuild.h"
 #include "../graphics/fontfile.h"
@@ -89,20 +90,11 @@ TextFont *OpenDiskFont(DiskfontIFace *, const TextAttr *ta) {
     return result;
 }
 
-ULONG ReservedDiskfontSlot() {
-    KernelLog("diskfont: a reserved interface slot was called\n");
-    return 0;
-}
+constexpr char kDiskfontLog[] = "diskfont";
 
 const APTR *DiskfontVector() {
-    static const auto *vector = [] {
-        static APTR v[TAVRO_DISKFONT_SLOTS + 1];
-        for (int k = 4; k < TAVRO_DISKFONT_SLOTS; k++) v[k] = reinterpret_cast<APTR>(ReservedDiskfontSlot);
-        decltype(static_cast<DiskfontIFace *>(nullptr)->OpenDiskFont.fn) open = OpenDiskFont;
-        v[4] = reinterpret_cast<APTR>(open);
-        v[TAVRO_DISKFONT_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
+    static const APTR *vector = BuildMainVector<DiskfontIFace, TAVRO_DISKFONT_SLOTS, kDiskfontLog>(
+        [](DiskfontIFace *v) { v->OpenDiskFont.fn = OpenDiskFont; });
     return vector;
 }
 

@@ -4,6 +4,7 @@
 #include "dos_private.h"
 #include "doslist_private.h"
 #include "../core/platform_library.h"
+#include "../core/interface_vector.h"
 #include "../exec/kernel.h"
 #include <utility>
 
@@ -22,45 +23,29 @@ const char kDosId[] = "dos 53.1 (21.12.2026)";
 constexpr UWORD kDosVersion = 53;
 constexpr UWORD kDosRevision = 1;
 
-template <int K> ULONG ReservedDosSlot() {
-    KernelLog("dos: interface slot %d (offset %d) has no method\n", K, IFACE_SLOT_OFFSET(K));
-    return 0;
-}
-template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K...>) {
-    ((slots[K] = reinterpret_cast<APTR>(ReservedDosSlot<K>)), ...);
-}
+constexpr char kDosLog[] = "dos";
 
 const APTR *DosVector() {
-    static const auto *vector = [] {
-        // The installers write typed slots into a staging interface; its slot area is
-        // then the vector handed to the kernel.
-        static DOSIFace staging;
-        APTR *slots = reinterpret_cast<APTR *>(reinterpret_cast<char *>(&staging) + IFACE_SLOT_OFFSET(0));
-        FillReserved(slots, std::make_integer_sequence<int, TAVRO_DOS_SLOTS>());
-        for (int k = 0; k < 4; k++) slots[k] = nullptr;
+    static const APTR *vector = BuildMainVector<DOSIFace, TAVRO_DOS_SLOTS, kDosLog>([](DOSIFace *staging) {
         using namespace dos;
-        InstallFileMethods(&staging);
-        InstallStreamMethods(&staging);
-        InstallLockMethods(&staging);
-        InstallExamineMethods(&staging);
-        InstallObjectMethods(&staging);
-        InstallDosObjectMethods(&staging);
-        InstallErrorMethods(&staging);
-        InstallDosListMethods(&staging);
-        InstallDateMethods(&staging);
-        InstallArgsMethods(&staging);
-        InstallPatternMethods(&staging);
-        InstallPathMethods(&staging);
-        InstallVarMethods(&staging);
-        InstallNotifyMethods(&staging);
-        InstallProcessMethods(&staging);
-        InstallSegmentMethods(&staging);
-        InstallRequesterMethods(&staging);
-        static APTR v[TAVRO_DOS_SLOTS + 1];
-        for (int k = 0; k < TAVRO_DOS_SLOTS; k++) v[k] = slots[k];
-        v[TAVRO_DOS_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
+        InstallFileMethods(staging);
+        InstallStreamMethods(staging);
+        InstallLockMethods(staging);
+        InstallExamineMethods(staging);
+        InstallObjectMethods(staging);
+        InstallDosObjectMethods(staging);
+        InstallErrorMethods(staging);
+        InstallDosListMethods(staging);
+        InstallDateMethods(staging);
+        InstallArgsMethods(staging);
+        InstallPatternMethods(staging);
+        InstallPathMethods(staging);
+        InstallVarMethods(staging);
+        InstallNotifyMethods(staging);
+        InstallProcessMethods(staging);
+        InstallSegmentMethods(staging);
+        InstallRequesterMethods(staging);
+    });
     return vector;
 }
 

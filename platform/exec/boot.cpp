@@ -2,6 +2,7 @@
 // the first task, the volumes of the system tree, and the clock.
 #include "kernel.h"
 #include "library_private.h"
+#include "../core/interface_vector.h"
 #include "../core/paths.h"
 #include <tavro/host.h>
 #include <cstdlib>
@@ -19,14 +20,7 @@ const char kExecName[] = "exec.library";
 const char kExecId[] = "exec 53.70 (21.12.2026)";
 UWORD gKernelVersion = 53, gKernelRevision = 70;
 
-// Each unfilled slot says which it is when called.
-template <int K> ULONG ReservedSlot() {
-    KernelLog("exec: interface slot %d (offset %d) has no method\n", K, IFACE_SLOT_OFFSET(K));
-    return 0;
-}
-template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K...>) {
-    ((slots[K] = reinterpret_cast<APTR>(ReservedSlot<K>)), ...);
-}
+constexpr char kExecLog[] = "exec";
 
 ULONG IfaceObtain(ExecIFace *self) { return __atomic_add_fetch(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
 ULONG IfaceRelease(ExecIFace *self) { return __atomic_sub_fetch(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
@@ -96,7 +90,7 @@ ExecIFace *Boot(const BootOptions &options) {
     // The main interface: every slot first answers as reserved, then each part fills its own.
     ExecIFace *iface = static_cast<ExecIFace *>(KernelAlloc(sizeof(ExecIFace), MEMF_CLEAR | MEMF_SHARED));
     APTR *slots = reinterpret_cast<APTR *>(reinterpret_cast<char *>(iface) + IFACE_SLOT_OFFSET(0));
-    FillReserved(slots, std::make_integer_sequence<int, TAVRO_EXEC_SLOTS>());
+    FillUnfilledSlots<kExecLog>(slots, std::make_integer_sequence<int, TAVRO_EXEC_SLOTS>());
     iface->Data.Link.ln_Type = NT_INTERFACE;
     iface->Data.Link.ln_Name = const_cast<char *>("main");
     iface->Data.LibBase = &sb->LibNode;
@@ -138,10 +132,13 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterLocaleLibrary();
     RegisterIffparseLibrary();
     RegisterIntuitionLibrary();
+<<<<<<< HEAD
     RegisterInputDevice();
     RegisterKeymapLibrary();
     RegisterCommoditiesLibrary();
     RegisterClipboardDevice();
+=======
+>>>>>>> helper-intui-a
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

@@ -1,6 +1,7 @@
 // iffparse.library: a platform library built into libtavro, made on its first open.
 #include "iffparse_private.h"
 #include "../core/platform_library.h"
+#include "../core/interface_vector.h"
 #include "../exec/kernel.h"
 #include <interfaces/dos.h>
 
@@ -24,27 +25,17 @@ const char kIffId[] = "iffparse 53.1 (21.12.2026)";
 constexpr UWORD kIffVersion = 53;
 constexpr UWORD kIffRevision = 1;
 
-ULONG ReservedIffSlot() {
-    KernelLog("iffparse: a reserved interface slot was called\n");
-    return 0;
-}
+constexpr char kLogName[] = "iffparse";
 
+// The "main" vector in slot order; each method is checked against its slot's type.
 const APTR *IffVector() {
-    static const auto *vector = [] {
-        static APTR v[TAVRO_IFFPARSE_SLOTS + 1];
-        for (int k = 4; k < TAVRO_IFFPARSE_SLOTS; k++) v[k] = reinterpret_cast<APTR>(ReservedIffSlot);
-#define TAVRO_IFFPARSE_FILL(slot, name, sig) \
-    { \
-        decltype(static_cast<IFFParseIFace *>(nullptr)->name.fn) fn = iffparse::name; \
-        v[slot] = reinterpret_cast<APTR>(fn); \
-    }
-#define TAVRO_IFFPARSE_KEEP_RESERVED(first, last)
-        TAVRO_IFFPARSE_METHODS(TAVRO_IFFPARSE_FILL, TAVRO_IFFPARSE_KEEP_RESERVED)
-#undef TAVRO_IFFPARSE_FILL
-#undef TAVRO_IFFPARSE_KEEP_RESERVED
-        v[TAVRO_IFFPARSE_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
+    static const APTR *vector = BuildMainVector<IFFParseIFace, TAVRO_IFFPARSE_SLOTS, kLogName>([](IFFParseIFace *v) {
+#define TAVRO_FILL_SLOT(slot, name, sig) v->name.fn = iffparse::name;
+#define TAVRO_KEEP_RESERVED(first, last)
+        TAVRO_IFFPARSE_METHODS(TAVRO_FILL_SLOT, TAVRO_KEEP_RESERVED)
+#undef TAVRO_FILL_SLOT
+#undef TAVRO_KEEP_RESERVED
+    });
     return vector;
 }
 

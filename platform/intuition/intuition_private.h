@@ -62,6 +62,17 @@ void GadgetRender(struct Gadget *g, struct GadgetInfo *gi, LONG redraw);
 // GM_LAYOUT for GFLG_RELSPECIAL gadgets and gadgets with relative positions.
 void GadgetLayout(struct Gadget *g, struct GadgetInfo *gi, BOOL initial);
 
+// ---- Pointer seam: what a pointer object shows (pointerclass.cpp) ----
+// Two planes of WordWidth words per row; colour n of a pixel is plane0 bit | plane1 bit << 1.
+struct PointerImage {
+    UWORD wordWidth;        // words per row of each plane
+    UWORD width, height;    // pixels
+    WORD xOffset, yOffset;  // the hot spot, relative to the image's top left
+    const UWORD *planes[2];
+};
+// Fills in the image of an object of "pointerclass"; false for anything else.
+bool GetPointerImage(APTR pointer, PointerImage *out);
+
 // ---- IDCMP seam: what gadgets send to windows (idcmp code) ----
 // Queues a message of that class to the window when its IDCMPFlags ask for it.
 void PostIDCMP(struct Window *w, ULONG cls, UWORD code, UWORD qualifier, APTR iaddress);

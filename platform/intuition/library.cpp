@@ -1,8 +1,8 @@
 // intuition.library: a platform library built into libtavro, made on its first open.
 #include "intuition_private.h"
 #include "../core/platform_library.h"
+#include "../core/interface_vector.h"
 #include "../exec/kernel.h"
-#include <utility>
 
 namespace tavro {
 namespace intuition {
@@ -20,35 +20,22 @@ IntuitionBase *gBase = nullptr;
 GfxIFace *gGfx = nullptr;
 LayersIFace *gLayers = nullptr;
 
-// A reserved or not yet filled slot says which it is when called.
-template <int K> ULONG ReservedSlot() {
-    KernelLog("intuition: interface slot %d (offset %d) has no method\n", K, IFACE_SLOT_OFFSET(K));
-    return 0;
-}
-template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K...>) {
-    ((slots[K] = reinterpret_cast<APTR>(ReservedSlot<K>)), ...);
-}
+constexpr char kIntuitionLog[] = "intuition";
 
-// The "main" vector in slot order, from slot 0, ending with -1. The topics fill their
-// slots through an interface-shaped view of the array.
+// The "main" vector in slot order, from slot 0, ending with -1; each topic fills its slots.
 const APTR *IntuitionVector() {
-    static const APTR *vector = [] {
-        static APTR v[TAVRO_INTUITION_SLOTS + 1];
-        FillReserved(v, std::make_integer_sequence<int, TAVRO_INTUITION_SLOTS>());
-        for (int k = 0; k < 4; k++) v[k] = nullptr; // the kernel supplies Obtain/Release/...
-        v[TAVRO_INTUITION_SLOTS] = reinterpret_cast<APTR>(-1);
-        auto *view = reinterpret_cast<IntuitionIFace *>(reinterpret_cast<char *>(v) - IFACE_SLOT_OFFSET(0));
-        InstallClassMethods(view);
-        InstallImageMethods(view);
-        InstallGadgetMethods(view);
-        InstallScreenMethods(view);
-        InstallWindowMethods(view);
-        InstallRequesterMethods(view);
-        InstallIDCMPMethods(view);
-        InstallMenuMethods(view);
-        InstallInputMethods(view);
-        return v;
-    }();
+    static const APTR *vector =
+        BuildMainVector<IntuitionIFace, TAVRO_INTUITION_SLOTS, kIntuitionLog>([](IntuitionIFace *i) {
+            InstallClassMethods(i);
+            InstallImageMethods(i);
+            InstallGadgetMethods(i);
+            InstallScreenMethods(i);
+            InstallWindowMethods(i);
+            InstallRequesterMethods(i);
+            InstallIDCMPMethods(i);
+            InstallMenuMethods(i);
+            InstallInputMethods(i);
+        });
     return vector;
 }
 

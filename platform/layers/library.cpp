@@ -1,6 +1,7 @@
 // layers.library: a platform library built into libtavro, made on its first open.
 #include "layers_internal.h"
 #include "../core/platform_library.h"
+#include "../core/interface_vector.h"
 #include "../exec/kernel.h"
 #include <utility>
 
@@ -18,31 +19,19 @@ LayersIFace *gSelf = nullptr;
 GfxIFace *gGfx = nullptr;
 Library *gGfxBase = nullptr;
 
-// A reserved slot says which it is when called.
-template <int K> ULONG ReservedSlot() {
-    KernelLog("layers: interface slot %d (offset %d) has no method\n", K, IFACE_SLOT_OFFSET(K));
-    return 0;
-}
-template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K...>) {
-    ((slots[K] = reinterpret_cast<APTR>(ReservedSlot<K>)), ...);
-}
+constexpr char kLayersLog[] = "layers";
 
 // The "main" vector in slot order, from slot 0, ending with -1.
 const APTR *LayersVector() {
-    static const APTR *vector = [] {
-        static APTR v[TAVRO_LAYERS_SLOTS + 1];
-        FillReserved(v, std::make_integer_sequence<int, TAVRO_LAYERS_SLOTS>());
-        for (int k = 0; k < 4; k++) v[k] = nullptr; // the kernel supplies Obtain/Release/...
-#define TAVRO_LAYERS_FILL(slot, name, sig) v[slot] = reinterpret_cast<APTR>(&layers::name);
+    static const APTR *vector = BuildMainVector<LayersIFace, TAVRO_LAYERS_SLOTS, kLayersLog>([](LayersIFace *l) {
+#define TAVRO_LAYERS_FILL(slot, name, sig) l->name.fn = &layers::name;
 #define TAVRO_LAYERS_FILL2(slot, name, other, sig) TAVRO_LAYERS_FILL(slot, name, sig)
 #define TAVRO_LAYERS_KEEP(first, last)
         TAVRO_LAYERS_METHODS(TAVRO_LAYERS_FILL, TAVRO_LAYERS_FILL2, TAVRO_LAYERS_KEEP)
 #undef TAVRO_LAYERS_FILL
 #undef TAVRO_LAYERS_FILL2
 #undef TAVRO_LAYERS_KEEP
-        v[TAVRO_LAYERS_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
+    });
     return vector;
 }
 

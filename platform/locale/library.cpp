@@ -1,6 +1,7 @@
 // locale.library: a platform library built into libtavro, made on its first open.
 #include "locale_private.h"
 #include "../core/platform_library.h"
+#include "../core/interface_vector.h"
 #include "../exec/kernel.h"
 #include <interfaces/dos.h>
 #include <interfaces/utility.h>
@@ -32,27 +33,17 @@ const char kLocaleId[] = "locale 53.1 (21.12.2026)";
 constexpr UWORD kLocaleVersion = 53;
 constexpr UWORD kLocaleRevision = 1;
 
-ULONG ReservedLocaleSlot() {
-    KernelLog("locale: a reserved interface slot was called\n");
-    return 0;
-}
+constexpr char kLogName[] = "locale";
 
+// The "main" vector in slot order; each method is checked against its slot's type.
 const APTR *LocaleVector() {
-    static const auto *vector = [] {
-        static APTR v[TAVRO_LOCALE_SLOTS + 1];
-        for (int k = 4; k < TAVRO_LOCALE_SLOTS; k++) v[k] = reinterpret_cast<APTR>(ReservedLocaleSlot);
-#define TAVRO_LOCALE_FILL(slot, name, sig) \
-    { \
-        decltype(static_cast<LocaleIFace *>(nullptr)->name.fn) fn = locale::name; \
-        v[slot] = reinterpret_cast<APTR>(fn); \
-    }
-#define TAVRO_LOCALE_KEEP_RESERVED(first, last)
-        TAVRO_LOCALE_METHODS(TAVRO_LOCALE_FILL, TAVRO_LOCALE_KEEP_RESERVED)
-#undef TAVRO_LOCALE_FILL
-#undef TAVRO_LOCALE_KEEP_RESERVED
-        v[TAVRO_LOCALE_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
+    static const APTR *vector = BuildMainVector<LocaleIFace, TAVRO_LOCALE_SLOTS, kLogName>([](LocaleIFace *v) {
+#define TAVRO_FILL_SLOT(slot, name, sig) v->name.fn = locale::name;
+#define TAVRO_KEEP_RESERVED(first, last)
+        TAVRO_LOCALE_METHODS(TAVRO_FILL_SLOT, TAVRO_KEEP_RESERVED)
+#undef TAVRO_FILL_SLOT
+#undef TAVRO_KEEP_RESERVED
+    });
     return vector;
 }
 

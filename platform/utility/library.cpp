@@ -1,6 +1,7 @@
 // utility.library: a platform library built into libtavro, made on its first open.
 #include "utility_private.h"
 #include "../core/platform_library.h"
+#include "../core/interface_vector.h"
 #include "../exec/kernel.h"
 
 namespace tavro {
@@ -18,28 +19,17 @@ const char kUtilityId[] = "utility 53.1 (21.12.2026)";
 constexpr UWORD kUtilityVersion = 53;
 constexpr UWORD kUtilityRevision = 1;
 
-ULONG ReservedUtilitySlot() {
-    KernelLog("utility: a reserved interface slot was called\n");
-    return 0;
-}
+constexpr char kLogName[] = "utility";
 
-// The "main" vector in slot order. Each method is checked against its slot's type.
+// The "main" vector in slot order; each method is checked against its slot's type.
 const APTR *UtilityVector() {
-    static const auto *vector = [] {
-        static APTR v[TAVRO_UTILITY_SLOTS + 1];
-        for (int k = 4; k < TAVRO_UTILITY_SLOTS; k++) v[k] = reinterpret_cast<APTR>(ReservedUtilitySlot);
-#define TAVRO_UTILITY_FILL(slot, name, sig) \
-    { \
-        decltype(static_cast<UtilityIFace *>(nullptr)->name.fn) fn = utility::name; \
-        v[slot] = reinterpret_cast<APTR>(fn); \
-    }
-#define TAVRO_UTILITY_KEEP_RESERVED(first, last)
-        TAVRO_UTILITY_METHODS(TAVRO_UTILITY_FILL, TAVRO_UTILITY_KEEP_RESERVED)
-#undef TAVRO_UTILITY_FILL
-#undef TAVRO_UTILITY_KEEP_RESERVED
-        v[TAVRO_UTILITY_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
+    static const APTR *vector = BuildMainVector<UtilityIFace, TAVRO_UTILITY_SLOTS, kLogName>([](UtilityIFace *v) {
+#define TAVRO_FILL_SLOT(slot, name, sig) v->name.fn = utility::name;
+#define TAVRO_KEEP_RESERVED(first, last)
+        TAVRO_UTILITY_METHODS(TAVRO_FILL_SLOT, TAVRO_KEEP_RESERVED)
+#undef TAVRO_FILL_SLOT
+#undef TAVRO_KEEP_RESERVED
+    });
     return vector;
 }
 
