@@ -2,10 +2,10 @@
 // just above the window system's, so brokers see every event first.
 #include "cx_methods.h"
 #include "cx_private.h"
+#include "../core/interface_vector.h"
 #include "../core/platform_library.h"
 #include "../exec/kernel.h"
 #include <devices/input.h>
-#include <utility>
 
 namespace tavro {
 namespace cx {
@@ -47,27 +47,16 @@ bool MakeReplyPort() {
     return true;
 }
 
-template <int K> ULONG ReservedSlot() {
-    KernelLog("commodities: interface slot %d (offset %d) has no method\n", K, IFACE_SLOT_OFFSET(K));
-    return 0;
-}
-template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K...>) {
-    ((slots[K] = reinterpret_cast<APTR>(ReservedSlot<K>)), ...);
-}
+constexpr char kCommoditiesLog[] = "commodities";
 
 const APTR *MainVector() {
-    static const APTR *vector = [] {
-        static APTR v[TAVRO_COMMODITIES_SLOTS + 1];
-        FillReserved(v, std::make_integer_sequence<int, TAVRO_COMMODITIES_SLOTS>());
-        for (int k = 0; k < 4; k++) v[k] = nullptr;
-#define TAVRO_COMMODITIES_FILL(slot, name, sig) v[slot] = reinterpret_cast<APTR>(&cx::name);
+    static const APTR *vector = BuildMainVector<CommoditiesIFace, TAVRO_COMMODITIES_SLOTS, kCommoditiesLog>([](CommoditiesIFace *i) {
+#define TAVRO_COMMODITIES_FILL(slot, name, sig) i->name.fn = &cx::name;
 #define TAVRO_COMMODITIES_KEEP(first, last)
         TAVRO_COMMODITIES_METHODS(TAVRO_COMMODITIES_FILL, TAVRO_COMMODITIES_KEEP)
 #undef TAVRO_COMMODITIES_FILL
 #undef TAVRO_COMMODITIES_KEEP
-        v[TAVRO_COMMODITIES_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
+    });
     return vector;
 }
 

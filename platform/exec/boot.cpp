@@ -132,13 +132,10 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterLocaleLibrary();
     RegisterIffparseLibrary();
     RegisterIntuitionLibrary();
-<<<<<<< HEAD
     RegisterInputDevice();
     RegisterKeymapLibrary();
     RegisterCommoditiesLibrary();
     RegisterClipboardDevice();
-=======
->>>>>>> helper-intui-a
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

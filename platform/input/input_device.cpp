@@ -2,11 +2,11 @@
 // "main" interface with ReadQualifier. The requests that touch the chain or the event
 // stream always go to the input task; the rest run in the caller when asked for quick.
 #include "input_private.h"
+#include "../core/interface_vector.h"
 #include "../core/platform_library.h"
 #include "../exec/kernel.h"
 #include <interfaces/input.h>
 #include <devices/newstyle.h>
-#include <utility>
 
 namespace tavro {
 namespace input {
@@ -20,27 +20,16 @@ bool AlwaysQueued(UWORD command) { return command <= 24 && ((0x01FFCE00UL >> com
 
 UWORD ReadQualifier(InputIFace *) { return UWORD(State().qualifier & INPUT_QUALIFIER_MASK); }
 
-template <int K> ULONG ReservedSlot() {
-    KernelLog("input: interface slot %d (offset %d) has no method\n", K, IFACE_SLOT_OFFSET(K));
-    return 0;
-}
-template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K...>) {
-    ((slots[K] = reinterpret_cast<APTR>(ReservedSlot<K>)), ...);
-}
+constexpr char kInputLog[] = "input";
 
 const APTR *MainVector() {
-    static const APTR *vector = [] {
-        static APTR v[TAVRO_INPUT_SLOTS + 1];
-        FillReserved(v, std::make_integer_sequence<int, TAVRO_INPUT_SLOTS>());
-        for (int k = 0; k < 4; k++) v[k] = nullptr;
-#define TAVRO_INPUT_FILL(slot, name, sig) v[slot] = reinterpret_cast<APTR>(&name);
+    static const APTR *vector = BuildMainVector<InputIFace, TAVRO_INPUT_SLOTS, kInputLog>([](InputIFace *i) {
+#define TAVRO_INPUT_FILL(slot, name, sig) i->name.fn = &name;
 #define TAVRO_INPUT_KEEP(first, last)
         TAVRO_INPUT_METHODS(TAVRO_INPUT_FILL, TAVRO_INPUT_KEEP)
 #undef TAVRO_INPUT_FILL
 #undef TAVRO_INPUT_KEEP
-        v[TAVRO_INPUT_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
+    });
     return vector;
 }
 

@@ -16,6 +16,5 @@ void PostIDCMP(struct Window *, ULONG, UWORD, UWORD, APTR) {}
 void PostIDCMPUpdate(struct Window *, const struct TagItem *, UWORD, UWORD) {}
 struct InputEvent *WindowSystemInput(struct InputEvent *events) { return events; }
 
-
 } // namespace intuition
 } // namespace tavro

@@ -4,11 +4,11 @@
 #include "key_mapping.h"
 #include "keymap_record.h"
 #include "us_keymap.h"
+#include "../core/interface_vector.h"
 #include "../core/platform_library.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"
 #include <interfaces/keymap.h>
-#include <utility>
 
 namespace tavro {
 namespace keymap {
@@ -55,27 +55,16 @@ ULONG QueryKeyInfo(KeymapIFace *self, ULONG first, ...) {
     return self->QueryKeyInfoA(tags.items);
 }
 
-template <int K> ULONG ReservedSlot() {
-    KernelLog("keymap: interface slot %d (offset %d) has no method\n", K, IFACE_SLOT_OFFSET(K));
-    return 0;
-}
-template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K...>) {
-    ((slots[K] = reinterpret_cast<APTR>(ReservedSlot<K>)), ...);
-}
+constexpr char kKeymapLog[] = "keymap";
 
 const APTR *MainVector() {
-    static const APTR *vector = [] {
-        static APTR v[TAVRO_KEYMAP_SLOTS + 1];
-        FillReserved(v, std::make_integer_sequence<int, TAVRO_KEYMAP_SLOTS>());
-        for (int k = 0; k < 4; k++) v[k] = nullptr;
-#define TAVRO_KEYMAP_FILL(slot, name, sig) v[slot] = reinterpret_cast<APTR>(&name);
+    static const APTR *vector = BuildMainVector<KeymapIFace, TAVRO_KEYMAP_SLOTS, kKeymapLog>([](KeymapIFace *i) {
+#define TAVRO_KEYMAP_FILL(slot, name, sig) i->name.fn = &name;
 #define TAVRO_KEYMAP_KEEP(first, last)
         TAVRO_KEYMAP_METHODS(TAVRO_KEYMAP_FILL, TAVRO_KEYMAP_KEEP)
 #undef TAVRO_KEYMAP_FILL
 #undef TAVRO_KEYMAP_KEEP
-        v[TAVRO_KEYMAP_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
+    });
     return vector;
 }
 

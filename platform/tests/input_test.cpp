@@ -60,8 +60,24 @@ InputEvent Mouse(UWORD code, UWORD qualifier, WORD dx, WORD dy) {
     return e;
 }
 
+// Recorders sit above the commodities and window-system handlers, which may take
+// events out of the stream.
 class Input : public SystemTest {
 protected:
+    // The window system and commodities put their handlers into the chain when they are
+    // made; they live for the whole run, so they are opened once, outside the tests.
+    static void SetUpTestSuite() {
+        intuition_ = IExec->OpenLibrary("intuition.library", 54);
+        ASSERT_NE(intuition_, nullptr);
+        commodities_ = IExec->OpenLibrary("commodities.library", 40);
+        ASSERT_NE(commodities_, nullptr);
+    }
+    static void TearDownTestSuite() {
+        IExec->CloseLibrary(commodities_);
+        IExec->CloseLibrary(intuition_);
+    }
+    static inline Library *intuition_ = nullptr, *commodities_ = nullptr;
+
     void SetUp() override {
         SystemTest::SetUp();
         port_ = IExec->CreateMsgPort();
@@ -107,9 +123,9 @@ protected:
 };
 
 TEST_F(Input, HandlersRunOnTheInputTaskByPriorityAndANullResultEndsTheWalk) {
-    Recorder &low = Add(-10, "low");
-    Recorder &high = Add(30, "high");
-    Recorder &middle = Add(5, "middle");
+    Recorder &low = Add(60, "low");
+    Recorder &high = Add(100, "high");
+    Recorder &middle = Add(80, "middle");
     ASSERT_EQ(Write(Key(RAWKEY_A)), 0);
     ASSERT_EQ(high.OfClass(IECLASS_RAWKEY).size(), 1u);
     ASSERT_EQ(middle.OfClass(IECLASS_RAWKEY).size(), 1u);
@@ -133,7 +149,7 @@ TEST_F(Input, HandlersRunOnTheInputTaskByPriorityAndANullResultEndsTheWalk) {
     for (Node *n = chain->lh_Head; n->ln_Succ; n = n->ln_Succ) names.push_back(n->ln_Name);
     EXPECT_EQ(std::count(names.begin(), names.end(), "high"), 1);
     EXPECT_LT(std::find(names.begin(), names.end(), "high"), std::find(names.begin(), names.end(), "low"));
-    Recorder stranger(0);
+    Recorder stranger(70);
     EXPECT_EQ(Command(IND_REMHANDLER, &stranger.node), 0);
 }
 
@@ -150,11 +166,11 @@ InputEvent *Doubler(InputEvent *events, APTR data) {
 TEST_F(Input, AHandlerCanAddEventsForTheHandlersBelow) {
     InputEvent spare{};
     Interrupt doubler{};
-    doubler.is_Node.ln_Pri = 40;
+    doubler.is_Node.ln_Pri = 110;
     doubler.is_Data = &spare;
     doubler.is_Code = reinterpret_cast<APTR>(Doubler);
     ASSERT_EQ(Command(IND_ADDHANDLER, &doubler), 0);
-    Recorder &below = Add(0);
+    Recorder &below = Add(60);
     Write(Key(RAWKEY_A));
     Command(IND_REMHANDLER, &doubler);
     auto keys = below.OfClass(IECLASS_RAWKEY);
@@ -179,11 +195,11 @@ TEST_F(Input, A68kHandlerGetsTheEventsInRegisters) {
     cell.Function = reinterpret_cast<APTR>(Trap68kHandler);
     std::vector<ULONG> seen;
     Interrupt h{};
-    h.is_Node.ln_Pri = 10;
+    h.is_Node.ln_Pri = 90;
     h.is_Data = &seen;
     h.is_Code = &cell;
     ASSERT_EQ(Command(IND_ADDHANDLER, &h), 0);
-    Recorder &below = Add(0);
+    Recorder &below = Add(60);
     Write(Key(RAWKEY_A));
     Command(IND_REMHANDLER, &h);
     EXPECT_EQ(h.is_Node.ln_Type, NT_INTERRUPT);
@@ -243,7 +259,7 @@ TEST_F(Input, RepeatTimingIsKeptAndReadBack) {
 }
 
 TEST_F(Input, InjectedMovesWithTheSameButtonsMergeAndOthersPassAlone) {
-    Recorder &r = Add(0);
+    Recorder &r = Add(60);
     // The mouse's bits (buttons and the relative-move bit) as they are now.
     std::vector<InputEvent> settle = {Mouse(IECODE_NOBUTTON, 0, 0, 0)};
     AddEvents(settle);
@@ -277,7 +293,7 @@ TEST_F(Input, InjectedMovesWithTheSameButtonsMergeAndOthersPassAlone) {
 }
 
 TEST_F(Input, TheQualifierWordFollowsKeysAndButtons) {
-    Recorder &r = Add(0);
+    Recorder &r = Add(60);
     std::vector<InputEvent> events = {Key(RAWKEY_LSHIFT, IEQUALIFIER_LSHIFT),
                                       Mouse(IECODE_LBUTTON, IEQUALIFIER_LEFTBUTTON, 0, 0)};
     AddEvents(events);
@@ -293,7 +309,7 @@ TEST_F(Input, TheQualifierWordFollowsKeysAndButtons) {
 }
 
 TEST_F(Input, KeyPressesCarryTheTwoKeysBefore) {
-    Recorder &r = Add(0);
+    Recorder &r = Add(60);
     std::vector<InputEvent> keys = {Key(RAWKEY_F, IEQUALIFIER_LALT), Key(RAWKEY_F | IECODE_UP_PREFIX, IEQUALIFIER_LALT),
                                     Key(RAWKEY_LSHIFT, IEQUALIFIER_LSHIFT), Key(RAWKEY_E, IEQUALIFIER_LSHIFT),
                                     Key(RAWKEY_X)};
@@ -311,7 +327,7 @@ TEST_F(Input, KeyPressesCarryTheTwoKeysBefore) {
 }
 
 TEST_F(Input, TicksComeEveryTenthOfASecondWhileRunning) {
-    Recorder &r = Add(0);
+    Recorder &r = Add(60);
     tavro::driver::Pause(1000000);
     auto ticks = r.OfClass(IECLASS_TIMER);
     ASSERT_GE(ticks.size(), 9u);
@@ -380,7 +396,7 @@ TEST_F(Input, EventsWrittenFromTheInputTaskFollowTheCurrentOne) {
     MsgPort *port = IExec->CreateMsgPort();
     echo.req = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port, sizeof(IOStdReq)));
     ASSERT_EQ(IExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(echo.req), 0), 0);
-    echo.node.is_Node.ln_Pri = 10;
+    echo.node.is_Node.ln_Pri = 100;
     echo.node.is_Data = &echo;
     echo.node.is_Code = reinterpret_cast<APTR>(EchoHandler);
     ASSERT_EQ(Command(IND_ADDHANDLER, &echo.node), 0);
@@ -395,10 +411,6 @@ TEST_F(Input, EventsWrittenFromTheInputTaskFollowTheCurrentOne) {
 // Brokers see events before the window system, which sees them before handlers added
 // at ordinary priorities.
 TEST_F(Input, CommoditiesAndTheWindowSystemSitAtTheTopOfTheChain) {
-    Library *intuition = IExec->OpenLibrary("intuition.library", 54);
-    ASSERT_NE(intuition, nullptr);
-    Library *commodities = IExec->OpenLibrary("commodities.library", 40);
-    ASSERT_NE(commodities, nullptr);
     Add(0, "ordinary");
     List *chain = nullptr;
     ASSERT_EQ(Command(IND_GETHANDLERLIST, &chain, sizeof chain), 0);
@@ -406,8 +418,6 @@ TEST_F(Input, CommoditiesAndTheWindowSystemSitAtTheTopOfTheChain) {
     for (Node *n = chain->lh_Head; n->ln_Succ; n = n->ln_Succ) order.emplace_back(n->ln_Name, n->ln_Pri);
     EXPECT_EQ(order, (std::vector<std::pair<std::string, int>>{
                          {"commodities.library", 51}, {"intuition.library", 50}, {"ordinary", 0}}));
-    IExec->CloseLibrary(commodities);
-    IExec->CloseLibrary(intuition);
 }
 
 } // namespace
