@@ -3,6 +3,7 @@
 // hook with its work record, and justification.
 #include "gadget_private.h"
 #include "paint.h"
+#include "clip_text.h"
 #include "../exec/kernel.h"
 #include "../core/tagwalk.h"
 #include <interfaces/keymap.h>
@@ -146,10 +147,30 @@ void EditForKey(const Gadget *g, const StringInfo *si, SGWork *w, const InputEve
             w->BufferPos = 0;
             w->EditOp = EO_CLEAR;
             return;
-        case RAWKEY_C: // copy and paste go through the hook's EO_SPECIAL
-        case RAWKEY_V:
-            w->EditOp = EO_SPECIAL;
+        case RAWKEY_C: // the whole text to the clipboard
+            if (!WriteClipText(buf, ULONG(w->NumChars))) w->Actions |= SGA_BEEP;
+            w->EditOp = EO_NOOP;
             return;
+        case RAWKEY_V: { // the clipboard's text in at the cursor, as far as it fits
+            if (fixed) return;
+            char clip[256];
+            const LONG room = si->MaxChars - 1 - w->NumChars;
+            LONG n = LONG(ReadClipText(clip, sizeof(clip)));
+            LONG keep = 0;
+            for (LONG k = 0; k < n; k++) // control characters (line ends) are not typed
+                if (UBYTE(clip[k]) >= 0x20 && clip[k] != 0x7F) clip[keep++] = clip[k];
+            n = keep < room ? keep : room;
+            if (n <= 0) {
+                w->Actions |= SGA_BEEP;
+                return;
+            }
+            memmove(buf + w->BufferPos + n, buf + w->BufferPos, w->NumChars - w->BufferPos + 1);
+            memcpy(buf + w->BufferPos, clip, n);
+            w->NumChars = WORD(w->NumChars + n);
+            w->BufferPos = WORD(w->BufferPos + n);
+            w->EditOp = EO_BIGCHANGE;
+            return;
+        }
         default:
             break;
         }

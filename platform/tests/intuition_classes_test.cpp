@@ -1,14 +1,14 @@
 // The object system: classes made, published and freed, objects made by class or public
 // name, methods sent down a chain of classes with the caller's own tag list, members of
 // lists walked, and the platform's image classes answering as users see them.
-#include "intuition_fixture.h"
+#include "intuition_objects_fixture.h"
 #include <intuition/screens.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-using tavro::testing::IntuitionTest;
+using tavro::testing::ObjectsTest;
 
 constexpr ULONG kAttrA = TAG_USER + 0x100, kAttrB = TAG_USER + 0x200, kAttrC = TAG_USER + 0x300;
 
@@ -69,10 +69,10 @@ template <char Name, ULONG Attr> ULONG ChainDispatcher(Hook *h, APTR o, APTR m) 
     }
 }
 
-class ClassesTest : public IntuitionTest {
+class ClassesTest : public ObjectsTest {
 protected:
     void SetUp() override {
-        IntuitionTest::SetUp();
+        ObjectsTest::SetUp();
         gLog.clear();
         gListSeenByA = nullptr;
         a_ = IIntuition->MakeClass(nullptr, ROOTCLASS, nullptr, 8, 0);
@@ -89,7 +89,7 @@ protected:
         EXPECT_TRUE(IIntuition->FreeClass(c_));
         EXPECT_TRUE(IIntuition->FreeClass(b_));
         EXPECT_TRUE(IIntuition->FreeClass(a_));
-        IntuitionTest::TearDown();
+        ObjectsTest::TearDown();
     }
     IClass *a_ = nullptr, *b_ = nullptr, *c_ = nullptr;
 };
@@ -228,7 +228,7 @@ TEST_F(ClassesTest, PlatformClassesArePublic) {
 
 // ---- the platform's image classes ----
 
-using ImagesTest = IntuitionTest;
+using ImagesTest = ObjectsTest;
 
 TEST_F(ImagesTest, SystemImagesHaveTheirSizesAndDrawWithTheDrawInfo) {
     struct Case {

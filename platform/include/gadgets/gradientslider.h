@@ -10,4 +10,8 @@
 #define GRAD_CurVal (GRAD_Dummy + 2)    // 0x85000002
 #define GRAD_PenArray (GRAD_Dummy + 5)  // UWORD pens ended by 0xFFFF, drawn as a gradient
 
+// PGA_Freedom values of the gradient slider: the way it runs.
+#define GRAD_HORIZONTAL 1
+#define GRAD_VERTICAL 2
+
 #endif

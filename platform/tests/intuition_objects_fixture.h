@@ -1,8 +1,8 @@
-#ifndef TAVRO_TESTS_INTUITION_FIXTURE_H
-#define TAVRO_TESTS_INTUITION_FIXTURE_H
-// The window system opened by name once per binary, with graphics for drawing and a
-// small planar bitmap with a rastport to draw gadgets and images into. Included by one
-// file per binary.
+#ifndef TAVRO_TESTS_INTUITION_OBJECTS_FIXTURE_H
+#define TAVRO_TESTS_INTUITION_OBJECTS_FIXTURE_H
+// The object system for tests: intuition opened by name once per binary, with graphics
+// for drawing and a small planar bitmap with a rastport to draw gadgets and images into,
+// without windows. Included by one file per binary.
 #include <system_fixture.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
@@ -17,7 +17,7 @@ struct IntuitionBase *IntuitionBase = nullptr;
 
 namespace tavro::testing {
 
-class IntuitionTest : public SystemTest {
+class ObjectsTest : public SystemTest {
 protected:
     static constexpr LONG kWidth = 160, kHeight = 120;
 
