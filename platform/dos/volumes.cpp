@@ -436,7 +436,12 @@ LONG FindVolumeTarget(const std::string &name, VolumeTarget &out) {
         // a Retry looks once more.
         Process *pr = CurrentProcess();
         if (attempt > 0 || !gIDOS || (pr && pr->pr_WindowPtr == reinterpret_cast<APTR>(-1))) break;
-        if (gIDOS->ErrorReport(ERROR_DEVICE_NOT_MOUNTED, REPORT_INSERT, ULONG(name.c_str()), nullptr) != DOSFALSE)
+        // The requester takes the volume's name as a length-prefixed string.
+        alignas(4) UBYTE bstr[256];
+        size_t len = name.size() < 255 ? name.size() : 255;
+        bstr[0] = UBYTE(len);
+        memcpy(bstr + 1, name.data(), len);
+        if (gIDOS->ErrorReport(ERROR_DEVICE_NOT_MOUNTED, REPORT_INSERT, ULONG(MKBADDR(bstr)), nullptr) != DOSFALSE)
             break;
         SyncVolumes();
     }

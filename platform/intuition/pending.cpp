@@ -6,14 +6,6 @@
 namespace tavro {
 namespace intuition {
 
-void InstallScreenMethods(IntuitionIFace *) {}
-void InstallWindowMethods(IntuitionIFace *) {}
-void InstallRequesterMethods(IntuitionIFace *) {}
-void InstallIDCMPMethods(IntuitionIFace *) {}
-void InstallMenuMethods(IntuitionIFace *) {}
-bool StartScreens() { return true; }
-void PostIDCMP(struct Window *, ULONG, UWORD, UWORD, APTR) {}
-void PostIDCMPUpdate(struct Window *, const struct TagItem *, UWORD, UWORD) {}
 struct InputEvent *WindowSystemInput(struct InputEvent *events) { return events; }
 
 } // namespace intuition

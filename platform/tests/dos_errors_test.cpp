@@ -209,3 +209,27 @@ TEST_F(DosErrors, DosObjectsComeReadyForUse) {
 }
 
 } // namespace
+
+namespace {
+
+// A name on a volume that is not mounted asks for it once by name, then fails; with the
+// process's requesters turned off it fails at once.
+TEST_F(DosErrors, AnUnknownVolumeAsksForItsDiskByName) {
+    tavro::TakeRequesterLog();
+    tavro::QueueRequesterAnswers({0}); // Cancel
+    EXPECT_EQ(IDOS->Lock("NOSUCHVOL:file", SHARED_LOCK), 0);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_DEVICE_NOT_MOUNTED);
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].text.find("NOSUCHVOL"), std::string::npos) << log[0].text;
+
+    auto *self = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
+    APTR old = self->pr_WindowPtr;
+    self->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+    EXPECT_EQ(IDOS->Lock("NOSUCHVOL:file", SHARED_LOCK), 0);
+    self->pr_WindowPtr = old;
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty());
+    tavro::ClearRequesterAnswers();
+}
+
+} // namespace

@@ -253,7 +253,8 @@ LONG CountingErrorReport(DOSIFace *, LONG code, LONG type, ULONG arg, MsgPort *)
     EXPECT_EQ(code, ERROR_DEVICE_NOT_MOUNTED);
     EXPECT_EQ(type, REPORT_INSERT);
     gRequests++;
-    gRequestedVolume = reinterpret_cast<const char *>(arg);
+    const auto *name = static_cast<const UBYTE *>(BADDR(BPTR(arg))); // a length-prefixed string
+    gRequestedVolume.assign(reinterpret_cast<const char *>(name + 1), name[0]);
     return DOSTRUE; // Cancel
 }
 

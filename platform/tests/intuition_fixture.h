@@ -1,0 +1,132 @@
+#ifndef TAVRO_TESTS_INTUITION_FIXTURE_H
+#define TAVRO_TESTS_INTUITION_FIXTURE_H
+// The window system for tests: intuition, graphics and layers opened by name once per
+// binary; input events handed to the window system as the input path hands them; the
+// messages a port received, copied and replied; pens read back from a screen.
+// Included by one file per binary.
+#include <system_fixture.h>
+#include <proto/graphics.h>
+#include <proto/intuition.h>
+#include <proto/layers.h>
+#include <tavro/intuition_host.h>
+#include "../intuition/window_system.h"
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct GfxIFace *IGraphics = nullptr;
+struct IntuitionIFace *IIntuition = nullptr;
+struct LayersIFace *ILayers = nullptr;
+
+namespace tavro::testing {
+
+// A message as the program saw it, copied before the reply.
+struct Seen {
+    ULONG cls;
+    UWORD code;
+    UWORD qualifier;
+    APTR address;
+    WORD mouseX, mouseY;
+    ULONG seconds, micros;
+    Window *window;
+    UBYTE prevKeys[4];
+    IntuiWheelData wheel;
+};
+
+class IntuitionTest : public SystemTest {
+protected:
+    static void SetUpTestSuite() {
+        graphicsBase_ = IExec->OpenLibrary("graphics.library", 54);
+        ASSERT_NE(graphicsBase_, nullptr);
+        IGraphics = reinterpret_cast<GfxIFace *>(IExec->GetInterface(graphicsBase_, "main", 1, nullptr));
+        layersBase_ = IExec->OpenLibrary("layers.library", 54);
+        ASSERT_NE(layersBase_, nullptr);
+        ILayers = reinterpret_cast<LayersIFace *>(IExec->GetInterface(layersBase_, "main", 1, nullptr));
+        intuitionBase_ = IExec->OpenLibrary("intuition.library", 54);
+        ASSERT_NE(intuitionBase_, nullptr);
+        IIntuition = reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(intuitionBase_, "main", 1, nullptr));
+        ASSERT_NE(IIntuition, nullptr);
+    }
+    static void TearDownTestSuite() {
+        IExec->DropInterface(reinterpret_cast<Interface *>(IIntuition));
+        IExec->CloseLibrary(intuitionBase_);
+        IExec->DropInterface(reinterpret_cast<Interface *>(ILayers));
+        IExec->CloseLibrary(layersBase_);
+        IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
+        IExec->CloseLibrary(graphicsBase_);
+    }
+    void SetUp() override {
+        SystemTest::SetUp();
+        // Every test starts with the pointer at the top left and no button held.
+        Event(IECLASS_POINTERPOS, IECODE_NOBUTTON, 0, 0, 0);
+    }
+
+    static struct IntuitionBase *Base() { return reinterpret_cast<struct IntuitionBase *>(intuitionBase_); }
+
+    // ---- input, handed to the window system as the input path would ----
+    static void Event(UBYTE cls, UWORD code, UWORD qualifier, WORD x, WORD y, ULONG seconds = 0, ULONG micros = 0) {
+        InputEvent ie{};
+        ie.ie_Class = cls;
+        ie.ie_Code = code;
+        ie.ie_Qualifier = qualifier;
+        ie.ie_X = x;
+        ie.ie_Y = y;
+        ie.ie_TimeStamp.Seconds = seconds;
+        ie.ie_TimeStamp.Microseconds = micros;
+        tavro::intuition::HandleInputEvent(&ie);
+    }
+    static void MoveTo(WORD x, WORD y) { Event(IECLASS_POINTERPOS, IECODE_NOBUTTON, 0, x, y); }
+    static void Press(UWORD button, UWORD qualifier = 0) { Event(IECLASS_RAWMOUSE, button, qualifier, 0, 0); }
+    static void Release(UWORD button, UWORD qualifier = 0) {
+        Event(IECLASS_RAWMOUSE, UWORD(button | IECODE_UP_PREFIX), qualifier, 0, 0);
+    }
+    static void Click(WORD x, WORD y) {
+        MoveTo(x, y);
+        Press(IECODE_LBUTTON);
+        Release(IECODE_LBUTTON);
+    }
+    static void Key(UWORD code, UWORD qualifier = 0) { Event(IECLASS_RAWKEY, code, qualifier, 0, 0); }
+
+    // ---- messages ----
+    static std::vector<Seen> Drain(MsgPort *port) {
+        std::vector<Seen> out;
+        while (Message *m = IExec->GetMsg(port)) {
+            auto *im = reinterpret_cast<IntuiMessage *>(m);
+            Seen s{im->Class, im->Code, im->Qualifier, im->IAddress, im->MouseX, im->MouseY, im->Seconds, im->Micros,
+                   im->IDCMPWindow, {}, {}};
+            if (im->Class == IDCMP_RAWKEY && im->IAddress) memcpy(s.prevKeys, im->IAddress, 4);
+            if (im->Class == IDCMP_EXTENDEDMOUSE && im->IAddress) s.wheel = *static_cast<IntuiWheelData *>(im->IAddress);
+            out.push_back(s);
+            IExec->ReplyMsg(m);
+        }
+        return out;
+    }
+    static std::vector<ULONG> Classes(const std::vector<Seen> &seen) {
+        std::vector<ULONG> out;
+        for (const Seen &s : seen) out.push_back(s.cls);
+        return out;
+    }
+
+    // ---- pixels ----
+    static LONG PenAt(BitMap *bm, LONG x, LONG y) {
+        RastPort rp;
+        IGraphics->InitRastPort(&rp);
+        rp.BitMap = bm;
+        return IGraphics->GetPixel(&rp, WORD(x), WORD(y));
+    }
+    static LONG ScreenPen(Screen *s, LONG x, LONG y) { return PenAt(s->RastPort.BitMap, x, y); }
+
+    static Screen *Desktop() {
+        Screen *s = IIntuition->LockPubScreen(nullptr);
+        if (s) IIntuition->UnlockPubScreen(nullptr, s);
+        return s;
+    }
+
+    inline static Library *graphicsBase_ = nullptr;
+    inline static Library *layersBase_ = nullptr;
+    inline static Library *intuitionBase_ = nullptr;
+};
+
+} // namespace tavro::testing
+
+#endif

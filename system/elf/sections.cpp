@@ -1,0 +1,281 @@
+// Sections and program segments: where each section is placed, loading it on demand,
+// unloading it, and turning link addresses into loaded ones.
+#include "elf_private.h"
+#include <cstring>
+
+namespace elf {
+
+namespace {
+
+APTR AlignUp(APTR raw) { return reinterpret_cast<APTR>((reinterpret_cast<ULONG>(raw) + kAlign - 1) & ~(kAlign - 1)); }
+
+bool EnsureSectionTable(ElfHandle *h) {
+    if (h->eh_Sections) return true;
+    h->eh_Sections = static_cast<ElfSectionEntry *>(
+        IExec->AllocVec(SectionCount(h) * sizeof(ElfSectionEntry), MEMF_SHARED | MEMF_CLEAR));
+    return h->eh_Sections != nullptr;
+}
+
+// [a, a + n) inside [base, base + size), without overflow.
+bool Inside(ULONG a, ULONG n, ULONG base, ULONG size) { return a >= base && a - base <= size && n <= size - (a - base); }
+
+// The kept segment that holds the whole section, or -1.
+LONG SegmentFor(ElfHandle *h, const Elf32_Shdr *sh) {
+    for (ULONG i = 0; i < h->eh_SegmentCount; i++) {
+        const ElfSegmentEntry &s = h->eh_Segments[i];
+        if (sh->sh_addr - s.esg_VAddr < s.esg_Size && Inside(sh->sh_addr, sh->sh_size, s.esg_VAddr, s.esg_Size))
+            return LONG(i);
+    }
+    return -1;
+}
+
+// A section's name for the hooks, without loading anything.
+CONST_STRPTR LoadedName(ElfHandle *h, ULONG index) {
+    ULONG shstr = h->eh_Header->e_shstrndx;
+    if (shstr >= SectionCount(h) || !h->eh_Sections || !h->eh_Sections[shstr].ese_Address) return nullptr;
+    const Elf32_Shdr &names = h->eh_SectionHeaders[shstr];
+    ULONG offset = h->eh_SectionHeaders[index].sh_name;
+    auto *table = static_cast<const char *>(h->eh_Sections[shstr].ese_Address);
+    if (names.sh_type != SHT_STRTAB || offset >= names.sh_size || !memchr(table + offset, 0, names.sh_size - offset))
+        return nullptr;
+    return table + offset;
+}
+
+} // namespace
+
+Elf32_Shdr *Header(ElfHandle *h, ULONG index) {
+    if (!Usable(h) || index >= SectionCount(h)) return nullptr;
+    return &h->eh_SectionHeaders[index];
+}
+
+APTR LoadedAddress(ElfHandle *h, ULONG index) {
+    if (!Usable(h) || index >= SectionCount(h) || !h->eh_Sections) return nullptr;
+    return h->eh_Sections[index].ese_Address;
+}
+
+APTR LoadSection(ElfHandle *h, ULONG index) {
+    Elf32_Shdr *sh = Header(h, index);
+    if (!sh) return nullptr;
+    if (!EnsureSectionTable(h)) {
+        LastLoadError(h) = ELF32_OUT_OF_MEMORY;
+        return nullptr;
+    }
+    ElfSectionEntry *e = &h->eh_Sections[index];
+    if (e->ese_Address) return e->ese_Address;
+    if (sh->sh_size > kLargest) {
+        LastLoadError(h) = ELF32_READ_ERROR;
+        return nullptr;
+    }
+    // String tables give names, so they are loaded without one.
+    CONST_STRPTR name = sh->sh_type == SHT_STRTAB ? nullptr : SectionName(h, index);
+    APTR address = nullptr;
+    APTR raw = nullptr;
+    LONG segment = (sh->sh_flags & SHF_ALLOC) ? SegmentFor(h, sh) : -1;
+    if (segment >= 0) {
+        const ElfSegmentEntry &s = h->eh_Segments[segment];
+        address = static_cast<UBYTE *>(s.esg_Address) + (sh->sh_addr - s.esg_VAddr);
+    } else {
+        raw = MemAlloc(h, sh->sh_size + kAlign - 1, name, sh->sh_flags);
+        if (!raw) {
+            LastLoadError(h) = ELF32_OUT_OF_MEMORY;
+            return nullptr;
+        }
+        address = AlignUp(raw);
+    }
+    struct Hook *by = raw ? AllocatingHook(h) : nullptr;
+    if (sh->sh_type == SHT_NOBITS) {
+        memset(address, 0, sh->sh_size);
+    } else if (!ReadAt(h, sh->sh_offset, address, sh->sh_size)) {
+        if (raw) MemFree(h, by, raw, name, sh->sh_flags);
+        else memset(address, 0, sh->sh_size);
+        LastLoadError(h) = ELF32_READ_ERROR;
+        return nullptr;
+    }
+    e->ese_Address = address;
+    e->ese_Raw = raw;
+    e->ese_Size = sh->sh_size;
+    e->ese_Reserved = reinterpret_cast<ULONG>(by); // the hook that gets the memory back
+    e->ese_Type = sh->sh_type;
+    e->ese_Flags = (segment >= 0 ? ESEF_INSEGMENT : 0) | ((h->eh_Flags & EHF_CLONE) ? ESEF_CLONE : 0);
+    e->ese_Segment = segment >= 0 ? ULONG(segment) : 0;
+    return address;
+}
+
+// Also for a handle that became unusable after some sections were read.
+void UnloadOne(ElfHandle *h, ULONG index) {
+    if (!h->eh_SectionHeaders || !h->eh_Sections || index >= SectionCount(h)) return;
+    Elf32_Shdr *sh = &h->eh_SectionHeaders[index];
+    ElfSectionEntry *e = &h->eh_Sections[index];
+    if (!e->ese_Address) return;
+    if (e->ese_Address == h->eh_Dynamic) {
+        h->eh_Dynamic = nullptr;
+        h->eh_DynStrTab = nullptr;
+        h->eh_DynamicTranslated = 0;
+    }
+    if (e->ese_Raw) MemFree(h, reinterpret_cast<struct Hook *>(e->ese_Reserved), e->ese_Raw, LoadedName(h, index), sh->sh_flags);
+    memset(e, 0, sizeof *e);
+}
+
+void UnloadAll(ElfHandle *h, bool onlyUnallocated, bool onlyClone) {
+    if (!h->eh_SectionHeaders || !h->eh_Sections) return;
+    // String tables last, so the others are still named when they go.
+    for (int pass = 0; pass < 2; pass++) {
+        for (ULONG i = 0; i < SectionCount(h); i++) {
+            const Elf32_Shdr &sh = h->eh_SectionHeaders[i];
+            if ((sh.sh_type == SHT_STRTAB) != (pass == 1)) continue;
+            if (onlyUnallocated && (sh.sh_flags & SHF_ALLOC)) continue;
+            if (onlyClone && !(h->eh_Sections[i].ese_Flags & ESEF_CLONE)) continue;
+            UnloadOne(h, i);
+        }
+    }
+}
+
+void FreeSegments(ElfHandle *h) {
+    for (ULONG i = 0; i < h->eh_SegmentCount; i++) {
+        const ElfSegmentEntry &s = h->eh_Segments[i];
+        ULONG flags = ((s.esg_Flags & PF_W) ? 3 : 2) | ((s.esg_Flags & PF_X) ? SHF_EXECINSTR : 0);
+        MemFree(h, nullptr, s.esg_Raw, nullptr, flags);
+    }
+    IExec->FreeVec(h->eh_Segments);
+    h->eh_Segments = nullptr;
+    h->eh_SegmentCount = 0;
+}
+
+bool LoadProgramHeaders(ElfHandle *h) {
+    const Elf32_Ehdr *eh = h->eh_Header;
+    bool haveRodata = false;
+    ULONG rodata = 0;
+    if (LONG i = FindSectionByName(h, ".rodata"); i >= 0) {
+        haveRodata = true;
+        rodata = h->eh_SectionHeaders[i].sh_addr;
+    }
+    if (!eh->e_phoff || !eh->e_phnum || !eh->e_phentsize) return true;
+    // Headers are read as 32-byte records; another size would read them all askew.
+    if (eh->e_phentsize != sizeof(Elf32_Phdr)) return false;
+    h->eh_Segments = static_cast<ElfSegmentEntry *>(
+        IExec->AllocVec(eh->e_phnum * sizeof(ElfSegmentEntry), MEMF_SHARED | MEMF_CLEAR));
+    if (!h->eh_Segments) return false;
+    if (IOSeek(h, eh->e_phoff) == -1) return true;
+    for (ULONG i = 0; i < eh->e_phnum; i++) {
+        Elf32_Phdr ph;
+        if (IORead(h, &ph, sizeof ph) != LONG(sizeof ph)) break;
+        if (ph.p_type != PT_LOAD) continue;
+        // That segment's sections get memory of their own.
+        if (haveRodata && rodata - ph.p_vaddr < ph.p_memsz) continue;
+        if (ph.p_memsz > kLargest) return false;
+        ULONG flags = ((ph.p_flags & PF_W) ? 3 : 2) | ((ph.p_flags & PF_X) ? SHF_EXECINSTR : 0);
+        APTR raw = MemAlloc(h, ph.p_memsz + kAlign - 1, nullptr, flags);
+        if (!raw) return false;
+        ElfSegmentEntry &s = h->eh_Segments[h->eh_SegmentCount++];
+        s.esg_Address = AlignUp(raw);
+        s.esg_Raw = raw;
+        s.esg_Size = ph.p_memsz;
+        s.esg_VAddr = ph.p_vaddr;
+        s.esg_Flags = ph.p_flags;
+        memset(s.esg_Address, 0, ph.p_memsz);
+    }
+    return true;
+}
+
+CONST_STRPTR StringAt(ElfHandle *h, ULONG strtab, ULONG offset) {
+    Elf32_Shdr *sh = Header(h, strtab);
+    if (!sh || sh->sh_type != SHT_STRTAB || offset >= sh->sh_size) return nullptr;
+    auto *table = static_cast<const char *>(LoadSection(h, strtab));
+    if (!table || !memchr(table + offset, 0, sh->sh_size - offset)) return nullptr;
+    return table + offset;
+}
+
+CONST_STRPTR SectionName(ElfHandle *h, ULONG index) {
+    Elf32_Shdr *sh = Header(h, index);
+    return sh ? StringAt(h, h->eh_Header->e_shstrndx, sh->sh_name) : nullptr;
+}
+
+LONG FindSectionByName(ElfHandle *h, CONST_STRPTR name) {
+    if (!Usable(h) || !name) return -1;
+    for (ULONG i = 0; i < SectionCount(h); i++) {
+        CONST_STRPTR n = SectionName(h, i);
+        if (n && !strcmp(n, name)) return LONG(i);
+    }
+    return -1;
+}
+
+ULONG Elf32_TranslateAddress(ElfHandle *h, ULONG address) {
+    if (!Usable(h)) return 0;
+    for (ULONG i = 0; i < SectionCount(h); i++) {
+        const Elf32_Shdr &sh = h->eh_SectionHeaders[i];
+        if (!(sh.sh_flags & SHF_ALLOC) || address - sh.sh_addr >= sh.sh_size) continue;
+        // A section that is not loaded has no address to give.
+        APTR loaded = LoadedAddress(h, i);
+        return loaded ? reinterpret_cast<ULONG>(loaded) + (address - sh.sh_addr) : 0;
+    }
+    return 0;
+}
+
+LONG LoadedSectionHolding(ElfHandle *h, ULONG address, ULONG length) {
+    if (!Usable(h) || !h->eh_Sections) return -1;
+    for (ULONG i = 0; i < SectionCount(h); i++) {
+        const ElfSectionEntry &e = h->eh_Sections[i];
+        if (e.ese_Address && Inside(address, length, reinterpret_cast<ULONG>(e.ese_Address), e.ese_Size)) return LONG(i);
+    }
+    return -1;
+}
+
+CONST_STRPTR LoadedString(ElfHandle *h, ULONG address) {
+    LONG i = LoadedSectionHolding(h, address, 1);
+    if (i < 0) return nullptr;
+    const ElfSectionEntry &e = h->eh_Sections[i];
+    ULONG left = reinterpret_cast<ULONG>(e.ese_Address) + e.ese_Size - address;
+    auto *s = reinterpret_cast<CONST_STRPTR>(address);
+    return memchr(s, 0, left) ? s : nullptr;
+}
+
+LONG SelectSection(ElfHandle *h, const TagItem *tags) {
+    if (!Usable(h)) return -1;
+    if (TagItem *t = IUtility->FindTagItem(GST_SectionIndex, tags))
+        return t->ti_Data < SectionCount(h) ? LONG(t->ti_Data) : -1;
+    if (TagItem *t = IUtility->FindTagItem(GST_SectionAddress, tags)) {
+        LONG i = LoadedSectionHolding(h, t->ti_Data, 1);
+        return i;
+    }
+    if (TagItem *t = IUtility->FindTagItem(GST_SectionName, tags))
+        return FindSectionByName(h, reinterpret_cast<CONST_STRPTR>(t->ti_Data));
+    return -1;
+}
+
+// ---- interface methods ----
+
+Elf32_Shdr *GetSectionHeader(ElfIFace *, ElfHandle *h, const TagItem *tags) {
+    LONG i = SelectSection(h, tags);
+    return i >= 0 ? Header(h, ULONG(i)) : nullptr;
+}
+
+APTR GetSection(ElfIFace *, ElfHandle *h, const TagItem *tags) {
+    LONG i = SelectSection(h, tags);
+    if (i < 0) return nullptr;
+    if (APTR loaded = LoadedAddress(h, ULONG(i))) return loaded;
+    return Tag16(GST_Load, 1, tags) ? LoadSection(h, ULONG(i)) : nullptr;
+}
+
+void UnloadSection(ElfIFace *, ElfHandle *h, const TagItem *tags) {
+    if (!Usable(h)) return;
+    if (TagItem *t = IUtility->FindTagItem(UST_SectionIndex, tags)) UnloadOne(h, t->ti_Data);
+    if (Tag(UST_Unallocated, 0, tags) == 1) UnloadAll(h, true, false);
+}
+
+LONG AddressToSection(ElfIFace *, ElfHandle *h, APTR address) {
+    if (!Usable(h)) return 2;
+    if (!h->eh_Sections) return -1;
+    for (ULONG i = 0; i < SectionCount(h); i++) {
+        const ElfSectionEntry &e = h->eh_Sections[i];
+        if (e.ese_Address && ULONG(reinterpret_cast<ULONG>(address) - reinterpret_cast<ULONG>(e.ese_Address)) < e.ese_Size)
+            return LONG(i);
+    }
+    return -1;
+}
+
+STRPTR GetElfString(ElfIFace *, ElfHandle *h, ULONG strtab, ULONG offset) {
+    if (!Usable(h) || offset == 0) return nullptr;
+    return const_cast<STRPTR>(StringAt(h, strtab, offset));
+}
+
+} // namespace elf
