@@ -1,7 +1,9 @@
 // The window system's place in the input chain: a handler just below the commodities
 // one that hands the window code one event at a time. The window code follows the
-// pointer, the buttons and the keys from there and answers with IDCMP messages.
+// pointer, the buttons and the keys from there and answers with IDCMP messages; what it
+// uses goes no further.
 #include "intuition_private.h"
+#include "window_system.h"
 #include "../exec/kernel.h"
 #include <devices/input.h>
 
@@ -13,21 +15,24 @@ constexpr BYTE kHandlerPriority = 50;
 
 Interrupt gHandler;
 
-InputEvent *WindowSystemHandler(InputEvent *events, APTR) {
-    if (!Base()) return events;
+InputEvent *WindowSystemHandler(InputEvent *events, APTR) { return Base() ? WindowSystemInput(events) : events; }
+
+} // namespace
+
+// What the window code used is its own; the rest goes on to the handlers below.
+InputEvent *WindowSystemInput(InputEvent *events) {
     InputEvent *out = nullptr, **tail = &out;
     for (InputEvent *e = events; e;) {
         InputEvent *next = e->ie_NextEvent;
         e->ie_NextEvent = nullptr;
-        InputEvent *left = WindowSystemInput(e);
-        *tail = left;
-        while (*tail) tail = &(*tail)->ie_NextEvent;
+        if (!HandleInputEvent(e)) {
+            *tail = e;
+            tail = &e->ie_NextEvent;
+        }
         e = next;
     }
     return out;
 }
-
-} // namespace
 
 void InstallInputMethods(IntuitionIFace *) {}
 

@@ -6,7 +6,5 @@
 namespace tavro {
 namespace intuition {
 
-struct InputEvent *WindowSystemInput(struct InputEvent *events) { return events; }
-
 } // namespace intuition
 } // namespace tavro

@@ -5,11 +5,19 @@
 #include <devices/input.h>
 #include <devices/newstyle.h>
 #include <devices/rawkeycodes.h>
+#include <interfaces/commodities.h>
 #include <interfaces/input.h>
+#include <interfaces/intuition.h>
+#include <interfaces/keymap.h>
+#include <intuition/intuitionbase.h>
 #include <tavro/input_driver.h>
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+struct IntuitionIFace *IIntuition = nullptr;
+struct CommoditiesIFace *ICx = nullptr;
+struct KeymapIFace *IKeymap = nullptr;
 
 using tavro::testing::SystemTest;
 
@@ -418,6 +426,254 @@ TEST_F(Input, CommoditiesAndTheWindowSystemSitAtTheTopOfTheChain) {
     for (Node *n = chain->lh_Head; n->ln_Succ; n = n->ln_Succ) order.emplace_back(n->ln_Name, n->ln_Pri);
     EXPECT_EQ(order, (std::vector<std::pair<std::string, int>>{
                          {"commodities.library", 51}, {"intuition.library", 50}, {"ordinary", 0}}));
+}
+
+// ---- The whole path: input driven by the test driver reaching a window on a public
+// screen as IDCMP messages.
+
+struct Received {
+    ULONG cls;
+    UWORD code, qualifier;
+    APTR address;
+    WORD x, y;
+    ULONG seconds, micros;
+    Window *window;
+    IntuiWheelData wheel;
+    ULONG prevKeys; // the word the address of a raw key message points at
+};
+
+class InputOnWindows : public SystemTest {
+protected:
+    static void SetUpTestSuite() {
+        for (const char *name : {"intuition.library", "commodities.library", "keymap.library"}) {
+            libraries_.push_back(IExec->OpenLibrary(name, 0));
+            ASSERT_NE(libraries_.back(), nullptr) << name;
+        }
+        IIntuition = reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(libraries_[0], "main", 1, nullptr));
+        ICx = reinterpret_cast<CommoditiesIFace *>(IExec->GetInterface(libraries_[1], "main", 1, nullptr));
+        IKeymap = reinterpret_cast<KeymapIFace *>(IExec->GetInterface(libraries_[2], "main", 1, nullptr));
+    }
+    static void TearDownTestSuite() {
+        for (Interface *i : {reinterpret_cast<Interface *>(IIntuition), reinterpret_cast<Interface *>(ICx),
+                             reinterpret_cast<Interface *>(IKeymap)})
+            IExec->DropInterface(i);
+        for (Library *l : libraries_) IExec->CloseLibrary(l);
+        libraries_.clear();
+    }
+    static struct IntuitionBase *IntuitionBase() { return reinterpret_cast<struct IntuitionBase *>(libraries_[0]); }
+    static inline std::vector<Library *> libraries_;
+
+    static constexpr ULONG kIDCMP = IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY | IDCMP_INTUITICKS | IDCMP_EXTENDEDMOUSE |
+                                    IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_CHANGEWINDOW |
+                                    IDCMP_NEWSIZE | IDCMP_REFRESHWINDOW | IDCMP_MENUPICK;
+    void SetUp() override {
+        SystemTest::SetUp();
+        window_ = Open(40, 30, 200, 100, "Input");
+        ASSERT_NE(window_, nullptr);
+        tavro::driver::ActivateWindow(window_);
+        Take();
+    }
+    void TearDown() override {
+        tavro::driver::ResetInput();
+        for (Window *w : windows_) {
+            Take(w);
+            IIntuition->CloseWindow(w);
+        }
+        SystemTest::TearDown();
+    }
+    Window *Open(WORD left, WORD top, WORD width, WORD height, const char *title) {
+        Screen *s = IIntuition->LockPubScreen(nullptr);
+        if (!s) return nullptr;
+        Window *w = IIntuition->OpenWindowTags(
+            nullptr, WA_PubScreen, ULONG(s), WA_Left, left, WA_Top, top, WA_Width, width, WA_Height, height,
+            WA_Title, ULONG(title), WA_IDCMP, kIDCMP, WA_MinWidth, 60, WA_MinHeight, 40, WA_MaxWidth, ~0UL,
+            WA_MaxHeight, ~0UL,
+            WA_Flags, WFLG_DRAGBAR | WFLG_DEPTHGADGET | WFLG_CLOSEGADGET | WFLG_SIZEGADGET, TAG_DONE);
+        IIntuition->UnlockPubScreen(nullptr, s);
+        if (w) windows_.push_back(w);
+        return w;
+    }
+    // Everything at the window's port, replied.
+    std::vector<Received> Take(Window *w = nullptr) {
+        w = w ? w : window_;
+        std::vector<Received> out;
+        if (!w || !w->UserPort) return out;
+        while (auto *im = reinterpret_cast<IntuiMessage *>(IExec->GetMsg(w->UserPort))) {
+            Received r{im->Class, im->Code, im->Qualifier, im->IAddress, im->MouseX, im->MouseY,
+                       im->Seconds, im->Micros, im->IDCMPWindow, {}, 0};
+            if (im->Class == IDCMP_EXTENDEDMOUSE && im->IAddress) r.wheel = *static_cast<IntuiWheelData *>(im->IAddress);
+            if (im->Class == IDCMP_RAWKEY && im->IAddress) r.prevKeys = *static_cast<ULONG *>(im->IAddress);
+            out.push_back(r);
+            IExec->ReplyMsg(&im->ExecMessage);
+        }
+        return out;
+    }
+    static std::vector<Received> OfClass(const std::vector<Received> &all, ULONG cls) {
+        std::vector<Received> out;
+        for (const Received &r : all)
+            if (r.cls == cls) out.push_back(r);
+        return out;
+    }
+    Window *window_ = nullptr;
+    std::vector<Window *> windows_;
+};
+
+TEST_F(InputOnWindows, ClicksArriveWithWindowPositionsQualifiersAndTimes) {
+    ASSERT_EQ(IntuitionBase()->ActiveWindow, window_);
+    tavro::driver::PointAt(window_, 50, 40);
+    tavro::driver::Pause(200000);
+    Take();
+    tavro::driver::Click();
+    auto clicks = OfClass(Take(), IDCMP_MOUSEBUTTONS);
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0].code, SELECTDOWN);
+    EXPECT_EQ(clicks[1].code, SELECTUP);
+    EXPECT_TRUE(clicks[0].qualifier & IEQUALIFIER_LEFTBUTTON);
+    EXPECT_FALSE(clicks[1].qualifier & IEQUALIFIER_LEFTBUTTON);
+    for (const Received &c : clicks) {
+        EXPECT_EQ(c.x, 50);
+        EXPECT_EQ(c.y, 40);
+        EXPECT_EQ(c.window, window_);
+    }
+    ULONG before = clicks[0].seconds * 1000000 + clicks[0].micros;
+    tavro::driver::Pause(300000);
+    tavro::driver::Click(IECODE_RBUTTON); // no menu strip: reported as buttons
+    auto later = OfClass(Take(), IDCMP_MOUSEBUTTONS);
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0].code, MENUDOWN);
+    EXPECT_EQ(later[1].code, MENUUP);
+    EXPECT_EQ(later[0].seconds * 1000000 + later[0].micros - before, 300000u) << "stamped with the system time";
+}
+
+TEST_F(InputOnWindows, KeysArriveAsRawKeysWithTheirDeadKeyHistory) {
+    tavro::driver::TypeKey(RAWKEY_A, IEQUALIFIER_LSHIFT);
+    auto keys = OfClass(Take(), IDCMP_RAWKEY);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].code, RAWKEY_A);
+    EXPECT_TRUE(keys[0].qualifier & IEQUALIFIER_LSHIFT);
+    EXPECT_EQ(keys[1].code, RAWKEY_A | IECODE_UP_PREFIX);
+
+    // Alt-F, then E: the message of E carries the dead key, and the keymap makes é of it.
+    ASSERT_TRUE(tavro::driver::TypeText("\xe9"));
+    keys = OfClass(Take(), IDCMP_RAWKEY);
+    const Received *e = nullptr;
+    for (const Received &k : keys)
+        if (k.code == RAWKEY_E) e = &k;
+    ASSERT_NE(e, nullptr);
+    InputEvent ev{};
+    ev.ie_Class = IECLASS_RAWKEY;
+    ev.ie_Code = e->code;
+    ev.ie_Qualifier = e->qualifier;
+    ev.ie_EventAddress = reinterpret_cast<APTR>(e->prevKeys);
+    char text[4];
+    ASSERT_EQ(IKeymap->MapRawKey(&ev, text, 4, nullptr), 1);
+    EXPECT_EQ(UBYTE(text[0]), 0xE9);
+}
+
+TEST_F(InputOnWindows, TicksComeTenTimesASecondToTheActiveWindowOnly) {
+    Window *other = Open(260, 30, 120, 80, "Other");
+    ASSERT_NE(other, nullptr);
+    Take(other);
+    tavro::driver::ActivateWindow(window_);
+    Take();
+    // The program answers each tick as it comes (a tick is not sent while the last one
+    // is still unanswered).
+    size_t ticks = 0;
+    for (int i = 0; i < 40; i++) {
+        tavro::driver::Pause(25000);
+        ticks += OfClass(Take(), IDCMP_INTUITICKS).size();
+    }
+    EXPECT_EQ(ticks, 10u);
+    EXPECT_TRUE(OfClass(Take(other), IDCMP_INTUITICKS).empty());
+}
+
+TEST_F(InputOnWindows, TheWheelArrivesWithItsSteps) {
+    tavro::driver::PointAt(window_, 20, 20);
+    Take();
+    tavro::driver::TurnWheel(0, 3);
+    tavro::driver::TurnWheel(-1, 0);
+    auto wheel = OfClass(Take(), IDCMP_EXTENDEDMOUSE);
+    ASSERT_EQ(wheel.size(), 2u);
+    EXPECT_EQ(wheel[0].code, IMSGCODE_INTUIWHEELDATA);
+    EXPECT_EQ(wheel[0].wheel.Version, INTUIWHEELDATA_VERSION);
+    EXPECT_EQ(wheel[0].wheel.WheelX, 0);
+    EXPECT_EQ(wheel[0].wheel.WheelY, 3);
+    EXPECT_EQ(wheel[1].wheel.WheelX, -1);
+    EXPECT_EQ(wheel[0].x, 20);
+}
+
+TEST_F(InputOnWindows, WindowsAreActivatedMovedResizedAndDamagedWithThePointer) {
+    Window *other = Open(260, 30, 120, 80, "Other");
+    ASSERT_NE(other, nullptr);
+    Take(other);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(other));
+    EXPECT_FALSE(OfClass(Take(), IDCMP_INACTIVEWINDOW).empty());
+    EXPECT_FALSE(OfClass(Take(other), IDCMP_ACTIVEWINDOW).empty());
+    ASSERT_TRUE(tavro::driver::ActivateWindow(window_));
+    Take();
+
+    ASSERT_TRUE(tavro::driver::MoveWindow(window_, 15, 10));
+    EXPECT_EQ(window_->LeftEdge, 55);
+    EXPECT_EQ(window_->TopEdge, 40);
+    EXPECT_FALSE(OfClass(Take(), IDCMP_CHANGEWINDOW).empty());
+    ASSERT_TRUE(tavro::driver::ResizeWindow(window_, 30, 20));
+    EXPECT_EQ(window_->Width, 230);
+    EXPECT_EQ(window_->Height, 120);
+    EXPECT_FALSE(OfClass(Take(), IDCMP_NEWSIZE).empty());
+
+    tavro::driver::DamageWindow(window_, Rectangle{10, 20, 40, 50});
+    EXPECT_FALSE(OfClass(Take(), IDCMP_REFRESHWINDOW).empty());
+}
+
+// Two items picked in one go (the left button on the first while the right one is held,
+// released over the second) make one MENUPICK whose chain holds both.
+TEST_F(InputOnWindows, PickingTwoMenuItemsGivesAMenuPickChainOfBoth) {
+    IntuiText texts[3] = {{1, 0, JAM1, 2, 1, nullptr, (UBYTE *)"Open", nullptr},
+                          {1, 0, JAM1, 2, 1, nullptr, (UBYTE *)"Save", nullptr},
+                          {1, 0, JAM1, 2, 1, nullptr, (UBYTE *)"Quit", nullptr}};
+    MenuItem items[3] = {};
+    for (int i = 0; i < 3; i++) {
+        items[i].NextItem = i < 2 ? &items[i + 1] : nullptr;
+        items[i].TopEdge = WORD(i * 12);
+        items[i].Width = 90;
+        items[i].Height = 12;
+        items[i].Flags = ITEMTEXT | ITEMENABLED | HIGHCOMP;
+        items[i].ItemFill = &texts[i];
+    }
+    Menu project = {nullptr, 4, 0, 70, 10, MENUENABLED, (BYTE *)"Project", &items[0], 0, 0, 0, 0};
+    ASSERT_TRUE(IIntuition->SetMenuStrip(window_, &project));
+    const UWORD open = FULLMENUNUM(0, 0, NOSUB), quit = FULLMENUNUM(0, 2, NOSUB);
+    ASSERT_TRUE(tavro::driver::PickMenuItems(window_, {open, quit}));
+    auto picks = OfClass(Take(), IDCMP_MENUPICK);
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0].code, open);
+    MenuItem *first = IIntuition->ItemAddress(&project, picks[0].code);
+    ASSERT_EQ(first, &items[0]);
+    EXPECT_EQ(first->NextSelect, quit);
+    EXPECT_EQ(IIntuition->ItemAddress(&project, first->NextSelect)->NextSelect, MENUNULL);
+    EXPECT_FALSE(tavro::driver::PickMenuItems(window_, {FULLMENUNUM(0, 7, NOSUB)})) << "no such item";
+    IIntuition->ClearMenuStrip(window_);
+}
+
+// A broker's custom object runs before the window system: what it removes never reaches
+// the window.
+void SwallowQ(CxMsg *msg, CxObj *) {
+    auto *e = static_cast<InputEvent *>(ICx->CxMsgData(msg));
+    if (e->ie_Class == IECLASS_RAWKEY && (e->ie_Code & 0x7F) == RAWKEY_Q) ICx->DisposeCxMsg(msg);
+}
+
+TEST_F(InputOnWindows, ACommoditySeesKeysBeforeTheWindow) {
+    MsgPort *port = IExec->CreateMsgPort();
+    NewBroker nb{NB_VERSION, "Swallower", "", "", 0, 0, 0, port, 0};
+    CxObj *broker = ICx->CxBroker(&nb, nullptr);
+    ICx->AttachCxObj(broker, ICx->CreateCxObj(CX_CUSTOM, LONG(SwallowQ), 0));
+    ICx->ActivateCxObj(broker, TRUE);
+    ASSERT_TRUE(tavro::driver::TypeText("aqb"));
+    std::vector<UWORD> codes;
+    for (const Received &k : OfClass(Take(), IDCMP_RAWKEY)) codes.push_back(k.code);
+    EXPECT_EQ(codes, (std::vector<UWORD>{RAWKEY_A, RAWKEY_A | 0x80, RAWKEY_B, RAWKEY_B | 0x80}));
+    ICx->DeleteCxObjAll(broker);
+    IExec->DeleteMsgPort(port);
 }
 
 } // namespace
