@@ -53,6 +53,13 @@ void HandOff(std::unique_lock<std::mutex> &lk, Task *self, bool willReturn) {
         // Interrupt work held off by the task that now sleeps (a Wait inside Disable)
         // runs as soon as the processor is idle.
         if (!gPending.empty()) RunAsIdleInterrupt(lk);
+        // Every task waits (the last runnable one may just have ended): virtual time moves
+        // on to the next event, as it does inside Wait.
+        else if (gIdleAdvance) {
+            lk.unlock();
+            gIdleAdvance();
+            lk.lock();
+        }
     }
     if (!willReturn) return;
     TaskPrivate *p = PrivateOf(self);

@@ -567,3 +567,32 @@ TEST_F(Timer, AWaitInsideDisableStillCompletes) {
     IExec->DeleteIORequest(&tr->Request);
     IExec->DeleteMsgPort(port);
 }
+
+namespace {
+Task *gWaiterParent;
+void TimedWaiter() {
+    MsgPort *port = IExec->CreateMsgPort();
+    auto *tr = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port, sizeof(TimeRequest)));
+    if (IExec->OpenDevice(TIMERNAME, UNIT_MICROHZ, &tr->Request, 0) == 0) {
+        tr->Request.io_Command = TR_ADDREQUEST;
+        tr->Time.Seconds = 1;
+        tr->Time.Microseconds = 0;
+        IExec->DoIO(&tr->Request);
+        IExec->CloseDevice(&tr->Request);
+    }
+    IExec->DeleteIORequest(&tr->Request);
+    IExec->DeleteMsgPort(port);
+    IExec->Signal(gWaiterParent, SIGBREAKF_CTRL_F);
+}
+void EndsAtOnce() {}
+} // namespace
+
+// The last runnable task ends while the others wait for the clock: virtual time still
+// moves on, so the waiters wake.
+TEST_F(Timer, TimeMovesOnWhenTheLastRunnableTaskEnds) {
+    gWaiterParent = IExec->FindTask(nullptr);
+    IExec->SetSignal(0, SIGBREAKF_CTRL_F);
+    ASSERT_NE(IExec->CreateTask("timed waiter", 0, reinterpret_cast<APTR>(TimedWaiter), 16384, nullptr), nullptr);
+    ASSERT_NE(IExec->CreateTask("ends at once", 0, reinterpret_cast<APTR>(EndsAtOnce), 16384, nullptr), nullptr);
+    EXPECT_EQ(IExec->Wait(SIGBREAKF_CTRL_F), SIGBREAKF_CTRL_F);
+}
