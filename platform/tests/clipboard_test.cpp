@@ -1,4 +1,4 @@
-// clipboard.device reached by name: clips written in pieces and made current, read back
+// clipboard.device reached by name: clips written in chunks and made current, read back
 // to the end, clip IDs, and what tests see of a unit from the host.
 #include <system_fixture.h>
 #include <devices/clipboard.h>
@@ -43,12 +43,12 @@ protected:
         r->io_Length = length;
         return IExec->DoIO(reinterpret_cast<IORequest *>(r));
     }
-    // Writes the text as a new clip in pieces of the given size and makes it current.
-    LONG WriteClip(IOClipReq *r, const std::string &text, size_t piece) {
+    // Writes the text as a new clip in chunks of the given size and makes it current.
+    LONG WriteClip(IOClipReq *r, const std::string &text, size_t chunk) {
         r->io_Offset = 0;
         r->io_ClipID = 0;
-        for (size_t at = 0; at < text.size(); at += piece) {
-            size_t n = std::min(piece, text.size() - at);
+        for (size_t at = 0; at < text.size(); at += chunk) {
+            size_t n = std::min(chunk, text.size() - at);
             EXPECT_EQ(Do(r, CMD_WRITE, text.data() + at, ULONG(n)), 0);
             EXPECT_EQ(r->io_Actual, n);
             EXPECT_EQ(r->io_Offset, at + n) << "the offset moves on by what was written";
@@ -56,14 +56,14 @@ protected:
         EXPECT_EQ(Do(r, CMD_UPDATE), 0);
         return r->io_ClipID;
     }
-    // Reads the current clip to its end in pieces.
-    std::string ReadClip(IOClipReq *r, ULONG piece, LONG *id = nullptr) {
+    // Reads the current clip to its end in chunks.
+    std::string ReadClip(IOClipReq *r, ULONG chunk, LONG *id = nullptr) {
         std::string out;
         r->io_Offset = 0;
         r->io_ClipID = 0;
         char buf[64];
         for (;;) {
-            EXPECT_EQ(Do(r, CMD_READ, buf, piece), 0);
+            EXPECT_EQ(Do(r, CMD_READ, buf, chunk), 0);
             if (r->io_Actual == 0) break;
             out.append(buf, r->io_Actual);
         }
