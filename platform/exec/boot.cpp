@@ -133,6 +133,10 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterIffparseLibrary();
     RegisterIntuitionLibrary();
     RegisterGadToolsLibrary();
+    RegisterInputDevice();
+    RegisterKeymapLibrary();
+    RegisterCommoditiesLibrary();
+    RegisterClipboardDevice();
     // The kernel's own base carries the private area behind its positive part like any library.
     auto *lp = reinterpret_cast<LibraryPrivate *>(reinterpret_cast<char *>(sb) + sizeof(ExecBase));
     lp->magic = kLibraryMagic;

@@ -124,6 +124,12 @@ void RegisterExpansionLibrary();
 void RegisterIntuitionLibrary();
 // gadtools.library, built into libtavro; registered at boot.
 void RegisterGadToolsLibrary();
+// input.device (the input task and its handler chain), keymap.library, commodities.library
+// and clipboard.device, built into libtavro; registered at boot.
+void RegisterInputDevice();
+void RegisterKeymapLibrary();
+void RegisterCommoditiesLibrary();
+void RegisterClipboardDevice();
 // The kernel base's "mmu" and "debug" interfaces; added at boot, after its "main" one.
 void InstallMMUAndDebugInterfaces();
 // locale.library and iffparse.library, built into libtavro; registered at boot.

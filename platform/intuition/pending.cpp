@@ -6,10 +6,5 @@
 namespace tavro {
 namespace intuition {
 
-struct InputEvent *WindowSystemInput(struct InputEvent *events) { return events; }
-
-void InstallInputMethods(IntuitionIFace *) {}
-bool StartInput() { return true; }
-
 } // namespace intuition
 } // namespace tavro

@@ -4,6 +4,8 @@
 // (CMD_READ, CMD_WRITE) and made current with CMD_UPDATE.
 #include <exec/io.h>
 
+#define CLIPBOARDNAME "clipboard.device"
+
 TAVRO_PACK_BEGIN
 struct IOClipReq {
     struct Message io_Message; // +0
@@ -24,5 +26,12 @@ TAVRO_OFFSET(IOClipReq, io_Offset, 44);
 TAVRO_OFFSET(IOClipReq, io_ClipID, 48);
 
 #define PRIMARY_CLIP 0 // the unit everyone uses
+
+#define CBD_POST (CMD_NONSTD + 0)
+#define CBD_CURRENTREADID (CMD_NONSTD + 1)  // io_ClipID: the clip a read now gets
+#define CBD_CURRENTWRITEID (CMD_NONSTD + 2) // io_ClipID: the last clip written
+#define CBD_CHANGEHOOK (CMD_NONSTD + 3)
+
+#define CBERR_OBSOLETEID 1 // the request names a clip that is no longer current
 
 #endif

@@ -1,0 +1,118 @@
+// commodities.library: made on its first open. It puts its handler into the input chain
+// just above the window system's, so brokers see every event first.
+#include "cx_methods.h"
+#include "cx_private.h"
+#include "../core/interface_vector.h"
+#include "../core/platform_library.h"
+#include "../exec/kernel.h"
+#include <devices/input.h>
+
+namespace tavro {
+namespace cx {
+namespace {
+
+const char kCommoditiesName[] = "commodities.library";
+const char kCommoditiesId[] = "commodities 53.3 (21.12.2026)";
+constexpr BYTE kHandlerPriority = 51; // the window system's handler runs at 50
+
+CommoditiesIFace *gSelf = nullptr;
+SignalSemaphore gLock;
+List gBrokers;
+Interrupt gHandler;
+MsgPort *gReplyPort = nullptr; // where the copies the library sent come back
+Interrupt gReplyInterrupt;
+
+InputEvent *CommoditiesHandler(InputEvent *events, APTR) { return HandleEvents(events); }
+
+// Replied copies are freed as they arrive.
+ULONG FreeReplies(ExceptionContext *, ExecBase *, APTR) {
+    while (Message *m = gIExec->GetMsg(gReplyPort)) {
+        auto *copy = reinterpret_cast<Msg *>(m);
+        copy->~Msg();
+        gIExec->FreeVec(copy);
+    }
+    return 0;
+}
+
+bool MakeReplyPort() {
+    gReplyPort = static_cast<MsgPort *>(KernelAlloc(sizeof(MsgPort), MEMF_CLEAR | MEMF_SHARED));
+    if (!gReplyPort) return false;
+    gReplyInterrupt.is_Node.ln_Type = NT_EXTINTERRUPT;
+    gReplyInterrupt.is_Node.ln_Name = const_cast<char *>(kCommoditiesName);
+    gReplyInterrupt.is_Code = reinterpret_cast<APTR>(FreeReplies);
+    gReplyPort->mp_Node.ln_Type = NT_MSGPORT;
+    gReplyPort->mp_Flags = PA_SOFTINT;
+    gReplyPort->mp_SigTask = &gReplyInterrupt;
+    gIExec->NewList(&gReplyPort->mp_MsgList);
+    return true;
+}
+
+constexpr char kCommoditiesLog[] = "commodities";
+
+const APTR *MainVector() {
+    static const APTR *vector = BuildMainVector<CommoditiesIFace, TAVRO_COMMODITIES_SLOTS, kCommoditiesLog>([](CommoditiesIFace *i) {
+#define TAVRO_COMMODITIES_FILL(slot, name, sig) i->name.fn = &cx::name;
+#define TAVRO_COMMODITIES_KEEP(first, last)
+        TAVRO_COMMODITIES_METHODS(TAVRO_COMMODITIES_FILL, TAVRO_COMMODITIES_KEEP)
+#undef TAVRO_COMMODITIES_FILL
+#undef TAVRO_COMMODITIES_KEEP
+    });
+    return vector;
+}
+
+Library *CreateCommoditiesLibrary() {
+    gIExec->InitSemaphore(&gLock);
+    gIExec->NewList(&gBrokers);
+    gBrokers.lh_Type = NT_UNKNOWN;
+    if (!MakeReplyPort() || !InstallHandler()) {
+        KernelLog("commodities: no input handler; the library is not made\n");
+        return nullptr;
+    }
+    PlatformLibrarySpec spec{};
+    spec.name = kCommoditiesName;
+    spec.version = 53;
+    spec.revision = 3;
+    spec.idString = kCommoditiesId;
+    spec.baseSize = sizeof(Library);
+    spec.nodeType = NT_LIBRARY;
+    spec.mainVector = MainVector();
+    Library *lib = MakePlatformLibrary(spec);
+    if (lib) gSelf = reinterpret_cast<CommoditiesIFace *>(MainInterfaceOf(lib));
+    return lib;
+}
+
+} // namespace
+
+SignalSemaphore &Lock() { return gLock; }
+List &Brokers() { return gBrokers; }
+CommoditiesIFace *Self() { return gSelf; }
+
+void PutSent(MsgPort *port, Msg *m) {
+    m->msg.mn_ReplyPort = gReplyPort;
+    gIExec->PutMsg(port, &m->msg);
+}
+
+bool InstallHandler() {
+    static bool installed = false;
+    if (installed) return true;
+    MsgPort *port = gIExec->CreateMsgPort();
+    auto *req = port ? reinterpret_cast<IOStdReq *>(gIExec->CreateIORequest(port, sizeof(IOStdReq))) : nullptr;
+    if (req && gIExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(req), 0) == 0) {
+        gHandler.is_Node.ln_Pri = kHandlerPriority;
+        gHandler.is_Node.ln_Name = const_cast<char *>(kCommoditiesName);
+        gHandler.is_Code = reinterpret_cast<APTR>(CommoditiesHandler);
+        req->io_Command = IND_ADDHANDLER;
+        req->io_Data = &gHandler;
+        installed = gIExec->DoIO(reinterpret_cast<IORequest *>(req)) == 0;
+        gIExec->CloseDevice(reinterpret_cast<IORequest *>(req));
+    }
+    gIExec->DeleteIORequest(reinterpret_cast<IORequest *>(req));
+    gIExec->DeleteMsgPort(port);
+    return installed;
+}
+
+} // namespace cx
+
+void RegisterCommoditiesLibrary() { RegisterBuiltinLibrary(cx::kCommoditiesName, cx::CreateCommoditiesLibrary); }
+
+} // namespace tavro
