@@ -33,6 +33,8 @@ bool gReady = false;
 
 ClockEventId gTickEvent = 0;
 bool gTickArmed = false;
+UQUAD gLastInputTick = 0;    // time since boot of the last tick from the input path
+bool gInputTicked = false;
 
 ULONG gEventSeconds = 0, gEventMicros = 0;
 bool gEventTimeValid = false;
@@ -105,7 +107,7 @@ void TickWork() {
     gTickArmed = false;
     gTickEvent = 0;
     if (WindowSystemBusy()) DeferTick();
-    else DeliverTick(nullptr);
+    else DeliverTick(nullptr, false);
 }
 
 TagItem *CopyTags(const TagItem *tags) {
@@ -318,7 +320,16 @@ void UpdateTicks() {
     gIExec->Enable();
 }
 
-void DeliverTick(const TimeVal *stamp) {
+void DeliverTick(const TimeVal *stamp, bool fromInput) {
+    const UQUAD now = ReadClock().sinceBoot;
+    if (fromInput) {
+        gInputTicked = true;
+        gLastInputTick = now;
+    } else if (gInputTicked && now - gLastInputTick < kTickMicros + kTickMicros / 2) {
+        // The input path is ticking: the clock only keeps watch.
+        UpdateTicks();
+        return;
+    }
     MessageDetails d;
     if (stamp) {
         d.timed = true;

@@ -172,8 +172,10 @@ bool SendIDCMP(Window *w, ULONG cls, UWORD code, UWORD qualifier, APTR address, 
 void ForgetWindowMessages(WindowExtra *we);
 // Re-arms the tick when the active window or an active gadget wants ticks.
 void UpdateTicks();
-// One tick now: INTUITICKS to the active window, a timer event to an active gadget.
-void DeliverTick(const struct TimeVal *stamp);
+// One tick now: INTUITICKS to the active window, a timer event to an active gadget. Ticks
+// come from the input path's timer events; the system clock stands in for them, about ten
+// a second, while none arrive (fromInput false).
+void DeliverTick(const struct TimeVal *stamp, bool fromInput);
 // The active gadget's share of a tick (input code).
 void GadgetTimerTick(const struct TimeVal *stamp);
 // True while a gadget is active (it gets timer events).

@@ -525,7 +525,7 @@ bool HandleInputEvent(InputEvent *ie) {
         break;
     }
     case IECLASS_RAWKEY: Key(ie); break;
-    case IECLASS_TIMER: DeliverTick(stamped ? &ie->ie_TimeStamp : nullptr); break;
+    case IECLASS_TIMER: DeliverTick(stamped ? &ie->ie_TimeStamp : nullptr, true); break;
     case IECLASS_MOUSEWHEEL: Wheel(ie); break;
     case IECLASS_DISKINSERTED: Broadcast(IDCMP_DISKINSERTED); break;
     case IECLASS_DISKREMOVED: Broadcast(IDCMP_DISKREMOVED); break;

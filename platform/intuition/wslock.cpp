@@ -29,7 +29,7 @@ void ObtainWindowSystem() {
 void ReleaseWindowSystem() {
     if (gHolds == 1 && gTickDeferred) {
         gTickDeferred = false;
-        DeliverTick(nullptr);
+        DeliverTick(nullptr, false);
     }
     gHolds--;
     gIExec->ReleaseSemaphore(&gLock);

@@ -2,6 +2,7 @@
 // laid out for a screen; visual info; ready-made gadgets clicked through the window system,
 // with their values read from the messages and through GT_GetGadgetAttrs; bevel boxes.
 #include "intuition_fixture.h"
+#include <intuition/gadgetclass.h>
 #include <proto/gadtools.h>
 
 using tavro::testing::IntuitionTest;
@@ -250,8 +251,9 @@ TEST_F(GadTools, GadgetsClickedThroughTheWindowSystemReportTheirValues) {
     at(60, 65); // Blue wraps to Red
     EXPECT_EQ(ups(cycle), std::vector<UWORD>{0});
     MoveTo(50 + 60, 50 + 65);
-    Press(IECODE_LBUTTON, IEQUALIFIER_LSHIFT);
-    Release(IECODE_LBUTTON, IEQUALIFIER_LSHIFT);
+    tavro::driver::PressKey(RAWKEY_LSHIFT);
+    tavro::driver::Click();
+    tavro::driver::ReleaseKey(RAWKEY_LSHIFT);
     EXPECT_EQ(ups(cycle), std::vector<UWORD>{2}) << "shifted, it goes back";
     EXPECT_EQ(Get(cycle, GTCY_Active), 2u);
 

@@ -1,15 +1,15 @@
 #ifndef TAVRO_TESTS_INTUITION_FIXTURE_H
 #define TAVRO_TESTS_INTUITION_FIXTURE_H
 // The window system for tests: intuition, graphics and layers opened by name once per
-// binary; input events handed to the window system as the input path hands them; the
-// messages a port received, copied and replied; pens read back from a screen.
+// binary; input through the input path (the test driver); the messages a port received,
+// copied and replied; pens read back from a screen.
 // Included by one file per binary.
 #include <system_fixture.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
 #include <proto/layers.h>
+#include <tavro/input_driver.h>
 #include <tavro/intuition_host.h>
-#include "../intuition/window_system.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,35 +57,26 @@ protected:
     }
     void SetUp() override {
         SystemTest::SetUp();
-        // Every test starts with the pointer at the top left and no button held.
-        Event(IECLASS_POINTERPOS, IECODE_NOBUTTON, 0, 0, 0);
+        // Every test starts with the pointer at the top left and no key or button held.
+        tavro::driver::ResetInput();
+        MoveTo(0, 0);
     }
 
     static struct IntuitionBase *Base() { return reinterpret_cast<struct IntuitionBase *>(intuitionBase_); }
 
-    // ---- input, handed to the window system as the input path would ----
-    static void Event(UBYTE cls, UWORD code, UWORD qualifier, WORD x, WORD y, ULONG seconds = 0, ULONG micros = 0) {
-        InputEvent ie{};
-        ie.ie_Class = cls;
-        ie.ie_Code = code;
-        ie.ie_Qualifier = qualifier;
-        ie.ie_X = x;
-        ie.ie_Y = y;
-        ie.ie_TimeStamp.Seconds = seconds;
-        ie.ie_TimeStamp.Microseconds = micros;
-        tavro::intuition::HandleInputEvent(&ie);
-    }
-    static void MoveTo(WORD x, WORD y) { Event(IECLASS_POINTERPOS, IECODE_NOBUTTON, 0, x, y); }
-    static void Press(UWORD button, UWORD qualifier = 0) { Event(IECLASS_RAWMOUSE, button, qualifier, 0, 0); }
-    static void Release(UWORD button, UWORD qualifier = 0) {
-        Event(IECLASS_RAWMOUSE, UWORD(button | IECODE_UP_PREFIX), qualifier, 0, 0);
-    }
+    // ---- input, through the input path as a user's input goes ----
+    static void MoveTo(WORD x, WORD y) { tavro::driver::MovePointer(x, y); }
+    static void Press(UWORD button) { tavro::driver::PressButton(button); }
+    static void Release(UWORD button) { tavro::driver::ReleaseButton(button); }
     static void Click(WORD x, WORD y) {
         MoveTo(x, y);
-        Press(IECODE_LBUTTON);
-        Release(IECODE_LBUTTON);
+        tavro::driver::Click();
     }
-    static void Key(UWORD code, UWORD qualifier = 0) { Event(IECLASS_RAWKEY, code, qualifier, 0, 0); }
+    // One key stroke down (or up, with IECODE_UP_PREFIX), with qualifiers for it alone.
+    static void Key(UWORD code, UWORD qualifier = 0) {
+        if (code & IECODE_UP_PREFIX) tavro::driver::ReleaseKey(UWORD(code & ~IECODE_UP_PREFIX), qualifier);
+        else tavro::driver::PressKey(code, qualifier);
+    }
 
     // ---- messages ----
     static std::vector<Seen> Drain(MsgPort *port) {

@@ -130,6 +130,11 @@ TEST_F(IntuitionMenus, PickingTwoItemsGivesOneMenuPickWithBothChained) {
     EXPECT_EQ(UserData(strip_, chain[0]), ULONG(kOpen));
     EXPECT_EQ(UserData(strip_, chain[1]), ULONG(kSave));
     EXPECT_EQ(IIntuition->ItemAddress(strip_, chain[1])->NextSelect, MENUNULL);
+
+    // The same through the driver's own menu pick, with a sub-item.
+    const UWORD cut = FULLMENUNUM(1, 0, NOSUB), italic = FULLMENUNUM(1, 2, 1);
+    ASSERT_TRUE(tavro::driver::PickMenuItems(window_, {cut, italic}));
+    EXPECT_EQ(Picks(), (std::vector<UWORD>{cut, italic}));
 }
 
 TEST_F(IntuitionMenus, ReleasingOverNothingOrADisabledItemPicksNothing) {

@@ -2,6 +2,7 @@
 // the pointer, boxes and limits, ticks, message fields, gadget lists, requesters, refresh,
 // pointers and the scripted easy requesters and alerts.
 #include "intuition_fixture.h"
+#include <intuition/pointerclass.h>
 #include <tavro/host.h>
 #include <algorithm>
 
@@ -51,7 +52,7 @@ TEST_F(IntuitionWindows, TwoWindowsSharingAPortGetOnlyTheirOwnMessagesAndClosing
     EXPECT_EQ(a->UserPort, port) << "a port the program set stays";
 
     MoveTo(50, 80);
-    Event(IECLASS_RAWMOUSE, IECODE_LBUTTON, 0, 0, 0, 1000, 250);
+    Press(IECODE_LBUTTON);
     Release(IECODE_LBUTTON);
     Key(0x20);
     Key(0x20 | IECODE_UP_PREFIX);
@@ -66,8 +67,9 @@ TEST_F(IntuitionWindows, TwoWindowsSharingAPortGetOnlyTheirOwnMessagesAndClosing
     EXPECT_EQ(left[1].code, SELECTDOWN);
     EXPECT_EQ(left[1].mouseX, 30);
     EXPECT_EQ(left[1].mouseY, 50);
-    EXPECT_EQ(left[1].seconds, 1000u);
-    EXPECT_EQ(left[1].micros, 250u);
+    // Stamped with the event's time.
+    EXPECT_GT(left[1].seconds, 0u);
+    EXPECT_GE(left[2].seconds * 1000000ULL + left[2].micros, left[1].seconds * 1000000ULL + left[1].micros);
     EXPECT_TRUE(left[1].qualifier & IEQUALIFIER_LEFTBUTTON);
     EXPECT_EQ(left[2].code, SELECTUP);
     EXPECT_EQ(left[3].code, 0x20);
@@ -107,8 +109,8 @@ TEST_F(IntuitionWindows, APopUpWindowLeavesActivationAndInputWithTheWindowItOpen
     Press(IECODE_LBUTTON);
     Release(IECODE_LBUTTON);
     Key(0x45);
-    Event(IECLASS_MOUSEWHEEL, 0, 0, 0, -2);
-    tavro::AdvanceClock(150000);
+    tavro::driver::TurnWheel(0, -2);
+    tavro::driver::Pause(150000);
     IIntuition->ActivateWindow(popUp);
     std::vector<Seen> seen = Drain(parent->UserPort);
     EXPECT_EQ(CountOf(seen, IDCMP_INACTIVEWINDOW), 0u);
@@ -271,20 +273,20 @@ TEST_F(IntuitionWindows, TheActiveWindowGetsAboutTenTicksASecondOneAtATime) {
     ASSERT_TRUE(w && other);
     size_t ticks = 0;
     for (int i = 0; i < 10; i++) {
-        tavro::AdvanceClock(100000);
+        tavro::driver::Pause(100000);
         ticks += CountOf(Drain(w->UserPort), IDCMP_INTUITICKS);
     }
     EXPECT_GE(ticks, 9u);
     EXPECT_LE(ticks, 11u);
     // Until the program replies, no more ticks queue up.
-    tavro::AdvanceClock(500000);
+    tavro::driver::Pause(500000);
     EXPECT_TRUE(w->Flags & WFLG_WINDOWTICKED);
     EXPECT_EQ(CountOf(Drain(w->UserPort), IDCMP_INTUITICKS), 1u);
     EXPECT_FALSE(w->Flags & WFLG_WINDOWTICKED);
     EXPECT_TRUE(Drain(other->UserPort).empty()) << "only the active window ticks";
     IIntuition->ModifyIDCMP(w, 0);
     EXPECT_EQ(w->UserPort, nullptr) << "the window system's own port goes with the last class";
-    tavro::AdvanceClock(300000);
+    tavro::driver::Pause(300000);
     IIntuition->CloseWindow(other);
     IIntuition->CloseWindow(w);
 }
@@ -292,26 +294,23 @@ TEST_F(IntuitionWindows, TheActiveWindowGetsAboutTenTicksASecondOneAtATime) {
 TEST_F(IntuitionWindows, KeysCarryTheirPreviousKeysAndRepeatsAreLimited) {
     Window *w = Open(10, 10, 100, 60, IDCMP_RAWKEY | IDCMP_MOUSEMOVE | IDCMP_DELTAMOVE, WA_Activate, TRUE, WA_ReportMouse, TRUE);
     ASSERT_NE(w, nullptr);
-    InputEvent ie{};
-    ie.ie_Class = IECLASS_RAWKEY;
-    ie.ie_Code = 0x12;
-    ie.ie_Qualifier = IEQUALIFIER_LSHIFT;
-    ie.ie_Prev1DownCode = 0x11;
-    ie.ie_Prev1DownQual = 0x01;
-    ie.ie_Prev2DownCode = 0x10;
-    ie.ie_Prev2DownQual = 0x02;
-    tavro::intuition::HandleInputEvent(&ie);
+    // Two keys down before the third: they come with it, with their qualifiers.
+    Key(0x10, IEQUALIFIER_RSHIFT);
+    Key(0x11, IEQUALIFIER_LSHIFT);
+    Key(0x12, IEQUALIFIER_LSHIFT);
+    Drain(w->UserPort);
+    Key(0x14);
     for (int i = 0; i < 5; i++) Key(0x13, IEQUALIFIER_REPEAT);
     MoveTo(20, 30);
     std::vector<Seen> seen = Drain(w->UserPort);
     ASSERT_EQ(Classes(seen), (std::vector<ULONG>{IDCMP_RAWKEY, IDCMP_RAWKEY, IDCMP_RAWKEY, IDCMP_RAWKEY, IDCMP_MOUSEMOVE}))
         << "three repeats at most wait for the program";
-    EXPECT_EQ(seen[0].code, 0x12);
-    EXPECT_EQ(seen[0].qualifier & IEQUALIFIER_LSHIFT, IEQUALIFIER_LSHIFT);
-    EXPECT_EQ(seen[0].prevKeys[0], 0x11);
-    EXPECT_EQ(seen[0].prevKeys[1], 0x01);
-    EXPECT_EQ(seen[0].prevKeys[2], 0x10);
-    EXPECT_EQ(seen[0].prevKeys[3], 0x02);
+    EXPECT_EQ(seen[0].code, 0x14);
+    EXPECT_EQ(seen[0].prevKeys[0], 0x12);
+    EXPECT_EQ(seen[0].prevKeys[1] & IEQUALIFIER_LSHIFT, IEQUALIFIER_LSHIFT);
+    EXPECT_EQ(seen[0].prevKeys[2], 0x11);
+    EXPECT_EQ(seen[0].prevKeys[3] & IEQUALIFIER_LSHIFT, IEQUALIFIER_LSHIFT);
+    EXPECT_TRUE(seen[1].qualifier & IEQUALIFIER_REPEAT);
     EXPECT_EQ(seen[4].mouseX, 20) << "with DELTAMOVE the position is the motion";
     EXPECT_EQ(seen[4].mouseY, 30);
     IIntuition->CloseWindow(w);
