@@ -32,8 +32,12 @@ PubScreenNode *FindPub(CONST_STRPTR name) {
 PubScreenNode *DefaultPub() {
     PubScreenNode *psn = FindPub(reinterpret_cast<CONST_STRPTR>(gDefaultName));
     if (psn && !(psn->psn_Flags & PSNF_PRIVATE)) return psn;
-    if (Screen *d = DesktopScreenOpened()) return ExtraOf(d)->pub;
+    if (Screen *d = DesktopScreen()) return ExtraOf(d)->pub;
     return nullptr;
+}
+
+bool IsDesktopName(CONST_STRPTR name) {
+    return Latin1Compare(reinterpret_cast<const char *>(name), DESKTOP_SCREEN_NAME, MAXPUBSCREENNAME + 1) == 0;
 }
 
 void Drop(PubScreenNode *psn) {
@@ -43,16 +47,12 @@ void Drop(PubScreenNode *psn) {
 }
 
 Screen *LockPubScreen(IntuitionIFace *, CONST_STRPTR name) {
+    // The desktop opens on demand, before any lock is held: its clients hear of it.
+    if (!DesktopScreen() && (!name || IsDesktopName(name))) DesktopScreenOpened();
     WindowSystemLock lock;
     EnsurePubList();
     gIExec->ObtainSemaphore(&gPubLock);
     PubScreenNode *psn = name ? FindPub(name) : DefaultPub();
-    // The desktop is opened on demand when it is asked for by name.
-    if (!psn && name && Latin1Compare(reinterpret_cast<const char *>(name), DESKTOP_SCREEN_NAME, MAXPUBSCREENNAME + 1) == 0) {
-        gIExec->ReleaseSemaphore(&gPubLock);
-        if (Screen *d = DesktopScreenOpened()) psn = ExtraOf(d)->pub;
-        gIExec->ObtainSemaphore(&gPubLock);
-    }
     Screen *s = nullptr;
     if (psn && !(psn->psn_Flags & PSNF_PRIVATE)) {
         psn->psn_VisitorCount++;

@@ -2,6 +2,7 @@
 // bitmap with its own rastport, a frame with system gadgets, and a user port for its
 // messages. Closing a window takes its layer, its frame and its own messages with it.
 #include "window_system.h"
+#include "../core/charcase.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"
 #include <tavro/intuition_host.h>
@@ -187,7 +188,7 @@ ScreenExtra *ChooseScreen(const WindowSpec &spec, bool *visitor) {
         return se;
     }
     // No screen named: the desktop, as a visitor.
-    ScreenExtra *se = OpenScreenRecord(DesktopScreenOpened());
+    ScreenExtra *se = OpenScreenRecord(DesktopScreen());
     if (se) {
         AddVisitor(se);
         *visitor = true;
@@ -387,6 +388,11 @@ Window *OpenWindowTagList(IntuitionIFace *, const NewWindow *nw, const TagItem *
         if (nw->Flags & WFLG_NW_EXTENDED) ReadWindowTags(reinterpret_cast<const ExtNewWindow *>(nw)->Extension, &spec);
     }
     ReadWindowTags(tags, &spec);
+    // A window for the desktop opens it first, before any lock is held.
+    const bool desktopByName = spec.pubScreenName && (spec.pubFallBack || Latin1Compare(reinterpret_cast<const char *>(spec.pubScreenName),
+                                                                                        DESKTOP_SCREEN_NAME, MAXPUBSCREENNAME + 1) == 0);
+    if (!spec.customScreen && (desktopByName || (!spec.pubScreenName && !(spec.pubScreenGiven && spec.pubScreen))))
+        DesktopScreenOpened();
     WindowSystemLock lock;
     return OpenFromSpec(spec);
 }

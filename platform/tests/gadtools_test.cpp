@@ -278,6 +278,11 @@ TEST_F(GadTools, GadgetsClickedThroughTheWindowSystemReportTheirValues) {
     EXPECT_EQ(Get(listview, GTLV_Selected), 2u);
 
     EXPECT_STREQ(reinterpret_cast<const char *>(Get(string, GTST_String)), "hello");
+    // Typed into once it takes the keys; return ends the edit with a GADGETUP.
+    ASSERT_TRUE(IIntuition->ActivateGadget(string, w, nullptr));
+    ASSERT_TRUE(tavro::driver::TypeText("!\n"));
+    EXPECT_EQ(ups(string).size(), 1u);
+    EXPECT_NE(strchr(reinterpret_cast<const char *>(Get(string, GTST_String)), '!'), nullptr);
     IGadTools->GT_SetGadgetAttrs(string, w, nullptr, GTST_String, reinterpret_cast<ULONG>("bye"), TAG_END);
     EXPECT_STREQ(reinterpret_cast<const char *>(Get(string, GTST_String)), "bye");
     EXPECT_EQ(Get(integer, GTIN_Number), 42u);

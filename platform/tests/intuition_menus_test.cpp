@@ -272,3 +272,10 @@ TEST_F(IntuitionMenus, ItemAddressFollowsMenuItemAndSubItemNumbers) {
         }
     }
 }
+
+TEST_F(IntuitionMenus, TheCommandKeyWithAShortcutPicksItsItem) {
+    tavro::driver::PressKey(RAWKEY_RCOMMAND);
+    tavro::driver::TypeKey(RAWKEY_O);
+    tavro::driver::ReleaseKey(RAWKEY_RCOMMAND);
+    EXPECT_EQ(Picks(), std::vector<UWORD>{UWORD(FULLMENUNUM(0, 0, NOSUB))});
+}

@@ -2,6 +2,7 @@
 // the pointer, boxes and limits, ticks, message fields, gadget lists, requesters, refresh,
 // pointers and the scripted easy requesters and alerts.
 #include "intuition_fixture.h"
+#include <intuition/gui.h>
 #include <intuition/pointerclass.h>
 #include <tavro/host.h>
 #include <algorithm>
@@ -501,4 +502,73 @@ TEST_F(IntuitionWindows, DoubleClicksAreTwoClicksWithinTheInterval) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(IIntuition->DoubleClick(c.s1, c.m1, c.s2, c.m2), c.doubleClick) << c.s1 << "." << c.m1 << " " << c.s2 << "." << c.m2;
+}
+
+TEST_F(IntuitionWindows, TypedKeysComeAsCharactersWhereTheKeymapHasOne) {
+    Window *w = Open(10, 10, 100, 60, IDCMP_VANILLAKEY | IDCMP_RAWKEY, WA_Activate, TRUE);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tavro::driver::TypeText("aB"));
+    tavro::driver::TypeKey(RAWKEY_CRSRLEFT);
+    std::vector<Seen> seen = Drain(w->UserPort);
+    std::vector<std::pair<ULONG, UWORD>> got;
+    for (const Seen &s : seen)
+        if (!(s.cls == IDCMP_RAWKEY && (s.code & IECODE_UP_PREFIX))) got.push_back({s.cls, s.code});
+    // The shift key itself and the cursor key have no character: they stay raw keys.
+    EXPECT_EQ(got, (std::vector<std::pair<ULONG, UWORD>>{
+                       {IDCMP_VANILLAKEY, 'a'}, {IDCMP_RAWKEY, RAWKEY_LSHIFT}, {IDCMP_VANILLAKEY, 'B'},
+                       {IDCMP_RAWKEY, RAWKEY_CRSRLEFT}}));
+    IIntuition->CloseWindow(w);
+}
+
+TEST_F(IntuitionWindows, TitlesBackdropsBackfillsAndTheTopBorderWithoutATitle) {
+    struct Filler {
+        Hook hook{};
+        int calls = 0;
+        Layer *layer = nullptr;
+        static ULONG Entry(Hook *h, APTR, APTR message) {
+            auto *self = static_cast<Filler *>(h->h_Data);
+            self->calls++;
+            self->layer = static_cast<BackFillMessage *>(message)->Layer;
+            return 0;
+        }
+    } filler;
+    filler.hook.h_Entry = &Filler::Entry;
+    filler.hook.h_Data = &filler;
+    Window *w = Open(10, 10, 200, 100, 0, WA_ScreenTitle, reinterpret_cast<ULONG>("Working"), WA_BackFill,
+                     reinterpret_cast<ULONG>(&filler.hook));
+    ASSERT_NE(w, nullptr);
+    EXPECT_GE(filler.calls, 1);
+    EXPECT_EQ(filler.layer, w->WLayer);
+    Screen *s = w->WScreen;
+    IIntuition->ActivateWindow(w);
+    EXPECT_STREQ(reinterpret_cast<const char *>(s->Title), "Working") << "the active window's screen title shows";
+    IIntuition->SetWindowTitles(w, reinterpret_cast<CONST_STRPTR>("Renamed"), TITLE_UNCHANGED);
+    EXPECT_STREQ(reinterpret_cast<const char *>(w->Title), "Renamed");
+    EXPECT_STREQ(reinterpret_cast<const char *>(s->Title), "Working");
+    IIntuition->SetWindowTitles(w, TITLE_UNCHANGED, reinterpret_cast<CONST_STRPTR>("Done"));
+    EXPECT_STREQ(reinterpret_cast<const char *>(s->Title), "Done");
+
+    Window *backdrop = IIntuition->OpenWindowTags(nullptr, WA_Left, 0, WA_Top, 0, WA_Width, 300, WA_Height, 200, WA_Backdrop, TRUE,
+                                                  WA_Borderless, TRUE, WA_Activate, TRUE, TAG_END);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(InFrontOf(w, backdrop)) << "a backdrop window stays behind the others";
+    EXPECT_EQ(s->Title, s->DefaultTitle) << "without a screen title of its own the screen's shows";
+    IIntuition->WindowToFront(backdrop);
+    EXPECT_TRUE(InFrontOf(w, backdrop));
+
+    Window *plain = IIntuition->OpenWindowTags(nullptr, WA_Left, 300, WA_Top, 10, WA_Width, 100, WA_Height, 50, TAG_END);
+    ASSERT_NE(plain, nullptr);
+    ULONG top = 0;
+    EXPECT_EQ(IIntuition->GetGUIAttrs(nullptr, IIntuition->GetScreenDrawInfo(s), GUIA_WindowBorderTop, reinterpret_cast<ULONG>(&top),
+                                      TAG_END),
+              1u);
+    EXPECT_EQ(top, ULONG(plain->BorderTop)) << "a window without a title bar";
+    EXPECT_EQ(top, ULONG(s->WBorTop));
+    IIntuition->MoveWindowInFrontOf(w, plain);
+    EXPECT_TRUE(InFrontOf(w, plain));
+    IIntuition->MoveWindowInFrontOf(plain, w);
+    EXPECT_TRUE(InFrontOf(plain, w));
+    IIntuition->CloseWindow(plain);
+    IIntuition->CloseWindow(backdrop);
+    IIntuition->CloseWindow(w);
 }
