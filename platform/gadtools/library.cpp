@@ -70,15 +70,7 @@ Library *CreateGadToolsLibrary() {
         gGfx = nullptr;
         return nullptr;
     }
-    PlatformLibrarySpec spec{};
-    spec.name = kName;
-    spec.version = kVersion;
-    spec.revision = kRevision;
-    spec.idString = kId;
-    spec.baseSize = sizeof(Library);
-    spec.nodeType = NT_LIBRARY;
-    spec.mainVector = Vector();
-    Library *lib = MakePlatformLibrary(spec);
+    Library *lib = MakePlatformLibrary(LibrarySpec(kName, kVersion, kRevision, kId, sizeof(Library), NT_LIBRARY, Vector()));
     if (!lib) {
         Close(reinterpret_cast<Interface *>(gIntuition));
         Close(reinterpret_cast<Interface *>(gGfx));

@@ -495,6 +495,8 @@ Screen *OpenScreenWithTags(IntuitionIFace *, const NewScreen *ns, const TagItem 
         if (ns->Type & NS_EXTENDED) ReadScreenTags(reinterpret_cast<const ExtNewScreen *>(ns)->Extension, &spec);
     }
     ReadScreenTags(tags, &spec);
+    // A quiet screen has no title bar at all.
+    if (spec.quiet) spec.showTitle = false;
     Screen *s;
     {
         WindowSystemLock lock;

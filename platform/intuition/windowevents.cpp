@@ -413,17 +413,28 @@ void Broadcast(ULONG cls) {
         for (Window *w = s->FirstWindow; w; w = w->NextWindow) SendIDCMP(w, cls, 0, Qualifier(), nullptr);
 }
 
-// The inside of the window lost its pixels: cleared, damaged and reported.
+// Part of the window was damaged (the sender may have put the rectangles in its layer's
+// damage list already; else the whole inside is): a simple-refresh window loses those
+// pixels, as it would under another window, and the program is asked to refresh.
 void DamageWindow(Window *w) {
     WindowExtra *we = OpenWindowRecord(w);
     if (!we) return;
     Layer *l = w->WLayer;
-    const Rectangle inner{w->BorderLeft, w->BorderTop, WORD(w->Width - w->BorderRight - 1),
-                          WORD(w->Height - w->BorderBottom - 1)};
-    if (inner.MaxX < inner.MinX || inner.MaxY < inner.MinY) return;
-    Gfx()->EraseRect(w->RPort, inner.MinX, inner.MinY, inner.MaxX, inner.MaxY);
-    if (l->DamageList) Gfx()->OrRectRegion(l->DamageList, &inner);
-    l->Flags |= LAYERREFRESH;
+    Layers()->LockLayer(0, l);
+    const bool marked = (l->Flags & LAYERREFRESH) && l->DamageList && l->DamageList->RegionRectangle;
+    if (!marked) {
+        const Rectangle inner{w->BorderLeft, w->BorderTop, WORD(w->Width - w->BorderRight - 1),
+                              WORD(w->Height - w->BorderBottom - 1)};
+        if (l->DamageList && inner.MaxX >= inner.MinX && inner.MaxY >= inner.MinY) Gfx()->OrRectRegion(l->DamageList, &inner);
+        l->Flags |= LAYERREFRESH;
+    }
+    if ((l->Flags & LAYERSIMPLE) && l->DamageList) {
+        const Region *r = l->DamageList;
+        for (const RegionRectangle *rr = r->RegionRectangle; rr; rr = rr->Next)
+            Gfx()->EraseRect(w->RPort, WORD(r->bounds.MinX + rr->bounds.MinX), WORD(r->bounds.MinY + rr->bounds.MinY),
+                             WORD(r->bounds.MinX + rr->bounds.MaxX), WORD(r->bounds.MinY + rr->bounds.MaxY));
+    }
+    Layers()->UnlockLayer(l);
     ReportDamage(we->screen);
 }
 

@@ -86,6 +86,8 @@ TEST_F(IntuitionWindows, AWindowClosedWithMessagesOutLeavesThemForTheProgramToRe
     Key(0x21);
     Message *held = IExec->GetMsg(w->UserPort); // ACTIVEWINDOW, taken and kept
     ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->mn_ReplyPort, w->WindowPort) << "replies go back to the window system";
+    EXPECT_GE(held->mn_Length, sizeof(IntuiMessage));
     IIntuition->CloseWindow(w);
     // The program replies after the window is gone; the message is freed then.
     IExec->ReplyMsg(held);
@@ -409,6 +411,16 @@ TEST_F(IntuitionWindows, ASimpleRefreshWindowUncoveredAsksForARefresh) {
     EXPECT_TRUE(Drain(careless->UserPort).empty()) << "NOCAREREFRESH windows are repaired without asking";
     EXPECT_FALSE(careless->WLayer->Flags & LAYERREFRESH);
     Drain(simple->UserPort);
+
+    // Damage from the driver loses just those pixels and asks for a refresh.
+    IGraphics->SetAPen(simple->RPort, 5);
+    IGraphics->FillRastRect(simple->RPort, 10, 20, 100, 100);
+    tavro::driver::DamageWindow(simple, Rectangle{20, 30, 40, 50});
+    EXPECT_EQ(Classes(Drain(simple->UserPort)), std::vector<ULONG>{IDCMP_REFRESHWINDOW});
+    EXPECT_EQ(ScreenPen(simple->WScreen, 10 + 30, 10 + 40), 0);
+    EXPECT_EQ(ScreenPen(simple->WScreen, 10 + 60, 10 + 40), 5);
+    IIntuition->BeginRefresh(simple);
+    IIntuition->EndRefresh(simple, TRUE);
     IIntuition->CloseWindow(careless);
     IIntuition->CloseWindow(simple);
 }
