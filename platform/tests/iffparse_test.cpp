@@ -4,7 +4,7 @@
 #include <system_fixture.h>
 #include <proto/iffparse.h>
 #include <proto/dos.h>
-#include "../core/platform_library.h"
+#include <tavro/clipboard_host.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -520,51 +520,7 @@ TEST_F(IffParse, StepModeReturnsAtEveryChunkAndALoneHandleRefusesToOpen) {
     EXPECT_EQ(IIFFParse->ParseIFF(iff, 7), IFFERR_SYNTAX);
 }
 
-// A clipboard.device that keeps one clip as bytes, enough to see what the clipboard
-// stream asks of it.
-struct FakeClipboard {
-    static Bytes clip;
-    static std::vector<UWORD> commands;
-    static void Open(DeviceManagerInterface *, IORequest *io, ULONG, ULONG) { io->io_Error = 0; }
-    static void BeginIO(DeviceManagerInterface *, IORequest *request) {
-        auto *io = reinterpret_cast<IOClipReq *>(request);
-        commands.push_back(io->io_Command);
-        io->io_Error = 0;
-        io->io_Actual = 0;
-        if (io->io_Command == CMD_READ) {
-            size_t n = io->io_Offset >= clip.size() ? 0 : std::min<size_t>(io->io_Length, clip.size() - io->io_Offset);
-            if (io->io_Data) memcpy(io->io_Data, clip.data() + io->io_Offset, n);
-            io->io_Offset += ULONG(n);
-            io->io_Actual = ULONG(n);
-        } else if (io->io_Command == CMD_WRITE) {
-            if (io->io_Offset + io->io_Length > clip.size()) clip.resize(io->io_Offset + io->io_Length);
-            memcpy(clip.data() + io->io_Offset, io->io_Data, io->io_Length);
-            io->io_Offset += io->io_Length;
-            io->io_Actual = io->io_Length;
-        }
-        if (!(io->io_Flags & IOF_QUICK)) IExec->ReplyMsg(&io->io_Message);
-    }
-    static LONG AbortIO(DeviceManagerInterface *, IORequest *) { return 0; }
-    static Library *Create() {
-        tavro::PlatformLibrarySpec spec{};
-        spec.name = "clipboard.device";
-        spec.version = 53;
-        spec.idString = "clipboard 53.0 (test)";
-        spec.baseSize = sizeof(Device);
-        spec.nodeType = NT_DEVICE;
-        spec.devOpen = Open;
-        spec.beginIO = BeginIO;
-        spec.abortIO = AbortIO;
-        return tavro::MakePlatformLibrary(spec);
-    }
-};
-Bytes FakeClipboard::clip;
-std::vector<UWORD> FakeClipboard::commands;
-
 TEST_F(IffParse, TheClipboardStreamWritesAClipFromOffsetZeroAndReadsItBack) {
-    EXPECT_EQ(IIFFParse->OpenClipboard(PRIMARY_CLIP), nullptr) << "no clipboard.device yet";
-    tavro::RegisterBuiltinLibrary("clipboard.device", FakeClipboard::Create);
-
     ClipboardHandle *clip = IIFFParse->OpenClipboard(PRIMARY_CLIP);
     ASSERT_NE(clip, nullptr);
     IFFHandle *iff = IIFFParse->AllocIFF();
@@ -574,14 +530,13 @@ TEST_F(IffParse, TheClipboardStreamWritesAClipFromOffsetZeroAndReadsItBack) {
     ASSERT_EQ(IIFFParse->OpenIFF(iff, IFFF_WRITE), 0);
     WriteSample(iff);
     IIFFParse->CloseIFF(iff);
-    EXPECT_EQ(FakeClipboard::clip, SampleBytes());
-    EXPECT_EQ(FakeClipboard::commands.back(), CMD_UPDATE) << "a written clip is made current";
+    Bytes sample = SampleBytes();
+    EXPECT_EQ(tavro::ClipboardContents(PRIMARY_CLIP), std::string(sample.begin(), sample.end()))
+        << "a written clip is made current";
 
-    FakeClipboard::commands.clear();
     ASSERT_EQ(IIFFParse->OpenIFF(iff, IFFF_READ), 0);
     EXPECT_EQ(Steps(iff, IFFPARSE_RAWSTEP).size(), 11u);
     IIFFParse->CloseIFF(iff);
-    EXPECT_EQ(FakeClipboard::commands.back(), CMD_READ);
     EXPECT_EQ(clip->cbh_Req.io_Actual, 0u) << "the read ends past the clip's end";
     IIFFParse->CloseClipboard(clip);
 }
