@@ -71,6 +71,30 @@ inline void Notify(Object *o, GadgetInfo *gi, TagItem *tags, ULONG flags) {
     IIntuition->DoMethodA(o, reinterpret_cast<Msg>(&msg));
 }
 
+
+// The end of one drag step of a gadget that follows the pointer: it is drawn again when
+// its value changed; the button's release sends the final notice and ends the drag;
+// a change while it moves sends an interim one. notify(flags) sends the notice.
+template <typename Notify>
+ULONG FinishDragStep(Object *obj, const InputEvent *ie, GadgetInfo *gi, bool changed, Notify &&notify) {
+    if (changed) Redraw(obj, gi);
+    if (ie->ie_Class == IECLASS_RAWMOUSE && ie->ie_Code == (IECODE_LBUTTON | IECODE_UP_PREFIX)) {
+        notify(0UL);
+        return GMR_NOREUSE | GMR_VERIFY;
+    }
+    if (changed) notify(ULONG(OPUF_INTERIM));
+    return GMR_MEACTIVE;
+}
+
+// Makes a public gadget class under "gadgetclass" and adds it to the public list.
+inline IClass *MakePublicGadgetClass(CONST_STRPTR name, ULONG instanceSize, HOOKFUNC dispatcher) {
+    IClass *cl = IIntuition->MakeClass(name, GADGETCLASS, nullptr, instanceSize, 0);
+    if (!cl) return nullptr;
+    cl->cl_Dispatcher.h_Entry = dispatcher;
+    IIntuition->AddClass(cl);
+    return cl;
+}
+
 } // namespace tavro::classes
 
 #endif

@@ -200,13 +200,8 @@ ULONG WheelDispatcher(Hook *h, APTR o, APTR m) {
             return GMR_NOREUSE; // the menu button ends it where it is
         }
         const bool changed = Follow(d, GadgetOf(o), in->gpi_GInfo, in->gpi_Mouse.X, in->gpi_Mouse.Y);
-        if (changed) classes::Redraw(obj, in->gpi_GInfo);
-        if (ie->ie_Class == IECLASS_RAWMOUSE && ie->ie_Code == (IECODE_LBUTTON | IECODE_UP_PREFIX)) {
-            NotifyColour(obj, d, in->gpi_GInfo, 0);
-            return GMR_NOREUSE | GMR_VERIFY;
-        }
-        if (changed) NotifyColour(obj, d, in->gpi_GInfo, OPUF_INTERIM);
-        return GMR_MEACTIVE;
+        return classes::FinishDragStep(obj, ie, in->gpi_GInfo, changed,
+                                       [&](ULONG flags) { NotifyColour(obj, d, in->gpi_GInfo, flags); });
     }
     case GM_GOINACTIVE:
         DataOf(cl, o)->dragging = FALSE;
@@ -218,12 +213,6 @@ ULONG WheelDispatcher(Hook *h, APTR o, APTR m) {
 
 } // namespace
 
-IClass *MakeWheelClass() {
-    IClass *cl = IIntuition->MakeClass(COLORWHEELCLASS, GADGETCLASS, nullptr, sizeof(WheelData), 0);
-    if (!cl) return nullptr;
-    cl->cl_Dispatcher.h_Entry = WheelDispatcher;
-    IIntuition->AddClass(cl);
-    return cl;
-}
+IClass *MakeWheelClass() { return classes::MakePublicGadgetClass(COLORWHEELCLASS, sizeof(WheelData), WheelDispatcher); }
 
 } // namespace tavro::colorwheel

@@ -140,13 +140,8 @@ ULONG SliderDispatcher(Hook *h, APTR o, APTR m) {
         const UWORD value = ValueAt(d, b, pos - d->grab);
         const bool changed = value != d->curVal;
         d->curVal = value;
-        if (changed) classes::Redraw(obj, in->gpi_GInfo);
-        if (ie->ie_Class == IECLASS_RAWMOUSE && ie->ie_Code == (IECODE_LBUTTON | IECODE_UP_PREFIX)) {
-            NotifyValue(obj, d, in->gpi_GInfo, 0);
-            return GMR_NOREUSE | GMR_VERIFY;
-        }
-        if (changed) NotifyValue(obj, d, in->gpi_GInfo, OPUF_INTERIM);
-        return GMR_MEACTIVE;
+        return classes::FinishDragStep(obj, ie, in->gpi_GInfo, changed,
+                                       [&](ULONG flags) { NotifyValue(obj, d, in->gpi_GInfo, flags); });
     }
     case GM_GOINACTIVE:
         DataOf(cl, o)->dragging = FALSE;
@@ -159,11 +154,7 @@ ULONG SliderDispatcher(Hook *h, APTR o, APTR m) {
 } // namespace
 
 IClass *MakeSliderClass() {
-    IClass *cl = IIntuition->MakeClass(GRADIENTSLIDERCLASS, GADGETCLASS, nullptr, sizeof(SliderData), 0);
-    if (!cl) return nullptr;
-    cl->cl_Dispatcher.h_Entry = SliderDispatcher;
-    IIntuition->AddClass(cl);
-    return cl;
+    return classes::MakePublicGadgetClass(GRADIENTSLIDERCLASS, sizeof(SliderData), SliderDispatcher);
 }
 
 } // namespace tavro::gradientslider
