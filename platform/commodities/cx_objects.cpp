@@ -185,8 +185,8 @@ LONG SetCxObjPri(CommoditiesIFace *, CxObj *co, LONG pri) {
 }
 
 // With no head the object is deleted with what hangs on it, so a failed creation in a
-// nested call leaks nothing.
-void AttachCxObj(CommoditiesIFace *self, CxObj *head, CxObj *co) {
+// nested call leaks nothing; a NULL object only marks the head's error.
+void AttachAt(CommoditiesIFace *self, CxObj *head, CxObj *co, Place place, CxObj *pred = nullptr) {
     Object *h = ObjectOf(head);
     Object *o = ObjectOf(co);
     if (!h) {
@@ -198,37 +198,13 @@ void AttachCxObj(CommoditiesIFace *self, CxObj *head, CxObj *co) {
         h->error |= COERR_NULLATTACH;
         return;
     }
-    AddToList(h, o, Place::Tail);
+    AddToList(h, o, place, ObjectOf(pred));
 }
 
-void EnqueueCxObj(CommoditiesIFace *self, CxObj *head, CxObj *co) {
-    Object *h = ObjectOf(head);
-    Object *o = ObjectOf(co);
-    if (!h) {
-        if (o) self->DeleteCxObjAll(co);
-        return;
-    }
-    Locked lock;
-    if (!o) {
-        h->error |= COERR_NULLATTACH;
-        return;
-    }
-    AddToList(h, o, Place::ByPriority);
-}
-
+void AttachCxObj(CommoditiesIFace *self, CxObj *head, CxObj *co) { AttachAt(self, head, co, Place::Tail); }
+void EnqueueCxObj(CommoditiesIFace *self, CxObj *head, CxObj *co) { AttachAt(self, head, co, Place::ByPriority); }
 void InsertCxObj(CommoditiesIFace *self, CxObj *head, CxObj *co, CxObj *pred) {
-    Object *h = ObjectOf(head);
-    Object *o = ObjectOf(co);
-    if (!h) {
-        if (o) self->DeleteCxObjAll(co);
-        return;
-    }
-    Locked lock;
-    if (!o) {
-        h->error |= COERR_NULLATTACH;
-        return;
-    }
-    AddToList(h, o, Place::After, ObjectOf(pred));
+    AttachAt(self, head, co, Place::After, pred);
 }
 
 void RemoveCxObj(CommoditiesIFace *, CxObj *co) {
