@@ -243,32 +243,37 @@ void EndDMA(MMUIFace *, CONST_APTR start, ULONG size, ULONG flags) {
 
 // ---- Bus mastering
 
-bool Model::ReadMemory(ULONG physical, void *to, ULONG length) {
+bool Model::Transfer(ULONG physical, UBYTE *buffer, ULONG length, bool toMemory) {
     Scope s;
     if (length == 0) return true;
+    const char *what = toMemory ? "write" : "read";
     if (function_ && !BusMaster(function_)) {
-        Note("bus-master read while the function's bus mastering is off");
+        char text[80];
+        snprintf(text, sizeof text, "bus-master %s while the function's bus mastering is off", what);
+        Note(text);
         return false;
     }
     std::vector<Piece> pieces = Pieces(physical, length);
     for (const Piece &p : pieces) {
-        if (!Readable(reinterpret_cast<void *>(p.virt), p.length)) {
+        void *at = reinterpret_cast<void *>(p.virt);
+        if (!(toMemory ? Writable(at, p.length) : Readable(at, p.length))) {
             char text[96];
-            snprintf(text, sizeof text, "bus-master read of 0x%08lx +%lu: not memory", (unsigned long)physical,
-                     (unsigned long)length);
+            snprintf(text, sizeof text, "bus-master %s of 0x%08lx +%lu: %s", what, (unsigned long)physical,
+                     (unsigned long)length, toMemory ? "not writable memory" : "not memory");
             Note(text);
             return false;
         }
     }
     bool maintained = true;
-    auto *out = static_cast<UBYTE *>(to);
     for (const Piece &p : pieces) {
-        maintained = CacheMaintained(p.virt, p.length, false) && maintained;
-        memcpy(out, reinterpret_cast<void *>(p.virt), p.length);
-        out += p.length;
+        maintained = CacheMaintained(p.virt, p.length, toMemory) && maintained;
+        void *at = reinterpret_cast<void *>(p.virt);
+        if (toMemory) memcpy(at, buffer, p.length);
+        else memcpy(buffer, at, p.length);
+        buffer += p.length;
     }
     LogEntry e;
-    e.kind = LogEntry::Kind::DmaRead;
+    e.kind = toMemory ? LogEntry::Kind::DmaWrite : LogEntry::Kind::DmaRead;
     e.model = Name();
     e.offset = physical;
     e.value = length;
@@ -277,38 +282,13 @@ bool Model::ReadMemory(ULONG physical, void *to, ULONG length) {
     return true;
 }
 
+bool Model::ReadMemory(ULONG physical, void *to, ULONG length) {
+    return Transfer(physical, static_cast<UBYTE *>(to), length, false);
+}
+
+// The model's data only goes out; the transfer does not write into it.
 bool Model::WriteMemory(ULONG physical, const void *from, ULONG length) {
-    Scope s;
-    if (length == 0) return true;
-    if (function_ && !BusMaster(function_)) {
-        Note("bus-master write while the function's bus mastering is off");
-        return false;
-    }
-    std::vector<Piece> pieces = Pieces(physical, length);
-    for (const Piece &p : pieces) {
-        if (!Writable(reinterpret_cast<void *>(p.virt), p.length)) {
-            char text[96];
-            snprintf(text, sizeof text, "bus-master write of 0x%08lx +%lu: not writable memory",
-                     (unsigned long)physical, (unsigned long)length);
-            Note(text);
-            return false;
-        }
-    }
-    bool maintained = true;
-    const auto *in = static_cast<const UBYTE *>(from);
-    for (const Piece &p : pieces) {
-        maintained = CacheMaintained(p.virt, p.length, true) && maintained;
-        memcpy(reinterpret_cast<void *>(p.virt), in, p.length);
-        in += p.length;
-    }
-    LogEntry e;
-    e.kind = LogEntry::Kind::DmaWrite;
-    e.model = Name();
-    e.offset = physical;
-    e.value = length;
-    e.flushed = maintained;
-    Log(std::move(e));
-    return true;
+    return Transfer(physical, const_cast<UBYTE *>(static_cast<const UBYTE *>(from)), length, true);
 }
 
 // ---- Host side

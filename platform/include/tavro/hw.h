@@ -120,6 +120,8 @@ public:
 
 private:
     friend struct FrameAccess;
+    // One bus-master transfer between memory and the model's buffer, checked and logged.
+    bool Transfer(ULONG physical, UBYTE *buffer, ULONG length, bool toMemory);
     std::string name_;
     ULONG line_ = 0;
     bool lineHigh_ = false;
