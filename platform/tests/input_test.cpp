@@ -585,6 +585,22 @@ TEST_F(InputOnWindows, TicksComeTenTimesASecondToTheActiveWindowOnly) {
     }
     EXPECT_EQ(ticks, 10u);
     EXPECT_TRUE(OfClass(Take(other), IDCMP_INTUITICKS).empty());
+
+    // The input path is the only source: while it is stopped the window gets none.
+    MsgPort *port = IExec->CreateMsgPort();
+    auto *req = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port, sizeof(IOStdReq)));
+    ASSERT_EQ(IExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(req), 0), 0);
+    req->io_Command = CMD_STOP;
+    IExec->DoIO(reinterpret_cast<IORequest *>(req));
+    tavro::driver::Pause(1000000);
+    EXPECT_TRUE(OfClass(Take(), IDCMP_INTUITICKS).empty());
+    req->io_Command = CMD_START;
+    IExec->DoIO(reinterpret_cast<IORequest *>(req));
+    tavro::driver::Pause(300000);
+    EXPECT_FALSE(OfClass(Take(), IDCMP_INTUITICKS).empty());
+    IExec->CloseDevice(reinterpret_cast<IORequest *>(req));
+    IExec->DeleteIORequest(reinterpret_cast<IORequest *>(req));
+    IExec->DeleteMsgPort(port);
 }
 
 TEST_F(InputOnWindows, TheWheelArrivesWithItsSteps) {
