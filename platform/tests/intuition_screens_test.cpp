@@ -2,6 +2,7 @@
 // errors, draw info, the screen list, screen notification and pictures of screens.
 #include "intuition_fixture.h"
 #include "task_harness.h"
+#include <tavro/host.h>
 #include <tavro/png.h>
 #include <graphics/displayinfo.h>
 #include <fstream>
@@ -359,6 +360,57 @@ TEST_F(IntuitionScreens, APictureOfAScreenWithTwoWindowsShowsTheirFramesAndTitle
     IIntuition->FreeScreenDrawInfo(s, dri);
     IIntuition->CloseWindow(front);
     IIntuition->CloseWindow(back);
+    EXPECT_TRUE(IIntuition->CloseScreen(s));
+}
+
+namespace {
+
+// Holds a screen lock on its own task until told to let go.
+struct ScreenHolder {
+    Screen *screen = nullptr;
+    BYTE releaseSignal = -1;
+    Task *task = nullptr;
+    bool holding = false;
+};
+
+void ScreenHolderEntry(ULONG data) {
+    auto *h = reinterpret_cast<ScreenHolder *>(data);
+    h->releaseSignal = IExec->AllocSignal(-1);
+    h->task = IExec->FindTask(nullptr);
+    h->holding = IIntuition->LockScreen(h->screen, 0) != 0;
+    IExec->Wait(1UL << h->releaseSignal);
+    if (h->holding) IIntuition->UnlockScreen(h->screen);
+    h->holding = false;
+    IExec->FreeSignal(h->releaseSignal);
+}
+
+} // namespace
+
+TEST_F(IntuitionScreens, AScreenLockWaitsOnlyAsLongAsItIsAskedTo) {
+    Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 64, SA_Height, 32, SA_Depth, 1, TAG_END);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(IIntuition->LockScreen(s, 0));
+    ASSERT_TRUE(IIntuition->LockScreen(s, 0)) << "the holder may lock again";
+    IIntuition->UnlockScreen(s);
+    IIntuition->UnlockScreen(s);
+    {
+        TaskGroup group;
+        ScreenHolder holder;
+        holder.screen = s;
+        group.Spawn("screen holder", 5, reinterpret_cast<APTR>(&ScreenHolderEntry), {reinterpret_cast<ULONG>(&holder)});
+        tavro::testing::RunReadyTasks();
+        ASSERT_TRUE(holder.holding);
+        const UQUAD before = tavro::ClockMicros();
+        EXPECT_FALSE(IIntuition->LockScreen(s, 1000000)) << "someone else holds it";
+        const UQUAD waited = tavro::ClockMicros() - before;
+        EXPECT_GE(waited, 1000000u);
+        EXPECT_LT(waited, 1100000u);
+        IExec->Signal(holder.task, 1UL << holder.releaseSignal);
+        group.WaitAll();
+    }
+    EXPECT_TRUE(IIntuition->LockScreen(s, 1000000));
+    IIntuition->UnlockScreen(s);
+    EXPECT_FALSE(IIntuition->LockScreen(nullptr, 0));
     EXPECT_TRUE(IIntuition->CloseScreen(s));
 }
 
