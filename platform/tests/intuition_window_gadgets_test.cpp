@@ -1,12 +1,14 @@
-// Gadget objects in a window, used as a user uses them: a proportional gadget's knob
-// dragged with the pointer, and a string gadget clicked into and typed at, with cursor
-// keys, undo and an edit hook. Everything goes through the input path.
+// Gadget objects in a window, used as a user uses them: a gadget class of the program's own
+// driven through the gadget methods, a proportional gadget's knob dragged with the
+// pointer, and a string gadget clicked into and typed at, with cursor keys, undo and an
+// edit hook. Everything goes through the input path.
 #include "intuition_fixture.h"
 #include <intuition/gadgetclass.h>
 #include <intuition/icclass.h>
 #include <intuition/sghooks.h>
 #include <utility/tagitem.h>
 #include <string>
+#include <vector>
 
 using tavro::testing::IntuitionTest;
 using tavro::testing::Seen;
@@ -50,6 +52,95 @@ protected:
     Window *window_ = nullptr;
     Gadget *gadget_ = nullptr;
 };
+
+// A gadget class of the program's own on "gadgetclass": it logs the gadget methods it is
+// sent, draws a mark through the gadget info's rastport as it goes active, and ends on the
+// release with a verify and a termination code.
+struct MethodCall {
+    ULONG method;
+    WORD x, y;               // the pointer, relative to the gadget
+    UWORD code;              // the input event's code (0xFFFF: none)
+    UBYTE eventClass;
+    Window *window;          // from the gadget info
+    bool drawInfo, rastPort; // the gadget info had a draw info; a rastport was lent
+};
+std::vector<MethodCall> gMethods;
+
+ULONG OwnGadgetDispatcher(Hook *h, APTR o, APTR m) {
+    auto *cl = reinterpret_cast<IClass *>(h);
+    const ULONG id = static_cast<Msg>(m)->MethodID;
+    switch (id) {
+    case GM_HITTEST: {
+        auto *ht = static_cast<gpHitTest *>(m);
+        gMethods.push_back({id, ht->gpht_Mouse.X, ht->gpht_Mouse.Y, 0xFFFF, 0, ht->gpht_GInfo->gi_Window,
+                            ht->gpht_GInfo->gi_DrInfo != nullptr, false});
+        return GMR_GADGETHIT;
+    }
+    case GM_GOACTIVE:
+    case GM_HANDLEINPUT: {
+        auto *in = static_cast<gpInput *>(m);
+        MethodCall call{id, in->gpi_Mouse.X, in->gpi_Mouse.Y, in->gpi_IEvent ? in->gpi_IEvent->ie_Code : UWORD(0xFFFF),
+                        in->gpi_IEvent ? in->gpi_IEvent->ie_Class : UBYTE(0), in->gpi_GInfo->gi_Window,
+                        in->gpi_GInfo->gi_DrInfo != nullptr, false};
+        if (id == GM_GOACTIVE) {
+            if (RastPort *rp = IIntuition->ObtainGIRPort(in->gpi_GInfo)) {
+                const Gadget *g = static_cast<Gadget *>(o);
+                IGraphics->SetAPen(rp, 3);
+                IGraphics->FillRastRect(rp, g->LeftEdge, g->TopEdge, WORD(g->LeftEdge + 3), WORD(g->TopEdge + 3));
+                IIntuition->ReleaseGIRPort(rp);
+                call.rastPort = true;
+            }
+        }
+        gMethods.push_back(call);
+        if (in->gpi_IEvent && in->gpi_IEvent->ie_Class == IECLASS_RAWMOUSE && in->gpi_IEvent->ie_Code == SELECTUP) {
+            *in->gpi_Termination = 0x55;
+            return GMR_NOREUSE | GMR_VERIFY;
+        }
+        return GMR_MEACTIVE;
+    }
+    case GM_GOINACTIVE:
+        gMethods.push_back({id, 0, 0, 0xFFFF, 0, static_cast<gpGoInactive *>(m)->gpgi_GInfo->gi_Window, false, false});
+        return 0;
+    default: return IIntuition->DoSuperMethodA(cl, static_cast<Object *>(o), static_cast<Msg>(m));
+    }
+}
+
+TEST_F(WindowGadgets, AProgramsGadgetClassIsHitActivatedFedAndEndedByThePointer) {
+    IClass *own = IIntuition->MakeClass(nullptr, GADGETCLASS, nullptr, 4, 0);
+    ASSERT_NE(own, nullptr);
+    own->cl_Dispatcher.h_Entry = OwnGadgetDispatcher;
+    gMethods.clear();
+    Add(IIntuition->NewObject(own, nullptr, GA_Left, 30, GA_Top, 40, GA_Width, 50, GA_Height, 20, GA_ID, 5,
+                              GA_RelVerify, TRUE, GA_Immediate, TRUE, TAG_DONE));
+    tavro::driver::MovePointer(X(40), Y(45));
+    tavro::driver::PressButton();
+    tavro::driver::MovePointer(X(60), Y(50));
+    tavro::driver::ReleaseButton();
+
+    std::vector<ULONG> order;
+    for (const MethodCall &c : gMethods) order.push_back(c.method);
+    ASSERT_EQ(order, (std::vector<ULONG>{GM_HITTEST, GM_GOACTIVE, GM_HANDLEINPUT, GM_HANDLEINPUT, GM_GOINACTIVE}));
+    EXPECT_EQ(gMethods[0].x, 10);
+    EXPECT_EQ(gMethods[0].y, 5);
+    EXPECT_EQ(gMethods[1].code, SELECTDOWN);
+    EXPECT_EQ(gMethods[1].eventClass, IECLASS_RAWMOUSE);
+    EXPECT_TRUE(gMethods[1].rastPort && gMethods[1].drawInfo);
+    EXPECT_EQ(gMethods[2].x, 30) << "the move, relative to the gadget";
+    EXPECT_EQ(gMethods[2].y, 10);
+    EXPECT_EQ(gMethods[3].code, SELECTUP);
+    for (const MethodCall &c : gMethods) EXPECT_EQ(c.window, window_);
+    EXPECT_EQ(ScreenPen(window_->WScreen, X(31), Y(41)), 3) << "drawn through the lent rastport";
+
+    std::vector<std::pair<ULONG, UWORD>> got;
+    for (const Seen &s : Drain(window_->UserPort))
+        if (s.address == gadget_) got.push_back({s.cls, s.code});
+    EXPECT_EQ(got, (std::vector<std::pair<ULONG, UWORD>>{{IDCMP_GADGETDOWN, 0}, {IDCMP_GADGETUP, 0x55}}));
+
+    IIntuition->RemoveGList(window_, gadget_, 1);
+    IIntuition->DisposeObject(gadget_);
+    gadget_ = nullptr;
+    EXPECT_TRUE(IIntuition->FreeClass(own));
+}
 
 // What the window was told of the gadget: the last top an IDCMPUPDATE carried (read
 // before the reply, which frees its tag list) and the number of GADGETUPs.
