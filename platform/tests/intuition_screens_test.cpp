@@ -228,6 +228,7 @@ struct NotifyClient {
     MsgPort *port = nullptr;
     Window *windowToClose = nullptr;
     std::vector<std::pair<ULONG, ULONG>> seen; // class, code
+    bool openWhenTold = false;                  // the screen of a "before close" was still open
     Task *task = nullptr;
     BYTE stopSignal = -1;
     bool ready = false;
@@ -244,6 +245,8 @@ void NotifyClientEntry(ULONG data) {
         while (Message *m = IExec->GetMsg(c->port)) {
             auto *snm = reinterpret_cast<ScreenNotifyMessage *>(m);
             c->seen.push_back({snm->snm_Class, snm->snm_Code});
+            if (snm->snm_Class == SNOTIFY_BEFORE_CLOSESCREEN)
+                c->openWhenTold = IIntuition->GetScreenDrawInfo(static_cast<Screen *>(snm->snm_Object)) != nullptr;
             if (snm->snm_Class == SNOTIFY_BEFORE_CLOSEDESKTOP && c->windowToClose) {
                 IIntuition->CloseWindow(c->windowToClose);
                 c->windowToClose = nullptr;
@@ -291,6 +294,28 @@ TEST_F(IntuitionScreens, TheDesktopWaitsForNotifiedClientsBeforeItCloses) {
     tavro::testing::RunReadyTasks();
     ASSERT_EQ(client.seen.size(), 1u);
     EXPECT_EQ(client.seen[0].first, ULONG(SNOTIFY_AFTER_OPENDESKTOP));
+    EXPECT_TRUE(IIntuition->EndScreenNotify(reg));
+    IExec->Signal(client.task, 1UL << client.stopSignal);
+}
+
+TEST_F(IntuitionScreens, AScreenClosesOnlyOnceItsWatcherHasReplied) {
+    TaskGroup group;
+    NotifyClient client;
+    group.Spawn("screen watcher", 5, reinterpret_cast<APTR>(&NotifyClientEntry), {reinterpret_cast<ULONG>(&client)});
+    tavro::testing::RunReadyTasks();
+    ASSERT_TRUE(client.ready);
+    // Every screen, as a watcher that frees what it holds on a screen before it goes.
+    APTR reg = IIntuition->StartScreenNotifyTags(SNA_Notify, SNOTIFY_BEFORE_CLOSESCREEN | SNOTIFY_WAIT_REPLY, SNA_MsgPort,
+                                                 reinterpret_cast<ULONG>(client.port), SNA_Priority, 0, TAG_END);
+    ASSERT_NE(reg, nullptr);
+    Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 64, SA_Height, 32, SA_Depth, 1, TAG_END);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(IIntuition->CloseScreen(s));
+    // The close waited: the watcher had its message, with the screen still open, before it ended.
+    ASSERT_EQ(client.seen.size(), 1u);
+    EXPECT_EQ(client.seen[0].first, ULONG(SNOTIFY_BEFORE_CLOSESCREEN));
+    EXPECT_TRUE(client.openWhenTold);
+    EXPECT_EQ(IIntuition->GetScreenDrawInfo(s), nullptr) << "gone after the reply";
     EXPECT_TRUE(IIntuition->EndScreenNotify(reg));
     IExec->Signal(client.task, 1UL << client.stopSignal);
 }
