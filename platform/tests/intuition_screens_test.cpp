@@ -1,11 +1,11 @@
 // Screens: the desktop screen, public screens with their visitors, screen tags and their
 // errors, draw info, the screen list, screen notification and pictures of screens.
 #include "intuition_fixture.h"
+#include "png_reader.h"
 #include "task_harness.h"
 #include <tavro/host.h>
 #include <tavro/png.h>
 #include <graphics/displayinfo.h>
-#include <fstream>
 
 using tavro::testing::IntuitionTest;
 using tavro::testing::TaskGroup;
@@ -356,32 +356,38 @@ TEST_F(IntuitionScreens, APictureOfAScreenWithTwoWindowsShowsTheirFramesAndTitle
     ASSERT_TRUE(back && front);
     DrawInfo *dri = IIntuition->GetScreenDrawInfo(s);
     const UWORD *pens = dri->dri_Pens;
+    // What the picture shows is read from the file: each pen as the screen's colour.
+    const std::string file = tavro::testing::TreeRoot() + "/two-windows.png";
+    ASSERT_TRUE(tavro::WriteScreenPNG(s, file.c_str()));
+    tavro::testing::PngPicture png;
+    ASSERT_TRUE(tavro::testing::ReadPng(file, &png));
+    ASSERT_EQ(png.width, 320u);
+    ASSERT_EQ(png.height, 200u);
+    auto colour = [&](UWORD pen) {
+        ULONG rgb[3];
+        IGraphics->GetRGB32(s->ViewPort.ColorMap, pen, 1, rgb);
+        return ((rgb[0] >> 24) << 16) | ((rgb[1] >> 24) << 8) | (rgb[2] >> 24);
+    };
+    ASSERT_NE(colour(pens[FILLPEN]), colour(pens[BACKGROUNDPEN]));
+    ASSERT_NE(colour(pens[SHINEPEN]), colour(pens[SHADOWPEN]));
     // The active window's title bar is filled, the other's is not; both have their edges.
-    EXPECT_EQ(ScreenPen(s, 120 + 100, 70 + 2), pens[FILLPEN]);
-    EXPECT_EQ(ScreenPen(s, 10 + 120, 20 + 2), pens[BACKGROUNDPEN]);
-    EXPECT_EQ(ScreenPen(s, 10, 20 + 50), pens[SHINEPEN]);
-    EXPECT_EQ(ScreenPen(s, 10 + 149, 20 + 40), pens[SHADOWPEN]);
-    EXPECT_EQ(ScreenPen(s, 120 + 179, 70 + 50), pens[SHADOWPEN]);
+    EXPECT_EQ(png.At(120 + 100, 70 + 2), colour(pens[FILLPEN]));
+    EXPECT_EQ(png.At(10 + 120, 20 + 2), colour(pens[BACKGROUNDPEN]));
+    EXPECT_EQ(png.At(10, 20 + 50), colour(pens[SHINEPEN]));
+    EXPECT_EQ(png.At(10 + 149, 20 + 40), colour(pens[SHADOWPEN]));
+    EXPECT_EQ(png.At(120 + 179, 70 + 50), colour(pens[SHADOWPEN]));
     // Each title's text shows in its bar.
-    auto textPixels = [&](Window *w, LONG pen) {
+    auto textPixels = [&](Window *w, UWORD pen) {
         int n = 0;
         for (LONG y = 1; y < w->BorderTop - 1; y++)
-            for (LONG x = 24; x < 24 + 40; x++) n += ScreenPen(s, w->LeftEdge + x, w->TopEdge + y) == pen;
+            for (LONG x = 24; x < 24 + 40; x++) n += png.At(ULONG(w->LeftEdge + x), ULONG(w->TopEdge + y)) == colour(pen);
         return n;
     };
     EXPECT_GT(textPixels(front, pens[FILLTEXTPEN]), 10);
     EXPECT_GT(textPixels(back, pens[TEXTPEN]), 10);
     // Where the front window covers the back one, the front window shows.
-    EXPECT_EQ(ScreenPen(s, 121, 72), pens[FILLPEN]);
-
-    const std::string file = tavro::testing::TreeRoot() + "/two-windows.png";
-    ASSERT_TRUE(tavro::WriteScreenPNG(s, file.c_str()));
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(png.size(), 33u);
-    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
-    EXPECT_EQ((png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19], 320);
-    EXPECT_EQ((png[20] << 24) | (png[21] << 16) | (png[22] << 8) | png[23], 200);
+    EXPECT_EQ(png.At(121, 72), colour(pens[FILLPEN]));
+    EXPECT_EQ(ScreenPen(s, 121, 72), pens[FILLPEN]) << "the picture is what the screen holds";
     IIntuition->FreeScreenDrawInfo(s, dri);
     IIntuition->CloseWindow(front);
     IIntuition->CloseWindow(back);
