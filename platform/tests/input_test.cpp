@@ -579,9 +579,18 @@ TEST_F(InputOnWindows, TicksComeTenTimesASecondToTheActiveWindowOnly) {
     // The program answers each tick as it comes (a tick is not sent while the last one
     // is still unanswered).
     size_t ticks = 0;
+    ULONG lastTime = 0;
     for (int i = 0; i < 40; i++) {
         tavro::driver::Pause(25000);
-        ticks += OfClass(Take(), IDCMP_INTUITICKS).size();
+        for (const Received &t : OfClass(Take(), IDCMP_INTUITICKS)) {
+            ticks++;
+            EXPECT_EQ(t.window, window_);
+            const ULONG time = t.seconds * 1000000 + t.micros;
+            if (lastTime) {
+                EXPECT_EQ(time - lastTime, 100000u) << "stamped a tenth of a second apart";
+            }
+            lastTime = time;
+        }
     }
     EXPECT_EQ(ticks, 10u);
     EXPECT_TRUE(OfClass(Take(other), IDCMP_INTUITICKS).empty());
