@@ -28,9 +28,11 @@ protected:
         ASSERT_NE(window_, nullptr);
     }
     void TearDown() override {
-        if (gadget_) IIntuition->RemoveGList(window_, gadget_, 1);
-        Drain(window_->UserPort);
-        IIntuition->CloseWindow(window_);
+        if (window_) {
+            if (gadget_) IIntuition->RemoveGList(window_, gadget_, 1);
+            Drain(window_->UserPort);
+            IIntuition->CloseWindow(window_);
+        }
         IIntuition->DisposeObject(gadget_);
         IntuitionTest::TearDown();
     }
