@@ -15,6 +15,12 @@ namespace {
 
 constexpr UWORD kOldestKernel = 38;
 
+// The engine may run on for long after a message; it is shown at once.
+void Say(CONST_STRPTR text) {
+    IDOS->PutStr(text);
+    IDOS->Flush(IDOS->Output());
+}
+
 bool HasArguments(CONST_STRPTR line) {
     for (; line && *line; line++)
         if (*line != ' ' && *line != '\t' && *line != '\n') return true;
@@ -41,7 +47,7 @@ void ReadCommandLine(CONST_STRPTR line) {
 LONG Run(CONST_STRPTR line) {
     gDm.fromDesktop = IDOS->Cli() == nullptr;
     if (SysBase->LibNode.lib_Version <= kOldestKernel) {
-        IDOS->PutStr("Kernrom 3.x+ required!!\n");
+        Say("Kernrom 3.x+ required!!\n");
         return RETURN_FAIL;
     }
     ReadCommandLine(line);
@@ -50,7 +56,7 @@ LONG Run(CONST_STRPTR line) {
     if (!dm_publish()) {
         IExec->FreeVec(gDm.workArea);
         gDm.workArea = nullptr;
-        IDOS->PutStr("Failed setting up message port or semaphore!\n");
+        Say("Failed setting up message port or semaphore!\n");
         return RETURN_FAIL;
     }
     // Nothing of this stops the start: without it the engine serves what it can.
@@ -59,7 +65,7 @@ LONG Run(CONST_STRPTR line) {
     for (;;) {
         bool forced = dm_request_loop() == 1;
         if (dm_apply_quit_rules(forced)) break;
-        IDOS->PutStr("Messages are still pending! Cannot quit yet!\n");
+        Say("Messages are still pending! Cannot quit yet!\n");
     }
     return RETURN_OK;
 }

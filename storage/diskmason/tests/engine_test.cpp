@@ -262,6 +262,8 @@ TEST_F(Engine, ANormalQuitWithRequestsWaitingServesThemAndRunsOn) {
     EXPECT_EQ(ping->dm_Result, ULONG(DM_RES_PING));
     EXPECT_EQ(hello->dm_Result, ULONG(DM_RES_HELLO));
     EXPECT_TRUE(engine_.Running());
+    // Shown while the engine runs on, not only when it ends.
+    EXPECT_EQ(engine_.Output(), "Messages are still pending! Cannot quit yet!\n");
     EXPECT_EQ(Quit(), 0);
     EXPECT_EQ(engine_.Output(), "Messages are still pending! Cannot quit yet!\n");
 }
