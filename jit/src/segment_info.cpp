@@ -41,8 +41,7 @@ ULONG JITGetSegments(JITIFace *self, JITContext *context, const TagItem *tags) {
             auto **where = reinterpret_cast<JITSegmentInfo **>(tag->ti_Data);
             if (!where) break;
             base->kernel->ObtainSemaphore(base->segmentSemaphore);
-            *where = nullptr;
-            *where = CopySegments(base);
+            *where = CopySegments(base); // null with no segments or no memory
             base->kernel->ReleaseSemaphore(base->segmentSemaphore);
             break;
         }
