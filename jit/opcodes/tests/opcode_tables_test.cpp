@@ -75,15 +75,24 @@ TEST(OpcodeTables, RowsOfTableB) {
     }
 }
 
+// Operand 1 takes kinds 1-9, 16-39 and 41-73, operand 2 kinds 1-11, 13, 14, 16 and
+// 18-25; every emitter and every floating-point operation serves some row.
 TEST(OpcodeTables, RowsInUseAndTheirRanges) {
+    auto operand1_ok = [](unsigned k) { return k <= 9 || (k >= 16 && k <= 39) || (k >= 41 && k <= 73); };
+    auto operand2_ok = [](unsigned k) {
+        return k <= 11 || k == 13 || k == 14 || k == 16 || (k >= 18 && k <= 25);
+    };
+    bool emitter_used[JIT_EMITTER_COUNT] = {};
+    bool operation_used[JIT_FP_OPERATION_COUNT + 1] = {};
     unsigned used_a = 0, used_b = 0;
     for (unsigned i = 0; i < JIT_OPCODE_ROWS; ++i) {
         const JITOpcodeRowA& a = JITOpcodeTableA[i];
         if (a.emitter) {
             ++used_a;
             ASSERT_LT(a.emitter, JIT_EMITTER_COUNT) << i;
-            ASSERT_LT(a.kind1, JIT_KIND_COUNT) << i;
-            ASSERT_LT(a.kind2, JIT_KIND_COUNT) << i;
+            emitter_used[a.emitter] = true;
+            ASSERT_TRUE(operand1_ok(a.kind1)) << i;
+            ASSERT_TRUE(operand2_ok(a.kind2)) << i;
             ASSERT_EQ(a.flags & 0x0080, 0) << i;
         } else {
             ASSERT_EQ(a.kind1 | a.kind2 | a.field1 | a.field2 | a.flags, 0) << i;
@@ -92,10 +101,13 @@ TEST(OpcodeTables, RowsInUseAndTheirRanges) {
         if (b.operation) {
             ++used_b;
             ASSERT_LE(b.operation, JIT_FP_OPERATION_COUNT) << i;
+            operation_used[b.operation] = true;
         }
     }
     EXPECT_EQ(used_a, 47918u);
     EXPECT_EQ(used_b, 8302u);
+    for (unsigned e = 1; e < JIT_EMITTER_COUNT; ++e) EXPECT_TRUE(emitter_used[e]) << e;
+    for (unsigned op = 1; op <= JIT_FP_OPERATION_COUNT; ++op) EXPECT_TRUE(operation_used[op]) << op;
 }
 
 TEST(OpcodeTables, ExtensionBytesNeverTakeTheXReadBit) {
