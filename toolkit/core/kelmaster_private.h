@@ -22,14 +22,9 @@
 #include <proto/commodities.h>
 #include <proto/intuition.h>
 #include <kel/kelmaster.h>
+#include <kel/ids.h>
 #include "class_hash.h"
 
-// IDs the library's own code sends, until the toolkit's ID headers are in.
-#ifndef KELM_Cclist_AddKCC
-#define KELM_Cclist_AddKCC 0x80421bc7
-#define KELM_Notify_FindObject 0x8042038f
-#define KELA_Configdata_LoadGlobal 0x80425017
-#endif
 
 // The library base: the platform's library node, the loaded file and the lock of
 // open, close and expunge (all three in FrameBase).
