@@ -12,7 +12,10 @@
 
 namespace kel::testing {
 
-inline std::string PluginFile(const char *name) { return std::string(KEL_PLUGIN_DIR) + "/" + name; }
+// The built test plug-in: Testpane.kel lives in the system tree, the variants in the build.
+inline std::string PluginFile(const char *name) {
+    return std::string(std::string(name) == "Testpane.kel" ? KEL_PLUGIN_DIR : KEL_VARIANT_DIR) + "/" + name;
+}
 
 class KelmasterTest : public tavro::testing::SystemTest {
 protected:
