@@ -2,6 +2,7 @@
 #define KEL_CLASSES_CCLIST_H
 // Cclist.kel: the list of installed custom class libraries, one entry per library with
 // its own copies of the name, version, date and author texts.
+#include <kel/ids.h>
 #include "../kelmaster_private.h"
 
 
@@ -19,6 +20,10 @@ TAVRO_PACK_END
 TAVRO_OFFSET(KEL_CclistEntry, ce_Name, 8);
 TAVRO_OFFSET(KEL_CclistEntry, ce_Author, 20);
 TAVRO_OFFSET(KEL_CclistEntry, ce_Texts, 24);
+
+// Splits a "$VER:" text into the caller's buffer; 1 when it has name, version and date.
+ULONG KELP_ParseVersionString(CONST_STRPTR s, STRPTR buf, ULONG size, STRPTR *name, STRPTR *version, STRPTR *date,
+                              STRPTR *rest);
 
 namespace kel::cclist {
 

@@ -1,7 +1,5 @@
 // Cclist.kel: the custom class libraries that made classes, listed once per library.
 #include "cclist.h"
-#include "../kelmaster_private.h"
-#include <kel/ids.h>
 #include <exec/execbase.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
@@ -10,6 +8,9 @@
 using namespace kel::cclist;
 
 namespace {
+
+// The List methods and attribute used here (until the List IDs are in the ID headers).
+constexpr ULONG kListQuiet = 0x8042d8c7, kListClear = 0x8042ad89, kListInsertSingle = 0x804254d5;
 
 SignalSemaphore *LockOf(Object *obj) { return reinterpret_cast<SignalSemaphore *>(obj); }
 MinList *ListOf(KELP_Class *cl, Object *obj) { return static_cast<MinList *>(INST_DATA(cl, obj)); }
@@ -55,7 +56,7 @@ ULONG AddKCC(KELP_Class *cl, Object *obj, const KEL_CustomClass *record) {
     if (!IsLoadedLibrary(lib) || !lib->lib_IdString) return 0;
     char buffer[256];
     STRPTR name, version, date, rest;
-    if (!KELP_ParseVersionString(lib->lib_IdString, buffer, sizeof buffer, &name, &version, &date, &rest)) return 0;
+    if (!KELP_ParseVersionString(static_cast<CONST_STRPTR>(lib->lib_IdString), buffer, sizeof buffer, &name, &version, &date, &rest)) return 0;
     const char *author = AuthorOf(rest);
     MinList *list = ListOf(cl, obj);
     IExec->ObtainSemaphore(LockOf(obj));
@@ -69,7 +70,7 @@ ULONG AddKCC(KELP_Class *cl, Object *obj, const KEL_CustomClass *record) {
 }
 
 ULONG SetQuiet(Object *list, ULONG quiet) {
-    TagItem tags[] = {{KELA_List_Quiet, quiet}, {TAG_DONE, 0}};
+    TagItem tags[] = {{kListQuiet, quiet}, {TAG_DONE, 0}};
     return IIntuition->SetAttrsA(list, tags);
 }
 
@@ -77,10 +78,10 @@ ULONG SetQuiet(Object *list, ULONG quiet) {
 ULONG Update(KELP_Class *cl, Object *obj, Object *listObject) {
     if (!listObject) return 0;
     SetQuiet(listObject, 1);
-    kel::DoMethod(listObject, KELM_List_Clear);
+    kel::DoMethod(listObject, kListClear);
     IExec->ObtainSemaphore(LockOf(obj));
     for (KEL_CclistEntry *e = First(ListOf(cl, obj)); e; e = Next(e))
-        kel::DoMethod(listObject, KELM_List_InsertSingle, reinterpret_cast<ULONG>(e), ULONG(-2));
+        kel::DoMethod(listObject, kListInsertSingle, reinterpret_cast<ULONG>(e), ULONG(-2));
     IExec->ReleaseSemaphore(LockOf(obj));
     SetQuiet(listObject, 0);
     return 0;

@@ -1,7 +1,6 @@
 // Splitting a "$VER:" text into name, version, date and remainder, and turning the
 // remainder into an author text.
 #include "cclist.h"
-#include "../kelmaster_private.h"
 #include <string.h>
 
 namespace {

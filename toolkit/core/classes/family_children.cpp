@@ -1,8 +1,6 @@
 // Family.kel's child handling: adding and removing, choosing a child by position or
 // relation, the depth-first walk, reordering, moving and searching.
 #include "family.h"
-#include "../kelmaster_private.h"
-#include <kel/ids.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 

@@ -2,17 +2,18 @@
 // method forwarding that make a family act for its children.
 #include "family.h"
 #include "notify.h"
-#include "../kelmaster_private.h"
-#include <kel/ids.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
-#include "../../../platform/core/tagwalk.h"
+#include "tagwalk.h"
 
 using namespace kel::family;
 
 namespace {
 
-bool IsChildTag(ULONG tag) { return tag == KELA_Family_Child || tag == KELA_Group_Child; }
+// Groups' child tag, accepted as a family's (until the Group IDs are in the ID headers).
+constexpr ULONG kGroupChild = 0x804226e6;
+
+bool IsChildTag(ULONG tag) { return tag == KELA_Family_Child || tag == kGroupChild; }
 
 // Attributes that belong to the family object alone and are not passed to the children.
 bool IsOwnAttribute(ULONG tag) {

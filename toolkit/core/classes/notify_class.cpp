@@ -1,12 +1,10 @@
 // Notify.kel: the dispatcher, the attributes every object answers and the small generic
 // methods every object understands. The notification lists are notify_notifications.cpp.
 #include "notify.h"
-#include "../kelmaster_private.h"
-#include <kel/ids.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <proto/utility.h>
-#include "../../../platform/core/tagwalk.h"
+#include "tagwalk.h"
 #include <stdio.h>
 #include <string.h>
 

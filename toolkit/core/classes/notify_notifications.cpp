@@ -1,12 +1,11 @@
 // Notify.kel's notification lists: adding, killing and firing notifications.
 #include "notify.h"
-#include "../kelmaster_private.h"
-#include <kel/ids.h>
 #include <libraries/commodities.h>
 #include <proto/commodities.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
-#include "../../../platform/core/tagwalk.h"
+#include "tagwalk.h"
+#include <initializer_list>
 
 namespace kel::notify {
 namespace {

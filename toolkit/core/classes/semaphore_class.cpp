@@ -1,10 +1,8 @@
 // Semaphore.kel: the object's own lock, public under a name when it has one.
 #include "semaphore.h"
-#include "../kelmaster_private.h"
-#include <kel/ids.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
-#include "../../../platform/core/tagwalk.h"
+#include "tagwalk.h"
 
 namespace {
 

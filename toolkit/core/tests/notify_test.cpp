@@ -219,13 +219,14 @@ TEST_F(NotifyTest, KillingANotificationFromItsOwnMethodLeavesThePassIntact) {
 }
 
 // A nested pass (a fired method sets another attribute of the same object) kills the node
-// the outer pass goes on with: it must neither fire nor be freed under the outer pass.
+// the outer pass goes on with and then walks over it: the node must neither fire nor be
+// freed under the outer pass.
 TEST_F(NotifyTest, ANestedPassNeverFreesANodeTheOuterPassHolds) {
     Object *src = Notify_(), *rec = Recorder_();
-    Notify(src, KELA_Notify_UserData, KELV_AnyValue, KELV_Dest_Self, {KELM_Notify_Set, KELA_Notify_HelpLine, 1});
-    Notify(src, KELA_Notify_UserData, KELV_AnyValue, Addr(rec), {kTestMethod, 0, 0, 0});
     Notify(src, KELA_Notify_HelpLine, KELV_AnyValue, KELV_Dest_Self,
            {KELM_Notify_KillNotifyObj, KELA_Notify_UserData, Addr(rec)});
+    Notify(src, KELA_Notify_UserData, KELV_AnyValue, KELV_Dest_Self, {KELM_Notify_Set, KELA_Notify_HelpLine, 1});
+    Notify(src, KELA_Notify_UserData, KELV_AnyValue, Addr(rec), {kTestMethod, 0, 0, 0});
     Notify(src, KELA_Notify_HelpLine, KELV_AnyValue, Addr(rec), {kOtherTestMethod, 0, 0, 0});
     Set(src, {{KELA_Notify_UserData, 1}});
     EXPECT_EQ(MethodsTo(Taken(), rec), (std::vector<ULONG>{kOtherTestMethod}));

@@ -7,8 +7,8 @@
 // it receives (and lets Notify.kel handle them too), and answers gets of the attributes a
 // test gives it.
 #include <system_fixture.h>
-#include <kel/kelmaster.h>
 #include <kel/ids.h>
+#include <kel/kelmaster.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include "../../../platform/core/tagwalk.h"
@@ -141,6 +141,8 @@ protected:
         return Do(o, words);
     }
     static ULONG Addr(const void *p) { return reinterpret_cast<ULONG>(p); }
+    // Word k of an object's data (its Notify data first).
+    static ULONG Word(Object *o, int k) { return reinterpret_cast<ULONG *>(o)[k]; }
 
     // What the recording objects received since the last call, oldest first.
     static std::vector<Received> Taken() { return std::exchange(Recorder().received, {}); }
