@@ -133,6 +133,44 @@ TEST_F(NotifyTest, EveryDestinationKindReachesItsObject) {
     }
 }
 
+// The window destination is the window object of an Area object's render info. The test
+// stands in for the window, which stores its render info in the Area data at setup.
+TEST_F(NotifyTest, TheWindowDestinationIsTheWindowOfTheRenderInfo) {
+    Object *area = Track(New("Area.kel")), *plain = Notify_(), *window = Recorder_();
+    static KEL_RenderInfo ri;
+    ri.WindowObject = window;
+    auto *areaData = reinterpret_cast<KEL_AreaData *>(reinterpret_cast<KEL_NotifyData *>(area) + 1);
+    for (Object *o : {area, plain})
+        Notify(o, KELA_Notify_UserData, KELV_AnyValue, KELV_Dest_Window, {kTestMethod, KELV_Notify_Value, 0, 0});
+    Set(area, {{KELA_Notify_UserData, 1}});
+    EXPECT_TRUE(Taken().empty()) << "no render info before setup";
+    areaData->mad_RenderInfo = &ri;
+    Set(area, {{KELA_Notify_UserData, 2}});
+    Set(plain, {{KELA_Notify_UserData, 3}});
+    auto got = Taken();
+    ASSERT_EQ(got.size(), 1u) << "an object that is no Area has no window";
+    EXPECT_EQ(got[0].to, window);
+    EXPECT_EQ(got[0].args[0], 2u);
+    areaData->mad_RenderInfo = nullptr;
+}
+
+// A notification that returns an ID sends KELM_Application_ReturnID to the application of
+// the object's global info, which queues it. A recording object stands in for the
+// application here: the application class's queue comes with its own work.
+TEST_F(NotifyTest, ANotificationReturnsAnIDToTheApplication) {
+    Object *button = Notify_(), *app = Recorder_();
+    KEL_GlobalInfo gi{nullptr, app};
+    Do(button, {KELM_Notify_GlobalSetup, Addr(&gi)});
+    Notify(button, KELA_Notify_UserData, 1, KELV_Dest_Application, {KELM_Application_ReturnID, 42});
+    Set(button, {{KELA_Notify_UserData, 0}});
+    Set(button, {{KELA_Notify_UserData, 1}});
+    auto got = Taken();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].to, app);
+    EXPECT_EQ(got[0].method, KELM_Application_ReturnID);
+    EXPECT_EQ(got[0].args[0], 42u);
+}
+
 TEST_F(NotifyTest, NoNotifyAndTheExcludedMethodHoldNotificationsBack) {
     Object *src = Notify_(), *rec = Recorder_();
     Notify(src, KELA_Notify_UserData, KELV_AnyValue, KELV_Dest_Self,

@@ -98,8 +98,13 @@ protected:
         recorderClass_ = kel_->KEL_CreateCustomClass(nullptr, "Notify.kel", nullptr, 0,
                                                       reinterpret_cast<APTR>(RecorderDispatcher));
         ASSERT_NE(recorderClass_, nullptr);
+        for (auto &[name, count] : objectsAtStart_) count = LiveObjects(name);
     }
+    // Objects live in the library's shared pool, which the platform's allocation count
+    // does not see block by block; the classes' object counts do.
     void TearDown() override {
+        for (auto &[name, count] : objectsAtStart_) EXPECT_EQ(LiveObjects(name), count) << name << " objects left behind";
+        EXPECT_EQ(recorderClass_->kcc_Class->cl_ObjectCount, 0u) << "recording objects left behind";
         kel_->KEL_DeleteCustomClass(recorderClass_);
         Recorder() = RecorderState();
         SystemTest::TearDown();
@@ -152,6 +157,13 @@ protected:
             if (r.to == to) ids.push_back(r.method);
         return ids;
     }
+
+    static ULONG LiveObjects(CONST_STRPTR className) {
+        KELP_Class *cl = kelIface_->KEL_GetClass(className);
+        return cl ? cl->cl_ObjectCount : 0xdeadbeef;
+    }
+    std::map<CONST_STRPTR, ULONG> objectsAtStart_ = {
+        {"Notify.kel", 0}, {"Family.kel", 0}, {"Semaphore.kel", 0}, {"Applist.kel", 0}, {"Cclist.kel", 0}, {"Area.kel", 0}};
 
     static inline Library *base_ = nullptr;
     static inline KelmasterIFace *kelIface_ = nullptr;
