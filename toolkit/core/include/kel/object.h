@@ -111,6 +111,9 @@ TAVRO_OFFSET(KEL_NotifyNode, nn_Params, 24);
 #define KELNNF_MARKED 0x20
 #define KELNNF_KILLED 0x40
 
+// A notification to this destination sends nothing (the others are KELV_Dest_*, kel/ids).
+inline constexpr LONG KELV_Dest_None = 0;
+
 // From an object to its header, its class and the Notify data at the object pointer.
 #define KEL_OBJHEADER(o) (reinterpret_cast<struct KEL_ObjectHeader *>(o) - 1)
 #define KEL_OBJCLASS(o) (KEL_OBJHEADER(o)->oh_Class)
