@@ -1,0 +1,57 @@
+// Stand-ins for the built-in classes whose own code is not part of the library yet: each
+// is registered under its name and passes every method to its superclass. A class's own
+// file replaces its stand-in by defining its dispatcher and size function.
+#include "kelmaster_private.h"
+
+#define KEL_STANDIN(Name, size) \
+    __attribute__((weak)) ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg) { \
+        return kel::DoSuper(cl, obj, msg); \
+    } \
+    __attribute__((weak)) ULONG Name##GetSize() { return size; }
+
+KEL_STANDIN(Imagespace, 0)
+KEL_STANDIN(Dataspace, 0)
+KEL_STANDIN(Configdata, 0)
+KEL_STANDIN(Screenspace, 0)
+KEL_STANDIN(Process, 0)
+KEL_STANDIN(Pubscreen, 0)
+KEL_STANDIN(Menustrip, 0)
+KEL_STANDIN(Menu, 0)
+KEL_STANDIN(Menuitem, 0)
+KEL_STANDIN(Application, 0)
+KEL_STANDIN(Window, 0)
+KEL_STANDIN(Area, 152)
+KEL_STANDIN(Image, 0)
+KEL_STANDIN(Bitmap, 0)
+KEL_STANDIN(Bodychunk, 0)
+KEL_STANDIN(Text, 0)
+KEL_STANDIN(Rectangle, 0)
+KEL_STANDIN(Balance, 0)
+KEL_STANDIN(Gadget, 0)
+KEL_STANDIN(String, 0)
+KEL_STANDIN(Group, 0)
+KEL_STANDIN(Rootgrp, 0)
+KEL_STANDIN(List, 0)
+KEL_STANDIN(Numeric, 0)
+KEL_STANDIN(Slider, 0)
+KEL_STANDIN(Prop, 0)
+KEL_STANDIN(Cycle, 0)
+KEL_STANDIN(Scrollbar, 0)
+KEL_STANDIN(Listview, 0)
+KEL_STANDIN(Radio, 0)
+KEL_STANDIN(Popstring, 0)
+KEL_STANDIN(Popobject, 0)
+KEL_STANDIN(Poplist, 0)
+KEL_STANDIN(Register, 0)
+KEL_STANDIN(Kccprefs, 0)
+KEL_STANDIN(Virtgroup, 0)
+KEL_STANDIN(Scrollgroup, 0)
+KEL_STANDIN(Winborder, 0)
+
+// The private classes and globals of List, Winborder and String come with those classes.
+__attribute__((weak)) ULONG ListInit() { return 1; }
+__attribute__((weak)) ULONG WinborderInit() { return 1; }
+__attribute__((weak)) ULONG StringInit() { return 1; }
+__attribute__((weak)) void ListExit() {}
+__attribute__((weak)) void WinborderExit() {}
+__attribute__((weak)) void StringExit() {}

@@ -1,0 +1,203 @@
+#ifndef KELMASTER_PRIVATE_H
+#define KELMASTER_PRIVATE_H
+// What the library's own code shares: the library base and the process-wide state, the
+// platform interfaces, the functions behind the main interface (callable directly by the
+// library's code), and how a built-in class is declared.
+//
+// A built-in class is a row of KEL_BUILTIN_CLASSES with two functions of its own:
+//     ULONG <Name>Dispatcher(KELP_Class *cl, Object *obj, Msg msg);
+//     ULONG <Name>GetSize();   // the size of the class's own instance data
+// A method the class does not handle goes on with kel::DoSuper(cl, obj, msg). The
+// class's instance data is INST_DATA(cl, obj). Classes not built yet have stand-ins in
+// classes/placeholders.cpp; a class's own file replaces its stand-in by defining the two
+// functions.
+#include <tavro/frame.h>
+#include <proto/exec.h>
+#include <proto/dos.h>
+#include <proto/utility.h>
+#include <proto/graphics.h>
+#include <proto/gadtools.h>
+#include <proto/keymap.h>
+#include <proto/layers.h>
+#include <proto/commodities.h>
+#include <proto/intuition.h>
+#include <kel/kelmaster.h>
+#include <kel/ids.h>
+#include "class_hash.h"
+
+
+// The library base: the platform's library node, the loaded file and the lock of
+// open, close and expunge (all three in FrameBase).
+struct KelmasterBase {
+    struct FrameBase frame;
+};
+
+// ---- process-wide state (one instance in the system) ----
+extern struct KelmasterBase *MasterBase;
+extern struct SignalSemaphore MasterSemaphore;  // shared toolkit state
+extern APTR MemoryPool;                         // "kelmaster.library shared pool"
+extern Object *ApplistObject;
+extern Object *MasterConfigObject;
+extern Object *ImagespaceObject;
+extern Object *CclistObject;                    // may stay 0
+extern Object *BubblePointerObject;             // the blank pointer over help bubbles
+extern struct BitMap *BubblePointerBitMap;
+
+// The class registry
+extern struct SignalSemaphore CustomOOSemaphore; // class records and their sub-class counts
+extern KELP_Class *RootClass;
+extern char StringReplacementClass[40];          // "kel/stringclass", empty when not set
+// Often-used built-in classes, kept by ClassInit.
+extern KELP_Class *WindowClass, *AreaClass, *GroupClass, *TextClass, *ApplicationClass, *NotifyClass,
+    *RectangleClass, *ConfigdataClass, *StringClass, *ImageClass;
+
+// Platform library handles besides those of the platform's proto headers.
+extern struct Library *NewlibBase;
+extern struct Library *UtilityBase;
+extern struct Library *DataTypesBase;            // 0 when it did not open
+extern struct Interface *IDataTypes;
+
+// ---- the built-in classes, in creation order (every superclass before its subclasses) ----
+// C(Name, superclass name)
+#define KEL_BUILTIN_CLASSES(C) \
+    C(Semaphore, "rootclass") \
+    C(Applist, "Semaphore.kel") \
+    C(Imagespace, "Semaphore.kel") \
+    C(Cclist, "Semaphore.kel") \
+    C(Dataspace, "Semaphore.kel") \
+    C(Configdata, "Dataspace.kel") \
+    C(Screenspace, "Dataspace.kel") \
+    C(Process, "Semaphore.kel") \
+    C(Pubscreen, "Process.kel") \
+    C(Notify, "rootclass") \
+    C(Family, "Notify.kel") \
+    C(Menustrip, "Family.kel") \
+    C(Menu, "Family.kel") \
+    C(Menuitem, "Family.kel") \
+    C(Application, "Notify.kel") \
+    C(Window, "Notify.kel") \
+    C(Area, "Notify.kel") \
+    C(Image, "Area.kel") \
+    C(Bitmap, "Area.kel") \
+    C(Bodychunk, "Bitmap.kel") \
+    C(Text, "Area.kel") \
+    C(Rectangle, "Area.kel") \
+    C(Balance, "Area.kel") \
+    C(Gadget, "Area.kel") \
+    C(String, "Gadget.kel") \
+    C(Group, "Area.kel") \
+    C(Rootgrp, "Group.kel") \
+    C(List, "Group.kel") \
+    C(Numeric, "Area.kel") \
+    C(Slider, "Numeric.kel") \
+    C(Prop, "Gadget.kel") \
+    C(Cycle, "Group.kel") \
+    C(Scrollbar, "Group.kel") \
+    C(Listview, "Group.kel") \
+    C(Radio, "Group.kel") \
+    C(Popstring, "Group.kel") \
+    C(Popobject, "Popstring.kel") \
+    C(Poplist, "Popobject.kel") \
+    C(Register, "Group.kel") \
+    C(Kccprefs, "Group.kel") \
+    C(Virtgroup, "Group.kel") \
+    C(Scrollgroup, "Group.kel") \
+    C(Winborder, "rootclass")
+
+#define KEL_DECLARE_BUILTIN(Name, super) \
+    ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg); \
+    ULONG Name##GetSize();
+KEL_BUILTIN_CLASSES(KEL_DECLARE_BUILTIN)
+#undef KEL_DECLARE_BUILTIN
+
+// Set-up and release of the private classes and globals of List, Winborder and String,
+// run by the first open (each returns non-zero on success) and by the expunge.
+ULONG ListInit();
+ULONG WinborderInit();
+ULONG StringInit();
+void ListExit();
+void WinborderExit();
+void StringExit();
+
+namespace kel {
+
+using ClassDispatcher = ULONG (*)(KELP_Class *cl, Object *obj, Msg msg);
+
+// The window system calls a class's dispatcher hook with (class as hook, object, message).
+template <ClassDispatcher D> ULONG HookEntry(struct Hook *hook, APTR obj, APTR msg) {
+    return D(reinterpret_cast<KELP_Class *>(hook), static_cast<Object *>(obj), static_cast<Msg>(msg));
+}
+
+// Sends a method to an object as its superclass would handle it.
+inline ULONG DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
+    KELP_Class *super = cl->cl_Super;
+    return super ? super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg) : 0;
+}
+// Sends a method to an object through its own class.
+inline ULONG DoMethodA(Object *obj, Msg msg) {
+    KELP_Class *cl = KEL_OBJCLASS(obj);
+    return cl->cl_Dispatcher.h_Entry(&cl->cl_Dispatcher, obj, msg);
+}
+template <typename... W> ULONG DoMethod(Object *obj, ULONG methodID, W... words) {
+    ULONG msg[] = {methodID, ULONG(words)...};
+    return DoMethodA(obj, reinterpret_cast<Msg>(msg));
+}
+
+// The global info of an object, and its application (0 when not set up in one).
+inline KEL_GlobalInfo *GlobalInfoOf(Object *obj) { return KEL_NOTIFYDATA(obj)->nd_GlobalInfo; }
+inline Object *ApplicationOf(Object *obj) {
+    KEL_GlobalInfo *gi = GlobalInfoOf(obj);
+    return gi ? gi->gi_ApplicationObject : nullptr;
+}
+
+} // namespace kel
+
+// OM_NEW sent to the superclass with the given attribute pairs, the last of which
+// continues with the caller's list (typically {TAG_MORE, callerTags}).
+Object *mmDoSuperNew(KELP_Class *cl, Object *obj, ULONG tag1, ...);
+
+// ---- the root class (its new and dispose steps are also called directly by Notify.kel) ----
+ULONG RootClass_Dispatcher(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_RootNEW(KELP_Class *cl, Object *obj, struct opSet *msg);
+ULONG m_RootDISPOSE(KELP_Class *cl, Object *obj, Msg msg);
+
+// ---- class records and custom classes ----
+KELP_Class *KELP_MakeClass(CONST_STRPTR name, CONST_STRPTR superName, KELP_Class *super, ULONG size);
+ULONG KELP_FreeClass(KELP_Class *cl);
+ULONG KELP_InitCustomOO();
+ULONG CustomClassDispatcher(KELP_Class *cl, Object *obj, Msg msg);
+
+// ---- the registry and plug-in loading ----
+// Set once a ".kel" plug-in of another version was met: no class library loads after it.
+extern bool PluginVersionError;
+KELP_Class *LookupBuiltinClass(CONST_STRPTR name); // the built-in class of that name, or 0
+struct Library *OpenCustomClassLibrary(CONST_STRPTR name, ULONG *query, int pass);
+struct KEL_CustomClass *INT_KCC_Query(struct Library *lib, struct Interface *iface, ULONG query);
+// The class a plug-in library answers for a name, with the library opened once for it
+// (*opened); 0 with nothing left open when there is none.
+KELP_Class *OpenPluginClass(CONST_STRPTR name, struct Library **opened);
+ULONG ClassInit();
+void ClassExit();
+
+// ---- the functions behind the main interface ----
+Object *KEL_NewObjectA(CONST_STRPTR className, const struct TagItem *tags);
+Object *KEL_NewObject(CONST_STRPTR className, ...);
+void KEL_DisposeObject(Object *obj);
+KELP_Class *KEL_GetClass(CONST_STRPTR name);
+void KEL_FreeClass(KELP_Class *cl);
+struct KEL_CustomClass *KEL_CreateCustomClass(struct Library *base, CONST_STRPTR superName,
+                                              struct KEL_CustomClass *superRecord, LONG size, APTR dispatcher);
+BOOL KEL_DeleteCustomClass(struct KEL_CustomClass *record);
+APTR KELP_AllocMem(ULONG size);
+void KELP_FreeMem(APTR block, ULONG size);
+APTR KELP_AllocVec(ULONG size);
+void KELP_FreeVec(APTR block);
+Object *KELP_GetApplistObject();
+Object *KELP_GetMasterConfigObject();
+Object *KELP_GetCclistObject();
+
+// The error requester of the frame and the class loader: no application, no window,
+// one "OK" button.
+void ShowErrorRequester(CONST_STRPTR title, CONST_STRPTR format, const ULONG *args);
+
+#endif

@@ -1,0 +1,302 @@
+// kelmaster.library's frame: load-time set-up, the first open with its version checks,
+// the class set-up steps and the shared singletons, and the expunge that takes them down.
+#include "kelmaster_private.h"
+#include "main_interface.h"
+#include <exec/sysobjects.h>
+#include <graphics/gfx.h>
+#include <intuition/pointerclass.h>
+#include <intuition/intuitionbase.h>
+#include <exec/libraries.h>
+#include <stddef.h>
+#include <string.h>
+
+struct DOSIFace *IDOS = nullptr;
+struct DosLibrary *DOSBase = nullptr;
+struct UtilityIFace *IUtility = nullptr;
+struct Library *UtilityBase = nullptr;
+struct GfxIFace *IGraphics = nullptr;
+struct GfxBase *GfxBase = nullptr;
+struct GadToolsIFace *IGadTools = nullptr;
+struct Library *GadToolsBase = nullptr;
+struct KeymapIFace *IKeymap = nullptr;
+struct Library *KeymapBase = nullptr;
+struct LayersIFace *ILayers = nullptr;
+struct Library *LayersBase = nullptr;
+struct IntuitionIFace *IIntuition = nullptr;
+struct IntuitionBase *IntuitionBase = nullptr;
+struct CommoditiesIFace *ICommodities = nullptr;
+struct Library *CxBase = nullptr;
+struct Library *NewlibBase = nullptr;
+struct Library *DataTypesBase = nullptr;
+struct Interface *IDataTypes = nullptr;
+
+struct KelmasterBase *MasterBase = nullptr;
+struct SignalSemaphore MasterSemaphore;
+APTR MemoryPool = nullptr;
+Object *ApplistObject = nullptr;
+Object *MasterConfigObject = nullptr;
+Object *ImagespaceObject = nullptr;
+Object *CclistObject = nullptr;
+Object *BubblePointerObject = nullptr;
+struct BitMap *BubblePointerBitMap = nullptr;
+
+namespace {
+
+constexpr char kVersionText[] = "$VER: kelmaster.library 20.2344 (29.07.2012) [TV4/PPC]\r\n";
+constexpr char kKernelTooOld[] =
+    "This version of KEL requires you to have\nat least version 51.10 of the TavroOS4 kernel installed!";
+constexpr char kIntuitionTooOld[] =
+    "This version of KEL requires you to have\nat least version 51.28 of intuition.library installed!";
+
+// Each first-open set-up step runs until it succeeds once; the flags are never reset.
+enum { StepClasses, StepList, StepWinborder, StepString, StepCount };
+WORD ClassInitCalled[StepCount];
+
+struct PlatformLibrary {
+    const char *name;
+    Library **base;
+    Interface **iface;
+};
+// Opened at load, in this order.
+const PlatformLibrary kLoadLibraries[] = {
+    {"dos.library", reinterpret_cast<Library **>(&DOSBase), reinterpret_cast<Interface **>(&IDOS)},
+    {"utility.library", &UtilityBase, reinterpret_cast<Interface **>(&IUtility)},
+    {"graphics.library", reinterpret_cast<Library **>(&GfxBase), reinterpret_cast<Interface **>(&IGraphics)},
+    {"gadtools.library", &GadToolsBase, reinterpret_cast<Interface **>(&IGadTools)},
+    {"keymap.library", &KeymapBase, reinterpret_cast<Interface **>(&IKeymap)},
+    {"layers.library", &LayersBase, reinterpret_cast<Interface **>(&ILayers)},
+    {"intuition.library", reinterpret_cast<Library **>(&IntuitionBase), reinterpret_cast<Interface **>(&IIntuition)},
+};
+
+bool OpenWithInterface(const char *name, ULONG version, Library **base, Interface **iface) {
+    if (*base && *iface) return true;
+    *base = IExec->OpenLibrary(name, version);
+    if (!*base) return false;
+    *iface = IExec->GetInterface(*base, "main", 1, nullptr);
+    if (*iface) return true;
+    IExec->CloseLibrary(*base);
+    *base = nullptr;
+    return false;
+}
+
+void CloseWithInterface(Library **base, Interface **iface) {
+    if (*iface) IExec->DropInterface(*iface);
+    if (*base) IExec->CloseLibrary(*base);
+    *iface = nullptr;
+    *base = nullptr;
+}
+
+void ClosePlatformLibraries() {
+    for (int i = int(sizeof kLoadLibraries / sizeof kLoadLibraries[0]) - 1; i >= 0; i--)
+        CloseWithInterface(kLoadLibraries[i].base, kLoadLibraries[i].iface);
+}
+
+void CloseOpenTimeLibraries() {
+    CloseWithInterface(&CxBase, reinterpret_cast<Interface **>(&ICommodities));
+    CloseWithInterface(&DataTypesBase, &IDataTypes);
+}
+
+bool AtLeast(const Library *lib, UWORD version, UWORD revision) {
+    return lib->lib_Version > version || (lib->lib_Version == version && lib->lib_Revision >= revision);
+}
+
+// ---- load, open, close, expunge ----
+
+// The platform expunges a library at its last close. kelmaster stays loaded then: its
+// classes and singletons serve the next opener. It goes on an expunge request made while
+// nobody has it open, or at the last close after one made while it was open.
+using ManagerCall = APTR (*)(LibraryManagerInterface *);
+ManagerCall gFrameClose = nullptr;
+ManagerCall gFrameExpunge = nullptr;
+bool gLastCloseFollows = false;
+
+APTR CloseKeepingLoaded(LibraryManagerInterface *mgr) {
+    APTR seg = gFrameClose(mgr);
+    if (!seg && mgr->Data.LibBase->lib_OpenCnt == 0) gLastCloseFollows = true;
+    return seg;
+}
+
+APTR ExpungeOnRequest(LibraryManagerInterface *mgr) {
+    if (gLastCloseFollows) {
+        gLastCloseFollows = false;
+        return nullptr;
+    }
+    return gFrameExpunge(mgr);
+}
+
+bool KeepLoadedAfterLastClose(Library *lib) {
+    Interface *mgr = IExec->GetInterface(lib, "__library", 1, nullptr);
+    if (!mgr) return false;
+    gFrameClose = reinterpret_cast<ManagerCall>(
+        IExec->SetMethod(mgr, offsetof(LibraryManagerInterface, Close), reinterpret_cast<APTR>(CloseKeepingLoaded)));
+    gFrameExpunge = reinterpret_cast<ManagerCall>(IExec->SetMethod(mgr, offsetof(LibraryManagerInterface, LibExpunge),
+                                                                  reinterpret_cast<APTR>(ExpungeOnRequest)));
+    IExec->DropInterface(mgr);
+    return gFrameClose && gFrameExpunge;
+}
+
+// The kernel's own handle: the C library's functions are called directly, so only the
+// open itself is needed (its interface is taken when it has one).
+Interface *INewlib = nullptr;
+
+void FreeLoadState() {
+    if (BubblePointerObject) IIntuition->DisposeObject(BubblePointerObject);
+    BubblePointerObject = nullptr;
+    if (BubblePointerBitMap) IGraphics->FreeBitMap(BubblePointerBitMap);
+    BubblePointerBitMap = nullptr;
+    if (MemoryPool) IExec->FreeSysObject(ASOT_MEMPOOL, MemoryPool);
+    MemoryPool = nullptr;
+}
+
+// The loader may keep the file's data from an earlier load, so every load starts the
+// process-wide state afresh.
+void ResetProcessState() {
+    memset(ClassInitCalled, 0, sizeof ClassInitCalled);
+    ApplistObject = MasterConfigObject = ImagespaceObject = CclistObject = nullptr;
+    BubblePointerObject = nullptr;
+    BubblePointerBitMap = nullptr;
+    MemoryPool = nullptr;
+    PluginVersionError = false;
+    gLastCloseFollows = false;
+    for (const PlatformLibrary &p : kLoadLibraries) *p.base = nullptr, *p.iface = nullptr;
+    CxBase = DataTypesBase = nullptr;
+    ICommodities = nullptr;
+    IDataTypes = nullptr;
+}
+
+BOOL MasterInit(FrameBase *frame) {
+    auto *base = reinterpret_cast<KelmasterBase *>(frame);
+    ResetProcessState();
+    NewlibBase = IExec->OpenLibrary("newlib.library", 3);
+    if (!NewlibBase) return FALSE;
+    INewlib = IExec->GetInterface(NewlibBase, "main", 1, nullptr);
+    IExec->ObtainSemaphore(&frame->sem);
+    bool ok = true;
+    for (const PlatformLibrary &p : kLoadLibraries)
+        if (!(ok = OpenWithInterface(p.name, 36, p.base, p.iface))) break;
+    if (ok) {
+        MasterBase = base;
+        IExec->InitSemaphore(&MasterSemaphore);
+        MemoryPool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_SHARED | MEMF_CLEAR, ASOPOOL_Puddle,
+                                               8152, ASOPOOL_Threshold, 4096, ASOPOOL_Protected, TRUE, ASOPOOL_Name,
+                                               ULONG("kelmaster.library shared pool"), TAG_DONE);
+        BubblePointerBitMap = IGraphics->AllocBitMap(16, 1, 2, BMF_CLEAR | BMF_DISPLAYABLE, nullptr);
+        if (BubblePointerBitMap)
+            BubblePointerObject = static_cast<Object *>(IIntuition->NewObject(
+                nullptr, POINTERCLASS, POINTERA_BitMap, ULONG(BubblePointerBitMap), POINTERA_WordWidth, 1, TAG_DONE));
+        ok = MemoryPool && BubblePointerBitMap && BubblePointerObject && KeepLoadedAfterLastClose(&frame->lib);
+        if (!ok) FreeLoadState();
+    }
+    IExec->ReleaseSemaphore(&frame->sem);
+    if (ok) return TRUE;
+    ClosePlatformLibraries();
+    MasterBase = nullptr;
+    if (INewlib) IExec->DropInterface(INewlib);
+    IExec->CloseLibrary(NewlibBase);
+    INewlib = nullptr;
+    NewlibBase = nullptr;
+    return FALSE;
+}
+
+bool VersionsSuffice() {
+    if (!AtLeast(&SysBase->LibNode, 51, 10)) {
+        ShowErrorRequester("KEL Error", kKernelTooOld, nullptr);
+        return false;
+    }
+    if (!AtLeast(&IntuitionBase->LibNode, 51, 28)) {
+        ShowErrorRequester("KEL Error", kIntuitionTooOld, nullptr);
+        return false;
+    }
+    return true;
+}
+
+bool RunSetupSteps() {
+    static ULONG (*const kSteps[StepCount])() = {ClassInit, ListInit, WinborderInit, StringInit};
+    for (int i = 0; i < StepCount; i++) {
+        if (ClassInitCalled[i]) continue;
+        ClassInitCalled[i] = WORD(kSteps[i]() != 0);
+        if (!ClassInitCalled[i]) return false;
+    }
+    return true;
+}
+
+bool MakeSingletons() {
+    if (!ApplistObject && !(ApplistObject = KEL_NewObject("Applist.kel", TAG_DONE))) return false;
+    if (!MasterConfigObject && !(MasterConfigObject = KEL_NewObject("Configdata.kel", KELA_Configdata_LoadGlobal, 1, TAG_DONE)))
+        return false;
+    if (!ImagespaceObject && !(ImagespaceObject = KEL_NewObject("Imagespace.kel", TAG_DONE))) return false;
+    // Without the class list custom classes are simply not listed.
+    if (!CclistObject) CclistObject = KEL_NewObject("Cclist.kel", TAG_DONE);
+    return true;
+}
+
+// Under the base's lock, with the open already counted.
+BOOL MasterOpen(FrameBase *frame) {
+    if (!OpenWithInterface("commodities.library", 36, &CxBase, reinterpret_cast<Interface **>(&ICommodities))) {
+        CloseOpenTimeLibraries();
+        return FALSE;
+    }
+    if (!DataTypesBase) DataTypesBase = IExec->OpenLibrary("datatypes.library", 39);
+    if (DataTypesBase && !IDataTypes) IDataTypes = IExec->GetInterface(DataTypesBase, "main", 1, nullptr);
+    if (frame->lib.lib_OpenCnt != 1) return TRUE;
+    return VersionsSuffice() && RunSetupSteps() && MakeSingletons();
+}
+
+void DisposeSingleton(Object **obj) {
+    if (*obj) KEL_DisposeObject(*obj);
+    *obj = nullptr;
+}
+
+// Called by the frame once the library is off the system's list, with no opener left.
+void MasterExpunge(FrameBase *frame) {
+    IExec->ObtainSemaphore(&frame->sem);
+    DisposeSingleton(&CclistObject);
+    DisposeSingleton(&MasterConfigObject);
+    // The screen-space object registers its lock under its class name.
+    IExec->Forbid();
+    SignalSemaphore *screenspace = IExec->FindSemaphore("Screenspace.kel");
+    IExec->Permit();
+    if (screenspace) KEL_DisposeObject(reinterpret_cast<Object *>(screenspace));
+    DisposeSingleton(&ImagespaceObject);
+    DisposeSingleton(&ApplistObject);
+    if (ClassInitCalled[StepWinborder]) WinborderExit();
+    if (ClassInitCalled[StepString]) StringExit();
+    if (ClassInitCalled[StepList]) ListExit();
+    if (ClassInitCalled[StepClasses]) ClassExit();
+    FreeLoadState();
+    CloseOpenTimeLibraries();
+    IExec->ReleaseSemaphore(&frame->sem);
+    ClosePlatformLibraries();
+    MasterBase = nullptr;
+    if (INewlib) IExec->DropInterface(INewlib);
+    IExec->CloseLibrary(NewlibBase);
+    INewlib = nullptr;
+    NewlibBase = nullptr;
+}
+
+} // namespace
+
+const FrameSpecRecord kMasterSpec = {
+    .name = KELMASTERNAME,
+    .versionText = kVersionText,
+    .version = KELMASTER_VERSION,
+    .revision = KELMASTER_REVISION,
+    .baseSize = sizeof(KelmasterBase),
+    .type = NT_LIBRARY,
+    .priority = 0,
+    .residentFlags = 0,
+    .mainVector = kelmaster::MainVector,
+    .vector68k = kelmaster::Vector68k,
+    .init = MasterInit,
+    .expunge = MasterExpunge,
+    .open = MasterOpen,
+    .close = nullptr,
+    .devOpen = nullptr,
+    .devClose = nullptr,
+    .beginIO = nullptr,
+    .abortIO = nullptr,
+    .idString = nullptr,
+    .neverExpunge = false,
+};
+
+TAVRO_MODULE(kMasterSpec);

@@ -1,0 +1,19 @@
+// Memory from the library's shared pool: cleared, shared between tasks, guarded by the
+// pool's own lock.
+#include "kelmaster_private.h"
+
+APTR KELP_AllocMem(ULONG size) { return size ? IExec->AllocPooled(MemoryPool, size) : nullptr; }
+
+void KELP_FreeMem(APTR block, ULONG size) {
+    if (block) IExec->FreePooled(MemoryPool, block, size);
+}
+
+APTR KELP_AllocVec(ULONG size) { return size ? IExec->AllocVecPooled(MemoryPool, size) : nullptr; }
+
+void KELP_FreeVec(APTR block) {
+    if (block) IExec->FreeVecPooled(MemoryPool, block);
+}
+
+Object *KELP_GetApplistObject() { return ApplistObject; }
+Object *KELP_GetMasterConfigObject() { return MasterConfigObject; }
+Object *KELP_GetCclistObject() { return CclistObject; }

@@ -1,0 +1,177 @@
+#ifndef KEL_TESTS_OBJECT_TREE_FIXTURE_H
+#define KEL_TESTS_OBJECT_TREE_FIXTURE_H
+// Tests of the object model open "kelmaster.library" by name and make objects through its
+// interface, as a program does. A recording class (a custom class below Notify.kel, made
+// the way an application makes one) stands in for the objects that notifications and
+// families talk to: it keeps every method besides the window system's own and every set
+// it receives (and lets Notify.kel handle them too), and answers gets of the attributes a
+// test gives it.
+#include <system_fixture.h>
+#include <kel/ids.h>
+#include <kel/kelmaster.h>
+#include <proto/exec.h>
+#include <proto/intuition.h>
+#include "../../../platform/core/tagwalk.h"
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <utility>
+#include <vector>
+
+struct IntuitionIFace *IIntuition = nullptr; // this binary's, fetched by the fixture
+
+namespace kel::testing {
+
+// One method a recording object received: the object, the method ID and the three words
+// after it (the test methods always carry three; shorter messages leave the rest unused).
+struct Received {
+    Object *to;
+    ULONG method;
+    ULONG args[3];
+};
+
+// Methods and an attribute of no toolkit class.
+constexpr ULONG kTestMethod = 0x7e570001;
+constexpr ULONG kOtherTestMethod = 0x7e570002;
+constexpr ULONG kTestAttribute = 0x7e57a001;
+
+struct RecorderState {
+    std::vector<Received> received;
+    std::vector<std::pair<Object *, TagItem>> sets;
+    std::map<std::pair<Object *, ULONG>, ULONG> answers;
+    std::function<ULONG(const Received &)> onMethod;
+};
+inline RecorderState &Recorder() {
+    static RecorderState state;
+    return state;
+}
+
+inline ULONG PassOn(KELP_Class *cl, Object *obj, Msg msg) {
+    KELP_Class *super = cl->cl_Super;
+    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
+}
+
+inline ULONG RecorderDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+    RecorderState &r = Recorder();
+    const ULONG *w = reinterpret_cast<const ULONG *>(msg);
+    if (msg->MethodID == OM_SET) {
+        const TagItem *cursor = reinterpret_cast<const opSet *>(msg)->ops_AttrList;
+        while (const TagItem *t = tavro::NextTag(&cursor)) r.sets.push_back({obj, *t});
+    } else if (msg->MethodID == OM_GET) {
+        auto known = r.answers.find({obj, w[1]});
+        if (known != r.answers.end()) {
+            *reinterpret_cast<ULONG *>(w[2]) = known->second;
+            return 1;
+        }
+    } else if (msg->MethodID > OM_REMMEMBER) {
+        Received got{obj, w[0], {w[1], w[2], w[3]}};
+        r.received.push_back(got);
+        ULONG answer = PassOn(cl, obj, msg);
+        return r.onMethod ? r.onMethod(got) : answer;
+    }
+    return PassOn(cl, obj, msg);
+}
+
+class ObjectTreeTest : public tavro::testing::SystemTest {
+protected:
+    // The library stays open for the suite, so the set-up of its first open belongs to no
+    // test and each test's allocations must all come back.
+    static void SetUpTestSuite() {
+        tavro::testing::InstallModule(KELMASTER_FILE, "Libs/kelmaster.library");
+        base_ = IExec->OpenLibrary(KELMASTERNAME, KELMASTER_VERSION);
+        ASSERT_NE(base_, nullptr);
+        kelIface_ = reinterpret_cast<KelmasterIFace *>(IExec->GetInterface(base_, "main", 1, nullptr));
+        intuitionBase_ = IExec->OpenLibrary("intuition.library", 36);
+        IIntuition = reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(intuitionBase_, "main", 1, nullptr));
+    }
+    static void TearDownTestSuite() {
+        IExec->DropInterface(reinterpret_cast<Interface *>(IIntuition));
+        IExec->CloseLibrary(intuitionBase_);
+        IExec->DropInterface(reinterpret_cast<Interface *>(kelIface_));
+        IExec->CloseLibrary(base_);
+    }
+    void SetUp() override {
+        ASSERT_NE(kelIface_, nullptr);
+        kel_ = kelIface_;
+        Recorder() = RecorderState();
+        SystemTest::SetUp();
+        recorderClass_ = kel_->KEL_CreateCustomClass(nullptr, "Notify.kel", nullptr, 0,
+                                                      reinterpret_cast<APTR>(RecorderDispatcher));
+        ASSERT_NE(recorderClass_, nullptr);
+        for (auto &[name, count] : objectsAtStart_) count = LiveObjects(name);
+    }
+    // Objects live in the library's shared pool, which the platform's allocation count
+    // does not see block by block; the classes' object counts do.
+    void TearDown() override {
+        for (auto &[name, count] : objectsAtStart_) EXPECT_EQ(LiveObjects(name), count) << name << " objects left behind";
+        EXPECT_EQ(recorderClass_->kcc_Class->cl_ObjectCount, 0u) << "recording objects left behind";
+        kel_->KEL_DeleteCustomClass(recorderClass_);
+        Recorder() = RecorderState();
+        SystemTest::TearDown();
+    }
+
+    static Object *New(CONST_STRPTR className, std::vector<TagItem> tags = {}) {
+        tags.push_back({TAG_DONE, 0});
+        return kelIface_->KEL_NewObjectA(className, tags.data());
+    }
+    // A recording object: made by the platform's object call on the recording class.
+    Object *NewRecorder(std::vector<TagItem> tags = {}) {
+        tags.push_back({TAG_DONE, 0});
+        return static_cast<Object *>(IIntuition->NewObjectA(recorderClass_->kcc_Class, nullptr, tags.data()));
+    }
+    void Dispose(Object *o) { kel_->KEL_DisposeObject(o); }
+
+    static ULONG Do(Object *o, std::vector<ULONG> words) {
+        return IIntuition->DoMethodA(o, reinterpret_cast<Msg>(words.data()));
+    }
+    static ULONG Set(Object *o, std::vector<TagItem> tags) {
+        tags.push_back({TAG_DONE, 0});
+        return IIntuition->SetAttrsA(o, tags.data());
+    }
+    static ULONG Get(Object *o, ULONG attr) {
+        ULONG v = 0xdeadbeef;
+        IIntuition->GetAttr(attr, o, &v);
+        return v;
+    }
+    static bool Answers(Object *o, ULONG attr) {
+        ULONG v = 0;
+        return IIntuition->GetAttr(attr, o, &v) != 0;
+    }
+    // KELM_Notify_Notify with the method message as its parameters.
+    static ULONG Notify(Object *o, ULONG attr, ULONG value, ULONG destination, std::vector<ULONG> params,
+                        bool marked = false) {
+        std::vector<ULONG> words = {KELM_Notify_Notify, attr, value, destination,
+                                    ULONG(params.size()) | (marked ? 0x80000000 : 0)};
+        words.insert(words.end(), params.begin(), params.end());
+        return Do(o, words);
+    }
+    static ULONG Addr(const void *p) { return reinterpret_cast<ULONG>(p); }
+    // Word k of an object's data (its Notify data first).
+    static ULONG Word(Object *o, int k) { return reinterpret_cast<ULONG *>(o)[k]; }
+
+    // What the recording objects received since the last call, oldest first.
+    static std::vector<Received> Taken() { return std::exchange(Recorder().received, {}); }
+    static std::vector<ULONG> MethodsTo(const std::vector<Received> &got, Object *to) {
+        std::vector<ULONG> ids;
+        for (const Received &r : got)
+            if (r.to == to) ids.push_back(r.method);
+        return ids;
+    }
+
+    static ULONG LiveObjects(CONST_STRPTR className) {
+        KELP_Class *cl = kelIface_->KEL_GetClass(className);
+        return cl ? cl->cl_ObjectCount : 0xdeadbeef;
+    }
+    std::map<CONST_STRPTR, ULONG> objectsAtStart_ = {
+        {"Notify.kel", 0}, {"Family.kel", 0}, {"Semaphore.kel", 0}, {"Applist.kel", 0}, {"Cclist.kel", 0}, {"Area.kel", 0}};
+
+    static inline Library *base_ = nullptr;
+    static inline KelmasterIFace *kelIface_ = nullptr;
+    static inline Library *intuitionBase_ = nullptr;
+    KelmasterIFace *kel_ = nullptr;
+    KEL_CustomClass *recorderClass_ = nullptr;
+};
+
+} // namespace kel::testing
+
+#endif

@@ -1,0 +1,81 @@
+// A small class plug-in for the toolkit's tests: a subclass of Area.kel made when the
+// library loads, answered by KCC_Query. Its name, version and settings class are chosen
+// when it is built, so one source gives every kind of plug-in the loader must handle.
+#include <tavro/frame.h>
+#include <kel/kelmaster.h>
+#include "testpane.h"
+
+namespace {
+
+struct PaneBase {
+    struct FrameBase frame;
+};
+
+KelmasterIFace *IKelmaster = nullptr;
+Library *KelmasterBase = nullptr;
+KEL_CustomClass *gClass = nullptr;
+KEL_CustomClass *gSettingsClass = nullptr;
+
+ULONG PaneDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *base) {
+    if (msg->MethodID == OM_NEW) {
+        ULONG result = IIntuition_DoSuper(cl, obj, msg);
+        if (!result) return 0;
+        auto *data = static_cast<TestpaneData *>(INST_DATA(cl, reinterpret_cast<Object *>(result)));
+        data->marker = TESTPANE_MARKER;
+        data->base = base;
+        return result;
+    }
+    return IIntuition_DoSuper(cl, obj, msg);
+}
+
+KEL_CustomClass *Query(KCCIFace *, ULONG which) {
+    if (which == KCCQUERY_CLASS) return gClass;
+    if (which == KCCQUERY_SETTINGSCLASS) return gSettingsClass;
+    return nullptr;
+}
+
+BOOL PaneInit(FrameBase *frame) {
+    KelmasterBase = IExec->OpenLibrary(KELMASTERNAME, KELMASTER_VERSION);
+    if (!KelmasterBase) return FALSE;
+    IKelmaster = reinterpret_cast<KelmasterIFace *>(IExec->GetInterface(KelmasterBase, "main", 1, nullptr));
+    if (IKelmaster) {
+        gClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, TESTPANE_SUPER, nullptr, sizeof(TestpaneData),
+                                                   reinterpret_cast<APTR>(PaneDispatcher));
+#ifdef TESTPANE_HAS_SETTINGS
+        gSettingsClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, "Notify.kel", nullptr, sizeof(TestpaneData),
+                                                           reinterpret_cast<APTR>(PaneDispatcher));
+#endif
+        if (gClass) return TRUE;
+        IExec->DropInterface(reinterpret_cast<Interface *>(IKelmaster));
+    }
+    IExec->CloseLibrary(KelmasterBase);
+    return FALSE;
+}
+
+void PaneExpunge(FrameBase *) {
+    if (gSettingsClass) IKelmaster->KEL_DeleteCustomClass(gSettingsClass);
+    IKelmaster->KEL_DeleteCustomClass(gClass);
+    IExec->DropInterface(reinterpret_cast<Interface *>(IKelmaster));
+    IExec->CloseLibrary(KelmasterBase);
+}
+
+const APTR kMain[] = {TAVRO_FRAME_STD_MAIN_SLOTS, reinterpret_cast<APTR>(Query), reinterpret_cast<APTR>(-1)};
+
+const FrameSpecRecord kSpec = {
+    .name = TESTPANE_NAME,
+    .versionText = "$VER: " TESTPANE_NAME " test (1.1.2026)\r\n",
+    .version = TESTPANE_VERSION,
+    .revision = TESTPANE_REVISION,
+    .baseSize = sizeof(PaneBase),
+    .type = NT_LIBRARY,
+    .priority = 0,
+    .residentFlags = 0,
+    .mainVector = kMain,
+    .vector68k = nullptr,
+    .init = PaneInit,
+    .expunge = PaneExpunge,
+};
+
+} // namespace
+
+TAVRO_MODULE(kSpec);

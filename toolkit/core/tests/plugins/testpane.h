@@ -1,0 +1,20 @@
+#ifndef KEL_TESTS_TESTPANE_H
+#define KEL_TESTS_TESTPANE_H
+// What the test plug-in class keeps in its objects, for the tests to read back.
+#include <kel/object.h>
+
+struct Library;
+
+struct TestpaneData {
+    ULONG marker;  // TESTPANE_MARKER once the class's own new step ran
+    Library *base; // the library base the class's dispatcher was handed
+};
+#define TESTPANE_MARKER 0x7E57FA11
+
+// How the plug-in's dispatcher passes a method on to its superclass.
+inline ULONG IIntuition_DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
+    KELP_Class *super = cl->cl_Super;
+    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
+}
+
+#endif
