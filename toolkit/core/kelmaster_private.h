@@ -22,13 +22,9 @@
 #include <proto/commodities.h>
 #include <proto/intuition.h>
 #include <kel/kelmaster.h>
+#include <kel/ids.h>
+#include "class_hash.h"
 
-// IDs the library's own code sends, until the toolkit's ID headers are in.
-#ifndef KELM_Cclist_AddKCC
-#define KELM_Cclist_AddKCC 0x80421bc7
-#define KELM_Notify_FindObject 0x8042038f
-#define KELA_Configdata_LoadGlobal 0x80425017
-#endif
 
 // The library base: the platform's library node, the loaded file and the lock of
 // open, close and expunge (all three in FrameBase).
@@ -172,7 +168,8 @@ ULONG KELP_InitCustomOO();
 ULONG CustomClassDispatcher(KELP_Class *cl, Object *obj, Msg msg);
 
 // ---- the registry and plug-in loading ----
-ULONG HashClassName(CONST_STRPTR name);
+// Set once a ".kel" plug-in of another version was met: no class library loads after it.
+extern bool PluginVersionError;
 KELP_Class *LookupBuiltinClass(CONST_STRPTR name); // the built-in class of that name, or 0
 struct Library *OpenCustomClassLibrary(CONST_STRPTR name, ULONG *query, int pass);
 struct KEL_CustomClass *INT_KCC_Query(struct Library *lib, struct Interface *iface, ULONG query);

@@ -148,8 +148,25 @@ void FreeLoadState() {
     MemoryPool = nullptr;
 }
 
+// The loader may keep the file's data from an earlier load, so every load starts the
+// process-wide state afresh.
+void ResetProcessState() {
+    memset(ClassInitCalled, 0, sizeof ClassInitCalled);
+    ApplistObject = MasterConfigObject = ImagespaceObject = CclistObject = nullptr;
+    BubblePointerObject = nullptr;
+    BubblePointerBitMap = nullptr;
+    MemoryPool = nullptr;
+    PluginVersionError = false;
+    gLastCloseFollows = false;
+    for (const PlatformLibrary &p : kLoadLibraries) *p.base = nullptr, *p.iface = nullptr;
+    CxBase = DataTypesBase = nullptr;
+    ICommodities = nullptr;
+    IDataTypes = nullptr;
+}
+
 BOOL MasterInit(FrameBase *frame) {
     auto *base = reinterpret_cast<KelmasterBase *>(frame);
+    ResetProcessState();
     NewlibBase = IExec->OpenLibrary("newlib.library", 3);
     if (!NewlibBase) return FALSE;
     INewlib = IExec->GetInterface(NewlibBase, "main", 1, nullptr);

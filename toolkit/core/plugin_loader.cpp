@@ -4,10 +4,9 @@
 #include <exec/emulation.h>
 #include <string.h>
 
-namespace {
+bool PluginVersionError = false;
 
-// Set once a ".kel" plug-in of another version was met: no class library loads after it.
-bool gVersionError = false;
+namespace {
 
 constexpr char kVersionErrorText[] =
     "You have installed version %ld.%ld of \"kelmaster.library\"\nand version %ld.%ld of \"%s\" on your system.\n"
@@ -22,7 +21,7 @@ Library *OpenAny(CONST_STRPTR name) { return IExec->OpenLibrary(name, 0); }
 } // namespace
 
 Library *OpenCustomClassLibrary(CONST_STRPTR name, ULONG *query, int pass) {
-    if (gVersionError || !IsPlainFileName(name)) return nullptr;
+    if (PluginVersionError || !IsPlainFileName(name)) return nullptr;
     char path[256];
     IUtility->SNPrintf(path, sizeof path, "%s%s", pass == 1 ? "kel/" : "PROGDIR:kel/", name);
     Library *lib = nullptr;
@@ -33,7 +32,7 @@ Library *OpenCustomClassLibrary(CONST_STRPTR name, ULONG *query, int pass) {
                                   ULONG(IDOS->FilePart(path))};
             ShowErrorRequester("KEL Library Version Error", kVersionErrorText, args);
             IExec->CloseLibrary(lib);
-            gVersionError = true;
+            PluginVersionError = true;
             return nullptr;
         }
         *query = KCCQUERY_CLASS;

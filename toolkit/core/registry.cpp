@@ -23,7 +23,7 @@ const BuiltinClass kBuiltinClasses[] = {KEL_BUILTIN_CLASSES(KEL_BUILTIN_ROW){nul
 constexpr int kBuiltinCount = int(sizeof kBuiltinClasses / sizeof kBuiltinClasses[0]) - 1;
 static_assert(kBuiltinCount == 43, "the table holds the 43 built-in classes");
 
-constexpr int kTableSlots = 512;
+constexpr int kTableSlots = KEL_CLASSTABLE_SLOTS;
 KELP_Class *classtable[kTableSlots];
 // The name of the class in each slot: a lookup compares it, since other names share
 // the hashes of built-in classes.
@@ -67,19 +67,6 @@ void FreeRootClass() {
 }
 
 } // namespace
-
-ULONG HashClassName(CONST_STRPTR name) {
-    const char *dot = name ? strchr(name, '.') : nullptr;
-    if (!dot) return 0;
-    ULONG h = 1;
-    for (ULONG k = 0; name + k < dot; k++) {
-        const ULONG c = static_cast<UBYTE>(name[k]);
-        const ULONG s = (k + 1) % 64;
-        h = (s < 32 ? c << s : 0) ^ (h + c);
-    }
-    if (strcmp(dot + 1, "kel") != 0) return 0;
-    return h & (kTableSlots - 1);
-}
 
 KELP_Class *LookupBuiltinClass(CONST_STRPTR name) {
     const ULONG slot = HashClassName(name);

@@ -9,14 +9,6 @@
     } \
     __attribute__((weak)) ULONG Name##GetSize() { return size; }
 
-// Classes of this library's object model still under way.
-KEL_STANDIN(Semaphore, 0)
-KEL_STANDIN(Applist, 0)
-KEL_STANDIN(Cclist, 0)
-KEL_STANDIN(Notify, 28)
-KEL_STANDIN(Family, 0)
-
-// Classes of later work.
 KEL_STANDIN(Imagespace, 0)
 KEL_STANDIN(Dataspace, 0)
 KEL_STANDIN(Configdata, 0)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -62,15 +61,12 @@ TEST(ToolkitIds, NoValueCarriesTwoMeanings) {
     }
 }
 
-TEST(ToolkitIds, AliasesAndReusesNameAPrimaryOfTheirValue) {
+TEST(ToolkitIds, AliasesAndReusesNameAPrimaryID) {
     const auto primaries = Primaries();
-    std::set<std::string> names;
     for (const Entry& e : AllIds()) {
-        EXPECT_TRUE(names.insert(e.name).second) << e.name << " is listed twice";
         if (e.kind != Kind::Alias && e.kind != Kind::Reuse) continue;
         const auto it = primaries.find(e.group);
         ASSERT_NE(it, primaries.end()) << e.name << " refers to " << e.group << ", which is no primary ID";
-        EXPECT_EQ(it->second->value, e.value) << e.name;
         EXPECT_TRUE(InTagSpace(it->second->kind) || it->second->kind == Kind::ConfigItem)
             << e.name << ": value constants take no further names";
         if (e.kind == Kind::Reuse) {

@@ -111,14 +111,8 @@ TAVRO_OFFSET(KEL_NotifyNode, nn_Params, 24);
 #define KELNNF_MARKED 0x20
 #define KELNNF_KILLED 0x40
 
-// Special destinations of a notification
-#define KELV_Dest_None 0
-#define KELV_Dest_Self 1
-#define KELV_Dest_Window 2
-#define KELV_Dest_Application 3
-#define KELV_Dest_Parent 4
-#define KELV_Dest_Grandparent 5
-#define KELV_Dest_GreatGrandparent 6
+// A notification to this destination sends nothing (the others are KELV_Dest_*, kel/ids).
+inline constexpr LONG KELV_Dest_None = 0;
 
 // From an object to its header, its class and the Notify data at the object pointer.
 #define KEL_OBJHEADER(o) (reinterpret_cast<struct KEL_ObjectHeader *>(o) - 1)

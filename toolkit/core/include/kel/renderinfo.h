@@ -15,15 +15,7 @@ struct Region;
 
 typedef ULONG KEL_ImageHandle;
 
-// The toolkit pens, indices into KEL_RenderInfo.PenTable
-#define KELPEN_SHINE 0
-#define KELPEN_HALFSHINE 1
-#define KELPEN_BACKGROUND 2
-#define KELPEN_HALFSHADOW 3
-#define KELPEN_SHADOW 4
-#define KELPEN_TEXT 5
-#define KELPEN_FILL 6
-#define KELPEN_MARK 7
+// The toolkit pens (KELPEN_SHINE ... KELPEN_MARK, kel/ids/services.h) index PenTable.
 #define KELPEN_COUNT 8
 
 #define KEL_RENDERINFO_FONTS 10

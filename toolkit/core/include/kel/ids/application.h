@@ -1,5 +1,5 @@
-// Method, attribute and value IDs of the Application class and the classes it keeps: Process, Pubscreen, Configdata,
-// Dataspace, Screenspace and Kccprefs.
+// Method, attribute and value IDs of the Application class and the classes it keeps:
+// Process, Pubscreen, Configdata, Dataspace, Screenspace and Kccprefs.
 #pragma once
 
 #include <kel/ids/table.h>

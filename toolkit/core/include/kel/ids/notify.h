@@ -1,13 +1,11 @@
-// Method, attribute and value IDs of the Notify, Family, Semaphore, Applist and Cclist classes, and the values every
-// notification and destination uses.
+// Method, attribute and value IDs of the Notify, Family, Semaphore, Applist and Cclist
+// classes, and the values every notification and destination uses.
 #pragma once
 
 #include <kel/ids/table.h>
 
 // clang-format off
 #define KEL_IDS_NOTIFY(ID, ALIAS, VALUE, REUSE) \
-    ID(KELV_AnyValue, 0x49893131, Special)                    \
-    ALIAS(KELV_Notify_Value, KELV_AnyValue)                   \
     /* GetChild */                                            \
     VALUE(KELV_GetChild_Last, -1, KELV_GetChild)              \
     VALUE(KELV_GetChild_Next, -2, KELV_GetChild)              \
@@ -44,6 +42,8 @@
     ID(KELA_Notify_ApplicationObject, 0x8042d3ee, Attribute)  \
     ID(KELA_Notify_ObjectID, 0x8042d76e, Attribute)           \
     ID(KELA_Notify_Parent, 0x8042e35f, Attribute)             \
+    ID(KELV_AnyValue, 0x49893131, Special)                    \
+    ALIAS(KELV_Notify_Value, KELV_AnyValue)                   \
     ID(KELV_Notify_NotValue, 0x49893133, Special)             \
     ID(KELV_Notify_Marked, 0xabcd1234, Special)               \
     /* Family */                                              \

@@ -1,4 +1,4 @@
-// Method, attribute and value IDs of the standard-object builders and the toolkit pens.
+// Value constants of the standard-object builders and the toolkit pens.
 #pragma once
 
 #include <kel/ids/table.h>

@@ -1,4 +1,5 @@
-// Method, attribute and value IDs of the Window class and the Menustrip, Menu and Menuitem classes.
+// Method, attribute and value IDs of the Window class and the Menustrip, Menu and Menuitem
+// classes.
 #pragma once
 
 #include <kel/ids/table.h>
@@ -141,7 +142,12 @@
     ID(KELA_Menuitem_Enabled, 0x8042ae0f, Attribute)                \
     ID(KELA_Menuitem_CommandString, 0x8042b9cc, Attribute)          \
     ID(KELA_Menuitem_CopyStrings, 0x8042dc1b, Attribute)            \
-    ALIAS(KELA_Menuitem_Checkable, KELA_Menuitem_CopyStrings)
+    ALIAS(KELA_Menuitem_Checkable, KELA_Menuitem_CopyStrings)       \
+    VALUE(KEL_IDCMP_MOUSEOBJECT, 0x40000000, KEL_IDCMP)             \
+    VALUE(KEL_EHF_ALLKEYS, 1, KEL_EHF)                              \
+    VALUE(KEL_EHF_OBJECTSTATE, 2, KEL_EHF)                          \
+    VALUE(KEL_EHR_EAT, 1, KEL_EHR)                                  \
+    VALUE(KEL_AppWindowID, 0x63779339, KEL_AppWindow)
 // clang-format on
 
 KEL_IDS_WINDOW(KEL_DECLARE_ID, KEL_DECLARE_ALIAS, KEL_DECLARE_VALUE, KEL_DECLARE_REUSE)

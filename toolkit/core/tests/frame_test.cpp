@@ -1,0 +1,186 @@
+// The library frame: opened by name, set up once, shared singletons, the delayed
+// expunge, the version checks of the first open, and the two vectors of entry points.
+#include "kel_fixture.h"
+#include <exec/emulation.h>
+#include <tavro/host.h>
+
+using kel::testing::KelmasterTest;
+
+namespace {
+
+struct Singletons {
+    Object *applist, *config, *cclist;
+    KELP_Class *window;
+    bool operator==(const Singletons &) const = default;
+};
+
+Singletons Read(KelmasterIFace *k) {
+    return {k->KELP_GetApplistObject(), k->KELP_GetMasterConfigObject(), k->KELP_GetCclistObject(),
+            k->KEL_GetClass("Window.kel")};
+}
+
+class Frame : public KelmasterTest {};
+
+TEST_F(Frame, OpensByNameWithItsIdentity) {
+    KelmasterIFace *k = Open();
+    ASSERT_NE(k, nullptr);
+    Library *lib = k->Data.LibBase;
+    EXPECT_STREQ(lib->lib_Node.ln_Name, "kelmaster.library");
+    EXPECT_EQ(lib->lib_Version, 20);
+    EXPECT_EQ(lib->lib_Revision, 2344);
+    const std::string id = static_cast<const char *>(lib->lib_IdString);
+    EXPECT_EQ(id.rfind("$VER: kelmaster.library 20.2344 (29.07.2012)", 0), 0u) << id;
+    EXPECT_EQ(id.substr(id.size() - 11), "[TV4/PPC]\r\n");
+    Singletons s = Read(k);
+    EXPECT_NE(s.applist, nullptr);
+    EXPECT_NE(s.config, nullptr);
+    EXPECT_NE(s.cclist, nullptr);
+    EXPECT_NE(s.window, nullptr);
+}
+
+TEST_F(Frame, LaterOpensReuseTheSetUpAndTheSingletons) {
+    Singletons first = Read(Open());
+    Singletons second = Read(Open());
+    EXPECT_EQ(second, first);
+    Close();
+    Close();
+    // Closed to a count of 0, the library stays with everything it made.
+    ASSERT_NE(Loaded(KELMASTERNAME), nullptr);
+    EXPECT_EQ(Read(Open()), first);
+}
+
+TEST_F(Frame, AnExpungeWhileOpenWaitsForTheLastClose) {
+    KelmasterIFace *k = Open();
+    Singletons before = Read(k);
+    Library *lib = k->Data.LibBase;
+    EXPECT_EQ(IExec->RemLibrary(lib), nullptr);
+    EXPECT_TRUE(lib->lib_Flags & LIBF_DELEXP);
+    EXPECT_EQ(Read(k), before);
+    Close();
+    EXPECT_EQ(Loaded(KELMASTERNAME), nullptr);
+}
+
+TEST_F(Frame, AnOpenCancelsAPendingExpunge) {
+    KelmasterIFace *k = Open();
+    IExec->RemLibrary(k->Data.LibBase);
+    Open();
+    EXPECT_FALSE(k->Data.LibBase->lib_Flags & LIBF_DELEXP);
+    Close();
+    Close();
+    EXPECT_NE(Loaded(KELMASTERNAME), nullptr);
+}
+
+// The first open refuses too old a kernel or window system, with the requester the user
+// sees; a refused open leaves nothing open and the next first open checks again.
+TEST_F(Frame, FirstOpenChecksKernelAndWindowSystemVersions) {
+    struct Case {
+        UWORD kernel, kernelRev, intuition, intuitionRev;
+        const char *text; // nullptr: opens
+    } cases[] = {
+        {51, 9, 54, 1, "This version of KEL requires you to have\nat least version 51.10 of the TavroOS4 kernel installed!"},
+        {51, 10, 54, 1, nullptr},
+        {52, 0, 54, 1, nullptr},
+        {53, 70, 51, 27, "This version of KEL requires you to have\nat least version 51.28 of intuition.library installed!"},
+        {53, 70, 51, 27, "This version of KEL requires you to have\nat least version 51.28 of intuition.library installed!"},
+        {53, 70, 51, 28, nullptr},
+    };
+    Library *intuition = IExec->OpenLibrary("intuition.library", 0);
+    ASSERT_NE(intuition, nullptr);
+    const UWORD ownVersion = intuition->lib_Version, ownRevision = intuition->lib_Revision;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.kernel) + "." + std::to_string(c.kernelRev) + " / " + std::to_string(c.intuition) +
+                     "." + std::to_string(c.intuitionRev));
+        tavro::SetKernelVersion(c.kernel, c.kernelRev);
+        intuition->lib_Version = c.intuition;
+        intuition->lib_Revision = c.intuitionRev;
+        KelmasterIFace *k = Open();
+        std::vector<tavro::RequesterRecord> shown = tavro::TakeRequesterLog();
+        if (c.text) {
+            EXPECT_EQ(k, nullptr);
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, "KEL Error");
+            EXPECT_EQ(shown[0].text, c.text);
+            EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"OK"});
+        } else {
+            EXPECT_NE(k, nullptr);
+            EXPECT_TRUE(shown.empty());
+            if (k) Close();
+        }
+        Expunge();
+    }
+    tavro::SetKernelVersion(53, 70);
+    intuition->lib_Version = ownVersion;
+    intuition->lib_Revision = ownRevision;
+    IExec->CloseLibrary(intuition);
+}
+
+// The varargs slots hand their variable words to the array slot before them, whatever
+// that slot holds.
+TEST_F(Frame, VarargsTwinsPassTheirWordsToTheArrayForm) {
+    KelmasterIFace *k = Open();
+    static CONST_STRPTR seenName;
+    static std::vector<ULONG> seen;
+    auto newSpy = [](KelmasterIFace *, CONST_STRPTR name, const TagItem *tags) -> Object * {
+        seenName = name;
+        seen.clear();
+        for (const TagItem *t = tags; t->ti_Tag != TAG_DONE; t++) seen.insert(seen.end(), {t->ti_Tag, t->ti_Data});
+        return reinterpret_cast<Object *>(0x1234);
+    };
+    auto requestSpy = [](KelmasterIFace *, Object *, Object *, ULONG, CONST_STRPTR title, CONST_STRPTR,
+                         CONST_STRPTR, const ULONG *args) -> LONG {
+        seenName = title;
+        seen.assign(args, args + 3);
+        return 2;
+    };
+    auto makeSpy = [](KelmasterIFace *, LONG type, const ULONG *params) -> Object * {
+        seen.assign(params, params + 2);
+        seen.push_back(ULONG(type));
+        return nullptr;
+    };
+    auto *mainIface = reinterpret_cast<Interface *>(k);
+    Object *(*newFn)(KelmasterIFace *, CONST_STRPTR, const TagItem *) = newSpy;
+    LONG (*requestFn)(KelmasterIFace *, Object *, Object *, ULONG, CONST_STRPTR, CONST_STRPTR, CONST_STRPTR,
+                      const ULONG *) = requestSpy;
+    Object *(*makeFn)(KelmasterIFace *, LONG, const ULONG *) = makeSpy;
+    APTR oldNew = IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(4), reinterpret_cast<APTR>(newFn));
+    APTR oldRequest = IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(7), reinterpret_cast<APTR>(requestFn));
+    APTR oldMake = IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(23), reinterpret_cast<APTR>(makeFn));
+
+    EXPECT_EQ(k->KEL_NewObject("Some.kel", 0x80001111, 5, 0x80002222, 6, TAG_DONE), reinterpret_cast<Object *>(0x1234));
+    EXPECT_STREQ(seenName, "Some.kel");
+    EXPECT_EQ(seen, (std::vector<ULONG>{0x80001111, 5, 0x80002222, 6}));
+    EXPECT_EQ(k->KEL_Request(nullptr, nullptr, 0, "Title", "A|B", "%ld %ld %ld", 7, 8, 9), 2);
+    EXPECT_STREQ(seenName, "Title");
+    EXPECT_EQ(seen, (std::vector<ULONG>{7, 8, 9}));
+    k->KEL_MakeObject(9, 40, 41);
+    EXPECT_EQ(seen, (std::vector<ULONG>{40, 41, 9}));
+
+    IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(4), oldNew);
+    IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(7), oldRequest);
+    IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(23), oldMake);
+}
+
+// 68k callers find every non-varargs function in slot order from -30, arguments in
+// D0 onwards.
+TEST_F(Frame, The68kJumpTableFollowsTheSlotOrder) {
+    KelmasterIFace *k = Open();
+    Library *lib = k->Data.LibBase;
+    EXPECT_EQ(lib->lib_NegSize, (4 + KELMASTER_68K_ENTRIES) * LIB_VECTSIZE);
+    // Slot 48 is the 42nd non-varargs function from slot 4 (5, 8, 10, 12, 24 are twins).
+    Regs68k regs = {};
+    EXPECT_EQ(IExec->Call68kFunction(lib, -30 - 6 * (48 - 4 - 5), &regs), ULONG(k->KELP_GetApplistObject()));
+    // Slot 16 (KEL_GetClass) takes the name in D0.
+    regs.d[0] = ULONG("Window.kel");
+    EXPECT_EQ(IExec->Call68kFunction(lib, -30 - 6 * (16 - 4 - 4), &regs), ULONG(k->KEL_GetClass("Window.kel")));
+    // The first entry makes an object from a name and a tag list.
+    regs.d[0] = ULONG("Notify.kel");
+    regs.d[1] = 0;
+    auto *obj = reinterpret_cast<Object *>(IExec->Call68kFunction(lib, -30, &regs));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(KEL_OBJCLASS(obj), k->KEL_GetClass("Notify.kel"));
+    k->KEL_DisposeObject(obj);
+    // The last entry is KELP_SetFont, slot 112.
+    EXPECT_EQ(-30 - 6 * (KELMASTER_68K_ENTRIES - 1), -(4 + KELMASTER_68K_ENTRIES) * LIB_VECTSIZE);
+}
+
+} // namespace

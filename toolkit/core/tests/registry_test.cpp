@@ -1,0 +1,196 @@
+// The class registry and plug-in loading: the hash, built-in classes by name, plug-ins
+// found below "kel/" and in the program's folder by the rules of their kind, and the
+// version rule.
+#include "kel_fixture.h"
+#include "class_hash.h"
+#include "plugins/testpane.h"
+#include <tavro/host.h>
+#include <filesystem>
+#include <set>
+
+using kel::testing::KelmasterTest;
+using kel::testing::PluginFile;
+
+namespace {
+
+const char *const kBuiltinNames[] = {
+    "Semaphore.kel", "Applist.kel",  "Imagespace.kel", "Cclist.kel",    "Dataspace.kel",  "Configdata.kel",
+    "Screenspace.kel", "Process.kel", "Pubscreen.kel", "Notify.kel",    "Family.kel",     "Menustrip.kel",
+    "Menu.kel",      "Menuitem.kel", "Application.kel", "Window.kel",   "Area.kel",       "Image.kel",
+    "Bitmap.kel",    "Bodychunk.kel", "Text.kel",      "Rectangle.kel", "Balance.kel",    "Gadget.kel",
+    "String.kel",    "Group.kel",    "Rootgrp.kel",    "List.kel",      "Numeric.kel",    "Slider.kel",
+    "Prop.kel",      "Cycle.kel",    "Scrollbar.kel",  "Listview.kel",  "Radio.kel",      "Popstring.kel",
+    "Popobject.kel", "Poplist.kel",  "Register.kel",   "Kccprefs.kel",  "Virtgroup.kel",  "Scrollgroup.kel",
+    "Winborder.kel"};
+
+TEST(ClassHash, SlotsOfNames) {
+    struct Case {
+        const char *name;
+        ULONG slot;
+    } cases[] = {{".kel", 1},       {"A.kel", 192},     {"Window.kel", 3}, {"Foo.KEL", 0},   {"Window.kel.x", 0},
+                 {"Foo", 0},        {"Semaphore.kel", 327}, {"Winborder.kel", 343}, {"Kccprefs.kel", 44},
+                 {"window.kel", HashClassName("window.kel")}};
+    for (const Case &c : cases) EXPECT_EQ(HashClassName(c.name), c.slot) << c.name;
+    EXPECT_NE(HashClassName("window.kel"), 3u);
+    // Every built-in class has a slot of its own, and slot 0 stays empty.
+    std::set<ULONG> slots;
+    for (const char *name : kBuiltinNames) slots.insert(HashClassName(name));
+    EXPECT_EQ(slots.size(), 43u);
+    EXPECT_FALSE(slots.count(0));
+    // Plug-in names of the toolkit that share the slots of built-in classes.
+    EXPECT_EQ(HashClassName("Borderview.kel"), HashClassName("Menustrip.kel"));
+    EXPECT_EQ(HashClassName("Flowtext.kel"), HashClassName("Slider.kel"));
+}
+
+class Registry : public KelmasterTest {
+protected:
+    void SetUp() override {
+        KelmasterTest::SetUp();
+        k_ = Open();
+        ASSERT_NE(k_, nullptr);
+        tavro::TakeRequesterLog();
+    }
+    void TearDown() override {
+        for (const std::string &path : installed_) std::filesystem::remove(tavro::testing::TreeRoot() + "/" + path);
+        KelmasterTest::TearDown();
+    }
+    void Install(const char *built, const std::string &treePath) {
+        tavro::testing::InstallModule(PluginFile(built), treePath);
+        installed_.push_back(treePath);
+    }
+    static LONG OpenCount(const char *name) {
+        Library *lib = Loaded(name);
+        return lib ? lib->lib_OpenCnt : -1;
+    }
+    KelmasterIFace *k_ = nullptr;
+    std::vector<std::string> installed_;
+};
+
+TEST_F(Registry, BuiltinClassesAreFoundByTheirExactName) {
+    KELP_Class *window = k_->KEL_GetClass("Window.kel");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->cl_ID, nullptr);
+    EXPECT_EQ(window->cl_Dispatcher.h_Data, nullptr);
+    EXPECT_EQ(window->cl_Super, k_->KEL_GetClass("Notify.kel"));
+    // The lower-case name is another class: a plug-in that is not installed.
+    EXPECT_EQ(k_->KEL_GetClass("window.kel"), nullptr);
+    EXPECT_EQ(k_->KEL_GetClass("Foo"), nullptr);
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty());
+}
+
+// Sharing a built-in class's slot does not make a plug-in's name that class.
+TEST_F(Registry, APluginSharingABuiltinSlotIsLoadedItself) {
+    EXPECT_EQ(k_->KEL_NewObjectA("Borderview.kel", nullptr), nullptr);
+    Install("Borderview.kel", "Libs/kel/Borderview.kel");
+    Object *obj = k_->KEL_NewObjectA("Borderview.kel", nullptr);
+    ASSERT_NE(obj, nullptr);
+    KELP_Class *cl = KEL_OBJCLASS(obj);
+    EXPECT_NE(cl, k_->KEL_GetClass("Menustrip.kel"));
+    EXPECT_STREQ(cl->cl_ID, "Borderview.kel");
+    k_->KEL_DisposeObject(obj);
+}
+
+TEST_F(Registry, APluginIsLoadedOnceAndOpenedOncePerObject) {
+    Object *objects[10];
+    for (Object *&obj : objects) ASSERT_NE(obj = k_->KEL_NewObjectA("Testpane.kel", nullptr), nullptr);
+    EXPECT_EQ(OpenCount("Testpane.kel"), 10);
+    Library *plugin = Loaded("Testpane.kel");
+    KELP_Class *cl = KEL_OBJCLASS(objects[0]);
+    KELP_Class *area = k_->KEL_GetClass("Area.kel");
+    EXPECT_EQ(cl->cl_Super, area);
+    EXPECT_EQ(cl->cl_Dispatcher.h_Data, plugin);
+    EXPECT_EQ(cl->cl_InstOffset, 28 + 152);
+    EXPECT_EQ(cl->cl_ObjectCount, 10u);
+    // The class's own new step ran after its superclasses made the object.
+    auto *data = static_cast<TestpaneData *>(INST_DATA(cl, objects[3]));
+    EXPECT_EQ(data->marker, ULONG(TESTPANE_MARKER));
+    EXPECT_EQ(data->base, plugin);
+    for (Object *obj : objects) k_->KEL_DisposeObject(obj);
+    // The last object took the last open with it, and the plug-in went.
+    EXPECT_EQ(Loaded("Testpane.kel"), nullptr);
+}
+
+TEST_F(Registry, AClassFromGetClassHoldsItsLibraryUntilFreed) {
+    KELP_Class *cl = k_->KEL_GetClass("Testpane.kel");
+    ASSERT_NE(cl, nullptr);
+    EXPECT_EQ(OpenCount("Testpane.kel"), 1);
+    k_->KEL_FreeClass(cl);
+    EXPECT_EQ(Loaded("Testpane.kel"), nullptr);
+    k_->KEL_FreeClass(k_->KEL_GetClass("Window.kel")); // nothing to give back
+    EXPECT_NE(k_->KEL_GetClass("Window.kel"), nullptr);
+}
+
+TEST_F(Registry, APluginOfAnotherVersionStopsAllLoading) {
+    // An older one is refused by the version asked for, as if it were not there.
+    Install("Olderpane.kel", "Libs/kel/Olderpane.kel");
+    EXPECT_EQ(k_->KEL_NewObjectA("Olderpane.kel", nullptr), nullptr);
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty());
+
+    Install("Newerpane.kel", "Libs/kel/Newerpane.kel");
+    EXPECT_EQ(k_->KEL_NewObjectA("Newerpane.kel", nullptr), nullptr);
+    std::vector<tavro::RequesterRecord> shown = tavro::TakeRequesterLog();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "KEL Library Version Error");
+    EXPECT_EQ(shown[0].text, "You have installed version 20.2344 of \"kelmaster.library\"\n"
+                             "and version 21.0 of \"Newerpane.kel\" on your system.\n"
+                             "This configuration is invalid, the version numbers must be identical.");
+    EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(Loaded("Newerpane.kel"), nullptr);
+
+    // From now on no plug-in loads, not even a good one; built-in classes still work.
+    EXPECT_EQ(k_->KEL_NewObjectA("Testpane.kel", nullptr), nullptr);
+    EXPECT_EQ(Loaded("Testpane.kel"), nullptr);
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty());
+    Object *obj = k_->KEL_NewObjectA("Notify.kel", nullptr);
+    EXPECT_NE(obj, nullptr);
+    k_->KEL_DisposeObject(obj);
+}
+
+TEST_F(Registry, PluginsAreFoundInTheProgramsFolderToo) {
+    const std::string progdir = tavro::testing::TreeRoot() + "/Programs/Pane";
+    Install("Borderview.kel", "Programs/Pane/kel/Borderview.kel");
+    tavro::SetProgramDir(progdir);
+    Object *obj = k_->KEL_NewObjectA("Borderview.kel", nullptr);
+    ASSERT_NE(obj, nullptr);
+    k_->KEL_DisposeObject(obj);
+    tavro::SetProgramDir(tavro::testing::TreeRoot());
+}
+
+// A settings-panel name without its own library takes the panel class of the ".kcc"
+// library of the same name.
+TEST_F(Registry, ASettingsNameFallsBackToTheKccLibrary) {
+    Install("Panelpane.kcc", "Libs/kel/Panelpane.kcc");
+    KELP_Class *panel = k_->KEL_GetClass("Panelpane.kcp");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->cl_Super, k_->KEL_GetClass("Notify.kel"));
+    KELP_Class *main = k_->KEL_GetClass("Panelpane.kcc");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->cl_Super, k_->KEL_GetClass("Area.kel"));
+    EXPECT_EQ(OpenCount("Panelpane.kcc"), 2);
+    k_->KEL_FreeClass(panel);
+    k_->KEL_FreeClass(main);
+    EXPECT_EQ(Loaded("Panelpane.kcc"), nullptr);
+}
+
+// A bare ".kcc" name is opened first as itself, on the library search path.
+TEST_F(Registry, AKccNameIsOpenedBareFirst) {
+    Install("Panelpane.kcc", "Libs/Panelpane.kcc");
+    KELP_Class *cl = k_->KEL_GetClass("Panelpane.kcc");
+    ASSERT_NE(cl, nullptr);
+    k_->KEL_FreeClass(cl);
+}
+
+// Names may come from settings: a volume or a path in one is never opened.
+TEST_F(Registry, NamesWithAVolumeOrPathAreNotOpened) {
+    Install("Panelpane.kcc", "Libs/Panelpane.kcc");
+    std::filesystem::copy_file(PluginFile("Panelpane.kcc"), tavro::HostPath("RAM:") + "/Panelpane.kcc",
+                               std::filesystem::copy_options::overwrite_existing);
+    for (const char *name : {"RAM:Panelpane.kcc", "LIBS:Panelpane.kcc", "/Panelpane.kcc", "kel/../Panelpane.kcc"}) {
+        EXPECT_EQ(k_->KEL_GetClass(name), nullptr) << name;
+        EXPECT_EQ(k_->KEL_NewObjectA(name, nullptr), nullptr) << name;
+    }
+    EXPECT_EQ(Loaded("Panelpane.kcc"), nullptr);
+    std::filesystem::remove(tavro::HostPath("RAM:") + "/Panelpane.kcc");
+}
+
+} // namespace
