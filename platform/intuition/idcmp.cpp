@@ -1,8 +1,8 @@
 // IDCMP: messages from the window system to a window's user port. Each message is a
 // record the window system allocates; it comes back to one reply port whose soft interrupt
 // frees it, so a program only has to reply. Several windows may share a user port; a window
-// that closes takes only its own messages off it. Ticks reach the active window about ten
-// times a second, from the system clock, while it asks for them.
+// that closes takes only its own messages off it. Ticks reach the active window with the
+// input path's timer events, about ten a second.
 #include "window_system.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"
@@ -23,18 +23,12 @@ struct IMsgRecord {
 enum : UBYTE { COUNTED_NONE, COUNTED_MOUSE, COUNTED_REPEAT, COUNTED_TICK };
 static_assert(offsetof(IMsgRecord, msg) == sizeof(PendingHeader), "messages follow the header");
 
-constexpr UQUAD kTickMicros = 100000;
 constexpr ULONG kDoubleClickMicros = 500000;
 
 MsgPort gReplyPort;
 Interrupt gReplyInterrupt;
 MinList gOutstanding;
 bool gReady = false;
-
-ClockEventId gTickEvent = 0;
-bool gTickArmed = false;
-UQUAD gLastInputTick = 0;    // time since boot of the last tick from the input path
-bool gInputTicked = false;
 
 ULONG gEventSeconds = 0, gEventMicros = 0;
 bool gEventTimeValid = false;
@@ -103,13 +97,6 @@ void CurrentTimeNow(ULONG *seconds, ULONG *micros) {
     *micros = ULONG(t % kMicrosPerSecond);
 }
 
-void TickWork() {
-    gTickArmed = false;
-    gTickEvent = 0;
-    if (WindowSystemBusy()) DeferTick();
-    else DeliverTick(nullptr, false);
-}
-
 TagItem *CopyTags(const TagItem *tags) {
     ULONG count = 0;
     for (const TagItem *c = tags; NextTag(&c);) count++;
@@ -140,7 +127,6 @@ BOOL ModifyIDCMP(IntuitionIFace *, Window *w, ULONG flags) {
             we->ownedPort = nullptr;
             w->UserPort = nullptr;
         }
-        UpdateTicks();
         return TRUE;
     }
     if (!w->UserPort) {
@@ -150,7 +136,6 @@ BOOL ModifyIDCMP(IntuitionIFace *, Window *w, ULONG flags) {
         w->UserPort = port;
     }
     w->IDCMPFlags = flags;
-    UpdateTicks();
     return TRUE;
 }
 
@@ -304,32 +289,7 @@ void SetEventTime(const TimeVal *stamp) {
     }
 }
 
-void UpdateTicks() {
-    Window *w = ActiveWindow();
-    const bool wanted = (w && (w->IDCMPFlags & IDCMP_INTUITICKS)) || GadgetActive();
-    gIExec->Disable();
-    if (wanted && !gTickArmed) {
-        gTickArmed = true;
-        gTickEvent = ScheduleClockEvent(ReadClock().sinceBoot + kTickMicros, TickWork);
-    } else if (!wanted && gTickArmed) {
-        if (CancelClockEvent(gTickEvent)) {
-            gTickArmed = false;
-            gTickEvent = 0;
-        }
-    }
-    gIExec->Enable();
-}
-
-void DeliverTick(const TimeVal *stamp, bool fromInput) {
-    const UQUAD now = ReadClock().sinceBoot;
-    if (fromInput) {
-        gInputTicked = true;
-        gLastInputTick = now;
-    } else if (gInputTicked && now - gLastInputTick < kTickMicros + kTickMicros / 2) {
-        // The input path is ticking: the clock only keeps watch.
-        UpdateTicks();
-        return;
-    }
+void DeliverTick(const TimeVal *stamp) {
     MessageDetails d;
     if (stamp) {
         d.timed = true;
@@ -338,7 +298,6 @@ void DeliverTick(const TimeVal *stamp, bool fromInput) {
     }
     if (Window *w = ActiveWindow()) SendIDCMP(w, IDCMP_INTUITICKS, 0, CurrentQualifier(), nullptr, d);
     GadgetTimerTick(stamp);
-    UpdateTicks();
 }
 
 void PostIDCMP(Window *w, ULONG cls, UWORD code, UWORD qualifier, APTR iaddress) {

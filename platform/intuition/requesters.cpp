@@ -53,8 +53,16 @@ EasyText FormatEasy(Window *w, const EasyStruct *es, const ULONG *args) {
     return t;
 }
 
+// The record grew a screen and a tag list at its end; older callers' shorter records are
+// read up to their buttons.
+constexpr ULONG kEasyStructMinSize = offsetof(EasyStruct, es_Screen);
+
+Screen *EasyScreen(const EasyStruct *es) {
+    return es->es_StructSize >= offsetof(EasyStruct, es_Screen) + sizeof(es->es_Screen) ? es->es_Screen : nullptr;
+}
+
 bool EasyValid(const EasyStruct *es) {
-    if (es && es->es_StructSize >= sizeof(EasyStruct) - sizeof(es->es_TagList) && es->es_TextFormat) return true;
+    if (es && es->es_StructSize >= kEasyStructMinSize && es->es_TextFormat) return true;
     KernelLog("intuition: an easy requester without a usable description\n");
     return false;
 }
@@ -92,7 +100,8 @@ Window *BuildEasyRequestArgs(IntuitionIFace *, Window *w, const EasyStruct *es, 
     {
         WindowSystemLock lock;
         t = FormatEasy(w, es, static_cast<const ULONG *>(args));
-        req->window.WScreen = w && OpenWindowRecord(w) ? w->WScreen : es->es_Screen ? es->es_Screen : DesktopScreen();
+        Screen *own = EasyScreen(es);
+        req->window.WScreen = w && OpenWindowRecord(w) ? w->WScreen : own ? own : DesktopScreen();
     }
     req->magic = kSysRequestMagic;
     req->answer = AnswerRequester(kRequesterKind, t.title, t.body, t.buttons, 0);

@@ -12,8 +12,7 @@ namespace tavro::intuition {
 // ---- the lock ---------------------------------------------------------------------------
 // One recursive lock guards the screen list, the windows, the active window and the
 // pointer: every call that changes them holds it, and LockIBase is the same lock. Work that
-// runs at interrupt time (ticks, replies) never takes it; ticks that fall due while a task
-// holds it are delivered when the lock is let go.
+// runs at interrupt time (replies) never takes it.
 class WindowSystemLock {
 public:
     WindowSystemLock();
@@ -23,10 +22,6 @@ public:
 };
 void ObtainWindowSystem();
 void ReleaseWindowSystem();
-// True while some task is inside the window system (holding the lock).
-bool WindowSystemBusy();
-// A tick fell due while the lock was held: delivered when it is released.
-void DeferTick();
 
 // ---- screens ----------------------------------------------------------------------------
 struct WindowExtra;
@@ -170,12 +165,9 @@ bool SendIDCMP(Window *w, ULONG cls, UWORD code, UWORD qualifier, APTR address, 
 // Takes this window's messages off its user port and forgets those still out; the window
 // is going.
 void ForgetWindowMessages(WindowExtra *we);
-// Re-arms the tick when the active window or an active gadget wants ticks.
-void UpdateTicks();
 // One tick now: INTUITICKS to the active window, a timer event to an active gadget. Ticks
-// come from the input path's timer events; the system clock stands in for them, about ten
-// a second, while none arrive (fromInput false).
-void DeliverTick(const struct TimeVal *stamp, bool fromInput);
+// come only from the input path's timer events, about ten a second.
+void DeliverTick(const struct TimeVal *stamp);
 // The active gadget's share of a tick (input code).
 void GadgetTimerTick(const struct TimeVal *stamp);
 // True while a gadget is active (it gets timer events).

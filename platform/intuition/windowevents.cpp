@@ -128,7 +128,6 @@ bool EndGadget(ULONG r, LONG termination) {
     if (r & (GMR_NEXTACTIVE | GMR_PREVACTIVE)) {
         if (Gadget *next = TabNeighbour(w, req, g, (r & GMR_NEXTACTIVE) != 0)) ActivateGadgetForKeys(w, req, next);
     }
-    UpdateTicks();
     return (r & GMR_REUSE) != 0;
 }
 
@@ -172,10 +171,7 @@ bool StartGadget(Window *w, Requester *req, Gadget *g, const GadgetInfo &gi, Inp
     if (g->Activation & GACT_IMMEDIATE) SendIDCMP(w, IDCMP_GADGETDOWN, 0, Qualifier(), g);
     LONG termination = 0;
     const ULONG r = GadgetGoActive(g, &gIn.gi, ie, &termination, rx, ry);
-    if (r == GMR_MEACTIVE) {
-        UpdateTicks();
-        return true;
-    }
+    if (r == GMR_MEACTIVE) return true;
     return !EndGadget(r, termination);
 }
 
@@ -496,10 +492,7 @@ bool ActivateGadgetForKeys(Window *w, Requester *req, Gadget *g) {
     gIn.gi = gi;
     LONG termination = 0;
     const ULONG r = GadgetGoActive(g, &gIn.gi, nullptr, &termination, 0, 0);
-    if (r == GMR_MEACTIVE) {
-        UpdateTicks();
-        return true;
-    }
+    if (r == GMR_MEACTIVE) return true;
     EndGadget(r, termination);
     return false;
 }
@@ -536,7 +529,7 @@ bool HandleInputEvent(InputEvent *ie) {
         break;
     }
     case IECLASS_RAWKEY: Key(ie); break;
-    case IECLASS_TIMER: DeliverTick(stamped ? &ie->ie_TimeStamp : nullptr, true); break;
+    case IECLASS_TIMER: DeliverTick(stamped ? &ie->ie_TimeStamp : nullptr); break;
     case IECLASS_MOUSEWHEEL: Wheel(ie); break;
     case IECLASS_DISKINSERTED: Broadcast(IDCMP_DISKINSERTED); break;
     case IECLASS_DISKREMOVED: Broadcast(IDCMP_DISKREMOVED); break;

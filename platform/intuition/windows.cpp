@@ -453,7 +453,6 @@ void CloseWindow(IntuitionIFace *, Window *w) {
     we->magic = 0;
     gIExec->FreeVec(we);
     ReportDamage(se);
-    UpdateTicks();
 }
 
 void ActivateWindow(IntuitionIFace *, Window *w) {
@@ -698,7 +697,6 @@ void SetActiveWindow(Window *w) {
         ShowPointerOf(we);
         SendIDCMP(w, IDCMP_ACTIVEWINDOW, 0, CurrentQualifier(), nullptr);
     }
-    UpdateTicks();
 }
 
 Window *WindowAt(Screen *s, WORD x, WORD y) {

@@ -1,80 +1,22 @@
 // PNG pictures of bitmaps: a screen-sized pen bitmap with its colour map (many stored
-// blocks) and a direct-colour one, read back by a PNG reader here (chunks, CRCs, stored deflate blocks,
+// blocks) and a direct-colour one, read back by the tests' PNG reader (chunks, CRCs, stored deflate blocks,
 // Adler sum) and by Python's zlib.
 #include "graphics_harness.h"
-#include <tavro/png.h>
+#include "png_reader.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
 class Pictures : public Graphics {};
 
-ULONG Get32(const std::vector<UBYTE> &b, size_t at) {
-    return (ULONG(b[at]) << 24) | (ULONG(b[at + 1]) << 16) | (ULONG(b[at + 2]) << 8) | b[at + 3];
+// Reads the file back; any fault in its structure or sums fails the test.
+void Decode(const std::string &path, tavro::testing::PngPicture *out) {
+    ASSERT_TRUE(tavro::testing::ReadPng(path, out)) << path;
 }
 
-// Reads an 8-bit RGB PNG of stored deflate blocks into width, height and pixels; any
-// fault in its structure or sums fails the test.
-struct Decoded {
-    ULONG width = 0, height = 0;
-    std::vector<UBYTE> rgb;
-};
-void Decode(const std::string &path, Decoded *out) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<UBYTE> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    ASSERT_GT(b.size(), 8u);
-    ASSERT_EQ(0, memcmp(b.data(), "\x89PNG\r\n\x1A\n", 8));
-    std::vector<UBYTE> z;
-    bool ended = false;
-    for (size_t at = 8; at < b.size() && !ended;) {
-        const ULONG len = Get32(b, at);
-        ASSERT_LE(at + 12 + len, b.size());
-        const std::string type(reinterpret_cast<const char *>(&b[at + 4]), 4);
-        ASSERT_EQ(tavro::PngCrc32(&b[at + 4], len + 4), Get32(b, at + 8 + len)) << type;
-        if (type == "IHDR") {
-            out->width = Get32(b, at + 8);
-            out->height = Get32(b, at + 12);
-            ASSERT_EQ(0, memcmp(&b[at + 16], "\x08\x02\x00\x00\x00", 5));
-        } else if (type == "IDAT") {
-            z.insert(z.end(), &b[at + 8], &b[at + 8 + len]);
-        } else if (type == "IEND") {
-            ended = true;
-        }
-        at += 12 + len;
-    }
-    ASSERT_TRUE(ended);
-    ASSERT_GE(z.size(), 6u);
-    ASSERT_EQ(z[0], 0x78);
-    ASSERT_EQ((z[0] * 256 + z[1]) % 31, 0); // zlib header check
-    std::vector<UBYTE> raw;
-    size_t at = 2;
-    for (bool last = false; !last;) {
-        ASSERT_LE(at + 5, z.size());
-        last = z[at] & 1;
-        ASSERT_EQ(z[at] & 6, 0); // stored
-        const ULONG len = z[at + 1] | (z[at + 2] << 8), nlen = z[at + 3] | (z[at + 4] << 8);
-        ASSERT_EQ(len ^ 0xFFFF, nlen);
-        ASSERT_LE(at + 5 + len, z.size());
-        raw.insert(raw.end(), &z[at + 5], &z[at + 5 + len]);
-        at += 5 + len;
-    }
-    ASSERT_EQ(at + 4, z.size());
-    ASSERT_EQ(tavro::Adler32(raw.data(), ULONG(raw.size())), Get32(z, at));
-    ASSERT_EQ(raw.size(), size_t(out->height) * (1 + 3 * out->width));
-    for (ULONG y = 0; y < out->height; y++) {
-        const UBYTE *row = &raw[y * (1 + 3 * out->width)];
-        ASSERT_EQ(row[0], 0); // no filter
-        out->rgb.insert(out->rgb.end(), row + 1, row + 1 + 3 * out->width);
-    }
-}
-
-ULONG PixelAt(const Decoded &d, ULONG x, ULONG y) {
-    const UBYTE *p = &d.rgb[3 * (y * d.width + x)];
-    return (ULONG(p[0]) << 16) | (ULONG(p[1]) << 8) | p[2];
-}
+ULONG PixelAt(const tavro::testing::PngPicture &d, ULONG x, ULONG y) { return d.At(x, y); }
 
 TEST_F(Pictures, ScreenSizedPenBitmapWithItsColours) {
     UWORD high[4] = {0x000, 0xFFF, 0x8AC, 0xF00}, low[4] = {0x000, 0xFFF, 0x024, 0x000};
@@ -94,7 +36,7 @@ TEST_F(Pictures, ScreenSizedPenBitmapWithItsColours) {
 
     const std::string path = tavro::testing::TreeRoot() + "/screen.png";
     ASSERT_TRUE(tavro::WriteBitMapPNG(path.c_str(), rp->BitMap, &cm));
-    Decoded d;
+    tavro::testing::PngPicture d;
     Decode(path, &d);
     ASSERT_EQ(d.width, 640u);
     ASSERT_EQ(d.height, 480u);
@@ -134,7 +76,7 @@ TEST_F(Pictures, DirectColourPartsAndBadRequests) {
     IGraphics->FillRastRect(rp, 10, 2, 20, 5);
     const std::string path = tavro::testing::TreeRoot() + "/part.png";
     ASSERT_TRUE(tavro::WriteBitMapPNG(path.c_str(), rp->BitMap, nullptr, 30, 6));
-    Decoded d;
+    tavro::testing::PngPicture d;
     Decode(path, &d);
     EXPECT_EQ(d.width, 30u);
     EXPECT_EQ(d.height, 6u);

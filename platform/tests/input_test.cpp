@@ -579,12 +579,37 @@ TEST_F(InputOnWindows, TicksComeTenTimesASecondToTheActiveWindowOnly) {
     // The program answers each tick as it comes (a tick is not sent while the last one
     // is still unanswered).
     size_t ticks = 0;
+    ULONG lastTime = 0;
     for (int i = 0; i < 40; i++) {
         tavro::driver::Pause(25000);
-        ticks += OfClass(Take(), IDCMP_INTUITICKS).size();
+        for (const Received &t : OfClass(Take(), IDCMP_INTUITICKS)) {
+            ticks++;
+            EXPECT_EQ(t.window, window_);
+            const ULONG time = t.seconds * 1000000 + t.micros;
+            if (lastTime) {
+                EXPECT_EQ(time - lastTime, 100000u) << "stamped a tenth of a second apart";
+            }
+            lastTime = time;
+        }
     }
     EXPECT_EQ(ticks, 10u);
     EXPECT_TRUE(OfClass(Take(other), IDCMP_INTUITICKS).empty());
+
+    // The input path is the only source: while it is stopped the window gets none.
+    MsgPort *port = IExec->CreateMsgPort();
+    auto *req = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port, sizeof(IOStdReq)));
+    ASSERT_EQ(IExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(req), 0), 0);
+    req->io_Command = CMD_STOP;
+    IExec->DoIO(reinterpret_cast<IORequest *>(req));
+    tavro::driver::Pause(1000000);
+    EXPECT_TRUE(OfClass(Take(), IDCMP_INTUITICKS).empty());
+    req->io_Command = CMD_START;
+    IExec->DoIO(reinterpret_cast<IORequest *>(req));
+    tavro::driver::Pause(300000);
+    EXPECT_FALSE(OfClass(Take(), IDCMP_INTUITICKS).empty());
+    IExec->CloseDevice(reinterpret_cast<IORequest *>(req));
+    IExec->DeleteIORequest(reinterpret_cast<IORequest *>(req));
+    IExec->DeleteMsgPort(port);
 }
 
 TEST_F(InputOnWindows, TheWheelArrivesWithItsSteps) {

@@ -1,10 +1,11 @@
 // Screens: the desktop screen, public screens with their visitors, screen tags and their
 // errors, draw info, the screen list, screen notification and pictures of screens.
 #include "intuition_fixture.h"
+#include "png_reader.h"
 #include "task_harness.h"
+#include <tavro/host.h>
 #include <tavro/png.h>
 #include <graphics/displayinfo.h>
-#include <fstream>
 
 using tavro::testing::IntuitionTest;
 using tavro::testing::TaskGroup;
@@ -227,6 +228,7 @@ struct NotifyClient {
     MsgPort *port = nullptr;
     Window *windowToClose = nullptr;
     std::vector<std::pair<ULONG, ULONG>> seen; // class, code
+    bool openWhenTold = false;                  // the screen of a "before close" was still open
     Task *task = nullptr;
     BYTE stopSignal = -1;
     bool ready = false;
@@ -243,6 +245,8 @@ void NotifyClientEntry(ULONG data) {
         while (Message *m = IExec->GetMsg(c->port)) {
             auto *snm = reinterpret_cast<ScreenNotifyMessage *>(m);
             c->seen.push_back({snm->snm_Class, snm->snm_Code});
+            if (snm->snm_Class == SNOTIFY_BEFORE_CLOSESCREEN)
+                c->openWhenTold = IIntuition->GetScreenDrawInfo(static_cast<Screen *>(snm->snm_Object)) != nullptr;
             if (snm->snm_Class == SNOTIFY_BEFORE_CLOSEDESKTOP && c->windowToClose) {
                 IIntuition->CloseWindow(c->windowToClose);
                 c->windowToClose = nullptr;
@@ -294,6 +298,28 @@ TEST_F(IntuitionScreens, TheDesktopWaitsForNotifiedClientsBeforeItCloses) {
     IExec->Signal(client.task, 1UL << client.stopSignal);
 }
 
+TEST_F(IntuitionScreens, AScreenClosesOnlyOnceItsWatcherHasReplied) {
+    TaskGroup group;
+    NotifyClient client;
+    group.Spawn("screen watcher", 5, reinterpret_cast<APTR>(&NotifyClientEntry), {reinterpret_cast<ULONG>(&client)});
+    tavro::testing::RunReadyTasks();
+    ASSERT_TRUE(client.ready);
+    // Every screen, as a watcher that frees what it holds on a screen before it goes.
+    APTR reg = IIntuition->StartScreenNotifyTags(SNA_Notify, SNOTIFY_BEFORE_CLOSESCREEN | SNOTIFY_WAIT_REPLY, SNA_MsgPort,
+                                                 reinterpret_cast<ULONG>(client.port), SNA_Priority, 0, TAG_END);
+    ASSERT_NE(reg, nullptr);
+    Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 64, SA_Height, 32, SA_Depth, 1, TAG_END);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(IIntuition->CloseScreen(s));
+    // The close waited: the watcher had its message, with the screen still open, before it ended.
+    ASSERT_EQ(client.seen.size(), 1u);
+    EXPECT_EQ(client.seen[0].first, ULONG(SNOTIFY_BEFORE_CLOSESCREEN));
+    EXPECT_TRUE(client.openWhenTold);
+    EXPECT_EQ(IIntuition->GetScreenDrawInfo(s), nullptr) << "gone after the reply";
+    EXPECT_TRUE(IIntuition->EndScreenNotify(reg));
+    IExec->Signal(client.task, 1UL << client.stopSignal);
+}
+
 TEST_F(IntuitionScreens, EndingANotificationIsRefusedWhileAMessageIsOut) {
     MsgPort *port = IExec->CreateMsgPort();
     APTR reg = IIntuition->StartScreenNotifyTags(SNA_Notify, SNOTIFY_AFTER_OPENSCREEN | SNOTIFY_AFTER_CLOSESCREEN, SNA_MsgPort,
@@ -330,35 +356,92 @@ TEST_F(IntuitionScreens, APictureOfAScreenWithTwoWindowsShowsTheirFramesAndTitle
     ASSERT_TRUE(back && front);
     DrawInfo *dri = IIntuition->GetScreenDrawInfo(s);
     const UWORD *pens = dri->dri_Pens;
+    // What the picture shows is read from the file: each pen as the screen's colour.
+    const std::string file = tavro::testing::TreeRoot() + "/two-windows.png";
+    ASSERT_TRUE(tavro::WriteScreenPNG(s, file.c_str()));
+    tavro::testing::PngPicture png;
+    ASSERT_TRUE(tavro::testing::ReadPng(file, &png));
+    ASSERT_EQ(png.width, 320u);
+    ASSERT_EQ(png.height, 200u);
+    auto colour = [&](UWORD pen) {
+        ULONG rgb[3];
+        IGraphics->GetRGB32(s->ViewPort.ColorMap, pen, 1, rgb);
+        return ((rgb[0] >> 24) << 16) | ((rgb[1] >> 24) << 8) | (rgb[2] >> 24);
+    };
+    ASSERT_NE(colour(pens[FILLPEN]), colour(pens[BACKGROUNDPEN]));
+    ASSERT_NE(colour(pens[SHINEPEN]), colour(pens[SHADOWPEN]));
     // The active window's title bar is filled, the other's is not; both have their edges.
-    EXPECT_EQ(ScreenPen(s, 120 + 100, 70 + 2), pens[FILLPEN]);
-    EXPECT_EQ(ScreenPen(s, 10 + 120, 20 + 2), pens[BACKGROUNDPEN]);
-    EXPECT_EQ(ScreenPen(s, 10, 20 + 50), pens[SHINEPEN]);
-    EXPECT_EQ(ScreenPen(s, 10 + 149, 20 + 40), pens[SHADOWPEN]);
-    EXPECT_EQ(ScreenPen(s, 120 + 179, 70 + 50), pens[SHADOWPEN]);
+    EXPECT_EQ(png.At(120 + 100, 70 + 2), colour(pens[FILLPEN]));
+    EXPECT_EQ(png.At(10 + 120, 20 + 2), colour(pens[BACKGROUNDPEN]));
+    EXPECT_EQ(png.At(10, 20 + 50), colour(pens[SHINEPEN]));
+    EXPECT_EQ(png.At(10 + 149, 20 + 40), colour(pens[SHADOWPEN]));
+    EXPECT_EQ(png.At(120 + 179, 70 + 50), colour(pens[SHADOWPEN]));
     // Each title's text shows in its bar.
-    auto textPixels = [&](Window *w, LONG pen) {
+    auto textPixels = [&](Window *w, UWORD pen) {
         int n = 0;
         for (LONG y = 1; y < w->BorderTop - 1; y++)
-            for (LONG x = 24; x < 24 + 40; x++) n += ScreenPen(s, w->LeftEdge + x, w->TopEdge + y) == pen;
+            for (LONG x = 24; x < 24 + 40; x++) n += png.At(ULONG(w->LeftEdge + x), ULONG(w->TopEdge + y)) == colour(pen);
         return n;
     };
     EXPECT_GT(textPixels(front, pens[FILLTEXTPEN]), 10);
     EXPECT_GT(textPixels(back, pens[TEXTPEN]), 10);
     // Where the front window covers the back one, the front window shows.
-    EXPECT_EQ(ScreenPen(s, 121, 72), pens[FILLPEN]);
-
-    const std::string file = tavro::testing::TreeRoot() + "/two-windows.png";
-    ASSERT_TRUE(tavro::WriteScreenPNG(s, file.c_str()));
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(png.size(), 33u);
-    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
-    EXPECT_EQ((png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19], 320);
-    EXPECT_EQ((png[20] << 24) | (png[21] << 16) | (png[22] << 8) | png[23], 200);
+    EXPECT_EQ(png.At(121, 72), colour(pens[FILLPEN]));
+    EXPECT_EQ(ScreenPen(s, 121, 72), pens[FILLPEN]) << "the picture is what the screen holds";
     IIntuition->FreeScreenDrawInfo(s, dri);
     IIntuition->CloseWindow(front);
     IIntuition->CloseWindow(back);
+    EXPECT_TRUE(IIntuition->CloseScreen(s));
+}
+
+namespace {
+
+// Holds a screen lock on its own task until told to let go.
+struct ScreenHolder {
+    Screen *screen = nullptr;
+    BYTE releaseSignal = -1;
+    Task *task = nullptr;
+    bool holding = false;
+};
+
+void ScreenHolderEntry(ULONG data) {
+    auto *h = reinterpret_cast<ScreenHolder *>(data);
+    h->releaseSignal = IExec->AllocSignal(-1);
+    h->task = IExec->FindTask(nullptr);
+    h->holding = IIntuition->LockScreen(h->screen, 0) != 0;
+    IExec->Wait(1UL << h->releaseSignal);
+    if (h->holding) IIntuition->UnlockScreen(h->screen);
+    h->holding = false;
+    IExec->FreeSignal(h->releaseSignal);
+}
+
+} // namespace
+
+TEST_F(IntuitionScreens, AScreenLockWaitsOnlyAsLongAsItIsAskedTo) {
+    Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 64, SA_Height, 32, SA_Depth, 1, TAG_END);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(IIntuition->LockScreen(s, 0));
+    ASSERT_TRUE(IIntuition->LockScreen(s, 0)) << "the holder may lock again";
+    IIntuition->UnlockScreen(s);
+    IIntuition->UnlockScreen(s);
+    {
+        TaskGroup group;
+        ScreenHolder holder;
+        holder.screen = s;
+        group.Spawn("screen holder", 5, reinterpret_cast<APTR>(&ScreenHolderEntry), {reinterpret_cast<ULONG>(&holder)});
+        tavro::testing::RunReadyTasks();
+        ASSERT_TRUE(holder.holding);
+        const UQUAD before = tavro::ClockMicros();
+        EXPECT_FALSE(IIntuition->LockScreen(s, 1000000)) << "someone else holds it";
+        const UQUAD waited = tavro::ClockMicros() - before;
+        EXPECT_GE(waited, 1000000u);
+        EXPECT_LT(waited, 1100000u);
+        IExec->Signal(holder.task, 1UL << holder.releaseSignal);
+        group.WaitAll();
+    }
+    EXPECT_TRUE(IIntuition->LockScreen(s, 1000000));
+    IIntuition->UnlockScreen(s);
+    EXPECT_FALSE(IIntuition->LockScreen(nullptr, 0));
     EXPECT_TRUE(IIntuition->CloseScreen(s));
 }
 

@@ -476,6 +476,17 @@ TEST_F(IntuitionWindows, EasyRequestersAreAnsweredByTheScriptAndLogged) {
     IIntuition->FreeSysRequest(built);
     EXPECT_EQ(IIntuition->EasyRequestArgs(w, nullptr, nullptr, nullptr), 0) << "no description, no requester";
     EXPECT_EQ(tavro::TakeRequesterLog().size(), 1u);
+
+    // A caller's shorter record, without screen and tags, is a requester all the same.
+    EasyStruct shortRecord{20, 0, reinterpret_cast<CONST_STRPTR>("Old"), reinterpret_cast<CONST_STRPTR>("Plain"),
+                           reinterpret_cast<CONST_STRPTR>("Fine"), nullptr, nullptr};
+    EXPECT_EQ(IIntuition->EasyRequestArgs(nullptr, &shortRecord, nullptr, nullptr), 0);
+    shortRecord.es_StructSize = 16;
+    EXPECT_EQ(IIntuition->EasyRequestArgs(nullptr, &shortRecord, nullptr, nullptr), 0) << "too short: refused";
+    log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].title, "Old");
+    EXPECT_EQ(log[0].buttons, std::vector<std::string>{"Fine"});
     IIntuition->CloseWindow(w);
 }
 

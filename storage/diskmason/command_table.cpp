@@ -1,0 +1,202 @@
+// The command table: every code a request may carry, what must be valid before its
+// operation runs, and the operation. Codes not listed answer 16001, as do operations
+// this engine does not carry yet (after their checks, so a front end still learns of a
+// bad handle or index first).
+#include "command_table.h"
+#include <array>
+
+namespace {
+
+DmOutcome Unknown(DmRequest &req) { return dm_answer(req, DM_RES_UNKNOWN_COMMAND); }
+DmOutcome NotCarried(DmRequest &req) { return dm_answer(req, DM_RES_UNKNOWN_COMMAND); }
+
+bool Valid(const DmRequest &req, int kind, ULONG a, ULONG b = 0) {
+    return req.device && dm_check_index(req.device, kind, a, b);
+}
+
+bool NeedsMet(const DmRequest &req, DmNeeds needs) {
+    const DM_MSG *m = req.msg;
+    switch (needs) {
+    case DmNeeds::None:
+    case DmNeeds::Own: return true;
+    case DmNeeds::Device: return req.device != nullptr;
+    case DmNeeds::Unit: return req.unit != nullptr;
+    case DmNeeds::UnitPartition: return req.unit && Valid(req, DM_INDEX_PARTITION, m->dm_Arg0, m->dm_Arg1);
+    case DmNeeds::UnitFilesys: return req.unit && Valid(req, DM_INDEX_FILESYS, m->dm_Arg0, m->dm_Arg1);
+    }
+    return false;
+}
+
+// ---- commands whose checks go beyond one Needs step ----------------------------------
+
+DmOutcome GetLimits(DmRequest &req) {
+    const DM_MSG *m = req.msg;
+    if (!req.unit) return dm_answer(req, DM_RES_BAD_INDEX);
+    if (m->dm_Arg2 == DM_KIND_PARTITION && !Valid(req, DM_INDEX_PARTITION, m->dm_Arg0, m->dm_Arg1))
+        return dm_answer(req, DM_RES_BAD_INDEX);
+    if (m->dm_Arg2 == DM_KIND_FILESYS && !Valid(req, DM_INDEX_FILESYS, m->dm_Arg0, m->dm_Arg1))
+        return dm_answer(req, DM_RES_BAD_INDEX);
+    return NotCarried(req);
+}
+
+// Guard first, then the unit.
+template <ULONG Guard> DmOutcome GuardThenUnit(DmRequest &req) {
+    if (req.msg->dm_Arg5 != Guard) return dm_answer(req, DM_RES_REFUSED);
+    if (!req.unit) return dm_answer(req, DM_RES_BAD_INDEX);
+    return NotCarried(req);
+}
+
+DmOutcome CopyFilesys(DmRequest &req) {
+    if (!NeedsMet(req, DmNeeds::UnitFilesys) || !Valid(req, DM_INDEX_UNIT, req.msg->dm_Arg2))
+        return dm_answer(req, DM_RES_BAD_INDEX);
+    return NotCarried(req);
+}
+
+DmOutcome ReplaceFilesys(DmRequest &req) {
+    if (!NeedsMet(req, DmNeeds::UnitFilesys) || !Valid(req, DM_INDEX_FILESYS, req.msg->dm_Arg2, req.msg->dm_Arg3))
+        return dm_answer(req, DM_RES_BAD_INDEX);
+    return NotCarried(req);
+}
+
+DmOutcome FreeDriveName(DmRequest &req) {
+    if (!req.device || dm_unit_count(req.device) == 0) return dm_answer(req, DM_RES_BAD_INDEX);
+    return NotCarried(req);
+}
+
+// The device's last sense data is decoded only through a valid handle.
+DmOutcome DecodeSense(DmRequest &req) {
+    if (LONG(req.msg->dm_Arg0) == -1 && !req.device) return dm_answer(req, DM_RES_BAD_INDEX);
+    return NotCarried(req);
+}
+
+DmOutcome LowLevelFormat(DmRequest &req) {
+    if (!req.device) return dm_answer(req, DM_RES_BAD_INDEX);
+    if (req.device->dv_Defaults.dd_Flags & DMDF_TRANSLATES) return dm_answer(req, DM_RES_DEVICE_TRANSLATES);
+    if (!req.unit) return dm_answer(req, DM_RES_BAD_INDEX);
+    if (req.msg->dm_Arg5 != DM_GUARD_FORMAT) return dm_answer(req, DM_RES_REFUSED);
+    return NotCarried(req);
+}
+
+DmOutcome NewDisk(DmRequest &req) {
+    bool whole = LONG(req.msg->dm_Arg1) == -1;
+    if (!NeedsMet(req, whole ? DmNeeds::Unit : DmNeeds::UnitPartition)) return dm_answer(req, DM_RES_BAD_INDEX);
+    return NotCarried(req);
+}
+
+// Without its guard the request goes back with the result word as the front end set it.
+DmOutcome ResetUnit(DmRequest &req) {
+    if (!req.unit) return dm_answer(req, DM_RES_BAD_INDEX);
+    if (req.msg->dm_Arg5 != DM_GUARD_RESET) return DmOutcome::Reply;
+    return NotCarried(req);
+}
+
+struct DmCommand {
+    ULONG code;
+    DmNeeds needs;
+    DmOperation op;
+};
+
+using N = DmNeeds;
+constexpr DmCommand kCommands[] = {
+    {DMCMD_PING, N::None, dm_cmd_ping},
+    {DMCMD_HELLO, N::None, dm_cmd_hello},
+    {DMCMD_OPENDEVICE, N::None, NotCarried},
+    {DMCMD_CLIENTINFO, N::None, dm_cmd_clientinfo},
+    {DMCMD_ADDCLIENT, N::None, dm_cmd_addclient},
+    {DMCMD_REMCLIENT, N::None, dm_cmd_remclient},
+    {DMCMD_DEVICESTATUS, N::Device, dm_cmd_devicestatus},
+    {DMCMD_CLOSEDEVICE, N::Own, dm_cmd_closedevice},
+    {DMCMD_QUIT, N::None, dm_cmd_quit},
+    {DMCMD_FILTERDEVICES, N::None, NotCarried},
+    {DMCMD_LISTDEVICES, N::None, NotCarried},
+    {DMCMD_DENYDEVICE, N::None, NotCarried},
+    {DMCMD_REREADRDB, N::Unit, NotCarried},
+    {DMCMD_WRITERDB, N::Unit, NotCarried},
+    {DMCMD_LOSTPARTITIONS, N::Unit, NotCarried},
+    {DMCMD_CHECKUNIT, N::Unit, NotCarried},
+    {DMCMD_MARKCHANGED, N::Unit, NotCarried},
+    {DMCMD_REPAIR, N::Unit, NotCarried},
+    {DMCMD_GETLIMITS, N::Own, GetLimits},
+    {DMCMD_FITRDBAREA, N::Unit, NotCarried},
+    {DMCMD_NEWLAYOUT, N::Own, GuardThenUnit<DM_GUARD_NEWLAYOUT>},
+    {DMCMD_SAVECONFIG, N::Unit, NotCarried},
+    {DMCMD_RESTORECONFIG, N::Unit, NotCarried},
+    {DMCMD_FITCONFIG, N::Unit, NotCarried},
+    {DMCMD_PROBECONFIG, N::Unit, NotCarried},
+    {DMCMD_EXPORTMOUNTLIST, N::UnitPartition, NotCarried},
+    {DMCMD_EXPORTRDBTEXT, N::Unit, NotCarried},
+    {DMCMD_LOADRDBIMAGE, N::Unit, NotCarried},
+    {DMCMD_SAVERDBIMAGE, N::Unit, NotCarried},
+    {DMCMD_IMPORTBLOCKLIST, N::Unit, NotCarried},
+    {DMCMD_RDBFREESPACE, N::Unit, NotCarried},
+    {DMCMD_ADDFILESYS, N::Unit, NotCarried},
+    {DMCMD_REMFILESYS, N::UnitFilesys, NotCarried},
+    {DMCMD_SAVEFILESYS, N::UnitFilesys, NotCarried},
+    {DMCMD_COPYFILESYS, N::Own, CopyFilesys},
+    {DMCMD_REPLACEFILESYS, N::Own, ReplaceFilesys},
+    {DMCMD_FSFILENAME, N::UnitFilesys, NotCarried},
+    {DMCMD_SETFILESYSNAME, N::UnitFilesys, NotCarried},
+    {DMCMD_LOADDRIVEINIT, N::Unit, NotCarried},
+    {DMCMD_SAVEDRIVEINIT, N::Unit, NotCarried},
+    {DMCMD_REMDRIVEINIT, N::Unit, NotCarried},
+    {DMCMD_DRIVEINITNAME, N::Unit, NotCarried},
+    {DMCMD_LOADBOOTCODE, N::Unit, NotCarried},
+    {DMCMD_SAVEBOOTCODE, N::Unit, NotCarried},
+    {DMCMD_REMBOOTCODE, N::Unit, NotCarried},
+    {DMCMD_BOOTCODENAME, N::Unit, NotCarried},
+    {DMCMD_ADDBADBLOCKS, N::Unit, NotCarried},
+    {DMCMD_FREEDRIVENAME, N::Own, FreeDriveName},
+    {DMCMD_ADDPARTITION, N::Unit, NotCarried},
+    {DMCMD_SPLITPARTITION, N::UnitPartition, NotCarried},
+    {DMCMD_REMPARTITION, N::UnitPartition, NotCarried},
+    {DMCMD_RESIZEPARTITION, N::UnitPartition, NotCarried},
+    {DMCMD_SETPARTITIONRANGE, N::UnitPartition, NotCarried},
+    {DMCMD_SETBLOCKSIZE, N::UnitPartition, NotCarried},
+    {DMCMD_MOVEPARTITION, N::UnitPartition, NotCarried},
+    {DMCMD_UNDOSECTION, N::Unit, NotCarried},
+    {DMCMD_COMMITSECTION, N::Unit, NotCarried},
+    {DMCMD_DECODESENSE, N::Own, DecodeSense},
+    {DMCMD_LOWLEVELFORMAT, N::Own, LowLevelFormat},
+    {DMCMD_NEWDISK, N::Own, NewDisk},
+    {DMCMD_BUFFERTEST, N::Unit, NotCarried},
+    {DMCMD_RESETUNIT, N::Own, ResetUnit},
+    {DMCMD_FLUSHCACHE, N::Unit, NotCarried},
+    {DMCMD_EJECT, N::Unit, NotCarried},
+    {DMCMD_LOAD, N::Unit, NotCarried},
+    {DMCMD_STARTSTOP, N::Unit, NotCarried},
+    {DMCMD_TEMPERATURE, N::Unit, NotCarried},
+    {DMCMD_WIPE, N::Unit, NotCarried},
+    {DMCMD_READMODEPAGES, N::Unit, NotCarried},
+    {DMCMD_READVPD, N::Unit, NotCarried},
+    {DMCMD_SETMODEFIELD, N::Unit, NotCarried},
+    {DMCMD_RELOADMODEPAGE, N::Unit, NotCarried},
+    {DMCMD_WRITEMODEPAGE, N::Own, GuardThenUnit<DM_GUARD_MODESELECT>},
+    {DMCMD_WRITEALLMODEPAGES, N::Own, GuardThenUnit<DM_GUARD_MODESELECT>},
+    {DMCMD_DISCINFO, N::Unit, NotCarried},
+    {DMCMD_NOP800, N::None, dm_cmd_done},
+    {DMCMD_NOP801, N::None, dm_cmd_done},
+    {DMCMD_NOP802, N::None, dm_cmd_changed},
+    {DMCMD_SETOPTION, N::Device, dm_cmd_setoption},
+};
+static_assert(std::size(kCommands) == 79, "the table has 79 assigned codes");
+
+constexpr ULONG kSlots = DMCMD_LAST - DMCMD_FIRST + 1;
+static_assert(kSlots == 704);
+
+constexpr std::array<DmCommand, kSlots> BuildSlots() {
+    std::array<DmCommand, kSlots> slots{};
+    for (ULONG i = 0; i < kSlots; i++) slots[i] = {DMCMD_FIRST + i, DmNeeds::None, Unknown};
+    for (const DmCommand &c : kCommands) slots[c.code - DMCMD_FIRST] = c;
+    return slots;
+}
+constexpr std::array<DmCommand, kSlots> kSlotTable = BuildSlots();
+
+} // namespace
+
+DmOutcome dm_dispatch(DmRequest &req) {
+    ULONG code = req.msg->dm_Command;
+    if (code < DMCMD_FIRST || code > DMCMD_LAST) return Unknown(req);
+    const DmCommand &c = kSlotTable[code - DMCMD_FIRST];
+    if (!NeedsMet(req, c.needs)) return dm_answer(req, DM_RES_BAD_INDEX);
+    return c.op(req);
+}

@@ -1,0 +1,49 @@
+#ifndef DISKMASON_COMMAND_TABLE_H
+#define DISKMASON_COMMAND_TABLE_H
+// The dispatcher: one slot per command code from 100 to 803, each naming what must be
+// valid before its operation runs.
+#include "engine.h"
+#include "registry.h"
+#include "index_checks.h"
+
+// One request being served.
+struct DmRequest {
+    DM_MSG *msg;
+    DM_DEVICE *device; // the record of a handle found in the open-device list, or none
+    DM_UNIT *unit;     // unit arg0 of that device when arg0 is a valid unit index, or none
+};
+
+enum class DmOutcome {
+    Reply,      // the dispatcher replies
+    QuitNormal, // an accepted quit, replied already
+    QuitForced,
+};
+
+using DmOperation = DmOutcome (*)(DmRequest &);
+
+// What the dispatcher verifies, in this order, before the operation: each failure
+// answers 16200. Own: the operation runs its own chain of checks.
+enum class DmNeeds { None, Device, Unit, UnitPartition, UnitFilesys, Own };
+
+DmOutcome dm_dispatch(DmRequest &req);
+
+// Sets the result word and lets the dispatcher reply.
+inline DmOutcome dm_answer(DmRequest &req, ULONG result) {
+    req.msg->dm_Result = result;
+    return DmOutcome::Reply;
+}
+
+// Operations of the engine itself (engine_commands.cpp).
+DmOutcome dm_cmd_ping(DmRequest &);
+DmOutcome dm_cmd_hello(DmRequest &);
+DmOutcome dm_cmd_clientinfo(DmRequest &);
+DmOutcome dm_cmd_addclient(DmRequest &);
+DmOutcome dm_cmd_remclient(DmRequest &);
+DmOutcome dm_cmd_devicestatus(DmRequest &);
+DmOutcome dm_cmd_closedevice(DmRequest &);
+DmOutcome dm_cmd_quit(DmRequest &);
+DmOutcome dm_cmd_done(DmRequest &);
+DmOutcome dm_cmd_changed(DmRequest &);
+DmOutcome dm_cmd_setoption(DmRequest &);
+
+#endif

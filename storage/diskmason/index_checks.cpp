@@ -1,0 +1,19 @@
+// Index checks: front ends send plain numbers, so every index is held against the
+// counts in the records before any record is touched.
+#include "index_checks.h"
+
+ULONG dm_unit_count(const DM_DEVICE *device) {
+    // Every address entry carries the count; the first one is read.
+    return device->dv_Addresses && device->dv_Units ? device->dv_Addresses[0].ua_Count : 0;
+}
+
+bool dm_check_index(const DM_DEVICE *device, int kind, ULONG a, ULONG b) {
+    if (!device || a >= dm_unit_count(device)) return false;
+    const DM_UNITMODEL &model = device->dv_Units[a].du_Model;
+    switch (kind) {
+    case DM_INDEX_UNIT: return true;
+    case DM_INDEX_PARTITION: return b < model.um_PartitionCount;
+    case DM_INDEX_FILESYS: return b < model.um_FileSysCount;
+    default: return false;
+    }
+}

@@ -1,0 +1,234 @@
+// The engine's parts run in place on this test's task: the progress notice with a front
+// end waiting for the semaphore, the stack rule, and requests on devices held open in
+// the open-device list.
+#include <system_fixture.h>
+#include "engine.h"
+#include "registry.h"
+#include "index_checks.h"
+#include <proto/dos.h>
+#include <cstring>
+#include <vector>
+
+struct DOSIFace *IDOS = nullptr;
+struct DosLibrary *DOSBase = nullptr;
+
+class EngineParts : public tavro::testing::SystemTest {
+protected:
+    static void SetUpTestSuite() {
+        DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 0));
+        ASSERT_NE(DOSBase, nullptr);
+        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
+    }
+    static void TearDownTestSuite() {
+        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
+        IExec->CloseLibrary(&DOSBase->dl_lib);
+    }
+    void SetUp() override {
+        SystemTest::SetUp();
+        gDm = DmEngine{};
+    }
+};
+
+namespace {
+
+// What a front end saw while it held the semaphore.
+struct Seen {
+    bool shared = true;
+    ULONG writeA = 0;
+    UBYTE bytes[4] = {};
+    ULONG wordB = 0;
+    Task *client = nullptr;
+    bool done = false;
+};
+Seen *gSeen = nullptr;
+
+LONG WaitingFrontEnd(STRPTR, LONG, ExecBase *) {
+    auto *sem = reinterpret_cast<DM_SEMAPHORE *>(IExec->FindSemaphore(DM_SEMAPHORE_NAME));
+    if (gSeen->shared)
+        IExec->ObtainSemaphoreShared(&sem->ds_Semaphore);
+    else
+        IExec->ObtainSemaphore(&sem->ds_Semaphore);
+    memcpy(gSeen->bytes, &sem->ds_WordA, 4);
+    gSeen->wordB = sem->ds_WordB;
+    gSeen->client = sem->ds_Client;
+    if (gSeen->writeA) sem->ds_WordA = gSeen->writeA;
+    IExec->ReleaseSemaphore(&sem->ds_Semaphore);
+    gSeen->done = true;
+    return 0;
+}
+
+void StartFrontEnd(Seen &seen) {
+    gSeen = &seen;
+    // A higher priority: it runs at once and queues for the semaphore the engine holds.
+    IDOS->CreateNewProcTags(NP_Entry, WaitingFrontEnd, NP_Name, "front end", NP_Priority, 1, TAG_DONE);
+}
+
+} // namespace
+
+TEST_F(EngineParts, ANoticeHandsTheSemaphoreToAWaitingFrontEnd) {
+    ASSERT_TRUE(dm_publish());
+    Task *client = reinterpret_cast<Task *>(0x1000);
+    gDm.client = client;
+    gDm.semaphore->ds_WordA = 0x09000000;
+
+    Seen bytes;
+    bytes.writeA = 0xA5A5A5A5;
+    StartFrontEnd(bytes);
+    ASSERT_FALSE(bytes.done) << "the engine holds the semaphore";
+    // 255 leaves the code byte as it was.
+    EXPECT_EQ(dm_notify(0, 255, 3, 4, DM_PHASE_UNIT, 0), 0xA5A5A5A5u);
+    ASSERT_TRUE(bytes.done);
+    EXPECT_EQ(bytes.bytes[0], 9);
+    EXPECT_EQ(bytes.bytes[1], 3);
+    EXPECT_EQ(bytes.bytes[2], 4);
+    EXPECT_EQ(bytes.bytes[3], DM_PHASE_UNIT);
+    EXPECT_EQ(bytes.client, client);
+
+    Seen progress;
+    progress.shared = false;
+    StartFrontEnd(progress);
+    EXPECT_EQ(dm_notify(1, 1000, 0, 0, 0, 65536), 1000u);
+    ASSERT_TRUE(progress.done);
+    EXPECT_EQ(memcmp(progress.bytes, "\0\0\x03\xE8", 4), 0);
+    EXPECT_EQ(progress.wordB, 65536u);
+    // Nobody waiting: the notice goes on at once, and the engine holds the semaphore again.
+    EXPECT_EQ(dm_notify(0, 2, 255, 255, 255, 0) >> 24, 2u);
+    EXPECT_EQ(gDm.semaphore->ds_Semaphore.ss_Owner, IExec->FindTask(nullptr));
+    dm_unpublish();
+    EXPECT_EQ(IExec->FindSemaphore(DM_SEMAPHORE_NAME), nullptr);
+}
+
+namespace {
+ULONG gStackSeen = 0;
+LONG MeasureStack(CONST_STRPTR) {
+    Task *self = IExec->FindTask(nullptr);
+    gStackSeen = ULONG(static_cast<char *>(self->tc_SPUpper) - static_cast<char *>(self->tc_SPLower));
+    return 5;
+}
+} // namespace
+
+TEST_F(EngineParts, ATaskWithLessThanTheMinimumStackRunsOnOneOfItsOwn) {
+    Task *self = IExec->FindTask(nullptr);
+    APTR lower = self->tc_SPLower, upper = self->tc_SPUpper;
+    for (ULONG size : {32767UL, 32768UL, 4096UL}) {
+        self->tc_SPUpper = static_cast<char *>(lower) + size;
+        EXPECT_EQ(dm_run_on_enough_stack(MeasureStack, ""), 5);
+        EXPECT_EQ(gStackSeen, size < 32768 ? 33792u : size) << size;
+        EXPECT_EQ(self->tc_SPUpper, static_cast<char *>(lower) + size) << "switched back";
+    }
+    self->tc_SPUpper = upper;
+}
+
+namespace {
+
+// A device record as the device layer leaves it after an open: units in the address
+// table and the unit array.
+struct HeldDevice {
+    DM_DEVICE *record;
+    explicit HeldDevice(const char *name, ULONG units, ULONG flags) {
+        record = static_cast<DM_DEVICE *>(IExec->AllocVec(sizeof(DM_DEVICE), MEMF_SHARED | MEMF_CLEAR));
+        strcpy(record->dv_Name, name);
+        record->dv_Defaults.dd_Flags = flags;
+        if (!units) return;
+        record->dv_Addresses = static_cast<DM_UNITADDR *>(IExec->AllocVec(units * sizeof(DM_UNITADDR), MEMF_CLEAR));
+        record->dv_Units = static_cast<DM_UNIT *>(IExec->AllocVec(units * sizeof(DM_UNIT), MEMF_CLEAR));
+        for (ULONG i = 0; i < units; i++) record->dv_Addresses[i].ua_Count = UBYTE(units);
+    }
+    ~HeldDevice() {
+        IExec->FreeVec(record->dv_Addresses);
+        IExec->FreeVec(record->dv_Units);
+        IExec->FreeVec(record);
+    }
+    ULONG handle() const { return reinterpret_cast<ULONG>(record); }
+};
+
+struct Request {
+    ULONG command, handle, arg0, arg1, arg2, arg5;
+    ULONG expect;
+    const char *what;
+};
+
+} // namespace
+
+// Requests on devices held open: the handle and every index are held against the
+// records; the quit counts devices; a forced quit closes them all.
+TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
+    ASSERT_TRUE(dm_publish());
+    ASSERT_TRUE(dm_registry_setup());
+    HeldDevice disk("held.device", 2, DMDF_STATUS100 | DMDF_TRANSLATES);
+    HeldDevice empty("empty.device", 0, 0);
+    disk.record->dv_Units[1].du_Model.um_PartitionCount = 3;
+    disk.record->dv_Units[1].du_Model.um_FileSysCount = 1;
+    disk.record->dv_Options = 0x10;
+    Task *other = reinterpret_cast<Task *>(0x2000);
+    ASSERT_TRUE(dm_devlist_add(disk.record, IExec->FindTask(nullptr)));
+    ASSERT_TRUE(dm_devlist_add(empty.record, other));
+    gDm.openDevices = 2;
+
+    const ULONG d = disk.handle(), e = empty.handle(), unset = 0xDEADBEEF;
+    const Request requests[] = {
+        {DMCMD_REREADRDB, d, 2, 0, 0, 0, DM_RES_BAD_INDEX, "unit index at the count"},
+        {DMCMD_REREADRDB, d, 1, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "last unit, operation not carried"},
+        {DMCMD_EXPORTMOUNTLIST, d, 1, 3, 0, 0, DM_RES_BAD_INDEX, "partition index at the count"},
+        {DMCMD_EXPORTMOUNTLIST, d, 1, 2, 0, 0, DM_RES_UNKNOWN_COMMAND, "last partition"},
+        {DMCMD_EXPORTMOUNTLIST, d, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a unit without partitions"},
+        {DMCMD_REMFILESYS, d, 1, 1, 0, 0, DM_RES_BAD_INDEX, "filesystem index at the count"},
+        {DMCMD_COPYFILESYS, d, 1, 0, 2, 0, DM_RES_BAD_INDEX, "copy to a unit past the count"},
+        {DMCMD_COPYFILESYS, d, 1, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "copy to unit 0"},
+        {DMCMD_REPLACEFILESYS, d, 1, 0, 0, 0, DM_RES_BAD_INDEX, "replace from a unit without entries"},
+        {DMCMD_GETLIMITS, d, 1, 3, DM_KIND_PARTITION, 0, DM_RES_BAD_INDEX, "limits of a partition past the count"},
+        {DMCMD_GETLIMITS, d, 1, 99, DM_KIND_RDB, 0, DM_RES_UNKNOWN_COMMAND, "limits of the RDB ignore the index"},
+        {DMCMD_NEWDISK, d, 1, ULONG(-1), 0, 0, DM_RES_UNKNOWN_COMMAND, "a whole disk needs no partition"},
+        {DMCMD_NEWDISK, d, 1, 3, 0, 0, DM_RES_BAD_INDEX, "a partition past the count"},
+        {DMCMD_FREEDRIVENAME, e, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a device without units"},
+        {DMCMD_FREEDRIVENAME, d, 0, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "a device with units"},
+        {DMCMD_LOWLEVELFORMAT, d, 9, 0, 0, DM_GUARD_FORMAT, DM_RES_DEVICE_TRANSLATES, "translating device first"},
+        {DMCMD_RESETUNIT, d, 0, 0, 0, 0, unset, "no guard: the result stays"},
+        {DMCMD_DEVICESTATUS, d, 0, 0, 0, 0, DM_RES_DEVICE_FLAG_100, "flag 0x100 before 0x1"},
+        {DMCMD_DEVICESTATUS, e, 0, 0, 0, 0, DM_RES_CHANGED, "neither flag"},
+        {DMCMD_SETOPTION, d, 1, 0, 0, 0, DM_RES_CHANGED, "option bit set"},
+        {DMCMD_CLIENTINFO, 0, 0, 0, 0, 0, DM_RES_OPEN_COUNTS, "counts"},
+        {DMCMD_QUIT, 0, 0, 0, 0, DM_GUARD_QUIT, DM_RES_OPEN_COUNTS, "quit with devices open"},
+        {DMCMD_CLOSEDEVICE, e, 0, 0, 0, 0, DM_RES_REFUSED, "close without its guard"},
+        {DMCMD_CLOSEDEVICE, e, 0, 0, 0, DM_GUARD_CLOSE, DM_RES_OPEN_COUNTS, "another client's device closed"},
+        {DMCMD_DEVICESTATUS, e, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a closed handle"},
+        {DMCMD_CLOSEDEVICE, e, 0, 0, 0, DM_GUARD_CLOSE, DM_RES_BAD_INDEX, "closed twice"},
+    };
+    MsgPort *reply = IExec->CreateMsgPort();
+    std::vector<DM_MSG> msgs(std::size(requests) + 1);
+    for (size_t i = 0; i <= std::size(requests); i++) {
+        DM_MSG &m = msgs[i];
+        m.dm_Message.mn_ReplyPort = reply;
+        m.dm_Message.mn_Length = sizeof(DM_MSG);
+        m.dm_Magic = DM_MAGIC;
+        m.dm_Result = unset;
+        if (i < std::size(requests)) {
+            const Request &r = requests[i];
+            m.dm_Command = r.command, m.dm_Device = r.handle, m.dm_Arg0 = r.arg0, m.dm_Arg1 = r.arg1;
+            m.dm_Arg2 = r.arg2, m.dm_Arg5 = r.arg5;
+        } else {
+            // Forced, accepting the one device still open.
+            m.dm_Command = DMCMD_QUIT, m.dm_Arg0 = 1, m.dm_Arg4 = DM_GUARD_FORCE;
+        }
+        IExec->PutMsg(gDm.port, &m.dm_Message);
+    }
+    EXPECT_EQ(dm_request_loop(), 1);
+    for (size_t i = 0; i < std::size(requests); i++)
+        EXPECT_EQ(msgs[i].dm_Result, requests[i].expect) << requests[i].what;
+    EXPECT_EQ(msgs.back().dm_Result, ULONG(DM_RES_QUIT));
+    EXPECT_EQ(disk.record->dv_Options, 0x11u);
+    DM_MSG &info = msgs[20], &quit = msgs[21], &closed = msgs[23];
+    EXPECT_EQ(info.dm_Arg0, 2u);
+    EXPECT_EQ(info.dm_Arg1, 1u) << "the sender's own";
+    EXPECT_EQ(quit.dm_Arg0, 2u);
+    EXPECT_EQ(quit.dm_Arg1, 1u);
+    EXPECT_EQ(closed.dm_Arg0, 1u);
+    // Nothing waits: the engine ends, closing the device still open.
+    EXPECT_TRUE(dm_apply_quit_rules(true));
+    EXPECT_EQ(gDm.openDevices, 0);
+    EXPECT_EQ(IExec->FindPort(DM_PORT_NAME), nullptr);
+    EXPECT_EQ(IExec->FindSemaphore(DM_SEMAPHORE_NAME), nullptr);
+    while (IExec->GetMsg(reply)) {
+    }
+    IExec->DeleteMsgPort(reply);
+}
