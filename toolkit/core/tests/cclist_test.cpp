@@ -1,8 +1,6 @@
 // Cclist.kel: the custom class libraries, listed once each with the texts of their version
-// strings. The libraries here are made at run time and entered in the system's library
-// list, so that classes can name them as their creating library.
+// strings.
 #include "object_tree_fixture.h"
-#include <exec/libraries.h>
 #include <string>
 
 using namespace kel::testing;
@@ -20,45 +18,16 @@ Entry Read(ULONG entry) {
 
 class CclistTest : public ObjectTreeTest {
 protected:
-    void TearDown() override {
-        for (KEL_CustomClass *c : classes_) kel_->KEL_DeleteCustomClass(c);
-        for (Library *lib : libraries_) {
-            IExec->RemLibrary(lib);
-            IExec->DeleteLibrary(lib);
-        }
-        ObjectTreeTest::TearDown();
-    }
-    Library *MakeLibrary(const char *name, const char *idString) {
-        TagItem tags[] = {{CLT_DataSize, sizeof(Library)}, {TAG_DONE, 0}};
-        Library *lib = IExec->CreateLibrary(tags, 0);
-        EXPECT_NE(lib, nullptr);
-        lib->lib_Node.ln_Name = const_cast<STRPTR>(name);
-        lib->lib_Node.ln_Type = NT_LIBRARY;
-        lib->lib_IdString = const_cast<char *>(idString);
-        IExec->AddLibrary(lib);
-        libraries_.push_back(lib);
-        return lib;
-    }
-    KEL_CustomClass *MakeClass(Library *creator) {
-        KEL_CustomClass *c =
-            kel_->KEL_CreateCustomClass(creator, "Notify.kel", nullptr, 0, reinterpret_cast<APTR>(RecorderDispatcher));
-        EXPECT_NE(c, nullptr);
-        classes_.push_back(c);
-        return c;
-    }
     // Fills a recording list object from the class list and answers what it was given.
     std::vector<Entry> Listed(Object *cclist) {
         Object *list = NewRecorder();
         Do(cclist, {KELM_Cclist_Update, Addr(list)});
         std::vector<Entry> entries;
         for (const Received &r : Taken())
-            if (r.method == kInsertSingle) entries.push_back(Read(r.args[0]));
+            if (r.method == KELM_List_InsertSingle) entries.push_back(Read(r.args[0]));
         Dispose(list);
         return entries;
     }
-    static constexpr ULONG kQuiet = 0x8042d8c7, kClear = 0x8042ad89, kInsertSingle = 0x804254d5;
-    std::vector<KEL_CustomClass *> classes_;
-    std::vector<Library *> libraries_;
 };
 
 TEST_F(CclistTest, EachLibraryIsListedOnceWithItsTexts) {
@@ -131,9 +100,9 @@ TEST_F(CclistTest, UpdateFillsTheListQuietly) {
     Do(cclist, {KELM_Cclist_Update, Addr(list)});
     auto got = Taken();
     ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0].method, kClear);
+    EXPECT_EQ(got[0].method, KELM_List_Clear);
     for (int k : {1, 2}) {
-        EXPECT_EQ(got[k].method, kInsertSingle);
+        EXPECT_EQ(got[k].method, KELM_List_InsertSingle);
         EXPECT_EQ(LONG(got[k].args[1]), -2);
     }
     EXPECT_EQ(Read(got[1].args[0]).name, "x.kcc");
@@ -141,7 +110,7 @@ TEST_F(CclistTest, UpdateFillsTheListQuietly) {
     EXPECT_EQ(setsSeen, (std::vector<size_t>{1, 1, 1})) << "quiet while the list changes";
     auto &sets = Recorder().sets;
     ASSERT_EQ(sets.size(), 2u);
-    EXPECT_EQ(sets[0].second.ti_Tag, kQuiet);
+    EXPECT_EQ(sets[0].second.ti_Tag, KELA_List_Quiet);
     EXPECT_EQ(sets[0].second.ti_Data, 1u);
     EXPECT_EQ(sets[1].second.ti_Data, 0u);
     Dispose(list);
