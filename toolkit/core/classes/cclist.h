@@ -5,8 +5,6 @@
 #include <kel/ids.h>
 #include "../kelmaster_private.h"
 
-
-
 TAVRO_PACK_BEGIN
 struct KEL_CclistEntry {
     struct MinNode ce_Node;  // +0
