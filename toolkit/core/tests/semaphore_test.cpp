@@ -66,6 +66,30 @@ TEST_F(SemaphoreTest, TheLockNestsAndOtherTasksWaitForIt) {
     Dispose(s);
 }
 
+// Disposing a public lock waits for the task that holds it: the holder here lets go only
+// when a task below the test's priority, which runs once the test waits, tells it to.
+TEST_F(SemaphoreTest, DisposingALockWaitsForItsHolder) {
+    Object *s = New("Semaphore.kel", {{KELA_Semaphore_Name, Addr("kel busy lock")}});
+    TaskGroup group;
+    Worker holder(group, "holder", 1), nudger(group, "nudger", -1);
+    tavro::testing::RunReadyTasks(); // the nudger gets to wait for its job
+    bool released = false;
+    holder.Run([&] { Do(s, {KELM_Semaphore_Obtain}); });
+    holder.Run([&] {
+        IExec->Wait(SIGBREAKF_CTRL_F);
+        released = true;
+        Do(s, {KELM_Semaphore_Release});
+    });
+    nudger.Run([&] { IExec->Signal(holder.task(), SIGBREAKF_CTRL_F); });
+    Dispose(s);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(IExec->FindSemaphore("kel busy lock"), nullptr);
+    tavro::testing::RunReadyTasks(); // the nudger finishes its job
+    holder.Finish();
+    nudger.Finish();
+    group.WaitAll();
+}
+
 // A semaphore has the object header but no Notify data: none of Notify's attributes.
 TEST_F(SemaphoreTest, OnlyTheVersionIsAnswered) {
     Object *s = New("Semaphore.kel", {{KELA_Notify_UserData, 5}});
