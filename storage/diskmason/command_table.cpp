@@ -3,6 +3,7 @@
 // this engine does not carry yet (after their checks, so a front end still learns of a
 // bad handle or index first).
 #include "command_table.h"
+#include <diskmason/model_commands.h>
 #include <array>
 
 namespace {
@@ -46,6 +47,22 @@ template <ULONG Guard> DmOutcome GuardThenUnit(DmRequest &req) {
     return NotCarried(req);
 }
 
+// The front end changed sections of the model in place; the result word stays as it set it.
+DmOutcome MarkChanged(DmRequest &req) {
+    dm_mark_changed_request(req.device, req.unit, req.msg->dm_Arg1, nullptr);
+    return DmOutcome::Reply;
+}
+
+DmOutcome NewLayout(DmRequest &req) {
+    if (req.msg->dm_Arg5 != DM_GUARD_NEWLAYOUT) return dm_answer(req, DM_RES_REFUSED);
+    if (!req.unit) return dm_answer(req, DM_RES_BAD_INDEX);
+    switch (dm_new_layout_request(req.device, req.unit, req.msg->dm_Arg1, nullptr)) {
+    case DM_NEWLAYOUT_MADE: return dm_answer(req, DM_RES_NEW_LAYOUT);
+    case DM_NEWLAYOUT_NOMEMORY: return dm_answer(req, DM_RES_NO_MEMORY);
+    default: return dm_answer(req, DM_RES_REFUSED);
+    }
+}
+
 DmOutcome CopyFilesys(DmRequest &req) {
     if (!NeedsMet(req, DmNeeds::UnitFilesys) || !Valid(req, DM_INDEX_UNIT, req.msg->dm_Arg2))
         return dm_answer(req, DM_RES_BAD_INDEX);
@@ -60,7 +77,10 @@ DmOutcome ReplaceFilesys(DmRequest &req) {
 
 DmOutcome FreeDriveName(DmRequest &req) {
     if (!req.device || dm_unit_count(req.device) == 0) return dm_answer(req, DM_RES_BAD_INDEX);
-    return NotCarried(req);
+    STRPTR name = dm_free_drive_name_request(req.device, req.msg->dm_Arg0);
+    if (!name) return dm_answer(req, DM_RES_NO_DRIVE_NAME);
+    req.msg->dm_Arg0 = reinterpret_cast<ULONG>(name);
+    return dm_answer(req, DM_RES_DRIVE_NAME);
 }
 
 // The device's last sense data is decoded only through a valid handle.
@@ -114,11 +134,11 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_WRITERDB, N::Unit, NotCarried},
     {DMCMD_LOSTPARTITIONS, N::Unit, NotCarried},
     {DMCMD_CHECKUNIT, N::Unit, NotCarried},
-    {DMCMD_MARKCHANGED, N::Unit, NotCarried},
+    {DMCMD_MARKCHANGED, N::Unit, MarkChanged},
     {DMCMD_REPAIR, N::Unit, NotCarried},
     {DMCMD_GETLIMITS, N::Own, GetLimits},
     {DMCMD_FITRDBAREA, N::Unit, NotCarried},
-    {DMCMD_NEWLAYOUT, N::Own, GuardThenUnit<DM_GUARD_NEWLAYOUT>},
+    {DMCMD_NEWLAYOUT, N::Own, NewLayout},
     {DMCMD_SAVECONFIG, N::Unit, NotCarried},
     {DMCMD_RESTORECONFIG, N::Unit, NotCarried},
     {DMCMD_FITCONFIG, N::Unit, NotCarried},

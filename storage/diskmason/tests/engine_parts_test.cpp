@@ -135,6 +135,7 @@ struct HeldDevice {
         for (ULONG i = 0; i < units; i++) record->dv_Addresses[i].ua_Count = UBYTE(units);
     }
     ~HeldDevice() {
+        if (record->dv_Units && record->dv_Units[0].du_Model.um_Pool) IExec->DeletePool(record->dv_Units[0].du_Model.um_Pool);
         IExec->FreeVec(record->dv_Addresses);
         IExec->FreeVec(record->dv_Units);
         IExec->FreeVec(record);
@@ -181,7 +182,7 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
         {DMCMD_NEWDISK, d, 1, ULONG(-1), 0, 0, DM_RES_UNKNOWN_COMMAND, "a whole disk needs no partition"},
         {DMCMD_NEWDISK, d, 1, 3, 0, 0, DM_RES_BAD_INDEX, "a partition past the count"},
         {DMCMD_FREEDRIVENAME, e, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a device without units"},
-        {DMCMD_FREEDRIVENAME, d, 0, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "a device with units"},
+        {DMCMD_FREEDRIVENAME, d, 0, 0, 0, 0, DM_RES_DRIVE_NAME, "a device with units"},
         {DMCMD_LOWLEVELFORMAT, d, 9, 0, 0, DM_GUARD_FORMAT, DM_RES_DEVICE_TRANSLATES, "translating device first"},
         {DMCMD_RESETUNIT, d, 0, 0, 0, 0, unset, "no guard: the result stays"},
         {DMCMD_DEVICESTATUS, d, 0, 0, 0, 0, DM_RES_DEVICE_FLAG_100, "flag 0x100 before 0x1"},
@@ -193,6 +194,12 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
         {DMCMD_CLOSEDEVICE, e, 0, 0, 0, DM_GUARD_CLOSE, DM_RES_OPEN_COUNTS, "another client's device closed"},
         {DMCMD_DEVICESTATUS, e, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a closed handle"},
         {DMCMD_CLOSEDEVICE, e, 0, 0, 0, DM_GUARD_CLOSE, DM_RES_BAD_INDEX, "closed twice"},
+        {DMCMD_NEWLAYOUT, d, 0, 1, 0, 0, DM_RES_REFUSED, "new layout without its guard"},
+        {DMCMD_NEWLAYOUT, d, 2, 1, 0, DM_GUARD_NEWLAYOUT, DM_RES_BAD_INDEX, "new layout on a unit past the count"},
+        {DMCMD_NEWLAYOUT, d, 0, 0, 0, DM_GUARD_NEWLAYOUT, DM_RES_REFUSED, "a unit with a rigid disk block, not forced"},
+        {DMCMD_NEWLAYOUT, d, 0, 1, 0, DM_GUARD_NEWLAYOUT, DM_RES_NEW_LAYOUT, "forced"},
+        {DMCMD_MARKCHANGED, d, 1, 0x2, 0, 0, unset, "marking sections changed leaves the result"},
+        {DMCMD_MARKCHANGED, d, 2, 0x2, 0, 0, DM_RES_BAD_INDEX, "marking a unit past the count"},
     };
     MsgPort *reply = IExec->CreateMsgPort();
     std::vector<DM_MSG> msgs(std::size(requests) + 1);
@@ -223,6 +230,11 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
     EXPECT_EQ(quit.dm_Arg0, 2u);
     EXPECT_EQ(quit.dm_Arg1, 1u);
     EXPECT_EQ(closed.dm_Arg0, 1u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(msgs[14].dm_Arg0), "DH0") << "the free drive name";
+    const DM_UNITMODEL &fresh = disk.record->dv_Units[0].du_Model;
+    EXPECT_EQ(fresh.um_RDB.ri_Block.rdb_ID, ULONG(IDNAME_RIGIDDISK)) << "the fresh layout's rigid disk block";
+    EXPECT_EQ(fresh.um_State & DMUS_CHG_ALL, ULONG(DMUS_CHG_ALL)) << "everything is to be written";
+    EXPECT_EQ(disk.record->dv_Units[1].du_Model.um_State & 0x2, 0x2u) << "the change bit is set";
     // Nothing waits: the engine ends, closing the device still open.
     EXPECT_TRUE(dm_apply_quit_rules(true));
     EXPECT_EQ(gDm.openDevices, 0);

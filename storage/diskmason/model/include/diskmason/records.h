@@ -128,7 +128,7 @@ struct DM_UNIT {
     struct DM_GEOMETRY du_Geometry; // +836
     ULONG du_ExecUnit;              // +876 exec unit number
     struct DM_UNITADDR du_Address;  // +880 du_Address.ua_Lun is the LUN of every command
-    struct IORequest *du_Request;   // +884 the unit's open IO request
+    struct IOStdReq *du_Request;    // +884 the unit's open IO request
     struct DM_DEVDEFAULTS *du_Defaults; // +888 the device's
     struct DM_SCSIBUF *du_ScsiCmd;  // +892 the device's command buffer record
     struct DM_UNITMODEL du_Committed; // +896

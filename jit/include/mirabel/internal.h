@@ -1,0 +1,43 @@
+#ifndef MIRABEL_INTERNAL_H
+#define MIRABEL_INTERNAL_H
+// What the library's source files share: the registry calls, the segment flush, the
+// DOS hook and the assembly entry points.
+#include <interfaces/mirabel.h>
+#include <mirabel/context.h>
+#include <mirabel/registry.h>
+
+extern "C" {
+// Assembly entry points (register conventions in interfaces/mirabel.h and the .S files).
+void JITEnter();
+void JITLookup();
+void JITDispatch();
+void JITExitPath();
+extern const ULONG JITExitTemplate[JIT_EXITTEMPLATE_WORDS];
+}
+
+namespace mirabel {
+
+inline JITLibBase *BaseOf(JITIFace *self) { return reinterpret_cast<JITLibBase *>(self->Data.LibBase); }
+
+// The registry; the caller holds the segment semaphore.
+JITPage *PageOf(JITLibBase *base, ULONG address);
+JITSegment *FindSegment(JITLibBase *base, ULONG address);
+void AddSegment(JITLibBase *base, ULONG start, ULONG length, ULONG flags);
+void RemoveSegment(JITLibBase *base, JITSegment *segment);
+// Invalidates every translation of a segment and empties its code store.
+void FlushSegment(JITLibBase *base, JITSegment *segment);
+
+// The segment-list hook that DOS calls on every load and unload.
+ULONG SegmentListHook(struct Hook *hook, APTR object, APTR message);
+
+// Interface functions
+void JITAddSegment(JITIFace *self, ULONG start, ULONG length, ULONG flags);
+void JITRemSegment(JITIFace *self, ULONG address, ULONG length);
+ULONG JITGetSegments(JITIFace *self, JITContext *context, const TagItem *tags);
+ULONG JITGetSegmentsTags(JITIFace *self, JITContext *context, ...);
+JITContext *JITCreateContext(JITIFace *self);
+void JITDeleteContext(JITIFace *self, JITContext *context);
+
+} // namespace mirabel
+
+#endif

@@ -1,0 +1,110 @@
+#ifndef MIRABEL_LAYOUT_H
+#define MIRABEL_LAYOUT_H
+// Byte offsets of the records that the assembly entry points and translated code reach
+// through fixed displacements. One list for both sides: the .S files include it as is,
+// and the C++ declarations check themselves against it at compile time.
+
+// JITContext, reached from r17.
+#define CTX_FPSCRATCH 0        // 5 words; word 0 always 0x43300000
+#define CTX_LIBBASE 20
+#define CTX_DATAREGS 24        // caller's D0-D7
+#define CTX_ADDRREGS 28        // caller's A0-A7
+#define CTX_FPREGS 32          // caller's FP0-FP7 (doubles)
+#define CTX_CCR 36             // caller's CCR byte
+#define CTX_RETURNADDR 40
+#define CTX_ENTRYR3 44
+#define CTX_FPCONSTANTS 48
+#define CTX_ENABLED 52
+#define CTX_EXITCODE 56
+#define CTX_EXITPC 60
+#define CTX_SEGFLAGS 64
+#define CTX_SEGMENT 68
+#define CTX_FLAGBUFFER 72
+#define CTX_FLAGENTRY 76
+#define CTX_FLAGEND 80
+#define CTX_PAIRBUFFER 84
+#define CTX_NEXTPAIR 88
+#define CTX_SCRATCHCODE 92
+#define CTX_PENDINGCHAIN 96
+#define CTX_CHAINSITE 100
+#define CTX_BRANCHBIT 104
+#define CTX_BRANCHSENSE 108
+#define CTX_FPUSTATE 112
+#define CTX_BSUNENABLE 116
+#define CTX_BSUNFLAG 120
+#define CTX_USP 124
+#define CTX_VBR 128
+#define CTX_CACR 132
+// The host's own registers while translated code runs: its stack (which holds the saved
+// non-volatile registers), thread pointer and small-data pointer.
+#define CTX_HOSTSTACK 136
+#define CTX_HOSTR2 140
+#define CTX_HOSTR13 144
+#define CTX_SIZE 148
+
+// JITLibBase, behind the module frame's base record.
+#define LIB_KERNELBASE 88
+#define LIB_KERNELIFACE 92
+#define LIB_DOSBASE 96
+#define LIB_DOSIFACE 100
+#define LIB_UTILITYBASE 104
+#define LIB_UTILITYIFACE 108
+#define LIB_SEGSEMAPHORE 112
+#define LIB_PAGEDIRECTORY 116
+#define LIB_LINKPOOL 120
+#define LIB_SEGMENTLIST 124
+#define LIB_CODEBLOCKSIZE 128
+#define LIB_CACHELINESIZE 132
+// Entry points that copied code reaches through the base, so that it does not depend on
+// where the library was loaded.
+#define LIB_EXITPATH 136
+#define LIB_DISPATCHER 140
+#define LIB_EXITTEMPLATE 144
+#define LIB_DOSHOOK 148
+#define LIB_JITHOOK 152
+#define LIB_SIZE 156
+
+// JITSegment
+#define SEG_START 8
+#define SEG_END 12
+#define SEG_FLAGS 16
+#define SEG_SEMAPHORE 20
+#define SEG_CODEPOOL 24
+#define SEG_CURRENTBLOCK 28
+#define SEG_WRITEPOS 32
+#define SEG_FALLTHROUGH 36
+#define SEG_SIZE 40
+
+// Page descriptor and segment link: 8-byte link-pool items.
+#define PAGE_PCMAP 0
+#define PAGE_CHAIN 4
+#define LINK_SEGMENT 0
+#define LINK_NEXT 4
+
+// The kernel base's task-switch nesting count (a signed byte; -1 = switching on).
+#define KERNEL_TDNESTCNT 295
+
+// Segment flag bits the library reads.
+#define JITSEGF_ALLFLAGS 0x00000002  // every condition code for every instruction
+#define JITSEGF_NOCHAIN 0x00000004   // block exits go through the dispatcher
+#define JITSEGF_NEVER 0x80000000     // never translated
+
+#define JIT_CODEBLOCK_SIZE 16384
+#define JIT_PAGE_COUNT 65536
+#define JIT_PCMAP_ENTRIES 32768
+
+// Exit codes
+#define JITEXIT_NOMEMORY 1
+#define JITEXIT_UNTRANSLATABLE 2
+#define JITEXIT_BLOCKTOOLONG 3
+#define JITEXIT_ODDADDRESS 4
+#define JITEXIT_BADFRAME 5
+#define JITEXIT_BSUN 6
+#define JITEXIT_TRAP 9
+#define JITEXIT_TRAPCC 10
+#define JITEXIT_CHK 11
+
+// Words of the exit template: the first is "li r0,code" with the code in its low half.
+#define JIT_EXITTEMPLATE_WORDS 8
+
+#endif

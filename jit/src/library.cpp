@@ -1,0 +1,168 @@
+// mirabel.library: the library frame, its initialisation and clean-up, and the "main"
+// interface. The library never leaves memory once loaded: its registry lives in the
+// base and is shared by every task that runs 68k code.
+#include <mirabel/internal.h>
+#include <dos/dos.h>
+#include <dos/dosextens.h>
+#include <tavro/frame.h>
+
+namespace mirabel {
+namespace {
+
+constexpr ULONG kDosVersion = 50;
+constexpr ULONG kUtilityVersion = 50;
+
+ULONG DoNothingHook(Hook *, APTR, APTR) { return 0; }
+
+// The main interface counts its references and answers the count as it was before.
+ULONG MainObtain(JITIFace *self) { return __atomic_fetch_add(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
+ULONG MainRelease(JITIFace *self) { return __atomic_fetch_sub(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
+
+ULONG JITNop(JITIFace *self) { return reinterpret_cast<ULONG>(self); }
+
+Hook *MakeHook(ExecIFace *kernel, HOOKFUNC entry, JITLibBase *base) {
+    return static_cast<Hook *>(kernel->AllocSysObjectTags(ASOT_HOOK, ASOHOOK_Entry, reinterpret_cast<ULONG>(entry),
+                                                          ASOHOOK_Data, reinterpret_cast<ULONG>(base), TAG_DONE));
+}
+
+// Undoes whatever the initialisation got to; every step skips what was never made.
+void CleanUp(JITLibBase *base) {
+    ExecIFace *kernel = base->kernel;
+    if (base->jitHook) {
+        base->kernelBase->ex_JITHook = nullptr;
+        kernel->FreeSysObject(ASOT_HOOK, base->jitHook);
+        base->jitHook = nullptr;
+    }
+    if (base->dosHook) {
+        reinterpret_cast<DosLibrary *>(base->dosBase)->dl_SegmentHook = nullptr;
+        kernel->FreeSysObject(ASOT_HOOK, base->dosHook);
+        base->dosHook = nullptr;
+    }
+    if (base->utility) kernel->DropInterface(reinterpret_cast<Interface *>(base->utility));
+    if (base->utilityBase) kernel->CloseLibrary(base->utilityBase);
+    if (base->dos) kernel->DropInterface(reinterpret_cast<Interface *>(base->dos));
+    if (base->dosBase) kernel->CloseLibrary(base->dosBase);
+    base->utility = nullptr;
+    base->utilityBase = nullptr;
+    base->dos = nullptr;
+    base->dosBase = nullptr;
+    if (base->segmentSemaphore) kernel->FreeSysObject(ASOT_SEMAPHORE, base->segmentSemaphore);
+    base->segmentSemaphore = nullptr;
+    if (base->segmentList && base->pageDirectory) {
+        MinNode *node = base->segmentList->mlh_Head;
+        while (node->mln_Succ) {
+            MinNode *next = node->mln_Succ;
+            RemoveSegment(base, reinterpret_cast<JITSegment *>(node));
+            node = next;
+        }
+    }
+    if (base->pageDirectory) {
+        // The descriptors are items of the link pool and go with it.
+        for (ULONG page = 0; page < JIT_PAGE_COUNT; page++)
+            if (JITPage *descriptor = base->pageDirectory[page]) kernel->FreeVec(descriptor->pcMap);
+        kernel->FreeVec(base->pageDirectory);
+        base->pageDirectory = nullptr;
+    }
+    if (base->segmentList) kernel->FreeSysObject(ASOT_LIST, base->segmentList);
+    base->segmentList = nullptr;
+    if (base->linkPool) kernel->FreeSysObject(ASOT_ITEMPOOL, base->linkPool);
+    base->linkPool = nullptr;
+}
+
+bool OpenLibraries(JITLibBase *base) {
+    ExecIFace *kernel = base->kernel;
+    base->dosBase = kernel->OpenLibrary("dos.library", kDosVersion);
+    if (base->dosBase) base->dos = reinterpret_cast<DOSIFace *>(kernel->GetInterface(base->dosBase, "main", 1, nullptr));
+    base->utilityBase = kernel->OpenLibrary("utility.library", kUtilityVersion);
+    if (base->utilityBase)
+        base->utility = reinterpret_cast<UtilityIFace *>(kernel->GetInterface(base->utilityBase, "main", 1, nullptr));
+    return base->dos && base->utility;
+}
+
+bool MakeRegistry(JITLibBase *base) {
+    ExecIFace *kernel = base->kernel;
+    base->pageDirectory =
+        static_cast<JITPage **>(kernel->AllocVec(JIT_PAGE_COUNT * sizeof(JITPage *), MEMF_SHARED | MEMF_CLEAR));
+    base->segmentSemaphore = static_cast<SignalSemaphore *>(kernel->AllocSysObject(ASOT_SEMAPHORE, nullptr));
+    base->segmentList = static_cast<MinList *>(kernel->AllocSysObjectTags(ASOT_LIST, ASOLIST_Min, TRUE, TAG_DONE));
+    base->linkPool = kernel->AllocSysObjectTags(ASOT_ITEMPOOL, ASOITEM_ItemSize, 8, ASOITEM_MFlags,
+                                                MEMF_SHARED | MEMF_CLEAR, ASOITEM_Clear, TRUE, TAG_DONE);
+    return base->pageDirectory && base->segmentSemaphore && base->segmentList && base->linkPool;
+}
+
+bool InstallHooks(JITLibBase *base) {
+    base->dosHook = MakeHook(base->kernel, SegmentListHook, base);
+    if (!base->dosHook) return false;
+    reinterpret_cast<DosLibrary *>(base->dosBase)->dl_SegmentHook = base->dosHook;
+    base->jitHook = MakeHook(base->kernel, DoNothingHook, base);
+    if (!base->jitHook) return false;
+    base->kernelBase->ex_JITHook = base->jitHook;
+    return true;
+}
+
+BOOL Init(FrameBase *frame) {
+    auto *base = reinterpret_cast<JITLibBase *>(frame);
+    base->kernelBase = SysBase;
+    base->kernel = IExec;
+    IExec->Obtain(IExec);
+    base->codeBlockSize = JIT_CODEBLOCK_SIZE;
+    IExec->GetCPUInfoTags(GCIT_CacheLineSize, reinterpret_cast<ULONG>(&base->cacheLineSize), TAG_DONE);
+    base->exitPath = reinterpret_cast<APTR>(JITExitPath);
+    base->dispatcher = reinterpret_cast<APTR>(JITDispatch);
+    base->exitTemplate = JITExitTemplate;
+    if (OpenLibraries(base) && MakeRegistry(base) && InstallHooks(base)) return TRUE;
+    CleanUp(base);
+    IExec->Release(IExec);
+    return FALSE;
+}
+
+const APTR kMain[] = {reinterpret_cast<APTR>(MainObtain),
+                      reinterpret_cast<APTR>(MainRelease),
+                      nullptr,
+                      nullptr,
+                      reinterpret_cast<APTR>(JITCreateContext),
+                      reinterpret_cast<APTR>(JITLookup),
+                      reinterpret_cast<APTR>(JITEnter),
+                      reinterpret_cast<APTR>(JITDeleteContext),
+                      reinterpret_cast<APTR>(JITNop),
+                      reinterpret_cast<APTR>(JITAddSegment),
+                      reinterpret_cast<APTR>(JITRemSegment),
+                      reinterpret_cast<APTR>(JITGetSegments),
+                      reinterpret_cast<APTR>(JITGetSegmentsTags),
+                      reinterpret_cast<APTR>(-1)};
+static_assert(sizeof kMain / sizeof kMain[0] == TAVRO_MIRABEL_SLOTS + 1, "one function per slot");
+
+const FrameSpecRecord kSpec = {
+    .name = MIRABELNAME,
+    .versionText = "$VER: mirabel 53.4 (16.7.2012)\r\n",
+    .version = 53,
+    .revision = 4,
+    .baseSize = sizeof(JITLibBase),
+    .type = NT_LIBRARY,
+    .priority = 0,
+    .residentFlags = RTF_AFTERDOS,
+    .mainVector = kMain,
+    .vector68k = nullptr,
+    .init = Init,
+    .idString = "mirabel 53.4 (16.7.2012)\r\n",
+    .neverExpunge = true,
+};
+
+} // namespace
+} // namespace mirabel
+
+using mirabel::kSpec;
+TAVRO_MODULE(kSpec);
+
+// Started as a program, the library says it is not one.
+extern "C" TAVRO_EXPORT LONG __tavro_program(STRPTR, LONG, struct ExecIFace *exec) {
+    Library *dosBase = exec->OpenLibrary("dos.library", 50);
+    if (!dosBase) return RETURN_FAIL;
+    if (auto *dos = reinterpret_cast<DOSIFace *>(exec->GetInterface(dosBase, "main", 1, nullptr))) {
+        dos->SetIoErr(ERROR_FILE_NOT_OBJECT);
+        dos->PrintFault(ERROR_FILE_NOT_OBJECT, MIRABELNAME);
+        exec->DropInterface(reinterpret_cast<Interface *>(dos));
+    }
+    exec->CloseLibrary(dosBase);
+    return RETURN_FAIL;
+}

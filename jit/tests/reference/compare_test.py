@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""The comparison script on real reference output: it flags true differences and
+lets through only what the harness defines as not part of the state.
+
+Usage: compare_test.py QEMU RUNNER CASE_DIR   (CASE_DIR holds the built .m68k files)
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+COMPARE = os.path.join(HERE, "harness_compare.py")
+QEMU, RUNNER, CASES = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
+
+
+def reference(case):
+    out = subprocess.run([QEMU, "-cpu", "m68040", RUNNER, os.path.join(CASES, case + ".m68k")],
+                         check=True, capture_output=True, text=True).stdout
+    return out
+
+
+def edit(text, name, value):
+    """Replaces the value of one line (register or memory line) of a printed state."""
+    new, n = re.subn(rf"^{re.escape(name)} .*$", f"{name} {value}", text, flags=re.M)
+    assert n == 1, name
+    return new
+
+
+class Compare(unittest.TestCase):
+    def run_compare(self, first, second, *extra):
+        with tempfile.TemporaryDirectory() as tmp:
+            a, b = os.path.join(tmp, "a.txt"), os.path.join(tmp, "b.txt")
+            with open(a, "w") as f:
+                f.write(first)
+            with open(b, "w") as f:
+                f.write(second)
+            r = subprocess.run([sys.executable, COMPARE, a, b, *extra],
+                               capture_output=True, text=True)
+            return r.returncode, r.stdout + r.stderr
+
+    def test_registers_and_flags(self):
+        ref = reference("add_long")
+        self.assertEqual(self.run_compare(ref, ref)[0], 0)
+        code, text = self.run_compare(ref, edit(ref, "D3", "80000001"))
+        self.assertEqual(code, 1)
+        self.assertIn("D3: 80000000 / 80000001", text)
+        # ADD defines every flag: no mask, so one flipped flag is a difference.
+        case = ["--case", os.path.join(CASES, "add_long.m68k")]
+        code, text = self.run_compare(ref, edit(ref, "CCR", "0B"), *case)
+        self.assertEqual(code, 1)
+        self.assertIn("differs in C", text)
+
+    def test_undefined_flags_are_masked_per_instruction(self):
+        ref = reference("abcd_masked")
+        case = ["--case", os.path.join(CASES, "abcd_masked.m68k")]
+        ccr = int(re.search(r"^CCR (\S+)", ref, re.M).group(1), 16)
+        n_and_v = edit(ref, "CCR", f"{ccr ^ 0x0A:02X}")
+        self.assertEqual(self.run_compare(ref, n_and_v, *case)[0], 0)
+        self.assertEqual(self.run_compare(ref, n_and_v)[0], 1)          # no case, no mask
+        self.assertEqual(self.run_compare(ref, edit(ref, "CCR", f"{ccr ^ 0x04:02X}"), *case)[0], 1)
+        self.assertEqual(self.run_compare(ref, n_and_v, "--mask", "NV")[0], 0)
+
+    def test_divide_overflow_masks_n_and_z(self):
+        ref = reference("divu_overflow")
+        case = ["--case", os.path.join(CASES, "divu_overflow.m68k")]
+        self.assertEqual(self.run_compare(ref, edit(ref, "CCR", "0E"), *case)[0], 0)
+        self.assertEqual(self.run_compare(ref, edit(ref, "CCR", "03"), *case)[0], 1)
+
+    def test_memory_and_the_stack_below_a7(self):
+        ref = reference("movem_stack")          # final A7 = 32007FF8
+        below = ref.replace("END", "MEM 32007000 " + "AB" * 32 + "\nEND")
+        self.assertEqual(self.run_compare(ref, below)[0], 0)
+        line = re.search(r"^MEM 32007FE0 (\S+)", ref, re.M).group(1)
+        changed = line[:48] + "00" + line[50:]  # byte 32007FF8, the first at A7
+        code, text = self.run_compare(ref, edit(ref, "MEM 32007FE0", changed))
+        self.assertEqual(code, 1)
+        self.assertIn("MEM 32007FF8", text)
+        data = re.search(r"^MEM 31000100 (\S+)", ref, re.M).group(1)
+        self.assertEqual(self.run_compare(ref, edit(ref, "MEM 31000100", "00" + data[2:]))[0], 1)
+
+    def test_floating_point_registers(self):
+        ref = edit(reference("moveq"), "FP1", "3FF6666666666666 ~")
+        self.assertEqual(self.run_compare(ref, edit(ref, "FP1", "3FF6666666666667"))[0], 0)
+        self.assertEqual(self.run_compare(ref, edit(ref, "FP1", "3FF6666666666668"))[0], 1)
+        exact = edit(ref, "FP1", "3FF8000000000000")
+        self.assertEqual(self.run_compare(exact, edit(exact, "FP1", "3FF8000000000001"))[0], 1)
+        nan = edit(ref, "FP2", "7FFFFFFFFFFFFFFF")
+        self.assertEqual(self.run_compare(nan, edit(nan, "FP2", "7FF8000000000000"))[0], 0)
+
+    def test_incomplete_output_is_an_error(self):
+        ref = reference("moveq")
+        code, text = self.run_compare(ref, ref.replace("END\n", ""))
+        self.assertEqual(code, 2)
+        self.assertIn("incomplete", text)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]])
