@@ -5,8 +5,6 @@
 #include <kel/ids.h>
 #include "../kelmaster_private.h"
 
-
-
 TAVRO_PACK_BEGIN
 struct KEL_CclistEntry {
     struct MinNode ce_Node;  // +0
@@ -21,8 +19,9 @@ TAVRO_OFFSET(KEL_CclistEntry, ce_Name, 8);
 TAVRO_OFFSET(KEL_CclistEntry, ce_Author, 20);
 TAVRO_OFFSET(KEL_CclistEntry, ce_Texts, 24);
 
-// Splits a "$VER:" text into the caller's buffer; 1 when it has name, version and date.
-ULONG KELP_ParseVersionString(CONST_STRPTR s, STRPTR buf, ULONG size, STRPTR *name, STRPTR *version, STRPTR *date,
+// Splits a "$VER:" text in the caller's buffer into name, version, date and remainder
+// (main interface slot 65); FALSE for a text without the prefix, a name and a version.
+BOOL KELP_ParseVersionString(CONST_STRPTR s, STRPTR buf, ULONG size, STRPTR *name, STRPTR *version, STRPTR *date,
                               STRPTR *rest);
 
 namespace kel::cclist {

@@ -9,9 +9,6 @@ using namespace kel::cclist;
 
 namespace {
 
-// The List methods and attribute used here (until the List IDs are in the ID headers).
-constexpr ULONG kListQuiet = 0x8042d8c7, kListClear = 0x8042ad89, kListInsertSingle = 0x804254d5;
-
 SignalSemaphore *LockOf(Object *obj) { return reinterpret_cast<SignalSemaphore *>(obj); }
 MinList *ListOf(KELP_Class *cl, Object *obj) { return static_cast<MinList *>(INST_DATA(cl, obj)); }
 
@@ -70,7 +67,7 @@ ULONG AddKCC(KELP_Class *cl, Object *obj, const KEL_CustomClass *record) {
 }
 
 ULONG SetQuiet(Object *list, ULONG quiet) {
-    TagItem tags[] = {{kListQuiet, quiet}, {TAG_DONE, 0}};
+    TagItem tags[] = {{KELA_List_Quiet, quiet}, {TAG_DONE, 0}};
     return IIntuition->SetAttrsA(list, tags);
 }
 
@@ -78,10 +75,10 @@ ULONG SetQuiet(Object *list, ULONG quiet) {
 ULONG Update(KELP_Class *cl, Object *obj, Object *listObject) {
     if (!listObject) return 0;
     SetQuiet(listObject, 1);
-    kel::DoMethod(listObject, kListClear);
+    kel::DoMethod(listObject, KELM_List_Clear);
     IExec->ObtainSemaphore(LockOf(obj));
     for (KEL_CclistEntry *e = First(ListOf(cl, obj)); e; e = Next(e))
-        kel::DoMethod(listObject, kListInsertSingle, reinterpret_cast<ULONG>(e), ULONG(-2));
+        kel::DoMethod(listObject, KELM_List_InsertSingle, reinterpret_cast<ULONG>(e), ULONG(-2));
     IExec->ReleaseSemaphore(LockOf(obj));
     SetQuiet(listObject, 0);
     return 0;

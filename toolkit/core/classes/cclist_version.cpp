@@ -21,7 +21,7 @@ bool StartsWithNoCase(const char *text, const char *word) {
 
 } // namespace
 
-ULONG KELP_ParseVersionString(CONST_STRPTR s, STRPTR buf, ULONG size, STRPTR *name, STRPTR *version, STRPTR *date,
+BOOL KELP_ParseVersionString(CONST_STRPTR s, STRPTR buf, ULONG size, STRPTR *name, STRPTR *version, STRPTR *date,
                               STRPTR *rest) {
     if (!s || strncmp(s, "$VER:", 5) != 0 || !buf || size == 0) return 0;
     // The copy ends at the first control character.

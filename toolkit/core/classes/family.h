@@ -7,8 +7,6 @@
 #include <kel/ids.h>
 #include "../kelmaster_private.h"
 
-
-
 ULONG m_Family_AddTail(KELP_Class *cl, Object *obj, Msg msg);
 ULONG m_Family_AddHead(KELP_Class *cl, Object *obj, Msg msg);
 ULONG m_Family_Insert(KELP_Class *cl, Object *obj, Msg msg);

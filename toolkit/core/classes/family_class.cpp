@@ -10,10 +10,7 @@ using namespace kel::family;
 
 namespace {
 
-// Groups' child tag, accepted as a family's (until the Group IDs are in the ID headers).
-constexpr ULONG kGroupChild = 0x804226e6;
-
-bool IsChildTag(ULONG tag) { return tag == KELA_Family_Child || tag == kGroupChild; }
+bool IsChildTag(ULONG tag) { return tag == KELA_Family_Child || tag == KELA_Group_Child; }
 
 // Attributes that belong to the family object alone and are not passed to the children.
 bool IsOwnAttribute(ULONG tag) {
@@ -44,7 +41,8 @@ bool IsMenuAttribute(ULONG tag) {
 }
 
 // Methods of Notify.kel that concern the family object only. The window system's list
-// methods move the object's own header and must never reach the children.
+// methods move the object's own header and must never reach the children, and a child
+// asks its parent for the settings class, so passing that question down would never end.
 bool IsFamilyOnlyMethod(ULONG id) {
     switch (id) {
     case KELM_Notify_Set:
@@ -57,6 +55,7 @@ bool IsFamilyOnlyMethod(ULONG id) {
     case KELM_Notify_Notify:
     case KELM_Notify_WriteLong:
     case KELM_Notify_KillNotifyObj:
+    case KELM_Notify_GetSettingsClassID:
     case OM_ADDTAIL:
     case OM_REMOVE: return true;
     }

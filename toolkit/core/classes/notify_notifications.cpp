@@ -20,11 +20,6 @@ struct ListsBlock {
 
 ListsBlock *BlockOf(KEL_NotifyData *nd) { return reinterpret_cast<ListsBlock *>(nd->nd_Lists); }
 
-void InitList(MinList *l) {
-    l->mlh_Head = reinterpret_cast<MinNode *>(&l->mlh_Tail);
-    l->mlh_Tail = nullptr;
-    l->mlh_TailPred = reinterpret_cast<MinNode *>(&l->mlh_Head);
-}
 bool IsEmpty(const MinList *l) { return l->mlh_TailPred == reinterpret_cast<const MinNode *>(&l->mlh_Head); }
 
 KEL_NotifyNode *First(MinList *l) {
@@ -212,8 +207,8 @@ ULONG m_Notify_Notify(KELP_Class *, Object *obj, Msg msg) {
     if (!nd->nd_Lists) {
         auto *block = static_cast<ListsBlock *>(KELP_AllocVec(sizeof(ListsBlock)));
         if (!block) return 0;
-        InitList(&block->lists.nl_Active);
-        InitList(&block->lists.nl_Pending);
+        IExec->NewList(reinterpret_cast<List *>(&block->lists.nl_Active));
+        IExec->NewList(reinterpret_cast<List *>(&block->lists.nl_Pending));
         block->passDepth = 0;
         nd->nd_Lists = &block->lists;
     }

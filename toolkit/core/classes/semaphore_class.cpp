@@ -1,5 +1,9 @@
-// Semaphore.kel: the object's own lock, public under a name when it has one.
-#include "semaphore.h"
+// Semaphore.kel: an object that is itself a nestable reader-writer lock (a platform signal
+// semaphore at the object pointer), public under a name when it has one. It is the base of
+// the objects all applications share and derives from the root class directly: no Notify
+// data, no notifications.
+#include <kel/ids.h>
+#include "../kelmaster_private.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include "tagwalk.h"

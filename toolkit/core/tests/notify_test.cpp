@@ -20,6 +20,7 @@ protected:
     }
     Object *Notify_() { return Track(New("Notify.kel")); }
     Object *Recorder_() { return Track(NewRecorder()); }
+    Object *NewObjectOf(KEL_CustomClass *c) { return static_cast<Object *>(IIntuition->NewObjectA(c->kcc_Class, nullptr, nullptr)); }
     void TearDown() override {
         for (auto it = made_.rbegin(); it != made_.rend(); ++it) Dispose(*it);
         ObjectTreeTest::TearDown();
@@ -345,7 +346,6 @@ TEST_F(NotifyTest, TheSmallMethodsActOnTheObjectAndItsUserData) {
     Do(a, {KELM_Notify_MultiSet, KELA_Notify_ObjectID, 42, Addr(a), Addr(b), 0});
     EXPECT_EQ(Get(a, KELA_Notify_ObjectID), 42u);
     EXPECT_EQ(Get(b, KELA_Notify_ObjectID), 42u);
-    EXPECT_EQ(Do(a, {KELM_Notify_GetSettingsClassID}), 0u) << "no class of the chain is a .kcc library's";
 
     // Configuration items come from the configuration object of the global info.
     EXPECT_EQ(Do(a, {KELM_Notify_GetConfigItem, 5, Addr(&word)}), 0u) << "no global info";
@@ -358,6 +358,25 @@ TEST_F(NotifyTest, TheSmallMethodsActOnTheObjectAndItsUserData) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].args[0], 5u);
     EXPECT_EQ(got[0].args[1], Addr(&word));
+}
+
+// The settings class is the first class of the chain that a ".kcc" library made, else the
+// parent's.
+TEST_F(NotifyTest, TheSettingsClassComesFromAKccLibraryOfTheChainOrTheParent) {
+    KEL_CustomClass *panel = MakeClass(MakeLibrary("Panel.kcc", "$VER: Panel.kcc 1.0 (1.1.2026)"), "Family.kel");
+    KEL_CustomClass *plugin = MakeClass(MakeLibrary("Other.kel", "$VER: Other.kel 20.1 (1.1.2026)"));
+    Object *child = New("Notify.kel"), *other = NewObjectOf(plugin);
+    TagItem tags[] = {{KELA_Family_Child, Addr(child)}, {TAG_DONE, 0}};
+    // Objects of classes made without KEL_NewObjectA hold no open of the class library.
+    Object *family = static_cast<Object *>(IIntuition->NewObjectA(panel->kcc_Class, nullptr, tags));
+    ASSERT_NE(family, nullptr);
+    auto classID = [](Object *o) { return reinterpret_cast<const char *>(Do(o, {KELM_Notify_GetSettingsClassID})); };
+    EXPECT_STREQ(classID(family), "Panel.kcc");
+    EXPECT_STREQ(classID(child), "Panel.kcc") << "the parent's answer";
+    EXPECT_EQ(classID(other), nullptr) << "not a .kcc library";
+    EXPECT_EQ(classID(Notify_()), nullptr);
+    IIntuition->DisposeObject(family);
+    IIntuition->DisposeObject(other);
 }
 
 } // namespace

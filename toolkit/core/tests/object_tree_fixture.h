@@ -1,14 +1,15 @@
 #ifndef KEL_TESTS_OBJECT_TREE_FIXTURE_H
 #define KEL_TESTS_OBJECT_TREE_FIXTURE_H
-// Tests of the object model open "kelmaster.library" by name and make objects through its
-// interface, as a program does. A recording class (a custom class below Notify.kel, made
+// Tests of the object model open "kelmaster.library" by name (the library fixture) and make
+// objects through its interface, as a program does. A recording class (a custom class below Notify.kel, made
 // the way an application makes one) stands in for the objects that notifications and
 // families talk to: it keeps every method besides the window system's own and every set
 // it receives (and lets Notify.kel handle them too), and answers gets of the attributes a
 // test gives it.
-#include <system_fixture.h>
+#include "kel_fixture.h"
 #include <kel/ids.h>
 #include <kel/kelmaster.h>
+#include <exec/libraries.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include "../../../platform/core/tagwalk.h"
@@ -72,42 +73,41 @@ inline ULONG RecorderDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *)
     return PassOn(cl, obj, msg);
 }
 
-class ObjectTreeTest : public tavro::testing::SystemTest {
+class ObjectTreeTest : public KelmasterTest {
 protected:
-    // The library stays open for the suite, so the set-up of its first open belongs to no
-    // test and each test's allocations must all come back.
     static void SetUpTestSuite() {
-        tavro::testing::InstallModule(KELMASTER_FILE, "Libs/kelmaster.library");
-        base_ = IExec->OpenLibrary(KELMASTERNAME, KELMASTER_VERSION);
-        ASSERT_NE(base_, nullptr);
-        kelIface_ = reinterpret_cast<KelmasterIFace *>(IExec->GetInterface(base_, "main", 1, nullptr));
+        KelmasterTest::SetUpTestSuite();
         intuitionBase_ = IExec->OpenLibrary("intuition.library", 36);
         IIntuition = reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(intuitionBase_, "main", 1, nullptr));
     }
     static void TearDownTestSuite() {
         IExec->DropInterface(reinterpret_cast<Interface *>(IIntuition));
         IExec->CloseLibrary(intuitionBase_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(kelIface_));
-        IExec->CloseLibrary(base_);
     }
     void SetUp() override {
-        ASSERT_NE(kelIface_, nullptr);
-        kel_ = kelIface_;
+        KelmasterTest::SetUp();
         Recorder() = RecorderState();
-        SystemTest::SetUp();
+        kel_ = kelIface_ = Open();
+        ASSERT_NE(kel_, nullptr);
         recorderClass_ = kel_->KEL_CreateCustomClass(nullptr, "Notify.kel", nullptr, 0,
                                                       reinterpret_cast<APTR>(RecorderDispatcher));
         ASSERT_NE(recorderClass_, nullptr);
         for (auto &[name, count] : objectsAtStart_) count = LiveObjects(name);
     }
-    // Objects live in the library's shared pool, which the platform's allocation count
-    // does not see block by block; the classes' object counts do.
+    // Objects live in the library's shared pool, which the platform's allocation count does
+    // not see block by block (and which goes with the library); the classes' object counts
+    // do, so they are checked while the library is still open.
     void TearDown() override {
         for (auto &[name, count] : objectsAtStart_) EXPECT_EQ(LiveObjects(name), count) << name << " objects left behind";
         EXPECT_EQ(recorderClass_->kcc_Class->cl_ObjectCount, 0u) << "recording objects left behind";
         kel_->KEL_DeleteCustomClass(recorderClass_);
+        for (KEL_CustomClass *c : classes_) kel_->KEL_DeleteCustomClass(c);
+        for (Library *lib : libraries_) {
+            IExec->RemLibrary(lib);
+            IExec->DeleteLibrary(lib);
+        }
         Recorder() = RecorderState();
-        SystemTest::TearDown();
+        KelmasterTest::TearDown();
     }
 
     static Object *New(CONST_STRPTR className, std::vector<TagItem> tags = {}) {
@@ -158,6 +158,31 @@ protected:
         return ids;
     }
 
+    // A library made here and entered in the system's library list, so that classes can
+    // name it as their creating library; it goes at the end of the test.
+    Library *MakeLibrary(const char *name, const char *idString) {
+        TagItem tags[] = {{CLT_DataSize, sizeof(Library)}, {TAG_DONE, 0}};
+        Library *lib = IExec->CreateLibrary(tags, 0);
+        EXPECT_NE(lib, nullptr);
+        lib->lib_Node.ln_Name = const_cast<STRPTR>(name);
+        lib->lib_Node.ln_Type = NT_LIBRARY;
+        lib->lib_IdString = const_cast<char *>(idString);
+        IExec->AddLibrary(lib);
+        libraries_.push_back(lib);
+        return lib;
+    }
+    // A custom class of the recording kind, made as that library's class (or an
+    // application's, without one); deleted at the end of the test.
+    KEL_CustomClass *MakeClass(Library *creator, CONST_STRPTR superName = "Notify.kel") {
+        KEL_CustomClass *c =
+            kel_->KEL_CreateCustomClass(creator, superName, nullptr, 0, reinterpret_cast<APTR>(RecorderDispatcher));
+        EXPECT_NE(c, nullptr);
+        classes_.push_back(c);
+        return c;
+    }
+    std::vector<KEL_CustomClass *> classes_;
+    std::vector<Library *> libraries_;
+
     static ULONG LiveObjects(CONST_STRPTR className) {
         KELP_Class *cl = kelIface_->KEL_GetClass(className);
         return cl ? cl->cl_ObjectCount : 0xdeadbeef;
@@ -165,8 +190,7 @@ protected:
     std::map<CONST_STRPTR, ULONG> objectsAtStart_ = {
         {"Notify.kel", 0}, {"Family.kel", 0}, {"Semaphore.kel", 0}, {"Applist.kel", 0}, {"Cclist.kel", 0}, {"Area.kel", 0}};
 
-    static inline Library *base_ = nullptr;
-    static inline KelmasterIFace *kelIface_ = nullptr;
+    static inline KelmasterIFace *kelIface_ = nullptr; // the open interface of the running test
     static inline Library *intuitionBase_ = nullptr;
     KelmasterIFace *kel_ = nullptr;
     KEL_CustomClass *recorderClass_ = nullptr;

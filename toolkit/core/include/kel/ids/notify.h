@@ -6,11 +6,6 @@
 
 // clang-format off
 #define KEL_IDS_NOTIFY(ID, ALIAS, VALUE, REUSE) \
-    /* GetChild */                                            \
-    VALUE(KELV_GetChild_Last, -1, KELV_GetChild)              \
-    VALUE(KELV_GetChild_Next, -2, KELV_GetChild)              \
-    VALUE(KELV_GetChild_Previous, -3, KELV_GetChild)          \
-    VALUE(KELV_GetChild_Iterate, -4, KELV_GetChild)           \
     /* Notify */                                              \
     ID(KELM_Notify_FindObject, 0x8042038f, Method)            \
     ID(KELM_Notify_NoNotifySet, 0x8042216f, Method)           \
@@ -46,6 +41,12 @@
     ALIAS(KELV_Notify_Value, KELV_AnyValue)                   \
     ID(KELV_Notify_NotValue, 0x49893133, Special)             \
     ID(KELV_Notify_Marked, 0xabcd1234, Special)               \
+    VALUE(KELV_Dest_Self, 1, KELV_Dest)                       \
+    VALUE(KELV_Dest_Window, 2, KELV_Dest)                     \
+    VALUE(KELV_Dest_Application, 3, KELV_Dest)                \
+    VALUE(KELV_Dest_Parent, 4, KELV_Dest)                     \
+    VALUE(KELV_Dest_Grandparent, 5, KELV_Dest)                \
+    VALUE(KELV_Dest_GreatGrandparent, 6, KELV_Dest)           \
     /* Family */                                              \
     ID(KELM_Family_Sort, 0x80421c49, Method)                  \
     ID(KELM_Family_Insert, 0x80424d34, Method)                \
@@ -61,6 +62,10 @@
     ID(KELA_Family_List, 0x80424b9e, Attribute)               \
     ID(KELA_Family_ChildCount, 0x8042b25a, Attribute)         \
     ID(KELA_Family_Child, 0x8042c696, Attribute)              \
+    VALUE(KELV_GetChild_Last, -1, KELV_GetChild)              \
+    VALUE(KELV_GetChild_Next, -2, KELV_GetChild)              \
+    VALUE(KELV_GetChild_Previous, -3, KELV_GetChild)          \
+    VALUE(KELV_GetChild_Iterate, -4, KELV_GetChild)           \
     /* Semaphore */                                           \
     ID(KELM_Semaphore_Release, 0x80421f2d, Method)            \
     ID(KELM_Semaphore_AttemptShared, 0x80422551, Method)      \
@@ -75,13 +80,7 @@
     ID(KELM_Applist_Find, 0x8042e50f, Method)                 \
     /* Cclist */                                              \
     ID(KELM_Cclist_AddKCC, 0x80421bc7, Method)                \
-    ID(KELM_Cclist_Update, 0x8042f821, Method)                \
-    VALUE(KELV_Dest_Self, 1, KELV_Dest)                       \
-    VALUE(KELV_Dest_Window, 2, KELV_Dest)                     \
-    VALUE(KELV_Dest_Application, 3, KELV_Dest)                \
-    VALUE(KELV_Dest_Parent, 4, KELV_Dest)                     \
-    VALUE(KELV_Dest_Grandparent, 5, KELV_Dest)                \
-    VALUE(KELV_Dest_GreatGrandparent, 6, KELV_Dest)
+    ID(KELM_Cclist_Update, 0x8042f821, Method)
 // clang-format on
 
 KEL_IDS_NOTIFY(KEL_DECLARE_ID, KEL_DECLARE_ALIAS, KEL_DECLARE_VALUE, KEL_DECLARE_REUSE)
