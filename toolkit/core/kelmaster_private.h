@@ -195,6 +195,11 @@ void KELP_FreeVec(APTR block);
 Object *KELP_GetApplistObject();
 Object *KELP_GetMasterConfigObject();
 Object *KELP_GetCclistObject();
+// Splits a "$VER:" text, copied into the caller's buffer, into name, version, date and
+// remainder; each out pointer may be 0. FALSE, with nothing stored, for a text without
+// the prefix, a name and a version.
+BOOL KELP_ParseVersionString(CONST_STRPTR s, STRPTR buf, ULONG size, STRPTR *name, STRPTR *version, STRPTR *date,
+                             STRPTR *rest);
 
 // The error requester of the frame and the class loader: no application, no window,
 // one "OK" button.

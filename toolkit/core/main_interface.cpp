@@ -135,6 +135,7 @@ KEL_SLOT_HOLDS(29, Forward<KELP_FreeVec>::call)
 KEL_SLOT_HOLDS(48, Forward<KELP_GetApplistObject>::call)
 KEL_SLOT_HOLDS(50, Forward<KELP_GetMasterConfigObject>::call)
 KEL_SLOT_HOLDS(55, Forward<KELP_GetCclistObject>::call)
+KEL_SLOT_HOLDS(65, Forward<KELP_ParseVersionString>::call)
 KEL_SLOT_HOLDS(75, TextDimVar)
 KEL_SLOT_HOLDS(111, ObtainBestPenVar)
 

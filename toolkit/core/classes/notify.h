@@ -17,6 +17,10 @@ ULONG m_Notify_NoNotifySet(KELP_Class *cl, Object *obj, Msg msg);
 
 namespace kel::notify {
 
+// A notification to this destination sends nothing; the others are the KELV_Dest_* values
+// and object addresses.
+inline constexpr ULONG kNoDestination = 0;
+
 // What a set call asks of the firing pass (gathered from its tag list).
 struct SetControls {
     bool noNotify = false;

@@ -6,6 +6,7 @@
 #include <proto/intuition.h>
 #include "tagwalk.h"
 #include <initializer_list>
+#include <stddef.h>
 
 namespace kel::notify {
 namespace {
@@ -17,6 +18,8 @@ struct ListsBlock {
     struct KEL_NotifyLists lists;
     ULONG passDepth;
 };
+// The object's list word points at the lists, which are also the block to free.
+static_assert(offsetof(ListsBlock, lists) == 0);
 
 ListsBlock *BlockOf(KEL_NotifyData *nd) { return reinterpret_cast<ListsBlock *>(nd->nd_Lists); }
 
@@ -138,7 +141,7 @@ bool Triggers(const KEL_NotifyNode *n, const TagItem *tag) {
 
 Object *ResolveDestination(Object *obj, ULONG destination) {
     switch (destination) {
-    case KELV_Dest_None: return nullptr;
+    case kNoDestination: return nullptr;
     case KELV_Dest_Self: return obj;
     case KELV_Dest_Window: return WindowObjectOf(obj);
     case KELV_Dest_Application: {

@@ -46,6 +46,38 @@ TEST_F(CclistTest, EachLibraryIsListedOnceWithItsTexts) {
     Dispose(cclist);
 }
 
+// The split the list uses is the library's own interface entry.
+TEST_F(CclistTest, VersionStringsSplitIntoTheirFourParts) {
+    struct Case {
+        const char *text;
+        ULONG size;
+        const char *parts; // name|version|date|rest, or nullptr: not a version string
+    } cases[] = {
+        {"$VER: demo.library 1.5 (3.4.2010) beta", 256, "demo.library|1.5|3.4.2010|beta"},
+        {"$VER:   two  2.0 (1.1.2020)\r\n", 256, "two|2.0|1.1.2020|"},
+        {"$VER: nodate 2.0 free text", 256, "nodate|2.0||free text"},
+        {"$VER: cut.library 1.5 (3.4.2010) beta", 22, "cut.library|1.5|3.4|"}, // the copy keeps 21 characters
+        {"$VER: noversion", 256, nullptr},
+        {"$VER: nodate 2.0", 256, nullptr},
+        {"demo.library 1.5 (3.4.2010)", 256, nullptr},
+    };
+    for (const Case &c : cases) {
+        char buffer[256];
+        STRPTR parts[4] = {};
+        STRPTR untouched = const_cast<STRPTR>("untouched");
+        for (STRPTR &p : parts) p = untouched;
+        BOOL ok = kel_->KELP_ParseVersionString(c.text, buffer, c.size, &parts[0], &parts[1], &parts[2], &parts[3]);
+        EXPECT_EQ(ok, c.parts != nullptr) << c.text;
+        std::string got = parts[0] + std::string("|") + parts[1] + "|" + parts[2] + "|" + parts[3];
+        EXPECT_EQ(got, c.parts ? c.parts : "untouched|untouched|untouched|untouched") << c.text;
+    }
+    char buffer[64];
+    STRPTR version = nullptr;
+    EXPECT_TRUE(kel_->KELP_ParseVersionString("$VER: a 3.1 (1.1.2020)", buffer, sizeof buffer, nullptr, &version,
+                                              nullptr, nullptr));
+    EXPECT_STREQ(version, "3.1") << "out pointers may be left out";
+}
+
 TEST_F(CclistTest, TheAuthorLosesItsCopyrightWordsAndMarks) {
     struct Case {
         const char *name;

@@ -114,7 +114,7 @@ TEST_F(NotifyTest, EveryDestinationKindReachesItsObject) {
         {src, KELV_Dest_Grandparent, f2},
         {src, KELV_Dest_GreatGrandparent, f3},
         {src, Addr(other), other},
-        {src, KELV_Dest_None, nullptr},
+        {src, 0, nullptr}, // no destination
         {lone, KELV_Dest_Parent, f3},
         {lone, KELV_Dest_Grandparent, nullptr}, // its parent has no parent
         {f3, KELV_Dest_Application, app},

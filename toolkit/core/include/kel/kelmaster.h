@@ -93,7 +93,7 @@ struct RDArgs;
     F(62, KELP_DrawFrame, void(struct KEL_RenderInfo *, ULONG, LONG, LONG, LONG, LONG, ULONG)) \
     F(63, KELP_ScrollRaster, LONG(struct RastPort *, LONG, LONG, LONG, LONG, LONG, LONG)) \
     F(64, KELP_IMsgToChar, LONG(const struct IntuiMessage *, ULONG, ULONG)) \
-    F(65, KELP_ParseVersionString, BOOL(CONST_STRPTR, STRPTR, ULONG, STRPTR *, LONG *, STRPTR *, STRPTR *)) \
+    F(65, KELP_ParseVersionString, BOOL(CONST_STRPTR, STRPTR, ULONG, STRPTR *, STRPTR *, STRPTR *, STRPTR *)) \
     F(66, KELP_DrawImage, ULONG(struct KEL_RenderInfo *, KEL_ImageHandle, LONG, LONG, LONG, LONG, ULONG, LONG, LONG, LONG, LONG)) \
     F(67, KELP_GetImageAttr, ULONG(ULONG, ULONG, struct KEL_RenderInfo *)) \
     F(68, KELP_TestIntuiMsg, LONG(Object *, const struct IntuiMessage *)) \

@@ -59,6 +59,17 @@ struct KEL_NotifyLists {
     struct MinList nl_Pending; // +12
 };
 
+// One installed custom class library as Cclist.kel lists it, one block: the four texts
+// follow the fixed part, each with its terminating zero, in the order of the fields.
+struct KEL_CclistEntry {
+    struct MinNode ce_Node;  // +0
+    CONST_STRPTR ce_Name;    // +8
+    CONST_STRPTR ce_Version; // +12
+    CONST_STRPTR ce_Date;    // +16
+    CONST_STRPTR ce_Author;  // +20
+    char ce_Texts[1];        // +24
+};
+
 // One notification; its method message follows the fixed part.
 struct KEL_NotifyNode {
     struct MinNode nn_Node;    // +0
@@ -93,6 +104,11 @@ TAVRO_OFFSET(KEL_NotifyData, nd_HelpNode, 20);
 TAVRO_OFFSET(KEL_NotifyData, nd_HelpLine, 24);
 TAVRO_LAYOUT(KEL_NotifyLists, 24);
 TAVRO_OFFSET(KEL_NotifyLists, nl_Pending, 12);
+TAVRO_OFFSET(KEL_CclistEntry, ce_Name, 8);
+TAVRO_OFFSET(KEL_CclistEntry, ce_Version, 12);
+TAVRO_OFFSET(KEL_CclistEntry, ce_Date, 16);
+TAVRO_OFFSET(KEL_CclistEntry, ce_Author, 20);
+TAVRO_OFFSET(KEL_CclistEntry, ce_Texts, 24);
 TAVRO_OFFSET(KEL_NotifyNode, nn_TriggerAttr, 8);
 TAVRO_OFFSET(KEL_NotifyNode, nn_TriggerValue, 12);
 TAVRO_OFFSET(KEL_NotifyNode, nn_Destination, 16);
@@ -110,9 +126,6 @@ TAVRO_OFFSET(KEL_NotifyNode, nn_Params, 24);
 #define KELNNF_INPUTTRIGGER 0x10
 #define KELNNF_MARKED 0x20
 #define KELNNF_KILLED 0x40
-
-// A notification to this destination sends nothing (the others are KELV_Dest_*, kel/ids).
-inline constexpr LONG KELV_Dest_None = 0;
 
 // From an object to its header, its class and the Notify data at the object pointer.
 #define KEL_OBJHEADER(o) (reinterpret_cast<struct KEL_ObjectHeader *>(o) - 1)

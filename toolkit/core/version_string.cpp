@@ -1,6 +1,7 @@
-// Splitting a "$VER:" text into name, version, date and remainder, and turning the
-// remainder into an author text.
-#include "cclist.h"
+// Splitting a "$VER:" text into name, version, date and the remaining text, in a buffer
+// of the caller's: "$VER: demo.library 1.5 (3.4.2010) beta" gives demo.library, 1.5,
+// 3.4.2010 and beta.
+#include "kelmaster_private.h"
 #include <string.h>
 
 namespace {
@@ -10,31 +11,22 @@ char *SkipSpaces(char *p) {
     return p;
 }
 
-bool StartsWithNoCase(const char *text, const char *word) {
-    for (; *word; text++, word++) {
-        char a = *text, b = *word;
-        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 BOOL KELP_ParseVersionString(CONST_STRPTR s, STRPTR buf, ULONG size, STRPTR *name, STRPTR *version, STRPTR *date,
-                              STRPTR *rest) {
-    if (!s || strncmp(s, "$VER:", 5) != 0 || !buf || size == 0) return 0;
+                             STRPTR *rest) {
+    if (!s || strncmp(s, "$VER:", 5) != 0 || !buf || size == 0) return FALSE;
     // The copy ends at the first control character.
     ULONG k = 0;
     for (const char *from = s + 5; k + 1 < size && from[k]; k++) buf[k] = UBYTE(from[k]) < 0x20 ? '\0' : from[k];
     buf[k] = '\0';
     char *n = SkipSpaces(buf);
     char *space = strchr(n, ' ');
-    if (!space) return 0;
+    if (!space) return FALSE;
     *space = '\0';
     char *v = SkipSpaces(space + 1);
     space = strchr(v, ' ');
-    if (!space) return 0;
+    if (!space) return FALSE;
     *space = '\0';
     char *after = space + 1;
     char *d = strchr(after, '(');
@@ -47,6 +39,7 @@ BOOL KELP_ParseVersionString(CONST_STRPTR s, STRPTR buf, ULONG size, STRPTR *nam
         }
         if (char *close = strchr(d, ')')) *close = '\0';
     } else {
+        // No date: what follows the version is the remainder.
         d = r;
         r = SkipSpaces(after);
     }
@@ -54,19 +47,5 @@ BOOL KELP_ParseVersionString(CONST_STRPTR s, STRPTR buf, ULONG size, STRPTR *nam
     if (version) *version = v;
     if (date) *date = d;
     if (rest) *rest = r;
-    return 1;
+    return TRUE;
 }
-
-namespace kel::cclist {
-
-const char *AuthorOf(const char *remainder) {
-    const char *p = remainder;
-    while (StartsWithNoCase(p, "copyright")) p += 9;
-    while (*p == ' ') p++;
-    while (StartsWithNoCase(p, "(c)")) p += 3;
-    while (UBYTE(*p) == 0xA9) p++;
-    while (*p == ' ') p++;
-    return p;
-}
-
-} // namespace kel::cclist
