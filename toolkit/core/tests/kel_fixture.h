@@ -3,14 +3,38 @@
 // Tests of kelmaster.library: the library and the test plug-ins are installed into the
 // test's system tree and opened by name. Every test ends with the library expunged, so
 // the next one starts from a fresh load and nothing of it counts as left behind.
+//
+// Toolkit objects live in the library's shared pool, which goes whole with the library,
+// so the platform's allocation count does not see an object left behind. The classes'
+// object counts do: at the end of every test each built-in class holds as many objects
+// as right after the test's first open (the library's own singletons), every class the
+// test registered with CountObjectsOf holds none, and no class plug-in is still loaded
+// (an object or class of one holds it open).
 #include <system_fixture.h>
 #include <kel/kelmaster.h>
 #include <intuition/intuitionbase.h>
 #include <proto/intuition.h>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace kel::testing {
+
+// The built-in classes, in the registry's order.
+inline constexpr const char *kBuiltinClassNames[] = {
+    "Semaphore.kel", "Applist.kel",  "Imagespace.kel", "Cclist.kel",    "Dataspace.kel",  "Configdata.kel",
+    "Screenspace.kel", "Process.kel", "Pubscreen.kel", "Notify.kel",    "Family.kel",     "Menustrip.kel",
+    "Menu.kel",      "Menuitem.kel", "Application.kel", "Window.kel",   "Area.kel",       "Image.kel",
+    "Bitmap.kel",    "Bodychunk.kel", "Text.kel",      "Rectangle.kel", "Balance.kel",    "Gadget.kel",
+    "String.kel",    "Group.kel",    "Rootgrp.kel",    "List.kel",      "Numeric.kel",    "Slider.kel",
+    "Prop.kel",      "Cycle.kel",    "Scrollbar.kel",  "Listview.kel",  "Radio.kel",      "Popstring.kel",
+    "Popobject.kel", "Poplist.kel",  "Register.kel",   "Kccprefs.kel",  "Virtgroup.kel",  "Scrollgroup.kel",
+    "Winborder.kel"};
+
+// The class plug-ins the tests build (tests/plugins/).
+inline constexpr const char *kTestPluginNames[] = {"Testpane.kel", "Newerpane.kel", "Olderpane.kel", "Borderview.kel",
+                                                   "Panelpane.kcc"};
 
 // The built test plug-in: Testpane.kel lives in the system tree, the variants in the build.
 inline std::string PluginFile(const char *name) {
@@ -38,9 +62,36 @@ protected:
         tavro::testing::SystemTest::SetUp();
     }
     void TearDown() override {
+        ExpectNoObjectsLeft();
         while (!opened_.empty()) Close();
         Expunge();
         tavro::testing::SystemTest::TearDown();
+    }
+
+    // A class whose objects must all be gone when the test ends (checked before a
+    // subclass fixture's TearDown deletes it, when that calls ExpectNoObjectsLeft first).
+    void CountObjectsOf(KELP_Class *cl) { counted_.push_back(cl); }
+    // The end-of-test check; runs once, the fixture's TearDown calls it too.
+    void ExpectNoObjectsLeft() {
+        if (std::exchange(checked_, true)) return;
+        for (KELP_Class *cl : counted_) EXPECT_EQ(cl->cl_ObjectCount, 0u) << "objects of a test class left behind";
+        if (Library *lib = Loaded(KELMASTERNAME); lib && objectsAtFirstOpen_) {
+            std::vector<ULONG> now = BuiltinObjects(lib);
+            for (size_t k = 0; k < now.size(); k++)
+                EXPECT_EQ(now[k], (*objectsAtFirstOpen_)[k]) << kBuiltinClassNames[k] << " objects left behind";
+        }
+        for (const char *name : kTestPluginNames) EXPECT_EQ(Loaded(name), nullptr) << name << " is still held";
+    }
+    // The live objects of every built-in class, counted while the library is loaded.
+    static std::vector<ULONG> BuiltinObjects(Library *lib) {
+        auto *k = reinterpret_cast<KelmasterIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+        std::vector<ULONG> counts;
+        for (const char *name : kBuiltinClassNames) {
+            KELP_Class *cl = k ? k->KEL_GetClass(name) : nullptr;
+            counts.push_back(cl ? cl->cl_ObjectCount : 0);
+        }
+        if (k) IExec->DropInterface(reinterpret_cast<Interface *>(k));
+        return counts;
     }
 
     // Opens the library by name; its interface stays with the fixture until Close.
@@ -53,6 +104,7 @@ protected:
             return nullptr;
         }
         opened_.push_back(iface);
+        if (!objectsAtFirstOpen_) objectsAtFirstOpen_ = BuiltinObjects(base);
         return iface;
     }
     void Close() {
@@ -75,6 +127,11 @@ protected:
     }
 
     std::vector<KelmasterIFace *> opened_;
+
+private:
+    std::optional<std::vector<ULONG>> objectsAtFirstOpen_;
+    std::vector<KELP_Class *> counted_;
+    bool checked_ = false;
 };
 
 } // namespace kel::testing

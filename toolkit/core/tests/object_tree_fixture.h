@@ -92,15 +92,12 @@ protected:
         recorderClass_ = kel_->KEL_CreateCustomClass(nullptr, "Notify.kel", nullptr, 0,
                                                       reinterpret_cast<APTR>(RecorderDispatcher));
         ASSERT_NE(recorderClass_, nullptr);
-        for (auto &[name, count] : objectsAtStart_) count = LiveObjects(name);
+        CountObjectsOf(recorderClass_->kcc_Class);
     }
-    // Objects live in the library's shared pool, which the platform's allocation count does
-    // not see block by block (and which goes with the library); the classes' object counts
-    // do, so they are checked while the library is still open.
+    // The objects are counted while the classes of the test still exist.
     void TearDown() override {
-        for (auto &[name, count] : objectsAtStart_) EXPECT_EQ(LiveObjects(name), count) << name << " objects left behind";
-        EXPECT_EQ(recorderClass_->kcc_Class->cl_ObjectCount, 0u) << "recording objects left behind";
-        kel_->KEL_DeleteCustomClass(recorderClass_);
+        ExpectNoObjectsLeft();
+        if (recorderClass_) kel_->KEL_DeleteCustomClass(recorderClass_);
         for (KEL_CustomClass *c : classes_) kel_->KEL_DeleteCustomClass(c);
         for (Library *lib : libraries_) {
             IExec->RemLibrary(lib);
@@ -177,18 +174,12 @@ protected:
         KEL_CustomClass *c =
             kel_->KEL_CreateCustomClass(creator, superName, nullptr, 0, reinterpret_cast<APTR>(RecorderDispatcher));
         EXPECT_NE(c, nullptr);
+        if (c) CountObjectsOf(c->kcc_Class);
         classes_.push_back(c);
         return c;
     }
     std::vector<KEL_CustomClass *> classes_;
     std::vector<Library *> libraries_;
-
-    static ULONG LiveObjects(CONST_STRPTR className) {
-        KELP_Class *cl = kelIface_->KEL_GetClass(className);
-        return cl ? cl->cl_ObjectCount : 0xdeadbeef;
-    }
-    std::map<CONST_STRPTR, ULONG> objectsAtStart_ = {
-        {"Notify.kel", 0}, {"Family.kel", 0}, {"Semaphore.kel", 0}, {"Applist.kel", 0}, {"Cclist.kel", 0}, {"Area.kel", 0}};
 
     static inline KelmasterIFace *kelIface_ = nullptr; // the open interface of the running test
     static inline Library *intuitionBase_ = nullptr;

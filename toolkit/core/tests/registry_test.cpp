@@ -9,19 +9,11 @@
 #include <set>
 
 using kel::testing::KelmasterTest;
+using kel::testing::kBuiltinClassNames;
 using kel::testing::PluginFile;
 
 namespace {
 
-const char *const kBuiltinNames[] = {
-    "Semaphore.kel", "Applist.kel",  "Imagespace.kel", "Cclist.kel",    "Dataspace.kel",  "Configdata.kel",
-    "Screenspace.kel", "Process.kel", "Pubscreen.kel", "Notify.kel",    "Family.kel",     "Menustrip.kel",
-    "Menu.kel",      "Menuitem.kel", "Application.kel", "Window.kel",   "Area.kel",       "Image.kel",
-    "Bitmap.kel",    "Bodychunk.kel", "Text.kel",      "Rectangle.kel", "Balance.kel",    "Gadget.kel",
-    "String.kel",    "Group.kel",    "Rootgrp.kel",    "List.kel",      "Numeric.kel",    "Slider.kel",
-    "Prop.kel",      "Cycle.kel",    "Scrollbar.kel",  "Listview.kel",  "Radio.kel",      "Popstring.kel",
-    "Popobject.kel", "Poplist.kel",  "Register.kel",   "Kccprefs.kel",  "Virtgroup.kel",  "Scrollgroup.kel",
-    "Winborder.kel"};
 
 TEST(ClassHash, SlotsOfNames) {
     struct Case {
@@ -34,7 +26,7 @@ TEST(ClassHash, SlotsOfNames) {
     EXPECT_NE(HashClassName("window.kel"), 3u);
     // Every built-in class has a slot of its own, and slot 0 stays empty.
     std::set<ULONG> slots;
-    for (const char *name : kBuiltinNames) slots.insert(HashClassName(name));
+    for (const char *name : kBuiltinClassNames) slots.insert(HashClassName(name));
     EXPECT_EQ(slots.size(), 43u);
     EXPECT_FALSE(slots.count(0));
     // Plug-in names of the toolkit that share the slots of built-in classes.
