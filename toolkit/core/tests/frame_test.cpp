@@ -2,6 +2,7 @@
 // expunge, the version checks of the first open, and the two vectors of entry points.
 #include "kel_fixture.h"
 #include <exec/emulation.h>
+#include <kel/ids.h>
 #include <tavro/host.h>
 
 using kel::testing::KelmasterTest;
@@ -40,7 +41,13 @@ TEST_F(Frame, OpensByNameWithItsIdentity) {
 
 TEST_F(Frame, LaterOpensReuseTheSetUpAndTheSingletons) {
     Singletons first = Read(Open());
-    Singletons second = Read(Open());
+    // Only the first open in a row checks the versions.
+    tavro::SetKernelVersion(51, 9);
+    KelmasterIFace *again = Open();
+    tavro::SetKernelVersion(53, 70);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty());
+    Singletons second = Read(again);
     EXPECT_EQ(second, first);
     Close();
     Close();
@@ -68,6 +75,21 @@ TEST_F(Frame, AnOpenCancelsAPendingExpunge) {
     Close();
     Close();
     EXPECT_NE(Loaded(KELMASTERNAME), nullptr);
+}
+
+// The screen-space object registers its lock under the name "Screenspace.kel"; the
+// expunge disposes whatever object owns that lock, and does without one.
+TEST_F(Frame, TheExpungeDisposesTheObjectOfTheScreenSpaceLock) {
+    KelmasterIFace *k = Open();
+    TagItem tags[] = {{KELA_Semaphore_Name, ULONG("Screenspace.kel")}, {TAG_DONE, 0}};
+    Object *space = k->KEL_NewObjectA("Semaphore.kel", tags);
+    ASSERT_NE(space, nullptr);
+    Close();
+    Expunge();
+    ASSERT_EQ(Loaded(KELMASTERNAME), nullptr);
+    IExec->Forbid();
+    EXPECT_EQ(IExec->FindSemaphore("Screenspace.kel"), nullptr);
+    IExec->Permit();
 }
 
 // The first open refuses too old a kernel or window system, with the requester the user
