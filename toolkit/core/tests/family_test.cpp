@@ -211,6 +211,22 @@ TEST_F(FamilyTest, GetsAskTheChildrenInOrder) {
     Dispose(f);
 }
 
+// The window system's list methods move the family's own header; its children stay where
+// they are (they are linked in the family's list).
+TEST_F(FamilyTest, ListMethodsMoveOnlyTheFamily) {
+    Object *a = New("Notify.kel"), *b = New("Notify.kel");
+    Object *f = Family({a, b});
+    MinList list;
+    IExec->NewList(reinterpret_cast<List *>(&list));
+    Do(f, {OM_ADDTAIL, Addr(&list)});
+    EXPECT_EQ(list.mlh_Head, &KEL_OBJHEADER(f)->oh_Node);
+    EXPECT_EQ(list.mlh_TailPred, &KEL_OBJHEADER(f)->oh_Node);
+    EXPECT_EQ(Children(f), (std::vector<Object *>{a, b}));
+    Do(f, {OM_REMOVE});
+    EXPECT_EQ(Children(f), (std::vector<Object *>{a, b}));
+    Dispose(f);
+}
+
 TEST_F(FamilyTest, MutualExcludeClearsTheMaskedOthers) {
     Object *c0 = NewRecorder(), *c1 = NewRecorder(), *c2 = NewRecorder();
     Object *f = Family({c0, c1, c2});

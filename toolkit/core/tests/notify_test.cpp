@@ -375,6 +375,9 @@ TEST_F(NotifyTest, TheSettingsClassComesFromAKccLibraryOfTheChainOrTheParent) {
     EXPECT_STREQ(classID(child), "Panel.kcc") << "the parent's answer";
     EXPECT_EQ(classID(other), nullptr) << "not a .kcc library";
     EXPECT_EQ(classID(Notify_()), nullptr);
+    // A plain family keeps the question to itself: its children would ask it again.
+    Object *plain = Track(New("Family.kel", {{KELA_Family_Child, Addr(New("Notify.kel"))}}));
+    EXPECT_EQ(classID(plain), nullptr);
     IIntuition->DisposeObject(family);
     IIntuition->DisposeObject(other);
 }

@@ -86,6 +86,7 @@ TEST_F(Registry, APluginIsLoadedOnceAndOpenedOncePerObject) {
     Object *objects[10];
     for (Object *&obj : objects) ASSERT_NE(obj = k_->KEL_NewObjectA("Testpane.kel", nullptr), nullptr);
     EXPECT_EQ(OpenCount("Testpane.kel"), 10);
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "another revision is no version error";
     Library *plugin = Loaded("Testpane.kel");
     KELP_Class *cl = KEL_OBJCLASS(objects[0]);
     KELP_Class *area = k_->KEL_GetClass("Area.kel");
