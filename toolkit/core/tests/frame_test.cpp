@@ -136,6 +136,35 @@ TEST_F(Frame, FirstOpenChecksKernelAndWindowSystemVersions) {
     IExec->CloseLibrary(intuition);
 }
 
+// Memory running out anywhere in the load or the first open fails that open cleanly:
+// nothing is left behind (the fixture's counts), and the next open works.
+TEST_F(Frame, RunningOutOfMemoryFailsTheOpenCleanly) {
+    bool sawFailure = false, sawSuccess = false;
+    for (long successes = 0; successes < 400 && !sawSuccess; successes++) {
+        SCOPED_TRACE(successes);
+        tavro::FailAllocationAfter(successes);
+        KelmasterIFace *k = Open();
+        const bool failedInside = !tavro::AllocationFailurePending();
+        tavro::FailAllocationAfter(-1);
+        if (k) {
+            sawSuccess = !failedInside;
+            Close();
+        } else {
+            EXPECT_TRUE(failedInside) << "an open failed with memory to spare";
+            sawFailure = true;
+        }
+        Expunge();
+        EXPECT_EQ(Loaded(KELMASTERNAME), nullptr);
+        ASSERT_EQ(tavro::MemoryErrors(), 0ul);
+        KelmasterIFace *again = Open();
+        ASSERT_NE(again, nullptr);
+        Close();
+        Expunge();
+    }
+    EXPECT_TRUE(sawFailure);
+    EXPECT_TRUE(sawSuccess) << "an open that needed no failing allocation";
+}
+
 // The varargs slots hand their variable words to the array slot before them, whatever
 // that slot holds.
 TEST_F(Frame, VarargsTwinsPassTheirWordsToTheArrayForm) {
