@@ -209,6 +209,61 @@ TEST_F(Frame, VarargsTwinsPassTheirWordsToTheArrayForm) {
     IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(4), oldNew);
     IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(7), oldRequest);
     IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(23), oldMake);
+
+    // The twins whose array forms take a tag list last, each with its leading arguments.
+    static std::vector<ULONG> lead;
+    static void (*takeTags)(const TagItem *) = [](const TagItem *tags) {
+        seen.clear();
+        for (const TagItem *t = tags; t->ti_Tag != TAG_DONE; t++) seen.insert(seen.end(), {t->ti_Tag, t->ti_Data});
+    };
+    APTR (*aslAlloc)(KelmasterIFace *, ULONG, const TagItem *) = [](KelmasterIFace *, ULONG type, const TagItem *t) -> APTR {
+        lead = {type};
+        takeTags(t);
+        return reinterpret_cast<APTR>(0x10);
+    };
+    BOOL (*asl)(KelmasterIFace *, APTR, const TagItem *) = [](KelmasterIFace *, APTR req, const TagItem *t) -> BOOL {
+        lead = {ULONG(req)};
+        takeTags(t);
+        return TRUE;
+    };
+    ULONG (*textDim)(KelmasterIFace *, KEL_RenderInfo *, TextFont *, CONST_STRPTR, LONG, CONST_STRPTR, const TagItem *) =
+        [](KelmasterIFace *, KEL_RenderInfo *ri, TextFont *font, CONST_STRPTR text, LONG length, CONST_STRPTR prefix,
+           const TagItem *t) -> ULONG {
+        lead = {ULONG(ri), ULONG(font), ULONG(text), ULONG(length), ULONG(prefix)};
+        takeTags(t);
+        return 0x00080010;
+    };
+    LONG (*bestPen)(KelmasterIFace *, ColorMap *, ULONG, ULONG, ULONG, const TagItem *) =
+        [](KelmasterIFace *, ColorMap *cm, ULONG r, ULONG g, ULONG b, const TagItem *t) -> LONG {
+        lead = {ULONG(cm), r, g, b};
+        takeTags(t);
+        return 7;
+    };
+    struct Twin {
+        int arraySlot;
+        APTR spy;
+    } twins[] = {{9, reinterpret_cast<APTR>(aslAlloc)},
+                 {11, reinterpret_cast<APTR>(asl)},
+                 {74, reinterpret_cast<APTR>(textDim)},
+                 {110, reinterpret_cast<APTR>(bestPen)}};
+    std::vector<APTR> old;
+    for (const Twin &t : twins) old.push_back(IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(t.arraySlot), t.spy));
+    const std::vector<ULONG> tags = {0x80003333, 1, 0x80004444, 2};
+    EXPECT_EQ(k->KEL_AllocAslRequestTags(3, 0x80003333, 1, 0x80004444, 2, TAG_DONE), reinterpret_cast<APTR>(0x10));
+    EXPECT_EQ(lead, std::vector<ULONG>{3});
+    EXPECT_EQ(seen, tags);
+    EXPECT_TRUE(k->KEL_AslRequestTags(reinterpret_cast<APTR>(0x20), 0x80003333, 1, 0x80004444, 2, TAG_DONE));
+    EXPECT_EQ(lead, std::vector<ULONG>{0x20});
+    EXPECT_EQ(seen, tags);
+    EXPECT_EQ(k->KELP_TextDim(reinterpret_cast<KEL_RenderInfo *>(0x30), reinterpret_cast<TextFont *>(0x40), "text", -1,
+                              "pre", 0x80003333, 1, 0x80004444, 2, TAG_DONE),
+              0x00080010u);
+    EXPECT_EQ(lead, (std::vector<ULONG>{0x30, 0x40, ULONG("text"), ULONG(-1), ULONG("pre")}));
+    EXPECT_EQ(seen, tags);
+    EXPECT_EQ(k->KELP_ObtainBestPen(reinterpret_cast<ColorMap *>(0x50), 1, 2, 3, 0x80003333, 1, 0x80004444, 2, TAG_DONE), 7);
+    EXPECT_EQ(lead, (std::vector<ULONG>{0x50, 1, 2, 3}));
+    EXPECT_EQ(seen, tags);
+    for (size_t i = 0; i < std::size(twins); i++) IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(twins[i].arraySlot), old[i]);
 }
 
 // 68k callers find every non-varargs function in slot order from -30, arguments in
