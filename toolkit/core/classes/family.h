@@ -20,10 +20,6 @@ ULONG m_Family_Find(KELP_Class *cl, Object *obj, Msg msg);
 
 namespace kel::family {
 
-struct KEL_FamilyData {
-    struct MinList fd_Children; // +0
-};
-
 inline MinList *ChildList(KELP_Class *cl, Object *obj) {
     return &static_cast<KEL_FamilyData *>(INST_DATA(cl, obj))->fd_Children;
 }

@@ -59,6 +59,11 @@ struct KEL_NotifyLists {
     struct MinList nl_Pending; // +12
 };
 
+// Family.kel's instance data: its children, chained through their own object headers.
+struct KEL_FamilyData {
+    struct MinList fd_Children; // +0
+};
+
 // One installed custom class library as Cclist.kel lists it, one block: the four texts
 // follow the fixed part, each with its terminating zero, in the order of the fields.
 struct KEL_CclistEntry {
@@ -104,6 +109,7 @@ TAVRO_OFFSET(KEL_NotifyData, nd_HelpNode, 20);
 TAVRO_OFFSET(KEL_NotifyData, nd_HelpLine, 24);
 TAVRO_LAYOUT(KEL_NotifyLists, 24);
 TAVRO_OFFSET(KEL_NotifyLists, nl_Pending, 12);
+TAVRO_LAYOUT(KEL_FamilyData, 12);
 TAVRO_OFFSET(KEL_CclistEntry, ce_Name, 8);
 TAVRO_OFFSET(KEL_CclistEntry, ce_Version, 12);
 TAVRO_OFFSET(KEL_CclistEntry, ce_Date, 16);
