@@ -2,7 +2,7 @@
 // was started in the background, "Run diskmason"), greets it, asks it something it must
 // refuse, and ends it with a normal quit.
 #include "demo_program.h"
-#include <diskmason/protocol.h>
+#include <diskmason/request.h>
 
 namespace {
 
@@ -34,24 +34,13 @@ public:
 
     // Builds a request afresh; the caller fills in the arguments before Send.
     DM_MSG *New(ULONG command, ULONG device = 0) {
-        *msg_ = DM_MSG{};
-        msg_->dm_Message.mn_Node.ln_Type = NT_MESSAGE;
-        msg_->dm_Message.mn_ReplyPort = reply_;
-        msg_->dm_Message.mn_Length = sizeof(DM_MSG);
-        msg_->dm_Magic = DM_MAGIC;
-        msg_->dm_Device = device;
-        msg_->dm_Command = command;
+        dm_fill_request(msg_, reply_, command, device);
         return msg_;
     }
     // Sends the request and waits for it to come back; false when there is no engine or
     // it does not answer in time.
     bool Send() {
-        // The port may go at any time: it is found and used without a task switch between.
-        IExec->Forbid();
-        MsgPort *engine = IExec->FindPort(DM_PORT_NAME);
-        if (engine) IExec->PutMsg(engine, &msg_->dm_Message);
-        IExec->Permit();
-        if (!engine) return false;
+        if (!dm_post_request(msg_)) return false;
         for (LONG tick = 0; tick < kWaitTicks; tick++) {
             if (IExec->GetMsg(reply_)) return true;
             IDOS->Delay(1);
