@@ -10,7 +10,7 @@
  * that stack and the two pointers in the context, and the exit path puts everything
  * back: whoever called JITEnter, and every platform function called later, runs with its
  * own registers. Only the results of the register convention stay changed (r3, r10,
- * r11, r14, r18, and the volatile registers).
+ * r11, r18, r14 when an exit code comes with it, and the volatile registers).
  */
 #include <mirabel/layout.h>
 
@@ -165,12 +165,16 @@ JITExitPath:
     lwz     %r7, CTX_CCR(%r17)
     stb     %r8, 0(%r7)
 
+    /* r14 carries the exit PC only with an exit code; otherwise it is the host's. */
     cmpwi   %r18, 0
     bne     1f
     lwz     %r11, CTX_EXITCODE(%r17)
     lwz     %r14, CTX_EXITPC(%r17)
     addi    %r14, %r14, -2
-1:
+    b       2f
+1:  lwz     %r14, CTX_HOSTSTACK(%r17)
+    lwz     %r14, F_GPR(14)(%r14)
+2:
     lwz     %r3, CTX_ENTRYR3(%r17)
     lwz     %r0, CTX_RETURNADDR(%r17)
     mtlr    %r0

@@ -146,6 +146,7 @@ const FrameSpecRecord kSpec = {
     .init = Init,
     .idString = "mirabel 53.4 (16.7.2012)\r\n",
     .neverExpunge = true,
+    .managerCountsBefore = true,
 };
 
 } // namespace

@@ -217,7 +217,7 @@ TEST_F(EnterExit, TheRegisterFileSitsInItsFixedRegistersWithTheCcrSplit) {
 TEST_F(EnterExit, WhatTranslatedCodeChangesComesBackAndTheHostIsItselfAgain) {
     Words code;
     code << Addi(3, 3, 1) << Addi(1, 1, -4) << Li(20, 0x2031) << Crclr(kCr1Lt) << Crset(kCr1Eq) << Fmr(1, 26)
-         << Li(13, 0x1357) << Li(29, 0);
+         << Li(13, 0x1357) << Li(14, 0x2468) << Li(29, 0);
     code.Load(2, 0xCAFE0004); // A4
     ExitTo(code, Sentinel());
     Plant(Code(0x10), code);
@@ -234,6 +234,7 @@ TEST_F(EnterExit, WhatTranslatedCodeChangesComesBackAndTheHostIsItselfAgain) {
     IExec->FreeVec(block);
 
     EXPECT_EQ(r.r18, Sentinel());
+    EXPECT_EQ(r.r14, kJITCallR14) << "scratch to translated code, the caller's again without an exit code";
     EXPECT_EQ(d_[0], 0xD0D00001u);
     EXPECT_EQ(a_[3], 0u);
     EXPECT_EQ(a_[4], 0xCAFE0004u);
@@ -299,6 +300,7 @@ TEST_F(EnterExit, AddressesThatAreNotTranslatedGoBackToTheCallerWithoutACode) {
         JITEnterResult r = Enter(c.pc, 0x0C);
         if (c.forbid) IExec->Permit();
         EXPECT_EQ(r.r18, c.pc);
+        EXPECT_EQ(r.r14, kJITCallR14) << "no exit PC: r14 is the caller's";
         EXPECT_EQ(ctx_->exitCode, 0u);
         EXPECT_EQ(ctx_->exitPC, 0u);
         EXPECT_EQ(ccr_, 0x0C);

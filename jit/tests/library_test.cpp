@@ -40,6 +40,13 @@ TEST_F(Library_, TheMainSlotsAreTheLibrarysAndCountFromBefore) {
     EXPECT_EQ(jit_->Obtain(jit_), count);
     EXPECT_EQ(jit_->Release(jit_), count + 1);
     EXPECT_EQ(jit_->Data.RefCount, count);
+    // So does the manager.
+    Interface *manager = IExec->GetInterface(gMirabel, "__library", 1, nullptr);
+    ASSERT_NE(manager, nullptr);
+    count = manager->Data.RefCount;
+    EXPECT_EQ(manager->Obtain(manager), count);
+    EXPECT_EQ(manager->Release(manager), count + 1);
+    IExec->DropInterface(manager);
 }
 
 TEST_F(Library_, TheLastCloseLeavesItLoadedWithItsSegments) {

@@ -67,6 +67,56 @@ TEST_F(Segments_, OverlapsResolveToTheFirstAndRemovalTakesTheWholeSegment) {
     EXPECT_EQ(Segments(), (std::vector<JITSegmentInfo>{{0x10011000, 0x10031000, 2}}));
 }
 
+TEST_F(Segments_, ASegmentWhoseRecordsCannotAllBeMadeIsNotRegistered) {
+    // 600 pages want more descriptors and links than the link pool has free, so the
+    // failures reach the node, its code pool and semaphore, and the middle of linking.
+    const ULONG start = 0x60000000, length = 600 * 0x10000, last = (start + length) >> 16;
+    int failures = 0, partlyLinked = 0;
+    for (long fail = 0; fail < 100; fail++) {
+        tavro::FailAllocationAfter(fail);
+        jit_->JITAddSegment(start, length, 0);
+        const bool nothingFailed = tavro::AllocationFailurePending();
+        tavro::FailAllocationAfter(-1);
+        if (nothingFailed) break;
+        failures++;
+        ASSERT_TRUE(Segments().empty()) << "failing allocation " << fail;
+        for (ULONG page = start >> 16; page <= last; page++) ASSERT_TRUE(ChainOf(page).empty()) << std::hex << page;
+        if (Base()->pageDirectory[start >> 16]) partlyLinked++;
+    }
+    EXPECT_GE(failures, 3);
+    EXPECT_GE(partlyLinked, 1) << "a failure while linking the pages";
+    ASSERT_EQ(Segments(), (std::vector<JITSegmentInfo>{{start, start + length, 0}}));
+    EXPECT_EQ(ChainOf(last).size(), 1u);
+    allowLeaks_ = true; // the pages' descriptors stay with the library
+}
+
+TEST_F(Segments_, RemovalClearsItsTranslationsAndThePagesLastSegmentFreesTheMap) {
+    // A covers pages 0x1020 and 0x1021 whole and the start of 0x1022; B lies inside
+    // 0x1021 and C inside 0x1022.
+    jit_->JITAddSegment(0x10200000, 0x20010, 0);
+    jit_->JITAddSegment(0x10210800, 0x100, 0);
+    jit_->JITAddSegment(0x10228000, 0x10, 0);
+    const ULONG planted[] = {0x10200010, 0x10210010, 0x10210810, 0x10220010, 0x10220020};
+    for (ULONG page = 0x1020; page <= 0x1022; page++)
+        Base()->pageDirectory[page]->pcMap = static_cast<ULONG *>(IExec->AllocVec(JIT_PCMAP_ENTRIES * 4, MEMF_CLEAR));
+    auto entry = [](ULONG a) -> ULONG & { return MirabelTest::Base()->pageDirectory[a >> 16]->pcMap[(a & 0xFFFF) >> 1]; };
+    for (ULONG a : planted) entry(a) = 0x7000 + (a & 0xFFFF);
+
+    jit_->JITRemSegment(0x10200000, 0);
+    EXPECT_EQ(Base()->pageDirectory[0x1020]->pcMap, nullptr) << "a page of A alone";
+    ASSERT_NE(Base()->pageDirectory[0x1021]->pcMap, nullptr) << "B still runs from this page's map";
+    EXPECT_EQ(entry(0x10210010), 0u);
+    EXPECT_EQ(entry(0x10210810), 0u) << "inside A too";
+    ASSERT_NE(Base()->pageDirectory[0x1022]->pcMap, nullptr);
+    EXPECT_EQ(entry(0x10220010), 0u) << "A's end address";
+    EXPECT_EQ(entry(0x10220020), 0x7020u) << "beyond A";
+
+    jit_->JITRemSegment(0x10210800, 0);
+    EXPECT_EQ(Base()->pageDirectory[0x1021]->pcMap, nullptr) << "its last segment gone";
+    jit_->JITRemSegment(0x10228000, 0);
+    EXPECT_EQ(Base()->pageDirectory[0x1022]->pcMap, nullptr);
+}
+
 TEST_F(Segments_, ARangePastTheTopOfMemoryIsNotRegistered) {
     jit_->JITAddSegment(0xFFFF8000, 0x10000, 0);
     EXPECT_TRUE(Segments().empty());

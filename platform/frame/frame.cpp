@@ -10,6 +10,8 @@ FrameBase *BaseOf(Interface *mgr) { return reinterpret_cast<FrameBase *>(mgr->Da
 
 ULONG MgrObtain(Interface *self) { return __atomic_add_fetch(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
 ULONG MgrRelease(Interface *self) { return __atomic_sub_fetch(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
+ULONG MgrObtainBefore(Interface *self) { return __atomic_fetch_add(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
+ULONG MgrReleaseBefore(Interface *self) { return __atomic_fetch_sub(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
 
 APTR LibExpunge(Interface *mgr) {
     FrameBase *base = BaseOf(mgr);
@@ -94,6 +96,10 @@ LONG DevAbortIO(Interface *mgr, IORequest *io) {
 const APTR kLibraryManager[] = {reinterpret_cast<APTR>(MgrObtain), reinterpret_cast<APTR>(MgrRelease), nullptr,
                                 nullptr, reinterpret_cast<APTR>(LibOpen), reinterpret_cast<APTR>(LibClose),
                                 reinterpret_cast<APTR>(LibExpunge), nullptr, reinterpret_cast<APTR>(-1)};
+const APTR kLibraryManagerCountsBefore[] = {reinterpret_cast<APTR>(MgrObtainBefore),
+                                            reinterpret_cast<APTR>(MgrReleaseBefore), nullptr, nullptr,
+                                            reinterpret_cast<APTR>(LibOpen), reinterpret_cast<APTR>(LibClose),
+                                            reinterpret_cast<APTR>(LibExpunge), nullptr, reinterpret_cast<APTR>(-1)};
 const APTR kDeviceManager[] = {reinterpret_cast<APTR>(MgrObtain), reinterpret_cast<APTR>(MgrRelease), nullptr,
                                nullptr, reinterpret_cast<APTR>(DevOpen), reinterpret_cast<APTR>(DevClose),
                                reinterpret_cast<APTR>(LibExpunge), nullptr, reinterpret_cast<APTR>(DevBeginIO),
@@ -134,7 +140,10 @@ ULONG CountedObtain(Interface *self) { return MgrObtain(self); }
 ULONG CountedRelease(Interface *self) { return MgrRelease(self); }
 ULONG MainRelease(Interface *) { return 0; }
 
-const APTR *ManagerVector(UBYTE type) { return type == NT_DEVICE ? kDeviceManager : kLibraryManager; }
+const APTR *ManagerVector(UBYTE type, bool countsBefore) {
+    if (type == NT_DEVICE) return kDeviceManager;
+    return countsBefore ? kLibraryManagerCountsBefore : kLibraryManager;
+}
 
 Library *Init(Library *lib, BPTR segList, ExecIFace *exec, const FrameSpecRecord *spec) {
     auto *base = reinterpret_cast<FrameBase *>(lib);

@@ -15,6 +15,9 @@ enum : ULONG {
     DM_OWN_STACK = 33792,
 };
 
+// Exit code when the stack or the work area cannot be had.
+enum : LONG { DM_EXIT_NO_MEMORY = 103 };
+
 // The stored form of a switch: the low 16 bits of the platform's "true".
 enum : WORD { DM_SWITCH_ON = -1, DM_SWITCH_OFF = 0 };
 
@@ -42,6 +45,9 @@ extern DmEngine gDm;
 // Runs body with the line on a stack of at least DM_MIN_STACK bytes (stack.cpp); 103
 // when a stack of its own cannot be had.
 LONG dm_run_on_enough_stack(LONG (*body)(CONST_STRPTR), CONST_STRPTR line);
+
+// The whole run after the stack is settled (startup.cpp): the program's return code.
+LONG dm_main(CONST_STRPTR line);
 
 // Start-up and end (publish.cpp). dm_publish fails when another engine's port or
 // semaphore exists or either cannot be made; it leaves nothing behind then.

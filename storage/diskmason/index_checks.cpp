@@ -1,5 +1,6 @@
 // Index checks: front ends send plain numbers, so every index is held against the
-// counts in the records before any record is touched.
+// counts in the records before any record is touched. The records are shared, so an
+// entry count without its array (a front end wrote it) has no valid index.
 #include "index_checks.h"
 
 ULONG dm_unit_count(const DM_DEVICE *device) {
@@ -12,8 +13,8 @@ bool dm_check_index(const DM_DEVICE *device, int kind, ULONG a, ULONG b) {
     const DM_UNITMODEL &model = device->dv_Units[a].du_Model;
     switch (kind) {
     case DM_INDEX_UNIT: return true;
-    case DM_INDEX_PARTITION: return b < model.um_PartitionCount;
-    case DM_INDEX_FILESYS: return b < model.um_FileSysCount;
+    case DM_INDEX_PARTITION: return model.um_Partitions && b < model.um_PartitionCount;
+    case DM_INDEX_FILESYS: return model.um_FileSys && b < model.um_FileSysCount;
     default: return false;
     }
 }

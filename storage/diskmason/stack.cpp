@@ -9,7 +9,7 @@ LONG dm_run_on_enough_stack(LONG (*body)(CONST_STRPTR), CONST_STRPTR line) {
     auto *stack = static_cast<char *>(IExec->AllocVec(DM_OWN_STACK, MEMF_SHARED));
     if (!stack) {
         IDOS->Printf("Out of memory for stack! I need at least %lu bytes.\n", ULONG(DM_MIN_STACK));
-        return 103;
+        return DM_EXIT_NO_MEMORY;
     }
     StackSwapStruct swap{stack, ULONG(stack + DM_OWN_STACK), stack + DM_OWN_STACK - 8};
     IExec->StackSwap(&swap);

@@ -32,7 +32,8 @@ TAVRO_LAYOUT(JITSegmentInfo, 12);
 // r5 = context, r6/r7/r8 = D0-D7, A0-A7, FP0-FP7, r9 = CCR byte, r16 = FPU constant
 // table. It returns with the 68k state stored back, r3 as given, r18 = 0 and r11 = exit
 // code, r14 = exit PC - 2 (r10 = vector for code 9), or r18 = the PC the caller must go on
-// at; all other registers the platform's calling convention keeps are the caller's again.
+// at (r14 then the caller's own); all other registers the platform's calling convention
+// keeps are the caller's again.
 #define TAVRO_MIRABEL_METHODS(M, R) \
     M(4, JITCreateContext, struct JITContext *()) \
     M(5, JITLookup, void()) \

@@ -22,8 +22,9 @@ void FillFPConstants(double *table) {
     memset(table, 0, kFPConstantBytes);
     Put(table, 0x000, 1.0);
     Put(table, 0x078, 2.0);
-    // ln x = 2 (u + u^3/3 + u^5/5 + ...) with u = (x - 1) / (x + 1): the terms from u^3.
-    for (int k = 0; k < 4; k++) Put(table, 0x128 + 8 * k, 2.0 / (3 + 2 * k));
+    // ln(1 + t) = 2 (u + b1 u^3 + b2 u^5 + b3 u^7 + b4 u^9) with u = t / (2 + t): the
+    // factor 2 stands outside, so bk = 1 / (2k + 1).
+    for (int k = 0; k < 4; k++) Put(table, 0x128 + 8 * k, 1.0 / (3 + 2 * k));
     Put(table, 0x190, kLn2);
     Put(table, 0x1A0, kPi / 2);
     Put(table, 0x1B0, 3 * kPi / 2);
@@ -32,7 +33,8 @@ void FillFPConstants(double *table) {
     Put(table, 0x1C8, 1 / (2 * kPi));
     Put(table, 0x1D0, 1 / kLn2);
     Put(table, 0x1D8, 1.0 / 1024);
-    // sin x = x - x^3/3! + x^5/5! - ...: ten coefficients from the x^3 term.
-    for (int k = 0; k < 10; k++) Put(table, 0x1E0 + 8 * k, (k % 2 ? 1.0 : -1.0) / Factorial(3 + 2 * k));
-    Put(table, 0x258, 1.0 / Factorial(4));
+    // sin x = x (1 - z (c1 - z (c2 - ... - z c10))), z = x^2: the signs are in the
+    // nesting, so ck = 1 / (2k + 1)!. c1 = 1/3! is also the exponential's cubic term.
+    for (int k = 0; k < 10; k++) Put(table, 0x1E0 + 8 * k, 1.0 / Factorial(3 + 2 * k));
+    Put(table, 0x258, 1.0 / Factorial(4)); // the exponential's quartic term
 }

@@ -4,12 +4,13 @@
   run_jit_case.py --runner CMD --harness DIR --work DIR CASE.s [--entry-stops]
                   [--reference CMD]
 
-The case is built with the harness's own tool, run once entered at the code and once
-entered at the sentinel directly, and each printed state is checked against the case's
-expect lines with the harness's comparison. --entry-stops says that the code is not
-translated yet: the run entered at the code must stop right there, state unchanged.
-With --reference the case also runs on the reference runner, and what the two print
-must agree.
+The case is built with the harness's own tool and run with each of the segment flags
+0, 2 (every flag computed) and 4 (no chaining), once entered at the code and once
+entered at the sentinel directly; each printed state is checked against the case's
+expect lines with the harness's comparison, so the three flag settings must agree.
+--entry-stops says that the code is not translated yet: the run entered at the code
+must stop right there, state unchanged. With --reference the case also runs on the
+reference runner, and what every run entered at the code prints must agree with it.
 """
 import argparse
 import os
@@ -18,6 +19,8 @@ import subprocess
 import sys
 
 SENTINEL = "0x33000000"
+CODE = "0x30000000"
+SEGMENT_FLAGS = ("0", "2", "4")
 
 
 def run(cmd, **kw):
@@ -44,37 +47,49 @@ def main():
 
     compare = [sys.executable, os.path.join(args.harness, "harness_compare.py")]
     failed = False
-    printed_at = {}
-    for entry in ("0x30000000", SENTINEL):
-        out = run(shlex.split(args.runner) + [case_file, "--entry", entry])
-        printed = os.path.join(args.work, f"{name}.{entry}.out")
-        with open(printed, "w") as f:
-            f.write(out.stdout)
-        printed_at[entry] = printed
-        if entry == SENTINEL or not args.entry_stops:
-            want_status, want_remark = 0, None
-        else:
-            want_status, want_remark = 1, "# stopped at 30000000 (not translated)"
-        if out.returncode != want_status:
-            print(f"entered at {entry}: status {out.returncode}, not {want_status}\n{out.stdout}{out.stderr}")
-            failed = True
-            continue
-        if want_remark and want_remark not in out.stdout.splitlines():
-            print(f"entered at {entry}: no remark '{want_remark}'\n{out.stdout}")
-            failed = True
-        check = run(compare + ["--expect", args.case, printed, "--case", case_file])
-        if check.returncode:
-            print(f"entered at {entry}:\n{check.stdout}{check.stderr}")
-            failed = True
+    printed_at_code = []
+    for flags in SEGMENT_FLAGS:
+        for entry in (CODE, SENTINEL):
+            out = run(shlex.split(args.runner) + [case_file, "--entry", entry, "--flags", flags])
+            printed = os.path.join(args.work, f"{name}.{flags}.{entry}.out")
+            with open(printed, "w") as f:
+                f.write(out.stdout)
+            where = f"flags {flags}, entered at {entry}"
+            if entry == SENTINEL or not args.entry_stops:
+                want_status, want_remark = 0, None
+            else:
+                want_status, want_remark = 1, "# stopped at 30000000 (not translated)"
+            if out.returncode != want_status:
+                print(f"{where}: status {out.returncode}, not {want_status}\n{out.stdout}{out.stderr}")
+                failed = True
+                continue
+            if want_remark and want_remark not in out.stdout.splitlines():
+                print(f"{where}: no remark '{want_remark}'\n{out.stdout}")
+                failed = True
+            check = run(compare + ["--expect", args.case, printed, "--case", case_file])
+            if check.returncode:
+                print(f"{where}:\n{check.stdout}{check.stderr}")
+                failed = True
+            if entry == CODE and not args.entry_stops:
+                printed_at_code.append((where, printed))
     if args.reference:
         ref = run(shlex.split(args.reference) + [case_file])
         ref_printed = os.path.join(args.work, f"{name}.reference.out")
         with open(ref_printed, "w") as f:
             f.write(ref.stdout)
-        check = run(compare + [ref_printed, printed_at[SENTINEL], "--case", case_file])
-        if ref.returncode or check.returncode:
-            print(f"against the reference (status {ref.returncode}):\n{check.stdout}{check.stderr}{ref.stderr}")
+        if ref.returncode:
+            print(f"the reference runner: status {ref.returncode}\n{ref.stderr}")
             failed = True
+        # Until the code is translated, the state entered at the sentinel stands for it.
+        if args.entry_stops:
+            printed_at_code = [(f"flags {flags}, entered at {SENTINEL}",
+                                os.path.join(args.work, f"{name}.{flags}.{SENTINEL}.out"))
+                               for flags in SEGMENT_FLAGS]
+        for where, printed in printed_at_code:
+            check = run(compare + [ref_printed, printed, "--case", case_file])
+            if check.returncode:
+                print(f"{where}, against the reference:\n{check.stdout}{check.stderr}")
+                failed = True
     print("FAIL" if failed else "ok")
     return 1 if failed else 0
 

@@ -14,6 +14,9 @@ struct JITEnterResult {
     ULONG lostCr;   // CR fields 2-4 that differed (as a 4-bit-per-field mask)
 };
 
+// What r14 holds when the door enters JITEnter; an exit without a code gives it back.
+constexpr ULONG kJITCallR14 = 0x5A0E000E;
+
 extern "C" {
 // Calls the JITEnter entry with r3, r4 = pc, r5 = context, r6-r9 = the register file,
 // r16 = the FPU constant table.

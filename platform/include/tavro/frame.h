@@ -45,12 +45,15 @@ struct FrameSpecRecord {
     const char *idString;
     // A module that stays loaded once it is: its expunge always answers 0.
     bool neverExpunge;
+    // The manager's Obtain and Release answer the count as it was before the change
+    // (otherwise the new count).
+    bool managerCountsBefore;
 };
 
 namespace tavro::frame {
 
 struct Library *Init(struct Library *base, BPTR segList, struct ExecIFace *exec, const FrameSpecRecord *spec);
-const APTR *ManagerVector(UBYTE type);
+const APTR *ManagerVector(UBYTE type, bool countsBefore = false);
 // Standard first slots of a "main" interface that does no counting ...
 ULONG MainObtain(struct Interface *self);
 ULONG MainRelease(struct Interface *self);
@@ -96,7 +99,7 @@ inline struct Interface *MainOf68k(struct Regs68k *regs) {
     }                                                                                                       \
     static const struct TagItem tavro_ManagerTags[] = {                                                     \
         {MIT_Name, reinterpret_cast<ULONG>((spec).type == NT_DEVICE ? "__device" : "__library")},           \
-        {MIT_VectorTable, reinterpret_cast<ULONG>(tavro::frame::ManagerVector((spec).type))},               \
+        {MIT_VectorTable, reinterpret_cast<ULONG>(tavro::frame::ManagerVector((spec).type, (spec).managerCountsBefore))},               \
         {MIT_Version, 1},                                                                                   \
         {TAG_DONE, 0}};                                                                                     \
     static const struct TagItem tavro_MainTags[] = {{MIT_Name, reinterpret_cast<ULONG>("main")},            \

@@ -6,7 +6,10 @@
 #include "registry.h"
 #include "index_checks.h"
 #include <proto/dos.h>
+#include <tavro/host.h>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 struct DOSIFace *IDOS = nullptr;
@@ -121,6 +124,46 @@ TEST_F(EngineParts, ATaskWithLessThanTheMinimumStackRunsOnOneOfItsOwn) {
 
 namespace {
 
+// The engine's output while body runs, from a file of RAM:.
+template <typename Body> std::string OutputOf(Body body) {
+    BPTR file = IDOS->Open("RAM:engine.out", MODE_NEWFILE);
+    BPTR old = IDOS->SelectOutput(file);
+    body();
+    IDOS->SelectOutput(old);
+    IDOS->Close(file);
+    std::ifstream in(tavro::HostPath("RAM:engine.out"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST_F(EngineParts, WithoutMemoryForItsStackOrWorkAreaTheEngineEndsWith103) {
+    Task *self = IExec->FindTask(nullptr);
+    APTR upper = self->tc_SPUpper;
+    self->tc_SPUpper = static_cast<char *>(self->tc_SPLower) + 4096;
+    gStackSeen = 0;
+    LONG rc = 0;
+    std::string said = OutputOf([&] {
+        tavro::FailAllocationAfter(0);
+        rc = dm_run_on_enough_stack(MeasureStack, "");
+    });
+    self->tc_SPUpper = upper;
+    EXPECT_EQ(rc, 103);
+    EXPECT_EQ(gStackSeen, 0u) << "the engine did not run";
+    EXPECT_EQ(said, "Out of memory for stack! I need at least 32768 bytes.\n");
+
+    said = OutputOf([&] {
+        tavro::FailAllocationAfter(0);
+        rc = dm_main("");
+    });
+    EXPECT_EQ(rc, 103);
+    EXPECT_EQ(said, "") << "no word about the work area";
+    EXPECT_EQ(IExec->FindPort(DM_PORT_NAME), nullptr);
+    EXPECT_EQ(IExec->FindSemaphore(DM_SEMAPHORE_NAME), nullptr);
+}
+
+namespace {
+
 // A device record as the device layer leaves it after an open: units in the address
 // table and the unit array.
 struct HeldDevice {
@@ -134,8 +177,20 @@ struct HeldDevice {
         record->dv_Units = static_cast<DM_UNIT *>(IExec->AllocVec(units * sizeof(DM_UNIT), MEMF_CLEAR));
         for (ULONG i = 0; i < units; i++) record->dv_Addresses[i].ua_Count = UBYTE(units);
     }
+    // Entry arrays of one unit, as the rigid-disk reader leaves them.
+    void GiveEntries(ULONG unit, UWORD partitions, UWORD filesystems) {
+        DM_UNITMODEL &m = record->dv_Units[unit].du_Model;
+        m.um_Partitions = static_cast<DM_PARTITION *>(IExec->AllocVec(partitions * sizeof(DM_PARTITION), MEMF_CLEAR));
+        m.um_PartitionCount = partitions;
+        m.um_FileSys = static_cast<DM_FILESYS *>(IExec->AllocVec(filesystems * sizeof(DM_FILESYS), MEMF_CLEAR));
+        m.um_FileSysCount = filesystems;
+    }
     ~HeldDevice() {
         if (record->dv_Units && record->dv_Units[0].du_Model.um_Pool) IExec->DeletePool(record->dv_Units[0].du_Model.um_Pool);
+        for (ULONG i = 0; record->dv_Units && i < record->dv_Addresses[0].ua_Count; i++) {
+            IExec->FreeVec(record->dv_Units[i].du_Model.um_Partitions);
+            IExec->FreeVec(record->dv_Units[i].du_Model.um_FileSys);
+        }
         IExec->FreeVec(record->dv_Addresses);
         IExec->FreeVec(record->dv_Units);
         IExec->FreeVec(record);
@@ -160,6 +215,10 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
     HeldDevice empty("empty.device", 0, 0);
     disk.record->dv_Units[1].du_Model.um_PartitionCount = 3;
     disk.record->dv_Units[1].du_Model.um_FileSysCount = 1;
+    // Counts a front end wrote in place, with no entries behind them.
+    disk.record->dv_Units[0].du_Model.um_PartitionCount = 4;
+    disk.record->dv_Units[0].du_Model.um_FileSysCount = 4;
+    disk.GiveEntries(1, 3, 1);
     disk.record->dv_Options = 0x10;
     Task *other = reinterpret_cast<Task *>(0x2000);
     ASSERT_TRUE(dm_devlist_add(disk.record, IExec->FindTask(nullptr)));
@@ -172,7 +231,8 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
         {DMCMD_REREADRDB, d, 1, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "last unit, operation not carried"},
         {DMCMD_EXPORTMOUNTLIST, d, 1, 3, 0, 0, DM_RES_BAD_INDEX, "partition index at the count"},
         {DMCMD_EXPORTMOUNTLIST, d, 1, 2, 0, 0, DM_RES_UNKNOWN_COMMAND, "last partition"},
-        {DMCMD_EXPORTMOUNTLIST, d, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a unit without partitions"},
+        {DMCMD_EXPORTMOUNTLIST, d, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a partition count without entries"},
+        {DMCMD_SAVEFILESYS, d, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a filesystem count without entries"},
         {DMCMD_REMFILESYS, d, 1, 1, 0, 0, DM_RES_BAD_INDEX, "filesystem index at the count"},
         {DMCMD_COPYFILESYS, d, 1, 0, 2, 0, DM_RES_BAD_INDEX, "copy to a unit past the count"},
         {DMCMD_COPYFILESYS, d, 1, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "copy to unit 0"},
@@ -193,6 +253,7 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
         {DMCMD_CLOSEDEVICE, e, 0, 0, 0, 0, DM_RES_REFUSED, "close without its guard"},
         {DMCMD_CLOSEDEVICE, e, 0, 0, 0, DM_GUARD_CLOSE, DM_RES_OPEN_COUNTS, "another client's device closed"},
         {DMCMD_DEVICESTATUS, e, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a closed handle"},
+        {DMCMD_SETOPTION, e, 1, 0, 0, 0, DM_RES_BAD_INDEX, "an option on a closed handle"},
         {DMCMD_CLOSEDEVICE, e, 0, 0, 0, DM_GUARD_CLOSE, DM_RES_BAD_INDEX, "closed twice"},
         {DMCMD_NEWLAYOUT, d, 0, 1, 0, 0, DM_RES_REFUSED, "new layout without its guard"},
         {DMCMD_NEWLAYOUT, d, 2, 1, 0, DM_GUARD_NEWLAYOUT, DM_RES_BAD_INDEX, "new layout on a unit past the count"},
@@ -224,20 +285,48 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
         EXPECT_EQ(msgs[i].dm_Result, requests[i].expect) << requests[i].what;
     EXPECT_EQ(msgs.back().dm_Result, ULONG(DM_RES_QUIT));
     EXPECT_EQ(disk.record->dv_Options, 0x11u);
-    DM_MSG &info = msgs[20], &quit = msgs[21], &closed = msgs[23];
+    auto row = [&](const char *what) -> DM_MSG & {
+        for (size_t i = 0; i < std::size(requests); i++)
+            if (!strcmp(requests[i].what, what)) return msgs[i];
+        ADD_FAILURE() << what;
+        return msgs.back();
+    };
+    DM_MSG &info = row("counts"), &quit = row("quit with devices open");
+    DM_MSG &closed = row("another client's device closed");
     EXPECT_EQ(info.dm_Arg0, 2u);
     EXPECT_EQ(info.dm_Arg1, 1u) << "the sender's own";
     EXPECT_EQ(quit.dm_Arg0, 2u);
     EXPECT_EQ(quit.dm_Arg1, 1u);
     EXPECT_EQ(closed.dm_Arg0, 1u);
-    EXPECT_STREQ(reinterpret_cast<const char *>(msgs[14].dm_Arg0), "DH0") << "the free drive name";
+    EXPECT_STREQ(reinterpret_cast<const char *>(row("a device with units").dm_Arg0), "DH0") << "the free drive name";
     const DM_UNITMODEL &fresh = disk.record->dv_Units[0].du_Model;
     EXPECT_EQ(fresh.um_RDB.ri_Block.rdb_ID, ULONG(IDNAME_RIGIDDISK)) << "the fresh layout's rigid disk block";
     EXPECT_EQ(fresh.um_State & DMUS_CHG_ALL, ULONG(DMUS_CHG_ALL)) << "everything is to be written";
     EXPECT_EQ(disk.record->dv_Units[1].du_Model.um_State & 0x2, 0x2u) << "the change bit is set";
-    // Nothing waits: the engine ends, closing the device still open.
-    EXPECT_TRUE(dm_apply_quit_rules(true));
+    // Requests wait behind the forced quit: they are turned away, the device still open
+    // is closed, and the engine serves on.
+    DM_MSG waiting[2] = {};
+    for (DM_MSG &m : waiting) {
+        m.dm_Message.mn_ReplyPort = reply;
+        m.dm_Message.mn_Length = sizeof(DM_MSG);
+        m.dm_Magic = DM_MAGIC;
+        m.dm_Command = DMCMD_DEVICESTATUS;
+        m.dm_Device = d;
+        m.dm_Result = unset;
+        m.dm_Arg0 = 7;
+    }
+    waiting[1].dm_Magic = 0;
+    for (DM_MSG &m : waiting) IExec->PutMsg(gDm.port, &m.dm_Message);
+    EXPECT_FALSE(dm_apply_quit_rules(true));
+    EXPECT_EQ(waiting[0].dm_Result, ULONG(DM_RES_QUITTING));
+    EXPECT_EQ(waiting[0].dm_Arg0, 7u);
+    EXPECT_EQ(waiting[1].dm_Result, unset) << "not a request: back unchanged";
+    EXPECT_EQ(waiting[1].dm_Message.mn_Node.ln_Type, NT_REPLYMSG);
     EXPECT_EQ(gDm.openDevices, 0);
+    EXPECT_EQ(dm_devlist_find_handle(d), nullptr);
+    ASSERT_NE(IExec->FindPort(DM_PORT_NAME), nullptr);
+    // Nothing waits and nothing is open: the engine ends.
+    EXPECT_TRUE(dm_apply_quit_rules(false));
     EXPECT_EQ(IExec->FindPort(DM_PORT_NAME), nullptr);
     EXPECT_EQ(IExec->FindSemaphore(DM_SEMAPHORE_NAME), nullptr);
     while (IExec->GetMsg(reply)) {

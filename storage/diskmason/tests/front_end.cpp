@@ -1,4 +1,5 @@
 #include "front_end.h"
+#include <diskmason/request.h>
 #include <tavro/host.h>
 #include <fstream>
 #include <sstream>
@@ -20,23 +21,12 @@ void FrontEnd::Clear() {
 DM_MSG *FrontEnd::New(ULONG command, ULONG handle) {
     auto *msg = static_cast<DM_MSG *>(IExec->AllocVec(sizeof(DM_MSG), MEMF_SHARED | MEMF_CLEAR));
     made_.push_back(msg);
-    msg->dm_Message.mn_Node.ln_Type = NT_MESSAGE;
-    msg->dm_Message.mn_ReplyPort = reply_;
-    msg->dm_Message.mn_Length = sizeof(DM_MSG);
-    msg->dm_Magic = DM_MAGIC;
-    msg->dm_Device = handle;
-    msg->dm_Command = command;
+    dm_fill_request(msg, reply_, command, handle);
     msg->dm_Result = kUnset;
     return msg;
 }
 
-void FrontEnd::Post(DM_MSG *msg) {
-    // The port may go at any time: it is looked up and used without a switch between.
-    IExec->Forbid();
-    MsgPort *engine = IExec->FindPort(DM_PORT_NAME);
-    if (engine) IExec->PutMsg(engine, &msg->dm_Message);
-    IExec->Permit();
-}
+void FrontEnd::Post(DM_MSG *msg) { dm_post_request(msg); }
 
 Message *FrontEnd::NextReply() {
     // A bounded wait on the virtual clock: a dropped message never comes back.
