@@ -143,6 +143,14 @@ template <typename... W> ULONG DoMethod(Object *obj, ULONG methodID, W... words)
     return DoMethodA(obj, reinterpret_cast<Msg>(msg));
 }
 
+// OM_NEW for a class whose instance data is one list: the superclass makes the object,
+// then its list starts empty.
+inline ULONG NewWithEmptyList(KELP_Class *cl, Object *obj, Msg msg) {
+    ULONG made = DoSuper(cl, obj, msg);
+    if (made) IExec->NewList(static_cast<struct List *>(INST_DATA(cl, reinterpret_cast<Object *>(made))));
+    return made;
+}
+
 // The global info of an object, and its application (0 when not set up in one).
 inline KEL_GlobalInfo *GlobalInfoOf(Object *obj) { return KEL_NOTIFYDATA(obj)->nd_GlobalInfo; }
 inline Object *ApplicationOf(Object *obj) {

@@ -164,6 +164,13 @@ void ResetProcessState() {
     IDataTypes = nullptr;
 }
 
+// The last step of a failed load and of the expunge: nothing of the load stays.
+void ForgetLoad() {
+    ClosePlatformLibraries();
+    MasterBase = nullptr;
+    CloseWithInterface(&NewlibBase, reinterpret_cast<Interface **>(&INewlib));
+}
+
 BOOL MasterInit(FrameBase *frame) {
     auto *base = reinterpret_cast<KelmasterBase *>(frame);
     ResetProcessState();
@@ -189,12 +196,7 @@ BOOL MasterInit(FrameBase *frame) {
     }
     IExec->ReleaseSemaphore(&frame->sem);
     if (ok) return TRUE;
-    ClosePlatformLibraries();
-    MasterBase = nullptr;
-    if (INewlib) IExec->DropInterface(INewlib);
-    IExec->CloseLibrary(NewlibBase);
-    INewlib = nullptr;
-    NewlibBase = nullptr;
+    ForgetLoad();
     return FALSE;
 }
 
@@ -266,12 +268,7 @@ void MasterExpunge(FrameBase *frame) {
     FreeLoadState();
     CloseOpenTimeLibraries();
     IExec->ReleaseSemaphore(&frame->sem);
-    ClosePlatformLibraries();
-    MasterBase = nullptr;
-    if (INewlib) IExec->DropInterface(INewlib);
-    IExec->CloseLibrary(NewlibBase);
-    INewlib = nullptr;
-    NewlibBase = nullptr;
+    ForgetLoad();
 }
 
 } // namespace

@@ -48,11 +48,7 @@ ULONG ApplistGetSize() { return sizeof(MinList); }
 ULONG ApplistDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG *w = reinterpret_cast<const ULONG *>(msg);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        ULONG made = kel::DoSuper(cl, obj, msg);
-        if (made) IExec->NewList(reinterpret_cast<List *>(ListOf(cl, reinterpret_cast<Object *>(made))));
-        return made;
-    }
+    case OM_NEW: return kel::NewWithEmptyList(cl, obj, msg);
     case OM_ADDMEMBER:
         if (w[1]) kel::DoMethod(reinterpret_cast<Object *>(w[1]), OM_ADDTAIL, reinterpret_cast<ULONG>(ListOf(cl, obj)));
         return 0;

@@ -100,11 +100,7 @@ ULONG CclistGetSize() { return sizeof(MinList); }
 ULONG CclistDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG *w = reinterpret_cast<const ULONG *>(msg);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        ULONG made = kel::DoSuper(cl, obj, msg);
-        if (made) IExec->NewList(reinterpret_cast<List *>(ListOf(cl, reinterpret_cast<Object *>(made))));
-        return made;
-    }
+    case OM_NEW: return kel::NewWithEmptyList(cl, obj, msg);
     case OM_DISPOSE: return Dispose(cl, obj, msg);
     case KELM_Cclist_AddKCC: return AddKCC(cl, obj, reinterpret_cast<const KEL_CustomClass *>(w[1]));
     case KELM_Cclist_Update: return Update(cl, obj, reinterpret_cast<Object *>(w[1]));
