@@ -1,9 +1,16 @@
 // Opens the sample library by name, calls it through its interface and its 68k jump
-// table, and says what happened.
+// table, closes and removes it, and says what happened.
 #include <tavro/program.h>
 #include "../tests/modules/sample.h"
 #include <exec/emulation.h>
 #include <cstdio>
+
+static bool Loaded() {
+    IExec->Forbid();
+    bool loaded = IExec->FindName(&SysBase->LibList, "sample.library") != nullptr;
+    IExec->Permit();
+    return loaded;
+}
 
 static LONG SampleDemo(STRPTR, LONG) {
     Library *lib = IExec->OpenLibrary("sample.library", SAMPLE_LIBRARY_VERSION);
@@ -25,10 +32,9 @@ static LONG SampleDemo(STRPTR, LONG) {
            IExec->OpenLibrary("sample.library", SAMPLE_LIBRARY_VERSION + 1) ? "no (fault)" : "yes");
     IExec->DropInterface(reinterpret_cast<Interface *>(sample));
     IExec->CloseLibrary(lib);
-    IExec->Forbid();
-    bool gone = !IExec->FindName(&SysBase->LibList, "sample.library");
-    IExec->Permit();
-    printf("closed: %s\n", gone ? "expunged after the last close" : "still loaded (fault)");
+    printf("closed: %s\n", Loaded() ? "stays loaded for the next opener" : "gone (fault)");
+    IExec->RemLibrary(lib);
+    printf("removed: %s\n", Loaded() ? "still loaded (fault)" : "expunged");
     return 0;
 }
 

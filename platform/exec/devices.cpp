@@ -67,9 +67,8 @@ void CloseDevice(ExecIFace *self, IORequest *io) {
     DeviceManagerInterface *m = ManagerOfDevice(dev);
     if (!m || !m->Close) return;
     self->Forbid();
+    // As with libraries, the device stays loaded unless it asked to go.
     BPTR seg = BPTR(reinterpret_cast<ULONG>(m->Close(m, io)));
-    if (!seg && dev->dd_Library.lib_OpenCnt == 0 && m->LibExpunge)
-        seg = BPTR(reinterpret_cast<ULONG>(m->LibExpunge(m)));
     self->Permit();
     io->io_Device = reinterpret_cast<Device *>(-1);
     io->io_Unit = reinterpret_cast<Unit *>(-1);

@@ -99,7 +99,7 @@ struct Library *OpenBuiltin(const char *name);
 // A resident module of that name and kind, started again after an expunge (or NULL).
 struct Library *StartResident(const char *name, UBYTE type);
 // Runs a library's or device's expunge and unloads its module when it hands it back.
-void ExpungeLibrary(struct Library *lib);
+bool ExpungeLibrary(struct Library *lib); // true when it went
 
 // Platform libraries built into libtavro register a creator here so OpenLibrary finds
 // them by name before searching for a module file.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tavro {
 
@@ -70,11 +71,30 @@ LibraryManagerInterface *ManagerOf(Library *lib) {
 } // namespace
 
 // Runs the library's expunge and unloads its file when it hands the segment list back.
-void ExpungeLibrary(Library *lib) {
+bool ExpungeLibrary(Library *lib) {
     LibraryManagerInterface *m = ManagerOf(lib);
-    if (!m || !m->LibExpunge) return;
+    if (!m || !m->LibExpunge) return false;
     BPTR seg = BPTR(reinterpret_cast<ULONG>(m->LibExpunge(m)));
     if (seg) UnloadSegment(seg);
+    return seg != 0;
+}
+
+// Expunges every library and device nobody has open, as the system does when memory
+// runs short. Those that refuse (built-in ones, residents) stay.
+void FlushModules() {
+    // A module that goes closes what it opened, which may leave others unused: go round
+    // until a round frees nothing.
+    for (bool freed = true; freed;) {
+        freed = false;
+        for (List *list : {&gSysBase->LibList, &gSysBase->DeviceList}) {
+            std::vector<Library *> unused;
+            gIExec->Forbid();
+            for (Node *n = list->lh_Head; n->ln_Succ; n = n->ln_Succ)
+                if (reinterpret_cast<Library *>(n)->lib_OpenCnt == 0) unused.push_back(reinterpret_cast<Library *>(n));
+            gIExec->Permit();
+            for (Library *lib : unused) freed |= ExpungeLibrary(lib);
+        }
+    }
 }
 
 namespace {
@@ -120,11 +140,9 @@ void CloseLibrary(ExecIFace *self, Library *lib) {
     LibraryManagerInterface *m = ManagerOf(lib);
     if (!m || !m->Close) return;
     self->Forbid();
+    // The library stays loaded after its last close unless it asked to go (a delayed
+    // expunge); a flush of unused modules or RemLibrary takes it out later.
     BPTR seg = BPTR(reinterpret_cast<ULONG>(m->Close(m)));
-    if (!seg && lib->lib_OpenCnt == 0) {
-        // The last opener has gone: the library leaves memory now.
-        if (m->LibExpunge) seg = BPTR(reinterpret_cast<ULONG>(m->LibExpunge(m)));
-    }
     self->Permit();
     if (seg) UnloadSegment(seg);
 }

@@ -62,6 +62,8 @@ void SystemTest::SetUp() {
 void SystemTest::TearDown() {
     EXPECT_EQ(MemoryErrors(), 0UL) << "the memory checker reported faults (see the debug log)";
     if (!allowLeaks_) {
+        // Modules the test loaded and closed stay loaded until the system flushes them.
+        FlushModules();
         EXPECT_EQ(LiveAllocations(), liveAtStart_) << "allocations were left behind";
     }
 }

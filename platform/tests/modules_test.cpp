@@ -49,18 +49,24 @@ TEST_F(Modules, LibraryIsOpenedByNameAndCalledThroughItsInterface) {
     IExec->CloseLibrary(again);
     EXPECT_TRUE(Loaded("sample.library", &SysBase->LibList));
     IExec->CloseLibrary(lib);
-    EXPECT_FALSE(Loaded("sample.library", &SysBase->LibList)) << "the last close expunges";
+    EXPECT_TRUE(Loaded("sample.library", &SysBase->LibList)) << "a closed library stays loaded";
+    EXPECT_EQ(tavro::DebugTake().find("sample.library: expunged"), std::string::npos);
+    tavro::FlushModules();
+    EXPECT_FALSE(Loaded("sample.library", &SysBase->LibList)) << "a flush expunges what nobody has open";
     EXPECT_NE(tavro::DebugTake().find("sample.library: expunged"), std::string::npos);
     tavro::DebugCapture(false);
 }
 
-TEST_F(Modules, AReopenAfterTheLastCloseLoadsTheFileAgain) {
+TEST_F(Modules, AReopenAfterAFlushLoadsTheFileAgain) {
     Library *lib = IExec->OpenLibrary("LIBS:sample.library", 0);
     ASSERT_NE(lib, nullptr);
     auto *sample = reinterpret_cast<SampleIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
     EXPECT_EQ(sample->InitCount(), 1u);
     IExec->DropInterface(reinterpret_cast<Interface *>(sample));
     IExec->CloseLibrary(lib);
+    EXPECT_EQ(IExec->OpenLibrary("sample.library", 0), lib) << "still loaded: the same base";
+    IExec->CloseLibrary(lib);
+    tavro::FlushModules();
     lib = IExec->OpenLibrary("sample.library", 0);
     ASSERT_NE(lib, nullptr);
     sample = reinterpret_cast<SampleIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
@@ -119,6 +125,7 @@ protected:
         IExec->CloseDevice(reinterpret_cast<IORequest *>(io_));
         IExec->DeleteIORequest(reinterpret_cast<IORequest *>(io_));
         IExec->DeleteMsgPort(port_);
+        tavro::FlushModules();
         EXPECT_FALSE(Loaded("sample.device", &SysBase->DeviceList));
         Modules::TearDown();
     }

@@ -102,39 +102,6 @@ bool AtLeast(const Library *lib, UWORD version, UWORD revision) {
 
 // ---- load, open, close, expunge ----
 
-// The platform expunges a library at its last close. kelmaster stays loaded then: its
-// classes and singletons serve the next opener. It goes on an expunge request made while
-// nobody has it open, or at the last close after one made while it was open.
-using ManagerCall = APTR (*)(LibraryManagerInterface *);
-ManagerCall gFrameClose = nullptr;
-ManagerCall gFrameExpunge = nullptr;
-bool gLastCloseFollows = false;
-
-APTR CloseKeepingLoaded(LibraryManagerInterface *mgr) {
-    APTR seg = gFrameClose(mgr);
-    if (!seg && mgr->Data.LibBase->lib_OpenCnt == 0) gLastCloseFollows = true;
-    return seg;
-}
-
-APTR ExpungeOnRequest(LibraryManagerInterface *mgr) {
-    if (gLastCloseFollows) {
-        gLastCloseFollows = false;
-        return nullptr;
-    }
-    return gFrameExpunge(mgr);
-}
-
-bool KeepLoadedAfterLastClose(Library *lib) {
-    Interface *mgr = IExec->GetInterface(lib, "__library", 1, nullptr);
-    if (!mgr) return false;
-    gFrameClose = reinterpret_cast<ManagerCall>(
-        IExec->SetMethod(mgr, offsetof(LibraryManagerInterface, Close), reinterpret_cast<APTR>(CloseKeepingLoaded)));
-    gFrameExpunge = reinterpret_cast<ManagerCall>(IExec->SetMethod(mgr, offsetof(LibraryManagerInterface, LibExpunge),
-                                                                  reinterpret_cast<APTR>(ExpungeOnRequest)));
-    IExec->DropInterface(mgr);
-    return gFrameClose && gFrameExpunge;
-}
-
 // The kernel's own handle: the C library's functions are called directly, so only the
 // open itself is needed (its interface is taken when it has one).
 Interface *INewlib = nullptr;
@@ -157,7 +124,6 @@ void ResetProcessState() {
     BubblePointerBitMap = nullptr;
     MemoryPool = nullptr;
     PluginVersionError = false;
-    gLastCloseFollows = false;
     for (const PlatformLibrary &p : kLoadLibraries) *p.base = nullptr, *p.iface = nullptr;
     CxBase = DataTypesBase = nullptr;
     ICommodities = nullptr;
@@ -191,7 +157,7 @@ BOOL MasterInit(FrameBase *frame) {
         if (BubblePointerBitMap)
             BubblePointerObject = static_cast<Object *>(IIntuition->NewObject(
                 nullptr, POINTERCLASS, POINTERA_BitMap, ULONG(BubblePointerBitMap), POINTERA_WordWidth, 1, TAG_DONE));
-        ok = MemoryPool && BubblePointerBitMap && BubblePointerObject && KeepLoadedAfterLastClose(&frame->lib);
+        ok = MemoryPool && BubblePointerBitMap && BubblePointerObject;
         if (!ok) FreeLoadState();
     }
     IExec->ReleaseSemaphore(&frame->sem);

@@ -24,6 +24,10 @@ bool IsBooted();
 // Loads and starts the resident modules of the system tree (SYS:Residents/), by priority.
 int RunResidents();
 
+// Expunges every library and device that nobody has open (a closed module stays loaded
+// until then, or until it is removed).
+void FlushModules();
+
 // Residents the platform itself provides (found by FindResident, started by InitCode).
 void AddResident(struct Resident *res);
 

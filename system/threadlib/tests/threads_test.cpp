@@ -467,8 +467,9 @@ TEST_F(Loading, ALibraryItCannotDoWithoutStopsTheLoadWithItsAlert) {
     ASSERT_NE(threads, nullptr);
     for (int j = 0; j < 3; j++) EXPECT_EQ(libs[j]->lib_OpenCnt, openers[j] + 1);
     IExec->CloseLibrary(threads);
+    tavro::FlushModules();
     for (int j = 0; j < 3; j++) {
-        EXPECT_EQ(libs[j]->lib_OpenCnt, openers[j]) << "closed with its last close";
+        EXPECT_EQ(libs[j]->lib_OpenCnt, openers[j]) << "closed when it goes";
         IExec->CloseLibrary(libs[j]);
     }
 }

@@ -98,7 +98,7 @@ TEST_F(CustomClasses, ASubclassOfAPluginHoldsThePlugin) {
     EXPECT_EQ(data->marker, ULONG(TESTPANE_MARKER));
     Dispose(obj);
     EXPECT_TRUE(k_->KEL_DeleteCustomClass(sub));
-    EXPECT_EQ(Loaded("Testpane.kel"), nullptr);
+    EXPECT_FALSE(Held("Testpane.kel"));
 }
 
 TEST_F(CustomClasses, RootMethodsLinkObjectsIntoLists) {

@@ -80,7 +80,7 @@ protected:
             for (size_t k = 0; k < now.size(); k++)
                 EXPECT_EQ(now[k], (*objectsAtFirstOpen_)[k]) << kBuiltinClassNames[k] << " objects left behind";
         }
-        for (const char *name : kTestPluginNames) EXPECT_EQ(Loaded(name), nullptr) << name << " is still held";
+        for (const char *name : kTestPluginNames) EXPECT_FALSE(Held(name)) << name << " is still held";
     }
     // The live objects of every built-in class, counted while the library is loaded.
     static std::vector<ULONG> BuiltinObjects(Library *lib) {
@@ -122,7 +122,15 @@ protected:
         return lib;
     }
     // An expunge request, as the system makes one when it needs the memory.
+    // A plug-in nobody holds any more may stay loaded (with its own open of the core).
+    static bool Held(const char *name) {
+        Library *lib = Loaded(name);
+        return lib && lib->lib_OpenCnt > 0;
+    }
+    // Unused plug-ins go first, as when memory runs short; then the core, which waits for
+    // its last close when it is still open.
     static void Expunge() {
+        tavro::FlushModules();
         if (Library *lib = Loaded(KELMASTERNAME)) IExec->RemLibrary(lib);
     }
 

@@ -100,7 +100,7 @@ TEST_F(Registry, APluginIsLoadedOnceAndOpenedOncePerObject) {
     EXPECT_EQ(data->base, plugin);
     for (Object *obj : objects) k_->KEL_DisposeObject(obj);
     // The last object took the last open with it, and the plug-in went.
-    EXPECT_EQ(Loaded("Testpane.kel"), nullptr);
+    EXPECT_FALSE(Held("Testpane.kel"));
 }
 
 TEST_F(Registry, AClassFromGetClassHoldsItsLibraryUntilFreed) {
@@ -108,7 +108,7 @@ TEST_F(Registry, AClassFromGetClassHoldsItsLibraryUntilFreed) {
     ASSERT_NE(cl, nullptr);
     EXPECT_EQ(OpenCount("Testpane.kel"), 1);
     k_->KEL_FreeClass(cl);
-    EXPECT_EQ(Loaded("Testpane.kel"), nullptr);
+    EXPECT_FALSE(Held("Testpane.kel"));
     k_->KEL_FreeClass(k_->KEL_GetClass("Window.kel")); // nothing to give back
     EXPECT_NE(k_->KEL_GetClass("Window.kel"), nullptr);
 }
@@ -128,11 +128,11 @@ TEST_F(Registry, APluginOfAnotherVersionStopsAllLoading) {
                              "and version 21.0 of \"Newerpane.kel\" on your system.\n"
                              "This configuration is invalid, the version numbers must be identical.");
     EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(Loaded("Newerpane.kel"), nullptr);
+    EXPECT_FALSE(Held("Newerpane.kel"));
 
     // From now on no plug-in loads, not even a good one; built-in classes still work.
     EXPECT_EQ(k_->KEL_NewObjectA("Testpane.kel", nullptr), nullptr);
-    EXPECT_EQ(Loaded("Testpane.kel"), nullptr);
+    EXPECT_FALSE(Held("Testpane.kel"));
     EXPECT_TRUE(tavro::TakeRequesterLog().empty());
     Object *obj = k_->KEL_NewObjectA("Notify.kel", nullptr);
     EXPECT_NE(obj, nullptr);
@@ -162,7 +162,7 @@ TEST_F(Registry, ASettingsNameFallsBackToTheKccLibrary) {
     EXPECT_EQ(OpenCount("Panelpane.kcc"), 2);
     k_->KEL_FreeClass(panel);
     k_->KEL_FreeClass(main);
-    EXPECT_EQ(Loaded("Panelpane.kcc"), nullptr);
+    EXPECT_FALSE(Held("Panelpane.kcc"));
 }
 
 // A bare ".kcc" name is opened first as itself, on the library search path.
