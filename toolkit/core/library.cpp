@@ -44,7 +44,7 @@ namespace {
 
 constexpr char kVersionText[] = "$VER: kelmaster.library 20.2344 (29.07.2012) [TV4/PPC]\r\n";
 constexpr char kKernelTooOld[] =
-    "This version of KEL requires you to have\nat least version 51.10 of the TavroOS4 kernel installed!";
+    "This version of KEL requires you to have\nat least version 51.10 of the TavroOS 4 kernel installed!";
 constexpr char kIntuitionTooOld[] =
     "This version of KEL requires you to have\nat least version 51.28 of intuition.library installed!";
 

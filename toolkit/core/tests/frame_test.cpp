@@ -99,7 +99,7 @@ TEST_F(Frame, FirstOpenChecksKernelAndWindowSystemVersions) {
         UWORD kernel, kernelRev, intuition, intuitionRev;
         const char *text; // nullptr: opens
     } cases[] = {
-        {51, 9, 54, 1, "This version of KEL requires you to have\nat least version 51.10 of the TavroOS4 kernel installed!"},
+        {51, 9, 54, 1, "This version of KEL requires you to have\nat least version 51.10 of the TavroOS 4 kernel installed!"},
         {51, 10, 54, 1, nullptr},
         {52, 0, 54, 1, nullptr},
         {53, 70, 51, 27, "This version of KEL requires you to have\nat least version 51.28 of intuition.library installed!"},
