@@ -142,7 +142,6 @@ const FrameSpecRecord kSpec = {
     .priority = 0,
     .residentFlags = RTF_AFTERDOS,
     .mainVector = kMain,
-    .vector68k = nullptr,
     .init = Init,
     .idString = "mirabel 53.4 (16.7.2012)\r\n",
     .neverExpunge = true,

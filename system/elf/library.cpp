@@ -213,11 +213,6 @@ const FrameSpecRecord kSpec = {
     .init = Init,
     .expunge = Expunge,
     .open = Open,
-    .close = nullptr,
-    .devOpen = nullptr,
-    .devClose = nullptr,
-    .beginIO = nullptr,
-    .abortIO = nullptr,
     .idString = "elf.library 53.18 (28.5.2012)\r\n",
     .neverExpunge = true,
 };

@@ -253,13 +253,6 @@ const FrameSpecRecord kMasterSpec = {
     .init = MasterInit,
     .expunge = MasterExpunge,
     .open = MasterOpen,
-    .close = nullptr,
-    .devOpen = nullptr,
-    .devClose = nullptr,
-    .beginIO = nullptr,
-    .abortIO = nullptr,
-    .idString = nullptr,
-    .neverExpunge = false,
 };
 
 TAVRO_MODULE(kMasterSpec);

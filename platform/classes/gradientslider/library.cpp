@@ -48,16 +48,7 @@ const FrameSpecRecord kSpec = {
     .priority = 0,
     .residentFlags = 0,
     .mainVector = kMain,
-    .vector68k = nullptr,
     .init = SliderInit,
-    .expunge = nullptr,
-    .open = nullptr,
-    .close = nullptr,
-    .devOpen = nullptr,
-    .devClose = nullptr,
-    .beginIO = nullptr,
-    .abortIO = nullptr,
-    .idString = nullptr,
     .neverExpunge = true,
 };
 

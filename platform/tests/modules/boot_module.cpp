@@ -18,8 +18,6 @@ const FrameSpecRecord kSpec = {
     .type = BOOT_TYPE,
     .priority = BOOT_PRI,
     .residentFlags = BOOT_FLAGS,
-    .mainVector = nullptr,
-    .vector68k = nullptr,
     .init = Init,
 };
 

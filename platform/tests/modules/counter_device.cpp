@@ -334,16 +334,9 @@ const FrameSpecRecord kSpec = {
     .type = NT_DEVICE,
     .priority = 0,
     .residentFlags = 0,
-    .mainVector = nullptr,
-    .vector68k = nullptr,
-    .init = nullptr,
-    .expunge = nullptr,
-    .open = nullptr,
-    .close = nullptr,
     .devOpen = DevOpen,
     .devClose = DevClose,
     .beginIO = BeginIO,
-    .abortIO = nullptr,
 };
 
 } // namespace

@@ -71,7 +71,6 @@ const FrameSpecRecord kSpec = {
     .priority = 0,
     .residentFlags = 0,
     .mainVector = kMain,
-    .vector68k = nullptr,
     .init = PaneInit,
     .expunge = PaneExpunge,
 };
