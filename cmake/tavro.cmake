@@ -30,3 +30,31 @@ function(tavro_program target)
   cmake_parse_arguments(P "" "FILE" "SOURCES" ${ARGN})
   tavro_module(${target} FILE ${P_FILE} DEST C SOURCES ${P_SOURCES})
 endfunction()
+
+# tavro_platform_tests(): one test binary platform_<name> per *_test.cpp of the calling folder.
+function(tavro_platform_tests)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${tests})
+    get_filename_component(name ${src} NAME_WE)
+    tavro_test(platform_${name} SOURCES ${src})
+  endforeach()
+endfunction()
+
+# tavro_test_uses(TEST MODULE ...): the test loads these modules by name. Each one's file
+# reaches the test as <TARGET>_FILE (sample_library: SAMPLE_LIBRARY_FILE), and the test is
+# built after them. BOOT_MODULES gives the boot sequence's sample modules as one
+# comma-separated BOOT_MODULE_FILES.
+function(tavro_test_uses test)
+  foreach(module ${ARGN})
+    if(module STREQUAL "BOOT_MODULES")
+      get_property(list GLOBAL PROPERTY TAVRO_BOOT_MODULE_LIST)
+      get_property(targets GLOBAL PROPERTY TAVRO_BOOT_MODULE_TARGETS)
+      target_compile_definitions(${test} PRIVATE BOOT_MODULE_FILES="${list}")
+      add_dependencies(${test} ${targets})
+    else()
+      string(TOUPPER ${module} upper)
+      target_compile_definitions(${test} PRIVATE ${upper}_FILE="$<TARGET_FILE:${module}>")
+      add_dependencies(${test} ${module})
+    endif()
+  endforeach()
+endfunction()

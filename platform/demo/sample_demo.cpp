@@ -1,7 +1,7 @@
 // Opens the sample library by name, calls it through its interface and its 68k jump
 // table, closes and removes it, and says what happened.
 #include <tavro/program.h>
-#include "../tests/modules/sample.h"
+#include "../testing/modules/sample.h"
 #include <exec/emulation.h>
 #include <cstdio>
 

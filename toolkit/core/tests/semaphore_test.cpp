@@ -1,6 +1,6 @@
 // Semaphore.kel: an object that is itself a nestable reader-writer lock, public by name.
 #include "object_tree_fixture.h"
-#include "../../../platform/tests/task_harness.h"
+#include "task_harness.h"
 
 using namespace kel::testing;
 using tavro::testing::TaskGroup;

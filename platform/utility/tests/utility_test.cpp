@@ -1,6 +1,6 @@
 #include <system_fixture.h>
 #include <proto/utility.h>
-#include "../core/tagwalk.h"
+#include "../../core/tagwalk.h"
 #include <cstdarg>
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 // boolean, proportional and string gadget records through the gadget calls the window
 // code uses.
 #include "intuition_objects_fixture.h"
-#include "../intuition/intuition_private.h"
+#include "../intuition_private.h"
 #include <devices/rawkeycodes.h>
 #include <cstring>
 #include <string>

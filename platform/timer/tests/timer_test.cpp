@@ -3,7 +3,7 @@
 #include <system_fixture.h>
 #include <devices/timer.h>
 #include <proto/timer.h>
-#include "../timer/clock.h"
+#include "../clock.h"
 #include <algorithm>
 #include <chrono>
 #include <ctime>

@@ -1,6 +1,6 @@
 // Argument templates, the item readers, numbers and dates of dos.library.
 #include "dos_fixture.h"
-#include "../dos/args.h"
+#include "../args.h"
 #include <algorithm>
 #include <cstring>
 #include <string>

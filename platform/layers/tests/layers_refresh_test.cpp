@@ -1,7 +1,7 @@
 // Layers keeping their pixels as they are covered, uncovered, moved, sized and deleted:
 // smart refresh with backing store, simple refresh with damage and backfill, super bitmaps.
 #include "layers_fixture.h"
-#include "../layers/graphics_seam.h"
+#include "../graphics_seam.h"
 
 using tavro::testing::LayersTest;
 using tavro::testing::RecordingHook;

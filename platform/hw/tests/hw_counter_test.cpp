@@ -3,7 +3,7 @@
 // polling and by DMA; every injected fault takes it down its error path.
 #include "hw_fixture.h"
 #include "modules/counter.h"
-#include "../hw/counter/counter_chip.h"
+#include "../counter/counter_chip.h"
 #include <chrono>
 #include <functional>
 #include <memory>
