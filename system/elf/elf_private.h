@@ -52,6 +52,9 @@ LONG IOSeek(struct ElfHandle *h, ULONG position);
 void IOClose(struct ElfHandle *h);
 // Reads exactly length bytes at offset; false on a seek error or a short read.
 bool ReadAt(struct ElfHandle *h, ULONG offset, APTR buffer, ULONG length);
+// The size of the object's file or image, 0 when the I/O hook cannot tell (a caller's hook,
+// an image given without its size).
+ULONG FileSize(struct ElfHandle *h);
 APTR MemAlloc(struct ElfHandle *h, ULONG size, CONST_STRPTR name, ULONG sectionFlags);
 void MemFree(struct ElfHandle *h, struct Hook *hook, APTR raw, CONST_STRPTR name, ULONG sectionFlags);
 // The hook to remember for memory just allocated through the handle's memory hook.
@@ -60,6 +63,7 @@ struct Hook *AllocatingHook(struct ElfHandle *h);
 bool LazyBindingWanted();
 
 // ---- sections (sections.cpp) ----
+inline CONST_STRPTR ObjectName(const struct ElfHandle *h) { return h->eh_FileName ? h->eh_FileName : "<memory>"; }
 inline bool Usable(const struct ElfHandle *h) { return h && !(h->eh_Flags & EHF_UNUSABLE) && h->eh_SectionHeaders; }
 inline ULONG SectionCount(const struct ElfHandle *h) { return h->eh_Header->e_shnum; }
 struct Elf32_Shdr *Header(struct ElfHandle *h, ULONG index);
@@ -70,7 +74,15 @@ APTR LoadedAddress(struct ElfHandle *h, ULONG index);
 void UnloadOne(struct ElfHandle *h, ULONG index);
 void UnloadAll(struct ElfHandle *h, bool onlyUnallocated, bool onlyClone);
 void FreeSegments(struct ElfHandle *h);
-bool LoadProgramHeaders(struct ElfHandle *h);
+// [a, a + n) inside [base, base + size), without overflow.
+inline bool Inside(ULONG a, ULONG n, ULONG base, ULONG size) {
+    return a >= base && a - base <= size && n <= size - (a - base);
+}
+// Reads, checks and places the program segments; false for a damaged table.
+bool LoadProgramHeaders(struct ElfHandle *h, ULONG fileSize);
+// How far the loaded segment block lies from the addresses the object was linked at
+// (false when the object has no segments).
+bool SegmentBias(const struct ElfHandle *h, ULONG *bias);
 // A NUL-terminated string at offset of string table index, or NULL when it is not one.
 CONST_STRPTR StringAt(struct ElfHandle *h, ULONG strtab, ULONG offset);
 CONST_STRPTR SectionName(struct ElfHandle *h, ULONG index);

@@ -113,6 +113,15 @@ bool ReadAt(ElfHandle *h, ULONG offset, APTR buffer, ULONG length) {
     return length == 0 || IORead(h, buffer, length) == LONG(length);
 }
 
+ULONG FileSize(ElfHandle *h) {
+    if (IsLibraryHook(h->eh_IOHook, dosFuncDOS) && h->eh_File) {
+        QUAD size = IDOS->GetFileSize(BPTR(reinterpret_cast<ULONG>(h->eh_File)));
+        return size <= 0 ? 0 : size > QUAD(0xFFFFFFFFUL) ? 0xFFFFFFFFUL : ULONG(size);
+    }
+    if (IsLibraryHook(h->eh_IOHook, dosFuncMem)) return reinterpret_cast<HookRecord *>(h->eh_IOHook)->limit;
+    return 0;
+}
+
 APTR MemAlloc(ElfHandle *h, ULONG size, CONST_STRPTR name, ULONG sectionFlags) {
     if (size > kLargest) return nullptr;
     return reinterpret_cast<APTR>(CallHook(h->eh_MemoryHook, h, ELFMEM_ALLOC, size, reinterpret_cast<ULONG>(name), sectionFlags));

@@ -108,25 +108,75 @@ ElfHandle *Clone(ElfHandle *from, const TagItem *tags) {
     return h;
 }
 
-// Section headers, then program headers; any failure leaves the handle unusable.
+// Where the section header table may lie: after the ELF header, apart from the program
+// headers, inside the file.
+bool SaneTablePlace(const ElfHandle *h, ULONG fileSize) {
+    const Elf32_Ehdr *eh = h->eh_Header;
+    ULONG size = eh->e_shnum * sizeof(Elf32_Shdr);
+    ULONG phSize = eh->e_phnum * ULONG(eh->e_phentsize);
+    const char *fault = nullptr;
+    if (eh->e_shoff < sizeof(Elf32_Ehdr)) fault = "overlap the ELF header";
+    else if (fileSize && !Inside(eh->e_shoff, size, 0, fileSize)) fault = "lie outside the file";
+    else if (eh->e_shoff + size < eh->e_shoff) fault = "wrap around";
+    // Program headers that lie outside the file are the program header check's to report.
+    else if (eh->e_phoff && phSize && (!fileSize || Inside(eh->e_phoff, phSize, 0, fileSize)) &&
+             eh->e_shoff < eh->e_phoff + phSize && eh->e_phoff < eh->e_shoff + size)
+        fault = "overlap the program headers";
+    if (fault)
+        DebugLine("[elf] %s: %u section headers at offset %lu %s\n", ObjectName(h), eh->e_shnum,
+                  (unsigned long)eh->e_shoff, fault);
+    return !fault;
+}
+
+// Entries that make no sense: a first entry that is not the empty one, links and the
+// name table out of range, contents outside the file or inside the ELF header.
+bool SaneSectionHeaders(const ElfHandle *h, ULONG fileSize) {
+    const Elf32_Ehdr *eh = h->eh_Header;
+    ULONG n = eh->e_shnum;
+    const char *fault = nullptr;
+    ULONG bad = 0;
+    if (h->eh_SectionHeaders[0].sh_type != SHT_NULL) fault = "is not the empty first entry";
+    else if (eh->e_shstrndx != SHN_UNDEF && (eh->e_shstrndx >= n || h->eh_SectionHeaders[eh->e_shstrndx].sh_type != SHT_STRTAB))
+        fault = "is no string table for the section names", bad = eh->e_shstrndx;
+    for (ULONG i = 1; i < n && !fault; i++) {
+        const Elf32_Shdr &sh = h->eh_SectionHeaders[i];
+        bad = i;
+        bool inFile = sh.sh_type != SHT_NOBITS && sh.sh_type != SHT_NULL && sh.sh_size;
+        if (sh.sh_link >= n) fault = "links to a section that does not exist";
+        else if (sh.sh_size > kLargest) fault = "is too large";
+        else if (inFile && sh.sh_offset < sizeof(Elf32_Ehdr)) fault = "overlaps the ELF header";
+        else if (inFile && fileSize && !Inside(sh.sh_offset, sh.sh_size, 0, fileSize)) fault = "lies outside the file";
+    }
+    if (fault) DebugLine("[elf] %s: section %lu %s\n", ObjectName(h), (unsigned long)bad, fault);
+    return !fault;
+}
+
+// Section headers, then program headers, each checked against the file before anything
+// is placed; any failure leaves the handle unusable.
 void ReadTables(ElfHandle *h) {
     const Elf32_Ehdr *eh = h->eh_Header;
     if (!h->eh_File || eh->e_shentsize != sizeof(Elf32_Shdr) || eh->e_shnum == 0) {
-        DebugLine("[elf] %s: no section headers of 40 bytes\n", h->eh_FileName ? h->eh_FileName : "<memory>");
+        DebugLine("[elf] %s: no section headers of 40 bytes\n", ObjectName(h));
+        h->eh_Flags |= EHF_UNUSABLE;
+        return;
+    }
+    ULONG fileSize = FileSize(h);
+    if (!SaneTablePlace(h, fileSize)) {
         h->eh_Flags |= EHF_UNUSABLE;
         return;
     }
     ULONG size = eh->e_shnum * sizeof(Elf32_Shdr);
     h->eh_SectionHeaders = static_cast<Elf32_Shdr *>(IExec->AllocVec(size, MEMF_SHARED));
-    if (!h->eh_SectionHeaders || !ReadAt(h, eh->e_shoff, h->eh_SectionHeaders, size)) {
-        DebugLine("[elf] %s: cannot read %u section headers at offset %lu\n",
-                  h->eh_FileName ? h->eh_FileName : "<memory>", eh->e_shnum, (unsigned long)eh->e_shoff);
+    bool read = h->eh_SectionHeaders && ReadAt(h, eh->e_shoff, h->eh_SectionHeaders, size);
+    if (!read) DebugLine("[elf] %s: cannot read %u section headers at offset %lu\n", ObjectName(h), eh->e_shnum,
+                         (unsigned long)eh->e_shoff);
+    if (!read || !SaneSectionHeaders(h, fileSize)) {
         IExec->FreeVec(h->eh_SectionHeaders);
         h->eh_SectionHeaders = nullptr;
         h->eh_Flags |= EHF_UNUSABLE;
         return;
     }
-    if (!LoadProgramHeaders(h)) {
+    if (!LoadProgramHeaders(h, fileSize)) {
         Elf32_MessageBox("Error loading program headers\nFile is likely corrupt", "OK");
         h->eh_Flags |= EHF_UNUSABLE;
     }

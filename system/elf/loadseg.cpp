@@ -51,8 +51,8 @@ void Protect(ElfHandle *h) {
         bool inWritableSegment = false;
         for (ULONG s = 0; s < h->eh_SegmentCount; s++) {
             const ElfSegmentEntry &seg = h->eh_Segments[s];
-            ULONG raw = reinterpret_cast<ULONG>(seg.esg_Raw);
-            if ((seg.esg_Flags & PF_W) && reinterpret_cast<ULONG>(address) - raw < seg.esg_Size + kAlign - 1)
+            ULONG at = reinterpret_cast<ULONG>(seg.esg_Address);
+            if ((seg.esg_Flags & PF_W) && reinterpret_cast<ULONG>(address) - at < seg.esg_Size)
                 inWritableSegment = true;
         }
         CONST_STRPTR name = SectionName(h, i);
@@ -79,6 +79,17 @@ void Protect(ElfHandle *h) {
         }
     }
     IExec->DropInterface(reinterpret_cast<Interface *>(mmu));
+}
+
+// A new instance starts with zeroed uninitialised data, whatever the running one wrote
+// there. The PLT (NOBITS too, but code) keeps what the loader built.
+void ClearZeroData(ElfHandle *h, UBYTE *copy, const ElfSegmentEntry &seg) {
+    for (ULONG i = 0; i < SectionCount(h); i++) {
+        const Elf32_Shdr &sh = h->eh_SectionHeaders[i];
+        if (sh.sh_type != SHT_NOBITS || (sh.sh_flags & (SHF_ALLOC | SHF_WRITE | SHF_EXECINSTR)) != (SHF_ALLOC | SHF_WRITE))
+            continue;
+        if (Inside(sh.sh_addr, sh.sh_size, seg.esg_VAddr, seg.esg_Size)) memset(copy + (sh.sh_addr - seg.esg_VAddr), 0, sh.sh_size);
+    }
 }
 
 } // namespace
@@ -160,6 +171,7 @@ APTR CopyDataSegment(ElfIFace *self, ElfHandle *h, ULONG *dataOffset) {
     auto *copy = static_cast<UBYTE *>(IExec->AllocVec(seg->esg_Size, MEMF_SHARED));
     if (!copy) return nullptr;
     memcpy(copy, seg->esg_Address, seg->esg_Size);
+    ClearZeroData(h, copy, *seg);
     RelocBuffer *buffer = Elf32_NewRelocBuffer(100);
     if (!buffer) {
         IExec->FreeVec(copy);

@@ -1,6 +1,7 @@
 // What people see: error texts, "ELF Library" requesters, and lines on the kernel's debug
 // output (some only at higher debug levels of the kernel's "debug" interface).
 #include "elf_private.h"
+#include <interfaces/intuition.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -24,15 +25,19 @@ CONST_STRPTR Elf32_GetErrorString(ULONG code) {
     return code < sizeof kTexts / sizeof kTexts[0] ? kTexts[code] : "Unknown error";
 }
 
-// The window system's easy requester is not part of this platform; its requesters all go
-// through the platform's requester (which shows the same title, text and button). The
-// text is an argument, never a format: it holds names taken from files.
+// intuition is opened for each requester, so the library never depends on the window
+// system being there. The text is an argument, never a format: it holds names taken
+// from files.
 void Elf32_MessageBox(CONST_STRPTR text, CONST_STRPTR button) {
-    if (!IDOS) return;
-    ULONG args[1] = {reinterpret_cast<ULONG>(text)};
-    IDOS->TimedDosRequesterTags(TDR_TitleString, reinterpret_cast<ULONG>("ELF Library"), TDR_FormatString,
-                                reinterpret_cast<ULONG>("%s"), TDR_ArgArray, reinterpret_cast<ULONG>(args),
-                                TDR_GadgetString, reinterpret_cast<ULONG>(button), TAG_DONE);
+    struct Library *base = IExec->OpenLibrary("intuition.library", 51);
+    if (!base) return;
+    if (auto *intuition = reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(base, "main", 1, nullptr))) {
+        struct EasyStruct es = {sizeof(struct EasyStruct), 0, "ELF Library", "%s", button, nullptr, nullptr};
+        ULONG args[1] = {reinterpret_cast<ULONG>(text)};
+        intuition->EasyRequestArgs(nullptr, &es, nullptr, args);
+        IExec->DropInterface(reinterpret_cast<struct Interface *>(intuition));
+    }
+    IExec->CloseLibrary(base);
 }
 
 ULONG DebugLevel() { return gBase && gBase->debug ? gBase->debug->GetDebugLevel() : 0; }

@@ -217,12 +217,23 @@ ULONG CopyRelocation(ElfHandle *h, const Elf32_Rela *r, CacheEntry *e) {
     return 0;
 }
 
+// R_PPC_RELATIVE: the link address A where the object was loaded. An address that no
+// section holds (one just past a section) moves with the segment block, which keeps the
+// linked distances.
+bool RelativeValue(ElfHandle *h, ULONG addend, ULONG *value) {
+    ULONG bias;
+    *value = Elf32_TranslateAddress(h, addend);
+    if (!*value && SegmentBias(h, &bias)) *value = bias + addend;
+    if (!*value) DebugLine("[elf] R_PPC_RELATIVE to 0x%08lx lies in no loaded section\n", (unsigned long)addend);
+    return *value != 0;
+}
+
 } // namespace
 
 ULONG PlaceWidth(ULONG type) {
     switch (type) {
     case 3: case 4: case 5: case 6: case 32: return 2;
-    case 1: case 10: case 11: case 18: case 23: case 26: return 4;
+    case 1: case 10: case 11: case 18: case 20: case 22: case 23: case 26: return 4;
     default: return 1;
     }
 }
@@ -230,7 +241,7 @@ ULONG PlaceWidth(ULONG type) {
 bool StoreReloc(ULONG type, UBYTE *p, ULONG v, ULONG pc) {
     bool fits = true;
     switch (type) {
-    case 1: PutWord(p, v); break;
+    case 1: case 20: case 22: PutWord(p, v); break;
     case 3:
         fits = LONG(v) >= -0x8000 && LONG(v) <= 0xFFFF;
         if (fits) PutHalf(p, v);
@@ -282,7 +293,7 @@ ULONG Elf32_HandleReloc(ElfHandle *h, Elf32_Shdr *rel, RelocBuffer *buffer, Symb
     ULONG n = 0;
     for (Elf32_Rela *r; (r = Elf32_NextReloc(h, buffer)); n++) {
         ULONG type = ELF32_R_TYPE(r->r_info);
-        if (type == 0 || type == 22 || (type >= 210 && type <= 213) || (type == 18 && h->eh_PLTMode != 1)) continue;
+        if (type == 0 || (type >= 210 && type <= 213) || (type == 18 && h->eh_PLTMode != 1)) continue;
         CacheEntry *e = SymbolEntry(h, cache, rel->sh_link, ELF32_R_SYM(r->r_info), nullptr);
         if (!e) {
             h->eh_MissingSymbol[0] = 0;
@@ -318,6 +329,12 @@ ULONG Elf32_HandleReloc(ElfHandle *h, Elf32_Shdr *rel, RelocBuffer *buffer, Symb
         if (PlaceWidth(type) == 1) {
             DebugLine("[elf] Unsupported Reloc \"%s\"\n", RelocName(type));
             return ELF32_UNKNOWN_RELOC;
+        }
+        if (type == 22) {
+            ULONG value;
+            if (!RelativeValue(h, ULONG(r->r_addend), &value)) return ELF32_UNKNOWN_RELOC;
+            StoreReloc(type, reinterpret_cast<UBYTE *>(place), value, place);
+            continue;
         }
         Resolved s = ResolveSymbol(h, e, type);
         if (s.code) return s.code;

@@ -1,6 +1,7 @@
 // Sections and program segments: where each section is placed, loading it on demand,
 // unloading it, and turning link addresses into loaded ones.
 #include "elf_private.h"
+#include <algorithm>
 #include <cstring>
 
 namespace elf {
@@ -15,9 +16,6 @@ bool EnsureSectionTable(ElfHandle *h) {
         IExec->AllocVec(SectionCount(h) * sizeof(ElfSectionEntry), MEMF_SHARED | MEMF_CLEAR));
     return h->eh_Sections != nullptr;
 }
-
-// [a, a + n) inside [base, base + size), without overflow.
-bool Inside(ULONG a, ULONG n, ULONG base, ULONG size) { return a >= base && a - base <= size && n <= size - (a - base); }
 
 // The kept segment that holds the whole section, or -1.
 LONG SegmentFor(ElfHandle *h, const Elf32_Shdr *sh) {
@@ -130,51 +128,111 @@ void UnloadAll(ElfHandle *h, bool onlyUnallocated, bool onlyClone) {
     }
 }
 
+// The memory hook's section flags for segment memory of these p_flags.
+ULONG SegmentMemoryFlags(ULONG pflags) { return ((pflags & PF_W) ? 3 : 2) | ((pflags & PF_X) ? SHF_EXECINSTR : 0); }
+
+// One block holds every kept segment; the first entry owns it.
 void FreeSegments(ElfHandle *h) {
-    for (ULONG i = 0; i < h->eh_SegmentCount; i++) {
-        const ElfSegmentEntry &s = h->eh_Segments[i];
-        ULONG flags = ((s.esg_Flags & PF_W) ? 3 : 2) | ((s.esg_Flags & PF_X) ? SHF_EXECINSTR : 0);
-        MemFree(h, nullptr, s.esg_Raw, nullptr, flags);
-    }
+    ULONG pflags = 0;
+    for (ULONG i = 0; i < h->eh_SegmentCount; i++) pflags |= h->eh_Segments[i].esg_Flags;
+    for (ULONG i = 0; i < h->eh_SegmentCount; i++)
+        MemFree(h, nullptr, h->eh_Segments[i].esg_Raw, nullptr, SegmentMemoryFlags(pflags));
     IExec->FreeVec(h->eh_Segments);
     h->eh_Segments = nullptr;
     h->eh_SegmentCount = 0;
 }
 
-bool LoadProgramHeaders(ElfHandle *h) {
+bool SegmentBias(const ElfHandle *h, ULONG *bias) {
+    if (!h->eh_SegmentCount) return false;
+    *bias = reinterpret_cast<ULONG>(h->eh_Segments[0].esg_Address) - h->eh_Segments[0].esg_VAddr;
+    return true;
+}
+
+namespace {
+
+// Segments keep the page layout they were linked with, so that what is protected page by
+// page stays apart from what is written.
+constexpr ULONG kSegmentAlign = 4096;
+
+// A segment whose bytes lie outside the file, or that ends past the top of memory.
+bool SaneSegment(const ElfHandle *h, const Elf32_Phdr &ph, ULONG fileSize) {
+    const char *fault = nullptr;
+    if (ph.p_filesz > ph.p_memsz) fault = "holds more of the file than of memory";
+    else if (ph.p_memsz > kLargest || ph.p_vaddr + ph.p_memsz < ph.p_vaddr) fault = "is too large";
+    else if (fileSize && !Inside(ph.p_offset, ph.p_filesz, 0, fileSize)) fault = "lies outside the file";
+    if (fault)
+        DebugLine("[elf] %s: the segment at 0x%08lx (offset %lu, %lu bytes) %s\n", ObjectName(h),
+                  (unsigned long)ph.p_vaddr, (unsigned long)ph.p_offset, (unsigned long)ph.p_memsz, fault);
+    return !fault;
+}
+
+} // namespace
+
+// Position-independent code reaches its GOT, PLT and data at the distances it was linked
+// with, so the kept segments are placed as one block that keeps them. In a shared object
+// every PT_LOAD segment is kept: its code lies in the segment that holds ".rodata".
+bool LoadProgramHeaders(ElfHandle *h, ULONG fileSize) {
     const Elf32_Ehdr *eh = h->eh_Header;
     bool haveRodata = false;
     ULONG rodata = 0;
-    if (LONG i = FindSectionByName(h, ".rodata"); i >= 0) {
+    if (LONG i = FindSectionByName(h, ".rodata"); i >= 0 && eh->e_type != ET_DYN) {
         haveRodata = true;
         rodata = h->eh_SectionHeaders[i].sh_addr;
     }
     if (!eh->e_phoff || !eh->e_phnum || !eh->e_phentsize) return true;
     // Headers are read as 32-byte records; another size would read them all askew.
     if (eh->e_phentsize != sizeof(Elf32_Phdr)) return false;
+    ULONG tableSize = eh->e_phnum * sizeof(Elf32_Phdr);
+    if (eh->e_phoff < sizeof(Elf32_Ehdr) || (fileSize && !Inside(eh->e_phoff, tableSize, 0, fileSize))) {
+        DebugLine("[elf] %s: %u program headers at offset %lu overlap the ELF header or lie outside the file\n",
+                  ObjectName(h), eh->e_phnum, (unsigned long)eh->e_phoff);
+        return false;
+    }
+    auto *headers = static_cast<Elf32_Phdr *>(IExec->AllocVec(tableSize, MEMF_SHARED | MEMF_CLEAR));
     h->eh_Segments = static_cast<ElfSegmentEntry *>(
         IExec->AllocVec(eh->e_phnum * sizeof(ElfSegmentEntry), MEMF_SHARED | MEMF_CLEAR));
-    if (!h->eh_Segments) return false;
-    if (IOSeek(h, eh->e_phoff) == -1) return true;
-    for (ULONG i = 0; i < eh->e_phnum; i++) {
-        Elf32_Phdr ph;
-        if (IORead(h, &ph, sizeof ph) != LONG(sizeof ph)) break;
+    bool ok = headers && h->eh_Segments;
+    ULONG count = 0;
+    if (ok && IOSeek(h, eh->e_phoff) != -1)
+        while (count < eh->e_phnum && IORead(h, &headers[count], sizeof(Elf32_Phdr)) == LONG(sizeof(Elf32_Phdr))) count++;
+    // Every segment is checked, and the block measured, before memory is asked for.
+    ULONG low = ~0UL, high = 0, pflags = 0;
+    for (ULONG i = 0; ok && i < count; i++) {
+        Elf32_Phdr &ph = headers[i];
         if (ph.p_type != PT_LOAD) continue;
+        ok = SaneSegment(h, ph, fileSize);
         // That segment's sections get memory of their own.
-        if (haveRodata && rodata - ph.p_vaddr < ph.p_memsz) continue;
-        if (ph.p_memsz > kLargest) return false;
-        ULONG flags = ((ph.p_flags & PF_W) ? 3 : 2) | ((ph.p_flags & PF_X) ? SHF_EXECINSTR : 0);
-        APTR raw = MemAlloc(h, ph.p_memsz + kAlign - 1, nullptr, flags);
-        if (!raw) return false;
-        ElfSegmentEntry &s = h->eh_Segments[h->eh_SegmentCount++];
-        s.esg_Address = AlignUp(raw);
-        s.esg_Raw = raw;
-        s.esg_Size = ph.p_memsz;
-        s.esg_VAddr = ph.p_vaddr;
-        s.esg_Flags = ph.p_flags;
-        memset(s.esg_Address, 0, ph.p_memsz);
+        if (!ok || (haveRodata && rodata - ph.p_vaddr < ph.p_memsz) || !ph.p_memsz) {
+            ph.p_type = PT_NULL;
+            continue;
+        }
+        low = std::min(low, ph.p_vaddr & ~(kSegmentAlign - 1));
+        high = std::max(high, ph.p_vaddr + ph.p_memsz);
+        pflags |= ph.p_flags;
     }
-    return true;
+    if (ok && high > low && high - low > kLargest - kSegmentAlign) {
+        DebugLine("[elf] %s: the segments span %lu bytes\n", ObjectName(h), (unsigned long)(high - low));
+        ok = false;
+    }
+    if (ok && high > low) {
+        ULONG span = high - low;
+        APTR raw = MemAlloc(h, span + kSegmentAlign - 1, nullptr, SegmentMemoryFlags(pflags));
+        ok = raw != nullptr;
+        auto *block = reinterpret_cast<UBYTE *>((reinterpret_cast<ULONG>(raw) + kSegmentAlign - 1) & ~(kSegmentAlign - 1));
+        if (ok) memset(block, 0, span);
+        for (ULONG i = 0; ok && i < count; i++) {
+            const Elf32_Phdr &ph = headers[i];
+            if (ph.p_type != PT_LOAD) continue;
+            ElfSegmentEntry &s = h->eh_Segments[h->eh_SegmentCount++];
+            s.esg_Address = block + (ph.p_vaddr - low);
+            s.esg_Raw = h->eh_SegmentCount == 1 ? raw : nullptr;
+            s.esg_Size = ph.p_memsz;
+            s.esg_VAddr = ph.p_vaddr;
+            s.esg_Flags = ph.p_flags;
+        }
+    }
+    IExec->FreeVec(headers);
+    return ok;
 }
 
 CONST_STRPTR StringAt(ElfHandle *h, ULONG strtab, ULONG offset) {

@@ -13,6 +13,21 @@ void DefaultMutexAttributes(pthread_mutexattr_t *attr) {
     attr->processShared = ProcessSharedDefault;
 }
 
+// How often the holder has the mutex locked, kept in the spare bytes of the record's
+// attribute copy; only the holder changes it.
+ULONG Depth(const ThreadMutexRecord *rec) {
+    ULONG depth;
+    memcpy(&depth, rec->attributes.reserved, sizeof depth);
+    return depth;
+}
+void SetDepth(ThreadMutexRecord *rec, ULONG depth) { memcpy(rec->attributes.reserved, &depth, sizeof depth); }
+
+// Counts a lock that was obtained.
+bool Taken(ThreadMutexRecord *rec, bool obtained) {
+    if (obtained) SetDepth(rec, Depth(rec) + 1);
+    return obtained;
+}
+
 // A complete record, made before anyone can see it.
 LONG MakeMutex(Context *ctx, const pthread_mutexattr_t *attr, ThreadMutexRecord **out) {
     LockRegistry(ctx);
@@ -21,6 +36,7 @@ LONG MakeMutex(Context *ctx, const pthread_mutexattr_t *attr, ThreadMutexRecord 
     if (!rec) return ThreadNoMemory;
     if (attr) rec->attributes = *attr;
     else DefaultMutexAttributes(&rec->attributes);
+    SetDepth(rec, 0);
     rec->mutex = IExec->AllocSysObjectTags(ASOT_MUTEX, ASOMUTEX_Recursive, rec->attributes.type == MutexRecursive,
                                            TAG_DONE);
     if (!rec->mutex) {
@@ -104,8 +120,9 @@ LONG Impl_pthread_mutexattr_setprotocol(ThreadlibIFace *, pthread_mutexattr_t *,
 LONG Impl_pthread_mutex_getprioceiling(ThreadlibIFace *, const pthread_mutex_t *, LONG *) { return ThreadNotSupported; }
 LONG Impl_pthread_mutex_setprioceiling(ThreadlibIFace *, pthread_mutex_t *, LONG, LONG *) { return ThreadNotSupported; }
 
+// Attributes are copied as they are; destroying them only clears their flag.
 LONG Impl_pthread_mutex_init(ThreadlibIFace *self, pthread_mutex_t *mutex, const pthread_mutexattr_t *attr) {
-    if (!mutex || (attr && attr->initialised != 1)) return ThreadInvalid;
+    if (!mutex) return ThreadInvalid;
     ThreadMutexRecord *rec;
     if (MakeMutex(ContextOf(self), attr, &rec) != ThreadOK) {
         *mutex = nullptr;
@@ -121,9 +138,12 @@ LONG Impl_pthread_mutex_destroy(ThreadlibIFace *self, pthread_mutex_t *mutex) {
     if (!mutex) return ThreadInvalid;
     ThreadMutexRecord *rec = *mutex;
     if (!rec) return ThreadOK; // never used: nothing was made
-    // A held or awaited mutex stays: its holder and waiters still use the record.
+    // A held or awaited mutex stays: its holder and waiters still use the record. The
+    // attempt nests when the caller holds a recursive mutex: then it is held.
     if (!IExec->MutexAttempt(rec->mutex)) return ThreadBusy;
+    bool held = Depth(rec) != 0;
     IExec->MutexRelease(rec->mutex);
+    if (held) return ThreadBusy;
     *mutex = nullptr;
     FreeMutex(ContextOf(self), rec);
     return ThreadOK;
@@ -134,13 +154,15 @@ LONG Impl_pthread_mutex_lock(ThreadlibIFace *self, pthread_mutex_t *mutex, ULONG
     Context *ctx = ContextOf(self);
     ThreadMutexRecord *rec = MutexOf(ctx, mutex);
     if (!rec) return ThreadInvalid;
-    if (rec->attributes.type == MutexTryOnly) return IExec->MutexAttempt(rec->mutex) ? ThreadOK : ThreadDeadlock;
+    if (rec->attributes.type == MutexTryOnly) return Taken(rec, IExec->MutexAttempt(rec->mutex)) ? ThreadOK : ThreadDeadlock;
     if (flags & THREADLIB_LOCK_TIMED) {
         ThreadRecord *me = CurrentThread(ctx);
         if (!me) return ThreadInvalid; // no timer to give up on
-        return IExec->MutexAttemptWithSignal(rec->mutex, 1UL << me->port->mp_SigBit) ? ThreadTimedOut : ThreadOK;
+        bool gaveUp = IExec->MutexAttemptWithSignal(rec->mutex, 1UL << me->port->mp_SigBit) != 0;
+        return Taken(rec, !gaveUp) ? ThreadOK : ThreadTimedOut;
     }
     IExec->MutexObtain(rec->mutex);
+    Taken(rec, true);
     return ThreadOK;
 }
 
@@ -148,13 +170,15 @@ LONG Impl_pthread_mutex_trylock(ThreadlibIFace *self, pthread_mutex_t *mutex) {
     if (!mutex) return ThreadInvalid;
     ThreadMutexRecord *rec = MutexOf(ContextOf(self), mutex);
     if (!rec) return ThreadInvalid;
-    return IExec->MutexAttempt(rec->mutex) ? ThreadOK : ThreadBusy;
+    return Taken(rec, IExec->MutexAttempt(rec->mutex)) ? ThreadOK : ThreadBusy;
 }
 
 // No owner check: any thread may unlock.
 LONG Impl_pthread_mutex_unlock(ThreadlibIFace *, pthread_mutex_t *mutex) {
     if (!mutex || !*mutex) return ThreadInvalid;
-    IExec->MutexRelease((*mutex)->mutex);
+    ThreadMutexRecord *rec = *mutex;
+    if (ULONG depth = Depth(rec)) SetDepth(rec, depth - 1);
+    IExec->MutexRelease(rec->mutex);
     return ThreadOK;
 }
 

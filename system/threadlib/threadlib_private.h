@@ -78,7 +78,7 @@ struct ThreadRecord {
 TAVRO_PACK_BEGIN
 struct ThreadMutexRecord {
     APTR mutex;                     // the kernel's mutex object
-    threadlib::pthread_mutexattr_t attributes;
+    threadlib::pthread_mutexattr_t attributes; // its spare bytes count the holder's locks (MutexDepth)
 };
 struct ThreadCondRecord {
     APTR lock;                      // a kernel mutex object, not recursive

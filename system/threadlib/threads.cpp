@@ -130,7 +130,8 @@ void FreeStart(BPTR in, BPTR out, StartupMessage *msg, MsgPort *port) {
 LONG Impl_pthread_create(ThreadlibIFace *self, pthread_t *out, const pthread_attr_t *attr, void *(*routine)(void *),
                          void *argument) {
     Context *ctx = ContextOf(self);
-    if (!routine || (attr && attr->initialised != 1)) return ThreadInvalid;
+    // Nothing to run, or attributes that were destroyed: no thread is made.
+    if (!routine || (attr && attr->initialised != 1)) return ThreadNotCreated;
     ThreadRecord *creator = CurrentThread(ctx);
     LockRegistry(ctx);
     auto *rec = static_cast<ThreadRecord *>(IExec->ItemPoolAlloc(ctx->threadPool));

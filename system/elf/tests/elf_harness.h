@@ -67,7 +67,7 @@ protected:
         tavro::testing::InstallModule(ELF_LIBRARY_FILE, "Libs/elf.library");
         for (const char *f : {"sum.o", "golden.o", "far.o", "edge.o", "prog.elf", "prog_rw.elf", "app.elf", "libscale.so",
                               "libtwice.so", "libcalls.so", "libneedsmissing.so", "libdangling.so", "libtrace.so",
-                              "libuser.so"})
+                              "libuser.so", "libcounted_fPIC.so", "libcounted_fpic.so"})
             tavro::testing::InstallModule(Fixture(f), std::string("elf/") + f);
         // The first open loads the library and lets dos set up what it keeps for good;
         // tests count allocations from after that.
@@ -75,6 +75,11 @@ protected:
         auto *elf = reinterpret_cast<ElfIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
         elf->CloseElfTags(elf->OpenElfTags(OET_Filename, reinterpret_cast<ULONG>("SYS:elf/edge.o"), TAG_DONE),
                           CET_FreeHandle, TRUE, TAG_DONE);
+        // The first requester lets intuition set up what it keeps (sum.o misses a symbol).
+        ElfHandle *missing = elf->OpenElfTags(OET_Filename, reinterpret_cast<ULONG>("SYS:elf/sum.o"), TAG_DONE);
+        elf->ElfLoadSeg(missing, nullptr);
+        elf->CloseElfTags(missing, CET_FreeHandle, TRUE, TAG_DONE);
+        tavro::TakeRequesterLog();
         IExec->DropInterface(reinterpret_cast<Interface *>(elf));
         IExec->CloseLibrary(lib);
     }
@@ -125,10 +130,12 @@ protected:
         return 0;
     }
     static ElfSOLibRecord *Record(APTR r) { return static_cast<ElfSOLibRecord *>(r); }
-    // Titles, texts and buttons of the requesters since the last call, one line each.
+    // Titles, texts and buttons of the requesters since the last call, one line each. Every
+    // one is intuition's easy requester.
     static std::vector<std::string> Requesters() {
         std::vector<std::string> out;
         for (const tavro::RequesterRecord &r : tavro::TakeRequesterLog()) {
+            EXPECT_EQ(r.kind, "intuition") << r.text;
             std::string line = r.title + "|" + r.text;
             for (const std::string &b : r.buttons) line += "|" + b;
             out.push_back(line);

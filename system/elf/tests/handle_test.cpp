@@ -58,7 +58,7 @@ TEST_F(Handle, SectionsOfAKeptSegmentLieInsideItTheRodataSegmentIsNotKept) {
     ASSERT_EQ(h->eh_SegmentCount, 1u) << "the text segment holds .rodata";
     const ElfSegmentEntry &data = h->eh_Segments[0];
     EXPECT_EQ(data.esg_VAddr, file.section(ULONG(file.find(".data"))).sh_addr);
-    EXPECT_EQ(reinterpret_cast<ULONG>(data.esg_Address) % 32, 0u);
+    EXPECT_EQ(reinterpret_cast<ULONG>(data.esg_Address) % 4096, data.esg_VAddr % 4096) << "placed as in its page";
 
     LONG d = file.find(".data"), t = file.find(".text"), r = file.find(".rodata");
     EXPECT_EQ(Section(h, ".data"), data.esg_Address);

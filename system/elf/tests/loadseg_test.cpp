@@ -51,6 +51,8 @@ TEST_F(LoadSeg, ADataCopyPointsIntoItselfAndAtTheSharedCode) {
         return reinterpret_cast<ULONG *>(data + file.symbol(name) - dataAddr);
     };
     auto *data = static_cast<UBYTE *>(Section(h, ".data"));
+    // The running instance has written into its uninitialised data.
+    field(data, "scratch")[3] = 7;
     ULONG offset = 99;
     auto *one = static_cast<UBYTE *>(elf_->CopyDataSegment(h, &offset));
     auto *two = static_cast<UBYTE *>(elf_->CopyDataSegment(h, &offset));
@@ -62,6 +64,7 @@ TEST_F(LoadSeg, ADataCopyPointsIntoItselfAndAtTheSharedCode) {
         EXPECT_EQ(*field(copyData, "counter_ref"), reinterpret_cast<ULONG>(field(copyData, "counter")));
         EXPECT_EQ(*field(copyData, "getter"), *field(data, "getter")) << "code stays shared";
         EXPECT_EQ(*field(copyData, "counter"), 5u);
+        EXPECT_EQ(field(copyData, "scratch")[3], 0u) << ".bss starts cleared";
     }
     *field(one + offset, "counter") = 1;
     EXPECT_EQ(*field(two + offset, "counter"), 5u);

@@ -123,7 +123,7 @@ TEST_F(Relocatable, TypesOutsideTheSetFailAndNameTheirTypeTheSystemsOwnAreSkippe
         const char *line; // NULL: skipped, the load succeeds
     } cases[] = {
         {2, "[elf] Unsupported Reloc \"R_PPC_ADDR24\"\n"},
-        {20, "[elf] Unsupported Reloc \"R_PPC_GLOB_DAT\"\n"},
+        {68, "[elf] Unsupported Reloc \"R_PPC_DTPMOD32\"\n"},
         {200, "[elf] Unsupported Reloc \"R_PPC_MORPHOS_DREL\"\n"},
         {203, "[elf] Unsupported Reloc \"R_PPC_MORPHOS_DREL_HA\"\n"},
         {140, "[elf] Unsupported Reloc \"Unknown reloc 140\"\n"},

@@ -110,7 +110,7 @@ TEST_F(Shared, BindNowBindsAtLoadEvenWhenLazyBindingIsOn) {
 // Places app.elf's segments at its link addresses, far from every other loaded object.
 struct AtLinkAddresses {
     struct Hook hook = {};
-    std::map<ULONG, ULONG> bySize; // p_memsz + 31 -> p_vaddr
+    std::map<ULONG, ULONG> bySize; // the segment block's size -> its link address
     std::set<APTR> ordinary;
     static ULONG Entry(Hook *hook, APTR, APTR message) {
         auto *self = reinterpret_cast<AtLinkAddresses *>(hook);
@@ -132,8 +132,17 @@ protected:
     void SetUp() override {
         Shared::SetUp();
         HostImage app(Fixture("app.elf"));
-        for (ULONG i = 0; i < app.header().e_phnum; i++)
-            if (app.segment(i).p_type == PT_LOAD) placement_.bySize[app.segment(i).p_memsz + 31] = app.segment(i).p_vaddr;
+        // The kept segments (not the one with ".rodata") go in one block of whole pages.
+        LONG rodata = app.find(".rodata");
+        ULONG low = ~0u, high = 0;
+        for (ULONG i = 0; i < app.header().e_phnum; i++) {
+            const Elf32_Phdr &ph = app.segment(i);
+            if (ph.p_type != PT_LOAD || (rodata >= 0 && app.section(ULONG(rodata)).sh_addr - ph.p_vaddr < ph.p_memsz))
+                continue;
+            low = std::min(low, ph.p_vaddr & ~0xFFFu);
+            high = std::max(high, ph.p_vaddr + ph.p_memsz);
+        }
+        placement_.bySize[high - low + 0xFFF] = low;
         placement_.hook.h_Entry = AtLinkAddresses::Entry;
         region_ = mmap(reinterpret_cast<void *>(kBase), kSize, PROT_READ | PROT_WRITE | PROT_EXEC,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
@@ -318,6 +327,64 @@ TEST_F(Shared, NeededObjectsAreSearchedForInTheirOrder) {
     dos_->CurrentDir(oldDir);
     dos_->AssignLock("SOBJS", 0);
     dos_->UnLock(cwd);
+}
+
+// Objects as the cross linker makes them by default: two segments, code that reaches its
+// GOT and PLT by distance, a table of its own functions (R_PPC_RELATIVE), a global counter
+// and exported functions that call each other through the PLT.
+TEST_F(Shared, DefaultLinkedObjectsKeepTheirSegmentsDistancesAndRunEagerlyAndLazily) {
+    for (const char *model : {"fPIC", "fpic"}) {
+        for (bool lazy : {false, true}) {
+            std::string name = std::string("libcounted_") + model + ".so";
+            SCOPED_TRACE(name + (lazy ? " lazily" : " eagerly"));
+            HostImage file(Fixture(name));
+            if (lazy) SetLazy("yes");
+            else dos_->DeleteVar("ELF.LazyBinding", 0);
+            ElfHandle *root = Open("sum.o");
+            APTR rec = elf_->DLOpen(root, name.c_str(), 0);
+            ASSERT_NE(rec, nullptr) << tavro::DebugTake();
+            ElfHandle *h = Object(rec);
+
+            std::vector<Elf32_Phdr> loads;
+            for (ULONG i = 0; i < file.header().e_phnum; i++)
+                if (file.segment(i).p_type == PT_LOAD) loads.push_back(file.segment(i));
+            ASSERT_EQ(loads.size(), 2u);
+            ASSERT_EQ(h->eh_SegmentCount, 2u);
+            for (ULONG i = 0; i < 2; i++) {
+                EXPECT_EQ(h->eh_Segments[i].esg_VAddr, loads[i].p_vaddr);
+                EXPECT_EQ(h->eh_Segments[i].esg_Flags, loads[i].p_flags);
+            }
+            EXPECT_EQ(reinterpret_cast<ULONG>(h->eh_Segments[1].esg_Address) -
+                          reinterpret_cast<ULONG>(h->eh_Segments[0].esg_Address),
+                      loads[1].p_vaddr - loads[0].p_vaddr);
+            // The code segment is protected, the data segment stays writable.
+            auto text = reinterpret_cast<APTR>(Sym(root, rec, "apply"));
+            ULONG counter = Sym(root, rec, "counter");
+            EXPECT_EQ(tavro::hw::MemoryAttrs(text), ULONG(MEMATTRF_READ_ONLY | MEMATTRF_EXECUTE));
+            EXPECT_EQ(tavro::hw::MemoryAttrs(reinterpret_cast<APTR>(counter)) & MEMATTRF_READ_ONLY, 0u);
+            EXPECT_EQ(tavro::hw::MemoryAttrs(h->eh_Segments[1].esg_Address) & MEMATTRF_READ_ONLY, 0u);
+
+            // The table of its own functions holds their loaded addresses.
+            auto *table = reinterpret_cast<ULONG *>(Symbol(h, "operations"));
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table[0], Symbol(h, "triple"));
+            EXPECT_EQ(table[1], Symbol(h, "square"));
+            EXPECT_NE(table[0], 0u);
+
+            ULONG entries = Dynamic(h, DT_PLTRELSZ) / sizeof(Elf32_Rela);
+            ASSERT_EQ(entries, 2u) << "apply and bump";
+            for (ULONG i = 0; i < entries; i++) EXPECT_EQ(Unbound(h, i), lazy) << i;
+            EXPECT_EQ(Code<int (*)(int, int)>(Sym(root, rec, "apply"))(0, 5), 15);
+            EXPECT_EQ(Code<int (*)(int, int)>(Sym(root, rec, "apply"))(1, 5), 25);
+            EXPECT_EQ(Code<int (*)(int, int)>(Sym(root, rec, "apply_twice"))(0, 2), 18);
+            EXPECT_EQ(Code<int (*)()>(Sym(root, rec, "count"))(), 4);
+            EXPECT_EQ(*reinterpret_cast<int *>(counter), 4);
+            EXPECT_STREQ(Code<const char *(*)()>(Sym(root, rec, "greeting"))(), "counted");
+            for (ULONG i = 0; i < entries; i++) EXPECT_FALSE(Unbound(h, i)) << i;
+            elf_->DLClose(root, rec);
+            Close(root);
+        }
+    }
 }
 
 } // namespace

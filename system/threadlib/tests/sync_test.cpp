@@ -1,6 +1,7 @@
 // threadlib.library: mutex kinds, condition variables with and without time-outs, keys
 // with their destructors, and once.
 #include "threadlib_fixture.h"
+#include "../threadlib_private.h"
 #include <tavro/host.h>
 #include <vector>
 
@@ -470,7 +471,14 @@ TEST_F(Sync, ObjectsInUseAreNotDestroyedAndTheUnsupportedCallsSaySo) {
     EXPECT_EQ(T->pthread_mutex_getprioceiling(&m, &v), ThreadNotSupported);
     EXPECT_EQ(T->pthread_mutex_setprioceiling(&m, 1, &v), ThreadNotSupported);
     EXPECT_EQ(T->pthread_mutexattr_destroy(&ma), ThreadOK);
-    EXPECT_EQ(T->pthread_mutex_init(&m, &ma), ThreadInvalid) << "destroyed attributes";
+    // Destroying attributes clears their flag; a mutex made from them takes their values.
+    ASSERT_EQ(T->pthread_mutexattr_settype(&ma, LONG(MutexRecursive)), ThreadOK);
+    EXPECT_EQ(T->pthread_mutex_init(&m, &ma), ThreadOK) << "destroyed attributes";
+    EXPECT_EQ(T->pthread_mutex_lock(&m, 0), ThreadOK);
+    EXPECT_EQ(T->pthread_mutex_lock(&m, 0), ThreadOK) << "recursive, as the attributes said";
+    T->pthread_mutex_unlock(&m);
+    T->pthread_mutex_unlock(&m);
+    EXPECT_EQ(T->pthread_mutex_destroy(&m), ThreadOK);
 
     pthread_condattr_t ca{};
     EXPECT_EQ(T->pthread_condattr_getpshared(&ca, &v), ThreadInvalid) << "not initialised";
@@ -486,4 +494,141 @@ TEST_F(Sync, ObjectsInUseAreNotDestroyedAndTheUnsupportedCallsSaySo) {
 }
 
 } // namespace
+TEST_F(Sync, ARecursiveMutexHeldMoreThanOnceIsNotDestroyed) {
+    pthread_mutexattr_t attr;
+    ASSERT_EQ(T->pthread_mutexattr_init(&attr), ThreadOK);
+    ASSERT_EQ(T->pthread_mutexattr_settype(&attr, LONG(MutexRecursive)), ThreadOK);
+    pthread_mutex_t m = nullptr;
+    ASSERT_EQ(T->pthread_mutex_init(&m, &attr), ThreadOK);
+    for (int held : {2, 1}) {
+        SCOPED_TRACE(held);
+        for (int i = 0; i < held; i++) ASSERT_EQ(T->pthread_mutex_lock(&m, 0), ThreadOK);
+        EXPECT_EQ(T->pthread_mutex_destroy(&m), ThreadBusy) << "its holder still uses it";
+        EXPECT_NE(m, nullptr);
+        for (int i = 0; i < held; i++) EXPECT_EQ(T->pthread_mutex_unlock(&m), ThreadOK);
+    }
+    static pthread_mutex_t *shared;
+    shared = &m;
+    EXPECT_EQ(AsNumber(Join(Start([](void *) -> void * { return AsPointer(ULONG(T->pthread_mutex_trylock(shared))); }))),
+              ULONG(ThreadOK))
+        << "free again for others";
+    T->pthread_mutex_unlock(&m);
+    EXPECT_EQ(T->pthread_mutex_destroy(&m), ThreadOK);
+    EXPECT_EQ(m, nullptr);
+}
+
+// A timed lock gives up when the thread's wait-until timer fires.
+struct TimedLock {
+    pthread_mutex_t *m;
+    UQUAD until;
+    LONG result = kPending;
+};
+
+void *LockUntil(void *arg) {
+    auto *t = static_cast<TimedLock *>(arg);
+    auto *me = static_cast<ThreadRecord *>(IExec->FindTask(nullptr)->tc_UserData);
+    me->timer->Request.io_Command = TR_ADDREQUEST;
+    me->timer->Time = {ULONG(t->until / 1000000), ULONG(t->until % 1000000)};
+    IExec->SetSignal(0, 1UL << me->port->mp_SigBit);
+    IExec->SendIO(&me->timer->Request);
+    t->result = T->pthread_mutex_lock(t->m, THREADLIB_LOCK_TIMED);
+    if (!IExec->CheckIO(&me->timer->Request)) IExec->AbortIO(&me->timer->Request);
+    IExec->WaitIO(&me->timer->Request);
+    if (t->result == ThreadOK) T->pthread_mutex_unlock(t->m);
+    return nullptr;
+}
+
+TEST_F(Sync, ATimedLockGivesUpWhenTheThreadsTimerFiresAndTakesAFreeMutex) {
+    pthread_mutex_t m = nullptr;
+    ASSERT_EQ(T->pthread_mutex_lock(&m, 0), ThreadOK);
+    UQUAD start = Micros(SystemTime());
+    TimedLock held{&m, start + 1500000};
+    Join(Start(LockUntil, &held));
+    EXPECT_EQ(held.result, ThreadTimedOut);
+    EXPECT_EQ(Micros(SystemTime()), start + 1500000) << "given up when the time came";
+    EXPECT_EQ(T->pthread_mutex_unlock(&m), ThreadOK);
+
+    TimedLock free{&m, Micros(SystemTime()) + 1500000};
+    Join(Start(LockUntil, &free));
+    EXPECT_EQ(free.result, ThreadOK);
+    EXPECT_EQ(T->pthread_mutex_lock(&m, THREADLIB_LOCK_TIMED), ThreadOK) << "the primordial thread has a timer too";
+    T->pthread_mutex_unlock(&m);
+    EXPECT_EQ(T->pthread_mutex_destroy(&m), ThreadOK) << "no lock was left counted";
+}
+
+TEST_F(Sync, AThreadCancelledInATimedWaitEndsAtOnceAndLeavesTheConditionFree) {
+    static pthread_mutex_t m;
+    static pthread_cond_t c;
+    static timespec until;
+    m = nullptr;
+    c = nullptr;
+    UQUAD now = Micros(SystemTime());
+    until = {ULONG(now / 1000000 + 60), 0};
+    pthread_t waiter = Start([](void *) -> void * {
+        T->pthread_mutex_lock(&m, 0);
+        return AsPointer(ULONG(T->pthread_cond_timedwait(&c, &m, &until)));
+    });
+    Settle();
+    EXPECT_EQ(T->pthread_cond_destroy(&c), ThreadBusy) << "it waits";
+    EXPECT_EQ(T->pthread_cancel(waiter), ThreadOK);
+    EXPECT_EQ(Join(waiter), THREADLIB_CANCELED);
+    EXPECT_LT(Micros(SystemTime()), now + 1000000) << "not after its time-out";
+    EXPECT_EQ(T->pthread_mutex_trylock(&m), ThreadBusy) << "it ended holding the mutex";
+    EXPECT_EQ(T->pthread_mutex_unlock(&m), ThreadOK);
+    EXPECT_EQ(T->pthread_cond_destroy(&c), ThreadOK) << "no waiter is left in the condition";
+    EXPECT_EQ(T->pthread_mutex_destroy(&m), ThreadOK);
+}
+
+// Both lockers of a zero word make a record before either installs one; the one that
+// comes second gives its record back and locks the first one's.
+struct ZeroWordRace {
+    static inline pthread_mutex_t m;
+    static inline volatile LONG results[2];
+    static inline volatile bool go;
+    static void *Locker(void *slot) {
+        while (!go) Settle();
+        results[AsNumber(slot)] = T->pthread_mutex_lock(&m, 0);
+        T->pthread_mutex_unlock(&m);
+        return nullptr;
+    }
+};
+
+TEST_F(Sync, TheLoserOfTheRaceOnAZeroMutexWordGivesItsRecordBack) {
+    using R = ZeroWordRace;
+    // Ended threads leave records the kernel takes back later, and the first round makes
+    // what stays: the racing round must leave no more behind than a second plain round.
+    long left[3] = {};
+    for (int round : {0, 1, 2}) {
+        bool race = round == 2;
+        SCOPED_TRACE(race ? "racing" : "one after the other");
+        R::m = nullptr;
+        R::results[0] = kPending;
+        R::results[1] = kPending;
+        R::go = false;
+        long before = tavro::LiveAllocations() + tavro::LiveKernelAllocations();
+        pthread_t a = Start(R::Locker, AsPointer(0));
+        pthread_t b = Start(R::Locker, AsPointer(1));
+        Settle();
+        // Holding the registry stops both inside the making of their record.
+        APTR registry = ContextOf(T)->registry;
+        if (race) IExec->MutexObtain(registry);
+        R::go = true;
+        Settle();
+        if (race) {
+            EXPECT_EQ(R::m, nullptr) << "neither has installed a record yet";
+            EXPECT_EQ(R::results[0], kPending);
+            EXPECT_EQ(R::results[1], kPending);
+            IExec->MutexRelease(registry);
+        }
+        Join(a);
+        Join(b);
+        EXPECT_EQ(R::results[0], ThreadOK);
+        EXPECT_EQ(R::results[1], ThreadOK);
+        ASSERT_NE(R::m, nullptr);
+        EXPECT_EQ(T->pthread_mutex_destroy(&R::m), ThreadOK);
+        Settle();
+        left[round] = tavro::LiveAllocations() + tavro::LiveKernelAllocations() - before;
+    }
+    EXPECT_EQ(left[2], left[1]) << "the loser's kernel mutex went back";
+}
 } // namespace threadlib_tests

@@ -268,8 +268,9 @@ TEST_F(Threads, AttributesAndWhatIsNotSupported) {
     EXPECT_EQ(T->pthread_attr_destroy(&a), ThreadOK);
     EXPECT_EQ(a.initialised, 0);
     pthread_t t = NoThread;
-    EXPECT_EQ(T->pthread_create(&t, &a, ReturnArgument, nullptr), ThreadInvalid) << "destroyed attributes";
-    EXPECT_EQ(T->pthread_create(&t, nullptr, nullptr, nullptr), ThreadInvalid) << "no routine";
+    EXPECT_EQ(T->pthread_create(&t, &a, ReturnArgument, nullptr), ThreadNotCreated) << "destroyed attributes";
+    EXPECT_EQ(T->pthread_create(&t, nullptr, nullptr, nullptr), ThreadNotCreated) << "no routine";
+    EXPECT_EQ(t, NoThread) << "no number given out";
 
     LONG old = 0;
     EXPECT_EQ(T->pthread_setcanceltype(5, &old), ThreadInvalid);

@@ -104,6 +104,7 @@ TAVRO_LAYOUT(Elf32_Dyn, 8);
 #define SHN_UNDEF 0
 #define SHN_ABS 0xFFF1
 // program headers
+#define PT_NULL 0
 #define PT_LOAD 1
 #define PF_X 0x1
 #define PF_W 0x2
