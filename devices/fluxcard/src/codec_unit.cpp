@@ -1,5 +1,8 @@
 // Device-wide ID tables and bounded access to a unit's sector marks and track buffer.
 #include "fluxcard/codec_unit.h"
+
+#include <cstring>
+
 #include "fluxcard/format_table.h"
 
 uint16_t gForceTrack[32];
@@ -25,6 +28,10 @@ uint8_t* cw_track_marks(cwDevUnit* unit) {
     long t = static_cast<long>(unit->track) * heads + unit->side;
     if (t >= CW_MARK_TRACKS) return nullptr;
     return unit->sector_ok[t];
+}
+
+void cw_clear_track_marks(cwDevUnit* unit) {
+    if (uint8_t* marks = cw_track_marks(unit)) std::memset(marks, 0, CW_MARK_SECTORS);
 }
 
 bool cw_sector_fits(const cwDevUnit* unit, int k, uint32_t sector_size) {

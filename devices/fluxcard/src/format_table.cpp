@@ -71,3 +71,10 @@ int cw_index_from_offset(cwDevUnit* unit, int byteOffset, int* offsetInTrack) {
     *offsetInTrack = static_cast<int>(static_cast<uint32_t>(byteOffset) % size);
     return static_cast<int>(t);
 }
+
+int cw_decode_fresh(cwDevUnit* unit, int attempt) {
+    const cw_format* f = cw_format_with_codec(unit->format);
+    if (!f) return 0;
+    cw_clear_track_marks(unit);
+    return f->codec->decode(unit, attempt);
+}

@@ -1,9 +1,12 @@
 // Every row with a codec: tracks written by its encoder read back by its decoder, also
-// when the drive runs off speed, and damaged, cut short or garbage tracks fail the right
-// sectors without reading or writing out of bounds.
+// when the drive runs off speed or every interval jitters, and damaged, cut short or
+// garbage tracks fail the right sectors without reading or writing out of bounds.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "disk_codec.h"
+#include "flux_variation.h"
 #include "test_support.h"
 
 namespace {
@@ -22,6 +25,8 @@ protected:
 };
 
 TEST_P(EveryRow, TracksReadBackAsWritten) {
+    // Clean flux reads at the first attempt; flux whose every interval is off by its own
+    // random amount of up to 5 ticks either way still reads whole with the device's attempts.
     for (int t : sample_tracks()) {
         TrackDrive drive(row());
         drive.select(t);
@@ -31,6 +36,11 @@ TEST_P(EveryRow, TracksReadBackAsWritten) {
         EXPECT_TRUE(d.whole) << "track " << t;
         EXPECT_TRUE(d.failed.empty()) << "track " << t;
         EXPECT_EQ(d.data, data) << "track " << t;
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            Decoded j = decode_track(row(), t, jittered(flux, 5, seed));
+            EXPECT_TRUE(j.whole) << "track " << t << " jitter seed " << seed;
+            EXPECT_EQ(j.data, data) << "track " << t << " jitter seed " << seed;
+        }
     }
 }
 
@@ -45,6 +55,22 @@ TEST_P(EveryRow, SlowAndFastDrivesStillRead) {
         EXPECT_TRUE(d.whole) << factor;
         EXPECT_EQ(d.data, data) << factor;
     }
+}
+
+TEST_P(EveryRow, FreshReadOfDamagedTrackFailsWhateverTheMarksSay) {
+    // The check of a track just written must look at the flux even when an earlier read
+    // left every sector of the track marked good.
+    int t = sample_tracks()[1];
+    TrackDrive drive(row());
+    drive.select(t);
+    std::vector<uint8_t> data = random_bytes(track_byte_count(row(), t), 17);
+    std::vector<uint8_t> flux = damaged_in_sector(drive, data, 1);
+    drive.memory().load(flux.data(), flux.size());
+    uint8_t* marks = cw_track_marks(&drive.unit());
+    ASSERT_NE(marks, nullptr);
+    std::memset(marks, 1, CW_MARK_SECTORS);
+    EXPECT_EQ(cw_decode_fresh(&drive.unit(), 0), 0);
+    EXPECT_EQ(drive.failed_sectors(), std::vector<int>{1});
 }
 
 TEST_P(EveryRow, OneChangedCellFailsExactlyItsSector) {

@@ -3,7 +3,9 @@
 damaged and incomplete flux files, and bad arguments."""
 import argparse
 import os
+import pty
 import random
+import select
 import shlex
 import subprocess
 import sys
@@ -85,6 +87,52 @@ with tempfile.TemporaryDirectory() as tmp:
     check(len(out_img) == 92160, "the image is written whole")
     check(out_img[: 3 * 2304] == image[: 3 * 2304], "good tracks are kept")
     check(out_img[3 * 2304 : 3 * 2304 + 256] == image[3 * 2304 : 3 * 2304 + 256], "the sectors before the cut are kept")
+
+    # Progress of a decode goes to standard error, never into the report on standard output:
+    # lines per tenth of the disk when captured, one rewritten line on a terminal.
+    rc, out, err = run("decode", 29, p("t.flux"), p("out.img"))
+    steps = [l for l in err.splitlines() if l.startswith("fluxtrack: decoded ")]
+    check(rc == 0 and len(steps) == 10 and steps[-1] == "fluxtrack: decoded 40 of 40 tracks", "progress lines: %r" % err)
+    check("fluxtrack: decoded 4 of" not in out and out.count(": ok") == 40, "the report holds no progress")
+    master, slave = pty.openpty()
+    proc = subprocess.run(base + ["decode", "29", p("t.flux"), p("out.img")], stdout=subprocess.PIPE, stderr=slave,
+                          timeout=240)
+    os.close(slave)
+    shown = b""
+    while select.select([master], [], [], 0)[0]:
+        try:
+            chunk = os.read(master, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.close(master)
+    check(proc.returncode == 0 and b"\rfluxtrack: decoding track 40 of 40" in shown and b"\n" not in shown,
+          "a terminal gets one rewritten progress line: %r" % shown[-120:])
+
+    # The output path is checked before any work, and an input is never written over.
+    open(p("keep.flux"), "wb").write(b"old contents")
+    os.symlink(p("t.flux"), p("link.flux"))
+    flux_before = open(p("t.flux"), "rb").read()
+    for argv, text in ((("decode", 29, p("missing.flux"), p("no/such/folder/out.img")), "folder " + p("no/such/folder") + " does not exist"),
+                       (("decode", 29, p("t.flux"), p("in.img/out.img")), "is not a folder"),
+                       (("decode", 29, p("t.flux"), tmp), "it is a folder"),
+                       (("decode", 29, p("t.flux"), p("t.flux")), "refusing to write over the input file"),
+                       (("decode", 29, p("t.flux"), p("link.flux")), "refusing to write over the input file"),
+                       (("encode", 29, p("in.img"), p("./in.img")), "refusing to write over the input file"),
+                       (("encode", 29, p("bad.flux"), p("keep.flux")), "takes exactly 92160"),
+                       (("encode", 29, p("bad.flux"), p("new.flux")), "takes exactly 92160")):
+        rc, out, err = run(*argv)
+        check(rc == 1 and text in err and out == "" and "decoded" not in err, "%s -> %r" % (" ".join(map(str, argv)), err.strip()))
+    check(open(p("t.flux"), "rb").read() == flux_before, "the input is left as it was")
+    check(open(p("in.img"), "rb").read() == image, "the image input is left as it was")
+    check(open(p("keep.flux"), "rb").read() == b"old contents", "a failed run leaves an existing output alone")
+    check(not os.path.exists(p("new.flux")), "a failed run leaves no new output behind")
+    if os.geteuid() != 0:
+        os.mkdir(p("locked"), 0o555)
+        rc, out, err = run("decode", 29, p("t.flux"), p("locked/out.img"))
+        check(rc == 1 and "Permission denied" in err and out == "", "a folder that cannot be written: %r" % err.strip())
 
     # Bad arguments and inputs give a clear message and status 1.
     for argv, text in (((), "usage"), (("encode", 99, "a", "b"), "row must be"), (("decode", "x", "a", "b"), "row must be"),

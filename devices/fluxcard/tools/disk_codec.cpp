@@ -69,13 +69,12 @@ FluxTrack TrackDrive::encode(const uint8_t* data) {
 
 bool TrackDrive::decode(const FluxTrack& samples, uint8_t* data, int attempts) {
     std::fill(buffer_.begin(), buffer_.end(), 0);
-    uint8_t* marks = cw_track_marks(unit_.get());
-    if (marks) std::memset(marks, 0, CW_MARK_SECTORS);
     memory_.load(samples.data(), samples.size());
     bool whole = false;
     for (int a = 0; a < attempts && !whole; ++a) {
         memory_.reset_read();
-        whole = format().codec->decode(unit_.get(), a) != 0;
+        // A new buffer starts without marks; later attempts only add the sectors still missing.
+        whole = (a == 0 ? cw_decode_fresh(unit_.get(), a) : format().codec->decode(unit_.get(), a)) != 0;
     }
     std::memcpy(data, buffer_.data(), track_byte_count(row_, trackIndex_));
     return whole;
@@ -101,12 +100,14 @@ std::vector<FluxTrack> encode_disk(int row, const std::vector<uint8_t>& image) {
     return tracks;
 }
 
-std::vector<TrackReport> decode_disk(int row, const std::vector<FluxTrack>& tracks, std::vector<uint8_t>& image) {
+std::vector<TrackReport> decode_disk(int row, const std::vector<FluxTrack>& tracks, std::vector<uint8_t>& image,
+                                     const DiskProgress& progress) {
     TrackDrive drive(row);
     image.assign(disk_byte_count(row), 0);
     std::vector<TrackReport> reports;
     uint32_t offset = 0;
-    for (int t = 0; t < disk_track_count(drive.format()); ++t) {
+    const int total = disk_track_count(drive.format());
+    for (int t = 0; t < total; ++t) {
         TrackReport r;
         r.track = t;
         r.cylinder = t / drive.format().heads;
@@ -121,6 +122,7 @@ std::vector<TrackReport> decode_disk(int row, const std::vector<FluxTrack>& trac
         }
         reports.push_back(std::move(r));
         offset += track_byte_count(row, t);
+        if (progress) progress(t + 1, total);
     }
     return reports;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ struct TrackReport {
 };
 
 std::vector<FluxTrack> encode_disk(int row, const std::vector<uint8_t>& image);
+// Called after each track with the number of tracks done and the disk's track count.
+using DiskProgress = std::function<void(int done, int total)>;
+
 // Decodes every track of the row; image gets disk_byte_count bytes (failed sectors hold what
 // was decoded of them, missing tracks zeros).
-std::vector<TrackReport> decode_disk(int row, const std::vector<FluxTrack>& tracks, std::vector<uint8_t>& image);
+std::vector<TrackReport> decode_disk(int row, const std::vector<FluxTrack>& tracks, std::vector<uint8_t>& image,
+                                     const DiskProgress& progress = {});

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "disk_codec.h"
 #include "flux_file.h"
 
@@ -61,6 +63,8 @@ int list_rows() {
 
 int encode(int row, const std::string& imagePath, const std::string& fluxPath) {
     std::string error;
+    OutputFile output;
+    if (!output.open(fluxPath, imagePath, error)) return fail(error);
     std::vector<uint8_t> image;
     if (!read_file(imagePath, image, error)) return fail(error);
     uint32_t want = disk_byte_count(row);
@@ -68,18 +72,40 @@ int encode(int row, const std::string& imagePath, const std::string& fluxPath) {
         return fail(imagePath + " holds " + std::to_string(image.size()) + " bytes; row " + std::to_string(row) +
                     " (" + cw_formats[row].name + ") takes exactly " + std::to_string(want));
     std::vector<FluxTrack> tracks = encode_disk(row, image);
-    if (!write_file(fluxPath, serialize_flux(tracks), error)) return fail(error);
+    if (!output.write(serialize_flux(tracks), error)) return fail(error);
     std::printf("encoded %zu tracks of row %d (%s) into %s\n", tracks.size(), row, cw_formats[row].name, fluxPath.c_str());
     return 0;
 }
 
+// Progress of a decode on standard error, so that the report and the image stay clean: a
+// line rewritten per track on a terminal, else a line per tenth of the disk.
+class DecodeProgress {
+public:
+    DecodeProgress() : terminal_(isatty(STDERR_FILENO) == 1) {}
+
+    void operator()(int done, int total) {
+        if (terminal_) {
+            std::fprintf(stderr, "\rfluxtrack: decoding track %d of %d", done, total);
+            if (done == total) std::fprintf(stderr, "\r%*s\r", 48, "");
+        } else if (done * 10 / total != (done - 1) * 10 / total) {
+            std::fprintf(stderr, "fluxtrack: decoded %d of %d tracks\n", done, total);
+        }
+        std::fflush(stderr);
+    }
+
+private:
+    bool terminal_;
+};
+
 int decode(int row, const std::string& fluxPath, const std::string& imagePath) {
     std::string error;
+    OutputFile output;
+    if (!output.open(imagePath, fluxPath, error)) return fail(error);
     std::vector<uint8_t> bytes;
     if (!read_file(fluxPath, bytes, error)) return fail(error);
     std::vector<FluxTrack> tracks = parse_flux(bytes);
     std::vector<uint8_t> image;
-    std::vector<TrackReport> reports = decode_disk(row, tracks, image);
+    std::vector<TrackReport> reports = decode_disk(row, tracks, image, DecodeProgress());
 
     int whole = 0, failedSectors = 0;
     for (const TrackReport& r : reports) {
@@ -101,7 +127,7 @@ int decode(int row, const std::string& fluxPath, const std::string& imagePath) {
         std::printf("warning: the flux file holds %zu tracks, row %d has %zu; the rest was ignored\n", tracks.size(), row,
                     reports.size());
     // The image is written in every case, so whatever could be read is kept.
-    if (!write_file(imagePath, image, error)) return fail(error);
+    if (!output.write(image, error)) return fail(error);
     std::printf("decoded %d of %zu tracks whole, %d sectors failed (sectors numbered from 0 in each track)\n", whole,
                 reports.size(), failedSectors);
     return (whole == int(reports.size()) && !extra) ? 0 : 2;

@@ -57,6 +57,8 @@ inline uint8_t cw_drive_type(const cwDevUnit* unit) { return unit->contr->drive_
 // The marks of the track in hand (cylinder x heads + side), or null when the unit's
 // cylinder and side give no valid track index.
 uint8_t* cw_track_marks(cwDevUnit* unit);
+// Forgets which sectors of the track in hand were decoded good.
+void cw_clear_track_marks(cwDevUnit* unit);
 
 // True when sector index k of the track in hand fits in track_data.
 bool cw_sector_fits(const cwDevUnit* unit, int k, uint32_t sector_size);

@@ -6,6 +6,12 @@
 
 struct cwDevUnit;
 
+// decode takes the track's sector marks (cwDevUnit::sector_ok) as the sectors its buffer
+// already holds good: it reads only the others, and with every mark set it may answer
+// "whole" without reading a sample. The marks therefore belong to the buffer: whoever
+// hands a decoder a new buffer, or needs an answer about what is on the disk now (the
+// check of a track just written), clears them first. cw_decode_fresh does that; only the
+// later attempts of one read call decode with the marks their earlier attempts left.
 struct cw_codec {
     void (*init)();                                   // fills the codec's tables; may be null
     int (*decode)(cwDevUnit* unit, int attempt);      // nonzero: every sector decoded
@@ -65,3 +71,7 @@ inline uint32_t cw_track_size(const cw_format& f) { return f.sector_size * f.sec
 // Track index and offset in that track of a disk byte offset for the unit's row, through
 // the codec's mapping when it has one. -1 when the offset lies outside the disk.
 int cw_index_from_offset(cwDevUnit* unit, int byteOffset, int* offsetInTrack);
+
+// Clears the marks of the track in hand, then decodes it: a read that reports what the
+// recorded revolution holds, whatever earlier reads of the track found.
+int cw_decode_fresh(cwDevUnit* unit, int attempt);
