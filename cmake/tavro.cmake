@@ -30,3 +30,13 @@ function(tavro_program target)
   cmake_parse_arguments(P "" "FILE" "SOURCES" ${ARGN})
   tavro_module(${target} FILE ${P_FILE} DEST C SOURCES ${P_SOURCES})
 endfunction()
+
+# tavro_chip_models(TARGET SOURCES ... [LIBS ...]): a library of chip models beside
+# libtavro.so, which holds the model frame and no chip. Tests and the boot program link
+# it; modules never do. Its folder is its include root: <chip>/<chip>_chip.h.
+function(tavro_chip_models target)
+  cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${C_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC tavro ${C_LIBS})
+endfunction()

@@ -25,6 +25,20 @@ struct PollState {
     ULONG repeats = 0;
 } gPoll;
 
+thread_local const Window *tAccessed = nullptr;
+
+// Marks the window a model callback serves, for the frame's register layouts.
+class Accessing {
+public:
+    explicit Accessing(const Window &w) : saved_(tAccessed) { tAccessed = &w; }
+    ~Accessing() { tAccessed = saved_; }
+    Accessing(const Accessing &) = delete;
+    Accessing &operator=(const Accessing &) = delete;
+
+private:
+    const Window *saved_;
+};
+
 constexpr UQUAD kPollBaseMicros = 1;
 constexpr UQUAD kPollMaxMicros = 10000;
 constexpr ULONG kRepeatsPerDoubling = 4;
@@ -102,6 +116,7 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
             if (!write) cpuValue = AllOnes(width);
             return true;
         }
+        Accessing accessing(w);
         if (write) {
             ULONG v = space == Space::Memory ? Convert(cpuValue, width, reversed, w.order) : cpuValue;
             e.value = v;
@@ -225,6 +240,8 @@ void RemoveWindowsOfFunction(PciFunction *fn) {
         }
     }
 }
+
+const Window *AccessedWindow() { return tAccessed; }
 
 const Window *FindWindow(Space space, ULONG address, unsigned) {
     auto &map = gWindows[int(space)];

@@ -1,6 +1,6 @@
 // The register-access seam: byte order between the processor and a model, barriers, plain
 // memory, absolute windows, device control registers and the model log.
-#include "hw_fixture.h"
+#include <hw_fixture.h>
 #include <cstring>
 
 using tavro::testing::HardwareTest;

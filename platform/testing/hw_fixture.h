@@ -1,5 +1,5 @@
-#ifndef TAVRO_TESTS_HW_FIXTURE_H
-#define TAVRO_TESTS_HW_FIXTURE_H
+#ifndef TAVRO_TESTING_HW_FIXTURE_H
+#define TAVRO_TESTING_HW_FIXTURE_H
 // Hardware tests: each starts from power-on (identity MMU, empty model log) and ends with
 // no DMA transfer left open. The expansion library's interfaces and the E-clock are at hand.
 #include <tavro/hw.h>
