@@ -153,6 +153,26 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
     return true;
 }
 
+// One log entry for a string transfer of count units, the first of them first.
+void LogString(LogEntry::Kind kind, ULONG port, unsigned width, ULONG first, ULONG count, bool routed) {
+    if (!count) return;
+    LogEntry e;
+    e.kind = kind;
+    e.space = Space::Io;
+    e.offset = port;
+    e.width = UBYTE(width);
+    e.value = first;
+    e.repeat = count;
+    Scope s;
+    const Window *w = FindWindow(Space::Io, port, width);
+    e.model = routed && w && w->model ? w->model->Name() : "pci";
+    if (w) {
+        e.window = w->id;
+        e.offset = port - w->base;
+    }
+    Log(std::move(e));
+}
+
 template <typename T> T PlainRead(CONST_APTR a, bool reversed) {
     T v = *static_cast<const volatile T *>(a);
     return reversed ? T(Swap(v, sizeof(T))) : v;
@@ -283,21 +303,7 @@ void IoReadString(ULONG port, unsigned width, void *buffer, ULONG count) {
         // The device's byte stream lands in memory as it came: low byte first.
         for (unsigned b = 0; b < width; b++) bytes[i * width + b] = UBYTE(v >> (8 * b));
     }
-    LogEntry e;
-    e.kind = LogEntry::Kind::Read;
-    e.space = Space::Io;
-    e.offset = port;
-    e.width = UBYTE(width);
-    e.value = first;
-    e.repeat = count;
-    Scope s;
-    const Window *w = FindWindow(Space::Io, port, width);
-    e.model = routed && w && w->model ? w->model->Name() : "pci";
-    if (w) {
-        e.window = w->id;
-        e.offset = port - w->base;
-    }
-    if (count) Log(std::move(e));
+    LogString(LogEntry::Kind::Read, port, width, first, count, routed);
 }
 
 void IoWriteString(ULONG port, unsigned width, const void *buffer, ULONG count) {
@@ -309,21 +315,7 @@ void IoWriteString(ULONG port, unsigned width, const void *buffer, ULONG count) 
         if (i == 0) first = v;
         Routed(Space::Io, port, width, true, v, false, HWB_NONE, false);
     }
-    LogEntry e;
-    e.kind = LogEntry::Kind::Write;
-    e.space = Space::Io;
-    e.offset = port;
-    e.width = UBYTE(width);
-    e.value = first;
-    e.repeat = count;
-    Scope s;
-    const Window *w = FindWindow(Space::Io, port, width);
-    e.model = w && w->model ? w->model->Name() : "pci";
-    if (w) {
-        e.window = w->id;
-        e.offset = port - w->base;
-    }
-    if (count) Log(std::move(e));
+    LogString(LogEntry::Kind::Write, port, width, first, count, true);
 }
 
 } // namespace tavro::hw::detail

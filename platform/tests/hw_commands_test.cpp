@@ -6,6 +6,7 @@
 #include <tavro/hw_registers.h>
 
 using tavro::testing::HardwareTest;
+using tavro::testing::TestFunction;
 using namespace tavro::hw;
 
 namespace {
@@ -21,12 +22,7 @@ class CalcChip : public RegisterModel {
 public:
     CalcChip() : RegisterModel("calc"), port_(Commands()) {
         DeclareRegisters(0, {{kFifo, 1}, {kStatus, 1}, {kCommand, 1}, {kArgument, 1}});
-        FunctionSpec spec;
-        spec.device = 7;
-        spec.vendor = 0x1234;
-        spec.deviceId = 0x0C0D;
-        spec.bars[0] = BarSpec::Registers(0x10, ByteOrder::Little);
-        fn = AddPciFunction(spec, this);
+        fn = AddPciFunction(TestFunction(7, 0x1234, 0x0C0D, {BarSpec::Registers(0x10, ByteOrder::Little)}), this);
     }
     ~CalcChip() override {
         if (fn) RemovePciFunction(fn);

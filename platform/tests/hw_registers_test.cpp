@@ -5,6 +5,7 @@
 #include <map>
 
 using tavro::testing::HardwareTest;
+using tavro::testing::TestFunction;
 using namespace tavro::hw;
 
 namespace {
@@ -25,14 +26,10 @@ public:
         for (int window : {0, 1, 2})
             DeclareRegisters(window, {{kA, 1}, {kB, 1}, {kC, 2}, {kD, 4}, {kFifo, 4}, {kStatus, 4, REGF_ACTION},
                                       {kE, 2}, {kF, 1}});
-        FunctionSpec spec;
-        spec.device = 6;
-        spec.vendor = 0x1234;
-        spec.deviceId = 0x0777;
-        spec.bars[0] = BarSpec::Registers(0x100, ByteOrder::Big);
-        spec.bars[1] = BarSpec::Registers(0x100, ByteOrder::Little);
-        spec.bars[2] = BarSpec::Io(0x20);
-        fn = AddPciFunction(spec, this);
+        fn = AddPciFunction(TestFunction(6, 0x1234, 0x0777,
+                                         {BarSpec::Registers(0x100, ByteOrder::Big),
+                                          BarSpec::Registers(0x100, ByteOrder::Little), BarSpec::Io(0x20)}),
+                            this);
         Reset();
     }
     ~MixedChip() override {
