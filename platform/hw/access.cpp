@@ -104,7 +104,8 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
         e.width = UBYTE(width);
         e.barrier = barrier;
         e.reversed = reversed;
-        bool fits = UQUAD(offset) + width <= w.size;
+        // A device control register window counts registers, not bytes.
+        bool fits = space == Space::Dcr ? offset < w.size : UQUAD(offset) + width <= w.size;
         bool decoding = !w.function || DecodeOn(w.function, space);
         if (!fits || !decoding || !m) {
             char text[160];

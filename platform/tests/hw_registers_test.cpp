@@ -214,6 +214,16 @@ TEST_F(Registers, BytesOfNoRegisterReadZeroAndAreNoted) {
     EXPECT_NE(log.find("write +0x10/4 reaches bytes of no register"), std::string::npos) << log;
 }
 
+TEST_F(Registers, DeviceControlRegistersAreOneWholeRegisterPerNumber) {
+    ASSERT_TRUE(chip_->MapWindow(Space::Dcr, 0x3A0, 2, ByteOrder::Big, 9));
+    chip_->calls.clear();
+    EXPECT_EQ(HwReadDCR(0x3A1), 0x22u);
+    HwWriteDCR(0x3A0, 0x12345678);
+    EXPECT_EQ(chip_->calls, (std::vector<MixedChip::Call>{{kB, false, true, 0, 0},
+                                                          {kA, true, true, 0x12345678, 0xFFFFFFFF}}));
+    chip_->UnmapWindow(Space::Dcr, 9);
+}
+
 // A model of its own to reach the layout's declarations.
 class Declarer : public RegisterModel {
 public:
