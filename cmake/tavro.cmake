@@ -31,12 +31,14 @@ function(tavro_program target)
   tavro_module(${target} FILE ${P_FILE} DEST C SOURCES ${P_SOURCES})
 endfunction()
 
-# tavro_platform_tests(): one test binary platform_<name> per *_test.cpp of the calling folder.
+# tavro_platform_tests([LIBS ...]): one test binary platform_<name> per *_test.cpp of the
+# calling folder, each linked with LIBS besides the platform and its test support.
 function(tavro_platform_tests)
+  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
-    tavro_test(platform_${name} SOURCES ${src})
+    tavro_test(platform_${name} SOURCES ${src} LIBS ${P_LIBS})
   endforeach()
 endfunction()
 
@@ -57,4 +59,14 @@ function(tavro_test_uses test)
       add_dependencies(${test} ${module})
     endif()
   endforeach()
+endfunction()
+
+# tavro_chip_models(TARGET SOURCES ... [LIBS ...]): a library of chip models beside
+# libtavro.so, which holds the model frame and no chip. Tests and the boot program link
+# it; modules never do. Its folder is its include root: <chip>/<chip>_chip.h.
+function(tavro_chip_models target)
+  cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${C_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC tavro ${C_LIBS})
 endfunction()

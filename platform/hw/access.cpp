@@ -25,6 +25,20 @@ struct PollState {
     ULONG repeats = 0;
 } gPoll;
 
+thread_local const Window *tAccessed = nullptr;
+
+// Marks the window a model callback serves, for the frame's register layouts.
+class Accessing {
+public:
+    explicit Accessing(const Window &w) : saved_(tAccessed) { tAccessed = &w; }
+    ~Accessing() { tAccessed = saved_; }
+    Accessing(const Accessing &) = delete;
+    Accessing &operator=(const Accessing &) = delete;
+
+private:
+    const Window *saved_;
+};
+
 constexpr UQUAD kPollBaseMicros = 1;
 constexpr UQUAD kPollMaxMicros = 10000;
 constexpr ULONG kRepeatsPerDoubling = 4;
@@ -90,7 +104,8 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
         e.width = UBYTE(width);
         e.barrier = barrier;
         e.reversed = reversed;
-        bool fits = UQUAD(offset) + width <= w.size;
+        // A device control register window counts registers, not bytes.
+        bool fits = space == Space::Dcr ? offset < w.size : UQUAD(offset) + width <= w.size;
         bool decoding = !w.function || DecodeOn(w.function, space);
         if (!fits || !decoding || !m) {
             char text[160];
@@ -102,6 +117,7 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
             if (!write) cpuValue = AllOnes(width);
             return true;
         }
+        Accessing accessing(w);
         if (write) {
             ULONG v = space == Space::Memory ? Convert(cpuValue, width, reversed, w.order) : cpuValue;
             e.value = v;
@@ -136,6 +152,26 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
         RunDueEvents();
     }
     return true;
+}
+
+// One log entry for a string transfer of count units, the first of them first.
+void LogString(LogEntry::Kind kind, ULONG port, unsigned width, ULONG first, ULONG count, bool routed) {
+    if (!count) return;
+    LogEntry e;
+    e.kind = kind;
+    e.space = Space::Io;
+    e.offset = port;
+    e.width = UBYTE(width);
+    e.value = first;
+    e.repeat = count;
+    Scope s;
+    const Window *w = FindWindow(Space::Io, port, width);
+    e.model = routed && w && w->model ? w->model->Name() : "pci";
+    if (w) {
+        e.window = w->id;
+        e.offset = port - w->base;
+    }
+    Log(std::move(e));
 }
 
 template <typename T> T PlainRead(CONST_APTR a, bool reversed) {
@@ -226,6 +262,8 @@ void RemoveWindowsOfFunction(PciFunction *fn) {
     }
 }
 
+const Window *AccessedWindow() { return tAccessed; }
+
 const Window *FindWindow(Space space, ULONG address, unsigned) {
     auto &map = gWindows[int(space)];
     auto it = map.upper_bound(address);
@@ -266,21 +304,7 @@ void IoReadString(ULONG port, unsigned width, void *buffer, ULONG count) {
         // The device's byte stream lands in memory as it came: low byte first.
         for (unsigned b = 0; b < width; b++) bytes[i * width + b] = UBYTE(v >> (8 * b));
     }
-    LogEntry e;
-    e.kind = LogEntry::Kind::Read;
-    e.space = Space::Io;
-    e.offset = port;
-    e.width = UBYTE(width);
-    e.value = first;
-    e.repeat = count;
-    Scope s;
-    const Window *w = FindWindow(Space::Io, port, width);
-    e.model = routed && w && w->model ? w->model->Name() : "pci";
-    if (w) {
-        e.window = w->id;
-        e.offset = port - w->base;
-    }
-    if (count) Log(std::move(e));
+    LogString(LogEntry::Kind::Read, port, width, first, count, routed);
 }
 
 void IoWriteString(ULONG port, unsigned width, const void *buffer, ULONG count) {
@@ -292,21 +316,7 @@ void IoWriteString(ULONG port, unsigned width, const void *buffer, ULONG count) 
         if (i == 0) first = v;
         Routed(Space::Io, port, width, true, v, false, HWB_NONE, false);
     }
-    LogEntry e;
-    e.kind = LogEntry::Kind::Write;
-    e.space = Space::Io;
-    e.offset = port;
-    e.width = UBYTE(width);
-    e.value = first;
-    e.repeat = count;
-    Scope s;
-    const Window *w = FindWindow(Space::Io, port, width);
-    e.model = w && w->model ? w->model->Name() : "pci";
-    if (w) {
-        e.window = w->id;
-        e.offset = port - w->base;
-    }
-    if (count) Log(std::move(e));
+    LogString(LogEntry::Kind::Write, port, width, first, count, true);
 }
 
 } // namespace tavro::hw::detail

@@ -62,6 +62,8 @@ void RemoveWindow(Space space, Model *model, int id);
 void RemoveWindowsOf(Model *m);
 void RemoveWindowsOfFunction(PciFunction *fn);
 const Window *FindWindow(Space space, ULONG address, unsigned width);
+// The window of the register access under way on this thread, NULL outside one.
+const Window *AccessedWindow();
 
 // Accesses of the I/O space and the device control registers (values are numbers).
 ULONG IoRead(ULONG port, unsigned width);

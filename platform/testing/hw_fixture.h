@@ -1,5 +1,5 @@
-#ifndef TAVRO_TESTS_HW_FIXTURE_H
-#define TAVRO_TESTS_HW_FIXTURE_H
+#ifndef TAVRO_TESTING_HW_FIXTURE_H
+#define TAVRO_TESTING_HW_FIXTURE_H
 // Hardware tests: each starts from power-on (identity MMU, empty model log) and ends with
 // no DMA transfer left open. The expansion library's interfaces and the E-clock are at hand.
 #include <tavro/hw.h>
@@ -8,6 +8,7 @@
 #include <interfaces/expansion.h>
 #include <interfaces/mmu.h>
 #include <interfaces/timer.h>
+#include <initializer_list>
 
 namespace tavro::testing {
 
@@ -57,6 +58,24 @@ protected:
     TimeRequest *timerReq_ = nullptr;
     TimerIFace *timer_ = nullptr;
 };
+
+// A function at 0:device.0 with these IDs and BARs (0 up), for a test's model.
+inline hw::FunctionSpec TestFunction(UBYTE device, UWORD vendor, UWORD deviceId,
+                                     std::initializer_list<hw::BarSpec> bars) {
+    hw::FunctionSpec spec;
+    spec.device = device;
+    spec.vendor = vendor;
+    spec.deviceId = deviceId;
+    int bar = 0;
+    for (const hw::BarSpec &b : bars) {
+        if (bar == 6) {
+            ADD_FAILURE() << "a function has six BARs at most";
+            break;
+        }
+        spec.bars[bar++] = b;
+    }
+    return spec;
+}
 
 // A model with a plain register file: what drivers write is what they read, and every
 // access is counted.

@@ -1,9 +1,9 @@
 // The sample driver and the sample chip end to end: counter.device, loaded by name, finds
 // its cards through the expansion library and reads counter values by interrupt, by
 // polling and by DMA; every injected fault takes it down its error path.
-#include "hw_fixture.h"
+#include <hw_fixture.h>
 #include "modules/counter.h"
-#include "../counter/counter_chip.h"
+#include <counter/counter_chip.h>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -82,6 +82,36 @@ TEST_F(CounterDriver, UnitsAreTheCardsInBusOrderAndAThirdFails) {
     IExec->CloseDevice(reinterpret_cast<IORequest *>(other));
     EXPECT_EQ(IExec->OpenDevice(COUNTER_DEVICE_NAME, 2, reinterpret_cast<IORequest *>(other), 0), IOERR_OPENFAIL);
     IExec->DeleteIORequest(reinterpret_cast<IORequest *>(other));
+}
+
+// The chip's own words, as a driver reaching them in parts sees them: narrow reads see
+// their part, narrow writes change their part, and only a whole read takes from the FIFO.
+TEST_F(CounterDriver, TheChipsWordsAreReachedInParts) {
+    auto *regs = reinterpret_cast<UBYTE *>(second_->Pci()->BarAddress(0));
+    ULONG port = second_->Pci()->BarAddress(1);
+    EXPECT_EQ(HwRead8(regs + CNTR_ID), COUNTER_ID_VALUE & 0xFF);
+    EXPECT_EQ(HwRead16Rev(regs + CNTR_ID + 2), COUNTER_ID_VALUE >> 16);
+    EXPECT_EQ(pci_->InWord(port + CNTR_ID + 1), (COUNTER_ID_VALUE >> 8) & 0xFFFF);
+
+    HwWrite32Rev(regs + CNTR_FIRST, 0x11223344);
+    HwWrite8(regs + CNTR_FIRST + 1, 0xAB);
+    pci_->OutWord(port + CNTR_FIRST + 2, 0x0000);
+    EXPECT_EQ(HwRead32Rev(regs + CNTR_FIRST), 0x0000AB44u);
+
+    HwWrite32Rev(regs + CNTR_COUNT, 2);
+    HwWrite32Rev(regs + CNTR_PERIOD, 1);
+    HwWrite8(regs + CNTR_CONTROL, CNTRF_START);
+    UQUAD start = tavro::ClockMicros();
+    while (HwRead32Rev(regs + CNTR_LEVEL) < 2 && tavro::ClockMicros() - start < 100000) {
+    }
+    EXPECT_EQ(HwRead8(regs + CNTR_FIFO), 0x44);
+    EXPECT_EQ(HwRead16Rev(regs + CNTR_FIFO + 2), 0x0000);
+    EXPECT_EQ(HwRead32Rev(regs + CNTR_LEVEL), 2u) << "a part of the FIFO takes nothing out";
+    EXPECT_EQ(HwRead32Rev(regs + CNTR_FIFO), 0xAB44u);
+    EXPECT_EQ(pci_->InLong(port + CNTR_FIFO), 0xAB45u);
+    EXPECT_EQ(HwRead32Rev(regs + CNTR_LEVEL), 0u);
+    HwWrite8(regs + CNTR_STATUS, CNTRF_DONE | CNTRF_IRQ);
+    EXPECT_EQ(HwRead32Rev(regs + CNTR_STATUS), 0u) << "a byte acknowledges";
 }
 
 TEST_F(CounterDriver, ReadsByInterrupt) {

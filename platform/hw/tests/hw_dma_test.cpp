@@ -1,6 +1,6 @@
 // DMA and the MMU: physical addresses, fragment lists, cache maintenance around transfers,
 // bus masters, memory attributes; and the kernel's "debug" interface.
-#include "hw_fixture.h"
+#include <hw_fixture.h>
 #include <cstring>
 
 using tavro::testing::HardwareTest;

@@ -1,7 +1,7 @@
 // Interrupts from device models: servers by priority until one claims, level lines that
 // keep interrupting until a server quiets the device, edges, stuck lines, faults, and
 // software interrupts.
-#include "hw_fixture.h"
+#include <hw_fixture.h>
 #include <string>
 
 using tavro::testing::HardwareTest;

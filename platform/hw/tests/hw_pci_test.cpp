@@ -1,6 +1,6 @@
 // The PCI bus model through the expansion library's "pci" interface: finding functions,
 // configuration space, resource ranges, the expansion ROM, locks and the host bridge.
-#include "hw_fixture.h"
+#include <hw_fixture.h>
 #include <cstring>
 #include <memory>
 

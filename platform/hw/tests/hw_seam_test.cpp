@@ -1,9 +1,10 @@
 // The register-access seam: byte order between the processor and a model, barriers, plain
 // memory, absolute windows, device control registers and the model log.
-#include "hw_fixture.h"
+#include <hw_fixture.h>
 #include <cstring>
 
 using tavro::testing::HardwareTest;
+using tavro::testing::TestFunction;
 using tavro::testing::RegisterFile;
 using namespace tavro::hw;
 
@@ -13,13 +14,10 @@ class Seam : public HardwareTest {
 protected:
     void SetUp() override {
         HardwareTest::SetUp();
-        FunctionSpec spec;
-        spec.device = 2;
-        spec.vendor = 0x1000;
-        spec.deviceId = 0x000F;
-        spec.bars[0] = BarSpec::Registers(0x400, ByteOrder::Little);
-        spec.bars[1] = BarSpec::Registers(0x400, ByteOrder::Big);
-        fn_ = AddPciFunction(spec, &regs_);
+        fn_ = AddPciFunction(TestFunction(2, 0x1000, 0x000F,
+                                          {BarSpec::Registers(0x400, ByteOrder::Little),
+                                           BarSpec::Registers(0x400, ByteOrder::Big)}),
+                             &regs_);
         ASSERT_NE(fn_, nullptr);
         little_ = reinterpret_cast<UBYTE *>(fn_->BarAddress(0));
         big_ = reinterpret_cast<UBYTE *>(fn_->BarAddress(1));

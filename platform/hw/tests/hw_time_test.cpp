@@ -1,6 +1,6 @@
 // Time for device models: delayed work on the virtual clock, and status polls that move
 // the clock, so that a driver's deadline comes at once in real time.
-#include "hw_fixture.h"
+#include <hw_fixture.h>
 #include <chrono>
 
 using tavro::testing::HardwareTest;

@@ -84,7 +84,8 @@ public:
     virtual bool ConfigWrite(PciFunction &fn, ULONG offset, unsigned width, ULONG value);
 
     // A window at a fixed place: an absolute address range, an I/O port range or a range
-    // of device control registers. False when it overlaps another window.
+    // of device control registers (size counts registers there). False when it overlaps
+    // another window.
     bool MapWindow(Space space, ULONG base, ULONG size, ByteOrder order, int window);
     void UnmapWindow(Space space, int window);
 

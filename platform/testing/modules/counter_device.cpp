@@ -7,7 +7,7 @@
 // their own record.
 #include <tavro/hw.h>
 #include "counter.h"
-#include "../../hw/counter/counter_regs.h"
+#include <counter/counter_regs.h>
 #include <devices/timer.h>
 #include <interfaces/expansion.h>
 #include <interfaces/mmu.h>

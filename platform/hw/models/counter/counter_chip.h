@@ -4,13 +4,13 @@
 // stuck busy (never finishes), error status (finishes with CNTRF_ERROR), short data (makes
 // that many values fewer than asked and finishes as if all were there); the frame's own
 // switches (no interrupt, spurious interrupts, a frozen register) apply as to any model.
-#include <tavro/hw.h>
+#include <tavro/hw_registers.h>
 #include "counter_regs.h"
 #include <deque>
 
 namespace tavro::hw {
 
-class CounterChip : public Model {
+class CounterChip : public RegisterModel {
 public:
     struct Placement {
         UBYTE bus = 0, device = 0, function = 0;
@@ -22,12 +22,11 @@ public:
     // Values made since power-on (what the chip's counter shows).
     ULONG Made() const { return made_; }
 
-    ULONG ReadRegister(int window, ULONG offset, unsigned width) override;
-    void WriteRegister(int window, ULONG offset, unsigned width, ULONG value) override;
+protected:
+    ULONG OnRead(int window, ULONG reg, bool whole) override;
+    void OnWrite(int window, ULONG reg, ULONG value, ULONG mask) override;
 
 private:
-    ULONG ReadWord(ULONG reg);
-    void WriteWord(ULONG reg, ULONG value);
     void Start();
     void Step();
     void Finish(bool error);

@@ -11,7 +11,18 @@ ULONG Swap(ULONG v) { return __builtin_bswap32(v); }
 
 } // namespace
 
-CounterChip::CounterChip(const char *name, const Placement &where) : Model(name) {
+CounterChip::CounterChip(const char *name, const Placement &where) : RegisterModel(name) {
+    // Both windows show the same words; starting, resetting and acknowledging are actions.
+    for (int window : {0, 1})
+        DeclareRegisters(window, {{CNTR_ID, 4},
+                                  {CNTR_CONTROL, 4, REGF_ACTION},
+                                  {CNTR_STATUS, 4, REGF_ACTION},
+                                  {CNTR_COUNT, 4},
+                                  {CNTR_FIRST, 4},
+                                  {CNTR_FIFO, 4},
+                                  {CNTR_LEVEL, 4},
+                                  {CNTR_PERIOD, 4},
+                                  {CNTR_DMA_ADDRESS, 4}});
     FunctionSpec spec;
     spec.bus = where.bus;
     spec.device = where.device;
@@ -32,25 +43,8 @@ CounterChip::~CounterChip() {
     if (fn_) RemovePciFunction(fn_);
 }
 
-// Both windows show the same words. A narrower access sees or changes its part of a word;
-// only a whole-word read of the FIFO takes a value out of it.
-ULONG CounterChip::ReadRegister(int, ULONG offset, unsigned width) {
-    ULONG reg = offset & ~3UL, shift = 8 * (offset & 3);
-    if (width == 4 && shift == 0) return ReadWord(reg);
-    ULONG word = reg == CNTR_FIFO ? (fifo_.empty() ? 0xFFFFFFFFu : fifo_.front()) : ReadWord(reg);
-    return word >> shift;
-}
-
-void CounterChip::WriteRegister(int, ULONG offset, unsigned width, ULONG value) {
-    ULONG reg = offset & ~3UL, shift = 8 * (offset & 3);
-    if (width == 4 && shift == 0) return WriteWord(reg, value);
-    ULONG mask = (width >= 4 ? 0xFFFFFFFFu : (1UL << (8 * width)) - 1) << shift;
-    bool command = reg == CNTR_CONTROL || reg == CNTR_STATUS;
-    ULONG old = command ? 0 : ReadWord(reg);
-    WriteWord(reg, (old & ~mask) | ((value << shift) & mask));
-}
-
-ULONG CounterChip::ReadWord(ULONG reg) {
+// Only a whole-word read of the FIFO takes a value out of it.
+ULONG CounterChip::OnRead(int, ULONG reg, bool whole) {
     switch (reg) {
     case CNTR_ID: return COUNTER_ID_VALUE;
     case CNTR_CONTROL: return control_;
@@ -60,7 +54,7 @@ ULONG CounterChip::ReadWord(ULONG reg) {
     case CNTR_FIFO: {
         if (fifo_.empty()) return 0xFFFFFFFFu;
         ULONG v = fifo_.front();
-        fifo_.pop_front();
+        if (whole) fifo_.pop_front();
         return v;
     }
     case CNTR_LEVEL: return ULONG(fifo_.size());
@@ -70,7 +64,7 @@ ULONG CounterChip::ReadWord(ULONG reg) {
     }
 }
 
-void CounterChip::WriteWord(ULONG reg, ULONG value) {
+void CounterChip::OnWrite(int, ULONG reg, ULONG value, ULONG) {
     switch (reg) {
     case CNTR_CONTROL:
         if (value & CNTRF_RESET) Reset();
