@@ -6,6 +6,7 @@
 #include <tavro/host.h>
 
 using kel::testing::KelmasterTest;
+using kel::testing::OpenLibrarySpy;
 
 namespace {
 
@@ -75,6 +76,41 @@ TEST_F(Frame, AnOpenCancelsAPendingExpunge) {
     Close();
     Close();
     EXPECT_NE(Loaded(KELMASTERNAME), nullptr);
+}
+
+// Every open makes sure of commodities (required) and datatypes (used when there); a
+// refused open leaves the count as it was and a later open works.
+TEST_F(Frame, CommoditiesIsRequiredAtOpenDatatypesIsNot) {
+    struct Case {
+        const char *missing;
+        bool opens;
+        std::vector<OpenLibrarySpy::Request> asked; // of these two, in order
+    } cases[] = {
+        {"commodities.library", false, {{"commodities.library", 36}}},
+        {"datatypes.library", true, {{"commodities.library", 36}, {"datatypes.library", 39}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.missing);
+        std::vector<OpenLibrarySpy::Request> asked;
+        KelmasterIFace *k = nullptr;
+        {
+            OpenLibrarySpy spy({c.missing});
+            k = Open();
+            for (const OpenLibrarySpy::Request &r : spy.Take())
+                if (r.name == "commodities.library" || r.name == "datatypes.library") asked.push_back(r);
+        }
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(k != nullptr, c.opens);
+        if (Library *lib = Loaded(KELMASTERNAME)) {
+            EXPECT_EQ(lib->lib_OpenCnt, c.opens ? 1 : 0);
+        }
+        if (!k) {
+            ASSERT_NE(k = Open(), nullptr);
+        }
+        EXPECT_NE(k->KELP_GetApplistObject(), nullptr);
+        Close();
+        Expunge();
+    }
 }
 
 // The screen-space object registers its lock under the name "Screenspace.kel"; the
