@@ -210,8 +210,8 @@ BOOL MasterOpen(FrameBase *frame) {
     if (DataTypesBase && !IDataTypes) IDataTypes = IExec->GetInterface(DataTypesBase, "main", 1, nullptr);
     if (frame->lib.lib_OpenCnt != 1) return TRUE;
     if (!VersionsSuffice()) return FALSE;
-    // A window system whose interface is newer than the first links objects into lists
-    // itself; groups then leave that to it.
+    // Groups add their children through the object system's add-to-list method when the
+    // window system's interface is newer than its first version.
     AdvancedObjsys = WORD(reinterpret_cast<Interface *>(IIntuition)->Data.Version > 1);
     return RunSetupSteps() && MakeSingletons();
 }

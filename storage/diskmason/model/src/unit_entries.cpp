@@ -76,8 +76,9 @@ int dm_unit_remove_entry(DM_UNIT *unit, ULONG position, ULONG list) {
 }
 
 void dm_partitions_sort(DM_UNIT *unit) {
-    DM_UNITMODEL &m = unit->du_Model;
-    std::sort(m.um_Partitions, m.um_Partitions + dm_unit_entry_count(unit, DM_LIST_PARTITIONS), [](const DM_PARTITION &a, const DM_PARTITION &b) {
+    auto lowerCylinder = [](const DM_PARTITION &a, const DM_PARTITION &b) {
         return a.dp_Block.pb_Environment[DE_LOWCYL] < b.dp_Block.pb_Environment[DE_LOWCYL];
-    });
+    };
+    DM_PARTITION *first = unit->du_Model.um_Partitions;
+    std::sort(first, first + dm_unit_entry_count(unit, DM_LIST_PARTITIONS), lowerCylinder);
 }
