@@ -178,10 +178,8 @@ TEST_F(Frame, RunningOutOfMemoryFailsTheOpenCleanly) {
     bool sawFailure = false, sawSuccess = false;
     for (long successes = 0; successes < 400 && !sawSuccess; successes++) {
         SCOPED_TRACE(successes);
-        tavro::FailAllocationAfter(successes);
-        KelmasterIFace *k = Open();
-        const bool failedInside = !tavro::AllocationFailurePending();
-        tavro::FailAllocationAfter(-1);
+        bool failedInside = false;
+        KelmasterIFace *k = OpenRunningOutAfter(successes, &failedInside);
         if (k) {
             sawSuccess = !failedInside;
             Close();

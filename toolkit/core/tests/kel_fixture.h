@@ -146,6 +146,15 @@ protected:
         if (!objectsAtFirstOpen_) objectsAtFirstOpen_ = BuiltinObjects(base);
         return iface;
     }
+    // Open with memory running out after that many allocations; *failedInside tells
+    // whether an allocation failed on the way.
+    KelmasterIFace *OpenRunningOutAfter(long successes, bool *failedInside) {
+        tavro::FailAllocationAfter(successes);
+        KelmasterIFace *k = Open();
+        *failedInside = !tavro::AllocationFailurePending();
+        tavro::FailAllocationAfter(-1);
+        return k;
+    }
     void Close() {
         KelmasterIFace *iface = opened_.back();
         opened_.pop_back();

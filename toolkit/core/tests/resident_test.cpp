@@ -33,11 +33,8 @@ TEST_F(ResidentFrame, AFailedFirstOpenKeepsTheStepsThatSucceeded) {
     bool opened = false;
     for (long successes = 0; successes < 400; successes++) {
         SCOPED_TRACE(successes);
-        tavro::FailAllocationAfter(successes);
-        KelmasterIFace *k = Open();
-        const bool failedInside = !tavro::AllocationFailurePending();
-        tavro::FailAllocationAfter(-1);
-        if (k) {
+        bool failedInside = false;
+        if (OpenRunningOutAfter(successes, &failedInside)) {
             Close();
             Expunge();
             if ((opened = !failedInside)) break; // nothing failed any more
