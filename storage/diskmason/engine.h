@@ -48,6 +48,9 @@ LONG dm_run_on_enough_stack(LONG (*body)(CONST_STRPTR), CONST_STRPTR line);
 
 // The whole run after the stack is settled (startup.cpp): the program's return code.
 LONG dm_main(CONST_STRPTR line);
+// The first steps of the start: notes a start from the desktop (no shell attached) and
+// sets the switches from the shell's command line, whose text is line.
+void dm_read_start_options(CONST_STRPTR line);
 
 // Start-up and end (publish.cpp). dm_publish fails when another engine's port or
 // semaphore exists or either cannot be made; it leaves nothing behind then.

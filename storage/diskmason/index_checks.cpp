@@ -2,6 +2,7 @@
 // counts in the records before any record is touched. The records are shared, so an
 // entry count without its array (a front end wrote it) has no valid index.
 #include "index_checks.h"
+#include <diskmason/unit_model.h>
 
 ULONG dm_unit_count(const DM_DEVICE *device) {
     // Every address entry carries the count; the first one is read.
@@ -10,11 +11,11 @@ ULONG dm_unit_count(const DM_DEVICE *device) {
 
 bool dm_check_index(const DM_DEVICE *device, int kind, ULONG a, ULONG b) {
     if (!device || a >= dm_unit_count(device)) return false;
-    const DM_UNITMODEL &model = device->dv_Units[a].du_Model;
+    const DM_UNIT *unit = &device->dv_Units[a];
     switch (kind) {
     case DM_INDEX_UNIT: return true;
-    case DM_INDEX_PARTITION: return model.um_Partitions && b < model.um_PartitionCount;
-    case DM_INDEX_FILESYS: return model.um_FileSys && b < model.um_FileSysCount;
+    case DM_INDEX_PARTITION: return b < dm_unit_entry_count(unit, DM_LIST_PARTITIONS);
+    case DM_INDEX_FILESYS: return b < dm_unit_entry_count(unit, DM_LIST_FILESYSTEMS);
     default: return false;
     }
 }

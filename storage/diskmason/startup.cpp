@@ -20,9 +20,12 @@ bool HasArguments(CONST_STRPTR line) {
     return false;
 }
 
+} // namespace
+
 // Switches come only from a shell's command line with something on it; a line that does
 // not parse leaves them all clear, without a word.
-void ReadCommandLine(CONST_STRPTR line) {
+void dm_read_start_options(CONST_STRPTR line) {
+    gDm.fromDesktop = IDOS->Cli() == nullptr;
     if (gDm.fromDesktop || !HasArguments(line)) return;
     LONG words[4] = {0, 0, 0, 0};
     RDArgs *rda = IDOS->ReadArgs(DM_TEMPLATE, words, nullptr);
@@ -37,15 +40,12 @@ void ReadCommandLine(CONST_STRPTR line) {
     IDOS->FreeArgs(rda);
 }
 
-} // namespace
-
 LONG dm_main(CONST_STRPTR line) {
-    gDm.fromDesktop = IDOS->Cli() == nullptr;
     if (SysBase->LibNode.lib_Version <= kOldestKernel) {
         Say("Kernrom 3.x+ required!!\n");
         return RETURN_FAIL;
     }
-    ReadCommandLine(line);
+    dm_read_start_options(line);
     gDm.workArea = IExec->AllocVec(DM_WORK_AREA_SIZE, MEMF_SHARED | MEMF_CLEAR);
     if (!gDm.workArea) return DM_EXIT_NO_MEMORY;
     if (!dm_publish()) {

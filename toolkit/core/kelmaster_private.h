@@ -40,6 +40,9 @@ extern Object *ApplistObject;
 extern Object *MasterConfigObject;
 extern Object *ImagespaceObject;
 extern Object *CclistObject;                    // may stay 0
+// Non-zero when groups append a child through the object system's add-to-list method
+// (OM_ADDTAIL) rather than linking it in themselves; set at every first open.
+extern WORD AdvancedObjsys;
 extern Object *BubblePointerObject;             // the blank pointer over help bubbles
 extern struct BitMap *BubblePointerBitMap;
 

@@ -37,6 +37,7 @@ Object *ApplistObject = nullptr;
 Object *MasterConfigObject = nullptr;
 Object *ImagespaceObject = nullptr;
 Object *CclistObject = nullptr;
+WORD AdvancedObjsys = 0;
 Object *BubblePointerObject = nullptr;
 struct BitMap *BubblePointerBitMap = nullptr;
 
@@ -120,6 +121,7 @@ void FreeLoadState() {
 void ResetProcessState() {
     memset(ClassInitCalled, 0, sizeof ClassInitCalled);
     ApplistObject = MasterConfigObject = ImagespaceObject = CclistObject = nullptr;
+    AdvancedObjsys = 0;
     BubblePointerObject = nullptr;
     BubblePointerBitMap = nullptr;
     MemoryPool = nullptr;
@@ -207,7 +209,11 @@ BOOL MasterOpen(FrameBase *frame) {
     if (!DataTypesBase) DataTypesBase = IExec->OpenLibrary("datatypes.library", 39);
     if (DataTypesBase && !IDataTypes) IDataTypes = IExec->GetInterface(DataTypesBase, "main", 1, nullptr);
     if (frame->lib.lib_OpenCnt != 1) return TRUE;
-    return VersionsSuffice() && RunSetupSteps() && MakeSingletons();
+    if (!VersionsSuffice()) return FALSE;
+    // Groups add their children through the object system's add-to-list method when the
+    // window system's interface is newer than its first version.
+    AdvancedObjsys = WORD(reinterpret_cast<Interface *>(IIntuition)->Data.Version > 1);
+    return RunSetupSteps() && MakeSingletons();
 }
 
 void DisposeSingleton(Object **obj) {

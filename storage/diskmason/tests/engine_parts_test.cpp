@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 struct DOSIFace *IDOS = nullptr;
@@ -332,4 +333,64 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
     while (IExec->GetMsg(reply)) {
     }
     IExec->DeleteMsgPort(reply);
+}
+
+namespace {
+
+// A start of the engine: the process it runs in, with or without a shell, and the
+// text after the command name.
+struct Start {
+    bool fromShell;
+    std::string arguments;
+    bool done = false;
+};
+Start *gStart = nullptr;
+
+LONG ReadStartOptions(STRPTR, LONG, ExecBase *) {
+    dm_read_start_options(IDOS->GetArgStr());
+    gStart->done = true;
+    return 0;
+}
+
+struct Switches {
+    bool fromDesktop;
+    WORD deepLunScan, beBastard, readOnly;
+    std::string prefsFile;
+    bool operator==(const Switches &) const = default;
+};
+
+} // namespace
+
+// The switches as the engine keeps them after its start: -1 set, 0 clear; only a shell
+// start with something on its command line that parses sets any.
+TEST_F(EngineParts, SwitchesComeFromAShellsCommandLine) {
+    constexpr WORD on = -1;
+    const std::string longPath(300, 'p');
+    const struct Case {
+        Start start;
+        Switches kept;
+    } cases[] = {
+        {{true, "\n"}, {false, 0, 0, 0, ""}},
+        {{true, "DEEPLUNSCAN\n"}, {false, on, 0, 0, ""}},
+        {{true, "BB RO\n"}, {false, 0, on, on, ""}},
+        {{true, "BEBASTARD READONLY PREFSFILE=S:Disk.prefs DEEPLUNSCAN\n"}, {false, on, on, on, "S:Disk.prefs"}},
+        {{true, "PF \"RAM:a b\" RO\n"}, {false, 0, 0, on, "RAM:a b"}},
+        {{true, "PF " + longPath + "\n"}, {false, 0, 0, 0, longPath.substr(0, 255)}},
+        {{true, "READONLY FROB\n"}, {false, 0, 0, 0, ""}}, // does not parse: nothing is set
+        {{true, "PREFSFILE\n"}, {false, 0, 0, 0, ""}},    // a keyword without its value
+        {{false, "BB RO DEEPLUNSCAN\n"}, {true, 0, 0, 0, ""}}, // from the desktop
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start.arguments);
+        gDm = DmEngine{};
+        Start start = c.start;
+        gStart = &start;
+        ASSERT_NE(IDOS->CreateNewProcTags(NP_Entry, ReadStartOptions, NP_Name, "diskmason start", NP_Cli,
+                                          c.start.fromShell, NP_Arguments, c.start.arguments.c_str(), NP_Priority, 1,
+                                          TAG_DONE),
+                  nullptr);
+        for (int tick = 0; tick < 100 && !start.done; tick++) IDOS->Delay(1);
+        ASSERT_TRUE(start.done);
+        EXPECT_EQ((Switches{gDm.fromDesktop, gDm.deepLunScan, gDm.beBastard, gDm.readOnly, gDm.prefsFile}), c.kept);
+    }
 }

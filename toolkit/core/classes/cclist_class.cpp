@@ -20,15 +20,18 @@ KEL_CclistEntry *Next(KEL_CclistEntry *e) {
     return n && n->mln_Succ ? reinterpret_cast<KEL_CclistEntry *>(n) : nullptr;
 }
 
-// Only classes of a library that is loaded in the system are listed.
+// Only classes of a loaded library are listed: one in the system's list, or one the
+// kernel made and is still initialising (a plug-in makes its classes then, before the
+// kernel adds it to the list). The kernel's own memory query tells a library base it
+// made from a record somewhere else.
 bool IsLoadedLibrary(const Library *lib) {
     if (!lib || reinterpret_cast<ULONG>(lib) == 1) return false;
-    bool found = false;
+    bool listed = false;
     IExec->Forbid();
-    for (const Node *n = SysBase->LibList.lh_Head; n->ln_Succ && !found; n = n->ln_Succ)
-        found = n == &lib->lib_Node;
+    for (const Node *n = SysBase->LibList.lh_Head; n->ln_Succ && !listed; n = n->ln_Succ)
+        listed = n == &lib->lib_Node;
     IExec->Permit();
-    return found;
+    return listed || (IExec->TypeOfMem(lib) != 0 && lib->lib_Node.ln_Type == NT_LIBRARY);
 }
 
 KEL_CclistEntry *MakeEntry(const char *name, const char *version, const char *date, const char *author) {

@@ -1,6 +1,7 @@
 // Cclist.kel: the custom class libraries, listed once each with the texts of their version
 // strings.
 #include "object_tree_fixture.h"
+#include <filesystem>
 #include <string>
 
 using namespace kel::testing;
@@ -44,6 +45,30 @@ TEST_F(CclistTest, EachLibraryIsListedOnceWithItsTexts) {
     EXPECT_EQ(entries[0].author, "2012 Some Body");
     EXPECT_EQ(Get(cclist, KELA_Notify_Version), KELMASTER_VERSION);
     Dispose(cclist);
+}
+
+// Plug-ins make their classes while the kernel initialises them, before they are in the
+// system's list; the singleton lists each library once, however many classes it made.
+TEST_F(CclistTest, PluginsLoadedByNameAreListedOnce) {
+    const std::string panel = "Libs/kel/Panelpane.kcc";
+    tavro::testing::InstallModule(PluginFile("Panelpane.kcc"), panel);
+    Object *pane = kel_->KEL_NewObjectA("Testpane.kel", nullptr);
+    ASSERT_NE(pane, nullptr);
+    KELP_Class *panelClass = kel_->KEL_GetClass("Panelpane.kcc"); // it makes a settings class too
+    ASSERT_NE(panelClass, nullptr);
+    Object *again = kel_->KEL_NewObjectA("Testpane.kel", nullptr);
+    auto entries = Listed(kel_->KELP_GetCclistObject());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "Testpane.kel");
+    EXPECT_EQ(entries[0].version, "20.7");
+    EXPECT_EQ(entries[0].date, "1.1.2026");
+    EXPECT_EQ(entries[0].author, "2026 Tavro Tests");
+    EXPECT_EQ(entries[1].name, "Panelpane.kcc");
+    EXPECT_EQ(entries[1].version, "1.0");
+    Dispose(again);
+    Dispose(pane);
+    kel_->KEL_FreeClass(panelClass);
+    std::filesystem::remove(tavro::testing::TreeRoot() + "/" + panel);
 }
 
 // The split the list uses is the library's own interface entry.
@@ -104,6 +129,7 @@ TEST_F(CclistTest, ClassesThatComeFromNoListedLibraryAreLeftOut) {
     Object *cclist = New("Cclist.kel");
     static Library stray{}; // not in the system's library list
     stray.lib_Node.ln_Name = const_cast<STRPTR>("stray.kcc");
+    stray.lib_Node.ln_Type = NT_LIBRARY;
     stray.lib_IdString = const_cast<char *>("$VER: stray.kcc 1.0 (1.1.2020)");
     for (Library *creator : {static_cast<Library *>(nullptr), reinterpret_cast<Library *>(1), &stray,
                              MakeLibrary("noid.kcc", nullptr), MakeLibrary("bad.kcc", "$VER: bad.kcc 1.0"),

@@ -6,6 +6,7 @@
 #include <tavro/host.h>
 
 using kel::testing::KelmasterTest;
+using kel::testing::OpenLibrarySpy;
 
 namespace {
 
@@ -77,6 +78,41 @@ TEST_F(Frame, AnOpenCancelsAPendingExpunge) {
     EXPECT_NE(Loaded(KELMASTERNAME), nullptr);
 }
 
+// Every open makes sure of commodities (required) and datatypes (used when there); a
+// refused open leaves the count as it was and a later open works.
+TEST_F(Frame, CommoditiesIsRequiredAtOpenDatatypesIsNot) {
+    struct Case {
+        const char *missing;
+        bool opens;
+        std::vector<OpenLibrarySpy::Request> asked; // of these two, in order
+    } cases[] = {
+        {"commodities.library", false, {{"commodities.library", 36}}},
+        {"datatypes.library", true, {{"commodities.library", 36}, {"datatypes.library", 39}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.missing);
+        std::vector<OpenLibrarySpy::Request> asked;
+        KelmasterIFace *k = nullptr;
+        {
+            OpenLibrarySpy spy({c.missing});
+            k = Open();
+            for (const OpenLibrarySpy::Request &r : spy.Take())
+                if (r.name == "commodities.library" || r.name == "datatypes.library") asked.push_back(r);
+        }
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(k != nullptr, c.opens);
+        if (Library *lib = Loaded(KELMASTERNAME)) {
+            EXPECT_EQ(lib->lib_OpenCnt, c.opens ? 1 : 0);
+        }
+        if (!k) {
+            ASSERT_NE(k = Open(), nullptr);
+        }
+        EXPECT_NE(k->KELP_GetApplistObject(), nullptr);
+        Close();
+        Expunge();
+    }
+}
+
 // The screen-space object registers its lock under the name "Screenspace.kel"; the
 // expunge disposes whatever object owns that lock, and does without one.
 TEST_F(Frame, TheExpungeDisposesTheObjectOfTheScreenSpaceLock) {
@@ -142,10 +178,8 @@ TEST_F(Frame, RunningOutOfMemoryFailsTheOpenCleanly) {
     bool sawFailure = false, sawSuccess = false;
     for (long successes = 0; successes < 400 && !sawSuccess; successes++) {
         SCOPED_TRACE(successes);
-        tavro::FailAllocationAfter(successes);
-        KelmasterIFace *k = Open();
-        const bool failedInside = !tavro::AllocationFailurePending();
-        tavro::FailAllocationAfter(-1);
+        bool failedInside = false;
+        KelmasterIFace *k = OpenRunningOutAfter(successes, &failedInside);
         if (k) {
             sawSuccess = !failedInside;
             Close();

@@ -14,6 +14,7 @@
 #include <kel/kelmaster.h>
 #include <intuition/intuitionbase.h>
 #include <proto/intuition.h>
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <string>
@@ -40,6 +41,44 @@ inline constexpr const char *kTestPluginNames[] = {"Testpane.kel", "Newerpane.ke
 inline std::string PluginFile(const char *name) {
     return std::string(std::string(name) == "Testpane.kel" ? KEL_PLUGIN_DIR : KEL_VARIANT_DIR) + "/" + name;
 }
+
+// Every library the kernel is asked to open while the spy lives, in order, with the
+// version asked for; the names it refuses open as if they were not installed.
+class OpenLibrarySpy {
+public:
+    struct Request {
+        std::string name;
+        ULONG version;
+        bool operator==(const Request &) const = default;
+    };
+    explicit OpenLibrarySpy(std::vector<std::string> refused = {}) : refused_(std::move(refused)) {
+        active_ = this;
+        Library *(*spy)(ExecIFace *, CONST_STRPTR, ULONG) = Spy;
+        old_ = IExec->SetMethod(reinterpret_cast<Interface *>(IExec), offsetof(ExecIFace, OpenLibrary),
+                                reinterpret_cast<APTR>(spy));
+    }
+    ~OpenLibrarySpy() {
+        IExec->SetMethod(reinterpret_cast<Interface *>(IExec), offsetof(ExecIFace, OpenLibrary), old_);
+        active_ = nullptr;
+    }
+    OpenLibrarySpy(const OpenLibrarySpy &) = delete;
+    OpenLibrarySpy &operator=(const OpenLibrarySpy &) = delete;
+    // The requests since the last take.
+    std::vector<Request> Take() { return std::exchange(seen_, {}); }
+
+private:
+    static Library *Spy(ExecIFace *self, CONST_STRPTR name, ULONG version) {
+        OpenLibrarySpy *s = active_;
+        s->seen_.push_back({name ? name : "", version});
+        for (const std::string &r : s->refused_)
+            if (name && r == name) return nullptr;
+        return reinterpret_cast<Library *(*)(ExecIFace *, CONST_STRPTR, ULONG)>(s->old_)(self, name, version);
+    }
+    static inline OpenLibrarySpy *active_ = nullptr;
+    std::vector<std::string> refused_;
+    std::vector<Request> seen_;
+    APTR old_ = nullptr;
+};
 
 class KelmasterTest : public tavro::testing::SystemTest {
 protected:
@@ -106,6 +145,15 @@ protected:
         opened_.push_back(iface);
         if (!objectsAtFirstOpen_) objectsAtFirstOpen_ = BuiltinObjects(base);
         return iface;
+    }
+    // Open with memory running out after that many allocations; *failedInside tells
+    // whether an allocation failed on the way.
+    KelmasterIFace *OpenRunningOutAfter(long successes, bool *failedInside) {
+        tavro::FailAllocationAfter(successes);
+        KelmasterIFace *k = Open();
+        *failedInside = !tavro::AllocationFailurePending();
+        tavro::FailAllocationAfter(-1);
+        return k;
     }
     void Close() {
         KelmasterIFace *iface = opened_.back();

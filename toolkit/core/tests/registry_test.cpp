@@ -9,6 +9,7 @@
 #include <set>
 
 using kel::testing::KelmasterTest;
+using kel::testing::OpenLibrarySpy;
 using kel::testing::kBuiltinClassNames;
 using kel::testing::PluginFile;
 
@@ -131,7 +132,9 @@ TEST_F(Registry, APluginOfAnotherVersionStopsAllLoading) {
     EXPECT_FALSE(Held("Newerpane.kel"));
 
     // From now on no plug-in loads, not even a good one; built-in classes still work.
+    OpenLibrarySpy spy;
     EXPECT_EQ(k_->KEL_NewObjectA("Testpane.kel", nullptr), nullptr);
+    EXPECT_TRUE(spy.Take().empty()) << "nothing is even tried";
     EXPECT_FALSE(Held("Testpane.kel"));
     EXPECT_TRUE(tavro::TakeRequesterLog().empty());
     Object *obj = k_->KEL_NewObjectA("Notify.kel", nullptr);
@@ -163,6 +166,42 @@ TEST_F(Registry, ASettingsNameFallsBackToTheKccLibrary) {
     k_->KEL_FreeClass(panel);
     k_->KEL_FreeClass(main);
     EXPECT_FALSE(Held("Panelpane.kcc"));
+}
+
+// A name no library answers: each kind of name tries its own loads, below "kel/" on the
+// library path first, then in the program's folder. Each path is built in 256 bytes, so
+// a longer one loses its end before its kind is told.
+TEST_F(Registry, ALookupThatFindsNothingTriesTheLoadsOfItsKind) {
+    using Tried = std::vector<OpenLibrarySpy::Request>;
+    const std::string fits(240, 'A'), tooLong(250, 'B');
+    struct Case {
+        std::string name;
+        Tried tried;
+    } cases[] = {
+        {"Nothing.kel", {{"kel/Nothing.kel", 20}, {"PROGDIR:kel/Nothing.kel", 20}}},
+        {"window.kel", {{"kel/window.kel", 20}, {"PROGDIR:kel/window.kel", 20}}},
+        {"Nothing.kcc", {{"Nothing.kcc", 0}, {"kel/Nothing.kcc", 0}, {"Nothing.kcc", 0}, {"PROGDIR:kel/Nothing.kcc", 0}}},
+        {"Nothing.kcp",
+         {{"Nothing.kcp", 0}, {"kel/Nothing.kcp", 0}, {"kel/Nothing.kcc", 0}, {"Nothing.kcp", 0},
+          {"PROGDIR:kel/Nothing.kcp", 0}, {"PROGDIR:kel/Nothing.kcc", 0}}},
+        {"Foo", {{"Foo", 0}, {"Foo", 0}}},
+        // 248 characters below "kel/", 256 in the program's folder: the second path ends
+        // in ".ke" and the name is opened bare.
+        {fits + ".kel", {{"kel/" + fits + ".kel", 20}, {fits + ".kel", 0}}},
+        // Cut in both passes.
+        {tooLong + ".kel", {{tooLong + ".kel", 0}, {tooLong + ".kel", 0}}},
+    };
+    for (const Case &c : cases) {
+        OpenLibrarySpy spy;
+        EXPECT_EQ(k_->KEL_GetClass(c.name.c_str()), nullptr) << c.name;
+        Tried tried = spy.Take();
+        EXPECT_EQ(tried.size(), c.tried.size()) << c.name;
+        for (size_t k = 0; k < tried.size() && k < c.tried.size(); k++) {
+            EXPECT_EQ(tried[k].name, c.tried[k].name) << c.name << " load " << k;
+            EXPECT_EQ(tried[k].version, c.tried[k].version) << tried[k].name;
+        }
+    }
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty());
 }
 
 // A bare ".kcc" name is opened first as itself, on the library search path.

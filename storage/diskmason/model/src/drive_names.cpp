@@ -1,6 +1,7 @@
 // Drive names: copying the length-prefixed form and finding a free name for a new
 // partition among the device's partitions and the system's DOS devices.
 #include <diskmason/drive_names.h>
+#include <diskmason/unit_model.h>
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <cstdio>
@@ -35,8 +36,9 @@ bool CollectPartitionNames(const DM_DEVICE *device, List *names, APTR pool) {
     if (!device->dv_Addresses || !device->dv_Units) return true;
     ULONG units = device->dv_Addresses[0].ua_Count;
     for (ULONG u = 0; u < units; u++) {
-        const DM_UNITMODEL &m = device->dv_Units[u].du_Model;
-        for (ULONG p = 0; m.um_Partitions && p < m.um_PartitionCount; p++) {
+        const DM_UNIT &unit = device->dv_Units[u];
+        const DM_UNITMODEL &m = unit.du_Model;
+        for (ULONG p = 0; p < dm_unit_entry_count(&unit, DM_LIST_PARTITIONS); p++) {
             const UBYTE *name = m.um_Partitions[p].dp_Block.pb_DriveName;
             if (!AddName(names, pool, name + 1, name[0])) return false;
         }

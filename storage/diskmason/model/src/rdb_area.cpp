@@ -21,7 +21,9 @@ ULONG dm_rdb_area_blocks(const DM_UNIT *unit) {
     UQUAD codeBytes = blockBytes > kCodeHeaderBytes ? blockBytes - kCodeHeaderBytes : 0;
     UQUAD pairsPerBlock = blockBytes > kBadBlockHeaderBytes ? (blockBytes - kBadBlockHeaderBytes) / 8 : 0;
 
-    UQUAD blocks = UQUAD(rdb.rdb_RDBBlocksLo) + 1 + m.um_PartitionCount + m.um_FileSysCount;
+    const ULONG filesystems = dm_unit_entry_count(unit, DM_LIST_FILESYSTEMS);
+    const ULONG badBlocks = dm_unit_badblock_count(unit);
+    UQUAD blocks = UQUAD(rdb.rdb_RDBBlocksLo) + 1 + dm_unit_entry_count(unit, DM_LIST_PARTITIONS) + filesystems;
     bool unfit = false;
     auto addCode = [&](APTR code, ULONG size) {
         if (!code) return;
@@ -29,14 +31,14 @@ ULONG dm_rdb_area_blocks(const DM_UNIT *unit) {
         else blocks += BlocksFor(size, codeBytes);
     };
     addCode(m.um_BootCode, m.um_BootCodeSize);
-    for (ULONG i = 0; m.um_FileSys && i < m.um_FileSysCount; i++) {
+    for (ULONG i = 0; i < filesystems; i++) {
         const FileSysHeaderBlock &fhb = m.um_FileSys[i].df_Block;
         addCode(reinterpret_cast<APTR>(fhb.fhb_Reserved1[0]), fhb.fhb_Reserved1[1]);
     }
     addCode(m.um_DriveInit, m.um_DriveInitSize);
-    if (m.um_BadBlockCount) {
+    if (badBlocks) {
         if (!pairsPerBlock) unfit = true;
-        else blocks += BlocksFor(m.um_BadBlockCount, pairsPerBlock);
+        else blocks += BlocksFor(badBlocks, pairsPerBlock);
     }
     if (unfit || blocks >= DM_AREA_UNFIT) return DM_AREA_UNFIT;
     return ULONG(blocks);

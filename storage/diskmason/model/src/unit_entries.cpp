@@ -24,14 +24,26 @@ EntryList ListOf(DM_UNIT *unit, ULONG list) {
 
 } // namespace
 
+ULONG dm_unit_entry_count(const DM_UNIT *unit, ULONG list) {
+    const DM_UNITMODEL &m = unit->du_Model;
+    if (list == DM_LIST_PARTITIONS) return m.um_Partitions ? m.um_PartitionCount : 0;
+    return m.um_FileSys ? m.um_FileSysCount : 0;
+}
+
+ULONG dm_unit_badblock_count(const DM_UNIT *unit) {
+    const DM_UNITMODEL &m = unit->du_Model;
+    return m.um_BadBlocks ? m.um_BadBlockCount : 0;
+}
+
 int dm_unit_insert_entry(DM_UNIT *unit, ULONG position, ULONG list, const void *record) {
     EntryList l = ListOf(unit, list);
     APTR pool = unit->du_Model.um_Pool;
-    ULONG count = *l.count;
+    ULONG count = dm_unit_entry_count(unit, list);
     if (!pool || position > count || count >= 0xFFFF) return 0;
     auto *fresh = static_cast<UBYTE *>(IExec->AllocPooled(pool, (count + 1) * l.size));
     if (!fresh) return 0;
-    UBYTE *old = *l.array;
+    // An array whose count was cleared has no known size; it goes with the pool.
+    UBYTE *old = count ? *l.array : nullptr;
     if (position) memcpy(fresh, old, position * l.size);
     memcpy(fresh + position * l.size, record, l.size);
     if (count > position) memcpy(fresh + (position + 1) * l.size, old + position * l.size, (count - position) * l.size);
@@ -45,9 +57,9 @@ int dm_unit_insert_entry(DM_UNIT *unit, ULONG position, ULONG list, const void *
 int dm_unit_remove_entry(DM_UNIT *unit, ULONG position, ULONG list) {
     EntryList l = ListOf(unit, list);
     APTR pool = unit->du_Model.um_Pool;
-    ULONG count = *l.count;
+    ULONG count = dm_unit_entry_count(unit, list);
     UBYTE *old = *l.array;
-    if (position >= count || !old || !pool) return 0;
+    if (position >= count || !pool) return 0;
     UBYTE *fresh = nullptr;
     if (count > 1) {
         fresh = static_cast<UBYTE *>(IExec->AllocPooled(pool, (count - 1) * l.size));
@@ -64,9 +76,9 @@ int dm_unit_remove_entry(DM_UNIT *unit, ULONG position, ULONG list) {
 }
 
 void dm_partitions_sort(DM_UNIT *unit) {
-    DM_UNITMODEL &m = unit->du_Model;
-    if (!m.um_Partitions) return;
-    std::sort(m.um_Partitions, m.um_Partitions + m.um_PartitionCount, [](const DM_PARTITION &a, const DM_PARTITION &b) {
+    auto lowerCylinder = [](const DM_PARTITION &a, const DM_PARTITION &b) {
         return a.dp_Block.pb_Environment[DE_LOWCYL] < b.dp_Block.pb_Environment[DE_LOWCYL];
-    });
+    };
+    DM_PARTITION *first = unit->du_Model.um_Partitions;
+    std::sort(first, first + dm_unit_entry_count(unit, DM_LIST_PARTITIONS), lowerCylinder);
 }

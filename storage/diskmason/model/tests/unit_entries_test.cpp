@@ -1,6 +1,7 @@
 // Partition and filesystem lists of a unit and the state bits derived from them.
 #include "model_fixture.h"
 #include <diskmason/unit_model.h>
+#include <diskmason/drive_names.h>
 #include <cstring>
 #include <string>
 
@@ -46,6 +47,44 @@ TEST_F(UnitEntries, InsertionCopiesEntriesInPlaceAndAppendsAtTheCount) {
     EXPECT_FALSE(Insert(5, "DH9"));
     EXPECT_EQ(unit_->du_Model.um_Partitions, array);
     EXPECT_EQ(Names(unit_), "DH0,DH1,DH2,DH3");
+}
+
+// Counts a front end wrote in place, with no arrays behind them: every list helper sees
+// empty lists, and the first insertion makes a list of one.
+TEST_F(UnitEntries, ACountWithoutItsArrayHoldsNoEntries) {
+    DM_UNITMODEL &m = unit_->du_Model;
+    auto writeCounts = [&] {
+        m.um_PartitionCount = 4;
+        m.um_FileSysCount = 3;
+        m.um_BadBlockCount = 70;
+    };
+    writeCounts();
+    EXPECT_EQ(dm_unit_entry_count(unit_, DM_LIST_PARTITIONS), 0u);
+    EXPECT_EQ(dm_unit_entry_count(unit_, DM_LIST_FILESYSTEMS), 0u);
+    EXPECT_EQ(dm_unit_badblock_count(unit_), 0u);
+    // The writer would lay out the rigid disk block alone.
+    m.um_RDB.ri_Block.rdb_BlockBytes = 512;
+    EXPECT_EQ(dm_rdb_area_blocks(unit_), 1u);
+    dm_partitions_sort(unit_);
+    dm_unit_update_state(unit_);
+    EXPECT_EQ(m.um_State & (DMUS_ERRORS | DMUS_WARNINGS), 0u);
+    EXPECT_EQ(dm_free_drive_name(device_, 0), std::string("DH0"));
+    const DM_FILESYS blank{}; // large enough for an entry of either list
+    for (ULONG list : {ULONG(DM_LIST_PARTITIONS), ULONG(DM_LIST_FILESYSTEMS)}) {
+        SCOPED_TRACE(list);
+        EXPECT_FALSE(dm_unit_remove_entry(unit_, 0, list));
+        EXPECT_FALSE(dm_unit_insert_entry(unit_, 1, list, &blank)) << "no entry 0 to insert behind";
+    }
+    EXPECT_EQ(m.um_PartitionCount, 4) << "a refused change leaves the model as it was";
+    EXPECT_EQ(m.um_FileSysCount, 3);
+    ASSERT_TRUE(Insert(0, "DH0"));
+    EXPECT_EQ(Names(unit_), "DH0");
+    DM_FILESYS fs{};
+    fs.df_Block.fhb_DosType = 0x444F5303;
+    ASSERT_TRUE(dm_unit_insert_entry(unit_, 0, DM_LIST_FILESYSTEMS, &fs));
+    EXPECT_EQ(m.um_FileSysCount, 1);
+    EXPECT_EQ(m.um_FileSys[0].df_Block.fhb_DosType, 0x444F5303u);
+    m.um_BadBlockCount = 0;
 }
 
 TEST_F(UnitEntries, RemovalAtTheEdges) {

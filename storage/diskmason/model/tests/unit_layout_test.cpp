@@ -176,6 +176,8 @@ TEST_F(UnitLayout, AreaSizeCountsEveryBlockTheWriterLaysOut) {
     m.um_BootCodeSize = 493; // 2 blocks
     m.um_DriveInit = code;
     m.um_DriveInitSize = 492; // 1 block
+    static DM_BADBLOCK pairs[62];
+    m.um_BadBlocks = pairs;
     m.um_BadBlockCount = 62;  // 61 pairs a block: 2 blocks
     ULONG expected = 1 + 2 + 2 + 2 + 3 + 1 + 2;
     EXPECT_EQ(dm_rdb_area_blocks(unit_), expected);
@@ -191,6 +193,7 @@ TEST_F(UnitLayout, AreaSizeCountsEveryBlockTheWriterLaysOut) {
     rdb.rdb_BlockBytes = 20;
     EXPECT_EQ(dm_rdb_area_blocks(unit_), DM_AREA_UNFIT);
     m.um_BootCode = m.um_DriveInit = nullptr;
+    m.um_BadBlocks = nullptr;
     m.um_BadBlockCount = 0;
     m.um_FileSys[0].df_Block.fhb_Reserved1[0] = 0;
     EXPECT_EQ(dm_rdb_area_blocks(unit_), 16u + 1 + 2 + 2);

@@ -5,6 +5,9 @@
 #include <kel/kelmaster.h>
 #include "testpane.h"
 
+#define TESTPANE_TEXT_OF(x) #x
+#define TESTPANE_TEXT(x) TESTPANE_TEXT_OF(x)
+
 namespace {
 
 struct PaneBase {
@@ -63,7 +66,8 @@ const APTR kMain[] = {TAVRO_FRAME_STD_MAIN_SLOTS, reinterpret_cast<APTR>(Query),
 
 const FrameSpecRecord kSpec = {
     .name = TESTPANE_NAME,
-    .versionText = "$VER: " TESTPANE_NAME " test (1.1.2026)\r\n",
+    .versionText = "$VER: " TESTPANE_NAME " " TESTPANE_TEXT(TESTPANE_VERSION) "." TESTPANE_TEXT(TESTPANE_REVISION)
+                   " (1.1.2026) Copyright (c) 2026 Tavro Tests\r\n",
     .version = TESTPANE_VERSION,
     .revision = TESTPANE_REVISION,
     .baseSize = sizeof(PaneBase),

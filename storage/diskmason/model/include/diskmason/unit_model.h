@@ -15,6 +15,12 @@ void dm_unit_clear_changed(struct DM_UNIT *unit, ULONG bits);
 // Derives DMUS_ERRORS, DMUS_WARNINGS and DMUS_UNSAVED from the masks and change bits.
 void dm_unit_update_state(struct DM_UNIT *unit);
 
+// The entries of a list (DM_LIST_PARTITIONS, anything else the filesystems) and the
+// bad-block pairs: the count where the array exists, else none. The records are shared
+// and a front end may write a count without an array; every list helper reads these.
+ULONG dm_unit_entry_count(const struct DM_UNIT *unit, ULONG list);
+ULONG dm_unit_badblock_count(const struct DM_UNIT *unit);
+
 // Copies record into the list (DM_LIST_PARTITIONS, anything else the filesystems) before
 // the entry at position, or at the end when position is the count. 1 done; 0 when
 // memory fails or position is beyond the count, the model then unchanged.
