@@ -2,6 +2,7 @@
 // ":" for the root of the current volume and "/" for a parent. Parts match host entries
 // without regard to case; soft links are followed where the call wants the target.
 #include "doslist_private.h"
+#include "../core/paths.h"
 #include <climits>
 #include <unistd.h>
 
@@ -113,6 +114,7 @@ LONG ResolveFrom(const Place &base, const std::string &path, int flags, Resolved
         std::string hostName = MatchHostEntry(cur.host, part);
         if (hostName.empty()) {
             if (last && (flags & kMayBeMissing)) {
+                if (!IsHostEntryName(part)) return ERROR_INVALID_COMPONENT_NAME;
                 out.place = cur.Child(part);
                 out.exists = false;
                 return 0;

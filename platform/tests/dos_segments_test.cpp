@@ -228,3 +228,18 @@ TEST_F(DosSegments, TheResidentListCountsItsUsers) {
     EXPECT_EQ(IDOS->RemSegment(system), DOSTRUE);
     EXPECT_EQ(IDOS->UnLoadSeg(seg), DOSTRUE);
 }
+
+// No 68k emulator is installed: a 68k program fails to run, it does not end with 0.
+TEST_F(DosSegments, A68kProgramFailsWhileNo68kCodeCanRun) {
+    tavro::DebugCapture(true);
+    HostWrite(H("prog"), ThreeHunks().bytes());
+    BPTR seg = IDOS->LoadSeg(P("prog").c_str());
+    ASSERT_NE(seg, 0) << IDOS->IoErr();
+    const char line[] = "\n";
+    EXPECT_EQ(IDOS->RunCommand(seg, 8192, line, sizeof line - 1), -1);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_NOT_IMPLEMENTED);
+    EXPECT_EQ(IDOS->UnLoadSeg(seg), DOSTRUE);
+    EXPECT_NE(IDOS->SystemTags(P("prog").c_str(), TAG_DONE), 0);
+    EXPECT_NE(tavro::DebugTake().find("cannot run 68k code"), std::string::npos);
+    tavro::DebugCapture(false);
+}
