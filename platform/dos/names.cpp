@@ -132,9 +132,11 @@ LONG ResolveFrom(const Place &base, const std::string &path, int flags, Resolved
                 return 0;
             }
             if (meta.link == kHardDirLink) {
-                // A hard link to a directory is the directory under another name.
+                // A hard link to a directory is the directory under another name, and
+                // one of its own volume (the host must not reach past it on the way).
                 Place target;
-                if (!PlaceOfHost(ReadHostLink(child.host), target) || !StatHost(target.host, true).isDir)
+                if (!PlaceOfHost(ReadHostLink(child.host), target) || !StatHost(target.host, true).isDir ||
+                    !StaysInside(target.host, VolumeHostRoot(target.vol)))
                     return ERROR_OBJECT_NOT_FOUND;
                 cur = target;
                 if (last) {

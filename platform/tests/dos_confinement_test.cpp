@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kSecret = "host data\n";
+// What the tests put into the tree's root (and take away again).
+const char *const kMadeInTree[] = {"out", "outfile", "up", "forged", ".tavro-meta", "Libs/outside.library"};
 
 class Confinement : public DosTest {
 protected:
@@ -26,18 +28,22 @@ protected:
         HostWrite(outside_ + "/sample.library", HostRead(SAMPLE_LIBRARY_FILE));
         // Host links inside the tree that point out of it.
         std::error_code ec;
-        for (const char *link : {"out", "outfile", "up", "Libs/outside.library"}) fs::remove(root_ + "/" + link, ec);
+        for (const char *made : kMadeInTree) fs::remove(root_ + "/" + made, ec);
         fs::create_directory_symlink(outside_, root_ + "/out");
         fs::create_symlink(outside_ + "/secret", root_ + "/outfile");
         fs::create_directory_symlink("..", root_ + "/up");
         fs::create_directories(root_ + "/Libs");
         fs::create_symlink(outside_ + "/sample.library", root_ + "/Libs/outside.library");
+        // A directory link whose metadata was written by hand: it names a place in the
+        // tree, but the host reaches that place through a link out.
+        fs::create_directory_symlink(root_ + "/out", root_ + "/forged");
+        HostWrite(root_ + "/.tavro-meta", "forged\t00000000\t00000000\tD\t\n");
         before_ = OutsideState();
     }
     void TearDown() override {
         EXPECT_EQ(OutsideState(), before_) << "something outside the tree changed";
         std::error_code ec;
-        for (const char *link : {"out", "outfile", "up", "Libs/outside.library"}) fs::remove(root_ + "/" + link, ec);
+        for (const char *made : kMadeInTree) fs::remove(root_ + "/" + made, ec);
         fs::remove_all(outside_, ec);
         DosTest::TearDown();
     }
@@ -57,7 +63,8 @@ protected:
     std::vector<std::string> EscapingFolders() const {
         return {"SYS:../" + outName_,      "SYS:./../" + outName_,     "SYS:C/../../" + outName_,
                 "SYS:/" + outName_,        "SYS:C///" + outName_, "../" + outName_,
-                "SYS:out",                 "SYS:up/" + outName_,       "RAM:../" + outName_};
+                "SYS:out",                 "SYS:up/" + outName_,       "RAM:../" + outName_,
+                "SYS:forged"};
     }
     std::vector<std::string> EscapingFiles() const {
         std::vector<std::string> names;
