@@ -129,6 +129,22 @@ std::string VolumePath(const std::string &name) {
     return it == gVolumes.end() ? std::string() : it->second;
 }
 
+namespace {
+
+// The outermost volume folder that holds folder: a folder of the system tree climbs up to
+// SYS:'s root, as dos's assigns to those folders do.
+std::string OutermostVolumeFolder(const std::string &folder) {
+    std::lock_guard<std::mutex> g(gLock);
+    std::string outer = folder;
+    for (const auto &v : gVolumes) {
+        const std::string &f = v.second;
+        if (f.size() < outer.size() && folder.compare(0, f.size(), f) == 0 && folder[f.size()] == '/') outer = f;
+    }
+    return outer;
+}
+
+} // namespace
+
 std::string ResolvePath(const char *path, const char *defaultVolume) {
     if (!path) return "";
     std::string p(path);
@@ -146,8 +162,8 @@ std::string ResolvePath(const char *path, const char *defaultVolume) {
         base = getcwd(cwd, sizeof cwd) ? cwd : ".";
     }
     // Walk the parts; an empty part (a leading or doubled "/") means the parent, and
-    // there is none above the volume's folder.
-    const std::string top = base;
+    // there is none above the volume's folder (or the tree's root, for its folders).
+    const std::string top = colon != std::string::npos || defaultVolume ? OutermostVolumeFolder(base) : base;
     size_t pos = 0;
     while (pos <= p.size() && !p.empty()) {
         size_t slash = p.find('/', pos);

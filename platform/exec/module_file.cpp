@@ -38,11 +38,14 @@ LONG Refuse(LONG error, std::string *why, const char *reason) {
 LONG CheckSegments(const std::vector<Segment> &segments, uint64_t fileSize, std::string *why) {
     int loads = 0;
     for (const Segment &s : segments) {
-        if (uint64_t(s.offset) + s.filesz > fileSize) return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment lies past the end of the file");
+        if (uint64_t(s.offset) + s.filesz > fileSize)
+            return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment lies past the end of the file");
         if (s.type != kLoadSegment) continue;
         loads++;
-        if (s.filesz > s.memsz) return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment holds more than its memory size");
-        if (uint64_t(s.vaddr) + s.memsz > 0xFFFFFFFFull) return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment ends past the address space");
+        if (s.filesz > s.memsz)
+            return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment holds more than its memory size");
+        if (uint64_t(s.vaddr) + s.memsz > 0xFFFFFFFFull)
+            return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment ends past the address space");
         if (s.align > 1 && ((s.align & (s.align - 1)) || s.vaddr % s.align != s.offset % s.align))
             return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment is not aligned as it says");
     }
@@ -52,7 +55,8 @@ LONG CheckSegments(const std::vector<Segment> &segments, uint64_t fileSize, std:
         if (d.type != kDynamicSegment) continue;
         bool inside = false;
         for (const Segment &s : segments)
-            if (s.type == kLoadSegment && d.vaddr >= s.vaddr && uint64_t(d.vaddr) + d.filesz <= uint64_t(s.vaddr) + s.filesz)
+            if (s.type == kLoadSegment && d.vaddr >= s.vaddr &&
+                uint64_t(d.vaddr) + d.filesz <= uint64_t(s.vaddr) + s.filesz)
                 inside = true;
         if (!inside) return Refuse(ERROR_FILE_NOT_OBJECT, why, "the dynamic table lies outside the loaded segments");
     }

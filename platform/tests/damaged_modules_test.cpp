@@ -3,7 +3,6 @@
 // OpenLibrary by name, LoadSeg and the shell running a command. Nothing reaches the host
 // loader, which would fault on them.
 #include "dos_fixture.h"
-#include <dos/doshunks.h>
 #include <tavro/host.h>
 #include <string>
 #include <vector>
@@ -34,17 +33,6 @@ protected:
             tavro::testing::InstallModule(DamagedCopy(d.kind, "DosProbe"), std::string("C/") + d.kind + "-DosProbe");
         }
     }
-    // Runs a shell line with its output and error output in one file.
-    static std::pair<long, std::string> Shell(const std::string &line) {
-        BPTR out = IDOS->Open("T:damaged.out", MODE_NEWFILE);
-        BPTR oldOut = IDOS->SelectOutput(out);
-        BPTR oldErr = IDOS->SelectErrorOutput(out);
-        long rc = tavro::RunShellLine(line);
-        IDOS->SelectOutput(oldOut);
-        IDOS->SelectErrorOutput(oldErr);
-        IDOS->Close(out);
-        return {rc, HostRead(tavro::HostPath("T:damaged.out"))};
-    }
 };
 
 TEST_F(DamagedModules, ALibraryWithDamagedHeadersIsNotOpened) {
@@ -70,7 +58,7 @@ TEST_F(DamagedModules, LoadSegAndTheShellRefuseADamagedProgram) {
         std::string name = std::string("C:") + d.kind + "-DosProbe";
         EXPECT_EQ(IDOS->LoadSeg(name.c_str()), 0);
         EXPECT_EQ(IDOS->IoErr(), d.error);
-        auto [rc, out] = Shell(std::string(d.kind) + "-DosProbe");
+        auto [rc, out] = RunShell(std::string(d.kind) + "-DosProbe");
         EXPECT_NE(rc, 0);
         char text[128];
         IDOS->Fault(d.error, nullptr, text, sizeof text);
@@ -83,22 +71,6 @@ TEST_F(DamagedModules, LoadSegAndTheShellRefuseADamagedProgram) {
     EXPECT_NE(second, 0) << IDOS->IoErr();
     IDOS->UnLoadSeg(second);
     IDOS->UnLoadSeg(first);
-}
-
-// Big-endian longwords, as an assembler writes a hunk file.
-std::string Longs(std::initializer_list<ULONG> values) {
-    std::string out;
-    for (ULONG v : values)
-        for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
-    return out;
-}
-
-TEST_F(DamagedModules, ADamagedHunkProgramRunByItsNameKeepsLoadSegsError) {
-    // A code hunk that says it holds two longwords and holds one.
-    HostWrite(tavro::testing::TreeRoot() + "/C/BadHunk", Longs({HUNK_HEADER, 0, 1, 0, 0, 2, HUNK_CODE, 2, 0}));
-    auto [rc, out] = Shell("BadHunk");
-    EXPECT_NE(rc, 0);
-    EXPECT_NE(out.find("BadHunk: bad loadfile hunk"), std::string::npos) << out;
 }
 
 } // namespace

@@ -151,9 +151,10 @@ TEST_F(Confinement, NamesTheHostCannotHoldAreNoEntries) {
 }
 
 TEST_F(Confinement, ModulesAreNotLoadedFromOutsideTheTree) {
-    for (const std::string &name : {"SYS:../" + outName_ + "/sample.library", "LIBS:../../" + outName_ + "/sample.library",
-                                    "LIBS:/../" + outName_ + "/sample.library", "SYS:/" + outName_ + "/sample.library",
-                                    std::string("LIBS:outside.library"), std::string("outside.library")}) {
+    const std::string library = outName_ + "/sample.library";
+    for (const std::string &name : {"SYS:../" + library, "LIBS:../../" + library, "LIBS:/../" + library,
+                                    "SYS:/" + library, std::string("LIBS:outside.library"),
+                                    std::string("outside.library")}) {
         SCOPED_TRACE(name);
         Library *lib = IExec->OpenLibrary(name.c_str(), 0);
         EXPECT_EQ(lib, nullptr);
@@ -162,19 +163,12 @@ TEST_F(Confinement, ModulesAreNotLoadedFromOutsideTheTree) {
 }
 
 TEST_F(Confinement, TheShellsFileCommandsStayInTheTree) {
-    auto run = [](const std::string &line) {
-        BPTR out = IDOS->Open("T:confined.out", MODE_NEWFILE);
-        BPTR old = IDOS->SelectOutput(out);
-        long rc = tavro::RunShellLine(line);
-        IDOS->SelectOutput(old);
-        IDOS->Close(out);
-        return std::make_pair(rc, HostRead(tavro::HostPath("T:confined.out")));
-    };
-    for (const std::string &line : {"Type SYS:../" + outName_ + "/secret", std::string("Type SYS:outfile"),
-                                    "Delete SYS:../" + outName_ + "/secret", "Delete SYS:C/../../" + outName_ + "/secret",
-                                    "List SYS:../" + outName_, std::string("List SYS:out")}) {
+    const std::string secret = outName_ + "/secret";
+    for (const std::string &line : {"Type SYS:../" + secret, std::string("Type SYS:outfile"), "Delete SYS:../" + secret,
+                                    "Delete SYS:C/../../" + secret, "List SYS:../" + outName_,
+                                    std::string("List SYS:out")}) {
         SCOPED_TRACE(line);
-        auto [rc, out] = run(line);
+        auto [rc, out] = RunShell(line);
         EXPECT_GE(rc, RETURN_WARN);
         EXPECT_EQ(out.find("host data"), std::string::npos) << out;
         EXPECT_NE(out.find(": object not found"), std::string::npos) << out;

@@ -243,3 +243,13 @@ TEST_F(DosSegments, A68kProgramFailsWhileNo68kCodeCanRun) {
     EXPECT_NE(tavro::DebugTake().find("cannot run 68k code"), std::string::npos);
     tavro::DebugCapture(false);
 }
+
+// The first file found for a plain command name is the command: its load error stands.
+TEST_F(DosSegments, ADamagedHunkProgramRunByItsNameKeepsLoadSegsError) {
+    // A code hunk that says it holds two longwords and holds one.
+    HostWrite(tavro::testing::TreeRoot() + "/C/BadHunk",
+              (HunkFile() << HUNK_HEADER << 0 << 1 << 0 << 0 << 2 << HUNK_CODE << 2 << 0).bytes());
+    auto [rc, out] = RunShell("BadHunk");
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(out.find("BadHunk: bad loadfile hunk"), std::string::npos) << out;
+}
