@@ -45,10 +45,15 @@ endfunction()
 # tavro_test_uses(TEST MODULE ...): the test loads these modules by name. Each one's file
 # reaches the test as <TARGET>_FILE (sample_library: SAMPLE_LIBRARY_FILE), and the test is
 # built after them. BOOT_MODULES gives the boot sequence's sample modules as one
-# comma-separated BOOT_MODULE_FILES.
+# comma-separated BOOT_MODULE_FILES; DAMAGED_MODULES the folder of damaged copies of the
+# sample library and program as DAMAGED_MODULE_DIR.
 function(tavro_test_uses test)
   foreach(module ${ARGN})
-    if(module STREQUAL "BOOT_MODULES")
+    if(module STREQUAL "DAMAGED_MODULES")
+      get_property(dir GLOBAL PROPERTY TAVRO_DAMAGED_MODULE_DIR)
+      target_compile_definitions(${test} PRIVATE DAMAGED_MODULE_DIR="${dir}")
+      add_dependencies(${test} damaged_modules)
+    elseif(module STREQUAL "BOOT_MODULES")
       get_property(list GLOBAL PROPERTY TAVRO_BOOT_MODULE_LIST)
       get_property(targets GLOBAL PROPERTY TAVRO_BOOT_MODULE_TARGETS)
       target_compile_definitions(${test} PRIVATE BOOT_MODULE_FILES="${list}")

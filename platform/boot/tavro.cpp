@@ -1,11 +1,14 @@
 // The host program that boots a system: it starts the platform on the system tree
-// (TAVRO_ROOT, else the folder this program lies in), starts the resident modules, then
+// (TAVRO_ROOT, else the folder this program lies in; it must exist), starts the resident modules, then
 // runs its command line through the shell stand-in (a built-in, or a program of C:, the
 // current directory or a path) and exits with the command's return code.
 #include <tavro/host.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,11 +47,26 @@ std::string ArgumentLine(int argc, char **argv) {
     return line + "\n";
 }
 
+// One argument with a blank in it is a whole command line, read as the shell reads a
+// line (redirections, quotes, comments); several arguments are words passed as they are.
+std::string CommandLine(int argc, char **argv) {
+    if (argc == 1 && strpbrk(argv[0], " \t")) return std::string(argv[0]) + "\n";
+    return ArgumentLine(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const char *rootEnv = getenv("TAVRO_ROOT");
     std::string root = rootEnv && *rootEnv ? rootEnv : FolderOf(argv[0]);
+    // A mistyped root must not become a fresh, empty system tree.
+    struct stat st;
+    const bool found = stat(root.c_str(), &st) == 0;
+    if (!found || !S_ISDIR(st.st_mode)) {
+        fprintf(stderr, "tavro: the system tree \"%s\"%s is not a folder: %s\n", root.c_str(),
+                rootEnv && *rootEnv ? " (TAVRO_ROOT)" : "", found ? strerror(ENOTDIR) : strerror(errno));
+        return 20;
+    }
     tavro::BootOptions options;
     options.root = root.c_str();
     options.taskName = "Initial CLI";
@@ -59,6 +77,6 @@ int main(int argc, char **argv) {
                residents == 1 ? "" : "s");
         return 0;
     }
-    long rc = tavro::RunShellLine(ArgumentLine(argc - 1, argv + 1));
+    long rc = tavro::RunShellLine(CommandLine(argc - 1, argv + 1));
     return rc < 0 ? 20 : int(rc);
 }

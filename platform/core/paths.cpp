@@ -1,5 +1,7 @@
 #include "paths.h"
 #include <tavro/host.h>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <map>
 #include <mutex>
@@ -37,6 +39,7 @@ bool Exists(const std::string &p) {
 
 // The host entry in dir whose name matches part ignoring case (exact match first).
 std::string MatchEntry(const std::string &dir, const std::string &part) {
+    if (!IsHostEntryName(part)) return "";
     std::string exact = dir + "/" + part;
     if (Exists(exact)) return exact;
     if (DIR *d = opendir(dir.c_str())) {
@@ -61,7 +64,34 @@ std::string MakeScratch(const char *what) {
     return buf.data();
 }
 
+std::string RealPath(const std::string &p) {
+    char buf[PATH_MAX];
+    return realpath(p.c_str(), buf) ? std::string(buf) : std::string();
+}
+
 } // namespace
+
+bool IsHostEntryName(const std::string &part) {
+    if (part.empty() || part == "." || part == "..") return false;
+    if (part.size() > NAME_MAX) return false;
+    return part.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+bool StaysInside(const std::string &hostPath, const std::string &folder) {
+    std::string root = RealPath(folder);
+    if (root.empty()) return false;
+    // The nearest existing folder of a name not made yet; the rest are plain names.
+    std::string existing = hostPath;
+    std::string real;
+    while (!existing.empty() && (real = RealPath(existing)).empty()) {
+        size_t cut = existing.find_last_of('/');
+        if (cut == std::string::npos || cut == 0) return false;
+        existing.resize(cut);
+    }
+    if (root == "/") return !real.empty();
+    return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
+                            real[root.size()] == '/');
+}
 
 void SetVolume(const std::string &name, const std::string &hostPath) {
     std::lock_guard<std::mutex> g(gLock);
@@ -99,6 +129,22 @@ std::string VolumePath(const std::string &name) {
     return it == gVolumes.end() ? std::string() : it->second;
 }
 
+namespace {
+
+// The outermost volume folder that holds folder: a folder of the system tree climbs up to
+// SYS:'s root, as dos's assigns to those folders do.
+std::string OutermostVolumeFolder(const std::string &folder) {
+    std::lock_guard<std::mutex> g(gLock);
+    std::string outer = folder;
+    for (const auto &v : gVolumes) {
+        const std::string &f = v.second;
+        if (f.size() < outer.size() && folder.compare(0, f.size(), f) == 0 && folder[f.size()] == '/') outer = f;
+    }
+    return outer;
+}
+
+} // namespace
+
 std::string ResolvePath(const char *path, const char *defaultVolume) {
     if (!path) return "";
     std::string p(path);
@@ -115,22 +161,25 @@ std::string ResolvePath(const char *path, const char *defaultVolume) {
         char cwd[4096];
         base = getcwd(cwd, sizeof cwd) ? cwd : ".";
     }
-    // Walk the parts; an empty part (a leading or doubled "/") means the parent.
+    // Walk the parts; an empty part (a leading or doubled "/") means the parent, and
+    // there is none above the volume's folder (or the tree's root, for its folders).
+    const std::string top = colon != std::string::npos || defaultVolume ? OutermostVolumeFolder(base) : base;
     size_t pos = 0;
     while (pos <= p.size() && !p.empty()) {
         size_t slash = p.find('/', pos);
         std::string part = p.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         if (part.empty()) {
             if (slash == std::string::npos) break;
-            size_t cut = base.find_last_of('/');
-            if (cut != std::string::npos && cut > 0) base.resize(cut);
+            if (base == top) return "";
+            base.resize(base.find_last_of('/'));
         } else {
             base = MatchEntry(base, part);
+            if (base.empty()) return "";
         }
         if (slash == std::string::npos) break;
         pos = slash + 1;
     }
-    return base;
+    return StaysInside(base, top) ? base : "";
 }
 
 void MakeSystemTree(const std::string &root) {

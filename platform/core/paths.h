@@ -6,10 +6,20 @@
 
 namespace tavro {
 
+// Whether a part of a platform name can be an entry of a host folder. The host gives "."
+// and ".." meanings of its own and holds no empty names, '/', NUL or names longer than its
+// limit, so no such part names anything: every mapping of platform names to host paths
+// asks here, which keeps each name inside its volume's folder.
+bool IsHostEntryName(const std::string &part);
+// Whether a host path lies in folder (or is it) once the host's symbolic links are
+// followed; for a path that does not exist yet its nearest existing folder counts.
+bool StaysInside(const std::string &hostPath, const std::string &folder);
+
 // Maps a platform path to a host path. Volume names and path parts match case-insensitively
 // (an existing host entry of another case is found); "/" at the front of a part goes to the
-// parent. Returns "" when the volume is unknown. A name without a volume is taken relative
-// to defaultVolume when given, else to the host's current folder.
+// parent. Returns "" when the volume is unknown or the name leads out of the volume's
+// folder. A name without a volume is taken relative to defaultVolume when given, else to
+// the host's current folder.
 std::string ResolvePath(const char *path, const char *defaultVolume = nullptr);
 // Adds or replaces a volume or assign; an empty host path removes it.
 void SetVolume(const std::string &name, const std::string &hostPath);

@@ -2,6 +2,7 @@
 // to case, host times as DateStamps, and the per-folder metadata file.
 #include "filesystem.h"
 #include "../core/charcase.h"
+#include "../core/paths.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -182,7 +183,7 @@ std::vector<std::string> ListFolder(const std::string &host) {
 }
 
 std::string MatchHostEntry(const std::string &dirHost, const std::string &name) {
-    if (name.empty() || IsMetaFile(name.c_str())) return "";
+    if (!IsHostEntryName(name) || IsMetaFile(name.c_str())) return "";
     struct stat st;
     if (lstat((dirHost + "/" + name).c_str(), &st) == 0) return name;
     std::string found;

@@ -2,6 +2,7 @@
 // ":" for the root of the current volume and "/" for a parent. Parts match host entries
 // without regard to case; soft links are followed where the call wants the target.
 #include "doslist_private.h"
+#include "../core/paths.h"
 #include <climits>
 #include <unistd.h>
 
@@ -113,6 +114,7 @@ LONG ResolveFrom(const Place &base, const std::string &path, int flags, Resolved
         std::string hostName = MatchHostEntry(cur.host, part);
         if (hostName.empty()) {
             if (last && (flags & kMayBeMissing)) {
+                if (!IsHostEntryName(part)) return ERROR_INVALID_COMPONENT_NAME;
                 out.place = cur.Child(part);
                 out.exists = false;
                 return 0;
@@ -130,9 +132,11 @@ LONG ResolveFrom(const Place &base, const std::string &path, int flags, Resolved
                 return 0;
             }
             if (meta.link == kHardDirLink) {
-                // A hard link to a directory is the directory under another name.
+                // A hard link to a directory is the directory under another name, and
+                // one of its own volume (the host must not reach past it on the way).
                 Place target;
-                if (!PlaceOfHost(ReadHostLink(child.host), target) || !StatHost(target.host, true).isDir)
+                if (!PlaceOfHost(ReadHostLink(child.host), target) || !StatHost(target.host, true).isDir ||
+                    !StaysInside(target.host, VolumeHostRoot(target.vol)))
                     return ERROR_OBJECT_NOT_FOUND;
                 cur = target;
                 if (last) {

@@ -7,6 +7,7 @@
 #include "../core/charcase.h"
 #include "../core/paths.h"
 #include "../exec/kernel.h"
+#include "../exec/module_file.h"
 #include <tavro/host.h>
 #include <tavro/program.h>
 #include <cstdarg>
@@ -127,8 +128,8 @@ bool AlreadyLoaded(dev_t device, ino_t inode) {
 
 // A second load of a program that is loaded already is made from a copy of its file,
 // so that each run has data of its own. The copy goes as soon as it is loaded.
-void *OpenObject(const std::string &hostPath, dev_t device, ino_t inode) {
-    if (!AlreadyLoaded(device, inode)) return dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+void *OpenObject(const std::string &hostPath, dev_t device, ino_t inode, LONG *error) {
+    if (!AlreadyLoaded(device, inode)) return OpenModuleFile(hostPath, error);
     static ULONG counter = 0;
     std::string scratch = HostPath("T:");
     if (scratch.empty()) scratch = "/tmp";
@@ -143,7 +144,8 @@ void *OpenObject(const std::string &hostPath, dev_t device, ino_t inode) {
     while (ok && (n = read(in, buf, sizeof buf)) > 0) ok = write(out, buf, size_t(n)) == n;
     if (in >= 0) close(in);
     if (out >= 0 && close(out) != 0) ok = false;
-    void *handle = ok ? dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    *error = ERROR_NO_FREE_STORE;
+    void *handle = ok ? OpenModuleFile(copy, error) : nullptr;
     unlink(copy.c_str());
     return handle;
 }
@@ -155,10 +157,10 @@ BPTR LoadObject(CONST_STRPTR name) {
         gIDOS->SetIoErr(ERROR_OBJECT_NOT_FOUND);
         return 0;
     }
-    void *handle = OpenObject(hostPath, st.st_dev, st.st_ino);
+    LONG error = ERROR_FILE_NOT_OBJECT;
+    void *handle = OpenObject(hostPath, st.st_dev, st.st_ino, &error);
     if (!handle) {
-        KernelLog("dos: cannot load %s: %s\n", hostPath.c_str(), dlerror());
-        gIDOS->SetIoErr(ERROR_FILE_NOT_OBJECT);
+        gIDOS->SetIoErr(error);
         return 0;
     }
     // One hunk that holds nothing but marks the object: walkers see a proper list.
@@ -428,8 +430,13 @@ LONG RunSegmentList(BPTR segList, CONST_STRPTR args, LONG length, ULONG, bool *r
         return rec.load.entry(const_cast<STRPTR>(args), length, gIExec);
     }
     // 68k code: the first hunk's memory is its entry; D0 and A0 carry the argument line.
-    *ran = true;
     APTR code = static_cast<ULONG *>(BADDR(segList)) + 1;
+    if (!Can68kCodeRun(code)) {
+        KernelLog("dos: cannot run 68k code: no 68k emulator is installed\n");
+        gIDOS->SetIoErr(ERROR_NOT_IMPLEMENTED);
+        return RETURN_FAIL;
+    }
+    *ran = true;
     return LONG(gIExec->EmulateTags(code, ET_RegisterD0, ULONG(length), ET_RegisterA0,
                                     reinterpret_cast<ULONG>(args), TAG_DONE));
 }

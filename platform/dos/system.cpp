@@ -97,13 +97,17 @@ LONG SystemTags(DOSIFace *self, CONST_STRPTR command, ...) {
 } // namespace
 
 // A name with a volume or a folder is loaded as it is; a plain name is looked for in the
-// current directory, then along the shell context's command path, then in C:.
+// current directory, then along the shell context's command path, then in C:. The first
+// file found is the command: when it does not load, its own error stands.
 BPTR LoadCommand(const std::string &name, std::string *foundAs) {
     if (name.find(':') != std::string::npos || name.find('/') != std::string::npos) {
         *foundAs = name;
         return gIDOS->LoadSeg(name.c_str());
     }
+    bool foundFile = false;
+    LONG loadError = 0;
     auto tryLoad = [&](BPTR folder, const std::string &text) -> BPTR {
+        if (foundFile) return 0;
         BPTR old = folder ? gIDOS->SetCurrentDir(folder) : 0;
         BPTR found = gIDOS->Lock(text.c_str(), SHARED_LOCK);
         BPTR seg = 0;
@@ -114,6 +118,8 @@ BPTR LoadCommand(const std::string &name, std::string *foundAs) {
                 char full[1024];
                 *foundAs = gIDOS->NameFromLock(found, full, sizeof full) ? full : text;
                 seg = gIDOS->LoadSeg(text.c_str());
+                foundFile = true;
+                loadError = seg ? 0 : gIDOS->IoErr();
             }
             gIDOS->UnLock(found);
         }
@@ -127,7 +133,7 @@ BPTR LoadCommand(const std::string &name, std::string *foundAs) {
             if (BPTR seg = tryLoad(n->pn_Lock, name)) return seg;
     }
     if (BPTR seg = tryLoad(0, "C:" + name)) return seg;
-    gIDOS->SetIoErr(ERROR_OBJECT_NOT_FOUND);
+    gIDOS->SetIoErr(foundFile && loadError ? loadError : ERROR_OBJECT_NOT_FOUND);
     return 0;
 }
 

@@ -212,9 +212,18 @@ bool PlaceOfHost(const std::string &host, Place &out) {
         }
     }
     if (!best) return false;
+    // Every part below the volume's folder must be a plain entry name ("a/../../x" is not).
+    std::string rel = host.size() > bestLen ? host.substr(bestLen + 1) : std::string();
+    for (size_t start = 0; !rel.empty() && start <= rel.size();) {
+        size_t slash = rel.find('/', start);
+        if (!IsHostEntryName(rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+            return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
     out.vol = best;
     out.host = host;
-    out.rel = host.size() > bestLen ? host.substr(bestLen + 1) : std::string();
+    out.rel = rel;
     return true;
 }
 

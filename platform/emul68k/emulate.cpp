@@ -76,6 +76,13 @@ ULONG Call68kFunction(ExecIFace *self, Library *lib, LONG offset, Regs68k *regs)
 
 } // namespace
 
+bool Can68kCodeRun(const void *code) {
+    const UBYTE *target = FollowJumps(static_cast<const UBYTE *>(code));
+    if (target && ReadLong(target) == TRAPINST_68K) return true;
+    auto *hook = static_cast<Hook *>(gSysBase->ex_EmulHook);
+    return hook && hook->h_Entry;
+}
+
 void InstallEmulationMethods(ExecIFace *i) {
     i->IsNative.fn = IsNative;
     i->Emulate68k.fn = Emulate68k;

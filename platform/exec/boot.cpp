@@ -55,6 +55,7 @@ bool IsBooted() { return gSysBase != nullptr; }
 
 ExecIFace *Boot(const BootOptions &options) {
     if (gIExec) return gIExec;
+    OpenDebugLog();
     // The kernel base has no 68k jump table of its own here; the positive part and the
     // private area behind it are laid out as for every library.
     gSysBase = static_cast<ExecBase *>(KernelAlloc(sizeof(ExecBase) + LIB_PRIVATE_AREA, MEMF_CLEAR | MEMF_SHARED));

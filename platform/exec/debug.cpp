@@ -4,6 +4,7 @@
 #include "../core/format.h"
 #include <tavro/host.h>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +37,12 @@ void OpenLogTarget() {
     // TAVRO_DEBUG: unset = kept silent, "stderr" or "1" = standard error, else a file name.
     const char *target = getenv("TAVRO_DEBUG");
     if (!target || !*target) return;
-    if (!strcmp(target, "stderr") || !strcmp(target, "1")) gToStderr = true;
-    else gLogFile = fopen(target, "a");
+    if (!strcmp(target, "stderr") || !strcmp(target, "1")) {
+        gToStderr = true;
+    } else if (!(gLogFile = fopen(target, "a"))) {
+        fprintf(stderr, "tavro: cannot write the debug log to \"%s\" (TAVRO_DEBUG): %s; going on without it\n", target,
+                strerror(errno));
+    }
 }
 
 void VDebugPrintF(ExecIFace *, CONST_STRPTR fmt, const ULONG *args);
@@ -113,6 +118,11 @@ void DebugWrite(const char *text, size_t len) {
     if (gCapture) gCaptured.append(text, len);
     if (gToStderr) { fwrite(text, 1, len, stderr); fflush(stderr); }
     if (gLogFile) { fwrite(text, 1, len, gLogFile); fflush(gLogFile); }
+}
+
+void OpenDebugLog() {
+    std::lock_guard<std::mutex> g(gLogLock);
+    OpenLogTarget();
 }
 
 void KernelLog(const char *fmt, ...) {

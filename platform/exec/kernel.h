@@ -69,6 +69,9 @@ void InstallLibraryMethods(struct ExecIFace *);
 void InstallDeviceMethods(struct ExecIFace *);
 void InstallResidentMethods(struct ExecIFace *);
 void InstallEmulationMethods(struct ExecIFace *);
+// Whether 68k code at code can run: a trap cell into native code always can, real
+// 68k instructions only once an emulator is installed.
+bool Can68kCodeRun(const void *code);
 void InstallDebugMethods(struct ExecIFace *);
 void InstallSysObjectMethods(struct ExecIFace *);
 void InstallFormatMethods(struct ExecIFace *);   // RawDoFmt, SNPrintfVec
@@ -85,6 +88,8 @@ char *KernelStrDup(CONST_STRPTR s);
 // Debug output, formatted by the host's printf (internal diagnostics only).
 void KernelLog(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void DebugWrite(const char *text, size_t len);
+// Opens the log TAVRO_DEBUG names (a target that cannot be written is reported on stderr).
+void OpenDebugLog();
 void ReportMemoryError(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Libraries

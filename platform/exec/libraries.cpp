@@ -2,6 +2,7 @@
 // interface, and loading module files by name from the search paths.
 #include "kernel.h"
 #include "library_private.h"
+#include "module_file.h"
 #include "../core/paths.h"
 #include "../core/tagwalk.h"
 #include <tavro/host.h>
@@ -260,11 +261,9 @@ Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *segList
     for (int i = 0; i < n; i++) {
         const std::string &path = candidates[i];
         if (path.empty()) continue;
-        void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            if (access(path.c_str(), F_OK) == 0) KernelLog("exec: cannot load %s: %s\n", path.c_str(), dlerror());
-            continue;
-        }
+        LONG error = 0;
+        void *h = OpenModuleFile(path, &error);
+        if (!h) continue;
         Resident *res = static_cast<Resident *>(dlsym(h, TAVRO_RESIDENT_SYMBOL));
         if (!res || res->rt_MatchWord != RTC_MATCHWORD || res->rt_MatchTag != res) {
             KernelLog("exec: %s has no valid resident record\n", path.c_str());

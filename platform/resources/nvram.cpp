@@ -4,6 +4,7 @@
 #include "../core/paths.h"
 #include "../core/platform_library.h"
 #include "../exec/kernel.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -31,23 +32,35 @@ std::string ImageFile(NVRAMState &s) {
     return ResolvePath("SYS:Prefs/NVRAM");
 }
 
-// A missing or short image reads as a fresh one: the header and an empty list.
-std::vector<UBYTE> Load(NVRAMState &s) {
-    std::vector<UBYTE> image(s.size, 0);
+// A missing image reads as a fresh one: the header and an empty list. A stored image of
+// another size or without the header is damaged: the read fails and the file stays as
+// it is, so that no write made from a fresh image replaces what it still holds.
+bool Load(NVRAMState &s, std::vector<UBYTE> &image) {
+    image.assign(s.size, 0);
     memcpy(image.data(), kHeader, sizeof kHeader);
-    if (FILE *f = fopen(ImageFile(s).c_str(), "rb")) {
-        std::vector<UBYTE> stored(s.size, 0);
-        if (fread(stored.data(), 1, s.size, f) == s.size) image = stored;
-        fclose(f);
+    std::string file = ImageFile(s);
+    FILE *f = fopen(file.c_str(), "rb");
+    if (!f) return errno == ENOENT;
+    std::vector<UBYTE> stored(s.size + 1, 0);
+    size_t got = fread(stored.data(), 1, stored.size(), f);
+    bool readError = ferror(f) != 0;
+    fclose(f);
+    if (readError || got != s.size || memcmp(stored.data(), kHeader, sizeof kHeader) != 0) {
+        KernelLog("nvram: the image %s is damaged (%zu bytes, %lu expected); it is left as it is\n", file.c_str(), got,
+                  (unsigned long)s.size);
+        return false;
     }
-    return image;
+    stored.resize(s.size);
+    image.swap(stored);
+    return true;
 }
 
 ULONG ReadImage(NVRAMIFace *, APTR buffer) {
     NVRAMState &s = State();
     std::lock_guard<std::mutex> g(s.lock);
     if (s.failRead || !buffer) return 0;
-    std::vector<UBYTE> image = Load(s);
+    std::vector<UBYTE> image;
+    if (!Load(s, image)) return 0;
     memcpy(buffer, image.data(), s.size);
     // The memory is slow: other tasks of the same priority get to run meanwhile.
     s.lock.unlock();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 struct DOSIFace *IDOS = nullptr;
 struct DosLibrary *DOSBase = nullptr;
@@ -60,6 +61,17 @@ protected:
         ASSERT_NE(fh, 0) << name << " IoErr " << IDOS->IoErr();
         EXPECT_EQ(IDOS->Write(fh, text.data(), LONG(text.size())), LONG(text.size()));
         IDOS->Close(fh);
+    }
+    // Runs a line through the shell with its output and error output in one file.
+    static std::pair<long, std::string> RunShell(const std::string &line) {
+        BPTR out = IDOS->Open("T:shell-line.out", MODE_NEWFILE);
+        BPTR oldOut = IDOS->SelectOutput(out);
+        BPTR oldErr = IDOS->SelectErrorOutput(out);
+        long rc = tavro::RunShellLine(line);
+        IDOS->SelectOutput(oldOut);
+        IDOS->SelectErrorOutput(oldErr);
+        IDOS->Close(out);
+        return {rc, HostRead(tavro::HostPath("T:shell-line.out"))};
     }
     std::string dir_, host_;
 };

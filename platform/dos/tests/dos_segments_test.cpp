@@ -228,3 +228,28 @@ TEST_F(DosSegments, TheResidentListCountsItsUsers) {
     EXPECT_EQ(IDOS->RemSegment(system), DOSTRUE);
     EXPECT_EQ(IDOS->UnLoadSeg(seg), DOSTRUE);
 }
+
+// No 68k emulator is installed: a 68k program fails to run, it does not end with 0.
+TEST_F(DosSegments, A68kProgramFailsWhileNo68kCodeCanRun) {
+    tavro::DebugCapture(true);
+    HostWrite(H("prog"), ThreeHunks().bytes());
+    BPTR seg = IDOS->LoadSeg(P("prog").c_str());
+    ASSERT_NE(seg, 0) << IDOS->IoErr();
+    const char line[] = "\n";
+    EXPECT_EQ(IDOS->RunCommand(seg, 8192, line, sizeof line - 1), -1);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_NOT_IMPLEMENTED);
+    EXPECT_EQ(IDOS->UnLoadSeg(seg), DOSTRUE);
+    EXPECT_NE(IDOS->SystemTags(P("prog").c_str(), TAG_DONE), 0);
+    EXPECT_NE(tavro::DebugTake().find("cannot run 68k code"), std::string::npos);
+    tavro::DebugCapture(false);
+}
+
+// The first file found for a plain command name is the command: its load error stands.
+TEST_F(DosSegments, ADamagedHunkProgramRunByItsNameKeepsLoadSegsError) {
+    // A code hunk that says it holds two longwords and holds one.
+    HostWrite(tavro::testing::TreeRoot() + "/C/BadHunk",
+              (HunkFile() << HUNK_HEADER << 0 << 1 << 0 << 0 << 2 << HUNK_CODE << 2 << 0).bytes());
+    auto [rc, out] = RunShell("BadHunk");
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(out.find("BadHunk: bad loadfile hunk"), std::string::npos) << out;
+}

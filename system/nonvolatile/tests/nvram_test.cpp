@@ -100,6 +100,34 @@ TEST_F(Nvram, FailedReadsAndWritesFailTheCall) {
     EXPECT_EQ(Get("k"), "v");
 }
 
+// A stored image that is damaged is not taken for a fresh one: reads and sets fail and
+// the file keeps every variable it holds.
+TEST_F(Nvram, ADamagedImageIsRefusedAndLeftAsItIs) {
+    struct Case {
+        const char *what;
+        void (*damage)(std::string &image);
+    } cases[] = {
+        {"one byte short", [](std::string &image) { image.pop_back(); }},
+        {"one byte long", [](std::string &image) { image.push_back('\0'); }},
+        {"header overwritten", [](std::string &image) { image[0] = 'X'; }},
+        {"empty", [](std::string &image) { image.clear(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(ImageFile().c_str());
+        ASSERT_EQ(nv_->NVSetVariable("kept", "1"), 1u);
+        std::ifstream in(ImageFile(), std::ios::binary);
+        std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        c.damage(image);
+        std::ofstream(ImageFile(), std::ios::binary | std::ios::trunc) << image;
+        EXPECT_EQ(Get("kept"), "(none)");
+        EXPECT_EQ(nv_->NVSetVariable("new", "2"), 0u);
+        std::ifstream after(ImageFile(), std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), image);
+    }
+}
+
 TEST_F(Nvram, TwoTasksSettingAtOnceKeepEveryVariable) {
     tavro::SetNVRAMImage(ImageFile(), 4096);
     struct Job {
