@@ -1,0 +1,322 @@
+"""What a row of the opcode table must hold, worked out from the disassembler's text.
+
+The row's operand kinds and fields, the flags it writes and reads, block end and
+privilege follow from the mnemonic and the printed operands alone, so that a fault in
+the table generator's decoding of the opcode bits shows up as a disagreement.
+"""
+from disasm_operands import parse
+
+X, N, Z, V, C = 0x10, 0x08, 0x04, 0x02, 0x01
+XNZVC, NZVC = X | N | Z | V | C, N | Z | V | C
+
+PREDEC = {"b": 6, "w": 5, "l": 4}
+POSTINC = {"b": 9, "w": 8, "l": 7}
+PREDEC_SAME = {"w": 11, "l": 10}
+POSTINC_SAME = {"w": 14, "l": 13}
+IMMEDIATE = {"b": 18, "w": 17, "l": 16}
+QUICK, TRAPF, FP_PREDICATE = 19, 41, 42
+FIXED_KIND = {"Dn": 1, "An": 2, "(An)": 3, "d16(An)": 20, "d16(PC)": 21, "index": 24,
+              "index(PC)": 25}
+
+CONDITIONS = ["cc", "cs", "eq", "ge", "gt", "hi", "le", "ls", "lt", "mi", "ne", "pl",
+              "vc", "vs"]
+CONDITION_KIND = {c: 26 + i for i, c in enumerate(CONDITIONS)}
+CONDITION_READS = {"hi": Z | C, "ls": Z | C, "cc": C, "cs": C, "ne": Z, "eq": Z,
+                   "vc": V, "vs": V, "pl": N, "mi": N, "ge": N | V, "lt": N | V,
+                   "gt": N | Z | V, "le": N | Z | V}
+FP_PREDICATES = ["f", "eq", "ogt", "oge", "olt", "ole", "ogl", "or", "un", "ueq", "ugt",
+                 "uge", "ult", "ule", "ne", "t", "sf", "seq", "gt", "ge", "lt", "le",
+                 "gl", "gle", "ngle", "ngl", "nle", "nlt", "nge", "ngt", "sne", "st"]
+
+SIZED = {"ori", "andi", "eori", "subi", "addi", "cmpi", "move", "movea", "negx", "clr",
+         "neg", "not", "tst", "chk", "ext", "extb", "movem", "movep", "add", "adda", "sub",
+         "suba", "addq", "subq", "addx", "subx", "cmp", "cmpa", "cmpm", "eor", "and", "or",
+         "muls", "mulu", "divs", "divu", "divsl", "divul", "cas", "cas2", "cmp2", "chk2",
+         "asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr", "link", "fmove"}
+
+
+class Expected:
+    """Expected row fields; ext None means the length check covers it."""
+
+    def __init__(self, kind1=0, field1=0, kind2=0, field2=0, written=0, read=0,
+                 end=False, priv=False, ext=None):
+        self.kind1, self.field1, self.kind2, self.field2 = kind1, field1, kind2, field2
+        self.written, self.read, self.end, self.priv, self.ext = written, read, end, priv, ext
+        self.spare = 0                      # flag-word bit 7 means nothing
+
+
+class Unknown(Exception):
+    """The text names something the check cannot judge."""
+
+
+def split_size(mnemonic):
+    if mnemonic[-1:] in ("b", "w", "l") and mnemonic[:-1] in SIZED:
+        return mnemonic[:-1], mnemonic[-1]
+    return mnemonic, None
+
+
+def operand_kind(op, size, abs_long):
+    """(kind, field) of an effective-address operand."""
+    if op.mode in FIXED_KIND:
+        return FIXED_KIND[op.mode], op.reg if op.mode in ("Dn", "An", "(An)", "d16(An)",
+                                                         "index") else 0
+    if op.mode == "-(An)":
+        return PREDEC[size or "l"], op.reg
+    if op.mode == "(An)+":
+        return POSTINC[size or "l"], op.reg
+    if op.mode == "#imm":
+        return IMMEDIATE[size or "w"], 0
+    if op.mode == "abs":
+        return (23 if abs_long() else 22), 0
+    if op.mode in ("special", "number"):
+        return 0, 0
+    raise Unknown(f"operand {op.text}")
+
+
+def address_as_value(op, abs_long):
+    """LEA, PEA, JMP, JSR and MOVE16 take an absolute address as an immediate value."""
+    return (IMMEDIATE["l" if abs_long() else "w"], 0) if op.mode == "abs" else None
+
+
+def shows_absolute(text):
+    """Whether the text holds an absolute address (or a branch target)."""
+    return any(op.mode == "abs" for op in parse(text)[1])
+
+
+def expect(text, address, alt_text):
+    """Expected fields for the instruction `text` disassembled at `address`.
+
+    alt_text is the same opcode disassembled with extension words of 1 (after a zero
+    command word where the instruction needs one), which tells an absolute word
+    address (printed 0x1) from a long one (0x10001)."""
+    mnemonic, ops = parse(text)
+    _, alt_ops = parse(alt_text) if alt_text else (None, [])
+
+    def abs_long_at(i):
+        def long():
+            if i >= len(alt_ops) or alt_ops[i].mode != "abs":
+                raise Unknown(f"size of {ops[i].text} (second probe: {alt_text})")
+            if alt_ops[i].value not in (0x1, 0x10001):
+                raise Unknown(f"size of {ops[i].text} (second probe: {alt_text})")
+            return alt_ops[i].value == 0x10001
+        return long
+
+    def ea(i, size):
+        return operand_kind(ops[i], size, abs_long_at(i))
+
+    base, size = split_size(mnemonic)
+    return rule_for(base, size, mnemonic, ops, ea, abs_long_at, address)
+
+
+def positional(ops, ea, size, written=0, read=0, **kw):
+    k1, f1 = ea(0, size) if len(ops) > 0 else (0, 0)
+    k2, f2 = ea(1, size) if len(ops) > 1 else (0, 0)
+    return Expected(k1, f1, k2, f2, written, read, **kw)
+
+
+def read_ea(ea, size, written=0, read=0, **kw):
+    k1, f1 = ea(0, size)
+    return Expected(k1, f1, written=written, read=read, **kw)
+
+
+def write_ea(ea, i, size, written=0, read=0, **kw):
+    k2, f2 = ea(i, size)
+    return Expected(kind2=k2, field2=f2, written=written, read=read, **kw)
+
+
+def condition_of(name, prefix, suffixes=("",)):
+    """Condition name of prefix+condition+suffix, or None."""
+    for cond in ["t", "f"] + CONDITIONS:
+        for sfx in suffixes:
+            if name == prefix + cond + sfx:
+                return cond, sfx
+    return None
+
+
+def rule_for(base, size, mnemonic, ops, ea, abs_long_at, address):
+    specials = [op.text for op in ops if op.mode == "special"]
+    # ---- data movement
+    if base == "move":
+        if "%usp" in specials:
+            return positional(ops, ea, size, priv=True)
+        if ops[1].text in ("%ccr", "%sr"):
+            return positional(ops, ea, "w", written=XNZVC, priv=ops[1].text == "%sr")
+        if ops[0].text in ("%ccr", "%sr"):
+            return positional(ops, ea, "w", read=XNZVC, priv=ops[0].text == "%sr")
+        row = positional(ops, ea, size, written=NZVC)
+        if ops[0].mode == "An" and ops[0].reg == ops[1].reg:
+            if ops[1].mode == "-(An)":
+                row.kind2 = PREDEC_SAME[size]
+            elif ops[1].mode == "(An)+":
+                row.kind2 = POSTINC_SAME[size]
+        return row
+    if base == "movea":
+        return positional(ops, ea, size)
+    if mnemonic == "moveq":
+        return Expected(QUICK, ops[0].value & 0xFF, 1, ops[1].reg, written=NZVC)
+    if base == "movem":
+        # The register list is no operand of the row; -(An) and (An)+ name the bare An.
+        i = 1 if ops[0].mode == "#imm" else 0
+        k, f = (2, ops[i].reg) if ops[i].mode in ("-(An)", "(An)+") else ea(i, size)
+        return Expected(kind2=k, field2=f) if i == 1 else Expected(k, f)
+    if base == "movep":
+        return positional(ops, ea, size)
+    if mnemonic == "move16":
+        if ops[0].mode == ops[1].mode == "(An)+":
+            return Expected(2, ops[0].reg, ext=1)
+        kinds = [address_as_value(op, abs_long_at(i)) or (2, op.reg)
+                 for i, op in enumerate(ops)]
+        return Expected(*kinds[0], *kinds[1])
+    if mnemonic in ("lea", "pea", "jmp", "jsr"):
+        k1, f1 = address_as_value(ops[0], abs_long_at(0)) or ea(0, "l")
+        k2, f2 = (2, ops[1].reg) if mnemonic == "lea" else (0, 0)
+        flags = {"lea": {}, "pea": {},
+                 "jmp": {"read": XNZVC, "end": True},
+                 "jsr": {"written": XNZVC, "read": XNZVC}}[mnemonic]
+        return Expected(k1, f1, k2, f2, **flags)
+    if base in ("ext", "extb") or mnemonic == "swap":
+        return read_ea(ea, size, written=NZVC)
+    if mnemonic == "exg":
+        return positional(ops, ea, "l")
+    if base == "link":
+        return Expected(IMMEDIATE[size], 0, 2, ops[0].reg)
+    if mnemonic == "unlk":
+        return read_ea(ea, "l")
+    # ---- arithmetic and logic
+    if base in ("ori", "andi", "eori", "subi", "addi", "cmpi"):
+        if ops[1].text in ("%ccr", "%sr"):
+            return positional(ops, ea, size, written=XNZVC, read=XNZVC,
+                              priv=ops[1].text == "%sr")
+        return positional(ops, ea, size, written=XNZVC if base in ("subi", "addi") else NZVC)
+    if base in ("add", "sub", "addx", "subx"):
+        read = X | Z if base in ("addx", "subx") else 0
+        return positional(ops, ea, size, written=XNZVC, read=read)
+    if base in ("adda", "suba"):
+        return positional(ops, ea, size)
+    if base in ("addq", "subq"):
+        k2, f2 = ea(1, size)
+        return Expected(QUICK, ops[0].value & 7, k2, f2,
+                        written=0 if ops[1].mode == "An" else XNZVC)
+    if base in ("and", "or", "eor", "cmp", "cmpa", "cmpm"):
+        return positional(ops, ea, size, written=NZVC)
+    if base in ("muls", "mulu", "divs", "divu") and size == "w":
+        return positional(ops, ea, "w", written=NZVC)
+    if base in ("muls", "mulu", "divs", "divu", "divsl", "divul"):
+        if ops[0].mode == "#imm":
+            return Expected(written=NZVC, ext=3)
+        return read_ea(ea, "l", written=NZVC)
+    if base in ("neg", "negx", "clr", "not"):
+        return write_ea(ea, 0, size, written=NZVC if base in ("clr", "not") else XNZVC,
+                        read=X | Z if base == "negx" else 0)
+    if base == "tst":
+        return read_ea(ea, size, written=NZVC)
+    if mnemonic in ("abcd", "sbcd"):
+        return positional(ops, ea, "b", written=XNZVC, read=X | Z)
+    if mnemonic == "nbcd":
+        return write_ea(ea, 0, "b", written=XNZVC, read=X | Z)
+    if mnemonic in ("pack", "unpk"):
+        first, second = ("w", "b") if mnemonic == "pack" else ("b", "w")
+        k1, f1 = ea(0, first)
+        k2, f2 = ea(1, second)
+        return Expected(k1, f1, k2, f2)
+    if mnemonic == "tas":
+        return write_ea(ea, 0, "b", written=NZVC)
+    if base in ("chk", "cmp2", "chk2"):
+        if base == "chk":
+            return positional(ops, ea, size, written=NZVC, end=True)
+        return read_ea(ea, size, written=NZVC, end=True)
+    if base in ("cas", "cas2"):
+        if base == "cas2":
+            return Expected(written=NZVC)
+        k1, f1 = ea(2, size)
+        return Expected(k1, f1, written=NZVC)
+    # ---- bits, shifts and bit fields
+    if mnemonic in ("btst", "bchg", "bclr", "bset"):
+        k1, f1 = (1, ops[0].reg) if ops[0].mode == "Dn" else (IMMEDIATE["w"], 0)
+        k2, f2 = ea(1, "l" if ops[1].mode == "Dn" else "b")
+        return Expected(k1, f1, k2, f2, written=Z)
+    if base in ("asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr"):
+        written = NZVC if base in ("rol", "ror") else XNZVC
+        read = X if base in ("roxl", "roxr") else 0
+        if len(ops) == 1:
+            return write_ea(ea, 0, "w", written=written, read=read)
+        k1, f1 = (QUICK, ops[0].value & 7) if ops[0].mode == "#imm" else ea(0, size)
+        k2, f2 = ea(1, size)
+        return Expected(k1, f1, k2, f2, written=written, read=read)
+    if mnemonic.startswith("bf") and mnemonic[2:] in ("tst", "extu", "chg", "exts", "clr",
+                                                      "ffo", "set", "ins"):
+        if mnemonic == "bfins":
+            return write_ea(ea, 1, "l", written=NZVC)
+        return read_ea(ea, "l", written=NZVC)
+    # ---- program control
+    if mnemonic in ("bras", "braw", "bral"):
+        return branch(mnemonic[-1], ops, address, read=XNZVC, end=True)
+    if mnemonic in ("bsrs", "bsrw", "bsrl"):
+        return branch(mnemonic[-1], ops, address, written=XNZVC, read=XNZVC)
+    cond = condition_of(mnemonic, "b", ("s", "w", "l"))
+    if cond and cond[0] not in ("t", "f"):
+        row = branch(cond[1], ops, address, read=XNZVC)
+        row.kind1 = CONDITION_KIND[cond[0]]
+        return row
+    cond = condition_of(mnemonic, "db") or (("f", "") if mnemonic == "dbra" else None)
+    if cond:
+        return Expected(CONDITION_KIND.get(cond[0], 0), 0, 1, ops[0].reg, read=XNZVC)
+    cond = condition_of(mnemonic, "s")
+    if cond:
+        k2, f2 = ea(0, "b")
+        if cond[0] in ("t", "f"):
+            return Expected(0, 0, k2, f2, read=0 if k2 == 1 else C)
+        return Expected(CONDITION_KIND[cond[0]], 0, k2, f2, read=CONDITION_READS[cond[0]])
+    cond = condition_of(mnemonic, "trap", ("", "w", "l"))
+    if cond:
+        ext = {"": 0, "w": 1, "l": 2}[cond[1]]
+        if cond[0] == "f":
+            return Expected(TRAPF, end=True, ext=ext)
+        return Expected(CONDITION_KIND[cond[0]], read=CONDITION_READS[cond[0]], end=True,
+                        ext=ext)
+    if mnemonic == "trapv":
+        return Expected(CONDITION_KIND["vs"], read=V, end=True)
+    if mnemonic == "trap":
+        return Expected(QUICK, ops[0].value, end=True)
+    if mnemonic == "bkpt":
+        return Expected(QUICK, ops[0].value, end=True)
+    simple = {"nop": Expected(), "reset": Expected(end=True), "illegal": Expected(end=True),
+              "rts": Expected(read=XNZVC, end=True), "rtr": Expected(written=XNZVC, end=True),
+              "rte": Expected(written=XNZVC, end=True, priv=True),
+              "stop": Expected(written=XNZVC, end=True),
+              "rtd": Expected(IMMEDIATE["w"], 0, read=XNZVC, end=True),
+              "movec": Expected(priv=True)}
+    if mnemonic in simple:
+        return simple[mnemonic]
+    # ---- floating point
+    if mnemonic == "fmovel" and ops[-1].text == "%fpiar":   # the general-opcode probe
+        op = ops[0]
+        if op.mode == "#imm":
+            return Expected(end=True, ext=1)
+        k1, f1 = ea(0, "l")
+        return Expected(k1, f1, end=op.mode not in ("Dn", "An", "-(An)", "(An)+"), ext=1)
+    if mnemonic == "fnop":                                   # FBF.W with displacement 0
+        return Expected(ext=1)
+    if mnemonic.startswith("fb"):
+        pred = mnemonic[2:]
+        if pred not in FP_PREDICATES and pred.endswith("l"):
+            pred = pred[:-1]
+        return Expected(FP_PREDICATE + FP_PREDICATES.index(pred), end=True, ext=0)
+    if mnemonic.startswith("fdb"):
+        return Expected(kind2=1, field2=ops[0].reg, end=True, ext=0)
+    if mnemonic.startswith("ftrap"):
+        return Expected(end=True, ext=1 + {"w": 1, "l": 2}.get(mnemonic[-1], 0))
+    if mnemonic.startswith("fs") and mnemonic[2:] in FP_PREDICATES:
+        return write_ea(ea, 0, "b")
+    if mnemonic == "fsave":
+        return write_ea(ea, 0, "l", priv=True)
+    if mnemonic == "frestore":
+        return read_ea(ea, "l", priv=True)
+    raise Unknown(f"mnemonic {mnemonic}")
+
+
+def branch(size, ops, address, **flags):
+    """Bcc, BRA, BSR: the short form holds its displacement byte as a quick value."""
+    if size == "s":
+        return Expected(0, 0, QUICK, (ops[0].value - (address + 2)) & 0xFF, **flags)
+    return Expected(**flags)
