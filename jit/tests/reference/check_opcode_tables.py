@@ -21,6 +21,8 @@ import expected_rows  # noqa: E402
 import objdump_sweep  # noqa: E402
 
 ROWS_A, ROWS_B = 47918, 8302
+OPERATION_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                              "opcodes", "fpu_operations.txt")
 
 
 def read_rows(path, fmt):
@@ -222,15 +224,37 @@ def b_left_untranslated(cmd):
     return None
 
 
-def check_b(objdump, rows):
+def b_field_faults(cmd, row, text, names):
+    try:
+        want = expected_rows.expect_b(text, names)
+    except (expected_rows.Unknown, KeyError, IndexError, ValueError) as err:
+        return [f"B {cmd:04X}: cannot judge '{text}': {err}"]
+    wrong = [f"{name} {have:#x} not {expected:#x}" for name, have, expected
+             in zip(("operation", "source kind", "destination kind", "selector",
+                     "destination register"), row, want) if expected is not None
+             and have != expected]
+    return [f"B {cmd:04X}: {', '.join(wrong)} for '{text}'"] if wrong else []
+
+
+def judge_b(cmd, row, result, names):
+    valid, _, text = result
+    used = any(row)
+    if used and not valid:
+        if b_translated_though_undefined(cmd):
+            return []
+        return [f"B {cmd:04X}: row {row} but the disassembler says {text}"]
+    if not used:
+        if valid and not b_left_untranslated(cmd):
+            return [f"B {cmd:04X}: all-zero row for valid '{text}'"]
+        return []
+    return b_field_faults(cmd, row, text, names)
+
+
+def check_b(objdump, rows, names):
     faults = []
     results = objdump_sweep.disassemble(objdump, [probe_b(cmd) for cmd in range(65536)])
-    for cmd, (row, (valid, _, text)) in enumerate(zip(rows, results)):
-        used = any(row)
-        if used and not valid and not b_translated_though_undefined(cmd):
-            faults.append(f"B {cmd:04X}: row {row} but the disassembler says {text}")
-        elif not used and valid and not b_left_untranslated(cmd):
-            faults.append(f"B {cmd:04X}: all-zero row for valid '{text}'")
+    for cmd, (row, result) in enumerate(zip(rows, results)):
+        faults += judge_b(cmd, row, result, names)
     return faults
 
 
@@ -248,7 +272,7 @@ def main():
     if used_b != ROWS_B:
         faults.append(f"table B has {used_b} rows in use, expected {ROWS_B}")
     faults += check_a(objdump, rows_a)
-    faults += check_b(objdump, rows_b)
+    faults += check_b(objdump, rows_b, expected_rows.load_operation_names(OPERATION_LIST))
     for f in faults[:200]:
         print(f)
     if faults:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The opcode-table check finds a wrong field in any row: the generated rows of a
-handful of words pass, and each of them with one field changed fails.
+handful of opcode and command words pass, and each of them with one field changed
+fails.
 
 Usage: check_opcode_tables_test.py OBJDUMP TABLE_DIR
 """
@@ -30,6 +31,10 @@ WORDS = [
     0xF210, 0xF23C, 0xF281,  # F-general (A0) and #imm; FBEQ.W
     0xF620, 0xF310,          # MOVE16 (A0)+,(Ay)+; FSAVE (A0)
 ]
+
+# Command words of each class, behind the F-line general opcode.
+COMMANDS = [0x0522, 0x40A2, 0x5400, 0x0131, 0x5C31, 0x7500, 0x9000, 0xBC00, 0xE800,
+            0xD000]
 
 
 def mutations(row):
@@ -69,6 +74,23 @@ class CheckFindsWrongFields(unittest.TestCase):
             faults = check.judge_a(op, swapped, self.dis[op])
             self.assertTrue(any("kind1 0x16 not 0x17" in f or "kind1 0x17 not 0x16" in f
                                 for f in faults), faults)
+
+
+class CheckFindsWrongCommandRows(unittest.TestCase):
+    def test_each_changed_field_is_found(self):
+        rows = check.read_rows(os.path.join(TABLES, "opcode_table_b.bin"), ">HBBBB")
+        names = check.expected_rows.load_operation_names(check.OPERATION_LIST)
+        results = check.objdump_sweep.disassemble(OBJDUMP, [check.probe_b(c) for c in COMMANDS])
+        for cmd, result in zip(COMMANDS, results):
+            row = rows[cmd]
+            self.assertTrue(any(row), f"{cmd:04X}")
+            self.assertEqual(check.judge_b(cmd, row, result, names), [])
+            for i, name in enumerate(("operation", "source kind", "destination kind",
+                                      "selector", "destination register")):
+                changed = tuple(v ^ 1 if j == i else v for j, v in enumerate(row))
+                with self.subTest(command=f"{cmd:04X}", field=name):
+                    faults = check.judge_b(cmd, changed, result, names)
+                    self.assertTrue(any(name in f for f in faults), faults)
 
 
 if __name__ == "__main__":

@@ -320,3 +320,65 @@ def branch(size, ops, address, **flags):
     if size == "s":
         return Expected(0, 0, QUICK, (ops[0].value - (address + 2)) & 0xFF, **flags)
     return Expected(**flags)
+
+
+# ---------------------------------------------------------------- command words
+
+FORMAT = {"l": (4, 4), "s": (5, 4), "x": (7, 12), "w": (3, 2), "d": (6, 8), "b": (2, 1)}
+CONTROL_TO_EA = {"%fpcr": 12, "%fpiar": 14, "%fpsr": 16}
+EA_TO_CONTROL = {"%fpcr": 13, "%fpiar": 15, "%fpsr": 17}
+FP_REGISTER = {f"%fp{i}": i for i in range(8)}
+
+
+def load_operation_names(path):
+    """{name: number} of the floating-point operation list."""
+    names = {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            number, _, name = line.split(None, 2)
+            names[name.strip()] = int(number)
+    return names
+
+
+def expect_b(text, names):
+    """(operation, source kind, destination kind, selector, destination register) of
+    a command word from its text behind an F-line general opcode; the destination
+    register is None where the text does not show it (FTST)."""
+    mnemonic, _, rest = text.partition(" ")
+    ops = [o.strip() for o in rest.split(",")] if rest.strip() else []
+    fmt = mnemonic[-1]
+    base = mnemonic[1:-1].upper()
+    if mnemonic == "fmovecrx":
+        offset = int(ops[0][1:], 0)
+        group = 10 if offset < 0x10 else 11 if 0x30 <= offset < 0x40 else None
+        if group is None:
+            raise Unknown(f"constant {offset}")
+        return (group, 8, 1, offset & 0xF, FP_REGISTER[ops[1]])
+    if mnemonic == "fmovemx":
+        dynamic = any(o.startswith("%d") for o in ops)
+        if ops[0].startswith("%a"):                      # memory to registers
+            return (20 + dynamic, 0, 0, 0, 0)
+        return ((22 if ops[1].endswith("@-") else 24) + dynamic, 0, 0, 0, 0)
+    if mnemonic == "fmoveml":                            # two or three of them
+        return (26 if ops[-1].startswith("%fp") else 27, 0, 0, 0, 0)
+    if mnemonic == "fmovel" and any(o in CONTROL_TO_EA for o in ops):
+        if ops[-1] in EA_TO_CONTROL:
+            return (EA_TO_CONTROL[ops[-1]], 9, 0, 0x40, 0)
+        return (CONTROL_TO_EA[ops[0]], 9, 0, 0x40, 0)
+    if fmt not in FORMAT:
+        raise Unknown(f"format of {mnemonic}")
+    moves = base in ("MOVE", "SMOVE", "DMOVE")
+    name = "F" + base
+    if ops[0] in FP_REGISTER and len(ops) > 1 and ops[1] not in FP_REGISTER:
+        # FPm to memory (FMOVE only: the rounding forms are not in the disassembler)
+        kind, size = FORMAT[fmt]
+        return (names[f"{name} FPm,<ea>"], 1, kind, (size << 4) | FP_REGISTER[ops[0]], 0)
+    destination = FP_REGISTER[ops[-1]] if len(ops) > 1 else None
+    if ops[0] in FP_REGISTER:
+        number = names[f"{name} FPm,FPn"] if moves else names[name] + 1
+        return (number, 1, 1, FP_REGISTER[ops[0]], destination)
+    kind, size = FORMAT[fmt]
+    number = names[f"{name} <ea>,FPn"] if moves else names[name]
+    return (number, kind, 1, size << 4, destination)
