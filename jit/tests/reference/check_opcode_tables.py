@@ -134,7 +134,7 @@ def field_faults(op, row, text, address, alt_text):
     """The fields of a row in use that differ from what the disassembler's text says."""
     try:
         want = expected_rows.expect(text, address, alt_text)
-    except (expected_rows.Unknown, IndexError, ValueError) as err:
+    except (expected_rows.Unknown, KeyError, IndexError, ValueError) as err:
         return [f"A {op:04X}: cannot judge '{text}': {err}"]
     have = row_fields(row)
     wrong = [f"{name} {have[name]:#x} not {getattr(want, name):#x}" for name in FIELDS

@@ -32,7 +32,7 @@ SIZED = {"ori", "andi", "eori", "subi", "addi", "cmpi", "move", "movea", "negx",
          "neg", "not", "tst", "chk", "ext", "extb", "movem", "movep", "add", "adda", "sub",
          "suba", "addq", "subq", "addx", "subx", "cmp", "cmpa", "cmpm", "eor", "and", "or",
          "muls", "mulu", "divs", "divu", "divsl", "divul", "cas", "cas2", "cmp2", "chk2",
-         "asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr", "link", "fmove"}
+         "asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr", "link"}
 
 
 class Expected:
@@ -60,12 +60,14 @@ def operand_kind(op, size, abs_long):
     if op.mode in FIXED_KIND:
         return FIXED_KIND[op.mode], op.reg if op.mode in ("Dn", "An", "(An)", "d16(An)",
                                                          "index") else 0
+    if op.mode in ("-(An)", "(An)+", "#imm") and size is None:
+        raise Unknown(f"size of {op.text}")
     if op.mode == "-(An)":
-        return PREDEC[size or "l"], op.reg
+        return PREDEC[size], op.reg
     if op.mode == "(An)+":
-        return POSTINC[size or "l"], op.reg
+        return POSTINC[size], op.reg
     if op.mode == "#imm":
-        return IMMEDIATE[size or "w"], 0
+        return IMMEDIATE[size], 0
     if op.mode == "abs":
         return (23 if abs_long() else 22), 0
     if op.mode in ("special", "number"):
@@ -94,9 +96,8 @@ def expect(text, address, alt_text):
 
     def abs_long_at(i):
         def long():
-            if i >= len(alt_ops) or alt_ops[i].mode != "abs":
-                raise Unknown(f"size of {ops[i].text} (second probe: {alt_text})")
-            if alt_ops[i].value not in (0x1, 0x10001):
+            if i >= len(alt_ops) or alt_ops[i].mode != "abs" \
+                    or alt_ops[i].value not in (0x1, 0x10001):
                 raise Unknown(f"size of {ops[i].text} (second probe: {alt_text})")
             return alt_ops[i].value == 0x10001
         return long
@@ -134,8 +135,20 @@ def condition_of(name, prefix, suffixes=("",)):
 
 
 def rule_for(base, size, mnemonic, ops, ea, abs_long_at, address):
+    row = (data_movement(base, size, mnemonic, ops, ea, abs_long_at)
+           or arithmetic(base, size, mnemonic, ops, ea)
+           or bits_and_shifts(base, size, mnemonic, ops, ea)
+           or program_control(mnemonic, ops, ea, address)
+           or floating_point(mnemonic, ops, ea))
+    if row is None:
+        raise Unknown(f"mnemonic {mnemonic}")
+    return row
+
+
+def data_movement(base, size, mnemonic, ops, ea, abs_long_at):
+    """Rows of MOVE and its kin, MOVEM, MOVEP, MOVE16, LEA, PEA, JMP, JSR, EXT, SWAP,
+    EXG, LINK and UNLK; None for other mnemonics."""
     specials = [op.text for op in ops if op.mode == "special"]
-    # ---- data movement
     if base == "move":
         if "%usp" in specials:
             return positional(ops, ea, size, priv=True)
@@ -182,7 +195,11 @@ def rule_for(base, size, mnemonic, ops, ea, abs_long_at, address):
         return Expected(IMMEDIATE[size], 0, 2, ops[0].reg)
     if mnemonic == "unlk":
         return read_ea(ea, "l")
-    # ---- arithmetic and logic
+    return None
+
+
+def arithmetic(base, size, mnemonic, ops, ea):
+    """Rows of arithmetic, logic, compares, BCD, CHK, CAS; None for other mnemonics."""
     if base in ("ori", "andi", "eori", "subi", "addi", "cmpi"):
         if ops[1].text in ("%ccr", "%sr"):
             return positional(ops, ea, size, written=XNZVC, read=XNZVC,
@@ -230,7 +247,11 @@ def rule_for(base, size, mnemonic, ops, ea, abs_long_at, address):
             return Expected(written=NZVC)
         k1, f1 = ea(2, size)
         return Expected(k1, f1, written=NZVC)
-    # ---- bits, shifts and bit fields
+    return None
+
+
+def bits_and_shifts(base, size, mnemonic, ops, ea):
+    """Rows of bit instructions, shifts and rotates, bit fields; None for other mnemonics."""
     if mnemonic in ("btst", "bchg", "bclr", "bset"):
         k1, f1 = (1, ops[0].reg) if ops[0].mode == "Dn" else (IMMEDIATE["w"], 0)
         k2, f2 = ea(1, "l" if ops[1].mode == "Dn" else "b")
@@ -248,7 +269,11 @@ def rule_for(base, size, mnemonic, ops, ea, abs_long_at, address):
         if mnemonic == "bfins":
             return write_ea(ea, 1, "l", written=NZVC)
         return read_ea(ea, "l", written=NZVC)
-    # ---- program control
+    return None
+
+
+def program_control(mnemonic, ops, ea, address):
+    """Rows of branches, DBcc, Scc, traps and the fixed words; None for other mnemonics."""
     if mnemonic in ("bras", "braw", "bral"):
         return branch(mnemonic[-1], ops, address, read=XNZVC, end=True)
     if mnemonic in ("bsrs", "bsrw", "bsrl"):
@@ -288,7 +313,11 @@ def rule_for(base, size, mnemonic, ops, ea, abs_long_at, address):
               "movec": Expected(priv=True)}
     if mnemonic in simple:
         return simple[mnemonic]
-    # ---- floating point
+    return None
+
+
+def floating_point(mnemonic, ops, ea):
+    """Rows of the F-line words of the floating-point unit; None for other mnemonics."""
     if mnemonic == "fmovel" and ops[-1].text == "%fpiar":   # the general-opcode probe
         op = ops[0]
         if op.mode == "#imm":
@@ -312,7 +341,7 @@ def rule_for(base, size, mnemonic, ops, ea, abs_long_at, address):
         return write_ea(ea, 0, "l", priv=True)
     if mnemonic == "frestore":
         return read_ea(ea, "l", priv=True)
-    raise Unknown(f"mnemonic {mnemonic}")
+    return None
 
 
 def branch(size, ops, address, **flags):
