@@ -21,8 +21,9 @@ import expected_rows  # noqa: E402
 import objdump_sweep  # noqa: E402
 
 ROWS_A, ROWS_B = 47918, 8302
-OPERATION_LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                              "opcodes", "fpu_operations.txt")
+LISTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "opcodes")
+OPERATION_LIST = os.path.join(LISTS, "fpu_operations.txt")
+EMITTERS = expected_rows.load_emitter_names(os.path.join(LISTS, "emitters.txt"))
 
 
 def read_rows(path, fmt):
@@ -134,11 +135,15 @@ def field_faults(op, row, text, address, alt_text):
     """The fields of a row in use that differ from what the disassembler's text says."""
     try:
         want = expected_rows.expect(text, address, alt_text)
+        family = expected_rows.emitter_family(text)
     except (expected_rows.Unknown, KeyError, IndexError, ValueError) as err:
         return [f"A {op:04X}: cannot judge '{text}': {err}"]
     have = row_fields(row)
     wrong = [f"{name} {have[name]:#x} not {getattr(want, name):#x}" for name in FIELDS
              if getattr(want, name) is not None and have[name] != getattr(want, name)]
+    form = EMITTERS.get(row[0], "(none)")
+    if form.split()[0] != family:
+        wrong.insert(0, f"emitter {row[0]} '{form}' not a {family} form")
     return [f"A {op:04X}: {', '.join(wrong)} for '{text}'"] if wrong else []
 
 

@@ -35,11 +35,13 @@ WORDS = [
 # Command words of each class, behind the F-line general opcode.
 COMMANDS = [0x0522, 0x40A2, 0x5400, 0x0131, 0x5C31, 0x7500, 0x9000, 0xBC00, 0xE800,
             0xD000]
+NOP_EMITTER = 368
 
 
 def mutations(row):
     """The row with each field changed in turn, named after the field."""
     emitter, k1, k2, f1, f2, flags = row
+    yield "emitter", (NOP_EMITTER, k1, k2, f1, f2, flags)
     yield "kind1", (emitter, k1 ^ 1, k2, f1, f2, flags)
     yield "kind2", (emitter, k1, k2 ^ 1, f1, f2, flags)
     yield "field1", (emitter, k1, k2, f1 ^ 1, f2, flags)
@@ -66,6 +68,11 @@ class CheckFindsWrongFields(unittest.TestCase):
             for name, row in mutations(self.rows[op]):
                 with self.subTest(word=f"{op:04X}", field=name):
                     self.assertNotEqual(check.judge_a(op, row, self.dis[op]), [])
+
+    def test_an_emitter_of_another_size_is_found(self):
+        emitter, k1, k2, f1, f2, flags = self.rows[0x2109]      # MOVE.L reg,mem
+        faults = check.judge_a(0x2109, (emitter + 1, k1, k2, f1, f2, flags), self.dis[0x2109])
+        self.assertTrue(any("not a MOVE.L form" in f for f in faults), faults)
 
     def test_word_and_long_absolute_addresses_are_told_apart(self):
         for op in (0x21F9, 0x23F8):

@@ -411,3 +411,66 @@ def expect_b(text, names):
     kind, size = FORMAT[fmt]
     number = names[f"{name} <ea>,FPn"] if moves else names[name]
     return (number, kind, 1, size << 4, destination)
+
+
+# ---------------------------------------------------------------- emitter families
+
+def load_emitter_names(path):
+    """{index: form name} of the emitter list."""
+    names = {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            index, name = line.split(None, 1)
+            names[int(index)] = name.strip()
+    return names
+
+
+def emitter_family(text):
+    """The first word of the emitter form that translates `text` (instruction and
+    size, as the emitter list names it), from the mnemonic and operands alone."""
+    mnemonic, ops = parse(text)
+    base, size = split_size(mnemonic)
+    sized = f"{base.upper()}.{size.upper()}" if size else base.upper()
+    specials = {op.text for op in ops if op.mode == "special"}
+    if mnemonic.startswith("fmovel") and "%fpiar" in specials:
+        return "FGEN"
+    if mnemonic == "fnop":
+        return "FBF.W"
+    for prefix, family in (("fdb", "FDBcc"), ("ftrap", "FTRAPcc")):
+        if mnemonic.startswith(prefix):
+            return family
+    if mnemonic.startswith("fb"):
+        long = mnemonic.endswith("l") and mnemonic[2:] not in FP_PREDICATES
+        return "FBcc.L" if long else "FBcc.W"
+    if mnemonic.startswith("fs") and mnemonic[2:] in FP_PREDICATES:
+        return "FScc"
+    if specials & {"%ccr", "%sr", "%usp"}:
+        return base.upper()                          # MOVE and ANDI/ORI/EORI to CCR/SR
+    if base in ("add", "sub", "and", "or", "cmp") and ops[0].mode == "#imm":
+        return f"{base.upper()}I.{size.upper()}"     # the immediate forms' emitters
+    if base == "cmpa" and size == "l":
+        return "CMPI.L" if ops[0].mode == "#imm" else "CMP.L"
+    if base in ("muls", "mulu", "divs", "divu", "divsl", "divul") and size == "l":
+        return "MULx.L" if base.startswith("mul") else "DIVx.L"
+    if base in ("addq", "subq") and ops[1].mode == "An":
+        return base.upper()
+    if base in ("asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr") and len(ops) == 1:
+        return base.upper()
+    if base == "chk2":
+        return sized.replace("CHK2", "CMP2")
+    for prefix, family in (("trap", "TRAPcc"), ("db", "DBcc"), ("s", "Scc")):
+        cond = condition_of(mnemonic, prefix, ("", "w", "l"))
+        if cond:
+            if prefix != "trap" and cond[0] in ("t", "f"):
+                return ("DB" if prefix == "db" else "S") + cond[0].upper()
+            return family
+    if mnemonic == "trapv":
+        return "TRAPcc"
+    if mnemonic[:3] in ("bra", "bsr") and len(mnemonic) == 4:
+        return f"{mnemonic[:3].upper()}.{'B' if mnemonic[3] == 's' else mnemonic[3].upper()}"
+    cond = condition_of(mnemonic, "b", ("s", "w", "l"))
+    if cond and cond[0] not in ("t", "f"):
+        return f"Bcc.{'B' if cond[1] == 's' else cond[1].upper()}"
+    return sized
