@@ -135,15 +135,14 @@ def field_faults(op, row, text, address, alt_text):
     """The fields of a row in use that differ from what the disassembler's text says."""
     try:
         want = expected_rows.expect(text, address, alt_text)
-        family = expected_rows.emitter_family(text)
     except (expected_rows.Unknown, KeyError, IndexError, ValueError) as err:
         return [f"A {op:04X}: cannot judge '{text}': {err}"]
     have = row_fields(row)
     wrong = [f"{name} {have[name]:#x} not {getattr(want, name):#x}" for name in FIELDS
              if getattr(want, name) is not None and have[name] != getattr(want, name)]
     form = EMITTERS.get(row[0], "(none)")
-    if form.split()[0] != family:
-        wrong.insert(0, f"emitter {row[0]} '{form}' not a {family} form")
+    if form != want.form:
+        wrong.insert(0, f"emitter {row[0]} '{form}' not '{want.form}'")
     return [f"A {op:04X}: {', '.join(wrong)} for '{text}'"] if wrong else []
 
 

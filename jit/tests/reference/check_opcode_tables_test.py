@@ -72,7 +72,7 @@ class CheckFindsWrongFields(unittest.TestCase):
     def test_an_emitter_of_another_size_is_found(self):
         emitter, k1, k2, f1, f2, flags = self.rows[0x2109]      # MOVE.L reg,mem
         faults = check.judge_a(0x2109, (emitter + 1, k1, k2, f1, f2, flags), self.dis[0x2109])
-        self.assertTrue(any("not a MOVE.L form" in f for f in faults), faults)
+        self.assertTrue(any("'MOVE.W reg,mem' not 'MOVE.L reg,mem'" in f for f in faults), faults)
 
     def test_word_and_long_absolute_addresses_are_told_apart(self):
         for op in (0x21F9, 0x23F8):

@@ -43,6 +43,7 @@ class Expected:
         self.kind1, self.field1, self.kind2, self.field2 = kind1, field1, kind2, field2
         self.written, self.read, self.end, self.priv, self.ext = written, read, end, priv, ext
         self.spare = 0                      # flag-word bit 7 means nothing
+        self.form = None                    # the emitter form's name
 
 
 class Unknown(Exception):
@@ -106,7 +107,9 @@ def expect(text, address, alt_text):
         return operand_kind(ops[i], size, abs_long_at(i))
 
     base, size = split_size(mnemonic)
-    return rule_for(base, size, mnemonic, ops, ea, abs_long_at, address)
+    row = rule_for(base, size, mnemonic, ops, ea, abs_long_at, address)
+    row.form = emitter_form(mnemonic, ops, abs_long_at)
+    return row
 
 
 def positional(ops, ea, size, written=0, read=0, **kw):
@@ -427,10 +430,9 @@ def load_emitter_names(path):
     return names
 
 
-def emitter_family(text):
-    """The first word of the emitter form that translates `text` (instruction and
-    size, as the emitter list names it), from the mnemonic and operands alone."""
-    mnemonic, ops = parse(text)
+def emitter_family(mnemonic, ops):
+    """The first word of the emitter form (instruction and size, as the emitter list
+    names it) that translates an instruction."""
     base, size = split_size(mnemonic)
     sized = f"{base.upper()}.{size.upper()}" if size else base.upper()
     specials = {op.text for op in ops if op.mode == "special"}
@@ -474,3 +476,99 @@ def emitter_family(text):
     if cond and cond[0] not in ("t", "f"):
         return f"Bcc.{'B' if cond[1] == 's' else cond[1].upper()}"
     return sized
+
+
+def ea_class(op, registers="reg"):
+    """An operand as the emitter forms name it."""
+    if op.mode in ("Dn", "An"):
+        return registers if registers != "each" else op.mode
+    return "#imm" if op.mode == "#imm" else "mem"
+
+
+SIZELESS_FORMS = ("CMPM", "CMP2", "CAS", "CAS2", "SWAP", "EXG", "EXT", "EXTB", "NOP",
+                  "LINK", "UNLK", "TRAP", "TRAPcc", "STOP", "RESET", "BKPT", "ILLEGAL",
+                  "RTS", "RTD", "RTR", "RTE", "DBcc", "DBF", "Bcc", "BRA", "BSR", "MOVEQ",
+                  "FBcc", "FDBcc", "FTRAPcc", "FBF")
+
+
+def emitter_form(mnemonic, ops, abs_long_at):
+    """The whole name of the emitter form, as in the emitter list."""
+    family = emitter_family(mnemonic, ops)
+    name = family.split(".")[0]
+    if name in SIZELESS_FORMS:
+        return family
+    return f"{family} {operand_form(name, mnemonic, ops, abs_long_at)}"
+
+
+def operand_form(name, mnemonic, ops, abs_long_at):
+    """The operand part of an emitter form name."""
+    first = ops[0]
+    last = ops[-1] if len(ops) > 1 else None
+    texts = [op.text for op in ops]
+    if name == "MOVE":
+        for reg in ("CCR", "SR"):
+            if f"%{reg.lower()}" == texts[-1]:
+                return f"{ea_class(first, 'Dn')},{reg}"
+            if f"%{reg.lower()}" == texts[0]:
+                return f"{reg},{ea_class(last, 'Dn')}"
+        if "%usp" in texts:
+            return "USP,An" if texts[0] == "%usp" else "An,USP"
+        return f"{ea_class(first)},{'Dn' if last.mode == 'Dn' else 'mem'}"
+    if name == "MOVEA":
+        return f"{ea_class(first)},An"
+    if name in ("ANDI", "ORI", "EORI") and texts[-1] in ("%ccr", "%sr"):
+        return "to " + texts[-1][1:].upper()
+    if name == "MOVEM":
+        if first.mode == "#imm":
+            return "regs,-(An)" if last.mode == "-(An)" else "regs,mem"
+        return "(An)+,regs" if first.mode == "(An)+" else "mem,regs"
+    if name == "MOVE16":
+        shape = {"(An)+": "(Ay)+", "(An)": "(Ay)", "abs": "abs"}
+        if first.mode == last.mode == "(An)+":
+            return "(Ax)+,(Ay)+"
+        return f"{shape[first.mode]},{shape[last.mode]}"
+    if name in ("LEA", "PEA", "JMP", "JSR"):
+        if first.mode == "abs":
+            return "abs.L" if abs_long_at(0)() else "abs.W"
+        return "other"
+    if name == "MOVEP":
+        return "Dn,d16(An)" if first.mode == "Dn" else "d16(An),Dn"
+    if name == "MOVEC":
+        return "Rc,Rn" if first.mode == "special" else "Rn,Rc"
+    if name in ("ANDI", "ORI", "EORI"):
+        return f"#,{'Dn' if last.mode == 'Dn' else 'mem'}"
+    if name == "EOR":
+        return f"Dn,{'Dn' if last.mode == 'Dn' else 'mem'}"
+    if name in ("AND", "OR", "ADD", "SUB"):
+        return f"{ea_class(first)},Dn" if last.mode == "Dn" else "Dn,mem"
+    if name in ("ADDI", "SUBI"):
+        return "#imm,Dn" if last.mode == "Dn" else "mem"
+    if name in ("BTST", "BSET", "BCLR", "BCHG"):
+        return f"{'#' if first.mode == '#imm' else 'Dn'},{ea_class(last, 'Dn')}"
+    if name in ("ASL", "ASR", "LSL", "LSR", "ROL", "ROR", "ROXL", "ROXR"):
+        return ("#q" if first.mode == "#imm" else "Dn") if last else "mem"
+    if name == "CMP":
+        return f"{ea_class(first)},Rn"
+    if name == "CMPI":
+        if last.mode in ("Dn", "An"):
+            return "#imm,Rn" if mnemonic.endswith("l") else "#imm,Dn"
+        return "#imm,mem"
+    if name in ("ADDQ", "SUBQ"):
+        return ea_class(last, "each")
+    if name in ("TST", "CMPA", "ADDA", "SUBA"):
+        return ea_class(first)
+    if name in ("CLR", "NEG", "NEGX", "NOT", "TAS", "NBCD", "ST", "SF", "Scc", "FScc",
+                "CHK", "MULS", "MULU", "DIVS", "DIVU", "MULx", "DIVx"):
+        return ea_class(first, "Dn")
+    if name in ("ADDX", "SUBX", "ABCD", "SBCD", "PACK", "UNPK"):
+        return "Dn" if first.mode == "Dn" else "-(An)"
+    if name.startswith("BF"):
+        return ea_class(ops[1] if name == "BFINS" else first, "Dn")
+    if name == "FGEN":
+        return {"Dn": "Rn", "An": "Rn", "-(An)": "-(An)", "(An)+": "(An)+",
+                "#imm": "#imm"}.get(first.mode, "mem")
+    if name == "FSAVE":
+        return "-(An)" if first.mode == "-(An)" else "mem"
+    if name == "FRESTORE":
+        return "(An)+" if first.mode == "(An)+" else "mem"
+    raise Unknown(f"emitter form of {mnemonic}")
