@@ -5,8 +5,10 @@ Every opcode word, followed by fixed extension words, is disassembled: a row in 
 must be a valid instruction and an all-zero row an invalid one, apart from the words
 the tables treat on purpose as they do (listed below). For valid rows the
 instruction length that the translator's scan pass derives from the row must equal
-the disassembler's. The same is done for the floating-point command-word table with
-an F-line general opcode in front of each command word.
+the disassembler's, and every field of the row (emitter form, operand kinds and
+fields, flag word) must be what the disassembler's text says (expected_rows.py). The
+same is done for the floating-point command-word table with an F-line general opcode
+in front of each command word.
 
 Usage: check_opcode_tables.py OBJDUMP TABLE_DIR
 TABLE_DIR holds opcode_table_a.bin and opcode_table_b.bin, the very files the

@@ -14,7 +14,6 @@ Exit status 0 when equal, 1 when they differ, 2 for unreadable input.
 import argparse
 import os
 import re
-import struct
 import subprocess
 import sys
 import tempfile
