@@ -99,10 +99,17 @@ class Compare(unittest.TestCase):
                                               *case)[0], 0)
             self.assertEqual(self.run_compare(ref, edit(ref, "CCR", f"{ccr ^ 0x04:02X}"),
                                               *case)[0], 1)
-            # Branching code without its path cannot be judged.
+            # Branching code without its path, or with a path cut short, is not judged.
             code, text = self.run_compare(ref, ref, *case[:2])
             self.assertEqual(code, 2)
-            self.assertIn("executed path", text)
+            self.assertIn("give it with --path", text)
+            with open(case[3]) as f:
+                first_line = f.readline()
+            with open(case[3], "w") as f:
+                f.write(first_line)
+            code, text = self.run_compare(ref, ref, *case)
+            self.assertEqual(code, 2)
+            self.assertIn("ends before the sentinel", text)
 
     def test_divide_overflow_masks_n_and_z(self):
         ref = reference("divu_overflow")

@@ -181,6 +181,7 @@ def straight_order(instructions):
     """The code order, which is the executed order only when nothing branches."""
     for addr, (mnemonic, operands) in sorted(instructions.items()):
         if is_sentinel_jump(mnemonic, operands):
+            yield addr
             return
         if TRANSFER.fullmatch(mnemonic):
             raise OutputError(f"the case code branches at {addr:08X} ({mnemonic}): "
@@ -203,6 +204,8 @@ def undefined_mask(code, ref, objdump, path=None):
         for bit in (X, N, Z, V, C):
             if written_flags(mnemonic, operands) & bit:
                 last_writer[bit] = base_mnemonic(mnemonic)
+    else:
+        raise OutputError("the executed path ends before the sentinel jump")
     mask = 0
     for bit, name in last_writer.items():
         mask |= UNDEFINED.get(name, 0) & bit
