@@ -362,16 +362,17 @@ EA_TO_CONTROL = {"%fpcr": 13, "%fpiar": 15, "%fpsr": 17}
 FP_REGISTER = {f"%fp{i}": i for i in range(8)}
 
 
+def list_entries(path, columns):
+    """The entries of one of the opcode lists: each line split into its columns, the
+    last column taking the rest; comment and empty lines left out."""
+    with open(path) as f:
+        return [[part.strip() for part in line.split(None, columns - 1)] for line in f
+                if line.strip() and not line.startswith("#")]
+
+
 def load_operation_names(path):
     """{name: number} of the floating-point operation list."""
-    names = {}
-    with open(path) as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            number, _, name = line.split(None, 2)
-            names[name.strip()] = int(number)
-    return names
+    return {name: int(number) for number, _, name in list_entries(path, 3)}
 
 
 def expect_b(text, names):
@@ -420,14 +421,7 @@ def expect_b(text, names):
 
 def load_emitter_names(path):
     """{index: form name} of the emitter list."""
-    names = {}
-    with open(path) as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            index, name = line.split(None, 1)
-            names[int(index)] = name.strip()
-    return names
+    return {int(index): name for index, name in list_entries(path, 2)}
 
 
 def emitter_family(mnemonic, ops):
