@@ -5,8 +5,10 @@ Every opcode word, followed by fixed extension words, is disassembled: a row in 
 must be a valid instruction and an all-zero row an invalid one, apart from the words
 the tables treat on purpose as they do (listed below). For valid rows the
 instruction length that the translator's scan pass derives from the row must equal
-the disassembler's. The same is done for the floating-point command-word table with
-an F-line general opcode in front of each command word.
+the disassembler's, and every field of the row (emitter form, operand kinds and
+fields, flag word) must be what the disassembler's text says (expected_rows.py). The
+same is done for the floating-point command-word table with an F-line general opcode
+in front of each command word.
 
 Usage: check_opcode_tables.py OBJDUMP TABLE_DIR
 TABLE_DIR holds opcode_table_a.bin and opcode_table_b.bin, the very files the
@@ -17,9 +19,13 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import expected_rows  # noqa: E402
 import objdump_sweep  # noqa: E402
 
 ROWS_A, ROWS_B = 47918, 8302
+LISTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "opcodes")
+OPERATION_LIST = os.path.join(LISTS, "fpu_operations.txt")
+EMITTERS = expected_rows.load_emitter_names(os.path.join(LISTS, "emitters.txt"))
 
 
 def read_rows(path, fmt):
@@ -33,12 +39,22 @@ def read_rows(path, fmt):
 
 # ---------------------------------------------------------------- table A
 
-def probe_a(op):
+# Extension words of the probes: zeros, which every form accepts. The words that show
+# an absolute address are disassembled again with fillers in which an absolute word
+# address prints as 0x1 and a long one as 0x10001; the second filler keeps a zero
+# command word for CMP2/CHK2, which refuse one of 1.
+ZEROS = (0, 0, 0, 0, 0)
+SIZE_FILLERS = ((1, 1, 1, 1, 1), (0, 1, 1, 1, 1))
+
+
+def probe_a(op, filler=ZEROS):
+    """The opcode word and its extension words."""
+    rest = list(filler)
     if 0xF620 <= op <= 0xF627:
-        return [op, 0x8000, 0, 0, 0, 0]        # MOVE16 (Ax)+,(Ay)+ names Ay in bit 15 on
+        return [op, 0x8000] + rest[1:]         # MOVE16 (Ax)+,(Ay)+ names Ay in bit 15 on
     if 0xF200 <= op <= 0xF23F:
-        return [op, 0x8400, 0, 0, 0, 0]        # FMOVE.L <ea>,FPIAR takes every mode
-    return [op, 0, 0, 0, 0, 0]
+        return [op, 0x8400] + rest[1:]         # FMOVE.L <ea>,FPIAR takes every mode
+    return [op] + rest
 
 
 def kind_bytes(kind):
@@ -79,8 +95,6 @@ def left_untranslated(op):
     """Valid instructions that the tables leave to the caller (all-zero rows)."""
     if op >> 12 == 0xF and not (0xF200 <= op <= 0xF37F or 0xF600 <= op <= 0xF627):
         return "coprocessor or cache word"
-    if 0xF300 <= op <= 0xF37F:
-        return "FSAVE/FRESTORE mode"
     if 0xF2A0 <= op <= 0xF2BF or 0xF2E0 <= op <= 0xF2FF:
         return "floating-point predicate 32-63"
     if op & 0xFF00 == 0x0E00 and (op >> 6) & 3 != 3:
@@ -108,21 +122,78 @@ def left_untranslated(op):
     return None
 
 
+FIELDS = ("kind1", "field1", "kind2", "field2", "written", "read", "end", "priv", "ext",
+          "spare")
+
+
+def row_fields(row):
+    _, k1, k2, f1, f2, flags = row
+    return {"kind1": k1, "field1": f1, "kind2": k2, "field2": f2, "written": flags & 0x1F,
+            "read": (flags >> 8) & 0x1F, "end": bool(flags & 0x20),
+            "priv": bool(flags & 0x40), "ext": flags >> 13, "spare": flags & 0x80}
+
+
+def field_faults(op, row, text, address, alt_text):
+    """The fields of a row in use that differ from what the disassembler's text says."""
+    try:
+        want = expected_rows.expect(text, address, alt_text)
+    except (expected_rows.Unknown, KeyError, IndexError, ValueError) as err:
+        return [f"A {op:04X}: cannot judge '{text}': {err}"]
+    have = row_fields(row)
+    wrong = [f"{name} {have[name]:#x} not {getattr(want, name):#x}" for name in FIELDS
+             if getattr(want, name) is not None and have[name] != getattr(want, name)]
+    form = EMITTERS.get(row[0], "(none)")
+    if form != want.form:
+        wrong.insert(0, f"emitter {row[0]} '{form}' not '{want.form}'")
+    return [f"A {op:04X}: {', '.join(wrong)} for '{text}'"] if wrong else []
+
+
+class Disassembly:
+    """What the disassembler makes of one opcode word's probes."""
+
+    def __init__(self, address, first, alternatives):
+        self.address = address
+        self.valid, self.length, self.text = first
+        self.alt_text = next((text for valid, _, text in alternatives if valid), None)
+
+
+def disassemble_a(objdump, words):
+    words = list(words)
+    first = objdump_sweep.disassemble(objdump, [probe_a(op) for op in words])
+    again = [i for i, (valid, _, text) in enumerate(first)
+             if valid and expected_rows.shows_absolute(text)]
+    alternatives = {i: [] for i in again}
+    if again:
+        results = objdump_sweep.disassemble(
+            objdump, [probe_a(words[i], filler) for filler in SIZE_FILLERS for i in again])
+        for n, result in enumerate(results):
+            alternatives[again[n % len(again)]].append(result)
+    return [Disassembly(objdump_sweep.address_of(i), first[i], alternatives.get(i, []))
+            for i in range(len(words))]
+
+
+def judge_a(op, row, dis):
+    """Faults of one row of table A against its disassembly."""
+    used = any(row)
+    if used and not dis.valid:
+        if translated_though_undefined(op):
+            return []
+        return [f"A {op:04X}: row {row} but the disassembler says {dis.text}"]
+    if not used:
+        if dis.valid and not left_untranslated(op):
+            return [f"A {op:04X}: all-zero row for valid '{dis.text}'"]
+        return []
+    faults = []
+    if not length_not_comparable(op) and scan_length(row) != dis.length:
+        faults.append(f"A {op:04X}: scan length {scan_length(row)}, "
+                      f"disassembler {dis.length} for '{dis.text}'")
+    return faults + field_faults(op, row, dis.text, dis.address, dis.alt_text)
+
+
 def check_a(objdump, rows):
     faults = []
-    results = objdump_sweep.disassemble(objdump, [probe_a(op) for op in range(65536)])
-    for op, (row, (valid, length, text)) in enumerate(zip(rows, results)):
-        used = any(row)
-        if used and not valid:
-            if not translated_though_undefined(op):
-                faults.append(f"A {op:04X}: row {row} but the disassembler says {text}")
-        elif not used and valid:
-            if not left_untranslated(op):
-                faults.append(f"A {op:04X}: all-zero row for valid '{text}'")
-        elif used and valid and not length_not_comparable(op):
-            if scan_length(row) != length:
-                faults.append(f"A {op:04X}: scan length {scan_length(row)}, "
-                              f"disassembler {length} for '{text}'")
+    for op, dis in enumerate(disassemble_a(objdump, range(65536))):
+        faults += judge_a(op, rows[op], dis)
     return faults
 
 
@@ -159,15 +230,37 @@ def b_left_untranslated(cmd):
     return None
 
 
-def check_b(objdump, rows):
+def b_field_faults(cmd, row, text, names):
+    try:
+        want = expected_rows.expect_b(text, names)
+    except (expected_rows.Unknown, KeyError, IndexError, ValueError) as err:
+        return [f"B {cmd:04X}: cannot judge '{text}': {err}"]
+    wrong = [f"{name} {have:#x} not {expected:#x}" for name, have, expected
+             in zip(("operation", "source kind", "destination kind", "selector",
+                     "destination register"), row, want) if expected is not None
+             and have != expected]
+    return [f"B {cmd:04X}: {', '.join(wrong)} for '{text}'"] if wrong else []
+
+
+def judge_b(cmd, row, result, names):
+    valid, _, text = result
+    used = any(row)
+    if used and not valid:
+        if b_translated_though_undefined(cmd):
+            return []
+        return [f"B {cmd:04X}: row {row} but the disassembler says {text}"]
+    if not used:
+        if valid and not b_left_untranslated(cmd):
+            return [f"B {cmd:04X}: all-zero row for valid '{text}'"]
+        return []
+    return b_field_faults(cmd, row, text, names)
+
+
+def check_b(objdump, rows, names):
     faults = []
     results = objdump_sweep.disassemble(objdump, [probe_b(cmd) for cmd in range(65536)])
-    for cmd, (row, (valid, _, text)) in enumerate(zip(rows, results)):
-        used = any(row)
-        if used and not valid and not b_translated_though_undefined(cmd):
-            faults.append(f"B {cmd:04X}: row {row} but the disassembler says {text}")
-        elif not used and valid and not b_left_untranslated(cmd):
-            faults.append(f"B {cmd:04X}: all-zero row for valid '{text}'")
+    for cmd, (row, result) in enumerate(zip(rows, results)):
+        faults += judge_b(cmd, row, result, names)
     return faults
 
 
@@ -185,7 +278,7 @@ def main():
     if used_b != ROWS_B:
         faults.append(f"table B has {used_b} rows in use, expected {ROWS_B}")
     faults += check_a(objdump, rows_a)
-    faults += check_b(objdump, rows_b)
+    faults += check_b(objdump, rows_b, expected_rows.load_operation_names(OPERATION_LIST))
     for f in faults[:200]:
         print(f)
     if faults:

@@ -12,6 +12,9 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import executed_path  # noqa: E402
+
 COMPARE = os.path.join(HERE, "harness_compare.py")
 QEMU, RUNNER, CASES = sys.argv[1:4] if len(sys.argv) >= 4 else (None, None, None)
 
@@ -20,6 +23,15 @@ def reference(case):
     out = subprocess.run([QEMU, "-cpu", "m68040", RUNNER, os.path.join(CASES, case + ".m68k")],
                          check=True, capture_output=True, text=True).stdout
     return out
+
+
+def traced_reference(case, tmp):
+    """The reference's state and the --case/--path arguments of its executed path."""
+    run, path = executed_path.record([QEMU, "-cpu", "m68040", RUNNER],
+                                     os.path.join(CASES, case + ".m68k"))
+    path_file = os.path.join(tmp, case + ".path")
+    executed_path.write(path, path_file)
+    return run.stdout, ["--case", os.path.join(CASES, case + ".m68k"), "--path", path_file]
 
 
 def edit(text, name, value):
@@ -62,6 +74,42 @@ class Compare(unittest.TestCase):
         self.assertEqual(self.run_compare(ref, n_and_v)[0], 1)          # no case, no mask
         self.assertEqual(self.run_compare(ref, edit(ref, "CCR", f"{ccr ^ 0x04:02X}"), *case)[0], 1)
         self.assertEqual(self.run_compare(ref, n_and_v, "--mask", "NV")[0], 0)
+
+    def test_chk_in_range_leaves_n_z_v_c_undefined(self):
+        ref = reference("chk_in_range")
+        case = ["--case", os.path.join(CASES, "chk_in_range.m68k")]
+        ccr = int(re.search(r"^CCR (\S+)", ref, re.M).group(1), 16)
+        for flipped in (0x08, 0x04, 0x02, 0x01):
+            self.assertEqual(self.run_compare(ref, edit(ref, "CCR", f"{ccr ^ flipped:02X}"),
+                                              *case)[0], 0, f"flag {flipped:02X}")
+        self.assertEqual(self.run_compare(ref, edit(ref, "CCR", f"{ccr ^ 0x10:02X}"), *case)[0], 1)
+
+    def test_mask_follows_the_executed_order(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            # The ADD ran last although the ABCD follows it in the code: N and V count.
+            ref, case = traced_reference("loop_add_runs_last", tmp)
+            ccr = int(re.search(r"^CCR (\S+)", ref, re.M).group(1), 16)
+            code, text = self.run_compare(ref, edit(ref, "CCR", f"{ccr ^ 0x02:02X}"), *case)
+            self.assertEqual(code, 1)
+            self.assertIn("differs in V; masked none", text)
+            # The ABCD ran last although the ADD follows it: N and V are masked.
+            ref, case = traced_reference("loop_abcd_runs_last", tmp)
+            ccr = int(re.search(r"^CCR (\S+)", ref, re.M).group(1), 16)
+            self.assertEqual(self.run_compare(ref, edit(ref, "CCR", f"{ccr ^ 0x0A:02X}"),
+                                              *case)[0], 0)
+            self.assertEqual(self.run_compare(ref, edit(ref, "CCR", f"{ccr ^ 0x04:02X}"),
+                                              *case)[0], 1)
+            # Branching code without its path, or with a path cut short, is not judged.
+            code, text = self.run_compare(ref, ref, *case[:2])
+            self.assertEqual(code, 2)
+            self.assertIn("give it with --path", text)
+            with open(case[3]) as f:
+                first_line = f.readline()
+            with open(case[3], "w") as f:
+                f.write(first_line)
+            code, text = self.run_compare(ref, ref, *case)
+            self.assertEqual(code, 2)
+            self.assertIn("ends before the sentinel", text)
 
     def test_divide_overflow_masks_n_and_z(self):
         ref = reference("divu_overflow")

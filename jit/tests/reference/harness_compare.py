@@ -1,24 +1,25 @@
 #!/usr/bin/env python3
 """Compares printed harness states.
 
-  harness_compare.py REFERENCE OTHER [--case CASEFILE] [--mask FLAGS]
-  harness_compare.py --expect CASE.s OUTPUT [--case CASEFILE]
+  harness_compare.py REFERENCE OTHER [--case CASEFILE [--path PATHFILE]] [--mask FLAGS]
+  harness_compare.py --expect CASE.s OUTPUT [--case CASEFILE [--path PATHFILE]]
 
 The first form compares two runners' outputs, the second checks one output against
 the expect: lines of a case source. CCR flags that the 68k leaves undefined after the
-case's last flag-setting instructions are masked when the case file is given (its
-code is disassembled to find them); --mask and the case's mask: line add flags.
+last instruction that ran and wrote each flag are masked when the case file is given:
+its code is disassembled and followed along the executed path (code order when the
+code does not branch); --mask and the case's mask: line add flags.
 Exit status 0 when equal, 1 when they differ, 2 for unreadable input.
 """
 import argparse
 import os
 import re
-import struct
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import executed_path  # noqa: E402
 import harness_case  # noqa: E402
 
 STACK, STACK_SIZE = 0x32000000, 0x10000
@@ -121,8 +122,10 @@ for names, flags in (
     for name in names.split():
         WRITES[name] = flags
 
-# Flags the 68k family manual leaves undefined after these instructions.
-UNDEFINED = {"abcd": N | V, "sbcd": N | V, "nbcd": N | V, "chk": Z | V | C,
+# Flags the 68k family manual leaves undefined after these instructions. A CHK that
+# goes on to the next instruction found its value in range, which leaves N undefined
+# as well.
+UNDEFINED = {"abcd": N | V, "sbcd": N | V, "nbcd": N | V, "chk": N | Z | V | C,
              "chk2": N | V, "cmp2": N | V}
 DIVIDES = ("divs", "divu", "divsl", "divul")
 
@@ -150,28 +153,59 @@ def written_flags(mnemonic, operands):
 
 
 def disassemble(code, objdump):
+    """{address: (mnemonic, operands)} of the case code, in code order."""
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "code.bin")
         with open(path, "wb") as f:
             f.write(code)
         out = subprocess.run([objdump, "-D", "-z", "-b", "binary", "-m", "m68k:68040",
-                              "--adjust-vma=0x30000000", path],
+                              f"--adjust-vma={harness_case.CODE:#x}", path],
                              check=True, capture_output=True, text=True).stdout
+    instructions = {}
     for line in out.splitlines():
-        m = re.match(r"^\s*[0-9a-f]+:\t[0-9a-f ]+\t(\S+)\s*(.*)$", line)
+        m = re.match(r"^\s*([0-9a-f]+):\t[0-9a-f ]+\t(\S+)\s*(.*)$", line)
         if m:
-            yield m.group(1), m.group(2)
+            instructions[int(m.group(1), 16)] = (m.group(2), m.group(3))
+    return instructions
 
 
-def undefined_mask(code, ref, objdump):
-    """Flags left undefined by the last writer of each flag, up to the sentinel jump."""
+TRANSFER = re.compile(r"(b(ra|sr|hi|ls|cc|cs|ne|eq|vc|vs|pl|mi|ge|lt|gt|le)[swl]?|db.*|fb.*|"
+                      r"fdb.*|j(mp|sr)|rt[sdre]|trap.*|ftrap.*)")
+
+
+def is_sentinel_jump(mnemonic, operands):
+    return mnemonic == "jmp" and operands.strip() in ("0x33000000", "33000000")
+
+
+def straight_order(instructions):
+    """The code order, which is the executed order only when nothing branches."""
+    for addr, (mnemonic, operands) in sorted(instructions.items()):
+        if is_sentinel_jump(mnemonic, operands):
+            yield addr
+            return
+        if TRANSFER.fullmatch(mnemonic):
+            raise OutputError(f"the case code branches at {addr:08X} ({mnemonic}): "
+                              "its undefined flags follow the executed path, give it "
+                              "with --path")
+        yield addr
+
+
+def undefined_mask(code, ref, objdump, path=None):
+    """Flags left undefined by the last instruction that ran and wrote each flag."""
+    instructions = disassemble(code, objdump)
     last_writer = {}
-    for mnemonic, operands in disassemble(code, objdump):
-        if mnemonic == "jmp" and operands.strip() in ("0x33000000", "33000000"):
+    for addr in (path if path is not None else straight_order(instructions)):
+        if addr not in instructions:
+            raise OutputError(f"the executed path names {addr:08X}, which starts no "
+                              "instruction of the case code")
+        mnemonic, operands = instructions[addr]
+        if is_sentinel_jump(mnemonic, operands):
             break
         for bit in (X, N, Z, V, C):
             if written_flags(mnemonic, operands) & bit:
                 last_writer[bit] = base_mnemonic(mnemonic)
+    else:
+        raise OutputError("the executed path ends before the sentinel jump")
     mask = 0
     for bit, name in last_writer.items():
         mask |= UNDEFINED.get(name, 0) & bit
@@ -219,6 +253,8 @@ def main():
     parser.add_argument("--expect", action="store_true",
                         help="FIRST is a case source, SECOND an output to check against it")
     parser.add_argument("--case", help="case file whose code decides the undefined flags")
+    parser.add_argument("--path", help="the executed path of the case on the reference "
+                        "(executed_path.py), needed when the case code branches")
     parser.add_argument("--mask", default="", help="further CCR flags to ignore, e.g. NV")
     parser.add_argument("--objdump", default="m68k-linux-gnu-objdump")
     args = parser.parse_args()
@@ -235,9 +271,10 @@ def main():
             ref, other = read(args.first), read(args.second)
         if args.case:
             code, _ = harness_case.read_case_file(args.case)
-            mask |= undefined_mask(code, ref, args.objdump)
+            path = executed_path.read(args.path) if args.path else None
+            mask |= undefined_mask(code, ref, args.objdump, path)
         faults = compare(ref, other, mask)
-    except (OutputError, harness_case.CaseError, OSError, KeyError,
+    except (OutputError, harness_case.CaseError, OSError, KeyError, ValueError,
             subprocess.CalledProcessError) as err:
         print(f"harness_compare: {err}", file=sys.stderr)
         return 2

@@ -2,23 +2,29 @@
 
 Each probe (a list of 16-bit words) is laid out in its own slot followed by NOPs, so
 whatever objdump makes of the words a probe leaves unused, it is back in step at the
-next slot: no 68k instruction is longer than 22 bytes and the NOP run is longer.
+next slot: no 68k instruction is longer than 11 words, so one that starts within the
+probe ends at the latest 10 words after it, inside the NOP run.
 """
-import re
+import os
 import subprocess
 import tempfile
-import os
 
 NOP = 0x4E71
-SLOT_WORDS = 24          # up to 8 probe words, then at least 16 NOPs
-LINE = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+?)\s*\t(.*)$")
+MAX_PROBE_WORDS = 8
+SLOT_WORDS = MAX_PROBE_WORDS + 10
+SLOT_BYTES = SLOT_WORDS * 2
+
+
+def address_of(index):
+    """Where the probe of that index lies in the disassembled image."""
+    return index * SLOT_BYTES
 
 
 def disassemble(objdump, probes):
     """Returns, for each probe, (valid, length in bytes, text) of its first instruction."""
     image = bytearray()
     for words in probes:
-        if len(words) > 8:
+        if len(words) > MAX_PROBE_WORDS:
             raise ValueError("probe too long")
         slot = list(words) + [NOP] * (SLOT_WORDS - len(words))
         for w in slot:
@@ -29,21 +35,28 @@ def disassemble(objdump, probes):
             f.write(image)
         out = subprocess.run([objdump, "-D", "-z", "-b", "binary", "-m", "m68k:68040", path],
                              check=True, capture_output=True, text=True).stdout
-    slot_bytes = SLOT_WORDS * 2
-    starts = {}
-    order = []
+    # Instruction lines read "  addr:\thex words \ttext"; only the first instruction of
+    # each slot and the address after it matter.
+    starts, following = {}, {}
+    previous = None
     for line in out.splitlines():
-        m = LINE.match(line)
-        if not m:
+        head, sep, rest = line.partition(":\t")
+        _, text_sep, text = rest.partition("\t")
+        if not text_sep:
+            continue                     # not an instruction, or a wrapped hex line
+        try:
+            addr = int(head, 16)
+        except ValueError:
             continue
-        addr = int(m.group(1), 16)
-        order.append(addr)
-        if addr % slot_bytes == 0:
-            starts[addr] = m.group(3).strip()
-    following = {a: b for a, b in zip(order, order[1:])}
+        if previous is not None:
+            following[previous] = addr
+            previous = None
+        if addr % SLOT_BYTES == 0:
+            starts[addr] = text.strip()
+            previous = addr
     results = []
     for i in range(len(probes)):
-        addr = i * slot_bytes
+        addr = address_of(i)
         text = starts.get(addr)
         if text is None:
             results.append((False, 0, "(out of step)"))
