@@ -125,6 +125,18 @@ void BlitPlanar(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG 
         }
         return;
     }
+    if ((minterm & 0xF0) == 0xC0 && src->BytesPerRow == dst->BytesPerRow && WholePlaneRows(src, sx, sx + w - 1) &&
+        WholePlaneRows(dst, dx, dx + w - 1)) {
+        // Whole rows of plain planes: a plane's block is copied at once.
+        const size_t size = size_t(h) * dst->BytesPerRow;
+        for (int p = 0; p < depth; p++) {
+            if (!(planes & (1u << p))) continue;
+            const PLANEPTR from = p < (src->Depth > 8 ? 8 : src->Depth) ? src->Planes[p] : BITMAP_PLANE_ZERO;
+            if (IsConstPlane(from)) memset(PlaneRow(dst, p, dy), from == BITMAP_PLANE_ONES ? 0xFF : 0x00, size);
+            else memcpy(PlaneRow(dst, p, dy), PlaneRow(src, p, sy), size);
+        }
+        return;
+    }
     std::vector<UBYTE> buffer(static_cast<size_t>(n));
     for (int p = 0; p < depth; p++) {
         if (!(planes & (1u << p))) continue;

@@ -43,6 +43,10 @@ void BlitPattern(GfxIFace *, RastPort *rp, const UBYTE *mask, WORD x0, WORD y0, 
     std::vector<UBYTE> bits;
     ForEachPiece(rp, Box{x0, y0, x1, y1}, [&](const Piece &p) {
         const LONG bx0 = p.area.x0 + p.dx, bx1 = p.area.x1 + p.dx, n = SpanBytes(bx0, bx1);
+        if (!mask && !rp->AreaPtrn) {
+            FillRows(painter, p.bitmap, p.area.y0 + p.dy, p.area.y1 + p.dy, bx0, bx1);
+            return;
+        }
         bits.resize(size_t(n) * 10); // the mask, the pattern, one per plane of a multicolour one
         UBYTE *maskRow = bits.data(), *patternRow = maskRow + n;
         for (LONG y = p.area.y0; y <= p.area.y1; y++) {

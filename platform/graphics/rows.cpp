@@ -55,6 +55,16 @@ inline UBYTE BitsOr(const UBYTE *bits, LONG k, UBYTE none) { return bits ? bits[
 bool PlaneWritable(const BitMap *bm, int p, ULONG mask) { return (mask & (1u << p)) && !IsConstPlane(bm->Planes[p]); }
 int PlanesOf(const BitMap *bm) { return bm->Depth > 8 ? 8 : bm->Depth; }
 
+// What a solid fill leaves in a plane (every pixel on, or off when inverted); false when
+// it leaves the plane alone.
+bool SolidPlaneBits(const Painter &painter, int p, UBYTE *bits) {
+    const UBYTE mode = painter.Mode();
+    const UBYTE pen = !(mode & INVERSVID) ? painter.ForegroundPen() : (mode & JAM2) ? painter.BackgroundPen() : 0;
+    if ((mode & INVERSVID) && !(mode & JAM2)) return false;
+    *bits = (pen >> p) & 1 ? 0xFF : 0x00;
+    return true;
+}
+
 void PaintPlanarRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *on, const UBYTE *touch) {
     const UBYTE mode = painter.Mode();
     const bool inverse = mode & INVERSVID;
@@ -69,15 +79,14 @@ void PaintPlanarRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1
             });
             continue;
         }
+        if (!on && !touch) {
+            UBYTE bits;
+            if (SolidPlaneBits(painter, p, &bits)) FillSpan(row, x0, x1, bits);
+            continue;
+        }
         const UBYTE fg = (painter.ForegroundPen() >> p) & 1 ? 0xFF : 0x00;
         const UBYTE bg = (painter.BackgroundPen() >> p) & 1 ? 0xFF : 0x00;
         const bool jam2 = mode & JAM2;
-        if (!on && !touch) {
-            // Solid: every pixel on (or, inverted, every pixel off).
-            if (!inverse) FillSpan(row, x0, x1, fg);
-            else if (jam2) FillSpan(row, x0, x1, bg);
-            continue;
-        }
         ForSpan(row, x0, x1, [&](LONG k, UBYTE d) {
             UBYTE o = BitsOr(on, k, 0xFF);
             if (inverse) o = UBYTE(~o);
@@ -152,6 +161,22 @@ ULONG GetRaw(const UBYTE *a, ULONG bytes) {
     case 4: return (ULONG(a[0]) << 24) | (ULONG(a[1]) << 16) | (ULONG(a[2]) << 8) | a[3];
     default: return 0;
     }
+}
+
+bool WholePlaneRows(const BitMap *bm, LONG x0, LONG x1) {
+    return !IsDirect(bm) && !LooksInterleaved(bm) && x0 == 0 && (x1 & 7) == 7 && (x1 >> 3) + 1 == LONG(bm->BytesPerRow);
+}
+
+void FillRows(const Painter &painter, BitMap *bm, LONG y0, LONG y1, LONG x0, LONG x1) {
+    if (WholePlaneRows(bm, x0, x1) && !(painter.Mode() & COMPLEMENT)) {
+        const size_t size = size_t(y1 - y0 + 1) * bm->BytesPerRow;
+        UBYTE bits;
+        for (int p = 0; p < PlanesOf(bm); p++)
+            if (PlaneWritable(bm, p, painter.WriteMask()) && SolidPlaneBits(painter, p, &bits))
+                memset(PlaneRow(bm, p, y0), bits, size);
+        return;
+    }
+    for (LONG y = y0; y <= y1; y++) PaintRow(painter, bm, y, x0, x1, nullptr, nullptr);
 }
 
 void PatternBits(UWORD word, LONG origin, LONG x0, LONG x1, UBYTE *out) {

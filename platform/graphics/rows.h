@@ -19,6 +19,10 @@ inline UBYTE *PlaneRow(const BitMap *bm, int plane, LONG y) {
     return bm->Planes[plane] + ULONG(y) * bm->BytesPerRow;
 }
 
+// Whether x0..x1 covers every byte of a planar bitmap's rows and its planes are not
+// interleaved: then the rows of each plane lie in one block, worked at once.
+bool WholePlaneRows(const BitMap *bm, LONG x0, LONG x1);
+
 // A bit row for x0..x1 from a 16-bit pattern word whose bit 15 falls on the pixels
 // where x - origin is a multiple of 16.
 void PatternBits(UWORD word, LONG origin, LONG x0, LONG x1, UBYTE *out);
@@ -30,6 +34,9 @@ const UBYTE *SourceBits(const UBYTE *row, LONG first, LONG x0, LONG x1, UBYTE *o
 // Paints x0..x1 of row y as the painter paints a pixel whose pattern or template bit is
 // in `on` (NULL: all set), only where `touch` is set (NULL: everywhere).
 void PaintRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *on, const UBYTE *touch);
+// Rows y0..y1 of x0..x1 painted solidly (no pattern, no mask), a plane's block at once
+// where the rows allow it.
+void FillRows(const Painter &painter, BitMap *bm, LONG y0, LONG y1, LONG x0, LONG x1);
 // Writes pens whose bits for plane p are in planeBits[p] into the planes of mask, where
 // `touch` is set (NULL: everywhere). Planar bitmaps only.
 void WritePensRow(BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *const planeBits[8], ULONG mask, const UBYTE *touch);
