@@ -5,6 +5,7 @@
 #include "../core/interface_vector.h"
 #include "../core/platform_library.h"
 #include "../exec/kernel.h"
+#include "../input/input_client.h"
 #include <devices/input.h>
 
 namespace tavro {
@@ -95,19 +96,10 @@ void PutSent(MsgPort *port, Msg *m) {
 bool InstallHandler() {
     static bool installed = false;
     if (installed) return true;
-    MsgPort *port = gIExec->CreateMsgPort();
-    auto *req = port ? reinterpret_cast<IOStdReq *>(gIExec->CreateIORequest(port, sizeof(IOStdReq))) : nullptr;
-    if (req && gIExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(req), 0) == 0) {
-        gHandler.is_Node.ln_Pri = kHandlerPriority;
-        gHandler.is_Node.ln_Name = const_cast<char *>(kCommoditiesName);
-        gHandler.is_Code = reinterpret_cast<APTR>(CommoditiesHandler);
-        req->io_Command = IND_ADDHANDLER;
-        req->io_Data = &gHandler;
-        installed = gIExec->DoIO(reinterpret_cast<IORequest *>(req)) == 0;
-        gIExec->CloseDevice(reinterpret_cast<IORequest *>(req));
-    }
-    gIExec->DeleteIORequest(reinterpret_cast<IORequest *>(req));
-    gIExec->DeleteMsgPort(port);
+    gHandler.is_Node.ln_Pri = kHandlerPriority;
+    gHandler.is_Node.ln_Name = const_cast<char *>(kCommoditiesName);
+    gHandler.is_Code = reinterpret_cast<APTR>(CommoditiesHandler);
+    installed = DoInputRequest(IND_ADDHANDLER, &gHandler, 0);
     return installed;
 }
 

@@ -5,7 +5,7 @@
 #include "cx_methods.h"
 #include "cx_private.h"
 #include "../exec/kernel.h"
-#include "../input/input_private.h"
+#include "../input/input_client.h"
 #include <deque>
 #include <new>
 
@@ -201,8 +201,8 @@ void DisposeCxMsg(CommoditiesIFace *, CxMsg *msg) {
     if (msg && !MsgOf(msg)->sent) Dispose(MsgOf(msg));
 }
 
-void AddIEvents(CommoditiesIFace *, InputEvent *events) {
-    if (events) input::InjectEvents(events);
-}
+// Written from the input task (a handler's custom object), the events follow the one
+// being handled.
+void AddIEvents(CommoditiesIFace *, InputEvent *events) { WriteInputEvents(events); }
 
 } // namespace tavro::cx

@@ -30,12 +30,12 @@ BYTE OpenDevice(ExecIFace *self, CONST_STRPTR name, ULONG unit, IORequest *io, U
     self->Permit();
     bool loadedNow = false;
     if (!dev) {
-        dev = reinterpret_cast<Device *>(OpenBuiltin(FilePartOf(name)));
-        if (!dev) dev = reinterpret_cast<Device *>(StartResident(FilePartOf(name), NT_DEVICE));
-        if (!dev) {
-            BPTR seg = 0;
-            Resident *res = LoadModule(name, "DEVS", &seg);
-            if (!res) return io->io_Error;
+        // A module of the system tree (a resident or a file) comes before the built-in
+        // stand-in of the same name: it replaces it.
+        dev = reinterpret_cast<Device *>(StartResident(FilePartOf(name), NT_DEVICE));
+        BPTR seg = 0;
+        Resident *res = dev ? nullptr : LoadModule(name, "DEVS", &seg);
+        if (res) {
             dev = static_cast<Device *>(self->InitResident(res, seg));
             if (!dev) {
                 UnloadSegment(seg);
@@ -43,6 +43,8 @@ BYTE OpenDevice(ExecIFace *self, CONST_STRPTR name, ULONG unit, IORequest *io, U
             }
             loadedNow = true;
         }
+        if (!dev) dev = reinterpret_cast<Device *>(OpenBuiltin(FilePartOf(name)));
+        if (!dev) return io->io_Error;
     }
     DeviceManagerInterface *m = ManagerOfDevice(dev);
     if (!m || !m->Open) return io->io_Error;

@@ -108,12 +108,12 @@ Library *OpenLibrary(ExecIFace *self, CONST_STRPTR name, ULONG version) {
     bool loadedNow = false;
     if (!lib) {
         self->Permit();
-        lib = OpenBuiltin(node);
-        if (!lib) lib = StartResident(node, NT_LIBRARY);
-        if (!lib) {
-            BPTR seg = 0;
-            Resident *res = LoadModule(name, "LIBS", &seg);
-            if (!res) return nullptr;
+        // A module of the system tree (a resident or a file) comes before the built-in
+        // stand-in of the same name: it replaces it.
+        lib = StartResident(node, NT_LIBRARY);
+        BPTR seg = 0;
+        Resident *res = lib ? nullptr : LoadModule(name, "LIBS", &seg);
+        if (res) {
             lib = static_cast<Library *>(self->InitResident(res, seg));
             if (!lib) {
                 UnloadSegment(seg);
@@ -121,6 +121,8 @@ Library *OpenLibrary(ExecIFace *self, CONST_STRPTR name, ULONG version) {
             }
             loadedNow = true;
         }
+        if (!lib) lib = OpenBuiltin(node);
+        if (!lib) return nullptr;
         self->Forbid();
     }
     if (lib->lib_Version < version) {

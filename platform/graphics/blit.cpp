@@ -3,6 +3,8 @@
 // the layers on both sides.
 #include "graphics_private.h"
 #include "pieces.h"
+#include "rows.h"
+#include <cstring>
 #include <vector>
 
 namespace tavro::gfx {
@@ -38,45 +40,134 @@ ULONG PixelBits(const BitMap *bm) {
     return bits >= 32 ? 0xFFFFFFFF : (1u << bits) - 1;
 }
 
+// The memory a bitmap's planes (or its direct-colour pixels) take.
+struct MemoryRange {
+    const UBYTE *first, *end;
+};
+
+void AddPlaneRanges(const BitMap *bm, std::vector<MemoryRange> &out) {
+    const size_t size = size_t(bm->BytesPerRow) * bm->Rows;
+    const int planes = IsDirect(bm) ? 1 : bm->Depth > 8 ? 8 : bm->Depth;
+    for (int p = 0; p < planes; p++)
+        if (!IsConstPlane(bm->Planes[p])) out.push_back({bm->Planes[p], bm->Planes[p] + size});
+}
+
+// Whether a blit may read what it has written: the two bitmaps share memory.
+bool SharesMemory(const BitMap *a, const BitMap *b) {
+    std::vector<MemoryRange> ra, rb;
+    AddPlaneRanges(a, ra);
+    AddPlaneRanges(b, rb);
+    for (const MemoryRange &x : ra)
+        for (const MemoryRange &y : rb)
+            if (x.first < y.end && y.first < x.end) return true;
+    return false;
+}
+
+// The source pixels of one row as raw values of the destination's format.
+void DirectSourceRow(const BitMap *src, LONG sx, LONG sy, LONG w, const BitMap *dst, ULONG *out) {
+    const bool srcDirect = IsDirect(src);
+    const bool sameFormat = srcDirect && DirectFormat(src) == DirectFormat(dst);
+    for (LONG x = 0; x < w; x++) {
+        const ULONG v = ReadValue(src, sx + x, sy);
+        if (sameFormat) out[x] = v;
+        else out[x] = ColorToRaw(DirectFormat(dst), srcDirect ? RawToColor(DirectFormat(src), v) : PenColor(dst, v));
+    }
+}
+
+// Into a direct-colour bitmap, a pixel row at a time; a source sharing the destination's
+// memory is read whole first.
+void BlitToDirect(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG dy, LONG w, LONG h, UBYTE minterm) {
+    const bool staged = SharesMemory(src, dst);
+    std::vector<ULONG> values(size_t(w) * (staged ? size_t(h) : 1));
+    if (staged)
+        for (LONG y = 0; y < h; y++) DirectSourceRow(src, sx, sy + y, w, dst, &values[size_t(y) * w]);
+    const ULONG bytes = FormatOf(DirectFormat(dst)).bytes, bits = PixelBits(dst);
+    for (LONG y = 0; y < h; y++) {
+        const ULONG *row = staged ? &values[size_t(y) * w] : values.data();
+        if (!staged) DirectSourceRow(src, sx, sy + y, w, dst, values.data());
+        UBYTE *at = dst->Planes[0] + ULONG(dy + y) * dst->BytesPerRow + ULONG(dx) * bytes;
+        for (LONG x = 0; x < w; x++, at += bytes) PutRaw(at, bytes, ApplyMinterm(minterm, row[x], GetRaw(at, bytes)) & bits);
+    }
+}
+
+// The bit row of plane p of the source for destination pixels dx..dx+w-1 of one row.
+// Planes the source does not have read as zeros.
+const UBYTE *SourcePlaneRow(const BitMap *src, int p, LONG sx, LONG sy, LONG dx, LONG w, UBYTE *buffer) {
+    const PLANEPTR plane = p < (src->Depth > 8 ? 8 : src->Depth) ? src->Planes[p] : BITMAP_PLANE_ZERO;
+    if (IsConstPlane(plane)) {
+        memset(buffer, plane == BITMAP_PLANE_ONES ? 0xFF : 0x00, size_t(SpanBytes(dx, dx + w - 1)));
+        return buffer;
+    }
+    return SourceBits(PlaneRow(src, p, sy), sx, dx, dx + w - 1, buffer);
+}
+
+// Planar to planar, plane by plane and row by row; a source sharing the destination's
+// memory is read whole (all its planes) first.
+void BlitPlanar(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG dy, LONG w, LONG h, UBYTE minterm,
+                ULONG planes) {
+    const LONG n = SpanBytes(dx, dx + w - 1);
+    const int depth = dst->Depth > 8 ? 8 : dst->Depth;
+    if (SharesMemory(src, dst)) {
+        std::vector<UBYTE> staged(size_t(n) * size_t(h) * size_t(depth));
+        for (int p = 0; p < depth; p++) {
+            if (!(planes & (1u << p))) continue;
+            for (LONG y = 0; y < h; y++) {
+                UBYTE *to = &staged[(size_t(p) * size_t(h) + size_t(y)) * size_t(n)];
+                const UBYTE *bits = SourcePlaneRow(src, p, sx, sy + y, dx, w, to);
+                if (bits != to) memcpy(to, bits, size_t(n));
+            }
+        }
+        for (int p = 0; p < depth; p++) {
+            if (!(planes & (1u << p))) continue;
+            for (LONG y = 0; y < h; y++)
+                MintermRow(PlaneRow(dst, p, dy + y), dx, dx + w - 1, &staged[(size_t(p) * size_t(h) + size_t(y)) * size_t(n)],
+                           minterm);
+        }
+        return;
+    }
+    if ((minterm & 0xF0) == 0xC0 && src->BytesPerRow == dst->BytesPerRow && WholePlaneRows(src, sx, sx + w - 1) &&
+        WholePlaneRows(dst, dx, dx + w - 1)) {
+        // Whole rows of plain planes: a plane's block is copied at once.
+        const size_t size = size_t(h) * dst->BytesPerRow;
+        for (int p = 0; p < depth; p++) {
+            if (!(planes & (1u << p))) continue;
+            const PLANEPTR from = p < (src->Depth > 8 ? 8 : src->Depth) ? src->Planes[p] : BITMAP_PLANE_ZERO;
+            if (IsConstPlane(from)) memset(PlaneRow(dst, p, dy), from == BITMAP_PLANE_ONES ? 0xFF : 0x00, size);
+            else memcpy(PlaneRow(dst, p, dy), PlaneRow(src, p, sy), size);
+        }
+        return;
+    }
+    std::vector<UBYTE> buffer(static_cast<size_t>(n));
+    for (int p = 0; p < depth; p++) {
+        if (!(planes & (1u << p))) continue;
+        for (LONG y = 0; y < h; y++)
+            MintermRow(PlaneRow(dst, p, dy + y), dx, dx + w - 1, SourcePlaneRow(src, p, sx, sy + y, dx, w, buffer.data()),
+                       minterm);
+    }
+}
+
+ULONG WritablePlanes(const BitMap *bm, ULONG mask) {
+    const int depth = bm->Depth > 8 ? 8 : bm->Depth;
+    ULONG planes = 0;
+    for (int p = 0; p < depth; p++)
+        if ((mask & (1u << p)) && !IsConstPlane(bm->Planes[p])) planes |= 1u << p;
+    return planes;
+}
+
 // Returns the number of planes processed (the destination's depth for direct colour).
 LONG BltBitMap(GfxIFace *, const BitMap *src, WORD sx0, WORD sy0, BitMap *dst, WORD dx0, WORD dy0, WORD w0, WORD h0,
                UBYTE minterm, UBYTE mask, PLANEPTR) {
     if (!src || !dst) return 0;
     LONG sx = sx0, sy = sy0, dx = dx0, dy = dy0, w = w0, h = h0;
     if (w <= 0 || h <= 0 || !ClipBlitRect(src, sx, sy, dst, dx, dy, w, h)) return 0;
-    const bool srcDirect = IsDirect(src), dstDirect = IsDirect(dst);
-    if (srcDirect && !dstDirect) return 0; // colours have no pens here
-    // The source is read whole first, so overlapping blits within one bitmap work.
-    std::vector<ULONG> values(size_t(w) * size_t(h));
-    for (LONG y = 0; y < h; y++)
-        for (LONG x = 0; x < w; x++) {
-            ULONG v = ReadValue(src, sx + x, sy + y);
-            if (dstDirect) {
-                ULONG c = srcDirect ? RawToColor(DirectFormat(src), v) : PenColor(dst, v);
-                v = (srcDirect && DirectFormat(src) == DirectFormat(dst)) ? v : ColorToRaw(DirectFormat(dst), c);
-            }
-            values[size_t(y) * w + x] = v;
-        }
-    if (dstDirect) {
-        const ULONG bits = PixelBits(dst);
-        for (LONG y = 0; y < h; y++)
-            for (LONG x = 0; x < w; x++) {
-                const ULONG c = ReadRaw(dst, dx + x, dy + y);
-                WriteRaw(dst, dx + x, dy + y, ApplyMinterm(minterm, values[size_t(y) * w + x], c) & bits);
-            }
+    if (IsDirect(src) && !IsDirect(dst)) return 0; // colours have no pens here
+    if (IsDirect(dst)) {
+        BlitToDirect(src, sx, sy, dst, dx, dy, w, h, minterm);
         return dst->Depth;
     }
-    const int depth = dst->Depth > 8 ? 8 : dst->Depth;
-    ULONG planes = 0;
-    for (int p = 0; p < depth; p++)
-        if ((mask & (1u << p)) && !IsConstPlane(dst->Planes[p])) planes |= 1u << p;
+    const ULONG planes = WritablePlanes(dst, mask);
     if (!planes) return 0;
-    for (LONG y = 0; y < h; y++)
-        for (LONG x = 0; x < w; x++) {
-            const ULONG c = ReadPen(dst, dx + x, dy + y);
-            const ULONG b = values[size_t(y) * w + x];
-            WritePen(dst, dx + x, dy + y, ApplyMinterm(minterm, b, c), planes);
-        }
+    BlitPlanar(src, sx, sy, dst, dx, dy, w, h, minterm, planes);
     return __builtin_popcount(planes);
 }
 
@@ -119,6 +210,27 @@ inline ULONG MaskedValue(UBYTE op, ULONG s, ULONG d, ULONG m) {
     return ~(s ^ d);
 }
 
+// A masked blit onto a planar piece, plane by plane and row by row, over the part that
+// has source pixels.
+void MaskedPlanarPiece(const BitMap *src, LONG sx, LONG sy, LONG dx, LONG dy, const Piece &p, ULONG planes,
+                       const UBYTE *mask, ULONG maskBpr, UBYTE op) {
+    Box area = Intersect(p.area, Box{dx - sx, dy - sy, dx - sx + WidthOf(src) - 1, dy - sy + RowsOf(src) - 1});
+    if (area.Empty() || !planes) return;
+    const LONG bx0 = area.x0 + p.dx, bx1 = area.x1 + p.dx, w = bx1 - bx0 + 1, n = SpanBytes(bx0, bx1);
+    const LONG mx0 = sx + (area.x0 - dx);
+    std::vector<UBYTE> buffers(size_t(n) * 2);
+    BitMap *dst = p.bitmap;
+    for (LONG y = area.y0; y <= area.y1; y++) {
+        const LONG my = sy + (y - dy);
+        const UBYTE *m = SourceBits(mask + my * maskBpr, mx0, bx0, bx1, buffers.data());
+        for (int pl = 0; pl < 8; pl++) {
+            if (!(planes & (1u << pl))) continue;
+            const UBYTE *s = SourcePlaneRow(src, pl, mx0, my, bx0, w, buffers.data() + n);
+            MaskedRow(PlaneRow(dst, pl, y + p.dy), bx0, bx1, s, m, op);
+        }
+    }
+}
+
 void BlitMaskedToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastPort *rp, WORD dx, WORD dy, WORD w,
                           WORD h, UBYTE minterm, const UBYTE *mask) {
     if (!src || !rp || !mask || w <= 0 || h <= 0) return;
@@ -129,10 +241,10 @@ void BlitMaskedToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastP
         BitMap *dst = p.bitmap;
         const bool dstDirect = IsDirect(dst), srcDirect = IsDirect(src);
         if (srcDirect && !dstDirect) return;
-        ULONG planes = 0;
-        if (!dstDirect)
-            for (int pl = 0; pl < (dst->Depth > 8 ? 8 : dst->Depth); pl++)
-                if ((rp->Mask & (1u << pl)) && !IsConstPlane(dst->Planes[pl])) planes |= 1u << pl;
+        if (!dstDirect) {
+            MaskedPlanarPiece(src, sx, sy, dx, dy, p, WritablePlanes(dst, rp->Mask), mask, maskBpr, op);
+            return;
+        }
         for (LONG y = p.area.y0; y <= p.area.y1; y++)
             for (LONG x = p.area.x0; x <= p.area.x1; x++) {
                 const LONG mx = sx + (x - dx), my = sy + (y - dy);
@@ -141,13 +253,9 @@ void BlitMaskedToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastP
                 const ULONG mbits = m ? 0xFFFFFFFF : 0;
                 const LONG bx = x + p.dx, by = y + p.dy;
                 ULONG s = ReadValue(src, mx, my);
-                if (dstDirect) {
-                    if (!srcDirect || DirectFormat(src) != DirectFormat(dst))
-                        s = ColorToRaw(DirectFormat(dst), srcDirect ? RawToColor(DirectFormat(src), s) : PenColor(dst, s));
-                    WriteRaw(dst, bx, by, MaskedValue(op, s, ReadRaw(dst, bx, by), mbits) & PixelBits(dst));
-                } else {
-                    WritePen(dst, bx, by, MaskedValue(op, s, ReadPen(dst, bx, by), mbits), planes);
-                }
+                if (!srcDirect || DirectFormat(src) != DirectFormat(dst))
+                    s = ColorToRaw(DirectFormat(dst), srcDirect ? RawToColor(DirectFormat(src), s) : PenColor(dst, s));
+                WriteRaw(dst, bx, by, MaskedValue(op, s, ReadRaw(dst, bx, by), mbits) & PixelBits(dst));
             }
     });
 }

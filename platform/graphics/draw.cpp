@@ -5,18 +5,13 @@
 #include "pieces.h"
 #include "../layers/graphics_seam.h"
 #include "paint.h"
+#include "rows.h"
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace tavro::gfx {
 namespace {
-
-// The area pattern bit of a rastport pixel: the pattern follows rastport coordinates.
-inline bool PatternBit(const RastPort *rp, LONG x, LONG y) {
-    if (!rp->AreaPtrn) return true;
-    const LONG rows = 1L << rp->AreaPtSz;
-    return (rp->AreaPtrn[y & (rows - 1)] >> (15 - (x & 15))) & 1;
-}
 
 // A multicolour area pattern gives each pixel a pen from one pattern row per plane.
 inline ULONG MultiColorPen(const RastPort *rp, LONG x, LONG y, int depth) {
@@ -27,27 +22,55 @@ inline ULONG MultiColorPen(const RastPort *rp, LONG x, LONG y, int depth) {
     return pen;
 }
 
-inline bool MaskBit(const UBYTE *mask, LONG bpr, LONG x, LONG y) {
-    return (mask[y * bpr + (x >> 3)] >> (7 - (x & 7))) & 1;
+// A multicolour pattern row on a direct-colour bitmap: each pixel's pen in its colour.
+void MultiColorDirectRow(const RastPort *rp, const Piece &p, LONG y, const UBYTE *touch) {
+    const LONG b0 = (p.area.x0 + p.dx) >> 3;
+    for (LONG x = p.area.x0; x <= p.area.x1; x++) {
+        const LONG bx = x + p.dx;
+        if (touch && !((touch[(bx >> 3) - b0] << (bx & 7)) & 0x80)) continue;
+        WriteColor(p.bitmap, bx, y + p.dy, PenColor(p.bitmap, MultiColorPen(rp, x, y, 8)));
+    }
 }
 
+// Row by row: the pattern row and the mask row as bit rows lined up with the bitmap's
+// bytes, painted a byte (a pixel row on direct colour) at a time.
 void BlitPattern(GfxIFace *, RastPort *rp, const UBYTE *mask, WORD x0, WORD y0, WORD x1, WORD y1, WORD maskBpr) {
     if (!rp || x1 < x0 || y1 < y0) return;
     LayerHold hold(rp);
     const Painter painter(rp);
     const bool multi = rp->AreaPtrn && rp->AreaPtSz < 0;
+    const LONG rows = rp->AreaPtrn ? 1L << (multi ? -rp->AreaPtSz : rp->AreaPtSz) : 1;
+    std::vector<UBYTE> bits;
     ForEachPiece(rp, Box{x0, y0, x1, y1}, [&](const Piece &p) {
-        for (LONG y = p.area.y0; y <= p.area.y1; y++)
-            for (LONG x = p.area.x0; x <= p.area.x1; x++) {
-                if (mask && !MaskBit(mask, maskBpr, x - x0, y - y0)) continue;
-                if (multi) {
-                    ULONG pen = MultiColorPen(rp, x, y, IsDirect(p.bitmap) ? 8 : p.bitmap->Depth);
-                    if (IsDirect(p.bitmap)) WriteColor(p.bitmap, x + p.dx, y + p.dy, PenColor(p.bitmap, pen));
-                    else WritePen(p.bitmap, x + p.dx, y + p.dy, pen, rp->Mask);
-                    continue;
+        const LONG bx0 = p.area.x0 + p.dx, bx1 = p.area.x1 + p.dx, n = SpanBytes(bx0, bx1);
+        if (!mask && !rp->AreaPtrn) {
+            FillRows(painter, p.bitmap, p.area.y0 + p.dy, p.area.y1 + p.dy, bx0, bx1);
+            return;
+        }
+        bits.resize(size_t(n) * 10); // the mask, the pattern, one per plane of a multicolour one
+        UBYTE *maskRow = bits.data(), *patternRow = maskRow + n;
+        for (LONG y = p.area.y0; y <= p.area.y1; y++) {
+            const UBYTE *touch = nullptr;
+            if (mask) touch = SourceBits(mask + (y - y0) * maskBpr, p.area.x0 - x0, bx0, bx1, maskRow);
+            if (multi && IsDirect(p.bitmap)) {
+                MultiColorDirectRow(rp, p, y, touch);
+            } else if (multi) {
+                const UBYTE *planeBits[8] = {};
+                for (int pl = 0; pl < p.bitmap->Depth && pl < 8; pl++) {
+                    UBYTE *row = patternRow + pl * n;
+                    PatternBits(rp->AreaPtrn[pl * rows + (y & (rows - 1))], p.dx, bx0, bx1, row);
+                    planeBits[pl] = row;
                 }
-                painter.Paint(p.bitmap, x + p.dx, y + p.dy, PatternBit(rp, x, y));
+                WritePensRow(p.bitmap, y + p.dy, bx0, bx1, planeBits, rp->Mask, touch);
+            } else {
+                const UBYTE *on = nullptr;
+                if (rp->AreaPtrn) {
+                    PatternBits(rp->AreaPtrn[y & (rows - 1)], p.dx, bx0, bx1, patternRow);
+                    on = patternRow;
+                }
+                PaintRow(painter, p.bitmap, y + p.dy, bx0, bx1, on, touch);
             }
+        }
     });
 }
 
@@ -164,13 +187,13 @@ void BlitTemplate(GfxIFace *, const UBYTE *src, WORD srcX, WORD srcMod, RastPort
     if (!src || !rp || w <= 0 || h <= 0) return;
     LayerHold hold(rp);
     const Painter painter(rp);
+    std::vector<UBYTE> bits;
     ForEachPiece(rp, Box{dx, dy, dx + w - 1, dy + h - 1}, [&](const Piece &p) {
+        const LONG bx0 = p.area.x0 + p.dx, bx1 = p.area.x1 + p.dx;
+        bits.resize(size_t(SpanBytes(bx0, bx1)));
         for (LONG y = p.area.y0; y <= p.area.y1; y++) {
-            const UBYTE *row = src + (y - dy) * srcMod;
-            for (LONG x = p.area.x0; x <= p.area.x1; x++) {
-                const LONG bit = srcX + (x - dx);
-                painter.Paint(p.bitmap, x + p.dx, y + p.dy, (row[bit >> 3] >> (7 - (bit & 7))) & 1);
-            }
+            const UBYTE *on = SourceBits(src + (y - dy) * srcMod, srcX + (p.area.x0 - dx), bx0, bx1, bits.data());
+            PaintRow(painter, p.bitmap, y + p.dy, bx0, bx1, on, nullptr);
         }
     });
 }

@@ -49,6 +49,10 @@ public:
     ULONG Background(const BitMap *bm) const {
         return (rp_->Flags & RPF_BGRGB) ? (rp_->BgColor | 0xFF000000) : PenColor(bm, bgPen_);
     }
+    UBYTE Mode() const { return mode_; }
+    UBYTE WriteMask() const { return mask_; }
+    UBYTE ForegroundPen() const { return fgPen_; }
+    UBYTE BackgroundPen() const { return bgPen_; }
 
 private:
     const RastPort *rp_;

@@ -74,29 +74,4 @@ void RemoveHandler(Interrupt *node) {
     if (InChain(node)) gIExec->Remove(&node->is_Node);
 }
 
-void InjectEvents(const InputEvent *chain) {
-    if (OnInputTask()) {
-        for (const InputEvent *e = chain; e; e = e->ie_NextEvent) {
-            InputEvent copy = *e;
-            DispatchEvent(&copy);
-        }
-        return;
-    }
-    MsgPort *port = gIExec->CreateMsgPort();
-    if (!port) return;
-    auto *req = reinterpret_cast<IOStdReq *>(gIExec->CreateIORequest(port, sizeof(IOStdReq)));
-    if (req && gIExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(req), 0) == 0) {
-        for (const InputEvent *e = chain; e; e = e->ie_NextEvent) {
-            InputEvent copy = *e;
-            req->io_Command = IND_WRITEEVENT;
-            req->io_Data = &copy;
-            req->io_Length = sizeof(InputEvent);
-            gIExec->DoIO(reinterpret_cast<IORequest *>(req));
-        }
-        gIExec->CloseDevice(reinterpret_cast<IORequest *>(req));
-    }
-    gIExec->DeleteIORequest(reinterpret_cast<IORequest *>(req));
-    gIExec->DeleteMsgPort(port);
-}
-
 } // namespace tavro::input

@@ -1,8 +1,8 @@
 #ifndef TAVRO_INPUT_INPUT_PRIVATE_H
 #define TAVRO_INPUT_INPUT_PRIVATE_H
-// What the parts of input.device share: its state, the task that owns the handler
-// chain, and the calls the rest of the platform (commodities, the test driver) makes
-// into the input stream.
+// What the parts of input.device share: its state and the task that owns the handler
+// chain. The rest of the platform reaches the device only through its public calls
+// (input_client.h).
 #include <devices/input.h>
 #include <devices/timer.h>
 #include <exec/devices.h>
@@ -63,11 +63,6 @@ void RemoveHandler(Interrupt *node);
 
 bool OnInputTask();
 TimeVal SystemTime();
-
-// For the rest of the platform: puts a copy of each event of the chain into the stream
-// as IND_WRITEEVENT would. Safe from the input task itself (the events then follow the
-// one being handled).
-void InjectEvents(const InputEvent *chain);
 
 } // namespace tavro::input
 

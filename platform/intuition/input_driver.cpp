@@ -3,7 +3,7 @@
 // and key history as for real devices); other events as IND_WRITEEVENT.
 #include "intuition_private.h"
 #include "../exec/kernel.h"
-#include "../input/input_private.h"
+#include "../input/input_client.h"
 #include "../keymap/key_mapping.h"
 #include "../keymap/us_keymap.h"
 #include <devices/input.h>
@@ -57,32 +57,18 @@ UWORD KeyboardQualifier() {
     return UWORD(d.heldKeys | (d.capsLock ? IEQUALIFIER_CAPSLOCK : 0));
 }
 
-// One request to the input device, from the calling task; the device is opened and
-// closed around it so that nothing stays allocated between calls.
-void DoInput(UWORD command, InputEvent *events, ULONG length) {
-    if (input::OnInputTask()) {
-        KernelLog("input driver: called on the input task\n");
-        return;
-    }
-    MsgPort *port = gIExec->CreateMsgPort();
-    auto *req = port ? reinterpret_cast<IOStdReq *>(gIExec->CreateIORequest(port, sizeof(IOStdReq))) : nullptr;
-    if (req && gIExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(req), 0) == 0) {
-        req->io_Command = command;
-        req->io_Data = events;
-        req->io_Length = length;
-        gIExec->DoIO(reinterpret_cast<IORequest *>(req));
-        gIExec->CloseDevice(reinterpret_cast<IORequest *>(req));
-    } else {
-        KernelLog("input driver: input.device cannot be opened\n");
-    }
-    gIExec->DeleteIORequest(reinterpret_cast<IORequest *>(req));
-    gIExec->DeleteMsgPort(port);
-}
+// The driver stands for the keyboard and the mouse, outside the input path: it cannot
+// wait for the system to settle from inside the input task.
+bool OnInputTask() { return gIExec->FindTask(nullptr) == gIExec->FindTask(INPUTNAME); }
 
 void Send(InputEvent e) {
     e.ie_NextEvent = nullptr;
     bool fromDevices = e.ie_Class == IECLASS_RAWKEY || e.ie_Class == IECLASS_RAWMOUSE;
-    DoInput(fromDevices ? IND_ADDEVENT : IND_WRITEEVENT, &e, sizeof e);
+    if (OnInputTask()) {
+        KernelLog("input driver: called on the input task\n");
+        return;
+    }
+    DoInputRequest(fromDevices ? IND_ADDEVENT : IND_WRITEEVENT, &e, sizeof e);
     if (e.ie_Class == IECLASS_RAWMOUSE && !intuition::Base()) {
         Driver().x = WORD(Driver().x + e.ie_X);
         Driver().y = WORD(Driver().y + e.ie_Y);
@@ -233,7 +219,7 @@ bool TypeText(const char *text) {
 void TurnWheel(WORD dx, WORD dy) {
     InputEvent e{};
     e.ie_Class = IECLASS_MOUSEWHEEL;
-    e.ie_Qualifier = input::State().qualifier;
+    e.ie_Qualifier = InputQualifier();
     e.ie_X = dx;
     e.ie_Y = dy;
     Send(e);

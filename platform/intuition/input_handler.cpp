@@ -5,6 +5,7 @@
 #include "intuition_private.h"
 #include "window_system.h"
 #include "../exec/kernel.h"
+#include "../input/input_client.h"
 #include <devices/input.h>
 
 namespace tavro {
@@ -39,19 +40,10 @@ void InstallInputMethods(IntuitionIFace *) {}
 bool StartInput() {
     static bool installed = false;
     if (installed) return true;
-    MsgPort *port = gIExec->CreateMsgPort();
-    auto *req = port ? reinterpret_cast<IOStdReq *>(gIExec->CreateIORequest(port, sizeof(IOStdReq))) : nullptr;
-    if (req && gIExec->OpenDevice(INPUTNAME, 0, reinterpret_cast<IORequest *>(req), 0) == 0) {
-        gHandler.is_Node.ln_Pri = kHandlerPriority;
-        gHandler.is_Node.ln_Name = const_cast<char *>("intuition.library");
-        gHandler.is_Code = reinterpret_cast<APTR>(WindowSystemHandler);
-        req->io_Command = IND_ADDHANDLER;
-        req->io_Data = &gHandler;
-        installed = gIExec->DoIO(reinterpret_cast<IORequest *>(req)) == 0;
-        gIExec->CloseDevice(reinterpret_cast<IORequest *>(req));
-    }
-    gIExec->DeleteIORequest(reinterpret_cast<IORequest *>(req));
-    gIExec->DeleteMsgPort(port);
+    gHandler.is_Node.ln_Pri = kHandlerPriority;
+    gHandler.is_Node.ln_Name = const_cast<char *>("intuition.library");
+    gHandler.is_Code = reinterpret_cast<APTR>(WindowSystemHandler);
+    installed = DoInputRequest(IND_ADDHANDLER, &gHandler, 0);
     if (!installed) KernelLog("intuition: no input handler\n");
     return installed;
 }

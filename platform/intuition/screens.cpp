@@ -345,6 +345,15 @@ void FreeScreenRecord(ScreenExtra *se) {
     gIExec->FreeVec(se);
 }
 
+// A desktop-type screen with the desktop's public name, opened while there is no
+// desktop, is the desktop: public from the start.
+void BecomeDesktopIfFirst(ScreenExtra *se) {
+    if (gDesktop || !se->isDesktop || !se->pub) return;
+    if (strcmp(se->pub->psn_Node.ln_Name, DESKTOP_SCREEN_NAME) != 0) return;
+    gDesktop = &se->screen;
+    se->pub->psn_Flags &= ~PSNF_PRIVATE;
+}
+
 Screen *OpenScreenFromSpec(ScreenSpec spec) {
     if (spec.likeDesktop) {
         ScreenSpec desk;
@@ -481,6 +490,7 @@ Screen *OpenScreenFromSpec(ScreenSpec spec) {
     }
     LinkScreen(s, spec.behind);
     if (!Base()->ActiveScreen) Base()->ActiveScreen = s;
+    BecomeDesktopIfFirst(se);
     RenderScreenBar(se);
     SetError(spec, 0);
     return s;
@@ -739,25 +749,33 @@ ViewPort *ViewPortAddress(IntuitionIFace *, const Window *w) {
     return w && w->WScreen ? &w->WScreen->ViewPort : nullptr;
 }
 
-ULONG OpenDesktopScreen(IntuitionIFace *) {
-    Screen *s = nullptr;
+// The desktop opens through the open-screen slot like every other screen, so that a
+// replacement of the slot sees it; the screen takes its place as the desktop when it is
+// made (see BecomeDesktopIfFirst). Two tasks opening it at once cannot make two: the
+// second finds the public name taken.
+ULONG OpenDesktopScreen(IntuitionIFace *self) {
     {
         WindowSystemLock lock;
         if (gDesktop) return reinterpret_cast<ULONG>(gDesktop);
-        ScreenSpec spec;
-        DesktopSettings(&spec);
-        spec.type = DESKTOPSCREEN;
-        spec.pubName = reinterpret_cast<CONST_STRPTR>(DESKTOP_SCREEN_NAME);
-        spec.title = reinterpret_cast<CONST_STRPTR>(kDesktopTitle);
-        s = OpenScreenFromSpec(spec);
-        if (!s) return 0;
-        gDesktop = s;
-        // The desktop is public from the start.
-        ExtraOf(s)->pub->psn_Flags &= ~PSNF_PRIVATE;
     }
-    NotifyScreenEvent(SNOTIFY_AFTER_OPENSCREEN, s, 0, nullptr);
-    NotifyScreenEvent(SNOTIFY_AFTER_OPENDESKTOP, s, 0, nullptr);
-    return reinterpret_cast<ULONG>(s);
+    ScreenSpec desk;
+    DesktopSettings(&desk);
+    const TagItem tags[] = {{SA_Type, DESKTOPSCREEN},
+                            {SA_PubName, reinterpret_cast<ULONG>(DESKTOP_SCREEN_NAME)},
+                            {SA_Title, reinterpret_cast<ULONG>(kDesktopTitle)},
+                            {SA_Width, ULONG(desk.width)},
+                            {SA_Height, ULONG(desk.height)},
+                            {SA_Depth, ULONG(desk.depth)},
+                            {SA_DisplayID, desk.displayID},
+                            {TAG_DONE, 0}};
+    Screen *s = self->OpenScreenWithTags(nullptr, tags);
+    Screen *desktop;
+    {
+        WindowSystemLock lock;
+        desktop = gDesktop;
+    }
+    if (s && s == desktop) NotifyScreenEvent(SNOTIFY_AFTER_OPENDESKTOP, s, 0, nullptr);
+    return reinterpret_cast<ULONG>(desktop);
 }
 
 LONG CloseDesktopScreen(IntuitionIFace *) {

@@ -307,6 +307,28 @@ TEST_F(GadTools, GadgetsClickedThroughTheWindowSystemReportTheirValues) {
     IGadTools->FreeGadgets(list);
 }
 
+// Asking a gadget for an attribute of another kind answers nothing and leaves the
+// caller's variable as it was; setting one changes nothing.
+TEST_F(GadTools, AttributesOfAnotherKindAreNeitherAnsweredNorTaken) {
+    Gadget *list = nullptr;
+    Gadget *g = IGadTools->CreateContext(&list);
+    ASSERT_NE(g, nullptr);
+    NewGadget ng = Box(20, 30, 80, 16, 1, "Go");
+    Gadget *button = IGadTools->CreateGadget(BUTTON_KIND, g, &ng, TAG_END);
+    ASSERT_NE(button, nullptr);
+    ULONG checked = 0xDEADBEEF, level = 0xDEADBEEF, disabled = 0xDEADBEEF;
+    EXPECT_EQ(IGadTools->GT_GetGadgetAttrs(button, nullptr, nullptr, GTCB_Checked, reinterpret_cast<ULONG>(&checked),
+                                           GTSL_Level, reinterpret_cast<ULONG>(&level), GA_Disabled,
+                                           reinterpret_cast<ULONG>(&disabled), TAG_END),
+              1);
+    EXPECT_EQ(checked, 0xDEADBEEFu);
+    EXPECT_EQ(level, 0xDEADBEEFu);
+    EXPECT_EQ(disabled, 0u);
+    IGadTools->GT_SetGadgetAttrs(button, nullptr, nullptr, GTCB_Checked, TRUE, TAG_END);
+    EXPECT_FALSE(button->Flags & GFLG_SELECTED);
+    IGadTools->FreeGadgets(list);
+}
+
 TEST_F(GadTools, ABevelBoxIsDrawnInShineAndShadow) {
     Window *w = IIntuition->OpenWindowTags(nullptr, WA_Left, 10, WA_Top, 10, WA_Width, 120, WA_Height, 80, WA_Borderless, TRUE,
                                            TAG_END);

@@ -119,3 +119,107 @@ TEST_F(Blits, PenRowsAndBlocksRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+class RowAlignments : public Blits {
+protected:
+    static constexpr LONG kW = 96, kH = 4, kBytesPerRow = kW / 8;
+    static void Scatter(RastPort *rp, ULONG seed) { ScatterPens(rp, kW, kH, seed); }
+    // kH rows of kBytesPerRow bytes of bits, different for each seed.
+    static std::vector<UBYTE> Bits(ULONG seed) {
+        std::vector<UBYTE> bits(size_t(kH * kBytesPerRow));
+        for (UBYTE &b : bits) b = UBYTE((seed = seed * 1103515245u + 12345u) >> 16);
+        return bits;
+    }
+    static bool Bit(const std::vector<UBYTE> &bits, LONG x, LONG y) {
+        return (bits[size_t(y * kBytesPerRow + (x >> 3))] >> (7 - (x & 7))) & 1;
+    }
+    static std::vector<LONG> PensOf(RastPort *rp) {
+        std::vector<LONG> pens;
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) pens.push_back(IGraphics->GetPixel(rp, WORD(x), WORD(y)));
+        return pens;
+    }
+    // Every pixel: expected(x, y, pen before) inside the box, the pen before outside.
+    template <typename Expected>
+    static void ExpectPixels(RastPort *rp, const std::vector<LONG> &before, LONG x0, LONG y0, LONG x1, LONG y1,
+                             Expected expected) {
+        const std::vector<LONG> after = PensOf(rp);
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) {
+                const LONG was = before[size_t(y * kW + x)];
+                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                ASSERT_EQ(after[size_t(y * kW + x)], inside ? expected(x, y, was) : was) << "at " << x << "," << y;
+            }
+    }
+};
+
+// Spans that start and end anywhere in a byte, inside one byte, or over many.
+struct Span {
+    LONG x0, x1;
+};
+const Span kSpans[] = {{0, 95}, {3, 4}, {5, 5}, {7, 8}, {9, 70}, {17, 31}, {1, 94}};
+
+} // namespace
+
+TEST_F(RowAlignments, PatternFillsOfAnySpanInEveryMode) {
+    UWORD pattern[2] = {0x9AC3, 0x0F71};
+    const auto patternBit = [&](LONG x, LONG y) { return (pattern[y & 1] >> (15 - (x & 15))) & 1; };
+    const std::vector<UBYTE> mask = Bits(5);
+    for (const Span &s : kSpans) {
+        SCOPED_TRACE(testing::Message() << "x " << s.x0 << ".." << s.x1);
+        RastPort *rp = NewRastPort(kW, kH, 3);
+        Scatter(rp, ULONG(s.x0 + 1));
+        rp->AreaPtrn = pattern;
+        rp->AreaPtSz = 1;
+
+        std::vector<LONG> before = PensOf(rp);
+        IGraphics->SetPensAndMode(rp, 5, 2, JAM2);
+        IGraphics->FillRastRect(rp, WORD(s.x0), 0, WORD(s.x1), kH - 1);
+        ExpectPixels(rp, before, s.x0, 0, s.x1, kH - 1, [&](LONG x, LONG y, LONG) { return patternBit(x, y) ? 5 : 2; });
+
+        before = PensOf(rp);
+        IGraphics->SetPensAndMode(rp, 1, 0, COMPLEMENT);
+        rp->Mask = 0x05;
+        IGraphics->FillRastRect(rp, WORD(s.x0), 1, WORD(s.x1), 2);
+        ExpectPixels(rp, before, s.x0, 1, s.x1, 2, [&](LONG x, LONG y, LONG was) { return patternBit(x, y) ? was ^ 5 : was; });
+        rp->Mask = 0xFF;
+
+        // Through a mask whose bit 0 lies on the first pixel of the box.
+        before = PensOf(rp);
+        IGraphics->SetPensAndMode(rp, 6, 0, JAM1);
+        IGraphics->BlitPattern(rp, mask.data(), WORD(s.x0), 0, WORD(s.x1), kH - 1, kBytesPerRow);
+        ExpectPixels(rp, before, s.x0, 0, s.x1, kH - 1, [&](LONG x, LONG y, LONG was) {
+            return Bit(mask, x - s.x0, y) && patternBit(x, y) ? 6 : was;
+        });
+    }
+}
+
+TEST_F(RowAlignments, TemplatesAndMaskedBlitsOfAnyOffset) {
+    const std::vector<UBYTE> glyph = Bits(11), mask = Bits(23);
+    RastPort *src = NewRastPort(kW, kH, 3);
+    Scatter(src, 3);
+    const std::vector<LONG> source = PensOf(src);
+    struct Case {
+        LONG srcX, dx, w;
+    } cases[] = {{0, 0, 96}, {3, 9, 60}, {13, 2, 70}, {6, 6, 1}, {1, 33, 5}, {8, 1, 88}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.srcX << " to " << c.dx << " width " << c.w);
+        RastPort *rp = NewRastPort(kW, kH, 3);
+        Scatter(rp, ULONG(c.dx + 50));
+        std::vector<LONG> before = PensOf(rp);
+        IGraphics->SetPensAndMode(rp, 4, 3, JAM2);
+        IGraphics->BlitTemplate(glyph.data(), WORD(c.srcX), kBytesPerRow, rp, WORD(c.dx), 0, WORD(c.w), kH);
+        ExpectPixels(rp, before, c.dx, 0, c.dx + c.w - 1, kH - 1,
+                     [&](LONG x, LONG y, LONG) { return Bit(glyph, c.srcX + x - c.dx, y) ? 4 : 3; });
+
+        before = PensOf(rp);
+        IGraphics->BlitMaskedToRastPort(src->BitMap, WORD(c.srcX), 1, rp, WORD(c.dx), 0, WORD(c.w), kH - 1, 0xE0,
+                                        mask.data());
+        ExpectPixels(rp, before, c.dx, 0, c.dx + c.w - 1, kH - 2, [&](LONG x, LONG y, LONG was) {
+            const LONG mx = c.srcX + x - c.dx, my = y + 1;
+            return Bit(mask, mx, my) ? source[size_t(my * kW + mx)] : was;
+        });
+    }
+}

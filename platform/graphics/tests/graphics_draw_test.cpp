@@ -264,6 +264,33 @@ TEST_F(Drawing, LayeredRastPortsDrawIntoTheirClipRectangles) {
     IGraphics->FreeBitMap(backing);
 }
 
+// The pattern follows the layer's coordinates, not the bitmap's, at any layer position.
+TEST_F(Drawing, PatternsInALayerFollowItsCoordinates) {
+    UWORD pattern[1] = {0xC001};
+    for (WORD left : {0, 5, 8, 13}) {
+        RastPort *screen = NewRastPort(64, 1, 2);
+        HandLayer h;
+        h.info.BitMap = screen->BitMap;
+        h.layer.LayerInfo = &h.info;
+        h.layer.bounds = {left, 0, WORD(left + 40), 0};
+        h.layer.Flags = LAYERSIMPLE;
+        IExec->InitSemaphore(&h.layer.Lock);
+        h.visible.bounds = h.layer.bounds;
+        h.layer.ClipRect = &h.visible;
+        IGraphics->InitRastPort(&h.rp);
+        h.rp.BitMap = screen->BitMap;
+        h.rp.Layer = &h.layer;
+        h.layer.rp = &h.rp;
+        h.rp.AreaPtrn = pattern;
+        h.rp.AreaPtSz = 0;
+        IGraphics->SetPensAndMode(&h.rp, 3, 1, JAM2);
+        IGraphics->FillRastRect(&h.rp, 2, 0, 37, 0);
+        std::string expected(64, '.');
+        for (LONG x = 2; x <= 37; x++) expected[size_t(left + x)] = (pattern[0] >> (15 - (x & 15))) & 1 ? '3' : '1';
+        EXPECT_EQ(Row(screen, 0, 0, 63), expected) << "layer at " << left;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -43,6 +43,16 @@ protected:
         tavro::testing::SystemTest::TearDown();
     }
 
+    // Pseudo-random pens 0..7 over w x h pixels, different for each seed.
+    static void ScatterPens(RastPort *rp, LONG w, LONG h, ULONG seed) {
+        for (WORD y = 0; y < h; y++)
+            for (WORD x = 0; x < w; x++) {
+                seed = seed * 1103515245u + 12345u;
+                IGraphics->SetAPen(rp, (seed >> 16) & 7);
+                IGraphics->PutPixel(rp, x, y);
+            }
+    }
+
     // The pens of a row segment as characters: '.' for pen 0, '1'..'9' and 'a'.. above.
     static std::string Row(RastPort *rp, LONG y, LONG x0, LONG x1) {
         std::string s;

@@ -104,3 +104,67 @@ TEST_F(Minterms, DirectColourBlitsWorkOnPixelValues) {
 }
 
 } // namespace
+
+namespace {
+
+class Alignments : public Graphics {
+protected:
+    static std::vector<std::vector<LONG>> Pens(RastPort *rp, LONG w, LONG h) {
+        std::vector<std::vector<LONG>> pens(static_cast<size_t>(h), std::vector<LONG>(static_cast<size_t>(w)));
+        for (LONG y = 0; y < h; y++)
+            for (LONG x = 0; x < w; x++) pens[size_t(y)][size_t(x)] = IGraphics->GetPixel(rp, WORD(x), WORD(y));
+        return pens;
+    }
+};
+
+// Every plane of the destination rectangle follows the minterm's truth table, whatever
+// the source and destination bit offsets, widths and plane layouts; nothing outside it
+// changes. A blit within one bitmap reads its source as it was before.
+TEST_F(Alignments, BlitsOfAnyOffsetAndWidthFollowTheTruthTable) {
+    constexpr LONG kW = 96, kH = 5;
+    struct Case {
+        LONG sx, sy, dx, dy, w, h;
+        UBYTE minterm;
+        bool interleaved, oneBitmap;
+    } cases[] = {
+        {0, 0, 0, 0, 96, 5, 0xC0, false, false},  // whole bytes
+        {3, 0, 11, 1, 70, 3, 0xC0, false, false}, // source bits ahead of the destination's
+        {13, 1, 2, 0, 65, 4, 0xC0, true, false},  // and behind them, interleaved planes
+        {5, 0, 6, 0, 1, 5, 0xC0, false, false},   // one column
+        {1, 2, 9, 2, 6, 1, 0x60, false, false},   // inside one destination byte, B xor C
+        {7, 0, 20, 1, 50, 4, 0x30, true, false},  // NOT B
+        {0, 0, 17, 0, 40, 2, 0x80, false, false}, // B AND C
+        {0, 0, 5, 1, 80, 4, 0xC0, false, true},   // overlapping, to the right and down
+        {9, 2, 2, 0, 77, 3, 0x60, true, true},    // overlapping, to the left and up
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "sx " << c.sx << " dx " << c.dx << " w " << c.w << " minterm "
+                                        << int(c.minterm) << (c.interleaved ? " interleaved" : "")
+                                        << (c.oneBitmap ? " one bitmap" : ""));
+        const ULONG flags = c.interleaved ? BMF_INTERLEAVED : 0;
+        RastPort *src = NewRastPort(kW, kH, 3, flags);
+        RastPort *dst = c.oneBitmap ? src : NewRastPort(kW, kH, 3, flags);
+        ScatterPens(src, kW, kH, 7);
+        if (!c.oneBitmap) ScatterPens(dst, kW, kH, 99);
+        const auto before = Pens(src, kW, kH), under = Pens(dst, kW, kH);
+        ASSERT_EQ(IGraphics->BltBitMap(src->BitMap, WORD(c.sx), WORD(c.sy), dst->BitMap, WORD(c.dx), WORD(c.dy),
+                                       WORD(c.w), WORD(c.h), c.minterm, 0xFF, nullptr),
+                  3);
+        const auto after = Pens(dst, kW, kH);
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) {
+                LONG expected = under[size_t(y)][size_t(x)];
+                if (x >= c.dx && x < c.dx + c.w && y >= c.dy && y < c.dy + c.h) {
+                    const LONG b = before[size_t(c.sy + y - c.dy)][size_t(c.sx + x - c.dx)];
+                    expected = 0;
+                    for (int p = 0; p < 3; p++) {
+                        const int bit = (c.minterm >> (4 + 2 * ((b >> p) & 1) + ((under[size_t(y)][size_t(x)] >> p) & 1))) & 1;
+                        expected |= bit << p;
+                    }
+                }
+                ASSERT_EQ(after[size_t(y)][size_t(x)], expected) << "at " << x << "," << y;
+            }
+    }
+}
+
+} // namespace

@@ -451,3 +451,41 @@ TEST_F(IntuitionScreens, DisplayBeepsAreCounted) {
     IIntuition->DisplayBeep(Desktop());
     EXPECT_EQ(tavro::DisplayBeepCount(), before + 2);
 }
+
+namespace {
+
+using OpenScreenMethod = Screen *(IntuitionIFace *, const NewScreen *, const TagItem *);
+OpenScreenMethod *gOriginalOpenScreen = nullptr;
+std::vector<std::string> gPubNamesOpened; // the SA_PubName of each screen the slot opened
+
+Screen *WatchingOpenScreen(IntuitionIFace *self, const NewScreen *ns, const TagItem *tags) {
+    std::string pubName;
+    for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; t++)
+        if (t->ti_Tag == SA_PubName && t->ti_Data) pubName = reinterpret_cast<const char *>(t->ti_Data);
+    gPubNamesOpened.push_back(pubName);
+    return gOriginalOpenScreen(self, ns, tags);
+}
+
+} // namespace
+
+TEST_F(IntuitionScreens, TheDesktopOpensThroughTheOpenScreenSlot) {
+    ASSERT_TRUE(IIntuition->CloseDesktopScreen());
+    auto *iface = reinterpret_cast<Interface *>(IIntuition);
+    gOriginalOpenScreen = reinterpret_cast<OpenScreenMethod *>(
+        IExec->SetMethod(iface, IFACE_SLOT_OFFSET(105), reinterpret_cast<APTR>(WatchingOpenScreen)));
+    ASSERT_NE(gOriginalOpenScreen, nullptr);
+    gPubNamesOpened.clear();
+
+    // A window without a screen brings the desktop back, through the replaced slot.
+    Window *w = IIntuition->OpenWindowTags(nullptr, WA_Width, 80, WA_Height, 40, TAG_END);
+    IExec->SetMethod(iface, IFACE_SLOT_OFFSET(105), reinterpret_cast<APTR>(gOriginalOpenScreen));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(gPubNamesOpened, std::vector<std::string>{DESKTOP_SCREEN_NAME});
+    EXPECT_EQ(w->WScreen->Flags & SCREENTYPE, DESKTOPSCREEN);
+    Screen *pub = IIntuition->LockPubScreen(nullptr);
+    EXPECT_EQ(pub, w->WScreen) << "the screen the slot made is the public desktop";
+    IIntuition->UnlockPubScreen(nullptr, pub);
+    EXPECT_EQ(IIntuition->OpenDesktopScreen(), reinterpret_cast<ULONG>(w->WScreen)) << "and it is not opened twice";
+    EXPECT_EQ(gPubNamesOpened.size(), 1u);
+    IIntuition->CloseWindow(w);
+}
