@@ -2,7 +2,7 @@
 // just above the window system's, so brokers see every event first.
 #include "cx_methods.h"
 #include "cx_private.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../core/platform_library.h"
 #include "../exec/kernel.h"
 #include <devices/input.h>
@@ -50,7 +50,7 @@ bool MakeReplyPort() {
 constexpr char kCommoditiesLog[] = "commodities";
 
 const APTR *MainVector() {
-    static const APTR *vector = BuildMainVector<CommoditiesIFace, TAVRO_COMMODITIES_SLOTS, kCommoditiesLog>([](CommoditiesIFace *i) {
+    static const APTR *vector = frame::BuildMainVector<CommoditiesIFace, TAVRO_COMMODITIES_SLOTS, kCommoditiesLog>([](CommoditiesIFace *i) {
 #define TAVRO_COMMODITIES_FILL(slot, name, sig) i->name.fn = &cx::name;
 #define TAVRO_COMMODITIES_KEEP(first, last)
         TAVRO_COMMODITIES_METHODS(TAVRO_COMMODITIES_FILL, TAVRO_COMMODITIES_KEEP)

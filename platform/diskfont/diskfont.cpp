@@ -6,7 +6,7 @@
 #include <interfaces/graphics.h>
 #include "../core/paths.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 #include "../graphics/fontbuild.h"
 #include "../graphics/fontfile.h"
@@ -93,7 +93,7 @@ TextFont *OpenDiskFont(DiskfontIFace *, const TextAttr *ta) {
 constexpr char kDiskfontLog[] = "diskfont";
 
 const APTR *DiskfontVector() {
-    static const APTR *vector = BuildMainVector<DiskfontIFace, TAVRO_DISKFONT_SLOTS, kDiskfontLog>(
+    static const APTR *vector = frame::BuildMainVector<DiskfontIFace, TAVRO_DISKFONT_SLOTS, kDiskfontLog>(
         [](DiskfontIFace *v) { v->OpenDiskFont.fn = OpenDiskFont; });
     return vector;
 }

@@ -1,7 +1,7 @@
 // iffparse.library: a platform library built into libtavro, made on its first open.
 #include "iffparse_private.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 #include <interfaces/dos.h>
 
@@ -29,7 +29,7 @@ constexpr char kLogName[] = "iffparse";
 
 // The "main" vector in slot order; each method is checked against its slot's type.
 const APTR *IffVector() {
-    static const APTR *vector = BuildMainVector<IFFParseIFace, TAVRO_IFFPARSE_SLOTS, kLogName>([](IFFParseIFace *v) {
+    static const APTR *vector = frame::BuildMainVector<IFFParseIFace, TAVRO_IFFPARSE_SLOTS, kLogName>([](IFFParseIFace *v) {
 #define TAVRO_FILL_SLOT(slot, name, sig) v->name.fn = iffparse::name;
 #define TAVRO_KEEP_RESERVED(first, last)
         TAVRO_IFFPARSE_METHODS(TAVRO_FILL_SLOT, TAVRO_KEEP_RESERVED)

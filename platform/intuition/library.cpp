@@ -1,7 +1,7 @@
 // intuition.library: a platform library built into libtavro, made on its first open.
 #include "intuition_private.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 
 namespace tavro {
@@ -25,7 +25,7 @@ constexpr char kIntuitionLog[] = "intuition";
 // The "main" vector in slot order, from slot 0, ending with -1; each topic fills its slots.
 const APTR *IntuitionVector() {
     static const APTR *vector =
-        BuildMainVector<IntuitionIFace, TAVRO_INTUITION_SLOTS, kIntuitionLog>([](IntuitionIFace *i) {
+        frame::BuildMainVector<IntuitionIFace, TAVRO_INTUITION_SLOTS, kIntuitionLog>([](IntuitionIFace *i) {
             InstallClassMethods(i);
             InstallImageMethods(i);
             InstallGadgetMethods(i);

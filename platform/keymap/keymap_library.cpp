@@ -4,7 +4,7 @@
 #include "key_mapping.h"
 #include "keymap_record.h"
 #include "us_keymap.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../core/platform_library.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"
@@ -58,7 +58,7 @@ ULONG QueryKeyInfo(KeymapIFace *self, ULONG first, ...) {
 constexpr char kKeymapLog[] = "keymap";
 
 const APTR *MainVector() {
-    static const APTR *vector = BuildMainVector<KeymapIFace, TAVRO_KEYMAP_SLOTS, kKeymapLog>([](KeymapIFace *i) {
+    static const APTR *vector = frame::BuildMainVector<KeymapIFace, TAVRO_KEYMAP_SLOTS, kKeymapLog>([](KeymapIFace *i) {
 #define TAVRO_KEYMAP_FILL(slot, name, sig) i->name.fn = &name;
 #define TAVRO_KEYMAP_KEEP(first, last)
         TAVRO_KEYMAP_METHODS(TAVRO_KEYMAP_FILL, TAVRO_KEYMAP_KEEP)

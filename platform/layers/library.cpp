@@ -1,7 +1,7 @@
 // layers.library: a platform library built into libtavro, made on its first open.
 #include "layers_internal.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 #include <utility>
 
@@ -23,7 +23,7 @@ constexpr char kLayersLog[] = "layers";
 
 // The "main" vector in slot order, from slot 0, ending with -1.
 const APTR *LayersVector() {
-    static const APTR *vector = BuildMainVector<LayersIFace, TAVRO_LAYERS_SLOTS, kLayersLog>([](LayersIFace *l) {
+    static const APTR *vector = frame::BuildMainVector<LayersIFace, TAVRO_LAYERS_SLOTS, kLayersLog>([](LayersIFace *l) {
 #define TAVRO_LAYERS_FILL(slot, name, sig) l->name.fn = &layers::name;
 #define TAVRO_LAYERS_FILL2(slot, name, other, sig) TAVRO_LAYERS_FILL(slot, name, sig)
 #define TAVRO_LAYERS_KEEP(first, last)

@@ -1,7 +1,7 @@
 // locale.library: a platform library built into libtavro, made on its first open.
 #include "locale_private.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 #include <interfaces/dos.h>
 #include <interfaces/utility.h>
@@ -37,7 +37,7 @@ constexpr char kLogName[] = "locale";
 
 // The "main" vector in slot order; each method is checked against its slot's type.
 const APTR *LocaleVector() {
-    static const APTR *vector = BuildMainVector<LocaleIFace, TAVRO_LOCALE_SLOTS, kLogName>([](LocaleIFace *v) {
+    static const APTR *vector = frame::BuildMainVector<LocaleIFace, TAVRO_LOCALE_SLOTS, kLogName>([](LocaleIFace *v) {
 #define TAVRO_FILL_SLOT(slot, name, sig) v->name.fn = locale::name;
 #define TAVRO_KEEP_RESERVED(first, last)
         TAVRO_LOCALE_METHODS(TAVRO_FILL_SLOT, TAVRO_KEEP_RESERVED)

@@ -1,7 +1,7 @@
 // utility.library: a platform library built into libtavro, made on its first open.
 #include "utility_private.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 
 namespace tavro {
@@ -23,7 +23,7 @@ constexpr char kLogName[] = "utility";
 
 // The "main" vector in slot order; each method is checked against its slot's type.
 const APTR *UtilityVector() {
-    static const APTR *vector = BuildMainVector<UtilityIFace, TAVRO_UTILITY_SLOTS, kLogName>([](UtilityIFace *v) {
+    static const APTR *vector = frame::BuildMainVector<UtilityIFace, TAVRO_UTILITY_SLOTS, kLogName>([](UtilityIFace *v) {
 #define TAVRO_FILL_SLOT(slot, name, sig) v->name.fn = utility::name;
 #define TAVRO_KEEP_RESERVED(first, last)
         TAVRO_UTILITY_METHODS(TAVRO_FILL_SLOT, TAVRO_KEEP_RESERVED)
