@@ -98,18 +98,16 @@ const APTR *DiskfontVector() {
     return vector;
 }
 
+// Fonts go onto graphics.library's list; the library stays open for good.
+const FrameDependency kNeeds[] = {
+    {.name = "graphics.library", .version = 54, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &gGfx},
+    {}};
+
 Library *CreateDiskfontLibrary() {
-    // Fonts go onto graphics.library's list; the library stays open for good.
-    Library *graphics = gIExec->OpenLibrary("graphics.library", 54);
-    if (!graphics) return nullptr;
-    gGfx = reinterpret_cast<GfxIFace *>(gIExec->GetInterface(graphics, "main", 1, nullptr));
-    if (!gGfx) {
-        gIExec->CloseLibrary(graphics);
-        return nullptr;
-    }
     gIExec->InitSemaphore(&gLoadLock);
     PlatformLibrarySpec spec = LibrarySpec(kDiskfontName, kDiskfontVersion, kDiskfontRevision, kDiskfontId,
                                            sizeof(Library), NT_LIBRARY, DiskfontVector());
+    spec.dependencies = kNeeds;
     return MakePlatformLibrary(spec);
 }
 
