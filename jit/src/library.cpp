@@ -9,8 +9,8 @@
 namespace mirabel {
 namespace {
 
-constexpr ULONG kDosVersion = 50;
-constexpr ULONG kUtilityVersion = 50;
+constexpr UWORD kDosVersion = 50;
+constexpr UWORD kUtilityVersion = 50;
 
 ULONG DoNothingHook(Hook *, APTR, APTR) { return 0; }
 
@@ -38,14 +38,6 @@ void CleanUp(JITLibBase *base) {
         kernel->FreeSysObject(ASOT_HOOK, base->dosHook);
         base->dosHook = nullptr;
     }
-    if (base->utility) kernel->DropInterface(reinterpret_cast<Interface *>(base->utility));
-    if (base->utilityBase) kernel->CloseLibrary(base->utilityBase);
-    if (base->dos) kernel->DropInterface(reinterpret_cast<Interface *>(base->dos));
-    if (base->dosBase) kernel->CloseLibrary(base->dosBase);
-    base->utility = nullptr;
-    base->utilityBase = nullptr;
-    base->dos = nullptr;
-    base->dosBase = nullptr;
     if (base->segmentSemaphore) kernel->FreeSysObject(ASOT_SEMAPHORE, base->segmentSemaphore);
     base->segmentSemaphore = nullptr;
     if (base->segmentList && base->pageDirectory) {
@@ -67,16 +59,6 @@ void CleanUp(JITLibBase *base) {
     base->segmentList = nullptr;
     if (base->linkPool) kernel->FreeSysObject(ASOT_ITEMPOOL, base->linkPool);
     base->linkPool = nullptr;
-}
-
-bool OpenLibraries(JITLibBase *base) {
-    ExecIFace *kernel = base->kernel;
-    base->dosBase = kernel->OpenLibrary("dos.library", kDosVersion);
-    if (base->dosBase) base->dos = reinterpret_cast<DOSIFace *>(kernel->GetInterface(base->dosBase, "main", 1, nullptr));
-    base->utilityBase = kernel->OpenLibrary("utility.library", kUtilityVersion);
-    if (base->utilityBase)
-        base->utility = reinterpret_cast<UtilityIFace *>(kernel->GetInterface(base->utilityBase, "main", 1, nullptr));
-    return base->dos && base->utility;
 }
 
 bool MakeRegistry(JITLibBase *base) {
@@ -110,30 +92,32 @@ BOOL Init(FrameBase *frame) {
     base->exitPath = reinterpret_cast<APTR>(JITExitPath);
     base->dispatcher = reinterpret_cast<APTR>(JITDispatch);
     base->exitTemplate = JITExitTemplate;
-    if (OpenLibraries(base) && MakeRegistry(base) && InstallHooks(base)) return TRUE;
+    if (MakeRegistry(base) && InstallHooks(base)) return TRUE;
     CleanUp(base);
     IExec->Release(IExec);
     return FALSE;
 }
 
-const APTR kMain[] = {reinterpret_cast<APTR>(MainObtain),
-                      reinterpret_cast<APTR>(MainRelease),
-                      nullptr,
-                      nullptr,
-                      reinterpret_cast<APTR>(JITCreateContext),
-                      reinterpret_cast<APTR>(JITLookup),
-                      reinterpret_cast<APTR>(JITEnter),
-                      reinterpret_cast<APTR>(JITDeleteContext),
-                      reinterpret_cast<APTR>(JITNop),
-                      reinterpret_cast<APTR>(JITAddSegment),
-                      reinterpret_cast<APTR>(JITRemSegment),
-                      reinterpret_cast<APTR>(JITGetSegments),
-                      reinterpret_cast<APTR>(JITGetSegmentsTags),
-                      reinterpret_cast<APTR>(-1)};
-static_assert(sizeof kMain / sizeof kMain[0] == TAVRO_MIRABEL_SLOTS + 1, "one function per slot");
+// dos.library's segment hook and utility's tag calls are used from the first call on.
+const FrameDependency kNeeds[] = {
+    {.name = "dos.library", .version = kDosVersion, .interfaceName = "main", .interfaceVersion = 1,
+     .libraryAt = offsetof(JITLibBase, dosBase), .interfaceAt = offsetof(JITLibBase, dos)},
+    {.name = "utility.library", .version = kUtilityVersion, .interfaceName = "main", .interfaceVersion = 1,
+     .libraryAt = offsetof(JITLibBase, utilityBase), .interfaceAt = offsetof(JITLibBase, utility)},
+    {}};
+
+constexpr char kName[] = MIRABELNAME;
+
+const APTR *const kMain = tavro::frame::MainVector<
+    JITIFace, TAVRO_MIRABEL_SLOTS, kName, tavro::frame::Counting::None, TAVRO_SLOT(JITIFace, Obtain, MainObtain),
+    TAVRO_SLOT(JITIFace, Release, MainRelease), TAVRO_SLOT(JITIFace, JITCreateContext, JITCreateContext),
+    TAVRO_SLOT_ENTRY_POINT(JITIFace, JITLookup, JITLookup), TAVRO_SLOT_ENTRY_POINT(JITIFace, JITEnter, JITEnter),
+    TAVRO_SLOT(JITIFace, JITDeleteContext, JITDeleteContext), TAVRO_SLOT(JITIFace, JITNop, JITNop),
+    TAVRO_SLOT(JITIFace, JITAddSegment, JITAddSegment), TAVRO_SLOT(JITIFace, JITRemSegment, JITRemSegment),
+    TAVRO_SLOT(JITIFace, JITGetSegments, JITGetSegments), TAVRO_SLOT(JITIFace, JITGetSegmentsTags, JITGetSegmentsTags)>;
 
 const FrameSpecRecord kSpec = {
-    .name = MIRABELNAME,
+    .name = kName,
     .versionText = "$VER: mirabel 53.4 (16.7.2012)\r\n",
     .version = 53,
     .revision = 4,
@@ -142,6 +126,7 @@ const FrameSpecRecord kSpec = {
     .priority = 0,
     .residentFlags = RTF_AFTERDOS,
     .mainVector = kMain,
+    .dependencies = kNeeds,
     .init = Init,
     .idString = "mirabel 53.4 (16.7.2012)\r\n",
     .neverExpunge = true,

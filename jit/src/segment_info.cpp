@@ -1,7 +1,7 @@
 // JITGetSegments: the context's enabled flag, and a copy of the segment list for the
 // caller, with a debug line per segment each time the list is asked for.
 #include <mirabel/internal.h>
-#include <tagwalk.h>
+#include <tavro/tagwalk.h>
 
 namespace mirabel {
 namespace {

@@ -2,7 +2,7 @@
 // just above the window system's, so brokers see every event first.
 #include "cx_methods.h"
 #include "cx_private.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../core/platform_library.h"
 #include "../exec/kernel.h"
 #include "../input/input_client.h"
@@ -51,13 +51,34 @@ bool MakeReplyPort() {
 constexpr char kCommoditiesLog[] = "commodities";
 
 const APTR *MainVector() {
-    static const APTR *vector = BuildMainVector<CommoditiesIFace, TAVRO_COMMODITIES_SLOTS, kCommoditiesLog>([](CommoditiesIFace *i) {
-#define TAVRO_COMMODITIES_FILL(slot, name, sig) i->name.fn = &cx::name;
-#define TAVRO_COMMODITIES_KEEP(first, last)
-        TAVRO_COMMODITIES_METHODS(TAVRO_COMMODITIES_FILL, TAVRO_COMMODITIES_KEEP)
-#undef TAVRO_COMMODITIES_FILL
-#undef TAVRO_COMMODITIES_KEEP
-    });
+    static const APTR *const vector =
+        frame::MainVector<CommoditiesIFace, TAVRO_COMMODITIES_SLOTS, kCommoditiesLog, frame::Counting::Kernel,
+        TAVRO_SLOT(CommoditiesIFace, CreateCxObj, cx::CreateCxObj),
+        TAVRO_SLOT(CommoditiesIFace, CxBroker, cx::CxBroker),
+        TAVRO_SLOT(CommoditiesIFace, ActivateCxObj, cx::ActivateCxObj),
+        TAVRO_SLOT(CommoditiesIFace, DeleteCxObj, cx::DeleteCxObj),
+        TAVRO_SLOT(CommoditiesIFace, DeleteCxObjAll, cx::DeleteCxObjAll),
+        TAVRO_SLOT(CommoditiesIFace, CxObjType, cx::CxObjType),
+        TAVRO_SLOT(CommoditiesIFace, CxObjError, cx::CxObjError),
+        TAVRO_SLOT(CommoditiesIFace, ClearCxObjError, cx::ClearCxObjError),
+        TAVRO_SLOT(CommoditiesIFace, SetCxObjPri, cx::SetCxObjPri),
+        TAVRO_SLOT(CommoditiesIFace, AttachCxObj, cx::AttachCxObj),
+        TAVRO_SLOT(CommoditiesIFace, EnqueueCxObj, cx::EnqueueCxObj),
+        TAVRO_SLOT(CommoditiesIFace, InsertCxObj, cx::InsertCxObj),
+        TAVRO_SLOT(CommoditiesIFace, RemoveCxObj, cx::RemoveCxObj),
+        TAVRO_SLOT(CommoditiesIFace, SetTranslate, cx::SetTranslate),
+        TAVRO_SLOT(CommoditiesIFace, SetFilter, cx::SetFilter),
+        TAVRO_SLOT(CommoditiesIFace, SetFilterIX, cx::SetFilterIX),
+        TAVRO_SLOT(CommoditiesIFace, ParseIX, cx::ParseIX),
+        TAVRO_SLOT(CommoditiesIFace, CxMsgType, cx::CxMsgType),
+        TAVRO_SLOT(CommoditiesIFace, CxMsgData, cx::CxMsgData),
+        TAVRO_SLOT(CommoditiesIFace, CxMsgID, cx::CxMsgID),
+        TAVRO_SLOT(CommoditiesIFace, DivertCxMsg, cx::DivertCxMsg),
+        TAVRO_SLOT(CommoditiesIFace, RouteCxMsg, cx::RouteCxMsg),
+        TAVRO_SLOT(CommoditiesIFace, DisposeCxMsg, cx::DisposeCxMsg),
+        TAVRO_SLOT(CommoditiesIFace, InvertKeyMap, cx::InvertKeyMap),
+        TAVRO_SLOT(CommoditiesIFace, AddIEvents, cx::AddIEvents),
+        TAVRO_SLOT(CommoditiesIFace, MatchIX, cx::MatchIX)>;
     return vector;
 }
 

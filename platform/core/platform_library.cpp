@@ -66,6 +66,10 @@ Library *MakePlatformLibrary(const PlatformLibrarySpec &spec) {
     TagItem tags[] = {{CLT_DataSize, spec.baseSize}, {CLT_Interfaces, ULONG(interfaces)}, {TAG_DONE, 0}};
     Library *lib = CreateLibraryFromTags(tags, 0);
     if (!lib) return nullptr;
+    if (!frame::OpenDependencies(lib, spec.name, spec.dependencies)) {
+        gIExec->DeleteLibrary(lib);
+        return nullptr;
+    }
     lib->lib_Node.ln_Type = spec.nodeType;
     lib->lib_Node.ln_Name = const_cast<char *>(spec.name);
     lib->lib_Version = spec.version;

@@ -4,6 +4,7 @@
 // real library bases with "main" interfaces, found by name through OpenLibrary and
 // OpenDevice like any module, and never expunged.
 #include <interfaces/exec.h>
+#include <tavro/frame.h>
 
 namespace tavro {
 
@@ -20,6 +21,9 @@ struct PlatformLibrarySpec {
     void (*devClose)(struct DeviceManagerInterface *, struct IORequest *);
     void (*beginIO)(struct DeviceManagerInterface *, struct IORequest *);
     LONG (*abortIO)(struct DeviceManagerInterface *, struct IORequest *);
+    // Libraries opened when the base is made (a list ending with an entry without name);
+    // one that is missing fails the creation. NULL for none.
+    const FrameDependency *dependencies;
 };
 
 // The common fields of a spec; devices then fill in their callbacks.

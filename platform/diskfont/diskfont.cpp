@@ -6,7 +6,7 @@
 #include <interfaces/graphics.h>
 #include "../core/paths.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 #include "../graphics/fontbuild.h"
 #include "../graphics/fontfile.h"
@@ -93,23 +93,21 @@ TextFont *OpenDiskFont(DiskfontIFace *, const TextAttr *ta) {
 constexpr char kDiskfontLog[] = "diskfont";
 
 const APTR *DiskfontVector() {
-    static const APTR *vector = BuildMainVector<DiskfontIFace, TAVRO_DISKFONT_SLOTS, kDiskfontLog>(
+    static const APTR *vector = frame::BuildMainVector<DiskfontIFace, TAVRO_DISKFONT_SLOTS, kDiskfontLog>(
         [](DiskfontIFace *v) { v->OpenDiskFont.fn = OpenDiskFont; });
     return vector;
 }
 
+// Fonts go onto graphics.library's list; the library stays open for good.
+const FrameDependency kNeeds[] = {
+    {.name = "graphics.library", .version = 54, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &gGfx},
+    {}};
+
 Library *CreateDiskfontLibrary() {
-    // Fonts go onto graphics.library's list; the library stays open for good.
-    Library *graphics = gIExec->OpenLibrary("graphics.library", 54);
-    if (!graphics) return nullptr;
-    gGfx = reinterpret_cast<GfxIFace *>(gIExec->GetInterface(graphics, "main", 1, nullptr));
-    if (!gGfx) {
-        gIExec->CloseLibrary(graphics);
-        return nullptr;
-    }
     gIExec->InitSemaphore(&gLoadLock);
     PlatformLibrarySpec spec = LibrarySpec(kDiskfontName, kDiskfontVersion, kDiskfontRevision, kDiskfontId,
                                            sizeof(Library), NT_LIBRARY, DiskfontVector());
+    spec.dependencies = kNeeds;
     return MakePlatformLibrary(spec);
 }
 

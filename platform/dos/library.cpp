@@ -4,7 +4,7 @@
 #include "dos_private.h"
 #include "doslist_private.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 #include <utility>
 
@@ -26,7 +26,7 @@ constexpr UWORD kDosRevision = 1;
 constexpr char kDosLog[] = "dos";
 
 const APTR *DosVector() {
-    static const APTR *vector = BuildMainVector<DOSIFace, TAVRO_DOS_SLOTS, kDosLog>([](DOSIFace *staging) {
+    static const APTR *vector = frame::BuildMainVector<DOSIFace, TAVRO_DOS_SLOTS, kDosLog>([](DOSIFace *staging) {
         using namespace dos;
         InstallFileMethods(staging);
         InstallStreamMethods(staging);

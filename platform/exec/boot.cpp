@@ -2,7 +2,7 @@
 // the first task, the volumes of the system tree, and the clock.
 #include "kernel.h"
 #include "library_private.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../core/paths.h"
 #include <tavro/host.h>
 #include <cstdlib>
@@ -91,7 +91,7 @@ ExecIFace *Boot(const BootOptions &options) {
     // The main interface: every slot first answers as reserved, then each part fills its own.
     ExecIFace *iface = static_cast<ExecIFace *>(KernelAlloc(sizeof(ExecIFace), MEMF_CLEAR | MEMF_SHARED));
     APTR *slots = reinterpret_cast<APTR *>(reinterpret_cast<char *>(iface) + IFACE_SLOT_OFFSET(0));
-    FillUnfilledSlots<kExecLog>(slots, std::make_integer_sequence<int, TAVRO_EXEC_SLOTS>());
+    frame::FillUnfilledSlots<kExecLog>(slots, std::make_integer_sequence<int, TAVRO_EXEC_SLOTS>());
     iface->Data.Link.ln_Type = NT_INTERFACE;
     iface->Data.Link.ln_Name = const_cast<char *>("main");
     iface->Data.LibBase = &sb->LibNode;

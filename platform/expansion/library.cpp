@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdarg>
 #include <type_traits>
+#include <tavro/vectors.h>
 
 namespace tavro {
 namespace expansion {
@@ -52,34 +53,45 @@ constexpr UWORD kExpansionRevision = 2;
 
 // Vectors filled from the slot lists: a slot only takes the method of its own name and
 // signature. Slots 0-3 stay empty for the kernel's Obtain and Release.
+constexpr char kLogExpansionIFace[] = "expansion";
 const APTR *MainVector() {
-    static const auto vector = [] {
-        std::array<APTR, TAVRO_EXPANSION_SLOTS + 1> v{};
-#define TAVRO_EXPANSION_FILL(slot, name, sig) \
-    static_assert(std::is_same_v<decltype(&expansion::name), decltype(std::declval<ExpansionIFace &>().name.fn)>); \
-    v[slot] = reinterpret_cast<APTR>(expansion::name);
-#define TAVRO_EXPANSION_SKIP(first, last)
-        TAVRO_EXPANSION_METHODS(TAVRO_EXPANSION_FILL, TAVRO_EXPANSION_SKIP)
-#undef TAVRO_EXPANSION_FILL
-        v[TAVRO_EXPANSION_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
-    return vector.data();
+    static const APTR *const vector =
+        tavro::frame::MainVector<ExpansionIFace, TAVRO_EXPANSION_SLOTS, kLogExpansionIFace, tavro::frame::Counting::Kernel,
+        TAVRO_SLOT(ExpansionIFace, GetMachineInfo, expansion::GetMachineInfo),
+        TAVRO_SLOT(ExpansionIFace, GetMachineInfoTags, expansion::GetMachineInfoTags)>;
+    return vector;
 }
 
+constexpr char kLogPCIIFace[] = "pci";
 const APTR *PciVector() {
-    static const auto vector = [] {
-        std::array<APTR, TAVRO_PCI_SLOTS + 1> v{};
-#define TAVRO_PCI_FILL(slot, name, sig) \
-    static_assert(std::is_same_v<decltype(&expansion::name), decltype(std::declval<PCIIFace &>().name.fn)>); \
-    v[slot] = reinterpret_cast<APTR>(expansion::name);
-        TAVRO_PCI_METHODS(TAVRO_PCI_FILL, TAVRO_EXPANSION_SKIP)
-#undef TAVRO_PCI_FILL
-#undef TAVRO_EXPANSION_SKIP
-        v[TAVRO_PCI_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
-    return vector.data();
+    static const APTR *const vector =
+        tavro::frame::MainVector<PCIIFace, TAVRO_PCI_SLOTS, kLogPCIIFace, tavro::frame::Counting::Kernel,
+        TAVRO_SLOT(PCIIFace, FindDeviceTagList, expansion::FindDeviceTagList),
+        TAVRO_SLOT(PCIIFace, FindDeviceTags, expansion::FindDeviceTags),
+        TAVRO_SLOT(PCIIFace, FreeDevice, expansion::FreeDevice),
+        TAVRO_SLOT(PCIIFace, ReadConfigByte, expansion::ReadConfigByte),
+        TAVRO_SLOT(PCIIFace, ReadConfigWord, expansion::ReadConfigWord),
+        TAVRO_SLOT(PCIIFace, ReadConfigLong, expansion::ReadConfigLong),
+        TAVRO_SLOT(PCIIFace, WriteConfigByte, expansion::WriteConfigByte),
+        TAVRO_SLOT(PCIIFace, WriteConfigWord, expansion::WriteConfigWord),
+        TAVRO_SLOT(PCIIFace, WriteConfigLong, expansion::WriteConfigLong),
+        TAVRO_SLOT(PCIIFace, GetResourceRange, expansion::GetResourceRange),
+        TAVRO_SLOT(PCIIFace, FreeResourceRange, expansion::FreeResourceRange),
+        TAVRO_SLOT(PCIIFace, MapInterrupt, expansion::MapInterrupt),
+        TAVRO_SLOT(PCIIFace, LockDevice, expansion::LockDevice),
+        TAVRO_SLOT(PCIIFace, UnlockDevice, expansion::UnlockDevice),
+        TAVRO_SLOT(PCIIFace, GetAddress, expansion::GetAddress),
+        TAVRO_SLOT(PCIIFace, InByte, expansion::InByte),
+        TAVRO_SLOT(PCIIFace, InWord, expansion::InWord),
+        TAVRO_SLOT(PCIIFace, InLong, expansion::InLong),
+        TAVRO_SLOT(PCIIFace, OutByte, expansion::OutByte),
+        TAVRO_SLOT(PCIIFace, OutWord, expansion::OutWord),
+        TAVRO_SLOT(PCIIFace, OutLong, expansion::OutLong),
+        TAVRO_SLOT(PCIIFace, InWords, expansion::InWords),
+        TAVRO_SLOT(PCIIFace, OutWords, expansion::OutWords),
+        TAVRO_SLOT(PCIIFace, InLongs, expansion::InLongs),
+        TAVRO_SLOT(PCIIFace, OutLongs, expansion::OutLongs)>;
+    return vector;
 }
 
 Library *CreateExpansionLibrary() {

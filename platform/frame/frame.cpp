@@ -8,6 +8,31 @@ namespace {
 
 FrameBase *BaseOf(Interface *mgr) { return reinterpret_cast<FrameBase *>(mgr->Data.LibBase); }
 
+template <typename T> T **FieldOf(Library *base, size_t offset) {
+    return reinterpret_cast<T **>(reinterpret_cast<char *>(base) + offset);
+}
+Library **LibraryPlace(Library *base, const FrameDependency &d) {
+    return d.libraryAt ? FieldOf<Library>(base, d.libraryAt) : d.libraryVar;
+}
+Interface **InterfacePlace(Library *base, const FrameDependency &d) {
+    if (!d.interfaceName) return nullptr;
+    return d.interfaceAt ? FieldOf<Interface>(base, d.interfaceAt) : static_cast<Interface **>(d.interfaceVar);
+}
+
+// Closes the first `count` dependencies, last first, and clears where they were kept.
+void CloseFirstDependencies(Library *base, const FrameDependency *deps, size_t count) {
+    while (count--) {
+        Library **libPlace = LibraryPlace(base, deps[count]);
+        Interface **ifacePlace = InterfacePlace(base, deps[count]);
+        Interface *iface = ifacePlace ? *ifacePlace : nullptr;
+        Library *lib = libPlace ? *libPlace : iface ? iface->Data.LibBase : nullptr;
+        if (iface) gIExec->DropInterface(iface);
+        if (lib) gIExec->CloseLibrary(lib);
+        if (ifacePlace) *ifacePlace = nullptr;
+        if (libPlace) *libPlace = nullptr;
+    }
+}
+
 ULONG MgrObtain(Interface *self) { return __atomic_add_fetch(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
 ULONG MgrRelease(Interface *self) { return __atomic_sub_fetch(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
 ULONG MgrObtainBefore(Interface *self) { return __atomic_fetch_add(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
@@ -26,6 +51,7 @@ APTR LibExpunge(Interface *mgr) {
     base->lib.lib_Node.ln_Succ = base->lib.lib_Node.ln_Pred = nullptr;
     gIExec->Permit();
     if (base->spec->expunge) base->spec->expunge(base);
+    CloseDependencies(&base->lib, base->spec->dependencies);
     gIExec->DeleteLibrary(&base->lib);
     return reinterpret_cast<APTR>(seg);
 }
@@ -130,10 +156,53 @@ ULONG Stub68kNothing(Regs68k *) { return 0; }
 
 } // namespace
 
+namespace {
+size_t CountDependencies(const FrameDependency *deps) {
+    size_t n = 0;
+    while (deps && deps[n].name) n++;
+    return n;
+}
+
+} // namespace
+
+// Opens every dependency in order; on the first that is missing, says which, raises
+// its alert and closes what was opened.
+bool OpenDependencies(Library *base, const char *module, const FrameDependency *deps) {
+    for (size_t k = 0; deps && deps[k].name; k++) {
+        const FrameDependency &d = deps[k];
+        Library *lib = gIExec->OpenLibrary(d.name, d.version);
+        Interface *iface = lib && d.interfaceName ? gIExec->GetInterface(lib, d.interfaceName, d.interfaceVersion, nullptr)
+                                                  : nullptr;
+        Library **libPlace = LibraryPlace(base, d);
+        Interface **ifacePlace = InterfacePlace(base, d);
+        // Without a kept base or interface the library could never be closed again.
+        if (!lib || (d.interfaceName && !iface) || (!libPlace && !ifacePlace)) {
+            KernelLog("%s: needs %s %u (interface \"%s\" %lu), which cannot be opened\n", module, d.name,
+                      unsigned(d.version), d.interfaceName ? d.interfaceName : "", static_cast<unsigned long>(d.interfaceVersion));
+            if (iface) gIExec->DropInterface(iface);
+            if (lib) gIExec->CloseLibrary(lib);
+            CloseFirstDependencies(base, deps, k);
+            if (d.alert) gIExec->Alert(d.alert);
+            return false;
+        }
+        if (libPlace) *libPlace = lib;
+        if (ifacePlace) *ifacePlace = iface;
+    }
+    return true;
+}
+
+void CloseDependencies(Library *base, const FrameDependency *deps) {
+    CloseFirstDependencies(base, deps, CountDependencies(deps));
+}
+
 const TrapCell68k Trap68kOpen = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Stub68kOpen)};
 const TrapCell68k Trap68kClose = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Stub68kClose)};
 const TrapCell68k Trap68kExpunge = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Stub68kNothing)};
 const TrapCell68k Trap68kReserved = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Stub68kNothing)};
+
+void ReportUnfilledSlot(const char *module, int slot) {
+    KernelLog("%s: interface slot %d (offset %d) has no method\n", module, slot, IFACE_SLOT_OFFSET(slot));
+}
 
 ULONG MainObtain(Interface *) { return 0; }
 ULONG CountedObtain(Interface *self) { return MgrObtain(self); }
@@ -157,7 +226,11 @@ Library *Init(Library *lib, BPTR segList, ExecIFace *exec, const FrameSpecRecord
     base->segList = segList;
     base->spec = spec;
     exec->InitSemaphore(&base->sem);
-    if (spec->init && !spec->init(base)) return nullptr;
+    if (!OpenDependencies(lib, spec->name, spec->dependencies)) return nullptr;
+    if (spec->init && !spec->init(base)) {
+        CloseDependencies(lib, spec->dependencies);
+        return nullptr;
+    }
     return lib;
 }
 

@@ -2,7 +2,7 @@
 #include "gadtools_private.h"
 #include "../core/platform_library.h"
 #include "../exec/kernel.h"
-#include <utility>
+#include <tavro/vectors.h>
 
 namespace tavro {
 namespace gadtools {
@@ -12,72 +12,52 @@ const char kName[] = "gadtools.library";
 const char kId[] = "gadtools 54.1 (21.12.2026)";
 constexpr UWORD kVersion = 54;
 constexpr UWORD kRevision = 1;
+constexpr char kLogName[] = "gadtools";
 
 GadToolsIFace *gSelf = nullptr;
 IntuitionIFace *gIntuition = nullptr;
 GfxIFace *gGfx = nullptr;
 
-template <int K> ULONG ReservedSlot() {
-    KernelLog("gadtools: interface slot %d (offset %d) has no method\n", K, IFACE_SLOT_OFFSET(K));
-    return 0;
-}
-template <int... K> void FillReserved(APTR *slots, std::integer_sequence<int, K...>) {
-    ((slots[K] = reinterpret_cast<APTR>(ReservedSlot<K>)), ...);
-}
+const APTR *const kVector = frame::MainVector<GadToolsIFace, TAVRO_GADTOOLS_SLOTS, kLogName, frame::Counting::Kernel,
+    TAVRO_SLOT(GadToolsIFace, CreateGadgetA, gadtools::CreateGadgetA),
+    TAVRO_SLOT(GadToolsIFace, CreateGadget, gadtools::CreateGadget),
+    TAVRO_SLOT(GadToolsIFace, FreeGadgets, gadtools::FreeGadgets),
+    TAVRO_SLOT(GadToolsIFace, GT_SetGadgetAttrsA, gadtools::GT_SetGadgetAttrsA),
+    TAVRO_SLOT(GadToolsIFace, GT_SetGadgetAttrs, gadtools::GT_SetGadgetAttrs),
+    TAVRO_SLOT(GadToolsIFace, CreateMenusA, gadtools::CreateMenusA),
+    TAVRO_SLOT(GadToolsIFace, CreateMenus, gadtools::CreateMenus),
+    TAVRO_SLOT(GadToolsIFace, FreeMenus, gadtools::FreeMenus),
+    TAVRO_SLOT(GadToolsIFace, LayoutMenuItemsA, gadtools::LayoutMenuItemsA),
+    TAVRO_SLOT(GadToolsIFace, LayoutMenuItems, gadtools::LayoutMenuItems),
+    TAVRO_SLOT(GadToolsIFace, LayoutMenusA, gadtools::LayoutMenusA),
+    TAVRO_SLOT(GadToolsIFace, LayoutMenus, gadtools::LayoutMenus),
+    TAVRO_SLOT(GadToolsIFace, GT_GetIMsg, gadtools::GT_GetIMsg),
+    TAVRO_SLOT(GadToolsIFace, GT_ReplyIMsg, gadtools::GT_ReplyIMsg),
+    TAVRO_SLOT(GadToolsIFace, GT_RefreshWindow, gadtools::GT_RefreshWindow),
+    TAVRO_SLOT(GadToolsIFace, GT_BeginRefresh, gadtools::GT_BeginRefresh),
+    TAVRO_SLOT(GadToolsIFace, GT_EndRefresh, gadtools::GT_EndRefresh),
+    TAVRO_SLOT(GadToolsIFace, GT_FilterIMsg, gadtools::GT_FilterIMsg),
+    TAVRO_SLOT(GadToolsIFace, GT_PostFilterIMsg, gadtools::GT_PostFilterIMsg),
+    TAVRO_SLOT(GadToolsIFace, CreateContext, gadtools::CreateContext),
+    TAVRO_SLOT(GadToolsIFace, DrawBevelBoxA, gadtools::DrawBevelBoxA),
+    TAVRO_SLOT(GadToolsIFace, DrawBevelBox, gadtools::DrawBevelBox),
+    TAVRO_SLOT(GadToolsIFace, GetVisualInfoA, gadtools::GetVisualInfoA),
+    TAVRO_SLOT(GadToolsIFace, GetVisualInfo, gadtools::GetVisualInfo),
+    TAVRO_SLOT(GadToolsIFace, FreeVisualInfo, gadtools::FreeVisualInfo),
+    TAVRO_SLOT(GadToolsIFace, GT_GetGadgetAttrsA, gadtools::GT_GetGadgetAttrsA),
+    TAVRO_SLOT(GadToolsIFace, GT_GetGadgetAttrs, gadtools::GT_GetGadgetAttrs)>;
 
-const APTR *Vector() {
-    static const APTR *vector = [] {
-        static APTR v[TAVRO_GADTOOLS_SLOTS + 1];
-        FillReserved(v, std::make_integer_sequence<int, TAVRO_GADTOOLS_SLOTS>());
-        for (int k = 0; k < 4; k++) v[k] = nullptr; // the kernel supplies Obtain/Release/...
-#define TAVRO_GADTOOLS_FILL(slot, name, sig) v[slot] = reinterpret_cast<APTR>(&gadtools::name);
-#define TAVRO_GADTOOLS_KEEP(first, last)
-        TAVRO_GADTOOLS_METHODS(TAVRO_GADTOOLS_FILL, TAVRO_GADTOOLS_KEEP)
-#undef TAVRO_GADTOOLS_FILL
-#undef TAVRO_GADTOOLS_KEEP
-        v[TAVRO_GADTOOLS_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
-    return vector;
-}
-
-template <typename I> I *OpenMain(const char *name, ULONG version) {
-    Library *base = gIExec->OpenLibrary(name, version);
-    if (!base) {
-        KernelLog("gadtools: %s %lu is not there\n", name, static_cast<unsigned long>(version));
-        return nullptr;
-    }
-    auto *iface = reinterpret_cast<I *>(gIExec->GetInterface(base, "main", 1, nullptr));
-    if (!iface) gIExec->CloseLibrary(base);
-    return iface;
-}
-
-void Close(Interface *iface) {
-    if (!iface) return;
-    Library *base = iface->Data.LibBase;
-    gIExec->DropInterface(iface);
-    gIExec->CloseLibrary(base);
-}
+// The window system and graphics stay open for good, like this library.
+const FrameDependency kNeeds[] = {
+    {.name = "intuition.library", .version = 54, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &gIntuition},
+    {.name = "graphics.library", .version = 54, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &gGfx},
+    {}};
 
 Library *CreateGadToolsLibrary() {
-    // The window system and graphics stay open for good, like this library.
-    gIntuition = OpenMain<IntuitionIFace>("intuition.library", 54);
-    gGfx = OpenMain<GfxIFace>("graphics.library", 54);
-    if (!gIntuition || !gGfx) {
-        Close(reinterpret_cast<Interface *>(gIntuition));
-        Close(reinterpret_cast<Interface *>(gGfx));
-        gIntuition = nullptr;
-        gGfx = nullptr;
-        return nullptr;
-    }
-    Library *lib = MakePlatformLibrary(LibrarySpec(kName, kVersion, kRevision, kId, sizeof(Library), NT_LIBRARY, Vector()));
-    if (!lib) {
-        Close(reinterpret_cast<Interface *>(gIntuition));
-        Close(reinterpret_cast<Interface *>(gGfx));
-        gIntuition = nullptr;
-        gGfx = nullptr;
-        return nullptr;
-    }
+    PlatformLibrarySpec spec = LibrarySpec(kName, kVersion, kRevision, kId, sizeof(Library), NT_LIBRARY, kVector);
+    spec.dependencies = kNeeds;
+    Library *lib = MakePlatformLibrary(spec);
+    if (!lib) return nullptr;
     gSelf = reinterpret_cast<GadToolsIFace *>(MainInterfaceOf(lib));
     return lib;
 }

@@ -1,7 +1,7 @@
 // graphics.library: a platform library built into libtavro, made on its first open.
 #include "graphics_private.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 #include <utility>
 
@@ -21,7 +21,7 @@ constexpr char kGraphicsLog[] = "graphics";
 
 // The "main" vector in slot order, from slot 0, ending with -1.
 const APTR *GraphicsVector() {
-    static const APTR *vector = BuildMainVector<GfxIFace, TAVRO_GRAPHICS_SLOTS, kGraphicsLog>([](GfxIFace *work) {
+    static const APTR *vector = frame::BuildMainVector<GfxIFace, TAVRO_GRAPHICS_SLOTS, kGraphicsLog>([](GfxIFace *work) {
         InstallBitMapMethods(work);
         InstallRastPortMethods(work);
         InstallDrawMethods(work);

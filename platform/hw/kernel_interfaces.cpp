@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <type_traits>
+#include <tavro/vectors.h>
 
 namespace tavro {
 namespace hw {
@@ -19,36 +20,26 @@ ULONG SetDebugLevel(DebugIFace *, ULONG level) { return gDebugLevel.exchange(lev
 
 // Vectors filled from the slot lists, so a slot can only hold the function of its own
 // name and signature. Slots 0-3 stay empty: the kernel's Obtain and Release serve them.
+constexpr char kLogMMUIFace[] = "mmu";
 const APTR *MMUVector() {
-    static const auto vector = [] {
-        std::array<APTR, TAVRO_MMU_SLOTS + 1> v{};
-#define TAVRO_MMU_FILL(slot, name, sig) \
-    static_assert(std::is_same_v<decltype(&mmu::name), decltype(std::declval<MMUIFace &>().name.fn)>); \
-    v[slot] = reinterpret_cast<APTR>(mmu::name);
-#define TAVRO_MMU_SKIP(first, last)
-        TAVRO_MMU_METHODS(TAVRO_MMU_FILL, TAVRO_MMU_SKIP)
-#undef TAVRO_MMU_FILL
-#undef TAVRO_MMU_SKIP
-        v[TAVRO_MMU_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
-    return vector.data();
+    static const APTR *const vector =
+        tavro::frame::MainVector<MMUIFace, TAVRO_MMU_SLOTS, kLogMMUIFace, tavro::frame::Counting::Kernel,
+        TAVRO_SLOT(MMUIFace, GetPhysicalAddress, mmu::GetPhysicalAddress),
+        TAVRO_SLOT(MMUIFace, GetMemoryAttrs, mmu::GetMemoryAttrs),
+        TAVRO_SLOT(MMUIFace, SetMemoryAttrs, mmu::SetMemoryAttrs),
+        TAVRO_SLOT(MMUIFace, StartDMA, mmu::StartDMA),
+        TAVRO_SLOT(MMUIFace, GetDMAList, mmu::GetDMAList),
+        TAVRO_SLOT(MMUIFace, EndDMA, mmu::EndDMA)>;
+    return vector;
 }
 
+constexpr char kLogDebugIFace[] = "debug";
 const APTR *DebugVector() {
-    static const auto vector = [] {
-        std::array<APTR, TAVRO_DEBUG_SLOTS + 1> v{};
-#define TAVRO_DEBUG_FILL(slot, name, sig) \
-    static_assert(std::is_same_v<decltype(&name), decltype(std::declval<DebugIFace &>().name.fn)>); \
-    v[slot] = reinterpret_cast<APTR>(name);
-#define TAVRO_DEBUG_SKIP(first, last)
-        TAVRO_DEBUG_METHODS(TAVRO_DEBUG_FILL, TAVRO_DEBUG_SKIP)
-#undef TAVRO_DEBUG_FILL
-#undef TAVRO_DEBUG_SKIP
-        v[TAVRO_DEBUG_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
-    return vector.data();
+    static const APTR *const vector =
+        tavro::frame::MainVector<DebugIFace, TAVRO_DEBUG_SLOTS, kLogDebugIFace, tavro::frame::Counting::Kernel,
+        TAVRO_SLOT(DebugIFace, GetDebugLevel, GetDebugLevel),
+        TAVRO_SLOT(DebugIFace, SetDebugLevel, SetDebugLevel)>;
+    return vector;
 }
 
 void AddKernelInterface(const char *name, const APTR *vector) {

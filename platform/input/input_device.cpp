@@ -2,7 +2,7 @@
 // "main" interface with ReadQualifier. The requests that touch the chain or the event
 // stream always go to the input task; the rest run in the caller when asked for quick.
 #include "input_private.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../core/platform_library.h"
 #include "../exec/kernel.h"
 #include <interfaces/input.h>
@@ -23,13 +23,9 @@ UWORD ReadQualifier(InputIFace *) { return UWORD(State().qualifier & INPUT_QUALI
 constexpr char kInputLog[] = "input";
 
 const APTR *MainVector() {
-    static const APTR *vector = BuildMainVector<InputIFace, TAVRO_INPUT_SLOTS, kInputLog>([](InputIFace *i) {
-#define TAVRO_INPUT_FILL(slot, name, sig) i->name.fn = &name;
-#define TAVRO_INPUT_KEEP(first, last)
-        TAVRO_INPUT_METHODS(TAVRO_INPUT_FILL, TAVRO_INPUT_KEEP)
-#undef TAVRO_INPUT_FILL
-#undef TAVRO_INPUT_KEEP
-    });
+    static const APTR *const vector =
+        frame::MainVector<InputIFace, TAVRO_INPUT_SLOTS, kInputLog, frame::Counting::Kernel,
+        TAVRO_SLOT(InputIFace, ReadQualifier, ReadQualifier)>;
     return vector;
 }
 

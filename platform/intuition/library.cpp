@@ -1,7 +1,7 @@
 // intuition.library: a platform library built into libtavro, made on its first open.
 #include "intuition_private.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 
 namespace tavro {
@@ -12,8 +12,8 @@ const char kIntuitionName[] = "intuition.library";
 const char kIntuitionId[] = "intuition 54.1 (21.12.2026)";
 constexpr UWORD kIntuitionVersion = 54;
 constexpr UWORD kIntuitionRevision = 1;
-constexpr ULONG kGraphicsVersion = 54;
-constexpr ULONG kLayersVersion = 54;
+constexpr UWORD kGraphicsVersion = 54;
+constexpr UWORD kLayersVersion = 54;
 
 IntuitionIFace *gSelf = nullptr;
 IntuitionBase *gBase = nullptr;
@@ -25,7 +25,7 @@ constexpr char kIntuitionLog[] = "intuition";
 // The "main" vector in slot order, from slot 0, ending with -1; each topic fills its slots.
 const APTR *IntuitionVector() {
     static const APTR *vector =
-        BuildMainVector<IntuitionIFace, TAVRO_INTUITION_SLOTS, kIntuitionLog>([](IntuitionIFace *i) {
+        frame::BuildMainVector<IntuitionIFace, TAVRO_INTUITION_SLOTS, kIntuitionLog>([](IntuitionIFace *i) {
             InstallClassMethods(i);
             InstallImageMethods(i);
             InstallGadgetMethods(i);
@@ -39,37 +39,18 @@ const APTR *IntuitionVector() {
     return vector;
 }
 
-template <typename I> bool OpenWithInterface(const char *name, ULONG version, I **iface) {
-    Library *base = gIExec->OpenLibrary(name, version);
-    if (!base) {
-        KernelLog("intuition: %s %u is not there\n", name, unsigned(version));
-        return false;
-    }
-    *iface = reinterpret_cast<I *>(gIExec->GetInterface(base, "main", 1, nullptr));
-    if (!*iface) {
-        gIExec->CloseLibrary(base);
-        return false;
-    }
-    return true;
-}
-
-void Release(Interface *iface) {
-    if (!iface) return;
-    Library *base = iface->Data.LibBase;
-    gIExec->DropInterface(iface);
-    gIExec->CloseLibrary(base);
-}
+// Windows draw through graphics and live in layers; both stay open for good, like us.
+const FrameDependency kNeeds[] = {
+    {.name = "graphics.library", .version = kGraphicsVersion, .interfaceName = "main", .interfaceVersion = 1,
+     .interfaceVar = &gGfx},
+    {.name = "layers.library", .version = kLayersVersion, .interfaceName = "main", .interfaceVersion = 1,
+     .interfaceVar = &gLayers},
+    {}};
 
 Library *CreateIntuitionLibrary() {
-    // Windows draw through graphics and live in layers; both stay open for good, like us.
-    if (!OpenWithInterface("graphics.library", kGraphicsVersion, &gGfx)) return nullptr;
-    if (!OpenWithInterface("layers.library", kLayersVersion, &gLayers)) {
-        Release(reinterpret_cast<Interface *>(gGfx));
-        gGfx = nullptr;
-        return nullptr;
-    }
     PlatformLibrarySpec spec = LibrarySpec(kIntuitionName, kIntuitionVersion, kIntuitionRevision, kIntuitionId,
                                            sizeof(IntuitionBase), NT_LIBRARY, IntuitionVector());
+    spec.dependencies = kNeeds;
     Library *lib = MakePlatformLibrary(spec);
     if (lib) {
         gBase = reinterpret_cast<IntuitionBase *>(lib);
@@ -82,11 +63,8 @@ Library *CreateIntuitionLibrary() {
         gIExec->Permit();
         gSelf = nullptr;
         gBase = nullptr;
+        frame::CloseDependencies(lib, kNeeds);
     }
-    Release(reinterpret_cast<Interface *>(gLayers));
-    Release(reinterpret_cast<Interface *>(gGfx));
-    gLayers = nullptr;
-    gGfx = nullptr;
     return nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include "key_mapping.h"
 #include "keymap_record.h"
 #include "us_keymap.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../core/platform_library.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"
@@ -58,13 +58,14 @@ ULONG QueryKeyInfo(KeymapIFace *self, ULONG first, ...) {
 constexpr char kKeymapLog[] = "keymap";
 
 const APTR *MainVector() {
-    static const APTR *vector = BuildMainVector<KeymapIFace, TAVRO_KEYMAP_SLOTS, kKeymapLog>([](KeymapIFace *i) {
-#define TAVRO_KEYMAP_FILL(slot, name, sig) i->name.fn = &name;
-#define TAVRO_KEYMAP_KEEP(first, last)
-        TAVRO_KEYMAP_METHODS(TAVRO_KEYMAP_FILL, TAVRO_KEYMAP_KEEP)
-#undef TAVRO_KEYMAP_FILL
-#undef TAVRO_KEYMAP_KEEP
-    });
+    static const APTR *const vector =
+        frame::MainVector<KeymapIFace, TAVRO_KEYMAP_SLOTS, kKeymapLog, frame::Counting::Kernel,
+        TAVRO_SLOT(KeymapIFace, SetKeyMapDefault, SetKeyMapDefault),
+        TAVRO_SLOT(KeymapIFace, AskKeyMapDefault, AskKeyMapDefault),
+        TAVRO_SLOT(KeymapIFace, MapRawKey, MapRawKey),
+        TAVRO_SLOT(KeymapIFace, MapANSI, MapANSI),
+        TAVRO_SLOT(KeymapIFace, QueryKeyInfoA, QueryKeyInfoA),
+        TAVRO_SLOT(KeymapIFace, QueryKeyInfo, QueryKeyInfo)>;
     return vector;
 }
 

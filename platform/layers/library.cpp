@@ -1,9 +1,8 @@
 // layers.library: a platform library built into libtavro, made on its first open.
 #include "layers_internal.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
-#include <utility>
 
 namespace tavro {
 namespace layers {
@@ -13,7 +12,7 @@ const char kLayersName[] = "layers.library";
 const char kLayersId[] = "layers 54.1 (21.12.2026)";
 constexpr UWORD kLayersVersion = 54;
 constexpr UWORD kLayersRevision = 1;
-constexpr ULONG kGraphicsVersion = 54;
+constexpr UWORD kGraphicsVersion = 54;
 
 LayersIFace *gSelf = nullptr;
 GfxIFace *gGfx = nullptr;
@@ -22,42 +21,57 @@ Library *gGfxBase = nullptr;
 constexpr char kLayersLog[] = "layers";
 
 // The "main" vector in slot order, from slot 0, ending with -1.
-const APTR *LayersVector() {
-    static const APTR *vector = BuildMainVector<LayersIFace, TAVRO_LAYERS_SLOTS, kLayersLog>([](LayersIFace *l) {
-#define TAVRO_LAYERS_FILL(slot, name, sig) l->name.fn = &layers::name;
-#define TAVRO_LAYERS_FILL2(slot, name, other, sig) TAVRO_LAYERS_FILL(slot, name, sig)
-#define TAVRO_LAYERS_KEEP(first, last)
-        TAVRO_LAYERS_METHODS(TAVRO_LAYERS_FILL, TAVRO_LAYERS_FILL2, TAVRO_LAYERS_KEEP)
-#undef TAVRO_LAYERS_FILL
-#undef TAVRO_LAYERS_FILL2
-#undef TAVRO_LAYERS_KEEP
-    });
-    return vector;
-}
+const APTR *const kLayersVector = frame::MainVector<LayersIFace, TAVRO_LAYERS_SLOTS, kLayersLog, frame::Counting::Kernel,
+    TAVRO_SLOT(LayersIFace, InitLayers, layers::InitLayers),
+    TAVRO_SLOT(LayersIFace, CreateFrontLayer, layers::CreateFrontLayer),
+    TAVRO_SLOT(LayersIFace, CreateBackLayer, layers::CreateBackLayer),
+    TAVRO_SLOT(LayersIFace, BringLayerFront, layers::BringLayerFront),
+    TAVRO_SLOT(LayersIFace, SendLayerBack, layers::SendLayerBack),
+    TAVRO_SLOT(LayersIFace, ShiftLayer, layers::ShiftLayer),
+    TAVRO_SLOT(LayersIFace, ResizeLayer, layers::ResizeLayer),
+    TAVRO_SLOT(LayersIFace, ScrollLayerContents, layers::ScrollLayerContents),
+    TAVRO_SLOT(LayersIFace, BeginUpdate, layers::BeginUpdate),
+    TAVRO_SLOT(LayersIFace, EndUpdate, layers::EndUpdate),
+    TAVRO_SLOT(LayersIFace, DisposeLayer, layers::DisposeLayer),
+    TAVRO_SLOT(LayersIFace, LockLayer, layers::LockLayer),
+    TAVRO_SLOT(LayersIFace, UnlockLayer, layers::UnlockLayer),
+    TAVRO_SLOT(LayersIFace, LockAllLayers, layers::LockAllLayers),
+    TAVRO_SLOT(LayersIFace, UnlockAllLayers, layers::UnlockAllLayers),
+    TAVRO_SLOT(LayersIFace, LockLayerInfo, layers::LockLayerInfo),
+    TAVRO_SLOT(LayersIFace, SwapClipRectBits, layers::SwapClipRectBits),
+    TAVRO_SLOT(LayersIFace, WhichLayer, layers::WhichLayer),
+    TAVRO_SLOT(LayersIFace, UnlockLayerInfo, layers::UnlockLayerInfo),
+    TAVRO_SLOT(LayersIFace, NewLayerInfo, layers::NewLayerInfo),
+    TAVRO_SLOT(LayersIFace, DisposeLayerInfo, layers::DisposeLayerInfo),
+    TAVRO_SLOT(LayersIFace, InstallClipRegion, layers::InstallClipRegion),
+    TAVRO_SLOT(LayersIFace, InstallLayerHook, layers::InstallLayerHook),
+    TAVRO_SLOT(LayersIFace, PlaceLayerAbove, layers::PlaceLayerAbove),
+    TAVRO_SLOT(LayersIFace, InstallLayerInfoHook, layers::InstallLayerInfoHook),
+    TAVRO_SLOT(LayersIFace, ShiftAndSizeLayer, layers::ShiftAndSizeLayer),
+    TAVRO_SLOT(LayersIFace, CreateFrontHookLayer, layers::CreateFrontHookLayer),
+    TAVRO_SLOT(LayersIFace, CreateBackHookLayer, layers::CreateBackHookLayer),
+    TAVRO_SLOT(LayersIFace, HideLayer, layers::HideLayer),
+    TAVRO_SLOT(LayersIFace, ShowLayer, layers::ShowLayer),
+    TAVRO_SLOT(LayersIFace, SortLayerCR, layers::SortLayerCR),
+    TAVRO_SLOT(LayersIFace, RunClipRectHook, layers::RunClipRectHook),
+    TAVRO_SLOT(LayersIFace, SetLayerOpacity, layers::SetLayerOpacity),
+    TAVRO_SLOT(LayersIFace, CreateLayerTagList, layers::CreateLayerTagList),
+    TAVRO_SLOT(LayersIFace, CreateLayerTags, layers::CreateLayerTags),
+    TAVRO_SLOT(LayersIFace, ReportLayerChange, layers::ReportLayerChange),
+    TAVRO_SLOT(LayersIFace, GetLayerBitMap, layers::GetLayerBitMap),
+    TAVRO_SLOT(LayersIFace, UpdateLayerAlpha, layers::UpdateLayerAlpha)>;
+
+// Layers draw, copy and keep damage through graphics; it stays open for good, like us.
+const FrameDependency kNeeds[] = {{.name = "graphics.library", .version = kGraphicsVersion, .interfaceName = "main",
+                                   .interfaceVersion = 1, .libraryVar = &gGfxBase, .interfaceVar = &gGfx},
+                                  {}};
 
 Library *CreateLayersLibrary() {
-    // Layers draw, copy and keep damage through graphics; it stays open for good, like us.
-    gGfxBase = gIExec->OpenLibrary("graphics.library", kGraphicsVersion);
-    if (!gGfxBase) {
-        KernelLog("layers: graphics.library %u is not there\n", unsigned(kGraphicsVersion));
-        return nullptr;
-    }
-    gGfx = reinterpret_cast<GfxIFace *>(gIExec->GetInterface(gGfxBase, "main", 1, nullptr));
-    if (!gGfx) {
-        gIExec->CloseLibrary(gGfxBase);
-        gGfxBase = nullptr;
-        return nullptr;
-    }
     PlatformLibrarySpec spec = LibrarySpec(kLayersName, kLayersVersion, kLayersRevision, kLayersId,
-                                           sizeof(Library), NT_LIBRARY, LayersVector());
+                                           sizeof(Library), NT_LIBRARY, kLayersVector);
+    spec.dependencies = kNeeds;
     Library *lib = MakePlatformLibrary(spec);
-    if (!lib) {
-        gIExec->DropInterface(reinterpret_cast<Interface *>(gGfx));
-        gIExec->CloseLibrary(gGfxBase);
-        gGfx = nullptr;
-        gGfxBase = nullptr;
-        return nullptr;
-    }
+    if (!lib) return nullptr;
     gSelf = reinterpret_cast<LayersIFace *>(MainInterfaceOf(lib));
     return lib;
 }

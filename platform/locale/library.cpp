@@ -1,7 +1,7 @@
 // locale.library: a platform library built into libtavro, made on its first open.
 #include "locale_private.h"
 #include "../core/platform_library.h"
-#include "../core/interface_vector.h"
+#include <tavro/vectors.h>
 #include "../exec/kernel.h"
 #include <interfaces/dos.h>
 #include <interfaces/utility.h>
@@ -37,13 +37,32 @@ constexpr char kLogName[] = "locale";
 
 // The "main" vector in slot order; each method is checked against its slot's type.
 const APTR *LocaleVector() {
-    static const APTR *vector = BuildMainVector<LocaleIFace, TAVRO_LOCALE_SLOTS, kLogName>([](LocaleIFace *v) {
-#define TAVRO_FILL_SLOT(slot, name, sig) v->name.fn = locale::name;
-#define TAVRO_KEEP_RESERVED(first, last)
-        TAVRO_LOCALE_METHODS(TAVRO_FILL_SLOT, TAVRO_KEEP_RESERVED)
-#undef TAVRO_FILL_SLOT
-#undef TAVRO_KEEP_RESERVED
-    });
+    static const APTR *const vector =
+        frame::MainVector<LocaleIFace, TAVRO_LOCALE_SLOTS, kLogName, frame::Counting::Kernel,
+        TAVRO_SLOT(LocaleIFace, OpenLocale, locale::OpenLocale),
+        TAVRO_SLOT(LocaleIFace, CloseLocale, locale::CloseLocale),
+        TAVRO_SLOT(LocaleIFace, OpenCatalogA, locale::OpenCatalogA),
+        TAVRO_SLOT(LocaleIFace, OpenCatalog, locale::OpenCatalog),
+        TAVRO_SLOT(LocaleIFace, CloseCatalog, locale::CloseCatalog),
+        TAVRO_SLOT(LocaleIFace, GetCatalogStr, locale::GetCatalogStr),
+        TAVRO_SLOT(LocaleIFace, GetLocaleStr, locale::GetLocaleStr),
+        TAVRO_SLOT(LocaleIFace, FormatDate, locale::FormatDate),
+        TAVRO_SLOT(LocaleIFace, ParseDate, locale::ParseDate),
+        TAVRO_SLOT(LocaleIFace, FormatString, locale::FormatString),
+        TAVRO_SLOT(LocaleIFace, IsAlNum, locale::IsAlNum),
+        TAVRO_SLOT(LocaleIFace, IsAlpha, locale::IsAlpha),
+        TAVRO_SLOT(LocaleIFace, IsCntrl, locale::IsCntrl),
+        TAVRO_SLOT(LocaleIFace, IsDigit, locale::IsDigit),
+        TAVRO_SLOT(LocaleIFace, IsGraph, locale::IsGraph),
+        TAVRO_SLOT(LocaleIFace, IsLower, locale::IsLower),
+        TAVRO_SLOT(LocaleIFace, IsPrint, locale::IsPrint),
+        TAVRO_SLOT(LocaleIFace, IsPunct, locale::IsPunct),
+        TAVRO_SLOT(LocaleIFace, IsSpace, locale::IsSpace),
+        TAVRO_SLOT(LocaleIFace, IsUpper, locale::IsUpper),
+        TAVRO_SLOT(LocaleIFace, IsXDigit, locale::IsXDigit),
+        TAVRO_SLOT(LocaleIFace, ConvToLower, locale::ConvToLower),
+        TAVRO_SLOT(LocaleIFace, ConvToUpper, locale::ConvToUpper),
+        TAVRO_SLOT(LocaleIFace, StrnCmp, locale::StrnCmp)>;
     return vector;
 }
 

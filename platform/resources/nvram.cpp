@@ -10,9 +10,12 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include <tavro/vectors.h>
 
 namespace tavro {
 namespace {
+
+constexpr char kLogName[] = "nvram";
 
 struct NVRAMState {
     std::mutex lock;
@@ -86,9 +89,11 @@ ULONG WriteImage(NVRAMIFace *, CONST_APTR buffer) {
 ULONG ImageSize(NVRAMIFace *) { return State().size; }
 
 Library *Create() {
-    static const APTR vector[] = {nullptr, nullptr, nullptr, nullptr, reinterpret_cast<APTR>(ReadImage),
-                                  reinterpret_cast<APTR>(WriteImage), reinterpret_cast<APTR>(ImageSize),
-                                  reinterpret_cast<APTR>(-1)};
+    static const APTR *const vector =
+        frame::MainVector<NVRAMIFace, 7, kLogName, frame::Counting::Kernel,
+                                 TAVRO_SLOT(NVRAMIFace, ReadImage, ReadImage),
+                                 TAVRO_SLOT(NVRAMIFace, WriteImage, WriteImage),
+                                 TAVRO_SLOT(NVRAMIFace, ImageSize, ImageSize)>;
     PlatformLibrarySpec spec = LibrarySpec(NVRAMNAME, 53, 1, "nvram.resource 53.1 (21.12.2026)",
                                            sizeof(Library), NT_RESOURCE, vector);
     return MakePlatformLibrary(spec);

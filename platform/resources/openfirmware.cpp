@@ -9,9 +9,12 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include <tavro/vectors.h>
 
 namespace tavro {
 namespace {
+
+constexpr char kLogName[] = "openfirmware";
 
 struct Property;
 struct DeviceNode {
@@ -81,11 +84,15 @@ ULONG GetPropertyValue(OFIFace *, APTR property, APTR buffer, ULONG size) {
 }
 
 Library *Create() {
-    static const APTR vector[] = {nullptr, nullptr, nullptr, nullptr,
-                                  reinterpret_cast<APTR>(FindDeviceNode), reinterpret_cast<APTR>(FirstProperty),
-                                  reinterpret_cast<APTR>(NextProperty), reinterpret_cast<APTR>(FindProperty),
-                                  reinterpret_cast<APTR>(GetPropertyName), reinterpret_cast<APTR>(GetPropertyLength),
-                                  reinterpret_cast<APTR>(GetPropertyValue), reinterpret_cast<APTR>(-1)};
+    static const APTR *const vector =
+        frame::MainVector<OFIFace, 11, kLogName, frame::Counting::Kernel,
+                                 TAVRO_SLOT(OFIFace, FindDeviceNode, FindDeviceNode),
+                                 TAVRO_SLOT(OFIFace, FirstProperty, FirstProperty),
+                                 TAVRO_SLOT(OFIFace, NextProperty, NextProperty),
+                                 TAVRO_SLOT(OFIFace, FindProperty, FindProperty),
+                                 TAVRO_SLOT(OFIFace, GetPropertyName, GetPropertyName),
+                                 TAVRO_SLOT(OFIFace, GetPropertyLength, GetPropertyLength),
+                                 TAVRO_SLOT(OFIFace, GetPropertyValue, GetPropertyValue)>;
     PlatformLibrarySpec spec = LibrarySpec(OPENFIRMWARENAME, 53, 1, "openfirmware.resource 53.1 (21.12.2026)",
                                            sizeof(Library), NT_RESOURCE, vector);
     return MakePlatformLibrary(spec);

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 #include <thread>
+#include <tavro/vectors.h>
 
 namespace tavro {
 namespace {
@@ -92,20 +93,18 @@ void MicroDelay(TimerIFace *, ULONG micros) {
 
 // Filled from the slot list of the interface header, so a slot can only hold the function
 // of its own name and signature.
+constexpr char kLogTimerIFace[] = "timer";
 const APTR *TimerMainVector() {
-    static const auto vector = [] {
-        std::array<APTR, TAVRO_TIMER_SLOTS + 1> v{}; // slots 0-3 empty: the kernel's Obtain and Release
-#define TAVRO_TIMER_FILL(slot, name, sig) \
-    static_assert(std::is_same_v<decltype(&name), decltype(std::declval<TimerIFace &>().name.fn)>); \
-    v[slot] = reinterpret_cast<APTR>(name);
-#define TAVRO_TIMER_SKIP(first, last)
-        TAVRO_TIMER_METHODS(TAVRO_TIMER_FILL, TAVRO_TIMER_SKIP)
-#undef TAVRO_TIMER_FILL
-#undef TAVRO_TIMER_SKIP
-        v[TAVRO_TIMER_SLOTS] = reinterpret_cast<APTR>(-1);
-        return v;
-    }();
-    return vector.data();
+    static const APTR *const vector =
+        tavro::frame::MainVector<TimerIFace, TAVRO_TIMER_SLOTS, kLogTimerIFace, tavro::frame::Counting::Kernel,
+        TAVRO_SLOT(TimerIFace, AddTime, AddTime),
+        TAVRO_SLOT(TimerIFace, SubTime, SubTime),
+        TAVRO_SLOT(TimerIFace, CmpTime, CmpTime),
+        TAVRO_SLOT(TimerIFace, ReadEClock, ReadEClock),
+        TAVRO_SLOT(TimerIFace, GetSysTime, GetSysTime),
+        TAVRO_SLOT(TimerIFace, GetUpTime, GetUpTime),
+        TAVRO_SLOT(TimerIFace, MicroDelay, MicroDelay)>;
+    return vector;
 }
 
 } // namespace tavro

@@ -2,11 +2,8 @@
 // 68k jump table. The "Tags" methods gather their tags and call the tag-list forms
 // through the interface, so a replaced method is used everywhere.
 #include "elf_private.h"
-#include "tagwalk.h"
-#include <array>
+#include <tavro/tagwalk.h>
 #include <cstdarg>
-#include <type_traits>
-#include <utility>
 
 struct DOSIFace *IDOS = nullptr;
 struct UtilityIFace *IUtility = nullptr;
@@ -102,21 +99,6 @@ void Close(Library *lib, Interface *iface) {
 BOOL Init(FrameBase *frame) {
     auto *base = reinterpret_cast<ElfBase *>(frame);
     gBase = base;
-    base->newlib = IExec->OpenLibrary("newlib.library", 53);
-    base->inewlib = base->newlib ? IExec->GetInterface(base->newlib, "main", 1, nullptr) : nullptr;
-    if (!base->inewlib) {
-        Close(base->newlib, nullptr);
-        IExec->Alert(0x3800E);
-        return FALSE;
-    }
-    base->utility = IExec->OpenLibrary("utility.library", 53);
-    IUtility = base->utility ? reinterpret_cast<UtilityIFace *>(IExec->GetInterface(base->utility, "main", 1, nullptr)) : nullptr;
-    if (!IUtility) {
-        Close(base->utility, nullptr);
-        Close(base->newlib, base->inewlib);
-        IExec->Alert(0x3800C);
-        return FALSE;
-    }
     base->debug = reinterpret_cast<DebugIFace *>(IExec->GetInterface(reinterpret_cast<Library *>(SysBase), "debug", 1, nullptr));
     return TRUE;
 }
@@ -139,11 +121,15 @@ void Expunge(FrameBase *frame) {
     auto *base = reinterpret_cast<ElfBase *>(frame);
     if (base->debug) IExec->DropInterface(reinterpret_cast<Interface *>(base->debug));
     Close(base->dos, reinterpret_cast<Interface *>(IDOS));
-    Close(base->utility, reinterpret_cast<Interface *>(IUtility));
-    Close(base->newlib, base->inewlib);
     IDOS = nullptr;
-    IUtility = nullptr;
 }
+
+const FrameDependency kNeeds[] = {
+    {.name = "newlib.library", .version = 53, .interfaceName = "main", .interfaceVersion = 1,
+     .libraryAt = offsetof(ElfBase, newlib), .interfaceAt = offsetof(ElfBase, inewlib), .alert = 0x3800E},
+    {.name = "utility.library", .version = 53, .interfaceName = "main", .interfaceVersion = 1,
+     .libraryAt = offsetof(ElfBase, utility), .interfaceVar = &IUtility, .alert = 0x3800C},
+    {}};
 
 // ---- 68k entries: handle in A0, tags (or the query array) in A1, numbers in D0 and D1 ----
 
@@ -175,32 +161,50 @@ TAVRO_TRAP68K(Cell68kGetElfString, TRAPTYPE_RESULT, Old68kGetElfString);
 TAVRO_TRAP68K(Cell68kSymbolQuery, TRAPTYPE_RESULT, Old68kSymbolQuery);
 TAVRO_TRAP68K(Cell68kUnloadSection, TRAPTYPE_NORESULT, Old68kUnloadSection);
 
-#define CELL(c) const_cast<TrapCell68k *>(&c)
-const APTR k68k[] = {TAVRO_FRAME_STD_68K_CELLS,
-                     CELL(Cell68kOpenElf), CELL(Cell68kCloseElf), CELL(Cell68kGetElfAttrs), CELL(Cell68kSetElfAttrs),
-                     CELL(Cell68kGetSectionHeader), CELL(Cell68kGetSection), CELL(Cell68kElfLoadSeg),
-                     CELL(Cell68kGetElfString), CELL(Cell68kSymbolQuery), CELL(Cell68kUnloadSection),
-                     reinterpret_cast<APTR>(-1)};
+template <const TrapCell68k *C> using Old = tavro::frame::Cell68k<C>;
+const APTR *const k68k =
+    tavro::frame::Jump68k<Old<&Cell68kOpenElf>, Old<&Cell68kCloseElf>, Old<&Cell68kGetElfAttrs>, Old<&Cell68kSetElfAttrs>,
+                          Old<&Cell68kGetSectionHeader>, Old<&Cell68kGetSection>, Old<&Cell68kElfLoadSeg>,
+                          Old<&Cell68kGetElfString>, Old<&Cell68kSymbolQuery>, Old<&Cell68kUnloadSection>>::table;
 
-// Built from the slot list, so each slot holds the function of its name and signature.
-std::array<APTR, TAVRO_ELF_SLOTS + 1> MakeMainVector() {
-    std::array<APTR, TAVRO_ELF_SLOTS + 1> v{};
-    v[0] = reinterpret_cast<APTR>(tavro::frame::CountedObtain);
-    v[1] = reinterpret_cast<APTR>(tavro::frame::CountedRelease);
-#define ELF_FILL(slot, name, sig)                                                                      \
-    static_assert(std::is_same_v<decltype(&name), decltype(std::declval<ElfIFace &>().name.fn)>, #name); \
-    v[slot] = reinterpret_cast<APTR>(name);
-    TAVRO_ELF_METHODS(ELF_FILL, TAVRO_ELF_NONE)
-#undef ELF_FILL
-    v[TAVRO_ELF_SLOTS] = reinterpret_cast<APTR>(-1);
-    return v;
-}
-const std::array<APTR, TAVRO_ELF_SLOTS + 1> kMain = MakeMainVector();
+constexpr char kName[] = ELFNAME;
+
+const APTR *const kMain =
+    tavro::frame::MainVector<ElfIFace, TAVRO_ELF_SLOTS, kName, tavro::frame::Counting::Counted,
+                             TAVRO_SLOT(ElfIFace, OpenElf, OpenElf),
+                             TAVRO_SLOT(ElfIFace, OpenElfTags, OpenElfTags),
+                             TAVRO_SLOT(ElfIFace, CloseElf, CloseElf),
+                             TAVRO_SLOT(ElfIFace, CloseElfTags, CloseElfTags),
+                             TAVRO_SLOT(ElfIFace, GetElfAttrs, GetElfAttrs),
+                             TAVRO_SLOT(ElfIFace, GetElfAttrsTags, GetElfAttrsTags),
+                             TAVRO_SLOT(ElfIFace, SetElfAttrs, SetElfAttrs),
+                             TAVRO_SLOT(ElfIFace, SetElfAttrsTags, SetElfAttrsTags),
+                             TAVRO_SLOT(ElfIFace, GetSectionHeader, GetSectionHeader),
+                             TAVRO_SLOT(ElfIFace, GetSectionHeaderTags, GetSectionHeaderTags),
+                             TAVRO_SLOT(ElfIFace, GetSection, GetSection),
+                             TAVRO_SLOT(ElfIFace, GetSectionTags, GetSectionTags),
+                             TAVRO_SLOT(ElfIFace, ElfLoadSeg, ElfLoadSeg),
+                             TAVRO_SLOT(ElfIFace, ElfLoadSegTags, ElfLoadSegTags),
+                             TAVRO_SLOT(ElfIFace, GetElfString, GetElfString),
+                             TAVRO_SLOT(ElfIFace, SymbolQuery, SymbolQuery),
+                             TAVRO_SLOT(ElfIFace, UnloadSection, UnloadSection),
+                             TAVRO_SLOT(ElfIFace, UnloadSectionTags, UnloadSectionTags),
+                             TAVRO_SLOT(ElfIFace, AddressToSection, AddressToSection),
+                             TAVRO_SLOT(ElfIFace, ScanSymbolTable, ScanSymbolTable),
+                             TAVRO_SLOT(ElfIFace, ScanSymbolTableTags, ScanSymbolTableTags),
+                             TAVRO_SLOT(ElfIFace, RelocateSection, RelocateSection),
+                             TAVRO_SLOT(ElfIFace, RelocateSectionTags, RelocateSectionTags),
+                             TAVRO_SLOT(ElfIFace, CopyDataSegment, CopyDataSegment),
+                             TAVRO_SLOT(ElfIFace, FreeDataSegmentCopy, FreeDataSegmentCopy),
+                             TAVRO_SLOT(ElfIFace, InitSHLibs, InitSHLibs),
+                             TAVRO_SLOT(ElfIFace, DLOpen, DLOpen),
+                             TAVRO_SLOT(ElfIFace, DLClose, DLClose),
+                             TAVRO_SLOT(ElfIFace, DLSym, DLSym)>;
 
 } // namespace
 
 const FrameSpecRecord kSpec = {
-    .name = ELFNAME,
+    .name = kName,
     .versionText = "$VER: elf.library 53.18 (28.5.2012)\r\n",
     .version = 53,
     .revision = 18,
@@ -208,8 +212,9 @@ const FrameSpecRecord kSpec = {
     .type = NT_LIBRARY,
     .priority = 0,
     .residentFlags = 0,
-    .mainVector = kMain.data(),
+    .mainVector = kMain,
     .vector68k = k68k,
+    .dependencies = kNeeds,
     .init = Init,
     .expunge = Expunge,
     .open = Open,

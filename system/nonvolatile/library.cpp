@@ -160,32 +160,36 @@ BOOL Init(FrameBase *frame) {
         base->nvram = reinterpret_cast<NVRAMIFace *>(IExec->GetInterface(base->nvramResource, "main", 1, nullptr));
         if (!base->nvram) return FALSE;
     }
-    base->newlib = IExec->OpenLibrary("newlib.library", 53);
-    base->inewlib = base->newlib ? IExec->GetInterface(base->newlib, "main", 1, nullptr) : nullptr;
-    if (!base->inewlib) {
-        if (base->newlib) IExec->CloseLibrary(base->newlib);
-        if (base->nvram) IExec->DropInterface(reinterpret_cast<Interface *>(base->nvram));
-        return FALSE;
-    }
     return TRUE;
 }
 
-ULONG Old68k(Regs68k *) { return 0; }
-TAVRO_TRAP68K(Old68kCell, TRAPTYPE_RESULT, Old68k);
+ULONG OldCall68k(Regs68k *) { return 0; }
+TAVRO_TRAP68K(Old68kCell, TRAPTYPE_RESULT, OldCall68k);
 
-const APTR kMain[] = {TAVRO_FRAME_COUNTED_MAIN_SLOTS,
-                      reinterpret_cast<APTR>(OldOperation), reinterpret_cast<APTR>(OldFreeData),
-                      reinterpret_cast<APTR>(OldOperation), reinterpret_cast<APTR>(OldOperation),
-                      reinterpret_cast<APTR>(OldOperation), reinterpret_cast<APTR>(OldOperation),
-                      reinterpret_cast<APTR>(OldOperation), reinterpret_cast<APTR>(NVSetVariable),
-                      reinterpret_cast<APTR>(NVGetVariable), reinterpret_cast<APTR>(NVFreeVariable),
-                      reinterpret_cast<APTR>(-1)};
-#define OLD68K const_cast<TrapCell68k *>(&Old68kCell)
-const APTR k68k[] = {TAVRO_FRAME_STD_68K_CELLS, OLD68K, OLD68K, OLD68K, OLD68K, OLD68K, OLD68K, OLD68K,
-                     reinterpret_cast<APTR>(-1)};
+constexpr char kName[] = NONVOLATILENAME;
+
+// The old calls (slots 4-10) only answer 0, natively and from 68k code.
+const APTR *const kMain =
+    tavro::frame::MainVector<NonvolatileIFace, TAVRO_NONVOLATILE_SLOTS, kName, tavro::frame::Counting::Counted,
+                             TAVRO_SLOT(NonvolatileIFace, OldGetCopy, OldOperation),
+                             TAVRO_SLOT(NonvolatileIFace, OldFreeData, OldFreeData),
+                             TAVRO_SLOT(NonvolatileIFace, OldStoreData, OldOperation),
+                             TAVRO_SLOT(NonvolatileIFace, OldDeleteData, OldOperation),
+                             TAVRO_SLOT(NonvolatileIFace, OldGetInfo, OldOperation),
+                             TAVRO_SLOT(NonvolatileIFace, OldGetList, OldOperation),
+                             TAVRO_SLOT(NonvolatileIFace, OldSetProtection, OldOperation),
+                             TAVRO_SLOT(NonvolatileIFace, NVSetVariable, NVSetVariable),
+                             TAVRO_SLOT(NonvolatileIFace, NVGetVariable, NVGetVariable),
+                             TAVRO_SLOT(NonvolatileIFace, NVFreeVariable, NVFreeVariable)>;
+using Old68k = tavro::frame::Cell68k<&Old68kCell>;
+const APTR *const k68k = tavro::frame::Jump68k<Old68k, Old68k, Old68k, Old68k, Old68k, Old68k, Old68k>::table;
+
+const FrameDependency kNeeds[] = {{.name = "newlib.library", .version = 53, .interfaceName = "main", .interfaceVersion = 1,
+                                   .libraryAt = offsetof(NVBase, newlib), .interfaceAt = offsetof(NVBase, inewlib)},
+                                  {}};
 
 const FrameSpecRecord kSpec = {
-    .name = NONVOLATILENAME,
+    .name = kName,
     .versionText = "$VER: nonvolatile.library 53.5 (11.1.2012)\r\n",
     .version = 53,
     .revision = 5,
@@ -195,6 +199,7 @@ const FrameSpecRecord kSpec = {
     .residentFlags = 0,
     .mainVector = kMain,
     .vector68k = k68k,
+    .dependencies = kNeeds,
     .init = Init,
     .idString = "nonvolatile.library 53.5 (11.1.2012)\r\n",
     .neverExpunge = true,

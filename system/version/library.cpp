@@ -33,7 +33,8 @@ CONST_STRPTR GetLocSystemNameString(VersionIFace *) { return Translated(VersionS
 CONST_STRPTR GetLocNoticeString(VersionIFace *) { return Translated(VersionNoticeText); }
 CONST_STRPTR GetLocMakerString(VersionIFace *) { return Translated(VersionMakerText); }
 
-ULONG NothingToDo(VersionIFace *) { return 0; }
+void NoExpunge(VersionIFace *) {}
+Interface *NoClone(VersionIFace *) { return nullptr; }
 
 BOOL Init(FrameBase *frame) {
     auto *base = reinterpret_cast<VersionBase *>(frame);
@@ -79,23 +80,22 @@ void Expunge(FrameBase *frame) {
     base->localeLib = nullptr;
 }
 
-const APTR kMain[] = {reinterpret_cast<APTR>(tavro::frame::CountedObtain),
-                      reinterpret_cast<APTR>(tavro::frame::CountedRelease),
-                      reinterpret_cast<APTR>(NothingToDo),
-                      reinterpret_cast<APTR>(NothingToDo),
-                      reinterpret_cast<APTR>(GetReleaseString),
-                      reinterpret_cast<APTR>(GetSystemNameString),
-                      reinterpret_cast<APTR>(GetNoticeString),
-                      reinterpret_cast<APTR>(GetMakerString),
-                      reinterpret_cast<APTR>(GetLocReleaseString),
-                      reinterpret_cast<APTR>(GetLocSystemNameString),
-                      reinterpret_cast<APTR>(GetLocNoticeString),
-                      reinterpret_cast<APTR>(GetLocMakerString),
-                      reinterpret_cast<APTR>(-1)};
-static_assert(sizeof kMain / sizeof kMain[0] == TAVRO_VERSION_SLOTS + 1, "one function per slot");
+constexpr char kName[] = VERSIONLIBNAME;
+
+const APTR *const kMain =
+    tavro::frame::MainVector<VersionIFace, TAVRO_VERSION_SLOTS, kName, tavro::frame::Counting::Counted,
+                             TAVRO_SLOT(VersionIFace, Expunge, NoExpunge), TAVRO_SLOT(VersionIFace, Clone, NoClone),
+                             TAVRO_SLOT(VersionIFace, GetReleaseString, GetReleaseString),
+                             TAVRO_SLOT(VersionIFace, GetSystemNameString, GetSystemNameString),
+                             TAVRO_SLOT(VersionIFace, GetNoticeString, GetNoticeString),
+                             TAVRO_SLOT(VersionIFace, GetMakerString, GetMakerString),
+                             TAVRO_SLOT(VersionIFace, GetLocReleaseString, GetLocReleaseString),
+                             TAVRO_SLOT(VersionIFace, GetLocSystemNameString, GetLocSystemNameString),
+                             TAVRO_SLOT(VersionIFace, GetLocNoticeString, GetLocNoticeString),
+                             TAVRO_SLOT(VersionIFace, GetLocMakerString, GetLocMakerString)>;
 
 const FrameSpecRecord kSpec = {
-    .name = VERSIONLIBNAME,
+    .name = kName,
     .versionText = "$VER: version.library 53.10 (12.1.2012)\r\n",
     .version = 53,
     .revision = 10,

@@ -53,21 +53,22 @@ constexpr char kIntuitionTooOld[] =
 enum { StepClasses, StepList, StepWinborder, StepString, StepCount };
 WORD ClassInitCalled[StepCount];
 
-struct PlatformLibrary {
-    const char *name;
-    Library **base;
-    Interface **iface;
-};
-// Opened at load, in this order.
-const PlatformLibrary kLoadLibraries[] = {
-    {"dos.library", reinterpret_cast<Library **>(&DOSBase), reinterpret_cast<Interface **>(&IDOS)},
-    {"utility.library", &UtilityBase, reinterpret_cast<Interface **>(&IUtility)},
-    {"graphics.library", reinterpret_cast<Library **>(&GfxBase), reinterpret_cast<Interface **>(&IGraphics)},
-    {"gadtools.library", &GadToolsBase, reinterpret_cast<Interface **>(&IGadTools)},
-    {"keymap.library", &KeymapBase, reinterpret_cast<Interface **>(&IKeymap)},
-    {"layers.library", &LayersBase, reinterpret_cast<Interface **>(&ILayers)},
-    {"intuition.library", reinterpret_cast<Library **>(&IntuitionBase), reinterpret_cast<Interface **>(&IIntuition)},
-};
+// Opened at load, in this order, before MasterInit runs; closed after the expunge. The
+// C library's functions are called directly, so only its open is needed.
+#define KEL_NEEDS(libname, lib, iface)                                                                     \
+    {.name = libname, .version = 36, .interfaceName = "main", .interfaceVersion = 1,                      \
+     .libraryVar = reinterpret_cast<Library **>(&lib), .interfaceVar = &iface}
+const FrameDependency kLoadLibraries[] = {
+    {.name = "newlib.library", .version = 3, .libraryVar = &NewlibBase},
+    KEL_NEEDS("dos.library", DOSBase, IDOS),
+    KEL_NEEDS("utility.library", UtilityBase, IUtility),
+    KEL_NEEDS("graphics.library", GfxBase, IGraphics),
+    KEL_NEEDS("gadtools.library", GadToolsBase, IGadTools),
+    KEL_NEEDS("keymap.library", KeymapBase, IKeymap),
+    KEL_NEEDS("layers.library", LayersBase, ILayers),
+    KEL_NEEDS("intuition.library", IntuitionBase, IIntuition),
+    {}};
+#undef KEL_NEEDS
 
 bool OpenWithInterface(const char *name, ULONG version, Library **base, Interface **iface) {
     if (*base && *iface) return true;
@@ -87,11 +88,6 @@ void CloseWithInterface(Library **base, Interface **iface) {
     *base = nullptr;
 }
 
-void ClosePlatformLibraries() {
-    for (int i = int(sizeof kLoadLibraries / sizeof kLoadLibraries[0]) - 1; i >= 0; i--)
-        CloseWithInterface(kLoadLibraries[i].base, kLoadLibraries[i].iface);
-}
-
 void CloseOpenTimeLibraries() {
     CloseWithInterface(&CxBase, reinterpret_cast<Interface **>(&ICommodities));
     CloseWithInterface(&DataTypesBase, &IDataTypes);
@@ -102,10 +98,6 @@ bool AtLeast(const Library *lib, UWORD version, UWORD revision) {
 }
 
 // ---- load, open, close, expunge ----
-
-// The kernel's own handle: the C library's functions are called directly, so only the
-// open itself is needed (its interface is taken when it has one).
-Interface *INewlib = nullptr;
 
 void FreeLoadState() {
     if (BubblePointerObject) IIntuition->DisposeObject(BubblePointerObject);
@@ -126,42 +118,30 @@ void ResetProcessState() {
     BubblePointerBitMap = nullptr;
     MemoryPool = nullptr;
     PluginVersionError = false;
-    for (const PlatformLibrary &p : kLoadLibraries) *p.base = nullptr, *p.iface = nullptr;
     CxBase = DataTypesBase = nullptr;
     ICommodities = nullptr;
     IDataTypes = nullptr;
 }
 
-// The last step of a failed load and of the expunge: nothing of the load stays.
-void ForgetLoad() {
-    ClosePlatformLibraries();
-    MasterBase = nullptr;
-    CloseWithInterface(&NewlibBase, reinterpret_cast<Interface **>(&INewlib));
-}
+// The last step of a failed load and of the expunge: nothing of the load stays (the
+// frame then closes the load's libraries).
+void ForgetLoad() { MasterBase = nullptr; }
 
 BOOL MasterInit(FrameBase *frame) {
     auto *base = reinterpret_cast<KelmasterBase *>(frame);
     ResetProcessState();
-    NewlibBase = IExec->OpenLibrary("newlib.library", 3);
-    if (!NewlibBase) return FALSE;
-    INewlib = IExec->GetInterface(NewlibBase, "main", 1, nullptr);
     IExec->ObtainSemaphore(&frame->sem);
-    bool ok = true;
-    for (const PlatformLibrary &p : kLoadLibraries)
-        if (!(ok = OpenWithInterface(p.name, 36, p.base, p.iface))) break;
-    if (ok) {
-        MasterBase = base;
-        IExec->InitSemaphore(&MasterSemaphore);
-        MemoryPool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_SHARED | MEMF_CLEAR, ASOPOOL_Puddle,
-                                               8152, ASOPOOL_Threshold, 4096, ASOPOOL_Protected, TRUE, ASOPOOL_Name,
-                                               ULONG("kelmaster.library shared pool"), TAG_DONE);
-        BubblePointerBitMap = IGraphics->AllocBitMap(16, 1, 2, BMF_CLEAR | BMF_DISPLAYABLE, nullptr);
-        if (BubblePointerBitMap)
-            BubblePointerObject = static_cast<Object *>(IIntuition->NewObject(
-                nullptr, POINTERCLASS, POINTERA_BitMap, ULONG(BubblePointerBitMap), POINTERA_WordWidth, 1, TAG_DONE));
-        ok = MemoryPool && BubblePointerBitMap && BubblePointerObject;
-        if (!ok) FreeLoadState();
-    }
+    MasterBase = base;
+    IExec->InitSemaphore(&MasterSemaphore);
+    MemoryPool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_SHARED | MEMF_CLEAR, ASOPOOL_Puddle,
+                                           8152, ASOPOOL_Threshold, 4096, ASOPOOL_Protected, TRUE, ASOPOOL_Name,
+                                           ULONG("kelmaster.library shared pool"), TAG_DONE);
+    BubblePointerBitMap = IGraphics->AllocBitMap(16, 1, 2, BMF_CLEAR | BMF_DISPLAYABLE, nullptr);
+    if (BubblePointerBitMap)
+        BubblePointerObject = static_cast<Object *>(IIntuition->NewObject(
+            nullptr, POINTERCLASS, POINTERA_BitMap, ULONG(BubblePointerBitMap), POINTERA_WordWidth, 1, TAG_DONE));
+    bool ok = MemoryPool && BubblePointerBitMap && BubblePointerObject;
+    if (!ok) FreeLoadState();
     IExec->ReleaseSemaphore(&frame->sem);
     if (ok) return TRUE;
     ForgetLoad();
@@ -256,6 +236,7 @@ const FrameSpecRecord kMasterSpec = {
     .residentFlags = 0,
     .mainVector = kelmaster::MainVector,
     .vector68k = kelmaster::Vector68k,
+    .dependencies = kLoadLibraries,
     .init = MasterInit,
     .expunge = MasterExpunge,
     .open = MasterOpen,

@@ -2,11 +2,9 @@
 // jump table. Every slot forwards its arguments unchanged to the function it names.
 #include "kelmaster_private.h"
 #include "main_interface.h"
-#include "tagwalk.h"
+#include <tavro/tagwalk.h>
 #include <stdarg.h>
-#include <tuple>
-#include <type_traits>
-#include <utility>
+#include <stdlib.h>
 
 namespace kelmaster {
 namespace {
@@ -17,196 +15,238 @@ template <typename R, typename... A, R (*F)(A...)> struct Forward<F> {
     static R call(KelmasterIFace *, A... a) { return F(a...); }
 };
 
-// A slot whose function is not part of the library yet answers 0 and says so.
-template <int K> ULONG PendingSlot() {
-    IExec->DebugPrintF("kelmaster.library: interface slot %ld (offset %ld) has no function yet\n", LONG(K),
-                       LONG(IFACE_SLOT_OFFSET(K)));
-    return 0;
-}
-ULONG ReservedSlot() { return 0; }
-
 // ---- varargs twins: the variable words become the array form's last argument ----
+// Tag lists are taken whatever their length; a twin whose list finds no memory fails.
 
-// Fixed argument runs (KEL_Request's format arguments, KEL_MakeObject's parameters) are
-// taken as this many words; every form the toolkit defines is shorter.
-constexpr int kVarWords = 16;
-struct VarWords {
-    ULONG words[kVarWords];
-    void collect(va_list ap) {
-        for (ULONG &w : words) w = va_arg(ap, ULONG);
+// The words a requester format reads: one per conversion ("%%" reads none).
+size_t FormatWords(CONST_STRPTR format) {
+    size_t n = 0;
+    for (const char *p = format; p && *p; p++) {
+        if (*p != '%') continue;
+        if (p[1] == '%') {
+            p++;
+            continue;
+        }
+        if (p[1]) n++;
     }
-};
-constexpr int kVarTags = 64;
+    return n;
+}
+
+// KEL_MakeObject's parameters: no object type takes more than this many words.
+constexpr int kMakeObjectWords = 16;
+
+template <typename Words> void CollectWords(ULONG *words, size_t count, Words &ap) {
+    for (size_t k = 0; k < count; k++) words[k] = va_arg(ap, ULONG);
+}
 
 Object *NewObjectVar(KelmasterIFace *self, CONST_STRPTR name, ...) {
-    tavro::VarTags<kVarTags> tags;
+    tavro::VarTags<> tags;
     va_list ap;
     va_start(ap, name);
-    tags.collect(va_arg(ap, ULONG), ap);
+    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
     va_end(ap);
-    return self->KEL_NewObjectA(name, tags.items);
+    if (!items) return 0;
+    return self->KEL_NewObjectA(name, items);
 }
 
 LONG RequestVar(KelmasterIFace *self, Object *app, Object *win, ULONG flags, CONST_STRPTR title, CONST_STRPTR buttons,
                 CONST_STRPTR format, ...) {
-    VarWords args;
+    const size_t count = FormatWords(format);
+    ULONG inlineWords[16];
+    ULONG *words = count <= 16 ? inlineWords : static_cast<ULONG *>(malloc(count * sizeof(ULONG)));
+    if (!words) return 0;
     va_list ap;
     va_start(ap, format);
-    args.collect(ap);
+    CollectWords(words, count, ap);
     va_end(ap);
-    return self->KEL_RequestA(app, win, flags, title, buttons, format, args.words);
+    LONG result = self->KEL_RequestA(app, win, flags, title, buttons, format, words);
+    if (words != inlineWords) free(words);
+    return result;
 }
 
 APTR AllocAslRequestVar(KelmasterIFace *self, ULONG type, ...) {
-    tavro::VarTags<kVarTags> tags;
+    tavro::VarTags<> tags;
     va_list ap;
     va_start(ap, type);
-    tags.collect(va_arg(ap, ULONG), ap);
+    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
     va_end(ap);
-    return self->KEL_AllocAslRequest(type, tags.items);
+    if (!items) return 0;
+    return self->KEL_AllocAslRequest(type, items);
 }
 
 BOOL AslRequestVar(KelmasterIFace *self, APTR request, ...) {
-    tavro::VarTags<kVarTags> tags;
+    tavro::VarTags<> tags;
     va_list ap;
     va_start(ap, request);
-    tags.collect(va_arg(ap, ULONG), ap);
+    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
     va_end(ap);
-    return self->KEL_AslRequest(request, tags.items);
+    if (!items) return 0;
+    return self->KEL_AslRequest(request, items);
 }
 
 Object *MakeObjectVar(KelmasterIFace *self, LONG type, ...) {
-    VarWords params;
+    ULONG params[kMakeObjectWords];
     va_list ap;
     va_start(ap, type);
-    params.collect(ap);
+    CollectWords(params, kMakeObjectWords, ap);
     va_end(ap);
-    return self->KEL_MakeObjectA(type, params.words);
+    return self->KEL_MakeObjectA(type, params);
 }
 
 ULONG TextDimVar(KelmasterIFace *self, KEL_RenderInfo *ri, TextFont *font, CONST_STRPTR text, LONG length,
                  CONST_STRPTR prefix, ...) {
-    tavro::VarTags<kVarTags> tags;
+    tavro::VarTags<> tags;
     va_list ap;
     va_start(ap, prefix);
-    tags.collect(va_arg(ap, ULONG), ap);
+    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
     va_end(ap);
-    return self->KELP_TextDimA(ri, font, text, length, prefix, tags.items);
+    if (!items) return 0;
+    return self->KELP_TextDimA(ri, font, text, length, prefix, items);
 }
 
 LONG ObtainBestPenVar(KelmasterIFace *self, ColorMap *cm, ULONG r, ULONG g, ULONG b, ...) {
-    tavro::VarTags<kVarTags> tags;
+    tavro::VarTags<> tags;
     va_list ap;
     va_start(ap, b);
-    tags.collect(va_arg(ap, ULONG), ap);
+    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
     va_end(ap);
-    return self->KELP_ObtainBestPenA(cm, r, g, b, tags.items);
+    if (!items) return 0;
+    return self->KELP_ObtainBestPenA(cm, r, g, b, items);
 }
 
-// Interface management entries that count nothing.
-ULONG LibObtain(KelmasterIFace *) { return 0; }
-ULONG LibRelease(KelmasterIFace *) { return 0; }
+constexpr char kName[] = "kelmaster.library";
 
-// Which function each slot holds: a slot not listed here is pending.
-template <int K> struct Slot {
-    static constexpr auto fn = PendingSlot<K>;
-    static constexpr bool built = false;
-};
-#define KEL_SLOT_HOLDS(slot, function) \
-    template <> struct Slot<slot> { \
-        static constexpr auto fn = function; \
-        static constexpr bool built = true; \
-    };
-KEL_SLOT_HOLDS(4, Forward<KEL_NewObjectA>::call)
-KEL_SLOT_HOLDS(5, NewObjectVar)
-KEL_SLOT_HOLDS(6, Forward<KEL_DisposeObject>::call)
-KEL_SLOT_HOLDS(8, RequestVar)
-KEL_SLOT_HOLDS(10, AllocAslRequestVar)
-KEL_SLOT_HOLDS(12, AslRequestVar)
-KEL_SLOT_HOLDS(16, Forward<KEL_GetClass>::call)
-KEL_SLOT_HOLDS(17, Forward<KEL_FreeClass>::call)
-KEL_SLOT_HOLDS(21, Forward<KEL_CreateCustomClass>::call)
-KEL_SLOT_HOLDS(22, Forward<KEL_DeleteCustomClass>::call)
-KEL_SLOT_HOLDS(24, MakeObjectVar)
-KEL_SLOT_HOLDS(26, Forward<KELP_AllocMem>::call)
-KEL_SLOT_HOLDS(27, Forward<KELP_FreeMem>::call)
-KEL_SLOT_HOLDS(28, Forward<KELP_AllocVec>::call)
-KEL_SLOT_HOLDS(29, Forward<KELP_FreeVec>::call)
-KEL_SLOT_HOLDS(48, Forward<KELP_GetApplistObject>::call)
-KEL_SLOT_HOLDS(50, Forward<KELP_GetMasterConfigObject>::call)
-KEL_SLOT_HOLDS(55, Forward<KELP_GetCclistObject>::call)
-KEL_SLOT_HOLDS(65, Forward<KELP_ParseVersionString>::call)
-KEL_SLOT_HOLDS(75, TextDimVar)
-KEL_SLOT_HOLDS(111, ObtainBestPenVar)
+// The slots the library fills; the others answer 0 and say so.
+const APTR *const kMainVector = tavro::frame::MainVector<
+    KelmasterIFace, TAVRO_KELMASTER_SLOTS, kName, tavro::frame::Counting::None,
+    TAVRO_SLOT(KelmasterIFace, KEL_NewObjectA, Forward<KEL_NewObjectA>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_NewObject, NewObjectVar),
+    TAVRO_SLOT(KelmasterIFace, KEL_DisposeObject, Forward<KEL_DisposeObject>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_Request, RequestVar),
+    TAVRO_SLOT(KelmasterIFace, KEL_AllocAslRequestTags, AllocAslRequestVar),
+    TAVRO_SLOT(KelmasterIFace, KEL_AslRequestTags, AslRequestVar),
+    TAVRO_SLOT(KelmasterIFace, KEL_GetClass, Forward<KEL_GetClass>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_FreeClass, Forward<KEL_FreeClass>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_CreateCustomClass, Forward<KEL_CreateCustomClass>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_DeleteCustomClass, Forward<KEL_DeleteCustomClass>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_MakeObject, MakeObjectVar),
+    TAVRO_SLOT(KelmasterIFace, KELP_AllocMem, Forward<KELP_AllocMem>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_FreeMem, Forward<KELP_FreeMem>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_AllocVec, Forward<KELP_AllocVec>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_FreeVec, Forward<KELP_FreeVec>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_GetApplistObject, Forward<KELP_GetApplistObject>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_GetMasterConfigObject, Forward<KELP_GetMasterConfigObject>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_GetCclistObject, Forward<KELP_GetCclistObject>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_ParseVersionString, Forward<KELP_ParseVersionString>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_TextDim, TextDimVar),
+    TAVRO_SLOT(KelmasterIFace, KELP_ObtainBestPen, ObtainBestPenVar)>;
 
-// A built slot's function has exactly the slot's signature.
-#define KEL_CHECK_SLOT(slot, name, sig) \
-    static_assert(!Slot<slot>::built || \
-                      std::is_same_v<std::remove_const_t<decltype(Slot<slot>::fn)>, decltype(std::declval<KelmasterIFace &>().name.fn)>, \
-                  #name " has the wrong signature");
-#define KEL_NO_CHECK(first, last)
-TAVRO_KELMASTER_METHODS(KEL_CHECK_SLOT, KEL_CHECK_SLOT, KEL_NO_CHECK)
+// ---- the 68k jump table: every slot from 4 on but the varargs twins ----
 
-#define KEL_SLOT_ENTRY(slot, name, sig) reinterpret_cast<APTR>(Slot<slot>::fn),
-#define KEL_RESERVED_ENTRIES(first, last) KEL_RESERVED_##first(reinterpret_cast<APTR>(ReservedSlot))
-// The reserved runs of the slot table, one entry each.
-#define KEL_RESERVED_49(e) e,
-#define KEL_RESERVED_51(e) e, e, e,
-#define KEL_RESERVED_79(e) e,
-#define KEL_RESERVED_84(e) e,
-
-const APTR kMainVector[] = {reinterpret_cast<APTR>(LibObtain), reinterpret_cast<APTR>(LibRelease), nullptr, nullptr,
-                            TAVRO_KELMASTER_METHODS(KEL_SLOT_ENTRY, KEL_SLOT_ENTRY, KEL_RESERVED_ENTRIES)
-                                reinterpret_cast<APTR>(-1)};
-static_assert(sizeof kMainVector / sizeof kMainVector[0] == TAVRO_KELMASTER_SLOTS + 1, "one entry per slot");
-
-// ---- the 68k jump table ----
-
-// A 68k argument from its register: D0-D7 first, then A0-A5, in argument order.
-template <typename T> T FromRegister(ULONG value) {
-    if constexpr (std::is_pointer_v<T>) return reinterpret_cast<T>(value);
-    else return static_cast<T>(value);
-}
-template <typename R> ULONG ToRegister(R value) {
-    if constexpr (std::is_pointer_v<R>) return reinterpret_cast<ULONG>(value);
-    else return static_cast<ULONG>(value);
-}
-inline ULONG Register(const Regs68k *regs, int k) { return k < 8 ? regs->d[k] : regs->a[k - 8]; }
-
-template <typename Sig> struct Trap;
-template <typename R, typename... A> struct Trap<R(A...)> {
-    template <typename M, size_t... K> static ULONG call(M &method, const Regs68k *regs, std::index_sequence<K...>) {
-        if constexpr (std::is_void_v<R>) {
-            method(FromRegister<A>(Register(regs, int(K)))...);
-            return 0;
-        } else {
-            return ToRegister(method(FromRegister<A>(Register(regs, int(K)))...));
-        }
-    }
-};
-
-#define KEL_TRAMPOLINE(slot, name, sig) \
-    ULONG Trap68k_##name(Regs68k *regs) { \
-        auto *self = reinterpret_cast<KelmasterIFace *>(tavro::frame::MainOf68k(regs)); \
-        return Trap<sig>::call(self->name, regs, std::make_index_sequence<std::tuple_size_v<ArgsOf<sig>>>()); \
-    } \
-    TAVRO_TRAP68K(Cell68k_##name, TRAPTYPE_RESULT, Trap68k_##name);
-#define KEL_NO_TRAMPOLINE(...)
-
-template <typename Sig> struct ArgsOfT;
-template <typename R, typename... A> struct ArgsOfT<R(A...)> { using type = std::tuple<A...>; };
-template <typename Sig> using ArgsOf = typename ArgsOfT<Sig>::type;
-
-TAVRO_KELMASTER_METHODS(KEL_TRAMPOLINE, KEL_NO_TRAMPOLINE, KEL_NO_TRAMPOLINE)
-
-#define KEL_CELL(slot, name, sig) const_cast<TrapCell68k *>(&Cell68k_##name),
-#define KEL_RESERVED_CELLS(first, last) \
-    KEL_RESERVED_##first(const_cast<TrapCell68k *>(&tavro::frame::Trap68kReserved))
-
-const APTR k68kCells[] = {TAVRO_FRAME_STD_68K_CELLS,
-                          TAVRO_KELMASTER_METHODS(KEL_CELL, KEL_NO_TRAMPOLINE, KEL_RESERVED_CELLS) reinterpret_cast<APTR>(-1)};
-static_assert(sizeof k68kCells / sizeof k68kCells[0] == 4 + KELMASTER_68K_ENTRIES + 1,
-              "the 68k table holds the four standard entries and every non-varargs slot from 4 on");
+using tavro::frame::Reserved68k;
+const APTR *const k68kCells = tavro::frame::Jump68k<
+    TAVRO_TRAP(KelmasterIFace, KEL_NewObjectA),
+    TAVRO_TRAP(KelmasterIFace, KEL_DisposeObject),
+    TAVRO_TRAP(KelmasterIFace, KEL_RequestA),
+    TAVRO_TRAP(KelmasterIFace, KEL_AllocAslRequest),
+    TAVRO_TRAP(KelmasterIFace, KEL_AslRequest),
+    TAVRO_TRAP(KelmasterIFace, KEL_FreeAslRequest),
+    TAVRO_TRAP(KelmasterIFace, KEL_Error),
+    TAVRO_TRAP(KelmasterIFace, KEL_SetError),
+    TAVRO_TRAP(KelmasterIFace, KEL_GetClass),
+    TAVRO_TRAP(KelmasterIFace, KEL_FreeClass),
+    TAVRO_TRAP(KelmasterIFace, KEL_RequestIDCMP),
+    TAVRO_TRAP(KelmasterIFace, KEL_RejectIDCMP),
+    TAVRO_TRAP(KelmasterIFace, KEL_Redraw),
+    TAVRO_TRAP(KelmasterIFace, KEL_CreateCustomClass),
+    TAVRO_TRAP(KelmasterIFace, KEL_DeleteCustomClass),
+    TAVRO_TRAP(KelmasterIFace, KEL_MakeObjectA),
+    TAVRO_TRAP(KelmasterIFace, KEL_Layout),
+    TAVRO_TRAP(KelmasterIFace, KELP_AllocMem),
+    TAVRO_TRAP(KelmasterIFace, KELP_FreeMem),
+    TAVRO_TRAP(KelmasterIFace, KELP_AllocVec),
+    TAVRO_TRAP(KelmasterIFace, KELP_FreeVec),
+    TAVRO_TRAP(KelmasterIFace, KEL_ObtainPen),
+    TAVRO_TRAP(KelmasterIFace, KEL_ReleasePen),
+    TAVRO_TRAP(KelmasterIFace, KEL_AddClipping),
+    TAVRO_TRAP(KelmasterIFace, KEL_RemoveClipping),
+    TAVRO_TRAP(KelmasterIFace, KEL_AddClipRegion),
+    TAVRO_TRAP(KelmasterIFace, KEL_RemoveClipRegion),
+    TAVRO_TRAP(KelmasterIFace, KEL_BeginRefresh),
+    TAVRO_TRAP(KelmasterIFace, KEL_EndRefresh),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetImage),
+    TAVRO_TRAP(KelmasterIFace, KELP_ReleaseImage),
+    TAVRO_TRAP(KelmasterIFace, KEL_Show),
+    TAVRO_TRAP(KelmasterIFace, KEL_Hide),
+    TAVRO_TRAP(KelmasterIFace, KEL_LayoutObj),
+    TAVRO_TRAP(KelmasterIFace, KEL_Offset),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetVirtualRect),
+    TAVRO_TRAP(KelmasterIFace, KELP_IsInVirtualRect),
+    TAVRO_TRAP(KelmasterIFace, KELP_ReadConfigItem),
+    TAVRO_TRAP(KelmasterIFace, KELP_TestDebug),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetApplistObject),
+    Reserved68k,
+    TAVRO_TRAP(KelmasterIFace, KELP_GetMasterConfigObject),
+    Reserved68k,
+    Reserved68k,
+    Reserved68k,
+    TAVRO_TRAP(KelmasterIFace, KELP_GetConfigItemStructure),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetCclistObject),
+    TAVRO_TRAP(KelmasterIFace, KELP_ShowClipped),
+    TAVRO_TRAP(KelmasterIFace, KELP_AllocVecPooled),
+    TAVRO_TRAP(KelmasterIFace, KELP_FreeVecPooled),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetRenderInfo),
+    TAVRO_TRAP(KelmasterIFace, KELP_FreeRenderInfo),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetFrameAttr),
+    TAVRO_TRAP(KelmasterIFace, KELP_DrawFrame),
+    TAVRO_TRAP(KelmasterIFace, KELP_ScrollRaster),
+    TAVRO_TRAP(KelmasterIFace, KELP_IMsgToChar),
+    TAVRO_TRAP(KelmasterIFace, KELP_ParseVersionString),
+    TAVRO_TRAP(KelmasterIFace, KELP_DrawImage),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetImageAttr),
+    TAVRO_TRAP(KelmasterIFace, KELP_TestIntuiMsg),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetCPUOptLevel),
+    TAVRO_TRAP(KelmasterIFace, KELP_ExportNumber),
+    TAVRO_TRAP(KelmasterIFace, KELP_ExportString),
+    TAVRO_TRAP(KelmasterIFace, KELP_ImportNumber),
+    TAVRO_TRAP(KelmasterIFace, KELP_ImportString),
+    TAVRO_TRAP(KelmasterIFace, KELP_TextDimA),
+    TAVRO_TRAP(KelmasterIFace, KELP_TextPrint),
+    TAVRO_TRAP(KelmasterIFace, KELP_AppObject),
+    TAVRO_TRAP(KelmasterIFace, KELP_HandleLockedStuff),
+    Reserved68k,
+    TAVRO_TRAP(KelmasterIFace, KELP_ReadPrefs),
+    TAVRO_TRAP(KelmasterIFace, KELP_WritePrefs),
+    TAVRO_TRAP(KelmasterIFace, KELP_OpenPrefsWrite),
+    TAVRO_TRAP(KelmasterIFace, KELP_ClosePrefsWrite),
+    Reserved68k,
+    TAVRO_TRAP(KelmasterIFace, KELP_AskMinMax),
+    TAVRO_TRAP(KelmasterIFace, KELP_Setup),
+    TAVRO_TRAP(KelmasterIFace, KELP_Cleanup),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetKRIBuffer),
+    TAVRO_TRAP(KelmasterIFace, KELP_HandleDrag),
+    TAVRO_TRAP(KelmasterIFace, KELP_ReadArgsString),
+    TAVRO_TRAP(KelmasterIFace, KELP_FreeArgs),
+    TAVRO_TRAP(KelmasterIFace, KELP_CRC32),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetFrame),
+    TAVRO_TRAP(KelmasterIFace, KELP_DrawDisablePattern),
+    TAVRO_TRAP(KelmasterIFace, KELP_AllocBitMap),
+    TAVRO_TRAP(KelmasterIFace, KELP_FreeBitMap),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetBitMapAttr),
+    TAVRO_TRAP(KelmasterIFace, KELP_CloneBitMap),
+    TAVRO_TRAP(KelmasterIFace, KELP_RemapBitMap),
+    TAVRO_TRAP(KelmasterIFace, KELP_MaskBitMap),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetMBR),
+    TAVRO_TRAP(KelmasterIFace, KELP_ParseImageParams),
+    TAVRO_TRAP(KelmasterIFace, KELP_ProcessImageParams),
+    TAVRO_TRAP(KelmasterIFace, KELP_SetRGB32),
+    TAVRO_TRAP(KelmasterIFace, KELP_GetRGB32),
+    TAVRO_TRAP(KelmasterIFace, KELP_StringToRGB),
+    TAVRO_TRAP(KelmasterIFace, KELP_ParseGradientParams),
+    TAVRO_TRAP(KelmasterIFace, KELP_OpenFont),
+    TAVRO_TRAP(KelmasterIFace, KELP_CloseFont),
+    TAVRO_TRAP(KelmasterIFace, KELP_ObtainBestPenA),
+    TAVRO_TRAP(KelmasterIFace, KELP_SetFont)>::table;
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // Objects: the root class every toolkit object reaches last, creation by class name and
 // disposal, which gives back the open of a plug-in class's library.
 #include "kelmaster_private.h"
-#include "tagwalk.h"
+#include <tavro/tagwalk.h>
 #include <stdarg.h>
 
 // The object argument of OM_NEW is the class to make; the block holds the header and
@@ -49,12 +49,13 @@ ULONG RootClass_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 }
 
 Object *mmDoSuperNew(KELP_Class *cl, Object *obj, ULONG tag1, ...) {
-    tavro::VarTags<64> tags;
+    tavro::VarTags<> tags;
     va_list ap;
     va_start(ap, tag1);
-    tags.collect(tag1, ap);
+    TagItem *items = tags.collect(tag1, ap);
     va_end(ap);
-    opSet msg = {OM_NEW, tags.items, nullptr};
+    if (!items) return nullptr;
+    opSet msg = {OM_NEW, items, nullptr};
     return reinterpret_cast<Object *>(kel::DoSuper(cl, obj, reinterpret_cast<Msg>(&msg)));
 }
 
@@ -86,12 +87,12 @@ Object *NewObjectByName(CONST_STRPTR name, const TagItem *tags, bool replaceStri
 Object *KEL_NewObjectA(CONST_STRPTR className, const TagItem *tags) { return NewObjectByName(className, tags, true); }
 
 Object *KEL_NewObject(CONST_STRPTR className, ...) {
-    tavro::VarTags<64> tags;
+    tavro::VarTags<> tags;
     va_list ap;
     va_start(ap, className);
-    tags.collect(va_arg(ap, ULONG), ap);
+    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
     va_end(ap);
-    return KEL_NewObjectA(className, tags.items);
+    return items ? KEL_NewObjectA(className, items) : nullptr;
 }
 
 void KEL_DisposeObject(Object *obj) {

@@ -13,6 +13,8 @@ protected:
     static void SetUpTestSuite() {
         InstallModule(SAMPLE_LIBRARY_FILE, "Libs/sample.library");
         InstallModule(SAMPLE_DEVICE_FILE, "Devs/sample.device");
+        InstallModule(NEEDY_LIBRARY_FILE, "Libs/needy.library");
+        InstallModule(LOST_LIBRARY_FILE, "Libs/lost.library");
     }
     static bool Loaded(const char *name, List *list) {
         IExec->Forbid();
@@ -84,15 +86,73 @@ TEST_F(Modules, TooHighAVersionOrAMissingModuleOpensNothing) {
     EXPECT_EQ(IExec->OpenLibrary("NOVOLUME:sample.library", 0), nullptr);
 }
 
+// A varargs twin takes every pair its caller passes, far beyond what fits in the collector.
+TEST_F(Modules, AVarargsTwinTakesLongTagLists) {
+    Library *lib = IExec->OpenLibrary("sample.library", 0);
+    ASSERT_NE(lib, nullptr);
+    auto *sample = reinterpret_cast<SampleIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+    ASSERT_NE(sample, nullptr);
+#define TAGS10(n) TAG_USER, n, TAG_USER, n, TAG_USER, n, TAG_USER, n, TAG_USER, n, TAG_USER, n, TAG_USER, n, \
+                  TAG_USER, n, TAG_USER, n, TAG_USER, n
+#define TAGS50(n) TAGS10(n), TAGS10(n), TAGS10(n), TAGS10(n), TAGS10(n)
+    EXPECT_EQ(sample->SumTags(TAGS50(1), TAGS50(2), TAGS50(3), TAGS50(4), TAG_DONE), 500u) << "200 pairs";
+#undef TAGS50
+#undef TAGS10
+    IExec->DropInterface(reinterpret_cast<Interface *>(sample));
+    IExec->CloseLibrary(lib);
+}
+
+// The frame opens a module's dependencies before its init and closes them after its
+// expunge; one that is missing fails the open with nothing left open.
+TEST_F(Modules, DependenciesAreOpenedForTheModuleAndClosedAfterIt) {
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    Library *needy = IExec->OpenLibrary("needy.library", 1);
+    ASSERT_NE(needy, nullptr);
+    Library *sample = IExec->OpenLibrary("sample.library", 0);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->lib_OpenCnt, 2) << "needy.library holds it open";
+    struct NeedyIFace {
+        InterfaceData Data;
+        APTR standard[4];
+        ULONG (*Add)(NeedyIFace *, ULONG, ULONG);
+    };
+    auto *iface = reinterpret_cast<NeedyIFace *>(IExec->GetInterface(needy, "main", 1, nullptr));
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->Add(iface, 40, 2), 42u) << "called through the dependency's interface";
+    IExec->DropInterface(reinterpret_cast<Interface *>(iface));
+    IExec->CloseLibrary(needy);
+    tavro::FlushModules();
+    EXPECT_FALSE(Loaded("needy.library", &SysBase->LibList));
+    EXPECT_NE(tavro::DebugTake().find("needy.library: expunged"), std::string::npos);
+    EXPECT_EQ(sample->lib_OpenCnt, 1) << "closed after the expunge";
+
+    EXPECT_EQ(IExec->OpenLibrary("lost.library", 1), nullptr);
+    EXPECT_NE(tavro::DebugTake().find("lost.library: needs nowhere.library 1"), std::string::npos);
+    EXPECT_FALSE(Loaded("lost.library", &SysBase->LibList));
+    EXPECT_EQ(sample->lib_OpenCnt, 1) << "the dependency opened before the missing one is closed again";
+    IExec->CloseLibrary(sample);
+    tavro::DebugCapture(false);
+}
+
 TEST_F(Modules, The68kJumpTableLeadsToTheNativeTrampolines) {
     Library *lib = IExec->OpenLibrary("sample.library", 0);
     ASSERT_NE(lib, nullptr);
-    EXPECT_EQ(lib->lib_NegSize, 5 * LIB_VECTSIZE + 2); // Open, Close, Expunge, Reserved, Add (rounded to 4)
+    // Open, Close, Expunge, Reserved, Add, SumTagList, InitCount (rounded to 4)
+    EXPECT_EQ(lib->lib_NegSize, 7 * LIB_VECTSIZE + 2);
     Regs68k regs{};
     regs.d[0] = 1000;
     regs.d[1] = 234;
     EXPECT_EQ(IExec->Call68kFunction(lib, LIB_USERDEF, &regs), 1234u);
     EXPECT_EQ(regs.d[0], 1234u);
+    // The typed entries take their arguments from D0 on and call the main interface.
+    const TagItem tags[] = {{TAG_USER + 1, 40}, {TAG_USER + 2, 2}, {TAG_DONE, 0}};
+    Regs68k sum{};
+    sum.d[0] = reinterpret_cast<ULONG>(tags);
+    EXPECT_EQ(IExec->Call68kFunction(lib, LIB_USERDEF - LIB_VECTSIZE, &sum), 42u);
+    Regs68k count{};
+    EXPECT_EQ(IExec->Call68kFunction(lib, LIB_USERDEF - 2 * LIB_VECTSIZE, &count),
+              reinterpret_cast<SampleIFace *>(IExec->GetInterface(lib, "main", 1, nullptr))->InitCount());
     EXPECT_FALSE(IExec->IsNative(reinterpret_cast<UBYTE *>(lib) + LIB_USERDEF));
     EXPECT_TRUE(IExec->IsNative(reinterpret_cast<APTR>(IExec->AllocVec.fn)));
     // A 68k open through the table counts like a native one.

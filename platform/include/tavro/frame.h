@@ -4,9 +4,12 @@
 // the creation tags, the "__library" (or "__device") manager interface with open
 // counting and the delayed expunge, the "main" interface from the module's table of
 // functions, and the 68k jump table. A module names its functions and records in a
-// ModuleSpec and writes TAVRO_MODULE(spec); nothing else of the frame is its own code.
+// FrameSpecRecord and writes TAVRO_MODULE(spec); nothing else of the frame is its own code.
+// Its vectors come from the builders in <tavro/vectors.h>.
 #include <interfaces/exec.h>
 #include <proto/exec.h>
+#include <tavro/vectors.h>
+#include <stddef.h>
 
 TAVRO_PACK_BEGIN
 // Every module base starts with this record.
@@ -20,6 +23,21 @@ TAVRO_PACK_END
 TAVRO_OFFSET(FrameBase, segList, 34);
 TAVRO_OFFSET(FrameBase, sem, 38);
 
+// A library the module opens before its init and closes after its expunge. The base and
+// the interface go into fields of the module's base (offsets, 0: not kept) or into the
+// module's own variables (their addresses, NULL: not kept); at least one must be kept.
+struct FrameDependency {
+    const char *name;           // e.g. "dos.library"; NULL ends the list
+    UWORD version;
+    const char *interfaceName;  // e.g. "main"; NULL takes no interface
+    ULONG interfaceVersion;
+    size_t libraryAt;           // offsetof(ModuleBase, field) for the struct Library *
+    size_t interfaceAt;         // offsetof(ModuleBase, field) for the interface pointer
+    struct Library **libraryVar;
+    void *interfaceVar;         // the address of the module's `SomeIFace *` variable
+    ULONG alert;                // raised when the library is missing (0: none)
+};
+
 struct FrameSpecRecord {
     const char *name;          // node name, e.g. "sample.library"
     const char *versionText;   // "$VER: sample.library 1.3 (17.12.2026)"
@@ -31,6 +49,9 @@ struct FrameSpecRecord {
     UBYTE residentFlags;       // RTF_* besides RTF_AUTOINIT | RTF_NATIVE (e.g. RTF_COLDSTART)
     const APTR *mainVector;    // slots from 0, ending with (APTR)-1; NULL for none
     const APTR *vector68k;     // trap cells of the 68k jump table from Open on, ending with (APTR)-1; NULL for none
+    // Libraries opened before init, ending with an entry without name; NULL for none.
+    // One that cannot be opened fails the load, with nothing left open.
+    const FrameDependency *dependencies;
     // Optional steps, each given the base:
     BOOL (*init)(struct FrameBase *);      // after the record is filled; FALSE fails the load
     void (*expunge)(struct FrameBase *);   // before the base is deleted
@@ -54,39 +75,18 @@ namespace tavro::frame {
 
 struct Library *Init(struct Library *base, BPTR segList, struct ExecIFace *exec, const FrameSpecRecord *spec);
 const APTR *ManagerVector(UBYTE type, bool countsBefore = false);
-// Standard first slots of a "main" interface that does no counting ...
-ULONG MainObtain(struct Interface *self);
-ULONG MainRelease(struct Interface *self);
-// ... and of one that counts its references (returning the new count).
-ULONG CountedObtain(struct Interface *self);
-ULONG CountedRelease(struct Interface *self);
-// The frame's own 68k trap cells for Open, Close, Expunge and the reserved entry.
-extern const struct TrapCell68k Trap68kOpen, Trap68kClose, Trap68kExpunge, Trap68kReserved;
+// Opens a module's dependencies (a list ending with an entry without name) for `base`;
+// when one is missing, says so for `module`, closes the others and answers false.
+bool OpenDependencies(struct Library *base, const char *module, const FrameDependency *deps);
+// Closes them again, last first.
+void CloseDependencies(struct Library *base, const FrameDependency *deps);
 // The "main" interface the kernel keeps for a library base (no reference counted).
 inline struct Interface *MainOfLibrary(struct Library *lib) {
     return *reinterpret_cast<struct Interface **>(reinterpret_cast<char *>(lib) + lib->lib_PosSize +
                                                   LIB_PRIVATE_MAIN_OFFSET);
 }
-// The module base behind a 68k register frame (A6) and its main interface.
-inline struct Interface *MainOf68k(struct Regs68k *regs) {
-    auto *lib = reinterpret_cast<struct Library *>(regs->a[6]);
-    return *reinterpret_cast<struct Interface **>(reinterpret_cast<char *>(lib) + lib->lib_PosSize +
-                                                  LIB_PRIVATE_MAIN_OFFSET);
-}
 
 } // namespace tavro::frame
-
-#define TAVRO_FRAME_STD_MAIN_SLOTS \
-    reinterpret_cast<APTR>(tavro::frame::MainObtain), reinterpret_cast<APTR>(tavro::frame::MainRelease), nullptr, nullptr
-#define TAVRO_FRAME_COUNTED_MAIN_SLOTS \
-    reinterpret_cast<APTR>(tavro::frame::CountedObtain), reinterpret_cast<APTR>(tavro::frame::CountedRelease), nullptr, nullptr
-#define TAVRO_FRAME_STD_68K_CELLS \
-    const_cast<TrapCell68k *>(&tavro::frame::Trap68kOpen), const_cast<TrapCell68k *>(&tavro::frame::Trap68kClose), \
-        const_cast<TrapCell68k *>(&tavro::frame::Trap68kExpunge), const_cast<TrapCell68k *>(&tavro::frame::Trap68kReserved)
-
-// A 68k trap cell leading to a native trampoline ULONG fn(struct Regs68k *).
-#define TAVRO_TRAP68K(cell, kind, trampoline) \
-    static const struct TrapCell68k cell = {TRAPINST_68K, (kind), reinterpret_cast<APTR>(trampoline)}
 
 // The module's kernel interface, its creation tags and its exported resident record.
 #define TAVRO_MODULE(spec)                                                                                  \

@@ -2,7 +2,7 @@
 // "main" interface and its 68k jump table.
 #include "sample.h"
 #include <tavro/frame.h>
-#include "../../core/tagwalk.h"
+#include <tavro/tagwalk.h>
 #include <stdarg.h>
 
 namespace {
@@ -23,12 +23,12 @@ ULONG SumTagList(SampleIFace *, const TagItem *tags) {
 }
 
 ULONG SumTags(SampleIFace *self, ULONG first, ...) {
-    tavro::VarTags<16> tags;
+    tavro::VarTags<> tags;
     va_list ap;
     va_start(ap, first);
-    tags.collect(first, ap);
+    const TagItem *items = tags.collect(first, ap);
     va_end(ap);
-    return SumTagList(self, tags.items);
+    return items ? SumTagList(self, items) : 0;
 }
 
 ULONG InitCount(SampleIFace *) { return gInits; }
@@ -44,12 +44,19 @@ BOOL SampleInit(FrameBase *base) {
 
 void SampleExpunge(FrameBase *) { IExec->DebugPrintF("sample.library: expunged\n"); }
 
-const APTR kMain[] = {TAVRO_FRAME_STD_MAIN_SLOTS, reinterpret_cast<APTR>(Add), reinterpret_cast<APTR>(SumTagList),
-                      reinterpret_cast<APTR>(SumTags), reinterpret_cast<APTR>(InitCount), reinterpret_cast<APTR>(-1)};
-const APTR k68k[] = {TAVRO_FRAME_STD_68K_CELLS, const_cast<TrapCell68k *>(&Add68kCell), reinterpret_cast<APTR>(-1)};
+constexpr char kName[] = "sample.library";
+
+const APTR *const kMain = tavro::frame::MainVector<SampleIFace, SAMPLE_SLOTS, kName, tavro::frame::Counting::None,
+                                                   TAVRO_SLOT(SampleIFace, Add, Add),
+                                                   TAVRO_SLOT(SampleIFace, SumTagList, SumTagList),
+                                                   TAVRO_SLOT(SampleIFace, SumTags, SumTags),
+                                                   TAVRO_SLOT(SampleIFace, InitCount, InitCount)>;
+// Add's 68k entry is written by hand; the others reach the main interface.
+const APTR *const k68k = tavro::frame::Jump68k<tavro::frame::Cell68k<&Add68kCell>, TAVRO_TRAP(SampleIFace, SumTagList),
+                                               TAVRO_TRAP(SampleIFace, InitCount)>::table;
 
 const FrameSpecRecord kSpec = {
-    .name = "sample.library",
+    .name = kName,
     .versionText = "$VER: sample.library 7.2 (21.12.2026)",
     .version = SAMPLE_LIBRARY_VERSION,
     .revision = 2,

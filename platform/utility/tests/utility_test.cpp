@@ -211,24 +211,27 @@ TEST_F(Utility, PackBoolTagsSetsAndClearsFlagsInListOrder) {
 }
 
 namespace {
-// A varargs twin as modules write them: the pairs are collected on the caller's stack
-// and read back through the library's walker.
+// A varargs twin as modules write them: up to eight pairs are collected on the caller's
+// stack, more on the heap, and read back through the library's walker.
 Pairs WalkVarTags(ULONG tag1, ...) {
     tavro::VarTags<8> tags;
     va_list ap;
     va_start(ap, tag1);
-    tags.collect(tag1, ap);
+    const TagItem *items = tags.collect(tag1, ap);
     va_end(ap);
-    return Walk(tags.items);
+    return Walk(items);
 }
 } // namespace
 
-TEST_F(Utility, VarargsTwinBuildsItsListOnTheStack) {
+TEST_F(Utility, VarargsTwinCollectsEveryPair) {
     TagItem callers[] = {{kD, 4}, {TAG_DONE, 0}};
     EXPECT_EQ(WalkVarTags(kA, 1, TAG_IGNORE, 0, kB, 2, TAG_MORE, ULONG(callers)),
               (Pairs{{kA, 1}, {kB, 2}, {kD, 4}}));
     EXPECT_EQ(WalkVarTags(kA, 1, kC, 3, TAG_DONE), (Pairs{{kA, 1}, {kC, 3}}));
     EXPECT_EQ(WalkVarTags(TAG_DONE), Pairs{});
+    // Past the collector's own room: every pair, and a TAG_MORE still ends the list.
+    EXPECT_EQ(WalkVarTags(kA, 1, kA, 2, kA, 3, kA, 4, kA, 5, kA, 6, kA, 7, kA, 8, kB, 9, TAG_MORE, ULONG(callers), kC, 10),
+              (Pairs{{kA, 1}, {kA, 2}, {kA, 3}, {kA, 4}, {kA, 5}, {kA, 6}, {kA, 7}, {kA, 8}, {kB, 9}, {kD, 4}}));
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include "notify.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>
-#include "tagwalk.h"
+#include <tavro/tagwalk.h>
 
 using namespace kel::family;
 

@@ -4,7 +4,7 @@
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <proto/utility.h>
-#include "tagwalk.h"
+#include <tavro/tagwalk.h>
 #include <stdio.h>
 #include <string.h>
 

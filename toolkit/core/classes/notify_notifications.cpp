@@ -4,7 +4,7 @@
 #include <proto/commodities.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
-#include "tagwalk.h"
+#include <tavro/tagwalk.h>
 #include <initializer_list>
 #include <stddef.h>
 

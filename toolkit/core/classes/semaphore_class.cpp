@@ -6,7 +6,7 @@
 #include "../kelmaster_private.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>
-#include "tagwalk.h"
+#include <tavro/tagwalk.h>
 
 namespace {
 

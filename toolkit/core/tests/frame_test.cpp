@@ -300,6 +300,48 @@ TEST_F(Frame, VarargsTwinsPassTheirWordsToTheArrayForm) {
     for (size_t i = 0; i < std::size(twins); i++) IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(twins[i].arraySlot), old[i]);
 }
 
+// A twin takes every tag and word its caller passes, not a first part of them.
+TEST_F(Frame, VarargsTwinsTakeListsOfAnyLength) {
+    KelmasterIFace *k = Open();
+    static std::vector<ULONG> seen;
+    Object *(*newFn)(KelmasterIFace *, CONST_STRPTR, const TagItem *) = [](KelmasterIFace *, CONST_STRPTR,
+                                                                           const TagItem *tags) -> Object * {
+        seen.clear();
+        for (const TagItem *t = tags; t->ti_Tag != TAG_DONE; t++) seen.push_back(t->ti_Data);
+        return reinterpret_cast<Object *>(0x1234);
+    };
+    LONG (*requestFn)(KelmasterIFace *, Object *, Object *, ULONG, CONST_STRPTR, CONST_STRPTR, CONST_STRPTR,
+                      const ULONG *) = [](KelmasterIFace *, Object *, Object *, ULONG, CONST_STRPTR, CONST_STRPTR,
+                                          CONST_STRPTR, const ULONG *args) -> LONG {
+        seen.assign(args, args + 20);
+        return 1;
+    };
+    auto *mainIface = reinterpret_cast<Interface *>(k);
+    APTR oldNew = IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(4), reinterpret_cast<APTR>(newFn));
+    APTR oldRequest = IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(7), reinterpret_cast<APTR>(requestFn));
+
+#define KEL_TAGS10(n) 0x80001000 + n, n, 0x80001000 + n + 1, n + 1, 0x80001000 + n + 2, n + 2, 0x80001000 + n + 3, \
+                      n + 3, 0x80001000 + n + 4, n + 4, 0x80001000 + n + 5, n + 5, 0x80001000 + n + 6, n + 6,        \
+                      0x80001000 + n + 7, n + 7, 0x80001000 + n + 8, n + 8, 0x80001000 + n + 9, n + 9
+#define KEL_TAGS50(n) KEL_TAGS10(n), KEL_TAGS10(n + 10), KEL_TAGS10(n + 20), KEL_TAGS10(n + 30), KEL_TAGS10(n + 40)
+    EXPECT_EQ(k->KEL_NewObject("Some.kel", KEL_TAGS50(0), KEL_TAGS50(50), KEL_TAGS50(100), KEL_TAGS50(150), TAG_DONE),
+              reinterpret_cast<Object *>(0x1234));
+#undef KEL_TAGS50
+#undef KEL_TAGS10
+    std::vector<ULONG> expected(200);
+    for (ULONG n = 0; n < 200; n++) expected[n] = n;
+    EXPECT_EQ(seen, expected) << "all 200 pairs, in order";
+
+    // A format with twenty conversions gets twenty words.
+    EXPECT_EQ(k->KEL_Request(nullptr, nullptr, 0, "T", "OK", "%ld%ld%ld%ld%ld%ld%ld%ld%ld%ld%ld%ld%ld%ld%ld%ld%ld%ld%% %s%lx",
+                             0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19),
+              1);
+    EXPECT_EQ(seen, std::vector<ULONG>(expected.begin(), expected.begin() + 20));
+
+    IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(4), oldNew);
+    IExec->SetMethod(mainIface, IFACE_SLOT_OFFSET(7), oldRequest);
+}
+
 // 68k callers find every non-varargs function in slot order from -30, arguments in
 // D0 onwards.
 TEST_F(Frame, The68kJumpTableFollowsTheSlotOrder) {

@@ -12,7 +12,7 @@
 #include <exec/libraries.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
-#include "../../../platform/core/tagwalk.h"
+#include <tavro/tagwalk.h>
 #include <functional>
 #include <initializer_list>
 #include <map>

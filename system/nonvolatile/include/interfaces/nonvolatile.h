@@ -20,6 +20,8 @@ struct NonvolatileIFace;
     M(12, NVGetVariable, STRPTR(CONST_STRPTR name)) \
     M(13, NVFreeVariable, void(STRPTR copy))
 
+#define TAVRO_NONVOLATILE_SLOTS 14
+
 #define TAVRO_NONVOLATILE_MEMBER(slot, name, sig) tavro::Method<slot, struct NonvolatileIFace, sig> name;
 #define TAVRO_NONVOLATILE_NONE(first, last)
 TAVRO_PACK_BEGIN
@@ -34,6 +36,7 @@ struct NonvolatileIFace {
 TAVRO_PACK_END
 #define TAVRO_NONVOLATILE_CHECK(slot, name, sig) TAVRO_OFFSET(NonvolatileIFace, name, IFACE_SLOT_OFFSET(slot));
 TAVRO_NONVOLATILE_METHODS(TAVRO_NONVOLATILE_CHECK, TAVRO_NONVOLATILE_NONE)
+TAVRO_LAYOUT(NonvolatileIFace, IFACE_SLOT_OFFSET(TAVRO_NONVOLATILE_SLOTS));
 TAVRO_OFFSET(NonvolatileIFace, NVSetVariable, 104);
 TAVRO_OFFSET(NonvolatileIFace, NVGetVariable, 108);
 TAVRO_OFFSET(NonvolatileIFace, NVFreeVariable, 112);

@@ -38,31 +38,27 @@ KEL_CustomClass *Query(KCCIFace *, ULONG which) {
 }
 
 BOOL PaneInit(FrameBase *frame) {
-    KelmasterBase = IExec->OpenLibrary(KELMASTERNAME, KELMASTER_VERSION);
-    if (!KelmasterBase) return FALSE;
-    IKelmaster = reinterpret_cast<KelmasterIFace *>(IExec->GetInterface(KelmasterBase, "main", 1, nullptr));
-    if (IKelmaster) {
-        gClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, TESTPANE_SUPER, nullptr, sizeof(TestpaneData),
-                                                   reinterpret_cast<APTR>(PaneDispatcher));
+    gClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, TESTPANE_SUPER, nullptr, sizeof(TestpaneData),
+                                               reinterpret_cast<APTR>(PaneDispatcher));
 #ifdef TESTPANE_HAS_SETTINGS
-        gSettingsClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, "Notify.kel", nullptr, sizeof(TestpaneData),
-                                                           reinterpret_cast<APTR>(PaneDispatcher));
+    gSettingsClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, "Notify.kel", nullptr, sizeof(TestpaneData),
+                                                       reinterpret_cast<APTR>(PaneDispatcher));
 #endif
-        if (gClass) return TRUE;
-        IExec->DropInterface(reinterpret_cast<Interface *>(IKelmaster));
-    }
-    IExec->CloseLibrary(KelmasterBase);
-    return FALSE;
+    return gClass ? TRUE : FALSE;
 }
 
 void PaneExpunge(FrameBase *) {
     if (gSettingsClass) IKelmaster->KEL_DeleteCustomClass(gSettingsClass);
     IKelmaster->KEL_DeleteCustomClass(gClass);
-    IExec->DropInterface(reinterpret_cast<Interface *>(IKelmaster));
-    IExec->CloseLibrary(KelmasterBase);
 }
 
-const APTR kMain[] = {TAVRO_FRAME_STD_MAIN_SLOTS, reinterpret_cast<APTR>(Query), reinterpret_cast<APTR>(-1)};
+const FrameDependency kNeeds[] = {{.name = KELMASTERNAME, .version = KELMASTER_VERSION, .interfaceName = "main",
+                                   .interfaceVersion = 1, .libraryVar = &KelmasterBase, .interfaceVar = &IKelmaster},
+                                  {}};
+
+constexpr char kName[] = TESTPANE_NAME;
+const APTR *const kMain = tavro::frame::MainVector<KCCIFace, 5, kName, tavro::frame::Counting::None,
+                                                   TAVRO_SLOT(KCCIFace, KCC_Query, Query)>;
 
 const FrameSpecRecord kSpec = {
     .name = TESTPANE_NAME,
@@ -75,6 +71,7 @@ const FrameSpecRecord kSpec = {
     .priority = 0,
     .residentFlags = 0,
     .mainVector = kMain,
+    .dependencies = kNeeds,
     .init = PaneInit,
     .expunge = PaneExpunge,
 };
