@@ -1,7 +1,7 @@
 // A slot table for sample.library's interface as a module would write it. Built as it
 // stands it compiles; each SWAP_* switch swaps two entries in one way, and the table
 // must then fail to compile.
-#include "../modules/sample.h"
+#include "../../../testing/modules/sample.h"
 #include <tavro/vectors.h>
 
 namespace {
