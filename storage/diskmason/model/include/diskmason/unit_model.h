@@ -14,6 +14,8 @@ void dm_unit_mark_changed(struct DM_UNIT *unit, ULONG bits);
 void dm_unit_clear_changed(struct DM_UNIT *unit, ULONG bits);
 // Derives DMUS_ERRORS, DMUS_WARNINGS and DMUS_UNSAVED from the masks and change bits.
 void dm_unit_update_state(struct DM_UNIT *unit);
+// The same for one half of a unit: the live model or the committed copy.
+void dm_model_update_state(struct DM_UNITMODEL *model);
 
 // Copies record into the list (DM_LIST_PARTITIONS, anything else the filesystems) before
 // the entry at position, or at the end when position is the count. 1 done; 0 when
