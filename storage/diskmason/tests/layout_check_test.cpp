@@ -254,3 +254,145 @@ TEST_F(LayoutCheck, EveryProblemBitWithItsConditionAndRepair) {
         }
     }
 }
+
+TEST_F(LayoutCheck, PartitionsMustFollowEachOther) {
+    FreshLayout();
+    AddPartition(3, 500);
+    AddPartition(501, 999);
+    Ask(DMCMD_CHECKUNIT);
+    EXPECT_EQ(DM_PART_PROBLEMS(&partition(0)), 0u) << "the first starts at the low cylinder";
+    EXPECT_EQ(DM_PART_PROBLEMS(&partition(1)), 0u);
+    // The second starts inside the first, as a front end may set it in place.
+    partition(1).dp_Block.pb_Environment[DE_LOWCYL] = 400;
+    EXPECT_EQ(Ask(DMCMD_MARKCHANGED, DMUS_CHG_PARTITIONS), FrontEnd::kUnset) << "checked, no result written";
+    EXPECT_EQ(DM_PART_PROBLEMS(&partition(1)), DMPP_LOWCYL) << "also when it is the last one";
+    EXPECT_EQ(DM_PART_PROBLEMS(&partition(0)), 0u);
+    EXPECT_TRUE(live().um_State & DMUS_ERRORS);
+    // A first partition running into the second.
+    partition(1).dp_Block.pb_Environment[DE_LOWCYL] = 600;
+    partition(0).dp_Block.pb_Environment[DE_UPPERCYL] = 999;
+    Ask(DMCMD_CHECKUNIT);
+    EXPECT_EQ(DM_PART_PROBLEMS(&partition(0)), DMPP_HIGHCYL);
+    EXPECT_EQ(DM_PART_PROBLEMS(&partition(1)), DMPP_LOWCYL);
+}
+
+TEST_F(LayoutCheck, AFilesystemIsAvailableWhereTheTypeNeedsNoneOrOneIsKnown) {
+    FreshLayout();
+    ASSERT_EQ(Ask(DMCMD_ADDPARTITION, 0, 0, 0, kDosType, 512, 0), ULONG(DM_RES_PARTITION_MADE));
+    ULONG &type = partition(0).dp_Block.pb_Environment[DE_DOSTYPE];
+    auto missing = [&] {
+        Ask(DMCMD_CHECKUNIT);
+        return (DM_PART_PROBLEMS(&partition(0)) & DMPP_NOFILESYS) != 0;
+    };
+    for (ULONG t : {0x444F5300UL, 0x444F5307UL, 0x554E4901UL, 0x52455356UL, 0x43444653UL, 0x53574150UL, 0x4C4E5800UL,
+                    0x53575000UL}) {
+        type = t;
+        EXPECT_FALSE(missing()) << std::hex << t;
+    }
+    const ULONG unknown = 0x54455354;
+    type = unknown;
+    EXPECT_TRUE(missing());
+    partition(0).dp_Block.pb_Flags |= PBFF_NOMOUNT;
+    EXPECT_FALSE(missing()) << "never mounted";
+    partition(0).dp_Block.pb_Flags &= ~PBFF_NOMOUNT;
+
+    // The system's list of filesystems: an entry counts only with a name.
+    auto *resource = static_cast<FileSysResource *>(IExec->OpenResource(FSRNAME));
+    ASSERT_NE(resource, nullptr);
+    FileSysEntry entry{};
+    entry.fse_DosType = unknown;
+    IExec->Forbid();
+    IExec->AddTail(&resource->fsr_FileSysEntries, &entry.fse_Node);
+    IExec->Permit();
+    EXPECT_TRUE(missing()) << "an entry without a name";
+    char name[] = "test filesystem";
+    entry.fse_Node.ln_Name = name;
+    EXPECT_FALSE(missing());
+    IExec->Forbid();
+    IExec->Remove(&entry.fse_Node);
+    IExec->Permit();
+    EXPECT_TRUE(missing());
+
+    // The unit's own entry, unless its code is damaged (and the entry itself is not).
+    DM_FILESYS *fs = GiveFileSystem(unknown, 16);
+    EXPECT_FALSE(missing());
+    fs = &live().um_FileSys[0];
+    fs->df_CodeState = 1;
+    EXPECT_TRUE(missing()) << "damaged code";
+    fs->df_Block.fhb_Version = 0; // the next check gives the entry an error
+    Ask(DMCMD_CHECKUNIT);
+    EXPECT_FALSE(missing()) << "an entry with an error still counts";
+}
+
+TEST_F(LayoutCheck, RepairsDoWhatIsSelectedAndSayWhatWasNot) {
+    FreshLayout();
+    ASSERT_EQ(Ask(DMCMD_ADDPARTITION, 0, 0, 0, kDosType, 512, 0), ULONG(DM_RES_PARTITION_MADE));
+    DM_PARTITION &p = partition(0);
+    p.dp_Block.pb_Environment[DE_TABLESIZE] = 10;
+    p.dp_Block.pb_Environment[DE_LOWCYL] = 2;
+    p.dp_Block.pb_Environment[DE_BOOTPRI] = 300;
+    Ask(DMCMD_CHECKUNIT);
+    ASSERT_EQ(DM_PART_PROBLEMS(&partition(0)), DMPP_TABLESIZE | DMPP_LOWCYL | DMPP_BOOTPRI);
+    EXPECT_EQ(Ask(DMCMD_REPAIR, 0, DM_KIND_PARTITION, 0, DMPP_TABLESIZE | DMPP_LOWCYL), ULONG(DM_RES_NOT_ALL_REPAIRED));
+    EXPECT_EQ(partition(0).dp_Block.pb_Environment[DE_TABLESIZE], 19u);
+    EXPECT_EQ(DM_PART_PROBLEMS(&partition(0)), DMPP_LOWCYL | DMPP_BOOTPRI) << "only the repaired bit goes";
+    EXPECT_EQ(LONG(partition(0).dp_Block.pb_Environment[DE_BOOTPRI]), 300) << "not selected";
+
+    struct Refusal {
+        ULONG index, kind, selection, result;
+        const char *what;
+    } refusals[] = {
+        {0, DM_KIND_PARTITION, DMPP_TABLESIZE, DM_RES_NOT_ALL_REPAIRED, "a selected bit that is not set"},
+        {1, DM_KIND_PARTITION, DMPP_BOOTPRI, DM_RES_NOT_FOUND, "a partition past the count"},
+        {0, DM_KIND_FILESYS, 0x2, DM_RES_NOT_FOUND, "no filesystem entries"},
+        {0, DM_KIND_NONE, 0xFFFFFFFF, DM_RES_NOT_ALL_REPAIRED, "the kind that repairs nothing"},
+        {0, 4326, 0xFFFFFFFF, DM_RES_NOT_FOUND, "an unknown kind"},
+        {DM_CODE_BOOT, DM_KIND_CODE, 0, DM_RES_NOT_ALL_REPAIRED, "boot code that is not damaged"},
+        {3, DM_KIND_CODE, 0, DM_RES_NOT_FOUND, "code of a filesystem entry that is not there"},
+    };
+    for (const Refusal &r : refusals) EXPECT_EQ(Ask(DMCMD_REPAIR, r.index, r.kind, 1, r.selection), r.result) << r.what;
+    EXPECT_EQ(LONG(partition(0).dp_Block.pb_Environment[DE_BOOTPRI]), 300);
+
+    // Damaged code is dropped; its section is marked.
+    live().um_DriveInit = IExec->AllocPooled(live().um_Pool, 64);
+    live().um_DriveInitSize = 64;
+    live().um_DriveInitState = 2;
+    DM_FILESYS *fs = GiveFileSystem(0x54455354, 32);
+    fs->df_CodeState = 4;
+    dm_unit_clear_changed(unit(), DMUS_CHG_ALL);
+    EXPECT_EQ(Ask(DMCMD_REPAIR, DM_CODE_DRIVEINIT, DM_KIND_CODE, 0, 0), ULONG(DM_RES_CHANGED));
+    EXPECT_EQ(live().um_DriveInit, nullptr);
+    EXPECT_EQ(live().um_DriveInitSize, 0u);
+    EXPECT_EQ(live().um_DriveInitState, 0u);
+    EXPECT_EQ(live().um_State & DMUS_CHG_ALL, ULONG(DMUS_CHG_DRIVEINIT));
+    EXPECT_EQ(Ask(DMCMD_REPAIR, 0, DM_KIND_CODE, 0, 0), ULONG(DM_RES_CHANGED));
+    EXPECT_EQ(live().um_FileSys[0].df_Block.fhb_Reserved1[0], 0u);
+    EXPECT_EQ(live().um_FileSys[0].df_Block.fhb_Reserved1[1], 0u);
+    EXPECT_TRUE(live().um_State & DMUS_CHG_FILESYS);
+    EXPECT_EQ(Ask(DMCMD_REPAIR, 0, DM_KIND_CODE, 0, 0), ULONG(DM_RES_NOT_FOUND)) << "no code left";
+}
+
+TEST_F(LayoutCheck, TheReservedAreaFitsTheBlocksOrSaysHowManyCylindersAreMissing) {
+    FreshLayout();
+    // A fresh layout needs one block: rdb_HighRDSKBlock 0.
+    EXPECT_EQ(Ask(DMCMD_FITRDBAREA, 1), ULONG(DM_RES_CHANGED));
+    EXPECT_EQ(rdb().rdb_HighRDSKBlock, 0u);
+    GiveFileSystem(0x54455354, 16);
+    dm_unit_clear_changed(unit(), DMUS_CHG_ALL);
+    EXPECT_EQ(Ask(DMCMD_FITRDBAREA, 0), ULONG(DM_RES_CHANGED));
+    EXPECT_EQ(rdb().rdb_HighRDSKBlock, 0u) << "only looked at";
+    EXPECT_EQ(Ask(DMCMD_FITRDBAREA, 1), ULONG(DM_RES_CHANGED));
+    EXPECT_EQ(rdb().rdb_HighRDSKBlock, 2u) << "the header and its code";
+    EXPECT_EQ(live().um_State & DMUS_CHG_ALL, ULONG(DMUS_CHG_RDB));
+
+    // Drive-init code of 2,000,000 bytes takes 4066 blocks of 492: with the other
+    // three, 4069 blocks are five cylinders, two more than the three reserved.
+    live().um_DriveInit = IExec->AllocPooled(live().um_Pool, 2000000);
+    live().um_DriveInitSize = 2000000;
+    EXPECT_EQ(Ask(DMCMD_FITRDBAREA, 1), ULONG(DM_RES_CODE));
+    EXPECT_EQ(Last()->dm_Arg0, 4u);
+    EXPECT_EQ(Last()->dm_Arg1, 2u);
+    EXPECT_EQ(rdb().rdb_HighRDSKBlock, 2u);
+    Ask(DMCMD_CHECKUNIT);
+    EXPECT_EQ(live().um_RDBErrors, DMRE_LOCYLINDER) << "the check sees it too";
+}
