@@ -153,7 +153,7 @@ DM_FILESYS *ServedDisk::GiveFileSystem(ULONG dosType, ULONG size) {
     return &live().um_FileSys[at];
 }
 
-std::vector<std::pair<ULONG, ULONG>> ServedDisk::Ranges() const {
+std::vector<std::pair<ULONG, ULONG>> ServedDisk::CylinderRanges() const {
     std::vector<std::pair<ULONG, ULONG>> ranges;
     for (ULONG i = 0; live().um_Partitions && i < live().um_PartitionCount; i++)
         ranges.push_back({partition(i).dp_Block.pb_Environment[DE_LOWCYL], partition(i).dp_Block.pb_Environment[DE_UPPERCYL]});

@@ -33,7 +33,7 @@ protected:
     // DOS type, version 1.0, the host id, with code of size bytes when size is not 0.
     DM_FILESYS *GiveFileSystem(ULONG dosType, ULONG size = 0);
     // The cylinder ranges of the unit's partitions, in order.
-    std::vector<std::pair<ULONG, ULONG>> Ranges() const;
+    std::vector<std::pair<ULONG, ULONG>> CylinderRanges() const;
 
     DM_UNIT *unit() const { return &device_->dv_Units[0]; }
     DM_UNITMODEL &live() const { return unit()->du_Model; }
