@@ -212,8 +212,8 @@ int dm_partition_split(DM_UNIT *unit, ULONG index, ULONG dosType, ULONG blockByt
 }
 
 int dm_partition_resize(DM_UNIT *unit, ULONG index, ULONG mode, ULONG force, LONG cylinderArg, double bytes) {
-    ULONG side = mode & ~ULONG(DM_RESIZE_CYLINDERS);
-    if (side > DM_RESIZE_AFTER || (mode & ~ULONG(DM_RESIZE_CYLINDERS | 3))) return DM_RESIZE_REFUSED;
+    if (mode & ~ULONG(DM_RESIZE_CYLINDERS | DM_RESIZE_AFTER)) return DM_RESIZE_REFUSED;
+    ULONG side = mode & DM_RESIZE_AFTER;
     QUAD a;
     if (mode & DM_RESIZE_CYLINDERS) {
         a = cylinderArg;

@@ -24,6 +24,15 @@ bool CopyCode(APTR pool, const void *from, ULONG size, APTR *to) {
     return *to || !size || !from;
 }
 
+// The drive-init or boot code with its size and state; false when memory fails.
+bool CopyLoadedCode(APTR pool, const void *code, ULONG size, ULONG state, APTR *toCode, ULONG *toSize, ULONG *toState) {
+    *toSize = 0;
+    if (!CopyCode(pool, code, size, toCode)) return false;
+    *toSize = *toCode ? size : 0;
+    *toState = state;
+    return true;
+}
+
 void CopyChangeBit(const DM_UNITMODEL &from, DM_UNITMODEL &to, ULONG bit) {
     to.um_State = (to.um_State & ~bit) | (from.um_State & bit);
 }
@@ -31,56 +40,33 @@ void CopyChangeBit(const DM_UNITMODEL &from, DM_UNITMODEL &to, ULONG bit) {
 // Returns the memory of one section of a half to its pool and leaves the section empty.
 void ReleaseSection(DM_UNITMODEL &m, ULONG section) {
     APTR pool = m.um_Pool;
-    auto give = [pool](APTR memory, ULONG size) {
-        if (pool && memory && size) IExec->FreePooled(pool, memory, size);
+    auto free = [pool](APTR memory, ULONG bytes) {
+        if (pool && memory && bytes) IExec->FreePooled(pool, memory, bytes);
+    };
+    // Frees bytes of memory and leaves the section without it.
+    auto giveBack = [&free](auto &memory, auto &count, ULONG bytes) {
+        free(memory, bytes);
+        memory = nullptr;
+        count = 0;
     };
     switch (section) {
     case DM_SECTION_BADBLOCKS:
-        give(m.um_BadBlocks, m.um_BadBlockCount * sizeof(DM_BADBLOCK));
-        m.um_BadBlocks = nullptr;
-        m.um_BadBlockCount = 0;
+        giveBack(m.um_BadBlocks, m.um_BadBlockCount, m.um_BadBlockCount * sizeof(DM_BADBLOCK));
         break;
     case DM_SECTION_FILESYS:
         for (ULONG i = 0; m.um_FileSys && i < m.um_FileSysCount; i++) {
             FileSysHeaderBlock &h = m.um_FileSys[i].df_Block;
-            give(reinterpret_cast<APTR>(h.fhb_Reserved1[0]), h.fhb_Reserved1[1]);
+            free(reinterpret_cast<APTR>(h.fhb_Reserved1[0]), h.fhb_Reserved1[1]);
         }
-        give(m.um_FileSys, m.um_FileSysCount * sizeof(DM_FILESYS));
-        m.um_FileSys = nullptr;
-        m.um_FileSysCount = 0;
+        giveBack(m.um_FileSys, m.um_FileSysCount, m.um_FileSysCount * sizeof(DM_FILESYS));
         break;
     case DM_SECTION_PARTITIONS:
-        give(m.um_Partitions, m.um_PartitionCount * sizeof(DM_PARTITION));
-        m.um_Partitions = nullptr;
-        m.um_PartitionCount = 0;
+        giveBack(m.um_Partitions, m.um_PartitionCount, m.um_PartitionCount * sizeof(DM_PARTITION));
         break;
-    case DM_SECTION_DRIVEINIT:
-        give(m.um_DriveInit, m.um_DriveInitSize);
-        m.um_DriveInit = nullptr;
-        m.um_DriveInitSize = 0;
-        break;
-    case DM_SECTION_BOOTCODE:
-        give(m.um_BootCode, m.um_BootCodeSize);
-        m.um_BootCode = nullptr;
-        m.um_BootCodeSize = 0;
-        break;
+    case DM_SECTION_DRIVEINIT: giveBack(m.um_DriveInit, m.um_DriveInitSize, m.um_DriveInitSize); break;
+    case DM_SECTION_BOOTCODE: giveBack(m.um_BootCode, m.um_BootCodeSize, m.um_BootCodeSize); break;
     default: break;
     }
-}
-
-// Clears every list pointer and count of a half whose pool is new: nothing it pointed
-// at is there any more.
-void ForgetSections(DM_UNITMODEL &m) {
-    m.um_BadBlocks = nullptr;
-    m.um_BadBlockCount = 0;
-    m.um_FileSys = nullptr;
-    m.um_FileSysCount = 0;
-    m.um_Partitions = nullptr;
-    m.um_PartitionCount = 0;
-    m.um_DriveInit = nullptr;
-    m.um_DriveInitSize = 0;
-    m.um_BootCode = nullptr;
-    m.um_BootCodeSize = 0;
 }
 
 // Gives a half a new pool in place of its old one; false when none can be made, the
@@ -90,7 +76,8 @@ bool RenewPool(DM_UNITMODEL &m) {
     if (!fresh) return false;
     if (m.um_Pool) IExec->DeletePool(m.um_Pool);
     m.um_Pool = fresh;
-    ForgetSections(m);
+    // Nothing the half pointed at is there any more.
+    dm_model_forget_sections(&m);
     return true;
 }
 
@@ -173,16 +160,14 @@ int dm_copy_section(const DM_UNITMODEL *source, DM_UNITMODEL *destination, ULONG
         break;
     }
     case DM_SECTION_DRIVEINIT:
-        to.um_DriveInitSize = 0;
-        if (!CopyCode(pool, from.um_DriveInit, from.um_DriveInitSize, &to.um_DriveInit)) return 0;
-        to.um_DriveInitSize = to.um_DriveInit ? from.um_DriveInitSize : 0;
-        to.um_DriveInitState = from.um_DriveInitState;
+        if (!CopyLoadedCode(pool, from.um_DriveInit, from.um_DriveInitSize, from.um_DriveInitState, &to.um_DriveInit,
+                            &to.um_DriveInitSize, &to.um_DriveInitState))
+            return 0;
         break;
     case DM_SECTION_BOOTCODE:
-        to.um_BootCodeSize = 0;
-        if (!CopyCode(pool, from.um_BootCode, from.um_BootCodeSize, &to.um_BootCode)) return 0;
-        to.um_BootCodeSize = to.um_BootCode ? from.um_BootCodeSize : 0;
-        to.um_BootCodeState = from.um_BootCodeState;
+        if (!CopyLoadedCode(pool, from.um_BootCode, from.um_BootCodeSize, from.um_BootCodeState, &to.um_BootCode,
+                            &to.um_BootCodeSize, &to.um_BootCodeState))
+            return 0;
         break;
     default: return 0;
     }
@@ -206,22 +191,23 @@ int dm_undo_all(DM_UNIT *unit) {
     return done;
 }
 
-int dm_commit_section(DM_UNIT *unit, ULONG section) {
+namespace {
+
+// One section (0 all) from one half into the other. After a read without commit the
+// committed copy has no pool yet; one is made for it.
+int TransferSection(DM_UNIT *unit, ULONG section, bool commit) {
     if (section > DM_SECTION_LAST) return 0;
-    if (section == DM_SECTION_ALL) return dm_commit_all(unit);
-    // After a read without commit the committed copy has no pool yet.
-    DM_UNITMODEL &committed = unit->du_Committed;
-    if (!committed.um_Pool && !(committed.um_Pool = dm_unit_pool_create())) return 0;
-    return ReplaceSection(unit->du_Model, committed, section);
+    if (section == DM_SECTION_ALL) return commit ? dm_commit_all(unit) : dm_undo_all(unit);
+    DM_UNITMODEL &from = commit ? unit->du_Model : unit->du_Committed;
+    DM_UNITMODEL &to = commit ? unit->du_Committed : unit->du_Model;
+    if (!to.um_Pool && !(to.um_Pool = dm_unit_pool_create())) return 0;
+    return ReplaceSection(from, to, section);
 }
 
-int dm_undo_section(DM_UNIT *unit, ULONG section) {
-    if (section > DM_SECTION_LAST) return 0;
-    if (section == DM_SECTION_ALL) return dm_undo_all(unit);
-    DM_UNITMODEL &live = unit->du_Model;
-    if (!live.um_Pool && !(live.um_Pool = dm_unit_pool_create())) return 0;
-    return ReplaceSection(unit->du_Committed, live, section);
-}
+} // namespace
+
+int dm_commit_section(DM_UNIT *unit, ULONG section) { return TransferSection(unit, section, true); }
+int dm_undo_section(DM_UNIT *unit, ULONG section) { return TransferSection(unit, section, false); }
 
 void dm_unit_reset(DM_DEVICE *device, ULONG unit_index, BOOL close_request, BOOL free_committed) {
     DM_UNIT *unit = &device->dv_Units[unit_index];

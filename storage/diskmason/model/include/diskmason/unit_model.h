@@ -49,6 +49,10 @@ BOOL dm_unit_is_last(const struct DM_UNITADDR *address, const struct DM_UNITADDR
 // Replaces the mode-page geometry when it cannot hold the capacity.
 void dm_unit_default_geometry(struct DM_UNIT *unit);
 
+// Sets every list, count and code pointer of one half of a unit to none, leaving the
+// memory they pointed at to its pool.
+void dm_model_forget_sections(struct DM_UNITMODEL *model);
+
 // Empties the unit's model, keeping the rigid-disk image. 1 done; 0 when the new unit
 // pool cannot be made, the model then unchanged.
 int dm_unit_clear_layout(struct DM_UNIT *unit);
