@@ -111,18 +111,6 @@ bool Remove(DM_UNIT *unit, ULONG index) { return dm_unit_remove_entry(unit, inde
 
 } // namespace
 
-void dm_split_factor(ULONG n, ULONG *factor, ULONG *rest) {
-    ULONG largest = 1, left = n;
-    for (ULONG f = 2; left > 1 && UQUAD(f) * f <= left; f++)
-        while (left % f == 0) {
-            largest = f;
-            left /= f;
-        }
-    if (left > 1) largest = left; // what is left over is itself a prime, the largest
-    *factor = n ? largest : 1;
-    *rest = n / *factor;
-}
-
 int dm_partition_set_block_size(DM_PARTITION *partition, ULONG blockBytes, BOOL sectorsOnly) {
     DM_PARTITION &p = *partition;
     ULONG sectorBytes = Env(p, DE_SIZEBLOCK) * 4;
