@@ -149,6 +149,7 @@ ExecIFace *Boot(const BootOptions &options) {
     SetSystemRoot(options.root ? options.root : DefaultRoot());
     SetupScratchVolumes();
     MakeBootTask(options.taskName ? options.taskName : "Boot");
+    AddFileSystemResource();
     SetVirtualClock(options.virtualClock);
     return iface;
 }

@@ -116,6 +116,8 @@ void RegisterDosLibrary();
 // timer.device, built into libtavro; made at boot, so it is in the device list from the start.
 void RegisterTimerDevice();
 void RegisterNVRAMResource();
+// FileSystem.resource, empty at boot; added to the resource list at boot.
+void AddFileSystemResource();
 void RegisterNewlibLibrary();
 // graphics.library, built into libtavro; registered at boot.
 void RegisterGraphicsLibrary();

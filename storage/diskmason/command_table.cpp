@@ -3,6 +3,8 @@
 // this engine does not carry yet (after their checks, so a front end still learns of a
 // bad handle or index first).
 #include "command_table.h"
+#include "layout_commands.h"
+#include <diskmason/unit_check.h>
 #include <diskmason/model_commands.h>
 #include <array>
 
@@ -37,7 +39,7 @@ DmOutcome GetLimits(DmRequest &req) {
         return dm_answer(req, DM_RES_BAD_INDEX);
     if (m->dm_Arg2 == DM_KIND_FILESYS && !Valid(req, DM_INDEX_FILESYS, m->dm_Arg0, m->dm_Arg1))
         return dm_answer(req, DM_RES_BAD_INDEX);
-    return NotCarried(req);
+    return dm_cmd_getlimits(req);
 }
 
 // Guard first, then the unit.
@@ -49,14 +51,14 @@ template <ULONG Guard> DmOutcome GuardThenUnit(DmRequest &req) {
 
 // The front end changed sections of the model in place; the result word stays as it set it.
 DmOutcome MarkChanged(DmRequest &req) {
-    dm_mark_changed_request(req.device, req.unit, req.msg->dm_Arg1, nullptr);
+    dm_mark_changed_request(req.device, req.unit, req.msg->dm_Arg1, dm_layout_check);
     return DmOutcome::Reply;
 }
 
 DmOutcome NewLayout(DmRequest &req) {
     if (req.msg->dm_Arg5 != DM_GUARD_NEWLAYOUT) return dm_answer(req, DM_RES_REFUSED);
     if (!req.unit) return dm_answer(req, DM_RES_BAD_INDEX);
-    switch (dm_new_layout_request(req.device, req.unit, req.msg->dm_Arg1, nullptr)) {
+    switch (dm_new_layout_request(req.device, req.unit, req.msg->dm_Arg1, dm_fresh_layout_check)) {
     case DM_NEWLAYOUT_MADE: return dm_answer(req, DM_RES_NEW_LAYOUT);
     case DM_NEWLAYOUT_NOMEMORY: return dm_answer(req, DM_RES_NO_MEMORY);
     default: return dm_answer(req, DM_RES_REFUSED);
@@ -133,11 +135,11 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_REREADRDB, N::Unit, NotCarried},
     {DMCMD_WRITERDB, N::Unit, NotCarried},
     {DMCMD_LOSTPARTITIONS, N::Unit, NotCarried},
-    {DMCMD_CHECKUNIT, N::Unit, NotCarried},
+    {DMCMD_CHECKUNIT, N::Unit, dm_cmd_checkunit},
     {DMCMD_MARKCHANGED, N::Unit, MarkChanged},
-    {DMCMD_REPAIR, N::Unit, NotCarried},
+    {DMCMD_REPAIR, N::Unit, dm_cmd_repair},
     {DMCMD_GETLIMITS, N::Own, GetLimits},
-    {DMCMD_FITRDBAREA, N::Unit, NotCarried},
+    {DMCMD_FITRDBAREA, N::Unit, dm_cmd_fitrdbarea},
     {DMCMD_NEWLAYOUT, N::Own, NewLayout},
     {DMCMD_SAVECONFIG, N::Unit, NotCarried},
     {DMCMD_RESTORECONFIG, N::Unit, NotCarried},
@@ -166,15 +168,15 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_BOOTCODENAME, N::Unit, NotCarried},
     {DMCMD_ADDBADBLOCKS, N::Unit, NotCarried},
     {DMCMD_FREEDRIVENAME, N::Own, FreeDriveName},
-    {DMCMD_ADDPARTITION, N::Unit, NotCarried},
-    {DMCMD_SPLITPARTITION, N::UnitPartition, NotCarried},
-    {DMCMD_REMPARTITION, N::UnitPartition, NotCarried},
-    {DMCMD_RESIZEPARTITION, N::UnitPartition, NotCarried},
-    {DMCMD_SETPARTITIONRANGE, N::UnitPartition, NotCarried},
-    {DMCMD_SETBLOCKSIZE, N::UnitPartition, NotCarried},
-    {DMCMD_MOVEPARTITION, N::UnitPartition, NotCarried},
-    {DMCMD_UNDOSECTION, N::Unit, NotCarried},
-    {DMCMD_COMMITSECTION, N::Unit, NotCarried},
+    {DMCMD_ADDPARTITION, N::Unit, dm_cmd_addpartition},
+    {DMCMD_SPLITPARTITION, N::UnitPartition, dm_cmd_splitpartition},
+    {DMCMD_REMPARTITION, N::UnitPartition, dm_cmd_rempartition},
+    {DMCMD_RESIZEPARTITION, N::UnitPartition, dm_cmd_resizepartition},
+    {DMCMD_SETPARTITIONRANGE, N::UnitPartition, dm_cmd_setpartitionrange},
+    {DMCMD_SETBLOCKSIZE, N::UnitPartition, dm_cmd_setblocksize},
+    {DMCMD_MOVEPARTITION, N::UnitPartition, dm_cmd_movepartition},
+    {DMCMD_UNDOSECTION, N::Unit, dm_cmd_undosection},
+    {DMCMD_COMMITSECTION, N::Unit, dm_cmd_commitsection},
     {DMCMD_DECODESENSE, N::Own, DecodeSense},
     {DMCMD_LOWLEVELFORMAT, N::Own, LowLevelFormat},
     {DMCMD_NEWDISK, N::Own, NewDisk},

@@ -239,7 +239,7 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
         {DMCMD_COPYFILESYS, d, 1, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "copy to unit 0"},
         {DMCMD_REPLACEFILESYS, d, 1, 0, 0, 0, DM_RES_BAD_INDEX, "replace from a unit without entries"},
         {DMCMD_GETLIMITS, d, 1, 3, DM_KIND_PARTITION, 0, DM_RES_BAD_INDEX, "limits of a partition past the count"},
-        {DMCMD_GETLIMITS, d, 1, 99, DM_KIND_RDB, 0, DM_RES_UNKNOWN_COMMAND, "limits of the RDB ignore the index"},
+        {DMCMD_GETLIMITS, d, 1, 99, DM_KIND_RDB, 0, DM_RES_LIMITS, "limits of the RDB ignore the index"},
         {DMCMD_NEWDISK, d, 1, ULONG(-1), 0, 0, DM_RES_UNKNOWN_COMMAND, "a whole disk needs no partition"},
         {DMCMD_NEWDISK, d, 1, 3, 0, 0, DM_RES_BAD_INDEX, "a partition past the count"},
         {DMCMD_FREEDRIVENAME, e, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a device without units"},

@@ -15,16 +15,7 @@ void EmptyModel(DM_UNIT *unit, APTR freshPool) {
     DM_UNITMODEL &m = unit->du_Model;
     if (m.um_Pool) IExec->DeletePool(m.um_Pool);
     m.um_Pool = freshPool;
-    m.um_BadBlockCount = 0;
-    m.um_BadBlocks = nullptr;
-    m.um_FileSysCount = 0;
-    m.um_FileSys = nullptr;
-    m.um_PartitionCount = 0;
-    m.um_Partitions = nullptr;
-    m.um_DriveInit = nullptr;
-    m.um_DriveInitSize = 0;
-    m.um_BootCode = nullptr;
-    m.um_BootCodeSize = 0;
+    dm_model_forget_sections(&m);
     m.um_RDBErrors = 0;
     m.um_RDBWarnings = 0;
     m.um_BadBlockState = 0;
@@ -45,6 +36,20 @@ void EmptyAndMark(DM_UNIT *unit, APTR freshPool) {
 }
 
 } // namespace
+
+void dm_model_forget_sections(DM_UNITMODEL *model) {
+    DM_UNITMODEL &m = *model;
+    m.um_BadBlockCount = 0;
+    m.um_BadBlocks = nullptr;
+    m.um_FileSysCount = 0;
+    m.um_FileSys = nullptr;
+    m.um_PartitionCount = 0;
+    m.um_Partitions = nullptr;
+    m.um_DriveInit = nullptr;
+    m.um_DriveInitSize = 0;
+    m.um_BootCode = nullptr;
+    m.um_BootCodeSize = 0;
+}
 
 void dm_fill_longs(ULONG *destination, ULONG value, ULONG count) {
     for (ULONG i = 0; i < count; i++) destination[i] = value;

@@ -21,8 +21,10 @@ void dm_unit_clear_changed(DM_UNIT *unit, ULONG bits) {
     dm_unit_update_state(unit);
 }
 
-void dm_unit_update_state(DM_UNIT *unit) {
-    DM_UNITMODEL &m = unit->du_Model;
+void dm_unit_update_state(DM_UNIT *unit) { dm_model_update_state(&unit->du_Model); }
+
+void dm_model_update_state(DM_UNITMODEL *model) {
+    DM_UNITMODEL &m = *model;
     // Only the bits that name a problem count; the masks' other bits are kept for the
     // front end and the checks.
     UWORD errors = UWORD(m.um_RDBErrors & 0xFFFF);

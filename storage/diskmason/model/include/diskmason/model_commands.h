@@ -5,8 +5,8 @@
 // guard. The dispatcher turns the answers into result words.
 #include <diskmason/unit_model.h>
 
-// Marks the sections a front end changed in place, then runs the unit check (none yet:
-// pass 0). The request's result word is not written.
+// Marks the sections a front end changed in place, then runs the check (dm_layout_check;
+// none: 0). The request's result word is not written.
 void dm_mark_changed_request(struct DM_DEVICE *device, struct DM_UNIT *unit, ULONG bits, DM_LAYOUTCHECK check);
 
 #define DM_NEWLAYOUT_MADE 1

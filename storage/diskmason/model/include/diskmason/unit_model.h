@@ -14,6 +14,8 @@ void dm_unit_mark_changed(struct DM_UNIT *unit, ULONG bits);
 void dm_unit_clear_changed(struct DM_UNIT *unit, ULONG bits);
 // Derives DMUS_ERRORS, DMUS_WARNINGS and DMUS_UNSAVED from the masks and change bits.
 void dm_unit_update_state(struct DM_UNIT *unit);
+// The same for one half of a unit: the live model or the committed copy.
+void dm_model_update_state(struct DM_UNITMODEL *model);
 
 // The entries of a list (DM_LIST_PARTITIONS, anything else the filesystems) and the
 // bad-block pairs: the count where the array exists, else none. The records are shared
@@ -52,6 +54,10 @@ BOOL dm_unit_is_last(const struct DM_UNITADDR *address, const struct DM_UNITADDR
 
 // Replaces the mode-page geometry when it cannot hold the capacity.
 void dm_unit_default_geometry(struct DM_UNIT *unit);
+
+// Sets every list, count and code pointer of one half of a unit to none, leaving the
+// memory they pointed at to its pool.
+void dm_model_forget_sections(struct DM_UNITMODEL *model);
 
 // Empties the unit's model, keeping the rigid-disk image. 1 done; 0 when the new unit
 // pool cannot be made, the model then unchanged.
