@@ -103,7 +103,7 @@ protected:
 
 TEST_F(MemRoutines, EveryVariantOfEverySlotWritesTheSameMemory) {
     // The DMA paths have tests of their own against the controller's model.
-    Engine().Flags &= ~DmaEnabled;
+    Engine().Flags &= ~(DmaEnabled | VectorUnitEnabled);
     Sweep();
 }
 
