@@ -25,8 +25,10 @@ template <unsigned Block> void FillWords(UBYTE *d, ULONG word, ULONG n) {
         d += 2;
         n -= 2;
     }
-    for (; n >= Block; n -= Block, d += Block)
+    for (; n >= Block; n -= Block, d += Block) {
+#pragma GCC unroll 16
         for (unsigned i = 0; i < Block; i += 4) mem::Store32(d + i, word);
+    }
     for (; n >= 4; n -= 4, d += 4) mem::Store32(d, word);
     while (n--) *d++ = UBYTE(word);
 }

@@ -49,14 +49,27 @@ template <typename V, typename W> void RowForward(const UBYTE *s, UBYTE *d, ULON
     } else {
         while (n && (uintptr_t(d) & 15)) byte();
     }
-    if (!(uintptr_t(d) & 15)) {
-        const bool together = !((uintptr_t(s) ^ uintptr_t(d)) & 15);
+    if (!(uintptr_t(d) & 15) && n >= 32) {
         vec::TouchAhead(s, 0);
-        for (; n >= 32; s += 32, d += 32, n -= 32) {
-            vec::Bytes a = Source(s, together), b = Source(s + 16, together);
-            vec::StoreAligned(d, combine(d, a));
-            vec::StoreAligned(d + 16, combine(d + 16, b));
-            if ((uintptr_t(s) & 255) < 32) vec::TouchAhead(s, 0);
+        if (!((uintptr_t(s) ^ uintptr_t(d)) & 15)) {
+            for (; n >= 32; s += 32, d += 32, n -= 32) {
+                vec::Bytes a = vec::LoadAligned(s), b = vec::LoadAligned(s + 16);
+                vec::StoreAligned(d, combine(d, a));
+                vec::StoreAligned(d + 16, combine(d + 16, b));
+                if ((uintptr_t(s) & 255) < 32) vec::TouchAhead(s, 0);
+            }
+        } else {
+            // Each aligned source block is loaded once and shared by two neighbouring
+            // vectors; the last one loaded still holds bytes of the row.
+            const vec::Bytes realign = vec_lvsl(0, s);
+            vec::Bytes previous = vec_ld(0, s);
+            for (; n >= 32; s += 32, d += 32, n -= 32) {
+                vec::Bytes middle = vec_ld(16, s), last = vec_ld(31, s);
+                vec::StoreAligned(d, combine(d, vec_perm(previous, middle, realign)));
+                vec::StoreAligned(d + 16, combine(d + 16, vec_perm(middle, last, realign)));
+                previous = last;
+                if ((uintptr_t(s) & 255) < 32) vec::TouchAhead(s, 0);
+            }
         }
     }
     if (words)
@@ -165,25 +178,40 @@ ULONG VectorFillRect(const SurfaceInfo *surface, LONG x, LONG y, LONG width, LON
     const bool masked = p.bytes == 1 && planeMask != 255;
     const UBYTE keep = UBYTE(~planeMask), put = UBYTE(value & planeMask);
     const vec::Bytes keepV = vec_splats(keep), putV = vec_splats(put);
-    const vec::Bytes pattern[3] = {vec::LoadAligned(p.pattern), vec::LoadAligned(p.pattern + 16),
-                                   vec::LoadAligned(p.pattern + 32)};
-    const ULONG units = p.bytes == 3 ? 3 : 1, pixelsPerStep = units * 16 / p.bytes;
+    const vec::Bytes p0 = vec::LoadAligned(p.pattern), p1 = vec::LoadAligned(p.pattern + 16),
+                     p2 = vec::LoadAligned(p.pattern + 32);
+    // Pixels per 48 bytes: three vectors keep 3-byte pixels in phase, the others repeat one.
+    const ULONG pixelsPer48 = 48 / p.bytes;
     UBYTE *row = PixelAddress(surface, x, y, p.bytes);
     for (LONG r = 0; r < height; r++, row += surface->BytesPerRow) {
         UBYTE *d = row;
         ULONG n = ULONG(width);
         auto single = [&] {
-            if (masked) *d = UBYTE((*d & keep) | put);
-            else __builtin_memcpy(d, p.pixel, p.bytes);
+            switch (p.bytes) {
+            case 1: *d = masked ? UBYTE((*d & keep) | put) : p.pixel[0]; break;
+            case 2: __builtin_memcpy(d, p.pixel, 2); break;
+            case 3: __builtin_memcpy(d, p.pixel, 3); break;
+            default: __builtin_memcpy(d, p.pixel, 4); break;
+            }
             d += p.bytes, n--;
         };
-        while (n && (uintptr_t(d) & 15)) single();
-        if (!(uintptr_t(d) & 15)) {
-            for (; n >= pixelsPerStep; n -= pixelsPerStep) {
-                for (ULONG u = 0; u < units; u++, d += 16) {
-                    if (masked) vec::StoreAligned(d, vec_or(vec_and(vec::LoadAligned(d), keepV), putV));
-                    else vec::StoreAligned(d, pattern[u]);
-                }
+        // Pixels of 2 or 4 bytes at an address no whole pixel brings to 16 are stored
+        // through the scalar unit, 16 bytes at a time.
+        for (ULONG lead = 0; n && (uintptr_t(d) & 15) && lead < 16; lead++) single();
+        const bool aligned = !(uintptr_t(d) & 15);
+        if (masked) {
+            for (; n >= 16; n -= 16, d += 16) vec::StoreAligned(d, vec_or(vec_and(vec::LoadAligned(d), keepV), putV));
+        } else if (aligned) {
+            for (; n >= pixelsPer48; n -= pixelsPer48, d += 48) {
+                vec::StoreAligned(d, p0);
+                vec::StoreAligned(d + 16, p1);
+                vec::StoreAligned(d + 32, p2);
+            }
+        } else {
+            for (; n >= pixelsPer48; n -= pixelsPer48, d += 48) {
+                vec::StoreAny(d, p0);
+                vec::StoreAny(d + 16, p1);
+                vec::StoreAny(d + 32, p2);
             }
         }
         while (n) single();
