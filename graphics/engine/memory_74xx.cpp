@@ -37,7 +37,7 @@ void Copy74xx(CONST_APTR s, APTR d, ULONG n) {
         return SmallCopy(r);
     }
     r.UntilDestinationAligned<4>(32);
-    r.BlocksPrefetched<32>(32);
+    r.Blocks<32>(32);
     r.WhileAtLeast<4>();
     r.Bytes();
 }

@@ -58,21 +58,14 @@ struct Run {
         AlignSource4();
         if ((uintptr_t(s) & 4) && n >= 4) Move<4>();
     }
-    // Whole blocks while at least Block bytes remain; each block is read before it is stored.
-    template <unsigned Block> void Blocks() {
+    // Whole blocks while at least Block bytes remain; each block is read before it is
+    // stored. With ahead, the source block and the one that far ahead are hinted.
+    template <unsigned Block> void Blocks(ULONG ahead = 0) {
         while (n >= Block) {
-            UBYTE tmp[Block];
-            memcpy(tmp, s, Block);
-            memcpy(d, tmp, Block);
-            s += Block;
-            d += Block;
-            n -= Block;
-        }
-    }
-    template <unsigned Block> void BlocksPrefetched(ULONG ahead) {
-        while (n >= Block) {
-            __builtin_prefetch(s);
-            __builtin_prefetch(s + ahead);
+            if (ahead) {
+                __builtin_prefetch(s);
+                __builtin_prefetch(s + ahead);
+            }
             UBYTE tmp[Block];
             memcpy(tmp, s, Block);
             memcpy(d, tmp, Block);

@@ -17,7 +17,7 @@ void ProcessorCopy(CONST_APTR s, APTR d, ULONG n) {
     Run r{static_cast<const UBYTE *>(s), static_cast<UBYTE *>(d), n};
     r.AlignDestination8();
     while ((uintptr_t(r.d) & 31) && r.n >= 8) r.Move<8>();
-    r.BlocksPrefetched<32>(256);
+    r.Blocks<32>(256);
     r.Tail8();
 }
 
@@ -76,7 +76,7 @@ void EmbeddedMainCopy(CONST_APTR s, APTR d, ULONG n) {
     r.AlignDestination4();
     if (r.n > 31) {
         r.UntilDestinationAligned<4>(32);
-        r.BlocksPrefetched<32>(32);
+        r.Blocks<32>(32);
     }
     r.WhileAtLeast<4>();
     r.Bytes();

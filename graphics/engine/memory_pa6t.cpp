@@ -14,7 +14,7 @@ void Pa6tCopyIn(CONST_APTR s, APTR d, ULONG n) {
     Run r{static_cast<const UBYTE *>(s), static_cast<UBYTE *>(d), n};
     r.AlignDestination8();
     while ((uintptr_t(r.d) & 31) && r.n > 7) r.Move<8>();
-    while (r.n > 63) r.BlocksPrefetched<64>(512);
+    while (r.n > 63) r.Blocks<64>(512);
     r.Tail8();
 }
 

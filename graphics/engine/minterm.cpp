@@ -74,40 +74,46 @@ void WalkRow(const UBYTE *s, UBYTE *d, LONG width, OnByte onByte, OnWord onWord)
 
 const MintermFunctions MintermFunctionTable = MakeTable(std::make_index_sequence<16>{});
 
-void BlitClutRowForward(const UBYTE *s, UBYTE *d, LONG width, Word16Function f16, Word32Function f32) {
-    WalkRow<false>(
+namespace {
+
+template <bool Backward> void PlainRow(const UBYTE *s, UBYTE *d, LONG width, Word16Function f16, Word32Function f32) {
+    WalkRow<Backward>(
         s, d, width, [&](const UBYTE *sp, UBYTE *dp) { Byte(dp, [&](UWORD *t) { f16(sp ? *sp : 0, t); }); },
         [&](const UBYTE *sp, UBYTE *dp) { f32(sp ? mem::Load32(sp) : 0, reinterpret_cast<ULONG *>(dp)); });
 }
 
+// The source's bytes and words are cut to the plane mask before the masked function.
+template <bool Backward>
+void MaskedRow(const UBYTE *s, UBYTE *d, LONG width, Masked16Function f16, Masked32Function f32, ULONG keep,
+               ULONG planeMask) {
+    WalkRow<Backward>(
+        s, d, width,
+        [&](const UBYTE *sp, UBYTE *dp) {
+            Byte(dp, [&](UWORD *t) { f16(UWORD(sp ? *sp & planeMask : 0), t, UWORD(keep)); });
+        },
+        [&](const UBYTE *sp, UBYTE *dp) {
+            f32(sp ? mem::Load32(sp) & planeMask : 0, reinterpret_cast<ULONG *>(dp), keep);
+        });
+}
+
+} // namespace
+
+void BlitClutRowForward(const UBYTE *s, UBYTE *d, LONG width, Word16Function f16, Word32Function f32) {
+    PlainRow<false>(s, d, width, f16, f32);
+}
+
 void BlitClutRowBackward(const UBYTE *s, UBYTE *d, LONG width, Word16Function f16, Word32Function f32) {
-    WalkRow<true>(
-        s, d, width, [&](const UBYTE *sp, UBYTE *dp) { Byte(dp, [&](UWORD *t) { f16(sp ? *sp : 0, t); }); },
-        [&](const UBYTE *sp, UBYTE *dp) { f32(sp ? mem::Load32(sp) : 0, reinterpret_cast<ULONG *>(dp)); });
+    PlainRow<true>(s, d, width, f16, f32);
 }
 
 void BlitClutRowMaskedForward(const UBYTE *s, UBYTE *d, LONG width, Masked16Function f16, Masked32Function f32,
                               ULONG keep, ULONG planeMask) {
-    WalkRow<false>(
-        s, d, width,
-        [&](const UBYTE *sp, UBYTE *dp) {
-            Byte(dp, [&](UWORD *t) { f16(UWORD(sp ? *sp & planeMask : 0), t, UWORD(keep)); });
-        },
-        [&](const UBYTE *sp, UBYTE *dp) {
-            f32(sp ? mem::Load32(sp) & planeMask : 0, reinterpret_cast<ULONG *>(dp), keep);
-        });
+    MaskedRow<false>(s, d, width, f16, f32, keep, planeMask);
 }
 
 void BlitClutRowMaskedBackward(const UBYTE *s, UBYTE *d, LONG width, Masked16Function f16, Masked32Function f32,
                                ULONG keep, ULONG planeMask) {
-    WalkRow<true>(
-        s, d, width,
-        [&](const UBYTE *sp, UBYTE *dp) {
-            Byte(dp, [&](UWORD *t) { f16(UWORD(sp ? *sp & planeMask : 0), t, UWORD(keep)); });
-        },
-        [&](const UBYTE *sp, UBYTE *dp) {
-            f32(sp ? mem::Load32(sp) & planeMask : 0, reinterpret_cast<ULONG *>(dp), keep);
-        });
+    MaskedRow<true>(s, d, width, f16, f32, keep, planeMask);
 }
 
 void BlitClutMinterm(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
