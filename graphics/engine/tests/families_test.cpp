@@ -189,7 +189,7 @@ TEST_F(Families, OverlappingCopiesEqualACopyThroughABuffer) {
     std::vector<ULONG> flagSets = {0};
     if (vector_) flagSets.push_back(VectorUnitEnabled);
     for (ULONG flags : flagSets)
-        for (ULONG format : {1u, 21u, 4u, 2u, 7u})
+        for (ULONG format = 1; format < kPixelFormats; format++)
             for (LONG width : {9L, 70L, 200L})
                 for (const Move &m : moves) {
                     Engine().Flags = (Engine().Flags & ~VectorUnitEnabled) | flags;

@@ -45,15 +45,17 @@ std::vector<Variant> AllVariants() {
 
 class MemRoutines : public EngineTest {
 protected:
-    static constexpr size_t kRoom = 4096 + 64;
-    // Runs one variant at one size and pair of alignments and checks the whole buffer.
+    static constexpr size_t kRoom = 4096 + 80;
+    // Runs one variant at one size and pair of alignments and checks the destination with
+    // a margin on both sides, and that the source stayed as it was.
     void Check(const Variant &v, ULONG size, unsigned sa, unsigned da) {
-        UBYTE *src = Aligned(srcBuf_) + sa;
-        UBYTE *dst = Aligned(dstBuf_) + da;
-        memcpy(Aligned(srcBuf_), picture_.data(), kRoom);
-        memset(Aligned(dstBuf_), 0xE7, kRoom);
-        memset(Aligned(wantBuf_), 0xE7, kRoom);
-        UBYTE *want = Aligned(wantBuf_) + da;
+        constexpr ULONG kMargin = 16;
+        UBYTE *src = Aligned(srcBuf_) + kMargin + sa;
+        UBYTE *dst = Aligned(dstBuf_) + kMargin + da;
+        UBYTE *want = Aligned(wantBuf_) + kMargin + da;
+        const ULONG span = size + 2 * kMargin;
+        memset(dst - kMargin, 0xE7, span);
+        memset(want - kMargin, 0xE7, span);
         switch (v.kind) {
         case Kind::Zero:
             memset(want, 0, size);
@@ -69,20 +71,25 @@ protected:
             reinterpret_cast<CopyRoutine>(v.fn)(src, dst, size);
             break;
         }
-        if (memcmp(Aligned(dstBuf_), Aligned(wantBuf_), kRoom) != 0) {
+        if (memcmp(dst - kMargin, want - kMargin, span) != 0) {
             ADD_FAILURE() << v.name << ": size " << size << ", source alignment " << sa << ", destination alignment "
                           << da;
             failures_++;
         }
-        ASSERT_EQ(memcmp(Aligned(srcBuf_), picture_.data(), kRoom), 0) << v.name << " wrote its source";
+        if (memcmp(src - kMargin, picture_.data() + sa, span) != 0) {
+            ADD_FAILURE() << v.name << " wrote its source";
+            failures_++;
+        }
     }
     static UBYTE *Aligned(std::vector<UBYTE> &b) { return reinterpret_cast<UBYTE *>((uintptr_t(b.data()) + 15) & ~15u); }
-    // Sizes every alignment pair sees: the small paths and the edges of each block loop.
+    // Sizes every alignment pair sees: the small paths, and beyond them the sizes that end
+    // each block loop on every kind of tail.
     static bool EveryAlignment(ULONG size) {
-        static const std::set<ULONG> edges = {255, 256, 257, 319, 320, 1023, 1024, 1025, 4095, 4096};
-        return size <= 160 || edges.count(size);
+        static const std::set<ULONG> tails = {0, 1, 3, 4, 31, 32, 33, 63};
+        return size <= 300 || tails.count(size % 64);
     }
     void Sweep() {
+        memcpy(Aligned(srcBuf_), picture_.data(), kRoom);
         for (const Variant &v : AllVariants()) {
             failures_ = 0;
             for (ULONG size = 0; size <= 4096 && failures_ < 5; size++) {
