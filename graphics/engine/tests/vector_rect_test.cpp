@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 #include <pixelengine/families.h>
 #include <pixelengine/vector_rect.h>
+#include <pixelengine/coverage.h>
 #include <cstring>
 
 using namespace pixelengine;
@@ -120,6 +121,44 @@ TEST_F(VectorRect, FillDeclinesFormatsItDoesNotFill) {
     SurfaceInfo d = Surface(dst.data(), kRow, 6);
     EXPECT_EQ(VectorFillRect(&d, 0, 0, 100, 0, 0x12, 255), 1u) << "a height of 0 is done";
     EXPECT_EQ(dst, b_);
+}
+
+// The coverage blend of every byte by its formula, with and without a base row, in the
+// complement and inverse modes, for every length of the last group of four.
+TEST_F(VectorRect, CoverageBlendFollowsItsFormula) {
+    const std::vector<UBYTE> coverage = Noise(40, 3);
+    alignas(16) ULONG base[40];
+    const std::vector<UBYTE> baseBytes = Noise(sizeof base, 4);
+    memcpy(base, baseBytes.data(), sizeof base);
+    const ULONG fg = 0x80FF0010, bg = 0x00123456;
+    for (ULONG mode : {0u, ULONG(DrawModeComplement), ULONG(DrawModeInverse), ULONG(DrawModeInverse | DrawModeComplement)})
+        for (bool withBase : {true, false})
+            for (ULONG count = 1; count <= 13; count++) {
+                alignas(16) ULONG out[16];
+                for (ULONG &o : out) o = 0xDEADBEEF;
+                VectorCoverageBlend(coverage.data(), withBase ? base : nullptr, out, count, fg, bg, mode);
+                for (ULONG i = 0; i < 16; i++) {
+                    if (i >= count) {
+                        ASSERT_EQ(out[i], 0xDEADBEEFu) << "beyond the count";
+                        continue;
+                    }
+                    ULONG a = coverage[i];
+                    if (mode & DrawModeInverse) a = 255 - a;
+                    ULONG want = 0;
+                    for (int k = 0; k < 4; k++) {
+                        const int shift = 24 - 8 * k;
+                        ULONG b = ((withBase ? base[i] : bg) >> shift) & 0xFF;
+                        ULONG t = (mode & DrawModeComplement) ? 255 - b : (fg >> shift) & 0xFF;
+                        want |= (((t * a + b * (255 - a) + 256) >> 8) & 0xFF) << shift;
+                    }
+                    ASSERT_EQ(out[i], want) << "mode " << mode << " base " << withBase << " count " << count << " pixel " << i;
+                }
+            }
+    // Full coverage of a foreground byte 0 gives 1, no coverage over a base byte 0 too.
+    const UBYTE edges[4] = {255, 0, 255, 0};
+    alignas(16) ULONG zeros[4] = {}, out[4];
+    VectorCoverageBlend(edges, zeros, out, 4, 0, 0, 0);
+    for (ULONG o : out) EXPECT_EQ(o, 0x01010101u);
 }
 
 } // namespace
