@@ -63,7 +63,7 @@ void InstallMemRoutines(PixelEngineBase &engine, ULONG cpuModel, ULONG vectorUni
 
 bool StartPixelEngine(ExecIFace *exec, UtilityIFace *utility, MMUIFace *mmu) {
     PixelEngineBase &e = Engine();
-    APTR lock = exec->AllocSysObjectTags(ASOT_MUTEX, TAG_DONE);
+    APTR lock = e.DmaLock ? e.DmaLock : exec->AllocSysObjectTags(ASOT_MUTEX, TAG_DONE);
     if (!lock) return false;
     e.Exec = exec;
     e.Utility = utility;
@@ -87,6 +87,13 @@ void SetVectorUnitEnabled(bool on) {
     PixelEngineBase &e = Engine();
     if (on && e.HasVectorUnit) e.Flags |= VectorUnitEnabled;
     else if (!on) e.Flags &= ~VectorUnitEnabled;
+}
+
+void SetDmaEnabled(bool on) {
+    PixelEngineBase &e = Engine();
+    if (e.CpuModel != CPUTYPE_PPC440EP && e.CpuModel != CPUTYPE_PPC460EX) return;
+    if (on) e.Flags |= DmaEnabled;
+    else e.Flags &= ~DmaEnabled;
 }
 
 bool InBoardMemory(const void *pointer) {

@@ -203,11 +203,18 @@ TEST_F(MemRoutines, EachProcessorClassGetsItsSet) {
     EXPECT_EQ(Engine().Mem.CopyFromBoard, EmbeddedCopyOut);
 }
 
-TEST_F(MemRoutines, TheVectorSwitchNeedsTheUnit) {
+TEST_F(MemRoutines, TheSwitchesNeedTheirHardware) {
     SetVectorUnitEnabled(false);
     EXPECT_FALSE(Engine().Flags & VectorUnitEnabled);
     SetVectorUnitEnabled(true);
     EXPECT_EQ(bool(Engine().Flags & VectorUnitEnabled), vector_);
+    SetDmaEnabled(true);
+    EXPECT_FALSE(Engine().Flags & DmaEnabled) << "a PPC74xx has no DMA routines";
+    UseCpu(CPUTYPE_PPC460EX);
+    SetDmaEnabled(false);
+    EXPECT_FALSE(Engine().Flags & DmaEnabled);
+    SetDmaEnabled(true);
+    EXPECT_TRUE(Engine().Flags & DmaEnabled);
 }
 
 } // namespace

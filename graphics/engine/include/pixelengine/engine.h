@@ -69,8 +69,8 @@ struct PixelEngineBase {
 // The engine of the module that links this library.
 PixelEngineBase &Engine();
 
-// Queries the processor, fills the memory routines for it, and creates the DMA lock.
-// False (nothing kept) when the lock cannot be made.
+// Queries the processor, fills the memory routines for it, and creates the DMA lock (or
+// keeps the one of an earlier start). False (nothing kept) when the lock cannot be made.
 bool StartPixelEngine(ExecIFace *exec, UtilityIFace *utility, MMUIFace *mmu);
 void StopPixelEngine();
 // Fills the memory routines for a processor model code and vector unit kind, and sets the
@@ -78,6 +78,8 @@ void StopPixelEngine();
 void InstallMemRoutines(PixelEngineBase &engine, ULONG cpuModel, ULONG vectorUnit);
 // The vector-unit switch of the settings: it is only set again when the unit exists.
 void SetVectorUnitEnabled(bool on);
+// The DMA switch of the settings: only the two processors with DMA routines have one.
+void SetDmaEnabled(bool on);
 
 bool InBoardMemory(const void *pointer);
 // The vector unit may work on these two areas (source may be null).
