@@ -76,16 +76,17 @@ const MintermFunctions MintermFunctionTable = MakeTable(std::make_index_sequence
 
 namespace {
 
-template <bool Backward> void PlainRow(const UBYTE *s, UBYTE *d, LONG width, Word16Function f16, Word32Function f32) {
+// F16 and F32 are the word functions, or callables that the compiler can inline.
+template <bool Backward, typename F16, typename F32>
+void PlainRow(const UBYTE *s, UBYTE *d, LONG width, F16 f16, F32 f32) {
     WalkRow<Backward>(
         s, d, width, [&](const UBYTE *sp, UBYTE *dp) { Byte(dp, [&](UWORD *t) { f16(sp ? *sp : 0, t); }); },
         [&](const UBYTE *sp, UBYTE *dp) { f32(sp ? mem::Load32(sp) : 0, reinterpret_cast<ULONG *>(dp)); });
 }
 
 // The source's bytes and words are cut to the plane mask before the masked function.
-template <bool Backward>
-void MaskedRow(const UBYTE *s, UBYTE *d, LONG width, Masked16Function f16, Masked32Function f32, ULONG keep,
-               ULONG planeMask) {
+template <bool Backward, typename F16, typename F32>
+void MaskedRow(const UBYTE *s, UBYTE *d, LONG width, F16 f16, F32 f32, ULONG keep, ULONG planeMask) {
     WalkRow<Backward>(
         s, d, width,
         [&](const UBYTE *sp, UBYTE *dp) {
@@ -95,6 +96,32 @@ void MaskedRow(const UBYTE *s, UBYTE *d, LONG width, Masked16Function f16, Maske
             f32(sp ? mem::Load32(sp) & planeMask : 0, reinterpret_cast<ULONG *>(dp), keep);
         });
 }
+
+// The blit's own rows: one kernel per minterm, direction and masking, with the minterm's
+// word functions inlined (the same bytes as the row routines with the table's functions).
+using RowKernel = void (*)(const UBYTE *s, UBYTE *d, LONG width, ULONG keep, ULONG planeMask);
+
+template <unsigned M, bool Backward, bool Masked> void Kernel(const UBYTE *s, UBYTE *d, LONG width, ULONG keep,
+                                                            ULONG planeMask) {
+    if constexpr (Masked)
+        MaskedRow<Backward>(
+            s, d, width, [](UWORD a, UWORD *b, UWORD k) { Masked16<M>(a, b, k); },
+            [](ULONG a, ULONG *b, ULONG k) { Masked32<M>(a, b, k); }, keep, planeMask);
+    else
+        PlainRow<Backward>(
+            s, d, width, [](UWORD a, UWORD *b) { Word16<M>(a, b); }, [](ULONG a, ULONG *b) { Word32<M>(a, b); });
+}
+
+struct RowKernels {
+    RowKernel rows[2][2][16]; // [masked][backward][minterm]
+};
+
+template <size_t... M> constexpr RowKernels MakeKernels(std::index_sequence<M...>) {
+    return RowKernels{{{{Kernel<M, false, false>...}, {Kernel<M, true, false>...}},
+                       {{Kernel<M, false, true>...}, {Kernel<M, true, true>...}}}};
+}
+
+constexpr RowKernels kRowKernels = MakeKernels(std::make_index_sequence<16>{});
 
 } // namespace
 
@@ -141,10 +168,8 @@ void BlitClutMinterm(const SurfaceInfo *source, const SurfaceInfo *destination, 
     };
     if (planeMask != 255) {
         const ULONG planes = mem::ByteWord(mask), keep = mem::ByteWord(~mask);
-        auto f16 = MintermFunctionTable.masked16[m];
-        auto f32 = MintermFunctionTable.masked32[m];
-        auto walk = sx >= dx ? BlitClutRowMaskedForward : BlitClutRowMaskedBackward;
-        rows([&](const UBYTE *s, UBYTE *d) { walk(s, d, width, f16, f32, keep, planes); });
+        RowKernel row = kRowKernels.rows[1][sx < dx][m];
+        rows([&](const UBYTE *s, UBYTE *d) { row(s, d, width, keep, planes); });
         return;
     }
     if (m == 12) {
@@ -160,10 +185,8 @@ void BlitClutMinterm(const SurfaceInfo *source, const SurfaceInfo *destination, 
         rows([&](const UBYTE *s, UBYTE *d) { copy(s, d, ULONG(width)); });
         return;
     }
-    auto f16 = MintermFunctionTable.word16[m];
-    auto f32 = MintermFunctionTable.word32[m];
-    auto walk = sx >= dx ? BlitClutRowForward : BlitClutRowBackward;
-    rows([&](const UBYTE *s, UBYTE *d) { walk(s, d, width, f16, f32); });
+    RowKernel row = kRowKernels.rows[0][sx < dx][m];
+    rows([&](const UBYTE *s, UBYTE *d) { row(s, d, width, 0, 0); });
 }
 
 ULONG BlitClutMember(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,

@@ -123,6 +123,31 @@ TEST_F(Minterms, EmptyRectanglesChangeNothing) {
     EXPECT_EQ(dst, picture);
 }
 
+// The row routines other parts call with the table's word functions, forward and backward,
+// with and without a source and a plane mask.
+TEST_F(Minterms, RowRoutinesWithTheTableFunctionsFollowTheTruthTable) {
+    const std::vector<UBYTE> srcPicture = Noise(64, 12), dstPicture = Noise(64, 13);
+    for (unsigned m = 0; m < 16; m++)
+        for (UBYTE mask : {UBYTE(255), UBYTE(0x5A)})
+            for (bool backward : {false, true})
+                for (unsigned offset : {0u, 1u, 3u}) {
+                    std::vector<UBYTE> dst = dstPicture;
+                    const UBYTE *src = SourceIndependent(m) ? nullptr : srcPicture.data() + offset;
+                    const ULONG keep = 0x01010101u * UBYTE(~mask), planes = 0x01010101u * mask;
+                    if (mask == 255) {
+                        auto row = backward ? BlitClutRowBackward : BlitClutRowForward;
+                        row(src, dst.data() + 2, 37, MintermFunctionTable.word16[m], MintermFunctionTable.word32[m]);
+                    } else {
+                        auto row = backward ? BlitClutRowMaskedBackward : BlitClutRowMaskedForward;
+                        row(src, dst.data() + 2, 37, MintermFunctionTable.masked16[m], MintermFunctionTable.masked32[m],
+                            keep, planes);
+                    }
+                    std::vector<UBYTE> want = dstPicture;
+                    for (int i = 0; i < 37; i++) want[2 + i] = Oracle(m, src ? src[i] : 0, want[2 + i], mask);
+                    ASSERT_EQ(dst, want) << "minterm " << m << " mask " << int(mask) << " backward " << backward;
+                }
+}
+
 TEST_F(Minterms, WordFunctionsCoverEveryBitOfTheirWord) {
     for (unsigned m = 0; m < 16; m++) {
         ULONG d32 = 0x0F0F3C3C;
