@@ -180,8 +180,8 @@ ULONG VectorFillRect(const SurfaceInfo *surface, LONG x, LONG y, LONG width, LON
     const vec::Bytes keepV = vec_splats(keep), putV = vec_splats(put);
     const vec::Bytes p0 = vec::LoadAligned(p.pattern), p1 = vec::LoadAligned(p.pattern + 16),
                      p2 = vec::LoadAligned(p.pattern + 32);
-    // Pixels per 48 bytes: three vectors keep 3-byte pixels in phase, the others repeat one.
-    const ULONG pixelsPer48 = 48 / p.bytes;
+    // Three vectors keep 3-byte pixels in phase (16 pixels per 48 bytes).
+    const ULONG pixelsPer48 = 16;
     UBYTE *row = PixelAddress(surface, x, y, p.bytes);
     for (LONG r = 0; r < height; r++, row += surface->BytesPerRow) {
         UBYTE *d = row;
@@ -196,22 +196,30 @@ ULONG VectorFillRect(const SurfaceInfo *surface, LONG x, LONG y, LONG width, LON
             d += p.bytes, n--;
         };
         // Pixels of 2 or 4 bytes at an address no whole pixel brings to 16 are stored
-        // through the scalar unit, 16 bytes at a time.
+        // through the scalar unit, 16 bytes at a time (3-byte pixels always get there).
         for (ULONG lead = 0; n && (uintptr_t(d) & 15) && lead < 16; lead++) single();
         const bool aligned = !(uintptr_t(d) & 15);
         if (masked) {
             for (; n >= 16; n -= 16, d += 16) vec::StoreAligned(d, vec_or(vec_and(vec::LoadAligned(d), keepV), putV));
-        } else if (aligned) {
+        } else if (p.bytes != 3 && aligned) {
+            // One vector holds whole pixels: 64 bytes per step, then single vectors.
+            const ULONG perVector = 16 / p.bytes;
+            for (; n >= 4 * perVector; n -= 4 * perVector, d += 64) {
+                vec::StoreAligned(d, p0);
+                vec::StoreAligned(d + 16, p0);
+                vec::StoreAligned(d + 32, p0);
+                vec::StoreAligned(d + 48, p0);
+            }
+            for (; n >= perVector; n -= perVector, d += 16) vec::StoreAligned(d, p0);
+        } else if (p.bytes != 3) {
+            // The pattern's words, stored by the scalar unit.
+            const ULONG perVector = 16 / p.bytes;
+            for (; n >= perVector; n -= perVector, d += 16) __builtin_memcpy(d, p.pattern, 16);
+        } else {
             for (; n >= pixelsPer48; n -= pixelsPer48, d += 48) {
                 vec::StoreAligned(d, p0);
                 vec::StoreAligned(d + 16, p1);
                 vec::StoreAligned(d + 32, p2);
-            }
-        } else {
-            for (; n >= pixelsPer48; n -= pixelsPer48, d += 48) {
-                vec::StoreAny(d, p0);
-                vec::StoreAny(d + 16, p1);
-                vec::StoreAny(d + 32, p2);
             }
         }
         while (n) single();
