@@ -10,6 +10,7 @@
 #include <interfaces/utility.h>
 #include <exec/execbase.h>
 #include <tavro/host.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +30,16 @@ namespace {
 constexpr LONG kWidth = 640, kHeight = 480;
 constexpr WORD kRow = 4096;
 
+// The best of the rounds: the machine's other work only ever adds time.
 double Seconds(int rounds, const std::function<void()> &work) {
     work(); // warm the caches and the emulator's translations
-    const auto start = std::chrono::steady_clock::now();
-    for (int r = 0; r < rounds; r++) work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    double best = 1e30;
+    for (int r = 0; r < rounds; r++) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
 }
 
 void Row(const char *op, int bits, const char *align, const char *path, double bytes, double t, const char *ref,
