@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/auxv.h>
 
 namespace tavro {
 namespace {
@@ -23,9 +24,16 @@ std::atomic<unsigned long> gAlerts{0};
 std::atomic<ULONG> gLastAlert{0};
 std::atomic<ULONG> gNextId{1};
 
+// The vector unit is the emulated processor's own: code that trusts the answer runs
+// vector instructions, which a processor without the unit stops with an illegal instruction.
+ULONG HostVectorUnit() {
+    constexpr unsigned long kHasAltiVec = 0x10000000; // PPC_FEATURE_HAS_ALTIVEC
+    return (getauxval(AT_HWCAP) & kHasAltiVec) ? VECTORTYPE_ALTIVEC : VECTORTYPE_NONE;
+}
+
 struct CpuSettings {
     ULONG model = CPUTYPE_PPC7447;
-    ULONG vector = VECTORTYPE_ALTIVEC;
+    ULONG vector = HostVectorUnit();
     ULONG cacheLine = 32;
     ULONG pageSize = 4096;
 } gCpu;

@@ -1,0 +1,51 @@
+// The family table: one member per pixel-size class, repeated for each format of the class.
+#include <pixelengine/families.h>
+
+namespace pixelengine {
+
+namespace {
+
+// The empty member in each family's calling form.
+template <typename Member> struct Empty;
+template <typename... Args> struct Empty<ULONG (*)(Args...)> {
+    static ULONG Member(Args...) { return EmptyMember(); }
+};
+
+// A member's row of the table from its class members.
+template <typename Member> struct ClassMembers {
+    Member clut8, direct16, direct24, direct32;
+};
+
+template <typename Member> constexpr void FillRow(Member (&row)[kPixelFormats], ClassMembers<Member> m) {
+    for (ULONG f = 0; f < kPixelFormats; f++) {
+        switch (FormatClass[f]) {
+        case SizeClass::None: row[f] = Empty<Member>::Member; break;
+        case SizeClass::Clut8: row[f] = m.clut8; break;
+        case SizeClass::Direct16: row[f] = m.direct16; break;
+        case SizeClass::Direct24: row[f] = m.direct24; break;
+        case SizeClass::Direct32: row[f] = m.direct32; break;
+        }
+    }
+}
+
+DrawFamilies MakeTable() {
+    DrawFamilies t{};
+    FillRow(t.invert, ClassMembers<InvertMember>{InvertSurfaceRect8, InvertSurfaceRect16, InvertSurfaceRect24,
+                                                 InvertSurfaceRect32});
+    FillRow(t.copy, ClassMembers<CopyMember>{CopySurfaceRectClut, CopySurfaceRectDirect, CopySurfaceRectDirect,
+                                             CopySurfaceRectDirect});
+    // The template, pattern and line members and the direct-colour blit are built later.
+    FillRow(t.drawTemplate, ClassMembers<TemplateMember>{});
+    FillRow(t.pattern, ClassMembers<PatternMember>{});
+    FillRow(t.line, ClassMembers<LineMember>{});
+    FillRow(t.fill, ClassMembers<FillMember>{FillSurfaceRect8, FillSurfaceRect16, FillSurfaceRect24,
+                                             FillSurfaceRect32});
+    FillRow(t.blit, ClassMembers<BlitMember>{BlitClutMember, nullptr, nullptr, nullptr});
+    return t;
+}
+
+} // namespace
+
+const DrawFamilies DrawFamilyTable = MakeTable();
+
+} // namespace pixelengine
