@@ -66,10 +66,23 @@ const FrameDependency kNeeds[] = {{.name = "graphics.library", .version = kGraph
                                    .interfaceVersion = 1, .libraryVar = &gGfxBase, .interfaceVar = &gGfx},
                                   {}};
 
+// The 68k jump table: one entry for every slot.
+const APTR *Jump68kTable() {
+    static const APTR *table = [] {
+        static const TrapCell68k *cells[TAVRO_LAYERS_SLOTS] = {};
+#define TAVRO_TRAP_IFACE LayersIFace
+        TAVRO_LAYERS_METHODS(TAVRO_PLATFORM_TRAP_CELL, TAVRO_PLATFORM_TRAP_CELL2, TAVRO_PLATFORM_NO_CELL)
+#undef TAVRO_TRAP_IFACE
+        return PlatformJump68k(cells, 63, {});
+    }();
+    return table;
+}
+
 Library *CreateLayersLibrary() {
     PlatformLibrarySpec spec = LibrarySpec(kLayersName, kLayersVersion, kLayersRevision, kLayersId,
                                            sizeof(Library), NT_LIBRARY, kLayersVector);
     spec.dependencies = kNeeds;
+    spec.vector68k = Jump68kTable();
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) return nullptr;
     gSelf = reinterpret_cast<LayersIFace *>(MainInterfaceOf(lib));
