@@ -50,10 +50,21 @@ inline PlatformLibrarySpec LibrarySpec(const char *name, UWORD version, UWORD re
 // which answers 0). Made once; it lives for the run.
 const APTR *PlatformJump68k(const TrapCell68k *const *cells, int last, std::initializer_list<int> nativeOnly);
 
-// Fills cells[slot] with the trap cell of every method of an interface's slot list.
-#define TAVRO_PLATFORM_TRAP_CELL(slot, name, sig) cells[slot] = TAVRO_TRAP(TAVRO_TRAP_IFACE, name)::entry;
+// Defines `const APTR *name()`, the 68k jump table of the library whose slot list is
+// METHODS (an X-macro of M, A and R entries) on interface Iface with `slots` slots.
+#define TAVRO_PLATFORM_TRAP_CELL(slot, name, sig) cells[slot] = TAVRO_TRAP(TrapIface, name)::entry;
 #define TAVRO_PLATFORM_TRAP_CELL2(slot, name, other, sig) TAVRO_PLATFORM_TRAP_CELL(slot, name, sig)
 #define TAVRO_PLATFORM_NO_CELL(first, last)
+#define TAVRO_PLATFORM_JUMP68K(name, Iface, METHODS, slots, last, ...)                           \
+    const APTR *name() {                                                                        \
+        static const APTR *table = [] {                                                         \
+            using TrapIface = Iface;                                                            \
+            static const TrapCell68k *cells[slots] = {};                                        \
+            METHODS(TAVRO_PLATFORM_TRAP_CELL, TAVRO_PLATFORM_TRAP_CELL2, TAVRO_PLATFORM_NO_CELL) \
+            return PlatformJump68k(cells, last, {__VA_ARGS__});                                 \
+        }();                                                                                    \
+        return table;                                                                           \
+    }
 
 // Creates the base and its interfaces and adds it to the kernel's list of its kind.
 // A library's manager counts opens; a device's manager counts opens and calls devOpen

@@ -36,19 +36,9 @@ const APTR *GraphicsVector() {
     return vector;
 }
 
-// The 68k jump table: every slot up to WriteChunkyBlock but the newer
-// additions among them, which old programs never called (their entries would move the
-// later ones).
-const APTR *Jump68kTable() {
-    static const APTR *table = [] {
-        static const TrapCell68k *cells[TAVRO_GRAPHICS_SLOTS] = {};
-#define TAVRO_TRAP_IFACE GfxIFace
-        TAVRO_GRAPHICS_METHODS(TAVRO_PLATFORM_TRAP_CELL, TAVRO_PLATFORM_TRAP_CELL2, TAVRO_PLATFORM_NO_CELL)
-#undef TAVRO_TRAP_IFACE
-        return PlatformJump68k(cells, 185, {121, 140, 141, 144, 160, 177, 178, 179, 181, 183});
-    }();
-    return table;
-}
+// The 68k jump table: every slot up to WriteChunkyBlock but the newer additions among
+// them, which old programs never called (their entries would move the later ones).
+TAVRO_PLATFORM_JUMP68K(Jump68kTable, GfxIFace, TAVRO_GRAPHICS_METHODS, TAVRO_GRAPHICS_SLOTS, 185, 121, 140, 141, 144, 160, 177, 178, 179, 181, 183)
 
 Library *CreateGraphicsLibrary() {
     PlatformLibrarySpec spec = LibrarySpec(kGraphicsName, kGraphicsVersion, kGraphicsRevision, kGraphicsId,

@@ -47,18 +47,9 @@ const FrameDependency kNeeds[] = {
      .interfaceVar = &gLayers},
     {}};
 
-// The 68k jump table: every slot up to ShowTimedAlert but the newer
-// tag-list forms among them, which old programs never called.
-const APTR *Jump68kTable() {
-    static const APTR *table = [] {
-        static const TrapCell68k *cells[TAVRO_INTUITION_SLOTS] = {};
-#define TAVRO_TRAP_IFACE IntuitionIFace
-        TAVRO_INTUITION_METHODS(TAVRO_PLATFORM_TRAP_CELL, TAVRO_PLATFORM_TRAP_CELL2, TAVRO_PLATFORM_NO_CELL)
-#undef TAVRO_TRAP_IFACE
-        return PlatformJump68k(cells, 146, {38, 43, 50, 69, 106, 113, 116, 119, 122, 124});
-    }();
-    return table;
-}
+// The 68k jump table: every slot up to ShowTimedAlert but the newer tag-list forms among
+// them, which old programs never called.
+TAVRO_PLATFORM_JUMP68K(Jump68kTable, IntuitionIFace, TAVRO_INTUITION_METHODS, TAVRO_INTUITION_SLOTS, 146, 38, 43, 50, 69, 106, 113, 116, 119, 122, 124)
 
 Library *CreateIntuitionLibrary() {
     PlatformLibrarySpec spec = LibrarySpec(kIntuitionName, kIntuitionVersion, kIntuitionRevision, kIntuitionId,

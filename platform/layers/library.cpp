@@ -67,16 +67,7 @@ const FrameDependency kNeeds[] = {{.name = "graphics.library", .version = kGraph
                                   {}};
 
 // The 68k jump table: one entry for every slot.
-const APTR *Jump68kTable() {
-    static const APTR *table = [] {
-        static const TrapCell68k *cells[TAVRO_LAYERS_SLOTS] = {};
-#define TAVRO_TRAP_IFACE LayersIFace
-        TAVRO_LAYERS_METHODS(TAVRO_PLATFORM_TRAP_CELL, TAVRO_PLATFORM_TRAP_CELL2, TAVRO_PLATFORM_NO_CELL)
-#undef TAVRO_TRAP_IFACE
-        return PlatformJump68k(cells, 63, {});
-    }();
-    return table;
-}
+TAVRO_PLATFORM_JUMP68K(Jump68kTable, LayersIFace, TAVRO_LAYERS_METHODS, TAVRO_LAYERS_SLOTS, 63)
 
 Library *CreateLayersLibrary() {
     PlatformLibrarySpec spec = LibrarySpec(kLayersName, kLayersVersion, kLayersRevision, kLayersId,

@@ -116,7 +116,7 @@ TEST_F(FromDisk, InitBoardTagsCallsInitBoardThroughTheInterface) {
     EXPECT_EQ(gSeenTags[0].ti_Data, reinterpret_cast<ULONG>(toolTypes));
 }
 
-TEST_F(FromDisk, NeverLeavesMemoryAndCloseAtZeroStaysZero) {
+TEST_F(FromDisk, IsNeverExpungedAndACloseAtZeroStaysZero) {
     UWORD opens = lib_->lib_OpenCnt;
     Library *again = IExec->OpenLibrary(VIDCORE_NAME, 53);
     ASSERT_EQ(again, lib_);
