@@ -21,30 +21,42 @@ struct BootScenario {
     const char *nvramText; // the non-volatile store's text; NULL for no store
     ULONG optionFlags;     // after start-up
     std::vector<const char *> banners;
-    const char *initBoard; // the board set-up asked for, as InitBoard names it
+    std::vector<std::string> initBoards; // the board set-ups asked for, as InitBoard names them
     bool stopsForGood;     // no board on a machine without native chips
+    const char *ombConfigResident = nullptr; // the text of a resident "ombConfig"
 };
+
+// What InitBoard says when asked for a card with tool types.
+std::string Asked(const char *card, const char *toolTypes = "IGNOREMASK=Yes FakeNativeModes=Yes") {
+    return std::string("vidcore: InitBoard(\"") + card + "\") " + toolTypes + ": no card driver binding, no board\n";
+}
+std::vector<std::string> EveryCard(const char *toolTypes) {
+    std::vector<std::string> lines;
+    for (const char *card : {"localcard", "pcicard", "soccard", "busboard1", "busboard2", "busboard3", "busboard4",
+                             "busboard5", "busboard6", "busboard7", "busboard8", "busboard9", "busboard10"})
+        lines.push_back(Asked(card, toolTypes));
+    return lines;
+}
 
 const BootScenario kScenarios[] = {
     {"system on chip, 460ex, no ombConfig", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC460EX, VECTORTYPE_NONE, "other=1",
      0x18003D0, {"vidcore.library PPC460ex optimizations enabled\n"},
-     "vidcore: InitBoard(\"soccard\") IGNOREMASK=Yes FakeNativeModes=Yes: no card driver binding, no board\n", false},
+     {Asked("soccard")}, false},
     {"system on chip, 7400 with AltiVec, a quoted stretch", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC7400,
      VECTORTYPE_ALTIVEC, "ombConfig=BOARDTYPE=x  MODE=\"640 480 8\" DEBUG=Yes", 0x8803D0,
      {" vidcore.library AltiVec/VMX enabled\n", "vidcore.library PPC74xx optimizations enabled\n"},
-     "vidcore: InitBoard(\"soccard\") BOARDTYPE=x MODE=\"640 480 8\" DEBUG=Yes: no card driver binding, no board\n",
-     false},
+     {Asked("soccard", "BOARDTYPE=x MODE=\"640 480 8\" DEBUG=Yes")}, false},
     {"system on chip, 440ep, twenty words", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC440EP, VECTORTYPE_NONE,
      "ombConfig=W1 W2 W3 W4 W5 W6 W7 W8 W9 W10 W11 W12 W13 W14 W15 W16 W17 W18 W19 W20", 0x18003D0,
      {"vidcore.library PPC440ep optimizations enabled\n"},
-     "vidcore: InitBoard(\"soccard\") W1 W2 W3 W4 W5 W6 W7 W8 W9 W10 W11 W12 W13 W14 W15: no card driver binding, "
-     "no board\n",
-     false},
+     {Asked("soccard", "W1 W2 W3 W4 W5 W6 W7 W8 W9 W10 W11 W12 W13 W14 W15")}, false},
     {"system on chip, PA6T, empty ombConfig", MACHINETYPE_SOC_BOARD, CPUTYPE_PA6T, VECTORTYPE_NONE, "ombConfig=",
-     0x8003D0, {"vidcore.library PA6T optimizations enabled\n"},
-     "vidcore: InitBoard(\"soccard\") IGNOREMASK=Yes FakeNativeModes=Yes: no card driver binding, no board\n", false},
+     0x8003D0, {"vidcore.library PA6T optimizations enabled\n"}, {Asked("soccard")}, false},
     {"PCI machine without a board", MACHINETYPE_PCI_BOARD_B, CPUTYPE_PPC603E, VECTORTYPE_NONE, nullptr, 0x8003D0, {},
-     "vidcore: InitBoard(\"pcicard\") IGNOREMASK=Yes FakeNativeModes=Yes: no card driver binding, no board\n", true},
+     {Asked("pcicard")}, true},
+    {"accelerator card, every card driver with the resident ombConfig", MACHINETYPE_CLASSIC_ACCEL_A,
+     CPUTYPE_PPC603E, VECTORTYPE_NONE, "ombConfig=not used here", 0x800310, {},
+     EveryCard("A=1 B=2 \"x y\""), false, "A=1\nB=2 \"x y\""},
 };
 const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
 
@@ -54,6 +66,8 @@ const char kNoBoardText[] = "Ombra cannot configure your graphics board!\n"
 
 Resident gStore = {RTC_MATCHWORD, &gStore, &gStore + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("nvram.config"),
                    const_cast<char *>("nvram.config 1.0"), nullptr};
+Resident gOmbConfig = {RTC_MATCHWORD, &gOmbConfig, &gOmbConfig + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("ombConfig"),
+                       const_cast<char *>("ombConfig 1.0"), nullptr};
 BootProbe gProbe;
 Snapshot gBefore, gAfter;
 std::string gBootLog;
@@ -82,6 +96,10 @@ protected:
             gStore.rt_Init = const_cast<char *>(kScenario.nvramText);
             tavro::AddResident(&gStore);
             tavro::testing::InstallModule(NONVOLATILE_FILE, "Libs/nonvolatile.library");
+        }
+        if (kScenario.ombConfigResident) {
+            gOmbConfig.rt_Init = const_cast<char *>(kScenario.ombConfigResident);
+            tavro::AddResident(&gOmbConfig);
         }
         tavro::testing::InstallModule(VIDCORE_FILE, "Residents/vidcore.library");
         tavro::testing::InstallModule(VIDCORE_BOOT_PROBE_FILE, "Residents/vidcore_boot_probe");
@@ -145,7 +163,12 @@ TEST_F(AtBoot, PicksTheProcessorsOptionsAndBanners) {
 }
 
 TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
-    EXPECT_NE(gBootLog.find(kScenario.initBoard), std::string::npos) << gBootLog;
+    size_t at = 0;
+    for (const std::string &line : kScenario.initBoards) {
+        size_t found = gBootLog.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << gBootLog;
+        if (found != std::string::npos) at = found;
+    }
     EXPECT_EQ(base_->boardCount, 0);
     if (kScenario.stopsForGood) {
         EXPECT_NE(gBootLog.find(kNoBoardText), std::string::npos) << gBootLog;
