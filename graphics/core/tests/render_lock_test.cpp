@@ -215,4 +215,19 @@ TEST_F(RenderLock, LockRenderBringsItsOwnNode) {
     EXPECT_EQ(lock().queueCount, -1);
 }
 
+TEST_F(RenderLock, SixtyEightKCodeReachesTheLockThroughTheJumpTable) {
+    EXPECT_EQ(lib_->lib_NegSize, 56 * LIB_VECTSIZE) << "56 entries: the four standard ones and 52 functions";
+    PriLockNode node{};
+    Regs68k regs{};
+    regs.d[0] = reinterpret_cast<ULONG>(&node);
+    regs.d[1] = 1;
+    EXPECT_EQ(IExec->Call68kFunction(lib_, -288, &regs), 1u);
+    EXPECT_EQ(lock().owner, IExec->FindTask(nullptr));
+    regs = {};
+    regs.d[0] = reinterpret_cast<ULONG>(&node);
+    EXPECT_EQ(IExec->Call68kFunction(lib_, -294, &regs), reinterpret_cast<ULONG>(&node))
+        << "a function without a result leaves D0 as it was";
+    EXPECT_EQ(lock().queueCount, -1);
+}
+
 } // namespace
