@@ -1,5 +1,6 @@
 #include "platform_library.h"
 #include "../exec/library_private.h"
+#include "../exec/kernel.h"
 
 namespace tavro {
 namespace {
@@ -22,6 +23,22 @@ APTR LibClose(LibraryManagerInterface *self) {
     return nullptr;
 }
 APTR LibExpunge(LibraryManagerInterface *) { return nullptr; } // stays for the whole run
+
+LibraryManagerInterface *ManagerOf68k(const Regs68k *regs) {
+    auto *lib = reinterpret_cast<Library *>(regs->a[6]);
+    return static_cast<LibraryManagerInterface *>(LibManagerSlot(lib));
+}
+// 68k Open (version in D0) and Close reach the library's manager.
+ULONG Open68k(Regs68k *regs) {
+    LibraryManagerInterface *m = ManagerOf68k(regs);
+    return reinterpret_cast<ULONG>(m->Open(m, regs->d[0]));
+}
+ULONG Close68k(Regs68k *regs) {
+    LibraryManagerInterface *m = ManagerOf68k(regs);
+    return reinterpret_cast<ULONG>(m->Close(m));
+}
+TAVRO_TRAP68K(kOpen68k, TRAPTYPE_RESULT, Open68k);
+TAVRO_TRAP68K(kClose68k, TRAPTYPE_RESULT, Close68k);
 
 void DevOpen(DeviceManagerInterface *self, IORequest *io, ULONG unit, ULONG flags) {
     Library *lib = self->Data.LibBase;
@@ -63,7 +80,10 @@ Library *MakePlatformLibrary(const PlatformLibrarySpec &spec) {
                           {MIT_Version, 1},
                           {TAG_DONE, 0}};
     const APTR interfaces[] = {managerTags, mainTags, nullptr};
-    TagItem tags[] = {{CLT_DataSize, spec.baseSize}, {CLT_Interfaces, ULONG(interfaces)}, {TAG_DONE, 0}};
+    TagItem tags[] = {{CLT_DataSize, spec.baseSize},
+                      {CLT_Interfaces, ULONG(interfaces)},
+                      {spec.vector68k ? CLT_Vector68K : TAG_IGNORE, ULONG(spec.vector68k)},
+                      {TAG_DONE, 0}};
     Library *lib = CreateLibraryFromTags(tags, 0);
     if (!lib) return nullptr;
     if (!frame::OpenDependencies(lib, spec.name, spec.dependencies)) {
@@ -88,6 +108,22 @@ Library *MakePlatformLibrary(const PlatformLibrarySpec &spec) {
     gIExec->Enqueue(list, &lib->lib_Node);
     gIExec->Permit();
     return lib;
+}
+
+const APTR *PlatformJump68k(const TrapCell68k *const *cells, int last, std::initializer_list<int> nativeOnly) {
+    auto *table = static_cast<APTR *>(KernelAlloc(sizeof(APTR) * (last + 2), MEMF_CLEAR));
+    int n = 0;
+    table[n++] = const_cast<TrapCell68k *>(&kOpen68k);
+    table[n++] = const_cast<TrapCell68k *>(&kClose68k);
+    table[n++] = const_cast<TrapCell68k *>(&frame::Trap68kExpunge);
+    table[n++] = const_cast<TrapCell68k *>(&frame::Trap68kReserved);
+    for (int k = 4; k <= last; k++) {
+        bool skip = false;
+        for (int s : nativeOnly) skip |= s == k;
+        if (!skip) table[n++] = const_cast<TrapCell68k *>(cells[k] ? cells[k] : &frame::Trap68kReserved);
+    }
+    table[n] = reinterpret_cast<APTR>(-1);
+    return table;
 }
 
 Interface *MainInterfaceOf(Library *lib) {

@@ -5,6 +5,7 @@
 // OpenDevice like any module, and never expunged.
 #include <interfaces/exec.h>
 #include <tavro/frame.h>
+#include <initializer_list>
 
 namespace tavro {
 
@@ -24,6 +25,9 @@ struct PlatformLibrarySpec {
     // Libraries opened when the base is made (a list ending with an entry without name);
     // one that is missing fails the creation. NULL for none.
     const FrameDependency *dependencies;
+    // The 68k jump table's trap cells from Open on, ending with (APTR)-1 (PlatformJump68k);
+    // NULL for none.
+    const APTR *vector68k;
 };
 
 // The common fields of a spec; devices then fill in their callbacks.
@@ -39,6 +43,28 @@ inline PlatformLibrarySpec LibrarySpec(const char *name, UWORD version, UWORD re
     spec.mainVector = mainVector;
     return spec;
 }
+
+// The 68k jump table of a platform library: Open, Close, Expunge and the reserved entry,
+// then one entry for each slot from 4 to `last` in slot order, leaving out the slots
+// that have none (`nativeOnly`). cells[k] is slot k's trap cell (NULL: a reserved slot,
+// which answers 0). Made once; it lives for the run.
+const APTR *PlatformJump68k(const TrapCell68k *const *cells, int last, std::initializer_list<int> nativeOnly);
+
+// Defines `const APTR *name()`, the 68k jump table of the library whose slot list is
+// METHODS (an X-macro of M, A and R entries) on interface Iface with `slots` slots.
+#define TAVRO_PLATFORM_TRAP_CELL(slot, name, sig) cells[slot] = TAVRO_TRAP(TrapIface, name)::entry;
+#define TAVRO_PLATFORM_TRAP_CELL2(slot, name, other, sig) TAVRO_PLATFORM_TRAP_CELL(slot, name, sig)
+#define TAVRO_PLATFORM_NO_CELL(first, last)
+#define TAVRO_PLATFORM_JUMP68K(name, Iface, METHODS, slots, last, ...)                           \
+    const APTR *name() {                                                                        \
+        static const APTR *table = [] {                                                         \
+            using TrapIface = Iface;                                                            \
+            static const TrapCell68k *cells[slots] = {};                                        \
+            METHODS(TAVRO_PLATFORM_TRAP_CELL, TAVRO_PLATFORM_TRAP_CELL2, TAVRO_PLATFORM_NO_CELL) \
+            return PlatformJump68k(cells, last, {__VA_ARGS__});                                 \
+        }();                                                                                    \
+        return table;                                                                           \
+    }
 
 // Creates the base and its interfaces and adds it to the kernel's list of its kind.
 // A library's manager counts opens; a device's manager counts opens and calls devOpen

@@ -108,7 +108,16 @@ int RunResidents() {
     for (const std::string &f : files) {
         BPTR seg = 0;
         std::string name = "RESIDENTS:" + f;
-        if (Resident *res = LoadModule(name.c_str(), nullptr, &seg)) gResidents.push_back({res, seg});
+        Resident *res = LoadModule(name.c_str(), nullptr, &seg);
+        if (!res) continue;
+        gResidents.push_back({res, seg});
+        // A file may carry further resident records: the end-skip of one leads to the next.
+        for (int more = 0; more < 8; more++) {
+            auto *next = static_cast<Resident *>(res->rt_EndSkip);
+            if (!next || next == res + 1 || next->rt_MatchWord != RTC_MATCHWORD || next->rt_MatchTag != next) break;
+            gResidents.push_back({next, 0});
+            res = next;
+        }
     }
     std::vector<KnownResident> added(gResidents.begin() + long(before), gResidents.end());
     std::stable_sort(added.begin(), added.end(),

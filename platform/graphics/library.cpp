@@ -36,9 +36,14 @@ const APTR *GraphicsVector() {
     return vector;
 }
 
+// The 68k jump table: every slot up to WriteChunkyBlock but the newer additions among
+// them, which old programs never called (their entries would move the later ones).
+TAVRO_PLATFORM_JUMP68K(Jump68kTable, GfxIFace, TAVRO_GRAPHICS_METHODS, TAVRO_GRAPHICS_SLOTS, 185, 121, 140, 141, 144, 160, 177, 178, 179, 181, 183)
+
 Library *CreateGraphicsLibrary() {
     PlatformLibrarySpec spec = LibrarySpec(kGraphicsName, kGraphicsVersion, kGraphicsRevision, kGraphicsId,
                                            sizeof(GfxBase), NT_LIBRARY, GraphicsVector());
+    spec.vector68k = Jump68kTable();
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) return nullptr;
     gBase = reinterpret_cast<GfxBase *>(lib);

@@ -47,10 +47,15 @@ const FrameDependency kNeeds[] = {
      .interfaceVar = &gLayers},
     {}};
 
+// The 68k jump table: every slot up to ShowTimedAlert but the newer tag-list forms among
+// them, which old programs never called.
+TAVRO_PLATFORM_JUMP68K(Jump68kTable, IntuitionIFace, TAVRO_INTUITION_METHODS, TAVRO_INTUITION_SLOTS, 146, 38, 43, 50, 69, 106, 113, 116, 119, 122, 124)
+
 Library *CreateIntuitionLibrary() {
     PlatformLibrarySpec spec = LibrarySpec(kIntuitionName, kIntuitionVersion, kIntuitionRevision, kIntuitionId,
                                            sizeof(IntuitionBase), NT_LIBRARY, IntuitionVector());
     spec.dependencies = kNeeds;
+    spec.vector68k = Jump68kTable();
     Library *lib = MakePlatformLibrary(spec);
     if (lib) {
         gBase = reinterpret_cast<IntuitionBase *>(lib);

@@ -66,10 +66,14 @@ const FrameDependency kNeeds[] = {{.name = "graphics.library", .version = kGraph
                                    .interfaceVersion = 1, .libraryVar = &gGfxBase, .interfaceVar = &gGfx},
                                   {}};
 
+// The 68k jump table: one entry for every slot.
+TAVRO_PLATFORM_JUMP68K(Jump68kTable, LayersIFace, TAVRO_LAYERS_METHODS, TAVRO_LAYERS_SLOTS, 63)
+
 Library *CreateLayersLibrary() {
     PlatformLibrarySpec spec = LibrarySpec(kLayersName, kLayersVersion, kLayersRevision, kLayersId,
                                            sizeof(Library), NT_LIBRARY, kLayersVector);
     spec.dependencies = kNeeds;
+    spec.vector68k = Jump68kTable();
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) return nullptr;
     gSelf = reinterpret_cast<LayersIFace *>(MainInterfaceOf(lib));

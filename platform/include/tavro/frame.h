@@ -69,6 +69,9 @@ struct FrameSpecRecord {
     // The manager's Obtain and Release answer the count as it was before the change
     // (otherwise the new count).
     bool managerCountsBefore;
+    // A second resident record of the module file, started at boot after this one by its
+    // own priority (the resident's end-skip leads to it); NULL for none.
+    const struct Resident *nextResident;
 };
 
 namespace tavro::frame {
@@ -119,7 +122,7 @@ inline struct Interface *MainOfLibrary(struct Library *lib) {
     const struct Resident __tavro_resident = {                                                              \
         RTC_MATCHWORD,                                                                                      \
         const_cast<struct Resident *>(&__tavro_resident),                                                   \
-        const_cast<struct Resident *>(&__tavro_resident + 1),                                               \
+        const_cast<struct Resident *>((spec).nextResident ? (spec).nextResident : &__tavro_resident + 1),  \
         UBYTE(RTF_AUTOINIT | RTF_NATIVE | (spec).residentFlags),                                            \
         UBYTE((spec).version),                                                                              \
         (spec).type,                                                                                        \

@@ -196,6 +196,13 @@ template <typename Iface, typename R, typename... A> struct TrapCall<Iface, R (*
         }
     }
     static constexpr size_t arity = sizeof...(A);
+    static constexpr bool fromRegisters = true;
+    static constexpr UWORD kind = std::is_void_v<R> ? TRAPTYPE_NORESULT : TRAPTYPE_RESULT;
+};
+// A varargs slot takes its list from the caller's stack: no 68k entry can call it.
+template <typename Iface, typename R, typename... A> struct TrapCall<Iface, R (*)(Iface *, A..., ...)> {
+    static constexpr bool fromRegisters = false;
+    static constexpr UWORD kind = TRAPTYPE_RESULT;
 };
 
 template <auto Member, size_t Offset> struct Trap68k {
@@ -205,11 +212,16 @@ template <auto Member, size_t Offset> struct Trap68k {
                   "a 68k entry names a method slot of the main interface");
     using Call = TrapCall<Iface, typename MethodSlot<Type>::type>;
     static ULONG trampoline(Regs68k *regs) {
-        auto *self = reinterpret_cast<Iface *>(MainOf68k(regs));
-        return Call::call((self->*Member).fn, self, regs, std::make_index_sequence<Call::arity>());
+        if constexpr (Call::fromRegisters) {
+            auto *self = reinterpret_cast<Iface *>(MainOf68k(regs));
+            return Call::call((self->*Member).fn, self, regs, std::make_index_sequence<Call::arity>());
+        } else {
+            return 0;
+        }
     }
-    static inline const TrapCell68k cell = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(trampoline)};
-    static constexpr const TrapCell68k *entry = &cell;
+    static inline const TrapCell68k cell = {TRAPINST_68K, Call::kind, reinterpret_cast<APTR>(trampoline)};
+    // A varargs slot gets the reserved entry, which answers 0.
+    static constexpr const TrapCell68k *entry = Call::fromRegisters ? &cell : &Trap68kReserved;
     static constexpr int slot = MethodSlot<Type>::slot;
 };
 #define TAVRO_TRAP(Iface, Member) ::tavro::frame::Trap68k<&Iface::Member, offsetof(Iface, Member)>

@@ -1,0 +1,101 @@
+// Board discovery when vidcore starts at boot: by machine type, the card drivers tried
+// and the options the boards start with.
+#include "vidcore_private.h"
+#include <interfaces/expansion.h>
+#include <expansion/machine.h>
+#include <expansion/pci.h>
+#include <exec/resident.h>
+#include <proto/exec.h>
+#include <cstring>
+
+namespace vidcore {
+namespace {
+
+// The card drivers of the accelerator-card machines, tried in this order.
+const char *const kCardNames[] = {"localcard",  "pcicard",    "soccard",    "busboard1",  "busboard2",
+                                  "busboard3",  "busboard4",  "busboard5",  "busboard6",  "busboard7",
+                                  "busboard8",  "busboard9",  "busboard10"};
+
+constexpr ULONG kLatencyVendor = 0x1014;
+constexpr UBYTE kLatencyTimer = 0x80;
+
+const char kNoBoardText[] = "Ombra cannot configure your graphics board!\n"
+                            "Either your board is not supported or there's a configuration problem.\n"
+                            "Did you install pcicard.kmod?\n";
+
+// Initialises one board through the interface; its screen modes are entered by the mode
+// building (CreateScreenModes), which comes with the board records.
+BoardContext *StartBoard(CONST_STRPTR card, CONST_STRPTR *toolTypes) {
+    return ISelf->InitBoardTags(card, VCBT_ToolTypes, toolTypes, TAG_DONE);
+}
+
+// Accelerator-card machines: every card driver is tried, with the resident "ombConfig"
+// as tool types when it holds a text.
+void TryEveryCard() {
+    for (const char *card : kCardNames) {
+        CONST_STRPTR toolTypes[16] = {"IGNOREMASK=Yes", nullptr};
+        STRPTR copy = nullptr;
+        Resident *config = IExec->FindResident("ombConfig");
+        auto *text = config ? static_cast<const char *>(config->rt_Init) : nullptr;
+        if (text && *text) {
+            copy = static_cast<STRPTR>(IExec->AllocVec(ULONG(strlen(text) + 1), MEMF_ANY));
+            if (copy) {
+                strcpy(copy, text);
+                SplitToolTypes(copy, toolTypes, true);
+            }
+        }
+        StartBoard(card, toolTypes);
+        IExec->FreeVec(copy);
+    }
+}
+
+// Sets the latency timer of the machine's first PCI device of the given vendor.
+void SetLatencyTimer(Library *expansion) {
+    auto *pci = reinterpret_cast<PCIIFace *>(IExec->GetInterface(expansion, "pci", 1, nullptr));
+    if (!pci) return;
+    if (PCIDevice *dev = pci->FindDeviceTags(FDT_VendorID, kLatencyVendor, TAG_DONE)) {
+        pci->WriteConfigByte(dev, PCI_LATENCY_TIMER, kLatencyTimer);
+        pci->FreeDevice(dev);
+    }
+    IExec->DropInterface(reinterpret_cast<Interface *>(pci));
+}
+
+// A machine without the native display chips has only PCI boards: without one there is
+// no picture, and start-up goes no further.
+void StartPciBoard(VidcoreBase *base, ULONG machine, Library *expansion) {
+    base->nativeChipSet = 0;
+    if (machine == MACHINETYPE_PCI_BOARD_B) SetLatencyTimer(expansion);
+    InstallResetBlanker();
+    IGraphics->SetChipRevision(15);
+    base->optionFlags |= OPTF_NONATIVEBLIT | OPTF_PLANESTOFAST;
+    if (!StartBoard("pcicard", LoadConfigToolTypes())) {
+        IExec->DebugPrintF("%s", kNoBoardText);
+        for (;;) IExec->Wait(0);
+    }
+}
+
+} // namespace
+
+void DiscoverBoards(VidcoreBase *base) {
+    Library *expansion = IExec->OpenLibrary("expansion.library", 50);
+    auto *exp = expansion ? reinterpret_cast<ExpansionIFace *>(IExec->GetInterface(expansion, "main", 1, nullptr))
+                          : nullptr;
+    if (!exp) {
+        IExec->CloseLibrary(expansion);
+        return;
+    }
+    ULONG machine = 0;
+    exp->GetMachineInfoTags(GMIT_Machine, &machine, TAG_DONE);
+    if (machine == MACHINETYPE_CLASSIC_ACCEL_A || machine == MACHINETYPE_CLASSIC_ACCEL_B) {
+        TryEveryCard();
+    } else if (machine == MACHINETYPE_SOC_BOARD) {
+        base->optionFlags |= OPTF_NONATIVEBLIT | OPTF_PLANESTOFAST;
+        StartBoard("soccard", LoadConfigToolTypes());
+    } else {
+        StartPciBoard(base, machine, expansion);
+    }
+    IExec->DropInterface(reinterpret_cast<Interface *>(exp));
+    IExec->CloseLibrary(expansion);
+}
+
+} // namespace vidcore

@@ -1,0 +1,103 @@
+#ifndef VIDCORE_VIDCORE_BASE_H
+#define VIDCORE_VIDCORE_BASE_H
+// vidcore.library's base: the frame's library header, then vidcore's settings, boards,
+// locks, buffers and registries in the order other parts of the graphics system know.
+#include <vidcore/records.h>
+#include <tavro/frame.h>
+
+#define VIDCORE_NAME "vidcore.library"
+#define VIDCORE_VERSION 53
+#define VIDCORE_REVISION 28
+#define VIDCORE_BASE_SIZE 5262 // what the creation tags ask for, the whole base
+#define VIDCORE_MAX_BOARDS 10
+
+// OptionFlags
+#define OPTF_NATIVE31KHZ 0x1
+#define OPTF_BLACKSWITCH 0x4
+#define OPTF_ESSENTIALMODES 0x10
+#define OPTF_PLANARDBUF 0x20
+#define OPTF_NONATIVEBLIT 0x40
+#define OPTF_PLANESTOFAST 0x80
+#define OPTF_ALERTS 0x100
+#define OPTF_AREAFILL 0x200
+#define OPTF_EXPERIMENTAL 0x4000
+#define OPTF_DEBUG 0x8000
+#define OPTF_NOVSYNC 0x40000
+#define OPTF_VECTORUNIT 0x80000
+#define OPTF_SWCOMPOSITE 0x100000
+#define OPTF_ONBOARDBLITS 0x200000
+#define OPTF_ONBOARDNEW 0x400000
+#define OPTF_SMARTCOPYBACK 0x800000
+#define OPTF_USEDMA 0x1000000
+#define OPTF_BOARDQUIRK 0x2000000
+
+// The processor-dependent memory routines the copy and fill code calls through.
+typedef void (*CopyRoutine)(const void *src, void *dst, ULONG bytes);
+typedef void (*ClearRoutine)(void *dst, ULONG bytes);
+typedef void (*FillRoutine)(void *dst, ULONG bytes, UBYTE value);
+
+TAVRO_PACK_BEGIN
+struct VidcoreRoutines {
+    ClearRoutine clear;          // zero a byte range
+    FillRoutine fill;            // fill a byte range with a byte
+    CopyRoutine writeCard;       // main memory into card memory
+    CopyRoutine readCard;        // card memory into main memory
+    CopyRoutine cardCopy;        // within card memory
+    CopyRoutine mainCopy;        // within main memory
+    CopyRoutine backCard;        // from the end, card memory involved
+    CopyRoutine backMain;        // from the end, main memory only
+    CopyRoutine dmaWrite;        // DMA into card memory (NULL without an engine)
+    CopyRoutine dmaRead;         // DMA out of card memory
+};
+
+struct VidcoreBase {
+    struct FrameBase frame;                  // +0 library header (34 bytes) and the frame's fields
+    UBYTE boardCount;                        // +88
+    UBYTE pad1;
+    struct Library *kernelBase;              // +90
+    struct Library *dosBase;
+    struct Library *gfxBase;
+    struct Library *intuitionBase;
+    struct Library *iffparseBase;
+    struct Library *utilityBase;
+    BPTR segList;                            // 0 when started at boot
+    struct BoardContext *boards[VIDCORE_MAX_BOARDS];
+    struct PriLock renderLock;
+    APTR callbackRecords[VIDCORE_MAX_BOARDS];
+    APTR memoryPool;
+    struct Library *layersBase;
+    struct Task *environmentProcess;
+    ULONG optionFlags;
+    struct Library *iconBase;
+    APTR textBuffer;
+    ULONG textBufferSize;
+    APTR textMutex;
+    struct Library *timerBase;
+    struct SignalSemaphore screenSemaphore;  // public as "ScreenSemaphore"
+    APTR dmaMutex;
+    ULONG dmaMinSize;
+    ULONG dmaToCardBlock;
+    ULONG dmaFromCardBlock;
+    ULONG modeMask;
+    APTR itemPool;
+    APTR scratchMutex;
+    ULONG scratchSize;
+    APTR scratchBuffer;
+    ULONG nativeChipSet;
+    UBYTE bitTableLsb[256][8];
+    UBYTE bitTableMsb[256][8];
+    struct Resident *bootPictureResident;
+    struct Task *bootPictureTask;
+    struct SignalSemaphore keyValueSemaphore;
+    struct SignalSemaphore displaySemaphore;
+    struct VidcoreRoutines routines;
+    struct BoardBitMap *bitMapHash[128];
+    struct DisplayRecord *displayHash[16];
+    struct KeyValueNode *keyValueHash[8];
+};
+TAVRO_PACK_END
+TAVRO_OFFSET(VidcoreBase, boardCount, 88);
+TAVRO_LAYOUT(VidcoreRoutines, 40);
+static_assert(sizeof(VidcoreBase) <= VIDCORE_BASE_SIZE, "VidcoreBase does not fit the size the creation tags ask for");
+
+#endif

@@ -1,0 +1,216 @@
+// vidcore.library started at boot, as a resident of the system tree: one machine and
+// processor per test binary (VIDCORE_BOOT_SCENARIO picks the row), since the library
+// starts once and stays.
+#include "boot_probe.h"
+#include "vidcore_support.h"
+#include <task_harness.h>
+#include <tavro/host.h>
+#include <tavro/hw.h>
+#include <exec/resident.h>
+#include <expansion/machine.h>
+#include <cstring>
+
+using namespace vidcore_test;
+
+namespace {
+
+struct BootScenario {
+    const char *name;
+    ULONG machine;
+    ULONG cpu, vectorUnit;
+    const char *nvramText; // the non-volatile store's text; NULL for no store
+    ULONG optionFlags;     // after start-up
+    std::vector<const char *> banners;
+    std::vector<std::string> initBoards; // the board set-ups asked for, as InitBoard names them
+    bool stopsForGood;     // no board on a machine without native chips
+    const char *ombConfigResident = nullptr; // the text of a resident "ombConfig"
+};
+
+// What InitBoard says when asked for a card with tool types.
+std::string Asked(const char *card, const char *toolTypes = "IGNOREMASK=Yes FakeNativeModes=Yes") {
+    return std::string("vidcore: InitBoard(\"") + card + "\") " + toolTypes + ": no card driver binding, no board\n";
+}
+std::vector<std::string> EveryCard(const char *toolTypes) {
+    std::vector<std::string> lines;
+    for (const char *card : {"localcard", "pcicard", "soccard", "busboard1", "busboard2", "busboard3", "busboard4",
+                             "busboard5", "busboard6", "busboard7", "busboard8", "busboard9", "busboard10"})
+        lines.push_back(Asked(card, toolTypes));
+    return lines;
+}
+
+const BootScenario kScenarios[] = {
+    {"system on chip, 460ex, no ombConfig", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC460EX, VECTORTYPE_NONE, "other=1",
+     0x18003D0, {"vidcore.library PPC460ex optimizations enabled\n"},
+     {Asked("soccard")}, false},
+    {"system on chip, 7400 with AltiVec, a quoted stretch", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC7400,
+     VECTORTYPE_ALTIVEC, "ombConfig=BOARDTYPE=x  MODE=\"640 480 8\" DEBUG=Yes", 0x8803D0,
+     {" vidcore.library AltiVec/VMX enabled\n", "vidcore.library PPC74xx optimizations enabled\n"},
+     {Asked("soccard", "BOARDTYPE=x MODE=\"640 480 8\" DEBUG=Yes")}, false},
+    {"system on chip, 440ep, twenty words", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC440EP, VECTORTYPE_NONE,
+     "ombConfig=W1 W2 W3 W4 W5 W6 W7 W8 W9 W10 W11 W12 W13 W14 W15 W16 W17 W18 W19 W20", 0x18003D0,
+     {"vidcore.library PPC440ep optimizations enabled\n"},
+     {Asked("soccard", "W1 W2 W3 W4 W5 W6 W7 W8 W9 W10 W11 W12 W13 W14 W15")}, false},
+    {"system on chip, PA6T, empty ombConfig", MACHINETYPE_SOC_BOARD, CPUTYPE_PA6T, VECTORTYPE_NONE, "ombConfig=",
+     0x8003D0, {"vidcore.library PA6T optimizations enabled\n"}, {Asked("soccard")}, false},
+    {"PCI machine without a board", MACHINETYPE_PCI_BOARD_B, CPUTYPE_PPC603E, VECTORTYPE_NONE, nullptr, 0x8003D0, {},
+     {Asked("pcicard")}, true},
+    {"accelerator card, every card driver with the resident ombConfig", MACHINETYPE_CLASSIC_ACCEL_A,
+     CPUTYPE_PPC603E, VECTORTYPE_NONE, "ombConfig=not used here", 0x800310, {},
+     EveryCard("A=1 B=2 \"x y\""), false, "A=1\nB=2 \"x y\""},
+};
+const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
+
+const char kNoBoardText[] = "Ombra cannot configure your graphics board!\n"
+                            "Either your board is not supported or there's a configuration problem.\n"
+                            "Did you install pcicard.kmod?\n";
+
+Resident gStore = {RTC_MATCHWORD, &gStore, &gStore + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("nvram.config"),
+                   const_cast<char *>("nvram.config 1.0"), nullptr};
+Resident gOmbConfig = {RTC_MATCHWORD, &gOmbConfig, &gOmbConfig + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("ombConfig"),
+                       const_cast<char *>("ombConfig 1.0"), nullptr};
+BootProbe gProbe;
+Snapshot gBefore, gAfter;
+std::string gBootLog;
+
+int TasksNamed(const char *name) {
+    int n = 0;
+    IExec->Forbid();
+    for (List *list : {&SysBase->TaskReady, &SysBase->TaskWait})
+        for (Node *t = list->lh_Head; t->ln_Succ; t = t->ln_Succ)
+            if (t->ln_Name && !strcmp(t->ln_Name, name)) n++;
+    IExec->Permit();
+    return n;
+}
+
+ULONG RunBoot(ULONG) {
+    tavro::RunResidents();
+    return 0;
+}
+
+class AtBoot : public tavro::testing::SystemTest {
+protected:
+    static void SetUpTestSuite() {
+        tavro::hw::SetMachine(kScenario.machine, "test machine");
+        tavro::SetCPU(kScenario.cpu, kScenario.vectorUnit);
+        if (kScenario.nvramText) {
+            gStore.rt_Init = const_cast<char *>(kScenario.nvramText);
+            tavro::AddResident(&gStore);
+            tavro::testing::InstallModule(NONVOLATILE_FILE, "Libs/nonvolatile.library");
+        }
+        if (kScenario.ombConfigResident) {
+            gOmbConfig.rt_Init = const_cast<char *>(kScenario.ombConfigResident);
+            tavro::AddResident(&gOmbConfig);
+        }
+        tavro::testing::InstallModule(VIDCORE_FILE, "Residents/vidcore.library");
+        tavro::testing::InstallModule(VIDCORE_BOOT_PROBE_FILE, "Residents/vidcore_boot_probe");
+        tavro::testing::InstallModule(ICON_OLD_FILE, "Libs/icon.library");
+        ArmProbe();
+        gBefore = TakeSnapshot();
+        tavro::DebugCapture(true);
+        tavro::DebugTake();
+        if (kScenario.stopsForGood) {
+            // Start-up never returns: it runs on a task of its own, given up once it stopped.
+            tavro::testing::TaskGroup group;
+            Task *boot = group.Spawn("boot", 0, reinterpret_cast<APTR>(RunBoot));
+            for (int k = 0; k < 100 && gBootLog.find(kNoBoardText) == std::string::npos; k++) {
+                tavro::testing::RunReadyTasks();
+                gBootLog += tavro::DebugTake();
+            }
+            group.Abandon(boot);
+        } else {
+            tavro::RunResidents();
+            gBootLog = tavro::DebugTake();
+        }
+        gAfter = TakeSnapshot();
+    }
+    // The probe resident compares, between the two residents, every slot vidcore patches.
+    static void ArmProbe() {
+        IExec->InitSemaphore(&gProbe.sem);
+        gProbe.sem.ss_Link.ln_Name = const_cast<char *>(BOOT_PROBE_NAME);
+        for (const PatchedSlot &s : PatchedSlots()) {
+            PlatformLibrary p = OpenPlatform(s.library);
+            gProbe.slots[gProbe.count] = &SlotAt(p.main, s.offset);
+            gProbe.before[gProbe.count] = SlotAt(p.main, s.offset);
+            gProbe.count++;
+            IExec->DropInterface(p.main);
+            IExec->CloseLibrary(p.base);
+        }
+        IExec->AddSemaphore(&gProbe.sem);
+    }
+    void SetUp() override {
+        SystemTest::SetUp();
+        base_ = FindVidcore();
+        // A start-up that stopped never added the library; its public semaphore shows it.
+        if (!base_ && kScenario.stopsForGood)
+            if (auto *sem = IExec->FindSemaphore("ScreenSemaphore"))
+                base_ = reinterpret_cast<VidcoreBase *>(reinterpret_cast<UBYTE *>(sem) -
+                                                        offsetof(VidcoreBase, screenSemaphore));
+        ASSERT_NE(base_, nullptr) << gBootLog;
+    }
+    VidcoreBase *base_ = nullptr;
+};
+
+TEST_F(AtBoot, PicksTheProcessorsOptionsAndBanners) {
+    EXPECT_EQ(base_->optionFlags, kScenario.optionFlags) << std::hex << base_->optionFlags;
+    size_t at = 0;
+    for (const char *banner : kScenario.banners) {
+        size_t found = gBootLog.find(banner, at);
+        EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << banner << gBootLog;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(base_->segList, 0u);
+    EXPECT_EQ(base_->modeMask, 0xFFFFu);
+}
+
+TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
+    size_t at = 0;
+    for (const std::string &line : kScenario.initBoards) {
+        size_t found = gBootLog.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << gBootLog;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(base_->boardCount, 0);
+    if (kScenario.stopsForGood) {
+        EXPECT_NE(gBootLog.find(kNoBoardText), std::string::npos) << gBootLog;
+        EXPECT_EQ(base_->nativeChipSet, 0u);
+        EXPECT_NE(IExec->FindName(&SysBase->ex_ResetCallbacks, "Ombra reset blanker"), nullptr);
+    } else {
+        EXPECT_EQ(base_->nativeChipSet, 1u);
+    }
+}
+
+TEST_F(AtBoot, InstallsGraphicsAndLayersFirstAndTheWindowSystemFromItsSecondResident) {
+    EXPECT_EQ(Changed(gBefore, gAfter), ExpectedChanges(!kScenario.stopsForGood));
+    if (kScenario.stopsForGood) {
+        EXPECT_EQ(gProbe.ran, 0u) << "no resident after vidcore runs once its start-up stopped";
+        return;
+    }
+    ASSERT_EQ(gProbe.ran, 1u) << "the probe resident runs between the two";
+    int unchangedIntuition = 0, changedOthers = 0;
+    for (ULONG k = 0; k < gProbe.count; k++) {
+        bool intuition = std::string(PatchedSlots()[k].library) == "intuition.library";
+        if (intuition) unchangedIntuition += gProbe.unchanged[k];
+        else changedOthers += !gProbe.unchanged[k];
+    }
+    EXPECT_EQ(changedOthers, 57) << "start-up replaces the graphics and layers functions";
+    EXPECT_EQ(unchangedIntuition, 4) << "but not the window system's";
+}
+
+TEST_F(AtBoot, AFailedFirstOpenLeavesTheCountAndALaterOneStartsOmbraOnce) {
+    if (kScenario.stopsForGood) GTEST_SKIP() << "start-up never finished";
+    allowLeaks_ = true; // the libraries opened for the environment process stay
+    Library *lib = &base_->frame.lib;
+    EXPECT_EQ(IExec->OpenLibrary(VIDCORE_NAME, 53), nullptr) << "the icon library found is too old";
+    EXPECT_EQ(lib->lib_OpenCnt, 0);
+    EXPECT_EQ(TasksNamed("Ombra"), 0);
+    tavro::testing::InstallModule(ICON_STANDIN_FILE, "Libs/icon.library");
+    EXPECT_EQ(IExec->OpenLibrary(VIDCORE_NAME, 53), lib);
+    EXPECT_EQ(IExec->OpenLibrary(VIDCORE_NAME, 53), lib);
+    EXPECT_EQ(lib->lib_OpenCnt, 2);
+    EXPECT_EQ(TasksNamed("Ombra"), 1);
+    IExec->CloseLibrary(lib);
+    IExec->CloseLibrary(lib);
+    EXPECT_EQ(lib->lib_OpenCnt, 0);
+}
+
+} // namespace

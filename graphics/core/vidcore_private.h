@@ -1,0 +1,85 @@
+#ifndef VIDCORE_PRIVATE_H
+#define VIDCORE_PRIVATE_H
+// What vidcore's parts share inside the library: the base, the interfaces it opened and
+// the routines of one part that another calls.
+#include <vidcore/vidcore_base.h>
+#include <interfaces/vidcore.h>
+#include <interfaces/exec.h>
+#include <interfaces/graphics.h>
+#include <interfaces/layers.h>
+#include <interfaces/intuition.h>
+#include <interfaces/utility.h>
+#include <interfaces/dos.h>
+
+namespace vidcore {
+
+extern VidcoreBase *gBase;
+extern PriLock *gRenderLock;      // for code without the base at hand
+extern VidcoreIFace *ISelf;       // our own "main", through which our slots call each other
+extern GfxIFace *IGraphics;
+extern LayersIFace *ILayers;
+extern IntuitionIFace *IIntuition;
+extern UtilityIFace *IUtility;
+extern DOSIFace *IDOS;
+extern Interface *IIcon;
+extern Interface *IIffParse;
+extern Interface *INewlib;
+extern Interface *ITimer;
+extern Interface *IMMU;
+
+// Start-up (startup.cpp)
+BOOL LibInit(FrameBase *base);
+BOOL LibOpen(FrameBase *base);
+APTR IntuitionPatchesInit(APTR, BPTR, ExecIFace *);
+
+// Processor routines (cpu_routines.cpp): OptionFlags bits and the routine fields by CPU.
+ULONG SelectCpuRoutines(VidcoreBase *base);
+void BuildBitTables(VidcoreBase *base);
+
+// Boot tool types (config_tooltypes.cpp). Splits text in place into at most 15 words
+// (blanks end words, and line breaks when asked; double quotes keep blanks inside a
+// word); answers the number of words stored, the array ending with NULL.
+int SplitToolTypes(STRPTR text, CONST_STRPTR *words, bool lineBreaksEnd);
+CONST_STRPTR *LoadConfigToolTypes();
+
+// Board discovery on the boot path (board_discovery.cpp); never returns when a machine
+// without native chips has no board.
+void DiscoverBoards(VidcoreBase *base);
+void InstallResetBlanker();
+
+// The patch table (patch_table.cpp).
+void InstallGraphicsPatches(VidcoreBase *base);
+void InstallIntuitionPatches();
+
+// The render lock (render_lock.cpp).
+void InitPriLock(PriLock *lock);
+void ObtainPriLock(PriLock *lock, PriLockNode *node, ULONG exclusive);
+void ReleasePriLock(PriLock *lock, PriLockNode *node);
+ULONG ObtainRenderLock(VidcoreIFace *, PriLockNode *node, ULONG exclusive);
+void ReleaseRenderLock(VidcoreIFace *, PriLockNode *node);
+PriLockNode *LockRender(VidcoreIFace *, ULONG exclusive);
+void UnlockRender(VidcoreIFace *, PriLockNode *node);
+
+// The registries (registries.cpp).
+BoardBitMap *FindBitMapRecord(VidcoreIFace *, const BitMap *bm);
+BoardBitMap *AllocBitMapRecord(VidcoreIFace *);
+void AddBitMapRecord(VidcoreIFace *, BoardBitMap *rec);
+void RemBitMapRecord(VidcoreIFace *, BoardBitMap *rec);
+void AddDirtyRect(VidcoreIFace *, BoardBitMap *rec, WORD x0, WORD y0, WORD x1, WORD y1);
+DisplayRecord *FindDisplayRecord(VidcoreIFace *, ULONG id);
+void AddDisplayRecord(VidcoreIFace *, DisplayRecord *rec);
+ULONG FindKeyValue(VidcoreIFace *, APTR key);
+ULONG AddKeyValue(VidcoreIFace *, APTR key, ULONG value);
+ULONG RemKeyValue(VidcoreIFace *, APTR key);
+APTR AllocFromPool(APTR pool, ULONG size);
+void FreeToPool(APTR pool, APTR memory, ULONG size);
+APTR AllocScratch(ULONG size);
+void FreeScratch(APTR buffer);
+
+// Board set-up (boards.cpp).
+BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags);
+BoardContext *InitBoardTags(VidcoreIFace *, CONST_STRPTR cardName, ...);
+
+} // namespace vidcore
+
+#endif
