@@ -55,10 +55,10 @@ JITDivS64:
     mr      %r11, %r15
     divide_steps
     mr      %r11, %r16
-    lis     %r0, 0x8000           /* the largest magnitude that fits: 2^31 - 1, or 2^31 */
-    add     %r0, %r0, %r14
-    addi    %r0, %r0, -1
-    cmplw   %r10, %r0
+    lis     %r7, 0x8000           /* the largest magnitude that fits: 2^31 - 1, or 2^31 */
+    add     %r7, %r7, %r14
+    addi    %r7, %r7, -1
+    cmplw   %r10, %r7
     bgt     .Lsoverflow
     mr      %r12, %r10
     cmpwi   %r14, 0
@@ -79,12 +79,13 @@ JITDivS64:
     .type JITDivU64, @function
 JITDivU64:
     cmplw   %r11, %r9
-    ble     1f
+    ble     .Luoverflow
     divide_steps
     mr      %r12, %r10
     quotient_flags
     blr
-1:  ori     %r20, %r20, CCR_V
+.Luoverflow:
+    ori     %r20, %r20, CCR_V
     blr
     .size JITDivU64, . - JITDivU64
 
