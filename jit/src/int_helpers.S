@@ -89,11 +89,15 @@ JITDivU64:
     blr
     .size JITDivU64, . - JITDivU64
 
-/* N and Z of the 68k status word in r0 into CR1, every other CR bit cleared. */
-    .macro status_to_cr
+/* The status word at the stack pointer: r20 = it AND mask, N and Z into CR1 (every
+ * other CR bit cleared); r18 = the PC behind it. */
+    .macro pop_status mask
+    lhz     %r0, 0(%r1)
+    andi.   %r20, %r0, \mask
     rlwinm  %r7, %r0, 24, 4, 4
     rlwimi  %r7, %r0, 23, 6, 6
     mtcrf   0xff, %r7
+    lwz     %r18, 2(%r1)
     .endm
 
 /* RTR: pops the condition codes (a word) and the PC. */
@@ -101,10 +105,7 @@ JITDivU64:
     .hidden JITReturnRTR
     .type JITReturnRTR, @function
 JITReturnRTR:
-    lhz     %r0, 0(%r1)
-    andi.   %r20, %r0, 0x13
-    status_to_cr
-    lwz     %r18, 2(%r1)
+    pop_status 0x13
     addi    %r1, %r1, 6
     b       JITDispatch
     .size JITReturnRTR, . - JITReturnRTR
@@ -115,10 +116,7 @@ JITReturnRTR:
     .hidden JITReturnRTE
     .type JITReturnRTE, @function
 JITReturnRTE:
-    lhz     %r0, 0(%r1)
-    andi.   %r20, %r0, 0xF713
-    status_to_cr
-    lwz     %r18, 2(%r1)
+    pop_status 0xF713
     lbz     %r0, 6(%r1)
     srwi    %r0, %r0, 4
     bcl     20, 31, 1f

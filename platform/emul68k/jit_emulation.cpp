@@ -32,7 +32,6 @@ JITIFace *OpenJIT() {
     FillFPConstants(gFPConstants);
     Library *base = gIExec->OpenLibrary(MIRABELNAME, MIRABEL_VERSION);
     if (base) gJIT = reinterpret_cast<JITIFace *>(gIExec->GetInterface(base, "main", 1, nullptr));
-    if (!gJIT) KernelLog("emul68k: no 68k emulation: \"%s\" does not open\n", MIRABELNAME);
     return gJIT;
 }
 
@@ -86,6 +85,8 @@ bool Prepare68kEmulation() { return OpenJIT() != nullptr; }
 ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
     JITIFace *jit = OpenJIT();
     if (!jit) {
+        KernelLog("emul68k: cannot run 68k code at %08lx: no 68k emulator (\"%s\" does not open)\n",
+                  (unsigned long)reinterpret_cast<ULONG>(code), MIRABELNAME);
         gIExec->Alert(AN_Emul68kMissing);
         return 0;
     }
