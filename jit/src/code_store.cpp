@@ -42,6 +42,7 @@ void FlushSegment(JITLibBase *base, JITSegment *segment) {
     segment->currentBlock = nullptr;
     segment->writePosition = nullptr;
     segment->fallThroughPC = 0;
+    FreeCodeBlocks(base, segment);
     base->kernel->ItemPoolFlush(segment->codePool);
 }
 

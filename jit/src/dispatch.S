@@ -2,9 +2,11 @@
  * from block exits), with the 68k state live. It jumps to the translation of the
  * address or leaves through the exit path; it never returns.
  *
- * Translations are found in the page's PC map. Addresses that have none yet leave to
- * the caller without an exit code (r18 = the address), which then runs them itself; so
- * do addresses outside every registered segment. An odd address leaves with code 4.
+ * The fast path finds a translation in the page's PC map. Otherwise JITLookup decides
+ * whether the address may be translated at all (if not, it leaves to the caller without
+ * an exit code, r18 = the address), JMP abs.L is followed, and the slow path finds or
+ * makes the translation and patches the chain stub that asked for it. An odd address
+ * leaves with code 4.
  */
 #include <mirabel/layout.h>
 
@@ -43,8 +45,31 @@ JITDispatch:
     bl      JITLookup
     cmpwi   %r7, 0
     beq     .Lleave
-    andi.   %r0, %r18, 1
-    bne     .Lodd
+    /* JMP abs.L: go straight on at its target, so that jump tables are never
+     * translated; a chain request that led here is dropped. */
+    lhz     %r0, 0(%r18)
+    cmplwi  %r0, 0x4EF9
+    bne     .Lmiss
+    lwz     %r18, 2(%r18)
+    li      %r0, 0
+    stw     %r0, CTX_PENDINGCHAIN(%r17)
+    b       .Lfast
+.Lmiss:
+    /* The rest (PC map, translation, code store, chain patch) runs as platform code. */
+    mr      %r8, %r17
+    mr      %r9, %r18
+    lwz     %r12, CTX_LIBBASE(%r17)
+    lwz     %r12, LIB_DISPATCHMISS(%r12)
+    bl      JITNativeCall
+    cmpwi   %r0, 0
+    beq     .Lcoded
+    li      %r7, 0
+    stw     %r7, CTX_PENDINGCHAIN(%r17)
+    mtctr   %r0
+    bctr
+.Lcoded:
+    li      %r18, 0                   /* the exit code and PC are in the context */
+    b       JITExitPath
 .Lleave:
     li      %r0, 0
     stw     %r0, CTX_PENDINGCHAIN(%r17)

@@ -92,6 +92,13 @@ BOOL Init(FrameBase *frame) {
     base->exitPath = reinterpret_cast<APTR>(JITExitPath);
     base->dispatcher = reinterpret_cast<APTR>(JITDispatch);
     base->exitTemplate = JITExitTemplate;
+    base->nativeCall = reinterpret_cast<APTR>(JITNativeCall);
+    base->dispatchMiss = reinterpret_cast<APTR>(DispatchMiss);
+    base->divS64 = reinterpret_cast<APTR>(JITDivS64);
+    base->divU64 = reinterpret_cast<APTR>(JITDivU64);
+    base->rtr = reinterpret_cast<APTR>(JITReturnRTR);
+    base->rte = reinterpret_cast<APTR>(JITReturnRTE);
+    base->translator = TranslateBlock;
     if (MakeRegistry(base) && InstallHooks(base)) return TRUE;
     CleanUp(base);
     IExec->Release(IExec);

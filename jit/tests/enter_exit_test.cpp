@@ -3,148 +3,14 @@
 // whose registers (thread pointer and small-data pointer included) are intact after
 // every return. Translated blocks are planted in a segment's code store and PC map as the
 // translation cache publishes them, and really run.
-#include "mirabel_fixture.h"
-#include <jit_calls.h>
+#include "entry_fixture.h"
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace {
 
-// ---- PowerPC words for the planted blocks ----------------------------------------------
-
-constexpr ULONG D(int r) { return ULONG(r) << 21; }
-constexpr ULONG A(int r) { return ULONG(r) << 16; }
-constexpr ULONG Lo(ULONG v) { return v & 0xFFFF; }
-constexpr ULONG Addi(int rd, int ra, int v) { return 0x38000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
-constexpr ULONG Li(int rd, int v) { return Addi(rd, 0, v); }
-constexpr ULONG Lis(int rd, ULONG v) { return 0x3C000000 | D(rd) | Lo(v); }
-constexpr ULONG Ori(int ra, int rs, ULONG v) { return 0x60000000 | D(rs) | A(ra) | Lo(v); }
-constexpr ULONG Stw(int rs, int d, int ra) { return 0x90000000 | D(rs) | A(ra) | Lo(ULONG(d)); }
-constexpr ULONG Lwz(int rd, int d, int ra) { return 0x80000000 | D(rd) | A(ra) | Lo(ULONG(d)); }
-constexpr ULONG Stfd(int fs, int d, int ra) { return 0xD8000000 | D(fs) | A(ra) | Lo(ULONG(d)); }
-constexpr ULONG Fmr(int fd, int fb) { return 0xFC000090 | D(fd) | (ULONG(fb) << 11); }
-constexpr ULONG Mfcr(int rd) { return 0x7C000026 | D(rd); }
-constexpr ULONG Mtctr(int rs) { return 0x7C0903A6 | D(rs); }
-constexpr ULONG kBctr = 0x4E800420;
-constexpr ULONG Crclr(int b) { return 0x4C000182 | D(b) | A(b) | (ULONG(b) << 11); }
-constexpr ULONG Crset(int b) { return 0x4C000242 | D(b) | A(b) | (ULONG(b) << 11); }
-constexpr int kCr1Lt = 4, kCr1Eq = 6;
-
-struct Words {
-    std::vector<ULONG> w;
-    Words &operator<<(ULONG v) {
-        w.push_back(v);
-        return *this;
-    }
-    Words &Load(int r, ULONG v) { return *this << Lis(r, v >> 16) << Ori(r, r, v); }
-};
-
-// What a planted block sees on entry: CR in word 0, rN in word N, fN in fpr[N].
-struct RegisterDump {
-    ULONG gpr[32];
-    double fpr[32];
-};
-RegisterDump gDump;
-
-Words &DumpRegisters(Words &code) {
-    const ULONG at = reinterpret_cast<ULONG>(&gDump);
-    code.Load(12, at);
-    for (int r = 1; r < 32; r++)
-        if (r != 12) code << Stw(r, 4 * r, 12);
-    code << Mfcr(0) << Stw(0, 0, 12);
-    for (int f : {1, 2, 3, 4, 5, 6, 7, 8, 24, 25, 26, 27, 28, 29, 30, 31})
-        code << Stfd(f, int(offsetof(RegisterDump, fpr) + 8 * f), 12);
-    return code;
-}
-
-// A block exit to a 68k address, through the dispatcher as an unchained exit does.
-Words &ExitTo(Words &code, ULONG pc) {
-    code.Load(18, pc);
-    return code << Lwz(7, CTX_LIBBASE, 17) << Lwz(7, LIB_DISPATCHER, 7) << Mtctr(7) << kBctr;
-}
-
-// ---- the fixture ---------------------------------------------------------------------
-
-class EnterExit : public MirabelTest {
-protected:
-    void SetUp() override {
-        MirabelTest::SetUp();
-        // Aligned to its size, so that the whole range lies in one 64 KB page.
-        const TagItem aligned[] = {{AVT_Type, MEMF_CLEAR}, {AVT_Alignment, kCodeBytes}, {TAG_DONE, 0}};
-        code68k_ = static_cast<UWORD *>(IExec->AllocVecTagList(kCodeBytes, aligned));
-        elsewhere_ = static_cast<UWORD *>(IExec->AllocVec(64, MEMF_CLEAR));
-        stack_ = static_cast<ULONG *>(IExec->AllocVec(4096, MEMF_CLEAR));
-        ASSERT_TRUE(code68k_ && elsewhere_ && stack_);
-        for (ULONG i = 0; i < kCodeBytes / 2; i++) code68k_[i] = 0x4E71;
-        jit_->JITAddSegment(Code(), kCodeBytes, 0);
-        ctx_ = jit_->JITCreateContext();
-        ASSERT_NE(ctx_, nullptr);
-        for (int i = 0; i < 8; i++) {
-            d_[i] = 0xD0D00000 + i;
-            a_[i] = 0xA0A00000 + i;
-            fp_[i] = 1.25 * (i + 1) - 3;
-        }
-        a_[4] = 0x5A5A5A5A; // A4 lives in the thread pointer's register
-        a_[7] = reinterpret_cast<ULONG>(stack_) + 2048;
-        for (int i = 0; i < 16; i++) fpTable_[i] = i * 0.5;
-    }
-    void TearDown() override {
-        jit_->JITDeleteContext(ctx_);
-        jit_->JITRemSegment(Code(), 0); // frees the planted blocks and PC map with it
-        IExec->FreeVec(code68k_);
-        IExec->FreeVec(elsewhere_);
-        IExec->FreeVec(stack_);
-        MirabelTest::TearDown();
-    }
-    ULONG Code(ULONG offset = 0) const { return reinterpret_cast<ULONG>(code68k_) + offset; }
-    // A 68k address that lies in no segment.
-    ULONG Sentinel() const { return reinterpret_cast<ULONG>(elsewhere_); }
-    JITSegment *Segment() const { return reinterpret_cast<JITSegment *>(Base()->segmentList->mlh_Head); }
-
-    // Publishes a translation for the 68k address: its words in a code block of the
-    // segment, the caches cleared, the PC-map entry set.
-    void Plant(ULONG pc, const Words &code) {
-        JITSegment *segment = Segment();
-        const ULONG line = Base()->cacheLineSize;
-        auto item = reinterpret_cast<ULONG>(IExec->ItemPoolAlloc(segment->codePool));
-        ASSERT_NE(item, 0u);
-        auto *block = reinterpret_cast<ULONG *>((item + line) & ~(line - 1));
-        memcpy(block, code.w.data(), code.w.size() * 4);
-        IExec->CacheClearE(block, ULONG(code.w.size() * 4), CACRF_ClearD | CACRF_ClearI);
-        JITPage *page = Base()->pageDirectory[pc >> 16];
-        ASSERT_NE(page, nullptr);
-        if (!page->pcMap) page->pcMap = static_cast<ULONG *>(IExec->AllocVec(JIT_PCMAP_ENTRIES * 4, MEMF_CLEAR));
-        page->pcMap[(pc & 0xFFFF) >> 1] = reinterpret_cast<ULONG>(block);
-    }
-    JITEnterResult Enter(ULONG pc, UBYTE ccr = 0) {
-        ccr_ = ccr;
-        JITEnterResult r{};
-        JITEnterCall(reinterpret_cast<void (*)()>(jit_->JITEnter.fn), kEntryR3, pc, ctx_, d_, a_, fp_, &ccr_, fpTable_, &r);
-        EXPECT_EQ(r.lostGprs, 0u) << std::hex << "host registers not given back";
-        EXPECT_EQ(r.lostFprs, 0u) << std::hex;
-        EXPECT_EQ(r.lostCr, 0u) << std::hex;
-        EXPECT_EQ(r.r3, kEntryR3);
-        return r;
-    }
-    ULONG Lookup(ULONG address) {
-        ULONG kept = 0;
-        ULONG answer = JITLookupCall(reinterpret_cast<void (*)()>(jit_->JITLookup.fn), ctx_, address, &kept);
-        EXPECT_EQ(kept, 1u) << "JITLookup changed more than r0, r7-r9 and CR0";
-        return answer;
-    }
-
-    static constexpr ULONG kCodeBytes = 0x200;
-    static constexpr ULONG kEntryR3 = 0x13579BDF;
-    UWORD *code68k_ = nullptr;
-    UWORD *elsewhere_ = nullptr;
-    ULONG *stack_ = nullptr;
-    JITContext *ctx_ = nullptr;
-    ULONG d_[8], a_[8];
-    double fp_[8];
-    double fpTable_[16];
-    UBYTE ccr_ = 0;
-};
+using namespace entry_fixture;
+using EnterExit = EntryTest;
 
 TEST_F(EnterExit, AContextStartsWithItsBuffersAndFreesEverythingWhenOneIsMissing) {
     EXPECT_EQ(ctx_->fpScratch[0], 0x43300000u);
@@ -260,26 +126,29 @@ TEST_F(EnterExit, AnExitWithACodeCarriesItsPcAndVector) {
 }
 
 TEST_F(EnterExit, AnOddAddressExitsWithCodeFour) {
+    // In a registered segment the page's PC map is made before the address is refused.
     JITEnterResult r = Enter(Code(0x41));
     EXPECT_EQ(r.r18, 0u);
     EXPECT_EQ(r.r11, 4u);
     EXPECT_EQ(r.r14, Code(0x41) - 2);
     EXPECT_EQ(ctx_->exitCode, 4u);
     EXPECT_EQ(ctx_->exitPC, Code(0x41));
+    EXPECT_NE(Base()->pageDirectory[Code() >> 16]->pcMap, nullptr);
 
     // On a page that has a PC map the dispatcher sees it before asking JITLookup, so a
     // disabled context still gets the code; without a map the address is refused first.
     jit_->JITGetSegmentsTags(ctx_, JITTAG_Enable, FALSE, TAG_DONE);
     ctx_->exitCode = ctx_->exitPC = 0;
-    r = Enter(Code(0x43));
-    EXPECT_EQ(r.r18, Code(0x43)) << "refused: no code";
-    EXPECT_EQ(ctx_->exitCode, 0u);
-    Words code;
-    ExitTo(code, Sentinel());
-    Plant(Code(0x50), code);
     r = Enter(Code(0x45));
     EXPECT_EQ(r.r18, 0u);
     EXPECT_EQ(r.r11, 4u);
+    const ULONG unmapped = 0x7F000000;
+    jit_->JITAddSegment(unmapped, 16, 0);
+    ctx_->exitCode = ctx_->exitPC = 0;
+    r = Enter(unmapped + 3);
+    EXPECT_EQ(r.r18, unmapped + 3) << "refused: no code";
+    EXPECT_EQ(ctx_->exitCode, 0u);
+    jit_->JITRemSegment(unmapped, 0);
 }
 
 TEST_F(EnterExit, AddressesThatAreNotTranslatedGoBackToTheCallerWithoutACode) {
@@ -291,7 +160,6 @@ TEST_F(EnterExit, AddressesThatAreNotTranslatedGoBackToTheCallerWithoutACode) {
     } cases[] = {
         {"in no segment", Sentinel() + 32, false},
         {"in a segment that is never translated", Sentinel() + 4, false},
-        {"not translated yet", Code(0x30), false},
         {"task switching off (odd, but refused first)", Code(0x31), true},
     };
     for (const auto &c : cases) {

@@ -8,6 +8,7 @@
 #include "../core/paths.h"
 #include "../exec/kernel.h"
 #include "../exec/module_file.h"
+#include "../emul68k/jit_emulation.h"
 #include <tavro/host.h>
 #include <tavro/program.h>
 #include <cstdarg>
@@ -43,6 +44,9 @@ std::map<BPTR, SegRecord> gSegments;
 // ---- the hook ----------------------------------------------------------------------
 
 void TellHook(ULONG message, BPTR segList, CONST_STRPTR name, bool native) {
+    // The 68k emulation's JIT installs the hook when it opens: a 68k program's hunks
+    // must reach it, so it is opened before the first one is reported.
+    if (message == DOSHOOK_SEGLOADED && !native) Prepare68kEmulation();
     Hook *hook = gDOSBase ? gDOSBase->dl_SegmentHook : nullptr;
     if (!hook || !hook->h_Entry) return;
     SegmentHookObject object{};

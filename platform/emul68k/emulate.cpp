@@ -1,6 +1,7 @@
 // The 68k side of the kernel: calls into 68k code. Jump-table entries and trap cells
-// that lead to native trampolines run here; real 68k instructions need the JIT, which
-// the platform's emulation reaches through its hook in the kernel base.
+// that lead to native trampolines run here; real 68k instructions go to an emulator
+// installed in the kernel base's hook, else through the JIT library.
+#include "jit_emulation.h"
 #include "../exec/kernel.h"
 #include "../core/tagwalk.h"
 #include <cstring>
@@ -42,9 +43,7 @@ ULONG Emulate68k(ExecIFace *, APTR code, Regs68k *regs) {
     }
     if (auto *hook = static_cast<Hook *>(gSysBase->ex_EmulHook); hook && hook->h_Entry)
         return hook->h_Entry(hook, const_cast<UBYTE *>(target), regs);
-    KernelLog("emul68k: cannot run 68k code at %08lx: no 68k emulator is installed\n",
-              static_cast<unsigned long>(reinterpret_cast<ULONG>(target)));
-    return 0;
+    return RunThroughJIT(code, regs, regs->a[7]);
 }
 
 ULONG EmulateTagList(ExecIFace *self, APTR code, const TagItem *tags) {
@@ -52,6 +51,7 @@ ULONG EmulateTagList(ExecIFace *self, APTR code, const TagItem *tags) {
     while (TagItem *t = NextTag(&tags)) {
         if (t->ti_Tag >= ET_RegisterD0 && t->ti_Tag <= ET_RegisterD7) regs.d[t->ti_Tag - ET_RegisterD0] = t->ti_Data;
         else if (t->ti_Tag >= ET_RegisterA0 && t->ti_Tag <= ET_RegisterA7) regs.a[t->ti_Tag - ET_RegisterA0] = t->ti_Data;
+        else if (t->ti_Tag == ET_StackPtr) regs.a[7] = t->ti_Data;
     }
     return Emulate68k(self, code, &regs);
 }
@@ -80,7 +80,7 @@ bool Can68kCodeRun(const void *code) {
     const UBYTE *target = FollowJumps(static_cast<const UBYTE *>(code));
     if (target && ReadLong(target) == TRAPINST_68K) return true;
     auto *hook = static_cast<Hook *>(gSysBase->ex_EmulHook);
-    return hook && hook->h_Entry;
+    return (hook && hook->h_Entry) || Prepare68kEmulation();
 }
 
 void InstallEmulationMethods(ExecIFace *i) {

@@ -70,7 +70,7 @@ void InstallDeviceMethods(struct ExecIFace *);
 void InstallResidentMethods(struct ExecIFace *);
 void InstallEmulationMethods(struct ExecIFace *);
 // Whether 68k code at code can run: a trap cell into native code always can, real
-// 68k instructions only once an emulator is installed.
+// 68k instructions only with an emulator installed or the JIT library at hand.
 bool Can68kCodeRun(const void *code);
 void InstallDebugMethods(struct ExecIFace *);
 void InstallSysObjectMethods(struct ExecIFace *);

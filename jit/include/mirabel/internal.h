@@ -12,6 +12,11 @@ void JITEnter();
 void JITLookup();
 void JITDispatch();
 void JITExitPath();
+void JITNativeCall();
+void JITDivS64();
+void JITDivU64();
+void JITReturnRTR();
+void JITReturnRTE();
 extern const ULONG JITExitTemplate[JIT_EXITTEMPLATE_WORDS];
 }
 
@@ -26,6 +31,22 @@ void AddSegment(JITLibBase *base, ULONG start, ULONG length, ULONG flags);
 void RemoveSegment(JITLibBase *base, JITSegment *segment);
 // Invalidates every translation of a segment and empties its code store.
 void FlushSegment(JITLibBase *base, JITSegment *segment);
+
+// Frees the records of a segment's code blocks (the blocks go with the code pool).
+void FreeCodeBlocks(JITLibBase *base, JITSegment *segment);
+
+// The dispatcher's slow path, called through the native-call glue: the code to run for
+// the address, or null with the context's exit code and PC set.
+APTR DispatchMiss(ExecIFace *, JITContext *context, ULONG address);
+// Today's block translation (the library base's translator).
+ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd);
+
+// Code written at run time; each returns the position after what it wrote. finalAddress:
+// the words are written where they run, so a relative branch may be used.
+ULONG *WriteJump(JITLibBase *base, ULONG *at, ULONG target, bool finalAddress);
+ULONG *WriteChainStub(JITLibBase *base, ULONG *at, ULONG target);
+// A block exit to a 68k target: a chain stub, or r18 and a jump to the dispatcher.
+ULONG *WriteExit(JITLibBase *base, ULONG *at, ULONG target, bool chain, bool finalAddress);
 
 // The segment-list hook that DOS calls on every load and unload.
 ULONG SegmentListHook(struct Hook *hook, APTR object, APTR message);

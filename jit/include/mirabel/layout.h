@@ -62,7 +62,15 @@
 #define LIB_EXITTEMPLATE 144
 #define LIB_DOSHOOK 148
 #define LIB_JITHOOK 152
-#define LIB_SIZE 156
+// Run-time routines that translated code and the dispatcher reach through the base.
+#define LIB_NATIVECALL 156     // the native-call glue
+#define LIB_DISPATCHMISS 160   // the dispatcher's slow path, called through the glue
+#define LIB_DIVS64 164         // signed 64/32 division
+#define LIB_DIVU64 168         // unsigned 64/32 division
+#define LIB_RTR 172
+#define LIB_RTE 176
+#define LIB_TRANSLATOR 180     // translates one block (C++ calling convention)
+#define LIB_SIZE 184
 
 // JITSegment
 #define SEG_START 8
@@ -73,7 +81,8 @@
 #define SEG_CURRENTBLOCK 28
 #define SEG_WRITEPOS 32
 #define SEG_FALLTHROUGH 36
-#define SEG_SIZE 40
+#define SEG_BLOCKS 40          // the segment's code blocks, to tell its own code from others'
+#define SEG_SIZE 44
 
 // Page descriptor and segment link: 8-byte link-pool items.
 #define PAGE_PCMAP 0
@@ -103,6 +112,14 @@
 #define JITEXIT_TRAP 9
 #define JITEXIT_TRAPCC 10
 #define JITEXIT_CHK 11
+
+// The chain stub: lis/ori r18 with the target, the store of the pending chain PC, then
+// the five words of JITChainStub (lis/ori r7 with the dispatcher, mtlr r7, blrl).
+#define JIT_CHAINSTUB_WORDS 7
+#define JIT_CHAINSTUB_BYTES 28
+// Room kept free behind a translation for its closing stub.
+#define JIT_STUB_RESERVE 64
+#define JIT_PCMAP_BYTES 131072
 
 // Words of the exit template: the first is "li r0,code" with the code in its low half.
 #define JIT_EXITTEMPLATE_WORDS 8

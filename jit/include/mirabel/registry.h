@@ -31,6 +31,13 @@ struct JITLibBase {
     const ULONG *exitTemplate;       // JIT_EXITTEMPLATE_WORDS words
     struct Hook *dosHook;            // in the DOS base's segment-notification slot
     struct Hook *jitHook;            // in the kernel base's JIT hook slot
+    APTR nativeCall;                 // JITNativeCall
+    APTR dispatchMiss;               // the dispatcher's slow path
+    APTR divS64, divU64, rtr, rte;   // integer run-time handlers
+    // Translates one block from pc into the context's scratch buffer and PC-pair buffer
+    // (nextPair one past the last pair); returns the 68k address after the block and the
+    // end of the output in *outputEnd.
+    ULONG (*translator)(struct JITContext *context, ULONG pc, ULONG **outputEnd);
 };
 
 struct JITSegment {
@@ -43,6 +50,12 @@ struct JITSegment {
     APTR currentBlock;
     APTR writePosition;
     ULONG fallThroughPC;
+    struct JITCodeBlock *blocks;     // every code block of the code store, newest first
+};
+
+struct JITCodeBlock {
+    APTR start;                      // cache-line aligned start of the block
+    struct JITCodeBlock *next;
 };
 
 struct JITPage {
@@ -73,6 +86,13 @@ TAVRO_OFFSET(JITLibBase, dispatcher, LIB_DISPATCHER);
 TAVRO_OFFSET(JITLibBase, exitTemplate, LIB_EXITTEMPLATE);
 TAVRO_OFFSET(JITLibBase, dosHook, LIB_DOSHOOK);
 TAVRO_OFFSET(JITLibBase, jitHook, LIB_JITHOOK);
+TAVRO_OFFSET(JITLibBase, nativeCall, LIB_NATIVECALL);
+TAVRO_OFFSET(JITLibBase, dispatchMiss, LIB_DISPATCHMISS);
+TAVRO_OFFSET(JITLibBase, divS64, LIB_DIVS64);
+TAVRO_OFFSET(JITLibBase, divU64, LIB_DIVU64);
+TAVRO_OFFSET(JITLibBase, rtr, LIB_RTR);
+TAVRO_OFFSET(JITLibBase, rte, LIB_RTE);
+TAVRO_OFFSET(JITLibBase, translator, LIB_TRANSLATOR);
 TAVRO_LAYOUT(JITLibBase, LIB_SIZE);
 TAVRO_OFFSET(JITSegment, start, SEG_START);
 TAVRO_OFFSET(JITSegment, end, SEG_END);
@@ -82,7 +102,9 @@ TAVRO_OFFSET(JITSegment, codePool, SEG_CODEPOOL);
 TAVRO_OFFSET(JITSegment, currentBlock, SEG_CURRENTBLOCK);
 TAVRO_OFFSET(JITSegment, writePosition, SEG_WRITEPOS);
 TAVRO_OFFSET(JITSegment, fallThroughPC, SEG_FALLTHROUGH);
+TAVRO_OFFSET(JITSegment, blocks, SEG_BLOCKS);
 TAVRO_LAYOUT(JITSegment, SEG_SIZE);
+TAVRO_LAYOUT(JITCodeBlock, 8);
 TAVRO_OFFSET(JITPage, pcMap, PAGE_PCMAP);
 TAVRO_OFFSET(JITPage, chain, PAGE_CHAIN);
 TAVRO_LAYOUT(JITPage, 8);

@@ -7,7 +7,8 @@
 The case is built with the harness's own tool and run with each of the segment flags
 0, 2 (every flag computed) and 4 (no chaining), once entered at the code and once
 entered at the sentinel directly; each printed state is checked against the case's
-expect lines with the harness's comparison, so the three flag settings must agree.
+expect lines with the harness's comparison, so the three flag settings must agree;
+entered at the sentinel, the state must come back as the case's state lines set it.
 --entry-stops says that the code is not translated yet: the run entered at the code
 must stop right there, state unchanged. With --reference the case also runs on the
 reference runner, and what every run entered at the code prints must agree with it.
@@ -45,6 +46,15 @@ def main():
         print(built.stdout + built.stderr)
         return 1
 
+    # The state lines as expectations, for the runs that execute nothing.
+    unchanged = os.path.join(args.work, name + ".unchanged.s")
+    with open(args.case) as src, open(unchanged, "w") as out:
+        for line in src:
+            if line.startswith("| state:"):
+                out.write("| expect:" + line[len("| state:"):])
+            elif not line.startswith("| expect:"):
+                out.write(line)
+
     compare = [sys.executable, os.path.join(args.harness, "harness_compare.py")]
     failed = False
     printed_at_code = []
@@ -66,7 +76,8 @@ def main():
             if want_remark and want_remark not in out.stdout.splitlines():
                 print(f"{where}: no remark '{want_remark}'\n{out.stdout}")
                 failed = True
-            check = run(compare + ["--expect", args.case, printed, "--case", case_file])
+            expected = unchanged if entry == SENTINEL else args.case
+            check = run(compare + ["--expect", expected, printed, "--case", case_file])
             if check.returncode:
                 print(f"{where}:\n{check.stdout}{check.stderr}")
                 failed = True

@@ -25,6 +25,14 @@ TAVRO_LAYOUT(TrapCell68k, 10);
 #define TRAPTYPE_NORESULT 5 // D0 is left as it was
 #define JMPINST_68K 0x4EF9  // JMP abs.l, the form of a jump-table entry
 
+// Alerts of the 68k emulation (recoverable; the kernel log line names the 68k address):
+// no JIT library, 68k code outside every code segment, an instruction the JIT cannot
+// translate, a 68k exception that nothing handles.
+#define AN_Emul68kMissing 0x01000020UL
+#define AN_Emul68kNoCode 0x01000021UL
+#define AN_Emul68kOpcode 0x01000022UL
+#define AN_Emul68kException 0x01000023UL
+
 typedef ULONG (*Trampoline68k)(struct Regs68k *regs);
 
 // Register and option tags of the call into 68k code (EmulateTags)

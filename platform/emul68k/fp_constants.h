@@ -1,5 +1,5 @@
-#ifndef MIRABEL_JIT_RUNNER_FP_CONSTANTS_H
-#define MIRABEL_JIT_RUNNER_FP_CONSTANTS_H
+#ifndef TAVRO_EMUL68K_FP_CONSTANTS_H
+#define TAVRO_EMUL68K_FP_CONSTANTS_H
 // The table of double constants that the caller of JITEnter hands over in r16, as the
 // platform's 68k emulation supplies it: the roles the floating-point math reads at its
 // fixed byte offsets.

@@ -1,0 +1,143 @@
+// The platform's 68k emulation: real 68k instructions run through mirabel.library. The
+// library is opened on first need (and before DOS reports a loaded 68k program, so that
+// its segment hook registers the hunks); each task gets one translation context. The
+// run loop enters the JIT, calls native code for trap cells that 68k code jumps to, and
+// ends in an alert with the 68k address (and opcode) wherever the JIT cannot go on.
+#include "jit_emulation.h"
+#include "fp_constants.h"
+#include "../exec/kernel.h"
+#include <interfaces/mirabel.h>
+#include <cstring>
+#include <mutex>
+
+extern "C" ULONG EnterJITDoor(void (*enter)(), ULONG pc, JITContext *context, ULONG *d, ULONG *a, double *fp,
+                              UBYTE *ccr, const double *fpTable, ULONG *out);
+
+namespace tavro {
+namespace {
+
+constexpr ULONG kStackBytes = 65536;
+
+std::mutex gOpenLock;
+JITIFace *gJIT = nullptr;
+double gFPConstants[kFPConstantBytes / 8];
+
+// 68k code returns here when it is done: an address in no code segment.
+const UWORD kReturnCell[2] = {0x4E71, 0x4E71};
+
+JITIFace *OpenJIT() {
+    // Opened once for the run (the library never goes); tried again while it is missing.
+    std::lock_guard<std::mutex> g(gOpenLock);
+    if (gJIT) return gJIT;
+    FillFPConstants(gFPConstants);
+    Library *base = gIExec->OpenLibrary(MIRABELNAME, MIRABEL_VERSION);
+    if (base) gJIT = reinterpret_cast<JITIFace *>(gIExec->GetInterface(base, "main", 1, nullptr));
+    return gJIT;
+}
+
+// One context per task (tasks are threads) while it runs 68k code: made by the
+// outermost call, used again by calls that native code makes from within, and given
+// back when the outermost call ends.
+struct TaskContext {
+    JITContext *context = nullptr;
+    int depth = 0;
+};
+thread_local TaskContext tContext;
+
+struct ContextUse {
+    explicit ContextUse(JITIFace *jit) : jit_(jit) {
+        if (!tContext.depth++) tContext.context = jit->JITCreateContext();
+    }
+    ~ContextUse() {
+        if (!--tContext.depth) {
+            jit_->JITDeleteContext(tContext.context);
+            tContext.context = nullptr;
+        }
+    }
+    JITIFace *jit_;
+};
+
+ULONG ReadLong(ULONG address) {
+    ULONG v;
+    memcpy(&v, reinterpret_cast<const void *>(address), 4);
+    return v;
+}
+
+// A trap cell, perhaps behind jump-table entries, that leads to native code.
+const TrapCell68k *TrapCellAt(ULONG address) {
+    for (int hops = 0; hops < 8 && address; hops++) {
+        if (*reinterpret_cast<const UWORD *>(address) != JMPINST_68K) break;
+        address = ReadLong(address + 2);
+    }
+    if (!address || ReadLong(address) != TRAPINST_68K) return nullptr;
+    return reinterpret_cast<const TrapCell68k *>(address);
+}
+
+void Stop(ULONG alert, const char *what, ULONG address, ULONG detail) {
+    KernelLog("emul68k: %s at 68k address %08lx (%04lx)\n", what, (unsigned long)address, (unsigned long)detail);
+    gIExec->Alert(alert);
+}
+
+} // namespace
+
+bool Prepare68kEmulation() { return OpenJIT() != nullptr; }
+
+ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
+    JITIFace *jit = OpenJIT();
+    if (!jit) {
+        KernelLog("emul68k: cannot run 68k code at %08lx: no 68k emulator (\"%s\" does not open)\n",
+                  (unsigned long)reinterpret_cast<ULONG>(code), MIRABELNAME);
+        gIExec->Alert(AN_Emul68kMissing);
+        return 0;
+    }
+    ContextUse use(jit);
+    if (!tContext.context) {
+        Stop(AN_Emul68kMissing, "no translation context", reinterpret_cast<ULONG>(code), 0);
+        return 0;
+    }
+    APTR stack = nullptr;
+    if (!stackPointer) {
+        if (!(stack = gIExec->AllocVec(kStackBytes, MEMF_PUBLIC))) {
+            Stop(AN_Emul68kMissing, "no stack", reinterpret_cast<ULONG>(code), 0);
+            return 0;
+        }
+        stackPointer = reinterpret_cast<ULONG>(stack) + kStackBytes - 16;
+    }
+    double fp[8] = {};
+    UBYTE ccr = 0;
+    regs->a[7] = stackPointer - 4;
+    const ULONG done = reinterpret_cast<ULONG>(kReturnCell);
+    memcpy(reinterpret_cast<void *>(regs->a[7]), &done, 4);
+    ULONG pc = reinterpret_cast<ULONG>(code);
+    for (;;) {
+        ULONG out[4];
+        EnterJITDoor(reinterpret_cast<void (*)()>(jit->JITEnter.fn), pc, tContext.context, regs->d, regs->a, fp, &ccr,
+                     gFPConstants, out);
+        const ULONG next = out[0], exitCode = out[1], at = out[2];
+        if (next == done) break;
+        if (next) {
+            if (const TrapCell68k *cell = TrapCellAt(next)) {
+                // A call into native code: run it, then return as RTS would.
+                ULONG result = reinterpret_cast<Trampoline68k>(cell->Function)(regs);
+                if (cell->Kind == TRAPTYPE_RESULT) regs->d[0] = result;
+                pc = ReadLong(regs->a[7]);
+                regs->a[7] += 4;
+                continue;
+            }
+            Stop(AN_Emul68kNoCode, "68k code outside every code segment, or not translatable now", next, 0);
+            break;
+        }
+        if (exitCode == JITEXIT_UNTRANSLATABLE_CODE)
+            Stop(AN_Emul68kOpcode, "68k instruction that cannot be translated", at,
+                 *reinterpret_cast<const UWORD *>(at));
+        else if (exitCode == JITEXIT_TRAP_CODE)
+            Stop(AN_Emul68kException, "68k TRAP (vector number in brackets)", at, out[3]);
+        else
+            Stop(AN_Emul68kException, "68k exception (JIT exit code in brackets)", at + 2, exitCode);
+        break;
+    }
+    gIExec->FreeVec(stack);
+    return regs->d[0];
+}
+
+} // namespace tavro
