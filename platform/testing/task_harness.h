@@ -6,6 +6,7 @@
 // returns, which lets a test make several tasks act in an order it chooses.
 #include <gtest/gtest.h>
 #include <proto/exec.h>
+#include <tavro/host.h>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -45,7 +46,11 @@ public:
         tags.push_back({AT_FinalCode, reinterpret_cast<ULONG>(&Ended)});
         tags.push_back({TAG_DONE, 0});
         started_++;
+        // Held before it can run and end, so WaitAll can read its state.
+        IExec->Forbid();
         Task *t = IExec->CreateTask(name, pri, entry, stack, tags.data());
+        tavro::HoldTask(t);
+        IExec->Permit();
         if (!t) {
             started_--;
             ADD_FAILURE() << "CreateTask(\"" << name << "\") failed";
@@ -58,7 +63,10 @@ public:
     // Waits until every task of the group has ended.
     void WaitAll() {
         while (ended_ < started_) IExec->Wait(1UL << signal_);
-        for (Task *t : tasks_) EXPECT_EQ(t->tc_State, TS_REMOVED) << t->tc_Node.ln_Name << " has not ended";
+        for (Task *t : tasks_) {
+            EXPECT_EQ(t->tc_State, TS_REMOVED) << t->tc_Node.ln_Name << " has not ended";
+            tavro::ReleaseTask(t);
+        }
         tasks_.clear();
     }
 
@@ -68,6 +76,7 @@ public:
         IExec->DeleteTask(t);
         ended_++;
         std::erase(tasks_, t);
+        tavro::ReleaseTask(t);
     }
 
 private:
