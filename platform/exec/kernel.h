@@ -125,6 +125,9 @@ void RegisterDosLibrary();
 // timer.device, built into libtavro; made at boot, so it is in the device list from the start.
 void RegisterTimerDevice();
 void RegisterNVRAMResource();
+// battclock.resource and timezone.library, built into libtavro; registered at boot.
+void RegisterBattClockResource();
+void RegisterTimezoneLibrary();
 void RegisterNewlibLibrary();
 // graphics.library, built into libtavro; registered at boot.
 void RegisterGraphicsLibrary();
