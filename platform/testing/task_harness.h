@@ -14,6 +14,10 @@
 
 namespace tavro::testing {
 
+// A task's start parameters are words: pointers go in and come out as such.
+template <typename T> ULONG Arg(T *p) { return reinterpret_cast<ULONG>(p); }
+template <typename T> T *Ptr(ULONG v) { return reinterpret_cast<T *>(v); }
+
 // Lets every ready task run until it waits or ends, whatever its priority; then the
 // caller goes on.
 inline void RunReadyTasks() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+using tavro::testing::Arg;
 using tavro::testing::InstallModule;
 using tavro::testing::SystemTest;
 using tavro::testing::TaskGroup;
@@ -22,7 +23,7 @@ struct Counter {
 constexpr int kCounts = 40;
 
 ULONG CountThenOpenGate(ULONG c) {
-    auto *counter = reinterpret_cast<Counter *>(c);
+    auto *counter = tavro::testing::Ptr<Counter>(c);
     for (int i = 0; i < kCounts; i++) {
         counter->counted++;
         IExec->Reschedule();
@@ -77,7 +78,7 @@ TEST_F(Sockets, UdpExchangeWhileAnotherTaskRuns) {
     any.sin_addr.s_addr = INADDR_ANY;
     ASSERT_EQ(net_->bind(s, Name(any), sizeof any), 0) << errno_;
     TaskGroup group;
-    group.Spawn("counter", -1, reinterpret_cast<APTR>(&CountThenOpenGate), {reinterpret_cast<ULONG>(&counter)});
+    group.Spawn("counter", -1, reinterpret_cast<APTR>(&CountThenOpenGate), {Arg(&counter)});
     sockaddr_in to = Loopback(peer.Port());
     ASSERT_EQ(net_->sendto(s, "ping", 4, 0x100, Name(to), sizeof to), 4) << errno_;
     char buf[64] = {};
@@ -107,7 +108,7 @@ TEST_F(Sockets, TcpExchangeWhileAnotherTaskRuns) {
     memcpy(&to.sin_addr, h->h_addr_list[0], 4);
     ASSERT_EQ(net_->connect(s, Name(to), sizeof to), 0) << errno_;
     TaskGroup group;
-    group.Spawn("counter", -1, reinterpret_cast<APTR>(&CountThenOpenGate), {reinterpret_cast<ULONG>(&counter)});
+    group.Spawn("counter", -1, reinterpret_cast<APTR>(&CountThenOpenGate), {Arg(&counter)});
     ASSERT_EQ(net_->send(s, "GET /", 5, 0), 5) << errno_;
     std::string got;
     char c;
@@ -227,7 +228,7 @@ struct Signaller {
 };
 
 ULONG SignalTarget(ULONG s) {
-    auto *sig = reinterpret_cast<Signaller *>(s);
+    auto *sig = tavro::testing::Ptr<Signaller>(s);
     IExec->Signal(sig->target, sig->mask);
     return 0;
 }
@@ -243,7 +244,7 @@ TEST_F(Sockets, SignalsEndWaits) {
     {
         TaskGroup group;
         Signaller sig{self, 1UL << bit};
-        group.Spawn("signaller", -1, reinterpret_cast<APTR>(&SignalTarget), {reinterpret_cast<ULONG>(&sig)});
+        group.Spawn("signaller", -1, reinterpret_cast<APTR>(&SignalTarget), {Arg(&sig)});
         SocketFdSet readable;
         SocketSetZero(&readable);
         SocketSetAdd(s, &readable);
@@ -255,7 +256,7 @@ TEST_F(Sockets, SignalsEndWaits) {
     {
         TaskGroup group;
         Signaller sig{self, SIGBREAKF_CTRL_C};
-        group.Spawn("breaker", -1, reinterpret_cast<APTR>(&SignalTarget), {reinterpret_cast<ULONG>(&sig)});
+        group.Spawn("breaker", -1, reinterpret_cast<APTR>(&SignalTarget), {Arg(&sig)});
         char buf[4];
         EXPECT_EQ(net_->recv(s, buf, sizeof buf, 0), -1);
         EXPECT_EQ(errno_, SOCKERR_INTR);

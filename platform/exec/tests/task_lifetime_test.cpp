@@ -11,6 +11,8 @@
 #include <thread>
 
 using tavro::testing::SystemTest;
+using tavro::testing::Arg;
+using tavro::testing::Ptr;
 using tavro::testing::TaskGroup;
 
 namespace {
@@ -20,8 +22,6 @@ class TaskLifetime : public SystemTest {};
 constexpr ULONG kGo = SIGBREAKF_CTRL_E;
 constexpr ULONG kBack = SIGBREAKF_CTRL_F;
 
-template <typename T> ULONG Arg(T *p) { return reinterpret_cast<ULONG>(p); }
-template <typename T> T *Ptr(ULONG v) { return reinterpret_cast<T *>(v); }
 
 // Host threads of this process.
 int HostThreads() {

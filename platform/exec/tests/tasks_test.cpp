@@ -8,6 +8,8 @@
 
 using tavro::testing::RunReadyTasks;
 using tavro::testing::SystemTest;
+using tavro::testing::Arg;
+using tavro::testing::Ptr;
 using tavro::testing::TaskGroup;
 
 namespace {
@@ -17,8 +19,6 @@ class Tasks : public SystemTest {};
 constexpr ULONG kGo = SIGBREAKF_CTRL_E;
 constexpr ULONG kBack = SIGBREAKF_CTRL_F;
 
-template <typename T> ULONG Arg(T *p) { return reinterpret_cast<ULONG>(p); }
-template <typename T> T *Ptr(ULONG v) { return reinterpret_cast<T *>(v); }
 
 // --- ping-pong -------------------------------------------------------------------
 

@@ -15,9 +15,10 @@
 
 namespace {
 
-// The host C library's own function of that name.
+// The host C library's own function of that name (this module's copies are not exported,
+// so the global lookup finds the host's).
 template <typename F> F *Host(const char *name) {
-    return reinterpret_cast<F *>(dlsym(RTLD_NEXT, name));
+    return reinterpret_cast<F *>(dlsym(RTLD_DEFAULT, name));
 }
 
 // dos.library for the length of one call.

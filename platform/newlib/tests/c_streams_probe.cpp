@@ -4,7 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+// A plain task is no process: its printf stays the host's.
+static ULONG PlainTask() {
+    printf("from a plain task\n");
+    return 0;
+}
+
 static LONG CStreamsProbe(STRPTR, LONG) {
+    IExec->CreateTask("plain", 5, reinterpret_cast<APTR>(&PlainTask), 16384, nullptr); // runs to its end at once
     printf("printf %d %s\n", 42, "words");
     puts("puts line");
     putchar('c');

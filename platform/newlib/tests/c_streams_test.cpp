@@ -40,6 +40,10 @@ TEST_F(CStreams, AProgramsStandardStreamsFollowTheShellsRedirections) {
                              "system gave 0\n"
                              "missing gave -1\n");
     EXPECT_EQ(Read("T:err"), "to stderr\nNoSuchCommandHere: object not found\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(tavro::RunShellLine("CStreamsProbe <NIL: >NIL:"), 3);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("from a plain task\n"), std::string::npos)
+        << "outside a process printf is the host's";
 }
 
 TEST_F(CStreams, AppendingAndAnEmptyInput) {
