@@ -6,7 +6,9 @@ set(TAVRO_SYS ${CMAKE_BINARY_DIR}/sys)
 function(tavro_module target)
   cmake_parse_arguments(M "" "FILE;DEST" "SOURCES" ${ARGN})
   add_library(${target} MODULE ${M_SOURCES})
-  target_link_libraries(${target} PRIVATE tavro)
+  # The C library's standard streams reach the running process's DOS streams.
+  target_link_libraries(${target} PRIVATE tavro tavro_cstreams)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,libtavro_cstreams.a)
   # Modules export only their resident record; everything else binds inside the module.
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX "" OUTPUT_NAME "${M_FILE}"
                         CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden)

@@ -195,6 +195,7 @@ void EndProcess(Process *pr, ProcessExtra *x, LONG result) {
         x->report->result = result;
         x->report->secondary = pr->pr_Result2;
     }
+    Task *held = x->creator;
     Task *creator = (x->notifyOnDeath || x->child) ? x->creator : nullptr;
     Task *waiter = x->waiter;
     ULONG waitMask = waiter ? 1UL << x->waiterSignal : 0;
@@ -204,9 +205,10 @@ void EndProcess(Process *pr, ProcessExtra *x, LONG result) {
     // The last act, with switching held off: the task has ended before anyone who hears
     // of it runs again (its Forbid ends with it).
     gIExec->Forbid();
-    // Task records stay after their task has ended, so the state says whether it has.
+    // The creator's record is held, so its state says whether it has ended.
     if (creator && creator->tc_State != TS_REMOVED) gIExec->Signal(creator, SIGF_CHILD);
     if (waiter) gIExec->Signal(waiter, waitMask);
+    ReleaseTaskRecord(held);
 }
 
 void LaunchProcess(Task *task) {
@@ -250,12 +252,14 @@ Process *NewProcess(const TagItem *tags, ProcessReport *report) {
     x->notifyOnDeath = GetTag(NP_NotifyOnDeath, FALSE, tags) != 0;
     x->child = GetTag(NP_Child, FALSE, tags) != 0;
     x->creator = gIExec->FindTask(nullptr);
+    HoldTaskRecord(x->creator); // read and signalled when the process ends, even after its own end
     x->creatorID = parent ? parent->pr_ProcessID : 0;
     x->report = report;
     if (const char *args = reinterpret_cast<const char *>(GetTag(NP_Arguments, 0, tags))) {
         size_t n = strlen(args);
         x->argCopy = static_cast<STRPTR>(gIExec->AllocVec(ULONG(n + 1), MEMF_CLEAR));
         if (!x->argCopy) {
+            ReleaseTaskRecord(x->creator);
             delete x;
             gIDOS->SetIoErr(ERROR_NO_FREE_STORE);
             return nullptr;
@@ -305,6 +309,7 @@ Process *NewProcess(const TagItem *tags, ProcessReport *report) {
         if (home && !homeTag) gIDOS->UnLock(home);
         if (x->waiterSignal >= 0) gIExec->FreeSignal(x->waiterSignal);
         gIExec->FreeVec(x->argCopy);
+        ReleaseTaskRecord(x->creator);
         delete x;
         gIDOS->SetIoErr(ERROR_NO_FREE_STORE);
         return nullptr;

@@ -125,6 +125,8 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterDosLibrary();
     RegisterTimerDevice();
     RegisterNVRAMResource();
+    RegisterBattClockResource();
+    RegisterTimezoneLibrary();
     RegisterNewlibLibrary();
     RegisterGraphicsLibrary();
     RegisterLayersLibrary();

@@ -27,6 +27,12 @@ struct TaskPrivate {
     APTR extension = nullptr;     // free for platform libraries (dos keeps its process data here)
     void (*launch)(struct Task *) = nullptr; // runs the entry; dos wraps processes with it
     struct Task *task = nullptr;
+    int holds = 0;                // holders that still read the record after the task ended
+    bool threadDone = false;      // the host thread has left the record for good
+    bool inHostCall = false;      // in a blocking host call, without the processor
+    ULONG hostBreakMask = 0;      // signals that cut the host call short
+    void (*hostBreak)(void *) = nullptr;
+    void *hostBreakData = nullptr;
 };
 TaskPrivate *PrivateOf(struct Task *task);
 
@@ -44,6 +50,9 @@ struct Task *MakeBootTask(const char *name);
 void RunTaskEntry(struct Task *task);
 // Ends the calling task at once (its entry does not return).
 [[noreturn]] void EndCurrentTask();
+// A task record is freed once its task has ended, its thread is gone and no hold is left.
+void HoldTaskRecord(struct Task *task);
+void ReleaseTaskRecord(struct Task *task);
 
 // Interrupt context: work that must run with the processor held and interrupts off.
 // From the running task it runs at once (or after Enable when disabled); from any other
@@ -118,6 +127,9 @@ void RegisterTimerDevice();
 void RegisterNVRAMResource();
 // FileSystem.resource, empty at boot; added to the resource list at boot.
 void AddFileSystemResource();
+// battclock.resource and timezone.library, built into libtavro; registered at boot.
+void RegisterBattClockResource();
+void RegisterTimezoneLibrary();
 void RegisterNewlibLibrary();
 // graphics.library, built into libtavro; registered at boot.
 void RegisterGraphicsLibrary();

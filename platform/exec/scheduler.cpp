@@ -4,6 +4,7 @@
 // or ends. Interrupt work runs on the processor too, never beside a task.
 #include "kernel.h"
 #include "../core/tagwalk.h"
+#include <tavro/hostcall.h>
 #include <cstring>
 #include <deque>
 
@@ -21,6 +22,7 @@ std::deque<std::function<void()>> gPending; // interrupt work waiting for the pr
 int gInterruptDepth = 0;                    // > 0 while interrupt work runs
 bool gReschedule = false;                   // a higher-priority task became ready
 thread_local Task *tCurrent = nullptr;      // the task this host thread is
+int gHostCalls = 0;                         // tasks inside a blocking host call
 
 Task *Running() { return gSysBase->ThisTask; }
 
@@ -29,6 +31,30 @@ void RunAsIdleInterrupt(std::unique_lock<std::mutex> &lk);
 void ReadyTask(Task *t) {
     t->tc_State = TS_READY;
     gIExec->Enqueue(&gSysBase->TaskReady, &t->tc_Node);
+}
+
+// Frees a task record nobody needs any more: its task has ended, its host thread has left
+// it and no hold is left. Called with gSchedLock held.
+void FreeIfUnused(TaskPrivate *p) {
+    if (!p->removed || !p->threadDone || p->holds > 0) return;
+    Task *t = p->task;
+    KernelFree(p->nameCopy);
+    p->~TaskPrivate();
+    KernelFree(reinterpret_cast<char *>(t) - sizeof(TaskPrivate));
+}
+
+// Signalled whenever a deleted task's thread has left its record.
+std::condition_variable gThreadLeft;
+
+// The host thread of a task another one deleted: it leaves without running any more of
+// the task's code (its frames unwind) and gives back its record.
+[[noreturn]] void LeaveDeletedThread(std::unique_lock<std::mutex> &lk, TaskPrivate *p) {
+    p->threadDone = true;
+    gThreadLeft.notify_all();
+    FreeIfUnused(p);
+    tCurrent = nullptr;
+    lk.unlock();
+    pthread_exit(nullptr);
 }
 
 // Gives the processor to the best ready task, or leaves it idle; the caller then sleeps
@@ -54,8 +80,8 @@ void HandOff(std::unique_lock<std::mutex> &lk, Task *self, bool willReturn) {
         // runs as soon as the processor is idle.
         if (!gPending.empty()) RunAsIdleInterrupt(lk);
         // Every task waits (the last runnable one may just have ended): virtual time moves
-        // on to the next event, as it does inside Wait.
-        else if (gIdleAdvance) {
+        // on to the next event, as it does inside Wait, unless a task is in a host call.
+        else if (gIdleAdvance && gHostCalls == 0) {
             lk.unlock();
             gIdleAdvance();
             lk.lock();
@@ -63,7 +89,8 @@ void HandOff(std::unique_lock<std::mutex> &lk, Task *self, bool willReturn) {
     }
     if (!willReturn) return;
     TaskPrivate *p = PrivateOf(self);
-    p->cv.wait(lk, [&] { return gSysBase->ThisTask == self; });
+    p->cv.wait(lk, [&] { return gSysBase->ThisTask == self || p->removed; });
+    if (gSysBase->ThisTask != self) LeaveDeletedThread(lk, p);
     gSysBase->IDNestCnt = self->tc_IDNestCnt;
     gSysBase->TDNestCnt = self->tc_TDNestCnt;
 }
@@ -133,7 +160,8 @@ void *ThreadMain(void *arg) {
     }
     {
         std::unique_lock<std::mutex> lk(gSchedLock);
-        p->cv.wait(lk, [&] { return gSysBase->ThisTask == t; });
+        p->cv.wait(lk, [&] { return gSysBase->ThisTask == t || p->removed; });
+        if (gSysBase->ThisTask != t) LeaveDeletedThread(lk, p);
         gSysBase->IDNestCnt = t->tc_IDNestCnt;
         gSysBase->TDNestCnt = t->tc_TDNestCnt;
     }
@@ -177,7 +205,7 @@ ULONG Wait(ExecIFace *, ULONG mask) {
         }
         // Nothing can run and virtual time has an event due: move time on to it.
         Node *readyHead = gSysBase->TaskReady.lh_Head;
-        if (!readyHead->ln_Succ && gIdleAdvance && gPending.empty()) {
+        if (!readyHead->ln_Succ && gIdleAdvance && gPending.empty() && gHostCalls == 0) {
             lk.unlock();
             bool fired = gIdleAdvance();
             lk.lock();
@@ -193,6 +221,8 @@ ULONG Wait(ExecIFace *, ULONG mask) {
 // Wakes the task if it waits for one of its received signals. Called with the lock held.
 void SignalLocked(Task *t, ULONG mask) {
     t->tc_SigRecvd |= mask;
+    TaskPrivate *p = PrivateOf(t);
+    if (p->inHostCall && (mask & p->hostBreakMask) && p->hostBreak) p->hostBreak(p->hostBreakData);
     if (t->tc_State == TS_WAIT && (t->tc_SigRecvd & t->tc_SigWait)) {
         gIExec->Remove(&t->tc_Node);
         ReadyTask(t);
@@ -300,14 +330,21 @@ void Reschedule(ExecIFace *) {
 
 void DeleteTask(ExecIFace *, Task *t) {
     if (!t || t == tCurrent) EndCurrentTask();
-    std::lock_guard<std::mutex> g(gSchedLock);
+    std::unique_lock<std::mutex> lk(gSchedLock);
     TaskPrivate *p = PrivateOf(t);
     if (p->removed) return;
-    // The task's host thread stays asleep for good; its records are kept for it.
     p->removed = true;
     if (t->tc_State == TS_READY || t->tc_State == TS_WAIT || t->tc_State == TS_SUSPENDED)
         gIExec->Remove(&t->tc_Node);
     t->tc_State = TS_REMOVED;
+    // A task in a blocking host call leaves when the call returns; any other sleeps in the
+    // kernel and leaves now, before the call returns.
+    if (p->inHostCall || !p->launch) return;
+    p->holds++; // the record stays until the thread has left it
+    p->cv.notify_one();
+    gThreadLeft.wait(lk, [&] { return p->threadDone; });
+    p->holds--;
+    FreeIfUnused(p);
 }
 
 void SuspendTask(ExecIFace *, Task *t, ULONG) {
@@ -443,11 +480,74 @@ void EndCurrentTask() {
     std::unique_lock<std::mutex> lk(gSchedLock);
     self->tc_State = TS_REMOVED;
     p->removed = true;
-    // The record stays: other tasks may still hold the pointer (as with a finished
-    // process whose result is read). It is counted as kernel memory, not a leak.
     HandOff(lk, self, false);
+    // The record goes now unless someone holds it to read it after the end.
+    p->threadDone = true;
+    FreeIfUnused(p);
+    tCurrent = nullptr;
     lk.unlock();
     pthread_exit(nullptr);
+}
+
+void HoldTaskRecord(Task *task) {
+    if (!task) return;
+    std::lock_guard<std::mutex> g(gSchedLock);
+    PrivateOf(task)->holds++;
+}
+
+void ReleaseTaskRecord(Task *task) {
+    if (!task) return;
+    std::lock_guard<std::mutex> g(gSchedLock);
+    TaskPrivate *p = PrivateOf(task);
+    if (p->holds > 0) p->holds--;
+    FreeIfUnused(p);
+}
+
+void HoldTask(Task *task) { HoldTaskRecord(task); }
+void ReleaseTask(Task *task) { ReleaseTaskRecord(task); }
+
+// The caller sits on the wait list (so it is found by name and counts as a task that is
+// there) without waiting for a signal, and the processor goes on to the others.
+void BlockingHostCall(void (*call)(void *), void *data, ULONG breakSignals, void (*onBreak)(void *),
+                      void *breakData) {
+    Task *self = tCurrent;
+    if (!self || gSysBase->ThisTask != self || gInterruptDepth > 0) {
+        call(data);
+        return;
+    }
+    TaskPrivate *p = PrivateOf(self);
+    {
+        std::unique_lock<std::mutex> lk(gSchedLock);
+        p->inHostCall = true;
+        p->hostBreakMask = breakSignals;
+        p->hostBreak = onBreak;
+        p->hostBreakData = breakData;
+        gHostCalls++;
+        self->tc_SigWait = 0;
+        self->tc_State = TS_WAIT;
+        gIExec->AddTail(&gSysBase->TaskWait, &self->tc_Node);
+        HandOff(lk, self, false);
+        // A signal that breaks the call and came before it starts.
+        if ((self->tc_SigRecvd & breakSignals) && onBreak) onBreak(breakData);
+    }
+    call(data);
+    std::unique_lock<std::mutex> lk(gSchedLock);
+    p->inHostCall = false;
+    p->hostBreak = nullptr;
+    gHostCalls--;
+    if (p->removed) LeaveDeletedThread(lk, p); // deleted meanwhile
+    gIExec->Remove(&self->tc_Node);
+    ReadyTask(self);
+    Task *r = Running();
+    if (!r) {
+        RunAsIdleInterrupt(lk);
+    } else if (r != kInterruptOwner && self->tc_Node.ln_Pri > r->tc_Node.ln_Pri) {
+        gReschedule = true;
+    }
+    p->cv.wait(lk, [&] { return gSysBase->ThisTask == self || p->removed; });
+    if (gSysBase->ThisTask != self) LeaveDeletedThread(lk, p);
+    gSysBase->IDNestCnt = self->tc_IDNestCnt;
+    gSysBase->TDNestCnt = self->tc_TDNestCnt;
 }
 
 void PostInterrupt(std::function<void()> work) {

@@ -253,7 +253,12 @@ LONG StartBackgroundShell(const std::string &line, const std::vector<Redirection
         tags.push_back({NP_CloseError, TRUE});
     }
     tags.push_back({TAG_DONE, 0});
+    // Switching held off: the new process cannot end (and its record go) before its
+    // number is read.
+    gIExec->Forbid();
     Process *pr = dos->CreateNewProc(tags.data());
+    LONG number = pr ? pr->pr_TaskNum : 0;
+    gIExec->Permit();
     if (!pr) {
         LONG e = dos->IoErr();
         for (BPTR fh : {in, out, err})
@@ -261,7 +266,7 @@ LONG StartBackgroundShell(const std::string &line, const std::vector<Redirection
         dos->SetIoErr(e);
         return 0;
     }
-    return pr->pr_TaskNum;
+    return number;
 }
 
 LONG RunCommandLines(CONST_STRPTR text) {

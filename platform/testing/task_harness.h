@@ -6,12 +6,17 @@
 // returns, which lets a test make several tasks act in an order it chooses.
 #include <gtest/gtest.h>
 #include <proto/exec.h>
+#include <tavro/host.h>
 #include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 namespace tavro::testing {
+
+// A task's start parameters are words: pointers go in and come out as such.
+template <typename T> ULONG Arg(T *p) { return reinterpret_cast<ULONG>(p); }
+template <typename T> T *Ptr(ULONG v) { return reinterpret_cast<T *>(v); }
 
 // Lets every ready task run until it waits or ends, whatever its priority; then the
 // caller goes on.
@@ -45,7 +50,11 @@ public:
         tags.push_back({AT_FinalCode, reinterpret_cast<ULONG>(&Ended)});
         tags.push_back({TAG_DONE, 0});
         started_++;
+        // Held before it can run and end, so WaitAll can read its state.
+        IExec->Forbid();
         Task *t = IExec->CreateTask(name, pri, entry, stack, tags.data());
+        tavro::HoldTask(t);
+        IExec->Permit();
         if (!t) {
             started_--;
             ADD_FAILURE() << "CreateTask(\"" << name << "\") failed";
@@ -58,7 +67,10 @@ public:
     // Waits until every task of the group has ended.
     void WaitAll() {
         while (ended_ < started_) IExec->Wait(1UL << signal_);
-        for (Task *t : tasks_) EXPECT_EQ(t->tc_State, TS_REMOVED) << t->tc_Node.ln_Name << " has not ended";
+        for (Task *t : tasks_) {
+            EXPECT_EQ(t->tc_State, TS_REMOVED) << t->tc_Node.ln_Name << " has not ended";
+            tavro::ReleaseTask(t);
+        }
         tasks_.clear();
     }
 
@@ -68,6 +80,7 @@ public:
         IExec->DeleteTask(t);
         ended_++;
         std::erase(tasks_, t);
+        tavro::ReleaseTask(t);
     }
 
 private:

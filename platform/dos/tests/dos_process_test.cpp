@@ -76,6 +76,7 @@ TEST_F(DosProcess, AChildGetsItsStartupMessageThenCtrlCAndEnds) {
         RecordExit, NP_ExitData, 99, TAG_DONE);
     me->pr_WindowPtr = oldWindow;
     ASSERT_NE(child, nullptr) << IDOS->IoErr();
+    tavro::HoldTask(&child->pr_Task); // read after its end below
     EXPECT_EQ(child->pr_Task.tc_Node.ln_Type, NT_PROCESS);
     EXPECT_STREQ(child->pr_Task.tc_Node.ln_Name, "Startup child");
     EXPECT_EQ(child->pr_Task.tc_Node.ln_Pri, 1);
@@ -95,6 +96,7 @@ TEST_F(DosProcess, AChildGetsItsStartupMessageThenCtrlCAndEnds) {
     EXPECT_EQ(gExitResult, 7);
     EXPECT_EQ(gExitData, 99);
     EXPECT_EQ(child->pr_Task.tc_State, TS_REMOVED);
+    tavro::ReleaseTask(&child->pr_Task);
     IExec->DeleteMsgPort(reply);
 }
 
@@ -114,9 +116,10 @@ TEST_F(DosProcess, SynchronousChildrenAndCopiedVariables) {
     ChildLog log;
     gLog = &log;
     ASSERT_EQ(IDOS->SetVar("test/local", "mine", -1, 0), DOSTRUE);
-    Process *child = IDOS->CreateNewProcTags(NP_Entry, ReadVariable, NP_Synchronous, TRUE, NP_Priority, -1, TAG_DONE);
+    Process *child = IDOS->CreateNewProcTags(NP_Entry, ReadVariable, NP_Synchronous, TRUE, NP_Priority, -1, NP_Name,
+                                             "synchronous child", TAG_DONE);
     ASSERT_NE(child, nullptr);
-    EXPECT_EQ(child->pr_Task.tc_State, TS_REMOVED);
+    EXPECT_EQ(IExec->FindTask("synchronous child"), nullptr) << "the child is still there";
     EXPECT_EQ(log.variable, "mine");
     IDOS->CreateNewProcTags(NP_Entry, ReadVariable, NP_Synchronous, TRUE, NP_CopyVars, FALSE, TAG_DONE);
     EXPECT_EQ(log.variable, "<none>");

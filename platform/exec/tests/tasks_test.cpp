@@ -8,6 +8,8 @@
 
 using tavro::testing::RunReadyTasks;
 using tavro::testing::SystemTest;
+using tavro::testing::Arg;
+using tavro::testing::Ptr;
 using tavro::testing::TaskGroup;
 
 namespace {
@@ -17,8 +19,6 @@ class Tasks : public SystemTest {};
 constexpr ULONG kGo = SIGBREAKF_CTRL_E;
 constexpr ULONG kBack = SIGBREAKF_CTRL_F;
 
-template <typename T> ULONG Arg(T *p) { return reinterpret_cast<ULONG>(p); }
-template <typename T> T *Ptr(ULONG v) { return reinterpret_cast<T *>(v); }
 
 // --- ping-pong -------------------------------------------------------------------
 
@@ -234,6 +234,7 @@ ULONG CreationMain(ULONG p1, ULONG p2, ULONG p3, ULONG p4, ULONG p5, ULONG p6, U
     ULONG in[8] = {p1, p2, p3, p4, p5, p6, p7, p8};
     memcpy(s.params, in, sizeof in);
     Task *self = IExec->FindTask(nullptr);
+    tavro::HoldTask(self); // the test reads the record after the end
     s.self = self;
     s.byName = IExec->FindTask("creation test");
     s.pri = self->tc_Node.ln_Pri;
@@ -273,6 +274,7 @@ TEST_F(Tasks, CreationGivesNamePriorityStackParametersAndUserData) {
     EXPECT_EQ(seen.renamedTo, "renamed test");
     EXPECT_EQ(seen.byOldName, nullptr);
     EXPECT_EQ(seen.byNewName, seen.self);
+    tavro::ReleaseTask(t);
 }
 
 // FindTask by name reaches the running, ready and waiting tasks, and the caller itself.

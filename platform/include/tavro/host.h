@@ -24,6 +24,11 @@ bool IsBooted();
 // Loads and starts the resident modules of the system tree (SYS:Residents/), by priority.
 int RunResidents();
 
+// A task's record is freed when the task has ended and its thread is gone; a hold keeps
+// it for a holder that reads it (its state, say) after the end.
+void HoldTask(struct Task *task);
+void ReleaseTask(struct Task *task);
+
 // Expunges every library and device that nobody has open (a closed module stays loaded
 // until then, or until it is removed).
 void FlushModules();

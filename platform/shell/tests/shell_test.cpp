@@ -316,7 +316,10 @@ TEST_F(Shell, ExecuteRunsScriptLinesUntilTheFailLevelWithProgramsThroughTheComma
     EXPECT_EQ(r.rc, RETURN_ERROR);
     EXPECT_EQ(r.out.substr(0, 4), "one\n");
     EXPECT_NE(r.out.find("dos.library 53."), std::string::npos) << "a return code of 5 goes on";
-    EXPECT_NE(r.out.find("two\nT:not-there: "), std::string::npos) << r.out;
+    // SampleDemo's printf lines go to the same output, between the shell's own.
+    ASSERT_NE(r.out.find("two\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("T:not-there: ", r.out.find("two\n")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Opened sample.library"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("never"), std::string::npos) << "a return code of 10 stops the script";
     EXPECT_EQ(Ran(), (std::vector<Argv>{{"Execute", "T:script"},
                                         {"Echo", "one"},
@@ -333,7 +336,8 @@ TEST_F(Shell, ExecuteRunsScriptLinesUntilTheFailLevelWithProgramsThroughTheComma
     gBreakOn = "first\n";
     r = Run("Execute T:script");
     EXPECT_EQ(r.rc, RETURN_ERROR);
-    EXPECT_NE(r.out.find("one\n***Break\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(0, 4), "one\n");
+    EXPECT_NE(r.out.find("***Break\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("two"), std::string::npos);
 
     // A script that runs itself ends at the nesting limit instead of running out of stack.
