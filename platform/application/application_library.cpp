@@ -76,11 +76,7 @@ ULONG RegisterApplicationA(ApplicationIFace *, CONST_STRPTR name, const TagItem 
 }
 
 ULONG RegisterApplication(ApplicationIFace *self, CONST_STRPTR name, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, name);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(name, items);
     return items ? RegisterApplicationA(self, name, items) : 0;
 }
 
@@ -100,7 +96,10 @@ BOOL UnregisterApplicationA(ApplicationIFace *, ULONG id, const TagItem *) {
     return FALSE;
 }
 
-BOOL UnregisterApplication(ApplicationIFace *self, ULONG id, ...) { return UnregisterApplicationA(self, id, nullptr); }
+BOOL UnregisterApplication(ApplicationIFace *self, ULONG id, ...) {
+    TAVRO_COLLECT_TAGS(id, items);
+    return items ? UnregisterApplicationA(self, id, items) : FALSE;
+}
 
 ULONG GetApplicationAttrsA(ApplicationIFace *, ULONG id, const TagItem *tags) {
     Locked g;
@@ -119,11 +118,7 @@ ULONG GetApplicationAttrsA(ApplicationIFace *, ULONG id, const TagItem *tags) {
 }
 
 ULONG GetApplicationAttrs(ApplicationIFace *self, ULONG id, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, id);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(id, items);
     return items ? GetApplicationAttrsA(self, id, items) : 0;
 }
 
@@ -189,11 +184,7 @@ ULONG NotifyA(ApplicationIFace *, ULONG id, const TagItem *tags) {
 }
 
 ULONG Notify(ApplicationIFace *self, ULONG id, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, id);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(id, items);
     return items ? NotifyA(self, id, items) : 1;
 }
 

@@ -102,11 +102,7 @@ BOOL QuarnControlA(QuarnIFace *, CONST_STRPTR name, const TagItem *tags) {
 }
 
 BOOL QuarnControl(QuarnIFace *self, CONST_STRPTR name, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, name);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(name, items);
     return items ? QuarnControlA(self, name, items) : FALSE;
 }
 
@@ -137,7 +133,10 @@ BOOL OpenQuarnObjectA(QuarnIFace *, CONST_STRPTR name, const TagItem *) {
     return TRUE;
 }
 
-BOOL OpenQuarnObject(QuarnIFace *self, CONST_STRPTR name, ...) { return OpenQuarnObjectA(self, name, nullptr); }
+BOOL OpenQuarnObject(QuarnIFace *self, CONST_STRPTR name, ...) {
+    TAVRO_COLLECT_TAGS(name, items);
+    return items ? OpenQuarnObjectA(self, name, items) : FALSE;
+}
 
 BOOL CloseQuarnObjectA(QuarnIFace *, CONST_STRPTR name, const TagItem *) {
     std::string full = FullNameOf(name);
@@ -150,7 +149,10 @@ BOOL CloseQuarnObjectA(QuarnIFace *, CONST_STRPTR name, const TagItem *) {
     return TRUE;
 }
 
-BOOL CloseQuarnObject(QuarnIFace *self, CONST_STRPTR name, ...) { return CloseQuarnObjectA(self, name, nullptr); }
+BOOL CloseQuarnObject(QuarnIFace *self, CONST_STRPTR name, ...) {
+    TAVRO_COLLECT_TAGS(name, items);
+    return items ? CloseQuarnObjectA(self, name, items) : FALSE;
+}
 
 // An object was added to or removed from a drawer; the desktop would show it anew.
 void UpdateQuarn(QuarnIFace *, CONST_STRPTR name, BPTR lock, LONG added) {

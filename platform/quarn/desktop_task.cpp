@@ -149,6 +149,20 @@ Hook *HookFor(ULONG action) {
 
 LONG CallHook(Hook *hook, APTR message) { return LONG(hook->h_Entry(hook, nullptr, message)); }
 
+// Calls `each` with a lock on every object's drawer and its name there, until one answers
+// an error.
+template <typename Each> LONG ForEachObject(const DesktopDriverMsg &m, Each each) {
+    for (ULONG i = 0; i < m.dd_Count; i++) {
+        Object o;
+        BPTR drawer = Split(m.dd_Paths[i], o) ? IDOS->Lock(o.drawer.c_str(), SHARED_LOCK) : 0;
+        if (!drawer) return ERROR_OBJECT_NOT_FOUND;
+        LONG answer = each(drawer, o.name.c_str());
+        IDOS->UnLock(drawer);
+        if (answer) return answer;
+    }
+    return 0;
+}
+
 // One user action: a begin message, one per object, an end message; the first error
 // the hook answers is the action's answer.
 LONG Copy(DesktopDriverMsg &m, Hook *hook) {
@@ -157,20 +171,13 @@ LONG Copy(DesktopDriverMsg &m, Hook *hook) {
     LONG error = 0, busy = 0;
     CopyBeginMsg msg = {sizeof msg, CPACTION_Begin, 0, nullptr, dest, nullptr, m.dd_X, m.dd_Y, &error, &busy};
     LONG answer = CallHook(hook, &msg);
-    for (ULONG i = 0; i < m.dd_Count && !answer; i++) {
-        Object o;
-        if (!Split(m.dd_Paths[i], o)) {
-            answer = ERROR_OBJECT_NOT_FOUND;
-            break;
-        }
-        BPTR source = IDOS->Lock(o.drawer.c_str(), SHARED_LOCK);
-        msg.cbm_Action = CPACTION_Copy;
-        msg.cbm_SourceLock = source;
-        msg.cbm_SourceName = const_cast<STRPTR>(o.name.c_str());
-        msg.cbm_DestName = const_cast<STRPTR>(o.name.c_str());
-        answer = CallHook(hook, &msg);
-        IDOS->UnLock(source);
-    }
+    if (!answer)
+        answer = ForEachObject(m, [&](BPTR source, const char *name) {
+            msg.cbm_Action = CPACTION_Copy;
+            msg.cbm_SourceLock = source;
+            msg.cbm_SourceName = msg.cbm_DestName = const_cast<STRPTR>(name);
+            return CallHook(hook, &msg);
+        });
     msg = {sizeof msg, CPACTION_End, 0, nullptr, dest, nullptr, 0, 0, &error, &busy};
     LONG end = CallHook(hook, &msg);
     IDOS->UnLock(dest);
@@ -182,17 +189,11 @@ LONG Delete(DesktopDriverMsg &m, Hook *hook) {
     LONG each = m.dd_Operation == DLACTION_DeleteContents ? DLACTION_DeleteContents : DLACTION_DeleteObject;
     DeleteBeginMsg msg = {sizeof msg, DLACTION_BeginDiscard, 0, nullptr, 0};
     LONG answer = CallHook(hook, &msg);
-    for (ULONG i = 0; i < m.dd_Count && !answer; i++) {
-        Object o;
-        if (!Split(m.dd_Paths[i], o)) {
-            answer = ERROR_OBJECT_NOT_FOUND;
-            break;
-        }
-        BPTR drawer = IDOS->Lock(o.drawer.c_str(), SHARED_LOCK);
-        msg = {sizeof msg, each, drawer, const_cast<STRPTR>(o.name.c_str()), 0};
-        answer = CallHook(hook, &msg);
-        IDOS->UnLock(drawer);
-    }
+    if (!answer)
+        answer = ForEachObject(m, [&](BPTR drawer, const char *name) {
+            msg = {sizeof msg, each, drawer, const_cast<STRPTR>(name), 0};
+            return CallHook(hook, &msg);
+        });
     msg = {sizeof msg, DLACTION_End, 0, nullptr, 0};
     LONG end = CallHook(hook, &msg);
     m.dd_Answer = answer ? answer : end;

@@ -66,7 +66,8 @@ AppWindow *AddAppWindowA(QuarnIFace *, ULONG id, ULONG userData, Window *window,
 }
 
 AppWindow *AddAppWindow(QuarnIFace *self, ULONG id, ULONG userData, Window *window, MsgPort *port, ...) {
-    return AddAppWindowA(self, id, userData, window, port, nullptr);
+    TAVRO_COLLECT_TAGS(port, items);
+    return items ? AddAppWindowA(self, id, userData, window, port, items) : nullptr;
 }
 
 BOOL RemoveAppWindow(QuarnIFace *, AppWindow *handle) { return Remove(handle, AMTYPE_APPWINDOW); }
@@ -80,7 +81,8 @@ AppIcon *AddAppIconA(QuarnIFace *, ULONG id, ULONG userData, CONST_STRPTR text, 
 
 AppIcon *AddAppIcon(QuarnIFace *self, ULONG id, ULONG userData, CONST_STRPTR text, MsgPort *port, BPTR lock,
                     DiskObject *icon, ...) {
-    return AddAppIconA(self, id, userData, text, port, lock, icon, nullptr);
+    TAVRO_COLLECT_TAGS(icon, items);
+    return items ? AddAppIconA(self, id, userData, text, port, lock, icon, items) : nullptr;
 }
 
 BOOL RemoveAppIcon(QuarnIFace *, AppIcon *handle) { return Remove(handle, AMTYPE_APPICON); }
@@ -92,7 +94,8 @@ AppMenuItem *AddAppMenuItemA(QuarnIFace *, ULONG id, ULONG userData, CONST_STRPT
 }
 
 AppMenuItem *AddAppMenuItem(QuarnIFace *self, ULONG id, ULONG userData, CONST_STRPTR text, MsgPort *port, ...) {
-    return AddAppMenuItemA(self, id, userData, text, port, nullptr);
+    TAVRO_COLLECT_TAGS(port, items);
+    return items ? AddAppMenuItemA(self, id, userData, text, port, items) : nullptr;
 }
 
 BOOL RemoveAppMenuItem(QuarnIFace *, AppMenuItem *handle) { return Remove(handle, AMTYPE_APPMENUITEM); }
@@ -122,11 +125,7 @@ AppWindowDropZone *AddAppWindowDropZoneA(QuarnIFace *, AppWindow *handle, ULONG 
 }
 
 AppWindowDropZone *AddAppWindowDropZone(QuarnIFace *self, AppWindow *handle, ULONG id, ULONG userData, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, userData);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(userData, items);
     return items ? AddAppWindowDropZoneA(self, handle, id, userData, items) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <tavro/frame.h>
 #include <tavro/requesters.h>
 #include <tavro/service_process.h>
+#include <tavro/tagwalk.h>
 #include <interfaces/tavroguide.h>
 #include <interfaces/rexxsyslib.h>
 #include <dos/dos.h>
@@ -193,7 +194,8 @@ APTR OpenTavroGuideAsyncA(TavroGuideIFace *, const NewTavroGuide *ntg, const Tag
 }
 
 APTR OpenTavroGuideAsync(TavroGuideIFace *self, const NewTavroGuide *ntg, ...) {
-    return OpenTavroGuideAsyncA(self, ntg, nullptr);
+    TAVRO_COLLECT_TAGS(ntg, items);
+    return items ? OpenTavroGuideAsyncA(self, ntg, items) : nullptr;
 }
 
 void ReplyTavroGuideMsg(TavroGuideIFace *, TavroGuideMsg *m) {
@@ -241,7 +243,8 @@ BOOL SendTavroGuideCmdA(TavroGuideIFace *, APTR handle, CONST_STRPTR text, const
 }
 
 BOOL SendTavroGuideCmd(TavroGuideIFace *self, APTR handle, CONST_STRPTR text, ...) {
-    return SendTavroGuideCmdA(self, handle, text, nullptr);
+    TAVRO_COLLECT_TAGS(text, items);
+    return items ? SendTavroGuideCmdA(self, handle, text, items) : FALSE;
 }
 
 BOOL GuideInit(FrameBase *) {
