@@ -138,6 +138,80 @@ BOOL OpenQuarnObject(QuarnIFace *self, CONST_STRPTR name, ...) {
     return items ? OpenQuarnObjectA(self, name, items) : FALSE;
 }
 
+namespace {
+
+bool SameName(const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+std::string Joined(const std::string &drawer, const char *name) {
+    return drawer + (drawer.back() == ':' ? "" : "/") + name;
+}
+
+// The icons of a drawer window: its objects, but not their icon files, in name order.
+struct Icon {
+    std::string name;
+    UWORD type;
+};
+std::vector<Icon> IconsOf(BPTR drawer) {
+    std::vector<Icon> icons;
+    FileInfoBlock fib;
+    if (!IDOS->Examine(drawer, &fib)) return icons;
+    while (IDOS->ExNext(drawer, &fib)) {
+        std::string name = fib.fib_FileName;
+        if (name.size() > 5 && strcasecmp(name.c_str() + name.size() - 5, ".info") == 0) continue;
+        icons.push_back({name, UWORD(fib.fib_DirEntryType > 0 ? WBDRAWER : WBPROJECT)});
+    }
+    std::sort(icons.begin(), icons.end(), [](const Icon &a, const Icon &b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+    return icons;
+}
+
+void SetSelected(const std::string &full, bool on) {
+    auto &list = gSettings.selected;
+    auto it = std::find_if(list.begin(), list.end(), [&](const std::string &s) { return SameName(s, full); });
+    if (on && it == list.end()) list.push_back(full);
+    if (!on && it != list.end()) list.erase(it);
+}
+
+} // namespace
+
+// Walks the icons of an open drawer window; the hook selects, unselects or stops.
+BOOL ChangeQuarnSelectionA(QuarnIFace *, CONST_STRPTR name, Hook *hook, const TagItem *) {
+    if (!hook || !hook->h_Entry) return FALSE;
+    BPTR drawer = name ? IDOS->Lock(name, SHARED_LOCK) : 0;
+    std::string full = FullName(drawer);
+    bool open;
+    {
+        Locked g;
+        open = !full.empty() && DrawerOpen(full);
+    }
+    if (!open) {
+        IDOS->UnLock(drawer);
+        return FALSE;
+    }
+    for (const Icon &icon : IconsOf(drawer)) {
+        std::string path = Joined(full, icon.name.c_str());
+        BOOL selected;
+        {
+            Locked g;
+            selected = std::any_of(gSettings.selected.begin(), gSettings.selected.end(),
+                                   [&](const std::string &s) { return SameName(s, path); });
+        }
+        IconSelectMsg msg = {sizeof msg, drawer, const_cast<STRPTR>(icon.name.c_str()), icon.type, selected};
+        ULONG action = hook->h_Entry(hook, nullptr, &msg);
+        if (action == ISMACTION_Stop) break;
+        if (action != ISMACTION_Select && action != ISMACTION_Unselect) continue;
+        Locked g;
+        SetSelected(path, action == ISMACTION_Select);
+        tavro::RecordShownMessage("desktop", action == ISMACTION_Select ? "Selected" : "Unselected", path);
+    }
+    IDOS->UnLock(drawer);
+    return TRUE;
+}
+
+BOOL ChangeQuarnSelection(QuarnIFace *self, CONST_STRPTR name, Hook *hook, ...) {
+    TAVRO_COLLECT_TAGS(hook, items);
+    return items ? ChangeQuarnSelectionA(self, name, hook, items) : FALSE;
+}
+
 BOOL CloseQuarnObjectA(QuarnIFace *, CONST_STRPTR name, const TagItem *) {
     std::string full = FullNameOf(name);
     Locked g;
@@ -146,6 +220,11 @@ BOOL CloseQuarnObjectA(QuarnIFace *, CONST_STRPTR name, const TagItem *) {
                            [&](const std::string &d) { return strcasecmp(d.c_str(), full.c_str()) == 0; });
     if (full.empty() || it == open.end()) return FALSE;
     open.erase(it);
+    auto &selected = gSettings.selected;
+    std::string prefix = Joined(full, "");
+    selected.erase(std::remove_if(selected.begin(), selected.end(),
+                                  [&](const std::string &s) { return strncasecmp(s.c_str(), prefix.c_str(), prefix.size()) == 0; }),
+                   selected.end());
     return TRUE;
 }
 

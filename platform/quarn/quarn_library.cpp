@@ -25,6 +25,8 @@ BOOL OpenQuarnObject(QuarnIFace *, CONST_STRPTR, ...);
 BOOL CloseQuarnObjectA(QuarnIFace *, CONST_STRPTR, const TagItem *);
 BOOL CloseQuarnObject(QuarnIFace *, CONST_STRPTR, ...);
 void UpdateQuarn(QuarnIFace *, CONST_STRPTR, BPTR, LONG);
+BOOL ChangeQuarnSelectionA(QuarnIFace *, CONST_STRPTR, Hook *, const TagItem *);
+BOOL ChangeQuarnSelection(QuarnIFace *, CONST_STRPTR, Hook *, ...);
 
 namespace tavro::quarn {
 
@@ -67,7 +69,9 @@ const APTR *const kMain = tavro::frame::MainVector<
     TAVRO_SLOT(QuarnIFace, RemoveAppWindowDropZone, RemoveAppWindowDropZone),
     TAVRO_SLOT(QuarnIFace, OpenQuarnObjectA, OpenQuarnObjectA), TAVRO_SLOT(QuarnIFace, OpenQuarnObject, OpenQuarnObject),
     TAVRO_SLOT(QuarnIFace, CloseQuarnObjectA, CloseQuarnObjectA),
-    TAVRO_SLOT(QuarnIFace, CloseQuarnObject, CloseQuarnObject), TAVRO_SLOT(QuarnIFace, UpdateQuarn, UpdateQuarn)>;
+    TAVRO_SLOT(QuarnIFace, CloseQuarnObject, CloseQuarnObject), TAVRO_SLOT(QuarnIFace, UpdateQuarn, UpdateQuarn),
+    TAVRO_SLOT(QuarnIFace, ChangeQuarnSelectionA, ChangeQuarnSelectionA),
+    TAVRO_SLOT(QuarnIFace, ChangeQuarnSelection, ChangeQuarnSelection)>;
 
 const FrameSpecRecord kSpec = {
     .name = kName,

@@ -42,7 +42,8 @@ struct Settings {
     Hook *copyHook = nullptr, *deleteHook = nullptr, *textInputHook = nullptr;
     ULONG defaultStack = 16384;
     LONG copyBufferSize = 32768;
-    std::vector<std::string> openDrawers; // names of drawer windows open
+    std::vector<std::string> openDrawers; // full names of the drawer windows open
+    std::vector<std::string> selected;    // full names of the icons selected in them
 };
 extern Settings gSettings;
 

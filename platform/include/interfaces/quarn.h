@@ -30,7 +30,9 @@ struct QuarnIFace;
     M(21, CloseQuarnObjectA, BOOL(CONST_STRPTR, const struct TagItem *)) \
     M(22, CloseQuarnObject, BOOL(CONST_STRPTR, ...)) \
     M(23, UpdateQuarn, void(CONST_STRPTR, BPTR, LONG)) \
-    R(24, 29)
+    M(24, ChangeQuarnSelectionA, BOOL(CONST_STRPTR, struct Hook *, const struct TagItem *)) \
+    M(25, ChangeQuarnSelection, BOOL(CONST_STRPTR, struct Hook *, ...)) \
+    R(26, 29)
 
 #define TAVRO_QUARN_SLOTS 30
 

@@ -73,11 +73,25 @@ struct AppWindowDropZoneMsg {
     ULONG adzm_UserData;            // +16
     LONG adzm_Action;               // +20 ADZMACTION_*
 };
+// What a selection hook of ChangeQuarnSelectionA gets for each icon of the drawer window;
+// it answers ISMACTION_*.
+struct IconSelectMsg {
+    ULONG ism_Length;     // +0 sizeof(struct IconSelectMsg)
+    BPTR ism_Drawer;      // +4 the drawer
+    STRPTR ism_Name;      // +8 the icon's object
+    UWORD ism_Type;       // +12 WBDRAWER or WBPROJECT
+    BOOL ism_Selected;    // +14 as it is now
+};
 TAVRO_PACK_END
+TAVRO_LAYOUT(IconSelectMsg, 16);
 TAVRO_LAYOUT(CopyBeginMsg, 40);
 TAVRO_LAYOUT(DeleteBeginMsg, 20);
 TAVRO_LAYOUT(TextInputMsg, 12);
 TAVRO_LAYOUT(AppWindowDropZoneMsg, 24);
+#define ISMACTION_Unselect 0
+#define ISMACTION_Select 1
+#define ISMACTION_Ignore 2 // leave it as it is
+#define ISMACTION_Stop 3   // end the walk
 #define ADZMACTION_Enter 0
 #define ADZMACTION_Leave 1
 

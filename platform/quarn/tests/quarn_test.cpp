@@ -9,6 +9,7 @@
 #include <tavro/desktop_driver.h>
 #include <tavro/requesters.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 struct DOSIFace *IDOS = nullptr;
@@ -324,6 +325,41 @@ TEST_F(QuarnTest, DrawersOpenAndCloseAndThePathCopy) {
     ASSERT_TRUE(IDOS->NameFromLock(first->pn_Lock, name, sizeof name));
     EXPECT_STREQ(name, "SYS:C");
     EXPECT_TRUE(Qn()->QuarnControl(nullptr, QNCTRL_FreeSearchPath, path, TAG_DONE)); // the fixture sees no leak
+}
+
+// A hook that selects the icon named by its data, as a renaming tool would, then stops.
+struct SelectWalk {
+    const char *wanted;
+    std::vector<std::string> seen;
+};
+
+ULONG SelectNamed(Hook *hook, APTR, APTR message) {
+    auto *walk = static_cast<SelectWalk *>(hook->h_Data);
+    auto *msg = static_cast<IconSelectMsg *>(message);
+    walk->seen.push_back(std::string(msg->ism_Name) + (msg->ism_Type == WBDRAWER ? "/" : ""));
+    if (!walk->wanted) return ISMACTION_Stop;
+    if (strcasecmp(walk->wanted, msg->ism_Name) != 0) return ISMACTION_Ignore;
+    walk->wanted = nullptr;
+    return ISMACTION_Select;
+}
+
+TEST_F(QuarnTest, ASelectionHookWalksTheIconsOfAnOpenDrawer) {
+    IDOS->UnLock(IDOS->CreateDir("RAM:Sel"));
+    IDOS->UnLock(IDOS->CreateDir("RAM:Sel/three"));
+    for (const char *file : {"RAM:Sel/one", "RAM:Sel/two", "RAM:Sel/two.info", "RAM:Sel/zz", "RAM:Sel/zzz"})
+        IDOS->Close(IDOS->Open(file, MODE_NEWFILE));
+    SelectWalk walk{"TWO", {}};
+    Hook hook = {{nullptr, nullptr}, SelectNamed, nullptr, &walk};
+    EXPECT_FALSE(Qn()->ChangeQuarnSelection("RAM:Sel", &hook, TAG_DONE)); // no window of it is open
+    EXPECT_TRUE(walk.seen.empty());
+    ASSERT_TRUE(Qn()->OpenQuarnObject("RAM:Sel", TAG_DONE));
+    ASSERT_TRUE(Qn()->ChangeQuarnSelection("ram:sel", &hook, TAG_DONE));
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{"one", "three/", "two", "zz"}));
+    EXPECT_FALSE(Qn()->ChangeQuarnSelection("RAM:Sel", nullptr, TAG_DONE));
+    EXPECT_TRUE(Qn()->CloseQuarnObject("RAM:Sel", TAG_DONE));
+    auto log = DesktopLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1], "Selected: RAM:Sel/two");
 }
 
 BOOL gInfoCalled = FALSE;
