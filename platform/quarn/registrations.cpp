@@ -1,6 +1,7 @@
 // App windows (with their drop zones), app icons and app menu items: what programs
 // register with the desktop, each reporting to a port of theirs.
 #include "quarn_private.h"
+#include <tavro/requesters.h>
 #include <tavro/tagwalk.h>
 #include <stdarg.h>
 #include <algorithm>
@@ -72,10 +73,14 @@ AppWindow *AddAppWindow(QuarnIFace *self, ULONG id, ULONG userData, Window *wind
 
 BOOL RemoveAppWindow(QuarnIFace *, AppWindow *handle) { return Remove(handle, AMTYPE_APPWINDOW); }
 
-// The desktop keeps nothing of the icon's image: headless, it is never drawn.
+// The desktop keeps nothing of the icon: headless, it is never drawn. Where it is shown
+// (the icon's place, or one the desktop picks) is logged.
 AppIcon *AddAppIconA(QuarnIFace *, ULONG id, ULONG userData, CONST_STRPTR text, MsgPort *port, BPTR, DiskObject *icon,
                      const TagItem *) {
     if (!text || !port || !icon) return nullptr;
+    auto place = [](LONG at) { return at == NO_ICON_POSITION ? std::string("free") : std::to_string(at); };
+    tavro::RecordShownMessage("desktop", "AppIcon " + std::to_string(id) + " \"" + text + "\"",
+                              "shown at " + place(icon->do_CurrentX) + "," + place(icon->do_CurrentY));
     return Add<AppIcon>(new Registration{AMTYPE_APPICON, id, userData, port, nullptr, text, {}});
 }
 

@@ -144,10 +144,13 @@ TEST_F(QuarnTest, AppWindowGetsADropOfTwoFilesAndItsZones) {
 
 TEST_F(QuarnTest, AppMenuItemPickAndAppIconClicksAndDrops) {
     DiskObject icon = {};
+    icon.do_CurrentX = 40;
+    icon.do_CurrentY = NO_ICON_POSITION;
     AppIcon *ai = Qn()->AddAppIcon(2, 0, "emulaunch", port_, 0, &icon, TAG_DONE);
     AppMenuItem *mi = Qn()->AddAppMenuItem(0, 5, "emulaunch", port_, TAG_DONE);
     ASSERT_NE(ai, nullptr);
     ASSERT_NE(mi, nullptr);
+    EXPECT_EQ(DesktopLog(), std::vector<std::string>{"AppIcon 2 \"emulaunch\": shown at 40,free"});
 
     struct Case {
         ULONG action;
