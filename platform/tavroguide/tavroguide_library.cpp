@@ -4,6 +4,7 @@
 // opener through a port made in the opener's task, whose signal is the viewer's signal.
 #include <tavro/frame.h>
 #include <tavro/requesters.h>
+#include <tavro/library_interface.h>
 #include <tavro/service_process.h>
 #include <tavro/tagwalk.h>
 #include <interfaces/tavroguide.h>
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -120,23 +122,10 @@ void ServeRexx(Viewer &v, RexxSysIFace *rexx, Message *m) {
     IExec->ReplyMsg(m);
 }
 
-LONG ViewerEntry(STRPTR, LONG, ExecBase *) {
-    Viewer &v = *gStarting;
-    v.commands = IExec->CreateMsgPort();
-    MsgPort *rexxPort = IExec->CreateMsgPort();
-    if (!v.commands || !rexxPort) {
-        IExec->DeleteMsgPort(v.commands);
-        IExec->DeleteMsgPort(rexxPort);
-        v.commands = nullptr;
-        v.process.Ready(false);
-        return RETURN_FAIL;
-    }
-    rexxPort->mp_Node.ln_Name = const_cast<char *>(v.portName.c_str());
-    IExec->AddPort(rexxPort);
-    v.process.Ready(true);
-
-    Library *rexxBase = IExec->OpenLibrary("rexxsyslib.library", 36); // only its port needs it
-    auto *rexx = rexxBase ? reinterpret_cast<RexxSysIFace *>(IExec->GetInterface(rexxBase, "main", 1, nullptr)) : nullptr;
+// Shows the document (headless: says whether it can) and serves both ports until Ctrl-C.
+void Show(Viewer &v, MsgPort *rexxPort) {
+    tavro::LibraryInterface<RexxSysIFace> rexxLibrary("rexxsyslib.library", 36); // only its port needs it
+    RexxSysIFace *rexx = rexxLibrary.get();
     BPTR lock = IDOS->Lock(v.file.c_str(), SHARED_LOCK);
     if (lock) {
         IDOS->UnLock(lock);
@@ -160,12 +149,27 @@ LONG ViewerEntry(STRPTR, LONG, ExecBase *) {
     }
     IExec->RemPort(rexxPort);
     while (Message *m = IExec->GetMsg(rexxPort)) ServeRexx(v, rexx, m);
+}
+
+LONG ViewerEntry(STRPTR, LONG, ExecBase *) {
+    Viewer &v = *gStarting;
+    v.commands = IExec->CreateMsgPort();
+    MsgPort *rexxPort = IExec->CreateMsgPort();
+    if (!v.commands || !rexxPort) {
+        IExec->DeleteMsgPort(v.commands);
+        IExec->DeleteMsgPort(rexxPort);
+        v.commands = nullptr;
+        v.process.Ready(false); // the opener frees the record: nothing may touch it after
+        return RETURN_FAIL;
+    }
+    rexxPort->mp_Node.ln_Name = const_cast<char *>(v.portName.c_str());
+    IExec->AddPort(rexxPort);
+    v.process.Ready(true);
+    Show(v, rexxPort);
     IExec->DeleteMsgPort(rexxPort);
     while (Message *m = IExec->GetMsg(v.commands)) IExec->FreeVec(m);
     IExec->DeleteMsgPort(v.commands);
     v.commands = nullptr;
-    if (rexx) IExec->DropInterface(reinterpret_cast<Interface *>(rexx));
-    if (rexxBase) IExec->CloseLibrary(rexxBase);
     v.process.Ended();
     return RETURN_OK;
 }

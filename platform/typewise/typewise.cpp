@@ -5,6 +5,7 @@
 //                  to the built-in one of its class (disk, drawer, tool, project)
 //   Flush          forgets which default icons are stored (after one was saved)
 #include "identify.h"
+#include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <proto/dos.h>
 #include <proto/rexxsyslib.h>
@@ -147,19 +148,15 @@ LONG Serve() {
 }
 
 LONG Typewise(STRPTR, LONG) {
-    Library *dos = IExec->OpenLibrary("dos.library", 36);
-    IDOS = dos ? reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos, "main", 1, nullptr)) : nullptr;
-    if (!IDOS) return RETURN_FAIL;
-    Library *rexx = IExec->OpenLibrary("rexxsyslib.library", 0);
-    IRexxSys = rexx ? reinterpret_cast<RexxSysIFace *>(IExec->GetInterface(rexx, "main", 1, nullptr)) : nullptr;
-    LONG rc = RETURN_FAIL;
-    if (IRexxSys) rc = Serve();
-    else IDOS->PutStr("Typewise: failed to open rexxsyslib.library\n");
+    tavro::LibraryInterface<DOSIFace> dos("dos.library", 36);
+    if (!(IDOS = dos.get())) return RETURN_FAIL;
+    tavro::LibraryInterface<RexxSysIFace> rexx("rexxsyslib.library", 0);
+    if (!(IRexxSys = rexx.get())) {
+        IDOS->PutStr("Typewise: failed to open rexxsyslib.library\n");
+        return RETURN_FAIL;
+    }
+    LONG rc = Serve();
     gStored.clear();
-    if (IRexxSys) IExec->DropInterface(reinterpret_cast<Interface *>(IRexxSys));
-    if (rexx) IExec->CloseLibrary(rexx);
-    IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-    IExec->CloseLibrary(dos);
     return rc;
 }
 
