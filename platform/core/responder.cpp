@@ -102,6 +102,15 @@ RequesterChoice AnswerChoiceRequester(const std::string &kind, const std::string
     return choice;
 }
 
+void RecordShownMessage(const std::string &kind, const std::string &title, const std::string &text) {
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        gLog.push_back({kind, title, text, {}, 0});
+        if (gLog.size() > kLogLimit) gLog.pop_front();
+    }
+    KernelLog("shown (%s) \"%s\": %s\n", kind.c_str(), title.c_str(), text.c_str());
+}
+
 void QueueRequesterChoices(const std::string &kind, const std::vector<RequesterChoice> &choices) {
     std::lock_guard<std::mutex> g(gLock);
     gChoices[kind].insert(gChoices[kind].end(), choices.begin(), choices.end());

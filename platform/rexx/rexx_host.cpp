@@ -3,6 +3,7 @@
 // is answered "program not found".
 #include "rexx_private.h"
 #include <proto/dos.h>
+#include <tavro/service_process.h>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -10,10 +11,7 @@
 namespace tavro::rexx {
 namespace {
 
-Task *gHost = nullptr;
-Task *gStarter = nullptr;
-BYTE gStarterSignal = -1;
-bool gHostReady = false;
+ServiceProcess gHost;
 
 struct Answer {
     LONG rc = RC_OK;
@@ -126,9 +124,8 @@ LONG HostEntry(STRPTR, LONG, ExecBase *) {
     if (port) {
         port->mp_Node.ln_Name = const_cast<char *>("REXX");
         IExec->AddPort(port);
-        gHostReady = true;
     }
-    IExec->Signal(gStarter, 1UL << gStarterSignal);
+    gHost.Ready(port != nullptr);
     if (!port) return RETURN_FAIL;
     for (;;) {
         ULONG got = IExec->Wait((1UL << port->mp_SigBit) | SIGBREAKF_CTRL_C);
@@ -138,38 +135,14 @@ LONG HostEntry(STRPTR, LONG, ExecBase *) {
     IExec->RemPort(port);
     while (Message *m = IExec->GetMsg(port)) Reply(m);
     IExec->DeleteMsgPort(port);
-    // Ends inside Forbid, so the process is gone before the library's code goes.
-    IExec->Forbid();
-    IExec->Signal(gStarter, 1UL << gStarterSignal);
+    gHost.Ended();
     return RETURN_OK;
 }
 
 } // namespace
 
-bool StartHost() {
-    gStarter = IExec->FindTask(nullptr);
-    gStarterSignal = IExec->AllocSignal(-1);
-    if (gStarterSignal < 0) return false;
-    gHostReady = false;
-    gHost = reinterpret_cast<Task *>(IDOS->CreateNewProcTags(NP_Entry, reinterpret_cast<ULONG>(HostEntry), NP_Name,
-                                                             reinterpret_cast<ULONG>("TRexx"), NP_Priority, 1,
-                                                             NP_StackSize, 32768, TAG_DONE));
-    if (gHost) IExec->Wait(1UL << gStarterSignal);
-    IExec->FreeSignal(gStarterSignal);
-    gStarterSignal = -1;
-    if (gHost && !gHostReady) gHost = nullptr; // it could not make its port and has ended
-    return gHost != nullptr;
-}
+bool StartHost() { return gHost.Start(IDOS, "TRexx", HostEntry); }
 
-void StopHost() {
-    if (!gHost) return;
-    gStarter = IExec->FindTask(nullptr);
-    gStarterSignal = IExec->AllocSignal(-1);
-    IExec->SetSignal(0, 1UL << gStarterSignal);
-    IExec->Signal(gHost, SIGBREAKF_CTRL_C);
-    IExec->Wait(1UL << gStarterSignal);
-    IExec->FreeSignal(gStarterSignal);
-    gHost = nullptr;
-}
+void StopHost() { gHost.Stop(); }
 
 } // namespace tavro::rexx

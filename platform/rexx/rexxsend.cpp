@@ -1,5 +1,6 @@
 // RexxSend PORT COMMAND...: sends the command as a REXX message to a public port, waits
 // for the reply, prints the result string and returns the return code.
+#include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <proto/dos.h>
 #include <proto/rexxsyslib.h>
@@ -52,28 +53,23 @@ LONG Send(CONST_STRPTR portName, const std::string &command) {
 }
 
 LONG RexxSend(STRPTR, LONG) {
-    Library *dos = IExec->OpenLibrary("dos.library", 36);
-    IDOS = dos ? reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos, "main", 1, nullptr)) : nullptr;
-    if (!IDOS) return RETURN_FAIL;
-    LONG rc = RETURN_FAIL;
-    Library *rexx = IExec->OpenLibrary("rexxsyslib.library", 0);
-    IRexxSys = rexx ? reinterpret_cast<RexxSysIFace *>(IExec->GetInterface(rexx, "main", 1, nullptr)) : nullptr;
-    LONG args[2] = {0, 0};
-    RDArgs *rda = IRexxSys ? IDOS->ReadArgs("PORT/A,COMMAND/A/M", args, nullptr) : nullptr;
-    if (!IRexxSys) {
+    tavro::LibraryInterface<DOSIFace> dos("dos.library", 36);
+    if (!(IDOS = dos.get())) return RETURN_FAIL;
+    tavro::LibraryInterface<RexxSysIFace> rexx("rexxsyslib.library", 0);
+    if (!(IRexxSys = rexx.get())) {
         IDOS->PutStr("RexxSend: failed to open rexxsyslib.library\n");
-    } else if (!rda) {
-        IDOS->PrintFault(IDOS->IoErr(), "RexxSend");
-    } else {
-        std::string command;
-        for (auto words = reinterpret_cast<STRPTR *>(args[1]); *words; words++) command += (command.empty() ? "" : " ") + std::string(*words);
-        rc = Send(reinterpret_cast<CONST_STRPTR>(args[0]), command);
-        IDOS->FreeArgs(rda);
+        return RETURN_FAIL;
     }
-    if (IRexxSys) IExec->DropInterface(reinterpret_cast<Interface *>(IRexxSys));
-    if (rexx) IExec->CloseLibrary(rexx);
-    IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-    IExec->CloseLibrary(dos);
+    LONG args[2] = {0, 0};
+    RDArgs *rda = IDOS->ReadArgs("PORT/A,COMMAND/A/M", args, nullptr);
+    if (!rda) {
+        IDOS->PrintFault(IDOS->IoErr(), "RexxSend");
+        return RETURN_FAIL;
+    }
+    std::string command;
+    for (auto words = reinterpret_cast<STRPTR *>(args[1]); *words; words++) command += (command.empty() ? "" : " ") + std::string(*words);
+    LONG rc = Send(reinterpret_cast<CONST_STRPTR>(args[0]), command);
+    IDOS->FreeArgs(rda);
     return rc;
 }
 

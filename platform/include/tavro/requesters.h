@@ -9,6 +9,10 @@ namespace tavro {
 
 RequesterChoice AnswerChoiceRequester(const std::string &kind, const std::string &title, const std::string &text);
 
+// What a service shows without asking anything (a notification, a desktop's answer): it
+// goes to the requester log with answer 0 and takes no scripted answer.
+void RecordShownMessage(const std::string &kind, const std::string &title, const std::string &text);
+
 } // namespace tavro
 
 #endif

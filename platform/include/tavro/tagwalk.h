@@ -88,4 +88,13 @@ private:
 
 } // namespace tavro
 
+// The body of a tagged twin: collects the tag pairs that follow the argument `last` into
+// `items` (NULL only when a long list finds no memory) for the call that takes a list.
+#define TAVRO_COLLECT_TAGS(last, items)                                      \
+    tavro::VarTags<> items##Collector;                                         \
+    va_list items##Args;                                                       \
+    va_start(items##Args, last);                                               \
+    const TagItem *items = items##Collector.collect(va_arg(items##Args, ULONG), items##Args); \
+    va_end(items##Args)
+
 #endif

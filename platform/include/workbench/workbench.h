@@ -76,4 +76,44 @@ TAVRO_OFFSET(DiskObject, do_DrawerData, 66);
 TAVRO_OFFSET(DiskObject, do_StackSize, 74);
 TAVRO_LAYOUT(WBArg, 8);
 
+// What the desktop sends to the port of an app window, app icon or app menu item.
+#define AMTYPE_APPWINDOW 7   // objects dropped on an app window (or one of its drop zones)
+#define AMTYPE_APPICON 8     // objects dropped on an app icon, or none: a double click
+#define AMTYPE_APPMENUITEM 9 // the item picked, with the objects selected then
+
+#define AM_VERSION 1
+
+TAVRO_PACK_BEGIN
+struct AppMessage {
+    struct Message am_Message; // +0
+    UWORD am_Type;             // +20 AMTYPE_*
+    ULONG am_UserData;         // +22 as registered
+    ULONG am_ID;               // +26 as registered
+    LONG am_NumArgs;           // +30 objects in am_ArgList
+    struct WBArg *am_ArgList;  // +34 each a lock on its drawer and its name there
+    UWORD am_Version;          // +38 AM_VERSION
+    UWORD am_Class;            // +40 0
+    WORD am_MouseX;            // +42 the drop's place in the window (app windows)
+    WORD am_MouseY;            // +44
+    ULONG am_Seconds;          // +46 when it happened
+    ULONG am_Micros;           // +50
+    ULONG am_DropZoneID;       // +54 the drop zone hit (app windows with zones), else 0
+    ULONG am_DropZoneUserData; // +58
+    ULONG am_Reserved[6];      // +62
+};
+TAVRO_PACK_END
+TAVRO_LAYOUT(AppMessage, 86);
+TAVRO_OFFSET(AppMessage, am_Type, 20);
+TAVRO_OFFSET(AppMessage, am_ID, 26);
+TAVRO_OFFSET(AppMessage, am_NumArgs, 30);
+TAVRO_OFFSET(AppMessage, am_ArgList, 34);
+TAVRO_OFFSET(AppMessage, am_MouseX, 42);
+TAVRO_OFFSET(AppMessage, am_DropZoneID, 54);
+
+// Handles of the registrations; their records are the desktop's own.
+struct AppWindow;
+struct AppIcon;
+struct AppMenuItem;
+struct AppWindowDropZone;
+
 #endif
