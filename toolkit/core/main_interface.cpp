@@ -2,6 +2,7 @@
 // jump table. Every slot forwards its arguments unchanged to the function it names.
 #include "kelmaster_private.h"
 #include "main_interface.h"
+#include "render.h"
 #include <tavro/tagwalk.h>
 #include <stdarg.h>
 #include <stdlib.h>
@@ -134,12 +135,38 @@ const APTR *const kMainVector = tavro::frame::MainVector<
     TAVRO_SLOT(KelmasterIFace, KELP_FreeMem, Forward<KELP_FreeMem>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_AllocVec, Forward<KELP_AllocVec>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_FreeVec, Forward<KELP_FreeVec>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_ObtainPen, Forward<KEL_ObtainPen>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_ReleasePen, Forward<KEL_ReleasePen>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_GetImage, Forward<KELP_GetImage>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_ReleaseImage, Forward<KELP_ReleaseImage>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_GetApplistObject, Forward<KELP_GetApplistObject>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_GetMasterConfigObject, Forward<KELP_GetMasterConfigObject>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_GetCclistObject, Forward<KELP_GetCclistObject>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_GetRenderInfo, Forward<KELP_GetRenderInfo>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_FreeRenderInfo, Forward<KELP_FreeRenderInfo>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_ParseVersionString, Forward<KELP_ParseVersionString>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_DrawImage, Forward<KELP_DrawImage>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_GetImageAttr, Forward<KELP_GetImageAttr>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_TextDim, TextDimVar),
-    TAVRO_SLOT(KelmasterIFace, KELP_ObtainBestPen, ObtainBestPenVar)>;
+    TAVRO_SLOT(KelmasterIFace, KELP_GetKRIBuffer, Forward<KELP_GetKRIBuffer>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_DrawDisablePattern, Forward<KELP_DrawDisablePattern>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_AllocBitMap, Forward<KELP_AllocBitMap>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_FreeBitMap, Forward<KELP_FreeBitMap>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_GetBitMapAttr, Forward<KELP_GetBitMapAttr>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_CloneBitMap, Forward<KELP_CloneBitMap>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_RemapBitMap, Forward<KELP_RemapBitMap>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_MaskBitMap, Forward<KELP_MaskBitMap>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_GetMBR, Forward<KELP_GetMBR>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_ParseImageParams, Forward<KELP_ParseImageParams>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_ProcessImageParams, Forward<KELP_ProcessImageParams>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_SetRGB32, Forward<KELP_SetRGB32>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_GetRGB32, Forward<KELP_GetRGB32>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_StringToRGB, Forward<KELP_StringToRGB>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_OpenFont, Forward<KELP_OpenFont>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_CloseFont, Forward<KELP_CloseFont>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_ObtainBestPenA, Forward<KELP_ObtainBestPenA>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_ObtainBestPen, ObtainBestPenVar),
+    TAVRO_SLOT(KelmasterIFace, KELP_SetFont, Forward<KELP_SetFont>::call)>;
 
 // ---- the 68k jump table: every slot from 4 on but the varargs twins ----
 
