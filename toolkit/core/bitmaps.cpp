@@ -100,7 +100,7 @@ BitMap *KELP_MaskBitMap(BitMap *bm) {
     IGraphics->WaitBlit();
     for (int p = 1; p < planes; p++) mask->Planes[p] = nullptr;
     mask->Depth = 1;
-    size_t bytes = size_t(mask->BytesPerRow) * mask->Rows;
+    const size_t bytes = size_t(mask->BytesPerRow) * mask->Rows;
     for (size_t k = 0; k < bytes; k++)
         if (mask->Planes[0][k] != 0xff) return mask;
     KELP_FreeBitMap(mask);
