@@ -94,6 +94,11 @@ struct BitMap *KELP_GetMBR(struct KEL_RenderInfo *ri, const struct BitMapHeader 
                            struct BitMap **mask);
 void KELP_DrawDisablePattern(struct KEL_RenderInfo *ri, LONG left, LONG top, LONG width, LONG height);
 
+// ---- frames ----
+const UBYTE *KELP_GetFrame(ULONG frame);
+void KELP_DrawFrame(struct KEL_RenderInfo *ri, ULONG frame, LONG left, LONG top, LONG width, LONG height, ULONG state);
+LONG KELP_GetFrameAttr(struct KEL_RenderInfo *ri, ULONG frame, ULONG attr);
+
 // ---- the image cache ----
 KEL_ImageHandle KELP_GetImage(struct KEL_RenderInfo *ri, CONST_STRPTR spec, ULONG flags);
 void KELP_ReleaseImage(KEL_ImageHandle image);

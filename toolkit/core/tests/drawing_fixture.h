@@ -21,9 +21,10 @@ struct DOSIFace *IDOS = nullptr;
 namespace kel::testing {
 
 // Counts the calls of one graphics method while it lives and may record their arguments;
-// the library reaches graphics through the same vector.
-template <typename Sig> class GfxSpy;
-template <typename R, typename... A> class GfxSpy<R(GfxIFace *, A...)> {
+// the library reaches graphics through the same vector. Spies on methods of one signature
+// that live at the same time need different tags.
+template <typename Sig, int Tag = 0> class GfxSpy;
+template <typename R, typename... A, int Tag> class GfxSpy<R(GfxIFace *, A...), Tag> {
 public:
     using Fn = R (*)(GfxIFace *, A...);
     explicit GfxSpy(size_t offset, std::function<void(A...)> seen = {}) : offset_(offset), seen_(std::move(seen)) {
