@@ -94,6 +94,11 @@ struct BitMap *KELP_GetMBR(struct KEL_RenderInfo *ri, const struct BitMapHeader 
                            struct BitMap **mask);
 void KELP_DrawDisablePattern(struct KEL_RenderInfo *ri, LONG left, LONG top, LONG width, LONG height);
 
+// ---- gradients and template parsing ----
+ULONG KELP_ParseGradientParams(CONST_STRPTR text, APTR record);
+struct RDArgs *KELP_ReadArgsString(CONST_STRPTR s, CONST_STRPTR argTemplate, LONG *array);
+void KELP_FreeArgs(struct RDArgs *args);
+
 // ---- frames ----
 const UBYTE *KELP_GetFrame(ULONG frame);
 void KELP_DrawFrame(struct KEL_RenderInfo *ri, ULONG frame, LONG left, LONG top, LONG width, LONG height, ULONG state);
