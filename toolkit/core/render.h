@@ -99,6 +99,12 @@ ULONG KELP_ParseGradientParams(CONST_STRPTR text, APTR record);
 struct RDArgs *KELP_ReadArgsString(CONST_STRPTR s, CONST_STRPTR argTemplate, LONG *array);
 void KELP_FreeArgs(struct RDArgs *args);
 
+// ---- measuring and printing texts ----
+ULONG KELP_TextDimA(struct KEL_RenderInfo *ri, struct TextFont *font, CONST_STRPTR text, LONG length,
+                    CONST_STRPTR prefix, const struct TagItem *tags);
+void KELP_TextPrint(struct KEL_RenderInfo *ri, LONG left, LONG top, LONG width, LONG height, CONST_STRPTR text,
+                    LONG length, CONST_STRPTR prefix, ULONG shortcut);
+
 // ---- frames ----
 const UBYTE *KELP_GetFrame(ULONG frame);
 void KELP_DrawFrame(struct KEL_RenderInfo *ri, ULONG frame, LONG left, LONG top, LONG width, LONG height, ULONG state);
