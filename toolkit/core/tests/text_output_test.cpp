@@ -64,6 +64,49 @@ protected:
 
 ULONG Size(LONG height, LONG width) { return ULONG(height) << 16 | ULONG(width); }
 
+// The image cache stands in while it lives: the library's cache object answers with one
+// image of 40 x 40 pixels named "img40" (handle 77) and records what it is asked.
+class ImageCacheStandIn {
+public:
+    struct Drawn {
+        ULONG handle;
+        LONG left, top, width, height;
+        ULONG state;
+    };
+    explicit ImageCacheStandIn(KelmasterIFace *kel) : class_(kel->KEL_GetClass("Imagespace.kel")) {
+        active_ = this;
+        old_ = class_->cl_Dispatcher.h_Entry;
+        class_->cl_Dispatcher.h_Entry = Dispatch;
+    }
+    ~ImageCacheStandIn() {
+        class_->cl_Dispatcher.h_Entry = old_;
+        active_ = nullptr;
+    }
+    std::vector<Drawn> drawn;
+    int obtained = 0, released = 0;
+
+private:
+    static ULONG Dispatch(Hook *, APTR, APTR message) {
+        const ULONG *w = static_cast<const ULONG *>(message);
+        ImageCacheStandIn *self = active_;
+        switch (w[0]) {
+        case KELM_Imagespace_GetImage:
+            if (strcmp(reinterpret_cast<const char *>(w[2]), "img40") != 0) return 0;
+            self->obtained++;
+            return 77;
+        case KELM_Imagespace_ReleaseImage: self->released++; return 0;
+        case KELM_Imagespace_GetImageAttr: return w[1] == 77 && (w[2] == 5 || w[2] == 6) ? 40 : 0;
+        case KELM_Imagespace_DrawImage:
+            self->drawn.push_back({w[2], LONG(w[3]), LONG(w[4]), LONG(w[5]), LONG(w[6]), w[7]});
+            return 0;
+        default: return 0;
+        }
+    }
+    static inline ImageCacheStandIn *active_ = nullptr;
+    KELP_Class *class_;
+    ULONG (*old_)(Hook *, APTR, APTR) = nullptr;
+};
+
 TEST_F(TextOutputTest, Measuring) {
     const LONG h = rp_.TxHeight;
     EXPECT_EQ(kel_->KELP_TextDimA(nullptr, nullptr, "x", -1, nullptr, nullptr), 0u);
@@ -172,6 +215,35 @@ TEST_F(TextOutputTest, VerticalCentring) {
         kel_->KELP_TextPrint(ri_, 0, c.top, 100, 30, "\33bI", -1, nullptr, 0);
         EXPECT_EQ(px, Canvas()) << "length " << c.length << " box " << c.boxHeight;
     }
+}
+
+TEST_F(TextOutputTest, ImagesAreCappedAndMayHaveAGivenWidth) {
+    ImageCacheStandIn cache(kel_);
+    EXPECT_EQ(Dim("a\33I[img40]b"), Size(32, 16 + 32)) << "40 x 40 counts as 32 x 32";
+    EXPECT_EQ(Dim("a\33I[img40,10]b"), Size(32, 16 + 10));
+    EXPECT_EQ(Dim("a\33I[nothing]b"), Size(rp_.TxHeight, 16)) << "no image, no room";
+    EXPECT_EQ(Dim("a\33I[$4d]b"), Size(32, 16 + 32)) << "a handle of the caller's";
+    EXPECT_EQ(cache.obtained, cache.released);
+
+    kel_->KELP_TextPrint(ri_, 10, 5, 100, 40, "a\33I[img40,10,STATE=1]b\33I[img40]", -1, nullptr, 0);
+    ASSERT_EQ(cache.drawn.size(), 2u);
+    EXPECT_EQ(cache.drawn[0].left, 18);
+    EXPECT_EQ(cache.drawn[0].width, 10) << "drawn as wide as given";
+    EXPECT_EQ(cache.drawn[0].height, 32);
+    EXPECT_EQ(cache.drawn[0].state, 1u);
+    EXPECT_EQ(cache.drawn[1].left, 18 + 10 + 8);
+    EXPECT_EQ(cache.drawn[1].width, 32);
+    EXPECT_EQ(cache.drawn[1].state, 0u);
+    // Hidden images keep their room: the text after them moves on all the same.
+    cache.drawn.clear();
+    kel_->KELP_TextPrint(ri_, 10, 5, 100, 40, "\33h\33I[img40]\33H\33I[img40]", -1, nullptr, 0);
+    ASSERT_EQ(cache.drawn.size(), 1u);
+    EXPECT_EQ(cache.drawn[0].left, 10 + 32);
+    // An image past the right edge is not drawn.
+    cache.drawn.clear();
+    kel_->KELP_TextPrint(ri_, 10, 5, 40, 40, "III\33I[img40]", -1, nullptr, 0);
+    EXPECT_TRUE(cache.drawn.empty());
+    EXPECT_EQ(cache.obtained, cache.released);
 }
 
 TEST_F(TextOutputTest, EmbeddedObjectsAreLaidOutAndDrawnInPlace) {
