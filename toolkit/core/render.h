@@ -105,6 +105,34 @@ ULONG KELP_TextDimA(struct KEL_RenderInfo *ri, struct TextFont *font, CONST_STRP
 void KELP_TextPrint(struct KEL_RenderInfo *ri, LONG left, LONG top, LONG width, LONG height, CONST_STRPTR text,
                     LONG length, CONST_STRPTR prefix, ULONG shortcut);
 
+// ---- an object's life in a window, clipping, refresh and event flags ----
+BOOL KELP_Setup(Object *obj, struct KEL_RenderInfo *ri);
+ULONG KELP_Cleanup(Object *obj);
+ULONG KELP_AskMinMax(Object *obj);
+BOOL KEL_LayoutObj(Object *obj, LONG left, LONG top, LONG width, LONG height, ULONG flags);
+BOOL KEL_Layout(Object *obj, LONG left, LONG top, LONG width, LONG height, ULONG flags);
+void KEL_Offset(Object *obj, LONG dx, LONG dy);
+BOOL KEL_Show(Object *obj);
+BOOL KELP_ShowClipped(Object *obj, const LONG *rect);
+BOOL KEL_Hide(Object *obj);
+void KEL_Redraw(Object *obj, ULONG drawflags);
+void KELP_Draw(Object *obj, Object *top);
+ULONG KELP_Recalc(Object *obj);
+void KELP_GetVirtualRect(Object *obj, LONG *rect);
+BOOL KELP_IsInVirtualRect(Object *obj, const LONG *rect);
+APTR KEL_AddClipping(struct KEL_RenderInfo *ri, WORD left, WORD top, WORD width, WORD height);
+APTR KEL_AddClipRegion(struct KEL_RenderInfo *ri, struct Region *region);
+void KEL_RemoveClipping(struct KEL_RenderInfo *ri, APTR handle);
+void KEL_RemoveClipRegion(struct KEL_RenderInfo *ri, APTR handle);
+BOOL KEL_BeginRefresh(struct KEL_RenderInfo *ri, ULONG flags);
+void KEL_EndRefresh(struct KEL_RenderInfo *ri, ULONG flags);
+LONG KELP_ScrollRaster(struct RastPort *rp, LONG dx, LONG dy, LONG left, LONG top, LONG right, LONG bottom);
+void KEL_RequestIDCMP(Object *obj, ULONG flags);
+void KEL_RejectIDCMP(Object *obj, ULONG flags);
+// Seams to the window and group classes, which replace the library's stand-ins.
+void WindowRecalcSignals(Object *window);
+ULONG *GroupOwnEventFlags(Object *group);
+
 // ---- frames ----
 const UBYTE *KELP_GetFrame(ULONG frame);
 void KELP_DrawFrame(struct KEL_RenderInfo *ri, ULONG frame, LONG left, LONG top, LONG width, LONG height, ULONG state);
