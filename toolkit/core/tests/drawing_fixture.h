@@ -148,6 +148,24 @@ private:
     static inline Library *dosBase_ = nullptr;
 };
 
+// Drawing on a four-plane screen through a render info the library built for it.
+class ScreenDrawingTest : public DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        screen_ = OpenScreen(4);
+        ri_ = kel_->KELP_GetRenderInfo(screen_, nullptr);
+        ASSERT_NE(ri_, nullptr);
+    }
+    void TearDown() override {
+        if (ri_) ri_->RastPort = nullptr;
+        kel_->KELP_FreeRenderInfo(ri_);
+        DrawingTest::TearDown();
+    }
+    Screen *screen_ = nullptr;
+    KEL_RenderInfo *ri_ = nullptr;
+};
+
 } // namespace kel::testing
 
 #endif

@@ -22,13 +22,11 @@ std::map<std::pair<int, int>, std::vector<std::string>> Goldens() {
     return pictures;
 }
 
-class FramesTest : public DrawingTest {
+class FramesTest : public ScreenDrawingTest {
 protected:
     void SetUp() override {
-        DrawingTest::SetUp();
-        screen_ = OpenScreen(4);
-        ri_ = kel_->KELP_GetRenderInfo(screen_, nullptr);
-        ASSERT_NE(ri_, nullptr);
+        ScreenDrawingTest::SetUp();
+        if (!ri_) return;
         // Pens 1-5 for shine, half-shine, background, half-shadow and shadow.
         for (UWORD k = 0; k < KELPEN_COUNT; k++) ri_->PenTable[k] = UWORD(k + 1);
         canvas_ = IGraphics->AllocBitMap(kWidth, kHeight, 4, BMF_CLEAR, nullptr);
@@ -38,9 +36,8 @@ protected:
     }
     void TearDown() override {
         if (ri_) ri_->RastPort = nullptr;
-        kel_->KELP_FreeRenderInfo(ri_);
         if (canvas_) IGraphics->FreeBitMap(canvas_);
-        DrawingTest::TearDown();
+        ScreenDrawingTest::TearDown();
     }
     // The frame drawn in a 12 x 9 box at (1, 1) of a blank canvas, as text.
     std::vector<std::string> Draw(ULONG frame, ULONG state) {
@@ -57,8 +54,6 @@ protected:
     }
     static ULONG Spec(const char *text) { return reinterpret_cast<ULONG>(text); }
     static constexpr LONG kWidth = 14, kHeight = 11, kBlank = 15;
-    Screen *screen_ = nullptr;
-    KEL_RenderInfo *ri_ = nullptr;
     BitMap *canvas_ = nullptr;
     RastPort rp_;
 };

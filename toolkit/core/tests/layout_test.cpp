@@ -10,22 +10,15 @@
 namespace kel::testing {
 namespace {
 
-class LayoutTest : public DrawingTest {
+class LayoutTest : public ScreenDrawingTest {
 protected:
-    void SetUp() override {
-        DrawingTest::SetUp();
-        screen_ = OpenScreen(4);
-        ri_ = kel_->KELP_GetRenderInfo(screen_, nullptr);
-        ASSERT_NE(ri_, nullptr);
-    }
     void TearDown() override {
         for (Object *o : made_) {
             KEL_AREADATA(o)->mad_RenderInfo = nullptr;
             if (KEL_AREADATA(o)->mad_RenderBuffer) kel_->KELP_GetKRIBuffer(&KEL_AREADATA(o)->mad_RenderBuffer, o, 0, 0, 0);
         }
         for (Window *w : windows_) IIntuition->CloseWindow(w);
-        kel_->KELP_FreeRenderInfo(ri_);
-        DrawingTest::TearDown();
+        ScreenDrawingTest::TearDown();
     }
     // A visible object with a box, set up on ri_.
     Object *Box(LONG left, LONG top, LONG width, LONG height, Object *parent = nullptr) {
@@ -72,8 +65,6 @@ protected:
         if (w) windows_.push_back(w);
         return w;
     }
-    Screen *screen_ = nullptr;
-    KEL_RenderInfo *ri_ = nullptr;
     std::vector<Object *> made_;
     std::map<Object *, std::vector<Object *>> children_;
     std::map<Object *, List> lists_;

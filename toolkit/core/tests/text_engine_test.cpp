@@ -6,17 +6,8 @@
 namespace kel::testing {
 namespace {
 
-class TextEngineTest : public DrawingTest {
+class TextEngineTest : public ScreenDrawingTest {
 protected:
-    void SetUp() override {
-        DrawingTest::SetUp();
-        ri_ = kel_->KELP_GetRenderInfo(OpenScreen(4), nullptr);
-        ASSERT_NE(ri_, nullptr);
-    }
-    void TearDown() override {
-        kel_->KELP_FreeRenderInfo(ri_);
-        DrawingTest::TearDown();
-    }
     // The events of a text: "line N[+mixed]", "text <bytes>", "image <arg>", ...
     std::vector<std::string> Events(const std::string &text, const char *prefix = nullptr, TextEngine *out = nullptr) {
         TextEngine te;
@@ -41,7 +32,6 @@ protected:
         if (out) *out = te;
         return events;
     }
-    KEL_RenderInfo *ri_ = nullptr;
 };
 
 using Ev = std::vector<std::string>;

@@ -7,12 +7,11 @@
 namespace kel::testing {
 namespace {
 
-class TextOutputTest : public DrawingTest {
+class TextOutputTest : public ScreenDrawingTest {
 protected:
     void SetUp() override {
-        DrawingTest::SetUp();
-        ri_ = kel_->KELP_GetRenderInfo(OpenScreen(4), nullptr);
-        ASSERT_NE(ri_, nullptr);
+        ScreenDrawingTest::SetUp();
+        if (!ri_) return;
         canvas_ = IGraphics->AllocBitMap(kWidth, kHeight, 4, BMF_CLEAR, nullptr);
         IGraphics->InitRastPort(&rp_);
         rp_.BitMap = canvas_;
@@ -24,11 +23,10 @@ protected:
         ri_->SettingPen222 = 2;
     }
     void TearDown() override {
-        ri_->RastPort = nullptr;
-        kel_->KELP_FreeRenderInfo(ri_);
+        if (ri_) ri_->RastPort = nullptr;
         kel_->KELP_CloseFont(font_);
         IGraphics->FreeBitMap(canvas_);
-        DrawingTest::TearDown();
+        ScreenDrawingTest::TearDown();
     }
     ULONG Dim(const char *text, const char *prefix = nullptr, LONG length = -1) {
         return kel_->KELP_TextDimA(ri_, nullptr, text, length, prefix, nullptr);
@@ -56,7 +54,6 @@ protected:
     static LONG Min(LONG a, LONG b) { return a < b ? a : b; }
     static LONG Max(LONG a, LONG b) { return a > b ? a : b; }
     static constexpr LONG kWidth = 120, kHeight = 40;
-    KEL_RenderInfo *ri_ = nullptr;
     BitMap *canvas_ = nullptr;
     RastPort rp_;
     TextFont *font_ = nullptr;
