@@ -7,11 +7,6 @@
 #include <graphics/rastport.h>
 #include <intuition/intuition.h>
 
-// What the window class offers these helpers; it replaces the stand-ins when it exists.
-__attribute__((weak)) void WindowRecalcSignals(Object *) {}
-// A group's own event flags, or null for an object that is no group of the Group class.
-__attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
-
 namespace {
 
 constexpr ULONG kClipNone = 0xffffffff;
