@@ -400,6 +400,39 @@ TEST_F(LayoutTest, ScrollingARectangle) {
     IGraphics->FreeBitMap(bm);
 }
 
+TEST_F(LayoutTest, ScrollingKeepsTheDamageOfSimpleRefreshLayersInStep) {
+    struct Case {
+        ULONG refresh;
+        LONG dx, right;
+        int platformScrolls;
+    } cases[] = {
+        {WA_SmartRefresh, 3, 200, 0},
+        {WA_SimpleRefresh, 3, 200, 1},   // the area passes the window's edge: no one clip rectangle holds it
+        {WA_SimpleRefresh, 500, 200, 1}, // nothing stays visible, the damage still follows
+        {WA_SimpleRefresh, 3, 50, 0},    // inside the window and no damage: nothing to follow
+    };
+    for (const Case &c : cases) {
+        Window *w = OpenWindowOn(c.refresh);
+        ASSERT_NE(w, nullptr);
+        IIntuition->BeginRefresh(w);
+        IIntuition->EndRefresh(w, TRUE);
+        int scrolls = 0;
+        UBYTE maskDuring = 0xff;
+        {
+            GfxSpy<void(GfxIFace *, RastPort *, WORD, WORD, WORD, WORD, WORD, WORD)> spy(
+                offsetof(GfxIFace, ScrollRaster),
+                [&](RastPort *rp, WORD, WORD, WORD, WORD, WORD, WORD) { maskDuring = rp->Mask; });
+            EXPECT_EQ(kel_->KELP_ScrollRaster(w->RPort, c.dx, 0, 0, 0, c.right, 20), 1);
+            scrolls = spy.calls;
+        }
+        EXPECT_EQ(scrolls, c.platformScrolls) << "dx " << c.dx << " right " << c.right;
+        if (scrolls) {
+            EXPECT_EQ(maskDuring, 0) << "only the damage moves";
+        }
+        EXPECT_NE(w->RPort->Mask, 0) << "the write mask is back";
+    }
+}
+
 TEST_F(LayoutTest, EventFlagsPropagateUpAndStayWhileASiblingWantsThem) {
     Object *root = Box(0, 0, 100, 100);
     Object *group = Box(0, 0, 50, 50, root);
