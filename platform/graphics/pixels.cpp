@@ -43,7 +43,10 @@ bool LooksInterleaved(const BitMap *bm) {
     if (IsDirect(bm)) return false;
     if (bm->Flags & BMF_INTERLEAVED) return true;
     if (bm->Depth < 2 || IsConstPlane(bm->Planes[0]) || IsConstPlane(bm->Planes[1])) return false;
-    return bm->Planes[1] == bm->Planes[0] + bm->BytesPerRow / bm->Depth;
+    // Planes that all point at one plane (a mask made from every plane) are not rows of
+    // one block, however narrow the bitmap.
+    const ULONG planeBytes = bm->BytesPerRow / bm->Depth;
+    return planeBytes && bm->Planes[1] == bm->Planes[0] + planeBytes;
 }
 
 ULONG PlaneRowBytes(const BitMap *bm) {

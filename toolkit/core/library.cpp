@@ -2,6 +2,7 @@
 // the class set-up steps and the shared singletons, and the expunge that takes them down.
 #include "kelmaster_private.h"
 #include "main_interface.h"
+#include "render.h"
 #include <exec/sysobjects.h>
 #include <graphics/gfx.h>
 #include <intuition/pointerclass.h>
@@ -119,6 +120,7 @@ void ResetProcessState() {
     MemoryPool = nullptr;
     PluginVersionError = false;
     CxBase = DataTypesBase = nullptr;
+    ResetRenderInfoState();
     ICommodities = nullptr;
     IDataTypes = nullptr;
 }

@@ -2,6 +2,7 @@
 // is registered under its name and passes every method to its superclass. A class's own
 // file replaces its stand-in by defining its dispatcher and size function.
 #include "kelmaster_private.h"
+#include "render.h"
 
 #define KEL_STANDIN(Name, size) \
     __attribute__((weak)) ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg) { \
@@ -47,6 +48,11 @@ KEL_STANDIN(Kccprefs, 0)
 KEL_STANDIN(Virtgroup, 0)
 KEL_STANDIN(Scrollgroup, 0)
 KEL_STANDIN(Winborder, 0)
+
+// What the window and group classes offer the layout helpers: the window's event classes
+// recomputed from its objects, and a group's own event flags (null: none kept).
+__attribute__((weak)) void WindowRecalcSignals(Object *) {}
+__attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
 
 // The private classes and globals of List, Winborder and String come with those classes.
 __attribute__((weak)) ULONG ListInit() { return 1; }

@@ -54,7 +54,8 @@ struct KEL_RenderInfo {
     ULONG Reserved40[2];           // +160
     LONG BufferWidth;              // +168
     LONG BufferHeight;             // +172
-    ULONG Reserved44[2];           // +176
+    LONG BufferLeft;               // +176 the buffer's origin in window coordinates
+    LONG BufferTop;                // +180
     struct KEL_RenderInfo *Self;   // +184 own address while valid
     ULONG SettingPen222;           // +188 pen value
     KEL_ImageHandle StdImage0;     // +192 the window background
