@@ -6,6 +6,8 @@
 #include <ata/ata_disk.h>
 #include <ata/atapi_drive.h>
 #include <sii0680/sii0680_card.h>
+#include <machine/machine_description.h>
+#include <fstream>
 #include <ide/ide_records.h>
 #include <exec/resident.h>
 #include <memory>

@@ -417,3 +417,45 @@ TEST_F(Sii0680, TransferModesProgramOnlyTheirDrivesTimingAndTheDmaCapableBit) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace ata_test;
+
+// ---- A machine from its description
+
+TEST_F(DriverTest, AMachineDescriptionPutsCardsWithImageFilesOnTheBus) {
+    std::string root = tavro::testing::TreeRoot();
+    {
+        std::ofstream img(root + "/work.img", std::ios::binary);
+        std::vector<char> sector(512, 0);
+        for (int s = 0; s < 2048; s++) {
+            sector[0] = char(s >> 8);
+            sector[1] = char(s);
+            img.write(sector.data(), 512);
+        }
+        std::ofstream(root + "/Machine.cards") << "# two cards\ncard sii0680 4\ndisk 0 0 work.img\n"
+                                                  "cdrom 1 1\ncard sii0680 4\ncard sii0680 7\ndisk 2 0 work.img\n"
+                                                  "disk 1 0 missing.img\nfloppy 0 0\n";
+    }
+    MachineReport report = LoadMachineDescription(root + "/Machine.cards");
+    const std::string file = root + "/Machine.cards:";
+    EXPECT_EQ(report.errors, (std::vector<std::string>{
+                                 file + "5: PCI slot 4 is taken",
+                                 file + "7: disk needs a channel from 0 to 1 and a position 0 or 1",
+                                 file + "8: " + root + "/missing.img: No such file or directory",
+                                 file + "9: unknown line \"floppy\" (card, disk or cdrom)"}));
+    EXPECT_EQ(report.built, (std::vector<std::string>{"sii0680 card in PCI slot 4", "disk 0/0: work.img (2048 sectors)",
+                                                      "cdrom 1/1: empty", "sii0680 card in PCI slot 7"}));
+    IOStdReq *io = Opened(0);
+    EXPECT_EQ(UnitOf(io)->capacity, 2048u);
+    EXPECT_EQ(std::string(UnitOf(io)->model).substr(0, 8), "work.img");
+    std::vector<UBYTE> buf(8 * 512);
+    ide_direct_cmd rec = Command(ATA_CMD_READ_DMA, 8, 1000, 8);
+    EXPECT_EQ(Direct(io, rec, IDE_DIRECT_DMA28, buf.data(), ULONG(buf.size())), 0);
+    for (ULONG s = 0; s < 8; s++) EXPECT_EQ(ULONG(buf[s * 512]) << 8 | buf[s * 512 + 1], 1000 + s);
+    EXPECT_EQ(Opened(3)->io_Error, 0) << "the CD drive";
+    DropMachine();
+}
+
+} // namespace
