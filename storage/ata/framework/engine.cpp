@@ -84,6 +84,35 @@ void pio_write_words(struct ide_port *port, const UBYTE *buffer, ULONG words) {
     else ide_g.pci->OutWords(port->reg_data, reinterpret_cast<const UWORD *>(buffer), words);
 }
 
+// One data-request block of a PIO command, by the status read before it: the block moves
+// when the drive offers it (DRQ without BSY) and the buffer holds it; then a status with
+// BSY, DF or ERR, or without DRQ, ends the command with its code. False when it ended.
+bool pio_block(struct ide_port *port, UBYTE st, UBYTE *&buffer, ULONG &left, bool multi, ULONG multiple, bool write,
+               UBYTE bad_code, UBYTE no_drq_code) {
+    if ((st & (ATA_SR_BSY | ATA_SR_DRQ)) == ATA_SR_DRQ) {
+        port->cmd.drq_count++;
+        ULONG n = multi ? std::min(left, multiple ? multiple : 1) : (left ? 1 : 0);
+        if (port->cmd.transferred + n * 512 > port->xfer_limit) {
+            fail(port, 61);
+            return false;
+        }
+        port->cmd.transferred += n * 512;
+        if (write) pio_write_words(port, buffer, n * 256);
+        else pio_read_words(port, buffer, n * 256);
+        buffer += n * 512;
+        left -= n;
+    }
+    if (st & kBsyDfErr) {
+        fail(port, bad_code);
+        return false;
+    }
+    if (!(st & ATA_SR_DRQ)) {
+        fail(port, no_drq_code);
+        return false;
+    }
+    return true;
+}
+
 void fill_block(struct ide_unit *unit, UBYTE command, ULONG features, ULONG count, ULONG lba_ext, ULONG lba,
                 ULONG blocks, UBYTE mode, UBYTE control) {
     struct ide_port *port = unit->port;
@@ -359,26 +388,7 @@ int exec_pio_data_in_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors, ULON
         pio_wait(unit, fn);
         UBYTE st = ide_in8(port->reg_status);
         if (port->cmd.error_code) break;
-        if ((st & (ATA_SR_BSY | ATA_SR_DRQ)) == ATA_SR_DRQ) {
-            port->cmd.drq_count++;
-            ULONG n = multi ? std::min(left, multiple ? multiple : 1) : (left ? 1 : 0);
-            if (port->cmd.transferred + n * 512 > port->xfer_limit) {
-                fail(port, 61);
-                break;
-            }
-            port->cmd.transferred += n * 512;
-            pio_read_words(port, to, n * 256);
-            to += n * 512;
-            left -= n;
-        }
-        if (st & kBsyDfErr) {
-            fail(port, 31);
-            break;
-        }
-        if (!(st & ATA_SR_DRQ)) {
-            fail(port, 32);
-            break;
-        }
+        if (!pio_block(port, st, to, left, multi, multiple, false, 31, 32)) break;
         if (left == 0) {
             atapi_settle_delay(unit);
             if (ide_in8(port->reg_status) & kBsyDfErr) fail(port, 33);
@@ -392,7 +402,7 @@ int exec_pio_data_in_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors, ULON
 int exec_pio_data_out_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors, ULONG multiple) {
     static const char fn[] = "exec_pio_data_out_cmd";
     struct ide_port *port = unit->port;
-    auto *from = static_cast<const UBYTE *>(buffer);
+    auto *from = static_cast<UBYTE *>(buffer);
     set_deadline(port, ide_g.ata_timeout);
     if (wait_not_busy(unit)) return -1;
     write_taskfile(port);
@@ -408,26 +418,7 @@ int exec_pio_data_out_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors, ULO
     bool multi = multiple_command(port->cmd.command);
     UBYTE st = ide_in8(port->reg_altstatus);
     for (;;) {
-        if ((st & (ATA_SR_BSY | ATA_SR_DRQ)) == ATA_SR_DRQ) {
-            port->cmd.drq_count++;
-            ULONG n = multi ? std::min(left, multiple ? multiple : 1) : (left ? 1 : 0);
-            if (port->cmd.transferred + n * 512 > port->xfer_limit) {
-                fail(port, 61);
-                break;
-            }
-            port->cmd.transferred += n * 512;
-            pio_write_words(port, from, n * 256);
-            from += n * 512;
-            left -= n;
-        }
-        if (st & kBsyDfErr) {
-            fail(port, 41);
-            break;
-        }
-        if (!(st & ATA_SR_DRQ)) {
-            fail(port, 42);
-            break;
-        }
+        if (!pio_block(port, st, from, left, multi, multiple, true, 41, 42)) break;
         pio_wait(unit, fn);
         st = ide_in8(port->reg_status);
         if (port->cmd.error_code) break;

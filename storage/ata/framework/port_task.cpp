@@ -37,6 +37,27 @@ void undo(struct ide_port *port, PortSetup &s) {
     port->prd = nullptr;
 }
 
+// A reply port and a timer request on it, opened on a unit of timer.device.
+bool open_timer(struct MsgPort *&mp, struct TimeRequest *&req, ULONG unit, const char *mpName, const char *reqName,
+                bool &opened) {
+    mp = IExec->CreateMsgPort();
+    if (!mp) {
+        ide_print(kFn, "Error initializing %s\n", mpName);
+        return false;
+    }
+    req = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(mp, sizeof(TimeRequest)));
+    if (!req) {
+        ide_print(kFn, "Error initializing %s\n", reqName);
+        return false;
+    }
+    if (IExec->OpenDevice(TIMERNAME, unit, &req->Request, 0) != 0) {
+        ide_print(kFn, "Error opening timer device\n");
+        return false;
+    }
+    opened = true;
+    return true;
+}
+
 bool set_up(struct ide_port *port, PortSetup &s) {
     port->prd = alloc_dma<struct ide_prd>(IDE_PRD_BYTES);
     if (!port->prd) {
@@ -54,37 +75,8 @@ bool set_up(struct ide_port *port, PortSetup &s) {
         ide_print(kFn, "No signal\n");
         return false;
     }
-    port->dc_time_mp = IExec->CreateMsgPort();
-    if (!port->dc_time_mp) {
-        ide_print(kFn, "Error initializing dc_time_mp\n");
-        return false;
-    }
-    port->dc_timereq = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port->dc_time_mp, sizeof(TimeRequest)));
-    if (!port->dc_timereq) {
-        ide_print(kFn, "Error initializing dc_timereq\n");
-        return false;
-    }
-    if (IExec->OpenDevice(TIMERNAME, UNIT_MICROHZ, &port->dc_timereq->Request, 0) != 0) {
-        ide_print(kFn, "Error opening timer device\n");
-        return false;
-    }
-    s.dcOpen = true;
-    port->timeout_mp = IExec->CreateMsgPort();
-    if (!port->timeout_mp) {
-        ide_print(kFn, "Error initializing timeout_mp\n");
-        return false;
-    }
-    port->timeout_req = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port->timeout_mp, sizeof(TimeRequest)));
-    if (!port->timeout_req) {
-        ide_print(kFn, "Error initializing timeout_req\n");
-        return false;
-    }
-    if (IExec->OpenDevice(TIMERNAME, UNIT_VBLANK, &port->timeout_req->Request, 0) != 0) {
-        ide_print(kFn, "Error opening timer device\n");
-        return false;
-    }
-    s.timeoutOpen = true;
-    return true;
+    return open_timer(port->dc_time_mp, port->dc_timereq, UNIT_MICROHZ, "dc_time_mp", "dc_timereq", s.dcOpen) &&
+           open_timer(port->timeout_mp, port->timeout_req, UNIT_VBLANK, "timeout_mp", "timeout_req", s.timeoutOpen);
 }
 
 void init_unit(struct ide_port *port, UWORD drive) {

@@ -10,7 +10,18 @@ namespace {
 
 using namespace ata_test;
 
-class Sii0680 : public DriverTest {};
+class Sii0680 : public DriverTest {
+protected:
+    // A command the drive never answers: how long, in virtual seconds, until it failed.
+    double SilentCommandSeconds(Sii0680Card &card, IOStdReq *io) {
+        card.faults.noInterrupt = true;
+        ide_direct_cmd rec = Command(ATA_CMD_IDLE_IMMEDIATE);
+        UQUAD start = EClock();
+        EXPECT_EQ(Direct(io, rec, IDE_DIRECT_NODATA28, nullptr, 0), -1);
+        EXPECT_EQ(rec.error_code, 255);
+        return Seconds(start);
+    }
+};
 
 // ---- Opening and unit numbers
 
@@ -94,13 +105,7 @@ TEST_F(Sii0680, ATimeoutOf7sWaitsSevenSecondsOfVirtualTime) {
     Sii0680Card &card = Card(4);
     card.Attach(0, 0, Disk());
     Settings("sii0680ata_timeout=7s\n");
-    IOStdReq *io = Opened(0);
-    card.faults.noInterrupt = true;
-    ide_direct_cmd rec = Command(ATA_CMD_IDLE_IMMEDIATE);
-    UQUAD start = EClock();
-    EXPECT_EQ(Direct(io, rec, IDE_DIRECT_NODATA28, nullptr, 0), -1);
-    EXPECT_EQ(rec.error_code, 255);
-    EXPECT_NEAR(Seconds(start), 7.0, 0.5);
+    EXPECT_NEAR(SilentCommandSeconds(card, Opened(0)), 7.0, 0.5);
 }
 
 TEST_F(Sii0680, AnEmptyTimeoutChangesNothingAndPrintsNothing) {
@@ -249,13 +254,7 @@ TEST_F(Sii0680, ABusMasterErrorEndsADmaCommandWithCode78BeforeTheTimeout) {
 TEST_F(Sii0680, ASilentDriveTimesOutWith255AfterTheAtaTimeout) {
     Sii0680Card &card = Card(4);
     card.Attach(0, 0, Disk());
-    IOStdReq *io = Opened(0);
-    card.faults.noInterrupt = true;
-    ide_direct_cmd rec = Command(ATA_CMD_IDLE_IMMEDIATE);
-    UQUAD start = EClock();
-    EXPECT_EQ(Direct(io, rec, IDE_DIRECT_NODATA28, nullptr, 0), -1);
-    EXPECT_EQ(rec.error_code, 255);
-    EXPECT_NEAR(Seconds(start), 20.0, 0.5);
+    EXPECT_NEAR(SilentCommandSeconds(card, Opened(0)), 20.0, 0.5);
     std::string log = tavro::DebugTake();
     EXPECT_TRUE(Has(log, "[sii0680ata/irq_wait] timed out\n"));
     EXPECT_TRUE(Has(log, "[sii0680ata/exec_non_data_cmd] <- here\n"));
@@ -413,6 +412,9 @@ TEST_F(Sii0680, TransferModesProgramOnlyTheirDrivesTimingAndTheDmaCapableBit) {
     EXPECT_EQ(Custom(d1, CMDIDE_SETXFERMODE, IDE_XFER_PIO(4)), 0);
     EXPECT_EQ(card.Channel(1).Bm().Status() & BM_SR_DMA1, 0);
     EXPECT_EQ(card.Channel(1).Device(1)->CommandsRun(), commands + 1);
+    tavro::DebugTake();
+    EXPECT_EQ(Custom(d1, CMDIDE_SETXFERMODE, 0x20), 0) << "a multiword DMA code is trimmed before the chip sees it";
+    EXPECT_TRUE(Has(tavro::DebugTake(), "[sii0680ata/mode_select] xfer mode 32 asked not supported by unit 3, trimmed to 12\n"));
     EXPECT_EQ(Custom(d1, 99, 0), IOERR_NOCMD);
 }
 
