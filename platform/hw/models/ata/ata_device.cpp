@@ -124,7 +124,7 @@ void AtaDevice::Command(UBYTE code) {
     if (faults.stuckBusy || channel_->CardFaults().stuckBusy) return; // busy for ever
     if (faults.abortAll) return Abort();
     if (faults.deviceFault) {
-        Later(busyMicros, [this] { FinishWith(ATA_SR_DRDY | ATA_SR_DF | ATA_SR_ERR, ATA_ER_ABRT, true); });
+        Later(busyMicros, [this] { FinishWith(UBYTE(ATA_SR_DRDY | ATA_SR_DSC | ATA_SR_DF | ATA_SR_ERR), ATA_ER_ABRT, true); });
         return;
     }
     if (code == ATA_CMD_EXECUTE_DIAGNOSTIC) {
@@ -243,7 +243,7 @@ void AtaDevice::WriteData(UWORD word) {
         bool ok = sink_(data_.data() + start, pos_ - start);
         if (!ok) {
             sink_ = nullptr;
-            return FinishWith(UBYTE(ATA_SR_DRDY | ATA_SR_ERR), ATA_ER_ABRT, true);
+            return FinishWith(UBYTE(ATA_SR_DRDY | ATA_SR_DSC | ATA_SR_ERR), ATA_ER_ABRT, true);
         }
         if (pos_ < outTotal_) return OpenBlock();
         sink_ = nullptr;

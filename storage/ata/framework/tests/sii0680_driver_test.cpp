@@ -5,6 +5,7 @@
 #include <devices/newstyle.h>
 #include <ata/ata_regs.h>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -349,6 +350,57 @@ TEST_F(Sii0680, ADiagnosticWithoutDevice0WaitsForDevice1sSignature) {
     EXPECT_LT(Seconds(start), 0.5);
     EXPECT_EQ(rec.count, 1u);
     EXPECT_EQ(rec.lba_low, 1);
+}
+
+TEST_F(Sii0680, EachDriveFaultEndsTheCommandWithItsEngineCode) {
+    Sii0680Card &card = Card(4);
+    card.Attach(0, 0, Disk());
+    IOStdReq *io = Opened(0);
+    AtaDevice &drive = *card.Channel(0).Device(0);
+    std::vector<UBYTE> buf(8 * 512, 0x5A);
+    struct Case {
+        const char *name;
+        std::function<void(DriveFaults &)> fault;
+        UBYTE command;
+        ULONG kind, sectors;
+        UBYTE code;
+    } cases[] = {
+        {"data-in ends a block early", [](DriveFaults &f) { f.shortBlocks = 1; }, ATA_CMD_READ_SECTORS, IDE_DIRECT_PIOIN28, 4, 32},
+        {"error after the last data-in block", [](DriveFaults &f) { f.badEndStatus = true; }, ATA_CMD_READ_SECTORS,
+         IDE_DIRECT_PIOIN28, 1, 33},
+        {"no DRQ for the first data-out block", [](DriveFaults &f) { f.noDrq = true; }, ATA_CMD_WRITE_SECTORS,
+         IDE_DIRECT_PIOOUT28, 2, 42},
+        {"error after the last data-out block", [](DriveFaults &f) { f.badEndStatus = true; }, ATA_CMD_WRITE_SECTORS,
+         IDE_DIRECT_PIOOUT28, 1, 43},
+        {"device fault", [](DriveFaults &f) { f.deviceFault = true; }, ATA_CMD_IDLE_IMMEDIATE, IDE_DIRECT_NODATA28, 0, 21},
+        {"busy when the DMA interrupt comes", [](DriveFaults &f) { f.busyAfterDma = true; }, ATA_CMD_READ_DMA,
+         IDE_DIRECT_DMA28, 8, 80},
+        {"busy before the command", [](DriveFaults &f) { f.stuckBusy = true; }, ATA_CMD_IDLE_IMMEDIATE,
+         IDE_DIRECT_NODATA28, 0, 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault(drive.faults);
+        if (c.code == 12) { // the fault shows from the command after the one it stuck on
+            ide_direct_cmd first = Command(ATA_CMD_IDLE_IMMEDIATE);
+            Direct(io, first, IDE_DIRECT_NODATA28, nullptr, 0);
+        }
+        ide_direct_cmd rec = Command(c.command, c.sectors, 0, c.sectors);
+        EXPECT_EQ(Direct(io, rec, c.kind, buf.data(), ULONG(buf.size())), -1);
+        EXPECT_EQ(rec.error_code, c.code);
+        drive.faults = DriveFaults();
+    }
+}
+
+TEST_F(Sii0680, ADriveRefusingFlushCacheRunsWithItsWriteCacheOff) {
+    Sii0680Card &card = Card(4);
+    auto disk = Disk();
+    disk->faults.refuseFlush = true;
+    card.Attach(0, 0, std::move(disk));
+    IOStdReq *io = Opened(0);
+    EXPECT_EQ(UnitOf(io)->flags & UNITF_FLUSH, 0u);
+    EXPECT_FALSE(card.Channel(0).Device(0)->WriteCacheOn());
+    EXPECT_TRUE(Has(tavro::DebugTake(), "[sii0680ata/ata_read_drive_properties] unit refused ATACMD_FLUSH_CACHE\n"));
 }
 
 // ---- The SiI0680 chip part
