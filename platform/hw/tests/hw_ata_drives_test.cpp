@@ -508,3 +508,45 @@ TEST_F(AtaDrives, TheClockSelectTakesWritesUnlessStuckAndTimingRegistersAreLittl
 }
 
 } // namespace
+
+namespace {
+
+// ---- Personalities
+
+TEST_F(AtaDrives, EachPersonalityShowsItsIdentityAndItsDevicePositions) {
+    struct Case {
+        const char *name;
+        UWORD vendor, device;
+        bool slave;
+    } cases[] = {{"sii3114", 0x1095, 0x3114, false},
+                 {"sii3512", 0x1095, 0x3512, false},
+                 {"sii3112", 0x1095, 0x3112, false},
+                 {"it8212", 0x1283, 0x8212, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const IdePersonality *p = FindIdePersonality(c.name);
+        ASSERT_NE(p, nullptr);
+        PciIdeCard card(c.name, *p, PciIdeCard::Placement{0, 9, 0, 0});
+        ASSERT_NE(card.Pci(), nullptr);
+        PCIDevice *dev = pci_->FindDeviceTags(FDT_VendorID, c.vendor, FDT_DeviceID, c.device, TAG_DONE);
+        ASSERT_NE(dev, nullptr);
+        EXPECT_TRUE(card.Attach(1, 0, std::make_unique<AtaDisk>(DriveDescription())));
+        EXPECT_EQ(card.Attach(1, 1, std::make_unique<AtaDisk>(DriveDescription())), c.slave);
+        PCIResourceRange *cmd = pci_->GetResourceRange(dev, 2);
+        PCIResourceRange *regs = pci_->GetResourceRange(dev, 5);
+        ASSERT_TRUE(cmd && regs);
+        pci_->OutByte(cmd->BaseAddress + ATA_REG_DEVICE, ATA_DEV_DEV);
+        pci_->OutByte(cmd->BaseAddress + ATA_REG_COUNT, 0x55);
+        EXPECT_EQ(pci_->InByte(cmd->BaseAddress + ATA_REG_COUNT) == 0x55, c.slave) << "device 1 answers";
+        pci_->OutByte(cmd->BaseAddress + ATA_REG_DEVICE, 0);
+        EXPECT_EQ(pci_->InByte(cmd->BaseAddress + ATA_REG_LBA_LOW), 1) << "device 0's signature";
+        auto *r = reinterpret_cast<UBYTE *>(regs->BaseAddress);
+        HwWrite8(r + 4, 0x3C, HWB_EIEIO);
+        EXPECT_EQ(HwRead8(r + 4), 0x3C) << "BAR 5 keeps what is written";
+        pci_->FreeResourceRange(cmd);
+        pci_->FreeResourceRange(regs);
+        pci_->FreeDevice(dev);
+    }
+}
+
+} // namespace

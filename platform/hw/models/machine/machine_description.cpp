@@ -1,11 +1,10 @@
-// The machine description: a table of card kinds, each with its constructor and the
-// drive positions it has, and the lines that put drives on them.
+// The machine description: cards by kind (the SiI0680 model, or a PCI ATA card of a
+// chip's personality) and the lines that put drives on them.
 #include "machine_description.h"
 #include <ata/ata_disk.h>
 #include <ata/atapi_drive.h>
 #include <sii0680/sii0680_card.h>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -13,29 +12,16 @@ namespace tavro::hw {
 namespace {
 
 struct Card {
-    std::string kind;
-    std::unique_ptr<Model> model;
-    std::function<void(int channel, int position, std::unique_ptr<AtaDevice>)> attach;
-    int channels = 0;
+    std::unique_ptr<PciIdeCard> model;
 };
 
-struct CardKind {
-    const char *name;
-    int channels;
-    std::function<Card(UBYTE slot)> make;
-};
-
-const CardKind kCardKinds[] = {
-    {"sii0680", 2,
-     [](UBYTE slot) {
-         auto card = std::make_unique<Sii0680Card>("sii0680", Sii0680Card::Placement{0, slot, 0, 0});
-         Sii0680Card *raw = card.get();
-         Card c;
-         c.model = std::move(card);
-         c.attach = [raw](int ch, int pos, std::unique_ptr<AtaDevice> d) { raw->Attach(ch, pos, std::move(d)); };
-         return c;
-     }},
-};
+// A card of the named kind in the slot, or NULL for an unknown kind.
+std::unique_ptr<PciIdeCard> MakeCard(const std::string &kind, UBYTE slot) {
+    PciIdeCard::Placement where{0, slot, 0, 0};
+    if (kind == "sii0680") return std::make_unique<Sii0680Card>("sii0680", where);
+    if (const IdePersonality *p = FindIdePersonality(kind)) return std::make_unique<PciIdeCard>(p->name, *p, where);
+    return nullptr;
+}
 
 std::vector<Card> &Cards() {
     static std::vector<Card> cards;
@@ -79,23 +65,18 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             std::string kind;
             int slot = -1;
             words >> kind >> slot;
-            const CardKind *k = nullptr;
-            for (const CardKind &c : kCardKinds)
-                if (kind == c.name) k = &c;
-            if (!k) {
-                fail("unknown card \"" + kind + "\"");
-                current = nullptr;
-                continue;
-            }
             if (slot < 0 || slot > 31) {
                 fail("card needs a PCI slot from 0 to 31");
                 current = nullptr;
                 continue;
             }
-            Card card = k->make(UBYTE(slot));
-            card.kind = kind;
-            card.channels = k->channels;
-            if (!card.model->Function()) {
+            Card card{MakeCard(kind, UBYTE(slot))};
+            if (!card.model) {
+                fail("unknown card \"" + kind + "\" (sii0680, sii3114, sii3512, sii3112, it8212)");
+                current = nullptr;
+                continue;
+            }
+            if (!card.model->Pci()) {
                 fail("PCI slot " + std::to_string(slot) + " is taken");
                 current = nullptr;
                 continue;
@@ -111,8 +92,9 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 fail(verb + " before a card it belongs to");
                 continue;
             }
-            if (channel < 0 || channel >= current->channels || (position != 0 && position != 1)) {
-                fail(verb + " needs a channel from 0 to " + std::to_string(current->channels - 1) + " and a position 0 or 1");
+            int positions = current->model->Personality().drivesPerChannel;
+            if (channel < 0 || channel > 1 || position < 0 || position >= positions) {
+                fail(verb + " needs a channel 0 or 1 and a position " + (positions > 1 ? "0 or 1" : "0"));
                 continue;
             }
             std::string error, where = std::to_string(channel) + "/" + std::to_string(position);
@@ -130,7 +112,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 d.model = ModelName(file, "TAVRO DISK");
                 d.sectors = image->Blocks();
                 d.lba48 = d.sectors > 0x0FFFFFFF;
-                current->attach(channel, position, std::make_unique<AtaDisk>(d, std::move(image)));
+                current->model->Attach(channel, position, std::make_unique<AtaDisk>(d, std::move(image)));
                 report.built.push_back("disk " + where + ": " + file + " (" + std::to_string(d.sectors) + " sectors)");
             } else {
                 DriveDescription d;
@@ -144,7 +126,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                     }
                     drive->Target().InsertMedium(std::move(image));
                 }
-                current->attach(channel, position, std::move(drive));
+                current->model->Attach(channel, position, std::move(drive));
                 report.built.push_back("cdrom " + where + (file.empty() ? ": empty" : ": " + file));
             }
         } else {

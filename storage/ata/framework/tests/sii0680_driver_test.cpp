@@ -496,7 +496,7 @@ TEST_F(DriverTest, AMachineDescriptionPutsCardsWithImageFilesOnTheBus) {
     const std::string file = root + "/Machine.cards:";
     EXPECT_EQ(report.errors, (std::vector<std::string>{
                                  file + "5: PCI slot 4 is taken",
-                                 file + "7: disk needs a channel from 0 to 1 and a position 0 or 1",
+                                 file + "7: disk needs a channel 0 or 1 and a position 0 or 1",
                                  file + "8: " + root + "/missing.img: No such file or directory",
                                  file + "9: unknown line \"floppy\" (card, disk or cdrom)"}));
     EXPECT_EQ(report.built, (std::vector<std::string>{"sii0680 card in PCI slot 4", "disk 0/0: work.img (2048 sectors)",
