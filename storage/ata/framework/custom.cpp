@@ -12,7 +12,8 @@ void direct_ata(struct IOStdReq *io, struct ide_unit *unit, struct ide_custom_ar
     auto *rec = reinterpret_cast<struct ide_direct_cmd *>(args->arg1);
     auto *buffer = reinterpret_cast<APTR>(args->arg3);
     ULONG kind = args->arg2;
-    port->xfer_limit = io->io_Length;
+    // A missing buffer holds nothing: a command that would move data is refused (61).
+    port->xfer_limit = buffer ? io->io_Length : 0;
     if (!rec) return; // nothing to send
     ULONG f = rec->features, c = rec->count, lba = rec->lba, ext = rec->lba_ext, blocks = rec->blocks;
     UBYTE cmd = rec->command;

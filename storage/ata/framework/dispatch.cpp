@@ -85,7 +85,7 @@ void dev_beginio(struct FrameBase *, struct IORequest *req) {
         io->io_Actual = present && (unit->change_count & 1) ? 0 : 1;
         return answer(req, 0);
     case Handling::Query: {
-        if (io->io_Length < sizeof(NSDeviceQueryResult)) return answer(req, IOERR_BADLENGTH);
+        if (io->io_Length < sizeof(NSDeviceQueryResult) || !io->io_Data) return answer(req, IOERR_BADLENGTH);
         auto *q = static_cast<NSDeviceQueryResult *>(io->io_Data);
         q->SizeAvailable = sizeof(NSDeviceQueryResult);
         q->DeviceType = NSDEVTYPE_TRACKDISK;

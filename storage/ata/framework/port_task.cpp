@@ -123,6 +123,8 @@ void port_task(ULONG port_arg, ULONG startup_arg) {
     ide_driver.hooks.install_handler(port);
     init_unit(port, 0);
     init_unit(port, 1);
+    // No data-segment-violation hook: the platform has no such trap, and a register
+    // access that went wrong must fail its command rather than be skipped.
     IExec->Signal(startup, SIGF_PORT_STARTED);
     for (;;) {
         IExec->Wait(wait_mask);

@@ -180,6 +180,7 @@ TEST_F(Sii0680, BeginIOAnswersCheapCommandsAtOnceAndQueuesTheRest) {
     EXPECT_EQ(disk->io_Actual, 1u);
     NSDeviceQueryResult q{};
     EXPECT_EQ(Do(absent, NSCMD_DEVICEQUERY, &q, 15), IOERR_BADLENGTH);
+    EXPECT_EQ(Do(absent, NSCMD_DEVICEQUERY, nullptr, 16), IOERR_BADLENGTH) << "no answer record";
     EXPECT_EQ(Do(absent, NSCMD_DEVICEQUERY, &q, 16), 0);
     EXPECT_EQ(absent->io_Actual, 16u);
     EXPECT_EQ(q.DeviceType, NSDEVTYPE_TRACKDISK);
@@ -315,6 +316,10 @@ TEST_F(Sii0680, ReadMultipleMovesBlocksOfTheMultipleCountAndTheBufferLengthBound
     EXPECT_EQ(shortbuf.error_code, 61);
     EXPECT_EQ(shortbuf.transferred, 1024u) << "stopped before the third block moved";
     EXPECT_EQ(shortbuf.drq_count, 3u);
+
+    ide_direct_cmd nobuf = Command(ATA_CMD_READ_SECTORS, 1, 0, 1);
+    EXPECT_EQ(Direct(io, nobuf, IDE_DIRECT_PIOIN28, nullptr, 512), -1) << "no buffer to read into";
+    EXPECT_EQ(nobuf.error_code, 61);
 }
 
 TEST_F(Sii0680, ProbingFindsAnAtapiMasterAloneAndLeavesASilentDeviceUnknown) {
