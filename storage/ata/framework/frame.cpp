@@ -60,6 +60,16 @@ void dev_close(struct FrameBase *, struct IORequest *io) {
 
 LONG dev_abortio(struct FrameBase *, struct IORequest *) { return 0; }
 
+// 68k callers: the request in A1, the base in A6.
+ULONG BeginIO68k(struct Regs68k *regs) {
+    dev_beginio(reinterpret_cast<struct FrameBase *>(regs->a[6]), reinterpret_cast<struct IORequest *>(regs->a[1]));
+    return 0;
+}
+ULONG AbortIO68k(struct Regs68k *) { return 0; }
+TAVRO_TRAP68K(kBeginIO68k, TRAPTYPE_NORESULT, BeginIO68k);
+TAVRO_TRAP68K(kAbortIO68k, TRAPTYPE_RESULT, AbortIO68k);
+using Jump68k = tavro::frame::Jump68k<tavro::frame::Cell68k<&kBeginIO68k>, tavro::frame::Cell68k<&kAbortIO68k>>;
+
 const FrameSpecRecord kSpec = {
     .name = ide_driver.device_name,
     .versionText = ide_driver.version_text,
@@ -69,6 +79,7 @@ const FrameSpecRecord kSpec = {
     .type = NT_DEVICE,
     .priority = 0,
     .residentFlags = RTF_COLDSTART,
+    .vector68k = Jump68k::table,
     .init = dev_init,
     .devOpen = dev_open,
     .devClose = dev_close,

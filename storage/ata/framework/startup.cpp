@@ -103,6 +103,9 @@ void InitPort(Startup &s, struct ide_chip *chip, UWORD p) {
         auto *unit = static_cast<struct ide_unit *>(AllocRecord(s, sizeof(struct ide_unit)));
         if (!unit) return;
         unit->port = port;
+        // Positions without a drive know their number too (tools open them).
+        unit->unit_num = UWORD(chip->chip_num * 4u + p * 2u + d);
+        unit->dev_bits = d ? 0x10 : 0x00;
         port->units[d] = unit;
     }
     int count;

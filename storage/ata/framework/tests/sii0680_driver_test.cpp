@@ -6,6 +6,7 @@
 #include <ata/ata_regs.h>
 #include <cstring>
 #include <functional>
+#include <exec/emulation.h>
 
 namespace {
 
@@ -56,6 +57,26 @@ TEST_F(Sii0680, OpeningRefusesBadAndAbsentUnitsAndCloseNeverUnloads) {
     EXPECT_FALSE(Has(tavro::DebugTake(), "sii0680ata.device 53.15")) << "no second start-up";
     EXPECT_EQ(lib->lib_Version, 53);
     EXPECT_EQ(lib->lib_Revision, 15);
+
+    // 68k callers: Open with the request in A1, the unit in D0 and the flags in D1, then
+    // BeginIO and AbortIO with the request in A1.
+    IOStdReq *old = Request();
+    Regs68k open{};
+    open.a[1] = ULONG(old);
+    open.d[0] = 1;
+    open.d[1] = IDEF_OPEN_ABSENT;
+    old->io_Device = reinterpret_cast<Device *>(lib); // as the 68k OpenDevice sets it
+    EXPECT_EQ(IExec->Call68kFunction(lib, -6, &open), 0u);
+    EXPECT_EQ(UnitOf(old)->unit_num, 1) << "position 1 of port 0, never configured";
+    EXPECT_EQ(UnitOf(old), UnitOf(again)->port->units[1]);
+    old->io_Command = TD_CHANGESTATE;
+    old->io_Flags = IOF_QUICK;
+    Regs68k begin{};
+    begin.a[1] = ULONG(old);
+    IExec->Call68kFunction(lib, LIB_USERDEF, &begin);
+    EXPECT_EQ(old->io_Error, 0);
+    EXPECT_EQ(old->io_Actual, 1u) << "no medium at an absent position";
+    EXPECT_EQ(IExec->Call68kFunction(lib, LIB_USERDEF - LIB_VECTSIZE, &begin), 0u);
 }
 
 TEST_F(Sii0680, UnitNumbersAreChipPortDriveAndTheSearchStopsAtTheFirstMissingChip) {
