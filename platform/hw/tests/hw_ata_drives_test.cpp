@@ -128,6 +128,10 @@ protected:
             st = WaitReady(ch);
             pci_->InByte(Cmd(ch, ATA_REG_STATUS));
             if (!(st & ATA_SR_DRQ)) break;
+            if (!(pci_->InByte(Cmd(ch, ATA_REG_COUNT)) & ATAPI_IR_IO)) {
+                ADD_FAILURE() << "the drive wants data this helper does not send";
+                break;
+            }
             ULONG n = ULONG(pci_->InByte(Cmd(ch, ATA_REG_LBA_HIGH))) << 8 | pci_->InByte(Cmd(ch, ATA_REG_LBA_MID));
             size_t at = in.size();
             in.resize(at + n);
@@ -547,6 +551,53 @@ TEST_F(AtaDrives, EachPersonalityShowsItsIdentityAndItsDevicePositions) {
         pci_->FreeResourceRange(regs);
         pci_->FreeDevice(dev);
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- The target core's medium and mode commands, through the packet protocol
+
+TEST_F(AtaDrives, TheCdDriveEjectsLoadsLocksAndReportsItsTocAndModePages) {
+    card_->Attach(0, 0, std::make_unique<AtapiDrive>(DriveDescription()));
+    auto *cd = static_cast<AtapiDrive *>(card_->Channel(0).Device(0));
+    cd->Target().InsertMedium(std::make_unique<DiskImage>(1000, 2048));
+    std::vector<UBYTE> in;
+    auto sense = [&]() {
+        std::vector<UBYTE> s;
+        Packet(0, 0, {0x03, 0, 0, 0, 18, 0}, s);
+        return s.size() == 18 ? (ULONG(s[2] & 0x0F) << 16 | ULONG(s[12]) << 8 | s[13]) : 0xFFFFFFFFu;
+    };
+    EXPECT_EQ(Packet(0, 0, {0x00}, in) & ATA_SR_ERR, ATA_SR_ERR);
+    EXPECT_EQ(sense(), 0x062800u) << "unit attention once after the disc went in";
+    EXPECT_EQ(Packet(0, 0, {0x00}, in) & ATA_SR_ERR, 0);
+
+    // READ TOC, MSF: track 1 at 00:02:00, the lead-out after 1000 blocks (00:15:25).
+    ASSERT_EQ(Packet(0, 0, {0x43, 0x02, 0, 0, 0, 0, 0, 0, 100}, in) & ATA_SR_ERR, 0);
+    EXPECT_EQ(in, (std::vector<UBYTE>{0, 18, 1, 1, 0, 0x14, 1, 0, 0, 0, 2, 0, 0, 0x14, 0xAA, 0, 0, 0, 15, 25}));
+    // MODE SENSE(10) of the CD capabilities page: header of 8 bytes, then the page.
+    ASSERT_EQ(Packet(0, 0, {0x5A, 0, 0x2A, 0, 0, 0, 0, 0, 64}, in) & ATA_SR_ERR, 0);
+    ASSERT_GE(in.size(), 10u);
+    EXPECT_EQ(in[8], 0x2A);
+    EXPECT_EQ(size_t(in[0] << 8 | in[1]) + 2, in.size());
+    EXPECT_EQ(Packet(0, 0, {0x1A, 0, 0x2A, 0, 64, 0}, in) & ATA_SR_ERR, ATA_SR_ERR) << "no 6-byte MODE SENSE";
+    EXPECT_EQ(sense(), 0x052000u);
+
+    // Locked, the disc stays; unlocked, it comes out and goes back in on load.
+    EXPECT_EQ(Packet(0, 0, {0x1E, 0, 0, 0, 1, 0}, in) & ATA_SR_ERR, 0);
+    EXPECT_EQ(Packet(0, 0, {0x1B, 0, 0, 0, 0x02, 0}, in) & ATA_SR_ERR, ATA_SR_ERR);
+    EXPECT_EQ(sense(), 0x055302u) << "medium removal prevented";
+    EXPECT_TRUE(cd->Target().HasMedium());
+    EXPECT_EQ(Packet(0, 0, {0x1E, 0, 0, 0, 0, 0}, in) & ATA_SR_ERR, 0);
+    EXPECT_EQ(Packet(0, 0, {0x1B, 0, 0, 0, 0x02, 0}, in) & ATA_SR_ERR, 0);
+    EXPECT_FALSE(cd->Target().HasMedium());
+    EXPECT_EQ(Packet(0, 0, {0x00}, in) & ATA_SR_ERR, ATA_SR_ERR);
+    EXPECT_EQ(sense(), 0x023A00u) << "medium not present";
+    EXPECT_EQ(Packet(0, 0, {0x1B, 0, 0, 0, 0x03, 0}, in) & ATA_SR_ERR, 0);
+    EXPECT_TRUE(cd->Target().HasMedium());
+    EXPECT_EQ(Packet(0, 0, {0x25}, in) & ATA_SR_ERR, ATA_SR_ERR);
+    EXPECT_EQ(sense(), 0x062800u) << "the loaded disc is news again";
 }
 
 } // namespace
