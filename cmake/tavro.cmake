@@ -17,14 +17,27 @@ function(tavro_module target)
   endif()
 endfunction()
 
-# tavro_test(NAME SOURCES ... [LIBS ...]): one GoogleTest binary run under qemu-ppc.
+# tavro_test(NAME SOURCES ... [LIBS ...] [EACH_TEST]): one GoogleTest binary run under
+# qemu-ppc. EACH_TEST runs the binary once per TEST/TEST_F of its sources (ctest names
+# NAME_Suite.Test), each in a freshly booted system: for modules that never unload.
 function(tavro_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "EACH_TEST" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tavro tavro_testing ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300
-                       ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}")
+  if(NOT T_EACH_TEST)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}")
+    return()
+  endif()
+  foreach(src ${T_SOURCES})
+    file(STRINGS ${src} lines REGEX "^TEST(_F)?\\(")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+    foreach(line ${lines})
+      string(REGEX REPLACE "^TEST(_F)?\\(([A-Za-z0-9_]+), ([A-Za-z0-9_]+)\\).*" "\\2.\\3" test "${line}")
+      add_test(NAME ${name}_${test} COMMAND ${name} --gtest_filter=${test})
+      set_tests_properties(${name}_${test} PROPERTIES TIMEOUT 120 ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}")
+    endforeach()
+  endforeach()
 endfunction()
 
 # tavro_program(TARGET FILE <command name> SOURCES ...): a program installed in sys/C/.

@@ -1,8 +1,10 @@
 // The host program that boots a system: it starts the platform on the system tree
 // (TAVRO_ROOT, else the folder this program lies in; it must exist), starts the resident modules, then
 // runs its command line through the shell stand-in (a built-in, or a program of C:, the
-// current directory or a path) and exits with the command's return code.
+// current directory or a path) and exits with the command's return code. The machine's
+// cards and drives come from its description (TAVRO_CARDS, else Machine.cards in the tree).
 #include <tavro/host.h>
+#include <machine/machine_description.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -71,10 +73,16 @@ int main(int argc, char **argv) {
     options.root = root.c_str();
     options.taskName = "Initial CLI";
     tavro::Boot(options);
+    const char *cards = getenv("TAVRO_CARDS");
+    bool named = cards && *cards;
+    tavro::hw::MachineReport machine =
+        tavro::hw::LoadMachineDescription(named ? std::string(cards) : root + "/Machine.cards", !named);
+    for (const std::string &e : machine.errors) fprintf(stderr, "tavro: %s\n", e.c_str());
     int residents = tavro::RunResidents();
     if (argc < 2) {
         printf("TavroOS stand-in booted on %s (%d resident module%s started)\n", root.c_str(), residents,
                residents == 1 ? "" : "s");
+        for (const std::string &b : machine.built) printf("  %s\n", b.c_str());
         return 0;
     }
     long rc = tavro::RunShellLine(CommandLine(argc - 1, argv + 1));

@@ -1,0 +1,65 @@
+#ifndef TAVRO_HW_PCI_IDE_CARD_H
+#define TAVRO_HW_PCI_IDE_CARD_H
+// A PCI ATA controller in native mode: BARs 0-3 are two channels' command and control
+// blocks, BAR 4 their bus masters (the second at +8), BAR 5 the chip's own registers; one
+// interrupt line for both channels, high while either channel's selected device
+// interrupts. What differs between chips is a personality: identity, devices per
+// channel, the size of BAR 5. A chip with registers of its own derives from the card.
+//
+// Fault switches: stuckBusy keeps every device busy after its next command; errorStatus
+// ends every DMA transfer with the bus-master error bit; shortData moves that many bytes
+// fewer by DMA.
+#include <tavro/hw_registers.h>
+#include "ata_channel.h"
+#include <map>
+#include <memory>
+
+namespace tavro::hw {
+
+struct IdePersonality {
+    const char *name;
+    UWORD vendor, device;
+    ULONG classCode;
+    int drivesPerChannel = 2; // serial chips have one device per channel
+    ULONG registerBytes = 256; // BAR 5; plain bytes unless the chip's model declares them
+    bool plainRegisters = true;
+};
+
+// The personalities of the framework's PCI chips that need no registers of their own.
+const IdePersonality *FindIdePersonality(const std::string &name);
+
+class PciIdeCard : public RegisterModel {
+public:
+    struct Placement {
+        UBYTE bus = 0, device = 0, function = 0;
+        ULONG interrupt = 0; // 0: the bus chooses
+    };
+    PciIdeCard(const char *name, const IdePersonality &personality, const Placement &where, UBYTE revision = 1);
+    ~PciIdeCard() override;
+    PciFunction *Pci() const { return fn_; }
+    const IdePersonality &Personality() const { return personality_; }
+    AtaChannel &Channel(int n) { return *channels_[n & 1]; }
+    // False (and nothing attached) for a position the chip does not have.
+    bool Attach(int channel, int position, std::unique_ptr<AtaDevice> device);
+
+    ULONG ReadRegister(int window, ULONG offset, unsigned width) override;
+    void WriteRegister(int window, ULONG offset, unsigned width, ULONG value) override;
+
+protected:
+    // BAR 5 as plain bytes; chips with registers there override these.
+    ULONG OnRead(int window, ULONG offset, bool whole) override;
+    void OnWrite(int window, ULONG offset, ULONG value, ULONG mask) override;
+    std::map<ULONG, ULONG> registers_; // BAR 5 contents by offset
+
+private:
+    ULONG ReadBusMaster(ULONG offset, unsigned width);
+    void WriteBusMaster(ULONG offset, unsigned width, ULONG value);
+    void UpdateLine();
+    const IdePersonality &personality_;
+    PciFunction *fn_ = nullptr;
+    std::unique_ptr<AtaChannel> channels_[2];
+};
+
+} // namespace tavro::hw
+
+#endif

@@ -1,0 +1,141 @@
+// The machine description: cards by kind (the SiI0680 model, or a PCI ATA card of a
+// chip's personality) and the lines that put drives on them.
+#include "machine_description.h"
+#include <ata/ata_disk.h>
+#include <ata/atapi_drive.h>
+#include <sii0680/sii0680_card.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace tavro::hw {
+namespace {
+
+struct Card {
+    std::unique_ptr<PciIdeCard> model;
+};
+
+// A card of the named kind in the slot, or NULL for an unknown kind.
+std::unique_ptr<PciIdeCard> MakeCard(const std::string &kind, UBYTE slot) {
+    PciIdeCard::Placement where{0, slot, 0, 0};
+    if (kind == "sii0680") return std::make_unique<Sii0680Card>("sii0680", where);
+    if (const IdePersonality *p = FindIdePersonality(kind)) return std::make_unique<PciIdeCard>(p->name, *p, where);
+    return nullptr;
+}
+
+std::vector<Card> &Cards() {
+    static std::vector<Card> cards;
+    return cards;
+}
+
+std::string FolderOf(const std::string &path) {
+    size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? "." : path.substr(0, cut);
+}
+
+std::string Resolve(const std::string &folder, const std::string &file) {
+    return !file.empty() && file[0] == '/' ? file : folder + "/" + file;
+}
+
+// The model text a drive reports: the image's file name.
+std::string ModelName(const std::string &file, const char *fallback) {
+    size_t cut = file.find_last_of('/');
+    std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
+    return name.empty() ? fallback : name;
+}
+
+} // namespace
+
+MachineReport LoadMachineDescription(const std::string &path, bool optional) {
+    MachineReport report;
+    std::ifstream in(path);
+    if (!in) {
+        if (!optional) report.errors.push_back(path + ": cannot be read");
+        return report;
+    }
+    std::string folder = FolderOf(path), line;
+    Card *current = nullptr;
+    for (int number = 1; std::getline(in, line); number++) {
+        auto fail = [&](const std::string &why) { report.errors.push_back(path + ":" + std::to_string(number) + ": " + why); };
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string verb;
+        if (!(words >> verb)) continue;
+        if (verb == "card") {
+            std::string kind;
+            int slot = -1;
+            words >> kind >> slot;
+            if (slot < 0 || slot > 31) {
+                fail("card needs a PCI slot from 0 to 31");
+                current = nullptr;
+                continue;
+            }
+            Card card{MakeCard(kind, UBYTE(slot))};
+            if (!card.model) {
+                fail("unknown card \"" + kind + "\" (sii0680, sii3114, sii3512, sii3112, it8212)");
+                current = nullptr;
+                continue;
+            }
+            if (!card.model->Pci()) {
+                fail("PCI slot " + std::to_string(slot) + " is taken");
+                current = nullptr;
+                continue;
+            }
+            Cards().push_back(std::move(card));
+            current = &Cards().back();
+            report.built.push_back(kind + " card in PCI slot " + std::to_string(slot));
+        } else if (verb == "disk" || verb == "cdrom") {
+            int channel = -1, position = -1;
+            std::string file;
+            words >> channel >> position >> file;
+            if (!current) {
+                fail(verb + " before a card it belongs to");
+                continue;
+            }
+            int positions = current->model->Personality().drivesPerChannel;
+            if (channel < 0 || channel > 1 || position < 0 || position >= positions) {
+                fail(verb + " needs a channel 0 or 1 and a position " + (positions > 1 ? "0 or 1" : "0"));
+                continue;
+            }
+            std::string error, where = std::to_string(channel) + "/" + std::to_string(position);
+            if (verb == "disk") {
+                if (file.empty()) {
+                    fail("disk needs an image file");
+                    continue;
+                }
+                auto image = DiskImage::OpenFile(Resolve(folder, file), 512, false, &error);
+                if (!image || image->Blocks() == 0) {
+                    fail(image ? file + ": smaller than one sector" : error);
+                    continue;
+                }
+                DriveDescription d;
+                d.model = ModelName(file, "TAVRO DISK");
+                d.sectors = image->Blocks();
+                d.lba48 = d.sectors > 0x0FFFFFFF;
+                current->model->Attach(channel, position, std::make_unique<AtaDisk>(d, std::move(image)));
+                report.built.push_back("disk " + where + ": " + file + " (" + std::to_string(d.sectors) + " sectors)");
+            } else {
+                DriveDescription d;
+                d.model = "TAVRO CD";
+                auto drive = std::make_unique<AtapiDrive>(d);
+                if (!file.empty()) {
+                    auto image = DiskImage::OpenFile(Resolve(folder, file), 2048, true, &error);
+                    if (!image) {
+                        fail(error);
+                        continue;
+                    }
+                    drive->Target().InsertMedium(std::move(image));
+                }
+                current->model->Attach(channel, position, std::move(drive));
+                report.built.push_back("cdrom " + where + (file.empty() ? ": empty" : ": " + file));
+            }
+        } else {
+            fail("unknown line \"" + verb + "\" (card, disk or cdrom)");
+        }
+    }
+    return report;
+}
+
+void DropMachine() { Cards().clear(); }
+
+} // namespace tavro::hw

@@ -1,0 +1,341 @@
+// The SCSI command set of the target core. Command blocks are read through their
+// parameter bytes (the block after the operation code): p[0] is CDB byte 1.
+#include "scsi_target.h"
+#include <algorithm>
+#include <cstring>
+
+namespace tavro::hw {
+namespace {
+
+ULONG Be16(const UBYTE *p) { return ULONG(p[0]) << 8 | p[1]; }
+ULONG Be32(const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
+UQUAD Be64(const UBYTE *p) { return UQUAD(Be32(p)) << 32 | Be32(p + 4); }
+void Put16(std::vector<UBYTE> &v, ULONG x) {
+    v.push_back(UBYTE(x >> 8));
+    v.push_back(UBYTE(x));
+}
+void Put32(std::vector<UBYTE> &v, ULONG x) {
+    Put16(v, x >> 16);
+    Put16(v, x & 0xFFFF);
+}
+void PutText(std::vector<UBYTE> &v, const std::string &s, size_t n) {
+    for (size_t i = 0; i < n; i++) v.push_back(UBYTE(i < s.size() ? s[i] : ' '));
+}
+void Trim(std::vector<UBYTE> &v, ULONG allocation) {
+    if (v.size() > allocation) v.resize(allocation);
+}
+
+constexpr UBYTE kCachingPage = 0x08, kCdCapabilitiesPage = 0x2A, kAllPages = 0x3F;
+
+} // namespace
+
+std::array<UBYTE, 18> FixedSense(UBYTE key, UBYTE asc, UBYTE ascq) {
+    std::array<UBYTE, 18> s{};
+    s[0] = 0x70;
+    s[2] = key & 0x0F;
+    s[7] = 10; // additional length
+    s[12] = asc;
+    s[13] = ascq;
+    return s;
+}
+
+const CommandTable<ScsiTarget> ScsiTarget::kCommands(
+    {
+        {0x00, "TEST UNIT READY", 5, &ScsiTarget::TestUnitReady},
+        {0x03, "REQUEST SENSE", 5, &ScsiTarget::RequestSense},
+        {0x08, "READ(6)", 5, &ScsiTarget::Read6},
+        {0x0A, "WRITE(6)", 5, &ScsiTarget::Write6},
+        {0x12, "INQUIRY", 5, &ScsiTarget::Inquiry},
+        {0x15, "MODE SELECT(6)", 5, &ScsiTarget::ModeSelect6},
+        {0x1A, "MODE SENSE(6)", 5, &ScsiTarget::ModeSense6},
+        {0x1B, "START STOP UNIT", 5, &ScsiTarget::StartStop},
+        {0x1E, "PREVENT ALLOW MEDIUM REMOVAL", 5, &ScsiTarget::PreventAllow},
+        {0x25, "READ CAPACITY(10)", 9, &ScsiTarget::ReadCapacity10},
+        {0x28, "READ(10)", 9, &ScsiTarget::Read10},
+        {0x2A, "WRITE(10)", 9, &ScsiTarget::Write10},
+        {0x35, "SYNCHRONIZE CACHE(10)", 9, &ScsiTarget::SynchronizeCache},
+        {0x43, "READ TOC", 9, &ScsiTarget::ReadToc},
+        {0x55, "MODE SELECT(10)", 9, &ScsiTarget::ModeSelect10},
+        {0x5A, "MODE SENSE(10)", 9, &ScsiTarget::ModeSense10},
+        {0x88, "READ(16)", 15, &ScsiTarget::Read16},
+        {0x8A, "WRITE(16)", 15, &ScsiTarget::Write16},
+        {0x9E, "SERVICE ACTION IN(16)", 15, &ScsiTarget::ServiceAction16},
+        {0xA8, "READ(12)", 11, &ScsiTarget::Read12},
+        {0xAA, "WRITE(12)", 11, &ScsiTarget::Write12},
+    },
+    &ScsiTarget::Unknown);
+
+ScsiTarget::ScsiTarget(Kind kind, Identity identity) : kind_(kind), identity_(std::move(identity)) {}
+
+void ScsiTarget::InsertMedium(std::unique_ptr<DiskImage> medium) {
+    medium_ = std::move(medium);
+    tray_.reset();
+    attention_ = medium_ != nullptr;
+    notReadyLeft_ = medium_ ? becomingReady : 0;
+}
+
+std::unique_ptr<DiskImage> ScsiTarget::RemoveMedium() {
+    attention_ = false;
+    if (!medium_) return std::move(tray_);
+    return std::move(medium_);
+}
+
+ULONG ScsiTarget::DataOutLength(std::span<const UBYTE> cdb) const {
+    if (cdb.empty()) return 0;
+    const UBYTE *c = cdb.data();
+    ULONG block = medium_ ? medium_->BlockSize() : 512;
+    switch (c[0]) {
+    case 0x0A: return cdb.size() >= 6 ? (c[4] ? c[4] : 256) * block : 0;
+    case 0x2A: return cdb.size() >= 10 ? Be16(c + 7) * block : 0;
+    case 0xAA: return cdb.size() >= 12 ? Be32(c + 6) * block : 0;
+    case 0x8A: return cdb.size() >= 16 ? Be32(c + 10) * block : 0;
+    case 0x15: return cdb.size() >= 6 ? c[4] : 0;
+    case 0x55: return cdb.size() >= 10 ? Be16(c + 7) : 0;
+    default: return 0;
+    }
+}
+
+UBYTE ScsiTarget::Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out, std::vector<UBYTE> &in) {
+    in.clear();
+    status_ = SCSI_GOOD;
+    if (cdb.empty()) {
+        Fail(SENSE_ILLEGAL_REQUEST, 0x20, 0x00);
+        return status_;
+    }
+    CommandCall call;
+    call.code = cdb[0];
+    const auto *command = kCommands.Find(cdb[0]);
+    if (command && cdb.size() < size_t(command->params) + 1) {
+        Fail(SENSE_ILLEGAL_REQUEST, 0x20, 0x00); // a block shorter than its command
+        return status_;
+    }
+    call.params = cdb.subspan(1);
+    out_ = out;
+    // A pending unit attention is reported once, by any command but INQUIRY and REQUEST SENSE.
+    if (attention_ && cdb[0] != 0x12 && cdb[0] != 0x03) {
+        attention_ = false;
+        Fail(SENSE_UNIT_ATTENTION, 0x28, 0x00);
+        return status_;
+    }
+    kCommands.Run(*this, call);
+    in = std::move(call.results);
+    out_ = {};
+    if (status_ != SCSI_GOOD) in.clear();
+    return status_;
+}
+
+void ScsiTarget::Fail(UBYTE key, UBYTE asc, UBYTE ascq) {
+    status_ = SCSI_CHECK_CONDITION;
+    sense_ = FixedSense(key, asc, ascq);
+}
+
+bool ScsiTarget::NeedMedium() {
+    if (!medium_) {
+        Fail(SENSE_NOT_READY, 0x3A, 0x00);
+        return false;
+    }
+    if (notReadyLeft_) {
+        notReadyLeft_--;
+        Fail(SENSE_NOT_READY, 0x04, 0x01);
+        return false;
+    }
+    return true;
+}
+
+bool ScsiTarget::SixByteRefused() {
+    if (acceptsSixByte) return false;
+    Fail(SENSE_ILLEGAL_REQUEST, 0x20, 0x00);
+    return true;
+}
+
+void ScsiTarget::TestUnitReady(CommandCall &) { NeedMedium(); }
+
+void ScsiTarget::RequestSense(CommandCall &c) {
+    std::array<UBYTE, 18> s = sense_[0] ? sense_ : FixedSense(SENSE_NONE, 0, 0);
+    if (!medium_ && !sense_[0] && identity_.removable) s = FixedSense(SENSE_NOT_READY, 0x3A, 0x00);
+    c.results.assign(s.begin(), s.end());
+    Trim(c.results, c.params[3]);
+    sense_ = {};
+}
+
+void ScsiTarget::Inquiry(CommandCall &c) {
+    if (c.params[0] & 0x01) { // vital product data pages are not kept
+        Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+        return;
+    }
+    std::vector<UBYTE> &v = c.results;
+    v.push_back(PeripheralType());
+    v.push_back(identity_.removable ? 0x80 : 0x00);
+    v.push_back(identity_.version);
+    v.push_back(identity_.responseFormat);
+    v.push_back(31); // additional length
+    v.insert(v.end(), {0, 0, 0});
+    PutText(v, identity_.vendor, 8);
+    PutText(v, identity_.product, 16);
+    PutText(v, identity_.revision, 4);
+    Trim(v, Be16(c.params.data() + 2));
+}
+
+std::vector<UBYTE> ScsiTarget::ModePages(UBYTE page, bool &known) const {
+    std::vector<UBYTE> v;
+    known = false;
+    if (page == kCachingPage || page == kAllPages) {
+        known = true;
+        v.insert(v.end(), {kCachingPage, 18, UBYTE(writeCache ? 0x04 : 0x00)});
+        v.resize(v.size() + 17, 0);
+    }
+    if (kind_ == Kind::Cdrom && (page == kCdCapabilitiesPage || page == kAllPages)) {
+        known = true;
+        // Reads CD-R/RW, ejects, locks; 24x read, 24x write.
+        const UBYTE caps[] = {kCdCapabilitiesPage, 18, 0x03, 0x00, 0x00, 0x00, 0x29, 0x00, 0x0E, 0x88, 0x01, 0x00,
+                              0x00, 0x40, 0x0E, 0x88, 0x00, 0x00, 0x00, 0x00};
+        v.insert(v.end(), std::begin(caps), std::end(caps));
+    }
+    return v;
+}
+
+void ScsiTarget::ModeSense6(CommandCall &c) {
+    if (SixByteRefused()) return;
+    bool known;
+    std::vector<UBYTE> pages = ModePages(c.params[1] & 0x3F, known);
+    if (!known) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    c.results = {UBYTE(pages.size() + 3), 0, UBYTE(medium_ && medium_->ReadOnly() ? 0x80 : 0), 0};
+    c.results.insert(c.results.end(), pages.begin(), pages.end());
+    Trim(c.results, c.params[3]);
+}
+
+void ScsiTarget::ModeSense10(CommandCall &c) {
+    bool known;
+    std::vector<UBYTE> pages = ModePages(c.params[1] & 0x3F, known);
+    if (!known) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    Put16(c.results, ULONG(pages.size() + 6));
+    c.results.insert(c.results.end(), {0, UBYTE(medium_ && medium_->ReadOnly() ? 0x80 : 0), 0, 0, 0, 0});
+    c.results.insert(c.results.end(), pages.begin(), pages.end());
+    Trim(c.results, Be16(c.params.data() + 6));
+}
+
+void ScsiTarget::ApplyModePages(std::span<const UBYTE> pages) {
+    size_t at = 0;
+    while (at + 2 <= pages.size()) {
+        UBYTE page = pages[at] & 0x3F, length = pages[at + 1];
+        if (at + 2 + length > pages.size()) break;
+        if (page == kCachingPage && length >= 1) writeCache = pages[at + 2] & 0x04;
+        at += 2 + length;
+    }
+}
+
+void ScsiTarget::ModeSelect6(CommandCall &) {
+    if (SixByteRefused()) return;
+    if (out_.size() < 4) return;
+    size_t skip = 4 + out_[3];
+    if (skip <= out_.size()) ApplyModePages(out_.subspan(skip));
+}
+
+void ScsiTarget::ModeSelect10(CommandCall &) {
+    if (out_.size() < 8) return;
+    size_t skip = 8 + Be16(out_.data() + 6);
+    if (skip <= out_.size()) ApplyModePages(out_.subspan(skip));
+}
+
+void ScsiTarget::StartStop(CommandCall &c) {
+    bool start = c.params[3] & 0x01, loadEject = c.params[3] & 0x02;
+    if (!loadEject) {
+        if (start) NeedMedium();
+        return;
+    }
+    if (!identity_.removable) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    if (start) {
+        if (!medium_ && tray_) InsertMedium(std::move(tray_));
+        return;
+    }
+    if (prevent_) return Fail(SENSE_ILLEGAL_REQUEST, 0x53, 0x02); // medium removal prevented
+    if (medium_) tray_ = std::move(medium_);
+    attention_ = false;
+}
+
+void ScsiTarget::PreventAllow(CommandCall &c) { prevent_ = c.params[3] & 0x01; }
+
+void ScsiTarget::ReadCapacity10(CommandCall &c) {
+    if (!NeedMedium()) return;
+    UQUAD last = medium_->Blocks() ? medium_->Blocks() - 1 : 0;
+    Put32(c.results, last > 0xFFFFFFFFull ? 0xFFFFFFFFu : ULONG(last));
+    Put32(c.results, medium_->BlockSize());
+}
+
+void ScsiTarget::ServiceAction16(CommandCall &c) {
+    if ((c.params[0] & 0x1F) != 0x10) return Unknown(c); // READ CAPACITY(16) only
+    if (!NeedMedium()) return;
+    UQUAD last = medium_->Blocks() ? medium_->Blocks() - 1 : 0;
+    Put32(c.results, ULONG(last >> 32));
+    Put32(c.results, ULONG(last));
+    Put32(c.results, medium_->BlockSize());
+    c.results.resize(32, 0);
+    Trim(c.results, Be32(c.params.data() + 9));
+}
+
+void ScsiTarget::ReadBlocks(CommandCall &c, UQUAD lba, ULONG count) {
+    if (!NeedMedium()) return;
+    if (lba > medium_->Blocks() || count > medium_->Blocks() - lba) return Fail(SENSE_ILLEGAL_REQUEST, 0x21, 0x00);
+    c.results.resize(size_t(count) * medium_->BlockSize());
+    if (!medium_->Read(lba, count, c.results.data())) Fail(SENSE_MEDIUM_ERROR, 0x11, 0x00);
+}
+
+void ScsiTarget::WriteBlocks(UQUAD lba, ULONG count) {
+    if (!NeedMedium()) return;
+    if (medium_->ReadOnly()) return Fail(SENSE_DATA_PROTECT, 0x27, 0x00);
+    if (lba > medium_->Blocks() || count > medium_->Blocks() - lba) return Fail(SENSE_ILLEGAL_REQUEST, 0x21, 0x00);
+    if (out_.size() < size_t(count) * medium_->BlockSize()) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    if (!medium_->Write(lba, count, out_.data())) Fail(SENSE_MEDIUM_ERROR, 0x0C, 0x00);
+}
+
+void ScsiTarget::Read6(CommandCall &c) {
+    if (SixByteRefused()) return;
+    const UBYTE *p = c.params.data();
+    ReadBlocks(c, ULONG(p[0] & 0x1F) << 16 | Be16(p + 1), p[3] ? p[3] : 256);
+}
+void ScsiTarget::Read10(CommandCall &c) { ReadBlocks(c, Be32(c.params.data() + 1), Be16(c.params.data() + 6)); }
+void ScsiTarget::Read12(CommandCall &c) { ReadBlocks(c, Be32(c.params.data() + 1), Be32(c.params.data() + 5)); }
+void ScsiTarget::Read16(CommandCall &c) { ReadBlocks(c, Be64(c.params.data() + 1), Be32(c.params.data() + 9)); }
+void ScsiTarget::Write6(CommandCall &c) {
+    if (SixByteRefused()) return;
+    const UBYTE *p = c.params.data();
+    WriteBlocks(ULONG(p[0] & 0x1F) << 16 | Be16(p + 1), p[3] ? p[3] : 256);
+}
+void ScsiTarget::Write10(CommandCall &c) { WriteBlocks(Be32(c.params.data() + 1), Be16(c.params.data() + 6)); }
+void ScsiTarget::Write12(CommandCall &c) { WriteBlocks(Be32(c.params.data() + 1), Be32(c.params.data() + 5)); }
+void ScsiTarget::Write16(CommandCall &c) { WriteBlocks(Be64(c.params.data() + 1), Be32(c.params.data() + 9)); }
+
+void ScsiTarget::SynchronizeCache(CommandCall &) { NeedMedium(); }
+
+// Format 0 of one data track: track 1 from block 0 and the lead-out, as LBA or as
+// minutes, seconds and frames (75 frames a second, 2 seconds of pre-gap).
+void ScsiTarget::ReadToc(CommandCall &c) {
+    if (kind_ != Kind::Cdrom) return Unknown(c);
+    if (!NeedMedium()) return;
+    UBYTE format = c.params[1] & 0x0F;
+    if (format == 0 && (c.params[8] >> 6)) format = c.params[8] >> 6;
+    if (format != 0) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    bool msf = c.params[0] & 0x02;
+    UBYTE from = c.params[5];
+    if (from > 1 && from != 0xAA) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    auto address = [&](std::vector<UBYTE> &v, ULONG lba) {
+        if (!msf) return Put32(v, lba);
+        ULONG f = lba + 150;
+        v.insert(v.end(), {0, UBYTE(f / (75 * 60)), UBYTE(f / 75 % 60), UBYTE(f % 75)});
+    };
+    std::vector<UBYTE> d;
+    if (from <= 1) {
+        d.insert(d.end(), {0, 0x14, 1, 0});
+        address(d, 0);
+    }
+    d.insert(d.end(), {0, 0x14, 0xAA, 0});
+    address(d, ULONG(medium_->Blocks()));
+    Put16(c.results, ULONG(d.size() + 2));
+    c.results.insert(c.results.end(), {1, 1});
+    c.results.insert(c.results.end(), d.begin(), d.end());
+    Trim(c.results, Be16(c.params.data() + 6));
+}
+
+void ScsiTarget::Unknown(CommandCall &) { Fail(SENSE_ILLEGAL_REQUEST, 0x20, 0x00); }
+
+} // namespace tavro::hw

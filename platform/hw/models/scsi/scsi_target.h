@@ -1,0 +1,112 @@
+#ifndef TAVRO_HW_SCSI_TARGET_H
+#define TAVRO_HW_SCSI_TARGET_H
+// The SCSI target core every drive model that speaks SCSI commands shares: the ATAPI CD
+// drive, the SCSI host adapter's disks and CD drives, the CD player. It decodes a command
+// block, moves blocks between the medium and the transport's buffers, and keeps the sense
+// of the last failed command in fixed format.
+#include <exec/types.h>
+#include <tavro/hw_commands.h>
+#include <ata/disk_image.h>
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tavro::hw {
+
+// Status bytes and sense keys
+constexpr UBYTE SCSI_GOOD = 0x00;
+constexpr UBYTE SCSI_CHECK_CONDITION = 0x02;
+constexpr UBYTE SENSE_NONE = 0x0, SENSE_NOT_READY = 0x2, SENSE_MEDIUM_ERROR = 0x3, SENSE_ILLEGAL_REQUEST = 0x5,
+                SENSE_UNIT_ATTENTION = 0x6, SENSE_DATA_PROTECT = 0x7;
+
+class ScsiTarget {
+public:
+    enum class Kind : UBYTE { Disk, Cdrom };
+    struct Identity {
+        std::string vendor = "TAVRO";
+        std::string product = "VIRTUAL DISK";
+        std::string revision = "1.0";
+        bool removable = false;
+        UBYTE version = 5;        // INQUIRY byte 2
+        UBYTE responseFormat = 2; // INQUIRY byte 3, low nibble
+    };
+    ScsiTarget(Kind kind, Identity identity);
+
+    Kind GetKind() const { return kind_; }
+    UBYTE PeripheralType() const { return kind_ == Kind::Disk ? 0x00 : 0x05; }
+    // Drives on an ATAPI bus answer 6-byte READ, WRITE, MODE SENSE and MODE SELECT with
+    // ILLEGAL REQUEST, as real ones do; hosts must send the 10-byte forms.
+    bool acceptsSixByte = true;
+    // After a medium goes in, this many commands answer NOT READY, becoming ready (04/01).
+    ULONG becomingReady = 0;
+
+    // The medium. Inserting one makes the next command answer UNIT ATTENTION, medium may
+    // have changed (28/00); without one, commands that need it answer NOT READY, medium not
+    // present (3A/00). An ejected medium stays in the tray: loading takes it in again.
+    void InsertMedium(std::unique_ptr<DiskImage> medium);
+    std::unique_ptr<DiskImage> RemoveMedium();
+    bool HasMedium() const { return medium_ != nullptr; }
+    DiskImage *Medium() const { return medium_.get(); }
+    bool Prevented() const { return prevent_; }
+
+    // The bytes the initiator sends with this command (its data-out phase).
+    ULONG DataOutLength(std::span<const UBYTE> cdb) const;
+    // Runs one command: the status byte; data-in goes to `in`.
+    UBYTE Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out, std::vector<UBYTE> &in);
+    // The sense of the last CHECK CONDITION (18 bytes, fixed format, current error); REQUEST
+    // SENSE hands it out and clears it.
+    const std::array<UBYTE, 18> &Sense() const { return sense_; }
+    bool writeCache = true; // the caching page's WCE bit
+
+private:
+    void TestUnitReady(CommandCall &c);
+    void RequestSense(CommandCall &c);
+    void Inquiry(CommandCall &c);
+    void ModeSense6(CommandCall &c);
+    void ModeSense10(CommandCall &c);
+    void ModeSelect6(CommandCall &c);
+    void ModeSelect10(CommandCall &c);
+    void StartStop(CommandCall &c);
+    void PreventAllow(CommandCall &c);
+    void ReadCapacity10(CommandCall &c);
+    void ServiceAction16(CommandCall &c);
+    void Read6(CommandCall &c);
+    void Read10(CommandCall &c);
+    void Read12(CommandCall &c);
+    void Read16(CommandCall &c);
+    void Write6(CommandCall &c);
+    void Write10(CommandCall &c);
+    void Write12(CommandCall &c);
+    void Write16(CommandCall &c);
+    void SynchronizeCache(CommandCall &c);
+    void ReadToc(CommandCall &c);
+    void Unknown(CommandCall &c);
+
+    bool NeedMedium();
+    void Fail(UBYTE key, UBYTE asc, UBYTE ascq);
+    void ReadBlocks(CommandCall &c, UQUAD lba, ULONG count);
+    void WriteBlocks(UQUAD lba, ULONG count);
+    std::vector<UBYTE> ModePages(UBYTE page, bool &known) const;
+    void ApplyModePages(std::span<const UBYTE> pages);
+    bool SixByteRefused();
+
+    static const CommandTable<ScsiTarget> kCommands;
+    Kind kind_;
+    Identity identity_;
+    std::unique_ptr<DiskImage> medium_, tray_;
+    bool prevent_ = false;
+    bool attention_ = false;
+    ULONG notReadyLeft_ = 0;
+    UBYTE status_ = SCSI_GOOD;
+    std::array<UBYTE, 18> sense_{};
+    std::span<const UBYTE> out_; // the command's data-out
+};
+
+// Fixed-format sense data of a current error.
+std::array<UBYTE, 18> FixedSense(UBYTE key, UBYTE asc, UBYTE ascq);
+
+} // namespace tavro::hw
+
+#endif

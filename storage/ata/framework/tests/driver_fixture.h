@@ -1,0 +1,157 @@
+// Tests of a disk driver opened by name against the drive and controller models. Each
+// test runs in a process of its own (the driver never unloads, and its start-up reads
+// the settings once), so a test puts its cards on the bus and its settings in the
+// non-volatile store, then starts the driver with its first OpenDevice.
+#include <hw_fixture.h>
+#include <ata/ata_disk.h>
+#include <ata/atapi_drive.h>
+#include <sii0680/sii0680_card.h>
+#include <machine/machine_description.h>
+#include <fstream>
+#include <ide/ide_records.h>
+#include <exec/resident.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ata_test {
+
+using namespace tavro::hw;
+
+inline std::unique_ptr<AtaDisk> Disk(UQUAD sectors = 0x4000, UBYTE udma = 0x3F) {
+    DriveDescription d;
+    d.sectors = sectors;
+    d.udmaModes = udma;
+    auto disk = std::make_unique<AtaDisk>(d);
+    // Each sector starts with its number, so a test sees which sectors arrived where.
+    std::vector<UBYTE> s(512);
+    for (ULONG n = 0; n < sectors && n < 512; n++) {
+        s[0] = UBYTE(n >> 8);
+        s[1] = UBYTE(n);
+        disk->Image().Write(n, 1, s.data());
+    }
+    return disk;
+}
+
+class DriverTest : public tavro::testing::HardwareTest {
+protected:
+    static void SetUpTestSuite() {
+        tavro::testing::InstallModule(SII0680ATA_FILE, "Devs/sii0680ata.device");
+        tavro::testing::InstallModule(NONVOLATILE_FILE, "Libs/nonvolatile.library");
+    }
+    void SetUp() override {
+        HardwareTest::SetUp();
+        tavro::DebugCapture(true);
+        tavro::DebugTake();
+        port_ = IExec->CreateMsgPort();
+        ASSERT_NE(port_, nullptr);
+    }
+    void TearDown() override {
+        for (IOStdReq *io : requests_) {
+            if (io->io_Device && io->io_Device != reinterpret_cast<Device *>(-1))
+                IExec->CloseDevice(reinterpret_cast<IORequest *>(io));
+            IExec->DeleteIORequest(reinterpret_cast<IORequest *>(io));
+        }
+        IExec->DeleteMsgPort(port_);
+        tavro::DebugCapture(false);
+        HardwareTest::TearDown();
+    }
+    // The store's text, one "name=value" a line; set before the driver starts.
+    void Settings(const std::string &text) {
+        settings_ = text;
+        resident_ = {RTC_MATCHWORD, &resident_, &resident_ + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("nvram.config"),
+                     const_cast<char *>("nvram.config 1.0"), const_cast<char *>(settings_.c_str())};
+        tavro::AddResident(&resident_);
+    }
+    Sii0680Card &Card(UBYTE device, const Sii0680Card::Options &options = Sii0680Card::Options()) {
+        cards_.push_back(std::make_unique<Sii0680Card>(("sii0680 card " + std::to_string(device)).c_str(),
+                                                       Sii0680Card::Placement{0, device, 0, 0}, options));
+        EXPECT_NE(cards_.back()->Pci(), nullptr);
+        return *cards_.back();
+    }
+    IOStdReq *Request() {
+        auto *io = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port_, sizeof(IOStdReq)));
+        requests_.push_back(io);
+        return io;
+    }
+    // Opens a unit. The driver's records stay for ever: what its start-up allocated is
+    // not the test's to give back.
+    BYTE Open(IOStdReq *io, ULONG unit, ULONG flags = 0) {
+        long before = tavro::LiveAllocations();
+        BYTE err = IExec->OpenDevice("sii0680ata.device", unit, reinterpret_cast<IORequest *>(io), flags);
+        if (!started_ && Loaded()) {
+            started_ = true;
+            liveAtStart_ += tavro::LiveAllocations() - before;
+        }
+        return err;
+    }
+    static bool Loaded() {
+        IExec->Forbid();
+        bool found = IExec->FindName(&SysBase->DeviceList, "sii0680ata.device") != nullptr;
+        IExec->Permit();
+        return found;
+    }
+    IOStdReq *Opened(ULONG unit, ULONG flags = 0) {
+        IOStdReq *io = Request();
+        EXPECT_EQ(Open(io, unit, flags), 0) << "unit " << unit << "\n" << tavro::DebugTake();
+        return io;
+    }
+    static ide_unit *UnitOf(IOStdReq *io) { return reinterpret_cast<ide_unit *>(io->io_Unit); }
+    BYTE Do(IOStdReq *io, UWORD command, APTR data = nullptr, ULONG length = 0, ULONG offset = 0, ULONG actual = 0) {
+        io->io_Command = command;
+        io->io_Data = data;
+        io->io_Length = length;
+        io->io_Offset = offset;
+        io->io_Actual = actual;
+        io->io_Flags = 0;
+        return IExec->DoIO(reinterpret_cast<IORequest *>(io));
+    }
+    // CMDIDE_CUSTOM with a direct ATA command; the record comes back filled.
+    BYTE Direct(IOStdReq *io, ide_direct_cmd &rec, ULONG kind, APTR buffer, ULONG length) {
+        ide_custom_args args{};
+        args.subcommand = CMDIDE_DIRECTATA;
+        args.arg1 = ULONG(&rec);
+        args.arg2 = kind;
+        args.arg3 = ULONG(buffer);
+        io->io_Command = CMDIDE_CUSTOM;
+        io->io_Data = &args;
+        io->io_Length = length;
+        io->io_Flags = 0;
+        return IExec->DoIO(reinterpret_cast<IORequest *>(io));
+    }
+    BYTE Custom(IOStdReq *io, UBYTE subcommand, ULONG arg1) {
+        ide_custom_args args{};
+        args.subcommand = subcommand;
+        args.arg1 = arg1;
+        io->io_Command = CMDIDE_CUSTOM;
+        io->io_Data = &args;
+        io->io_Length = 0;
+        io->io_Flags = 0;
+        return IExec->DoIO(reinterpret_cast<IORequest *>(io));
+    }
+    static ide_direct_cmd Command(UBYTE command, ULONG count = 0, ULONG lba = 0, ULONG blocks = 0, ULONG features = 0) {
+        ide_direct_cmd rec{};
+        rec.command = command;
+        rec.count = count;
+        rec.lba = lba;
+        rec.blocks = blocks;
+        rec.features = features;
+        return rec;
+    }
+    // Virtual seconds since `from` (an E-clock count).
+    double Seconds(UQUAD from) {
+        ULONG f = 0;
+        UQUAD now = EClock(&f);
+        return double(now - from) / f;
+    }
+    static bool Has(const std::string &log, const std::string &line) { return log.find(line) != std::string::npos; }
+
+    MsgPort *port_ = nullptr;
+    std::vector<IOStdReq *> requests_;
+    std::vector<std::unique_ptr<Sii0680Card>> cards_;
+    std::string settings_;
+    Resident resident_{};
+    bool started_ = false;
+};
+
+} // namespace ata_test
