@@ -1,18 +1,27 @@
 // asl.library: file, font and screen-mode requesters. No requester waits for a person:
 // each is answered by the scripted responder with the choice queued for its kind, and
-// logged with the settings it was opened with.
+// logged with the settings it was opened with. A filter hook sees what the requester
+// would list, and a choice it hid is not answered.
 #include <tavro/frame.h>
 #include <tavro/requesters.h>
 #include <tavro/tagwalk.h>
 #include <interfaces/asl.h>
 #include <interfaces/dos.h>
+#include <interfaces/graphics.h>
+#include <interfaces/utility.h>
+#include <dos/dosasl.h>
+#include <graphics/displayinfo.h>
+#include <algorithm>
 #include <new>
 #include <stdarg.h>
 #include <stddef.h>
+#include <strings.h>
 #include <string>
 #include <vector>
 
 struct DOSIFace *IDOS = nullptr;
+struct GfxIFace *IGraphics = nullptr;
+struct UtilityIFace *IUtility = nullptr;
 
 namespace {
 
@@ -23,7 +32,8 @@ struct Settings {
     std::string title, drawer, file, pattern = "#?", acceptPattern, rejectPattern, fontName;
     ULONG flags1 = 0, flags2 = 0;
     bool save = false, multiSelect = false, patterns = false, drawersOnly = false, rejectIcons = false,
-         showVolumes = false, style = false;
+         showVolumes = false, style = false, filterDrawers = false;
+    Hook *fileFilter = nullptr, *modeFilter = nullptr;
     UWORD fontSize = 8;
     UBYTE fontStyle = 0;
     ULONG displayID = 0, displayWidth = 640, displayHeight = 480;
@@ -77,6 +87,9 @@ void Apply(Request &r, const TagItem *tags) {
             else SetBit(s.flags1, FRF_DOPATTERNS, t->ti_Data);
             break;
         case ASLFR_DrawersOnly: SetBit(s.flags2, FRF_DRAWERSONLY, t->ti_Data); break;
+        case ASLFR_FilterDrawers: SetBit(s.flags2, FRF_FILTERDRAWERS, t->ti_Data); break;
+        case ASLFR_FilterFunc: s.fileFilter = reinterpret_cast<Hook *>(t->ti_Data); break;
+        case ASLSM_FilterFunc: s.modeFilter = reinterpret_cast<Hook *>(t->ti_Data); break;
         case ASLFR_RejectIcons: SetBit(s.flags2, FRF_REJECTICONS, t->ti_Data); break;
         case ASLFR_AcceptPattern: s.acceptPattern = Text(t); break;
         case ASLFR_RejectPattern: s.rejectPattern = Text(t); break;
@@ -93,6 +106,7 @@ void Apply(Request &r, const TagItem *tags) {
     s.patterns = s.flags1 & FRF_DOPATTERNS;
     s.drawersOnly = s.flags2 & FRF_DRAWERSONLY;
     s.rejectIcons = s.flags2 & FRF_REJECTICONS;
+    s.filterDrawers = s.flags2 & FRF_FILTERDRAWERS;
 }
 
 // What the person would have seen: the settings that shape the requester.
@@ -105,12 +119,14 @@ std::string Describe(const Request &r) {
                std::to_string(s.fontStyle) + flag("dostyle", s.style);
     if (r.kind == ASL_ScreenModeRequest)
         return "mode=" + std::to_string(s.displayID) + " width=" + std::to_string(s.displayWidth) +
-               " height=" + std::to_string(s.displayHeight) + " depth=" + std::to_string(s.displayDepth);
+               " height=" + std::to_string(s.displayHeight) + " depth=" + std::to_string(s.displayDepth) +
+               flag("filter", s.modeFilter);
     std::string text = quoted("drawer", s.drawer) + " " + quoted("file", s.file) + " " + quoted("pattern", s.pattern);
     if (!s.acceptPattern.empty()) text += " " + quoted("accept", s.acceptPattern);
     if (!s.rejectPattern.empty()) text += " " + quoted("reject", s.rejectPattern);
     return text + flag("save", s.save) + flag("multiselect", s.multiSelect) + flag("patterns", s.patterns) +
-           flag("drawersonly", s.drawersOnly) + flag("rejecticons", s.rejectIcons) + flag("volumes", s.showVolumes);
+           flag("drawersonly", s.drawersOnly) + flag("rejecticons", s.rejectIcons) + flag("volumes", s.showVolumes) +
+           flag("filter", s.fileFilter) + flag("filterdrawers", s.filterDrawers);
 }
 
 void DropArgs(Request &r) {
@@ -127,13 +143,73 @@ void ShowFile(Request &r) {
     r.pub.file.fr_Pattern = const_cast<STRPTR>(r.pattern.c_str());
 }
 
+// The files an answer picks in its drawer.
+std::vector<std::string> ChosenNames(const Settings &s, const tavro::RequesterChoice &c) {
+    if (s.drawersOnly) return {};
+    if (s.multiSelect && !c.files.empty()) return c.files;
+    return c.file.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.file};
+}
+
+// A hook answers in its low 16 bits; zero hides the entry or mode.
+bool FilterOffers(Hook *hook, APTR requester, APTR message) {
+    return UWORD(IUtility->CallHookPkt(hook, requester, message)) != 0;
+}
+
+// Reads the drawer as the requester lists it and gives the names the filter hook hid.
+// Drawers are listed without asking unless drawers are filtered too. The hook finds the
+// drawer being read in fr_Drawer.
+std::vector<std::string> HiddenEntries(Request &r, const std::string &drawer) {
+    std::vector<std::string> hidden;
+    BPTR lock = IDOS->Lock(drawer.c_str(), SHARED_LOCK);
+    if (!lock) return hidden;
+    STRPTR shown = r.pub.file.fr_Drawer;
+    r.pub.file.fr_Drawer = const_cast<STRPTR>(drawer.c_str());
+    FileInfoBlock fib;
+    if (IDOS->Examine(lock, &fib) && fib.fib_DirEntryType > 0) {
+        while (IDOS->ExNext(lock, &fib)) {
+            if (fib.fib_DirEntryType > 0 && !r.settings.filterDrawers) continue;
+            AnchorPath anchor{};
+            anchor.ap_Info = fib;
+            if (!FilterOffers(r.settings.fileFilter, &r.pub.file, &anchor)) hidden.push_back(fib.fib_FileName);
+        }
+    }
+    r.pub.file.fr_Drawer = shown;
+    IDOS->UnLock(lock);
+    return hidden;
+}
+
+// Why a person could not have picked this file answer, or empty when they could.
+std::string FileRefusal(Request &r, const tavro::RequesterChoice &c) {
+    if (!r.settings.fileFilter) return {};
+    std::vector<std::string> hidden = HiddenEntries(r, c.drawer);
+    for (const std::string &name : ChosenNames(r.settings, c)) {
+        auto same = [&](const std::string &h) { return strcasecmp(h.c_str(), name.c_str()) == 0; };
+        if (std::any_of(hidden.begin(), hidden.end(), same))
+            return "filter hid file=\"" + name + "\" drawer=\"" + c.drawer + "\"";
+    }
+    return {};
+}
+
+// The modes of the display database the filter hook offers.
+std::vector<ULONG> OfferedModes(Request &r) {
+    std::vector<ULONG> offered;
+    for (ULONG id = IGraphics->NextDisplayId(INVALID_ID); id != INVALID_ID; id = IGraphics->NextDisplayId(id))
+        if (FilterOffers(r.settings.modeFilter, &r.pub.mode, reinterpret_cast<APTR>(id))) offered.push_back(id);
+    return offered;
+}
+
+std::string ModeRefusal(const Request &r, const tavro::RequesterChoice &c, const std::vector<ULONG> &offered) {
+    if (!r.settings.modeFilter || std::find(offered.begin(), offered.end(), c.displayID) != offered.end()) return {};
+    return "filter hid mode=" + std::to_string(c.displayID);
+}
+
 bool AnswerFile(Request &r, const tavro::RequesterChoice &c) {
     DropArgs(r);
     r.drawer = c.drawer;
     r.file = r.settings.drawersOnly ? "" : c.file;
     r.pattern = c.pattern.empty() ? r.settings.pattern : c.pattern;
     if (r.settings.multiSelect && !r.settings.drawersOnly) {
-        r.names = c.files.empty() && !c.file.empty() ? std::vector<std::string>{c.file} : c.files;
+        r.names = ChosenNames(r.settings, c);
         for (const std::string &name : r.names) {
             BPTR lock = IDOS->Lock(r.drawer.c_str(), SHARED_LOCK);
             if (!lock) {
@@ -212,12 +288,26 @@ BOOL AslRequest(AslIFace *, APTR handle, const TagItem *tags) {
     Request *r = RequestOf(handle);
     if (!r) return FALSE;
     Apply(*r, tags);
-    tavro::RequesterChoice c = tavro::AnswerChoiceRequester(kKindNames[r->kind], r->settings.title, Describe(*r));
-    if (!c.accept) return FALSE;
-    switch (r->kind) {
-    case ASL_FileRequest: return AnswerFile(*r, c) ? TRUE : FALSE;
-    case ASL_FontRequest: AnswerFont(*r, c); return TRUE;
-    default: AnswerMode(*r, c); return TRUE;
+    const char *kind = kKindNames[r->kind];
+    std::vector<ULONG> offered;
+    if (r->kind == ASL_ScreenModeRequest && r->settings.modeFilter) offered = OfferedModes(*r);
+    // A choice the filter hid was never on offer: the script's next choice is taken, and
+    // the requester is cancelled when none is left.
+    for (;;) {
+        tavro::RequesterChoice c = tavro::AnswerChoiceRequester(kind, r->settings.title, Describe(*r));
+        if (!c.accept) return FALSE;
+        std::string refusal = r->kind == ASL_FileRequest       ? FileRefusal(*r, c)
+                              : r->kind == ASL_ScreenModeRequest ? ModeRefusal(*r, c, offered)
+                                                                 : std::string();
+        if (!refusal.empty()) {
+            tavro::RecordShownMessage(kind, r->settings.title, refusal);
+            continue;
+        }
+        switch (r->kind) {
+        case ASL_FileRequest: return AnswerFile(*r, c) ? TRUE : FALSE;
+        case ASL_FontRequest: AnswerFont(*r, c); return TRUE;
+        default: AnswerMode(*r, c); return TRUE;
+        }
     }
 }
 
@@ -234,7 +324,10 @@ BOOL AslRequestTags(AslIFace *self, APTR handle, ...) {
 void AbortAslRequest(AslIFace *, APTR) {}
 
 const FrameDependency kNeeds[] = {
-    {.name = "dos.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IDOS}, {}};
+    {.name = "dos.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IDOS},
+    {.name = "graphics.library", .version = 54, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IGraphics},
+    {.name = "utility.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IUtility},
+    {}};
 
 constexpr char kName[] = "asl.library";
 

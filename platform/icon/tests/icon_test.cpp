@@ -4,6 +4,7 @@
 #include <opened_library.h>
 #include <proto/icon.h>
 #include <proto/dos.h>
+#include <proto/graphics.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,6 +58,18 @@ protected:
     OpenedLibrary<IconIFace> *icon_ = nullptr;
 };
 
+// A disk object of the type whose gadget is the image.
+DiskObject ObjectWithImage(UBYTE type, Image *image) {
+    DiskObject object{};
+    object.do_Magic = WB_DISKMAGIC;
+    object.do_Version = WB_DISKVERSION;
+    object.do_Type = type;
+    object.do_Gadget.Width = image->Width;
+    object.do_Gadget.Height = image->Height;
+    object.do_Gadget.GadgetRender = image;
+    return object;
+}
+
 TEST_F(IconTest, DiskObjectWrittenAndReadBackFieldByField) {
     UWORD planes[2 * 3 * 1] = {0xF000, 0x9000, 0xF000, 0x0F00, 0x0900, 0x0F00}; // 4 x 3, two planes
     Image normal{0, 0, 4, 3, 2, planes, 3, 0, nullptr};
@@ -70,14 +83,8 @@ TEST_F(IconTest, DiskObjectWrittenAndReadBackFieldByField) {
     drawer.dd_CurrentY = 7;
     drawer.dd_Flags = DDFLAGS_SHOWALL;
     drawer.dd_ViewModes = DDVM_BYNAME;
-    DiskObject object{};
-    object.do_Magic = WB_DISKMAGIC;
-    object.do_Version = WB_DISKVERSION;
-    object.do_Type = WBDRAWER;
-    object.do_Gadget.Width = 4;
-    object.do_Gadget.Height = 3;
+    DiskObject object = ObjectWithImage(WBDRAWER, &normal);
     object.do_Gadget.Flags = 5;
-    object.do_Gadget.GadgetRender = &normal;
     object.do_DefaultTool = const_cast<STRPTR>("SYS:C/Viewer");
     object.do_ToolTypes = types;
     object.do_CurrentX = 64;
@@ -145,6 +152,44 @@ TEST_F(IconTest, DiskObjectWrittenAndReadBackFieldByField) {
     EXPECT_TRUE(Icon()->DeleteDiskObject("RAM:Box"));
     EXPECT_EQ(Icon()->GetDiskObject("RAM:Box"), nullptr);
     EXPECT_EQ(IDOS->IoErr(), ERROR_OBJECT_NOT_FOUND);
+}
+
+// The pens of every pixel of a bitmap, one text per row.
+std::vector<std::string> PensOf(GfxIFace *gfx, RastPort *rp, int width, int height) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < height; y++) {
+        std::string row;
+        for (int x = 0; x < width; x++) row += char('0' + gfx->GetPixel(rp, WORD(x), WORD(y)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(IconTest, DrawIconStateDrawsTheImageOfEachState) {
+    OpenedLibrary<GfxIFace> gfx("graphics.library", 54);
+    ASSERT_TRUE(gfx);
+    // 4 x 2 in two planes: normal pens 1111 / 1001, selected 2222 / 3333.
+    UWORD normalPlanes[] = {0xF000, 0x9000, 0x0000, 0x0000};
+    UWORD selectedPlanes[] = {0x0000, 0xF000, 0xF000, 0xF000};
+    Image normal{0, 0, 4, 2, 2, normalPlanes, 3, 0, nullptr};
+    Image selected{0, 0, 4, 2, 2, selectedPlanes, 3, 0, nullptr};
+    DiskObject normalOnly = ObjectWithImage(WBTOOL, &normal);
+    DiskObject both = normalOnly;
+    both.do_Gadget.SelectRender = &selected;
+
+    BitMap *bm = gfx->AllocBitMap(16, 4, 2, BMF_CLEAR, nullptr);
+    ASSERT_NE(bm, nullptr);
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = bm;
+    Icon()->DrawIconState(&rp, &both, "Tool", 1, 1, IDS_NORMAL, TAG_DONE);
+    Icon()->DrawIconState(&rp, &both, "Tool", 6, 1, IDS_SELECTED, TAG_DONE);
+    // Without a selected image the selected state draws the normal one.
+    Icon()->DrawIconState(&rp, &normalOnly, nullptr, 11, 1, IDS_SELECTED, TAG_DONE);
+    Icon()->DrawIconStateA(nullptr, &both, nullptr, 0, 0, IDS_NORMAL, nullptr); // no rastport: nothing drawn
+    EXPECT_EQ(PensOf(gfx.iface, &rp, 16, 4),
+              (std::vector<std::string>{"0000000000000000", "0111102222011110", "0100103333010010", "0000000000000000"}));
+    gfx->FreeBitMap(bm);
 }
 
 TEST_F(IconTest, DefaultIconsPerTypeAndForObjectsWithout) {

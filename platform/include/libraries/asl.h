@@ -88,7 +88,7 @@ TAVRO_OFFSET(ScreenModeRequester, sm_BitMapWidth, 18);
 #define ASLFR_DoMultiSelect (ASL_TB + 45)
 #define ASLFR_DoPatterns (ASL_TB + 46)
 #define ASLFR_DrawersOnly (ASL_TB + 47)
-#define ASLFR_FilterFunc (ASL_TB + 49)
+#define ASLFR_FilterFunc (ASL_TB + 49) // hook: object the requester, message an AnchorPath
 #define ASLFR_RejectIcons (ASL_TB + 60)
 #define ASLFR_RejectPattern (ASL_TB + 61)
 #define ASLFR_AcceptPattern (ASL_TB + 62)
@@ -100,6 +100,7 @@ TAVRO_OFFSET(ScreenModeRequester, sm_BitMapWidth, 18);
 #define FRF_DOMULTISELECT (1 << 3)
 #define FRF_DOPATTERNS (1 << 0)
 #define FRF_DRAWERSONLY (1 << 0)   // in Flags2
+#define FRF_FILTERDRAWERS (1 << 1) // in Flags2
 #define FRF_REJECTICONS (1 << 2)   // in Flags2
 
 // Font requesters
@@ -113,5 +114,6 @@ TAVRO_OFFSET(ScreenModeRequester, sm_BitMapWidth, 18);
 #define ASLSM_InitialDisplayWidth (ASL_TB + 101)
 #define ASLSM_InitialDisplayHeight (ASL_TB + 102)
 #define ASLSM_InitialDisplayDepth (ASL_TB + 103)
+#define ASLSM_FilterFunc (ASL_TB + 122) // hook: object the requester, message the mode ID
 
 #endif
