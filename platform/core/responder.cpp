@@ -2,8 +2,10 @@
 #include "responder.h"
 #include "../exec/kernel.h"
 #include <tavro/host.h>
+#include <tavro/requesters.h>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
 
 namespace tavro {
@@ -13,6 +15,7 @@ std::mutex gLock;
 std::deque<LONG> gTestAnswers;  // queued by a test: used first
 std::deque<LONG> gEnvAnswers;   // from TAVRO_REQUESTER_ANSWERS
 std::deque<RequesterRecord> gLog;
+std::map<std::string, std::deque<RequesterChoice>> gChoices; // by requester kind
 constexpr size_t kLogLimit = 1000; // a long run keeps the latest requesters only
 bool gReadEnvironment = false;
 
@@ -81,6 +84,29 @@ LONG AnswerRequester(const char *kind, const std::string &title, const std::stri
     return answer;
 }
 
+RequesterChoice AnswerChoiceRequester(const std::string &kind, const std::string &title, const std::string &text) {
+    RequesterChoice choice;
+    choice.accept = false;
+    {
+        std::lock_guard<std::mutex> g(gLock);
+        std::deque<RequesterChoice> &queue = gChoices[kind];
+        if (!queue.empty()) {
+            choice = queue.front();
+            queue.pop_front();
+        }
+        gLog.push_back({kind, title, text, {}, choice.accept ? 1 : 0});
+        if (gLog.size() > kLogLimit) gLog.pop_front();
+    }
+    KernelLog("requester (%s) \"%s\": %s -> %s\n", kind.c_str(), title.c_str(), text.c_str(),
+              choice.accept ? "chosen" : "cancelled");
+    return choice;
+}
+
+void QueueRequesterChoices(const std::string &kind, const std::vector<RequesterChoice> &choices) {
+    std::lock_guard<std::mutex> g(gLock);
+    gChoices[kind].insert(gChoices[kind].end(), choices.begin(), choices.end());
+}
+
 void QueueRequesterAnswers(const std::vector<LONG> &answers) {
     std::lock_guard<std::mutex> g(gLock);
     gTestAnswers.insert(gTestAnswers.end(), answers.begin(), answers.end());
@@ -91,6 +117,7 @@ void ClearRequesterAnswers() {
     gReadEnvironment = true;
     gTestAnswers.clear();
     gEnvAnswers.clear();
+    gChoices.clear();
 }
 
 std::vector<RequesterRecord> TakeRequesterLog() {

@@ -114,7 +114,21 @@ struct RequesterRecord {
     LONG answer;
 };
 void QueueRequesterAnswers(const std::vector<LONG> &answers);
-void ClearRequesterAnswers();                     // drops queued and environment answers
+// Requesters that ask for a choice (asl's file, font and screen-mode requesters) take the
+// next scripted choice of their kind ("file", "font", "screenmode"); with none left they
+// are cancelled. Their log record's text lists the tags they were given.
+struct RequesterChoice {
+    bool accept = true;
+    std::string drawer, file, pattern;
+    std::vector<std::string> files;  // a multi-select answer (in the drawer)
+    std::string fontName;
+    UWORD fontSize = 0;
+    UBYTE fontStyle = 0;
+    ULONG displayID = 0, width = 0, height = 0;
+    UWORD depth = 0;
+};
+void QueueRequesterChoices(const std::string &kind, const std::vector<RequesterChoice> &choices);
+void ClearRequesterAnswers();                     // drops queued and environment answers and choices
 std::vector<RequesterRecord> TakeRequesterLog();  // every requester since the last take
 
 } // namespace tavro

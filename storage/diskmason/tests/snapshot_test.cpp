@@ -73,6 +73,17 @@ TEST_F(Snapshots, CommittingBadBlocksWhenThereAreNoneLeftKeepsTheCommittedState)
     EXPECT_TRUE(committed().um_State & DMUS_CHG_BADBLOCKS) << "kept";
 }
 
+// A front end may write a count without its array: there are no pairs to copy, and the
+// commit is not a failure.
+TEST_F(Snapshots, ACountWithoutItsArrayCommitsAsNoBadBlocks) {
+    WrittenLayout();
+    live().um_BadBlocks = nullptr;
+    live().um_BadBlockCount = 3;
+    EXPECT_EQ(Ask(DMCMD_COMMITSECTION, DM_SECTION_BADBLOCKS), ULONG(DM_RES_CHANGED));
+    EXPECT_EQ(committed().um_BadBlockCount, 0u);
+    EXPECT_EQ(committed().um_BadBlocks, nullptr);
+}
+
 TEST_F(Snapshots, FilesystemCodeIsCopiedNotShared) {
     WrittenLayout();
     DM_FILESYS *fs = GiveFileSystem(0x54455354, 64);

@@ -16,12 +16,8 @@ inline ULONG &Env(DM_PARTITION &p, int field) { return p.dp_Block.pb_Environment
 inline ULONG Env(const DM_PARTITION &p, int field) { return p.dp_Block.pb_Environment[field]; }
 
 inline DM_PARTITION *Partitions(DM_UNIT *unit) { return unit->du_Model.um_Partitions; }
-inline ULONG PartitionCount(const DM_UNIT *unit) {
-    return unit->du_Model.um_Partitions ? unit->du_Model.um_PartitionCount : 0;
-}
-inline ULONG FileSysCount(const DM_UNIT *unit) {
-    return unit->du_Model.um_FileSys ? unit->du_Model.um_FileSysCount : 0;
-}
+inline ULONG PartitionCount(const DM_UNIT *unit) { return dm_unit_entry_count(unit, DM_LIST_PARTITIONS); }
+inline ULONG FileSysCount(const DM_UNIT *unit) { return dm_unit_entry_count(unit, DM_LIST_FILESYSTEMS); }
 
 // Bytes of one cylinder of the rigid disk block.
 inline UQUAD CylinderBytes(const DM_UNIT *unit) { return UQUAD(Rdb(unit).rdb_CylBlocks) * Rdb(unit).rdb_BlockBytes; }

@@ -93,7 +93,7 @@ bool CopyAllSections(const DM_UNITMODEL &from, DM_UNITMODEL &to) {
 int ReplaceSection(const DM_UNITMODEL &from, DM_UNITMODEL &to, ULONG section) {
     ReleaseSection(to, section);
     int done = 1;
-    if (section != DM_SECTION_BADBLOCKS || from.um_BadBlockCount) done = dm_copy_section(&from, &to, section);
+    if (section != DM_SECTION_BADBLOCKS || dm_model_badblock_count(&from)) done = dm_copy_section(&from, &to, section);
     dm_model_update_state(&to);
     return done;
 }
@@ -114,18 +114,18 @@ int dm_copy_section(const DM_UNITMODEL *source, DM_UNITMODEL *destination, ULONG
     case DM_SECTION_BADBLOCKS:
         to.um_BadBlocks = nullptr;
         to.um_BadBlockCount = 0;
-        if (from.um_BadBlockCount) {
-            ULONG size = from.um_BadBlockCount * sizeof(DM_BADBLOCK);
+        if (ULONG count = dm_model_badblock_count(&from)) {
+            ULONG size = count * sizeof(DM_BADBLOCK);
             to.um_BadBlocks = static_cast<DM_BADBLOCK *>(Duplicate(pool, from.um_BadBlocks, size));
             if (!to.um_BadBlocks) return 0;
-            to.um_BadBlockCount = from.um_BadBlockCount;
+            to.um_BadBlockCount = UWORD(count);
             to.um_BadBlockState = from.um_BadBlockState;
         }
         break;
     case DM_SECTION_FILESYS: {
         to.um_FileSys = nullptr;
         to.um_FileSysCount = 0;
-        ULONG count = from.um_FileSys ? from.um_FileSysCount : 0;
+        ULONG count = dm_model_entry_count(&from, DM_LIST_FILESYSTEMS);
         if (!count) break;
         auto *entries = static_cast<DM_FILESYS *>(Duplicate(pool, from.um_FileSys, count * sizeof(DM_FILESYS)));
         if (!entries) return 0;
@@ -152,7 +152,7 @@ int dm_copy_section(const DM_UNITMODEL *source, DM_UNITMODEL *destination, ULONG
     case DM_SECTION_PARTITIONS: {
         to.um_Partitions = nullptr;
         to.um_PartitionCount = 0;
-        ULONG count = from.um_Partitions ? from.um_PartitionCount : 0;
+        ULONG count = dm_model_entry_count(&from, DM_LIST_PARTITIONS);
         if (!count) break;
         to.um_Partitions = static_cast<DM_PARTITION *>(Duplicate(pool, from.um_Partitions, count * sizeof(DM_PARTITION)));
         if (!to.um_Partitions) return 0;

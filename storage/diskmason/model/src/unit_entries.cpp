@@ -24,16 +24,18 @@ EntryList ListOf(DM_UNIT *unit, ULONG list) {
 
 } // namespace
 
-ULONG dm_unit_entry_count(const DM_UNIT *unit, ULONG list) {
-    const DM_UNITMODEL &m = unit->du_Model;
-    if (list == DM_LIST_PARTITIONS) return m.um_Partitions ? m.um_PartitionCount : 0;
-    return m.um_FileSys ? m.um_FileSysCount : 0;
+ULONG dm_model_entry_count(const DM_UNITMODEL *model, ULONG list) {
+    if (list == DM_LIST_PARTITIONS) return model->um_Partitions ? model->um_PartitionCount : 0;
+    return model->um_FileSys ? model->um_FileSysCount : 0;
 }
 
-ULONG dm_unit_badblock_count(const DM_UNIT *unit) {
-    const DM_UNITMODEL &m = unit->du_Model;
-    return m.um_BadBlocks ? m.um_BadBlockCount : 0;
+ULONG dm_model_badblock_count(const DM_UNITMODEL *model) {
+    return model->um_BadBlocks ? model->um_BadBlockCount : 0;
 }
+
+ULONG dm_unit_entry_count(const DM_UNIT *unit, ULONG list) { return dm_model_entry_count(&unit->du_Model, list); }
+
+ULONG dm_unit_badblock_count(const DM_UNIT *unit) { return dm_model_badblock_count(&unit->du_Model); }
 
 int dm_unit_insert_entry(DM_UNIT *unit, ULONG position, ULONG list, const void *record) {
     EntryList l = ListOf(unit, list);

@@ -33,12 +33,12 @@ void dm_model_update_state(DM_UNITMODEL *model) {
     warnings |= UWORD(m.um_BadBlockState & DMBB_WARNING);
     errors |= UWORD((m.um_DriveInitState | m.um_BootCodeState) & DMCS_ERRORS);
     warnings |= UWORD((m.um_DriveInitState | m.um_BootCodeState) & DMCS_WARNING);
-    for (ULONG i = 0; i < dm_unit_entry_count(unit, DM_LIST_PARTITIONS); i++) {
+    for (ULONG i = 0; i < dm_model_entry_count(model, DM_LIST_PARTITIONS); i++) {
         ULONG mask = DM_PART_PROBLEMS(&m.um_Partitions[i]);
         errors |= UWORD(mask & DMPP_ERRORS);
         warnings |= UWORD(mask & DMPP_WARNINGS);
     }
-    for (ULONG i = 0; i < dm_unit_entry_count(unit, DM_LIST_FILESYSTEMS); i++) {
+    for (ULONG i = 0; i < dm_model_entry_count(model, DM_LIST_FILESYSTEMS); i++) {
         const DM_FILESYS &fs = m.um_FileSys[i];
         errors |= UWORD((fs.df_Problems & DMFP_ERRORS) | (fs.df_CodeState & DMCS_ERRORS));
         warnings |= UWORD(fs.df_CodeState & DMCS_WARNING);

@@ -22,6 +22,9 @@ void dm_model_update_state(struct DM_UNITMODEL *model);
 // and a front end may write a count without an array; every list helper reads these.
 ULONG dm_unit_entry_count(const struct DM_UNIT *unit, ULONG list);
 ULONG dm_unit_badblock_count(const struct DM_UNIT *unit);
+// The same for one half of a unit (the live model or the committed copy).
+ULONG dm_model_entry_count(const struct DM_UNITMODEL *model, ULONG list);
+ULONG dm_model_badblock_count(const struct DM_UNITMODEL *model);
 
 // Copies record into the list (DM_LIST_PARTITIONS, anything else the filesystems) before
 // the entry at position, or at the end when position is the count. 1 done; 0 when
