@@ -63,9 +63,8 @@ UBYTE ClockFor(cwUnit *unit, bool write, LONG &time) {
 
 void SetDensity(cwUnit *unit) {
     FluxCard *card = CardOf(unit);
-    // Active low: the bit clear asks the drive for high density.
-    if (FormatOf(unit).hd_flag) CWSetCReg(card, card->hd_bit, 0);
-    else CWSetCReg(card, 0, card->hd_bit);
+    if (FormatOf(unit).hd_flag) CWSetCReg(card, 0, card->hd_bit);
+    else CWSetCReg(card, card->hd_bit, 0);
 }
 
 ULONG ParseNumber(const char *text, int &pos, int length) {
@@ -165,6 +164,11 @@ int fluxcard_disk_changed(cwUnit *unit) {
                 unit->disk_in = 0;
                 result = 1;
             }
+        } else {
+            // A disk is in, and it may not be the one seen last: taken out and put back
+            // (or another put in) between two looks.
+            unit->disk_in = 1;
+            result = 1;
         }
     } else if (!unit->disk_in) {
         unit->disk_in = 1;

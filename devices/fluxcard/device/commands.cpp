@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "card_hw.h"
+#include "controller_task.h"
 
 namespace {
 
@@ -40,6 +41,12 @@ int TrackOf(cwUnit *u, ULONG offset, ULONG *inTrack) {
     if (t < 0 || t >= cache_tracks(u)) return -1;
     *inTrack = ULONG(o);
     return t;
+}
+
+// The protect line of the unit's drive (the status shows the selected drive).
+bool Protected(cwUnit *u) {
+    fluxcard_select_unit(u);
+    return fluxcard_write_protected(u);
 }
 
 void SetTrack(cwUnit *u, int t) {
@@ -109,7 +116,7 @@ BYTE read_track(cwUnit *u, IOStdReq *io) {
 
 BYTE write_track(cwUnit *u, IOStdReq *io) {
     io->io_Actual = 0;
-    if (fluxcard_write_protected(u)) return TDERR_WriteProt;
+    if (Protected(u)) return TDERR_WriteProt;
     ULONG o = 0;
     int t = TrackOf(u, io->io_Offset, &o);
     if (t < 0 || o + io->io_Length > TrackSize(u)) return IOERR_BADADDRESS;
@@ -149,7 +156,7 @@ BYTE write_track(cwUnit *u, IOStdReq *io) {
 
 // Splits a byte-addressed transfer into pieces of chunk bytes, one handler call each.
 BYTE std_cyl(cwUnit *u, IOStdReq *io, ULONG chunk, TrackHandler handler) {
-    fluxcard_disk_changed(u);
+    watch_disk(u);
     if (!u->disk_in) return TDERR_DiskChanged;
     ULONG pieces = 1, length = io->io_Length;
     if (chunk < io->io_Length) {
@@ -184,7 +191,7 @@ BYTE read_cyl(cwUnit *u, IOStdReq *io) {
 BYTE write_cyl(cwUnit *u, IOStdReq *io) { return std_cyl(u, io, FormatOf(u).sector_size, write_track); }
 
 BYTE clear_track(cwUnit *u, IOStdReq *io) {
-    if (fluxcard_write_protected(u)) return TDERR_WriteProt;
+    if (Protected(u)) return TDERR_WriteProt;
     ULONG o = 0;
     int t = TrackOf(u, io->io_Offset, &o);
     if (t < 0) return IOERR_BADADDRESS;
@@ -215,7 +222,7 @@ bool EncodeAndWrite(cwUnit *u) {
 }
 
 BYTE format_track(cwUnit *u, IOStdReq *io) {
-    if (fluxcard_write_protected(u)) return TDERR_WriteProt;
+    if (Protected(u)) return TDERR_WriteProt;
     ULONG o = 0;
     int t = TrackOf(u, io->io_Offset, &o);
     if (t < 0 || o + io->io_Length > TrackSize(u)) return IOERR_BADADDRESS;
@@ -285,13 +292,13 @@ BYTE rawread_cyl(cwUnit *u, IOStdReq *io) {
         motor_on(u);
         motor_off(u);
     }
-    fluxcard_disk_changed(u);
+    watch_disk(u);
     if (!u->disk_in) return TDERR_DiskChanged;
     return rawread_track(u, io);
 }
 
 BYTE rawwrite_cyl(cwUnit *u, IOStdReq *io) {
-    fluxcard_disk_changed(u);
+    watch_disk(u);
     if (!u->disk_in) return TDERR_DiskChanged;
     if (io->io_Offset >= ULONG(cache_tracks(u))) return IOERR_BADADDRESS;
     const int cylinder = int(io->io_Offset) / Heads(u);
@@ -351,7 +358,7 @@ BYTE cmd_motor(cwUnit *u, IOStdReq *io) {
 
 BYTE cmd_changestate(cwUnit *u, IOStdReq *io) {
     fluxcard_select_unit(u);
-    fluxcard_disk_changed(u);
+    watch_disk(u);
     io->io_Actual = 1 - u->disk_in;
     return 0;
 }

@@ -158,25 +158,35 @@ void stop_controller_task(FluxCard *card) {
     card->task = nullptr;
 }
 
-void check_for_disk_change(cwUnit *u) {
-    FluxCard *card = CardOf(u);
-    const int drive = DriveOf(u);
-    fluxcard_select_unit(u);
-    const UBYTE old = u->disk_in;
-    if (card->change_seen[drive] == -1) fluxcard_disk_changed(u);
-    else if (card->change_seen[drive] == 1) u->disk_in = 1 - old;
-    if (u->disk_in != old) {
-        card->change_seen[drive] = 1;
+void disk_changed_on_drive(FluxCard *card, int drive, UBYTE diskIn) {
+    for (cwUnit *u : card->units) {
+        if (!u || DriveOf(u) != drive) continue;
+        u->disk_in = diskIn;
         u->poll_backoff = 0;
-        if (u->disk_in) {
+        if (diskIn) {
             u->poll_countdown = 2;
         } else {
             u->poll_countdown = 0;
             motor_off(u);
         }
-        // Unsaved changes of a removed disk have nowhere to go.
-        for (int t = 0; t < 2 * FormatOf(u).tracks && t < kCacheTracks; t++) drop_track(u, t);
+        // What the cache holds belongs to the disk that went: unsaved changes have nowhere to go.
+        drop_all_tracks(u);
         if (u->change_int) IExec->Cause(u->change_int);
     }
+}
+
+int watch_disk(cwUnit *u) {
+    if (!fluxcard_disk_changed(u)) return 0;
+    disk_changed_on_drive(CardOf(u), DriveOf(u), u->disk_in);
+    return 1;
+}
+
+void check_for_disk_change(cwUnit *u) {
+    FluxCard *card = CardOf(u);
+    const int drive = DriveOf(u);
+    // The drive's line is read once a round; a change reaches all its units at once.
+    if (card->change_seen[drive] != -1) return;
+    fluxcard_select_unit(u);
+    card->change_seen[drive] = BYTE(watch_disk(u));
     fluxcard_select(card, 0, 0);
 }

@@ -84,6 +84,10 @@ bool InitUnit(cwUnit *u, ULONG unitNumber, ULONG flags) {
     u->poll_countdown = 5;
     u->detect_density = (flags & 0x80) ? 1 : 0;
     u->track = -1;
+    // A unit of a drive that already has one knows what the drive holds: its first look
+    // at the line must not count as a disk change for its neighbours.
+    for (cwUnit *other : CardOf(u)->units)
+        if (other && DriveOf(other) == DriveOf(u)) u->disk_in = other->disk_in;
     cw_reset_forced_ids();
     gReadSector = gReadTrack = nullptr;
     u->geometry = static_cast<DriveGeometry *>(IExec->AllocVec(sizeof(DriveGeometry), MEMF_SHARED | MEMF_CLEAR));

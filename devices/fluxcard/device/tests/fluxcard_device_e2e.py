@@ -26,7 +26,7 @@ def main():
             shutil.copy(first, second)
             run(["mcopy", "-i", second, payload, "::NOTE.TXT"])
         env = dict(os.environ, FLUXCARD_E2E_DIR=d)
-        cmd = shlex.split(a.emulator) + [a.test, "--gtest_filter=*OutsideImages*"]
+        cmd = shlex.split(a.emulator) + [a.test]
         r = subprocess.run(cmd, env=env)
         if r.returncode:
             return 1

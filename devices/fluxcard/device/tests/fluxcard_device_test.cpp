@@ -1,87 +1,14 @@
 // fluxcard.device opened by name against the card model: opening and units, the card
-// search, the controller task's hand-off, the track cache and the command set, and whole
-// disks made by outside tools read and written through the device.
-#include <hw_fixture.h>
-#include <devices/newstyle.h>
-#include <devices/trackdisk.h>
-#include <fluxcard_chip.h>
+// search, the controller task's hand-off, the track cache and the command set.
+#include "fluxcard_device_fixture.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <memory>
 
-using tavro::testing::HardwareTest;
-using tavro::testing::InstallModule;
-using namespace fluxcard;
+using namespace fluxcard_test;
 
 namespace {
 
-constexpr int kMsdosDD = 2, kMsdosHD = 3;
-
-std::vector<uint8_t> Pattern(size_t n, uint32_t seed) {
-    std::vector<uint8_t> v(n);
-    for (auto &b : v) {
-        seed = seed * 1103515245u + 12345u;
-        b = uint8_t(seed >> 16);
-    }
-    return v;
-}
-
-class FluxcardDevice : public HardwareTest {
-protected:
-    static void SetUpTestSuite() { InstallModule(FLUXCARD_DEVICE_FILE, "Devs/fluxcard.device"); }
-    void SetUp() override {
-        HardwareTest::SetUp();
-        port_ = IExec->CreateMsgPort();
-        ASSERT_NE(port_, nullptr);
-    }
-    void TearDown() override {
-        for (IOStdReq *io : opened_) {
-            IExec->CloseDevice(reinterpret_cast<IORequest *>(io));
-            IExec->DeleteIORequest(reinterpret_cast<IORequest *>(io));
-        }
-        IExec->DeleteMsgPort(port_);
-        cards_.clear();
-        HardwareTest::TearDown();
-    }
-    FluxCardChip &Plug(CardVariant v, UBYTE device, UWORD subsystem = 0) {
-        cards_.push_back(std::make_unique<FluxCardChip>("fluxcard", v, FluxCardChip::Placement{0, device, 0, subsystem}));
-        EXPECT_NE(cards_.back()->Pci(), nullptr);
-        return *cards_.back();
-    }
-    // A disk of the row holding image (or a pattern), in drive d of the card.
-    void Insert(FluxCardChip &card, int d, int row, const std::vector<uint8_t> &image) {
-        auto disk = std::make_unique<FluxDisk>();
-        std::string error;
-        ASSERT_TRUE(disk->FromImage(row, image, true, error)) << error;
-        card.InsertDisk(d, std::move(disk));
-    }
-    IOStdReq *Open(ULONG unit, ULONG flags, BYTE *error = nullptr) {
-        auto *io = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port_, sizeof(IOStdReq)));
-        BYTE e = IExec->OpenDevice("fluxcard.device", unit, reinterpret_cast<IORequest *>(io), flags);
-        if (error) *error = e;
-        if (e) {
-            IExec->DeleteIORequest(reinterpret_cast<IORequest *>(io));
-            return nullptr;
-        }
-        opened_.push_back(io);
-        return io;
-    }
-    static BYTE Do(IOStdReq *io, UWORD command, APTR data = nullptr, ULONG length = 0, ULONG offset = 0) {
-        io->io_Command = command;
-        io->io_Data = data;
-        io->io_Length = length;
-        io->io_Offset = offset;
-        io->io_Actual = 0;
-        return IExec->DoIO(reinterpret_cast<IORequest *>(io));
-    }
-    MsgPort *port_ = nullptr;
-    std::vector<std::unique_ptr<FluxCardChip>> cards_;
-    std::vector<IOStdReq *> opened_;
-};
-
-TEST_F(FluxcardDevice, DISABLED_OpensUnitsByCardDriveAndFormat) {
+TEST_F(FluxcardDevice, OpensUnitsByCardDriveAndFormat) {
     Plug(CardVariant::MK4, 4);
     BYTE err = 0;
     EXPECT_EQ(Open(2, 0, &err), nullptr) << "one card gives units 0 and 1 only";
@@ -136,7 +63,7 @@ TEST_F(FluxcardDevice, ReadsThroughTheTrackCache) {
     EXPECT_EQ(io->io_Actual, 0u);
 }
 
-TEST_F(FluxcardDevice, DISABLED_WritesGoToTheDiskAtTheUpdateAndAreCheckedThere) {
+TEST_F(FluxcardDevice, WritesGoToTheDiskAtTheUpdateAndAreCheckedThere) {
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
     std::vector<uint8_t> image = Pattern(737280, 3);
     Insert(card, 0, kMsdosDD, image);
@@ -162,7 +89,7 @@ TEST_F(FluxcardDevice, DISABLED_WritesGoToTheDiskAtTheUpdateAndAreCheckedThere) 
     card.faults.errorStatus = false;
 }
 
-TEST_F(FluxcardDevice, DISABLED_ARemovedDiskDropsItsDirtyTracks) {
+TEST_F(FluxcardDevice, ARemovedDiskDropsItsDirtyTracks) {
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
     std::vector<uint8_t> image = Pattern(737280, 5);
     Insert(card, 0, kMsdosDD, image);
@@ -209,51 +136,6 @@ TEST_F(FluxcardDevice, QueriesAndCardCommands) {
     EXPECT_NE(io->io_Data, nullptr);
     ASSERT_EQ(Do(io, 0xD00A), 0);
     EXPECT_EQ(ULONG(io->io_Data), card.Pci()->BarAddress(0));
-}
-
-// Images made by mtools (the driving script makes them): read block for block, then the
-// blocks in which the second differs written, and the disk's flux taken back as an image
-// for the script to check with fsck.fat and mcopy.
-TEST_F(FluxcardDevice, OutsideImagesThroughTheDevice) {
-    const char *dir = getenv("FLUXCARD_E2E_DIR");
-    if (!dir) GTEST_SKIP() << "run by fluxcard_device_e2e.py";
-    for (auto [row, name] : {std::pair{kMsdosDD, "720"}, std::pair{kMsdosHD, "1440"}}) {
-        SCOPED_TRACE(name);
-        std::string base = std::string(dir) + "/" + name;
-        std::vector<uint8_t> first, second;
-        std::string error;
-        {
-            std::ifstream a(base + "_a.img", std::ios::binary), b(base + "_b.img", std::ios::binary);
-            first.assign(std::istreambuf_iterator<char>(a), {});
-            second.assign(std::istreambuf_iterator<char>(b), {});
-        }
-        ASSERT_EQ(first.size(), second.size());
-        FluxCardChip &card = Plug(CardVariant::MK4, UBYTE(4 + row));
-        Insert(card, 0, row, first);
-        card.Drive(0).disk->jitterTicks = 2;
-        IOStdReq *io = Open(0, ULONG(row));
-        ASSERT_NE(io, nullptr);
-        std::vector<uint8_t> block(512);
-        for (size_t off = 0; off < first.size(); off += 512) {
-            ASSERT_EQ(Do(io, CMD_READ, block.data(), 512, ULONG(off)), 0) << off;
-            ASSERT_EQ(0, std::memcmp(block.data(), first.data() + off, 512)) << off;
-        }
-        for (size_t off = 0; off < second.size(); off += 512)
-            if (std::memcmp(first.data() + off, second.data() + off, 512)) {
-                ASSERT_EQ(Do(io, CMD_WRITE, second.data() + off, 512, ULONG(off)), 0) << off;
-            }
-        ASSERT_EQ(Do(io, CMD_UPDATE), 0);
-        std::vector<uint8_t> back;
-        card.Drive(0).disk->jitterTicks = 0;
-        ASSERT_TRUE(card.Drive(0).disk->ToImage(row, true, back));
-        EXPECT_TRUE(back == second);
-        std::ofstream(base + "_back.img", std::ios::binary).write(reinterpret_cast<const char *>(back.data()),
-                                                                  std::streamsize(back.size()));
-        IExec->CloseDevice(reinterpret_cast<IORequest *>(io));
-        IExec->DeleteIORequest(reinterpret_cast<IORequest *>(io));
-        opened_.clear();
-        cards_.clear();
-    }
 }
 
 } // namespace
