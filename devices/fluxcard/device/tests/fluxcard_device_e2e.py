@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes 720K and 1.44M FAT images with mtools (the second with one more file), has the
+"""Makes a 720K or 1.44M FAT image with mtools (the second with one more file), has the
 device test carry them through fluxcard.device, and checks the images taken back from the
 disks' flux with fsck.fat -n and mcopy."""
 import argparse, os, shlex, shutil, subprocess, sys, tempfile
@@ -11,6 +11,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--emulator", default="")
     p.add_argument("--test", required=True)
+    p.add_argument("--size", choices=("720", "1440"), required=True)
     a = p.parse_args()
     if not all(shutil.which(t) for t in ("mformat", "mcopy", "fsck.fat")):
         print("mtools or dosfstools missing"); return 77
@@ -18,7 +19,7 @@ def main():
         payload = os.path.join(d, "NOTE.TXT")
         with open(payload, "wb") as f:
             f.write(bytes((i * 7 + 3) % 251 for i in range(20000)))
-        for name in ("720", "1440"):
+        for name in (a.size,):
             first = os.path.join(d, name + "_a.img")
             run(["mformat", "-C", "-i", first, "-f", name, "-N", "12345678", "::"])
             run(["mcopy", "-i", first, payload, "::FIRST.TXT"])
@@ -30,7 +31,7 @@ def main():
         r = subprocess.run(cmd, env=env)
         if r.returncode:
             return 1
-        for name in ("720", "1440"):
+        for name in (a.size,):
             back = os.path.join(d, name + "_back.img")
             run(["fsck.fat", "-n", back])
             out = os.path.join(d, name + "_note.txt")

@@ -23,11 +23,13 @@ TEST_F(FluxcardDevice, OutsideImagesThroughTheDevice) {
     ASSERT_NE(dir, nullptr) << "FLUXCARD_E2E_DIR names the folder of the images";
     // One card: the device takes the cards it finds at its first open for as long as it is loaded.
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
+    int carried = 0;
     for (auto [drive, row, name] : {std::tuple{0, kMsdosDD, "720"}, std::tuple{1, kMsdosHD, "1440"}}) {
         SCOPED_TRACE(name);
         const std::string base = std::string(dir) + "/" + name;
         const std::vector<uint8_t> first = ReadHostFile(base + "_a.img"), second = ReadHostFile(base + "_b.img");
-        ASSERT_FALSE(first.empty());
+        if (first.empty()) continue; // the script made the other size only
+        carried++;
         ASSERT_EQ(first.size(), second.size());
         Insert(card, drive, row, first);
         FluxDisk &disk = *card.Drive(drive).disk;
@@ -57,6 +59,7 @@ TEST_F(FluxcardDevice, OutsideImagesThroughTheDevice) {
         std::ofstream(base + "_back.img", std::ios::binary)
             .write(reinterpret_cast<const char *>(back.data()), std::streamsize(back.size()));
     }
+    EXPECT_GT(carried, 0) << "no image in " << dir;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <dos/var.h>
 #include <interfaces/dos.h>
 #include <fluxcard_chip.h>
+#include <fluxcard/device_commands.h>
 
 #include <memory>
 #include <string>
