@@ -485,12 +485,24 @@ BYTE cmd_set_sector_table(cwUnit *, IOStdReq *io) {
     SetTable(gForceSector, io);
     return 0;
 }
+// A read records as many IDs as both client buffers hold (io_Length bytes each), never more.
+ULONG gTrackIDRoom = 0, gSectorIDRoom = 0;
+
+void SetIDBuffer(uint16_t *&buffer, ULONG &room, IOStdReq *io) {
+    buffer = static_cast<uint16_t *>(io->io_Data);
+    room = buffer ? io->io_Length / sizeof(uint16_t) : 0;
+    ULONG limit = 0xFFFF;
+    if (gReadTrack && gTrackIDRoom < limit) limit = gTrackIDRoom;
+    if (gReadSector && gSectorIDRoom < limit) limit = gSectorIDRoom;
+    gReadIDLimit = (gReadTrack || gReadSector) ? int32_t(limit) : 0;
+}
+
 BYTE cmd_set_track_id_buffer(cwUnit *, IOStdReq *io) {
-    gReadTrack = static_cast<uint16_t *>(io->io_Data);
+    SetIDBuffer(gReadTrack, gTrackIDRoom, io);
     return 0;
 }
 BYTE cmd_set_sector_id_buffer(cwUnit *, IOStdReq *io) {
-    gReadSector = static_cast<uint16_t *>(io->io_Data);
+    SetIDBuffer(gReadSector, gSectorIDRoom, io);
     return 0;
 }
 BYTE cmd_get_pci_dev(cwUnit *u, IOStdReq *io) {

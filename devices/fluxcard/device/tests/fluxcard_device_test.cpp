@@ -12,7 +12,8 @@ using namespace fluxcard_test;
 namespace {
 
 ULONG CountChange(ExceptionContext *, ExecBase *, APTR data) {
-    ++*static_cast<volatile int *>(data);
+    auto *count = static_cast<volatile int *>(data);
+    *count = *count + 1;
     return 1;
 }
 
@@ -144,7 +145,7 @@ TEST_F(FluxcardDevice, SettingsTakeEffectAtUnitCreation) {
         {"2 1 6 6 0 0 1 1", 0, 0x00, 1},    // 15 characters are too short: defaults
         {"1 1 12 12 1 0 1 0", 1, 0x08, 0},  // second SID absent; drive 1 has a ready line
         {"1 1 12 12 0 1 1 1", 2, 0x04, 1},
-        {"1 1 12 12 0 0", 0, 0x0C, 1},      // stops after the SIDs: those stand, the rest default
+        {"9 9 99999 99 0 0", 0, 0x0C, 1},   // stops after the SIDs: those stand, the rest default
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.prefs ? c.prefs : "(none)");
@@ -162,6 +163,7 @@ TEST_F(FluxcardDevice, SettingsTakeEffectAtUnitCreation) {
 
 // Formats of fewer than 50 tracks are double-stepped on 80-track drives (types 1, 2, 3,
 // 7 and 9): cylinder 39 is physical track 78, and the unit still counts cylinder 39.
+// (Type 2 reads with 5.25-inch pulse classes, which the model's 3.5-inch flux does not fit.)
 TEST_F(FluxcardDevice, FortyTrackFormatsAreDoubleSteppedOnEightyTrackDrives) {
     constexpr int kMsdos360 = 18;
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
@@ -171,7 +173,7 @@ TEST_F(FluxcardDevice, FortyTrackFormatsAreDoubleSteppedOnEightyTrackDrives) {
         const char *prefs;
         int physical;
     };
-    for (const Case &c : {Case{"2 1 12 12 0 0 1 1", 78}, Case{"9 1 12 12 0 0 1 1", 78}, Case{"5 1 12 12 0 0 1 1", 39}}) {
+    for (const Case &c : {Case{"3 1 12 12 0 0 1 1", 78}, Case{"9 1 12 12 0 0 1 1", 78}, Case{"5 1 12 12 0 0 1 1", 39}}) {
         SCOPED_TRACE(c.prefs);
         SetPrefs(c.prefs);
         auto disk = std::make_unique<FluxDisk>();
@@ -206,11 +208,13 @@ TEST_F(FluxcardDevice, SectorTableGoesIntoTheNextFormat) {
     };
     for (const Pass &p : {Pass{true, 0xC9, 0xC1}, Pass{false, 0xC1, 0xC9}}) {
         SCOPED_TRACE(p.table ? "with the table" : "after it");
-        if (p.table) ASSERT_EQ(Do(io, CW_SET_SECTOR_TABLE, table, sizeof table), 0);
+        if (p.table) {
+            ASSERT_EQ(Do(io, CW_SET_SECTOR_TABLE, table, sizeof table), 0);
+        }
         ASSERT_EQ(Do(io, TD_FORMAT, const_cast<uint8_t *>(track.data()), ULONG(track.size()), 0), 0);
         UWORD ids[32];
         std::fill(std::begin(ids), std::end(ids), UWORD(0));
-        ASSERT_EQ(Do(io, CW_SET_SECTOR_ID_BUFFER, ids), 0);
+        ASSERT_EQ(Do(io, CW_SET_SECTOR_ID_BUFFER, ids, sizeof ids), 0);
         std::vector<uint8_t> back(track.size());
         ASSERT_EQ(Do(io, CMD_READ, back.data(), ULONG(back.size()), 0), 0);
         EXPECT_EQ(ids[0], p.first);
@@ -239,9 +243,10 @@ TEST_F(FluxcardDevice, ChangeInterruptsAreHeldAndGivenBack) {
         a->io_Command = TD_ADDCHANGEINT;
         a->io_Data = is;
     }
-    IExec->SendIO(reinterpret_cast<IORequest *>(add[0]));
-    ASSERT_EQ(Do(io, TD_CHANGESTATE), 0); // served after the request before it
+    ASSERT_EQ(Do(io, TD_CHANGESTATE), 0); // the unit's first look finds the disk
     EXPECT_EQ(io->io_Actual, 0u);
+    IExec->SendIO(reinterpret_cast<IORequest *>(add[0]));
+    ASSERT_EQ(Do(io, TD_PROTSTATUS), 0); // served after the request before it
     EXPECT_FALSE(IExec->CheckIO(reinterpret_cast<IORequest *>(add[0]))) << "held while installed";
 
     auto disk = card.RemoveDisk(0);
