@@ -49,6 +49,19 @@ bool Protected(cwUnit *u) {
     return fluxcard_write_protected(u);
 }
 
+// The logical track of a piece that lies inside one track of the disk, else -1.
+int PieceTrack(cwUnit *u, IOStdReq *io, ULONG *inTrack) {
+    int t = TrackOf(u, io->io_Offset, inTrack);
+    return t >= 0 && *inTrack + io->io_Length <= TrackSize(u) ? t : -1;
+}
+
+// Starts the motor for one piece when it is off; true when the piece must ask for it to stop.
+bool MotorForPiece(cwUnit *u) {
+    if (u->motor_state) return false;
+    motor_on(u);
+    return true;
+}
+
 void SetTrack(cwUnit *u, int t) {
     u->side = t % Heads(u);
 }
@@ -80,13 +93,9 @@ BYTE DecodeTrack(cwUnit *u, int cylinder) {
 BYTE read_track(cwUnit *u, IOStdReq *io) {
     io->io_Actual = 0;
     ULONG o = 0;
-    int t = TrackOf(u, io->io_Offset, &o);
-    if (t < 0 || o + io->io_Length > TrackSize(u)) return IOERR_BADADDRESS;
-    bool stop = false;
-    if (!u->motor_state) {
-        motor_on(u);
-        stop = true;
-    }
+    const int t = PieceTrack(u, io, &o);
+    if (t < 0) return IOERR_BADADDRESS;
+    const bool stop = MotorForPiece(u);
     const int cylinder = t / Heads(u);
     SetTrack(u, t);
     BYTE err = 0;
@@ -118,13 +127,9 @@ BYTE write_track(cwUnit *u, IOStdReq *io) {
     io->io_Actual = 0;
     if (Protected(u)) return TDERR_WriteProt;
     ULONG o = 0;
-    int t = TrackOf(u, io->io_Offset, &o);
-    if (t < 0 || o + io->io_Length > TrackSize(u)) return IOERR_BADADDRESS;
-    bool stop = false;
-    if (!u->motor_state) {
-        motor_on(u);
-        stop = true;
-    }
+    const int t = PieceTrack(u, io, &o);
+    if (t < 0) return IOERR_BADADDRESS;
+    const bool stop = MotorForPiece(u);
     SetTrack(u, t);
     // The rest of the track comes from the disk, so the write-back keeps it.
     UBYTE *whole = nullptr;
@@ -224,18 +229,17 @@ bool EncodeAndWrite(cwUnit *u) {
 BYTE format_track(cwUnit *u, IOStdReq *io) {
     if (Protected(u)) return TDERR_WriteProt;
     ULONG o = 0;
-    int t = TrackOf(u, io->io_Offset, &o);
-    if (t < 0 || o + io->io_Length > TrackSize(u)) return IOERR_BADADDRESS;
-    bool stop = false;
-    if (!u->motor_state) {
-        motor_on(u);
-        stop = true;
-    }
+    const int t = PieceTrack(u, io, &o);
+    if (t < 0) return IOERR_BADADDRESS;
+    const bool stop = MotorForPiece(u);
     const int cylinder = t / Heads(u);
     SetTrack(u, t);
     drop_track(u, t);
     UBYTE *buffer = NewTrackBuffer(u);
-    if (!buffer) return TDERR_WriteProt;
+    if (!buffer) {
+        if (stop) motor_off(u);
+        return TDERR_WriteProt;
+    }
     std::memcpy(buffer + o, io->io_Data, io->io_Length);
     fluxcard_select_unit(u);
     BYTE err = 0;
@@ -258,11 +262,7 @@ BYTE format_cyl(cwUnit *u, IOStdReq *io) { return std_cyl(u, io, TrackSize(u), f
 BYTE rawread_track(cwUnit *u, IOStdReq *io) {
     io->io_Actual = 0;
     if (io->io_Offset >= ULONG(cache_tracks(u))) return IOERR_BADADDRESS;
-    bool stop = false;
-    if (!u->motor_state) {
-        motor_on(u);
-        stop = true;
-    }
+    const bool stop = MotorForPiece(u);
     const int cylinder = int(io->io_Offset) / Heads(u);
     u->side = int(io->io_Offset) % Heads(u);
     UBYTE *buffer = static_cast<UBYTE *>(IExec->AllocVec(io->io_Length ? io->io_Length : 1, kTrackBufferFlags));
@@ -644,11 +644,7 @@ void motor_off(cwUnit *u) { u->motor_off_pending = 1; }
 
 BYTE cmd_update(cwUnit *u, IOStdReq *) {
     fluxcard_select_unit(u);
-    bool stop = false;
-    if (!u->motor_state) {
-        motor_on(u);
-        stop = true;
-    }
+    const bool stop = MotorForPiece(u);
     BYTE err = 0;
     for (int t = 0; t < kCacheTracks; t++) {
         if (!u->track_dirty[t] || !u->track_buf[t]) continue;

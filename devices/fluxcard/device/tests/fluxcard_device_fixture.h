@@ -77,6 +77,11 @@ protected:
         ASSERT_TRUE(disk->FromImage(row, image, true, error)) << error;
         card.InsertDisk(d, std::move(disk));
     }
+    // Unit 0 of the row with a disk of image in drive 0; null when it does not open.
+    IOStdReq *OpenOnDisk(FluxCardChip &card, int row, const std::vector<uint8_t> &image) {
+        Insert(card, 0, row, image);
+        return Open(0, ULONG(row));
+    }
     IOStdReq *Open(ULONG unit, ULONG flags, BYTE *error = nullptr) {
         auto *io = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port_, sizeof(IOStdReq)));
         BYTE e = IExec->OpenDevice("fluxcard.device", unit, reinterpret_cast<IORequest *>(io), flags);

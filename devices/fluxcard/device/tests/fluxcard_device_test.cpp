@@ -65,8 +65,7 @@ TEST_F(FluxcardDevice, FindsEveryCardInBusOrderWhateverItsKind) {
 TEST_F(FluxcardDevice, ReadsThroughTheTrackCache) {
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
     std::vector<uint8_t> image = Pattern(1474560, 7);
-    Insert(card, 0, kMsdosHD, image);
-    IOStdReq *io = Open(0, kMsdosHD);
+    IOStdReq *io = OpenOnDisk(card, kMsdosHD, image);
     ASSERT_NE(io, nullptr);
     std::vector<uint8_t> buf(1024);
     ASSERT_EQ(Do(io, CMD_READ, buf.data(), 1024, 512), 0);
@@ -88,8 +87,7 @@ TEST_F(FluxcardDevice, ReadsThroughTheTrackCache) {
 TEST_F(FluxcardDevice, WritesGoToTheDiskAtTheUpdateAndAreCheckedThere) {
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
     std::vector<uint8_t> image = Pattern(737280, 3);
-    Insert(card, 0, kMsdosDD, image);
-    IOStdReq *io = Open(0, kMsdosDD);
+    IOStdReq *io = OpenOnDisk(card, kMsdosDD, image);
     ASSERT_NE(io, nullptr);
     std::vector<uint8_t> sector = Pattern(512, 99);
     ASSERT_EQ(Do(io, CMD_WRITE, sector.data(), 512, 9 * 512 * 5), 0);
@@ -114,8 +112,7 @@ TEST_F(FluxcardDevice, WritesGoToTheDiskAtTheUpdateAndAreCheckedThere) {
 TEST_F(FluxcardDevice, ARemovedDiskDropsItsDirtyTracks) {
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
     std::vector<uint8_t> image = Pattern(737280, 5);
-    Insert(card, 0, kMsdosDD, image);
-    IOStdReq *io = Open(0, kMsdosDD);
+    IOStdReq *io = OpenOnDisk(card, kMsdosDD, image);
     ASSERT_NE(io, nullptr);
     std::vector<uint8_t> buf(512);
     ASSERT_EQ(Do(io, CMD_READ, buf.data(), 512, 0), 0);
@@ -197,8 +194,7 @@ TEST_F(FluxcardDevice, FortyTrackFormatsAreDoubleSteppedOnEightyTrackDrives) {
 TEST_F(FluxcardDevice, SectorTableGoesIntoTheNextFormat) {
     constexpr int kCpc = 40; // NEC765 format with sector IDs 0xC1 to 0xC9
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
-    Insert(card, 0, kCpc, Pattern(184320, 2));
-    IOStdReq *io = Open(0, kCpc);
+    IOStdReq *io = OpenOnDisk(card, kCpc, Pattern(184320, 2));
     ASSERT_NE(io, nullptr);
     const std::vector<uint8_t> track = Pattern(9 * 512, 21);
     UBYTE table[9] = {0xC9, 0xC8, 0xC7, 0xC6, 0xC5, 0xC4, 0xC3, 0xC2, 0xC1};
@@ -227,8 +223,7 @@ TEST_F(FluxcardDevice, SectorTableGoesIntoTheNextFormat) {
 // interrupt is caused on every disk change while installed.
 TEST_F(FluxcardDevice, ChangeInterruptsAreHeldAndGivenBack) {
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
-    Insert(card, 0, kMsdosDD, Pattern(737280, 4));
-    IOStdReq *io = Open(0, kMsdosDD);
+    IOStdReq *io = OpenOnDisk(card, kMsdosDD, Pattern(737280, 4));
     ASSERT_NE(io, nullptr);
     volatile int changes = 0;
     auto *is = static_cast<Interrupt *>(IExec->AllocSysObjectTags(ASOT_INTERRUPT, ASOINTR_Code, ULONG(CountChange),
@@ -300,8 +295,7 @@ TEST_F(FluxcardDevice, ExternalCodeRunsOnTheCardsTask) {
 
 TEST_F(FluxcardDevice, QueriesAndCardCommands) {
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
-    Insert(card, 0, kMsdosDD, Pattern(737280, 1));
-    IOStdReq *io = Open(0, kMsdosDD);
+    IOStdReq *io = OpenOnDisk(card, kMsdosDD, Pattern(737280, 1));
     ASSERT_NE(io, nullptr);
     NSDeviceQueryResult q{};
     ASSERT_EQ(Do(io, NSCMD_DEVICEQUERY, &q, 16), 0);
