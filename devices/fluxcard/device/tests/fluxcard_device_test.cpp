@@ -49,6 +49,19 @@ TEST_F(FluxcardDevice, OpensUnitsByCardDriveAndFormat) {
     EXPECT_EQ(g.dg_TrackSectors, 18u);
     EXPECT_EQ(g.dg_TotalSectors, 2880u);
     EXPECT_EQ(Do(b, TD_GETGEOMETRY, &g, 15), IOERR_BADLENGTH);
+
+    // The last close stops the card's task and frees the units; the next open starts it
+    // again on the card already found, with a new unit record.
+    CloseAll();
+    tavro::hw::TakeLog();
+    IOStdReq *again = Open(0, 3);
+    ASSERT_NE(again, nullptr);
+    size_t uploads = 0;
+    for (const tavro::hw::LogEntry &e : tavro::hw::TakeLog())
+        uploads += e.kind == tavro::hw::LogEntry::Kind::Write && e.offset == FCR_CONFIG_DATA;
+    EXPECT_EQ(uploads, 0u) << "no second search and probe";
+    ASSERT_EQ(Do(again, TD_GETGEOMETRY, &g, 32), 0) << "served by the restarted task";
+    EXPECT_EQ(g.dg_TotalSectors, 2880u);
 }
 
 TEST_F(FluxcardDevice, FindsEveryCardInBusOrderWhateverItsKind) {
@@ -291,6 +304,35 @@ TEST_F(FluxcardDevice, ExternalCodeRunsOnTheCardsTask) {
     EXPECT_NE(seen.task, IExec->FindTask(nullptr));
     EXPECT_STREQ(seen.task->tc_Node.ln_Name, "fluxcard.device");
     EXPECT_NE(seen.card, nullptr);
+}
+
+// Disk-change polling backs off while nothing changes: a new unit is first polled in its
+// sixth round, then every round for 24 polls, every second round up to poll 49, every
+// third up to 74, every fourth up to 99 and every fifth from then on. A poll is seen as
+// the card's status being read in a round without requests.
+TEST_F(FluxcardDevice, DiskChangePollingBacksOff) {
+    FluxCardChip &card = Plug(CardVariant::MK4, 4);
+    IOStdReq *io = OpenOnDisk(card, kMsdosDD, Pattern(737280, 6));
+    ASSERT_NE(io, nullptr);
+    idos_->Delay(50); // half a round: every later wait of a round holds one of the task's rounds
+    tavro::hw::TakeLog();
+    std::vector<int> polled;
+    for (int round = 1; polled.size() < 103 && round < 400; round++) {
+        idos_->Delay(100);
+        bool read = false;
+        for (const tavro::hw::LogEntry &e : tavro::hw::TakeLog())
+            read |= e.kind == tavro::hw::LogEntry::Kind::Read && e.model == "fluxcard" && e.offset == FCR_STATUS;
+        if (read) polled.push_back(round);
+    }
+    ASSERT_GE(polled.size(), 103u);
+    EXPECT_EQ(polled[0], 6);
+    struct Stretch {
+        size_t from, to; // poll numbers
+        int gap;         // rounds from each to the next
+    };
+    for (const Stretch &s : {Stretch{1, 24, 1}, Stretch{25, 49, 2}, Stretch{50, 74, 3}, Stretch{75, 99, 4},
+                             Stretch{100, 102, 5}})
+        for (size_t k = s.from; k <= s.to; k++) EXPECT_EQ(polled[k] - polled[k - 1], s.gap) << "after poll " << k;
 }
 
 TEST_F(FluxcardDevice, QueriesAndCardCommands) {
