@@ -64,24 +64,6 @@ void OffsetTree(Object *obj, LONG dx, LONG dy) {
     if (IsGroup(obj)) ForEachChild(obj, [&](Object *child) { OffsetTree(child, dx, dy); });
 }
 
-void VirtualRectFrom(Object *obj, LONG rect[4]) {
-    rect[0] = rect[1] = 0;
-    rect[2] = rect[3] = 0x40000000;
-    for (Object *o = obj; o; o = Parent(o)) {
-        KEL_AreaData *a = Area(o);
-        if (a->mad_Flags & KELADF_VIRTUALGROUP) {
-            const LONG left = a->mad_Left + a->mad_AddLeft, top = a->mad_Top32 + a->mad_AddTop;
-            if (left > rect[0]) rect[0] = left;
-            if (top > rect[1]) rect[1] = top;
-            const LONG right = left - 1 + a->mad_Width - a->mad_SubWidth;
-            const LONG bottom = top - 1 + a->mad_Height - a->mad_SubHeight;
-            if (right < rect[2]) rect[2] = right;
-            if (bottom < rect[3]) rect[3] = bottom;
-        }
-        if (!(a->mad_Flags & KELADF_INVIRTUALGROUP) || !Parent(o)) break;
-    }
-}
-
 bool OnOwnersTask(Object *obj) {
     Object *app = kel::ApplicationOf(obj);
     if (!app) return true;
@@ -294,14 +276,6 @@ ULONG KELP_Recalc(Object *obj) {
     KEL_RenderInfo *ri = Area(obj)->mad_RenderInfo;
     if (ri && ri->WindowObject) kel::DoMethod(ri->WindowObject, KELM_Window_Recalc);
     return 0;
-}
-
-void KELP_GetVirtualRect(Object *obj, LONG *rect) { VirtualRectFrom(obj, rect); }
-
-BOOL KELP_IsInVirtualRect(Object *obj, const LONG *rect) {
-    KEL_AreaData *a = Area(obj);
-    return !(a->mad_Left + a->mad_Width - 1 < rect[0] || rect[2] < a->mad_Left ||
-             a->mad_Top32 + a->mad_Height - 1 < rect[1] || a->mad_Top32 > rect[3]);
 }
 
 APTR KEL_AddClipRegion(KEL_RenderInfo *ri, Region *region) {

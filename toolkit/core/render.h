@@ -6,6 +6,7 @@
 #include "kelmaster_private.h"
 #include <graphics/gfx.h>
 #include "tiled_blit.h"
+#include "hex.h"
 
 // The ILBM bitmap header (BMHD), as the file holds it.
 TAVRO_PACK_BEGIN
@@ -56,9 +57,6 @@ LONG KELP_ObtainBestPenA(struct ColorMap *cm, ULONG r, ULONG g, ULONG b, const s
 void KELP_ReleasePen(struct ColorMap *cm, ULONG pen);
 STRPTR KELP_ParseImageParams(CONST_STRPTR spec, APTR record);
 void KELP_ProcessImageParams();
-// Up to eight hexadecimal digits from the start of the text; 0 when there is none.
-ULONG htol(CONST_STRPTR text);
-bool IsHexDigit(char c);
 
 // The image parameter record the image cache receives.
 TAVRO_PACK_BEGIN
@@ -104,6 +102,9 @@ ULONG KELP_TextDimA(struct KEL_RenderInfo *ri, struct TextFont *font, CONST_STRP
                     CONST_STRPTR prefix, const struct TagItem *tags);
 void KELP_TextPrint(struct KEL_RenderInfo *ri, LONG left, LONG top, LONG width, LONG height, CONST_STRPTR text,
                     LONG length, CONST_STRPTR prefix, ULONG shortcut);
+// The byte offset of the text under the point (x, y) of a box of the given size.
+LONG KELP_TextOffset(struct KEL_RenderInfo *ri, LONG x, LONG y, LONG width, LONG height, CONST_STRPTR text,
+                     LONG length, CONST_STRPTR prefix);
 
 // ---- an object's life in a window, clipping, refresh and event flags ----
 BOOL KELP_Setup(Object *obj, struct KEL_RenderInfo *ri);
@@ -118,8 +119,15 @@ BOOL KEL_Hide(Object *obj);
 void KEL_Redraw(Object *obj, ULONG drawflags);
 void KELP_Draw(Object *obj, Object *top);
 ULONG KELP_Recalc(Object *obj);
+// The visible rectangle {left, top, right, bottom} the virtual groups from obj upward leave.
+void VirtualRectFrom(Object *obj, LONG rect[4]);
 void KELP_GetVirtualRect(Object *obj, LONG *rect);
 BOOL KELP_IsInVirtualRect(Object *obj, const LONG *rect);
+// Adds the scroll offsets of every virtual group around obj to *dx and *dy.
+BOOL KELP_GetVirtgroupOffset(Object *obj, LONG *dx, LONG *dy);
+// Whether a region rectangle meets the box, and whether it lies wholly inside it.
+BOOL KELP_BoxInRegion(const struct Rectangle *rect, LONG left, LONG top, LONG width, LONG height);
+BOOL KELP_RegionInBox(const struct Rectangle *rect, LONG left, LONG top, LONG width, LONG height);
 APTR KEL_AddClipping(struct KEL_RenderInfo *ri, WORD left, WORD top, WORD width, WORD height);
 APTR KEL_AddClipRegion(struct KEL_RenderInfo *ri, struct Region *region);
 void KEL_RemoveClipping(struct KEL_RenderInfo *ri, APTR handle);
@@ -132,6 +140,8 @@ void KEL_RejectIDCMP(Object *obj, ULONG flags);
 // Seams to the window and group classes, which replace the library's stand-ins.
 void WindowRecalcSignals(Object *window);
 ULONG *GroupOwnEventFlags(Object *group);
+// A virtual group's horizontal and vertical scroll offsets, kept by the Virtgroup class.
+const LONG *VirtgroupScrollOffsets(Object *group);
 
 // ---- frames ----
 const UBYTE *KELP_GetFrame(ULONG frame);

@@ -1,6 +1,7 @@
 // The text engine's parser: format codes become state changes or events. It reads the
 // render info only, so the same code serves measuring, printing and hit-testing.
 #include "text_engine.h"
+#include "hex.h"
 #include <kel/renderinfo.h>
 #include <kel/ids/services.h>
 #include <intuition/screens.h>
@@ -8,20 +9,6 @@
 #include <string.h>
 
 namespace {
-
-ULONG HexValue(const char *text) {
-    ULONG value = 0;
-    for (int k = 0; k < 8; k++) {
-        const char c = text[k];
-        ULONG digit;
-        if (c >= '0' && c <= '9') digit = ULONG(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = ULONG(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = ULONG(c - 'A' + 10);
-        else break;
-        value = value << 4 | digit;
-    }
-    return value;
-}
 
 ULONG DrawInfoPen(const TextEngine *te, int n) { return te->RenderInfo->DrawInfo->dri_Pens[n]; }
 ULONG ToolkitPen(const TextEngine *te, int n) { return te->RenderInfo->Pens[n]; }
@@ -80,12 +67,12 @@ void FrontColour(TextEngine *te) {
     const char *arg = te->Arg;
     const size_t length = strlen(arg);
     if (length == 6) {
-        te->FrontRGB = HexValue(arg);
+        te->FrontRGB = htol(arg);
         te->Alpha = 255;
     } else if (length == 8 && arg[2] == '-') {
-        te->Alpha = LONG(HexValue(arg));
+        te->Alpha = LONG(htol(arg));
     } else if (length == 8) {
-        const ULONG v = HexValue(arg);
+        const ULONG v = htol(arg);
         te->FrontRGB = v & 0xffffff;
         te->Alpha = LONG(v >> 24);
     } else {
@@ -96,7 +83,7 @@ void FrontColour(TextEngine *te) {
 
 void BackColour(TextEngine *te) {
     if (strlen(te->Arg) == 6) {
-        te->BackRGB = HexValue(te->Arg);
+        te->BackRGB = htol(te->Arg);
         if (te->Alpha == -1) te->Alpha = 255;
     } else {
         te->BackPen = ULONG(atol(te->Arg));

@@ -160,6 +160,30 @@ ULONG Measure(KEL_RenderInfo *ri, RastPort *rp, CONST_STRPTR text, LONG length, 
     return ULONG(total + lineHeight) << 16 | (ULONG(width) & 0xffff);
 }
 
+// How many leading bytes of the current run fit into room pixels, and their width; none of
+// a run taller than the font.
+LONG FittingBytes(RastPort *rp, const TextEngine &te, LONG room, LONG *fitted = nullptr) {
+    TextExtent extent;
+    LONG n = te.ItemLength, width = 0;
+    if (n > 0) {
+        width = ExtentWidth(rp, te.Item, n, &extent);
+        if (extent.te_Height > rp->TxHeight) n = width = 0;
+    }
+    while (n > 0 && width > room) width = --n > 0 ? ExtentWidth(rp, te.Item, n, &extent) : 0;
+    if (fitted) *fitted = width;
+    return n;
+}
+
+// The width after an image spec's first comma, cut off the spec; 0 when there is none.
+// Specs starting with "2" keep their commas.
+LONG CutImageOverride(char *arg) {
+    if (arg[0] == '2') return 0;
+    char *comma = strchr(arg, ',');
+    if (!comma) return 0;
+    *comma = 0;
+    return atol(comma + 1);
+}
+
 // The printer's running layout.
 struct PrintState {
     KEL_RenderInfo *ri;
@@ -170,8 +194,12 @@ struct PrintState {
     LONG LineTop() const { return baseline - baselineOffset; }
 };
 
-LONG LineWidth(PrintState &ps, const TextEngine &te) {
-    return LONG(KELP_TextDimA(ps.ri, nullptr, te.Item, te.ItemLength, nullptr, nullptr) & 0xffff);
+// Where the line of a line event starts in a box: a line wider than the box starts at left.
+LONG AlignedStart(KEL_RenderInfo *ri, const TextEngine &te, LONG left, LONG width) {
+    if (te.Align != 1 && te.Align != 2) return left;
+    const LONG w = LONG(KELP_TextDimA(ri, nullptr, te.Item, te.ItemLength, nullptr, nullptr) & 0xffff);
+    if (te.Align == 1) return w <= width ? left + width - w : left;
+    return width - w >= -1 ? left + (width - w) / 2 : left;
 }
 
 void StartLine(PrintState &ps, const TextEngine &te) {
@@ -179,14 +207,7 @@ void StartLine(PrintState &ps, const TextEngine &te) {
     ps.lineHeight = te.MixedLine ? LONG(KELP_TextDimA(ps.ri, nullptr, te.Item, te.ItemLength, nullptr, nullptr) >> 16)
                                  : ps.rp->TxHeight;
     if (ps.lineHeight > ps.height) ps.lineHeight = ps.height;
-    ps.x = ps.left;
-    if (te.Align == 1) {
-        LONG w = LineWidth(ps, te);
-        if (w <= ps.width) ps.x = ps.left + ps.width - w;
-    } else if (te.Align == 2) {
-        LONG w = LineWidth(ps, te);
-        if (ps.width - w >= -1) ps.x = ps.left + (ps.width - w) / 2;
-    }
+    ps.x = AlignedStart(ps.ri, te, ps.left, ps.width);
 }
 
 void DrawRun(PrintState &ps, TextEngine &te, CONST_STRPTR text, LONG n, LONG x, LONG y) {
@@ -211,12 +232,7 @@ void PrintRun(PrintState &ps, TextEngine &te) {
     const LONG available = ps.right + 2 - ps.x;
     if (available <= 0) return;
     SetTextEngine(&te, ps.rp);
-    if (te.ItemLength == 0) return;
-    TextExtent extent;
-    ExtentWidth(ps.rp, te.Item, te.ItemLength, &extent);
-    if (extent.te_Height > ps.rp->TxHeight) return;
-    LONG n = te.ItemLength;
-    while (n > 0 && ExtentWidth(ps.rp, te.Item, n, &extent) > available) n--;
+    const LONG n = FittingBytes(ps.rp, te, available);
     if (n == 0) return;
     const LONG offset = ps.lineHeight > ps.rp->TxHeight ? (ps.lineHeight + 1 - ps.rp->TxHeight) / 2 : 0;
     DrawRun(ps, te, te.Item, n, ps.x, ps.baseline + offset);
@@ -224,13 +240,7 @@ void PrintRun(PrintState &ps, TextEngine &te) {
 
 void PrintImage(PrintState &ps, TextEngine &te) {
     const bool state1 = strstr(te.Arg, "STATE=1") != nullptr;
-    LONG override = 0;
-    if (te.Arg[0] != '2') {
-        if (char *comma = strchr(te.Arg, ',')) {
-            override = atol(comma + 1);
-            *comma = 0;
-        }
-    }
+    const LONG override = CutImageOverride(te.Arg);
     TextImage image = ObtainImage(ps.ri, te.Arg);
     const LONG advance = override ? override : image.width;
     const LONG drawn = override ? Min(image.width, override) : image.width;
@@ -314,7 +324,92 @@ void PrintFull(PrintState &ps, CONST_STRPTR text, LONG length, CONST_STRPTR pref
     ResetRastPort(&te, ps.rp);
 }
 
+// The hit test's running layout: lines are one font height each, boxes start at 0.
+struct HitState {
+    KEL_RenderInfo *ri;
+    RastPort *rp;
+    LONG px, p; // the point's x and its baseline value
+    LONG width, baseline, x;
+    bool BelowLine() const { return p >= baseline + rp->TxHeight; }
+};
+
+// A run under the point gives the offset of the byte there; else the run only advances x.
+bool HitRun(HitState &hs, TextEngine &te, LONG *offset) {
+    if ((hs.width - 1) - hs.x <= -2) return false;
+    SetTextEngine(&te, hs.rp);
+    LONG fitted;
+    if (hs.BelowLine()) {
+        FittingBytes(hs.rp, te, hs.width + 1 - hs.x, &fitted);
+        hs.x += fitted;
+        return false;
+    }
+    const LONG n = FittingBytes(hs.rp, te, hs.px - hs.x, &fitted);
+    if (n < te.ItemLength) {
+        *offset = n;
+        return true;
+    }
+    hs.x += fitted;
+    return false;
+}
+
+void HitImage(HitState &hs, TextEngine &te) {
+    const LONG override = CutImageOverride(te.Arg);
+    TextImage image = ObtainImage(hs.ri, te.Arg);
+    if (image.handle) {
+        const LONG advance = override ? override : image.width;
+        if (hs.x + advance - 1 <= hs.width - 1) hs.x += advance;
+    }
+    ReleaseImage(image);
+}
+
+void HitObject(HitState &hs, TextEngine &te) {
+    LONG width;
+    if (!CommaWidth(te.Arg, &width)) {
+        Object *obj = EmbeddedObject(te.Arg);
+        width = obj ? KEL_AREADATA(obj)->mad_Width : 0;
+    }
+    hs.x += width;
+}
+
+// The offset the events of a text give for the point: the byte under it, the item after
+// which the point lies behind or above the layout, or the end of the text.
+LONG HitOffset(HitState &hs, TextEngine &te, CONST_STRPTR text, LONG length) {
+    for (LONG e; (e = ParseTextEngine(&te)) != TE_END;) {
+        switch (e) {
+        case TE_LINE:
+            hs.baseline += hs.rp->TxHeight;
+            hs.x = AlignedStart(hs.ri, te, 0, hs.width);
+            break;
+        case TE_TEXT: {
+            LONG inRun;
+            if (HitRun(hs, te, &inRun)) return LONG(te.Item - text) + inRun;
+            break;
+        }
+        case TE_IMAGE: HitImage(hs, te); break;
+        case TE_OBJECT: HitObject(hs, te); break;
+        default: break; // ARGB images and colours take no room here
+        }
+        if (!hs.BelowLine() && (hs.x > hs.px || hs.baseline > hs.p)) return LONG(te.Pos - text);
+    }
+    return length;
+}
+
 } // namespace
+
+LONG KELP_TextOffset(KEL_RenderInfo *ri, LONG x, LONG y, LONG width, LONG height, CONST_STRPTR text, LONG length,
+                     CONST_STRPTR prefix) {
+    if (!ri || !text) return 0;
+    RastPort *rp = ri->RastPort;
+    LONG baselineOffset = rp->TxBaseline;
+    if (length == -2 && rp->TxHeight != height) baselineOffset += (height + 1 - rp->TxHeight) / 2;
+    if (length < 0) length = LONG(strlen(text));
+    HitState hs{ri, rp, x, y + rp->TxBaseline, width, baselineOffset - rp->TxHeight, 0};
+    TextEngine te;
+    InitTextEngine(&te, text, length, prefix, ri);
+    const LONG offset = HitOffset(hs, te, text, length);
+    ResetRastPort(&te, rp);
+    return offset;
+}
 
 ULONG KELP_TextDimA(KEL_RenderInfo *ri, TextFont *font, CONST_STRPTR text, LONG length, CONST_STRPTR prefix,
                     const TagItem *) {

@@ -50,9 +50,11 @@ KEL_STANDIN(Scrollgroup, 0)
 KEL_STANDIN(Winborder, 0)
 
 // What the window and group classes offer the layout helpers: the window's event classes
-// recomputed from its objects, and a group's own event flags (null: none kept).
+// recomputed from its objects, a group's own event flags and a virtual group's scroll
+// offsets (null: none kept).
 __attribute__((weak)) void WindowRecalcSignals(Object *) {}
 __attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
+__attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return nullptr; }
 
 // The private classes and globals of List, Winborder and String come with those classes.
 __attribute__((weak)) ULONG ListInit() { return 1; }

@@ -1,8 +1,29 @@
 // Measuring and printing texts through the library: plain and coded texts, several lines,
 // alignment, fitting, the shortcut mark, vertical centring, embedded objects and ARGB
-// images, read back from a real rastport.
+// images, read back from a real rastport; and the hit test over the same layout.
 #include "drawing_fixture.h"
+#include "render.h"
 #include <graphics/text.h>
+
+// The hit test has no slot: this test compiles the measuring and printing source in, and
+// that source takes the image cache, fonts and the Area class from the library opened by
+// name.
+namespace {
+KelmasterIFace *OpenedLibrary = nullptr;
+}
+KELP_Class *AreaClass = nullptr;
+KEL_ImageHandle KELP_GetImage(KEL_RenderInfo *ri, CONST_STRPTR spec, ULONG flags) {
+    return OpenedLibrary->KELP_GetImage(ri, spec, flags);
+}
+void KELP_ReleaseImage(KEL_ImageHandle image) { OpenedLibrary->KELP_ReleaseImage(image); }
+ULONG KELP_GetImageAttr(ULONG image, ULONG attr, KEL_RenderInfo *ri) {
+    return OpenedLibrary->KELP_GetImageAttr(image, attr, ri);
+}
+ULONG KELP_DrawImage(KEL_RenderInfo *ri, KEL_ImageHandle image, LONG left, LONG top, LONG width, LONG height,
+                     ULONG state, LONG x0, LONG y0, LONG w0, LONG h0) {
+    return OpenedLibrary->KELP_DrawImage(ri, image, left, top, width, height, state, x0, y0, w0, h0);
+}
+void KELP_SetFont(RastPort *rp, TextFont *font) { OpenedLibrary->KELP_SetFont(rp, font); }
 
 namespace kel::testing {
 namespace {
@@ -21,6 +42,8 @@ protected:
         IGraphics->SetDrMd(&rp_, JAM1);
         ri_->RastPort = &rp_;
         ri_->SettingPen222 = 2;
+        OpenedLibrary = kel_;
+        AreaClass = kel_->KEL_GetClass("Area.kel");
     }
     void TearDown() override {
         if (ri_) ri_->RastPort = nullptr;
@@ -310,6 +333,67 @@ TEST_F(TextOutputTest, ArgbImagesAreBlendedInAndBadRecordsIgnored) {
     EXPECT_EQ(Dim(text), Size(rp_.TxHeight, 16)) << "misaligned: ignored";
     EXPECT_EQ(Dim("I\33A[0]I"), Size(rp_.TxHeight, 16));
     IExec->FreeVec(record);
+}
+
+// The byte under a point of a box 100 pixels wide; the fixed font's cells are 8 x 8.
+TEST_F(TextOutputTest, TextOffsetFindsTheByteUnderThePoint) {
+    ASSERT_EQ(rp_.TxHeight, 8);
+    struct Case {
+        const char *text;
+        LONG x, y, expected;
+        LONG width = 100, height = 8, length = -1;
+        const char *prefix = nullptr;
+    } cases[] = {
+        // one line: cells, its end, above and below it, a given length
+        {"Hello", 0, 0, 0}, {"Hello", 7, 0, 0}, {"Hello", 8, 0, 1}, {"Hello", 39, 0, 4},
+        {"Hello", 40, 0, 5}, {"Hello", 99, 0, 5}, {"Hello", 10, -1, 0}, {"Hello", 10, 8, 5},
+        {"Hello", 99, 0, 3, 100, 8, 3},
+        // two lines: right of the first line's end is the second line's first item
+        {"abc\ndefg", 99, 0, 4}, {"abc\ndefg", 9, 0, 1}, {"abc\ndefg", 0, 8, 4}, {"abc\ndefg", 9, 8, 5},
+        {"abc\ndefg", 99, 8, 8}, {"abc\ndefg", 9, 30, 8},
+        // aligned lines start where the printer starts them; wider ones at the left
+        {"\33cab", 0, 0, 2}, {"\33cab", 42 + 9, 0, 3}, {"\33rab", 84 + 8, 0, 3}, {"\33cabcdef", 9, 0, 3, 20},
+        {"ab", 43, 0, 0, 100, 8, -1, "\33c"}, {"ab", 51, 0, 1, 100, 8, -1, "\33c"},
+        // a run starting two or more pixels beyond the box takes no part
+        {"abc\33bde", 30, 0, 5}, {"abc\33bde", 30, 0, 7, 16},
+        // -2 centres the line in a taller box; other negative lengths do not
+        {"abc", 9, 4, 1, 100, 24, -1}, {"abc", 9, 4, 0, 100, 24, -2}, {"abc", 9, 10, 1, 100, 24, -2},
+        {"abc", 9, 4, 1, 100, 24, -3},
+        // ARGB images take no room; blanks of a given width do
+        {"ab\33A[0]cd", 17, 0, 7}, {"ab\33A[0]cd", 25, 0, 8}, {"\33O[,20]ab", 19, 0, 7}, {"\33O[,20]ab", 29, 0, 8},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KELP_TextOffset(ri_, c.x, c.y, c.width, c.height, c.text, c.length, c.prefix), c.expected)
+            << c.text << " at " << c.x << "," << c.y << " in " << c.width << "x" << c.height << " length "
+            << c.length;
+    EXPECT_EQ(KELP_TextOffset(nullptr, 0, 0, 100, 8, "ab", -1, nullptr), 0);
+    EXPECT_EQ(KELP_TextOffset(ri_, 12, 0, 100, 8, "\33bab", -1, nullptr), 3);
+    EXPECT_EQ(rp_.AlgoStyle, 0) << "the style is reset";
+}
+
+TEST_F(TextOutputTest, TextOffsetStepsOverImagesAndObjects) {
+    ImageCacheStandIn cache(kel_);
+    struct Case {
+        const char *text;
+        LONG x, expected;
+        LONG width = 100;
+    } cases[] = {
+        {"\33I[img40]ab", 33, 9},         // capped at 32
+        {"\33I[img40,10]ab", 19, 13},     // the given width
+        {"\33I[nothing,10]ab", 9, 15},    // no image, no room
+        {"\33I[img40]ab", 9, 10, 20},     // wider than the box: no room either
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KELP_TextOffset(ri_, c.x, 0, c.width, 8, c.text, -1, nullptr), c.expected) << c.text;
+    EXPECT_EQ(cache.obtained, cache.released);
+
+    // An embedded object takes its current width, not its default one.
+    Object *o = NewVisible();
+    KEL_AREADATA(o)->mad_Width = 24;
+    KEL_AREADATA(o)->mad_MinMax.DefWidth = 5;
+    char text[32];
+    snprintf(text, sizeof text, "\33O[%08lx]ab", static_cast<unsigned long>(Addr(o)));
+    EXPECT_EQ(KELP_TextOffset(ri_, 33, 0, 100, 8, text, -1, nullptr), 13);
 }
 
 } // namespace
