@@ -8,6 +8,7 @@
 #include <exec/interrupts.h>
 #include <exec/semaphores.h>
 #include <devices/timer.h>
+#include <devices/trackdisk.h>
 #include <tavro/frame.h>
 
 #define IDE_MAXCHIPS 4
@@ -42,27 +43,7 @@
 
 // Device commands beyond the standard and trackdisk ones
 #define CMDIDE_CUSTOM 0x4100
-#define TD_MOTOR 9
-#define TD_SEEK 10
-#define TD_FORMAT 11
-#define TD_REMOVE 12
-#define TD_CHANGENUM 13
-#define TD_CHANGESTATE 14
-#define TD_PROTSTATUS 15
-#define TD_ADDCHANGEINT 20
-#define TD_REMCHANGEINT 21
-#define TD_GETGEOMETRY 22
-#define TD_EJECT 23
-#define TD_READ64 24
-#define TD_WRITE64 25
-#define TD_SEEK64 26
-#define TD_FORMAT64 27
 #define HD_SCSICMD 28
-#define NSCMD_TD_READ64 0xC000
-#define NSCMD_TD_WRITE64 0xC001
-#define NSCMD_TD_SEEK64 0xC002
-#define NSCMD_TD_FORMAT64 0xC003
-#define TDERR_BadUnitNum 32
 #define HFERR_SelTimeout 44
 
 // Custom command subcommands and direct command kinds
