@@ -1,31 +1,23 @@
 #ifndef TAVRO_TESTING_OPENED_LIBRARY_H
 #define TAVRO_TESTING_OPENED_LIBRARY_H
-// A library opened by name with one of its interfaces for the length of a test; the
-// interface is dropped and the library closed when it goes.
+// A library opened by name with one of its interfaces for the length of a test; a test
+// fails when either is missing. The interface is dropped and the library closed when it goes.
 #include <gtest/gtest.h>
-#include <proto/exec.h>
+#include <tavro/library_interface.h>
 
 namespace tavro::testing {
 
-template <typename IFace> class OpenedLibrary {
+template <typename IFace> class OpenedLibrary : public LibraryInterface<IFace> {
 public:
-    OpenedLibrary(const char *name, ULONG version, const char *interfaceName = "main", ULONG interfaceVersion = 1) {
-        base = IExec->OpenLibrary(name, version);
+    OpenedLibrary(const char *name, ULONG version, const char *interfaceName = "main", ULONG interfaceVersion = 1)
+        : LibraryInterface<IFace>(name, version, interfaceName, interfaceVersion), base(this->library()), iface(this->get()) {
         EXPECT_NE(base, nullptr) << name << " does not open";
-        if (base) iface = reinterpret_cast<IFace *>(IExec->GetInterface(base, interfaceName, interfaceVersion, nullptr));
         EXPECT_TRUE(!base || iface) << name << " has no interface \"" << interfaceName << "\"";
     }
-    ~OpenedLibrary() {
-        if (iface) IExec->DropInterface(reinterpret_cast<Interface *>(iface));
-        if (base) IExec->CloseLibrary(base);
-    }
-    OpenedLibrary(const OpenedLibrary &) = delete;
-    OpenedLibrary &operator=(const OpenedLibrary &) = delete;
     IFace *operator->() const { return iface; }
-    explicit operator bool() const { return iface != nullptr; }
 
-    Library *base = nullptr;
-    IFace *iface = nullptr;
+    Library *const base;
+    IFace *const iface;
 };
 
 } // namespace tavro::testing

@@ -20,6 +20,7 @@ public:
     LibraryInterface(const LibraryInterface &) = delete;
     LibraryInterface &operator=(const LibraryInterface &) = delete;
     IFace *get() const { return iface_; }
+    Library *library() const { return base_; }
     explicit operator bool() const { return iface_ != nullptr; }
 
 private:
