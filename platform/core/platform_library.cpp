@@ -5,7 +5,7 @@
 namespace tavro {
 namespace {
 
-// Where a platform device keeps its spec's callbacks.
+// Where a platform device keeps its description's callbacks.
 struct DeviceHooks {
     void (*open)(DeviceManagerInterface *, IORequest *, ULONG, ULONG);
     void (*close)(DeviceManagerInterface *, IORequest *);

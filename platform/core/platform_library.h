@@ -30,7 +30,7 @@ struct PlatformLibrarySpec {
     const APTR *vector68k;
 };
 
-// The common fields of a spec; devices then fill in their callbacks.
+// The common fields of a description; devices then fill in their callbacks.
 inline PlatformLibrarySpec LibrarySpec(const char *name, UWORD version, UWORD revision, const char *idString,
                                        ULONG baseSize, UBYTE nodeType, const APTR *mainVector) {
     PlatformLibrarySpec spec{};

@@ -2,7 +2,7 @@
 #define TAVRO_ICON_FILE_H
 // The ".info" file format (docs/icons.md) read into a plain record and written from one.
 // Reading checks every size and count against the bytes there are.
-#include <workbench/workbench.h>
+#include <desktop/desktop.h>
 #include <optional>
 #include <string>
 #include <vector>

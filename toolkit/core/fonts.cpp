@@ -1,4 +1,4 @@
-// Fonts named by the toolkit's font specs ("name/size/b/i/u/cRRGGBB"), with fallbacks.
+// Fonts named by the toolkit's font descriptions ("name/size/b/i/u/cRRGGBB"), with fallbacks.
 #include "render.h"
 #include <interfaces/diskfont.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@ namespace {
 constexpr size_t kMaxFontName = 106;
 constexpr UWORD kDefaultFontSize = 8;
 
-// The colour word after "/c", when the spec has one.
+// The colour word after "/c", when the description has one.
 void ReadColour(CONST_STRPTR spec, ULONG *colour) {
     if (const char *c = strstr(spec, "/c")) *colour = htol(c + 2);
 }

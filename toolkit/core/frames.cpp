@@ -66,7 +66,7 @@ const UBYTE kSamePens[KELPEN_COUNT] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // A frame argument: a design number, or a FrameSpec text.
 struct Frame {
-    const KEL_FrameDesign *design; // NULL: the spec names no design
+    const KEL_FrameDesign *design; // NULL: the description names no design
     const char *spec;              // NULL for a design number
 };
 
@@ -79,7 +79,7 @@ Frame Resolve(ULONG frame) {
     return {&Frames[design < KEL_FRAME_DESIGNS ? design : 15], spec};
 }
 
-// Character k of a spec, as 0 when the spec ends before it.
+// Character k of a description, as 0 when the description ends before it.
 UBYTE SpecChar(const char *spec, int k) {
     for (int i = 0; i < k; i++)
         if (!spec[i]) return 0;

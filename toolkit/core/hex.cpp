@@ -1,4 +1,4 @@
-// Hexadecimal numbers in texts: pen and colour specs, and addresses in format codes.
+// Hexadecimal numbers in texts: pen and colour descriptions, and addresses in format codes.
 #include "hex.h"
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }

@@ -1,4 +1,4 @@
-// Pen specs and colour texts: a pen spec becomes a screen pen for a render info; a shared
+// Pen descriptions and colour texts: a pen description becomes a screen pen for a render info; a shared
 // pen says so in its value, so the one who obtained it knows to give it back.
 #include "render.h"
 #include <graphics/view.h>

@@ -78,7 +78,7 @@ void FillPenTable(KEL_RenderInfo *ri, ULONG depth) {
         ri->PenTable[k] = depth == 1 ? kDepthOne[k] : ri->DrawInfo->dri_Pens[kFromDrawInfo[k]];
 }
 
-// A colour between two guns, as a pen spec, obtained into *pen; the pen table entry takes it.
+// A colour between two guns, as a pen description, obtained into *pen; the pen table entry takes it.
 void ObtainMixedPen(KEL_RenderInfo *ri, const ULONG mixed[3], ULONG *pen, int entry) {
     char spec[16];
     snprintf(spec, sizeof spec, "r%06lx",

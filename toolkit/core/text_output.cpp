@@ -73,7 +73,7 @@ const ArgbRecord *ArgbOf(CONST_STRPTR arg) {
     return record;
 }
 
-// An image of a text: "$" and a handle of the caller's, or a spec for the image cache.
+// An image of a text: "$" and a handle of the caller's, or a description for the image cache.
 struct TextImage {
     KEL_ImageHandle handle = 0;
     bool borrowed = false;
@@ -174,7 +174,7 @@ LONG FittingBytes(RastPort *rp, const TextEngine &te, LONG room, LONG *fitted = 
     return n;
 }
 
-// The width after an image spec's first comma, cut off the spec; 0 when there is none.
+// The width after an image description's first comma, cut off the description; 0 when there is none.
 // Specs starting with "2" keep their commas.
 LONG CutImageOverride(char *arg) {
     if (arg[0] == '2') return 0;

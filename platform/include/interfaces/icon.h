@@ -3,8 +3,8 @@
 // icon.library's "main" interface: disk objects read from and written to ".info" files.
 #include <exec/interfaces.h>
 #include <utility/tagitem.h>
-#include <workbench/workbench.h>
-#include <workbench/icon.h>
+#include <desktop/desktop.h>
+#include <desktop/icon.h>
 
 struct IconIFace;
 struct RastPort;

@@ -3,7 +3,7 @@
 // quarn.library's "main" interface: the desktop's registrations (app windows, app icons,
 // app menu items), its objects and drawers, its control call and information method.
 #include <exec/interfaces.h>
-#include <workbench/quarn.h>
+#include <desktop/quarn.h>
 
 struct QuarnIFace;
 

@@ -4,7 +4,7 @@
 #include <exec/types.h>
 #include <utility/tagitem.h>
 #include <graphics/text.h>
-#include <workbench/workbench.h>
+#include <desktop/desktop.h>
 
 #define ASL_FileRequest 0
 #define ASL_FontRequest 1

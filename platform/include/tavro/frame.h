@@ -4,7 +4,7 @@
 // the creation tags, the "__library" (or "__device") manager interface with open
 // counting and the delayed expunge, the "main" interface from the module's table of
 // functions, and the 68k jump table. A module names its functions and records in a
-// FrameSpecRecord and writes TAVRO_MODULE(spec); nothing else of the frame is its own code.
+// FrameSpecRecord and writes TAVRO_MODULE(record); nothing else of the frame is its own code.
 // Its vectors come from the builders in <tavro/vectors.h>.
 #include <interfaces/exec.h>
 #include <proto/exec.h>

@@ -106,7 +106,7 @@ TEST_F(FramesTest, EveryDesignDrawsItsPictureInASmallBox) {
     for (const auto &[key, picture] : goldens) {
         auto [design, state] = key;
         EXPECT_EQ(Draw(ULONG(design), ULONG(state)), picture) << "design " << design << " state " << state;
-        // The recessed flag of a spec turns the states round.
+        // The recessed flag of a description turns the states round.
         char spec[] = "000000";
         spec[0] = "0123456789ABCDEF"[design];
         spec[1] = '1';

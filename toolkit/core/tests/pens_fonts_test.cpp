@@ -1,4 +1,4 @@
-// Pen specs in every form, colour texts, image-file specs and font specs, through the
+// Pen descriptions in every form, colour texts, image-file descriptions and font descriptions, through the
 // library's interface.
 #include "drawing_fixture.h"
 #include <graphics/view.h>
@@ -24,7 +24,7 @@ TEST_F(PensTest, PenSpecsByForm) {
         {ri2, "p3", 3},    {ri2, "p4", 0},      {ri8, "s99", dri[7]},  {ri8, "s-1", dri[7]},
         {ri8, "s2", dri[2]}, {ri8, "s41", dri[41]}, {ri8, "s42", dri[7]},
         {ri8, "m9", ri8->PenTable[2]}, {ri8, "m-1", ri8->PenTable[2]}, {ri8, "m5", ri8->PenTable[5]},
-        {ri8, "2:p7", 7}, // the pen form of an image spec
+        {ri8, "2:p7", 7}, // the pen form of an image description
     };
     for (const Case &c : cases) EXPECT_EQ(kel_->KEL_ObtainPen(c.ri, c.spec, 0), c.pen) << c.spec;
     EXPECT_EQ(kel_->KEL_ObtainPen(nullptr, "p1", 0), -1);

@@ -67,7 +67,7 @@ struct KEL_AreaData {
     BYTE mad_RepeatDelay;       // +97
     BYTE mad_InputMode;         // +98 0 none, 1 release-verify, 2 immediate, 3 toggle
     BYTE mad_DisableCount;      // +99
-    ULONG mad_Frame;            // +100 frame kind 0..21 or a frame spec
+    ULONG mad_Frame;            // +100 frame kind 0..21 or a frame description
     UBYTE mad_SetupMark;        // +104
     UBYTE mad_TrackPointer;     // +105
     UBYTE mad_PointerInside;    // +106 default 1

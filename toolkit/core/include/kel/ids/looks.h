@@ -1,4 +1,4 @@
-// Method, attribute and value IDs of the look editors, spec displays, pickers and the
+// Method, attribute and value IDs of the look editors, description displays, pickers and the
 // colour chooser.
 #pragma once
 

@@ -1,8 +1,8 @@
-#ifndef WORKBENCH_QUARN_H
-#define WORKBENCH_QUARN_H
+#ifndef DESKTOP_QUARN_H
+#define DESKTOP_QUARN_H
 // quarn.library, the desktop: control tags, the messages its replaceable hooks get, and
 // drop-zone tags.
-#include <workbench/workbench.h>
+#include <desktop/desktop.h>
 #include <utility/hooks.h>
 #include <utility/tagitem.h>
 

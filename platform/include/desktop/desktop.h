@@ -1,5 +1,5 @@
-#ifndef WORKBENCH_WORKBENCH_H
-#define WORKBENCH_WORKBENCH_H
+#ifndef DESKTOP_DESKTOP_H
+#define DESKTOP_DESKTOP_H
 // Disk objects (the records of ".info" files) and the desktop's argument records.
 #include <exec/types.h>
 #include <exec/ports.h>

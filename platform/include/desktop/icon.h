@@ -1,5 +1,5 @@
-#ifndef WORKBENCH_ICON_H
-#define WORKBENCH_ICON_H
+#ifndef DESKTOP_ICON_H
+#define DESKTOP_ICON_H
 // Tags of icon.library's calls.
 #include <utility/tagitem.h>
 
@@ -14,7 +14,7 @@
 #define ICONGETA_IsDefaultIcon (ICONA_Dummy + 0x30)    // LONG *: set TRUE for a default icon
 
 // PutIconTagList
-#define ICONPUTA_NotifyWorkbench (ICONA_Dummy + 0x35)
+#define ICONPUTA_NotifyDesktop (ICONA_Dummy + 0x35)
 #define ICONPUTA_DropPlanarIconImage (ICONA_Dummy + 0x36)
 #define ICONPUTA_DropExtendedData (ICONA_Dummy + 0x37)
 #define ICONPUTA_OnlyUpdatePosition (ICONA_Dummy + 0x38)
