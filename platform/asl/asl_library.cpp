@@ -264,11 +264,7 @@ APTR AllocAslRequest(AslIFace *, ULONG kind, const TagItem *tags) {
 }
 
 APTR AllocAslRequestTags(AslIFace *self, ULONG kind, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, kind);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(kind, items);
     return items ? AllocAslRequest(self, kind, items) : nullptr;
 }
 
@@ -312,11 +308,7 @@ BOOL AslRequest(AslIFace *, APTR handle, const TagItem *tags) {
 }
 
 BOOL AslRequestTags(AslIFace *self, APTR handle, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, handle);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(handle, items);
     return items ? AslRequest(self, handle, items) : FALSE;
 }
 

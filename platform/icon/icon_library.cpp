@@ -129,11 +129,7 @@ DiskObject *GetIconTagList(IconIFace *, CONST_STRPTR name, const TagItem *tags) 
 }
 
 DiskObject *GetIconTags(IconIFace *self, CONST_STRPTR name, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, name);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(name, items);
     return items ? GetIconTagList(self, name, items) : nullptr;
 }
 
@@ -172,11 +168,7 @@ BOOL PutIconTagList(IconIFace *, CONST_STRPTR name, const DiskObject *object, co
 }
 
 BOOL PutIconTags(IconIFace *self, CONST_STRPTR name, const DiskObject *object, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, object);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(object, items);
     return items ? PutIconTagList(self, name, object, items) : FALSE;
 }
 
@@ -209,11 +201,7 @@ DiskObject *DupDiskObjectA(IconIFace *, const DiskObject *object, const TagItem 
 }
 
 DiskObject *DupDiskObject(IconIFace *self, const DiskObject *object, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, object);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(object, items);
     return items ? DupDiskObjectA(self, object, items) : nullptr;
 }
 
@@ -282,11 +270,7 @@ ULONG IconControlA(IconIFace *, DiskObject *object, const TagItem *tags) {
 }
 
 ULONG IconControl(IconIFace *self, DiskObject *object, ...) {
-    tavro::VarTags<> tags;
-    va_list ap;
-    va_start(ap, object);
-    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
-    va_end(ap);
+    TAVRO_COLLECT_TAGS(object, items);
     return items ? IconControlA(self, object, items) : 0;
 }
 
