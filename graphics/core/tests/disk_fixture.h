@@ -35,7 +35,7 @@ protected:
     static void SetUpTestSuite() {
         if (lib_) return;
         tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
-        tavro::testing::InstallModule(ICON_STANDIN_FILE, "Libs/icon.library");
+        tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
         PlatformLibrary gfx = OpenPlatform("graphics.library"), layers = OpenPlatform("layers.library"),
                         intuition = OpenPlatform("intuition.library");
         IExec->SetMethod(gfx.main, 76, reinterpret_cast<APTR>(ProgramBltBitMap));

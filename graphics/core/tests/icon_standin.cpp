@@ -1,6 +1,5 @@
-// A stand-in icon.library for vidcore's tests: vidcore opens it (and its "main") when it
-// starts from disk and at its first open after a boot start, and uses nothing of it yet.
-// Built at two versions, so a test can offer one too old to open.
+// An icon.library too old for vidcore (version 1), so a test can offer one that does not
+// open; every other test installs the real icon.library.
 #include <tavro/frame.h>
 
 namespace {

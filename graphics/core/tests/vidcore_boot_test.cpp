@@ -203,7 +203,7 @@ TEST_F(AtBoot, AFailedFirstOpenLeavesTheCountAndALaterOneStartsOmbraOnce) {
     EXPECT_EQ(IExec->OpenLibrary(VIDCORE_NAME, 53), nullptr) << "the icon library found is too old";
     EXPECT_EQ(lib->lib_OpenCnt, 0);
     EXPECT_EQ(TasksNamed("Ombra"), 0);
-    tavro::testing::InstallModule(ICON_STANDIN_FILE, "Libs/icon.library");
+    tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
     EXPECT_EQ(IExec->OpenLibrary(VIDCORE_NAME, 53), lib);
     EXPECT_EQ(IExec->OpenLibrary(VIDCORE_NAME, 53), lib);
     EXPECT_EQ(lib->lib_OpenCnt, 2);

@@ -52,7 +52,7 @@ TEST_F(PlanarScreens, AWindowDrawsExactlyAsBeforeVidcoreWasInstalled) {
     allowLeaks_ = true; // vidcore stays for good
     const std::string without = DrawAndPicture("without");
     tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
-    tavro::testing::InstallModule(ICON_STANDIN_FILE, "Libs/icon.library");
+    tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
     auto slot = [](ULONG offset) { return *reinterpret_cast<APTR *>(reinterpret_cast<UBYTE *>(IGraphics) + offset); };
     APTR platformBlit = slot(76);
     Library *vidcore = IExec->OpenLibrary("vidcore.library", 53);
