@@ -51,7 +51,10 @@ bool OpenKELCatalog(ULONG version, CONST_STRPTR language) {
     const TagItem tags[] = {{OC_Version, version},
                             {language ? ULONG(OC_Language) : ULONG(TAG_IGNORE), reinterpret_cast<ULONG>(language)},
                             {TAG_DONE, 0}};
-    catalog = ILocale->OpenCatalogA(nullptr, KELLOCALE_CATALOG, tags);
+    // The user's locale, read now: the catalog is in its languages.
+    Locale *user = ILocale->OpenLocale(nullptr);
+    catalog = ILocale->OpenCatalogA(user, KELLOCALE_CATALOG, tags);
+    ILocale->CloseLocale(user);
     return catalog != nullptr;
 }
 
