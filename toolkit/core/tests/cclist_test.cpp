@@ -61,8 +61,8 @@ TEST_F(CclistTest, PluginsLoadedByNameAreListedOnce) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "Testpane.kel");
     EXPECT_EQ(entries[0].version, "20.7");
-    EXPECT_EQ(entries[0].date, "1.1.2026");
-    EXPECT_EQ(entries[0].author, "2026 Tavro Tests");
+    EXPECT_EQ(entries[0].date, "29.07.2012");
+    EXPECT_EQ(entries[0].author, "2012 KEL Developers [TV4/PPC]");
     EXPECT_EQ(entries[1].name, "Panelpane.kcc");
     EXPECT_EQ(entries[1].version, "1.0");
     Dispose(again);

@@ -1,6 +1,7 @@
-// A small class plug-in for the toolkit's tests: a subclass of Area.kel made when the
-// library loads, answered by KCC_Query. Its name, version and settings class are chosen
-// when it is built, so one source gives every kind of plug-in the loader must handle.
+// A class plug-in from elsewhere, not built on the toolkit's plug-in frame: a subclass of
+// Area.kel made when the library loads, answered by KCC_Query. Its name, version and
+// settings class are chosen when it is built, so one source gives the plug-ins the
+// loader must refuse (another version) and one that answers the settings-class query.
 #include <tavro/frame.h>
 #include <kel/kelmaster.h>
 #include "testpane.h"
@@ -19,18 +20,6 @@ Library *KelmasterBase = nullptr;
 KEL_CustomClass *gClass = nullptr;
 KEL_CustomClass *gSettingsClass = nullptr;
 
-ULONG PaneDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *base) {
-    if (msg->MethodID == OM_NEW) {
-        ULONG result = IIntuition_DoSuper(cl, obj, msg);
-        if (!result) return 0;
-        auto *data = static_cast<TestpaneData *>(INST_DATA(cl, reinterpret_cast<Object *>(result)));
-        data->marker = TESTPANE_MARKER;
-        data->base = base;
-        return result;
-    }
-    return IIntuition_DoSuper(cl, obj, msg);
-}
-
 KEL_CustomClass *Query(KCCIFace *, ULONG which) {
     if (which == KCCQUERY_CLASS) return gClass;
     if (which == KCCQUERY_SETTINGSCLASS) return gSettingsClass;
@@ -39,10 +28,10 @@ KEL_CustomClass *Query(KCCIFace *, ULONG which) {
 
 BOOL PaneInit(FrameBase *frame) {
     gClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, TESTPANE_SUPER, nullptr, sizeof(TestpaneData),
-                                               reinterpret_cast<APTR>(PaneDispatcher));
+                                               reinterpret_cast<APTR>(TestpaneDispatcher));
 #ifdef TESTPANE_HAS_SETTINGS
     gSettingsClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, "Notify.kel", nullptr, sizeof(TestpaneData),
-                                                       reinterpret_cast<APTR>(PaneDispatcher));
+                                                       reinterpret_cast<APTR>(TestpaneDispatcher));
 #endif
     return gClass ? TRUE : FALSE;
 }

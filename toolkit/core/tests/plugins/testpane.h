@@ -17,4 +17,17 @@ inline ULONG IIntuition_DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
     return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
 }
 
+// The test class's dispatcher: marks each new object and keeps the base it was handed.
+inline ULONG TestpaneDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *base) {
+    if (msg->MethodID == OM_NEW) {
+        ULONG result = IIntuition_DoSuper(cl, obj, msg);
+        if (!result) return 0;
+        auto *data = static_cast<TestpaneData *>(INST_DATA(cl, reinterpret_cast<Object *>(result)));
+        data->marker = TESTPANE_MARKER;
+        data->base = base;
+        return result;
+    }
+    return IIntuition_DoSuper(cl, obj, msg);
+}
+
 #endif
