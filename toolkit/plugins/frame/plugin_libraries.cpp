@@ -19,38 +19,38 @@ struct IntuitionIFace *IIntuition = nullptr;
 
 namespace kel::plugin {
 
-const FrameDependency kKelNeeds[] = {
-    {.name = "newlib.library", .version = 3, .libraryVar = &NewlibBase},
-    {.name = "dos.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1, .libraryVar = reinterpret_cast<Library **>(&DOSBase),
-     .interfaceVar = &IDOS},
-    {.name = "utility.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1,
-     .libraryVar = &UtilityBase, .interfaceVar = &IUtility},
-    {.name = "graphics.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1,
-     .libraryVar = reinterpret_cast<Library **>(&GfxBase), .interfaceVar = &IGraphics},
-    {.name = "intuition.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1,
-     .libraryVar = reinterpret_cast<Library **>(&IntuitionBase), .interfaceVar = &IIntuition},
-    {}};
+namespace {
 
-const FrameDependency kKccNeeds[] = {
-    {.name = "newlib.library", .version = 3, .libraryVar = &NewlibBase},
-    {.name = "dos.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1, .libraryVar = reinterpret_cast<Library **>(&DOSBase),
-     .interfaceVar = &IDOS},
-    {.name = "graphics.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1,
-     .libraryVar = reinterpret_cast<Library **>(&GfxBase), .interfaceVar = &IGraphics},
-    {.name = "intuition.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1,
-     .libraryVar = reinterpret_cast<Library **>(&IntuitionBase), .interfaceVar = &IIntuition},
-    {.name = "utility.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1,
-     .libraryVar = &UtilityBase, .interfaceVar = &IUtility},
-    {.name = KELMASTERNAME, .version = KELMASTER_VERSION, .interfaceName = "main", .interfaceVersion = 1,
-     .libraryVar = &KELMasterBase, .interfaceVar = &IKELMaster},
-    {}};
+// A library opened with its "main" interface, both kept in the file's globals.
+template <typename Base, typename Iface>
+constexpr FrameDependency Needs(const char *name, UWORD version, Base **base, Iface **iface) {
+    return {.name = name, .version = version, .interfaceName = "main", .interfaceVersion = 1,
+            .libraryVar = reinterpret_cast<Library **>(base), .interfaceVar = iface};
+}
 
-const FrameDependency kDosUtilityNeeds[] = {
-    {.name = "newlib.library", .version = 3, .libraryVar = &NewlibBase},
-    {.name = "dos.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1, .libraryVar = reinterpret_cast<Library **>(&DOSBase),
-     .interfaceVar = &IDOS},
-    {.name = "utility.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1,
-     .libraryVar = &UtilityBase, .interfaceVar = &IUtility},
-    {}};
+// The C library is called directly; only its open is needed.
+constexpr FrameDependency kNewlib = {.name = "newlib.library", .version = 3, .libraryVar = &NewlibBase};
+
+} // namespace
+
+const FrameDependency kKelNeeds[] = {kNewlib,
+                                     Needs("dos.library", 36, &DOSBase, &IDOS),
+                                     Needs("utility.library", 36, &UtilityBase, &IUtility),
+                                     Needs("graphics.library", 36, &GfxBase, &IGraphics),
+                                     Needs("intuition.library", 36, &IntuitionBase, &IIntuition),
+                                     {}};
+
+const FrameDependency kKccNeeds[] = {kNewlib,
+                                     Needs("dos.library", 39, &DOSBase, &IDOS),
+                                     Needs("graphics.library", 39, &GfxBase, &IGraphics),
+                                     Needs("intuition.library", 39, &IntuitionBase, &IIntuition),
+                                     Needs("utility.library", 39, &UtilityBase, &IUtility),
+                                     Needs(KELMASTERNAME, KELMASTER_VERSION, &KELMasterBase, &IKELMaster),
+                                     {}};
+
+const FrameDependency kDosUtilityNeeds[] = {kNewlib,
+                                            Needs("dos.library", 36, &DOSBase, &IDOS),
+                                            Needs("utility.library", 36, &UtilityBase, &IUtility),
+                                            {}};
 
 } // namespace kel::plugin
