@@ -359,7 +359,7 @@ TEST_F(DataspaceTest, CompressedItemsTravelPlainIntoFilesMergesAndComparisons) {
     EXPECT_EQ(Items(merged), (std::vector<HeldItem>{{1, 400, text}}));
     Do(ds, {KELM_Dataspace_Compress, 1});
     EXPECT_TRUE(kel_->KELP_WritePrefs("T:packed.prefs", ds, nullptr, nullptr));
-    EXPECT_EQ(Dump("T:packed.prefs"), "FORM PREF 446\nPRHD 6\nKELV 4\nKELC 408\n  1 400 " + HexOf(text) + "\n");
+    EXPECT_EQ(Dump("T:packed.prefs"), "FORM PREF 446\nPRHD 6 140000000000\nKELV 4 00140928\nKELC 408\n  1 400 " + HexOf(text) + "\n");
     for (Object *o : {ds, copy, merged}) Dispose(o);
 }
 
