@@ -107,10 +107,11 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if ((d->pool = reinterpret_cast<APTR>(tavro::GetTag(KELA_Dataspace_Pool, 0, tags)))) {
         d->poolOwned = 0;
     } else {
-        d->pool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, tavro::GetTag(KELA_Dataspace_PoolFlags, MEMF_SHARED, tags),
-                                            ASOPOOL_Puddle, tavro::GetTag(KELA_Dataspace_PuddleSize, 1024, tags),
-                                            ASOPOOL_Threshold, tavro::GetTag(KELA_Dataspace_Threshold, 512, tags),
-                                            ASOPOOL_Name, ULONG("Dataspace.kel pool"), TAG_DONE);
+        const ULONG flags = tavro::GetTag(KELA_Dataspace_PoolFlags, MEMF_SHARED, tags);
+        const ULONG puddle = tavro::GetTag(KELA_Dataspace_PuddleSize, 1024, tags);
+        const ULONG threshold = tavro::GetTag(KELA_Dataspace_Threshold, 512, tags);
+        d->pool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, flags, ASOPOOL_Puddle, puddle, ASOPOOL_Threshold,
+                                            threshold, ASOPOOL_Name, ULONG("Dataspace.kel pool"), TAG_DONE);
         d->poolOwned = 1;
         if (!d->pool) {
             // Taken down from this class upward: a subclass has not set anything up yet.
@@ -234,7 +235,9 @@ ULONG Trim(Object *obj, Instance *d, Object *reference) {
     for (KEL_DataspaceItem *item = First(d), *next; item; item = next) {
         next = Next(item);
         if (!(item = Plain(obj, item))) continue;
-        if (const auto *theirs = reference ? reinterpret_cast<const UBYTE *>(kel::DoMethod(reference, KELM_Dataspace_Find, item->di_ID)) : nullptr) {
+        const auto *theirs =
+            reference ? reinterpret_cast<const UBYTE *>(kel::DoMethod(reference, KELM_Dataspace_Find, item->di_ID)) : nullptr;
+        if (theirs) {
             if (reinterpret_cast<const ULONG *>(theirs)[-1] == item->di_Length &&
                 memcmp(theirs, KEL_DSITEM_DATA(item), item->di_Length) == 0)
                 FreeItem(d, item);

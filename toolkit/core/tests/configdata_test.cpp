@@ -2,9 +2,6 @@
 // to the defaults, the derived items 1 to 4, values checked by kind, the item, group and
 // panel filters, and the global settings file with its load order and old-file repair.
 #include "settings_fixture.h"
-#include <proto/dos.h>
-
-struct DOSIFace *IDOS = nullptr;
 
 using namespace kel::testing;
 
@@ -17,16 +14,11 @@ class ConfigdataTest : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        dos_ = IExec->OpenLibrary("dos.library", 36);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
-        ASSERT_NE(IDOS, nullptr);
         IDOS->UnLock(IDOS->CreateDir("env:kel"));
     }
     void TearDown() override {
         IDOS->DeleteFile(kPlainGlobal);
         IDOS->DeleteFile(kMarkedGlobal);
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dos_);
         SettingsTest::TearDown();
     }
     // Looks an item up: the word stored, or nothing when Get answers 0.
@@ -54,7 +46,6 @@ protected:
                R"("},{"id":"KELC","items":[)" + items + "]}]}";
     }
     static std::string TextHex(const char *t) { return HexOf(Text(t)); }
-    Library *dos_ = nullptr;
 };
 
 TEST_F(ConfigdataTest, LookupsTakeTheOwnItemThenTheParentsThenTheDefault) {

@@ -4,9 +4,6 @@
 #include "settings_fixture.h"
 #include <exec/sysobjects.h>
 #include <interfaces/iffparse.h>
-#include <proto/dos.h>
-
-struct DOSIFace *IDOS = nullptr;
 
 using namespace kel::testing;
 
@@ -22,8 +19,6 @@ protected:
     }
     void SetUp() override {
         SettingsTest::SetUp();
-        dos_ = IExec->OpenLibrary("dos.library", 36);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
         iffBase_ = IExec->OpenLibrary("iffparse.library", 2);
         iff_ = reinterpret_cast<IFFParseIFace *>(IExec->GetInterface(iffBase_, "main", 1, nullptr));
         ASSERT_NE(iff_, nullptr);
@@ -31,8 +26,6 @@ protected:
     void TearDown() override {
         IExec->DropInterface(reinterpret_cast<Interface *>(iff_));
         IExec->CloseLibrary(iffBase_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dos_);
         SettingsTest::TearDown();
     }
     static ULONG AddText(Object *ds, ULONG id, const char *text) {
@@ -82,7 +75,6 @@ protected:
         return R"({"chunks":[{"id":"KELC","items":[)" + items + "]}]}";
     }
 
-    Library *dos_ = nullptr;
     Library *iffBase_ = nullptr;
     IFFParseIFace *iff_ = nullptr;
 };

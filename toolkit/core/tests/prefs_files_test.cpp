@@ -3,12 +3,9 @@
 // writing; the drawer, the protection and the clipboard; the table of built-in items.
 #include "settings_fixture.h"
 #include <dos/dos.h>
-#include <proto/dos.h>
 #include <tavro/clipboard_host.h>
 #include <filesystem>
 #include <stddef.h>
-
-struct DOSIFace *IDOS = nullptr;
 
 using namespace kel::testing;
 
@@ -19,21 +16,9 @@ const std::string kHeader = "PRHD 6 140000000000\nKELV 4 00140928\n";
 
 class PrefsFilesTest : public SettingsTest {
 protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        dos_ = IExec->OpenLibrary("dos.library", 36);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
-        ASSERT_NE(IDOS, nullptr);
-    }
-    void TearDown() override {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dos_);
-        SettingsTest::TearDown();
-    }
     static std::string Line(ULONG id, const Bytes &data) {
         return "  " + std::to_string(id) + " " + std::to_string(data.size()) + " " + HexOf(data) + "\n";
     }
-    Library *dos_ = nullptr;
 };
 
 TEST_F(PrefsFilesTest, WrittenFilesHoldTheHeaderAndOneChunkPerDataSpaceInOrder) {

@@ -6,6 +6,7 @@
 #include "object_tree_fixture.h"
 #include <kel/dataspace.h>
 #include <kel/prefs.h>
+#include <proto/dos.h>
 #include <tavro/host.h>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+struct DOSIFace *IDOS = nullptr; // this binary's, fetched by the fixture
 
 namespace kel::testing {
 
@@ -61,6 +64,18 @@ inline bool HostFileExists(const std::string &path) { return std::ifstream(path)
 
 class SettingsTest : public ObjectTreeTest {
 protected:
+    void SetUp() override {
+        ObjectTreeTest::SetUp();
+        dos_ = IExec->OpenLibrary("dos.library", 36);
+        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
+        ASSERT_NE(IDOS, nullptr);
+    }
+    void TearDown() override {
+        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
+        IExec->CloseLibrary(dos_);
+        IDOS = nullptr;
+        ObjectTreeTest::TearDown();
+    }
     static std::string Script() { return std::string(KEL_FIXTURE_DIR) + "/prefs_file.py"; }
     static std::string Host(const std::string &platformPath) { return tavro::HostPath(platformPath.c_str()); }
 
@@ -97,6 +112,8 @@ protected:
         if (!data) return std::nullopt;
         return Bytes(data, reinterpret_cast<const ULONG *>(data)[-1] & 0x7fffffff);
     }
+
+    Library *dos_ = nullptr;
 };
 
 } // namespace kel::testing

@@ -6,29 +6,12 @@
 #include <dos/rdargs.h>
 #include <exec/sysobjects.h>
 #include <intuition/intuition.h>
-#include <proto/dos.h>
-
-struct DOSIFace *IDOS = nullptr;
 
 using namespace kel::testing;
 
 namespace {
 
-class UtilityTest : public SettingsTest {
-protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        dos_ = IExec->OpenLibrary("dos.library", 36);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
-        ASSERT_NE(IDOS, nullptr);
-    }
-    void TearDown() override {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dos_);
-        SettingsTest::TearDown();
-    }
-    Library *dos_ = nullptr;
-};
+using UtilityTest = SettingsTest;
 
 TEST_F(UtilityTest, CRCsEqualZlibs) {
     EXPECT_EQ(kel_->KELP_CRC32("123456789", 9), 0xCBF43926u);
@@ -39,7 +22,8 @@ TEST_F(UtilityTest, CRCsEqualZlibs) {
         for (ULONG k = 0; k < length; k++) data[k] = char((k * 131 + length) ^ (k >> 8));
         const std::string file = Host("T:") + "/crc.bin";
         WriteHostFile(file, data);
-        const ULONG expected = std::stoul(RunHost("python3 -c \"import zlib,sys; print(zlib.crc32(open(sys.argv[1],'rb').read()))\" '" + file + "'"));
+        const std::string zlib = "python3 -c \"import zlib,sys; print(zlib.crc32(open(sys.argv[1],'rb').read()))\" ";
+        const ULONG expected = std::stoul(RunHost(zlib + "'" + file + "'"));
         EXPECT_EQ(kel_->KELP_CRC32(data.data(), length), expected) << length << " bytes";
     }
 }
