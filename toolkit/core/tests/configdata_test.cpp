@@ -2,6 +2,7 @@
 // to the defaults, the derived items 1 to 4, values checked by kind, the item, group and
 // panel filters, and the global settings file with its load order and old-file repair.
 #include "settings_fixture.h"
+#include <filesystem>
 
 using namespace kel::testing;
 
@@ -215,13 +216,25 @@ TEST_F(ConfigdataTest, OldGlobalFilesHaveEmptyOrMarkedImageSettingsRepaired) {
     Dispose(newer);
 }
 
-TEST_F(ConfigdataTest, TheMasterConfigurationIsAGlobalConfigurationWithoutParent) {
+// The library's first open makes the global configuration from the global file.
+class MasterConfigTest : public ConfigdataTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(Host("ENV:") + "/kel");
+        WriteSpec("T:global.prefs", GlobalWith("00140928", "[112,\"" + TextHex("control q") + "\"]"));
+        std::filesystem::copy_file(Host("T:global.prefs"), Host(kPlainGlobal),
+                                   std::filesystem::copy_options::overwrite_existing);
+        ConfigdataTest::SetUp();
+    }
+};
+
+TEST_F(MasterConfigTest, TheFirstOpenReadsTheGlobalSettingsIntoAConfigurationWithoutParent) {
     Object *master = kel_->KELP_GetMasterConfigObject();
     ASSERT_NE(master, nullptr);
     EXPECT_EQ(Get(master, KELA_Dataspace_FilterIO), 1u);
     EXPECT_EQ(Get(master, KELA_Configdata_Parent), 0u);
-    EXPECT_EQ(Lookup(master, 112).has_value(), true);
-    EXPECT_EQ(TextOf(master, 112), "esc");
+    EXPECT_EQ(TextOf(master, 112), "control q");
+    EXPECT_EQ(TextOf(master, 111), "control tab");
 }
 
 } // namespace
