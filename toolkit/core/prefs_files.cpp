@@ -133,12 +133,12 @@ BOOL KELP_WritePrefs(CONST_STRPTR name, Object *config, Object *windows, Object 
     if (!h) return FALSE;
     const struct {
         Object *space;
-        ULONG chunk;
-    } parts[] = {{config, ID_KELC}, {windows, ID_KELW}, {objects, ID_KELO}};
+        ULONG id;
+    } chunks[] = {{config, ID_KELC}, {windows, ID_KELW}, {objects, ID_KELO}};
     bool written = true;
-    for (const auto &part : parts) {
-        if (!part.space) continue;
-        if (LONG(kel::DoMethod(part.space, KELM_Dataspace_WriteIFF, h->pwh_IFF, 0, part.chunk)) < 0) {
+    for (const auto &chunk : chunks) {
+        if (!chunk.space) continue;
+        if (LONG(kel::DoMethod(chunk.space, KELM_Dataspace_WriteIFF, h->pwh_IFF, 0, chunk.id)) < 0) {
             written = false;
             break;
         }

@@ -37,7 +37,7 @@ constexpr ULONG kSpacingFrameItem = 223;
 
 bool IsAlnum(UBYTE c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(UBYTE c) { return c >= '0' && c <= '9'; }
-bool IsSpecKind(UBYTE c) { return c == 's' || c == 'm' || c == 'p' || c == 'r'; }
+bool IsDescriptionKind(UBYTE c) { return c == 's' || c == 'm' || c == 'p' || c == 'r'; }
 
 // Whether a value may be stored under the item; texts are checked by kind.
 bool Acceptable(const ConfigItem *ci, ULONG value) {
@@ -50,8 +50,8 @@ bool Acceptable(const ConfigItem *ci, ULONG value) {
         for (int k = 1; k < 6; k++)
             if (!IsAlnum(t[k])) return false;
         return t[6] == 0 || t[6] == ':' || t[6] == kParamMark;
-    case KELCIK_PEN: return t[0] == 0 || IsSpecKind(t[0]);
-    case KELCIK_IMAGE: return t[0] == 0 || t[0] == kParamMark || (IsDigit(t[0]) && t[1] == ':') || IsSpecKind(t[0]);
+    case KELCIK_PEN: return t[0] == 0 || IsDescriptionKind(t[0]);
+    case KELCIK_IMAGE: return t[0] == 0 || t[0] == kParamMark || (IsDigit(t[0]) && t[1] == ':') || IsDescriptionKind(t[0]);
     default: return true;
     }
 }
@@ -84,10 +84,10 @@ template <typename Step> ULONG UnderLock(Object *obj, Step step) {
 ULONG Get(Instance *d, Object *obj, ULONG id, ULONG *result) {
     if (!result) return 0;
     if (id >= 1 && id <= 4) {
-        ULONG spec = 0;
-        if (!kel::DoMethod(obj, KELM_Configdata_Get, kSpacingFrameItem, &spec) || !spec)
-            spec = reinterpret_cast<ULONG>("000000");
-        *result = ULONG(KELP_GetFrameAttr(nullptr, spec, kDerivedItemAttrs[id - 1]));
+        ULONG frame = 0;
+        if (!kel::DoMethod(obj, KELM_Configdata_Get, kSpacingFrameItem, &frame) || !frame)
+            frame = reinterpret_cast<ULONG>("000000");
+        *result = ULONG(KELP_GetFrameAttr(nullptr, frame, kDerivedItemAttrs[id - 1]));
         return 1;
     }
     if (id & kCustomItem) {

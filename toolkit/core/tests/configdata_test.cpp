@@ -35,7 +35,7 @@ protected:
     static ULONG SetItem(Object *config, ULONG n, ULONG value) { return Do(config, {KELM_Configdata_Set, n, value}); }
     // A settings file made by the script, copied to a platform name through dos.
     void PutGlobal(const char *name, const std::string &json) {
-        WriteSpec("T:global.prefs", json);
+        WriteLayout("T:global.prefs", json);
         const Bytes bytes = ReadHostFile(Host("T:global.prefs"));
         BPTR fh = IDOS->Open(name, MODE_NEWFILE);
         ASSERT_NE(fh, 0) << name;
@@ -85,16 +85,16 @@ TEST_F(ConfigdataTest, LookupsTakeTheOwnItemThenTheParentsThenTheDefault) {
 
 TEST_F(ConfigdataTest, ItemsOneToFourAreTheSpacingsOfItem223) {
     Object *config = New("Configdata.kel");
-    for (const char *spec : {"003333", "112345", "A0F1C2"}) {
-        if (std::string(spec) != "003333") {
-            ASSERT_NE(SetItem(config, 223, Addr(spec)), 0u);
+    for (const char *frame : {"003333", "112345", "A0F1C2"}) {
+        if (std::string(frame) != "003333") {
+            ASSERT_NE(SetItem(config, 223, Addr(frame)), 0u);
         }
         const ULONG attrs[] = {9, 10, 12, 11};
         for (ULONG item = 1; item <= 4; item++)
-            EXPECT_EQ(Lookup(config, item), ULONG(kel_->KELP_GetFrameAttr(nullptr, Addr(spec), attrs[item - 1])))
-                << spec << " item " << item;
+            EXPECT_EQ(Lookup(config, item), ULONG(kel_->KELP_GetFrameAttr(nullptr, Addr(frame), attrs[item - 1])))
+                << frame << " item " << item;
     }
-    EXPECT_NE(Lookup(config, 3), Lookup(config, 4)) << "bottom and top differ in the last spec";
+    EXPECT_NE(Lookup(config, 3), Lookup(config, 4)) << "bottom and top differ in the last description";
     Dispose(config);
 }
 
@@ -221,7 +221,7 @@ class MasterConfigTest : public ConfigdataTest {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(Host("ENV:") + "/kel");
-        WriteSpec("T:global.prefs", GlobalWith("00140928", "[112,\"" + TextHex("control q") + "\"]"));
+        WriteLayout("T:global.prefs", GlobalWith("00140928", "[112,\"" + TextHex("control q") + "\"]"));
         std::filesystem::copy_file(Host("T:global.prefs"), Host(kPlainGlobal),
                                    std::filesystem::copy_options::overwrite_existing);
         ConfigdataTest::SetUp();

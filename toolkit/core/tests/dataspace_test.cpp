@@ -222,7 +222,7 @@ TEST_F(DataspaceTest, TrimDropsWhatTheReferenceOrTheDefaultsAlreadySay) {
 
 TEST_F(DataspaceTest, IFFChunksReadToTheirEndWithinTheLimits) {
     const std::string million(2 * 1000000, 'a');
-    WriteSpec("T:big.prefs", ItemsJson("[1,\"" + million + "\"],[2,\"\"],[3,\"0102\"]"));
+    WriteLayout("T:big.prefs", ItemsJson("[1,\"" + million + "\"],[2,\"\"],[3,\"0102\"]"));
     Object *ds = NewDataspace();
     EXPECT_EQ(ReadFirstChunk("T:big.prefs", ds), 0);
     EXPECT_EQ(LengthWord(ds, 1), 1000000u) << "1,000,000 bytes is the largest item";
@@ -244,7 +244,7 @@ TEST_F(DataspaceTest, IFFChunksReadToTheirEndWithinTheLimits) {
          IFFERR_MANGLED, {1}},
     };
     for (const Case &c : cases) {
-        WriteSpec("T:damaged.prefs", c.json);
+        WriteLayout("T:damaged.prefs", c.json);
         Object *d = NewDataspace();
         EXPECT_EQ(ReadFirstChunk("T:damaged.prefs", d), c.result) << c.name;
         EXPECT_EQ(IDs(d), c.ids) << c.name;

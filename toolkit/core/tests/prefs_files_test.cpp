@@ -53,7 +53,7 @@ TEST_F(PrefsFilesTest, WrittenFilesHoldTheHeaderAndOneChunkPerDataSpaceInOrder) 
 // A file made by the script, by the byte layout alone, read back into data spaces that
 // already hold items.
 TEST_F(PrefsFilesTest, AGoldenFileReadsBackItemByItem) {
-    WriteSpec("T:golden.prefs", R"({"chunks":[
+    WriteLayout("T:golden.prefs", R"({"chunks":[
         {"id":"PRHD","hex":"140000000000"},
         {"id":"KELV","hex":"00140905"},
         {"id":"XTRA","hex":"0102030405"},
@@ -86,7 +86,7 @@ TEST_F(PrefsFilesTest, AGoldenFileReadsBackItemByItem) {
     EXPECT_EQ(Get(config, KELA_Configdata_Version), 1u);
 
     // Chunks of a FORM of another type are none of the toolkit's.
-    WriteSpec("T:other.iff", R"({"type":"ILBM","chunks":[{"id":"KELC","items":[[5,"00000008"]]}]})");
+    WriteLayout("T:other.iff", R"({"type":"ILBM","chunks":[{"id":"KELC","items":[[5,"00000008"]]}]})");
     Object *fresh = NewDataspace();
     EXPECT_TRUE(kel_->KELP_ReadPrefs("T:other.iff", fresh, nullptr, nullptr));
     EXPECT_TRUE(Items(fresh).empty());
@@ -111,7 +111,7 @@ TEST_F(PrefsFilesTest, DamagedFilesFailWithTheItemsBeforeTheDamageKept) {
     };
     for (const Case &c : cases) {
         if (c.json.empty()) WriteHostFile(Host("T:damaged.prefs"), c.raw);
-        else WriteSpec("T:damaged.prefs", c.json);
+        else WriteLayout("T:damaged.prefs", c.json);
         Object *config = NewDataspace();
         EXPECT_FALSE(kel_->KELP_ReadPrefs("T:damaged.prefs", config, nullptr, nullptr)) << c.name;
         std::vector<ULONG> ids;
@@ -152,7 +152,7 @@ TEST_F(PrefsFilesTest, WithoutANameTheClipboardIsTheFile) {
     WriteHostFile(Host("T:clip.prefs"), tavro::ClipboardContents(0));
     EXPECT_EQ(Dump("T:clip.prefs"), "FORM PREF 50\n" + kHeader + "KELC 12\n" + Line(5, Word32(2)));
 
-    WriteSpec("T:forclip.prefs", R"({"chunks":[{"id":"KELC","items":[[7,"00000003"]]}]})");
+    WriteLayout("T:forclip.prefs", R"({"chunks":[{"id":"KELC","items":[[7,"00000003"]]}]})");
     tavro::SetClipboardContents(0, ReadHostFile(Host("T:forclip.prefs")));
     Object *read = NewDataspace();
     EXPECT_TRUE(kel_->KELP_ReadPrefs(nullptr, read, nullptr, nullptr));

@@ -84,10 +84,10 @@ protected:
         return RunHost("python3 '" + Script() + "' dump '" + Host(platformPath) + "'");
     }
     // A settings file written by the script from its JSON description.
-    static void WriteSpec(const std::string &platformPath, const std::string &json) {
-        const std::string spec = Host("T:") + "/spec.json";
-        WriteHostFile(spec, json);
-        RunHost("python3 '" + Script() + "' write '" + Host(platformPath) + "' '" + spec + "'");
+    static void WriteLayout(const std::string &platformPath, const std::string &json) {
+        const std::string layout = Host("T:") + "/layout.json";
+        WriteHostFile(layout, json);
+        RunHost("python3 '" + Script() + "' write '" + Host(platformPath) + "' '" + layout + "'");
     }
 
     Object *NewDataspace(std::vector<TagItem> tags = {}) {

@@ -47,9 +47,9 @@ TAVRO_LAYOUT(KEL_PrefsWriteHandle, 16);
 #define KELCIK_BOOLEAN 3 // numeric, 0 or 1
 #define KELCIK_NUMBER 4  // numeric
 #define KELCIK_TEXT 5    // font names, input descriptions and plain texts
-#define KELCIK_IMAGE 6   // image spec
-#define KELCIK_FRAME 7   // frame spec
-#define KELCIK_PEN 8     // pen spec
+#define KELCIK_IMAGE 6   // image description
+#define KELCIK_FRAME 7   // frame description
+#define KELCIK_PEN 8     // pen description
 
 #define KELCIF_TEXTDEFAULT 0x04
 
