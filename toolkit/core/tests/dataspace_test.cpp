@@ -252,6 +252,16 @@ TEST_F(DataspaceTest, IFFChunksReadToTheirEndWithinTheLimits) {
     }
 }
 
+// An Add that stores nothing because the value is unchanged is no failure of the read.
+TEST_F(DataspaceTest, UnchangedItemsReadFromAChunkAreNoFailure) {
+    WriteLayout("T:same.prefs", ItemsJson("[1,\"0a\"],[2,\"0b\"]"));
+    Object *ds = NewDataspace({{KELA_Dataspace_SkipUnchanged, TRUE}});
+    Add(ds, 1, Bytes("\x0a"));
+    EXPECT_EQ(ReadFirstChunk("T:same.prefs", ds), 0);
+    EXPECT_EQ(Items(ds), (std::vector<HeldItem>{{1, 1, Bytes("\x0a")}, {2, 1, Bytes("\x0b")}}));
+    Dispose(ds);
+}
+
 TEST_F(DataspaceTest, ItemMemoryComesFromTheGivenPool) {
     APTR pool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_Puddle, 4096, ASOPOOL_Threshold, 1024, TAG_DONE);
     Object *ds = NewDataspace({{KELA_Dataspace_Pool, Addr(pool)}});
