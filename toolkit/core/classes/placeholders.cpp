@@ -11,8 +11,6 @@
     __attribute__((weak)) ULONG Name##GetSize() { return size; }
 
 KEL_STANDIN(Imagespace, 0)
-KEL_STANDIN(Dataspace, 0)
-KEL_STANDIN(Configdata, 0)
 KEL_STANDIN(Screenspace, 0)
 KEL_STANDIN(Process, 0)
 KEL_STANDIN(Pubscreen, 0)
