@@ -6,6 +6,7 @@
 #include <pixelengine/minterm.h>
 #include <pixelengine/vector_rect.h>
 #include "memory_access.h"
+#include "pixel_read.h"
 #include <utility>
 
 namespace pixelengine {
@@ -111,7 +112,59 @@ void XorRows(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx,
     }
 }
 
-// The converting copy through the reader, by the destination's pixel width.
+// One row of the converting copy, by the destination's pixel width: 16-bit pixels in pairs
+// as words after a leading half, 24-bit pixels four at a time as three words after an odd
+// address, 32-bit pixels eight per step.
+template <ULONG Bits, typename Read> void ConvertRow(const UBYTE *s, ULONG sb, UBYTE *d, ULONG n, Read read) {
+    auto next = [&] {
+        const ULONG v = read(s);
+        s += sb;
+        return v;
+    };
+    if constexpr (Bits == 16) {
+        if (n && (uintptr_t(d) & 3)) mem::StoreBE16(d, next()), d += 2, n--;
+        for (; n >= 2; n -= 2, d += 4) {
+            const ULONG first = next();
+            mem::StoreBE32(d, first << 16 | (next() & 0xFFFF));
+        }
+        if (n) mem::StoreBE16(d, next());
+    } else if constexpr (Bits == 24) {
+        if (n && (uintptr_t(d) & 1)) mem::Store24(d, next()), d += 3, n--;
+        for (; n >= 4; n -= 4, d += 12) {
+            const ULONG p0 = next(), p1 = next(), p2 = next(), p3 = next();
+            mem::StoreBE32(d, p0 << 8 | ((p1 >> 16) & 0xFF));
+            mem::StoreBE32(d + 4, p1 << 16 | ((p2 >> 8) & 0xFFFF));
+            mem::StoreBE32(d + 8, p2 << 24 | (p3 & 0xFFFFFF));
+        }
+        for (; n; n--, d += 3) mem::Store24(d, next());
+    } else {
+        for (; n > 7; n -= 8, d += 32) {
+            ULONG v[8];
+            for (ULONG &x : v) x = next();
+            for (int i = 0; i < 8; i++) mem::StoreBE32(d + 4 * i, v[i]);
+        }
+        for (; n; n--, d += 4) mem::StoreBE32(d, next());
+    }
+}
+
+// The rows of the pairs with readers (sources 2-14, destinations 2-13), the reader inlined.
+using RowConverter = void (*)(const UBYTE *s, UBYTE *d, ULONG n);
+template <ULONG S, ULONG D> void InlinedRow(const UBYTE *s, UBYTE *d, ULONG n) {
+    ConvertRow<PixelBits[D]>(s, PixelBytes[S], d, n, read::Read<S, D>);
+}
+struct RowConverters {
+    RowConverter rows[13][12]; // [source - 2][destination - 2]
+};
+template <ULONG S, size_t... D> constexpr void RowsFrom(RowConverters &t, std::index_sequence<D...>) {
+    ((t.rows[S - 2][D] = InlinedRow<S, 2 + D>), ...);
+}
+template <size_t... S> constexpr RowConverters MakeRowConverters(std::index_sequence<S...>) {
+    RowConverters t{};
+    (RowsFrom<2 + S>(t, std::make_index_sequence<12>{}), ...);
+    return t;
+}
+constexpr RowConverters kRowConverters = MakeRowConverters(std::make_index_sequence<13>{});
+
 void ConvertRows(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
                  LONG width, LONG height) {
     const ULONG sf = source->Format, df = destination->Format;
@@ -120,43 +173,17 @@ void ConvertRows(const SurfaceInfo *source, const SurfaceInfo *destination, LONG
     const ULONG bits = PixelBits[df];
     if ((bits != 16 && bits != 24 && bits != 32) || PixelBytes[df] * 8 != bits)
         return GenericBlit(source, destination, sx, sy, dx, dy, width, height, 12);
-    const PixelReader read = PixelReaderFor(sf, df);
     const ULONG sb = PixelBytes[sf], db = PixelBytes[df];
     const UBYTE *srcRow = PixelAddress(source, sx, sy, sb);
     UBYTE *dstRow = PixelAddress(destination, dx, dy, db);
+    const bool inlined = sf >= 2 && sf <= 14 && df >= 2 && df <= 13;
+    const PixelReader reader = PixelReaderFor(sf, df);
+    auto read = [reader](const UBYTE *p) { return reader(p); };
     for (LONG r = 0; r < height; r++, srcRow += source->BytesPerRow, dstRow += destination->BytesPerRow) {
-        const UBYTE *s = srcRow;
-        UBYTE *d = dstRow;
-        ULONG n = ULONG(width);
-        auto next = [&] {
-            const ULONG v = read(s);
-            s += sb;
-            return v;
-        };
-        if (bits == 16) {
-            if (n && (uintptr_t(d) & 3)) mem::StoreBE16(d, next()), d += 2, n--;
-            for (; n >= 2; n -= 2, d += 4) {
-                const ULONG first = next();
-                mem::StoreBE32(d, first << 16 | (next() & 0xFFFF));
-            }
-            if (n) mem::StoreBE16(d, next());
-        } else if (bits == 24) {
-            if (n && (uintptr_t(d) & 1)) mem::Store24(d, next()), d += 3, n--;
-            for (; n >= 4; n -= 4, d += 12) {
-                const ULONG p0 = next(), p1 = next(), p2 = next(), p3 = next();
-                mem::StoreBE32(d, p0 << 8 | ((p1 >> 16) & 0xFF));
-                mem::StoreBE32(d + 4, p1 << 16 | ((p2 >> 8) & 0xFFFF));
-                mem::StoreBE32(d + 8, p2 << 24 | (p3 & 0xFFFFFF));
-            }
-            for (; n; n--, d += 3) mem::Store24(d, next());
-        } else {
-            for (; n > 7; n -= 8, d += 32) {
-                ULONG v[8];
-                for (ULONG &x : v) x = next();
-                for (int i = 0; i < 8; i++) mem::StoreBE32(d + 4 * i, v[i]);
-            }
-            for (; n; n--, d += 4) mem::StoreBE32(d, next());
-        }
+        if (inlined) kRowConverters.rows[sf - 2][df - 2](srcRow, dstRow, ULONG(width));
+        else if (bits == 16) ConvertRow<16>(srcRow, sb, dstRow, ULONG(width), read);
+        else if (bits == 24) ConvertRow<24>(srcRow, sb, dstRow, ULONG(width), read);
+        else ConvertRow<32>(srcRow, sb, dstRow, ULONG(width), read);
     }
 }
 

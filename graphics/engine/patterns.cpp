@@ -28,7 +28,11 @@ void PatternRow(UBYTE *row, UWORD bits, ULONG width, ULONG fg, ULONG bg, ULONG m
     constexpr bool complement = m == 2 || m == 3 || m == 6 || m == 7;
     const ULONG x = ComplementValue<Size, Masked>(m, fg, bg, maskValue);
     if constexpr (m == 3 || m == 7) {
-        for (ULONG i = 0; i < width; i++, row += Size) ops::Store<Size>(row, ops::Load<Size>(row) ^ x);
+        // The whole row by words from its start: the XOR value repeats every word.
+        const ULONG flip = Size == 1 ? x * 0x01010101 : Size == 2 ? x * 0x10001 : Size == 3 ? 0xFFFFFFFF : x;
+        ULONG bytes = width * Size;
+        for (; bytes >= 4; bytes -= 4, row += 4) mem::StoreBE32(row, mem::LoadBE32(row) ^ flip);
+        for (unsigned k = 0; k < bytes; k++) row[k] ^= UBYTE(flip >> (24 - 8 * k));
         return;
     }
     const ULONG setPen = m >= 4 ? bg : fg, clearPen = m >= 4 ? fg : bg;
@@ -38,13 +42,15 @@ void PatternRow(UBYTE *row, UWORD bits, ULONG width, ULONG fg, ULONG bg, ULONG m
     };
     if constexpr ((m == 1 || m == 5) && !Masked) {
         // Every pixel is painted: the row is the 16 pixels' bytes over and over.
+        // 16 pixels are 4 * Size whole words.
         UBYTE pixels[16 * Size];
         for (int i = 0; i < 16; i++) ops::Store<Size>(pixels + i * Size, (bits >> (15 - i)) & 1 ? setPen : clearPen);
-        for (ULONG left = width; left;) {
-            const ULONG n = left < 16 ? left : 16;
-            memcpy(row, pixels, n * Size);
-            row += n * Size, left -= n;
-        }
+        ULONG words[4 * Size];
+        memcpy(words, pixels, sizeof words);
+        ULONG left = width;
+        for (; left >= 16; left -= 16, row += 16 * Size)
+            for (unsigned k = 0; k < 4 * Size; k++) mem::Store32(row + 4 * k, words[k]);
+        memcpy(row, pixels, left * Size);
         return;
     }
     for (ULONG left = width; left;) {
