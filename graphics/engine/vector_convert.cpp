@@ -1,8 +1,8 @@
 // The vector unit's converting copy. Each routine splits a row by the destination: pixels up
 // to the first 16-byte boundary and after the last whole group go through the pixel
-// reader; each group in between (one vector of 32- or 16-bit pixels, or sixteen 24-bit
-// pixels in three vectors) is gathered from the source into four channel vectors (lane i
-// is pixel i), and the channels are packed into the destination's layout.
+// reader; the whole vectors in between go in groups of sixteen pixels (then single vectors
+// of 32- or 16-bit pixels): each group is gathered from the source into four channel
+// vectors (lane i is pixel i), and the channels are packed into the destination's layout.
 #include <pixelengine/direct_blit.h>
 #include <pixelengine/readers.h>
 #include <pixelengine/vector_rect.h>
@@ -87,7 +87,7 @@ struct Channels {
 // What one call prepares: the gathers of the source's channels and the packing of the
 // destination's.
 struct Plan {
-    ULONG sf, df, sb, db, group;
+    ULONG sf, df, sb, db, small; // small: the pixels of one destination vector (16 for 3-byte pixels)
     Bytes srcA, srcR, srcG, srcB; // 24/32-bit sources: the channel gathers
     Bytes srcHigh, srcLow;        // 16-bit sources: the gathers of the value's two bytes
     Bytes pack24[3];              // 24-bit destinations: the three vectors' gathers
@@ -96,7 +96,7 @@ struct Plan {
 Plan MakePlan(ULONG sf, ULONG df) {
     Plan p{};
     p.sf = sf, p.df = df, p.sb = PixelBytes[sf], p.db = PixelBytes[df];
-    p.group = p.db == 3 ? 16 : 16 / p.db;
+    p.small = p.db == 3 ? 16 : 16 / p.db;
     const Layout &s = kLayouts[sf];
     if (p.sb == 2) {
         p.srcHigh = Lanes(2, s.littleEndian ? 1 : 0);
@@ -118,9 +118,9 @@ Plan MakePlan(ULONG sf, ULONG df) {
     return p;
 }
 
-Channels Decode(const Plan &p, const UBYTE *s) {
+Channels Decode(const Plan &p, const UBYTE *s, ULONG pixels) {
     Bytes v[4] = {Splat(0), Splat(0), Splat(0), Splat(0)};
-    const ULONG bytes = p.group * p.sb;
+    const ULONG bytes = pixels * p.sb;
     for (ULONG k = 0; k < 4 && 16 * k < bytes; k++) v[k] = LoadPart(s + 16 * k, bytes - 16 * k > 16 ? 16 : bytes - 16 * k);
     Channels c;
     if (p.sb != 2) {
@@ -149,8 +149,8 @@ Channels Decode(const Plan &p, const UBYTE *s) {
     return c;
 }
 
-// Stores the group at the 16-byte aligned d.
-void Encode(const Plan &p, const Channels &c, UBYTE *d) {
+// Stores the group of pixels (16, or one vector's) at the 16-byte aligned d.
+void Encode(const Plan &p, const Channels &c, UBYTE *d, ULONG pixels) {
     const Layout &l = kLayouts[p.df];
     if (p.db == 4) {
         Bytes byOffset[4];
@@ -159,6 +159,13 @@ void Encode(const Plan &p, const Channels &c, UBYTE *d) {
         const Halves first = Halves(vec_mergeh(byOffset[0], byOffset[1]));
         const Halves second = Halves(vec_mergeh(byOffset[2], byOffset[3]));
         vec::StoreAligned(d, Bytes(vec_mergeh(first, second)));
+        if (pixels == 16) {
+            const Halves third = Halves(vec_mergel(byOffset[0], byOffset[1]));
+            const Halves fourth = Halves(vec_mergel(byOffset[2], byOffset[3]));
+            vec::StoreAligned(d + 16, Bytes(vec_mergel(first, second)));
+            vec::StoreAligned(d + 32, Bytes(vec_mergeh(third, fourth)));
+            vec::StoreAligned(d + 48, Bytes(vec_mergel(third, fourth)));
+        }
     } else if (p.db == 3) {
         Bytes v[4];
         v[l.r] = c.r, v[l.g] = c.g, v[l.b] = c.b, v[3] = Splat(0);
@@ -176,7 +183,9 @@ void Encode(const Plan &p, const Channels &c, UBYTE *d) {
             hi = vec_or(Splat(0x80), vec_or(vec_sl(top5, Splat(2)), vec_sr(g5, Splat(3))));
             lo = vec_or(vec_sl(g5, Splat(5)), bottom5);
         }
-        vec::StoreAligned(d, l.littleEndian ? vec_mergeh(lo, hi) : vec_mergeh(hi, lo));
+        const Bytes first = l.littleEndian ? lo : hi, second = l.littleEndian ? hi : lo;
+        vec::StoreAligned(d, vec_mergeh(first, second));
+        if (pixels == 16) vec::StoreAligned(d + 16, vec_mergel(first, second));
     }
 }
 
@@ -209,13 +218,16 @@ void ConvertRows(const SurfaceInfo *source, LONG sx, LONG sy, const SurfaceInfo 
             continue;
         }
         while (n && (uintptr_t(d) & 15)) single();
-        for (; n >= p.group; n -= p.group, s += p.group * p.sb, d += p.group * p.db) {
-            if (byteSwap) {
+        if (byteSwap) {
+            for (; n >= p.small; n -= p.small, s += 16, d += 16) {
                 const Bytes v = LoadPart(s, 16);
                 vec::StoreAligned(d, vec_perm(v, v, swap));
-            } else {
-                Encode(p, Decode(p, s), d);
             }
+        } else {
+            const ULONG groups[2] = {16, p.small};
+            for (ULONG group : groups)
+                for (; n >= group; n -= group, s += group * p.sb, d += group * p.db)
+                    Encode(p, Decode(p, s, group), d, group);
         }
         while (n) single();
     }
