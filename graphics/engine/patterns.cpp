@@ -36,35 +36,49 @@ void PatternRow(UBYTE *row, UWORD bits, ULONG width, ULONG fg, ULONG bg, ULONG m
         return;
     }
     const ULONG setPen = m >= 4 ? bg : fg, clearPen = m >= 4 ? fg : bg;
-    auto paint = [&](UBYTE *p, ULONG pen) {
-        if constexpr (Masked) *p = UBYTE(pen | (*p & maskValue));
-        else ops::Store<Size>(p, pen);
+    // Kept as word stores: the compiler would turn a loop of plain copies into a library
+    // call, which costs more than the 16 pixels.
+    auto opaque = [](ULONG w) {
+        __asm__("" : "+r"(w));
+        return w;
     };
     if constexpr ((m == 1 || m == 5) && !Masked) {
-        // Every pixel is painted: the row is the 16 pixels' bytes over and over.
-        // 16 pixels are 4 * Size whole words.
+        // Every pixel is painted: the row is the 16 pixels' bytes (4 * Size words) over and over.
         UBYTE pixels[16 * Size];
         for (int i = 0; i < 16; i++) ops::Store<Size>(pixels + i * Size, (bits >> (15 - i)) & 1 ? setPen : clearPen);
         ULONG words[4 * Size];
         memcpy(words, pixels, sizeof words);
         ULONG left = width;
         for (; left >= 16; left -= 16, row += 16 * Size)
-            for (unsigned k = 0; k < 4 * Size; k++) mem::Store32(row + 4 * k, words[k]);
+            for (unsigned k = 0; k < 4 * Size; k++) mem::Store32(row + 4 * k, opaque(words[k]));
         memcpy(row, pixels, left * Size);
         return;
     }
-    for (ULONG left = width; left;) {
-        for (int bit = 15; bit >= 0 && left; bit--, left--, row += Size) {
-            const bool set = (bits >> bit) & 1;
-            if constexpr (complement) {
-                if (set) ops::Store<Size>(row, ops::Load<Size>(row) ^ x);
-            } else if constexpr (m == 1 || m == 5) {
-                paint(row, set ? setPen : clearPen);
-            } else {
-                if (set) paint(row, setPen);
-            }
+    // The other kernels: pixels become (old AND keep) OR put, or old XOR put when
+    // complementing, with keep and put laid out once for 16 pixels and applied by words.
+    UBYTE keep[16 * Size], put[16 * Size];
+    for (int i = 0; i < 16; i++) {
+        const bool set = (bits >> (15 - i)) & 1;
+        ULONG k = 0xFFFFFFFF, p = 0;
+        if constexpr (complement) {
+            if (set) p = x;
+        } else if constexpr (m == 1 || m == 5) {
+            k = maskValue, p = set ? setPen : clearPen;
+        } else if (set) {
+            k = Masked ? maskValue : 0, p = setPen;
         }
+        ops::Store<Size>(keep + i * Size, k);
+        ops::Store<Size>(put + i * Size, p);
     }
+    ULONG keepWords[4 * Size], putWords[4 * Size];
+    memcpy(keepWords, keep, sizeof keepWords);
+    memcpy(putWords, put, sizeof putWords);
+    auto apply = [](ULONG old, ULONG k, ULONG p) { return complement ? old ^ p : (old & k) | p; };
+    ULONG left = width;
+    for (; left >= 16; left -= 16, row += 16 * Size)
+        for (unsigned w = 0; w < 4 * Size; w++)
+            mem::Store32(row + 4 * w, apply(mem::Load32(row + 4 * w), keepWords[w], opaque(putWords[w])));
+    for (ULONG i = 0; i < left * Size; i++) row[i] = UBYTE(apply(row[i], keep[i], put[i]));
 }
 
 template <unsigned Size, bool Masked, size_t... M> constexpr void Group(PatternKernel *at, std::index_sequence<M...>) {
