@@ -9,6 +9,32 @@ namespace pixelengine {
 
 namespace {
 
+// The pixels of the stepping rule, stored as runs along the row: a leading 16-bit pixel up
+// to a word boundary, pairs as words of the pen in both halves, a trailing pixel. Runs
+// leftwards are stored from their lowest address.
+void SolidRuns16(UBYTE *p, const LineRecord *l, ULONG pen, LONG major, LONG minor) {
+    const ULONG both = (pen & 0xFFFF) * 0x10001;
+    const LONG pixels = l->Count < 0 ? 1 : LONG(l->Count) + 1;
+    const WORD a = l->MinorDelta, b = l->MajorDelta;
+    WORD e = l->Error;
+    for (LONG j = 0; j < pixels;) {
+        LONG run = 0;
+        bool minorStep = false;
+        while (j < pixels && !minorStep) {
+            run++, j++;
+            minorStep = e >= 0;
+            e = minorStep ? WORD(e + 2 * (a - b)) : WORD(e + 2 * a);
+        }
+        UBYTE *q = major > 0 ? p : p - 2 * (run - 1);
+        LONG n = run;
+        if (uintptr_t(q) & 3) mem::StoreBE16(q, both), q += 2, n--;
+        for (; n >= 2; n -= 2, q += 4) mem::StoreBE32(q, both);
+        if (n) mem::StoreBE16(q, both);
+        p += 2 * major * run;
+        if (minorStep) p += 2 * minor;
+    }
+}
+
 // K: bit 0 first dot drawn, bit 1 two-colour, bit 2 complement. Group: 0 pattern 0, 1
 // pattern 0xFFFF, 2 any other.
 template <unsigned Size, unsigned Group, unsigned K, bool Masked>
@@ -22,6 +48,10 @@ void LineRow(UBYTE *p, UWORD pattern, const LineRecord *l, ULONG fg, ULONG bg, U
         if constexpr (Masked) *at = UBYTE(pen | (*at & maskValue));
         else ops::Store<Size>(at, pen);
     };
+    // 16-bit lines that paint every pixel with one pen go by horizontal runs when x-major.
+    if constexpr (Size == 2 && !complement && (Group == 1 || (Group == 0 && twoColour))) {
+        if (l->XMajor) return SolidRuns16(p, l, Group == 1 ? fg : bg, major, minor);
+    }
     StepLine(l, p, major * unit, minor * unit, [&](LONG j, bool) {
         const bool set = Group == 1 || (Group == 2 && ((pattern >> (15 - (j & 15))) & 1));
         if constexpr (complement) {

@@ -44,15 +44,16 @@ protected:
         const PixelReader read = PixelReaderFor(sf, df);
         for (LONG r = 0; r < height; r++)
             for (LONG i = 0; i < width; i++) {
-                UBYTE *d = want.data() + 1 + (dy + r) * kRow + (dx + i) * db;
+                UBYTE *d = want.data() + dstOffset_ + (dy + r) * kRow + (dx + i) * db;
                 const ULONG s = m % 5 == 0 ? 0 : read(src_.data() + (sy + r) * kRow + (sx + i) * sb);
                 StoreValue(d, db, Minterm(m, s, LoadValue(d, db), db));
             }
         return want;
     }
     SurfaceInfo Src(ULONG f) { return Surface(src_.data(), kRow, f); }
-    SurfaceInfo Dst(ULONG f) { return Surface(dst_.data() + 1, kRow, f); }
+    SurfaceInfo Dst(ULONG f) { return Surface(dst_.data() + dstOffset_, kRow, f); }
     std::vector<UBYTE> src_, dst_;
+    size_t dstOffset_ = 1; // of the destination surface in its buffer
 };
 
 // Every pair of formats with a copy (the converting paths) and with other minterms (the
@@ -203,21 +204,31 @@ TEST_F(DirectBlit, VectorConversionEqualsTheReaders) {
         EXPECT_FALSE(ConvertRectVector(&s, 0, 0, &d, 0, 0, 100, 2));
     }
     EXPECT_EQ(dst_, picture);
+    // Destinations on a 16-byte boundary, 2 past one, and odd.
+    const size_t aligned = (16 - (uintptr_t(dst_.data()) & 15)) & 15;
+    // 64 pixels from a boundary are all written in vectors: every RGB15 pixel has bit 15 set.
+    dstOffset_ = aligned;
+    SurfaceInfo argb = Src(6), rgb15 = Dst(11);
+    ASSERT_TRUE(ConvertRectVector(&argb, 1, 0, &rgb15, 0, 0, 64, 1));
+    for (LONG i = 0; i < 64; i++) EXPECT_EQ(dst_[aligned + 2 * i] & 0x80, 0x80) << i;
+    dst_ = picture;
     for (ULONG sf = 1; sf < 14; sf++)
         for (ULONG df = 1; df < 14; df++) {
             const UBYTE routine = VectorConversionRoutine(sf, df);
             if (!routine || routine == 13) continue;
+            for (size_t base : {aligned, aligned + 2, aligned + 1})
             for (LONG sx : {0L, 1L, 3L})
                 for (LONG dx : {0L, 1L, 5L})
                     for (LONG width : {64L, 100L}) {
+                        dstOffset_ = base;
                         std::vector<UBYTE> want = Oracle(sf, df, sx, 1, dx, 1, width, 2, 12);
                         const ULONG db = PixelBytes[df];
                         if (routine == 5 || routine == 11) {
                             // The spare bit: the first byte in RGB15, the second in the PC formats.
                             const ULONG spare = df == 11 ? 0 : 1;
                             for (LONG r = 0; r < 2; r++) {
-                                UBYTE *row = want.data() + 1 + (1 + r) * kRow;
-                                const uintptr_t start = uintptr_t(dst_.data() + 1 + (1 + r) * kRow + dx * db);
+                                UBYTE *row = want.data() + base + (1 + r) * kRow;
+                                const uintptr_t start = uintptr_t(dst_.data() + base + (1 + r) * kRow + dx * db);
                                 const uintptr_t first = (start + 15) & ~uintptr_t(15);
                                 const uintptr_t end = start + width * db;
                                 const uintptr_t last = first + ((end - first) & ~uintptr_t(15));
@@ -230,8 +241,8 @@ TEST_F(DirectBlit, VectorConversionEqualsTheReaders) {
                         }
                         SurfaceInfo s = Src(sf), d = Dst(df);
                         ASSERT_TRUE(ConvertRectVector(&s, sx, 1, &d, dx, 1, width, 2));
-                        ASSERT_EQ(dst_, want) << sf << " to " << df << " sx " << sx << " dx " << dx << " width "
-                                              << width;
+                        ASSERT_EQ(dst_, want) << sf << " to " << df << " base " << base << " sx " << sx << " dx " << dx
+                                              << " width " << width;
                         dst_ = picture;
                     }
         }
