@@ -6,6 +6,8 @@
 #include <pixelengine/families.h>
 #include <pixelengine/readers.h>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace pixelengine;
 using namespace pixelengine::testing;
@@ -93,6 +95,21 @@ TEST_F(DirectBlit, NamedCases) {
     BlitDirectMinterm(&s, &d, 0, 0, 0, 0, 5, 2, 12);
     for (LONG r = 0; r < 3; r++)
         for (LONG i = 0; i < 20; i++) EXPECT_EQ(dst_[1 + r * kRow + i] != 0xEE, r < 2 && i < 15) << r << " " << i;
+    // Minterms 0, 5, 10 and 15 never read the source: here it lies on pages that cannot be read.
+    const long page = sysconf(_SC_PAGESIZE);
+    void *poison = mmap(nullptr, page * 4, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(poison, MAP_FAILED);
+    for (ULONG sf : {2u, 6u})
+        for (ULONG df : {6u, 10u, 3u})
+            for (unsigned m : {0u, 5u, 10u, 15u}) {
+                picture = dst_;
+                const std::vector<UBYTE> want = Oracle(sf, df, 0, 0, 1, 1, 9, 2, m);
+                SurfaceInfo ps = Surface(poison, kRow, sf);
+                d = Dst(df);
+                BlitDirectMinterm(&ps, &d, 0, 0, 1, 1, 9, 2, m);
+                EXPECT_EQ(dst_, want) << sf << " to " << df << " minterm " << m;
+            }
+    munmap(poison, page * 4);
     // Source formats above 21 and empty rectangles draw nothing.
     picture = dst_;
     s = Src(22), d = Dst(6);
