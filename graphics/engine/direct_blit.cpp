@@ -150,7 +150,7 @@ template <ULONG Bits, typename Read> void ConvertRow(const UBYTE *s, ULONG sb, U
 // The rows of the pairs with readers (sources 2-14, destinations 2-13), the reader inlined.
 using RowConverter = void (*)(const UBYTE *s, UBYTE *d, ULONG n);
 template <ULONG S, ULONG D> void InlinedRow(const UBYTE *s, UBYTE *d, ULONG n) {
-    ConvertRow<PixelBits[D]>(s, PixelBytes[S], d, n, read::Read<S, D>);
+    ConvertRow<PixelBits[D]>(s, PixelBytes[S], d, n, [](const UBYTE *p) { return read::Read<S, D>(p); });
 }
 struct RowConverters {
     RowConverter rows[13][12]; // [source - 2][destination - 2]

@@ -35,13 +35,13 @@ constexpr ULONG Widen6(ULONG x) { return (x << 2) | (x >> 4); }
 
 // The 16-bit word of a 16-bit format (as the value, before its byte order) from 5/6/5 bits;
 // the 15-bit formats take the top five of the six green bits.
-constexpr ULONG Pack16(ULONG f, ULONG r5, ULONG g6, ULONG b5) {
+[[gnu::always_inline]] constexpr ULONG Pack16(ULONG f, ULONG r5, ULONG g6, ULONG b5) {
     const Layout &l = kLayouts[f];
     const ULONG top = l.blueTop ? b5 : r5, bottom = l.blueTop ? r5 : b5;
     return l.kind == Kind::Rgb565 ? (top << 11 | g6 << 5 | bottom) : (top << 10 | (g6 >> 1) << 5 | bottom);
 }
 // A 16-bit word in memory order (what a big-endian store writes).
-constexpr ULONG InMemoryOrder16(ULONG f, ULONG value) {
+[[gnu::always_inline]] constexpr ULONG InMemoryOrder16(ULONG f, ULONG value) {
     return kLayouts[f].littleEndian ? ((value & 0xFF) << 8 | (value >> 8 & 0xFF)) : value & 0xFFFF;
 }
 

@@ -18,13 +18,13 @@ struct Colour {
     ULONG r5, g6, b5;
 };
 
-template <ULONG F> ULONG Raw(const UBYTE *p) {
+template <ULONG F> [[gnu::always_inline]] inline ULONG Raw(const UBYTE *p) {
     if constexpr (kLayouts[F].kind == Kind::Rgb24) return mem::Load24(p);
     else if constexpr (kLayouts[F].kind == Kind::Argb32) return mem::LoadBE32(p);
     else return mem::LoadBE16(p);
 }
 
-template <ULONG F> Colour Decode(const UBYTE *p) {
+template <ULONG F> [[gnu::always_inline]] inline Colour Decode(const UBYTE *p) {
     constexpr Layout l = kLayouts[F];
     Colour c{};
     if constexpr (l.kind == Kind::Rgb24 || l.kind == Kind::Argb32) {
@@ -66,7 +66,7 @@ template <ULONG D> constexpr ULONG Place(ULONG a, ULONG r, ULONG g, ULONG b) {
     else return a << (8 * (3 - l.a)) | r << (8 * (3 - l.r)) | g << (8 * (3 - l.g)) | b << (8 * (3 - l.b));
 }
 
-template <ULONG D> ULONG Encode(const Colour &c) {
+template <ULONG D> [[gnu::always_inline]] inline ULONG Encode(const Colour &c) {
     if constexpr (kLayouts[D].kind == Kind::Rgb24 || kLayouts[D].kind == Kind::Argb32) {
         return Place<D>(c.a, c.r, c.g, c.b);
     } else {
@@ -74,7 +74,7 @@ template <ULONG D> ULONG Encode(const Colour &c) {
     }
 }
 
-template <ULONG S, ULONG D> ULONG Read(const UBYTE *p) {
+template <ULONG S, ULONG D> [[gnu::always_inline]] inline ULONG Read(const UBYTE *p) {
     constexpr Kind s = kLayouts[S].kind, d = kLayouts[D].kind;
     if constexpr (S == D) {
         return s == Kind::Rgb24 ? 0xFF000000 | Raw<S>(p) : Raw<S>(p);
