@@ -20,6 +20,7 @@ void SolidRuns16(UBYTE *p, const LineRecord *l, ULONG pen, LONG major, LONG mino
     for (LONG j = 0; j < pixels;) {
         LONG run = 0;
         bool minorStep = false;
+        if (a == 0 && e < 0) run = pixels - j, j = pixels; // the error never changes: one run
         while (j < pixels && !minorStep) {
             run++, j++;
             minorStep = e >= 0;
