@@ -75,6 +75,20 @@ void Convert16(const SurfaceInfo *source, const SurfaceInfo *destination, LONG s
         const UBYTE *s = srcRow;
         UBYTE *d = dstRow;
         ULONG n = ULONG(width);
+        if constexpr (out == 3) {
+            // Four 3-byte pixels as three words once the destination is on a word boundary.
+            for (; n && (uintptr_t(d) & 3); n--, s += 2, d += 3) StorePixel<D>(d, pixel(logical(mem::LoadBE16(s))));
+            for (; n >= 4; n -= 4, s += 8, d += 12) {
+                const ULONG w0 = mem::LoadBE32(s), w1 = mem::LoadBE32(s + 4);
+                const ULONG p0 = pixel(logical(w0 >> 16)), p1 = pixel(logical(w0 & 0xFFFF));
+                const ULONG p2 = pixel(logical(w1 >> 16)), p3 = pixel(logical(w1 & 0xFFFF));
+                mem::StoreBE32(d, p0 << 8 | ((p1 >> 16) & 0xFF));
+                mem::StoreBE32(d + 4, p1 << 16 | ((p2 >> 8) & 0xFFFF));
+                mem::StoreBE32(d + 8, p2 << 24 | (p3 & 0xFFFFFF));
+            }
+            for (; n; n--, s += 2, d += 3) StorePixel<D>(d, pixel(logical(mem::LoadBE16(s))));
+            continue;
+        }
         if (n && (uintptr_t(s) & 3)) {
             StorePixel<D>(d, pixel(logical(mem::LoadBE16(s))));
             s += 2, d += out, n--;

@@ -55,21 +55,22 @@ TEST_F(Readers, FastConvertersEqualTheReaders) {
     ULONG converters = 0;
     for (const FastConverterRecord *rec = FastConverterTable; rec->convert; rec++, converters++)
         for (ULONG sx : {1u, 2u})
-            for (LONG width : {1L, 2L, 5L, 6L}) {
+            for (LONG dx : {0L, 1L})
+            for (LONG width : {1L, 2L, 5L, 6L, 13L}) {
                 std::vector<UBYTE> src = Noise(kSrcRow * 3 + 4, rec->destinationFormat + sx), dst(kDstRow * 3, 0xEE);
                 UBYTE *srcBase = reinterpret_cast<UBYTE *>((uintptr_t(src.data()) + 3) & ~uintptr_t(3));
                 SurfaceInfo s = Surface(srcBase, kSrcRow, rec->sourceFormat);
                 SurfaceInfo d = Surface(dst.data(), kDstRow, rec->destinationFormat);
-                rec->convert(&s, &d, LONG(sx), 1, 1, 0, width, 3 - 1);
+                rec->convert(&s, &d, LONG(sx), 1, dx, 0, width, 3 - 1);
                 const ULONG db = PixelBytes[rec->destinationFormat];
                 std::vector<UBYTE> want(dst.size(), 0xEE);
                 const PixelReader read = PixelReaderFor(rec->sourceFormat, rec->destinationFormat);
                 for (LONG r = 0; r < 2; r++)
                     for (LONG i = 0; i < width; i++)
-                        StoreValue(want.data() + r * kDstRow + (1 + i) * db, db,
+                        StoreValue(want.data() + r * kDstRow + (dx + i) * db, db,
                                    read(srcBase + (1 + r) * kSrcRow + (LONG(sx) + i) * 2));
                 ASSERT_EQ(dst, want) << rec->sourceFormat << " to " << rec->destinationFormat << " x " << sx
-                                     << " width " << width;
+                                     << " to " << dx << " width " << width;
             }
     EXPECT_EQ(converters, 12u);
     EXPECT_EQ(FindFastConverter(4, 9), FastConverterTable[11].convert);
