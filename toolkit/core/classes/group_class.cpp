@@ -149,11 +149,13 @@ ULONG New(KELP_Class *, Object *obj, Msg msg) {
     return reinterpret_cast<ULONG>(made);
 }
 
+// Records still placed by a sizes pass without a clean-up after it go too.
 ULONG Dispose(KELP_Class *, Object *obj, Msg msg) {
     ForEachChild(obj, [](Object *c) {
         KEL_NOTIFYDATA(c)->nd_Parent = nullptr;
         KEL_DisposeObject(c);
     });
+    FreeLines(obj);
     return m_Area_DISPOSE(AreaClass, obj, msg);
 }
 

@@ -267,6 +267,45 @@ TEST_F(GroupTest, UnknownMethodsReachEveryObjectOnce) {
     EXPECT_TRUE(MethodsTo(got, c).empty());
 }
 
+TEST_F(GroupTest, WindowInputReachesShownEnabledChildrenThatAskedForIt) {
+    Object *wants = Leaf(), *disabled = Leaf(), *hidden = Leaf(), *other = Leaf(), *deep = Leaf();
+    Object *sub = Group({deep});
+    Object *root = Root(Group({wants, disabled, hidden, other, sub}));
+    Open(root, 0, 0, 100, 100);
+    for (Object *o : {wants, disabled, hidden, deep}) kel_->KEL_RequestIDCMP(o, IDCMP_MOUSEBUTTONS);
+    kel_->KEL_RequestIDCMP(other, IDCMP_RAWKEY);
+    Set(disabled, {{KELA_Area_Disabled, TRUE}});
+    kel_->KEL_Hide(hidden);
+    Taken();
+    IntuiMessage click = Message(IDCMP_MOUSEBUTTONS, SELECTDOWN, 0, 5, 5);
+    Do(root, {KELM_Group_HandleInput, Addr(&click)});
+    std::vector<Received> got = Taken();
+    EXPECT_EQ(MethodsTo(got, wants), std::vector<ULONG>{KELM_Group_HandleInput});
+    EXPECT_EQ(MethodsTo(got, deep), std::vector<ULONG>{KELM_Group_HandleInput}) << "through the sub-group";
+    for (Object *o : {disabled, hidden, other}) EXPECT_TRUE(MethodsTo(got, o).empty());
+    EXPECT_EQ(Do(root, {KELM_Group_HandleInput, 0}), 0u);
+    EXPECT_TRUE(Taken().empty());
+    Close(root);
+}
+
+TEST_F(GroupTest, GlobalSetupIsWrittenIntoTheWholeSubtree) {
+    Object *deep = Leaf(), *leaf = Leaf();
+    Object *sub = Group({deep}, {}, true);
+    Object *root = Root(Group({leaf, sub}));
+    Taken();
+    Attach(root);
+    for (Object *o : {root, sub, deep, leaf}) EXPECT_EQ(Word(o, 0), Addr(&globalInfo_));
+    EXPECT_TRUE(Taken().empty()) << "no child receives the message itself";
+    // A group joining a set-up tree takes the info and is set up with it.
+    ASSERT_TRUE(SetupIn(root));
+    Object *late = Leaf();
+    Object *joining = Group({late});
+    EXPECT_EQ(Do(root, {OM_ADDMEMBER, Addr(joining)}), 1u);
+    EXPECT_EQ(Word(late, 0), Addr(&globalInfo_));
+    EXPECT_EQ(KEL_AREADATA(late)->mad_RenderInfo, ri_);
+    kel_->KELP_Cleanup(root);
+}
+
 TEST_F(GroupTest, NotificationsGoWhereTheAttributeIsKnown) {
     Object *a = Leaf(), *b = Leaf(), *c = Leaf();
     Object *root = Root(Group({a, b, c}));
