@@ -213,8 +213,12 @@ void UnwantInput(Object *obj, ULONG classes) {
 
 } // namespace kel::area
 
-ULONG m_Area_Setup(KELP_Class *, Object *obj, Msg) {
+// {render info}: KELP_Setup has stored it already; a caller sending the method itself
+// gets it stored here, and without any the object cannot be set up.
+ULONG m_Area_Setup(KELP_Class *, Object *obj, Msg msg) {
     KEL_AreaData *a = Data(obj);
+    if (!a->mad_RenderInfo) a->mad_RenderInfo = reinterpret_cast<KEL_RenderInfo *>(Word(msg, 1));
+    if (!a->mad_RenderInfo) return FALSE;
     DecideBackfill(obj);
     InheritFromParent(obj);
     ResolveFont(obj);

@@ -309,6 +309,12 @@ TEST_F(AreaTest, SetupTakesDisabledFromTheParentAndNeverClearsIt) {
     kel_->KELP_Cleanup(group);
 }
 
+TEST_F(AreaTest, SetupWithoutRenderInfoFails) {
+    Object *o = Area();
+    EXPECT_EQ(Do(o, {KELM_Area_Setup, 0}), 0u);
+    EXPECT_EQ(A(o)->mad_SetupMark, 0);
+}
+
 TEST_F(AreaTest, LayoutRewritesTheMessageToTheInnerRectangle) {
     Object *o = Area({{KELA_Area_Frame, Addr("002211")}});
     Attach(o);

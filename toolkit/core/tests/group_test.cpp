@@ -190,6 +190,17 @@ TEST_F(GroupTest, MembersJoinAndLeaveOnlyTheirOwnGroup) {
     kel_->KELP_Cleanup(g);
 }
 
+TEST_F(GroupTest, ChildrenMarkedSoGoAtTheGroupsCleanup) {
+    Object *kept = Leaf(), *temporary = Leaf();
+    Object *g = Root(Group({kept, temporary}));
+    Attach(g);
+    ASSERT_TRUE(SetupIn(g));
+    A(temporary)->mad_Flags2 |= KELADF2_DISPOSEATCLEANUP; // as a class marks a child it made for one window
+    kel_->KELP_Cleanup(g);
+    EXPECT_EQ(Children(g), std::vector<Object *>{kept});
+    EXPECT_EQ(leaf_->kcc_Class->cl_ObjectCount, 1u);
+}
+
 TEST_F(GroupTest, ChangesNestAndOnlyTheOutermostLaysOut) {
     Object *inner = Group({Leaf()});
     Object *root = Root(Group({inner, Leaf()}));
