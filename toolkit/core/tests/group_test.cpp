@@ -190,6 +190,19 @@ TEST_F(GroupTest, MembersJoinAndLeaveOnlyTheirOwnGroup) {
     kel_->KELP_Cleanup(g);
 }
 
+TEST_F(GroupTest, SortTransferAndGetChildWorkOnTheChildList) {
+    Object *a = Leaf(), *b = Leaf(), *c = Leaf();
+    Object *from = Root(Group({a, b, c})), *to = Root(Group({}));
+    Do(from, {KELM_Group_Sort, Addr(c), Addr(a), Addr(b), 0});
+    EXPECT_EQ(Children(from), (std::vector<Object *>{c, a, b}));
+    EXPECT_EQ(Do(from, {KELM_Family_GetChild, 1, 0}), Addr(a));
+    EXPECT_EQ(Do(from, {KELM_Family_GetChild, ULONG(KELV_GetChild_Next), Addr(a)}), Addr(b));
+    Do(from, {KELM_Group_Transfer, Addr(to)});
+    EXPECT_TRUE(Children(from).empty());
+    EXPECT_EQ(Children(to), (std::vector<Object *>{c, a, b}));
+    EXPECT_EQ(Word(a, 4), Addr(to));
+}
+
 TEST_F(GroupTest, ChildrenMarkedSoGoAtTheGroupsCleanup) {
     Object *kept = Leaf(), *temporary = Leaf();
     Object *g = Root(Group({kept, temporary}));
