@@ -79,6 +79,31 @@ void FreeScratch(APTR buffer);
 // Board set-up (boards.cpp).
 BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags);
 BoardContext *InitBoardTags(VidcoreIFace *, CONST_STRPTR cardName, ...);
+ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board);
+
+// The boot mode (boot_vga.cpp): shown (TRUE) or hidden in the display database.
+void FindBootVGAMode(BOOL available);
+
+// Vertical blanks (vblank.cpp): the server in the graphics library's node, and the
+// emulation of machines without the native chips.
+void UseChipsetVBlankServer(VidcoreBase *base);
+void UsePlainVBlankServer(VidcoreBase *base);
+void InitVBlankEmulation(VidcoreBase *base);
+void UpdateVBlankRate();
+BOOL IsVBlankEmulated();
+ULONG VBlankRateFor(const struct MonitorSpec *monitor);
+
+// The old interfaces' libraries (compat_libraries.cpp).
+bool CompatibilityLibraryPresent();
+void UnscrambleCompatibilityNames();
+bool CreateCompatibilityLibraries();
+void ForgetScrambleKey();
+
+// The viewport vector tables of the boards (viewport_callbacks.cpp).
+void StoreCallbackRecords(VidcoreBase *base);
+
+// The boot picture's task (boot_picture.cpp).
+Task *StartBootPicture(struct Resident *resident);
 
 } // namespace vidcore
 

@@ -9,6 +9,8 @@
 #include <exec/resident.h>
 #include <expansion/machine.h>
 #include <cstring>
+#include <graphics/gfxbase.h>
+#include <exec/interrupts.h>
 
 using namespace vidcore_test;
 
@@ -24,11 +26,13 @@ struct BootScenario {
     std::vector<std::string> initBoards; // the board set-ups asked for, as InitBoard names them
     bool stopsForGood;     // no board on a machine without native chips
     const char *ombConfigResident = nullptr; // the text of a resident "ombConfig"
+    bool bootPicture = false;                // a "bootimage" resident with a picture
+    ULONG copyQuirk = 0;
 };
 
 // What InitBoard says when asked for a card with tool types.
 std::string Asked(const char *card, const char *toolTypes = "IGNOREMASK=Yes FakeNativeModes=Yes") {
-    return std::string("vidcore: InitBoard(\"") + card + "\") " + toolTypes + ": no card driver binding, no board\n";
+    return std::string("vidcore: InitBoard(\"") + card + "\") " + toolTypes + ": card driver not found, no board\n";
 }
 std::vector<std::string> EveryCard(const char *toolTypes) {
     std::vector<std::string> lines;
@@ -39,9 +43,9 @@ std::vector<std::string> EveryCard(const char *toolTypes) {
 }
 
 const BootScenario kScenarios[] = {
-    {"system on chip, 460ex, no ombConfig", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC460EX, VECTORTYPE_NONE, "other=1",
-     0x18003D0, {"vidcore.library PPC460ex optimizations enabled\n"},
-     {Asked("soccard")}, false},
+    {"system on chip, 460ex, no ombConfig, a boot picture", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC460EX,
+     VECTORTYPE_NONE, "other=1", 0x18003D0, {"vidcore.library PPC460ex optimizations enabled\n"},
+     {Asked("soccard")}, false, nullptr, true},
     {"system on chip, 7400 with AltiVec, a quoted stretch", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC7400,
      VECTORTYPE_ALTIVEC, "ombConfig=BOARDTYPE=x  MODE=\"640 480 8\" DEBUG=Yes", 0x8803D0,
      {" vidcore.library AltiVec/VMX enabled\n", "vidcore.library PPC74xx optimizations enabled\n"},
@@ -57,6 +61,8 @@ const BootScenario kScenarios[] = {
     {"accelerator card, every card driver with the resident ombConfig", MACHINETYPE_CLASSIC_ACCEL_A,
      CPUTYPE_PPC603E, VECTORTYPE_NONE, "ombConfig=not used here", 0x800310, {},
      EveryCard("A=1 B=2 \"x y\""), false, "A=1\nB=2 \"x y\""},
+    {"PCI machine with the copy quirk, without a board", MACHINETYPE_PCI_BOARD_C, CPUTYPE_PPC603E, VECTORTYPE_NONE,
+     nullptr, 0x8003D0, {}, {Asked("pcicard")}, true, nullptr, false, 1},
 };
 const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
 
@@ -66,6 +72,9 @@ const char kNoBoardText[] = "Ombra cannot configure your graphics board!\n"
 
 Resident gStore = {RTC_MATCHWORD, &gStore, &gStore + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("nvram.config"),
                    const_cast<char *>("nvram.config 1.0"), nullptr};
+const UBYTE kPicture[] = {1, 2, 3};
+Resident gBootImage = {RTC_MATCHWORD, &gBootImage, &gBootImage + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("bootimage"),
+                       const_cast<char *>("bootimage 1.0"), const_cast<UBYTE *>(kPicture)};
 Resident gOmbConfig = {RTC_MATCHWORD, &gOmbConfig, &gOmbConfig + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("ombConfig"),
                        const_cast<char *>("ombConfig 1.0"), nullptr};
 BootProbe gProbe;
@@ -97,6 +106,7 @@ protected:
             tavro::AddResident(&gStore);
             tavro::testing::InstallModule(NONVOLATILE_FILE, "Libs/nonvolatile.library");
         }
+        if (kScenario.bootPicture) tavro::AddResident(&gBootImage);
         if (kScenario.ombConfigResident) {
             gOmbConfig.rt_Init = const_cast<char *>(kScenario.ombConfigResident);
             tavro::AddResident(&gOmbConfig);
@@ -177,6 +187,62 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
     } else {
         EXPECT_EQ(base_->nativeChipSet, 1u);
     }
+}
+
+TEST_F(AtBoot, StartsTheBootPictureTaskWhenThereIsAPicture) {
+    if (kScenario.stopsForGood) GTEST_SKIP() << "start-up never got that far";
+    if (!kScenario.bootPicture) {
+        EXPECT_EQ(base_->bootPictureResident, nullptr);
+        EXPECT_EQ(base_->bootPictureTask, nullptr);
+        EXPECT_EQ(TasksNamed("bootimage"), 0);
+        return;
+    }
+    EXPECT_EQ(base_->bootPictureResident, &gBootImage);
+    ASSERT_NE(base_->bootPictureTask, nullptr);
+    EXPECT_STREQ(base_->bootPictureTask->tc_Node.ln_Name, "bootimage");
+    EXPECT_EQ(base_->bootPictureTask->tc_Node.ln_Pri, -1);
+    EXPECT_EQ(TasksNamed("bootimage"), 1);
+    IExec->Signal(base_->bootPictureTask, 0x1000); // let go of the picture
+    for (int k = 0; k < 20 && TasksNamed("bootimage"); k++) tavro::testing::RunReadyTasks();
+    EXPECT_EQ(TasksNamed("bootimage"), 0);
+}
+
+// Without the native chips, the kernel's vertical-blank servers run once per frame on
+// the timer device; with them, the graphics library's own server is vidcore's.
+ULONG gOwnServerRuns = 0;
+ULONG OwnServer(ExceptionContext *, ExecBase *, APTR data) {
+    ++*static_cast<ULONG *>(data);
+    return 0;
+}
+
+TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
+    auto *gfx = reinterpret_cast<GfxBase *>(base_->gfxBase);
+    EXPECT_EQ(gfx->vbsrv.is_Node.ln_Type, NT_EXTINTERRUPT) << "vidcore's server is native code";
+    EXPECT_EQ(base_->copyQuirk, kScenario.copyQuirk);
+    if (!kScenario.stopsForGood) {
+        EXPECT_EQ(base_->vblankEmulation, nullptr) << "the native chips raise it";
+        return;
+    }
+    ASSERT_NE(base_->vblankEmulation, nullptr);
+    EXPECT_EQ(base_->vblankEmulation->mode, VBLANK_EMULATION_TIMER);
+    const ULONG eclock = SysBase->ex_EClockFrequency;
+    EXPECT_EQ(base_->vblankEmulation->period, eclock / 50);
+    Interrupt own = {};
+    own.is_Node.ln_Type = NT_EXTINTERRUPT;
+    own.is_Node.ln_Name = const_cast<char *>("test server");
+    own.is_Data = &gOwnServerRuns;
+    own.is_Code = reinterpret_cast<APTR>(OwnServer);
+    IExec->AddIntServer(INTB_VERTB, &own);
+    tavro::SetVirtualClock(true);
+    const ULONG frames = gfx->VBCounter;
+    gOwnServerRuns = 0;
+    for (int k = 0; k < 5; k++) {
+        tavro::AdvanceClock(20000);
+        tavro::testing::RunReadyTasks();
+    }
+    IExec->RemIntServer(INTB_VERTB, &own);
+    EXPECT_EQ(gOwnServerRuns, 5u) << "one run per 20 ms frame";
+    EXPECT_EQ(gfx->VBCounter - frames, 5u) << "the graphics library counted the same frames";
 }
 
 TEST_F(AtBoot, InstallsGraphicsAndLayersFirstAndTheWindowSystemFromItsSecondResident) {

@@ -15,7 +15,7 @@ struct VidcoreIFace;
 #define TAVRO_VIDCORE_METHODS(M, R) \
     M(4, InitBoard, struct BoardContext *(CONST_STRPTR, const struct TagItem *)) \
     M(5, InitBoardTags, struct BoardContext *(CONST_STRPTR, ...)) \
-    R(6, 6) \
+    M(6, CreateScreenModes, ULONG(struct BoardContext *)) \
     M(7, Unused7, ULONG()) \
     M(8, Unused8, ULONG()) \
     M(9, Unused9, ULONG()) \

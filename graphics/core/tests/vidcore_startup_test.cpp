@@ -1,0 +1,215 @@
+// What vidcore's start-up leaves in the system besides the replacements: the old
+// interfaces' libraries, the boot mode, the viewport vector tables, the buffers, and
+// InitBoard binding a card driver.
+#include "disk_fixture.h"
+#include <exec/emulation.h>
+#include <graphics/displayinfo.h>
+#include <graphics/sprite.h>
+#include <graphics/view.h>
+#include <cstring>
+
+using namespace vidcore_test;
+
+namespace {
+
+using StartUp = VidcoreFromDisk;
+
+Library *FindLibrary(const char *name) {
+    IExec->Forbid();
+    auto *lib = reinterpret_cast<Library *>(IExec->FindName(&SysBase->LibList, name));
+    IExec->Permit();
+    return lib;
+}
+
+// Slot answers before any open: placeholder kinds from slot 4, as the libraries are made.
+struct OldLibrary {
+    const char *name;
+    UWORD version, revision;
+    const char *placeholders; // '0', '1', 'M' (-1), 'S' (stores 0 through its first argument)
+    int count68k;
+};
+const OldLibrary kOldLibraries[] = {
+    {"hexagraph.library", 42, 7, "00SS0MMMM0000000000000000000000000000000000", 33},
+    {"hgxvideo.library", 42, 1, "00011100000", 8},
+    {"boardintuisup.library", 0, 9, "000000000MM00M0MM00000", 18},
+};
+
+TEST_F(StartUp, MakesTheOldInterfacesLibrariesWithTheirPlaceholders) {
+    for (const OldLibrary &old : kOldLibraries) {
+        SCOPED_TRACE(old.name);
+        Library *lib = FindLibrary(old.name);
+        ASSERT_NE(lib, nullptr);
+        EXPECT_EQ(lib->lib_Version, old.version);
+        EXPECT_EQ(lib->lib_Revision, old.revision);
+        EXPECT_EQ(lib->lib_Node.ln_Pri, -30);
+        EXPECT_EQ(lib->lib_Node.ln_Type, NT_LIBRARY);
+        ASSERT_NE(lib->lib_IdString, nullptr);
+        const auto *id = static_cast<const char *>(lib->lib_IdString);
+        EXPECT_EQ(strncmp(id, old.name, strlen(old.name)), 0) << id;
+        EXPECT_EQ(lib->lib_NegSize, ((4 + old.count68k) * 6 + 3) & ~3) << "the standard entries and its functions";
+        Interface *main = IExec->GetInterface(lib, "main", 1, nullptr);
+        ASSERT_NE(main, nullptr);
+        const int slots = int(strlen(old.placeholders));
+        EXPECT_EQ((main->Data.PositiveSize - IFACE_SLOT_OFFSET(0)) / 4, ULONG(4 + slots));
+        for (int k = 0; k < slots; k++) {
+            ULONG out = 0xDEADBEEF;
+            auto fn = reinterpret_cast<ULONG (*)(Interface *, ULONG *)>(SlotAt(main, IFACE_SLOT_OFFSET(4 + k)));
+            const ULONG got = fn(main, &out);
+            const char kind = old.placeholders[k];
+            EXPECT_EQ(got, kind == '1' ? 1u : kind == 'M' ? ~0u : 0u) << "slot " << 4 + k;
+            EXPECT_EQ(out, kind == 'S' ? 0u : 0xDEADBEEFu) << "slot " << 4 + k;
+        }
+        IExec->DropInterface(main);
+    }
+    // The first library's semaphore is public under its name; the 68k placeholder of a
+    // function answering -1 (slot 9 of the first is 68k -60) does so too.
+    EXPECT_NE(IExec->FindSemaphore("hexagraph.library"), nullptr);
+    Regs68k regs{};
+    EXPECT_EQ(IExec->Call68kFunction(FindLibrary("hexagraph.library"), -60, &regs), ~0u);
+    EXPECT_EQ(IExec->Call68kFunction(FindLibrary("hgxvideo.library"), -42, &regs), 1u);
+}
+
+TEST_F(StartUp, AnOldInterfacesLibraryDoesNotOpenWithoutTheLegacyLibrary) {
+    for (const OldLibrary &old : kOldLibraries) {
+        Library *lib = FindLibrary(old.name);
+        ASSERT_NE(lib, nullptr);
+        const UWORD opens = lib->lib_OpenCnt;
+        EXPECT_EQ(IExec->OpenLibrary(old.name, 0), nullptr) << old.name;
+        EXPECT_EQ(lib->lib_OpenCnt, opens) << old.name << ": a failed open is not counted";
+    }
+}
+
+TEST_F(StartUp, HidesTheBootModeFoundByItsName) {
+    ASSERT_NE(gPrePatch.bootModeId, INVALID_ID);
+    PlatformLibrary gfx = OpenPlatform("graphics.library");
+    DisplayInfo info = {};
+    EXPECT_NE(reinterpret_cast<GfxIFace *>(gfx.main)->GetDisplayData(nullptr, &info, sizeof info, DTAG_DISP,
+                                                                     gPrePatch.bootModeId),
+              0u);
+    EXPECT_EQ(info.NotAvailable, gPrePatch.bootModeNotAvailable | 0x1000);
+    IExec->DropInterface(gfx.main);
+    IExec->CloseLibrary(gfx.base);
+}
+
+TEST_F(StartUp, FillsItsBufferOfOnesAndItsBitTables) {
+    ASSERT_NE(base()->onesBuffer, nullptr);
+    for (int k = 0; k < 4096; k++) ASSERT_EQ(base()->onesBuffer[k], 0xFF) << k;
+    EXPECT_EQ(base()->bitTableMsb[0x81][0], 1);
+    EXPECT_EQ(base()->bitTableMsb[0x81][1], 0);
+    EXPECT_EQ(base()->bitTableLsb[0x02][1], 1);
+    EXPECT_EQ(base()->copyQuirk, 0u);
+}
+
+// ---- the viewport vector tables
+
+TEST_F(StartUp, ViewportVectorTablesMoveAndChangeTheSpriteThroughBothEntries) {
+    PlatformLibrary gfx = OpenPlatform("graphics.library");
+    ViewPort vp = {};
+    UWORD image[4] = {};
+    for (int board = 0; board < VIDCORE_MAX_BOARDS; board++) {
+        SCOPED_TRACE(board);
+        auto *b = static_cast<UBYTE *>(base()->callbackRecords[board]);
+        ASSERT_NE(b, nullptr);
+        if (board) {
+            EXPECT_NE(b, base()->callbackRecords[board - 1]);
+        }
+        auto entry = [&](int offset) { return *reinterpret_cast<APTR *>(b + offset); };
+        SimpleSprite sprite = {};
+        reinterpret_cast<void (*)(Interface *, ViewPort *, SimpleSprite *, WORD, WORD)>(entry(0))(gfx.main, &vp, &sprite,
+                                                                                                 -3, 40);
+        EXPECT_EQ(WORD(sprite.x), -3);
+        EXPECT_EQ(sprite.y, 40);
+        reinterpret_cast<void (*)(Interface *, ViewPort *, SimpleSprite *, UWORD *)>(entry(4))(gfx.main, &vp, &sprite,
+                                                                                              image);
+        EXPECT_EQ(sprite.posctldata, image);
+        EXPECT_EQ(reinterpret_cast<ULONG (*)()>(entry(8))(), 0u);
+        auto *sub = static_cast<APTR *>(entry(12));
+        EXPECT_EQ(reinterpret_cast<ULONG (*)()>(sub[0])(), 0u);
+        EXPECT_EQ(sub[2], nullptr);
+
+        // The 68k twins below the record: a trap record each, and the return-0 routine.
+        Regs68k regs{};
+        regs.a[0] = reinterpret_cast<ULONG>(&vp);
+        regs.a[1] = reinterpret_cast<ULONG>(&sprite);
+        regs.a[6] = reinterpret_cast<ULONG>(gfx.base);
+        regs.d[0] = 0x10007; // low 16 bits only
+        regs.d[1] = 9;
+        EXPECT_EQ(IExec->Emulate68k(entry(-20), &regs), 0u);
+        EXPECT_EQ(sprite.x, 7);
+        EXPECT_EQ(sprite.y, 9);
+        regs.a[2] = reinterpret_cast<ULONG>(image + 1);
+        IExec->Emulate68k(entry(-16), &regs);
+        EXPECT_EQ(sprite.posctldata, image + 1);
+        const auto *rts = static_cast<const UWORD *>(entry(-12));
+        EXPECT_EQ(rts[0], 0x7000);
+        EXPECT_EQ(rts[1], 0x4E75);
+        auto *sub68k = static_cast<APTR *>(entry(-8));
+        EXPECT_EQ(sub68k[0], entry(-12));
+        EXPECT_EQ(sub68k[1], entry(-12));
+        EXPECT_EQ(sub68k[2], nullptr);
+    }
+    IExec->DropInterface(gfx.main);
+    IExec->CloseLibrary(gfx.base);
+}
+
+// ---- the platform's CompositeTagList behind the replacement
+
+TEST_F(StartUp, CompositeTagListReachesThePlatformsOwnThroughTheReplacement) {
+    PlatformLibrary gfx = OpenPlatform("graphics.library");
+    auto *g = reinterpret_cast<GfxIFace *>(gfx.main);
+    EXPECT_NE(SlotAt(gfx.main, 804), gPrePatch.before.at("graphics.library").at(804)) << "vidcore's is in the slot";
+    EXPECT_EQ(g->CompositeTagList(3, nullptr, nullptr, nullptr), 1u) << "no bitmap the platform composites";
+    EXPECT_EQ(g->CompositeTagList(15, nullptr, nullptr, nullptr), 6u) << "operator above 14";
+    IExec->DropInterface(gfx.main);
+    IExec->CloseLibrary(gfx.base);
+}
+
+// ---- InitBoard as far as it goes without the board record
+
+struct InitBoardCase {
+    const char *card;
+    std::vector<std::string> lines; // debug lines in order, with the Debug option on
+};
+
+TEST_F(StartUp, InitBoardOpensTheCardDriverAndStopsBeforeTheBoardRecord) {
+    allowLeaks_ = true; // the card driver's module stays loaded
+    tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/Ombra/testcard.card");
+    const InitBoardCase kCases[] = {
+        {"nocard",
+         {"Begin InitBoard(nocard)\n", "Begin OpenCard(nocard)\n", "Cannot find driver on disk!\n",
+          "End OpenCard(nocard) = 00000000\n", "vidcore: InitBoard(\"nocard\") A=1: card driver not found, no board\n",
+          "*** End InitBoard(nocard, 00000000)\n"}},
+        {"testcard",
+         {"Begin InitBoard(testcard)\n", "Begin OpenCard(testcard)\n", "End OpenCard(testcard) = ",
+          "vidcore: InitBoard(\"testcard\") A=1: no board record, no board\n",
+          "*** End InitBoard(testcard, 00000000)\n"}},
+        {"../Libs/Ombra/testcard", {"vidcore: InitBoard: \"../Libs/Ombra/testcard\" is not a card driver name\n"}},
+        {"SYS:testcard", {"vidcore: InitBoard: \"SYS:testcard\" is not a card driver name\n"}},
+        {"", {"is not a card driver name\n"}},
+        {"c123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+         "0123456789012345678",
+         {"is not a card driver name\n"}},
+    };
+    const ULONG flags = base()->optionFlags;
+    base()->optionFlags |= OPTF_DEBUG;
+    CONST_STRPTR toolTypes[] = {"A=1", nullptr};
+    for (const InitBoardCase &c : kCases) {
+        SCOPED_TRACE(c.card);
+        tavro::DebugTake();
+        EXPECT_EQ(vc_->InitBoardTags(c.card, VCBT_ToolTypes, toolTypes, TAG_DONE), nullptr);
+        const std::string log = tavro::DebugTake();
+        size_t at = 0;
+        for (const std::string &line : c.lines) {
+            size_t found = log.find(line, at);
+            EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << log;
+            if (found != std::string::npos) at = found + line.size();
+        }
+        EXPECT_EQ(log.find("End OpenCard(testcard) = 00000000"), std::string::npos) << log;
+    }
+    base()->optionFlags = flags;
+    Library *card = FindLibrary("sample.library");
+    EXPECT_TRUE(!card || card->lib_OpenCnt == 0) << "the card driver is closed again";
+    EXPECT_EQ(vc_->CreateScreenModes(nullptr), 0u);
+}
+
+} // namespace
