@@ -109,12 +109,6 @@ bool MakeBuffers(VidcoreBase *base) {
     return (base->dmaMutex = IExec->AllocSysObject(ASOT_MUTEX, nullptr)) != nullptr;
 }
 
-// The environment process watches vidcore's settings for the rest of the run; its
-// handler comes with the environment variables.
-LONG EnvironmentProcess(STRPTR, LONG, ExecBase *) {
-    for (;;) IExec->Wait(0);
-}
-
 } // namespace
 
 BOOL LibInit(FrameBase *frame) {

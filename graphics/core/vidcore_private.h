@@ -81,6 +81,11 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
 BoardContext *InitBoardTags(VidcoreIFace *, CONST_STRPTR cardName, ...);
 ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board);
 
+// The environment process and its variables (env_handler.cpp). Numbers take "$" (hex),
+// "%" (binary) and "-"; anything else in them makes them invalid (FALSE).
+LONG EnvironmentProcess(STRPTR, LONG, ExecBase *);
+BOOL ParseNumber(CONST_STRPTR text, LONG *value);
+
 // The boot mode (boot_vga.cpp): shown (TRUE) or hidden in the display database.
 void FindBootVGAMode(BOOL available);
 

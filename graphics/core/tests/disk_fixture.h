@@ -6,6 +6,7 @@
 // changed and what it chained to.
 #include "vidcore_support.h"
 #include <tavro/host.h>
+#include <task_harness.h>
 #include <graphics/displayinfo.h>
 #include <cstring>
 
@@ -64,6 +65,8 @@ protected:
         tavro::DebugCapture(true);
         tavro::DebugTake();
         lib_ = IExec->OpenLibrary(VIDCORE_NAME, VIDCORE_VERSION);
+        // The environment process sets up its notifications before the tests count memory.
+        for (int k = 0; k < 10; k++) tavro::testing::RunReadyTasks();
         gPrePatch.startLog = tavro::DebugTake();
         gPrePatch.after = TakeSnapshot();
         if (lib_) vc_ = reinterpret_cast<VidcoreIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
