@@ -41,6 +41,21 @@ TEST_F(AlreadyPresent, StartUpFailsAndLeavesTheSystemAsItWas) {
     EXPECT_NE(IExec->FindName(&SysBase->LibList, "hexagraph.library"), nullptr);
     EXPECT_NE(IExec->FindName(&SysBase->LibList, "boardintuisup.library"), nullptr);
     IExec->Permit();
+
+    // An old legacy-interfaces library (41.434) lacks the functions at offsets 328 and
+    // 332: those two slots keep their placeholders.
+    tavro::testing::InstallModule(VIDCORE_EMULATION_OLD_FILE, "Libs/Ombra/emulation.library");
+    Library *one = IExec->OpenLibrary("hexagraph.library", 0);
+    ASSERT_NE(one, nullptr);
+    Interface *main = IExec->GetInterface(one, "main", 1, nullptr);
+    ASSERT_NE(main, nullptr);
+    auto call = [&](ULONG offset) { return reinterpret_cast<ULONG (*)(Interface *)>(SlotAt(main, offset))(main); };
+    EXPECT_EQ(call(84), 1024u) << "from offset 156";
+    EXPECT_EQ(call(216), 1066u) << "from offset 324";
+    EXPECT_EQ(call(228), 0u);
+    EXPECT_EQ(call(232), 0u);
+    IExec->DropInterface(main);
+    IExec->CloseLibrary(one);
     IExec->CloseLibrary(lib);
 }
 

@@ -69,7 +69,16 @@ TEST_F(StartUp, MakesTheOldInterfacesLibrariesWithTheirPlaceholders) {
     EXPECT_EQ(IExec->Call68kFunction(FindLibrary("hgxvideo.library"), -42, &regs), 1u);
 }
 
-TEST_F(StartUp, AnOldInterfacesLibraryDoesNotOpenWithoutTheLegacyLibrary) {
+// What a slot of the legacy-interfaces stand-in answers, by its byte offset.
+ULONG LegacyAnswer(ULONG offset) { return 1000 + (offset - IFACE_SLOT_OFFSET(0)) / 4; }
+ULONG CallOwn(Interface *main, ULONG offset) {
+    return reinterpret_cast<ULONG (*)(Interface *)>(SlotAt(main, offset))(main);
+}
+
+// First without the legacy-interfaces library, then with it: the first open takes its
+// functions, and later opens only count.
+TEST_F(StartUp, TheFirstOpenTakesTheLegacyLibrarysFunctions) {
+    allowLeaks_ = true; // the legacy library stays open for good
     for (const OldLibrary &old : kOldLibraries) {
         Library *lib = FindLibrary(old.name);
         ASSERT_NE(lib, nullptr);
@@ -77,6 +86,41 @@ TEST_F(StartUp, AnOldInterfacesLibraryDoesNotOpenWithoutTheLegacyLibrary) {
         EXPECT_EQ(IExec->OpenLibrary(old.name, 0), nullptr) << old.name;
         EXPECT_EQ(lib->lib_OpenCnt, opens) << old.name << ": a failed open is not counted";
     }
+    tavro::testing::InstallModule(VIDCORE_EMULATION_NEW_FILE, "Libs/Ombra/emulation.library");
+    Library *one = IExec->OpenLibrary("hexagraph.library", 0);
+    ASSERT_NE(one, nullptr);
+    Library *legacy = FindLibrary("emulation.library");
+    ASSERT_NE(legacy, nullptr);
+    EXPECT_EQ(IExec->OpenLibrary("hexagraph.library", 0), one);
+    EXPECT_EQ(legacy->lib_OpenCnt, 1) << "two opens of the first library open the legacy library once";
+    EXPECT_EQ(one->lib_OpenCnt, 2);
+
+    // Own "main" offset -> the legacy library's, every row (the current one has them all).
+    const std::vector<std::pair<ULONG, ULONG>> kOne = {
+        {84, 156},  {88, 160},  {92, 164},  {96, 168},  {104, 176}, {112, 184}, {120, 192}, {128, 196}, {132, 200},
+        {136, 204}, {140, 208}, {144, 212}, {148, 216}, {152, 220}, {156, 224}, {160, 228}, {164, 232}, {168, 236},
+        {172, 240}, {180, 248}, {188, 256}, {196, 264}, {200, 312}, {208, 320}, {216, 324}, {228, 328}, {232, 332},
+        {100, 172}, {108, 180}, {116, 188}, {176, 244}, {184, 252}, {192, 260}, {204, 316}};
+    Interface *main = IExec->GetInterface(one, "main", 1, nullptr);
+    ASSERT_NE(main, nullptr);
+    for (const auto &[own, legacyOffset] : kOne) EXPECT_EQ(CallOwn(main, own), LegacyAnswer(legacyOffset)) << own;
+    EXPECT_EQ(CallOwn(main, 76), 0u) << "slot 4 has no row and keeps its placeholder";
+    IExec->DropInterface(main);
+
+    Library *two = IExec->OpenLibrary("hgxvideo.library", 0);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(legacy->lib_OpenCnt, 2) << "the second library opens it for itself";
+    main = IExec->GetInterface(two, "main", 1, nullptr);
+    ASSERT_NE(main, nullptr);
+    const std::vector<std::pair<ULONG, ULONG>> kTwo = {{76, 268},  {84, 276},  {88, 280},  {96, 288},
+                                                       {100, 292}, {104, 296}, {108, 300}, {112, 304},
+                                                       {80, 272},  {92, 284},  {116, 308}};
+    for (const auto &[own, legacyOffset] : kTwo) EXPECT_EQ(CallOwn(main, own), LegacyAnswer(legacyOffset)) << own;
+    IExec->DropInterface(main);
+    IExec->CloseLibrary(two);
+    IExec->CloseLibrary(one);
+    IExec->CloseLibrary(one);
+    EXPECT_EQ(one->lib_OpenCnt, 0);
 }
 
 TEST_F(StartUp, HidesTheBootModeFoundByItsName) {
