@@ -20,9 +20,11 @@ protected:
         dosI_ = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
         if (BPTR dir = dosI_->CreateDir("ENV:Ombra")) dosI_->UnLock(dir);
         flags_ = base()->optionFlags;
+        mask_ = base()->modeMask;
     }
     void TearDown() override {
         base()->optionFlags = flags_;
+        base()->modeMask = mask_;
         tavro::SetCPU(CPUTYPE_PPC7447, VECTORTYPE_NONE);
         IExec->DropInterface(reinterpret_cast<Interface *>(dosI_));
         IExec->CloseLibrary(dos_);
@@ -38,7 +40,7 @@ protected:
     }
     Library *dos_ = nullptr;
     DOSIFace *dosI_ = nullptr;
-    ULONG flags_ = 0;
+    ULONG flags_ = 0, mask_ = 0;
 };
 
 struct FlagCase {
@@ -125,6 +127,54 @@ TEST_F(Environment, ShowModesSetsTheMaskAndTheEssentialBit) {
     EXPECT_EQ(base()->modeMask, 0xFFFFu) << "an invalid number shows every format";
     Set("ShowModes", "all");
     EXPECT_FALSE(base()->optionFlags & OPTF_ESSENTIALMODES);
+}
+
+} // namespace
+
+namespace {
+
+// Board modes are those with a display record; a record for one monitor's group makes
+// all its modes board modes here, the other monitors' stay native.
+ULONG FirstModeOf(GfxIFace *gfx, ULONG group) {
+    for (ULONG id = gfx->NextDisplayId(INVALID_ID); id != INVALID_ID; id = gfx->NextDisplayId(id))
+        if ((id >> 16) == (group >> 16)) return id;
+    return INVALID_ID;
+}
+ULONG PropertiesOf(GfxIFace *gfx, ULONG id) {
+    DisplayInfo info = {};
+    gfx->GetDisplayData(nullptr, &info, sizeof info, DTAG_DISP, id);
+    return info.PropertyFlags;
+}
+
+DisplayRecord gNtscRecord = {};
+
+TEST_F(Environment, ShowModesShowsAndHidesBoardModesAndAllTwiceUpdatesOnce) {
+    PlatformLibrary gfxLib = OpenPlatform("graphics.library");
+    auto *gfx = reinterpret_cast<GfxIFace *>(gfxLib.main);
+    const ULONG board = FirstModeOf(gfx, NTSC_MONITOR_ID), native = FirstModeOf(gfx, PAL_MONITOR_ID);
+    ASSERT_NE(board, INVALID_ID);
+    ASSERT_NE(native, INVALID_ID);
+    gNtscRecord.displayId = NTSC_MONITOR_ID;
+    if (!vc_->FindDisplayRecord(NTSC_MONITOR_ID)) vc_->AddDisplayRecord(&gNtscRecord);
+    const ULONG nativeBefore = PropertiesOf(gfx, native);
+    constexpr ULONG kShown = 0x100, kHidden = 0x80000000;
+
+    Set("ShowModes", "All");
+    Set("ShowModes", "0");
+    EXPECT_EQ(PropertiesOf(gfx, board) & (kShown | kHidden), kHidden) << "no format in the mask";
+    Set("ShowModes", "All");
+    EXPECT_EQ(PropertiesOf(gfx, board) & (kShown | kHidden), kShown);
+    DisplayInfo info = {};
+    gfx->GetDisplayData(nullptr, &info, sizeof info, DTAG_DISP, board);
+    info.PropertyFlags = (info.PropertyFlags | kHidden) & ~kShown;
+    gfx->SetDisplayData(nullptr, &info, sizeof info, DTAG_DISP, board);
+    Set("ShowModes", "All");
+    EXPECT_EQ(PropertiesOf(gfx, board) & (kShown | kHidden), kHidden) << "the second All changed nothing";
+    Set("ShowModes", "Essential");
+    EXPECT_EQ(PropertiesOf(gfx, board) & (kShown | kHidden), kHidden) << "a record without a board prefers nothing";
+    EXPECT_EQ(PropertiesOf(gfx, native), nativeBefore) << "native modes are left alone";
+    IExec->DropInterface(gfxLib.main);
+    IExec->CloseLibrary(gfxLib.base);
 }
 
 } // namespace
