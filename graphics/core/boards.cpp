@@ -60,20 +60,22 @@ BoardContext *EndInitBoard(CONST_STRPTR name, APTR chunk, Library *card) {
 BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags) {
     if (Debug()) IExec->DebugPrintF("Begin InitBoard(%s)\n", cardName ? cardName : "");
     if (gBase->boardCount > 9) return nullptr;
-    if (!IsPlainCardName(cardName)) {
-        IExec->DebugPrintF("vidcore: InitBoard: \"%s\" is not a card driver name\n", cardName ? cardName : "");
-        return EndInitBoard(cardName ? cardName : "", nullptr, nullptr);
+    const BoardOptions options = ReadBoardOptions(cardName ? cardName : "", tags);
+    if (Debug()) IExec->DebugPrintF("INTS ARE %s\n", options.bits & BOPT_NOINTERRUPT ? "OFF" : "ON");
+    CONST_STRPTR name = options.cardName;
+    if (!IsPlainCardName(name)) {
+        IExec->DebugPrintF("vidcore: InitBoard: \"%s\" is not a card driver name\n", name);
+        return EndInitBoard(name, nullptr, nullptr);
     }
-    std::string asked = std::string("vidcore: InitBoard(\"") + cardName + "\")";
-    auto *toolTypes = reinterpret_cast<CONST_STRPTR *>(IUtility->GetTagData(VCBT_ToolTypes, 0, tags));
-    for (int k = 0; toolTypes && toolTypes[k]; k++) (asked += ' ') += toolTypes[k];
+    std::string asked = std::string("vidcore: InitBoard(\"") + name + "\")";
+    for (int k = 0; options.toolTypes && options.toolTypes[k]; k++) (asked += ' ') += options.toolTypes[k];
     APTR chunk = AllocFromPool(gBase->memoryPool, kChunkSize);
-    if (!chunk) return EndInitBoard(cardName, nullptr, nullptr);
+    if (!chunk) return EndInitBoard(name, nullptr, nullptr);
     // What was asked for, and how far it got, goes to the debug output whatever the
     // Debug option: at boot it is all there is to say why no picture came up.
-    Library *card = OpenCard(cardName);
+    Library *card = OpenCard(name);
     IExec->DebugPrintF("%s: %s, no board\n", asked.c_str(), card ? "no board record" : "card driver not found");
-    return EndInitBoard(cardName, chunk, card);
+    return EndInitBoard(name, chunk, card);
 }
 
 BoardContext *InitBoardTags(VidcoreIFace *self, CONST_STRPTR cardName, ...) {

@@ -76,6 +76,28 @@ void FreeToPool(APTR pool, APTR memory, ULONG size);
 APTR AllocScratch(ULONG size);
 void FreeScratch(APTR buffer);
 
+// InitBoard's options (board_options.cpp): the option word, the card driver's name
+// (BOARDTYPE replaces the one asked for) and the tool types they came from.
+#define BOPT_SOFTSPRITE 0x0001
+#define BOPT_BIGSPRITE 0x0002
+#define BOPT_BORDERBLANK 0x000C // two bits: 0x8 alone means not given
+#define BOPT_DISPLAYCHAIN 0x0010
+#define BOPT_IGNOREMASK 0x0020
+#define BOPT_NOPLANAR2CHUNKY 0x0040
+#define BOPT_NOBLITTER 0x0080
+#define BOPT_QUIET 0x0100
+#define BOPT_OVERCLOCK 0x0200
+#define BOPT_SYSTEM2SCREEN 0x0400
+#define BOPT_DIRECTACCESS 0x0800
+#define BOPT_FAKENATIVE 0x1000
+#define BOPT_NOINTERRUPT 0x2000
+struct BoardOptions {
+    CONST_STRPTR cardName;
+    ULONG bits;
+    CONST_STRPTR *toolTypes; // NULL when the options came from tags
+};
+BoardOptions ReadBoardOptions(CONST_STRPTR cardName, const TagItem *tags);
+
 // Board set-up (boards.cpp).
 BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags);
 BoardContext *InitBoardTags(VidcoreIFace *, CONST_STRPTR cardName, ...);

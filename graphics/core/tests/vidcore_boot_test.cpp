@@ -49,7 +49,7 @@ const BootScenario kScenarios[] = {
     {"system on chip, 7400 with AltiVec, a quoted stretch", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC7400,
      VECTORTYPE_ALTIVEC, "ombConfig=BOARDTYPE=x  MODE=\"640 480 8\" DEBUG=Yes", 0x8803D0,
      {" vidcore.library AltiVec/VMX enabled\n", "vidcore.library PPC74xx optimizations enabled\n"},
-     {Asked("soccard", "BOARDTYPE=x MODE=\"640 480 8\" DEBUG=Yes")}, false},
+     {Asked("x", "BOARDTYPE=x MODE=\"640 480 8\" DEBUG=Yes")}, false}, // BOARDTYPE names the driver
     {"system on chip, 440ep, twenty words", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC440EP, VECTORTYPE_NONE,
      "ombConfig=W1 W2 W3 W4 W5 W6 W7 W8 W9 W10 W11 W12 W13 W14 W15 W16 W17 W18 W19 W20", 0x18003D0,
      {"vidcore.library PPC440ep optimizations enabled\n"},

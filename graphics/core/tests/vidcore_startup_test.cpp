@@ -250,6 +250,32 @@ TEST_F(StartUp, InitBoardOpensTheCardDriverAndStopsBeforeTheBoardRecord) {
         }
         EXPECT_EQ(log.find("End OpenCard(testcard) = 00000000"), std::string::npos) << log;
     }
+
+    // BOARDTYPE names the driver instead, and is checked the same way; the vertical-blank
+    // interrupt is allowed only when the tool types or tags ask for it.
+    const struct {
+        std::vector<CONST_STRPTR> toolTypes; // empty: no tool types, the tags alone
+        const char *ints;
+        const char *opened;
+    } kOptions[] = {
+        {{"boardtype=testcard", "INTERRUPT=Yes"}, "INTS ARE ON\n", "Begin OpenCard(testcard)\n"},
+        {{"BOARDTYPE=testcard", "NOINTERRUPT=No"}, "INTS ARE ON\n", "Begin OpenCard(testcard)\n"},
+        {{"BOARDTYPE=testcard", "INTERRUPT=maybe", "NOINTERRUPT=No"}, "INTS ARE OFF\n", "Begin OpenCard(testcard)\n"},
+        {{"BOARDTYPEX=testcard"}, "INTS ARE OFF\n", "Begin OpenCard(nocard)\n"},
+        {{"BOARDTYPE=SYS:evil"}, "INTS ARE OFF\n", "\"SYS:evil\" is not a card driver name\n"},
+        {{}, "INTS ARE OFF\n", "Begin OpenCard(nocard)\n"},
+    };
+    for (const auto &o : kOptions) {
+        SCOPED_TRACE(o.opened);
+        std::vector<CONST_STRPTR> list = o.toolTypes;
+        list.push_back(nullptr);
+        tavro::DebugTake();
+        if (o.toolTypes.empty()) vc_->InitBoardTags("nocard", VCBT_Quiet, TRUE, TAG_DONE);
+        else vc_->InitBoardTags("nocard", VCBT_ToolTypes, list.data(), TAG_DONE);
+        const std::string log = tavro::DebugTake();
+        EXPECT_NE(log.find(o.ints), std::string::npos) << log;
+        EXPECT_NE(log.find(o.opened), std::string::npos) << log;
+    }
     base()->optionFlags = flags;
     Library *card = FindLibrary("sample.library");
     EXPECT_TRUE(!card || card->lib_OpenCnt == 0) << "the card driver is closed again";
