@@ -5,6 +5,8 @@
 #include <dos/dos.h>
 #include <graphics/displayinfo.h>
 #include <proto/dos.h>
+#include <graphics/gfxbase.h>
+#include <graphics/monitor.h>
 #include <cstring>
 
 using namespace vidcore_test;
@@ -173,6 +175,41 @@ TEST_F(Environment, ShowModesShowsAndHidesBoardModesAndAllTwiceUpdatesOnce) {
     Set("ShowModes", "Essential");
     EXPECT_EQ(PropertiesOf(gfx, board) & (kShown | kHidden), kHidden) << "a record without a board prefers nothing";
     EXPECT_EQ(PropertiesOf(gfx, native), nativeBefore) << "native modes are left alone";
+    IExec->DropInterface(gfxLib.main);
+    IExec->CloseLibrary(gfxLib.base);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Environment, TavroVideoSwitchesTheNativeModesTo31kHz) {
+    PlatformLibrary gfxLib = OpenPlatform("graphics.library");
+    auto *gfx = reinterpret_cast<GfxIFace *>(gfxLib.main);
+    auto *gfxBase = reinterpret_cast<GfxBase *>(gfxLib.base);
+    const UBYTE revisions = gfxBase->ChipRevBits0;
+    gfxBase->ChipRevBits0 |= 0x08;
+    const ULONG native = FirstModeOf(gfx, PAL_MONITOR_ID);
+    ASSERT_NE(native, INVALID_ID);
+    MonitorInfo monitor = {};
+    gfx->GetDisplayData(nullptr, &monitor, sizeof monitor, DTAG_MNTR, native);
+    ASSERT_NE(monitor.Mspc, nullptr);
+    const UWORD rows = gfxBase->current_tot_rows;
+
+    Set("TavroVideo", "31KHZ");
+    EXPECT_TRUE(base()->optionFlags & OPTF_NATIVE31KHZ);
+    EXPECT_TRUE(PropertiesOf(gfx, native) & DIPF_IS_PROGBEAM);
+    EXPECT_EQ(monitor.Mspc->ms_BeamControl, 0x1B88);
+    EXPECT_EQ(gfxBase->current_tot_rows, UWORD(rows - 1)) << "the active view is reloaded";
+    Set("TavroVideo", "31khz");
+    EXPECT_EQ(gfxBase->current_tot_rows, UWORD(rows - 1)) << "no change, no reload";
+    Set("TavroVideo", "15khz");
+    EXPECT_FALSE(base()->optionFlags & OPTF_NATIVE31KHZ);
+    EXPECT_FALSE(PropertiesOf(gfx, native) & DIPF_IS_PROGBEAM);
+    EXPECT_EQ(monitor.Mspc->ms_BeamControl, 0);
+
+    gfxBase->ChipRevBits0 = revisions;
+    gfxBase->current_tot_rows = rows;
     IExec->DropInterface(gfxLib.main);
     IExec->CloseLibrary(gfxLib.base);
 }
