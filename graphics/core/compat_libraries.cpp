@@ -137,16 +137,11 @@ char KindOf68k(const CompatSpec &spec, int k) {
 // ---- the bases
 
 TAVRO_PACK_BEGIN
-struct BaseOne {
+// The first two libraries' bases, which are wired from tables.
+struct WiredBase {
     Library lib;
     Library *vidcore, *layers, *kernel, *utility, *intuition, *graphics;
-    SignalSemaphore semaphore; // public, under the library's name
-    Library *dos, *emulation;
-};
-struct BaseTwo {
-    Library lib;
-    Library *vidcore, *layers, *kernel, *utility, *intuition, *graphics;
-    SignalSemaphore semaphore;
+    SignalSemaphore semaphore; // the first library's is public, under its name
     Library *dos, *emulation;
 };
 struct BaseThree {
@@ -156,11 +151,10 @@ struct BaseThree {
     APTR previousSetColor4;
 };
 TAVRO_PACK_END
-static_assert(sizeof(BaseOne) <= 8360 && sizeof(BaseTwo) <= 118 && sizeof(BaseThree) <= 68,
-              "each base fits the size its creation asks for");
+static_assert(sizeof(WiredBase) <= 118 && sizeof(BaseThree) <= 68, "each base fits the size its creation asks for");
 
-BaseOne *gOne = nullptr;
-BaseTwo *gTwo = nullptr;
+WiredBase *gOne = nullptr;
+WiredBase *gTwo = nullptr;
 BaseThree *gThree = nullptr;
 Interface *gOneMain = nullptr;
 Interface *gTwoMain = nullptr;
@@ -176,9 +170,9 @@ void SetNode(Library *lib, const char *name, const char *id, const CompatSpec &s
     lib->lib_IdString = const_cast<char *>(id);
 }
 
-Library *InitOne(Library *lib, BPTR, ExecIFace *) {
-    auto *b = reinterpret_cast<BaseOne *>(lib);
-    SetNode(lib, gNameOne.text, gIdOne.text, kOne);
+WiredBase *InitWired(Library *lib, const char *name, const char *id, const CompatSpec &spec) {
+    auto *b = reinterpret_cast<WiredBase *>(lib);
+    SetNode(lib, name, id, spec);
     b->vidcore = &gBase->frame.lib;
     b->layers = gBase->layersBase;
     b->kernel = gBase->kernelBase;
@@ -186,26 +180,21 @@ Library *InitOne(Library *lib, BPTR, ExecIFace *) {
     b->intuition = gBase->intuitionBase;
     b->graphics = gBase->gfxBase;
     IExec->InitSemaphore(&b->semaphore);
-    b->semaphore.ss_Link.ln_Name = gNameOne.text;
-    IExec->AddSemaphore(&b->semaphore);
-    gOne = b;
+    return b;
+}
+
+Library *InitOne(Library *lib, BPTR, ExecIFace *) {
+    gOne = InitWired(lib, gNameOne.text, gIdOne.text, kOne);
+    gOne->semaphore.ss_Link.ln_Name = gNameOne.text;
+    IExec->AddSemaphore(&gOne->semaphore);
     return lib;
 }
 
 Library *InitTwo(Library *lib, BPTR, ExecIFace *) {
-    auto *b = reinterpret_cast<BaseTwo *>(lib);
     strncpy(gIdTwo, gIdTwoName.text, sizeof gIdTwo - 1);
     strncat(gIdTwo, gIdTwoVersion.text, sizeof gIdTwo - 1 - strlen(gIdTwo));
     strncat(gIdTwo, gIdTwoMaker.text, sizeof gIdTwo - 1 - strlen(gIdTwo));
-    SetNode(lib, gNameTwo.text, gIdTwo, kTwo);
-    b->vidcore = &gBase->frame.lib;
-    b->layers = gBase->layersBase;
-    b->kernel = gBase->kernelBase;
-    b->utility = gBase->utilityBase;
-    b->intuition = gBase->intuitionBase;
-    b->graphics = gBase->gfxBase;
-    IExec->InitSemaphore(&b->semaphore);
-    gTwo = b;
+    gTwo = InitWired(lib, gNameTwo.text, gIdTwo, kTwo);
     return lib;
 }
 
@@ -267,41 +256,28 @@ void CountOpen(Library *lib) {
     lib->lib_OpenCnt++;
 }
 
-Library *OpenOne(Library *lib) {
+// The first open takes the legacy library's functions; later ones only count. The
+// first library fetches its own "main" in any case and skips the two newer functions
+// with an old legacy library; the second fetches its "main" only for native wiring.
+Library *OpenWired(Library *lib, WiredBase *b, Interface *&own, const CompatSpec &spec, bool first) {
     CountOpen(lib);
-    if (gOne->emulation) return lib;
+    if (b->emulation) return lib;
     Library *emulation = OpenEmulation();
     if (!emulation) {
         lib->lib_OpenCnt--;
         return nullptr;
     }
-    gOne->emulation = emulation;
-    gOne->dos = gBase->dosBase;
+    b->emulation = emulation;
+    b->dos = gBase->dosBase;
     IExec->Forbid();
-    if (!gOneMain) gOneMain = IExec->GetInterface(lib, "main", 1, nullptr);
-    if (gOneMain) Wire(lib, gOneMain, emulation, kWiringOne, kOne.wiringRows, true);
+    if (!own && (first || emulation->lib_ABIVersion != 0)) own = IExec->GetInterface(lib, "main", 1, nullptr);
+    if (own || !first) Wire(lib, own, emulation, spec.wiring, spec.wiringRows, first);
     IExec->CacheClearU();
     IExec->Permit();
     return lib;
 }
-
-Library *OpenTwo(Library *lib) {
-    CountOpen(lib);
-    if (gTwo->emulation) return lib;
-    Library *emulation = OpenEmulation();
-    if (!emulation) {
-        lib->lib_OpenCnt--;
-        return nullptr;
-    }
-    gTwo->emulation = emulation;
-    gTwo->dos = gBase->dosBase;
-    IExec->Forbid();
-    if (emulation->lib_ABIVersion != 0 && !gTwoMain) gTwoMain = IExec->GetInterface(lib, "main", 1, nullptr);
-    Wire(lib, gTwoMain, emulation, kWiringTwo, kTwo.wiringRows, false);
-    IExec->CacheClearU();
-    IExec->Permit();
-    return lib;
-}
+Library *OpenOne(Library *lib) { return OpenWired(lib, gOne, gOneMain, kOne, true); }
+Library *OpenTwo(Library *lib) { return OpenWired(lib, gTwo, gTwoMain, kTwo, false); }
 
 // SetColor4 of the graphics library, for 68k callers once library three is open: a
 // viewport showing a vidcore bitmap that takes 32-bit colours gets them through SetRGB32.
