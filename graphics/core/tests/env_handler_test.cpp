@@ -175,6 +175,24 @@ TEST_F(Environment, ShowModesShowsAndHidesBoardModesAndAllTwiceUpdatesOnce) {
     Set("ShowModes", "Essential");
     EXPECT_EQ(PropertiesOf(gfx, board) & (kShown | kHidden), kHidden) << "a record without a board prefers nothing";
     EXPECT_EQ(PropertiesOf(gfx, native), nativeBefore) << "native modes are left alone";
+
+    // Double buffering stays with planar modes only, while the setting is on. By the ID's
+    // bits 0-1 and 8-9: 0 is a one-byte format (1), 1 the planar format (0).
+    auto checkBuffering = [&](bool planarOnly) {
+        int seen = 0;
+        for (ULONG id = gfx->NextDisplayId(INVALID_ID); id != INVALID_ID; id = gfx->NextDisplayId(id)) {
+            if ((id >> 16) != (NTSC_MONITOR_ID >> 16) || (id & 0x0303) > 1) continue;
+            const bool planar = (id & 0x0303) == 1;
+            EXPECT_EQ(bool(PropertiesOf(gfx, id) & DIPF_IS_DBUFFER), planar || !planarOnly) << std::hex << id;
+            seen += !planar;
+        }
+        EXPECT_GT(seen, 0) << "a mode of a one-byte format was looked at";
+    };
+    Set("PlanarOnlyDIPFDBUF", "yes");
+    EXPECT_TRUE(base()->optionFlags & OPTF_PLANARDBUF);
+    checkBuffering(true);
+    Set("PlanarOnlyDIPFDBUF", "no");
+    checkBuffering(false);
     IExec->DropInterface(gfxLib.main);
     IExec->CloseLibrary(gfxLib.base);
 }

@@ -78,6 +78,7 @@ Resident gBootImage = {RTC_MATCHWORD, &gBootImage, &gBootImage + 1, 0, 1, NT_UNK
 Resident gOmbConfig = {RTC_MATCHWORD, &gOmbConfig, &gOmbConfig + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("ombConfig"),
                        const_cast<char *>("ombConfig 1.0"), nullptr};
 BootProbe gProbe;
+tavro::hw::PciFunction *gBridge = nullptr; // a device of the vendor whose latency timer type 4 sets
 Snapshot gBefore, gAfter;
 std::string gBootLog;
 
@@ -100,6 +101,13 @@ class AtBoot : public tavro::testing::SystemTest {
 protected:
     static void SetUpTestSuite() {
         tavro::hw::SetMachine(kScenario.machine, "test machine");
+        tavro::hw::FunctionSpec bridge;
+        bridge.device = 3;
+        bridge.vendor = 0x1014;
+        bridge.deviceId = 0x0027;
+        bridge.classCode = 0x060000;
+        bridge.interruptPin = 0;
+        gBridge = tavro::hw::AddPciFunction(bridge, nullptr);
         tavro::SetCPU(kScenario.cpu, kScenario.vectorUnit);
         if (kScenario.nvramText) {
             gStore.rt_Init = const_cast<char *>(kScenario.nvramText);
@@ -180,6 +188,9 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
         if (found != std::string::npos) at = found;
     }
     EXPECT_EQ(base_->boardCount, 0);
+    ASSERT_NE(gBridge, nullptr);
+    EXPECT_EQ(gBridge->ConfigValue(0x0D, 1), kScenario.machine == MACHINETYPE_PCI_BOARD_B ? 0x80u : 0u)
+        << "the latency timer is set on that one machine";
     if (kScenario.stopsForGood) {
         EXPECT_NE(gBootLog.find(kNoBoardText), std::string::npos) << gBootLog;
         EXPECT_EQ(base_->nativeChipSet, 0u);
