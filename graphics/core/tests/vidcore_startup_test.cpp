@@ -69,6 +69,13 @@ TEST_F(StartUp, MakesTheOldInterfacesLibrariesWithTheirPlaceholders) {
     EXPECT_EQ(IExec->Call68kFunction(FindLibrary("hgxvideo.library"), -42, &regs), 1u);
 }
 
+// The legacy-interfaces stand-in, installed once (a loaded module file is not written over).
+void InstallLegacyLibrary() {
+    static bool installed = false;
+    if (!installed) tavro::testing::InstallModule(VIDCORE_EMULATION_NEW_FILE, "Libs/Ombra/emulation.library");
+    installed = true;
+}
+
 // What a slot of the legacy-interfaces stand-in answers, by its byte offset.
 ULONG LegacyAnswer(ULONG offset) { return 1000 + (offset - IFACE_SLOT_OFFSET(0)) / 4; }
 ULONG CallOwn(Interface *main, ULONG offset) {
@@ -86,7 +93,7 @@ TEST_F(StartUp, TheFirstOpenTakesTheLegacyLibrarysFunctions) {
         EXPECT_EQ(IExec->OpenLibrary(old.name, 0), nullptr) << old.name;
         EXPECT_EQ(lib->lib_OpenCnt, opens) << old.name << ": a failed open is not counted";
     }
-    tavro::testing::InstallModule(VIDCORE_EMULATION_NEW_FILE, "Libs/Ombra/emulation.library");
+    InstallLegacyLibrary();
     Library *one = IExec->OpenLibrary("hexagraph.library", 0);
     ASSERT_NE(one, nullptr);
     Library *legacy = FindLibrary("emulation.library");
@@ -121,6 +128,77 @@ TEST_F(StartUp, TheFirstOpenTakesTheLegacyLibrarysFunctions) {
     IExec->CloseLibrary(one);
     IExec->CloseLibrary(one);
     EXPECT_EQ(one->lib_OpenCnt, 0);
+}
+
+// The third library takes the legacy library's 68k entries 4 to 21 and the graphics
+// library's 68k SetColor4: 32-bit-colour vidcore bitmaps get SetRGB32, others the
+// SetColor4 that was there.
+Regs68k gSeenSetColor4;
+int gSetColor4Calls = 0;
+ULONG SeeSetColor4(Regs68k *regs) {
+    gSeenSetColor4 = *regs;
+    gSetColor4Calls++;
+    return 0;
+}
+TAVRO_TRAP68K(kSeeSetColor4, TRAPTYPE_NORESULT, SeeSetColor4);
+struct SeenRGB {
+    ViewPort *vp = nullptr;
+    ULONG pen = 0, r = 0, g = 0, b = 0;
+    int calls = 0;
+} gSeenRGB;
+void SeeSetRGB32(GfxIFace *, ViewPort *vp, ULONG pen, ULONG r, ULONG g, ULONG b) {
+    gSeenRGB = {vp, pen, r, g, b, gSeenRGB.calls + 1};
+}
+
+TEST_F(StartUp, TheThirdLibraryTakesTheLegacyEntriesAndSetColor4) {
+    allowLeaks_ = true;
+    InstallLegacyLibrary();
+    PlatformLibrary gfx = OpenPlatform("graphics.library");
+    APTR platformSetColor4 = IExec->SetFunction(gfx.base, -288, const_cast<TrapCell68k *>(&kSeeSetColor4));
+    Library *three = IExec->OpenLibrary("boardintuisup.library", 0);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(IExec->OpenLibrary("boardintuisup.library", 0), three);
+    Regs68k regs{};
+    for (int k = 0; k < 18; k++)
+        EXPECT_EQ(IExec->Call68kFunction(three, -30 - 6 * k, &regs), ULONG(2000 + 4 + k)) << "68k " << -30 - 6 * k;
+
+    BitMapExtension extension = {};
+    BitMap bitmap = {};
+    bitmap.pad = 0xF8C0 | 6;
+    bitmap.Planes[6] = reinterpret_cast<PLANEPTR>(&extension);
+    RasInfo ras = {};
+    ras.BitMap = &bitmap;
+    ViewPort vp = {};
+    vp.RasInfo = &ras;
+    auto setColor4 = [&](ULONG pen, ULONG r, ULONG g, ULONG b) {
+        Regs68k in{};
+        in.a[0] = reinterpret_cast<ULONG>(&vp);
+        in.d[0] = pen, in.d[1] = r, in.d[2] = g, in.d[3] = b;
+        IExec->Call68kFunction(gfx.base, -288, &in);
+    };
+    APTR rgb = IExec->SetMethod(gfx.main, 640, reinterpret_cast<APTR>(SeeSetRGB32));
+    setColor4(3, 15, 1, 0x10F); // no 32-bit colours yet: the previous SetColor4
+    EXPECT_EQ(gSetColor4Calls, 1);
+    EXPECT_EQ(gSeenSetColor4.a[0], reinterpret_cast<ULONG>(&vp));
+    EXPECT_EQ(gSeenSetColor4.d[3], 0x10Fu);
+    EXPECT_EQ(gSeenSetColor4.a[6], reinterpret_cast<ULONG>(gfx.base));
+    EXPECT_EQ(gSeenRGB.calls, 0);
+    extension.flags = BMEF_COLOR32;
+    setColor4(3, 15, 1, 0x10F);
+    EXPECT_EQ(gSetColor4Calls, 1);
+    EXPECT_EQ(gSeenRGB.calls, 1);
+    EXPECT_EQ(gSeenRGB.vp, &vp);
+    EXPECT_EQ(gSeenRGB.pen, 3u);
+    EXPECT_EQ(gSeenRGB.r, 0xF0F0F0F0u);
+    EXPECT_EQ(gSeenRGB.g, 0x10101010u);
+    EXPECT_EQ(gSeenRGB.b, 0xF0F0F0F0u) << "components masked to 8 bits";
+    IExec->SetMethod(gfx.main, 640, rgb);
+
+    IExec->CloseLibrary(three);
+    IExec->CloseLibrary(three);
+    IExec->SetFunction(gfx.base, -288, IExec->SetFunction(gfx.base, -288, platformSetColor4));
+    IExec->DropInterface(gfx.main);
+    IExec->CloseLibrary(gfx.base);
 }
 
 TEST_F(StartUp, HidesTheBootModeFoundByItsName) {
