@@ -2,7 +2,7 @@
 // creation tags with its own 68-byte base: every slot of its "main" from 4 on answers
 // 1000 + its slot number, and entry k of its table of 68k entry points (at byte 44 of
 // the base) answers 2000 + k, so a test sees which function was copied where. Its
-// version comes from the build (an old and a current one).
+// version, and whether it poses as a 68k library, come from the build.
 #include <exec/emulation.h>
 #include <exec/libraries.h>
 #include <exec/resident.h>
@@ -43,6 +43,9 @@ Library *Init(Library *lib, BPTR, ExecIFace *) {
     lib->lib_Node.ln_Name = const_cast<char *>("emulation.library");
     lib->lib_Version = EMULATION_STANDIN_VERSION;
     lib->lib_Revision = EMULATION_STANDIN_REVISION;
+#ifdef EMULATION_STANDIN_68K
+    lib->lib_ABIVersion = 0; // a 68k library: callers take its 68k entry points
+#endif
     for (int k = 0; k < kEntries68k; k++) gEntries[k] = const_cast<TrapCell68k *>(&kCells[k]);
     const ULONG table = reinterpret_cast<ULONG>(gEntries.data());
     memcpy(reinterpret_cast<UBYTE *>(lib) + kEntryTableAt, &table, sizeof table);
