@@ -10,6 +10,7 @@
 #include <expansion/machine.h>
 #include <cstring>
 #include <graphics/gfxbase.h>
+#include <graphics/monitor.h>
 #include <exec/interrupts.h>
 
 using namespace vidcore_test;
@@ -78,6 +79,7 @@ Resident gBootImage = {RTC_MATCHWORD, &gBootImage, &gBootImage + 1, 0, 1, NT_UNK
 Resident gOmbConfig = {RTC_MATCHWORD, &gOmbConfig, &gOmbConfig + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("ombConfig"),
                        const_cast<char *>("ombConfig 1.0"), nullptr};
 BootProbe gProbe;
+MonitorSpec gSixtyHertz = {}; // 262 rows of 227 colour clocks: 60 frames a second
 tavro::hw::PciFunction *gBridge = nullptr; // a device of the vendor whose latency timer type 4 sets
 Snapshot gBefore, gAfter;
 std::string gBootLog;
@@ -123,6 +125,14 @@ protected:
         tavro::testing::InstallModule(VIDCORE_BOOT_PROBE_FILE, "Residents/vidcore_boot_probe");
         tavro::testing::InstallModule(ICON_OLD_FILE, "Libs/icon.library");
         ArmProbe();
+        if (kScenario.stopsForGood) {
+            gSixtyHertz.ms_TotalRows = 262;
+            gSixtyHertz.ms_TotalColorClocks = 227;
+            PlatformLibrary gfx = OpenPlatform("graphics.library");
+            reinterpret_cast<GfxBase *>(gfx.base)->current_monitor = &gSixtyHertz;
+            IExec->DropInterface(gfx.main);
+            IExec->CloseLibrary(gfx.base);
+        }
         gBefore = TakeSnapshot();
         tavro::DebugCapture(true);
         tavro::DebugTake();
@@ -237,7 +247,8 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     ASSERT_NE(base_->vblankEmulation, nullptr);
     EXPECT_EQ(base_->vblankEmulation->mode, VBLANK_EMULATION_TIMER);
     const ULONG eclock = SysBase->ex_EClockFrequency;
-    EXPECT_EQ(base_->vblankEmulation->period, eclock / 50);
+    EXPECT_EQ(base_->vblankEmulation->monitor, &gSixtyHertz) << "the rate was computed for the current monitor";
+    EXPECT_EQ(base_->vblankEmulation->period, eclock / 50) << "but the first frames come at 50 a second";
     Interrupt own = {};
     own.is_Node.ln_Type = NT_EXTINTERRUPT;
     own.is_Node.ln_Name = const_cast<char *>("test server");
