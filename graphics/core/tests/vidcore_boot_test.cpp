@@ -12,6 +12,7 @@
 #include <graphics/gfxbase.h>
 #include <graphics/monitor.h>
 #include <exec/interrupts.h>
+#include <exec/emulation.h>
 
 using namespace vidcore_test;
 
@@ -236,6 +237,16 @@ ULONG OwnServer(ExceptionContext *, ExecBase *, APTR data) {
     return 0;
 }
 
+// A 68k server gets the platform's interrupt-server registers.
+Regs68k gSeen68k;
+ULONG g68kRuns = 0;
+ULONG Server68k(Regs68k *regs) {
+    gSeen68k = *regs;
+    g68kRuns++;
+    return 0;
+}
+TAVRO_TRAP68K(kServer68k, TRAPTYPE_RESULT, Server68k);
+
 TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     auto *gfx = reinterpret_cast<GfxBase *>(base_->gfxBase);
     EXPECT_EQ(gfx->vbsrv.is_Node.ln_Type, NT_EXTINTERRUPT) << "vidcore's server is native code";
@@ -255,6 +266,12 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     own.is_Data = &gOwnServerRuns;
     own.is_Code = reinterpret_cast<APTR>(OwnServer);
     IExec->AddIntServer(INTB_VERTB, &own);
+    Interrupt old = {};
+    old.is_Node.ln_Type = NT_INTERRUPT;
+    old.is_Node.ln_Name = const_cast<char *>("68k server");
+    old.is_Data = &gSeen68k;
+    old.is_Code = const_cast<TrapCell68k *>(&kServer68k);
+    IExec->AddIntServer(INTB_VERTB, &old);
     tavro::SetVirtualClock(true);
     const ULONG frames = gfx->VBCounter;
     gOwnServerRuns = 0;
@@ -263,7 +280,13 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
         tavro::testing::RunReadyTasks();
     }
     IExec->RemIntServer(INTB_VERTB, &own);
+    IExec->RemIntServer(INTB_VERTB, &old);
     EXPECT_EQ(gOwnServerRuns, 5u) << "one run per 20 ms frame";
+    EXPECT_EQ(g68kRuns, 5u);
+    EXPECT_EQ(gSeen68k.a[0], 0xDFF000u);
+    EXPECT_EQ(gSeen68k.a[1], reinterpret_cast<ULONG>(&gSeen68k));
+    EXPECT_EQ(gSeen68k.a[5], reinterpret_cast<ULONG>(&kServer68k));
+    EXPECT_EQ(gSeen68k.a[6], reinterpret_cast<ULONG>(SysBase));
     EXPECT_EQ(gfx->VBCounter - frames, 5u) << "the graphics library counted the same frames";
 }
 
