@@ -59,6 +59,9 @@ public:
     // SENSE hands it out and clears it.
     const std::array<UBYTE, 18> &Sense() const { return sense_; }
     bool writeCache = true; // the caching page's WCE bit
+    bool erasable = false;  // READ DISC INFORMATION: a rewritable disc
+    UWORD readSpeed = 0xFFFF, writeSpeed = 0xFFFF; // the last SET CD SPEED
+    ULONG playFrom = 0, playTo = 0;                // the last PLAY AUDIO MSF, as MMSSFF
 
 private:
     void TestUnitReady(CommandCall &c);
@@ -82,6 +85,9 @@ private:
     void Write16(CommandCall &c);
     void SynchronizeCache(CommandCall &c);
     void ReadToc(CommandCall &c);
+    void ReadDiscInformation(CommandCall &c);
+    void SetCdSpeed(CommandCall &c);
+    void PlayAudioMsf(CommandCall &c);
     void Unknown(CommandCall &c);
 
     bool NeedMedium();
