@@ -59,7 +59,7 @@ BYTE dma_blocks(ULONG direction, struct ide_unit *unit, UQUAD first, ULONG count
             if (bounce) memcpy(buffer, at, bytes);
             IExec->CacheClearE(buffer, bytes, CACRF_ClearD);
         } else {
-            IExec->CacheClearE(buffer, bytes, CACRF_ClearD | CACRF_ClearI);
+            IExec->CacheClearE(buffer, bytes, IDE_CACHE_FOR_DEVICE_WRITES);
         }
         bool lba48 = first + chunk - 1 >= kLba28End;
         UBYTE command = direction == kRead ? (lba48 ? ATA_CMD_READ_DMA_EXT : ATA_CMD_READ_DMA)

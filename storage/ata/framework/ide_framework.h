@@ -62,6 +62,11 @@ struct ide_globals {
 
 extern struct ide_globals ide_g;
 
+// The cache operation over a buffer a device is about to write: its lines written back
+// and dropped, so that what the device writes is what the processor reads. (Data buffers
+// hold no code: the instruction cache is left alone.)
+#define IDE_CACHE_FOR_DEVICE_WRITES (CACRF_ClearD | CACRF_InvalidateD)
+
 // Signals between the start-up task, the port tasks and the interrupt server.
 #define SIGF_PORT_STARTED 0x1000
 #define SIGF_PORT_FAILED 0x2000

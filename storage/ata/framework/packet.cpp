@@ -275,7 +275,7 @@ int dma_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_dri
         if (data_length) IExec->CacheClearE(buffer, data_length, CACRF_ClearD);
         return dma_pci_packet(unit, length, cdb, to_drive, data_length, buffer, block);
     }
-    if (data_length) IExec->CacheClearE(buffer, data_length, CACRF_ClearD | CACRF_ClearI);
+    if (data_length) IExec->CacheClearE(buffer, data_length, IDE_CACHE_FOR_DEVICE_WRITES);
     int r = dma_pci_packet(unit, length, cdb, to_drive, data_length, buffer, block);
     if (bounce && port->cmd.transferred) memcpy(data, buffer, port->cmd.transferred);
     return r;
