@@ -534,6 +534,92 @@ TEST_F(Requests, AtaUnitsEmulateInquiryAndReadCapacityAndRefuseTheRest) {
     EXPECT_TRUE(Has(tavro::DebugTake(), "   SCSI cmd 2A 00 00 00 00 00 00 00 01 00 not emulated on ATA\n"));
 }
 
+TEST_F(Atapi, AudioPlaysAreRewrittenToMsfAndATrackOutsideTheTocIsRefused) {
+    std::string iso = Iso();
+    Sii0680Card &card = Card(4);
+    AtapiDrive &drive = Drive(card, 0, 0);
+    Insert(drive, iso);
+    IOStdReq *io = Opened(0);
+    std::vector<UBYTE> play12 = {0xA5, 0, 0, 0, 0, 0, 0, 0, 0, 75, 0, 0};
+    SCSICmd c = Cdb(play12, nullptr, 0);
+    EXPECT_EQ(Scsi(io, c), 0);
+    EXPECT_EQ(drive.Target().playFrom, 0x000200u) << "00:02:00";
+    EXPECT_EQ(drive.Target().playTo, 0x00024Au) << "00:02:74";
+
+    std::vector<UBYTE> track = {0x48, 0, 0, 0, 1, 1, 0, 1, 1, 0};
+    c = Cdb(track, nullptr, 0);
+    EXPECT_EQ(Scsi(io, c), 0);
+    ULONG end = ULONG(UnitOf(io)->capacity) + 150;
+    EXPECT_EQ(drive.Target().playFrom, 0x000200u);
+    EXPECT_EQ(drive.Target().playTo, (end / 4500) << 16 | (end / 75 % 60) << 8 | end % 75) << "up to the lead-out";
+    drive.Target().playTo = 0;
+    std::vector<UBYTE> past = {0x48, 0, 0, 0, 1, 1, 0, 200, 1, 0};
+    c = Cdb(past, nullptr, 0);
+    Sent(drive);
+    EXPECT_EQ(Scsi(io, c), IOERR_NOCMD);
+    std::vector<std::vector<UBYTE>> sent = Sent(drive);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], 0x43) << "the table of contents only: nothing is played";
+    EXPECT_EQ(ULONG(sent[0][7]) << 8 | sent[0][8], 804u);
+}
+
+TEST_F(Atapi, BlockCommandsOfAWholeBlockGoByDmaAndEverythingElseByPio) {
+    std::string iso = Iso();
+    Sii0680Card &card = Card(4);
+    AtapiDrive &drive = Drive(card, 0, 0);
+    Insert(drive, iso);
+    IOStdReq *io = Opened(0);
+    ASSERT_GE(UnitOf(io)->xfer_mode, IDE_XFER_UDMA(0));
+    auto dma = [] {
+        int n = 0;
+        for (const LogEntry &e : TakeLog()) n += e.kind == LogEntry::Kind::DmaWrite;
+        return n;
+    };
+    UBYTE *buf = Aligned(4096);
+    std::vector<UBYTE> r10 = {0x28, 0, 0, 0, 0, 16, 0, 0, 1, 0};
+    SCSICmd c = Cdb(r10, buf, 2048);
+    TakeLog();
+    EXPECT_EQ(Scsi(io, c), 0);
+    EXPECT_GT(dma(), 0) << "READ(10) of 2048 bytes";
+    EXPECT_EQ(memcmp(buf + 1, "CD001", 5), 0);
+    c = Cdb(r10, buf, 2047);
+    drive.chunkBytes = 2047;
+    Scsi(io, c);
+    EXPECT_EQ(dma(), 0) << "2047 bytes go by PIO";
+    std::vector<UBYTE> toc = {0x43, 0, 0, 0, 0, 0, 0, 0x08, 0, 0};
+    c = Cdb(toc, buf, 2048);
+    EXPECT_EQ(Scsi(io, c), 0);
+    EXPECT_EQ(dma(), 0) << "READ TOC by PIO";
+
+    // A drive offering 3 bytes, then more: the odd chunk is seen on the next one.
+    drive.chunkBytes = 3;
+    std::vector<UBYTE> inq = {0x12, 0, 0, 0, 36, 0};
+    c = Cdb(inq, buf, 36);
+    ide_direct_cmd &block = UnitOf(io)->port->cmd;
+    Scsi(io, c);
+    EXPECT_TRUE(block.failbits & 0x80) << std::hex << block.failbits;
+    drive.chunkBytes = 0xFFFE;
+    IExec->FreeVec(buf);
+}
+
+TEST_F(Atapi, TwoAtapiUnitsOnAPortArePolledInTurnEachAboutEveryTwoSeconds) {
+    Sii0680Card &card = Card(4);
+    AtapiDrive &a = Drive(card, 0, 0), &b = Drive(card, 0, 1), &alone = Drive(card, 1, 0);
+    Opened(0);
+    auto polls = [](AtapiDrive &d) {
+        int n = 0;
+        for (auto &p : d.TakePackets()) n += p[0] == 0x00;
+        return n;
+    };
+    polls(a), polls(b), polls(alone);
+    UQUAD start = EClock();
+    WaitFor([&] { return Seconds(start) >= 8.05; }, 20);
+    EXPECT_EQ(polls(a), 4) << "every other second on a port of two";
+    EXPECT_EQ(polls(b), 4);
+    EXPECT_EQ(polls(alone), 4) << "every two seconds alone";
+    EXPECT_EQ(card.Channel(1).Device(0)->Description().packet, true);
+}
+
 // ---- Custom command, packet kinds
 
 TEST_F(Atapi, DirectAtapiSetsTheCdSpeedAndAnIdentifyComesAsTheDriveSentIt) {
