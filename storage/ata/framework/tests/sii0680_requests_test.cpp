@@ -144,6 +144,58 @@ TEST_F(Requests, ASleepingDriveIsWokenBeforeAReadAndUpdateFlushesOnlyWithACache)
     EXPECT_EQ(flushing.CommandLog().back(), ATA_CMD_FLUSH_CACHE);
 }
 
+// ---- Unit configuration
+
+TEST_F(Requests, ConfigurationTakesModesAddressingAndPowerFromIdentify) {
+    struct Case {
+        const char *what;
+        UBYTE pio, udma;
+        bool lba;
+        WORD bestPio, bestUdma;
+        UBYTE mode; // chosen automatically on this UDMA machine
+    } cases[] = {
+        {"PIO 3 and 4, UDMA 0-6", 0x03, 0x7F, true, IDE_XFER_PIO(4), IDE_XFER_UDMA(6), IDE_XFER_UDMA(6)},
+        {"no advanced PIO, UDMA 0-5", 0x00, 0x3F, true, IDE_XFER_PIO(2), IDE_XFER_UDMA(5), IDE_XFER_UDMA(5)},
+        {"no UDMA", 0x01, 0x00, true, IDE_XFER_PIO(3), -1, IDE_XFER_PIO(3)},
+        {"no LBA: not configured", 0x03, 0x3F, false, 0, 0, 0},
+    };
+    Sii0680Card &card = Card(4);
+    for (int i = 0; i < 4; i++) {
+        DriveDescription d;
+        d.pioModes = cases[i].pio;
+        d.udmaModes = cases[i].udma;
+        d.lba = cases[i].lba;
+        card.Attach(i / 2, i % 2, std::make_unique<AtaDisk>(d));
+    }
+    for (int i = 0; i < 4; i++) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.what);
+        IOStdReq *io = Request();
+        if (!c.lba) {
+            EXPECT_EQ(Open(io, ULONG(i)), HFERR_SelTimeout);
+            continue;
+        }
+        ASSERT_EQ(Open(io, ULONG(i)), 0);
+        EXPECT_EQ(UnitOf(io)->best_pio, c.bestPio);
+        EXPECT_EQ(UnitOf(io)->best_udma, c.bestUdma);
+        EXPECT_EQ(UnitOf(io)->xfer_mode, c.mode);
+        EXPECT_EQ(card.Channel(i / 2).Device(i % 2)->TransferMode(), c.mode) << "the drive was told";
+    }
+    IOStdReq *io = Opened(0);
+    AtaDevice &drive = *card.Channel(0).Device(0);
+    size_t before = drive.CommandLog().size();
+    EXPECT_EQ(Custom(io, CMDIDE_SETPOWERMODE, 4), -1);
+    EXPECT_EQ(drive.CommandLog().size(), before) << "mode 4 sends nothing";
+    EXPECT_EQ(Custom(io, CMDIDE_SETPOWERMODE, 3), 0);
+    EXPECT_EQ(UnitOf(io)->power_state, ATA_CMD_STANDBY_IMMEDIATE);
+    EXPECT_EQ(drive.PowerState(), ATA_CMD_STANDBY_IMMEDIATE);
+    EXPECT_EQ(Custom(io, CMDIDE_SETIRQMODE, 2), 0);
+    EXPECT_FALSE(UnitOf(io)->flags & UNITF_IRQ) << "only 1 means interrupts";
+    std::vector<UBYTE> buf(512);
+    EXPECT_EQ(Do(io, CMD_READ, buf.data(), 512, 5 * 512), 0) << "a read by polling the status";
+    EXPECT_EQ(drive.PowerState(), ATA_CMD_IDLE_IMMEDIATE) << "woken from standby first";
+}
+
 // ---- Block transfer
 
 TEST_F(Requests, DmaRequestsRunIn256BlockCommandsAndMisalignedBuffersAreBounced) {
@@ -365,6 +417,15 @@ TEST_F(Atapi, AMediumInTheDriveIsFoundAtStartAndReadsBackTheIsoInReadTenPieces) 
     EXPECT_EQ(g.dg_SectorSize, 2048u);
     EXPECT_EQ(g.dg_DeviceType, 5);
     EXPECT_EQ(g.dg_Flags, DGF_REMOVABLE);
+
+    EXPECT_EQ(Do(io, TD_EJECT, nullptr, 1), 0);
+    EXPECT_FALSE(drive.Target().HasMedium()) << "ejected";
+    WaitFor([&] { return (unit->change_count & 1) == 0; }, 10);
+    EXPECT_EQ(Do(io, TD_EJECT, nullptr, 0), 0);
+    EXPECT_TRUE(drive.Target().HasMedium()) << "loaded again, as no medium was known";
+    WaitFor([&] { return (unit->change_count & 1) != 0; }, 10);
+    EXPECT_EQ(Do(io, TD_PROTSTATUS), 0);
+    EXPECT_NE(io->io_Actual, 0u) << "a pressed disc is protected";
 }
 
 TEST_F(Atapi, RemovingAndInsertingTheDiscFlipsTheChangeCountAndCausesEachHeldInterrupt) {
