@@ -5,6 +5,7 @@
 #include <proto/exec.h>
 #include <tavro/host.h>
 #include <ata/ata_disk.h>
+#include <devices/trackdisk.h>
 #include <sii0680/sii0680_card.h>
 #include <chrono>
 #include <cstdio>
@@ -88,6 +89,17 @@ int main(int argc, char **argv) {
             if (IExec->DoIO(reinterpret_cast<IORequest *>(io)) != 0) bad++;
         }
     });
+    // The round trip of a queued request that touches no drive, for the cost per command.
+    DriveGeometry geometry{};
+    const int trips = 2000;
+    double queued = Seconds([&] {
+        for (int i = 0; i < trips; i++) {
+            io->io_Command = TD_GETGEOMETRY;
+            io->io_Data = &geometry;
+            io->io_Length = sizeof geometry;
+            IExec->DoIO(reinterpret_cast<IORequest *>(io));
+        }
+    });
     std::vector<char> direct(request);
     FILE *f = std::fopen(image.c_str(), "rb");
     double file = Seconds([&] {
@@ -100,7 +112,9 @@ int main(int argc, char **argv) {
                 static_cast<unsigned long>(busyMicros));
     std::printf("sii0680ata.device CMD_READ   %8.1f MiB/s  (%.2f s)\n", mib / driver, driver);
     std::printf("image file fread (reference) %8.1f MiB/s  (%.2f s)\n", mib / file, file);
-    std::printf("driver / direct              %8.0f %%\n", 100.0 * file / driver);
+    std::printf("driver / direct              %8.1f %%\n", 100.0 * file / driver);
+    std::printf("per read request %.0f us; a queued request without the drive %.0f us\n",
+                1e6 * driver / (kImageBytes / request), 1e6 * queued / trips);
     if (bad) std::printf("%lu requests failed\n", static_cast<unsigned long>(bad));
     IExec->CloseDevice(reinterpret_cast<IORequest *>(io));
     std::filesystem::remove_all(root);
