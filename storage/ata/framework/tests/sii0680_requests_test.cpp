@@ -595,6 +595,27 @@ TEST_F(Requests, AtaUnitsEmulateInquiryAndReadCapacityAndRefuseTheRest) {
     EXPECT_TRUE(Has(tavro::DebugTake(), "   SCSI cmd 2A 00 00 00 00 00 00 00 01 00 not emulated on ATA\n"));
 }
 
+TEST_F(Atapi, ModeSelectSixGoesToTheDriveWithATenByteHeader) {
+    Sii0680Card &card = Card(4);
+    AtapiDrive &drive = Drive(card, 0, 0);
+    IOStdReq *io = Opened(0);
+    ASSERT_TRUE(drive.Target().writeCache);
+    std::vector<UBYTE> list(4 + 20, 0);
+    list[4] = 0x08; // the caching page, its write cache bit clear
+    list[5] = 0x12;
+    std::vector<UBYTE> select6 = {0x15, 0x10, 0, 0, UBYTE(list.size()), 0};
+    SCSICmd c = Cdb(select6, list.data(), ULONG(list.size()), SCSIF_WRITE);
+    Sent(drive);
+    EXPECT_EQ(Scsi(io, c), 0);
+    std::vector<std::vector<UBYTE>> sent = Sent(drive);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (std::vector<UBYTE>{0x55, 0x10, 0, 0, 0, 0, 0, 0, 28, 0, 0, 0}));
+    EXPECT_FALSE(drive.Target().writeCache) << "the page reached the drive behind an 8-byte header";
+    EXPECT_EQ(c.scsi_Data, reinterpret_cast<UWORD *>(list.data()));
+    EXPECT_EQ(c.scsi_Length, list.size());
+    EXPECT_EQ(c.scsi_Actual, list.size()) << "the caller's bytes, without the 4 of the longer header";
+}
+
 TEST_F(Atapi, AudioPlaysAreRewrittenToMsfAndATrackOutsideTheTocIsRefused) {
     std::string iso = Iso();
     Sii0680Card &card = Card(4);
