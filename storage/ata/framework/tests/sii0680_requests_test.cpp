@@ -264,6 +264,9 @@ TEST_F(Requests, ChunksFromBlock2Pow28On48BitDrivesUseTheExtendedCommands) {
     edge.sectors = 0x0FFFFFFF;
     card.Attach(0, 0, std::make_unique<AtaDisk>(big));
     card.Attach(0, 1, std::make_unique<AtaDisk>(edge));
+    DriveDescription huge = big;
+    huge.sectors = 0x100000010ull;
+    card.Attach(1, 0, std::make_unique<AtaDisk>(huge));
     IOStdReq *io = Opened(0);
     EXPECT_TRUE(UnitOf(io)->flags & UNITF_LBA48);
     EXPECT_FALSE(UnitOf(Opened(1))->flags & UNITF_LBA48) << "a 48-bit drive of 2^28 - 1 blocks runs with 28-bit commands";
@@ -277,6 +280,15 @@ TEST_F(Requests, ChunksFromBlock2Pow28On48BitDrivesUseTheExtendedCommands) {
     EXPECT_EQ(Custom(io, CMDIDE_SETXFERMODE, IDE_XFER_PIO(4)), 0);
     EXPECT_EQ(Do(io, TD_WRITE64, buf.data(), 20 * 512, ULONG(below * 512), ULONG((below * 512) >> 32)), 0);
     EXPECT_EQ(drive.CommandLog().back(), ATA_CMD_WRITE_MULTIPLE_EXT);
+
+    // Past 2^32 blocks the geometry shows the most it can hold, not the low 32 bits.
+    IOStdReq *large = Opened(2);
+    DriveGeometry g{};
+    EXPECT_EQ(Do(large, TD_GETGEOMETRY, &g, sizeof g), 0);
+    EXPECT_EQ(g.dg_TotalSectors, 0xFFFFFFFFu);
+    EXPECT_EQ(g.dg_Cylinders, 0xFFFFFFFFu);
+    const UQUAD last = huge.sectors - 1;
+    EXPECT_EQ(Do(large, TD_READ64, buf.data(), 512, ULONG(last * 512), ULONG((last * 512) >> 32)), 0) << "the last block";
 }
 
 TEST_F(Requests, ADmaWriteFailingFiveTimesPrintsFourRetriesAndAnswers20) {
