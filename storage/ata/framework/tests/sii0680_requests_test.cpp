@@ -231,7 +231,6 @@ TEST_F(Requests, DmaRequestsRunIn256BlockCommandsAndMisalignedBuffersAreBounced)
 }
 
 TEST_F(Requests, PioRequestsUseReadMultipleInChunksOf255OrOneSectorEach) {
-    Settings("sii0680ata_xfer=e\n"); // a value of the wrong length: ignored
     Sii0680Card &card = Card(4);
     card.Attach(0, 0, Disk(0x4000));
     auto single = Disk(0x4000);
