@@ -35,6 +35,8 @@ public:
     ScsiTarget(Kind kind, Identity identity);
 
     Kind GetKind() const { return kind_; }
+    // What INQUIRY reports; a test may make the drive an older one.
+    Identity &GetIdentity() { return identity_; }
     UBYTE PeripheralType() const { return kind_ == Kind::Disk ? 0x00 : 0x05; }
     // Drives on an ATAPI bus answer 6-byte READ, WRITE, MODE SENSE and MODE SELECT with
     // ILLEGAL REQUEST, as real ones do; hosts must send the 10-byte forms.

@@ -537,6 +537,15 @@ TEST_F(Atapi, SixByteCommandsAreRewrittenAndAnswersReworked) {
     EXPECT_EQ(inquiry[0], 5) << "CD-ROM";
     EXPECT_GE(inquiry[2] & 7, 2);
     EXPECT_EQ(inquiry[3] & 0xF0, 0);
+    // An older drive's version 0 and response format 1 reach the caller as 2 and 2.
+    drive.Target().GetIdentity().version = 0;
+    drive.Target().GetIdentity().responseFormat = 0x11;
+    inquiry.assign(36, 0);
+    c = Cdb(inq, inquiry.data(), 36);
+    EXPECT_EQ(Scsi(io, c), 0);
+    EXPECT_EQ(inquiry[2], 2);
+    EXPECT_EQ(inquiry[3], 2) << "format 1 becomes 2, the high nibble cleared";
+    EXPECT_EQ(inquiry[7] & 0x20, 0x20);
 
     std::vector<UBYTE> five = {0x00, 0, 0, 0, 0};
     c = Cdb(five, nullptr, 0);
