@@ -3,6 +3,7 @@
 // hands out its pixels in the common array formats.
 #include "picture_private.h"
 #include "ilbm_reader.h"
+#include "ilbm_writer.h"
 #include "png_reader.h"
 #include <tavro/tagwalk.h>
 #include <datatypes/pictureclass.h>
@@ -116,6 +117,40 @@ void FreeAll(Instance *d) {
     d->remapped.~Remapped();
 }
 
+// A picture made in memory: its header (and palette) from the creation tags, its pixels
+// cleared until they are written with PDTM_WRITEPIXELARRAY.
+ReadError Blank(const TagItem *tags, Picture *p) {
+    const auto *h = reinterpret_cast<const BitMapHeader *>(GetTag(PDTA_BitMapHeader, 0, tags));
+    if (!h) return DTERROR_NOT_ENOUGH_DATA;
+    const bool deep = h->bmh_Depth == 24 || h->bmh_Depth == 32;
+    if (!SizeAllowed(h->bmh_Width, h->bmh_Height) || !(deep || (h->bmh_Depth >= 1 && h->bmh_Depth <= 8)))
+        return DTERROR_INVALID_DATA;
+    p->width = h->bmh_Width;
+    p->height = h->bmh_Height;
+    p->depth = h->bmh_Depth;
+    p->deep = deep;
+    p->alpha = h->bmh_Depth == 32;
+    p->masking = p->alpha ? mskHasAlpha : h->bmh_Masking == mskHasTransparentColor ? mskHasTransparentColor : mskNone;
+    p->transparent = h->bmh_Transparent;
+    p->xAspect = h->bmh_XAspect;
+    p->yAspect = h->bmh_YAspect;
+    p->modeID = GetTag(PDTA_ModeID, 0, tags);
+    const size_t n = size_t(p->width) * p->height;
+    if (deep) {
+        p->argb.assign(n, p->alpha ? 0 : 0xFF000000);
+        return 0;
+    }
+    p->index.assign(n, 0);
+    const auto *colours = reinterpret_cast<const ColorRegister *>(GetTag(PDTA_ColorRegisters, 0, tags));
+    const ULONG count = std::min<ULONG>(GetTag(PDTA_NumColors, 0, tags), 1u << p->depth);
+    if (colours) p->palette.assign(colours, colours + count);
+    for (ULONG v = ULONG(p->palette.size()), levels = 1u << p->depth; v < levels; v++) {
+        const UBYTE g = UBYTE(v * 255 / (levels - 1));
+        p->palette.push_back({g, g, g}); // colours not given: a grey ramp
+    }
+    return 0;
+}
+
 ULONG New(IClass *cl, Object *o, opSet *msg) {
     Object *obj = reinterpret_cast<Object *>(IIntuition->DoSuperMethodA(cl, o, reinterpret_cast<Msg>(msg)));
     if (!obj) return 0;
@@ -130,7 +165,8 @@ ULONG New(IClass *cl, Object *o, opSet *msg) {
     ReadError error = 0;
     d->picture = new (std::nothrow) Picture();
     if (!d->picture) error = ERROR_NO_FREE_STORE;
-    else if (source != DTST_FILE || !handle) error = DTERROR_NOT_AVAILABLE; // pictures come from files only
+    else if (source == DTST_RAM) error = Blank(msg->ops_AttrList, d->picture);
+    else if (source != DTST_FILE || !handle) error = DTERROR_NOT_AVAILABLE;
     else error = Decode(BPTR(handle), d->picture);
     if (!error) {
         FillHeader(d);
@@ -231,6 +267,66 @@ ULONG ReadPixels(Instance *d, pdtBlitPixelArray *m) {
     return 1;
 }
 
+// Pixels into a picture: direct colour for deep pictures, colour numbers for the others.
+ULONG WritePixels(Instance *d, pdtBlitPixelArray *m) {
+    Picture &p = *d->picture;
+    if (!m->pbpa_PixelData || m->pbpa_Width == 0 || m->pbpa_Height == 0) return 0;
+    if (m->pbpa_Left >= p.width || m->pbpa_Top >= p.height || m->pbpa_Width > p.width - m->pbpa_Left ||
+        m->pbpa_Height > p.height - m->pbpa_Top)
+        return 0;
+    const ULONG format = m->pbpa_PixelFormat;
+    if (p.deep ? format > PBPAFMT_ARGB : format != PBPAFMT_LUT8) return 0;
+    static const UBYTE kBytes[] = {3, 4, 4, 1};
+    if (m->pbpa_PixelArrayMod < m->pbpa_Width * kBytes[format]) return 0;
+    for (ULONG y = 0; y < m->pbpa_Height; y++) {
+        const UBYTE *row = static_cast<const UBYTE *>(m->pbpa_PixelData) + size_t(y) * m->pbpa_PixelArrayMod;
+        for (ULONG x = 0; x < m->pbpa_Width; x++) {
+            const size_t at = size_t(m->pbpa_Top + y) * p.width + m->pbpa_Left + x;
+            switch (format) {
+            case PBPAFMT_LUT8:
+                if (row[x] >= p.palette.size()) return 0;
+                p.index[at] = row[x];
+                break;
+            case PBPAFMT_RGB: {
+                const UBYTE *q = row + 3 * x;
+                p.argb[at] = 0xFF000000 | (ULONG(q[0]) << 16) | (ULONG(q[1]) << 8) | q[2];
+                break;
+            }
+            case PBPAFMT_RGBA: {
+                const UBYTE *q = row + 4 * x;
+                p.argb[at] = (ULONG(p.alpha ? q[3] : 0xFF) << 24) | (ULONG(q[0]) << 16) | (ULONG(q[1]) << 8) | q[2];
+                break;
+            }
+            default: {
+                const UBYTE *q = row + 4 * x;
+                p.argb[at] = (ULONG(p.alpha ? q[0] : 0xFF) << 24) | (ULONG(q[1]) << 16) | (ULONG(q[2]) << 8) | q[3];
+                break;
+            }
+            }
+        }
+    }
+    // The source bitmap shows the new pixels.
+    BitMap *fresh = SourceBitMap(p);
+    if (!fresh) return 0;
+    if (d->source) IGraphics->FreeBitMap(d->source);
+    d->source = fresh;
+    return 1;
+}
+
+// The picture in the system's picture format (ILBM) into a file the caller opened.
+ULONG Write(Instance *d, dtWrite *m) {
+    if (m->dtw_Mode != DTWM_IFF || !m->dtw_FileHandle) {
+        IDOS->SetIoErr(DTERROR_NOT_AVAILABLE);
+        return 0;
+    }
+    const std::vector<UBYTE> file = WriteIlbm(*d->picture);
+    if (IDOS->Write(m->dtw_FileHandle, file.data(), LONG(file.size())) != LONG(file.size())) {
+        IDOS->SetIoErr(DTERROR_COULDNT_SAVE);
+        return 0;
+    }
+    return 1;
+}
+
 // Draws what the layout made at (x, y), the part from (left, top) of the picture on.
 ULONG Draw(Instance *d, RastPort *rp, LONG x, LONG y, LONG w, LONG h, LONG left, LONG top) {
     BitMap *bm = Shown(d);
@@ -296,6 +392,8 @@ ULONG Dispatcher(Hook *h, APTR object, APTR message) {
         return framed && done;
     }
     case PDTM_READPIXELARRAY: return ReadPixels(Of(cl, o), reinterpret_cast<pdtBlitPixelArray *>(msg));
+    case PDTM_WRITEPIXELARRAY: return WritePixels(Of(cl, o), reinterpret_cast<pdtBlitPixelArray *>(msg));
+    case DTM_WRITE: return Write(Of(cl, o), reinterpret_cast<dtWrite *>(msg));
     case DTM_DRAW: {
         auto *m = reinterpret_cast<dtDraw *>(msg);
         return Draw(Of(cl, o), m->dtd_RPort, m->dtd_Left, m->dtd_Top, m->dtd_Width, m->dtd_Height, m->dtd_TopHoriz,

@@ -15,6 +15,7 @@
 #include <intuition/gadgetclass.h>
 #include <intuition/icclass.h>
 #include <tavro/png.h>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -370,6 +371,77 @@ TEST_F(DataTypesTest, KindsAndGroupsDecideWhatIsMade) {
     }
     EXPECT_STREQ(IDataTypes->GetDTString(DTERROR_COULDNT_SAVE), "Couldn't save %s");
     EXPECT_STREQ(IDataTypes->GetDTString(1999), "");
+}
+
+// The picture written as ILBM through DTM_WRITE, read by netpbm's ilbmtoppm on the host.
+Pnm WrittenAndReadByNetpbm(Object *o, const std::string &stem) {
+    BPTR fh = IDOS->Open("RAM:written.ilbm", MODE_NEWFILE);
+    EXPECT_NE(fh, 0);
+    dtWrite write{DTM_WRITE, nullptr, fh, DTWM_IFF, nullptr};
+    EXPECT_EQ(IDataTypes->DoDTMethodA(o, nullptr, nullptr, reinterpret_cast<Msg>(&write)), 1UL);
+    IDOS->Close(fh);
+    Bytes file;
+    fh = IDOS->Open("RAM:written.ilbm", MODE_OLDFILE);
+    UBYTE chunk[1024];
+    for (LONG n; (n = IDOS->Read(fh, chunk, sizeof chunk)) > 0;) file.insert(file.end(), chunk, chunk + n);
+    IDOS->Close(fh);
+    const std::string host = std::string(PICTURE_DIR) + "/" + stem;
+    std::ofstream(host + ".ilbm", std::ios::binary).write(reinterpret_cast<const char *>(file.data()), std::streamsize(file.size()));
+    const std::string command = "ilbmtoppm " + host + ".ilbm > " + host + ".ppm 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadPnm(stem + ".ppm");
+}
+
+TEST_F(DataTypesTest, WrittenPicturesReadBackWithNetpbm) {
+    // A palette picture from a file, and a deep one, written again.
+    for (const char *file : {"palette.png", "rgb.png"}) {
+        SCOPED_TRACE(file);
+        const std::string name = file;
+        const Pnm ref = ReadPnm(name.substr(0, name.find('.')) + ".ref.pnm");
+        Object *o = OpenPicture(Install(name));
+        ASSERT_NE(o, nullptr);
+        const Pnm back = WrittenAndReadByNetpbm(o, "written-" + name.substr(0, name.find('.')));
+        EXPECT_EQ(back.width, ref.width);
+        EXPECT_EQ(back.samples, ref.samples);
+        IDataTypes->DisposeDTObject(o);
+    }
+    // Pictures made in memory and filled with pixels: colour numbers, and direct colour.
+    const ColorRegister colours[] = {{0, 0, 0}, {255, 0, 0}, {0, 200, 0}, {10, 20, 250}};
+    BitMapHeader header{};
+    header.bmh_Width = 5;
+    header.bmh_Height = 3;
+    header.bmh_Depth = 2;
+    Object *pens = IDataTypes->NewDTObject(nullptr, DTA_SourceType, DTST_RAM, DTA_GroupID, GID_PICTURE, PDTA_BitMapHeader,
+                                           reinterpret_cast<ULONG>(&header), PDTA_ColorRegisters,
+                                           reinterpret_cast<ULONG>(colours), PDTA_NumColors, 4, TAG_DONE);
+    ASSERT_NE(pens, nullptr) << IDOS->IoErr();
+    UBYTE numbers[15] = {0, 1, 2, 3, 0, 3, 2, 1, 0, 1, 1, 1, 2, 2, 3};
+    pdtBlitPixelArray lut{PDTM_WRITEPIXELARRAY, numbers, PBPAFMT_LUT8, 5, 0, 0, 5, 3};
+    EXPECT_EQ(IDataTypes->DoDTMethodA(pens, nullptr, nullptr, reinterpret_cast<Msg>(&lut)), 1UL);
+    UBYTE bad = 4;
+    pdtBlitPixelArray outside{PDTM_WRITEPIXELARRAY, &bad, PBPAFMT_LUT8, 1, 0, 0, 1, 1};
+    EXPECT_EQ(IDataTypes->DoDTMethodA(pens, nullptr, nullptr, reinterpret_cast<Msg>(&outside)), 0UL)
+        << "colour 4 of a four-colour picture";
+    const Pnm penBack = WrittenAndReadByNetpbm(pens, "written-pens");
+    ASSERT_EQ(penBack.samples.size(), 45u);
+    for (size_t i = 0; i < 15; i++) {
+        const ColorRegister &c = colours[numbers[i]];
+        EXPECT_EQ(RgbOf(penBack, i), (ULONG(c.red) << 16) | (ULONG(c.green) << 8) | c.blue) << "pixel " << i;
+    }
+    IDataTypes->DisposeDTObject(pens);
+
+    header.bmh_Depth = 24;
+    Object *deep = IDataTypes->NewDTObject(nullptr, DTA_SourceType, DTST_RAM, DTA_GroupID, GID_PICTURE,
+                                           PDTA_BitMapHeader, reinterpret_cast<ULONG>(&header), TAG_DONE);
+    ASSERT_NE(deep, nullptr);
+    UBYTE rgb[45];
+    for (int i = 0; i < 45; i++) rgb[i] = UBYTE(i * 37 + 5);
+    pdtBlitPixelArray write{PDTM_WRITEPIXELARRAY, rgb, PBPAFMT_RGB, 15, 0, 0, 5, 3};
+    EXPECT_EQ(IDataTypes->DoDTMethodA(deep, nullptr, nullptr, reinterpret_cast<Msg>(&write)), 1UL);
+    const Pnm deepBack = WrittenAndReadByNetpbm(deep, "written-deep");
+    EXPECT_EQ(deepBack.samples, std::vector<ULONG>(rgb, rgb + 45));
+    EXPECT_EQ(ReadArgb(deep, 5, 3)[1], 0xFF000000 | (ULONG(rgb[3]) << 16) | (ULONG(rgb[4]) << 8) | rgb[5]);
+    IDataTypes->DisposeDTObject(deep);
 }
 
 std::vector<std::string> LinesOf(Object *o) {
