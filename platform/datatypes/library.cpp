@@ -2,6 +2,7 @@
 // The kind picks the class library "datatypes/<base>.datatype", opened for as long as
 // the object lives; the base class "datatypesclass" lives here.
 #include "datatypes_private.h"
+#include "clip.h"
 #include <tavro/frame.h>
 #include <tavro/tagwalk.h>
 #include <interfaces/datatypes.h>
@@ -9,6 +10,7 @@
 #include <dos/dos.h>
 #include <stdarg.h>
 #include <cstdio>
+#include <string>
 
 struct DOSIFace *IDOS = nullptr;
 struct IntuitionIFace *IIntuition = nullptr;
@@ -24,7 +26,7 @@ DataType *ObtainDataTypeA(DataTypesIFace *, ULONG type, APTR handle, const TagIt
         if (!handle) return nullptr;
         return TypeOfFile(BPTR(reinterpret_cast<ULONG>(handle)));
     case DTST_RAM: return TypeOfGroup(tavro::GetTag(DTA_GroupID, 0, tags));
-    case DTST_CLIPBOARD: IDOS->SetIoErr(DTERROR_COULDNT_OPEN_CLIPBOARD); return nullptr;
+    case DTST_CLIPBOARD: // the clip is read as a file: see NewDTObjectA
     default: IDOS->SetIoErr(DTERROR_UNKNOWN_TYPE); return nullptr;
     }
 }
@@ -62,11 +64,62 @@ IClass *OpenClassOf(const DataType *dt, Library **library) {
     return nullptr;
 }
 
+constexpr size_t kMaxClip = 64u << 20;
+
+// The primary clip copied into a file of T: for the classes to read like any file; the
+// name is given back, or empty with IoErr set.
+std::string ClipToFile() {
+    static ULONG serial = 0;
+    std::vector<UBYTE> clip;
+    ClipUnit unit(PRIMARY_CLIP);
+    if (!unit || !unit.Read(&clip, kMaxClip)) {
+        IDOS->SetIoErr(DTERROR_COULDNT_OPEN_CLIPBOARD);
+        return {};
+    }
+    if (clip.empty()) {
+        IDOS->SetIoErr(DTERROR_NOT_AVAILABLE);
+        return {};
+    }
+    char name[48];
+    IExec->Forbid();
+    snprintf(name, sizeof name, "T:datatypes-clip.%lu", static_cast<unsigned long>(++serial));
+    IExec->Permit();
+    const BPTR fh = IDOS->Open(name, MODE_NEWFILE);
+    if (!fh) return {};
+    const bool written = IDOS->Write(fh, clip.data(), LONG(clip.size())) == LONG(clip.size());
+    IDOS->Close(fh);
+    if (!written) {
+        IDOS->DeleteFile(name);
+        IDOS->SetIoErr(DTERROR_COULDNT_OPEN_CLIPBOARD);
+        return {};
+    }
+    return name;
+}
+
+Object *NewFromClipboard(DataTypesIFace *self, const TagItem *tags) {
+    const std::string file = ClipToFile();
+    if (file.empty()) return nullptr;
+    const TagItem own[] = {{DTA_SourceType, DTST_FILE}, {TAG_MORE, reinterpret_cast<ULONG>(tags)}};
+    Object *o = self->NewDTObjectA(file.c_str(), own);
+    const LONG error = IDOS->IoErr();
+    IDOS->DeleteFile(file.c_str());
+    if (o) {
+        // The object came from the clipboard, not from a file that is gone now.
+        ObjectData *d = DataOf(o);
+        d->sourceType = DTST_CLIPBOARD;
+        IExec->FreeVec(d->name);
+        d->name = nullptr;
+    }
+    IDOS->SetIoErr(error);
+    return o;
+}
+
 Object *NewDTObjectA(DataTypesIFace *self, CONST_APTR name, const TagItem *tags) {
     const ULONG source = tavro::GetTag(DTA_SourceType, DTST_FILE, tags);
     const ULONG group = tavro::GetTag(DTA_GroupID, 0, tags);
     DataType *dt = nullptr;
     BPTR fh = 0;
+    if (source == DTST_CLIPBOARD) return NewFromClipboard(self, tags);
     if (source == DTST_FILE) {
         if (!name) {
             IDOS->SetIoErr(ERROR_REQUIRED_ARG_MISSING);

@@ -3,6 +3,7 @@
 // hands out its pixels in the common array formats.
 #include "picture_private.h"
 #include "ilbm_reader.h"
+#include "../clip.h"
 #include "ilbm_writer.h"
 #include "png_reader.h"
 #include <tavro/tagwalk.h>
@@ -166,7 +167,7 @@ ULONG New(IClass *cl, Object *o, opSet *msg) {
     d->picture = new (std::nothrow) Picture();
     if (!d->picture) error = ERROR_NO_FREE_STORE;
     else if (source == DTST_RAM) error = Blank(msg->ops_AttrList, d->picture);
-    else if (source != DTST_FILE || !handle) error = DTERROR_NOT_AVAILABLE;
+    else if (!handle) error = DTERROR_NOT_AVAILABLE;
     else error = Decode(BPTR(handle), d->picture);
     if (!error) {
         FillHeader(d);
@@ -229,10 +230,10 @@ ULONG FrameBox(Instance *d, dtFrameBox *msg) {
 ULONG Layout(Instance *d) {
     const Picture &p = *d->picture;
     FreeRemapped(&d->remapped);
-    if (d->remap && d->screen) {
-        if (!d->source && !(d->source = SourceBitMap(p))) return 0; // the source went with an earlier layout
-        if (!RemapFor(p, d->screen, d->precision, &d->remapped)) return 0;
-    }
+    // The remap works from the decoded pixels, so a source bitmap let go is not needed.
+    if (d->remap && d->screen && !RemapFor(p, d->screen, d->precision, &d->remapped)) return 0;
+    // Without a remapped bitmap the source is drawn: made again if an earlier layout let it go.
+    if (!d->remapped.bitmap && !d->source && !(d->source = SourceBitMap(p))) return 0;
     IExec->FreeVec(d->mask);
     d->mask = MakeMask(p, Shown(d), &d->maskSize);
     DropSourceIfAsked(d);
@@ -327,6 +328,16 @@ ULONG Write(Instance *d, dtWrite *m) {
     return 1;
 }
 
+// The picture as ILBM onto the primary clip.
+ULONG Copy(Instance *d) {
+    tavro::datatypes::ClipUnit unit(PRIMARY_CLIP);
+    if (!unit || !unit.Write(WriteIlbm(*d->picture))) {
+        IDOS->SetIoErr(DTERROR_COULDNT_OPEN_CLIPBOARD);
+        return 0;
+    }
+    return 1;
+}
+
 // Draws what the layout made at (x, y), the part from (left, top) of the picture on.
 ULONG Draw(Instance *d, RastPort *rp, LONG x, LONG y, LONG w, LONG h, LONG left, LONG top) {
     BitMap *bm = Shown(d);
@@ -394,6 +405,7 @@ ULONG Dispatcher(Hook *h, APTR object, APTR message) {
     case PDTM_READPIXELARRAY: return ReadPixels(Of(cl, o), reinterpret_cast<pdtBlitPixelArray *>(msg));
     case PDTM_WRITEPIXELARRAY: return WritePixels(Of(cl, o), reinterpret_cast<pdtBlitPixelArray *>(msg));
     case DTM_WRITE: return Write(Of(cl, o), reinterpret_cast<dtWrite *>(msg));
+    case DTM_COPY: return Copy(Of(cl, o));
     case DTM_DRAW: {
         auto *m = reinterpret_cast<dtDraw *>(msg);
         return Draw(Of(cl, o), m->dtd_RPort, m->dtd_Left, m->dtd_Top, m->dtd_Width, m->dtd_Height, m->dtd_TopHoriz,

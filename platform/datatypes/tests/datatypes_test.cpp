@@ -6,6 +6,8 @@
 #include <opened_library.h>
 #include <proto/datatypes.h>
 #include <proto/dos.h>
+#include <tavro/clipboard_host.h>
+#include <devices/clipboard.h>
 #include <datatypes/pictureclass.h>
 #include <datatypes/textclass.h>
 #include <dos/dos.h>
@@ -442,6 +444,35 @@ TEST_F(DataTypesTest, WrittenPicturesReadBackWithNetpbm) {
     EXPECT_EQ(deepBack.samples, std::vector<ULONG>(rgb, rgb + 45));
     EXPECT_EQ(ReadArgb(deep, 5, 3)[1], 0xFF000000 | (ULONG(rgb[3]) << 16) | (ULONG(rgb[4]) << 8) | rgb[5]);
     IDataTypes->DisposeDTObject(deep);
+}
+
+// A picture copied to the clipboard goes there as ILBM and comes back the same.
+TEST_F(DataTypesTest, PicturesGoToTheClipboardAndComeBack) {
+    tavro::SetClipboardContents(PRIMARY_CLIP, "");
+    EXPECT_EQ(IDataTypes->NewDTObject(nullptr, DTA_SourceType, DTST_CLIPBOARD, TAG_DONE), nullptr);
+    EXPECT_EQ(IDOS->IoErr(), DTERROR_NOT_AVAILABLE);
+    const Pnm ref = ReadPnm("palette.ref.pnm");
+    Object *o = OpenPicture(Install("palette.png"));
+    ASSERT_NE(o, nullptr);
+    dtGeneral copy{DTM_COPY, nullptr};
+    EXPECT_EQ(IDataTypes->DoDTMethodA(o, nullptr, nullptr, reinterpret_cast<Msg>(&copy)), 1UL);
+    IDataTypes->DisposeDTObject(o);
+    const std::string clip = tavro::ClipboardContents(PRIMARY_CLIP);
+    ASSERT_GT(clip.size(), 12u);
+    EXPECT_EQ(clip.substr(0, 4), "FORM");
+    EXPECT_EQ(clip.substr(8, 4), "ILBM");
+    Object *pasted = IDataTypes->NewDTObject(nullptr, DTA_SourceType, DTST_CLIPBOARD, DTA_GroupID, GID_PICTURE, TAG_DONE);
+    ASSERT_NE(pasted, nullptr) << IDOS->IoErr();
+    ULONG source = 0;
+    IDataTypes->GetDTAttrs(pasted, DTA_SourceType, &source, TAG_DONE);
+    EXPECT_EQ(source, ULONG(DTST_CLIPBOARD));
+    const std::vector<ULONG> argb = ReadArgb(pasted, ref.width, ref.height);
+    for (size_t i = 0; i < argb.size(); i++) ASSERT_EQ(argb[i], 0xFF000000 | RgbOf(ref, i)) << "pixel " << i;
+    IDataTypes->DisposeDTObject(pasted);
+    // Text on the clipboard is not a picture.
+    tavro::SetClipboardContents(PRIMARY_CLIP, "plain words\n");
+    EXPECT_EQ(IDataTypes->NewDTObject(nullptr, DTA_SourceType, DTST_CLIPBOARD, DTA_GroupID, GID_PICTURE, TAG_DONE), nullptr);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_OBJECT_WRONG_TYPE);
 }
 
 std::vector<std::string> LinesOf(Object *o) {

@@ -84,12 +84,11 @@ ULONG New(IClass *cl, Object *o, opSet *msg) {
     memset(d, 0, sizeof(*d));
     InitList(&d->lines);
     d->wordWrap = GetTag(TDTA_WordWrap, FALSE, msg->ops_AttrList) != 0;
-    ULONG source = DTST_FILE, handle = 0, name = 0;
-    IIntuition->GetAttr(DTA_SourceType, obj, &source);
+    ULONG handle = 0, name = 0;
     IIntuition->GetAttr(DTA_Handle, obj, &handle);
     IIntuition->GetAttr(DTA_Name, obj, &name);
     LONG error = 0;
-    if (source == DTST_FILE && handle) {
+    if (handle) {
         error = ReadText(BPTR(handle), d);
     } else {
         // A text made in memory copies the buffer it is given.

@@ -21,7 +21,7 @@
 // Where an object's data comes from (DTA_SourceType).
 #define DTST_RAM 1       // made in memory, no file
 #define DTST_FILE 2      // the name is a file (DTA_Handle: a lock for ObtainDataType)
-#define DTST_CLIPBOARD 3 // not served: answers DTERROR_COULDNT_OPEN_CLIPBOARD
+#define DTST_CLIPBOARD 3 // the primary clip of clipboard.device
 
 TAVRO_PACK_BEGIN
 // What a kind of data is; the low four bits of dth_Flags say how it is recognised.
@@ -91,6 +91,7 @@ TAVRO_LAYOUT(DataType, 22);
 #define DTM_PROCLAYOUT 0x602     // struct gpLayout: lay out now, in the caller's task
 #define DTM_ASYNCLAYOUT 0x603    // struct gpLayout: sent by the layout process
 #define DTM_REMOVEDTOBJECT 0x604 // struct dtGeneral
+#define DTM_COPY 0x607           // struct dtGeneral: onto the primary clip (pictures as ILBM)
 #define DTM_DRAW 0x641           // struct dtDraw
 #define DTM_WRITE 0x650          // struct dtWrite
 
