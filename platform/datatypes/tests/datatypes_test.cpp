@@ -17,6 +17,7 @@
 #include <intuition/gadgetclass.h>
 #include <intuition/icclass.h>
 #include <tavro/png.h>
+#include <tavro/tagwalk.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -575,6 +576,56 @@ TEST_F(DataTypesTest, AsynchronousLayoutEndsWithItsNotice) {
     EXPECT_TRUE(IIntuition->FreeClass(sub));
     IIntuition->DisposeObject(target);
     EXPECT_TRUE(IIntuition->FreeClass(noticeClass));
+}
+
+// In a window: the window system lays the object out when it is added, the layout runs
+// in its process and the window hears of its end (IDCMPUPDATE with DTA_Sync); drawn then,
+// the text shows in the gadget's box.
+TEST_F(DataTypesTest, TextInAWindowTellsTheWindowWhenItIsLaidOut) {
+    WriteFile("RAM:shown.txt", Bytes{'W', 'W', 'W', '\n', 'W', 'W'});
+    Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_Width, 200, SA_Height, 100, SA_Depth, 2, TAG_END);
+    ASSERT_NE(screen, nullptr);
+    Window *win = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, reinterpret_cast<ULONG>(screen), WA_Left, 0,
+                                             WA_Top, 0, WA_Width, 200, WA_Height, 100, WA_Borderless, TRUE, WA_IDCMP,
+                                             IDCMP_IDCMPUPDATE, TAG_END);
+    ASSERT_NE(win, nullptr);
+    Object *o = IDataTypes->NewDTObject("RAM:shown.txt", GA_Left, 20, GA_Top, 30, GA_Width, 120, GA_Height, 40, GA_ID, 7,
+                                        ICA_TARGET, ICTARGET_IDCMP, TAG_DONE);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(IDataTypes->AddDTObject(win, nullptr, o, -1), 0);
+    bool synced = false;
+    ULONG id = 0;
+    while (!synced) {
+        IExec->WaitPort(win->UserPort);
+        while (auto *m = reinterpret_cast<IntuiMessage *>(IExec->GetMsg(win->UserPort))) {
+            if (m->Class == IDCMP_IDCMPUPDATE) {
+                const TagItem *tags = static_cast<const TagItem *>(m->IAddress);
+                synced = tavro::GetTag(DTA_Sync, FALSE, tags) != 0;
+                id = tavro::GetTag(GA_ID, 0, tags);
+            }
+            IExec->ReplyMsg(&m->ExecMessage);
+        }
+    }
+    EXPECT_EQ(id, 7UL);
+    IBox *domain = nullptr;
+    IDataTypes->GetDTAttrs(o, DTA_Domain, &domain, TAG_DONE);
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(domain->Left, 20);
+    EXPECT_EQ(domain->Width, 120);
+    EXPECT_EQ(LinesOf(o), (std::vector<std::string>{"WWW|", "WW|"}));
+    IDataTypes->RefreshDTObject(o, win, nullptr, TAG_DONE);
+    int inside = 0, outside = 0;
+    for (LONG y = 0; y < 100; y++)
+        for (LONG x = 0; x < 200; x++) {
+            if (IGraphics->GetPixel(win->RPort, WORD(x), WORD(y)) != 1) continue;
+            (x >= 20 && x < 140 && y >= 30 && y < 70 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(IDataTypes->RemoveDTObject(win, o), 0);
+    IDataTypes->DisposeDTObject(o);
+    IIntuition->CloseWindow(win);
+    EXPECT_TRUE(IIntuition->CloseScreen(screen));
 }
 
 } // namespace
