@@ -395,7 +395,11 @@ ULONG Dispatcher(Hook *h, APTR object, APTR message) {
     case DTM_PROCLAYOUT:
     case DTM_ASYNCLAYOUT: {
         const ULONG framed = IIntuition->DoSuperMethodA(cl, o, msg);
-        const ULONG done = Layout(Of(cl, o));
+        Instance *d = Of(cl, o);
+        // In a window without a screen of its own the picture is remapped for the window's.
+        const GadgetInfo *gi = reinterpret_cast<gpLayout *>(msg)->gpl_GInfo;
+        if (!d->screen && gi) d->screen = gi->gi_Screen;
+        const ULONG done = Layout(d);
         if (done) {
             const TagItem sync[] = {{DTA_Sync, TRUE}, {TAG_DONE, 0}};
             IIntuition->SetSuperAttrsA(cl, o, sync);

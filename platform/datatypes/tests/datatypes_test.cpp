@@ -269,6 +269,25 @@ TEST_F(DataTypesTest, RemappedPictureInAWindowShowsItsColours) {
             }
         }
     IDataTypes->DisposeDTObject(o);
+    // Added to the window without a screen: laid out for the window's, drawn in its box.
+    o = IDataTypes->NewDTObject("RAM:planes.ilbm", GA_Left, 60, GA_Top, 30, GA_Width, 37, GA_Height, 23, OBP_Precision,
+                                ULONG(PRECISION_EXACT), TAG_DONE);
+    ASSERT_NE(o, nullptr);
+    IDataTypes->AddDTObject(win, nullptr, o, -1);
+    IDataTypes->RefreshDTObject(o, win, nullptr, TAG_DONE);
+    for (ULONG y = 0; y < ref.height && wrong < 5; y++)
+        for (ULONG x = 0; x < ref.width && wrong < 5; x++) {
+            const LONG pen = IGraphics->GetPixel(win->RPort, WORD(60 + x), WORD(30 + y));
+            ULONG rgb[3];
+            IGraphics->GetRGB32(screen->ViewPort.ColorMap, ULONG(pen), 1, rgb);
+            const ULONG got = ((rgb[0] >> 24) << 16) | ((rgb[1] >> 24) << 8) | (rgb[2] >> 24);
+            if (got != RgbOf(ref, y * ref.width + x)) {
+                ADD_FAILURE() << "in the gadget " << x << "," << y << ": pen " << pen << " is " << std::hex << got;
+                wrong++;
+            }
+        }
+    IDataTypes->RemoveDTObject(win, o);
+    IDataTypes->DisposeDTObject(o);
     IIntuition->CloseWindow(win);
     EXPECT_TRUE(IIntuition->CloseScreen(screen)) << "a pen the picture obtained is still held";
 }
