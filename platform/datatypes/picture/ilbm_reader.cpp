@@ -158,9 +158,13 @@ ReadError ReadIlbm(const UBYTE *data, size_t length, Picture *out) {
             if (planes == 24) {
                 out->argb[at] = 0xFF000000 | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
             } else if (ham) {
+                // A modify replaces the component's top bits and keeps the held low ones.
                 const int bits = planes - 2, shift = 8 - bits;
                 const ULONG control = v >> bits, value = v & ((1u << bits) - 1);
-                const ULONG scaled = (value << shift) | (shift > 0 ? value >> (bits - shift) : 0);
+                const auto modify = [&](int at) {
+                    const ULONG keep = (held >> at) & ((1u << shift) - 1);
+                    held = (held & ~(0xFFu << at)) | (((value << shift) | keep) << at);
+                };
                 switch (control) {
                 case 0: {
                     if (value >= out->palette.size()) return DTERROR_INVALID_DATA;
@@ -168,9 +172,9 @@ ReadError ReadIlbm(const UBYTE *data, size_t length, Picture *out) {
                     held = (ULONG(p.red) << 16) | (ULONG(p.green) << 8) | p.blue;
                     break;
                 }
-                case 1: held = (held & 0xFFFF00) | scaled; break;
-                case 2: held = (held & 0x00FFFF) | (scaled << 16); break;
-                default: held = (held & 0xFF00FF) | (scaled << 8); break;
+                case 1: modify(0); break;
+                case 2: modify(16); break;
+                default: modify(8); break;
                 }
                 out->argb[at] = 0xFF000000 | held;
             } else {

@@ -159,9 +159,9 @@ protected:
 };
 
 TEST_F(DataTypesTest, PicturesReadAsNetpbmReadsThem) {
-    const char *const kPictures[] = {"rgb.png",     "interlaced.png", "stored.png", "colormap.png", "palette.png",
-                                     "grey.png",    "mono.png",       "deep16.png", "alpha.png",    "planes.ilbm",
-                                     "flat.ilbm",   "deep.ilbm"};
+    const char *const kPictures[] = {"rgb.png",   "interlaced.png", "stored.png",  "colormap.png", "palette.png",
+                                     "grey.png",  "mono.png",       "deep16.png",  "alpha.png",    "transparent.png",
+                                     "planes.ilbm", "flat.ilbm",    "deep.ilbm",   "ham.ilbm",     "masked.ilbm"};
     for (const char *file : kPictures) {
         SCOPED_TRACE(file);
         const std::string name = file;
@@ -185,9 +185,10 @@ TEST_F(DataTypesTest, PicturesReadAsNetpbmReadsThem) {
         EXPECT_EQ(info.fri_Dimensions.Width, ref.width);
         EXPECT_NE(info.fri_Dimensions.Depth, 0UL);
         const std::vector<ULONG> argb = ReadArgb(o, ref.width, ref.height);
-        const bool hasAlpha = name == "alpha.png";
+        const std::string stem = name.substr(0, name.find('.'));
+        const Pnm refAlpha = ReadPnm(stem + ".alpha.pnm");
+        const bool hasAlpha = refAlpha.width != 0;
         EXPECT_EQ(alpha, hasAlpha ? 1UL : 0UL);
-        const Pnm refAlpha = hasAlpha ? ReadPnm("alpha.alpha.pgm") : Pnm();
         int wrong = 0;
         for (size_t i = 0; i < argb.size() && wrong < 5; i++) {
             const ULONG expected = RgbOf(ref, i) | ((hasAlpha ? refAlpha.samples[i] : 255) << 24);
@@ -196,6 +197,21 @@ TEST_F(DataTypesTest, PicturesReadAsNetpbmReadsThem) {
                               << " instead of " << expected;
                 wrong++;
             }
+        }
+        // An ILBM's mask plane, as netpbm reads it (black: shown), once laid out.
+        const Pnm refMask = ReadPnm(stem + ".mask.pnm");
+        if (refMask.width) {
+            gpLayout layout{DTM_PROCLAYOUT, nullptr, TRUE};
+            EXPECT_EQ(IDataTypes->DoDTMethodA(o, nullptr, nullptr, reinterpret_cast<Msg>(&layout)), 1UL);
+            UBYTE *mask = nullptr;
+            IDataTypes->GetDTAttrs(o, PDTA_MaskPlane, &mask, PDTA_BitMap, &source, TAG_DONE);
+            ASSERT_NE(mask, nullptr);
+            const ULONG bpr = source->BytesPerRow;
+            int differ = 0;
+            for (ULONG y = 0; y < ref.height; y++)
+                for (ULONG x = 0; x < ref.width; x++)
+                    differ += bool((mask[y * bpr + x / 8] >> (7 - x % 8)) & 1) != (refMask.samples[y * ref.width + x] == 0);
+            EXPECT_EQ(differ, 0);
         }
         IDataTypes->DisposeDTObject(o);
     }
