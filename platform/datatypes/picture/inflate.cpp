@@ -2,6 +2,7 @@
 // or distance may reach outside the input, the table or the output written so far.
 #include "inflate.h"
 #include <tavro/png.h>
+#include <algorithm>
 #include <array>
 
 namespace tavro::picture {
@@ -228,7 +229,8 @@ InflateResult InflateZlib(const UBYTE *data, size_t length, size_t expected, std
     // Method 8 (deflate) with a window of at most 32 KB, no preset dictionary, header check.
     if ((data[0] & 0x0F) != 8 || (data[0] >> 4) > 7 || (data[1] & 0x20) || ((data[0] << 8) | data[1]) % 31 != 0)
         return InflateResult::Damaged;
-    out->reserve(expected);
+    // A damaged header may promise far more than the stream holds: room grows as it comes.
+    out->reserve(std::min(expected, length * 8 + 65536));
     BitReader in(data + 2, length - 2);
     const InflateResult r = Inflater(in, expected, out).Run();
     if (r != InflateResult::Ok) return r;

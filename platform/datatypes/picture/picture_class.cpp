@@ -50,11 +50,16 @@ ReadError ReadWhole(BPTR fh, std::vector<UBYTE> *out) {
 }
 
 ReadError Decode(BPTR fh, Picture *p) {
-    std::vector<UBYTE> file;
-    if (ReadError e = ReadWhole(fh, &file)) return e;
-    if (LooksLikePng(file.data(), file.size())) return ReadPng(file.data(), file.size(), p);
-    if (LooksLikeIlbm(file.data(), file.size())) return ReadIlbm(file.data(), file.size(), p);
-    return DTERROR_UNKNOWN_DATATYPE;
+    // A picture too big for the memory there is fails like any allocation.
+    try {
+        std::vector<UBYTE> file;
+        if (ReadError e = ReadWhole(fh, &file)) return e;
+        if (LooksLikePng(file.data(), file.size())) return ReadPng(file.data(), file.size(), p);
+        if (LooksLikeIlbm(file.data(), file.size())) return ReadIlbm(file.data(), file.size(), p);
+        return DTERROR_UNKNOWN_DATATYPE;
+    } catch (const std::bad_alloc &) {
+        return ERROR_NO_FREE_STORE;
+    }
 }
 
 void FillHeader(Instance *d) {
@@ -166,7 +171,13 @@ ULONG New(IClass *cl, Object *o, opSet *msg) {
     ReadError error = 0;
     d->picture = new (std::nothrow) Picture();
     if (!d->picture) error = ERROR_NO_FREE_STORE;
-    else if (source == DTST_RAM) error = Blank(msg->ops_AttrList, d->picture);
+    else if (source == DTST_RAM) {
+        try {
+            error = Blank(msg->ops_AttrList, d->picture);
+        } catch (const std::bad_alloc &) {
+            error = ERROR_NO_FREE_STORE;
+        }
+    }
     else if (!handle) error = DTERROR_NOT_AVAILABLE;
     else error = Decode(BPTR(handle), d->picture);
     if (!error) {
@@ -208,8 +219,9 @@ bool Get(Instance *d, ULONG attr, ULONG *store) {
     }
 }
 
+// A size of 0 stands for a whole record; a smaller one than that is refused.
 ULONG FrameBox(Instance *d, dtFrameBox *msg) {
-    if (!msg->dtf_FrameInfo || msg->dtf_SizeFrameInfo < sizeof(FrameInfo)) return 0;
+    if (!msg->dtf_FrameInfo || (msg->dtf_SizeFrameInfo && msg->dtf_SizeFrameInfo < sizeof(FrameInfo))) return 0;
     const Picture &p = *d->picture;
     FrameInfo *fi = msg->dtf_FrameInfo;
     fi->fri_PropertyFlags = p.modeID;
@@ -368,7 +380,7 @@ ULONG ScrollState(Object *o, ULONG attr) {
     return v;
 }
 
-ULONG Dispatcher(Hook *h, APTR object, APTR message) {
+ULONG Dispatch(Hook *h, APTR object, APTR message) {
     IClass *cl = reinterpret_cast<IClass *>(h);
     Object *o = static_cast<Object *>(object);
     Msg msg = static_cast<Msg>(message);
@@ -425,6 +437,16 @@ ULONG Dispatcher(Hook *h, APTR object, APTR message) {
                     LONG(ScrollState(o, DTA_TopVert)));
     }
     default: return IIntuition->DoSuperMethodA(cl, o, msg);
+    }
+}
+
+// Memory the C++ containers cannot get makes a method fail, never the caller's task.
+ULONG Dispatcher(Hook *h, APTR object, APTR message) {
+    try {
+        return Dispatch(h, object, message);
+    } catch (const std::bad_alloc &) {
+        IDOS->SetIoErr(ERROR_NO_FREE_STORE);
+        return 0;
     }
 }
 

@@ -349,6 +349,8 @@ TEST_F(DataTypesTest, DamagedPicturesAreRefused) {
         {"png chunk length past the file", with(png, 8, {0x7F, 0xFF, 0xFF, 0xF0}), DTERROR_NOT_ENOUGH_DATA},
         {"png width 0", header(16, {0, 0, 0, 0}), DTERROR_INVALID_DATA},
         {"png 100000 x 100000", header(16, {0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0}), DTERROR_INVALID_DATA},
+        {"png of 16384 x 1024 16-bit RGBA in a few bytes", header(16, {0, 0, 0x40, 0, 0, 0, 4, 0, 16, 6}),
+         DTERROR_NOT_ENOUGH_DATA},
         {"png bit depth 3", header(24, {3}), DTERROR_INVALID_DATA},
         {"png colour type 5", header(25, {5}), DTERROR_INVALID_DATA},
         {"png filter method 1", header(27, {1}), DTERROR_INVALID_DATA},

@@ -11,6 +11,7 @@
 #include <interfaces/datatypes.h>
 #include <intuition/gadgetclass.h>
 #include <cstring>
+#include <new>
 
 namespace tavro::text {
 namespace {
@@ -44,7 +45,7 @@ void FreeOwnLines(Instance *d) {
     }
 }
 
-LONG ReadText(BPTR fh, Instance *d) {
+LONG ReadText(BPTR fh, Instance *d) try {
     std::vector<char> text;
     char chunk[8192];
     for (;;) {
@@ -59,6 +60,8 @@ LONG ReadText(BPTR fh, Instance *d) {
     if (!text.empty()) memcpy(d->buffer, text.data(), text.size());
     d->length = ULONG(text.size());
     return 0;
+} catch (const std::bad_alloc &) {
+    return ERROR_NO_FREE_STORE;
 }
 
 // The font asked for, or the system's.
@@ -211,7 +214,7 @@ ULONG Draw(Instance *d, Object *o, RastPort *rp, LONG x, LONG y, LONG w, LONG h,
     return 1;
 }
 
-ULONG Dispatcher(Hook *h, APTR object, APTR message) {
+ULONG Dispatch(Hook *h, APTR object, APTR message) {
     IClass *cl = reinterpret_cast<IClass *>(h);
     Object *o = static_cast<Object *>(object);
     Msg msg = static_cast<Msg>(message);
@@ -267,6 +270,16 @@ ULONG Dispatcher(Hook *h, APTR object, APTR message) {
         return Draw(Of(cl, o), o, m->gpr_RPort, b->Left, b->Top, b->Width, b->Height, si->si_TopHoriz, si->si_TopVert);
     }
     default: return IIntuition->DoSuperMethodA(cl, o, msg);
+    }
+}
+
+// Memory the C++ containers cannot get makes a method fail, never the caller's task.
+ULONG Dispatcher(Hook *h, APTR object, APTR message) {
+    try {
+        return Dispatch(h, object, message);
+    } catch (const std::bad_alloc &) {
+        IDOS->SetIoErr(ERROR_NO_FREE_STORE);
+        return 0;
     }
 }
 
