@@ -65,8 +65,8 @@ TAVRO_LAYOUT(pdtBlitPixelArray, 32);
 #define PDTA_DestMode (PDTA_Dummy + 51)       // PMODE_*: how deep pictures are kept
 #define PDTA_UseFriendBitMap (PDTA_Dummy + 55) // BOOL the remapped bitmap is a friend of the screen's
 
-#define PMODE_V42 0 // deep pictures only as far as pens can show them
-#define PMODE_V43 1 // deep pictures in direct colour
+#define PMODE_PENS 0 // deep pictures only as far as pens can show them
+#define PMODE_DIRECT 1 // deep pictures in direct colour
 
 #define PDTM_Dummy (DTM_Dummy + 0x60)
 #define PDTM_WRITEPIXELARRAY (PDTM_Dummy + 0)
