@@ -312,8 +312,5 @@ ULONG m_Area_Text(KELP_Class *, Object *obj, Msg msg) {
     return 0;
 }
 
-// Until the data-space helpers of the object state files are built, nothing is stored.
-__attribute__((weak)) ULONG KELP_ImportNumber(Object *, Msg, ULONG) { return 0; }
-__attribute__((weak)) ULONG KELP_ExportNumber(Object *, Msg, ULONG) { return 0; }
 __attribute__((weak)) APTR ApplicationPool(Object *) { return MemoryPool; }
 __attribute__((weak)) bool ApplicationBackfillCompat(Object *) { return false; }
