@@ -63,6 +63,10 @@ FAMILIES = {
 # Undefined forms the tables translate: AND/OR with an An source, CMPI.W/.L An.
 AN_SOURCE_UNDEFINED = {112, 113, 114, 127, 128, 129}
 AN_DESTINATION_UNDEFINED = {234, 236}
+# Emitters that write their destination without reading it: the only ones given
+# -(A7), since memory below A7 holds whatever the translator's own frames left there
+# (and never in byte size, which leaves the other byte of the word as it was).
+PURE_WRITES = set(span(1, 21) + span(31, 33) + span(39, 44) + span(55, 60))
 # Emitters that only read their address-register operand.
 READ_ONLY_AN = set(span(223, 240))
 EXG = 364
@@ -79,7 +83,9 @@ def row_usable(op, row):
     emitter, k1, k2, f1, f2, flags = row
     if flags & (ROW_BLOCK_END | ROW_PRIVILEGED):
         return False
-    for kind, field in ((k1, f1), (k2, f2)):
+    for side, kind, field in ((1, k1, f1), (2, k2, f2)):
+        if kind in K_PREDEC and field == 7 and (side == 1 or emitter not in PURE_WRITES or kind == 6):
+            return False
         if kind in K_PREDEC + K_POSTINC + (K_IND, K_D16, K_INDEX) and field not in POINTERS + (7,):
             return False                      # A4-A6 hold random values
         if kind == K_ABS_W and emitter not in LEA_PEA_ABS_W:
