@@ -177,6 +177,14 @@ void EmitArith(Emission &e, const JITEmitter &self) {
         src.kind = JIT_KIND_IMM_L;
         src.value = src.value ? src.value : 8;
     }
+    if (!e.need && e.op[0].kind == JIT_KIND_QUICK) {
+        // ADDQ and SUBQ without flags: one addi.
+        const int d = ValueOf(e, dst, size, 10);
+        const int result = (dst.kind == JIT_KIND_DN && size == 4) ? dst.reg : 12;
+        e.Put(Addi(result, d, subtract ? -LONG(src.value) : LONG(src.value)));
+        if (!(dst.kind == JIT_KIND_DN && size == 4)) WriteResult(e, dst, size, result);
+        return;
+    }
     const int s = ValueOf(e, src, size, 9);
     const int d = ValueOf(e, dst, size, 10);
     if (!e.need) {

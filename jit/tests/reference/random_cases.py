@@ -24,6 +24,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import executed_path  # noqa: E402
 import harness_case  # noqa: E402
 
 DATA, STACK_TOP = harness_case.DATA, harness_case.STACK_START
@@ -59,7 +60,11 @@ FAMILIES = {
     "exg_swap_ext": span(363, 367),
     "tst": span(369, 374),
     "neg_not": span(341, 352) + span(136, 141),
+    # Bcc.W and DBcc with forward targets inside the case, among instructions that set
+    # the flags they test.
+    "branch": [75, 80] + span(223, 240) + span(369, 374) + span(289, 306),
 }
+BRANCHES = {75, 80}
 # Undefined forms the tables translate: AND/OR with an An source, CMPI.W/.L An.
 AN_SOURCE_UNDEFINED = {112, 113, 114, 127, 128, 129}
 AN_DESTINATION_UNDEFINED = {234, 236}
@@ -169,7 +174,13 @@ class Generator:
         idx = rng.randrange(8)
         self.index_register = idx
         usable = [op for op in rows if not writes_data_register(table[op], idx)]
-        body = [self.instruction(op, table[op]) for op in (rng.choice(usable) for _ in range(rng.randint(1, length)))]
+        # Branches are few among the rows: they get a third of the picks.
+        branches = [op for op in usable if table[op][0] in BRANCHES]
+        others = [op for op in usable if table[op][0] not in BRANCHES] or branches
+        picks = [rng.choice(branches if branches and rng.random() < 0.35 else others)
+                 for _ in range(rng.randint(1, length))]
+        body = [self.instruction(op, table[op]) for op in picks]
+        aim_branches_forward(body, table, rng)
         state = {f"D{i}": rng.getrandbits(32) for i in range(8)}
         state[f"D{idx}"] = rng.randrange(0, 16) * 2
         for i in POINTERS:
@@ -186,6 +197,18 @@ class Generator:
             lines.append("        .word " + ", ".join(f"0x{w:04X}" for w in words))
         lines.append("        jmp     0x33000000")
         return "\n".join(lines) + "\n"
+
+
+def aim_branches_forward(body, table, rng):
+    """Gives every Bcc.W and DBcc a target further on: a later instruction or the jump
+    to the sentinel that ends the case."""
+    starts = [0]
+    for words in body:
+        starts.append(starts[-1] + 2 * len(words))
+    for i, words in enumerate(body):
+        if table[words[0]][0] in BRANCHES:
+            target = starts[rng.randint(i + 1, len(body))]
+            words[1] = (target - (starts[i] + 2)) & 0xFFFF
 
 
 def writes_data_register(row, reg):
@@ -236,7 +259,9 @@ def main():
                 print(f"{name}: {err}")
                 failures += 1
                 continue
-            ref = run(shlex.split(args.reference) + [case_file], timeout=60)
+            ref, path = executed_path.record(shlex.split(args.reference), case_file)
+            path_file = os.path.join(args.work, name + ".path")
+            executed_path.write(path, path_file)
             ref_out = os.path.join(args.work, name + ".reference.out")
             with open(ref_out, "w") as f:
                 f.write(ref.stdout)
@@ -253,7 +278,7 @@ def main():
                 out = os.path.join(args.work, f"{name}.{flags}.out")
                 with open(out, "w") as f:
                     f.write(text)
-                check = run(compare + [ref_out, out, "--case", case_file])
+                check = run(compare + [ref_out, out, "--case", case_file, "--path", path_file])
                 if check.returncode:
                     bad.append(f"segment flags {flags}:\n{check.stdout}{check.stderr}")
             if bad:
@@ -262,10 +287,10 @@ def main():
                 with open(source) as f:
                     print("".join(line for line in f if not line.startswith("| data:")))
             else:
-                for path in (source, case_file, ref_out) + tuple(
+                for made in (source, case_file, ref_out, path_file) + tuple(
                         os.path.join(args.work, f"{name}.{flags}.out") for flags in FLAG_RUNS):
-                    if os.path.exists(path):
-                        os.remove(path)
+                    if os.path.exists(made):
+                        os.remove(made)
         print(f"{family}: {args.cases} cases from {len(rows)} rows, seed {args.seed}")
     print("FAIL" if failures else "ok")
     return 1 if failures else 0
