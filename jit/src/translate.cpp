@@ -88,6 +88,9 @@ ULONG Scan(JITContext *context, ULONG pc, ULONG *addresses) {
         at += OperandBytes(row.kind2, at);
         pc = at;
         if (row.flags & JIT_ROW_BLOCK_END) break;
+        // The block leaves at an instruction without a translation, with the flags as
+        // they are there: what comes after it must not make earlier flags look dead.
+        if (!JITEmitterTable[row.emitter].emit) break;
     }
     addresses[n] = pc;
     // The block's last instruction counts as reading and writing every flag.

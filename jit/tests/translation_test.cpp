@@ -73,6 +73,21 @@ TEST_F(Translation, OnlyInstructionsWhoseFlagsAreReadProduceThem) {
     EXPECT_GT(WordsBetween(Code(2), Code(4)), 4) << "the ADD carries its flag tail";
 }
 
+TEST_F(Translation, TheBlockLeavesAtAnUntranslatedInstructionWithTheFlagsOfWhatRanBefore) {
+    // MOVE.L D0,D1, an opcode without a translation, then MOVEQs that would overwrite
+    // every flag of the MOVE, were the block to run on.
+    Put68k(Code(0), {0x2200, 0x4A7C, Moveq(2, 1), Moveq(3, 2)});
+    Jmp(Code(8), Sentinel());
+    d_[0] = 0;
+    const JITEnterResult r = Enter(Code(0), 0x0B);
+    EXPECT_EQ(r.r18, 0u);
+    EXPECT_EQ(r.r11, ULONG(JITEXIT_UNTRANSLATABLE));
+    EXPECT_EQ(r.r14 + 2, Code(4)) << "exit PC = the opcode's address + 2";
+    EXPECT_EQ(d_[1], 0u);
+    EXPECT_EQ(ccr_, 0x04) << "Z of the MOVE, N V C cleared";
+    EXPECT_EQ(TranslationOf(Code(4)), nullptr) << "nothing past the exit";
+}
+
 TEST_F(Translation, ABlockEndsAfter256InstructionsWhoseLastProducesItsFlags) {
     // 300 MOVEQs: each overwrites the flags of the one before.
     for (ULONG i = 0; i < 300; i++) Put68k(Code(2 * i), {Moveq(int(i % 8), int(i & 0x7F))});
