@@ -77,7 +77,9 @@ void EmitExit(Emission &e, ULONG target);
 void EmitExitIf(Emission &e, ULONG target);
 // An exit with an exit code; exit PC = the address given.
 void EmitExitWithCode(Emission &e, ULONG code, ULONG exitPC);
-// A jump to the dispatcher with r18 already set.
+// A jump to a routine of the library (the load-and-branch form, since the output
+// moves), and to the dispatcher with r18 already set.
+void EmitJumpTo(Emission &e, APTR routine);
 void EmitDispatch(Emission &e);
 // Branch word at `at` over to the current output position.
 void PatchForward(Emission &e, ULONG *at, ULONG word);

@@ -26,10 +26,6 @@ void PushReturnAddress(Emission &e) {
     e.Put(Stwu(10, -4, 1));
 }
 
-void JumpToRoutine(Emission &e, APTR routine) {
-    e.out = WriteJump(e.base, e.out, reinterpret_cast<ULONG>(routine), false);
-}
-
 } // namespace
 
 void EmitNop(Emission &, const JITEmitter &) {}
@@ -92,11 +88,11 @@ void EmitRtd(Emission &e, const JITEmitter &) {
     EmitDispatch(e);
 }
 
-void EmitRtr(Emission &e, const JITEmitter &) { JumpToRoutine(e, e.base->rtr); }
+void EmitRtr(Emission &e, const JITEmitter &) { EmitJumpTo(e, e.base->rtr); }
 
 void EmitRte(Emission &e, const JITEmitter &) {
     LoadConstant(e, 18, e.pc);
-    JumpToRoutine(e, e.base->rte);
+    EmitJumpTo(e, e.base->rte);
 }
 
 // LINK.W (variant 0) and LINK.L (1): operand 1 the displacement, operand 2 the register.

@@ -64,9 +64,9 @@ void EmitExitWithCode(Emission &e, ULONG code, ULONG exitPC) {
     for (ULONG i = 0; i < JIT_EXITTEMPLATE_WORDS; i++) e.Put(e.base->exitTemplate[i] | (i == 0 ? code : 0));
 }
 
-void EmitDispatch(Emission &e) {
-    e.out = WriteJump(e.base, e.out, reinterpret_cast<ULONG>(e.base->dispatcher), false);
-}
+void EmitJumpTo(Emission &e, APTR routine) { e.out = WriteJump(e.base, e.out, reinterpret_cast<ULONG>(routine), false); }
+
+void EmitDispatch(Emission &e) { EmitJumpTo(e, e.base->dispatcher); }
 
 namespace {
 
