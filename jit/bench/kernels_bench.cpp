@@ -47,10 +47,10 @@ unsigned NativeStrings(ULONG b, ULONG t, ULONG r) { return kernel_strings((char 
 unsigned NativeInterpret(ULONG p, ULONG s, ULONG) { return kernel_interpret((const unsigned char *)p, int(s)); }
 
 const Kernel kKernels[] = {
-    {"checksum", NativeChecksum, {kBytes, 16384, 8}},
-    {"insertion sort", NativeSort, {kInts, 200, 4}},
-    {"string copy and compare", NativeStrings, {kCopy, kText, 1500}},
-    {"interpreter loop", NativeInterpret, {kProgram, 100000, 0}},
+    {"checksum", NativeChecksum, {kBytes, 16384, 64}},
+    {"insertion sort", NativeSort, {kInts, 200, 16}},
+    {"string copy and compare", NativeStrings, {kCopy, kText, 6000}},
+    {"interpreter loop", NativeInterpret, {kProgram, 400000, 0}},
 };
 
 void FillData() {
@@ -125,12 +125,17 @@ int main() {
         return 2;
     }
     const auto *entries = reinterpret_cast<const ULONG *>(kCode);
+    // One untimed round first, so that the translator's own code is warm in qemu's
+    // cache and the cost measured below is the translation's.
+    jit->JITAddSegment(kCode, imageSize, 0);
+    for (size_t k = 0; k < sizeof kKernels / sizeof kKernels[0]; k++) RunTranslated(jit, context, entries[k], kKernels[k].args);
+    jit->JITRemSegment(kCode, 0);
     printf("%-24s %12s %12s %8s %16s\n", "kernel", "native ms", "JIT ms", "ratio", "translate us/ins");
     for (size_t k = 0; k < sizeof kKernels / sizeof kKernels[0]; k++) {
         const Kernel &kernel = kKernels[k];
         double native = 1e30;
         unsigned expected = 0;
-        for (int i = 0; i < 3; i++) {
+        for (int i = 0; i < 5; i++) {
             const double t0 = Now();
             expected = kernel.native(kernel.args[0], kernel.args[1], kernel.args[2]);
             native = std::min(native, Now() - t0);
@@ -152,7 +157,7 @@ int main() {
         }
         const ULONG translated = TranslatedInstructions(jit, imageSize);
         double steady = 1e30;
-        for (int i = 0; i < 3; i++) {
+        for (int i = 0; i < 5; i++) {
             const double s0 = Now();
             first = RunTranslated(jit, context, entries[k], kernel.args);
             steady = std::min(steady, Now() - s0);
