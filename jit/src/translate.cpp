@@ -1,163 +1,141 @@
-// Translation of one block: one pass over the 68k instructions from the requested
-// address, each looked up in the opcode table and handed to its emitter. Only the
-// emitters listed in kEmitters exist so far; an instruction whose emitter is missing
-// becomes an exit with code 2 whose exit PC is the opcode's address + 2, so that the
-// caller finds the opcode at exit PC - 2 and the block holds everything before it.
+// Translation of one block in three passes: the scan finds the block's instructions
+// and the flags each reads and writes, the liveness pass decides which of them must
+// produce flags, and the emission pass runs the operand decoders and the emitter of
+// every instruction. An instruction without an emitter ends the block with exit code 2
+// at its address + 2, so that the caller finds the opcode at exit PC - 2.
+#include "emission.h"
 #include <mirabel/internal.h>
-#include <mirabel/opcode_tables.h>
-#include <mirabel/ppc_words.h>
 
 namespace mirabel {
-namespace {
 
 using namespace ppc;
 
+void LoadConstant(Emission &e, int reg, ULONG value) {
+    if (LONG(value) == LONG(WORD(value))) {
+        e.Put(Li(reg, LONG(WORD(value))));
+    } else {
+        e.Put(Lis(reg, Hi(value)));
+        if (Lo(value)) e.Put(Ori(reg, reg, Lo(value)));
+    }
+}
+
+int ValueOf(Emission &e, const Operand &operand, int size, int temp, bool signExtend) {
+    switch (operand.kind) {
+    case JIT_KIND_DN: case JIT_KIND_AN:
+        return operand.reg;
+    case JIT_KIND_IMM_L: case JIT_KIND_IMM_W: case JIT_KIND_IMM_B:
+        LoadConstant(e, temp, operand.value);
+        return temp;
+    default:
+        e.Put(signExtend && size == 2 ? Lha(temp, 0, operand.reg) : Load(size, temp, 0, operand.reg));
+        return temp;
+    }
+}
+
+void WriteResult(Emission &e, const Operand &operand, int size, int result) {
+    if (operand.kind == JIT_KIND_DN) {
+        if (size == 4) {
+            if (result != operand.reg) e.Put(Mr(operand.reg, result));
+        } else {
+            e.Put(Rlwimi(operand.reg, result, 0, size == 2 ? 16 : 24, 31));
+        }
+    } else if (operand.kind == JIT_KIND_AN) {
+        if (result != operand.reg) e.Put(Mr(operand.reg, result));
+    } else {
+        e.Put(Store(size, result, 0, operand.reg));
+    }
+}
+
+void EmitExit(Emission &e, ULONG target) { e.out = WriteExit(e.base, e.out, target, e.chain, false); }
+
+void PatchForward(Emission &e, ULONG *at, ULONG word) {
+    *at = word | (ULONG(reinterpret_cast<ULONG>(e.out) - reinterpret_cast<ULONG>(at)) & 0xFFFC);
+}
+
+void EmitExitIf(Emission &e, ULONG target) {
+    ULONG *skip = e.out;
+    e.Put(0);
+    EmitExit(e, target);
+    PatchForward(e, skip, BranchIfFalse(e, 0));
+}
+
+void EmitExitWithCode(Emission &e, ULONG code, ULONG exitPC) {
+    LoadConstant(e, 18, exitPC);
+    for (ULONG i = 0; i < JIT_EXITTEMPLATE_WORDS; i++) e.Put(e.base->exitTemplate[i] | (i == 0 ? code : 0));
+}
+
+void EmitJumpTo(Emission &e, APTR routine) { e.out = WriteJump(e.base, e.out, reinterpret_cast<ULONG>(routine), false); }
+
+void EmitDispatch(Emission &e) { EmitJumpTo(e, e.base->dispatcher); }
+
+namespace {
+
 constexpr ULONG kMaxInstructions = 256;
 
-struct Emission {
-    JITLibBase *base;
-    JITContext *context;
-    ULONG pc;               // the opcode's address
-    UWORD opcode;
-    const JITOpcodeRowA *row;
-    ULONG *out;
-    bool chain;             // block exits through chain stubs
-};
-
-// What an emitter answers: the address of the next instruction, and whether the
-// instruction ends the block.
-struct Step {
-    ULONG next;
-    bool endsBlock;
-};
-
-UWORD Word(ULONG address) { return *reinterpret_cast<const UWORD *>(address); }
-ULONG Long(ULONG address) { return ULONG(Word(address)) << 16 | Word(address + 2); }
-
-void LoadConstant(ULONG *&out, int reg, ULONG value) {
-    if (LONG(value) == LONG(WORD(value))) {
-        *out++ = Li(reg, LONG(WORD(value)));
-    } else {
-        *out++ = Lis(reg, Hi(value));
-        if (Lo(value)) *out++ = Ori(reg, reg, Lo(value));
+// The scan pass: the address of every instruction of the block and its flag entry
+// (read, written). Returns the number of instructions.
+ULONG Scan(JITContext *context, ULONG pc, ULONG *addresses) {
+    UBYTE *entry = context->flagBuffer;
+    ULONG n = 0;
+    while (n < kMaxInstructions) {
+        const JITOpcodeRowA &row = JITOpcodeTableA[Word68k(pc)];
+        addresses[n] = pc;
+        entry[2 * n] = UBYTE((row.flags & JIT_ROW_READS) >> 8);
+        entry[2 * n + 1] = UBYTE(row.flags & JIT_ROW_WRITES);
+        n++;
+        ULONG at = pc + 2 + JITRowExtensionBytes(row.flags);
+        at += OperandBytes(row.kind1, at);
+        at += OperandBytes(row.kind2, at);
+        pc = at;
+        if (row.flags & JIT_ROW_BLOCK_END) break;
+        // The block leaves at an instruction without a translation, with the flags as
+        // they are there: what comes after it must not make earlier flags look dead.
+        if (!JITEmitterTable[row.emitter].emit) break;
     }
-}
-
-// r18 = exit PC, then the exit template with the code.
-void EmitExitWithCode(Emission &e, ULONG code, ULONG exitPC) {
-    LoadConstant(e.out, 18, exitPC);
-    for (ULONG i = 0; i < JIT_EXITTEMPLATE_WORDS; i++) *e.out++ = e.base->exitTemplate[i] | (i == 0 ? code : 0);
-}
-
-// A jump to a routine of the library: the load-and-branch form, since the output moves.
-void EmitJumpTo(Emission &e, APTR routine) {
-    e.out = WriteJump(e.base, e.out, reinterpret_cast<ULONG>(routine), false);
-}
-
-Step EmitNop(Emission &e) { return {e.pc + 2, false}; }
-
-// MOVEQ: the value with all its flags (N and Z from the value, V and C cleared).
-Step EmitMoveq(Emission &e) {
-    const int reg = JITIntRegMap[e.row->field2];
-    *e.out++ = Li(reg, LONG(BYTE(e.row->field1)));
-    *e.out++ = Cmpwi(1, reg, 0);
-    *e.out++ = Li(0, -4);
-    *e.out++ = And(20, 20, 0);
-    return {e.pc + 2, false};
-}
-
-Step EmitBra(Emission &e) {
-    const BYTE disp8 = BYTE(e.opcode & 0xFF);
-    ULONG target = e.pc + 2, next = e.pc + 2;
-    if (disp8 == 0) {
-        target += ULONG(LONG(WORD(Word(e.pc + 2))));
-        next += 2;
-    } else if (disp8 == -1) {
-        target += Long(e.pc + 2);
-        next += 4;
-    } else {
-        target += ULONG(LONG(disp8));
-    }
-    e.out = WriteExit(e.base, e.out, target, e.chain, false);
-    return {next, true};
-}
-
-Step EmitJmpAbsL(Emission &e) {
-    e.out = WriteExit(e.base, e.out, Long(e.pc + 2), e.chain, false);
-    return {e.pc + 6, true};
-}
-
-Step EmitRts(Emission &e) {
-    *e.out++ = Lwz(18, 0, 1);
-    *e.out++ = Addi(1, 1, 4);
-    EmitJumpTo(e, e.base->dispatcher);
-    return {e.pc + 2, true};
-}
-
-Step EmitRtr(Emission &e) {
-    EmitJumpTo(e, e.base->rtr);
-    return {e.pc + 2, true};
-}
-
-Step EmitRte(Emission &e) {
-    LoadConstant(e.out, 18, e.pc);
-    EmitJumpTo(e, e.base->rte);
-    return {e.pc + 2, true};
-}
-
-Step EmitTrap(Emission &e) {
-    *e.out++ = Li(10, 32 + (e.opcode & 0xF));
-    EmitExitWithCode(e, JITEXIT_TRAP, e.pc + 2);
-    return {e.pc + 2, true};
-}
-
-// ILLEGAL and STOP #imm: left to the caller, exit PC after the instruction.
-Step EmitIllegal(Emission &e) {
-    EmitExitWithCode(e, JITEXIT_UNTRANSLATABLE, e.pc + 2);
-    return {e.pc + 2, true};
-}
-Step EmitStop(Emission &e) {
-    EmitExitWithCode(e, JITEXIT_UNTRANSLATABLE, e.pc + 4);
-    return {e.pc + 4, true};
-}
-
-struct EmitterEntry {
-    UWORD index; // in the opcode table's emitter numbering
-    Step (*emit)(Emission &);
-};
-const EmitterEntry kEmitters[] = {
-    {22, EmitMoveq}, {78, EmitBra}, {81, EmitBra}, {84, EmitBra}, {86, EmitJmpAbsL}, {90, EmitRts},
-    {92, EmitRtr},   {93, EmitRte}, {368, EmitNop}, {378, EmitTrap}, {380, EmitStop}, {383, EmitIllegal},
-};
-
-Step (*EmitterOf(UWORD index))(Emission &) {
-    for (const EmitterEntry &entry : kEmitters)
-        if (entry.index == index) return entry.emit;
-    return nullptr;
+    addresses[n] = pc;
+    // The block's last instruction counts as reading and writing every flag.
+    context->flagBuffer[2 * (n - 1)] = 0x1F;
+    context->flagBuffer[2 * (n - 1) + 1] = 0x1F;
+    context->flagEnd = context->flagBuffer + 2 * n;
+    return n;
 }
 
 } // namespace
 
 ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
-    Emission e{context->libBase, context, pc, 0, nullptr, context->scratchCode,
-               !(context->segmentFlags & JITSEGF_NOCHAIN)};
-    for (ULONG n = 0; n < kMaxInstructions; n++) {
-        e.opcode = Word(e.pc);
+    ULONG addresses[kMaxInstructions + 1];
+    const ULONG count = Scan(context, pc, addresses);
+    ComputeLiveness(context->flagBuffer, count, context->segmentFlags & JITSEGF_ALLFLAGS);
+
+    Emission e{context->libBase, context, context->scratchCode, !(context->segmentFlags & JITSEGF_NOCHAIN)};
+    const ULONG *limit = context->scratchCode + context->libBase->codeBlockSize / 4;
+    ULONG after = pc;
+    for (ULONG i = 0; i < count; i++) {
+        context->flagEntry = context->flagBuffer + 2 * i;
+        e.pc = addresses[i];
+        e.next = addresses[i + 1];
+        e.opcode = Word68k(e.pc);
         e.row = &JITOpcodeTableA[e.opcode];
+        e.need = context->flagEntry[0];
+        e.ext = e.pc + 2 + JITRowExtensionBytes(e.row->flags);
         *context->nextPair++ = e.pc;
         *context->nextPair++ = reinterpret_cast<ULONG>(e.out);
-        auto emit = e.row->emitter ? EmitterOf(e.row->emitter) : nullptr;
-        if (!emit) {
+        const JITEmitter &emitter = JITEmitterTable[e.row->emitter];
+        if (!emitter.emit) {
             EmitExitWithCode(e, JITEXIT_UNTRANSLATABLE, e.pc + 2);
-            e.pc += 2;
+            after = e.pc + 2;
             break;
         }
-        const Step step = emit(e);
-        e.pc = step.next;
-        if (step.endsBlock) break;
+        DecodeOperand(e, 0);
+        DecodeOperand(e, 1);
+        emitter.emit(e, emitter);
+        after = e.next;
+        // Past one code block the translation cannot be stored anyway (exit code 3);
+        // stopping here keeps the scratch buffer's second half as the bound.
+        if (e.out > limit) break;
     }
     *outputEnd = e.out;
-    return e.pc;
+    return after;
 }
 
 } // namespace mirabel

@@ -15,7 +15,8 @@ constexpr ULONG kNop = 0x4E71, kRtr = 0x4E77, kRte = 0x4E73;
 constexpr ULONG Moveq(int d, int value) { return 0x7000 | ULONG(d) << 9 | (ULONG(value) & 0xFF); }
 
 // Code translated from a MOVEQ: the value, then N and Z, V and C cleared.
-constexpr ULONG kMoveqWords = 4;
+constexpr ULONG kMoveqWords = 4;         // with its flags
+constexpr ULONG kMoveqWordsNoFlags = 1;  // whose flags the next MOVEQ overwrites
 
 bool IsRelativeBranch(ULONG word) { return (word & 0xFC000003) == 0x48000000; }
 const ULONG *BranchTarget(const ULONG *site) {
@@ -64,8 +65,8 @@ TEST_F(Dispatch, AMissTranslatesTheBlockAndTheNextEntryRunsTheSameCode) {
     EXPECT_EQ(ccr_, 0x18) << "X kept, N from the last MOVEQ, V and C cleared";
     const ULONG *entry = TranslationOf(Code(0));
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(TranslationOf(Code(2)), entry + kMoveqWords) << "every instruction can be entered";
-    EXPECT_EQ(TranslationOf(Code(4)), entry + 2 * kMoveqWords);
+    EXPECT_EQ(TranslationOf(Code(2)), entry + kMoveqWordsNoFlags) << "every instruction can be entered";
+    EXPECT_EQ(TranslationOf(Code(4)), entry + kMoveqWordsNoFlags + kMoveqWords);
 
     d_[0] = 0;
     r = Enter(Code(2), 0);
@@ -215,7 +216,7 @@ TEST_F(Dispatch, ABlockThatRunsPastItsSegmentPublishesNothingBeyondTheEnd) {
 TEST_F(Dispatch, UntranslatableInstructionsAndReturnsFromExceptions) {
     // The block holds what comes before an opcode without a translation, whose address
     // is exit PC - 2.
-    Put68k(Code(0), {Moveq(0, 6), Moveq(1, 7), 0x2200 /* MOVE.L D0,D1 */});
+    Put68k(Code(0), {Moveq(0, 6), Moveq(1, 7), 0xE389 /* LSL.L #1,D1 */});
     JITEnterResult r = Enter(Code(0));
     EXPECT_EQ(r.r11, ULONG(JITEXIT_UNTRANSLATABLE));
     EXPECT_EQ(r.r14, Code(4));

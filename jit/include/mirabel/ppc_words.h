@@ -38,7 +38,64 @@ constexpr ULONG Crset(int b) { return 0x4C000242 | D(b) | A(b) | B(b); }
 constexpr ULONG Branch(LONG d, bool link = false) { return 0x48000000 | (ULONG(d) & 0x03FFFFFC) | (link ? 1 : 0); }
 // Conditional branch by d bytes: bo, bi as in the instruction.
 constexpr ULONG Bc(int bo, int bi, LONG d) { return 0x40000000 | D(bo) | A(bi) | (ULONG(d) & 0xFFFC); }
-constexpr int kCr1Lt = 4, kCr1Eq = 6;
+constexpr int kCr0Lt = 0, kCr0Eq = 2, kCr1Lt = 4, kCr1Eq = 6;
+
+// Loads and stores by size (1, 2 or 4 bytes); lha sign-extends a word.
+constexpr ULONG Lbz(int rd, int d, int ra) { return 0x88000000 | D(rd) | A(ra) | Lo(ULONG(d)); }
+constexpr ULONG Lhz(int rd, int d, int ra) { return 0xA0000000 | D(rd) | A(ra) | Lo(ULONG(d)); }
+constexpr ULONG Lha(int rd, int d, int ra) { return 0xA8000000 | D(rd) | A(ra) | Lo(ULONG(d)); }
+constexpr ULONG Stb(int rs, int d, int ra) { return 0x98000000 | D(rs) | A(ra) | Lo(ULONG(d)); }
+constexpr ULONG Sth(int rs, int d, int ra) { return 0xB0000000 | D(rs) | A(ra) | Lo(ULONG(d)); }
+constexpr ULONG Load(int size, int rd, int d, int ra) {
+    return size == 4 ? Lwz(rd, d, ra) : size == 2 ? Lhz(rd, d, ra) : Lbz(rd, d, ra);
+}
+constexpr ULONG Store(int size, int rs, int d, int ra) {
+    return size == 4 ? Stw(rs, d, ra) : size == 2 ? Sth(rs, d, ra) : Stb(rs, d, ra);
+}
+
+// X-form logic (ra = rs op rb) and XO-form arithmetic (rd = ra op rb); rc = record
+// form (CR0), oe = overflow into XER.
+constexpr ULONG XLogic(ULONG xo, int ra, int rs, int rb, bool rc) {
+    return 0x7C000000 | D(rs) | A(ra) | B(rb) | (xo << 1) | (rc ? 1 : 0);
+}
+constexpr ULONG XArith(ULONG xo, int rd, int ra, int rb, bool oe, bool rc) {
+    return 0x7C000000 | D(rd) | A(ra) | B(rb) | (oe ? 0x400 : 0) | (xo << 1) | (rc ? 1 : 0);
+}
+constexpr ULONG AndX(int ra, int rs, int rb, bool rc = false) { return XLogic(28, ra, rs, rb, rc); }
+constexpr ULONG OrX(int ra, int rs, int rb, bool rc = false) { return XLogic(444, ra, rs, rb, rc); }
+constexpr ULONG XorX(int ra, int rs, int rb, bool rc = false) { return XLogic(316, ra, rs, rb, rc); }
+constexpr ULONG NorX(int ra, int rs, int rb, bool rc = false) { return XLogic(124, ra, rs, rb, rc); }
+constexpr ULONG Extsh(int ra, int rs, bool rc = false) { return XLogic(922, ra, rs, 0, rc); }
+constexpr ULONG Extsb(int ra, int rs, bool rc = false) { return XLogic(954, ra, rs, 0, rc); }
+constexpr ULONG Add(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(266, rd, ra, rb, oe, rc); }
+constexpr ULONG Addc(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(10, rd, ra, rb, oe, rc); }
+constexpr ULONG Adde(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(138, rd, ra, rb, oe, rc); }
+// rd = rb - ra
+constexpr ULONG Subf(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(40, rd, ra, rb, oe, rc); }
+constexpr ULONG Subfc(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(8, rd, ra, rb, oe, rc); }
+constexpr ULONG Subfe(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(136, rd, ra, rb, oe, rc); }
+constexpr ULONG Neg(int rd, int ra, bool oe = false, bool rc = false) { return XArith(104, rd, ra, 0, oe, rc); }
+
+constexpr ULONG Rlwinm(int ra, int rs, int sh, int mb, int me, bool rc = false) {
+    return 0x54000000 | D(rs) | A(ra) | B(sh) | (ULONG(mb) << 6) | (ULONG(me) << 1) | (rc ? 1 : 0);
+}
+constexpr ULONG Rlwimi(int ra, int rs, int sh, int mb, int me, bool rc = false) {
+    return 0x50000000 | D(rs) | A(ra) | B(sh) | (ULONG(mb) << 6) | (ULONG(me) << 1) | (rc ? 1 : 0);
+}
+constexpr ULONG Slwi(int ra, int rs, int n) { return Rlwinm(ra, rs, n, 0, 31 - n); }
+constexpr ULONG Srwi(int ra, int rs, int n) { return Rlwinm(ra, rs, 32 - n, n, 31); }
+constexpr ULONG Rotlwi(int ra, int rs, int n, bool rc = false) { return Rlwinm(ra, rs, n, 0, 31, rc); }
+constexpr ULONG AndiDot(int ra, int rs, ULONG v) { return 0x70000000 | D(rs) | A(ra) | Lo(v); }
+constexpr ULONG AndisDot(int ra, int rs, ULONG v) { return 0x74000000 | D(rs) | A(ra) | Lo(v); }
+constexpr ULONG Oris(int ra, int rs, ULONG v) { return 0x64000000 | D(rs) | A(ra) | Lo(v); }
+constexpr ULONG Xori(int ra, int rs, ULONG v) { return 0x68000000 | D(rs) | A(ra) | Lo(v); }
+constexpr ULONG Xoris(int ra, int rs, ULONG v) { return 0x6C000000 | D(rs) | A(ra) | Lo(v); }
+constexpr ULONG Cmplwi(int crf, int ra, ULONG v) { return 0x28000000 | (ULONG(crf) << 23) | A(ra) | Lo(v); }
+constexpr ULONG Mcrf(int crfd, int crfs) { return 0x4C000000 | (ULONG(crfd) << 23) | (ULONG(crfs) << 18); }
+constexpr ULONG Mfxer(int rd) { return 0x7C0102A6 | D(rd); }
+constexpr ULONG Mtxer(int rs) { return 0x7C0103A6 | D(rs); }
+constexpr ULONG Crmove(int bt, int ba) { return 0x4C000382 | D(bt) | A(ba) | B(ba); }
+constexpr ULONG Crand(int bt, int ba, int bb) { return 0x4C000202 | D(bt) | A(ba) | B(bb); }
 constexpr int kBoTrue = 12, kBoFalse = 4;
 
 // The reach the library allows a relative branch it writes.

@@ -1,11 +1,12 @@
 // The JIT side of the reference harness: runs a case file through mirabel.library and
 // prints the final state in the reference runner's format.
 //
-//   mirabel-jit CASE [--flags N] [--entry ADDRESS]
+//   mirabel-jit CASE [--flags N[,N...]] [--entry ADDRESS]
 //
 // It boots the platform, maps the harness's fixed areas, registers the code as a
 // segment (with the given segment flags), makes a context, loads the case's initial
-// state and enters it. When the run reaches the sentinel the exit status is 0; when it
+// state and enters it. With several segment flags the case runs once for each, from
+// fresh areas, each state after a remark "# flags N". When the run reaches the sentinel the exit status is 0; when it
 // stops anywhere else (an exit code, or an address the JIT leaves to its caller) the
 // state is printed all the same, a remark says where and why, and the status is 1.
 // Setup failures have status 2.
@@ -84,6 +85,13 @@ bool MapAreas(std::string &error) {
     return true;
 }
 
+// Fresh areas for a run: the case's code and data, zeros elsewhere.
+void ResetAreas(const std::vector<UBYTE> &code, const std::vector<UBYTE> &data) {
+    for (const Area &area : kAreas) memset(reinterpret_cast<void *>(area.address), 0, area.size);
+    memcpy(reinterpret_cast<void *>(HARNESS_CODE), code.data(), code.size());
+    memcpy(reinterpret_cast<void *>(HARNESS_DATA), data.data(), data.size());
+}
+
 void UnmapAreas() {
     for (const Area &area : kAreas) munmap(reinterpret_cast<void *>(area.address), area.size);
 }
@@ -116,24 +124,39 @@ void PrintState(const ULONG *d, const ULONG *a, UBYTE ccr, const double *fp) {
 
 struct Options {
     const char *casePath = nullptr;
-    ULONG flags = 0;
+    std::vector<ULONG> flags;
     ULONG entry = HARNESS_CODE;
 };
+
+bool ParseNumber(const char *text, const char **end, ULONG &value) {
+    char *stop = nullptr;
+    value = strtoul(text, &stop, 0);
+    *end = stop;
+    return stop != text;
+}
 
 bool ParseOptions(int argc, char **argv, Options &options) {
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        if ((arg == "--flags" || arg == "--entry") && i + 1 < argc) {
-            char *end = nullptr;
-            ULONG value = strtoul(argv[++i], &end, 0);
-            if (!end || *end) return false;
-            (arg == "--flags" ? options.flags : options.entry) = value;
+        if (arg == "--flags" && i + 1 < argc) {
+            const char *p = argv[++i];
+            for (;;) {
+                ULONG value;
+                if (!ParseNumber(p, &p, value)) return false;
+                options.flags.push_back(value);
+                if (*p == 0) break;
+                if (*p++ != ',') return false;
+            }
+        } else if (arg == "--entry" && i + 1 < argc) {
+            const char *end;
+            if (!ParseNumber(argv[++i], &end, options.entry) || *end) return false;
         } else if (!options.casePath && arg[0] != '-') {
             options.casePath = argv[i];
         } else {
             return false;
         }
     }
+    if (options.flags.empty()) options.flags.push_back(0);
     return options.casePath != nullptr;
 }
 
@@ -179,14 +202,13 @@ int Run(JITIFace *jit, const HarnessCaseHeader &header, const Options &options) 
 
 int main(int argc, char **argv) {
     Options options;
-    if (!ParseOptions(argc, argv, options)) return Fail("usage: mirabel-jit CASE [--flags N] [--entry ADDRESS]");
+    if (!ParseOptions(argc, argv, options))
+        return Fail("usage: mirabel-jit CASE [--flags N[,N...]] [--entry ADDRESS]");
     HarnessCaseHeader header;
     std::vector<UBYTE> code, data;
     std::string error;
     if (!ReadCase(options.casePath, header, code, data, error)) return Fail("bad case file", error);
     if (!MapAreas(error)) return Fail("fixed areas", error);
-    memcpy(reinterpret_cast<void *>(HARNESS_CODE), code.data(), code.size());
-    memcpy(reinterpret_cast<void *>(HARNESS_DATA), data.data(), data.size());
 
     const char *root = getenv("TAVRO_ROOT");
     tavro::BootOptions boot;
@@ -195,9 +217,15 @@ int main(int argc, char **argv) {
     int status = 2;
     if (Library *lib = IExec->OpenLibrary(MIRABELNAME, MIRABEL_VERSION)) {
         if (auto *jit = reinterpret_cast<JITIFace *>(IExec->GetInterface(lib, "main", 1, nullptr))) {
-            jit->JITAddSegment(HARNESS_CODE, header.code_size, options.flags);
-            status = Run(jit, header, options);
-            jit->JITRemSegment(HARNESS_CODE, 0);
+            status = 0;
+            for (ULONG flags : options.flags) {
+                ResetAreas(code, data);
+                if (options.flags.size() > 1) printf("# flags %lu\n", static_cast<unsigned long>(flags));
+                jit->JITAddSegment(HARNESS_CODE, header.code_size, flags);
+                const int one = Run(jit, header, options);
+                jit->JITRemSegment(HARNESS_CODE, 0);
+                if (one > status) status = one;
+            }
             IExec->DropInterface(reinterpret_cast<Interface *>(jit));
         } else {
             Fail("mirabel.library has no main interface");

@@ -18,6 +18,7 @@ import os
 import shlex
 import subprocess
 import sys
+import tempfile
 
 SENTINEL = "0x33000000"
 CODE = "0x30000000"
@@ -57,6 +58,16 @@ def main():
 
     compare = [sys.executable, os.path.join(args.harness, "harness_compare.py")]
     failed = False
+    # The reference's executed path, so that cases with branches can be masked.
+    path_option = []
+    ref_run = None
+    if args.reference:
+        sys.path.insert(0, args.harness)
+        import executed_path
+        ref_run, path = executed_path.record(shlex.split(args.reference), case_file)
+        path_file = os.path.join(args.work, name + ".path")
+        executed_path.write(path, path_file)
+        path_option = ["--path", path_file]
     printed_at_code = []
     for flags in SEGMENT_FLAGS:
         for entry in (CODE, SENTINEL):
@@ -76,15 +87,18 @@ def main():
             if want_remark and want_remark not in out.stdout.splitlines():
                 print(f"{where}: no remark '{want_remark}'\n{out.stdout}")
                 failed = True
-            expected = unchanged if entry == SENTINEL else args.case
-            check = run(compare + ["--expect", expected, printed, "--case", case_file])
+            # Entered at the sentinel nothing ran, so no flag is undefined.
+            if entry == SENTINEL:
+                check = run(compare + ["--expect", unchanged, printed])
+            else:
+                check = run(compare + ["--expect", args.case, printed, "--case", case_file] + path_option)
             if check.returncode:
                 print(f"{where}:\n{check.stdout}{check.stderr}")
                 failed = True
             if entry == CODE and not args.entry_stops:
                 printed_at_code.append((where, printed))
     if args.reference:
-        ref = run(shlex.split(args.reference) + [case_file])
+        ref = ref_run
         ref_printed = os.path.join(args.work, f"{name}.reference.out")
         with open(ref_printed, "w") as f:
             f.write(ref.stdout)
@@ -97,7 +111,7 @@ def main():
                                 os.path.join(args.work, f"{name}.{flags}.{SENTINEL}.out"))
                                for flags in SEGMENT_FLAGS]
         for where, printed in printed_at_code:
-            check = run(compare + [ref_printed, printed, "--case", case_file])
+            check = run(compare + [ref_printed, printed, "--case", case_file] + path_option)
             if check.returncode:
                 print(f"{where}, against the reference:\n{check.stdout}{check.stderr}")
                 failed = True

@@ -3,6 +3,7 @@
 // as commands. What translates runs to its end; an instruction without a translation
 // stops the run with an alert that names its 68k address and opcode.
 #include <system_fixture.h>
+#include <task_harness.h>
 #include <interfaces/mirabel.h>
 #include <proto/dos.h>
 #include <exec/emulation.h>
@@ -89,17 +90,94 @@ TEST_F(Emul68kJit, AProgramThatTranslatesRunsToItsEndAndItsHunksComeAndGoWithIt)
 TEST_F(Emul68kJit, AnInstructionWithoutATranslationEndsInAnAlertWithItsAddressAndOpcode) {
     BPTR seg = IDOS->LoadSeg("SYS:C/untranslatable");
     ASSERT_NE(seg, 0u);
-    const ULONG moveAt = CodeOf(seg) + 2;
+    const ULONG shiftAt = CodeOf(seg) + 2;
     char line[] = "\n";
     const unsigned long alerts = tavro::AlertCount();
     EXPECT_EQ(IDOS->RunCommand(seg, 8192, line, 1), 7) << "D0 as the code before it left it";
     EXPECT_EQ(tavro::AlertCount(), alerts + 1);
     EXPECT_EQ(tavro::LastAlert(), AN_Emul68kOpcode);
     char address[16];
-    snprintf(address, sizeof address, "%08lx", (unsigned long)moveAt);
+    snprintf(address, sizeof address, "%08lx", (unsigned long)shiftAt);
     const std::string log = tavro::DebugTake();
-    EXPECT_NE(log.find(std::string("68k address ") + address + " (2200)"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("68k address ") + address + " (e388)"), std::string::npos) << log;
     IDOS->UnLoadSeg(seg);
+}
+
+// Code of two segments that call each other, run by a second task: the first segment's
+// translated jump into the second must come back through the dispatcher once the
+// second segment is removed, never branch into its freed translations.
+namespace removal {
+
+constexpr UWORD kNop = 0x4E71, kJmpAbsL = 0x4EF9, kMoveq77D0 = 0x704D, kRts = 0x4E75;
+constexpr ULONG kSegmentBytes = 64;
+JITIFace *jit = nullptr;
+ULONG one = 0, two = 0, calls = 0, first = 0, second = 0;
+
+void Put(ULONG at, std::initializer_list<UWORD> words) {
+    auto *p = reinterpret_cast<UWORD *>(at);
+    for (UWORD w : words) *p++ = w;
+}
+UWORD High(ULONG v) { return UWORD(v >> 16); }
+UWORD Low(ULONG v) { return UWORD(v); }
+
+// The native code that the first segment calls. The first run goes through (it
+// translates the code); on the second, whose jump from the first segment into the
+// second found a translation there (where a chain could be patched), the call stops
+// until the test has removed the second segment, then runs the first segment's code
+// again from within, once with the second segment gone and once with new code there.
+ULONG Midway(Regs68k *) {
+    if (++calls != 2) return 0;
+    IExec->Wait(SIGBREAKF_CTRL_F);
+    first = IExec->EmulateTags(reinterpret_cast<APTR>(one), ET_RegisterD0, 5, TAG_DONE);
+    Put(two, {kMoveq77D0, kRts});
+    jit->JITAddSegment(two, kSegmentBytes, 0);
+    second = IExec->EmulateTags(reinterpret_cast<APTR>(one), ET_RegisterD0, 5, TAG_DONE);
+    return 0;
+}
+
+} // namespace removal
+
+TEST_F(Emul68kJit, ASegmentRemovedUnderARunLeavesItsCallersToTheDispatcher) {
+    using namespace removal;
+    jit = jit_;
+    TrapCell68k cell{TRAPINST_68K, TRAPTYPE_NORESULT, reinterpret_cast<APTR>(&Midway)};
+    // Apart, since a segment's range takes in its end address.
+    std::vector<UWORD> memory(3 * kSegmentBytes / 2);
+    one = reinterpret_cast<ULONG>(memory.data());
+    two = one + 2 * kSegmentBytes;
+    const ULONG cellAt = reinterpret_cast<ULONG>(&cell);
+    // one: nop; jmp two   one+8: nop; jmp cell        two: nop; jmp one+8
+    Put(one, {kNop, kJmpAbsL, High(two), Low(two), kNop, kJmpAbsL, High(cellAt), Low(cellAt)});
+    Put(two, {kNop, kJmpAbsL, High(one + 8), Low(one + 8)});
+    jit->JITAddSegment(one, kSegmentBytes, 0);
+    jit->JITAddSegment(two, kSegmentBytes, 0);
+    calls = first = second = 0;
+    const unsigned long alerts = tavro::AlertCount();
+    {
+        tavro::testing::TaskGroup group;
+        tavro::testing::Worker runner(group, "68k runner", 5);
+        runner.Run([] {
+            IExec->EmulateTags(reinterpret_cast<APTR>(one), TAG_DONE);
+            IExec->EmulateTags(reinterpret_cast<APTR>(one), TAG_DONE);
+        });
+        ASSERT_FALSE(runner.Idle()) << "the run waits in the native call, midway through the first segment";
+        ASSERT_EQ(calls, 2u);
+        jit->JITRemSegment(two, 0);
+        IExec->Signal(runner.task(), SIGBREAKF_CTRL_F);
+        EXPECT_TRUE(runner.Idle());
+    }
+    EXPECT_EQ(calls, 2u) << "old code of the removed segment ran and called back";
+    EXPECT_EQ(tavro::AlertCount(), alerts + 1);
+    EXPECT_EQ(tavro::LastAlert(), AN_Emul68kNoCode);
+    char address[16];
+    snprintf(address, sizeof address, "%08lx", (unsigned long)two);
+    const std::string log = tavro::DebugTake();
+    EXPECT_NE(log.find(std::string("68k address ") + address), std::string::npos)
+        << "the jump into the removed segment stopped there: " << log;
+    EXPECT_EQ(first, 5u);
+    EXPECT_EQ(second, 77u) << "the jump reached the new code put in the segment's place";
+    jit->JITRemSegment(two, 0);
+    jit->JITRemSegment(one, 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-| The MOVE.L has no translation yet: the run stops there.
+| The LSL.L has no translation yet: the run stops there.
         moveq   #7,%d0
-        move.l  %d0,%d1
+        lsl.l   #1,%d0
         rts

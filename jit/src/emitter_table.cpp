@@ -1,0 +1,131 @@
+// The emitter table: the routine, operand size and variant of every emitter index of
+// the opcode table. Indices without a routine are not translated yet; they end their
+// block with exit code 2.
+#include "emission.h"
+#include "emitters.h"
+#include <array>
+
+namespace mirabel {
+namespace {
+
+// X-form extended opcodes of the logic routine's operations.
+constexpr UWORD kAnd = 28, kXor = 316, kOr = 444;
+
+struct Range {
+    UWORD first, last;
+    void (*emit)(Emission &, const JITEmitter &);
+    UBYTE size;      // of the first index; a range of sizes gives .L .W .B in turn
+    UWORD variant;
+    bool sized;      // the range runs through .L, .W, .B
+};
+
+// Sizes L, W, B in turn from a range's first index.
+constexpr UBYTE SizeAt(const Range &r, UWORD index) {
+    if (!r.sized) return r.size;
+    constexpr UBYTE kSizes[3] = {4, 2, 1};
+    return kSizes[(index - r.first) % 3];
+}
+
+constexpr Range kRanges[] = {
+    {1, 3, EmitMove, 4, 0, true},          // MOVE reg,Dn
+    {4, 4, EmitMove, 4, 1, false},         // MOVEA.L reg
+    {5, 5, EmitMove, 2, 1, false},         // MOVEA.W reg
+    {6, 14, EmitMove, 4, 0, true},         // MOVE mem,mem / reg,mem / mem,Dn
+    {15, 15, EmitMove, 4, 1, false},       // MOVEA.L mem
+    {16, 16, EmitMove, 2, 1, false},       // MOVEA.W mem
+    {17, 19, EmitMove, 4, 0, true},        // MOVE #imm,Dn
+    {20, 20, EmitMove, 4, 1, false},       // MOVEA.L #imm
+    {21, 21, EmitMove, 2, 1, false},       // MOVEA.W #imm
+    {22, 22, EmitMove, 4, 0, false},       // MOVEQ
+    {31, 33, EmitMove, 4, 0, true},        // MOVE #imm,mem
+    {39, 44, EmitClr, 4, 0, true},
+    {45, 45, EmitLea, 4, 0, false},
+    {46, 46, EmitLea, 4, 1, false},        // abs.W
+    {47, 47, EmitLea, 4, 0, false},
+    {48, 48, EmitPea, 4, 0, false},
+    {49, 49, EmitPea, 4, 1, false},        // abs.W
+    {50, 50, EmitPea, 4, 0, false},
+    {55, 55, EmitScc, 1, 1, false},        // ST Dn
+    {56, 56, EmitScc, 1, 2, false},        // SF Dn
+    {57, 57, EmitScc, 1, 0, false},
+    {58, 58, EmitScc, 1, 1, false},        // ST mem
+    {59, 59, EmitScc, 1, 2, false},        // SF mem
+    {60, 60, EmitScc, 1, 0, false},
+    {75, 75, EmitDbcc, 2, 0, false},
+    {76, 76, EmitDbcc, 2, 1, false},       // DBF
+    {77, 77, EmitBcc, 0, 0, false},        // .B
+    {78, 78, EmitBra, 0, 0, false},
+    {79, 79, EmitBsr, 0, 0, false},
+    {80, 80, EmitBcc, 0, 1, false},        // .W
+    {81, 81, EmitBra, 0, 1, false},
+    {82, 82, EmitBsr, 0, 1, false},
+    {83, 83, EmitBcc, 0, 2, false},        // .L
+    {84, 84, EmitBra, 0, 2, false},
+    {85, 85, EmitBsr, 0, 2, false},
+    {86, 86, EmitJmp, 4, 0, false},        // abs.L
+    {87, 87, EmitJmp, 4, 1, false},
+    {88, 88, EmitJsr, 4, 0, false},        // abs.L
+    {89, 89, EmitJsr, 4, 1, false},
+    {90, 90, EmitRts, 4, 0, false},
+    {91, 91, EmitRtd, 4, 0, false},
+    {92, 92, EmitRtr, 4, 0, false},
+    {93, 93, EmitRte, 4, 0, false},
+    {94, 105, EmitLogic, 4, kXor, true},   // EORI, EOR
+    {106, 120, EmitLogic, 4, kAnd, true},  // ANDI, AND
+    {121, 135, EmitLogic, 4, kOr, true},   // ORI, OR
+    {136, 141, EmitLogic, 4, kNotVariant, true},
+    {223, 231, EmitArith, 4, kCmpVariant, true}, // CMP mem/reg,Rn, CMPM
+    {232, 233, EmitCmpa, 2, 0, false},     // CMPA.W mem/reg
+    {234, 234, EmitArith, 4, kCmpVariant, false},
+    {235, 235, EmitCmpa, 2, 0, false},     // CMPA.W #imm
+    {236, 236, EmitArith, 2, kCmpVariant, false},
+    {237, 237, EmitArith, 1, kCmpVariant, false},
+    {238, 240, EmitArith, 4, kCmpVariant, true}, // CMPI mem
+    {255, 272, EmitArith, 4, kAddVariant, true}, // ADD, ADDI, ADDQ Dn
+    {273, 273, EmitAddressArith, 4, kAddVariant, false},
+    {274, 276, EmitArith, 4, kAddVariant, true}, // ADDQ mem
+    {277, 277, EmitAddressArith, 4, kAddVariant, false},
+    {278, 278, EmitAddressArith, 2, kAddVariant, false},
+    {279, 279, EmitAddressArith, 4, kAddVariant, false},
+    {280, 280, EmitAddressArith, 2, kAddVariant, false},
+    {281, 281, EmitAddressArith, 4, kAddVariant, false},
+    {282, 282, EmitAddressArith, 2, kAddVariant, false},
+    {283, 288, EmitExtended, 4, kAddVariant, true},
+    {289, 306, EmitArith, 4, kSubVariant, true}, // SUB, SUBI, SUBQ Dn
+    {307, 307, EmitAddressArith, 4, kSubVariant, false},
+    {308, 310, EmitArith, 4, kSubVariant, true}, // SUBQ mem
+    {311, 311, EmitAddressArith, 4, kSubVariant, false},
+    {312, 312, EmitAddressArith, 2, kSubVariant, false},
+    {313, 313, EmitAddressArith, 4, kSubVariant, false},
+    {314, 314, EmitAddressArith, 2, kSubVariant, false},
+    {315, 315, EmitAddressArith, 4, kSubVariant, false},
+    {316, 316, EmitAddressArith, 2, kSubVariant, false},
+    {317, 322, EmitExtended, 4, kSubVariant, true},
+    {341, 346, EmitNeg, 4, 0, true},
+    {347, 352, EmitExtended, 4, kNegxVariant, true},
+    {363, 363, EmitSwap, 4, 0, false},
+    {364, 364, EmitExg, 4, 0, false},
+    {365, 365, EmitExt, 2, 0, false},
+    {366, 366, EmitExt, 4, 1, false},
+    {367, 367, EmitExt, 4, 2, false},
+    {368, 368, EmitNop, 0, 0, false},
+    {369, 374, EmitTst, 4, 0, true},
+    {375, 375, EmitLink, 4, 0, false},
+    {376, 376, EmitLink, 4, 1, false},
+    {377, 377, EmitUnlk, 4, 0, false},
+    {378, 378, EmitTrap, 0, 0, false},
+    {380, 383, EmitUntranslatable, 0, 0, false}, // STOP, RESET, BKPT, ILLEGAL
+};
+
+constexpr std::array<JITEmitter, JIT_EMITTER_COUNT> Build() {
+    std::array<JITEmitter, JIT_EMITTER_COUNT> table{};
+    for (const Range &r : kRanges)
+        for (UWORD i = r.first; i <= r.last; i++) table[i] = {r.emit, SizeAt(r, i), r.variant};
+    return table;
+}
+
+} // namespace
+
+const std::array<JITEmitter, JIT_EMITTER_COUNT> JITEmitterTable = Build();
+
+} // namespace mirabel

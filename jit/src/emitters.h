@@ -1,0 +1,47 @@
+#ifndef MIRABEL_EMITTERS_H
+#define MIRABEL_EMITTERS_H
+// The emitter routines the emitter table names, by family.
+#include "emission.h"
+
+namespace mirabel {
+
+// Variants of the arithmetic routines (the logic routine's variant is the X-form
+// extended opcode of its operation, or kNotVariant).
+enum : UWORD { kAddVariant = 0, kSubVariant = 1, kCmpVariant = 2, kNegxVariant = 3, kNotVariant = 255 };
+
+void EmitMove(Emission &e, const JITEmitter &self);
+void EmitClr(Emission &e, const JITEmitter &self);
+void EmitLea(Emission &e, const JITEmitter &self);
+void EmitPea(Emission &e, const JITEmitter &self);
+void EmitExg(Emission &e, const JITEmitter &self);
+void EmitSwap(Emission &e, const JITEmitter &self);
+void EmitExt(Emission &e, const JITEmitter &self);
+void EmitTst(Emission &e, const JITEmitter &self);
+void EmitScc(Emission &e, const JITEmitter &self);
+void EmitLogic(Emission &e, const JITEmitter &self);
+void EmitArith(Emission &e, const JITEmitter &self);
+void EmitCmpa(Emission &e, const JITEmitter &self);
+void EmitAddressArith(Emission &e, const JITEmitter &self);
+void EmitExtended(Emission &e, const JITEmitter &self);
+void EmitNeg(Emission &e, const JITEmitter &self);
+void AddressInto(Emission &e, const Operand &src, int reg, bool wordAddress);
+
+void EmitNop(Emission &e, const JITEmitter &self);
+void EmitBra(Emission &e, const JITEmitter &self);
+void EmitBsr(Emission &e, const JITEmitter &self);
+void EmitBcc(Emission &e, const JITEmitter &self);
+void EmitDbcc(Emission &e, const JITEmitter &self);
+void EmitJmp(Emission &e, const JITEmitter &self);
+void EmitJsr(Emission &e, const JITEmitter &self);
+void EmitRts(Emission &e, const JITEmitter &self);
+void EmitRtd(Emission &e, const JITEmitter &self);
+void EmitRtr(Emission &e, const JITEmitter &self);
+void EmitRte(Emission &e, const JITEmitter &self);
+void EmitLink(Emission &e, const JITEmitter &self);
+void EmitUnlk(Emission &e, const JITEmitter &self);
+void EmitTrap(Emission &e, const JITEmitter &self);
+void EmitUntranslatable(Emission &e, const JITEmitter &self);
+
+} // namespace mirabel
+
+#endif

@@ -1,0 +1,118 @@
+// Block translation: the emitted words of a move against words assembled by the
+// PowerPC assembler, flag liveness, the 256-instruction limit of a block, and a
+// return point translated with its call. What translated code computes is checked
+// against the reference CPU by the harness; these look at the code itself.
+#include "entry_fixture.h"
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace entry_fixture;
+
+constexpr ULONG kMoveLPostincD1 = 0x2218; // MOVE.L (A0)+,D1
+constexpr ULONG Moveq(int d, int value) { return 0x7000 | ULONG(d) << 9 | (ULONG(value) & 0xFF); }
+
+std::vector<ULONG> Golden(const char *name) {
+    std::vector<ULONG> words;
+    FILE *f = fopen((std::string(GOLDEN_DIR) + "/" + name + ".bin").c_str(), "rb");
+    EXPECT_NE(f, nullptr) << name;
+    if (!f) return words;
+    ULONG w;
+    while (fread(&w, 4, 1, f) == 1) words.push_back(w);
+    fclose(f);
+    return words;
+}
+
+class Translation : public EntryTest {
+protected:
+    void Jmp(ULONG at, ULONG to) { Put68k(at, {0x4EF9, to >> 16, to & 0xFFFF}); }
+    std::vector<ULONG> WordsAt(ULONG pc, size_t count) {
+        const ULONG *code = TranslationOf(pc);
+        EXPECT_NE(code, nullptr);
+        return code ? std::vector<ULONG>(code, code + count) : std::vector<ULONG>();
+    }
+    LONG WordsBetween(ULONG from, ULONG to) { return LONG(TranslationOf(to) - TranslationOf(from)); }
+};
+
+TEST_F(Translation, MoveLongPostincrementIsTheAssemblersWordsWithAndWithoutFlags) {
+    ULONG source[2] = {0x80000000, 0x12345678};
+    a_[0] = reinterpret_cast<ULONG>(source);
+    // Last before the block's end: its flags count as read.
+    Put68k(Code(0), {kMoveLPostincD1});
+    Jmp(Code(2), Sentinel());
+    EXPECT_EQ(Enter(Code(0)).r18, Sentinel());
+    EXPECT_EQ(d_[1], 0x80000000u);
+    EXPECT_EQ(ccr_, 0x08);
+    const std::vector<ULONG> flagged = Golden("move_l_postinc_flags");
+    EXPECT_EQ(WordsAt(Code(0), flagged.size()), flagged);
+
+    // Followed by a MOVEQ, which writes every flag the move writes.
+    a_[0] = reinterpret_cast<ULONG>(source) + 4;
+    Put68k(Code(0x40), {kMoveLPostincD1, Moveq(2, 0)});
+    Jmp(Code(0x44), Sentinel());
+    EXPECT_EQ(Enter(Code(0x40)).r18, Sentinel());
+    EXPECT_EQ(d_[1], 0x12345678u);
+    const std::vector<ULONG> plain = Golden("move_l_postinc");
+    EXPECT_EQ(WordsAt(Code(0x40), plain.size()), plain);
+    EXPECT_EQ(WordsBetween(Code(0x40), Code(0x42)), LONG(plain.size())) << "nothing more";
+}
+
+TEST_F(Translation, OnlyInstructionsWhoseFlagsAreReadProduceThem) {
+    // MOVE.L D1,D0 / ADD.L D2,D0 / BEQ / RTS: the ADD's flags reach the BEQ, the MOVE's
+    // are overwritten before anything reads them.
+    Put68k(Code(0), {0x2001, 0xD082, 0x6702, 0x4E75, 0x4E75});
+    d_[1] = 5;
+    d_[2] = ULONG(-5);
+    auto *sp = reinterpret_cast<ULONG *>(a_[7] -= 4);
+    *sp = Sentinel();
+    EXPECT_EQ(Enter(Code(0)).r18, Sentinel());
+    EXPECT_EQ(d_[0], 0u);
+    EXPECT_EQ(ccr_, 0x15) << "X Z C from the ADD";
+    EXPECT_EQ(WordsBetween(Code(0), Code(2)), 1) << "the MOVE is one or without flag code";
+    EXPECT_GT(WordsBetween(Code(2), Code(4)), 4) << "the ADD carries its flag tail";
+}
+
+TEST_F(Translation, TheBlockLeavesAtAnUntranslatedInstructionWithTheFlagsOfWhatRanBefore) {
+    // MOVE.L D0,D1, an opcode without a translation, then MOVEQs that would overwrite
+    // every flag of the MOVE, were the block to run on.
+    Put68k(Code(0), {0x2200, 0x4A7C, Moveq(2, 1), Moveq(3, 2)});
+    Jmp(Code(8), Sentinel());
+    d_[0] = 0;
+    const JITEnterResult r = Enter(Code(0), 0x0B);
+    EXPECT_EQ(r.r18, 0u);
+    EXPECT_EQ(r.r11, ULONG(JITEXIT_UNTRANSLATABLE));
+    EXPECT_EQ(r.r14 + 2, Code(4)) << "exit PC = the opcode's address + 2";
+    EXPECT_EQ(d_[1], 0u);
+    EXPECT_EQ(ccr_, 0x04) << "Z of the MOVE, N V C cleared";
+    EXPECT_EQ(TranslationOf(Code(4)), nullptr) << "nothing past the exit";
+}
+
+TEST_F(Translation, ABlockEndsAfter256InstructionsWhoseLastProducesItsFlags) {
+    // 300 MOVEQs: each overwrites the flags of the one before.
+    for (ULONG i = 0; i < 300; i++) Put68k(Code(2 * i), {Moveq(int(i % 8), int(i & 0x7F))});
+    Jmp(Code(600), Sentinel());
+    EXPECT_EQ(Enter(Code(0)).r18, Sentinel());
+    EXPECT_EQ(d_[299 % 8], 299u & 0x7F);
+    // The last counts as reading every flag too, so the one before it produces them.
+    EXPECT_EQ(WordsBetween(Code(2 * 253), Code(2 * 254)), 1);
+    EXPECT_EQ(WordsBetween(Code(2 * 254), Code(2 * 255)), 4);
+    EXPECT_EQ(WordsBetween(Code(2 * 255), Code(2 * 256)), 4) << "the 256th carries the flags";
+    EXPECT_EQ(WordsBetween(Code(2 * 256), Code(2 * 257)), 1) << "the next block starts afresh";
+}
+
+TEST_F(Translation, TheReturnPointOfACallIsTranslatedWithIt) {
+    // nine MOVEQs, BSR.B to an RTS, then the return point: one MOVEQ and the jump.
+    for (int i = 0; i < 9; i++) Put68k(Code(2 * i), {Moveq(i % 8, i)});
+    Put68k(Code(18), {0x6108});          // bsr.s Code(28)
+    Put68k(Code(20), {Moveq(7, 77)});
+    Jmp(Code(22), Sentinel());
+    Put68k(Code(28), {0x4E75});          // rts
+    EXPECT_EQ(Enter(Code(0)).r18, Sentinel());
+    EXPECT_EQ(d_[7], 77u);
+    ASSERT_NE(TranslationOf(Code(20)), nullptr);
+    EXPECT_GT(TranslationOf(Code(20)), TranslationOf(Code(18)));
+    EXPECT_LT(WordsBetween(Code(18), Code(20)), 16) << "in the BSR's block, right after its exit";
+}
+
+} // namespace
