@@ -48,8 +48,8 @@ inline Object *WindowOf(Object *obj) {
 // The value of configuration item n in the object's application settings; 0 when there
 // is none to ask.
 ULONG ConfigItem(Object *obj, ULONG item);
-// KELA_Area_Frame as get answers it: "000000" with frames off, a spec text for a value
-// above the kinds, the number for kind 0, else the configured spec of the kind (may be 0).
+// KELA_Area_Frame as get answers it: "000000" with frames off, a description text for a value
+// above the kinds, the number for kind 0, else the configured description of the kind (may be 0).
 ULONG ResolveFrame(Object *obj, ULONG frame);
 // Adds input classes to the object's handler node and hands the node to the window.
 void WantInput(Object *obj, ULONG classes);

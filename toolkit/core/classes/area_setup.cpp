@@ -18,7 +18,7 @@ constexpr ULONG kTabbedTitleDesign = 2;
 constexpr char kNoFrame[] = "000000";
 constexpr UWORD kHandlerKeepsClasses = 0x4000;
 
-// The configuration item that holds each frame kind's spec; 0: kind 0 has none.
+// The configuration item that holds each frame kind's description; 0: kind 0 has none.
 constexpr UWORD kFrameConfigItems[kLastKind + 1] = {0,  43,  44,  45,  46,  47,  48, 49,  50,  51,  52,
                                                     53, 54,  144, 152, 213, 214, 43, 223, 224, 51,  51};
 
@@ -81,7 +81,7 @@ void ResolveFont(Object *obj) {
     if (!(a->mad_Flags2 & KELADF2_OWNFONT)) a->mad_FontName = nullptr;
 }
 
-// Frame spec, frame record and the spacing characters; returns the spec whose characters
+// Frame description, frame record and the spacing characters; returns the description whose characters
 // give the spacings not given explicitly.
 CONST_STRPTR ResolveFrameSpec(Object *obj) {
     KEL_AreaData *a = Data(obj);
