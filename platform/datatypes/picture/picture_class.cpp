@@ -6,6 +6,7 @@
 #include "../clip.h"
 #include "ilbm_writer.h"
 #include "png_reader.h"
+#include "../class_module.h"
 #include <tavro/tagwalk.h>
 #include <datatypes/pictureclass.h>
 #include <dos/dos.h>
@@ -440,23 +441,10 @@ ULONG Dispatch(Hook *h, APTR object, APTR message) {
     }
 }
 
-// Memory the C++ containers cannot get makes a method fail, never the caller's task.
-ULONG Dispatcher(Hook *h, APTR object, APTR message) {
-    try {
-        return Dispatch(h, object, message);
-    } catch (const std::bad_alloc &) {
-        IDOS->SetIoErr(ERROR_NO_FREE_STORE);
-        return 0;
-    }
-}
-
 } // namespace
 
 IClass *MakePictureClass() {
-    gClass = IIntuition->MakeClass(PICTUREDTCLASS, DATATYPESCLASS, nullptr, sizeof(Instance), 0);
-    if (!gClass) return nullptr;
-    gClass->cl_Dispatcher.h_Entry = Dispatcher;
-    IIntuition->AddClass(gClass);
+    gClass = datatypes::MakePublicClass(PICTUREDTCLASS, sizeof(Instance), datatypes::GuardedDispatcher<Dispatch>);
     return gClass;
 }
 

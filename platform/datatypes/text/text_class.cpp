@@ -3,6 +3,7 @@
 // row shown. It lays out plain text itself (one record per line); a subclass that makes
 // its own records (with its own memory) gets only the domain and the font from here.
 #include "text_private.h"
+#include "../class_module.h"
 #include <tavro/tagwalk.h>
 #include <datatypes/textclass.h>
 #include <dos/dos.h>
@@ -273,23 +274,10 @@ ULONG Dispatch(Hook *h, APTR object, APTR message) {
     }
 }
 
-// Memory the C++ containers cannot get makes a method fail, never the caller's task.
-ULONG Dispatcher(Hook *h, APTR object, APTR message) {
-    try {
-        return Dispatch(h, object, message);
-    } catch (const std::bad_alloc &) {
-        IDOS->SetIoErr(ERROR_NO_FREE_STORE);
-        return 0;
-    }
-}
-
 } // namespace
 
 IClass *MakeTextClass() {
-    gClass = IIntuition->MakeClass(TEXTDTCLASS, DATATYPESCLASS, nullptr, sizeof(Instance), 0);
-    if (!gClass) return nullptr;
-    gClass->cl_Dispatcher.h_Entry = Dispatcher;
-    IIntuition->AddClass(gClass);
+    gClass = datatypes::MakePublicClass(TEXTDTCLASS, sizeof(Instance), datatypes::GuardedDispatcher<Dispatch>);
     return gClass;
 }
 
