@@ -290,19 +290,25 @@ std::unique_ptr<FluxCardChip> AttachFluxCard(const FluxCardSetup &setup, std::st
     for (int d = 0; d < 2; ++d) {
         const DriveMedia &m = setup.drives[d];
         if (m.imagePath.empty() && m.fluxPath.empty()) continue;
-        auto disk = std::make_unique<FluxDisk>();
-        bool ok;
-        if (!m.fluxPath.empty()) {
-            ok = disk->FromFluxFile(m.row, m.fluxPath, true, error);
-        } else {
-            std::vector<uint8_t> image;
-            ok = read_file(m.imagePath, image, error) && disk->FromImage(m.row, image, true, error);
-        }
-        if (!ok) return nullptr;
-        disk->writeProtected = m.writeProtected;
+        auto disk = LoadDisk(m, error);
+        if (!disk) return nullptr;
         card->InsertDisk(d, std::move(disk));
     }
     return card;
+}
+
+std::unique_ptr<FluxDisk> LoadDisk(const DriveMedia &m, std::string &error) {
+    auto disk = std::make_unique<FluxDisk>();
+    bool ok;
+    if (!m.fluxPath.empty()) {
+        ok = disk->FromFluxFile(m.row, m.fluxPath, true, error);
+    } else {
+        std::vector<uint8_t> image;
+        ok = read_file(m.imagePath, image, error) && disk->FromImage(m.row, image, true, error);
+    }
+    if (!ok) return nullptr;
+    disk->writeProtected = m.writeProtected;
+    return disk;
 }
 
 } // namespace fluxcard

@@ -107,6 +107,8 @@ struct FluxCardSetup {
 };
 // The card on the bus with its disks in; null with a message when an image cannot be used.
 std::unique_ptr<FluxCardChip> AttachFluxCard(const FluxCardSetup &setup, std::string &error);
+// The disk a drive's media makes (double-stepped below 50 cylinders); null with a message.
+std::unique_ptr<FluxDisk> LoadDisk(const DriveMedia &media, std::string &error);
 
 } // namespace fluxcard
 
