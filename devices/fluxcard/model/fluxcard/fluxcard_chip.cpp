@@ -238,6 +238,12 @@ ULONG FluxCardChip::OnRead(int, ULONG reg, bool whole) {
         if (whole) StartIndexRead();
         return 0xFF;
     case FCR_CONFIG_READY: return (faults.stuckBusy || configured_) ? 0xF7 : 0xFF;
+    case FCR_SID_DATA: {
+        // A read's value is on the bus from the third data read after its address byte.
+        if (sidReads_ < 0 || !whole) return 0xFF;
+        if (++sidReads_ < 3) return 0xFF;
+        return sid_[sidAddress_ >> 7][sidAddress_ & 31];
+    }
     default: return 0xFF; // joystick and button lines at rest (active low)
     }
 }
@@ -273,6 +279,18 @@ void FluxCardChip::OnWrite(int, ULONG reg, ULONG value, ULONG) {
         break;
     case FCR_CONFIG_DATA:
         if (!configured_ && ++configBytes_ == FC_CONFIG_BYTES) configured_ = true;
+        break;
+    case FCR_SID_DATA: sidLatch_ = v; break;
+    case FCR_SID_ADDRESS:
+        // Bits 0-4 the register, 0x20 read, 0x40 NTSC clock, 0x80 the second chip.
+        sidAddress_ = v;
+        if (v & 0x20) {
+            sidReads_ = 0;
+        } else {
+            sidReads_ = -1;
+            sid_[v >> 7][v & 31] = sidLatch_;
+            sidWrites_.push_back({Now(), v >> 7, v & 31, sidLatch_, (v & 0x40) != 0});
+        }
         break;
     case FCR_SID_PULLUP:
         if (bank_ == FC_BANK_SID) pullups_ = v;
