@@ -60,21 +60,28 @@ void SID_Write(cwsid_unit *u, UBYTE reg, UBYTE value) {
     cwsid_driver *d = u->driver;
     IExec->DebugPrintF("SID_Write: unit %p (id %ld), reg %ld, value %ld.\n", static_cast<void *>(u), u->id, LONG(reg),
                        LONG(value));
+    IExec->Disable(); // the joystick poll reads the same chip's paddle register
     d->pci->OutByte(d->iobase + FCR_SID_DATA, value);
     d->pci->OutByte(d->iobase + FCR_SID_ADDRESS, UBYTE((reg & 31) | ((u->id & 1) ? kAddressSecond : 0) |
                                                         (u->ntsc ? kAddressNtsc : 0)));
     d->pci->InByte(d->iobase + FCR_SID_DATA); // bus delay
     d->pci->InByte(d->iobase + FCR_SID_DATA);
+    IExec->Enable();
 }
 
+// The bank register is shared with the joystick driver's interrupt code, so the bank
+// switch and the reads it governs run with interrupts off.
 UBYTE SID_Read(cwsid_unit *u, UBYTE reg) {
     cwsid_driver *d = u->driver;
+    IExec->Disable();
     d->pci->OutByte(d->iobase + FCR_BANK, FC_BANK_NORMAL);
     d->pci->OutByte(d->iobase + FCR_SID_ADDRESS, UBYTE((reg & 31) | kAddressRead | ((u->id & 1) ? kAddressSecond : 0) |
                                                         (u->ntsc ? kAddressNtsc : 0)));
     d->pci->InByte(d->iobase + FCR_SID_DATA);
     d->pci->InByte(d->iobase + FCR_SID_DATA);
-    return d->pci->InByte(d->iobase + FCR_SID_DATA);
+    UBYTE value = d->pci->InByte(d->iobase + FCR_SID_DATA);
+    IExec->Enable();
+    return value;
 }
 
 void ResetSid(cwsid_unit *u) {

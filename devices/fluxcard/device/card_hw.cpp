@@ -357,9 +357,12 @@ void fluxcard_load_prefs(FluxCard *card) {
                 reached = 6;
                 UBYTE pull = UBYTE((field[4] ? 0 : 0x04) | (field[5] ? 0 : 0x08));
                 if (pull) {
+                    // The joystick driver's interrupt code switches the bank too.
+                    IExec->Disable();
                     CardOut(card, FCR_BANK, FC_BANK_SID);
                     CardOut(card, FCR_SID_PULLUP, pull);
                     CardOut(card, FCR_BANK, FC_BANK_NORMAL);
+                    IExec->Enable();
                 }
             }
             if (reached == 8 || !NextField(text, pos, length)) break;

@@ -237,14 +237,26 @@ ULONG FluxCardChip::OnRead(int, ULONG reg, bool whole) {
     case FCR_START_B:
         if (whole) StartIndexRead();
         return 0xFF;
-    case FCR_CONFIG_READY: return (faults.stuckBusy || configured_) ? 0xF7 : 0xFF;
+    case FCR_CONFIG_READY:
+        // In the SID bank bit 4 is port 1's first button.
+        if (bank_ == FC_BANK_SID) return joystick[1].first ? 0xEF : 0xFF;
+        return (faults.stuckBusy || configured_) ? 0xF7 : 0xFF;
+    case FCR_CONFIG_DATA: // the direction lines, port 0 low nibble, all active low
+        if (bank_ != FC_BANK_NORMAL) return 0xFF;
+        return UBYTE(~((joystick[0].directions & 15) | (joystick[1].directions & 15) << 4));
+    case FCR_JOY0_BUTTON: return joystick[0].first ? 0xBF : 0xFF;
+    case FCR_SID_PULLUP: // the second buttons without a SID: port 0 bit 0, port 1 bit 2
+        if (bank_ != FC_BANK_SID) return 0xFF;
+        return UBYTE(~((joystick[0].second ? 0x01 : 0) | (joystick[1].second ? 0x04 : 0)));
     case FCR_SID_DATA: {
         // A read's value is on the bus from the third data read after its address byte.
         if (sidReads_ < 0 || !whole) return 0xFF;
         if (++sidReads_ < 3) return 0xFF;
-        return sid_[sidAddress_ >> 7][sidAddress_ & 31];
+        const int chip = sidAddress_ >> 7, reg = sidAddress_ & 31;
+        if (reg == 0x19 && joystick[chip].second) return 0xFF;
+        return sid_[chip][reg];
     }
-    default: return 0xFF; // joystick and button lines at rest (active low)
+    default: return 0xFF;
     }
 }
 

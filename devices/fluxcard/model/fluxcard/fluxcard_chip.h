@@ -69,6 +69,14 @@ public:
     void SetSidRegister(int chip, int reg, UBYTE v) { sid_[chip & 1][reg & 31] = v; }
     const std::vector<SidWrite> &SidWrites() const { return sidWrites_; }
     UBYTE SidAddress() const { return sidAddress_; }
+    // The joystick ports: the direction lines held active (bit 0 X+, 1 X-, 2 Y+, 3 Y-) and
+    // the two buttons. A pressed second button also reads 0xFF from the paddle register
+    // 0x19 of the port's SID (port 0 the first chip, port 1 the second).
+    struct JoystickPort {
+        UBYTE directions = 0;
+        bool first = false, second = false;
+    };
+    JoystickPort joystick[2];
 
 protected:
     ULONG OnRead(int window, ULONG reg, bool whole) override;
