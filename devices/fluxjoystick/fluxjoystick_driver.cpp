@@ -63,8 +63,6 @@ struct JoyBase {
     ULONG tags[9];
 };
 
-JoyBase *gBase = nullptr; // the one base, for the interface's calls
-
 bool ValidId(ULONG id) { return id == kFirstDevice || id == kFirstDevice + 1; }
 ULONG Word(const void *p) { return ULONG(reinterpret_cast<uintptr_t>(p)); }
 TVIEventContext *EventContext(JoyBase *b) { return reinterpret_cast<TVIEventContext *>(b->record[0x2C / 4]); }
@@ -165,9 +163,10 @@ ULONG Poll(ExceptionContext *, ExecBase *, APTR data) {
     return 1;
 }
 
-ULONG StartPort(TVIDriverIFace *, ULONG id) {
-    JoyBase *b = gBase;
-    JoyContext *c = b ? b->context : nullptr;
+JoyBase *BaseOf(TVIDriverIFace *self) { return reinterpret_cast<JoyBase *>(self->Data.LibBase); }
+
+ULONG StartPortOf(JoyBase *b, ULONG id) {
+    JoyContext *c = b->context;
     if (!c || !ValidId(id) || c->running[id & 1] || !c->pci_dev || !b->pci) return 0;
     const int p = int(id & 1);
     if (!c->state[p]) c->state[p] = static_cast<PortState *>(IExec->AllocVec(sizeof(PortState), MEMF_SHARED | MEMF_CLEAR));
@@ -208,15 +207,17 @@ ULONG StartPort(TVIDriverIFace *, ULONG id) {
     return 1;
 }
 
-ULONG SetPortOption(TVIDriverIFace *, ULONG id, ULONG value) {
-    if (!gBase || !gBase->context || !ValidId(id)) return 0;
-    gBase->context->report[id & 1] = value != 0;
+ULONG StartPort(TVIDriverIFace *self, ULONG id) { return StartPortOf(BaseOf(self), id); }
+
+ULONG SetPortOption(TVIDriverIFace *self, ULONG id, ULONG value) {
+    JoyContext *c = BaseOf(self)->context;
+    if (!c || !ValidId(id)) return 0;
+    c->report[id & 1] = value != 0;
     return 1;
 }
 
-ULONG StopPort(TVIDriverIFace *, ULONG id) {
-    JoyBase *b = gBase;
-    JoyContext *c = b ? b->context : nullptr;
+ULONG StopPortOf(JoyBase *b, ULONG id) {
+    JoyContext *c = b->context;
     if (!c || !ValidId(id) || !EventContext(b)) return 0;
     const int p = int(id & 1);
     c->running[p] = FALSE;
@@ -242,9 +243,12 @@ ULONG StopPort(TVIDriverIFace *, ULONG id) {
     return 1;
 }
 
-APTR ReadPort(TVIDriverIFace *, ULONG id) {
-    if (!gBase || !gBase->context || !ValidId(id)) return nullptr;
-    return gBase->context->state[id & 1];
+ULONG StopPort(TVIDriverIFace *self, ULONG id) { return StopPortOf(BaseOf(self), id); }
+
+APTR ReadPort(TVIDriverIFace *self, ULONG id) {
+    JoyContext *c = BaseOf(self)->context;
+    if (!c || !ValidId(id)) return nullptr;
+    return c->state[id & 1];
 }
 
 ULONG Zero(TVIDriverIFace *) { return 0; }
@@ -323,7 +327,6 @@ BOOL Open(FrameBase *fb) {
     auto *b = reinterpret_cast<JoyBase *>(fb);
     fb->lib.lib_Flags &= UBYTE(~LIBF_DELEXP);
     if (fb->lib.lib_OpenCnt != 1 || b->context) return TRUE;
-    gBase = b;
     FillRecord(b);
     auto *c = static_cast<JoyContext *>(IExec->AllocVec(sizeof(JoyContext), MEMF_SHARED | MEMF_CLEAR));
     if (!c) return FALSE;
@@ -348,8 +351,8 @@ BOOL Open(FrameBase *fb) {
 void Close(FrameBase *fb) {
     auto *b = reinterpret_cast<JoyBase *>(fb);
     if (fb->lib.lib_OpenCnt != 1 || !b->context) return;
-    StopPort(nullptr, kFirstDevice + 1);
-    StopPort(nullptr, kFirstDevice);
+    StopPortOf(b, kFirstDevice + 1);
+    StopPortOf(b, kFirstDevice);
     FreeContext(b);
 }
 
@@ -369,7 +372,6 @@ void Expunge(FrameBase *fb) {
     if (b->expansion) IExec->CloseLibrary(b->expansion);
     if (b->IDOS) IExec->DropInterface(reinterpret_cast<Interface *>(b->IDOS));
     if (b->dos) IExec->CloseLibrary(b->dos);
-    if (gBase == b) gBase = nullptr;
 }
 
 const FrameSpecRecord kSpec = {
