@@ -10,6 +10,8 @@
 #include <interfaces/expansion.h>
 #include <interfaces/timer.h>
 
+#include <cstddef>
+
 #include <fluxcard_regs.h>
 #include <fluxcard/device_commands.h>
 
@@ -356,23 +358,14 @@ void Close(FrameBase *fb) {
     FreeContext(b);
 }
 
-BOOL Init(FrameBase *fb) {
-    auto *b = reinterpret_cast<JoyBase *>(fb);
-    b->dos = IExec->OpenLibrary("dos.library", 0);
-    if (b->dos) b->IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(b->dos, "main", 1, nullptr));
-    b->expansion = IExec->OpenLibrary("expansion.library", 0);
-    if (b->expansion) b->pci = reinterpret_cast<PCIIFace *>(IExec->GetInterface(b->expansion, "pci", 1, nullptr));
-    return TRUE;
-}
+void Expunge(FrameBase *fb) { FreeContext(reinterpret_cast<JoyBase *>(fb)); }
 
-void Expunge(FrameBase *fb) {
-    auto *b = reinterpret_cast<JoyBase *>(fb);
-    FreeContext(b);
-    if (b->pci) IExec->DropInterface(reinterpret_cast<Interface *>(b->pci));
-    if (b->expansion) IExec->CloseLibrary(b->expansion);
-    if (b->IDOS) IExec->DropInterface(reinterpret_cast<Interface *>(b->IDOS));
-    if (b->dos) IExec->CloseLibrary(b->dos);
-}
+const FrameDependency kNeeds[] = {
+    {.name = "dos.library", .version = 0, .interfaceName = "main", .interfaceVersion = 1,
+     .libraryAt = offsetof(JoyBase, dos), .interfaceAt = offsetof(JoyBase, IDOS)},
+    {.name = "expansion.library", .version = 0, .interfaceName = "pci", .interfaceVersion = 1,
+     .libraryAt = offsetof(JoyBase, expansion), .interfaceAt = offsetof(JoyBase, pci)},
+    {}};
 
 const FrameSpecRecord kSpec = {
     .name = kName,
@@ -384,7 +377,7 @@ const FrameSpecRecord kSpec = {
     .priority = 0,
     .residentFlags = 0,
     .mainVector = kMain,
-    .init = Init,
+    .dependencies = kNeeds,
     .expunge = Expunge,
     .open = Open,
     .close = Close,

@@ -6,6 +6,8 @@
 #include <interfaces/dos.h>
 #include <interfaces/expansion.h>
 
+#include <cstddef>
+
 #include <fluxcard_regs.h>
 #include <fluxcard/device_commands.h>
 
@@ -99,22 +101,12 @@ void Pairs(cwsid_unit *u, IOStdReq *io, bool write) {
     }
 }
 
-BOOL Init(FrameBase *fb) {
-    auto *d = reinterpret_cast<cwsid_driver *>(fb);
-    d->dos = IExec->OpenLibrary("dos.library", 0);
-    if (d->dos) d->IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(d->dos, "main", 1, nullptr));
-    d->expansion = IExec->OpenLibrary("expansion.library", 0);
-    if (d->expansion) d->pci = reinterpret_cast<PCIIFace *>(IExec->GetInterface(d->expansion, "pci", 1, nullptr));
-    return TRUE;
-}
-
-void Expunge(FrameBase *fb) {
-    auto *d = reinterpret_cast<cwsid_driver *>(fb);
-    if (d->pci) IExec->DropInterface(reinterpret_cast<Interface *>(d->pci));
-    if (d->expansion) IExec->CloseLibrary(d->expansion);
-    if (d->IDOS) IExec->DropInterface(reinterpret_cast<Interface *>(d->IDOS));
-    if (d->dos) IExec->CloseLibrary(d->dos);
-}
+const FrameDependency kNeeds[] = {
+    {.name = "dos.library", .version = 0, .interfaceName = "main", .interfaceVersion = 1,
+     .libraryAt = offsetof(cwsid_driver, dos), .interfaceAt = offsetof(cwsid_driver, IDOS)},
+    {.name = "expansion.library", .version = 0, .interfaceName = "pci", .interfaceVersion = 1,
+     .libraryAt = offsetof(cwsid_driver, expansion), .interfaceAt = offsetof(cwsid_driver, pci)},
+    {}};
 
 void CloseCard(cwsid_driver *d) {
     if (d->fc_req) {
@@ -203,8 +195,7 @@ const FrameSpecRecord kSpec = {
     .type = NT_DEVICE,
     .priority = 0,
     .residentFlags = 0,
-    .init = Init,
-    .expunge = Expunge,
+    .dependencies = kNeeds,
     .devOpen = DevOpen,
     .devClose = DevClose,
     .beginIO = BeginIO,
