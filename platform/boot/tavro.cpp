@@ -2,9 +2,11 @@
 // (TAVRO_ROOT, else the folder this program lies in; it must exist), starts the resident modules, then
 // runs its command line through the shell stand-in (a built-in, or a program of C:, the
 // current directory or a path) and exits with the command's return code. The machine's
-// cards and drives come from its description (TAVRO_CARDS, else Machine.cards in the tree).
+// cards and drives come from its description (TAVRO_CARDS, else Machine.cards in the tree),
+// the floppy card among them.
 #include <tavro/host.h>
 #include <machine/machine_description.h>
+#include <fluxcard/machine_card.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,7 @@ int main(int argc, char **argv) {
     options.root = root.c_str();
     options.taskName = "Initial CLI";
     tavro::Boot(options);
+    fluxcard::AddMachineCardKind();
     const char *cards = getenv("TAVRO_CARDS");
     bool named = cards && *cards;
     tavro::hw::MachineReport machine =

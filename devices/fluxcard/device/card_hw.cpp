@@ -154,9 +154,11 @@ int fluxcard_disk_changed(cwUnit *unit) {
     int result = 0;
     fluxcard_select_unit(unit);
     if (disk_has_changed(unit)) {
-        // A step clears the line when a disk is in.
+        // A step clears the line when a disk is in. On the last cylinder the seek can
+        // reach (39 when double-stepped: physical 80 is refused) the step goes inwards.
         int back = unit->track < 0 ? 0 : unit->track;
-        fluxcard_seek(unit, back == 79 ? 78 : back + 1);
+        const int last = DoubleStepped(unit) ? 39 : 79;
+        fluxcard_seek(unit, back >= last ? last - 1 : back + 1);
         fluxcard_seek(unit, back);
         if (disk_has_changed(unit)) {
             if (unit->disk_in) {
@@ -355,9 +357,12 @@ void fluxcard_load_prefs(FluxCard *card) {
                 reached = 6;
                 UBYTE pull = UBYTE((field[4] ? 0 : 0x04) | (field[5] ? 0 : 0x08));
                 if (pull) {
+                    // The joystick driver's interrupt code switches the bank too.
+                    IExec->Disable();
                     CardOut(card, FCR_BANK, FC_BANK_SID);
                     CardOut(card, FCR_SID_PULLUP, pull);
                     CardOut(card, FCR_BANK, FC_BANK_NORMAL);
+                    IExec->Enable();
                 }
             }
             if (reached == 8 || !NextField(text, pos, length)) break;

@@ -1,5 +1,6 @@
 // FM at bit level: each data bit cell holds a clock slot and a data slot.
 #include "fluxcard/flux_codec.h"
+#include "sample_reader.h"
 
 void EncodeActualFMData(cwDevUnit* unit, int n, const uint8_t* data, Thresholds thr) {
     uint8_t values[3];
@@ -27,19 +28,21 @@ void DecodeActualFMData(cwDevUnit* unit, int n, uint8_t* out, int shortLen) {
     int bits = 0;
     uint8_t acc = 0;
     int got = 0;
-    // Bounded so that a blank track ends; what is not reached stays unwritten.
-    for (int budget = 0; budget < 5000 && got < n; ++budget) {
-        uint8_t s = cw_read_sample(unit);
-        int bit = 0;
-        if (s <= limit) {
-            bit = 1;
-            cw_read_sample(unit); // the second short interval of a one
+    with_samples(unit, [&](auto& read) {
+        // Bounded so that a blank track ends; what is not reached stays unwritten.
+        for (int budget = 0; budget < 5000 && got < n; ++budget) {
+            uint8_t s = read();
+            int bit = 0;
+            if (s <= limit) {
+                bit = 1;
+                read(); // the second short interval of a one
+            }
+            acc = static_cast<uint8_t>((acc << 1) | bit);
+            if (++bits == 8) {
+                out[got++] = acc;
+                bits = 0;
+                acc = 0;
+            }
         }
-        acc = static_cast<uint8_t>((acc << 1) | bit);
-        if (++bits == 8) {
-            out[got++] = acc;
-            bits = 0;
-            acc = 0;
-        }
-    }
+    });
 }

@@ -1,5 +1,6 @@
 // GCR at bit level: group codes written as cells, a transition for every 1.
 #include "fluxcard/flux_codec.h"
+#include "sample_reader.h"
 
 int32_t gTimeLeftFromGCR = 0;
 
@@ -59,36 +60,38 @@ uint8_t DecodeActualGCRData(cwDevUnit* unit, int n, uint8_t* out, uint8_t pendin
     // one-cell intervals need, so that no valid field runs out of budget.
     int budget = n * 8 / dataBits * codeBits + 8;
     if (budget < 5000) budget = 5000;
-    for (int i = 0; i < budget && got < n; ++i) {
-        uint8_t s;
-        if (pending != 0xFF) {
-            s = pending;
-            pending = 0xFF;
-        } else {
-            s = cw_read_sample(unit);
-        }
-        if (s > b1) {
-            r = (r << 3) | 1;
-            k += 3;
-        } else if (s > b0) {
-            r = (r << 2) | 1;
-            k += 2;
-        } else {
-            r = (r << 1) | 1;
-            k += 1;
-        }
-        if (k >= codeBits) {
-            uint32_t code = (r >> (k - codeBits)) & codeMask;
-            k -= codeBits;
-            a = ((a << dataBits) + decodeTable[code]) & 0xFFFF; // invalid codes decode as their table value
-            m += dataBits;
-            if (m > 7) {
-                out[got++] = static_cast<uint8_t>(a >> (m - 8));
-                a = 0;
-                m -= 8;
+    with_samples(unit, [&](auto& read) {
+        for (int i = 0; i < budget && got < n; ++i) {
+            uint8_t s;
+            if (pending != 0xFF) {
+                s = pending;
+                pending = 0xFF;
+            } else {
+                s = read();
+            }
+            if (s > b1) {
+                r = (r << 3) | 1;
+                k += 3;
+            } else if (s > b0) {
+                r = (r << 2) | 1;
+                k += 2;
+            } else {
+                r = (r << 1) | 1;
+                k += 1;
+            }
+            if (k >= codeBits) {
+                uint32_t code = (r >> (k - codeBits)) & codeMask;
+                k -= codeBits;
+                a = ((a << dataBits) + decodeTable[code]) & 0xFFFF; // invalid codes decode as their table value
+                m += dataBits;
+                if (m > 7) {
+                    out[got++] = static_cast<uint8_t>(a >> (m - 8));
+                    a = 0;
+                    m -= 8;
+                }
             }
         }
-    }
+    });
     // Unused cells go back to the caller as a sample of k short cells.
     return k > 0 ? static_cast<uint8_t>(thr.T0 * k) : 0xFF;
 }

@@ -138,9 +138,7 @@ int msdos_decode(cwDevUnit* unit, int attempt) {
     for (;;) {
         int r;
         if (!at_sync) {
-            do r = GetMFMByteAndCompareSync(unit, gMSDOSSync);
-            while (r > 0);
-            if (r == 0) break;
+            if (FollowMFMSync(unit, gMSDOSSync) == 0) break;
         }
         at_sync = false;
         ResetMFM(gMSDOSSync);

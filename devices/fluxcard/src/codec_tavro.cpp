@@ -4,6 +4,7 @@
 #include "codec_trace.h"
 #include "fluxcard/codec_mfm.h"
 #include "fluxcard/format_table.h"
+#include "sample_reader.h"
 
 const uint8_t gTavroSync[10] = {4, 3, 4, 3, 2, 4, 3, 4, 3, 0xFF};
 
@@ -90,48 +91,52 @@ void tavro_encode(cwDevUnit* unit) {
 }
 
 int tavro_find_sync(cwDevUnit* unit) {
-    const uint8_t* cursor = gTavroSync;
-    for (;;) {
-        uint8_t s = cw_read_sample(unit);
-        if (s & 0x80) return 0;
-        if (threshtab[s] != *cursor) {
-            cursor = gTavroSync;
-            continue;
+    return with_samples(unit, [](auto& read) {
+        const uint8_t* cursor = gTavroSync;
+        for (;;) {
+            uint8_t s = read();
+            if (s & 0x80) return 0;
+            if (threshtab[s] != *cursor) {
+                cursor = gTavroSync;
+                continue;
+            }
+            if (*++cursor == 0xFF) return 1;
         }
-        if (*++cursor == 0xFF) return 1;
-    }
+    });
 }
 
 int DecodeOddEvenMFMData(cwDevUnit* unit, int n, uint8_t* out) {
-    uint32_t shift = gTavroShift;
-    int bits = gTavroBitCount;
-    int half = n / 2, words = 0;
-    int ok = 1;
-    while (words < n) {
-        uint8_t s = cw_read_sample(unit);
-        if ((s & 0x80) || (s & 0x7F) == 0) {
-            ok = 0;
-            break;
+    return with_samples(unit, [&](auto& read) {
+        uint32_t shift = gTavroShift;
+        int bits = gTavroBitCount;
+        int half = n / 2, words = 0;
+        int ok = 1;
+        while (words < n) {
+            uint8_t s = read();
+            if ((s & 0x80) || (s & 0x7F) == 0) {
+                ok = 0;
+                break;
+            }
+            int c = threshtab[s];
+            shift = (shift << c) | 1;
+            bits += c;
+            if (bits < 16) continue;
+            bits -= 16;
+            uint32_t w = (shift >> bits) & 0x5555;
+            uint8_t hi = uint8_t(w >> 8), lo = uint8_t(w);
+            if (words < half) {
+                out[2 * words] = uint8_t(hi << 1);
+                out[2 * words + 1] = uint8_t(lo << 1);
+            } else {
+                out[2 * (words - half)] |= hi;
+                out[2 * (words - half) + 1] |= lo;
+            }
+            ++words;
         }
-        int c = threshtab[s];
-        shift = (shift << c) | 1;
-        bits += c;
-        if (bits < 16) continue;
-        bits -= 16;
-        uint32_t w = (shift >> bits) & 0x5555;
-        uint8_t hi = uint8_t(w >> 8), lo = uint8_t(w);
-        if (words < half) {
-            out[2 * words] = uint8_t(hi << 1);
-            out[2 * words + 1] = uint8_t(lo << 1);
-        } else {
-            out[2 * (words - half)] |= hi;
-            out[2 * (words - half) + 1] |= lo;
-        }
-        ++words;
-    }
-    gTavroShift = shift;
-    gTavroBitCount = bits;
-    return ok;
+        gTavroShift = shift;
+        gTavroBitCount = bits;
+        return ok;
+    });
 }
 
 int tavro_decode(cwDevUnit* unit, int attempt) {

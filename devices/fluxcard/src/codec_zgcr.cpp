@@ -6,6 +6,7 @@
 #include "fluxcard/codec_gcr.h"
 #include "fluxcard/crc.h"
 #include "fluxcard/format_table.h"
+#include "sample_reader.h"
 
 const uint8_t gZGCR_SectorsPerTrack[35] = {
     21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21,
@@ -57,11 +58,13 @@ void put_sync(cwDevUnit* unit, const uint8_t values[3]) {
 // 0 when the data ran out.
 uint8_t skip_sync(cwDevUnit* unit, const Thresholds& thr) {
     const int b0 = thr_b0(thr);
-    for (int i = 0; i < kSyncTail; ++i) {
-        uint8_t s = cw_read_sample(unit);
-        if (s == 0 || s > b0) return s;
-    }
-    return 0;
+    return with_samples(unit, [b0](auto& read) -> uint8_t {
+        for (int i = 0; i < kSyncTail; ++i) {
+            uint8_t s = read();
+            if (s == 0 || s > b0) return s;
+        }
+        return 0;
+    });
 }
 
 } // namespace

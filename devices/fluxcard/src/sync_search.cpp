@@ -1,8 +1,7 @@
 // Sync search: follows the interval stream as a bit string and looks for any of a table of
 // bit patterns in a sliding window.
-#include <cstring>
-
 #include "fluxcard/flux_codec.h"
+#include "sample_reader.h"
 
 namespace {
 
@@ -43,52 +42,107 @@ int CheckTable(const char patterns[][32], const int* lengths, const char* window
     return 0;
 }
 
-int FindRawCode(cwDevUnit* unit, const char patterns[][32], Thresholds thr, short fmMode) {
-    int lengths[16];
-    int count = 0, W = 0;
-    while (count < 16 && static_cast<uint8_t>(patterns[count][0]) != 0xFF) {
-        int len = 0;
-        while (len < kRowLen && static_cast<uint8_t>(patterns[count][len]) != 0xFF) ++len;
-        lengths[count] = len;
-        if (len > W) W = len;
-        ++count;
+namespace {
+
+// The rows as bit strings: the window's newest bit is bit 0, so a row matches at the
+// window's end when the window's low len bits equal it. A row holding anything but bits
+// never matches, as no window position holds anything else.
+struct RowBits {
+    int count = 0, widest = 0;
+    int len[16];
+    uint32_t bits[16], mask[16];
+    bool usable[16];
+
+    explicit RowBits(const char patterns[][32]) {
+        while (count < 16 && static_cast<uint8_t>(patterns[count][0]) != 0xFF) {
+            int n = 0;
+            uint32_t v = 0;
+            bool ok = true;
+            while (n < kRowLen && static_cast<uint8_t>(patterns[count][n]) != 0xFF) {
+                char c = patterns[count][n++];
+                ok = ok && (c == 0 || c == 1);
+                v = (v << 1) | uint32_t(c == 1);
+            }
+            len[count] = n;
+            bits[count] = v;
+            mask[count] = n == 32 ? ~0u : (1u << n) - 1;
+            usable[count] = ok;
+            if (n > widest) widest = n;
+            ++count;
+        }
     }
-    if (count == 0 || W == 0) return 0;
+    // The first row matching the first len bits of a window holding only `filled` bits.
+    int at_start(uint32_t window, int filled) const {
+        for (int i = 0; i < count; ++i)
+            if (usable[i] && len[i] <= filled && ((window >> (filled - len[i])) & mask[i]) == bits[i]) return i + 1;
+        return 0;
+    }
+    // The first row matching the window's last bits.
+    int at_end(uint32_t window) const {
+        for (int i = 0; i < count; ++i)
+            if (usable[i] && (window & mask[i]) == bits[i]) return i + 1;
+        return 0;
+    }
+};
+
+} // namespace
+
+// The window of the widest row's length, first filled and compared from its start after
+// every sample, then slid one bit at a time and compared at its end. Kept as bits in a
+// word: comparing a row is one mask and compare, not a walk over the row.
+int FindRawCode(cwDevUnit* unit, const char patterns[][32], Thresholds thr, short fmMode) {
+    const RowBits rows(patterns);
+    const int W = rows.widest;
+    if (rows.count == 0 || W == 0) return 0;
 
     const int b0 = thr_b0(thr), b1 = thr_b1(thr);
-    char window[kRowLen];
-    std::memset(window, 0xFF, sizeof window);
-    char pending[3];
-    int npending = 0, next = 0;
+    return with_samples(unit, [&](auto& read) {
+        uint32_t window = 0;
+        char pending[3];
+        int npending = 0, next = 0;
 
-    // Fill: the first W bits, compared from the window's start after every sample.
-    int filled = 0;
-    while (filled < W) {
-        char bits[3];
-        int nb = sample_bits(cw_read_sample(unit), b0, b1, false, bits);
-        for (int i = 0; i < nb; ++i) {
-            if (filled < W) window[filled++] = bits[i];
-            else pending[npending++] = bits[i];
-        }
-        if (int hit = CheckTable(patterns, lengths, window, count, W, 0)) return hit;
-    }
-
-    // Slide one bit at a time, compared at the window's end.
-    for (int step = 0; step < kSlideSteps; ++step) {
-        if (int hit = CheckTable(patterns, lengths, window, count, W, 1)) return hit;
-        std::memmove(window, window + 1, W - 1);
-        if (next < npending) {
-            window[W - 1] = pending[next++];
-        } else {
-            uint8_t s = cw_read_sample(unit);
-            if (s == 0) return 0;
+        // Fill: the first W bits, compared from the window's start after every sample.
+        int filled = 0;
+        while (filled < W) {
             char bits[3];
-            int nb = sample_bits(s, b0, b1, fmMode != 0, bits);
-            window[W - 1] = bits[0];
-            npending = 0;
-            next = 0;
-            for (int i = 1; i < nb; ++i) pending[npending++] = bits[i];
+            int nb = sample_bits(read(), b0, b1, false, bits);
+            for (int i = 0; i < nb; ++i) {
+                if (filled < W) {
+                    window = (window << 1) | uint32_t(bits[i]);
+                    ++filled;
+                } else {
+                    pending[npending++] = bits[i];
+                }
+            }
+            if (int hit = rows.at_start(window, filled)) return hit;
         }
-    }
-    return 0;
+
+        // Slide one bit at a time, compared at the window's end: first the bits the fill
+        // left over, then each sample's bits, every bit one step.
+        int step = 0;
+        auto push = [&](uint32_t bit) {
+            window = (window << 1) | bit;
+            ++step;
+        };
+        for (; next < npending; ++next) {
+            if (step == kSlideSteps) return 0;
+            if (int hit = rows.at_end(window)) return hit;
+            push(uint32_t(pending[next]));
+        }
+        for (;;) {
+            if (step == kSlideSteps) return 0;
+            if (int hit = rows.at_end(window)) return hit;
+            uint8_t s = read();
+            if (s == 0) return 0;
+            // Bits of the sample after the first: a long "001" two more, a medium "01" one
+            // more unless an FM search takes it as a single "0".
+            int more = s > b1 ? 2 : (s > b0 && !fmMode) ? 1 : 0;
+            push(s <= b0 ? 1u : 0u);
+            while (more-- > 0) {
+                if (step == kSlideSteps) return 0;
+                if (int hit = rows.at_end(window)) return hit;
+                push(more == 0 ? 1u : 0u);
+            }
+        }
+    });
 }

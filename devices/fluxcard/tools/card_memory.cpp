@@ -2,15 +2,15 @@
 
 void CardMemory::load(const uint8_t* samples, size_t n) {
     samples_.assign(samples, samples + n);
-    pos_ = 0;
+    window_ = {samples_.data(), samples_.data() + samples_.size()};
 }
 
-cw_data_register CardMemory::data_register() { return {&CardMemory::in, &CardMemory::out, this}; }
+cw_data_register CardMemory::data_register() { return {&CardMemory::in, &CardMemory::out, this, &window_}; }
 
 // Past the recording every read gives the end mark, so no read leaves the buffer.
 uint8_t CardMemory::in(void* ctx) {
-    auto* m = static_cast<CardMemory*>(ctx);
-    return m->pos_ < m->samples_.size() ? m->samples_[m->pos_++] : 0xFF;
+    cw_sample_window& w = static_cast<CardMemory*>(ctx)->window_;
+    return w.next < w.end ? *w.next++ : 0xFF;
 }
 
 void CardMemory::out(void* ctx, uint8_t value) { static_cast<CardMemory*>(ctx)->values_.push_back(value); }

@@ -11,7 +11,9 @@ class CardMemory {
 public:
     // Samples of one recorded revolution, read back from the start.
     void load(const uint8_t* samples, size_t n);
-    void reset_read() { pos_ = 0; }
+    void reset_read() { window_.next = samples_.data(); }
+    // Samples read since the last load or reset_read.
+    size_t position() const { return size_t(window_.next - samples_.data()); }
     // Starts a track write; the written interval values collect in values().
     void reset_write() { values_.clear(); }
     const std::vector<uint8_t>& values() const { return values_; }
@@ -23,7 +25,7 @@ private:
     static void out(void* ctx, uint8_t value);
 
     std::vector<uint8_t> samples_;
-    size_t pos_ = 0;
+    cw_sample_window window_{nullptr, nullptr};
     std::vector<uint8_t> values_;
 };
 

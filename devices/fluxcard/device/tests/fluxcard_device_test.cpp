@@ -202,6 +202,43 @@ TEST_F(FluxcardDevice, FortyTrackFormatsAreDoubleSteppedOnEightyTrackDrives) {
     }
 }
 
+// A disk changed while the head is on the last cylinder of a double-stepped format: the
+// step that clears the change line goes inwards, as the outward neighbour would be
+// physical cylinder 80, which the seek refuses; so the new disk is seen and read.
+TEST_F(FluxcardDevice, ADiskChangedOnTheLastDoubleSteppedCylinderIsSeen) {
+    constexpr int kMsdos360 = 18;
+    constexpr ULONG kLastTrack = 39 * 2 * 9 * 512;
+    FluxCardChip &card = Plug(CardVariant::MK4, 4);
+    const std::vector<uint8_t> first = Pattern(368640, 21), second = Pattern(368640, 22);
+    IOStdReq *io = OpenOnDisk(card, kMsdos360, first);
+    ASSERT_NE(io, nullptr);
+    std::vector<uint8_t> buf(512);
+    ASSERT_EQ(Do(io, CMD_READ, buf.data(), 512, kLastTrack), 0);
+    ASSERT_EQ(card.Drive(0).cylinder, 78);
+    card.RemoveDisk(0);
+    Insert(card, 0, kMsdos360, second);
+    tavro::AdvanceClock(30000000); // polling rounds
+    ASSERT_EQ(Do(io, TD_CHANGESTATE), 0);
+    EXPECT_EQ(io->io_Actual, 0u) << "a disk is in";
+    ASSERT_EQ(Do(io, CMD_READ, buf.data(), 512, kLastTrack), 0);
+    EXPECT_EQ(0, std::memcmp(buf.data(), second.data() + kLastTrack, 512));
+    EXPECT_EQ(card.Drive(0).cylinder, 78);
+}
+
+// A drive whose head does not reach track 0 within 86 steps counts as absent: a read
+// recalibrates, gives up after 86 steps and fails with a seek error.
+TEST_F(FluxcardDevice, ADriveWithoutTrackZeroFailsItsSeeks) {
+    FluxCardChip &card = Plug(CardVariant::MK4, 4);
+    card.Drive(0).present = false;
+    IOStdReq *io = OpenOnDisk(card, kMsdosDD, Pattern(737280, 8));
+    ASSERT_NE(io, nullptr);
+    const ULONG steps = card.Drive(0).steps;
+    EXPECT_EQ(steps, 3u + 86u) << "three steps out, then the start-up recalibration";
+    std::vector<uint8_t> buf(512);
+    EXPECT_EQ(Do(io, CMD_READ, buf.data(), 512, 0), TDERR_SeekError);
+    EXPECT_EQ(card.Drive(0).steps, steps + 86);
+}
+
 // A sector table puts its IDs into the headers of the next format, after which the row's
 // own IDs are used again; the sector-ID buffer receives the IDs a read finds, in order.
 TEST_F(FluxcardDevice, SectorTableGoesIntoTheNextFormat) {

@@ -4,13 +4,22 @@
 
 #include <cstdint>
 
+// Recorded samples the host holds as a plain array: reads take them straight from it,
+// without a call per sample. Past end every read gives the end mark 0xFF.
+struct cw_sample_window {
+    const uint8_t* next;
+    const uint8_t* end;
+};
+
 // The card's memory data register (+0xE0). Every read returns the next recorded sample,
 // every write stores the next interval value. The device points these at its PCI byte
-// input and output on data_port; tools and tests at card memory held in host memory.
+// input and output on data_port; tools and tests at card memory held in host memory,
+// which also lends its samples as a window for reading.
 struct cw_data_register {
     uint8_t (*in)(void* ctx);
     void (*out)(void* ctx, uint8_t value);
     void* ctx;
+    cw_sample_window* window = nullptr; // null: every read goes through in
 };
 
 struct fluxcard_contr {
@@ -48,6 +57,7 @@ void cw_reset_forced_ids();
 // Sample and value access through the unit's card.
 inline uint8_t cw_read_sample(cwDevUnit* unit) {
     cw_data_register& r = unit->contr->data_reg;
+    if (cw_sample_window* w = r.window) return w->next < w->end ? *w->next++ : 0xFF;
     return r.in(r.ctx);
 }
 

@@ -76,6 +76,9 @@ void codec_put_seq(cwDevUnit* unit, const uint8_t values[3], const uint8_t* clas
 void EncodeActualMFMData(cwDevUnit* unit, int n, const uint8_t* data, const uint8_t values[3]);
 int GetMFMByte(cwDevUnit* unit, const Thresholds* thr);
 int GetMFMByteAndCompareSync(cwDevUnit* unit, const uint8_t* pattern);
+// GetMFMByteAndCompareSync until it answers 0 (end of data, or a class-0 interval) or -1
+// (the sync completed); returns that answer.
+int FollowMFMSync(cwDevUnit* unit, const uint8_t* pattern);
 void ResetMFM(const uint8_t* pattern);
 void PushMFMData(cwDevUnit* unit, int value);
 int DecodeActualMFMData(cwDevUnit* unit, int n, uint8_t* out, const Thresholds* thr);

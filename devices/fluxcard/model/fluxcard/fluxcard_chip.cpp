@@ -237,8 +237,26 @@ ULONG FluxCardChip::OnRead(int, ULONG reg, bool whole) {
     case FCR_START_B:
         if (whole) StartIndexRead();
         return 0xFF;
-    case FCR_CONFIG_READY: return (faults.stuckBusy || configured_) ? 0xF7 : 0xFF;
-    default: return 0xFF; // joystick and button lines at rest (active low)
+    case FCR_CONFIG_READY:
+        // In the SID bank bit 4 is port 1's first button.
+        if (bank_ == FC_BANK_SID) return joystick[1].first ? 0xEF : 0xFF;
+        return (faults.stuckBusy || configured_) ? 0xF7 : 0xFF;
+    case FCR_CONFIG_DATA: // the direction lines, port 0 low nibble, all active low
+        if (bank_ != FC_BANK_NORMAL) return 0xFF;
+        return UBYTE(~((joystick[0].directions & 15) | (joystick[1].directions & 15) << 4));
+    case FCR_JOY0_BUTTON: return joystick[0].first ? 0xBF : 0xFF;
+    case FCR_SID_PULLUP: // the second buttons without a SID: port 0 bit 0, port 1 bit 2
+        if (bank_ != FC_BANK_SID) return 0xFF;
+        return UBYTE(~((joystick[0].second ? 0x01 : 0) | (joystick[1].second ? 0x04 : 0)));
+    case FCR_SID_DATA: {
+        // A read's value is on the bus from the third data read after its address byte.
+        if (sidReads_ < 0 || !whole) return 0xFF;
+        if (++sidReads_ < 3) return 0xFF;
+        const int chip = sidAddress_ >> 7, reg = sidAddress_ & 31;
+        if (reg == 0x19 && joystick[chip].second) return 0xFF;
+        return sid_[chip][reg];
+    }
+    default: return 0xFF;
     }
 }
 
@@ -274,6 +292,18 @@ void FluxCardChip::OnWrite(int, ULONG reg, ULONG value, ULONG) {
     case FCR_CONFIG_DATA:
         if (!configured_ && ++configBytes_ == FC_CONFIG_BYTES) configured_ = true;
         break;
+    case FCR_SID_DATA: sidLatch_ = v; break;
+    case FCR_SID_ADDRESS:
+        // Bits 0-4 the register, 0x20 read, 0x40 NTSC clock, 0x80 the second chip.
+        sidAddress_ = v;
+        if (v & 0x20) {
+            sidReads_ = 0;
+        } else {
+            sidReads_ = -1;
+            sid_[v >> 7][v & 31] = sidLatch_;
+            sidWrites_.push_back({Now(), v >> 7, v & 31, sidLatch_, (v & 0x40) != 0});
+        }
+        break;
     case FCR_SID_PULLUP:
         if (bank_ == FC_BANK_SID) pullups_ = v;
         break;
@@ -290,19 +320,25 @@ std::unique_ptr<FluxCardChip> AttachFluxCard(const FluxCardSetup &setup, std::st
     for (int d = 0; d < 2; ++d) {
         const DriveMedia &m = setup.drives[d];
         if (m.imagePath.empty() && m.fluxPath.empty()) continue;
-        auto disk = std::make_unique<FluxDisk>();
-        bool ok;
-        if (!m.fluxPath.empty()) {
-            ok = disk->FromFluxFile(m.row, m.fluxPath, true, error);
-        } else {
-            std::vector<uint8_t> image;
-            ok = read_file(m.imagePath, image, error) && disk->FromImage(m.row, image, true, error);
-        }
-        if (!ok) return nullptr;
-        disk->writeProtected = m.writeProtected;
+        auto disk = LoadDisk(m, error);
+        if (!disk) return nullptr;
         card->InsertDisk(d, std::move(disk));
     }
     return card;
+}
+
+std::unique_ptr<FluxDisk> LoadDisk(const DriveMedia &m, std::string &error) {
+    auto disk = std::make_unique<FluxDisk>();
+    bool ok;
+    if (!m.fluxPath.empty()) {
+        ok = disk->FromFluxFile(m.row, m.fluxPath, true, error);
+    } else {
+        std::vector<uint8_t> image;
+        ok = read_file(m.imagePath, image, error) && disk->FromImage(m.row, image, true, error);
+    }
+    if (!ok) return nullptr;
+    disk->writeProtected = m.writeProtected;
+    return disk;
 }
 
 } // namespace fluxcard

@@ -31,6 +31,15 @@ struct FluxDrive {
     ULONG steps = 0;           // step pulses taken
 };
 
+// One register write a SID chip took, at its virtual time.
+struct SidWrite {
+    UQUAD micros;
+    int chip;   // 0 or 1
+    int reg;    // 0-31
+    UBYTE value;
+    bool ntsc;  // the address byte carried the NTSC clock bit
+};
+
 class FluxCardChip : public tavro::hw::RegisterModel {
 public:
     struct Placement {
@@ -55,6 +64,19 @@ public:
     ULONG TracksWritten() const { return tracksWritten_; }
     ULONG Reads() const { return reads_; }
     UBYTE stuckMemoryBits = 0;
+    // The SID chips: their register files, every write they took, the last address byte.
+    UBYTE SidRegister(int chip, int reg) const { return sid_[chip & 1][reg & 31]; }
+    void SetSidRegister(int chip, int reg, UBYTE v) { sid_[chip & 1][reg & 31] = v; }
+    const std::vector<SidWrite> &SidWrites() const { return sidWrites_; }
+    UBYTE SidAddress() const { return sidAddress_; }
+    // The joystick ports: the direction lines held active (bit 0 X+, 1 X-, 2 Y+, 3 Y-) and
+    // the two buttons. A pressed second button also reads 0xFF from the paddle register
+    // 0x19 of the port's SID (port 0 the first chip, port 1 the second).
+    struct JoystickPort {
+        UBYTE directions = 0;
+        bool first = false, second = false;
+    };
+    JoystickPort joystick[2];
 
 protected:
     ULONG OnRead(int window, ULONG reg, bool whole) override;
@@ -90,6 +112,10 @@ private:
     tavro::hw::EventId event_ = 0;
     ULONG tracksWritten_ = 0, reads_ = 0;
     uint32_t jitterState_ = 1;
+    UBYTE sid_[2][32] = {};
+    std::vector<SidWrite> sidWrites_;
+    UBYTE sidLatch_ = 0, sidAddress_ = 0;
+    int sidReads_ = -1; // data reads since a read's address byte, -1 when none is pending
 };
 
 // What a booted machine or a test plugs in: a card of a variant at a bus place, each
@@ -107,6 +133,8 @@ struct FluxCardSetup {
 };
 // The card on the bus with its disks in; null with a message when an image cannot be used.
 std::unique_ptr<FluxCardChip> AttachFluxCard(const FluxCardSetup &setup, std::string &error);
+// The disk a drive's media makes (double-stepped below 50 cylinders); null with a message.
+std::unique_ptr<FluxDisk> LoadDisk(const DriveMedia &media, std::string &error);
 
 } // namespace fluxcard
 

@@ -1,5 +1,6 @@
-// The machine description: cards by kind (the SiI0680 model, or a PCI ATA card of a
-// chip's personality) and the lines that put drives on them.
+// The machine description: cards by kind (the SiI0680 model, a PCI ATA card of a chip's
+// personality, or a kind another models library added) and the lines that put drives on
+// them.
 #include "machine_description.h"
 #include <ata/ata_disk.h>
 #include <ata/atapi_drive.h>
@@ -13,8 +14,40 @@ namespace tavro::hw {
 namespace {
 
 struct Card {
-    std::unique_ptr<PciIdeCard> model;
+    std::unique_ptr<PciIdeCard> model;    // an ATA card
+    std::unique_ptr<DescribedCard> other; // or a card of an added kind
+    const CardKind *kind = nullptr;
 };
+
+std::vector<CardKind> &Kinds() {
+    static std::vector<CardKind> kinds;
+    return kinds;
+}
+
+const CardKind *FindKind(const std::string &name) {
+    for (const CardKind &k : Kinds())
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+const CardKind *KindTaking(const std::string &verb) {
+    for (const CardKind &k : Kinds())
+        for (const std::string &v : k.driveLines)
+            if (v == verb) return &k;
+    return nullptr;
+}
+
+// "a, b or c" of the built-in words and those the added kinds bring.
+std::string Alternatives(std::vector<std::string> words, bool verbs) {
+    for (const CardKind &k : Kinds()) {
+        if (!verbs) words.push_back(k.name);
+        else words.insert(words.end(), k.driveLines.begin(), k.driveLines.end());
+    }
+    std::string text;
+    for (size_t i = 0; i < words.size(); i++)
+        text += (i == 0 ? "" : i + 1 == words.size() && verbs ? " or " : ", ") + words[i];
+    return text;
+}
 
 // A card of the named kind in the slot, or NULL for an unknown kind.
 std::unique_ptr<PciIdeCard> MakeCard(const std::string &kind, UBYTE slot) {
@@ -38,9 +71,6 @@ std::string FolderOf(const std::string &path) {
     return cut == std::string::npos ? "." : path.substr(0, cut);
 }
 
-std::string Resolve(const std::string &folder, const std::string &file) {
-    return !file.empty() && file[0] == '/' ? file : folder + "/" + file;
-}
 
 // The model text a drive reports: the image's file name.
 std::string ModelName(const std::string &file, const char *fallback) {
@@ -50,6 +80,19 @@ std::string ModelName(const std::string &file, const char *fallback) {
 }
 
 } // namespace
+
+void AddCardKind(CardKind kind) {
+    for (CardKind &k : Kinds())
+        if (k.name == kind.name) {
+            k = std::move(kind);
+            return;
+        }
+    Kinds().push_back(std::move(kind));
+}
+
+std::string DescribedPath(const std::string &folder, const std::string &file) {
+    return !file.empty() && file[0] == '/' ? file : folder + "/" + file;
+}
 
 MachineReport LoadMachineDescription(const std::string &path, bool optional) {
     MachineReport report;
@@ -75,13 +118,26 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 current = nullptr;
                 continue;
             }
-            Card card{MakeCard(kind, UBYTE(slot))};
-            if (!card.model) {
-                fail("unknown card \"" + kind + "\" (sii0680, sii3114, sii3512, sii3112, it8212, via686, peg2)");
+            Card card;
+            if (const CardKind *added = FindKind(kind)) {
+                std::string why;
+                card.kind = added;
+                card.other = added->make(UBYTE(slot), words, why);
+                if (!card.other) {
+                    fail(why);
+                    current = nullptr;
+                    continue;
+                }
+            } else {
+                card.model = MakeCard(kind, UBYTE(slot));
+            }
+            if (!card.model && !card.other) {
+                fail("unknown card \"" + kind + "\" (" +
+                     Alternatives({"sii0680", "sii3114", "sii3512", "sii3112", "it8212", "via686", "peg2"}, false) + ")");
                 current = nullptr;
                 continue;
             }
-            if (!card.model->Pci()) {
+            if (card.model && !card.model->Pci()) {
                 fail("PCI slot " + std::to_string(slot) + " is taken");
                 current = nullptr;
                 continue;
@@ -97,6 +153,10 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 fail(verb + " before a card it belongs to");
                 continue;
             }
+            if (!current->model) {
+                fail(verb + " needs an ATA card above it");
+                continue;
+            }
             int positions = current->model->Personality().drivesPerChannel;
             if (channel < 0 || channel > 1 || position < 0 || position >= positions) {
                 fail(verb + " needs a channel 0 or 1 and a position " + (positions > 1 ? "0 or 1" : "0"));
@@ -108,7 +168,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                     fail("disk needs an image file");
                     continue;
                 }
-                auto image = DiskImage::OpenFile(Resolve(folder, file), 512, false, &error);
+                auto image = DiskImage::OpenFile(DescribedPath(folder, file), 512, false, &error);
                 if (!image || image->Blocks() == 0) {
                     fail(image ? file + ": smaller than one sector" : error);
                     continue;
@@ -124,7 +184,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 d.model = "TAVRO CD";
                 auto drive = std::make_unique<AtapiDrive>(d);
                 if (!file.empty()) {
-                    auto image = DiskImage::OpenFile(Resolve(folder, file), 2048, true, &error);
+                    auto image = DiskImage::OpenFile(DescribedPath(folder, file), 2048, true, &error);
                     if (!image) {
                         fail(error);
                         continue;
@@ -134,8 +194,20 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 current->model->Attach(channel, position, std::move(drive));
                 report.built.push_back("cdrom " + where + (file.empty() ? ": empty" : ": " + file));
             }
+        } else if (const CardKind *owner = KindTaking(verb)) {
+            if (!current) {
+                fail(verb + " before a card it belongs to");
+                continue;
+            }
+            if (current->kind != owner) {
+                fail(verb + " needs a " + owner->name + " card above it");
+                continue;
+            }
+            std::string built, why;
+            if (current->other->DriveLine(verb, words, folder, built, why)) report.built.push_back(built);
+            else fail(why);
         } else {
-            fail("unknown line \"" + verb + "\" (card, disk or cdrom)");
+            fail("unknown line \"" + verb + "\" (" + Alternatives({"card", "disk", "cdrom"}, true) + ")");
         }
     }
     return report;

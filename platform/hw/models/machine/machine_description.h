@@ -9,11 +9,40 @@
 //   cdrom 1 0 discs/tools.iso
 //
 // Paths are relative to the file's folder. Each line that cannot be used is reported and
-// skipped; the cards stay on the bus until the machine is dropped.
+// skipped; the cards stay on the bus until the machine is dropped. Other models libraries
+// add kinds of cards with their own drive lines (AddCardKind).
+#include <exec/types.h>
+#include <functional>
+#include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tavro::hw {
+
+// A card of a kind that a models library outside the platform's own adds (the floppy
+// card's models do): its card line makes it, the drive lines below go to it.
+class DescribedCard {
+public:
+    virtual ~DescribedCard() = default;
+    // One drive line: its verb and the words after it, the description's folder for
+    // relative paths. False with the reason when the line cannot be used; else built
+    // says what was put in.
+    virtual bool DriveLine(const std::string &verb, std::istream &words, const std::string &folder, std::string &built,
+                           std::string &why) = 0;
+};
+
+struct CardKind {
+    std::string name;                    // the KIND of its card lines
+    std::vector<std::string> driveLines; // the verbs of the drive lines its cards take
+    // The card in the PCI slot from the words after the slot; null with the reason.
+    std::function<std::unique_ptr<DescribedCard>(UBYTE slot, std::istream &words, std::string &why)> make;
+};
+
+// Makes a kind known to the descriptions read after (a kind of the same name is replaced).
+void AddCardKind(CardKind kind);
+// A file named in a description: relative names are taken from the description's folder.
+std::string DescribedPath(const std::string &folder, const std::string &file);
 
 struct MachineReport {
     std::vector<std::string> errors; // "file:line: what is wrong"
