@@ -207,3 +207,4 @@ const FrameSpecRecord kSpec = {
 } // namespace
 
 TAVRO_MODULE(kSpec);
+TAVRO_MODULE_RUN_ANSWER("This is a device! Don't run me!", 0)

@@ -2,6 +2,7 @@
 // libraries and devices, and the 68k entries of Open, Close and Expunge.
 #include <tavro/frame.h>
 #include "../exec/kernel.h"
+#include <interfaces/dos.h>
 
 namespace tavro::frame {
 namespace {
@@ -232,6 +233,19 @@ Library *Init(Library *lib, BPTR segList, ExecIFace *exec, const FrameSpecRecord
         return nullptr;
     }
     return lib;
+}
+
+LONG AnswerRun(ExecIFace *exec, const char *text, LONG result) {
+    if (!text) return result;
+    Library *dos = exec->OpenLibrary("dos.library", 36);
+    auto *idos = dos ? reinterpret_cast<DOSIFace *>(exec->GetInterface(dos, "main", 1, nullptr)) : nullptr;
+    if (idos) {
+        idos->PutStr(text);
+        idos->PutStr("\n");
+        exec->DropInterface(reinterpret_cast<Interface *>(idos));
+    }
+    if (dos) exec->CloseLibrary(dos);
+    return result;
 }
 
 } // namespace tavro::frame

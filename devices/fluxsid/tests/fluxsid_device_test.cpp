@@ -7,7 +7,9 @@
 #include <interfaces/dos.h>
 #include <fluxcard_chip.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -68,6 +70,17 @@ protected:
     std::unique_ptr<FluxCardChip> card_;
     std::vector<IOStdReq *> opened_;
 };
+
+// Both device files, run as programs, say what they are and end with 0.
+TEST_F(FluxsidDevice, TheDeviceFilesRunAsProgramsSayTheyAreDevices) {
+    for (const char *file : {"DEVS:fluxsid.device", "DEVS:fluxcard.device"}) {
+        EXPECT_EQ(tavro::RunShellLine(std::string(file) + " >RAM:run-out"), 0) << file;
+        std::ifstream in(tavro::HostPath("RAM:") + "/run-out");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "This is a device! Don't run me!\n") << file;
+    }
+}
 
 TEST_F(FluxsidDevice, UnitsOpenOnlyForTheSidsTheSettingsFit) {
     Prefs("2 1 6 6 1 0 1 1");

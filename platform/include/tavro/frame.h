@@ -89,7 +89,17 @@ inline struct Interface *MainOfLibrary(struct Library *lib) {
                                                   LIB_PRIVATE_MAIN_OFFSET);
 }
 
+// What a module file answers when it is run as a program: `text` (and a line break) on
+// the program's output when given, then `result`.
+LONG AnswerRun(struct ExecIFace *exec, const char *text, LONG result);
+
 } // namespace tavro::frame
+
+// A module file that answers being run as a program (the file holds no program).
+#define TAVRO_MODULE_RUN_ANSWER(text, result)                                                  \
+    extern "C" TAVRO_EXPORT LONG __tavro_program(STRPTR, LONG, struct ExecIFace *exec) {       \
+        return tavro::frame::AnswerRun(exec, text, result);                                    \
+    }
 
 // The module's kernel interface, its creation tags and its exported resident record.
 #define TAVRO_MODULE(spec)                                                                                  \
