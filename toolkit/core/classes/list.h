@@ -31,7 +31,9 @@ inline ULONG EntryAt(KEL_ListStore *store, LONG index) { return store->ls_Entrie
 extern const struct Hook ConstructHookString, DestructHookString, ConstructHookMethod, DestructHookMethod,
     CompareHookMethod, DisplayHookMethod;
 extern struct Hook strcmphook;
-// The case-insensitive order of two strings: positive when b sorts after a.
+// The case-insensitive order of two strings (the platform's Stricmp order): positive when
+// b sorts after a. InitStringOrder prepares it once per library load.
+void InitStringOrder();
 LONG CompareStrings(CONST_STRPTR a, CONST_STRPTR b);
 
 // Columns.

@@ -350,6 +350,7 @@ ULONG ListGetSize() { return sizeof(KEL_ListData); }
 
 ULONG ListInit() {
     ListClass = LookupBuiltinClass("List.kel");
+    InitStringOrder();
     return ListClass != nullptr;
 }
 void ListExit() { ListClass = nullptr; }

@@ -84,6 +84,14 @@ ULONG DisplayFuncMethod(Hook *h, APTR texts, APTR entry) {
 
 constexpr Hook MakeHook(ULONG (*entry)(Hook *, APTR, APTR)) { return Hook{{nullptr, nullptr}, entry, nullptr, nullptr}; }
 
+// The default hooks end in the plain string comparison: the library's own, and the method
+// hook of a List whose class is List.kel itself (nothing overrides its compare method).
+// For these the order is computed without the hook call and the method dispatch.
+bool IsStringOrder(const Hook *h) {
+    return h->h_Entry == strcmpfunc ||
+           (h->h_Entry == CompareFuncMethod && KEL_OBJCLASS(static_cast<Object *>(h->h_Data)) == ListClass);
+}
+
 } // namespace
 
 namespace kel::list {
@@ -96,15 +104,25 @@ const Hook CompareHookMethod = MakeHook(CompareFuncMethod);
 const Hook DisplayHookMethod = MakeHook(DisplayFuncMethod);
 Hook strcmphook = MakeHook(strcmpfunc);
 
-LONG CompareStrings(CONST_STRPTR a, CONST_STRPTR b) { return IUtility->Stricmp(b, a); }
+// The platform's case folding, one table lookup per character: sorting calls this so often
+// that the call through the utility interface for every pair would cost more than the sort.
+static UBYTE foldTable[256];
+
+void InitStringOrder() {
+    for (ULONG c = 0; c < 256; c++) foldTable[c] = UBYTE(IUtility->ToUpper(c));
+}
+
+LONG CompareStrings(CONST_STRPTR a, CONST_STRPTR b) {
+    auto *x = reinterpret_cast<const UBYTE *>(b ? b : ""), *y = reinterpret_cast<const UBYTE *>(a ? a : "");
+    for (;; x++, y++) {
+        const UBYTE cx = foldTable[*x], cy = foldTable[*y];
+        if (cx != cy) return LONG(cx) - LONG(cy);
+        if (!cx) return 0;
+    }
+}
 
 LONG Compare(KEL_ListStore *s, ULONG objectEntry, ULONG messageEntry) {
-    // The default hooks end in the same string comparison; skip the hook call and, for a
-    // List whose class is List.kel itself (nothing overrides its compare method), the
-    // method dispatch too.
-    Hook *h = s->ls_Compare;
-    if (h->h_Entry == strcmpfunc ||
-        (h->h_Entry == CompareFuncMethod && KEL_OBJCLASS(static_cast<Object *>(h->h_Data)) == ListClass))
+    if (IsStringOrder(s->ls_Compare))
         return CompareStrings(reinterpret_cast<CONST_STRPTR>(objectEntry), reinterpret_cast<CONST_STRPTR>(messageEntry));
     return LONG(CallHook(s->ls_Compare, reinterpret_cast<APTR>(objectEntry), messageEntry));
 }
@@ -202,18 +220,12 @@ namespace kel::list {
 // Quicksort over the entry words with an explicit list of pending ranges. Of the two parts
 // of each partition the smaller one is sorted next and the larger one waits, so the list
 // never holds more than log2(count) ranges and the work area's 150 always suffice.
-bool Sort(KEL_ListStore *s) {
-    constexpr int kRanges = 150;
-    auto *work = static_cast<LONG *>(IExec->AllocVec(kRanges * 2 * sizeof(LONG), MEMF_SHARED));
-    if (!work) return false;
-    LONG *lows = work, *highs = work + kRanges;
+template <typename Order> void SortRanges(ULONG *e, LONG count, LONG *lows, LONG *highs, Order compare) {
     int pending = 0;
-    s->ls_Sorted = 1;
-    ULONG *e = s->ls_Entries;
-    LONG lo = 0, hi = s->ls_Count - 1;
+    LONG lo = 0, hi = count - 1;
     for (;;) {
         if (lo >= hi) {
-            if (pending == 0) break;
+            if (pending == 0) return;
             pending--;
             lo = lows[pending];
             hi = highs[pending];
@@ -222,15 +234,14 @@ bool Sort(KEL_ListStore *s) {
         const ULONG pivot = e[lo + (hi - lo) / 2] & KEL_LISTENTRY_MASK;
         LONG i = lo, j = hi;
         for (;;) {
-            while (i <= hi && Compare(s, pivot, e[i] & KEL_LISTENTRY_MASK) < 0) i++;
-            while (j >= lo && Compare(s, pivot, e[j] & KEL_LISTENTRY_MASK) > 0) j--;
+            while (i <= hi && compare(pivot, e[i] & KEL_LISTENTRY_MASK) < 0) i++;
+            while (j >= lo && compare(pivot, e[j] & KEL_LISTENTRY_MASK) > 0) j--;
             if (i > j) break;
             std::swap(e[i], e[j]);
             i++;
             j--;
             if (i >= j) break;
         }
-        // lo..j and i..hi are disjoint; sort the smaller one first.
         const bool leftSmaller = j - lo <= hi - i;
         const LONG deferLo = leftSmaller ? i : lo, deferHi = leftSmaller ? hi : j;
         if (deferLo < deferHi) {
@@ -240,6 +251,22 @@ bool Sort(KEL_ListStore *s) {
         }
         if (leftSmaller) hi = j;
         else lo = i;
+    }
+}
+
+bool Sort(KEL_ListStore *s) {
+    constexpr int kRanges = 150;
+    auto *work = static_cast<LONG *>(IExec->AllocVec(kRanges * 2 * sizeof(LONG), MEMF_SHARED));
+    if (!work) return false;
+    s->ls_Sorted = 1;
+    if (IsStringOrder(s->ls_Compare)) {
+        SortRanges(s->ls_Entries, s->ls_Count, work, work + kRanges, [](ULONG a, ULONG b) {
+            return CompareStrings(reinterpret_cast<CONST_STRPTR>(a), reinterpret_cast<CONST_STRPTR>(b));
+        });
+    } else {
+        SortRanges(s->ls_Entries, s->ls_Count, work, work + kRanges, [s](ULONG a, ULONG b) {
+            return LONG(CallHook(s->ls_Compare, reinterpret_cast<APTR>(a), b));
+        });
     }
     IExec->FreeVec(work);
     return true;

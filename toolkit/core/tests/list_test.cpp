@@ -556,6 +556,20 @@ TEST_F(ListTest, SortOrdersCaseInsensitivelyWithoutOverflow) {
     }
 }
 
+TEST_F(ListTest, DefaultCompareFoldsLatin1Case) {
+    Object *l = List();
+    struct Case {
+        const char *placed, *inList;
+        int sign;
+    };
+    const Case cases[] = {{"abc", "ABC", 0}, {"b", "A", 1}, {"a", "B", -1}, {"ab", "a", 1}, {"", "a", -1},
+                          {"\xe9t\xe9", "\xc9T\xc9", 0}, {"\xe4", "z", 1}, {"\xff", "\xfe", 1}};
+    for (const Case &c : cases) {
+        const LONG got = LONG(Do(l, {KELM_List_Compare, Addr(c.placed), Addr(c.inList)}));
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.placed << " / " << c.inList;
+    }
+}
+
 TEST_F(ListTest, SortWithAnOverriddenCompareMethod) {
     // A subclass that orders by length reaches the sort through the compare method.
     Object *l = ListOf({"ccc", "a", "dddd", "bb"}, {}, true);
