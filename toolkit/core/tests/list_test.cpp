@@ -638,3 +638,62 @@ TEST_F(ListTest, ActiveSetIsLimited) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListTest, ShownListAnnouncesItsHeightUnlessQuiet) {
+    Object *l = ListOf({"a", "b", "c", "d", "e", "f", "g", "h"}, {}, true);
+    Show(l, 40);
+    const LONG h = LONG(Get(l, KELA_List_EntryHeight));
+    ASSERT_GT(h, 0);
+    Watch(l, KELA_List_TotalHeight);
+    Watch(l, KELA_List_InsertPosition);
+    Taken();
+    Insert(l, "i", -3);
+    std::vector<Received> got = Taken();
+    EXPECT_EQ(Heard(got, KELA_List_TotalHeight), std::vector<LONG>{9 * h});
+    EXPECT_EQ(Heard(got, KELA_List_InsertPosition), std::vector<LONG>{8});
+    // Quiet: neither line updates nor heights until it ends, then one full update.
+    Set(l, {{KELA_List_Quiet, TRUE}});
+    Taken();
+    Insert(l, "j", -3);
+    Do(l, {KELM_List_Remove, 0});
+    got = Taken();
+    EXPECT_TRUE(Heard(got, KELA_List_TotalHeight).empty());
+    std::vector<ULONG> methods = MethodsTo(got, l);
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), KELM_Area_Draw), 0) << "no drawing";
+    Set(l, {{KELA_List_Quiet, FALSE}});
+    Set(l, {{KELA_List_Quiet, FALSE}});
+    got = Taken();
+    EXPECT_EQ(Heard(got, KELA_List_TotalHeight), std::vector<LONG>{9 * h});
+    methods = MethodsTo(got, l);
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), KELM_Area_Draw), 1) << "one redraw";
+    // Removing from a list scrolled to its end takes the empty space below away.
+    Set(l, {{KELA_List_TopPixel, 10000}});
+    EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 9 * h - 40) << "limited to the last line";
+    Do(l, {KELM_List_Remove, 0});
+    Do(l, {KELM_List_Remove, 0});
+    EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 7 * h - 40 > 0 ? 7 * h - 40 : 0);
+    // Inserting above the first visible line keeps the lines in view where they are.
+    Set(l, {{KELA_List_TopPixel, ULONG(2 * h)}});
+    const LONG drawn = D(l)->ld_TopPixelDrawn;
+    D(l)->ld_TitlePlaced = 1; // as the first draw leaves it: no column limit changes below
+    Insert(l, "top", 0);
+    EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 2 * h);
+    EXPECT_EQ(D(l)->ld_TopPixelDrawn, drawn + h);
+    DisposeWatchers();
+}
+
+TEST_F(ListTest, ActiveEntryIsSavedAsObjectState) {
+    Object *ds = New("Dataspace.kel");
+    ASSERT_NE(ds, nullptr);
+    Object *saved = ListOf({"a", "b", "c"}, {{KELA_Notify_ObjectID, 41}});
+    Set(saved, {{KELA_List_Active, 2}});
+    Do(saved, {KELM_Area_Export, Addr(ds)});
+    Object *restored = ListOf({"a", "b", "c"}, {{KELA_Notify_ObjectID, 41}});
+    Do(restored, {KELM_Area_Import, Addr(ds)});
+    EXPECT_EQ(Get(restored, KELA_List_Active), 2u);
+    Dispose(ds);
+}
+
+} // namespace
