@@ -52,6 +52,11 @@ ULONG TwoColumnDisplay(Hook *, APTR texts, APTR entry) {
     slots[2] = nullptr;
     return 0;
 }
+// Column 0 holds the object in the hook's data word.
+ULONG ObjectDisplay(Hook *hook, APTR texts, APTR entry) {
+    static_cast<APTR *>(texts)[0] = entry ? hook->h_Data : nullptr;
+    return 0;
+}
 ULONG OddOnly(Hook *, APTR, APTR entry) { return std::strlen(static_cast<const char *>(entry)) % 2; }
 
 Hook constructHook{{}, CountingConstruct, nullptr, nullptr};
@@ -335,6 +340,23 @@ TEST_F(ListTest, WidthPassAsksTheDisplayHookOnlyWhenTextsDecide) {
     }
 }
 
+TEST_F(ListTest, ObjectColumnsTakeTheObjectsDefaultSize) {
+    Object *pane = New("Area.kel");
+    ASSERT_NE(pane, nullptr);
+    KEL_AREADATA(pane)->mad_MinMax.DefWidth = 33;
+    KEL_AREADATA(pane)->mad_MinMax.DefHeight = 50;
+    Hook objectHook{{}, ObjectDisplay, nullptr, pane};
+    Object *l = ListOf({"x"}, {{KELA_List_Format, Addr("ISOBJECT MIW=-1 MAW=-1")}, {KELA_List_DisplayHook, Addr(&objectHook)}});
+    Show(l);
+    const KEL_ListColumn &c = D(l)->ld_Columns->lcs_Column[0];
+    EXPECT_EQ(c.lc_MinPixels, 33);
+    EXPECT_EQ(c.lc_MaxPixels, 33);
+    EXPECT_EQ(D(l)->ld_TallestEntry, 50) << "taller than a line";
+    Close(l);
+    shown_.clear();
+    Dispose(pane);
+}
+
 // ---- the operations ----
 
 TEST_F(ListTest, InsertOrderAndCounts) {
@@ -556,6 +578,16 @@ TEST_F(ListTest, SortOrdersCaseInsensitivelyWithoutOverflow) {
     }
 }
 
+TEST_F(ListTest, SortWithoutItsWorkAreaKeepsTheOrder) {
+    Object *l = ListOf({"c", "a", "b"});
+    tavro::FailAllocationAfter(0);
+    Do(l, {KELM_List_Sort});
+    tavro::FailAllocationAfter(-1);
+    EXPECT_EQ(Entries(l), (std::vector<std::string>{"c", "a", "b"}));
+    Do(l, {KELM_List_Sort});
+    EXPECT_EQ(Entries(l), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(ListTest, DefaultCompareFoldsLatin1Case) {
     Object *l = List();
     struct Case {
@@ -602,6 +634,14 @@ TEST_F(ListTest, JumpScrollsOnlyWhenNeeded) {
     EXPECT_EQ(Heard(Taken(), KELA_List_TopPixel), std::vector<LONG>{20 * h + h - inner});
     Do(l, {KELM_List_Jump, 2});
     EXPECT_EQ(Heard(Taken(), KELA_List_TopPixel), std::vector<LONG>{2 * h});
+    // -3: one below the last visible line; -4: one above the first.
+    Set(l, {{KELA_List_TopPixel, 0}});
+    Taken();
+    Do(l, {KELM_List_Jump, ULONG(-3)});
+    EXPECT_EQ(Heard(Taken(), KELA_List_TopPixel), std::vector<LONG>{(inner / h + 1) * h + h - inner});
+    const LONG top = LONG(Get(l, KELA_List_TopPixel));
+    Do(l, {KELM_List_Jump, ULONG(-4)});
+    EXPECT_EQ(Heard(Taken(), KELA_List_TopPixel), std::vector<LONG>{(top / h - 1) * h});
     Do(l, {KELM_List_Jump, 99});
     EXPECT_EQ(Heard(Taken(), KELA_List_TopPixel), std::vector<LONG>{29 * h + h - inner});
     EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 30 * h - inner);
