@@ -31,8 +31,7 @@ Hook *ResolveEntryHook(ULONG value, Hook *method, Hook *string) {
 
 ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-    auto *made = reinterpret_cast<Object *>(reinterpret_cast<ULONG>(
-        mmDoSuperNew(cl, obj, KELA_Group_Horiz, TRUE, KELA_Group_HorizSpacing, 0, TAG_MORE, ULONG(tags))));
+    Object *made = mmDoSuperNew(cl, obj, KELA_Group_Horiz, TRUE, KELA_Group_HorizSpacing, 0, TAG_MORE, ULONG(tags));
     if (!made) return 0;
     KEL_ListData *d = Data(made);
     d->ld_Class = cl;
