@@ -1,6 +1,7 @@
-// Plane layout of the planar YUV formats: format 19 has two chroma planes of half rows side
+// Plane layout of the planar YUV formats, and the reset blanker: format 19 has two chroma planes of half rows side
 // by side at full row length, format 20 two of half length.
 #include <pixelengine/yuv_planes.h>
+#include <pixelengine/engine.h>
 #include <graphics/gfx.h>
 
 namespace pixelengine {
@@ -19,6 +20,15 @@ ULONG DescribeYuvPlanes(APTR, SurfaceInfo *s, const BitMap *bm) {
     s->PlaneMemory[1] = chroma, s->PlaneBytesPerRow[1] = WORD(chromaRow);
     s->PlaneMemory[2] = chroma + ULONG(s->Format == 19 ? b / 2 : b / 4), s->PlaneBytesPerRow[2] = WORD(chromaRow);
     return 1;
+}
+
+ULONG BlankAllBoards(APTR const *boards, const BoardBlankCalls &calls) {
+    for (ULONG i = 0; i < kMaxBoards && boards[i]; i++) {
+        calls.switchDisplay(boards[i], 0);
+        calls.setDisplayLevel(boards[i], 0);
+        if (calls.boardFlags(boards[i]) & kBoardFlagInterrupt) calls.setBoardInterrupt(boards[i], 0);
+    }
+    return 0;
 }
 
 } // namespace pixelengine

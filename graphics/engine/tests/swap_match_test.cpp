@@ -129,3 +129,48 @@ TEST_F(SwapMatch, YuvPlanesOfBothPlanarFormats) {
 }
 
 } // namespace
+
+namespace {
+
+// The calls the blanker makes, in order: (board index, function, value).
+struct BlankCall {
+    ULONG board;
+    char function;
+    ULONG value;
+    bool operator==(const BlankCall &) const = default;
+};
+std::vector<BlankCall> gCalls;
+ULONG gBoards[12];
+ULONG IndexOf(APTR board) { return ULONG(static_cast<ULONG *>(board) - gBoards); }
+
+TEST_F(SwapMatch, BlankAllBoardsStopsAtTheFirstEmptyEntry) {
+    const BoardBlankCalls calls{
+        [](APTR b, ULONG v) { gCalls.push_back({IndexOf(b), 'S', v}); },
+        [](APTR b, ULONG v) { gCalls.push_back({IndexOf(b), 'L', v}); },
+        [](APTR b, ULONG v) { gCalls.push_back({IndexOf(b), 'I', v}); },
+        [](APTR b) { return *static_cast<ULONG *>(b); },
+    };
+    gBoards[0] = 0x10, gBoards[1] = 0xEF;
+    APTR two[11] = {&gBoards[0], &gBoards[1], nullptr, &gBoards[3]};
+    gCalls.clear();
+    EXPECT_EQ(BlankAllBoards(two, calls), 0u);
+    // Only flag 0x10 switches the interrupt off.
+    const std::vector<BlankCall> want = {{0, 'S', 0}, {0, 'L', 0}, {0, 'I', 0}, {1, 'S', 0}, {1, 'L', 0}};
+    EXPECT_EQ(gCalls, want);
+
+    APTR none[11] = {};
+    gCalls.clear();
+    BlankAllBoards(none, calls);
+    EXPECT_TRUE(gCalls.empty());
+
+    // A full table of ten: the eleventh entry is never read.
+    APTR ten[11];
+    for (int i = 0; i < 10; i++) ten[i] = &gBoards[i], gBoards[i] = 0;
+    ten[10] = &gBoards[11];
+    gCalls.clear();
+    BlankAllBoards(ten, calls);
+    EXPECT_EQ(gCalls.size(), 20u);
+    EXPECT_EQ(gCalls.back().board, 9u);
+}
+
+} // namespace
