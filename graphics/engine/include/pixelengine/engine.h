@@ -61,6 +61,8 @@ struct PixelEngineBase {
     // Initialised boards in list order (the first range that holds a pointer wins).
     ULONG BoardCount = 0;
     BoardMemoryRange Boards[kMaxBoards] = {};
+    // Entry b: the bits of b from bit 7 down, one byte (0 or 1) each.
+    UBYTE BitExpandTable[256 * 8] = {};
     ExecIFace *Exec = nullptr;
     UtilityIFace *Utility = nullptr;
     MMUIFace *Mmu = nullptr;
