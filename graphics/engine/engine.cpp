@@ -76,6 +76,7 @@ bool StartPixelEngine(ExecIFace *exec, UtilityIFace *utility, MMUIFace *mmu) {
     e.PageSize = page ? page : 4096;
     InstallMemRoutines(e, model, vector);
     BuildBitExpandTable(e.BitExpandTable);
+    BuildChunkyToPlanarTable(e.ChunkyToPlanarTable);
     return true;
 }
 

@@ -99,3 +99,185 @@ TEST_F(Planar, NoWidthOrNoDepthWritesNothing) {
 }
 
 } // namespace
+
+// --- Single planes and chunky to planar ---
+#include <pixelengine/minterm.h>
+#include <pixelengine/templates.h>
+
+namespace {
+
+bool Bit(const UBYTE *plane, LONG bytesPerRow, LONG x, LONG y) {
+    return (plane[y * bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
+}
+void SetBit(UBYTE *plane, LONG bytesPerRow, LONG x, LONG y, bool on) {
+    UBYTE &b = plane[y * bytesPerRow + x / 8];
+    b = UBYTE(on ? b | (0x80 >> (x % 8)) : b & ~(0x80 >> (x % 8)));
+}
+bool Minterm(unsigned m, bool s, bool d) { return ApplyMinterm(m, s, d) & 1; }
+
+constexpr WORD kBpr = 16; // 128 pixels a row
+
+TEST_F(Planar, PlaneMintermBlitsMatchACopyThroughABuffer) {
+    struct Case {
+        LONG sx, sy, dx, dy, width, height;
+        bool samePlane;
+    };
+    // Overlaps to the right, below, to the left and above, and separate planes.
+    const Case cases[] = {{0, 0, 3, 0, 40, 2, true},   {0, 0, 0, 1, 40, 3, true},    {5, 2, 1, 0, 77, 3, true},
+                          {3, 1, 20, 1, 90, 2, true},  {17, 0, 16, 0, 100, 2, true}, {0, 1, 0, 0, 128, 3, true},
+                          {7, 0, 33, 2, 61, 2, false}, {16, 1, 0, 0, 64, 2, false},  {1, 0, 14, 3, 1, 1, false}};
+    for (const Case &c : cases)
+        for (unsigned m : {12u, 10u, 0u, 6u, 3u, 14u, 5u, 9u}) {
+            std::vector<UBYTE> a = Noise(kBpr * 6, m + 3), b = Noise(kBpr * 6, m + 99);
+            const std::vector<UBYTE> a0 = a, b0 = b;
+            UBYTE *dst = c.samePlane ? a.data() : b.data();
+            SurfaceInfo sa = Surface(a.data(), kBpr, 0), sd = Surface(dst, kBpr, 0);
+            BlitPlaneMinterm(&sa, c.sx, c.sy, &sd, c.dx, c.dy, c.width, c.height, m);
+            std::vector<UBYTE> want = c.samePlane ? a0 : b0;
+            for (LONG y = 0; y < c.height; y++)
+                for (LONG x = 0; x < c.width; x++)
+                    SetBit(want.data(), kBpr, c.dx + x, c.dy + y,
+                           Minterm(m, Bit(a0.data(), kBpr, c.sx + x, c.sy + y),
+                                   Bit(want.data(), kBpr, c.dx + x, c.dy + y)));
+            ASSERT_EQ(c.samePlane ? a : b, want) << "minterm " << m << " from " << c.sx << "," << c.sy << " to " << c.dx
+                                                 << "," << c.dy;
+        }
+}
+
+TEST_F(Planar, PatternFillsFollowThePatternPhaseFromTheLeftEdge) {
+    // Minterm 14 on a cleared plane, row 0x8000, shift 3, left 5: pixels 18, 34, 50, ...
+    std::vector<UBYTE> plane(kBpr * 2, 0);
+    const UWORD one[1] = {0x8000};
+    SurfaceInfo p = Surface(plane.data(), kBpr, 0);
+    PatternPlaneRect(one, 3, 0, &p, 5, 0, 100, 1, 14, 0);
+    for (LONG x = 0; x < 128; x++) EXPECT_EQ(Bit(plane.data(), kBpr, x, 0), x >= 18 && x < 105 && x % 16 == 2) << x;
+
+    const UWORD rows[4] = {0x8421, 0xF00F, 0x1234, 0xFFFF};
+    struct Case {
+        WORD left, top, right, bottom, shift, firstRow;
+        ULONG n;
+    };
+    const Case cases[] = {{5, 0, 104, 2, 3, 0, 2}, {0, 1, 127, 3, 0, 3, 1}, {17, 0, 17, 3, 19, 2, 0}, {9, 1, 60, 2, 7, 1, 2}};
+    for (const Case &c : cases)
+        for (unsigned m : {12u, 6u, 14u, 3u}) {
+            std::vector<UBYTE> d = Noise(kBpr * 5, m), before = d;
+            SurfaceInfo s = Surface(d.data(), kBpr, 0);
+            const AreaSpanRecord a{c.left, c.top, c.right, c.bottom, 0, 0, c.shift, c.firstRow};
+            PatternPlaneRectRecord(rows, &s, &a, m, c.n);
+            std::vector<UBYTE> want = before;
+            for (LONG y = c.top; y <= c.bottom; y++)
+                for (LONG x = c.left; x <= c.right; x++) {
+                    const UWORD row = rows[(c.firstRow + y - c.top) & ((1 << c.n) - 1)];
+                    const bool pb = (row >> (15 - ((x - c.left + c.shift) & 15))) & 1;
+                    SetBit(want.data(), kBpr, x, y, Minterm(m, pb, Bit(want.data(), kBpr, x, y)));
+                }
+            ASSERT_EQ(d, want) << "left " << c.left << " minterm " << m;
+        }
+}
+
+TEST_F(Planar, MaskedPatternFillChangesOnlyPixelsUnderTheTemplate) {
+    const UWORD ones[2] = {0xFFFF, 0xFFFF}, rows[2] = {0xA5C3, 0x0FF0};
+    const std::vector<UBYTE> mask = Noise(kBpr * 4, 77);
+    for (WORD left : {0, 3, 16, 29})
+        for (WORD maskX : {0, 5, 21})
+            for (unsigned m : {12u, 6u, 3u}) {
+                const UWORD *pattern = m == 12 ? ones : rows;
+                std::vector<UBYTE> d = Noise(kBpr * 4, left + m), before = d;
+                SurfaceInfo s = Surface(d.data(), kBpr, 0);
+                SurfaceInfo t = Surface(const_cast<UBYTE *>(mask.data()) + 2 * (maskX / 16), kBpr, 0);
+                const AreaSpanRecord a{left, 1, WORD(left + 70), 3, maskX, 0, 2, 1};
+                MaskedPatternPlaneRect(pattern, &s, &a, &t, m, 1);
+                std::vector<UBYTE> want = before;
+                for (LONG y = 1; y <= 3; y++)
+                    for (LONG x = left; x <= left + 70; x++) {
+                        if (!Bit(mask.data(), kBpr, maskX + x - left, y - 1)) continue;
+                        const UWORD row = pattern[m == 12 ? 0 : (y - 1 + 1) & 1];
+                        const bool pb = (row >> (15 - ((x - left + 2) & 15))) & 1;
+                        SetBit(want.data(), kBpr, x, y, Minterm(m, pb, Bit(want.data(), kBpr, x, y)));
+                    }
+                for (size_t i = 0; i < d.size(); i++)
+                    ASSERT_EQ(d[i], want[i]) << "byte " << i << " left " << left << " mask x " << maskX << " minterm " << m;
+            }
+}
+
+TEST_F(Planar, FillPlaneRowsFillsBetweenSetBits) {
+    struct Case {
+        std::vector<ULONG> in, out;
+    };
+    const Case cases[] = {
+        {{0x40200000}, {0x7FE00000}},
+        {{0x00010000, 0x00000000}, {0x0001FFFF, 0xFFFFFFFF}},  // one set bit: to the row's end
+        {{0x00000001, 0x80000000}, {0x00000001, 0x80000000}},  // adjacent bits across words
+        {{0x00000100, 0x00100000}, {0x000001FF, 0xFFF00000}},  // a span across a word boundary
+        {{0x80000001, 0x00000000}, {0xFFFFFFFF, 0x00000000}},
+        {{0xA0000000, 0x00000001}, {0xE0000000, 0x00000001}}}; // toggles pairwise
+    for (const Case &c : cases) {
+        std::vector<UBYTE> rows(8 * c.in.size() / c.in.size() * c.in.size() * 2);
+        const LONG bpr = LONG(4 * c.in.size());
+        for (LONG r = 0; r < 2; r++)
+            for (size_t k = 0; k < c.in.size(); k++) StoreValue(rows.data() + r * bpr + 4 * k, 4, c.in[k]);
+        FillPlaneRows(rows.data(), bpr, 2);
+        // Each row starts outside again.
+        for (LONG r = 0; r < 2; r++)
+            for (size_t k = 0; k < c.in.size(); k++)
+                EXPECT_EQ(LoadValue(rows.data() + r * bpr + 4 * k, 4), c.out[k]) << std::hex << c.in[0];
+    }
+}
+
+TEST_F(Planar, ChunkyToPlanarWritesOnlyTheMaskedPlanes) {
+    struct Case {
+        LONG sx, dx, width, height;
+        unsigned minterm;
+        ULONG planeMask;
+        UBYTE depth;
+    };
+    // Byte-aligned copies go straight into the planes; x 3 and other minterms go through a row
+    // bitmap; source-independent minterms never read the source.
+    const Case cases[] = {{0, 0, 16, 2, 12, 0x05, 8}, {2, 8, 24, 3, 12, 0xFF, 5}, {0, 3, 13, 2, 12, 0x05, 8},
+                          {1, 9, 40, 2, 6, 0xF0, 8},  {0, 5, 30, 2, 0, 0x0F, 4},  {3, 11, 7, 3, 3, 0xFF, 3},
+                          {0, 0, 5, 1, 12, 0xFF, 9}};
+    for (const Case &c : cases) {
+        std::vector<std::vector<UBYTE>> planes;
+        for (unsigned p = 0; p < 8; p++) planes.push_back(Noise(kBpr * 4, p + c.dx));
+        const std::vector<std::vector<UBYTE>> before = planes;
+        BitMap bm{};
+        bm.BytesPerRow = kBpr, bm.Rows = 4, bm.Depth = c.depth;
+        for (unsigned p = 0; p < 8; p++) bm.Planes[p] = planes[p].data();
+        std::vector<UBYTE> chunky = Noise(64 * 4, c.sx + 5);
+        SurfaceInfo src = Surface(chunky.data(), 64, 1);
+        BlitChunkyToPlanar(&src, &bm, c.sx, 1, c.dx, 1, c.width, c.height, c.minterm, c.planeMask);
+        for (unsigned p = 0; p < 8; p++) {
+            std::vector<UBYTE> want = before[p];
+            if (p < c.depth && ((c.planeMask >> p) & 1))
+                for (LONG y = 0; y < c.height; y++)
+                    for (LONG x = 0; x < c.width; x++) {
+                        const bool s = (chunky[(1 + y) * 64 + c.sx + x] >> p) & 1;
+                        SetBit(want.data(), kBpr, c.dx + x, 1 + y,
+                               Minterm(c.minterm, s, Bit(want.data(), kBpr, c.dx + x, 1 + y)));
+                    }
+            ASSERT_EQ(planes[p], want) << "plane " << p << " dx " << c.dx << " minterm " << c.minterm;
+        }
+    }
+}
+
+TEST_F(Planar, ChunkyToPlanarLeavesOtherFormatsAndConstantPlanesAlone) {
+    std::vector<UBYTE> plane = Noise(kBpr * 2, 1);
+    const std::vector<UBYTE> before = plane;
+    BitMap bm{};
+    bm.BytesPerRow = kBpr, bm.Rows = 2, bm.Depth = 3;
+    bm.Planes[0] = plane.data();
+    bm.Planes[1] = nullptr;
+    bm.Planes[2] = static_cast<PLANEPTR>(kOnesPlane);
+    std::vector<UBYTE> chunky = Noise(64 * 2, 3);
+    SurfaceInfo wrong = Surface(chunky.data(), 64, 4);
+    BlitChunkyToPlanar(&wrong, &bm, 0, 0, 0, 0, 16, 2, 12, 0xFF);
+    EXPECT_EQ(plane, before);
+    // The writable plane changes; the constant ones are not written through.
+    SurfaceInfo src = Surface(chunky.data(), 64, 1);
+    BlitChunkyToPlanar(&src, &bm, 0, 0, 0, 0, 16, 2, 12, 0xFF);
+    BlitChunkyToPlanar(&src, &bm, 0, 0, 3, 0, 16, 2, 6, 0xFF);
+    BlitChunkyToPlanar(&src, &bm, 0, 0, 3, 0, 16, 2, 15, 0xFF);
+    EXPECT_NE(plane, before);
+}
+
+} // namespace

@@ -63,6 +63,11 @@ struct PixelEngineBase {
     BoardMemoryRange Boards[kMaxBoards] = {};
     // Entry b: the bits of b from bit 7 down, one byte (0 or 1) each.
     UBYTE BitExpandTable[256 * 8] = {};
+    // Entry v: byte k is bit k of v (0 or 1).
+    UBYTE ChunkyToPlanarTable[256 * 8] = {};
+    // The core's shared scratch buffer; without them the engine allocates its own.
+    APTR (*AllocScratch)(ULONG size) = nullptr;
+    void (*FreeScratch)(APTR buffer) = nullptr;
     ExecIFace *Exec = nullptr;
     UtilityIFace *Utility = nullptr;
     MMUIFace *Mmu = nullptr;
