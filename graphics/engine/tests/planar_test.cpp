@@ -281,3 +281,115 @@ TEST_F(Planar, ChunkyToPlanarLeavesOtherFormatsAndConstantPlanesAlone) {
 }
 
 } // namespace
+
+// --- Planar sources onto chunky surfaces ---
+#include <pixelengine/planar_blits.h>
+#include <pixelengine/pen_blits.h>
+#include <pixelengine/pen_table.h>
+
+namespace {
+
+class PlanarBlits : public Planar {
+protected:
+    void SetUp() override {
+        Planar::SetUp();
+        bm_ = Make(6, planes_);
+        colours_[0] = 0xFFFFFFFF;
+        for (ULONG p = 0; p < 256; p++) colours_[1 + p] = 0x80000000 | p * 0x00030507;
+    }
+    std::vector<std::vector<UBYTE>> planes_;
+    BitMap bm_{};
+    ULONG colours_[257] = {};
+};
+
+TEST_F(PlanarBlits, PensThroughMintermAndPlaneMask) {
+    for (unsigned m : {12u, 6u, 0u, 3u})
+        for (LONG planeMask : {0xFFL, 0x0FL, 0x30L}) {
+            std::vector<UBYTE> dst = Noise(64 * 4, m), before = dst;
+            SurfaceInfo d = Surface(dst.data(), 64, 1);
+            BlitPlanarToChunky(&bm_, &d, 5, 0, 3, 1, 29, 3, m, planeMask);
+            std::vector<UBYTE> want = before;
+            for (LONG y = 0; y < 3; y++)
+                for (LONG x = 0; x < 29; x++) {
+                    UBYTE &o = want[(1 + y) * 64 + 3 + x];
+                    const UBYTE r = UBYTE(ApplyMinterm(m, ModelPen(bm_, 5 + x, y), o));
+                    o = UBYTE((r & planeMask) | (o & ~planeMask));
+                }
+            ASSERT_EQ(dst, want) << "minterm " << m << " mask " << planeMask;
+        }
+}
+
+TEST_F(PlanarBlits, PixelsThroughTheColourTable) {
+    for (ULONG format : {4u, 2u, 6u})
+        for (unsigned m : {12u, 6u, 5u}) {
+            const ULONG b = PixelBytes[format];
+            std::vector<UBYTE> dst = Noise(128 * 4, m + format), want = dst;
+            SurfaceInfo d = Surface(dst.data() + 1, 128, format);
+            // The plane mask plays no part in the plain copy.
+            BlitPlanarToDirect(&bm_, &d, colours_, 4, 1, 2, 0, 21, 2, m, m == 12 ? 0x01 : 0xFF);
+            // The same pens blitted from a pen surface through the pen-to-pixel blit.
+            std::vector<UBYTE> pens(32 * 2);
+            for (LONG y = 0; y < 2; y++)
+                for (LONG x = 0; x < 21; x++) pens[y * 32 + x] = ModelPen(bm_, 4 + x, 1 + y);
+            BitMap palette{};
+            palette.pad = UWORD(0xF8C0 | format);
+            palette.Planes[7] = reinterpret_cast<PLANEPTR>(colours_ - 1);
+            SurfaceInfo p = Surface(pens.data(), 32, 1), w = Surface(want.data() + 1, 128, format);
+            BlitClutToDirect(&p, &w, &palette, 0, 0, 2, 0, 21, 2, m, 0xFF);
+            ASSERT_EQ(dst, want) << "format " << format << " minterm " << m;
+            if (m == 12) {
+                // Full colours although the plane mask is 1: 3-byte pixels start with bits 0-7.
+                const ULONG colour = colours_[1 + ModelPen(bm_, 4, 1)];
+                const UBYTE *first = dst.data() + 1 + 2 * b;
+                if (b == 3) EXPECT_EQ(ULONG(first[0] | first[1] << 8 | first[2] << 16), colour & 0xFFFFFF);
+                else EXPECT_EQ(LoadValue(first, b), b == 4 ? colour : colour & 0xFFFF);
+            }
+        }
+}
+
+TEST_F(PlanarBlits, NothingForPenDestinationsOrNoRows) {
+    std::vector<UBYTE> dst = Noise(64 * 4, 9), before = dst;
+    SurfaceInfo pen = Surface(dst.data(), 64, 1), direct = Surface(dst.data(), 64, 4);
+    BlitPlanarToDirect(&bm_, &pen, colours_, 0, 0, 0, 0, 8, 2, 12, 0xFF);
+    BlitPlanarToDirect(&bm_, &pen, colours_, 0, 0, 0, 0, 8, 2, 6, 0xFF);
+    BlitPlanarToDirect(&bm_, &direct, colours_, 0, 0, 0, 0, 8, 0, 12, 0xFF);
+    BlitPlanarToDirect(&bm_, &direct, colours_, 0, 0, 0, 0, 8, 0, 6, 0xFF);
+    BlitPlanarToChunky(&bm_, &pen, 0, 0, 0, 0, 8, 0, 12, 0xFF);
+    BlitPlanarToChunky(&bm_, &pen, 0, 0, 0, 0, 8, 0, 6, 0x0F);
+    EXPECT_EQ(dst, before);
+}
+
+std::vector<APTR> gWaited;
+
+TEST_F(PlanarBlits, DefaultsWaitForTheBoardFirst) {
+    Engine().WaitBlitterIdle = [](APTR board) { gWaited.push_back(board); };
+    std::vector<UBYTE> dst(64 * 2), direct(256 * 2);
+    SurfaceInfo d = Surface(dst.data(), 64, 1), t = Surface(direct.data(), 256, 6);
+    int board = 0;
+    gWaited.clear();
+    PlanarToChunkyDefault(nullptr, &bm_, &d, 0, 0, 0, 0, 16, 1, 12, 0xFF);
+    PlanarToChunkyDefault(&board, &bm_, &d, 0, 0, 0, 1, 16, 1, 12, 0xFF);
+    PlanarToDirectDefault(&board, &bm_, &t, colours_, 0, 0, 0, 0, 16, 1, 12, 0xFF);
+    EXPECT_EQ(gWaited, (std::vector<APTR>{&board, &board}));
+    EXPECT_EQ(dst[64 + 3], ModelPen(bm_, 3, 0));
+    EXPECT_EQ(LoadValue(direct.data() + 12, 4), colours_[1 + ModelPen(bm_, 3, 0)]);
+}
+
+TEST_F(PlanarBlits, DirectToPenDispatchNeedsAPenTable) {
+    ULONG table[258] = {0, 0xFFFFFFFF};
+    for (ULONG p = 0; p < 256; p++) table[2 + p] = 0xFF000000 | p << 16 | p << 8 | p;
+    BitMap source{};
+    source.pad = 0xF8C0 | 6;
+    source.Depth = 8;
+    UBYTE pixels[16] = {0xFF, 9, 9, 9, 0xFF, 0x21, 0x21, 0x21};
+    UBYTE pens[4] = {1, 1, 1, 1};
+    SurfaceInfo s = Surface(pixels, 16, 6), d = Surface(pens, 4, 1);
+    BlitDirectToClutDispatch(&s, &d, &source, 0, 0, 0, 0, 2, 1, 12, 0xFF);
+    EXPECT_EQ(pens[0], 1);
+    source.Planes[7] = reinterpret_cast<PLANEPTR>(table);
+    BlitDirectToClutDispatch(&s, &d, &source, 0, 0, 0, 0, 2, 1, 12, 0xFF);
+    EXPECT_EQ(pens[0], 9);
+    EXPECT_EQ(pens[1], 0x21);
+}
+
+} // namespace

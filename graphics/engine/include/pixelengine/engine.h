@@ -68,6 +68,9 @@ struct PixelEngineBase {
     // The core's shared scratch buffer; without them the engine allocates its own.
     APTR (*AllocScratch)(ULONG size) = nullptr;
     void (*FreeScratch)(APTR buffer) = nullptr;
+    // Waits until a board's accelerator is idle (the core runs the driver's routine natively
+    // or through the 68k emulation); the board defaults call it before touching pixels.
+    void (*WaitBlitterIdle)(APTR board) = nullptr;
     ExecIFace *Exec = nullptr;
     UtilityIFace *Utility = nullptr;
     MMUIFace *Mmu = nullptr;
