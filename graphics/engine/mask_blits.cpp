@@ -13,16 +13,22 @@ namespace pixelengine {
 namespace {
 
 // copy(r, i) for each pixel i of row r whose mask bit (source x + i, source y + r) is set.
+// A mask word at a time, so clear words cost one test; only the words a row's pixels need
+// are read.
 template <typename Copy>
 void MaskWalk(const UBYTE *mask, LONG maskBytesPerRow, LONG sx, LONG sy, LONG width, LONG height, Copy copy) {
     for (LONG r = 0; r < height; r++) {
         const UBYTE *word = mask + (sy + r) * maskBytesPerRow + 2 * (sx / 16);
-        UWORD bits = mem::LoadBE16(word);
         int bit = 15 - int(sx % 16);
-        for (LONG i = 0; i < width; i++) {
-            if ((bits >> bit) & 1) copy(r, i);
-            // The next word only when a pixel of the row needs it.
-            if (--bit < 0 && i + 1 < width) word += 2, bits = mem::LoadBE16(word), bit = 15;
+        for (LONG i = 0; i < width; word += 2, bit = 15) {
+            const UWORD bits = mem::LoadBE16(word);
+            const LONG n = bit + 1 < width - i ? bit + 1 : width - i;
+            if (bits == 0) {
+                i += n;
+                continue;
+            }
+            for (LONG k = 0; k < n; k++, i++)
+                if ((bits >> (bit - k)) & 1) copy(r, i);
         }
     }
 }
@@ -48,15 +54,18 @@ template <bool PenOrder> constexpr std::array<MaskStore, 10> StoreHalf() {
             Store<4, false, PenOrder>};
 }
 
-// The 8-bit pixel function: plain or complemented, with or without a plane mask.
-using BytePut = void (*)(UBYTE *d, UBYTE s, UBYTE planeMask);
-template <bool Complement, bool Masked> void Put(UBYTE *d, UBYTE s, UBYTE m) {
-    const UBYTE v = Complement ? UBYTE(~s) : s;
-    *d = Masked ? UBYTE((*d & ~m) | (v & m)) : v;
-}
-BytePut BytePutFor(bool complement, UBYTE planeMask) {
-    if (planeMask == 0xFF) return complement ? Put<true, false> : Put<false, false>;
-    return complement ? Put<true, true> : Put<false, true>;
+// The 8-bit pixel functions: plain or complemented, with or without a plane mask. The
+// kernel's walk is made once for each (with(put) calls f with the one that applies), so
+// the pixel function is inlined into it.
+template <bool Complement, bool Masked> struct Put {
+    void operator()(UBYTE *d, UBYTE s, UBYTE m) const {
+        const UBYTE v = Complement ? UBYTE(~s) : s;
+        *d = Masked ? UBYTE((*d & ~m) | (v & m)) : v;
+    }
+};
+template <typename F> void WithBytePut(bool complement, UBYTE planeMask, F f) {
+    if (planeMask == 0xFF) complement ? f(Put<true, false>{}) : f(Put<false, false>{});
+    else complement ? f(Put<true, true>{}) : f(Put<false, true>{});
 }
 
 // Complemented unless both top minterm bits are set (8-bit and alpha kernels), or only when
@@ -97,11 +106,12 @@ void MaskBlit8(const SurfaceInfo *s, const SurfaceInfo *d, const UBYTE *mask, LO
                LONG width, LONG height, ULONG planeMaskAndMinterm, LONG maskBytesPerRow) {
     if (!mask || height <= 0) return;
     const UBYTE planeMask = UBYTE(planeMaskAndMinterm >> 8);
-    const BytePut put = BytePutFor(ComplementUnlessC0(planeMaskAndMinterm & 0xFF), planeMask);
     const UBYTE *src = PixelAddress(s, sx, sy, 1);
     UBYTE *dst = PixelAddress(d, dx, dy, 1);
-    MaskWalk(mask, maskBytesPerRow, sx, sy, width, height, [&](LONG r, LONG i) {
-        put(dst + r * d->BytesPerRow + i, src[r * s->BytesPerRow + i], planeMask);
+    WithBytePut(ComplementUnlessC0(planeMaskAndMinterm & 0xFF), planeMask, [&](auto put) {
+        MaskWalk(mask, maskBytesPerRow, sx, sy, width, height, [&](LONG r, LONG i) {
+            put(dst + r * d->BytesPerRow + i, src[r * s->BytesPerRow + i], planeMask);
+        });
     });
 }
 
@@ -135,22 +145,24 @@ void MaskBlitPens(const SurfaceInfo *s, const SurfaceInfo *d, const ULONG *pens,
 void MaskBlitToAlpha(const SurfaceInfo *s, const SurfaceInfo *d, LONG sx, LONG sy, LONG dx, LONG dy, LONG width,
                      LONG height, ULONG minterm, const UBYTE *mask, LONG maskBytesPerRow) {
     if (!HasAlphaByte(d->Format) || height <= 0) return;
-    const BytePut put = BytePutFor(ComplementUnlessC0(minterm), 0xFF);
     const UBYTE *src = PixelAddress(s, sx, sy, 1);
     UBYTE *dst = PixelAddress(d, dx, dy, 4) + AlphaOffset(d->Format);
-    MaskWalk(mask, maskBytesPerRow, sx, sy, width, height, [&](LONG r, LONG i) {
-        put(dst + r * d->BytesPerRow + 4 * i, src[r * s->BytesPerRow + i], 0xFF);
+    WithBytePut(ComplementUnlessC0(minterm), 0xFF, [&](auto put) {
+        MaskWalk(mask, maskBytesPerRow, sx, sy, width, height, [&](LONG r, LONG i) {
+            put(dst + r * d->BytesPerRow + 4 * i, src[r * s->BytesPerRow + i], 0xFF);
+        });
     });
 }
 
 void MaskBlitFromAlpha(const SurfaceInfo *s, const SurfaceInfo *d, LONG sx, LONG sy, LONG dx, LONG dy, LONG width,
                        LONG height, ULONG minterm, const UBYTE *mask, LONG maskBytesPerRow) {
     if (!HasAlphaByte(s->Format) || height <= 0) return;
-    const BytePut put = BytePutFor(ComplementUnlessC0(minterm), 0xFF);
     const UBYTE *src = PixelAddress(s, sx, sy, 4) + AlphaOffset(s->Format);
     UBYTE *dst = PixelAddress(d, dx, dy, 1);
-    MaskWalk(mask, maskBytesPerRow, sx, sy, width, height, [&](LONG r, LONG i) {
-        put(dst + r * d->BytesPerRow + i, src[r * s->BytesPerRow + 4 * i], 0xFF);
+    WithBytePut(ComplementUnlessC0(minterm), 0xFF, [&](auto put) {
+        MaskWalk(mask, maskBytesPerRow, sx, sy, width, height, [&](LONG r, LONG i) {
+            put(dst + r * d->BytesPerRow + i, src[r * s->BytesPerRow + 4 * i], 0xFF);
+        });
     });
 }
 
@@ -158,10 +170,11 @@ void MaskBlitPlanar8(const BitMap *bm, const SurfaceInfo *d, const UBYTE *mask, 
                      LONG width, LONG height, ULONG minterm, ULONG planeMaskShifted) {
     if (!mask || height <= 0 || width <= 0) return;
     const UBYTE planeMask = UBYTE(planeMaskShifted >> 8);
-    const BytePut put = BytePutFor(ComplementUnlessC0(minterm), planeMask);
     UBYTE *dst = PixelAddress(d, dx, dy, 1);
-    PlanarWalk(bm, mask, sx, sy, width, height,
-               [&](LONG r, LONG i, UBYTE pen) { put(dst + r * d->BytesPerRow + i, pen, planeMask); });
+    WithBytePut(ComplementUnlessC0(minterm), planeMask, [&](auto put) {
+        PlanarWalk(bm, mask, sx, sy, width, height,
+                   [&](LONG r, LONG i, UBYTE pen) { put(dst + r * d->BytesPerRow + i, pen, planeMask); });
+    });
 }
 
 void MaskBlitPlanarPens(const BitMap *bm, const SurfaceInfo *d, const UBYTE *mask, const ULONG *pens, LONG sx, LONG sy,

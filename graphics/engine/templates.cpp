@@ -5,6 +5,7 @@
 #include "pixel_runs.h"
 #include "span_kernel.h"
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace pixelengine {
@@ -19,6 +20,18 @@ template <unsigned Size> inline void Put(UBYTE *p, ULONG value, ULONG mask) {
 
 template <unsigned Size> constexpr ULONG ComplementOf(ULONG mask) { return Size == 3 ? 0xFFFFFF : mask; }
 
+// Whole-pixel masks of a word of 1- or 2-byte pixels by their template bits (first pixel in
+// the top bit).
+template <unsigned Size> constexpr auto MakePixelMasks() {
+    std::array<ULONG, Size == 1 ? 16 : 4> t{};
+    constexpr unsigned per = 4 / Size;
+    for (unsigned g = 0; g < t.size(); g++)
+        for (unsigned k = 0; k < per; k++)
+            if ((g >> (per - 1 - k)) & 1) t[g] |= (Size == 1 ? 0xFFu : 0xFFFFu) << (8 * Size * (per - 1 - k));
+    return t;
+}
+template <unsigned Size> constexpr auto kPixelMasks = MakePixelMasks<Size>();
+
 // Pixels of one word's bits: n pixels from bit `first` down.
 template <unsigned Size, unsigned Column>
 void TemplateWord(UBYTE *d, UWORD bits, unsigned first, unsigned n, ULONG fg, ULONG bg, ULONG mask) {
@@ -31,12 +44,28 @@ void TemplateWord(UBYTE *d, UWORD bits, unsigned first, unsigned n, ULONG fg, UL
     if constexpr (Column == 0) {
         if (set == 0) return;
     }
-    if (set == 0 || set == span) {
-        const ULONG v = set ? fg : bg;
-        for (unsigned i = 0; i < n; i++) Put<Size>(d + i * Size, v, mask);
-        return;
+    unsigned i = 0;
+    if constexpr (Size <= 2) {
+        // 1- and 2-byte pixels a word at a time: each group of template bits becomes a mask
+        // of whole pixels.
+        constexpr unsigned per = 4 / Size;
+        const ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u;
+        const ULONG keepNone = Size == 1 ? (mask & 0xFF) * lanes : 0xFFFFFFFF;
+        const ULONG fgWord = (fg & (Size == 1 ? 0xFF : 0xFFFF)) * lanes;
+        const ULONG bgWord = (bg & (Size == 1 ? 0xFF : 0xFFFF)) * lanes;
+        const ULONG xorWord = (mask & (Size == 1 ? 0xFF : 0xFFFF)) * lanes;
+        for (; i + per <= n; i += per, d += 4) {
+            const unsigned group = (bits >> (first + 1 - i - per)) & ((1u << per) - 1);
+            const ULONG m = kPixelMasks<Size>[group];
+            const ULONG old = mem::LoadBE32(d);
+            ULONG v;
+            if constexpr (Column == 0) v = (old & ~(m & keepNone)) | (fgWord & m & keepNone);
+            else if constexpr (Column == 1) v = (old & ~keepNone) | (((fgWord & m) | (bgWord & ~m)) & keepNone);
+            else v = old ^ (xorWord & m);
+            mem::StoreBE32(d, v);
+        }
     }
-    for (unsigned i = 0; i < n; i++, d += Size) {
+    for (; i < n; i++, d += Size) {
         const bool on = (bits >> (first - i)) & 1;
         if constexpr (Column == 1) Put<Size>(d, on ? fg : bg, mask);
         else if (on) {
@@ -99,7 +128,8 @@ constexpr TemplateKernels MakeTable() {
 // The shared member: the destination and both row steps, then the kernel.
 ULONG Draw(const SurfaceInfo *s, const TemplateRecord *t, LONG x, LONG y, LONG width, LONG height, ULONG bytes,
            unsigned row, ULONG mask) {
-    if (width == 0 || height == 0) return 0;
+    // Heights count as 16 bits; a negative width (a caller's clipping gone wrong) draws nothing.
+    if (width <= 0 || UWORD(height) == 0) return 0;
     UBYTE *d = PixelAddress(s, x, y, bytes);
     const LONG rowBytes = s->BytesPerRow;
     const LONG destinationStep = bytes == 3 ? rowBytes - width * 3 : rowBytes / LONG(bytes) - width;
