@@ -1,8 +1,10 @@
 #ifndef PIXELENGINE_PIXEL_RUNS_H
 #define PIXELENGINE_PIXEL_RUNS_H
 // Runs of pixels within a row that the template and span kernels share: a complement of n
-// pixels by whole words where the row allows it.
+// pixels by whole words where the row allows it, and the pixel masks of words of 1- and
+// 2-byte pixels by their one-bit image bits.
 #include "pixel_ops.h"
+#include <array>
 
 namespace pixelengine::runs {
 
@@ -24,6 +26,18 @@ template <unsigned Size> inline void Complement(UBYTE *p, ULONG n, ULONG x) {
         for (; n; n--, p += Size) ops::Store<Size>(p, ops::Load<Size>(p) ^ x);
     }
 }
+
+// Whole-pixel masks of a word of 1- or 2-byte pixels by their template bits (first pixel in
+// the top bit).
+template <unsigned Size> constexpr auto MakePixelMasks() {
+    std::array<ULONG, Size == 1 ? 16 : 4> t{};
+    constexpr unsigned per = 4 / Size;
+    for (unsigned g = 0; g < t.size(); g++)
+        for (unsigned k = 0; k < per; k++)
+            if ((g >> (per - 1 - k)) & 1) t[g] |= (Size == 1 ? 0xFFu : 0xFFFFu) << (8 * Size * (per - 1 - k));
+    return t;
+}
+template <unsigned Size> constexpr auto kPixelMasks = MakePixelMasks<Size>();
 
 } // namespace pixelengine::runs
 

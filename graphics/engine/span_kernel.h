@@ -2,7 +2,7 @@
 #define PIXELENGINE_SPAN_KERNEL_H
 // The span kernel of the masked pattern spans, for every pixel size: one row painted where
 // the mask plane has set bits, with the pattern word's bit at the same bit position.
-#include "pixel_ops.h"
+#include "pixel_runs.h"
 #include <algorithm>
 
 namespace pixelengine {
@@ -15,10 +15,9 @@ template <unsigned Size, unsigned Column, bool Keep>
 void SpanRow(UBYTE *row, const UBYTE *maskRow, UWORD pattern, ULONG firstBit, ULONG width, ULONG fg, ULONG bg,
              ULONG third) {
     constexpr bool complement = Column & 2, twoColour = Column & 1;
-    const ULONG flip = Size == 3 ? 0xFFFFFF : third;
     auto paint = [&](UBYTE *p, bool patternBit) {
         if constexpr (complement) {
-            ops::Store<Size>(p, ops::Load<Size>(p) ^ flip);
+            ops::Store<Size>(p, ops::Load<Size>(p) ^ (Size == 3 ? 0xFFFFFF : third));
         } else {
             const ULONG v = patternBit ? fg : bg;
             if constexpr (Keep) ops::Store<Size>(p, v | (ops::Load<Size>(p) & third));
@@ -33,11 +32,32 @@ void SpanRow(UBYTE *row, const UBYTE *maskRow, UWORD pattern, ULONG firstBit, UL
         if (!twoColour) select &= pattern;
         select &= span;
         if (select == 0) continue;
-        if (select == span) {
-            for (unsigned i = 0; i < n; i++) paint(row + i * Size, (pattern >> (first - i)) & 1);
-            continue;
+        unsigned i = 0;
+        if constexpr (Size <= 2) {
+            // 1- and 2-byte pixels a word at a time, with whole-pixel masks of the selected
+            // pixels and of the pattern bits.
+            constexpr unsigned per = 4 / Size;
+            constexpr ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u, pixel = Size == 1 ? 0xFF : 0xFFFF;
+            const ULONG fgW = (fg & pixel) * lanes, bgW = (bg & pixel) * lanes, thirdW = (third & pixel) * lanes;
+            for (; i + per <= n; i += per) {
+                const unsigned shift = first + 1 - i - per;
+                const ULONG m = runs::kPixelMasks<Size>[(select >> shift) & ((1u << per) - 1)];
+                if (!m) continue;
+                UBYTE *p = row + i * Size;
+                const ULONG old = mem::LoadBE32(p);
+                ULONG v;
+                if constexpr (complement) {
+                    v = old ^ (thirdW & m);
+                } else {
+                    const ULONG pm = runs::kPixelMasks<Size>[(pattern >> shift) & ((1u << per) - 1)];
+                    ULONG put = twoColour ? (fgW & pm) | (bgW & ~pm) : fgW;
+                    if constexpr (Keep) put |= old & thirdW;
+                    v = (old & ~m) | (put & m);
+                }
+                mem::StoreBE32(p, v);
+            }
         }
-        for (unsigned i = 0; i < n; i++)
+        for (; i < n; i++)
             if ((select >> (first - i)) & 1) paint(row + i * Size, (pattern >> (first - i)) & 1);
     }
 }

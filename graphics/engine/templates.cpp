@@ -5,7 +5,6 @@
 #include "pixel_runs.h"
 #include "span_kernel.h"
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace pixelengine {
@@ -20,17 +19,7 @@ template <unsigned Size> inline void Put(UBYTE *p, ULONG value, ULONG mask) {
 
 template <unsigned Size> constexpr ULONG ComplementOf(ULONG mask) { return Size == 3 ? 0xFFFFFF : mask; }
 
-// Whole-pixel masks of a word of 1- or 2-byte pixels by their template bits (first pixel in
-// the top bit).
-template <unsigned Size> constexpr auto MakePixelMasks() {
-    std::array<ULONG, Size == 1 ? 16 : 4> t{};
-    constexpr unsigned per = 4 / Size;
-    for (unsigned g = 0; g < t.size(); g++)
-        for (unsigned k = 0; k < per; k++)
-            if ((g >> (per - 1 - k)) & 1) t[g] |= (Size == 1 ? 0xFFu : 0xFFFFu) << (8 * Size * (per - 1 - k));
-    return t;
-}
-template <unsigned Size> constexpr auto kPixelMasks = MakePixelMasks<Size>();
+
 
 // Pixels of one word's bits: n pixels from bit `first` down.
 template <unsigned Size, unsigned Column>
@@ -56,7 +45,7 @@ void TemplateWord(UBYTE *d, UWORD bits, unsigned first, unsigned n, ULONG fg, UL
         const ULONG xorWord = (mask & (Size == 1 ? 0xFF : 0xFFFF)) * lanes;
         for (; i + per <= n; i += per, d += 4) {
             const unsigned group = (bits >> (first + 1 - i - per)) & ((1u << per) - 1);
-            const ULONG m = kPixelMasks<Size>[group];
+            const ULONG m = runs::kPixelMasks<Size>[group];
             const ULONG old = mem::LoadBE32(d);
             ULONG v;
             if constexpr (Column == 0) v = (old & ~(m & keepNone)) | (fgWord & m & keepNone);
