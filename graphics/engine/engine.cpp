@@ -1,6 +1,7 @@
 // The engine's state, its start-up for the running processor, and the board-memory test.
 #include <pixelengine/engine.h>
 #include <pixelengine/memroutines.h>
+#include <pixelengine/planar.h>
 #include "memory_variants.h"
 #include <exec/execbase.h>
 #include <exec/sysobjects.h>
@@ -74,6 +75,8 @@ bool StartPixelEngine(ExecIFace *exec, UtilityIFace *utility, MMUIFace *mmu) {
                          TAG_DONE);
     e.PageSize = page ? page : 4096;
     InstallMemRoutines(e, model, vector);
+    BuildBitExpandTable(e.BitExpandTable);
+    BuildChunkyToPlanarTable(e.ChunkyToPlanarTable);
     return true;
 }
 

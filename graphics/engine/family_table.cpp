@@ -3,6 +3,7 @@
 #include <pixelengine/direct_blit.h>
 #include <pixelengine/lines.h>
 #include <pixelengine/patterns.h>
+#include <pixelengine/templates.h>
 
 namespace pixelengine {
 
@@ -37,8 +38,8 @@ DrawFamilies MakeTable() {
                                                  InvertSurfaceRect32});
     FillRow(t.copy, ClassMembers<CopyMember>{CopySurfaceRectClut, CopySurfaceRectDirect, CopySurfaceRectDirect,
                                              CopySurfaceRectDirect});
-    // The template members are built later.
-    FillRow(t.drawTemplate, ClassMembers<TemplateMember>{});
+    FillRow(t.drawTemplate, ClassMembers<TemplateMember>{DrawSurfaceTemplate8, DrawSurfaceTemplate16,
+                                                         DrawSurfaceTemplate24, DrawSurfaceTemplate32});
     FillRow(t.pattern, ClassMembers<PatternMember>{DrawSurfacePattern8, DrawSurfacePattern16, DrawSurfacePattern24,
                                                    DrawSurfacePattern32});
     FillRow(t.line, ClassMembers<LineMember>{DrawSurfaceLine8, DrawSurfaceLine16, DrawSurfaceLine24, DrawSurfaceLine32});

@@ -2,7 +2,9 @@
 // 16, 24 and 32 bits, rows aligned and unaligned, scalar and (on a processor with one)
 // vector unit, each beside memset or memcpy of the same rows in the same run; then format
 // conversions beside memcpy of the bytes they write, pattern fills beside memset, and lines
-// beside memset of the bytes of their pixels. Prints bytes per second; run it on a G4
+// beside memset of the bytes of their pixels; templates and masked spans beside memset,
+// planar conversions, plane blits, masked blits and swaps beside memcpy of the bytes they
+// write. Prints bytes per second; run it on a G4
 // (QEMU_CPU=7450) for the vector rows.
 #include <pixelengine/engine.h>
 #include <pixelengine/families.h>
@@ -10,6 +12,13 @@
 #include <pixelengine/direct_blit.h>
 #include <pixelengine/lines.h>
 #include <pixelengine/patterns.h>
+#include <pixelengine/templates.h>
+#include <pixelengine/planar.h>
+#include <pixelengine/planar_blits.h>
+#include <pixelengine/mask_blits.h>
+#include <pixelengine/swap_match.h>
+#include <graphics/gfx.h>
+#include <graphics/rastport.h>
 #include <proto/exec.h>
 #include <interfaces/mmu.h>
 #include <interfaces/utility.h>
@@ -213,6 +222,111 @@ int main(int argc, char **argv) {
         });
         Row("line/3:1", depth.bits, "aligned", "scalar", double(rowBytes) * (kHeight - kHeight / 3), t, "memset",
             tMemset * (kHeight - kHeight / 3) / kHeight);
+    }
+    // A template of text-like bits (every row of 80 bytes different), and masked spans
+    // through a full mask plane.
+    std::vector<UBYTE> bits(size_t(kWidth / 8) * kHeight), fullMask(size_t(kWidth / 8) * kHeight, 0xFF);
+    for (size_t i = 0; i < bits.size(); i++) bits[i] = UBYTE((i * 2654435761u) >> 13);
+    ULONG penTable[258] = {0, 0xFFFFFFFF};
+    for (const Depth &depth : depths) {
+        SurfaceInfo dst{};
+        dst.Memory = ULONG(uintptr_t(alignedB));
+        dst.BytesPerRow = kRow;
+        dst.Format = depth.format;
+        const size_t rowBytes = size_t(kWidth) * PixelBytes[depth.format];
+        const double bytes = double(rowBytes) * kHeight;
+        const double tMemset = Seconds(rounds, [&] {
+            for (LONG r = 0; r < kHeight; r++) memset(alignedB + r * kRow, 0x5A, rowBytes);
+        });
+        for (UBYTE mode : {UBYTE(1), UBYTE(0)}) {
+            TemplateRecord rec{ULONG(uintptr_t(bits.data())), WORD(kWidth / 8), 0, mode, depth.pen, 0};
+            const double t = Seconds(rounds, [&] {
+                DrawFamilyTable.drawTemplate[depth.format](&dst, &rec, 0, 0, kWidth, kHeight, 255, depth.format);
+            });
+            Row(mode == 1 ? "tmpl/2col" : "tmpl/set", depth.bits, "aligned", "scalar", bytes, t, "memset", tMemset);
+        }
+        BitMap bm{};
+        bm.Depth = 8;
+        bm.pad = UWORD(depth.format);
+        bm.Planes[7] = reinterpret_cast<PLANEPTR>(penTable);
+        RastPort rp{};
+        rp.BitMap = &bm;
+        rp.AreaPtrn = const_cast<UWORD *>(kPattern);
+        rp.AreaPtSz = 2;
+        rp.Mask = 0xFF;
+        rp.FgPen = 1;
+        rp.DrawMode = 1;
+        const AreaSpanRecord area{0, 0, WORD(kWidth - 1), WORD(kHeight - 1), 0, 0, 0, 0};
+        using Spans = void (*)(const RastPort *, const UBYTE *, UBYTE *, const AreaSpanRecord *, LONG, LONG);
+        const Spans spans = depth.bits == 8 ? PatternSpans8 : depth.bits == 16 ? PatternSpans16
+                            : depth.bits == 24 ? PatternSpans24 : PatternSpans32;
+        const double tSpans = Seconds(rounds, [&] { spans(&rp, fullMask.data(), alignedB, &area, kWidth / 8, kRow); });
+        Row("span/2col", depth.bits, "aligned", "scalar", bytes, tSpans, "memset", tMemset);
+    }
+
+    // Planar sources of eight planes of 640 x 480.
+    std::vector<std::vector<UBYTE>> planes(8, std::vector<UBYTE>(size_t(kWidth / 8) * kHeight));
+    BitMap planar{};
+    planar.BytesPerRow = kWidth / 8, planar.Rows = kHeight, planar.Depth = 8;
+    for (int p = 0; p < 8; p++) {
+        for (size_t i = 0; i < planes[p].size(); i++) planes[p][i] = UBYTE((i + 1) * (p + 3) * 40503u >> 7);
+        planar.Planes[p] = planes[p].data();
+    }
+    ULONG colours[257] = {0xFFFFFFFF};
+    for (ULONG pen = 0; pen < 256; pen++) colours[1 + pen] = 0xFF000000 | pen * 0x010101;
+    auto memcpyRows = [&](size_t rowBytes, LONG rows, WORD step) {
+        return Seconds(rounds, [&] {
+            for (LONG r = 0; r < rows; r++) memcpy(alignedB + r * step, alignedA + r * step, rowBytes);
+        });
+    };
+    for (const Depth &depth : depths) {
+        SurfaceInfo dst{};
+        dst.Memory = ULONG(uintptr_t(alignedB));
+        dst.BytesPerRow = kRow;
+        dst.Format = depth.format;
+        const size_t rowBytes = size_t(kWidth) * PixelBytes[depth.format];
+        const double t = Seconds(rounds, [&] {
+            if (depth.bits == 8) BlitPlanarToChunky(&planar, &dst, 0, 0, 0, 0, kWidth, kHeight, 12, 255);
+            else BlitPlanarToDirect(&planar, &dst, colours, 0, 0, 0, 0, kWidth, kHeight, 12, 255);
+        });
+        Row("planar>", depth.bits, "aligned", "scalar", double(rowBytes) * kHeight, t, "memcpy",
+            memcpyRows(rowBytes, kHeight, kRow));
+    }
+    {
+        // Pens into the eight planes (byte aligned: straight into them), and one plane copied
+        // to a position three pixels on.
+        SurfaceInfo pens{};
+        pens.Memory = ULONG(uintptr_t(alignedA));
+        pens.BytesPerRow = kRow;
+        pens.Format = 1;
+        const double planeBytes = double(kWidth / 8) * kHeight;
+        const double tMemcpy = memcpyRows(kWidth / 8, kHeight, kWidth / 8);
+        const double tC2p = Seconds(rounds, [&] {
+            BlitChunkyToPlanar(&pens, &planar, 0, 0, 0, 0, kWidth, kHeight, 12, 0xFF);
+        });
+        Row("c2p", 8, "aligned", "scalar", planeBytes * 8, tC2p, "memcpy", tMemcpy * 8);
+        SurfaceInfo from{}, to{};
+        from.Memory = ULONG(uintptr_t(planes[0].data())), from.BytesPerRow = WORD(kWidth / 8);
+        to.Memory = ULONG(uintptr_t(planes[1].data())), to.BytesPerRow = WORD(kWidth / 8);
+        const double tPlane = Seconds(rounds, [&] {
+            BlitPlaneMinterm(&from, 0, 0, &to, 3, 0, kWidth - 3, kHeight, 12);
+        });
+        Row("plane", 1, "shift 3", "scalar", planeBytes, tPlane, "memcpy", tMemcpy);
+    }
+    {
+        // Masked 8-bit copy through a full mask, and a 32-bit rectangle swap (both sides written).
+        SurfaceInfo src{}, dst{};
+        src.Memory = ULONG(uintptr_t(alignedA)), dst.Memory = ULONG(uintptr_t(alignedB));
+        src.BytesPerRow = dst.BytesPerRow = kRow;
+        src.Format = dst.Format = 1;
+        const double tMask = Seconds(rounds, [&] {
+            MaskBlit8(&src, &dst, fullMask.data(), 0, 0, 0, 0, kWidth, kHeight, 0xFFE0, kWidth / 8);
+        });
+        Row("mask8", 8, "aligned", "scalar", double(kWidth) * kHeight, tMask, "memcpy", memcpyRows(kWidth, kHeight, kRow));
+        src.Format = dst.Format = 6;
+        const double tSwap = Seconds(rounds, [&] { SwapSurfaceRect(&src, &dst, 0, 0, 0, 0, kWidth, kHeight, 6); });
+        Row("swap", 32, "aligned", "scalar", 2.0 * kWidth * 4 * kHeight, tSwap, "memcpy",
+            2 * memcpyRows(size_t(kWidth) * 4, kHeight, kRow));
     }
     StopPixelEngine();
     return 0;

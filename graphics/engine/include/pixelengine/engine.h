@@ -61,6 +61,16 @@ struct PixelEngineBase {
     // Initialised boards in list order (the first range that holds a pointer wins).
     ULONG BoardCount = 0;
     BoardMemoryRange Boards[kMaxBoards] = {};
+    // Entry b: the bits of b from bit 7 down, one byte (0 or 1) each.
+    UBYTE BitExpandTable[256 * 8] = {};
+    // Entry v: byte k is bit k of v (0 or 1).
+    UBYTE ChunkyToPlanarTable[256 * 8] = {};
+    // The core's shared scratch buffer; without them the engine allocates its own.
+    APTR (*AllocScratch)(ULONG size) = nullptr;
+    void (*FreeScratch)(APTR buffer) = nullptr;
+    // Waits until a board's accelerator is idle (the core runs the driver's routine natively
+    // or through the 68k emulation); the board defaults call it before touching pixels.
+    void (*WaitBlitterIdle)(APTR board) = nullptr;
     ExecIFace *Exec = nullptr;
     UtilityIFace *Utility = nullptr;
     MMUIFace *Mmu = nullptr;

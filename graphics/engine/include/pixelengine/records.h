@@ -1,6 +1,6 @@
 #ifndef PIXELENGINE_RECORDS_H
 #define PIXELENGINE_RECORDS_H
-// The drawing records callers build for the pattern and line families.
+// The drawing records callers build for the template, pattern and line families.
 #include <exec/types.h>
 
 namespace pixelengine {
@@ -10,6 +10,17 @@ constexpr ULONG DrawModeTwoColour = 1, DrawModeComplement = 2, DrawModeInverse =
 constexpr UBYTE DrawModeFirstDot = 0x80; // line records: a complement line draws its first pixel
 
 TAVRO_PACK_BEGIN
+// A one-bit template: pixel i of a row is bit 15 - ((Offset + i) mod 16) of the big-endian
+// word (Offset + i) div 16 of that row.
+struct TemplateRecord {
+    ULONG Memory;     // +0 the first word of the first row
+    WORD BytesPerRow; // +4 even
+    UBYTE Offset;     // +6 0..15
+    UBYTE DrawMode;   // +7 bits 0-2
+    ULONG Foreground; // +8 encoded for the surface
+    ULONG Background; // +12
+};
+
 struct PatternRecord {
     ULONG Pattern;    // +0 address of the 16-bit rows, bit 15 leftmost
     UWORD XShift;     // +4 low 4 bits: rotation of every row to the left
@@ -37,6 +48,8 @@ struct LineRecord {
     UBYTE Pad;            // +31
 };
 TAVRO_PACK_END
+TAVRO_OFFSET(TemplateRecord, DrawMode, 7);
+TAVRO_LAYOUT(TemplateRecord, 16);
 TAVRO_OFFSET(PatternRecord, Foreground, 8);
 TAVRO_OFFSET(PatternRecord, DrawMode, 17);
 TAVRO_OFFSET(LineRecord, LinePattern, 16);

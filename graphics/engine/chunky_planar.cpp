@@ -1,0 +1,105 @@
+// 8-bit pens into bit-planes: each pen's two table words (bits 0-3 and 4-7, one byte each)
+// are stacked for eight pixels, so each byte of the two accumulators is one plane's byte.
+#include <pixelengine/planar.h>
+#include <pixelengine/engine.h>
+#include <pixelengine/minterm.h>
+#include <graphics/gfx.h>
+#include "memory_access.h"
+#include "scratch.h"
+#include <algorithm>
+
+namespace pixelengine {
+
+namespace {
+
+// Planes a blit may write: constant planes (NULL or all ones) stand for many bitmaps' planes
+// and are never written.
+bool Writable(PLANEPTR plane) { return plane && plane != static_cast<PLANEPTR>(kOnesPlane); }
+
+SurfaceInfo PlaneOf(PLANEPTR plane, UWORD bytesPerRow) {
+    SurfaceInfo s{};
+    s.Memory = ULONG(uintptr_t(plane));
+    s.BytesPerRow = WORD(bytesPerRow);
+    return s;
+}
+
+} // namespace
+
+void BuildChunkyToPlanarTable(UBYTE *table) {
+    for (unsigned v = 0; v < 256; v++)
+        for (unsigned k = 0; k < 8; k++) table[8 * v + k] = (v >> k) & 1;
+}
+
+void ChunkyRowToPlanar(const UBYTE *source, const BitMap *bm, ULONG width) {
+    const unsigned planes = std::min<unsigned>(bm->Depth, 8);
+    UBYTE *at[8];
+    for (unsigned p = 0; p < planes; p++) at[p] = bm->Planes[p];
+    const UBYTE *table = Engine().ChunkyToPlanarTable;
+    for (ULONG left = width; left;) {
+        const unsigned n = unsigned(std::min<ULONG>(8, left));
+        ULONG low = 0, high = 0;
+        for (unsigned i = 0; i < n; i++) {
+            const UBYTE *e = table + 8 * source[i];
+            low = low << 1 | mem::LoadBE32(e);
+            if (planes > 4) high = high << 1 | mem::LoadBE32(e + 4);
+        }
+        // A short last group keeps its pixels in the high bits.
+        low <<= 8 - n, high <<= 8 - n;
+        for (unsigned p = 0; p < planes; p++) *at[p]++ = UBYTE((p < 4 ? low : high) >> (24 - 8 * (p & 3)));
+        source += n, left -= n;
+    }
+}
+
+void BlitChunkyToPlanar(const SurfaceInfo *source, const BitMap *bm, LONG sx, LONG sy, LONG dx, LONG dy, LONG width,
+                        LONG height, ULONG minterm, ULONG planeMask) {
+    if (source->Format != 1 || width <= 0 || WORD(height) <= 0) return;
+    const unsigned m = minterm & 15, planes = std::min<unsigned>(bm->Depth, 8);
+    const LONG rows = WORD(height);
+    if (SourceIndependent(m)) {
+        for (unsigned p = 0; p < planes; p++) {
+            if (!((planeMask >> p) & 1) || !Writable(bm->Planes[p])) continue;
+            const SurfaceInfo plane = PlaneOf(bm->Planes[p], bm->BytesPerRow);
+            BlitPlaneMinterm(&plane, dx, dy, &plane, dx, dy, width, rows, m);
+        }
+        return;
+    }
+    const UBYTE *src = PixelAddress(source, sx, sy, 1);
+    if (m == 12 && dx % 8 == 0 && width % 8 == 0) {
+        // Straight into the planes; planes left out go to a discarded scratch row, which stays
+        // where it is from row to row.
+        Scratch discard(bm->BytesPerRow);
+        if (!discard.get()) return;
+        BitMap view = *bm;
+        view.Depth = UBYTE(planes);
+        bool into[8] = {};
+        for (unsigned p = 0; p < planes; p++) {
+            into[p] = ((planeMask >> p) & 1) && Writable(bm->Planes[p]);
+            view.Planes[p] = into[p] ? bm->Planes[p] + dy * LONG(bm->BytesPerRow) + dx / 8 : discard.get();
+        }
+        for (LONG r = 0; r < rows; r++, src += source->BytesPerRow) {
+            ChunkyRowToPlanar(src, &view, ULONG(width));
+            for (unsigned p = 0; p < planes; p++)
+                if (into[p]) view.Planes[p] += bm->BytesPerRow;
+        }
+        return;
+    }
+    // Through a one-row planar bitmap of the rectangle's width.
+    BitMap row{};
+    row.BytesPerRow = UWORD(((width + 15) / 16) * 2);
+    row.Rows = 1;
+    row.Depth = UBYTE(planes);
+    Scratch buffer(ULONG(planes) * row.BytesPerRow);
+    if (!buffer.get()) return;
+    for (unsigned p = 0; p < planes; p++) row.Planes[p] = buffer.get() + p * row.BytesPerRow;
+    for (LONG r = 0; r < rows; r++, src += source->BytesPerRow) {
+        ChunkyRowToPlanar(src, &row, ULONG(width));
+        for (unsigned p = 0; p < planes; p++) {
+            if (!((planeMask >> p) & 1) || !Writable(bm->Planes[p])) continue;
+            const SurfaceInfo from = PlaneOf(row.Planes[p], row.BytesPerRow);
+            const SurfaceInfo to = PlaneOf(bm->Planes[p], bm->BytesPerRow);
+            BlitPlaneMinterm(&from, 0, 0, &to, dx, dy + r, width, 1, m);
+        }
+    }
+}
+
+} // namespace pixelengine

@@ -1,0 +1,67 @@
+#ifndef PIXELENGINE_SPAN_KERNEL_H
+#define PIXELENGINE_SPAN_KERNEL_H
+// The span kernel of the masked pattern spans, for every pixel size: one row painted where
+// the mask plane has set bits, with the pattern word's bit at the same bit position.
+#include "pixel_runs.h"
+#include <algorithm>
+
+namespace pixelengine {
+
+// Column = draw mode AND 3. Keep: 8-bit pens are ORed into the bits kept by `third`;
+// otherwise stored whole. Complementing columns XOR with `third` (3-byte pixels: all 24
+// bits). The first chunk covers bits firstBit..0 of the first mask word, every later one a
+// whole word from bit 15, the pattern restarting at bit 15 with it.
+template <unsigned Size, unsigned Column, bool Keep>
+void SpanRow(UBYTE *row, const UBYTE *maskRow, UWORD pattern, ULONG firstBit, ULONG width, ULONG fg, ULONG bg,
+             ULONG third) {
+    constexpr bool complement = Column & 2, twoColour = Column & 1;
+    auto paint = [&](UBYTE *p, bool patternBit) {
+        if constexpr (complement) {
+            ops::Store<Size>(p, ops::Load<Size>(p) ^ (Size == 3 ? 0xFFFFFF : third));
+        } else {
+            const ULONG v = patternBit ? fg : bg;
+            if constexpr (Keep) ops::Store<Size>(p, v | (ops::Load<Size>(p) & third));
+            else ops::Store<Size>(p, v);
+        }
+    };
+    ULONG left = width & 0xFFFF;
+    unsigned first = firstBit & 15, n = std::min<ULONG>(first + 1, left);
+    for (; left; maskRow += 2, row += n * Size, left -= n, first = 15, n = std::min<ULONG>(16, left)) {
+        const UWORD span = UWORD(((2u << first) - 1) & ~((1u << (first + 1 - n)) - 1));
+        UWORD select = UWORD(mem::LoadBE16(maskRow));
+        if (!twoColour) select &= pattern;
+        select &= span;
+        if (select == 0) continue;
+        unsigned i = 0;
+        if constexpr (Size <= 2) {
+            // 1- and 2-byte pixels a word at a time, with whole-pixel masks of the selected
+            // pixels and of the pattern bits.
+            constexpr unsigned per = 4 / Size;
+            constexpr ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u, pixel = Size == 1 ? 0xFF : 0xFFFF;
+            const ULONG fgW = (fg & pixel) * lanes, bgW = (bg & pixel) * lanes, thirdW = (third & pixel) * lanes;
+            for (; i + per <= n; i += per) {
+                const unsigned shift = first + 1 - i - per;
+                const ULONG m = runs::kPixelMasks<Size>[(select >> shift) & ((1u << per) - 1)];
+                if (!m) continue;
+                UBYTE *p = row + i * Size;
+                const ULONG old = mem::LoadBE32(p);
+                ULONG v;
+                if constexpr (complement) {
+                    v = old ^ (thirdW & m);
+                } else {
+                    const ULONG pm = runs::kPixelMasks<Size>[(pattern >> shift) & ((1u << per) - 1)];
+                    ULONG put = twoColour ? (fgW & pm) | (bgW & ~pm) : fgW;
+                    if constexpr (Keep) put |= old & thirdW;
+                    v = (old & ~m) | (put & m);
+                }
+                mem::StoreBE32(p, v);
+            }
+        }
+        for (; i < n; i++)
+            if ((select >> (first - i)) & 1) paint(row + i * Size, (pattern >> (first - i)) & 1);
+    }
+}
+
+} // namespace pixelengine
+
+#endif

@@ -1,0 +1,156 @@
+// Template expansion: one kernel per pixel size and draw mode walks each row's template
+// words, skipping clear words and drawing set ones as solid runs.
+#include <pixelengine/templates.h>
+#include <pixelengine/families.h>
+#include "pixel_runs.h"
+#include "span_kernel.h"
+#include <algorithm>
+#include <utility>
+
+namespace pixelengine {
+
+namespace {
+
+// A foreground or background store: 8-bit pixels keep the bits outside the plane mask.
+template <unsigned Size> inline void Put(UBYTE *p, ULONG value, ULONG mask) {
+    if constexpr (Size == 1) *p = UBYTE(mask == 0xFF ? value : (value & mask) | (*p & ~mask));
+    else ops::Store<Size>(p, value);
+}
+
+template <unsigned Size> constexpr ULONG ComplementOf(ULONG mask) { return Size == 3 ? 0xFFFFFF : mask; }
+
+
+
+// Pixels of one word's bits: n pixels from bit `first` down.
+template <unsigned Size, unsigned Column>
+void TemplateWord(UBYTE *d, UWORD bits, unsigned first, unsigned n, ULONG fg, ULONG bg, ULONG mask) {
+    const UWORD span = UWORD(((1u << (first + 1)) - 1) & ~((1u << (first + 1 - n)) - 1));
+    const UWORD set = bits & span;
+    if constexpr (Column == 2) {
+        if (set == 0) return;
+        if (set == span) return runs::Complement<Size>(d, n, ComplementOf<Size>(mask));
+    }
+    if constexpr (Column == 0) {
+        if (set == 0) return;
+    }
+    unsigned i = 0;
+    if constexpr (Size <= 2) {
+        // 1- and 2-byte pixels a word at a time: each group of template bits becomes a mask
+        // of whole pixels.
+        constexpr unsigned per = 4 / Size;
+        const ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u;
+        const ULONG keepNone = Size == 1 ? (mask & 0xFF) * lanes : 0xFFFFFFFF;
+        const ULONG fgWord = (fg & (Size == 1 ? 0xFF : 0xFFFF)) * lanes;
+        const ULONG bgWord = (bg & (Size == 1 ? 0xFF : 0xFFFF)) * lanes;
+        const ULONG xorWord = (mask & (Size == 1 ? 0xFF : 0xFFFF)) * lanes;
+        for (; i + per <= n; i += per, d += 4) {
+            const unsigned group = (bits >> (first + 1 - i - per)) & ((1u << per) - 1);
+            const ULONG m = runs::kPixelMasks<Size>[group];
+            const ULONG old = mem::LoadBE32(d);
+            ULONG v;
+            if constexpr (Column == 0) v = (old & ~(m & keepNone)) | (fgWord & m & keepNone);
+            else if constexpr (Column == 1) v = (old & ~keepNone) | (((fgWord & m) | (bgWord & ~m)) & keepNone);
+            else v = old ^ (xorWord & m);
+            mem::StoreBE32(d, v);
+        }
+    }
+    for (; i < n; i++, d += Size) {
+        const bool on = (bits >> (first - i)) & 1;
+        if constexpr (Column == 1) Put<Size>(d, on ? fg : bg, mask);
+        else if (on) {
+            if constexpr (Column == 0) Put<Size>(d, fg, mask);
+            else ops::Store<Size>(d, ops::Load<Size>(d) ^ ComplementOf<Size>(mask));
+        }
+    }
+}
+
+template <unsigned Size, unsigned Column>
+void TemplateRows(UBYTE *d, LONG destinationStep, const TemplateRecord *t, LONG templateStep, ULONG width,
+                  ULONG height, ULONG mask) {
+    const LONG stepBytes = destinationStep * LONG(Size == 3 ? 1 : Size);
+    const unsigned offset = t->Offset & 15;
+    const bool inverse = t->DrawMode & DrawModeInverse;
+    ULONG fg = t->Foreground, bg = t->Background;
+    // Column 1 swaps the pens; the others invert the template bits (same result).
+    if (Column == 1 && inverse) std::swap(fg, bg);
+    const UWORD flip = Column != 1 && inverse ? 0xFFFF : 0;
+    const UBYTE *row = reinterpret_cast<const UBYTE *>(uintptr_t(t->Memory));
+    for (UWORD r = 0; r < UWORD(height); r++) {
+        if constexpr (Column == 3) {
+            runs::Complement<Size>(d, width, ComplementOf<Size>(mask));
+            d += width * Size + stepBytes;
+            continue;
+        }
+        ULONG left = width;
+        unsigned first = 15 - offset, n = std::min<ULONG>(16 - offset, left);
+        const UBYTE *w = row;
+        while (left) {
+            TemplateWord<Size, Column>(d, UWORD(mem::LoadBE16(w) ^ flip), first, n, fg, bg, mask);
+            w += 2, d += n * Size, left -= n;
+            first = 15, n = std::min<ULONG>(16, left);
+        }
+        d += stepBytes;
+        row = w + 2 * templateStep;
+    }
+}
+
+template <unsigned Size, size_t... C> constexpr void Row(TemplateKernel *at, std::index_sequence<C...>) {
+    ((at[C] = TemplateRows<Size, C & 3>), ...);
+}
+template <unsigned Size, bool Keep, size_t... C> constexpr void Spans(SpanKernel *at, std::index_sequence<C...>) {
+    // Complementing never keeps bits: the full-mask row shares the partial row's kernels.
+    ((at[C] = SpanRow<Size, C & 3, Keep || (C & 2)>), ...);
+}
+
+constexpr TemplateKernels MakeTable() {
+    TemplateKernels t{};
+    Row<1>(t.templates[0], std::make_index_sequence<8>{});
+    Row<2>(t.templates[1], std::make_index_sequence<8>{});
+    Row<3>(t.templates[2], std::make_index_sequence<8>{});
+    Row<4>(t.templates[3], std::make_index_sequence<8>{});
+    Spans<1, true>(t.spans[0], std::make_index_sequence<8>{});
+    Spans<1, false>(t.spans[1], std::make_index_sequence<8>{});
+    Spans<2, false>(t.spans[2], std::make_index_sequence<8>{});
+    return t;
+}
+
+// The shared member: the destination and both row steps, then the kernel.
+ULONG Draw(const SurfaceInfo *s, const TemplateRecord *t, LONG x, LONG y, LONG width, LONG height, ULONG bytes,
+           unsigned row, ULONG mask) {
+    // Heights count as 16 bits; a negative width (a caller's clipping gone wrong) draws nothing.
+    if (width <= 0 || UWORD(height) == 0) return 0;
+    UBYTE *d = PixelAddress(s, x, y, bytes);
+    const LONG rowBytes = s->BytesPerRow;
+    const LONG destinationStep = bytes == 3 ? rowBytes - width * 3 : rowBytes / LONG(bytes) - width;
+    const LONG templateStep = (t->BytesPerRow - 2 * (((t->Offset & 15) + 15 + width) / 16)) / 2;
+    TemplateKernelTable.templates[row][t->DrawMode & 7](d, destinationStep, t, templateStep, ULONG(width),
+                                                        ULONG(height), mask);
+    return 0;
+}
+
+} // namespace
+
+constinit const TemplateKernels TemplateKernelTable = MakeTable();
+
+ULONG DrawSurfaceTemplate8(const SurfaceInfo *s, const TemplateRecord *t, LONG x, LONG y, LONG width, LONG height,
+                           ULONG planeMask, ULONG) {
+    return Draw(s, t, x, y, width, height, 1, 0, planeMask & 0xFF);
+}
+ULONG DrawSurfaceTemplate16(const SurfaceInfo *s, const TemplateRecord *t, LONG x, LONG y, LONG width, LONG height,
+                            ULONG, ULONG format) {
+    return Draw(s, t, x, y, width, height, 2, 1, FormatInversionMask[format] & 0xFFFF);
+}
+ULONG DrawSurfaceTemplate24(const SurfaceInfo *s, const TemplateRecord *t, LONG x, LONG y, LONG width, LONG height,
+                            ULONG, ULONG format) {
+    // The kernels store bits 16-23 first; the pens hold the first byte in bits 0-7.
+    TemplateRecord swapped = *t;
+    swapped.Foreground = ops::Swap24(t->Foreground);
+    swapped.Background = ops::Swap24(t->Background);
+    return Draw(s, &swapped, x, y, width, height, 3, 2, FormatInversionMask[format]);
+}
+ULONG DrawSurfaceTemplate32(const SurfaceInfo *s, const TemplateRecord *t, LONG x, LONG y, LONG width, LONG height,
+                            ULONG, ULONG format) {
+    return Draw(s, t, x, y, width, height, 4, 3, FormatInversionMask[format]);
+}
+
+} // namespace pixelengine
