@@ -1,0 +1,154 @@
+// Opening and closing devices over the real disk driver: the unit scan, identification
+// and geometry of ATA disks and ATAPI drives, the open's refusals, and an open that
+// runs out of memory at any step giving everything back.
+#include "disk_rig.h"
+#include "device_lists.h"
+#include "device_open.h"
+#include "registry.h"
+#include "unit_discovery.h"
+#include <cstring>
+
+using namespace tavro::hw;
+
+namespace {
+
+constexpr const char *kDriver = "sii0680ata.device";
+
+class DeviceOpen : public DiskRig {
+protected:
+    DM_DEVICE *Open(ULONG *result = nullptr, ULONG *reason = nullptr, CONST_STRPTR name = kDriver, UWORD deep = 0) {
+        StartDriver();
+        DmOpenResult r = dm_device_open(name, IExec->FindTask(nullptr), 0, deep);
+        if (result) *result = r.result;
+        if (reason) *reason = r.reason;
+        return reinterpret_cast<DM_DEVICE *>(r.handle);
+    }
+    static std::string Text(const char *p, size_t n) { return std::string(p, strnlen(p, n)); }
+};
+
+TEST_F(DeviceOpen, FindsEveryDriveOfTheCardAndIdentifiesEach) {
+    Sii0680Card &card = Card(4);
+    card.Attach(0, 0, FatDisk("first.img", 20160));
+    card.Attach(0, 1, FatDisk("second.img", 8192));
+    CdDrive(card, 1, 0);
+    ULONG result = 0;
+    DM_DEVICE *d = Open(&result);
+    ASSERT_NE(d, nullptr) << result << "\n" << tavro::DebugTake();
+    EXPECT_EQ(result, ULONG(DM_RES_DEVICE_OPENED));
+    EXPECT_EQ(gDm.openDevices, 1);
+    ASSERT_EQ(d->dv_Addresses[0].ua_Count, 3);
+    // Targets are the driver's unit numbers; the CD drive is a removable CD unit.
+    const UBYTE types[] = {DMUA_DISK, DMUA_DISK, DMUA_CDROM | DMUA_REMOVABLE};
+    const UBYTE targets[] = {0, 1, 2};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(d->dv_Addresses[i].ua_Type, types[i]) << i;
+        EXPECT_EQ(d->dv_Addresses[i].ua_Target, targets[i]) << i;
+        EXPECT_EQ(d->dv_Units[i].du_ExecUnit, targets[i]) << i;
+        EXPECT_EQ(d->dv_Units[i].du_Address.ua_Count, 3) << i;
+        EXPECT_NE(d->dv_Units[i].du_Request, nullptr) << "each unit keeps its request open";
+    }
+    DM_UNIT &disk = d->dv_Units[0];
+    // INQUIRY as the driver emulates it from the IDENTIFY model text.
+    EXPECT_EQ(std::string(disk.du_Vendor, 8), "TAVRO FA");
+    EXPECT_EQ(std::string(disk.du_Product, 16), "T DISK          ");
+    EXPECT_EQ(std::string(disk.du_Revision, 4), "2.5 ");
+    EXPECT_EQ(disk.du_Geometry.dg_Capacity, 20160u);
+    EXPECT_EQ(disk.du_Geometry.dg_BlockSize, 512);
+    const DM_GEOMETRY &g = disk.du_Geometry;
+    EXPECT_EQ(UQUAD(g.dg_CylindersDev) * g.dg_HeadsDev * g.dg_SectorsDev, 20160u);
+    EXPECT_GE(g.dg_CylindersDev, g.dg_SectorsDev);
+    EXPECT_EQ(g.dg_Interleave, 1);
+    EXPECT_EQ(g.dg_Cylinders, g.dg_CylindersDev) << "no mode pages on ATA: the device's figures";
+    EXPECT_EQ(disk.du_Model.um_State & (DMUS_NOTDISK | DMUS_NOCAPACITY), 0u);
+    EXPECT_EQ(d->dv_Units[1].du_Geometry.dg_Capacity, 8192u);
+    EXPECT_TRUE(d->dv_Units[2].du_Model.um_State & DMUS_NOTDISK) << "a CD unit is not partitioned";
+    // The driver translates SCSI commands and takes HD_SCSICMD; its command list is kept.
+    EXPECT_EQ(d->dv_Defaults.dd_Flags & (DMDF_TRANSLATES | DMDF_NOSCSI), ULONG(DMDF_TRANSLATES));
+    ASSERT_NE(d->dv_Commands, nullptr);
+    bool scsi = false;
+    for (const UWORD *c = d->dv_Commands; *c; c++) scsi |= *c == 28;
+    EXPECT_TRUE(scsi);
+    EXPECT_EQ(d->dv_Defaults.dd_HostID, 7);
+    EXPECT_EQ(d->dv_Defaults.dd_BufMemType, 1u);
+}
+
+TEST_F(DeviceOpen, RefusesASecondOpenASkippedNameAndADeviceWithoutUnits) {
+    Card(4).Attach(0, 0, FatDisk("disk.img", 8192));
+    ULONG result = 0, reason = 99;
+    DM_DEVICE *d = Open(&result);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Open(&result, &reason), nullptr);
+    EXPECT_EQ(result, ULONG(DM_RES_DEVICE_NOT_OPENED));
+    EXPECT_EQ(reason, ULONG(DM_OPEN_ALREADY));
+    dm_device_close(reinterpret_cast<ULONG>(d));
+    EXPECT_EQ(gDm.openDevices, 0);
+    EXPECT_EQ(dm_devlist_find_handle(reinterpret_cast<ULONG>(d)), nullptr) << "the handle is refused afterwards";
+    d = Open(&result);
+    ASSERT_NE(d, nullptr) << "after the close the name opens again";
+    dm_device_close(reinterpret_cast<ULONG>(d));
+
+    ASSERT_TRUE(dm_deny_device(kDriver));
+    EXPECT_EQ(Open(&result, &reason), nullptr);
+    EXPECT_EQ(result, ULONG(DM_RES_DEVICE_NOT_OPENED));
+    EXPECT_EQ(reason, ULONG(DM_OPEN_SKIPPED));
+
+    EXPECT_EQ(Open(&result, &reason, "nothing.device"), nullptr);
+    EXPECT_EQ(result, ULONG(DM_RES_DEVICE_NOT_OPENED));
+    EXPECT_EQ(reason, ULONG(DM_OPEN_NO_UNIT));
+    EXPECT_EQ(gDm.openDevices, 0);
+}
+
+TEST_F(DeviceOpen, AnOpenThatRunsOutOfMemoryGivesBackEverything) {
+    Card(4).Attach(0, 0, FatDisk("disk.img", 8192));
+    // The driver's own start-up is not the open's: it happens once, first.
+    ULONG result = 0;
+    DM_DEVICE *d = Open(&result);
+    ASSERT_NE(d, nullptr);
+    dm_device_close(reinterpret_cast<ULONG>(d));
+    long before = tavro::LiveAllocations();
+    int failures = 0;
+    for (long n = 0; n < 400; n++) {
+        tavro::FailAllocationAfter(n);
+        d = Open(&result);
+        tavro::FailAllocationAfter(-1);
+        if (d) {
+            EXPECT_EQ(result, ULONG(DM_RES_DEVICE_OPENED));
+            dm_device_close(reinterpret_cast<ULONG>(d));
+            EXPECT_EQ(tavro::LiveAllocations(), before);
+            break;
+        }
+        failures++;
+        // Out of memory, or the scan found nothing when the memory failed inside it.
+        EXPECT_TRUE(result == DM_RES_NO_MEMORY || result == DM_RES_DEVICE_NOT_OPENED) << n << ": " << result;
+        EXPECT_EQ(tavro::LiveAllocations(), before) << "after failing at allocation " << n;
+        EXPECT_EQ(gDm.openDevices, 0);
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST_F(DeviceOpen, DeepLunScanTriesEveryLogicalUnitAndTheDriverAnswersOnlyLunZero) {
+    Card(4).Attach(0, 0, FatDisk("disk.img", 8192));
+    ULONG result = 0;
+    // Logical units 1-6 of target 0 are exec units 10..60, which the driver refuses.
+    DM_DEVICE *d = Open(&result, nullptr, kDriver, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->dv_Addresses[0].ua_Count, 1);
+    EXPECT_EQ(d->dv_Addresses[0].ua_Lun, 0);
+}
+
+TEST_F(DeviceOpen, ARemovableCdWithAMediumIsSeenButNotPartitioned) {
+    Sii0680Card &card = Card(4);
+    AtapiDrive &drive = CdDrive(card, 0, 0);
+    InsertIso(drive);
+    ULONG result = 0;
+    DM_DEVICE *d = Open(&result);
+    ASSERT_NE(d, nullptr) << result;
+    ASSERT_EQ(d->dv_Addresses[0].ua_Count, 1);
+    DM_UNIT &u = d->dv_Units[0];
+    EXPECT_EQ(u.du_Address.ua_Type, DMUA_CDROM | DMUA_REMOVABLE);
+    EXPECT_EQ(std::string(u.du_Vendor, 8), "TAVRO   ");
+    EXPECT_TRUE(u.du_Model.um_State & DMUS_NOTDISK);
+    EXPECT_EQ(u.du_InquiryMore[0] & 0x1F, 5) << "INQUIRY byte 0 kept";
+}
+
+} // namespace
