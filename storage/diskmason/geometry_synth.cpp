@@ -75,7 +75,7 @@ void dm_synth_geometry(DM_GEOMETRY *g) {
     DM_FACTORLIST *list = dm_factors_new();
     if (!list) return;
     if (Factorise(list, total)) {
-        ULONG headTarget = (total + 119999) / 120000;
+        ULONG headTarget = total / 120000 + (total % 120000 != 0); // rounded up without overflow
         if (headTarget > 20) headTarget = 20;
         ULONG heads = Product(list, headTarget, dm_factors_take_smallest);
         ULONG cylinders = Product(list, total / 64, dm_factors_take_largest);
