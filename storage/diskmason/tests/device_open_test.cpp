@@ -151,4 +151,51 @@ TEST_F(DeviceOpen, ARemovableCdWithAMediumIsSeenButNotPartitioned) {
     EXPECT_EQ(u.du_InquiryMore[0] & 0x1F, 5) << "INQUIRY byte 0 kept";
 }
 
+TEST_F(DeviceOpen, ModePageFieldsAreTakenOnlyWhereTheAnswerReachesThem) {
+    Sii0680Card &card = Card(4);
+    AtapiDrive &drive = CdDrive(card, 0, 0);
+    InsertIso(drive);
+    ULONG result = 0;
+    DM_DEVICE *d = Open(&result);
+    ASSERT_NE(d, nullptr) << result;
+    DM_UNIT &u = d->dv_Units[0];
+    // A rigid-disk geometry page and a format device page, as an older drive gives them.
+    drive.Target().extraPages[4] = {0x04, 0x16, 0x00, 0x04, 0x00, 16, 0x00, 0x03, 0x00, 0x00, 0x02, 0x00,
+                                    0x00, 0x05, 0xFF, 0xFF, 0xFE, 0,    0,    0,    0,    0,    0,    0};
+    drive.Target().extraPages[3] = {0x03, 0x16, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x3F, 0x00, 0x01, 0x00, 0x02,
+                                    0, 0, 0, 0, 0, 0, 0, 0};
+    DM_GEOMETRY g{};
+    dm_read_geometry(&u, 0, &g, 0);
+    EXPECT_EQ(g.dg_BlockSize, 2048);
+    EXPECT_EQ(g.dg_Cylinders, 1024u);
+    EXPECT_EQ(g.dg_Heads, 16);
+    EXPECT_EQ(g.dg_WritePreComp, 0x300);
+    EXPECT_EQ(g.dg_ReducedWrite, 0x200u);
+    EXPECT_EQ(g.dg_StepRate, 5);
+    EXPECT_EQ(LONG(g.dg_Park), -2) << "the landing zone is signed";
+    EXPECT_EQ(g.dg_Sectors, 63) << "from the format page";
+    EXPECT_EQ(g.dg_Interleave, 2);
+
+    // A page cut short: fields past the answer are not taken and the defaults stand.
+    drive.Target().extraPages[4] = {0x04, 0x06, 0x00, 0x02, 0x00, 8, 0, 0};
+    drive.Target().extraPages.erase(3);
+    DM_GEOMETRY s{};
+    s.dg_StepRate = 9;
+    dm_read_geometry(&u, 0, &s, 0);
+    EXPECT_EQ(s.dg_Cylinders, 512u);
+    EXPECT_EQ(s.dg_Heads, 8);
+    EXPECT_EQ(s.dg_StepRate, 9);
+    EXPECT_EQ(s.dg_Park, 512u) << "no landing zone: the cylinders";
+    EXPECT_EQ(s.dg_Sectors, UWORD(s.dg_SectorsDev));
+    EXPECT_EQ(s.dg_Interleave, 1);
+
+    // No medium: the capacity cannot be read and nothing else is asked.
+    drive.Target().RemoveMedium();
+    DM_GEOMETRY none{};
+    u.du_Model.um_State = 0;
+    dm_read_geometry(&u, 0, &none, 0);
+    EXPECT_TRUE(u.du_Model.um_State & DMUS_NOCAPACITY);
+    EXPECT_EQ(none.dg_Capacity, 0u);
+}
+
 } // namespace

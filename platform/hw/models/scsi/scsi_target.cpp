@@ -194,6 +194,11 @@ std::vector<UBYTE> ScsiTarget::ModePages(UBYTE page, bool &known) const {
                               0x00, 0x40, 0x0E, 0x88, 0x00, 0x00, 0x00, 0x00};
         v.insert(v.end(), std::begin(caps), std::end(caps));
     }
+    for (const auto &[code, bytes] : extraPages)
+        if (page == code || page == kAllPages) {
+            known = true;
+            v.insert(v.end(), bytes.begin(), bytes.end());
+        }
     return v;
 }
 

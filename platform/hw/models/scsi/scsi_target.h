@@ -8,6 +8,7 @@
 #include <tavro/hw_commands.h>
 #include <ata/disk_image.h>
 #include <array>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,6 +62,9 @@ public:
     // SENSE hands it out and clears it.
     const std::array<UBYTE, 18> &Sense() const { return sense_; }
     bool writeCache = true; // the caching page's WCE bit
+    // Further mode pages the drive answers with, each whole (code, length, fields), by
+    // page code: an older disk's geometry pages, say.
+    std::map<UBYTE, std::vector<UBYTE>> extraPages;
     bool erasable = false;  // READ DISC INFORMATION: a rewritable disc
     UWORD readSpeed = 0xFFFF, writeSpeed = 0xFFFF; // the last SET CD SPEED
     ULONG playFrom = 0, playTo = 0;                // the last PLAY AUDIO MSF, as MMSSFF
