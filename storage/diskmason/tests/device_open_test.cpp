@@ -6,7 +6,9 @@
 #include "device_open.h"
 #include "registry.h"
 #include "unit_discovery.h"
+#include <ata/identify.h>
 #include <cstring>
+#include <fstream>
 
 using namespace tavro::hw;
 
@@ -70,6 +72,45 @@ TEST_F(DeviceOpen, FindsEveryDriveOfTheCardAndIdentifiesEach) {
     EXPECT_TRUE(scsi);
     EXPECT_EQ(d->dv_Defaults.dd_HostID, 7);
     EXPECT_EQ(d->dv_Defaults.dd_BufMemType, 1u);
+}
+
+// What hdparm reads from the drive's IDENTIFY data is what the engine reports.
+TEST_F(DeviceOpen, IdentificationMatchesTheIdentifyDataAsHdparmDecodesIt) {
+    DriveDescription desc;
+    desc.model = "TAVRO HDPARM TEST DISK";
+    desc.firmware = "3.1A";
+    desc.sectors = 16128;
+    std::array<UBYTE, 512> id = IdentifyBytes(BuildIdentify(desc));
+    std::string file = Scratch("identify.txt");
+    std::ofstream out(file);
+    char word[8];
+    for (int i = 0; i < 256; i++) {
+        snprintf(word, sizeof word, "%04x", id[size_t(2 * i)] | id[size_t(2 * i + 1)] << 8);
+        out << word << (i % 8 == 7 ? "\n" : " ");
+    }
+    out.close();
+    auto field = [&](const std::string &key) {
+        std::string text = HostRun("hdparm --Istdin < '" + file + "' | sed -n 's/^[[:space:]]*" + key + ":[[:space:]]*//p'");
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    };
+    std::string model = field("Model Number"), firmware = field("Firmware Revision");
+    ASSERT_EQ(model, "TAVRO HDPARM TEST DISK");
+    Card(4).Attach(0, 0, std::make_unique<AtaDisk>(desc));
+    ULONG result = 0;
+    DM_DEVICE *d = Open(&result);
+    ASSERT_NE(d, nullptr) << result;
+    const DM_UNIT &u = d->dv_Units[0];
+    std::string inquiry = std::string(u.du_Vendor, 8) + std::string(u.du_Product, 16);
+    while (!inquiry.empty() && inquiry.back() == ' ') inquiry.pop_back();
+    EXPECT_EQ(inquiry, model);
+    EXPECT_EQ(std::string(u.du_Revision, 4), firmware);
+    EXPECT_EQ(u.du_Geometry.dg_Capacity, 16128u);
+    // 16 x 63 x 16: the device's own figures, consistent but under 500 cylinders, are
+    // derived again from the factors of the total.
+    EXPECT_EQ(u.du_Geometry.dg_CylindersDev, 252u);
+    EXPECT_EQ(u.du_Geometry.dg_HeadsDev, 1);
+    EXPECT_EQ(u.du_Geometry.dg_SectorsDev, 64u);
 }
 
 TEST_F(DeviceOpen, RefusesASecondOpenASkippedNameAndADeviceWithoutUnits) {

@@ -3,6 +3,7 @@
 // prints a unit.
 #include "disk_rig.h"
 #include "front_end.h"
+#include <diskmason/records.h>
 #include <tavro/host.h>
 
 using namespace tavro::hw;

@@ -263,4 +263,59 @@ TEST_F(ScsiLayer, ResetFlushAndTheHostIdProbe) {
     EXPECT_EQ(d->dv_Defaults.dd_HostID, 7);
 }
 
+TEST_F(ScsiLayer, DefectListsInEachFormatAndALongListReadTwice) {
+    Sii0680Card &card = Card(4);
+    AtapiDrive &drive = CdDrive(card, 0, 0);
+    InsertIso(drive);
+    DM_DEVICE *d = OpenEngineDevice();
+    ASSERT_NE(d, nullptr);
+    DM_UNIT &u = d->dv_Units[0];
+    auto read = [&](UBYTE list, DM_DEFECTS *record) {
+        Sent(drive);
+        dm_read_defects(0, list, d->dv_Pool, u.du_Request, record, &d->dv_ScsiCmd, &d->dv_ScsiData, &d->dv_ScsiSense,
+                        MEMF_SHARED);
+        // Byte 2 of each READ DEFECT DATA sent: list and format asked for.
+        std::vector<UBYTE> asked;
+        for (auto &p : Sent(drive))
+            if (p[0] == 0x37) asked.push_back(p[2]);
+        return asked;
+    };
+    // Physical sector entries: cylinder (3 bytes), head, sector.
+    drive.Target().primaryDefects = {5, {0x00, 0x01, 0x02, 0x03, 0x00, 0x00, 0x00, 0x2A,
+                                         0x12, 0x34, 0x56, 0x07, 0x00, 0x00, 0x01, 0x00}};
+    drive.Target().grownDefects = {0, {0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x20, 0x01}};
+    DM_DEFECTS rec{};
+    EXPECT_EQ(read(DM_DEFECTS_PRIMARY, &rec), std::vector<UBYTE>{0x15}) << "primary list, physical sector format";
+    ASSERT_EQ(rec.df_PrimaryCount, 2u);
+    EXPECT_EQ(rec.df_PrimaryFormat, 5);
+    const auto *p = static_cast<const ULONG *>(rec.df_PrimaryEntries);
+    EXPECT_EQ((std::vector<ULONG>(p, p + 6)), (std::vector<ULONG>{42, 0x102, 3, 256, 0x123456, 7}));
+    EXPECT_EQ(read(DM_DEFECTS_GROWN, &rec), std::vector<UBYTE>{0x0D});
+    ASSERT_EQ(rec.df_GrownCount, 2u);
+    EXPECT_EQ(rec.df_GrownFormat, 0) << "the drive answered in block format";
+    const auto *g = static_cast<const UBYTE *>(rec.df_GrownEntries);
+    EXPECT_EQ((std::vector<UBYTE>(g, g + 8)), drive.Target().grownDefects.entries) << "block addresses kept as they came";
+
+    // 600 entries of 8 bytes: past what the first 4096-byte read holds.
+    std::vector<UBYTE> many;
+    for (ULONG i = 0; i < 600; i++) many.insert(many.end(), {0, UBYTE(i >> 8), UBYTE(i), 1, 0, 0, 0, 9});
+    drive.Target().primaryDefects = {4, many};
+    DM_DEFECTS big{};
+    EXPECT_EQ(read(DM_DEFECTS_PRIMARY, &big), (std::vector<UBYTE>{0x15, 0x15}));
+    ASSERT_EQ(big.df_PrimaryCount, 600u);
+    EXPECT_EQ(big.df_PrimaryFormat, 4);
+    const auto *b = static_cast<const ULONG *>(big.df_PrimaryEntries);
+    EXPECT_EQ((std::vector<ULONG>(b + 3 * 599, b + 3 * 600)), (std::vector<ULONG>{9, 599, 1}));
+
+    // An empty list, or a format the engine does not know, stores nothing.
+    drive.Target().grownDefects = {0, {}};
+    DM_DEFECTS none{};
+    read(DM_DEFECTS_GROWN, &none);
+    EXPECT_EQ(none.df_GrownCount, 0u);
+    drive.Target().grownDefects = {3, {1, 2, 3, 4, 5, 6, 7, 8}};
+    read(DM_DEFECTS_GROWN, &none);
+    EXPECT_EQ(none.df_GrownCount, 0u);
+    EXPECT_EQ(none.df_GrownEntries, nullptr);
+}
+
 } // namespace
