@@ -192,6 +192,38 @@ TEST_F(DeviceOpen, ARemovableCdWithAMediumIsSeenButNotPartitioned) {
     EXPECT_EQ(u.du_InquiryMore[0] & 0x1F, 5) << "INQUIRY byte 0 kept";
 }
 
+TEST_F(DeviceOpen, ARemovableDiskWithoutAMediumGetsTheDefaultGeometryAndWithOneItsOwn) {
+    Sii0680Card &card = Card(4);
+    DriveDescription desc;
+    desc.packet = true;
+    desc.peripheralType = 0;
+    desc.model = "TAVRO REMOVABLE";
+    auto owned = std::make_unique<AtapiDrive>(desc);
+    AtapiDrive &drive = *owned;
+    card.Attach(0, 0, std::move(owned));
+    ULONG result = 0;
+    DM_DEVICE *d = Open(&result);
+    ASSERT_NE(d, nullptr) << result;
+    const DM_UNIT &empty = d->dv_Units[0];
+    EXPECT_EQ(empty.du_Address.ua_Type, DMUA_DISK | DMUA_REMOVABLE);
+    EXPECT_TRUE(empty.du_Model.um_State & DMUS_NOMEDIUM);
+    EXPECT_FALSE(empty.du_Model.um_State & DMUS_NOTDISK) << "still a disk, waiting for its medium";
+    EXPECT_EQ(empty.du_Geometry.dg_Capacity, 0u) << "no geometry read";
+    dm_device_close(reinterpret_cast<ULONG>(d));
+
+    std::string error;
+    FatDisk("medium.img", 8192);
+    auto image = DiskImage::OpenFile(Scratch("medium.img"), 512, false, &error);
+    ASSERT_TRUE(image) << error;
+    drive.Target().InsertMedium(std::move(image));
+    d = Open(&result);
+    ASSERT_NE(d, nullptr) << result;
+    const DM_UNIT &full = d->dv_Units[0];
+    EXPECT_FALSE(full.du_Model.um_State & DMUS_NOMEDIUM);
+    EXPECT_EQ(full.du_Geometry.dg_Capacity, 8192u);
+    EXPECT_EQ(full.du_Geometry.dg_BlockSize, 512);
+}
+
 TEST_F(DeviceOpen, ModePageFieldsAreTakenOnlyWhereTheAnswerReachesThem) {
     Sii0680Card &card = Card(4);
     AtapiDrive &drive = CdDrive(card, 0, 0);
