@@ -5,6 +5,8 @@
 #include "front_end.h"
 #include <diskmason/records.h>
 #include <tavro/host.h>
+#include <cstdio>
+#include <fstream>
 
 using namespace tavro::hw;
 
@@ -75,6 +77,34 @@ TEST_F(EngineOnDisk, AFrontEndOpensTheDiskOnceClosesItAndOpensItAgain) {
     EXPECT_EQ(client_.Send(quit), ULONG(DM_RES_QUIT));
     EXPECT_EQ(engine.WaitEnd(), 0);
     client_.Clear();
+}
+
+TEST_F(EngineOnDisk, ThePreferencesBesideTheProgramAreReadAtStartAndCountedInTheGreeting) {
+    auto greet = [&](ULONG *defaults, ULONG *skipped) {
+        EngineProcess engine;
+        ASSERT_TRUE(engine.Start()) << engine.Output();
+        DM_MSG *hello = client_.New(DMCMD_HELLO);
+        hello->dm_Arg2 = DM_PROTOCOL_VERSION;
+        ASSERT_EQ(client_.Send(hello), ULONG(DM_RES_HELLO));
+        *defaults = hello->dm_Arg1;
+        *skipped = hello->dm_Arg2;
+        DM_MSG *quit = client_.New(DMCMD_QUIT);
+        quit->dm_Arg5 = DM_GUARD_QUIT;
+        EXPECT_EQ(client_.Send(quit), ULONG(DM_RES_QUIT));
+        EXPECT_EQ(engine.WaitEnd(), 0);
+        client_.Clear();
+    };
+    ULONG defaults = 0, skipped = 0;
+    greet(&defaults, &skipped);
+    EXPECT_GT(defaults, 0u);
+    EXPECT_GT(skipped, 0u);
+    std::ofstream(Scratch("C/Diskwright.prefs")) << "DENYDEVICE a.device\nDENYDEVICE b.device\n"
+                                                    "SCSIDEVICE my.device 20000 fffffffe 7 1\n";
+    ULONG moreDefaults = 0, moreSkipped = 0;
+    greet(&moreDefaults, &moreSkipped);
+    remove(Scratch("C/Diskwright.prefs").c_str());
+    EXPECT_EQ(moreDefaults, defaults + 1);
+    EXPECT_EQ(moreSkipped, skipped + 2);
 }
 
 TEST_F(EngineOnDisk, DmtoolPrintsAUnitStartingAndEndingTheEngine) {
