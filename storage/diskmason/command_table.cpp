@@ -109,7 +109,7 @@ DmOutcome NewDisk(DmRequest &req) {
 DmOutcome ResetUnit(DmRequest &req) {
     if (!req.unit) return dm_answer(req, DM_RES_BAD_INDEX);
     if (req.msg->dm_Arg5 != DM_GUARD_RESET) return DmOutcome::Reply;
-    return NotCarried(req);
+    return dm_cmd_resetunit(req);
 }
 
 struct DmCommand {
@@ -122,16 +122,16 @@ using N = DmNeeds;
 constexpr DmCommand kCommands[] = {
     {DMCMD_PING, N::None, dm_cmd_ping},
     {DMCMD_HELLO, N::None, dm_cmd_hello},
-    {DMCMD_OPENDEVICE, N::None, NotCarried},
+    {DMCMD_OPENDEVICE, N::None, dm_cmd_opendevice},
     {DMCMD_CLIENTINFO, N::None, dm_cmd_clientinfo},
     {DMCMD_ADDCLIENT, N::None, dm_cmd_addclient},
     {DMCMD_REMCLIENT, N::None, dm_cmd_remclient},
     {DMCMD_DEVICESTATUS, N::Device, dm_cmd_devicestatus},
     {DMCMD_CLOSEDEVICE, N::Own, dm_cmd_closedevice},
     {DMCMD_QUIT, N::None, dm_cmd_quit},
-    {DMCMD_FILTERDEVICES, N::None, NotCarried},
-    {DMCMD_LISTDEVICES, N::None, NotCarried},
-    {DMCMD_DENYDEVICE, N::None, NotCarried},
+    {DMCMD_FILTERDEVICES, N::None, dm_cmd_filterdevices},
+    {DMCMD_LISTDEVICES, N::None, dm_cmd_listdevices},
+    {DMCMD_DENYDEVICE, N::None, dm_cmd_denydevice},
     {DMCMD_REREADRDB, N::Unit, NotCarried},
     {DMCMD_WRITERDB, N::Unit, NotCarried},
     {DMCMD_LOSTPARTITIONS, N::Unit, NotCarried},
@@ -182,10 +182,10 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_NEWDISK, N::Own, NewDisk},
     {DMCMD_BUFFERTEST, N::Unit, NotCarried},
     {DMCMD_RESETUNIT, N::Own, ResetUnit},
-    {DMCMD_FLUSHCACHE, N::Unit, NotCarried},
-    {DMCMD_EJECT, N::Unit, NotCarried},
-    {DMCMD_LOAD, N::Unit, NotCarried},
-    {DMCMD_STARTSTOP, N::Unit, NotCarried},
+    {DMCMD_FLUSHCACHE, N::Unit, dm_cmd_flushcache},
+    {DMCMD_EJECT, N::Unit, dm_cmd_eject},
+    {DMCMD_LOAD, N::Unit, dm_cmd_load},
+    {DMCMD_STARTSTOP, N::Unit, dm_cmd_startstop},
     {DMCMD_TEMPERATURE, N::Unit, NotCarried},
     {DMCMD_WIPE, N::Unit, NotCarried},
     {DMCMD_READMODEPAGES, N::Unit, NotCarried},

@@ -46,4 +46,17 @@ DmOutcome dm_cmd_done(DmRequest &);
 DmOutcome dm_cmd_changed(DmRequest &);
 DmOutcome dm_cmd_setoption(DmRequest &);
 
+// Devices and units (device_commands.cpp).
+DmOutcome dm_cmd_opendevice(DmRequest &);
+DmOutcome dm_cmd_listdevices(DmRequest &);
+DmOutcome dm_cmd_filterdevices(DmRequest &);
+DmOutcome dm_cmd_denydevice(DmRequest &);
+DmOutcome dm_cmd_resetunit(DmRequest &);
+DmOutcome dm_cmd_flushcache(DmRequest &);
+DmOutcome dm_cmd_eject(DmRequest &);
+DmOutcome dm_cmd_load(DmRequest &);
+DmOutcome dm_cmd_startstop(DmRequest &);
+// A failed SCSI command: 16603 with the device's sense report.
+DmOutcome dm_answer_sense(DmRequest &);
+
 #endif

@@ -2,6 +2,8 @@
 // the quit was forced, no device is open); a forced quit with requests waiting turns
 // them away and closes every device, and the engine serves on.
 #include "registry.h"
+#include "device_lists.h"
+#include "unit_discovery.h"
 
 void dm_turn_away_queued() {
     while (Message *msg = IExec->GetMsg(gDm.port)) {
@@ -24,6 +26,8 @@ void End() {
     dm_client_clear();
     dm_registry_release();
     dm_unpublish();
+    dm_devlists_release();
+    dm_free_recorder_table();
     IExec->FreeVec(gDm.workArea);
     gDm.workArea = nullptr;
 }

@@ -1,6 +1,8 @@
 // The engine's run from start-up to the end: the kernel check, the command line, the
 // work area, the published objects, and serving until a quit ends it.
 #include "engine.h"
+#include "device_lists.h"
+#include "unit_discovery.h"
 #include <dos/dos.h>
 #include <cstring>
 
@@ -55,7 +57,9 @@ LONG dm_main(CONST_STRPTR line) {
         return RETURN_FAIL;
     }
     // Nothing of this stops the start: without it the engine serves what it can.
+    dm_prefs_read();
     dm_registry_setup();
+    dm_load_recorder_table();
     dm_catalog_open();
     for (;;) {
         bool forced = dm_request_loop() == 1;

@@ -5,6 +5,7 @@
 #include "engine.h"
 #include "registry.h"
 #include "index_checks.h"
+#include <diskmason/unit_model.h>
 #include <proto/dos.h>
 #include <tavro/host.h>
 #include <cstring>
@@ -168,33 +169,27 @@ namespace {
 // A device record as the device layer leaves it after an open: units in the address
 // table and the unit array.
 struct HeldDevice {
+    // Made as an open makes them, from the device's pool; closing the device (by request
+    // or quit) releases the record and everything in it.
     DM_DEVICE *record;
     explicit HeldDevice(const char *name, ULONG units, ULONG flags) {
         record = static_cast<DM_DEVICE *>(IExec->AllocVec(sizeof(DM_DEVICE), MEMF_SHARED | MEMF_CLEAR));
         strcpy(record->dv_Name, name);
+        record->dv_Pool = dm_device_pool_create();
         record->dv_Defaults.dd_Flags = flags;
+        record->dv_Defaults.dd_Device = record;
         if (!units) return;
-        record->dv_Addresses = static_cast<DM_UNITADDR *>(IExec->AllocVec(units * sizeof(DM_UNITADDR), MEMF_CLEAR));
-        record->dv_Units = static_cast<DM_UNIT *>(IExec->AllocVec(units * sizeof(DM_UNIT), MEMF_CLEAR));
+        record->dv_Addresses = static_cast<DM_UNITADDR *>(IExec->AllocPooled(record->dv_Pool, units * sizeof(DM_UNITADDR)));
+        record->dv_Units = static_cast<DM_UNIT *>(IExec->AllocPooled(record->dv_Pool, units * sizeof(DM_UNIT)));
         for (ULONG i = 0; i < units; i++) record->dv_Addresses[i].ua_Count = UBYTE(units);
     }
     // Entry arrays of one unit, as the rigid-disk reader leaves them.
     void GiveEntries(ULONG unit, UWORD partitions, UWORD filesystems) {
         DM_UNITMODEL &m = record->dv_Units[unit].du_Model;
-        m.um_Partitions = static_cast<DM_PARTITION *>(IExec->AllocVec(partitions * sizeof(DM_PARTITION), MEMF_CLEAR));
+        m.um_Partitions = static_cast<DM_PARTITION *>(IExec->AllocPooled(record->dv_Pool, partitions * sizeof(DM_PARTITION)));
         m.um_PartitionCount = partitions;
-        m.um_FileSys = static_cast<DM_FILESYS *>(IExec->AllocVec(filesystems * sizeof(DM_FILESYS), MEMF_CLEAR));
+        m.um_FileSys = static_cast<DM_FILESYS *>(IExec->AllocPooled(record->dv_Pool, filesystems * sizeof(DM_FILESYS)));
         m.um_FileSysCount = filesystems;
-    }
-    ~HeldDevice() {
-        if (record->dv_Units && record->dv_Units[0].du_Model.um_Pool) IExec->DeletePool(record->dv_Units[0].du_Model.um_Pool);
-        for (ULONG i = 0; record->dv_Units && i < record->dv_Addresses[0].ua_Count; i++) {
-            IExec->FreeVec(record->dv_Units[i].du_Model.um_Partitions);
-            IExec->FreeVec(record->dv_Units[i].du_Model.um_FileSys);
-        }
-        IExec->FreeVec(record->dv_Addresses);
-        IExec->FreeVec(record->dv_Units);
-        IExec->FreeVec(record);
     }
     ULONG handle() const { return reinterpret_cast<ULONG>(record); }
 };

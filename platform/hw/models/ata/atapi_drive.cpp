@@ -25,7 +25,9 @@ AtapiDrive::AtapiDrive(const DriveDescription &description)
           d.writeCache = false;
           return d;
       }()),
-      target_(ScsiTarget::Kind::Cdrom, CdIdentity(description)) {
+      // Peripheral type 0: a packet drive for removable disks; else a CD drive.
+      target_(description.peripheralType == 0 ? ScsiTarget::Kind::Disk : ScsiTarget::Kind::Cdrom,
+              CdIdentity(description)) {
     target_.acceptsSixByte = false;
 }
 

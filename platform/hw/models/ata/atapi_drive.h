@@ -1,6 +1,7 @@
 #ifndef TAVRO_HW_ATAPI_DRIVE_H
 #define TAVRO_HW_ATAPI_DRIVE_H
-// An ATAPI CD drive: the PACKET protocol (interrupt reason in the count register, byte
+// An ATAPI CD drive, or with peripheral type 0 in its description a removable-disk
+// drive: the PACKET protocol (interrupt reason in the count register, byte
 // count in LBA mid/high, data by PIO chunks or DMA when the features register asks) over
 // the shared SCSI target core, whose medium a test or the machine description inserts
 // and removes. A failed packet command ends with ERR and the sense key in the error

@@ -54,6 +54,7 @@ const CommandTable<ScsiTarget> ScsiTarget::kCommands(
         {0x28, "READ(10)", 9, &ScsiTarget::Read10},
         {0x2A, "WRITE(10)", 9, &ScsiTarget::Write10},
         {0x35, "SYNCHRONIZE CACHE(10)", 9, &ScsiTarget::SynchronizeCache},
+        {0x37, "READ DEFECT DATA(10)", 9, &ScsiTarget::ReadDefectData10},
         {0x43, "READ TOC", 9, &ScsiTarget::ReadToc},
         {0x47, "PLAY AUDIO MSF", 9, &ScsiTarget::PlayAudioMsf},
         {0x51, "READ DISC INFORMATION", 9, &ScsiTarget::ReadDiscInformation},
@@ -194,6 +195,11 @@ std::vector<UBYTE> ScsiTarget::ModePages(UBYTE page, bool &known) const {
                               0x00, 0x40, 0x0E, 0x88, 0x00, 0x00, 0x00, 0x00};
         v.insert(v.end(), std::begin(caps), std::end(caps));
     }
+    for (const auto &[code, bytes] : extraPages)
+        if (page == code || page == kAllPages) {
+            known = true;
+            v.insert(v.end(), bytes.begin(), bytes.end());
+        }
     return v;
 }
 
@@ -337,6 +343,21 @@ void ScsiTarget::ReadToc(CommandCall &c) {
     c.results.insert(c.results.end(), {1, 1});
     c.results.insert(c.results.end(), d.begin(), d.end());
     Trim(c.results, Be16(c.params.data() + 6));
+}
+
+// The primary list (byte 2 bit 4), the grown one (bit 3), or just the header when neither
+// is asked for; cut to the allocation length.
+void ScsiTarget::ReadDefectData10(CommandCall &c) {
+    UBYTE which = c.params[1];
+    bool primary = which & 0x10, grown = which & 0x08;
+    const DefectList &list = primary ? primaryDefects : grownDefects;
+    std::vector<UBYTE> answer;
+    if (primary || grown) answer = list.entries;
+    ULONG length = ULONG(answer.size());
+    c.results = {0, UBYTE((which & 0x18) | (list.format & 7)), UBYTE(length >> 8), UBYTE(length)};
+    c.results.insert(c.results.end(), answer.begin(), answer.end());
+    ULONG allocation = ULONG(c.params[6]) << 8 | c.params[7];
+    if (c.results.size() > allocation) c.results.resize(allocation);
 }
 
 // A pressed disc: complete, not erasable.

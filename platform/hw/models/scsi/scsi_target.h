@@ -8,6 +8,7 @@
 #include <tavro/hw_commands.h>
 #include <ata/disk_image.h>
 #include <array>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,6 +62,17 @@ public:
     // SENSE hands it out and clears it.
     const std::array<UBYTE, 18> &Sense() const { return sense_; }
     bool writeCache = true; // the caching page's WCE bit
+    // Further mode pages the drive answers with, each whole (code, length, fields), by
+    // page code: an older disk's geometry pages, say.
+    std::map<UBYTE, std::vector<UBYTE>> extraPages;
+    // The defect lists READ DEFECT DATA(10) hands out: the list's format (0 block, 4
+    // bytes from index, 5 physical sector) and its entries as the drive sends them. A
+    // list asked for in another format comes in the drive's own.
+    struct DefectList {
+        UBYTE format = 5;
+        std::vector<UBYTE> entries;
+    };
+    DefectList primaryDefects, grownDefects;
     bool erasable = false;  // READ DISC INFORMATION: a rewritable disc
     UWORD readSpeed = 0xFFFF, writeSpeed = 0xFFFF; // the last SET CD SPEED
     ULONG playFrom = 0, playTo = 0;                // the last PLAY AUDIO MSF, as MMSSFF
@@ -89,6 +101,7 @@ private:
     void ReadToc(CommandCall &c);
     void ReadDiscInformation(CommandCall &c);
     void SetCdSpeed(CommandCall &c);
+    void ReadDefectData10(CommandCall &c);
     void PlayAudioMsf(CommandCall &c);
     void Unknown(CommandCall &c);
 
