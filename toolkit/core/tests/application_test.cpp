@@ -1,0 +1,334 @@
+// Application.kel: creation (base names, single task, handed-over objects), members,
+// disposal, the settings methods and the input loop's queues, handlers and window port.
+#include "application_fixture.h"
+
+namespace {
+
+class ApplicationTest : public ApplicationFixture {};
+
+TEST_F(ApplicationTest, BaseNamesAreNumberedAndFreedNamesReused) {
+    Object *a = App({{KELA_Application_Base, Addr("Demo")}});
+    Object *b = App({{KELA_Application_Base, Addr("Demo")}});
+    ASSERT_TRUE(a && b);
+    EXPECT_STREQ(Text(a, KELA_Application_Base), "DEMO.1");
+    EXPECT_STREQ(Text(b, KELA_Application_Base), "DEMO.2");
+    Drop(a);
+    Object *c = App({{KELA_Application_Base, Addr("demo")}});
+    EXPECT_STREQ(Text(c, KELA_Application_Base), "DEMO.1");
+    Object *longName = App({{KELA_Application_Base, Addr("TwentyCharactersLong")}});
+    EXPECT_STREQ(Text(longName, KELA_Application_Base), "TWENTYCHARACTERSLONG.1");
+    Object *plain = App();
+    EXPECT_STREQ(Text(plain, KELA_Application_Base), "UNNAMED.1");
+    EXPECT_STREQ(Text(plain, KELA_Application_Title), "Unnamed");
+    EXPECT_STREQ(Text(plain, KELA_Application_Version), "$VER: Unnamed 0.0");
+}
+
+TEST_F(ApplicationTest, ASecondSingleTaskInstanceIsRefusedAndTheFirstHearsOfIt) {
+    std::vector<TagItem> tags = {{KELA_Application_Title, Addr("Solo")}, {KELA_Application_SingleTask, TRUE},
+                                 {KELA_Application_Base, Addr("Solo")}};
+    Object *first = App(tags);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(Text(first, KELA_Application_Base), "SOLO") << "no suffix for a single-task application";
+    EXPECT_EQ(New("Application.kel", tags), nullptr);
+    EXPECT_EQ(Get(first, KELA_Application_DoubleStart), 0u);
+    EXPECT_EQ(Do(first, {KELM_Application_NewInput, 0}), 0u);
+    EXPECT_EQ(Get(first, KELA_Application_DoubleStart), 1u);
+}
+
+TEST_F(ApplicationTest, ANullWindowFailsCreationAndNothingHandedOverLeaks) {
+    Object *w1 = NewRecorder(), *w2 = NewRecorder(), *strip = NewRecorder();
+    Object *app = New("Application.kel", {{KELA_Application_Window, Addr(w1)},
+                                          {KELA_Application_Window, 0},
+                                          {KELA_Application_Menustrip, Addr(strip)},
+                                          {KELA_Application_Window, Addr(w2)}});
+    EXPECT_EQ(app, nullptr);
+    EXPECT_EQ(recorderClass_->kcc_Class->cl_ObjectCount, 0u) << "the windows and the menu strip are disposed";
+}
+
+TEST_F(ApplicationTest, UserDataIsSearchedInTheMenustripBeforeTheWindows) {
+    Object *strip = NewRecorder(), *window = NewRecorder();
+    Object *app = App({{KELA_Application_Menustrip, Addr(strip)}, {KELA_Application_Window, Addr(window)}});
+    ASSERT_NE(app, nullptr);
+    Recorder().onMethod = [&](const Received &r) { return r.to == strip && r.method == KELM_Notify_GetUData ? 77u : 0u; };
+    Taken();
+    EXPECT_EQ(Do(app, {KELM_Notify_GetUData, 5, KELA_Notify_UserData}), 77u);
+    for (const Received &r : Taken()) EXPECT_NE(r.to, window) << "the windows are not asked once the strip answered";
+    Recorder().onMethod = nullptr;
+    EXPECT_EQ(Word(window, 0), Addr(reinterpret_cast<KEL_GlobalInfo *>(Word(app, 0)))) << "members share the global info";
+}
+
+TEST_F(ApplicationTest, AWindowWithItsKeepFlagSurvivesItsApplication) {
+    Object *kept = NewRecorder(), *gone = NewRecorder();
+    Recorder().answers[{kept, KELA_Window_KeepOnAppDispose}] = 1;
+    Object *app = App({{KELA_Application_Window, Addr(kept)}, {KELA_Application_Window, Addr(gone)}});
+    ASSERT_NE(app, nullptr);
+    Drop(app);
+    EXPECT_EQ(recorderClass_->kcc_Class->cl_ObjectCount, 1u);
+    Dispose(kept);
+}
+
+TEST_F(ApplicationTest, SetConfigItemFillsTheSettingsAtOnceAndSignals) {
+    Object *app = App();
+    auto *port = reinterpret_cast<MsgPort *>(Get(app, KELA_Application_Port));
+    IExec->SetSignal(0, 1UL << port->mp_SigBit);
+    Do(app, {KELM_Application_SetConfigItem, 36, Addr("Elsewhere")});
+    EXPECT_STREQ(Text(app, KELA_Application_PubScreenName), "Elsewhere");
+    EXPECT_TRUE(IExec->SetSignal(0, 0) & (1UL << port->mp_SigBit));
+}
+
+// The open windows close and reopen on a settings refresh, unless the application is iconified.
+TEST_F(ApplicationTest, RefreshConfigReopensTheOpenWindowsUnlessIconified) {
+    Object *open = NewRecorder(), *closed = NewRecorder();
+    Recorder().answers[{open, KELA_Window_Open}] = 1;
+    Object *app = App({{KELA_Application_Window, Addr(open)}, {KELA_Application_Window, Addr(closed)}});
+    Recorder().sets.clear();
+    Do(app, {KELM_Application_RefreshConfig});
+    std::vector<std::pair<Object *, ULONG>> opens;
+    for (auto &[o, t] : Recorder().sets)
+        if (t.ti_Tag == KELA_Window_Open) opens.push_back({o, t.ti_Data});
+    EXPECT_EQ(opens, (std::vector<std::pair<Object *, ULONG>>{{open, FALSE}, {open, TRUE}}));
+    Set(app, {{KELA_Application_Iconified, TRUE}});
+    Recorder().sets.clear();
+    Do(app, {KELM_Application_RefreshConfig});
+    for (auto &[o, t] : Recorder().sets) EXPECT_NE(t.ti_Tag, KELA_Window_Open);
+}
+
+TEST_F(ApplicationTest, SaveConfigKeepsTheWindowPositionsOfTheFile) {
+    Object *app = App();
+    Object *positions = New("Dataspace.kel");
+    ULONG record[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    Do(positions, {KELM_Dataspace_Add, Addr(record), sizeof record, 0x4b454c31});
+    ASSERT_TRUE(kel_->KELP_WritePrefs("RAM:app.prefs", nullptr, positions, nullptr));
+    Dispose(positions);
+    Do(app, {KELM_Application_SetConfigItem, 36, Addr("Saved")});
+    EXPECT_TRUE(Do(app, {KELM_Application_SaveConfig, Addr("RAM:app.prefs")}));
+    Object *config = New("Configdata.kel"), *back = New("Dataspace.kel");
+    ASSERT_TRUE(kel_->KELP_ReadPrefs("RAM:app.prefs", config, back, nullptr));
+    auto *kept = reinterpret_cast<const ULONG *>(Do(back, {KELM_Dataspace_Find, 0x4b454c31}));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept[9], 10u);
+    ULONG screen = 0;
+    Do(config, {KELM_Configdata_Get, 36, Addr(&screen)});
+    EXPECT_STREQ(reinterpret_cast<const char *>(screen), "Saved");
+    Dispose(config);
+    Dispose(back);
+}
+
+// ---- the input loop ----
+
+TEST_F(ApplicationTest, SettingsComeFirstAndBufferedIDsOnlyWithASignalWord) {
+    Object *app = App();
+    Do(app, {KELM_Application_ReturnID, 7});
+    Do(app, {KELM_Application_InputBuffered});
+    Do(app, {KELM_Application_ReturnID, 8});
+    Do(app, {KELM_Application_ConfigNotify});
+    ULONG signals = 0;
+    EXPECT_EQ(Do(app, {KELM_Application_NewInput, Addr(&signals)}), 0u) << "the settings refresh ends the call";
+    EXPECT_NE(signals, 0u);
+    EXPECT_EQ(Do(app, {KELM_Application_NewInput, 0}), 8u) << "buffered IDs wait for a signal word";
+    signals = 0;
+    EXPECT_EQ(Do(app, {KELM_Application_NewInput, Addr(&signals)}), 7u);
+}
+
+// A quit that finds the return queue full is still delivered once the queue is empty,
+// and no settings refresh happens once quitting.
+TEST_F(ApplicationTest, AQuitDroppedByAFullQueueStillReachesTheProgram) {
+    Object *open = NewRecorder();
+    Recorder().answers[{open, KELA_Window_Open}] = 1;
+    Object *app = App({{KELA_Application_Window, Addr(open)}});
+    for (ULONG id = 1; id <= 10; id++) Do(app, {KELM_Application_ReturnID, id});
+    Do(app, {KELM_Application_ReturnID, KELV_Application_ReturnID_Quit});
+    Do(app, {KELM_Application_ConfigNotify});
+    Recorder().sets.clear();
+    std::vector<ULONG> got;
+    for (int k = 0; k < 12; k++) got.push_back(Do(app, {KELM_Application_NewInput, 0}));
+    EXPECT_EQ(got, (std::vector<ULONG>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, KELV_Application_ReturnID_Quit}));
+    EXPECT_TRUE(Recorder().sets.empty()) << "no refresh while quitting";
+    EXPECT_EQ(Do(app, {KELM_Application_NewInput, 0}), 0u) << "delivered once";
+}
+
+TEST_F(ApplicationTest, PushedMethodsRunByDelayFlagAndMembership) {
+    Object *member = NewRecorder(), *outsider = Loose();
+    Object *app = App({{KELA_Application_Window, Addr(member)}});
+    auto push = [&](Object *to, ULONG delay, ULONG flags, ULONG arg) {
+        return Do(app, {KELM_Application_PushMethod, Addr(to), KEL_PUSH_COUNT(2, delay, flags), kTestMethod, arg});
+    };
+    EXPECT_NE(push(member, 10, 0, 1), 0u);
+    RunLoopUntilIdle(app);
+    EXPECT_EQ(TestArgs(), (std::vector<ULONG>{1})) << "10 ms is less than one tick: at once";
+    push(member, 25, 0, 2);
+    EXPECT_EQ(Do(app, {KELM_Application_NewInput, 0}), 0u);
+    EXPECT_TRUE(TestArgs().empty()) << "25 ms waits a tick";
+    WaitTicks(app, 3);
+    EXPECT_EQ(TestArgs(), (std::vector<ULONG>{2}));
+    push(member, 0, KELV_Push_Single, 3);
+    push(member, 0, KELV_Push_Single, 4);
+    push(outsider, 0, KELV_Push_CheckObject, 5);
+    push(member, 0, KELV_Push_CheckObject, 6);
+    RunLoopUntilIdle(app);
+    EXPECT_EQ(TestArgs(), (std::vector<ULONG>{4, 6})) << "single keeps the later; the outsider is dropped";
+    EXPECT_EQ(Do(app, {KELM_Application_PushMethod, Addr(member), 9, kTestMethod}), 0u) << "more than 8 words";
+}
+
+TEST_F(ApplicationTest, UnpushRemovesEveryEntryMeetingACriterion) {
+    Object *a = NewRecorder(), *b = NewRecorder();
+    Object *app = App({{KELA_Application_Window, Addr(a)}, {KELA_Application_Window, Addr(b)}});
+    auto push = [&](Object *to, ULONG method, ULONG arg) {
+        return Do(app, {KELM_Application_PushMethod, Addr(to), 2, method, arg});
+    };
+    push(a, kTestMethod, 1);
+    push(a, kOtherTestMethod, 2);
+    ULONG third = push(b, kTestMethod, 3);
+    push(b, kOtherTestMethod, 4);
+    push(b, 0x7e570003, 5);
+    EXPECT_EQ(Do(app, {KELM_Application_UnpushMethod, Addr(a), 0, kTestMethod}), third)
+        << "the destination's entries and the method's entries of others go";
+    RunLoopUntilIdle(app);
+    std::vector<std::pair<Object *, ULONG>> ran;
+    for (const Received &r : Taken())
+        if (r.method >= kTestMethod && r.method <= 0x7e570003) ran.push_back({r.to, r.args[0]});
+    EXPECT_EQ(ran, (std::vector<std::pair<Object *, ULONG>>{{b, 4}, {b, 5}}));
+    ULONG h = push(a, kTestMethod, 7);
+    EXPECT_EQ(Do(app, {KELM_Application_SetPushMethodDelay, h, 1000}), h);
+    EXPECT_EQ(Do(app, {KELM_Application_SetPushMethodDelay, h + 1000, 1000}), 0u);
+    EXPECT_EQ(Do(app, {KELM_Application_UnpushMethod, 0, h, 0}), h);
+    EXPECT_EQ(Do(app, {KELM_Application_UnpushMethod, 0, h, 0}), 0u);
+}
+
+TEST_F(ApplicationTest, AScaledTimerHandlerFiresOnTheTwentySecondTick) {
+    Object *target = Loose();
+    Object *app = App();
+    KEL_InputHandlerNode timer{};
+    timer.ihn_Object = target;
+    timer.ihn_Millis = 100;
+    timer.ihn_Flags = KELF_IHN_TIMER | KELF_IHN_TIMERSCALE10;
+    timer.ihn_Method = kTestMethod;
+    Do(app, {KELM_Application_AddInputHandler, Addr(&timer)});
+    EXPECT_TRUE(timer.ihn_Flags & KELF_IHN_ADDED);
+    int ticks = 0;
+    ULONG signals = 0;
+    Do(app, {KELM_Application_NewInput, Addr(&signals)});
+    while (TestArgs().empty() && ticks < 40) {
+        IExec->Wait(signals);
+        ticks++;
+        signals = 0;
+        Do(app, {KELM_Application_NewInput, Addr(&signals)});
+    }
+    EXPECT_EQ(ticks, 22);
+    Do(app, {KELM_Application_RemInputHandler, Addr(&timer)});
+    EXPECT_FALSE(timer.ihn_Flags & KELF_IHN_ADDED);
+}
+
+TEST_F(ApplicationTest, AHandlerMayRemoveItselfAndAddOthersDuringTheWalk) {
+    Object *a = Loose(), *b = Loose(), *c = Loose(), *late = Loose();
+    Object *app = App();
+    KEL_InputHandlerNode nodes[4]{};
+    Object *objects[4] = {a, b, c, late};
+    for (int k = 0; k < 4; k++) {
+        nodes[k].ihn_Object = objects[k];
+        nodes[k].ihn_Signals = SIGBREAKF_CTRL_F;
+        nodes[k].ihn_Method = kTestMethod;
+    }
+    for (int k = 0; k < 3; k++) Do(app, {KELM_Application_AddInputHandler, Addr(&nodes[k])});
+    Recorder().onMethod = [&](const Received &r) {
+        if (r.to == a && r.method == kTestMethod) {
+            Do(app, {KELM_Application_RemInputHandler, Addr(&nodes[0])});
+            Do(app, {KELM_Application_AddInputHandler, Addr(&nodes[3])});
+        }
+        return 0u;
+    };
+    auto called = [&] {
+        std::vector<Object *> got;
+        for (const Received &r : Taken())
+            if (r.method == kTestMethod) got.push_back(r.to);
+        return got;
+    };
+    ULONG signals = SIGBREAKF_CTRL_F;
+    Do(app, {KELM_Application_NewInput, Addr(&signals)});
+    EXPECT_EQ(called(), (std::vector<Object *>{a, b, c}));
+    signals = SIGBREAKF_CTRL_F;
+    Do(app, {KELM_Application_NewInput, Addr(&signals)});
+    EXPECT_EQ(called(), (std::vector<Object *>{b, c, late}));
+    signals = SIGBREAKF_CTRL_E;
+    Do(app, {KELM_Application_NewInput, Addr(&signals)});
+    EXPECT_TRUE(called().empty()) << "signals that meet no handler";
+    Recorder().onMethod = nullptr;
+    for (int k = 1; k < 4; k++) Do(app, {KELM_Application_RemInputHandler, Addr(&nodes[k])});
+}
+
+TEST_F(ApplicationTest, OfTwoQueuedMouseMovesTheWindowsSeeOnlyTheSecond) {
+    Object *window = NewRecorder();
+    Object *app = App({{KELA_Application_Window, Addr(window)}});
+    std::vector<WORD> seen;
+    Recorder().onMethod = [&](const Received &r) {
+        if (r.method == KELM_Window_Input) seen.push_back(reinterpret_cast<const IntuiMessage *>(r.args[0])->MouseX);
+        return 0u;
+    };
+    Put(app, IDCMP_MOUSEMOVE, 0, 0, 11);
+    Put(app, IDCMP_MOUSEMOVE, 0, 0, 22);
+    RunLoopUntilIdle(app);
+    Recorder().onMethod = nullptr;
+    EXPECT_EQ(seen, (std::vector<WORD>{22}));
+    EXPECT_EQ(Get(app, KELA_Application_MoveDelay), 5u);
+    EXPECT_EQ(RepliedCount(), 2);
+}
+
+// Alt-Tab and Alt-Shift-Tab step through the first 20 open, awake windows.
+TEST_F(ApplicationTest, WindowCyclingStaysAmongTheFirstTwenty) {
+    std::vector<Object *> windows;
+    std::vector<TagItem> tags;
+    for (int k = 0; k < 25; k++) {
+        windows.push_back(NewRecorder());
+        Recorder().answers[{windows.back(), KELA_Window_Open}] = 1;
+        tags.push_back({KELA_Application_Window, Addr(windows.back())});
+    }
+    Recorder().answers[{windows[2], KELA_Window_Sleep}] = 1; // asleep: not counted
+    Object *app = App(tags);
+    struct Case {
+        int active;
+        UWORD qualifier;
+        int picked;
+    } cases[] = {
+        {20, IEQUALIFIER_LALT, 0},                      // window 20 is the last of the twenty
+        {-1, IEQUALIFIER_LALT, 0},                      // none active: the first
+        {0, IEQUALIFIER_LALT | IEQUALIFIER_LSHIFT, 20}, // before the first: the last of the twenty
+        {3, IEQUALIFIER_LALT | IEQUALIFIER_LSHIFT, 1},  // the sleeping window is skipped
+    };
+    for (const Case &c : cases) {
+        for (Object *w : windows) Recorder().answers[{w, KELA_Window_Activate}] = 0;
+        if (c.active >= 0) Recorder().answers[{windows[c.active], KELA_Window_Activate}] = 1;
+        Recorder().sets.clear();
+        Put(app, IDCMP_RAWKEY, RAWKEY_TAB, c.qualifier, 0);
+        RunLoopUntilIdle(app);
+        std::vector<Object *> opened;
+        for (auto &[o, t] : Recorder().sets)
+            if (t.ti_Tag == KELA_Window_Open && t.ti_Data) opened.push_back(o);
+        EXPECT_EQ(opened, (std::vector<Object *>{windows[c.picked]})) << "active " << c.active;
+        for (const Received &r : Taken()) EXPECT_NE(r.method, KELM_Window_Input) << "the key is the application's";
+    }
+}
+
+TEST_F(ApplicationTest, CommodityCommandsReachTheApplication) {
+    Object *app = App({{KELA_Application_Title, Addr("Brokered")}, {KELA_Application_Version, Addr("NoBlank")}});
+    ASSERT_NE(Get(app, KELA_Application_Broker), 0u);
+    struct Case {
+        LONG command;
+        ULONG attr, value;
+    } cases[] = {
+        {CXCMD_DISAPPEAR, KELA_Application_Iconified, 1},
+        {CXCMD_APPEAR, KELA_Application_Iconified, 0},
+        {CXCMD_DISABLE, KELA_Application_Active, 0},
+        {CXCMD_ENABLE, KELA_Application_Active, 1},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(tavro::BrokerCommand("Brokered", c.command));
+        RunLoopUntilIdle(app);
+        EXPECT_EQ(Get(app, c.attr), c.value) << "command " << c.command;
+    }
+    ASSERT_TRUE(tavro::BrokerCommand("Brokered", CXCMD_KILL));
+    EXPECT_EQ(Do(app, {KELM_Application_NewInput, 0}), KELV_Application_ReturnID_Quit);
+    Object *none = App({{KELA_Application_UseCommodities, FALSE}, {KELA_Application_Title, Addr("Quiet")}});
+    EXPECT_EQ(Get(none, KELA_Application_Broker), 0u);
+}
+
+} // namespace
