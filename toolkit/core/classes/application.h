@@ -5,6 +5,7 @@
 #include "../kelmaster_private.h"
 #include "../config_items.h"
 #include "../utility_helpers.h"
+#include "../rexx_port.h"
 #include <kel/application.h>
 #include <rexx/storage.h>
 #include <interfaces/timer.h>
@@ -24,7 +25,6 @@ bool AppQueuePut(KEL_AppQueue *q, const void *entry);
 bool AppQueueTake(KEL_AppQueue *q, void *entry);
 inline APTR AppQueueEntry(KEL_AppQueue *q, LONG k) { return reinterpret_cast<UBYTE *>(q + 1) + k * q->aq_ElementSize; }
 
-struct KEL_RexxPort;
 
 struct ApplicationData {
     struct MsgPort *port;
@@ -74,6 +74,10 @@ struct ApplicationData {
     LONG moveDelay;
     APTR diskObject;
     struct Task *task;
+    struct Library *appLibBase;
+    struct ApplicationIFace *appLibIface;
+    LONG appRegistration; // positive while registered
+    struct MsgPort *appRegistrationPort;
 };
 
 inline ApplicationData *AppData(Object *app) {
@@ -112,6 +116,13 @@ void StopTick(ApplicationData *d);
 bool CollectTick(ApplicationData *d);
 void RestartOrEndTick(ApplicationData *d);
 
+// The registration with the application library while iconified.
+void OpenApplicationLibrary(ApplicationData *d);
+void CloseApplicationLibrary(ApplicationData *d);
+void RegisterWhileIconified(ApplicationData *d);
+void UnregisterAfterIconified(ApplicationData *d);
+bool RegistrationMessages(Object *app, ApplicationData *d);
+
 // The settings methods.
 ULONG AppLoadConfig(Object *app, ULONG name);
 ULONG AppSaveConfig(Object *app, ULONG name);
@@ -120,18 +131,9 @@ ULONG AppConfigNotify(Object *app);
 ULONG AppRefreshConfig(Object *app);
 void AppFillConfig(ApplicationData *d);
 
-// The REXX port (opened with the base name; 0 when it cannot be had).
-KEL_RexxPort *KELR_InitTRexx(CONST_STRPTR portName, CONST_STRPTR extension);
-void KELR_FreeTRexx(KEL_RexxPort *rp);
-ULONG KELR_TRexxSignal(KEL_RexxPort *rp);
-struct RexxMsg *KELR_GetTRexxMsg(KEL_RexxPort *rp);
-void KELR_ReplyTRexxMsg(KEL_RexxPort *rp, struct RexxMsg *msg, CONST_STRPTR result, LONG rc);
-ULONG KELR_SetTRexxLastError(KEL_RexxPort *rp, struct RexxMsg *msg, CONST_STRPTR text);
-ULONG KELR_SendTRexxMsg(KEL_RexxPort *rp, CONST_STRPTR command, BOOL isString);
+// The command dispatcher of the REXX port.
 ULONG KELR_HandleRexxCommand(KELP_Class *cl, Object *app, CONST_STRPTR line, LONG *rc, STRPTR *result, LONG *returnID,
                              struct RexxMsg *msg);
 const KEL_Command *KELR_GetStdCommands();
-// What KELR_GetTRexxMsg answers for a reply with a non-zero return code.
-inline struct RexxMsg *const kRexxReplyFailed = reinterpret_cast<struct RexxMsg *>(-1);
 
 #endif

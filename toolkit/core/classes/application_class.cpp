@@ -268,7 +268,11 @@ ULONG Set(KELP_Class *cl, Object *obj, struct opSet *msg) {
         case KELA_Application_Commands: d->commands = reinterpret_cast<const KEL_Command *>(v); break;
         case KELA_Application_RexxString: SetRexxString(d, reinterpret_cast<CONST_STRPTR>(v)); break;
         // Iconifying itself (icons, hiding the windows) is the services' work; the state is kept here.
-        case KELA_Application_Iconified: d->iconified = v != 0; break;
+        case KELA_Application_Iconified:
+            d->iconified = v != 0;
+            if (d->iconified) RegisterWhileIconified(d);
+            else UnregisterAfterIconified(d);
+            break;
         case KELA_Application_DiskObject: d->diskObject = reinterpret_cast<APTR>(v); break;
         case KELA_Application_IconTitle: d->iconTitle = reinterpret_cast<CONST_STRPTR>(v); break;
         case KELA_Application_DropObject: d->dropObject = reinterpret_cast<Object *>(v); break;
@@ -393,6 +397,7 @@ ULONG ApplicationNew(KELP_Class *cl, Object *obj, struct opSet *msg) {
     if (!d->config || !d->windowData) return fail(kNoMemory);
     d->globalInfo.gi_ConfigObject = d->config;
     for (STRPTR c = d->base; *c; c++) *c = char(IUtility->ToUpper(UBYTE(*c)));
+    OpenApplicationLibrary(d);
     StartScreenNotify(d);
     const TagItem *cursor = tags;
     while (const TagItem *t = tavro::NextTag(&cursor))
@@ -414,6 +419,7 @@ ULONG ApplicationNew(KELP_Class *cl, Object *obj, struct opSet *msg) {
 ULONG ApplicationDispose(KELP_Class *cl, Object *obj, Msg msg) {
     ApplicationData *d = static_cast<ApplicationData *>(INST_DATA(cl, obj));
     if (d->iconified) IIntuition->SetAttrs(obj, KELA_Application_Iconified, FALSE, TAG_DONE);
+    UnregisterAfterIconified(d);
     if (d->setupDone && d->config) {
         ULONG store = d->configStructure[122 - 1];
         if (store == 1 || store == 2) kel::DoMethod(obj, KELM_Application_SnapshotWindow, 0, 0, 1);
@@ -443,6 +449,7 @@ ULONG ApplicationDispose(KELP_Class *cl, Object *obj, Msg msg) {
     EndScreenNotify(d);
     StopTick(d);
     if (d->timerIface) IExec->DropInterface(reinterpret_cast<Interface *>(d->timerIface));
+    CloseApplicationLibrary(d);
     if (d->config) KEL_DisposeObject(d->config);
     if (d->windowData) KEL_DisposeObject(d->windowData);
     if (d->port) DeletePortSafe(d->port);

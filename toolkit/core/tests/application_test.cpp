@@ -1,10 +1,25 @@
 // Application.kel: creation (base names, single task, handed-over objects), members,
 // disposal, the settings methods and the input loop's queues, handlers and window port.
 #include "application_fixture.h"
+#include <task_harness.h>
+#include <tavro/input_driver.h>
+#include <opened_library.h>
+#include <interfaces/application.h>
+#include <libraries/application.h>
+#include <intuition/screens.h>
+#include <functional>
 
 namespace {
 
-class ApplicationTest : public ApplicationFixture {};
+using tavro::testing::OpenedLibrary;
+
+class ApplicationTest : public ApplicationFixture {
+protected:
+    static void SetUpTestSuite() {
+        ApplicationFixture::SetUpTestSuite();
+        tavro::testing::InstallModule(APPLICATION_LIBRARY_FILE, "Libs/application.library");
+    }
+};
 
 TEST_F(ApplicationTest, BaseNamesAreNumberedAndFreedNamesReused) {
     Object *a = App({{KELA_Application_Base, Addr("Demo")}});
@@ -329,6 +344,124 @@ TEST_F(ApplicationTest, CommodityCommandsReachTheApplication) {
     EXPECT_EQ(Do(app, {KELM_Application_NewInput, 0}), KELV_Application_ReturnID_Quit);
     Object *none = App({{KELA_Application_UseCommodities, FALSE}, {KELA_Application_Title, Addr("Quiet")}});
     EXPECT_EQ(Get(none, KELA_Application_Broker), 0u);
+}
+
+// The desktop screen closing under an open window iconifies the application; its
+// reopening brings it back. The screen is closed and opened on another task, which waits
+// for the application's replies.
+TEST_F(ApplicationTest, TheDesktopScreenClosingIconifiesUntilItReopens) {
+    ASSERT_TRUE(IIntuition->OpenDesktopScreen());
+    Screen *desktop = IIntuition->LockPubScreen(nullptr);
+    IIntuition->UnlockPubScreen(nullptr, desktop);
+    Object *window = NewRecorder();
+    Recorder().answers[{window, KELA_Window_Open}] = 1;
+    Recorder().answers[{window, KELA_Window_Screen}] = Addr(desktop);
+    Object *app = App({{KELA_Application_Window, Addr(window)}});
+    tavro::testing::TaskGroup group;
+    tavro::testing::Worker screens(group, "screens");
+    auto serveWhile = [&](std::function<void()> job) {
+        screens.Run(std::move(job));
+        for (int k = 0; k < 100; k++) {
+            tavro::testing::RunReadyTasks();
+            RunLoopUntilIdle(app);
+            if (screens.Idle()) return;
+        }
+        ADD_FAILURE() << "the screen call never returned";
+    };
+    serveWhile([&] { IIntuition->CloseDesktopScreen(); });
+    EXPECT_EQ(Get(app, KELA_Application_Iconified), 1u);
+    serveWhile([&] { IIntuition->OpenDesktopScreen(); });
+    EXPECT_EQ(Get(app, KELA_Application_Iconified), 0u);
+    Recorder().answers[{window, KELA_Window_Open}] = 0;
+    serveWhile([&] { IIntuition->CloseDesktopScreen(); });
+    EXPECT_EQ(Get(app, KELA_Application_Iconified), 0u) << "no window of it was on the screen";
+    serveWhile([&] { IIntuition->OpenDesktopScreen(); });
+    screens.Finish();
+}
+
+// While iconified with setting 221 the application is registered with the application
+// library, whose requests push a quit, bring the application back or open its settings
+// (except for the toolkit's own settings program, "KEL").
+TEST_F(ApplicationTest, ApplicationLibraryRequestsReachAnIconifiedApplication) {
+    OpenedLibrary<ApplicationIFace> applib("application.library", 53, "application", 2);
+    ASSERT_TRUE(applib);
+    struct Case {
+        const char *title;
+        ULONG type;
+        ULONG returned, iconifiedAfter;
+    } cases[] = {
+        {"Registered", APPLIBMT_Quit, KELV_Application_ReturnID_Quit, 1},
+        {"Registered", APPLIBMT_ForceQuit, KELV_Application_ReturnID_Quit, 1},
+        {"Registered", APPLIBMT_Unhide, 0, 0},
+        {"Registered", APPLIBMT_ToFront, 0, 0},
+        {"Registered", APPLIBMT_OpenPrefs, 0, 0},
+        {"KEL", APPLIBMT_OpenPrefs, 0, 1},
+        {"Registered", APPLIBMT_Hide, 0, 1},
+    };
+    for (const Case &c : cases) {
+        Object *app = App({{KELA_Application_Title, Addr(c.title)}});
+        Do(app, {KELM_Application_SetConfigItem, 221, 1});
+        RunLoopUntilIdle(app);
+        Set(app, {{KELA_Application_Iconified, TRUE}});
+        ULONG id = applib.iface->FindApplication(c.title);
+        ASSERT_NE(id, 0u) << c.title << " is registered";
+        ASSERT_TRUE(applib.iface->SendApplicationMsg(id, c.type));
+        ULONG returned = 0;
+        for (int k = 0; k < 5 && !returned; k++) returned = Do(app, {KELM_Application_NewInput, 0});
+        EXPECT_EQ(returned, c.returned) << c.title << " " << c.type;
+        EXPECT_EQ(Get(app, KELA_Application_Iconified), c.iconifiedAfter) << c.title << " " << c.type;
+        Drop(app);
+        EXPECT_EQ(applib.iface->FindApplication(c.title), 0u) << "unregistered at disposal";
+    }
+}
+
+// Setting 41 gives the broker a pop-up key: each press pushes the opposite iconify state.
+TEST_F(ApplicationTest, TheHotKeyOfSettingFortyOneTogglesIconified) {
+    Object *global = kel_->KELP_GetMasterConfigObject();
+    ASSERT_NE(Do(global, {KELM_Configdata_Set, 41, Addr("control p")}), 0u);
+    Object *app = App({{KELA_Application_Title, Addr("Hotkeyed")}});
+    for (ULONG expected : {1u, 0u}) {
+        tavro::driver::TypeKey(RAWKEY_P, IEQUALIFIER_CONTROL);
+        tavro::testing::RunReadyTasks();
+        RunLoopUntilIdle(app);
+        EXPECT_EQ(Get(app, KELA_Application_Iconified), expected);
+    }
+    tavro::driver::TypeKey(RAWKEY_Q, IEQUALIFIER_CONTROL);
+    tavro::testing::RunReadyTasks();
+    RunLoopUntilIdle(app);
+    EXPECT_EQ(Get(app, KELA_Application_Iconified), 0u) << "another key is not the hot key";
+}
+
+std::vector<std::vector<ULONG>> gSnapshots;
+
+// A program's subclass of the application: notes the window snapshots it is asked for.
+ULONG SnapshotNoter(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+    const ULONG *w = reinterpret_cast<const ULONG *>(msg);
+    if (msg->MethodID == KELM_Application_SnapshotWindow) gSnapshots.push_back({w[1], w[2], w[3]});
+    return PassOn(cl, obj, msg);
+}
+
+// At disposal setting 122 decides where the window positions go: 0 nowhere, 1 the env
+// copy, 2 the env and then the envarc copy.
+TEST_F(ApplicationTest, DisposalStoresTheWindowPositionsAsSettingOneHundredTwentyTwoSays) {
+    KEL_CustomClass *sub = kel_->KEL_CreateCustomClass(nullptr, "Application.kel", nullptr, 0,
+                                                      reinterpret_cast<APTR>(SnapshotNoter));
+    ASSERT_NE(sub, nullptr);
+    classes_.push_back(sub);
+    const std::vector<ULONG> env = {0, 0, 1}, envarc = {ULONG(-1), 0, 1};
+    struct Case {
+        ULONG store;
+        std::vector<std::vector<ULONG>> snapshots;
+    } cases[] = {{0, {}}, {1, {env}}, {2, {env, envarc}}};
+    for (const Case &c : cases) {
+        gSnapshots.clear();
+        TagItem none[] = {{TAG_DONE, 0}};
+        auto *app = static_cast<Object *>(IIntuition->NewObjectA(sub->kcc_Class, nullptr, none));
+        ASSERT_NE(app, nullptr);
+        Do(app, {KELM_Application_SetConfigItem, 122, c.store});
+        Dispose(app);
+        EXPECT_EQ(gSnapshots, c.snapshots) << "setting " << c.store;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // commands, the application's table and fallback hook, return codes and result strings,
 // SyncRexx, and RexxSend from the shell driving an application served on its own task.
 #include "application_fixture.h"
+#include "rexx_port.h"
 #include <opened_library.h>
 #include <task_harness.h>
 #include <proto/rexxsyslib.h>
@@ -209,6 +210,39 @@ TEST_F(RexxPortTest, RexxSendFromTheShellDrivesAnApplication) {
     }
     EXPECT_EQ(iconified, (std::vector<ULONG>{0, 1, 0}));
     EXPECT_EQ(IExec->FindPort("SHELL.1"), nullptr) << "the port went with the application";
+}
+
+// The port's own messages: replies taken back, and closing, which waits for replies still
+// out and answers late commands with 100 and the error variable "99: Port Closed!".
+TEST_F(RexxPortTest, ClosingWaitsForRepliesAndRefusesLateCommands) {
+    KEL_RexxPort *rp = KELR_InitTRexx("CLOSER", nullptr);
+    ASSERT_NE(rp, nullptr);
+    EXPECT_STREQ(rp->extension, "rexx");
+    EXPECT_STREQ(rp->errorVariable, "CLOSER.LASTERROR");
+    EXPECT_NE(KELR_TRexxSignal(rp), 0u);
+    ASSERT_EQ(KELR_SendTRexxMsg(rp, "GETCLIP nothing", FALSE), 1u);
+    IExec->WaitPort(rp->port);
+    EXPECT_EQ(KELR_GetTRexxMsg(rp), nullptr) << "a reply with code 0";
+    ASSERT_EQ(KELR_SendTRexxMsg(rp, "nosuchmacro", FALSE), 1u);
+    IExec->WaitPort(rp->port);
+    EXPECT_EQ(KELR_GetTRexxMsg(rp), kRexxReplyFailed) << "a reply with another code";
+    EXPECT_EQ(rp->outstanding, 0);
+
+    ASSERT_EQ(KELR_SendTRexxMsg(rp, "GETCLIP nothing", FALSE), 1u);
+    RexxMsg *late = IRexxSys->CreateRexxMsg(rexxReplies_, "krx", "CLOSER");
+    late->rm_Action = RXCOMM;
+    ARG0(late) = IRexxSys->CreateArgstring("info title", 10);
+    IExec->PutMsg(IExec->FindPort("CLOSER"), &late->rm_Node);
+    KELR_FreeTRexx(rp);
+    EXPECT_EQ(IExec->FindPort("CLOSER"), nullptr);
+    auto *reply = reinterpret_cast<RexxMsg *>(IExec->GetMsg(rexxReplies_));
+    ASSERT_EQ(reply, late);
+    EXPECT_EQ(reply->rm_Result1, KEL_RC_CLOSING);
+    char error[40] = {};
+    EXPECT_EQ(IRexxSys->GetRexxVarFromMsg("CLOSER.LASTERROR", error, sizeof error, reply), 0);
+    EXPECT_STREQ(error, "99: Port Closed!");
+    IRexxSys->DeleteArgstring(ARG0(reply));
+    IRexxSys->DeleteRexxMsg(reply);
 }
 
 } // namespace

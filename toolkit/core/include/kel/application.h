@@ -3,6 +3,7 @@
 // The records programs and objects hand to an application: pushed methods, input
 // handlers and REXX command tables.
 #include <exec/nodes.h>
+#include <intuition/classusr.h>
 #include <utility/hooks.h>
 
 TAVRO_PACK_BEGIN
