@@ -2,6 +2,7 @@
 // disposal, the settings methods and the input loop's queues, handlers and window port.
 #include "application_fixture.h"
 #include <task_harness.h>
+#include <desktop/desktop.h>
 #include <tavro/input_driver.h>
 #include <opened_library.h>
 #include <interfaces/application.h>
@@ -462,6 +463,37 @@ TEST_F(ApplicationTest, DisposalStoresTheWindowPositionsAsSettingOneHundredTwent
         Dispose(app);
         EXPECT_EQ(gSnapshots, c.snapshots) << "setting " << c.store;
     }
+}
+
+// A refresh message goes to the window showing it; a desktop drop on one of the windows
+// goes to the object it names. Both are replied.
+TEST_F(ApplicationTest, RefreshAndDropMessagesReachTheirObjects) {
+    Object *shown = NewRecorder(), *other = NewRecorder(), *target = Loose();
+    auto *systemWindow = reinterpret_cast<Window *>(0x1000);
+    Recorder().answers[{shown, KELA_Window_Window}] = Addr(systemWindow);
+    Object *app = App({{KELA_Application_Window, Addr(other)}, {KELA_Application_Window, Addr(shown)}});
+    auto *refresh = static_cast<IntuiMessage *>(IExec->AllocVec(sizeof(IntuiMessage), MEMF_SHARED | MEMF_CLEAR));
+    refresh->ExecMessage.mn_ReplyPort = replies_;
+    refresh->Class = IDCMP_REFRESHWINDOW;
+    refresh->IDCMPWindow = systemWindow;
+    auto *drop = static_cast<AppMessage *>(IExec->AllocVec(sizeof(AppMessage), MEMF_SHARED | MEMF_CLEAR));
+    drop->am_Message.mn_ReplyPort = replies_;
+    drop->am_Type = AMTYPE_APPWINDOW;
+    drop->am_ID = KEL_AppWindowID;
+    drop->am_UserData = Addr(target);
+    auto *port = reinterpret_cast<MsgPort *>(Get(app, KELA_Application_Port));
+    IExec->PutMsg(port, &refresh->ExecMessage);
+    IExec->PutMsg(port, &drop->am_Message);
+    RunLoopUntilIdle(app);
+    std::vector<Object *> refreshed;
+    for (const Received &r : Taken())
+        if (r.method == KELM_Window_CheckRefresh) refreshed.push_back(r.to);
+    EXPECT_EQ(refreshed, (std::vector<Object *>{shown}));
+    std::vector<ULONG> dropped;
+    for (auto &[o, t] : Recorder().sets)
+        if (o == target && t.ti_Tag == KELA_Notify_AppMessage) dropped.push_back(t.ti_Data);
+    EXPECT_EQ(dropped, (std::vector<ULONG>{Addr(drop)}));
+    EXPECT_EQ(RepliedCount(), 2);
 }
 
 } // namespace
