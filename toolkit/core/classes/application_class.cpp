@@ -347,10 +347,23 @@ void SetWindowsAttr(ApplicationData *d, ULONG attr, ULONG value) {
 
 ULONG ApplicationGetSize() { return sizeof(ApplicationData); }
 
+namespace {
+
+// An object tree's application may be a program's own object of another class; only
+// applications of this class have its data.
+bool IsApplication(Object *obj) {
+    if (!obj) return false;
+    for (KELP_Class *cl = OCLASS(obj); cl; cl = cl->cl_Super)
+        if (cl == ApplicationClass) return true;
+    return false;
+}
+
+} // namespace
+
 // The Application class keeps its objects' control keys, pool and backfill rule.
-const IX *ApplicationKeyTable(Object *app) { return AppData(app)->keyIX; }
-APTR ApplicationPool(Object *app) { return app ? AppData(app)->pool : MemoryPool; }
-bool ApplicationBackfillCompat(Object *app) { return AppData(app)->groupBackfillOff; }
+const IX *ApplicationKeyTable(Object *app) { return IsApplication(app) ? AppData(app)->keyIX : nullptr; }
+APTR ApplicationPool(Object *app) { return IsApplication(app) ? AppData(app)->pool : MemoryPool; }
+bool ApplicationBackfillCompat(Object *app) { return IsApplication(app) && AppData(app)->groupBackfillOff; }
 
 ULONG ApplicationNew(KELP_Class *cl, Object *obj, struct opSet *msg) {
     const TagItem *tags = msg->ops_AttrList;

@@ -34,6 +34,7 @@ TEST_F(ApplicationTest, BaseNamesAreNumberedAndFreedNamesReused) {
     Object *longName = App({{KELA_Application_Base, Addr("TwentyCharactersLong")}});
     EXPECT_STREQ(Text(longName, KELA_Application_Base), "TWENTYCHARACTERSLONG.1");
     Object *plain = App();
+    EXPECT_EQ(Get(plain, KELA_Notify_Version), ULONG(KELMASTER_VERSION));
     EXPECT_STREQ(Text(plain, KELA_Application_Base), "UNNAMED.1");
     EXPECT_STREQ(Text(plain, KELA_Application_Title), "Unnamed");
     EXPECT_STREQ(Text(plain, KELA_Application_Version), "$VER: Unnamed 0.0");
@@ -460,6 +461,7 @@ TEST_F(ApplicationTest, DisposalStoresTheWindowPositionsAsSettingOneHundredTwent
         auto *app = static_cast<Object *>(IIntuition->NewObjectA(sub->kcc_Class, nullptr, none));
         ASSERT_NE(app, nullptr);
         Do(app, {KELM_Application_SetConfigItem, 122, c.store});
+        EXPECT_FALSE(Answers(app, KELA_Notify_Version)) << "a subclass is not told the library's version";
         Dispose(app);
         EXPECT_EQ(gSnapshots, c.snapshots) << "setting " << c.store;
     }
