@@ -290,6 +290,26 @@ TEST_F(ApplicationTest, OfTwoQueuedMouseMovesTheWindowsSeeOnlyTheSecond) {
     EXPECT_EQ(RepliedCount(), 2);
 }
 
+// Folded mouse moves hold back pushed methods marked so, until five timer ticks of the
+// window port have passed.
+TEST_F(ApplicationTest, FoldedMouseMovesHoldBackMarkedPushes) {
+    Object *window = NewRecorder();
+    Object *app = App({{KELA_Application_Window, Addr(window)}});
+    Put(app, IDCMP_MOUSEMOVE, 0, 0, 1);
+    Put(app, IDCMP_MOUSEMOVE, 0, 0, 2);
+    RunLoopUntilIdle(app);
+    Taken();
+    Do(app, {KELM_Application_PushMethod, Addr(window), KEL_PUSH_COUNT(2, 0, KELV_Push_MoveDelay), kTestMethod, 9});
+    for (int tick = 0; tick < 5; tick++) {
+        RunLoopUntilIdle(app);
+        EXPECT_TRUE(TestArgs().empty()) << "held back before tick " << tick;
+        Put(app, IDCMP_INTUITICKS, 0, 0, 0);
+    }
+    RunLoopUntilIdle(app);
+    EXPECT_EQ(Get(app, KELA_Application_MoveDelay), 0u);
+    EXPECT_EQ(TestArgs(), (std::vector<ULONG>{9}));
+}
+
 // Alt-Tab and Alt-Shift-Tab step through the first 20 open, awake windows.
 TEST_F(ApplicationTest, WindowCyclingStaysAmongTheFirstTwenty) {
     std::vector<Object *> windows;
