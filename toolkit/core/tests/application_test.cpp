@@ -463,6 +463,35 @@ ULONG SnapshotNoter(KELP_Class *cl, Object *obj, Msg msg, Library *) {
     return PassOn(cl, obj, msg);
 }
 
+std::vector<ULONG> gRawKeyClasses;
+
+// A program's subclass of the application: notes the window messages handed to its
+// raw-key handler.
+ULONG RawKeyNoter(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+    const ULONG *w = reinterpret_cast<const ULONG *>(msg);
+    if (msg->MethodID == KELM_Application_RawKeyHandler)
+        gRawKeyClasses.push_back(reinterpret_cast<const IntuiMessage *>(w[1])->Class);
+    return PassOn(cl, obj, msg);
+}
+
+// Raw keys and timer ticks reach the application's raw-key handler after the windows.
+TEST_F(ApplicationTest, RawKeysAndTicksReachTheRawKeyHandler) {
+    KEL_CustomClass *sub = kel_->KEL_CreateCustomClass(nullptr, "Application.kel", nullptr, 0,
+                                                      reinterpret_cast<APTR>(RawKeyNoter));
+    ASSERT_NE(sub, nullptr);
+    classes_.push_back(sub);
+    TagItem none[] = {{TAG_DONE, 0}};
+    auto *app = static_cast<Object *>(IIntuition->NewObjectA(sub->kcc_Class, nullptr, none));
+    ASSERT_NE(app, nullptr);
+    apps_.push_back(app);
+    gRawKeyClasses.clear();
+    Put(app, IDCMP_RAWKEY, RAWKEY_A, 0, 0);
+    Put(app, IDCMP_MOUSEBUTTONS, 0, 0, 0);
+    Put(app, IDCMP_INTUITICKS, 0, 0, 0);
+    RunLoopUntilIdle(app);
+    EXPECT_EQ(gRawKeyClasses, (std::vector<ULONG>{IDCMP_RAWKEY, IDCMP_INTUITICKS}));
+}
+
 // At disposal setting 122 decides where the window positions go: 0 nowhere, 1 the env
 // copy, 2 the env and then the envarc copy.
 TEST_F(ApplicationTest, DisposalStoresTheWindowPositionsAsSettingOneHundredTwentyTwoSays) {
