@@ -156,8 +156,8 @@ TEST_F(NotifyTest, TheWindowDestinationIsTheWindowOfTheRenderInfo) {
 }
 
 // A notification that returns an ID sends KELM_Application_ReturnID to the application of
-// the object's global info, which queues it. A recording object stands in for the
-// application here: the application class's queue comes with its own work.
+// the object's global info. A recording object takes the application's place here, so
+// that the method itself is seen; the application's queue has its own tests.
 TEST_F(NotifyTest, ANotificationReturnsAnIDToTheApplication) {
     Object *button = Notify_(), *app = Recorder_();
     KEL_GlobalInfo gi{nullptr, app};

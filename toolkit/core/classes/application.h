@@ -1,0 +1,139 @@
+#ifndef KELMASTER_CLASSES_APPLICATION_H
+#define KELMASTER_CLASSES_APPLICATION_H
+// Application.kel's instance data and what its files share: the queues, the input loop,
+// the settings methods and the REXX port.
+#include "../kelmaster_private.h"
+#include "../config_items.h"
+#include "../utility_helpers.h"
+#include "../rexx_port.h"
+#include <kel/application.h>
+#include <rexx/storage.h>
+#include <interfaces/timer.h>
+
+// A first-in-first-out queue of equal-size entries under its own semaphore; a full
+// queue drops what is put.
+struct KEL_AppQueue {
+    ULONG aq_ElementSize;
+    ULONG aq_Capacity;
+    LONG aq_Count;
+    struct SignalSemaphore aq_Lock;
+    // aq_Capacity entries follow
+};
+KEL_AppQueue *NewAppQueue(ULONG elementSize, ULONG capacity);
+void FreeAppQueue(KEL_AppQueue *q);
+bool AppQueuePut(KEL_AppQueue *q, const void *entry);
+bool AppQueueTake(KEL_AppQueue *q, void *entry);
+inline APTR AppQueueEntry(KEL_AppQueue *q, LONG k) { return reinterpret_cast<UBYTE *>(q + 1) + k * q->aq_ElementSize; }
+
+
+struct ApplicationData {
+    struct MsgPort *port;
+    Object *config, *settingsCopy;
+    Object *windowData;
+    struct MinList handlers;
+    KEL_InputHandlerNode *handlerCursor;
+    ULONG handlerSignals;
+    struct TimeRequest *timer;
+    LONG timerLife;
+    bool timerPending; // the 50 ms request is out
+    KEL_RexxPort *rexxPort;
+    STRPTR rexxString;
+    struct RexxMsg *rexxMsg;
+    struct Hook *rexxHook;
+    struct MinList windows;
+    Object *dropObject;
+    KEL_AppQueue *pushQueue, *returnQueue, *bufferedQueue;
+    STRPTR title, versionString, copyright, author, description, base;
+    APTR pool;
+    struct MsgPort *brokerPort;
+    CxObj *broker;
+    struct Hook *brokerHook;
+    LONG brokerPri;
+    struct MsgPort *notifyPort;
+    APTR notifyHandle;
+    bool closedForDesktop;
+    const KEL_Command *commands;
+    const KEL_Command *stdCommands;
+    Object *menustrip;
+    ULONG spareWord, menuAction;
+    const void *menu;
+    bool groupBackfillOff;
+    CONST_STRPTR helpFile;
+    KEL_GlobalInfo globalInfo;
+    ULONG configStructure[KEL_CONFIGITEM_COUNT];
+    bool singleTask, forceQuit, brokerActive, useCommodities, configChanged, setupDone, quitRequested, useRexx,
+        iconified, doubleStart, hideOnly;
+    bool quitPending; // a quit ID found the return queue full
+    Object *menuWindow;
+    CONST_STRPTR iconTitle;
+    struct MinList pendingHandlers;
+    ULONG settingsParam;
+    IX keyIX[kControlKeyCount];
+    ULONG clockBase[2];
+    struct TimerIFace *timerIface; // set with the first Uptime
+    LONG moveDelay;
+    APTR diskObject;
+    struct Task *task;
+    struct Library *appLibBase;
+    struct ApplicationIFace *appLibIface;
+    LONG appRegistration; // positive while registered
+    struct MsgPort *appRegistrationPort;
+};
+
+inline ApplicationData *AppData(Object *app) {
+    return static_cast<ApplicationData *>(INST_DATA(ApplicationClass, app));
+}
+
+// Wakes the application's task as its port's signal does.
+inline void SignalPort(struct MsgPort *port) {
+    IExec->Signal(static_cast<struct Task *>(port->mp_SigTask), 1UL << port->mp_SigBit);
+}
+
+// Creation and the attribute table.
+ULONG ApplicationNew(KELP_Class *cl, Object *obj, struct opSet *msg);
+ULONG ApplicationDispose(KELP_Class *cl, Object *obj, Msg msg);
+// The windows in list order (each is an object; the list links their headers).
+template <typename F> void ForEachWindow(ApplicationData *d, F f) {
+    for (MinNode *n = d->windows.mlh_Head, *next; (next = n->mln_Succ); n = next) f(BASEOBJECT(n));
+}
+void SetWindowsAttr(ApplicationData *d, ULONG attr, ULONG value);
+
+// The queues and the input loop.
+ULONG AppReturnID(ApplicationData *d, ULONG id);
+ULONG AppInputBuffered(Object *app);
+ULONG AppPushMethod(ApplicationData *d, const ULONG *msg);
+ULONG AppUnpushMethod(ApplicationData *d, Object *destination, ULONG handle, ULONG method);
+ULONG AppSetPushMethodDelay(ApplicationData *d, ULONG handle, ULONG delayMs);
+ULONG AppAddInputHandler(ApplicationData *d, KEL_InputHandlerNode *node);
+ULONG AppRemInputHandler(ApplicationData *d, KEL_InputHandlerNode *node);
+ULONG AppNewInput(Object *app, ULONG *signals);
+ULONG AppSyncRexx(Object *app, CONST_STRPTR command);
+// Pushes {KELM_Notify_Set, attr, value} to the application itself.
+void AppPushSet(ApplicationData *d, Object *app, ULONG attr, ULONG value);
+ULONG Uptime(ApplicationData *d);
+void StartTick(ApplicationData *d);
+void StopTick(ApplicationData *d);
+bool CollectTick(ApplicationData *d);
+void RestartOrEndTick(ApplicationData *d);
+
+// The registration with the application library while iconified.
+void OpenApplicationLibrary(ApplicationData *d);
+void CloseApplicationLibrary(ApplicationData *d);
+void RegisterWhileIconified(ApplicationData *d);
+void UnregisterAfterIconified(ApplicationData *d);
+bool RegistrationMessages(Object *app, ApplicationData *d);
+
+// The settings methods.
+ULONG AppLoadConfig(Object *app, ULONG name);
+ULONG AppSaveConfig(Object *app, ULONG name);
+ULONG AppSetConfigItem(Object *app, ULONG item, ULONG value);
+ULONG AppConfigNotify(Object *app);
+ULONG AppRefreshConfig(Object *app);
+void AppFillConfig(ApplicationData *d);
+
+// The command dispatcher of the REXX port.
+ULONG KELR_HandleRexxCommand(KELP_Class *cl, Object *app, CONST_STRPTR line, LONG *rc, STRPTR *result, LONG *returnID,
+                             struct RexxMsg *msg);
+const KEL_Command *KELR_GetStdCommands();
+
+#endif
