@@ -50,6 +50,13 @@ protected:
     tavro::LibraryInterface<DOSIFace> *dos_ = nullptr;
 };
 
+TEST_F(Options, TheLibraryIsVersion53Revision5) {
+    EXPECT_EQ(IExec->OpenLibrary(CLOCKSYNCNAME, CLOCKSYNC_VERSION + 1), nullptr);
+    EXPECT_EQ(lib_->lib_Version, 53);
+    EXPECT_EQ(lib_->lib_Revision, 5);
+    EXPECT_STREQ(static_cast<char *>(lib_->lib_IdString), "clocksync.library 53.5 (6.7.2012)\r\n");
+}
+
 TEST_F(Options, NoServerGivesTwentyAndLeavesTheClock) {
     TagItem none[] = {{TAG_DONE, 0}};
     EXPECT_EQ(cs_->SyncClock(none), SC_FAILED);
