@@ -1,0 +1,192 @@
+// Opening names on the device: how the name is read, the type files, the client choice,
+// the command lines, and the configuration offer.
+#include "opener_fixture.h"
+
+namespace {
+
+using Commands = std::vector<std::vector<std::string>>;
+const std::string kTypes = "ENV:opener/OPENER/";
+
+class Opening : public OpenerTest {
+protected:
+    void SetUp() override {
+        OpenerTest::SetUp();
+        Start();
+    }
+    void TearDown() override {
+        Stop();
+        OpenerTest::TearDown();
+    }
+};
+
+TEST_F(Opening, TheNameGivesTypeWordAndArgument) {
+    WriteFile(kTypes + "ABC.OP", "CLIENTPATH C:viewer CMDFORMAT %s\n");
+    WriteFile(kTypes + "FILE.OP", "CLIENTPATH=C:viewer CMDFORMAT=\"%s\"\n");
+    struct Case {
+        std::string name;
+        Answer answer;
+        Commands started;
+    } cases[] = {
+        {"OPENER:NIL:", {DOSTRUE, 0}, {}},
+        {"OPENER:", {DOSFALSE, 116}, {}},
+        {"OPENER:::", {DOSFALSE, 116}, {}},
+        {"OPENER:abc", {DOSFALSE, 116}, {}},
+        {"OPENER:abc://def/ghi", {DOSTRUE, 0}, {{"C:viewer", "def/ghi"}}},
+        {"  \"OPENER:file://localhost/Work/a b\"  ", {DOSTRUE, 0}, {{"C:viewer", "Work/a b"}}},
+        {"OPENER:file://localhost/", {DOSFALSE, 116}, {}},
+        {"OPENER:aBc:x", {DOSTRUE, 0}, {{"C:viewer", "x"}}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Open(c.name), c.answer) << c.name;
+        EXPECT_EQ(Started(), c.started) << c.name;
+    }
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty());
+    EXPECT_FALSE(Exists(kTypes + "NIL.OP"));
+}
+
+TEST_F(Opening, TypeWordsUpTo253LettersAreTaken) {
+    EXPECT_EQ(OpenLong("OPENER:" + std::string(254, 'q') + ":x"), (Answer{DOSFALSE, 120}));
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty());
+    tavro::QueueRequesterAnswers({0});
+    EXPECT_EQ(OpenLong("OPENER:" + std::string(253, 'q') + ":x"), (Answer{DOSFALSE, 205})) << "no such type file";
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].text.find("\"" + std::string(253, 'Q') + "\""), std::string::npos);
+    // NIL: with more behind it is a type like any other.
+    tavro::QueueRequesterAnswers({0});
+    EXPECT_EQ(Open("OPENER:NIL:x"), (Answer{DOSFALSE, 205}));
+    EXPECT_NE(tavro::TakeRequesterLog().at(0).text.find("\"NIL\""), std::string::npos);
+}
+
+TEST_F(Opening, SeveralClientsAreOfferedByLabel) {
+    WriteFile("SYS:Tools/webview", "program");
+    WriteFile(kTypes + "HTTP.OP", "; two clients, one a line\n"
+                                  "CLIENTNAME \"Text view\" CLIENTPATH C:viewer CMDFORMAT \"-t %s\"\n"
+                                  "CLIENTPATH SYS:Tools/webview CMDFORMAT %s\n");
+    tavro::QueueRequesterAnswers({2});
+    EXPECT_EQ(Open("OPENER:http://example.org/"), (Answer{DOSTRUE, 0}));
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].buttons, (std::vector<std::string>{"Text view", "Webview", "Cancel"}));
+    EXPECT_EQ(log[0].text, "Open with which program?\n\nexample.org/");
+    EXPECT_EQ(Started(), (Commands{{"SYS:Tools/webview", "example.org/"}}));
+
+    tavro::QueueRequesterAnswers({1});
+    EXPECT_EQ(Open("OPENER:http://example.org/"), (Answer{DOSTRUE, 0}));
+    EXPECT_EQ(Started(), (Commands{{"C:viewer", "-t", "example.org/"}}));
+
+    tavro::QueueRequesterAnswers({0});
+    EXPECT_EQ(Open("OPENER:http://example.org/"), (Answer{DOSTRUE, 304})) << "no client chosen";
+    EXPECT_EQ(Started(), Commands{});
+}
+
+TEST_F(Opening, OneLineIsOneClientWhateverItNames) {
+    WriteFile("SYS:Tools/webview", "program");
+    WriteFile(kTypes + "FTP.OP", "CLIENTPATH C:viewer CLIENTPATH = SYS:Tools/webview CMDFORMAT %s\n");
+    for (LONG answer : {1, 2}) {
+        tavro::QueueRequesterAnswers({answer});
+        EXPECT_EQ(Open("OPENER:ftp://host/file"), (Answer{DOSTRUE, 0}));
+        EXPECT_EQ(tavro::TakeRequesterLog().at(0).buttons, (std::vector<std::string>{"Viewer", "Webview", "Cancel"}));
+        EXPECT_EQ(Started(), (Commands{{"SYS:Tools/webview", "host/file"}})) << "the later path of the line";
+    }
+}
+
+TEST_F(Opening, ClientsWhoseProgramIsMissingAreDroppedUnlessDebugging) {
+    WriteFile(kTypes + "GONE.OP", "CLIENTPATH C:nothing CMDFORMAT %s\n");
+    tavro::QueueRequesterAnswers({0});
+    EXPECT_EQ(Open("OPENER:gone:x"), (Answer{DOSFALSE, 116}));
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "Cannot open the name:\nNo program is configured for the type  \"GONE\"");
+
+    WriteFile(kTypes + "GONE.OP", "DEBUG CLIENTPATH C:nothing CMDFORMAT \"-x %s\"\nCLIENTPATH C:viewer\n");
+    tavro::QueueRequesterAnswers({1, 0, 0});
+    EXPECT_EQ(Open("OPENER:gone:x"), (Answer{DOSFALSE, 205}));
+    log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].buttons, (std::vector<std::string>{"Nothing", "Viewer", "Cancel"})) << "kept in debug mode";
+    EXPECT_EQ(log[1].buttons, std::vector<std::string>{"DEBUG"});
+    EXPECT_NE(log[1].text.find("CLIENTPATH     C:nothing   [not found]"), std::string::npos) << log[1].text;
+    EXPECT_NE(log[1].text.find("Commandline    C:nothing -x \"x\""), std::string::npos) << log[1].text;
+    EXPECT_EQ(log[2].text, "C:nothing\nobject not found");
+    EXPECT_EQ(Started(), Commands{});
+}
+
+TEST_F(Opening, AFaultyTypeFileIsReported) {
+    WriteFile(kTypes + "BAD.OP", "CLIENTPATH C:viewer stray\n");
+    tavro::QueueRequesterAnswers({0});
+    EXPECT_EQ(Open("OPENER:bad:x"), (Answer{DOSFALSE, 116}));
+    EXPECT_EQ(tavro::TakeRequesterLog().at(0).text, "\"ENV:opener/OPENER/BAD.OP\"\nis faulty and cannot be used.");
+}
+
+TEST_F(Opening, AMissingTypeFileIsCopiedFromTheDefaults) {
+    WriteFile("ENVARC:opener/OPENER/defaults/MAILTO.OP", "CLIENTPATH C:viewer CMDFORMAT %s ; saved\n");
+    WriteFile(kTypes + "defaults/MAILTO.OP", "CLIENTPATH C:viewer CMDFORMAT \"to %s\"\n");
+    EXPECT_EQ(Open("OPENER:mailto:someone@example.org"), (Answer{DOSTRUE, 0}));
+    EXPECT_TRUE(Exists("ENVARC:opener/OPENER/MAILTO.OP"));
+    EXPECT_TRUE(Exists(kTypes + "MAILTO.OP"));
+    EXPECT_EQ(Started(), (Commands{{"C:viewer", "to", "someone@example.org"}}));
+}
+
+TEST_F(Opening, TheArgumentCannotAddWordsOrCommands) {
+    WriteFile(kTypes + "URL.OP", "CLIENTPATH C:viewer CMDFORMAT %s\n");
+    WriteFile(kTypes + "GLUED.OP", "CLIENTPATH C:viewer CMDFORMAT \"--open=%s\"\n");
+    WriteFile(kTypes + "QUOTED.OP", "CLIENTPATH C:viewer CMDFORMAT \"*\"%s*\"\"\n");
+    struct Case {
+        std::string name;
+        std::string argument;
+    } cases[] = {
+        {"OPENER:url:x\" ; Echo >RAM:pwned hacked", "x\" ; Echo >RAM:pwned hacked"},
+        {"OPENER:url:a*\"b >RAM:pwned", "a*\"b >RAM:pwned"},
+        {"OPENER:url:x\nEcho >RAM:pwned hacked", "x\nEcho >RAM:pwned hacked"},
+        {"OPENER:glued:y\" >RAM:pwned \"", "--open=y\" >RAM:pwned \""},
+        {"OPENER:quoted:z\" >RAM:pwned \"", "z\" >RAM:pwned \""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Open(c.name), (Answer{DOSTRUE, 0})) << c.name;
+        Commands started = Started();
+        ASSERT_EQ(started.size(), 1u) << c.name;
+        EXPECT_EQ(started[0].size(), 2u) << c.name;
+        EXPECT_EQ(started[0].back(), c.argument) << c.name;
+    }
+    EXPECT_FALSE(Exists("RAM:pwned"));
+}
+
+TEST_F(Opening, TheFormatFillsOnlyItsFirstConversionWithTheArgument) {
+    struct Case {
+        const char *format;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"--new", {"C:viewer", "--new"}},
+        {"%s %s", {"C:viewer", "arg"}},
+        {"%d%n %s", {"C:viewer", "%d%n", "arg"}},
+        {"100%% %s", {"C:viewer", "100%", "arg"}},
+    };
+    for (const Case &c : cases) {
+        WriteFile(kTypes + "FMT.OP", std::string("CLIENTPATH C:viewer CMDFORMAT \"") + c.format + "\"\n");
+        EXPECT_EQ(Open("OPENER:fmt:arg"), (Answer{DOSTRUE, 0})) << c.format;
+        EXPECT_EQ(Started(), Commands{c.argv}) << c.format;
+    }
+}
+
+} // namespace
+
+class Offering : public OpenerTest {};
+
+TEST_F(Offering, TheConfigurationProgramIsOfferedForAMissingClient) {
+    Start("  \"C:viewer\"  ");
+    WriteFile(kTypes + "NEWS.OP", "CLIENTNAME Reader\n");
+    tavro::QueueRequesterAnswers({0, 1});
+    EXPECT_EQ(Open("OPENER:news:group"), (Answer{DOSFALSE, 116}));
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].text, "Configure the programs for this type now?\nNEWS.OP");
+    EXPECT_EQ(log[1].buttons, (std::vector<std::string>{"Configure", "Cancel"}));
+    EXPECT_EQ(Started(), (Commands{{"C:viewer", "NEWS.OP"}}));
+
+    tavro::QueueRequesterAnswers({0, 0});
+    EXPECT_EQ(Open("OPENER:news:group"), (Answer{DOSFALSE, 116}));
+    EXPECT_EQ(tavro::TakeRequesterLog().size(), 2u);
+    EXPECT_EQ(Started(), Commands{}) << "declined";
+    Stop();
+}
