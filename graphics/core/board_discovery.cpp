@@ -19,14 +19,33 @@ const char *const kCardNames[] = {"localcard",  "pcicard",    "soccard",    "bus
 constexpr ULONG kLatencyVendor = 0x1014;
 constexpr UBYTE kLatencyTimer = 0x80;
 
+// Boards of this vendor and these devices need the board quirk on that machine.
+constexpr UWORD kQuirkVendor = 0x1002;
+constexpr UWORD kQuirkDevices[] = {0x5144, 0x5145, 0x5146, 0x5147, 0x5148, 0x5159, 0x515A};
+
 const char kNoBoardText[] = "Ombra cannot configure your graphics board!\n"
                             "Either your board is not supported or there's a configuration problem.\n"
                             "Did you install pcicard.kmod?\n";
 
-// Initialises one board through the interface; its screen modes are entered by the mode
-// building (CreateScreenModes), which comes with the board records.
+// Initialises one board through the interface and enters its screen modes.
 BoardContext *StartBoard(CONST_STRPTR card, CONST_STRPTR *toolTypes) {
-    return ISelf->InitBoardTags(card, VCBT_ToolTypes, toolTypes, TAG_DONE);
+    BoardContext *board = ISelf->InitBoardTags(card, VCBT_ToolTypes, toolTypes, TAG_DONE);
+    if (board) ISelf->CreateScreenModes(board);
+    return board;
+}
+
+UWORD BoardWord(const BoardContext *board, ULONG offset) {
+    UWORD v;
+    memcpy(&v, reinterpret_cast<const UBYTE *>(board) + offset, sizeof v);
+    return v;
+}
+
+bool NeedsBoardQuirk(const BoardContext *board) {
+    if (BoardWord(board, BOARD_PCI_VENDOR) != kQuirkVendor) return false;
+    const UWORD device = BoardWord(board, BOARD_PCI_DEVICE);
+    for (UWORD d : kQuirkDevices)
+        if (d == device) return true;
+    return false;
 }
 
 // Accelerator-card machines: every card driver is tried, with the resident "ombConfig"
@@ -64,19 +83,28 @@ void SetLatencyTimer(Library *expansion) {
 // no picture, and start-up goes no further.
 void StartPciBoard(VidcoreBase *base, ULONG machine, Library *expansion) {
     base->nativeChipSet = 0;
+    if (machine == MACHINETYPE_PCI_BOARD_C) base->copyQuirk = 1;
     if (machine == MACHINETYPE_PCI_BOARD_B) SetLatencyTimer(expansion);
     InstallResetBlanker();
+    IExec->Disable();
+    InitVBlankEmulation(base);
+    UsePlainVBlankServer(base);
+    IExec->Enable();
     IGraphics->SetChipRevision(15);
     base->optionFlags |= OPTF_NONATIVEBLIT | OPTF_PLANESTOFAST;
     if (!StartBoard("pcicard", LoadConfigToolTypes())) {
         IExec->DebugPrintF("%s", kNoBoardText);
         for (;;) IExec->Wait(0);
     }
+    if (machine == MACHINETYPE_PCI_BOARD_B)
+        for (int k = 0; k < base->boardCount && k < VIDCORE_MAX_BOARDS; k++)
+            if (base->boards[k] && NeedsBoardQuirk(base->boards[k])) base->optionFlags |= OPTF_BOARDQUIRK;
 }
 
 } // namespace
 
 void DiscoverBoards(VidcoreBase *base) {
+    ForgetScrambleKey();
     Library *expansion = IExec->OpenLibrary("expansion.library", 50);
     auto *exp = expansion ? reinterpret_cast<ExpansionIFace *>(IExec->GetInterface(expansion, "main", 1, nullptr))
                           : nullptr;

@@ -35,7 +35,6 @@ const CpuModel kModels[] = {
 
 constexpr ULONG kStartFlags = OPTF_SMARTCOPYBACK | OPTF_AREAFILL | OPTF_ALERTS | OPTF_ESSENTIALMODES;
 
-
 } // namespace
 
 ULONG SelectCpuRoutines(VidcoreBase *base) {
@@ -60,12 +59,18 @@ ULONG SelectCpuRoutines(VidcoreBase *base) {
     return flags;
 }
 
+namespace {
+UBYTE gOnes[4096];
+} // namespace
+
 void BuildBitTables(VidcoreBase *base) {
     for (int v = 0; v < 256; v++)
         for (int b = 0; b < 8; b++) {
             base->bitTableLsb[v][b] = UBYTE((v >> b) & 1);
             base->bitTableMsb[v][b] = UBYTE((v >> (7 - b)) & 1);
         }
+    base->routines.fill(gOnes, sizeof gOnes, 0xFF);
+    base->onesBuffer = gOnes;
 }
 
 } // namespace vidcore

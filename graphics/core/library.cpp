@@ -33,6 +33,7 @@ const APTR *const kMain = tavro::frame::MainVector<
     VidcoreIFace, TAVRO_VIDCORE_SLOTS, kName, tavro::frame::Counting::Counted,
     TAVRO_SLOT(VidcoreIFace, InitBoard, InitBoard),
     TAVRO_SLOT(VidcoreIFace, InitBoardTags, InitBoardTags),
+    TAVRO_SLOT(VidcoreIFace, CreateScreenModes, CreateScreenModes),
     TAVRO_SLOT(VidcoreIFace, Unused7, AnswerZero),
     TAVRO_SLOT(VidcoreIFace, Unused8, AnswerZero),
     TAVRO_SLOT(VidcoreIFace, Unused9, AnswerZero),
@@ -59,7 +60,7 @@ const APTR *const kMain = tavro::frame::MainVector<
 // none, answer 0.
 const APTR *const k68k = tavro::frame::Jump68k<
     TAVRO_TRAP(VidcoreIFace, InitBoard),
-    Reserved68k, // 6
+    TAVRO_TRAP(VidcoreIFace, CreateScreenModes),
     TAVRO_TRAP(VidcoreIFace, Unused7), TAVRO_TRAP(VidcoreIFace, Unused8), TAVRO_TRAP(VidcoreIFace, Unused9),
     TAVRO_TRAP(VidcoreIFace, FindBitMapRecord), TAVRO_TRAP(VidcoreIFace, AllocBitMapRecord),
     TAVRO_TRAP(VidcoreIFace, AddBitMapRecord), TAVRO_TRAP(VidcoreIFace, RemBitMapRecord),

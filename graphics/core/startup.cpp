@@ -75,6 +75,7 @@ bool OpenLibraries(VidcoreBase *base) {
     const bool fromDisk = base->segList != 0;
     if (fromDisk && !OpenWithMain("intuition.library", 39, &base->intuitionBase, &IIntuition)) return false;
     if (!OpenWithMain("graphics.library", 53, &base->gfxBase, &IGraphics)) return false;
+    StoreCallbackRecords(base);
     if (!OpenWithMain("utility.library", 39, &base->utilityBase, &IUtility)) return false;
     if (!OpenWithMain("layers.library", 53, &base->layersBase, &ILayers)) return false;
     IExec->Forbid();
@@ -108,12 +109,6 @@ bool MakeBuffers(VidcoreBase *base) {
     return (base->dmaMutex = IExec->AllocSysObject(ASOT_MUTEX, nullptr)) != nullptr;
 }
 
-// The environment process watches vidcore's settings for the rest of the run; its
-// handler comes with the environment variables.
-LONG EnvironmentProcess(STRPTR, LONG, ExecBase *) {
-    for (;;) IExec->Wait(0);
-}
-
 } // namespace
 
 BOOL LibInit(FrameBase *frame) {
@@ -133,10 +128,12 @@ BOOL LibInit(FrameBase *frame) {
     if (!IMMU) IExec->DebugPrintF("OMB: No MMU interface\n");
     base->nativeChipSet = 1;
     base->modeMask = 0xFFFF;
-    if (!OpenLibraries(base)) {
+    // Another copy of the graphics core already made the old interfaces' libraries.
+    if (CompatibilityLibraryPresent() || !OpenLibraries(base)) {
         Undo(base);
         return FALSE;
     }
+    FindBootVGAMode(FALSE);
     base->memoryPool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_Name, "vidcore.library pool", ASOPOOL_MFlags,
                                                  MEMF_SHARED | MEMF_CLEAR, ASOPOOL_Puddle, 8192, ASOPOOL_Threshold,
                                                  8192, ASOPOOL_Protected, TRUE, TAG_DONE);
@@ -166,8 +163,18 @@ BOOL LibInit(FrameBase *frame) {
     BuildBitTables(base);
     InstallGraphicsPatches(base);
     reinterpret_cast<GfxBase *>(base->gfxBase)->GfxFlags |= kGfxFlagVidcore;
+    IExec->Disable();
+    UseChipsetVBlankServer(base);
+    IExec->Enable();
+    UnscrambleCompatibilityNames();
+    if (!CreateCompatibilityLibraries()) {
+        release();
+        Undo(base);
+        return FALSE;
+    }
     if (!base->segList) DiscoverBoards(base);
-    base->bootPictureResident = IExec->FindResident("bootimage");
+    if ((base->bootPictureResident = IExec->FindResident("bootimage")))
+        base->bootPictureTask = StartBootPicture(base->bootPictureResident);
     release();
     return TRUE;
 }

@@ -76,9 +76,61 @@ void FreeToPool(APTR pool, APTR memory, ULONG size);
 APTR AllocScratch(ULONG size);
 void FreeScratch(APTR buffer);
 
+// InitBoard's options (board_options.cpp): the option word, the card driver's name
+// (BOARDTYPE replaces the one asked for) and the tool types they came from.
+#define BOPT_SOFTSPRITE 0x0001
+#define BOPT_BIGSPRITE 0x0002
+#define BOPT_BORDERBLANK 0x000C // two bits: 0x8 alone means not given
+#define BOPT_DISPLAYCHAIN 0x0010
+#define BOPT_IGNOREMASK 0x0020
+#define BOPT_NOPLANAR2CHUNKY 0x0040
+#define BOPT_NOBLITTER 0x0080
+#define BOPT_QUIET 0x0100
+#define BOPT_OVERCLOCK 0x0200
+#define BOPT_SYSTEM2SCREEN 0x0400
+#define BOPT_DIRECTACCESS 0x0800
+#define BOPT_FAKENATIVE 0x1000
+#define BOPT_NOINTERRUPT 0x2000
+struct BoardOptions {
+    CONST_STRPTR cardName;
+    ULONG bits;
+    CONST_STRPTR *toolTypes; // NULL when the options came from tags
+};
+BoardOptions ReadBoardOptions(CONST_STRPTR cardName, const TagItem *tags);
+
 // Board set-up (boards.cpp).
 BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags);
 BoardContext *InitBoardTags(VidcoreIFace *, CONST_STRPTR cardName, ...);
+ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board);
+
+// The environment process and its variables (env_handler.cpp). Numbers take "$" (hex),
+// "%" (binary) and "-"; anything else in them makes them invalid (FALSE).
+LONG EnvironmentProcess(STRPTR, LONG, ExecBase *);
+BOOL ParseNumber(CONST_STRPTR text, LONG *value);
+
+// The boot mode (boot_vga.cpp): shown (TRUE) or hidden in the display database.
+void FindBootVGAMode(BOOL available);
+
+// Vertical blanks (vblank.cpp): the server in the graphics library's node, and the
+// emulation of machines without the native chips.
+void UseChipsetVBlankServer(VidcoreBase *base);
+void UsePlainVBlankServer(VidcoreBase *base);
+void InitVBlankEmulation(VidcoreBase *base);
+void UpdateVBlankRate();
+BOOL IsVBlankEmulated();
+ULONG VBlankRateFor(const struct MonitorSpec *monitor);
+
+// The old interfaces' libraries (compat_libraries.cpp).
+bool CompatibilityLibraryPresent();
+void UnscrambleCompatibilityNames();
+bool CreateCompatibilityLibraries();
+void ForgetScrambleKey();
+
+// The viewport vector tables of the boards (viewport_callbacks.cpp).
+void StoreCallbackRecords(VidcoreBase *base);
+
+// The boot picture's task (boot_picture.cpp).
+Task *StartBootPicture(struct Resident *resident);
 
 } // namespace vidcore
 

@@ -1,5 +1,8 @@
 // The family table: one member per pixel-size class, repeated for each format of the class.
 #include <pixelengine/families.h>
+#include <pixelengine/direct_blit.h>
+#include <pixelengine/lines.h>
+#include <pixelengine/patterns.h>
 
 namespace pixelengine {
 
@@ -34,13 +37,14 @@ DrawFamilies MakeTable() {
                                                  InvertSurfaceRect32});
     FillRow(t.copy, ClassMembers<CopyMember>{CopySurfaceRectClut, CopySurfaceRectDirect, CopySurfaceRectDirect,
                                              CopySurfaceRectDirect});
-    // The template, pattern and line members and the direct-colour blit are built later.
+    // The template members are built later.
     FillRow(t.drawTemplate, ClassMembers<TemplateMember>{});
-    FillRow(t.pattern, ClassMembers<PatternMember>{});
-    FillRow(t.line, ClassMembers<LineMember>{});
+    FillRow(t.pattern, ClassMembers<PatternMember>{DrawSurfacePattern8, DrawSurfacePattern16, DrawSurfacePattern24,
+                                                   DrawSurfacePattern32});
+    FillRow(t.line, ClassMembers<LineMember>{DrawSurfaceLine8, DrawSurfaceLine16, DrawSurfaceLine24, DrawSurfaceLine32});
     FillRow(t.fill, ClassMembers<FillMember>{FillSurfaceRect8, FillSurfaceRect16, FillSurfaceRect24,
                                              FillSurfaceRect32});
-    FillRow(t.blit, ClassMembers<BlitMember>{BlitClutMember, nullptr, nullptr, nullptr});
+    FillRow(t.blit, ClassMembers<BlitMember>{BlitClutMember, BlitDirectMinterm, BlitDirectMinterm, BlitDirectMinterm});
     return t;
 }
 

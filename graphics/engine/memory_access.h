@@ -91,6 +91,45 @@ struct Run {
     }
 };
 
+// Big-endian values at any alignment: the pixel formats fix their byte order.
+inline UWORD LoadBE16(const void *p) {
+    const UBYTE *b = static_cast<const UBYTE *>(p);
+    return UWORD(b[0] << 8 | b[1]);
+}
+inline ULONG LoadBE32(const void *p) {
+    ULONG v = Load32(p);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap32(v);
+#endif
+    return v;
+}
+inline void StoreBE16(void *p, ULONG v) {
+    UWORD w = UWORD(v);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    w = __builtin_bswap16(w);
+#endif
+    Store16(p, w);
+}
+inline void StoreBE32(void *p, ULONG v) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap32(v);
+#endif
+    Store32(p, v);
+}
+// A 3-byte pixel from bits 23-0 (bits 23-16 first), every access aligned to its size: a
+// half and a byte at an even address, a byte and a half at an odd one.
+inline void Store24(UBYTE *p, ULONG v) {
+    if (uintptr_t(p) & 1) {
+        p[0] = UBYTE(v >> 16);
+        StoreBE16(p + 1, v);
+    } else {
+        StoreBE16(p, v >> 8);
+        p[2] = UBYTE(v);
+    }
+}
+inline ULONG Load24(const UBYTE *p) { return ULONG(p[0]) << 16 | ULONG(p[1]) << 8 | p[2]; }
+inline constexpr UWORD Swap16(ULONG v) { return UWORD((v & 0xFF) << 8 | ((v >> 8) & 0xFF)); }
+
 inline ULONG ByteWord(ULONG value) { return (value & 0xFF) * 0x01010101u; }
 
 } // namespace pixelengine::mem

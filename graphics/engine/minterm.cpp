@@ -29,8 +29,11 @@ template <unsigned M> void Masked32(ULONG s, ULONG *d, ULONG keep) {
     }
 }
 
-template <size_t... M> constexpr MintermFunctions MakeTable(std::index_sequence<M...>) {
-    return MintermFunctions{{Word32<M>...}, {Word16<M>...}, {Masked16<M>...}, {Masked32<M>...}, {}, {}};
+template <size_t... M> MintermFunctions MakeTable(std::index_sequence<M...>) {
+    MintermFunctions t{{Word32<M>...}, {Word16<M>...}, {Masked16<M>...}, {Masked32<M>...}, {}, {}};
+    MakePixelReaderTable(t.pixelReaders);
+    MakePixelMintermTable(t.pixelMinterms);
+    return t;
 }
 
 // One byte through a 16-bit function: the byte is the low byte of a 16-bit temporary.

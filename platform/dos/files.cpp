@@ -242,6 +242,8 @@ BPTR OpenDisk(CONST_STRPTR name, LONG mode) {
     if (f->fd < 0 || !f->lock) {
         e = f->fd < 0 ? HostError(errno) : e;
         if (f->fd >= 0) close(f->fd);
+        // A file this open made goes with its failure.
+        if (f->fd >= 0 && f->created) unlink(place.host.c_str());
         FreeLock(f->lock);
         DeleteFileRec(f);
         return Fail(e);

@@ -116,9 +116,12 @@ void RunResetCallbacks() {
 }
 
 void InstallInterruptMethods(ExecIFace *i) {
-    for (ServerChain &c : gChains) {
+    for (int n = 0; n < TAVRO_MAX_INTERRUPTS; n++) {
+        ServerChain &c = gChains[n];
         i->NewList(&c.servers);
         c.servers.lh_Type = NT_INTERRUPT;
+        // Code that runs a chain itself (an emulated vertical blank) finds it here.
+        if (n < 16) gSysBase->IntVects[n].iv_Data = &c.servers;
     }
     i->AddIntServer.fn = AddIntServer;
     i->RemIntServer.fn = RemIntServer;

@@ -41,6 +41,7 @@ void StartColors(GfxBase *);
 void StartDisplayDB(GfxBase *);
 void StartViews(GfxBase *);
 void StartSprites(GfxBase *);
+void StartVerticalBlank(GfxBase *);
 
 } // namespace tavro::gfx
 

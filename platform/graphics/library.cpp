@@ -54,6 +54,7 @@ Library *CreateGraphicsLibrary() {
     StartDisplayDB(gBase);
     StartViews(gBase);
     StartSprites(gBase);
+    StartVerticalBlank(gBase);
     return lib;
 }
 

@@ -86,11 +86,7 @@ UBYTE SpecChar(const char *spec, int k) {
     return UBYTE(spec[k]);
 }
 
-LONG Spacing(const char *spec, int k) {
-    if (!spec) return 0;
-    const UBYTE c = SpecChar(spec, k);
-    return c < '0' ? 0 : c <= '@' ? c - '0' : c < 'K' ? c - 'A' + 10 : 20;
-}
+LONG Spacing(const char *spec, int k) { return spec ? FrameSpecSpacing(spec, k) : 0; }
 
 bool Recessed(const char *spec) { return spec && SpecChar(spec, 1) == '1'; }
 
@@ -113,6 +109,11 @@ void RunProgram(RastPort *rp, const UWORD *pens, const UBYTE pen[KELPEN_COUNT], 
 }
 
 } // namespace
+
+LONG FrameSpecSpacing(const char *spec, int position) {
+    const UBYTE c = SpecChar(spec, position);
+    return c < '0' ? 0 : c <= '@' ? c - '0' : c < 'K' ? c - 'A' + 10 : 20;
+}
 
 const UBYTE *KELP_GetFrame(ULONG frame) { return reinterpret_cast<const UBYTE *>(Resolve(frame).design); }
 

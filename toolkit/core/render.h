@@ -145,6 +145,8 @@ const LONG *VirtgroupScrollOffsets(Object *group);
 
 // ---- frames ----
 const UBYTE *KELP_GetFrame(ULONG frame);
+// The inner spacing a frame spec's character at that position gives (0 past its end).
+LONG FrameSpecSpacing(const char *spec, int position);
 void KELP_DrawFrame(struct KEL_RenderInfo *ri, ULONG frame, LONG left, LONG top, LONG width, LONG height, ULONG state);
 LONG KELP_GetFrameAttr(struct KEL_RenderInfo *ri, ULONG frame, ULONG attr);
 

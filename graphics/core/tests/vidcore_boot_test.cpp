@@ -9,6 +9,10 @@
 #include <exec/resident.h>
 #include <expansion/machine.h>
 #include <cstring>
+#include <graphics/gfxbase.h>
+#include <graphics/monitor.h>
+#include <exec/interrupts.h>
+#include <exec/emulation.h>
 
 using namespace vidcore_test;
 
@@ -24,11 +28,13 @@ struct BootScenario {
     std::vector<std::string> initBoards; // the board set-ups asked for, as InitBoard names them
     bool stopsForGood;     // no board on a machine without native chips
     const char *ombConfigResident = nullptr; // the text of a resident "ombConfig"
+    bool bootPicture = false;                // a "bootimage" resident with a picture
+    ULONG copyQuirk = 0;
 };
 
 // What InitBoard says when asked for a card with tool types.
 std::string Asked(const char *card, const char *toolTypes = "IGNOREMASK=Yes FakeNativeModes=Yes") {
-    return std::string("vidcore: InitBoard(\"") + card + "\") " + toolTypes + ": no card driver binding, no board\n";
+    return std::string("vidcore: InitBoard(\"") + card + "\") " + toolTypes + ": card driver not found, no board\n";
 }
 std::vector<std::string> EveryCard(const char *toolTypes) {
     std::vector<std::string> lines;
@@ -39,13 +45,13 @@ std::vector<std::string> EveryCard(const char *toolTypes) {
 }
 
 const BootScenario kScenarios[] = {
-    {"system on chip, 460ex, no ombConfig", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC460EX, VECTORTYPE_NONE, "other=1",
-     0x18003D0, {"vidcore.library PPC460ex optimizations enabled\n"},
-     {Asked("soccard")}, false},
+    {"system on chip, 460ex, no ombConfig, a boot picture", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC460EX,
+     VECTORTYPE_NONE, "other=1", 0x18003D0, {"vidcore.library PPC460ex optimizations enabled\n"},
+     {Asked("soccard")}, false, nullptr, true},
     {"system on chip, 7400 with AltiVec, a quoted stretch", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC7400,
      VECTORTYPE_ALTIVEC, "ombConfig=BOARDTYPE=x  MODE=\"640 480 8\" DEBUG=Yes", 0x8803D0,
      {" vidcore.library AltiVec/VMX enabled\n", "vidcore.library PPC74xx optimizations enabled\n"},
-     {Asked("soccard", "BOARDTYPE=x MODE=\"640 480 8\" DEBUG=Yes")}, false},
+     {Asked("x", "BOARDTYPE=x MODE=\"640 480 8\" DEBUG=Yes")}, false}, // BOARDTYPE names the driver
     {"system on chip, 440ep, twenty words", MACHINETYPE_SOC_BOARD, CPUTYPE_PPC440EP, VECTORTYPE_NONE,
      "ombConfig=W1 W2 W3 W4 W5 W6 W7 W8 W9 W10 W11 W12 W13 W14 W15 W16 W17 W18 W19 W20", 0x18003D0,
      {"vidcore.library PPC440ep optimizations enabled\n"},
@@ -57,6 +63,8 @@ const BootScenario kScenarios[] = {
     {"accelerator card, every card driver with the resident ombConfig", MACHINETYPE_CLASSIC_ACCEL_A,
      CPUTYPE_PPC603E, VECTORTYPE_NONE, "ombConfig=not used here", 0x800310, {},
      EveryCard("A=1 B=2 \"x y\""), false, "A=1\nB=2 \"x y\""},
+    {"PCI machine with the copy quirk, without a board", MACHINETYPE_PCI_BOARD_C, CPUTYPE_PPC603E, VECTORTYPE_NONE,
+     nullptr, 0x8003D0, {}, {Asked("pcicard")}, true, nullptr, false, 1},
 };
 const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
 
@@ -66,9 +74,14 @@ const char kNoBoardText[] = "Ombra cannot configure your graphics board!\n"
 
 Resident gStore = {RTC_MATCHWORD, &gStore, &gStore + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("nvram.config"),
                    const_cast<char *>("nvram.config 1.0"), nullptr};
+const UBYTE kPicture[] = {1, 2, 3};
+Resident gBootImage = {RTC_MATCHWORD, &gBootImage, &gBootImage + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("bootimage"),
+                       const_cast<char *>("bootimage 1.0"), const_cast<UBYTE *>(kPicture)};
 Resident gOmbConfig = {RTC_MATCHWORD, &gOmbConfig, &gOmbConfig + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("ombConfig"),
                        const_cast<char *>("ombConfig 1.0"), nullptr};
 BootProbe gProbe;
+MonitorSpec gSixtyHertz = {}; // 262 rows of 227 colour clocks: 60 frames a second
+tavro::hw::PciFunction *gBridge = nullptr; // a device of the vendor whose latency timer type 4 sets
 Snapshot gBefore, gAfter;
 std::string gBootLog;
 
@@ -91,12 +104,20 @@ class AtBoot : public tavro::testing::SystemTest {
 protected:
     static void SetUpTestSuite() {
         tavro::hw::SetMachine(kScenario.machine, "test machine");
+        tavro::hw::FunctionSpec bridge;
+        bridge.device = 3;
+        bridge.vendor = 0x1014;
+        bridge.deviceId = 0x0027;
+        bridge.classCode = 0x060000;
+        bridge.interruptPin = 0;
+        gBridge = tavro::hw::AddPciFunction(bridge, nullptr);
         tavro::SetCPU(kScenario.cpu, kScenario.vectorUnit);
         if (kScenario.nvramText) {
             gStore.rt_Init = const_cast<char *>(kScenario.nvramText);
             tavro::AddResident(&gStore);
             tavro::testing::InstallModule(NONVOLATILE_FILE, "Libs/nonvolatile.library");
         }
+        if (kScenario.bootPicture) tavro::AddResident(&gBootImage);
         if (kScenario.ombConfigResident) {
             gOmbConfig.rt_Init = const_cast<char *>(kScenario.ombConfigResident);
             tavro::AddResident(&gOmbConfig);
@@ -105,6 +126,14 @@ protected:
         tavro::testing::InstallModule(VIDCORE_BOOT_PROBE_FILE, "Residents/vidcore_boot_probe");
         tavro::testing::InstallModule(ICON_OLD_FILE, "Libs/icon.library");
         ArmProbe();
+        if (kScenario.stopsForGood) {
+            gSixtyHertz.ms_TotalRows = 262;
+            gSixtyHertz.ms_TotalColorClocks = 227;
+            PlatformLibrary gfx = OpenPlatform("graphics.library");
+            reinterpret_cast<GfxBase *>(gfx.base)->current_monitor = &gSixtyHertz;
+            IExec->DropInterface(gfx.main);
+            IExec->CloseLibrary(gfx.base);
+        }
         gBefore = TakeSnapshot();
         tavro::DebugCapture(true);
         tavro::DebugTake();
@@ -170,6 +199,9 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
         if (found != std::string::npos) at = found;
     }
     EXPECT_EQ(base_->boardCount, 0);
+    ASSERT_NE(gBridge, nullptr);
+    EXPECT_EQ(gBridge->ConfigValue(0x0D, 1), kScenario.machine == MACHINETYPE_PCI_BOARD_B ? 0x80u : 0u)
+        << "the latency timer is set on that one machine";
     if (kScenario.stopsForGood) {
         EXPECT_NE(gBootLog.find(kNoBoardText), std::string::npos) << gBootLog;
         EXPECT_EQ(base_->nativeChipSet, 0u);
@@ -177,6 +209,85 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
     } else {
         EXPECT_EQ(base_->nativeChipSet, 1u);
     }
+}
+
+TEST_F(AtBoot, StartsTheBootPictureTaskWhenThereIsAPicture) {
+    if (kScenario.stopsForGood) GTEST_SKIP() << "start-up never got that far";
+    if (!kScenario.bootPicture) {
+        EXPECT_EQ(base_->bootPictureResident, nullptr);
+        EXPECT_EQ(base_->bootPictureTask, nullptr);
+        EXPECT_EQ(TasksNamed("bootimage"), 0);
+        return;
+    }
+    EXPECT_EQ(base_->bootPictureResident, &gBootImage);
+    ASSERT_NE(base_->bootPictureTask, nullptr);
+    EXPECT_STREQ(base_->bootPictureTask->tc_Node.ln_Name, "bootimage");
+    EXPECT_EQ(base_->bootPictureTask->tc_Node.ln_Pri, -1);
+    EXPECT_EQ(TasksNamed("bootimage"), 1);
+    IExec->Signal(base_->bootPictureTask, 0x1000); // let go of the picture
+    for (int k = 0; k < 20 && TasksNamed("bootimage"); k++) tavro::testing::RunReadyTasks();
+    EXPECT_EQ(TasksNamed("bootimage"), 0);
+}
+
+// Without the native chips, the kernel's vertical-blank servers run once per frame on
+// the timer device; with them, the graphics library's own server is vidcore's.
+ULONG gOwnServerRuns = 0;
+ULONG OwnServer(ExceptionContext *, ExecBase *, APTR data) {
+    ++*static_cast<ULONG *>(data);
+    return 0;
+}
+
+// A 68k server gets the platform's interrupt-server registers.
+Regs68k gSeen68k;
+ULONG g68kRuns = 0;
+ULONG Server68k(Regs68k *regs) {
+    gSeen68k = *regs;
+    g68kRuns++;
+    return 0;
+}
+TAVRO_TRAP68K(kServer68k, TRAPTYPE_RESULT, Server68k);
+
+TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
+    auto *gfx = reinterpret_cast<GfxBase *>(base_->gfxBase);
+    EXPECT_EQ(gfx->vbsrv.is_Node.ln_Type, NT_EXTINTERRUPT) << "vidcore's server is native code";
+    EXPECT_EQ(base_->copyQuirk, kScenario.copyQuirk);
+    if (!kScenario.stopsForGood) {
+        EXPECT_EQ(base_->vblankEmulation, nullptr) << "the native chips raise it";
+        return;
+    }
+    ASSERT_NE(base_->vblankEmulation, nullptr);
+    EXPECT_EQ(base_->vblankEmulation->mode, VBLANK_EMULATION_TIMER);
+    const ULONG eclock = SysBase->ex_EClockFrequency;
+    EXPECT_EQ(base_->vblankEmulation->monitor, &gSixtyHertz) << "the rate was computed for the current monitor";
+    EXPECT_EQ(base_->vblankEmulation->period, eclock / 50) << "but the first frames come at 50 a second";
+    Interrupt own = {};
+    own.is_Node.ln_Type = NT_EXTINTERRUPT;
+    own.is_Node.ln_Name = const_cast<char *>("test server");
+    own.is_Data = &gOwnServerRuns;
+    own.is_Code = reinterpret_cast<APTR>(OwnServer);
+    IExec->AddIntServer(INTB_VERTB, &own);
+    Interrupt old = {};
+    old.is_Node.ln_Type = NT_INTERRUPT;
+    old.is_Node.ln_Name = const_cast<char *>("68k server");
+    old.is_Data = &gSeen68k;
+    old.is_Code = const_cast<TrapCell68k *>(&kServer68k);
+    IExec->AddIntServer(INTB_VERTB, &old);
+    tavro::SetVirtualClock(true);
+    const ULONG frames = gfx->VBCounter;
+    gOwnServerRuns = 0;
+    for (int k = 0; k < 5; k++) {
+        tavro::AdvanceClock(20000);
+        tavro::testing::RunReadyTasks();
+    }
+    IExec->RemIntServer(INTB_VERTB, &own);
+    IExec->RemIntServer(INTB_VERTB, &old);
+    EXPECT_EQ(gOwnServerRuns, 5u) << "one run per 20 ms frame";
+    EXPECT_EQ(g68kRuns, 5u);
+    EXPECT_EQ(gSeen68k.a[0], 0xDFF000u);
+    EXPECT_EQ(gSeen68k.a[1], reinterpret_cast<ULONG>(&gSeen68k));
+    EXPECT_EQ(gSeen68k.a[5], reinterpret_cast<ULONG>(&kServer68k));
+    EXPECT_EQ(gSeen68k.a[6], reinterpret_cast<ULONG>(SysBase));
+    EXPECT_EQ(gfx->VBCounter - frames, 5u) << "the graphics library counted the same frames";
 }
 
 TEST_F(AtBoot, InstallsGraphicsAndLayersFirstAndTheWindowSystemFromItsSecondResident) {

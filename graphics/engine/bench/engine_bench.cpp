@@ -1,10 +1,15 @@
 // Speed of the pixel engine: fills, copies and minterm blits of 640 x 480 rectangles at 8,
 // 16, 24 and 32 bits, rows aligned and unaligned, scalar and (on a processor with one)
-// vector unit, each beside memset or memcpy of the same rows in the same run. Prints bytes
-// per second; run it on a G4 (QEMU_CPU=7450) for the vector rows.
+// vector unit, each beside memset or memcpy of the same rows in the same run; then format
+// conversions beside memcpy of the bytes they write, pattern fills beside memset, and lines
+// beside memset of the bytes of their pixels. Prints bytes per second; run it on a G4
+// (QEMU_CPU=7450) for the vector rows.
 #include <pixelengine/engine.h>
 #include <pixelengine/families.h>
 #include <pixelengine/vector_rect.h>
+#include <pixelengine/direct_blit.h>
+#include <pixelengine/lines.h>
+#include <pixelengine/patterns.h>
 #include <proto/exec.h>
 #include <interfaces/mmu.h>
 #include <interfaces/utility.h>
@@ -137,6 +142,78 @@ int main(int argc, char **argv) {
                     Row("xor", depth.bits, align, path, bytes, t, "memcpy", tMemcpy);
                 }
             }
+    // Conversions: the destination's bytes are the reference's.
+    struct Pair {
+        ULONG from, to;
+        const char *name;
+    };
+    const Pair pairs[] = {{10, 6, "16>32"}, {4, 2, "16pc>24"}, {6, 10, "32>16"}, {6, 11, "32>15"}, {2, 7, "24>32"}};
+    for (const Pair &pair : pairs)
+        for (int useVector = 0; useVector <= (vector ? 1 : 0); useVector++) {
+            SetVectorUnitEnabled(useVector != 0);
+            SurfaceInfo src{}, dst{};
+            src.Memory = ULONG(uintptr_t(alignedA + 2));
+            dst.Memory = ULONG(uintptr_t(alignedB));
+            src.BytesPerRow = dst.BytesPerRow = kRow;
+            src.Format = pair.from, dst.Format = pair.to;
+            const size_t rowBytes = size_t(kWidth) * PixelBytes[pair.to];
+            const double bytes = double(rowBytes) * kHeight;
+            const double tMemcpy = Seconds(rounds, [&] {
+                for (LONG r = 0; r < kHeight; r++) memcpy(alignedB + r * kRow, alignedA + 2 + r * kRow, rowBytes);
+            });
+            const double t = Seconds(rounds, [&] { BlitDirectMinterm(&src, &dst, 0, 0, 0, 0, kWidth, kHeight, 12); });
+            Row(pair.name, int(PixelBits[pair.to]), "src 2mod4", useVector ? "vector" : "scalar", bytes, t, "memcpy",
+                tMemcpy);
+        }
+    // Pattern fills and lines, beside memset of the same bytes.
+    static const UWORD kPattern[4] = {0xF0F0, 0x3C3C, 0xAAAA, 0x5555};
+    for (const Depth &depth : depths) {
+        SurfaceInfo dst{};
+        dst.Memory = ULONG(uintptr_t(alignedB));
+        dst.BytesPerRow = kRow;
+        dst.Format = depth.format;
+        const size_t rowBytes = size_t(kWidth) * PixelBytes[depth.format];
+        const double bytes = double(rowBytes) * kHeight;
+        const double tMemset = Seconds(rounds, [&] {
+            for (LONG r = 0; r < kHeight; r++) memset(alignedB + r * kRow, 0x5A, rowBytes);
+        });
+        for (UBYTE mode : {UBYTE(1), UBYTE(0), UBYTE(3)}) {
+            PatternRecord rec{ULONG(uintptr_t(kPattern)), 0, 0, depth.pen, 0, 2, mode};
+            const double t = Seconds(rounds, [&] {
+                DrawFamilyTable.pattern[depth.format](&dst, &rec, 0, 0, kWidth, kHeight, 255, depth.format);
+            });
+            const char *name = mode == 1 ? "pat/2col" : mode == 0 ? "pat/set" : "pat/inv";
+            Row(name, depth.bits, "aligned", "scalar", bytes, t, "memset", tMemset);
+        }
+        // One horizontal line per row, solid and patterned; then lines of slope 1/3.
+        for (UWORD pattern : {UWORD(0xFFFF), UWORD(0xF0F0)}) {
+            LineRecord line{};
+            line.Count = WORD(kWidth - 1), line.XDirection = line.YDirection = 1, line.MajorDelta = WORD(kWidth - 1);
+            line.Error = WORD(-(kWidth - 1)), line.LinePattern = pattern, line.PatternPosition = 15;
+            line.Foreground = depth.pen, line.XMajor = 1, line.DrawMode = DrawModeFirstDot;
+            const double t = Seconds(rounds, [&] {
+                for (LONG r = 0; r < kHeight; r++) {
+                    line.Y = WORD(r);
+                    DrawFamilyTable.line[depth.format](&dst, &line, 255, depth.format);
+                }
+            });
+            Row(pattern == 0xFFFF ? "line/h" : "line/hpat", depth.bits, "aligned", "scalar", bytes, t, "memset",
+                tMemset);
+        }
+        LineRecord slope{};
+        slope.Count = WORD(kWidth - 1), slope.XDirection = slope.YDirection = 1, slope.MinorDelta = WORD(kHeight / 3);
+        slope.MajorDelta = WORD(kWidth - 1), slope.Error = WORD(2 * (kHeight / 3) - (kWidth - 1));
+        slope.LinePattern = 0xFFFF, slope.PatternPosition = 15, slope.Foreground = depth.pen, slope.XMajor = 1;
+        slope.DrawMode = DrawModeFirstDot;
+        const double t = Seconds(rounds, [&] {
+            for (LONG r = 0; r < kHeight - kHeight / 3; r++) {
+                slope.Y = WORD(r);
+                DrawFamilyTable.line[depth.format](&dst, &slope, 255, depth.format);
+            }
+        });
+        Row("line/3:1", depth.bits, "aligned", "scalar", double(rowBytes) * (kHeight - kHeight / 3), t, "memset",
+            tMemset * (kHeight - kHeight / 3) / kHeight);
+    }
     StopPixelEngine();
     return 0;
 }

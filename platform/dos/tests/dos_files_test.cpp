@@ -2,6 +2,7 @@
 // sizes, names and the protection and sharing rules of opens.
 #include "dos_fixture.h"
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -114,6 +115,22 @@ TEST_F(DosFiles, ANewFileOpenOfAFileInUseFailsWithoutTruncatingIt) {
     EXPECT_EQ(IDOS->Lock(P("source").c_str(), SHARED_LOCK), 0);
     IDOS->Close(writer);
     EXPECT_EQ(HostRead(H("source")), "");
+}
+
+// Memory running out at each step of creating a file leaves no file behind.
+TEST_F(DosFiles, ANewFileThatFailsToOpenIsNotLeftBehind) {
+    for (long n = 0;; n++) {
+        tavro::FailAllocationAfter(n);
+        BPTR fh = IDOS->Open(P("fresh").c_str(), MODE_NEWFILE);
+        const bool failedInside = !tavro::AllocationFailurePending();
+        tavro::FailAllocationAfter(-1);
+        if (fh) {
+            IDOS->Close(fh);
+            EXPECT_FALSE(failedInside) << n;
+            break;
+        }
+        EXPECT_FALSE(std::ifstream(H("fresh")).good()) << "after failing at allocation " << n;
+    }
 }
 
 TEST_F(DosFiles, OpenFailuresGiveTheirErrorCodes) {

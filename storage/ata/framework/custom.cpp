@@ -74,8 +74,14 @@ void cmd_custom(struct IOStdReq *io) {
         io->io_Error = 0;
         break;
     case CMDIDE_DIRECTATA: direct_ata(io, unit, args); break;
+    case CMDIDE_DIRECTATAPI:
+        unit->port->xfer_limit = io->io_Length;
+        if (args->arg1 == 2) io->io_Error = BYTE(atapi_start_stop(unit, UBYTE(args->arg2)));
+        else if (args->arg1 == 3) io->io_Error = BYTE(atapi_set_cd_speed(unit, UWORD(args->arg2), UWORD(args->arg3)));
+        else
+            ide_print(kFn, "CMDIDE_DIRECTATAPI %d has invalid cmd xfer mode %d\n", int(args->subcommand), int(args->arg1));
+        break;
     default:
-        // CMDIDE_DIRECTATAPI needs the packet commands, which are not in this build.
         ide_print(kFn, "subcommand %d (args %d, %d, %d) not handled\n", args->subcommand, int(args->arg1),
                   int(args->arg2), int(args->arg3));
         break;

@@ -32,22 +32,6 @@ constexpr CommandRule kRules[] = {
     {NSCMD_TD_FORMAT64, Handling::Queue},
 };
 
-// The HD_SCSICMD record as far as the cache preparation reads it.
-struct SCSICmdHead {
-    UWORD *scsi_Data;
-    ULONG scsi_Length;
-    ULONG scsi_Actual;
-    UBYTE *scsi_Command;
-    UWORD scsi_CmdLength;
-    UWORD scsi_CmdActual;
-    UBYTE scsi_Flags;
-    UBYTE scsi_Status;
-    UBYTE *scsi_SenseData;
-    UWORD scsi_SenseLength;
-    UWORD scsi_SenseActual;
-};
-constexpr UBYTE kScsiAutoSense = 0x02;
-
 void answer(struct IORequest *io, BYTE error) {
     io->io_Error = error;
     if (!(io->io_Flags & IOF_QUICK)) IExec->ReplyMsg(&io->io_Message);
@@ -58,10 +42,10 @@ void prepare_dma(struct IOStdReq *io) {
     IExec->CacheClearE(io, length, CACRF_ClearD);
     if (io->io_Data && io->io_Length) IExec->CacheClearE(io->io_Data, io->io_Length, CACRF_ClearD);
     if (io->io_Command != HD_SCSICMD || !io->io_Data) return;
-    auto *scsi = static_cast<SCSICmdHead *>(io->io_Data);
+    auto *scsi = static_cast<struct SCSICmd *>(io->io_Data);
     if (scsi->scsi_Command && scsi->scsi_CmdLength) IExec->CacheClearE(scsi->scsi_Command, scsi->scsi_CmdLength, CACRF_ClearD);
     if (scsi->scsi_Data && scsi->scsi_Length) IExec->CacheClearE(scsi->scsi_Data, scsi->scsi_Length, CACRF_ClearD);
-    if ((scsi->scsi_Flags & kScsiAutoSense) && scsi->scsi_SenseData && scsi->scsi_SenseLength)
+    if ((scsi->scsi_Flags & SCSIF_AUTOSENSE) && scsi->scsi_SenseData && scsi->scsi_SenseLength)
         IExec->CacheClearE(scsi->scsi_SenseData, scsi->scsi_SenseLength, CACRF_ClearD);
 }
 

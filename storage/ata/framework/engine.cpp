@@ -16,7 +16,6 @@ namespace {
 constexpr UBYTE kStatusBad = ATA_SR_BSY | ATA_SR_DF | ATA_SR_DRQ | ATA_SR_ERR; // 0xA9
 constexpr UBYTE kBsyDfErr = ATA_SR_BSY | ATA_SR_DF | ATA_SR_ERR;
 
-bool past_deadline(struct ide_port *port) { return engine_now() > port->deadline; }
 
 void fail(struct ide_port *port, UBYTE code, bool timed_out = false) {
     port->cmd.error_code = code;
@@ -49,6 +48,10 @@ void count_rule(struct ide_port *port) {
     if (port->irq_count > 1) port->cmd.failbits |= FAILBIT_MULTIPLE_IRQ;
     port->irq_count = 0;
 }
+
+} // namespace
+
+int past_deadline(struct ide_port *port) { return engine_now() > port->deadline; }
 
 void bm_stop_and_clear(struct ide_port *port) {
     ide_out8(port->bmcr_base + BM_COMMAND, 0);
@@ -83,6 +86,8 @@ void pio_write_words(struct ide_port *port, const UBYTE *buffer, ULONG words) {
     if (words % 2 == 0) ide_g.pci->OutLongs(port->reg_data, reinterpret_cast<const ULONG *>(buffer), words / 2);
     else ide_g.pci->OutWords(port->reg_data, reinterpret_cast<const UWORD *>(buffer), words);
 }
+
+namespace {
 
 // One data-request block of a PIO command, by the status read before it: the block moves
 // when the drive offers it (DRQ without BSY) and the buffer holds it; then a status with
@@ -138,7 +143,9 @@ void store_le_prd(struct ide_prd &e, ULONG address, ULONG bytes, bool last) {
 
 // The descriptor table over the buffer's physical pages; no entry holds more than 64 KiB
 // or runs over a 64 KiB boundary. False when the table would not hold the buffer.
-bool build_prd(struct ide_port *port, APTR buffer, ULONG bytes, ULONG *entries) {
+} // namespace
+
+int build_prd(struct ide_port *port, APTR buffer, ULONG bytes, ULONG *entries) {
     ULONG n = 0;
     if (bytes == 0) {
         store_le_prd(port->prd[0], 0, 0, true);
@@ -175,8 +182,6 @@ bool build_prd(struct ide_port *port, APTR buffer, ULONG bytes, ULONG *entries) 
     *entries = n;
     return true;
 }
-
-} // namespace
 
 void atapi_settle_delay(struct ide_unit *unit) {
     struct ide_port *port = unit->port;

@@ -28,6 +28,8 @@ struct ide_driver_params {
     ULONG max_units;           // IDE_MAXUNITS
     const char *task_name;     // format with chip and port index
     const char *irq_name;      // "<word> IRQ handler"
+    ULONG dma_chunk_blocks;    // blocks per DMA command of a block transfer
+    ULONG bounce_bytes;        // DMA bounce buffer, and the largest DMA packet
     struct ide_chip_hooks hooks;
 };
 
@@ -60,6 +62,11 @@ struct ide_globals {
 
 extern struct ide_globals ide_g;
 
+// The cache operation over a buffer a device is about to write: its lines written back
+// and dropped, so that what the device writes is what the processor reads. (Data buffers
+// hold no code: the instruction cache is left alone.)
+#define IDE_CACHE_FOR_DEVICE_WRITES (CACRF_ClearD | CACRF_InvalidateD)
+
 // Signals between the start-up task, the port tasks and the interrupt server.
 #define SIGF_PORT_STARTED 0x1000
 #define SIGF_PORT_FAILED 0x2000
@@ -86,6 +93,32 @@ void port_task(ULONG port, ULONG startup_task);
 int ata_read_drive_properties(struct ide_unit *unit);
 UBYTE mode_select(struct ide_unit *unit, UBYTE requested);
 int ide_set_powermode(struct ide_unit *unit, ULONG mode);
+void serve_request(struct IOStdReq *io);
+void media_check(struct ide_unit *unit);
+void poll_media(struct ide_port *port);
+void start_media_poll(struct ide_port *port);
+// Block transfer
+BYTE ata_rw_blocks(ULONG direction, struct IOStdReq *io, UQUAD first, ULONG count, ULONG block_size);
+BYTE atapi_rw_blocks(UBYTE opcode, struct IOStdReq *io, ULONG first, ULONG count, ULONG block_size);
+int dma_ok(struct ide_port *port, CONST_APTR address, ULONG length);
+ULONG virt_to_phys(CONST_APTR address);
+// ATAPI packet commands
+int packet_cmd(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
+               ULONG block);
+int reg_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
+               ULONG block);
+int dma_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
+               ULONG block);
+int dma_pci_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
+                   ULONG block);
+int atapi_start_stop(struct ide_unit *unit, UBYTE code);
+int atapi_set_cd_speed(struct ide_unit *unit, UWORD read_speed, UWORD write_speed);
+int scsi_get_capacity(struct ide_unit *unit);
+int atapi_prevent_removal(struct ide_unit *unit, int prevent);
+int atapi_sync_cache(struct ide_unit *unit);
+int atapi_disc_protected(struct ide_unit *unit);
+// SCSI pass-through and emulation
+void cmd_scsidirect(struct IOStdReq *io);
 // Custom command
 void cmd_custom(struct IOStdReq *io);
 // Interrupts and waiting
@@ -98,6 +131,12 @@ UBYTE irq_wait(struct ide_port *port, ULONG seconds);
 UBYTE ide_in8(ULONG port);
 void ide_out8(ULONG port, UBYTE value);
 void write_taskfile(struct ide_port *port);
+void pio_read_words(struct ide_port *port, UBYTE *buffer, ULONG words);
+void pio_write_words(struct ide_port *port, const UBYTE *buffer, ULONG words);
+void pio_wait(struct ide_unit *unit, const char *who);
+int past_deadline(struct ide_port *port);
+void bm_stop_and_clear(struct ide_port *port);
+int build_prd(struct ide_port *port, APTR buffer, ULONG bytes, ULONG *entries);
 int wait_not_busy(struct ide_unit *unit);
 void atapi_settle_delay(struct ide_unit *unit);
 int is_dma_command(struct ide_port *port);

@@ -65,7 +65,7 @@ bool set_up(struct ide_port *port, PortSetup &s) {
         return false;
     }
     ide_g.pci->OutLong(port->bmcr_base + BM_PRD, ULONG(reinterpret_cast<uintptr_t>(ide_g.mmu->GetPhysicalAddress(port->prd))));
-    port->bounce = alloc_dma<UBYTE>(IDE_BOUNCE_BYTES);
+    port->bounce = alloc_dma<UBYTE>(ide_driver.bounce_bytes);
     if (!port->bounce) {
         ide_print(kFn, "Could not allocate DMA buffer\n");
         return false;
@@ -93,16 +93,6 @@ void init_unit(struct ide_port *port, UWORD drive) {
     else unit->flags = 0;
 }
 
-void serve(struct IOStdReq *io) {
-    auto *unit = reinterpret_cast<struct ide_unit *>(io->io_Unit);
-    unit->port->irq_on = (unit->flags & UNITF_IRQ) ? 1 : 0;
-    if (io->io_Command == CMDIDE_CUSTOM) return cmd_custom(io); // replies by itself
-    // Block transfers, geometry, medium and SCSI commands are served by the port task's
-    // request part, which is not in this build: they are refused.
-    io->io_Error = IOERR_NOCMD;
-    IExec->ReplyMsg(&io->io_Message);
-}
-
 } // namespace
 
 void port_task(ULONG port_arg, ULONG startup_arg) {
@@ -126,10 +116,13 @@ void port_task(ULONG port_arg, ULONG startup_arg) {
     // No data-segment-violation hook: the platform has no such trap, and a register
     // access that went wrong must fail its command rather than be skipped.
     IExec->Signal(startup, SIGF_PORT_STARTED);
+    start_media_poll(port);
     for (;;) {
         IExec->Wait(wait_mask);
         IExec->ObtainSemaphore(&ide_g.port_sem);
-        while (struct Message *m = IExec->GetMsg(&port->request_port)) serve(reinterpret_cast<struct IOStdReq *>(m));
+        poll_media(port);
+        while (struct Message *m = IExec->GetMsg(&port->request_port))
+            serve_request(reinterpret_cast<struct IOStdReq *>(m));
         IExec->ReleaseSemaphore(&ide_g.port_sem);
     }
 }

@@ -98,7 +98,7 @@ void InitPort(Startup &s, struct ide_chip *chip, UWORD p) {
     ide_verbose(fn, "bmcr_base %08lX\n", (unsigned long)port->bmcr_base);
     ide_verbose(fn, "MMIOBase %08lX\n", (unsigned long)port->mmio_base);
     port->last_polled = 0xFF;
-    port->scsi_scratch = port->scsi_scratch_area;
+    port->scsi_scratch = &port->scsi_scratch_area;
     for (UWORD d = 0; d < IDE_DRIVES_PER_PORT; d++) {
         auto *unit = static_cast<struct ide_unit *>(AllocRecord(s, sizeof(struct ide_unit)));
         if (!unit) return;

@@ -146,8 +146,7 @@ int configure_ata(struct ide_unit *unit) {
     return 1;
 }
 
-// Packet devices: what IDENTIFY PACKET DEVICE tells. Their packet commands (the medium
-// checks that end configuration) come with the ATAPI part of the framework.
+// Packet devices: what IDENTIFY PACKET DEVICE tells, then the medium found as it is.
 int configure_atapi(struct ide_unit *unit) {
     struct ide_port *port = unit->port;
     UBYTE raw[512];
@@ -193,6 +192,8 @@ int configure_atapi(struct ide_unit *unit) {
     unit->change_count = 0;
     unit->cd_read_speed = 0xFFFF;
     unit->cd_write_speed = 0xFFFF;
+    atapi_prevent_removal(unit, 0);
+    for (int i = 0; i < 3; i++) media_check(unit);
     unit->power_state = ATA_CMD_IDLE_IMMEDIATE;
     return 1;
 }

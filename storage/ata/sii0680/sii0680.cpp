@@ -135,5 +135,7 @@ const struct ide_driver_params ide_driver = {
     .max_units = 16,
     .task_name = "sii0680ata.device - chip %ld port %ld",
     .irq_name = "sii0680ata IRQ handler",
+    .dma_chunk_blocks = 256,
+    .bounce_bytes = 128 * 1024,
     .hooks = {ide_initchip, ide_initport, ide_set_xfermode, int_install_handler},
 };

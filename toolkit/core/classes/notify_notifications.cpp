@@ -1,7 +1,7 @@
 // Notify.kel's notification lists: adding, killing and firing notifications.
 #include "notify.h"
+#include "../utility_helpers.h"
 #include <libraries/commodities.h>
-#include <proto/commodities.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
@@ -131,7 +131,7 @@ void FireNode(Object *dest, KEL_NotifyNode *n, ULONG value) {
 bool Triggers(const KEL_NotifyNode *n, const TagItem *tag) {
     if (n->nn_Flags & KELNNF_INPUTTRIGGER) {
         const auto *ix = reinterpret_cast<const IX *>(n->nn_TriggerValue);
-        return ix && tag->ti_Data && ICommodities->MatchIX(reinterpret_cast<const InputEvent *>(tag->ti_Data), ix);
+        return ix && tag->ti_Data && KELP_MatchIX(reinterpret_cast<const InputEvent *>(tag->ti_Data), ix);
     }
     if (!(n->nn_Flags & KELNNF_EVERYVALUE)) return tag->ti_Data == n->nn_TriggerValue;
     return true;

@@ -88,7 +88,11 @@ TEST_F(LayoutTest, FixedSizesAndDefaults) {
     for (const Case &c : cases) {
         Object *o = Box(0, 0, 10, 10);
         KEL_AreaData *a = KEL_AREADATA(o);
-        a->mad_MinMax = c.before;
+        // The object's own min/max method asks for these (after Area's frame spaces).
+        Answer({{KELM_Area_AskMinMax, [a, c](const Received &) -> ULONG {
+                     a->mad_MinMax = c.before;
+                     return 0;
+                 }}});
         a->mad_SubWidth = 2;
         a->mad_WidthValue = c.fixedWidth;
         a->mad_Flags |= c.flags;
@@ -104,7 +108,10 @@ TEST_F(LayoutTest, FixedSizesAndDefaults) {
     // A fixed size given as text is measured with the object's font.
     Object *o = Box(0, 0, 10, 10);
     KEL_AreaData *a = KEL_AREADATA(o);
-    a->mad_MinMax = {0, 0, 1000, 1000, 0, 0};
+    Answer({{KELM_Area_AskMinMax, [a](const Received &) -> ULONG {
+                 a->mad_MinMax = {0, 0, 1000, 1000, 0, 0};
+                 return 0;
+             }}});
     a->mad_Font = ri_->FontFixed;
     a->mad_WidthValue = Addr("WWW");
     a->mad_Flags |= KELADF_WIDTHTEXT;
@@ -223,10 +230,10 @@ TEST_F(LayoutTest, RedrawsFromTheOwningTaskOnlyAndThroughClippedVirtualGroups) {
     Taken();
     kel_->KEL_Redraw(o, 0x805);
     auto got = Taken();
-    EXPECT_EQ(MethodsTo(got, view), (std::vector<ULONG>{KELM_Area_Draw})) << "drawn through its virtual group";
+    ASSERT_EQ(MethodsTo(got, view), (std::vector<ULONG>{KELM_Area_Draw})) << "drawn through its virtual group";
     EXPECT_TRUE(MethodsTo(got, o).empty());
     EXPECT_EQ(KEL_AREADATA(o)->mad_Flags & KELADF_DRAWREQUESTS, 0x805u);
-    EXPECT_EQ(KEL_AREADATA(view)->mad_Flags & KELADF_DRAWREQUESTS, ULONG(KELADF_DRAWPASSEDUP));
+    EXPECT_EQ(got.back().drawRequests, ULONG(KELADF_DRAWPASSEDUP));
 
     KEL_AREADATA(o)->mad_Flags &= ~ULONG(KELADF_CLIPPED);
     kel_->KEL_Redraw(o, 1);

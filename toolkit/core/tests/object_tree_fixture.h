@@ -7,6 +7,7 @@
 // it receives (and lets Notify.kel handle them too), and answers gets of the attributes a
 // test gives it.
 #include "kel_fixture.h"
+#include <kel/area.h>
 #include <kel/ids.h>
 #include <kel/kelmaster.h>
 #include <exec/libraries.h>
@@ -29,6 +30,7 @@ struct Received {
     Object *to;
     ULONG method;
     ULONG args[3];
+    ULONG drawRequests; // for KELM_Area_Draw: the requests pending when it arrived
 };
 
 // Methods and an attribute of no toolkit class.
@@ -65,7 +67,8 @@ inline ULONG RecorderDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *)
             return 1;
         }
     } else if (msg->MethodID > OM_REMMEMBER) {
-        Received got{obj, w[0], {w[1], w[2], w[3]}};
+        Received got{obj, w[0], {w[1], w[2], w[3]}, 0};
+        if (w[0] == KELM_Area_Draw) got.drawRequests = KEL_AREADATA(obj)->mad_Flags & KELADF_DRAWREQUESTS;
         r.received.push_back(got);
         ULONG answer = PassOn(cl, obj, msg);
         return r.onMethod ? r.onMethod(got) : answer;

@@ -287,7 +287,7 @@ TEST_F(TextOutputTest, EmbeddedObjectsAreLaidOutAndDrawnInPlace) {
     Recorder().onMethod = [&](const Received &r) -> ULONG {
         if (r.method == KELM_Area_Draw) {
             seenRenderInfo = area->mad_RenderInfo;
-            seenFlags = area->mad_Flags & KELADF_DRAWREQUESTS;
+            seenFlags = r.drawRequests;
         }
         if (r.method == KELM_Area_Layout) layout = {r.args[0], r.args[1], r.args[2]};
         return 0;

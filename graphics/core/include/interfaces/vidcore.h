@@ -8,14 +8,24 @@
 
 struct VidcoreIFace;
 
-// Tool types for InitBoard: a NULL-terminated array of "NAME=value" strings.
+// Tool types for InitBoard: a NULL-terminated array of "NAME=value" strings. When they
+// are given, every setting comes from them; otherwise from the tags below.
 #define VCBT_ToolTypes 0x8000415C
+#define VCBT_SettingsFile 0x80004150 // path of the settings file
+#define VCBT_SoftSprite 0x8000414D   // booleans, each for its tool type
+#define VCBT_BigSprite 0x8000414E
+#define VCBT_BorderBlank 0x8000414F
+#define VCBT_DisplayChain 0x80004151
+#define VCBT_IgnoreMask 0x80004152
+#define VCBT_NoPlanar2Chunky 0x80004153
+#define VCBT_NoBlitter 0x80004154
+#define VCBT_Quiet 0x80004155
 
 // M(slot, name, signature); R(first, last) marks slots whose functions come later.
 #define TAVRO_VIDCORE_METHODS(M, R) \
     M(4, InitBoard, struct BoardContext *(CONST_STRPTR, const struct TagItem *)) \
     M(5, InitBoardTags, struct BoardContext *(CONST_STRPTR, ...)) \
-    R(6, 6) \
+    M(6, CreateScreenModes, ULONG(struct BoardContext *)) \
     M(7, Unused7, ULONG()) \
     M(8, Unused8, ULONG()) \
     M(9, Unused9, ULONG()) \

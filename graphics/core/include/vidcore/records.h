@@ -9,9 +9,13 @@
 #include <exec/semaphores.h>
 #include <exec/tasks.h>
 #include <graphics/gfx.h>
+#include <exec/interrupts.h>
+#include <exec/ports.h>
+#include <devices/timer.h>
 #include <stddef.h>
 
 struct BoardContext;
+struct MonitorSpec;
 
 TAVRO_PACK_BEGIN
 // One hold of a PriLock, or a wait for one; the caller owns it from obtain to release.
@@ -74,6 +78,8 @@ struct BoardBitMap {
 // itself is the board set-up's).
 #define BOARD_DISPLAYED_RECORD 1354 // BoardBitMap * of the shown bitmap
 #define BOARD_BITMAPS 1358          // MinList of BoardBitMaps, least recently used first
+#define BOARD_PCI_VENDOR 1566       // UWORD PCI vendor ID, from the card driver
+#define BOARD_PCI_DEVICE 1568       // UWORD PCI device ID
 #define BOARD_CONTEXT_SIZE 1778
 inline struct MinList *BoardBitMapsOf(struct BoardContext *board) {
     return reinterpret_cast<struct MinList *>(reinterpret_cast<UBYTE *>(board) + BOARD_BITMAPS);
@@ -103,6 +109,7 @@ struct BitMapExtension {
 #define BMEF_ALIGNED 0x0002
 #define BMEF_DISPLAYABLE 0x0008
 #define BMEF_STAYPUT 0x0010
+#define BMEF_COLOR32 0x0020     // the viewport showing it takes 32-bit colours (SetColor4 goes to SetRGB32)
 #define BMEF_NEVERBOARD 0x0040
 #define BMEF_USERMEMORY 0x0100
 #define BMEF_RECTHOOK 0x0200
@@ -183,5 +190,18 @@ TAVRO_OFFSET(DisplayRecord, depthInfo, 52);
 TAVRO_OFFSET(DisplayRecord, board, 72);
 TAVRO_OFFSET(DisplayRecord, hashLink, 76);
 TAVRO_LAYOUT(KeyValueNode, 12);
+
+// The vertical-blank emulation of machines without the native display chips: the timer
+// that drives it and the nodes that run the kernel's vertical-blank servers.
+struct VBlankEmulation {
+    APTR mode;                  // +0  NULL: none; (APTR)1: timer device; else the PCI device of the interval timer
+    struct MonitorSpec *monitor; // +4 the monitor the rate was last computed for
+    ULONG period;               // +8  timer-device period in E-clock ticks
+    struct Interrupt interrupt; // +12 hardware server of the interval timer's interrupt
+    struct Interrupt softInt;   // +34 runs the servers when the timer request returns
+    struct MsgPort port;        // +56 the timer request's reply port, causing softInt
+    struct TimeRequest request; // the outstanding timer request
+};
+#define VBLANK_EMULATION_TIMER ((APTR)1)
 
 #endif

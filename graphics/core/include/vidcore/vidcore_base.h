@@ -94,6 +94,9 @@ struct VidcoreBase {
     struct BoardBitMap *bitMapHash[128];
     struct DisplayRecord *displayHash[16];
     struct KeyValueNode *keyValueHash[8];
+    ULONG copyQuirk;                         // 1: the copy kernels take their block routine in card memory too
+    UBYTE *onesBuffer;                       // 4096 bytes of 0xFF the pixel engine draws solid masks from
+    struct VBlankEmulation *vblankEmulation; // the vertical-blank emulation's record
 };
 TAVRO_PACK_END
 TAVRO_OFFSET(VidcoreBase, boardCount, 88);

@@ -6,11 +6,9 @@
 // foreground colour's byte (the complement of B in complement mode). Unlike the scalar path
 // coverage 0 and 255 are not special: 255 over a foreground byte 0 gives 1. Base and output
 // rows are 16-byte aligned.
-#include <exec/types.h>
+#include <pixelengine/records.h>
 
 namespace pixelengine {
-
-constexpr ULONG DrawModeTwoColour = 1, DrawModeComplement = 2, DrawModeInverse = 4;
 
 void VectorCoverageBlend(const UBYTE *coverage, const ULONG *base, ULONG *output, ULONG count, ULONG foreground,
                          ULONG background, ULONG drawMode);

@@ -3,7 +3,7 @@
 // The 4-bit minterm of a source bit S and a destination bit D: bit 3 selects S AND D,
 // bit 2 S AND NOT D, bit 1 NOT S AND D, bit 0 NOT S AND NOT D. Minterms 0, 5, 10 and 15
 // never read the source.
-#include <exec/types.h>
+#include <pixelengine/readers.h>
 
 namespace pixelengine {
 
@@ -20,13 +20,18 @@ using Word16Function = void (*)(UWORD source, UWORD *destination);
 using Masked16Function = void (*)(UWORD source, UWORD *destination, UWORD keep);
 using Masked32Function = void (*)(ULONG source, ULONG *destination, ULONG keep);
 
+// One pixel of a destination of 0-4 bytes: (pixel, source value in the destination's
+// encoding, inversion mask). A 3-byte value holds its first byte in bits 23-16.
+using PixelMintermFunction = void (*)(UBYTE *pixel, ULONG source, ULONG inversionMask);
+void MakePixelMintermTable(PixelMintermFunction (&table)[5 * 16]);
+
 struct MintermFunctions {
     Word32Function word32[16];
     Word16Function word16[16];
     Masked16Function masked16[16];
     Masked32Function masked32[16];
-    APTR pixelReaders[22 * 22];  // source format * 22 + destination format; not built yet
-    APTR pixelMinterms[5 * 16];  // per destination pixel size; not built yet
+    PixelReader pixelReaders[22 * 22];           // source format * 22 + destination format
+    PixelMintermFunction pixelMinterms[5 * 16]; // destination pixel size * 16 + minterm
 };
 static_assert(sizeof(MintermFunctions) == 628 * 4);
 extern const MintermFunctions MintermFunctionTable;

@@ -84,6 +84,7 @@ void AtapiDrive::Packet() {
     DataOut(size, size, false,
             [this](const UBYTE *p, size_t n) {
                 packet_.assign(p, p + n);
+                packets_.push_back(packet_);
                 awaitingPacket_ = false;
                 return true;
             },

@@ -7,6 +7,7 @@
 // register's high nibble.
 #include "ata_device.h"
 #include <scsi/scsi_target.h>
+#include <utility>
 
 namespace tavro::hw {
 
@@ -19,6 +20,8 @@ public:
     // allowed, to test hosts).
     ULONG chunkBytes = 0xFFFE;
     const std::vector<UBYTE> &LastPacket() const { return packet_; }
+    // Every packet received since the last take, oldest first.
+    std::vector<std::vector<UBYTE>> TakePackets() { return std::exchange(packets_, {}); }
 
 protected:
     void Execute(UBYTE code) override;
@@ -31,6 +34,7 @@ private:
     void EndPacket(UBYTE status);
     ScsiTarget target_;
     std::vector<UBYTE> packet_;
+    std::vector<std::vector<UBYTE>> packets_;
     bool packetDma_ = false;
     bool awaitingPacket_ = false;
     ULONG byteLimit_ = 0;

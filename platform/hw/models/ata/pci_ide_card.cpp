@@ -28,7 +28,7 @@ const IdePersonality *FindIdePersonality(const std::string &name) {
 PciIdeCard::PciIdeCard(const char *name, const IdePersonality &personality, const Placement &where, UBYTE revision)
     : RegisterModel(name), personality_(personality) {
     for (int c = 0; c < 2; c++) channels_[c] = std::make_unique<AtaChannel>(*this, faults, [this] { UpdateLine(); });
-    if (personality.plainRegisters) DeclareBank(kRegisters, 0, personality.registerBytes, 1);
+    if (personality.plainRegisters && personality.registerBytes) DeclareBank(kRegisters, 0, personality.registerBytes, 1);
     FunctionSpec spec;
     spec.bus = where.bus;
     spec.device = where.device;
@@ -42,7 +42,7 @@ PciIdeCard::PciIdeCard(const char *name, const IdePersonality &personality, cons
     spec.bars[2] = BarSpec::Io(8);
     spec.bars[3] = BarSpec::Io(4);
     spec.bars[4] = BarSpec::Io(16);
-    spec.bars[5] = BarSpec::Registers(personality.registerBytes, ByteOrder::Little);
+    if (personality.registerBytes) spec.bars[5] = BarSpec::Registers(personality.registerBytes, ByteOrder::Little);
     spec.interrupt = where.interrupt;
     fn_ = AddPciFunction(spec, this);
     if (!fn_) Note("not on the bus");

@@ -21,7 +21,7 @@ struct IdePersonality {
     UWORD vendor, device;
     ULONG classCode;
     int drivesPerChannel = 2; // serial chips have one device per channel
-    ULONG registerBytes = 256; // BAR 5; plain bytes unless the chip's model declares them
+    ULONG registerBytes = 256; // BAR 5 (0: none); plain bytes unless the chip's model declares them
     bool plainRegisters = true;
 };
 
@@ -50,11 +50,13 @@ protected:
     ULONG OnRead(int window, ULONG offset, bool whole) override;
     void OnWrite(int window, ULONG offset, ULONG value, ULONG mask) override;
     std::map<ULONG, ULONG> registers_; // BAR 5 contents by offset
+    // A channel's interrupt changed: the card's one line follows both channels. Chips
+    // with a line per channel override it.
+    virtual void UpdateLine();
 
 private:
     ULONG ReadBusMaster(ULONG offset, unsigned width);
     void WriteBusMaster(ULONG offset, unsigned width, ULONG value);
-    void UpdateLine();
     const IdePersonality &personality_;
     PciFunction *fn_ = nullptr;
     std::unique_ptr<AtaChannel> channels_[2];

@@ -4,6 +4,7 @@
 #include <ata/ata_disk.h>
 #include <ata/atapi_drive.h>
 #include <sii0680/sii0680_card.h>
+#include <via686/via686_card.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -19,6 +20,10 @@ struct Card {
 std::unique_ptr<PciIdeCard> MakeCard(const std::string &kind, UBYTE slot) {
     PciIdeCard::Placement where{0, slot, 0, 0};
     if (kind == "sii0680") return std::make_unique<Sii0680Card>("sii0680", where);
+    // The VIA IDE function is function 1 beside its ISA bridge; "peg2" boards map it by BARs.
+    if (kind == "via686" || kind == "peg2")
+        return std::make_unique<Via686Card>("via686", PciIdeCard::Placement{0, slot, 1, 0},
+                                            Via686Card::Options{kind == "via686", true, 6});
     if (const IdePersonality *p = FindIdePersonality(kind)) return std::make_unique<PciIdeCard>(p->name, *p, where);
     return nullptr;
 }
@@ -72,7 +77,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             }
             Card card{MakeCard(kind, UBYTE(slot))};
             if (!card.model) {
-                fail("unknown card \"" + kind + "\" (sii0680, sii3114, sii3512, sii3112, it8212)");
+                fail("unknown card \"" + kind + "\" (sii0680, sii3114, sii3512, sii3112, it8212, via686, peg2)");
                 current = nullptr;
                 continue;
             }

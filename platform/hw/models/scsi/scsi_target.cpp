@@ -55,6 +55,8 @@ const CommandTable<ScsiTarget> ScsiTarget::kCommands(
         {0x2A, "WRITE(10)", 9, &ScsiTarget::Write10},
         {0x35, "SYNCHRONIZE CACHE(10)", 9, &ScsiTarget::SynchronizeCache},
         {0x43, "READ TOC", 9, &ScsiTarget::ReadToc},
+        {0x47, "PLAY AUDIO MSF", 9, &ScsiTarget::PlayAudioMsf},
+        {0x51, "READ DISC INFORMATION", 9, &ScsiTarget::ReadDiscInformation},
         {0x55, "MODE SELECT(10)", 9, &ScsiTarget::ModeSelect10},
         {0x5A, "MODE SENSE(10)", 9, &ScsiTarget::ModeSense10},
         {0x88, "READ(16)", 15, &ScsiTarget::Read16},
@@ -62,6 +64,7 @@ const CommandTable<ScsiTarget> ScsiTarget::kCommands(
         {0x9E, "SERVICE ACTION IN(16)", 15, &ScsiTarget::ServiceAction16},
         {0xA8, "READ(12)", 11, &ScsiTarget::Read12},
         {0xAA, "WRITE(12)", 11, &ScsiTarget::Write12},
+        {0xBB, "SET CD SPEED", 11, &ScsiTarget::SetCdSpeed},
     },
     &ScsiTarget::Unknown);
 
@@ -334,6 +337,30 @@ void ScsiTarget::ReadToc(CommandCall &c) {
     c.results.insert(c.results.end(), {1, 1});
     c.results.insert(c.results.end(), d.begin(), d.end());
     Trim(c.results, Be16(c.params.data() + 6));
+}
+
+// A pressed disc: complete, not erasable.
+void ScsiTarget::ReadDiscInformation(CommandCall &c) {
+    if (kind_ != Kind::Cdrom) return Unknown(c);
+    if (!NeedMedium()) return;
+    c.results = {0, 32, UBYTE(0x0E | (erasable ? 0x10 : 0)), 1, 1, 1, 1};
+    c.results.resize(32);
+    Trim(c.results, Be16(c.params.data() + 6));
+}
+
+// Speeds in KB/s; 0xFFFF asks for the drive's most.
+void ScsiTarget::SetCdSpeed(CommandCall &c) {
+    if (kind_ != Kind::Cdrom) return Unknown(c);
+    readSpeed = Be16(c.params.data() + 1);
+    writeSpeed = Be16(c.params.data() + 3);
+}
+
+// The audio is not played; the addresses are kept for a test to see.
+void ScsiTarget::PlayAudioMsf(CommandCall &c) {
+    if (kind_ != Kind::Cdrom) return Unknown(c);
+    if (!NeedMedium()) return;
+    playFrom = ULONG(c.params[2]) << 16 | ULONG(c.params[3]) << 8 | c.params[4];
+    playTo = ULONG(c.params[5]) << 16 | ULONG(c.params[6]) << 8 | c.params[7];
 }
 
 void ScsiTarget::Unknown(CommandCall &) { Fail(SENSE_ILLEGAL_REQUEST, 0x20, 0x00); }

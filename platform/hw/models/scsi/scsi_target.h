@@ -35,6 +35,8 @@ public:
     ScsiTarget(Kind kind, Identity identity);
 
     Kind GetKind() const { return kind_; }
+    // What INQUIRY reports; a test may make the drive an older one.
+    Identity &GetIdentity() { return identity_; }
     UBYTE PeripheralType() const { return kind_ == Kind::Disk ? 0x00 : 0x05; }
     // Drives on an ATAPI bus answer 6-byte READ, WRITE, MODE SENSE and MODE SELECT with
     // ILLEGAL REQUEST, as real ones do; hosts must send the 10-byte forms.
@@ -59,6 +61,9 @@ public:
     // SENSE hands it out and clears it.
     const std::array<UBYTE, 18> &Sense() const { return sense_; }
     bool writeCache = true; // the caching page's WCE bit
+    bool erasable = false;  // READ DISC INFORMATION: a rewritable disc
+    UWORD readSpeed = 0xFFFF, writeSpeed = 0xFFFF; // the last SET CD SPEED
+    ULONG playFrom = 0, playTo = 0;                // the last PLAY AUDIO MSF, as MMSSFF
 
 private:
     void TestUnitReady(CommandCall &c);
@@ -82,6 +87,9 @@ private:
     void Write16(CommandCall &c);
     void SynchronizeCache(CommandCall &c);
     void ReadToc(CommandCall &c);
+    void ReadDiscInformation(CommandCall &c);
+    void SetCdSpeed(CommandCall &c);
+    void PlayAudioMsf(CommandCall &c);
     void Unknown(CommandCall &c);
 
     bool NeedMedium();

@@ -8,6 +8,7 @@
 #include <exec/interrupts.h>
 #include <exec/semaphores.h>
 #include <devices/timer.h>
+#include <devices/scsidisk.h>
 #include <devices/trackdisk.h>
 #include <tavro/frame.h>
 
@@ -43,8 +44,6 @@
 
 // Device commands beyond the standard and trackdisk ones
 #define CMDIDE_CUSTOM 0x4100
-#define HD_SCSICMD 28
-#define HFERR_SelTimeout 44
 
 // Custom command subcommands and direct command kinds
 #define CMDIDE_SETXFERMODE 1
@@ -66,7 +65,17 @@
 
 #define IDE_PRD_ENTRIES 513
 #define IDE_PRD_BYTES 4104
-#define IDE_BOUNCE_BYTES (128 * 1024)
+
+// The SCSI pass-through's scratch area of a port: the caller's command and data while a
+// rewritten packet runs, the packet and the mode-page conversion buffer.
+struct ide_scsi_scratch {
+    UBYTE *command;
+    UWORD command_length;
+    UWORD *data;
+    ULONG data_length;
+    UBYTE packet[12];
+    UBYTE mode[260];
+};
 
 TAVRO_PACK_BEGIN
 // One ATA command: what the engine writes to the task file and what it observed.
@@ -192,14 +201,14 @@ struct ide_port {
     struct ide_direct_cmd cmd;     // the engine's command block
     UBYTE identify_wait;           // IDENTIFY PACKET DEVICE under way
     UBYTE bm_command;              // shadow of the bus-master command
-    UBYTE *bounce;                 // 128 KiB, physically contiguous, 64 KiB aligned
+    UBYTE *bounce;                 // the driver's bounce size, physically contiguous, 64 KiB aligned
     ULONG bounce_misaligned_start;
     ULONG bounce_misaligned_end;
     ULONG bounce_noncontiguous;
     struct ide_prd *prd;           // IDE_PRD_ENTRIES entries
     struct ide_unit *units[IDE_DRIVES_PER_PORT];
-    UBYTE scsi_scratch_area[256];
-    UBYTE *scsi_scratch;
+    struct ide_scsi_scratch scsi_scratch_area;
+    struct ide_scsi_scratch *scsi_scratch;
 };
 
 struct ide_chip {

@@ -1,0 +1,160 @@
+// The line family: one Bresenham kernel per pixel size, pattern class, draw mode, first-dot
+// bit and (8-bit) plane-mask kind, so that no stepping loop tests a mode.
+#include <pixelengine/lines.h>
+#include "line_stepping.h"
+#include "pixel_ops.h"
+#include <utility>
+
+namespace pixelengine {
+
+namespace {
+
+// The pixels of the stepping rule, stored as runs along the row: a leading 16-bit pixel up
+// to a word boundary, pairs as words of the pen in both halves, a trailing pixel. Runs
+// leftwards are stored from their lowest address.
+void SolidRuns16(UBYTE *p, const LineRecord *l, ULONG pen, LONG major, LONG minor) {
+    const ULONG both = (pen & 0xFFFF) * 0x10001;
+    const LONG pixels = l->Count < 0 ? 1 : LONG(l->Count) + 1;
+    const WORD a = l->MinorDelta, b = l->MajorDelta;
+    WORD e = l->Error;
+    for (LONG j = 0; j < pixels;) {
+        LONG run = 0;
+        bool minorStep = false;
+        if (a == 0 && e < 0) run = pixels - j, j = pixels; // the error never changes: one run
+        while (j < pixels && !minorStep) {
+            run++, j++;
+            minorStep = e >= 0;
+            e = minorStep ? WORD(e + 2 * (a - b)) : WORD(e + 2 * a);
+        }
+        UBYTE *q = major > 0 ? p : p - 2 * (run - 1);
+        LONG n = run;
+        if (uintptr_t(q) & 3) mem::StoreBE16(q, both), q += 2, n--;
+        for (; n >= 2; n -= 2, q += 4) mem::StoreBE32(q, both);
+        if (n) mem::StoreBE16(q, both);
+        p += 2 * major * run;
+        if (minorStep) p += 2 * minor;
+    }
+}
+
+// K: bit 0 first dot drawn, bit 1 two-colour, bit 2 complement. Group: 0 pattern 0, 1
+// pattern 0xFFFF, 2 any other.
+template <unsigned Size, unsigned Group, unsigned K, bool Masked>
+void LineRow(UBYTE *p, UWORD pattern, const LineRecord *l, ULONG fg, ULONG bg, ULONG maskValue, LONG major,
+             LONG minor) {
+    constexpr LONG unit = Size == 3 ? 1 : Size;
+    constexpr bool complement = K & 4, twoColour = K & 2, firstDot = K & 1;
+    if constexpr (Group == 0 && !twoColour) return; // nothing is drawn
+    [[maybe_unused]] const ULONG x = Size == 1 ? maskValue & 0xFF : Size == 2 ? fg & 0xFFFF : Size == 3 ? 0xFFFFFF : fg;
+    auto paint = [&](UBYTE *at, ULONG pen) {
+        if constexpr (Masked) *at = UBYTE(pen | (*at & maskValue));
+        else ops::Store<Size>(at, pen);
+    };
+    // 16-bit lines that paint every pixel with one pen go by horizontal runs when x-major.
+    if constexpr (Size == 2 && !complement && (Group == 1 || (Group == 0 && twoColour))) {
+        if (l->XMajor) return SolidRuns16(p, l, Group == 1 ? fg : bg, major, minor);
+    }
+    StepLine(l, p, major * unit, minor * unit, [&](LONG j, bool) {
+        const bool set = Group == 1 || (Group == 2 && ((pattern >> (15 - (j & 15))) & 1));
+        if constexpr (complement) {
+            if ((twoColour || set) && (firstDot || j > 0)) ops::Store<Size>(p, ops::Load<Size>(p) ^ x);
+        } else if constexpr (twoColour) {
+            paint(p, set ? fg : bg);
+        } else {
+            if (set) paint(p, fg);
+        }
+    });
+}
+
+template <unsigned Size, unsigned Group, bool Masked, size_t... K>
+constexpr void Kernels(LineKernel *at, std::index_sequence<K...>) {
+    ((at[K] = LineRow<Size, Group, K, Masked>), ...);
+}
+template <unsigned Size, size_t... G> constexpr void SizeKernels(LineKernel *at, std::index_sequence<G...>) {
+    (Kernels<Size, G, false>(at + 8 * G, std::make_index_sequence<8>{}), ...);
+}
+template <size_t... G> constexpr void ClutKernels(LineKernel *at, std::index_sequence<G...>) {
+    ((Kernels<1, G, true>(at + 16 * G, std::make_index_sequence<8>{}),
+      Kernels<1, G, false>(at + 16 * G + 8, std::make_index_sequence<8>{})),
+     ...);
+}
+
+unsigned KernelIndex(UBYTE drawMode) {
+    return ((drawMode & DrawModeFirstDot) ? 1 : 0) | ((drawMode & DrawModeTwoColour) ? 2 : 0) |
+           ((drawMode & DrawModeComplement) ? 4 : 0);
+}
+
+// The member's share: start address, steps in the kernel's units, the pattern.
+struct LineStart {
+    UBYTE *at;
+    LONG major, minor;
+    UWORD pattern;
+};
+LineStart Prepare(const SurfaceInfo *s, const LineRecord *l, ULONG bytes, LONG rowUnits) {
+    LineStart st;
+    st.at = reinterpret_cast<UBYTE *>(uintptr_t(s->Memory)) + LONG(l->Y) * LONG(UWORD(s->BytesPerRow)) +
+            LONG(l->X) * LONG(bytes);
+    const LONG column = (bytes == 3 ? 3 : 1) * (l->XDirection < 0 ? -1 : 1);
+    const LONG row = l->YDirection < 0 ? -rowUnits : rowUnits;
+    st.major = l->XMajor ? column : row;
+    st.minor = l->XMajor ? row : column;
+    st.pattern = LinePatternFor(l->LinePattern, l->PatternPosition, l->DrawMode & DrawModeInverse);
+    return st;
+}
+
+} // namespace
+
+void MakePlanarLineKernels(PlanarLineKernel (&table)[48]);
+
+namespace {
+
+LineKernels MakeTable() {
+    LineKernels t{};
+    MakePlanarLineKernels(t.planar);
+    ClutKernels(t.clut8, std::make_index_sequence<3>{});
+    SizeKernels<2>(t.direct16, std::make_index_sequence<3>{});
+    SizeKernels<4>(t.direct32, std::make_index_sequence<3>{});
+    SizeKernels<3>(t.direct24, std::make_index_sequence<3>{});
+    return t;
+}
+
+} // namespace
+
+const LineKernels LineKernelTable = MakeTable();
+
+ULONG DrawSurfaceLine8(const SurfaceInfo *s, const LineRecord *l, ULONG planeMask, ULONG) {
+    const LineStart st = Prepare(s, l, 1, s->BytesPerRow);
+    const bool complement = l->DrawMode & DrawModeComplement;
+    const ULONG fg = complement ? 0 : planeMask & l->Foreground & 0xFF;
+    const ULONG bg = complement ? 0 : planeMask & l->Background & 0xFF;
+    const ULONG maskValue = complement ? planeMask : ~planeMask & 0xFF;
+    const unsigned index = 16 * PatternGroup(st.pattern) + (planeMask == 255 ? 8 : 0) + KernelIndex(l->DrawMode);
+    LineKernelTable.clut8[index](st.at, st.pattern, l, fg, bg, maskValue, st.major, st.minor);
+    return 0;
+}
+
+ULONG DrawSurfaceLine16(const SurfaceInfo *s, const LineRecord *l, ULONG planeMask, ULONG) {
+    const LineStart st = Prepare(s, l, 2, s->BytesPerRow / 2);
+    auto pen = [&](ULONG v) { return l->XMajor ? (v & 0xFFFF) * 0x10001 : v; };
+    const unsigned index = 8 * PatternGroup(st.pattern) + KernelIndex(l->DrawMode);
+    LineKernelTable.direct16[index](st.at, st.pattern, l, pen(l->Foreground), pen(l->Background), planeMask,
+                                    st.major, st.minor);
+    return 0;
+}
+
+ULONG DrawSurfaceLine24(const SurfaceInfo *s, const LineRecord *l, ULONG planeMask, ULONG) {
+    const LineStart st = Prepare(s, l, 3, s->BytesPerRow);
+    const unsigned index = 8 * PatternGroup(st.pattern) + KernelIndex(l->DrawMode);
+    LineKernelTable.direct24[index](st.at, st.pattern, l, ops::Swap24(l->Foreground), ops::Swap24(l->Background),
+                                    planeMask, st.major, st.minor);
+    return 0;
+}
+
+ULONG DrawSurfaceLine32(const SurfaceInfo *s, const LineRecord *l, ULONG planeMask, ULONG) {
+    const LineStart st = Prepare(s, l, 4, s->BytesPerRow / 4);
+    const unsigned index = 8 * PatternGroup(st.pattern) + KernelIndex(l->DrawMode);
+    LineKernelTable.direct32[index](st.at, st.pattern, l, l->Foreground, l->Background, planeMask, st.major,
+                                    st.minor);
+    return 0;
+}
+
+} // namespace pixelengine

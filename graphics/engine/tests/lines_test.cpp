@@ -1,0 +1,208 @@
+// The line family: the stepping cases, the pattern and draw-mode cases, and every kernel
+// group per pixel size against a per-pixel model.
+#include "engine_fixture.h"
+#include "pixel_values.h"
+#include <pixelengine/families.h>
+#include <pixelengine/lines.h>
+#include <set>
+
+using namespace pixelengine;
+using namespace pixelengine::testing;
+
+namespace {
+
+constexpr WORD kRow = 256;
+constexpr LONG kRows = 40;
+
+LineRecord Line(WORD x, WORD y, WORD count, WORD a, WORD b, WORD e, bool xMajor, UWORD pattern = 0xFFFF,
+                UBYTE mode = DrawModeFirstDot, ULONG fg = 1, ULONG bg = 0) {
+    LineRecord l{};
+    l.X = x, l.Y = y, l.Count = count, l.XDirection = 1, l.YDirection = 1, l.MinorDelta = a, l.MajorDelta = b;
+    l.Error = e, l.LinePattern = pattern, l.PatternPosition = 15, l.Foreground = fg, l.Background = bg;
+    l.XMajor = xMajor, l.DrawMode = mode;
+    return l;
+}
+
+class Lines : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        buf_.assign(kRow * kRows, 0);
+    }
+    SurfaceInfo Surf(ULONG format) { return Surface(buf_.data(), kRow, format); }
+    // The pixels of an 8-bit surface that are not 0.
+    std::set<std::pair<int, int>> Drawn() {
+        std::set<std::pair<int, int>> out;
+        for (int i = 0; i < kRow * kRows; i++)
+            if (buf_[i]) out.insert({i % kRow, i / kRow});
+        return out;
+    }
+    std::vector<UBYTE> buf_;
+};
+
+using Points = std::set<std::pair<int, int>>;
+
+TEST_F(Lines, SteppingCases) {
+    SurfaceInfo s = Surf(1);
+    struct Case {
+        LineRecord line;
+        Points want;
+    };
+    LineRecord left = Line(12, 4, 9, 0, 9, -9, true);
+    left.XDirection = -1;
+    LineRecord up = Line(5, 20, 3, 1, 3, -1, false);
+    up.YDirection = -1;
+    Points horizontal;
+    for (int x = 3; x <= 12; x++) horizontal.insert({x, 4});
+    const Case cases[] = {
+        {Line(7, 8, 0, 0, 0, 0, true), {{7, 8}}},
+        {Line(7, 8, -5, 0, 0, 0, true), {{7, 8}}},
+        {Line(3, 4, 9, 0, 9, -9, true), horizontal},
+        {left, horizontal},
+        // The error test takes the value before each update.
+        {Line(0, 0, 2, 1, 2, 0, true), {{0, 0}, {1, 1}, {2, 1}}},
+        // y-major upwards: the major step is the row, the minor one the column.
+        {up, {{5, 20}, {5, 19}, {6, 18}, {6, 17}}},
+    };
+    for (const Case &c : cases) {
+        std::fill(buf_.begin(), buf_.end(), 0);
+        DrawSurfaceLine8(&s, &c.line, 255, 1);
+        EXPECT_EQ(Drawn(), c.want) << "from " << c.line.X << "," << c.line.Y << " count " << c.line.Count;
+    }
+}
+
+TEST_F(Lines, PatternsAndDrawModes) {
+    SurfaceInfo s = Surf(1);
+    auto draw = [&](LineRecord l, ULONG planeMask = 255) {
+        DrawSurfaceLine8(&s, &l, planeMask, 1);
+        return Drawn();
+    };
+    // 0xAAAA from position 15: the even pixels are set; from 14: the odd ones.
+    LineRecord l = Line(0, 0, 19, 0, 19, -19, true, 0xAAAA);
+    Points even, odd;
+    for (int x = 0; x < 20; x++) (x % 2 ? odd : even).insert({x, 0});
+    EXPECT_EQ(draw(l), even);
+    std::fill(buf_.begin(), buf_.end(), 0);
+    l.PatternPosition = 14;
+    EXPECT_EQ(draw(l), odd);
+    // Complement of a one-pixel line: nothing without the first dot, the pixel with it.
+    std::fill(buf_.begin(), buf_.end(), 0);
+    EXPECT_TRUE(draw(Line(3, 3, 0, 0, 0, 0, true, 0xFFFF, DrawModeComplement)).empty());
+    EXPECT_EQ(draw(Line(3, 3, 0, 0, 0, 0, true, 0xFFFF, DrawModeComplement | DrawModeFirstDot)), (Points{{3, 3}}));
+    EXPECT_EQ(buf_[3 * kRow + 3], 0xFF);
+    // Two-colour complement complements every pixel whatever the pattern (the first one
+    // only with the first dot).
+    for (UWORD pattern : {UWORD(0), UWORD(0x1234)})
+        for (UBYTE first : {UBYTE(0), DrawModeFirstDot}) {
+            std::fill(buf_.begin(), buf_.end(), 0);
+            Points want;
+            for (int x = first ? 0 : 1; x < 10; x++) want.insert({x, 2});
+            EXPECT_EQ(draw(Line(0, 2, 9, 0, 9, -9, true, pattern, DrawModeTwoColour | DrawModeComplement | first)), want)
+                << pattern;
+        }
+    // Inverse video on a solid plain line draws nothing.
+    std::fill(buf_.begin(), buf_.end(), 0);
+    EXPECT_TRUE(draw(Line(0, 0, 9, 0, 9, -9, true, 0xFFFF, DrawModeInverse | DrawModeFirstDot)).empty());
+    // 8-bit plane mask 0x0F, plain, foreground 0xFF over 0x50: 0x5F.
+    std::fill(buf_.begin(), buf_.end(), 0x50);
+    LineRecord masked = Line(0, 0, 3, 0, 3, -3, true, 0xFFFF, 0, 0xFF);
+    DrawSurfaceLine8(&s, &masked, 0x0F, 1);
+    EXPECT_EQ(buf_[2], 0x5F);
+    EXPECT_EQ(buf_[4], 0x50);
+}
+
+// Every pixel size, draw mode, first-dot bit, inverse bit and pattern group: the pixels of
+// a diagonal-ish line against the family's table; 8-bit with and without a plane mask.
+TEST_F(Lines, EveryKernelFollowsTheModel) {
+    struct Target {
+        ULONG format, planeMask;
+    };
+    const Target targets[] = {{1, 255}, {1, 0x3C}, {15, 255}, {5, 0}, {11, 255}, {2, 0}, {3, 255}, {7, 0}, {8, 255}};
+    const ULONG fg = 0x00A1B2C3, bg = 0x00554433;
+    for (const Target &t : targets)
+        for (unsigned mode = 0; mode < 8; mode++)
+            for (UBYTE first : {UBYTE(0), DrawModeFirstDot})
+                for (UWORD pattern : {UWORD(0), UWORD(0xFFFF), UWORD(0xC3A5)})
+                    for (bool xMajor : {true, false}) {
+                        const ULONG b = PixelBytes[t.format];
+                        buf_ = Noise(kRow * kRows, mode * 3 + pattern);
+                        const std::vector<UBYTE> before = buf_;
+                        LineRecord l = Line(2, 1, 20, 7, 20, -6, xMajor, pattern, UBYTE(mode | first), fg, bg);
+                        l.PatternPosition = 9;
+                        SurfaceInfo s = Surf(t.format);
+                        DrawFamilyTable.line[t.format](&s, &l, t.planeMask, t.format);
+                        // The model: positions by the stepping rule, values by the table.
+                        std::vector<UBYTE> want = before;
+                        const unsigned rot = ~9u & 15;
+                        ULONG pat = ((ULONG(pattern) << rot) | (pattern >> (16 - rot))) & 0xFFFF;
+                        if (mode & DrawModeInverse) pat = ~pat & 0xFFFF;
+                        LONG x = 2, y = 1, e = -6;
+                        const ULONG pm = b == 1 ? t.planeMask : 0;
+                        for (int j = 0; j <= 20; j++) {
+                            UBYTE *p = want.data() + y * kRow + x * b;
+                            const ULONG old = LoadValue(p, b);
+                            const bool set = (pat >> (15 - j % 16)) & 1;
+                            auto pen = [&](ULONG v) {
+                                if (b == 1) return (v & pm) | (old & ~pm & 0xFF);
+                                if (b == 3) return (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF);
+                                return b == 2 ? v & 0xFFFF : v;
+                            };
+                            const ULONG flipped = b == 1 ? old ^ pm : b == 3 ? old ^ 0xFFFFFF : old ^ (b == 2 ? fg & 0xFFFF : fg);
+                            ULONG v = old;
+                            if (mode & DrawModeComplement) {
+                                if (((mode & DrawModeTwoColour) || set) && (first || j > 0)) v = flipped;
+                            } else if (mode & DrawModeTwoColour) {
+                                v = pen(set ? fg : bg);
+                            } else if (set) {
+                                v = pen(fg);
+                            }
+                            StoreValue(p, b, v);
+                            (xMajor ? x : y)++;
+                            if (e < 0) e += 14;
+                            else (xMajor ? y : x)++, e += 2 * (7 - 20);
+                        }
+                        ASSERT_EQ(buf_, want) << "format " << t.format << " mask " << t.planeMask << " mode " << mode
+                                              << " first " << int(first) << " pattern " << pattern << " x-major "
+                                              << xMajor;
+                    }
+}
+
+// 16-bit solid x-major lines are stored by runs: every start alignment, length and
+// direction writes exactly the line's pixels.
+TEST_F(Lines, SixteenBitRunsWriteExactlyTheLinesPixels) {
+    SurfaceInfo s = Surf(10);
+    for (WORD x = 8; x < 12; x++)
+        for (WORD count = -1; count < 10; count++)
+            for (WORD direction : {WORD(1), WORD(-1)})
+                for (WORD a : {WORD(0), WORD(3)}) {
+                    std::fill(buf_.begin(), buf_.end(), 0);
+                    LineRecord l = Line(x, 2, count, a, count < 0 ? 0 : count, WORD(2 * a - count), true, 0xFFFF,
+                                        DrawModeFirstDot, 0x1234);
+                    l.XDirection = direction;
+                    DrawSurfaceLine16(&s, &l, 255, 10);
+                    std::vector<UBYTE> want(buf_.size(), 0);
+                    LONG px = x, py = 2, e = l.Error;
+                    for (int j = 0; j <= (count < 0 ? 0 : count); j++) {
+                        want[py * kRow + 2 * px] = 0x12, want[py * kRow + 2 * px + 1] = 0x34;
+                        px += direction;
+                        if (e < 0) e += 2 * a;
+                        else py++, e += 2 * (a - l.MajorDelta);
+                    }
+                    ASSERT_EQ(buf_, want) << "x " << x << " count " << count << " direction " << direction << " a " << a;
+                }
+}
+
+TEST_F(Lines, TwentyFourBitComplementInvertsAllThreeBytes) {
+    buf_ = Noise(kRow * kRows, 3);
+    const std::vector<UBYTE> before = buf_;
+    SurfaceInfo s = Surf(2);
+    LineRecord l = Line(1, 1, 15, 0, 15, -15, true, 0xF0F0, DrawModeComplement | DrawModeFirstDot);
+    DrawSurfaceLine24(&s, &l, 255, 2);
+    for (int i = 0; i < 16; i++)
+        for (int k = 0; k < 3; k++) {
+            const int at = kRow + 3 * (1 + i) + k;
+            EXPECT_EQ(buf_[at], (i % 8) < 4 ? UBYTE(~before[at]) : before[at]) << i << " byte " << k;
+        }
+}
+
+} // namespace
