@@ -78,10 +78,12 @@ void MidiUartCard::OnWrite(int, ULONG reg, ULONG value, ULONG) {
         p.sending = true;
         if (faults.stuckBusy) return;
         After(MIDIUART_BYTE_MICROS, [this, &p, value] {
-            p.sending = false;
-            p.sent.push_back({UBYTE(value), Now()});
-            p.irq |= MUARTF_TXDONE;
-            UpdateLine();
+            if (p.held) {
+                p.doneWhileHeld = true;
+                p.heldByte = UBYTE(value);
+                return;
+            }
+            FinishSend(p, UBYTE(value));
         });
         break;
     case MUART_CONTROL:
@@ -93,6 +95,22 @@ void MidiUartCard::OnWrite(int, ULONG reg, ULONG value, ULONG) {
         UpdateLine();
         break;
     default: break;
+    }
+}
+
+void MidiUartCard::FinishSend(Port &p, UBYTE byte) {
+    p.sending = false;
+    p.sent.push_back({byte, Now()});
+    p.irq |= MUARTF_TXDONE;
+    UpdateLine();
+}
+
+void MidiUartCard::HoldTransmit(int port, bool hold) {
+    Port &p = ports_[port];
+    p.held = hold;
+    if (!hold && p.doneWhileHeld) {
+        p.doneWhileHeld = false;
+        FinishSend(p, p.heldByte);
     }
 }
 
