@@ -309,6 +309,8 @@ ULONG Transmitter(DriverData *dd) {
     }
     if (dd->dd_Step) return dd->dd_Step(dd);
     if (dd->dd_RawSysEx) {
+        // The block ends running status for the receiving device as well.
+        dd->dd_RunningStatus = 0;
         dd->dd_Step = SysExStep;
         return dd->dd_Step(dd);
     }

@@ -156,6 +156,7 @@ TEST_F(Transmitter, RunningStatusIsUsedUntilAnotherKindOfMessage) {
         const UBYTE block[] = {0xF0, 0x41, 0xF7};
         M->PutSysEx(out_, block);
         total += 3;
+        ASSERT_TRUE(WaitSent(0, total));
     }
     ASSERT_TRUE(WaitSent(0, total));
     M->PutMidi(out_, Word(0xB0, 7, 80));
@@ -165,9 +166,14 @@ TEST_F(Transmitter, RunningStatusIsUsedUntilAnotherKindOfMessage) {
 }
 
 TEST_F(Transmitter, RealTimeOvertakesBetweenDataBytes) {
+    card_->HoldTransmit(0, true);
     M->PutMidi(out_, Word(0x90, 0x3C, 0x40));
-    Sleep(MIDIUART_BYTE_MICROS * 3 / 2); // the status byte is out, the first data byte on the wire
+    Sleep(1000);
+    card_->HoldTransmit(0, false);
+    card_->HoldTransmit(0, true);
+    Sleep(1000); // the status byte is out, the first data byte held on the wire
     M->PutMidi(out_, Word(0xF8));
+    card_->HoldTransmit(0, false);
     ASSERT_TRUE(WaitSent(0, 4));
     EXPECT_EQ(Sent(0), (std::vector<UBYTE>{0x90, 0x3C, 0xF8, 0x40}));
 }
@@ -183,8 +189,8 @@ TEST_F(Transmitter, ARawSysExGoesAheadOfQueuedMessagesButNotOfRealTime) {
     sysex.Run([&] { M->PutSysEx(out_, raw); });
     EXPECT_FALSE(sysex.Idle()) << "PutSysEx returns once its block is out";
     card_->HoldTransmit(0, false);
-    ASSERT_TRUE(WaitSent(0, 13));
-    group.WaitAll();
+    ASSERT_TRUE(WaitSent(0, 13)) << ::testing::PrintToString(Sent(0));
+    EXPECT_TRUE(sysex.Idle());
     // The block ends running status: the queued note goes out with its status byte.
     EXPECT_EQ(Sent(0), (std::vector<UBYTE>{0x90, 0xFC, 0x3C, 0x40, 0xF0, 0x7F, 0x7F, 0x06, 0x01, 0xF7, 0x90, 0x3E, 0x00}));
 }
@@ -206,7 +212,7 @@ TEST_F(Transmitter, AFullRingRefusesUntilTheDriverTakesOne) {
     std::vector<UBYTE> expected;
     for (int k = 0; k < 1100; k++) expected.insert(expected.end(), {UBYTE(0x90 | (k & 1)), UBYTE(k & 0x7F), UBYTE(k >> 7)});
     ASSERT_TRUE(WaitSent(0, expected.size(), 20000000));
-    group.WaitAll();
+    EXPECT_TRUE(sender.Idle());
     EXPECT_EQ(put, 1100);
     EXPECT_EQ(Sent(0), expected);
 }

@@ -3,10 +3,12 @@
 
 Usage: mido_streams.py SEED COUNT OUTPUT
 
-Each stream is built from random messages: channel messages (sent with running status
-where the rules allow it), system common messages, SysEx blocks, and real-time bytes
-dropped in between any two bytes, also inside a message or a block. The stream is then
-read back by mido's own parser, whose messages are the reference. Output, per stream:
+Each stream is built from random messages: channel messages, system common messages,
+SysEx blocks, and real-time bytes between messages and inside blocks. mido's stream
+parser reads no running status and takes a real-time byte inside a short message as the
+message's end, so streams keep to what it reads as the MIDI rules define; those two
+cases are the library tests' own tables. The stream is read back by mido's parser, whose
+messages are the reference. Output, per stream:
     stream <hex bytes>
     msg <hex bytes>        (one line per message mido read, in order)
     end
@@ -49,19 +51,22 @@ def random_message(rng):
     return mido.Message("sysex", data=[rng.randrange(128) for _ in range(rng.randrange(1, 25))])
 
 
+def real_time(rng, out):
+    while rng.random() < 0.1:
+        out.append(rng.choice(REALTIME))
+
+
 def random_stream(rng):
     out = []
-    running = None  # the channel status the receiver would still be running on
     for _ in range(rng.randrange(1, 40)):
         raw = random_message(rng).bytes()
-        status = raw[0]
-        if status < 0xF0 and status == running and rng.random() < 0.6:
-            raw = raw[1:]
-        running = status if status < 0xF0 else None
-        for b in raw:
-            while rng.random() < 0.08:
-                out.append(rng.choice(REALTIME))
+        real_time(rng, out)
+        out.append(raw[0])
+        for b in raw[1:]:
+            if raw[0] == 0xF0:
+                real_time(rng, out)
             out.append(b)
+    real_time(rng, out)
     return bytes(out)
 
 

@@ -464,6 +464,7 @@ TEST_F(Delivery, AReceiveHookGetsSysExWithItsLengthAndPlace) {
 TEST_F(Delivery, WaitMidiWaitsForTheReceiveSignalAndNeverAnswersEmpty) {
     TaskGroup group;
     Worker sender(group, "sender", -1);
+    tavro::testing::RunReadyTasks(); // the sender waits for its job
     ASSERT_TRUE(M->SetMidiAttrs(receiver_, MNA_ReceiveSignal, kCtrlE, TAG_DONE));
     // A signal left over from a message already taken.
     M->PutMidi(out_, Word(0xFE));
@@ -472,6 +473,7 @@ TEST_F(Delivery, WaitMidiWaitsForTheReceiveSignalAndNeverAnswersEmpty) {
     sender.Run([&] { M->PutMidi(out_, Word(0xC1, 0x22)); });
     ASSERT_TRUE(M->WaitMidi(receiver_, &m));
     EXPECT_EQ(Bytes(m), (std::vector<UBYTE>{0xC1, 0x22, 0}));
+    tavro::testing::RunReadyTasks(); // the sender finishes its job
     IExec->SetSignal(0, SIGBREAKF_CTRL_E);
 }
 
