@@ -54,12 +54,7 @@ void SysExByte(DriverData *dd, UBYTE x) {
     IExec->ObtainSemaphoreShared(&cluster->mcl_Lock);
     ForEachReceiver(
         cluster,
-        [](MidiLink *link, const void *b) {
-            MidiNode *node = link->ml_Owner;
-            IExec->ObtainSemaphore(&node->mn_NodeLock);
-            WriteSysExByte(link, *static_cast<const UBYTE *>(b));
-            IExec->ReleaseSemaphore(&node->mn_NodeLock);
-        },
+        [](MidiLink *link, const void *b) { WriteSysExByte(link, *static_cast<const UBYTE *>(b)); },
         &x);
     IExec->ReleaseSemaphore(&cluster->mcl_Lock);
 }

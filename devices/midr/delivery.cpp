@@ -120,24 +120,40 @@ void DeliverToLink(MidiLink *link, const UBYTE message[4], ULONG stamp) {
     IExec->ReleaseSemaphore(&node->mn_NodeLock);
 }
 
-// One SysEx byte into the node of a receiver link, under its node lock; false: the writer
-// stops. The block lock is held from a block's 0xF0 to its end.
-bool WriteSysExByte(MidiLink *link, UBYTE b) {
-    MidiNode *node = link->ml_Owner;
+namespace {
+
+// The block this writer has open in the node ends: its block lock goes.
+void CloseBlock(MidiNode *node) {
+    node->mn_BlockWriter = nullptr;
+    IExec->ReleaseSemaphore(&node->mn_BlockLock);
+}
+
+// Called with the node lock held (and, for 0xF0, the block lock just taken).
+bool WriteSysExLocked(MidiLink *link, MidiNode *node, UBYTE b) {
     SysExRing &ring = node->mn_SysEx;
-    if (!node->mn_SeenBlockStart && b != 0xF0) return true;
-    if (!ring.start || (node->mn_ErrorBits & CMEF_BufferFull)) return false;
-    if (b == 0xFF) { // abort mark
-        ring.write = ring.blockStart;
-        IExec->ReleaseSemaphore(&node->mn_BlockLock);
-        return false;
-    }
+    Task *self = IExec->FindTask(nullptr);
     if (b == 0xF0) {
-        IExec->ObtainSemaphore(&node->mn_BlockLock);
+        if (!ring.start || (node->mn_ErrorBits & CMEF_BufferFull)) {
+            IExec->ReleaseSemaphore(&node->mn_BlockLock);
+            return false;
+        }
+        if (node->mn_BlockWriter == self) { // a new block before the end of our last one
+            ring.write = ring.blockStart;
+            IExec->ReleaseSemaphore(&node->mn_BlockLock);
+        }
         IExec->ObtainSemaphore(&node->mn_SysExLock);
         ring.blockStart = ring.write;
         node->mn_SeenBlockStart = true;
+        node->mn_BlockWriter = self;
     } else {
+        if (!node->mn_SeenBlockStart) return true;
+        // Bytes of a block whose start this node refused (or another writer's) are not ours.
+        if (node->mn_BlockWriter != self) return false;
+        if (b == 0xFF) { // the abort mark
+            ring.write = ring.blockStart;
+            CloseBlock(node);
+            return false;
+        }
         IExec->ObtainSemaphore(&node->mn_SysExLock);
     }
     *ring.write = b;
@@ -146,16 +162,38 @@ bool WriteSysExByte(MidiLink *link, UBYTE b) {
         node->mn_ErrorBits |= CMEF_BufferFull;
         ring.write = ring.blockStart;
         IExec->ReleaseSemaphore(&node->mn_SysExLock);
-        IExec->ReleaseSemaphore(&node->mn_BlockLock);
+        CloseBlock(node);
         return false;
     }
     IExec->ReleaseSemaphore(&node->mn_SysExLock);
     if (b != 0xF7) return true;
     UBYTE *p1 = Next(ring, ring.blockStart), *p2 = Next(ring, p1), *p3 = Next(ring, p2);
-    const UBYTE announce[4] = {*p1, *p2, *p3, 3};
-    DeliverToLink(link, announce, StampOf(node));
-    IExec->ReleaseSemaphore(&node->mn_BlockLock);
+    if (*p1 == 0xF7) {
+        // An empty block: its end byte is announced alone, and nothing of it stays to be
+        // read in place of the next block.
+        DropBlock(node);
+        const UBYTE end[4] = {0xF7, 0, 0, 1};
+        DeliverToLink(link, end, StampOf(node));
+    } else {
+        const UBYTE announce[4] = {*p1, *p2, *p3, 3};
+        DeliverToLink(link, announce, StampOf(node));
+    }
+    CloseBlock(node);
     return false;
+}
+
+} // namespace
+
+// One SysEx byte into the node of a receiver link; false: the writer stops. The block
+// lock is held from a block's 0xF0 to its end. It is taken before the node lock: a writer
+// that holds it needs the node lock for each further byte of its block.
+bool WriteSysExByte(MidiLink *link, UBYTE b) {
+    MidiNode *node = link->ml_Owner;
+    if (b == 0xF0) IExec->ObtainSemaphore(&node->mn_BlockLock);
+    IExec->ObtainSemaphore(&node->mn_NodeLock);
+    const bool more = WriteSysExLocked(link, node, b);
+    IExec->ReleaseSemaphore(&node->mn_NodeLock);
+    return more;
 }
 
 void PutMidi(MidrIFace *, MidiLink *link, ULONG word) {
@@ -197,12 +235,7 @@ void PutSysEx(MidrIFace *, MidiLink *link, const UBYTE *block) {
             continue;
         }
         auto *receiver = reinterpret_cast<MidiLink *>(n);
-        MidiNode *node = receiver->ml_Owner;
-        for (const UBYTE *p = block;; p++) {
-            IExec->ObtainSemaphore(&node->mn_NodeLock);
-            const bool more = WriteSysExByte(receiver, *p);
-            IExec->ReleaseSemaphore(&node->mn_NodeLock);
-            if (!more || *p == 0xF7) break;
+        for (const UBYTE *p = block; WriteSysExByte(receiver, *p) && *p != 0xF7; p++) {
         }
     }
     if (port) {

@@ -54,6 +54,7 @@ struct MidiNode {
     UWORD mn_SysExDone;
     UBYTE mn_LastStatus;
     bool mn_SeenBlockStart;       // the node has met a 0xF0 since its buffer was made
+    struct Task *mn_BlockWriter;  // holds the block lock for the block being written
 };
 
 struct MidiLink {

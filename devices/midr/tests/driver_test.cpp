@@ -87,6 +87,25 @@ TEST_F(MidrTest, ReceivedBytesReachTheNodeWithTimeStamps) {
     EXPECT_EQ(AllBytes(Take(node)), (Bytes3{{0xC0, 0x01, 0}})) << "a faulty byte is still parsed";
 }
 
+// A block arriving byte by byte holds the node's block lock; a program's block for the
+// same node waits for it to end, and both arrive whole.
+TEST_F(MidrTest, ABlockFromThePortAndOneFromAProgramTakeTurns) {
+    MidiNode *node = Node();
+    ASSERT_TRUE(Link(node, MLTYPE_Receiver, "uart.in.0") && Link(node, MLTYPE_Receiver, "jam"));
+    MidiLink *out = Link(Node(), MLTYPE_Sender, "jam");
+    ASSERT_NE(out, nullptr);
+    card_->Receive(0, 0xF0);
+    card_->Receive(0, 0x41);
+    Sleep(1000);
+    card_->Receive(0, 0x10);
+    card_->Receive(0, 0xF7);
+    const UBYTE block[] = {0xF0, 0x43, 0x12, 0xF7};
+    M->PutSysEx(out, block);
+    auto got = Take(node);
+    ASSERT_EQ(AllBytes(got), (Bytes3{{0xF0, 0x41, 0x10}, {0xF0, 0x43, 0x12}}));
+    EXPECT_EQ(SysEx(node), (std::vector<UBYTE>{0xF0, 0x41, 0x10, 0xF7}));
+}
+
 TEST_F(MidrTest, PortsOfOneCardAreSeparate) {
     MidiNode *zero = Node(), *one = Node();
     ASSERT_TRUE(Link(zero, MLTYPE_Receiver, "uart.in.0") && Link(one, MLTYPE_Receiver, "uart.in.1"));
