@@ -194,6 +194,9 @@ void FreePorts(Driver *driver) {
     for (ULONG p = 0; driver->ports && p < driver->numPorts; p++) {
         DriverData *port = driver->ports[p];
         if (!port) continue;
+        // Links of nodes left behind by their programs still hold the port open.
+        if (port->dd_InputInUse || port->dd_OutputInUse) CloseDriver(port);
+        port->dd_InputInUse = port->dd_OutputInUse = 0;
         for (MidiCluster *cluster : {port->dd_InputCluster, port->dd_OutputCluster}) {
             if (!cluster) continue;
             IExec->ObtainSemaphore(&cluster->mcl_Lock);

@@ -51,6 +51,18 @@ void LeaveClusterList(MidiLink *link) {
     }
 }
 
+// A new priority moves the link within its cluster list in one step, so a sender walking
+// the receivers never misses it.
+void Reorder(MidiLink *link, BYTE priority) {
+    MidiCluster *cluster = link->ml_Cluster;
+    const bool receiver = link->ml_Node.ln_Type == kReceiverLinkType;
+    if (receiver) IExec->ObtainSemaphore(&cluster->mcl_Lock);
+    IExec->Remove(&link->ml_Node);
+    link->ml_Node.ln_Pri = priority;
+    IExec->Enqueue(receiver ? &cluster->mcl_Receivers : &cluster->mcl_Senders, &link->ml_Node);
+    if (receiver) IExec->ReleaseSemaphore(&cluster->mcl_Lock);
+}
+
 } // namespace
 
 DriverData *DriverInput(MidiCluster *cluster) {
@@ -171,9 +183,7 @@ BOOL SetMidiLinkAttrsA(MidrIFace *, MidiLink *link, const TagItem *tags) {
                 link->ml_Node.ln_Pri = BYTE(v);
             } else {
                 IExec->ObtainSemaphore(gMidr.lock);
-                LeaveClusterList(link);
-                link->ml_Node.ln_Pri = BYTE(v);
-                EnterClusterList(link, link->ml_Cluster);
+                Reorder(link, BYTE(v));
                 IExec->ReleaseSemaphore(gMidr.lock);
             }
             break;
