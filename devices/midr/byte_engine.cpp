@@ -240,6 +240,14 @@ DriverData *NewParser() {
 
 void FreeParser(DriverData *dd) { FreeBlock(dd); }
 
+// A port that closes in the middle of a block ends it for its receivers (the receiver
+// process holds their block locks); the next stream starts afresh.
+void EndParserBlock(DriverData *dd) {
+    if (dd->dd_State != Receiver_SysEx) return;
+    SysExByte(dd, 0xFF);
+    dd->dd_State = Receiver_init;
+}
+
 void ParseByte(DriverData *dd, UBYTE b) {
     if (b >= 0xF8) {
         const UBYTE realTime[4] = {b, 0, 0, 1};

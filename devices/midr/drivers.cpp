@@ -101,6 +101,7 @@ LONG ReceiverFunc(STRPTR, LONG, ExecBase *) {
         }
         if (got & SIGBREAKF_CTRL_C) break;
     }
+    EndParserBlock(port);
     port->dd_ReceiverTask = nullptr;
     IExec->FreeSignal(signal);
     port->dd_ProcessStatus = 0;

@@ -145,6 +145,11 @@ void LeaveCluster(MidiLink *link, bool ownerSide) {
         if (ownerSide) IExec->Remove(reinterpret_cast<Node *>(&link->ml_OwnerNode));
         return;
     }
+    // The last receiver of a port's input closes the port while it is still listed, so the
+    // port's process can end a block it has open in the receiver's node.
+    if (link->ml_Node.ln_Type == kReceiverLinkType && cluster->mcl_Receivers.lh_Head == &link->ml_Node &&
+        !link->ml_Node.ln_Succ->ln_Succ)
+        if (DriverData *in = DriverInput(cluster)) ReleasePortInput(in);
     LeaveClusterList(link);
     link->ml_Cluster = nullptr;
     if (ownerSide) IExec->Remove(reinterpret_cast<Node *>(&link->ml_OwnerNode));

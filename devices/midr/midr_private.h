@@ -170,6 +170,7 @@ void InitParser(DriverData *dd);
 DriverData *NewParser();
 void FreeParser(DriverData *dd);
 void ParseByte(DriverData *dd, UBYTE b);
+void EndParserBlock(DriverData *dd);
 LONG Midi2Driver(DriverData *port, ULONG word, ULONG limit);
 LONG SysEx2Driver(DriverData *port, const UBYTE *block);
 ULONG Transmitter(DriverData *port);

@@ -106,6 +106,26 @@ TEST_F(MidrTest, ABlockFromThePortAndOneFromAProgramTakeTurns) {
     EXPECT_EQ(SysEx(node), (std::vector<UBYTE>{0xF0, 0x41, 0x10, 0xF7}));
 }
 
+TEST_F(MidrTest, APortClosingInTheMiddleOfABlockEndsIt) {
+    MidiNode *node = Node();
+    MidiLink *in = Link(node, MLTYPE_Receiver, "uart.in.0");
+    ASSERT_TRUE(in && Link(node, MLTYPE_Receiver, "jam"));
+    card_->Receive(0, 0xF0);
+    card_->Receive(0, 0x41);
+    Sleep(1000);
+    M->RemoveMidiLink(in);
+    M->FlushMidi(node); // needs the node's block lock
+    MidiLink *out = Link(Node(), MLTYPE_Sender, "jam");
+    const UBYTE block[] = {0xF0, 0x43, 0x12, 0xF7};
+    M->PutSysEx(out, block);
+    EXPECT_EQ(AllBytes(Take(node)), (Bytes3{{0xF0, 0x43, 0x12}}));
+    EXPECT_EQ(SysEx(node), std::vector<UBYTE>(block, block + 4));
+    ASSERT_NE(Link(node, MLTYPE_Receiver, "uart.in.0"), nullptr);
+    for (UBYTE b : {0x20, 0xF7, 0xC0, 0x01}) card_->Receive(0, b);
+    Sleep(2000);
+    EXPECT_EQ(AllBytes(Take(node)), (Bytes3{{0xC0, 0x01, 0}})) << "the reopened port starts afresh";
+}
+
 TEST_F(MidrTest, PortsOfOneCardAreSeparate) {
     MidiNode *zero = Node(), *one = Node();
     ASSERT_TRUE(Link(zero, MLTYPE_Receiver, "uart.in.0") && Link(one, MLTYPE_Receiver, "uart.in.1"));
