@@ -27,7 +27,6 @@ KEL_STANDIN(Balance, 0)
 KEL_STANDIN(Gadget, 0)
 KEL_STANDIN(String, 0)
 KEL_STANDIN(Rootgrp, 0)
-KEL_STANDIN(List, 0)
 KEL_STANDIN(Numeric, 0)
 KEL_STANDIN(Slider, 0)
 KEL_STANDIN(Prop, 0)
@@ -51,10 +50,8 @@ __attribute__((weak)) void WindowRecalcSignals(Object *) {}
 __attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
 __attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return nullptr; }
 
-// The private classes and globals of List, Winborder and String come with those classes.
-__attribute__((weak)) ULONG ListInit() { return 1; }
+// The private classes and globals of Winborder and String come with those classes.
 __attribute__((weak)) ULONG WinborderInit() { return 1; }
 __attribute__((weak)) ULONG StringInit() { return 1; }
-__attribute__((weak)) void ListExit() {}
 __attribute__((weak)) void WinborderExit() {}
 __attribute__((weak)) void StringExit() {}
