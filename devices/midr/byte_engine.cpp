@@ -123,57 +123,40 @@ void Receiver_NewStatus_first(DriverData *dd, UBYTE b) {
     else Error(dd);
 }
 
-void Receiver_General3_first(DriverData *dd, UBYTE b) {
-    if (b & 0x80) return ErrorThenNewStatus(dd, b);
-    dd->dd_Message[1] = b;
-    dd->dd_State = Receiver_General3_2;
+// The data-byte states as their table gives them: the byte a data byte fills, whether
+// the message is then whole, the state after it (itself, for running status), and
+// whether a status byte arriving here cuts a message short (an error) or just starts the
+// next one.
+struct DataState {
+    UBYTE field;
+    bool deliver;
+    ParserState next;
+    bool statusIsError;
+};
+constexpr DataState kGeneral3First{1, false, Receiver_General3_2, true};
+constexpr DataState kGeneral3Second{2, true, Receiver_General3_1, true};
+constexpr DataState kGeneral3Running{1, false, Receiver_General3_2, false};
+constexpr DataState kGeneral2First{1, true, Receiver_General2, true};
+constexpr DataState kGeneral2Running{1, true, Receiver_General2, false};
+constexpr DataState kSysCom2{1, true, Receiver_NewStatus_first, true};
+constexpr DataState kSysCom3First{1, false, Receiver_SysCom3_2, true};
+constexpr DataState kSysCom3Second{2, true, Receiver_NewStatus_first, true};
+
+template <const DataState &S> void OnData(DriverData *dd, UBYTE b) {
+    if (b & 0x80) return S.statusIsError ? ErrorThenNewStatus(dd, b) : NewStatus(dd, b);
+    dd->dd_Message[S.field] = b;
+    if (S.deliver) DeliverAssembled(dd);
+    dd->dd_State = S.next;
 }
 
-void Receiver_General3_2(DriverData *dd, UBYTE b) {
-    if (b & 0x80) return ErrorThenNewStatus(dd, b);
-    dd->dd_Message[2] = b;
-    DeliverAssembled(dd);
-    dd->dd_State = Receiver_General3_1;
-}
-
-void Receiver_General3_1(DriverData *dd, UBYTE b) {
-    if (b & 0x80) return NewStatus(dd, b);
-    dd->dd_Message[1] = b;
-    dd->dd_State = Receiver_General3_2;
-}
-
-void Receiver_General2_first(DriverData *dd, UBYTE b) {
-    if (b & 0x80) return ErrorThenNewStatus(dd, b);
-    dd->dd_Message[1] = b;
-    DeliverAssembled(dd);
-    dd->dd_State = Receiver_General2;
-}
-
-void Receiver_General2(DriverData *dd, UBYTE b) {
-    if (b & 0x80) return NewStatus(dd, b);
-    dd->dd_Message[1] = b;
-    DeliverAssembled(dd);
-}
-
-void Receiver_SysCom2(DriverData *dd, UBYTE b) {
-    if (b & 0x80) return ErrorThenNewStatus(dd, b);
-    dd->dd_Message[1] = b;
-    DeliverAssembled(dd);
-    dd->dd_State = Receiver_NewStatus_first;
-}
-
-void Receiver_SysCom3_1(DriverData *dd, UBYTE b) {
-    if (b & 0x80) return ErrorThenNewStatus(dd, b);
-    dd->dd_Message[1] = b;
-    dd->dd_State = Receiver_SysCom3_2;
-}
-
-void Receiver_SysCom3_2(DriverData *dd, UBYTE b) {
-    if (b & 0x80) return ErrorThenNewStatus(dd, b);
-    dd->dd_Message[2] = b;
-    DeliverAssembled(dd);
-    dd->dd_State = Receiver_NewStatus_first;
-}
+void Receiver_General3_first(DriverData *dd, UBYTE b) { OnData<kGeneral3First>(dd, b); }
+void Receiver_General3_2(DriverData *dd, UBYTE b) { OnData<kGeneral3Second>(dd, b); }
+void Receiver_General3_1(DriverData *dd, UBYTE b) { OnData<kGeneral3Running>(dd, b); }
+void Receiver_General2_first(DriverData *dd, UBYTE b) { OnData<kGeneral2First>(dd, b); }
+void Receiver_General2(DriverData *dd, UBYTE b) { OnData<kGeneral2Running>(dd, b); }
+void Receiver_SysCom2(DriverData *dd, UBYTE b) { OnData<kSysCom2>(dd, b); }
+void Receiver_SysCom3_1(DriverData *dd, UBYTE b) { OnData<kSysCom3First>(dd, b); }
+void Receiver_SysCom3_2(DriverData *dd, UBYTE b) { OnData<kSysCom3Second>(dd, b); }
 
 void Receiver_SysEx(DriverData *dd, UBYTE b) {
     if (!(b & 0x80)) return SysExByte(dd, b);
