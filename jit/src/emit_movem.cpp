@@ -72,3 +72,40 @@ void EmitMovem(Emission &e, const JITEmitter &self) {
 }
 
 } // namespace mirabel
+
+namespace mirabel {
+
+using namespace ppc;
+
+// MOVE16: one 16-byte line, both addresses rounded down to a line. variant: the form,
+// 0 (Ax)+,(Ay)+ (Ay named by the word after the opcode), 1 (Ay)+,abs, 2 abs,(Ay)+,
+// 3 (Ay),abs, 4 abs,(Ay).
+void EmitMove16(Emission &e, const JITEmitter &self) {
+    const UWORD form = self.variant;
+    const Operand &first = e.op[0], &second = e.op[1];
+    auto lineOf = [&](const Operand &o, int reg) {
+        if (o.kind == JIT_KIND_AN) e.Put(Rlwinm(reg, o.reg, 0, 0, 27));
+        else LoadConstant(e, reg, o.value & ~15u);
+    };
+    int destination = 0;
+    if (form == 0) {
+        destination = JITIntRegMap[8 + ((Word68k(e.pc + 2) >> 12) & 7)];
+        lineOf(first, 7);
+        e.Put(Rlwinm(8, destination, 0, 0, 27));
+    } else {
+        lineOf(first, 7);
+        lineOf(second, 8);
+    }
+    for (int i = 0; i < 4; i++) e.Put(Lwz(9 + i, 4 * i, 7));
+    for (int i = 0; i < 4; i++) e.Put(Stw(9 + i, 4 * i, 8));
+    if (form == 0) {
+        e.Put(Addi(first.reg, first.reg, 16));
+        e.Put(Addi(destination, destination, 16));
+    } else if (form == 1) {
+        e.Put(Addi(first.reg, first.reg, 16));
+    } else if (form == 2) {
+        e.Put(Addi(second.reg, second.reg, 16));
+    }
+}
+
+} // namespace mirabel

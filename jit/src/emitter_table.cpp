@@ -46,6 +46,11 @@ constexpr Range kRanges[] = {
     {29, 29, EmitMovem, 4, kMovemPostincrement, false},
     {30, 30, EmitMovem, 2, kMovemPostincrement, false},
     {31, 33, EmitMove, 4, 0, true},        // MOVE #imm,mem
+    {34, 34, EmitMove16, 16, 0, false},    // (Ax)+,(Ay)+
+    {35, 35, EmitMove16, 16, 1, false},    // (Ay)+,abs
+    {36, 36, EmitMove16, 16, 2, false},    // abs,(Ay)+
+    {37, 37, EmitMove16, 16, 3, false},    // (Ay),abs
+    {38, 38, EmitMove16, 16, 4, false},    // abs,(Ay)
     {39, 44, EmitClr, 4, 0, true},
     {45, 45, EmitLea, 4, 0, false},
     {46, 46, EmitLea, 4, 1, false},        // abs.W
@@ -167,6 +172,8 @@ constexpr Range kRanges[] = {
     {338, 340, EmitDivLong, 4, 0, false},
     {341, 346, EmitNeg, 4, 0, true},
     {347, 352, EmitExtended, 4, kNegxVariant, true},
+    {359, 360, EmitPack, 2, 0, false},
+    {361, 362, EmitPack, 2, 1, false},     // UNPK
     {363, 363, EmitSwap, 4, 0, false},
     {364, 364, EmitExg, 4, 0, false},
     {365, 365, EmitExt, 2, 0, false},
@@ -192,5 +199,14 @@ constexpr std::array<JITEmitter, JIT_EMITTER_COUNT> Build() {
 } // namespace
 
 const std::array<JITEmitter, JIT_EMITTER_COUNT> JITEmitterTable = Build();
+
+UBYTE FlagsPassedThrough(UWORD emitter) {
+    // The shifts by a register count (ASx, LSx, ROXx: the second range of each of the
+    // eight) keep X when the count is 0, so X before them may still be read after.
+    if (emitter < 167 || emitter > 222) return 0;
+    const UWORD form = (emitter - 167) % 7, op = (emitter - 167) / 7;
+    const bool rotateWithoutX = op == 4 || op == 6;
+    return form >= 3 && form <= 5 && !rotateWithoutX ? 0x10 : 0;
+}
 
 } // namespace mirabel

@@ -45,6 +45,8 @@ void EmitChk(Emission &e, const JITEmitter &self);
 void EmitTas(Emission &e, const JITEmitter &self);
 void EmitMovep(Emission &e, const JITEmitter &self);
 void EmitCas(Emission &e, const JITEmitter &self);
+void EmitMove16(Emission &e, const JITEmitter &self);
+void EmitPack(Emission &e, const JITEmitter &self);
 void AddressInto(Emission &e, const Operand &src, int reg, bool wordAddress);
 
 void EmitNop(Emission &e, const JITEmitter &self);

@@ -199,4 +199,29 @@ TEST_F(Translation, TrapvLeavesOnlyWhenVIsSet) {
     }
 }
 
+TEST_F(Translation, PackAndUnpkMoveDigitsWithTheAdjustment) {
+    // The reference CPU model has neither, so the values are worked out here.
+    UBYTE bytes[4] = {0x01, 0x02, 0x00, 0x00};
+    Put68k(Code(0), {0x8340, 0x0000});   // pack d0,d1,#0
+    Put68k(Code(4), {0x8580, 0x3030});   // unpk d0,d2,#0x3030
+    Put68k(Code(8), {0x8348, 0x0003});   // pack -(a0),-(a1),#3
+    Put68k(Code(12), {0x8789, 0x0101});  // unpk -(a1),-(a3),#0x0101
+    Jmp(Code(16), Sentinel());
+    d_[0] = 0xAAAA0304;
+    d_[1] = 0x11111111;
+    d_[2] = 0x22222222;
+    a_[0] = reinterpret_cast<ULONG>(bytes) + 2;
+    a_[1] = reinterpret_cast<ULONG>(bytes) + 4;
+    a_[3] = reinterpret_cast<ULONG>(bytes) + 2;
+    EXPECT_EQ(Enter(Code(0)).r18, Sentinel());
+    EXPECT_EQ(d_[1], 0x11111134u);
+    EXPECT_EQ(d_[2], 0x22223034u) << "0x04 unpacked, plus 0x3030";
+    EXPECT_EQ(bytes[3], 0x15) << "0x0102 + 3 packed";
+    // The UNPK reads byte 2 (0x00) and writes 0x0101 over bytes 0 and 1.
+    EXPECT_EQ(a_[1], reinterpret_cast<ULONG>(bytes) + 2);
+    EXPECT_EQ(a_[3], reinterpret_cast<ULONG>(bytes));
+    EXPECT_EQ(bytes[0], 0x01);
+    EXPECT_EQ(bytes[1], 0x01);
+}
+
 } // namespace

@@ -68,6 +68,7 @@ FAMILIES = {
     "muldiv": span(323, 340),
     "ccr_tas": span(61, 65) + span(142, 144) + [165, 166],
     "movep_cas": span(51, 54) + span(244, 246),
+    "move16": span(34, 38),
     "branch": [75, 80] + span(223, 240) + span(369, 374) + span(289, 306),
 }
 BRANCHES = {75, 80}
@@ -90,7 +91,12 @@ MOVEM_PREDEC, MOVEM_POSTINC = {27, 28}, {29, 30}
 LONG_MULDIV = set(span(329, 331)) | set(span(338, 340))
 CAS = set(span(244, 246))
 TAS = {165, 166}
-# Divides: no divisor from the stack, whose words are mostly zero.
+MOVE16 = set(span(34, 38))
+# ASR and LSR on memory: the reference's top bit depends on the flags before them
+# (ASR.W of 0xB04A gives 0x5825 and LSR.W of 0xB04B 0xD825 after CCR = 0x1F); the
+# hand-written cases cover the two forms.
+RIGHT_SHIFTS_OF_MEMORY = (180, 194)
+# Divides: no divisor from the stack or the code, which hold zero words.
 DIVIDES = set(span(332, 340))
 # Bit instructions: the bit number's extension word has a zero high byte.
 BIT_NUMBERS = set(span(148, 164))
@@ -118,9 +124,15 @@ def row_usable(op, row):
         return False
     if emitter in CAS and k1 in (K_D16_PC, K_INDEX_PC):
         return False                          # not CAS on the 68k, though the tables decode it
-    if emitter in TAS and kinds_step_a7(k1, f1, k2, f2):
-        return False                          # the reference steps A7 by 1 for TAS
-    if emitter in DIVIDES and f1 == 7 and k1 in K_PREDEC + K_POSTINC + (K_IND, K_D16, K_INDEX):
+    if emitter in MOVE16:
+        # Their An are pointers; the absolute addresses are made window addresses.
+        return all(f in POINTERS for k, f in ((k1, f1), (k2, f2)) if k == K_AN)
+    if emitter in RIGHT_SHIFTS_OF_MEMORY:
+        return False
+    if emitter in TAS | CAS and kinds_step_a7(k1, f1, k2, f2):
+        return False                          # the reference steps A7 by 1 for their bytes
+    if emitter in DIVIDES and (k1 in (K_D16_PC, K_INDEX_PC) or
+                               (f1 == 7 and k1 in K_PREDEC + K_POSTINC + (K_IND, K_D16, K_INDEX))):
         return False
     if emitter in MOVEM_PREDEC or emitter in MOVEM_POSTINC:
         an = f2 if emitter in MOVEM_PREDEC else f1
@@ -224,10 +236,17 @@ class Generator:
             words[1] = self.movem_mask(emitter, f2 if emitter in MOVEM_PREDEC else f1)
         elif emitter in LONG_MULDIV:
             words[1] = self.command_word(emitter)
+        elif emitter == 34:
+            # (Ax)+,(Ay)+: Ay another pointer, in bits 14-12 with bit 15 set.
+            words[1] = 0x8000 | (self.rng.choice([p for p in POINTERS if p != f1]) << 12)
         elif emitter in CAS:
             # Du (bits 8-6) and Dc (bits 2-0), which CAS may write: not the index register.
             dc = self.rng.choice([r for r in range(8) if r != self.index_register])
             words[1] = (self.rng.randrange(8) << 6) | dc
+        if emitter in MOVE16:
+            a = self.window_address(16)
+            line = [a >> 16, a & 0xFFFF]
+            return words + (line if k1 == K_IMM_L else []) + (line if k2 == K_IMM_L else [])
         first = self.operand_words(k1, f1)
         if emitter in BIT_NUMBERS and k1 in (K_IMM_B, K_IMM_W):
             first = [first[0] & 0xFF]
