@@ -184,6 +184,14 @@ constexpr Range kRanges[] = {
     {375, 375, EmitLink, 4, 0, false},
     {376, 376, EmitLink, 4, 1, false},
     {377, 377, EmitUnlk, 4, 0, false},
+    {384, 385, EmitBitField, 4, 0, false}, // BFCHG Dn, mem
+    {386, 387, EmitBitField, 4, 1, false}, // BFCLR
+    {388, 389, EmitBitField, 4, 2, false}, // BFEXTS
+    {390, 391, EmitBitField, 4, 3, false}, // BFEXTU
+    {392, 393, EmitBitField, 4, 4, false}, // BFFFO
+    {394, 395, EmitBitField, 4, 5, false}, // BFINS
+    {396, 397, EmitBitField, 4, 6, false}, // BFSET
+    {398, 399, EmitBitField, 4, 7, false}, // BFTST
     {378, 378, EmitTrap, 0, 0, false},
     {379, 379, EmitTrapcc, 0, 0, false},
     {380, 383, EmitUntranslatable, 0, 0, false}, // STOP, RESET, BKPT, ILLEGAL

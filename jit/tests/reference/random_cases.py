@@ -69,6 +69,7 @@ FAMILIES = {
     "ccr_tas": span(61, 65) + span(142, 144) + [165, 166],
     "movep_cas": span(51, 54) + span(244, 246),
     "move16": span(34, 38),
+    "bitfield": span(384, 399),
     "branch": [75, 80] + span(223, 240) + span(369, 374) + span(289, 306),
 }
 BRANCHES = {75, 80}
@@ -92,6 +93,9 @@ LONG_MULDIV = set(span(329, 331)) | set(span(338, 340))
 CAS = set(span(244, 246))
 TAS = {165, 166}
 MOVE16 = set(span(34, 38))
+BITFIELDS = set(span(384, 399))
+BITFIELD_WRITES_REGISTER = {388, 389, 390, 391, 392, 393}   # BFEXTS, BFEXTU, BFFFO
+BITFIELD_NO_REGISTER = set(span(384, 387)) | set(span(396, 399))  # BFCHG BFCLR BFSET BFTST
 # ASR and LSR on memory: the reference's top bit depends on the flags before them
 # (ASR.W of 0xB04A gives 0x5825 and LSR.W of 0xB04B 0xD825 after CCR = 0x1F); the
 # hand-written cases cover the two forms.
@@ -229,6 +233,19 @@ class Generator:
         high = rng.choice([r for r in free if r != low]) if wide or rng.random() < 0.7 else low
         return (low << 12) | (rng.getrandbits(1) << 11) | (wide << 10) | high
 
+    def bitfield_word(self, emitter, in_register):
+        """Offset and width, each immediate or in a data register (a register offset only
+        for the register forms, where it counts modulo 32), and a data register other
+        than the index register."""
+        rng = self.rng
+        free = [r for r in range(8) if r != self.index_register]
+        reg = rng.choice(free) if emitter in BITFIELD_WRITES_REGISTER else rng.randrange(8)
+        if emitter in BITFIELD_NO_REGISTER:
+            reg = 0
+        offset = (0x800 | rng.randrange(8) << 6) if in_register and rng.random() < 0.3 else rng.randrange(32) << 6
+        width = (0x20 | rng.randrange(8)) if rng.random() < 0.3 else rng.randrange(32)
+        return reg << 12 | offset | width
+
     def instruction(self, op, row):
         emitter, k1, k2, f1, f2, flags = row
         words = [op] + [self.word() for _ in range(((flags >> 12) & 0xE) // 2)]
@@ -239,6 +256,8 @@ class Generator:
         elif emitter == 34:
             # (Ax)+,(Ay)+: Ay another pointer, in bits 14-12 with bit 15 set.
             words[1] = 0x8000 | (self.rng.choice([p for p in POINTERS if p != f1]) << 12)
+        elif emitter in BITFIELDS:
+            words[1] = self.bitfield_word(emitter, k1 == K_DN or k2 == K_DN)
         elif emitter in CAS:
             # Du (bits 8-6) and Dc (bits 2-0), which CAS may write: not the index register.
             dc = self.rng.choice([r for r in range(8) if r != self.index_register])
@@ -350,6 +369,11 @@ def main():
             ref_out = os.path.join(args.work, name + ".reference.out")
             with open(ref_out, "w") as f:
                 f.write(ref.stdout)
+            if ref.returncode and "signal 8" in ref.stdout + ref.stderr:
+                # A divisor that turned 0 on the way: the 68k's exception, which the
+                # translation leaves undefined. Not a comparison.
+                print(f"{name}: skipped, the reference divided by zero")
+                continue
             if ref.returncode:
                 print(f"{name}: the reference runner ended with {ref.returncode}\n{ref.stderr}")
                 failures += 1
