@@ -142,6 +142,8 @@ constexpr Range kRanges[] = {
     {237, 237, EmitArith, 1, kCmpVariant, false},
     {238, 240, EmitArith, 4, kCmpVariant, true}, // CMPI mem
     {244, 246, EmitCas, 4, 0, true},
+    {247, 247, EmitCas2, 4, 0, false},
+    {248, 248, EmitCas2, 2, 0, false},
     {249, 251, EmitChk, 2, 0, false},
     {252, 254, EmitChk, 4, 0, false},
     {255, 272, EmitArith, 4, kAddVariant, true}, // ADD, ADDI, ADDQ Dn

@@ -48,6 +48,7 @@ void EmitCas(Emission &e, const JITEmitter &self);
 void EmitMove16(Emission &e, const JITEmitter &self);
 void EmitPack(Emission &e, const JITEmitter &self);
 void EmitBitField(Emission &e, const JITEmitter &self);
+void EmitCas2(Emission &e, const JITEmitter &self);
 void AddressInto(Emission &e, const Operand &src, int reg, bool wordAddress);
 
 void EmitNop(Emission &e, const JITEmitter &self);

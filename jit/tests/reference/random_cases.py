@@ -67,7 +67,7 @@ FAMILIES = {
     "movem": span(23, 30),
     "muldiv": span(323, 340),
     "ccr_tas": span(61, 65) + span(142, 144) + [165, 166],
-    "movep_cas": span(51, 54) + span(244, 246),
+    "movep_cas": span(51, 54) + span(244, 248),
     "move16": span(34, 38),
     "bitfield": span(384, 399),
     "branch": [75, 80] + span(223, 240) + span(369, 374) + span(289, 306),
@@ -91,6 +91,7 @@ MOVEM_PREDEC, MOVEM_POSTINC = {27, 28}, {29, 30}
 # need two distinct ones.
 LONG_MULDIV = set(span(329, 331)) | set(span(338, 340))
 CAS = set(span(244, 246))
+CAS2 = {247, 248}
 TAS = {165, 166}
 MOVE16 = set(span(34, 38))
 BITFIELDS = set(span(384, 399))
@@ -258,6 +259,12 @@ class Generator:
             words[1] = 0x8000 | (self.rng.choice([p for p in POINTERS if p != f1]) << 12)
         elif emitter in BITFIELDS:
             words[1] = self.bitfield_word(emitter, k1 == K_DN or k2 == K_DN)
+        elif emitter in CAS2:
+            # Rn1, Rn2 pointers (address registers); Dc1 and Dc2 distinct, not the index.
+            rng = self.rng
+            dcs = rng.sample([r for r in range(8) if r != self.index_register], 2)
+            for i, dc in enumerate(dcs):
+                words[1 + i] = 0x8000 | rng.choice(POINTERS) << 12 | rng.randrange(8) << 6 | dc
         elif emitter in CAS:
             # Du (bits 8-6) and Dc (bits 2-0), which CAS may write: not the index register.
             dc = self.rng.choice([r for r in range(8) if r != self.index_register])
