@@ -91,6 +91,9 @@ struct JITEmitter {
     UWORD variant;  // the routine's own choice within its family
 };
 extern const std::array<JITEmitter, JIT_EMITTER_COUNT> JITEmitterTable;
+// Flags an emitter's instruction may leave as they were although its row writes them:
+// the liveness pass counts them as read too.
+UBYTE FlagsPassedThrough(UWORD emitter);
 
 } // namespace mirabel
 

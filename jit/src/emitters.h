@@ -8,6 +8,10 @@ namespace mirabel {
 // Variants of the arithmetic routines (the logic routine's variant is the X-form
 // extended opcode of its operation, or kNotVariant).
 enum : UWORD { kAddVariant = 0, kSubVariant = 1, kCmpVariant = 2, kNegxVariant = 3, kNotVariant = 255 };
+// Of the multiplies and divides, the bit instructions and MOVEM.
+enum : UWORD { kSignedVariant = 0, kUnsignedVariant = 1 };
+enum : UWORD { kBitTest = 0, kBitSet = 1, kBitClear = 2, kBitChange = 3 };
+enum : UWORD { kMovemToMemory = 0, kMovemFromMemory = 1, kMovemPredecrement = 2, kMovemPostincrement = 3 };
 
 void EmitMove(Emission &e, const JITEmitter &self);
 void EmitClr(Emission &e, const JITEmitter &self);
@@ -24,6 +28,27 @@ void EmitCmpa(Emission &e, const JITEmitter &self);
 void EmitAddressArith(Emission &e, const JITEmitter &self);
 void EmitExtended(Emission &e, const JITEmitter &self);
 void EmitNeg(Emission &e, const JITEmitter &self);
+void EmitShift(Emission &e, const JITEmitter &self);
+void EmitBit(Emission &e, const JITEmitter &self);
+void EmitMovem(Emission &e, const JITEmitter &self);
+void EmitMulWord(Emission &e, const JITEmitter &self);
+void EmitMulLong(Emission &e, const JITEmitter &self);
+void EmitDivWord(Emission &e, const JITEmitter &self);
+void EmitDivLong(Emission &e, const JITEmitter &self);
+void EmitMoveFromStatus(Emission &e, const JITEmitter &self);
+void EmitMoveToStatus(Emission &e, const JITEmitter &self);
+void EmitLogicToStatus(Emission &e, const JITEmitter &self);
+void EmitMoveUsp(Emission &e, const JITEmitter &self);
+void EmitMovec(Emission &e, const JITEmitter &self);
+void EmitTrapcc(Emission &e, const JITEmitter &self);
+void EmitChk(Emission &e, const JITEmitter &self);
+void EmitTas(Emission &e, const JITEmitter &self);
+void EmitMovep(Emission &e, const JITEmitter &self);
+void EmitCas(Emission &e, const JITEmitter &self);
+void EmitMove16(Emission &e, const JITEmitter &self);
+void EmitPack(Emission &e, const JITEmitter &self);
+void EmitBitField(Emission &e, const JITEmitter &self);
+void EmitCas2(Emission &e, const JITEmitter &self);
 void AddressInto(Emission &e, const Operand &src, int reg, bool wordAddress);
 
 void EmitNop(Emission &e, const JITEmitter &self);

@@ -80,7 +80,7 @@ ULONG Scan(JITContext *context, ULONG pc, ULONG *addresses) {
     while (n < kMaxInstructions) {
         const JITOpcodeRowA &row = JITOpcodeTableA[Word68k(pc)];
         addresses[n] = pc;
-        entry[2 * n] = UBYTE((row.flags & JIT_ROW_READS) >> 8);
+        entry[2 * n] = UBYTE((row.flags & JIT_ROW_READS) >> 8) | FlagsPassedThrough(row.emitter);
         entry[2 * n + 1] = UBYTE(row.flags & JIT_ROW_WRITES);
         n++;
         ULONG at = pc + 2 + JITRowExtensionBytes(row.flags);

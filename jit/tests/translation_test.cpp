@@ -115,4 +115,113 @@ TEST_F(Translation, TheReturnPointOfACallIsTranslatedWithIt) {
     EXPECT_LT(WordsBetween(Code(18), Code(20)), 16) << "in the BSR's block, right after its exit";
 }
 
+TEST_F(Translation, AslLongByARegisterIsTheAssemblersWords) {
+    // ASL.L D1,D0 last in its block, so with every flag.
+    Put68k(Code(0), {0xE3A0});
+    Jmp(Code(2), Sentinel());
+    d_[0] = 0x40000001;
+    d_[1] = 33;
+    EXPECT_EQ(Enter(Code(0), 0x10).r18, Sentinel());
+    EXPECT_EQ(d_[0], 0u);
+    EXPECT_EQ(ccr_, 0x06) << "count 33: Z, V (the sign changed), C = X = 0";
+    const std::vector<ULONG> golden = Golden("asl_l_d1_d0_flags");
+    EXPECT_EQ(WordsAt(Code(0), golden.size()), golden);
+}
+
+TEST_F(Translation, MovemOfEveryRegisterToTheStackStoresA7AsDecremented) {
+    // MOVEM.L D0-A7,-(A7): the 68k models differ on the A7 stored; this one stores the
+    // address after the whole 64-byte decrement.
+    Put68k(Code(0), {0x48E7, 0xFFFF});
+    Jmp(Code(4), Sentinel());
+    for (int i = 0; i < 8; i++) d_[i] = 0x100u * ULONG(i + 1);
+    const ULONG top = a_[7];
+    EXPECT_EQ(Enter(Code(0)).r18, Sentinel());
+    EXPECT_EQ(a_[7], top - 64);
+    const auto *stored = reinterpret_cast<const ULONG *>(top - 64);
+    for (int i = 0; i < 8; i++) EXPECT_EQ(stored[i], 0x100u * ULONG(i + 1)) << "D" << i;
+    EXPECT_EQ(stored[15], top - 64);
+}
+
+TEST_F(Translation, TrapLeavesWithItsVectorNumber) {
+    Put68k(Code(0), {0x4E4F});           // trap #15
+    const JITEnterResult r = Enter(Code(0));
+    EXPECT_EQ(r.r11, ULONG(JITEXIT_TRAP));
+    EXPECT_EQ(r.r10, 47u);
+    EXPECT_EQ(r.r14 + 2, Code(2)) << "exit PC = the next instruction";
+}
+
+TEST_F(Translation, MovecKeepsTheCacheEnablesAndLeavesAtOtherControlRegisters) {
+    Put68k(Code(0), {0x4E7B, 0x1002});   // movec d1,cacr
+    Put68k(Code(4), {0x4E7A, 0x2002});   // movec cacr,d2
+    Put68k(Code(8), {0x4E7B, 0x1000});   // movec d1,sfc
+    d_[1] = 0xFFFFFFFF;
+    const JITEnterResult r = Enter(Code(0));
+    EXPECT_EQ(d_[2], 0x80008000u);
+    EXPECT_EQ(r.r11, ULONG(JITEXIT_UNTRANSLATABLE));
+    EXPECT_EQ(r.r14 + 2, Code(12)) << "exit PC = after the instruction";
+}
+
+TEST_F(Translation, ChkLeavesWhenOutOfBoundsWithNTellingWhichSide) {
+    struct Case { ULONG value; ULONG r11; UBYTE n; } cases[] = {
+        {5, 0, 0}, {0xFFFF, ULONG(JITEXIT_CHK), 0x08}, {11, ULONG(JITEXIT_CHK), 0}};
+    ULONG at = Code(0);
+    for (const Case &c : cases) {
+        Put68k(at, {0x4182});            // chk.w d2,d0
+        Jmp(at + 2, Sentinel());
+        d_[0] = c.value;
+        d_[2] = 10;
+        const JITEnterResult r = Enter(at, 0x08 ^ c.n);
+        if (!c.r11) {
+            EXPECT_EQ(r.r18, Sentinel()) << c.value;
+        }
+        if (c.r11) {
+            EXPECT_EQ(r.r11, c.r11) << c.value;
+            EXPECT_EQ(r.r14 + 2, at + 2) << c.value;
+            EXPECT_EQ(ccr_ & 0x08, c.n) << c.value;
+        }
+        at += 0x40;
+    }
+}
+
+TEST_F(Translation, TrapvLeavesOnlyWhenVIsSet) {
+    ULONG at = Code(0);
+    for (UBYTE ccr : {0x00, 0x02}) {
+        Put68k(at, {0x4E76});            // trapv
+        Jmp(at + 2, Sentinel());
+        const JITEnterResult r = Enter(at, ccr);
+        if (ccr) {
+            EXPECT_EQ(r.r11, ULONG(JITEXIT_TRAPCC));
+            EXPECT_EQ(r.r14 + 2, at + 2) << "exit PC = the next instruction";
+        } else {
+            EXPECT_EQ(r.r18, Sentinel());
+        }
+        at += 0x40;
+    }
+}
+
+TEST_F(Translation, PackAndUnpkMoveDigitsWithTheAdjustment) {
+    // The reference CPU model has neither, so the values are worked out here.
+    UBYTE bytes[4] = {0x01, 0x02, 0x00, 0x00};
+    Put68k(Code(0), {0x8340, 0x0000});   // pack d0,d1,#0
+    Put68k(Code(4), {0x8580, 0x3030});   // unpk d0,d2,#0x3030
+    Put68k(Code(8), {0x8348, 0x0003});   // pack -(a0),-(a1),#3
+    Put68k(Code(12), {0x8789, 0x0101});  // unpk -(a1),-(a3),#0x0101
+    Jmp(Code(16), Sentinel());
+    d_[0] = 0xAAAA0304;
+    d_[1] = 0x11111111;
+    d_[2] = 0x22222222;
+    a_[0] = reinterpret_cast<ULONG>(bytes) + 2;
+    a_[1] = reinterpret_cast<ULONG>(bytes) + 4;
+    a_[3] = reinterpret_cast<ULONG>(bytes) + 2;
+    EXPECT_EQ(Enter(Code(0)).r18, Sentinel());
+    EXPECT_EQ(d_[1], 0x11111134u);
+    EXPECT_EQ(d_[2], 0x22223034u) << "0x04 unpacked, plus 0x3030";
+    EXPECT_EQ(bytes[3], 0x15) << "0x0102 + 3 packed";
+    // The UNPK reads byte 2 (0x00) and writes 0x0101 over bytes 0 and 1.
+    EXPECT_EQ(a_[1], reinterpret_cast<ULONG>(bytes) + 2);
+    EXPECT_EQ(a_[3], reinterpret_cast<ULONG>(bytes));
+    EXPECT_EQ(bytes[0], 0x01);
+    EXPECT_EQ(bytes[1], 0x01);
+}
+
 } // namespace

@@ -97,6 +97,26 @@ constexpr ULONG Mtxer(int rs) { return 0x7C0103A6 | D(rs); }
 constexpr ULONG Crmove(int bt, int ba) { return 0x4C000382 | D(bt) | A(ba) | B(ba); }
 constexpr ULONG Crand(int bt, int ba, int bb) { return 0x4C000202 | D(bt) | A(ba) | B(bb); }
 constexpr int kBoTrue = 12, kBoFalse = 4;
+// Shifts, rotates, counts, multiplies and divides.
+constexpr ULONG Slw(int ra, int rs, int rb, bool rc = false) { return XLogic(24, ra, rs, rb, rc); }
+constexpr ULONG Srw(int ra, int rs, int rb, bool rc = false) { return XLogic(536, ra, rs, rb, rc); }
+constexpr ULONG Sraw(int ra, int rs, int rb, bool rc = false) { return XLogic(792, ra, rs, rb, rc); }
+constexpr ULONG Srawi(int ra, int rs, int n, bool rc = false) { return XLogic(824, ra, rs, n, rc); }
+constexpr ULONG Cntlzw(int ra, int rs) { return XLogic(26, ra, rs, 0, false); }
+constexpr ULONG Andc(int ra, int rs, int rb, bool rc = false) { return XLogic(60, ra, rs, rb, rc); }
+constexpr ULONG Rotlw(int ra, int rs, int rb, bool rc = false) {
+    return 0x5C000000 | D(rs) | A(ra) | B(rb) | (31 << 1) | (rc ? 1 : 0);
+}
+constexpr ULONG Mullw(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(235, rd, ra, rb, oe, rc); }
+constexpr ULONG Mulhw(int rd, int ra, int rb) { return XArith(75, rd, ra, rb, false, false); }
+constexpr ULONG Mulhwu(int rd, int ra, int rb) { return XArith(11, rd, ra, rb, false, false); }
+constexpr ULONG Divw(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(491, rd, ra, rb, oe, rc); }
+constexpr ULONG Divwu(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(459, rd, ra, rb, oe, rc); }
+constexpr ULONG Cmpw(int crf, int ra, int rb) { return 0x7C000000 | (ULONG(crf) << 23) | A(ra) | B(rb); }
+constexpr ULONG Cmplw(int crf, int ra, int rb) { return 0x7C000040 | (ULONG(crf) << 23) | A(ra) | B(rb); }
+constexpr ULONG Mtcrf(int mask, int rs) { return 0x7C000120 | D(rs) | (ULONG(mask) << 12); }
+constexpr ULONG Subfic(int rd, int ra, int v) { return 0x20000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
+constexpr int kBoDecrementNonZero = 16;
 
 // The reach the library allows a relative branch it writes.
 constexpr bool InBranchReach(LONG d) { return d > -0x1FFFFF && d < 0x1FFFFF; }

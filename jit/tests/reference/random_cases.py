@@ -62,6 +62,14 @@ FAMILIES = {
     "neg_not": span(341, 352) + span(136, 141),
     # Bcc.W and DBcc with forward targets inside the case, among instructions that set
     # the flags they test.
+    "shift": span(167, 222),
+    "bit": span(148, 164),
+    "movem": span(23, 30),
+    "muldiv": span(323, 340),
+    "ccr_tas": span(61, 65) + span(142, 144) + [165, 166],
+    "movep_cas": span(51, 54) + span(244, 248),
+    "move16": span(34, 38),
+    "bitfield": span(384, 399),
     "branch": [75, 80] + span(223, 240) + span(369, 374) + span(289, 306),
 }
 BRANCHES = {75, 80}
@@ -75,6 +83,28 @@ PURE_WRITES = set(span(1, 21) + span(31, 33) + span(39, 44) + span(55, 60))
 # Emitters that only read their address-register operand.
 READ_ONLY_AN = set(span(223, 240))
 EXG = 364
+# MOVEM: stores to memory (list, -(An)) and loads (list, (An)+), the An of the
+# -(An) and (An)+ forms being operand 2 and operand 1.
+MOVEM_STORES, MOVEM_LOADS = {23, 24, 27, 28}, {25, 26, 29, 30}
+MOVEM_PREDEC, MOVEM_POSTINC = {27, 28}, {29, 30}
+# MULx.L and DIVx.L: a command word names the registers they write; the 64-bit forms
+# need two distinct ones.
+LONG_MULDIV = set(span(329, 331)) | set(span(338, 340))
+CAS = set(span(244, 246))
+CAS2 = {247, 248}
+TAS = {165, 166}
+MOVE16 = set(span(34, 38))
+BITFIELDS = set(span(384, 399))
+BITFIELD_WRITES_REGISTER = {388, 389, 390, 391, 392, 393}   # BFEXTS, BFEXTU, BFFFO
+BITFIELD_NO_REGISTER = set(span(384, 387)) | set(span(396, 399))  # BFCHG BFCLR BFSET BFTST
+# ASR and LSR on memory: the reference's top bit depends on the flags before them
+# (ASR.W of 0xB04A gives 0x5825 and LSR.W of 0xB04B 0xD825 after CCR = 0x1F); the
+# hand-written cases cover the two forms.
+RIGHT_SHIFTS_OF_MEMORY = (180, 194)
+# Divides: no divisor from the stack or the code, which hold zero words.
+DIVIDES = set(span(332, 340))
+# Bit instructions: the bit number's extension word has a zero high byte.
+BIT_NUMBERS = set(span(148, 164))
 LEA_PEA_ABS_W = (46, 49)
 
 
@@ -97,11 +127,30 @@ def row_usable(op, row):
             return False                      # no mapped memory there
     if (emitter in AN_SOURCE_UNDEFINED and k1 == K_AN) or (emitter in AN_DESTINATION_UNDEFINED and k2 == K_AN):
         return False
+    if emitter in CAS and k1 in (K_D16_PC, K_INDEX_PC):
+        return False                          # not CAS on the 68k, though the tables decode it
+    if emitter in MOVE16:
+        # Their An are pointers; the absolute addresses are made window addresses.
+        return all(f in POINTERS for k, f in ((k1, f1), (k2, f2)) if k == K_AN)
+    if emitter in RIGHT_SHIFTS_OF_MEMORY:
+        return False
+    if emitter in TAS | CAS and kinds_step_a7(k1, f1, k2, f2):
+        return False                          # the reference steps A7 by 1 for their bytes
+    if emitter in DIVIDES and (k1 in (K_D16_PC, K_INDEX_PC) or
+                               (f1 == 7 and k1 in K_PREDEC + K_POSTINC + (K_IND, K_D16, K_INDEX))):
+        return False
+    if emitter in MOVEM_PREDEC or emitter in MOVEM_POSTINC:
+        an = f2 if emitter in MOVEM_PREDEC else f1
+        return an in POINTERS + ((7,) if emitter in MOVEM_PREDEC else ())
     if k2 == K_AN and f2 in POINTERS + (7,) and emitter not in READ_ONLY_AN:
         return False
     if emitter == EXG and ((k1 == K_AN and f1 in POINTERS + (7,)) or (k2 == K_AN and f2 in POINTERS + (7,))):
         return False
     return True
+
+
+def kinds_step_a7(k1, f1, k2, f2):
+    return any(k in K_PREDEC + K_POSTINC and f == 7 for k, f in ((k1, f1), (k2, f2)))
 
 
 def family_rows(table, emitters):
@@ -162,10 +211,72 @@ class Generator:
             return self.index_word()
         return []
 
+    def movem_mask(self, emitter, an):
+        """A register list: stores take any registers but the -(An) form's own An (whose
+        stored value differs between 68k models); loads write data registers only, and
+        never the index register."""
+        rng = self.rng
+        if emitter in MOVEM_STORES:
+            mask = rng.getrandbits(16) or 1
+            if emitter in MOVEM_PREDEC:
+                mask &= ~(1 << (7 - an))      # reversed: bit 0 = A7
+            return mask or 0x8000
+        mask = rng.getrandbits(8) & ~(1 << self.index_register)
+        return mask or (1 << ((self.index_register + 1) % 8))
+
+    def command_word(self, emitter):
+        """The command word of MULx.L / DIVx.L: two data registers other than the index
+        register, distinct for the 64-bit forms."""
+        rng = self.rng
+        free = [r for r in range(8) if r != self.index_register]
+        wide = rng.random() < 0.5
+        low = rng.choice(free)
+        high = rng.choice([r for r in free if r != low]) if wide or rng.random() < 0.7 else low
+        return (low << 12) | (rng.getrandbits(1) << 11) | (wide << 10) | high
+
+    def bitfield_word(self, emitter, in_register):
+        """Offset and width, each immediate or in a data register (a register offset only
+        for the register forms, where it counts modulo 32), and a data register other
+        than the index register."""
+        rng = self.rng
+        free = [r for r in range(8) if r != self.index_register]
+        reg = rng.choice(free) if emitter in BITFIELD_WRITES_REGISTER else rng.randrange(8)
+        if emitter in BITFIELD_NO_REGISTER:
+            reg = 0
+        offset = (0x800 | rng.randrange(8) << 6) if in_register and rng.random() < 0.3 else rng.randrange(32) << 6
+        width = (0x20 | rng.randrange(8)) if rng.random() < 0.3 else rng.randrange(32)
+        return reg << 12 | offset | width
+
     def instruction(self, op, row):
-        _, k1, k2, f1, f2, flags = row
+        emitter, k1, k2, f1, f2, flags = row
         words = [op] + [self.word() for _ in range(((flags >> 12) & 0xE) // 2)]
-        words += self.operand_words(k1, f1) + self.operand_words(k2, f2)
+        if emitter in MOVEM_STORES or emitter in MOVEM_LOADS:
+            words[1] = self.movem_mask(emitter, f2 if emitter in MOVEM_PREDEC else f1)
+        elif emitter in LONG_MULDIV:
+            words[1] = self.command_word(emitter)
+        elif emitter == 34:
+            # (Ax)+,(Ay)+: Ay another pointer, in bits 14-12 with bit 15 set.
+            words[1] = 0x8000 | (self.rng.choice([p for p in POINTERS if p != f1]) << 12)
+        elif emitter in BITFIELDS:
+            words[1] = self.bitfield_word(emitter, k1 == K_DN or k2 == K_DN)
+        elif emitter in CAS2:
+            # Rn1, Rn2 pointers (address registers); Dc1 and Dc2 distinct, not the index.
+            rng = self.rng
+            dcs = rng.sample([r for r in range(8) if r != self.index_register], 2)
+            for i, dc in enumerate(dcs):
+                words[1 + i] = 0x8000 | rng.choice(POINTERS) << 12 | rng.randrange(8) << 6 | dc
+        elif emitter in CAS:
+            # Du (bits 8-6) and Dc (bits 2-0), which CAS may write: not the index register.
+            dc = self.rng.choice([r for r in range(8) if r != self.index_register])
+            words[1] = (self.rng.randrange(8) << 6) | dc
+        if emitter in MOVE16:
+            a = self.window_address(16)
+            line = [a >> 16, a & 0xFFFF]
+            return words + (line if k1 == K_IMM_L else []) + (line if k2 == K_IMM_L else [])
+        first = self.operand_words(k1, f1)
+        if emitter in BIT_NUMBERS and k1 in (K_IMM_B, K_IMM_W):
+            first = [first[0] & 0xFF]
+        words += first + self.operand_words(k2, f2)
         return words
 
     def case(self, table, rows, length, name):
@@ -265,6 +376,11 @@ def main():
             ref_out = os.path.join(args.work, name + ".reference.out")
             with open(ref_out, "w") as f:
                 f.write(ref.stdout)
+            if ref.returncode and "signal 8" in ref.stdout + ref.stderr:
+                # A divisor that turned 0 on the way: the 68k's exception, which the
+                # translation leaves undefined. Not a comparison.
+                print(f"{name}: skipped, the reference divided by zero")
+                continue
             if ref.returncode:
                 print(f"{name}: the reference runner ended with {ref.returncode}\n{ref.stderr}")
                 failures += 1

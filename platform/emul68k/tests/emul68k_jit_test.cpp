@@ -90,16 +90,16 @@ TEST_F(Emul68kJit, AProgramThatTranslatesRunsToItsEndAndItsHunksComeAndGoWithIt)
 TEST_F(Emul68kJit, AnInstructionWithoutATranslationEndsInAnAlertWithItsAddressAndOpcode) {
     BPTR seg = IDOS->LoadSeg("SYS:C/untranslatable");
     ASSERT_NE(seg, 0u);
-    const ULONG shiftAt = CodeOf(seg) + 2;
+    const ULONG untranslatedAt = CodeOf(seg) + 2;
     char line[] = "\n";
     const unsigned long alerts = tavro::AlertCount();
     EXPECT_EQ(IDOS->RunCommand(seg, 8192, line, 1), 7) << "D0 as the code before it left it";
     EXPECT_EQ(tavro::AlertCount(), alerts + 1);
     EXPECT_EQ(tavro::LastAlert(), AN_Emul68kOpcode);
     char address[16];
-    snprintf(address, sizeof address, "%08lx", (unsigned long)shiftAt);
+    snprintf(address, sizeof address, "%08lx", (unsigned long)untranslatedAt);
     const std::string log = tavro::DebugTake();
-    EXPECT_NE(log.find(std::string("68k address ") + address + " (e388)"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("68k address ") + address + " (50c8)"), std::string::npos) << log;
     IDOS->UnLoadSeg(seg);
 }
 

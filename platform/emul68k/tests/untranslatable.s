@@ -1,4 +1,4 @@
-| The LSL.L has no translation yet: the run stops there.
+| DBT has no translation (its table row is empty): the run stops there.
         moveq   #7,%d0
-        lsl.l   #1,%d0
+1:      dbt     %d0,1b
         rts
