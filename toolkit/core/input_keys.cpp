@@ -4,7 +4,8 @@
 #include <intuition/intuition.h>
 #include <string.h>
 
-// Until the Application class keeps parsed control keys, no application has any.
+// The Application class answers its parsed control keys; a test build of this file
+// without that class sees none.
 __attribute__((weak)) const IX *ApplicationKeyTable(Object *) { return nullptr; }
 
 namespace {
