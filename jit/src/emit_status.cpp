@@ -130,6 +130,62 @@ void EmitChk(Emission &e, const JITEmitter &self) {
     ExitToNext(e);
 }
 
+// CMP2 and CHK2 (bit 11 of the word after the opcode): operand 1 the bounds in memory,
+// the lower then the upper; bits 15-12 of that word the register. A data register is
+// compared at the operand size, an address register as 32 bits with the bounds sign
+// extended. The comparison is unsigned, or signed when the lower bound is above the
+// upper as unsigned numbers. Z: equal to either bound; C: outside them; N and V are
+// undefined. CHK2 with C set leaves with code 11.
+void EmitCmp2(Emission &e, const JITEmitter &self) {
+    const int size = self.size;
+    const UWORD ext = Word68k(e.pc + 2);
+    const bool chk2 = ext & 0x0800, address = ext & 0x8000;
+    const int reg = JITIntRegMap[ext >> 12];
+    if (!chk2 && !e.need) {
+        ExitToNext(e);
+        return;
+    }
+    const bool wordSigned = address && size == 2;
+    e.Put(wordSigned ? Lha(10, 0, 7) : Load(size, 10, 0, 7));
+    e.Put(wordSigned ? Lha(11, size, 7) : Load(size, 11, size, 7));
+    if (size != 4) {
+        if (address) {
+            if (size == 1) {
+                e.Put(Extsb(10, 10));
+                e.Put(Extsb(11, 11));
+            }
+            e.Put(Mr(12, reg));
+        } else {
+            // Left-aligned, so that 32-bit compares compare the low bytes.
+            const int shift = 32 - 8 * size;
+            e.Put(Slwi(10, 10, shift));
+            e.Put(Slwi(11, 11, shift));
+            e.Put(Slwi(12, reg, shift));
+        }
+    } else {
+        e.Put(Mr(12, reg));
+    }
+    // CR0: the register against the lower bound, CR1 against the upper.
+    e.Put(Cmplw(0, 10, 11));
+    e.Put(Bc(kBoFalse, kCr0Lt + 1, 16));
+    e.Put(Cmpw(0, 12, 10));
+    e.Put(Cmpw(1, 12, 11));
+    e.Put(Branch(12));
+    e.Put(Cmplw(0, 12, 10));
+    e.Put(Cmplw(1, 12, 11));
+    e.Put(Cror(kCr1Eq, kCr0Eq, kCr1Eq));
+    e.Put(Cror(kCr0Lt, kCr0Lt, kCr1Lt + 1));
+    e.Put(Mfcr(9));
+    e.Put(Rlwimi(20, 9, 1, 31, 31));
+    if (chk2) {
+        ULONG *inRange = e.out;
+        e.Put(0);
+        EmitExitWithCode(e, JITEXIT_CHK, e.next);
+        PatchForward(e, inRange, Bc(kBoFalse, kCr0Lt, 0));
+    }
+    ExitToNext(e);
+}
+
 // TAS: operand 2, a byte; the flags from the byte before bit 7 is set.
 void EmitTas(Emission &e, const JITEmitter &) {
     const Operand &dst = e.op[1];

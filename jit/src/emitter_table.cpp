@@ -141,6 +141,9 @@ constexpr Range kRanges[] = {
     {236, 236, EmitArith, 2, kCmpVariant, false},
     {237, 237, EmitArith, 1, kCmpVariant, false},
     {238, 240, EmitArith, 4, kCmpVariant, true}, // CMPI mem
+    {241, 241, EmitCmp2, 4, 0, false},     // and CHK2
+    {242, 242, EmitCmp2, 2, 0, false},
+    {243, 243, EmitCmp2, 1, 0, false},
     {244, 246, EmitCas, 4, 0, true},
     {247, 247, EmitCas2, 4, 0, false},
     {248, 248, EmitCas2, 2, 0, false},
@@ -174,6 +177,9 @@ constexpr Range kRanges[] = {
     {338, 340, EmitDivLong, 4, 0, false},
     {341, 346, EmitNeg, 4, 0, true},
     {347, 352, EmitExtended, 4, kNegxVariant, true},
+    {353, 354, EmitDecimal, 1, kAddVariant, false},  // ABCD
+    {355, 356, EmitDecimal, 1, kSubVariant, false},  // SBCD
+    {357, 358, EmitDecimal, 1, kNegxVariant, false}, // NBCD
     {359, 360, EmitPack, 2, 0, false},
     {361, 362, EmitPack, 2, 1, false},     // UNPK
     {363, 363, EmitSwap, 4, 0, false},

@@ -161,6 +161,58 @@ TEST_F(Translation, MovecKeepsTheCacheEnablesAndLeavesAtOtherControlRegisters) {
     EXPECT_EQ(r.r14 + 2, Code(12)) << "exit PC = after the instruction";
 }
 
+TEST_F(Translation, Cmp2AndChk2CompareWithBothBoundsSignedWhenTheLowerIsAboveTheUpper) {
+    // C: outside the bounds; Z: equal to one. CHK2 leaves with CHK's code when C is set.
+    struct Case { int size; ULONG lower, upper; bool address; ULONG value; bool z, c; } cases[] = {
+        {1, 0x10, 0x20, false, 0x10, true, false},
+        {1, 0x10, 0x20, false, 0xFFFFFF15, false, false},   // the low byte alone counts
+        {1, 0x10, 0x20, false, 0x21, false, true},
+        {1, 0x10, 0x20, false, 0x0F, false, true},
+        {1, 0xF0, 0x10, false, 0xF0, true, false},          // -16 to 16, signed
+        {1, 0xF0, 0x10, false, 0x80, false, true},
+        {1, 0xF0, 0x10, false, 0x11, false, true},
+        {1, 0xF0, 0x10, true, 0xFFFFFFF5, false, false},    // bounds sign-extended
+        {1, 0xF0, 0x10, true, 0x000000F5, false, true},     // the whole An
+        {2, 0x1000, 0x2000, false, 0x12342000, true, false},
+        {2, 0x1000, 0x2000, false, 0x0FFF, false, true},
+        {2, 0x8000, 0x7FFF, true, 0xFFFF8000, true, false},
+        {2, 0x8000, 0x7FFF, true, 0x00008000, false, true},
+        {2, 0x0010, 0xFFF0, true, 0x00000020, false, false}, // unsigned 16 to 0xFFFFFFF0
+        {4, 0x80000000, 0x7FFFFFFF, false, 0, false, false},
+        {4, 1, 0xFFFFFFFF, false, 0, false, true},
+        {4, 1, 0xFFFFFFFF, true, 0xFFFFFFFF, true, false},
+    };
+    alignas(4) UBYTE bounds[8];
+    ULONG at = Code(0);
+    for (const Case &c : cases) {
+        for (int i = 0; i < c.size; i++) {
+            const int shift = 8 * (c.size - 1 - i);
+            bounds[i] = UBYTE(c.lower >> shift);
+            bounds[c.size + i] = UBYTE(c.upper >> shift);
+        }
+        for (bool chk2 : {false, true}) {
+            const ULONG opcode = (c.size == 1 ? 0x00D1 : c.size == 2 ? 0x02D1 : 0x04D1); // (A1)
+            const ULONG ext = (c.address ? 0x8000 : 0x0000) | (chk2 ? 0x0800 : 0); // D0 or A0
+            Put68k(at, {opcode, ext});
+            Jmp(at + 4, Sentinel());
+            d_[0] = a_[0] = c.value;
+            a_[1] = reinterpret_cast<ULONG>(bounds);
+            const JITEnterResult r = Enter(at, c.z ? 0x01 : 0x14);
+            const char *name = chk2 ? "chk2" : "cmp2";
+            SCOPED_TRACE(testing::Message() << name << " size " << c.size << " value " << std::hex << c.value);
+            EXPECT_EQ(ccr_ & 0x05, (c.z ? 0x04 : 0) | (c.c ? 0x01 : 0));
+            EXPECT_EQ(ccr_ & 0x10, c.z ? 0 : 0x10) << "X stays";
+            if (chk2 && c.c) {
+                EXPECT_EQ(r.r11, ULONG(JITEXIT_CHK));
+                EXPECT_EQ(r.r14 + 2, at + 4) << "exit PC = the next instruction";
+            } else {
+                EXPECT_EQ(r.r18, Sentinel());
+            }
+            at += 0x40;
+        }
+    }
+}
+
 TEST_F(Translation, ChkLeavesWhenOutOfBoundsWithNTellingWhichSide) {
     struct Case { ULONG value; ULONG r11; UBYTE n; } cases[] = {
         {5, 0, 0}, {0xFFFF, ULONG(JITEXIT_CHK), 0x08}, {11, ULONG(JITEXIT_CHK), 0}};

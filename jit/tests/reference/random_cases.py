@@ -70,6 +70,7 @@ FAMILIES = {
     "movep_cas": span(51, 54) + span(244, 248),
     "move16": span(34, 38),
     "bitfield": span(384, 399),
+    "bcd": span(353, 358),
     "branch": [75, 80] + span(223, 240) + span(369, 374) + span(289, 306),
 }
 BRANCHES = {75, 80}
