@@ -169,6 +169,50 @@ TEST_F(Opening, TheFormatFillsOnlyItsFirstConversionWithTheArgument) {
     }
 }
 
+TEST_F(Opening, AFileArgumentBecomesAFullPathFromTheOpenersDirectory) {
+    WriteFile(kTypes + "FILE.OP", "CLIENTPATH C:viewer CMDFORMAT %s\n");
+    WriteFile("RAM:docs/Work/a b", "text");
+    BPTR docs = IDOS->Lock("RAM:docs", SHARED_LOCK);
+    ASSERT_NE(docs, 0);
+    BPTR before = IDOS->CurrentDir(docs);
+    ULONG me = reinterpret_cast<Process *>(IExec->FindTask(nullptr))->pr_ProcessID;
+    struct Case {
+        std::string name;
+        ULONG opener;
+        Answer answer;
+        Commands started;
+    } cases[] = {
+        {"  \"OPENER:file://localhost/Work/a b\"  ", me, {DOSTRUE, 0}, {{"C:viewer", "RAM:docs/Work/a b"}}},
+        {"OPENER:file://RAM:other/x", me, {DOSTRUE, 0}, {{"C:viewer", "RAM:other/x"}}},
+        {"OPENER:file://Work/a b", 0, {DOSTRUE, 0}, {{"C:viewer", "Work/a b"}}},
+        {"OPENER:file://Work/a b", me + 100000, {DOSTRUE, 0}, {{"C:viewer", "Work/a b"}}},
+        {"OPENER:file://NOSUCH:x", me, {DOSFALSE, ERROR_DEVICE_NOT_MOUNTED}, {}},
+    };
+    for (const Case &c : cases) {
+        if (c.answer.res1 == DOSFALSE) tavro::QueueRequesterAnswers({0, 0});
+        EXPECT_EQ(Open(c.name, c.opener), c.answer) << c.name;
+        EXPECT_EQ(Started(), c.started) << c.name;
+    }
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 2u) << "only the failed lookup asks";
+    EXPECT_EQ(log[0].text, "Please insert volume NOSUCH in any drive") << "asked as any lookup asks";
+    EXPECT_EQ(log[1].text, "Cannot open the name:\n\"NOSUCH:x\"\ndevice (or volume) is not mounted");
+
+    // A full path longer than its buffer ends the open without an error code.
+    EXPECT_EQ(OpenLong("OPENER:file:" + std::string(4100, 'n'), me), (Answer{DOSFALSE, 0}));
+    EXPECT_EQ(Started(), Commands{});
+
+    // The opener's own directory was only borrowed: it is still ours and still RAM:docs.
+    char name[64];
+    EXPECT_EQ(IDOS->CurrentDir(before), docs);
+    ASSERT_TRUE(IDOS->NameFromLock(docs, name, sizeof name));
+    EXPECT_STREQ(name, "RAM:docs");
+    IDOS->UnLock(docs);
+    // The handler went back to its own directories: the type files are still found.
+    EXPECT_EQ(Open("OPENER:file://Work/a b", 0), (Answer{DOSTRUE, 0}));
+    EXPECT_EQ(Started(), (Commands{{"C:viewer", "Work/a b"}}));
+}
+
 } // namespace
 
 class Offering : public OpenerTest {};
