@@ -234,3 +234,58 @@ TEST_F(Offering, TheConfigurationProgramIsOfferedForAMissingClient) {
     EXPECT_EQ(Started(), Commands{}) << "declined";
     Stop();
 }
+
+// The device as the system tree mounts it: dos starts the handler when a shell command
+// first opens a name on it.
+class Mounted : public OpenerTest {
+protected:
+    static void SetUpTestSuite() {
+        OpenerTest::SetUpTestSuite();
+        tavro::testing::InstallModule(OPENER_MOUNT_ENTRY, "Devs/Mount/OPENER");
+        // The device's entry, made on its first use, lives for the run.
+        tavro::testing::OpenedLibrary<DOSIFace> dos("dos.library", 36);
+        IDOS = dos.iface;
+        IDOS->Close(IDOS->Open("OPENER:NIL:", MODE_OLDFILE));
+        StopMounted();
+        IDOS = nullptr;
+        tavro::TakeRequesterLog();
+    }
+    static void StopMounted() {
+        DosList *dl = IDOS->FindDosEntry(IDOS->LockDosList(LDF_DEVICES | LDF_READ), "OPENER", LDF_DEVICES);
+        MsgPort *port = dl ? dl->dol_Task : nullptr;
+        IDOS->UnLockDosList(LDF_DEVICES | LDF_READ);
+        if (!port) return;
+        MsgPort *reply = IExec->CreateMsgPort();
+        StandardPacket sp{};
+        sp.sp_Msg.mn_Node.ln_Name = reinterpret_cast<char *>(&sp.sp_Pkt);
+        sp.sp_Msg.mn_ReplyPort = reply;
+        sp.sp_Pkt.dp_Link = &sp.sp_Msg;
+        sp.sp_Pkt.dp_Port = reply;
+        sp.sp_Pkt.dp_Type = ACTION_DIE;
+        IExec->PutMsg(port, &sp.sp_Msg);
+        IExec->WaitPort(reply);
+        IExec->GetMsg(reply);
+        IExec->DeleteMsgPort(reply);
+        while (IExec->FindTask("OPENER")) IDOS->Delay(1);
+    }
+};
+
+TEST_F(Mounted, AShellCommandOpensANameThroughTheDevice) {
+    WriteFile("ENV:opener/OPENER/ABC.OP", "CLIENTPATH C:viewer CMDFORMAT %s\n");
+    WriteFile("ENV:opener/OPENER/FILE.OP", "CLIENTPATH C:viewer CMDFORMAT %s\n");
+    WriteFile("RAM:mounted/notes", "text");
+    BPTR dir = IDOS->Lock("RAM:mounted", SHARED_LOCK);
+    ASSERT_NE(dir, 0);
+    BPTR before = IDOS->CurrentDir(dir);
+    EXPECT_EQ(tavro::RunShellLine("Echo >OPENER:abc://def/ghi hello\nEcho >OPENER:file:notes hello"), 0);
+    Commands viewers;
+    for (const auto &c : Started())
+        if (!c.empty() && c[0] == "C:viewer") viewers.push_back(c);
+    EXPECT_EQ(viewers, (Commands{{"C:viewer", "def/ghi"}, {"C:viewer", "RAM:mounted/notes"}}));
+    StopMounted();
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "OPENER: the handler has ended.") << "the handler ran as the device's";
+    IDOS->CurrentDir(before);
+    IDOS->UnLock(dir);
+}
