@@ -115,13 +115,14 @@ MsgPort *HandlerPort(const std::string &name, LONG &error) {
     size_t colon = name.find(':');
     if (colon == std::string::npos || colon == 0) return nullptr;
     std::string device = name.substr(0, colon);
-    gIExec->ObtainSemaphore(&gStartLock);
+    auto served = [](DosList *d) { return d && d->dol_Type == DLT_DEVICE && d->dol_misc.dol_handler.dol_Handler; };
     DosList *dl = FindEntry(device, ~0UL);
-    if (!dl) ReadMountEntry(device, dl);
+    // Other names never wait here, so a handler may use files while it starts.
+    if (dl && !served(dl)) return nullptr;
+    gIExec->ObtainSemaphore(&gStartLock);
+    if (!dl && !(dl = FindEntry(device, ~0UL))) ReadMountEntry(device, dl);
     MsgPort *port = nullptr;
-    if (dl && dl->dol_Type == DLT_DEVICE && dl->dol_misc.dol_handler.dol_Handler) {
-        if (dl->dol_Task || StartHandler(dl, error)) port = dl->dol_Task;
-    }
+    if (served(dl) && (dl->dol_Task || StartHandler(dl, error))) port = dl->dol_Task;
     gIExec->ReleaseSemaphore(&gStartLock);
     return port;
 }
