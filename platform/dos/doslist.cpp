@@ -2,6 +2,7 @@
 // and the device calls (Inhibit, Format) that the stand-in records. The host calls for
 // volumes and drives are here too.
 #include "doslist_private.h"
+#include "handler_devices.h"
 #include "../core/charcase.h"
 #include "../core/paths.h"
 #include "../exec/kernel.h"
@@ -156,6 +157,7 @@ void AddStandInDevice(const char *name, int handler) {
 
 void InitDosList() {
     gIExec->InitSemaphore(&gListLock);
+    InitHandlerDevices();
     AddStandInDevice("CON", kConsoleHandler);
     AddStandInDevice("RAW", kConsoleHandler);
     SyncVolumes();

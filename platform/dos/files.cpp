@@ -4,6 +4,7 @@
 // fails with 202 before anything is truncated.
 #include "files_private.h"
 #include "doslist_private.h"
+#include "handler_devices.h"
 #include "../core/format.h"
 #include "../exec/kernel.h"
 #include <cerrno>
@@ -63,9 +64,18 @@ bool EnsureBuffer(FileRec *f) {
     return f->fh.fh_Buf != nullptr;
 }
 
+// Reads or writes through the handler of a packet file.
+LONG HandlerTransfer(FileRec *f, LONG action, const void *buf, LONG len) {
+    LONG res2 = 0;
+    LONG n = SendPacket(f->handler, action, f->fh.fh_Arg1, LONG(reinterpret_cast<intptr_t>(buf)), len, 0, res2);
+    if (n < 0) gIDOS->SetIoErr(res2);
+    return n;
+}
+
 LONG RawRead(FileRec *f, APTR buf, LONG len) {
     switch (f->kind) {
     case kNilFile: return 0;
+    case kPacketFile: return HandlerTransfer(f, ACTION_READ, buf, len);
     case kConsoleFile: {
         LONG got = 0;
         return ConsoleRead(f, buf, len, got) ? got : -1;
@@ -80,6 +90,7 @@ LONG RawRead(FileRec *f, APTR buf, LONG len) {
 
 LONG RawWrite(FileRec *f, const void *buf, LONG len) {
     if (f->kind == kNilFile) return len;
+    if (f->kind == kPacketFile) return HandlerTransfer(f, ACTION_WRITE, buf, len);
     if (f->kind == kConsoleFile) {
         ConsoleWrite(static_cast<const char *>(buf), size_t(len));
         return len;
@@ -262,9 +273,36 @@ BPTR OpenDisk(CONST_STRPTR name, LONG mode) {
     return BptrOfFile(f);
 }
 
+// Opens a name on a handler's device: the handler gets the handle, which records the
+// opening process, and the whole name.
+BPTR OpenOnHandler(MsgPort *port, const std::string &name, LONG mode) {
+    FileRec *f = NewFileRec(kPacketFile);
+    if (!f) return Fail(ERROR_NO_FREE_STORE);
+    f->handler = port;
+    f->fh.fh_Type = port;
+    Task *me = gIExec->FindTask(nullptr);
+    if (me->tc_Node.ln_Type == NT_PROCESS) f->fh.fh_Arg2 = LONG(reinterpret_cast<Process *>(me)->pr_ProcessID);
+    // Up to 255 characters length-prefixed; a longer name NUL-terminated behind a 0,
+    // with argument 5 equal to argument 3 to say so.
+    std::vector<char> store(name.size() + 8, 0);
+    char *at = reinterpret_cast<char *>((uintptr_t(store.data()) + 3) & ~uintptr_t(3));
+    at[0] = char(name.size() > 255 ? 0 : name.size());
+    memcpy(at + 1, name.data(), name.size());
+    LONG bstr = LONG(MKBADDR(at)), res2 = 0;
+    LONG action = mode == MODE_OLDFILE ? ACTION_FINDINPUT : mode == MODE_NEWFILE ? ACTION_FINDOUTPUT : ACTION_FINDUPDATE;
+    if (!SendPacket(port, action, LONG(MKBADDR(&f->fh)), 0, bstr, name.size() > 255 ? bstr : 0, res2)) {
+        DeleteFileRec(f);
+        return Fail(res2 ? res2 : ERROR_OBJECT_NOT_FOUND);
+    }
+    return BptrOfFile(f);
+}
+
 BPTR Open(DOSIFace *, CONST_STRPTR name, LONG mode) {
     if (!name) return Fail(ERROR_REQUIRED_ARG_MISSING);
     if (mode != MODE_OLDFILE && mode != MODE_NEWFILE && mode != MODE_READWRITE) return Fail(ERROR_ACTION_NOT_KNOWN);
+    LONG error = 0;
+    if (MsgPort *port = HandlerPort(name, error)) return OpenOnHandler(port, name, mode);
+    if (error) return Fail(error);
     FileKind kind;
     if (StandInHandler(name, kind)) return OpenStandIn(kind);
     return OpenDisk(name, mode);
@@ -276,6 +314,10 @@ LONG Close(DOSIFace *, BPTR fh) {
     if (!f) return Fail(ERROR_INVALID_LOCK);
     bool ok = FlushOut(f);
     std::string changed;
+    if (f->kind == kPacketFile) {
+        LONG res2 = 0;
+        if (!SendPacket(f->handler, ACTION_END, f->fh.fh_Arg1, 0, 0, 0, res2)) ok = false, gIDOS->SetIoErr(res2);
+    }
     if (f->kind == kDiskFile) {
         close(f->fd);
         if (f->written && f->lock) {

@@ -5,13 +5,14 @@
 
 namespace tavro::dos {
 
-enum FileKind { kDiskFile, kConsoleFile, kNilFile };
+enum FileKind { kDiskFile, kConsoleFile, kNilFile, kPacketFile };
 
 struct FileRec {
     FileHandle fh;            // what the BPTR points to
     FileKind kind = kDiskFile;
     int fd = -1;
     LockRec *lock = nullptr;  // disk files: the claim on the object
+    MsgPort *handler = nullptr; // packet files: the port of the handler serving it
     bool readOnlyHost = false;
     bool writeProtected = false;  // protection bit or write-protected volume
     LONG writeError = 0;          // the error a write gets

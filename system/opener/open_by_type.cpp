@@ -4,6 +4,7 @@
 #include "opener.h"
 #include "command_line.h"
 #include "dos_texts.h"
+#include "full_path.h"
 #include "opened_name.h"
 #include "type_file.h"
 #include <proto/exec.h>
@@ -148,9 +149,20 @@ private:
             else if (e.kind == EntryKind::ClientPath) clientPath = e.value;
             else if (e.kind == EntryKind::CmdFormat) cmdFormat = e.value;
         }
+        std::string argument = name.argument;
+        if (type_ == "FILE") {
+            FullPathResult full = MakeFullPath(OpenerIdentifier(BPTR(packet_->dp_Arg1)), argument);
+            if (full.lookupFailed) {
+                char reason[128];
+                IDOS->Fault(full.error, nullptr, reason, sizeof reason);
+                const ULONG a[] = {Arg(DosText(-117)), Arg(argument), Arg(reason)};
+                AskAfterPause("%s\n\"%s\"\n%s", a, DosText(-197), TDRIMAGE_ERROR);
+            }
+            if (!full.ok) return Fail(full.error);
+        }
         BPTR clientDir = FindClient(clientPath);
-        std::string line = BuildCommandLine(clientPath, cmdFormat, name.argument);
-        if (types.debug) ShowDebug(clientName, clientPath, cmdFormat, name.argument, line, clientDir != 0);
+        std::string line = BuildCommandLine(clientPath, cmdFormat, argument);
+        if (types.debug) ShowDebug(clientName, clientPath, cmdFormat, argument, line, clientDir != 0);
         if (!clientDir) {
             const ULONG a[] = {Arg(clientPath), Arg(DosText(205))};
             AskAfterPause("%s\n%s", a, DosText(-197), TDRIMAGE_ERROR);

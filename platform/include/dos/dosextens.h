@@ -80,7 +80,7 @@ struct FileHandle {
     LONG fh_Flags;               // +28 FHF_*
     APTR fh_Private;             // +32 the handler's own record
     LONG fh_Arg1;                // +36
-    LONG fh_Arg2;                // +40
+    LONG fh_Arg2;                // +40 packet handlers: pr_ProcessID of the process that opened it
 };
 
 // A lock on a file or directory. Reached through its BPTR.

@@ -169,6 +169,50 @@ TEST_F(Opening, TheFormatFillsOnlyItsFirstConversionWithTheArgument) {
     }
 }
 
+TEST_F(Opening, AFileArgumentBecomesAFullPathFromTheOpenersDirectory) {
+    WriteFile(kTypes + "FILE.OP", "CLIENTPATH C:viewer CMDFORMAT %s\n");
+    WriteFile("RAM:docs/Work/a b", "text");
+    BPTR docs = IDOS->Lock("RAM:docs", SHARED_LOCK);
+    ASSERT_NE(docs, 0);
+    BPTR before = IDOS->CurrentDir(docs);
+    ULONG me = reinterpret_cast<Process *>(IExec->FindTask(nullptr))->pr_ProcessID;
+    struct Case {
+        std::string name;
+        ULONG opener;
+        Answer answer;
+        Commands started;
+    } cases[] = {
+        {"  \"OPENER:file://localhost/Work/a b\"  ", me, {DOSTRUE, 0}, {{"C:viewer", "RAM:docs/Work/a b"}}},
+        {"OPENER:file://RAM:other/x", me, {DOSTRUE, 0}, {{"C:viewer", "RAM:other/x"}}},
+        {"OPENER:file://Work/a b", 0, {DOSTRUE, 0}, {{"C:viewer", "Work/a b"}}},
+        {"OPENER:file://Work/a b", me + 100000, {DOSTRUE, 0}, {{"C:viewer", "Work/a b"}}},
+        {"OPENER:file://NOSUCH:x", me, {DOSFALSE, ERROR_DEVICE_NOT_MOUNTED}, {}},
+    };
+    for (const Case &c : cases) {
+        if (c.answer.res1 == DOSFALSE) tavro::QueueRequesterAnswers({0, 0});
+        EXPECT_EQ(Open(c.name, c.opener), c.answer) << c.name;
+        EXPECT_EQ(Started(), c.started) << c.name;
+    }
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 2u) << "only the failed lookup asks";
+    EXPECT_EQ(log[0].text, "Please insert volume NOSUCH in any drive") << "asked as any lookup asks";
+    EXPECT_EQ(log[1].text, "Cannot open the name:\n\"NOSUCH:x\"\ndevice (or volume) is not mounted");
+
+    // A full path longer than its buffer ends the open without an error code.
+    EXPECT_EQ(OpenLong("OPENER:file:" + std::string(4100, 'n'), me), (Answer{DOSFALSE, 0}));
+    EXPECT_EQ(Started(), Commands{});
+
+    // The opener's own directory was only borrowed: it is still ours and still RAM:docs.
+    char name[64];
+    EXPECT_EQ(IDOS->CurrentDir(before), docs);
+    ASSERT_TRUE(IDOS->NameFromLock(docs, name, sizeof name));
+    EXPECT_STREQ(name, "RAM:docs");
+    IDOS->UnLock(docs);
+    // The handler went back to its own directories: the type files are still found.
+    EXPECT_EQ(Open("OPENER:file://Work/a b", 0), (Answer{DOSTRUE, 0}));
+    EXPECT_EQ(Started(), (Commands{{"C:viewer", "Work/a b"}}));
+}
+
 } // namespace
 
 class Offering : public OpenerTest {};
@@ -189,4 +233,59 @@ TEST_F(Offering, TheConfigurationProgramIsOfferedForAMissingClient) {
     EXPECT_EQ(tavro::TakeRequesterLog().size(), 2u);
     EXPECT_EQ(Started(), Commands{}) << "declined";
     Stop();
+}
+
+// The device as the system tree mounts it: dos starts the handler when a shell command
+// first opens a name on it.
+class Mounted : public OpenerTest {
+protected:
+    static void SetUpTestSuite() {
+        OpenerTest::SetUpTestSuite();
+        tavro::testing::InstallModule(OPENER_MOUNT_ENTRY, "Devs/Mount/OPENER");
+        // The device's entry, made on its first use, lives for the run.
+        tavro::testing::OpenedLibrary<DOSIFace> dos("dos.library", 36);
+        IDOS = dos.iface;
+        IDOS->Close(IDOS->Open("OPENER:NIL:", MODE_OLDFILE));
+        StopMounted();
+        IDOS = nullptr;
+        tavro::TakeRequesterLog();
+    }
+    static void StopMounted() {
+        DosList *dl = IDOS->FindDosEntry(IDOS->LockDosList(LDF_DEVICES | LDF_READ), "OPENER", LDF_DEVICES);
+        MsgPort *port = dl ? dl->dol_Task : nullptr;
+        IDOS->UnLockDosList(LDF_DEVICES | LDF_READ);
+        if (!port) return;
+        MsgPort *reply = IExec->CreateMsgPort();
+        StandardPacket sp{};
+        sp.sp_Msg.mn_Node.ln_Name = reinterpret_cast<char *>(&sp.sp_Pkt);
+        sp.sp_Msg.mn_ReplyPort = reply;
+        sp.sp_Pkt.dp_Link = &sp.sp_Msg;
+        sp.sp_Pkt.dp_Port = reply;
+        sp.sp_Pkt.dp_Type = ACTION_DIE;
+        IExec->PutMsg(port, &sp.sp_Msg);
+        IExec->WaitPort(reply);
+        IExec->GetMsg(reply);
+        IExec->DeleteMsgPort(reply);
+        while (IExec->FindTask("OPENER")) IDOS->Delay(1);
+    }
+};
+
+TEST_F(Mounted, AShellCommandOpensANameThroughTheDevice) {
+    WriteFile("ENV:opener/OPENER/ABC.OP", "CLIENTPATH C:viewer CMDFORMAT %s\n");
+    WriteFile("ENV:opener/OPENER/FILE.OP", "CLIENTPATH C:viewer CMDFORMAT %s\n");
+    WriteFile("RAM:mounted/notes", "text");
+    BPTR dir = IDOS->Lock("RAM:mounted", SHARED_LOCK);
+    ASSERT_NE(dir, 0);
+    BPTR before = IDOS->CurrentDir(dir);
+    EXPECT_EQ(tavro::RunShellLine("Echo >OPENER:abc://def/ghi hello\nEcho >OPENER:file:notes hello"), 0);
+    Commands viewers;
+    for (const auto &c : Started())
+        if (!c.empty() && c[0] == "C:viewer") viewers.push_back(c);
+    EXPECT_EQ(viewers, (Commands{{"C:viewer", "def/ghi"}, {"C:viewer", "RAM:mounted/notes"}}));
+    StopMounted();
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "OPENER: the handler has ended.") << "the handler ran as the device's";
+    IDOS->CurrentDir(before);
+    IDOS->UnLock(dir);
 }

@@ -100,18 +100,23 @@ protected:
         return Batch(one)[0];
     }
     // Opens a name on the device, the name length-prefixed as dos passes it.
-    Answer Open(const std::string &name) {
+    // With openerID, the handle records the opening process as dos records it.
+    Answer Open(const std::string &name, ULONG openerID = 0) {
         std::vector<char> store;
         BSTR b = MakeBstr(store, name.substr(0, 255));
-        return Send(ACTION_FINDINPUT, 0, b, 0);
+        FileHandle fh{};
+        fh.fh_Arg2 = LONG(openerID);
+        return Send(ACTION_FINDINPUT, openerID ? LONG(MKBADDR(&fh)) : 0, b, 0);
     }
     // A name longer than a length byte holds, NUL-terminated behind it.
-    Answer OpenLong(const std::string &name) {
+    Answer OpenLong(const std::string &name, ULONG openerID = 0) {
         std::vector<char> store(name.size() + 8, 0);
         char *at = reinterpret_cast<char *>((uintptr_t(store.data()) + 3) & ~uintptr_t(3));
         at[0] = 0;
         memcpy(at + 1, name.c_str(), name.size());
-        return Send(ACTION_FINDINPUT, 0, MKBADDR(at), MKBADDR(at));
+        FileHandle fh{};
+        fh.fh_Arg2 = LONG(openerID);
+        return Send(ACTION_FINDINPUT, openerID ? LONG(MKBADDR(&fh)) : 0, MKBADDR(at), MKBADDR(at));
     }
     void Stop() {
         Send(ACTION_DIE);
