@@ -1,30 +1,12 @@
 // Devices served by a handler program: the mount entry in DEVS:Mount/, the handler
 // started on the device's first use, and files opened, read, written and closed on it.
 #include "dos_fixture.h"
+#include <handler_device.h>
 #include <string>
 
 namespace {
 
-// Ends the device's handler with an end packet and waits until its process is gone.
-void StopHandler(const char *device) {
-    DosList *dl = IDOS->LockDosList(LDF_DEVICES | LDF_READ);
-    dl = IDOS->FindDosEntry(dl, device, LDF_DEVICES);
-    MsgPort *port = dl ? dl->dol_Task : nullptr;
-    IDOS->UnLockDosList(LDF_DEVICES | LDF_READ);
-    if (!port) return;
-    MsgPort *reply = IExec->CreateMsgPort();
-    StandardPacket sp{};
-    sp.sp_Msg.mn_Node.ln_Name = reinterpret_cast<char *>(&sp.sp_Pkt);
-    sp.sp_Msg.mn_ReplyPort = reply;
-    sp.sp_Pkt.dp_Link = &sp.sp_Msg;
-    sp.sp_Pkt.dp_Port = reply;
-    sp.sp_Pkt.dp_Type = ACTION_DIE;
-    IExec->PutMsg(port, &sp.sp_Msg);
-    IExec->WaitPort(reply);
-    IExec->GetMsg(reply);
-    IExec->DeleteMsgPort(reply);
-    while (IExec->FindTask(device)) IDOS->Delay(1);
-}
+using tavro::testing::StopHandlerDevice;
 
 MsgPort *DevicePort(const char *device) {
     DosList *dl = IDOS->LockDosList(LDF_DEVICES | LDF_READ);
@@ -54,7 +36,7 @@ protected:
         // The device's entry, made on first use, lives for the run.
         IDOS->Close(IDOS->Open("ECHO:x", MODE_OLDFILE));
         IDOS->Open("BROKEN:x", MODE_OLDFILE);
-        StopHandler("ECHO");
+        StopHandlerDevice("ECHO");
     }
     static ULONG MyID() { return reinterpret_cast<Process *>(IExec->FindTask(nullptr))->pr_ProcessID; }
 };
@@ -87,19 +69,19 @@ TEST_F(DosHandlers, AMountedDeviceIsServedByItsHandlerFromFirstUse) {
     IDOS->Close(lng);
 
     // After the handler ends, the next use starts it again.
-    StopHandler("ECHO");
+    StopHandlerDevice("ECHO");
     EXPECT_EQ(DevicePort("ECHO"), nullptr);
     fh = IDOS->Open("ECHO:again", MODE_OLDFILE);
     ASSERT_NE(fh, 0);
     EXPECT_NE(DevicePort("ECHO"), nullptr);
     IDOS->Close(fh);
-    StopHandler("ECHO");
+    StopHandlerDevice("ECHO");
 }
 
 TEST_F(DosHandlers, FailuresReachTheCaller) {
     EXPECT_EQ(IDOS->Open("ECHO:missing", MODE_OLDFILE), 0) << "the handler's refusal";
     EXPECT_EQ(IDOS->IoErr(), ERROR_OBJECT_NOT_FOUND);
-    StopHandler("ECHO");
+    StopHandlerDevice("ECHO");
     EXPECT_EQ(IDOS->Open("BROKEN:x", MODE_OLDFILE), 0) << "a handler file that is not there";
     EXPECT_EQ(IDOS->IoErr(), ERROR_OBJECT_NOT_FOUND);
     // Devices without a mount entry are not touched: plain volumes still open as files.

@@ -1,6 +1,7 @@
 // Opening names on the device: how the name is read, the type files, the client choice,
 // the command lines, and the configuration offer.
 #include "opener_fixture.h"
+#include <handler_device.h>
 
 namespace {
 
@@ -250,24 +251,7 @@ protected:
         IDOS = nullptr;
         tavro::TakeRequesterLog();
     }
-    static void StopMounted() {
-        DosList *dl = IDOS->FindDosEntry(IDOS->LockDosList(LDF_DEVICES | LDF_READ), "OPENER", LDF_DEVICES);
-        MsgPort *port = dl ? dl->dol_Task : nullptr;
-        IDOS->UnLockDosList(LDF_DEVICES | LDF_READ);
-        if (!port) return;
-        MsgPort *reply = IExec->CreateMsgPort();
-        StandardPacket sp{};
-        sp.sp_Msg.mn_Node.ln_Name = reinterpret_cast<char *>(&sp.sp_Pkt);
-        sp.sp_Msg.mn_ReplyPort = reply;
-        sp.sp_Pkt.dp_Link = &sp.sp_Msg;
-        sp.sp_Pkt.dp_Port = reply;
-        sp.sp_Pkt.dp_Type = ACTION_DIE;
-        IExec->PutMsg(port, &sp.sp_Msg);
-        IExec->WaitPort(reply);
-        IExec->GetMsg(reply);
-        IExec->DeleteMsgPort(reply);
-        while (IExec->FindTask("OPENER")) IDOS->Delay(1);
-    }
+    static void StopMounted() { tavro::testing::StopHandlerDevice("OPENER"); }
 };
 
 TEST_F(Mounted, AShellCommandOpensANameThroughTheDevice) {
