@@ -32,21 +32,24 @@ void Deliver(DriverData *dd, const UBYTE message[4]) {
 
 void DeliverAssembled(DriverData *dd) { Deliver(dd, dd->dd_Message); }
 
-void Error(DriverData *dd) {
+// Sets error bits in the node of every receiver link of the port's input cluster.
+void MarkReceivers(DriverData *dd, ULONG bits) {
     MidiCluster *cluster = dd->dd_InputCluster;
     if (!cluster) return;
     IExec->ObtainSemaphoreShared(&cluster->mcl_Lock);
     ForEachReceiver(
         cluster,
-        [](MidiLink *link, const void *) {
+        [](MidiLink *link, const void *b) {
             MidiNode *node = link->ml_Owner;
             IExec->ObtainSemaphore(&node->mn_NodeLock);
-            node->mn_ErrorBits |= CMEF_ParseMem;
+            node->mn_ErrorBits |= *static_cast<const ULONG *>(b);
             IExec->ReleaseSemaphore(&node->mn_NodeLock);
         },
-        nullptr);
+        &bits);
     IExec->ReleaseSemaphore(&cluster->mcl_Lock);
 }
+
+void Error(DriverData *dd) { MarkReceivers(dd, CMEF_ParseMem); }
 
 void SysExByte(DriverData *dd, UBYTE x) {
     MidiCluster *cluster = dd->dd_InputCluster;
@@ -354,20 +357,7 @@ void Receiver(ULONG word, DriverData *dd) {
 }
 
 void ReceiveWord(DriverData *dd, UWORD word) {
-    if (word & 0x8000) {
-        MidiCluster *cluster = dd->dd_InputCluster;
-        IExec->ObtainSemaphoreShared(&cluster->mcl_Lock);
-        ForEachReceiver(
-            cluster,
-            [](MidiLink *link, const void *) {
-                MidiNode *node = link->ml_Owner;
-                IExec->ObtainSemaphore(&node->mn_NodeLock);
-                node->mn_ErrorBits |= CMEF_RecvErr;
-                IExec->ReleaseSemaphore(&node->mn_NodeLock);
-            },
-            nullptr);
-        IExec->ReleaseSemaphore(&cluster->mcl_Lock);
-    }
+    if (word & 0x8000) MarkReceivers(dd, CMEF_RecvErr);
     ParseByte(dd, UBYTE(word));
 }
 

@@ -30,4 +30,32 @@ inline IClass *MakePublicClass(CONST_STRPTR name, ULONG instanceSize, HOOKFUNC d
 
 } // namespace tavro::datatypes
 
+// The module record of a datatype class library: its "main" interface answers the class,
+// made at load and kept public while the module is loaded (objects may outlive every
+// opener). `needs` lists the libraries the class uses.
+#define TAVRO_DATATYPE_CLASS_MODULE(needs, fileName, versionText_, makeClass, currentClass)                   \
+    namespace {                                                                                            \
+    IClass *ObtainClassPointer(DTClassIFace *) { return currentClass(); }                                  \
+    BOOL ClassInit(FrameBase *) { return makeClass() ? TRUE : FALSE; }                                     \
+    constexpr char kName[] = fileName;                                                                     \
+    const APTR *const kMain = tavro::frame::MainVector<DTClassIFace, TAVRO_DTCLASS_SLOTS, kName,          \
+                                                       tavro::frame::Counting::None,                       \
+                                                       TAVRO_SLOT(DTClassIFace, ObtainClassPointer, ObtainClassPointer)>; \
+    const FrameSpecRecord kSpec = {                                                                        \
+        .name = kName,                                                                                     \
+        .versionText = versionText_,                                                                       \
+        .version = 53,                                                                                     \
+        .revision = 1,                                                                                     \
+        .baseSize = sizeof(FrameBase),                                                                     \
+        .type = NT_LIBRARY,                                                                                \
+        .priority = 0,                                                                                     \
+        .residentFlags = 0,                                                                                \
+        .mainVector = kMain,                                                                               \
+        .dependencies = needs,                                                                             \
+        .init = ClassInit,                                                                                 \
+        .neverExpunge = true,                                                                              \
+    };                                                                                                     \
+    }                                                                                                      \
+    TAVRO_MODULE(kSpec);
+
 #endif

@@ -1,6 +1,7 @@
 // "datatypes/picture.datatype": the library that brings the picture class.
 #include "picture_private.h"
 #include <tavro/frame.h>
+#include "../class_module.h"
 #include <interfaces/datatypes.h>
 #include <interfaces/dtclass.h>
 
@@ -10,11 +11,6 @@ struct IntuitionIFace *IIntuition = nullptr;
 struct DataTypesIFace *IDataTypes = nullptr;
 
 namespace {
-
-IClass *ObtainClassPointer(DTClassIFace *) { return tavro::picture::PictureClass(); }
-
-// The class stays public while the module is loaded: objects may outlive every opener.
-BOOL PictureInit(FrameBase *) { return tavro::picture::MakePictureClass() ? TRUE : FALSE; }
 
 const FrameDependency kNeeds[] = {
     {.name = "dos.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IDOS},
@@ -26,26 +22,6 @@ const FrameDependency kNeeds[] = {
      .interfaceVar = &IDataTypes},
     {}};
 
-constexpr char kName[] = "picture.datatype";
-
-const APTR *const kMain = tavro::frame::MainVector<DTClassIFace, TAVRO_DTCLASS_SLOTS, kName, tavro::frame::Counting::None,
-                                                   TAVRO_SLOT(DTClassIFace, ObtainClassPointer, ObtainClassPointer)>;
-
-const FrameSpecRecord kSpec = {
-    .name = kName,
-    .versionText = "$VER: picture.datatype 53.1 (27.12.2026)",
-    .version = 53,
-    .revision = 1,
-    .baseSize = sizeof(FrameBase),
-    .type = NT_LIBRARY,
-    .priority = 0,
-    .residentFlags = 0,
-    .mainVector = kMain,
-    .dependencies = kNeeds,
-    .init = PictureInit,
-    .neverExpunge = true,
-};
-
 } // namespace
 
-TAVRO_MODULE(kSpec);
+TAVRO_DATATYPE_CLASS_MODULE(kNeeds, "picture.datatype", "$VER: picture.datatype 53.1 (27.12.2026)", tavro::picture::MakePictureClass, tavro::picture::PictureClass)

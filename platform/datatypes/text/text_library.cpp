@@ -2,6 +2,7 @@
 // text datatypes.
 #include "text_private.h"
 #include <tavro/frame.h>
+#include "../class_module.h"
 #include <interfaces/datatypes.h>
 #include <interfaces/dtclass.h>
 
@@ -14,11 +15,6 @@ struct DataTypesIFace *IDataTypes = nullptr;
 
 namespace {
 
-IClass *ObtainClassPointer(DTClassIFace *) { return tavro::text::TextClass(); }
-
-// The class stays public while the module is loaded: objects may outlive every opener.
-BOOL TextInit(FrameBase *) { return tavro::text::MakeTextClass() ? TRUE : FALSE; }
-
 const FrameDependency kNeeds[] = {
     {.name = "dos.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IDOS},
     {.name = "graphics.library", .version = 54, .interfaceName = "main", .interfaceVersion = 1, .libraryVar = &GfxLibrary,
@@ -30,26 +26,6 @@ const FrameDependency kNeeds[] = {
      .interfaceVar = &IDataTypes},
     {}};
 
-constexpr char kName[] = "text.datatype";
-
-const APTR *const kMain = tavro::frame::MainVector<DTClassIFace, TAVRO_DTCLASS_SLOTS, kName, tavro::frame::Counting::None,
-                                                   TAVRO_SLOT(DTClassIFace, ObtainClassPointer, ObtainClassPointer)>;
-
-const FrameSpecRecord kSpec = {
-    .name = kName,
-    .versionText = "$VER: text.datatype 53.1 (27.12.2026)",
-    .version = 53,
-    .revision = 1,
-    .baseSize = sizeof(FrameBase),
-    .type = NT_LIBRARY,
-    .priority = 0,
-    .residentFlags = 0,
-    .mainVector = kMain,
-    .dependencies = kNeeds,
-    .init = TextInit,
-    .neverExpunge = true,
-};
-
 } // namespace
 
-TAVRO_MODULE(kSpec);
+TAVRO_DATATYPE_CLASS_MODULE(kNeeds, "text.datatype", "$VER: text.datatype 53.1 (27.12.2026)", tavro::text::MakeTextClass, tavro::text::TextClass)
