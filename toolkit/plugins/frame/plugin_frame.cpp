@@ -172,8 +172,6 @@ ULONG Query68k(Regs68k *regs) {
     return reinterpret_cast<ULONG>(self->KCC_Query(self, regs->d[0]));
 }
 
-ULONG ProgramEntry() { return 20; }
-
 } // namespace kel::plugin
 
 Object *DoSuperNew(KELP_Class *cl, Object *obj, ...) {

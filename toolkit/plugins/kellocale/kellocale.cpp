@@ -123,7 +123,6 @@ const FrameSpecRecord kFrameRecord = {
 } // namespace
 } // namespace kellocale
 
-// Run as a program, the library file only answers 20.
-extern "C" TAVRO_EXPORT LONG __tavro_program(STRPTR, LONG, struct ExecIFace *) { return 20; }
-
 TAVRO_MODULE(kellocale::kFrameRecord);
+// Run as a program, the library file only answers 20.
+TAVRO_MODULE_RUN_ANSWER(nullptr, 20)

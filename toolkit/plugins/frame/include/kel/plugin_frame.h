@@ -76,7 +76,6 @@ BOOL Open(FrameBase *base);
 void Close(FrameBase *base);
 KEL_CustomClass *Query(KCCIFace *self, ULONG which);
 ULONG Query68k(Regs68k *regs);
-ULONG ProgramEntry();
 
 // The libraries each kind opens before its init: newlib 3, then dos, utility, graphics
 // and intuition 36 (.kel); dos, graphics, intuition, utility 39 and kelmaster 20 (.kcc);
@@ -129,9 +128,7 @@ extern const kel::plugin::Description KelPluginDescription;
         .managerCountsBefore = false,                                                                   \
     };                                                                                                  \
     /* Run as a program, a plug-in file only answers 20. */                                             \
-    extern "C" TAVRO_EXPORT LONG __tavro_program(STRPTR, LONG, struct ExecIFace *) {                    \
-        return LONG(kel::plugin::ProgramEntry());                                                       \
-    }                                                                                                   \
+    TAVRO_MODULE_RUN_ANSWER(nullptr, 20)                                                                \
     TAVRO_MODULE(Prefix##_FrameRecord);
 
 // A .kel plug-in: KEL_PLUGIN_KEL(Pixmap, "Pixmap.kel", 26, "Area.kel", PixmapData,
