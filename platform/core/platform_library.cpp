@@ -28,14 +28,15 @@ LibraryManagerInterface *ManagerOf68k(const Regs68k *regs) {
     auto *lib = reinterpret_cast<Library *>(regs->a[6]);
     return static_cast<LibraryManagerInterface *>(LibManagerSlot(lib));
 }
-// 68k Open (version in D0) and Close reach the library's manager.
+// 68k Open (version in D0) and Close reach the library's manager. The kernel's base has
+// none (it is never opened), so there they answer 0.
 ULONG Open68k(Regs68k *regs) {
     LibraryManagerInterface *m = ManagerOf68k(regs);
-    return reinterpret_cast<ULONG>(m->Open(m, regs->d[0]));
+    return m ? reinterpret_cast<ULONG>(m->Open(m, regs->d[0])) : 0;
 }
 ULONG Close68k(Regs68k *regs) {
     LibraryManagerInterface *m = ManagerOf68k(regs);
-    return reinterpret_cast<ULONG>(m->Close(m));
+    return m ? reinterpret_cast<ULONG>(m->Close(m)) : 0;
 }
 TAVRO_TRAP68K(kOpen68k, TRAPTYPE_RESULT, Open68k);
 TAVRO_TRAP68K(kClose68k, TRAPTYPE_RESULT, Close68k);

@@ -49,9 +49,15 @@ const APTR *DosVector() {
     return vector;
 }
 
+// The 68k jump table: every slot in slot order.
+#define TAVRO_DOS_METHODS3(M, A, R) TAVRO_DOS_METHODS(M, R)
+TAVRO_PLATFORM_JUMP68K(Jump68kTable, DOSIFace, TAVRO_DOS_METHODS3, TAVRO_DOS_SLOTS, TAVRO_DOS_SLOTS - 1)
+#undef TAVRO_DOS_METHODS3
+
 Library *CreateDosLibrary() {
     PlatformLibrarySpec spec = LibrarySpec(kDosName, kDosVersion, kDosRevision, kDosId,
                                            sizeof(DosLibrary), NT_LIBRARY, DosVector());
+    spec.vector68k = Jump68kTable();
     Library *lib = MakePlatformLibrary(spec);
     if (!lib) return nullptr;
     dos::gDOSBase = reinterpret_cast<DosLibrary *>(lib);

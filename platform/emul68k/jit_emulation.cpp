@@ -7,8 +7,11 @@
 #include "fp_constants.h"
 #include "../exec/kernel.h"
 #include <interfaces/mirabel.h>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <sys/mman.h>
 
 extern "C" ULONG EnterJITDoor(void (*enter)(), ULONG pc, JITContext *context, ULONG *d, ULONG *a, double *fp,
                               UBYTE *ccr, const double *fpTable, ULONG *out);
@@ -17,6 +20,7 @@ namespace tavro {
 namespace {
 
 constexpr ULONG kStackBytes = 65536;
+constexpr size_t kAbsPageBytes = 4096;
 
 std::mutex gOpenLock;
 JITIFace *gJIT = nullptr;
@@ -78,11 +82,33 @@ void Stop(ULONG alert, const char *what, ULONG address, ULONG detail) {
     gIExec->Alert(alert);
 }
 
+// 68k programs find the kernel's base at address 4, as they always have. The page is
+// mapped read-only when 68k code is first prepared, not at boot, so that until then a
+// native read through a null pointer still faults.
+void MapAbsExecBase() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void *page = mmap(nullptr, kAbsPageBytes, PROT_READ | PROT_WRITE, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) {
+            KernelLog("emul68k: no kernel base at address 4 for 68k programs: %s\n", strerror(errno));
+            return;
+        }
+        uintptr_t slot = 4;
+        asm("" : "+r"(slot)); // a plain store to a fixed low address, not a null dereference
+        *reinterpret_cast<volatile ULONG *>(slot) = reinterpret_cast<ULONG>(gSysBase);
+        mprotect(page, kAbsPageBytes, PROT_READ);
+    });
+}
+
 } // namespace
 
-bool Prepare68kEmulation() { return OpenJIT() != nullptr; }
+bool Prepare68kEmulation() {
+    MapAbsExecBase();
+    return OpenJIT() != nullptr;
+}
 
 ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
+    MapAbsExecBase();
     JITIFace *jit = OpenJIT();
     if (!jit) {
         KernelLog("emul68k: cannot run 68k code at %08lx: no 68k emulator (\"%s\" does not open)\n",

@@ -4,6 +4,7 @@
 #include "library_private.h"
 #include <tavro/vectors.h>
 #include "../core/paths.h"
+#include "../core/platform_library.h"
 #include <tavro/host.h>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,12 @@ std::string DefaultRoot() {
     return "build/sys";
 }
 
+// The kernel's 68k jump table: every slot of the main interface, in slot order, so 68k
+// programs reach the kernel through the base they find at address 4.
+#define TAVRO_EXEC_METHODS3(M, A, R) TAVRO_EXEC_METHODS(M, R)
+TAVRO_PLATFORM_JUMP68K(KernelJump68kTable, ExecIFace, TAVRO_EXEC_METHODS3, TAVRO_EXEC_SLOTS, TAVRO_EXEC_SLOTS - 1)
+#undef TAVRO_EXEC_METHODS3
+
 } // namespace
 
 bool IsBooted() { return gSysBase != nullptr; }
@@ -56,10 +63,16 @@ bool IsBooted() { return gSysBase != nullptr; }
 ExecIFace *Boot(const BootOptions &options) {
     if (gIExec) return gIExec;
     OpenDebugLog();
-    // The kernel base has no 68k jump table of its own here; the positive part and the
-    // private area behind it are laid out as for every library.
-    gSysBase = static_cast<ExecBase *>(KernelAlloc(sizeof(ExecBase) + LIB_PRIVATE_AREA, MEMF_CLEAR | MEMF_SHARED));
+    // The kernel base is laid out as every library's: the 68k jump table below it, the
+    // positive part, then the private area.
+    const APTR *jump68k = KernelJump68kTable();
+    const ULONG count68k = Count68kEntries(jump68k);
+    const ULONG neg = Jump68kTableBytes(count68k);
+    auto *mem = static_cast<char *>(KernelAlloc(neg + sizeof(ExecBase) + LIB_PRIVATE_AREA, MEMF_CLEAR | MEMF_SHARED));
+    gSysBase = reinterpret_cast<ExecBase *>(mem + neg);
     ExecBase *sb = gSysBase;
+    sb->LibNode.lib_NegSize = UWORD(neg);
+    Build68kTable(&sb->LibNode, jump68k, count68k);
     sb->LibNode.lib_Node.ln_Type = NT_LIBRARY;
     sb->LibNode.lib_Node.ln_Name = const_cast<char *>(kExecName);
     sb->LibNode.lib_Flags = LIBF_CHANGED | LIBF_SUMUSED;

@@ -110,6 +110,11 @@ struct Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *
 
 // A platform library, device or resource built into libtavro, made on first use.
 struct Library *OpenBuiltin(const char *name);
+// A 68k jump table's entries (the list ends with (APTR)-1), the bytes they take below a
+// base, and writing them there (JMP abs.l to each trap cell).
+ULONG Count68kEntries(const APTR *vec68k);
+ULONG Jump68kTableBytes(ULONG count);
+void Build68kTable(struct Library *lib, const APTR *vec68k, ULONG count);
 // A resident module of that name and kind, started again after an expunge (or NULL).
 struct Library *StartResident(const char *name, UBYTE type);
 // Runs a library's or device's expunge and unloads its module when it hands it back.

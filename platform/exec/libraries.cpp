@@ -38,6 +38,17 @@ const char *FilePartOf(const char *name) {
     return p ? p + 1 : name;
 }
 
+} // namespace
+
+ULONG Count68kEntries(const APTR *vec68k) {
+    ULONG count = 0;
+    if (vec68k)
+        while (vec68k[count] != reinterpret_cast<APTR>(-1)) count++;
+    return count;
+}
+
+ULONG Jump68kTableBytes(ULONG count) { return (count * LIB_VECTSIZE + 3) & ~3UL; }
+
 // Writes the 68k jump table below the base: JMP abs.l to each trap cell.
 void Build68kTable(Library *lib, const APTR *vec68k, ULONG count) {
     UBYTE *base = reinterpret_cast<UBYTE *>(lib);
@@ -49,8 +60,6 @@ void Build68kTable(Library *lib, const APTR *vec68k, ULONG count) {
         memcpy(entry + 2, &target, 4);
     }
 }
-
-} // namespace
 
 struct Library *OpenBuiltin(const char *name) {
     Library *(*create)() = nullptr;
@@ -206,10 +215,8 @@ Library *CreateLibraryFromTags(const TagItem *tags, BPTR segList) {
     if (dataSize < sizeof(Library)) dataSize = sizeof(Library);
     dataSize = (dataSize + 3) & ~3UL;
     const APTR *vec68k = reinterpret_cast<const APTR *>(GetTag(CLT_Vector68K, 0, tags));
-    ULONG count68k = 0;
-    if (vec68k)
-        while (vec68k[count68k] != reinterpret_cast<APTR>(-1)) count68k++;
-    ULONG neg = (count68k * LIB_VECTSIZE + 3) & ~3UL;
+    ULONG count68k = Count68kEntries(vec68k);
+    ULONG neg = Jump68kTableBytes(count68k);
     ULONG total = neg + dataSize + LIB_PRIVATE_AREA;
     char *mem = static_cast<char *>(KernelAlloc(total, MEMF_CLEAR | MEMF_SHARED));
     if (!mem) return nullptr;
