@@ -49,6 +49,8 @@ bool cPath::Exists(const char *path, bool anyKind) {
     }
     LONG code = IDOS->IoErr();
     if (code == ERROR_OBJECT_NOT_FOUND || code == ERROR_DEVICE_NOT_MOUNTED || code == 4) return false;
+    // An empty drive or a disk dos cannot read holds nothing that could be there.
+    if (code == ERROR_NO_DISK || code == ERROR_NOT_A_DOS_DISK) return false;
     if (code == ERROR_OBJECT_IN_USE && IsFtpPath(path)) return false;
     return true;
 }

@@ -363,4 +363,65 @@ TEST_F(HostFile, RenamingAndMovingAnOpenFile) {
     EXPECT_RAISES(g->setSubPath("Work:sub"), "EMU", "cHostFile.setSubPath(); path is invalid");
 }
 
+TEST_F(HostFile, UnreliableExaminationsFallBackToSeeking) {
+    HostWrite(H("f"), "0123456789");
+    IDOS->SetComment("Work:f", "note");
+    // Without ExamineFH the lock's examination still gives size and metadata.
+    tavro::SetVolumeQuirks("Work", tavro::kRefusesExamineFH);
+    auto f = OpenExisting("Work:/f", false);
+    EXPECT_EQ(f->getSize(), 10);
+    EXPECT_EQ(f->getAttributesSupported(), 0u); // nothing can be read back after a change
+    EXPECT_STREQ(f->queryExtra(kComment).value.text, "note");
+    f->setPosition(10);
+    f->write("ab", 2, 0, false); // its examination may fail now
+    EXPECT_EQ(f->getSize(), 12);
+    f->close();
+    BPTR fh = IDOS->Open("Work:f", MODE_OLDFILE);
+    IDOS->Seek(fh, 3, OFFSET_BEGINNING);
+    EXPECT_EQ(fileSizeFromFH(fh, true, false), 12);
+    EXPECT_EQ(IDOS->Seek(fh, 0, OFFSET_CURRENT), 3);
+    EXPECT_RAISES(fileSizeFromFH(fh, false, true), "ERR", "fileSizeFromFH(); failed to obtain size of file (5)");
+    IDOS->Close(fh);
+    // Without any examination the file counts as unprotected, uncommented and of time 0.
+    tavro::SetVolumeQuirks("Work", tavro::kRefusesExamineFH | tavro::kRefusesExamine);
+    auto g = OpenExisting("Work:/f", true);
+    EXPECT_EQ(g->getSize(), 12);
+    EXPECT_EQ(g->getTime(), 0);
+    EXPECT_STREQ(g->queryExtra(kComment).value.text, "");
+    EXPECT_EQ(g->getAttributes(), kReadable | kWritable | kDeletable);
+    tavro::SetVolumeQuirks("Work", 0);
+}
+
+TEST_F(HostFile, PathsComeBackAsOpenedOrExpanded) {
+    HostWrite(H("rel"), "r");
+    auto f = OpenExisting("rel", true);
+    EXPECT_EQ(Text(f->getPath(false)), "rel");
+    EXPECT_EQ(Text(f->getPath(true)), "Work:/rel");
+    EXPECT_EQ(Text(f->getName()), "rel");
+    EXPECT_EQ(Text(f->getSubPath()), "");
+    // flush takes the size from the file again.
+    auto w = OpenExisting("Work:/rel", false);
+    BPTR other = IDOS->Open("Work:rel", MODE_OLDFILE);
+    IDOS->Seek(other, 0, OFFSET_END);
+    IDOS->Write(other, "more", 4);
+    IDOS->Close(other);
+    EXPECT_EQ(w->getSize(), 1);
+    w->flush();
+    EXPECT_EQ(w->getSize(), 5);
+}
+
+TEST_F(HostFile, DisposingOfAnOpenFileClosesIt) {
+    HostWrite(H("f"), "x");
+    IDOS->SetProtection("Work:f", FIBF_READ);
+    {
+        auto f = OpenExisting("Work:/f", true, true);
+        EXPECT_EQ(Protection("Work:f"), 0u);
+    }
+    EXPECT_EQ(Protection("Work:f"), ULONG(FIBF_READ));
+    // Nothing holds the file any more.
+    BPTR lock = IDOS->Lock("Work:f", EXCLUSIVE_LOCK);
+    EXPECT_NE(lock, 0);
+    IDOS->UnLock(lock);
+}
+
 } // namespace

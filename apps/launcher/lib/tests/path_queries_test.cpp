@@ -41,6 +41,17 @@ TEST_F(PathQueries, AnAbsentVolumeIsAskedForWithoutARequester) {
     EXPECT_EQ(examinePath("Nowhere:x", false).entryType, 0);
     EXPECT_TRUE(tavro::TakeRequesterLog().empty());
     EXPECT_EQ(me->pr_WindowPtr, window);
+    // A drive without a disk holds nothing.
+    ASSERT_TRUE(tavro::AddDosDevice("DF7", "", ""));
+    EXPECT_FALSE(cPath::Exists("DF7:/x", true));
+    EXPECT_FALSE(cPath::Exists("DF7:/", true));
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty());
+    DosList *dl = IDOS->LockDosList(LDF_WRITE | LDF_DEVICES);
+    dl = IDOS->FindDosEntry(dl, "DF7", LDF_DEVICES);
+    ASSERT_NE(dl, nullptr);
+    IDOS->RemDosEntry(dl);
+    IDOS->UnLockDosList(LDF_WRITE | LDF_DEVICES);
+    IDOS->FreeDosEntry(dl);
     // The same look-up by itself puts one up.
     EXPECT_EQ(IDOS->Lock("Nowhere:x", SHARED_LOCK), 0);
     EXPECT_EQ(tavro::TakeRequesterLog().size(), 1u);
