@@ -1,6 +1,8 @@
 #include "estring.h"
 #include "class_base.h"
 #include "exception.h"
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -53,6 +55,14 @@ void EString::append(const char *text, long length) {
     if (n > maxLength_ - length_) n = maxLength_ - length_;
     if (n > 0) memmove(chars() + length_, text, size_t(n));
     setLength(length_ + (n > 0 ? n : 0));
+}
+
+void EString::format(const char *pattern, ...) {
+    va_list args;
+    va_start(args, pattern);
+    int n = vsnprintf(chars(), size_t(maxLength_) + 1, pattern, args);
+    va_end(args);
+    setLength(n < 0 ? 0 : n);
 }
 
 EString *EString::last() {

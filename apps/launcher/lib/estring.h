@@ -26,6 +26,8 @@ public:
     void setLength(long length);
     void copy(const char *text, long length = -1);
     void append(const char *text, long length = -1);
+    // Replaces the text by a printf-style formatting that stops at the maximum.
+    void format(const char *pattern, ...) __attribute__((format(printf, 2, 3)));
 
     EString *next() const { return next_; }
     // Puts `tail` (and its chain) behind this string, which then owns it.

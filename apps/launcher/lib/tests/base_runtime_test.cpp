@@ -39,6 +39,12 @@ TEST_F(BaseRuntime, StringsKeepTheirMaximum) {
     empty->append("x");
     EXPECT_STREQ(empty->text(), "");
     EXPECT_EQ(CopyString("text", 2)->maxLength(), 2);
+    StringPtr line = NewString(12);
+    line->format("%s=%ld", "joyport0", 12345L);
+    EXPECT_STREQ(line->text(), "joyport0=123");
+    EXPECT_EQ(line->length(), 12);
+    line->format("%d", 7);
+    EXPECT_STREQ(line->text(), "7");
 }
 
 TEST_F(BaseRuntime, AChainGoesWithItsFirstString) {
