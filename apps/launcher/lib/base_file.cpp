@@ -32,8 +32,43 @@ cBaseFile *cBaseFile::clone(bool writable) {
     return copy.release();
 }
 
+namespace {
+
+constexpr int64_t kCopyPass = 51200;
+
+// The contents in passes of at most kCopyPass bytes; a Ctrl-C between passes raises "BRK".
+bool CopyContents(cBaseFile &from, cBaseFile &to, const char *&reason) {
+    int64_t size = from.getSize();
+    std::vector<uint8_t> buffer(size_t(size < kCopyPass ? (size > 0 ? size : 1) : kCopyPass));
+    to.setSize(size);
+    for (int64_t at = 0; at < size;) {
+        from.setPosition(at);
+        to.setPosition(at);
+        Transfer r = from.read(buffer.data(), int64_t(buffer.size()), 0, -1);
+        Transfer w = to.write(buffer.data(), int64_t(buffer.size()) - r.notDone, 0, false);
+        if (w.notDone) {
+            reason = "incorrect number of bytes written to host file";
+            return false;
+        }
+        at = w.nextPosition;
+        if (IExec->SetSignal(0, SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C) Raise("BRK", "Ctrl-C received");
+    }
+    return true;
+}
+
+// Attributes, extra data and time. The FTP mount takes what it can: its refusals of
+// attributes and time are passed over, and it gets no extra data.
+bool CopyMetadata(cBaseFile &from, cBaseFile &to, bool ftp, const char *&reason) {
+    bool ok = to.setAttributes(from.getAttributes(), 0xFFFFFFFF) || ftp;
+    if (ok && !ftp) ok = to.setExtra(&from);
+    if (ok) ok = to.setTime(from.getTime()) || ftp;
+    if (!ok) reason = to.infoFailureReason();
+    return ok;
+}
+
+} // namespace
+
 cBaseFile *cBaseFile::makeCopy(const char *path) {
-    constexpr int64_t kPass = 51200;
     int64_t sourcePosition = getPosition(false);
     if (!path) RaiseMethod("EMU", "cBaseFile", "makeCopy", "path=NILA");
     const bool ftp = IsFtpPath(path);
@@ -46,37 +81,13 @@ cBaseFile *cBaseFile::makeCopy(const char *path) {
     }
     std::unique_ptr<cBaseFile> copy;
     bool made = false;
+    const char *reason = nullptr;
     try {
-        made = [&] {
-            copy.reset(newEmpty());
-            copy->init(0);
-            if (!copy->open(path, false, true, false)) {
-                setFailureReason(copy->infoFailureReason());
-                return false;
-            }
-            int64_t size = getSize();
-            std::vector<uint8_t> buffer(size_t(size < kPass ? (size > 0 ? size : 1) : kPass));
-            copy->setSize(size);
-            for (int64_t at = 0; at < size;) {
-                setPosition(at);
-                copy->setPosition(at);
-                Transfer r = read(buffer.data(), int64_t(buffer.size()), 0, -1);
-                Transfer w = copy->write(buffer.data(), int64_t(buffer.size()) - r.notDone, 0, false);
-                if (w.notDone) {
-                    setFailureReason("incorrect number of bytes written to host file");
-                    return false;
-                }
-                at = w.nextPosition;
-                if (IExec->SetSignal(0, SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C) Raise("BRK", "Ctrl-C received");
-            }
-            bool ok = copy->setAttributes(getAttributes(), 0xFFFFFFFF);
-            if (!ok && !ftp) return setFailureReason(copy->infoFailureReason()), false;
-            if (!ftp && !copy->setExtra(this)) return setFailureReason(copy->infoFailureReason()), false;
-            ok = copy->setTime(getTime());
-            if (!ok && !ftp) return setFailureReason(copy->infoFailureReason()), false;
-            copy->setPosition(sourcePosition);
-            return true;
-        }();
+        copy.reset(newEmpty());
+        copy->init(0);
+        if (!copy->open(path, false, true, false)) reason = copy->infoFailureReason();
+        else made = CopyContents(*this, *copy, reason) && CopyMetadata(*this, *copy, ftp, reason);
+        if (made) copy->setPosition(sourcePosition);
     } catch (...) {
         copy.reset();
         setPosition(sourcePosition);
@@ -85,6 +96,7 @@ cBaseFile *cBaseFile::makeCopy(const char *path) {
     }
     setPosition(sourcePosition);
     if (made) return copy.release();
+    setFailureReason(reason);
     recordFailure("cBaseFile.makeCopy()");
     copy.reset();
     if (!destinationExisted) Delete(path, true, false);

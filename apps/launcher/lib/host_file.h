@@ -73,8 +73,19 @@ private:
     void rereadHandlePosition();
     // The examination after a change; a failure raises unless the examination is unreliable.
     void refreshInfo(const char *method, const char *reason);
+    // What open learns on its way, for the steps after it and for taking it back.
+    struct Opening {
+        bool isFtp = false;
+        bool mayExist = true;      // false when the look-up found nothing
+        bool knownToExist = false;
+        bool examined = false;
+        uint32_t originalProtection = 0;
+    };
+    bool lookUp(Opening &opening, bool removeProtection);
+    bool openLookedUp(Opening &opening);
+    bool takeSizeAndStart(Opening &opening, bool atEnd);
+    void releaseOpening(const Opening &opening);
     bool openHandle(bool readOnly);
-    void releaseOpening(bool mayExist, uint32_t originalProtection);
     bool failOpen(const char *reason);
     ExtraChange changeLink(int32_t kind, const char *target);
     bool renameTo(StringPtr newPath, const char *origin);

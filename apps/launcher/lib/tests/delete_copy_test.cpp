@@ -123,4 +123,32 @@ TEST_F(DeleteCopy, CtrlCLeavesNoPartialCopy) {
     EXPECT_EQ(IExec->SetSignal(0, 0) & SIGBREAKF_CTRL_C, 0u); // the copy took the break
 }
 
+TEST_F(DeleteCopy, AnFtpDestinationIsReplacedAndTakesWhatItCan) {
+    ASSERT_TRUE(tavro::AddDosVolume("FTP", H("ftp-root")));
+    tavro::SetVolumeQuirks("FTP", tavro::kRemoteStyle | tavro::kRefusesProtection | tavro::kRefusesDates);
+    HostWrite(H("ftp-root/dst"), "an older copy");
+    HostWrite(H("src"), "fresh");
+    IDOS->SetComment("Work:src", "not for ftp");
+    auto source = Open("Work:/src", true);
+    std::unique_ptr<cHostFile> copy(source->makeCopy("FTP:/dst"));
+    ASSERT_NE(copy, nullptr) << (source->infoFailureReason() ? source->infoFailureReason() : "");
+    copy->close();
+    EXPECT_EQ(HostRead(H("ftp-root/dst")), "fresh");
+    EXPECT_EQ(Comment("FTP:dst"), "");
+    tavro::SetVolumeQuirks("FTP", 0);
+    tavro::RemoveDosVolume("FTP");
+}
+
+TEST_F(DeleteCopy, ARefusedMetadataCopyLeavesNoCopy) {
+    HostWrite(H("src"), "data");
+    IDOS->SetComment("Work:src", "a comment");
+    auto source = Open("Work:/src", true);
+    tavro::SetVolumeQuirks("Work", tavro::kRefusesComments);
+    EXPECT_EQ(source->makeCopy("Work:/dst"), nullptr);
+    tavro::SetVolumeQuirks("Work", 0);
+    EXPECT_STREQ(source->infoFailureOrigin(), "cBaseFile.makeCopy()");
+    EXPECT_EQ(std::string(source->infoFailureReason()).rfind("error setting file comment", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(H("dst")));
+}
+
 } // namespace
