@@ -141,29 +141,25 @@ Transfer cHostFile::write(const void *buffer, int64_t lengthInBytes, int64_t off
         int64_t room = std::max<int64_t>(0, size_ - position_);
         notWritten = std::max<int64_t>(0, length - room);
         length = std::min(length, room);
-    } else {
+    } else if (position_ + length > kLargestPlatformPosition) {
         // The platform's positions are 32-bit: a write past them would land elsewhere.
-        if (position_ + length > kLargestPlatformPosition)
-            RaiseMethod("FILE", kClass, "write", "position beyond the platform's range");
-        int64_t old = size_;
-        try {
-            if (position_ + length > old) setSizeQuick(position_ + length);
-            if (old < position_) writePadBytes(position_ - old, old);
-        } catch (...) {
-            rereadHandlePosition();
-            throw;
-        }
+        RaiseMethod("FILE", kClass, "write", "position beyond the platform's range");
     }
-    if (length > 0) {
-        try {
+    const int64_t old = size_;
+    try {
+        if (!noExtend && position_ + length > old) setSizeQuick(position_ + length);
+        if (!noExtend && old < position_) writePadBytes(position_ - old, old);
+        if (length > 0) {
             moveHandleTo(position_);
             if (IDOS->Write(handle_, static_cast<const uint8_t *>(buffer) + offsetInBytes, LONG(length)) != LONG(length))
                 RaiseMethod("FILE", kClass, "write", "size of written data does not match that expected");
-        } catch (...) {
-            rereadHandlePosition();
-            throw;
+            handlePosition_ += length;
         }
-        handlePosition_ += length;
+    } catch (...) {
+        // A failed write leaves the size as it was.
+        if (size_ > old) size_ = old;
+        rereadHandlePosition();
+        throw;
     }
     refreshInfo("write", "ExamineFH() failed");
     return {position_ + length, notWritten};
@@ -221,6 +217,7 @@ void cHostFile::setSize(int64_t sizeInBytes) {
         setSizeQuick(sizeInBytes);
         if (growth > 0) writePadBytes(growth, old);
     } catch (...) {
+        if (size_ > old) size_ = old; // the growth did not happen
         rereadHandlePosition();
         throw;
     }

@@ -42,6 +42,41 @@ LONG CountingWrite(DOSIFace *self, BPTR fh, CONST_APTR buf, LONG len) {
     return gRealWrite(self, fh, buf, len);
 }
 
+// A platform that transfers one byte less than asked while a test wants it so.
+bool gShortTransfers = false;
+LONG (*gRealRead)(DOSIFace *, BPTR, APTR, LONG) = nullptr;
+LONG ShortRead(DOSIFace *self, BPTR fh, APTR buf, LONG len) { return gRealRead(self, fh, buf, gShortTransfers && len ? len - 1 : len); }
+LONG ShortWrite(DOSIFace *self, BPTR fh, CONST_APTR buf, LONG len) {
+    return gRealWrite(self, fh, buf, gShortTransfers && len ? len - 1 : len);
+}
+
+TEST_F(HostFile, ShortTransfersRaiseAndLeaveTheSize) {
+    auto *iface = reinterpret_cast<Interface *>(IDOS);
+    gRealRead = reinterpret_cast<decltype(gRealRead)>(IExec->SetMethod(iface, IFACE_SLOT_OFFSET(6), reinterpret_cast<APTR>(ShortRead)));
+    gRealWrite = reinterpret_cast<decltype(gRealWrite)>(IExec->SetMethod(iface, IFACE_SLOT_OFFSET(7), reinterpret_cast<APTR>(ShortWrite)));
+    auto f = Opened("f", "abcd");
+    gShortTransfers = true;
+    uint8_t buf[8];
+    EXPECT_RAISES(f->read(buf, 4, 0, -1), "BUG", "cHostFile.read(); size of read data does not match that expected");
+    f->setPosition(2);
+    EXPECT_RAISES(f->write("xyz", 3, 0, false), "FILE", "cHostFile.write(); size of written data does not match that expected");
+    EXPECT_EQ(f->getSize(), 4);
+    EXPECT_EQ(f->getPosition(false), 2);
+    EXPECT_RAISES(f->setSize(100), "FULL", "cHostFile.writePadBytes(); not all pad bytes were written, disk may be full");
+    EXPECT_EQ(f->getSize(), 4);
+    f->setPosition(8);
+    EXPECT_RAISES(f->write("", 0, 0, false), "FULL", "cHostFile.writePadBytes(); not all pad bytes were written, disk may be full");
+    EXPECT_EQ(f->getSize(), 4);
+    gShortTransfers = false;
+    IExec->SetMethod(iface, IFACE_SLOT_OFFSET(6), reinterpret_cast<APTR>(gRealRead));
+    IExec->SetMethod(iface, IFACE_SLOT_OFFSET(7), reinterpret_cast<APTR>(gRealWrite));
+    // The object still reads what the file holds at its position.
+    f->setPosition(0);
+    memset(buf, 0, sizeof buf);
+    f->read(buf, 2, 0, -1);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), 2), "ab");
+}
+
 TEST_F(HostFile, PositionsReadsAndWrites) {
     auto f = Opened("f", "abcd");
     f->setPosition(-1);
