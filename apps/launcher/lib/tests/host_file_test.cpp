@@ -228,6 +228,11 @@ TEST_F(HostFile, AttributesFollowTheProtectionBits) {
     EXPECT_STREQ(h->infoFailureOrigin(), "cHostFile.setAttributes()");
     EXPECT_EQ(Reason(*h).rfind("error setting file protection bits: ", 0), 0u) << Reason(*h);
     EXPECT_TRUE(h->isOpen());
+    // The reason is the object's own copy: the next fault text elsewhere leaves it alone.
+    std::string recorded = Reason(*h);
+    IDOS->SetIoErr(ERROR_DISK_FULL);
+    faultText("something else");
+    EXPECT_EQ(Reason(*h), recorded);
     tavro::SetVolumeQuirks("Work", 0);
 }
 
