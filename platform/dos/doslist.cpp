@@ -200,6 +200,10 @@ void SetVolumeWriteProtected(const std::string &name, bool on) {
     if (DosList *vol = dos::FindEntry(name, 1UL << DLT_VOLUME)) dos::gEntryInfo[vol].writeProtected = on;
 }
 
+void SetVolumeQuirks(const std::string &name, unsigned quirks) {
+    dos::gVolumeOptions[dos::Upper(name)].quirks = quirks;
+}
+
 bool AddDosDevice(const std::string &device, const std::string &volume, const std::string &hostFolder) {
     if (device.empty() || dos::FindEntry(device, ~0UL)) return false;
     DosList *dl = dos::NewEntry(device.c_str(), DLT_DEVICE);

@@ -2,6 +2,7 @@
 #define TAVRO_DOS_DOSLIST_PRIVATE_H
 // The DOS list's records and what dos keeps beside each of them.
 #include "filesystem.h"
+#include <tavro/dos_host.h>
 #include <map>
 #include <string>
 
@@ -22,6 +23,7 @@ struct EntryInfo {
 // Settings for volumes that host calls make before or after dos exists.
 struct VolumeOptions {
     bool writeProtected = false;
+    unsigned quirks = 0; // VolumeQuirk bits (tavro/dos_host.h)
 };
 
 extern DosList gDosListHead;  // dol_Next is the first entry
@@ -38,6 +40,10 @@ bool UnlinkEntry(DosList *dl);
 DosList *FindEntry(const std::string &name, ULONG typeMask);
 EntryInfo *InfoOf(DosList *dl);
 bool BindLateAssign(DosList *dl, LONG *error);
+// The VolumeQuirk bits set for a volume (0 for NULL and volumes without any).
+unsigned QuirksOf(DosList *vol);
+// What looking up a missing object answers: 202 on a remote-style volume, else 205.
+LONG MissingObjectError(CONST_STRPTR name);
 void MirrorAssign(DosList *dl);
 void ForgetMirror(const std::string &name);
 // Assigns whose directory moved (a rename) point the tree's volumes at its new place.

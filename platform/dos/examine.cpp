@@ -80,6 +80,7 @@ LONG Examine(DOSIFace *, BPTR b, FileInfoBlock *fib) {
     Place p;
     if (!fib) return Fail(ERROR_REQUIRED_ARG_MISSING);
     if (!PlaceOfLock(b, p)) return Fail(ERROR_INVALID_LOCK);
+    if (QuirksOf(p.vol) & kRefusesExamine) return Fail(ERROR_ACTION_NOT_KNOWN);
     ObjectInfo info;
     if (!InfoOfPlace(p, info)) return Fail(ERROR_OBJECT_NOT_FOUND);
     if (LockRec *lock = LockOf(b)) SetListing(lock, nullptr);

@@ -209,8 +209,9 @@ bool StandInHandler(CONST_STRPTR name, FileKind &kind) {
 BPTR OpenDisk(CONST_STRPTR name, LONG mode) {
     Resolved r;
     LONG e = ResolveName(name, kFollowLast | (mode == MODE_OLDFILE ? 0 : kMayBeMissing), r);
+    if (mode == MODE_OLDFILE && (e == ERROR_OBJECT_NOT_FOUND || (!e && !r.exists))) return Fail(MissingObjectError(name));
     if (e) return Fail(e);
-    if (!r.exists && mode == MODE_OLDFILE) return Fail(ERROR_OBJECT_NOT_FOUND);
+    if (r.exists && mode == MODE_READWRITE && (QuirksOf(r.place.vol) & kRemoteStyle)) return Fail(ERROR_ACTION_NOT_KNOWN);
     const Place &place = r.place;
     const bool volumeLocked = VolumeWriteProtected(place.vol);
     Meta meta;
@@ -420,6 +421,8 @@ LONG SetFileSize(DOSIFace *, BPTR fh, LONG offset, LONG mode) {
     default: return Fail(ERROR_SEEK_ERROR), -1;
     }
     if (size < 0) return Fail(ERROR_SEEK_ERROR), -1;
+    if (size < int64_t(st.st_size) && (QuirksOf(PlaceOf(f->lock).vol) & kRefusesShrinking))
+        return Fail(ERROR_ACTION_NOT_KNOWN), -1;
     if (ftruncate(f->fd, off_t(size)) != 0) return Fail(HostError(errno)), -1;
     if (cur > size) lseek(f->fd, off_t(size), SEEK_SET);
     f->written = true;
@@ -584,6 +587,7 @@ LONG ExamineFH(DOSIFace *, BPTR fh, FileInfoBlock *fib) {
     FlushOut(f);
     ObjectInfo info;
     const Place &place = PlaceOf(f->lock);
+    if (QuirksOf(place.vol) & kRefusesExamineFH) return Fail(ERROR_ACTION_NOT_KNOWN);
     if (!InfoOfPlace(place, info)) return Fail(ERROR_OBJECT_NOT_FOUND);
     FillFileInfoBlock(info, fib, BlockSizeOf(place.vol));
     return DOSTRUE;

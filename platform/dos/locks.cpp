@@ -149,8 +149,8 @@ namespace {
 BPTR Lock(DOSIFace *, CONST_STRPTR name, LONG mode) {
     Resolved r;
     LONG e = ResolveName(name, kFollowLast, r);
+    if (e == ERROR_OBJECT_NOT_FOUND || (!e && !r.exists)) return Fail(MissingObjectError(name));
     if (e) return Fail(e);
-    if (!r.exists) return Fail(ERROR_OBJECT_NOT_FOUND);
     LockRec *lock = MakeLock(r.place, mode == EXCLUSIVE_LOCK ? EXCLUSIVE_LOCK : SHARED_LOCK, &e);
     return lock ? BptrOf(lock) : Fail(e);
 }

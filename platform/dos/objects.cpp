@@ -31,9 +31,10 @@ LONG ResolveEntry(CONST_STRPTR name, Resolved &r) {
     return 0;
 }
 
-LONG UpdateMeta(CONST_STRPTR name, void (*change)(Meta &, ULONG), ULONG value) {
+LONG UpdateMeta(CONST_STRPTR name, void (*change)(Meta &, ULONG), ULONG value, unsigned refusedBy) {
     Resolved r;
     if (LONG e = ResolveEntry(name, r)) return Fail(e);
+    if (QuirksOf(r.place.vol) & refusedBy) return Fail(ERROR_ACTION_NOT_KNOWN);
     Meta meta = ReadMeta(r.place.DirHost(), r.place.Name());
     change(meta, value);
     WriteMeta(r.place.DirHost(), r.place.Name(), meta);
@@ -103,6 +104,7 @@ LONG SetComment(DOSIFace *, CONST_STRPTR name, CONST_STRPTR comment) {
     if (text.size() > MAX_COMMENT_LEN) return Fail(ERROR_COMMENT_TOO_BIG);
     Resolved r;
     if (LONG e = ResolveEntry(name, r)) return Fail(e);
+    if (QuirksOf(r.place.vol) & kRefusesComments) return Fail(ERROR_ACTION_NOT_KNOWN);
     Meta meta = ReadMeta(r.place.DirHost(), r.place.Name());
     meta.comment = text;
     WriteMeta(r.place.DirHost(), r.place.Name(), meta);
@@ -111,11 +113,11 @@ LONG SetComment(DOSIFace *, CONST_STRPTR name, CONST_STRPTR comment) {
 }
 
 LONG SetProtection(DOSIFace *, CONST_STRPTR name, ULONG mask) {
-    return UpdateMeta(name, [](Meta &m, ULONG v) { m.protection = v; }, mask);
+    return UpdateMeta(name, [](Meta &m, ULONG v) { m.protection = v; }, mask, kRefusesProtection);
 }
 
 LONG SetOwner(DOSIFace *, CONST_STRPTR name, ULONG owner) {
-    return UpdateMeta(name, [](Meta &m, ULONG v) { m.owner = v; }, owner);
+    return UpdateMeta(name, [](Meta &m, ULONG v) { m.owner = v; }, owner, 0);
 }
 
 LONG SetFileDate(DOSIFace *, CONST_STRPTR name, const DateStamp *date) {
@@ -123,6 +125,7 @@ LONG SetFileDate(DOSIFace *, CONST_STRPTR name, const DateStamp *date) {
     Resolved r;
     if (LONG e = ResolveName(name, 0, r)) return Fail(e);
     if (LONG e = ChangeError(r)) return Fail(e);
+    if (QuirksOf(r.place.vol) & kRefusesDates) return Fail(ERROR_ACTION_NOT_KNOWN);
     int64_t sec, nsec;
     HostFromStamp(*date, sec, nsec);
     timespec times[2];

@@ -194,6 +194,18 @@ bool VolumeWriteProtected(DosList *vol) {
     return info && info->writeProtected;
 }
 
+unsigned QuirksOf(DosList *vol) {
+    if (!vol) return 0;
+    auto it = gVolumeOptions.find(Upper(EntryName(vol)));
+    return it == gVolumeOptions.end() ? 0 : it->second.quirks;
+}
+
+LONG MissingObjectError(CONST_STRPTR name) {
+    Resolved probe;
+    bool remote = ResolveName(name, kFollowLast | kMayBeMissing, probe) == 0 && (QuirksOf(probe.place.vol) & kRemoteStyle);
+    return remote ? ERROR_OBJECT_IN_USE : ERROR_OBJECT_NOT_FOUND;
+}
+
 MsgPort *VolumePort(DosList *vol) {
     EntryInfo *info = InfoOf(vol);
     return info ? info->port : nullptr;

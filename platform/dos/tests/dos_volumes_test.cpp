@@ -276,4 +276,82 @@ TEST_F(DosVolumes, AnUnknownVolumeAsksForItsDiskUnlessRequestersAreOff) {
     IExec->SetMethod(reinterpret_cast<Interface *>(IDOS), IFACE_SLOT_OFFSET(100), old);
 }
 
+// Each refusal switch takes away one call on its volume only; the same call on a
+// volume without switches still works.
+TEST_F(DosVolumes, AVolumeRefusesTheCallsItsSwitchesName) {
+    ASSERT_TRUE(tavro::AddDosVolume("Lacking", H("lacking")));
+    ASSERT_TRUE(tavro::AddDosVolume("Plain", H("plain")));
+    DosWrite("Lacking:f", "0123456789");
+    DosWrite("Plain:f", "0123456789");
+    struct Case {
+        unsigned quirk;
+        const char *call;
+        LONG (*attempt)(const char *name);
+    } cases[] = {
+        {tavro::kRefusesDates, "SetFileDate", [](const char *n) { DateStamp d{8035, 0, 0}; return IDOS->SetFileDate(n, &d); }},
+        {tavro::kRefusesProtection, "SetProtection", [](const char *n) { return IDOS->SetProtection(n, FIBF_ARCHIVE); }},
+        {tavro::kRefusesComments, "SetComment", [](const char *n) { return IDOS->SetComment(n, "note"); }},
+        {tavro::kRefusesShrinking, "SetFileSize smaller", [](const char *n) {
+             BPTR fh = IDOS->Open(n, MODE_OLDFILE);
+             LONG r = IDOS->SetFileSize(fh, 4, OFFSET_BEGINNING) == 4 ? DOSTRUE : DOSFALSE;
+             IDOS->Close(fh);
+             return r;
+         }},
+        {tavro::kRefusesExamineFH, "ExamineFH", [](const char *n) {
+             FileInfoBlock fib;
+             BPTR fh = IDOS->Open(n, MODE_OLDFILE);
+             LONG r = IDOS->ExamineFH(fh, &fib);
+             IDOS->Close(fh);
+             return r;
+         }},
+        {tavro::kRefusesExamine, "Examine", [](const char *n) {
+             FileInfoBlock fib;
+             BPTR lock = IDOS->Lock(n, SHARED_LOCK);
+             LONG r = IDOS->Examine(lock, &fib);
+             IDOS->UnLock(lock);
+             return r;
+         }},
+    };
+    for (const Case &c : cases) {
+        tavro::SetVolumeQuirks("Lacking", c.quirk);
+        DosWrite("Lacking:f", "0123456789");
+        EXPECT_EQ(c.attempt("Lacking:f"), DOSFALSE) << c.call;
+        EXPECT_EQ(IDOS->IoErr(), ERROR_ACTION_NOT_KNOWN) << c.call;
+        EXPECT_NE(c.attempt("Plain:f"), DOSFALSE) << c.call;
+        tavro::SetVolumeQuirks("Lacking", 0);
+        EXPECT_NE(c.attempt("Lacking:f"), DOSFALSE) << c.call << " once the switch is off";
+    }
+    // Growing is not shrinking.
+    tavro::SetVolumeQuirks("Lacking", tavro::kRefusesShrinking);
+    BPTR fh = IDOS->Open("Lacking:f", MODE_OLDFILE);
+    EXPECT_EQ(IDOS->SetFileSize(fh, 20, OFFSET_BEGINNING), 20);
+    IDOS->Close(fh);
+    tavro::SetVolumeQuirks("Lacking", 0);
+    tavro::RemoveDosVolume("Lacking");
+    tavro::RemoveDosVolume("Plain");
+}
+
+TEST_F(DosVolumes, ARemoteStyleVolumeAnswersInUseForMissingObjects) {
+    ASSERT_TRUE(tavro::AddDosVolume("Remote", H("remote")));
+    tavro::SetVolumeQuirks("Remote", tavro::kRemoteStyle);
+    EXPECT_EQ(IDOS->Lock("Remote:missing", SHARED_LOCK), 0);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_OBJECT_IN_USE);
+    EXPECT_EQ(IDOS->Open("Remote:missing", MODE_OLDFILE), 0);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_OBJECT_IN_USE);
+    // New files are made as anywhere; an existing one opens as an old file, not read-write.
+    DosWrite("Remote:there", "abc");
+    EXPECT_EQ(IDOS->Open("Remote:there", MODE_READWRITE), 0);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_ACTION_NOT_KNOWN);
+    BPTR fh = IDOS->Open("Remote:there", MODE_OLDFILE);
+    ASSERT_NE(fh, 0);
+    EXPECT_EQ(IDOS->Write(fh, "x", 1), 1);
+    IDOS->Close(fh);
+    EXPECT_EQ(HostRead(H("remote/there")), "xbc");
+    BPTR lock = IDOS->Lock("Remote:there", SHARED_LOCK);
+    EXPECT_NE(lock, 0);
+    IDOS->UnLock(lock);
+    tavro::SetVolumeQuirks("Remote", 0);
+    tavro::RemoveDosVolume("Remote");
+}
+
 } // namespace

@@ -13,6 +13,21 @@ bool AddDosVolume(const std::string &name, const std::string &hostFolder, bool w
 void RemoveDosVolume(const std::string &name);
 void SetVolumeWriteProtected(const std::string &name, bool on);
 
+// What a volume's file system lacks, for programs that must cope with such volumes.
+// The calls named fail with ERROR_ACTION_NOT_KNOWN on that volume.
+enum VolumeQuirk : unsigned {
+    kRefusesDates = 1,        // SetFileDate
+    kRefusesProtection = 2,   // SetProtection
+    kRefusesComments = 4,     // SetComment
+    kRefusesShrinking = 8,    // SetFileSize below the file's size
+    kRefusesExamineFH = 16,   // ExamineFH
+    kRefusesExamine = 32,     // Examine of a lock
+    // A network mount: a missing object answers 202 (object in use) to Lock and to an
+    // old-file Open, and a read-write Open of an existing file is refused.
+    kRemoteStyle = 64,
+};
+void SetVolumeQuirks(const std::string &name, unsigned quirks);
+
 // A DOS device with a drive: the disk in it is a volume over a host folder. A disk change
 // takes the old volume out and puts the new one in ("" folder: the drive is empty).
 bool AddDosDevice(const std::string &device, const std::string &volume, const std::string &hostFolder);

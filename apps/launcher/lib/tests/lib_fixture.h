@@ -1,0 +1,93 @@
+#ifndef LAUNCHER_LIB_TESTS_LIB_FIXTURE_H
+#define LAUNCHER_LIB_TESTS_LIB_FIXTURE_H
+// dos opened once per test binary, and for each test the volume "Work:" over a fresh
+// host folder, which is also the current directory.
+#include <system_fixture.h>
+#include <exception.h>
+#include <estring.h>
+#include <proto/dos.h>
+#include <tavro/dos_host.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+struct DOSIFace *IDOS = nullptr;
+struct DosLibrary *DOSBase = nullptr;
+
+// The statement raises code with exactly that message.
+#define EXPECT_RAISES(statement, wantedCode, wantedText)                                                   \
+    do {                                                                                       \
+        try {                                                                                  \
+            statement;                                                                         \
+            ADD_FAILURE() << #statement " raised nothing";                                     \
+        } catch (const classlib::eException &e) {                                              \
+            EXPECT_EQ(e.code(), classlib::PackCode(wantedCode)) << #statement;                       \
+            EXPECT_EQ(e.message(), std::string(wantedText)) << #statement;                           \
+        }                                                                                      \
+    } while (0)
+
+class LibTest : public tavro::testing::SystemTest {
+protected:
+    static void SetUpTestSuite() {
+        DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 53));
+        ASSERT_NE(DOSBase, nullptr);
+        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
+        ASSERT_NE(IDOS, nullptr);
+    }
+    static void TearDownTestSuite() {
+        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
+        IExec->CloseLibrary(&DOSBase->dl_lib);
+        IDOS = nullptr;
+    }
+    void SetUp() override {
+        SystemTest::SetUp();
+        host_ = tavro::testing::TreeRoot() + "/work-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(host_);
+        std::filesystem::create_directories(host_);
+        ASSERT_TRUE(tavro::AddDosVolume("Work", host_));
+        workLock_ = IDOS->Lock("Work:", SHARED_LOCK);
+        ASSERT_NE(workLock_, 0);
+        oldDir_ = IDOS->CurrentDir(workLock_);
+        IDOS->SetIoErr(0);
+    }
+    void TearDown() override {
+        IDOS->CurrentDir(oldDir_);
+        IDOS->UnLock(workLock_);
+        tavro::RemoveDosVolume("Work");
+        std::error_code ec;
+        std::filesystem::remove_all(host_, ec);
+        SystemTest::TearDown();
+    }
+    // Host path of a name in the Work: folder.
+    std::string H(const std::string &name) const { return host_ + "/" + name; }
+    static std::string HostRead(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void HostWrite(const std::string &path, const std::string &bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    static std::string Text(const classlib::StringPtr &s) { return s ? std::string(s->text()) : std::string("<NIL>"); }
+    static ULONG Protection(const char *dosPath) {
+        BPTR lock = IDOS->Lock(dosPath, SHARED_LOCK);
+        FileInfoBlock fib{};
+        LONG ok = lock ? IDOS->Examine(lock, &fib) : 0;
+        IDOS->UnLock(lock);
+        return ok ? ULONG(fib.fib_Protection) : 0xDEADBEEF;
+    }
+    static std::string Comment(const char *dosPath) {
+        BPTR lock = IDOS->Lock(dosPath, SHARED_LOCK);
+        FileInfoBlock fib{};
+        LONG ok = lock ? IDOS->Examine(lock, &fib) : 0;
+        IDOS->UnLock(lock);
+        return ok ? std::string(fib.fib_Comment) : "<none>";
+    }
+    std::string host_;
+    BPTR workLock_ = 0, oldDir_ = 0;
+};
+
+#endif
