@@ -1,9 +1,10 @@
 // The machine description: cards by kind (the SiI0680 model, a PCI ATA card of a chip's
-// personality, or a kind another models library added) and the lines that put drives on
-// them.
+// personality, the Radeon board, or a kind another models library added) and the lines
+// that put drives on them.
 #include "machine_description.h"
 #include <ata/ata_disk.h>
 #include <ata/atapi_drive.h>
+#include <radeon/radeon_card.h>
 #include <sii0680/sii0680_card.h>
 #include <via686/via686_card.h>
 #include <fstream>
@@ -19,8 +20,9 @@ struct Card {
     const CardKind *kind = nullptr;
 };
 
+// The kinds the platform's own models bring besides the ATA cards, then the added ones.
 std::vector<CardKind> &Kinds() {
-    static std::vector<CardKind> kinds;
+    static std::vector<CardKind> kinds{RadeonCardKind()};
     return kinds;
 }
 
