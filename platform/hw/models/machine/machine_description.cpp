@@ -1,10 +1,9 @@
 // The machine description: cards by kind (the SiI0680 model, a PCI ATA card of a chip's
-// personality, the Radeon board, or a kind another models library added) and the lines
-// that put drives on them.
+// personality, or a kind another models library added) and the lines that put drives on
+// them.
 #include "machine_description.h"
 #include <ata/ata_disk.h>
 #include <ata/atapi_drive.h>
-#include <radeon/radeon_card.h>
 #include <sii0680/sii0680_card.h>
 #include <via686/via686_card.h>
 #include <fstream>
@@ -20,9 +19,8 @@ struct Card {
     const CardKind *kind = nullptr;
 };
 
-// The kinds the platform's own models bring besides the ATA cards, then the added ones.
 std::vector<CardKind> &Kinds() {
-    static std::vector<CardKind> kinds{RadeonCardKind()};
+    static std::vector<CardKind> kinds;
     return kinds;
 }
 

@@ -5,6 +5,7 @@
 #include "radeon_fixture.h"
 #include <machine/machine_description.h>
 #include <radeon/radeon_bios.h>
+#include <radeon/radeon_card.h>
 #include <cstring>
 #include <fstream>
 
@@ -200,6 +201,59 @@ TEST_F(RadeonChipTest, VerticalBlankComesEachFrameOfVirtualTimeAndInterruptsWhen
     Write(RADEON_GEN_INT_CNTL, 0);
 }
 
+// A vertical-blank server as the chip driver's: it claims only its board's enabled blank,
+// which it makes one-shot.
+struct BlankServer {
+    UBYTE *regs;
+    ULONG calls = 0, claimed = 0;
+};
+
+ULONG ServeBlank(ExceptionContext *, ExecBase *, APTR data) {
+    auto *s = static_cast<BlankServer *>(data);
+    s->calls++;
+    ULONG enable = HwRead32(s->regs + RADEON_GEN_INT_CNTL), status = HwRead32(s->regs + RADEON_GEN_INT_STATUS);
+    if (!(enable & status & RADEON_INT_VBLANK)) return 0;
+    HwWrite32(s->regs + RADEON_GEN_INT_CNTL, enable & ~RADEON_INT_VBLANK, HWB_SYNC);
+    HwWrite32(s->regs + RADEON_GEN_INT_STATUS, RADEON_INT_VBLANK, HWB_SYNC);
+    s->claimed++;
+    return 1;
+}
+
+TEST_F(RadeonChipTest, BlankInterruptReachesTheServersOfALineTwoBoardsShare) {
+    RadeonChip::Config config;
+    config.frameMicros = 10000;
+    RadeonChip &first = Plug(config, {0, 5, 0, 77});
+    UBYTE *firstRegs = regs_;
+    RadeonChip second("second", {0, 6, 0, 77}, config);
+    ASSERT_NE(second.Pci(), nullptr);
+    BlankServer a{firstRegs}, b{reinterpret_cast<UBYTE *>(uintptr_t(second.Pci()->BarAddress(2)))};
+    Interrupt na{}, nb{};
+    for (auto [node, server] : {std::pair{&na, &a}, std::pair{&nb, &b}}) {
+        node->is_Node.ln_Type = NT_EXTINTERRUPT;
+        node->is_Data = server;
+        node->is_Code = reinterpret_cast<APTR>(ServeBlank);
+    }
+    nb.is_Node.ln_Pri = 10; // asked first, and declines
+    PCIDevice *dev = Find(config.deviceId, 0);
+    ASSERT_NE(dev, nullptr);
+    ULONG line = pci_->MapInterrupt(dev);
+    pci_->FreeDevice(dev);
+    EXPECT_EQ(line, 77u);
+    IExec->AddIntServer(line, &na);
+    IExec->AddIntServer(line, &nb);
+    Write(RADEON_GEN_INT_STATUS, RADEON_INT_VBLANK);
+    Write(RADEON_GEN_INT_CNTL, RADEON_INT_VBLANK);
+    UQUAD from = Model::Now();
+    while (!a.claimed && Model::Now() - from < 50000) Read(RADEON_CRTC_GEN_CNTL);
+    while (Model::Now() - from < 60000) Read(RADEON_CRTC_GEN_CNTL); // five frames more
+    EXPECT_EQ(a.claimed, 1u) << "the server made the blank one-shot";
+    EXPECT_EQ(b.claimed, 0u) << "the second board's blank is not enabled";
+    EXPECT_GE(b.calls, 1u);
+    EXPECT_FALSE(first.LineHigh());
+    IExec->RemIntServer(line, &na);
+    IExec->RemIntServer(line, &nb);
+}
+
 TEST_F(RadeonChipTest, WithoutAFrameClockOnlyATriggeredBlankSetsTheStatus) {
     RadeonChip::Config config;
     config.frameMicros = 0;
@@ -297,6 +351,7 @@ TEST_F(RadeonChipTest, EngineStatusFaultSwitchesAndTheFifoPacing) {
 }
 
 TEST_F(RadeonChipTest, MachineDescriptionPutsTheBoardOnTheBus) {
+    AddCardKind(RadeonCardKind()); // as the boot program does
     std::string file = tavro::testing::TreeRoot() + "/radeon.cards";
     {
         std::ofstream out(file);
