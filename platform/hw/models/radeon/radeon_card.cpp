@@ -101,6 +101,7 @@ std::unique_ptr<DescribedCard> MakeCard(UBYTE slot, std::istream &words, std::st
         config.deviceId = UWORD(id);
     }
     config.execute2D = true;
+    config.record = false;
     config.vgaMonitor = MonitorEdid(EdidMode1024x768(), "vga");
     auto chip = std::make_unique<RadeonChip>("radeon", RadeonChip::Placement{0, slot, 0, 0}, config);
     if (!chip->Pci()) {

@@ -51,6 +51,8 @@ RadeonChip::RadeonChip(const char *name, const Placement &where, Config config)
     for (int i = 0; i < 4; i++)
         if (!monitors[i]->empty()) monitors_[i] = std::make_unique<I2cEeprom>(*monitors[i]);
     engine_.execute = config_.execute2D;
+    engine_.record = config_.record;
+    queue_.SetRecording(config_.record);
 
     FunctionSpec spec;
     spec.bus = where.bus;
@@ -289,7 +291,7 @@ void RadeonChip::Store(ULONG reg, ULONG value, bool queued) {
     }
     if (reg >= RADEON_OVERLAY_FIRST && reg <= RADEON_OVERLAY_LAST && reg != RADEON_OV0_REG_LOAD_CNTL && !overlayLocked_)
         overlayUnlocked_++;
-    writes_.push_back({reg, value, queued});
+    if (config_.record) writes_.push_back({reg, value, queued});
     if (reg >= 0x1400 && reg < 0x1800) engine_.Written(reg, value);
     if (!queued && IsEngineRegister(reg) && ++fifoStores_ > fifoBudget_ && fifoOverruns_++ == 0)
         Note("engine register stored beyond the free FIFO entries last read");
@@ -319,7 +321,7 @@ void RadeonChip::WritePll(ULONG value) {
         return;
     }
     pll_[index] = value;
-    pllWrites_.push_back({index, value});
+    if (config_.record) pllWrites_.push_back({index, value});
     if (index == RADEON_PLL_PPLL_REF_DIV && (value & RADEON_PLL_ATOMIC_UPDATE)) atomicReads_ = kAtomicUpdateReads;
     if (index == RADEON_PLL_CLK_PWRMGT && (value & RADEON_PLL_CLK_BUSY)) clockBusyReads_ = kClockBusyReads;
 }

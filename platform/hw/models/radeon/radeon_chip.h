@@ -49,6 +49,9 @@ public:
         UQUAD frameMicros = 16667;      // one display frame; 0: frames only when triggered
         ULONG queueEntries = 0;         // 0: 128 (R100) or 256
         bool execute2D = false;
+        // Keep the records tests read (register writes, packets, lines, PLL writes); a
+        // booted machine turns them off so that they do not grow without end.
+        bool record = true;
         // Monitors on the DDC buses, by GPIO register: an EDID block each, or none.
         std::vector<UBYTE> vgaMonitor, dviMonitor, monidMonitor, crt2Monitor;
     };

@@ -76,6 +76,7 @@ void Engine2D::Written(ULONG reg, ULONG value) {
         if (execute) Rectangle(value);
         break;
     case RADEON_DST_LINE_END: {
+        if (!record) break;
         EngineLine l;
         l.start = host_.EngineRegister(RADEON_DST_LINE_START);
         l.end = value;

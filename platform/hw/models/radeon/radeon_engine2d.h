@@ -37,6 +37,7 @@ class Engine2D {
 public:
     explicit Engine2D(EngineHost &host) : host_(host) {}
     bool execute = false;
+    bool record = true; // keep the lines drawn for Lines()
     // After the register file took a write of an engine register.
     void Written(ULONG reg, ULONG value);
     // The data words of a host-data blit packet.

@@ -121,8 +121,8 @@ void CommandQueue::FinishPacket() {
             else if (p.vertexCount || words) sink_.QueueNote("draw packet whose vertex count does not divide its data");
         }
     }
-    packets_.push_back(p);
-    if (p.type == 3) sink_.QueuePacket3(packets_.back());
+    if (p.type == 3) sink_.QueuePacket3(p);
+    if (recording_) packets_.push_back(std::move(p));
 }
 
 } // namespace tavro::hw

@@ -54,6 +54,8 @@ public:
         wordsPerRead_ = wordsPerRead;
     }
     Consumption GetConsumption() const { return consumption_; }
+    // Whether decoded packets are kept for Packets().
+    void SetRecording(bool on) { recording_ = on; }
     // A write of the queue control register: programmed-I/O mode on or off.
     void Control(ULONG value);
     ULONG ControlValue() const;
@@ -96,6 +98,7 @@ private:
     ULONG left_ = 0;
     ULONG nextRegister_ = 0;
     std::vector<QueuePacket> packets_;
+    bool recording_ = true;
 };
 
 } // namespace tavro::hw
