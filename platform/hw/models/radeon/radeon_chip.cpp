@@ -165,6 +165,8 @@ ULONG RadeonChip::OnRead(int, ULONG reg, bool whole) {
         if (whole && memSetupReads_ && --memSetupReads_ == 0) regs_[reg / 4] |= RADEON_MEM_SETUP_DONE;
         return Register(reg);
     case RADEON_OV0_REG_LOAD_CNTL: return Register(reg) | (overlayLocked_ ? 0x8u : 0);
+    case RADEON_FOG_TABLE_DATA: return fog_[Register(RADEON_FOG_TABLE_INDEX) & 0xFF];
+    case RADEON_RE_STIPPLE_DATA: return stipple_[Register(RADEON_RE_STIPPLE_ADDR) & 31];
     case RADEON_CP_CSQ_CNTL: return queue_.ControlValue();
     case RADEON_CP_CSQ_STAT: return queue_.Status(whole);
     case RADEON_RBBM_STATUS: {
@@ -233,6 +235,19 @@ void RadeonChip::Store(ULONG reg, ULONG value, bool queued) {
         r = value;
         break;
     case RADEON_PALETTE_DATA: palette_[paletteWrite_++] = value & 0xFFFFFF; break;
+    // Index and data tables: each data write steps the index.
+    case RADEON_FOG_TABLE_DATA: {
+        ULONG &index = regs_[RADEON_FOG_TABLE_INDEX / 4];
+        fog_[index & 0xFF] = value;
+        index = (index + 1) & 0xFF;
+        break;
+    }
+    case RADEON_RE_STIPPLE_DATA: {
+        ULONG &row = regs_[RADEON_RE_STIPPLE_ADDR / 4];
+        stipple_[row & 31] = value;
+        row = (row + 1) & 31;
+        break;
+    }
     case RADEON_GPIO_VGA_DDC:
     case RADEON_GPIO_DVI_DDC:
     case RADEON_GPIO_MONID:

@@ -8,7 +8,7 @@
 //    the configuration gives one (BuildRadeonBios makes them).
 //  - Registers read back what was written, except those with a behaviour: the PLL index
 //    and data pair (a byte store at 0x0008 sets the index byte), the PLL's atomic update
-//    and clock-busy bits, memory set-up done, the palette, interrupts and the vertical
+//    and clock-busy bits, memory set-up done, the palette, the fog table, the stipple, interrupts and the vertical
 //    blank on virtual time, the cursor's update lock, the GPIO DDC lines with a monitor's
 //    EEPROM, the overlay's register-load lock, the engine status, the destination-cache
 //    flush, the microcode upload, the soft reset, and the command queue (radeon_queue.h)
@@ -70,6 +70,8 @@ public:
     };
     const std::vector<PllWrite> &PllWrites() const { return pllWrites_; }
     ULONG PaletteEntry(UBYTE index) const { return palette_[index]; }
+    ULONG FogEntry(UBYTE index) const { return fog_[index]; }
+    ULONG StippleRow(ULONG row) const { return stipple_[row & 31]; }
     struct Cursor {
         ULONG offset = 0, position = 0, hotSpot = 0; // as last applied
         bool locked = false;
@@ -153,6 +155,8 @@ private:
     ULONG cacheFlushReads_ = 0;
     std::array<ULONG, 256> palette_{};
     UBYTE paletteWrite_ = 0, paletteRead_ = 0;
+    std::array<ULONG, 256> fog_{};
+    std::array<ULONG, 32> stipple_{};
     ULONG interruptStatus_ = 0;
     UQUAD lastFrame_ = 0;
     EventId frameEvent_ = 0;

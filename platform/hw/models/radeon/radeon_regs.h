@@ -57,6 +57,10 @@
 #define RADEON_QUEUE_WINDOW_END 0x1200
 #define RADEON_RB2D_DSTCACHE_CTLSTAT 0x342C // bits 0-3 flush; bit 31 busy
 #define RADEON_VAP_CNTL_STATUS 0x2140
+#define RADEON_RE_STIPPLE_ADDR 0x1CC8   // row of the 32-row polygon stipple
+#define RADEON_RE_STIPPLE_DATA 0x1CCC   // the row; the address steps
+#define RADEON_FOG_TABLE_INDEX 0x1D50   // entry of the 256-entry fog table
+#define RADEON_FOG_TABLE_DATA 0x1D54    // the entry; the index steps
 
 #define RADEON_RBBM_BUSY 0x80000000u
 #define RADEON_RBBM_FIFO_MASK 0x7Fu

@@ -18,15 +18,15 @@ TEST_F(RadeonQueue, ByteReversedWordsAtWrappingOffsetsBecomeRegisterWrites) {
     Push({0x00020705, 0x11111111, 0x22222222, 0x33333333}); // 0x1C14 ... 0x1C1C
     Push(RADEON_PACKET2);
     Push({0x0000051F, 0xCAFEF00D});                          // 0x147C
-    Push({0x00018755, 7, 9});                                // both values to 0x1D54
+    Push({0x00018B40, 7, 9});                                // both values to 0x2D00
     Push({0x40000000 | (0x1D50 >> 2) << 11 | (0x1C20 >> 2), 0xAB, 0xCD}); // type 1: 0x1C20, 0x1D50
     EXPECT_EQ(offset_, 0x1F0 + 13 * 4 - 0x1FC);
     EXPECT_EQ(chip.Register(0x1C14), 0x11111111u);
     EXPECT_EQ(chip.Register(0x1C18), 0x22222222u);
     EXPECT_EQ(chip.Register(0x1C1C), 0x33333333u);
     EXPECT_EQ(chip.Register(0x147C), 0xCAFEF00Du);
-    EXPECT_EQ(chip.Register(0x1D54), 9u);
-    EXPECT_EQ(chip.Register(0x1D58), 0u) << "a one-register packet stays on its register";
+    EXPECT_EQ(chip.Register(0x2D00), 9u);
+    EXPECT_EQ(chip.Register(0x2D04), 0u) << "a one-register packet stays on its register";
     EXPECT_EQ(chip.Register(0x1C20), 0xABu);
     EXPECT_EQ(chip.Register(0x1D50), 0xCDu);
     std::vector<std::pair<ULONG, ULONG>> queued;
@@ -34,7 +34,7 @@ TEST_F(RadeonQueue, ByteReversedWordsAtWrappingOffsetsBecomeRegisterWrites) {
         if (w.queued) queued.push_back({w.reg, w.value});
     const std::vector<std::pair<ULONG, ULONG>> expected = {{0x1C14, 0x11111111}, {0x1C18, 0x22222222},
                                                            {0x1C1C, 0x33333333}, {0x147C, 0xCAFEF00D},
-                                                           {0x1D54, 7},          {0x1D54, 9},
+                                                           {0x2D00, 7},          {0x2D00, 9},
                                                            {0x1C20, 0xAB},       {0x1D50, 0xCD}};
     EXPECT_EQ(queued, expected);
     ASSERT_EQ(chip.Queue().Packets().size(), 5u);
@@ -144,6 +144,23 @@ TEST_F(RadeonQueue, WordsPushedWhileOffAreDroppedAndASoftResetEmptiesTheQueue) {
     chip.SetConsumption(Consumption::Instant);
     Push({0x0000051F, 4});
     EXPECT_EQ(chip.Register(0x147C), 4u);
+}
+
+TEST_F(RadeonQueue, OneRegisterPacketsAndIndexedStoresFillTheStippleAndFogTables) {
+    RadeonChip &chip = Plug();
+    QueueOn();
+    // The stipple upload: the address, then 32 values all to the data register.
+    Push({0x00000732, 0, 0x001F8733});
+    for (ULONG row = 0; row < 32; row++) Push(0x01010101 * row ^ 0xF0F0F0F0);
+    for (ULONG row = 0; row < 32; row++) EXPECT_EQ(chip.StippleRow(row), 0x01010101 * row ^ 0xF0F0F0F0) << row;
+    for (ULONG i = 0; i < 256; i++) {
+        Write(RADEON_FOG_TABLE_INDEX, i);
+        Write(RADEON_FOG_TABLE_DATA, 255 - i);
+    }
+    EXPECT_EQ(chip.FogEntry(0), 255u);
+    EXPECT_EQ(chip.FogEntry(200), 55u);
+    Write(RADEON_FOG_TABLE_INDEX, 17);
+    EXPECT_EQ(Read(RADEON_FOG_TABLE_DATA), 238u);
 }
 
 TEST_F(RadeonQueue, DrawPacketsAreRecordedWithVerticesAndTheRegistersInForce) {
