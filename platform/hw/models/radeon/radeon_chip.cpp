@@ -19,7 +19,8 @@ bool IsGpio(ULONG reg) {
 }
 int GpioIndex(ULONG reg) { return int((reg - RADEON_GPIO_VGA_DDC) / 4); }
 
-bool IsEngineRegister(ULONG reg) { return (reg >= 0x1400 && reg < 0x1800) || (reg >= 0x1C00 && reg < 0x4000); }
+// The 2D engine's registers, which direct stores reach through the engine's FIFO.
+bool IsEngineRegister(ULONG reg) { return reg >= 0x1400 && reg < 0x1800; }
 
 bool InQueueWindow(ULONG reg) { return reg >= RADEON_QUEUE_WINDOW && reg < RADEON_QUEUE_WINDOW_END; }
 
@@ -191,10 +192,13 @@ ULONG RadeonChip::OnRead(int, ULONG reg, bool whole) {
     }
 }
 
-void RadeonChip::OnWrite(int window, ULONG reg, ULONG value, ULONG) {
+void RadeonChip::OnWrite(int window, ULONG reg, ULONG value, ULONG mask) {
     // The command processor reads its queue little-endian: a word arrives as the
     // processor stored it byte-reversed.
-    if (window == 2 && InQueueWindow(reg)) return queue_.Push(__builtin_bswap32(value));
+    if (window == 2 && InQueueWindow(reg)) {
+        if (mask != 0xFFFFFFFFu) Note("narrow store into the queue window pushes a word with its other bytes 0");
+        return queue_.Push(__builtin_bswap32(value));
+    }
     Store(reg, value, false);
 }
 
@@ -307,7 +311,7 @@ void RadeonChip::Store(ULONG reg, ULONG value, bool queued) {
     if (reg >= RADEON_OVERLAY_FIRST && reg <= RADEON_OVERLAY_LAST && reg != RADEON_OV0_REG_LOAD_CNTL && !overlayLocked_)
         overlayUnlocked_++;
     if (config_.record) writes_.push_back({reg, value, queued});
-    if (reg >= 0x1400 && reg < 0x1800) engine_.Written(reg, value);
+    if (IsEngineRegister(reg)) engine_.Written(reg, value);
     if (!queued && IsEngineRegister(reg) && ++fifoStores_ > fifoBudget_ && fifoOverruns_++ == 0)
         Note("engine register stored beyond the free FIFO entries last read");
 }

@@ -85,7 +85,8 @@ public:
     // The microcode as uploaded: {high, low} per address.
     const std::vector<std::pair<ULONG, ULONG>> &Microcode() const { return microcode_; }
     ULONG EngineResets() const { return engineResets_; }
-    // Engine registers stored directly beyond the free FIFO entries last read.
+    // 2D engine registers (0x1400-0x17FF) stored directly beyond the free FIFO entries
+    // last read.
     ULONG FifoOverruns() const { return fifoOverruns_; }
 
     // Every register write that reached the register file, direct or through the queue.

@@ -21,6 +21,12 @@ float QueuePacket::VertexFloat(ULONG i, ULONG k) const {
 CommandQueue::CommandQueue(QueueSink &sink, ULONG entries, unsigned pointerBits)
     : sink_(sink), entries_(entries), pointerBits_(pointerBits) {}
 
+void CommandQueue::SetConsumption(Consumption c, ULONG wordsPerRead) {
+    consumption_ = c;
+    wordsPerRead_ = wordsPerRead;
+    if (c == Consumption::Instant) Consume(ULONG(words_.size()));
+}
+
 void CommandQueue::Control(ULONG value) {
     bool on = value & RADEON_CSQ_PRIPIO;
     if (on_ && !on && !words_.empty()) {

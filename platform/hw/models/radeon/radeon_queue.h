@@ -49,10 +49,8 @@ public:
 class CommandQueue {
 public:
     CommandQueue(QueueSink &sink, ULONG entries, unsigned pointerBits);
-    void SetConsumption(Consumption c, ULONG wordsPerRead) {
-        consumption_ = c;
-        wordsPerRead_ = wordsPerRead;
-    }
+    // Switching to Instant consumes what waits.
+    void SetConsumption(Consumption c, ULONG wordsPerRead);
     Consumption GetConsumption() const { return consumption_; }
     // Whether decoded packets are kept for Packets().
     void SetRecording(bool on) { recording_ = on; }

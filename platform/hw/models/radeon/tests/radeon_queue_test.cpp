@@ -122,6 +122,9 @@ TEST_F(RadeonQueue, PointersFollowPushesAndEachWayOfConsuming) {
         s = Read(RADEON_CP_CSQ_STAT);
         EXPECT_EQ(FreeEntries(s, c.pointerBits, c.entries), c.entries - 3 - 1);
         EXPECT_EQ(chip.Queue().Consumed(), 14u + c.entries - 1);
+        chip.SetConsumption(Consumption::Instant);
+        s = Read(RADEON_CP_CSQ_STAT);
+        EXPECT_EQ(rptr(s), wptr(s)) << "switching to at once takes what waits";
     }
 }
 
