@@ -12,6 +12,9 @@ constexpr ULONG kClockBusyReads = 3;
 constexpr ULONG kMemorySetupReads = 2;
 constexpr ULONG kCacheFlushReads = 2;
 constexpr ULONG kIrqBits = RADEON_INT_VBLANK | RADEON_INT_VSYNC;
+// The legacy VGA ports' windows: I/O space and the two memory-mapped I/O bases.
+constexpr int kVgaWindows[] = {6, 7, 8};
+constexpr ULONG kVgaPorts = 0x20;
 
 bool IsGpio(ULONG reg) {
     return reg == RADEON_GPIO_VGA_DDC || reg == RADEON_GPIO_DVI_DDC || reg == RADEON_GPIO_MONID ||
@@ -47,6 +50,8 @@ RadeonChip::RadeonChip(const char *name, const Placement &where, Config config)
         DeclareBank(window, RADEON_QUEUE_WINDOW, (RADEON_QUEUE_WINDOW_END - RADEON_QUEUE_WINDOW) / 4, 4, REGF_ACTION);
         DeclareBank(window, RADEON_QUEUE_WINDOW_END, (end - RADEON_QUEUE_WINDOW_END) / 4, 4);
     }
+    for (int window : kVgaWindows)
+        DeclareRegisters(window, {{RADEON_VGA_MISC_WRITE, 1}, {RADEON_VGA_MISC_READ, 1}});
     const std::vector<UBYTE> *monitors[4] = {&config_.vgaMonitor, &config_.dviMonitor, &config_.monidMonitor,
                                              &config_.crt2Monitor};
     for (int i = 0; i < 4; i++)
@@ -75,6 +80,15 @@ RadeonChip::RadeonChip(const char *name, const Placement &where, Config config)
     spec.command = config_.command;
     fn_ = AddPciFunction(spec, this);
     if (!fn_) Note("not on the bus");
+    // Legacy VGA belongs to one board: a later one finds the ports taken and goes without.
+    if (fn_ && !(MapWindow(Space::Io, RADEON_VGA_PORTS, kVgaPorts, ByteOrder::Little, kVgaWindows[0]) &&
+                 MapWindow(Space::Memory, RADEON_VGA_IO_BASE_A + RADEON_VGA_PORTS, kVgaPorts, ByteOrder::Little,
+                           kVgaWindows[1]) &&
+                 MapWindow(Space::Memory, RADEON_VGA_IO_BASE_B + RADEON_VGA_PORTS, kVgaPorts, ByteOrder::Little,
+                           kVgaWindows[2]))) {
+        for (int window : kVgaWindows) UnmapWindow(window == kVgaWindows[0] ? Space::Io : Space::Memory, window);
+        Note("legacy VGA ports taken by another board");
+    }
     PowerOn();
 }
 
@@ -147,7 +161,8 @@ void RadeonChip::WriteRegister(int window, ULONG offset, unsigned width, ULONG v
     RegisterModel::WriteRegister(window, offset, width, value);
 }
 
-ULONG RadeonChip::OnRead(int, ULONG reg, bool whole) {
+ULONG RadeonChip::OnRead(int window, ULONG reg, bool whole) {
+    if (window >= kVgaWindows[0]) return reg == RADEON_VGA_MISC_READ ? vgaMisc_ : 0;
     switch (reg) {
     case RADEON_PLL_DATA: return ReadPll(whole);
     case RADEON_GEN_INT_CNTL: CatchUpFrames(); return Register(reg);
@@ -193,6 +208,10 @@ ULONG RadeonChip::OnRead(int, ULONG reg, bool whole) {
 }
 
 void RadeonChip::OnWrite(int window, ULONG reg, ULONG value, ULONG mask) {
+    if (window >= kVgaWindows[0]) {
+        if (reg == RADEON_VGA_MISC_WRITE) vgaMisc_ = UBYTE(value);
+        return;
+    }
     // The command processor reads its queue little-endian: a word arrives as the
     // processor stored it byte-reversed.
     if (window == 2 && InQueueWindow(reg)) {

@@ -5,7 +5,9 @@
 //  - BAR 0: video memory, plain memory whose real size may be smaller than the aperture
 //    (the aperture repeats it); BAR 1: 256 I/O ports showing the first registers; BAR 2:
 //    the 64 KiB register aperture in the processor's byte order; an expansion ROM when
-//    the configuration gives one (BuildRadeonBios makes them).
+//    the configuration gives one (BuildRadeonBios makes them); the legacy VGA ports
+//    0x3C0-0x3DF (the miscellaneous output register), in I/O space and at the machines'
+//    I/O bases 0xFE000000 and 0xE8000000 in memory (the first board on the bus has them).
 //  - Registers read back what was written, except those with a behaviour: the PLL index
 //    and data pair (a byte store at 0x0008 sets the index byte), the PLL's atomic update
 //    and clock-busy bits, memory set-up done, the palette, the fog table, the stipple, interrupts and the vertical
@@ -70,6 +72,8 @@ public:
     };
     const std::vector<PllWrite> &PllWrites() const { return pllWrites_; }
     ULONG PaletteEntry(UBYTE index) const { return palette_[index]; }
+    // The legacy VGA miscellaneous output register (0x63 at power-on).
+    UBYTE VgaMiscOutput() const { return vgaMisc_; }
     ULONG FogEntry(UBYTE index) const { return fog_[index]; }
     ULONG StippleRow(ULONG row) const { return stipple_[row & 31]; }
     struct Cursor {
@@ -156,6 +160,7 @@ private:
     ULONG cacheFlushReads_ = 0;
     std::array<ULONG, 256> palette_{};
     UBYTE paletteWrite_ = 0, paletteRead_ = 0;
+    UBYTE vgaMisc_ = 0x63;
     std::array<ULONG, 256> fog_{};
     std::array<ULONG, 32> stipple_{};
     ULONG interruptStatus_ = 0;

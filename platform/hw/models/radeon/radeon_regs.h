@@ -85,6 +85,13 @@
 #define RADEON_PLL_CLK_PWRMGT 0x14      // bit 0x00010000 busy after a write that sets it
 #define RADEON_PLL_CLK_BUSY 0x00010000u
 
+// ---- Legacy VGA: ports 0x3C0-0x3DF, also at the machines' I/O bases in memory
+#define RADEON_VGA_PORTS 0x3C0
+#define RADEON_VGA_MISC_WRITE 0x02      // 0x3C2
+#define RADEON_VGA_MISC_READ 0x0C       // 0x3CC; bit 1: the legacy memory decodes
+#define RADEON_VGA_IO_BASE_A 0xFE000000u // machine type 3
+#define RADEON_VGA_IO_BASE_B 0xE8000000u // machine types 4 and 7
+
 // ---- 2D engine
 #define RADEON_SRC_PITCH_OFFSET 0x1428
 #define RADEON_DST_PITCH_OFFSET 0x142C  // (pitch / 64) << 22 | offset / 1024

@@ -57,6 +57,20 @@ TEST_F(RadeonChipTest, ConfigurationSpaceApertureRegistersAndAliasedMemory) {
     EXPECT_EQ(pci_->InLong(chip.Pci()->BarAddress(1) + 0x30), 0x01020304u);
 }
 
+TEST_F(RadeonChipTest, LegacyVgaMiscOutputAnswersAtThePortAndBothMachineIoBases) {
+    RadeonChip &chip = Plug();
+    RadeonChip second("second", {0, 6, 0, 0}, {});
+    auto *a = reinterpret_cast<UBYTE *>(uintptr_t(RADEON_VGA_IO_BASE_A));
+    auto *b = reinterpret_cast<UBYTE *>(uintptr_t(RADEON_VGA_IO_BASE_B));
+    EXPECT_EQ(HwRead8(a + 0x3CC, HWB_EIEIO), 0x63);
+    HwWrite8(b + 0x3C2, UBYTE(HwRead8(b + 0x3CC) & ~0x02), HWB_EIEIO);
+    EXPECT_EQ(pci_->InByte(0x3CC), 0x61);
+    EXPECT_EQ(chip.VgaMiscOutput(), 0x61);
+    EXPECT_EQ(second.VgaMiscOutput(), 0x63) << "the first board has the legacy ports";
+    pci_->OutByte(0x3C2, 0x67);
+    EXPECT_EQ(HwRead8(a + 0x3CC), 0x67);
+}
+
 TEST_F(RadeonChipTest, UnpostedBoardHasNoMemorySizeUntilItsSetUpIsDone) {
     RadeonChip::Config config;
     config.postedByFirmware = false;
