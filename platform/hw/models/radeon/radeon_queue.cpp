@@ -18,8 +18,15 @@ float QueuePacket::VertexFloat(ULONG i, ULONG k) const {
     return f;
 }
 
+// The size must fit the pointer fields and the size field of the control register.
 CommandQueue::CommandQueue(QueueSink &sink, ULONG entries, unsigned pointerBits)
-    : sink_(sink), entries_(entries), pointerBits_(pointerBits) {}
+    : sink_(sink), entries_(entries), pointerBits_(pointerBits) {
+    ULONG most = (1UL << pointerBits) - 1;
+    if (entries_ < 2 || entries_ > most) {
+        entries_ = entries_ < 2 ? 2 : most;
+        sink_.QueueNote("queue size outside what the pointer fields hold: limited");
+    }
+}
 
 void CommandQueue::SetConsumption(Consumption c, ULONG wordsPerRead) {
     consumption_ = c;

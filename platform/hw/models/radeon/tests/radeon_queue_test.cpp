@@ -128,6 +128,19 @@ TEST_F(RadeonQueue, PointersFollowPushesAndEachWayOfConsuming) {
     }
 }
 
+TEST_F(RadeonQueue, APacketConsumedInPiecesTakesEffectWordByWord) {
+    RadeonChip &chip = Plug();
+    QueueOn();
+    chip.SetConsumption(Consumption::Manual);
+    Push({0x00010B40, 0xA, 0xB}); // 0x2D00, 0x2D04
+    chip.ConsumeQueue(2);
+    EXPECT_EQ(chip.Register(0x2D00), 0xAu);
+    EXPECT_EQ(chip.Register(0x2D04), 0u);
+    chip.ConsumeQueue(1);
+    EXPECT_EQ(chip.Register(0x2D04), 0xBu);
+    EXPECT_EQ(chip.Queue().Packets().size(), 1u);
+}
+
 TEST_F(RadeonQueue, WordsPushedWhileOffAreDroppedAndASoftResetEmptiesTheQueue) {
     RadeonChip &chip = Plug();
     Push({0x0000051F, 1});
