@@ -7,6 +7,7 @@
 #include <tavro/host.h>
 #include <machine/machine_description.h>
 #include <fluxcard/machine_card.h>
+#include <radeon/radeon_card.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,7 @@ int main(int argc, char **argv) {
     options.taskName = "Initial CLI";
     tavro::Boot(options);
     fluxcard::AddMachineCardKind();
+    tavro::hw::AddCardKind(tavro::hw::RadeonCardKind());
     const char *cards = getenv("TAVRO_CARDS");
     bool named = cards && *cards;
     tavro::hw::MachineReport machine =
