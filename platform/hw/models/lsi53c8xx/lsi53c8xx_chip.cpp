@@ -563,7 +563,7 @@ void Lsi53c8xx::CommandDone() {
         bus_.stalled = true;
         return;
     }
-    if (t.dropAfterCommand) return BusFree();
+    if (t.dropAfterCommand || t.dropAfterOpcode == bus_.cdb[0]) return BusFree();
     if (t.disconnect) {
         bus_.next.push_back({Step::Kind::Phase, LSI_PHASE_MSG_IN, {0x04}, 0});
         bus_.next.push_back({Step::Kind::Disconnect, 0, {}, 0});

@@ -46,6 +46,7 @@ public:
     bool disconnect = false;          // disconnects after the command block, reselects later
     UQUAD reselectMicros = 2000;      // how long it stays off the bus
     bool dropAfterCommand = false;    // leaves the bus after the command block
+    int dropAfterOpcode = -1;         // ... after a command block of this operation code
     bool stallAfterCommand = false;   // never asks for the next byte after the command block
     std::vector<UBYTE> message{0x00}; // the message after the status byte
     // The command blocks received, oldest first.

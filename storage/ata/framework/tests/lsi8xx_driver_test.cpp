@@ -134,6 +134,7 @@ TEST_F(Lsi, TheScanKeepsTypesByTheirRulesAndTrimsTheTexts) {
     never.Target().becomingReady = 30;
     never.Target().InsertMedium(std::make_unique<DiskImage>(64, 512));
     Disk(chip, 5, 64, 512, scanner);
+    Disk(chip, 6).shortBy = 20; // an INQUIRY answer that ends inside the product text
     UQUAD start = EClock();
     IOStdReq *io = Opened(0);
     std::string log = tavro::DebugTake();
@@ -155,6 +156,9 @@ TEST_F(Lsi, TheScanKeepsTypesByTheirRulesAndTrimsTheTexts) {
     IOStdReq *s = Opened(5);
     EXPECT_EQ(UnitOf(s)->scsi_type, 6);
     EXPECT_TRUE(Has(log, "            Type: Scanner\n"));
+    IOStdReq *brief = Opened(6);
+    EXPECT_STREQ(UnitOf(brief)->model, "TAVRO");
+    EXPECT_STREQ(UnitOf(brief)->serial, "") << "nothing of the answer before it";
 }
 
 // ---- Commands on the bus
@@ -201,6 +205,16 @@ TEST_F(Lsi, BusEventsEndCommandsWithTheirStatusCodes) {
         EXPECT_EQ(Do(units[c.unit], CMD_READ, buffer, 512, 0), TDERR_NotSpecified) << c.text;
         EXPECT_TRUE(Has(tavro::DebugTake(), c.text)) << c.text;
     }
+    // A CHECK CONDITION whose REQUEST SENSE fails stays a failure, without retries.
+    drops.dropAfterOpcode = 0x03;
+    drops.Target().becomingReady = 1;
+    drops.Target().InsertMedium(std::make_unique<DiskImage>(64, 512));
+    EXPECT_EQ(Do(units[4], CMD_READ, buffer, 512, 0), TDERR_NotSpecified);
+    std::string sensed = tavro::DebugTake();
+    EXPECT_TRUE(Has(sensed, "[lsi8xxscsi/execute_cmd] Request_sense sense key 0 ASC 0 ASCQ 0\n")) << sensed;
+    EXPECT_FALSE(Has(sensed, "not ready, retry"));
+
+    drops.dropAfterOpcode = -1;
     drops.dropAfterCommand = true;
     EXPECT_EQ(Do(units[4], CMD_READ, buffer, 512, 0), TDERR_NotSpecified);
     std::string log = tavro::DebugTake();
