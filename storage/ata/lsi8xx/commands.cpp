@@ -176,6 +176,14 @@ void scsi_direct(struct IOStdReq *io) {
         io->io_Error = IOERR_BADLENGTH;
         return;
     }
+    // The chip's byte count has 24 bits: a longer transfer cannot be one command.
+    if (scsi->scsi_Length > 0xFFFFFF) {
+        ide_print(fn, "scsi cmd $%02X : data size (%d) > %d, not supported yet\n", unsigned(opcode),
+                  int(scsi->scsi_Length), 0xFFFFFF);
+        scsi->scsi_Status = 2;
+        io->io_Error = IOERR_BADLENGTH;
+        return;
+    }
     APTR data = scsi->scsi_Data;
     bool bounced = !dma_ok(port, data, scsi->scsi_Length);
     if (bounced) {

@@ -236,6 +236,11 @@ TEST_F(Lsi, WithoutInterruptsTheTaskQueriesTheChipAndAStalledTargetTimesOut) {
     EXPECT_EQ(buffer[1], 9);
     EXPECT_EQ(buffer[513], 10);
     EXPECT_TRUE(Has(tavro::DebugTake(), "[lsi8xxscsi/execute_script] <- here\n"));
+    // The status codes come the same way.
+    disk.message = {0x05};
+    EXPECT_EQ(Do(io, CMD_READ, buffer, 512, 0), TDERR_NotSpecified);
+    EXPECT_TRUE(Has(tavro::DebugTake(), "     Cntrl: MSG received Error\n"));
+    disk.message = {0x00};
 
     // A target that never asks for more: the command ends instead of hanging the task.
     chip.faults.noInterrupt = false;
@@ -330,6 +335,14 @@ TEST_F(Lsi, PassThroughChecksItsCommandAndFetchesSenseAndCustomTakesOnlyPower) {
     EXPECT_EQ(Scsi(io, cmd), IOERR_BADLENGTH);
     EXPECT_EQ(cmd.scsi_Status, 2);
     EXPECT_TRUE(Has(tavro::DebugTake(), "[lsi8xxscsi/cmd_scsidirect] scsi cmd $88 : invalid size (16 > 12)\n"));
+
+    // More than the chip's 24-bit count: refused before anything moves.
+    UBYTE *big = Aligned(4096);
+    std::vector<UBYTE> read10 = {0x28, 0, 0, 0, 0, 0, 0, 0x80, 0, 0};
+    cmd = Cdb(read10, big, 0x1000000);
+    EXPECT_EQ(Scsi(io, cmd), IOERR_BADLENGTH);
+    EXPECT_TRUE(Has(tavro::DebugTake(), "scsi cmd $28 : data size (16777216) > 16777215, not supported yet\n"));
+    IExec->FreeVec(big);
 
     // CHECK CONDITION with autosense, through the bounce buffer (an odd buffer).
     UBYTE *sense = Aligned(64);
