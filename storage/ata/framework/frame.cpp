@@ -9,17 +9,18 @@ struct ide_unit *find_unit(struct ide_base *base, ULONG unit_num) {
         ide_verbose(fn, "unitnum %d invalid (unitnum >= IDE_MAXUNITS)\n", int(unit_num));
         return nullptr;
     }
-    struct ide_chip *chip = base->chips[unit_num / 4];
+    ULONG per_port = ide_units_per_port(), per_chip = ide_ports_per_chip() * per_port;
+    struct ide_chip *chip = unit_num / per_chip < IDE_MAXCHIPS ? base->chips[unit_num / per_chip] : nullptr;
     if (!chip) {
         ide_verbose(fn, "unitnum %d invalid (!chip)\n", int(unit_num));
         return nullptr;
     }
-    struct ide_port *port = chip->ports[(unit_num % 4) / 2];
+    struct ide_port *port = chip->ports[(unit_num % per_chip) / per_port];
     if (!port) {
         ide_verbose(fn, "unitnum %d invalid (!port)\n", int(unit_num));
         return nullptr;
     }
-    return port->units[unit_num % 2];
+    return port->units[unit_num % per_port];
 }
 
 namespace {
@@ -33,7 +34,7 @@ void dev_open(struct FrameBase *frame, struct IORequest *io, ULONG unit_num, ULO
         io->io_Error = IOERR_OPENFAIL;
         return;
     }
-    if (unit_num > 15) {
+    if (unit_num > 15 && unit_num >= ide_driver.max_units) {
         io->io_Error = TDERR_BadUnitNum;
         return;
     }

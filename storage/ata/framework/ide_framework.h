@@ -19,6 +19,24 @@ struct ide_chip_hooks {
     ULONG (*install_handler)(struct ide_port *port);
 };
 
+struct NonvolatileIFace;
+
+// A SCSI host adapter's driver: its units are SCSI targets, whose commands it runs
+// itself; the frame, dispatch, port task and requests stay the framework's.
+struct ide_scsi_host {
+    UWORD ports_per_chip;
+    UWORD units_per_port;
+    void (*read_settings)(struct NonvolatileIFace *nv); // instead of the conf, xfer and irq settings
+    int (*mark_units)(struct ide_port *port);           // devices found, instead of the probe
+    int (*config_unit)(struct ide_unit *unit);          // 1: configured
+    void (*scsidirect)(struct IOStdReq *io);
+    void (*custom)(struct IOStdReq *io);                // replies the request itself
+    int (*set_powermode)(struct ide_unit *unit, ULONG mode);
+    int (*packet)(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
+                  ULONG block);
+    int (*rw_blocks)(UBYTE opcode, struct IOStdReq *io, ULONG first, ULONG count, ULONG block_size); // 0 or -1
+};
+
 struct ide_driver_params {
     const char *device_name;   // "sii0680ata.device"
     const char *version_text;  // "$VER: ..."
@@ -31,6 +49,7 @@ struct ide_driver_params {
     ULONG dma_chunk_blocks;    // blocks per DMA command of a block transfer
     ULONG bounce_bytes;        // DMA bounce buffer, and the largest DMA packet
     struct ide_chip_hooks hooks;
+    const struct ide_scsi_host *scsi_host; // NULL: ATA and ATAPI drives
 };
 
 extern const struct ide_driver_params ide_driver;
@@ -44,11 +63,12 @@ struct ide_globals {
     ULONG machine_type;
     UBYTE bridge_found;
     UQUAD eclock_freq;
+    UWORD pci_device;          // the device ID searched for
     struct {
         UBYTE chip_forced[IDE_MAXCHIPS];
-        UBYTE type[IDE_MAXCHIPS * 4];
-        UBYTE xfer[IDE_MAXCHIPS * 4];
-        UBYTE irq[IDE_MAXCHIPS * 4];
+        UBYTE type[IDE_MAXCHIPS * IDE_MAX_UNITS_PER_PORT];
+        UBYTE xfer[IDE_MAXCHIPS * IDE_MAX_UNITS_PER_PORT];
+        UBYTE irq[IDE_MAXCHIPS * IDE_MAX_UNITS_PER_PORT];
     } forced_config;
     struct SignalSemaphore port_sem;
     struct PCIIFace *pci;      // held for the driver's lifetime (register I/O)
@@ -61,6 +81,13 @@ struct ide_globals {
 };
 
 extern struct ide_globals ide_g;
+
+static inline ULONG ide_ports_per_chip(void) {
+    return ide_driver.scsi_host ? ide_driver.scsi_host->ports_per_chip : IDE_PORTS_PER_CHIP;
+}
+static inline ULONG ide_units_per_port(void) {
+    return ide_driver.scsi_host ? ide_driver.scsi_host->units_per_port : IDE_DRIVES_PER_PORT;
+}
 
 // The cache operation over a buffer a device is about to write: its lines written back
 // and dropped, so that what the device writes is what the processor reads. (Data buffers
@@ -123,6 +150,7 @@ void cmd_scsidirect(struct IOStdReq *io);
 void cmd_custom(struct IOStdReq *io);
 // Interrupts and waiting
 ULONG int_install_handler(struct ide_port *port);
+ULONG install_irq_server(struct ide_port *port, APTR code); // once per chip
 ULONG irq_handler(struct ExceptionContext *ctx, struct ExecBase *sys, APTR data);
 void irq_expect_set(struct ide_port *port);
 void irq_expect_clear(struct ide_port *port);

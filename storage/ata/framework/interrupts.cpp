@@ -28,7 +28,9 @@ void irq_service_port(struct ide_port *port, UBYTE bm_status) {
 
 } // namespace
 
-ULONG int_install_handler(struct ide_port *port) {
+ULONG int_install_handler(struct ide_port *port) { return install_irq_server(port, reinterpret_cast<APTR>(irq_handler)); }
+
+ULONG install_irq_server(struct ide_port *port, APTR code) {
     struct ide_chip *chip = port->chip;
     if (chip->irq_installed) return 0;
     ide_verbose("int_install_handler", "Installing handler for irq %d\n", int(port->irq_number));
@@ -37,7 +39,7 @@ ULONG int_install_handler(struct ide_port *port) {
     node->is_Data = port;
     node->is_Node.ln_Pri = 5;
     node->is_Node.ln_Type = NT_EXTINTERRUPT;
-    node->is_Code = reinterpret_cast<APTR>(irq_handler);
+    node->is_Code = code;
     node->is_Node.ln_Name = const_cast<char *>(ide_driver.irq_name);
     IExec->AddIntServer(port->irq_number, node);
     chip->irq_installed = 1;

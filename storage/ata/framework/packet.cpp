@@ -72,6 +72,7 @@ TaskFileState read_state(struct ide_port *port) {
 // A fixed command: a zeroed CDB by PIO, reading `length` bytes into `answer`.
 int fixed_packet(struct ide_unit *unit, const UBYTE *cdb, ULONG cdb_length, APTR answer, ULONG length) {
     unit->port->xfer_limit = length;
+    if (ide_driver.scsi_host) return ide_driver.scsi_host->packet(unit, cdb_length, cdb, 0, length, answer, 0);
     return reg_packet(unit, cdb_length, cdb, 0, length, answer, 0);
 }
 

@@ -59,12 +59,15 @@ bool open_timer(struct MsgPort *&mp, struct TimeRequest *&req, ULONG unit, const
 }
 
 bool set_up(struct ide_port *port, PortSetup &s) {
-    port->prd = alloc_dma<struct ide_prd>(IDE_PRD_BYTES);
-    if (!port->prd) {
-        ide_print(kFn, "Could not allocate PRD buffer\n");
-        return false;
+    if (!ide_driver.scsi_host) { // a SCSI host adapter has no bus master of this kind
+        port->prd = alloc_dma<struct ide_prd>(IDE_PRD_BYTES);
+        if (!port->prd) {
+            ide_print(kFn, "Could not allocate PRD buffer\n");
+            return false;
+        }
+        ide_g.pci->OutLong(port->bmcr_base + BM_PRD,
+                           ULONG(reinterpret_cast<uintptr_t>(ide_g.mmu->GetPhysicalAddress(port->prd))));
     }
-    ide_g.pci->OutLong(port->bmcr_base + BM_PRD, ULONG(reinterpret_cast<uintptr_t>(ide_g.mmu->GetPhysicalAddress(port->prd))));
     port->bounce = alloc_dma<UBYTE>(ide_driver.bounce_bytes);
     if (!port->bounce) {
         ide_print(kFn, "Could not allocate DMA buffer\n");
@@ -80,16 +83,17 @@ bool set_up(struct ide_port *port, PortSetup &s) {
 }
 
 void init_unit(struct ide_port *port, UWORD drive) {
-    ULONG number = (ULONG(port->chip->chip_num) * 2 + port->port_num) * 2 + drive;
+    ULONG number = (ULONG(port->chip->chip_num) * ide_ports_per_chip() + port->port_num) * ide_units_per_port() + drive;
     struct ide_unit *unit = find_unit(port->chip->base, number);
     if (!unit || unit->type == TYPE_NONE) return;
     ide_verbose("init_unit", "Trying to configure unit %d\n", int(number));
     unit->unit_num = UWORD(number);
-    unit->dev_bits = (number & 1) ? ATA_DEV_DEV : 0;
+    unit->dev_bits = !ide_driver.scsi_host && (number & 1) ? ATA_DEV_DEV : 0;
     unit->xfer_mode = IDE_XFER_PIO(0);
     unit->flags = UNITF_PRESENT | (ide_g.forced_config.irq[number] == 1 ? UNITF_IRQ : 0);
     unit->forced_xfer = ide_g.forced_config.xfer[number];
-    if (ata_read_drive_properties(unit)) ide_verbose("init_unit", "Unit configured, flags $%04x\n", unsigned(unit->flags));
+    int configured = ide_driver.scsi_host ? ide_driver.scsi_host->config_unit(unit) : ata_read_drive_properties(unit);
+    if (configured) ide_verbose("init_unit", "Unit configured, flags $%04x\n", unsigned(unit->flags));
     else unit->flags = 0;
 }
 
@@ -111,8 +115,7 @@ void port_task(ULONG port_arg, ULONG startup_arg) {
     port->timeout_sigmask = 1UL << port->timeout_mp->mp_SigBit;
     ULONG wait_mask = (1UL << port->dc_time_mp->mp_SigBit) | (1UL << s.signal);
     ide_driver.hooks.install_handler(port);
-    init_unit(port, 0);
-    init_unit(port, 1);
+    for (UWORD d = 0; d < ide_units_per_port(); d++) init_unit(port, d);
     // No data-segment-violation hook: the platform has no such trap, and a register
     // access that went wrong must fail its command rather than be skipped.
     IExec->Signal(startup, SIGF_PORT_STARTED);

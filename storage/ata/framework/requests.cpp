@@ -11,7 +11,9 @@ namespace {
 constexpr UBYTE kPoweredUp = ATA_CMD_IDLE_IMMEDIATE;
 
 void spin_up(struct ide_unit *unit) {
-    if (unit->power_state != kPoweredUp) ide_set_powermode(unit, 2);
+    if (unit->power_state == kPoweredUp) return;
+    if (ide_driver.scsi_host) ide_driver.scsi_host->set_powermode(unit, 2);
+    else ide_set_powermode(unit, 2);
 }
 
 bool is_write(UWORD command) {
@@ -36,6 +38,11 @@ bool is_64bit(UWORD command) {
     case NSCMD_TD_FORMAT64: return true;
     default: return false;
     }
+}
+
+void scsidirect(struct IOStdReq *io) {
+    if (ide_driver.scsi_host) ide_driver.scsi_host->scsidirect(io);
+    else cmd_scsidirect(io);
 }
 
 void cause_change_ints(struct ide_unit *unit) {
@@ -63,7 +70,7 @@ void transfer(struct IOStdReq *io, struct ide_unit *unit) {
     UQUAD first;
     if (is_64bit(io->io_Command)) {
         UQUAD offset = UQUAD(io->io_Actual) << 32 | io->io_Offset;
-        UQUAD most = (unit->flags & UNITF_ATAPI) ? 0xFFFFFFFFull : (unit->flags & UNITF_LBA48) ? (1ull << 48) - 1 : (1ull << 28) - 1;
+        UQUAD most = (unit->flags & UNITF_ATAPI) || ide_driver.scsi_host ? 0xFFFFFFFFull : (unit->flags & UNITF_LBA48) ? (1ull << 48) - 1 : (1ull << 28) - 1;
         if (offset > UQUAD(bs) * most) {
             io->io_Error = IOERR_BADADDRESS;
             return;
@@ -88,6 +95,12 @@ void transfer(struct IOStdReq *io, struct ide_unit *unit) {
     }
     unit->port->xfer_limit = io->io_Length;
     bool write = is_write(io->io_Command);
+    if (ide_driver.scsi_host) {
+        int failed = ide_driver.scsi_host->rw_blocks(write ? 0x2A : 0x28, io, ULONG(first), count, bs);
+        io->io_Error = failed ? TDERR_NotSpecified : 0;
+        if (!failed) io->io_Actual = io->io_Length;
+        return;
+    }
     BYTE r = (unit->flags & UNITF_ATAPI) ? atapi_rw_blocks(write ? 0x2A : 0x28, io, ULONG(first), count, bs)
                                           : ata_rw_blocks(write ? 3 : 2, io, first, count, bs);
     io->io_Error = r;
@@ -197,9 +210,12 @@ void serve_request(struct IOStdReq *io) {
         break;
     case HD_SCSICMD:
         spin_up(unit);
-        cmd_scsidirect(io);
+        scsidirect(io);
         break;
-    case CMDIDE_CUSTOM: cmd_custom(io); return; // replies by itself
+    case CMDIDE_CUSTOM: // replies by itself
+        if (ide_driver.scsi_host) ide_driver.scsi_host->custom(io);
+        else cmd_custom(io);
+        return;
     default: io->io_Error = IOERR_NOCMD; break;
     }
     finish_dma(io);
@@ -220,7 +236,7 @@ void media_check(struct ide_unit *unit) {
     io.io_Command = HD_SCSICMD;
     io.io_Data = &scsi;
     io.io_Length = sizeof scsi;
-    cmd_scsidirect(&io);
+    scsidirect(&io);
     UBYTE key = sense[2] & 0x0F, asc = sense[12];
     bool checked = scsi.scsi_Status == 2;
     bool present = scsi.scsi_Status == 0 || (checked && (key == 0 || key == 1 || (key == 3 && asc == 0x57)));
@@ -249,8 +265,9 @@ void start_media_poll(struct ide_port *port) {
 
 void poll_media(struct ide_port *port) {
     if (!IExec->GetMsg(port->dc_time_mp)) return;
-    for (int step = 1; step <= 2; step++) {
-        int d = port->last_polled == 0xFF ? step - 1 : (port->last_polled + step) % 2;
+    int units = int(ide_units_per_port());
+    for (int step = 1; step <= units; step++) {
+        int d = port->last_polled == 0xFF ? step - 1 : (port->last_polled + step) % units;
         struct ide_unit *unit = port->units[d];
         if (unit && (unit->flags & UNITF_PRESENT) && (unit->flags & UNITF_ATAPI)) {
             port->last_polled = UBYTE(d);

@@ -17,7 +17,7 @@ struct Startup {
     struct Library *newlib = nullptr, *utility = nullptr, *nonvolatile = nullptr;
     struct Interface *inewlib = nullptr, *iutility = nullptr;
     struct NonvolatileIFace *nv = nullptr;
-    APTR records[IDE_MAXCHIPS * 8 + 8] = {};
+    APTR records[IDE_MAXCHIPS * (1 + IDE_PORTS_PER_CHIP * (2 + IDE_MAX_UNITS_PER_PORT)) + 8] = {};
     ULONG recordCount = 0;
     ULONG started = 0;
 };
@@ -50,6 +50,7 @@ void ReadSettings(struct NonvolatileIFace *nv) {
         }
         nv->NVFreeVariable(v);
     }
+    if (ide_driver.scsi_host) return ide_driver.scsi_host->read_settings(nv);
     for (ULONG c = 0; c < IDE_MAXCHIPS; c++) {
         if (STRPTR v = get("_conf", c)) {
             if (strlen(v) == 4) {
@@ -90,27 +91,32 @@ void InitPort(Startup &s, struct ide_chip *chip, UWORD p) {
     chip->ports[p] = port;
     ide_verbose(fn, "---> Port %d\n", int(p));
     ide_driver.hooks.initport(port);
+    const struct ide_scsi_host *host = ide_driver.scsi_host;
+    ULONG per_port = ide_units_per_port(), first = (chip->chip_num * ide_ports_per_chip() + p) * per_port;
     ULONG *regs[] = {&port->reg_data,    &port->reg_error,    &port->reg_count,  &port->reg_lba_low,
                      &port->reg_lba_mid, &port->reg_lba_high, &port->reg_device, &port->reg_status};
     for (ULONG i = 0; i < 8; i++) *regs[i] = port->io_base + i;
     port->reg_altstatus = port->alt_base;
-    ide_verbose(fn, "IOBase %08lX, AltBase %08lX\n", (unsigned long)port->io_base, (unsigned long)port->alt_base);
-    ide_verbose(fn, "bmcr_base %08lX\n", (unsigned long)port->bmcr_base);
-    ide_verbose(fn, "MMIOBase %08lX\n", (unsigned long)port->mmio_base);
+    if (!host) {
+        ide_verbose(fn, "IOBase %08lX, AltBase %08lX\n", (unsigned long)port->io_base, (unsigned long)port->alt_base);
+        ide_verbose(fn, "bmcr_base %08lX\n", (unsigned long)port->bmcr_base);
+        ide_verbose(fn, "MMIOBase %08lX\n", (unsigned long)port->mmio_base);
+    }
     port->last_polled = 0xFF;
     port->scsi_scratch = &port->scsi_scratch_area;
-    for (UWORD d = 0; d < IDE_DRIVES_PER_PORT; d++) {
+    for (UWORD d = 0; d < per_port; d++) {
         auto *unit = static_cast<struct ide_unit *>(AllocRecord(s, sizeof(struct ide_unit)));
         if (!unit) return;
         unit->port = port;
         // Positions without a drive know their number too (tools open them).
-        unit->unit_num = UWORD(chip->chip_num * 4u + p * 2u + d);
-        unit->dev_bits = d ? 0x10 : 0x00;
+        unit->unit_num = UWORD(first + d);
+        unit->dev_bits = !host && d ? 0x10 : 0x00;
         port->units[d] = unit;
     }
     int count;
-    ULONG first = chip->chip_num * 4u + p * 2u;
-    if (ide_g.forced_config.chip_forced[chip->chip_num]) {
+    if (host) {
+        count = host->mark_units(port);
+    } else if (ide_g.forced_config.chip_forced[chip->chip_num]) {
         ide_verbose(fn, "Config forced, won't scan port %d\n", int(p));
         count = 0;
         for (int d = 0; d < 2; d++) {
@@ -123,8 +129,10 @@ void InitPort(Startup &s, struct ide_chip *chip, UWORD p) {
     }
     ide_verbose(fn, "%d device(s) on port\n", count);
     if (count == 0) return;
-    ide_verbose(fn, " %d %s : '%s'\n", 0, "Master", kTypeNames[port->units[0]->type & 3]);
-    ide_verbose(fn, " %d %s : '%s'\n", 1, "Slave ", kTypeNames[port->units[1]->type & 3]);
+    if (!host) {
+        ide_verbose(fn, " %d %s : '%s'\n", 0, "Master", kTypeNames[port->units[0]->type & 3]);
+        ide_verbose(fn, " %d %s : '%s'\n", 1, "Slave ", kTypeNames[port->units[1]->type & 3]);
+    }
     size_t length = strlen(ide_driver.task_name) + 1;
     auto *name = static_cast<char *>(AllocRecord(s, ULONG(length)));
     if (!name) return;
@@ -142,8 +150,7 @@ void InitPort(Startup &s, struct ide_chip *chip, UWORD p) {
         ide_verbose(fn, "Port %d task started\n", int(p));
     } else {
         ide_print(fn, "Port %d task init failed\n", int(p));
-        port->units[0]->flags = 0;
-        port->units[1]->flags = 0;
+        for (ULONG d = 0; d < per_port; d++) port->units[d]->flags = 0;
     }
 }
 
@@ -237,7 +244,8 @@ BOOL dev_init(struct FrameBase *frame) {
     ide_g.eclock_freq = ide_g.timer->ReadEClock(&ev);
 
     ide_g.ata_timeout = 20;
-    for (ULONG u = 0; u < IDE_MAXCHIPS * 4; u++) ide_g.forced_config.irq[u] = 1;
+    ide_g.pci_device = ide_driver.pci_device;
+    for (UBYTE &irq : ide_g.forced_config.irq) irq = 1;
 
     s.nonvolatile = IExec->OpenLibrary("nonvolatile.library", 52);
     s.nv = s.nonvolatile ? reinterpret_cast<NonvolatileIFace *>(IExec->GetInterface(s.nonvolatile, "main", 1, nullptr))
@@ -265,7 +273,7 @@ BOOL dev_init(struct FrameBase *frame) {
     for (ULONG c = 0; c < IDE_MAXCHIPS; c++) base->chips[c] = nullptr;
     for (ULONG c = 0; c < ide_driver.max_chips && c < IDE_MAXCHIPS; c++) {
         PCIDevice *dev = ide_g.pci->FindDeviceTags(FDT_VendorID, ide_driver.pci_vendor, FDT_DeviceID,
-                                                   ide_driver.pci_device, FDT_Index, c, TAG_DONE);
+                                                   ide_g.pci_device, FDT_Index, c, TAG_DONE);
         if (!dev) break;
         if (!ide_g.pci->LockDevice(dev, PCI_LOCK_EXCLUSIVE)) {
             ide_g.pci->FreeDevice(dev);
@@ -283,7 +291,7 @@ BOOL dev_init(struct FrameBase *frame) {
         chip->pci_dev = dev;
         base->chips[c] = chip;
         ide_driver.hooks.initchip(chip);
-        for (UWORD p = 0; p < IDE_PORTS_PER_CHIP; p++) InitPort(s, chip, p);
+        for (UWORD p = 0; p < ide_ports_per_chip(); p++) InitPort(s, chip, p);
     }
     if (s.started == 0) {
         ide_verbose(kFn, "Nothing started, bailing out\n");

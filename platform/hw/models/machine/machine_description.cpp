@@ -4,8 +4,10 @@
 #include "machine_description.h"
 #include <ata/ata_disk.h>
 #include <ata/atapi_drive.h>
+#include <lsi53c8xx/machine_card.h>
 #include <sii0680/sii0680_card.h>
 #include <via686/via686_card.h>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,7 +22,7 @@ struct Card {
 };
 
 std::vector<CardKind> &Kinds() {
-    static std::vector<CardKind> kinds;
+    static std::vector<CardKind> kinds = {LsiCardKind()};
     return kinds;
 }
 
@@ -30,7 +32,15 @@ const CardKind *FindKind(const std::string &name) {
     return nullptr;
 }
 
-const CardKind *KindTaking(const std::string &verb) {
+bool Takes(const CardKind &k, const std::string &verb) {
+    for (const std::string &v : k.driveLines)
+        if (v == verb) return true;
+    return false;
+}
+
+// The kind a drive line belongs to: the current card's when it takes the verb.
+const CardKind *KindTaking(const std::string &verb, const CardKind *current) {
+    if (current && Takes(*current, verb)) return current;
     for (const CardKind &k : Kinds())
         for (const std::string &v : k.driveLines)
             if (v == verb) return &k;
@@ -40,8 +50,9 @@ const CardKind *KindTaking(const std::string &verb) {
 // "a, b or c" of the built-in words and those the added kinds bring.
 std::string Alternatives(std::vector<std::string> words, bool verbs) {
     for (const CardKind &k : Kinds()) {
-        if (!verbs) words.push_back(k.name);
-        else words.insert(words.end(), k.driveLines.begin(), k.driveLines.end());
+        std::vector<std::string> more = verbs ? k.driveLines : std::vector<std::string>{k.name};
+        for (const std::string &w : more)
+            if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
     }
     std::string text;
     for (size_t i = 0; i < words.size(); i++)
@@ -145,7 +156,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             Cards().push_back(std::move(card));
             current = &Cards().back();
             report.built.push_back(kind + " card in PCI slot " + std::to_string(slot));
-        } else if (verb == "disk" || verb == "cdrom") {
+        } else if ((verb == "disk" || verb == "cdrom") && !(current && current->other)) {
             int channel = -1, position = -1;
             std::string file;
             words >> channel >> position >> file;
@@ -194,7 +205,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 current->model->Attach(channel, position, std::move(drive));
                 report.built.push_back("cdrom " + where + (file.empty() ? ": empty" : ": " + file));
             }
-        } else if (const CardKind *owner = KindTaking(verb)) {
+        } else if (const CardKind *owner = KindTaking(verb, current ? current->kind : nullptr)) {
             if (!current) {
                 fail(verb + " before a card it belongs to");
                 continue;

@@ -75,6 +75,7 @@ void ScsiTarget::InsertMedium(std::unique_ptr<DiskImage> medium) {
     medium_ = std::move(medium);
     tray_.reset();
     attention_ = medium_ != nullptr;
+    attentionAsc_ = 0x28;
     notReadyLeft_ = medium_ ? becomingReady : 0;
 }
 
@@ -118,7 +119,7 @@ UBYTE ScsiTarget::Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out
     // A pending unit attention is reported once, by any command but INQUIRY and REQUEST SENSE.
     if (attention_ && cdb[0] != 0x12 && cdb[0] != 0x03) {
         attention_ = false;
-        Fail(SENSE_UNIT_ATTENTION, 0x28, 0x00);
+        Fail(SENSE_UNIT_ATTENTION, attentionAsc_, 0x00);
         return status_;
     }
     kCommands.Run(*this, call);
@@ -168,7 +169,7 @@ void ScsiTarget::Inquiry(CommandCall &c) {
         return;
     }
     std::vector<UBYTE> &v = c.results;
-    v.push_back(PeripheralType());
+    v.push_back(UBYTE(identity_.qualifier << 5 | PeripheralType()));
     v.push_back(identity_.removable ? 0x80 : 0x00);
     v.push_back(identity_.version);
     v.push_back(identity_.responseFormat);

@@ -32,13 +32,17 @@ public:
         bool removable = false;
         UBYTE version = 5;        // INQUIRY byte 2
         UBYTE responseFormat = 2; // INQUIRY byte 3, low nibble
+        UBYTE qualifier = 0;      // INQUIRY byte 0 bits 7-5
+        UBYTE deviceType = 0xFF;  // INQUIRY byte 0 bits 4-0; 0xFF: the kind's (0 disk, 5 CD)
     };
     ScsiTarget(Kind kind, Identity identity);
 
     Kind GetKind() const { return kind_; }
     // What INQUIRY reports; a test may make the drive an older one.
     Identity &GetIdentity() { return identity_; }
-    UBYTE PeripheralType() const { return kind_ == Kind::Disk ? 0x00 : 0x05; }
+    UBYTE PeripheralType() const {
+        return identity_.deviceType != 0xFF ? identity_.deviceType & 0x1F : kind_ == Kind::Disk ? 0x00 : 0x05;
+    }
     // Drives on an ATAPI bus answer 6-byte READ, WRITE, MODE SENSE and MODE SELECT with
     // ILLEGAL REQUEST, as real ones do; hosts must send the 10-byte forms.
     bool acceptsSixByte = true;
@@ -50,6 +54,12 @@ public:
     // present (3A/00). An ejected medium stays in the tray: loading takes it in again.
     void InsertMedium(std::unique_ptr<DiskImage> medium);
     std::unique_ptr<DiskImage> RemoveMedium();
+    // A reset of the bus the drive is on: the next command answers UNIT ATTENTION, power
+    // on or reset (29/00).
+    void BusReset() {
+        attentionAsc_ = 0x29;
+        attention_ = true;
+    }
     bool HasMedium() const { return medium_ != nullptr; }
     DiskImage *Medium() const { return medium_.get(); }
     bool Prevented() const { return prevent_; }
@@ -119,6 +129,7 @@ private:
     std::unique_ptr<DiskImage> medium_, tray_;
     bool prevent_ = false;
     bool attention_ = false;
+    UBYTE attentionAsc_ = 0x28;
     ULONG notReadyLeft_ = 0;
     UBYTE status_ = SCSI_GOOD;
     std::array<UBYTE, 18> sense_{};

@@ -7,8 +7,10 @@
 #include <ata/atapi_drive.h>
 #include <sii0680/sii0680_card.h>
 #include <machine/machine_description.h>
+#include <cstdio>
 #include <fstream>
 #include <ide/ide_records.h>
+#include <iterator>
 #include <exec/resident.h>
 #include <memory>
 #include <string>
@@ -31,6 +33,28 @@ inline std::unique_ptr<AtaDisk> Disk(UQUAD sectors = 0x4000, UBYTE udma = 0x3F) 
         disk->Image().Write(n, 1, s.data());
     }
     return disk;
+}
+
+// A host command's output, or "(failed n: output)".
+inline std::string Host(const std::string &command) {
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return "(did not start)";
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    int status = pclose(pipe);
+    return status == 0 ? out : "(failed " + std::to_string(status) + ": " + out + ")";
+}
+
+inline std::vector<UBYTE> FileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<UBYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline UBYTE *Aligned(ULONG size, ULONG alignment = 64) {
+    const TagItem tags[] = {{AVT_Type, MEMF_SHARED}, {AVT_Contiguous, TRUE}, {AVT_Alignment, alignment},
+                            {AVT_PhysicalAlignment, alignment}, {TAG_DONE, 0}};
+    return static_cast<UBYTE *>(IExec->AllocVecTagList(size, tags));
 }
 
 class DriverTest : public tavro::testing::HardwareTest {
@@ -78,16 +102,16 @@ protected:
     // not the test's to give back.
     BYTE Open(IOStdReq *io, ULONG unit, ULONG flags = 0) {
         long before = tavro::LiveAllocations();
-        BYTE err = IExec->OpenDevice("sii0680ata.device", unit, reinterpret_cast<IORequest *>(io), flags);
+        BYTE err = IExec->OpenDevice(device_, unit, reinterpret_cast<IORequest *>(io), flags);
         if (!started_ && Loaded()) {
             started_ = true;
             liveAtStart_ += tavro::LiveAllocations() - before;
         }
         return err;
     }
-    static bool Loaded() {
+    bool Loaded() const {
         IExec->Forbid();
-        bool found = IExec->FindName(&SysBase->DeviceList, "sii0680ata.device") != nullptr;
+        bool found = IExec->FindName(&SysBase->DeviceList, device_) != nullptr;
         IExec->Permit();
         return found;
     }
@@ -146,6 +170,7 @@ protected:
     }
     static bool Has(const std::string &log, const std::string &line) { return log.find(line) != std::string::npos; }
 
+    const char *device_ = "sii0680ata.device"; // the driver under test
     MsgPort *port_ = nullptr;
     std::vector<IOStdReq *> requests_;
     std::vector<std::unique_ptr<Sii0680Card>> cards_;

@@ -16,27 +16,6 @@ namespace {
 
 using namespace ata_test;
 
-std::string Host(const std::string &command) {
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return "(did not start)";
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    int status = pclose(pipe);
-    return status == 0 ? out : "(failed " + std::to_string(status) + ": " + out + ")";
-}
-
-std::vector<UBYTE> FileBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<UBYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
-UBYTE *Aligned(ULONG size, ULONG alignment = 64) {
-    const TagItem tags[] = {{AVT_Type, MEMF_SHARED}, {AVT_Contiguous, TRUE}, {AVT_Alignment, alignment},
-                            {AVT_PhysicalAlignment, alignment}, {TAG_DONE, 0}};
-    return static_cast<UBYTE *>(IExec->AllocVecTagList(size, tags));
-}
-
 class Requests : public DriverTest {
 protected:
     // The sector counts of the block commands a drive was sent since the last take.

@@ -15,6 +15,7 @@
 #define IDE_MAXCHIPS 4
 #define IDE_PORTS_PER_CHIP 2
 #define IDE_DRIVES_PER_PORT 2
+#define IDE_MAX_UNITS_PER_PORT 16 // a SCSI host adapter's port: one unit per SCSI ID
 #define IDE_VERSION 53
 #define IDE_REVISION 15
 
@@ -206,7 +207,7 @@ struct ide_port {
     ULONG bounce_misaligned_end;
     ULONG bounce_noncontiguous;
     struct ide_prd *prd;           // IDE_PRD_ENTRIES entries
-    struct ide_unit *units[IDE_DRIVES_PER_PORT];
+    struct ide_unit *units[IDE_MAX_UNITS_PER_PORT];
     struct ide_scsi_scratch scsi_scratch_area;
     struct ide_scsi_scratch *scsi_scratch;
 };
