@@ -101,7 +101,6 @@ PyObject *gNamespace = nullptr;
 } // namespace
 
 bool Install() {
-    Py_CLEAR(gNamespace);
     gNamespace = PyDict_New();
     if (!gNamespace) return false;
     PyObject *calls = PyDict_New();
@@ -128,6 +127,8 @@ bool Install() {
     Py_XDECREF(result);
     return result != nullptr;
 }
+
+void Forget() { Py_CLEAR(gNamespace); }
 
 void WriteError(const char *text) {
     BPTR fh = HandleOf(ERROR_OUTPUT);

@@ -11,6 +11,8 @@ namespace DosStreams {
 // Replaces sys.stdin, sys.stdout and sys.stderr (and their __std*__ twins); false with a
 // Python error set when that fails.
 bool Install();
+// Gives back what Install made (before the interpreter ends).
+void Forget();
 // A line from the program itself, straight to the error output.
 void WriteError(const char *text);
 // Lets tracebacks show the lines of a script that was run from memory.

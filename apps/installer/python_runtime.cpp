@@ -145,6 +145,7 @@ void DropScriptObjects() {
         for (ULONG n = 0; CPage *page = gWindow->GetPage(n); n++) page->DropPythonReferences();
     CPage::DropPostInstallCallbacks();
     InstallerModule::Forget();
+    DosStreams::Forget();
 }
 
 } // namespace

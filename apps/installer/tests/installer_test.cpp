@@ -218,6 +218,14 @@ TEST_F(Installer, AShellStartFindsItsScriptByPackageOrRunsPackagePy) {
     EXPECT_EQ(Run("pkginstall LANGUAGE=deutsch PACKAGE=x.py LOGO"), 0);
     EXPECT_TRUE(Contains(WindowLog(), "Create [LANGUAGE=deutsch] [PACKAGE=x.py] [LOGO]"))
         << "the window gets every parameter as given";
+    // Nineteen parameters are kept; later ones are left out.
+    std::string line = "pkginstall PACKAGE=x.py", kept = "Create [PACKAGE=x.py]";
+    for (int n = 2; n <= 25; n++) {
+        line += " P" + std::to_string(n);
+        if (n <= 19) kept += " [P" + std::to_string(n) + "]";
+    }
+    EXPECT_EQ(Run(line), 0);
+    EXPECT_TRUE(Contains(WindowLog(), kept)) << Read("T:window.log");
 }
 
 TEST_F(Installer, AScriptThatFailsShowsTheRuntimeErrorBoxAndItsTraceback) {
@@ -252,6 +260,10 @@ TEST_F(Installer, AScriptThatFailsShowsTheRuntimeErrorBoxAndItsTraceback) {
         {"import sys\nsys.exit(3)\n", true, nullptr},
         {"import sys\nsys.exit('giving up')\n", true, "giving up"},
         {"raise KeyError('k')\n", true, "KeyError: 'k'"},
+        // Deep recursion is the script's error, within the process's stack.
+        {"def f(n):\n    return f(n + 1)\nf(0)\n", true, "RecursionError: maximum recursion depth exceeded"},
+        {"x = []\nfor _ in range(100000):\n    x = [x]\nrepr(x)\n", true,
+         "RecursionError: maximum recursion depth exceeded while getting the repr of an object"},
     };
     for (const Case &c : cases) {
         Write("RAM:end.py", c.source);
@@ -266,6 +278,31 @@ TEST_F(Installer, AScriptThatFailsShowsTheRuntimeErrorBoxAndItsTraceback) {
             EXPECT_TRUE(lines.empty()) << c.source << Read("RAM:err");
         }
     }
+}
+
+TEST_F(Installer, TheBoxesSpeakTheCatalogsLanguage) {
+    MakeDir("LOCALE:Catalogs");
+    MakeDir("LOCALE:Catalogs/deutsch");
+    MakeDir("LOCALE:Catalogs/fran\xE7" "ais");
+    Write("LOCALE:Catalogs/deutsch/pkginstall.catalog",
+          "#catalog\n#language deutsch\n4=_Gut\n5=FEHLER: Laufzeitfehler, R\\xFCckgabewert %d\n");
+    // Another conversion than the built-in text's: never used as the format.
+    Write("LOCALE:Catalogs/fran\xE7" "ais/pkginstall.catalog",
+          "#catalog\n#language fran\xE7" "ais\n5=ERREUR %s\n");
+    Write("RAM:fail.py", "raise ValueError('no')\n");
+    const std::string german = "MessageBox [_Gut] FEHLER: Laufzeitfehler, R\xFC" "ckgabewert -1";
+    EXPECT_EQ(Run("pkginstall PACKAGE=fail.py LANGUAGE=deutsch"), 0);
+    EXPECT_TRUE(Contains(WindowLog(), german)) << Read("T:window.log");
+    EXPECT_EQ(Run("pkginstall PACKAGE=fail.py LANGUAGE=fran\xE7" "ais"), 0);
+    EXPECT_TRUE(Contains(WindowLog(), kRuntimeErrorBox)) << Read("T:window.log");
+    // An empty LANGUAGE leaves the choice to the user's preferred languages.
+    MakeDir("ENV:Sys");
+    Write("ENV:Sys/locale.prefs", "languages = deutsch\n");
+    EXPECT_EQ(Run("pkginstall PACKAGE=fail.py LANGUAGE="), 0);
+    EXPECT_TRUE(Contains(WindowLog(), german)) << Read("T:window.log");
+    IDOS->DeleteFile("ENV:Sys/locale.prefs");
+    EXPECT_EQ(Run("pkginstall PACKAGE=fail.py LANGUAGE="), 0);
+    EXPECT_TRUE(Contains(WindowLog(), kRuntimeErrorBox)) << Read("T:window.log");
 }
 
 TEST_F(Installer, AMissingScriptShowsOnlyTheQuitBox) {
