@@ -15,8 +15,6 @@ namespace {
 
 constexpr size_t kPathBufferSize = 2048;
 const char kFixedPath[] = "PYTHON:Lib/,PYTHON:Lib/plat-tavro/,PYTHON:Lib/lib-dynload/,PYTHON:Lib/site-packages/";
-// The interpreter's state is one per loaded program file, so two runs cannot overlap.
-bool gInterpreterBusy = false;
 
 // The host folder behind a platform name, or "" when it cannot be locked.
 std::string HostFolder(const std::string &platformName) {
@@ -176,10 +174,6 @@ std::vector<std::string> SplitSearchPath(const std::string &list) {
 int RunPython(const char *scriptPath, int argc, char **argv) {
     (void)argc;
     (void)argv;
-    if (gInterpreterBusy) {
-        DosStreams::WriteError("pkginstall: the interpreter is running for another installation\n");
-        return -1;
-    }
     std::vector<std::string> hostPath;
     for (const std::string &entry : SplitSearchPath(CalculatePath())) {
         std::string host = HostFolder(entry);
@@ -188,16 +182,12 @@ int RunPython(const char *scriptPath, int argc, char **argv) {
     std::string source;
     if (!ReadScript(scriptPath, source)) return -1;
 
-    gInterpreterBusy = true;
     if (PyImport_AppendInittab("installer", InstallerModule::Init) < 0 ||
-        !StartInterpreter(hostPath, HostFolder("PYTHON:"))) {
-        gInterpreterBusy = false;
+        !StartInterpreter(hostPath, HostFolder("PYTHON:")))
         return -1;
-    }
     int result = DosStreams::Install() ? RunSource(scriptPath, source) : -1;
     if (result != 0 && PyErr_Occurred()) PyErr_Print();
     DropScriptObjects();
     Py_FinalizeEx();
-    gInterpreterBusy = false;
     return result;
 }

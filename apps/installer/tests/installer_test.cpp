@@ -8,6 +8,7 @@
 #include <desktop/startup.h>
 #include <tavro/dos_host.h>
 #include <tavro/host.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,23 @@ TEST_F(Installer, TheBoxesSpeakTheCatalogsLanguage) {
     IDOS->DeleteFile("ENV:Sys/locale.prefs");
     EXPECT_EQ(Run("pkginstall PACKAGE=fail.py LANGUAGE="), 0);
     EXPECT_TRUE(Contains(WindowLog(), kRuntimeErrorBox)) << Read("T:window.log");
+}
+
+// Each start loads a copy of the program with an interpreter of its own, so a script may
+// start another installation (through the shell, as os.system does) and go on after it.
+TEST_F(Installer, AnInstallationStartedFromAScriptRunsBesideItsOwn) {
+    Write("RAM:x.py", "print('inner ran')\n");
+    Write("RAM:outer.py", "import os, installer\n"
+                          "page = installer.NewPage(installer.WELCOME)\n"
+                          "installer.SetString(page, 'still', 'here')\n"
+                          "print('second copy', os.system('pkginstall PACKAGE=x.py'))\n"
+                          "print(installer.GetString(page, 'still'))\n");
+    EXPECT_EQ(Run("pkginstall PACKAGE=outer.py"), 0);
+    EXPECT_EQ(Out(), (std::vector<std::string>{"inner ran", "second copy 0", "here"}));
+    EXPECT_EQ(Read("RAM:err"), "");
+    auto log = WindowLog();
+    EXPECT_FALSE(StartsWithAny(log, "MessageBox")) << Read("T:window.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Released"), 2) << Read("T:window.log");
 }
 
 TEST_F(Installer, AMissingScriptShowsOnlyTheQuitBox) {
