@@ -61,6 +61,7 @@ protected:
         tavro::AddDosDevice("DH7", "Work", tavro::testing::TreeRoot() + "/work-disk");
         tavro::AddDosDevice("DF3", "Floppy", tavro::testing::TreeRoot() + "/floppy");
         tavro::ChangeDisk("DF3", "", "");
+        tavro::AddDosDevice("D\xC9V", "Caf\xE9", tavro::testing::TreeRoot() + "/cafe-disk");
         // Libraries keep what their first open makes.
         for (const char *name : {"dos.library", "icon.library", "locale.library"})
             IExec->CloseLibrary(IExec->OpenLibrary(name, 0));
@@ -465,6 +466,7 @@ TEST_F(Installer, TheDeviceListShowsMountedFileSystemsWithoutRequesters) {
                           line.compare(line.size() - tail.size(), tail.size(), tail) == 0);
     EXPECT_TRUE(found) << head << "..." << tail << "\n" << Read("RAM:out") << Read("RAM:err");
     EXPECT_FALSE(StartsWithAny(out, "('DF3:'")) << "a drive without a disk is left out";
+    EXPECT_TRUE(StartsWithAny(out, "('D\xC9V:', ")) << "a Latin-1 name comes back as the same characters";
     EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "no requester for the empty drive";
     EXPECT_EQ(Read("RAM:err"), "");
 }
