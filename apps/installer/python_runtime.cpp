@@ -10,11 +10,25 @@
 #include <proto/dos.h>
 #include <tavro/host_files.h>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr size_t kPathBufferSize = 2048;
-const char kFixedPath[] = "PYTHON:Lib/,PYTHON:Lib/plat-tavro/,PYTHON:Lib/lib-dynload/,PYTHON:Lib/site-packages/";
+const char *const kFixedPath[] = {"PYTHON:Lib/", "PYTHON:Lib/plat-tavro/", "PYTHON:Lib/lib-dynload/",
+                                  "PYTHON:Lib/site-packages/"};
+
+// The module search path: the runtime's folders, then the current directory (a desktop
+// start's drawer, so a package can bring modules beside its script). Kept as a list: a
+// comma or colon in a drawer's name is part of the name.
+std::vector<std::string> SearchPath() {
+    std::vector<std::string> path(std::begin(kFixedPath), std::end(kFixedPath));
+    char current[kPathBufferSize];
+    if (IDOS->NameFromLock(IDOS->GetCurrentDir(), current, sizeof current)) path.push_back(current);
+    return path;
+}
 
 // The host folder behind a platform name, or "" when it cannot be locked.
 std::string HostFolder(const std::string &platformName) {
@@ -148,34 +162,11 @@ void DropScriptObjects() {
 
 } // namespace
 
-std::string CalculatePath() {
-    std::string path = kFixedPath;
-    char current[kPathBufferSize];
-    if (IDOS->NameFromLock(IDOS->GetCurrentDir(), current, sizeof current)) {
-        path += ",";
-        path += current;
-    }
-    if (path.size() >= kPathBufferSize) path.resize(kPathBufferSize - 1);
-    return path;
-}
-
-std::vector<std::string> SplitSearchPath(const std::string &list) {
-    std::vector<std::string> entries;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = list.find(',', start);
-        std::string entry = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!entry.empty()) entries.push_back(entry);
-        if (comma == std::string::npos) return entries;
-        start = comma + 1;
-    }
-}
-
 int RunPython(const char *scriptPath, int argc, char **argv) {
     (void)argc;
     (void)argv;
     std::vector<std::string> hostPath;
-    for (const std::string &entry : SplitSearchPath(CalculatePath())) {
+    for (const std::string &entry : SearchPath()) {
         std::string host = HostFolder(entry);
         if (!host.empty()) hostPath.push_back(host);
     }

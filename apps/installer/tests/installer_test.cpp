@@ -333,41 +333,42 @@ TEST_F(Installer, AMissingScriptShowsOnlyTheQuitBox) {
 }
 
 TEST_F(Installer, DesktopStartsRunTheIconsScriptInTheIconsDrawer) {
-    MakeDir("RAM:Pkg");
-    Write("RAM:Pkg/helper.py", "WHERE = 'beside the script'\n");
+    MakeDir("RAM:My,Pkg");
+    Write("RAM:My,Pkg/helper.py", "WHERE = 'beside the script'\n");
     const char *script = "import sys, helper\nprint('ran', __file__, helper.WHERE)\nprint(sys.path[-1])\n";
-    Write("RAM:Pkg/Install", script);
-    Write("RAM:Pkg/package.py", std::string(script) + "print('package.py')\n");
-    Write("RAM:Pkg/chosen.py", std::string(script) + "print('chosen')\n");
-    std::string drawer = tavro::HostPath("RAM:Pkg");
+    Write("RAM:My,Pkg/Install", script);
+    Write("RAM:My,Pkg/package.py", std::string(script) + "print('package.py')\n");
+    Write("RAM:My,Pkg/chosen.py", std::string(script) + "print('chosen')\n");
+    std::string drawer = tavro::HostPath("RAM:My,Pkg");
 
+    // (A comma in the drawer's name is part of it.)
     // A project icon without PACKAGE runs the project file itself from its drawer, which
     // is the last entry of the search path; its tool types are the parameters.
-    PutIcon("RAM:Pkg/Install", WBPROJECT, {"PACKAGENAME=Demo", "LANGUAGE="}, "pkginstall");
-    DesktopStart({{"C:", "pkginstall"}, {"RAM:Pkg", "Install"}});
+    PutIcon("RAM:My,Pkg/Install", WBPROJECT, {"PACKAGENAME=Demo", "LANGUAGE="}, "pkginstall");
+    DesktopStart({{"C:", "pkginstall"}, {"RAM:My,Pkg", "Install"}});
     EXPECT_EQ(Out(), (std::vector<std::string>{"ran Install beside the script", drawer}));
     auto log = WindowLog();
     EXPECT_TRUE(Contains(log, "Create [PACKAGENAME=Demo] [LANGUAGE=]"));
     EXPECT_FALSE(StartsWithAny(log, "MessageBox"));
 
     // An empty PACKAGE counts as absent; a PACKAGE tool type names the script.
-    PutIcon("RAM:Pkg/Install", WBPROJECT, {"PACKAGE="}, "pkginstall");
-    DesktopStart({{"C:", "pkginstall"}, {"RAM:Pkg", "Install"}});
+    PutIcon("RAM:My,Pkg/Install", WBPROJECT, {"PACKAGE="}, "pkginstall");
+    DesktopStart({{"C:", "pkginstall"}, {"RAM:My,Pkg", "Install"}});
     EXPECT_EQ(Out(), (std::vector<std::string>{"ran Install beside the script", drawer}));
-    PutIcon("RAM:Pkg/Install", WBPROJECT, {"PACKAGE=chosen.py"}, "pkginstall");
-    DesktopStart({{"C:", "pkginstall"}, {"RAM:Pkg", "Install"}});
+    PutIcon("RAM:My,Pkg/Install", WBPROJECT, {"PACKAGE=chosen.py"}, "pkginstall");
+    DesktopStart({{"C:", "pkginstall"}, {"RAM:My,Pkg", "Install"}});
     EXPECT_EQ(Out(), (std::vector<std::string>{"ran chosen.py beside the script", drawer, "chosen"}));
 
     // The program's own icon: package.py of its drawer, unless PACKAGE says otherwise.
-    PutIcon("RAM:Pkg/pkginstall", WBTOOL, {});
-    DesktopStart({{"RAM:Pkg", "pkginstall"}});
+    PutIcon("RAM:My,Pkg/pkginstall", WBTOOL, {});
+    DesktopStart({{"RAM:My,Pkg", "pkginstall"}});
     EXPECT_EQ(Out(), (std::vector<std::string>{"ran package.py beside the script", drawer, "package.py"}));
-    PutIcon("RAM:Pkg/pkginstall", WBTOOL, {"PACKAGE=chosen.py"});
-    DesktopStart({{"RAM:Pkg", "pkginstall"}});
+    PutIcon("RAM:My,Pkg/pkginstall", WBTOOL, {"PACKAGE=chosen.py"});
+    DesktopStart({{"RAM:My,Pkg", "pkginstall"}});
     EXPECT_EQ(Out(), (std::vector<std::string>{"ran chosen.py beside the script", drawer, "chosen"}));
 
     // An object without an icon: the line on the output and the box without a script.
-    DesktopStart({{"C:", "pkginstall"}, {"RAM:Pkg", "helper.py"}});
+    DesktopStart({{"C:", "pkginstall"}, {"RAM:My,Pkg", "helper.py"}});
     EXPECT_EQ(Out(), std::vector<std::string>{"ERROR: Cannot lock icon"});
     log = WindowLog();
     EXPECT_TRUE(Contains(log, std::string(kNoScriptBox) + ")"));
