@@ -38,7 +38,7 @@ public:
     }
     virtual void UpdateButtons() = 0;
     virtual void VariableUpdate(const char *name) = 0;
-    virtual int OnCancel(bool force) { (void)force; return 0; }
+    virtual int OnCancel(bool force) = 0;
     virtual int UniqueID() = 0;
     virtual int OnNext() = 0;
     virtual int OnPrevious() = 0;

@@ -64,6 +64,7 @@ public:
     int UniqueID() override { return nextId_++; }
     int OnNext() override { return 1; }
     int OnPrevious() override { return 1; }
+    int OnCancel(bool) override { return 0; }
     int AddPackage(CPackage *package) override {
         packages_.push_back(package);
         return int(packages_.size()) - 1;
