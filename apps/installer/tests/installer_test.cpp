@@ -324,6 +324,23 @@ TEST_F(Installer, AnInstallationStartedFromAScriptRunsBesideItsOwn) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "Released"), 2) << Read("T:window.log");
 }
 
+TEST_F(Installer, ScriptsAreUtf8UnlessTheirCodingLineSaysOtherwise) {
+    Write("RAM:latin.py", "# -*- coding: latin-1 -*-\nprint('caf\xE9', len('caf\xE9'))\n");
+    EXPECT_EQ(Run("pkginstall PACKAGE=latin.py"), 0);
+    EXPECT_EQ(Read("RAM:out"), "caf\xE9 4\n") << Read("RAM:err");
+    Write("RAM:utf8.py", "print('caf\xC3\xA9', len('caf\xC3\xA9'))\n");
+    EXPECT_EQ(Run("pkginstall PACKAGE=utf8.py"), 0);
+    EXPECT_EQ(Read("RAM:out"), "caf\xE9 4\n") << Read("RAM:err");
+    // Latin-1 bytes without the line are no UTF-8: the script does not run.
+    Write("RAM:bare.py", "print('caf\xE9')\n");
+    EXPECT_EQ(Run("pkginstall PACKAGE=bare.py"), 0);
+    EXPECT_EQ(Read("RAM:out"), "");
+    auto err = Lines(Read("RAM:err"));
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back().compare(0, 12, "SyntaxError:"), 0) << err.back();
+    EXPECT_TRUE(Contains(WindowLog(), kRuntimeErrorBox));
+}
+
 TEST_F(Installer, AMissingScriptShowsOnlyTheQuitBox) {
     EXPECT_EQ(Run("pkginstall PACKAGE=nothere.py"), 0);
     auto log = WindowLog();
