@@ -53,6 +53,7 @@ class Installer : public tavro::testing::SystemTest {
 protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(PKGINSTALL_TEST_PROGRAM_FILE, "C/pkginstall");
+        tavro::testing::InstallModule(PKGINSTALL_PROGRAM_FILE, "C/pkginstall-without-window");
         tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
         std::filesystem::copy(PYTHON_TREE, tavro::testing::TreeRoot() + "/Python",
                               std::filesystem::copy_options::recursive |
@@ -339,6 +340,14 @@ TEST_F(Installer, ScriptsAreUtf8UnlessTheirCodingLineSaysOtherwise) {
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err.back().compare(0, 12, "SyntaxError:"), 0) << err.back();
     EXPECT_TRUE(Contains(WindowLog(), kRuntimeErrorBox));
+}
+
+// The installed program, whose window is not built yet, ends without a word.
+TEST_F(Installer, WithoutAWindowTheProgramEndsSilently) {
+    Write("RAM:x.py", "print('ran')\n");
+    EXPECT_EQ(Run("pkginstall-without-window PACKAGE=x.py"), 0);
+    EXPECT_EQ(Read("RAM:out"), "");
+    EXPECT_EQ(Read("RAM:err"), "");
 }
 
 TEST_F(Installer, AMissingScriptShowsOnlyTheQuitBox) {
