@@ -7,3 +7,20 @@ tavro_jobs() {
     fi
     echo "$jobs"
 }
+
+# Makes Debian's source packages of the installed release reachable for apt-get source
+# (a deb-src entry of its own), unless the package named is already.
+tavro_deb_src() {
+    local list=/etc/apt/sources.list.d/tavro-deb-src.sources sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    apt-get source --print-uris "$1" >/dev/null 2>&1 && return 0
+    . /etc/os-release
+    $sudo tee "$list" >/dev/null <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: ${VERSION_CODENAME}
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    $sudo apt-get update
+}

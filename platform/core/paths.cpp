@@ -29,7 +29,7 @@ std::string Upper(std::string s) {
 const struct { const char *volume; const char *folder; } kTreeVolumes[] = {
     {"SYS", ""},          {"LIBS", "Libs"},   {"DEVS", "Devs"},   {"C", "C"},
     {"S", "S"},           {"L", "L"},         {"FONTS", "Fonts"}, {"ENVARC", "Prefs/Env-Archive"},
-    {"RESIDENTS", "Residents"}, {"LOCALE", "Locale"}, {"CLASSES", "Classes"},
+    {"RESIDENTS", "Residents"}, {"LOCALE", "Locale"}, {"CLASSES", "Classes"}, {"PYTHON", "Python"},
 };
 
 bool Exists(const std::string &p) {

@@ -1,0 +1,144 @@
+// pkginstall: runs the installation wizard a Python package script describes. Collects the
+// start parameters, opens the catalog and the window, runs the script in the embedded
+// interpreter and reports a script that fails.
+#include "catalog.h"
+#include "gui_window.h"
+#include "page.h"
+#include "python_runtime.h"
+#include "start_params.h"
+#include "utils.h"
+#include <proto/dos.h>
+#include <proto/exec.h>
+#include <proto/icon.h>
+#include <desktop/startup.h>
+#include <tavro/program.h>
+#include <cstdio>
+
+struct DOSIFace *IDOS = nullptr;
+struct IconIFace *IIcon = nullptr;
+CGUIWindow *gWindow = nullptr;
+
+namespace {
+
+const char kVersion[] __attribute__((used)) = "$VER: pkginstall 53.9 (11.6.2012)";
+const char kStack[] __attribute__((used)) = "$STACK:150000";
+const char kNoScript[] =
+    "This program must be started from a project icon or with a valid, existing Python script. (%s)";
+
+// The libraries the program needs for the whole run.
+class Libraries {
+public:
+    Libraries() {
+        dosBase_ = IExec->OpenLibrary("dos.library", 50);
+        if (dosBase_) IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosBase_, "main", 1, nullptr));
+        iconBase_ = IExec->OpenLibrary("icon.library", 0);
+        if (iconBase_) IIcon = reinterpret_cast<IconIFace *>(IExec->GetInterface(iconBase_, "main", 1, nullptr));
+    }
+    ~Libraries() {
+        if (IIcon) IExec->DropInterface(reinterpret_cast<Interface *>(IIcon));
+        if (iconBase_) IExec->CloseLibrary(iconBase_);
+        if (IDOS) IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
+        if (dosBase_) IExec->CloseLibrary(dosBase_);
+        IIcon = nullptr;
+        IDOS = nullptr;
+    }
+    Libraries(const Libraries &) = delete;
+    Libraries &operator=(const Libraries &) = delete;
+    bool Ready() const { return IDOS != nullptr; }
+    bool HasIcons() const { return IIcon != nullptr; }
+
+private:
+    Library *dosBase_ = nullptr;
+    Library *iconBase_ = nullptr;
+};
+
+// The installer's drawer as current directory while the script runs (desktop starts).
+class InstallerDirectory {
+public:
+    InstallerDirectory() {
+        if (gInstallerDir.empty()) return;
+        lock_ = IDOS->Lock(gInstallerDir.c_str(), SHARED_LOCK);
+        if (lock_) previous_ = IDOS->CurrentDir(lock_);
+    }
+    ~InstallerDirectory() {
+        if (!lock_) return;
+        IDOS->CurrentDir(previous_);
+        IDOS->UnLock(lock_);
+    }
+    InstallerDirectory(const InstallerDirectory &) = delete;
+    InstallerDirectory &operator=(const InstallerDirectory &) = delete;
+
+private:
+    BPTR lock_ = 0;
+    BPTR previous_ = 0;
+};
+
+bool ScriptExists() {
+    if (gFilename.empty()) return false;
+    BPTR lock = IDOS->Lock(gFilename.c_str(), SHARED_LOCK);
+    if (!lock) return false;
+    IDOS->UnLock(lock);
+    return true;
+}
+
+void RunScript(int argc, char **argv) {
+    InstallerDirectory directory;
+    if (!ScriptExists()) {
+        gWindow->MessageBox("Quit", kNoScript, gFilename.c_str());
+        return;
+    }
+    gWindow->Open();
+    int result = RunPython(gFilename.c_str(), argc, argv);
+    if (result != 0) gWindow->MessageBox(gLocale->GetString(MSG_OK), gLocale->GetString(MSG_RUNTIME_ERROR), result);
+}
+
+LONG Install(const WBStartup *startup, STRPTR args, LONG length) {
+    if (startup)
+        CollectDesktopParams(startup);
+    else
+        CollectShellParams(reinterpret_cast<const char *>(args), length);
+
+    const char *language = Utils::FindParam("LANGUAGE", gParams);
+    gLocale = new CLocale(language && *language ? language : nullptr);
+    const char *packageName = Utils::FindParam("PACKAGENAME", gParams);
+    gPackageName = packageName ? packageName : "the package";
+
+    gWindow = CGUIWindow::CreateCGUIWindow(gParams);
+    if (gWindow) {
+        // The interpreter gets no argument vector; a shell start's count stands for "shell".
+        RunScript(startup ? 0 : 1, nullptr);
+        gWindow->Release();
+        gWindow = nullptr;
+    }
+    if (CPage::LivePages() == 0) CPage::FreePostInstallActions();
+    delete gLocale;
+    gLocale = nullptr;
+    FreeParams();
+    gFilename.clear();
+    gInstallerDir.clear();
+    gPackageName.clear();
+    return RETURN_OK;
+}
+
+LONG Main(STRPTR args, LONG length) {
+    auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
+    WBStartup *startup = nullptr;
+    if (!me->pr_CLI) {
+        IExec->WaitPort(&me->pr_MsgPort);
+        startup = reinterpret_cast<WBStartup *>(IExec->GetMsg(&me->pr_MsgPort));
+    }
+    LONG result = RETURN_FAIL;
+    {
+        Libraries libraries;
+        if (libraries.Ready() && (libraries.HasIcons() || !startup)) result = Install(startup, args, length);
+    }
+    if (startup) {
+        IExec->Forbid();
+        IExec->ReplyMsg(&startup->sm_Message);
+    }
+    return result;
+}
+
+} // namespace
+
+TAVRO_PROGRAM(Main)

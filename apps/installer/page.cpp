@@ -1,0 +1,97 @@
+#include "page.h"
+#include "gui_window.h"
+#include <Python.h>
+
+long CPage::numInstances_ = 0;
+CPage::PostInstallAction *CPage::piaList_ = nullptr;
+
+CPage::CPage() { numInstances_++; }
+
+// Python objects are given back before the interpreter ends (DropPythonReferences); what
+// is left here are texts. The action list goes with the last page.
+CPage::~CPage() {
+    if (--numInstances_ == 0) FreePostInstallActions();
+}
+
+void CPage::FreePostInstallActions() {
+    while (PostInstallAction *action = piaList_) {
+        piaList_ = action->next;
+        delete action;
+    }
+}
+
+void CPage::DropObject(Variable &variable) {
+    if (variable.kind == OBJECT) Py_CLEAR(variable.object);
+}
+
+void CPage::Store(const char *name, Variable variable) {
+    auto found = variables_.find(name);
+    if (found != variables_.end()) {
+        DropObject(found->second);
+        found->second = std::move(variable);
+    } else {
+        variables_.emplace(name, std::move(variable));
+    }
+    if (gWindow) gWindow->VariableUpdate(name);
+    VariableUpdate(name);
+}
+
+void CPage::SetStringVariable(const char *name, const std::string &text) {
+    Variable v{STRING};
+    v.text = text;
+    Store(name, std::move(v));
+}
+
+void CPage::SetIntegerVariable(const char *name, UQUAD value) {
+    Variable v{INTEGER};
+    v.integer = value;
+    Store(name, std::move(v));
+}
+
+void CPage::SetObjectVariable(const char *name, PyObject *object) {
+    Variable v{OBJECT};
+    Py_XINCREF(object);
+    v.object = object;
+    Store(name, std::move(v));
+}
+
+std::optional<std::string> CPage::GetStringVariable(const char *name) const {
+    auto found = variables_.find(name);
+    if (found == variables_.end() || found->second.kind != STRING) return std::nullopt;
+    return found->second.text;
+}
+
+std::optional<UQUAD> CPage::GetIntegerVariable(const char *name) const {
+    auto found = variables_.find(name);
+    if (found == variables_.end() || found->second.kind != INTEGER) return std::nullopt;
+    return found->second.integer;
+}
+
+PyObject *CPage::GetObjectVariable(const char *name) const {
+    auto found = variables_.find(name);
+    if (found == variables_.end() || found->second.kind != OBJECT) return nullptr;
+    return found->second.object;
+}
+
+void CPage::DropPythonReferences() {
+    for (auto &entry : variables_) DropObject(entry.second);
+}
+
+int CPage::AddPostInstallAction(const char *name, const char *description, bool visible, bool selected,
+                                PyObject *callback) {
+    auto *action = new PostInstallAction;
+    action->name = name;
+    action->description = description ? description : "";
+    action->visible = visible;
+    action->selected = selected;
+    Py_XINCREF(callback);
+    action->callback = callback;
+    PostInstallAction **end = &piaList_;
+    while (*end) end = &(*end)->next;
+    *end = action;
+    return 1;
+}
+
+void CPage::DropPostInstallCallbacks() {
+    for (PostInstallAction *action = piaList_; action; action = action->next) Py_CLEAR(action->callback);
+}

@@ -1,0 +1,12 @@
+#ifndef INSTALLER_PYTHON_RUNTIME_H
+#define INSTALLER_PYTHON_RUNTIME_H
+// The embedded interpreter: one run of a package script from start-up to finalisation.
+
+// Runs the script file with the module "installer", its modules found in PYTHON:Lib/,
+// PYTHON:Lib/plat-tavro/, PYTHON:Lib/lib-dynload/, PYTHON:Lib/site-packages/ and the current
+// directory. Answers 0 when it ran to its end (or left with sys.exit(0)), -1 when it could
+// not be read or run or ended with an uncaught exception, whose traceback goes to the
+// error output. The arguments are not given to the script.
+int RunPython(const char *scriptPath, int argc, char **argv);
+
+#endif

@@ -1,0 +1,41 @@
+# Every call's outcome on one line: its result, or the exception's type and text.
+import installer as i
+
+def show(label, call):
+    try:
+        print("%s -> %r" % (label, call()))
+    except Exception as e:
+        print("%s !! %s: %s" % (label, type(e).__name__, e))
+
+show("NewPage(PACKAGESELECT)", lambda: i.NewPage(i.PACKAGESELECT))
+show("NewPage(9)", lambda: i.NewPage(9))
+show("NewPage(-1)", lambda: i.NewPage(-1))
+show("NewPage()", lambda: i.NewPage())
+show("NewPage('x')", lambda: i.NewPage("x"))
+welcome = i.NewPage(i.WELCOME)
+gui = i.NewPage(i.GUI)
+show("pages", lambda: (welcome, gui))
+show("GetInteger()", lambda: i.GetInteger())
+show("GetObject(0)", lambda: i.GetObject(0))
+show("SetInteger(0, 'n')", lambda: i.SetInteger(0, "n"))
+show("GetString(99, 'x')", lambda: i.GetString(99, "x"))
+show("SetString(99, 'x', 'y')", lambda: i.SetString(99, "x", "y"))
+show("GotoPage(7)", lambda: i.GotoPage(7))
+show("GotoPage(0)", lambda: i.GotoPage(0))
+show("AddPackage(5)", lambda: i.AddPackage(5))
+show("AddPackage(0)", lambda: i.AddPackage(i.ARCHIVEPACKAGE))
+show("AddPackage(2)", lambda: i.AddPackage(i.HANDLERPACKAGE))
+show("IsPackageSelected(0) empty", lambda: i.IsPackageSelected(0))
+show("AddLabel before StartGUI", lambda: i.AddLabel("x"))
+show("EndGUI before StartGUI", lambda: i.EndGUI())
+show("StartGUI(welcome)", lambda: i.StartGUI(welcome))
+show("AddLabel after StartGUI(welcome)", lambda: i.AddLabel(label="x"))
+show("BeginGroup after StartGUI(welcome)", lambda: i.BeginGroup())
+show("StartGUI(42)", lambda: i.StartGUI(42))
+show("SetUIAttr(welcome)", lambda: i.SetUIAttr(welcome, 100, i.GUI_LABEL, "x"))
+show("GetUIAttr(42)", lambda: i.GetUIAttr(42, 100, i.GUI_LABEL))
+show("StartGUI(gui)", lambda: i.StartGUI(gui))
+show("EndGUI()", lambda: i.EndGUI())
+show("SetUIAttr(gui)", lambda: i.SetUIAttr(gui, 0x10064, i.GUI_LABEL, "x"))
+show("AddPostInstallAction()", lambda: i.AddPostInstallAction())
+show("SetString(0, 'euro', '\u20ac')", lambda: i.SetString(welcome, "euro", "\u20ac"))
