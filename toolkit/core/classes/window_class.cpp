@@ -212,8 +212,10 @@ Object *Candidate(WindowData *d, LONG v, bool *stepRequest) {
     if (!*stepRequest) return v ? reinterpret_cast<Object *>(v) : nullptr;
     auto *list = static_cast<Object **>(IExec->AllocVec(kCycleBufferBytes, MEMF_ANY));
     if (!list) return reinterpret_cast<Object *>(~0UL);
-    ULONG count = 0;
-    kel::DoMethod(d->rootGroup, KELM_Group_BuildCycleList, list, &count);
+    // The groups fill the list and count in the message's own word.
+    ULONG collect[] = {KELM_Group_BuildCycleList, reinterpret_cast<ULONG>(list), 0};
+    kel::DoMethodA(d->rootGroup, reinterpret_cast<Msg>(collect));
+    ULONG count = collect[2];
     count = count > kCycleBufferBytes / sizeof(Object *) ? kCycleBufferBytes / sizeof(Object *) : count;
     Object *current = d->activeObject;
     const bool row = v == kPreviousInRow || v == kNextInRow, column = v == kPreviousInColumn || v == kNextInColumn;
