@@ -423,8 +423,8 @@ bool OpenTheWindow(Object *win, struct Window *reuse) {
         if (!CalcMinMax(win, &mm, nullptr)) { // F4: smaller settings, then again
             KELP_Cleanup(d->rootGroup);
             kel::DoMethod(win, KELM_Window_Cleanup);
-            UndoOpening(d, level >= kLastLevel);
-            if (level >= kLastLevel) return false;
+            UndoOpening(d, level > kLastLevel);
+            if (level > kLastLevel) return false;
             ApplyFallback(win, level);
             continue;
         }

@@ -30,6 +30,8 @@ namespace kel::testing {
 // Creation tags of the test areas.
 constexpr ULONG kAreaMinWidth = 0x7e57b001, kAreaMinHeight = 0x7e57b002, kAreaMaxWidth = 0x7e57b003,
                 kAreaMaxHeight = 0x7e57b004, kAreaPen = 0x7e57b005;
+// A test area of this pen draws nothing.
+constexpr ULONG kNoFill = ~0UL;
 
 struct AreaCall {
     Object *obj;
@@ -118,10 +120,12 @@ inline ULONG TestAreaDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *)
     }
     case KELM_Area_Draw: {
         PassOn(cl, obj, msg);
+        s.calls.push_back({obj, msg->MethodID, 0, 0, nullptr});
         KEL_AreaData *a = KEL_AREADATA(obj);
         RastPort *rp = a->mad_RenderInfo ? a->mad_RenderInfo->RastPort : nullptr;
-        if (rp && a->mad_Width > 0 && a->mad_Height > 0) {
-            IGraphics->SetAPen(rp, static_cast<TestAreaData *>(INST_DATA(cl, obj))->pen);
+        const ULONG pen = static_cast<TestAreaData *>(INST_DATA(cl, obj))->pen;
+        if (rp && pen != kNoFill && a->mad_Width > 0 && a->mad_Height > 0) {
+            IGraphics->SetAPen(rp, pen);
             IGraphics->FillRastRect(rp, a->mad_Left, a->mad_Top, WORD(a->mad_Left + a->mad_Width - 1),
                                     WORD(a->mad_Top + a->mad_Height - 1));
         }
