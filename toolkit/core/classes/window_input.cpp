@@ -99,6 +99,7 @@ bool Dispatch(WindowData *d, IntuiMessage *im, LONG key) {
         d->cursor = nullptr;
         while (auto *n = reinterpret_cast<KEL_EventHandlerNode *>(IExec->RemHead(reinterpret_cast<List *>(&d->pending)))) {
             Enqueue(&d->handlers, n);
+            d->handlerEvents |= n->ehn_Events;
             d->recompute = true;
         }
         if (eaten) return true;
@@ -184,7 +185,7 @@ void BubbleTiming(Object *win, WindowData *d, IntuiMessage *im, bool helpChanged
         const bool keyRelease = im->Class == IDCMP_RAWKEY && (im->Code & kKeyUp);
         if (helpChanged || (!Config(win, kBubbleStaysItem) && moved) || (!(im->Class & kBubbleKeepEvents) && !keyRelease))
             HideBubble(win);
-        return;
+        if (d->openBubble) return;
     }
     if (!d->bubbleDelay) return;
     if (im->Class == IDCMP_INTUITICKS) {
@@ -504,6 +505,9 @@ ULONG AddEventHandler(Object *win, KEL_EventHandlerNode *node) {
         IExec->AddTail(reinterpret_cast<List *>(&d->pending), reinterpret_cast<Node *>(node));
     } else {
         Enqueue(&d->handlers, node);
+        // The walk is skipped for classes no handler asked for: a node of the base
+        // classes, which asks for no recomputation, must count at once.
+        d->handlerEvents |= node->ehn_Events;
         if (node->ehn_Events & ~d->baseEvents) d->recompute = true;
     }
     d->resort = true;
