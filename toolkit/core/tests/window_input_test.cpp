@@ -180,6 +180,11 @@ TEST_F(WindowInputTest, TabMovesTheActiveObjectUnlessDisabledAndEscapeClosesTheB
     EXPECT_EQ(calls[0].key, 14) << "the handlers still get it";
     // Escape: an open bubble goes first, the second Escape asks to close.
     Watch(win, KELA_Window_CloseRequest, 'c');
+    // A bubble pushed for an object that left the window since is not shown.
+    Object *gone = Area();
+    loose_.push_back(gone);
+    EXPECT_EQ(Do(win, {KELM_Window_ShowBubble, Addr(gone), 5, 5}), 0u);
+    EXPECT_TRUE(Calls(KELM_Area_CreateBubble).empty());
     EXPECT_EQ(Do(win, {KELM_Window_ShowBubble, Addr(a), 5, 5}), 1u);
     EXPECT_EQ(Do(win, {KELM_Window_ShowBubble, Addr(b), 5, 5}), 0u) << "one bubble at a time";
     Key(win, RAWKEY_ESC);

@@ -25,6 +25,25 @@ Window *SpyOpen(IntuitionIFace *self, const NewWindow *nw, const TagItem *tags) 
     return reinterpret_cast<Window *(*)(IntuitionIFace *, const NewWindow *, const TagItem *)>(gRealOpen)(self, nw, tags);
 }
 
+// A window class below Window.kel whose per-opening set-up may fail, recording its
+// set-up and clean-up.
+bool gSetupAnswer = true;
+std::vector<ULONG> gSetupCalls;
+ULONG FailingWindowDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+    if (msg->MethodID == KELM_Window_Setup) {
+        gSetupCalls.push_back(msg->MethodID);
+        return gSetupAnswer;
+    }
+    if (msg->MethodID == KELM_Window_Cleanup) gSetupCalls.push_back(msg->MethodID);
+    return PassOn(cl, obj, msg);
+}
+
+// An area whose set-up fails.
+ULONG RefusingAreaDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+    if (msg->MethodID == KELM_Area_Setup) return 0;
+    return PassOn(cl, obj, msg);
+}
+
 class WindowOpenTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -186,6 +205,41 @@ TEST_F(WindowOpenTest, ContentsThatNeverFitLowerTheSettingsLevelByLevelThenFail)
     Object *small = Win(Area());
     EXPECT_TRUE(Open(small));
     EXPECT_STREQ(reinterpret_cast<const char *>(ConfigOf(small, 30)), "DejaVu Sans/8");
+}
+
+TEST_F(WindowOpenTest, FailedOpeningsUndoWhatTheyDidAndGiveTheScreenBack) {
+    Screen *pub = IIntuition->OpenScreenTags(nullptr, SA_Type, PUBLICSCREEN, SA_PubName, Addr("WinPub"), SA_Width, 320,
+                                             SA_Height, 200, SA_Depth, 4, TAG_END);
+    ASSERT_NE(pub, nullptr);
+    ASSERT_EQ(IIntuition->PubScreenStatus(pub, 0), 1);
+    KEL_CustomClass *windows = kel_->KEL_CreateCustomClass(nullptr, "Window.kel", nullptr, 0,
+                                                           reinterpret_cast<APTR>(FailingWindowDispatcher));
+    KEL_CustomClass *refusing = kel_->KEL_CreateCustomClass(nullptr, "Area.kel", nullptr, 0,
+                                                            reinterpret_cast<APTR>(RefusingAreaDispatcher));
+    ASSERT_TRUE(windows && refusing);
+    classes_.push_back(windows);
+    classes_.push_back(refusing);
+    CountObjectsOf(windows->kcc_Class);
+    CountObjectsOf(refusing->kcc_Class);
+    auto make = [&](Object *contents) {
+        TagItem tags[] = {{KELA_Window_RootObject, Addr(contents)}, {KELA_Window_PublicScreen, Addr("WinPub")}, {TAG_DONE, 0}};
+        auto *win = static_cast<Object *>(IIntuition->NewObjectA(windows->kcc_Class, nullptr, tags));
+        Do(app_, {OM_ADDMEMBER, Addr(win)});
+        return win;
+    };
+    gSetupCalls.clear();
+    gSetupAnswer = false;
+    Object *noSetup = make(Area());
+    EXPECT_FALSE(Open(noSetup));
+    EXPECT_EQ(gSetupCalls, std::vector<ULONG>{KELM_Window_Setup}) << "no clean-up without a set-up";
+    gSetupAnswer = true;
+    gSetupCalls.clear();
+    TagItem none[] = {{TAG_DONE, 0}};
+    Object *badContents = make(static_cast<Object *>(IIntuition->NewObjectA(refusing->kcc_Class, nullptr, none)));
+    EXPECT_FALSE(Open(badContents));
+    EXPECT_EQ(gSetupCalls, (std::vector<ULONG>{KELM_Window_Setup, KELM_Window_Cleanup}));
+    EXPECT_EQ(Get(badContents, KELA_Window_Screen), 0u);
+    EXPECT_TRUE(IIntuition->CloseScreen(pub)) << "no lock of the public screen is left";
 }
 
 TEST_F(WindowOpenTest, ClosingTakesOnlyItsOwnMessagesOffTheSharedPort) {
