@@ -436,3 +436,67 @@ TEST_F(WindowInputTest, AClickAndAKeyThroughTheInputPath) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowInputTest, CommandKeysTriggerEnabledMenuItemsOnly) {
+    Object *strip = NewRecorder(), *item = NewRecorder();
+    loose_.push_back(item);
+    Object *area = Area();
+    Object *win = Win(area, {{KELA_Window_MenustripObject, Addr(strip)}});
+    ASSERT_TRUE(Open(win));
+    KEL_EventHandlerNode *keys = Node(area, IDCMP_RAWKEY);
+    AddHandler(win, keys);
+    std::string asked;
+    Recorder().onMethod = [&](const Received &r) -> ULONG {
+        if (r.to != strip || r.method != KELM_Menu_FindShortcut) return 0;
+        asked = reinterpret_cast<const char *>(r.args[0]);
+        return Addr(item);
+    };
+    Recorder().answers[{item, KELA_Menuitem_Enabled}] = TRUE;
+    Taken();
+    EXPECT_EQ(Key(win, RAWKEY_Q, IEQUALIFIER_RCOMMAND), 1u);
+    EXPECT_EQ(asked, "Q") << "the key's character, upper case";
+    std::vector<Received> got = Taken();
+    EXPECT_EQ(MethodsTo(got, strip), (std::vector<ULONG>{KELM_Menu_FindShortcut, KELM_Menustrip_TriggerFlymenu}));
+    EXPECT_TRUE(Calls().empty()) << "a taken shortcut reaches no handler";
+    // A disabled item is not triggered, and the key goes on to the handlers.
+    Recorder().answers[{item, KELA_Menuitem_Enabled}] = FALSE;
+    Key(win, RAWKEY_Q, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(MethodsTo(Taken(), strip), std::vector<ULONG>{KELM_Menu_FindShortcut});
+    EXPECT_EQ(Calls().size(), 1u);
+    // Without the command key, or repeated, no shortcut is looked for.
+    Key(win, RAWKEY_Q);
+    Key(win, RAWKEY_Q, IEQUALIFIER_RCOMMAND | IEQUALIFIER_REPEAT);
+    EXPECT_TRUE(MethodsTo(Taken(), strip).empty());
+    Recorder().onMethod = nullptr;
+    RemHandler(win, keys);
+}
+
+TEST_F(WindowInputTest, TheActiveObjectRestsWhileTheWindowIsInactive) {
+    Object *a = Area({{KELA_Area_CycleChain, TRUE}});
+    Object *win = Win(Group({a, Area()}));
+    ASSERT_TRUE(Open(win));
+    Window *w = SystemWindow(win);
+    Set(win, {{KELA_Window_ActiveObject, Addr(a)}});
+    Calls(0);
+    w->Flags &= ~WFLG_WINDOWACTIVE;
+    Send(win, IDCMP_INACTIVEWINDOW);
+    EXPECT_EQ(Get(win, KELA_Window_ActiveObject), 0u);
+    EXPECT_EQ(Reached(Calls(KELM_Area_GoInactive)), std::vector<Object *>{a});
+    w->Flags |= WFLG_WINDOWACTIVE;
+    Send(win, IDCMP_ACTIVEWINDOW);
+    EXPECT_EQ(Get(win, KELA_Window_ActiveObject), Addr(a));
+    EXPECT_EQ(Reached(Calls(KELM_Area_GoActive)), std::vector<Object *>{a});
+    // Once the object has left the tree, coming back activates nothing.
+    w->Flags &= ~WFLG_WINDOWACTIVE;
+    Send(win, IDCMP_INACTIVEWINDOW);
+    Object *contents = reinterpret_cast<Object *>(Get(win, KELA_Window_RootObject));
+    Do(contents, {OM_REMMEMBER, Addr(a)});
+    loose_.push_back(a);
+    w->Flags |= WFLG_WINDOWACTIVE;
+    Send(win, IDCMP_ACTIVEWINDOW);
+    EXPECT_EQ(Get(win, KELA_Window_ActiveObject), 0u);
+}
+
+} // namespace
