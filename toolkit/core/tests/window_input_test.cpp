@@ -500,3 +500,50 @@ TEST_F(WindowInputTest, TheActiveObjectRestsWhileTheWindowIsInactive) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowInputTest, TheHelpKeyAsksTheApplicationForTheNearestHelpNode) {
+    Object *inner = Area();
+    Object *outer = Group({inner}, true, {{KELA_Notify_HelpNode, Addr("outer-node")}});
+    Object *win = Win(outer, {{KELA_Notify_HelpLine, 12}});
+    ASSERT_TRUE(Open(win));
+    const KEL_AreaData *a = AreaOf(inner);
+    Send(win, IDCMP_INTUITICKS, 0, 0, WORD(a->mad_Left + 2), WORD(a->mad_Top + 2));
+    ASSERT_EQ(Get(win, KELA_Window_MouseObject), Addr(inner));
+    AppCalls(0);
+    Key(win, RAWKEY_HELP);
+    RunLoopUntilIdle(app_);
+    EXPECT_TRUE(AppCalls(KELM_Application_ShowHelp).empty()) << "no help file, no help";
+    Set(app_, {{KELA_Application_HelpFile, Addr("Demo.guide")}});
+    Key(win, RAWKEY_HELP);
+    RunLoopUntilIdle(app_);
+    const std::vector<AppCall> shown = AppCalls(KELM_Application_ShowHelp);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].args[0], Addr(win));
+    EXPECT_STREQ(reinterpret_cast<const char *>(shown[0].args[1]), "Demo.guide");
+    EXPECT_STREQ(reinterpret_cast<const char *>(shown[0].args[2]), "outer-node") << "from the nearest ancestor";
+}
+
+TEST_F(WindowInputTest, ASleepingWindowTakesNoInputButMayKeepTracking) {
+    Object *a = Area(), *b = Area();
+    Object *win = Win(Group({a, b}));
+    ASSERT_TRUE(Open(win));
+    KEL_EventHandlerNode *n = Node(a, IDCMP_MOUSEBUTTONS | IDCMP_INTUITICKS);
+    AddHandler(win, n);
+    const KEL_AreaData *boxA = AreaOf(a), *boxB = AreaOf(b);
+    Set(win, {{KELA_Window_Sleep, TRUE}});
+    EXPECT_EQ(Send(win, IDCMP_INTUITICKS, 0, 0, WORD(boxA->mad_Left + 2), WORD(boxA->mad_Top + 2)), 0u);
+    EXPECT_EQ(Get(win, KELA_Window_MouseObject), 0u);
+    Set(win, {{KELA_Window_Sleep, FALSE}});
+    Set(win, {{KELA_Window_SleepKeepTracking, TRUE}});
+    EXPECT_EQ(Send(win, IDCMP_INTUITICKS, 0, 0, WORD(boxB->mad_Left + 2), WORD(boxB->mad_Top + 2)), 0u);
+    EXPECT_EQ(Get(win, KELA_Window_MouseObject), Addr(b)) << "the pointer is still tracked";
+    EXPECT_TRUE(Calls().empty()) << "but no handler is offered anything";
+    Set(win, {{KELA_Window_SleepKeepTracking, FALSE}});
+    EXPECT_EQ(Send(win, IDCMP_MOUSEBUTTONS, SELECTDOWN, 0, WORD(boxA->mad_Left + 2), WORD(boxA->mad_Top + 2)), 1u);
+    EXPECT_EQ(Calls().size(), 1u);
+    RemHandler(win, n);
+}
+
+} // namespace
