@@ -161,6 +161,26 @@ TEST_F(WindowClassTest, TheDesktopScreenIsTakenByName) {
     Set(win, {{KELA_Window_Open, FALSE}});
 }
 
+TEST_F(WindowClassTest, TheActiveObjectIsRememberedAcrossClosingAndGeometrySetsMoveAnOpenWindow) {
+    Object *a = Area({{KELA_Area_CycleChain, TRUE}}), *b = Area({{KELA_Area_CycleChain, TRUE}});
+    Object *win = Win(Group({a, b}), {{KELA_Window_LeftEdge, 10}, {KELA_Window_TopEdge, 30}});
+    Set(win, {{KELA_Window_ActiveObject, Addr(b)}}); // while closed: only remembered
+    EXPECT_EQ(Get(win, KELA_Window_ActiveObject), 0u);
+    ASSERT_TRUE(Open(win));
+    EXPECT_EQ(Get(win, KELA_Window_ActiveObject), Addr(b));
+    Set(win, {{KELA_Window_ActiveObject, Addr(a)}});
+    Set(win, {{KELA_Window_Open, FALSE}});
+    ASSERT_TRUE(Open(win));
+    EXPECT_EQ(Get(win, KELA_Window_ActiveObject), Addr(a));
+    Window *w = SystemWindow(win);
+    const WORD width = w->Width;
+    Set(win, {{KELA_Window_LeftEdge, 100}, {KELA_Window_TopEdge, 50}});
+    tavro::driver::Settle();
+    EXPECT_EQ(w->LeftEdge, 100);
+    EXPECT_EQ(w->TopEdge, 50);
+    EXPECT_EQ(w->Width, width) << "what was not set stays";
+}
+
 // ---- limits, sizes and positions ----
 
 class WindowGeometryTest : public WindowClassTest {
