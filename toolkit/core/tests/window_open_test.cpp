@@ -4,6 +4,7 @@
 // refresh, snapshots, border scrollers and the background fill (read back from the screen
 // and from its PNG picture).
 #include "window_fixture.h"
+#include "settings_fixture.h"
 #include <png_reader.h>
 #include <intuition/imageclass.h>
 #include <tavro/host.h>
@@ -179,6 +180,26 @@ TEST_F(WindowOpenTest, RememberedGeometryWinsAndAZoomedWindowReopensZoomed) {
             << "opening " << again << ": the record no longer says zoomed";
         Set(win, {{KELA_Window_Open, FALSE}});
     }
+}
+
+TEST_F(WindowOpenTest, AWindowPositionRecordFromASettingsFileIsReadByItsLayout) {
+    // The record of window 'TEST', 40 bytes: box 40,50 220x120; zoom box 5,6 300x150;
+    // twelve zero bytes; menu position 0; not active; saved while zoomed; opaque.
+    const std::string record = "0028003200dc0078" "00050006012c0096" "000000000000000000000000" "00000000" "0000"
+                               "0001" "00000000";
+    const std::string layout = tavro::HostPath("T:") + "/window.json";
+    WriteHostFile(layout, R"({"chunks":[{"id":"PRHD","hex":"140000000000"},{"id":"KELV","hex":"00140928"},
+        {"id":"KELW","items":[[1413829460,")" + record + R"("]]}]})");
+    RunHost("python3 '" + std::string(KEL_FIXTURE_DIR) + "/prefs_file.py' write '" + tavro::HostPath("T:window.prefs") +
+            "' '" + layout + "'");
+    ASSERT_NE(Do(app_, {KELM_Application_LoadConfig, Addr("T:window.prefs")}), 0u);
+    Object *win = Win(Area(), {{KELA_Window_ID, 0x54455354}, {KELA_Window_LeftEdge, 0}, {KELA_Window_TopEdge, 0}});
+    ASSERT_TRUE(Open(win));
+    Window *w = SystemWindow(win);
+    EXPECT_EQ((std::vector<LONG>{w->LeftEdge, w->TopEdge, w->Width, w->Height}), (std::vector<LONG>{5, 6, 300, 150}))
+        << "saved zoomed: the zoom box is the box";
+    EXPECT_TRUE(w->Flags & WFLG_WINDOWACTIVE) << "outside a reopening the attribute, not the record, activates";
+    Set(win, {{KELA_Window_Open, FALSE}});
 }
 
 TEST_F(WindowOpenTest, ContentsThatNeverFitLowerTheSettingsLevelByLevelThenFail) {
