@@ -1,7 +1,9 @@
 // Stand-ins for the group's geometry until its sizes, layout and drawing passes are
 // built: the sizes pass asks every child and places the grid's column and row records
-// (inside the group data while they fit, else from the application's pool), layout and
-// drawing are Area's alone. The passes' own files replace these by defining them.
+// (inside the group data while they fit, else from the application's pool); a single
+// column or row of children is sized, laid out and drawn one after the other, each child
+// given its minimum and an even share of what is left. The passes' own files replace
+// these by defining them.
 #include "group.h"
 
 using namespace kel::group;
@@ -57,21 +59,107 @@ void PlaceLines(Object *group) {
     });
 }
 
+constexpr LONG kNoLimit = 10000;
+
+// The children a single column or row lays out, and whether it runs horizontally.
+bool SingleLine(Object *group, bool *horizontal) {
+    KEL_GroupData *g = Data(group);
+    if ((g->gd_Flags & KELGDF_PAGEMODE) || (g->gd_ColumnCount != 1 && g->gd_RowCount != 1)) return false;
+    *horizontal = g->gd_RowCount == 1 && g->gd_ColumnCount != 1 ? true : Mode(g) == KELGROUP_HORIZONTAL;
+    return true;
+}
+bool InLine(Object *c) { return !IsFloating(c) && (KEL_AREADATA(c)->mad_Flags & KELADF_VISIBLE); }
+LONG Spacing(Object *group, bool horizontal) {
+    const LONG s = horizontal ? Data(group)->gd_HorizSpacing : Data(group)->gd_VertSpacing;
+    return s > 0 ? s : 0;
+}
+
+void LineSizes(Object *group) {
+    bool horizontal = false;
+    if (!SingleLine(group, &horizontal)) return;
+    KEL_MinMax &mm = KEL_AREADATA(group)->mad_MinMax;
+    LONG along[3] = {0, 0, 0}, across[3] = {0, kNoLimit, 0}, count = 0;
+    ForEachChild(group, [&](Object *c) {
+        if (!InLine(c)) return;
+        const KEL_MinMax &m = KEL_AREADATA(c)->mad_MinMax;
+        const LONG a[3] = {horizontal ? m.MinWidth : m.MinHeight, horizontal ? m.MaxWidth : m.MaxHeight,
+                           horizontal ? m.DefWidth : m.DefHeight};
+        const LONG x[3] = {horizontal ? m.MinHeight : m.MinWidth, horizontal ? m.MaxHeight : m.MaxWidth,
+                           horizontal ? m.DefHeight : m.DefWidth};
+        for (int k = 0; k < 3; k++) along[k] += a[k];
+        across[0] = x[0] > across[0] ? x[0] : across[0];
+        across[1] = x[1] < across[1] ? x[1] : across[1];
+        across[2] = x[2] > across[2] ? x[2] : across[2];
+        count++;
+    });
+    if (!count) return;
+    const LONG gaps = Spacing(group, horizontal) * (count - 1);
+    for (LONG &v : along) v = v + gaps > kNoLimit ? kNoLimit : v + gaps;
+    if (across[1] < across[0]) across[1] = across[0];
+    WORD *w[3] = {&mm.MinWidth, &mm.MaxWidth, &mm.DefWidth}, *h[3] = {&mm.MinHeight, &mm.MaxHeight, &mm.DefHeight};
+    for (int k = 0; k < 3; k++) {
+        const LONG frame = horizontal ? *w[k] : *h[k];
+        const LONG other = horizontal ? *h[k] : *w[k];
+        const LONG a = along[k] + frame > kNoLimit ? kNoLimit : along[k] + frame;
+        const LONG b = across[k] + other > kNoLimit ? kNoLimit : across[k] + other;
+        *(horizontal ? w[k] : h[k]) = WORD(a);
+        *(horizontal ? h[k] : w[k]) = WORD(b);
+    }
+}
+
+void LineLayout(Object *group, LONG left, LONG top, LONG width, LONG height) {
+    bool horizontal = false;
+    if (!SingleLine(group, &horizontal)) return;
+    LONG count = 0, spare = horizontal ? width : height;
+    ForEachChild(group, [&](Object *c) {
+        if (!InLine(c)) return;
+        const KEL_MinMax &m = KEL_AREADATA(c)->mad_MinMax;
+        spare -= horizontal ? m.MinWidth : m.MinHeight;
+        count++;
+    });
+    if (!count) return;
+    spare -= Spacing(group, horizontal) * (count - 1);
+    LONG at = horizontal ? left : top, left_over = count;
+    ForEachChild(group, [&](Object *c) {
+        if (!InLine(c)) return;
+        const KEL_MinMax &m = KEL_AREADATA(c)->mad_MinMax;
+        const LONG min = horizontal ? m.MinWidth : m.MinHeight, max = horizontal ? m.MaxWidth : m.MaxHeight;
+        LONG size = min + (spare > 0 ? spare / left_over : 0);
+        if (size > max) size = max;
+        spare -= size - min;
+        left_over--;
+        LONG cross = horizontal ? height : width;
+        const LONG crossMax = horizontal ? m.MaxHeight : m.MaxWidth, crossMin = horizontal ? m.MinHeight : m.MinWidth;
+        cross = cross > crossMax ? crossMax : cross < crossMin ? crossMin : cross;
+        if (horizontal) KEL_LayoutObj(c, at, top, size, cross, 0);
+        else KEL_LayoutObj(c, left, at, cross, size, 0);
+        at += size + Spacing(group, horizontal);
+    });
+}
+
 } // namespace
 
 __attribute__((weak)) ULONG m_Group_AskMinMax(KELP_Class *, Object *obj, Msg msg) {
     m_Area_AskMinMax(AreaClass, obj, msg);
     ForEachChild(obj, [](Object *c) { KELP_AskMinMax(c); });
     PlaceLines(obj);
+    LineSizes(obj);
     return 0;
 }
 
 __attribute__((weak)) ULONG m_Group_Layout(KELP_Class *, Object *obj, Msg msg) {
-    return m_Area_Layout(AreaClass, obj, msg);
+    const ULONG fits = m_Area_Layout(AreaClass, obj, msg);
+    const ULONG *w = reinterpret_cast<const ULONG *>(msg);
+    LineLayout(obj, LONG(w[1]), LONG(w[2]), LONG(w[3]), LONG(w[4]));
+    return fits;
 }
 
 __attribute__((weak)) ULONG m_Group_Draw(KELP_Class *, Object *obj, Msg msg) {
-    return AreaClass->cl_Dispatcher.h_Entry(&AreaClass->cl_Dispatcher, obj, msg);
+    const ULONG answer = AreaClass->cl_Dispatcher.h_Entry(&AreaClass->cl_Dispatcher, obj, msg);
+    ForEachChild(obj, [](Object *c) {
+        if (KEL_AREADATA(c)->mad_Flags & KELADF_SHOWN) KELP_Draw(c, nullptr);
+    });
+    return answer;
 }
 
 __attribute__((weak)) ULONG m_Group_AdjustLayout2(Object *, LONG) { return 0; }

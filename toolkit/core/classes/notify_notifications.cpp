@@ -226,7 +226,8 @@ ULONG m_Notify_Notify(KELP_Class *, Object *obj, Msg msg) {
     node->nn_ParamCount = UWORD(n);
     for (ULONG k = 0; k < n; k++) node->nn_Params[k] = w[5 + k];
     Append(&nd->nd_Lists->nl_Pending, node);
-    if (attr == KELA_Window_InputEvent) {
+    // A key description is text; the any-value mark is none and fires for every event.
+    if (attr == KELA_Window_InputEvent && value != KELV_AnyValue) {
         node->nn_Flags |= KELNNF_INPUTTRIGGER;
         node->nn_TriggerValue = ParseInputDescription(value);
     } else if (value == KELV_AnyValue) {

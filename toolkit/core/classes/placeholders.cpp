@@ -3,6 +3,7 @@
 // file replaces its stand-in by defining its dispatcher and size function.
 #include "kelmaster_private.h"
 #include "render.h"
+#include "window.h"
 
 #define KEL_STANDIN(Name, size) \
     __attribute__((weak)) ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg) { \
@@ -17,7 +18,6 @@ KEL_STANDIN(Pubscreen, 0)
 KEL_STANDIN(Menustrip, 0)
 KEL_STANDIN(Menu, 0)
 KEL_STANDIN(Menuitem, 0)
-KEL_STANDIN(Window, 0)
 KEL_STANDIN(Image, 0)
 KEL_STANDIN(Bitmap, 0)
 KEL_STANDIN(Bodychunk, 0)
@@ -43,10 +43,8 @@ KEL_STANDIN(Virtgroup, 0)
 KEL_STANDIN(Scrollgroup, 0)
 KEL_STANDIN(Winborder, 0)
 
-// What the window and group classes offer the layout helpers: the window's event classes
-// recomputed from its objects, a group's own event flags and a virtual group's scroll
-// offsets (null: none kept).
-__attribute__((weak)) void WindowRecalcSignals(Object *) {}
+// What the group classes offer the layout helpers: a group's own event flags and a
+// virtual group's scroll offsets (null: none kept).
 __attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
 __attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return nullptr; }
 
@@ -55,3 +53,12 @@ __attribute__((weak)) ULONG WinborderInit() { return 1; }
 __attribute__((weak)) ULONG StringInit() { return 1; }
 __attribute__((weak)) void WinborderExit() {}
 __attribute__((weak)) void StringExit() {}
+
+// What the window uses of parts not built yet: the window menus (binding the menu strip,
+// the in-window menu display, the jump to the next public screen), the help bubbles and
+// the standard-object builders (no menu strip from a new-menu description).
+__attribute__((weak)) void WindowBindMenus(Object *) {}
+__attribute__((weak)) void WindowMenuPositionChanged(Object *) {}
+__attribute__((weak)) void WindowJumpToNextScreen(Object *) {}
+__attribute__((weak)) void KELP_DeleteBubble(APTR) {}
+__attribute__((weak)) Object *KEL_MakeObjectA(LONG, const ULONG *) { return nullptr; }
