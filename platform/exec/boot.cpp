@@ -125,6 +125,9 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterDosLibrary();
     RegisterTimerDevice();
     RegisterNVRAMResource();
+    RegisterPS2Resource();
+    RegisterPSCResource();
+    RegisterCIAAResource();
     RegisterBattClockResource();
     RegisterTimezoneLibrary();
     RegisterNewlibLibrary();
@@ -137,6 +140,7 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterIntuitionLibrary();
     RegisterGadToolsLibrary();
     RegisterInputDevice();
+    RegisterGamePortDevice();
     RegisterKeymapLibrary();
     RegisterCommoditiesLibrary();
     RegisterClipboardDevice();
