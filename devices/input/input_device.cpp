@@ -2,6 +2,7 @@
 // ReadQualifier. The initialisation starts the input task and waits for its report.
 #include "input_base.h"
 #include <interfaces/input.h>
+#include <exec/emulation.h>
 #include <proto/exec.h>
 #include <tavro/vectors.h>
 #include <cstddef>
@@ -109,6 +110,25 @@ LONG AbortIO(FrameBase *fb, IORequest *io) {
     return found ? IOERR_ABORTED : 0;
 }
 
+// 68k callers: the request in A1, the base in A6; AbortIO answers the request's error,
+// ReadQualifier its word in D0.
+ULONG BeginIO68k(Regs68k *regs) {
+    BeginIO(reinterpret_cast<FrameBase *>(regs->a[6]), reinterpret_cast<IORequest *>(regs->a[1]));
+    return 0;
+}
+ULONG AbortIO68k(Regs68k *regs) {
+    auto *io = reinterpret_cast<IORequest *>(regs->a[1]);
+    AbortIO(reinterpret_cast<FrameBase *>(regs->a[6]), io);
+    return ULONG(LONG(io->io_Error));
+}
+ULONG ReadQualifier68k(Regs68k *) { return gBase ? UWORD(gBase->qualifier & INPUT_QUALIFIER_MASK) : 0; }
+TAVRO_TRAP68K(kBeginIO68k, TRAPTYPE_NORESULT, BeginIO68k);
+TAVRO_TRAP68K(kAbortIO68k, TRAPTYPE_RESULT, AbortIO68k);
+TAVRO_TRAP68K(kReadQualifier68k, TRAPTYPE_RESULT, ReadQualifier68k);
+const APTR *const k68k =
+    tavro::frame::Jump68k<tavro::frame::Cell68k<&kBeginIO68k>, tavro::frame::Cell68k<&kAbortIO68k>,
+                          tavro::frame::Cell68k<&kReadQualifier68k>>::table;
+
 const FrameDependency kNeeds[] = {
     {.name = "newlib.library", .version = 53, .interfaceName = "main", .interfaceVersion = 1,
      .libraryAt = offsetof(InputBase, newlib), .interfaceAt = offsetof(InputBase, INewlib)},
@@ -126,6 +146,7 @@ const FrameSpecRecord kSpec = {
     .priority = 40,
     .residentFlags = RTF_COLDSTART,
     .mainVector = kMainVector,
+    .vector68k = k68k,
     .dependencies = kNeeds,
     .init = Init,
     .devOpen = DevOpen,

@@ -4,6 +4,7 @@
 #include "keyboard_fixture.h"
 #include <i8042/i8042_chip.h>
 #include <devices/rawkeycodes.h>
+#include <exec/emulation.h>
 #include <interfaces/timer.h>
 #include <memory>
 
@@ -339,4 +340,15 @@ TEST_F(Ps2Keyboard, AMappingStopsAtTheFirstWordThatIsNoNumber) {
     Start();
     std::vector<Entry> got = Keys({0x10, 0x11});
     EXPECT_EQ(got, (std::vector<Entry>{Key(RAWKEY_A), Key(RAWKEY_W)})) << Show(got);
+}
+
+TEST_F(Ps2Keyboard, SixtyEightKCallersReachTheDeviceThroughItsJumpTable) {
+    Start();
+    Read *waiting = SendRead(22);
+    auto *base = reinterpret_cast<UBYTE *>(Device()->io_Device);
+    // AbortIO is the sixth entry and answers the request's error in D0.
+    ULONG result = IExec->EmulateTags(base - 36, ET_RegisterA(1), ULONG(waiting->req), ET_RegisterA6, ULONG(base),
+                                      TAG_DONE);
+    EXPECT_EQ(LONG(result), IOERR_ABORTED);
+    ASSERT_TRUE(Done(waiting));
 }

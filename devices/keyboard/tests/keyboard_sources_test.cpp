@@ -69,6 +69,18 @@ TEST_F(LaptopKeyboard, ByteStreamsGoThroughTheFnLayerToThePs2Decoder) {
     }
 }
 
+TEST_F(LaptopKeyboard, BytesThatCompleteNoSequenceOnlyLeaveADebugLine) {
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    chip_->Send({0x14});
+    chip_->Send({0xF0, 0x01});
+    std::string log = tavro::DebugTake();
+    tavro::DebugCapture(false);
+    EXPECT_NE(log.find("[keyboard.device] prefix=0 c=14\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("fn=1\n"), std::string::npos) << log;
+    EXPECT_TRUE(Drain().empty());
+}
+
 class ClassicKeyboard : public KeyboardTest {
 protected:
     void SetUp() override {
