@@ -320,16 +320,29 @@ TEST_F(InputTest, TheRepeatMovesToTheNewestKeyAndQualifierKeysLeaveItAlone) {
 }
 
 TEST_F(InputTest, KeyHistoryShowsExtendedKeysAsTheirMark) {
+    Keys({0x1E, 0x9E});             // A
     Keys({0xE0, 0x5E, 0xE0, 0xDE}); // a key without raw key: class 24, set 1
-    Keys({0x1E});
+    Keys({0xE0, 0x5E});             // the same again
+    Keys({0x30});                   // B
     std::vector<Seen> ext = Take(IECLASS_EXTENDEDRAWKEY);
-    ASSERT_EQ(ext.size(), 2u);
-    auto *h = static_cast<const ExtKeyHistory *>(ext[0].address);
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->ekh_Reserved, 0u);
+    ASSERT_EQ(ext.size(), 3u);
+    EXPECT_EQ(ext[0].subclass, 1);
+    EXPECT_EQ(ext[0].code, 0xE05E);
+    const ExtKeyHistory &first = ext[0].history;
+    EXPECT_EQ(first.ekh_Reserved, 0u);
+    EXPECT_EQ(first.ekh_Prev1Set, 0);
+    EXPECT_EQ(first.ekh_Prev1Code, RAWKEY_A);
+    const ExtKeyHistory &again = ext[2].history;
+    EXPECT_EQ(again.ekh_Prev1Set, 1);
+    EXPECT_EQ(again.ekh_Prev1Code, 0xE05E);
+    EXPECT_EQ(again.ekh_Prev2Code, RAWKEY_A);
+    EXPECT_NE(ext[0].address, ext[2].address) << "the two records take turns";
     std::vector<Seen> keys = Take(IECLASS_RAWKEY);
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(UBYTE(ULONG(keys[0].address) >> 24), 0x80) << "the key before was an extended one";
+    ASSERT_EQ(keys.size(), 3u);
+    const Seen &b = keys[2];
+    EXPECT_EQ(b.code, RAWKEY_B);
+    EXPECT_EQ(UBYTE(ULONG(b.address) >> 24), 0x80) << "the key before was an extended one";
+    EXPECT_EQ(UBYTE(ULONG(b.address) >> 8), 0x80);
 }
 
 TEST_F(InputTest, WhileStoppedNothingMovesUntilAQuickStartFromAnotherTask) {

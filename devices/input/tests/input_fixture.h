@@ -24,6 +24,7 @@ struct Seen {
     WORD x, y;
     APTR address;
     TimeVal time;
+    ExtKeyHistory history; // class 24: the record the event pointed at, as it was then
 };
 
 struct Recorder {
@@ -35,9 +36,13 @@ struct Recorder {
 inline InputEvent *Record(InputEvent *events, APTR data) {
     auto *r = static_cast<Recorder *>(data);
     r->calls++;
-    for (InputEvent *e = events; e; e = e->ie_NextEvent)
+    for (InputEvent *e = events; e; e = e->ie_NextEvent) {
+        ExtKeyHistory h{};
+        if (e->ie_Class == IECLASS_EXTENDEDRAWKEY && e->ie_EventAddress)
+            h = *static_cast<const ExtKeyHistory *>(e->ie_EventAddress);
         r->events.push_back({e->ie_Class, e->ie_SubClass, e->ie_Code, e->ie_Qualifier, e->ie_X, e->ie_Y,
-                             e->ie_EventAddress, e->ie_TimeStamp});
+                             e->ie_EventAddress, e->ie_TimeStamp, h});
+    }
     return r->consume ? nullptr : events;
 }
 
