@@ -352,3 +352,15 @@ TEST_F(Ps2Keyboard, SixtyEightKCallersReachTheDeviceThroughItsJumpTable) {
     EXPECT_EQ(LONG(result), IOERR_ABORTED);
     ASSERT_TRUE(Done(waiting));
 }
+
+TEST_F(Ps2Keyboard, WithoutTheKeymapTheTableStaysEmptyAndTheSettingsUnread) {
+    StoreSettings({{"kbddev_numlock", "off"}});
+    // A keymap.library too old to be opened stands in the way of the platform's own.
+    tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/keymap.library");
+    unsigned long alerts = tavro::AlertCount();
+    Start();
+    EXPECT_EQ(tavro::AlertCount(), alerts + 1);
+    EXPECT_EQ(tavro::LastAlert(), 0x0003800Du);
+    EXPECT_EQ(chip_->Leds(), 0x02) << "Num Lock stays on: the setting was not read";
+    EXPECT_EQ(Keys({0x1E}), (std::vector<Entry>{Key(0x00)})) << "every scan code reads as raw key 0";
+}

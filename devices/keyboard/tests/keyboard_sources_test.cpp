@@ -194,6 +194,15 @@ TEST_F(KeyboardTest, AMachineWithoutKeyboardControllerRefusesTheDeviceAndKeepsTh
     EXPECT_EQ(KernelReboot(1), reinterpret_cast<APTR>(RecordReboot1));
 }
 
+TEST_F(KeyboardTest, AKernelThatRefusesTheNewRebootEntriesRefusesTheDevice) {
+    tavro::hw::SetMachine(MACHINETYPE_PCI_BOARD_D, "board");
+    IExec->Data.Flags |= IFLF_PROTECTED;
+    IOStdReq *opened = Open();
+    IExec->Data.Flags &= ~IFLF_PROTECTED;
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_EQ(KernelReboot(0), reinterpret_cast<APTR>(RecordReboot0));
+}
+
 TEST_F(KeyboardTest, ABoardWithoutAKeyboardOfItsOwnStillHasTheDevice) {
     tavro::hw::SetMachine(MACHINETYPE_PCI_BOARD_D, "board");
     ASSERT_NE(Device(), nullptr);
