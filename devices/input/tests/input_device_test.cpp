@@ -392,3 +392,41 @@ TEST_F(InputTest, ReadQualifierShowsButtonsAndQualifierKeysOnly) {
     Wait(900000); // a repeat of keypad 8 comes with the repeat bit
     EXPECT_EQ(Qualifier(), IEQUALIFIER_LSHIFT | IEQUALIFIER_RBUTTON);
 }
+
+namespace {
+// A handler that writes an event of its own into the stream when it sees a key, from the
+// input task, as commodities do.
+struct Injector {
+    IOStdReq *req;
+    InputEvent extra;
+};
+InputEvent *Inject(InputEvent *events, APTR data) {
+    auto *in = static_cast<Injector *>(data);
+    if (events->ie_Class == IECLASS_RAWKEY) {
+        in->req->io_Command = IND_WRITEEVENT;
+        in->req->io_Data = &in->extra;
+        in->req->io_Length = sizeof in->extra;
+        in->req->io_Flags = 0;
+        IExec->DoIO(reinterpret_cast<IORequest *>(in->req));
+    }
+    return events;
+}
+} // namespace
+
+TEST_F(InputTest, AnEventAHandlerWritesFollowsTheOneBeingHandled) {
+    Injector in{Copy(), Event(IECLASS_DISKINSERTED, 0)};
+    Interrupt node{};
+    node.is_Node.ln_Pri = 120;
+    node.is_Code = reinterpret_cast<APTR>(Inject);
+    node.is_Data = &in;
+    ASSERT_EQ(Command(IND_ADDHANDLER, &node), 0);
+    Take(-1);
+    InputEvent key = Event(IECLASS_RAWKEY, RAWKEY_A);
+    EXPECT_EQ(Command(IND_ADDEVENT, &key, sizeof key), 0) << "the handler's own request does not wait for the task";
+    std::vector<Seen> seen = Take(-1);
+    std::vector<UBYTE> classes;
+    for (const Seen &s : seen)
+        if (s.cls != IECLASS_TIMER) classes.push_back(s.cls);
+    EXPECT_EQ(classes, (std::vector<UBYTE>{IECLASS_RAWKEY, IECLASS_DISKINSERTED}));
+    Command(IND_REMHANDLER, &node);
+}
