@@ -173,6 +173,28 @@ TEST_F(CardKeyboard, ThePortIsSetUpAndPolledAndEachCodeAcknowledged) {
     EXPECT_EQ(gReboots[0].kind, 0);
 }
 
+// The card's timer request shares the reset timer's unit, which counts in vertical
+// blanks (20 ms): 40 ms comes to the blank after it, 1 ms to the next blank.
+TEST_F(CardKeyboard, ThePortIsReadEvery40msAndAKeyIsTakenAMillisecondLater) {
+    ASSERT_NE(Device(), nullptr);
+    Wait(1);
+    ASSERT_GE(card_->statusReads.size(), 10u);
+    size_t n = card_->statusReads.size();
+    UQUAD poll = card_->statusReads[n - 1] - card_->statusReads[n - 2];
+    EXPECT_GE(poll, 40000u);
+    EXPECT_LE(poll, 60000u);
+    card_->KeyboardSends(0x20);
+    card_->statusReads.clear();
+    Wait(1);
+    ASSERT_EQ(card_->acknowledges.size(), 1u);
+    ASSERT_GE(card_->statusReads.size(), 2u);
+    UQUAD toAck = card_->acknowledges[0] - card_->statusReads[0], toNext = card_->statusReads[1] - card_->acknowledges[0];
+    EXPECT_GE(toAck, 1000u);
+    EXPECT_LE(toAck, 20000u) << "taken at the next blank after it was read";
+    EXPECT_GE(toNext, 1000u);
+    EXPECT_LE(toNext, 20000u) << "and read again at the blank after that";
+}
+
 TEST_F(CardKeyboard, ACardThatCannotBeLockedIsNotUsed) {
     PCIDevice *dev = pci_->FindDeviceTags(FDT_VendorID, KBDCARD_VENDOR_ID, FDT_DeviceID, KBDCARD_DEVICE_ID,
                                           FDT_Index, 0, TAG_DONE);

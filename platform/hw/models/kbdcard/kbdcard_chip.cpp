@@ -21,7 +21,10 @@ void KeyboardCardChip::KeyboardSends(UBYTE code) { codes_.push_back(code); }
 
 ULONG KeyboardCardChip::ReadRegister(int, ULONG offset, unsigned) {
     offset &= 0xFF;
-    if (offset == KBDCARD_STATUS) return (!codes_.empty() && !shown_) ? KBDCARD_STATUS_KEY : 0;
+    if (offset == KBDCARD_STATUS) {
+        statusReads.push_back(Now());
+        return (!codes_.empty() && !shown_) ? KBDCARD_STATUS_KEY : 0;
+    }
     if (offset == KBDCARD_DATA) {
         if (codes_.empty()) return 0;
         shown_ = true;
@@ -37,6 +40,7 @@ void KeyboardCardChip::WriteRegister(int, ULONG offset, unsigned, ULONG value) {
         codes_.pop_front();
         shown_ = false;
         taken_++;
+        acknowledges.push_back(Now());
     }
 }
 

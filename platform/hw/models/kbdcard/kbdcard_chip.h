@@ -6,6 +6,7 @@
 // set-up writes can be read back. The floppy logic itself is not part of this model.
 #include <tavro/hw.h>
 #include <deque>
+#include <vector>
 
 #define KBDCARD_VENDOR_ID 0xE159
 #define KBDCARD_DEVICE_ID 0x0001
@@ -24,6 +25,8 @@ public:
     UBYTE Register(ULONG offset) const { return regs_[offset & 0xFF]; }
     // Codes the host took (read, then acknowledged) since power-on.
     unsigned Taken() const { return taken_; }
+    // Virtual times (microseconds) of the status reads and of the acknowledges.
+    std::vector<UQUAD> statusReads, acknowledges;
     ULONG ReadRegister(int window, ULONG offset, unsigned width) override;
     void WriteRegister(int window, ULONG offset, unsigned width, ULONG value) override;
 
