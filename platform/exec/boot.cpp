@@ -138,6 +138,9 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterDosLibrary();
     RegisterTimerDevice();
     RegisterNVRAMResource();
+    RegisterPS2Resource();
+    RegisterPSCResource();
+    RegisterCIAAResource();
     RegisterBattClockResource();
     RegisterTimezoneLibrary();
     RegisterNewlibLibrary();
@@ -150,6 +153,7 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterIntuitionLibrary();
     RegisterGadToolsLibrary();
     RegisterInputDevice();
+    RegisterGamePortDevice();
     RegisterKeymapLibrary();
     RegisterCommoditiesLibrary();
     RegisterClipboardDevice();

@@ -130,6 +130,12 @@ void RegisterDosLibrary();
 // timer.device, built into libtavro; made at boot, so it is in the device list from the start.
 void RegisterTimerDevice();
 void RegisterNVRAMResource();
+// The keyboard controllers' resources (ps2, psc, ciaa: there when their chip is) and
+// gameport.device, built into libtavro; registered at boot.
+void RegisterPS2Resource();
+void RegisterPSCResource();
+void RegisterCIAAResource();
+void RegisterGamePortDevice();
 // FileSystem.resource, empty at boot; added to the resource list at boot.
 void AddFileSystemResource();
 // battclock.resource and timezone.library, built into libtavro; registered at boot.

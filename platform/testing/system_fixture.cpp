@@ -1,4 +1,5 @@
 #include "system_fixture.h"
+#include <exec/io.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,42 @@ void MakeDirs(const std::string &path) {
     mkdir(path.c_str(), 0755);
 }
 
+// TAVRO_TEST_MODULES="Devs/input.device=/path/to/input.device,...": modules put into the
+// tree before the boot, so a suite runs with them in place of the platform's own.
+void InstallListedModules() {
+    const char *list = getenv("TAVRO_TEST_MODULES");
+    if (!list) return;
+    std::string entries = list;
+    for (size_t start = 0; start < entries.size();) {
+        size_t end = entries.find(',', start);
+        if (end == std::string::npos) end = entries.size();
+        std::string entry = entries.substr(start, end - start);
+        size_t eq = entry.find('=');
+        if (eq != std::string::npos) InstallModule(entry.substr(eq + 1), entry.substr(0, eq));
+        start = end + 1;
+    }
+}
+
+// The listed devices are opened once after the boot, as the system starts its resident
+// devices: they are loaded before any test counts allocations.
+void LoadListedDevices() {
+    const char *list = getenv("TAVRO_TEST_MODULES");
+    if (!list) return;
+    std::string entries = list;
+    for (size_t start = 0; start < entries.size();) {
+        size_t end = entries.find(',', start);
+        if (end == std::string::npos) end = entries.size();
+        std::string path = entries.substr(start, entries.find('=', start) - start);
+        start = end + 1;
+        if (path.rfind("Devs/", 0) != 0) continue;
+        MsgPort *port = IExec->CreateMsgPort();
+        IORequest *io = port ? IExec->CreateIORequest(port, sizeof(IOStdReq)) : nullptr;
+        if (io && IExec->OpenDevice(path.substr(5).c_str(), 0, io, 0) == 0) IExec->CloseDevice(io);
+        IExec->DeleteIORequest(io);
+        IExec->DeleteMsgPort(port);
+    }
+}
+
 class BootEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -27,11 +64,13 @@ public:
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back(0);
         gRoot = mkdtemp(buf.data());
+        InstallListedModules();
         BootOptions options;
         options.root = gRoot.c_str();
         options.virtualClock = true;
         IExec = Boot(options);
         SysBase = reinterpret_cast<ExecBase *>(IExec->Data.LibBase);
+        LoadListedDevices();
     }
     // The tree and the run's scratch volumes go when the binary ends.
     void TearDown() override {

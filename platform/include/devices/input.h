@@ -53,4 +53,44 @@
 // Qualifier bits ReadQualifier reports: the three buttons and the eight qualifier keys.
 #define INPUT_QUALIFIER_MASK 0x70FF
 
+// What IND_SETMDEVICE/IND_SETKDEVICE take and IND_GETMDEVICE/IND_GETKDEVICE fill in.
+TAVRO_PACK_BEGIN
+struct InputDeviceSpec {
+    STRPTR ids_Name;     // the device's name (get: a buffer of ids_BufferSize bytes)
+    ULONG ids_BufferSize;
+    ULONG ids_Unit;
+};
+// Notification hooks (IND_ADDNOTIFY) are called with a NULL object and this message:
+// the kind, then its values.
+struct InputNotifyMsg {
+    ULONG inm_Kind; // INPUTNOTIFY_*
+    union {
+        struct TimeVal inm_Time;    // THRESH, PERIOD
+        ULONG inm_Value;            // MPORT, MTYPE
+        UBYTE inm_Trigger[8];       // MTRIG
+        struct {
+            CONST_STRPTR inm_Name;  // MDEVICE, KDEVICE
+            ULONG inm_Unit;
+        } inm_Device;
+    } inm_Data;
+};
+TAVRO_PACK_END
+TAVRO_LAYOUT(InputDeviceSpec, 12);
+TAVRO_LAYOUT(InputNotifyMsg, 12);
+
+#define INPUTNOTIFY_THRESH 1
+#define INPUTNOTIFY_PERIOD 2
+#define INPUTNOTIFY_MPORT 3
+#define INPUTNOTIFY_MTYPE 4
+#define INPUTNOTIFY_MTRIG 5
+#define INPUTNOTIFY_MDEVICE 6
+#define INPUTNOTIFY_KDEVICE 7
+
+// Errors of the settings commands besides the IOERR_* ones.
+#define INPUTERR_NONAME 1      // no name (or no buffer) given
+#define INPUTERR_NOMEMORY 2
+#define INPUTERR_BUFFERSMALL 3 // the name and its 0 do not fit
+#define INPUTERR_HOOKTHERE 4   // IND_ADDNOTIFY: the hook is in the list already
+#define INPUTERR_NOHOOK 5      // IND_REMNOTIFY: the hook is not in the list
+
 #endif
