@@ -103,6 +103,7 @@ ULONG ScsiTarget::DataOutLength(std::span<const UBYTE> cdb) const {
 UBYTE ScsiTarget::Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out, std::vector<UBYTE> &in) {
     in.clear();
     status_ = SCSI_GOOD;
+    keepData_ = false;
     if (cdb.empty()) {
         Fail(SENSE_ILLEGAL_REQUEST, 0x20, 0x00);
         return status_;
@@ -125,8 +126,13 @@ UBYTE ScsiTarget::Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out
     kCommands.Run(*this, call);
     in = std::move(call.results);
     out_ = {};
-    if (status_ != SCSI_GOOD) in.clear();
+    if (status_ != SCSI_GOOD && !keepData_) in.clear();
     return status_;
+}
+
+void ScsiTarget::Recovered(UBYTE asc, UBYTE ascq) {
+    Fail(SENSE_RECOVERED_ERROR, asc, ascq);
+    keepData_ = true;
 }
 
 void ScsiTarget::Fail(UBYTE key, UBYTE asc, UBYTE ascq) {
@@ -359,6 +365,7 @@ void ScsiTarget::ReadDefectData10(CommandCall &c) {
     c.results.insert(c.results.end(), answer.begin(), answer.end());
     ULONG allocation = ULONG(c.params[6]) << 8 | c.params[7];
     if (c.results.size() > allocation) c.results.resize(allocation);
+    if (flagsOtherDefectFormat && (primary || grown) && (which & 7) != (list.format & 7)) Recovered(0x1C, 0x00);
 }
 
 // A pressed disc: complete, not erasable.

@@ -19,7 +19,8 @@ namespace tavro::hw {
 // Status bytes and sense keys
 constexpr UBYTE SCSI_GOOD = 0x00;
 constexpr UBYTE SCSI_CHECK_CONDITION = 0x02;
-constexpr UBYTE SENSE_NONE = 0x0, SENSE_NOT_READY = 0x2, SENSE_MEDIUM_ERROR = 0x3, SENSE_ILLEGAL_REQUEST = 0x5,
+constexpr UBYTE SENSE_NONE = 0x0, SENSE_RECOVERED_ERROR = 0x1, SENSE_NOT_READY = 0x2, SENSE_MEDIUM_ERROR = 0x3,
+                SENSE_ILLEGAL_REQUEST = 0x5,
                 SENSE_UNIT_ATTENTION = 0x6, SENSE_DATA_PROTECT = 0x7;
 
 class ScsiTarget {
@@ -83,6 +84,9 @@ public:
         std::vector<UBYTE> entries;
     };
     DefectList primaryDefects, grownDefects;
+    // Whether a list sent in another format than the one asked for ends with CHECK
+    // CONDITION, recovered error 1C/00, as drives that say so do (the list still comes).
+    bool flagsOtherDefectFormat = false;
     bool erasable = false;  // READ DISC INFORMATION: a rewritable disc
     UWORD readSpeed = 0xFFFF, writeSpeed = 0xFFFF; // the last SET CD SPEED
     ULONG playFrom = 0, playTo = 0;                // the last PLAY AUDIO MSF, as MMSSFF
@@ -116,7 +120,10 @@ private:
     void Unknown(CommandCall &c);
 
     bool NeedMedium();
+    bool keepData_ = false; // the current command's CHECK CONDITION keeps its data
     void Fail(UBYTE key, UBYTE asc, UBYTE ascq);
+    // CHECK CONDITION after the data: the command's answer is sent all the same.
+    void Recovered(UBYTE asc, UBYTE ascq);
     void ReadBlocks(CommandCall &c, UQUAD lba, ULONG count);
     void WriteBlocks(UQUAD lba, ULONG count);
     std::vector<UBYTE> ModePages(UBYTE page, bool &known) const;

@@ -1,0 +1,74 @@
+// The engine's SCSI layer over a real SCSI host adapter: lsi8xxscsi.device with the
+// 53C8xx model and a disk on its bus, where a command can end in CHECK CONDITION after
+// its data has come.
+#include "disk_rig.h"
+#include "device_open.h"
+#include "scsi_layer.h"
+#include <lsi53c8xx/lsi53c8xx_chip.h>
+
+using namespace tavro::hw;
+
+namespace {
+
+class ScsiAdapter : public DiskRig {
+protected:
+    static void SetUpTestSuite() {
+        DiskRig::SetUpTestSuite();
+        tavro::testing::InstallModule(LSI8XXSCSI_FILE, "Devs/lsi8xxscsi.device");
+    }
+    void TearDown() override {
+        DiskRig::TearDown();
+        adapter_.reset();
+    }
+    // The adapter with a disk at the ID given, and the driver started on it (its records
+    // stay for good).
+    ScsiTarget &Disk(int id) {
+        adapter_ = std::make_unique<Lsi53c8xx>("lsi", Lsi53c8xx::Placement{0, 6, 0, 0});
+        ScsiTarget &disk = adapter_->Attach(id, Lsi53c8xx::Disk(std::make_unique<DiskImage>(0x4000, 512)))->Target();
+        device_ = "lsi8xxscsi.device";
+        StartDriver();
+        return disk;
+    }
+    std::unique_ptr<Lsi53c8xx> adapter_;
+};
+
+TEST_F(ScsiAdapter, ADefectListFlaggedAsSentInAnotherFormatIsTakenAsItCame) {
+    ScsiTarget &disk = Disk(2);
+    // Block-format entries where the engine asks for physical sectors, and the drive says so.
+    disk.grownDefects = {0, {0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x20, 0x01}};
+    disk.flagsOtherDefectFormat = true;
+    DmOpenResult r = dm_device_open("lsi8xxscsi.device", IExec->FindTask(nullptr), 0, 0);
+    ASSERT_EQ(r.result, ULONG(DM_RES_DEVICE_OPENED)) << tavro::DebugTake();
+    auto *d = reinterpret_cast<DM_DEVICE *>(r.handle);
+    ASSERT_EQ(d->dv_Addresses[0].ua_Count, 1);
+    DM_UNIT &u = d->dv_Units[0];
+    EXPECT_EQ(u.du_ExecUnit, 2u);
+    // A data buffer the adapter can reach directly (cache-line aligned): what comes before
+    // the CHECK CONDITION lands in it, where a bounce buffer would not be copied back.
+    const TagItem aligned[] = {{AVT_Type, MEMF_SHARED}, {AVT_Alignment, 64}, {AVT_ClearWithValue, 0}, {TAG_DONE, 0}};
+    dm_buf_free(&d->dv_ScsiData);
+    d->dv_ScsiData.sb_Buffer = IExec->AllocVecTagList(4096, aligned);
+    ASSERT_NE(d->dv_ScsiData.sb_Buffer, nullptr);
+    d->dv_ScsiData.sb_Size = 4096;
+    DM_DEFECTS flagged{};
+    dm_read_defects(0, DM_DEFECTS_GROWN, d->dv_Pool, u.du_Request, &flagged, &d->dv_ScsiCmd, &d->dv_ScsiData,
+                    &d->dv_ScsiSense, MEMF_SHARED);
+    // The drive's word came as sense data: recovered error, list in another format.
+    EXPECT_EQ(dm_sense_class(static_cast<const UBYTE *>(d->dv_ScsiSense.sb_Buffer)), DM_SENSE_OTHER_FORMAT);
+    ASSERT_EQ(flagged.df_GrownCount, 2u) << tavro::DebugTake();
+    EXPECT_EQ(flagged.df_GrownFormat, 0);
+    const auto *g = static_cast<const UBYTE *>(flagged.df_GrownEntries);
+    EXPECT_EQ((std::vector<UBYTE>(g, g + 8)), disk.grownDefects.entries);
+    // Without the drive's word the same answer is just as good; an answer in the format
+    // asked for raises no CHECK CONDITION even with the switch on.
+    disk.grownDefects = {5, {0x00, 0x00, 0x07, 0x01, 0x00, 0x00, 0x00, 0x09}};
+    DM_DEFECTS physical{};
+    dm_read_defects(0, DM_DEFECTS_GROWN, d->dv_Pool, u.du_Request, &physical, &d->dv_ScsiCmd, &d->dv_ScsiData,
+                    &d->dv_ScsiSense, MEMF_SHARED);
+    ASSERT_EQ(physical.df_GrownCount, 1u);
+    EXPECT_EQ(physical.df_GrownFormat, 5);
+    const auto *p = static_cast<const ULONG *>(physical.df_GrownEntries);
+    EXPECT_EQ((std::vector<ULONG>(p, p + 3)), (std::vector<ULONG>{9, 7, 1}));
+}
+
+} // namespace
