@@ -30,6 +30,15 @@ struct rvmKey {
 #define RVKEY_USED 1
 #define RVKEY_VERIFY 2
 
+// The hint of the point (relative to the gadget's box) the pointer rests on: a gadget
+// with hints of its own sets *rvm_Text and answers 1.
+#define RVM_HINT (RIVET_Dummy + 0x0003)
+struct rvmHint {
+    ULONG MethodID;
+    LONG rvm_X, rvm_Y;
+    const char **rvm_Text;
+};
+
 // The key a label marks with an underscore, lower case; 0 without one.
 static inline UWORD RivetLabelKey(const char *label) {
     if (!label) return 0;

@@ -28,6 +28,7 @@
 #define WINDOW_InputHook (WINDOW_Dummy + 0x0016)     // called (hook, window object, IntuiMessage *) for every message
 #define WINDOW_CharSet (WINDOW_Dummy + 0x0017)       // code set of the texts
 #define WINDOW_BackFillName (WINDOW_Dummy + 0x001A)  // a picture file tiled behind the layout
+#define WINDOW_AppIcon (WINDOW_Dummy + 0x001C)       // (get) the desktop's app icon while iconified
 #define WINDOW_Rethink (WINDOW_Dummy + 0x001B)       // (set) think the layout again at the next event handling
 
 #define WPOS_CENTERSCREEN 1

@@ -7,6 +7,7 @@
 #include <images/bevel.h>
 #include <graphics/rastport.h>
 #include <graphics/text.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -30,8 +30,7 @@ protected:
         const char *sys = getenv("TAVRO_SYS");
         ASSERT_NE(sys, nullptr);
         auto install = [&](const std::string &folder, const char *file) {
-            const std::string built = std::string(sys) + "/" + folder + file;
-            if (FILE *f = fopen(built.c_str(), "rb")) { fclose(f); InstallModule(built, folder + file); } // DEVTEMP
+            InstallModule(std::string(sys) + "/" + folder + file, folder + file);
         };
         for (const char *file : {"window.class", "requester.class"}) install("Libs/", file);
         for (const char *file : {"layout.gadget", "button.gadget", "checkbox.gadget", "radiobutton.gadget", "space.gadget",
@@ -65,6 +64,15 @@ protected:
     static IClass *ClassOf(const char *name, UWORD version = 44) {
         auto *iface = reinterpret_cast<RivetClassIFace *>(Open(name, version));
         return iface ? iface->GetClass() : nullptr;
+    }
+    // A class by its library's name; "gadgets/layout.gadget:page" is the page group.
+    static IClass *ClassOfLibrary(const char *name) {
+        const std::string n = name;
+        if (n.size() > 5 && n.compare(n.size() - 5, 5, ":page") == 0) {
+            auto *layout = reinterpret_cast<LayoutIFace *>(Open(n.substr(0, n.size() - 5).c_str()));
+            return layout ? layout->GetPageClass() : nullptr;
+        }
+        return ClassOf(name);
     }
     static void TearDownTestSuite() {
         for (auto &[name, o] : Libraries()) {

@@ -1,57 +1,245 @@
-// The window class with a layout of groups: the window opens at the layout's size, keeps
-// its minimum, lays the gadgets out again as it is resized, and reports clicks and keys.
+// The window class with layouts of nested groups: the window opens at the layout's size,
+// resizes with it and never below its minimum, switches pages through the page group's
+// own call, shows hints and the busy pointer, becomes an app icon when iconified; and a
+// subclass of the text editor gets the method it adds.
 #include "rivet_fixture.h"
 #include <gadgets/button.h>
 #include <gadgets/checkbox.h>
+#include <gadgets/listbrowser.h>
 #include <gadgets/space.h>
+#include <gadgets/texteditor.h>
 #include <images/label.h>
+#include <tavro/desktop_driver.h>
+#include <cstring>
 
 namespace {
 
 using tavro::testing::RivetTest;
 
-class RivetWindowTest : public RivetTest {};
+template <typename... Tags>
+Object *New(const char *library, Tags... tags) {
+    return static_cast<Object *>(IIntuition->NewObject(RivetTest::ClassOfLibrary(library), nullptr, tags..., TAG_DONE));
+}
 
-TEST_F(RivetWindowTest, AWindowOfGroupsOpensAtItsSizeAndReportsClicks) {
-    IClass *windowClass = ClassOf("window.class"), *layoutClass = ClassOf("gadgets/layout.gadget");
-    IClass *buttonClass = ClassOf("gadgets/button.gadget"), *checkClass = ClassOf("gadgets/checkbox.gadget");
-    IClass *labelClass = ClassOf("images/label.image");
-    ASSERT_TRUE(windowClass && layoutClass && buttonClass && checkClass && labelClass);
-    Object *save, *cancel, *check;
-    Object *root = static_cast<Object *>(IIntuition->NewObject(
-        layoutClass, nullptr, LAYOUT_Orientation, LAYOUT_VERTICAL,
-        LAYOUT_AddChild, check = static_cast<Object *>(IIntuition->NewObject(checkClass, nullptr, GA_ID, 2, GA_RelVerify, TRUE,
-                                                                             GA_Text, "Show _window", TAG_DONE)),
-        CHILD_Label, IIntuition->NewObject(labelClass, nullptr, LABEL_Text, "Progress:", TAG_DONE),
-        LAYOUT_AddChild, IIntuition->NewObject(layoutClass, nullptr,
-            LAYOUT_AddChild, save = static_cast<Object *>(IIntuition->NewObject(buttonClass, nullptr, GA_ID, 9, GA_RelVerify, TRUE, GA_Text, "_Save", TAG_DONE)),
-            CHILD_WeightedWidth, 0,
-            LAYOUT_AddChild, IIntuition->NewObject(ClassOf("gadgets/space.gadget"), nullptr, TAG_DONE),
-            LAYOUT_AddChild, cancel = static_cast<Object *>(IIntuition->NewObject(buttonClass, nullptr, GA_ID, 11, GA_RelVerify, TRUE, GA_Text, "_Cancel", TAG_DONE)),
-            CHILD_WeightedWidth, 0,
-            TAG_DONE),
-        CHILD_WeightedHeight, 0,
-        TAG_DONE));
+struct Box {
+    LONG x, y, w, h;
+};
+Box BoxOf(Object *o) {
+    const Gadget *g = reinterpret_cast<Gadget *>(o);
+    return Box{g->LeftEdge, g->TopEdge, g->Width, g->Height};
+}
+bool Overlap(const Box &a, const Box &b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+IBox Domain(Object *o, Window *w, LONG which) {
+    gpDomain msg{GM_DOMAIN, nullptr, w->RPort, which, {0, 0, 0, 0}, nullptr};
+    IIntuition->DoMethodA(o, reinterpret_cast<Msg>(&msg));
+    return msg.gpd_Domain;
+}
+
+class RivetWindowTest : public RivetTest {
+protected:
+    static void SetUpTestSuite() {
+        tavro::testing::InstallModule(QUARN_LIBRARY_FILE, "Libs/quarn.library");
+        tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+        RivetTest::SetUpTestSuite();
+    }
+    void TearDown() override {
+        if (window_) IIntuition->DisposeObject(window_);
+        RivetTest::TearDown();
+    }
+    Window *OpenWith(Object *root, ULONG innerWidth = 0) {
+        window_ = New("window.class", WA_Title, "Groups", WA_DragBar, TRUE, WA_CloseGadget, TRUE, WA_SizeGadget, TRUE,
+                      WA_DepthGadget, TRUE, WA_Activate, TRUE, innerWidth ? WA_InnerWidth : TAG_IGNORE, innerWidth,
+                      WINDOW_Position, WPOS_CENTERSCREEN, WINDOW_Layout, root);
+        if (!window_) return nullptr;
+        auto *w = reinterpret_cast<Window *>(IIntuition->DoMethod(window_, WM_OPEN));
+        tavro::driver::Settle();
+        return w;
+    }
+    Object *window_ = nullptr;
+};
+
+TEST_F(RivetWindowTest, NestedGroupsResizeWithTheWindowAndKeepTheirMinimums) {
+    Object *list, *save, *cancel, *check, *add, *remove;
+    Object *root = New(
+        "gadgets/layout.gadget", LAYOUT_Orientation, LAYOUT_VERTICAL,
+        LAYOUT_AddChild,
+        New("gadgets/layout.gadget",
+            LAYOUT_AddChild, list = New("gadgets/listbrowser.gadget", GA_ID, 1, GA_RelVerify, TRUE),
+            LAYOUT_AddChild,
+            New("gadgets/layout.gadget", LAYOUT_Orientation, LAYOUT_VERTICAL,
+                LAYOUT_AddChild, check = New("gadgets/checkbox.gadget", GA_ID, 2, GA_Text, "Show _window"),
+                LAYOUT_AddChild, New("gadgets/space.gadget"),
+                LAYOUT_AddChild, add = New("gadgets/button.gadget", GA_ID, 7, GA_Text, "_Add..."), CHILD_WeightedHeight, 0,
+                LAYOUT_AddChild, remove = New("gadgets/button.gadget", GA_ID, 4, GA_Text, "_Remove"), CHILD_WeightedHeight, 0),
+            CHILD_WeightedWidth, 0),
+        LAYOUT_AddChild,
+        New("gadgets/layout.gadget",
+            LAYOUT_AddChild, save = New("gadgets/button.gadget", GA_ID, 9, GA_RelVerify, TRUE, GA_Text, "_Save"), CHILD_WeightedWidth, 0,
+            LAYOUT_AddChild, New("gadgets/space.gadget"),
+            LAYOUT_AddChild, cancel = New("gadgets/button.gadget", GA_ID, 11, GA_RelVerify, TRUE, GA_Text, "_Cancel"), CHILD_WeightedWidth, 0),
+        CHILD_WeightedHeight, 0);
     ASSERT_NE(root, nullptr);
-    Object *wo = static_cast<Object *>(IIntuition->NewObject(windowClass, nullptr, WA_Title, "Groups", WA_DragBar, TRUE,
-                                                              WA_CloseGadget, TRUE, WA_SizeGadget, TRUE, WA_Activate, TRUE,
-                                                              WINDOW_Position, WPOS_CENTERSCREEN, WINDOW_Layout, root, TAG_DONE));
-    ASSERT_NE(wo, nullptr);
-    Window *w = reinterpret_cast<Window *>(IIntuition->DoMethod(wo, WM_OPEN));
+    Window *w = OpenWith(root);
     ASSERT_NE(w, nullptr);
-    tavro::driver::Settle();
-    const Gadget *sg = reinterpret_cast<Gadget *>(save), *cg = reinterpret_cast<Gadget *>(cancel);
-    printf("window %d x %d at %d,%d; save %d,%d %dx%d cancel %d,%d %dx%d\n", w->Width, w->Height, w->LeftEdge, w->TopEdge,
-           sg->LeftEdge, sg->TopEdge, sg->Width, sg->Height, cg->LeftEdge, cg->TopEdge, cg->Width, cg->Height);
-    ClickGadget(w, save);
-    auto events = Events(wo);
-    EXPECT_TRUE(Has(events, WMHI_GADGETUP | 9));
-    ClickGadget(w, check);
-    events = Events(wo);
-    EXPECT_TRUE(Has(events, WMHI_GADGETUP | 2, 1));
-    EXPECT_EQ(Get(check, GA_Selected), 1u);
-    tavro::WriteScreenPNG(w->WScreen, "/tmp/rivet_smoke.png");
-    IIntuition->DisposeObject(wo);
+    // Opened at the nominal size: every gadget at least its minimum, none overlapping.
+    std::vector<Object *> all = {list, save, cancel, check, add, remove};
+    auto checkBoxes = [&](const char *when) {
+        for (Object *o : all) {
+            const Box b = BoxOf(o);
+            const IBox min = Domain(o, w, GDOMAIN_MINIMUM);
+            EXPECT_GE(b.w, min.Width) << when << " gadget " << reinterpret_cast<Gadget *>(o)->GadgetID;
+            EXPECT_GE(b.h, min.Height) << when << " gadget " << reinterpret_cast<Gadget *>(o)->GadgetID;
+            EXPECT_LE(b.x + b.w, w->Width - w->BorderRight) << when;
+            EXPECT_LE(b.y + b.h, w->Height - w->BorderBottom) << when;
+            for (Object *p : all)
+                if (p != o) EXPECT_FALSE(Overlap(b, BoxOf(p))) << when;
+        }
+    };
+    checkBoxes("at first");
+    const Box listBefore = BoxOf(list), saveBefore = BoxOf(save), cancelBefore = BoxOf(cancel);
+    EXPECT_GT(saveBefore.x, 0);
+    EXPECT_EQ(saveBefore.w, Domain(save, w, GDOMAIN_NOMINAL).Width) << "weight 0 keeps the nominal width";
+
+    // Larger: the list takes the room, the buttons keep their widths, Cancel stays right.
+    ASSERT_TRUE(tavro::driver::ResizeWindow(w, 120, 80));
+    EXPECT_TRUE(Has(Events(window_), WMHI_NEWSIZE));
+    checkBoxes("grown");
+    const Box listGrown = BoxOf(list), cancelGrown = BoxOf(cancel);
+    const LONG grownWidth = w->Width;
+    EXPECT_EQ(listGrown.w, listBefore.w + 120);
+    EXPECT_EQ(listGrown.h, listBefore.h + 80);
+    EXPECT_EQ(BoxOf(save).w, saveBefore.w);
+    EXPECT_EQ(cancelGrown.x, cancelBefore.x + 120);
+    EXPECT_EQ(cancelGrown.y, cancelBefore.y + 80);
+
+    // Far smaller than it can be: the window stops at the layout's minimum.
+    tavro::driver::ResizeWindow(w, -2000, -2000);
+    Events(window_);
+    checkBoxes("shrunk");
+    const IBox rootMin = Domain(root, w, GDOMAIN_MINIMUM);
+    EXPECT_GE(w->Width - w->BorderLeft - w->BorderRight, rootMin.Width);
+    EXPECT_GE(w->Height - w->BorderTop - w->BorderBottom, rootMin.Height);
+    EXPECT_LT(w->Width, grownWidth) << "it did shrink";
+
+    // Clicks still land on the moved gadgets.
+    ClickGadget(w, cancel);
+    EXPECT_TRUE(Has(Events(window_), WMHI_GADGETUP | 11));
+}
+
+TEST_F(RivetWindowTest, PagesSwitchThroughThePageGroupsOwnCall) {
+    auto *layoutLib = reinterpret_cast<LayoutIFace *>(Open("gadgets/layout.gadget"));
+    ASSERT_NE(layoutLib, nullptr);
+    Object *first, *second;
+    Object *pages = New("gadgets/layout.gadget:page",
+                        PAGE_Add, New("gadgets/layout.gadget", LAYOUT_AddChild,
+                                      first = New("gadgets/button.gadget", GA_ID, 1, GA_RelVerify, TRUE, GA_Text, "Working...")),
+                        PAGE_Add, New("gadgets/layout.gadget", LAYOUT_AddChild,
+                                      second = New("gadgets/button.gadget", GA_ID, 2, GA_RelVerify, TRUE, GA_Text, "_Next >")));
+    Window *w = OpenWith(New("gadgets/layout.gadget", LAYOUT_AddChild, pages));
+    ASSERT_NE(w, nullptr);
+    // A gadget on a hidden page is set without being drawn; on the page shown, drawn.
+    EXPECT_TRUE(layoutLib->SetPageGadgetAttrs(reinterpret_cast<Gadget *>(second), pages, w, nullptr, GA_Text, "_Finish", TAG_DONE));
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(second, GA_Text)), "_Finish");
+    IIntuition->SetGadgetAttrs(reinterpret_cast<Gadget *>(pages), w, nullptr, PAGE_Current, 1, TAG_DONE);
+    IIntuition->DoMethod(window_, WM_RETHINK);
+    EXPECT_EQ(Get(pages, PAGE_Current), 1u);
+    ClickGadget(w, second);
+    const auto events = Events(window_);
+    EXPECT_TRUE(Has(events, WMHI_GADGETUP | 2));
+    EXPECT_FALSE(Has(events, WMHI_GADGETUP | 1));
+    // An update sent through the window system's gadget-method call reaches the gadget.
+    TagItem update[] = {{GA_Text, reinterpret_cast<ULONG>("_Done")}, {TAG_DONE, 0}};
+    opUpdate msg{OM_UPDATE, update, nullptr, 0};
+    IIntuition->DoGadgetMethodA(reinterpret_cast<Gadget *>(second), w, nullptr, reinterpret_cast<Msg>(&msg));
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(second, GA_Text)), "_Done");
+}
+
+TEST_F(RivetWindowTest, HintsBusyPointerAndIconify) {
+    static const HintInfo hints[] = {{5, -1, "Saves the list", 0}, {-1, 0, nullptr, 0}};
+    Object *save;
+    Window *w = OpenWith(New("gadgets/layout.gadget", LAYOUT_AddChild,
+                             save = New("gadgets/button.gadget", GA_ID, 5, GA_RelVerify, TRUE, GA_Text, "_Save")));
+    ASSERT_NE(w, nullptr);
+    // Hints follow the pointer while they are on.
+    IIntuition->DoMethod(window_, WM_CLOSE);
+    IIntuition->SetAttrs(window_, WINDOW_HintInfo, hints, WINDOW_GadgetHelp, TRUE, TAG_DONE);
+    w = reinterpret_cast<Window *>(IIntuition->DoMethod(window_, WM_OPEN));
+    ASSERT_NE(w, nullptr);
+    const Gadget *g = reinterpret_cast<Gadget *>(save);
+    tavro::driver::PointAt(w, WORD(g->LeftEdge + 3), WORD(g->TopEdge + 3));
+    Events(window_);
+    const char *hint = reinterpret_cast<const char *>(Get(window_, WINDOW_HintText));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_STREQ(hint, "Saves the list");
+
+    IIntuition->SetAttrs(window_, WA_BusyPointer, TRUE, TAG_DONE);
+    EXPECT_EQ(tavro::WindowPointerShown(w), tavro::WindowPointer::Busy);
+    IIntuition->SetAttrs(window_, WA_BusyPointer, FALSE, TAG_DONE);
+    EXPECT_EQ(tavro::WindowPointerShown(w), tavro::WindowPointer::Default);
+
+    // Iconified, the window is an app icon of the desktop; a double click brings it back.
+    IIntuition->SetAttrs(window_, WINDOW_IconTitle, "QNStartup", TAG_DONE);
+    EXPECT_EQ(IIntuition->DoMethod(window_, WM_ICONIFY), 1u);
+    EXPECT_EQ(Get(window_, WINDOW_Window), 0u);
+    EXPECT_EQ(Get(window_, WINDOW_Iconified), 1u);
+    EXPECT_NE(Get(window_, WINDOW_SigMask), 0u);
+    tavro::DesktopDriverMsg drive{};
+    drive.dd_Action = DDA_DoubleClickIcon;
+    drive.dd_Target = reinterpret_cast<APTR>(Get(window_, WINDOW_AppIcon));
+    ASSERT_NE(drive.dd_Target, nullptr);
+    EXPECT_EQ(tavro::DriveDesktop(drive), LONG(DDR_OK));
+    EXPECT_TRUE(Has(Events(window_), WMHI_UNICONIFY));
+    EXPECT_NE(IIntuition->DoMethod(window_, WM_OPEN), 0u);
+    EXPECT_EQ(Get(window_, WINDOW_Iconified), 0u);
+}
+
+// A program's own editor class: one method of its own, the rest the editor's.
+constexpr ULONG kCountLines = 0x80EE0001;
+struct CounterData {
+    ULONG calls;
+};
+ULONG CounterDispatcher(Hook *h, APTR o, APTR m) {
+    auto *cl = reinterpret_cast<IClass *>(h);
+    Msg msg = static_cast<Msg>(m);
+    if (msg->MethodID != kCountLines) return IIntuition->DoSuperMethodA(cl, static_cast<Object *>(o), msg);
+    static_cast<CounterData *>(INST_DATA(cl, o))->calls++;
+    char *text = reinterpret_cast<char *>(IIntuition->DoSuperMethod(cl, static_cast<Object *>(o), GM_TEXTEDITOR_ExportText));
+    ULONG lines = text ? 1 : 0;
+    for (const char *p = text; p && *p; p++) lines += *p == '\n';
+    if (text) IExec->FreeVec(text);
+    return lines;
+}
+
+TEST_F(RivetWindowTest, ATextEditorSubclassReceivesTheMethodItAdds) {
+    IClass *editorClass = ClassOf("gadgets/texteditor.gadget", 50);
+    ASSERT_NE(editorClass, nullptr);
+    IClass *mine = IIntuition->MakeClass(nullptr, nullptr, editorClass, sizeof(CounterData), 0);
+    ASSERT_NE(mine, nullptr);
+    mine->cl_Dispatcher.h_Entry = CounterDispatcher;
+    Object *editor = static_cast<Object *>(IIntuition->NewObject(mine, nullptr, GA_ID, 21, GA_TEXTEDITOR_Contents,
+                                                                 "ONE=1\nTWO=2", TAG_DONE));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(IIntuition->DoMethod(editor, kCountLines), 2u);
+    EXPECT_EQ(static_cast<CounterData *>(INST_DATA(mine, editor))->calls, 1u);
+
+    // The editor's own commands through the subclass: the cursor's line taken and erased.
+    IIntuition->SetAttrs(editor, GA_TEXTEDITOR_CursorY, 1, TAG_DONE);
+    IIntuition->DoMethod(editor, GM_TEXTEDITOR_MarkText, nullptr, 0, 1, 512, 1);
+    char *line = reinterpret_cast<char *>(IIntuition->DoMethod(editor, GM_TEXTEDITOR_ARexxCmd, nullptr, "GETLINE"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line, "TWO=2");
+    IExec->FreeVec(line);
+    EXPECT_EQ(IIntuition->DoMethod(editor, GM_TEXTEDITOR_ARexxCmd, nullptr, "ERASE"), 1u);
+    IIntuition->DoMethod(editor, GM_TEXTEDITOR_InsertText, nullptr, "(TWO=2)", GV_TEXTEDITOR_InsertText_Cursor);
+    char *text = reinterpret_cast<char *>(IIntuition->DoMethod(editor, GM_TEXTEDITOR_ExportText));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "ONE=1\n(TWO=2)");
+    IExec->FreeVec(text);
+    IIntuition->DoMethod(editor, GM_TEXTEDITOR_ClearText, nullptr);
+    EXPECT_EQ(IIntuition->DoMethod(editor, kCountLines), 1u);
+    IIntuition->DisposeObject(editor);
+    EXPECT_TRUE(IIntuition->FreeClass(mine));
 }
 
 } // namespace
