@@ -6,6 +6,7 @@
 #include <cstring>
 
 extern struct ExecIFace *IExec;
+extern struct KeymapIFace *IKeymap;
 
 namespace tavro::rivet {
 namespace {
@@ -24,8 +25,6 @@ std::string Plain(const char *label, LONG *keyAt) {
     return out;
 }
 
-KeymapIFace *gKeymap = nullptr;
-bool gKeymapTried = false;
 
 } // namespace
 
@@ -137,18 +136,11 @@ RastPort *MeasuringPort(gpDomain *msg, RastPort *scratch) {
 }
 
 char KeyCharacter(const InputEvent *ie) {
-    if (!gKeymapTried) {
-        gKeymapTried = true;
-        if (Library *lib = IExec->OpenLibrary("keymap.library", 0)) {
-            gKeymap = reinterpret_cast<KeymapIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
-            if (!gKeymap) IExec->CloseLibrary(lib);
-        }
-    }
-    if (!gKeymap || !ie) return 0;
+    if (!IKeymap || !ie) return 0;
     InputEvent copy = *ie;
     copy.ie_NextEvent = nullptr;
     char buffer[8];
-    return gKeymap->MapRawKey(&copy, reinterpret_cast<STRPTR>(buffer), sizeof buffer, nullptr) == 1 ? buffer[0] : 0;
+    return IKeymap->MapRawKey(&copy, reinterpret_cast<STRPTR>(buffer), sizeof buffer, nullptr) == 1 ? buffer[0] : 0;
 }
 
 char *CopyText(const char *text) {

@@ -57,7 +57,16 @@ protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
         RivetTest::SetUpTestSuite();
+        // Services the classes open at need stay loaded over the tests.
+        for (const char *name : {"asl.library"}) services_.push_back(IExec->OpenLibrary(name, 0));
     }
+    static void TearDownTestSuite() {
+        for (Library *l : services_)
+            if (l) IExec->CloseLibrary(l);
+        services_.clear();
+        RivetTest::TearDownTestSuite();
+    }
+    static inline std::vector<Library *> services_;
     void SetUp() override {
         RivetTest::SetUp();
         gUpdates.clear();
@@ -332,7 +341,7 @@ TEST_F(RivetClassesTest, RequestersAnswerFromTheScript) {
     // A hidden text: typed into the buffer, cut to its size; an empty answer is refused
     // unless the type allows it.
     char key[6] = "";
-    req = New("requester.class", REQ_Type, REQTYPE_STRING, REQ_TitleText, "Passkey", REQ_BodyText, "Key for %s:", REQ_VarArgs,
+    req = New("requester.class", REQ_Type, REQTYPE_STRING, REQ_TitleText, "Passkey", REQ_BodyText, "Key for %s", REQ_VarArgs,
               kArgs, REQ_GadgetText, "_OK|_Cancel", REQS_Buffer, key, REQS_MaxChars, sizeof key, REQS_Invisible, TRUE);
     ASSERT_NE(req, nullptr);
     tavro::RequesterChoice typed, empty;

@@ -50,6 +50,7 @@ protected:
             Open(name, 44);
     }
 
+public:
     // A class library opened by the name and version a program asks; its "main" interface.
     static Interface *Open(const char *name, UWORD version = 44) {
         auto &opened = Libraries();
@@ -74,6 +75,7 @@ protected:
         }
         return ClassOf(name);
     }
+protected:
     static void TearDownTestSuite() {
         for (auto &[name, o] : Libraries()) {
             if (o.iface) IExec->DropInterface(o.iface);

@@ -42,7 +42,16 @@ protected:
         tavro::testing::InstallModule(QUARN_LIBRARY_FILE, "Libs/quarn.library");
         tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
         RivetTest::SetUpTestSuite();
+        // Services the classes open at need stay loaded over the tests.
+        for (const char *name : {"quarn.library", "icon.library"}) services_.push_back(IExec->OpenLibrary(name, 0));
     }
+    static void TearDownTestSuite() {
+        for (Library *l : services_)
+            if (l) IExec->CloseLibrary(l);
+        services_.clear();
+        RivetTest::TearDownTestSuite();
+    }
+    static inline std::vector<Library *> services_;
     void TearDown() override {
         if (window_) IIntuition->DisposeObject(window_);
         RivetTest::TearDown();
@@ -92,8 +101,11 @@ TEST_F(RivetWindowTest, NestedGroupsResizeWithTheWindowAndKeepTheirMinimums) {
             EXPECT_GE(b.h, min.Height) << when << " gadget " << reinterpret_cast<Gadget *>(o)->GadgetID;
             EXPECT_LE(b.x + b.w, w->Width - w->BorderRight) << when;
             EXPECT_LE(b.y + b.h, w->Height - w->BorderBottom) << when;
-            for (Object *p : all)
-                if (p != o) EXPECT_FALSE(Overlap(b, BoxOf(p))) << when;
+            for (Object *p : all) {
+                if (p != o) {
+                    EXPECT_FALSE(Overlap(b, BoxOf(p))) << when;
+                }
+            }
         }
     };
     checkBoxes("at first");
@@ -184,7 +196,7 @@ TEST_F(RivetWindowTest, HintsBusyPointerAndIconify) {
     EXPECT_EQ(Get(window_, WINDOW_Window), 0u);
     EXPECT_EQ(Get(window_, WINDOW_Iconified), 1u);
     EXPECT_NE(Get(window_, WINDOW_SigMask), 0u);
-    tavro::DesktopDriverMsg drive{};
+    DesktopDriverMsg drive{};
     drive.dd_Action = DDA_DoubleClickIcon;
     drive.dd_Target = reinterpret_cast<APTR>(Get(window_, WINDOW_AppIcon));
     ASSERT_NE(drive.dd_Target, nullptr);
