@@ -37,6 +37,7 @@ struct rvmHint {
     ULONG MethodID;
     LONG rvm_X, rvm_Y;
     const char **rvm_Text;
+    struct RastPort *rvm_RPort; // the window's
 };
 
 // The key a label marks with an underscore, lower case; 0 without one.

@@ -335,10 +335,8 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     case RVM_HINT: {
         BrowserData *d = DataOf<BrowserData>(cl, o);
         auto *hm = reinterpret_cast<rvmHint *>(msg);
-        if (!d->hintHook) return 0;
-        RastPort scratch;
-        IGraphics->InitRastPort(&scratch);
-        const LONG k = RowAt(d, &scratch, hm->rvm_Y);
+        if (!d->hintHook || !hm->rvm_RPort) return 0;
+        const LONG k = RowAt(d, hm->rvm_RPort, hm->rvm_Y);
         if (k < 0) return 0;
         lbHintMsg hint{ULONG(k), &Rows(d)[k]->node};
         *hm->rvm_Text = reinterpret_cast<const char *>(CallHook(d->hintHook, o, &hint));

@@ -22,6 +22,7 @@
 #include <images/bitmap.h>
 #include <images/label.h>
 #include <intuition/icclass.h>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -361,6 +362,46 @@ TEST_F(RivetClassesTest, RequestersAnswerFromTheScript) {
     EXPECT_EQ(IIntuition->DoMethod(req, RM_OPENREQ, nullptr, nullptr, nullptr), 1u);
     EXPECT_STREQ(key, "");
     IIntuition->DisposeObject(req);
+}
+
+ULONG RowHint(Hook *, APTR, APTR msg) {
+    static char text[64];
+    snprintf(text, sizeof text, "%s is enabled", static_cast<lbHintMsg *>(msg)->lbh_Node->ln_Name);
+    return reinterpret_cast<ULONG>(text);
+}
+
+TEST_F(RivetClassesTest, AListDetachedShowsNothingAndItsRowsHaveHints) {
+    Window *w = OpenEveryClass();
+    ASSERT_NE(w, nullptr);
+    Hook hint{};
+    hint.h_Entry = RowHint;
+    IIntuition->SetGadgetAttrs(reinterpret_cast<Gadget *>(list_), w, nullptr, LISTBROWSER_HintInfoHook, &hint, TAG_DONE);
+    IIntuition->DoMethod(window_, WM_CLOSE);
+    IIntuition->SetAttrs(window_, WINDOW_GadgetHelp, TRUE, TAG_DONE);
+    w = reinterpret_cast<Window *>(IIntuition->DoMethod(window_, WM_OPEN));
+    ASSERT_NE(w, nullptr);
+    const WORD rowH = WORD(w->RPort->Font->tf_YSize + 2);
+    const Gadget *lg = reinterpret_cast<Gadget *>(list_);
+    tavro::driver::PointAt(w, WORD(lg->LeftEdge + 30), WORD(lg->TopEdge + 2 + 2 * rowH + 1));
+    Events(window_);
+    const char *shown = reinterpret_cast<const char *>(Get(window_, WINDOW_HintText));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown, "gamma is enabled");
+
+    // Detached, the list may change; attached again it shows the change.
+    auto inked = [&]() {
+        LONG count = 0;
+        for (LONG y = 2; y < 2 + rowH; y++)
+            for (LONG x = 3; x < 80; x++) count += ScreenPen(w->WScreen, w->LeftEdge + lg->LeftEdge + x, w->TopEdge + lg->TopEdge + y) != 0;
+        return count;
+    };
+    EXPECT_GT(inked(), 0) << "the first row is drawn";
+    IIntuition->SetGadgetAttrs(reinterpret_cast<Gadget *>(list_), w, nullptr, LISTBROWSER_Labels, ~0UL, TAG_DONE);
+    EXPECT_EQ(Get(list_, LISTBROWSER_TotalNodes), 0u);
+    EXPECT_EQ(inked(), 0) << "nothing drawn while detached";
+    browser_->FreeListBrowserNode(IExec->RemTail(&rows_));
+    IIntuition->SetGadgetAttrs(reinterpret_cast<Gadget *>(list_), w, nullptr, LISTBROWSER_Labels, &rows_, TAG_DONE);
+    EXPECT_EQ(Get(list_, LISTBROWSER_TotalNodes), 2u);
 }
 
 TEST_F(RivetClassesTest, NodesKeepTheirAttributes) {

@@ -206,6 +206,49 @@ TEST_F(RivetWindowTest, HintsBusyPointerAndIconify) {
     EXPECT_EQ(Get(window_, WINDOW_Iconified), 0u);
 }
 
+TEST_F(RivetWindowTest, AChildReplacedInTheOpenWindowTakesItsPlace) {
+    Object *row, *placeholder, *box;
+    Window *w = OpenWith(New("gadgets/layout.gadget", LAYOUT_Orientation, LAYOUT_VERTICAL,
+                             LAYOUT_AddChild, row = New("gadgets/layout.gadget",
+                                 LAYOUT_AddChild, placeholder = New("gadgets/space.gadget", SPACE_MinWidth, 10, SPACE_MinHeight, 10)),
+                             LAYOUT_AddChild, New("gadgets/button.gadget", GA_ID, 1, GA_Text, "_Next")));
+    ASSERT_NE(w, nullptr);
+    // The place holder goes (disposed by the layout); the check box is laid out and drawn in its place.
+    box = New("gadgets/checkbox.gadget", GA_ID, 30, GA_RelVerify, TRUE, GA_Text, "Create _drawer");
+    IIntuition->SetGadgetAttrs(reinterpret_cast<Gadget *>(row), w, nullptr, LAYOUT_ModifyChild, placeholder,
+                               CHILD_ReplaceObject, box, TAG_DONE);
+    IIntuition->DoMethod(window_, WM_RETHINK);
+    EXPECT_GE(reinterpret_cast<Gadget *>(box)->Width, Domain(box, w, GDOMAIN_MINIMUM).Width);
+    ClickGadget(w, box);
+    EXPECT_TRUE(Has(Events(window_), WMHI_GADGETUP | 30, 1));
+    // Taken out again, it is gone from the window.
+    IIntuition->SetAttrs(row, LAYOUT_RemoveChild, box, TAG_DONE);
+    IIntuition->DoMethod(window_, WM_RETHINK);
+    for (Gadget *g = w->FirstGadget; g; g = g->NextGadget) EXPECT_NE(g, reinterpret_cast<Gadget *>(box));
+}
+
+TEST_F(RivetWindowTest, TheIconifyGadgetIsInTheTitleBarOfAnAppWindow) {
+    MsgPort *appPort = IExec->CreateMsgPort();
+    ASSERT_NE(appPort, nullptr);
+    window_ = New("window.class", WA_Title, "Drops", WA_DragBar, TRUE, WA_DepthGadget, TRUE, WINDOW_IconifyGadget, TRUE,
+                  WINDOW_AppWindow, TRUE, WINDOW_AppPort, appPort,
+                  WINDOW_Layout, New("gadgets/layout.gadget", LAYOUT_AddChild, New("gadgets/button.gadget", GA_Text, "Drop here")));
+    auto *w = reinterpret_cast<Window *>(IIntuition->DoMethod(window_, WM_OPEN));
+    ASSERT_NE(w, nullptr);
+    tavro::driver::Settle();
+    // The iconify gadget sits in the title bar, left of the depth gadget.
+    Gadget *iconify = nullptr;
+    for (Gadget *g = w->FirstGadget; g; g = g->NextGadget)
+        if (g->GadgetID == 0xFFFE) iconify = g;
+    ASSERT_NE(iconify, nullptr);
+    tavro::driver::ClickAt(w, WORD(w->Width + iconify->LeftEdge + iconify->Width / 2 - 1), WORD(w->BorderTop / 2));
+    EXPECT_TRUE(Has(Events(window_), WMHI_ICONIFY));
+    IIntuition->DisposeObject(window_);
+    window_ = nullptr;
+    while (Message *m = IExec->GetMsg(appPort)) IExec->ReplyMsg(m);
+    IExec->DeleteMsgPort(appPort);
+}
+
 // A program's own editor class: one method of its own, the rest the editor's.
 constexpr ULONG kCountLines = 0x80EE0001;
 struct CounterData {
@@ -248,6 +291,11 @@ TEST_F(RivetWindowTest, ATextEditorSubclassReceivesTheMethodItAdds) {
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "ONE=1\n(TWO=2)");
     IExec->FreeVec(text);
+    // Wrapped at ten characters, a long line takes rows of whole words; unwrapped, one.
+    IIntuition->SetAttrs(editor, GA_TEXTEDITOR_WrapBorder, 10, GA_TEXTEDITOR_Contents, "PUBSCREEN=Work DONOTWAIT", TAG_DONE);
+    EXPECT_EQ(Get(editor, GA_TEXTEDITOR_Prop_Entries), 3u) << "\"PUBSCREEN=\", \"Work \", \"DONOTWAIT\"";
+    IIntuition->SetAttrs(editor, GA_TEXTEDITOR_WordWrap, FALSE, TAG_DONE);
+    EXPECT_EQ(Get(editor, GA_TEXTEDITOR_Prop_Entries), 1u);
     IIntuition->DoMethod(editor, GM_TEXTEDITOR_ClearText, nullptr);
     EXPECT_EQ(IIntuition->DoMethod(editor, kCountLines), 1u);
     IIntuition->DisposeObject(editor);

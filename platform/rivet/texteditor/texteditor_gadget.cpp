@@ -344,6 +344,12 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         case GA_TEXTEDITOR_CursorY: Answer(msg, ULONG(d->cursorY)); return 1;
         case GA_TEXTEDITOR_HasChanged: Answer(msg, d->changed); return 1;
         case GA_TEXTEDITOR_Prop_First: Answer(msg, ULONG(d->first)); return 1;
+        case GA_TEXTEDITOR_Prop_Entries: {
+            RastPort scratch;
+            IGraphics->InitRastPort(&scratch);
+            Answer(msg, ULONG(RowsOf(d, GadgetOf(o), &scratch).size()));
+            return 1;
+        }
         case GA_TEXTEDITOR_WordWrap: Answer(msg, d->wordWrap); return 1;
         case GA_TEXTEDITOR_ReadOnly: Answer(msg, d->readOnly); return 1;
         default: return Super(cl, o, msg);

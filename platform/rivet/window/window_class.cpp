@@ -423,10 +423,14 @@ bool TabInto(WindowData *d, bool backwards) {
     return pick && IIntuition->ActivateGadget(pick, d->window, nullptr);
 }
 
+// The hint of the gadget under the pointer: its own (a list's row), else the table's.
 const char *HintAt(WindowData *d, WORD x, WORD y) {
-    if (!d->hints) return nullptr;
     for (Gadget *g : *d->added) {
         if (x < g->LeftEdge || y < g->TopEdge || x >= g->LeftEdge + g->Width || y >= g->TopEdge + g->Height) continue;
+        const char *own = nullptr;
+        rvmHint ask{RVM_HINT, x - g->LeftEdge, y - g->TopEdge, &own, d->window->RPort};
+        if (IIntuition->DoMethodA(reinterpret_cast<Object *>(g), reinterpret_cast<Msg>(&ask)) && own) return own;
+        if (!d->hints) return nullptr;
         for (const HintInfo *h = d->hints; h->hi_GadgetID != -1; h++)
             if (UWORD(h->hi_GadgetID) == g->GadgetID) return h->hi_Text;
         return nullptr;
