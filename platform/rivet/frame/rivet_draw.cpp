@@ -2,7 +2,6 @@
 #include "rivet_draw.h"
 #include <interfaces/keymap.h>
 #include <interfaces/exec.h>
-#include <cstdio>
 #include <cstring>
 
 extern struct ExecIFace *IExec;
@@ -176,82 +175,6 @@ void NotifyAttrs(Object *o, GadgetInfo *gi, ULONG flags, ULONG tag1, ULONG value
         tags[2].ti_Tag = TAG_DONE;
     }
     classes::Notify(o, gi, tags, flags);
-}
-
-} // namespace tavro::rivet
-
-#include "rivet_gadget.h"
-
-namespace tavro::rivet {
-
-ULONG StepPress(PressState *p, Object *o, gpInput *in, bool *released) {
-    *released = false;
-    const InputEvent *ie = in->gpi_IEvent;
-    const Gadget *g = GadgetOf(o);
-    const bool inside = in->gpi_Mouse.X >= 0 && in->gpi_Mouse.Y >= 0 && in->gpi_Mouse.X < g->Width && in->gpi_Mouse.Y < g->Height;
-    if (in->MethodID == GM_GOACTIVE) {
-        if (!ie || ie->ie_Class != IECLASS_RAWMOUSE || ie->ie_Code != IECODE_LBUTTON) return GMR_NOREUSE;
-        p->pressed = true;
-        p->inside = true;
-        return GMR_MEACTIVE;
-    }
-    if (!ie) return GMR_MEACTIVE;
-    if (ie->ie_Class == IECLASS_RAWMOUSE && ie->ie_Code == IECODE_RBUTTON) {
-        p->pressed = false;
-        return GMR_NOREUSE;
-    }
-    p->inside = inside;
-    if (ie->ie_Class == IECLASS_RAWMOUSE && ie->ie_Code == (IECODE_LBUTTON | IECODE_UP_PREFIX)) {
-        p->pressed = false;
-        *released = inside;
-        return inside ? GMR_NOREUSE | GMR_VERIFY : GMR_NOREUSE;
-    }
-    return GMR_MEACTIVE;
-}
-
-void UseScreenFont(RastPort *rp, const GadgetInfo *gi) {
-    if (rp && !rp->Font && gi && gi->gi_DrInfo && gi->gi_DrInfo->dri_Font) IGraphics->SetFont(rp, gi->gi_DrInfo->dri_Font);
-}
-
-} // namespace tavro::rivet
-
-namespace tavro::rivet {
-
-std::string FormatWords(const char *format, const ULONG *args) {
-    std::string out;
-    if (!format) return out;
-    for (const char *p = format; *p; p++) {
-        if (*p != '%' || !p[1]) {
-            out += *p;
-            continue;
-        }
-        p++;
-        while (*p == '-' || *p == '.' || (*p >= '0' && *p <= '9')) p++;
-        if (*p == 'l') p++;
-        char buffer[16];
-        const ULONG v = (args && *p != '%') ? *args++ : 0;
-        switch (*p) {
-        case 's': out += v ? reinterpret_cast<const char *>(v) : ""; break;
-        case 'd': case 'D': snprintf(buffer, sizeof buffer, "%ld", long(LONG(v))); out += buffer; break;
-        case 'u': case 'U': snprintf(buffer, sizeof buffer, "%lu", static_cast<unsigned long>(v)); out += buffer; break;
-        case 'x': case 'X': snprintf(buffer, sizeof buffer, "%lx", static_cast<unsigned long>(v)); out += buffer; break;
-        case 'c': out += char(v); break;
-        case '%': out += '%'; break;
-        default: out += '%'; out += *p; break;
-        }
-        if (!*p) break;
-    }
-    return out;
-}
-
-} // namespace tavro::rivet
-
-namespace tavro::rivet {
-
-void Ghost(RastPort *rp, const Box &b, const GadgetInfo *gi) {
-    IGraphics->SetAPen(rp, Pen(gi, SHADOWPEN));
-    for (LONG y = b.y; y < b.y + b.h; y++)
-        for (LONG x = b.x + ((y ^ b.x) & 1); x < b.x + b.w; x += 2) IGraphics->PutPixel(rp, WORD(x), WORD(y));
 }
 
 } // namespace tavro::rivet

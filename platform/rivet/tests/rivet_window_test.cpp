@@ -10,6 +10,8 @@
 #include <gadgets/texteditor.h>
 #include <images/label.h>
 #include <tavro/desktop_driver.h>
+#include <interfaces/gadtools.h>
+#include <libraries/gadtools.h>
 #include <cstring>
 
 namespace {
@@ -247,6 +249,34 @@ TEST_F(RivetWindowTest, TheIconifyGadgetIsInTheTitleBarOfAnAppWindow) {
     window_ = nullptr;
     while (Message *m = IExec->GetMsg(appPort)) IExec->ReplyMsg(m);
     IExec->DeleteMsgPort(appPort);
+}
+
+TEST_F(RivetWindowTest, MenusPickedInTheWindowAreReported) {
+    Library *gadtoolsBase = IExec->OpenLibrary("gadtools.library", 0);
+    ASSERT_NE(gadtoolsBase, nullptr);
+    auto *gadtools = reinterpret_cast<GadToolsIFace *>(IExec->GetInterface(gadtoolsBase, "main", 1, nullptr));
+    ASSERT_NE(gadtools, nullptr);
+    static const NewMenu table[] = {{NM_TITLE, 0, reinterpret_cast<CONST_STRPTR>("Project"), nullptr, 0, 0, nullptr},
+                                    {NM_ITEM, 0, reinterpret_cast<CONST_STRPTR>("Open..."), reinterpret_cast<CONST_STRPTR>("O"), 0, 0, nullptr},
+                                    {NM_ITEM, 0, reinterpret_cast<CONST_STRPTR>("Quit"), reinterpret_cast<CONST_STRPTR>("Q"), 0, 0, nullptr},
+                                    {NM_END, 0, nullptr, nullptr, 0, 0, nullptr}};
+    Menu *menu = gadtools->CreateMenus(table, TAG_DONE);
+    ASSERT_NE(menu, nullptr);
+    Window *w = OpenWith(New("gadgets/layout.gadget", LAYOUT_AddChild, New("gadgets/button.gadget", GA_Text, "Menus")));
+    ASSERT_NE(w, nullptr);
+    APTR visual = gadtools->GetVisualInfo(w->WScreen, TAG_DONE);
+    ASSERT_TRUE(gadtools->LayoutMenus(menu, visual, TAG_DONE));
+    IIntuition->SetAttrs(window_, WINDOW_MenuStrip, menu, TAG_DONE);
+    EXPECT_EQ(w->MenuStrip, menu);
+    // The second item of the first menu: menu 0, item 1.
+    ASSERT_TRUE(tavro::driver::PickMenuItems(w, {UWORD(0 | 1 << 5 | 31 << 11)}));
+    EXPECT_TRUE(Has(Events(window_), WMHI_MENUPICK | (0 | 1 << 5 | 31 << 11)));
+    IIntuition->DisposeObject(window_);
+    window_ = nullptr;
+    gadtools->FreeVisualInfo(visual);
+    gadtools->FreeMenus(menu);
+    IExec->DropInterface(reinterpret_cast<Interface *>(gadtools));
+    IExec->CloseLibrary(gadtoolsBase);
 }
 
 // A program's own editor class: one method of its own, the rest the editor's.
