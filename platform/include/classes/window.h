@@ -19,7 +19,7 @@
 #define WINDOW_Position (WINDOW_Dummy + 0x000E)      // WPOS_*
 #define WINDOW_IDCMPHook (WINDOW_Dummy + 0x000F)     // called (hook, window object, IntuiMessage *)
 #define WINDOW_IDCMPHookBits (WINDOW_Dummy + 0x0010) // the IDCMP classes the hook sees
-#define WINDOW_AppWindow (WINDOW_Dummy + 0x0011)     // BOOL: register with the desktop
+#define WINDOW_AppWindow (WINDOW_Dummy + 0x0011)     // BOOL: register with the desktop; get: the registration while open
 #define WINDOW_HintInfo (WINDOW_Dummy + 0x0012)      // struct HintInfo[], ended by hi_GadgetID -1
 #define WINDOW_GadgetHelp (WINDOW_Dummy + 0x0013)    // BOOL: hints shown
 #define WINDOW_Iconified (WINDOW_Dummy + 0x0014)     // (get)

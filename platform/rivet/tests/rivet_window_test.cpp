@@ -10,6 +10,7 @@
 #include <gadgets/texteditor.h>
 #include <images/label.h>
 #include <tavro/desktop_driver.h>
+#include <desktop/desktop.h>
 #include <interfaces/gadtools.h>
 #include <libraries/gadtools.h>
 #include <cstring>
@@ -229,7 +230,7 @@ TEST_F(RivetWindowTest, AChildReplacedInTheOpenWindowTakesItsPlace) {
     for (Gadget *g = w->FirstGadget; g; g = g->NextGadget) EXPECT_NE(g, reinterpret_cast<Gadget *>(box));
 }
 
-TEST_F(RivetWindowTest, TheIconifyGadgetIsInTheTitleBarOfAnAppWindow) {
+TEST_F(RivetWindowTest, AnAppWindowHasAnIconifyGadgetAndTakesDrops) {
     MsgPort *appPort = IExec->CreateMsgPort();
     ASSERT_NE(appPort, nullptr);
     window_ = New("window.class", WA_Title, "Drops", WA_DragBar, TRUE, WA_DepthGadget, TRUE, WINDOW_IconifyGadget, TRUE,
@@ -245,6 +246,22 @@ TEST_F(RivetWindowTest, TheIconifyGadgetIsInTheTitleBarOfAnAppWindow) {
     ASSERT_NE(iconify, nullptr);
     tavro::driver::ClickAt(w, WORD(w->Width + iconify->LeftEdge + iconify->Width / 2 - 1), WORD(w->BorderTop / 2));
     EXPECT_TRUE(Has(Events(window_), WMHI_ICONIFY));
+    // Registered with the desktop while open: a drop arrives at the program's app port.
+    static const char *const dropped[] = {"SYS:C"};
+    DesktopDriverMsg drop{};
+    drop.dd_Action = DDA_DropOnWindow;
+    drop.dd_Target = reinterpret_cast<APTR>(Get(window_, WINDOW_AppWindow));
+    drop.dd_X = 20;
+    drop.dd_Y = 30;
+    drop.dd_Count = 1;
+    drop.dd_Paths = dropped;
+    ASSERT_NE(drop.dd_Target, nullptr);
+    EXPECT_EQ(tavro::DriveDesktop(drop), LONG(DDR_OK));
+    auto *am = reinterpret_cast<AppMessage *>(IExec->GetMsg(appPort));
+    ASSERT_NE(am, nullptr);
+    EXPECT_EQ(am->am_Type, AMTYPE_APPWINDOW);
+    EXPECT_EQ(am->am_NumArgs, 1);
+    IExec->ReplyMsg(&am->am_Message);
     IIntuition->DisposeObject(window_);
     window_ = nullptr;
     while (Message *m = IExec->GetMsg(appPort)) IExec->ReplyMsg(m);
@@ -266,11 +283,19 @@ TEST_F(RivetWindowTest, MenusPickedInTheWindowAreReported) {
     ASSERT_NE(w, nullptr);
     APTR visual = gadtools->GetVisualInfo(w->WScreen, TAG_DONE);
     ASSERT_TRUE(gadtools->LayoutMenus(menu, visual, TAG_DONE));
-    IIntuition->SetAttrs(window_, WINDOW_MenuStrip, menu, TAG_DONE);
+    Hook seen{};
+    static ULONG classes;
+    classes = 0;
+    seen.h_Entry = [](Hook *, APTR, APTR msg) -> ULONG {
+        classes |= static_cast<IntuiMessage *>(msg)->Class;
+        return 0;
+    };
+    IIntuition->SetAttrs(window_, WINDOW_MenuStrip, menu, WINDOW_InputHook, &seen, TAG_DONE);
     EXPECT_EQ(w->MenuStrip, menu);
     // The second item of the first menu: menu 0, item 1.
     ASSERT_TRUE(tavro::driver::PickMenuItems(w, {UWORD(0 | 1 << 5 | 31 << 11)}));
     EXPECT_TRUE(Has(Events(window_), WMHI_MENUPICK | (0 | 1 << 5 | 31 << 11)));
+    EXPECT_TRUE(classes & IDCMP_MENUPICK) << "the input hook sees every message";
     IIntuition->DisposeObject(window_);
     window_ = nullptr;
     gadtools->FreeVisualInfo(visual);

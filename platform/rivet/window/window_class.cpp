@@ -573,6 +573,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         case WINDOW_UserData: Answer(msg, d->userData); return 1;
         case WINDOW_Iconified: Answer(msg, d->iconified); return 1;
         case WINDOW_AppIcon: Answer(msg, reinterpret_cast<ULONG>(d->appIconHandle)); return 1;
+        case WINDOW_AppWindow: Answer(msg, reinterpret_cast<ULONG>(d->appWindowHandle)); return 1;
         case WINDOW_HintText: Answer(msg, reinterpret_cast<ULONG>(d->gadgetHelp ? d->hintShown : nullptr)); return 1;
         case WINDOW_MenuStrip: Answer(msg, reinterpret_cast<ULONG>(d->menu)); return 1;
         case WINDOW_AppPort: Answer(msg, reinterpret_cast<ULONG>(d->appPort)); return 1;
