@@ -223,8 +223,11 @@ void Rethink(WindowData *d) {
 void AddIconify(WindowData *d) {
     if (!d->iconifyGadget || d->iconify) return;
     Window *w = d->window;
+    // The screen's own draw info, valid while the screen is open.
+    DrawInfo *dri = IIntuition->GetScreenDrawInfo(w->WScreen);
     d->iconifyImage = static_cast<Object *>(IIntuition->NewObject(nullptr, SYSICLASS, SYSIA_Which, ICONIFYIMAGE,
-                                                                  SYSIA_DrawInfo, IIntuition->GetScreenDrawInfo(w->WScreen), TAG_DONE));
+                                                                  SYSIA_DrawInfo, dri, TAG_DONE));
+    IIntuition->FreeScreenDrawInfo(w->WScreen, dri);
     const LONG width = d->iconifyImage ? static_cast<Image *>(static_cast<APTR>(d->iconifyImage))->Width : 18;
     // Left of the depth and zoom gadgets, in the title bar.
     LONG right = 0;
