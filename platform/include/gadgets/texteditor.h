@@ -18,6 +18,7 @@
 #define GA_TEXTEDITOR_Prop_Entries (TEXTEDITOR_Dummy + 0x15) // lines in all
 #define GA_TEXTEDITOR_Prop_Visible (TEXTEDITOR_Dummy + 0x16) // lines the box shows
 #define GA_TEXTEDITOR_Prop_First (TEXTEDITOR_Dummy + 0x20)   // the first line shown; settable
+#define GA_TEXTEDITOR_HorizFirst (TEXTEDITOR_Dummy + 0x2D)   // the first column shown without word wrap; settable
 
 // Methods
 #define GM_TEXTEDITOR_ARexxCmd (TEXTEDITOR_Dummy + 0x23)  // "GETLINE" (a copy to FreeVec), "ERASE" ...

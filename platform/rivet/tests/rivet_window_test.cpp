@@ -6,6 +6,7 @@
 #include <gadgets/button.h>
 #include <gadgets/checkbox.h>
 #include <gadgets/listbrowser.h>
+#include <gadgets/scroller.h>
 #include <gadgets/space.h>
 #include <gadgets/texteditor.h>
 #include <images/label.h>
@@ -14,6 +15,7 @@
 #include <interfaces/gadtools.h>
 #include <libraries/gadtools.h>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -302,6 +304,27 @@ TEST_F(RivetWindowTest, MenusPickedInTheWindowAreReported) {
     gadtools->FreeMenus(menu);
     IExec->DropInterface(reinterpret_cast<Interface *>(gadtools));
     IExec->CloseLibrary(gadtoolsBase);
+}
+
+TEST_F(RivetWindowTest, AnUnwrappedEditorScrollsSidewaysWithItsScroller) {
+    Object *editor, *across;
+    Window *w = OpenWith(New("gadgets/layout.gadget", LAYOUT_Orientation, LAYOUT_VERTICAL,
+                             LAYOUT_AddChild, editor = New("gadgets/texteditor.gadget", GA_ID, 21, GA_TEXTEDITOR_WordWrap, FALSE),
+                             LAYOUT_AddChild, across = New("gadgets/scroller.gadget", GA_ID, 0, SCROLLER_Orientation, SORIENT_HORIZ),
+                             CHILD_WeightedHeight, 0),
+                         200);
+    ASSERT_NE(w, nullptr);
+    IIntuition->SetGadgetAttrs(reinterpret_cast<Gadget *>(editor), w, nullptr, GA_TEXTEDITOR_HorizScroller, across, TAG_DONE);
+    ClickGadget(w, editor);
+    const std::string line(60, 'x');
+    ASSERT_TRUE(tavro::driver::TypeText(("PATH=" + line).c_str()));
+    Events(window_);
+    EXPECT_GE(Get(across, SCROLLER_Total), 65u) << "the widest line";
+    EXPECT_LE(Get(across, SCROLLER_Total), 66u) << "and the cursor past it";
+    EXPECT_GT(Get(across, SCROLLER_Visible), 0u);
+    EXPECT_LT(Get(across, SCROLLER_Visible), 65u);
+    EXPECT_EQ(Get(across, SCROLLER_Top), Get(editor, GA_TEXTEDITOR_HorizFirst)) << "scrolled to the cursor";
+    EXPECT_GT(Get(editor, GA_TEXTEDITOR_HorizFirst), 0u);
 }
 
 // A program's own editor class: one method of its own, the rest the editor's.

@@ -26,11 +26,12 @@ struct Mark {
 struct EditorData {
     std::vector<std::string> *lines;
     LONG cursorX, cursorY, first;
+    LONG firstColumn;          // without word wrap: the first column shown
     LONG wrap;                 // characters per row (0: the box's width)
     BOOL wordWrap, readOnly, changed, active;
     Object *vertScroller, *horizScroller;
     Mark mark;
-    LONG reportedTotal, reportedVisible, reportedFirst;
+    LONG reportedTotal, reportedVisible, reportedFirst, reportedWidest, reportedColumn;
 };
 
 struct Row {
@@ -113,6 +114,16 @@ void KeepCursorShown(EditorData *d, Gadget *g, RastPort *rp) {
     const LONG visible = VisibleRows(g, rp);
     if (row < d->first) d->first = row;
     if (row >= d->first + visible) d->first = row - visible + 1;
+    if (d->wordWrap) return;
+    const LONG cols = Columns(d, g, rp);
+    if (d->cursorX < d->firstColumn) d->firstColumn = d->cursorX;
+    if (d->cursorX >= d->firstColumn + cols) d->firstColumn = d->cursorX - cols + 1;
+}
+
+LONG Widest(EditorData *d) {
+    LONG w = 0;
+    for (const std::string &l : Lines(d)) w = std::max<LONG>(w, LONG(l.size()));
+    return w;
 }
 
 // The totals go out when they changed, and into the scrollers given.
@@ -121,6 +132,15 @@ void Report(EditorData *d, Object *o, GadgetInfo *gi) {
     RastPort *rp = PortOf(gi, &scratch);
     Gadget *g = GadgetOf(o);
     const LONG total = LONG(RowsOf(d, g, rp).size()), visible = VisibleRows(g, rp);
+    // The cursor may stand one column past the widest line.
+    const LONG widest = std::max(Widest(d), d->firstColumn + Columns(d, g, rp));
+    if (d->horizScroller && (widest != d->reportedWidest || d->firstColumn != d->reportedColumn)) {
+        d->reportedWidest = widest, d->reportedColumn = d->firstColumn;
+        TagItem h[] = {{SCROLLER_Total, ULONG(widest)}, {SCROLLER_Visible, ULONG(Columns(d, g, rp))},
+                       {SCROLLER_Top, ULONG(d->firstColumn)}, {TAG_DONE, 0}};
+        if (gi && gi->gi_Window) IIntuition->SetGadgetAttrsA(reinterpret_cast<Gadget *>(d->horizScroller), gi->gi_Window, nullptr, h);
+        else IIntuition->SetAttrsA(d->horizScroller, h);
+    }
     if (total == d->reportedTotal && visible == d->reportedVisible && d->first == d->reportedFirst) return;
     d->reportedTotal = total, d->reportedVisible = visible, d->reportedFirst = d->first;
     TagItem tags[] = {{GA_TEXTEDITOR_Prop_Entries, ULONG(total)},
@@ -148,7 +168,8 @@ bool Set(EditorData *d, const TagItem *tags) {
         case GA_TEXTEDITOR_WordWrap: d->wordWrap = v != 0; changed = true; break;
         case GA_TEXTEDITOR_WrapBorder: d->wrap = LONG(v); changed = true; break;
         case GA_TEXTEDITOR_VertScroller: d->vertScroller = reinterpret_cast<Object *>(v); d->reportedTotal = -1; break;
-        case GA_TEXTEDITOR_HorizScroller: d->horizScroller = reinterpret_cast<Object *>(v); break;
+        case GA_TEXTEDITOR_HorizScroller: d->horizScroller = reinterpret_cast<Object *>(v); d->reportedWidest = -1; break;
+        case GA_TEXTEDITOR_HorizFirst: d->firstColumn = std::max<LONG>(0, LONG(v)); changed = true; break;
         case GA_TEXTEDITOR_Prop_First: d->first = std::max<LONG>(0, LONG(v)); changed = true; break;
         case GA_TEXTEDITOR_HasChanged: d->changed = v != 0; break;
         case SCROLLER_Top: d->first = std::max<LONG>(0, LONG(v)); changed = true; break; // a scroller's notice
@@ -171,7 +192,12 @@ void Render(EditorData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     const auto rows = RowsOf(d, g, rp);
     const LONG rowH = RowHeight(rp), cw = CharWidth(rp), visible = VisibleRows(g, rp);
     for (LONG k = 0; k < visible && d->first + k < LONG(rows.size()); k++) {
-        const Row &r = rows[d->first + k];
+        Row r = rows[d->first + k];
+        if (!d->wordWrap) {
+            // Unwrapped lines show from the first column on.
+            const LONG skip = std::min(d->firstColumn, r.length);
+            r.start += skip, r.length -= skip;
+        }
         const std::string piece = Lines(d)[r.line].substr(size_t(r.start), size_t(r.length));
         const LONG y = b.y + 2 + k * rowH;
         UWORD count = UWORD(piece.size());
@@ -320,7 +346,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         }
         SetText(d, "");
         d->wordWrap = TRUE;
-        d->reportedTotal = -1;
+        d->reportedTotal = d->reportedWidest = -1;
         Set(d, AttrsOf(msg));
         return reinterpret_cast<ULONG>(made);
     }
@@ -344,6 +370,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         case GA_TEXTEDITOR_CursorY: Answer(msg, ULONG(d->cursorY)); return 1;
         case GA_TEXTEDITOR_HasChanged: Answer(msg, d->changed); return 1;
         case GA_TEXTEDITOR_Prop_First: Answer(msg, ULONG(d->first)); return 1;
+        case GA_TEXTEDITOR_HorizFirst: Answer(msg, ULONG(d->firstColumn)); return 1;
         case GA_TEXTEDITOR_Prop_Entries: {
             RastPort scratch;
             IGraphics->InitRastPort(&scratch);
@@ -378,7 +405,8 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
             const auto rows = RowsOf(d, GadgetOf(o), rp);
             const LONG k = std::clamp<LONG>(d->first + (in->gpi_Mouse.Y - 2) / RowHeight(rp), 0, LONG(rows.size()) - 1);
             d->cursorY = rows[k].line;
-            d->cursorX = std::min(rows[k].start + std::max<LONG>(0, (in->gpi_Mouse.X - 4) / CharWidth(rp)), rows[k].start + rows[k].length);
+            const LONG from = rows[k].start + (d->wordWrap ? 0 : d->firstColumn);
+            d->cursorX = std::min(from + std::max<LONG>(0, (in->gpi_Mouse.X - 4) / CharWidth(rp)), rows[k].start + rows[k].length);
             d->mark.on = false;
         }
         d->active = TRUE;
