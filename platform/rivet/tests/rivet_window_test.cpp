@@ -9,6 +9,7 @@
 #include <gadgets/scroller.h>
 #include <gadgets/space.h>
 #include <gadgets/texteditor.h>
+#include <images/bitmap.h>
 #include <images/label.h>
 #include <tavro/desktop_driver.h>
 #include <desktop/desktop.h>
@@ -46,9 +47,14 @@ protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(QUARN_LIBRARY_FILE, "Libs/quarn.library");
         tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+        tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
+        tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
+        tavro::testing::InstallModule(std::string(PICTURE_DIR) + "/palette.png", "Pictures/palette.png");
         RivetTest::SetUpTestSuite();
         // Services the classes open at need stay loaded over the tests.
-        for (const char *name : {"quarn.library", "icon.library"}) services_.push_back(IExec->OpenLibrary(name, 0));
+        for (const char *name : {"quarn.library", "icon.library", "datatypes.library"}) services_.push_back(IExec->OpenLibrary(name, 0));
+        // datatypes.library keeps the record of a kind from its first picture on.
+        IIntuition->DisposeObject(New("images/bitmap.image", BITMAP_SourceFile, "SYS:Pictures/palette.png"));
     }
     static void TearDownTestSuite() {
         for (Library *l : services_)
@@ -325,6 +331,36 @@ TEST_F(RivetWindowTest, AnUnwrappedEditorScrollsSidewaysWithItsScroller) {
     EXPECT_LT(Get(across, SCROLLER_Visible), 65u);
     EXPECT_EQ(Get(across, SCROLLER_Top), Get(editor, GA_TEXTEDITOR_HorizFirst)) << "scrolled to the cursor";
     EXPECT_GT(Get(editor, GA_TEXTEDITOR_HorizFirst), 0u);
+}
+
+TEST_F(RivetWindowTest, APictureFileShowsInAnImageAndBehindTheLayout) {
+    Screen *screen = Desktop();
+    Object *picture = New("images/bitmap.image", BITMAP_SourceFile, "SYS:Pictures/palette.png", BITMAP_Screen, screen);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Get(picture, BITMAP_Width), 37u);
+    EXPECT_EQ(Get(picture, BITMAP_Height), 23u);
+    window_ = New("window.class", WA_Title, "Backdrop", WA_DragBar, TRUE, WINDOW_BackFillName, "SYS:Pictures/palette.png",
+                  WINDOW_Layout, New("gadgets/layout.gadget", LAYOUT_AddImage, picture,
+                                     LAYOUT_AddChild, New("gadgets/button.gadget", GA_Text, "_Install")));
+    auto *w = reinterpret_cast<Window *>(IIntuition->DoMethod(window_, WM_OPEN));
+    ASSERT_NE(w, nullptr);
+    tavro::driver::Settle();
+    // The image's pixels and the backdrop's first tile (in the window's margin) agree.
+    const Image *im = static_cast<Image *>(static_cast<APTR>(picture));
+    LONG inked = 0;
+    for (LONG y = 0; y < 23; y++) {
+        for (LONG x = 0; x < 3; x++) {
+            const LONG shown = ScreenPen(screen, w->LeftEdge + im->LeftEdge + x, w->TopEdge + im->TopEdge + y);
+            EXPECT_EQ(ScreenPen(screen, w->LeftEdge + w->BorderLeft + x, w->TopEdge + w->BorderTop + y), shown) << x << "," << y;
+            inked += shown != 0;
+        }
+    }
+    EXPECT_GT(inked, 0) << "the picture was drawn";
+    // A file that is not there leaves an empty image.
+    Object *none = New("images/bitmap.image", BITMAP_SourceFile, "SYS:Pictures/none.png", BITMAP_Screen, screen);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(Get(none, BITMAP_Width), 0u);
+    IIntuition->DisposeObject(none);
 }
 
 // A program's own editor class: one method of its own, the rest the editor's.

@@ -9,6 +9,7 @@
 #include "../frame/rivet_gadget.h"
 #include <classes/window.h>
 #include <gadgets/layout.h>
+#include <images/bitmap.h>
 #include <interfaces/quarn.h>
 #include <interfaces/icon.h>
 #include <interfaces/exec.h>
@@ -50,6 +51,9 @@ struct WindowData {
     std::vector<Gadget *> *added;   // the layout's gadgets now in the window
     Gadget *iconify;
     Object *iconifyImage;
+    const char *backFillName;
+    Object *backFill;      // the picture tiled behind the layout, read for the screen shown on
+    Library *bitmapBase;
     Library *quarnBase, *iconBase;
     QuarnIFace *quarn;
     IconIFace *iconLib;
@@ -113,7 +117,11 @@ void Set(Object *self, WindowData *d, const TagItem *tags) {
         case WINDOW_UserData: d->userData = v; break;
         case WINDOW_CharSet: d->charSet = v; break;
         case WINDOW_Rethink: d->rethink = v != 0; break;
-        case WINDOW_BackFillName: break; // the backdrop picture is not drawn
+        case WINDOW_BackFillName:
+            d->backFillName = reinterpret_cast<const char *>(v);
+            if (d->backFill) IIntuition->DisposeObject(d->backFill);
+            d->backFill = nullptr;
+            break;
         case WA_BusyPointer:
             d->busy = v != 0;
             SetBusy(d);
@@ -178,6 +186,35 @@ void LayOut(WindowData *d) {
     IIntuition->DoGadgetMethodA(root, w, nullptr, reinterpret_cast<Msg>(&msg));
 }
 
+// The backdrop picture, read through bitmap.image (opened by name) for the window's screen;
+// a picture that cannot be read leaves the plain background.
+Image *BackFill(WindowData *d) {
+    if (!d->backFillName) return nullptr;
+    if (!d->backFill) {
+        if (!d->bitmapBase) d->bitmapBase = IExec->OpenLibrary("images/bitmap.image", 44);
+        if (!d->bitmapBase) return nullptr;
+        d->backFill = static_cast<Object *>(IIntuition->NewObject(nullptr, BITMAPCLASS, BITMAP_SourceFile, d->backFillName,
+                                                                  BITMAP_Screen, d->window->WScreen, TAG_DONE));
+    }
+    Image *im = static_cast<Image *>(static_cast<APTR>(d->backFill));
+    return im && im->Width > 0 && im->Height > 0 ? im : nullptr;
+}
+
+// Tiles of the picture over the inner area, the last ones cut at its edges.
+void DrawBackFill(Window *w, Image *im) {
+    const LONG width = im->Width, height = im->Height;
+    const LONG right = w->Width - w->BorderRight, bottom = w->Height - w->BorderBottom;
+    for (LONG y = w->BorderTop; y < bottom; y += height) {
+        for (LONG x = w->BorderLeft; x < right; x += width) {
+            im->LeftEdge = 0, im->TopEdge = 0;
+            im->Width = WORD(std::min(width, right - x));
+            im->Height = WORD(std::min(height, bottom - y));
+            IIntuition->DrawImageState(w->RPort, im, x, y, IDS_NORMAL, nullptr);
+        }
+    }
+    im->Width = WORD(width), im->Height = WORD(height);
+}
+
 void Draw(WindowData *d) {
     Window *w = d->window;
     if (!w) return;
@@ -186,6 +223,7 @@ void Draw(WindowData *d) {
     IGraphics->SetDrMd(rp, JAM1);
     IGraphics->FillRastRect(rp, w->BorderLeft, w->BorderTop, WORD(w->Width - w->BorderRight - 1),
                             WORD(w->Height - w->BorderBottom - 1));
+    if (Image *picture = BackFill(d)) DrawBackFill(w, picture);
     if (!d->layout) return;
     gpRender msg{GM_RENDER, nullptr, rp, GREDRAW_REDRAW};
     IIntuition->DoGadgetMethodA(reinterpret_cast<Gadget *>(d->layout), w, nullptr, reinterpret_cast<Msg>(&msg));
@@ -363,6 +401,9 @@ void Close(WindowData *d) {
         IIntuition->ModifyIDCMP(d->window, 0);
         IExec->Permit();
     }
+    // The backdrop was mapped to this window's screen.
+    if (d->backFill) IIntuition->DisposeObject(d->backFill);
+    d->backFill = nullptr;
     IIntuition->CloseWindow(d->window);
     d->window = nullptr;
     d->hintShown = nullptr;
@@ -540,6 +581,8 @@ void FreeAll(WindowData *d) {
     if (d->quarn) IExec->DropInterface(reinterpret_cast<Interface *>(d->quarn));
     if (d->quarnBase) IExec->CloseLibrary(d->quarnBase);
     if (d->layout) IIntuition->DisposeObject(d->layout);
+    if (d->backFill) IIntuition->DisposeObject(d->backFill);
+    if (d->bitmapBase) IExec->CloseLibrary(d->bitmapBase);
     delete d->windowTags;
     delete d->added;
 }
