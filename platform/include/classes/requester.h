@@ -11,7 +11,7 @@
 #define REQ_ReturnCode (REQ_Dummy + 0x0005) // (get) the last answer
 #define REQ_Image (REQ_Dummy + 0x0006)      // REQIMAGE_*
 #define REQ_VarArgs (REQ_Dummy + 0x0007)    // the format's arguments
-#define REQ_CharSet (REQ_Dummy + 0x0008)
+#define REQ_CharSet (REQ_Dummy + 0x0008)    // code set of the texts (kept)
 
 #define REQS_Dummy (REQ_Dummy + 0x0100)
 #define REQS_Buffer (REQS_Dummy + 0x0001)   // the text, in and out

@@ -5,7 +5,6 @@
 #include <classes/rivet.h>
 
 #define CHECKBOX_Dummy (TAG_USER + 0x05011000)
-#define CHECKBOX_TextPlace (CHECKBOX_Dummy + 0x0001) // PLACETEXT_RIGHT (default) or PLACETEXT_LEFT
 
 #define CHECKBOXCLASS "checkbox.gadget"
 

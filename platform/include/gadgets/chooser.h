@@ -11,11 +11,7 @@
 #define CHOOSER_Title (CHOOSER_Dummy + 0x0003)
 #define CHOOSER_Labels (CHOOSER_Dummy + 0x0004)    // struct List * of chooser nodes
 #define CHOOSER_Selected (CHOOSER_Dummy + 0x0005)  // the choice, from 0
-#define CHOOSER_Width (CHOOSER_Dummy + 0x0006)
-#define CHOOSER_AutoFit (CHOOSER_Dummy + 0x0007)
 #define CHOOSER_MaxLabels (CHOOSER_Dummy + 0x0009) // rows the pop-up list shows at most
-#define CHOOSER_Offset (CHOOSER_Dummy + 0x000A)
-#define CHOOSER_Hidden (CHOOSER_Dummy + 0x000B)
 #define CHOOSER_LabelArray (CHOOSER_Dummy + 0x000C) // STRPTR[] ended by NULL, in place of the list
 
 // Node attributes (AllocChooserNode ...)
@@ -23,7 +19,6 @@
 #define CNA_Text (CNA_Dummy + 0x0001)      // copied
 #define CNA_Disabled (CNA_Dummy + 0x0004)
 #define CNA_UserData (CNA_Dummy + 0x0005)
-#define CNA_Separator (CNA_Dummy + 0x0006)
 
 #define CHOOSERCLASS "chooser.gadget"
 

@@ -13,9 +13,6 @@
 
 #define TNA_Dummy (TAG_USER + 0x05029100)
 #define TNA_UserData (TNA_Dummy + 0x0001)
-#define TNA_Enabled (TNA_Dummy + 0x0002)
-#define TNA_Spacing (TNA_Dummy + 0x0003)
-#define TNA_Highlight (TNA_Dummy + 0x0004)
 #define TNA_Text (TNA_Dummy + 0x0005)   // copied
 #define TNA_Number (TNA_Dummy + 0x0006) // the code reported for the tab (default: its place)
 #define TNA_Disabled (TNA_Dummy + 0x0007)

@@ -6,10 +6,6 @@
 
 #define GETFILE_Dummy (TAG_USER + 0x05060000)
 #define GETFILE_TitleText (GETFILE_Dummy + 0x0001)
-#define GETFILE_LeftEdge (GETFILE_Dummy + 0x0002)
-#define GETFILE_TopEdge (GETFILE_Dummy + 0x0003)
-#define GETFILE_Width (GETFILE_Dummy + 0x0004)
-#define GETFILE_Height (GETFILE_Dummy + 0x0005)
 #define GETFILE_File (GETFILE_Dummy + 0x0006)
 #define GETFILE_Drawer (GETFILE_Dummy + 0x0007)
 #define GETFILE_FullFile (GETFILE_Dummy + 0x0008)    // the drawer and the file joined
@@ -20,7 +16,6 @@
 #define GETFILE_DrawersOnly (GETFILE_Dummy + 0x000E)
 #define GETFILE_RejectIcons (GETFILE_Dummy + 0x0010)
 #define GETFILE_ReadOnly (GETFILE_Dummy + 0x0012)
-#define GETFILE_FullFileExpand (GETFILE_Dummy + 0x0013)
 
 // Answers TRUE when a file was chosen (the gadget then shows it and notifies).
 #define GFILE_REQUEST 0x620001

@@ -21,9 +21,6 @@
 #define LISTBROWSER_Left (LISTBROWSER_Dummy + 0x0022)          // first pixel column shown
 
 #define LBRE_NORMAL 1
-#define LBRE_HIDECHILDREN 2
-#define LBRE_SHOWCHILDREN 4
-#define LBRE_EDIT 8
 #define LBRE_DOUBLECLICK 16
 #define LBRE_CHECKED 32
 #define LBRE_UNCHECKED 64
@@ -53,7 +50,6 @@ struct lbHintMsg {
 #define LBNA_CheckBox (LBNA_Dummy + 0x000E)
 #define LBNA_Checked (LBNA_Dummy + 0x000F)
 #define LBNA_Priority (LBNA_Dummy + 0x0011) // the node's ln_Pri
-#define LBNA_NodeSize (LBNA_Dummy + 0x0012)
 
 #define LISTBROWSERCLASS "listbrowser.gadget"
 

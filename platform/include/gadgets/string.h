@@ -6,7 +6,6 @@
 
 #define STRINGG_Dummy (TAG_USER + 0x05055000)
 #define STRINGA_MinVisible (STRINGG_Dummy + 0x0001) // characters shown at least (default 4)
-#define STRINGA_HookType (STRINGG_Dummy + 0x0002)
 #define STRINGA_MarkStart (STRINGG_Dummy + 0x0003)  // the first marked character
 #define STRINGA_MarkEnd (STRINGG_Dummy + 0x0004)    // the last marked character (-1: none)
 #define STRINGA_GetBlockPos (STRINGG_Dummy + 0x0005) // (get) start << 16 | end, ~0 without a mark
