@@ -11,7 +11,6 @@
 #define WINDOW_MenuStrip (WINDOW_Dummy + 0x0003)     // struct Menu *
 #define WINDOW_Layout (WINDOW_Dummy + 0x0005)        // the root layout (disposed with the window object)
 #define WINDOW_UserData (WINDOW_Dummy + 0x0006)
-#define WINDOW_SharedPort (WINDOW_Dummy + 0x0007)    // an IDCMP port of the program's
 #define WINDOW_IconifyGadget (WINDOW_Dummy + 0x000A) // BOOL
 #define WINDOW_Icon (WINDOW_Dummy + 0x000B)          // struct DiskObject * shown while iconified
 #define WINDOW_IconTitle (WINDOW_Dummy + 0x000C)

@@ -40,7 +40,7 @@ struct WindowData {
     ULONG position;
     Hook *idcmpHook, *inputHook;
     ULONG hookBits;
-    MsgPort *appPort, *ownAppPort, *sharedPort;
+    MsgPort *appPort, *ownAppPort;
     BOOL appWindow, iconifyGadget, gadgetHelp, busy, rethink, iconified;
     APTR appWindowHandle, appIconHandle;
     DiskObject *icon, *defaultIcon;
@@ -104,7 +104,6 @@ void Set(Object *self, WindowData *d, const TagItem *tags) {
         case WINDOW_IDCMPHookBits: d->hookBits = v; break;
         case WINDOW_InputHook: d->inputHook = reinterpret_cast<Hook *>(v); break;
         case WINDOW_AppPort: d->appPort = reinterpret_cast<MsgPort *>(v); break;
-        case WINDOW_SharedPort: d->sharedPort = reinterpret_cast<MsgPort *>(v); break;
         case WINDOW_AppWindow: d->appWindow = v != 0; break;
         case WINDOW_IconifyGadget: d->iconifyGadget = v != 0; break;
         case WINDOW_Icon: d->icon = reinterpret_cast<DiskObject *>(v); break;
@@ -357,17 +356,13 @@ Window *Open(Object *self, WindowData *d) {
     tags.push_back({WA_InnerWidth, ULONG(innerW)});
     tags.push_back({WA_InnerHeight, ULONG(innerH)});
     tags.push_back({WA_CustomScreen, reinterpret_cast<ULONG>(screen)});
-    tags.push_back({WA_IDCMP, d->sharedPort ? 0 : idcmp});
+    tags.push_back({WA_IDCMP, idcmp});
     tags.push_back({WA_ReportMouse, ULONG(d->gadgetHelp ? TRUE : FALSE)});
     tags.push_back({WA_NewLookMenus, TRUE});
     tags.push_back({TAG_DONE, 0});
     d->window = IIntuition->OpenWindowTagList(nullptr, tags.data());
     if (locked) IIntuition->UnlockPubScreen(nullptr, locked);
     if (!d->window) return nullptr;
-    if (d->sharedPort) {
-        d->window->UserPort = d->sharedPort;
-        IIntuition->ModifyIDCMP(d->window, idcmp);
-    }
     if (d->menu) IIntuition->SetMenuStrip(d->window, d->menu);
     AddIconify(d);
     if (d->busy) SetBusy(d);
@@ -385,22 +380,6 @@ void Close(WindowData *d) {
     RemoveGadgets(d);
     RemoveIconify(d);
     if (d->menu) IIntuition->ClearMenuStrip(d->window);
-    if (d->sharedPort) {
-        // Messages of this window on the program's port go before the window does.
-        IExec->Forbid();
-        for (Node *n = d->sharedPort->mp_MsgList.lh_Head; n->ln_Succ;) {
-            Node *next = n->ln_Succ;
-            auto *im = reinterpret_cast<IntuiMessage *>(n);
-            if (im->IDCMPWindow == d->window) {
-                IExec->Remove(n);
-                IExec->ReplyMsg(&im->ExecMessage);
-            }
-            n = next;
-        }
-        d->window->UserPort = nullptr;
-        IIntuition->ModifyIDCMP(d->window, 0);
-        IExec->Permit();
-    }
     // The backdrop was mapped to this window's screen.
     if (d->backFill) IIntuition->DisposeObject(d->backFill);
     d->backFill = nullptr;
@@ -500,11 +479,6 @@ ULONG HandleInput(Object *self, WindowData *d, WORD *code) {
     while (port) {
         auto *im = reinterpret_cast<IntuiMessage *>(IExec->GetMsg(port));
         if (!im) break;
-        if (d->sharedPort && im->IDCMPWindow != d->window) {
-            // Another window's message on a shared port goes back to its end for its owner.
-            IExec->PutMsg(port, &im->ExecMessage);
-            break;
-        }
         if (d->inputHook) CallHook(d->inputHook, self, im);
         if (d->idcmpHook && (im->Class & d->hookBits)) CallHook(d->idcmpHook, self, im);
         ULONG result = WMHI_IGNORE;
