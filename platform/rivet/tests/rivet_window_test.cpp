@@ -8,6 +8,8 @@
 #include <gadgets/listbrowser.h>
 #include <gadgets/scroller.h>
 #include <gadgets/space.h>
+#include <gadgets/string.h>
+#include <intuition/sghooks.h>
 #include <gadgets/texteditor.h>
 #include <images/bitmap.h>
 #include <images/label.h>
@@ -361,6 +363,32 @@ TEST_F(RivetWindowTest, APictureFileShowsInAnImageAndBehindTheLayout) {
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(Get(none, BITMAP_Width), 0u);
     IIntuition->DisposeObject(none);
+}
+
+// A name field's hook: ':' and '/' are refused with a beep.
+ULONG RefuseSeparators(Hook *, APTR work, APTR msg) {
+    auto *sgw = static_cast<SGWork *>(work);
+    if (*static_cast<ULONG *>(msg) != SGH_KEY) return 0;
+    if ((sgw->EditOp == EO_INSERTCHAR || sgw->EditOp == EO_REPLACECHAR) && (sgw->Code == ':' || sgw->Code == '/')) {
+        sgw->Actions = (sgw->Actions & ~ULONG(SGA_USE)) | SGA_BEEP;
+    }
+    return 1;
+}
+
+TEST_F(RivetWindowTest, AStringFieldKeepsItsLimitAndCallsItsEditHook) {
+    Hook hook{};
+    hook.h_Entry = RefuseSeparators;
+    Object *name;
+    Window *w = OpenWith(New("gadgets/layout.gadget", LAYOUT_AddChild,
+                             name = New("gadgets/string.gadget", GA_ID, 5, GA_RelVerify, TRUE, STRINGA_MaxChars, 6,
+                                        STRINGA_EditHook, &hook)));
+    ASSERT_NE(w, nullptr);
+    const ULONG beeps = tavro::DisplayBeepCount();
+    ClickGadget(w, name);
+    ASSERT_TRUE(tavro::driver::TypeText("ab:c/defgh\n"));
+    EXPECT_TRUE(Has(Events(window_), WMHI_GADGETUP | 5));
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(name, STRINGA_TextVal)), "abcde") << "five characters and the end";
+    EXPECT_EQ(tavro::DisplayBeepCount() - beeps, 5u) << "two refused, three past the limit";
 }
 
 // A program's own editor class: one method of its own, the rest the editor's.
