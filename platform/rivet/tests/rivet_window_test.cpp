@@ -365,6 +365,23 @@ TEST_F(RivetWindowTest, APictureFileShowsInAnImageAndBehindTheLayout) {
     IIntuition->DisposeObject(none);
 }
 
+TEST_F(RivetWindowTest, TheZoomBoxSwitchesSizesAndTheLayoutFollows) {
+    static WORD zoom[4] = {0, 20, 400, 300};
+    Object *list;
+    window_ = New("window.class", WA_Title, "Zoom", WA_DragBar, TRUE, WA_SizeGadget, TRUE, WA_Zoom, zoom,
+                  WINDOW_Layout, New("gadgets/layout.gadget", LAYOUT_AddChild, list = New("gadgets/listbrowser.gadget")));
+    auto *w = reinterpret_cast<Window *>(IIntuition->DoMethod(window_, WM_OPEN));
+    ASSERT_NE(w, nullptr);
+    tavro::driver::Settle();
+    const LONG before = BoxOf(list).w;
+    IIntuition->ZipWindow(w);
+    tavro::driver::Settle();
+    EXPECT_TRUE(Has(Events(window_), WMHI_NEWSIZE));
+    EXPECT_EQ(w->Width, 400);
+    EXPECT_GT(BoxOf(list).w, before);
+    EXPECT_EQ(BoxOf(list).x + BoxOf(list).w, w->Width - w->BorderRight - 4) << "the list fills the zoomed window";
+}
+
 // A name field's hook: ':' and '/' are refused with a beep.
 ULONG RefuseSeparators(Hook *, APTR work, APTR msg) {
     auto *sgw = static_cast<SGWork *>(work);
