@@ -1,11 +1,19 @@
 // The window system: a public screen with two titled windows on it, one drawn into, one
-// holding a string gadget whose text is set by the program, and a picture of the screen.
+// holding a string gadget whose text is set by the program, a third built from the GUI
+// class libraries, and a picture of the screen.
 //
 //     WindowDemo TO=<host file>     writes the screen as a PNG file there
 #include "demo_program.h"
 #include <proto/graphics.h>
 #include <proto/intuition.h>
 #include <intuition/gadgetclass.h>
+#include <classes/window.h>
+#include <gadgets/button.h>
+#include <gadgets/checkbox.h>
+#include <gadgets/fuelgauge.h>
+#include <gadgets/layout.h>
+#include <images/label.h>
+#include <interfaces/rivet.h>
 #include <tavro/intuition_host.h>
 #include <cstring>
 
@@ -81,11 +89,46 @@ Gadget *TypeInto(Window *typing) {
     return nullptr;
 }
 
+// A class library's class, by the name programs open it with.
+IClass *ClassOf(demo::OpenedLibrary<RivetClassIFace> &library) { return library ? library->GetClass() : nullptr; }
+
+// A window built from a layout of GUI classes, opened on the screen; NULL when the
+// classes are not there.
+Object *OpenClassWindow(Screen *screen, demo::OpenedLibrary<RivetClassIFace> *libs) {
+    IClass *window = ClassOf(libs[0]), *layout = ClassOf(libs[1]), *button = ClassOf(libs[2]);
+    IClass *check = ClassOf(libs[3]), *gauge = ClassOf(libs[4]), *label = ClassOf(libs[5]);
+    if (!window || !layout || !button || !check || !gauge || !label) return nullptr;
+    Object *root = static_cast<Object *>(IIntuition->NewObject(
+        layout, nullptr, LAYOUT_Orientation, LAYOUT_VERTICAL,
+        LAYOUT_AddChild, IIntuition->NewObject(check, nullptr, GA_ID, 1, GA_Selected, TRUE, GA_Text, "Show _progress", TAG_DONE),
+        CHILD_Label, IIntuition->NewObject(label, nullptr, LABEL_Text, "Options:", TAG_DONE),
+        LAYOUT_AddChild, IIntuition->NewObject(gauge, nullptr, FUELGAUGE_Level, 60, TAG_DONE),
+        CHILD_Label, IIntuition->NewObject(label, nullptr, LABEL_Text, "Copied:", TAG_DONE),
+        LAYOUT_AddChild, IIntuition->NewObject(layout, nullptr,
+            LAYOUT_AddChild, IIntuition->NewObject(button, nullptr, GA_ID, 2, GA_Text, "_Save", TAG_DONE), CHILD_WeightedWidth, 0,
+            LAYOUT_AddChild, IIntuition->NewObject(button, nullptr, GA_ID, 3, GA_Text, "_Cancel", TAG_DONE), CHILD_WeightedWidth, 0,
+            TAG_DONE),
+        TAG_DONE));
+    if (!root) return nullptr;
+    Object *wo = static_cast<Object *>(IIntuition->NewObject(window, nullptr, WA_Title, "Classes", WA_PubScreen, screen,
+                                                              WA_Left, 340, WA_Top, 210, WA_DragBar, TRUE, WA_DepthGadget, TRUE,
+                                                              WA_CloseGadget, TRUE, WINDOW_Layout, root, TAG_DONE));
+    if (wo && IIntuition->DoMethod(wo, WM_OPEN)) return wo;
+    IIntuition->DisposeObject(wo ? wo : root);
+    return nullptr;
+}
+
 // Both windows filled in, then the picture of the whole screen.
 LONG FillAndPicture(Screen *screen, Window *drawing, Window *typing, const char *pictureFile) {
     DrawInto(drawing);
     Gadget *text = TypeInto(typing);
     if (!text) return demo::Fail(kName, "the string gadget does not hold the text set into it");
+    demo::OpenedLibrary<RivetClassIFace> libs[] = {{"window.class", 44},          {"gadgets/layout.gadget", 44},
+                                                   {"gadgets/button.gadget", 44}, {"gadgets/checkbox.gadget", 44},
+                                                   {"gadgets/fuelgauge.gadget", 50}, {"images/label.image", 44}};
+    Object *classes = OpenClassWindow(screen, libs);
+    if (classes) IDOS->Printf("opened a window built from the GUI classes\n");
+    else IDOS->Printf("%s: the GUI class libraries are not there\n", kName);
     LONG rc = RETURN_OK;
     if (tavro::WriteScreenPNG(screen, pictureFile))
         IDOS->Printf("picture of the screen: %s\n", pictureFile);
@@ -94,6 +137,8 @@ LONG FillAndPicture(Screen *screen, Window *drawing, Window *typing, const char 
     // The program's own gadget leaves the window before the window closes.
     IIntuition->RemoveGList(typing, text, 1);
     IIntuition->DisposeObject(text);
+    if (classes) IIntuition->DisposeObject(classes);
+    else rc = demo::Fail(kName, "no window from the GUI classes");
     return rc;
 }
 

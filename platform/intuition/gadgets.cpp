@@ -355,16 +355,18 @@ ULONG SetGadgetAttrs(IntuitionIFace *self, Gadget *g, Window *w, Requester *req,
     return self->SetGadgetAttrsA(g, w, req, tags.items);
 }
 
-// Methods that carry gadget info in their second word get the window's.
-bool CarriesGadgetInfo(ULONG method) {
-    return method == OM_SET || method == OM_UPDATE || method == OM_NOTIFY || method <= GM_DOMAIN;
+// Which word of a method's message carries gadget info (0: none): the attribute methods
+// have it after their tag list, the gadget methods right after the method.
+int GadgetInfoWord(ULONG method) {
+    if (method == OM_SET || method == OM_UPDATE || method == OM_NOTIFY) return 2;
+    return method <= GM_DOMAIN ? 1 : 0;
 }
 
 ULONG DoGadgetMethodA(IntuitionIFace *self, Gadget *g, Window *w, Requester *req, Msg msg) {
     if (!g || !msg) return 0;
     GadgetInfo gi;
     PrepareGadgetInfo(&gi, w, req, g);
-    if (CarriesGadgetInfo(msg->MethodID)) reinterpret_cast<ULONG *>(msg)[1] = w ? reinterpret_cast<ULONG>(&gi) : 0;
+    if (const int word = GadgetInfoWord(msg->MethodID)) reinterpret_cast<ULONG *>(msg)[word] = w ? reinterpret_cast<ULONG>(&gi) : 0;
     return self->DoMethodA(reinterpret_cast<Object *>(g), msg);
 }
 ULONG DoGadgetMethod(IntuitionIFace *self, Gadget *g, Window *w, Requester *req, ULONG methodID, ...) {

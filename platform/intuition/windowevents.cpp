@@ -327,10 +327,8 @@ void Button(InputEvent *ie) {
         MenuInput(ie, a, gIn.x, gIn.y);
         return;
     }
-    if (gIn.gadget) {
-        FeedGadget(ie);
-        return;
-    }
+    // A gadget that ends with GMR_REUSE hands the event on, as if it had not been active.
+    if (gIn.gadget && FeedGadget(ie)) return;
     if (button == IECODE_LBUTTON) {
         if (up) {
             if (gIn.action != ACT_NONE) FinishAction();
@@ -362,10 +360,8 @@ void Button(InputEvent *ie) {
 }
 
 void Key(InputEvent *ie) {
-    if (gIn.gadget) {
-        FeedGadget(ie);
-        return;
-    }
+    // A gadget that ends with GMR_REUSE hands the event on, as if it had not been active.
+    if (gIn.gadget && FeedGadget(ie)) return;
     Window *a = ActiveWindow();
     if (!a) return;
     const UWORD code = ie->ie_Code;

@@ -131,6 +131,7 @@ struct RequesterChoice {
     UBYTE fontStyle = 0;
     ULONG displayID = 0, width = 0, height = 0;
     UWORD depth = 0;
+    std::string text;                // what is typed into a text or number requester ("string")
 };
 void QueueRequesterChoices(const std::string &kind, const std::vector<RequesterChoice> &choices);
 void ClearRequesterAnswers();                     // drops queued and environment answers and choices
