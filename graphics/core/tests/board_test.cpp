@@ -1,0 +1,402 @@
+// The board record with the model board: the record's layout, the defaults a native
+// driver leaves to vidcore, the routers, the software fill's three ways, the power
+// wrapper and the per-board vertical-blank work.
+#include "board_fixture.h"
+#include <exec/emulation.h>
+#include <interfaces/boarddrivers.h>
+#include <functional>
+#include <expansion/pci.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace vidcore_test {
+namespace {
+
+// ---- the records' layout as drivers built elsewhere see it
+
+TEST(BoardRecords, FieldsSitAtTheirOffsets) {
+    struct Field {
+        const char *name;
+        size_t at, expected;
+    };
+    const Field kFields[] = {
+        {"RegisterBase", offsetof(BoardContext, RegisterBase), 0},
+        {"MemorySize", offsetof(BoardContext, MemorySize), 12},
+        {"IntName", offsetof(BoardContext, IntName), 20},
+        {"ChipLibrary", offsetof(BoardContext, ChipLibrary), 56},
+        {"VBlankInt", offsetof(BoardContext, VBlankInt), 68},
+        {"VBlankSoftInt", offsetof(BoardContext, VBlankSoftInt), 90},
+        {"BoardSemaphore", offsetof(BoardContext, BoardSemaphore), 112},
+        {"Resolutions", offsetof(BoardContext, Resolutions), 158},
+        {"CardKind", offsetof(BoardContext, CardKind), 170},
+        {"BoardFlags", offsetof(BoardContext, BoardFlags), 186},
+        {"BoardNumber", offsetof(BoardContext, BoardNumber), 198},
+        {"MaxWidth", offsetof(BoardContext, MaxWidth), 222},
+        {"ClockCounts", offsetof(BoardContext, ClockCounts), 254},
+        {"AllocVideoMem", offsetof(BoardContext, AllocVideoMem), 274},
+        {"SetApertureFormat", offsetof(BoardContext, SetApertureFormat), 330},
+        {"WaitBlitterIdle", offsetof(BoardContext, WaitBlitterIdle), 354},
+        {"FillRect", offsetof(BoardContext, FillRect), 382},
+        {"FillRectFallback", offsetof(BoardContext, FillRectFallback), 386},
+        {"BlitRectMinterm", offsetof(BoardContext, BlitRectMinterm), 430},
+        {"DescribeBitMap", offsetof(BoardContext, DescribeBitMap), 470},
+        {"SetDisplayPower", offsetof(BoardContext, SetDisplayPower), 494},
+        {"DeleteOverlayHook", offsetof(BoardContext, DeleteOverlayHook), 542},
+        {"Overlays", offsetof(BoardContext, Overlays), 546},
+        {"AppliedBorderFlag", offsetof(BoardContext, AppliedBorderFlag), 572},
+        {"Palette", offsetof(BoardContext, Palette), 578},
+        {"BoardBitMaps", offsetof(BoardContext, BoardBitMaps), 1358},
+        {"PointerImage", offsetof(BoardContext, PointerImage), 1390},
+        {"ChipData", offsetof(BoardContext, ChipData), 1418},
+        {"CardData", offsetof(BoardContext, CardData), 1482},
+        {"PendingBufferChanges", offsetof(BoardContext, PendingBufferChanges), 1554},
+        {"PciDeviceId", offsetof(BoardContext, PciDeviceId), 1568},
+        {"VBlankWaiters", offsetof(BoardContext, VBlankWaiters), 1604},
+        {"SavedPowerHook", offsetof(BoardContext, SavedPowerHook), 1626},
+        {"RecordSize", offsetof(BoardContext, RecordSize), 1634},
+        {"DdcBuses", offsetof(BoardContext, DdcBuses), 1714},
+        {"MemoryRegions", offsetof(BoardContext, MemoryRegions), 1766},
+        {"sizeof BoardContext", sizeof(BoardContext), 1778},
+        {"ModeTiming.width", offsetof(ModeTiming, width), 18},
+        {"ModeTiming.flags", offsetof(ModeTiming, flags), 23},
+        {"ModeTiming.vSyncStart", offsetof(ModeTiming, vSyncStart), 38},
+        {"ModeTiming.pixelClock", offsetof(ModeTiming, pixelClock), 44},
+        {"sizeof ModeTiming", sizeof(ModeTiming), 48},
+        {"Template.Offset", offsetof(Template, Offset), 6},
+        {"Template.Background", offsetof(Template, Background), 12},
+        {"sizeof Template", sizeof(Template), 16},
+        {"Pattern.FirstRow", offsetof(Pattern, FirstRow), 6},
+        {"Pattern.Height", offsetof(Pattern, Height), 16},
+        {"sizeof Pattern", sizeof(Pattern), 18},
+        {"LineInfo.Count", offsetof(LineInfo, line.Count), 4},
+        {"LineInfo.PatternPosition", offsetof(LineInfo, line.PatternPosition), 18},
+        {"LineInfo.XMajor", offsetof(LineInfo, line.XMajor), 28},
+        {"LineInfo.startY", offsetof(LineInfo, startY), 34},
+        {"sizeof LineInfo", sizeof(LineInfo), 36},
+    };
+    for (const Field &f : kFields) EXPECT_EQ(f.at, f.expected) << f.name;
+}
+
+// ---- what a native driver leaves to the defaults
+
+TEST_F(BoardTest, ANativeDriverKeepsItsOwnSlotsAndGetsNativeDefaultsInTheOthers) {
+    BoardContext *own = InitModelBoard({"MODELSLOTS=FillRect"});
+    ASSERT_NE(own, nullptr);
+    BoardContext *plain = InitModelBoard({});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(base()->boardCount, 2);
+    EXPECT_EQ(own->BoardNumber, 0);
+    EXPECT_EQ(plain->BoardNumber, 1);
+    // +382 is the driver's, +386 the software fill both boards share.
+    EXPECT_NE(own->FillRect, own->FillRectFallback);
+    EXPECT_EQ(own->FillRectFallback, plain->FillRect);
+    EXPECT_EQ(plain->FillRect, plain->FillRectFallback);
+    // No slot of a native driver's board is left with a trap record or empty where a
+    // default exists.
+    for (ULONG offset = BOARD_FIRST_SLOT; offset < BOARD_FIRST_SLOT + 4 * BOARD_SLOT_COUNT; offset += 4) {
+        const APTR fn = BoardSlot(plain, offset);
+        if (!fn) continue;
+        ULONG first;
+        memcpy(&first, fn, 4);
+        EXPECT_NE(first, TRAPINST_68K) << "slot +" << offset;
+        EXPECT_TRUE(IExec->IsNative(fn)) << "slot +" << offset;
+    }
+    for (ULONG offset : {BOARD_WAIT_BLITTER_IDLE, BOARD_SET_VBLANK_INTERRUPT, BOARD_SLOT_446, BOARD_SLOT_450,
+                         BOARD_COEXIST_FORMAT_MASK, BOARD_DESCRIBE_BITMAP, BOARD_ALLOC_BITMAP_HOOK, BOARD_SHOW_SPRITE})
+        EXPECT_NE(BoardSlot(plain, offset), nullptr) << "slot +" << offset;
+    for (ULONG offset : {334u, 338u, 342u, 358u, 362u, 454u, 458u, 462u, 466u, 474u, 498u})
+        EXPECT_EQ(BoardSlot(plain, offset), nullptr) << "slot +" << offset << " has no default";
+    using Mask = LONG (*)(BoardContext *, ULONG);
+    EXPECT_EQ(reinterpret_cast<Mask>(plain->CoexistFormatMask)(plain, PIXFMT_RGB16), 1 << PIXFMT_RGB16);
+    using Limit = ULONG (*)(BoardContext *);
+    EXPECT_EQ(reinterpret_cast<Limit>(plain->QueryLimit)(plain), 32767u);
+    using Extra = ULONG (*)(BoardContext *, APTR, LONG, LONG, APTR, LONG, LONG, LONG, LONG, APTR);
+    EXPECT_EQ(reinterpret_cast<Extra>(plain->BlitRectExtra)(plain, nullptr, 0, 0, nullptr, 0, 0, 0, 0, nullptr), 1u);
+
+    // What the set-up left in the record.
+    EXPECT_EQ(plain->RecordSize, ULONG(BOARD_CONTEXT_SIZE));
+    EXPECT_TRUE(plain->BoardFlags & BOARDF_LONG_RECORD);
+    EXPECT_EQ(plain->FormatMask, 0x0402) << "the planar bit goes";
+    EXPECT_EQ(plain->PreferredFormats, (1UL << PIXFMT_CLUT8) | (1UL << PIXFMT_RGB16));
+    EXPECT_EQ(plain->CardKind, ULONG(CARDKIND_PCI));
+    EXPECT_STREQ(plain->IntName, "VBInt modelcard.card (1)");
+    EXPECT_EQ(plain->SoftSpriteFormats, 0xFFFF) << "no hardware sprite";
+    EXPECT_EQ(plain->CurrentFormat, ULONG(PIXFMT_CLUT8));
+    EXPECT_EQ(plain->MemoryBase % 32, 0u);
+    EXPECT_EQ(plain->MemorySize, MODELBOARD_MEMORY);
+    EXPECT_EQ(plain->VisibleWindowSize, MODELBOARD_MEMORY);
+    // The driver was told to switch the monitor to the board and to load the palette.
+    bool palette = false;
+    for (ULONG k = 0; k < LogOf(plain)->count; k++)
+        if (LogOf(plain)->calls[k].slot == BOARD_SET_PALETTE)
+            palette = LogOf(plain)->calls[k].args[0] == 0 && LogOf(plain)->calls[k].args[1] == 256;
+    EXPECT_TRUE(palette);
+}
+
+TEST_F(BoardTest, CardMemoryStartsOnA32ByteBoundaryInWholeUnits) {
+    BoardContext *board = InitModelBoard({"MODELMEMOFFSET=8"});
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->MemoryBase % 32, 8u) << "the base itself stays";
+    EXPECT_EQ(board->MemorySize, MODELBOARD_MEMORY - 32) << "24 bytes to the boundary, then whole units";
+    EXPECT_EQ(board->VideoMemoryFree, board->MemorySize);
+    EXPECT_EQ(board->LargestChunk, board->MemorySize);
+}
+
+TEST_F(BoardTest, NoBlitterGivesTheAcceleratedSlotsTheirSoftwareTwins) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=FillRect|WaitBlitterIdle", "MODELFLAGS=0x8000",
+                                          "NOBLITTER=Yes"});
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->FillRect, board->FillRectFallback);
+    EXPECT_FALSE(board->BoardFlags & BOARDF_ACCELERATOR);
+    EXPECT_TRUE(board->BoardFlags & BOARDF_NOBLITTER);
+    TakeCalls(board);
+    CallSlot(board, BOARD_WAIT_BLITTER_IDLE);
+    EXPECT_TRUE(TakeCalls(board).empty()) << "the driver's wait is replaced by the empty default";
+}
+
+TEST_F(BoardTest, NoBoardWithoutTheChipOrWhenItsDriverRefuses) {
+    EXPECT_EQ(vc_->InitBoardTags("modelcard", TAG_DONE), nullptr) << "no model board on the bus";
+    EXPECT_EQ(InitModelBoard({"MODELCHIP=nochip.chip"}), nullptr);
+    EXPECT_EQ(base()->boardCount, 0);
+    // The refused card is free for others again; the next one comes up.
+    PCIDevice *dev = pci_->FindDeviceTags(FDT_VendorID, MODELBOARD_VENDOR_ID, FDT_Index, 0, TAG_DONE);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_TRUE(pci_->LockDevice(dev, PCI_LOCK_EXCLUSIVE));
+    pci_->UnlockDevice(dev);
+    pci_->FreeDevice(dev);
+    EXPECT_NE(InitModelBoard({}), nullptr);
+    EXPECT_EQ(base()->boardCount, 1);
+}
+
+// ---- the routers wait for the board, then draw in software
+
+struct Surfaces {
+    SurfaceInfo card = {}, main = {};
+    std::vector<UBYTE> mainPixels = std::vector<UBYTE>(64 * 16, 0);
+    explicit Surfaces(const BoardContext *board) {
+        card.Memory = board->MemoryBase;
+        card.BytesPerRow = 64;
+        card.Format = PIXFMT_CLUT8;
+        main.Memory = reinterpret_cast<ULONG>(mainPixels.data());
+        main.BytesPerRow = 64;
+        main.Format = PIXFMT_CLUT8;
+    }
+    UBYTE *Card(const BoardContext *board, int x, int y) const {
+        return reinterpret_cast<UBYTE *>(board->MemoryBase) + y * 64 + x;
+    }
+};
+
+TEST_F(BoardTest, TheSoftwareFillWaitsForTheAcceleratorsFillToEnd) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=FillRect|WaitBlitterIdle"});
+    ASSERT_NE(board, nullptr);
+    Surfaces s(board);
+    TakeCalls(board);
+    CallSlot(board, BOARD_FILL_RECT, &s.card, LONG(0), LONG(0), LONG(8), LONG(2), ULONG(0x11), ULONG(0xFF),
+             ULONG(PIXFMT_CLUT8));
+    EXPECT_TRUE(chip_->Busy());
+    EXPECT_EQ(*s.Card(board, 0, 0), 0) << "the accelerator's pixels come when it ends";
+    CallSlot(board, BOARD_FILL_RECT_FALLBACK, &s.card, LONG(0), LONG(0), LONG(8), LONG(2), ULONG(0x22), ULONG(0xFF),
+             ULONG(PIXFMT_CLUT8));
+    EXPECT_FALSE(chip_->Busy());
+    CallSlot(board, BOARD_WAIT_BLITTER_IDLE);
+    EXPECT_EQ(*s.Card(board, 7, 1), 0x22) << "the software fill came after the accelerator's";
+    EXPECT_EQ(*s.Card(board, 8, 1), 0);
+    EXPECT_EQ(chip_->FillsDone(), 1u);
+    EXPECT_EQ(TakeCalls(board), (std::vector<ULONG>{BOARD_FILL_RECT, BOARD_WAIT_BLITTER_IDLE, BOARD_WAIT_BLITTER_IDLE,
+                                                    BOARD_WAIT_BLITTER_IDLE}));
+}
+
+TEST_F(BoardTest, EveryRouterWaitsFirstAndIgnoresFormatsAbove21) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=WaitBlitterIdle|CopyRect"});
+    ASSERT_NE(board, nullptr);
+    Surfaces s(board);
+    const UWORD patternRows[1] = {0xFFFF};
+    const UWORD templateRow[1] = {0xFFFF};
+    Template t = {reinterpret_cast<ULONG>(templateRow), 2, 0, 1, 0x33, 0};
+    Pattern p = {reinterpret_cast<ULONG>(patternRows), 0, 0, 0x33, 0, 0, 1};
+    LineInfo line = {};
+    line.line.Count = 3;
+    line.line.XDirection = 3;
+    line.line.MajorDelta = 3;
+    line.line.XMajor = 1;
+    line.line.LinePattern = 0xFFFF;
+    line.line.Foreground = 0x33;
+    line.line.DrawMode = 1;
+    struct RouterCase {
+        const char *name;
+        std::function<void(ULONG format)> call;
+    };
+    const RouterCase kRouters[] = {
+        {"fill", [&](ULONG f) { CallSlot(board, BOARD_FILL_RECT, &s.main, LONG(0), LONG(0), LONG(4), LONG(1), ULONG(0x33), ULONG(0xFF), f); }},
+        {"invert", [&](ULONG f) { CallSlot(board, BOARD_INVERT_RECT, &s.main, LONG(0), LONG(0), LONG(4), LONG(1), ULONG(0xFF), f); }},
+        {"template", [&](ULONG f) { CallSlot(board, BOARD_DRAW_TEMPLATE, &s.main, &t, LONG(0), LONG(0), LONG(4), LONG(1), ULONG(0xFF), f); }},
+        {"pattern", [&](ULONG f) { CallSlot(board, BOARD_DRAW_PATTERN, &s.main, &p, LONG(0), LONG(0), LONG(4), LONG(1), ULONG(0xFF), f); }},
+        {"line", [&](ULONG f) { CallSlot(board, BOARD_DRAW_LINE, &s.main, &line, ULONG(0xFF), f); }},
+        {"copy", [&](ULONG f) {
+             s.mainPixels[64] = 0x33;
+             CallSlot(board, BOARD_COPY_RECT_FALLBACK, &s.main, LONG(0), LONG(1), LONG(0), LONG(0), LONG(4), LONG(1), ULONG(0xFF), f);
+             s.mainPixels[64] = 0;
+         }},
+        {"blit", [&](ULONG f) {
+             SurfaceInfo source = s.main;
+             std::vector<UBYTE> other(64, 0x33);
+             source.Memory = reinterpret_cast<ULONG>(other.data());
+             CallSlot(board, BOARD_BLIT_RECT_MINTERM, &source, &s.main, LONG(0), LONG(0), LONG(0), LONG(0), LONG(4), LONG(1), ULONG(12), f);
+         }},
+    };
+    for (const RouterCase &r : kRouters) {
+        SCOPED_TRACE(r.name);
+        std::fill(s.mainPixels.begin(), s.mainPixels.end(), 0);
+        TakeCalls(board);
+        r.call(22);
+        EXPECT_EQ(TakeCalls(board), std::vector<ULONG>{BOARD_WAIT_BLITTER_IDLE});
+        EXPECT_EQ(s.mainPixels[0], 0) << "format 22 draws nothing";
+        r.call(PIXFMT_CLUT8);
+        EXPECT_EQ(TakeCalls(board), std::vector<ULONG>{BOARD_WAIT_BLITTER_IDLE});
+        EXPECT_NE(s.mainPixels[0], 0) << "format 1 draws";
+        EXPECT_EQ(s.mainPixels[5], 0);
+    }
+}
+
+TEST_F(BoardTest, ACopyBlitWithinOneMemoryIsTheBoardsCopyWithTheFullMask) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=WaitBlitterIdle|CopyRect"});
+    ASSERT_NE(board, nullptr);
+    Surfaces s(board);
+    s.mainPixels[0] = 0x44;
+    TakeCalls(board);
+    for (ULONG format : {ULONG(PIXFMT_CLUT8), ULONG(30)}) {
+        CallSlot(board, BOARD_BLIT_RECT_MINTERM, &s.main, &s.main, LONG(0), LONG(0), LONG(1), LONG(0), LONG(1), LONG(1),
+                 ULONG(12), format);
+        ModelCallLog *log = LogOf(board);
+        const ModelCall &copy = log->calls[log->count - 2];
+        EXPECT_EQ(copy.slot, ULONG(BOARD_COPY_RECT));
+        EXPECT_EQ(copy.args[7], 0xFFu) << "mask";
+        EXPECT_EQ(copy.args[8], format);
+        // The driver's copy hands over to the copy router, which waits; the blit did not.
+        EXPECT_EQ(TakeCalls(board), (std::vector<ULONG>{BOARD_COPY_RECT, BOARD_WAIT_BLITTER_IDLE}));
+    }
+    EXPECT_EQ(s.mainPixels[1], 0x44) << "format 1 copied, the format above 21 did not";
+}
+
+// ---- the software fill: vector unit, board family member, no board at all
+
+TEST_F(BoardTest, FillSurfaceRectTakesTheVectorUnitOnlyForWideFillsInMainMemory) {
+    // A probe surface: its own format is 1 (what the vector fill reads) while the call
+    // asks for format 6 (what picks the family member), so the bytes tell who filled.
+    const bool vectorUnit = (base()->optionFlags & OPTF_VECTORUNIT) != 0;
+    const char *cpu = getenv("QEMU_CPU");
+    if (cpu && !strcmp(cpu, "7450")) EXPECT_TRUE(vectorUnit) << "the G4 run takes the vector fill";
+    std::vector<UBYTE> pixels(512, 0);
+    SurfaceInfo s = {};
+    s.Memory = reinterpret_cast<ULONG>(pixels.data());
+    s.BytesPerRow = 512;
+    s.Format = PIXFMT_CLUT8;
+    auto filledByVectorUnit = [&](SurfaceInfo *surface, UBYTE *bytes, LONG width) {
+        memset(bytes, 0, 8);
+        vc_->FillSurfaceRect(surface, 0, 0, width, 1, 0x11223344, 0xFF, PIXFMT_ARGB32);
+        EXPECT_TRUE(bytes[1] == 0x44 || bytes[1] == 0x22) << "filled at all";
+        return bytes[1] == 0x44;
+    };
+    EXPECT_EQ(filledByVectorUnit(&s, pixels.data(), 64), vectorUnit) << "no board: every address is main memory";
+    BoardContext *board = InitModelBoard({});
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(filledByVectorUnit(&s, pixels.data(), 64), vectorUnit) << "main memory, width 64";
+    EXPECT_FALSE(filledByVectorUnit(&s, pixels.data(), 63)) << "width 63";
+    SurfaceInfo onCard = s;
+    onCard.Memory = board->MemoryBase + 1024;
+    EXPECT_FALSE(filledByVectorUnit(&onCard, reinterpret_cast<UBYTE *>(onCard.Memory), 64)) << "card memory";
+    // Formats the vector fill declines go to the family member too.
+    s.Format = 16;
+    memset(pixels.data(), 0, 8);
+    vc_->FillSurfaceRect(&s, 0, 0, 64, 1, 0x11223344, 0xFF, PIXFMT_ARGB32);
+    EXPECT_EQ(pixels[1], 0x22);
+    // Planar and unknown formats draw nothing.
+    for (ULONG format : {ULONG(0), ULONG(22), ULONG(0xFFFFFFFF)}) {
+        memset(pixels.data(), 0, 8);
+        vc_->FillSurfaceRect(&s, 0, 0, 64, 1, 0x11223344, 0xFF, format);
+        EXPECT_EQ(pixels[0] | pixels[1] | pixels[3], 0) << format;
+    }
+}
+
+TEST_F(BoardTest, BlitSurfaceRectCopiesWithinOneMemoryWhateverTheFormat) {
+    std::vector<UBYTE> a(64, 0), b(64, 0);
+    SurfaceInfo sa = {}, sb = {};
+    sa.Memory = reinterpret_cast<ULONG>(a.data());
+    sa.BytesPerRow = 64;
+    sa.Format = PIXFMT_CLUT8;
+    sb = sa;
+    sb.Memory = reinterpret_cast<ULONG>(b.data());
+    a[0] = 0x5A;
+    vc_->BlitSurfaceRect(&sa, &sa, 0, 0, 2, 0, 1, 1, 12, PIXFMT_CLUT8);
+    EXPECT_EQ(a[2], 0x5A) << "a copy within one memory";
+    b[0] = 0x0F;
+    a[0] = 0xF0;
+    vc_->BlitSurfaceRect(&sa, &sb, 0, 0, 0, 0, 1, 1, 6, PIXFMT_CLUT8);
+    EXPECT_EQ(b[0], 0xFF) << "minterm 6 (exclusive or) through the blit family";
+    vc_->BlitSurfaceRect(&sa, &sb, 0, 0, 1, 0, 1, 1, 12, 22);
+    EXPECT_EQ(b[1], 0) << "format 22";
+}
+
+// ---- the power wrapper and the vertical-blank work
+
+TEST_F(BoardTest, ThePowerWrapperMarksThePoweredDownDisplayAndCallsTheDriver) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=SetDisplayPower"});
+    ASSERT_NE(board, nullptr);
+    EXPECT_NE(board->SetDisplayPower, board->SavedPowerHook);
+    ASSERT_NE(board->SavedPowerHook, nullptr);
+    const UBYTE *regs = reinterpret_cast<UBYTE *>(board->RegisterBase);
+    TakeCalls(board);
+    for (ULONG level : {2u, 0u, 3u}) {
+        CallSlot(board, BOARD_SET_DISPLAY_POWER, level);
+        EXPECT_EQ((board->BoardFlags & BOARDF_POWERED_DOWN) != 0, level != 0) << level;
+        EXPECT_EQ(HwRead32(regs + MB_POWER, HWB_EIEIO), level);
+        EXPECT_EQ(LogOf(board)->calls[LogOf(board)->count - 1].args[0], level);
+    }
+    EXPECT_EQ(TakeCalls(board).size(), 3u);
+}
+
+TEST_F(BoardTest, VBlankWorkCountsDownBufferChangesAndSignalsEachWaitersBit) {
+    BoardContext *board = InitModelBoard({});
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->VBlankSoftInt.is_Data, board);
+    EXPECT_EQ(board->VBlankSoftInt.is_Node.ln_Pri, 32);
+    struct Change {
+        Change *next;
+        LONG count;
+        Message message;
+    };
+    MsgPort *port = IExec->CreateMsgPort();
+    ASSERT_NE(port, nullptr);
+    Change later = {nullptr, 2, {}}, now = {&later, 1, {}};
+    later.message.mn_ReplyPort = now.message.mn_ReplyPort = port;
+    board->PendingBufferChanges = &now;
+    Task *me = IExec->FindTask(nullptr);
+    Node a = {}, b = {};
+    a.ln_Name = reinterpret_cast<char *>(me);
+    a.ln_Pri = 20;
+    b.ln_Name = reinterpret_cast<char *>(me);
+    b.ln_Pri = BYTE(0x40 | 21); // only the low six bits count
+    IExec->Disable();
+    IExec->AddTail(reinterpret_cast<List *>(&board->VBlankWaiters), &a);
+    IExec->AddTail(reinterpret_cast<List *>(&board->VBlankWaiters), &b);
+    IExec->Enable();
+    IExec->SetSignal(0, (1UL << 20) | (1UL << 21));
+    IExec->Cause(&board->VBlankSoftInt);
+    EXPECT_EQ(IExec->SetSignal(0, (1UL << 20) | (1UL << 21)) & ((1UL << 20) | (1UL << 21)), (1UL << 20) | (1UL << 21));
+    EXPECT_EQ(IExec->GetMsg(port), &now.message);
+    EXPECT_EQ(IExec->GetMsg(port), nullptr);
+    EXPECT_EQ(board->PendingBufferChanges, &later);
+    EXPECT_EQ(later.count, 1);
+    IExec->Cause(&board->VBlankSoftInt);
+    EXPECT_EQ(IExec->GetMsg(port), &later.message);
+    EXPECT_EQ(board->PendingBufferChanges, nullptr);
+    IExec->Disable();
+    IExec->Remove(&a);
+    IExec->Remove(&b);
+    IExec->Enable();
+    IExec->SetSignal(0, (1UL << 20) | (1UL << 21));
+    IExec->DeleteMsgPort(port);
+}
+
+} // namespace
+} // namespace vidcore_test
