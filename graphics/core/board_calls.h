@@ -47,7 +47,12 @@ template <ULONG Offset, typename R, typename... P, int... Regs> struct BoardSlot
     using Native = R (*)(BoardContext *, P...);
     static constexpr ULONG offset = Offset;
 
+    // An empty slot (one without a default that a driver left out) does nothing.
     static R CallAt(APTR fn, BoardContext *board, P... args) {
+        if (!fn) {
+            if constexpr (!std::is_void_v<R>) return R(0);
+            else return;
+        }
         if (IExec->IsNative(fn)) return reinterpret_cast<Native>(fn)(board, args...);
         const TagItem tags[] = {{ET_RegisterA0, reinterpret_cast<ULONG>(board)},
                                 {RegisterTag(Regs), ToRegister(args)}...,

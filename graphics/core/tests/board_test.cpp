@@ -168,6 +168,91 @@ TEST_F(BoardTest, NoBoardWithoutTheChipOrWhenItsDriverRefuses) {
     EXPECT_EQ(base()->boardCount, 1);
 }
 
+// ---- a 68k driver reaches the defaults through trap records
+
+TEST_F(BoardTest, A68kDriversEmptySlotsHoldTrapRecordsAndItsOwnSlotsRunAs68kCode) {
+#ifndef MODELCHIP68K_CHIP_FILE
+    GTEST_SKIP() << "built without the 68k cross compiler";
+#else
+    tavro::testing::InstallModule(MODELCHIP68K_CHIP_FILE, "Libs/Ombra/modelchip68k.chip");
+    tavro::testing::InstallModule(MIRABEL_FILE, "Libs/mirabel.library");
+    PlugBoard();
+    CONST_STRPTR toolTypes[] = {"MODELCHIP=modelchip68k.chip", nullptr};
+    BoardContext *board = vc_->InitBoardTags("modelcard", VCBT_ToolTypes, toolTypes, TAG_DONE);
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->ChipLibrary, nullptr);
+    EXPECT_EQ(board->ChipLibrary->lib_ABIVersion, LIBABI_68K);
+    auto firstLong = [](APTR p) {
+        ULONG v;
+        memcpy(&v, p, 4);
+        return v;
+    };
+    // The driver's own slots are its 68k code.
+    for (APTR own : {board->FillRect, board->SetPalette}) {
+        EXPECT_FALSE(IExec->IsNative(own));
+        EXPECT_NE(firstLong(own), TRAPINST_68K);
+    }
+    // Every slot left to the defaults holds a trap record (the power slot's is kept by
+    // the wrapper); the two that answer 0 hold the 68k routine that does.
+    for (ULONG offset : {350u, 354u, 282u, 486u, 490u, 366u, 370u, 374u, 378u, 438u, 442u, 430u, 434u, 386u, 390u,
+                         394u, 398u, 402u, 406u, 410u, 414u, 418u, 422u, 426u, 518u, 522u, 526u, 530u, 274u, 278u,
+                         506u, 510u, 514u, 534u, 538u, 502u, 542u, 478u, 482u}) {
+        ASSERT_NE(BoardSlot(board, offset), nullptr) << offset;
+        EXPECT_EQ(firstLong(BoardSlot(board, offset)), TRAPINST_68K) << "slot +" << offset;
+        EXPECT_FALSE(IExec->IsNative(BoardSlot(board, offset))) << "slot +" << offset;
+    }
+    EXPECT_EQ(firstLong(board->SavedPowerHook), TRAPINST_68K);
+    EXPECT_EQ(board->InvertRect, board->InvertRectFallback) << "twins share their record";
+    EXPECT_NE(board->InvertRect, board->FillRectFallback);
+    for (ULONG offset : {BOARD_SLOT_446, BOARD_SLOT_450}) EXPECT_EQ(firstLong(BoardSlot(board, offset)), 0x70004E75u);
+    EXPECT_TRUE(IExec->IsNative(board->CoexistFormatMask));
+    EXPECT_TRUE(IExec->IsNative(board->DescribeBitMap));
+
+    // vidcore's calls reached the 68k code with the record in A0 and the arguments in
+    // their registers: InitChip (tool types in A1) and SetPalette (first 0, count 256).
+    ModelCallLog *log = LogOf(board);
+    ASSERT_NE(log, nullptr);
+    ASSERT_GE(log->count, 2u);
+    EXPECT_EQ(log->calls[0].slot, ULONG(MODEL_LOG_INITCHIP));
+    EXPECT_EQ(log->calls[0].board, reinterpret_cast<ULONG>(board));
+    EXPECT_EQ(log->calls[0].args[0], reinterpret_cast<ULONG>(toolTypes));
+    EXPECT_EQ(log->calls[1].slot, ULONG(BOARD_SET_PALETTE));
+    EXPECT_EQ(log->calls[1].board, reinterpret_cast<ULONG>(board));
+    EXPECT_EQ(log->calls[1].args[0], 0u);
+    EXPECT_EQ(log->calls[1].args[1], 256u);
+
+    // A board call by the rule: the 68k FillRect draws itself with the full mask, and
+    // hands a masked fill to the software twin through its trap record.
+    std::vector<UBYTE> pixels(16 * 4, 0x30);
+    SurfaceInfo s = {};
+    s.Memory = reinterpret_cast<ULONG>(pixels.data());
+    s.BytesPerRow = 16;
+    s.Format = PIXFMT_CLUT8;
+    auto fill = [&](ULONG pen, ULONG mask) {
+        IExec->EmulateTags(board->FillRect, ET_RegisterA0, board, ET_RegisterA(1), &s, ET_RegisterD(0), 1,
+                           ET_RegisterD(1), 1, ET_RegisterD(2), 3, ET_RegisterD(3), 2, ET_RegisterD(4), pen,
+                           ET_RegisterD(5), mask, ET_RegisterD7, PIXFMT_CLUT8, ET_SaveParamRegs, 1, TAG_DONE);
+    };
+    fill(0x5A, 0xFF);
+    EXPECT_EQ(pixels[16 + 1], 0x5A);
+    EXPECT_EQ(pixels[32 + 3], 0x5A);
+    EXPECT_EQ(pixels[32 + 4], 0x30);
+    EXPECT_EQ(pixels[48 + 1], 0x30);
+    const ModelCall &call = log->calls[log->count - 1];
+    EXPECT_EQ(call.slot, ULONG(BOARD_FILL_RECT));
+    EXPECT_EQ(call.args[0], reinterpret_cast<ULONG>(&s));
+    EXPECT_EQ(call.args[3], 3u);
+    EXPECT_EQ(call.args[5], 0x5Au);
+    fill(0xA5, 0x0F);
+    EXPECT_EQ(pixels[16 + 1], 0x55) << "the router filled the low four bits";
+    EXPECT_EQ(pixels[0], 0x30);
+
+    // The power wrapper calls the driver's slot, here its trap record, through the emulation.
+    CallSlot(board, BOARD_SET_DISPLAY_POWER, ULONG(1));
+    EXPECT_TRUE(board->BoardFlags & BOARDF_POWERED_DOWN);
+#endif
+}
+
 // ---- the routers wait for the board, then draw in software
 
 struct Surfaces {
@@ -285,7 +370,9 @@ TEST_F(BoardTest, FillSurfaceRectTakesTheVectorUnitOnlyForWideFillsInMainMemory)
     // asks for format 6 (what picks the family member), so the bytes tell who filled.
     const bool vectorUnit = (base()->optionFlags & OPTF_VECTORUNIT) != 0;
     const char *cpu = getenv("QEMU_CPU");
-    if (cpu && !strcmp(cpu, "7450")) EXPECT_TRUE(vectorUnit) << "the G4 run takes the vector fill";
+    if (cpu && !strcmp(cpu, "7450")) {
+        EXPECT_TRUE(vectorUnit) << "the G4 run takes the vector fill";
+    }
     std::vector<UBYTE> pixels(512, 0);
     SurfaceInfo s = {};
     s.Memory = reinterpret_cast<ULONG>(pixels.data());
