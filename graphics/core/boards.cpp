@@ -6,6 +6,7 @@
 #include "board_calls.h"
 #include "vidcore_private.h"
 #include <pixelengine/engine.h>
+#include <pixelengine/yuv_planes.h>
 #include <tavro/tagwalk.h>
 #include <exec/interrupts.h>
 #include <exec/resident.h>
@@ -313,8 +314,19 @@ ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board) {
 
 namespace {
 
-// On reset every board's picture goes off, through the display switch of its driver.
-ULONG ResetBlanker(ExceptionContext *, ExecBase *, APTR) { return 0; }
+// On reset every board's picture goes off through its driver: display, power and, where
+// the board runs one, its vertical-blank interrupt.
+void SwitchDisplay(APTR board, ULONG on) { SlotSetDisplayEnable::Call(static_cast<BoardContext *>(board), on); }
+void SetDisplayLevel(APTR board, ULONG level) { SlotSetDisplayPower::Call(static_cast<BoardContext *>(board), level); }
+void SetBoardInterrupt(APTR board, ULONG on) {
+    SlotSetVBlankInterrupt::Call(static_cast<BoardContext *>(board), LONG(on));
+}
+ULONG FlagsOf(APTR board) { return static_cast<BoardContext *>(board)->BoardFlags; }
+const pixelengine::BoardBlankCalls kBlankCalls = {SwitchDisplay, SetDisplayLevel, SetBoardInterrupt, FlagsOf};
+
+ULONG ResetBlanker(ExceptionContext *, ExecBase *, APTR) {
+    return pixelengine::BlankAllBoards(reinterpret_cast<APTR const *>(gBase->boards), kBlankCalls);
+}
 
 Interrupt gResetBlanker;
 
