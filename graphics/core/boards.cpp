@@ -94,25 +94,30 @@ const OptionFlag kOptionFlags[] = {
     {BOPT_DIRECTACCESS, BOARDF_DIRECTACCESS},
 };
 
-void FreeBoard(BoardContext *board) {
+// The pointer buffers InitBoard allocates; a driver may put buffers of its own into the
+// record's fields, which stay the driver's.
+struct PointerBuffers {
+    APTR chunky, rendered, save, buffer;
+};
+
+PointerBuffers AllocPointerBuffers() {
+    return {IExec->AllocVec(kPointerChunkySize, MEMF_SHARED | MEMF_CLEAR),
+            IExec->AllocVec(kPointerRenderedSize, MEMF_SHARED | MEMF_CLEAR),
+            IExec->AllocVec(kPointerSaveSize, MEMF_SHARED | MEMF_CLEAR),
+            IExec->AllocVec(kPointerBufferSize, MEMF_SHARED | MEMF_CLEAR)};
+}
+
+void FreeBoard(BoardContext *board, const PointerBuffers &own) {
     if (!board) return;
-    IExec->FreeVec(board->PointerChunky);
-    IExec->FreeVec(board->PointerRendered);
-    IExec->FreeVec(board->PointerSave);
-    IExec->FreeVec(board->PointerBuffer);
+    for (APTR p : {own.chunky, own.rendered, own.save, own.buffer}) IExec->FreeVec(p);
     IExec->FreeVec(board);
 }
 
-BoardContext *FailInitBoard(CONST_STRPTR name, BoardContext *board, Library *card) {
+// The card driver is closed again; as any closed module it goes at the next flush.
+BoardContext *FailInitBoard(CONST_STRPTR name, BoardContext *board, Library *card, const PointerBuffers &own = {}) {
     if (board) IExec->ReleaseSemaphore(&board->BoardSemaphore);
-    FreeBoard(board);
-    if (card) {
-        IExec->Forbid();
-        IExec->CloseLibrary(card);
-        // An unused card driver goes from memory again.
-        if (card->lib_OpenCnt == 0) IExec->RemLibrary(card);
-        IExec->Permit();
-    }
+    FreeBoard(board, own);
+    if (card) IExec->CloseLibrary(card);
     Trace("\tInitBoard: something went wrong. Freeing resources...\n");
     if (Debug()) IExec->DebugPrintF("*** End InitBoard(%s, %08lx)\n", name, 0UL);
     return nullptr;
@@ -171,7 +176,7 @@ void DropAccelerator(BoardContext *board) {
     board->BoardFlags &= ~BOARDF_ACCELERATOR;
 }
 
-void PreparePointer(BoardContext *board, ULONG options) {
+void PreparePointer(BoardContext *board, ULONG options, PointerBuffers &own) {
     Trace("\tbefore PositionSprite\n");
     if (board->BoardFlags & BOARDF_HARDWARE_SPRITE) SlotPositionSprite::Call(board, 0, 0, PIXFMT_CLUT8);
     else board->SoftSpriteFormats = 0xFFFF;
@@ -180,10 +185,11 @@ void PreparePointer(BoardContext *board, ULONG options) {
         board->SoftSpriteFormats = 0xFFFF;
     } else if (!board->SoftSpriteFormats) {
         // No format draws the pointer in software: its save buffers are not needed.
-        IExec->FreeVec(board->PointerBuffer);
         board->PointerBuffer = nullptr;
-        IExec->FreeVec(board->PointerSave);
-        board->PointerSave = nullptr;
+        if (board->PointerSave == own.save) board->PointerSave = nullptr;
+        IExec->FreeVec(own.save);
+        IExec->FreeVec(own.buffer);
+        own.save = own.buffer = nullptr;
     }
     Trace("\tafter SpriteFlags\n");
 }
@@ -224,25 +230,25 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
     IExec->ObtainSemaphore(&board->BoardSemaphore);
     InitList(&board->MemoryRegions);
     board->RecordSize = BOARD_CONTEXT_SIZE;
-    board->PointerChunky = IExec->AllocVec(kPointerChunkySize, MEMF_SHARED | MEMF_CLEAR);
-    board->PointerRendered = IExec->AllocVec(kPointerRenderedSize, MEMF_SHARED | MEMF_CLEAR);
-    board->PointerSave = IExec->AllocVec(kPointerSaveSize, MEMF_SHARED | MEMF_CLEAR);
-    board->PointerBuffer = IExec->AllocVec(kPointerBufferSize, MEMF_SHARED | MEMF_CLEAR);
-    APTR const ownSave = board->PointerSave;
+    PointerBuffers own = AllocPointerBuffers();
+    board->PointerChunky = own.chunky;
+    board->PointerRendered = own.rendered;
+    board->PointerSave = own.save;
+    board->PointerBuffer = own.buffer;
     board->PointerWidth = board->PointerHeight = 8;
     board->BoardFlags = BOARDF_LONG_RECORD;
     for (const OptionFlag &o : kOptionFlags)
         if (options.bits & o.option) board->BoardFlags |= o.flag;
     board->KernelLibrary = &SysBase->LibNode;
     board->UtilityLibrary = gBase->utilityBase;
-    if (!board->PointerChunky || !board->PointerRendered) return FailInitBoard(name, board, card);
+    if (!board->PointerChunky || !board->PointerRendered) return FailInitBoard(name, board, card, own);
     board->PointerScratch = static_cast<UBYTE *>(board->PointerRendered) + kPointerScratchOffset;
 
     board->CardLibrary = card;
     if (Debug()) IExec->DebugPrintF("\tbefore FindCard(%s)\n", name);
     if (!CallCardEntry(card, board, nullptr, false)) {
         Trace("\tInitBoard: did not find card\n");
-        return FailInitBoard(name, board, card);
+        return FailInitBoard(name, board, card, own);
     }
     if (Debug()) IExec->DebugPrintF("\tafter FindCard(%s)\n", name);
     board->BoardNumber = gBase->boardCount;
@@ -255,7 +261,7 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
     board->FormatMask &= ~1U;
     if (!cardUp) {
         Trace("\tInitBoard: could not init card\n");
-        return FailInitBoard(name, board, card);
+        return FailInitBoard(name, board, card, own);
     }
     ChoosePreferredFormats(board);
     if (Debug()) IExec->DebugPrintF("\tafter InitCard(%s)\n", name);
@@ -270,7 +276,7 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
         board->BoardFlags |= BOARDF_BORDERBLANK_GIVEN;
         if (options.bits & 0x4) board->BoardFlags |= BOARDF_BORDERBLANK;
     }
-    PreparePointer(board, options.bits);
+    PreparePointer(board, options.bits, own);
     SlotMonitorSwitch::Call(board, (options.bits & BOPT_DISPLAYCHAIN) ? 0 : 1);
     Trace("\tafter MonitorSwitch\n");
     SlotSetPalette::Call(board, 0, 256);
@@ -284,7 +290,7 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
     Trace("\tafter CreateModes\n");
     EnterBoard(board);
     IExec->ReleaseSemaphore(&board->BoardSemaphore);
-    if (ownSave && board->PointerSave != ownSave) IExec->FreeVec(ownSave);
+    if (own.save && board->PointerSave != own.save) IExec->FreeVec(own.save);
     board->SavedPowerHook = board->SetDisplayPower;
     board->SetDisplayPower = reinterpret_cast<APTR>(BoardPowerWrapper);
     if (Debug()) {

@@ -268,8 +268,8 @@ Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *segList
         if (path.empty()) continue;
         if (IsHunkFile(path)) {
             // A 68k module: dos loads its hunks (and tells the 68k emulation of them).
-            const std::string platformName =
-                strchr(name, ':') ? std::string(name) : std::string(i == 0 ? defaultVolume : "PROGDIR") + ":" + name;
+            const char *volume = i == 0 && defaultVolume ? defaultVolume : "PROGDIR";
+            const std::string platformName = strchr(name, ':') ? std::string(name) : std::string(volume) + ":" + name;
             BPTR hunks = 0;
             Resident *res = Load68kModule(platformName.c_str(), &hunks);
             if (!res) continue;

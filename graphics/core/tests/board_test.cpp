@@ -154,6 +154,29 @@ TEST_F(BoardTest, NoBlitterGivesTheAcceleratedSlotsTheirSoftwareTwins) {
     EXPECT_TRUE(TakeCalls(board).empty()) << "the driver's wait is replaced by the empty default";
 }
 
+TEST_F(BoardTest, AHardwareSpriteBoardKeepsNoSoftwarePointerBuffersUnlessAskedTo) {
+    BoardContext *sprite = InitModelBoard({"MODELFLAGS=0x1", "MODELSLOTS=PositionSprite"});
+    ASSERT_NE(sprite, nullptr);
+    const ModelCall *position = nullptr;
+    for (ULONG k = 0; k < LogOf(sprite)->count; k++)
+        if (LogOf(sprite)->calls[k].slot == BOARD_POSITION_SPRITE) position = &LogOf(sprite)->calls[k];
+    ASSERT_NE(position, nullptr) << "the sprite is put at 0, 0";
+    EXPECT_EQ(position->args[0], 0u);
+    EXPECT_EQ(position->args[1], 0u);
+    EXPECT_EQ(position->args[2], ULONG(PIXFMT_CLUT8));
+    EXPECT_EQ(sprite->SoftSpriteFormats, 0);
+    EXPECT_EQ(sprite->PointerSave, nullptr);
+    EXPECT_EQ(sprite->PointerBuffer, nullptr);
+    EXPECT_NE(sprite->PointerChunky, nullptr);
+    EXPECT_EQ(sprite->PointerScratch, static_cast<UBYTE *>(sprite->PointerRendered) + 4608);
+    BoardContext *soft = InitModelBoard({"MODELFLAGS=0x1", "SOFTSPRITE=Yes"});
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->SoftSpriteFormats, 0xFFFF);
+    EXPECT_NE(soft->PointerSave, nullptr);
+    EXPECT_NE(soft->PointerBuffer, nullptr);
+    EXPECT_EQ(tavro::MemoryErrors(), 0u);
+}
+
 TEST_F(BoardTest, NoBoardWithoutTheChipOrWhenItsDriverRefuses) {
     EXPECT_EQ(vc_->InitBoardTags("modelcard", TAG_DONE), nullptr) << "no model board on the bus";
     EXPECT_EQ(InitModelBoard({"MODELCHIP=nochip.chip"}), nullptr);
