@@ -27,17 +27,17 @@ template <typename T> inline T FromRegister(ULONG value) {
     if constexpr (std::is_pointer_v<T>) return reinterpret_cast<T>(value);
     else return static_cast<T>(value);
 }
-inline ULONG ReadArgument(const Regs68k *regs, int spec) {
-    const int reg = spec & 15;
+inline ULONG ReadArgument(const Regs68k *regs, int arg) {
+    const int reg = arg & 15;
     const ULONG v = reg < 8 ? regs->d[reg] : regs->a[reg - 8];
-    switch (spec >> 4) {
+    switch (arg >> 4) {
     case 1: return ULONG(LONG(WORD(v)));
     case 2: return v & 0xFF;
     default: return v;
     }
 }
-constexpr ULONG RegisterTag(int spec) {
-    const int reg = spec & 15;
+constexpr ULONG RegisterTag(int arg) {
+    const int reg = arg & 15;
     return reg < 8 ? ET_RegisterD0 + ULONG(reg) : ET_RegisterA0 + ULONG(reg - 8);
 }
 
