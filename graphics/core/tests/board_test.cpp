@@ -5,6 +5,7 @@
 #include <exec/emulation.h>
 #include <interfaces/boarddrivers.h>
 #include <functional>
+#include <graphics/gfx.h>
 #include <expansion/pci.h>
 #include <cstdlib>
 #include <cstring>
@@ -445,6 +446,57 @@ TEST_F(BoardTest, BlitSurfaceRectCopiesWithinOneMemoryWhateverTheFormat) {
     EXPECT_EQ(b[0], 0xFF) << "minterm 6 (exclusive or) through the blit family";
     vc_->BlitSurfaceRect(&sa, &sb, 0, 0, 1, 0, 1, 1, 12, 22);
     EXPECT_EQ(b[1], 0) << "format 22";
+}
+
+// ---- the shared scratch buffer the engine borrows
+
+TEST_F(BoardTest, PlanarBlitsBorrowTheSharedScratchBufferOnlyWhenItIsFreeAndLargeEnough) {
+    BoardContext *board = InitModelBoard({});
+    ASSERT_NE(board, nullptr);
+    auto *scratch = static_cast<UBYTE *>(base()->scratchBuffer);
+    ASSERT_NE(scratch, nullptr);
+    ASSERT_EQ(base()->scratchSize, 32768u);
+    struct Case {
+        const char *name;
+        LONG rows;       // 16 pens a row in the engine's pen surface
+        bool holdMutex;  // someone else has the buffer
+        bool shared;     // the pens went through the shared buffer
+    };
+    const Case kCases[] = {
+        {"small and free", 2, false, true},
+        {"one row more than the buffer holds", 2049, false, false},
+        {"small but in use", 2, true, false},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<UBYTE> plane(size_t(2 * c.rows), 0);
+        plane[0] = 0xFF; // row 0: pixels 0-7 set
+        plane[3] = 0x0F; // row 1: pixels 12-15 set
+        BitMap bm = {};
+        bm.BytesPerRow = 2;
+        bm.Rows = UWORD(c.rows);
+        bm.Depth = 1;
+        bm.Planes[0] = plane.data();
+        std::vector<UBYTE> pixels(size_t(16 * c.rows), 0x10);
+        SurfaceInfo d = {};
+        d.Memory = reinterpret_cast<ULONG>(pixels.data());
+        d.BytesPerRow = 16;
+        d.Format = PIXFMT_CLUT8;
+        memset(scratch, 0xEE, 32);
+        if (c.holdMutex) IExec->MutexObtain(base()->scratchMutex);
+        // Exclusive or: not a plain copy, so the pens go through a scratch surface.
+        CallSlot(board, BOARD_BLIT_PLANAR_TO_CHUNKY, static_cast<const BitMap *>(&bm),
+                 static_cast<const SurfaceInfo *>(&d), LONG(0), LONG(0), LONG(0), LONG(0), LONG(16), c.rows, ULONG(6),
+                 ULONG(0xFF));
+        if (c.holdMutex) IExec->MutexRelease(base()->scratchMutex);
+        EXPECT_EQ(pixels[0], 0x11);
+        EXPECT_EQ(pixels[8], 0x10);
+        EXPECT_EQ(pixels[16 + 12], 0x11);
+        EXPECT_EQ(scratch[0] == 1 && scratch[16 + 12] == 1, c.shared);
+        EXPECT_EQ(scratch[31] == 0xEE, !c.shared);
+        EXPECT_TRUE(IExec->MutexAttempt(base()->scratchMutex)) << "given back";
+        IExec->MutexRelease(base()->scratchMutex);
+    }
 }
 
 // ---- the power wrapper and the vertical-blank work
