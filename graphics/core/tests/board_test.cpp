@@ -562,3 +562,33 @@ TEST_F(BoardTest, VBlankWorkCountsDownBufferChangesAndSignalsEachWaitersBit) {
 
 } // namespace
 } // namespace vidcore_test
+
+namespace vidcore_test {
+namespace {
+
+// ---- the environment process that cannot set itself up
+
+class EnvironmentStart : public tavro::testing::SystemTest {};
+
+TEST_F(EnvironmentStart, AnEnvironmentProcessThatCannotStartSaysSoInARequester) {
+    allowLeaks_ = true; // the libraries opened for the process stay
+    tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
+    tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+    Library *lib = IExec->OpenLibrary(VIDCORE_NAME, VIDCORE_VERSION);
+    ASSERT_NE(lib, nullptr);
+    tavro::TakeRequesterLog();
+    // The process has not run yet (it waits below the test's priority): its first
+    // allocation fails.
+    tavro::FailAllocationAfter(0);
+    for (int k = 0; k < 10; k++) tavro::testing::RunReadyTasks();
+    tavro::FailAllocationAfter(-1);
+    const std::vector<tavro::RequesterRecord> shown = tavro::TakeRequesterLog();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Ombra ENV-Handler");
+    EXPECT_EQ(shown[0].text, "Terminated due to errors");
+    EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"Bad luck!"});
+    IExec->CloseLibrary(lib);
+}
+
+} // namespace
+} // namespace vidcore_test
