@@ -90,3 +90,43 @@ function(tavro_chip_models target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC tavro ${C_LIBS})
 endfunction()
+
+# tavro_m68k_hunk(TARGET OUTPUT <hunk file> SOURCES ... [INCLUDES ...] [DEPENDS ...]
+#                 [EXPORT <file> <symbol>...]): 68k C and assembler compiled by
+# m68k-linux-gnu-gcc -O2 without a C library (the memory and string routines the compiler
+# calls come from hunk_tools/runtime.c), linked into one section at 0 with its relocations
+# kept, and packed by hunk_tools/elf_to_hunk.py as a hunk file of one code hunk. EXPORT
+# writes the hunk offsets of the named symbols to a file beside it. The sources' first
+# bytes are the hunk's entry. Without the cross compiler TARGET_FOUND is left false.
+set(TAVRO_HUNK_TOOLS ${CMAKE_CURRENT_LIST_DIR}/../platform/emul68k/hunk_tools)
+find_program(TAVRO_M68K_GCC m68k-linux-gnu-gcc)
+find_package(Python3 COMPONENTS Interpreter)
+function(tavro_m68k_hunk target)
+  cmake_parse_arguments(H "" "OUTPUT" "SOURCES;INCLUDES;DEPENDS;EXPORT" ${ARGN})
+  if(NOT TAVRO_M68K_GCC OR NOT Python3_EXECUTABLE)
+    set(${target}_FOUND FALSE PARENT_SCOPE)
+    return()
+  endif()
+  set(includes)
+  foreach(dir ${H_INCLUDES})
+    list(APPEND includes -I${dir})
+  endforeach()
+  set(outputs ${H_OUTPUT})
+  set(export)
+  if(H_EXPORT)
+    list(GET H_EXPORT 0 symbols_file)
+    list(APPEND outputs ${symbols_file})
+    set(export --export ${H_EXPORT})
+  endif()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${TAVRO_M68K_GCC} -O2 -Wall -Wextra -nostdlib -static -Wl,-q -Wl,-T,${TAVRO_HUNK_TOOLS}/link.ld
+            -Wl,--build-id=none -Wl,-z,noexecstack -Wl,--no-warn-rwx-segments ${includes} ${H_SOURCES}
+            ${TAVRO_HUNK_TOOLS}/runtime.c -lgcc -o ${H_OUTPUT}.elf
+    COMMAND ${Python3_EXECUTABLE} ${TAVRO_HUNK_TOOLS}/elf_to_hunk.py ${H_OUTPUT}.elf ${H_OUTPUT} ${export}
+    DEPENDS ${H_SOURCES} ${H_DEPENDS} ${TAVRO_HUNK_TOOLS}/link.ld ${TAVRO_HUNK_TOOLS}/runtime.c
+            ${TAVRO_HUNK_TOOLS}/elf_to_hunk.py
+    COMMENT "Compiling the 68k hunk file ${H_OUTPUT}"
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${outputs})
+  set(${target}_FOUND TRUE PARENT_SCOPE)
+endfunction()

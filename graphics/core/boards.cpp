@@ -1,8 +1,12 @@
-// Board set-up through the main interface: InitBoard reads what it is asked for and
-// binds the card driver; the board record that the driver fills, and with it everything
-// from FindCard on, comes with the board records. Until then InitBoard closes the driver
-// again and answers that no board came up, and CreateScreenModes has no modes to enter.
+// Board set-up through the main interface: InitBoard reads what it is asked for, binds
+// the card driver, lets it find and set up the card (the card driver opens the chip
+// driver), fills every slot the drivers left empty with vidcore's defaults, prepares the
+// interrupts, the pointer, the monitor switch and the palette, trims card memory and
+// enters the board in the table.
+#include "board_calls.h"
 #include "vidcore_private.h"
+#include <pixelengine/engine.h>
+#include <pixelengine/yuv_planes.h>
 #include <tavro/tagwalk.h>
 #include <exec/interrupts.h>
 #include <exec/resident.h>
@@ -10,15 +14,21 @@
 #include <cstdio>
 #include <cstring>
 #include <stdarg.h>
+#include <algorithm>
 #include <string>
 
 namespace vidcore {
 namespace {
 
-constexpr ULONG kChunkSize = 22;      // one card-memory chunk record
 constexpr size_t kDriverPathSize = 128;
+constexpr ULONG kPointerChunkySize = 1536, kPointerRenderedSize = 23040, kPointerSaveSize = 6144,
+                kPointerBufferSize = 32768, kPointerScratchOffset = 4608;
+constexpr ULONG kCardMemoryAlign = 32;
 
 bool Debug() { return (gBase->optionFlags & OPTF_DEBUG) != 0; }
+void Trace(const char *text) {
+    if (Debug()) IExec->DebugPrintF("%s", text);
+}
 
 // A card name names a driver file in the drivers' folder, never a path of its own.
 bool IsPlainCardName(CONST_STRPTR name) {
@@ -48,11 +58,149 @@ Library *OpenCard(CONST_STRPTR name) {
     return card;
 }
 
-BoardContext *EndInitBoard(CONST_STRPTR name, APTR chunk, Library *card) {
+bool IsNativeLibrary(const Library *lib) { return lib && lib->lib_ABIVersion != LIBABI_68K; }
+
+// The card driver's two entries: a 68k library at -30 and -36 (16-bit results), a native
+// one at "main" offsets 76 and 80. A native driver without "main" finds and sets up nothing.
+using FindCardFn = ULONG (*)(Interface *, BoardContext *);
+using InitCardFn = ULONG (*)(Interface *, BoardContext *, CONST_STRPTR *);
+bool CallCardEntry(Library *card, BoardContext *board, CONST_STRPTR *toolTypes, bool init) {
+    if (!IsNativeLibrary(card)) {
+        Regs68k regs = {};
+        regs.a[0] = reinterpret_cast<ULONG>(board);
+        regs.a[1] = reinterpret_cast<ULONG>(toolTypes);
+        return WORD(IExec->Call68kFunction(card, init ? -36 : -30, &regs)) != 0;
+    }
+    Interface *main = IExec->GetInterface(card, "main", 1, nullptr);
+    if (!main) return false;
+    APTR fn = *reinterpret_cast<APTR *>(reinterpret_cast<UBYTE *>(main) + (init ? 80 : 76));
+    ULONG result = 0;
+    if (fn)
+        result = init ? reinterpret_cast<InitCardFn>(fn)(main, board, toolTypes)
+                      : reinterpret_cast<FindCardFn>(fn)(main, board);
+    IExec->DropInterface(main);
+    return result != 0;
+}
+
+// The option bits that become board flags as they are.
+struct OptionFlag {
+    ULONG option, flag;
+};
+const OptionFlag kOptionFlags[] = {
+    {BOPT_BIGSPRITE, BOARDF_BIGSPRITE},        {BOPT_DISPLAYCHAIN, BOARDF_DISPLAYCHAIN},
+    {BOPT_IGNOREMASK, BOARDF_IGNOREMASK},      {BOPT_NOPLANAR2CHUNKY, BOARDF_NOPLANAR2CHUNKY},
+    {BOPT_NOBLITTER, BOARDF_NOBLITTER},        {BOPT_QUIET, BOARDF_QUIET},
+    {BOPT_OVERCLOCK, BOARDF_OVERCLOCK},        {BOPT_SYSTEM2SCREEN, BOARDF_SYSTEM2SCREEN},
+    {BOPT_DIRECTACCESS, BOARDF_DIRECTACCESS},
+};
+
+// The pointer buffers InitBoard allocates; a driver may put buffers of its own into the
+// record's fields, which stay the driver's.
+struct PointerBuffers {
+    APTR chunky, rendered, save, buffer;
+};
+
+PointerBuffers AllocPointerBuffers() {
+    return {IExec->AllocVec(kPointerChunkySize, MEMF_SHARED | MEMF_CLEAR),
+            IExec->AllocVec(kPointerRenderedSize, MEMF_SHARED | MEMF_CLEAR),
+            IExec->AllocVec(kPointerSaveSize, MEMF_SHARED | MEMF_CLEAR),
+            IExec->AllocVec(kPointerBufferSize, MEMF_SHARED | MEMF_CLEAR)};
+}
+
+void FreeBoard(BoardContext *board, const PointerBuffers &own) {
+    if (!board) return;
+    for (APTR p : {own.chunky, own.rendered, own.save, own.buffer}) IExec->FreeVec(p);
+    IExec->FreeVec(board);
+}
+
+// The card driver is closed again; as any closed module it goes at the next flush.
+BoardContext *FailInitBoard(CONST_STRPTR name, BoardContext *board, Library *card, const PointerBuffers &own = {}) {
+    if (board) IExec->ReleaseSemaphore(&board->BoardSemaphore);
+    FreeBoard(board, own);
     if (card) IExec->CloseLibrary(card);
-    if (chunk) FreeToPool(gBase->memoryPool, chunk, kChunkSize);
+    Trace("\tInitBoard: something went wrong. Freeing resources...\n");
     if (Debug()) IExec->DebugPrintF("*** End InitBoard(%s, %08lx)\n", name, 0UL);
     return nullptr;
+}
+
+void InitList(MinList *list) { IExec->NewList(reinterpret_cast<List *>(list)); }
+
+void PrepareInterrupts(BoardContext *board, Library *card) {
+    for (MinList *list : {&board->BoardBitMaps, &board->BoardSpareList, &board->Resolutions, &board->Overlays,
+                          &board->DdcBuses, &board->VBlankWaiters})
+        InitList(list);
+    // "VBInt " + 20 + " (" + a board number of at most 5 digits + ")" fits the 32 bytes.
+    char name[48];
+    snprintf(name, sizeof name, "VBInt %.20s (%ld)", card->lib_Node.ln_Name ? card->lib_Node.ln_Name : "",
+             long(board->BoardNumber));
+    memcpy(board->IntName, name, std::min(strlen(name), sizeof board->IntName - 1));
+    board->VBlankInt.is_Node.ln_Type = NT_INTERRUPT;
+    board->VBlankInt.is_Node.ln_Pri = 100;
+    board->VBlankInt.is_Node.ln_Name = board->IntName;
+    board->VBlankInt.is_Data = board;
+    board->VBlankSoftInt.is_Node.ln_Type = NT_EXTINTERRUPT;
+    board->VBlankSoftInt.is_Node.ln_Pri = 32;
+    board->VBlankSoftInt.is_Node.ln_Name = board->IntName;
+    board->VBlankSoftInt.is_Data = board;
+    board->VBlankSoftInt.is_Code = reinterpret_cast<APTR>(BoardVBlankWork);
+}
+
+void ChoosePreferredFormats(BoardContext *board) {
+    for (const auto &order : PreferredFormatOrder)
+        for (const UBYTE *f = order; *f <= kLastPixelFormat; f++)
+            if (board->FormatMask & (1U << *f)) {
+                board->PreferredFormats |= 1UL << *f;
+                break;
+            }
+}
+
+// Card memory starts on a 32-byte boundary and is counted in whole 32-byte units.
+void TrimCardMemory(BoardContext *board) {
+    const ULONG aligned = (board->MemoryBase + kCardMemoryAlign - 1) & ~(kCardMemoryAlign - 1);
+    const ULONG lost = aligned - board->MemoryBase;
+    board->MemorySize = board->MemorySize > lost ? (board->MemorySize - lost) & ~(kCardMemoryAlign - 1) : 0;
+    board->VideoMemoryFree = board->VideoMemoryLargest = board->MemorySize;
+    if (!board->VisibleWindowOffset && !board->VisibleWindowSize) board->VisibleWindowSize = board->MemorySize;
+    board->LargestChunk = board->VideoMemoryLargest;
+}
+
+// Without the accelerator (NOBLITTER on a board that has one) every accelerated slot
+// takes its software twin.
+void DropAccelerator(BoardContext *board) {
+    board->CompositeHook = nullptr;
+    board->WaitBlitterIdle = IsNativeLibrary(board->ChipLibrary) ? NoOpDefault() : WaitBlitterIdleTrap();
+    for (ULONG slot : {BOARD_BLIT_PLANAR_TO_CHUNKY, BOARD_BLIT_PLANAR_TO_DIRECT, BOARD_BLIT_RECT_MINTERM,
+                       BOARD_FILL_RECT, BOARD_INVERT_RECT, BOARD_COPY_RECT, BOARD_DRAW_TEMPLATE, BOARD_DRAW_PATTERN,
+                       BOARD_DRAW_LINE})
+        BoardSlot(board, slot) = BoardSlot(board, slot + 4);
+    board->BoardFlags &= ~BOARDF_ACCELERATOR;
+}
+
+void PreparePointer(BoardContext *board, ULONG options, PointerBuffers &own) {
+    Trace("\tbefore PositionSprite\n");
+    if (board->BoardFlags & BOARDF_HARDWARE_SPRITE) SlotPositionSprite::Call(board, 0, 0, PIXFMT_CLUT8);
+    else board->SoftSpriteFormats = 0xFFFF;
+    Trace("\tafter PositionSprite\n");
+    if (options & BOPT_SOFTSPRITE) {
+        board->SoftSpriteFormats = 0xFFFF;
+    } else if (!board->SoftSpriteFormats) {
+        // No format draws the pointer in software: its save buffers are not needed.
+        board->PointerBuffer = nullptr;
+        if (board->PointerSave == own.save) board->PointerSave = nullptr;
+        IExec->FreeVec(own.save);
+        IExec->FreeVec(own.buffer);
+        own.save = own.buffer = nullptr;
+    }
+    Trace("\tafter SpriteFlags\n");
+}
+
+void EnterBoard(BoardContext *board) {
+    IExec->Forbid();
+    gBase->boards[gBase->boardCount++] = board;
+    pixelengine::PixelEngineBase &engine = pixelengine::Engine();
+    if (engine.BoardCount < pixelengine::kMaxBoards)
+        engine.Boards[engine.BoardCount++] = {board->MemoryBase, board->MemorySize};
+    IExec->Permit();
 }
 
 } // namespace
@@ -65,17 +213,94 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
     CONST_STRPTR name = options.cardName;
     if (!IsPlainCardName(name)) {
         IExec->DebugPrintF("vidcore: InitBoard: \"%s\" is not a card driver name\n", name);
-        return EndInitBoard(name, nullptr, nullptr);
+        return FailInitBoard(name, nullptr, nullptr);
     }
-    std::string asked = std::string("vidcore: InitBoard(\"") + name + "\")";
-    for (int k = 0; options.toolTypes && options.toolTypes[k]; k++) (asked += ' ') += options.toolTypes[k];
-    APTR chunk = AllocFromPool(gBase->memoryPool, kChunkSize);
-    if (!chunk) return EndInitBoard(name, nullptr, nullptr);
-    // What was asked for, and how far it got, goes to the debug output whatever the
-    // Debug option: at boot it is all there is to say why no picture came up.
     Library *card = OpenCard(name);
-    IExec->DebugPrintF("%s: %s, no board\n", asked.c_str(), card ? "no board record" : "card driver not found");
-    return EndInitBoard(name, chunk, card);
+    if (!card) {
+        // Said whatever the Debug option: at boot it is all there is to say why no
+        // picture came up.
+        std::string asked = std::string("vidcore: InitBoard(\"") + name + "\")";
+        for (int k = 0; options.toolTypes && options.toolTypes[k]; k++) (asked += ' ') += options.toolTypes[k];
+        IExec->DebugPrintF("%s: card driver not found, no board\n", asked.c_str());
+        return FailInitBoard(name, nullptr, nullptr);
+    }
+    auto *board = static_cast<BoardContext *>(IExec->AllocVec(sizeof(BoardContext), MEMF_SHARED | MEMF_CLEAR));
+    if (!board) return FailInitBoard(name, nullptr, card);
+    IExec->InitSemaphore(&board->BoardSemaphore);
+    IExec->ObtainSemaphore(&board->BoardSemaphore);
+    InitList(&board->MemoryRegions);
+    board->RecordSize = BOARD_CONTEXT_SIZE;
+    PointerBuffers own = AllocPointerBuffers();
+    board->PointerChunky = own.chunky;
+    board->PointerRendered = own.rendered;
+    board->PointerSave = own.save;
+    board->PointerBuffer = own.buffer;
+    board->PointerWidth = board->PointerHeight = 8;
+    board->BoardFlags = BOARDF_LONG_RECORD;
+    for (const OptionFlag &o : kOptionFlags)
+        if (options.bits & o.option) board->BoardFlags |= o.flag;
+    board->KernelLibrary = &SysBase->LibNode;
+    board->UtilityLibrary = gBase->utilityBase;
+    if (!board->PointerChunky || !board->PointerRendered) return FailInitBoard(name, board, card, own);
+    board->PointerScratch = static_cast<UBYTE *>(board->PointerRendered) + kPointerScratchOffset;
+
+    board->CardLibrary = card;
+    if (Debug()) IExec->DebugPrintF("\tbefore FindCard(%s)\n", name);
+    if (!CallCardEntry(card, board, nullptr, false)) {
+        Trace("\tInitBoard: did not find card\n");
+        return FailInitBoard(name, board, card, own);
+    }
+    if (Debug()) IExec->DebugPrintF("\tafter FindCard(%s)\n", name);
+    board->BoardNumber = gBase->boardCount;
+    board->CurrentFormat = PIXFMT_CLUT8;
+    PrefillBoardDefaults(board);
+    PrepareInterrupts(board, card);
+
+    if (Debug()) IExec->DebugPrintF("\tbefore InitCard(%s)\n", name);
+    const bool cardUp = CallCardEntry(card, board, options.toolTypes, true);
+    board->FormatMask &= ~1U;
+    if (!cardUp) {
+        Trace("\tInitBoard: could not init card\n");
+        return FailInitBoard(name, board, card, own);
+    }
+    ChoosePreferredFormats(board);
+    if (Debug()) IExec->DebugPrintF("\tafter InitCard(%s)\n", name);
+    if (IsNativeLibrary(board->ChipLibrary)) FillNativeDefaults(board);
+    if (board->VBlankInt.is_Code && IExec->IsNative(board->VBlankInt.is_Code))
+        board->VBlankInt.is_Node.ln_Type = NT_EXTINTERRUPT;
+
+    TrimCardMemory(board);
+    if ((board->BoardFlags & BOARDF_NOBLITTER) && (board->BoardFlags & BOARDF_ACCELERATOR)) DropAccelerator(board);
+    else if (board->BoardFlags & BOARDF_NOPLANAR2CHUNKY) board->BlitPlanarToChunky = board->BlitPlanarToChunkyFallback;
+    if ((options.bits & BOPT_BORDERBLANK) != 0x8) {
+        board->BoardFlags |= BOARDF_BORDERBLANK_GIVEN;
+        if (options.bits & 0x4) board->BoardFlags |= BOARDF_BORDERBLANK;
+    }
+    PreparePointer(board, options.bits, own);
+    SlotMonitorSwitch::Call(board, (options.bits & BOPT_DISPLAYCHAIN) ? 0 : 1);
+    Trace("\tafter MonitorSwitch\n");
+    SlotSetPalette::Call(board, 0, 256);
+    Trace("\tafter SetPalette\n");
+    // Set up before DOS: the second InitBoard completes it; its interrupt waits till then.
+    if (!gBase->dosBase) {
+        board->DeferredInit = 1;
+        if (board->BoardFlags & BOARDF_VBLANK_INTERRUPT)
+            board->BoardFlags = (board->BoardFlags & ~BOARDF_VBLANK_INTERRUPT) | BOARDF_VBLANK_DEFERRED;
+    }
+    Trace("\tafter CreateModes\n");
+    EnterBoard(board);
+    IExec->ReleaseSemaphore(&board->BoardSemaphore);
+    if (own.save && board->PointerSave != own.save) IExec->FreeVec(own.save);
+    board->SavedPowerHook = board->SetDisplayPower;
+    board->SetDisplayPower = reinterpret_cast<APTR>(BoardPowerWrapper);
+    if (Debug()) {
+        IExec->DebugPrintF("\tInitBoard: successfully installed\n");
+        IExec->DebugPrintF("\tRegisterBase: 0x%08lx\n", board->RegisterBase);
+        IExec->DebugPrintF("\tMemoryBase:   0x%08lx\n", board->MemoryBase);
+        IExec->DebugPrintF("\tMemorySize:     %8ld\n", board->MemorySize);
+        IExec->DebugPrintF("*** End InitBoard(%s, %08lx)\n", name, reinterpret_cast<ULONG>(board));
+    }
+    return board;
 }
 
 BoardContext *InitBoardTags(VidcoreIFace *self, CONST_STRPTR cardName, ...) {
@@ -89,15 +314,25 @@ BoardContext *InitBoardTags(VidcoreIFace *self, CONST_STRPTR cardName, ...) {
 
 ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board) {
     if (!board) return 0;
-    IExec->DebugPrintF("vidcore: CreateScreenModes: no board record, no modes\n");
+    IExec->DebugPrintF("vidcore: CreateScreenModes: no screen modes are made yet\n");
     return 0;
 }
 
 namespace {
 
-// On reset every board's picture goes off, through the display switch of its driver;
-// boards come up with the board records, so until then there is none to switch.
-ULONG ResetBlanker(ExceptionContext *, ExecBase *, APTR) { return 0; }
+// On reset every board's picture goes off through its driver: display, power and, where
+// the board runs one, its vertical-blank interrupt.
+void SwitchDisplay(APTR board, ULONG on) { SlotSetDisplayEnable::Call(static_cast<BoardContext *>(board), on); }
+void SetDisplayLevel(APTR board, ULONG level) { SlotSetDisplayPower::Call(static_cast<BoardContext *>(board), level); }
+void SetBoardInterrupt(APTR board, ULONG on) {
+    SlotSetVBlankInterrupt::Call(static_cast<BoardContext *>(board), LONG(on));
+}
+ULONG FlagsOf(APTR board) { return static_cast<BoardContext *>(board)->BoardFlags; }
+const pixelengine::BoardBlankCalls kBlankCalls = {SwitchDisplay, SetDisplayLevel, SetBoardInterrupt, FlagsOf};
+
+ULONG ResetBlanker(ExceptionContext *, ExecBase *, APTR) {
+    return pixelengine::BlankAllBoards(reinterpret_cast<APTR const *>(gBase->boards), kBlankCalls);
+}
 
 Interrupt gResetBlanker;
 

@@ -41,8 +41,15 @@ const APTR *const kMain = tavro::frame::MainVector<
     TAVRO_SLOT(VidcoreIFace, AllocBitMapRecord, AllocBitMapRecord),
     TAVRO_SLOT(VidcoreIFace, AddBitMapRecord, AddBitMapRecord),
     TAVRO_SLOT(VidcoreIFace, RemBitMapRecord, RemBitMapRecord),
+    TAVRO_SLOT(VidcoreIFace, FillSurfaceRect, FillSurfaceRect),
+    TAVRO_SLOT(VidcoreIFace, InvertSurfaceRect, InvertSurfaceRect),
+    TAVRO_SLOT(VidcoreIFace, CopySurfaceRect, CopySurfaceRect),
     TAVRO_SLOT(VidcoreIFace, LockRender, LockRender),
     TAVRO_SLOT(VidcoreIFace, UnlockRender, UnlockRender),
+    TAVRO_SLOT(VidcoreIFace, DrawSurfaceTemplate, DrawSurfaceTemplate),
+    TAVRO_SLOT(VidcoreIFace, DrawSurfacePattern, DrawSurfacePattern),
+    TAVRO_SLOT(VidcoreIFace, DrawSurfaceLine, DrawSurfaceLine),
+    TAVRO_SLOT(VidcoreIFace, BlitSurfaceRect, BlitSurfaceRect),
     TAVRO_SLOT(VidcoreIFace, FindDisplayRecord, FindDisplayRecord),
     TAVRO_SLOT(VidcoreIFace, AddDisplayRecord, AddDisplayRecord),
     TAVRO_SLOT(VidcoreIFace, Unused46, AnswerZero),
@@ -64,10 +71,12 @@ const APTR *const k68k = tavro::frame::Jump68k<
     TAVRO_TRAP(VidcoreIFace, Unused7), TAVRO_TRAP(VidcoreIFace, Unused8), TAVRO_TRAP(VidcoreIFace, Unused9),
     TAVRO_TRAP(VidcoreIFace, FindBitMapRecord), TAVRO_TRAP(VidcoreIFace, AllocBitMapRecord),
     TAVRO_TRAP(VidcoreIFace, AddBitMapRecord), TAVRO_TRAP(VidcoreIFace, RemBitMapRecord),
-    Reserved68k, Reserved68k, Reserved68k, Reserved68k, Reserved68k, Reserved68k, // 14-19
+    TAVRO_TRAP(VidcoreIFace, FillSurfaceRect), TAVRO_TRAP(VidcoreIFace, InvertSurfaceRect),
+    TAVRO_TRAP(VidcoreIFace, CopySurfaceRect), Reserved68k, Reserved68k, Reserved68k, // 17-19
     TAVRO_TRAP(VidcoreIFace, LockRender), TAVRO_TRAP(VidcoreIFace, UnlockRender),
-    Reserved68k, Reserved68k, Reserved68k, Reserved68k, Reserved68k, Reserved68k, // 22-27
-    Reserved68k, Reserved68k, Reserved68k, Reserved68k, Reserved68k,              // 28-32
+    Reserved68k, TAVRO_TRAP(VidcoreIFace, DrawSurfaceTemplate), Reserved68k, Reserved68k, Reserved68k, // 22-26
+    TAVRO_TRAP(VidcoreIFace, DrawSurfacePattern), TAVRO_TRAP(VidcoreIFace, DrawSurfaceLine),
+    TAVRO_TRAP(VidcoreIFace, BlitSurfaceRect), Reserved68k, Reserved68k, Reserved68k, // 30-32
     Reserved68k, Reserved68k, Reserved68k, Reserved68k, Reserved68k, Reserved68k, // 34 35 37 39 41 42
     TAVRO_TRAP(VidcoreIFace, FindDisplayRecord), TAVRO_TRAP(VidcoreIFace, AddDisplayRecord),
     TAVRO_TRAP(VidcoreIFace, Unused46),

@@ -2,6 +2,8 @@
 // locks and buffers, the patches, and on the boot path the boards; the first open starts
 // the environment process; the second resident installs the window-system patches.
 #include "vidcore_private.h"
+#include "board_calls.h"
+#include <pixelengine/engine.h>
 #include <dos/dostags.h>
 #include <exec/resident.h>
 #include <proto/exec.h>
@@ -39,6 +41,17 @@ void Close(Library *&lib) {
 }
 
 Library *gNewlib = nullptr;
+
+// The software pixel engine draws for the surface entry points and the board defaults:
+// it shares the scratch buffer and waits for a board's accelerator through the board.
+bool StartEngine() {
+    if (!pixelengine::StartPixelEngine(IExec, IUtility, reinterpret_cast<MMUIFace *>(IMMU))) return false;
+    pixelengine::PixelEngineBase &engine = pixelengine::Engine();
+    engine.AllocScratch = AllocScratch;
+    engine.FreeScratch = FreeScratch;
+    engine.WaitBlitterIdle = WaitBoardIdle;
+    return true;
+}
 
 // A start-up that fails leaves nothing open or allocated behind.
 void Undo(VidcoreBase *base) {
@@ -161,6 +174,11 @@ BOOL LibInit(FrameBase *frame) {
         return FALSE;
     }
     BuildBitTables(base);
+    if (!StartEngine()) {
+        release();
+        Undo(base);
+        return FALSE;
+    }
     InstallGraphicsPatches(base);
     reinterpret_cast<GfxBase *>(base->gfxBase)->GfxFlags |= kGfxFlagVidcore;
     IExec->Disable();

@@ -103,6 +103,20 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
 BoardContext *InitBoardTags(VidcoreIFace *, CONST_STRPTR cardName, ...);
 ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board);
 
+// The software surface entry points (surface_entries.cpp).
+void FillSurfaceRect(VidcoreIFace *, const SurfaceInfo *, LONG x, LONG y, LONG w, LONG h, ULONG pen, ULONG mask,
+                     ULONG format);
+void InvertSurfaceRect(VidcoreIFace *, const SurfaceInfo *, LONG x, LONG y, LONG w, LONG h, ULONG mask, ULONG format);
+void CopySurfaceRect(VidcoreIFace *, const SurfaceInfo *, LONG sx, LONG sy, LONG dx, LONG dy, LONG w, LONG h,
+                     ULONG mask, ULONG format);
+void DrawSurfaceTemplate(VidcoreIFace *, const SurfaceInfo *, const Template *, LONG x, LONG y, LONG w, LONG h,
+                         ULONG mask, ULONG format);
+void DrawSurfacePattern(VidcoreIFace *, const SurfaceInfo *, const Pattern *, LONG x, LONG y, LONG w, LONG h,
+                        ULONG mask, ULONG format);
+void DrawSurfaceLine(VidcoreIFace *, const SurfaceInfo *, const LineInfo *, ULONG mask, ULONG format);
+void BlitSurfaceRect(VidcoreIFace *, const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy,
+                     LONG dx, LONG dy, LONG w, LONG h, ULONG minterm, ULONG format);
+
 // The environment process and its variables (env_handler.cpp). Numbers take "$" (hex),
 // "%" (binary) and "-"; anything else in them makes them invalid (FALSE).
 LONG EnvironmentProcess(STRPTR, LONG, ExecBase *);

@@ -9,6 +9,7 @@
 #include "../exec/kernel.h"
 #include "../exec/module_file.h"
 #include "../emul68k/jit_emulation.h"
+#include "../emul68k/library68k.h"
 #include <tavro/host.h>
 #include <tavro/program.h>
 #include <cstdarg>
@@ -112,6 +113,8 @@ BPTR LoadHunkBytes(const std::vector<UBYTE> &bytes) {
         std::lock_guard<std::mutex> g(gSegLock);
         gSegments[seg] = SegRecord{};
     }
+    // The kernel tells 68k code from native code by these ranges.
+    for (BPTR link = seg; link; link = BPTR(BlockOf(link)[1])) Note68kCode(BlockOf(link) + 2, BlockOf(link)[0] - 8);
     return seg;
 }
 
@@ -277,6 +280,8 @@ LONG Unload(BPTR segList) {
     }
     TellHook(DOSHOOK_SEGUNLOADING, segList, nullptr, rec.elf);
     if (rec.elf && rec.load.handle) dlclose(rec.load.handle);
+    if (!rec.elf)
+        for (BPTR link = segList; link; link = BPTR(BlockOf(link)[1])) Forget68kCode(BlockOf(link) + 2);
     FreeHunks(segList);
     return DOSTRUE;
 }

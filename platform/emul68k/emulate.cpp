@@ -2,6 +2,7 @@
 // that lead to native trampolines run here; real 68k instructions go to an emulator
 // installed in the kernel base's hook, else through the JIT library.
 #include "jit_emulation.h"
+#include "library68k.h"
 #include "../exec/kernel.h"
 #include "../core/tagwalk.h"
 #include <cstring>
@@ -25,7 +26,7 @@ const UBYTE *FollowJumps(const UBYTE *code) {
 }
 
 BOOL IsNative(ExecIFace *, APTR fn) {
-    if (!fn) return FALSE;
+    if (!fn || In68kCode(fn)) return FALSE;
     const UBYTE *p = static_cast<const UBYTE *>(fn);
     if (p[0] == (JMPINST_68K >> 8) && p[1] == (JMPINST_68K & 0xFF)) return FALSE;
     return ReadLong(p) != TRAPINST_68K;
@@ -43,7 +44,9 @@ ULONG Emulate68k(ExecIFace *, APTR code, Regs68k *regs) {
     }
     if (auto *hook = static_cast<Hook *>(gSysBase->ex_EmulHook); hook && hook->h_Entry)
         return hook->h_Entry(hook, const_cast<UBYTE *>(target), regs);
-    return RunThroughJIT(code, regs, regs->a[7]);
+    // A jump-table entry lies in the library's base, in no code segment: the JIT starts
+    // at the code it leads to.
+    return RunThroughJIT(const_cast<UBYTE *>(target), regs, regs->a[7]);
 }
 
 ULONG EmulateTagList(ExecIFace *self, APTR code, const TagItem *tags) {

@@ -150,7 +150,7 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
                 regs->a[7] += 4;
                 continue;
             }
-            Stop(AN_Emul68kNoCode, "68k code outside every code segment, or not translatable now", next, 0);
+            Stop(AN_Emul68kNoCode, "68k code outside every code segment, or not translatable now", next, exitCode);
             break;
         }
         if (exitCode == JITEXIT_UNTRANSLATABLE_CODE)

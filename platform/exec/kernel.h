@@ -105,6 +105,8 @@ void ReportMemoryError(const char *fmt, ...) __attribute__((format(printf, 1, 2)
 struct Library *CreateLibraryFromTags(const struct TagItem *tags, BPTR segList);
 struct Interface *FindInterfaceOf(struct Library *lib, CONST_STRPTR name);
 void UnloadSegment(BPTR segList);
+// The hunks of a 68k module's segment list (0 for a host object's).
+BPTR HunksOf(BPTR segList);
 // Finds and loads the module file for a library/device name; returns its resident or NULL.
 struct Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *segList);
 

@@ -3,6 +3,8 @@
 #include "kernel.h"
 #include "library_private.h"
 #include "module_file.h"
+#include "../dos/dos_private.h"
+#include "../emul68k/library68k.h"
 #include "../core/paths.h"
 #include "../core/tagwalk.h"
 #include <tavro/host.h>
@@ -26,8 +28,9 @@ std::map<std::string, Library *(*)()> &Builtins() {
 // Module files are loaded segments: the segment list is the host's handle in a kernel record.
 struct Segment {
     ULONG magic;
-    void *handle;
+    void *handle; // a host object, or NULL for a 68k module
     char *path;
+    BPTR hunks;   // a 68k module's hunks, as dos loaded them
 };
 constexpr ULONG kSegmentMagic = 0x53454730; // "SEG0"
 
@@ -270,6 +273,20 @@ Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *segList
     for (int i = 0; i < n; i++) {
         const std::string &path = candidates[i];
         if (path.empty()) continue;
+        if (IsHunkFile(path)) {
+            // A 68k module: dos loads its hunks (and tells the 68k emulation of them).
+            const char *volume = i == 0 && defaultVolume ? defaultVolume : "PROGDIR";
+            const std::string platformName = strchr(name, ':') ? std::string(name) : std::string(volume) + ":" + name;
+            BPTR hunks = 0;
+            Resident *res = Load68kModule(platformName.c_str(), &hunks);
+            if (!res) continue;
+            auto *seg = static_cast<Segment *>(KernelAlloc(sizeof(Segment), MEMF_CLEAR));
+            seg->magic = kSegmentMagic;
+            seg->path = KernelStrDup(path.c_str());
+            seg->hunks = hunks;
+            *segList = MKBADDR(seg);
+            return res;
+        }
         LONG error = 0;
         void *h = OpenModuleFile(path, &error);
         if (!h) continue;
@@ -293,9 +310,15 @@ void UnloadSegment(BPTR segList) {
     auto *seg = static_cast<Segment *>(BADDR(segList));
     if (!seg || seg->magic != kSegmentMagic) return;
     seg->magic = 0;
-    dlclose(seg->handle);
+    if (seg->handle) dlclose(seg->handle);
+    if (seg->hunks && dos::gIDOS) dos::gIDOS->UnLoadSeg(seg->hunks);
     KernelFree(seg->path);
     KernelFree(seg);
+}
+
+BPTR HunksOf(BPTR segList) {
+    auto *seg = static_cast<Segment *>(BADDR(segList));
+    return seg && seg->magic == kSegmentMagic ? seg->hunks : 0;
 }
 
 void InstallLibraryMethods(ExecIFace *i) {

@@ -1,6 +1,7 @@
 // Resources, resident modules and the boot sequence that starts the resident modules
 // of the system tree.
 #include "kernel.h"
+#include "../emul68k/library68k.h"
 #include "../core/paths.h"
 #include <tavro/host.h>
 #include <algorithm>
@@ -53,6 +54,7 @@ Resident *FindResident(ExecIFace *, CONST_STRPTR name) {
 // tags and adds it to the kernel's list of its kind; otherwise rt_Init is called.
 APTR InitResident(ExecIFace *self, Resident *res, BPTR segList) {
     if (!res || res->rt_MatchWord != RTC_MATCHWORD || res->rt_MatchTag != res) return nullptr;
+    if (const BPTR hunks = HunksOf(segList)) return Init68kResident(res, segList, hunks);
     if (!(res->rt_Flags & RTF_AUTOINIT)) {
         if (!res->rt_Init) return nullptr;
         using InitFn = APTR (*)(APTR, BPTR, ExecIFace *);

@@ -13,6 +13,8 @@
 #include <graphics/monitor.h>
 #include <exec/interrupts.h>
 #include <exec/emulation.h>
+#include <modelboard/modelboard_chip.h>
+#include "../../drivers/modelcard/modelboard_log.h"
 
 using namespace vidcore_test;
 
@@ -30,6 +32,7 @@ struct BootScenario {
     const char *ombConfigResident = nullptr; // the text of a resident "ombConfig"
     bool bootPicture = false;                // a "bootimage" resident with a picture
     ULONG copyQuirk = 0;
+    bool modelBoard = false; // the model board on the bus, its card driver as "pcicard"
 };
 
 // What InitBoard says when asked for a card with tool types.
@@ -65,6 +68,8 @@ const BootScenario kScenarios[] = {
      EveryCard("A=1 B=2 \"x y\""), false, "A=1\nB=2 \"x y\""},
     {"PCI machine with the copy quirk, without a board", MACHINETYPE_PCI_BOARD_C, CPUTYPE_PPC603E, VECTORTYPE_NONE,
      nullptr, 0x8003D0, {}, {Asked("pcicard")}, true, nullptr, false, 1},
+    {"PCI machine with the model board", MACHINETYPE_PCI_BOARD_A, CPUTYPE_PPC603E, VECTORTYPE_NONE,
+     "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10", 0x8003D0, {}, {}, false, nullptr, false, 0, true},
 };
 const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
 
@@ -80,6 +85,7 @@ Resident gBootImage = {RTC_MATCHWORD, &gBootImage, &gBootImage + 1, 0, 1, NT_UNK
 Resident gOmbConfig = {RTC_MATCHWORD, &gOmbConfig, &gOmbConfig + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("ombConfig"),
                        const_cast<char *>("ombConfig 1.0"), nullptr};
 BootProbe gProbe;
+tavro::hw::ModelBoardChip *gModelBoard = nullptr; // stays for the binary's run, as the board does
 MonitorSpec gSixtyHertz = {}; // 262 rows of 227 colour clocks: 60 frames a second
 tavro::hw::PciFunction *gBridge = nullptr; // a device of the vendor whose latency timer type 4 sets
 Snapshot gBefore, gAfter;
@@ -122,11 +128,16 @@ protected:
             gOmbConfig.rt_Init = const_cast<char *>(kScenario.ombConfigResident);
             tavro::AddResident(&gOmbConfig);
         }
+        if (kScenario.modelBoard) {
+            gModelBoard = new tavro::hw::ModelBoardChip("modelboard", tavro::hw::ModelBoardChip::Placement{0, 2});
+            tavro::testing::InstallModule(MODELCARD_CARD_FILE, "Libs/pcicard.card");
+            tavro::testing::InstallModule(MODELCHIP_CHIP_FILE, "Libs/Ombra/modelchip.chip");
+        }
         tavro::testing::InstallModule(VIDCORE_FILE, "Residents/vidcore.library");
         tavro::testing::InstallModule(VIDCORE_BOOT_PROBE_FILE, "Residents/vidcore_boot_probe");
         tavro::testing::InstallModule(ICON_OLD_FILE, "Libs/icon.library");
         ArmProbe();
-        if (kScenario.stopsForGood) {
+        if (kScenario.stopsForGood || kScenario.modelBoard) {
             gSixtyHertz.ms_TotalRows = 262;
             gSixtyHertz.ms_TotalColorClocks = 227;
             PlatformLibrary gfx = OpenPlatform("graphics.library");
@@ -198,12 +209,12 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
         EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << gBootLog;
         if (found != std::string::npos) at = found;
     }
-    EXPECT_EQ(base_->boardCount, 0);
+    EXPECT_EQ(base_->boardCount, kScenario.modelBoard ? 1 : 0);
     ASSERT_NE(gBridge, nullptr);
     EXPECT_EQ(gBridge->ConfigValue(0x0D, 1), kScenario.machine == MACHINETYPE_PCI_BOARD_B ? 0x80u : 0u)
         << "the latency timer is set on that one machine";
-    if (kScenario.stopsForGood) {
-        EXPECT_NE(gBootLog.find(kNoBoardText), std::string::npos) << gBootLog;
+    if (kScenario.stopsForGood || kScenario.modelBoard) {
+        EXPECT_EQ(gBootLog.find(kNoBoardText) != std::string::npos, kScenario.stopsForGood) << gBootLog;
         EXPECT_EQ(base_->nativeChipSet, 0u);
         EXPECT_NE(IExec->FindName(&SysBase->ex_ResetCallbacks, "Ombra reset blanker"), nullptr);
     } else {
@@ -251,7 +262,7 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     auto *gfx = reinterpret_cast<GfxBase *>(base_->gfxBase);
     EXPECT_EQ(gfx->vbsrv.is_Node.ln_Type, NT_EXTINTERRUPT) << "vidcore's server is native code";
     EXPECT_EQ(base_->copyQuirk, kScenario.copyQuirk);
-    if (!kScenario.stopsForGood) {
+    if (!kScenario.stopsForGood && !kScenario.modelBoard) {
         EXPECT_EQ(base_->vblankEmulation, nullptr) << "the native chips raise it";
         return;
     }
@@ -322,6 +333,31 @@ TEST_F(AtBoot, AFailedFirstOpenLeavesTheCountAndALaterOneStartsOmbraOnce) {
     IExec->CloseLibrary(lib);
     IExec->CloseLibrary(lib);
     EXPECT_EQ(lib->lib_OpenCnt, 0);
+}
+
+// A board set up before DOS: marked for completion, its interrupt held back; a reset
+// switches its picture, power and (held-back) interrupt off through its driver.
+TEST_F(AtBoot, SetsTheBoardUpBeforeDosAndBlanksItOnReset) {
+    if (!kScenario.modelBoard) GTEST_SKIP() << "no board in this machine";
+    ASSERT_EQ(base_->boardCount, 1);
+    BoardContext *board = base_->boards[0];
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->DeferredInit, 1);
+    EXPECT_FALSE(board->BoardFlags & BOARDF_VBLANK_INTERRUPT);
+    EXPECT_TRUE(board->BoardFlags & BOARDF_VBLANK_DEFERRED);
+    const UBYTE *regs = reinterpret_cast<UBYTE *>(board->RegisterBase);
+    HwWrite32(const_cast<UBYTE *>(regs) + MB_DISPLAY, 1, HWB_EIEIO);
+    HwWrite32(const_cast<UBYTE *>(regs) + MB_POWER, 3, HWB_EIEIO);
+    auto *log = reinterpret_cast<ModelCallLog *>(board->ChipData[0]);
+    ASSERT_NE(log, nullptr);
+    const ULONG before = log->count;
+    tavro::RunResetCallbacks();
+    EXPECT_EQ(HwRead32(regs + MB_DISPLAY, HWB_EIEIO), 0u);
+    EXPECT_EQ(HwRead32(regs + MB_POWER, HWB_EIEIO), 0u);
+    std::vector<ULONG> slots;
+    for (ULONG k = before; k < log->count; k++) slots.push_back(log->calls[k].slot);
+    EXPECT_EQ(slots, (std::vector<ULONG>{BOARD_SET_DISPLAY_ENABLE, BOARD_SET_DISPLAY_POWER}))
+        << "the interrupt switch is the default's; the held-back interrupt is not switched";
 }
 
 } // namespace

@@ -286,14 +286,14 @@ TEST_F(StartUp, CompositeTagListReachesThePlatformsOwnThroughTheReplacement) {
     IExec->CloseLibrary(gfx.base);
 }
 
-// ---- InitBoard as far as it goes without the board record
+// ---- InitBoard's options and card-driver binding, with drivers that find no card
 
 struct InitBoardCase {
     const char *card;
     std::vector<std::string> lines; // debug lines in order, with the Debug option on
 };
 
-TEST_F(StartUp, InitBoardOpensTheCardDriverAndStopsBeforeTheBoardRecord) {
+TEST_F(StartUp, InitBoardBindsTheCardDriverAndFailsWhenItSetsUpNoCard) {
     allowLeaks_ = true; // the card driver's module stays loaded
     tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/Ombra/testcard.card");
     const InitBoardCase kCases[] = {
@@ -303,7 +303,8 @@ TEST_F(StartUp, InitBoardOpensTheCardDriverAndStopsBeforeTheBoardRecord) {
           "*** End InitBoard(nocard, 00000000)\n"}},
         {"testcard",
          {"Begin InitBoard(testcard)\n", "Begin OpenCard(testcard)\n", "End OpenCard(testcard) = ",
-          "vidcore: InitBoard(\"testcard\") A=1: no board record, no board\n",
+          "\tbefore FindCard(testcard)\n", "\tafter FindCard(testcard)\n", "\tbefore InitCard(testcard)\n",
+          "\tInitBoard: could not init card\n", "\tInitBoard: something went wrong. Freeing resources...\n",
           "*** End InitBoard(testcard, 00000000)\n"}},
         {"../Libs/Ombra/testcard", {"vidcore: InitBoard: \"../Libs/Ombra/testcard\" is not a card driver name\n"}},
         {"SYS:testcard", {"vidcore: InitBoard: \"SYS:testcard\" is not a card driver name\n"}},

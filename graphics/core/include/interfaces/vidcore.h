@@ -5,6 +5,7 @@
 #include <exec/interfaces.h>
 #include <utility/tagitem.h>
 #include <vidcore/records.h>
+#include <vidcore/board.h>
 
 struct VidcoreIFace;
 
@@ -33,10 +34,28 @@ struct VidcoreIFace;
     M(11, AllocBitMapRecord, struct BoardBitMap *()) \
     M(12, AddBitMapRecord, void(struct BoardBitMap *)) \
     M(13, RemBitMapRecord, void(struct BoardBitMap *)) \
-    R(14, 19) \
+    M(14, FillSurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG, ULONG)) \
+    M(15, InvertSurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
+    M(16, CopySurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
+    R(17, 19) \
     M(20, LockRender, struct PriLockNode *(ULONG)) \
     M(21, UnlockRender, void(struct PriLockNode *)) \
-    R(22, 43) \
+    R(22, 22) \
+    M(23, DrawSurfaceTemplate, void(const SurfaceInfo *, const Template *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
+    R(24, 26) \
+    M(27, DrawSurfacePattern, void(const SurfaceInfo *, const Pattern *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
+    M(28, DrawSurfaceLine, void(const SurfaceInfo *, const LineInfo *, ULONG, ULONG)) \
+    M(29, BlitSurfaceRect, void(const SurfaceInfo *, const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, \
+                                ULONG)) \
+    M(30, AllocVideoMemory, ULONG(struct BoardContext *, ULONG, LONG, LONG)) \
+    M(31, FreeVideoMemory, ULONG(struct BoardContext *, ULONG)) \
+    R(32, 36) \
+    M(37, AllocBitMapTagList, struct BitMap *(struct BoardContext *, ULONG, ULONG, const struct TagItem *)) \
+    R(38, 38) \
+    M(39, FreeBitMapTagList, ULONG(struct BoardContext *, struct BitMap *, const struct TagItem *)) \
+    R(40, 40) \
+    M(41, GetBitMapAttr, ULONG(struct BoardContext *, struct BitMap *, ULONG)) \
+    R(42, 43) \
     M(44, FindDisplayRecord, struct DisplayRecord *(ULONG)) \
     M(45, AddDisplayRecord, void(struct DisplayRecord *)) \
     M(46, Unused46, ULONG()) \
@@ -75,7 +94,10 @@ TAVRO_PACK_END
 TAVRO_VIDCORE_METHODS(TAVRO_VIDCORE_CHECK, TAVRO_VIDCORE_NOCHECK)
 TAVRO_LAYOUT(VidcoreIFace, IFACE_SLOT_OFFSET(TAVRO_VIDCORE_SLOTS));
 TAVRO_OFFSET(VidcoreIFace, InitBoard, 76);
+TAVRO_OFFSET(VidcoreIFace, FillSurfaceRect, 116);
 TAVRO_OFFSET(VidcoreIFace, LockRender, 140);
+TAVRO_OFFSET(VidcoreIFace, BlitSurfaceRect, 176);
+TAVRO_OFFSET(VidcoreIFace, GetBitMapAttr, 224);
 TAVRO_OFFSET(VidcoreIFace, ObtainRenderLock, 272);
 TAVRO_OFFSET(VidcoreIFace, AddDirtyRect, 360);
 

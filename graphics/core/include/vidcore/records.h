@@ -13,6 +13,7 @@
 #include <exec/ports.h>
 #include <devices/timer.h>
 #include <stddef.h>
+#include <vidcore/board_offsets.h>
 
 struct BoardContext;
 struct MonitorSpec;
@@ -75,12 +76,7 @@ struct BoardBitMap {
 #define BBMF_POINTER_SHOWN 0x4000
 
 // The board record's fields the registries use, by their byte offsets (the record
-// itself is the board set-up's).
-#define BOARD_DISPLAYED_RECORD 1354 // BoardBitMap * of the shown bitmap
-#define BOARD_BITMAPS 1358          // MinList of BoardBitMaps, least recently used first
-#define BOARD_PCI_VENDOR 1566       // UWORD PCI vendor ID, from the card driver
-#define BOARD_PCI_DEVICE 1568       // UWORD PCI device ID
-#define BOARD_CONTEXT_SIZE 1778
+// itself is vidcore/board.h).
 inline struct MinList *BoardBitMapsOf(struct BoardContext *board) {
     return reinterpret_cast<struct MinList *>(reinterpret_cast<UBYTE *>(board) + BOARD_BITMAPS);
 }

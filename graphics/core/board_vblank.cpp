@@ -1,0 +1,58 @@
+// What a board does once per frame and when its display powers down: the vertical-blank
+// work that counts down display-buffer changes and wakes the board's waiters, and the
+// wrapper around the driver's power function.
+#include "board_calls.h"
+#include "vidcore_private.h"
+#include <exec/ports.h>
+
+namespace vidcore {
+namespace {
+
+// A display-buffer change chained on the board: {next, frames left, message}.
+struct PendingChange {
+    PendingChange *next;
+    LONG count;
+    Message message;
+};
+
+} // namespace
+
+// Runs as the board's software interrupt; touches nothing but the two lists.
+ULONG BoardVBlankWork(ExceptionContext *, ExecBase *, APTR data) {
+    auto *board = static_cast<BoardContext *>(data);
+    auto **link = reinterpret_cast<PendingChange **>(&board->PendingBufferChanges);
+    while (PendingChange *change = *link) {
+        if (change->count > 1) {
+            change->count--;
+            link = &change->next;
+            continue;
+        }
+        change->count = 0;
+        *link = change->next;
+        IExec->ReplyMsg(&change->message);
+    }
+    const MinList *waiters = &board->VBlankWaiters;
+    for (const MinNode *n = waiters->mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+        const Node *node = reinterpret_cast<const Node *>(n);
+        auto *task = reinterpret_cast<Task *>(node->ln_Name);
+        const ULONG bit = UBYTE(node->ln_Pri) & 0x3F;
+        if (task && bit < 32) IExec->Signal(task, 1UL << bit);
+    }
+    return 0;
+}
+
+// Powering down waits for a frame of the platform display, so the picture goes dark at
+// a frame's start; the driver's own function follows at every level.
+void BoardPowerWrapper(BoardContext *board, ULONG level) {
+    if (level != 0) {
+        IExec->Forbid();
+        IGraphics->WaitFrame();
+        board->BoardFlags |= BOARDF_POWERED_DOWN;
+        IExec->Permit();
+    } else {
+        board->BoardFlags &= ~BOARDF_POWERED_DOWN;
+    }
+    SlotSetDisplayPower::CallAt(board->SavedPowerHook, board, level);
+}
+
+} // namespace vidcore

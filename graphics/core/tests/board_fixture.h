@@ -1,0 +1,79 @@
+#ifndef VIDCORE_TESTS_BOARD_FIXTURE_H
+#define VIDCORE_TESTS_BOARD_FIXTURE_H
+// vidcore opened by name from disk, in a system with the model graphics board on the
+// PCI bus and its card and chip drivers in LIBS:Ombra/. Boards stay for the system's
+// life, so every test runs in a system of its own (EACH_TEST).
+#include <hw_fixture.h>
+#include <interfaces/vidcore.h>
+#include <vidcore/vidcore_base.h>
+#include <modelboard/modelboard_chip.h>
+#include "../../drivers/modelcard/modelboard_log.h"
+#include <task_harness.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vidcore_test {
+
+class BoardTest : public tavro::testing::HardwareTest {
+protected:
+    void SetUp() override {
+        HardwareTest::SetUp();
+        allowLeaks_ = true; // boards and their drivers stay
+        tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
+        tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+        tavro::testing::InstallModule(MODELCARD_CARD_FILE, "Libs/Ombra/modelcard.card");
+        tavro::testing::InstallModule(MODELCHIP_CHIP_FILE, "Libs/Ombra/modelchip.chip");
+        lib_ = IExec->OpenLibrary(VIDCORE_NAME, VIDCORE_VERSION);
+        ASSERT_NE(lib_, nullptr);
+        for (int k = 0; k < 10; k++) tavro::testing::RunReadyTasks();
+        vc_ = reinterpret_cast<VidcoreIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
+        ASSERT_NE(vc_, nullptr);
+    }
+    void TearDown() override {
+        IExec->DropInterface(reinterpret_cast<Interface *>(vc_));
+        HardwareTest::TearDown();
+    }
+    VidcoreBase *base() const { return reinterpret_cast<VidcoreBase *>(lib_); }
+
+    // Plugs one more model board in and sets it up with these tool types (the card
+    // driver takes the boards in bus order).
+    BoardContext *InitModelBoard(std::vector<CONST_STRPTR> toolTypes) {
+        PlugBoard();
+        toolTypes.push_back(nullptr);
+        return vc_->InitBoardTags("modelcard", VCBT_ToolTypes, toolTypes.data(), TAG_DONE);
+    }
+    tavro::hw::ModelBoardChip *PlugBoard() {
+        tavro::hw::ModelBoardChip::Placement where;
+        where.device = UBYTE(chips_.size());
+        chips_.push_back(std::make_unique<tavro::hw::ModelBoardChip>("modelboard", where));
+        chip_ = chips_.back().get();
+        return chip_;
+    }
+    static ModelCallLog *LogOf(const BoardContext *board) {
+        return reinterpret_cast<ModelCallLog *>(board->ChipData[0]);
+    }
+    // The slots of the calls logged since the last look.
+    std::vector<ULONG> TakeCalls(const BoardContext *board) {
+        ModelCallLog *log = LogOf(board);
+        std::vector<ULONG> slots;
+        for (ULONG k = seen_; k < log->count && k < MODEL_LOG_CALLS; k++) slots.push_back(log->calls[k].slot);
+        seen_ = log->count;
+        return slots;
+    }
+
+    Library *lib_ = nullptr;
+    VidcoreIFace *vc_ = nullptr;
+    std::vector<std::unique_ptr<tavro::hw::ModelBoardChip>> chips_;
+    tavro::hw::ModelBoardChip *chip_ = nullptr; // the last one plugged in
+    ULONG seen_ = 0;
+};
+
+// The slot at a record offset, called natively with the record first.
+template <typename... A> void CallSlot(BoardContext *board, ULONG offset, A... args) {
+    reinterpret_cast<void (*)(BoardContext *, A...)>(BoardSlot(board, offset))(board, args...);
+}
+
+} // namespace vidcore_test
+
+#endif

@@ -1,0 +1,23 @@
+#ifndef MODELCARD_MODELBOARD_LOG_H
+#define MODELCARD_MODELBOARD_LOG_H
+/* The model chip drivers' call log: every driver function that runs appends its slot
+   offset, the record it got and its arguments. The log's address is the record's
+   ChipData word 0, so a test reads what reached the driver, native or 68k. Plain C. */
+
+#define MODEL_LOG_CALLS 64
+#define MODEL_LOG_ARGS 10
+/* The slot field of InitChip's own entry (no slot has this offset). */
+#define MODEL_LOG_INITCHIP 1
+
+struct ModelCall {
+    unsigned long slot;  /* the slot's byte offset in the record */
+    unsigned long board; /* the record the function was given */
+    unsigned long args[MODEL_LOG_ARGS];
+};
+
+struct ModelCallLog {
+    unsigned long count; /* calls made, also those past the end of the table */
+    struct ModelCall calls[MODEL_LOG_CALLS];
+};
+
+#endif

@@ -1,0 +1,220 @@
+// The model graphics board's native chip driver. InitChip fills the limits, formats and
+// flags and the slots every board must supply, and of the others only those the tool
+// type MODELSLOTS names ("FillRect|WaitBlitterIdle|..."): the rest stay for vidcore's
+// defaults. MODELFLAGS and MODELFORMATS (numbers) add board flags and set the format
+// mask. Every driver function writes its call into the log at ChipData word 0.
+#include "modelboard_log.h"
+#include <interfaces/boarddrivers.h>
+#include <tavro/frame.h>
+#include <tavro/hw.h>
+#include <modelboard/modelboard_regs.h>
+#include <proto/exec.h>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr char kName[] = "modelchip.chip";
+constexpr ULONG kIdlePolls = 100000; // a board that stays busy longer is given up on
+constexpr ULONG kMinimumClock = 25000000, kClockStep = 200000;
+
+CONST_STRPTR ToolValue(CONST_STRPTR *toolTypes, const char *name) {
+    const size_t n = strlen(name);
+    for (; toolTypes && *toolTypes; toolTypes++)
+        if (!strncasecmp(*toolTypes, name, n) && (*toolTypes)[n] == '=') return *toolTypes + n + 1;
+    return nullptr;
+}
+
+// Whether a "|"-separated list holds a word.
+bool Lists(CONST_STRPTR list, const char *word) {
+    const size_t n = strlen(word);
+    for (CONST_STRPTR p = list; p && *p;) {
+        CONST_STRPTR end = strchr(p, '|');
+        const size_t len = end ? size_t(end - p) : strlen(p);
+        if (len == n && !strncasecmp(p, word, n)) return true;
+        p = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+void Log(BoardContext *board, ULONG slot, std::initializer_list<ULONG> args) {
+    auto *log = reinterpret_cast<ModelCallLog *>(board->ChipData[0]);
+    if (!log) return;
+    if (log->count < MODEL_LOG_CALLS) {
+        ModelCall &c = log->calls[log->count];
+        c.slot = slot;
+        c.board = reinterpret_cast<ULONG>(board);
+        int k = 0;
+        for (ULONG a : args)
+            if (k < MODEL_LOG_ARGS) c.args[k++] = a;
+    }
+    log->count++;
+}
+template <typename T> ULONG U(T v) {
+    if constexpr (std::is_pointer_v<T>) return reinterpret_cast<ULONG>(v);
+    else return ULONG(v);
+}
+
+UBYTE *Regs(BoardContext *board) { return reinterpret_cast<UBYTE *>(board->RegisterBase); }
+ULONG Reg(BoardContext *board, ULONG reg) { return HwRead32(Regs(board) + reg, HWB_EIEIO); }
+void SetReg(BoardContext *board, ULONG reg, ULONG value) { HwWrite32(Regs(board) + reg, value, HWB_EIEIO); }
+
+void WaitBlitterIdle(BoardContext *board) {
+    Log(board, BOARD_WAIT_BLITTER_IDLE, {});
+    for (ULONG n = 0; n < kIdlePolls && (Reg(board, MB_STATUS) & MBF_BUSY); n++) {
+    }
+}
+
+// The accelerator fills card memory; anything else goes to the software twin.
+void FillRect(BoardContext *board, const SurfaceInfo *s, LONG x, LONG y, LONG w, LONG h, ULONG pen, ULONG mask,
+              ULONG format) {
+    Log(board, BOARD_FILL_RECT, {U(s), U(x), U(y), U(w), U(h), pen, mask, format});
+    const ULONG bytes = format <= kLastPixelFormat ? PixelFormatBytes[format] : 0;
+    const bool onCard = s->Memory >= board->MemoryBase && s->Memory - board->MemoryBase < board->MemorySize;
+    if (!onCard || mask != 0xFF || !bytes || format == PIXFMT_PLNR4) {
+        using Fill = void (*)(BoardContext *, const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG, ULONG);
+        reinterpret_cast<Fill>(board->FillRectFallback)(board, s, x, y, w, h, pen, mask, format);
+        return;
+    }
+    WaitBlitterIdle(board);
+    SetReg(board, MB_FILL_OFFSET, s->Memory - board->MemoryBase);
+    SetReg(board, MB_FILL_PITCH, ULONG(s->BytesPerRow));
+    SetReg(board, MB_FILL_BYTES, bytes);
+    SetReg(board, MB_FILL_X, ULONG(x));
+    SetReg(board, MB_FILL_Y, ULONG(y));
+    SetReg(board, MB_FILL_WIDTH, ULONG(w));
+    SetReg(board, MB_FILL_HEIGHT, ULONG(h));
+    SetReg(board, MB_FILL_PEN, pen);
+    SetReg(board, MB_COMMAND, MBC_FILL);
+}
+
+void CopyRect(BoardContext *board, const SurfaceInfo *s, LONG sx, LONG sy, LONG dx, LONG dy, LONG w, LONG h,
+              ULONG mask, ULONG format) {
+    Log(board, BOARD_COPY_RECT, {U(s), U(sx), U(sy), U(dx), U(dy), U(w), U(h), mask, format});
+    using Copy = void (*)(BoardContext *, const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, ULONG);
+    reinterpret_cast<Copy>(board->CopyRectFallback)(board, s, sx, sy, dx, dy, w, h, mask, format);
+}
+
+void SetPalette(BoardContext *board, ULONG first, ULONG count) { Log(board, BOARD_SET_PALETTE, {first, count}); }
+void SetDacFormat(BoardContext *board, ULONG format) { Log(board, BOARD_SET_DAC_FORMAT, {format}); }
+void SetDisplayTiming(BoardContext *board, ModeTiming *timing, ULONG border) {
+    Log(board, BOARD_SET_DISPLAY_TIMING, {U(timing), border});
+    board->CurrentMode = timing;
+    board->AppliedBorderFlag = 1;
+}
+void SetDisplayStart(BoardContext *board, ULONG memory, ULONG width, LONG x, LONG y, ULONG format) {
+    Log(board, BOARD_SET_DISPLAY_START, {memory, width, U(x), U(y), format});
+    board->ViewX = WORD(x);
+    board->ViewY = WORD(y);
+}
+// Whole 8-pixel groups, rows of whole 128 bytes.
+ULONG RowBytesForWidth(BoardContext *board, ULONG width, ULONG format) {
+    Log(board, BOARD_ROW_BYTES_FOR_WIDTH, {width, format});
+    const ULONG bytes = format <= kLastPixelFormat ? PixelFormatBytes[format] : 1;
+    return (bytes * ((width + 7) & ~7UL) + 127) & ~127UL;
+}
+ULONG PixelAddressForFormat(BoardContext *board, ULONG address, ULONG format) {
+    Log(board, BOARD_PIXEL_ADDRESS_FOR_FORMAT, {address, format});
+    return address;
+}
+ULONG SetDisplayEnable(BoardContext *board, ULONG on) {
+    Log(board, BOARD_SET_DISPLAY_ENABLE, {on});
+    SetReg(board, MB_DISPLAY, on ? 1 : 0);
+    return 0;
+}
+// Clocks in 200 kHz steps from 25 MHz, rounded down.
+ULONG ResolvePixelClock(BoardContext *board, ModeTiming *timing, ULONG clock, ULONG format) {
+    Log(board, BOARD_RESOLVE_PIXEL_CLOCK, {U(timing), clock, format});
+    const ULONG index = clock > kMinimumClock ? (clock - kMinimumClock) / kClockStep : 0;
+    timing->pixelClock = kMinimumClock + index * kClockStep;
+    return index;
+}
+void SetPixelClock(BoardContext *board) { Log(board, BOARD_SET_PIXEL_CLOCK, {}); }
+void SetApertureFormat(BoardContext *board, ULONG format) {
+    Log(board, BOARD_SET_APERTURE_FORMAT, {format});
+    SetReg(board, MB_APERTURE, format);
+}
+void WaitVSync(BoardContext *board, LONG which) { Log(board, BOARD_WAIT_VSYNC, {U(which)}); }
+void SetDisplayPower(BoardContext *board, ULONG level) {
+    Log(board, BOARD_SET_DISPLAY_POWER, {level});
+    SetReg(board, MB_POWER, level);
+}
+void PositionSprite(BoardContext *board, LONG x, LONG y, ULONG format) {
+    Log(board, BOARD_POSITION_SPRITE, {U(x), U(y), format});
+}
+ULONG MonitorSwitch(BoardContext *board, LONG state) {
+    Log(board, BOARD_MONITOR_SWITCH, {U(state)});
+    return 0;
+}
+
+template <typename F> APTR Fn(F f) { return reinterpret_cast<APTR>(f); }
+
+// The slots a test may ask the driver to fill itself.
+struct OwnSlot {
+    const char *name;
+    ULONG offset;
+    APTR fn;
+};
+
+ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
+    if (!board->RegisterBase || HwRead32(Regs(board) + MB_ID, HWB_EIEIO) != MODELBOARD_ID_VALUE) return 0;
+    auto *log = static_cast<ModelCallLog *>(IExec->AllocVec(sizeof(ModelCallLog), MEMF_SHARED | MEMF_CLEAR));
+    if (!log) return 0;
+    board->ChipData[0] = reinterpret_cast<ULONG>(log);
+    Log(board, MODEL_LOG_INITCHIP, {U(toolTypes)});
+    board->DacBits = 8;
+    CONST_STRPTR formats = ToolValue(toolTypes, "MODELFORMATS");
+    board->FormatMask = UWORD(formats ? strtoul(formats, nullptr, 0) : 0x0403);
+    CONST_STRPTR flags = ToolValue(toolTypes, "MODELFLAGS");
+    board->BoardFlags |= flags ? strtoul(flags, nullptr, 0) : 0;
+    for (int k = 1; k < 5; k++) {
+        board->MaxHTotal[k] = 4096;
+        board->MaxVTotal[k] = 4096;
+        board->MaxWidth[k] = 2048;
+        board->MaxHeight[k] = 2048;
+        board->ClockCounts[k] = 500;
+    }
+    board->SetPalette = Fn(SetPalette);
+    board->SetDacFormat = Fn(SetDacFormat);
+    board->SetDisplayTiming = Fn(SetDisplayTiming);
+    board->SetDisplayStart = Fn(SetDisplayStart);
+    board->RowBytesForWidth = Fn(RowBytesForWidth);
+    board->PixelAddressForFormat = Fn(PixelAddressForFormat);
+    board->SetDisplayEnable = Fn(SetDisplayEnable);
+    board->ResolvePixelClock = Fn(ResolvePixelClock);
+    board->SetPixelClock = Fn(SetPixelClock);
+    board->SetApertureFormat = Fn(SetApertureFormat);
+    board->WaitVSync = Fn(WaitVSync);
+    const OwnSlot kOwn[] = {
+        {"WaitBlitterIdle", BOARD_WAIT_BLITTER_IDLE, Fn(WaitBlitterIdle)},
+        {"FillRect", BOARD_FILL_RECT, Fn(FillRect)},
+        {"CopyRect", BOARD_COPY_RECT, Fn(CopyRect)},
+        {"SetDisplayPower", BOARD_SET_DISPLAY_POWER, Fn(SetDisplayPower)},
+        {"PositionSprite", BOARD_POSITION_SPRITE, Fn(PositionSprite)},
+        {"MonitorSwitch", BOARD_MONITOR_SWITCH, Fn(MonitorSwitch)},
+    };
+    CONST_STRPTR own = ToolValue(toolTypes, "MODELSLOTS");
+    for (const OwnSlot &s : kOwn)
+        if (Lists(own, s.name)) BoardSlot(board, s.offset) = s.fn;
+    board->ApertureBase = board->MemoryBase;
+    board->ApertureSize = board->MemorySize;
+    return 1;
+}
+
+const APTR *const kMain = tavro::frame::MainVector<ChipIFace, TAVRO_CHIP_SLOTS, kName, tavro::frame::Counting::None,
+                                                   TAVRO_SLOT(ChipIFace, InitChip, InitChip)>;
+
+const FrameSpecRecord kSpec = {
+    .name = kName,
+    .versionText = "$VER: modelchip.chip 1.0 (27.12.2026)",
+    .version = 1,
+    .revision = 0,
+    .baseSize = sizeof(FrameBase),
+    .type = NT_LIBRARY,
+    .mainVector = kMain,
+};
+
+} // namespace
+
+TAVRO_MODULE(kSpec);
