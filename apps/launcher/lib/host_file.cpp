@@ -254,7 +254,7 @@ uint32_t cHostFile::getAttributesSupported() {
 bool cHostFile::setAttributes(uint32_t attributes, uint32_t mask) {
     requireWritable("setAttributes");
     attributes &= mask;
-    uint32_t wanted = (getAttributes() & ~mask) | attributes;
+    uint32_t wanted = (cHostFile::getAttributes() & ~mask) | attributes;
     uint32_t examined = ULONG(info_->fib_Protection);
     uint32_t p = ProtectionOf(wanted, examined);
     openKludgeBegin();
