@@ -20,6 +20,7 @@ struct Timer {
 Timer gTimer;
 uint32_t gUniqueValue = 0;
 ProbedDevice gLastProbed;
+ProbedDevice gLastProbedDir;
 
 } // namespace
 
@@ -49,9 +50,13 @@ void EndClassLibrary() {
     gTimer = Timer();
     gLastProbed.device.reset();
     gLastProbed.support = 0;
+    gLastProbedDir.device.reset();
+    gLastProbedDir.support = 0;
 }
 
 ProbedDevice &LastProbedDevice() { return gLastProbed; }
+
+ProbedDevice &LastProbedDirDevice() { return gLastProbedDir; }
 
 int64_t pTime::CurrentTime() {
     if (!gTimer.iface) RaiseProcedure("DEV", "pTime", "CurrentTime", "unable to open the timer.device");

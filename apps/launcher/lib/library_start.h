@@ -24,6 +24,8 @@ struct ProbedDevice {
     uint8_t support = 0;
 };
 ProbedDevice &LastProbedDevice();
+// The same for directories, kept apart from the files' one.
+ProbedDevice &LastProbedDirDevice();
 
 // The next value of the library-wide generator that unique names are drawn from.
 uint32_t DrawUniqueValue();
