@@ -123,6 +123,13 @@ void cFile::setSize(int64_t sizeInBytes) {
     if (sizeInBytes < 0) RaiseMethod("EMU", kClass, "setSize", "sizeInBytes<0");
     if (sizeInBytes > kLargestPlatformPosition) RaiseMethod("FILE", kClass, "setSize", "size beyond the platform's range");
     heldSize_ = sizeInBytes;
+    // What the window holds past a new end is no longer the file's: neither written bytes
+    // nor the file's old bytes may come back into a later gap.
+    if (buffer_) {
+        int64_t cut = std::clamp<int64_t>(sizeInBytes - bufferPosition_, 0, kWindowSize);
+        memset(buffer_ + cut, getPadByte(), size_t(kWindowSize - cut));
+        bufferCount_ = std::min(bufferCount_, cut);
+    }
     setTime(pTime::CurrentTime());
 }
 
@@ -233,6 +240,9 @@ void cFile::fillBuffer() {
         throw;
     }
     setPosition(position);
+    // Past the held size the file's bytes are gone (a shrink not yet flushed).
+    int64_t end = std::clamp<int64_t>(heldSize_ - bufferPosition_, bufferCount_, kWindowSize);
+    memset(buffer_ + end, getPadByte(), size_t(kWindowSize - end));
     bufferFilled_ = true;
 }
 

@@ -158,6 +158,23 @@ TEST_F(File, ReadsPastTheEndPadAndCountIt) {
     EXPECT_EQ(HostRead(H("f")), "ab\ncd");
 }
 
+TEST_F(File, BytesCutOffByASizeChangeDoNotComeBackInAGap) {
+    for (bool windowFirst : {false, true}) {
+        HostWrite(H("f"), "abcdefgh");
+        auto f = Open("Work:/f");
+        char buf[4];
+        if (windowFirst) {
+            f->write("12345678", 8, 0, false);
+            f->read(buf, 1, 0, -1);
+        }
+        f->setSize(2);
+        f->setPosition(5);
+        f->write("Z", 1, 0, false);
+        f->close();
+        EXPECT_EQ(HostRead(H("f")), std::string(windowFirst ? "12" : "ab") + std::string(3, char(kPad)) + "Z") << windowFirst;
+    }
+}
+
 TEST_F(File, ChecksRaiseBeforeAnythingChanges) {
     HostWrite(H("ro"), "abcd");
     auto closed = std::unique_ptr<cFile>(new cFile);
