@@ -4,6 +4,24 @@
 
 namespace classlib {
 
+uint32_t AttributesOfProtection(uint32_t protection) {
+    uint32_t a = 0;
+    if (!(protection & FIBF_READ)) a |= kReadable;
+    if (!(protection & FIBF_WRITE)) a |= kWritable;
+    if (!(protection & FIBF_DELETE)) a |= kDeletable;
+    if (protection & 0x80) a |= kProtectionBit7;
+    return a;
+}
+
+uint32_t ProtectionOfAttributes(uint32_t attributes, uint32_t otherBits) {
+    uint32_t p = otherBits & ~kAttributeBits;
+    if (!(attributes & kReadable)) p |= FIBF_READ;
+    if (!(attributes & kWritable)) p |= FIBF_WRITE;
+    if (!(attributes & kDeletable)) p |= FIBF_DELETE;
+    if (attributes & kProtectionBit7) p |= 0x80;
+    return p;
+}
+
 int64_t safeSeek(BPTR fh, int64_t position, LONG mode) {
     LONG old = -1;
     if (position >= -kLargestPlatformPosition - 1 && position <= kLargestPlatformPosition)

@@ -9,6 +9,14 @@
 
 namespace classlib {
 
+// Attribute flags of files and directories, and the protection bits they stand for.
+enum Attribute : uint32_t { kReadable = 2, kWritable = 4, kDeletable = 8, kProtectionBit7 = 16 };
+constexpr uint32_t kAllAttributes = kReadable | kWritable | kDeletable | kProtectionBit7;
+constexpr uint32_t kAttributeBits = 0x8D; // protection bits 0, 2, 3 and 7
+uint32_t AttributesOfProtection(uint32_t protection);
+// The attributes' bits over the other bits of a protection word.
+uint32_t ProtectionOfAttributes(uint32_t attributes, uint32_t otherBits);
+
 // The platform addresses files with signed 32-bit positions.
 constexpr int64_t kLargestPlatformPosition = 0x7FFFFFFF;
 

@@ -12,25 +12,6 @@ namespace classlib {
 namespace {
 constexpr const char *kClass = "cHostFile";
 constexpr int64_t kPadBlock = 512000;
-constexpr uint32_t kAttributeBits = 0x8D; // bits 0, 2, 3 and 7
-
-uint32_t AttributesOf(uint32_t protection) {
-    uint32_t a = 0;
-    if (!(protection & FIBF_READ)) a |= kReadable;
-    if (!(protection & FIBF_WRITE)) a |= kWritable;
-    if (!(protection & FIBF_DELETE)) a |= kDeletable;
-    if (protection & 0x80) a |= kProtectionBit7;
-    return a;
-}
-
-uint32_t ProtectionOf(uint32_t attributes, uint32_t otherBits) {
-    uint32_t p = otherBits & ~kAttributeBits;
-    if (!(attributes & kReadable)) p |= FIBF_READ;
-    if (!(attributes & kWritable)) p |= FIBF_WRITE;
-    if (!(attributes & kDeletable)) p |= FIBF_DELETE;
-    if (attributes & kProtectionBit7) p |= 0x80;
-    return p;
-}
 } // namespace
 
 cHostFile::~cHostFile() {
@@ -243,7 +224,7 @@ void cHostFile::flush() {
 
 uint32_t cHostFile::getAttributes() {
     requireOpen("getAttributes");
-    return AttributesOf(ULONG(info_->fib_Protection));
+    return AttributesOfProtection(ULONG(info_->fib_Protection));
 }
 
 uint32_t cHostFile::getAttributesSupported() {
@@ -254,9 +235,9 @@ uint32_t cHostFile::getAttributesSupported() {
 bool cHostFile::setAttributes(uint32_t attributes, uint32_t mask) {
     requireWritable("setAttributes");
     attributes &= mask;
-    uint32_t wanted = (getAttributes() & ~mask) | attributes;
+    uint32_t wanted = (cHostFile::getAttributes() & ~mask) | attributes;
     uint32_t examined = ULONG(info_->fib_Protection);
-    uint32_t p = ProtectionOf(wanted, examined);
+    uint32_t p = ProtectionOfAttributes(wanted, examined);
     openKludgeBegin();
     if (!IDOS->SetProtection(exportedPath_->text(), p)) {
         setFailureReason(faultText("error setting file protection bits"));

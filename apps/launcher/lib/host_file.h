@@ -6,12 +6,9 @@
 // handle first and take it again after (openKludgeBegin / openKludgeFinish).
 #include "base_file.h"
 #include "dos_support.h"
+#include "file_procedures.h"
 
 namespace classlib {
-
-// Attribute flags of files and directories.
-enum Attribute : uint32_t { kReadable = 2, kWritable = 4, kDeletable = 8, kProtectionBit7 = 16 };
-constexpr uint32_t kAllAttributes = kReadable | kWritable | kDeletable | kProtectionBit7;
 
 class cHostFile : public cBaseFile {
 public:

@@ -5,6 +5,7 @@
 #include <system_fixture.h>
 #include <exception.h>
 #include <estring.h>
+#include <library_start.h>
 #include <proto/dos.h>
 #include <tavro/dos_host.h>
 #include <filesystem>
@@ -42,6 +43,7 @@ protected:
     }
     void SetUp() override {
         SystemTest::SetUp();
+        classlib::StartClassLibrary();
         host_ = tavro::testing::TreeRoot() + "/work-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(host_);
         std::filesystem::create_directories(host_);
@@ -57,6 +59,7 @@ protected:
         tavro::RemoveDosVolume("Work");
         std::error_code ec;
         std::filesystem::remove_all(host_, ec);
+        classlib::EndClassLibrary();
         SystemTest::TearDown();
     }
     // Host path of a name in the Work: folder.
