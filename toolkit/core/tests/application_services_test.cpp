@@ -9,6 +9,7 @@
 #include <tavro/host.h>
 #include <opened_library.h>
 #include <task_harness.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -268,6 +269,27 @@ TEST_F(ApplicationServicesTest, TheDesktopIconReportsClicksAndDrops) {
     EXPECT_EQ(Get(app_, KELA_Application_Iconified), 0u);
     EXPECT_NE(SystemWindow(win), nullptr);
     EXPECT_EQ(d->defaultIcon, nullptr) << "the default icon goes with the iconified state";
+}
+
+// The default icon is the first that loads: "env:sys/def_kel" before the platform's own.
+TEST_F(ApplicationServicesTest, TheDefaultIconComesFromEnvFirst) {
+    tavro::testing::OpenedLibrary<IconIFace> icons("icon.library", 39, "main", 1);
+    ASSERT_TRUE(icons);
+    std::filesystem::create_directories(tavro::HostPath("ENV:") + "/Sys");
+    DiskObject *stored = icons.iface->GetDefDiskObject(WBPROJECT);
+    ASSERT_NE(stored, nullptr);
+    STRPTR *ownTypes = stored->do_ToolTypes;
+    char mark[] = "FROM=env";
+    STRPTR types[] = {mark, nullptr};
+    stored->do_ToolTypes = types;
+    ASSERT_TRUE(icons.iface->PutDiskObject("env:sys/def_kel", stored));
+    stored->do_ToolTypes = ownTypes;
+    icons.iface->FreeDiskObject(stored);
+    Set(app_, {{KELA_Application_Iconified, TRUE}});
+    DiskObject *shown = Instance(app_)->defaultIcon;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(icons.iface->FindToolType(shown->do_ToolTypes, "FROM"), "env");
+    EXPECT_EQ(shown->do_Type, 0);
 }
 
 // RefreshScreen closes and reopens the windows for any screen or the application's own
