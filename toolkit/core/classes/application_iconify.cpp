@@ -8,6 +8,7 @@
 #include <exec/sysobjects.h>
 #include <interfaces/icon.h>
 #include <interfaces/quarn.h>
+#include <algorithm>
 #include <type_traits>
 
 namespace {
@@ -91,20 +92,32 @@ void CloseIconLibraries(ApplicationData *d) {
 }
 
 // Each scan starts again from the head, as closing one window may change which is
-// active; a window that stays open cannot hold the scans up for ever.
+// active; a window is told once per scan, so one that stays open holds nothing up.
 void TempCloseWindows(ApplicationData *d) {
     ULONG count = 0;
     ForEachWindow(d, [&](Object *) { count++; });
-    for (ULONG k = 0; k < count; k++) {
-        Object *w = FirstOpen(d, [](Object *o) { return !GetAttrOf(o, KELA_Window_Activate); });
-        if (!w) break;
-        CloseAndMark(w);
+    if (!count) return;
+    auto *told = d->pool ? static_cast<Object **>(IExec->AllocVecPooled(d->pool, count * sizeof(Object *))) : nullptr;
+    if (!told) {
+        // Without memory for the order: each open window once, in list order.
+        ForEachWindow(d, [](Object *w) {
+            if (GetAttrOf(w, KELA_Window_Window)) CloseAndMark(w);
+        });
+        return;
     }
-    for (ULONG k = 0; k < count; k++) {
-        Object *w = FirstOpen(d, [](Object *) { return true; });
-        if (!w) break;
-        CloseAndMark(w);
+    auto untold = [&](Object *w, ULONG n) { return std::find(told, told + n, w) == told + n; };
+    for (bool activeToo : {false, true}) {
+        ULONG n = 0;
+        while (n < count) {
+            Object *w = FirstOpen(d, [&](Object *o) {
+                return untold(o, n) && (activeToo || !GetAttrOf(o, KELA_Window_Activate));
+            });
+            if (!w) break;
+            told[n++] = w;
+            CloseAndMark(w);
+        }
     }
+    IExec->FreeVecPooled(d->pool, told);
 }
 
 void ReopenMarkedWindows(ApplicationData *d) {

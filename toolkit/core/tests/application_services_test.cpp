@@ -187,6 +187,20 @@ TEST_F(ApplicationServicesTest, IconifyClosesTheActiveWindowLastAndComesBackWith
     EXPECT_TRUE(Reported().empty()) << "nothing was marked to reopen";
 }
 
+// A member that stays on screen whatever it is told cannot hold iconifying up.
+TEST_F(ApplicationServicesTest, AWindowThatDoesNotCloseDoesNotHoldIconifyingUp) {
+    Object *stubborn = NewRecorder();
+    Recorder().answers[{stubborn, KELA_Window_Window}] = 0x1000;
+    Do(app_, {OM_ADDMEMBER, Addr(stubborn)});
+    Object *win = OpenWindowIn(app_);
+    Set(app_, {{KELA_Application_Iconified, TRUE}});
+    EXPECT_EQ(Get(app_, KELA_Application_Iconified), 1u);
+    EXPECT_EQ(SystemWindow(win), nullptr);
+    int closes = 0;
+    for (auto &[o, t] : Recorder().sets) closes += o == stubborn && t.ti_Tag == KELA_Window_Open && t.ti_Data == FALSE;
+    EXPECT_EQ(closes, 2) << "told once in each scan";
+}
+
 // Among windows of equal rank the first is chosen, unless a later one is the active one;
 // closed windows do not count.
 TEST_F(ApplicationServicesTest, ActivateKeepsTheActiveWindowAmongEqualRanks) {
