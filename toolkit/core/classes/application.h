@@ -78,6 +78,22 @@ struct ApplicationData {
     struct ApplicationIFace *appLibIface;
     LONG appRegistration; // positive while registered
     struct MsgPort *appRegistrationPort;
+    // Iconifying: the icon and desktop libraries, what is shown while iconified.
+    struct Library *iconBase, *desktopBase;
+    struct IconIFace *iconIface;
+    struct QuarnIFace *desktopIface;
+    struct AppIcon *appIcon;
+    struct AppMenuItem *appMenuItem;
+    struct DiskObject *defaultIcon, *iconInUse;
+    struct MsgPort *iconPort;
+    struct Screen *pubScreen; // the public screen the application opened itself
+    // The help viewer.
+    struct Library *helpBase;
+    struct TavroGuideIFace *helpIface;
+    APTR helpHandle;
+    STRPTR helpFileOpen;
+    ULONG helpSignal;
+    Object *aboutWindow;
 };
 
 inline ApplicationData *AppData(Object *app) {
@@ -119,9 +135,51 @@ void RestartOrEndTick(ApplicationData *d);
 // The registration with the application library while iconified.
 void OpenApplicationLibrary(ApplicationData *d);
 void CloseApplicationLibrary(ApplicationData *d);
-void RegisterWhileIconified(ApplicationData *d);
+void RegisterWhileIconified(ApplicationData *d, struct DiskObject *icon);
 void UnregisterAfterIconified(ApplicationData *d);
 bool RegistrationMessages(Object *app, ApplicationData *d);
+
+// Replies every waiting message before the port goes, with task switching held off.
+void DeletePortSafe(struct MsgPort *port);
+// The application's file names: selector 0 the env: copy, -1 the envarc: copy (named by
+// the base name and the suffix), any other a name of its own.
+void BuildFileName(ApplicationData *d, ULONG selector, CONST_STRPTR suffix, char *out, ULONG size);
+
+// Iconifying (application_iconify.cpp).
+void OpenIconLibraries(ApplicationData *d);
+void CloseIconLibraries(ApplicationData *d);
+void Iconify(Object *app);
+void UnIconify(Object *app, bool reopen);
+void SetIconTitle(ApplicationData *d, CONST_STRPTR title);
+// Closes the open windows, the active one last, marking them for reopening.
+void TempCloseWindows(ApplicationData *d);
+// Opens the marked windows again in list order.
+void ReopenMarkedWindows(ApplicationData *d);
+// The desktop icon's and menu item's messages; answers whether they ask to come back.
+bool IconPortMessages(ApplicationData *d);
+
+// The help viewer (application_help.cpp).
+ULONG AppShowHelp(Object *app, LONG window, CONST_STRPTR file, CONST_STRPTR node);
+void CloseHelpViewer(ApplicationData *d);
+void CloseHelpLibrary(ApplicationData *d);
+// Replies whatever the open viewer sent; answers whether anything came.
+bool HelpViewerMessages(ApplicationData *d);
+
+// The other services (application_services.cpp).
+ULONG AppRefreshScreen(Object *app, struct Screen *screen);
+ULONG AppActivate(Object *app);
+ULONG AppIdentifyLayer(Object *app, struct Layer *layer);
+ULONG AppOpenPublic(Object *app);
+ULONG AppClosePublic(Object *app);
+ULONG AppAboutKEL(Object *app, Object *refWindow);
+ULONG AppImageObject();
+ULONG AppMenuSet(Object *app, ULONG windowMethod, ULONG menuID, ULONG state);
+ULONG AppMenuGet(Object *app, ULONG windowMethod, ULONG menuID);
+
+// Object states and window positions (application_state.cpp).
+ULONG AppSaveState(Object *app, ULONG selector);
+ULONG AppLoadState(Object *app, ULONG selector);
+ULONG AppSnapshotWindow(Object *app, ULONG selector, ULONG windowID, ULONG store);
 
 // The settings methods.
 ULONG AppLoadConfig(Object *app, ULONG name);

@@ -172,14 +172,6 @@ void CreateBroker(ApplicationData *d) {
     ICommodities->ActivateCxObj(d->broker, d->brokerActive);
 }
 
-void DeletePortSafe(struct MsgPort *port) {
-    if (!port) return;
-    IExec->Forbid();
-    while (Message *m = IExec->GetMsg(port)) IExec->ReplyMsg(m);
-    IExec->DeleteMsgPort(port);
-    IExec->Permit();
-}
-
 void EndScreenNotify(ApplicationData *d) {
     if (d->notifyHandle) {
         // A notification left unreplied would keep the platform busy for ever.
@@ -267,14 +259,12 @@ ULONG Set(KELP_Class *cl, Object *obj, struct opSet *msg) {
         case KELA_Application_RexxHook: d->rexxHook = reinterpret_cast<Hook *>(v); break;
         case KELA_Application_Commands: d->commands = reinterpret_cast<const KEL_Command *>(v); break;
         case KELA_Application_RexxString: SetRexxString(d, reinterpret_cast<CONST_STRPTR>(v)); break;
-        // Iconifying itself (icons, hiding the windows) is the services' work; the state is kept here.
         case KELA_Application_Iconified:
-            d->iconified = v != 0;
-            if (d->iconified) RegisterWhileIconified(d);
-            else UnregisterAfterIconified(d);
+            if (!v) UnIconify(obj, true);
+            else if (!d->iconified) Iconify(obj);
             break;
         case KELA_Application_DiskObject: d->diskObject = reinterpret_cast<APTR>(v); break;
-        case KELA_Application_IconTitle: d->iconTitle = reinterpret_cast<CONST_STRPTR>(v); break;
+        case KELA_Application_IconTitle: SetIconTitle(d, reinterpret_cast<CONST_STRPTR>(v)); break;
         case KELA_Application_DropObject: d->dropObject = reinterpret_cast<Object *>(v); break;
         case KELA_Application_HelpFile:
         case KELA_Application_HelpFile2: d->helpFile = reinterpret_cast<CONST_STRPTR>(v); break;
@@ -340,6 +330,14 @@ ULONG Get(KELP_Class *cl, Object *obj, struct opGet *msg) {
 }
 
 } // namespace
+
+void DeletePortSafe(struct MsgPort *port) {
+    if (!port) return;
+    IExec->Forbid();
+    while (Message *m = IExec->GetMsg(port)) IExec->ReplyMsg(m);
+    IExec->DeleteMsgPort(port);
+    IExec->Permit();
+}
 
 void SetWindowsAttr(ApplicationData *d, ULONG attr, ULONG value) {
     ForEachWindow(d, [&](Object *w) { IIntuition->SetAttrs(w, attr, value, TAG_DONE); });
@@ -410,6 +408,7 @@ ULONG ApplicationNew(KELP_Class *cl, Object *obj, struct opSet *msg) {
     if (!d->config || !d->windowData) return fail(kNoMemory);
     d->globalInfo.gi_ConfigObject = d->config;
     for (STRPTR c = d->base; *c; c++) *c = char(IUtility->ToUpper(UBYTE(*c)));
+    OpenIconLibraries(d);
     OpenApplicationLibrary(d);
     StartScreenNotify(d);
     const TagItem *cursor = tags;
@@ -431,14 +430,13 @@ ULONG ApplicationNew(KELP_Class *cl, Object *obj, struct opSet *msg) {
 
 ULONG ApplicationDispose(KELP_Class *cl, Object *obj, Msg msg) {
     ApplicationData *d = static_cast<ApplicationData *>(INST_DATA(cl, obj));
-    if (d->iconified) IIntuition->SetAttrs(obj, KELA_Application_Iconified, FALSE, TAG_DONE);
-    UnregisterAfterIconified(d);
+    UnIconify(obj, false);
     if (d->setupDone && d->config) {
         ULONG store = d->configStructure[122 - 1];
         if (store == 1 || store == 2) kel::DoMethod(obj, KELM_Application_SnapshotWindow, 0, 0, 1);
         if (store == 2) kel::DoMethod(obj, KELM_Application_SnapshotWindow, ULONG(-1), 0, 1);
     }
-    ForEachWindow(d, [](Object *w) { IIntuition->SetAttrs(w, KELA_Window_Open, FALSE, TAG_DONE); });
+    TempCloseWindows(d);
     kel::DoMethod(obj, KELM_Application_ClosePublic);
     ForEachWindow(d, [](Object *w) {
         ULONG keep = 0;
@@ -462,7 +460,10 @@ ULONG ApplicationDispose(KELP_Class *cl, Object *obj, Msg msg) {
     EndScreenNotify(d);
     StopTick(d);
     if (d->timerIface) IExec->DropInterface(reinterpret_cast<Interface *>(d->timerIface));
+    CloseIconLibraries(d);
     CloseApplicationLibrary(d);
+    CloseHelpViewer(d);
+    CloseHelpLibrary(d);
     if (d->config) KEL_DisposeObject(d->config);
     if (d->windowData) KEL_DisposeObject(d->windowData);
     if (d->port) DeletePortSafe(d->port);
@@ -514,6 +515,26 @@ ULONG ApplicationDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Application_SetConfigItem: return AppSetConfigItem(obj, w[1], w[2]);
     case KELM_Application_ConfigNotify: return AppConfigNotify(obj);
     case KELM_Application_RefreshConfig: return AppRefreshConfig(obj);
+    case KELM_Application_RefreshScreen: return AppRefreshScreen(obj, reinterpret_cast<Screen *>(w[1]));
+    case KELM_Application_Activate: return AppActivate(obj);
+    case KELM_Application_IdentifyLayer: return AppIdentifyLayer(obj, reinterpret_cast<Layer *>(w[1]));
+    case KELM_Application_OpenPublic: return AppOpenPublic(obj);
+    case KELM_Application_ClosePublic: return AppClosePublic(obj);
+    case KELM_Application_ShowHelp:
+        return AppShowHelp(obj, LONG(w[1]), reinterpret_cast<CONST_STRPTR>(w[2]), reinterpret_cast<CONST_STRPTR>(w[3]));
+    case KELM_Application_AboutKEL: return AppAboutKEL(obj, o(1));
+    case KELM_Application_ImageObject: return AppImageObject();
+    case KELM_Application_Save: return AppSaveState(obj, w[1]);
+    case KELM_Application_Load: return AppLoadState(obj, w[1]);
+    case KELM_Application_SnapshotWindow: return AppSnapshotWindow(obj, w[1], w[2], w[3]);
+    case KELM_Application_SetMenuState:
+    case KELM_Window_SetMenuState2: return AppMenuSet(obj, KELM_Window_SetMenuState, w[1], w[2]);
+    case KELM_Application_SetMenuCheck:
+    case KELM_Window_SetMenuCheckMark2: return AppMenuSet(obj, KELM_Window_SetMenuCheckMark, w[1], w[2]);
+    case KELM_Application_GetMenuState:
+    case KELM_Window_GetMenuState2: return AppMenuGet(obj, KELM_Window_GetMenuState, w[1]);
+    case KELM_Application_GetMenuCheck:
+    case KELM_Window_GetMenuCheckMark2: return AppMenuGet(obj, KELM_Window_GetMenuCheckMark, w[1]);
     }
     return kel::DoSuper(cl, obj, msg);
 }

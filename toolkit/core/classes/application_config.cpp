@@ -9,12 +9,7 @@ namespace {
 
 constexpr ULONG kEnvCopy = 0, kEnvarcCopy = ULONG(-1);
 
-// 0 and -1 name the env: and envarc: copies of the application's file; longer names are cut.
-void PathFor(ApplicationData *d, ULONG name, char path[64]) {
-    if (name == kEnvCopy) snprintf(path, 64, "env:kel/%s.prefs", d->base);
-    else if (name == kEnvarcCopy) snprintf(path, 64, "envarc:kel/%s.prefs", d->base);
-    else snprintf(path, 64, "%s", reinterpret_cast<CONST_STRPTR>(name));
-}
+void PathFor(ApplicationData *d, ULONG name, char path[64]) { BuildFileName(d, name, ".prefs", path, 64); }
 
 // Tests for the file with system requesters held back.
 bool FileExists(CONST_STRPTR path) {
@@ -34,6 +29,13 @@ void SignalApplication(ApplicationData *d) {
 }
 
 } // namespace
+
+// Longer names are cut to the buffer.
+void BuildFileName(ApplicationData *d, ULONG selector, CONST_STRPTR suffix, char *out, ULONG size) {
+    if (selector == kEnvCopy) snprintf(out, size, "env:kel/%s%s", d->base, suffix);
+    else if (selector == kEnvarcCopy) snprintf(out, size, "envarc:kel/%s%s", d->base, suffix);
+    else snprintf(out, size, "%s", reinterpret_cast<CONST_STRPTR>(selector));
+}
 
 void AppFillConfig(ApplicationData *d) { FillConfigStructure(d->config, d->configStructure, d->keyIX); }
 

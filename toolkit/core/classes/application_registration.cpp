@@ -22,9 +22,12 @@ void CloseApplicationLibrary(ApplicationData *d) {
     d->appLibBase = nullptr;
 }
 
-void RegisterWhileIconified(ApplicationData *d) {
-    if (!d->appLibIface || d->appRegistration > 0 || !d->configStructure[221 - 1]) return;
-    LONG id = LONG(d->appLibIface->RegisterApplication(d->title, APPREG_Description, d->description, TAG_DONE));
+// Under the title, with the icon shown while iconified.
+void RegisterWhileIconified(ApplicationData *d, struct DiskObject *icon) {
+    if (!d->appLibIface || d->appRegistration > 0) return;
+    ApplicationIconInfo iconInfo{APPICONT_DiskObject, icon};
+    LONG id = LONG(d->appLibIface->RegisterApplication(d->title, APPREG_Icon, &iconInfo, APPREG_Description,
+                                                       d->description, TAG_DONE));
     if (id <= 0) return;
     d->appRegistration = id;
     d->appLibIface->GetApplicationAttrs(ULONG(id), APPATTR_Port, &d->appRegistrationPort, TAG_DONE);

@@ -256,7 +256,8 @@ bool WindowMessage(Object *app, ApplicationData *d) {
 
 ULONG WaitMask(ApplicationData *d) {
     ULONG mask = SignalOf(d->port) | SignalOf(d->brokerPort) | SignalOf(d->notifyPort) |
-                 SignalOf(d->appRegistrationPort) | d->handlerSignals;
+                 SignalOf(d->appRegistrationPort) | SignalOf(d->iconPort) | d->handlerSignals;
+    if (d->helpHandle) mask |= d->helpSignal;
     if (d->rexxPort) mask |= KELR_TRexxSignal(d->rexxPort);
     if (d->timer) mask |= SignalOf(d->timer->Request.io_Message.mn_ReplyPort);
     return mask;
@@ -305,9 +306,11 @@ ULONG AppNewInput(Object *app, ULONG *signals) {
         ULONG rexxID = 0;
         happened |= RexxMessage(app, d, &rexxID);
         if (rexxID) return rexxID;
-        // While iconified: the requests of the application library.
+        // While iconified: the desktop icon and menu item, the requests of the application library.
+        if (d->iconified && IconPortMessages(d)) IIntuition->SetAttrs(app, KELA_Application_Iconified, FALSE, TAG_DONE);
         if (d->iconified && RegistrationMessages(app, d))
             IIntuition->SetAttrs(app, KELA_Application_Iconified, FALSE, TAG_DONE);
+        HelpViewerMessages(d);
         if (WindowMessage(app, d)) continue;
         if (happened) continue;
         if (signals) *signals = WaitMask(d);

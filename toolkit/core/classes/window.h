@@ -120,6 +120,7 @@ struct WindowData {
     ULONG snapshotSeconds, snapshotMicros;
     WORD laidOutWidth, laidOutHeight;
     ULONG pubScreenID; // the toolkit public screen the window opened on
+    bool reopenMark;   // closed for a while by its application, to be opened again
 };
 
 inline WindowData *WinData(Object *win) { return static_cast<WindowData *>(INST_DATA(WindowClass, win)); }

@@ -19,6 +19,7 @@ protected:
     static void SetUpTestSuite() {
         ApplicationFixture::SetUpTestSuite();
         tavro::testing::InstallModule(APPLICATION_LIBRARY_FILE, "Libs/application.library");
+        tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
     }
 };
 
@@ -402,8 +403,9 @@ TEST_F(ApplicationTest, TheDesktopScreenClosingIconifiesUntilItReopens) {
 }
 
 // While iconified with setting 221 the application is registered with the application
-// library, whose requests push a quit, bring the application back or open its settings
-// (except for the toolkit's own settings program, "KEL").
+// library (with its icon, so the icon library is there too), whose requests push a quit,
+// bring the application back or open its settings (except for the toolkit's own settings
+// program, "KEL").
 TEST_F(ApplicationTest, ApplicationLibraryRequestsReachAnIconifiedApplication) {
     OpenedLibrary<ApplicationIFace> applib("application.library", 53, "application", 2);
     ASSERT_TRUE(applib);
