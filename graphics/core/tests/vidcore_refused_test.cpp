@@ -1,6 +1,5 @@
-// vidcore.library refusing to start: whatever the step that fails, the graphics, layers
-// and window-system libraries are left as they were, so nothing calls into a library
-// that is not there.
+// vidcore.library refusing to start at boot: the graphics, layers and window-system
+// libraries are left as they were, so nothing calls into a library that is not there.
 #include "vidcore_support.h"
 #include <tavro/host.h>
 #include <graphics/gfxbase.h>
