@@ -314,7 +314,8 @@ BoardContext *InitBoardTags(VidcoreIFace *self, CONST_STRPTR cardName, ...) {
 
 ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board) {
     if (!board) return 0;
-    IExec->DebugPrintF("vidcore: CreateScreenModes: no screen modes are made yet\n");
+    IExec->DebugPrintF("vidcore: CreateScreenModes(%08lx): no screen modes are made yet\n",
+                       reinterpret_cast<ULONG>(board));
     return 0;
 }
 

@@ -53,8 +53,11 @@ bool StartEngine() {
     return true;
 }
 
-// A start-up that fails leaves nothing open or allocated behind.
+// A start-up that fails leaves nothing open or allocated behind, and no pointer to the
+// base, which the kernel frees.
 void Undo(VidcoreBase *base) {
+    gBase = nullptr;
+    gRenderLock = nullptr;
     if (base->screenSemaphore.ss_Link.ln_Name) IExec->RemSemaphore(&base->screenSemaphore);
     IExec->FreeSysObject(ASOT_MUTEX, base->dmaMutex);
     IExec->FreeSysObject(ASOT_MUTEX, base->textMutex);
@@ -211,9 +214,11 @@ BOOL LibOpen(FrameBase *frame) {
 }
 
 APTR IntuitionPatchesInit(APTR, BPTR, ExecIFace *) {
+    // A library that did not start has nothing for the window system to call.
+    if (!gBase) return nullptr;
     Library *intuition = IExec->OpenLibrary("intuition.library", 39);
     IntuitionIFace *iface = MainOf<IntuitionIFace>(intuition);
-    if (!iface || !gBase) {
+    if (!iface) {
         IExec->DebugPrintF("OMB PANIC: Intuition not available!\n");
         for (;;) IExec->Wait(0);
     }

@@ -8,7 +8,10 @@
 #include <tavro/hw.h>
 #include <exec/resident.h>
 #include <expansion/machine.h>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <graphics/gfxbase.h>
 #include <graphics/monitor.h>
 #include <exec/interrupts.h>
@@ -33,7 +36,16 @@ struct BootScenario {
     bool bootPicture = false;                // a "bootimage" resident with a picture
     ULONG copyQuirk = 0;
     bool modelBoard = false; // the model board on the bus, its card driver as "pcicard"
+    UWORD boardVendor = MODELBOARD_VENDOR_ID, boardDevice = MODELBOARD_DEVICE_ID; // the IDs it shows
 };
+
+// In a scenario's board set-ups: the screen modes asked for the first board.
+const char kModesOfFirstBoard[] = "CreateScreenModes(first board)";
+std::string ModesAskedFor(const BoardContext *board) {
+    char line[80];
+    snprintf(line, sizeof line, "vidcore: CreateScreenModes(%08lx)", reinterpret_cast<unsigned long>(board));
+    return line;
+}
 
 // What InitBoard says when asked for a card with tool types.
 std::string Asked(const char *card, const char *toolTypes = "IGNOREMASK=Yes FakeNativeModes=Yes") {
@@ -69,7 +81,19 @@ const BootScenario kScenarios[] = {
     {"PCI machine with the copy quirk, without a board", MACHINETYPE_PCI_BOARD_C, CPUTYPE_PPC603E, VECTORTYPE_NONE,
      nullptr, 0x8003D0, {}, {Asked("pcicard")}, true, nullptr, false, 1},
     {"PCI machine with the model board", MACHINETYPE_PCI_BOARD_A, CPUTYPE_PPC603E, VECTORTYPE_NONE,
-     "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10", 0x8003D0, {}, {}, false, nullptr, false, 0, true},
+     "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10", 0x8003D0, {}, {kModesOfFirstBoard}, false, nullptr,
+     false, 0, true},
+    {"accelerator card, the model board answering one of the card drivers", MACHINETYPE_CLASSIC_ACCEL_B,
+     CPUTYPE_PPC603E, VECTORTYPE_NONE, nullptr, 0x800310, {},
+     [] {
+         std::vector<std::string> lines = EveryCard("MODELSLOTS=SetDisplayPower MODELFLAGS=0x10");
+         lines[1] = kModesOfFirstBoard; // "pcicard" sets the board up; the later names are tried all the same
+         return lines;
+     }(),
+     false, "MODELSLOTS=SetDisplayPower MODELFLAGS=0x10", false, 0, true},
+    {"PCI machine of the latency timer, a board that needs the quirk", MACHINETYPE_PCI_BOARD_B, CPUTYPE_PPC603E,
+     VECTORTYPE_NONE, "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10", 0x28003D0, {}, {kModesOfFirstBoard},
+     false, nullptr, false, 0, true, 0x1002, 0x5159},
 };
 const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
 
@@ -84,6 +108,12 @@ Resident gBootImage = {RTC_MATCHWORD, &gBootImage, &gBootImage + 1, 0, 1, NT_UNK
                        const_cast<char *>("bootimage 1.0"), const_cast<UBYTE *>(kPicture)};
 Resident gOmbConfig = {RTC_MATCHWORD, &gOmbConfig, &gOmbConfig + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("ombConfig"),
                        const_cast<char *>("ombConfig 1.0"), nullptr};
+// Machines without the native display chips have only the boards vidcore sets up.
+bool WithoutNativeChips() {
+    return kScenario.machine != MACHINETYPE_CLASSIC_ACCEL_A && kScenario.machine != MACHINETYPE_CLASSIC_ACCEL_B &&
+           kScenario.machine != MACHINETYPE_SOC_BOARD;
+}
+
 BootProbe gProbe;
 tavro::hw::ModelBoardChip *gModelBoard = nullptr; // stays for the binary's run, as the board does
 MonitorSpec gSixtyHertz = {}; // 262 rows of 227 colour clocks: 60 frames a second
@@ -129,7 +159,11 @@ protected:
             tavro::AddResident(&gOmbConfig);
         }
         if (kScenario.modelBoard) {
-            gModelBoard = new tavro::hw::ModelBoardChip("modelboard", tavro::hw::ModelBoardChip::Placement{0, 2});
+            tavro::hw::ModelBoardChip::Placement where;
+            where.device = 2;
+            where.vendor = kScenario.boardVendor;
+            where.deviceId = kScenario.boardDevice;
+            gModelBoard = new tavro::hw::ModelBoardChip("modelboard", where);
             tavro::testing::InstallModule(MODELCARD_CARD_FILE, "Libs/pcicard.card");
             tavro::testing::InstallModule(MODELCHIP_CHIP_FILE, "Libs/Ombra/modelchip.chip");
         }
@@ -190,6 +224,35 @@ protected:
     VidcoreBase *base_ = nullptr;
 };
 
+TEST_F(AtBoot, TheModuleCarriesTheLibraryAndTheWindowSystemPatchesAsResidents) {
+    const struct {
+        const char *name;
+        UBYTE flags, version, type;
+        BYTE priority;
+        const char *idString;
+    } kResidents[] = {
+        {"vidcore.library", RTF_AUTOINIT | RTF_NATIVE | RTF_COLDSTART, 53, NT_LIBRARY, 11,
+         "vidcore.library 53.28 (3.8.2012)\r\n"},
+        {"Intuition Patches", RTF_NATIVE | RTF_COLDSTART, 1, NT_UNKNOWN, 9, ""},
+    };
+    for (const auto &r : kResidents) {
+        SCOPED_TRACE(r.name);
+        Resident *res = IExec->FindResident(r.name);
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(res->rt_Flags, r.flags);
+        EXPECT_EQ(res->rt_Version, r.version);
+        EXPECT_EQ(res->rt_Type, r.type);
+        EXPECT_EQ(res->rt_Pri, r.priority);
+        EXPECT_STREQ(res->rt_IdString, r.idString);
+    }
+    std::ifstream file(VIDCORE_FILE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(std::string("$VER: vidcore.library 53.28 (3.8.2012)") + '\0'), std::string::npos);
+    if (!kScenario.stopsForGood) {
+        EXPECT_EQ(base_->frame.lib.lib_Revision, 28);
+    }
+}
+
 TEST_F(AtBoot, PicksTheProcessorsOptionsAndBanners) {
     EXPECT_EQ(base_->optionFlags, kScenario.optionFlags) << std::hex << base_->optionFlags;
     size_t at = 0;
@@ -204,7 +267,8 @@ TEST_F(AtBoot, PicksTheProcessorsOptionsAndBanners) {
 
 TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
     size_t at = 0;
-    for (const std::string &line : kScenario.initBoards) {
+    for (std::string line : kScenario.initBoards) {
+        if (line == kModesOfFirstBoard) line = ModesAskedFor(base_->boards[0]);
         size_t found = gBootLog.find(line, at);
         EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << gBootLog;
         if (found != std::string::npos) at = found;
@@ -213,12 +277,11 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
     ASSERT_NE(gBridge, nullptr);
     EXPECT_EQ(gBridge->ConfigValue(0x0D, 1), kScenario.machine == MACHINETYPE_PCI_BOARD_B ? 0x80u : 0u)
         << "the latency timer is set on that one machine";
-    if (kScenario.stopsForGood || kScenario.modelBoard) {
-        EXPECT_EQ(gBootLog.find(kNoBoardText) != std::string::npos, kScenario.stopsForGood) << gBootLog;
-        EXPECT_EQ(base_->nativeChipSet, 0u);
-        EXPECT_NE(IExec->FindName(&SysBase->ex_ResetCallbacks, "Ombra reset blanker"), nullptr);
-    } else {
-        EXPECT_EQ(base_->nativeChipSet, 1u);
+    EXPECT_EQ(gBootLog.find(kNoBoardText) != std::string::npos, kScenario.stopsForGood) << gBootLog;
+    EXPECT_EQ(base_->nativeChipSet, WithoutNativeChips() ? 0u : 1u);
+    EXPECT_EQ(IExec->FindName(&SysBase->ex_ResetCallbacks, "Ombra reset blanker") != nullptr, WithoutNativeChips());
+    if (!kScenario.modelBoard) {
+        EXPECT_EQ(gBootLog.find("CreateScreenModes"), std::string::npos) << "no board, no screen modes asked for";
     }
 }
 
@@ -262,7 +325,7 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     auto *gfx = reinterpret_cast<GfxBase *>(base_->gfxBase);
     EXPECT_EQ(gfx->vbsrv.is_Node.ln_Type, NT_EXTINTERRUPT) << "vidcore's server is native code";
     EXPECT_EQ(base_->copyQuirk, kScenario.copyQuirk);
-    if (!kScenario.stopsForGood && !kScenario.modelBoard) {
+    if (!WithoutNativeChips()) {
         EXPECT_EQ(base_->vblankEmulation, nullptr) << "the native chips raise it";
         return;
     }
@@ -345,6 +408,7 @@ TEST_F(AtBoot, SetsTheBoardUpBeforeDosAndBlanksItOnReset) {
     EXPECT_EQ(board->DeferredInit, 1);
     EXPECT_FALSE(board->BoardFlags & BOARDF_VBLANK_INTERRUPT);
     EXPECT_TRUE(board->BoardFlags & BOARDF_VBLANK_DEFERRED);
+    if (!WithoutNativeChips()) return; // the reset blanker is for machines whose only picture is the board's
     const UBYTE *regs = reinterpret_cast<UBYTE *>(board->RegisterBase);
     HwWrite32(const_cast<UBYTE *>(regs) + MB_DISPLAY, 1, HWB_EIEIO);
     HwWrite32(const_cast<UBYTE *>(regs) + MB_POWER, 3, HWB_EIEIO);

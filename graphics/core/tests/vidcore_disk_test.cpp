@@ -1,6 +1,7 @@
 // vidcore.library started from disk: opened by name from the test tree with the window
 // system running, so it installs every replacement itself and sets up no board.
 #include "disk_fixture.h"
+#include <graphics/gfxbase.h>
 
 using namespace vidcore_test;
 
@@ -16,6 +17,8 @@ TEST_F(FromDisk, InstallsAllSixtyOneReplacementsAndSetsUpNoBoard) {
     EXPECT_EQ(base()->optionFlags & (OPTF_NONATIVEBLIT | OPTF_PLANESTOFAST), 0u) << "no boot-path flags from disk";
     EXPECT_NE(IExec->FindSemaphore("ScreenSemaphore"), nullptr);
     EXPECT_NE(IExec->FindTask("Ombra"), nullptr) << "the first open starts the environment process";
+    EXPECT_TRUE(reinterpret_cast<GfxBase *>(base()->gfxBase)->GfxFlags & 0x0002)
+        << "the graphics library knows of vidcore";
 }
 
 TEST_F(FromDisk, ReplacementsHandCallsToWhatWasInTheSlotBefore) {

@@ -1,6 +1,7 @@
-// The model graphics board's card driver: finds the n-th model board on the PCI bus,
-// gives vidcore its register and memory windows, and opens the chip driver that the
-// tool type MODELCHIP names (default "modelchip.chip"), resident or from LIBS:Ombra/.
+// The model graphics board's card driver: finds the n-th model board on the PCI bus (by
+// its subsystem IDs, whatever chip IDs it shows), gives vidcore its register and memory
+// windows, and opens the chip driver that the tool type MODELCHIP names (default
+// "modelchip.chip"), resident or from LIBS:Ombra/.
 // Tool type MODELMEMOFFSET=n starts the card memory n bytes into the window.
 #include <interfaces/boarddrivers.h>
 #include <interfaces/expansion.h>
@@ -37,11 +38,26 @@ struct Pci {
     }
 };
 
+bool IsModelBoard(PCIIFace *pci, PCIDevice *dev) {
+    return pci->ReadConfigWord(dev, PCI_SUBSYSTEM_VENDOR_ID) == MODELBOARD_VENDOR_ID &&
+           pci->ReadConfigWord(dev, PCI_SUBSYSTEM_ID) == MODELBOARD_DEVICE_ID;
+}
+
+// The display function that is the model board after the ones found before.
+PCIDevice *NextModelBoard(PCIIFace *pci) {
+    ULONG seen = 0;
+    for (ULONG k = 0;; k++) {
+        PCIDevice *dev = pci->FindDeviceTags(FDT_Class, MODELBOARD_CLASS, FDT_Index, k, TAG_DONE);
+        if (!dev) return nullptr;
+        if (IsModelBoard(pci, dev) && seen++ == gCursor) return dev;
+        pci->FreeDevice(dev);
+    }
+}
+
 ULONG FindCard(CardIFace *, BoardContext *board) {
     Pci p;
     if (!p.pci) return 0;
-    PCIDevice *dev = p.pci->FindDeviceTags(FDT_VendorID, MODELBOARD_VENDOR_ID, FDT_DeviceID, MODELBOARD_DEVICE_ID,
-                                           FDT_Index, gCursor, TAG_DONE);
+    PCIDevice *dev = NextModelBoard(p.pci);
     if (!dev) return 0;
     if (!p.pci->LockDevice(dev, PCI_LOCK_EXCLUSIVE)) {
         p.pci->FreeDevice(dev);

@@ -138,7 +138,7 @@ LONG AnswerRun(struct ExecIFace *exec, const char *text, LONG result);
         (spec).type,                                                                                        \
         (spec).priority,                                                                                    \
         const_cast<char *>((spec).name),                                                                    \
-        const_cast<char *>((spec).versionText + 6),                                                         \
+        const_cast<char *>((spec).idString ? (spec).idString : (spec).versionText + 6),                      \
         const_cast<struct TagItem *>(tavro_CreateTags)}
 
 #endif

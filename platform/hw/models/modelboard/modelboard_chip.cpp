@@ -14,8 +14,10 @@ ModelBoardChip::ModelBoardChip(const char *name, const Placement &where, ULONG b
     spec.bus = where.bus;
     spec.device = where.device;
     spec.function = where.function;
-    spec.vendor = MODELBOARD_VENDOR_ID;
-    spec.deviceId = MODELBOARD_DEVICE_ID;
+    spec.vendor = where.vendor;
+    spec.deviceId = where.deviceId;
+    spec.subsystemVendor = MODELBOARD_VENDOR_ID;
+    spec.subsystemId = MODELBOARD_DEVICE_ID;
     spec.revision = 1;
     spec.classCode = MODELBOARD_CLASS;
     spec.bars[0] = BarSpec::Registers(MB_REGISTERS, ByteOrder::Big);

@@ -14,6 +14,9 @@ public:
     struct Placement {
         UBYTE bus = 0, device = 0, function = 0;
         ULONG interrupt = 0; // 0: the bus chooses
+        // The chip's PCI IDs: another maker's, for code that treats boards by them. The
+        // subsystem IDs stay the model's.
+        UWORD vendor = MODELBOARD_VENDOR_ID, deviceId = MODELBOARD_DEVICE_ID;
     };
     ModelBoardChip(const char *name, const Placement &where, ULONG busyReads = 3);
     ~ModelBoardChip() override;
