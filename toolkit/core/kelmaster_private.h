@@ -194,6 +194,7 @@ void ClassExit();
 Object *KEL_NewObjectA(CONST_STRPTR className, const struct TagItem *tags);
 Object *KEL_NewObject(CONST_STRPTR className, ...);
 void KEL_DisposeObject(Object *obj);
+Object *KEL_MakeObjectA(LONG type, const ULONG *params);
 KELP_Class *KEL_GetClass(CONST_STRPTR name);
 void KEL_FreeClass(KELP_Class *cl);
 struct KEL_CustomClass *KEL_CreateCustomClass(struct Library *base, CONST_STRPTR superName,

@@ -137,6 +137,7 @@ const APTR *const kMainVector = tavro::frame::MainVector<
     TAVRO_SLOT(KelmasterIFace, KEL_Redraw, Forward<KEL_Redraw>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_CreateCustomClass, Forward<KEL_CreateCustomClass>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_DeleteCustomClass, Forward<KEL_DeleteCustomClass>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_MakeObjectA, Forward<KEL_MakeObjectA>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_MakeObject, MakeObjectVar),
     TAVRO_SLOT(KelmasterIFace, KEL_Layout, Forward<KEL_Layout>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_AllocMem, Forward<KELP_AllocMem>::call),

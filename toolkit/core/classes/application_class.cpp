@@ -44,6 +44,12 @@ void DisposeHandedOver(ApplicationData *d, const TagItem *tags, bool withMenustr
     }
 }
 
+// The later of the menu strip tags wins; the strip it replaces goes.
+void ReplaceMenustrip(ApplicationData *d, Object *strip) {
+    if (d->menustrip && d->menustrip != strip) KEL_DisposeObject(d->menustrip);
+    d->menustrip = strip;
+}
+
 // Reads the creation tags in order; answers 0 or the reason creation fails.
 LONG ReadCreationTags(ApplicationData *d, const TagItem *tags, bool *iconify) {
     LONG error = 0;
@@ -68,8 +74,14 @@ LONG ReadCreationTags(ApplicationData *d, const TagItem *tags, bool *iconify) {
         case KELA_Application_Window:
             if (!v) error = kNullWindow;
             break;
-        case KELA_Application_Menustrip: d->menustrip = reinterpret_cast<Object *>(v); break;
-        case KELA_Application_Menu: d->menu = reinterpret_cast<const void *>(v); break;
+        case KELA_Application_Menustrip: ReplaceMenustrip(d, reinterpret_cast<Object *>(v)); break;
+        case KELA_Application_Menu:
+            d->menu = reinterpret_cast<const void *>(v);
+            if (v) {
+                const ULONG params[] = {v, 0};
+                ReplaceMenustrip(d, KEL_MakeObjectA(KELO_MenustripNM, params));
+            }
+            break;
         case KELA_Application_SingleTask: d->singleTask = v != 0; break;
         case KELA_Application_UseCommodities: d->useCommodities = v != 0; break;
         case KELA_Application_BrokerPri: d->brokerPri = LONG(BYTE(v & 0xff)); break;

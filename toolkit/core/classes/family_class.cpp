@@ -29,6 +29,11 @@ bool IsOwnAttribute(ULONG tag) {
 bool IsMenuAttribute(ULONG tag) {
     switch (tag) {
     case KELA_Menustrip_Changed:
+    case KELA_Menustrip_Enabled:
+    case KELA_Menu_Title:
+    case KELA_Menu_Enabled:
+    case KELA_Menuitem_Toggle:
+    case KELA_Menuitem_CommandString:
     case KELA_Menuitem_Exclude:
     case KELA_Menuitem_Checkit:
     case KELA_Menuitem_Picked:

@@ -15,9 +15,6 @@ KEL_STANDIN(Imagespace, 0)
 KEL_STANDIN(Screenspace, 0)
 KEL_STANDIN(Process, 0)
 KEL_STANDIN(Pubscreen, 0)
-KEL_STANDIN(Menustrip, 0)
-KEL_STANDIN(Menu, 0)
-KEL_STANDIN(Menuitem, 0)
 KEL_STANDIN(Image, 0)
 KEL_STANDIN(Bitmap, 0)
 KEL_STANDIN(Bodychunk, 0)
@@ -55,10 +52,8 @@ __attribute__((weak)) void WinborderExit() {}
 __attribute__((weak)) void StringExit() {}
 
 // What the window uses of parts not built yet: the window menus (binding the menu strip,
-// the in-window menu display, the jump to the next public screen), the help bubbles and
-// the standard-object builders (no menu strip from a new-menu description).
+// the in-window menu display, the jump to the next public screen) and the help bubbles.
 __attribute__((weak)) void WindowBindMenus(Object *) {}
 __attribute__((weak)) void WindowMenuPositionChanged(Object *) {}
 __attribute__((weak)) void WindowJumpToNextScreen(Object *) {}
 __attribute__((weak)) void KELP_DeleteBubble(APTR) {}
-__attribute__((weak)) Object *KEL_MakeObjectA(LONG, const ULONG *) { return nullptr; }

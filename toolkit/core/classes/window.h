@@ -200,11 +200,10 @@ void Resort(WindowData *d);
 } // namespace kel::window
 
 // Seams to toolkit parts that come with other classes: the menu binding and display of
-// the window menus, the help bubble code, and the standard-object builders.
+// the window menus and the help bubble code.
 void WindowBindMenus(Object *win);
 void WindowMenuPositionChanged(Object *win);
 void WindowJumpToNextScreen(Object *win);
 void KELP_DeleteBubble(APTR bubble);
-Object *KEL_MakeObjectA(LONG type, const ULONG *params);
 
 #endif

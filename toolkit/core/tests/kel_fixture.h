@@ -35,7 +35,7 @@ inline constexpr const char *kBuiltinClassNames[] = {
     "Winborder.kel"};
 
 // The class plug-ins the tests build (tests/plugins/).
-inline constexpr const char *kTestPluginNames[] = {"Testpane.kel", "Newerpane.kel", "Olderpane.kel", "Borderview.kel",
+inline constexpr const char *kTestPluginNames[] = {"Testpane.kel", "Newerpane.kel", "Olderpane.kel", "Borderview.kel", "Flymenu.kel",
                                                    "Panelpane.kcc"};
 
 // The built test plug-in: Testpane.kel lives in the system tree, the variants in the build.
