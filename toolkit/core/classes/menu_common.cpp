@@ -14,11 +14,16 @@ ShownTexts Shown(CONST_STRPTR title, CONST_STRPTR shortcut) {
     return {title, nullptr};
 }
 
-bool IsStrip(Object *obj) {
-    KELP_Class *stripClass = LookupBuiltinClass("Menustrip.kel");
+bool IsOfBuiltinClass(Object *obj, CONST_STRPTR name) {
+    KELP_Class *wanted = LookupBuiltinClass(name);
     for (KELP_Class *cl = obj ? OCLASS(obj) : nullptr; cl; cl = cl->cl_Super)
-        if (cl == stripClass) return *static_cast<ULONG *>(INST_DATA(stripClass, obj)) == kStripMagic;
+        if (cl == wanted) return true;
     return false;
+}
+
+bool IsStrip(Object *obj) {
+    if (!IsOfBuiltinClass(obj, "Menustrip.kel")) return false;
+    return *static_cast<ULONG *>(INST_DATA(LookupBuiltinClass("Menustrip.kel"), obj)) == kStripMagic;
 }
 
 Object *TopStrip(Object *obj) {

@@ -42,6 +42,8 @@ ShownTexts Shown(CONST_STRPTR title, CONST_STRPTR shortcut);
 // The strip at the top of the object's tree, or null when the top is not a strip.
 Object *TopStrip(Object *obj);
 bool IsStrip(Object *obj);
+// Whether the object's class is the built-in class of that name or a subclass of it.
+bool IsOfBuiltinClass(Object *obj, CONST_STRPTR name);
 // Reports a change of that level to the strip at the top, when there is one.
 void ReportChange(Object *obj, ULONG level);
 

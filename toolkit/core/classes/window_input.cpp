@@ -4,6 +4,7 @@
 // control keys, help-bubble timing, relayout after a size change, menu picks and menu
 // shortcuts, double-click zones, border gadgets and the input-event attribute.
 #include "window.h"
+#include "menus.h"
 #include "application.h"
 #include <graphics/clip.h>
 #include <proto/graphics.h>
@@ -208,7 +209,7 @@ void BubbleTiming(Object *win, WindowData *d, IntuiMessage *im, bool helpChanged
 bool Enabled(Object *obj) {
     ULONG v = 0;
     ULONG attr = KELA_Menuitem_Enabled;
-    if (OCLASS(obj)->cl_ID && !strcmp(reinterpret_cast<const char *>(OCLASS(obj)->cl_ID), "Menu.kel")) attr = KELA_Menu_Enabled;
+    if (kel::menus::IsOfBuiltinClass(obj, "Menu.kel")) attr = KELA_Menu_Enabled;
     return IIntuition->GetAttr(attr, obj, &v) && v;
 }
 
@@ -227,15 +228,15 @@ bool MenuShortcut(Object *win, WindowData *d, IntuiMessage *im) {
     const char shortcut[2] = {char(IUtility->ToUpper(UBYTE(buffer[0]))), 0};
     auto *item = reinterpret_cast<Object *>(kel::DoMethod(d->menustrip, KELM_Menu_FindShortcut, shortcut));
     if (!item || !Enabled(item)) return false;
+    // Built-in classes carry no name of their own: they are told apart by their class.
     for (Object *o = KEL_NOTIFYDATA(item)->nd_Parent; o; o = KEL_NOTIFYDATA(o)->nd_Parent) {
-        KELP_Class *cl = OCLASS(o);
-        const char *name = cl->cl_ID ? reinterpret_cast<const char *>(cl->cl_ID) : "";
-        if (!strcmp(name, "Menustrip.kel")) {
+        if (kel::menus::IsOfBuiltinClass(o, "Menustrip.kel")) {
             ULONG v = 0;
             if (!IIntuition->GetAttr(KELA_Menustrip_Enabled, o, &v) || !v) return false;
             break;
         }
-        if ((!strcmp(name, "Menuitem.kel") || !strcmp(name, "Menu.kel")) && !Enabled(o)) return false;
+        bool menuOrItem = kel::menus::IsOfBuiltinClass(o, "Menuitem.kel") || kel::menus::IsOfBuiltinClass(o, "Menu.kel");
+        if (menuOrItem && !Enabled(o)) return false;
     }
     kel::DoMethod(d->menustrip, KELM_Menustrip_TriggerFlymenu, item, 0, win);
     return true;

@@ -304,6 +304,19 @@ TEST_F(ObjectBuildersTest, AWindowBuildsItsMenuStripAndTakesItsKeys) {
     EXPECT_EQ(Get(app_, KELA_Application_MenuAction), 12u);
     EXPECT_EQ(Get(app_, KELA_Application_MenuWindow), Addr(win));
     EXPECT_EQ(Do(app_, {KELM_Application_NewInput, 0}), 12u) << "the pick's return ID";
+    // A disabled menu, or a disabled strip, lets the key pass.
+    Object *project = KEL_NOTIFYDATA(quit)->nd_Parent;
+    Object *strip = KEL_NOTIFYDATA(project)->nd_Parent;
+    ASSERT_TRUE(IsOf(project, "Menu.kel"));
+    ASSERT_TRUE(IsOf(strip, "Menustrip.kel"));
+    for (auto [object, attr] : {std::pair{project, KELA_Menu_Enabled}, std::pair{strip, KELA_Menustrip_Enabled}}) {
+        Set(object, {{attr, FALSE}});
+        Key(win, RAWKEY_Q, IEQUALIFIER_RCOMMAND);
+        EXPECT_EQ(Do(app_, {KELM_Application_NewInput, 0}), 0u) << "no pick through a disabled " << std::hex << attr;
+        Set(object, {{attr, TRUE}});
+    }
+    Key(win, RAWKEY_Q, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(Do(app_, {KELM_Application_NewInput, 0}), 12u) << "enabled again";
     Set(win, {{KELA_Window_Open, FALSE}});
     // No strip for -1 or with menus turned off.
     for (std::vector<TagItem> tags : {std::vector<TagItem>{{KELA_Window_NewMenu, kMinusOne}},
