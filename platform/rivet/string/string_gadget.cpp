@@ -108,7 +108,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         UseScreenFont(r->gpr_RPort, r->gpr_GInfo);
         FitInside(d, GadgetOf(o));
         const Box &b = d->outer;
-        classes::Fill(r->gpr_RPort, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, Pen(r->gpr_GInfo, BACKGROUNDPEN));
+        FillBox(r->gpr_RPort, b, Pen(r->gpr_GInfo, BACKGROUNDPEN));
         DrawBevel(r->gpr_RPort, b, BVS_FIELD, r->gpr_GInfo);
         Super(cl, o, msg);
         if (Disabled(o)) Ghost(r->gpr_RPort, b, r->gpr_GInfo);
