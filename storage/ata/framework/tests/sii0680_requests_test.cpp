@@ -25,7 +25,6 @@ protected:
         return v;
     }
     std::string Scratch(const std::string &name) { return tavro::testing::TreeRoot() + "/" + name; }
-    BYTE Scsi(IOStdReq *io, SCSICmd &cmd) { return Do(io, HD_SCSICMD, &cmd, sizeof cmd); }
     // Waits up to `seconds` of system time for `done`.
     template <typename Done> void WaitFor(Done done, double seconds) {
         TimeRequest *t = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port_, sizeof(TimeRequest)));
@@ -38,15 +37,6 @@ protected:
         }
         IExec->CloseDevice(&t->Request);
         IExec->DeleteIORequest(&t->Request);
-    }
-    static SCSICmd Cdb(std::vector<UBYTE> &cdb, APTR data, ULONG length, UBYTE flags = SCSIF_READ) {
-        SCSICmd c{};
-        c.scsi_Command = cdb.data();
-        c.scsi_CmdLength = UWORD(cdb.size());
-        c.scsi_Data = static_cast<UWORD *>(data);
-        c.scsi_Length = length;
-        c.scsi_Flags = flags;
-        return c;
     }
 };
 
@@ -315,25 +305,8 @@ TEST_F(Requests, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
     card.Attach(0, 1, std::make_unique<AtaDisk>(d, std::move(emptyImage)));
     IOStdReq *io = Opened(0), *blank = Opened(1);
 
-    std::vector<UBYTE> want = FileBytes(filled), got(want.size());
-    const ULONG chunk = 96 * 1024;
-    for (ULONG at = 0; at < want.size(); at += chunk) {
-        ULONG n = std::min<ULONG>(chunk, ULONG(want.size()) - at);
-        ASSERT_EQ(Do(io, CMD_READ, got.data() + at, n, at), 0) << "at " << at;
-    }
-    EXPECT_TRUE(got == want) << "the drive reads back the file";
-
-    std::vector<UBYTE> from = FileBytes(empty), to = FileBytes(second);
-    ASSERT_EQ(from.size(), to.size());
-    ULONG written = 0;
-    for (ULONG b = 0; b < to.size() / 512; b++) {
-        if (!memcmp(&from[b * 512], &to[b * 512], 512)) continue;
-        ASSERT_EQ(Do(blank, CMD_WRITE, &to[b * 512], 512, b * 512), 0) << "block " << b;
-        written++;
-    }
-    EXPECT_GT(written, 0u);
-    EXPECT_EQ(Do(blank, CMD_UPDATE), 0);
-    EXPECT_TRUE(FileBytes(empty) == to) << written << " blocks written";
+    ASSERT_NO_FATAL_FAILURE(ExpectReadsBack(io, filled, "the drive reads back the file"));
+    ASSERT_NO_FATAL_FAILURE(WriteDifferingBlocks(blank, empty, second));
     EXPECT_EQ(Host("fsck.fat -n " + empty + " >/dev/null && echo clean"), "clean\n");
     EXPECT_EQ(Host("mtype -i " + empty + " ::/NOTE.TXT"), "written through sii0680ata.device\n");
 }
