@@ -104,16 +104,12 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     Msg msg = static_cast<Msg>(m);
     auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (!made) return 0;
-        ButtonData *d = DataOf<ButtonData>(cl, made);
-        d->bevel = BVS_BUTTON;
-        d->justification = BCJ_CENTER;
-        d->textPen = d->backPen = -1;
-        Set(d, AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW:
+        return NewWithAttrs(cl, o, msg, Set, [](ButtonData *d) {
+            d->bevel = BVS_BUTTON;
+            d->justification = BCJ_CENTER;
+            d->textPen = d->backPen = -1;
+        });
     case OM_DISPOSE: FreeText(DataOf<ButtonData>(cl, o)->text); return Super(cl, o, msg);
     case OM_SET:
     case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);

@@ -65,13 +65,20 @@ inline GadgetInfo *GInfoOf(Msg msg) { return reinterpret_cast<opSet *>(msg)->ops
 inline void Answer(Msg msg, ULONG value) { *reinterpret_cast<opGet *>(msg)->opg_Storage = value; }
 inline ULONG AttrOf(Msg msg) { return reinterpret_cast<opGet *>(msg)->opg_AttrID; }
 
-// OM_NEW of a class that needs no defaults: the superclass makes the object, then set reads
-// the tags into its data.
+// OM_NEW: the superclass makes the object, defaults (a function of the data) fills in what
+// is not zero, then set reads the tags into the data.
+template <typename D, typename Result, typename Defaults>
+ULONG NewWithAttrs(IClass *cl, APTR o, Msg msg, Result (*set)(D *, const TagItem *), Defaults defaults) {
+    APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
+    if (!made) return 0;
+    D *d = DataOf<D>(cl, made);
+    defaults(d);
+    set(d, AttrsOf(msg));
+    return reinterpret_cast<ULONG>(made);
+}
 template <typename D, typename Result>
 ULONG NewWithAttrs(IClass *cl, APTR o, Msg msg, Result (*set)(D *, const TagItem *)) {
-    APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-    if (made) set(DataOf<D>(cl, made), AttrsOf(msg));
-    return reinterpret_cast<ULONG>(made);
+    return NewWithAttrs(cl, o, msg, set, [](D *) {});
 }
 
 // Makes a class below a public one, public under its name when it has one.

@@ -64,15 +64,11 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     IClass *cl = reinterpret_cast<IClass *>(h);
     Msg msg = static_cast<Msg>(m);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (!made) return 0;
-        GaugeData *d = DataOf<GaugeData>(cl, made);
-        d->max = 100;
-        d->percent = TRUE;
-        Set(d, AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW:
+        return NewWithAttrs(cl, o, msg, Set, [](GaugeData *d) {
+            d->max = 100;
+            d->percent = TRUE;
+        });
     case OM_SET:
     case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_GET: {

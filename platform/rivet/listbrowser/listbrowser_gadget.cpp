@@ -252,15 +252,11 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     Msg msg = static_cast<Msg>(m);
     auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (!made) return 0;
-        BrowserData *d = DataOf<BrowserData>(cl, made);
-        d->selected = d->lastRow = -1;
-        d->showSelected = TRUE;
-        Set(d, AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW:
+        return NewWithAttrs(cl, o, msg, Set, [](BrowserData *d) {
+            d->selected = d->lastRow = -1;
+            d->showSelected = TRUE;
+        });
     case OM_SET:
     case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_GET: {
