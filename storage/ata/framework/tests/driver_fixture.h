@@ -133,6 +133,19 @@ protected:
         io->io_Flags = 0;
         return IExec->DoIO(reinterpret_cast<IORequest *>(io));
     }
+    // FAT images made by the host's tools: `filled` (8192 blocks) holds the note file at the
+    // root and in a directory, `empty` (4096 blocks) nothing, `second` is a copy of empty
+    // with the note added.
+    static void MakeFatImages(const std::string &filled, const std::string &empty, const std::string &second,
+                              const std::string &note) {
+        ASSERT_EQ(Host("mkfs.fat -C -i 1234abcd -n FILLED " + filled + " 8192 >/dev/null && mcopy -i " + filled + " " +
+                       note + " ::/NOTE.TXT && mmd -i " + filled + " ::/DIR && mcopy -i " + filled + " " + note +
+                       " ::/DIR/AGAIN.TXT"),
+                  "");
+        ASSERT_EQ(Host("mkfs.fat -C -i 5678abcd -n EMPTY " + empty + " 4096 >/dev/null && cp " + empty + " " + second +
+                       " && mcopy -i " + second + " " + note + " ::/NOTE.TXT"),
+                  "");
+    }
     // Reads the image file's bytes through the unit in 96 KiB requests and expects them back.
     void ExpectReadsBack(IOStdReq *io, const std::string &image, const char *what) {
         std::vector<UBYTE> want = FileBytes(image), got(want.size());

@@ -401,12 +401,7 @@ TEST_F(Lsi, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
     const std::string root = tavro::testing::TreeRoot(), filled = root + "/filled.img", empty = root + "/empty.img",
                       second = root + "/second.img", note = root + "/note.txt";
     std::ofstream(note) << "written through lsi8xxscsi.device\n";
-    ASSERT_EQ(Host("mkfs.fat -C -i 1234abcd -n FILLED " + filled + " 8192 >/dev/null && mcopy -i " + filled + " " + note +
-                  " ::/NOTE.TXT && mmd -i " + filled + " ::/DIR && mcopy -i " + filled + " " + note + " ::/DIR/AGAIN.TXT"),
-              "");
-    ASSERT_EQ(Host("mkfs.fat -C -i 5678abcd -n EMPTY " + empty + " 4096 >/dev/null && cp " + empty + " " + second +
-                  " && mcopy -i " + second + " " + note + " ::/NOTE.TXT"),
-              "");
+    ASSERT_NO_FATAL_FAILURE(MakeFatImages(filled, empty, second, note));
     std::ofstream(root + "/Machine.cards") << "card lsi53c8xx 6\ndisk 2 filled.img\ndisk 7 empty.img\ndisk 5 empty.img\n"
                                               "cdrom 3\n";
     MachineReport report = LoadMachineDescription(root + "/Machine.cards");

@@ -286,12 +286,7 @@ TEST_F(Requests, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
     const std::string filled = Scratch("filled.img"), empty = Scratch("empty.img"), second = Scratch("second.img"),
                       note = Scratch("note.txt");
     std::ofstream(note) << "written through sii0680ata.device\n";
-    ASSERT_EQ(Host("mkfs.fat -C -i 1234abcd -n FILLED " + filled + " 8192 >/dev/null && mcopy -i " + filled + " " + note +
-                  " ::/NOTE.TXT && mmd -i " + filled + " ::/DIR && mcopy -i " + filled + " " + note + " ::/DIR/AGAIN.TXT"),
-              "");
-    ASSERT_EQ(Host("mkfs.fat -C -i 5678abcd -n EMPTY " + empty + " 4096 >/dev/null && cp " + empty + " " + second +
-                  " && mcopy -i " + second + " " + note + " ::/NOTE.TXT"),
-              "");
+    ASSERT_NO_FATAL_FAILURE(MakeFatImages(filled, empty, second, note));
     std::string error;
     Sii0680Card &card = Card(4);
     DriveDescription d;
