@@ -339,6 +339,12 @@ protected:
         auto image = DiskImage::OpenFile(iso, 2048, true, &error);
         ASSERT_TRUE(image) << error;
         drive.Target().InsertMedium(std::move(image));
+    }    // A drive holding a disc, master of the first channel of a card in slot 4.
+    AtapiDrive &MasterWithDisc() {
+        std::string iso = Iso();
+        AtapiDrive &drive = Drive(Card(4), 0, 0);
+        Insert(drive, iso);
+        return drive;
     }
 };
 
@@ -444,10 +450,7 @@ TEST_F(Atapi, RemovingAndInsertingTheDiscFlipsTheChangeCountAndCausesEachHeldInt
 // ---- SCSI pass-through
 
 TEST_F(Atapi, SixByteCommandsAreRewrittenAndAnswersReworked) {
-    std::string iso = Iso();
-    Sii0680Card &card = Card(4);
-    AtapiDrive &drive = Drive(card, 0, 0);
-    Insert(drive, iso);
+    AtapiDrive &drive = MasterWithDisc();
     IOStdReq *io = Opened(0);
     std::vector<UBYTE> buf(16 * 2048);
     std::vector<UBYTE> read6 = {0x08, 0x1A, 0xBC, 0xDE, 0x10, 0x00};
@@ -584,10 +587,7 @@ TEST_F(Atapi, ModeSelectSixGoesToTheDriveWithATenByteHeader) {
 }
 
 TEST_F(Atapi, AudioPlaysAreRewrittenToMsfAndATrackOutsideTheTocIsRefused) {
-    std::string iso = Iso();
-    Sii0680Card &card = Card(4);
-    AtapiDrive &drive = Drive(card, 0, 0);
-    Insert(drive, iso);
+    AtapiDrive &drive = MasterWithDisc();
     IOStdReq *io = Opened(0);
     std::vector<UBYTE> play12 = {0xA5, 0, 0, 0, 0, 0, 0, 0, 0, 75, 0, 0};
     SCSICmd c = Cdb(play12, nullptr, 0);
@@ -613,10 +613,7 @@ TEST_F(Atapi, AudioPlaysAreRewrittenToMsfAndATrackOutsideTheTocIsRefused) {
 }
 
 TEST_F(Atapi, BlockCommandsOfAWholeBlockGoByDmaAndEverythingElseByPio) {
-    std::string iso = Iso();
-    Sii0680Card &card = Card(4);
-    AtapiDrive &drive = Drive(card, 0, 0);
-    Insert(drive, iso);
+    AtapiDrive &drive = MasterWithDisc();
     IOStdReq *io = Opened(0);
     ASSERT_GE(UnitOf(io)->xfer_mode, IDE_XFER_UDMA(0));
     auto dma = [] {
