@@ -21,7 +21,8 @@ struct HeldMetadataTexts {
     const char *changeExtraOrigin;
 };
 
-// Host is cHostFile or cHostDir.
+// Host is cHostFile or cHostDir. It has no class name of its own: the classes built on it
+// name Host in their CLASSLIB_CLASS line.
 template <class Host>
 class cHeldMetadata : public Host {
 public:

@@ -24,7 +24,8 @@ struct HostEntryTexts {
     const char *changeExtraOrigin;
 };
 
-// Base is cBaseFile or cBaseDir.
+// Base is cBaseFile or cBaseDir. It has no class name of its own: the classes built on it
+// name Base in their CLASSLIB_CLASS line.
 template <class Base>
 class cHostEntry : public Base {
 public:
