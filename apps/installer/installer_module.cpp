@@ -21,6 +21,22 @@ PyObject *Fail(const char *text) {
     return nullptr;
 }
 
+// The argument parsers for formats with Latin-1 texts ("es"): a failure that comes from a
+// text Latin-1 cannot hold becomes the module's OSError.
+template <typename... Out>
+bool ParseLatin1(PyObject *args, const char *format, Out... out) {
+    if (PyArg_ParseTuple(args, format, out...)) return true;
+    ExplainUnencodableText();
+    return false;
+}
+
+template <typename... Out>
+bool ParseLatin1(PyObject *args, PyObject *keywords, const char *format, const char **names, Out... out) {
+    if (PyArg_ParseTupleAndKeywords(args, keywords, format, const_cast<char **>(names), out...)) return true;
+    ExplainUnencodableText();
+    return false;
+}
+
 // Holds a page of the window for the length of one call.
 class HeldPage {
 public:
@@ -78,10 +94,7 @@ PyObject *GotoPage(PyObject *, PyObject *args) {
 PyObject *GetString(PyObject *, PyObject *args) {
     int number;
     Latin1Arg name;
-    if (!PyArg_ParseTuple(args, "ies:GetString", &number, kLatin1, name.target())) {
-        ExplainUnencodableText();
-        return nullptr;
-    }
+    if (!ParseLatin1(args, "ies:GetString", &number, kLatin1, name.target())) return nullptr;
     HeldPage page(number);
     if (!page) return Fail(kNoPage);
     auto text = page->GetStringVariable(name.get());
@@ -92,10 +105,7 @@ PyObject *GetString(PyObject *, PyObject *args) {
 PyObject *SetString(PyObject *, PyObject *args) {
     int number;
     Latin1Arg name, text;
-    if (!PyArg_ParseTuple(args, "ieses:SetString", &number, kLatin1, name.target(), kLatin1, text.target())) {
-        ExplainUnencodableText();
-        return nullptr;
-    }
+    if (!ParseLatin1(args, "ieses:SetString", &number, kLatin1, name.target(), kLatin1, text.target())) return nullptr;
     HeldPage page(number);
     if (!page) return Fail(kNoPage);
     page->SetStringVariable(name.get(), text.get());
@@ -111,10 +121,7 @@ PyObject *RunInstaller(PyObject *, PyObject *args) {
 PyObject *GetObject(PyObject *, PyObject *args) {
     int number;
     Latin1Arg name;
-    if (!PyArg_ParseTuple(args, "ies:GetString", &number, kLatin1, name.target())) {
-        ExplainUnencodableText();
-        return nullptr;
-    }
+    if (!ParseLatin1(args, "ies:GetString", &number, kLatin1, name.target())) return nullptr;
     HeldPage page(number);
     if (!page) return Fail(kNoPage);
     PyObject *object = page->GetObjectVariable(name.get());
@@ -131,10 +138,7 @@ PyObject *SetObject(PyObject *, PyObject *args) {
     int number;
     Latin1Arg name;
     PyObject *object;
-    if (!PyArg_ParseTuple(args, "iesO:SetObject", &number, kLatin1, name.target(), &object)) {
-        ExplainUnencodableText();
-        return nullptr;
-    }
+    if (!ParseLatin1(args, "iesO:SetObject", &number, kLatin1, name.target(), &object)) return nullptr;
     HeldPage page(number);
     if (!page) return Fail(kNoPage);
     page->SetObjectVariable(name.get(), object);
@@ -145,10 +149,7 @@ PyObject *SetInteger(PyObject *, PyObject *args) {
     int number;
     Latin1Arg name;
     unsigned long long value;
-    if (!PyArg_ParseTuple(args, "iesK:SetInteger", &number, kLatin1, name.target(), &value)) {
-        ExplainUnencodableText();
-        return nullptr;
-    }
+    if (!ParseLatin1(args, "iesK:SetInteger", &number, kLatin1, name.target(), &value)) return nullptr;
     HeldPage page(number);
     if (!page) return Fail(kNoPage);
     page->SetIntegerVariable(name.get(), UQUAD(value));
@@ -158,10 +159,7 @@ PyObject *SetInteger(PyObject *, PyObject *args) {
 PyObject *GetInteger(PyObject *, PyObject *args) {
     int number;
     Latin1Arg name;
-    if (!PyArg_ParseTuple(args, "ies:GetString", &number, kLatin1, name.target())) {
-        ExplainUnencodableText();
-        return nullptr;
-    }
+    if (!ParseLatin1(args, "ies:GetString", &number, kLatin1, name.target())) return nullptr;
     HeldPage page(number);
     if (!page) return Fail(kNoPage);
     return PyLong_FromUnsignedLongLong(page->GetIntegerVariable(name.get()).value_or(0));
@@ -185,12 +183,10 @@ PyObject *AddPackage(PyObject *, PyObject *args, PyObject *keywords) {
     unsigned long long diskSpace = 0;
     Latin1Arg name, description, alternatePath;
     PyObject *files = nullptr;
-    if (!PyArg_ParseTupleAndKeywords(args, keywords, "i|esesiiKiesO", const_cast<char **>(names), &type, kLatin1,
-                                     name.target(), kLatin1, description.target(), &optional, &selected, &diskSpace,
-                                     &featureGroup, kLatin1, alternatePath.target(), &files)) {
-        ExplainUnencodableText();
+    if (!ParseLatin1(args, keywords, "i|esesiiKiesO", names, &type, kLatin1, name.target(), kLatin1,
+                     description.target(), &optional, &selected, &diskSpace, &featureGroup, kLatin1,
+                     alternatePath.target(), &files))
         return nullptr;
-    }
     auto kind = type == 0 ? CPackage::ARCHIVEPACKAGE : type == 1 ? CPackage::FILEPACKAGE : CPackage::HANDLERPACKAGE;
     CPackage *package = CPackage::CreatePackage(kind);
     if (!package) return Fail("Cannot create package of requested type");
@@ -231,10 +227,8 @@ PyObject *SelectPackage(PyObject *, PyObject *args) {
 PyObject *SetPackageOption(PyObject *, PyObject *args) {
     int number;
     Latin1Arg key, value;
-    if (!PyArg_ParseTuple(args, "ieses:SetPackageOption", &number, kLatin1, key.target(), kLatin1, value.target())) {
-        ExplainUnencodableText();
+    if (!ParseLatin1(args, "ieses:SetPackageOption", &number, kLatin1, key.target(), kLatin1, value.target()))
         return nullptr;
-    }
     CPackage *package = PackageNumbered(number);
     if (!package) return Fail(kPackageRange);
     package->SetOption(key.get(), value.get());
@@ -263,11 +257,8 @@ PyObject *BeginGroup(PyObject *, PyObject *args, PyObject *keywords) {
     static const char *names[] = {"orientation", "label", "frame", "weight", nullptr};
     int orientation = 1, frame = 4, weight = 1;
     Latin1Arg label;
-    if (!PyArg_ParseTupleAndKeywords(args, keywords, "|iesii", const_cast<char **>(names), &orientation, kLatin1,
-                                     label.target(), &frame, &weight)) {
-        ExplainUnencodableText();
+    if (!ParseLatin1(args, keywords, "|iesii", names, &orientation, kLatin1, label.target(), &frame, &weight))
         return nullptr;
-    }
     CGUIPage *page = AsGUIPage(cgui);
     if (!page) return Fail(kIllegalGUI);
     auto direction = orientation == 0 ? CGUIPage::GROUP_HORIZONTAL : CGUIPage::GROUP_VERTICAL;
@@ -287,11 +278,7 @@ PyObject *AddLabel(PyObject *, PyObject *args, PyObject *keywords) {
     static const char *names[] = {"label", "frame", "weight", "align", nullptr};
     int frame = 4, weight = 1, align = 2;
     Latin1Arg label;
-    if (!PyArg_ParseTupleAndKeywords(args, keywords, "|esiii", const_cast<char **>(names), kLatin1, label.target(),
-                                     &frame, &weight, &align)) {
-        ExplainUnencodableText();
-        return nullptr;
-    }
+    if (!ParseLatin1(args, keywords, "|esiii", names, kLatin1, label.target(), &frame, &weight, &align)) return nullptr;
     CGUIPage *page = AsGUIPage(cgui);
     if (!page) return Fail(kIllegalGUI);
     return ControlId(page->AddLabel(label.get(), frame, weight, align), "Cannot create label");
@@ -312,11 +299,8 @@ PyObject *AddButton(PyObject *, PyObject *args, PyObject *keywords) {
     int frame = 4, weight = 1;
     Latin1Arg label;
     PyObject *onclick = nullptr;
-    if (!PyArg_ParseTupleAndKeywords(args, keywords, "|esiiO", const_cast<char **>(names), kLatin1, label.target(),
-                                     &frame, &weight, &onclick)) {
-        ExplainUnencodableText();
+    if (!ParseLatin1(args, keywords, "|esiiO", names, kLatin1, label.target(), &frame, &weight, &onclick))
         return nullptr;
-    }
     CGUIPage *page = AsGUIPage(cgui);
     if (!page) return Fail(kIllegalGUI);
     return ControlId(page->AddButton(label.get(), frame, weight, Callable(onclick)), kCannotCreateObject);
@@ -326,11 +310,8 @@ PyObject *AddString(PyObject *, PyObject *args, PyObject *keywords) {
     static const char *names[] = {"label", "weight", "value", nullptr};
     int weight = 1;
     Latin1Arg label, value;
-    if (!PyArg_ParseTupleAndKeywords(args, keywords, "|esies", const_cast<char **>(names), kLatin1, label.target(),
-                                     &weight, kLatin1, value.target())) {
-        ExplainUnencodableText();
+    if (!ParseLatin1(args, keywords, "|esies", names, kLatin1, label.target(), &weight, kLatin1, value.target()))
         return nullptr;
-    }
     CGUIPage *page = AsGUIPage(cgui);
     if (!page) return Fail(kIllegalGUI);
     return ControlId(page->AddString(label.get(), value ? value.get() : "", weight, nullptr), kCannotCreateObject);
@@ -341,11 +322,8 @@ PyObject *AddCheckBox(PyObject *, PyObject *args, PyObject *keywords) {
     int weight = 1, checked = 0;
     Latin1Arg label;
     PyObject *onclick = nullptr;
-    if (!PyArg_ParseTupleAndKeywords(args, keywords, "|esiiO", const_cast<char **>(names), kLatin1, label.target(),
-                                     &weight, &checked, &onclick)) {
-        ExplainUnencodableText();
+    if (!ParseLatin1(args, keywords, "|esiiO", names, kLatin1, label.target(), &weight, &checked, &onclick))
         return nullptr;
-    }
     CGUIPage *page = AsGUIPage(cgui);
     if (!page) return Fail(kIllegalGUI);
     return ControlId(page->AddCheckBox(label.get(), weight, checked != 0, Callable(onclick)), kCannotCreateObject);
@@ -368,11 +346,9 @@ PyObject *AddChooser(PyObject *, PyObject *args, PyObject *keywords) {
     int weight = 1, selected = 0, mode = 0;
     Latin1Arg label;
     PyObject *choices, *onclick = nullptr;
-    if (!PyArg_ParseTupleAndKeywords(args, keywords, "O|esiiiO", const_cast<char **>(names), &choices, kLatin1,
-                                     label.target(), &weight, &selected, &mode, &onclick)) {
-        ExplainUnencodableText();
+    if (!ParseLatin1(args, keywords, "O|esiiiO", names, &choices, kLatin1, label.target(), &weight, &selected, &mode,
+                     &onclick))
         return nullptr;
-    }
     CGUIPage *page = AsGUIPage(cgui);
     if (!page) return Fail(kIllegalGUI);
     return ControlId(page->AddChooser(label.get(), choices, weight, selected, mode, Callable(onclick)),
@@ -406,11 +382,9 @@ PyObject *AddPostInstallAction(PyObject *, PyObject *args, PyObject *keywords) {
     int visible = 0, selected = 1;
     Latin1Arg name, description;
     PyObject *callback = nullptr;
-    if (!PyArg_ParseTupleAndKeywords(args, keywords, "es|esiiO", const_cast<char **>(names), kLatin1, name.target(),
-                                     kLatin1, description.target(), &visible, &selected, &callback)) {
-        ExplainUnencodableText();
+    if (!ParseLatin1(args, keywords, "es|esiiO", names, kLatin1, name.target(), kLatin1, description.target(), &visible,
+                     &selected, &callback))
         return nullptr;
-    }
     return PyLong_FromLong(CPage::AddPostInstallAction(name.get(), description ? description.get() : "", visible != 0,
                                                        selected != 0, Callable(callback)));
 }

@@ -86,7 +86,11 @@ void StartRepeat(InputBase *ib, ULONG key, UWORD qualifier) {
     SendRepeat(ib, threshold);
 }
 
-void KeyboardEvent(InputBase *ib, InputEvent *e) {
+namespace {
+// A key event on its way to the handlers: the qualifiers follow it, a key let go ends its
+// repeat, a repeatable key pressed goes into the history. A typed key starts repeating; an
+// injected one holds the repeat, keeping its key.
+void PassKeyEvent(InputBase *ib, InputEvent *e, bool injected) {
     TrackKeyQualifier(ib, *e);
     ULONG key = KeyValue(*e);
     if (key & IECODE_UP_PREFIX) {
@@ -95,12 +99,16 @@ void KeyboardEvent(InputBase *ib, InputEvent *e) {
             StopRepeatTimer(ib);
         }
     } else if (Repeatable(key)) {
-        FillHistory(ib, *e, key, false);
+        FillHistory(ib, *e, key, injected);
         ShiftHistory(ib, key);
-        StartRepeat(ib, key, e->ie_Qualifier);
+        if (injected) StopRepeatTimer(ib);
+        else StartRepeat(ib, key, e->ie_Qualifier);
     }
     Dispatch(ib, e);
 }
+} // namespace
+
+void KeyboardEvent(InputBase *ib, InputEvent *e) { PassKeyEvent(ib, e, false); }
 
 // The repeat timer came back: the repeating key's event, then the next one a period on.
 void RepeatEvent(InputBase *ib) {
@@ -145,19 +153,7 @@ ULONG AddEvents(InputBase *ib, InputEvent *events, ULONG length) {
     for (ULONG i = 0; i < count;) {
         InputEvent *e = &events[i];
         if (IsKeyClass(e->ie_Class)) {
-            TrackKeyQualifier(ib, *e);
-            ULONG key = KeyValue(*e);
-            if (key & IECODE_UP_PREFIX) {
-                if ((ib->repeatKey | IECODE_UP_PREFIX) == key) {
-                    ib->repeatKey = kNoKey;
-                    StopRepeatTimer(ib);
-                }
-            } else if (Repeatable(key)) {
-                FillHistory(ib, *e, key, true);
-                ShiftHistory(ib, key);
-                StopRepeatTimer(ib); // an injected key holds the repeat, keeping its key
-            }
-            Dispatch(ib, e);
+            PassKeyEvent(ib, e, true);
             processed++;
             i++;
             continue;

@@ -8,6 +8,7 @@
 #include <desktop/startup.h>
 #include <tavro/dos_host.h>
 #include <tavro/host.h>
+#include "dos_files.h"
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 struct DOSIFace *IDOS = nullptr;
 struct IconIFace *IIcon = nullptr;
 
+using installer_test::MakeDir;
+using installer_test::Write;
 using tavro::testing::OpenedLibrary;
 
 namespace {
@@ -96,17 +99,6 @@ protected:
         for (LONG n; (n = IDOS->Read(fh, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
         IDOS->Close(fh);
         return out;
-    }
-    static void MakeDir(const char *name) {
-        BPTR lock = IDOS->CreateDir(name);
-        ASSERT_NE(lock, 0) << name;
-        IDOS->UnLock(lock);
-    }
-    static void Write(const char *name, const std::string &text) {
-        BPTR fh = IDOS->Open(name, MODE_NEWFILE);
-        ASSERT_NE(fh, 0) << name;
-        IDOS->Write(fh, text.data(), LONG(text.size()));
-        IDOS->Close(fh);
     }
     static void WriteScript(const char *name, const char *scriptFile) {
         Write(name, HostFile(std::string(INSTALLER_SCRIPTS) + "/" + scriptFile));

@@ -5,10 +5,13 @@
 #include <proto/dos.h>
 #include "catalog.h"
 #include "utils.h"
+#include "dos_files.h"
 #include <string>
 
 struct DOSIFace *IDOS = nullptr;
 
+using installer_test::MakeDir;
+using installer_test::Write;
 using tavro::testing::OpenedLibrary;
 
 namespace {
@@ -27,17 +30,6 @@ protected:
     void TearDown() override {
         delete dos_;
         SystemTest::TearDown();
-    }
-    static void MakeDir(const char *name) {
-        BPTR lock = IDOS->CreateDir(name);
-        ASSERT_NE(lock, 0) << name;
-        IDOS->UnLock(lock);
-    }
-    static void Write(const char *name, const std::string &text) {
-        BPTR fh = IDOS->Open(name, MODE_NEWFILE);
-        ASSERT_NE(fh, 0) << name;
-        IDOS->Write(fh, text.data(), LONG(text.size()));
-        IDOS->Close(fh);
     }
     static UQUAD SizeOf(const char *name) {
         BPTR lock = IDOS->Lock(name, SHARED_LOCK);

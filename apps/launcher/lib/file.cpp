@@ -12,18 +12,12 @@ namespace {
 constexpr const char *kClass = "cFile";
 constexpr uint32_t kAllBits = 0xFFFFFFFF;
 
-// Keeps the extra cache passing calls to the file while it lives.
-class CachePassThrough {
-public:
-    explicit CachePassThrough(bool &valid) : valid_(valid) { valid_ = false; }
-    ~CachePassThrough() { valid_ = true; }
-    CachePassThrough(const CachePassThrough &) = delete;
-    CachePassThrough &operator=(const CachePassThrough &) = delete;
-
-private:
-    bool &valid_;
+constexpr HeldMetadataTexts kFileTexts = {
+    kClass, "file opened in read only mode", "cFile.setAttributes()", "cFile.setExtra()", "cFile.changeExtra()",
 };
 } // namespace
+
+cFile::cFile() : cHeldMetadata(kFileTexts) {}
 
 cFile::~cFile() {
     if (isOpen()) {
@@ -37,22 +31,18 @@ cFile::~cFile() {
 
 void cFile::init(uint8_t padByte) {
     cHostFile::init(padByte);
-    extra_.reset(new cHostExtra);
-    cacheValid_ = false;
-    changed_ = 0;
+    initHeld();
     FreeBlock(buffer_);
     buffer_ = nullptr;
     bufferPosition_ = bufferCount_ = 0;
     bufferFilled_ = false;
-    support_ = 0;
-    supportDevice_.reset();
 }
 
 bool cFile::open(const char *path, bool readOnly, bool removeProtection, bool atEnd) {
     if (!cHostFile::open(path, readOnly, removeProtection, atEnd)) return false;
     heldAttributes_ = cHostFile::getAttributes();
     heldTime_ = cHostFile::getTime();
-    takeFileExtra();
+    takeHostExtra();
     changed_ = 0;
     heldSize_ = cHostFile::getSize();
     bufferPosition_ = bufferCount_ = 0;
@@ -64,34 +54,16 @@ bool cFile::open(const char *path, bool readOnly, bool removeProtection, bool at
     return true;
 }
 
-void cFile::takeFileExtra() {
-    CachePassThrough passing(cacheValid_);
-    extra_->setExtra(this);
-}
-
 // ---- the device's capabilities ----
 
 void cFile::probeSupport(const char *path) {
-    StringPtr device = ExtractDevice(TextOf(ExpandPath(path)));
-    if (device->length() == 0) device = CopyString(":/");
-    if (SameNoCase(device->text(), supportDevice_ ? supportDevice_->text() : "")) return;
     ProbedDevice &last = LastProbedDevice();
-    if (last.device && SameNoCase(device->text(), last.device->text())) {
-        supportDevice_ = CopyString(last.device->text());
-        support_ = last.support;
-        return;
-    }
-    supportDevice_ = std::move(device);
-    support_ = 0;
+    if (supportKnown(path, last)) return;
     // Each setter writes back what was just read, so the file stays as it was.
     if (cHostFile::setAttributes(heldAttributes_, kAllBits)) support_ |= kTakesAttributes;
     if (cHostFile::setTime(heldTime_)) support_ |= kTakesTime;
-    {
-        CachePassThrough passing(cacheValid_);
-        if (cHostFile::setExtra(extra_.get())) support_ |= kTakesExtra;
-    }
-    last.device = CopyString(supportDevice_->text());
-    last.support = support_;
+    if (probeHostExtra()) support_ |= kTakesExtra;
+    rememberSupport(last);
 }
 
 // ---- held metadata ----
@@ -104,18 +76,6 @@ bool cFile::setTime(int64_t time) {
     }
     heldTime_ = time;
     changed_ |= kTimeChanged;
-    return true;
-}
-
-bool cFile::setAttributes(uint32_t attributes, uint32_t mask) {
-    if (infoReadOnly()) RaiseMethod("EMU", kClass, "setAttributes", "file opened in read only mode");
-    if (!(support_ & kTakesAttributes)) {
-        recordFailure("cFile.setAttributes()", "not supported by disk");
-        return false;
-    }
-    mask &= cHostFile::getAttributesSupported();
-    heldAttributes_ = (heldAttributes_ & ~mask) | (attributes & mask);
-    changed_ |= kAttributesChanged;
     return true;
 }
 
@@ -133,42 +93,7 @@ void cFile::setSize(int64_t sizeInBytes) {
     setTime(pTime::CurrentTime());
 }
 
-bool cFile::setExtra(cExtra *extra) {
-    if (!extra) return true;
-    bool ok = extra_->setExtra(extra);
-    changed_ |= kExtraChanged;
-    if (!ok) recordFailure("cFile.setExtra()", "not supported by host");
-    return ok;
-}
-
-std::unique_ptr<cHostExtra> cFile::getExtra() { return extra_->getExtra(); }
-
-ExtraQuery cFile::queryExtra(Specific specific) {
-    if (!cacheValid_) return cHostFile::queryExtra(specific);
-    return extra_->queryExtra(specific);
-}
-
-ExtraChange cFile::changeExtra(Specific specific, ExtraValue value) {
-    if (!cacheValid_) return cHostFile::changeExtra(specific, value);
-    // A link change replaces the file itself: it reaches the platform at once.
-    bool link = specific == kSoftLink || specific == kHardLink;
-    if (link) flush();
-    ExtraChange result = extra_->changeExtra(specific, value);
-    changed_ |= kExtraChanged;
-    if (link) flush();
-    if (!result.success) recordFailure("cFile.changeExtra()", "not supported by host");
-    return result;
-}
-
 // ---- flushing and closing ----
-
-bool cFile::writeExtraToFile() {
-    CachePassThrough passing(cacheValid_);
-    if (support_ & kTakesExtra) return cHostFile::setExtra(extra_.get());
-    // A device that does not take extra data keeps what it has; the cache follows it.
-    if (!cHostFile::setExtra(extra_.get())) extra_->setExtra(this);
-    return true;
-}
 
 void cFile::flush() {
     if (!infoReadOnly()) {
@@ -176,7 +101,7 @@ void cFile::flush() {
         cHostFile::setSize(heldSize_);
         bool ok = true;
         // Extra data, attributes, and the time last: each change by path touches the date.
-        if (changed_ & kExtraChanged) ok = writeExtraToFile() && ok;
+        if (changed_ & kExtraChanged) ok = writeHostExtra() && ok;
         if (changed_ & kAttributesChanged) ok = cHostFile::setAttributes(heldAttributes_, kAllBits) && ok;
         if (changed_ & kTimeChanged) ok = cHostFile::setTime(heldTime_) && ok;
         changed_ = 0;
@@ -189,7 +114,7 @@ void cFile::flush() {
 void cFile::reloadHeldState() {
     heldAttributes_ = cHostFile::getAttributes();
     heldTime_ = cHostFile::getTime();
-    takeFileExtra();
+    takeHostExtra();
     heldSize_ = cHostFile::getSize();
     bufferFilled_ = false;
 }

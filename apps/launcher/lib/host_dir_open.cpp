@@ -7,22 +7,11 @@ namespace {
 constexpr const char *kClass = "cHostDir";
 } // namespace
 
-bool cHostDir::failOpen(const char *reason) {
-    setFailureReason(reason);
-    return false;
-}
-
 bool cHostDir::open(const char *dirPath, bool readOnly, bool removeProtection) {
     if (lock_) RaiseMethod("EMU", kClass, "open", "a dir is already open");
     if (!dirPath) RaiseMethod("EMU", kClass, "open", "dirPath=NIL");
     if (InvalidDirPath(dirPath)) RaiseMethod("EMU", kClass, "open", "dirPath is invalid");
-    clearFailure();
-    readOnly_ = readOnly;
-    exportedPath_ = ExportPath(dirPath);
-    path_ = CopyString(dirPath);
-    removedProtection_ = 0;
-    linkTarget_.reset();
-    linkKind_ = kLinkNotRead;
+    beginOpen(dirPath, readOnly);
     bool mayExist = true, examined = false, opened = false;
     uint32_t originalProtection = 0;
     BPTR lookUp = 0;
@@ -84,7 +73,7 @@ bool cHostDir::open(const char *dirPath, bool readOnly, bool removeProtection) {
 }
 
 bool cHostDir::openChild(const char *relativePath, bool force) {
-    if (!lock_) RaiseMethod("EMU", kClass, "openChild", "dir not open");
+    requireOpen("openChild");
     if (InvalidDirPath(relativePath)) RaiseMethod("EMU", kClass, "openChild", "relativePath is invalid");
     StringPtr kept = CopyString(path_->text());
     StringPtr child = strJoin({kept->text(), relativePath});

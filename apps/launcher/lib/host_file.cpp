@@ -1,4 +1,4 @@
-// cHostFile: positions, transfers, sizes, attributes, time and the extra data of an open file.
+// cHostFile: positions, transfers, sizes and time of an open file.
 #include "host_file.h"
 #include "file_procedures.h"
 #include "path_queries.h"
@@ -12,7 +12,21 @@ namespace classlib {
 namespace {
 constexpr const char *kClass = "cHostFile";
 constexpr int64_t kPadBlock = 512000;
+
+constexpr HostEntryTexts kFileTexts = {
+    kClass,
+    "file not open",
+    "file opened in read only mode",
+    "error setting file protection bits",
+    "error setting file comment",
+    "error renaming host file",
+    "cHostFile.setAttributes()",
+    "cHostFile.setSubPath()",
+    "cHostFile.changeExtra()",
+};
 } // namespace
+
+cHostFile::cHostFile() : cHostEntry(kFileTexts) {}
 
 cHostFile::~cHostFile() {
     if (handle_) {
@@ -21,32 +35,14 @@ cHostFile::~cHostFile() {
         } catch (...) {
         }
     }
-    if (info_) IDOS->FreeDosObject(DOS_FIB, info_);
 }
 
 void cHostFile::init(uint8_t padByte) {
-    clearFailure();
-    readOnly_ = false;
     padByte_ = padByte;
-    if (!info_) info_ = static_cast<FileInfoBlock *>(IDOS->AllocDosObject(DOS_FIB, nullptr));
-    if (!info_) Raise("MEM");
-    path_.reset();
-    exportedPath_.reset();
+    initEntry();
     handle_ = 0;
     size_ = position_ = handlePosition_ = 0;
     hostFlags_ = 0;
-    removedProtection_ = 0;
-    linkTarget_.reset();
-    linkKind_ = kLinkNotRead;
-}
-
-void cHostFile::requireOpen(const char *method) const {
-    if (!handle_) RaiseMethod("EMU", kClass, method, "file not open");
-}
-
-void cHostFile::requireWritable(const char *method) const {
-    requireOpen(method);
-    if (readOnly_) RaiseMethod("EMU", kClass, method, "file opened in read only mode");
 }
 
 // ---- positions and transfers ----
@@ -222,34 +218,9 @@ void cHostFile::flush() {
 
 // ---- attributes and time ----
 
-uint32_t cHostFile::getAttributes() {
-    requireOpen("getAttributes");
-    return AttributesOfProtection(ULONG(info_->fib_Protection));
-}
-
 uint32_t cHostFile::getAttributesSupported() {
     requireOpen("getAttributesSupported");
     return hostFlags_ & kNoInfoRefresh ? 0 : kAllAttributes;
-}
-
-bool cHostFile::setAttributes(uint32_t attributes, uint32_t mask) {
-    requireWritable("setAttributes");
-    attributes &= mask;
-    uint32_t wanted = (cHostFile::getAttributes() & ~mask) | attributes;
-    uint32_t examined = ULONG(info_->fib_Protection);
-    uint32_t p = ProtectionOfAttributes(wanted, examined);
-    openKludgeBegin();
-    if (!IDOS->SetProtection(exportedPath_->text(), p)) {
-        setFailureReason(faultText("error setting file protection bits"));
-        openKludgeFinish();
-        recordFailure("cHostFile.setAttributes()");
-        return false;
-    }
-    // A bit the caller set or cleared is no longer the opening's to put back.
-    removedProtection_ &= ~(examined ^ p);
-    info_->fib_Protection = LONG(p);
-    openKludgeFinish();
-    return true;
 }
 
 int64_t cHostFile::getTime() {
@@ -273,148 +244,9 @@ bool cHostFile::setTime(int64_t time) {
     return true;
 }
 
-// ---- names ----
-
-StringPtr cHostFile::getSubPath() {
-    requireOpen("getSubPath");
-    return ExtractSubPath(path_->text());
-}
-
-StringPtr cHostFile::getName() {
-    requireOpen("getName");
-    NamePart name = FindName(path_->text());
-    return CopyString(name.start, name.length);
-}
-
-StringPtr cHostFile::getPath(bool expand) {
-    if (!path_) return nullptr;
-    return expand ? ExpandPath(path_->text()) : CopyString(path_->text());
-}
-
-// ---- extra data ----
-
-bool cHostFile::setExtra(cExtra *extra) {
-    requireWritable("setExtra");
-    if (!extra) return true;
-    bool success = true;
-    for (Specific s : kCopiedSpecifics) {
-        ExtraQuery q = extra->queryExtra(s);
-        if (!q.unknown && !changeExtra(s, q.value).success) success = false;
-    }
-    return success;
-}
-
-std::unique_ptr<cHostExtra> cHostFile::getExtra() {
-    requireOpen("getExtra");
-    std::unique_ptr<cHostExtra> record(new cHostExtra);
-    if (!record->setExtra(this)) return nullptr;
-    return record;
-}
-
-ExtraQuery cHostFile::queryExtra(Specific specific) {
-    requireOpen("queryExtra");
-    switch (specific) {
-    case kOtherProtection: return {ExtraValue::Bits(ULONG(info_->fib_Protection) & kOtherProtectionMask), false};
-    case kComment: return {ExtraValue::Text(info_->fib_Comment), false};
-    case kSoftLink:
-    case kHardLink:
-    case kAnyLink: {
-        if (linkKind_ == kLinkNotRead) {
-            LinkTarget link = readFileLink(exportedPath_->text());
-            linkTarget_ = std::move(link.target);
-            linkKind_ = link.kind;
-        }
-        bool give = specific == kAnyLink || (specific == kSoftLink && linkKind_ == kSoftLinkKind) ||
-                    (specific == kHardLink && linkKind_ == kHardLinkKind);
-        return {ExtraValue::Text(give ? TextOf(linkTarget_) : nullptr), false};
-    }
-    default: return {ExtraValue(), true};
-    }
-}
-
-ExtraChange cHostFile::changeExtra(Specific specific, ExtraValue value) {
-    requireWritable("changeExtra");
-    constexpr const char *kOrigin = "cHostFile.changeExtra()";
-    switch (specific) {
-    case kOtherProtection: {
-        uint32_t p = (value.bits & kOtherProtectionMask) | (ULONG(info_->fib_Protection) & kAttributeBits);
-        openKludgeBegin();
-        bool ok = IDOS->SetProtection(exportedPath_->text(), p) != DOSFALSE;
-        if (ok) info_->fib_Protection = LONG(p);
-        else setFailureReason(faultText("error setting file protection bits"));
-        openKludgeFinish();
-        if (!ok) recordFailure(kOrigin);
-        return {ok, false};
-    }
-    case kComment: {
-        const char *text = value.text ? value.text : "";
-        openKludgeBegin();
-        bool ok = IDOS->SetComment(exportedPath_->text(), text) != DOSFALSE;
-        if (!ok) setFailureReason(faultText("error setting file comment"));
-        openKludgeFinish();
-        if (!ok) {
-            recordFailure(kOrigin);
-            return {false, false};
-        }
-        size_t n = std::min<size_t>(strlen(text), sizeof info_->fib_Comment - 1);
-        n = std::min<size_t>(n, 79);
-        memcpy(info_->fib_Comment, text, n);
-        info_->fib_Comment[n] = 0;
-        return {true, false};
-    }
-    case kSoftLink: return changeLink(kSoftLinkKind, value.text);
-    case kHardLink: return changeLink(kHardLinkKind, value.text);
-    default: recordFailure(kOrigin); return {false, true};
-    }
-}
-
-ExtraChange cHostFile::changeLink(int32_t kind, const char *target) {
-    constexpr const char *kOrigin = "cHostFile.changeExtra()";
-    const char *current = TextOf(linkTarget_);
-    bool needed = linkKind_ != kind || (!current) != (!target) || (current && target && !SameNoCase(current, target));
-    bool ok = true;
-    if (needed && target) {
-        if (kind == kHardLinkKind && !Exists(target, false)) {
-            recordFailure(kOrigin);
-            return {false, false};
-        }
-        openKludgeBegin();
-        try {
-            ok = Delete(path_->text(), true, false);
-            if (ok) ok = makeLink(exportedPath_->text(), TextOf(ExportPath(target)), kind == kSoftLinkKind);
-            if (ok) {
-                linkTarget_ = CopyString(target);
-                linkKind_ = kind;
-            }
-        } catch (...) {
-            openKludgeFinish();
-            throw;
-        }
-        openKludgeFinish();
-    } else if (needed) {
-        if (linkKind_ == kLinkNotRead) queryExtra(kAnyLink);
-        if (linkKind_ == kind) {
-            openKludgeBegin();
-            try {
-                ok = Delete(path_->text(), true, false);
-            } catch (...) {
-                openKludgeFinish();
-                throw;
-            }
-            if (ok) {
-                linkTarget_.reset();
-                linkKind_ = kNotALink;
-            }
-            openKludgeFinish();
-        }
-    }
-    if (!ok) {
-        recordFailure(kOrigin);
-        return {false, false};
-    }
+void cHostFile::reexamineAfterLink() {
     refreshInfo("changeExtra", "ExamineFH() failed");
     size_ = int64_t(ULONG(info_->fib_Size));
-    return {true, false};
 }
 
 } // namespace classlib

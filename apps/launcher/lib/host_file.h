@@ -4,22 +4,16 @@
 // protection bits, comment) are kept here; the handle moves only when a transfer needs
 // it. Changes made by path (protection, date, comment, links, renames) let go of the
 // handle first and take it again after (openKludgeBegin / openKludgeFinish).
-#include "base_file.h"
-#include "dos_support.h"
 #include "file_procedures.h"
+#include "host_entry.h"
 
 namespace classlib {
 
-class cHostFile : public cBaseFile {
+class cHostFile : public cHostEntry<cBaseFile> {
 public:
     CLASSLIB_CLASS(cHostFile, cBaseFile)
-    cHostFile() = default;
+    cHostFile();
     ~cHostFile() override;
-
-    bool setExtra(cExtra *extra) override;
-    std::unique_ptr<cHostExtra> getExtra() override;
-    ExtraChange changeExtra(Specific specific, ExtraValue value) override;
-    ExtraQuery queryExtra(Specific specific) override;
 
     using cBaseFile::open;
     void init(uint8_t padByte) override;
@@ -31,14 +25,8 @@ public:
     cHostFile *makeCopy(const char *path) override { return static_cast<cHostFile *>(cBaseFile::makeCopy(path)); }
     bool isOpen() const override { return handle_ != 0; }
 
-    bool setAttributes(uint32_t attributes, uint32_t mask) override;
-    uint32_t getAttributes() override;
     uint32_t getAttributesSupported() override;
-    bool setSubPath(const char *subPath) override;
-    StringPtr getSubPath() override;
     bool setName(const char *name) override;
-    StringPtr getName() override;
-    StringPtr getPath(bool expand) override;
 
     uint8_t getPadByte() const override { return padByte_; }
     Transfer write(const void *buffer, int64_t lengthInBytes, int64_t offsetInBytes, bool noExtend) override;
@@ -50,22 +38,17 @@ public:
     bool setTime(int64_t time) override;
     int64_t getTime() override;
 
-    // Protection bits this opening cleared to get access; close sets them again.
-    uint32_t removedProtection() const { return removedProtection_; }
-    // What the last link question found (kLinkNotRead until one is asked).
-    int32_t infoLinkKind() const { return linkKind_; }
-
 protected:
-    void openKludgeBegin();
-    void openKludgeFinish();
+    void openKludgeBegin() override;
+    void openKludgeFinish() override;
+    LinkTarget readLinkHere() override { return readFileLink(exportedPath_->text()); }
+    void reexamineAfterLink() override;
     // Changes the size field; shrinks the file, never grows it (the caller fills the growth).
     void setSizeQuick(int64_t newSize);
     void writePadBytes(int64_t count, int64_t at);
 
 private:
     enum HostFlag : uint16_t { kNoInfoRefresh = 1 };
-    void requireOpen(const char *method) const;
-    void requireWritable(const char *method) const;
     void moveHandleTo(int64_t position);
     void rereadHandlePosition();
     // The examination after a change; a failure raises unless the examination is unreliable.
@@ -83,22 +66,13 @@ private:
     bool takeSizeAndStart(Opening &opening, bool atEnd);
     void releaseOpening(const Opening &opening);
     bool openHandle(bool readOnly);
-    bool failOpen(const char *reason);
-    ExtraChange changeLink(int32_t kind, const char *target);
-    bool renameTo(StringPtr newPath, const char *origin);
 
     uint8_t padByte_ = 0;
-    StringPtr path_;
-    StringPtr exportedPath_;
-    FileInfoBlock *info_ = nullptr; // the last examination, made by init
     BPTR handle_ = 0;
     int64_t size_ = 0;
     int64_t position_ = 0;
     int64_t handlePosition_ = 0;
     uint16_t hostFlags_ = 0;
-    uint32_t removedProtection_ = 0;
-    StringPtr linkTarget_;
-    int32_t linkKind_ = kLinkNotRead;
 };
 
 } // namespace classlib

@@ -1,5 +1,5 @@
 // cHostFile: opening with protection handling, closing, the close-and-reopen pair, and
-// renaming and moving an open file.
+// renaming an open file.
 #include "host_file.h"
 #include "file_procedures.h"
 
@@ -10,11 +10,6 @@ constexpr const char *kClass = "cHostFile";
 constexpr const char *kOpenOrigin = "cHostFile.open()";
 } // namespace
 
-bool cHostFile::failOpen(const char *reason) {
-    setFailureReason(reason);
-    return false;
-}
-
 bool cHostFile::openHandle(bool readOnly) {
     handle_ = IDOS->Open(exportedPath_->text(), readOnly ? MODE_OLDFILE : MODE_READWRITE);
     return handle_ != 0;
@@ -24,13 +19,7 @@ bool cHostFile::open(const char *filePath, bool readOnly, bool removeProtection,
     if (handle_) RaiseMethod("EMU", kClass, "open", "a file is already open");
     if (!filePath) RaiseMethod("EMU", kClass, "open", "filePath=NIL");
     if (InvalidFilePath(filePath)) RaiseMethod("EMU", kClass, "open", "filePath is invalid");
-    clearFailure();
-    readOnly_ = readOnly;
-    exportedPath_ = ExportPath(filePath);
-    path_ = CopyString(filePath);
-    removedProtection_ = 0;
-    linkTarget_.reset();
-    linkKind_ = kLinkNotRead;
+    beginOpen(filePath, readOnly);
     Opening opening;
     opening.isFtp = IsFtpPath(filePath);
     bool opened = false;
@@ -129,14 +118,7 @@ void cHostFile::close() {
     requireOpen("close");
     IDOS->Close(handle_);
     handle_ = 0;
-    if (removedProtection_) {
-        info_->fib_Protection = LONG(ULONG(info_->fib_Protection) | removedProtection_);
-        IDOS->SetProtection(exportedPath_->text(), ULONG(info_->fib_Protection));
-    }
-    removedProtection_ = 0;
-    path_.reset();
-    exportedPath_.reset();
-    linkTarget_.reset();
+    closeEntry();
 }
 
 void cHostFile::openKludgeBegin() {
@@ -159,21 +141,6 @@ void cHostFile::openKludgeFinish() {
     handlePosition_ = safeSeek(handle_, 0, OFFSET_CURRENT);
 }
 
-bool cHostFile::renameTo(StringPtr newPath, const char *origin) {
-    StringPtr newExported = ExportPath(newPath->text());
-    openKludgeBegin();
-    if (!IDOS->Rename(exportedPath_->text(), newExported->text())) {
-        setFailureReason(faultText("error renaming host file"));
-        openKludgeFinish();
-        recordFailure(origin);
-        return false;
-    }
-    path_ = std::move(newPath);
-    exportedPath_ = std::move(newExported);
-    openKludgeFinish();
-    return true;
-}
-
 bool cHostFile::setName(const char *newFileName) {
     requireOpen("setName");
     if (readOnly_) RaiseMethod("EMU", kClass, "setName", "file is readonly");
@@ -182,14 +149,6 @@ bool cHostFile::setName(const char *newFileName) {
     NamePart name = FindName(path_->text());
     std::string dir(path_->text(), size_t(name.start - path_->text()));
     return renameTo(strJoin({dir.c_str(), newFileName}), "cHostFile.setName()");
-}
-
-bool cHostFile::setSubPath(const char *subPath) {
-    requireWritable("setSubPath");
-    if (!subPath) RaiseMethod("EMU", kClass, "setSubPath", "path=NILA");
-    if (InvalidDirPath(subPath)) RaiseMethod("EMU", kClass, "setSubPath", "path is invalid");
-    NamePart name = FindName(path_->text());
-    return renameTo(strJoin({subPath, name.start}), "cHostFile.setSubPath()");
 }
 
 } // namespace classlib

@@ -32,11 +32,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     IClass *cl = reinterpret_cast<IClass *>(h);
     Msg msg = static_cast<Msg>(m);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (made) Set(DataOf<BevelData>(cl, made), AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW: return NewWithAttrs(cl, o, msg, Set);
     case OM_DISPOSE: FreeText(DataOf<BevelData>(cl, o)->label); return Super(cl, o, msg);
     case OM_SET: Set(DataOf<BevelData>(cl, o), AttrsOf(msg)); return Super(cl, o, msg);
     case OM_GET: {

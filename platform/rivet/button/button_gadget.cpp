@@ -74,10 +74,10 @@ void Render(ButtonData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     UseScreenFont(rp, gi);
     const Box b = BoxOf(g);
     if (b.w <= 0 || b.h <= 0) return;
-    const bool selected = (g->Flags & GFLG_SELECTED) != 0 || (d->press.pressed && d->press.inside);
+    const bool selected = (g->Flags & GFLG_SELECTED) != 0 || d->press.shown();
     if (!d->transparent) {
         const UWORD back = d->backPen >= 0 ? UWORD(d->backPen) : selected ? Pen(gi, FILLPEN) : Pen(gi, BACKGROUNDPEN);
-        classes::Fill(rp, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, back);
+        FillBox(rp, b, back);
     }
     DrawBevel(rp, b, d->bevel, gi, selected);
     const UWORD pen = d->textPen >= 0 ? UWORD(d->textPen) : selected ? Pen(gi, FILLTEXTPEN) : Pen(gi, TEXTPEN);
@@ -104,26 +104,15 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     Msg msg = static_cast<Msg>(m);
     auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (!made) return 0;
-        ButtonData *d = DataOf<ButtonData>(cl, made);
-        d->bevel = BVS_BUTTON;
-        d->justification = BCJ_CENTER;
-        d->textPen = d->backPen = -1;
-        Set(d, AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW:
+        return NewWithAttrs(cl, o, msg, Set, [](ButtonData *d) {
+            d->bevel = BVS_BUTTON;
+            d->justification = BCJ_CENTER;
+            d->textPen = d->backPen = -1;
+        });
     case OM_DISPOSE: FreeText(DataOf<ButtonData>(cl, o)->text); return Super(cl, o, msg);
     case OM_SET:
-    case OM_UPDATE: {
-        ULONG r = Super(cl, o, msg);
-        if (Set(DataOf<ButtonData>(cl, o), AttrsOf(msg))) {
-            Refresh(obj, GInfoOf(msg));
-            r = 1;
-        }
-        return r;
-    }
+    case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_GET:
         if (AttrOf(msg) == GA_Text) {
             Answer(msg, reinterpret_cast<ULONG>(DataOf<ButtonData>(cl, o)->text));
@@ -136,17 +125,13 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         auto *dm = reinterpret_cast<gpDomain *>(msg);
         return AnswerDomain(dm, SizesOf(DataOf<ButtonData>(cl, o), MeasuringPort(dm, &scratch)));
     }
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<ButtonData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     case GM_GOACTIVE:
     case GM_HANDLEINPUT: {
         ButtonData *d = DataOf<ButtonData>(cl, o);
         auto *in = reinterpret_cast<gpInput *>(msg);
         if (d->readOnly) return GMR_NOREUSE;
-        const bool wasShown = d->press.pressed && d->press.inside;
+        const bool wasShown = d->press.shown();
         bool released = false;
         const ULONG r = StepPress(&d->press, obj, in, &released);
         if (released && (GadgetOf(o)->Activation & GACT_TOGGLESELECT)) GadgetOf(o)->Flags ^= GFLG_SELECTED;
@@ -154,7 +139,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
             if (in->gpi_Termination) *in->gpi_Termination = (GadgetOf(o)->Flags & GFLG_SELECTED) ? 1 : 0;
             NotifyAttrs(obj, in->gpi_GInfo, 0, GA_Selected, (GadgetOf(o)->Flags & GFLG_SELECTED) ? 1 : 0);
         }
-        if (wasShown != (d->press.pressed && d->press.inside) || released) Refresh(obj, in->gpi_GInfo);
+        if (wasShown != d->press.shown() || released) Refresh(obj, in->gpi_GInfo);
         return r;
     }
     case GM_GOINACTIVE: {

@@ -37,10 +37,10 @@ void Render(CheckData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     UseScreenFont(rp, gi);
     const Box b = BoxOf(g);
     if (b.w <= 0 || b.h <= 0) return;
-    classes::Fill(rp, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, Pen(gi, BACKGROUNDPEN));
+    FillBox(rp, b, Pen(gi, BACKGROUNDPEN));
     const LONG side = std::min(BoxSide(rp), b.h), w = side + side / 2;
     const Box box{b.x, b.y + (b.h - side) / 2, w, side};
-    DrawBevel(rp, box, BVS_BUTTON, gi, d->press.pressed && d->press.inside);
+    DrawBevel(rp, box, BVS_BUTTON, gi, d->press.shown());
     if (Checked(g)) {
         // The tick: a short stroke down and a long one up.
         const UWORD pen = Pen(gi, TEXTPEN);
@@ -62,21 +62,10 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     Msg msg = static_cast<Msg>(m);
     auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (made) Set(DataOf<CheckData>(cl, made), AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW: return NewWithAttrs(cl, o, msg, Set);
     case OM_DISPOSE: FreeText(DataOf<CheckData>(cl, o)->text); return Super(cl, o, msg);
     case OM_SET:
-    case OM_UPDATE: {
-        ULONG r = Super(cl, o, msg);
-        if (Set(DataOf<CheckData>(cl, o), AttrsOf(msg))) {
-            Refresh(obj, GInfoOf(msg));
-            r = 1;
-        }
-        return r;
-    }
+    case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_GET:
         if (AttrOf(msg) == GA_Selected) {
             Answer(msg, Checked(o) ? 1 : 0);
@@ -90,16 +79,12 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         const LONG side = BoxSide(rp), w = side + side / 2 + (DataOf<CheckData>(cl, o)->text ? 6 + LabelWidth(rp, DataOf<CheckData>(cl, o)->text) : 0);
         return AnswerDomain(dm, Sizes{w, side, w, side, kNoLimit, side});
     }
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<CheckData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     case GM_GOACTIVE:
     case GM_HANDLEINPUT: {
         CheckData *d = DataOf<CheckData>(cl, o);
         auto *in = reinterpret_cast<gpInput *>(msg);
-        const bool wasShown = d->press.pressed && d->press.inside;
+        const bool wasShown = d->press.shown();
         bool released = false;
         const ULONG r = StepPress(&d->press, obj, in, &released);
         if (released) {
@@ -107,7 +92,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
             if (in->gpi_Termination) *in->gpi_Termination = Checked(o) ? 1 : 0;
             NotifyAttrs(obj, in->gpi_GInfo, 0, GA_Selected, Checked(o) ? 1 : 0);
         }
-        if (released || wasShown != (d->press.pressed && d->press.inside)) Refresh(obj, in->gpi_GInfo);
+        if (released || wasShown != d->press.shown()) Refresh(obj, in->gpi_GInfo);
         return r;
     }
     case GM_GOINACTIVE: DataOf<CheckData>(cl, o)->press.pressed = false; return 0;

@@ -56,7 +56,7 @@ void Render(ChooserData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     const Box b = BoxOf(g);
     if (b.w <= 0 || b.h <= 0) return;
     const bool held = d->press.pressed;
-    classes::Fill(rp, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, Pen(gi, held ? FILLPEN : BACKGROUNDPEN));
+    FillBox(rp, b, Pen(gi, held ? FILLPEN : BACKGROUNDPEN));
     DrawBevel(rp, b, BVS_BUTTON, gi, held);
     // The pop-up mark: a small bar over a down-pointing triangle at the right.
     const LONG mx = b.x + b.w - 12, my = b.y + b.h / 2;
@@ -129,11 +129,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     Msg msg = static_cast<Msg>(m);
     auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (made) Set(DataOf<ChooserData>(cl, made), AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW: return NewWithAttrs(cl, o, msg, Set);
     case OM_DISPOSE: {
         ChooserData *d = DataOf<ChooserData>(cl, o);
         CloseList(d);
@@ -141,11 +137,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         return Super(cl, o, msg);
     }
     case OM_SET:
-    case OM_UPDATE: {
-        ULONG r = Super(cl, o, msg);
-        if (Set(DataOf<ChooserData>(cl, o), AttrsOf(msg))) Refresh(obj, GInfoOf(msg)), r = 1;
-        return r;
-    }
+    case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_GET: {
         ChooserData *d = DataOf<ChooserData>(cl, o);
         switch (AttrOf(msg)) {
@@ -166,11 +158,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         const LONG hgt = FontHeight(rp) + 6;
         return AnswerDomain(dm, Sizes{w, hgt, w, hgt, d->popUp ? w : kNoLimit, hgt});
     }
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<ChooserData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     case GM_GOACTIVE:
     case GM_HANDLEINPUT: {
         ChooserData *d = DataOf<ChooserData>(cl, o);

@@ -46,7 +46,7 @@ void Render(TabData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     UseScreenFont(rp, gi);
     const Box b = BoxOf(g);
     if (b.w <= 0 || b.h <= 0) return;
-    classes::Fill(rp, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, Pen(gi, BACKGROUNDPEN));
+    FillBox(rp, b, Pen(gi, BACKGROUNDPEN));
     const UWORD shine = Pen(gi, SHINEPEN), shadow = Pen(gi, SHADOWPEN);
     // The line the tabs stand on; the current tab opens it.
     classes::Fill(rp, b.x, b.y + b.h - 1, b.x + b.w - 1, b.y + b.h - 1, shine);
@@ -99,17 +99,9 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     Msg msg = static_cast<Msg>(m);
     auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (made) Set(DataOf<TabData>(cl, made), AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW: return NewWithAttrs(cl, o, msg, Set);
     case OM_SET:
-    case OM_UPDATE: {
-        ULONG r = Super(cl, o, msg);
-        if (Set(DataOf<TabData>(cl, o), AttrsOf(msg))) Refresh(obj, GInfoOf(msg)), r = 1;
-        return r;
-    }
+    case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_GET: {
         TabData *d = DataOf<TabData>(cl, o);
         switch (AttrOf(msg)) {
@@ -132,11 +124,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         const LONG hgt = FontHeight(rp) + 7;
         return AnswerDomain(dm, Sizes{w, hgt, w, hgt, kNoLimit, hgt});
     }
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<TabData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     case GM_GOACTIVE:
     case GM_HANDLEINPUT: {
         TabData *d = DataOf<TabData>(cl, o);

@@ -31,6 +31,8 @@ LONG BevelInset(ULONG style);
 
 // The box a gadget's fields give, in window coordinates.
 inline Box BoxOf(const Gadget *g) { return Box{g->LeftEdge, g->TopEdge, g->Width, g->Height}; }
+// Fills the whole box with a pen.
+inline void FillBox(RastPort *rp, const Box &b, UWORD pen) { classes::Fill(rp, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, pen); }
 
 // Answers GM_DOMAIN with the sizes for its kind.
 struct Sizes {
@@ -62,6 +64,22 @@ inline const TagItem *AttrsOf(Msg msg) { return reinterpret_cast<opSet *>(msg)->
 inline GadgetInfo *GInfoOf(Msg msg) { return reinterpret_cast<opSet *>(msg)->ops_GInfo; }
 inline void Answer(Msg msg, ULONG value) { *reinterpret_cast<opGet *>(msg)->opg_Storage = value; }
 inline ULONG AttrOf(Msg msg) { return reinterpret_cast<opGet *>(msg)->opg_AttrID; }
+
+// OM_NEW: the superclass makes the object, defaults (a function of the data) fills in what
+// is not zero, then set reads the tags into the data.
+template <typename D, typename Result, typename Defaults>
+ULONG NewWithAttrs(IClass *cl, APTR o, Msg msg, Result (*set)(D *, const TagItem *), Defaults defaults) {
+    APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
+    if (!made) return 0;
+    D *d = DataOf<D>(cl, made);
+    defaults(d);
+    set(d, AttrsOf(msg));
+    return reinterpret_cast<ULONG>(made);
+}
+template <typename D, typename Result>
+ULONG NewWithAttrs(IClass *cl, APTR o, Msg msg, Result (*set)(D *, const TagItem *)) {
+    return NewWithAttrs(cl, o, msg, set, [](D *) {});
+}
 
 // Makes a class below a public one, public under its name when it has one.
 IClass *MakeRivetClass(const char *name, const char *super, ULONG instanceSize, HOOKFUNC dispatcher);

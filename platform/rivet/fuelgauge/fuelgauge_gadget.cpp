@@ -63,23 +63,14 @@ void Render(GaugeData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
 ULONG Dispatch(Hook *h, APTR o, APTR m) {
     IClass *cl = reinterpret_cast<IClass *>(h);
     Msg msg = static_cast<Msg>(m);
-    auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (!made) return 0;
-        GaugeData *d = DataOf<GaugeData>(cl, made);
-        d->max = 100;
-        d->percent = TRUE;
-        Set(d, AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW:
+        return NewWithAttrs(cl, o, msg, Set, [](GaugeData *d) {
+            d->max = 100;
+            d->percent = TRUE;
+        });
     case OM_SET:
-    case OM_UPDATE: {
-        ULONG r = Super(cl, o, msg);
-        if (Set(DataOf<GaugeData>(cl, o), AttrsOf(msg))) Refresh(obj, GInfoOf(msg)), r = 1;
-        return r;
-    }
+    case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_GET: {
         GaugeData *d = DataOf<GaugeData>(cl, o);
         switch (AttrOf(msg)) {
@@ -98,11 +89,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         const LONG h = FontHeight(rp) + 6, w = LabelWidth(rp, "100%") + 12;
         return AnswerDomain(dm, Sizes{w, h, w * 3, h, kNoLimit, h});
     }
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<GaugeData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     default: return Super(cl, o, msg);
     }
 }

@@ -78,7 +78,7 @@ void Render(GetFileData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     const Box b = BoxOf(g);
     if (b.w <= ButtonWidth(g) || b.h <= 4) return;
     const Box field{b.x, b.y, b.w - ButtonWidth(g) - 2, b.h}, button{b.x + b.w - ButtonWidth(g), b.y, ButtonWidth(g), b.h};
-    classes::Fill(rp, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, Pen(gi, BACKGROUNDPEN));
+    FillBox(rp, b, Pen(gi, BACKGROUNDPEN));
     DrawBevel(rp, field, BVS_FIELD, gi);
     const char *shown = d->drawersOnly ? d->drawer : d->full;
     if (shown && *shown) {
@@ -89,8 +89,8 @@ void Render(GetFileData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
         IGraphics->Move(rp, WORD(field.x + 4), WORD(field.y + (field.h - FontHeight(rp)) / 2 + FontBaseline(rp)));
         IGraphics->Text(rp, reinterpret_cast<CONST_STRPTR>(shown), count);
     }
-    const bool held = d->press.pressed && d->press.inside;
-    classes::Fill(rp, button.x, button.y, button.x + button.w - 1, button.y + button.h - 1, Pen(gi, held ? FILLPEN : BACKGROUNDPEN));
+    const bool held = d->press.shown();
+    FillBox(rp, button, Pen(gi, held ? FILLPEN : BACKGROUNDPEN));
     DrawBevel(rp, button, BVS_BUTTON, gi, held);
     // A sheet with a folded corner (or a folder for drawers).
     const LONG s = std::min(button.w, button.h) - 8, x = button.x + (button.w - s) / 2, y = button.y + (button.h - s) / 2;
@@ -160,11 +160,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         return Super(cl, o, msg);
     }
     case OM_SET:
-    case OM_UPDATE: {
-        ULONG r = Super(cl, o, msg);
-        if (Set(DataOf<GetFileData>(cl, o), AttrsOf(msg))) Refresh(obj, GInfoOf(msg)), r = 1;
-        return r;
-    }
+    case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_NOTIFY: {
         // The chosen path goes to the target with the gadget's notices.
         GetFileData *d = DataOf<GetFileData>(cl, o);
@@ -195,11 +191,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         const LONG h = FontHeight(rp) + 6, cw = LabelWidth(rp, "n");
         return AnswerDomain(dm, Sizes{8 * cw + h + 6, h, 24 * cw + h + 6, h, kNoLimit, h});
     }
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<GetFileData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     case GM_HITTEST: {
         // Only the button takes clicks.
         auto *ht = reinterpret_cast<gpHitTest *>(msg);
@@ -210,11 +202,11 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     case GM_HANDLEINPUT: {
         GetFileData *d = DataOf<GetFileData>(cl, o);
         auto *in = reinterpret_cast<gpInput *>(msg);
-        const bool wasShown = d->press.pressed && d->press.inside;
+        const bool wasShown = d->press.shown();
         bool released = false;
         const ULONG r = StepPress(&d->press, obj, in, &released);
         if (released && in->gpi_Termination) *in->gpi_Termination = 0;
-        if (released || wasShown != (d->press.pressed && d->press.inside)) Refresh(obj, in->gpi_GInfo);
+        if (released || wasShown != d->press.shown()) Refresh(obj, in->gpi_GInfo);
         return r;
     }
     case GFILE_REQUEST: return Request(DataOf<GetFileData>(cl, o), obj, reinterpret_cast<gfRequest *>(msg)->gfr_Window);

@@ -68,7 +68,7 @@ void DrawArrows(IntegerData *d, RastPort *rp, GadgetInfo *gi) {
     const LONG x = b.x + b.w - 2 * kArrowWidth;
     for (LONG k = 0; k < 2; k++) {
         const Box a{x + k * kArrowWidth, b.y, kArrowWidth, b.h};
-        classes::Fill(rp, a.x, a.y, a.x + a.w - 1, a.y + a.h - 1, Pen(gi, BACKGROUNDPEN));
+        FillBox(rp, a, Pen(gi, BACKGROUNDPEN));
         DrawBevel(rp, a, BVS_BUTTON, gi, d->arrowHeld == (k ? 1 : -1));
         // A triangle pointing down (less) or up (more).
         const LONG cx = a.x + a.w / 2, cy = a.y + a.h / 2;

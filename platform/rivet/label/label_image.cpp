@@ -57,14 +57,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     IClass *cl = reinterpret_cast<IClass *>(h);
     Msg msg = static_cast<Msg>(m);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (!made) return 0;
-        LabelData *d = DataOf<LabelData>(cl, made);
-        d->pen = -1;
-        Set(d, AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW: return NewWithAttrs(cl, o, msg, Set, [](LabelData *d) { d->pen = -1; });
     case OM_DISPOSE: FreeText(DataOf<LabelData>(cl, o)->text); return Super(cl, o, msg);
     case OM_SET: Set(DataOf<LabelData>(cl, o), AttrsOf(msg)); return Super(cl, o, msg);
     case OM_GET: {

@@ -405,11 +405,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         return AnswerDomain(dm, GroupSizes(DataOf<LayoutData>(cl, o), MeasuringPort(dm, &scratch), dm->gpd_GInfo));
     }
     case GM_LAYOUT: Layout(DataOf<LayoutData>(cl, o), GadgetOf(o), reinterpret_cast<gpLayout *>(msg)->gpl_GInfo); return 1;
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<LayoutData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     case RVM_GADGETS: Visit(DataOf<LayoutData>(cl, o), reinterpret_cast<rvmGadgets *>(msg)); return 1;
     case WM_RETHINK:
         // Sizes are asked again.

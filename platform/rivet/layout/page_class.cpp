@@ -124,7 +124,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         auto *r = reinterpret_cast<gpRender *>(msg);
         if (Object *p = Shown(DataOf<PageData>(cl, o)); p && r->gpr_RPort) {
             const Box b = BoxOf(GadgetOf(o));
-            classes::Fill(r->gpr_RPort, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, Pen(r->gpr_GInfo, BACKGROUNDPEN));
+            FillBox(r->gpr_RPort, b, Pen(r->gpr_GInfo, BACKGROUNDPEN));
             DrawChild(p, false, r->gpr_RPort, r->gpr_GInfo);
         }
         return 1;

@@ -252,21 +252,13 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     Msg msg = static_cast<Msg>(m);
     auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (!made) return 0;
-        BrowserData *d = DataOf<BrowserData>(cl, made);
-        d->selected = d->lastRow = -1;
-        d->showSelected = TRUE;
-        Set(d, AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW:
+        return NewWithAttrs(cl, o, msg, Set, [](BrowserData *d) {
+            d->selected = d->lastRow = -1;
+            d->showSelected = TRUE;
+        });
     case OM_SET:
-    case OM_UPDATE: {
-        ULONG r = Super(cl, o, msg);
-        if (Set(DataOf<BrowserData>(cl, o), AttrsOf(msg))) Refresh(obj, GInfoOf(msg)), r = 1;
-        return r;
-    }
+    case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_GET: {
         BrowserData *d = DataOf<BrowserData>(cl, o);
         const auto rows = Rows(d);
@@ -289,11 +281,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         const LONG extra = PropHeight(DataOf<BrowserData>(cl, o)) + 4;
         return AnswerDomain(dm, Sizes{60, 3 * RowHeight(rp) + extra, 200, 8 * RowHeight(rp) + extra, kNoLimit, kNoLimit});
     }
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<BrowserData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     case GM_GOACTIVE: {
         BrowserData *d = DataOf<BrowserData>(cl, o);
         auto *in = reinterpret_cast<gpInput *>(msg);

@@ -39,7 +39,7 @@ LONG RowHeight(RadioData *d, RastPort *rp) { return FontHeight(rp) + 3 + d->spac
 void Render(RadioData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     UseScreenFont(rp, gi);
     const Box b = BoxOf(g);
-    classes::Fill(rp, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, Pen(gi, BACKGROUNDPEN));
+    FillBox(rp, b, Pen(gi, BACKGROUNDPEN));
     const LONG row = RowHeight(d, rp), side = FontHeight(rp) + 1;
     for (LONG k = 0; k < d->count; k++) {
         const LONG y = b.y + k * row;
@@ -56,17 +56,9 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     Msg msg = static_cast<Msg>(m);
     auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (made) Set(DataOf<RadioData>(cl, made), AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW: return NewWithAttrs(cl, o, msg, Set);
     case OM_SET:
-    case OM_UPDATE: {
-        ULONG r = Super(cl, o, msg);
-        if (Set(DataOf<RadioData>(cl, o), AttrsOf(msg))) Refresh(obj, GInfoOf(msg)), r = 1;
-        return r;
-    }
+    case OM_UPDATE: return SetAttrsAndRefresh(cl, o, msg, Set);
     case OM_GET:
         if (AttrOf(msg) == RADIOBUTTON_Selected) {
             Answer(msg, ULONG(DataOf<RadioData>(cl, o)->selected));
@@ -84,11 +76,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         const LONG h = std::max<LONG>(1, d->count) * RowHeight(d, rp);
         return AnswerDomain(dm, Sizes{w, h, w, h, kNoLimit, h});
     }
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<RadioData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     case GM_GOACTIVE:
     case GM_HANDLEINPUT: {
         RadioData *d = DataOf<RadioData>(cl, o);

@@ -88,15 +88,11 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     IClass *cl = reinterpret_cast<IClass *>(h);
     Msg msg = static_cast<Msg>(m);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (!made) return 0;
-        RequesterData *d = DataOf<RequesterData>(cl, made);
-        d->minimum = LONG(0x80000000);
-        d->maximum = 0x7FFFFFFF;
-        Set(d, AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW:
+        return NewWithAttrs(cl, o, msg, Set, [](RequesterData *d) {
+            d->minimum = LONG(0x80000000);
+            d->maximum = 0x7FFFFFFF;
+        });
     case OM_SET:
     case OM_UPDATE: Set(DataOf<RequesterData>(cl, o), AttrsOf(msg)); return Super(cl, o, msg);
     case OM_GET: {

@@ -22,11 +22,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     IClass *cl = reinterpret_cast<IClass *>(h);
     Msg msg = static_cast<Msg>(m);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (made) Set(DataOf<SpaceData>(cl, made), AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW: return NewWithAttrs(cl, o, msg, Set);
     case OM_SET: Set(DataOf<SpaceData>(cl, o), AttrsOf(msg)); return Super(cl, o, msg);
     case GM_HITTEST: return GMR_NOHIT;
     case GM_RENDER: return 1;

@@ -66,15 +66,11 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
     Msg msg = static_cast<Msg>(m);
     auto *obj = static_cast<Object *>(o);
     switch (msg->MethodID) {
-    case OM_NEW: {
-        APTR made = reinterpret_cast<APTR>(Super(cl, o, msg));
-        if (!made) return 0;
-        StringData *d = DataOf<StringData>(cl, made);
-        d->minVisible = 4;
-        d->markEnd = -1;
-        Set(d, AttrsOf(msg));
-        return reinterpret_cast<ULONG>(made);
-    }
+    case OM_NEW:
+        return NewWithAttrs(cl, o, msg, Set, [](StringData *d) {
+            d->minVisible = 4;
+            d->markEnd = -1;
+        });
     case OM_SET:
     case OM_UPDATE: {
         Set(DataOf<StringData>(cl, o), AttrsOf(msg));
@@ -108,7 +104,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         UseScreenFont(r->gpr_RPort, r->gpr_GInfo);
         FitInside(d, GadgetOf(o));
         const Box &b = d->outer;
-        classes::Fill(r->gpr_RPort, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, Pen(r->gpr_GInfo, BACKGROUNDPEN));
+        FillBox(r->gpr_RPort, b, Pen(r->gpr_GInfo, BACKGROUNDPEN));
         DrawBevel(r->gpr_RPort, b, BVS_FIELD, r->gpr_GInfo);
         Super(cl, o, msg);
         if (Disabled(o)) Ghost(r->gpr_RPort, b, r->gpr_GInfo);

@@ -58,16 +58,8 @@ protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
         RivetTest::SetUpTestSuite();
-        // Services the classes open at need stay loaded over the tests.
-        for (const char *name : {"asl.library"}) services_.push_back(IExec->OpenLibrary(name, 0));
+        KeepServices({"asl.library"});
     }
-    static void TearDownTestSuite() {
-        for (Library *l : services_)
-            if (l) IExec->CloseLibrary(l);
-        services_.clear();
-        RivetTest::TearDownTestSuite();
-    }
-    static inline std::vector<Library *> services_;
     void SetUp() override {
         RivetTest::SetUp();
         gUpdates.clear();

@@ -8,8 +8,10 @@
 #include <gadgets/layout.h>
 #include <interfaces/rivet.h>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tavro::testing {
 
@@ -76,7 +78,14 @@ public:
         return ClassOf(name);
     }
 protected:
+    // Libraries the classes open at need, kept loaded over the suite's tests.
+    static void KeepServices(std::initializer_list<const char *> names) {
+        for (const char *name : names) services_.push_back(IExec->OpenLibrary(name, 0));
+    }
     static void TearDownTestSuite() {
+        for (Library *l : services_)
+            if (l) IExec->CloseLibrary(l);
+        services_.clear();
         for (auto &[name, o] : Libraries()) {
             if (o.iface) IExec->DropInterface(o.iface);
             IExec->CloseLibrary(o.base);
@@ -122,6 +131,7 @@ private:
         static std::map<std::string, Opened> libraries;
         return libraries;
     }
+    static inline std::vector<Library *> services_;
 };
 
 } // namespace tavro::testing

@@ -53,18 +53,10 @@ protected:
         tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
         tavro::testing::InstallModule(std::string(PICTURE_DIR) + "/palette.png", "Pictures/palette.png");
         RivetTest::SetUpTestSuite();
-        // Services the classes open at need stay loaded over the tests.
-        for (const char *name : {"quarn.library", "icon.library", "datatypes.library"}) services_.push_back(IExec->OpenLibrary(name, 0));
+        KeepServices({"quarn.library", "icon.library", "datatypes.library"});
         // datatypes.library keeps the record of a kind from its first picture on.
         IIntuition->DisposeObject(New("images/bitmap.image", BITMAP_SourceFile, "SYS:Pictures/palette.png"));
     }
-    static void TearDownTestSuite() {
-        for (Library *l : services_)
-            if (l) IExec->CloseLibrary(l);
-        services_.clear();
-        RivetTest::TearDownTestSuite();
-    }
-    static inline std::vector<Library *> services_;
     void TearDown() override {
         if (window_) IIntuition->DisposeObject(window_);
         RivetTest::TearDown();

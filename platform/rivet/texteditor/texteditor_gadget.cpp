@@ -390,11 +390,7 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         return AnswerDomain(dm, Sizes{10 * cw + 8, 2 * rh + 4, 40 * cw + 8, 6 * rh + 4, kNoLimit, kNoLimit});
     }
     case GM_LAYOUT: Report(DataOf<EditorData>(cl, o), obj, reinterpret_cast<gpLayout *>(msg)->gpl_GInfo); return 1;
-    case GM_RENDER: {
-        auto *r = reinterpret_cast<gpRender *>(msg);
-        if (r->gpr_RPort) Render(DataOf<EditorData>(cl, o), GadgetOf(o), r->gpr_RPort, r->gpr_GInfo);
-        return 1;
-    }
+    case GM_RENDER: return RenderWith(cl, o, msg, Render);
     case GM_GOACTIVE: {
         EditorData *d = DataOf<EditorData>(cl, o);
         auto *in = reinterpret_cast<gpInput *>(msg);

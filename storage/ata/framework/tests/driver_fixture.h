@@ -7,7 +7,10 @@
 #include <ata/atapi_drive.h>
 #include <sii0680/sii0680_card.h>
 #include <machine/machine_description.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <devices/scsidisk.h>
 #include <fstream>
 #include <ide/ide_records.h>
 #include <iterator>
@@ -129,6 +132,55 @@ protected:
         io->io_Actual = actual;
         io->io_Flags = 0;
         return IExec->DoIO(reinterpret_cast<IORequest *>(io));
+    }
+    // FAT images made by the host's tools: `filled` (8192 blocks) holds the note file at the
+    // root and in a directory, `empty` (4096 blocks) nothing, `second` is a copy of empty
+    // with the note added.
+    static void MakeFatImages(const std::string &filled, const std::string &empty, const std::string &second,
+                              const std::string &note) {
+        ASSERT_EQ(Host("mkfs.fat -C -i 1234abcd -n FILLED " + filled + " 8192 >/dev/null && mcopy -i " + filled + " " +
+                       note + " ::/NOTE.TXT && mmd -i " + filled + " ::/DIR && mcopy -i " + filled + " " + note +
+                       " ::/DIR/AGAIN.TXT"),
+                  "");
+        ASSERT_EQ(Host("mkfs.fat -C -i 5678abcd -n EMPTY " + empty + " 4096 >/dev/null && cp " + empty + " " + second +
+                       " && mcopy -i " + second + " " + note + " ::/NOTE.TXT"),
+                  "");
+    }
+    // Reads the image file's bytes through the unit in 96 KiB requests and expects them back.
+    void ExpectReadsBack(IOStdReq *io, const std::string &image, const char *what) {
+        std::vector<UBYTE> want = FileBytes(image), got(want.size());
+        const ULONG chunk = 96 * 1024;
+        for (ULONG at = 0; at < want.size(); at += chunk) {
+            ULONG n = std::min<ULONG>(chunk, ULONG(want.size()) - at);
+            ASSERT_EQ(Do(io, CMD_READ, got.data() + at, n, at), 0) << "at " << at;
+        }
+        EXPECT_TRUE(got == want) << what;
+    }
+    // Writes through the unit each block in which the image file differs from `wanted`, then
+    // CMD_UPDATE; the image file must then hold wanted's bytes.
+    void WriteDifferingBlocks(IOStdReq *io, const std::string &image, const std::string &wanted) {
+        std::vector<UBYTE> from = FileBytes(image), to = FileBytes(wanted);
+        ASSERT_EQ(from.size(), to.size());
+        ULONG written = 0;
+        for (ULONG b = 0; b < to.size() / 512; b++) {
+            if (!memcmp(&from[b * 512], &to[b * 512], 512)) continue;
+            ASSERT_EQ(Do(io, CMD_WRITE, &to[b * 512], 512, b * 512), 0) << "block " << b;
+            written++;
+        }
+        EXPECT_GT(written, 0u);
+        EXPECT_EQ(Do(io, CMD_UPDATE), 0);
+        EXPECT_TRUE(FileBytes(image) == to) << written << " blocks written";
+    }
+    // HD_SCSICMD with a command block.
+    BYTE Scsi(IOStdReq *io, SCSICmd &cmd) { return Do(io, HD_SCSICMD, &cmd, sizeof cmd); }
+    static SCSICmd Cdb(std::vector<UBYTE> &cdb, APTR data, ULONG length, UBYTE flags = SCSIF_READ) {
+        SCSICmd c{};
+        c.scsi_Command = cdb.data();
+        c.scsi_CmdLength = UWORD(cdb.size());
+        c.scsi_Data = static_cast<UWORD *>(data);
+        c.scsi_Length = length;
+        c.scsi_Flags = flags;
+        return c;
     }
     // CMDIDE_CUSTOM with a direct ATA command; the record comes back filled.
     BYTE Direct(IOStdReq *io, ide_direct_cmd &rec, ULONG kind, APTR buffer, ULONG length) {

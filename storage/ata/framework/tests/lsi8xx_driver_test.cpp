@@ -69,16 +69,6 @@ protected:
         for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) n++;
         return n;
     }
-    BYTE Scsi(IOStdReq *io, SCSICmd &cmd) { return Do(io, HD_SCSICMD, &cmd, sizeof cmd); }
-    static SCSICmd Cdb(std::vector<UBYTE> &cdb, APTR data, ULONG length, UBYTE flags = SCSIF_READ) {
-        SCSICmd c{};
-        c.scsi_Command = cdb.data();
-        c.scsi_CmdLength = UWORD(cdb.size());
-        c.scsi_Data = static_cast<UWORD *>(data);
-        c.scsi_Length = length;
-        c.scsi_Flags = flags;
-        return c;
-    }
     std::vector<std::unique_ptr<Lsi53c8xx>> adapters_;
 };
 
@@ -411,12 +401,7 @@ TEST_F(Lsi, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
     const std::string root = tavro::testing::TreeRoot(), filled = root + "/filled.img", empty = root + "/empty.img",
                       second = root + "/second.img", note = root + "/note.txt";
     std::ofstream(note) << "written through lsi8xxscsi.device\n";
-    ASSERT_EQ(Host("mkfs.fat -C -i 1234abcd -n FILLED " + filled + " 8192 >/dev/null && mcopy -i " + filled + " " + note +
-                  " ::/NOTE.TXT && mmd -i " + filled + " ::/DIR && mcopy -i " + filled + " " + note + " ::/DIR/AGAIN.TXT"),
-              "");
-    ASSERT_EQ(Host("mkfs.fat -C -i 5678abcd -n EMPTY " + empty + " 4096 >/dev/null && cp " + empty + " " + second +
-                  " && mcopy -i " + second + " " + note + " ::/NOTE.TXT"),
-              "");
+    ASSERT_NO_FATAL_FAILURE(MakeFatImages(filled, empty, second, note));
     std::ofstream(root + "/Machine.cards") << "card lsi53c8xx 6\ndisk 2 filled.img\ndisk 7 empty.img\ndisk 5 empty.img\n"
                                               "cdrom 3\n";
     MachineReport report = LoadMachineDescription(root + "/Machine.cards");
@@ -428,25 +413,8 @@ TEST_F(Lsi, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
     EXPECT_STREQ(UnitOf(io)->serial, "filled.img");
     EXPECT_EQ(UnitOf(Opened(3))->type, TYPE_ATAPI);
 
-    std::vector<UBYTE> want = FileBytes(filled), got(want.size());
-    const ULONG chunk = 96 * 1024;
-    for (ULONG at = 0; at < want.size(); at += chunk) {
-        ULONG n = std::min<ULONG>(chunk, ULONG(want.size()) - at);
-        ASSERT_EQ(Do(io, CMD_READ, got.data() + at, n, at), 0) << "at " << at;
-    }
-    EXPECT_TRUE(got == want) << "the disk reads back the file";
-
-    std::vector<UBYTE> from = FileBytes(empty), to = FileBytes(second);
-    ASSERT_EQ(from.size(), to.size());
-    ULONG written = 0;
-    for (ULONG b = 0; b < to.size() / 512; b++) {
-        if (!memcmp(&from[b * 512], &to[b * 512], 512)) continue;
-        ASSERT_EQ(Do(blank, CMD_WRITE, &to[b * 512], 512, b * 512), 0) << "block " << b;
-        written++;
-    }
-    EXPECT_GT(written, 0u);
-    EXPECT_EQ(Do(blank, CMD_UPDATE), 0);
-    EXPECT_TRUE(FileBytes(empty) == to) << written << " blocks written";
+    ASSERT_NO_FATAL_FAILURE(ExpectReadsBack(io, filled, "the disk reads back the file"));
+    ASSERT_NO_FATAL_FAILURE(WriteDifferingBlocks(blank, empty, second));
     EXPECT_EQ(Host("fsck.fat -n " + empty + " >/dev/null && echo clean"), "clean\n");
     EXPECT_EQ(Host("mtype -i " + empty + " ::/NOTE.TXT"), "written through lsi8xxscsi.device\n");
     DropMachine();

@@ -25,7 +25,6 @@ protected:
         return v;
     }
     std::string Scratch(const std::string &name) { return tavro::testing::TreeRoot() + "/" + name; }
-    BYTE Scsi(IOStdReq *io, SCSICmd &cmd) { return Do(io, HD_SCSICMD, &cmd, sizeof cmd); }
     // Waits up to `seconds` of system time for `done`.
     template <typename Done> void WaitFor(Done done, double seconds) {
         TimeRequest *t = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port_, sizeof(TimeRequest)));
@@ -38,15 +37,6 @@ protected:
         }
         IExec->CloseDevice(&t->Request);
         IExec->DeleteIORequest(&t->Request);
-    }
-    static SCSICmd Cdb(std::vector<UBYTE> &cdb, APTR data, ULONG length, UBYTE flags = SCSIF_READ) {
-        SCSICmd c{};
-        c.scsi_Command = cdb.data();
-        c.scsi_CmdLength = UWORD(cdb.size());
-        c.scsi_Data = static_cast<UWORD *>(data);
-        c.scsi_Length = length;
-        c.scsi_Flags = flags;
-        return c;
     }
 };
 
@@ -296,12 +286,7 @@ TEST_F(Requests, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
     const std::string filled = Scratch("filled.img"), empty = Scratch("empty.img"), second = Scratch("second.img"),
                       note = Scratch("note.txt");
     std::ofstream(note) << "written through sii0680ata.device\n";
-    ASSERT_EQ(Host("mkfs.fat -C -i 1234abcd -n FILLED " + filled + " 8192 >/dev/null && mcopy -i " + filled + " " + note +
-                  " ::/NOTE.TXT && mmd -i " + filled + " ::/DIR && mcopy -i " + filled + " " + note + " ::/DIR/AGAIN.TXT"),
-              "");
-    ASSERT_EQ(Host("mkfs.fat -C -i 5678abcd -n EMPTY " + empty + " 4096 >/dev/null && cp " + empty + " " + second +
-                  " && mcopy -i " + second + " " + note + " ::/NOTE.TXT"),
-              "");
+    ASSERT_NO_FATAL_FAILURE(MakeFatImages(filled, empty, second, note));
     std::string error;
     Sii0680Card &card = Card(4);
     DriveDescription d;
@@ -315,25 +300,8 @@ TEST_F(Requests, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
     card.Attach(0, 1, std::make_unique<AtaDisk>(d, std::move(emptyImage)));
     IOStdReq *io = Opened(0), *blank = Opened(1);
 
-    std::vector<UBYTE> want = FileBytes(filled), got(want.size());
-    const ULONG chunk = 96 * 1024;
-    for (ULONG at = 0; at < want.size(); at += chunk) {
-        ULONG n = std::min<ULONG>(chunk, ULONG(want.size()) - at);
-        ASSERT_EQ(Do(io, CMD_READ, got.data() + at, n, at), 0) << "at " << at;
-    }
-    EXPECT_TRUE(got == want) << "the drive reads back the file";
-
-    std::vector<UBYTE> from = FileBytes(empty), to = FileBytes(second);
-    ASSERT_EQ(from.size(), to.size());
-    ULONG written = 0;
-    for (ULONG b = 0; b < to.size() / 512; b++) {
-        if (!memcmp(&from[b * 512], &to[b * 512], 512)) continue;
-        ASSERT_EQ(Do(blank, CMD_WRITE, &to[b * 512], 512, b * 512), 0) << "block " << b;
-        written++;
-    }
-    EXPECT_GT(written, 0u);
-    EXPECT_EQ(Do(blank, CMD_UPDATE), 0);
-    EXPECT_TRUE(FileBytes(empty) == to) << written << " blocks written";
+    ASSERT_NO_FATAL_FAILURE(ExpectReadsBack(io, filled, "the drive reads back the file"));
+    ASSERT_NO_FATAL_FAILURE(WriteDifferingBlocks(blank, empty, second));
     EXPECT_EQ(Host("fsck.fat -n " + empty + " >/dev/null && echo clean"), "clean\n");
     EXPECT_EQ(Host("mtype -i " + empty + " ::/NOTE.TXT"), "written through sii0680ata.device\n");
 }
@@ -371,6 +339,12 @@ protected:
         auto image = DiskImage::OpenFile(iso, 2048, true, &error);
         ASSERT_TRUE(image) << error;
         drive.Target().InsertMedium(std::move(image));
+    }    // A drive holding a disc, master of the first channel of a card in slot 4.
+    AtapiDrive &MasterWithDisc() {
+        std::string iso = Iso();
+        AtapiDrive &drive = Drive(Card(4), 0, 0);
+        Insert(drive, iso);
+        return drive;
     }
 };
 
@@ -476,10 +450,7 @@ TEST_F(Atapi, RemovingAndInsertingTheDiscFlipsTheChangeCountAndCausesEachHeldInt
 // ---- SCSI pass-through
 
 TEST_F(Atapi, SixByteCommandsAreRewrittenAndAnswersReworked) {
-    std::string iso = Iso();
-    Sii0680Card &card = Card(4);
-    AtapiDrive &drive = Drive(card, 0, 0);
-    Insert(drive, iso);
+    AtapiDrive &drive = MasterWithDisc();
     IOStdReq *io = Opened(0);
     std::vector<UBYTE> buf(16 * 2048);
     std::vector<UBYTE> read6 = {0x08, 0x1A, 0xBC, 0xDE, 0x10, 0x00};
@@ -616,10 +587,7 @@ TEST_F(Atapi, ModeSelectSixGoesToTheDriveWithATenByteHeader) {
 }
 
 TEST_F(Atapi, AudioPlaysAreRewrittenToMsfAndATrackOutsideTheTocIsRefused) {
-    std::string iso = Iso();
-    Sii0680Card &card = Card(4);
-    AtapiDrive &drive = Drive(card, 0, 0);
-    Insert(drive, iso);
+    AtapiDrive &drive = MasterWithDisc();
     IOStdReq *io = Opened(0);
     std::vector<UBYTE> play12 = {0xA5, 0, 0, 0, 0, 0, 0, 0, 0, 75, 0, 0};
     SCSICmd c = Cdb(play12, nullptr, 0);
@@ -645,10 +613,7 @@ TEST_F(Atapi, AudioPlaysAreRewrittenToMsfAndATrackOutsideTheTocIsRefused) {
 }
 
 TEST_F(Atapi, BlockCommandsOfAWholeBlockGoByDmaAndEverythingElseByPio) {
-    std::string iso = Iso();
-    Sii0680Card &card = Card(4);
-    AtapiDrive &drive = Drive(card, 0, 0);
-    Insert(drive, iso);
+    AtapiDrive &drive = MasterWithDisc();
     IOStdReq *io = Opened(0);
     ASSERT_GE(UnitOf(io)->xfer_mode, IDE_XFER_UDMA(0));
     auto dma = [] {
