@@ -7,6 +7,7 @@
 //   window_open.cpp      opening with its fallbacks, closing, sleep, refresh, hand-over
 //   window_border.cpp    the border scrollers and the layer backfill
 //   window_input.cpp     input dispatch, event handlers and help bubbles
+//   window_menus.cpp     the menu state and check-mark methods
 #include "../kelmaster_private.h"
 #include "../render.h"
 #include <kel/area.h>
@@ -136,6 +137,9 @@ ULONG SetAttr(Object *obj, ULONG attr, ULONG value);
 bool IsStringObject(Object *obj);
 // Whether the root group holds the object.
 bool InTree(WindowData *d, Object *obj);
+// The menu state and check-mark methods (both IDs of each) and their handling.
+bool IsMenuStateMethod(ULONG method);
+ULONG MenuStateMethod(Object *win, Msg msg);
 // Pushes a method for the target onto the application's queue (count word as the queue
 // takes it); 0 without an application.
 ULONG Push(Object *win, Object *target, ULONG count, std::initializer_list<ULONG> words);

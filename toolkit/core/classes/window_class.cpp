@@ -621,6 +621,7 @@ ULONG WindowDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Window_ResyncBubbles: return ResyncBubbles(obj);
     case KELM_Window_ShowHelp: return ShowHelp(obj);
     }
+    if (IsMenuStateMethod(msg->MethodID)) return MenuStateMethod(obj, msg);
     return kel::DoSuper(cl, obj, msg);
 }
 
