@@ -92,7 +92,7 @@ void RunScript(int argc, char **argv) {
     if (result != 0) gWindow->MessageBox(gLocale->GetString(MSG_OK), gLocale->GetString(MSG_RUNTIME_ERROR), result);
 }
 
-LONG Install(const WBStartup *startup, STRPTR args, LONG length) {
+LONG Install(const DesktopStartup *startup, STRPTR args, LONG length) {
     if (startup)
         CollectDesktopParams(startup);
     else
@@ -122,10 +122,10 @@ LONG Install(const WBStartup *startup, STRPTR args, LONG length) {
 
 LONG Main(STRPTR args, LONG length) {
     auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    WBStartup *startup = nullptr;
+    DesktopStartup *startup = nullptr;
     if (!me->pr_CLI) {
         IExec->WaitPort(&me->pr_MsgPort);
-        startup = reinterpret_cast<WBStartup *>(IExec->GetMsg(&me->pr_MsgPort));
+        startup = reinterpret_cast<DesktopStartup *>(IExec->GetMsg(&me->pr_MsgPort));
     }
     LONG result = RETURN_FAIL;
     {

@@ -62,7 +62,7 @@ void CollectShellParams(const char *argLine, LONG length) {
     gFilename = package ? package : kDefaultScript;
 }
 
-void CollectDesktopParams(const WBStartup *startup) {
+void CollectDesktopParams(const DesktopStartup *startup) {
     gParams[0] = nullptr;
     gFilename.clear();
     bool project = startup && startup->sm_NumArgs >= 2;

@@ -5,7 +5,7 @@
 #include <exec/types.h>
 #include <string>
 
-struct WBStartup;
+struct DesktopStartup;
 
 constexpr int kMaxParams = 19;
 // Further arguments or tool types are left out.
@@ -20,7 +20,7 @@ extern std::string gPackageName;
 // quotes with the "*" escapes); PACKAGE names the script, else "package.py".
 void CollectShellParams(const char *argLine, LONG length);
 // A desktop start from the message's first (own icon) or second (project icon) object.
-void CollectDesktopParams(const WBStartup *startup);
+void CollectDesktopParams(const DesktopStartup *startup);
 void FreeParams();
 
 #endif

@@ -130,7 +130,7 @@ protected:
         std::vector<WBArg> args;
         for (auto &[drawer, name] : objects) args.push_back({IDOS->Lock(drawer, SHARED_LOCK), const_cast<STRPTR>(name)});
         MsgPort *reply = IExec->CreateMsgPort();
-        WBStartup startup{};
+        DesktopStartup startup{};
         startup.sm_Message.mn_ReplyPort = reply;
         startup.sm_Message.mn_Length = sizeof startup;
         startup.sm_NumArgs = LONG(args.size());

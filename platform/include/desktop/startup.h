@@ -7,7 +7,7 @@
 #include <desktop/desktop.h>
 
 TAVRO_PACK_BEGIN
-struct WBStartup {
+struct DesktopStartup {
     struct Message sm_Message;   // +0
     struct MsgPort *sm_Process;  // +20 the program's process port
     BPTR sm_Segment;             // +24
@@ -17,8 +17,8 @@ struct WBStartup {
 };
 TAVRO_PACK_END
 
-TAVRO_LAYOUT(WBStartup, 40);
-TAVRO_OFFSET(WBStartup, sm_NumArgs, 28);
-TAVRO_OFFSET(WBStartup, sm_ArgList, 36);
+TAVRO_LAYOUT(DesktopStartup, 40);
+TAVRO_OFFSET(DesktopStartup, sm_NumArgs, 28);
+TAVRO_OFFSET(DesktopStartup, sm_ArgList, 36);
 
 #endif

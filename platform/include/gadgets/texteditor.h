@@ -21,13 +21,13 @@
 #define GA_TEXTEDITOR_HorizFirst (TEXTEDITOR_Dummy + 0x2D)   // the first column shown without word wrap; settable
 
 // Methods
-#define GM_TEXTEDITOR_ARexxCmd (TEXTEDITOR_Dummy + 0x23)  // "GETLINE" (a copy to FreeVec), "ERASE" ...
+#define GM_TEXTEDITOR_Command (TEXTEDITOR_Dummy + 0x23)  // "GETLINE" (a copy to FreeVec), "ERASE" ...
 #define GM_TEXTEDITOR_ClearText (TEXTEDITOR_Dummy + 0x24)
 #define GM_TEXTEDITOR_ExportText (TEXTEDITOR_Dummy + 0x25) // the whole text, a copy to FreeVec
 #define GM_TEXTEDITOR_InsertText (TEXTEDITOR_Dummy + 0x26)
 #define GM_TEXTEDITOR_MarkText (TEXTEDITOR_Dummy + 0x2C)
 
-struct GP_TEXTEDITOR_ARexxCmd {
+struct GP_TEXTEDITOR_Command {
     ULONG MethodID;
     struct GadgetInfo *GInfo;
     const char *command;

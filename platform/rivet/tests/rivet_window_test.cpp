@@ -432,11 +432,11 @@ TEST_F(RivetWindowTest, ATextEditorSubclassReceivesTheMethodItAdds) {
     // The editor's own commands through the subclass: the cursor's line taken and erased.
     IIntuition->SetAttrs(editor, GA_TEXTEDITOR_CursorY, 1, TAG_DONE);
     IIntuition->DoMethod(editor, GM_TEXTEDITOR_MarkText, nullptr, 0, 1, 512, 1);
-    char *line = reinterpret_cast<char *>(IIntuition->DoMethod(editor, GM_TEXTEDITOR_ARexxCmd, nullptr, "GETLINE"));
+    char *line = reinterpret_cast<char *>(IIntuition->DoMethod(editor, GM_TEXTEDITOR_Command, nullptr, "GETLINE"));
     ASSERT_NE(line, nullptr);
     EXPECT_STREQ(line, "TWO=2");
     IExec->FreeVec(line);
-    EXPECT_EQ(IIntuition->DoMethod(editor, GM_TEXTEDITOR_ARexxCmd, nullptr, "ERASE"), 1u);
+    EXPECT_EQ(IIntuition->DoMethod(editor, GM_TEXTEDITOR_Command, nullptr, "ERASE"), 1u);
     IIntuition->DoMethod(editor, GM_TEXTEDITOR_InsertText, nullptr, "(TWO=2)", GV_TEXTEDITOR_InsertText_Cursor);
     char *text = reinterpret_cast<char *>(IIntuition->DoMethod(editor, GM_TEXTEDITOR_ExportText));
     ASSERT_NE(text, nullptr);

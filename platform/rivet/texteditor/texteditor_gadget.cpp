@@ -465,9 +465,9 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         DataOf<EditorData>(cl, o)->mark = Mark{LONG(mk->startX), LONG(mk->startY), LONG(mk->stopX), LONG(mk->stopY), true};
         return 1;
     }
-    case GM_TEXTEDITOR_ARexxCmd: {
+    case GM_TEXTEDITOR_Command: {
         EditorData *d = DataOf<EditorData>(cl, o);
-        auto *cmd = reinterpret_cast<GP_TEXTEDITOR_ARexxCmd *>(msg);
+        auto *cmd = reinterpret_cast<GP_TEXTEDITOR_Command *>(msg);
         const ULONG r = Command(d, cmd->command);
         Refresh(obj, cmd->GInfo);
         Report(d, obj, cmd->GInfo);
