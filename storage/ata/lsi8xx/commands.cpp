@@ -211,8 +211,11 @@ void scsi_direct(struct IOStdReq *io) {
     if (ccb->status_code != LSI_STATUS_COMPLETE) return;
     // What the target really sent or took: a data phase may end early.
     ULONG moved = ccb->data_short ? ccb->transferred : ccb->data_length;
+    // What came, also before a CHECK CONDITION, reaches the caller's buffer whether or not
+    // the transfer went through the bounce buffer (a buffer reached directly holds it anyway).
+    bool answered = ccb->status_byte == 0 || ccb->status_byte == 2;
+    if (answered && bounced && (scsi->scsi_Flags & SCSIF_READ) && moved) memcpy(scsi->scsi_Data, data, moved);
     if (ccb->status_byte == 0) {
-        if (bounced && (scsi->scsi_Flags & SCSIF_READ) && moved) memcpy(scsi->scsi_Data, data, moved);
         scsi->scsi_Status = 0;
         io->io_Error = 0;
         scsi->scsi_Actual = moved;

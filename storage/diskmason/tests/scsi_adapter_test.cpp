@@ -43,13 +43,6 @@ TEST_F(ScsiAdapter, ADefectListFlaggedAsSentInAnotherFormatIsTakenAsItCame) {
     ASSERT_EQ(d->dv_Addresses[0].ua_Count, 1);
     DM_UNIT &u = d->dv_Units[0];
     EXPECT_EQ(u.du_ExecUnit, 2u);
-    // A data buffer the adapter can reach directly (cache-line aligned): what comes before
-    // the CHECK CONDITION lands in it, where a bounce buffer would not be copied back.
-    const TagItem aligned[] = {{AVT_Type, MEMF_SHARED}, {AVT_Alignment, 64}, {AVT_ClearWithValue, 0}, {TAG_DONE, 0}};
-    dm_buf_free(&d->dv_ScsiData);
-    d->dv_ScsiData.sb_Buffer = IExec->AllocVecTagList(4096, aligned);
-    ASSERT_NE(d->dv_ScsiData.sb_Buffer, nullptr);
-    d->dv_ScsiData.sb_Size = 4096;
     DM_DEFECTS flagged{};
     dm_read_defects(0, DM_DEFECTS_GROWN, d->dv_Pool, u.du_Request, &flagged, &d->dv_ScsiCmd, &d->dv_ScsiData,
                     &d->dv_ScsiSense, MEMF_SHARED);
