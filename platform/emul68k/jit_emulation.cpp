@@ -29,10 +29,30 @@ double gFPConstants[kFPConstantBytes / 8];
 // 68k code returns here when it is done: an address in no code segment.
 const UWORD kReturnCell[2] = {0x4E71, 0x4E71};
 
+// 68k programs find the kernel's base at address 4, as they always have. The page is
+// mapped read-only with the first opening of the JIT, not at boot, so that until then a
+// native read through a null pointer still faults.
+void MapAbsExecBase() {
+    void *page = mmap(nullptr, kAbsPageBytes, PROT_READ | PROT_WRITE, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) {
+        KernelLog("emul68k: no kernel base at address 4 for 68k programs: %s\n", strerror(errno));
+        return;
+    }
+    uintptr_t slot = 4;
+    asm("" : "+r"(slot)); // a plain store to a fixed low address, not a null dereference
+    *reinterpret_cast<volatile ULONG *>(slot) = reinterpret_cast<ULONG>(gSysBase);
+    mprotect(page, kAbsPageBytes, PROT_READ);
+}
+
 JITIFace *OpenJIT() {
     // Opened once for the run (the library never goes); tried again while it is missing.
     std::lock_guard<std::mutex> g(gOpenLock);
     if (gJIT) return gJIT;
+    static bool mapped = false;
+    if (!mapped) {
+        MapAbsExecBase();
+        mapped = true;
+    }
     FillFPConstants(gFPConstants);
     Library *base = gIExec->OpenLibrary(MIRABELNAME, MIRABEL_VERSION);
     if (base) gJIT = reinterpret_cast<JITIFace *>(gIExec->GetInterface(base, "main", 1, nullptr));
@@ -82,33 +102,11 @@ void Stop(ULONG alert, const char *what, ULONG address, ULONG detail) {
     gIExec->Alert(alert);
 }
 
-// 68k programs find the kernel's base at address 4, as they always have. The page is
-// mapped read-only when 68k code is first prepared, not at boot, so that until then a
-// native read through a null pointer still faults.
-void MapAbsExecBase() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void *page = mmap(nullptr, kAbsPageBytes, PROT_READ | PROT_WRITE, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (page == MAP_FAILED) {
-            KernelLog("emul68k: no kernel base at address 4 for 68k programs: %s\n", strerror(errno));
-            return;
-        }
-        uintptr_t slot = 4;
-        asm("" : "+r"(slot)); // a plain store to a fixed low address, not a null dereference
-        *reinterpret_cast<volatile ULONG *>(slot) = reinterpret_cast<ULONG>(gSysBase);
-        mprotect(page, kAbsPageBytes, PROT_READ);
-    });
-}
-
 } // namespace
 
-bool Prepare68kEmulation() {
-    MapAbsExecBase();
-    return OpenJIT() != nullptr;
-}
+bool Prepare68kEmulation() { return OpenJIT() != nullptr; }
 
 ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
-    MapAbsExecBase();
     JITIFace *jit = OpenJIT();
     if (!jit) {
         KernelLog("emul68k: cannot run 68k code at %08lx: no 68k emulator (\"%s\" does not open)\n",
