@@ -124,4 +124,13 @@ std::vector<std::string> BrokerNames() {
     return names;
 }
 
+std::string BrokerTitle(const char *name) {
+    std::string title;
+    if (!cx::Self() || !name) return title;
+    gIExec->ObtainSemaphore(&cx::Lock());
+    if (cx::Object *b = cx::FindBroker(name)) title = b->title;
+    gIExec->ReleaseSemaphore(&cx::Lock());
+    return title;
+}
+
 } // namespace tavro

@@ -15,6 +15,8 @@ namespace tavro {
 bool BrokerCommand(const char *name, LONG command);
 // The brokers in priority order.
 std::vector<std::string> BrokerNames();
+// The title the named broker was made with; empty when there is no such broker.
+std::string BrokerTitle(const char *name);
 
 } // namespace tavro
 

@@ -349,6 +349,9 @@ TEST_F(ApplicationTest, WindowCyclingStaysAmongTheFirstTwenty) {
 TEST_F(ApplicationTest, CommodityCommandsReachTheApplication) {
     Object *app = App({{KELA_Application_Title, Addr("Brokered")}, {KELA_Application_Version, Addr("NoBlank")}});
     ASSERT_NE(Get(app, KELA_Application_Broker), 0u);
+    EXPECT_EQ(tavro::BrokerTitle("Brokered"), "0.0") << "a version string without a blank";
+    App({{KELA_Application_Title, Addr("Versioned")}, {KELA_Application_Version, Addr("$VER: Versioned 2.5 (1.1.2026)")}});
+    EXPECT_EQ(tavro::BrokerTitle("Versioned"), "Versioned 2.5 (1.1.2026)") << "the text behind the first blank";
     struct Case {
         LONG command;
         ULONG attr, value;
