@@ -169,6 +169,21 @@ TEST_F(SettingsWindowTest, TheFlagsChooseTitleScreenOnlyAndWhetherTheLastPageCom
     EXPECT_EQ(SettingsWindow(), nullptr);
 }
 
+TEST_F(SettingsWindowTest, ALongApplicationTitleIsCutToTheTitleBuffer) {
+    const std::string longTitle(300, 'x');
+    TagItem tags[] = {{KELA_Application_Base, Addr("LongTitle")}, {KELA_Application_Title, Addr(longTitle.c_str())},
+                      {TAG_DONE, 0}};
+    auto *app = static_cast<Object *>(IIntuition->NewObjectA(appClass_->kcc_Class, nullptr, tags));
+    ASSERT_NE(app, nullptr);
+    apps_.push_back(app);
+    ASSERT_EQ(Do(app, {KELM_Application_OpenConfigWindow, 0}), 1u);
+    auto *win = reinterpret_cast<Object *>(Do(app, {KELM_Notify_FindUData, kSettingsWindowMark}));
+    ASSERT_NE(win, nullptr);
+    const std::string title = reinterpret_cast<const char *>(Get(win, KELA_Window_Title));
+    EXPECT_EQ(title, "User Interface Settings for '" + longTitle.substr(0, 255 - 29));
+    EXPECT_EQ(Do(app, {KELM_Application_CloseConfigWindow, kCancel}), 1u);
+}
+
 TEST_F(SettingsWindowTest, TestAppliesAndCancelRestoresTheSettingsOfTheOpening) {
     Do(demo_, {KELM_Application_SetConfigItem, kItemA, 2});
     Refreshes();
