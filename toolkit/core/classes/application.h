@@ -94,6 +94,15 @@ struct ApplicationData {
     STRPTR helpFileOpen;
     ULONG helpSignal;
     Object *aboutWindow;
+    // The settings window (application_settings_window.cpp): its private class, kept for
+    // the life of the application, and while it is open the window, the editor in it, its
+    // title and the locale library its texts come from.
+    struct KEL_CustomClass *settingsClass;
+    Object *settingsWindow, *settingsEditor;
+    ULONG settingsPage; // the editor's page, shown again at the next opening
+    STRPTR settingsTitle;
+    struct Library *settingsLocaleBase;
+    struct KELLocaleIFace *settingsLocale;
 };
 
 inline ApplicationData *AppData(Object *app) {
@@ -188,6 +197,12 @@ ULONG AppSetConfigItem(Object *app, ULONG item, ULONG value);
 ULONG AppConfigNotify(Object *app);
 ULONG AppRefreshConfig(Object *app);
 void AppFillConfig(ApplicationData *d);
+
+// The settings window (application_settings_window.cpp).
+ULONG AppOpenConfigWindow(Object *app, ULONG flags);
+ULONG AppCloseConfigWindow(Object *app, ULONG mode);
+// Closes an open settings window as cancelled and deletes its class; for disposal.
+void EndConfigWindow(Object *app);
 
 // The command dispatcher of the REXX port.
 ULONG KELR_HandleRexxCommand(KELP_Class *cl, Object *app, CONST_STRPTR line, LONG *rc, STRPTR *result, LONG *returnID,

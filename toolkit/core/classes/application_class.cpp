@@ -448,6 +448,7 @@ ULONG ApplicationDispose(KELP_Class *cl, Object *obj, Msg msg) {
         if (store == 1 || store == 2) kel::DoMethod(obj, KELM_Application_SnapshotWindow, 0, 0, 1);
         if (store == 2) kel::DoMethod(obj, KELM_Application_SnapshotWindow, ULONG(-1), 0, 1);
     }
+    EndConfigWindow(obj);
     TempCloseWindows(d);
     kel::DoMethod(obj, KELM_Application_ClosePublic);
     ForEachWindow(d, [](Object *w) {
@@ -539,6 +540,8 @@ ULONG ApplicationDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Application_Save: return AppSaveState(obj, w[1]);
     case KELM_Application_Load: return AppLoadState(obj, w[1]);
     case KELM_Application_SnapshotWindow: return AppSnapshotWindow(obj, w[1], w[2], w[3]);
+    case KELM_Application_OpenConfigWindow: return AppOpenConfigWindow(obj, w[1]);
+    case KELM_Application_CloseConfigWindow: return AppCloseConfigWindow(obj, w[1]);
     case KELM_Application_SetMenuState:
     case KELM_Window_SetMenuState2: return AppMenuSet(obj, KELM_Window_SetMenuState, w[1], w[2]);
     case KELM_Application_SetMenuCheck:
