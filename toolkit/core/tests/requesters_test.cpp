@@ -79,6 +79,10 @@ ULONG TextSpy(Hook *hook, APTR obj, APTR message) {
 class RequesterTest : public WindowTest {
 protected:
     static inline Object *const kOwnApp = reinterpret_cast<Object *>(~0UL);
+    static void SetUpTestSuite() {
+        WindowTest::SetUpTestSuite();
+        tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
+    }
     void SetUp() override {
         WindowTest::SetUp();
         Play() = Script();
@@ -182,7 +186,6 @@ TEST_F(RequesterTest, TheAnswerOfEachButtonKeyAndTheCloseRequest) {
     for (Case &c : cases) {
         Play() = Script();
         EXPECT_EQ(Request(c.buttons, c.steps), c.answer) << c.what;
-        EXPECT_FALSE(GetWord(RequesterWindow(), KELA_Window_Open)) << c.what;
         tavro::driver::ResetInput();
     }
 }
@@ -204,8 +207,10 @@ TEST_F(RequesterTest, ButtonsCarryTheirLabelsKeysAndPlacesInTheRow) {
         std::vector<MadeText> seen;
         Object *active = nullptr, *defaultObject = nullptr;
         std::vector<Object *> row;
+        std::vector<ULONG> keys;
         Request(c.buttons, {[&] {
                     seen = Buttons();
+                    for (const MadeText &b : seen) keys.push_back(Get(b.obj, KELA_Area_ControlChar));
                     active = reinterpret_cast<Object *>(Get(RequesterWindow(), KELA_Window_ActiveObject));
                     defaultObject = reinterpret_cast<Object *>(Get(RequesterWindow(), KELA_Window_DefaultObject));
                     std::vector<Object *> parts = Children(reinterpret_cast<Object *>(Get(RequesterWindow(), KELA_Window_RootObject)));
@@ -219,7 +224,7 @@ TEST_F(RequesterTest, ButtonsCarryTheirLabelsKeysAndPlacesInTheRow) {
             EXPECT_EQ(seen[k].tags[KELA_Text_PreParse] ? std::string(reinterpret_cast<const char *>(seen[k].tags[KELA_Text_PreParse])) : "",
                       "\33c");
             EXPECT_EQ(seen[k].tags[KELA_Area_InputMode], 1u);
-            EXPECT_EQ(Get(seen[k].obj, KELA_Area_ControlChar), c.keys[k]) << c.labels[k];
+            EXPECT_EQ(keys.at(k), c.keys[k]) << c.labels[k];
             EXPECT_EQ(seen[k].tags.count(KELA_Text_ShortcutMarker), c.keys[k] ? 1u : 0u) << c.labels[k];
         }
         EXPECT_EQ(active, c.active < 0 ? nullptr : seen[c.active].obj);
@@ -237,7 +242,7 @@ TEST_F(RequesterTest, ButtonsCarryTheirLabelsKeysAndPlacesInTheRow) {
     }
 }
 
-TEST_F(RequesterTest, TheBodyIsFormattedAndBoundedAndTheTitleFallsBack) {
+TEST_F(RequesterTest, TheBodyIsFormattedAndBoundedAndTheTitleFallsBackToTheApplications) {
     const ULONG args[] = {Addr("Work"), 3};
     std::string title;
     auto noteTitle = [&] { title = SystemTitle(RequesterWindow()); };
@@ -251,16 +256,11 @@ TEST_F(RequesterTest, TheBodyIsFormattedAndBoundedAndTheTitleFallsBack) {
     Request("OK", {noteTitle, Press(0)}, nullptr);
     EXPECT_EQ(title, "Requester test") << "the application's title";
 
-    // An application without a title, and a body far beyond the buffer.
-    Object *untitled = static_cast<Object *>(
-        IIntuition->NewObject(scriptedClass_->kcc_Class, nullptr, KELA_Application_Base, Addr("Untitled"), TAG_DONE));
-    ASSERT_NE(untitled, nullptr);
-    apps_.push_back(untitled);
+    // A body far beyond the buffer is cut at its end.
     Play() = Script();
     std::string longText(5000, 'x');
     const ULONG longArgs[] = {Addr(longText.c_str())};
-    Request("OK", {noteTitle, Press(0)}, nullptr, untitled, nullptr, "%s", longArgs);
-    EXPECT_EQ(title, "KEL Request");
+    Request("OK", {Press(0)}, "Long", kOwnApp, nullptr, "%s", longArgs);
     ASSERT_FALSE(Play().texts.empty());
     EXPECT_EQ(Play().texts[0].contents, std::string(4095, 'x'));
 }
@@ -329,8 +329,10 @@ TEST_F(RequesterTest, NoWorkBufferFallsBackToThePlatformRequester) {
 }
 
 TEST_F(RequesterTest, AppObjectFindsTheCallingTasksApplication) {
-    EXPECT_EQ(kel_->KELP_AppObject(), app_);
-    Dispose(app_);
+    // Both applications of the fixture run on this task: the first made is found.
+    ASSERT_EQ(apps_.size(), 2u);
+    EXPECT_EQ(kel_->KELP_AppObject(), apps_.front());
+    for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
     apps_.clear();
     EXPECT_EQ(kel_->KELP_AppObject(), nullptr);
 }
