@@ -111,6 +111,7 @@ protected:
         Play() = Script();
         tavro::ClearRequesterAnswers();
         WindowTest::TearDown();
+        EXPECT_FALSE(Held("asl.library")) << "the requester library outlived the toolkit's expunge";
     }
 
     // Runs the request with the steps; the answer, after checking the script was followed.
@@ -159,6 +160,9 @@ protected:
 };
 
 TEST_F(RequesterTest, TheAnswerOfEachButtonKeyAndTheCloseRequest) {
+    // A button string beyond its 1023-character copy loses what does not fit: here the
+    // third label.
+    const std::string overlong = "Yes|" + std::string(1100, 'x') + "|No";
     struct Case {
         const char *buttons;
         std::vector<std::function<void()>> steps;
@@ -182,6 +186,8 @@ TEST_F(RequesterTest, TheAnswerOfEachButtonKeyAndTheCloseRequest) {
         {"Save|*Cancel|Quit", {Key(RAWKEY_F2)}, 2, "F2 of three"},
         {"Save|*Cancel|Quit", {Key(RAWKEY_ESC)}, 0, "closing the three-button requester"},
         {"Save|*Cancel|Quit", {Key(RAWKEY_Y), Key(RAWKEY_N), Press(0)}, 1, "y and n only for two buttons"},
+        {"1|2|3|4|5|6|7|8|9|10", {Key(RAWKEY_F10), Key(RAWKEY_F9)}, 9, "function keys for the first nine only"},
+        {overlong.c_str(), {Key(RAWKEY_F2)}, 0, "the cut label is the last"},
     };
     for (Case &c : cases) {
         Play() = Script();
