@@ -23,6 +23,7 @@ struct MadeText {
 
 struct Script {
     Object *window = nullptr;                  // the requester's, from its add-member call
+    bool removed = false;                      // and taken out of the application again
     std::vector<std::function<void()>> steps;  // run one per idle pass while it is open
     size_t next = 0;
     int idleAfterSteps = 0;
@@ -44,8 +45,13 @@ ULONG GetWord(Object *o, ULONG attr) {
 ULONG ScriptedAppDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
     Script &s = Play();
     const ULONG *w = reinterpret_cast<const ULONG *>(msg);
+    // The test's own windows have no title; the requester's always has one.
     if (msg->MethodID == OM_ADDMEMBER && GetWord(reinterpret_cast<Object *>(w[1]), KELA_Window_Title))
         s.window = reinterpret_cast<Object *>(w[1]);
+    if (msg->MethodID == OM_REMMEMBER && reinterpret_cast<Object *>(w[1]) == s.window) {
+        s.removed = true;
+        s.window = nullptr;
+    }
     if (msg->MethodID != KELM_Application_NewInput) return PassOn(cl, obj, msg);
     const ULONG id = PassOn(cl, obj, msg);
     if (id != 0 || !s.window || !GetWord(s.window, KELA_Window_Open)) return id;
@@ -125,6 +131,9 @@ protected:
         Play().recordTexts = false;
         EXPECT_FALSE(Play().gaveUp) << "the requester did not answer the script";
         EXPECT_EQ(Play().next, Play().steps.size()) << "the requester answered before the script ended";
+        EXPECT_TRUE(Play().removed) << "the requester window stayed in the application";
+        ULONG signals = 0;
+        EXPECT_EQ(Do(app_, {KELM_Application_NewInput, Addr(&signals)}), 0u) << "a return ID was left behind";
         return answer;
     }
     static Object *RequesterWindow() { return Play().window; }
