@@ -8,6 +8,7 @@
 // requester window is open, the next scripted step runs (keys through the platform's
 // input path, or a button's press as a gadget signals it).
 #include "window_fixture.h"
+#include <task_harness.h>
 #include <libraries/asl.h>
 #include <tavro/host.h>
 #include <string.h>
@@ -347,6 +348,13 @@ TEST_F(RequesterTest, AppObjectFindsTheCallingTasksApplication) {
     // Both applications of the fixture run on this task: the first made is found.
     ASSERT_EQ(apps_.size(), 2u);
     EXPECT_EQ(kel_->KELP_AppObject(), apps_.front());
+    Object *seenElsewhere = reinterpret_cast<Object *>(1);
+    {
+        tavro::testing::TaskGroup group;
+        tavro::testing::Worker other(group, "other task");
+        other.Run([&] { seenElsewhere = kel_->KELP_AppObject(); });
+    }
+    EXPECT_EQ(seenElsewhere, nullptr) << "another task has no application";
     for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
     apps_.clear();
     EXPECT_EQ(kel_->KELP_AppObject(), nullptr);
