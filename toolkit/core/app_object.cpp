@@ -6,8 +6,8 @@ Object *KELP_AppObject() {
     Object *list = KELP_GetApplistObject();
     if (!list) return nullptr;
     kel::DoMethod(list, KELM_Semaphore_Obtain);
-    auto *app = reinterpret_cast<Object *>(
-        kel::DoMethod(list, KELM_Applist_Find, KELA_Application_Task, reinterpret_cast<ULONG>(IExec->FindTask(nullptr))));
+    const ULONG self = reinterpret_cast<ULONG>(IExec->FindTask(nullptr));
+    auto *app = reinterpret_cast<Object *>(kel::DoMethod(list, KELM_Applist_Find, KELA_Application_Task, self));
     kel::DoMethod(list, KELM_Semaphore_Release);
     return app;
 }

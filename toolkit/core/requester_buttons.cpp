@@ -24,7 +24,8 @@ void Append(Object *row, Object *child) {
 
 // A notification that sends KELM_Application_ReturnID with the value to the application.
 void ReturnOn(Object *obj, ULONG attr, ULONG trigger, Object *app, ULONG value) {
-    kel::DoMethod(obj, KELM_Notify_Notify, attr, trigger, reinterpret_cast<ULONG>(app), 2, KELM_Application_ReturnID, value);
+    kel::DoMethod(obj, KELM_Notify_Notify, attr, trigger, reinterpret_cast<ULONG>(app), 2, KELM_Application_ReturnID,
+                  value);
 }
 
 Object *MakeButton(CONST_STRPTR label) {

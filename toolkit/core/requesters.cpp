@@ -94,7 +94,8 @@ LONG KEL_RequestA(Object *app, Object *win, ULONG, CONST_STRPTR title, CONST_STR
     if (!title) title = kDefaultTitle;
     if (!buttons) buttons = kDefaultButtons;
     if (!format) format = "";
-    STRPTR work = app ? static_cast<STRPTR>(IExec->AllocVec(kTextBytes + kButtonBytes, MEMF_SHARED | MEMF_CLEAR)) : nullptr;
+    STRPTR work =
+        app ? static_cast<STRPTR>(IExec->AllocVec(kTextBytes + kButtonBytes, MEMF_SHARED | MEMF_CLEAR)) : nullptr;
     if (!work) return PlatformRequester(win, title, buttons, format, args);
 
     BoundedText text = {work, 0};

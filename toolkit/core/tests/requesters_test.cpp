@@ -224,21 +224,23 @@ TEST_F(RequesterTest, ButtonsCarryTheirLabelsKeysAndPlacesInTheRow) {
         Object *active = nullptr, *defaultObject = nullptr;
         std::vector<Object *> row;
         std::vector<ULONG> keys;
-        Request(c.buttons, {[&] {
-                    seen = Buttons();
-                    for (const MadeText &b : seen) keys.push_back(Get(b.obj, KELA_Area_ControlChar));
-                    active = reinterpret_cast<Object *>(Get(RequesterWindow(), KELA_Window_ActiveObject));
-                    defaultObject = reinterpret_cast<Object *>(Get(RequesterWindow(), KELA_Window_DefaultObject));
-                    std::vector<Object *> parts = Children(reinterpret_cast<Object *>(Get(RequesterWindow(), KELA_Window_RootObject)));
-                    ASSERT_EQ(parts.size(), 2u);
-                    row = Children(parts[1]);
-                },
-                            Press(0)});
+        // Read while the requester is up: its objects go with it.
+        auto inspect = [&] {
+            Object *win = RequesterWindow();
+            seen = Buttons();
+            for (const MadeText &b : seen) keys.push_back(Get(b.obj, KELA_Area_ControlChar));
+            active = reinterpret_cast<Object *>(Get(win, KELA_Window_ActiveObject));
+            defaultObject = reinterpret_cast<Object *>(Get(win, KELA_Window_DefaultObject));
+            std::vector<Object *> parts = Children(reinterpret_cast<Object *>(Get(win, KELA_Window_RootObject)));
+            ASSERT_EQ(parts.size(), 2u) << "the body and the row";
+            row = Children(parts[1]);
+        };
+        Request(c.buttons, {inspect, Press(0)});
         ASSERT_EQ(seen.size(), c.labels.size()) << (c.buttons ? c.buttons : "null");
         for (size_t k = 0; k < seen.size(); k++) {
             EXPECT_EQ(seen[k].contents, c.labels[k]);
-            EXPECT_EQ(seen[k].tags[KELA_Text_PreParse] ? std::string(reinterpret_cast<const char *>(seen[k].tags[KELA_Text_PreParse])) : "",
-                      "\33c");
+            const ULONG preParse = seen[k].tags[KELA_Text_PreParse];
+            EXPECT_STREQ(preParse ? reinterpret_cast<const char *>(preParse) : "", "\33c") << "centred";
             EXPECT_EQ(seen[k].tags[KELA_Area_InputMode], 1u);
             EXPECT_EQ(keys.at(k), c.keys[k]) << c.labels[k];
             EXPECT_EQ(seen[k].tags.count(KELA_Text_ShortcutMarker), c.keys[k] ? 1u : 0u) << c.labels[k];
@@ -363,7 +365,8 @@ TEST_F(RequesterTest, AppObjectFindsTheCallingTasksApplication) {
 TEST_F(RequesterTest, FileRequestsGoThroughTheRequesterLibrary) {
     EXPECT_FALSE(kel_->KEL_AslRequest(reinterpret_cast<APTR>(0x1000), nullptr)) << "before any allocation";
     kel_->KEL_FreeAslRequest(reinterpret_cast<APTR>(0x1000)); // does nothing while the library is closed
-    auto *fr = static_cast<FileRequester *>(kel_->KEL_AllocAslRequestTags(ASL_FileRequest, ASLFR_TitleText, Addr("Pick"), TAG_DONE));
+    auto *fr = static_cast<FileRequester *>(
+        kel_->KEL_AllocAslRequestTags(ASL_FileRequest, ASLFR_TitleText, Addr("Pick"), TAG_DONE));
     ASSERT_NE(fr, nullptr);
     tavro::RequesterChoice choice;
     choice.drawer = "RAM:";
