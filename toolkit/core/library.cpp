@@ -1,6 +1,7 @@
 // kelmaster.library's frame: load-time set-up, the first open with its version checks,
 // the class set-up steps and the shared singletons, and the expunge that takes them down.
 #include "kelmaster_private.h"
+#include "requesters.h"
 #include "main_interface.h"
 #include "render.h"
 #include <exec/sysobjects.h>
@@ -219,6 +220,7 @@ void MasterExpunge(FrameBase *frame) {
     if (ClassInitCalled[StepString]) StringExit();
     if (ClassInitCalled[StepList]) ListExit();
     if (ClassInitCalled[StepClasses]) ClassExit();
+    CloseAslLibrary();
     FreeLoadState();
     CloseOpenTimeLibraries();
     IExec->ReleaseSemaphore(&frame->sem);

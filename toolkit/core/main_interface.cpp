@@ -5,6 +5,7 @@
 #include "render.h"
 #include "utility_helpers.h"
 #include "config_items.h"
+#include "requesters.h"
 #include <tavro/tagwalk.h>
 #include <stdarg.h>
 #include <stdlib.h>
@@ -125,9 +126,13 @@ const APTR *const kMainVector = tavro::frame::MainVector<
     TAVRO_SLOT(KelmasterIFace, KEL_NewObjectA, Forward<KEL_NewObjectA>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_NewObject, NewObjectVar),
     TAVRO_SLOT(KelmasterIFace, KEL_DisposeObject, Forward<KEL_DisposeObject>::call),
+    TAVRO_SLOT(KelmasterIFace, KEL_RequestA, Forward<KEL_RequestA>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_Request, RequestVar),
+    TAVRO_SLOT(KelmasterIFace, KEL_AllocAslRequest, Forward<KEL_AllocAslRequest>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_AllocAslRequestTags, AllocAslRequestVar),
+    TAVRO_SLOT(KelmasterIFace, KEL_AslRequest, Forward<KEL_AslRequest>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_AslRequestTags, AslRequestVar),
+    TAVRO_SLOT(KelmasterIFace, KEL_FreeAslRequest, Forward<KEL_FreeAslRequest>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_Error, Forward<KEL_Error>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_SetError, Forward<KEL_SetError>::call),
     TAVRO_SLOT(KelmasterIFace, KEL_GetClass, Forward<KEL_GetClass>::call),
@@ -187,6 +192,7 @@ const APTR *const kMainVector = tavro::frame::MainVector<
     TAVRO_SLOT(KelmasterIFace, KELP_TextDimA, Forward<KELP_TextDimA>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_TextDim, TextDimVar),
     TAVRO_SLOT(KelmasterIFace, KELP_TextPrint, Forward<KELP_TextPrint>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_AppObject, Forward<KELP_AppObject>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_ReadPrefs, Forward<KELP_ReadPrefs>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_WritePrefs, Forward<KELP_WritePrefs>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_OpenPrefsWrite, Forward<KELP_OpenPrefsWrite>::call),
