@@ -13,6 +13,7 @@ namespace {
 struct FlyDoubleData {
     ULONG list;
     ULONG picked;
+    ULONG chosen;
 };
 
 FlyDoubleRecord gRecord = {};
@@ -21,7 +22,7 @@ constexpr ULONG kList = 0xad002001, kApplication = 0xad00200c, kObject = 0xad002
                 kY = 0xad002007, kBehaviour = 0xad002014, kPlacement = 0xad00200b, kRun = 0xad002010,
                 kNextPick = 0xad002012, kGetSubList = 0xad00200d;
 constexpr ULONG kRecordWords = 7;
-constexpr ULONG kBar = 4, kCheckmark = 2, kChecked = 8, kOnDemand = 0x80;
+constexpr ULONG kBar = 4, kToggle = 1, kCheckmark = 2, kChecked = 8, kOnDemand = 0x80;
 
 struct Record {
     ULONG kind;
@@ -54,8 +55,9 @@ void Show(Object *obj, const Record *list, int depth) {
         char line[160];
         int n = snprintf(line, sizeof line, "%*s%s", depth * 2, "", r->kind == kBar ? "-" : r->label ? r->label : "");
         ULONG flags = r->flags;
-        if (flags & kCheckmark) n += snprintf(line + n, sizeof line - n, " [%c]", (flags & kChecked) ? 'x' : ' ');
-        flags &= ~(kCheckmark | kChecked | kOnDemand);
+        if (flags & (kToggle | kCheckmark))
+            n += snprintf(line + n, sizeof line - n, " [%c]", (flags & kChecked) ? 'x' : ' ');
+        flags &= ~(kToggle | kCheckmark | kChecked | kOnDemand);
         if (flags) n += snprintf(line + n, sizeof line - n, " {%lx}", static_cast<unsigned long>(flags));
         const Record *sub = r->subList;
         if (!sub && (r->flags & kOnDemand)) sub = reinterpret_cast<const Record *>(DoMethod(obj, kGetSubList));
@@ -65,10 +67,19 @@ void Show(Object *obj, const Record *list, int depth) {
     }
 }
 
+// Record k of the list, or null past its end.
+Record *At(const Record *list, ULONG k) {
+    for (ULONG n = 0; list && list[n].kind; n++)
+        if (n == k) return const_cast<Record *>(list + k);
+    return nullptr;
+}
+
+// The chosen record (none when the test's index is past the end), its check mark moved
+// as a click on it moves it.
 ULONG Chosen(FlyDoubleData *d) {
-    if (!d->list) return 0;
-    const Record *r = reinterpret_cast<const Record *>(d->list) + gRecord.pickIndex;
-    if (gRecord.pickSub) return r->subList ? reinterpret_cast<ULONG>(r->subList + gRecord.pickSub - 1) : 0;
+    Record *r = At(reinterpret_cast<const Record *>(d->list), gRecord.pickIndex);
+    if (r && gRecord.pickSub) r = At(r->subList, gRecord.pickSub - 1);
+    if (r && (r->flags & (kToggle | kCheckmark))) r->flags = (r->flags & kToggle) ? r->flags ^ kChecked : r->flags | kChecked;
     return reinterpret_cast<ULONG>(r);
 }
 
@@ -121,15 +132,15 @@ ULONG FlyDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
         auto *d = static_cast<FlyDoubleData *>(INST_DATA(cl, obj));
         gRecord.shown[0] = 0;
         Show(obj, reinterpret_cast<const Record *>(d->list), 0);
-        return Chosen(d);
+        return d->chosen = Chosen(d);
     }
     case kNextPick: {
         auto *d = static_cast<FlyDoubleData *>(INST_DATA(cl, obj));
         if (!d->list) return 0;
         const ULONG k = d->picked++;
         if (k == 0) {
-            gRecord.picksAnswered++;
-            return Chosen(d);
+            if (d->chosen) gRecord.picksAnswered++;
+            return d->chosen;
         }
         if (k > gRecord.extraPickCount) return 0;
         gRecord.picksAnswered++;

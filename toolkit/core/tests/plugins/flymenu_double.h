@@ -19,7 +19,8 @@ struct FlyDoubleRecord {
     FlyDoubleTag tags[24];
     ULONG tagCount;
     // What the last run showed, one line a record: two spaces a level, "-" for a bar,
-    // the label, " [ ]" or " [x]" for a check mark, " {flags}" for other flags in hex,
+    // the label, " [ ]" or " [x]" for a check mark (toggling or not), " {flags}" for
+    // other flags in hex,
     // ":" before a sub-list (asked for on demand when its record has flag 0x80).
     char shown[2048];
     // With pickSub n > 0 the run chooses record n - 1 of the sub-list of record pickIndex.
