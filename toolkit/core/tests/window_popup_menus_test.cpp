@@ -33,6 +33,8 @@ struct ContextState {
         bool kept;                   // the keep-the-choice flag was set during the call
     };
     std::vector<Choice> choices;
+    const char *label = nullptr;     // what ContextLabel answers (the settings pages' method)
+    std::vector<Object *> labelAsked;
 };
 ContextState gContext;
 
@@ -50,6 +52,15 @@ ULONG ContextAreaDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
     case KELM_Area_ContextMenuChoice:
         gContext.choices.push_back({obj, w[1], (KEL_AREADATA(obj)->mad_Flags2 & KELADF2_KEEPCONTEXTCHOICE) != 0});
         return 0;
+    }
+    return PassOn(cl, obj, msg);
+}
+
+// A group that names the context menus of its members, as the settings pages do.
+ULONG LabelGroupDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+    if (msg->MethodID == KELM_Settings_ContextLabel) {
+        gContext.labelAsked.push_back(obj);
+        return reinterpret_cast<ULONG>(gContext.label);
     }
     return PassOn(cl, obj, msg);
 }
@@ -73,6 +84,9 @@ protected:
         contextClass_ = kel_->KEL_CreateCustomClass(nullptr, nullptr, areaClass_, 0,
                                                     reinterpret_cast<APTR>(ContextAreaDispatcher));
         ASSERT_NE(contextClass_, nullptr);
+        labelGroupClass_ = kel_->KEL_CreateCustomClass(nullptr, "Group.kel", nullptr, 0,
+                                                       reinterpret_cast<APTR>(LabelGroupDispatcher));
+        ASSERT_NE(labelGroupClass_, nullptr);
     }
     void TearDown() override {
         Dispose(probe_);
@@ -81,6 +95,7 @@ protected:
         for (Object *o : strips_) Dispose(o);
         strips_.clear();
         if (contextClass_) kel_->KEL_DeleteCustomClass(contextClass_);
+        if (labelGroupClass_) kel_->KEL_DeleteCustomClass(labelGroupClass_);
         for (Screen *s : publicScreens_) IIntuition->CloseScreen(s);
         WindowTest::TearDown();
     }
@@ -146,7 +161,7 @@ protected:
 
     Object *probe_ = nullptr;
     FlyDoubleRecord *record_ = nullptr;
-    KEL_CustomClass *contextClass_ = nullptr;
+    KEL_CustomClass *contextClass_ = nullptr, *labelGroupClass_ = nullptr;
     std::vector<Object *> strips_;
     std::vector<Screen *> publicScreens_;
 };
@@ -168,7 +183,6 @@ TEST_F(WindowPopupMenusTest, TheContextMenuAnswerChoosesWhatIsShown) {
         const char *shown; // null: nothing
         Object *object;
     };
-    Object *fillMenu = nullptr;
     const Case cases[] = {
         {"its own strip, one menu flattened under its title", true, 0, false, "Tools\nZoom\nPan\n", area},
         {"-1: the window's menus", false, ULONG(-1), false, kWindowStripShown, root},
@@ -181,7 +195,7 @@ TEST_F(WindowPopupMenusTest, TheContextMenuAnswerChoosesWhatIsShown) {
         *record_ = FlyDoubleRecord{};
         gContext.useOwn = c.useOwn, gContext.build = c.build;
         gContext.addMenus.clear();
-        if (c.fills) gContext.addMenus.push_back(fillMenu = Menu("Added", {Item("Extra", 41)}));
+        if (c.fills) gContext.addMenus.push_back(Menu("Added", {Item("Extra", 41)}));
         EXPECT_EQ(RightButton(win), 0u);
         if (!c.shown) {
             EXPECT_EQ(record_->created, 0u);
@@ -191,7 +205,6 @@ TEST_F(WindowPopupMenusTest, TheContextMenuAnswerChoosesWhatIsShown) {
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(Tag(kFlyObject), Addr(c.object));
     }
-    (void)fillMenu;
 }
 
 TEST_F(WindowPopupMenusTest, ADisabledContextObjectShowsTheWindowsMenus) {
@@ -257,6 +270,26 @@ TEST_F(WindowPopupMenusTest, ContextChoicesReachTheObjectAndStayWithItOnlyFromIt
     }
 }
 
+TEST_F(WindowPopupMenusTest, InTheSettingsWindowAnAncestorMayNameTheContextMenu) {
+    Object *own = Strip({Menu("Tools", {Item("Zoom", 31)})});
+    Object *area = ContextArea({{KELA_Area_ContextMenu, Addr(own)}});
+    Object *pages = static_cast<Object *>(
+        IIntuition->NewObject(labelGroupClass_->kcc_Class, nullptr, KELA_Group_Child, area, TAG_DONE));
+    Object *win = OpenWin(Group({pages}), nullptr, {{KELA_Notify_UserData, 0xe531fa57}});
+    Set(win, {{KELA_Window_MouseObject, Addr(area)}});
+    record_->pickIndex = 99;
+    gContext.label = "Zoom settings";
+    RightButton(win);
+    EXPECT_EQ(Shown(), "Zoom settings\nZoom\n");
+    EXPECT_EQ(gContext.labelAsked, std::vector<Object *>{pages}) << "the first answer ends the asking";
+    // Outside the settings window nobody is asked.
+    gContext.labelAsked.clear();
+    Set(win, {{KELA_Notify_UserData, 0}});
+    RightButton(win);
+    EXPECT_EQ(Shown(), "Tools\nZoom\n");
+    EXPECT_TRUE(gContext.labelAsked.empty());
+}
+
 // ---- the window's strip ----
 
 TEST_F(WindowPopupMenusTest, TheWindowStripsListIsKeptUntilTheStripChanges) {
@@ -283,6 +316,19 @@ TEST_F(WindowPopupMenusTest, TheWindowStripsListIsKeptUntilTheStripChanges) {
     Do(win, {KELM_Window_SetMenuCheckMark, 22, FALSE});
     RightButton(win);
     EXPECT_EQ(Shown(), kWindowStripShown);
+}
+
+TEST_F(WindowPopupMenusTest, EveryPickOfOneRunIsHandledInOrder) {
+    Object *win = OpenWin(Area(), Strip({Menu("Project", {Item("Open", 11), Item("Save", 13), Item("Quit", 12)})}, false));
+    SetConfig(216, 3);
+    record_->pickIndex = 0, record_->pickSub = 3;
+    record_->extraPicks[0] = 0, record_->extraPicks[1] = 1, record_->extraPickCount = 2;
+    RightButton(win);
+    const std::vector<AppCall> ids = AppCalls(KELM_Application_ReturnID);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0].args[0], 12u);
+    EXPECT_EQ(ids[1].args[0], 11u);
+    EXPECT_EQ(ids[2].args[0], 13u);
 }
 
 TEST_F(WindowPopupMenusTest, TheMenuStyleSetsWhereTheStripIsShown) {
@@ -439,6 +485,27 @@ TEST_F(WindowPopupMenusTest, ThePlatformStyleOpensTheWindowSystemsMenusFromTheSt
     RunLoopUntilIdle(app_);
 }
 
+TEST_F(WindowPopupMenusTest, PressesThatNeverOpenThePlatformMenusEndInTheScreenBar) {
+    Object *win = OpenWin(Area(), WindowStrip());
+    // Another window is active, so the injected presses open no menus of this one.
+    Window *other = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, screen_, WA_Left, 300, WA_Top, 300, WA_Width,
+                                               100, WA_Height, 60, WA_Activate, TRUE, TAG_DONE);
+    ASSERT_NE(other, nullptr);
+    tavro::driver::Settle();
+    record_->pickIndex = 99;
+    for (int k = 0; k < 11; k++) RightButton(win);
+    EXPECT_EQ(record_->created, 0u) << "eleven presses put into the input stream";
+    RightButton(win);
+    EXPECT_EQ(record_->created, 1u) << "the twelfth shows the bar along the screen";
+    EXPECT_EQ(Tag(kFlyWidth), ULONG(screen_->Width));
+    // A menu pick starts the count again.
+    Send(win, IDCMP_MENUPICK, MENUNULL);
+    RightButton(win);
+    EXPECT_EQ(record_->created, 1u);
+    tavro::driver::Settle();
+    IIntuition->CloseWindow(other);
+}
+
 // ---- the embedded menu bar ----
 
 TEST_F(WindowPopupMenusTest, TheEmbeddedBarFollowsTheMenuPosition) {
@@ -472,6 +539,21 @@ TEST_F(WindowPopupMenusTest, TheEmbeddedBarFollowsTheMenuPosition) {
     EXPECT_EQ(Children(root).size(), 2u) << "no separator with item 212 at 0";
     Set(win, {{KELA_Window_Menustrip, 0}});
     EXPECT_EQ(Children(root), std::vector<Object *>{contents});
+}
+
+TEST_F(WindowPopupMenusTest, AnOpeningWindowTakesTheBarsPlaceFromTheSettings) {
+    Object *contents = Area();
+    Object *win = Win(contents, {{KELA_Window_MenustripObject, Addr(WindowStrip())}});
+    SetConfig(217, 3);
+    ASSERT_TRUE(Open(win));
+    const std::vector<Object *> children = Children(RootOf(contents));
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(Get(children[0], kMenushowPosition), 3u);
+    EXPECT_EQ(children[1], contents);
+    // Closed and opened again at the same place: one bar, not two.
+    Set(win, {{KELA_Window_Open, FALSE}});
+    ASSERT_TRUE(Open(win));
+    EXPECT_EQ(Children(RootOf(contents)).size(), 2u);
 }
 
 TEST_F(WindowPopupMenusTest, NoEmbeddedBarWhereItIsNotAllowed) {

@@ -14,6 +14,7 @@ struct FlyDoubleData {
     ULONG list;
     ULONG picked;
     ULONG chosen;
+    const struct Record *from; // the list the first pick came from
 };
 
 FlyDoubleRecord gRecord = {};
@@ -77,8 +78,9 @@ Record *At(const Record *list, ULONG k) {
 // The chosen record (none when the test's index is past the end), its check mark moved
 // as a click on it moves it.
 ULONG Chosen(FlyDoubleData *d) {
-    Record *r = At(reinterpret_cast<const Record *>(d->list), gRecord.pickIndex);
-    if (r && gRecord.pickSub) r = At(r->subList, gRecord.pickSub - 1);
+    d->from = reinterpret_cast<const Record *>(d->list);
+    Record *r = At(d->from, gRecord.pickIndex);
+    if (r && gRecord.pickSub) r = At(d->from = r->subList, gRecord.pickSub - 1);
     if (r && (r->flags & (kToggle | kCheckmark))) r->flags = (r->flags & kToggle) ? r->flags ^ kChecked : r->flags | kChecked;
     return reinterpret_cast<ULONG>(r);
 }
@@ -142,9 +144,9 @@ ULONG FlyDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
             if (d->chosen) gRecord.picksAnswered++;
             return d->chosen;
         }
-        if (k > gRecord.extraPickCount) return 0;
+        if (k > gRecord.extraPickCount || !d->chosen) return 0;
         gRecord.picksAnswered++;
-        return d->list + gRecord.extraPicks[k - 1] * kRecordWords * 4;
+        return reinterpret_cast<ULONG>(At(d->from, gRecord.extraPicks[k - 1]));
     }
     }
     return DoSuper(cl, obj, msg);

@@ -25,7 +25,8 @@ struct FlyDoubleRecord {
     char shown[2048];
     // With pickSub n > 0 the run chooses record n - 1 of the sub-list of record pickIndex.
     ULONG pickSub;
-    // With extraPicks non-zero, NextPick answers these records of the list after the first.
+    // With extraPickCount non-zero, NextPick answers after the first pick these records of
+    // the list the first came from (the sub-list with pickSub).
     ULONG extraPicks[4];
     ULONG extraPickCount;
 };
