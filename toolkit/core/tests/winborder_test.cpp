@@ -165,6 +165,14 @@ TEST_F(WinborderTest, WithoutAWindowOrButtonsTheObjectHasNone) {
     EXPECT_EQ(Gadgets(), before);
 }
 
+TEST_F(WinborderTest, WithoutThePopupMenuPlugInTheBorderMenuOnlyBeeps) {
+    Object *win = Win(Area());
+    ASSERT_TRUE(Open(win));
+    const unsigned long beeps = tavro::DisplayBeepCount();
+    EXPECT_EQ(Do(win, {KELM_Window_HandleWinborderMenu}), 0u);
+    EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1);
+}
+
 // The border image class drawing alone, in a window's rastport.
 class BorderImageTest : public WinborderTest {
 protected:

@@ -694,6 +694,16 @@ TEST_F(WindowPopupMenusTest, TheBorderButtonsActAsTheirSymbolsSay) {
     click(buttons[3]);
     EXPECT_TRUE(Unpush(KELM_Application_OpenConfigWindow)) << "button 3 is the settings button";
     EXPECT_FALSE(Unpush(KELM_Window_ActionIconify));
+    // Button 1 moves to the next public screen: from the test's own screen, the first.
+    SetConfig(36, Addr(""));
+    click(buttons[1]);
+    std::string first;
+    if (List *list = IIntuition->LockPubScreenList()) {
+        for (struct Node *n = list->lh_Head; n->ln_Succ && first.empty(); n = n->ln_Succ)
+            if (n->ln_Name) first = n->ln_Name;
+        IIntuition->UnlockPubScreenList();
+    }
+    EXPECT_EQ(reinterpret_cast<const char *>(ConfigOf(win, 36)), first);
     // The pop-up button opens the border menu below itself.
     *record_ = FlyDoubleRecord{};
     record_->pickIndex = 99;
