@@ -38,20 +38,6 @@ struct BorderMenuData {
     FlyRecord records[kRecords];
 };
 
-struct Locale {
-    Library *base = nullptr;
-    KELLocaleIFace *iface = nullptr;
-    Locale() {
-        base = IExec->OpenLibrary(KELLOCALENAME, KELLOCALE_VERSION);
-        if (base) iface = reinterpret_cast<KELLocaleIFace *>(IExec->GetInterface(base, "main", 1, nullptr));
-    }
-    ~Locale() {
-        if (iface) IExec->DropInterface(reinterpret_cast<Interface *>(iface));
-        if (base) IExec->CloseLibrary(base);
-    }
-    CONST_STRPTR Get(LONG id) const { return iface->KELL_GetString(id); }
-};
-
 STRPTR CopyInPool(APTR pool, CONST_STRPTR text, ULONG max = ~0UL) {
     const ULONG length = ULONG(strnlen(text, max));
     auto *copy = static_cast<STRPTR>(IExec->AllocPooled(pool, length + 1));
@@ -60,6 +46,26 @@ STRPTR CopyInPool(APTR pool, CONST_STRPTR text, ULONG max = ~0UL) {
     copy[length] = 0;
     return copy;
 }
+
+// The toolkit's texts, copied into the menu's pool: the library is closed again before
+// the menu shows them, and its texts live only while it is open.
+struct Locale {
+    APTR pool;
+    Library *base = nullptr;
+    KELLocaleIFace *iface = nullptr;
+    explicit Locale(APTR menuPool) : pool(menuPool) {
+        base = IExec->OpenLibrary(KELLOCALENAME, KELLOCALE_VERSION);
+        if (base) iface = reinterpret_cast<KELLocaleIFace *>(IExec->GetInterface(base, "main", 1, nullptr));
+    }
+    ~Locale() {
+        if (iface) IExec->DropInterface(reinterpret_cast<Interface *>(iface));
+        if (base) IExec->CloseLibrary(base);
+    }
+    CONST_STRPTR Get(LONG id) const {
+        STRPTR copy = CopyInPool(pool, iface->KELL_GetString(id));
+        return copy ? copy : "";
+    }
+};
 
 FlyRecord Entry(CONST_STRPTR label, ULONG action, ULONG flags = 0) {
     FlyRecord r{};
@@ -140,7 +146,7 @@ void FillMenu(BorderMenuData *d, Object *win, const Locale &texts) {
 
 // The stored screens, made when the user opens "Database".
 ULONG StoredScreens(BorderMenuData *d) {
-    Locale texts;
+    Locale texts(d->pool);
     Object *space = KEL_NewObject("Screenspace.kel", TAG_DONE);
     ULONG count = 0, cursor = 0;
     if (space) {
@@ -186,7 +192,7 @@ ULONG BorderMenuNew(KELP_Class *cl, Object *obj, Msg msg) {
     }
     auto *win = reinterpret_cast<Object *>(
         tavro::GetTag(kWindowTag, 0, reinterpret_cast<const opSet *>(msg)->ops_AttrList));
-    Locale texts;
+    Locale texts(d->pool);
     if (win && texts.iface) {
         FillMenu(d, win, texts);
         IIntuition->SetAttrs(made, kFlyList, d->records, TAG_DONE);

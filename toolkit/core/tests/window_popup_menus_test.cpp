@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 #include "plugins/flymenu_double.h"
 #include "plugins/menushow_double.h"
+#include <kel/kellocale.h>
 #include <libraries/gadtools.h>
 #include <string.h>
 
@@ -596,6 +597,21 @@ TEST_F(WindowPopupMenusTest, TheBorderMenuOffersWhatTheWindowHas) {
     Set(bare, {{KELA_Window_BorderMenuAbout, TRUE}});
     Do(bare, {KELM_Window_HandleWinborderMenu});
     EXPECT_EQ(Shown(), "About KEL...\n") << "no snapshot entries without a window ID";
+}
+
+TEST_F(WindowPopupMenusTest, TheBorderMenuKeepsItsOwnCopiesOfTheToolkitsTexts) {
+    Library *base = IExec->OpenLibrary(KELLOCALENAME, KELLOCALE_VERSION);
+    ASSERT_NE(base, nullptr);
+    auto *locale = reinterpret_cast<KELLocaleIFace *>(IExec->GetInterface(base, "main", 1, nullptr));
+    ASSERT_NE(locale, nullptr);
+    CONST_STRPTR iconify = locale->KELL_GetString(588);
+    Object *win = OpenWin(Area(), nullptr);
+    Do(win, {KELM_Window_HandleWinborderMenu});
+    EXPECT_EQ(Shown().substr(0, 8), "Iconify\n");
+    // The menu closes the library before it is shown: texts of the library would go with it.
+    EXPECT_NE(record_->firstLabel, Addr(iconify));
+    IExec->DropInterface(reinterpret_cast<Interface *>(locale));
+    IExec->CloseLibrary(base);
 }
 
 TEST_F(WindowPopupMenusTest, BorderMenuChoicesAct) {

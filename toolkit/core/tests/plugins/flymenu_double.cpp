@@ -133,6 +133,8 @@ ULONG FlyDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
         gRecord.parentAtRun = reinterpret_cast<ULONG>(KEL_NOTIFYDATA(obj)->nd_Parent);
         auto *d = static_cast<FlyDoubleData *>(INST_DATA(cl, obj));
         gRecord.shown[0] = 0;
+        const Record *first = reinterpret_cast<const Record *>(d->list);
+        gRecord.firstLabel = first && first->kind ? reinterpret_cast<ULONG>(first->label) : 0;
         Show(obj, reinterpret_cast<const Record *>(d->list), 0);
         return d->chosen = Chosen(d);
     }

@@ -29,6 +29,8 @@ struct FlyDoubleRecord {
     // the list the first came from (the sub-list with pickSub).
     ULONG extraPicks[4];
     ULONG extraPickCount;
+    // The address of the first record's label at the last run.
+    ULONG firstLabel;
 };
 inline constexpr ULONG kFlyDoubleRecordAttr = 0x7e57f001;
 // The tag's value in the last pop-up's creation tags, or the fallback.
