@@ -24,7 +24,7 @@ KELP_Class *gClass = nullptr;
 bool gSystemImageSuper = false;
 
 // The system image asked for each button type on the newer look.
-constexpr ULONG kWhich[] = {ICONIFYIMAGE, JUMPIMAGE, SNAPSHOTIMAGE, SETTINGSIMAGE, POPUPIMAGE, 0};
+constexpr ULONG which[] = {ICONIFYIMAGE, JUMPIMAGE, SNAPSHOTIMAGE, SETTINGSIMAGE, POPUPIMAGE, 0};
 constexpr ULONG kSeparator = 5, kInactive = IDS_INACTIVENORMAL, kSelected = IDS_SELECTED;
 
 // Symbol programs, relative to the button's centre: 0 end, 1 dx dy move, 2 dx dy draw,
@@ -147,7 +147,7 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     const ULONG type = tavro::GetTag(kTypeTag, 0, tags);
     ULONG made;
     if (gSystemImageSuper) {
-        TagItem front[] = {{SYSIA_Which, kWhich[type < kSeparator ? type : kSeparator]},
+        TagItem front[] = {{SYSIA_Which, which[type < kSeparator ? type : kSeparator]},
                            {TAG_MORE, reinterpret_cast<ULONG>(tags)}};
         opSet withWhich = *msg;
         withWhich.ops_AttrList = front;

@@ -33,6 +33,8 @@ enum Text : LONG { kTextIconify = 588, kTextSnapshot, kTextUnsnapshot, kTextEmbe
                    kTextLeft, kTextRight, kTextJump, kTextNext, kTextDatabase, kTextNoScreens, kTextSettings = 602,
                    kTextAbout };
 
+void jump(Object *win);
+
 struct BorderMenuData {
     APTR pool;
     FlyRecord records[kRecords];
@@ -249,7 +251,7 @@ void Act(Object *win, ULONG action) {
     case kUnsnapshot: kel::DoMethod(win, KELM_Window_Snapshot, 0); break;
     case kSettings: Push(win, app, 2, {KELM_Application_OpenConfigWindow, 0}); break;
     case kAbout: Push(win, app, 2, {KELM_Application_AboutKEL, reinterpret_cast<ULONG>(win)}); break;
-    case kNextScreen: WindowJumpToNextScreen(win); break;
+    case kNextScreen: jump(win); break;
     default:
         if (action >= kPositionOff && action <= kPositionRight)
             Push(win, win, 3, {KELM_Notify_Set, KELA_Window_Menustrip, action - kPositionOff});
@@ -291,9 +293,11 @@ ULONG HandleWinborderMenu(Object *win) {
 
 } // namespace kel::window
 
+namespace {
+
 // Moves the application to the public screen after the window's one in the system's list,
 // wrapping round to the first named screen.
-void WindowJumpToNextScreen(Object *win) {
+void jump(Object *win) {
     WindowData *d = WinData(win);
     List *screens = IIntuition->LockPubScreenList();
     if (!screens) return;
@@ -310,3 +314,7 @@ void WindowJumpToNextScreen(Object *win) {
     IIntuition->UnlockPubScreenList();
     if (name[0]) ToApplication(win, KELM_Application_SetConfigItem, kScreenItem, reinterpret_cast<ULONG>(name));
 }
+
+} // namespace
+
+void WindowJumpToNextScreen(Object *win) { jump(win); }

@@ -59,9 +59,9 @@ UWORD CurrentQualifiers() {
 
 // ---- the platform's menus ----
 
-ULONG CountRecords(const FlyRecord *list) {
+ULONG pmicount(const FlyRecord *list) {
     ULONG n = 0;
-    for (const FlyRecord *r = list; r && r->kind != kel::menus::kFlyEnd; r++) n += 1 + CountRecords(r->subList);
+    for (const FlyRecord *r = list; r && r->kind != kel::menus::kFlyEnd; r++) n += 1 + pmicount(r->subList);
     return n;
 }
 
@@ -79,7 +79,7 @@ UWORD EntryFlags(const FlyRecord *r, bool title) {
 
 // Writes the entries of the list at that depth (0 titles, 1 items, more sub-items) and
 // answers the entry after the last one written.
-NewMenu *WriteEntries(const FlyRecord *list, NewMenu *out, int depth) {
+NewMenu *pmi2n(const FlyRecord *list, NewMenu *out, int depth) {
     for (const FlyRecord *r = list; r && r->kind != kel::menus::kFlyEnd; r++) {
         out->nm_Type = UBYTE(depth == 0 ? NM_TITLE : depth == 1 ? NM_ITEM : NM_SUB);
         out->nm_Label = r->kind == kel::menus::kFlyBar ? NM_BARLABEL : r->label;
@@ -87,7 +87,7 @@ NewMenu *WriteEntries(const FlyRecord *list, NewMenu *out, int depth) {
         out->nm_Flags = EntryFlags(r, depth == 0);
         out->nm_MutualExclude = r->exclude;
         out->nm_UserData = r->item;
-        out = WriteEntries(r->subList, out + 1, depth + 1);
+        out = pmi2n(r->subList, out + 1, depth + 1);
     }
     return out;
 }
@@ -104,10 +104,10 @@ void FreePlatformMenus(WindowData *d, struct Window *w) {
 bool BuildPlatformMenus(WindowData *d, struct Window *w, const FlyRecord *list, ULONG changeCount) {
     FreePlatformMenus(d, w);
     d->visualInfo = IGadTools->GetVisualInfo(w->WScreen, TAG_DONE);
-    const ULONG count = CountRecords(list);
+    const ULONG count = pmicount(list);
     if (d->visualInfo) d->menuMemory = IExec->AllocVec((count + 1) * sizeof(NewMenu), MEMF_SHARED | MEMF_CLEAR);
     if (d->menuMemory) {
-        WriteEntries(list, static_cast<NewMenu *>(d->menuMemory), 0);
+        pmi2n(list, static_cast<NewMenu *>(d->menuMemory), 0);
         d->menus = IGadTools->CreateMenusA(static_cast<NewMenu *>(d->menuMemory), nullptr);
     }
     TagItem look[] = {{GTMN_NewLookMenus, TRUE}, {TAG_DONE, 0}};
