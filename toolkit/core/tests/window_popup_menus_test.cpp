@@ -24,7 +24,7 @@ constexpr ULONG kTestID = 0x54455354;
 // Context areas: test areas whose context menu answers what the test sets, that fill a
 // strip they are given and record the choices they get.
 struct ContextState {
-    ULONG build = 0;                 // what ContextMenuBuild answers; 0: the Area's own answer
+X
     bool useOwn = true;
     std::vector<Object *> addMenus;  // menus ContextMenuAdd puts into the strip
     LONG moveX = 0, moveY = 0;       // how far ContextMenuAdd moves the menu
