@@ -24,8 +24,8 @@ constexpr ULONG kTestID = 0x54455354;
 // Context areas: test areas whose context menu answers what the test sets, that fill a
 // strip they are given and record the choices they get.
 struct ContextState {
-X
-    bool useOwn = true;
+    bool useOwn = true;              // ContextMenuBuild answers the Area's own way
+    ULONG build = 0;                 // else this
     std::vector<Object *> addMenus;  // menus ContextMenuAdd puts into the strip
     LONG moveX = 0, moveY = 0;       // how far ContextMenuAdd moves the menu
     struct Choice {
