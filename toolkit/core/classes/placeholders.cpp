@@ -37,22 +37,15 @@ KEL_STANDIN(Poplist, 0)
 KEL_STANDIN(Register, 0)
 KEL_STANDIN(Virtgroup, 0)
 KEL_STANDIN(Scrollgroup, 0)
-KEL_STANDIN(Winborder, 0)
 
 // What the group classes offer the layout helpers: a group's own event flags and a
 // virtual group's scroll offsets (null: none kept).
 __attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
 __attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return nullptr; }
 
-// The private classes and globals of Winborder and String come with those classes.
-__attribute__((weak)) ULONG WinborderInit() { return 1; }
+// The private classes and globals of String come with that class.
 __attribute__((weak)) ULONG StringInit() { return 1; }
-__attribute__((weak)) void WinborderExit() {}
 __attribute__((weak)) void StringExit() {}
 
-// What the window uses of parts not built yet: the window menus (binding the menu strip,
-// the in-window menu display, the jump to the next public screen) and the help bubbles.
-__attribute__((weak)) void WindowBindMenus(Object *) {}
-__attribute__((weak)) void WindowMenuPositionChanged(Object *) {}
-__attribute__((weak)) void WindowJumpToNextScreen(Object *) {}
+// What the window uses of parts not built yet: the help bubbles.
 __attribute__((weak)) void KELP_DeleteBubble(APTR) {}

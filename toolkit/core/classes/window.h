@@ -8,6 +8,9 @@
 //   window_border.cpp    the border scrollers and the layer backfill
 //   window_input.cpp     input dispatch, event handlers and help bubbles
 //   window_menus.cpp     the menu state and check-mark methods
+//   window_rmb.cpp       the right-button and pop-up-key menus
+//   window_border_menu.cpp  the border pop-up menu and the move to the next screen
+//   window_top_menu.cpp  the menu bar embedded in the window
 #include "../kelmaster_private.h"
 #include "../render.h"
 #include <kel/area.h>
@@ -122,6 +125,11 @@ struct WindowData {
     WORD laidOutWidth, laidOutHeight;
     ULONG pubScreenID; // the toolkit public screen the window opened on
     bool reopenMark;   // closed for a while by its application, to be opened again
+    // the right-button menus: the pop-up list of the menu strip in use with the strip and
+    // change count it was made from, and the change count of the platform menus
+    APTR popupList;
+    Object *popupListStrip;
+    ULONG popupListCount, menusCount;
 };
 
 inline WindowData *WinData(Object *win) { return static_cast<WindowData *>(INST_DATA(WindowClass, win)); }
@@ -140,6 +148,10 @@ bool InTree(WindowData *d, Object *obj);
 // The menu state and check-mark methods (both IDs of each) and their handling.
 bool IsMenuStateMethod(ULONG method);
 ULONG MenuStateMethod(Object *win, Msg msg);
+// KELM_Window_HandleRMB, KELM_Window_HandleWinborderMenu; the cached pop-up list freed.
+ULONG HandleRMB(Object *win, struct IntuiMessage *im);
+ULONG HandleWinborderMenu(Object *win);
+void DropPopupList(Object *win);
 // Pushes a method for the target onto the application's queue (count word as the queue
 // takes it); 0 without an application.
 ULONG Push(Object *win, Object *target, ULONG count, std::initializer_list<ULONG> words);

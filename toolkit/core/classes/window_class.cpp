@@ -148,6 +148,7 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
 ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     WindowData *d = WinData(obj);
     if (IsOpen(d)) SetAttr(obj, KELA_Window_Open, FALSE);
+    DropPopupList(obj);
     if (d->rootGroup) KEL_DisposeObject(d->rootGroup);
     d->rootGroup = d->contents = nullptr;
     for (Object *strip : {d->ownMenustrip, d->builtMenustrip})
@@ -620,6 +621,8 @@ ULONG WindowDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Window_HideBubble: return HideBubble(obj);
     case KELM_Window_ResyncBubbles: return ResyncBubbles(obj);
     case KELM_Window_ShowHelp: return ShowHelp(obj);
+    case KELM_Window_HandleRMB: return HandleRMB(obj, reinterpret_cast<IntuiMessage *>(Word(msg, 1)));
+    case KELM_Window_HandleWinborderMenu: return HandleWinborderMenu(obj);
     }
     if (IsMenuStateMethod(msg->MethodID)) return MenuStateMethod(obj, msg);
     return kel::DoSuper(cl, obj, msg);

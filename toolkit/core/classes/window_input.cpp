@@ -31,7 +31,8 @@ constexpr ULONG kHelpKeyBubbleItem = 159, kBubbleItem = 160, kFirstBubbleItem = 
 
 enum ControlKey : LONG { kNextGadget = 14, kPreviousGadget = 15, kGadgetOff = 16, kCloseWindow = 17,
                          kHelpKey = 20, kPopupKey = 21 };
-enum BorderButton : LONG { kSettingsButton, kScreenButton, kSnapshotButton, kIconifyButton, kMenuButton };
+// By the bits of the button mask, as the buttons draw their symbols.
+enum BorderButton : LONG { kIconifyButton, kScreenButton, kSnapshotButton, kSettingsButton, kMenuButton };
 
 KEL_EventHandlerNode *First(MinList *l) {
     MinNode *n = l->mlh_Head;
