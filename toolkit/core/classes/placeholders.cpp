@@ -52,8 +52,7 @@ __attribute__((weak)) void WinborderExit() {}
 __attribute__((weak)) void StringExit() {}
 
 // What the window uses of parts not built yet: the window menus (binding the menu strip,
-// the in-window menu display, the jump to the next public screen) and the help bubbles.
+// the in-window menu display, the jump to the next public screen).
 __attribute__((weak)) void WindowBindMenus(Object *) {}
 __attribute__((weak)) void WindowMenuPositionChanged(Object *) {}
 __attribute__((weak)) void WindowJumpToNextScreen(Object *) {}
-__attribute__((weak)) void KELP_DeleteBubble(APTR) {}
