@@ -553,6 +553,15 @@ ULONG HideBubble(Object *win) {
     return 0;
 }
 
+} // namespace kel::window
+
+bool WindowBubbleBelongsTo(Object *win, Object *obj) {
+    const WindowBubble *b = WinData(win)->openBubble;
+    return b && b->owner == obj;
+}
+
+namespace kel::window {
+
 ULONG ResyncBubbles(Object *win) {
     WindowData *d = WinData(win);
     struct Window *w = d->ri ? d->ri->Window : nullptr;

@@ -224,6 +224,18 @@ TEST_F(BubbleTest, BubblesMoveWithTheirWindow) {
     Delete(b);
 }
 
+TEST_F(BubbleTest, ClosingTheWindowTakesItsBubbleAlong) {
+    SetConfig(162, 0);
+    TextCalls();
+    EXPECT_EQ(Do(win_, {KELM_Window_ShowBubble, Addr(area_), 80, 70}), 1u);
+    EXPECT_EQ(tavro::WindowPointerShown(w_), tavro::WindowPointer::Object);
+    EXPECT_EQ(TextCalls(), std::make_pair(size_t(1), size_t(0)));
+    // Hiding the owner deletes the bubble; the test screen closes only when its window
+    // is gone too.
+    Set(win_, {{KELA_Window_Open, FALSE}});
+    EXPECT_EQ(TextCalls(), std::make_pair(size_t(0), size_t(1)));
+}
+
 TEST_F(BubbleTest, EveryFailureReleasesWhatTheBubbleHeld) {
     Object *silent = New("Rectangle.kel");
     Object *win = Win(Group({silent}));
