@@ -5,6 +5,7 @@
 // what the half-made bubble held.
 #include "window_fixture.h"
 #include <kel/bubble.h>
+#include "plugins/pixmap_double.h"
 #include <string.h>
 #include <algorithm>
 #include <utility>
@@ -212,6 +213,68 @@ TEST_F(BubbleTest, TheFramedLookGoesBelowThePointerAndKeepsThePointer) {
     EXPECT_EQ(b->window->TopEdge, 0);
     Delete(b);
 }
+
+// The plug-in unpacks the picture through bz2.library, which a system may lack.
+#ifdef BZ2_LIBRARY_FILE
+TEST_F(BubbleTest, DeepScreensTakeTheBalloonFromThePicturePlugin) {
+    Screen *deep = IIntuition->OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 480, SA_Depth, 24, SA_Title,
+                                              Addr("Deep"), TAG_END);
+    ASSERT_NE(deep, nullptr);
+    Object *area = Area({{KELA_Area_ShortHelp, Addr(kShortHelp)}});
+    Object *win = Win(Group({area}), {{KELA_Window_Screen, Addr(deep)}}, false);
+    ASSERT_TRUE(Open(win));
+    const Window *w = SystemWindow(win);
+    auto colour = [&](LONG x, LONG y) {
+        RastPort rp;
+        IGraphics->InitRastPort(&rp);
+        rp.BitMap = deep->RastPort.BitMap;
+        return IGraphics->GetPixel(&rp, WORD(x), WORD(y));
+    };
+    const LONG left = 120, top = 80, x = left - w->LeftEdge + 45, y = top - w->TopEdge + 57;
+
+    // Without the plug-in there is no picture: the framed look.
+    KEL_Bubble *b = Make(x, y, nullptr, 0, area);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->comicLaidOut);
+    EXPECT_EQ(b->pictureObject, nullptr);
+    Delete(b);
+
+    tavro::testing::InstallModule(PluginFile("Pixmap.kel"), "Libs/kel/Pixmap.kel");
+    tavro::testing::InstallModule(BZ2_LIBRARY_FILE, "Libs/bz2.library");
+    const LONG behindCorner = colour(left, top);
+    b = Make(x, y, nullptr, 0, area);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->comicLaidOut);
+    ASSERT_NE(b->pictureObject, nullptr);
+    EXPECT_EQ(b->picture, nullptr);
+    const auto *record = reinterpret_cast<const PixmapDoubleRecord *>(Get(b->pictureObject, kPixmapDoubleRecordAttr));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->width, 73u);
+    EXPECT_EQ(record->height, 61u);
+    EXPECT_EQ(record->format, 2u);
+    EXPECT_EQ(record->compression, 2u);
+    EXPECT_GT(record->sections, 8u);
+    EXPECT_EQ(b->window->LeftEdge, left);
+    EXPECT_EQ(b->window->TopEdge, top);
+    EXPECT_EQ(colour(left, top), behindCorner);
+    EXPECT_EQ(colour(left + 45, top + 56), 0x000000) << "the tail's tip";
+    EXPECT_EQ(colour(left + 10, top + 10), 0xffffff) << "inside the corner piece";
+    // The body is filled with the fill pen, in whatever colour pens show on this screen.
+    BitMap *scratch = IGraphics->AllocBitMap(1, 1, 24, 0, deep->RastPort.BitMap);
+    ASSERT_NE(scratch, nullptr);
+    RastPort rp;
+    IGraphics->InitRastPort(&rp);
+    rp.BitMap = scratch;
+    IGraphics->SetAPen(&rp, b->fillPen & 0xffff);
+    IGraphics->PutPixel(&rp, 0, 0);
+    EXPECT_EQ(colour(left + 25, top + 4), IGraphics->GetPixel(&rp, 0, 0)) << "the body";
+    IGraphics->FreeBitMap(scratch);
+    Delete(b);
+    EXPECT_EQ(record->disposed, record->made);
+    Set(win, {{KELA_Window_Open, FALSE}});
+    EXPECT_TRUE(IIntuition->CloseScreen(deep));
+}
+#endif
 
 TEST_F(BubbleTest, BubblesMoveWithTheirWindow) {
     KEL_Bubble *b = Make(80, 70);
