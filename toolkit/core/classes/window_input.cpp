@@ -556,6 +556,10 @@ ULONG HideBubble(Object *win) {
 } // namespace kel::window
 
 bool WindowBubbleBelongsTo(Object *win, Object *obj) {
+    // A render info may name an object standing in for a window.
+    KELP_Class *cl = KEL_OBJCLASS(win);
+    while (cl && cl != WindowClass) cl = cl->cl_Super;
+    if (!cl) return false;
     const WindowBubble *b = WinData(win)->openBubble;
     return b && b->owner == obj;
 }

@@ -287,6 +287,35 @@ TEST_F(BubbleTest, BubblesMoveWithTheirWindow) {
     Delete(b);
 }
 
+TEST_F(BubbleTest, OversizedTextsAreCutToTheScreenOrFallBackToTheFramedLook) {
+    // A line wider than the screen: the balloon takes the screen's width.
+    std::string wide(160, 'W');
+    wide += "\nend";
+    KEL_Bubble *b = Make(300, 300, wide.c_str());
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->comicLaidOut);
+    EXPECT_EQ(b->width, 640);
+    EXPECT_EQ(b->textWidth, 600);
+    EXPECT_EQ(b->window->LeftEdge, 0);
+    Delete(b);
+    // Ever more lines: a balloon higher than the screen gives way to the framed look,
+    // which fails only once it is higher than the screen itself.
+    std::string tall = "line";
+    bool framed = false;
+    for (int lines = 1; lines < 80; lines++, tall += "\nline") {
+        b = Make(300, 300, tall.c_str());
+        if (!b) break;
+        if (!b->comicLaidOut) {
+            framed = true;
+            EXPECT_LE(b->height, 480);
+            EXPECT_EQ(b->picture, nullptr) << "the picture went with the comic look";
+        }
+        Delete(b);
+    }
+    EXPECT_TRUE(framed);
+    EXPECT_EQ(b, nullptr);
+}
+
 TEST_F(BubbleTest, ClosingTheWindowTakesItsBubbleAlong) {
     SetConfig(162, 0);
     TextCalls();
