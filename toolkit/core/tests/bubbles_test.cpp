@@ -276,6 +276,39 @@ TEST_F(BubbleTest, DeepScreensTakeTheBalloonFromThePicturePlugin) {
 }
 #endif
 
+TEST_F(BubbleTest, TextInTheFillColourIsDrawnInTheShadowPen) {
+    // A screen whose text pen is its white pen.
+    const UWORD pens[] = {0, 1, 2, 2, 1, 3, 1, 0, 2, 1, 2, 1, UWORD(~0)};
+    Screen *white = IIntuition->OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 480, SA_Depth, 8, SA_Pens, Addr(pens),
+                                               TAG_END);
+    ASSERT_NE(white, nullptr);
+    Object *area = Area({{KELA_Area_ShortHelp, Addr("Shadowed")}});
+    Object *win = Win(Group({area}), {{KELA_Window_Screen, Addr(white)}}, false);
+    ASSERT_TRUE(Open(win));
+    KEL_Bubble *b = Make(200, 200, nullptr, 0, area);
+    ASSERT_NE(b, nullptr);
+    const LONG fill = LONG(b->fillPen & 0xffff), shadow = Pen(b, KELPEN_SHADOW);
+    ASSERT_EQ(fill, Pen(b, KELPEN_TEXT));
+    ASSERT_NE(fill, shadow);
+    RastPort rp;
+    IGraphics->InitRastPort(&rp);
+    rp.BitMap = white->RastPort.BitMap;
+    const LONG left = b->window->LeftEdge + (b->innerWidth - b->textWidth) / 2;
+    const LONG top = b->window->TopEdge + (b->innerHeight - b->textHeight - 1) / 2;
+    int inShadow = 0, other = 0;
+    for (LONG y = top; y < top + b->textHeight; y++)
+        for (LONG x = left; x < left + b->textWidth; x++) {
+            const LONG pen = IGraphics->GetPixel(&rp, WORD(x), WORD(y));
+            inShadow += pen == shadow;
+            other += pen != shadow && pen != fill;
+        }
+    EXPECT_GT(inShadow, 10) << "the letters";
+    EXPECT_EQ(other, 0);
+    Delete(b);
+    Set(win, {{KELA_Window_Open, FALSE}});
+    EXPECT_TRUE(IIntuition->CloseScreen(white));
+}
+
 TEST_F(BubbleTest, BubblesMoveWithTheirWindow) {
     KEL_Bubble *b = Make(80, 70);
     ASSERT_NE(b, nullptr);
