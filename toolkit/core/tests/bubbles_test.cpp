@@ -377,28 +377,32 @@ TEST_F(BubbleTest, EveryFailureReleasesWhatTheBubbleHeld) {
     EXPECT_EQ(Make(10, 10, tall.c_str()), nullptr);
     EXPECT_EQ(tavro::LiveAllocations(), live);
 
-    // Memory running out at every step in turn.
+    // Memory running out at every step in turn, for both looks.
     SetConfig(162, 0);
-    int failures = 0;
-    bool made = false;
-    for (long n = 0; n < 400 && !made; n++) {
-        tavro::FailAllocationAfter(n);
-        KEL_Bubble *b = Make(100, 100);
-        const bool hit = !tavro::AllocationFailurePending();
-        tavro::FailAllocationAfter(-1);
-        if (b) {
-            made = !hit;
-            Delete(b);
-        } else {
-            failures++;
-            EXPECT_EQ(tavro::WindowPointerShown(w_), tavro::WindowPointer::Default) << n;
+    for (ULONG look : {0u, 1u}) {
+        SCOPED_TRACE(look ? "framed" : "comic");
+        SetConfig(158, look);
+        int failures = 0;
+        bool made = false;
+        for (long n = 0; n < 400 && !made; n++) {
+            tavro::FailAllocationAfter(n);
+            KEL_Bubble *b = Make(100, 100);
+            const bool hit = !tavro::AllocationFailurePending();
+            tavro::FailAllocationAfter(-1);
+            if (b) {
+                made = !hit;
+                Delete(b);
+            } else {
+                failures++;
+                EXPECT_EQ(tavro::WindowPointerShown(w_), tavro::WindowPointer::Default) << n;
+            }
+            const auto [asked, given] = TextCalls();
+            EXPECT_EQ(asked, given) << "a borrowed text is given back, " << n;
+            EXPECT_EQ(tavro::LiveAllocations(), live) << "after failing at allocation " << n;
         }
-        const auto [asked, given] = TextCalls();
-        EXPECT_EQ(asked, given) << "a borrowed text is given back, " << n;
-        EXPECT_EQ(tavro::LiveAllocations(), live) << "after failing at allocation " << n;
+        EXPECT_TRUE(made);
+        EXPECT_GT(failures, 5);
     }
-    EXPECT_TRUE(made);
-    EXPECT_GT(failures, 5);
     Set(win, {{KELA_Window_Open, FALSE}});
 }
 
