@@ -370,8 +370,9 @@ TEST_F(BubbleTest, EveryFailureReleasesWhatTheBubbleHeld) {
     TextCalls();
     const long live = tavro::LiveAllocations();
 
-    // No text, and a text too tall for the screen.
+    // No text, an empty one, and a text too tall for the screen.
     EXPECT_EQ(Make(10, 10, nullptr, 0, silent), nullptr);
+    EXPECT_EQ(Make(10, 10, ""), nullptr);
     std::string tall;
     for (int k = 0; k < 60; k++) tall += "line\n";
     EXPECT_EQ(Make(10, 10, tall.c_str()), nullptr);
