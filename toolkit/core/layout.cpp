@@ -248,6 +248,8 @@ BOOL KEL_Hide(Object *obj) {
     if (!(a->mad_Flags & KELADF_SHOWN)) return FALSE;
     if (DrawsItself(obj)) kel::DoMethod(obj, KELM_Area_Hide);
     a->mad_Flags &= ~ULONG(KELADF_SHOWN);
+    Object *win = a->mad_RenderInfo ? a->mad_RenderInfo->WindowObject : nullptr;
+    if (win && WindowBubbleBelongsTo(win, obj)) kel::DoMethod(win, KELM_Window_HideBubble);
     return FALSE;
 }
 

@@ -139,6 +139,8 @@ void KEL_RequestIDCMP(Object *obj, ULONG flags);
 void KEL_RejectIDCMP(Object *obj, ULONG flags);
 // Seams to the window and group classes, which replace the library's stand-ins.
 void WindowRecalcSignals(Object *window);
+// Whether the window's open help bubble is the object's.
+bool WindowBubbleBelongsTo(Object *window, Object *obj);
 ULONG *GroupOwnEventFlags(Object *group);
 // A virtual group's horizontal and vertical scroll offsets, kept by the Virtgroup class.
 const LONG *VirtgroupScrollOffsets(Object *group);

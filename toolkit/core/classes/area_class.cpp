@@ -1,5 +1,6 @@
 // Area.kel: creation, the attributes, disposal and the dispatcher's routing.
 #include "area.h"
+#include "../bubbles.h"
 #include <desktop/desktop.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
@@ -413,6 +414,13 @@ ULONG AreaDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Area_CreateShortHelp: return reinterpret_cast<ULONG>(a->mad_ShortHelp);
     case KELM_Area_DeleteShortHelp: return 0;
     case KELM_Area_CheckShortHelp: return TRUE;
+    case KELM_Area_CreateBubble:
+        if (!a->mad_RenderInfo) return 0;
+        return reinterpret_cast<ULONG>(KELP_CreateBubble(obj, LONG(Word(msg, 1)), LONG(Word(msg, 2)),
+                                                         reinterpret_cast<CONST_STRPTR>(Word(msg, 3)), Word(msg, 4)));
+    case KELM_Area_DeleteBubble:
+        KELP_DeleteBubble(reinterpret_cast<APTR>(Word(msg, 1)));
+        return 0;
     case KELM_Area_ContextMenuBuild: return reinterpret_cast<ULONG>(a->mad_ContextMenu);
     case KELM_Area_DragQuery: return 0;
     case KELM_Area_DragReport: return TRUE;

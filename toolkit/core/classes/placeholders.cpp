@@ -47,5 +47,3 @@ __attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return null
 __attribute__((weak)) ULONG StringInit() { return 1; }
 __attribute__((weak)) void StringExit() {}
 
-// What the window uses of parts not built yet: the help bubbles.
-__attribute__((weak)) void KELP_DeleteBubble(APTR) {}

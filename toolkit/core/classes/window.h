@@ -14,6 +14,7 @@
 #include "../kelmaster_private.h"
 #include "../render.h"
 #include <kel/area.h>
+#include <kel/bubble.h>
 #include <devices/inputevent.h>
 #include <intuition/intuition.h>
 #include <intuition/screens.h>
@@ -30,13 +31,7 @@ struct WindowSleepRecord {
 };
 
 // The record of an open help bubble, as the bubble code keeps it in the window's list.
-struct WindowBubble {
-    struct MinNode node;
-    Object *owner;
-    ULONG helpValue;
-    WORD xOffset, yOffset;
-    struct Window *window;
-};
+using WindowBubble = KEL_Bubble;
 
 // The record a toolkit public screen's user-data word points to; the window reads its
 // marks and the screen's ID.

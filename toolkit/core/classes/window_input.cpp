@@ -554,6 +554,19 @@ ULONG HideBubble(Object *win) {
     return 0;
 }
 
+} // namespace kel::window
+
+bool WindowBubbleBelongsTo(Object *win, Object *obj) {
+    // A render info may name an object standing in for a window.
+    KELP_Class *cl = KEL_OBJCLASS(win);
+    while (cl && cl != WindowClass) cl = cl->cl_Super;
+    if (!cl) return false;
+    const WindowBubble *b = WinData(win)->openBubble;
+    return b && b->owner == obj;
+}
+
+namespace kel::window {
+
 ULONG ResyncBubbles(Object *win) {
     WindowData *d = WinData(win);
     struct Window *w = d->ri ? d->ri->Window : nullptr;

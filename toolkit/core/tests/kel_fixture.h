@@ -36,7 +36,7 @@ inline constexpr const char *kBuiltinClassNames[] = {
 
 // The class plug-ins the tests build (tests/plugins/).
 inline constexpr const char *kTestPluginNames[] = {"Testpane.kel", "Newerpane.kel", "Olderpane.kel", "Borderview.kel", "Flymenu.kel",
-                                                   "Panelpane.kcc", "Settings.kel"};
+                                                   "Panelpane.kcc", "Settings.kel", "Pixmap.kel"};
 
 // The built test plug-in: Testpane.kel lives in the system tree, the variants in the build.
 inline std::string PluginFile(const char *name) {

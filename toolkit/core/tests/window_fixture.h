@@ -4,7 +4,7 @@
 // opened on real screens of the window system. The contents are test areas: objects of
 // a custom class below Area.kel with fixed size limits that fill their box with a pen and
 // record what the window sends them (handler calls with the key index they got, going
-// active or inactive, bubbles, plain input). Input reaches the window as the application
+// active or inactive, the bubbles they make, plain input). Input reaches the window as the application
 // hands it over (KELM_Window_Input with a copy of a window message), or through the
 // platform's input path.
 #include "application_fixture.h"
@@ -41,15 +41,6 @@ struct AreaCall {
     KEL_EventHandlerNode *node;
 };
 
-// A bubble the test areas make when asked.
-struct FakeBubble {
-    MinNode node;
-    Object *owner;
-    ULONG helpValue;
-    WORD xOffset, yOffset;
-    Window *window;
-};
-
 // A method the application received: its ID and the three words after it.
 struct AppCall {
     ULONG method;
@@ -62,7 +53,6 @@ struct AreaState {
     std::map<KEL_EventHandlerNode *, ULONG> answers;
     // Runs inside a handler call.
     std::function<void(KEL_EventHandlerNode *)> during;
-    FakeBubble bubble{};
     bool makeBubbles = true;
 };
 inline AreaState &Areas() {
@@ -147,10 +137,16 @@ inline ULONG TestAreaDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *)
     case KELM_Area_CreateBubble:
         s.calls.push_back({obj, msg->MethodID, 0, 0, nullptr});
         if (!s.makeBubbles) return 0;
-        s.bubble.owner = obj;
-        return reinterpret_cast<ULONG>(&s.bubble);
+        // A real bubble; a test area without short help shows a text of its own.
+        if (!w[3] && !KEL_AREADATA(obj)->mad_ShortHelp) {
+            const ULONG withText[] = {w[0], w[1], w[2], reinterpret_cast<ULONG>("Help"), w[4]};
+            return PassOn(cl, obj, reinterpret_cast<Msg>(const_cast<ULONG *>(withText)));
+        }
+        break;
     case KELM_Area_GoActive:
     case KELM_Area_GoInactive:
+    case KELM_Area_GetBubbleText:
+    case KELM_Area_FreeBubbleText:
     case KELM_Area_CheckShortHelp: s.calls.push_back({obj, msg->MethodID, 0, 0, nullptr}); break;
     }
     return PassOn(cl, obj, msg);
