@@ -3,6 +3,10 @@
 // drag image is read back from the screen.
 #include "window_fixture.h"
 #include <task_harness.h>
+#include <opened_library.h>
+#include <proto/dos.h>
+
+struct DOSIFace *IDOS = nullptr;
 #include <functional>
 #include <map>
 #include <set>
@@ -55,15 +59,21 @@ class DragDropTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
+        dos_ = std::make_unique<tavro::testing::OpenedLibrary<DOSIFace>>("dos.library", 36);
+        IDOS = dos_->iface;
         Drags() = DragState();
         dragClass_ = kel_->KEL_CreateCustomClass(nullptr, nullptr, areaClass_, 0, reinterpret_cast<APTR>(DragAreaDispatcher));
         ASSERT_NE(dragClass_, nullptr);
-        CountObjectsOf(dragClass_->kcc_Class);
     }
     void TearDown() override {
-        WindowTest::TearDown();
+        dos_.reset();
+        IDOS = nullptr;
+        // The windows go before the class of their objects, and it before its superclass.
+        for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
+        apps_.clear();
         if (dragClass_) kel_->KEL_DeleteCustomClass(dragClass_);
         Drags() = DragState();
+        WindowTest::TearDown();
     }
     Object *DragArea(ULONG pen, std::vector<TagItem> more = {}) {
         std::vector<TagItem> tags = {{kAreaMinWidth, 60}, {kAreaMaxWidth, 60}, {kAreaMinHeight, 40},
@@ -105,9 +115,10 @@ protected:
         RunLoopUntilIdle(app_);
         tavro::testing::TaskGroup group;
         tavro::testing::Worker driver(group, "drag driver", -5);
+        while (!driver.Idle()) tavro::testing::RunReadyTasks();
         driver.Run(script);
         Object *dropped = kel_->KELP_HandleDrag(source_, nullptr, confine, 10, 10);
-        while (!driver.Idle()) tavro::testing::RunReadyTasks();
+        while (!driver.Idle()) IDOS->Delay(1);
         tavro::driver::ResetInput();
         RunLoopUntilIdle(app_);
         return dropped;
@@ -140,6 +151,7 @@ protected:
         EXPECT_EQ(CallsOf(o, KELM_Area_DragBegin).size(), CallsOf(o, KELM_Area_DragFinish).size());
     }
 
+    std::unique_ptr<tavro::testing::OpenedLibrary<DOSIFace>> dos_;
     KEL_CustomClass *dragClass_ = nullptr;
     Object *source_ = nullptr, *target_ = nullptr, *plain_ = nullptr, *row_ = nullptr, *win_ = nullptr;
 };
@@ -243,18 +255,23 @@ TEST_F(DragDropTest, ReportAnswersDecideWhetherTheTargetStays) {
     }
 }
 
-TEST_F(DragDropTest, ALockedTargetHearsOfTimerTicks) {
-    OpenRow();
-    Drags().reportAnswers[target_] = {2};
-    size_t whileResting = 0;
-    Gesture([&] {
-        MoveTo(target_, 30, 20);
-        const size_t reports = CallsOf(target_, KELM_Area_DragReport).size();
-        tavro::driver::Pause(350000);
-        whileResting = CallsOf(target_, KELM_Area_DragReport).size() - reports;
-        tavro::driver::ReleaseButton();
-    });
-    EXPECT_GE(whileResting, 2u);
+TEST_F(DragDropTest, OnlyALockedTargetHearsOfTimerTicks) {
+    for (ULONG answer : {2u, 1u}) {
+        OpenRow();
+        Drags().reportAnswers[target_] = std::vector<ULONG>(20, answer);
+        size_t whileResting = 0;
+        Gesture([&] {
+            MoveTo(target_, 30, 20);
+            const size_t reports = CallsOf(target_, KELM_Area_DragReport).size();
+            tavro::driver::Pause(350000);
+            whileResting = CallsOf(target_, KELM_Area_DragReport).size() - reports;
+            tavro::driver::ReleaseButton();
+        });
+        if (answer == 2) EXPECT_GE(whileResting, 2u) << "reports on the ticks while the pointer rests";
+        else EXPECT_EQ(whileResting, 0u);
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        Drags() = DragState();
+    }
 }
 
 TEST_F(DragDropTest, TheLookDecidesWhereTheImageIsGhosted) {
