@@ -371,4 +371,46 @@ TEST_F(BalanceTest, NeighboursOnlyLeavesTheOtherChildrenAlone) {
     EXPECT_EQ(Widths(r), (std::vector<LONG>{all[0], all[1] + 30, all[2] - 30}));
 }
 
+
+// Live feedback needs input that arrives while the gesture waits: a task of lower priority
+// types the keys through the input path and reads the window back between them.
+TEST_F(BalanceTest, FeedbackShowsObjectsOrFrames) {
+    constexpr ULONG kBalanceLookItem = 123;
+    for (ULONG look : {1u, 0u}) {
+        Object *left = Area({{kAreaMinWidth, 40}, {kAreaMaxWidth, 400}, {kAreaPen, 2}});
+        Object *right = Area({{kAreaMinWidth, 40}, {kAreaMaxWidth, 400}, {kAreaPen, 3}});
+        Row r = Open({left}, {right});
+        SetConfig(kBalanceLookItem, look);
+        tavro::driver::ActivateWindow(SystemWindow(r.win));
+        RunLoopUntilIdle(app_);
+        RepliedCount();
+        const KEL_AreaData *a = AreaOf(left);
+        const LONG column = a->mad_Left + a->mad_Width + 2, row = a->mad_Top;
+        LONG topPen = -1, middlePen = -1;
+        tavro::testing::TaskGroup group;
+        tavro::testing::Worker typist(group, "typist", -5);
+        while (!typist.Idle()) tavro::testing::RunReadyTasks();
+        typist.Run([&] {
+            for (int k = 0; k < 5; k++) tavro::driver::TypeKey(RAWKEY_CRSRRIGHT);
+            topPen = WindowPen(r.win, column, row);
+            middlePen = WindowPen(r.win, column, row + a->mad_Height / 2 + 1);
+            tavro::driver::TypeKey(RAWKEY_RETURN);
+        });
+        const LONG before = a->mad_Width;
+        Balance(r, kKeyboard);
+        while (!typist.Idle()) IDOS->Delay(1);
+        EXPECT_EQ(a->mad_Width, before + 5) << "look " << look;
+        if (look == 1) {
+            EXPECT_EQ(topPen, 2) << "the objects are drawn at their new sizes";
+            EXPECT_EQ(middlePen, 2);
+        } else {
+            EXPECT_EQ(topPen, 1) << "the new box's outline";
+            EXPECT_NE(middlePen, 2) << "no object is drawn";
+        }
+        RunLoopUntilIdle(app_);
+        RepliedCount();
+        Set(r.win, {{KELA_Window_Open, FALSE}});
+    }
+}
+
 } // namespace
