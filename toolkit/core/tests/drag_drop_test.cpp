@@ -83,13 +83,14 @@ protected:
         return static_cast<Object *>(IIntuition->NewObjectA(dragClass_->kcc_Class, nullptr, tags.data()));
     }
     // Source, target (accepts drops) and a plain object in a row, in an open window.
-    void OpenRow(std::vector<TagItem> targetTags = {}) {
+    void OpenRow(std::vector<TagItem> targetTags = {}, Screen *screen = nullptr) {
+        on_ = screen ? screen : screen_;
         targetTags.push_back({KELA_Area_Dropable, TRUE});
         source_ = DragArea(kSourcePen);
         target_ = DragArea(kTargetPen, targetTags);
         plain_ = DragArea(kPlainPen);
         row_ = Group({source_, target_, plain_}, true, {{KELA_Group_Spacing, 10}});
-        win_ = Win(row_, {{KELA_Window_LeftEdge, 100}, {KELA_Window_TopEdge, 80}});
+        win_ = Win(row_, {{KELA_Window_LeftEdge, 100}, {KELA_Window_TopEdge, 80}, {KELA_Window_Screen, Addr(on_)}}, false);
         ASSERT_TRUE(Open(win_));
         RunLoopUntilIdle(app_);
         Drags().accepting.insert(target_);
@@ -98,12 +99,19 @@ protected:
     LONG ScreenX(Object *o, LONG dx) { return SystemWindow(win_)->LeftEdge + AreaOf(o)->mad_Left + dx; }
     LONG ScreenY(Object *o, LONG dy) { return SystemWindow(win_)->TopEdge + AreaOf(o)->mad_Top + dy; }
 
+    // A pixel of the screen the row is on: its pen, or its colour on a deep screen.
+    LONG Pen(LONG x, LONG y) {
+        RastPort rp;
+        IGraphics->InitRastPort(&rp);
+        rp.BitMap = on_->RastPort.BitMap;
+        return IGraphics->GetPixel(&rp, WORD(x), WORD(y));
+    }
     // The pens of the screen around the window.
     std::vector<LONG> Snapshot() {
         Window *w = SystemWindow(win_);
         std::vector<LONG> pens;
         for (LONG y = w->TopEdge - 50; y < w->TopEdge + w->Height + 50; y++)
-            for (LONG x = w->LeftEdge - 50; x < w->LeftEdge + w->Width + 50; x++) pens.push_back(ScreenPen(x, y));
+            for (LONG x = w->LeftEdge - 50; x < w->LeftEdge + w->Width + 50; x++) pens.push_back(Pen(x, y));
         return pens;
     }
 
@@ -127,11 +135,11 @@ protected:
 
     // Of the 4 x 4 pixels of the image that lie under (12..15, 12..15) of the pointer's
     // image, how many show the source.
-    int SourcePixelsNearPointer() {
+    int SourcePixelsNearPointer(LONG source = kSourcePen) {
         const LONG x = tavro::driver::PointerX() - 10, y = tavro::driver::PointerY() - 10;
         int n = 0;
         for (LONG dy = 12; dy < 16; dy++)
-            for (LONG dx = 12; dx < 16; dx++) n += ScreenPen(x + dx, y + dy) == kSourcePen;
+            for (LONG dx = 12; dx < 16; dx++) n += Pen(x + dx, y + dy) == source;
         return n;
     }
 
@@ -153,6 +161,7 @@ protected:
 
     std::unique_ptr<tavro::testing::OpenedLibrary<DOSIFace>> dos_;
     KEL_CustomClass *dragClass_ = nullptr;
+    Screen *on_ = nullptr;
     Object *source_ = nullptr, *target_ = nullptr, *plain_ = nullptr, *row_ = nullptr, *win_ = nullptr;
 };
 
@@ -309,7 +318,7 @@ TEST_F(DragDropTest, AConfinedImageStaysInsideTheBox) {
         Window *w = SystemWindow(win_);
         for (LONG y = w->TopEdge - 40; y < w->TopEdge + w->Height + 40; y++)
             for (LONG x = w->LeftEdge - 40; x < w->LeftEdge + w->Width + 40; x++) {
-                if (ScreenPen(x, y) != kSourcePen) continue;
+                if (Pen(x, y) != kSourcePen) continue;
                 if (x >= ScreenX(source_, 0) && x < ScreenX(source_, 60) && y >= ScreenY(source_, 0) && y < ScreenY(source_, 40))
                     continue;
                 seen->minX = std::min(seen->minX, x), seen->maxX = std::max(seen->maxX, x);
@@ -343,6 +352,39 @@ TEST_F(DragDropTest, DisabledObjectsAreNeverAsked) {
     EXPECT_EQ(result, nullptr);
     EXPECT_TRUE(CallsOf(target_).empty());
     EXPECT_EQ(AppCalls(KELM_Area_DragDrop).size(), 1u);
+}
+
+
+TEST_F(DragDropTest, OnADeepScreenTheGhostIsBlended) {
+    Screen *deep = IIntuition->OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 480, SA_Depth, 24, TAG_END);
+    ASSERT_NE(deep, nullptr);
+    for (ULONG look : {0u, 3u}) {
+        OpenRow({}, deep);
+        SetConfig(kDragLookItem, look);
+        const LONG sourceColour = Pen(ScreenX(source_, 30), ScreenY(source_, 20));
+        const LONG targetColour = Pen(ScreenX(target_, 30), ScreenY(target_, 20));
+        const std::vector<LONG> before = Snapshot();
+        int solid = -1;
+        LONG ghost = -1;
+        Gesture([&] {
+            MoveTo(target_, 20, 10);
+            solid = SourcePixelsNearPointer(sourceColour);
+            ghost = Pen(tavro::driver::PointerX() + 3, tavro::driver::PointerY() + 3);
+            tavro::driver::ReleaseButton();
+        });
+        if (look == 0) {
+            EXPECT_EQ(solid, 16);
+        } else {
+            EXPECT_EQ(solid, 0);
+            EXPECT_NE(ghost, targetColour) << "half the source shows";
+        }
+        EXPECT_EQ(Snapshot(), before) << "look " << look;
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        // The window goes before its screen does.
+        Do(app_, {OM_REMMEMBER, Addr(win_)});
+        Dispose(win_);
+    }
+    EXPECT_TRUE(IIntuition->CloseScreen(deep));
 }
 
 } // namespace
