@@ -413,4 +413,21 @@ TEST_F(BalanceTest, FeedbackShowsObjectsOrFrames) {
     }
 }
 
+
+TEST_F(BalanceTest, NoObjectStaysActiveDuringTheGesture) {
+    Row r = Open({Child(100)}, {Child(100)});
+    Set(r.win, {{KELA_Window_ActiveObject, Addr(r.children[1])}});
+    ASSERT_EQ(Get(r.win, KELA_Window_ActiveObject), Addr(r.children[1]));
+    Calls();
+    Key(r, RAWKEY_CRSRRIGHT);
+    Queue(SystemWindow(r.win), IDCMP_RAWKEY, RAWKEY_RETURN);
+    Balance(r, kKeyboard);
+    std::vector<ULONG> methods;
+    for (const AreaCall &c : std::exchange(Areas().calls, {}))
+        if (c.obj == r.children[1] && (c.method == KELM_Area_GoActive || c.method == KELM_Area_GoInactive))
+            methods.push_back(c.method);
+    EXPECT_EQ(methods, (std::vector<ULONG>{KELM_Area_GoInactive, KELM_Area_GoActive}));
+    EXPECT_EQ(Get(r.win, KELA_Window_ActiveObject), Addr(r.children[1]));
+}
+
 } // namespace
