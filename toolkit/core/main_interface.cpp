@@ -6,6 +6,8 @@
 #include "utility_helpers.h"
 #include "config_items.h"
 #include "requesters.h"
+#include "locked_layer.h"
+#include "drag_drop.h"
 #include <tavro/tagwalk.h>
 #include <stdarg.h>
 #include <stdlib.h>
@@ -193,6 +195,7 @@ const APTR *const kMainVector = tavro::frame::MainVector<
     TAVRO_SLOT(KelmasterIFace, KELP_TextDim, TextDimVar),
     TAVRO_SLOT(KelmasterIFace, KELP_TextPrint, Forward<KELP_TextPrint>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_AppObject, Forward<KELP_AppObject>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_HandleLockedStuff, Forward<KELP_HandleLockedStuff>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_ReadPrefs, Forward<KELP_ReadPrefs>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_WritePrefs, Forward<KELP_WritePrefs>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_OpenPrefsWrite, Forward<KELP_OpenPrefsWrite>::call),
@@ -201,6 +204,7 @@ const APTR *const kMainVector = tavro::frame::MainVector<
     TAVRO_SLOT(KelmasterIFace, KELP_Setup, Forward<KELP_Setup>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_Cleanup, Forward<KELP_Cleanup>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_GetKRIBuffer, Forward<KELP_GetKRIBuffer>::call),
+    TAVRO_SLOT(KelmasterIFace, KELP_HandleDrag, Forward<KELP_HandleDrag>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_ReadArgsString, Forward<KELP_ReadArgsString>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_FreeArgs, Forward<KELP_FreeArgs>::call),
     TAVRO_SLOT(KelmasterIFace, KELP_CRC32, Forward<KELP_CRC32>::call),

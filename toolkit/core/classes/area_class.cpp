@@ -1,6 +1,7 @@
 // Area.kel: creation, the attributes, disposal and the dispatcher's routing.
 #include "area.h"
 #include "../bubbles.h"
+#include "../drag_drop.h"
 #include <desktop/desktop.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
@@ -424,6 +425,8 @@ ULONG AreaDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Area_ContextMenuBuild: return reinterpret_cast<ULONG>(a->mad_ContextMenu);
     case KELM_Area_DragQuery: return 0;
     case KELM_Area_DragReport: return TRUE;
+    case KELM_Area_CreateDragImage: return AreaCreateDragImage(obj, LONG(Word(msg, 1)), LONG(Word(msg, 2)));
+    case KELM_Area_DeleteDragImage: AreaDeleteDragImage(reinterpret_cast<KEL_DragImage *>(Word(msg, 1))); return 0;
     case KELM_Area_Import: return KELP_ImportNumber(obj, msg, KELA_Area_Selected);
     case KELM_Area_Export: return KELP_ExportNumber(obj, msg, KELA_Area_Selected);
     }

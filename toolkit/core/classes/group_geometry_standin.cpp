@@ -1,10 +1,12 @@
 // Stand-ins for the group's geometry until its sizes, layout and drawing passes are
 // built: the sizes pass asks every child and places the grid's column and row records
 // (inside the group data while they fit, else from the application's pool); a single
-// column or row of children is sized, laid out and drawn one after the other, each child
-// given its minimum and an even share of what is left. The passes' own files replace
-// these by defining them.
+// column or row of children is sized, laid out and drawn one after the other, the space
+// shared by the weights in the line records (which the balance rewrites while it drags).
+// The passes' own files replace these by defining them.
 #include "group.h"
+#include <stdint.h>
+#include <vector>
 
 using namespace kel::group;
 
@@ -48,13 +50,21 @@ void PlaceLines(Object *group) {
         g->gd_Columns[k] = kResetLine;
         g->gd_Columns[k].gl_Size = size;
     }
-    // In a single row or column, the line of a child that takes no part in layout is
-    // not shown.
+    // In a single row or column each child has a line of its own: its limits along the
+    // line, its weight, and whether it takes part in layout.
     if (columns != 1 && rows != 1) return;
-    KEL_GroupLine *line = columns == 1 ? g->gd_Rows : g->gd_Columns;
+    const bool horizontal = rows == 1 && columns != 1 ? true : columns == 1 && rows != 1 ? false : Mode(g) == KELGROUP_HORIZONTAL;
+    KEL_GroupLine *line = horizontal ? g->gd_Columns : g->gd_Rows;
     ForEachChild(group, [&](Object *c) {
         if (IsFloating(c)) return;
-        if (!(KEL_AREADATA(c)->mad_Flags & KELADF_VISIBLE)) line->gl_Visible = 0;
+        const KEL_AreaData *a = KEL_AREADATA(c);
+        const KEL_MinMax &m = a->mad_MinMax;
+        line->gl_Min = horizontal ? m.MinWidth : m.MinHeight;
+        line->gl_Max = horizontal ? m.MaxWidth : m.MaxHeight;
+        line->gl_Def = horizontal ? m.DefWidth : m.DefHeight;
+        line->gl_Weight = horizontal ? a->mad_HorizWeight : a->mad_VertWeight;
+        line->gl_Count = 1;
+        if (!(a->mad_Flags & KELADF_VISIBLE)) line->gl_Visible = 0;
         line++;
     });
 }
@@ -107,34 +117,59 @@ void LineSizes(Object *group) {
     }
 }
 
+struct Placed {
+    Object *child;
+    KEL_GroupLine *line;
+    LONG size;
+};
+
+// Shares the space along the line by the lines' weights, one line after the other: a line
+// without weight keeps its minimum, each other line takes its weight's part of what is
+// still left (within its limits). Lines whose weights are their sizes get those sizes.
+void ShareByWeight(std::vector<Placed> &placed, LONG total) {
+    LONG avail = total, weights = 0;
+    for (const Placed &p : placed) {
+        if (p.line->gl_Weight <= 0) avail -= p.line->gl_Min;
+        else weights += p.line->gl_Weight;
+    }
+    for (Placed &p : placed) {
+        const KEL_GroupLine &l = *p.line;
+        if (l.gl_Weight <= 0) {
+            p.size = l.gl_Min;
+            continue;
+        }
+        LONG share = weights > 0 && avail > 0 ? LONG(int64_t(avail) * l.gl_Weight / weights) : 0;
+        share = share < l.gl_Min ? l.gl_Min : share > l.gl_Max ? l.gl_Max : share;
+        p.size = share;
+        avail -= share;
+        weights -= l.gl_Weight;
+    }
+}
+
 void LineLayout(Object *group, LONG left, LONG top, LONG width, LONG height) {
     bool horizontal = false;
-    if (!SingleLine(group, &horizontal)) return;
-    LONG count = 0, spare = horizontal ? width : height;
+    if (!SingleLine(group, &horizontal) || !Data(group)->gd_Columns) return;
+    KEL_GroupLine *line = horizontal ? Data(group)->gd_Columns : Data(group)->gd_Rows;
+    std::vector<Placed> placed;
     ForEachChild(group, [&](Object *c) {
-        if (!InLine(c)) return;
-        const KEL_MinMax &m = KEL_AREADATA(c)->mad_MinMax;
-        spare -= horizontal ? m.MinWidth : m.MinHeight;
-        count++;
+        if (IsFloating(c)) return;
+        if (InLine(c)) placed.push_back({c, line, 0});
+        line++;
     });
-    if (!count) return;
-    spare -= Spacing(group, horizontal) * (count - 1);
-    LONG at = horizontal ? left : top, left_over = count;
-    ForEachChild(group, [&](Object *c) {
-        if (!InLine(c)) return;
-        const KEL_MinMax &m = KEL_AREADATA(c)->mad_MinMax;
-        const LONG min = horizontal ? m.MinWidth : m.MinHeight, max = horizontal ? m.MaxWidth : m.MaxHeight;
-        LONG size = min + (spare > 0 ? spare / left_over : 0);
-        if (size > max) size = max;
-        spare -= size - min;
-        left_over--;
+    if (placed.empty()) return;
+    const LONG spacing = Spacing(group, horizontal);
+    ShareByWeight(placed, (horizontal ? width : height) - spacing * LONG(placed.size() - 1));
+    LONG at = horizontal ? left : top;
+    for (Placed &p : placed) {
+        const KEL_MinMax &m = KEL_AREADATA(p.child)->mad_MinMax;
+        p.line->gl_Size = WORD(p.size);
         LONG cross = horizontal ? height : width;
         const LONG crossMax = horizontal ? m.MaxHeight : m.MaxWidth, crossMin = horizontal ? m.MinHeight : m.MinWidth;
         cross = cross > crossMax ? crossMax : cross < crossMin ? crossMin : cross;
-        if (horizontal) KEL_LayoutObj(c, at, top, size, cross, 0);
-        else KEL_LayoutObj(c, left, at, cross, size, 0);
-        at += size + Spacing(group, horizontal);
-    });
+        if (horizontal) KEL_LayoutObj(p.child, at, top, p.size, cross, 0);
+        else KEL_LayoutObj(p.child, left, at, cross, p.size, 0);
+        at += p.size + spacing;
+    }
 }
 
 } // namespace
@@ -164,4 +199,3 @@ __attribute__((weak)) ULONG m_Group_Draw(KELP_Class *, Object *obj, Msg msg) {
 
 __attribute__((weak)) ULONG m_Group_AdjustLayout2(Object *, LONG) { return 0; }
 
-__attribute__((weak)) void KELP_Balance(KELP_Class *, Object *, Msg) {}
