@@ -131,7 +131,6 @@ ULONG CloseScreen(ScreenspaceData *d, ULONG id);
 void SweepScreens(ScreenspaceData *d);
 // The descriptions loaded on first use; under the list lock.
 void EnsureLoaded(Object *space, ScreenspaceData *d);
-KELP_Class *ScreenspaceClassOf(Object *space);
 
 ULONG ScreenBackFillFunc(struct Hook *hook, struct RastPort *rp, const ULONG *msg);
 

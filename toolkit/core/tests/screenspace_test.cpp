@@ -344,6 +344,29 @@ TEST_F(ScreenspaceTest, CloseGivesUpOnAProcessThatDoesNotEnd) {
     IExec->FreeSignal(release);
 }
 
+// An application whose setting 36 names a described screen opens it through the service
+// when its window opens there; the screen's own reports do not make the application
+// refresh (close and reopen) it; closing the application's public screen ends it.
+TEST_F(ScreenspaceTest, AnApplicationOpensAndClosesItsOwnPublicScreen) {
+    WriteText("ENV:kel/screens.txt", "N=\"Studio\" T=\"Studio\" W=640 H=480 D=8 ID=32768\n");
+    SetConfig(36, Addr("Studio"));
+    RunLoopUntilIdle(app_); // the settings change is taken in
+    Object *win = Win(Area(), {}, false);
+    ASSERT_TRUE(Open(win));
+    Screen *studio = IIntuition->LockPubScreen("Studio");
+    ASSERT_NE(studio, nullptr);
+    EXPECT_EQ(SystemWindow(win)->WScreen, studio);
+    IIntuition->UnlockPubScreen(nullptr, studio);
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(SystemWindow(win)->WScreen, studio) << "the window stayed where it opened";
+    EXPECT_TRUE(AppCalls(KELM_Application_RefreshScreen).empty());
+    Set(win, {{KELA_Window_Open, FALSE}});
+    EXPECT_EQ(Do(app_, {KELM_Application_ClosePublic}), 1u);
+    EXPECT_FALSE(PublicScreenThere("Studio"));
+    EXPECT_FALSE(TaskThere("KEL-PubScreen-0000000b"));
+    EXPECT_EQ(Do(app_, {KELM_Application_ClosePublic}), 0u) << "nothing left to close";
+}
+
 class ScreenspaceExpungeTest : public KelmasterTest {};
 
 // The library's expunge disposes the object that holds the public lock.
