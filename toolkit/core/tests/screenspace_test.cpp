@@ -195,10 +195,14 @@ TEST_F(ScreenspaceTest, TheDesktopRecordIsWrittenAndRecordsOfBothLengthsRead) {
                                      R"({"id":"KPUB","hex":")" + record(1084, 20, 0, "Old", "", "") + R"("},)"
                                      R"({"id":"KPUB","hex":")" + record(1152, 12, 0, "Ancient", "", "") + R"("},)"
                                      R"({"id":"KPUB","hex":")" + record(1000, 20, 0, "Short", "", "") + R"("},)"
-                                     R"({"id":"KPUB","hex":")" + record(1152, 20, 1, "Anything", "Dk", "") + R"("}]})");
-    EXPECT_EQ(Do(space, {KELM_Screenspace_Import, Addr("RAM:screens.prefs")}), 3u);
+                                     R"({"id":"KPUB","hex":")" + record(1152, 20, 1, "Anything", "Dk", "") + R"("},)"
+                                     R"({"id":"KPUB","hex":")" + record(1152, 20, 0, std::string(32, 'F').c_str(),
+                                                                        std::string(32, 'S').c_str(), "") + R"("}]})");
+    EXPECT_EQ(Do(space, {KELM_Screenspace_Import, Addr("RAM:screens.prefs")}), 4u);
     std::vector<KEL_PubScreenDesc> all = Descs(space);
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(std::string(all[3].psd_Name), std::string(31, 'F')) << "a full field is cut to end inside it";
+    EXPECT_EQ(std::string(all[3].psd_Skin), std::string(31, 'S'));
     EXPECT_STREQ(all[0].psd_Name, "Quarn");
     EXPECT_STREQ(all[0].psd_Skin, "Dk") << "the marked record is the desktop's";
     const KEL_PubScreenDesc &fresh = all[1], &old = all[2];
