@@ -267,3 +267,33 @@ TEST_F(PubscreenTest, VisitorsKeepTheScreenOpenUntilTheLastLeaves) {
     EXPECT_FALSE(PublicScreenThere("Guests"));
     Dispose(p);
 }
+
+// A screen with a background gets the toolkit's backfill hook; without an image from the
+// image cache it fills with pen 0.
+TEST_F(PubscreenTest, TheBackfillFillsWithPenZeroWithoutAnImage) {
+    KEL_PubScreenDesc d = Plain("Backdrop");
+    strcpy(d.psd_Background, "2:00000000,00000000,00000000");
+    Object *p = Pubscreen(d);
+    ASSERT_NE(p, nullptr);
+    Screen *s = Visit("Backdrop");
+    ASSERT_NE(s, nullptr);
+    Hook *hook = nullptr;
+    ASSERT_TRUE(IIntuition->GetScreenAttr(s, SA_BackFill, &hook, sizeof hook));
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(hook->h_Data, s->UserData);
+    RastPort rp;
+    IGraphics->InitRastPort(&rp);
+    rp.BitMap = s->RastPort.BitMap;
+    IGraphics->SetAPen(&rp, 5);
+    IGraphics->FillRastRect(&rp, 10, 50, 29, 69);
+    BackFillMessage msg{};
+    msg.Bounds = {12, 52, 19, 59};
+    reinterpret_cast<ULONG (*)(Hook *, RastPort *, BackFillMessage *)>(hook->h_Entry)(hook, &rp, &msg);
+    EXPECT_EQ(IGraphics->GetPixel(&rp, 12, 52), 0);
+    EXPECT_EQ(IGraphics->GetPixel(&rp, 19, 59), 0);
+    EXPECT_EQ(IGraphics->GetPixel(&rp, 20, 59), 5) << "only the bounds";
+    EXPECT_EQ(IGraphics->GetPixel(&rp, 11, 51), 5);
+    IIntuition->UnlockPubScreen(nullptr, s);
+    Dispose(p);
+    EXPECT_FALSE(PublicScreenThere("Backdrop"));
+}
