@@ -12,9 +12,6 @@
     __attribute__((weak)) ULONG Name##GetSize() { return size; }
 
 KEL_STANDIN(Imagespace, 0)
-KEL_STANDIN(Screenspace, 0)
-KEL_STANDIN(Process, 0)
-KEL_STANDIN(Pubscreen, 0)
 KEL_STANDIN(Image, 0)
 KEL_STANDIN(Bitmap, 0)
 KEL_STANDIN(Bodychunk, 0)

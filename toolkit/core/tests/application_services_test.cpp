@@ -389,8 +389,8 @@ TEST_F(ApplicationServicesTest, AboutWithoutItsClassBeepsAndTheImageObjectIsATex
     Dispose(image);
 }
 
-// Without a screen service the application's own public screen stays unopened.
-TEST_F(ApplicationServicesTest, OpenPublicWithoutAScreenServiceOpensNothing) {
+// A public screen no description names stays unopened.
+TEST_F(ApplicationServicesTest, OpenPublicOfAnUndescribedScreenOpensNothing) {
     EXPECT_EQ(Do(app_, {KELM_Application_OpenPublic}), 0u) << "setting 36 names no screen";
     SetConfig(36, Addr("Named"));
     EXPECT_EQ(Do(app_, {KELM_Application_OpenPublic}), 0u);

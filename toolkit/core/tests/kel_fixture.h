@@ -78,6 +78,7 @@ protected:
     // The end-of-test check; runs once, the fixture's TearDown calls it too.
     void ExpectNoObjectsLeft() {
         if (std::exchange(checked_, true)) return;
+        EndScreenService();
         for (KELP_Class *cl : counted_) EXPECT_EQ(cl->cl_ObjectCount, 0u) << "objects of a test class left behind";
         if (Library *lib = Loaded(KELMASTERNAME); lib && objectsAtFirstOpen_) {
             std::vector<ULONG> now = BuiltinObjects(lib);
@@ -85,6 +86,15 @@ protected:
                 EXPECT_EQ(now[k], (*objectsAtFirstOpen_)[k]) << kBuiltinClassNames[k] << " objects left behind";
         }
         for (const char *name : kTestPluginNames) EXPECT_FALSE(Held(name)) << name << " is still held";
+    }
+    // The system's screen service lives until the library's expunge; a test that made it
+    // ends it as the expunge does, so that what it held counts as gone.
+    void EndScreenService() {
+        if (opened_.empty()) return;
+        IExec->Forbid();
+        SignalSemaphore *service = IExec->FindSemaphore("Screenspace.kel");
+        IExec->Permit();
+        if (service) opened_.back()->KEL_DisposeObject(reinterpret_cast<Object *>(service));
     }
     // The live objects of every built-in class, counted while the library is loaded.
     static std::vector<ULONG> BuiltinObjects(Library *lib) {
