@@ -146,13 +146,16 @@ void FillMenu(BorderMenuData *d, Object *win, const Locale &texts) {
     if (WindowFlag(win, KELA_Window_BorderMenuAbout)) *r++ = Entry(texts.Get(kTextAbout), kAbout);
 }
 
-// The stored screens, made when the user opens "Database".
+// The stored screens, made when the user opens "Database". Creating the screen service
+// finds the one the system shares; it is held exclusively, since walking its list takes
+// the list's own lock, which a shared hold would wait for, and it is not disposed: only
+// the library's expunge ends it.
 ULONG StoredScreens(BorderMenuData *d) {
     Locale texts(d->pool);
     Object *space = KEL_NewObject("Screenspace.kel", TAG_DONE);
     ULONG count = 0, cursor = 0;
     if (space) {
-        kel::DoMethod(space, KELM_Semaphore_ObtainShared);
+        kel::DoMethod(space, KELM_Semaphore_Obtain);
         while (kel::DoMethod(space, KELM_Dataspace_Iterate, &cursor)) count++;
     }
     FlyRecord *list = count ? static_cast<FlyRecord *>(IExec->AllocPooled(d->pool, (count + 1) * sizeof(FlyRecord)))
@@ -168,10 +171,7 @@ ULONG StoredScreens(BorderMenuData *d) {
         }
         if (r == list) list = nullptr;
     }
-    if (space) {
-        kel::DoMethod(space, KELM_Semaphore_Release);
-        KEL_DisposeObject(space);
-    }
+    if (space) kel::DoMethod(space, KELM_Semaphore_Release);
     if (list) return reinterpret_cast<ULONG>(list);
     list = static_cast<FlyRecord *>(IExec->AllocPooled(d->pool, 2 * sizeof(FlyRecord)));
     if (!list) return 0;

@@ -7,6 +7,7 @@
 #include "plugins/flymenu_double.h"
 #include "plugins/menushow_double.h"
 #include <kel/kellocale.h>
+#include <kel/screens.h>
 #include <libraries/gadtools.h>
 #include <string.h>
 
@@ -586,8 +587,26 @@ TEST_F(WindowPopupMenusTest, TheBorderMenuOffersWhatTheWindowHas) {
     }
     EXPECT_EQ(Shown(), "Iconify\nSnapshot\nUnsnapshot\n-\nEmbedded menus:\n  Off [ ]\n  -\n  Top border [ ]\n"
                        "  Bottom border [x]\n  Left border [ ]\n  Right border [ ]\n-\nJump to screen:\n  Next\n  -\n" +
-                           screens + "  -\n  Database:\n    No screens stored {20}\n-\nKEL settings...\nAbout KEL...\n");
+                           screens + "  -\n  Database:\n    Quarn\n-\nKEL settings...\nAbout KEL...\n")
+        << "a fresh system stores the desktop screen's description";
     EXPECT_EQ(record_->disposed, 1u);
+    // The menu leaves the shared screen service and its descriptions alone; without
+    // descriptions it says so.
+    Object *space = New("Screenspace.kel", {});
+    ASSERT_NE(space, nullptr);
+    KEL_PubScreenDesc studio = *reinterpret_cast<const KEL_PubScreenDesc *>(Do(space, {KELM_Screenspace_Default}));
+    strcpy(studio.psd_Name, "Studio");
+    studio.psd_LikeDesktop = 0;
+    const ULONG studioID = Do(space, {KELM_Screenspace_AddScreen, Addr(&studio)});
+    ASSERT_NE(studioID, 0u);
+    for (int run = 0; run < 2; run++) {
+        Do(win, {KELM_Window_HandleWinborderMenu});
+        EXPECT_NE(Shown().find("  Database:\n    Quarn\n    Studio\n"), std::string::npos) << "run " << run;
+    }
+    EXPECT_EQ(Do(space, {KELM_Dataspace_Remove, 1}), 1u);
+    EXPECT_EQ(Do(space, {KELM_Dataspace_Remove, studioID}), studioID);
+    Do(win, {KELM_Window_HandleWinborderMenu});
+    EXPECT_NE(Shown().find("  Database:\n    No screens stored {20}\n"), std::string::npos);
     // A window without strip, ID or buttons: little to offer.
     Object *bare = OpenWin(Area(), nullptr,
                            {{KELA_Window_BorderButton1, FALSE}, {KELA_Window_BorderButton2, FALSE},
