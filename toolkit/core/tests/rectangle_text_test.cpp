@@ -431,6 +431,35 @@ TEST_F(TextSelectionTest, LeavingTheWindowDropsTheMarkWithoutCopying) {
     Close(o);
 }
 
+// The engine's codes take no room, so the pointer never lies on one; wherever a drag
+// ends, what is copied never starts on a code's letter nor ends on its ESC.
+TEST_F(TextSelectionTest, ASelectionNeverSplitsAnEngineCode) {
+    const std::string text = "ab\x1b" "ucd\x1b" "Uef";
+    Object *o = Shown(text.c_str());
+    const LONG last = XOf(o, "abcdef", 5);
+    int copies = 0;
+    for (LONG x = 10; x <= last; x++) {
+        for (bool backwards : {false, true}) {
+            tavro::SetClipboardContents(0, "");
+            Button(SELECTDOWN, backwards ? last : 10);
+            MoveTo(x);
+            Button(SELECTDOWN | IECODE_UP_PREFIX, x);
+            const std::string clip = tavro::ClipboardContents(0);
+            if (clip.empty()) continue;
+            copies++;
+            ASSERT_GE(clip.size(), 20u);
+            const ULONG n = (UBYTE(clip[16]) << 24) | (UBYTE(clip[17]) << 16) | (UBYTE(clip[18]) << 8) | UBYTE(clip[19]);
+            const std::string chars = clip.substr(20, n);
+            const size_t at = text.find(chars);
+            ASSERT_NE(at, std::string::npos) << x;
+            EXPECT_NE(chars.back(), '\x1b') << x;
+            EXPECT_FALSE(at > 0 && text[at - 1] == '\x1b') << x;
+        }
+    }
+    EXPECT_GT(copies, 4);
+    Close(o);
+}
+
 TEST_F(TextSelectionTest, ANewTextDropsTheSelection) {
     const char *text = "hello world";
     Object *o = Shown(text);
