@@ -352,6 +352,41 @@ TEST_F(RectangleTextTest, OverflowModes) {
     }
 }
 
+TEST_F(RectangleTextTest, PlacementInTheBoxAndTheDisabledLook) {
+    // A box 40 pixels high for a text about a quarter of that: without fit max height it
+    // is centred unless told otherwise.
+    const struct {
+        const char *name;
+        std::vector<TagItem> tags;
+        bool inTopBand, inMiddle;
+    } table[] = {
+        {"fitted: from the top", {}, true, false},
+        {"centred", {{KELA_Text_FitMaxHeight, FALSE}}, false, true},
+        {"not centred", {{KELA_Text_FitMaxHeight, FALSE}, {KELA_Text_CentreVertically, FALSE}}, true, false},
+    };
+    for (const auto &row : table) {
+        Paint(7);
+        std::vector<TagItem> tags = row.tags;
+        tags.push_back({KELA_Text_Contents, Addr("HHHH")});
+        Object *o = Text(tags);
+        Open(o, 0, 0, 100, 40);
+        kel_->KEL_Redraw(o, kComplete);
+        const LONG h = A(o)->mad_Font->tf_YSize;
+        ASSERT_LT(2 * h, 36);
+        EXPECT_EQ(AnyBut(7, 0, 0, 100, h), row.inTopBand) << row.name;
+        EXPECT_EQ(AnyBut(7, 0, 20 - 2, 100, 4), row.inMiddle) << row.name;
+        Close(o);
+    }
+    // Disabled: the ghosting pattern covers the whole box, not just the text.
+    Paint(7);
+    Object *o = Text({{KELA_Text_Contents, Addr("x")}, {KELA_Area_Disabled, TRUE}});
+    Open(o, 0, 0, 100, 40);
+    kel_->KEL_Redraw(o, kComplete);
+    EXPECT_TRUE(AnyBut(7, 60, 20, 40, 20));
+    EXPECT_FALSE(AnyBut(7, 100, 0, 20, 40)) << "nothing beyond the box";
+    Close(o);
+}
+
 // The mouse selection, driven through the window's handler nodes.
 class TextSelectionTest : public RectangleTextTest {
 protected:
