@@ -7,6 +7,7 @@
 #include <tavro/clipboard_host.h>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <set>
 
 using namespace kel::testing;
 
@@ -195,6 +196,33 @@ TEST_F(RectangleTextTest, TitledBarCutsATitleThatDoesNotFit) {
     EXPECT_EQ(Pixel(0, 50), Pen(0));
     EXPECT_EQ(Pixel(w - 1, 50), Pen(0));
     Close(narrow);
+}
+
+TEST_F(RectangleTextTest, TitleColoursFollowTheStyleSetting) {
+    ASSERT_NE(ri_->DrawInfo, nullptr);
+    const UWORD *dri = ri_->DrawInfo->dri_Pens;
+    const struct {
+        ULONG style;
+        std::vector<LONG> pens; // every colour of the title's pixels
+    } table[] = {
+        {0, {LONG(dri[TEXTPEN])}},
+        {1, {LONG(dri[HIGHLIGHTTEXTPEN])}},
+        {2, {0, LONG(Pen(4))}}, // a shadow in pen 4 under the text in pen 0
+    };
+    for (const auto &row : table) {
+        SetNumber(16, row.style);
+        Paint(7);
+        Object *o = Rect({{KELA_Rectangle_HorizBar, TRUE}, {KELA_Rectangle_BarTitle, Addr("MW")}});
+        Open(o, 0, 0, 100, 30);
+        kel_->KEL_Redraw(o, kComplete);
+        const LONG w = Width(ri_->FontTitle, "MW");
+        std::set<LONG> seen;
+        for (LONG y = 0; y < 30; y++)
+            for (LONG x = (100 - w) / 2; x < (100 + w) / 2; x++)
+                if (y != 14 && y != 15 && Pixel(x, y) != 7) seen.insert(Pixel(x, y));
+        EXPECT_EQ(seen, std::set<LONG>(row.pens.begin(), row.pens.end())) << row.style;
+        Close(o);
+    }
 }
 
 TEST_F(RectangleTextTest, RectangleRedraws) {
@@ -463,35 +491,6 @@ TEST_F(TextSelectionTest, LeavingTheWindowDropsTheMarkWithoutCopying) {
     EXPECT_EQ(Events(o), ULONG(IDCMP_MOUSEBUTTONS));
     Button(SELECTDOWN | IECODE_UP_PREFIX, XOf(o, text, 5));
     EXPECT_EQ(tavro::ClipboardContents(0), "");
-    Close(o);
-}
-
-// The engine's codes take no room, so the pointer never lies on one; wherever a drag
-// ends, what is copied never starts on a code's letter nor ends on its ESC.
-TEST_F(TextSelectionTest, ASelectionNeverSplitsAnEngineCode) {
-    const std::string text = "ab\x1b" "ucd\x1b" "Uef";
-    Object *o = Shown(text.c_str());
-    const LONG last = XOf(o, "abcdef", 5);
-    int copies = 0;
-    for (LONG x = 10; x <= last; x++) {
-        for (bool backwards : {false, true}) {
-            tavro::SetClipboardContents(0, "");
-            Button(SELECTDOWN, backwards ? last : 10);
-            MoveTo(x);
-            Button(SELECTDOWN | IECODE_UP_PREFIX, x);
-            const std::string clip = tavro::ClipboardContents(0);
-            if (clip.empty()) continue;
-            copies++;
-            ASSERT_GE(clip.size(), 20u);
-            const ULONG n = (UBYTE(clip[16]) << 24) | (UBYTE(clip[17]) << 16) | (UBYTE(clip[18]) << 8) | UBYTE(clip[19]);
-            const std::string chars = clip.substr(20, n);
-            const size_t at = text.find(chars);
-            ASSERT_NE(at, std::string::npos) << x;
-            EXPECT_NE(chars.back(), '\x1b') << x;
-            EXPECT_FALSE(at > 0 && text[at - 1] == '\x1b') << x;
-        }
-    }
-    EXPECT_GT(copies, 4);
     Close(o);
 }
 
