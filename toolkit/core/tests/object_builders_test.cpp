@@ -1,7 +1,7 @@
 // KEL_MakeObjectA: what each builder gives, the shortcut rules, menu strips from the
 // platform's menu tables, and applications and windows that build their menu strips so.
-// Text, Image, Rectangle and the gadget classes are still stand-ins that keep none of
-// their own attributes, so what is checked of those objects is what Area.kel keeps.
+// Image and the gadget classes are still stand-ins that keep none of their own
+// attributes, so what is checked of those objects is what Area.kel keeps.
 #include "window_fixture.h"
 #include <libraries/gadtools.h>
 #include <devices/rawkeycodes.h>
@@ -99,6 +99,25 @@ TEST_F(ObjectBuildersTest, EachBuilderGivesItsLookAndKey) {
     }
     // The numeric pop-up button is a plug-in class; without it there is nothing.
     EXPECT_EQ(Make(KELO_Dialvalue, {Addr("_Level"), 0, 10, Addr("%ld")}), nullptr);
+}
+
+// What the Text and Rectangle classes keep of a builder's tags.
+TEST_F(ObjectBuildersTest, TextsAndBarsKeepTheirOwnAttributes) {
+    Object *button = Make(KELO_Button, {Addr("_Save")});
+    EXPECT_STREQ(Title(button, KELA_Text_Contents), "\x1buS\x1bUave") << "the marker gives way to the underline";
+    EXPECT_STREQ(Title(button, KELA_Text_PreParse), "\x1b" "c");
+    Dispose(button);
+    Object *hbar = Make(KELO_HBar, {2});
+    EXPECT_EQ(Get(hbar, KELA_Rectangle_HorizBar), 1u);
+    EXPECT_EQ(Get(hbar, KELA_Rectangle_VertBar), 0u);
+    Dispose(hbar);
+    Object *vbar = Make(KELO_VBar, {3});
+    EXPECT_EQ(Get(vbar, KELA_Rectangle_VertBar), 1u);
+    Dispose(vbar);
+    Object *titled = Make(KELO_BarTitle, {Addr("Options")});
+    EXPECT_EQ(Get(titled, KELA_Rectangle_HorizBar), 1u);
+    EXPECT_STREQ(Title(titled, KELA_Rectangle_BarTitle), "Options");
+    Dispose(titled);
 }
 
 // The menu-table flags of an item: disabled 0x10, command string 0x4, check mark 0x1,

@@ -171,8 +171,11 @@ protected:
 
 TEST_F(RequesterTest, TheAnswerOfEachButtonKeyAndTheCloseRequest) {
     // A button string beyond its 1023-character copy loses what does not fit: here the
-    // third label.
-    const std::string overlong = "Yes|" + std::string(1100, 'x') + "|No";
+    // third label. The long label is mostly engine codes that take no room, so that its
+    // button still fits on the screen.
+    std::string overlong = "Yes|x";
+    for (int k = 0; k < 550; k++) overlong += "\x1b" "c";
+    overlong += "|No";
     struct Case {
         const char *buttons;
         std::vector<std::function<void()>> steps;
