@@ -318,6 +318,28 @@ TEST_F(ScreenPens, ACustomBitmapTakesTheColoursOfEachScreenThatShowsIt) {
     IGraphics->FreeBitMap(custom);
 }
 
+TEST_F(ScreenPens, BitmapsSwappedIntoAViewportTakeItsColours) {
+    RastPort *front = NewRastPort(16, 4, 24);
+    RastPort *back = NewRastPort(16, 4, 24);
+    ViewPort vp;
+    IGraphics->InitVPort(&vp);
+    RasInfo ri{};
+    ri.BitMap = front->BitMap;
+    vp.RasInfo = &ri;
+    ColorMap *cm = IGraphics->GetColorMap(256);
+    ASSERT_NE(cm, nullptr);
+    vp.ColorMap = cm;
+    IGraphics->VideoControlTags(cm, VTAG_ATTACH_CM_SET, reinterpret_cast<ULONG>(&vp), TAG_END);
+    IGraphics->SwapViewportBitMap(&vp, back->BitMap, nullptr);
+    IGraphics->SetRGB32(&vp, kPenA, Gun(kColorA, 16), Gun(kColorA, 8), Gun(kColorA, 0));
+    for (RastPort *rp : {front, back}) {
+        IGraphics->SetAPen(rp, kPenA);
+        IGraphics->PutPixel(rp, 0, 0);
+        EXPECT_EQ(IGraphics->GetPixel(rp, 0, 0), LONG(kColorA)) << "both buffers of the viewport";
+    }
+    IGraphics->FreeColorMap(cm);
+}
+
 TEST_F(ScreenPens, PlanarScreensKeepPensInTheirPixels) {
     Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 64, SA_Height, 32, SA_Depth, 8, SA_Quiet, TRUE, TAG_END);
     ASSERT_NE(s, nullptr);
