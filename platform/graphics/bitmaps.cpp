@@ -2,6 +2,7 @@
 // memory clears. Planar pixel memory comes from the chip arena, as the drawing hardware
 // of the platform could reach it; direct-colour memory is ordinary shared memory.
 #include "graphics_private.h"
+#include "map_pens.h"
 #include "pixels.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"
@@ -65,7 +66,10 @@ BitMap *AllocDirect(ULONG width, ULONG height, ULONG pixfmt, ULONG flags, const 
     bm->pad = UWORD(BMPAD_DIRECT | pixfmt);
     bm->Planes[0] = static_cast<PLANEPTR>(pixels);
     // A friend's pen colours go on with it.
-    if (friendBm && IsDirect(friendBm)) bm->Planes[7] = friendBm->Planes[7];
+    if (friendBm && IsDirect(friendBm)) {
+        bm->Planes[7] = friendBm->Planes[7];
+        HoldMapPens(bm);
+    }
     Remember(bm, pixels);
     return bm;
 }
@@ -138,6 +142,7 @@ void FreeBitMap(GfxIFace *, BitMap *bm) {
         block = it->second;
         Owned().erase(it);
     }
+    ReleaseMapPens(bm);
     gIExec->FreeVec(block);
     gIExec->FreeVec(bm);
 }

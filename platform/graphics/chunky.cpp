@@ -9,7 +9,7 @@ namespace {
 
 ULONG PenOfColor(const BitMap *bm, ULONG argb) {
     for (ULONG pen = 0; pen < 256; pen++)
-        if (((PenColor(bm, pen) ^ argb) & 0x00FFFFFF) == 0) return pen;
+        if (((StoredColor(DirectFormat(bm), PenColor(bm, pen)) ^ argb) & 0x00FFFFFF) == 0) return pen;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // the record. Pixels of bitmaps of depth 8 or less hold pens, so a changed entry shows
 // wherever the map is used to read them, without a redraw.
 #include "color_private.h"
+#include "map_pens.h"
 #include "../exec/kernel.h"
 #include <cstring>
 
@@ -38,6 +39,7 @@ void StoreRGB(ColorMap *cm, ULONG pen, UBYTE r, UBYTE g, UBYTE b) {
     HighTable(cm)[pen] = UWORD(((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
     if (cm->Type != COLORMAP_TYPE_V1_2 && cm->LowColorBits)
         LowTable(cm)[pen] = UWORD(((r & 15) << 8) | ((g & 15) << 4) | (b & 15));
+    MapPenChanged(cm, pen);
 }
 
 ULONG Replicate(UBYTE v) { return ULONG(v) * 0x01010101u; }
@@ -68,6 +70,7 @@ ColorMap *GetColorMap(GfxIFace *, LONG entries) {
 
 void FreeColorMap(GfxIFace *, ColorMap *cm) {
     if (!cm) return;
+    DropMapPens(cm);
     FreePaletteExtra(cm->PalExtra);
     KernelFree(cm);
 }

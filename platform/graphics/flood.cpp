@@ -39,7 +39,7 @@ struct FloodArea {
         if (IsDirect(bm)) {
             const ULONG c = ReadColor(bm, x + p.dx, y + p.dy) & 0x00FFFFFF;
             const ULONG o = (rp->Flags & RPF_OUTLINERGB) ? rp->OColor : PenColor(bm, UBYTE(rp->AOlPen));
-            return c != (o & 0x00FFFFFF);
+            return c != (StoredColor(DirectFormat(bm), o) & 0x00FFFFFF);
         }
         return ReadPen(bm, x + p.dx, y + p.dy) != (UBYTE(rp->AOlPen) & ((1u << bm->Depth) - 1));
     }

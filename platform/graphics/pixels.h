@@ -27,7 +27,8 @@ LONG WidthOf(const BitMap *bm);
 LONG RowsOf(const BitMap *bm);
 
 // The colour (0xAARRGGBB) a pen stands for on a direct-colour bitmap: its pen table
-// (Planes[7], 256 entries) or, without one, the built-in default colours.
+// (Planes[7], 256 entries: a screen's bitmap carries its colour map's, map_pens.h) or,
+// without one, the built-in default colours.
 ULONG PenColor(const BitMap *bm, ULONG pen);
 // Planar pen access; x, y must lie inside the bitmap.
 ULONG ReadPen(const BitMap *bm, LONG x, LONG y);
@@ -41,6 +42,8 @@ void WriteRaw(BitMap *bm, LONG x, LONG y, ULONG raw);
 ULONG RawToColor(ULONG pixfmt, ULONG raw);
 ULONG ColorToRaw(ULONG pixfmt, ULONG argb);
 ULONG ReadColor(const BitMap *bm, LONG x, LONG y);
+// The colour a pixel written with argb reads back as (15- and 16-bit formats drop bits).
+inline ULONG StoredColor(ULONG pixfmt, ULONG argb) { return RawToColor(pixfmt, ColorToRaw(pixfmt, argb)); }
 void WriteColor(BitMap *bm, LONG x, LONG y, ULONG argb);
 
 // The library's pixel value at (x, y): a pen on planar bitmaps, the raw value on direct ones.

@@ -2,6 +2,7 @@
 // the lists are records that views and viewports carry (so code that builds, merges and
 // frees them works as it should), and showing a view hands it to its monitor's hooks.
 #include "graphics_private.h"
+#include "map_pens.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"
 #include <cstdarg>
@@ -276,6 +277,7 @@ void FreeDBufInfo(GfxIFace *, DBufInfo *dbi) { KernelFree(dbi); }
 void SwapViewportBitMap(GfxIFace *, ViewPort *vp, BitMap *bm, DBufInfo *dbi) {
     if (!vp || !vp->RasInfo || !bm) return;
     vp->RasInfo->BitMap = bm;
+    ShowMapPens(vp->ColorMap, bm);
     if (InActiveView(vp)) Gfx()->ShowView(Base()->ActiView);
     if (dbi) {
         if (dbi->dbi_SafeMessage.mn_ReplyPort) gIExec->ReplyMsg(&dbi->dbi_SafeMessage);
@@ -301,7 +303,11 @@ ULONG VideoControl(GfxIFace *, ColorMap *cm, TagItem *tags) {
     const TagItem *cursor = tags;
     while (TagItem *t = NextTag(&cursor)) {
         switch (t->ti_Tag) {
-        case VTAG_ATTACH_CM_SET: cm->cm_vp = reinterpret_cast<ViewPort *>(t->ti_Data); break;
+        case VTAG_ATTACH_CM_SET:
+            cm->cm_vp = reinterpret_cast<ViewPort *>(t->ti_Data);
+            // A direct-colour bitmap shown through the viewport draws its pens in the map's colours.
+            if (cm->cm_vp && cm->cm_vp->RasInfo) ShowMapPens(cm, cm->cm_vp->RasInfo->BitMap);
+            break;
         case VTAG_NORMAL_DISP_SET: cm->NormalDisplayInfo = reinterpret_cast<APTR>(t->ti_Data); break;
         case VTAG_VIEWPORTEXTRA_SET: cm->cm_vpe = reinterpret_cast<ViewPortExtra *>(t->ti_Data); break;
         case VTAG_MODEID_SET: cm->VPModeID = t->ti_Data; break;

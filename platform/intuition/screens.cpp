@@ -437,12 +437,13 @@ Screen *OpenScreenFromSpec(ScreenSpec spec) {
         return nullptr;
     }
     s->LayerInfo.BitMap = se->bitmap;
-    memcpy(&s->BitMap, se->bitmap, sizeof(BitMap));
     if (!SetUpViewPort(se, spec, UWORD(spec.depth)) || !SetUpFont(se, spec.font)) {
         SetError(spec, OSERR_NOMEM);
         FreeScreenRecord(se);
         return nullptr;
     }
+    // Copied once the viewport is set up: a deep bitmap then carries its colour map's pens.
+    memcpy(&s->BitMap, se->bitmap, sizeof(BitMap));
     SetUpDrawInfo(se, spec.pens, UWORD(spec.depth));
     ObtainDrawInfoPens(se);
 
