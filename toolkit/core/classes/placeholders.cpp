@@ -4,7 +4,6 @@
 #include "kelmaster_private.h"
 #include "render.h"
 #include "window.h"
-#include <intuition/screens.h>
 #include <proto/graphics.h>
 
 #define KEL_STANDIN(Name, size) \
@@ -45,14 +44,13 @@ KEL_STANDIN(Scrollgroup, 0)
 __attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
 __attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return nullptr; }
 
-// Area's background fill until Area's drawing replaces it: the rectangle in the screen's
-// background pen.
+// Area's background fill until Area's drawing replaces it: the rectangle as the window's
+// own background fill paints it.
 __attribute__((weak)) void FillAreaBackground(KELP_Class *, Object *obj, LONG x0, LONG y0, LONG x1, LONG y1, LONG,
                                               LONG, LONG, LONG) {
     KEL_RenderInfo *ri = KEL_AREADATA(obj)->mad_RenderInfo;
     if (x1 < x0 || y1 < y0 || !ri || !ri->RastPort) return;
-    IGraphics->SetAPen(ri->RastPort, ri->DrawInfo ? ri->DrawInfo->dri_Pens[BACKGROUNDPEN] : 0);
-    IGraphics->FillRastRect(ri->RastPort, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
+    IGraphics->EraseRect(ri->RastPort, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
 }
 
 // The private classes and globals of String come with that class.

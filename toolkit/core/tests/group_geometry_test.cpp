@@ -5,7 +5,6 @@
 #include "visible_bench.h"
 #include <kel/group.h>
 #include <graphics/clip.h>
-#include <intuition/screens.h>
 #include <gtest/gtest.h>
 
 using namespace kel::testing;
@@ -171,7 +170,8 @@ protected:
         IGraphics->FillRastRect(ri_->RastPort, 0, 0, 319, 199);
         Records().drawn.clear();
     }
-    LONG BackgroundPen() const { return ri_->DrawInfo->dri_Pens[BACKGROUNDPEN]; }
+    // What the window's background fill paints (the window has no fill hook of its own).
+    LONG BackgroundPen() const { return 0; }
     // The pens along a line of pixels, run by run: {pen, length}.
     std::vector<std::pair<LONG, LONG>> Runs(LONG x0, LONG y0, LONG x1, LONG y1) {
         std::vector<std::pair<LONG, LONG>> runs;
