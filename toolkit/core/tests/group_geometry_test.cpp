@@ -490,6 +490,23 @@ TEST_F(GroupGeometryTest, CellMarginsAndEmptyCellsAreFilled) {
     EXPECT_EQ(Count(100, 100, 119, 109, kChildPen) + Count(100, 110, 109, 119, kChildPen), 300);
 }
 
+TEST_F(GroupGeometryTest, HiddenLinesAreNeitherShownNorDrawn) {
+    std::vector<Object *> c;
+    for (WORD value : {0, 2, 2, 1}) c.push_back(Leaf({{KELA_Area_HorizGroupValue, ULONG(value)}}));
+    Object *g = Row(c, {{KELA_Group_HorizSpacing, 5}});
+    OpenAt(g, 10, 10, 100, 10);
+    kel_->KEL_Hide(g);
+    ASSERT_TRUE(Do(g, {KELM_Area_AdjustLayout2, 2}));
+    ASSERT_TRUE(LayoutMethod(g, 10, 10, 100, 10));
+    kel_->KEL_Show(g);
+    PaintWindow();
+    kel_->KEL_Redraw(g, 0x805);
+    EXPECT_EQ(Records().drawn, (std::vector<Object *>{c[0], c[3]}));
+    EXPECT_FALSE(A(c[1])->mad_Flags & KELADF_SHOWN);
+    for (LONG y : {10, 19})
+        EXPECT_EQ(Runs(10, y, 109, y), (std::vector<std::pair<LONG, LONG>>{{kChildPen, 48}, {BackgroundPen(), 5}, {kChildPen, 47}}));
+}
+
 TEST_F(GroupGeometryTest, APageSmallerThanTheGroupIsFramedByFills) {
     const LONG bg = BackgroundPen();
     std::vector<Object *> pages = {Leaf({{kMaxW, 10}, {kMaxH, 6}}), Leaf()};
