@@ -25,6 +25,7 @@ struct Recorded {
     std::vector<Object *> drawn;
     std::vector<std::vector<ULONG>> corrections;
     ULONG correctAnswer = TRUE;
+    std::function<void(Object *)> duringDraw;
 };
 Recorded &Records() {
     static Recorded r;
@@ -64,6 +65,7 @@ ULONG LeafDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
     case KELM_Area_Draw: {
         PassOn(cl, obj, msg);
         Records().drawn.push_back(obj);
+        if (Records().duringDraw) Records().duringDraw(obj);
         KEL_AreaData *a = KEL_AREADATA(obj);
         RastPort *rp = a->mad_RenderInfo ? a->mad_RenderInfo->RastPort : nullptr;
         if (rp && a->mad_Width > 0 && a->mad_Height > 0) {
@@ -547,6 +549,22 @@ TEST_F(GroupGeometryTest, ChildrenUnderAnotherWindowAreNotDrawn) {
     kel_->KEL_Redraw(g, 0x805);
     EXPECT_EQ(Records().drawn, (std::vector<Object *>{c[0], c[2]}));
     IIntuition->CloseWindow(cover);
+}
+
+TEST_F(GroupGeometryTest, AChildCleanedUpWhileASiblingDrawsIsPassedOver) {
+    std::vector<Object *> c = {Leaf(), Leaf(), Leaf()};
+    Object *g = Row(c, {{KELA_Group_Spacing, 0}});
+    OpenAt(g, 10, 10, 30, 10);
+    Records().drawn.clear();
+    Records().duringDraw = [&](Object *o) {
+        if (o != c[0]) return;
+        kel_->KEL_Hide(c[1]);
+        kel_->KELP_Cleanup(c[1]);
+    };
+    kel_->KEL_Redraw(g, 0x805);
+    Records().duringDraw = nullptr;
+    EXPECT_EQ(Records().drawn, (std::vector<Object *>{c[0], c[2]}));
+    ASSERT_TRUE(kel_->KELP_Setup(c[1], ri_));
 }
 
 TEST_F(GroupGeometryTest, ADisabledGroupIsPatternedAfterItsChildren) {
