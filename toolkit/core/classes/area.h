@@ -25,6 +25,11 @@ ULONG m_Area_Hide(KELP_Class *cl, Object *obj, Msg msg);
 // their children first.
 ULONG m_WhichObject(KELP_Class *cl, Object *obj, Msg msg);
 
+// Fills the rectangle x0..x1, y0..y1 (window coordinates) with the object's background;
+// an empty rectangle draws nothing.
+void FillAreaBackground(KELP_Class *cl, Object *obj, LONG x0, LONG y0, LONG x1, LONG y1, LONG xOffset,
+                        LONG yOffset, LONG extraWidth, LONG extraHeight);
+
 // The data-space helpers of the object state files (stand-ins until they are built).
 ULONG KELP_ImportNumber(Object *obj, Msg msg, ULONG attr);
 ULONG KELP_ExportNumber(Object *obj, Msg msg, ULONG attr);

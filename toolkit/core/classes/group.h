@@ -72,6 +72,26 @@ template <typename Visit> void ForEachChild(Object *group, Visit visit) {
     }
 }
 LONG CountPages(Object *group);
+
+// Visits the grid's cells row by row, each with the next child that does not float (null
+// once the children are used up), while visit returns true; the records must exist.
+template <typename Visit> void ForEachCell(Object *group, Visit visit) {
+    KEL_GroupData *g = Data(group);
+    Object *c = FirstChild(group);
+    for (LONG row = 0; row < g->gd_RowCount; row++)
+        for (LONG col = 0; col < g->gd_ColumnCount; col++) {
+            while (c && IsFloating(c)) c = NextChild(c);
+            Object *child = c;
+            if (c) c = NextChild(c);
+            if (!visit(row, col, child)) return;
+        }
+}
+// A child hidden by KELA_Area_Visible hides its column and its row, where the grid has
+// more than one of them.
+void MarkInvisibleLines(Object *group);
+// A spacing value in pixels: the settings' default for -100, that percentage of it for
+// any other negative value.
+LONG ResolveSpacing(Object *group, bool horizontal);
 // Gives allocated column and row records back to the application's pool; the next sizes
 // pass places them again.
 void FreeLines(Object *group);

@@ -360,15 +360,18 @@ TEST_F(BalanceTest, NeighboursOnlyLeavesTheOtherChildrenAlone) {
     MoveTo(r, -80);
     Queue(SystemWindow(r.win), IDCMP_MOUSEBUTTONS, SELECTUP);
     Balance(r, 0);
-    const std::vector<LONG> all = Widths(r);
-    EXPECT_EQ(all[0] + all[1], before[0] + before[1] - 80);
-    EXPECT_LT(all[0], before[0]);
-    EXPECT_EQ(all[2], before[2] + 80);
+    // The moved sizes become the weights; the layout shares the room by them again, which
+    // with the balance's own fixed line may differ from them by a pixel.
+    const std::vector<LONG> moved = Weights(r);
+    EXPECT_EQ(moved[0] + moved[1], before[0] + before[1] - 80);
+    EXPECT_LT(moved[0], before[0]);
+    EXPECT_EQ(moved[2], before[2] + 80);
 
+    const std::vector<LONG> all = Widths(r);
     MoveTo(r, 30);
     Queue(SystemWindow(r.win), IDCMP_MOUSEBUTTONS, SELECTUP);
     Balance(r, kNeighboursOnly);
-    EXPECT_EQ(Widths(r), (std::vector<LONG>{all[0], all[1] + 30, all[2] - 30}));
+    EXPECT_EQ(Weights(r), (std::vector<LONG>{all[0], all[1] + 30, all[2] - 30}));
 }
 
 

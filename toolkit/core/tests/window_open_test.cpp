@@ -458,9 +458,11 @@ TEST_F(WindowOpenTest, BackgroundFillUserHookNoFillAndTransparency) {
     Object *unfilled = open(320, {{KELA_Window_BackfillHook, 1}});
     Object *clear = open(480, {{KELA_Window_Transparency, 100}});
     EXPECT_GT(hookCalls, 0);
+    // Sampled inside the child that draws nothing, which the row widens to take the room the
+    // fixed-width one leaves.
     auto backgroundOf = [&](Object *win) {
         Window *w = SystemWindow(win);
-        return WindowPen(win, w->Width - w->BorderRight - 4, w->Height / 2);
+        return WindowPen(win, w->BorderLeft + 10, w->Height / 2);
     };
     DrawInfo *dri = IIntuition->GetScreenDrawInfo(screen_);
     const LONG background = dri->dri_Pens[BACKGROUNDPEN];
@@ -483,8 +485,8 @@ TEST_F(WindowOpenTest, BackgroundFillUserHookNoFillAndTransparency) {
         return picture.At(ULONG(w->LeftEdge + x), ULONG(w->TopEdge + y));
     };
     Window *w = SystemWindow(plain);
-    EXPECT_EQ(pictureAt(plain, w->Width - w->BorderRight - 4, w->Height / 2), rgbOf(background));
-    EXPECT_EQ(pictureAt(hooked, w->Width - w->BorderRight - 4, w->Height / 2), rgbOf(7));
+    EXPECT_EQ(pictureAt(plain, w->BorderLeft + 10, w->Height / 2), rgbOf(background));
+    EXPECT_EQ(pictureAt(hooked, w->BorderLeft + 10, w->Height / 2), rgbOf(7));
     const KEL_AreaData *a = AreaOf(drawn[0]);
     EXPECT_EQ(pictureAt(plain, a->mad_Left + a->mad_Width / 2, a->mad_Top + a->mad_Height / 2), rgbOf(3))
         << "the contents drawn";

@@ -22,6 +22,22 @@ struct KEL_GroupLine {
 
 #define KEL_GROUP_INLINELINES 8
 
+// What a group's layout hook is called with: kind 1 asks for the contents' limits (the hook
+// fills lm_MinMax), kind 2 places the children in lm_Width x lm_Height (the hook may raise
+// them to what it needs and set the two results).
+struct KEL_LayoutMsg {
+    ULONG lm_Type;               // +0 KEL_LAYOUT_*
+    struct MinList *lm_Children; // +4
+    struct KEL_MinMax lm_MinMax; // +8
+    LONG lm_Width;               // +20
+    LONG lm_Height;              // +24
+    LONG lm_Result1;             // +28
+    LONG lm_Result2;             // +32
+};
+
+#define KEL_LAYOUT_MINMAX 1
+#define KEL_LAYOUT_LAYOUT 2
+
 struct KEL_GroupData {
     struct MinList gd_Children;       // +0 linked through the children's object headers
     struct KEL_GroupLine *gd_Columns; // +12 0 until the grid is computed
@@ -43,6 +59,8 @@ struct KEL_GroupData {
 TAVRO_PACK_END
 
 TAVRO_LAYOUT(KEL_GroupLine, 16);
+TAVRO_LAYOUT(KEL_LayoutMsg, 36);
+TAVRO_OFFSET(KEL_LayoutMsg, lm_Width, 20);
 TAVRO_OFFSET(KEL_GroupLine, gl_Size, 6);
 TAVRO_OFFSET(KEL_GroupLine, gl_Visible, 14);
 TAVRO_LAYOUT(KEL_GroupData, 192);
