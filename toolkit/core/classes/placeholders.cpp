@@ -4,6 +4,7 @@
 #include "kelmaster_private.h"
 #include "render.h"
 #include "window.h"
+#include "../image_cache.h"
 
 #define KEL_STANDIN(Name, size) \
     __attribute__((weak)) ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg) { \
@@ -11,7 +12,6 @@
     } \
     __attribute__((weak)) ULONG Name##GetSize() { return size; }
 
-KEL_STANDIN(Imagespace, 0)
 KEL_STANDIN(Screenspace, 0)
 KEL_STANDIN(Process, 0)
 KEL_STANDIN(Pubscreen, 0)
@@ -47,3 +47,11 @@ __attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return null
 __attribute__((weak)) ULONG StringInit() { return 1; }
 __attribute__((weak)) void StringExit() {}
 
+
+// The kinds of cached images come with their own code; until then none of them can make
+// an image and the cache answers with its fallbacks.
+__attribute__((weak)) KEL_ImageRecord *MakeVectorImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
+__attribute__((weak)) KEL_ImageRecord *MakeImageClassImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
+__attribute__((weak)) KEL_ImageRecord *MakeBrushImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
+__attribute__((weak)) KEL_ImageRecord *MakePictureImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
+__attribute__((weak)) ULONG PictureImageAttr(KEL_ImageRecord *, ULONG attr) { return attr == 8 ? 0x808080 : 0; }
