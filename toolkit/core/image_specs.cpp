@@ -277,3 +277,25 @@ ULONG ImagespaceGetImage(KELP_Class *cl, Object *obj, KEL_RenderInfo *ri, ULONG 
         fallback = nullptr;
     }
 }
+
+ULONG ImagespaceReleaseImage(KELP_Class *, Object *obj, ULONG handle) {
+    if (IsPenHandle(handle)) {
+        const UWORD tag = UWORD(handle >> 8);
+        if (!tag) return 0;
+        // The pen goes back to the open screen whose address gives the tag, if any.
+        const ULONG lock = IIntuition->LockIBase(0);
+        for (Screen *s = IntuitionBase->FirstScreen; s; s = s->NextScreen) {
+            if (ScreenTag(s) != tag) continue;
+            KELP_ReleasePen(s->ViewPort.ColorMap, handle & 0xff);
+            break;
+        }
+        IIntuition->UnlockIBase(lock);
+        return 0;
+    }
+    if (!IsRecordHandle(handle)) return 0;
+    auto *r = reinterpret_cast<KEL_ImageRecord *>(handle);
+    kel::DoMethod(obj, KELM_Semaphore_Obtain);
+    if (r->ir_Self == r && r->ir_Users > 0) r->ir_Users--;
+    kel::DoMethod(obj, KELM_Semaphore_Release);
+    return 0;
+}
