@@ -84,18 +84,37 @@ const StandardImage kStandardImages[kStandardImageCount] = {
     {228, ""},
 };
 
+bool IsApplication(Object *obj) {
+    for (KELP_Class *c = OCLASS(obj); c; c = c->cl_Super)
+        if (c == ApplicationClass) return true;
+    return false;
+}
+
+ULONG ConfigdataValue(Object *config, ULONG item) {
+    ULONG value = 0;
+    kel::DoMethod(config, KELM_Configdata_Get, item, ULONG(&value));
+    return value;
+}
+
 // The configured value of an item: the window's application's, else the configuration
 // object's; false when the render info has neither.
 bool ConfiguredValue(KEL_RenderInfo *ri, ULONG item, ULONG *value) {
     *value = 0;
     if (ri->WindowObject) {
-        if (Object *app = kel::ApplicationOf(ri->WindowObject)) {
+        KEL_GlobalInfo *gi = kel::GlobalInfoOf(ri->WindowObject);
+        Object *app = gi ? gi->gi_ApplicationObject : nullptr;
+        if (app && IsApplication(app)) {
             *value = AppData(app)->configStructure[item - 1];
+            return true;
+        }
+        // An application of another kind: the settings it was set up with.
+        if (gi && gi->gi_ConfigObject) {
+            *value = ConfigdataValue(gi->gi_ConfigObject, item);
             return true;
         }
     }
     if (auto *config = reinterpret_cast<Object *>(ri->GlobalHead)) {
-        kel::DoMethod(config, KELM_Configdata_Get, item, ULONG(value));
+        *value = ConfigdataValue(config, item);
         return true;
     }
     return false;
