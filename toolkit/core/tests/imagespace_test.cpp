@@ -10,6 +10,7 @@
 #include <task_harness.h>
 #include <dos/dos.h>
 #include <dos/var.h>
+#include <graphics/view.h>
 #include <algorithm>
 #include <intuition/classes.h>
 #include <cstring>
@@ -135,6 +136,7 @@ TEST_F(ImagespaceTest, SpecsThatCarryTheirValueInTheHandle) {
     };
     const Case cases[] = {
         {Addr(""), 0, 0x81000080},
+        {Addr("\xa7" "4"), 0, 0x81000080},
         {Addr("0:5"), 0, 128},
         {Addr("0:200"), 0, 147},
         {Addr("0:140"), 0, 140},
@@ -208,7 +210,14 @@ TEST_F(ImagespaceTest, ScreenTagsAndKeysFollowTheStandardChecksums) {
         const ULONG pen = kel_->KELP_GetImage(ri, "r40404040,80808080,c0c0c0c0", 0);
         EXPECT_EQ(pen >> 28, 0x9u);
         EXPECT_EQ((pen >> 8) & 0xffff, TagOf(Addr(ri->Screen)));
+        // Released on the screen the tag names; a tag of no open screen releases nothing.
+        const UBYTE *uses = ri->Screen->ViewPort.ColorMap->PalExtra->pe_RefCnt;
+        const UBYTE before = uses[pen & 0xff];
+        EXPECT_GT(before, 0);
+        kel_->KELP_ReleaseImage((pen & 0xff) | 0x90000000 | (UWORD(TagOf(Addr(ri->Screen)) + 1) << 8));
+        EXPECT_EQ(uses[pen & 0xff], before);
         kel_->KELP_ReleaseImage(pen);
+        EXPECT_EQ(uses[pen & 0xff], before - 1);
     }
     // A record is found under CRC-32 of its spec text xor its screen; -1 and -24 are the
     // texts "1:0" and "1:23".
