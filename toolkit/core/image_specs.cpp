@@ -268,6 +268,9 @@ ULONG ImagespaceGetImage(KELP_Class *cl, Object *obj, KEL_RenderInfo *ri, ULONG 
     }
     const char *fallback = nullptr;
     bool standardStep = true;
+    // Settings may name standard images in a ring ("6:13" as the value of 13's item):
+    // after as many steps as there are standard images the spec counts as unresolvable.
+    ULONG standardSteps = 0;
     for (;;) {
         // A standard image names a configuration item whose value is used.
         if (standardStep && spec < kStandardImageCount) {
@@ -286,7 +289,7 @@ ULONG ImagespaceGetImage(KELP_Class *cl, Object *obj, KEL_RenderInfo *ri, ULONG 
         bool isStandard = false;
         if (ULONG h = CodedHandle(ri, text, flags, &standard, &isStandard)) return h;
         standardStep = isStandard;
-        if (isStandard) {
+        if (isStandard && ++standardSteps <= kStandardImageCount) {
             spec = ULONG(standard);
             continue;
         }

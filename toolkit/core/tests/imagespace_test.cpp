@@ -193,6 +193,10 @@ TEST_F(ImagespaceTest, StandardImagesUseTheirConfiguredSpecWithTheCachesFallback
     EXPECT_EQ(pen >> 28, 0x9u);
     EXPECT_EQ((pen >> 8) & 0xffff, TagOf(Addr(screen_)));
     kel_->KELP_ReleaseImage(pen);
+    // Standard images naming each other in a ring end at the fallback of the last one.
+    SetText(63, "6:9");     // 8 -> 9
+    SetText(64, "6:8");     // 9 -> 8
+    EXPECT_EQ(Image(8), 131u) << "the fallback of 8, where the ring was left";
     // A pen item has no fallback of the cache's own.
     SetText(132, "9:x");
     EXPECT_EQ(Image(49), 128u);
