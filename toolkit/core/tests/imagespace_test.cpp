@@ -406,6 +406,15 @@ TEST_F(DeepImagespaceTest, ColoursAndGradientsAreDrawnInRGB) {
         EXPECT_LT(row[k + 5] & 0xff0000, row[k + 4] & 0xff0000) << k + 5;
     }
 
+    // Type 3 does the same from top to bottom.
+    kel_->KELP_DrawImage(deepRi_, 0xD0003FFF, 0, 0, 2, 10, 0, 0, 0, 0, 10);
+    std::vector<LONG> column;
+    for (const auto &r : Pixels(&deep_->RastPort, 1, 0, 1, 10)) column.push_back(r[0]);
+    EXPECT_EQ(column[0], 0x000000);
+    EXPECT_EQ(column[4], 0xfffff0);
+    EXPECT_EQ(column[5], 0xfffff0);
+    EXPECT_EQ(column[9], 0x000000);
+
     // Type 0 without the offset bit spans the box alone, offsets or not.
     const ULONG ramp = kel_->KELP_GetImage(deepRi_, "7:0|r000000|rffffff", 0);
     const std::vector<LONG> plain = Row(ramp, 9, 0, 5, 0);
