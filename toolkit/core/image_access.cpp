@@ -26,12 +26,6 @@ ULONG KELP_GetImageAttr(ULONG image, ULONG attr, KEL_RenderInfo *ri) {
     return ToImageCache(KELM_Imagespace_GetImageAttr, image, attr, ri);
 }
 
-// Null and the built-in image numbers have no record of their own: any size, 8 x 8 by default.
 void KELP_GetImageSize(KEL_ImageHandle image, KEL_MinMax *sizes) {
-    if (!sizes) return;
-    if (image == 0 || (image >= 128 && image <= 147)) {
-        *sizes = KEL_MinMax{0, 0, 10000, 10000, 8, 8};
-        return;
-    }
     ToImageCache(KELM_Imagespace_GetImageSize, image, sizes);
 }

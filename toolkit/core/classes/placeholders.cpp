@@ -5,6 +5,7 @@
 #include "render.h"
 #include "window.h"
 #include <proto/graphics.h>
+#include "../image_cache.h"
 
 #define KEL_STANDIN(Name, size) \
     __attribute__((weak)) ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg) { \
@@ -12,7 +13,6 @@
     } \
     __attribute__((weak)) ULONG Name##GetSize() { return size; }
 
-KEL_STANDIN(Imagespace, 0)
 KEL_STANDIN(Image, 0)
 KEL_STANDIN(Bitmap, 0)
 KEL_STANDIN(Bodychunk, 0)
@@ -52,3 +52,11 @@ __attribute__((weak)) void FillAreaBackground(KELP_Class *, Object *obj, LONG x0
 __attribute__((weak)) ULONG StringInit() { return 1; }
 __attribute__((weak)) void StringExit() {}
 
+
+// The kinds of cached images come with their own code; until then none of them can make
+// an image and the cache answers with its fallbacks.
+__attribute__((weak)) KEL_ImageRecord *MakeVectorImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
+__attribute__((weak)) KEL_ImageRecord *MakeImageClassImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
+__attribute__((weak)) KEL_ImageRecord *MakeBrushImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
+__attribute__((weak)) KEL_ImageRecord *MakePictureImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
+__attribute__((weak)) ULONG PictureImageAttr(KEL_ImageRecord *, ULONG attr) { return attr == 8 ? 0x808080 : 0; }
