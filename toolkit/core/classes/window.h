@@ -147,6 +147,7 @@ ULONG MenuStateMethod(Object *win, Msg msg);
 ULONG HandleRMB(Object *win, struct IntuiMessage *im);
 ULONG HandleWinborderMenu(Object *win);
 void DropPopupList(Object *win);
+void FreePlatformMenus(WindowData *d, struct Window *w);
 // Pushes a method for the target onto the application's queue (count word as the queue
 // takes it); 0 without an application.
 ULONG Push(Object *win, Object *target, ULONG count, std::initializer_list<ULONG> words);

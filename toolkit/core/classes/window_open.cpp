@@ -445,14 +445,7 @@ bool CloseTheWindow(Object *win, struct Window **keep) {
     if (d->closeHandle) ToApplication(win, KELM_Application_UnpushMethod, 0, d->closeHandle, 0);
     d->closeHandle = 0;
     struct Window *w = d->ri ? d->ri->Window : nullptr;
-    if (w) {
-        w->Flags |= WFLG_RMBTRAP;
-        if (w->MenuStrip) IIntuition->ClearMenuStrip(w);
-    }
-    if (d->menus) IGadTools->FreeMenus(d->menus);
-    if (d->menuMemory) IExec->FreeVec(d->menuMemory);
-    if (d->visualInfo) IGadTools->FreeVisualInfo(d->visualInfo);
-    d->menus = nullptr, d->menuMemory = d->visualInfo = nullptr;
+    FreePlatformMenus(d, w);
     if (d->activeObject) {
         d->rememberedActive = d->activeObject;
         SetAttr(win, KELA_Window_ActiveObject, 0);

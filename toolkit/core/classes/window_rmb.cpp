@@ -92,14 +92,6 @@ NewMenu *pmi2n(const FlyRecord *list, NewMenu *out, int depth) {
     return out;
 }
 
-void FreePlatformMenus(WindowData *d, struct Window *w) {
-    w->Flags |= WFLG_RMBTRAP;
-    if (w->MenuStrip) IIntuition->ClearMenuStrip(w);
-    if (d->menus) IGadTools->FreeMenus(d->menus);
-    if (d->menuMemory) IExec->FreeVec(d->menuMemory);
-    if (d->visualInfo) IGadTools->FreeVisualInfo(d->visualInfo);
-    d->menus = nullptr, d->menuMemory = d->visualInfo = nullptr;
-}
 
 bool BuildPlatformMenus(WindowData *d, struct Window *w, const FlyRecord *list, ULONG changeCount) {
     FreePlatformMenus(d, w);
@@ -326,6 +318,19 @@ void RunPopup(Request &r) {
 } // namespace
 
 namespace kel::window {
+
+// The platform menus built for the window (and, with its system window, taken off it;
+// right-button input goes back to the toolkit).
+void FreePlatformMenus(WindowData *d, struct Window *w) {
+    if (w) {
+        w->Flags |= WFLG_RMBTRAP;
+        if (w->MenuStrip) IIntuition->ClearMenuStrip(w);
+    }
+    if (d->menus) IGadTools->FreeMenus(d->menus);
+    if (d->menuMemory) IExec->FreeVec(d->menuMemory);
+    if (d->visualInfo) IGadTools->FreeVisualInfo(d->visualInfo);
+    d->menus = nullptr, d->menuMemory = d->visualInfo = nullptr;
+}
 
 void DropPopupList(Object *win) {
     WindowData *d = WinData(win);
