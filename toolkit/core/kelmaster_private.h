@@ -161,6 +161,16 @@ inline Object *ApplicationOf(Object *obj) {
     return gi ? gi->gi_ApplicationObject : nullptr;
 }
 
+// The library's version and revision, answered by a built-in class only for an object of
+// exactly that class, so that a get reaches the most specific class that answers it.
+// True, with the value stored, when this class answers attr for obj.
+inline bool AnswerOwnVersion(KELP_Class *cl, Object *obj, ULONG attr, ULONG *storage) {
+    if (attr != KELA_Notify_Version && attr != KELA_Notify_Revision) return false;
+    if (OCLASS(obj) != cl || !storage) return false;
+    *storage = attr == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
+    return true;
+}
+
 } // namespace kel
 
 // OM_NEW sent to the superclass with the given attribute pairs, the last of which

@@ -332,9 +332,8 @@ ULONG Get(KELP_Class *cl, Object *obj, struct opGet *msg) {
     case KELA_Application_Instance: v = p(d); break;
     case KELA_Notify_Version:
     case KELA_Notify_Revision:
-        if (OCLASS(obj) != cl) return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
-        v = msg->opg_AttrID == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        break;
+        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, msg->opg_Storage)) return 1;
+        return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
     default: return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
     }
     *msg->opg_Storage = v;

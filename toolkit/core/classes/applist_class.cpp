@@ -59,10 +59,7 @@ ULONG ApplistDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Applist_Forward: return Forward(ListOf(cl, obj), msg);
     case KELM_Applist_Find: return Find(ListOf(cl, obj), w[1], w[2]);
     case OM_GET:
-        if ((w[1] == KELA_Notify_Version || w[1] == KELA_Notify_Revision) && OCLASS(obj) == cl && w[2]) {
-            *reinterpret_cast<ULONG *>(w[2]) = w[1] == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-            return 1;
-        }
+        if (kel::AnswerOwnVersion(cl, obj, w[1], reinterpret_cast<ULONG *>(w[2]))) return 1;
         break;
     }
     return kel::DoSuper(cl, obj, msg);

@@ -108,10 +108,7 @@ ULONG CclistDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Cclist_AddKCC: return AddKCC(cl, obj, reinterpret_cast<const KEL_CustomClass *>(w[1]));
     case KELM_Cclist_Update: return Update(cl, obj, reinterpret_cast<Object *>(w[1]));
     case OM_GET:
-        if ((w[1] == KELA_Notify_Version || w[1] == KELA_Notify_Revision) && OCLASS(obj) == cl && w[2]) {
-            *reinterpret_cast<ULONG *>(w[2]) = w[1] == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-            return 1;
-        }
+        if (kel::AnswerOwnVersion(cl, obj, w[1], reinterpret_cast<ULONG *>(w[2]))) return 1;
         break;
     }
     return kel::DoSuper(cl, obj, msg);

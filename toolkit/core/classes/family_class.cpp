@@ -141,10 +141,7 @@ ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     ULONG *store = msg->opg_Storage;
     if (!store) return 0;
     ULONG id = msg->opg_AttrID;
-    if ((id == KELA_Notify_Version || id == KELA_Notify_Revision) && OCLASS(obj) == cl) {
-        *store = id == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        return 1;
-    }
+    if (kel::AnswerOwnVersion(cl, obj, id, store)) return 1;
     if (id == KELA_Family_ChildCount) {
         ULONG n = 0;
         for (Object *c = FirstChild(ChildList(cl, obj)); c; c = NextChild(c)) n++;

@@ -105,10 +105,7 @@ ULONG KccprefsDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case OM_GET: {
         auto *get = reinterpret_cast<opGet *>(msg);
         const ULONG id = get->opg_AttrID;
-        if ((id == KELA_Notify_Version || id == KELA_Notify_Revision) && OCLASS(obj) == cl && get->opg_Storage) {
-            *get->opg_Storage = id == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-            return 1;
-        }
+        if (kel::AnswerOwnVersion(cl, obj, id, get->opg_Storage)) return 1;
         break;
     }
     case KELM_Kccprefs_RegisterGadget: return Register(Data(cl, obj), w);

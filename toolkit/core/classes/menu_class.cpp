@@ -104,9 +104,8 @@ ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     case KELA_Menu_Enabled: *store = d->enabled != 0; return 1;
     case KELA_Notify_Version:
     case KELA_Notify_Revision:
-        if (OCLASS(obj) != cl) break;
-        *store = msg->opg_AttrID == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        return 1;
+        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, store)) return 1;
+        break;
     }
     if (IsItemAttribute(msg->opg_AttrID)) return 0;
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));

@@ -128,12 +128,9 @@ ULONG m_Notify_GET(KELP_Class *cl, Object *obj, Msg m) {
     // gets the version of the most specific class.
     case KELA_Notify_Version:
     case KELA_Notify_Revision:
-        if (OCLASS(obj) != cl) {
-            *store = 0;
-            return 0;
-        }
-        *store = msg->opg_AttrID == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        return 1;
+        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, store)) return 1;
+        *store = 0;
+        return 0;
     case KELA_Notify_AppMessage: *store = 0; return 0;
     }
     return 0;

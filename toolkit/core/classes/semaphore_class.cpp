@@ -37,10 +37,7 @@ ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
 
 ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     ULONG id = msg->opg_AttrID;
-    if ((id == KELA_Notify_Version || id == KELA_Notify_Revision) && OCLASS(obj) == cl && msg->opg_Storage) {
-        *msg->opg_Storage = id == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        return 1;
-    }
+    if (kel::AnswerOwnVersion(cl, obj, id, msg->opg_Storage)) return 1;
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 

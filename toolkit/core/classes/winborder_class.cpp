@@ -134,9 +134,8 @@ ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
         return 1;
     case KELA_Notify_Version:
     case KELA_Notify_Revision:
-        if (OCLASS(obj) != cl) break;
-        *msg->opg_Storage = msg->opg_AttrID == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        return 1;
+        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, msg->opg_Storage)) return 1;
+        break;
     }
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }

@@ -471,9 +471,8 @@ ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     case KELA_Window_Window: v = p(w); break;
     case KELA_Notify_Version:
     case KELA_Notify_Revision:
-        if (OCLASS(obj) != cl) return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
-        v = msg->opg_AttrID == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        break;
+        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, msg->opg_Storage)) return 1;
+        return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
     case KELA_Window_AltLeftEdge: v = ULONG(d->altLeft); break;
     case KELA_Window_AltTopEdge: v = ULONG(d->altTop); break;
     case KELA_Window_AltWidth: v = ULONG(d->altWidth); break;

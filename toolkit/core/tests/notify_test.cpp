@@ -297,6 +297,20 @@ TEST_F(NotifyTest, OnlyAnObjectOfExactlyNotifyLearnsTheVersionHere) {
     EXPECT_FALSE(Answers(n, kTestAttribute)) << "unknown attributes are not answered";
 }
 
+// Every built-in class keeps the same rule: an object of a subclass gets the version from
+// no class below it, whichever way that class passes other gets on.
+TEST_F(NotifyTest, ABuiltInClassTellsTheVersionOnlyToObjectsOfExactlyItself) {
+    for (CONST_STRPTR name :
+         {"Family.kel", "Menustrip.kel", "Menu.kel", "Menuitem.kel", "Dataspace.kel", "Semaphore.kel", "Text.kel"}) {
+        Object *own = Track(New(name));
+        Object *sub = Track(NewObjectOf(MakeClass(nullptr, name)));
+        EXPECT_EQ(Get(own, KELA_Notify_Version), KELMASTER_VERSION) << name;
+        EXPECT_EQ(Get(own, KELA_Notify_Revision), KELMASTER_REVISION) << name;
+        for (ULONG attr : {KELA_Notify_Version, KELA_Notify_Revision})
+            EXPECT_FALSE(Answers(sub, attr)) << name << " answered an object of its subclass";
+    }
+}
+
 TEST_F(NotifyTest, AttributesGivenAtCreationAndSetAreStored) {
     Object *n = Track(New("Notify.kel", {{KELA_Notify_UserData, 11},
                                          {KELA_Notify_ObjectID, 12},
