@@ -11,12 +11,13 @@ using namespace kel::testing;
 
 namespace {
 
-constexpr ULONG kMinW = 0x7e57c001, kMinH = 0x7e57c002;
+constexpr ULONG kMinW = 0x7e57c001, kMinH = 0x7e57c002, kFailSetup = 0x7e57c003;
 constexpr ULONG kWindowPen = 3;
 
 // Test leaves: an Area whose minimum (and default) size is given at creation.
 struct LeafData {
     WORD minW, minH;
+    ULONG failSetup;
 };
 
 ULONG LeafDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
@@ -28,8 +29,12 @@ ULONG LeafDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
         auto *d = static_cast<LeafData *>(INST_DATA(cl, made));
         d->minW = WORD(tavro::GetTag(kMinW, 10, tags));
         d->minH = WORD(tavro::GetTag(kMinH, 10, tags));
+        d->failSetup = tavro::GetTag(kFailSetup, 0, tags);
         return reinterpret_cast<ULONG>(made);
     }
+    case KELM_Area_Setup:
+        if (static_cast<LeafData *>(INST_DATA(cl, obj))->failSetup) return 0;
+        return PassOn(cl, obj, msg);
     case KELM_Area_AskMinMax: {
         PassOn(cl, obj, msg);
         const auto *d = static_cast<LeafData *>(INST_DATA(cl, obj));
@@ -394,7 +399,8 @@ TEST_F(BalanceRegisterTest, RegisterIsATabbedPageGroupWhileSetUp) {
     EXPECT_TRUE(InWindowList(key));
 }
 
-TEST_F(BalanceRegisterTest, RegisterWithoutAWindowRegistersNoKeyHandler) {
+TEST_F(BalanceRegisterTest, RegisterSetupWithoutKeyHandler) {
+    // Without a window object in the render info.
     Object *r = Register({Leaf(), Leaf()}, {{KELA_Register_Titles, Addr(kTitles)}});
     ASSERT_NE(r, nullptr);
     ri_->WindowObject = nullptr;
@@ -403,6 +409,13 @@ TEST_F(BalanceRegisterTest, RegisterWithoutAWindowRegistersNoKeyHandler) {
     EXPECT_TRUE(Bench().eventHandlers.empty());
     kel_->KELP_Cleanup(r);
     ri_->WindowObject = windowObject_;
+
+    // A page that cannot be set up fails the Register's setup, with no handler left behind.
+    Object *failing = Register({Leaf(), NewOf(leaf_, {{kFailSetup, TRUE}})}, {{KELA_Register_Titles, Addr(kTitles)}});
+    ASSERT_NE(failing, nullptr);
+    Attach(failing);
+    EXPECT_FALSE(SetupIn(failing));
+    EXPECT_TRUE(Bench().eventHandlers.empty());
 }
 
 TEST_F(BalanceRegisterTest, RegisterPageKeys) {
@@ -440,6 +453,18 @@ TEST_F(BalanceRegisterTest, RegisterPageKeys) {
     EXPECT_EQ(Get(r, KELA_Group_ActivePage), 1u) << "the handler gets no key while another object is active";
     Dispose(outside);
     Dispose(watcher);
+}
+
+TEST_F(BalanceRegisterTest, RegisterKeepsInputFromItsParent) {
+    KEL_CustomClass *recording = MakeClass(nullptr, "Group.kel");
+    Object *r = New("Register.kel", {{KELA_Register_Titles, Addr(kTitles)}, {KELA_Group_Child, Addr(Leaf())}});
+    ASSERT_NE(r, nullptr);
+    Object *parent = roots_.emplace_back(NewOf(recording, {{KELA_Group_Child, Addr(r)}}));
+    OpenAt(parent, 0, 0, 200, 120);
+    Taken();
+    for (const auto &[key, used] : {std::pair<LONG, ULONG>{-1, 0}, {3, 0}, {9, 1}})
+        EXPECT_EQ(Do(r, {KELM_Area_HandleEvent, 0, ULONG(key)}), used) << key;
+    EXPECT_TRUE(MethodsTo(Taken(), parent).empty()) << "no key, used or not, goes up to the parent";
 }
 
 } // namespace
