@@ -417,6 +417,45 @@ TEST_F(BalanceTest, FeedbackShowsObjectsOrFrames) {
 }
 
 
+// The Balance class itself between two children: its cursor key and its press and first
+// move start the gesture through the group, and the children's widths and weights change.
+TEST_F(BalanceTest, TheBalanceClassStartsTheGestureThroughItsGroup) {
+    Object *left = Child(100), *right = Child(100);
+    Object *bar = New("Balance.kel");
+    ASSERT_NE(bar, nullptr);
+    Row r{};
+    r.balance = bar;
+    r.children = {left, right};
+    r.group = Group({left, bar, right}, true, {{KELA_Group_Spacing, 0}});
+    r.win = Win(r.group, {{KELA_Window_Width, 300}});
+    ASSERT_TRUE(WindowTest::Open(r.win));
+    RunLoopUntilIdle(app_);
+    RepliedCount();
+    const KEL_AreaData *a = AreaOf(bar);
+    ASSERT_EQ(a->mad_Width, 3);
+    const std::vector<LONG> before = Widths(r);
+
+    // The key's own step, three more in the gesture, then return accepts.
+    for (int k = 0; k < 3; k++) Key(r, RAWKEY_CRSRRIGHT);
+    Queue(SystemWindow(r.win), IDCMP_RAWKEY, RAWKEY_RETURN);
+    EXPECT_EQ(Do(bar, {KELM_Area_HandleEvent, 0, 9}), 1u);
+    EXPECT_EQ(Widths(r), (std::vector<LONG>{before[0] + 4, before[1] - 4}));
+    EXPECT_EQ(Weights(r), Widths(r));
+
+    // Pressed and moved 5 pixels left, the drag follows the pointer to 10 until the release.
+    const std::vector<LONG> keyed = Widths(r);
+    const WORD x = WORD(a->mad_Left + 1), y = WORD(a->mad_Top + 2);
+    IntuiMessage press{}, move{};
+    press.Class = IDCMP_MOUSEBUTTONS, press.Code = SELECTDOWN, press.MouseX = x, press.MouseY = y;
+    move.Class = IDCMP_MOUSEMOVE, move.MouseX = WORD(x - 5), move.MouseY = y;
+    EXPECT_EQ(Do(bar, {KELM_Area_HandleEvent, Addr(&press), ULONG(-1)}), 0u);
+    Queue(SystemWindow(r.win), IDCMP_MOUSEMOVE, 0, IEQUALIFIER_LEFTBUTTON, WORD(x - 10), y);
+    Queue(SystemWindow(r.win), IDCMP_MOUSEBUTTONS, SELECTUP, 0, WORD(x - 10), y);
+    Do(bar, {KELM_Area_HandleEvent, Addr(&move), ULONG(-1)});
+    EXPECT_EQ(Widths(r), (std::vector<LONG>{keyed[0] - 10, keyed[1] + 10}));
+    EXPECT_EQ(Weights(r), Widths(r));
+}
+
 TEST_F(BalanceTest, NoObjectStaysActiveDuringTheGesture) {
     Row r = Open({Child(100)}, {Child(100)});
     Set(r.win, {{KELA_Window_ActiveObject, Addr(r.children[1])}});
