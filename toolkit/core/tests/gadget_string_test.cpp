@@ -388,6 +388,10 @@ TEST_F(GadgetStringTest, ReportActivePushesTheGadgetsActivation) {
 }
 
 TEST_F(GadgetStringTest, SecretTextShowsTheSameDotForEveryCharacter) {
+    SetText(132, "p0"); // background, text, active background, active text
+    SetText(133, "p1");
+    SetText(134, "p2");
+    SetText(135, "p3");
     Object *s = Str({{KELA_String_Secret, TRUE}, {KELA_String_Contents, Addr("aW")}});
     Open(s, 20, 20, 200, 16);
     const TextFont *font = InfoOf(s)->Extension->Font;
@@ -396,19 +400,19 @@ TEST_F(GadgetStringTest, SecretTextShowsTheSameDotForEveryCharacter) {
     EXPECT_EQ(Text(s), "aW") << "the text itself is kept";
     kel_->KEL_Redraw(s, KELADF_DRAWUPDATE);
     const Gadget *g = GadgetOf(s);
-    const LONG textPen = InfoOf(s)->Extension->Pens[0];
-    // Find the middle row of the glyphs: the row holding three text pixels in a cell.
+    // What is not the field's background (read at its far end) is glyph.
+    const LONG back = Pixel(g->LeftEdge + g->Width - 1, g->TopEdge + g->Height / 2);
     auto cell = [&](LONG x0) {
         std::vector<LONG> lit;
         for (LONG y = g->TopEdge; y < g->TopEdge + g->Height; y++)
             for (LONG x = x0; x < x0 + 8; x++)
-                if (Pixel(x, y) == textPen) lit.push_back((x - x0) * 100 + (y - g->TopEdge));
+                if (Pixel(x, y) != back) lit.push_back((x - x0) * 100 + (y - g->TopEdge));
         return lit;
     };
     LONG first = -1;
     for (LONG x = g->LeftEdge; x < g->LeftEdge + 40 && first < 0; x++)
         for (LONG y = g->TopEdge; y < g->TopEdge + g->Height; y++)
-            if (Pixel(x, y) == textPen) first = x;
+            if (Pixel(x, y) != back) first = x;
     ASSERT_GE(first, 0);
     const LONG x0 = first - 2; // the dot's leftmost pixel is bit 2 of its cell
     const std::vector<LONG> a = cell(x0), b = cell(x0 + 8);
