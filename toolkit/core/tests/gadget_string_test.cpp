@@ -286,6 +286,18 @@ TEST_F(GadgetStringTest, UnchangedContentsOrIntegerNotifyNothing) {
     EXPECT_EQ(Log().passed[0].second, Get(s, KELA_String_Contents));
 }
 
+TEST_F(GadgetStringTest, ContentsAreObjectStatesExceptSecretOnes) {
+    Object *ds = Made(New("Dataspace.kel"));
+    Object *saved = Str({{KELA_Notify_ObjectID, 41}, {KELA_String_Contents, Addr("kept")}});
+    Object *secret = Str({{KELA_Notify_ObjectID, 42}, {KELA_String_Secret, TRUE}, {KELA_String_Contents, Addr("pw")}});
+    for (Object *o : {saved, secret}) Do(o, {KELM_Area_Export, Addr(ds)});
+    Object *restored = Str({{KELA_Notify_ObjectID, 41}});
+    Object *restoredSecret = Str({{KELA_Notify_ObjectID, 42}, {KELA_String_Secret, TRUE}});
+    for (Object *o : {restored, restoredSecret}) Do(o, {KELM_Area_Import, Addr(ds)});
+    EXPECT_EQ(Text(restored), "kept");
+    EXPECT_EQ(Text(restoredSecret), "") << "a secret text is never stored";
+}
+
 TEST_F(GadgetStringTest, TypedKeysEditAndAreReportedAfterTheEdit) {
     Object *s = TypingString({{KELA_String_Reject, Addr("x")}});
     ASSERT_TRUE(tavro::driver::TypeText("ab"));
