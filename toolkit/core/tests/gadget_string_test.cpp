@@ -435,4 +435,26 @@ TEST_F(GadgetStringTest, SecretTextShowsTheSameDotForEveryCharacter) {
     EXPECT_EQ(InfoOf(s)->Extension->Font, nullptr) << "the font goes with the set-up";
 }
 
+TEST_F(GadgetStringTest, SecretTextInATinyFontIsHiddenToo) {
+    // A 2-pixel font with one empty glyph.
+    static ULONG loc[2] = {0, 0};
+    static UWORD rows[2] = {0, 0};
+    TextFont tiny{};
+    tiny.tf_YSize = 2;
+    tiny.tf_XSize = 4;
+    tiny.tf_CharData = rows;
+    tiny.tf_Modulo = 2;
+    tiny.tf_CharLoc = loc;
+    Object *s = Str({{KELA_String_Secret, TRUE}, {KELA_Area_Font, Addr(&tiny)}, {KELA_String_Contents, Addr("ab")}});
+    Open(s, 20, 20, 200, 16);
+    const TextFont *font = InfoOf(s)->Extension->Font;
+    ASSERT_NE(font, nullptr);
+    EXPECT_STREQ(font->tf_Message.mn_Node.ln_Name, "kelpasswd.font");
+    EXPECT_EQ(font->tf_YSize, 2);
+    const UWORD *glyph = static_cast<const UWORD *>(font->tf_CharData);
+    EXPECT_EQ(glyph[0], 0x1000);
+    EXPECT_EQ(glyph[1], 0x3800);
+    Close(s);
+}
+
 } // namespace
