@@ -391,6 +391,7 @@ ULONG StringGoActive(Gadget *g, StringInfo *si, StringState *st, GadgetInfo *gi,
     if (!si->Buffer || si->MaxChars <= 0) return GMR_NOREUSE;
     if (!WorkBufferOf(g, si, st) && !StringPrepareBuffers(si, st)) return GMR_NOREUSE;
     st->active = TRUE;
+    g->Flags |= GFLG_SELECTED; // while it takes the keys
     si->NumChars = CountChars(si);
     if (si->BufferPos > si->NumChars) si->BufferPos = si->NumChars;
     // What undo goes back to.
@@ -429,6 +430,7 @@ ULONG StringHandleInput(Gadget *g, StringInfo *si, StringState *st, GadgetInfo *
 
 void StringGoInactive(Gadget *g, StringInfo *si, StringState *st, GadgetInfo *gi) {
     st->active = FALSE;
+    g->Flags &= ~GFLG_SELECTED;
     if (g->Activation & GACT_LONGINT) {
         bool ok = false;
         const LONG v = ParseLong(si->Buffer, &ok);

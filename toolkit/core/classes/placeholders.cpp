@@ -16,8 +16,6 @@
 KEL_STANDIN(Image, 0)
 KEL_STANDIN(Bitmap, 0)
 KEL_STANDIN(Bodychunk, 0)
-KEL_STANDIN(Gadget, 0)
-KEL_STANDIN(String, 0)
 KEL_STANDIN(Rootgrp, 0)
 KEL_STANDIN(Numeric, 0)
 KEL_STANDIN(Slider, 0)
@@ -45,10 +43,6 @@ __attribute__((weak)) void FillAreaBackground(KELP_Class *, Object *obj, LONG x0
     if (x1 < x0 || y1 < y0 || !ri || !ri->RastPort) return;
     IGraphics->EraseRect(ri->RastPort, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
 }
-
-// The private classes and globals of String come with that class.
-__attribute__((weak)) ULONG StringInit() { return 1; }
-__attribute__((weak)) void StringExit() {}
 
 
 // The kinds of cached images come with their own code; until then none of them can make
