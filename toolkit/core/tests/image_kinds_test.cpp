@@ -1,0 +1,189 @@
+// The kinds of cached images through the library opened by name: the built-in vector
+// symbols, ILBM brushes, pictures read by the datatypes and image classes from ".image"
+// modules, each asked for by its spec text and drawn with pixels read back.
+#include "drawing_fixture.h"
+#include "image_cache.h"
+#include <graphics/gfx.h>
+#include <intuition/classes.h>
+#include <cstring>
+
+namespace kel::testing {
+namespace {
+
+constexpr LONG kW = 48, kH = 32;
+constexpr LONG kUntouched = 9; // the canvas colour no image draws with here
+
+class ImageKindsTest : public ScreenDrawingTest {
+protected:
+    void SetUp() override {
+        ScreenDrawingTest::SetUp();
+        if (!ri_) return;
+        canvas_ = IGraphics->AllocBitMap(kW, kH, 4, BMF_CLEAR, nullptr);
+        IGraphics->InitRastPort(&rp_);
+        rp_.BitMap = canvas_;
+        ri_->RastPort = &rp_;
+        Clear();
+    }
+    void TearDown() override {
+        for (ULONG h : handles_) kel_->KELP_ReleaseImage(h);
+        if (canvas_) IGraphics->FreeBitMap(canvas_);
+        ScreenDrawingTest::TearDown();
+    }
+
+    ULONG Image(const char *spec, ULONG flags = 0) {
+        ULONG h = kel_->KELP_GetImage(ri_, reinterpret_cast<CONST_STRPTR>(spec), flags);
+        handles_.push_back(h);
+        return h;
+    }
+    KEL_ImageRecord *Record(ULONG h) {
+        EXPECT_TRUE(IsRecordHandle(h)) << std::hex << h;
+        return IsRecordHandle(h) ? reinterpret_cast<KEL_ImageRecord *>(h) : nullptr;
+    }
+    std::vector<LONG> Sizes(ULONG h) {
+        KEL_ImageRecord *r = Record(h);
+        if (!r) return {};
+        return std::vector<LONG>(r->ir_Sizes, r->ir_Sizes + 6);
+    }
+    void Clear() {
+        IGraphics->SetAPen(&rp_, kUntouched);
+        IGraphics->FillRastRect(&rp_, 0, 0, kW - 1, kH - 1);
+    }
+    void Draw(ULONG h, LONG left, LONG top, LONG width, LONG height, ULONG state = 0, LONG x0 = 0, LONG y0 = 0,
+              LONG w0 = 0, LONG h0 = 0) {
+        kel_->KELP_DrawImage(ri_, h, left, top, width, height, state, x0, y0, w0, h0);
+    }
+    std::vector<std::vector<LONG>> Box(LONG left, LONG top, LONG width, LONG height) {
+        return Pixels(&rp_, left, top, width, height);
+    }
+    static std::vector<std::vector<LONG>> Solid(LONG pen, LONG width, LONG height) {
+        return std::vector<std::vector<LONG>>(size_t(height), std::vector<LONG>(size_t(width), pen));
+    }
+    LONG DrawPen(int n) const { return ri_->DrawInfo->dri_Pens[n]; }
+
+    BitMap *canvas_ = nullptr;
+    RastPort rp_{};
+    std::vector<ULONG> handles_;
+};
+
+// ---- vector images ----
+
+TEST_F(ImageKindsTest, VectorSpecsPickTheirProgramAndItsSizes) {
+    struct Case {
+        const char *spec;
+        std::vector<LONG> sizes; // min, max, default
+    };
+    const Case cases[] = {
+        {"1:4", {13, 7, 10000, 10000, 13, 7}},  // check mark
+        {"1:5", {17, 9, 10000, 10000, 17, 9}},  // radio button
+        {"1:99", {7, 4, 10000, 10000, 7, 4}},   // clamped to the last, the tape-down symbol
+        {"1:-3", {10, 5, 10000, 10000, 10, 5}}, // clamped to the first, the up arrow
+    };
+    for (const Case &c : cases) {
+        ULONG h = Image(c.spec);
+        EXPECT_EQ(Sizes(h), c.sizes) << c.spec;
+        if (KEL_ImageRecord *r = Record(h)) {
+            EXPECT_EQ(r->ir_Flags & KELIRF_KINDMASK, ULONG(KELIRK_VECTOR)) << c.spec;
+            EXPECT_STREQ(r->ir_Name, c.spec + 2);
+        }
+    }
+}
+
+TEST_F(ImageKindsTest, TheCheckMarkHasNoNormalStateAndAMaskedSelectedOne) {
+    ULONG h = Image("1:4");
+    Draw(h, 2, 3, 13, 7, 0);
+    EXPECT_EQ(Box(0, 0, kW, kH), Solid(kUntouched, kW, kH)) << "no normal state: nothing drawn";
+
+    Draw(h, 2, 3, 13, 7, 1);
+    const auto box = Box(2, 3, 13, 7);
+    int marked = 0;
+    for (const auto &row : box)
+        for (LONG p : row) {
+            EXPECT_TRUE(p == kUntouched || p == DrawPen(2)) << p;
+            marked += p == DrawPen(2);
+        }
+    EXPECT_GT(marked, 10);
+    EXPECT_EQ(box[3][0], DrawPen(2)) << "the mark starts at (0,3)";
+    EXPECT_EQ(box[0][0], kUntouched) << "the fill with pen 0 leaves the mask clear";
+    EXPECT_EQ(box[6][12], kUntouched);
+    // Any low state bit selects; the flag bits above them do not.
+    Clear();
+    Draw(h, 2, 3, 13, 7, 0x04000000);
+    EXPECT_EQ(Box(0, 0, kW, kH), Solid(kUntouched, kW, kH));
+    Draw(h, 2, 3, 13, 7, 0x00000100);
+    EXPECT_EQ(Box(2, 3, 13, 7), box);
+}
+
+TEST_F(ImageKindsTest, TheRadioButtonsStatesUseTheirPens) {
+    ULONG h = Image("1:5");
+    Draw(h, 0, 0, 17, 9, 0);
+    Draw(h, 20, 0, 17, 9, 1);
+    Draw(h, 0, 12, 34, 18, 1);
+    const auto normal = Box(0, 0, 17, 9), selected = Box(20, 0, 17, 9), doubled = Box(0, 12, 34, 18);
+    EXPECT_EQ(normal[0][0], kUntouched) << "outside the rounded frame";
+    EXPECT_EQ(normal[4][8], DrawPen(7)) << "the normal centre is the background pen";
+    EXPECT_EQ(selected[4][8], DrawPen(5)) << "the selected centre is the fill pen";
+    EXPECT_EQ(normal[0][8], DrawPen(3)) << "shine on top when normal";
+    EXPECT_EQ(selected[0][8], DrawPen(4)) << "shadow on top when selected";
+    EXPECT_EQ(doubled[0][0], kUntouched);
+    EXPECT_EQ(doubled[9][17], DrawPen(5));
+    EXPECT_EQ(doubled[0][17], DrawPen(4));
+}
+
+// Coordinates below half the design size keep their distance from the near edge, those
+// from half on from the far edge; a size of 1 maps everything to 0.
+TEST_F(ImageKindsTest, VectorCoordinatesStretchTheMiddle) {
+    struct Case {
+        const char *spec;
+        LONG width, height;
+    };
+    // Each program is one rectangle corner to corner, so it covers its whole box at any size
+    // only when the far coordinates map to the far edge.
+    const Case cases[] = {
+        {"1:20", 6, 7},   // tape stop at design size
+        {"1:20", 12, 14}, // and doubled
+        {"1:19", 10, 14}, // tape pause: x 1 is half of 2, mapped from the far edge
+        {"1:20", 1, 1},
+        {"1:19", 1, 3},
+    };
+    for (const Case &c : cases) {
+        Clear();
+        Draw(Image(c.spec), 3, 2, c.width, c.height, 0);
+        EXPECT_EQ(Box(3, 2, c.width, c.height), Solid(DrawPen(4), c.width, c.height))
+            << c.spec << " at " << c.width << "x" << c.height;
+        EXPECT_EQ(Box(3 + c.width, 2, 1, c.height), Solid(kUntouched, 1, c.height));
+    }
+    // The up arrow's tip (x 4 and 5 of 10) keeps to the middle at any width.
+    Clear();
+    Draw(Image("1:0"), 0, 0, 20, 5, 0);
+    const auto arrow = Box(0, 0, 20, 5);
+    std::vector<LONG> tip;
+    for (LONG x = 0; x < 20; x++)
+        if (arrow[0][size_t(x)] != kUntouched) tip.push_back(x);
+    EXPECT_EQ(tip, (std::vector<LONG>{8, 9, 10, 11})) << "(4,0) maps to 8, (5,0) from the far edge to 19 - 8";
+}
+
+TEST_F(ImageKindsTest, FiveSizesAreKeptAndTheOldestIsRenderedAgain) {
+    ULONG h = Image("1:6");
+    int allocations = 0;
+    GfxSpy<BitMap *(GfxIFace *, ULONG, ULONG, ULONG, ULONG, const BitMap *)> spy(
+        offsetof(GfxIFace, AllocBitMap), [&](ULONG, ULONG, ULONG, ULONG, const BitMap *) { allocations++; });
+    auto drawAt = [&](LONG w) {
+        allocations = 0;
+        Draw(h, 0, 0, w, 8, 0);
+        return allocations;
+    };
+    EXPECT_GT(drawAt(15), 0);
+    EXPECT_EQ(drawAt(15), 0) << "a known size is one blit";
+    const auto first = Box(0, 0, 15, 8);
+    for (LONG w : {16, 17, 18, 19}) EXPECT_GT(drawAt(w), 0);
+    EXPECT_EQ(drawAt(15), 0) << "five sizes are kept";
+    EXPECT_GT(drawAt(20), 0) << "a sixth size replaces the oldest";
+    EXPECT_GT(drawAt(15), 0) << "so the first is rendered anew";
+    EXPECT_EQ(drawAt(20), 0);
+    Clear();
+    drawAt(15);
+    EXPECT_EQ(Box(0, 0, 15, 8), first);
+}
+
+} // namespace
+} // namespace kel::testing
