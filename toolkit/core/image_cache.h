@@ -87,4 +87,10 @@ KEL_ImageRecord *MakePictureImage(KEL_RenderInfo *ri, CONST_STRPTR spec, ULONG f
 // mode, 12 centred.
 ULONG PictureImageAttr(KEL_ImageRecord *record, ULONG attr);
 
+// Opens a file without error requesters; mode 1005 locks an existing file shared first.
+// 0 when it cannot be opened.
+BPTR SafeOpen(CONST_STRPTR path, LONG mode);
+// The directory of the toolkit's images, tried for names not found as given.
+inline constexpr char kImageDirectory[] = "KEL:Images";
+
 #endif

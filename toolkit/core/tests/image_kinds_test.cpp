@@ -5,7 +5,12 @@
 #include "image_cache.h"
 #include <graphics/gfx.h>
 #include <intuition/classes.h>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace kel::testing {
 namespace {
@@ -60,10 +65,43 @@ protected:
     }
     LONG DrawPen(int n) const { return ri_->DrawInfo->dri_Pens[n]; }
 
+    // Puts a host file into the toolkit's image directory, KEL:Images, at the given name.
+    static void InstallImage(const std::string &from, const std::string &name) {
+        const std::filesystem::path to = std::filesystem::path(tavro::testing::TreeRoot()) / "kel/Images" / name;
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    }
+    static void SetUpTestSuite() {
+        ScreenDrawingTest::SetUpTestSuite();
+        IDOS->AssignPath("KEL", "SYS:kel");
+        std::filesystem::create_directories(std::filesystem::path(tavro::testing::TreeRoot()) / "kel/Images");
+    }
+    static std::string Brush(const char *name) { return std::string(KEL_BRUSH_DIR) + "/" + name; }
+    std::vector<std::vector<LONG>> Expected(const char *brush, const char *picture);
+
     BitMap *canvas_ = nullptr;
     RastPort rp_{};
     std::vector<ULONG> handles_;
 };
+
+std::vector<char> ReadFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+void WriteFile(const std::string &path, const std::vector<char> &data) {
+    std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
+}
+// Where the data of the first chunk with that ID starts in an IFF FORM.
+size_t ChunkData(const std::vector<char> &file, const char *id) {
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const size_t size = size_t(UBYTE(file[at + 4])) << 24 | size_t(UBYTE(file[at + 5])) << 16 |
+                            size_t(UBYTE(file[at + 6])) << 8 | UBYTE(file[at + 7]);
+        if (!memcmp(&file[at], id, 4)) return at + 8;
+        at += 8 + ((size + 1) & ~size_t(1));
+    }
+    ADD_FAILURE() << "no " << id;
+    return 0;
+}
 
 // ---- vector images ----
 
@@ -183,6 +221,106 @@ TEST_F(ImageKindsTest, FiveSizesAreKeptAndTheOldestIsRenderedAgain) {
     Clear();
     drawAt(15);
     EXPECT_EQ(Box(0, 0, 15, 8), first);
+}
+
+// ---- brushes ----
+
+// What a brush file should draw on the canvas: the colour of each pixel of the picture it
+// was made from, looked up in the file's colour map, through the toolkit's pen table.
+std::vector<std::vector<LONG>> ImageKindsTest::Expected(const char *brush, const char *picture) {
+    const std::vector<char> file = ReadFile(Brush(brush)), ppm = ReadFile(Brush(picture));
+    const size_t cmap = ChunkData(file, "CMAP");
+    std::vector<ULONG> palette;
+    for (size_t k = cmap; k + 3 <= cmap + 3 * 16 && k + 3 <= file.size() && memcmp(&file[k], "BODY", 4); k += 3)
+        palette.push_back(ULONG(UBYTE(file[k])) << 16 | ULONG(UBYTE(file[k + 1])) << 8 | UBYTE(file[k + 2]));
+    // The brush colours' toolkit pens; 9 and 10 are the screen's last two pens.
+    const int kTransparent = -100, kPenOf[16] = {kTransparent, 6, 5, 0, 4, 6, 1, 2, 3, -2, -1, 5, 5, 5, 5, 5};
+    const LONG colours = 1L << ri_->DrawInfo->dri_Depth;
+    int width = 0, height = 0, at = 0;
+    sscanf(ppm.data(), "P6 %d %d 255%n", &width, &height, &at);
+    std::vector<std::vector<LONG>> out(static_cast<size_t>(height), std::vector<LONG>(static_cast<size_t>(width)));
+    const UBYTE *pixel = reinterpret_cast<const UBYTE *>(ppm.data()) + at + 1;
+    for (auto &row : out)
+        for (LONG &p : row) {
+            const ULONG rgb = ULONG(pixel[0]) << 16 | ULONG(pixel[1]) << 8 | pixel[2];
+            pixel += 3;
+            const size_t index = size_t(std::find(palette.begin(), palette.end(), rgb) - palette.begin());
+            EXPECT_LT(index, palette.size());
+            const int pen = index < 16 ? kPenOf[index] : 5;
+            p = pen == kTransparent ? kUntouched : pen < 0 ? colours + pen : ri_->PenTable[pen];
+        }
+    return out;
+}
+
+TEST_F(ImageKindsTest, ABrushPairDrawsItsSecondFileWhenSelected) {
+    InstallImage(Brush("ArrowUp.mf0"), "default_TV4/ArrowUp.mf0");
+    InstallImage(Brush("ArrowUp.mf1"), "default_TV4/ArrowUp.mf1");
+    ULONG h = Image("3:default_TV4/ArrowUp.mf0");
+    KEL_ImageRecord *r = Record(h);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ir_Flags & (KELIRF_KINDMASK | KELIRF_FRAME), ULONG(KELIRK_BRUSH | KELIRF_FRAME));
+    EXPECT_EQ(Sizes(h), (std::vector<LONG>{12, 7, 12, 7, 12, 7})) << "brushes are never scaled";
+
+    Draw(h, 0, 0, 12, 7, 0);
+    Draw(h, 20, 0, 12, 7, 1);
+    Draw(h, 0, 10, 12, 7, 0x02000000); // the highest state bit selects too
+    Draw(h, 20, 10, 12, 7, 0x04000000); // a flag bit does not
+    const auto normal = Box(0, 0, 12, 7), selected = Box(20, 0, 12, 7);
+    EXPECT_EQ(normal, Expected("ArrowUp.mf0", "pair.ppm"));
+    EXPECT_EQ(selected, Expected("ArrowUp.mf1", "mirrored.ppm"));
+    EXPECT_EQ(Box(0, 10, 12, 7), selected);
+    EXPECT_EQ(Box(20, 10, 12, 7), normal);
+}
+
+TEST_F(ImageKindsTest, ASingleBrushDrawsAlikeInEveryState) {
+    InstallImage(Brush("Cycle.mbr"), "default_TV4/Cycle.mbr");
+    ULONG h = Image("3:default_TV4/Cycle.mbr");
+    KEL_ImageRecord *r = Record(h);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ir_Flags & (KELIRF_KINDMASK | KELIRF_FRAME), ULONG(KELIRK_BRUSH));
+    EXPECT_EQ(Sizes(h), (std::vector<LONG>{9, 5, 9, 5, 9, 5}));
+    Draw(h, 0, 0, 9, 5, 0);
+    Draw(h, 10, 0, 9, 5, 1);
+    EXPECT_EQ(Box(10, 0, 9, 5), Box(0, 0, 9, 5));
+    EXPECT_NE(Box(0, 0, 9, 5), Solid(kUntouched, 9, 5));
+}
+
+TEST_F(ImageKindsTest, ABrushWithoutColourZeroIsCopiedWithoutMask) {
+    InstallImage(Brush("Full.mbr"), "Full.mbr");
+    ULONG h = Image("4:Full.mbr");
+    ASSERT_NE(Record(h), nullptr);
+    GfxSpy<void(GfxIFace *, const BitMap *, WORD, WORD, RastPort *, WORD, WORD, WORD, WORD, UBYTE, const UBYTE *)>
+        masked(offsetof(GfxIFace, BlitMaskedToRastPort));
+    Draw(h, 1, 1, 8, 4, 0);
+    EXPECT_EQ(masked.calls, 0);
+    EXPECT_EQ(Box(1, 1, 8, 4), Solid(ri_->PenTable[KELPEN_FILL], 8, 4)) << "colour 1 is the fill pen";
+}
+
+TEST_F(ImageKindsTest, BrokenBrushesAndBrokenPairsAreNotBrushes) {
+    const std::vector<char> packed = ReadFile(Brush("ArrowUp.mf0"));
+    ASSERT_FALSE(packed.empty());
+    const size_t bmhd = ChunkData(packed, "BMHD"), body = ChunkData(packed, "BODY");
+    ASSERT_EQ(packed[bmhd + 10], 1) << "netpbm wrote a byte-run brush";
+    const std::string dir = tavro::testing::TreeRoot() + "/kel/Images/";
+    auto badCompression = packed;
+    badCompression[bmhd + 10] = 2;
+    WriteFile(dir + "compression.mbr", badCompression);
+    auto overflow = packed;
+    overflow[body] = 0x7f; // a literal of 128 bytes in a row of 2
+    WriteFile(dir + "overflow.mbr", overflow);
+    auto truncated = packed;
+    truncated.resize(body + 3);
+    WriteFile(dir + "truncated.mbr", truncated);
+    InstallImage(Brush("ArrowUp.mf0"), "lonely.mf0"); // its selected file is missing
+    InstallImage(Brush("ArrowUp.mf0"), "odd.mb0");
+    InstallImage(Brush("Cycle.mbr"), "odd.mb1"); // of another size
+    for (const char *spec : {"3:compression.mbr", "3:overflow.mbr", "3:truncated.mbr", "3:lonely.mf0", "3:odd.mb0",
+                             "3:missing.mbr"}) {
+        ULONG h = Image(spec);
+        EXPECT_FALSE(IsRecordHandle(h) && (reinterpret_cast<KEL_ImageRecord *>(h)->ir_Flags & KELIRF_KINDMASK) ==
+                                              KELIRK_BRUSH)
+            << spec;
+    }
 }
 
 } // namespace
