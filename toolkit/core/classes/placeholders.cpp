@@ -56,5 +56,3 @@ __attribute__((weak)) void StringExit() {}
 // The kinds of cached images come with their own code; until then none of them can make
 // an image and the cache answers with its fallbacks.
 __attribute__((weak)) KEL_ImageRecord *MakeImageClassImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
-__attribute__((weak)) KEL_ImageRecord *MakePictureImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
-__attribute__((weak)) ULONG PictureImageAttr(KEL_ImageRecord *, ULONG attr) { return attr == 8 ? 0x808080 : 0; }

@@ -4,6 +4,8 @@
 #include "drawing_fixture.h"
 #include "image_cache.h"
 #include <graphics/gfx.h>
+#include <datatypes/datatypes.h>
+#include <interfaces/datatypes.h>
 #include <intuition/classes.h>
 #include <algorithm>
 #include <cstdio>
@@ -30,15 +32,17 @@ protected:
         Clear();
     }
     void TearDown() override {
-        for (ULONG h : handles_) kel_->KELP_ReleaseImage(h);
+        // Disposing of the test's own cache frees every record it made.
+        if (cache_) kel_->KEL_DisposeObject(cache_);
         if (canvas_) IGraphics->FreeBitMap(canvas_);
         ScreenDrawingTest::TearDown();
     }
 
+    // Through a cache of the test's own, made as the library makes its one cache.
     ULONG Image(const char *spec, ULONG flags = 0) {
-        ULONG h = kel_->KELP_GetImage(ri_, reinterpret_cast<CONST_STRPTR>(spec), flags);
-        handles_.push_back(h);
-        return h;
+        if (!cache_) cache_ = kel_->KEL_NewObjectA("Imagespace.kel", nullptr);
+        EXPECT_NE(cache_, nullptr);
+        return cache_ ? Do(cache_, {KELM_Imagespace_GetImage, Addr(ri_), Addr(spec), flags}) : 0;
     }
     KEL_ImageRecord *Record(ULONG h) {
         EXPECT_TRUE(IsRecordHandle(h)) << std::hex << h;
@@ -72,16 +76,32 @@ protected:
         std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     }
     static void SetUpTestSuite() {
+        // Pictures are read by the datatypes, which the library opens as it opens.
+        tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
+        tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
         ScreenDrawingTest::SetUpTestSuite();
         IDOS->AssignPath("KEL", "SYS:kel");
         std::filesystem::create_directories(std::filesystem::path(tavro::testing::TreeRoot()) / "kel/Images");
+        // The datatypes keep the picture class loaded after its first object; that first
+        // load is made here, outside every test's memory count.
+        InstallImage(Brush("texture.png"), "warmup.png");
+        dataTypesBase_ = IExec->OpenLibrary("datatypes.library", 39);
+        auto *dt = reinterpret_cast<DataTypesIFace *>(IExec->GetInterface(dataTypesBase_, "main", 1, nullptr));
+        const TagItem tags[] = {{DTA_GroupID, GID_PICTURE}, {TAG_DONE, 0}};
+        if (Object *o = dt ? dt->NewDTObjectA("KEL:Images/warmup.png", tags) : nullptr) dt->DisposeDTObject(o);
+        if (dt) IExec->DropInterface(reinterpret_cast<Interface *>(dt));
     }
+    static void TearDownTestSuite() {
+        IExec->CloseLibrary(dataTypesBase_);
+        ScreenDrawingTest::TearDownTestSuite();
+    }
+    static inline Library *dataTypesBase_ = nullptr;
     static std::string Brush(const char *name) { return std::string(KEL_BRUSH_DIR) + "/" + name; }
     std::vector<std::vector<LONG>> Expected(const char *brush, const char *picture);
 
     BitMap *canvas_ = nullptr;
     RastPort rp_{};
-    std::vector<ULONG> handles_;
+    Object *cache_ = nullptr;
 };
 
 std::vector<char> ReadFile(const std::string &path) {
@@ -321,6 +341,78 @@ TEST_F(ImageKindsTest, BrokenBrushesAndBrokenPairsAreNotBrushes) {
                                               KELIRK_BRUSH)
             << spec;
     }
+}
+
+// ---- pictures ----
+
+TEST_F(ImageKindsTest, TexturedNeighboursShowOneSeamlessPattern) {
+    InstallImage(Brush("texture.png"), "default_TV4/smallerw.png");
+    ULONG h = Image("5:KEL:Images/default_TV4/smallerw.png");
+    KEL_ImageRecord *r = Record(h);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ir_Flags & KELIRF_KINDMASK, ULONG(KELIRK_PICTURE));
+    EXPECT_EQ(Sizes(h), (std::vector<LONG>{0, 0, 10000, 10000, 7, 5}));
+    EXPECT_EQ(kel_->KELP_GetImageAttr(h, 10, ri_), 0u) << "a texture";
+    EXPECT_EQ(kel_->KELP_GetImageAttr(h, 13, ri_), 1u);
+
+    // One area 30 x 20 drawn whole, and again as four boxes each given its own place.
+    Draw(h, 0, 0, 30, 20, 0, 0, 0, 30, 20);
+    const auto whole = Box(0, 0, 30, 20);
+    EXPECT_NE(whole[0][0], whole[0][7 - 1]) << "the texture has more than one colour";
+    EXPECT_EQ(whole[0][0], whole[0][7]) << "tiles repeat every picture width";
+    EXPECT_EQ(whole[0][0], whole[5][0]);
+    Clear();
+    for (LONG y : {0L, 9L})
+        for (LONG x : {0L, 13L}) Draw(h, x, y, x ? 17 : 13, y ? 11 : 9, 0, x, y, 30, 20);
+    EXPECT_EQ(Box(0, 0, 30, 20), whole);
+    // The top state bit tiles from the box itself instead.
+    Clear();
+    Draw(h, 3, 2, 7, 5, 0x80000000, 0, 0, 30, 20);
+    Draw(h, 13, 2, 7, 5, 0, 0, 0, 30, 20);
+    std::vector<std::vector<LONG>> firstTile(whole.begin(), whole.begin() + 5), atOwnPlace;
+    for (auto &row : firstTile) row.resize(7);
+    for (LONG y = 2; y < 7; y++) atOwnPlace.emplace_back(whole[size_t(y)].begin() + 3, whole[size_t(y)].begin() + 10);
+    EXPECT_EQ(Box(3, 2, 7, 5), atOwnPlace) << "the box's own place in the pattern";
+    EXPECT_EQ(Box(13, 2, 7, 5), firstTile) << "offsets 0: the box starts with the picture's first pixel";
+    EXPECT_NE(atOwnPlace, firstTile);
+}
+
+TEST_F(ImageKindsTest, TwoHalvesPicturesShowOneHalfPerState) {
+    InstallImage(Brush("halves.png"), "button.mim");
+    ULONG h = Image("5:KEL:Images/button.mim");
+    ASSERT_NE(Record(h), nullptr);
+    EXPECT_EQ(Sizes(h), (std::vector<LONG>{20, 6, 10000, 10000, 20, 6}));
+    EXPECT_EQ(kel_->KELP_GetImageAttr(h, 10, ri_), 2u);
+    Draw(h, 0, 0, 20, 6, 0);
+    Draw(h, 24, 0, 20, 6, 1);
+    const auto normal = Box(0, 0, 20, 6), selected = Box(24, 0, 20, 6);
+    EXPECT_EQ(normal, Solid(normal[0][0], 20, 6));
+    EXPECT_EQ(selected, Solid(selected[0][0], 20, 6));
+    EXPECT_NE(normal[0][0], selected[0][0]);
+    // A larger box centres the picture at its own size.
+    Clear();
+    Draw(h, 0, 10, 30, 10, 1);
+    EXPECT_EQ(Box(5, 12, 20, 6), selected);
+    EXPECT_EQ(Box(0, 10, 5, 10), Solid(kUntouched, 5, 10));
+    EXPECT_EQ(Box(0, 10, 30, 2), Solid(kUntouched, 30, 2));
+}
+
+TEST_F(ImageKindsTest, FixedPicturesAndMissingOnes) {
+    InstallImage(Brush("texture.png"), "sign.mi1");
+    ULONG h = Image("4:sign.mi1");
+    KEL_ImageRecord *r = Record(h);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ir_Flags & KELIRF_KINDMASK, ULONG(KELIRK_PICTURE)) << "found under KEL:Images";
+    EXPECT_EQ(Sizes(h), (std::vector<LONG>{7, 5, 7, 5, 7, 5}));
+    EXPECT_EQ(kel_->KELP_GetImageAttr(h, 10, ri_), 1u);
+    InstallImage(Brush("texture.png"), "edge_frame.png");
+    KEL_ImageRecord *frame = Record(Image("5:edge_frame.png"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->ir_Flags & KELIRF_FRAME);
+    EXPECT_FALSE(r->ir_Flags & KELIRF_FRAME);
+    // Nothing to load: the cache answers with its fallback instead of a picture.
+    EXPECT_FALSE(IsRecordHandle(Image("5:KEL:Images/none.png")));
+    EXPECT_FALSE(IsRecordHandle(Image("5:none.png")));
 }
 
 } // namespace
