@@ -16,25 +16,12 @@
 #include <proto/dos.h>
 #include <proto/exec.h>
 
-namespace {
 
-// Suppresses the platform's error requesters of this process while it lives.
-class QuietRequesters {
-public:
-    QuietRequesters() : process_(reinterpret_cast<Process *>(IExec->FindTask(nullptr))) {
-        saved_ = process_->pr_WindowPtr;
-        process_->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-    }
-    ~QuietRequesters() { process_->pr_WindowPtr = saved_; }
-    QuietRequesters(const QuietRequesters &) = delete;
-    QuietRequesters &operator=(const QuietRequesters &) = delete;
-
-private:
-    Process *process_;
-    APTR saved_;
-};
-
-} // namespace
+QuietRequesters::QuietRequesters() : process_(reinterpret_cast<Process *>(IExec->FindTask(nullptr))) {
+    saved_ = process_->pr_WindowPtr;
+    process_->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+}
+QuietRequesters::~QuietRequesters() { process_->pr_WindowPtr = saved_; }
 
 BPTR SafeOpen(CONST_STRPTR path, LONG mode) {
     QuietRequesters quiet;

@@ -51,8 +51,3 @@ __attribute__((weak)) void FillAreaBackground(KELP_Class *, Object *obj, LONG x0
 // The private classes and globals of String come with that class.
 __attribute__((weak)) ULONG StringInit() { return 1; }
 __attribute__((weak)) void StringExit() {}
-
-
-// The kinds of cached images come with their own code; until then none of them can make
-// an image and the cache answers with its fallbacks.
-__attribute__((weak)) KEL_ImageRecord *MakeImageClassImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }

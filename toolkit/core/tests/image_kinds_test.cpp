@@ -80,8 +80,8 @@ protected:
         tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
         tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
         ScreenDrawingTest::SetUpTestSuite();
-        IDOS->AssignPath("KEL", "SYS:kel");
         std::filesystem::create_directories(std::filesystem::path(tavro::testing::TreeRoot()) / "kel/Images");
+        IDOS->AssignLock("KEL", IDOS->Lock("SYS:kel", SHARED_LOCK));
         // The datatypes keep the picture class loaded after its first object; that first
         // load is made here, outside every test's memory count.
         InstallImage(Brush("texture.png"), "warmup.png");
@@ -90,6 +90,11 @@ protected:
         const TagItem tags[] = {{DTA_GroupID, GID_PICTURE}, {TAG_DONE, 0}};
         if (Object *o = dt ? dt->NewDTObjectA("KEL:Images/warmup.png", tags) : nullptr) dt->DisposeDTObject(o);
         if (dt) IExec->DropInterface(reinterpret_cast<Interface *>(dt));
+        // Image class modules stay loaded once opened; so they are opened here first too.
+        InstallImage(std::string(KEL_VARIANT_DIR) + "/ridgebar.image", "Ridge/Scrollbars/ridgebar.image");
+        tavro::testing::InstallModule(std::string(KEL_VARIANT_DIR) + "/silent.image", "Libs/silent.image");
+        for (const char *module : {"KEL:Images/Ridge/Scrollbars/ridgebar.image", "silent.image"})
+            if (Library *lib = IExec->OpenLibrary(module, 0)) IExec->CloseLibrary(lib);
     }
     static void TearDownTestSuite() {
         IExec->CloseLibrary(dataTypesBase_);
@@ -413,6 +418,32 @@ TEST_F(ImageKindsTest, FixedPicturesAndMissingOnes) {
     // Nothing to load: the cache answers with its fallback instead of a picture.
     EXPECT_FALSE(IsRecordHandle(Image("5:KEL:Images/none.png")));
     EXPECT_FALSE(IsRecordHandle(Image("5:none.png")));
+}
+
+// ---- image classes ----
+
+TEST_F(ImageKindsTest, ImageClassModulesGiveTheirSizesAndDrawInTheirState) {
+    // The scroll-bar look is found under KEL:Images, the silent class by its name alone
+    // (both installed with the suite).
+    ULONG horizontal = Image("3:Ridge/Scrollbars/ridgebar.image", kSpecFlagHorizontal);
+    KEL_ImageRecord *r = Record(horizontal);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ir_Flags & KELIRF_KINDMASK, ULONG(KELIRK_IMAGECLASS));
+    EXPECT_EQ(Sizes(horizontal), (std::vector<LONG>{4, 8, 10000, 10000, 30, 8}));
+    EXPECT_EQ(Sizes(Image("4:Ridge/Scrollbars/ridgebar.image")), (std::vector<LONG>{8, 4, 10000, 10000, 8, 30}));
+    EXPECT_EQ(Sizes(Image("3:silent.image")), (std::vector<LONG>{0, 0, 10000, 10000, 8, 8}))
+        << "a class that does not answer the query";
+    EXPECT_FALSE(IsRecordHandle(Image("3:Ridge/none.image")));
+
+    // Drawn at the box's size, in the low state bits.
+    Draw(horizontal, 2, 1, 20, 6, 0);
+    Draw(horizontal, 2, 10, 20, 6, 0x84000003);
+    auto normal = Solid(DrawPen(3), 20, 6), selected = Solid(DrawPen(5), 20, 6);
+    normal[0][0] = 0;
+    selected[0][0] = 3;
+    EXPECT_EQ(Box(2, 1, 20, 6), normal);
+    EXPECT_EQ(Box(2, 10, 20, 6), selected);
+    EXPECT_EQ(Box(22, 1, 1, 20), Solid(kUntouched, 1, 20));
 }
 
 } // namespace
