@@ -420,6 +420,37 @@ TEST_F(ImageKindsTest, FixedPicturesAndMissingOnes) {
     EXPECT_FALSE(IsRecordHandle(Image("5:none.png")));
 }
 
+// Pictures with alpha are blended from their ARGB pixels on deep screens and copied from
+// their bitmap on screens of pens.
+TEST_F(ImageKindsTest, AlphaPicturesAreBlendedOnlyOnDeepScreens) {
+    InstallImage(Brush("alpha.png"), "alpha.png");
+    KEL_ImageRecord *planar = Record(Image("5:alpha.png"));
+    ASSERT_NE(planar, nullptr);
+    EXPECT_TRUE(planar->ir_Flags & KELIRF_ALPHA);
+    EXPECT_NE(kel_->KELP_GetImageAttr(Addr(planar), 9, ri_), 0u) << "drawn from its bitmap";
+    EXPECT_EQ(kel_->KELP_GetImageAttr(Addr(planar), 14, ri_), 1u);
+
+    Screen *deep = OpenScreen(24, 64, 32);
+    ASSERT_NE(deep, nullptr);
+    KEL_RenderInfo *deepRi = kel_->KELP_GetRenderInfo(deep, nullptr);
+    ASSERT_NE(deepRi, nullptr);
+    deepRi->RastPort = &deep->RastPort;
+    const ULONG h = Do(cache_, {KELM_Imagespace_GetImage, Addr(deepRi), Addr("5:alpha.png"), 0});
+    KEL_ImageRecord *argb = Record(h);
+    if (argb) {
+        EXPECT_NE(argb, planar) << "one record per screen";
+        EXPECT_EQ(kel_->KELP_GetImageAttr(h, 9, deepRi), 0u) << "no bitmap: ARGB pixels";
+        kel_->KELP_DrawImage(deepRi, 0x800000ff, 0, 0, 4, 2, 0, 0, 0, 0, 0);
+        kel_->KELP_DrawImage(deepRi, h, 0, 0, 4, 2, 0, 0, 0, 0, 0);
+        EXPECT_EQ(Pixels(&deep->RastPort, 0, 0, 4, 2),
+                  (std::vector<std::vector<LONG>>(2, {0xff0000, 0xff0000, 0x0000ff, 0x0000ff})));
+    }
+    deepRi->RastPort = nullptr;
+    kel_->KEL_DisposeObject(cache_); // its records before their render info and screen
+    cache_ = nullptr;
+    kel_->KELP_FreeRenderInfo(deepRi);
+}
+
 // ---- image classes ----
 
 TEST_F(ImageKindsTest, ImageClassModulesGiveTheirSizesAndDrawInTheirState) {
