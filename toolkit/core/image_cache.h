@@ -87,4 +87,22 @@ KEL_ImageRecord *MakePictureImage(KEL_RenderInfo *ri, CONST_STRPTR spec, ULONG f
 // mode, 12 centred.
 ULONG PictureImageAttr(KEL_ImageRecord *record, ULONG attr);
 
+// Suppresses the platform's error requesters of this process while it lives.
+class QuietRequesters {
+public:
+    QuietRequesters();
+    ~QuietRequesters();
+    QuietRequesters(const QuietRequesters &) = delete;
+    QuietRequesters &operator=(const QuietRequesters &) = delete;
+
+private:
+    struct Process *process_;
+    APTR saved_;
+};
+// Opens a file without error requesters; mode 1005 locks an existing file shared first.
+// 0 when it cannot be opened.
+BPTR SafeOpen(CONST_STRPTR path, LONG mode);
+// The directory of the toolkit's images, tried for names not found as given.
+inline constexpr char kImageDirectory[] = "KEL:Images";
+
 #endif

@@ -5,7 +5,6 @@
 #include "render.h"
 #include "window.h"
 #include <proto/graphics.h>
-#include "../image_cache.h"
 
 #define KEL_STANDIN(Name, size) \
     __attribute__((weak)) ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg) { \
@@ -44,11 +43,3 @@ __attribute__((weak)) void FillAreaBackground(KELP_Class *, Object *obj, LONG x0
     IGraphics->EraseRect(ri->RastPort, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
 }
 
-
-// The kinds of cached images come with their own code; until then none of them can make
-// an image and the cache answers with its fallbacks.
-__attribute__((weak)) KEL_ImageRecord *MakeVectorImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
-__attribute__((weak)) KEL_ImageRecord *MakeImageClassImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
-__attribute__((weak)) KEL_ImageRecord *MakeBrushImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
-__attribute__((weak)) KEL_ImageRecord *MakePictureImage(KEL_RenderInfo *, CONST_STRPTR, ULONG) { return nullptr; }
-__attribute__((weak)) ULONG PictureImageAttr(KEL_ImageRecord *, ULONG attr) { return attr == 8 ? 0x808080 : 0; }

@@ -231,7 +231,12 @@ TEST_F(ImagespaceTest, ScreenTagsAndKeysFollowTheStandardChecksums) {
     EXPECT_EQ(CacheImage(ri_, Addr("3:default_TV4/ArrowUp.mf0")), Addr(arrow));
     EXPECT_EQ(CacheImage(ri_, ULONG(-1)), Addr(first));
     EXPECT_EQ(CacheImage(ri_, ULONG(-24)), Addr(program23));
-    EXPECT_EQ(CacheImage(ri2, ULONG(-1), 0x08000000), 0u) << "another screen has its own records";
+    const ULONG onOther = CacheImage(ri2, ULONG(-1), 0x08000000);
+    EXPECT_NE(onOther, Addr(first)) << "another screen has its own records";
+    EXPECT_TRUE(IsRecordHandle(onOther)) << "the vector symbol made anew for that screen";
+    if (IsRecordHandle(onOther)) {
+        EXPECT_EQ(reinterpret_cast<KEL_ImageRecord *>(onOther)->ir_Screen, other);
+    }
     kel_->KELP_FreeRenderInfo(ri2);
 }
 
