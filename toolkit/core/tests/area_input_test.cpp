@@ -194,16 +194,22 @@ TEST_F(AreaInputTest, TabClicksPickThePageAndNarrowTabsIgnoreThem) {
     roots_.push_back(pages);
     Open(pages, 0, 0, 100, 60);
     const WORD y = WORD(A(pages)->mad_TitleRise - 2);
+    // A group passes input sent to it up to its parent: the window calls Area's handler
+    // through the node.
+    auto click = [&](WORD x, WORD atY) {
+        IntuiMessage m = Message(IDCMP_MOUSEBUTTONS, kLeftDown, 0, x, atY);
+        Offer(&m, -1);
+    };
     const struct {
         WORD x;
         ULONG page;
     } clicks[] = {{36, 1}, {33, 1}, {69, 2}, {29, 0}, {99, 2}};
     for (const auto &c : clicks) {
         SCOPED_TRACE(c.x);
-        Event(pages, IDCMP_MOUSEBUTTONS, kLeftDown, c.x, y);
+        click(c.x, y);
         EXPECT_EQ(Get(pages, KELA_Group_ActivePage), c.page);
     }
-    Event(pages, IDCMP_MOUSEBUTTONS, kLeftDown, 40, WORD(y + 1));
+    click(40, WORD(y + 1));
     EXPECT_EQ(Get(pages, KELA_Group_ActivePage), 2u) << "below the tabs";
 
     // w = (20 + 4 - 12) / 3 = 4: too narrow, clicks do nothing.
@@ -211,7 +217,7 @@ TEST_F(AreaInputTest, TabClicksPickThePageAndNarrowTabsIgnoreThem) {
     ASSERT_TRUE(SetupIn(pages));
     LayOut(pages, 0, 0, 20, 60);
     kel_->KEL_Show(pages);
-    Event(pages, IDCMP_MOUSEBUTTONS, kLeftDown, 1, y);
+    click(1, y);
     EXPECT_EQ(Get(pages, KELA_Group_ActivePage), 2u);
 }
 
