@@ -19,7 +19,6 @@ constexpr LONG kActivationDown = 0, kToggleKey = 1, kActivationUp = -2;
 constexpr BYTE kRepeatDelay = 3;
 constexpr ULONG kLeftDragItem = 137, kMenuDragItem = 138, kLeftDragDescItem = 139, kMenuDragDescItem = 140,
                 kDragStartItem = 141, kDragDistanceItem = 142;
-constexpr ULONG kPointerObjectAttr = 0x8042bf9b;
 
 ULONG Word(Msg msg, int k) { return reinterpret_cast<const ULONG *>(msg)[k]; }
 
@@ -126,7 +125,7 @@ bool HandleTabClick(Object *obj, const IntuiMessage *m) {
 void TrackPointer(Object *obj) {
     Object *window = WindowOf(obj);
     ULONG pointed = 0;
-    IIntuition->GetAttr(kPointerObjectAttr, window, &pointed);
+    IIntuition->GetAttr(KELA_Window_MouseObject, window, &pointed);
     bool inside = pointed == reinterpret_cast<ULONG>(obj);
     if (!inside && pointed && IsGroup(obj)) inside = kel::DoMethod(obj, KELM_Notify_FindObject, pointed) != 0;
     SetOne(obj, KELA_Area_PointerInside, inside);
@@ -268,10 +267,12 @@ ULONG m_Area_GoInactive(KELP_Class *, Object *obj, Msg) {
         Object *owner = RingOwner(obj);
         KEL_RenderInfo *ri = Data(owner)->mad_RenderInfo;
         Region *region = ri ? RingAround(a) : nullptr;
-        APTR clip = region ? KEL_AddClipRegion(ri, region) : nullptr;
+        // The clip stack owns an installed region; one it refused stays ours.
+        const APTR refused = reinterpret_cast<APTR>(0xffffffff);
+        APTR clip = region ? KEL_AddClipRegion(ri, region) : refused;
+        if (clip == refused && region) IGraphics->DisposeRegion(region);
         KEL_Redraw(owner, KELADF_DRAWCOMPLETE | KELADF_DRAWUPDATE | KELADF_DRAWACTIVITY);
-        if (clip) KEL_RemoveClipRegion(ri, clip);
-        else if (region) IGraphics->DisposeRegion(region);
+        if (clip != refused) KEL_RemoveClipRegion(ri, clip);
     }
     return TRUE;
 }

@@ -17,6 +17,18 @@ constexpr UWORD kLeftDown = 0x68, kLeftUp = 0xE8;
 constexpr UWORD kLeftButton = IEQUALIFIER_LEFTBUTTON;
 constexpr ULONG kMenuStripMarker = 0xDF1B767A;
 
+// An Area subclass that keeps the drags its input pass starts instead of running them.
+std::vector<std::pair<LONG, LONG>> &DragsStarted() {
+    static std::vector<std::pair<LONG, LONG>> started;
+    return started;
+}
+ULONG DragKeeperDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+    const ULONG *w = reinterpret_cast<const ULONG *>(msg);
+    if (msg->MethodID != KELM_Area_DoDrag) return PassOn(cl, obj, msg);
+    DragsStarted().push_back({LONG(w[1]), LONG(w[2])});
+    return 0;
+}
+
 class AreaInputTest : public VisibleBench {
 protected:
     void SetUp() override {
@@ -219,6 +231,67 @@ TEST_F(AreaInputTest, TabClicksPickThePageAndNarrowTabsIgnoreThem) {
     kel_->KEL_Show(pages);
     click(1, y);
     EXPECT_EQ(Get(pages, KELA_Group_ActivePage), 2u);
+}
+
+TEST_F(AreaInputTest, DragsStartAtOnceOnAMatchingPressElseAfterTheDragDistance) {
+    KEL_CustomClass *keeper = MakeBenchClass("Area.kel", 0, reinterpret_cast<APTR>(DragKeeperDispatcher));
+    DragsStarted().clear();
+    SetNumber(137, 1);           // left-button drags on
+    SetText(139, "control");     // only with control held
+    SetNumber(141, 1);           // drags by distance on
+    SetNumber(142, 5);           // after 5 pixels
+    auto make = [&](BYTE mode) {
+        Object *o = NewOf(keeper, {{KELA_Area_Draggable, TRUE}, {KELA_Area_InputMode, ULONG(mode)}});
+        roots_.push_back(o);
+        Open(o, 10, 10, 40, 20);
+        return o;
+    };
+    Object *button = make(1);
+    // A press without the qualifier is an ordinary press; moves under the distance drag nothing.
+    Event(button, IDCMP_MOUSEBUTTONS, kLeftDown, 20, 20);
+    EXPECT_TRUE(A(button)->mad_Flags & KELADF_PRESSED);
+    Event(button, IDCMP_MOUSEMOVE, 0, 24, 16, kLeftButton);
+    EXPECT_TRUE(DragsStarted().empty());
+    EXPECT_TRUE(Event(button, IDCMP_MOUSEMOVE, 0, 25, 20, kLeftButton));
+    EXPECT_EQ(DragsStarted(), (std::vector<std::pair<LONG, LONG>>{{15, 10}}));
+    EXPECT_FALSE(A(button)->mad_Flags & (KELADF_PRESSED | KELADF_SELECTED)) << "deselected for the drag";
+
+    // With the qualifier the press drags at once.
+    DragsStarted().clear();
+    EXPECT_TRUE(Event(button, IDCMP_MOUSEBUTTONS, kLeftDown, 12, 13, IEQUALIFIER_CONTROL | kLeftButton));
+    EXPECT_EQ(DragsStarted(), (std::vector<std::pair<LONG, LONG>>{{2, 3}}));
+    EXPECT_FALSE(A(button)->mad_Flags & KELADF_PRESSED);
+
+    // A mode-0 object drags on any left press inside.
+    DragsStarted().clear();
+    Object *plain = make(0);
+    Event(plain, IDCMP_MOUSEBUTTONS, kLeftDown, 100, 100);
+    EXPECT_TRUE(DragsStarted().empty()) << "outside the box";
+    EXPECT_TRUE(Event(plain, IDCMP_MOUSEBUTTONS, kLeftDown, 11, 11));
+    EXPECT_EQ(DragsStarted(), (std::vector<std::pair<LONG, LONG>>{{1, 1}}));
+}
+
+TEST_F(AreaInputTest, PointerTrackingFollowsTheWindowsPointerObject) {
+    Object *inner = New("Area.kel", {});
+    Object *group = New("Group.kel", {{KELA_Area_TrackPointer, TRUE}, {KELA_Group_Child, Addr(inner)}});
+    roots_.push_back(group);
+    Open(group, 0, 0, 100, 50);
+    Object *tracked = Opened({{KELA_Area_TrackPointer, TRUE}});
+    IntuiMessage m = Message(KELIDCMP_POINTEROBJECT, 0);
+    const struct {
+        Object *pointed;
+        bool trackedInside, groupInside;
+    } cases[] = {{tracked, true, false}, {inner, false, true}, {nullptr, false, false}, {group, false, true}};
+    for (const auto &c : cases) {
+        Bench().pointerObject = c.pointed;
+        for (Object *o : {tracked, group}) {
+            KELP_Class *area = kel_->KEL_GetClass("Area.kel");
+            ULONG msg[] = {KELM_Area_HandleEvent, Addr(&m), ULONG(-1), 0};
+            area->cl_Dispatcher.h_Entry(&area->cl_Dispatcher, o, msg);
+        }
+        EXPECT_EQ(A(tracked)->mad_PointerInside, c.trackedInside);
+        EXPECT_EQ(A(group)->mad_PointerInside, c.groupInside);
+    }
 }
 
 TEST_F(AreaInputTest, DragImageIsTheBoxInTheDragFrame) {
