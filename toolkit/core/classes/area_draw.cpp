@@ -3,6 +3,7 @@
 // visible class paints through.
 #include "area.h"
 #include <graphics/text.h>
+#include <intuition/intuition.h>
 #include <intuition/screens.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
@@ -226,6 +227,13 @@ void FillAreaBackground(KELP_Class *cl, Object *obj, LONG x0, LONG y0, LONG x1, 
             p->mad_RenderInfo = ri;
             FillAreaBackground(cl, parent, x0, y0, x1, y1, xOffset, yOffset, extraWidth, extraHeight);
             p->mad_RenderInfo = saved;
+            return;
+        }
+        // In the window itself the window background is what the window's backfill paints
+        // (its own image, an application's hook, no fill or transparency).
+        if (ri->Window && ri->RastPort == ri->Window->RPort && ri->RastPort->Layer) {
+            a->mad_Flags2 |= KELADF2_BACKGROUNDDRAWN;
+            IGraphics->EraseRect(ri->RastPort, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
             return;
         }
         image = ri->StdImage0;
