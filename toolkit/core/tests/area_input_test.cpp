@@ -193,6 +193,41 @@ TEST_F(AreaInputTest, DisableAndEnableNest) {
     EXPECT_EQ(MethodsTo(Taken(), r).size(), 2u) << "disabled once, enabled once";
 }
 
+TEST_F(AreaInputTest, ActivationAndContextChoices) {
+    Object *o = Opened({{KELA_Area_InputMode, 1}});
+    Watch(o);
+    EXPECT_EQ(Do(o, {KELM_Area_GoActive}), 1u);
+    Set(o, {{KELA_Area_Disabled, TRUE}});
+    EXPECT_EQ(Do(o, {KELM_Area_GoActive}), 0u) << "disabled";
+    Set(o, {{KELA_Area_Disabled, FALSE}});
+    // Going inactive while held deselects with notification and unpresses silently.
+    Event(o, IDCMP_MOUSEBUTTONS, kLeftDown, 20, 20);
+    Taken();
+    EXPECT_EQ(Do(o, {KELM_Area_GoInactive}), 1u);
+    EXPECT_EQ(Events(), "S0");
+    EXPECT_FALSE(A(o)->mad_Flags & KELADF_PRESSED);
+
+    // A context-menu choice sets the trigger and climbs to the parent.
+    Object *child = New("Area.kel", {});
+    Object *group = New("Group.kel", {{KELA_Group_Child, Addr(child)}});
+    roots_.push_back(group);
+    Object *r = watchers_.emplace_back(NewRecorder());
+    Notify(child, KELA_Area_ContextMenuTrigger, KELV_AnyValue, Addr(r), {kTestMethod, KELV_AnyValue});
+    Object *g = watchers_.emplace_back(NewRecorder());
+    Notify(group, KELA_Area_ContextMenuTrigger, KELV_AnyValue, Addr(g), {kTestMethod, KELV_AnyValue});
+    Open(group, 0, 0, 100, 50);
+    Taken();
+    EXPECT_EQ(Do(child, {KELM_Area_ContextMenuChoice, 0x1234}), 0u);
+    const std::vector<Received> got = Taken();
+    ASSERT_EQ(MethodsTo(got, r).size(), 1u);
+    ASSERT_EQ(MethodsTo(got, g).size(), 1u);
+    for (const Received &x : got) {
+        if (x.to == r || x.to == g) {
+            EXPECT_EQ(x.args[0], 0x1234u);
+        }
+    }
+}
+
 TEST_F(AreaInputTest, TabClicksPickThePageAndNarrowTabsIgnoreThem) {
     static CONST_STRPTR labels[] = {reinterpret_cast<CONST_STRPTR>("a"), reinterpret_cast<CONST_STRPTR>("b"),
                                     reinterpret_cast<CONST_STRPTR>("c"), nullptr};
