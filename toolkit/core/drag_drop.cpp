@@ -279,34 +279,3 @@ Object *KELP_HandleDrag(Object *obj, APTR givenImage, Object *confine, LONG touc
     if (madeHere) kel::DoMethod(obj, KELM_Area_DeleteDragImage, image);
     return result;
 }
-
-// What Area answers for its drag image: a copy of what the object shows.
-ULONG AreaCreateDragImage(Object *obj, LONG touchX, LONG touchY) {
-    KEL_AreaData *a = KEL_AREADATA(obj);
-    KEL_RenderInfo *ri = a->mad_RenderInfo;
-    if (!ri || !ri->RastPort || !ri->Screen || a->mad_Width <= 0 || a->mad_Height <= 0) return 0;
-    auto *image = static_cast<KEL_DragImage *>(IExec->AllocVec(sizeof(KEL_DragImage), MEMF_SHARED | MEMF_CLEAR));
-    if (!image) return 0;
-    BitMap *screenBitMap = ri->Screen->RastPort.BitMap;
-    image->bitmap = KELP_AllocBitMap(ULONG(a->mad_Width), ULONG(a->mad_Height),
-                                     IGraphics->GetBitMapAttr(screenBitMap, BMA_DEPTH), 0, screenBitMap);
-    if (!image->bitmap) {
-        IExec->FreeVec(image);
-        return 0;
-    }
-    RastPort rp;
-    IGraphics->InitRastPort(&rp);
-    rp.BitMap = image->bitmap;
-    IGraphics->ClipBlit(ri->RastPort, a->mad_Left, a->mad_Top, &rp, 0, 0, a->mad_Width, a->mad_Height, 0xC0);
-    image->width = a->mad_Width;
-    image->height = a->mad_Height;
-    image->touchX = WORD(touchX);
-    image->touchY = WORD(touchY);
-    return reinterpret_cast<ULONG>(image);
-}
-
-void AreaDeleteDragImage(KEL_DragImage *image) {
-    if (!image) return;
-    KELP_FreeBitMap(image->bitmap);
-    IExec->FreeVec(image);
-}

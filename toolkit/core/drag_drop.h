@@ -78,7 +78,8 @@ bool LimitCoords(struct BitMap *src, LONG *sx, LONG *sy, struct BitMap *dst, LON
 // The whole gesture; the object the image was dropped on, or null.
 Object *KELP_HandleDrag(Object *obj, APTR image, Object *confine, LONG touchX, LONG touchY);
 
-// Area's drag image: a copy of what the object shows, freed by AreaDeleteDragImage.
+// Area's drag image (classes/area_dragdrop.cpp): what the object shows inside the drag
+// frame, freed by AreaDeleteDragImage.
 ULONG AreaCreateDragImage(Object *obj, LONG touchX, LONG touchY);
 void AreaDeleteDragImage(KEL_DragImage *image);
 

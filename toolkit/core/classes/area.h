@@ -6,6 +6,7 @@
 #include <kel/ids.h>
 #include "../kelmaster_private.h"
 #include "../render.h"
+#include <vector>
 
 ULONG m_Area_NEW(KELP_Class *cl, Object *obj, Msg msg);
 ULONG m_Area_DISPOSE(KELP_Class *cl, Object *obj, Msg msg);
@@ -29,6 +30,26 @@ ULONG m_WhichObject(KELP_Class *cl, Object *obj, Msg msg);
 // an empty rectangle draws nothing.
 void FillAreaBackground(KELP_Class *cl, Object *obj, LONG x0, LONG y0, LONG x1, LONG y1, LONG xOffset,
                         LONG yOffset, LONG extraWidth, LONG extraHeight);
+
+// One tab of a tabbed title at (x, y), width by height.
+void AreaDrawNose(KELP_Class *cl, Object *obj, LONG x, LONG y, LONG width, LONG height, CONST_STRPTR label, bool active,
+                  bool last, LONG index);
+ULONG m_Area_Draw(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_DrawBackground(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_Backfill(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_CreateBitMapBuffer(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_HandleEvent(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_GoActive(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_GoInactive(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_Enable(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_Disable(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_ContextMenuChoice(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_DoDrag(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_DragBegin(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_Area_DragFinish(KELP_Class *cl, Object *obj, Msg msg);
+// The window edge a drop at (x, y) on a root group marks: 1 top, 2 bottom, 3 left, 4 right,
+// 0 none; top and bottom win where edges meet.
+LONG RootgrpQueryPos(Object *obj, LONG x, LONG y);
 
 // The data-space helpers of the object state files (stand-ins until they are built).
 ULONG KELP_ImportNumber(Object *obj, Msg msg, ULONG attr);
@@ -62,8 +83,12 @@ void WantInput(Object *obj, ULONG classes);
 void UnwantInput(Object *obj, ULONG classes);
 // Sets one attribute through the object's class with notification.
 ULONG SetOne(Object *obj, ULONG attr, ULONG value);
-// The pressed state with its redraw (the input pass builds on it).
+// The pressed state without notification; a shown release-verify object follows the
+// pointer only while pressed.
 void TogglePressed(Object *obj, bool pressed);
+// The labels of a tabbed title: the title's own array, or for a title of -1 the user-data
+// words of the children.
+std::vector<CONST_STRPTR> TabLabels(Object *obj);
 
 } // namespace kel::area
 

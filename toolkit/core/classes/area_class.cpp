@@ -364,14 +364,6 @@ ULONG ToParent(Object *obj, Msg msg) {
     return parent ? kel::DoMethodA(parent, msg) : 0;
 }
 
-// The pending draw requests go to the subclass in the message and are cleared.
-ULONG Draw(Object *obj, Msg msg) {
-    KEL_AreaData *a = Data(obj);
-    reinterpret_cast<ULONG *>(msg)[1] = a->mad_Flags & KELADF_DRAWREQUESTS;
-    a->mad_Flags &= ~ULONG(KELADF_DRAWREQUESTS);
-    return TRUE;
-}
-
 } // namespace
 
 ULONG m_Area_NEW(KELP_Class *cl, Object *obj, Msg msg) { return New(cl, obj, msg); }
@@ -403,7 +395,19 @@ ULONG AreaDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Area_MakeVisible:
     case KELM_Area_ContextMenuAdd: return ToParent(obj, msg);
     case KELM_Area_WhichObject: return m_WhichObject(cl, obj, msg);
-    case KELM_Area_Draw: return Draw(obj, msg);
+    case KELM_Area_Draw: return m_Area_Draw(cl, obj, msg);
+    case KELM_Area_DrawBackground: return m_Area_DrawBackground(cl, obj, msg);
+    case KELM_Area_CreateBitMapBuffer: return m_Area_CreateBitMapBuffer(cl, obj, msg);
+    case KELM_Area_Backfill: return m_Area_Backfill(cl, obj, msg);
+    case KELM_Area_HandleEvent: return m_Area_HandleEvent(cl, obj, msg);
+    case KELM_Area_GoActive: return m_Area_GoActive(cl, obj, msg);
+    case KELM_Area_GoInactive: return m_Area_GoInactive(cl, obj, msg);
+    case KELM_Area_Enable: return m_Area_Enable(cl, obj, msg);
+    case KELM_Area_Disable: return m_Area_Disable(cl, obj, msg);
+    case KELM_Area_ContextMenuChoice: return m_Area_ContextMenuChoice(cl, obj, msg);
+    case KELM_Area_DoDrag: return m_Area_DoDrag(cl, obj, msg);
+    case KELM_Area_DragBegin: return m_Area_DragBegin(cl, obj, msg);
+    case KELM_Area_DragFinish: return m_Area_DragFinish(cl, obj, msg);
     case KELM_Area_DeleteBitMapBuffer:
         if (Word(msg, 1)) KELP_FreeBitMap(reinterpret_cast<BitMap *>(Word(msg, 1)));
         return 0;
@@ -437,12 +441,6 @@ namespace kel::area {
 ULONG SetOne(Object *obj, ULONG attr, ULONG value) {
     TagItem tags[] = {{attr, value}, {TAG_DONE, 0}};
     return IIntuition->SetAttrsA(obj, tags);
-}
-
-void TogglePressed(Object *obj, bool pressed) {
-    KEL_AreaData *a = Data(obj);
-    if (pressed) a->mad_Flags |= KELADF_PRESSED;
-    else a->mad_Flags &= ~ULONG(KELADF_PRESSED);
 }
 
 } // namespace kel::area

@@ -4,7 +4,6 @@
 #include "kelmaster_private.h"
 #include "render.h"
 #include "window.h"
-#include <proto/graphics.h>
 
 #define KEL_STANDIN(Name, size) \
     __attribute__((weak)) ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg) { \
@@ -15,7 +14,6 @@
 KEL_STANDIN(Image, 0)
 KEL_STANDIN(Bitmap, 0)
 KEL_STANDIN(Bodychunk, 0)
-KEL_STANDIN(Rootgrp, 0)
 KEL_STANDIN(Numeric, 0)
 KEL_STANDIN(Slider, 0)
 KEL_STANDIN(Prop, 0)
@@ -33,13 +31,4 @@ KEL_STANDIN(Scrollgroup, 0)
 // virtual group's scroll offsets (null: none kept).
 __attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
 __attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return nullptr; }
-
-// Area's background fill until Area's drawing replaces it: the rectangle as the window's
-// own background fill paints it.
-__attribute__((weak)) void FillAreaBackground(KELP_Class *, Object *obj, LONG x0, LONG y0, LONG x1, LONG y1, LONG,
-                                              LONG, LONG, LONG) {
-    KEL_RenderInfo *ri = KEL_AREADATA(obj)->mad_RenderInfo;
-    if (x1 < x0 || y1 < y0 || !ri || !ri->RastPort) return;
-    IGraphics->EraseRect(ri->RastPort, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
-}
 

@@ -325,6 +325,17 @@ TEST_F(DragDropTest, AConfinedImageStaysInsideTheBox) {
                 seen->minY = std::min(seen->minY, y), seen->maxY = std::max(seen->maxY, y);
             }
     };
+    // The source's pixels lie inside the drag frame of the image by the contents offset.
+    struct Image {
+        BitMap *bitmap;
+        WORD width, height, touchX, touchY;
+    };
+    auto *image = reinterpret_cast<Image *>(Do(source_, {KELM_Area_CreateDragImage, 0, 0, 0}));
+    ASSERT_NE(image, nullptr);
+    const LONG inLeft = image->touchX, inTop = image->touchY;
+    const LONG inRight = image->width - AreaOf(source_)->mad_Width - inLeft;
+    const LONG inBottom = image->height - AreaOf(source_)->mad_Height - inTop;
+    Do(source_, {KELM_Area_DeleteDragImage, Addr(image)});
     Seen farRight, above;
     Gesture(
         [&] {
@@ -335,11 +346,11 @@ TEST_F(DragDropTest, AConfinedImageStaysInsideTheBox) {
             tavro::driver::ReleaseButton();
         },
         row_);
-    EXPECT_EQ(farRight.maxX, right);
-    EXPECT_EQ(farRight.maxY, bottom);
-    EXPECT_GE(farRight.minX, left);
-    EXPECT_EQ(above.minY, top) << "the image stops at the top edge, not the pointer";
-    EXPECT_LE(above.maxY, bottom);
+    EXPECT_EQ(farRight.maxX, right - inRight);
+    EXPECT_EQ(farRight.maxY, bottom - inBottom);
+    EXPECT_GE(farRight.minX, left + inLeft);
+    EXPECT_EQ(above.minY, top + inTop) << "the image stops at the top edge, not the pointer";
+    EXPECT_LE(above.maxY, bottom - inBottom);
     EXPECT_EQ(Snapshot(), before);
 }
 

@@ -57,8 +57,14 @@ protected:
         EXPECT_NE(o, nullptr);
         return made_.emplace_back(o);
     }
-    Object *Rect(std::vector<TagItem> tags = {}) { return Made(New("Rectangle.kel", std::move(tags))); }
-    Object *Text(std::vector<TagItem> tags = {}) { return Made(New("Text.kel", std::move(tags))); }
+    // Area fills a complete draw with the object's background: pen 7, the colour the tests
+    // paint the window with, unless a test gives its own.
+    static std::vector<TagItem> OnPen7(std::vector<TagItem> tags) {
+        tags.insert(tags.begin(), {KELA_Area_Background, Addr("2:p7")});
+        return tags;
+    }
+    Object *Rect(std::vector<TagItem> tags = {}) { return Made(New("Rectangle.kel", OnPen7(std::move(tags)))); }
+    Object *Text(std::vector<TagItem> tags = {}) { return Made(New("Text.kel", OnPen7(std::move(tags)))); }
     static KEL_AreaData *A(Object *o) { return KEL_AREADATA(o); }
     static const char *Contents(Object *o) { return reinterpret_cast<const char *>(Get(o, KELA_Text_Contents)); }
 

@@ -161,7 +161,7 @@ inline ULONG WindowDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
     case KELM_Window_CalcMinMax: b.calcMinMax++; return b.calcMinMaxAnswer;
     case KELM_Window_Recalc: b.recalcs++; return 0;
     case OM_GET:
-        if (w[1] == KELA_Window_ActiveObject || w[1] == KELA_Area_PointerObject) {
+        if (w[1] == KELA_Window_ActiveObject || w[1] == KELA_Area_PointerObject || w[1] == KELA_Window_MouseObject) {
             *reinterpret_cast<ULONG *>(w[2]) =
                 reinterpret_cast<ULONG>(w[1] == KELA_Window_ActiveObject ? b.activeObject : b.pointerObject);
             return 1;
