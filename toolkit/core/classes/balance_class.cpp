@@ -59,10 +59,7 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
 
 ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
     const opGet *g = reinterpret_cast<opGet *>(msg);
-    if ((g->opg_AttrID == KELA_Notify_Version || g->opg_AttrID == KELA_Notify_Revision) && OCLASS(obj) == cl) {
-        *g->opg_Storage = g->opg_AttrID == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        return 1;
-    }
+    if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return 1;
     return kel::DoSuper(cl, obj, msg);
 }
 

@@ -52,9 +52,8 @@ ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
     case KELA_Register_Titles: *g->opg_Storage = Reg(cl, obj)->titles; return 1;
     case KELA_Notify_Version:
     case KELA_Notify_Revision:
-        if (OCLASS(obj) != cl) break;
-        *g->opg_Storage = g->opg_AttrID == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        return 1;
+        if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return 1;
+        break;
     }
     return kel::DoSuper(cl, obj, msg);
 }

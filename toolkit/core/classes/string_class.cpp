@@ -262,9 +262,8 @@ ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
     case KELA_String_Object: value = reinterpret_cast<ULONG>(obj); break;
     case KELA_Notify_Version:
     case KELA_Notify_Revision:
-        if (OCLASS(obj) != cl) return kel::DoSuper(cl, obj, msg);
-        value = g->opg_AttrID == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-        break;
+        if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return 1;
+        return kel::DoSuper(cl, obj, msg);
     default: return kel::DoSuper(cl, obj, msg);
     }
     *g->opg_Storage = value;

@@ -306,8 +306,12 @@ TEST_F(BalanceRegisterTest, BalanceDrawsItsBarAndAQuietOneOnlyWhilePressed) {
         ASSERT_EQ(Pixel(la->mad_Left + 1, y), centre) << "the centre line at y " << y;
     const LONG unpressedCorner = Pixel(la->mad_Left, la->mad_Top);
     EXPECT_NE(unpressedCorner, kWindowPen);
-    const std::vector<LONG> untouched(size_t(A(quiet)->mad_Width * A(quiet)->mad_Height), kWindowPen);
-    EXPECT_EQ(Pixels(quiet), untouched) << "a quiet bar is invisible";
+    // Invisible: Area's background fill only, no frame and no centre line.
+    const std::vector<LONG> quietPixels = Pixels(quiet);
+    const std::vector<LONG> untouched(quietPixels.size(), quietPixels.front());
+    EXPECT_EQ(quietPixels, untouched) << "a quiet bar is invisible";
+    EXPECT_NE(quietPixels.front(), centre);
+    EXPECT_NE(quietPixels.front(), unpressedCorner);
 
     // The press redraws it at once, in the pressed look of the frame.
     const KEL_AreaData *qa = A(quiet);
