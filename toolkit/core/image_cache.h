@@ -1,7 +1,7 @@
 #ifndef KELMASTER_IMAGE_CACHE_H
 #define KELMASTER_IMAGE_CACHE_H
 // The image cache (Imagespace.kel): image handles, the cached image record every kind of
-// cached image starts with, and what the cache's class, its spec reader and its painter
+// cached image starts with, and what the cache's class, its description reader and its painter
 // share.
 #include "kelmaster_private.h"
 #include <exec/lists.h>
@@ -12,12 +12,12 @@ using KEL_ImageDrawFn = void (*)(KEL_RenderInfo *ri, KEL_ImageRecord *record, LO
                                  LONG height, ULONG state, LONG x0, LONG y0, LONG w0, LONG h0);
 using KEL_ImageKillFn = void (*)(KEL_ImageRecord *record);
 
-// One allocation: this head, the kind's data, then the NUL-terminated body of the spec
+// One allocation: this head, the kind's data, then the NUL-terminated body of the description
 // (the text after its two-character prefix).
 TAVRO_PACK_BEGIN
 struct KEL_ImageRecord {
     struct MinNode ir_Link;         // +0
-    ULONG ir_Key;                   // +8 CRC-32 of the spec text xor the screen address
+    ULONG ir_Key;                   // +8 CRC-32 of the description text xor the screen address
     LONG ir_Users;                  // +12
     struct Screen *ir_Screen;       // +16
     struct KEL_ImageRecord *ir_Self; // +20 own address while live

@@ -1,6 +1,6 @@
 // How the image cache turns an ImageSpec text or a standard image number into an image
 // handle: values that need nothing (patterns, colours, pens, gradients, levels) are coded
-// into the handle; everything else is a counted record shared per spec text and screen.
+// into the handle; everything else is a counted record shared per description text and screen.
 #include "image_cache.h"
 #include "render.h"
 #include "utility_helpers.h"
@@ -27,8 +27,8 @@ const char kSmallBackground[] = "2:reeeeeeee,eeeeeeee,eeeeeeee";
 const char kTitleGradient[] = "7:1|rb0b0b0b0,b0b0b0b0,b0b0b0b0|rd0d0d0d0,d4d4d4d4,d0d0d0d0";
 const char kBackGradient[] = "7:1|rd0d0d0d0,d0d0d0d0,d0d0d0d0|rf8f8f8f8,fcfcfcfc,f8f8f8f8";
 
-// Standard image n: the configuration item holding its spec, and the spec tried once when
-// the configured one cannot be resolved.
+// Standard image n: the configuration item holding its description, and the description
+// tried once when the configured one cannot be resolved.
 const StandardImage kStandardImages[kStandardImageCount] = {
     {55, "5:KEL:Images/default_TV4/smallerw.png"},
     {56, kSmallBackground},
@@ -269,7 +269,7 @@ ULONG ImagespaceGetImage(KELP_Class *cl, Object *obj, KEL_RenderInfo *ri, ULONG 
     const char *fallback = nullptr;
     bool standardStep = true;
     // Settings may name standard images in a ring ("6:13" as the value of 13's item):
-    // after as many steps as there are standard images the spec counts as unresolvable.
+    // after as many steps as there are standard images the description counts as unresolvable.
     ULONG standardSteps = 0;
     for (;;) {
         // A standard image names a configuration item whose value is used.

@@ -1,5 +1,5 @@
 // Imagespace.kel: the library's one image cache. It is a semaphore held around every use
-// of its record list, keeps one record per spec text and screen with a count of its users,
+// of its record list, keeps one record per description text and screen with a count of its users,
 // and runs a process that flushes the unused records of a screen about to close.
 #include "../image_cache.h"
 #include <dos/dos.h>

@@ -1,6 +1,6 @@
 // The kinds of cached images through the library opened by name: the built-in vector
 // symbols, ILBM brushes, pictures read by the datatypes and image classes from ".image"
-// modules, each asked for by its spec text and drawn with pixels read back.
+// modules, each asked for by its description text and drawn with pixels read back.
 #include "drawing_fixture.h"
 #include "image_cache.h"
 #include <graphics/gfx.h>

@@ -1,5 +1,5 @@
-// The image cache (Imagespace.kel) through the library opened by name: specs and standard
-// image numbers turned into handles, counted records per spec text and screen, flushing
+// The image cache (Imagespace.kel) through the library opened by name: descriptions and standard
+// image numbers turned into handles, counted records per description text and screen, flushing
 // and the screen watcher, and drawing and measuring handles (pixels read back).
 //
 // The kinds of cached images come with their own classes; here a record is a double made
@@ -188,7 +188,7 @@ TEST_F(ImagespaceTest, StandardImagesUseTheirConfiguredSpecWithTheCachesFallback
     SetText(60, "9:x");
     EXPECT_EQ(Image(5), 132u);
     EXPECT_EQ(Image("6:5"), 132u);
-    // The fallback is a pen spec here, read on this four-plane screen as an allocated pen.
+    // The fallback is a pen description here, read on this four-plane screen as an allocated pen.
     const ULONG pen = Image(10);
     EXPECT_EQ(pen >> 28, 0x9u);
     EXPECT_EQ((pen >> 8) & 0xffff, TagOf(Addr(screen_)));
@@ -223,7 +223,7 @@ TEST_F(ImagespaceTest, ScreenTagsAndKeysFollowTheStandardChecksums) {
         kel_->KELP_ReleaseImage(pen);
         EXPECT_EQ(uses[pen & 0xff], before - 1);
     }
-    // A record is found under CRC-32 of its spec text xor its screen; -1 and -24 are the
+    // A record is found under CRC-32 of its description text xor its screen; -1 and -24 are the
     // texts "1:0" and "1:23".
     KEL_ImageRecord *arrow = AddDouble("3:default_TV4/ArrowUp.mf0", screen_, 0);
     KEL_ImageRecord *first = AddDouble("1:0", screen_, 0);

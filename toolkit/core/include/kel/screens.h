@@ -14,8 +14,8 @@ struct KEL_PubScreenDesc {
     ULONG psd_Changed;        // +4 raised by an addition after loading, cleared by an export
     char psd_Name[32];        // +8 public name
     char psd_Title[128];      // +40
-    char psd_Font[48];        // +168 font spec
-    char psd_Background[256]; // +216 image spec of the backdrop
+    char psd_Font[48];        // +168 font description
+    char psd_Background[256]; // +216 image description of the backdrop
     char psd_Skin[32];        // +472
     char psd_Monitor[32];     // +504
     LONG psd_MW, psd_MH, psd_MD; // +536 kept and copied only
