@@ -196,8 +196,7 @@ TEST_F(IffParse, NestedChunksOfKnownAndUnknownSizeAreWrittenWithSizesAndPads) {
 
 // The host's own reading of a file: the chunk tree as Python's chunk module sees it.
 std::string PythonChunkTree(const std::string &hostPath) {
-    std::string script = __FILE__;
-    script = script.substr(0, script.find_last_of('/')) + "/data/iff_structure.py";
+    const std::string script = IFF_STRUCTURE_SCRIPT;
     std::string command = "python3 '" + script + "' '" + hostPath + "' 2>&1";
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return "(python3 did not start)";
