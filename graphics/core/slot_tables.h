@@ -20,6 +20,7 @@
 #include <tavro/vectors.h>
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 
 namespace vidcore::slots {
 
