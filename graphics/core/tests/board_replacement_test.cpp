@@ -65,14 +65,18 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
         ULONG format;
         UBYTE pen, mask;
         ULONG mode;
+        ULONG rgb; // the rastport's RGB foreground, 0 for the pen
         UBYTE before[2];
         UBYTE after[2];
         ULONG bytes;
     } kCases[] = {
-        {"pen", PIXFMT_CLUT8, 5, 0xFF, JAM1, {0x0F}, {0x05}, 1},
-        {"write mask", PIXFMT_CLUT8, 0xF0, 0x3C, JAM1, {0x0F}, {(0x0F & ~0x3C) | (0xF0 & 0x3C)}, 1},
-        {"complement", PIXFMT_CLUT8, 5, 0xFF, COMPLEMENT, {0x0F}, {0xF0}, 1},
-        {"16-bit pen table", PIXFMT_RGB16, 3, 0xFF, JAM1, {0x12, 0x34}, {0xF8, 0x00}, 2},
+        {"pen", PIXFMT_CLUT8, 5, 0xFF, JAM1, 0, {0x0F}, {0x05}, 1},
+        {"write mask", PIXFMT_CLUT8, 0xF0, 0x3C, JAM1, 0, {0x0F}, {(0x0F & ~0x3C) | (0xF0 & 0x3C)}, 1},
+        {"complement", PIXFMT_CLUT8, 5, 0xFF, COMPLEMENT, 0, {0x0F}, {0xF0}, 1},
+        {"16-bit pen table", PIXFMT_RGB16, 3, 0xFF, JAM1, 0, {0x12, 0x34}, {0xF8, 0x00}, 2},
+        // Green 0xFF in 5-6-5 bits: 63 << 5.
+        {"16-bit RGB foreground", PIXFMT_RGB16, 3, 0xFF, JAM1, 0x0000FF00, {0x12, 0x34}, {0x07, 0xE0}, 2},
+        {"16-bit complement", PIXFMT_RGB16, 3, 0xFF, COMPLEMENT, 0, {0x12, 0x34}, {0xED, 0xCB}, 2},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
@@ -87,6 +91,10 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
         gfx.g->SetAPen(&rp, c.pen);
         gfx.g->SetDrMd(&rp, c.mode);
         rp.Mask = c.mask;
+        if (c.rgb) {
+            rp.Flags |= RPF_FGRGB;
+            rp.FgColor = 0xFF000000 | c.rgb;
+        }
         TakeCalls(board);
         EXPECT_EQ(gfx.g->PutPixel(&rp, x, y), 0);
         EXPECT_EQ(memcmp(pixel, c.after, c.bytes), 0) << std::hex << int(pixel[0]);
