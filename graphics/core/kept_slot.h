@@ -2,8 +2,9 @@
 #define VIDCORE_KEPT_SLOT_H
 // A platform slot vidcore replaces: the function that was there before (kept when the
 // patch table is installed) and, until the slot has a replacement of its own, a
-// replacement that hands every call to it. The drawing paths that take bitmaps living on
-// a board replace `forward` with their own function and call `old` for the rest.
+// replacement that hands every call to it. A replacement that draws on board bitmaps
+// takes `forward`'s place in the patch table and calls `old` for the rest
+// (board_replacement.h).
 #include <tavro/vectors.h>
 
 namespace vidcore {

@@ -1,7 +1,12 @@
 // The patch table: every platform function vidcore takes over, with the global that
 // keeps the function it replaced, and the installers that walk it once at start-up.
+//
+// A row is ON_BOARD(interface, method, 68k offset, board function) for a replacement
+// that draws on board bitmaps itself and hands every other call to the replaced
+// function (board_replacement.h), or PASS(interface, method, 68k offset) for a slot
+// whose replacement so far hands every call on.
 #include "vidcore_private.h"
-#include "kept_slot.h"
+#include "board_replacement.h"
 #include <proto/exec.h>
 
 namespace vidcore {
@@ -20,102 +25,111 @@ TAVRO_OFFSET(PatchEntry, oldStore, 4);
 TAVRO_OFFSET(PatchEntry, offset, 8);
 TAVRO_OFFSET(PatchEntry, offset68k, 12);
 
-template <typename Kept> PatchEntry Row(WORD offset68k) {
-    return {reinterpret_cast<APTR>(Kept::forward), reinterpret_cast<APTR *>(&Kept::old), Kept::offset, offset68k};
+template <typename Kept> PatchEntry Row(typename Kept::Pointer replacement, WORD offset68k) {
+    return {reinterpret_cast<APTR>(replacement), reinterpret_cast<APTR *>(&Kept::old), Kept::offset, offset68k};
 }
 constexpr PatchEntry kEnd = {nullptr, nullptr, 0, 0};
 
-#define ROW(Iface, Member, off68k) Row<VIDCORE_KEPT(Iface, Member)>(off68k)
+#define PASS(Iface, Member, off68k) Row<VIDCORE_KEPT(Iface, Member)>(VIDCORE_KEPT(Iface, Member)::forward, off68k)
+#define ON_BOARD(Iface, Member, off68k, board) \
+    Row<VIDCORE_KEPT(Iface, Member)>(BoardReplacement<VIDCORE_KEPT(Iface, Member), board>::call, off68k)
 
 const PatchEntry kPatchTable[] = {
     // window system
-    ROW(IntuitionIFace, OpenScreenPlain, -198),
-    ROW(IntuitionIFace, OpenScreenWithTags, -612),
-    ROW(IntuitionIFace, ShowAlert, -90),
-    ROW(IntuitionIFace, ShowTimedAlert, -822),
+    PASS(IntuitionIFace, OpenScreenPlain, -198),
+    PASS(IntuitionIFace, OpenScreenWithTags, -612),
+    PASS(IntuitionIFace, ShowAlert, -90),
+    PASS(IntuitionIFace, ShowTimedAlert, -822),
     kEnd,
     // graphics
-    ROW(GfxIFace, ShowView, -222),
-    ROW(GfxIFace, ScrollViewport, -588),
-    ROW(GfxIFace, SwapViewportBitMap, -942),
-    ROW(GfxIFace, WaitBeamBelow, -402),
-    ROW(GfxIFace, WaitFrame, -270),
-    ROW(GfxIFace, AllocBitMap, -918),
-    ROW(GfxIFace, FreeBitMap, -924),
-    ROW(GfxIFace, GetBitMapAttr, -960),
-    ROW(GfxIFace, DrawGelList, -114),
-    ROW(GfxIFace, InsertBob, -96),
-    ROW(GfxIFace, RemoveBobNow, -132),
-    ROW(GfxIFace, BltBitMap, -30),
-    ROW(GfxIFace, BlitMaskedToRastPort, -636),
-    ROW(GfxIFace, BlitPattern, -312),
-    ROW(GfxIFace, BlitTemplate, -36),
-    ROW(GfxIFace, Text, -60),
-    ROW(GfxIFace, FillRaster, -234),
-    ROW(GfxIFace, BlitClear, -300),
-    ROW(GfxIFace, ScaleBitMap, -678),
-    ROW(GfxIFace, AreaEnd, -264),
-    ROW(GfxIFace, FloodRegion, -330),
-    ROW(GfxIFace, PutPixel, -324),
-    ROW(GfxIFace, WritePixelRow8, -774),
-    ROW(GfxIFace, WritePixelBlock8, -786),
-    ROW(GfxIFace, GetPixel, -318),
-    ROW(GfxIFace, ReadPixelRow8, -768),
-    ROW(GfxIFace, Draw, -246),
-    ROW(GfxIFace, StrokeEllipse, -180),
-    ROW(GfxIFace, GetRGB32, -900),
-    ROW(GfxIFace, SetRGB32, -852),
-    ROW(GfxIFace, FindBestPen, -840),
-    ROW(GfxIFace, LimitPens, -990),
-    ROW(GfxIFace, SetPlaneMask, -984),
-    ROW(GfxIFace, LockLayerDirect, -432),
-    ROW(GfxIFace, TryLockLayerDirect, -654),
-    ROW(GfxIFace, UnlockLayerDirect, -438),
-    ROW(GfxIFace, AllocPlane, -492),
-    ROW(GfxIFace, FreePlane, -498),
-    ROW(GfxIFace, BlitTagList, -906),
-    ROW(GfxIFace, CompositeTagList, 0),
+    PASS(GfxIFace, ShowView, -222),
+    PASS(GfxIFace, ScrollViewport, -588),
+    PASS(GfxIFace, SwapViewportBitMap, -942),
+    PASS(GfxIFace, WaitBeamBelow, -402),
+    PASS(GfxIFace, WaitFrame, -270),
+    PASS(GfxIFace, AllocBitMap, -918),
+    PASS(GfxIFace, FreeBitMap, -924),
+    PASS(GfxIFace, GetBitMapAttr, -960),
+    PASS(GfxIFace, DrawGelList, -114),
+    PASS(GfxIFace, InsertBob, -96),
+    PASS(GfxIFace, RemoveBobNow, -132),
+    PASS(GfxIFace, BltBitMap, -30),
+    PASS(GfxIFace, BlitMaskedToRastPort, -636),
+    PASS(GfxIFace, BlitPattern, -312),
+    PASS(GfxIFace, BlitTemplate, -36),
+    PASS(GfxIFace, Text, -60),
+    PASS(GfxIFace, FillRaster, -234),
+    PASS(GfxIFace, BlitClear, -300),
+    PASS(GfxIFace, ScaleBitMap, -678),
+    PASS(GfxIFace, AreaEnd, -264),
+    PASS(GfxIFace, FloodRegion, -330),
+    ON_BOARD(GfxIFace, PutPixel, -324, PutPixelOnBoard),
+    PASS(GfxIFace, WritePixelRow8, -774),
+    PASS(GfxIFace, WritePixelBlock8, -786),
+    PASS(GfxIFace, GetPixel, -318),
+    PASS(GfxIFace, ReadPixelRow8, -768),
+    PASS(GfxIFace, Draw, -246),
+    PASS(GfxIFace, StrokeEllipse, -180),
+    PASS(GfxIFace, GetRGB32, -900),
+    PASS(GfxIFace, SetRGB32, -852),
+    PASS(GfxIFace, FindBestPen, -840),
+    PASS(GfxIFace, LimitPens, -990),
+    PASS(GfxIFace, SetPlaneMask, -984),
+    PASS(GfxIFace, LockLayerDirect, -432),
+    PASS(GfxIFace, TryLockLayerDirect, -654),
+    PASS(GfxIFace, UnlockLayerDirect, -438),
+    PASS(GfxIFace, AllocPlane, -492),
+    PASS(GfxIFace, FreePlane, -498),
+    PASS(GfxIFace, BlitTagList, -906),
+    PASS(GfxIFace, CompositeTagList, 0),
     kEnd,
-    ROW(GfxIFace, WriteChunkyBlock, -1056),
+    PASS(GfxIFace, WriteChunkyBlock, -1056),
     kEnd,
     // layers
-    ROW(LayersIFace, SwapClipRectBits, -126),
-    ROW(LayersIFace, ShiftAndSizeLayer, -180),
-    ROW(LayersIFace, SendLayerBack, -54),
-    ROW(LayersIFace, ShiftLayer, -60),
-    ROW(LayersIFace, PlaceLayerAbove, -168),
-    ROW(LayersIFace, ResizeLayer, -66),
-    ROW(LayersIFace, BringLayerFront, -48),
-    ROW(LayersIFace, ScrollLayerContents, -72),
-    ROW(LayersIFace, DisposeLayer, -90),
-    ROW(LayersIFace, CreateBackLayer, -42),
-    ROW(LayersIFace, CreateBackHookLayer, -192),
-    ROW(LayersIFace, CreateFrontLayer, -36),
-    ROW(LayersIFace, CreateFrontHookLayer, -186),
-    ROW(LayersIFace, LockAllLayers, -108),
-    ROW(LayersIFace, UnlockAllLayers, -114),
+    PASS(LayersIFace, SwapClipRectBits, -126),
+    PASS(LayersIFace, ShiftAndSizeLayer, -180),
+    PASS(LayersIFace, SendLayerBack, -54),
+    PASS(LayersIFace, ShiftLayer, -60),
+    PASS(LayersIFace, PlaceLayerAbove, -168),
+    PASS(LayersIFace, ResizeLayer, -66),
+    PASS(LayersIFace, BringLayerFront, -48),
+    PASS(LayersIFace, ScrollLayerContents, -72),
+    PASS(LayersIFace, DisposeLayer, -90),
+    PASS(LayersIFace, CreateBackLayer, -42),
+    PASS(LayersIFace, CreateBackHookLayer, -192),
+    PASS(LayersIFace, CreateFrontLayer, -36),
+    PASS(LayersIFace, CreateFrontHookLayer, -186),
+    PASS(LayersIFace, LockAllLayers, -108),
+    PASS(LayersIFace, UnlockAllLayers, -114),
     kEnd,
-    ROW(LayersIFace, CreateLayerTagList, -258),
+    PASS(LayersIFace, CreateLayerTagList, -258),
     kEnd,
 };
 
-#undef ROW
+#undef PASS
+#undef ON_BOARD
 
-// Where each group starts in the table.
-enum Group : int { kIntuition = 0, kGraphics = 5, kGraphicsChunky = 46, kLayers = 48, kLayersTags = 64 };
-static_assert(sizeof(kPatchTable) / sizeof(kPatchTable[0]) == 66, "the patch table has five groups of 4, 40, 1, 15 and 1");
+// The groups in table order, each ended by an empty row.
+enum Group : int { kIntuition, kGraphics, kGraphicsChunky, kLayers, kLayersTags };
 
-void WalkGroup(Interface *iface, int first) {
-    for (const PatchEntry *row = &kPatchTable[first]; row->replacement; row++)
+const PatchEntry *GroupStart(int group) {
+    const PatchEntry *row = kPatchTable;
+    for (int g = 0; g < group; row++)
+        if (!row->replacement) g++;
+    return row;
+}
+
+void WalkGroup(Interface *iface, int group) {
+    for (const PatchEntry *row = GroupStart(group); row->replacement; row++)
         *row->oldStore = IExec->SetMethod(iface, LONG(row->offset), row->replacement);
 }
 
 // Installs one group through a "main" interface of its own; a library without one is skipped.
-void InstallGroup(Library *lib, int first) {
+void InstallGroup(Library *lib, int group) {
     if (!lib) return;
     Interface *iface = IExec->GetInterface(lib, "main", 1, nullptr);
     if (!iface) return;
-    WalkGroup(iface, first);
+    WalkGroup(iface, group);
     IExec->DropInterface(iface);
 }
 

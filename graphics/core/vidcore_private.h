@@ -51,6 +51,9 @@ void InstallResetBlanker();
 void InstallGraphicsPatches(VidcoreBase *base);
 void InstallIntuitionPatches();
 
+// The board functions of the replacements that draw on board bitmaps.
+LONG PutPixelOnBoard(BoardBitMap *record, RastPort *rp, WORD x, WORD y); // pixel_write.cpp
+
 // The render lock (render_lock.cpp).
 void InitPriLock(PriLock *lock);
 void ObtainPriLock(PriLock *lock, PriLockNode *node, ULONG exclusive);

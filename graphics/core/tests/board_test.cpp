@@ -192,6 +192,19 @@ TEST_F(BoardTest, NoBoardWithoutTheChipOrWhenItsDriverRefuses) {
     EXPECT_EQ(base()->boardCount, 1);
 }
 
+// A chip name too long for the drivers' folder path is refused, not cut short: the cut
+// name may be another driver's.
+TEST_F(BoardTest, AChipNameTooLongForItsPathOpensNoOtherDriver) {
+    const std::string cut(121, 'c'); // "Ombra/" and these fill the 128-byte path with its end
+    tavro::testing::InstallModule(MODELCHIP_CHIP_FILE, "Libs/Ombra/" + cut);
+    Library *other = IExec->OpenLibrary(("Ombra/" + cut).c_str(), 0);
+    ASSERT_NE(other, nullptr) << "the cut name would open a driver";
+    IExec->CloseLibrary(other);
+    const std::string tool = "MODELCHIP=" + cut + "longer.chip";
+    EXPECT_EQ(InitModelBoard({tool.c_str()}), nullptr);
+    EXPECT_EQ(base()->boardCount, 0);
+}
+
 // ---- a 68k driver reaches the defaults through trap records
 
 TEST_F(BoardTest, A68kDriversEmptySlotsHoldTrapRecordsAndItsOwnSlotsRunAs68kCode) {

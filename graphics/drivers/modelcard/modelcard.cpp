@@ -3,40 +3,18 @@
 // windows, and opens the chip driver that the tool type MODELCHIP names (default
 // "modelchip.chip"), resident or from LIBS:Ombra/.
 // Tool type MODELMEMOFFSET=n starts the card memory n bytes into the window.
-#include <interfaces/boarddrivers.h>
-#include <interfaces/expansion.h>
-#include <expansion/pci.h>
-#include <exec/emulation.h>
+#include <boarddriver/support.h>
 #include <tavro/frame.h>
 #include <modelboard/modelboard_regs.h>
 #include <proto/exec.h>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
+
+using namespace boarddriver;
 
 constexpr char kName[] = "modelcard.card";
 
 ULONG gCursor = 0; // boards found so far
-
-// "NAME=value" with the name in any letter case; NULL when absent.
-CONST_STRPTR ToolValue(CONST_STRPTR *toolTypes, const char *name) {
-    const size_t n = strlen(name);
-    for (; toolTypes && *toolTypes; toolTypes++)
-        if (!strncasecmp(*toolTypes, name, n) && (*toolTypes)[n] == '=') return *toolTypes + n + 1;
-    return nullptr;
-}
-
-struct Pci {
-    Library *expansion = IExec->OpenLibrary("expansion.library", 0);
-    PCIIFace *pci = expansion ? reinterpret_cast<PCIIFace *>(IExec->GetInterface(expansion, "pci", 1, nullptr))
-                              : nullptr;
-    ~Pci() {
-        if (pci) IExec->DropInterface(reinterpret_cast<Interface *>(pci));
-        if (expansion) IExec->CloseLibrary(expansion);
-    }
-};
 
 bool IsModelBoard(PCIIFace *pci, PCIDevice *dev) {
     return pci->ReadConfigWord(dev, PCI_SUBSYSTEM_VENDOR_ID) == MODELBOARD_VENDOR_ID &&
@@ -55,7 +33,7 @@ PCIDevice *NextModelBoard(PCIIFace *pci) {
 }
 
 ULONG FindCard(CardIFace *, BoardContext *board) {
-    Pci p;
+    PciCard p;
     if (!p.pci) return 0;
     PCIDevice *dev = NextModelBoard(p.pci);
     if (!dev) return 0;
@@ -70,41 +48,8 @@ ULONG FindCard(CardIFace *, BoardContext *board) {
     return 1;
 }
 
-ULONG RangeBase(PCIIFace *pci, PCIDevice *dev, ULONG bar, ULONG *size) {
-    PCIResourceRange *range = pci->GetResourceRange(dev, bar);
-    const ULONG base = range && (range->Flags & PCI_RANGEF_MEMORY) ? range->BaseAddress : 0;
-    if (size) *size = range ? range->Size : 0;
-    if (range) pci->FreeResourceRange(range);
-    return base;
-}
-
-// The chip driver: a resident of that name, else the library in the drivers' folder.
-Library *OpenChip(CONST_STRPTR name) {
-    if (Resident *res = IExec->FindResident(name)) {
-        IExec->InitResident(res, 0);
-        return IExec->OpenLibrary(name, 0);
-    }
-    char path[128];
-    snprintf(path, sizeof path, "Ombra/%s", name);
-    return IExec->OpenLibrary(path, 0);
-}
-
-ULONG CallInitChip(Library *chip, BoardContext *board, CONST_STRPTR *toolTypes) {
-    if (chip->lib_ABIVersion == LIBABI_68K) {
-        Regs68k regs = {};
-        regs.a[0] = reinterpret_cast<ULONG>(board);
-        regs.a[1] = reinterpret_cast<ULONG>(toolTypes);
-        return IExec->Call68kFunction(chip, -30, &regs);
-    }
-    auto *main = reinterpret_cast<ChipIFace *>(IExec->GetInterface(chip, "main", 1, nullptr));
-    if (!main) return 0;
-    const ULONG result = main->InitChip(board, toolTypes);
-    IExec->DropInterface(reinterpret_cast<Interface *>(main));
-    return result;
-}
-
 ULONG InitCard(CardIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
-    Pci p;
+    PciCard p;
     auto *dev = static_cast<PCIDevice *>(board->PciDevice);
     if (!p.pci || !dev) return 0;
     // A card that is not set up is given back to the bus.
@@ -115,14 +60,14 @@ ULONG InitCard(CardIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
         return 0;
     };
     CONST_STRPTR chipName = ToolValue(toolTypes, "MODELCHIP");
-    Library *chip = OpenChip(chipName ? chipName : "modelchip.chip");
+    Library *chip = OpenChipPart(chipName ? chipName : "modelchip.chip");
     if (!chip) return refuse();
     const UWORD command = p.pci->ReadConfigWord(dev, PCI_COMMAND);
     p.pci->WriteConfigWord(dev, PCI_COMMAND, UWORD(command | PCI_COMMAND_MEMORY | PCI_COMMAND_MASTER));
     ULONG memorySize = 0;
-    const ULONG offset = ToolValue(toolTypes, "MODELMEMOFFSET") ? strtoul(ToolValue(toolTypes, "MODELMEMOFFSET"), nullptr, 0) : 0;
-    board->RegisterBase = RangeBase(p.pci, dev, 0, nullptr);
-    board->MemoryBase = RangeBase(p.pci, dev, 1, &memorySize) + offset;
+    const ULONG offset = ToolNumber(toolTypes, "MODELMEMOFFSET", 0);
+    board->RegisterBase = MemoryWindow(p.pci, dev, 0, nullptr);
+    board->MemoryBase = MemoryWindow(p.pci, dev, 1, &memorySize) + offset;
     board->MemorySize = memorySize > offset ? memorySize - offset : 0;
     board->PciVendorId = p.pci->ReadConfigWord(dev, PCI_VENDOR_ID);
     board->PciDeviceId = p.pci->ReadConfigWord(dev, PCI_DEVICE_ID);

@@ -4,27 +4,21 @@
 // defaults. MODELFLAGS and MODELFORMATS (numbers) add board flags and set the format
 // mask. Every driver function writes its call into the log at ChipData word 0.
 #include "modelboard_log.h"
-#include <interfaces/boarddrivers.h>
+#include <boarddriver/support.h>
 #include <tavro/frame.h>
 #include <tavro/hw.h>
 #include <modelboard/modelboard_regs.h>
 #include <proto/exec.h>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
 
+using namespace boarddriver;
+
 constexpr char kName[] = "modelchip.chip";
 constexpr ULONG kIdlePolls = 100000; // a board that stays busy longer is given up on
 constexpr ULONG kMinimumClock = 25000000, kClockStep = 200000;
-
-CONST_STRPTR ToolValue(CONST_STRPTR *toolTypes, const char *name) {
-    const size_t n = strlen(name);
-    for (; toolTypes && *toolTypes; toolTypes++)
-        if (!strncasecmp(*toolTypes, name, n) && (*toolTypes)[n] == '=') return *toolTypes + n + 1;
-    return nullptr;
-}
 
 // Whether a "|"-separated list holds a word.
 bool Lists(CONST_STRPTR list, const char *word) {
@@ -164,10 +158,8 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
     board->ChipData[0] = reinterpret_cast<ULONG>(log);
     Log(board, MODEL_LOG_INITCHIP, {U(toolTypes)});
     board->DacBits = 8;
-    CONST_STRPTR formats = ToolValue(toolTypes, "MODELFORMATS");
-    board->FormatMask = UWORD(formats ? strtoul(formats, nullptr, 0) : 0x0403);
-    CONST_STRPTR flags = ToolValue(toolTypes, "MODELFLAGS");
-    board->BoardFlags |= flags ? strtoul(flags, nullptr, 0) : 0;
+    board->FormatMask = UWORD(ToolNumber(toolTypes, "MODELFORMATS", 0x0403));
+    board->BoardFlags |= ToolNumber(toolTypes, "MODELFLAGS", 0);
     for (int k = 1; k < 5; k++) {
         board->MaxHTotal[k] = 4096;
         board->MaxVTotal[k] = 4096;

@@ -22,61 +22,72 @@ struct VidcoreIFace;
 #define VCBT_NoBlitter 0x80004154
 #define VCBT_Quiet 0x80004155
 
-// M(slot, name, signature); R(first, last) marks slots whose functions come later.
-#define TAVRO_VIDCORE_METHODS(M, R) \
-    M(4, InitBoard, struct BoardContext *(CONST_STRPTR, const struct TagItem *)) \
-    M(5, InitBoardTags, struct BoardContext *(CONST_STRPTR, ...)) \
-    M(6, CreateScreenModes, ULONG(struct BoardContext *)) \
-    M(7, Unused7, ULONG()) \
-    M(8, Unused8, ULONG()) \
-    M(9, Unused9, ULONG()) \
-    M(10, FindBitMapRecord, struct BoardBitMap *(const struct BitMap *)) \
-    M(11, AllocBitMapRecord, struct BoardBitMap *()) \
-    M(12, AddBitMapRecord, void(struct BoardBitMap *)) \
-    M(13, RemBitMapRecord, void(struct BoardBitMap *)) \
-    M(14, FillSurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG, ULONG)) \
-    M(15, InvertSurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
-    M(16, CopySurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
-    R(17, 19) \
-    M(20, LockRender, struct PriLockNode *(ULONG)) \
-    M(21, UnlockRender, void(struct PriLockNode *)) \
-    R(22, 22) \
-    M(23, DrawSurfaceTemplate, void(const SurfaceInfo *, const Template *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
-    R(24, 26) \
-    M(27, DrawSurfacePattern, void(const SurfaceInfo *, const Pattern *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
-    M(28, DrawSurfaceLine, void(const SurfaceInfo *, const LineInfo *, ULONG, ULONG)) \
-    M(29, BlitSurfaceRect, void(const SurfaceInfo *, const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, \
-                                ULONG)) \
-    M(30, AllocVideoMemory, ULONG(struct BoardContext *, ULONG, LONG, LONG)) \
-    M(31, FreeVideoMemory, ULONG(struct BoardContext *, ULONG)) \
-    R(32, 36) \
-    M(37, AllocBitMapTagList, struct BitMap *(struct BoardContext *, ULONG, ULONG, const struct TagItem *)) \
-    R(38, 38) \
-    M(39, FreeBitMapTagList, ULONG(struct BoardContext *, struct BitMap *, const struct TagItem *)) \
-    R(40, 40) \
-    M(41, GetBitMapAttr, ULONG(struct BoardContext *, struct BitMap *, ULONG)) \
-    R(42, 43) \
-    M(44, FindDisplayRecord, struct DisplayRecord *(ULONG)) \
-    M(45, AddDisplayRecord, void(struct DisplayRecord *)) \
-    M(46, Unused46, ULONG()) \
-    R(47, 49) \
-    M(50, FindKeyValue, ULONG(APTR)) \
-    M(51, AddKeyValue, ULONG(APTR, ULONG)) \
-    M(52, RemKeyValue, ULONG(APTR)) \
-    M(53, ObtainRenderLock, ULONG(struct PriLockNode *, ULONG)) \
-    M(54, ReleaseRenderLock, void(struct PriLockNode *)) \
-    R(55, 57) \
-    M(58, Unused58, ULONG()) \
-    M(59, Unused59, ULONG()) \
-    R(60, 74) \
-    M(75, AddDirtyRect, void(struct BoardBitMap *, WORD, WORD, WORD, WORD)) \
-    R(76, 80)
+// The slot list, in slot order: CALL(slot, 68k offset, name, signature) for a call of
+// vidcore's, LATER(...) for a named call whose function comes later (it answers 0), and
+// NONE(first, last, 68k offset) for slots without a call yet. The 68k offset is that of
+// the row's first slot, 0 when it has no 68k entry (varargs forms, slot 59, slots from
+// 63 on). Both of vidcore's vectors are built from this list alone.
+#define TAVRO_VIDCORE_METHODS(CALL, LATER, NONE) \
+    CALL(4, -30, InitBoard, struct BoardContext *(CONST_STRPTR, const struct TagItem *)) \
+    CALL(5, 0, InitBoardTags, struct BoardContext *(CONST_STRPTR, ...)) \
+    CALL(6, -36, CreateScreenModes, ULONG(struct BoardContext *)) \
+    CALL(7, -42, Unused7, ULONG()) \
+    CALL(8, -48, Unused8, ULONG()) \
+    CALL(9, -54, Unused9, ULONG()) \
+    CALL(10, -60, FindBitMapRecord, struct BoardBitMap *(const struct BitMap *)) \
+    CALL(11, -66, AllocBitMapRecord, struct BoardBitMap *()) \
+    CALL(12, -72, AddBitMapRecord, void(struct BoardBitMap *)) \
+    CALL(13, -78, RemBitMapRecord, void(struct BoardBitMap *)) \
+    CALL(14, -84, FillSurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG, ULONG)) \
+    CALL(15, -90, InvertSurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
+    CALL(16, -96, CopySurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
+    NONE(17, 19, -102) \
+    CALL(20, -120, LockRender, struct PriLockNode *(ULONG)) \
+    CALL(21, -126, UnlockRender, void(struct PriLockNode *)) \
+    NONE(22, 22, -132) \
+    CALL(23, -138, DrawSurfaceTemplate, \
+         void(const SurfaceInfo *, const Template *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
+    NONE(24, 26, -144) \
+    CALL(27, -162, DrawSurfacePattern, \
+         void(const SurfaceInfo *, const Pattern *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
+    CALL(28, -168, DrawSurfaceLine, void(const SurfaceInfo *, const LineInfo *, ULONG, ULONG)) \
+    CALL(29, -174, BlitSurfaceRect, \
+         void(const SurfaceInfo *, const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
+    LATER(30, -180, AllocVideoMemory, ULONG(struct BoardContext *, ULONG, LONG, LONG)) \
+    LATER(31, -186, FreeVideoMemory, ULONG(struct BoardContext *, ULONG)) \
+    NONE(32, 32, -192) \
+    NONE(33, 33, 0) \
+    NONE(34, 35, -198) \
+    NONE(36, 36, 0) \
+    LATER(37, -210, AllocBitMapTagList, struct BitMap *(struct BoardContext *, ULONG, ULONG, const struct TagItem *)) \
+    NONE(38, 38, 0) \
+    LATER(39, -216, FreeBitMapTagList, ULONG(struct BoardContext *, struct BitMap *, const struct TagItem *)) \
+    NONE(40, 40, 0) \
+    LATER(41, -222, GetBitMapAttr, ULONG(struct BoardContext *, struct BitMap *, ULONG)) \
+    NONE(42, 42, -228) \
+    NONE(43, 43, 0) \
+    CALL(44, -234, FindDisplayRecord, struct DisplayRecord *(ULONG)) \
+    CALL(45, -240, AddDisplayRecord, void(struct DisplayRecord *)) \
+    CALL(46, -246, Unused46, ULONG()) \
+    NONE(47, 49, -252) \
+    CALL(50, -270, FindKeyValue, ULONG(APTR)) \
+    CALL(51, -276, AddKeyValue, ULONG(APTR, ULONG)) \
+    CALL(52, -282, RemKeyValue, ULONG(APTR)) \
+    CALL(53, -288, ObtainRenderLock, ULONG(struct PriLockNode *, ULONG)) \
+    CALL(54, -294, ReleaseRenderLock, void(struct PriLockNode *)) \
+    NONE(55, 57, -300) \
+    CALL(58, -318, Unused58, ULONG()) \
+    CALL(59, 0, Unused59, ULONG()) \
+    NONE(60, 62, -324) \
+    NONE(63, 74, 0) \
+    CALL(75, 0, AddDirtyRect, void(struct BoardBitMap *, WORD, WORD, WORD, WORD)) \
+    NONE(76, 80, 0)
 
 // Slot 81 is the vector's end marker.
 #define TAVRO_VIDCORE_SLOTS 81
 
-#define TAVRO_VIDCORE_MEMBER(slot, name, sig) tavro::Method<slot, struct VidcoreIFace, sig> name;
-#define TAVRO_VIDCORE_RESERVED(first, last) APTR Reserved##first[(last) - (first) + 1];
+#define TAVRO_VIDCORE_MEMBER(slot, offset68k, name, sig) tavro::Method<slot, struct VidcoreIFace, sig> name;
+#define TAVRO_VIDCORE_RESERVED(first, last, offset68k) APTR Reserved##first[(last) - (first) + 1];
 
 TAVRO_PACK_BEGIN
 struct VidcoreIFace {
@@ -85,13 +96,13 @@ struct VidcoreIFace {
     ULONG (*Release)(struct VidcoreIFace *Self);
     void (*Expunge)(struct VidcoreIFace *Self);
     struct Interface *(*Clone)(struct VidcoreIFace *Self);
-    TAVRO_VIDCORE_METHODS(TAVRO_VIDCORE_MEMBER, TAVRO_VIDCORE_RESERVED)
+    TAVRO_VIDCORE_METHODS(TAVRO_VIDCORE_MEMBER, TAVRO_VIDCORE_MEMBER, TAVRO_VIDCORE_RESERVED)
 };
 TAVRO_PACK_END
 
-#define TAVRO_VIDCORE_CHECK(slot, name, sig) TAVRO_OFFSET(VidcoreIFace, name, IFACE_SLOT_OFFSET(slot));
-#define TAVRO_VIDCORE_NOCHECK(first, last)
-TAVRO_VIDCORE_METHODS(TAVRO_VIDCORE_CHECK, TAVRO_VIDCORE_NOCHECK)
+#define TAVRO_VIDCORE_CHECK(slot, offset68k, name, sig) TAVRO_OFFSET(VidcoreIFace, name, IFACE_SLOT_OFFSET(slot));
+#define TAVRO_VIDCORE_NOCHECK(first, last, offset68k)
+TAVRO_VIDCORE_METHODS(TAVRO_VIDCORE_CHECK, TAVRO_VIDCORE_CHECK, TAVRO_VIDCORE_NOCHECK)
 TAVRO_LAYOUT(VidcoreIFace, IFACE_SLOT_OFFSET(TAVRO_VIDCORE_SLOTS));
 TAVRO_OFFSET(VidcoreIFace, InitBoard, 76);
 TAVRO_OFFSET(VidcoreIFace, FillSurfaceRect, 116);

@@ -1,0 +1,64 @@
+// vidcore's 68k jump table against the interface's slot order: entries from -30 in steps
+// of 6 for slots 4 to 62, leaving out the varargs forms and slot 59. An entry of a slot
+// with a function calls that slot through the "main" interface; the others answer 0.
+#include "disk_fixture.h"
+#include <set>
+
+using namespace vidcore_test;
+
+namespace {
+
+using Slots68k = VidcoreFromDisk;
+
+int gSlotHits = 0;
+ULONG SlotProbe(Interface *) {
+    gSlotHits++;
+    return 0;
+}
+
+TEST_F(Slots68k, EveryEntryLeadsToItsSlotOrAnswersZero) {
+    const std::set<int> withoutEntry = {5, 33, 36, 38, 40, 43, 59};
+    const std::set<int> served = {4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 20, 21, 23, 27,
+                                  28, 29, 44, 45, 46, 50, 51, 52, 53, 54, 58};
+    auto *iface = reinterpret_cast<Interface *>(vc_);
+    LONG offset68k = -30;
+    for (int slot = 4; slot <= 62; slot++) {
+        if (withoutEntry.count(slot)) continue;
+        const LONG offset = IFACE_SLOT_OFFSET(slot);
+        APTR old = IExec->SetMethod(iface, offset, reinterpret_cast<APTR>(SlotProbe));
+        gSlotHits = 0;
+        Regs68k regs{};
+        regs.d[0] = 0x1234;
+        const ULONG result = IExec->Call68kFunction(lib_, offset68k, &regs);
+        IExec->SetMethod(iface, offset, old);
+        if (served.count(slot)) {
+            EXPECT_EQ(gSlotHits, 1) << "68k " << offset68k << " does not lead to slot " << slot;
+        } else {
+            EXPECT_EQ(gSlotHits, 0) << "68k " << offset68k << " reached slot " << slot << ", which has no function";
+            EXPECT_EQ(result, 0u) << "68k " << offset68k;
+        }
+        offset68k -= 6;
+    }
+    EXPECT_EQ(offset68k, -342) << "the last entry is -336, slot 62's";
+    EXPECT_EQ(lib_->lib_NegSize, UWORD(-(offset68k + LIB_VECTSIZE))) << "no entries after -336";
+}
+
+// The slots kept for functions that are gone answer as those did, natively and from 68k.
+TEST_F(Slots68k, RetiredSlotsAnswerAsBefore) {
+    const struct {
+        int slot;
+        LONG offset68k;
+        ULONG answer;
+    } kRetired[] = {{7, -42, 0}, {8, -48, 0}, {9, -54, 0}, {46, -246, 0}, {58, -318, 1}, {59, 0, 1}};
+    for (const auto &r : kRetired) {
+        using Answer = ULONG (*)(Interface *, ULONG, ULONG);
+        auto fn = *reinterpret_cast<Answer *>(reinterpret_cast<UBYTE *>(vc_) + IFACE_SLOT_OFFSET(r.slot));
+        EXPECT_EQ(fn(reinterpret_cast<Interface *>(vc_), 5, 6), r.answer) << "slot " << r.slot;
+        if (!r.offset68k) continue;
+        Regs68k regs{};
+        regs.d[0] = 5;
+        EXPECT_EQ(IExec->Call68kFunction(lib_, r.offset68k, &regs), r.answer) << "68k " << r.offset68k;
+    }
+}
+
+} // namespace
