@@ -52,9 +52,9 @@ void ChunkyRowToPlanar(const UBYTE *source, const BitMap *bm, ULONG width) {
 
 void BlitChunkyToPlanar(const SurfaceInfo *source, const BitMap *bm, LONG sx, LONG sy, LONG dx, LONG dy, LONG width,
                         LONG height, ULONG minterm, ULONG planeMask) {
-    if (source->Format != 1 || width <= 0 || WORD(height) <= 0) return;
+    if (source->Format != 1 || !DrawableRect(width, height)) return;
     const unsigned m = minterm & 15, planes = std::min<unsigned>(bm->Depth, 8);
-    const LONG rows = WORD(height);
+    const LONG rows = height;
     if (SourceIndependent(m)) {
         for (unsigned p = 0; p < planes; p++) {
             if (!((planeMask >> p) & 1) || !Writable(bm->Planes[p])) continue;

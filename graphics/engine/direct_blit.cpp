@@ -196,7 +196,7 @@ void MakePixelMintermTable(PixelMintermFunction (&table)[5 * 16]) {
 ULONG BlitDirectMinterm(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
                         LONG width, LONG height, ULONG minterm) {
     const ULONG sf = source->Format, df = destination->Format, m = minterm & 0xFF;
-    if (sf >= kPixelFormats || width <= 0 || height <= 0) return 0;
+    if (sf >= kPixelFormats || !DrawableRect(width, height)) return 0;
     if (df >= kPixelFormats) return 0;
     if (sf == df) {
         if (m == 12) {
@@ -249,7 +249,7 @@ AlphaPlace AlphaOf(ULONG format) {
 void WriteAlphaChannel(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
                        LONG width, LONG height, ULONG minterm) {
     const AlphaPlace a = AlphaOf(destination->Format);
-    if (!a.pixelBytes || width <= 0 || height <= 0) return;
+    if (!a.pixelBytes || !DrawableRect(width, height)) return;
     const UBYTE flip = UWORD(minterm) == 12 ? 0x00 : 0xFF;
     const UBYTE *srcRow = PixelAddress(source, sx, sy, 1);
     UBYTE *dstRow = PixelAddress(destination, dx, dy, a.pixelBytes) + a.offset;
@@ -274,7 +274,7 @@ void WriteAlphaChannel(const SurfaceInfo *source, const SurfaceInfo *destination
 void ReadAlphaChannel(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
                       LONG width, LONG height, ULONG minterm) {
     const AlphaPlace a = AlphaOf(source->Format);
-    if (!a.pixelBytes || width <= 0 || height <= 0) return;
+    if (!a.pixelBytes || !DrawableRect(width, height)) return;
     const UBYTE flip = UWORD(minterm) == 12 ? 0x00 : 0xFF;
     const UBYTE *srcRow = PixelAddress(source, sx, sy, a.pixelBytes) + a.offset;
     UBYTE *dstRow = PixelAddress(destination, dx, dy, 1);

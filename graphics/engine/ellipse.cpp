@@ -58,7 +58,9 @@ template <typename Plot> void Midpoint(LONG cx, LONG cy, LONG rxIn, LONG ryIn, P
     }
 }
 
+// Radii run from 0 to 32767; a negative one (never meant) draws nothing.
 template <unsigned Size, typename Op> void Outline(const SurfaceInfo *s, LONG cx, LONG cy, LONG rx, LONG ry, Op op) {
+    if (rx < 0 || ry < 0 || rx > kMaxRectSide || ry > kMaxRectSide) return;
     UBYTE *memory = reinterpret_cast<UBYTE *>(uintptr_t(s->Memory));
     const LONG row = s->BytesPerRow;
     Midpoint(cx, cy, rx, ry, [&](I64 x, I64 y) { op(memory + LONG(y) * row + LONG(x) * LONG(Size)); });

@@ -18,10 +18,9 @@ bool Aligned4(const UBYTE *p) { return (uintptr_t(p) & 3) == 0; }
 // Every row of the rectangle, its first pixel's address and the pixel count.
 template <typename Row>
 void ForEachRow(const SurfaceInfo *s, LONG x, LONG y, LONG width, LONG height, ULONG bytes, Row row) {
-    const LONG rows = WORD(height);
-    if (width <= 0 || rows <= 0) return;
+    if (!DrawableRect(width, height)) return;
     UBYTE *at = PixelAddress(s, x, y, bytes);
-    for (LONG r = 0; r < rows; r++, at += s->BytesPerRow) row(at, ULONG(width));
+    for (LONG r = 0; r < height; r++, at += s->BytesPerRow) row(at, ULONG(width));
 }
 
 // 8-bit rows: each byte becomes (old AND keep) XOR/OR value, single bytes at the ends.

@@ -104,7 +104,7 @@ constinit const MaskStores MaskStoreTable = {
 
 void MaskBlit8(const SurfaceInfo *s, const SurfaceInfo *d, const UBYTE *mask, LONG sx, LONG sy, LONG dx, LONG dy,
                LONG width, LONG height, ULONG planeMaskAndMinterm, LONG maskBytesPerRow) {
-    if (!mask || height <= 0) return;
+    if (!mask || !DrawableRect(width, height)) return;
     const UBYTE planeMask = UBYTE(planeMaskAndMinterm >> 8);
     const UBYTE *src = PixelAddress(s, sx, sy, 1);
     UBYTE *dst = PixelAddress(d, dx, dy, 1);
@@ -117,7 +117,7 @@ void MaskBlit8(const SurfaceInfo *s, const SurfaceInfo *d, const UBYTE *mask, LO
 
 void MaskBlitConvert(const SurfaceInfo *s, const SurfaceInfo *d, const UBYTE *mask, LONG sx, LONG sy, LONG dx, LONG dy,
                      LONG width, LONG height, ULONG minterm, LONG maskBytesPerRow) {
-    if (!mask || height <= 0 || s->Format >= kPixelFormats || d->Format >= kPixelFormats) return;
+    if (!mask || !DrawableRect(width, height) || s->Format >= kPixelFormats || d->Format >= kPixelFormats) return;
     const ULONG sb = PixelBytes[s->Format], db = PixelBytes[d->Format];
     const MaskStore store = StoreFor(kConverted, db, ComplementWhenNone(minterm));
     if (!store) return;
@@ -131,7 +131,7 @@ void MaskBlitConvert(const SurfaceInfo *s, const SurfaceInfo *d, const UBYTE *ma
 
 void MaskBlitPens(const SurfaceInfo *s, const SurfaceInfo *d, const ULONG *pens, LONG sx, LONG sy, LONG dx, LONG dy,
                   LONG width, LONG height, ULONG minterm, const UBYTE *mask, LONG maskBytesPerRow) {
-    if (!mask || !pens || height <= 0 || d->Format >= kPixelFormats) return;
+    if (!mask || !pens || !DrawableRect(width, height) || d->Format >= kPixelFormats) return;
     const ULONG db = PixelBytes[d->Format];
     const MaskStore store = StoreFor(kPens, db, ComplementWhenNone(minterm));
     if (!store) return;
@@ -144,7 +144,7 @@ void MaskBlitPens(const SurfaceInfo *s, const SurfaceInfo *d, const ULONG *pens,
 
 void MaskBlitToAlpha(const SurfaceInfo *s, const SurfaceInfo *d, LONG sx, LONG sy, LONG dx, LONG dy, LONG width,
                      LONG height, ULONG minterm, const UBYTE *mask, LONG maskBytesPerRow) {
-    if (!HasAlphaByte(d->Format) || height <= 0) return;
+    if (!mask || !HasAlphaByte(d->Format) || !DrawableRect(width, height)) return;
     const UBYTE *src = PixelAddress(s, sx, sy, 1);
     UBYTE *dst = PixelAddress(d, dx, dy, 4) + AlphaOffset(d->Format);
     WithBytePut(ComplementUnlessC0(minterm), 0xFF, [&](auto put) {
@@ -156,7 +156,7 @@ void MaskBlitToAlpha(const SurfaceInfo *s, const SurfaceInfo *d, LONG sx, LONG s
 
 void MaskBlitFromAlpha(const SurfaceInfo *s, const SurfaceInfo *d, LONG sx, LONG sy, LONG dx, LONG dy, LONG width,
                        LONG height, ULONG minterm, const UBYTE *mask, LONG maskBytesPerRow) {
-    if (!HasAlphaByte(s->Format) || height <= 0) return;
+    if (!mask || !HasAlphaByte(s->Format) || !DrawableRect(width, height)) return;
     const UBYTE *src = PixelAddress(s, sx, sy, 4) + AlphaOffset(s->Format);
     UBYTE *dst = PixelAddress(d, dx, dy, 1);
     WithBytePut(ComplementUnlessC0(minterm), 0xFF, [&](auto put) {
@@ -168,7 +168,7 @@ void MaskBlitFromAlpha(const SurfaceInfo *s, const SurfaceInfo *d, LONG sx, LONG
 
 void MaskBlitPlanar8(const BitMap *bm, const SurfaceInfo *d, const UBYTE *mask, LONG sx, LONG sy, LONG dx, LONG dy,
                      LONG width, LONG height, ULONG minterm, ULONG planeMaskShifted) {
-    if (!mask || height <= 0 || width <= 0) return;
+    if (!mask || !DrawableRect(width, height)) return;
     const UBYTE planeMask = UBYTE(planeMaskShifted >> 8);
     UBYTE *dst = PixelAddress(d, dx, dy, 1);
     WithBytePut(ComplementUnlessC0(minterm), planeMask, [&](auto put) {
@@ -179,7 +179,7 @@ void MaskBlitPlanar8(const BitMap *bm, const SurfaceInfo *d, const UBYTE *mask, 
 
 void MaskBlitPlanarPens(const BitMap *bm, const SurfaceInfo *d, const UBYTE *mask, const ULONG *pens, LONG sx, LONG sy,
                         LONG dx, LONG dy, LONG width, LONG height, ULONG minterm) {
-    if (!mask || !pens || height <= 0 || width <= 0 || d->Format >= kPixelFormats) return;
+    if (!mask || !pens || !DrawableRect(width, height) || d->Format >= kPixelFormats) return;
     const ULONG db = PixelBytes[d->Format];
     const MaskStore store = StoreFor(kPens, db, ComplementWhenNone(minterm));
     if (!store) return;

@@ -148,7 +148,7 @@ void BlitClutRowMaskedBackward(const UBYTE *s, UBYTE *d, LONG width, Masked16Fun
 
 void BlitClutMinterm(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
                      LONG width, LONG height, WORD minterm, WORD planeMask) {
-    if (width <= 0 || height <= 0) return;
+    if (!DrawableRect(width, height)) return;
     const PixelEngineBase &e = Engine();
     const UBYTE *srcRow = PixelAddress(source, sx, sy, 1);
     UBYTE *dstRow = PixelAddress(destination, dx, dy, 1);

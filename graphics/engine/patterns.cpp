@@ -102,14 +102,14 @@ constexpr Kernels kKernels = MakeKernels();
 // The shared member: pattern rows by the row counter, rotated, one kernel call per row.
 void Fill(const SurfaceInfo *s, const PatternRecord *p, LONG x, LONG y, LONG width, LONG height, ULONG bytes,
           PatternKernel kernel, ULONG fg, ULONG bg, ULONG maskValue) {
-    if (width <= 0 || WORD(height) <= 0) return;
+    if (!DrawableRect(width, height)) return;
     const UWORD *rows = reinterpret_cast<const UWORD *>(uintptr_t(p->Pattern));
     const unsigned n = p->Height % 64;
     const ULONG rowMask = ((n >= 32 ? 0 : 1u << n) - 1) & 0xFFFF;
     const unsigned shift = p->XShift & 15;
     UBYTE *row = PixelAddress(s, x, y, bytes);
     UWORD r = p->FirstRow;
-    for (LONG i = 0; i < WORD(height); i++, r++, row += s->BytesPerRow) {
+    for (LONG i = 0; i < height; i++, r++, row += s->BytesPerRow) {
         ULONG bits = mem::LoadBE16(rows + (r & rowMask));
         if (shift) bits = ((bits << shift) | (bits >> (16 - shift))) & 0xFFFF;
         kernel(row, UWORD(bits), UWORD(width), fg, bg, maskValue);

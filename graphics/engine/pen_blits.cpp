@@ -63,13 +63,12 @@ template <unsigned Size>
 void ClutToDirect(const SurfaceInfo *source, const SurfaceInfo *destination, const ULONG *complement, LONG sx, LONG sy,
                   LONG dx, LONG dy, LONG width, LONG height, ULONG minterm, ULONG mask) {
     static constexpr auto ops = ClutOps<Size>(std::make_index_sequence<16>{});
-    const UWORD rows = UWORD(height);
+    if (!DrawableRect(width, height)) return;
     const ULONG *pens = complement + 1;
     const unsigned m = minterm & 15;
     const UBYTE *src = PixelAddress(source, sx, sy, 1);
     UBYTE *dst = PixelAddress(destination, dx, dy, Size);
-    for (UWORD r = 0; r < rows; r++, src += source->BytesPerRow, dst += destination->BytesPerRow) {
-        if (width <= 0) continue;
+    for (LONG r = 0; r < height; r++, src += source->BytesPerRow, dst += destination->BytesPerRow) {
         UBYTE *d = dst;
         ULONG n = ULONG(width);
         if (SourceIndependent(m)) {
@@ -109,12 +108,13 @@ constexpr UBYTE kPenSearchOrder[8][4] = {{0, 1, 1, 0},     {0, 3, 2, 1},     {0,
 template <unsigned Size>
 void DirectToClut(const SurfaceInfo *source, const SurfaceInfo *destination, const BitMap *bm, LONG sx, LONG sy,
                   LONG dx, LONG dy, LONG width, LONG height, ULONG minterm, ULONG planeMask) {
+    if (!DrawableRect(width, height)) return;
     const ULONG *pens = PenPixelTableOf(bm) + kPenTablePens;
     const ByteOperator op = kClutMintermOps[(minterm & 15) + ((planeMask & 0xFFFF) == 255 ? 16 : 0)];
     const ULONG mask = planeMask & 0xFF, keyMask = Size == 3 ? 0xFFFFFF : 0xFFFFFFFF;
     const UBYTE *src = PixelAddress(source, sx, sy, Size);
     UBYTE *dst = PixelAddress(destination, dx, dy, 1);
-    for (UWORD r = 0; r < UWORD(height); r++, src += source->BytesPerRow, dst += destination->BytesPerRow)
+    for (LONG r = 0; r < height; r++, src += source->BytesPerRow, dst += destination->BytesPerRow)
         for (LONG i = 0; i < width; i++) {
             ULONG key = LoadPixel<Size>(src + i * Size);
             if constexpr (Size == 2) key *= 0x10001;

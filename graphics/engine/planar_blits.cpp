@@ -44,7 +44,7 @@ void WaitForBoard(APTR board) {
 void BlitPlanarToChunky(const BitMap *bm, const SurfaceInfo *d, LONG sx, LONG sy, LONG dx, LONG dy, LONG width,
                         LONG height, LONG minterm, LONG planeMask) {
     const LONG rows = WORD(height);
-    if (rows < 1 || width <= 0) return;
+    if (!DrawableRect(width, rows)) return;
     if ((WORD(minterm) & 15) == 12 && WORD(planeMask) == 255) {
         UBYTE *row = PixelAddress(d, dx, dy, 1);
         for (LONG i = 0; i < rows; i++, row += d->BytesPerRow) PlanarToPens(bm, WORD(sx), WORD(sy + i), row, ULONG(width));
@@ -57,7 +57,7 @@ void BlitPlanarToChunky(const BitMap *bm, const SurfaceInfo *d, LONG sx, LONG sy
 void BlitPlanarToDirect(const BitMap *bm, const SurfaceInfo *d, const ULONG *colourTable, LONG sx, LONG sy, LONG dx,
                         LONG dy, LONG width, LONG height, LONG minterm, LONG planeMask) {
     const LONG rows = WORD(height);
-    if (rows < 1 || width <= 0 || d->Format >= kPixelFormats) return;
+    if (!DrawableRect(width, rows) || d->Format >= kPixelFormats) return;
     if ((WORD(minterm) & 15) == 12) {
         using Kernel = void (*)(const BitMap *, LONG, LONG, UBYTE *, ULONG, const ULONG *);
         const ULONG bytes = PixelBytes[d->Format];

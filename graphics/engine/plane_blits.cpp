@@ -104,8 +104,8 @@ ULONG RowMaskOf(ULONG n) { return n >= 16 ? 0xFFFF : (1u << n) - 1; }
 
 void BlitPlaneMinterm(const SurfaceInfo *source, LONG sx, LONG sy, const SurfaceInfo *destination, LONG dx, LONG dy,
                       LONG width, LONG height, ULONG minterm) {
-    const LONG rows = WORD(height);
-    if (rows <= 0 || width <= 0) return;
+    if (!DrawableRect(width, height)) return;
+    const LONG rows = height;
     const bool independent = SourceIndependent(minterm & 15);
     UBYTE *s = RowStart(source, sx, sy), *d = RowStart(destination, dx, dy);
     const LONG sStep = source->BytesPerRow, dStep = destination->BytesPerRow;
@@ -127,8 +127,8 @@ void BlitPlaneMinterm(const SurfaceInfo *source, LONG sx, LONG sy, const Surface
 
 void PatternPlaneRect(const UWORD *pattern, ULONG shift, LONG firstRow, const SurfaceInfo *destination, LONG x, LONG y,
                       LONG width, LONG height, ULONG minterm, ULONG n) {
-    const LONG rows = WORD(height);
-    if (rows <= 0 || width <= 0) return;
+    if (!DrawableRect(width, height)) return;
+    const LONG rows = height;
     const RowFunctions f = FunctionsOf(minterm);
     const ULONG rowMask = RowMaskOf(n);
     UBYTE *d = RowStart(destination, x, y);
@@ -149,7 +149,7 @@ void PatternPlaneRectRecord(const UWORD *pattern, const SurfaceInfo *destination
 
 void MaskedPatternPlaneRect(const UWORD *pattern, const SurfaceInfo *destination, const AreaSpanRecord *a,
                             const SurfaceInfo *templateMask, ULONG minterm, ULONG n) {
-    if (a->X0 > a->X1 || a->Y0 > a->Y1) return;
+    if (!DrawableRect(LONG(a->X1) + 1 - a->X0, LONG(a->Y1) + 1 - a->Y0)) return;
     const RowFunctions f = FunctionsOf(minterm);
     const ULONG rowMask = RowMaskOf(n), maskBit = ULONG(a->MaskX & 15), width = ULONG(a->X1 - a->X0 + 1);
     UBYTE *d = RowStart(destination, a->X0, a->Y0);

@@ -32,8 +32,8 @@ struct SpanValues {
 // The walk every member shares: rows, their mask rows and their rotated pattern words.
 void Walk(const RastPort *rp, const UBYTE *maskPlane, UBYTE *destination, const AreaSpanRecord *a,
           LONG maskBytesPerRow, LONG destinationBytesPerRow, ULONG bytes, SpanKernel kernel, SpanValues v) {
-    const ULONG width = ULONG(a->X1 + 1 - a->X0) & 0xFFFF;
-    const UWORD rows = UWORD(a->Y1 - a->Y0 + 1);
+    const LONG width = LONG(a->X1) + 1 - a->X0, rows = LONG(a->Y1) + 1 - a->Y0;
+    if (!DrawableRect(width, rows)) return;
     UBYTE *row = destination + LONG(a->Y0) * destinationBytesPerRow + LONG(bytes) * a->X0;
     const UBYTE *maskRow = maskPlane + LONG(a->MaskY) * maskBytesPerRow + 2 * (a->MaskX / 16);
     const ULONG firstBit = 15 - (a->MaskX & 15);
@@ -42,13 +42,13 @@ void Walk(const RastPort *rp, const UBYTE *maskPlane, UBYTE *destination, const 
     const int shift = (a->PatternX & 15) - (a->MaskX & 15);
     const bool inverse = rp->DrawMode & DrawModeInverse;
     UWORD r = UWORD(a->PatternRow);
-    for (UWORD k = 0; k < rows; k++, r++, row += destinationBytesPerRow, maskRow += maskBytesPerRow) {
+    for (LONG k = 0; k < rows; k++, r++, row += destinationBytesPerRow, maskRow += maskBytesPerRow) {
         // Without an area pattern the rows are solid.
         ULONG bits = rp->AreaPtrn ? mem::LoadBE16(rp->AreaPtrn + (r & rowMask)) : 0xFFFF;
         if (shift > 0) bits = (bits << shift | bits >> (16 - shift)) & 0xFFFF;
         else if (shift < 0) bits = (bits >> -shift | bits << (16 + shift)) & 0xFFFF;
         if (inverse) bits ^= 0xFFFF;
-        kernel(row, maskRow, UWORD(bits), firstBit, width, v.fg, v.bg, v.third);
+        kernel(row, maskRow, UWORD(bits), firstBit, ULONG(width), v.fg, v.bg, v.third);
     }
 }
 

@@ -8,7 +8,7 @@ namespace pixelengine {
 
 void CopySurfaceBlock(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
                       LONG width, LONG height) {
-    if (width <= 0 || height <= 0 || source->Format >= kPixelFormats) return;
+    if (!DrawableRect(width, height) || source->Format >= kPixelFormats) return;
     const PixelEngineBase &e = Engine();
     const ULONG b = PixelBytes[source->Format];
     // The row length in 32 bits: a 16-bit count would wrap for rows over 32767 bytes.

@@ -24,7 +24,7 @@ void SwapBytes(UBYTE *a, UBYTE *b, ULONG n) {
 
 void SwapRows(const SurfaceInfo *sa, const SurfaceInfo *sb, LONG xa, LONG ya, LONG xb, LONG yb, LONG width,
               LONG height, ULONG bytes) {
-    if (height < 1 || width < 1) return;
+    if (!DrawableRect(width, height)) return;
     UBYTE *a = PixelAddress(sa, xa, ya, bytes), *b = PixelAddress(sb, xb, yb, bytes);
     for (LONG r = 0; r < height; r++, a += sa->BytesPerRow, b += sb->BytesPerRow) SwapBytes(a, b, ULONG(width) * bytes);
 }
@@ -36,7 +36,7 @@ void SwapNothing(const SurfaceInfo *, const SurfaceInfo *, LONG, LONG, LONG, LON
 template <typename Matches>
 void MatchRows(const UBYTE *source, LONG x, LONG sourceBytesPerRow, UBYTE *maskRow, LONG maskX, LONG maskBytesPerRow,
                LONG width, LONG height, ULONG bytes, Matches matches) {
-    if (width < 1 || height < 1) return;
+    if (!DrawableRect(width, height)) return;
     for (LONG r = 0; r < height; r++, source += sourceBytesPerRow, maskRow += maskBytesPerRow) {
         const UBYTE *pixel = source + x * LONG(bytes);
         LONG bit = maskX, left = width;
@@ -71,7 +71,7 @@ void SwapRect24(const SurfaceInfo *a, const SurfaceInfo *b, LONG xa, LONG ya, LO
 }
 void SwapRect32(const SurfaceInfo *sa, const SurfaceInfo *sb, LONG xa, LONG ya, LONG xb, LONG yb, LONG width,
                 LONG height, ULONG) {
-    if (height < 1 || width < 1) return;
+    if (!DrawableRect(width, height)) return;
     UBYTE *a = PixelAddress(sa, xa, ya, 4), *b = PixelAddress(sb, xb, yb, 4);
     for (LONG r = 0; r < height; r++, a += sa->BytesPerRow, b += sb->BytesPerRow)
         for (LONG i = 0; i < width; i++) {
@@ -122,7 +122,7 @@ const MatchMember MatchColorTable[kPixelFormats] = {
 
 ULONG MatchColorMask(const SurfaceInfo *s, LONG x, LONG y, UBYTE *maskPlane, LONG maskX, LONG maskY, LONG width,
                      LONG height, LONG maskBytesPerRow, ULONG colour) {
-    if (width < 1 || height < 1 || s->Format >= kPixelFormats) return 0;
+    if (!DrawableRect(width, height) || s->Format >= kPixelFormats) return 0;
     ULONG pixelMask = 0xFFFFFFFF;
     if ((s->Format == 6 || s->Format == 7) && (colour >> 24) == 0) pixelMask = 0x00FFFFFF;
     if ((s->Format == 8 || s->Format == 9) && (colour & 0xFF) == 0) pixelMask = 0xFFFFFF00;

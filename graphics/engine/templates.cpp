@@ -117,8 +117,7 @@ constexpr TemplateKernels MakeTable() {
 // The shared member: the destination and both row steps, then the kernel.
 ULONG Draw(const SurfaceInfo *s, const TemplateRecord *t, LONG x, LONG y, LONG width, LONG height, ULONG bytes,
            unsigned row, ULONG mask) {
-    // Heights count as 16 bits; a negative width (a caller's clipping gone wrong) draws nothing.
-    if (width <= 0 || UWORD(height) == 0) return 0;
+    if (!DrawableRect(width, height)) return 0;
     UBYTE *d = PixelAddress(s, x, y, bytes);
     const LONG rowBytes = s->BytesPerRow;
     const LONG destinationStep = bytes == 3 ? rowBytes - width * 3 : rowBytes / LONG(bytes) - width;

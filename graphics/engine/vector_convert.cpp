@@ -244,7 +244,7 @@ bool ConvertRectVector(const SurfaceInfo *source, LONG sx, LONG sy, const Surfac
                        LONG width, LONG height) {
     const UBYTE routine = VectorConversionRoutine(source->Format, destination->Format);
     if (!routine) return false;
-    if (width <= 0 || height <= 0) return true;
+    if (!DrawableRect(width, height)) return true;
     if (routine == 13) VectorCopyRect(source, sx, sy, destination, dx, dy, width, height);
     else ConvertRows(source, sx, sy, destination, dx, dy, width, height, routine == 14);
     return true;

@@ -111,7 +111,7 @@ template <typename V, typename W> void RowBackward(const UBYTE *s, UBYTE *d, ULO
 template <typename V, typename W>
 void WalkRect(const SurfaceInfo *src, LONG sx, LONG sy, const SurfaceInfo *dst, LONG dx, LONG dy, LONG width,
               LONG height, bool words, V combine, W word) {
-    if (width <= 0 || height <= 0 || src->Format >= kPixelFormats) return;
+    if (!DrawableRect(width, height) || src->Format >= kPixelFormats) return;
     const ULONG b = PixelBytes[src->Format];
     const ULONG n = ULONG(width) * b;
     Rows r = PlanRows(src, sx, sy, dst, dx, dy, height, b);
@@ -174,7 +174,7 @@ ULONG VectorFillRect(const SurfaceInfo *surface, LONG x, LONG y, LONG width, LON
                      ULONG planeMask) {
     FillPattern p;
     if (!MakePattern(surface->Format, value, p)) return 0;
-    if (width <= 0 || height <= 0) return 1;
+    if (!DrawableRect(width, height)) return 1;
     const bool masked = p.bytes == 1 && planeMask != 255;
     const UBYTE keep = UBYTE(~planeMask), put = UBYTE(value & planeMask);
     const vec::Bytes keepV = vec_splats(keep), putV = vec_splats(put);

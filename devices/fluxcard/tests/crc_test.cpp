@@ -44,7 +44,7 @@ class CrcReference : public ::testing::Test {
 protected:
     void SetUp() override {
         cases = load_reference();
-        if (cases.empty()) GTEST_SKIP() << "no crc_hqx reference values (python3 missing?)";
+        ASSERT_FALSE(cases.empty()) << "no crc_hqx reference values (made by python3, which scripts/setup installs)";
     }
     std::vector<Case> cases;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Sector images made by Debian's disk tools (mtools, dosfstools, cpmtools, hfsutils) are
 encoded to flux with fluxtrack, decoded back, compared byte for byte, and checked again by
-the same tools. Exits 77 (skipped) when the family's tools are not installed."""
+the same tools. Fails when the family's tools are not installed (scripts/setup installs them)."""
 import argparse
 import os
 import random
@@ -22,8 +22,8 @@ NEEDS = {"msdos": ["mformat", "mcopy", "mdir", "fsck.fat"], "atari": ["mformat",
          "cpm": ["mkfs.cpm", "cpmcp", "cpmls"], "hfs": ["hformat", "hmount", "hcopy", "hls", "humount"]}
 missing = [t for t in NEEDS[args.family] if not shutil.which(t) and not os.path.exists("/usr/sbin/" + t)]
 if missing:
-    print("skipped: not installed:", " ".join(missing))
-    sys.exit(77)
+    print("not installed (scripts/setup installs them):", " ".join(missing))
+    sys.exit(1)
 
 tmp = tempfile.mkdtemp()
 env = dict(os.environ, HOME=tmp, MTOOLS_SKIP_CHECK="1")

@@ -209,7 +209,7 @@ TEST_F(BoardTest, AChipNameTooLongForItsPathOpensNoOtherDriver) {
 
 TEST_F(BoardTest, A68kDriversEmptySlotsHoldTrapRecordsAndItsOwnSlotsRunAs68kCode) {
 #ifndef MODELCHIP68K_CHIP_FILE
-    GTEST_SKIP() << "built without the 68k cross compiler";
+    FAIL() << "built without the 68k cross compiler m68k-linux-gnu-gcc (scripts/setup installs it)";
 #else
     tavro::testing::InstallModule(MODELCHIP68K_CHIP_FILE, "Libs/Ombra/modelchip68k.chip");
     tavro::testing::InstallModule(MIRABEL_FILE, "Libs/mirabel.library");

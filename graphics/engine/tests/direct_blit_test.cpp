@@ -1,10 +1,10 @@
-// The direct-colour minterm blit against a per-pixel oracle built from the readers, its
-// fast paths, the alpha-channel transfers, and the vector unit's converting copy.
+// The direct-colour minterm blit against a per-pixel oracle built from the format rules,
+// its fast paths, the alpha-channel transfers, and the vector unit's converting copy.
 #include "engine_fixture.h"
 #include "pixel_values.h"
+#include "reference_pixels.h"
 #include <pixelengine/direct_blit.h>
 #include <pixelengine/families.h>
-#include <pixelengine/readers.h>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -36,18 +36,17 @@ protected:
         dst_ = Noise(kRow * kRows + 16, 32);
     }
     void Scalar() { Engine().Flags &= ~VectorUnitEnabled; }
-    // What a blit of the rectangle gives pixel by pixel: the reader's value (0 without a
-    // source) through the minterm; 1-byte destinations stay as they are.
+    // What a blit of the rectangle gives pixel by pixel: the source pixel read by the format
+    // rules (0 without a source) through the minterm; 1-byte destinations stay as they are.
     std::vector<UBYTE> Oracle(ULONG sf, ULONG df, LONG sx, LONG sy, LONG dx, LONG dy, LONG width, LONG height,
                               unsigned m) {
         std::vector<UBYTE> want = dst_;
         const ULONG sb = PixelBytes[sf], db = PixelBytes[df];
         if (db == 1) return want;
-        const PixelReader read = PixelReaderFor(sf, df);
         for (LONG r = 0; r < height; r++)
             for (LONG i = 0; i < width; i++) {
                 UBYTE *d = want.data() + dstOffset_ + (dy + r) * kRow + (dx + i) * db;
-                const ULONG s = m % 5 == 0 ? 0 : read(src_.data() + (sy + r) * kRow + (sx + i) * sb);
+                const ULONG s = m % 5 == 0 ? 0 : ReferenceRead(sf, df, src_.data() + (sy + r) * kRow + (sx + i) * sb);
                 StoreValue(d, db, Minterm(m, s, LoadValue(d, db), db));
             }
         return want;
@@ -60,7 +59,7 @@ protected:
 
 // Every pair of formats with a copy (the converting paths) and with other minterms (the
 // per-pixel path), narrow and wide, at odd and even destination addresses.
-TEST_F(DirectBlit, EveryFormatPairFollowsTheReaderOracle) {
+TEST_F(DirectBlit, EveryFormatPairFollowsTheFormatRules) {
     Scalar();
     for (ULONG sf = 2; sf < kPixelFormats; sf++)
         for (ULONG df = 1; df < kPixelFormats; df++)
@@ -203,9 +202,9 @@ TEST_F(DirectBlit, AlphaChannelTransfers) {
     EXPECT_EQ(pixel, (std::vector<UBYTE>{0x92, 0x34}));
 }
 
-// The vector unit's copy gives the readers' pixels, except the spare bit of the 15-bit
-// pixels it writes in whole vectors; pairs without a routine are refused untouched.
-TEST_F(DirectBlit, VectorConversionEqualsTheReaders) {
+// The vector unit's copy gives the pixels of the format rules, except the spare bit of the
+// 15-bit pixels it writes in whole vectors; pairs without a routine are refused untouched.
+TEST_F(DirectBlit, VectorConversionFollowsTheFormatRules) {
     EXPECT_EQ(VectorConversionRoutine(4, 12), 0);
     EXPECT_EQ(VectorConversionRoutine(1, 1), 13);
     EXPECT_EQ(VectorConversionRoutine(1, 6), 0);

@@ -2,8 +2,8 @@
 // complemented copy by the minterm's top bits, the kernel's value and store order.
 #include "engine_fixture.h"
 #include "pixel_values.h"
+#include "reference_pixels.h"
 #include <pixelengine/mask_blits.h>
-#include <pixelengine/readers.h>
 #include <graphics/gfx.h>
 
 using namespace pixelengine;
@@ -58,8 +58,8 @@ TEST_F(MaskBlits, EightBitKernelsCopyOrComplementThroughThePlaneMask) {
             }
 }
 
-// Values of the converting and pen kernels: the reader's value stored bits 23-16 first, or
-// the pen's value stored bits 0-7 first.
+// Values of the converting and pen kernels: the source pixel read by the format rules stored
+// bits 23-16 first, or the pen's value stored bits 0-7 first.
 TEST_F(MaskBlits, ValueKernelsStoreTheirValuesPlainOrComplemented) {
     const std::vector<UBYTE> mask = Noise(kMaskRow * 4, 9);
     struct Pair {
@@ -81,14 +81,13 @@ TEST_F(MaskBlits, ValueKernelsStoreTheirValuesPlainOrComplemented) {
                         MaskBlitConvert(&s, &d, mask.data(), sh.sx, sh.sy, sh.dx, sh.dy, sh.width, sh.height, minterm,
                                         kMaskRow);
                     std::vector<UBYTE> want = before;
-                    const PixelReader read = PixelReaderFor(p.source, p.destination);
                     const bool complement = (minterm & 0xC0) == 0;
                     if (db > 1)
                         for (LONG r = 0; r < sh.height; r++)
                             for (LONG i = 0; i < sh.width; i++) {
                                 if (!MaskBit(mask, kMaskRow, sh.sx + i, sh.sy + r)) continue;
                                 const UBYTE *sp = src.data() + (sh.sy + r) * kRow + (sh.sx + i) * sb;
-                                ULONG v = pens ? pens_[1 + *sp] : read(sp);
+                                ULONG v = pens ? pens_[1 + *sp] : ReferenceRead(p.source, p.destination, sp);
                                 if (complement) v = ~v;
                                 if (pens && db == 3) v = (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF);
                                 StoreValue(want.data() + 1 + (sh.dy + r) * kRow + (sh.dx + i) * db, db, v);

@@ -18,8 +18,8 @@ protected:
 };
 
 TEST_F(Chrony, SetsTheClockToTheServersTimeAsNtpdigMeasuresIt) {
-    if (!HostProgramExists("/usr/sbin/chronyd") || !HostProgramExists("/usr/bin/ntpdig"))
-        GTEST_SKIP() << "chrony and ntpsec-ntpdig are not installed (scripts/setup installs them)";
+    ASSERT_TRUE(HostProgramExists("/usr/sbin/chronyd") && HostProgramExists("/usr/bin/ntpdig"))
+        << "chrony and ntpsec-ntpdig are not installed (scripts/setup installs them)";
     std::filesystem::path dir = std::filesystem::path(tavro::testing::TreeRoot()) / "chrony";
     std::filesystem::create_directories(dir);
     int port = FreeUdpPort();

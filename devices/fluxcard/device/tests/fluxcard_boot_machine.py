@@ -12,7 +12,7 @@ def main():
     p.add_argument("--command", required=True)
     a = p.parse_args()
     if not all(shutil.which(t) for t in ("mformat", "mcopy")):
-        print("mtools missing"); return 77
+        print("mtools missing (scripts/setup installs it)"); return 1
     with tempfile.TemporaryDirectory() as tree:
         for folder, src, name in (("Devs", a.device, "fluxcard.device"), ("C", a.command, "FluxBlocks")):
             os.makedirs(os.path.join(tree, folder), exist_ok=True)

@@ -14,7 +14,7 @@ def main():
     p.add_argument("--size", choices=("720", "1440"), required=True)
     a = p.parse_args()
     if not all(shutil.which(t) for t in ("mformat", "mcopy", "fsck.fat")):
-        print("mtools or dosfstools missing"); return 77
+        print("mtools or dosfstools missing (scripts/setup installs them)"); return 1
     with tempfile.TemporaryDirectory() as d:
         payload = os.path.join(d, "NOTE.TXT")
         with open(payload, "wb") as f:

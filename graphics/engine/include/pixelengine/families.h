@@ -2,7 +2,7 @@
 #define PIXELENGINE_FAMILIES_H
 // The per-format drawing families: one member per pixel-size class for each of the seven
 // basic operations, found in DrawFamilyTable by PixelFormat. Members never clip; a width
-// or height of 0 draws nothing; heights count as 16-bit values.
+// or height outside 1..32767 draws nothing.
 #include <pixelengine/surface.h>
 
 namespace pixelengine {

@@ -45,6 +45,13 @@ inline constexpr SizeClass FormatClass[kPixelFormats] = {
     SizeClass::Clut8,    SizeClass::Clut8,    SizeClass::Direct16, SizeClass::Direct16, SizeClass::Direct16,
     SizeClass::Direct16, SizeClass::Clut8};
 
+// Rectangle sides: rows and columns count as signed 16-bit numbers, so every rectangle member
+// draws nothing unless both lie in 1..32767 (a negative height must never become 65535 rows).
+inline constexpr LONG kMaxRectSide = 32767;
+constexpr bool DrawableRect(LONG width, LONG height) {
+    return width >= 1 && width <= kMaxRectSide && height >= 1 && height <= kMaxRectSide;
+}
+
 inline UBYTE *PixelAddress(const SurfaceInfo *s, LONG x, LONG y, ULONG bytesPerPixel) {
     return reinterpret_cast<UBYTE *>(uintptr_t(s->Memory)) + y * s->BytesPerRow + x * LONG(bytesPerPixel);
 }

@@ -130,7 +130,7 @@ std::string HostCommand(const std::string &command, int *status) {
 TEST(RadeonEdid, EdidDecodeReadsEachMonitorAsDescribed) {
     int status = 0;
     HostCommand("command -v edid-decode", &status);
-    if (status != 0) GTEST_SKIP() << "edid-decode is not installed (scripts/setup installs it)";
+    ASSERT_EQ(status, 0) << "edid-decode is not installed (scripts/setup installs it)";
     struct Case {
         const char *name;
         EdidMode mode;
