@@ -40,8 +40,13 @@ void FillPen(KEL_RenderInfo *ri, ULONG pen, LONG left, LONG top, LONG width, LON
     Fill(ri->RastPort, left, top, left + width - 1, top + height - 1);
 }
 
-void FillRGB(RastPort *rp, ULONG rgb, LONG left, LONG top, LONG right, LONG bottom) {
-    IGraphics->SetRastPortAttrsTags(rp, RPTAG_APenColor, 0xFF000000 | rgb, TAG_END);
+// A palette bitmap paints pens only: the colour goes through a pen kept for it.
+void FillRGB(KEL_RenderInfo *ri, ULONG rgb, LONG left, LONG top, LONG right, LONG bottom) {
+    RastPort *rp = ri->RastPort;
+    const bool palette = rp->BitMap ? IGraphics->GetBitMapAttr(rp->BitMap, BMA_PIXFMT) == PIXF_CLUT
+                                    : !(ri->Flags & KELRIF_DIRECTCOLOUR);
+    if (palette) IGraphics->SetAPen(rp, ULONG(KeptFillPen(ri->Screen, rgb)));
+    else IGraphics->SetRastPortAttrsTags(rp, RPTAG_APenColor, 0xFF000000 | rgb, TAG_END);
     Fill(rp, left, top, right, bottom);
 }
 
@@ -87,7 +92,7 @@ struct Box {
 };
 
 // One run from colour a to colour b across the domain, painted where it meets the box.
-void PaintRamp(RastPort *rp, Box domain, Box box, ULONG a, ULONG b, bool alongX) {
+void PaintRamp(KEL_RenderInfo *ri, Box domain, Box box, ULONG a, ULONG b, bool alongX) {
     const Box cut{domain.left > box.left ? domain.left : box.left, domain.top > box.top ? domain.top : box.top,
                   domain.right < box.right ? domain.right : box.right,
                   domain.bottom < box.bottom ? domain.bottom : box.bottom};
@@ -97,8 +102,8 @@ void PaintRamp(RastPort *rp, Box domain, Box box, ULONG a, ULONG b, bool alongX)
     const LONG from = alongX ? cut.left : cut.top, to = alongX ? cut.right : cut.bottom;
     for (LONG p = from; p <= to; p++) {
         const ULONG rgb = Mix(a, b, p - start, steps);
-        if (alongX) FillRGB(rp, rgb, p, cut.top, p, cut.bottom);
-        else FillRGB(rp, rgb, cut.left, p, cut.right, p);
+        if (alongX) FillRGB(ri, rgb, p, cut.top, p, cut.bottom);
+        else FillRGB(ri, rgb, cut.left, p, cut.right, p);
     }
 }
 
@@ -121,18 +126,18 @@ void DrawGradient(KEL_RenderInfo *ri, ULONG handle, LONG left, LONG top, LONG wi
     const LONG dl = left - x, dt = top - y;
     const GradientColours c = GradientOf(handle);
     if (type < 2) {
-        PaintRamp(ri->RastPort, {dl, dt, dl + w0 - 1, dt + h0 - 1}, box, c.start, c.end, alongX);
+        PaintRamp(ri, {dl, dt, dl + w0 - 1, dt + h0 - 1}, box, c.start, c.end, alongX);
         return;
     }
     // Two halves: there and back again.
     if (alongX) {
         const LONG half = w0 / 2;
-        PaintRamp(ri->RastPort, {dl, dt, dl + half - 1, dt + h0 - 1}, box, c.start, c.end, true);
-        PaintRamp(ri->RastPort, {dl + half, dt, dl + w0 - 1, dt + h0 - 1}, box, c.end, c.start, true);
+        PaintRamp(ri, {dl, dt, dl + half - 1, dt + h0 - 1}, box, c.start, c.end, true);
+        PaintRamp(ri, {dl + half, dt, dl + w0 - 1, dt + h0 - 1}, box, c.end, c.start, true);
     } else {
         const LONG half = h0 / 2;
-        PaintRamp(ri->RastPort, {dl, dt, dl + w0 - 1, dt + half - 1}, box, c.start, c.end, false);
-        PaintRamp(ri->RastPort, {dl, dt + half, dl + w0 - 1, dt + h0 - 1}, box, c.end, c.start, false);
+        PaintRamp(ri, {dl, dt, dl + w0 - 1, dt + half - 1}, box, c.start, c.end, false);
+        PaintRamp(ri, {dl, dt + half, dl + w0 - 1, dt + h0 - 1}, box, c.end, c.start, false);
     }
 }
 
@@ -220,7 +225,7 @@ ULONG ImagespaceDrawImage(const ULONG *w) {
     }
     if (IsRecordHandle(handle)) return 0;
     if (IsPenHandle(handle)) FillPen(ri, handle & 0xff, left, top, width, height);
-    else if (IsColourHandle(handle)) FillRGB(ri->RastPort, handle & 0xffffff, left, top, left + width - 1, top + height - 1);
+    else if (IsColourHandle(handle)) FillRGB(ri, handle & 0xffffff, left, top, left + width - 1, top + height - 1);
     else if (IsGradientHandle(handle)) DrawGradient(ri, handle, left, top, width, height, state, x0, y0, w0, h0);
     else if (handle >= kPatternFirst && handle <= kPatternLast) FillPattern(ri, handle, left, top, width, height);
     else if (!IsLevelHandle(handle)) FillPen(ri, ToolkitPen(ri, 2), left, top, width, height);

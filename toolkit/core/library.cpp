@@ -136,6 +136,7 @@ BOOL MasterInit(FrameBase *frame) {
     IExec->ObtainSemaphore(&frame->sem);
     MasterBase = base;
     IExec->InitSemaphore(&MasterSemaphore);
+    InitFillPens();
     MemoryPool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_SHARED | MEMF_CLEAR, ASOPOOL_Puddle,
                                            8152, ASOPOOL_Threshold, 4096, ASOPOOL_Protected, TRUE, ASOPOOL_Name,
                                            ULONG("kelmaster.library shared pool"), TAG_DONE);

@@ -2,6 +2,7 @@
 // and set again from there. The export and import methods of classes are these bodies;
 // the message's first word after the method is the data space.
 #include "utility_helpers.h"
+#include <kel/dataspace.h>
 #include <proto/intuition.h>
 #include <string.h>
 
@@ -14,7 +15,7 @@ Object *DataspaceOf(Msg msg) { return reinterpret_cast<Object *const *>(msg)[1];
 const UBYTE *Stored(Object *dataspace, ULONG id, ULONG *length) {
     if (!dataspace) return nullptr;
     auto *data = reinterpret_cast<const UBYTE *>(kel::DoMethod(dataspace, KELM_Dataspace_Find, id));
-    if (data) *length = reinterpret_cast<const ULONG *>(data)[-1] & 0x7fffffff;
+    if (data) *length = KEL_DSDataLength(data);
     return data;
 }
 

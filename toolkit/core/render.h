@@ -55,6 +55,12 @@ void KELP_GetRGB32(struct ColorMap *cm, ULONG pen, ULONG *rgb);
 void KELP_SetRGB32(struct ViewPort *vp, ULONG pen, ULONG r, ULONG g, ULONG b);
 LONG KELP_ObtainBestPenA(struct ColorMap *cm, ULONG r, ULONG g, ULONG b, const struct TagItem *tags);
 void KELP_ReleasePen(struct ColorMap *cm, ULONG pen);
+// The pen a colour fill (0xRRGGBB) uses on a palette screen, kept while any render info of
+// the screen lives; each render info holds the screen's kept pens from making to freeing.
+LONG KeptFillPen(struct Screen *screen, ULONG rgb);
+void HoldFillPens(struct Screen *screen);
+void DropFillPens(struct Screen *screen);
+void InitFillPens();
 STRPTR KELP_ParseImageParams(CONST_STRPTR spec, APTR record);
 void KELP_ProcessImageParams();
 

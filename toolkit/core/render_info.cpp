@@ -229,6 +229,7 @@ KEL_RenderInfo *KELP_GetRenderInfo(Screen *screen, Object *obj) {
     IGraphics->InitRastPort(&ri->EmbeddedRastPort);
     ri->OwnRastPort = &ri->EmbeddedRastPort;
     ri->Screen = screen;
+    HoldFillPens(screen);
     ri->BackgroundDrawn = KEL_ImageHandle(-1);
     KEL_GlobalInfo *gi = obj ? kel::GlobalInfoOf(obj) : nullptr;
     ri->GlobalHead = gi ? reinterpret_cast<ULONG>(gi->gi_ConfigObject) : 0;
@@ -272,6 +273,7 @@ void KELP_FreeRenderInfo(KEL_RenderInfo *ri) {
                            ri->FontSlider, ri->FontExtra1, ri->FontFixed, ri->FontExtra2})
         KELP_CloseFont(font);
     if (ri->DrawInfo) IIntuition->FreeScreenDrawInfo(ri->Screen, ri->DrawInfo);
+    DropFillPens(ri->Screen);
     memset(ri, 0, KEL_RENDERINFO_HEADSIZE);
     IExec->FreeVec(ri);
 }

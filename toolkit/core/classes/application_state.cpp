@@ -2,6 +2,7 @@
 // positions in its settings file.
 #include "application.h"
 #include "../config_items.h"
+#include <kel/dataspace.h>
 #include <dos/dos.h>
 
 namespace {
@@ -45,6 +46,13 @@ void ReadItemStream(ApplicationData *d, CONST_STRPTR name, Object *space) {
     }
     if (buffer) IExec->FreeVecPooled(d->pool, buffer);
     IDOS->Close(file);
+}
+
+// The window's position record, when the data space holds all of it (one read from a
+// settings file may be shorter).
+APTR WholePositionRecord(ApplicationData *d, ULONG windowID) {
+    auto *record = reinterpret_cast<APTR>(kel::DoMethod(d->windowData, KELM_Dataspace_Find, windowID));
+    return record && KEL_DSDataLength(record) >= kPositionRecordSize ? record : nullptr;
 }
 
 // The object-state file's name, in the pool; the caller frees it.
@@ -96,7 +104,7 @@ ULONG AppSnapshotWindow(Object *app, ULONG selector, ULONG windowID, ULONG store
         if (!windowID) {
             KELP_ReadPrefs(name, config, nullptr, nullptr);
             KELP_WritePrefs(name, config, store ? d->windowData : nullptr, nullptr);
-        } else if (auto *record = reinterpret_cast<APTR>(kel::DoMethod(d->windowData, KELM_Dataspace_Find, windowID))) {
+        } else if (APTR record = WholePositionRecord(d, windowID)) {
             KELP_ReadPrefs(name, config, positions, nullptr);
             if (store) kel::DoMethod(positions, KELM_Dataspace_Add, reinterpret_cast<ULONG>(record), kPositionRecordSize, windowID);
             else kel::DoMethod(positions, KELM_Dataspace_Remove, windowID);

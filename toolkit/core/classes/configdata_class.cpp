@@ -62,7 +62,7 @@ bool Acceptable(const ConfigItem *ci, ULONG value) {
 bool HeldValue(Object *obj, const ConfigItem *ci, ULONG *value) {
     const auto *data = reinterpret_cast<const UBYTE *>(kel::DoMethod(obj, KELM_Dataspace_Find, ci->ci_Number));
     if (!data) return false;
-    const ULONG length = KEL_DS_HELD(reinterpret_cast<const ULONG *>(data)[-1]);
+    const ULONG length = KEL_DSDataLength(data);
     if (IsTextItem(ci)) {
         if (!memchr(data, 0, length)) return false;
         *value = reinterpret_cast<ULONG>(data);

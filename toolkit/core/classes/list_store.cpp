@@ -217,9 +217,11 @@ void Delete(KEL_ListStore *s) {
 
 namespace kel::list {
 
-// Quicksort over the entry words with an explicit list of pending ranges. Of the two parts
-// of each partition the smaller one is sorted next and the larger one waits, so the list
-// never holds more than log2(count) ranges and the work area's 150 always suffice.
+// Quicksort over the entry words with an explicit list of pending ranges. The pivot is put
+// in its place and left out of both parts, so every range shrinks whatever the compare hook
+// answers (even for an entry against itself), and both scans stop at the range's ends. Of
+// the two parts the smaller one is sorted next and the larger one waits, so the list never
+// holds more than log2(count) ranges and the work area's 150 always suffice.
 template <typename Order> void SortRanges(ULONG *e, LONG count, LONG *lows, LONG *highs, Order compare) {
     int pending = 0;
     LONG lo = 0, hi = count - 1;
@@ -231,26 +233,25 @@ template <typename Order> void SortRanges(ULONG *e, LONG count, LONG *lows, LONG
             hi = highs[pending];
             continue;
         }
-        const ULONG pivot = e[lo + (hi - lo) / 2] & KEL_LISTENTRY_MASK;
-        LONG i = lo, j = hi;
+        std::swap(e[lo], e[lo + (hi - lo) / 2]);
+        const ULONG pivot = e[lo] & KEL_LISTENTRY_MASK;
+        LONG i = lo, j = hi + 1;
         for (;;) {
-            while (i <= hi && compare(pivot, e[i] & KEL_LISTENTRY_MASK) < 0) i++;
-            while (j >= lo && compare(pivot, e[j] & KEL_LISTENTRY_MASK) > 0) j--;
-            if (i > j) break;
-            std::swap(e[i], e[j]);
-            i++;
-            j--;
+            while (++i < hi && compare(pivot, e[i] & KEL_LISTENTRY_MASK) < 0) {}
+            while (--j > lo && compare(pivot, e[j] & KEL_LISTENTRY_MASK) > 0) {}
             if (i >= j) break;
+            std::swap(e[i], e[j]);
         }
-        const bool leftSmaller = j - lo <= hi - i;
-        const LONG deferLo = leftSmaller ? i : lo, deferHi = leftSmaller ? hi : j;
+        std::swap(e[lo], e[j]);
+        const bool leftSmaller = j - lo <= hi - j;
+        const LONG deferLo = leftSmaller ? j + 1 : lo, deferHi = leftSmaller ? hi : j - 1;
         if (deferLo < deferHi) {
             lows[pending] = deferLo;
             highs[pending] = deferHi;
             pending++;
         }
-        if (leftSmaller) hi = j;
-        else lo = i;
+        if (leftSmaller) hi = j - 1;
+        else lo = j + 1;
     }
 }
 

@@ -3,6 +3,7 @@
 // and the re-fitting of an open window when its contents change.
 #include "window.h"
 #include "application.h"
+#include <kel/dataspace.h>
 #include <graphics/displayinfo.h>
 #include <intuition/gui.h>
 #include <intuition/imageclass.h>
@@ -73,8 +74,10 @@ Visible VisibleArea(struct Screen *s, Object *refWindow) {
     return v;
 }
 
+// A record read from a settings file may be cut short: only a whole one counts.
 WindowPositionRecord *FindRecord(Object *positions, ULONG id) {
-    return reinterpret_cast<WindowPositionRecord *>(kel::DoMethod(positions, KELM_Dataspace_Find, id));
+    auto *r = reinterpret_cast<WindowPositionRecord *>(kel::DoMethod(positions, KELM_Dataspace_Find, id));
+    return r && KEL_DSDataLength(r) >= sizeof *r ? r : nullptr;
 }
 
 } // namespace
@@ -211,6 +214,7 @@ void SaveWindowInfo(Object *win) {
     if (!d->rememberGeometry || !d->id || !w || !positions) return;
     WindowPositionRecord *r = FindRecord(positions, d->id);
     if (!r) {
+        // A short record of the same ID gives way to the longer one.
         const WindowPositionRecord fresh{};
         r = reinterpret_cast<WindowPositionRecord *>(
             kel::DoMethod(positions, KELM_Dataspace_Add, &fresh, sizeof fresh, d->id));

@@ -3,6 +3,9 @@
 #include "visible_bench.h"
 #include <kel/group.h>
 #include <gtest/gtest.h>
+#include <png_reader.h>
+#include <tavro/host.h>
+#include <tavro/intuition_host.h>
 #include <cstring>
 
 using namespace kel::testing;
@@ -201,6 +204,44 @@ TEST_F(AreaDrawTest, SelectedLookFillsWithTheSelectedBackground) {
         Redraw(o);
         const KEL_AreaData *a = A(o);
         EXPECT_EQ(Pixel(a->mad_Left + 1, a->mad_Top + 1), selectedFrame ? selectedPen : childPen_);
+    }
+}
+
+TEST_F(AreaDrawTest, AStandardButtonBackgroundShowsItsGradientOnEveryDepth) {
+    // The button background (standard image 7) from top to bottom: (6, 12, 9) to (25, 3, 14)
+    // in the gradient's 5, 5 and 4 bits per gun.
+    SetText(62, "7:1|r30303030,60606060,90909090|rc8c8c8c8,18181818,e0e0e0e0");
+    auto widen = [](ULONG r5, ULONG g5, ULONG b4) { return (r5 << 3 | r5 >> 2) << 16 | (g5 << 3 | g5 >> 2) << 8 | b4 << 4; };
+    const ULONG start = widen(6, 12, 9), end = widen(25, 3, 14);
+    const std::string picture = tavro::HostPath("T:") + "/button.png";
+    CloseWindow();
+    for (ULONG depth : {3u, 4u, 8u, 24u}) {
+        SCOPED_TRACE(depth);
+        ASSERT_NE(OpenWindow(depth), nullptr);
+        Object *button = New("Rectangle.kel", {{KELA_Area_Background, 7}});
+        ASSERT_NE(button, nullptr);
+        Open(button, 10, 10, 30, 16);
+        Redraw(button);
+        ASSERT_TRUE(tavro::WriteScreenPNG(window_->WScreen, picture.c_str()));
+        Close(button);
+        Dispose(button);
+        CloseWindow();
+        tavro::testing::PngPicture png;
+        ASSERT_TRUE(tavro::testing::ReadPng(picture, &png));
+        // Every pixel close to the run from start to end (a small palette may hold only
+        // the nearest of some colours); the run starts at the top and changes downwards.
+        for (ULONG y = 10; y < 26; y++)
+            for (ULONG x = 10; x < 40; x++) {
+                const ULONG c = png.At(x, y);
+                for (int shift = 16; shift >= 0; shift -= 8) {
+                    const LONG low = LONG(std::min(start >> shift & 0xff, end >> shift & 0xff)) - 16;
+                    const LONG high = LONG(std::max(start >> shift & 0xff, end >> shift & 0xff)) + 16;
+                    const LONG gun = LONG(c >> shift & 0xff);
+                    ASSERT_TRUE(gun >= low && gun <= high) << std::hex << c << " at " << std::dec << x << "," << y;
+                }
+            }
+        EXPECT_EQ(png.At(20, 10), start);
+        EXPECT_NE(png.At(20, 25), start) << "one colour from top to bottom";
     }
 }
 

@@ -8,6 +8,9 @@
 #include "image_cache.h"
 #include "image_crcs.h"
 #include <task_harness.h>
+#include <png_reader.h>
+#include <tavro/host.h>
+#include <tavro/intuition_host.h>
 #include <dos/dos.h>
 #include <dos/var.h>
 #include <graphics/view.h>
@@ -429,6 +432,50 @@ TEST_F(DeepImagespaceTest, ColoursAndGradientsAreDrawnInRGB) {
     const std::vector<LONG> part = Row(ramp, 9, 1u << 28, 5, 19);
     EXPECT_EQ(part.front() >> 16, 0xff * 5 / 18);
     EXPECT_EQ(part.back() >> 16, 0xff * 13 / 18);
+}
+
+TEST_F(ImagespaceTest, ColourAndGradientFillsShowTheirColoursOnEveryDepth) {
+    // A gradient keeps 5 bits of red and green and 4 of blue: from (6, 12, 9) to (25, 3, 14).
+    const ULONG gradient = 0xA0000000 | 6u << 23 | 12u << 18 | 9u << 14 | 25u << 9 | 3u << 4 | 14u;
+    auto widen = [](ULONG r5, ULONG g5, ULONG b4) { return (r5 << 3 | r5 >> 2) << 16 | (g5 << 3 | g5 >> 2) << 8 | b4 << 4; };
+    const LONG start = LONG(widen(6, 12, 9)), end = LONG(widen(25, 3, 14));
+    const std::string picture = tavro::HostPath("T:") + "/fills.png";
+    for (ULONG depth : {3u, 4u, 8u, 24u}) {
+        SCOPED_TRACE(depth);
+        Screen *s = OpenScreen(depth, 64, 32);
+        ASSERT_NE(s, nullptr);
+        PaletteExtra *palette = s->ViewPort.ColorMap ? s->ViewPort.ColorMap->PalExtra : nullptr;
+        const LONG freeBefore = palette ? palette->pe_NFree : 0;
+        KEL_RenderInfo *ri = kel_->KELP_GetRenderInfo(s, nullptr);
+        ASSERT_NE(ri, nullptr);
+        ri->RastPort = &s->RastPort;
+        kel_->KELP_DrawImage(ri, 0x80336699, 0, 20, 6, 3, 0, 0, 0, 0, 0);
+        kel_->KELP_DrawImage(ri, gradient, 10, 20, 2, 3, 0, 0, 0, 0, 0);
+        kel_->KELP_DrawImage(ri, 0xC0000000 | (gradient & 0x0fffffff), 20, 20, 4, 3, 0, 0, 0, 0, 0);
+        const LONG freeAfterOnce = palette ? palette->pe_NFree : 0;
+        kel_->KELP_DrawImage(ri, 0x80336699, 30, 20, 2, 3, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(tavro::WriteScreenPNG(s, picture.c_str()));
+        tavro::testing::PngPicture png;
+        ASSERT_TRUE(tavro::testing::ReadPng(picture, &png));
+        auto row = [&](ULONG x, ULONG width) {
+            std::vector<LONG> out;
+            for (ULONG k = 0; k < width; k++) out.push_back(LONG(png.At(x + k, 21)));
+            return out;
+        };
+        EXPECT_EQ(row(0, 6), std::vector<LONG>(6, 0x336699)) << "a colour handle";
+        EXPECT_EQ(row(30, 2), std::vector<LONG>(2, 0x336699)) << "the same colour again";
+        EXPECT_EQ(row(10, 2), (std::vector<LONG>{start, end})) << "a ramp of two columns";
+        EXPECT_EQ(row(20, 4), (std::vector<LONG>{start, end, end, start})) << "there and back in two halves";
+        if (palette) {
+            EXPECT_EQ(palette->pe_NFree, freeAfterOnce) << "a colour takes one pen however often it is filled";
+            ri->RastPort = nullptr;
+            kel_->KELP_FreeRenderInfo(ri);
+            EXPECT_EQ(palette->pe_NFree, freeBefore) << "the fills' pens go back with the render info";
+        } else {
+            ri->RastPort = nullptr;
+            kel_->KELP_FreeRenderInfo(ri);
+        }
+    }
 }
 
 TEST_F(ImagespaceTest, AttributesAndSizesOfHandles) {

@@ -578,6 +578,62 @@ TEST_F(ListTest, SortOrdersCaseInsensitivelyWithoutOverflow) {
     }
 }
 
+// Compare hooks (in-list entry, placed entry), answering by the text order of placed
+// against in-list; only the first is a proper order, the others answer no 0 for equal
+// entries or the same for every pair.
+int TextOrder(APTR inList, APTR placed) {
+    return std::strcmp(static_cast<const char *>(placed), static_cast<const char *>(inList));
+}
+ULONG ProperOrder(Hook *, APTR inList, APTR placed) { return ULONG(TextOrder(inList, placed)); }
+ULONG EqualIsAfter(Hook *, APTR inList, APTR placed) { return ULONG(TextOrder(inList, placed) < 0 ? -1 : 1); }
+ULONG EqualIsBefore(Hook *, APTR inList, APTR placed) { return ULONG(TextOrder(inList, placed) > 0 ? 1 : -1); }
+ULONG AlwaysBefore(Hook *, APTR, APTR) { return ULONG(-1); }
+ULONG AlwaysAfter(Hook *, APTR, APTR) { return 1; }
+ULONG Arbitrary(Hook *, APTR inList, APTR placed) {
+    static ULONG state = 12345;
+    state = state * 1103515245 + 12345 + ULONG(reinterpret_cast<uintptr_t>(inList) ^ reinterpret_cast<uintptr_t>(placed));
+    return (state >> 16) % 3 - 1;
+}
+
+TEST_F(ListTest, SortEndsWithEveryCompareHookAndKeepsEveryEntry) {
+    struct Case {
+        const char *name;
+        Hook hook;
+        bool ordered; // the hook is an order, so the result must be sorted
+    };
+    Case cases[] = {{"proper", {{}, ProperOrder, nullptr, nullptr}, true},
+                    {"equal after", {{}, EqualIsAfter, nullptr, nullptr}, true},
+                    {"equal before", {{}, EqualIsBefore, nullptr, nullptr}, true},
+                    {"always before", {{}, AlwaysBefore, nullptr, nullptr}, false},
+                    {"always after", {{}, AlwaysAfter, nullptr, nullptr}, false},
+                    {"arbitrary", {{}, Arbitrary, nullptr, nullptr}, false}};
+    for (Case &c : cases) {
+        for (int n : {2, 3, 17, 400}) {
+            // Rising then falling, every value twice: many equal entries and long runs.
+            std::vector<std::string> names;
+            for (int i = 0; i < n; i++) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "%06d", (i < n / 2 ? i : n - i) / 2);
+                names.emplace_back(buf);
+            }
+            std::vector<const char *> entries;
+            for (const std::string &s : names) entries.push_back(s.c_str());
+            entries.push_back(nullptr);
+            Object *l = List({{KELA_List_CompareHook, Addr(&c.hook)}});
+            Do(l, {KELM_List_Insert, Addr(entries.data()), ULONG(-1), ULONG(-3)});
+            Do(l, {KELM_List_Sort});
+            std::vector<std::string> got = Entries(l), want = names;
+            std::stable_sort(want.begin(), want.end());
+            if (c.ordered) {
+                EXPECT_EQ(got, want) << c.name << ", " << n << " entries";
+            } else {
+                std::sort(got.begin(), got.end());
+                EXPECT_EQ(got, want) << c.name << ", " << n << " entries: not the same entries";
+            }
+        }
+    }
+}
+
 TEST_F(ListTest, SortWithoutItsWorkAreaKeepsTheOrder) {
     Object *l = ListOf({"c", "a", "b"});
     tavro::FailAllocationAfter(0);

@@ -202,6 +202,40 @@ TEST_F(WindowOpenTest, AWindowPositionRecordFromASettingsFileIsReadByItsLayout) 
     Set(win, {{KELA_Window_Open, FALSE}});
 }
 
+TEST_F(WindowOpenTest, AWindowPositionRecordCutShortInTheFileIsIgnoredAndReplacedWhole) {
+    // The start of a record that would put the window at 40,50 220x120.
+    const std::string whole = "0028003200dc0078" "00050006012c0096" "000000000000000000000000" "00000000" "0000"
+                              "0000" "00000000";
+    constexpr ULONG kID = 0x53484f52; // 'SHOR'
+    const std::string script = std::string(KEL_FIXTURE_DIR) + "/prefs_file.py";
+    auto dump = [&] { return RunHost("python3 '" + script + "' dump '" + tavro::HostPath("T:short.prefs") + "'"); };
+    for (size_t bytes : {size_t(0), size_t(8), size_t(39)}) {
+        SCOPED_TRACE(bytes);
+        const std::string layout = tavro::HostPath("T:") + "/short.json";
+        WriteHostFile(layout, R"({"chunks":[{"id":"PRHD","hex":"140000000000"},{"id":"KELW","items":[[)" +
+                                  std::to_string(kID) + R"(,")" + whole.substr(0, 2 * bytes) + R"("]]}]})");
+        RunHost("python3 '" + script + "' write '" + tavro::HostPath("T:short.prefs") + "' '" + layout + "'");
+        ASSERT_NE(Do(app_, {KELM_Application_LoadConfig, Addr("T:short.prefs")}), 0u);
+        // The snapshot of a window whose record is broken stores nothing over the file's.
+        Do(app_, {KELM_Application_SnapshotWindow, Addr("T:short.prefs"), kID, 1});
+        EXPECT_NE(dump().find("  " + std::to_string(kID) + " " + std::to_string(bytes) + " "), std::string::npos) << dump();
+        Object *win = Win(Area(), {{KELA_Window_ID, kID}, {KELA_Window_LeftEdge, 12}, {KELA_Window_TopEdge, 14},
+                                   {KELA_Window_Width, 150}, {KELA_Window_Height, 90}});
+        ASSERT_TRUE(Open(win));
+        Window *w = SystemWindow(win);
+        EXPECT_EQ((std::vector<LONG>{w->LeftEdge, w->TopEdge, w->Width, w->Height}), (std::vector<LONG>{12, 14, 150, 90}));
+        IIntuition->ChangeWindowBox(w, 30, 40, 160, 100);
+        tavro::driver::Settle();
+        Set(win, {{KELA_Window_Open, FALSE}});
+        // Closing keeps a whole record in place of the short one, and the snapshot stores it.
+        Do(app_, {KELM_Application_SnapshotWindow, Addr("T:short.prefs"), kID, 1});
+        EXPECT_NE(dump().find("  " + std::to_string(kID) + " 40 001e002800a00064"), std::string::npos) << dump();
+        Do(app_, {OM_REMMEMBER, Addr(win)});
+        Dispose(win);
+        EXPECT_EQ(tavro::MemoryErrors(), 0UL) << "the short item's guard was overwritten";
+    }
+}
+
 TEST_F(WindowOpenTest, ContentsThatNeverFitLowerTheSettingsLevelByLevelThenFail) {
     Object *win = Win(Area({{kAreaMinWidth, 700}}));
     EXPECT_FALSE(Open(win));

@@ -21,6 +21,8 @@ TAVRO_LAYOUT(KEL_DataspaceItem, 16);
 inline UBYTE *KEL_DSItemData(struct KEL_DataspaceItem *item) { return reinterpret_cast<UBYTE *>(item + 1); }
 inline const UBYTE *KEL_DSItemData(const struct KEL_DataspaceItem *item) { return reinterpret_cast<const UBYTE *>(item + 1); }
 #define KEL_DSITEM_DATA(item) KEL_DSItemData(item)
+// The number of bytes held under the data address that Find (or Add) handed out.
+inline ULONG KEL_DSDataLength(const void *data) { return KEL_DS_HELD(static_cast<const ULONG *>(data)[-1]); }
 
 // The largest item a settings chunk may hold.
 #define KEL_DS_MAXIFFITEM 1000000
