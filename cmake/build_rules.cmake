@@ -1,7 +1,10 @@
 # Rules of the build's own shape, checked when the build is configured and reported by
 # tests, so that a break shows in ctest with what breaks it:
 # - build_rules_platform_stands_alone: no include path, link or source of a target of
-#   platform/ reaches into a component above the platform.
+#   platform/ reaches into a component above the platform;
+# - build_rules_no_test_programs_in_c: no program of a tests/ folder goes to the system
+#   tree's C: (tests install what they run into their own trees).
+# Also the target "benchmarks", which builds every benchmark (scripts/test builds it).
 # Included at the end of the top-level CMakeLists.txt, when every target exists.
 
 # Every target defined in a folder and the folders below it.
@@ -83,6 +86,19 @@ function(tavro_check_platform_stands_alone out)
   set(${out} ${faults} PARENT_SCOPE)
 endfunction()
 
+function(tavro_check_no_test_programs_in_c out)
+  set(faults)
+  tavro_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(output ${target} LIBRARY_OUTPUT_DIRECTORY)
+    if(dir MATCHES "/tests(/|$)" AND output STREQUAL "${TAVRO_SYS}/C")
+      list(APPEND faults "${target} (${dir}) is built into ${output}")
+    endif()
+  endforeach()
+  set(${out} ${faults} PARENT_SCOPE)
+endfunction()
+
 # Each rule's faults go to a file its test reads: the test passes when it is empty.
 function(tavro_rule_test name faults)
   set(report ${CMAKE_BINARY_DIR}/build_rules/${name}.txt)
@@ -93,3 +109,22 @@ endfunction()
 
 tavro_check_platform_stands_alone(platform_faults)
 tavro_rule_test(platform_stands_alone "${platform_faults}")
+tavro_check_no_test_programs_in_c(program_faults)
+tavro_rule_test(no_test_programs_in_c "${program_faults}")
+
+# Benchmarks are left out of the default build (scripts/bench builds one when asked); this
+# target builds them all, so that one that no longer builds is seen.
+tavro_targets_below(${CMAKE_SOURCE_DIR} all_targets)
+set(benchmarks)
+foreach(target ${all_targets})
+  if(target MATCHES "_bench$")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND benchmarks ${target})
+    endif()
+  endif()
+endforeach()
+add_custom_target(benchmarks)
+if(benchmarks)
+  add_dependencies(benchmarks ${benchmarks})
+endif()
