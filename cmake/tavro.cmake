@@ -81,14 +81,23 @@ function(tavro_test_uses test)
   endforeach()
 endfunction()
 
-# tavro_chip_models(TARGET SOURCES ... [LIBS ...]): a library of chip models beside
-# libtavro.so, which holds the model frame and no chip. Tests and the boot program link
-# it; modules never do. Its folder is its include root: <chip>/<chip>_chip.h.
+# tavro_chip_models(TARGET [BOOT] SOURCES ... [LIBS ...]): a library of chip models beside
+# libtavro.so, which holds the model frame and no chip. Tests link it; modules never do.
+# Its folder is its include root: <chip>/<chip>_chip.h. The platform's own models library
+# is linked by the boot program; a BOOT library of a component above the platform goes to
+# the models folder instead, which the boot program loads at run time
+# (machine/model_libraries.h: the library exports tavro_add_model_kinds).
+set(TAVRO_MODELS_DIR ${CMAKE_BINARY_DIR}/models)
 function(tavro_chip_models target)
-  cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(C "BOOT" "" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${C_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC tavro ${C_LIBS})
+  if(C_BOOT)
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TAVRO_MODELS_DIR})
+    # Built whenever the boot program is, which finds it only by name.
+    add_dependencies(tavro_boot ${target})
+  endif()
 endfunction()
 
 # tavro_m68k_hunk(TARGET OUTPUT <hunk file> SOURCES ... [INCLUDES ...] [DEPENDS ...]

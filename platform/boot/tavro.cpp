@@ -2,11 +2,12 @@
 // (TAVRO_ROOT, else the folder this program lies in; it must exist), starts the resident modules, then
 // runs its command line through the shell stand-in (a built-in, or a program of C:, the
 // current directory or a path) and exits with the command's return code. The machine's
-// cards and drives come from its description (TAVRO_CARDS, else Machine.cards in the tree),
-// the floppy card among them.
+// cards and drives come from its description (TAVRO_CARDS, else Machine.cards in the tree):
+// the platform's own chip models, and the kinds of cards that the models libraries of the
+// models folder add (the floppy card's among them), loaded by name at run time.
 #include <tavro/host.h>
 #include <machine/machine_description.h>
-#include <fluxcard/machine_card.h>
+#include <machine/model_libraries.h>
 #include <radeon/radeon_card.h>
 #include <cerrno>
 #include <cstdio>
@@ -76,8 +77,8 @@ int main(int argc, char **argv) {
     options.root = root.c_str();
     options.taskName = "Initial CLI";
     tavro::Boot(options);
-    fluxcard::AddMachineCardKind();
     tavro::hw::AddCardKind(tavro::hw::RadeonCardKind());
+    for (const std::string &e : tavro::hw::LoadModelLibraries(TAVRO_MODELS_DIR)) fprintf(stderr, "tavro: %s\n", e.c_str());
     const char *cards = getenv("TAVRO_CARDS");
     bool named = cards && *cards;
     tavro::hw::MachineReport machine =

@@ -12,7 +12,8 @@
 #define LISTBROWSER_Labels (LISTBROWSER_Dummy + 0x0003)       // struct List *; ~0: detached
 #define LISTBROWSER_Selected (LISTBROWSER_Dummy + 0x0004)     // row, -1 for none
 #define LISTBROWSER_SelectedNode (LISTBROWSER_Dummy + 0x0005)
-#define LISTBROWSER_ColumnInfo (LISTBROWSER_Dummy + 0x0007)   // struct ColumnInfo[], ended by ci_Width -1
+// struct ColumnInfo[], ended by ci_Width -1; a title row shows when a column has a title
+#define LISTBROWSER_ColumnInfo (LISTBROWSER_Dummy + 0x0007)
 #define LISTBROWSER_ShowSelected (LISTBROWSER_Dummy + 0x000C)
 #define LISTBROWSER_RelEvent (LISTBROWSER_Dummy + 0x0015)     // (get) LBRE_*
 #define LISTBROWSER_HorizontalProp (LISTBROWSER_Dummy + 0x001A) // BOOL: a horizontal scroller
@@ -27,7 +28,7 @@
 
 struct ColumnInfo {
     WORD ci_Width;   // share in percent; -1 ends the table
-    const char *ci_Title;
+    const char *ci_Title; // NULL or "": none
     ULONG ci_Flags;
 };
 

@@ -1,7 +1,8 @@
-// "gadgets/listbrowser.gadget": rows of nodes in columns. A click selects a row (twice
-// quickly: a double click), a click on a row's check box flips it; the release reports
-// the row as the code and LISTBROWSER_RelEvent what happened. Detached (labels ~0) it
-// shows nothing, so the program may change the list.
+// "gadgets/listbrowser.gadget": rows of nodes in columns, under a row of the columns'
+// titles when they have any. A click selects a row (twice quickly: a double click), a
+// click on a row's check box flips it; the release reports the row as the code and
+// LISTBROWSER_RelEvent what happened. Detached (labels ~0) it shows nothing, so the
+// program may change the list.
 #include "../frame/rivet_module.h"
 #include "../frame/rivet_gadget.h"
 #include <gadgets/listbrowser.h>
@@ -190,6 +191,52 @@ LONG RowHeight(RastPort *rp) { return FontHeight(rp) + 2; }
 LONG CheckWidth(RastPort *rp) { return FontHeight(rp) + 4; }
 LONG PropHeight(const BrowserData *d) { return d->horizProp ? 8 : 0; }
 
+// The program's column table up to its end mark (ci_Width -1); shares below 0 count as 0.
+LONG TableColumns(const BrowserData *d) {
+    LONG count = 0;
+    if (d->columns)
+        while (count < kMaxColumns && d->columns[count].ci_Width != -1) count++;
+    return count;
+}
+bool HasTitles(const BrowserData *d) {
+    for (LONG c = 0; c < TableColumns(d); c++)
+        if (d->columns[c].ci_Title && *d->columns[c].ci_Title) return true;
+    return false;
+}
+LONG TitleHeight(const BrowserData *d, RastPort *rp) { return HasTitles(d) ? RowHeight(rp) : 0; }
+
+// Where each column starts along the inner width, from the running sum of the shares so
+// that every row puts a column at the same place. Without a table the row's columns
+// share the width equally. starts[count] is where the last column ends.
+struct Columns {
+    LONG count = 0;
+    LONG starts[kMaxColumns + 1] = {};
+};
+Columns Layout(const BrowserData *d, LONG rowColumns, LONG left, LONG inner) {
+    Columns out;
+    const LONG table = TableColumns(d);
+    out.count = table ? table : std::clamp<LONG>(rowColumns, 1, kMaxColumns);
+    LONG sum = 0;
+    for (LONG c = 0; c < out.count; c++) {
+        out.starts[c] = left + inner * sum / 100;
+        sum += table ? std::clamp<LONG>(d->columns[c].ci_Width, 0, 100) : 100 / out.count;
+    }
+    out.starts[out.count] = left + inner * sum / 100;
+    return out;
+}
+
+// A text from x up to the column's end (and never past the box), cut to what fits.
+void DrawCell(RastPort *rp, const Box &b, LONG x, LONG end, LONG y, const char *text, UWORD pen) {
+    if (!text || x < b.x + 2) return;
+    const LONG limit = std::min<LONG>(b.x + b.w - 3, end) - x;
+    UWORD count = UWORD(std::min<size_t>(strlen(text), 0xFFFF));
+    while (count && IGraphics->TextLength(rp, reinterpret_cast<CONST_STRPTR>(text), count) > limit) count--;
+    if (!count) return;
+    IGraphics->SetAPen(rp, pen);
+    IGraphics->Move(rp, WORD(x), WORD(y + 1 + FontBaseline(rp)));
+    IGraphics->Text(rp, reinterpret_cast<CONST_STRPTR>(text), count);
+}
+
 void Render(BrowserData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     UseScreenFont(rp, gi);
     const Box b = BoxOf(g);
@@ -197,34 +244,36 @@ void Render(BrowserData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     classes::Fill(rp, b.x + 2, b.y + 2, b.x + b.w - 3, b.y + b.h - 3, Pen(gi, BACKGROUNDPEN));
     DrawBevel(rp, b, BVS_FIELD, gi);
     const LONG rowH = RowHeight(rp), inner = b.w - 4, bottom = b.y + b.h - 2 - PropHeight(d);
-    const auto rows = Rows(d);
+    const LONG left = b.x + 4 - d->left;
     LONG y = b.y + 2;
+    if (HasTitles(d) && y + rowH <= bottom) {
+        const Columns cols = Layout(d, 0, left, inner);
+        for (LONG c = 0; c < cols.count; c++)
+            DrawCell(rp, b, cols.starts[c], cols.starts[c + 1], y, d->columns[c].ci_Title, Pen(gi, TEXTPEN));
+        classes::Fill(rp, b.x + 2, y + rowH - 1, b.x + b.w - 3, y + rowH - 1, Pen(gi, SHADOWPEN));
+        y += rowH;
+    }
+    const auto rows = Rows(d);
     for (LONG k = d->top; k < LONG(rows.size()) && y + rowH <= bottom; k++, y += rowH) {
         BrowserNode *n = rows[k];
         const bool selected = d->showSelected ? k == d->selected : false;
         if (selected) classes::Fill(rp, b.x + 2, y, b.x + b.w - 3, y + rowH - 1, Pen(gi, FILLPEN));
-        LONG x = b.x + 4 - d->left;
+        const Columns cols = Layout(d, n->columns, left, inner);
+        // The check box stands at the start of the first column, before its text; the
+        // other columns keep their places.
+        LONG firstText = cols.starts[0];
         if (n->checkBox) {
-            const Box cb{x, y + 1, CheckWidth(rp) - 4, rowH - 2};
-            DrawBevel(rp, cb, BVS_BUTTON, gi);
-            if (n->checked) classes::Fill(rp, cb.x + 3, cb.y + 3, cb.x + cb.w - 4, cb.y + cb.h - 4, Pen(gi, TEXTPEN));
-            x += CheckWidth(rp);
-        }
-        LONG colX = x;
-        for (UWORD c = 0; c < n->columns; c++) {
-            const LONG share = d->columns && d->columns[0].ci_Width != -1 ? d->columns[std::min<LONG>(c, 0)].ci_Width : 100 / n->columns;
-            const char *text = n->column[c].text;
-            const UWORD pen = n->column[c].fg >= 0 ? UWORD(n->column[c].fg) : selected ? Pen(gi, FILLTEXTPEN) : Pen(gi, TEXTPEN);
-            if (text) {
-                // Characters that fit before the next column (or the box's end).
-                const LONG limit = std::min<LONG>(b.x + b.w - 3, colX + inner * share / 100) - colX;
-                UWORD count = UWORD(strlen(text));
-                while (count && IGraphics->TextLength(rp, reinterpret_cast<CONST_STRPTR>(text), count) > limit) count--;
-                IGraphics->SetAPen(rp, pen);
-                IGraphics->Move(rp, WORD(std::max<LONG>(colX, b.x + 2)), WORD(y + 1 + FontBaseline(rp)));
-                if (count && colX >= b.x + 2) IGraphics->Text(rp, reinterpret_cast<CONST_STRPTR>(text), count);
+            const Box cb{cols.starts[0], y + 1, CheckWidth(rp) - 4, rowH - 2};
+            if (cb.x >= b.x + 2) {
+                DrawBevel(rp, cb, BVS_BUTTON, gi);
+                if (n->checked) classes::Fill(rp, cb.x + 3, cb.y + 3, cb.x + cb.w - 4, cb.y + cb.h - 4, Pen(gi, TEXTPEN));
             }
-            colX += inner * share / 100;
+            firstText += CheckWidth(rp);
+        }
+        for (LONG c = 0; c < std::min<LONG>(cols.count, n->columns); c++) {
+            const Column &col = n->column[c];
+            const UWORD pen = col.fg >= 0 ? UWORD(col.fg) : selected ? Pen(gi, FILLTEXTPEN) : Pen(gi, TEXTPEN);
+            DrawCell(rp, b, c == 0 ? firstText : cols.starts[c], cols.starts[c + 1], y, col.text, pen);
         }
     }
     if (d->horizProp) {
@@ -235,9 +284,11 @@ void Render(BrowserData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     if (g->Flags & GFLG_DISABLED) Ghost(rp, b, gi);
 }
 
+// The row under a point of the gadget (y from its top), below the title row.
 LONG RowAt(BrowserData *d, RastPort *rp, LONG y) {
-    if (y < 2) return -1;
-    const LONG k = d->top + (y - 2) / RowHeight(rp);
+    const LONG first = 2 + TitleHeight(d, rp);
+    if (y < first) return -1;
+    const LONG k = d->top + (y - first) / RowHeight(rp);
     return k < LONG(Rows(d).size()) ? k : -1;
 }
 
@@ -278,7 +329,8 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         RastPort scratch;
         auto *dm = reinterpret_cast<gpDomain *>(msg);
         RastPort *rp = MeasuringPort(dm, &scratch);
-        const LONG extra = PropHeight(DataOf<BrowserData>(cl, o)) + 4;
+        BrowserData *d = DataOf<BrowserData>(cl, o);
+        const LONG extra = PropHeight(d) + TitleHeight(d, rp) + 4;
         return AnswerDomain(dm, Sizes{60, 3 * RowHeight(rp) + extra, 200, 8 * RowHeight(rp) + extra, kNoLimit, kNoLimit});
     }
     case GM_RENDER: return RenderWith(cl, o, msg, Render);

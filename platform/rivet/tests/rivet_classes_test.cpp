@@ -396,6 +396,85 @@ TEST_F(RivetClassesTest, AListDetachedShowsNothingAndItsRowsHaveHints) {
     EXPECT_EQ(Get(list_, LISTBROWSER_TotalNodes), 2u);
 }
 
+// The pixels a text leaves when graphics.library draws it with the font on its own: the
+// reference for where a class drew it.
+std::vector<bool> TextMask(TextFont *font, const char *text, LONG width, LONG height) {
+    BitMap *bm = IGraphics->AllocBitMap(ULONG(width), ULONG(height), 8, BMF_CLEAR, nullptr);
+    RastPort rp;
+    IGraphics->InitRastPort(&rp);
+    rp.BitMap = bm;
+    IGraphics->SetFont(&rp, font);
+    IGraphics->SetAPen(&rp, 1);
+    IGraphics->SetDrMd(&rp, JAM1);
+    IGraphics->Move(&rp, 0, font->tf_Baseline);
+    IGraphics->Text(&rp, reinterpret_cast<CONST_STRPTR>(text), UWORD(strlen(text)));
+    std::vector<bool> mask(size_t(width * height));
+    for (LONG y = 0; y < height; y++)
+        for (LONG x = 0; x < width; x++) mask[size_t(y * width + x)] = IGraphics->GetPixel(&rp, WORD(x), WORD(y)) == 1;
+    IGraphics->FreeBitMap(bm);
+    return mask;
+}
+
+TEST_F(RivetClassesTest, ColumnsStandWhereTheirSharesPutThemUnderTheirTitles) {
+    // Shares of 50, 25 and 25 %: every column at its own place, the third one too, and a
+    // row with a check box keeps its second and third columns where the others have them.
+    static const ColumnInfo columns[] = {{50, "Name", 0}, {25, "Size", 0}, {25, "Kind", 0}, {-1, nullptr, 0}};
+    List rows{};
+    IExec->NewList(&rows);
+    const char *cells[2][3] = {{"ticked", "12", "text"}, {"plain", "345", "data"}};
+    for (int r = 0; r < 2; r++)
+        IExec->AddTail(&rows, browser_->AllocListBrowserNode(3, LBNA_CheckBox, r == 0, LBNA_Column, 0, LBNCA_Text, cells[r][0],
+                                                              LBNA_Column, 1, LBNCA_Text, cells[r][1], LBNA_Column, 2,
+                                                              LBNCA_Text, cells[r][2], TAG_DONE));
+    Object *list = New("gadgets/listbrowser.gadget", GA_ID, 1, GA_RelVerify, TRUE, LISTBROWSER_Labels, &rows,
+                       LISTBROWSER_ColumnInfo, columns, LISTBROWSER_ShowSelected, FALSE);
+    window_ = New("window.class", WA_Title, "Columns", WA_Activate, TRUE, WA_InnerWidth, 300, WA_InnerHeight, 120,
+                  WINDOW_Layout, New("gadgets/layout.gadget", LAYOUT_AddChild, list));
+    ASSERT_NE(window_, nullptr);
+    auto *w = reinterpret_cast<Window *>(IIntuition->DoMethod(window_, WM_OPEN));
+    ASSERT_NE(w, nullptr);
+    tavro::driver::Settle();
+
+    const Gadget *g = reinterpret_cast<Gadget *>(list);
+    TextFont *font = w->RPort->Font;
+    const LONG rowH = font->tf_YSize + 2, inner = g->Width - 4, left = g->LeftEdge + 4;
+    const LONG starts[3] = {left, left + inner * 50 / 100, left + inner * 75 / 100};
+    DrawInfo *dri = IIntuition->GetScreenDrawInfo(w->WScreen);
+    const LONG textPen = dri->dri_Pens[TEXTPEN];
+    IIntuition->FreeScreenDrawInfo(w->WScreen, dri);
+    // Each text's pixels in the window against the reference drawn at the expected place.
+    auto expectText = [&](const char *text, LONG x, LONG top) {
+        const LONG width = 60, height = font->tf_YSize;
+        const std::vector<bool> mask = TextMask(font, text, width, height);
+        LONG inked = 0, wrong = 0;
+        for (LONG y = 0; y < height; y++)
+            for (LONG dx = 0; dx < width; dx++) {
+                const bool want = mask[size_t(y * width + dx)];
+                inked += want;
+                wrong += want != (ScreenPen(w->WScreen, w->LeftEdge + x + dx, w->TopEdge + top + 1 + y) == textPen);
+            }
+        EXPECT_GT(inked, 0) << text;
+        EXPECT_EQ(wrong, 0) << "\"" << text << "\" is not drawn at " << x << "," << top;
+    };
+    const LONG titleTop = g->TopEdge + 2;
+    expectText("Name", starts[0], titleTop);
+    expectText("Size", starts[1], titleTop);
+    expectText("Kind", starts[2], titleTop);
+    for (int r = 0; r < 2; r++) {
+        const LONG top = titleTop + rowH * (r + 1);
+        expectText(cells[r][0], starts[0] + (r == 0 ? font->tf_YSize + 4 : 0), top);
+        expectText(cells[r][1], starts[1], top);
+        expectText(cells[r][2], starts[2], top);
+    }
+
+    // A click on the second row below the titles reports that row.
+    ClickIn(w, list, WORD(inner * 60 / 100), WORD(2 + rowH + rowH + rowH / 2));
+    EXPECT_TRUE(Has(Events(window_), WMHI_GADGETUP | 1, 1));
+    IIntuition->DisposeObject(window_);
+    window_ = nullptr;
+    browser_->FreeListBrowserList(&rows);
+}
+
 TEST_F(RivetClassesTest, NodesKeepTheirAttributes) {
     ULONG data = 0;
     char *textOut = nullptr;

@@ -2,6 +2,7 @@
 #include "machine_card.h"
 
 #include <machine/machine_description.h>
+#include <machine/model_libraries.h>
 
 #include <cstdlib>
 #include <strings.h>
@@ -83,3 +84,6 @@ std::unique_ptr<tavro::hw::DescribedCard> MakeCard(UBYTE slot, std::istream &wor
 void AddMachineCardKind() { tavro::hw::AddCardKind({"fluxcard", {"floppy"}, MakeCard}); }
 
 } // namespace fluxcard
+
+// The boot program loads this library by name and adds the card through its entry.
+extern "C" TAVRO_MODEL_LIBRARY_ENTRY void tavro_add_model_kinds() { fluxcard::AddMachineCardKind(); }

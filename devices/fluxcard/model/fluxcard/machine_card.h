@@ -12,7 +12,8 @@
 // in memory for the run; writes do not go back to the file.
 namespace fluxcard {
 
-// Adds the kind "fluxcard" with its "floppy" lines to the descriptions read after.
+// Adds the kind "fluxcard" with its "floppy" lines to the descriptions read after. The
+// boot program reaches it through the library's models entry (machine/model_libraries.h).
 void AddMachineCardKind();
 
 } // namespace fluxcard

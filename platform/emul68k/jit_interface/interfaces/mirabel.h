@@ -2,7 +2,8 @@
 #define INTERFACES_MIRABEL_H
 // "mirabel.library": runs 68k code translated into PowerPC code. The platform's 68k
 // emulation registers the 68k address ranges that may be translated, makes one context
-// per task and enters 68k code through JITEnter.
+// per task and enters 68k code through JITEnter. The interface is the platform's, as its
+// 68k emulation calls it (it opens the library by name); the library implements it.
 #include <exec/interfaces.h>
 #include <utility/tagitem.h>
 
