@@ -154,12 +154,16 @@ struct DeleteRun {
     bool remove(const std::string &path) {
         DOSIFace *dos = Dos();
         FileInfoBlock fib{};
-        if (!ExamineName(path, fib)) {
-            Fail(path, dos->IoErr(), 0);
+        // A link whose target is out of reach cannot be examined, but it is an object of
+        // its folder all the same: deleting it removes the link, never what it points to.
+        const bool examined = ExamineName(path, fib);
+        const LONG examineError = examined ? 0 : dos->IoErr();
+        if (!examined && examineError != ERROR_OBJECT_NOT_FOUND) {
+            Fail(path, examineError, 0);
             failures++;
             return false;
         }
-        if (fib.fib_DirEntryType > 0 && all && fib.fib_DirEntryType != ST_SOFTLINK) {
+        if (examined && fib.fib_DirEntryType > 0 && all && fib.fib_DirEntryType != ST_SOFTLINK) {
             std::vector<Entry> entries;
             if (ReadDirectory(path, entries))
                 for (const Entry &e : entries) {

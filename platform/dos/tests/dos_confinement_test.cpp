@@ -175,4 +175,23 @@ TEST_F(Confinement, TheShellsFileCommandsStayInTheTree) {
     }
 }
 
+// A link out of the tree is an object of its folder: Delete removes the link itself (with
+// ALL too, never entering it), and what it points to stays.
+TEST_F(Confinement, TheShellsDeleteRemovesALinkOutNotWhatItPointsTo) {
+    const struct {
+        const char *line, *link;
+    } cases[] = {
+        {"Delete SYS:outfile", "outfile"}, {"Delete SYS:out ALL", "out"},
+        {"Delete SYS:up", "up"},           {"Delete SYS:forged ALL", "forged"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto [rc, out] = RunShell(c.line);
+        EXPECT_EQ(rc, RETURN_OK) << out;
+        EXPECT_NE(out.find(std::string("SYS:") + c.link + "  Deleted"), std::string::npos) << out;
+        EXPECT_FALSE(fs::is_symlink(root_ + "/" + c.link));
+    }
+    EXPECT_EQ(HostRead(outside_ + "/secret"), kSecret);
+}
+
 } // namespace
