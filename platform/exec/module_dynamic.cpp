@@ -83,6 +83,7 @@ const struct {
     {DT_INIT, 0, 4, 1, Access::Code, "the init function lies outside the loaded code"},
     {DT_FINI, 0, 4, 1, Access::Code, "the fini function lies outside the loaded code"},
     {DT_PPC_GOT, 0, 12, 1, Access::Write, "the offset table lies outside the writable segments"},
+    {DT_PLTGOT, 0, 4, 1, Access::Write, "the call table lies outside the writable segments"},
     {DT_SYMTAB, 0, kSymSize, 1, Access::Read, "the symbol table lies outside the loaded segments"},
     {DT_HASH, 0, 8, 1, Access::Read, "the hash table lies outside the loaded segments"},
     {DT_GNU_HASH, 0, 16, 1, Access::Read, "the hash table lies outside the loaded segments"},
@@ -183,8 +184,8 @@ private:
         const ULONG buckets = Long(head), first = Long(head + 4), bloom = Long(head + 8), shift = Long(head + 12);
         if (!buckets || !bloom || (bloom & (bloom - 1)) || shift >= 32) return "the hash table is damaged";
         const uint64_t bucketsAt = uint64_t(at) + 16 + uint64_t(bloom) * 4;
+        if (!image_.Contents(at, bucketsAt - at + uint64_t(buckets) * 4)) return "the hash table is damaged";
         const UBYTE *words = image_.Contents(bucketsAt, uint64_t(buckets) * 4);
-        if (!words) return "the hash table is damaged";
         ULONG last = 0;
         for (ULONG b = 0; b < buckets; b++) {
             ULONG i = Long(words + 4 * uint64_t(b));
@@ -202,6 +203,8 @@ private:
                     break;
                 }
             }
+            // Every chain is walked from its bucket up to that end.
+            if (!image_.Contents(at, chainsAt - at + (count - first) * 4)) return "the hash table is damaged";
         }
         if (count > 0xFFFFFFFFull / kSymSize) return "the hash table is damaged";
         if (count > symbols_) symbols_ = ULONG(count);
@@ -293,6 +296,7 @@ private:
         if (!dyn_.Has(tableTag)) return nullptr;
         const ULONG count = dyn_.Get(sizeTag) / kRelaSize;
         const UBYTE *table = image_.Contents(dyn_.Get(tableTag), uint64_t(count) * kRelaSize);
+        if (!table) return "the relocation table lies outside the loaded segments";
         const bool text = dyn_.Has(DT_TEXTREL) || (dyn_.Get(DT_FLAGS) & DF_TEXTREL);
         for (ULONG i = 0; i < count; i++) {
             const UBYTE *r = table + uint64_t(i) * kRelaSize;
@@ -302,7 +306,9 @@ private:
             if (ELF32_R_SYM(rela.info) >= symbols_) return "a relocation names a symbol the table does not hold";
             const bool half = type == R_PPC_ADDR16 || type == R_PPC_ADDR16_LO || type == R_PPC_ADDR16_HI ||
                               type == R_PPC_ADDR16_HA || type == R_PPC_UADDR16;
-            const uint64_t width = half ? 2 : 4;
+            // A copy relocation copies as many bytes as its symbol is long.
+            const uint64_t width =
+                type == R_PPC_COPY ? Long(symtab_ + uint64_t(ELF32_R_SYM(rela.info)) * kSymSize + 8) : half ? 2 : 4;
             if (text ? !image_.Holding(rela.offset, width) : !image_.Allows(rela.offset, width, Access::Write))
                 return "a relocation writes outside the object's writable memory";
             relocations_[rela.offset] = rela;
