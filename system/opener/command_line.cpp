@@ -133,8 +133,11 @@ std::string EscapeForQuotes(const std::string &text) {
 
 std::string BuildCommandLine(const std::string &clientPath, const std::string &cmdFormat, const std::string &argument) {
     std::string line;
-    // The client's words hold no conversions: the argument is never the command.
-    for (const Word &w : SplitWords(clientPath)) Append(line, Written(w));
+    // The client path is the program that was looked for, so it is one word, and it holds
+    // no conversions: the argument is never the command.
+    Word client;
+    client.text = clientPath;
+    Append(line, Written(client));
     bool argumentUsed = false;
     for (Word &w : SplitWords(cmdFormat)) {
         if (FillConversions(w.text, argument, argumentUsed)) {

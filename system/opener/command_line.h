@@ -9,7 +9,9 @@
 // format's word that holds the argument is written back as one quoted word with the
 // argument escaped in it, whatever quotes the format put around or inside it. So the
 // argument cannot end the word, add arguments, redirect or start another command, and it
-// is never the command or a redirection's file. Only "%s" and "%%" are conversions; any
+// is never a redirection's file. The client path is the program that was looked for:
+// one word (quoted when it holds blanks), with no conversions, so the argument is never
+// the command. Only "%s" and "%%" are conversions; any
 // other "%" stays as written, so a type file cannot make the format read past its
 // arguments.
 #include <string>

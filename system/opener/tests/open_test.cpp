@@ -136,6 +136,7 @@ TEST_F(Opening, TheArgumentCannotAddWordsOrCommands) {
         const char *format;
         std::string name;
         std::vector<std::string> argv;
+        const char *client = "C:viewer";
     } cases[] = {
         {"%s", "OPENER:fmt:x\" ; Echo >RAM:pwned hacked", {"x\" ; Echo >RAM:pwned hacked"}},
         {"%s", "OPENER:fmt:a*\"b >RAM:pwned", {"a*\"b >RAM:pwned"}},
@@ -152,12 +153,16 @@ TEST_F(Opening, TheArgumentCannotAddWordsOrCommands) {
         // A redirection in the format that would take the argument as its file.
         {"\">%s\"", "OPENER:fmt:RAM:pwned", {">RAM:pwned"}},
         {"\"> %s\"", "OPENER:fmt:RAM:pwned", {">RAM:pwned"}},
+        // The client path is one word, and no conversion in it takes the argument.
+        {"%s", "OPENER:fmt:x >RAM:pwned", {"x >RAM:pwned"}, "C:my viewer"},
+        {"%s", "OPENER:fmt:C:my", {"C:my"}, "C:viewer%s"},
+        {"%s", "OPENER:fmt:C:my", {"C:my"}, "C:viewer%%"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.format) + " with " + c.name);
-        WriteFile(kTypes + "FMT.OP", std::string("CLIENTPATH C:viewer CMDFORMAT ") + c.format + "\n");
+        WriteFile(kTypes + "FMT.OP", std::string("CLIENTPATH \"") + c.client + "\" CMDFORMAT " + c.format + "\n");
         EXPECT_EQ(Open(c.name), (Answer{DOSTRUE, 0}));
-        std::vector<std::string> argv = {"C:viewer"};
+        std::vector<std::string> argv = {c.client};
         argv.insert(argv.end(), c.argv.begin(), c.argv.end());
         EXPECT_EQ(Started(), Commands{argv});
         EXPECT_FALSE(Exists("RAM:pwned"));
