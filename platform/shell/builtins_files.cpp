@@ -153,17 +153,17 @@ struct DeleteRun {
 
     bool remove(const std::string &path) {
         DOSIFace *dos = Dos();
-        FileInfoBlock fib{};
-        // A link whose target is out of reach cannot be examined, but it is an object of
-        // its folder all the same: deleting it removes the link, never what it points to.
-        const bool examined = ExamineName(path, fib);
-        const LONG examineError = examined ? 0 : dos->IoErr();
-        if (!examined && examineError != ERROR_OBJECT_NOT_FOUND) {
-            Fail(path, examineError, 0);
+        // The object itself, a link not followed: deleting a link removes the link, never
+        // what it points to (which may even lie out of reach).
+        ExamineData *object = dos->ExamineObjectTags(EX_StringNameInput, path.c_str(), TAG_DONE);
+        if (!object) {
+            Fail(path, dos->IoErr(), 0);
             failures++;
             return false;
         }
-        if (examined && fib.fib_DirEntryType > 0 && all && fib.fib_DirEntryType != ST_SOFTLINK) {
+        const bool folder = EXD_IS_DIRECTORY(object) && !EXD_IS_LINK(object);
+        dos->FreeDosObject(DOS_EXAMINEDATA, object);
+        if (folder && all) {
             std::vector<Entry> entries;
             if (ReadDirectory(path, entries))
                 for (const Entry &e : entries) {

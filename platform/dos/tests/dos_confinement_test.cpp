@@ -13,7 +13,8 @@ namespace {
 
 const std::string kSecret = "host data\n";
 // What the tests put into the tree's root (and take away again).
-const char *const kMadeInTree[] = {"out", "outfile", "up", "forged", ".tavro-meta", "Libs/outside.library"};
+const char *const kMadeInTree[] = {"out",         "outfile", "up", "forged", ".tavro-meta", "Libs/outside.library",
+                                   "inlink"};
 
 class Confinement : public DosTest {
 protected:
@@ -175,14 +176,17 @@ TEST_F(Confinement, TheShellsFileCommandsStayInTheTree) {
     }
 }
 
-// A link out of the tree is an object of its folder: Delete removes the link itself (with
-// ALL too, never entering it), and what it points to stays.
-TEST_F(Confinement, TheShellsDeleteRemovesALinkOutNotWhatItPointsTo) {
+// A link is an object of its folder: Delete removes the link itself (with ALL too, never
+// entering it), and what it points to stays, out of the tree or in it.
+TEST_F(Confinement, TheShellsDeleteRemovesALinkNotWhatItPointsTo) {
+    fs::create_directories(root_ + "/linked");
+    HostWrite(root_ + "/linked/kept", "mine");
+    fs::create_directory_symlink("linked", root_ + "/inlink");
     const struct {
         const char *line, *link;
     } cases[] = {
-        {"Delete SYS:outfile", "outfile"}, {"Delete SYS:out ALL", "out"},
-        {"Delete SYS:up", "up"},           {"Delete SYS:forged ALL", "forged"},
+        {"Delete SYS:outfile", "outfile"}, {"Delete SYS:out ALL", "out"},        {"Delete SYS:up", "up"},
+        {"Delete SYS:forged ALL", "forged"}, {"Delete SYS:inlink ALL", "inlink"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -192,6 +196,8 @@ TEST_F(Confinement, TheShellsDeleteRemovesALinkOutNotWhatItPointsTo) {
         EXPECT_FALSE(fs::is_symlink(root_ + "/" + c.link));
     }
     EXPECT_EQ(HostRead(outside_ + "/secret"), kSecret);
+    EXPECT_EQ(HostRead(root_ + "/linked/kept"), "mine");
+    fs::remove_all(root_ + "/linked");
 }
 
 } // namespace
