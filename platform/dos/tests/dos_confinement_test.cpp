@@ -3,6 +3,7 @@
 // tree are no way out, and over-long parts name nothing. Each call on such a name fails
 // with a clear error and nothing outside the tree is read, written or deleted.
 #include "dos_fixture.h"
+#include <tavro/host_files.h>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -198,6 +199,27 @@ TEST_F(Confinement, TheShellsDeleteRemovesALinkNotWhatItPointsTo) {
     EXPECT_EQ(HostRead(outside_ + "/secret"), kSecret);
     EXPECT_EQ(HostRead(root_ + "/linked/kept"), "mine");
     fs::remove_all(root_ + "/linked");
+}
+
+// What a runtime of the host's own opens by host path is checked against the volumes'
+// folders, links followed.
+TEST_F(Confinement, HostPathsInTheTreeAreToldFromPathsOutside) {
+    const struct {
+        std::string path;
+        bool inTree;
+    } cases[] = {
+        {root_ + "/Libs", true},
+        {root_ + "/not-made-yet/file", true},
+        {tavro::HostPath("RAM:") + "/file", true}, // a volume of its own, beside the tree
+        {outside_ + "/secret", false},
+        {root_ + "/outfile", false},
+        {root_ + "/out/secret", false},
+        {root_ + "/up/" + outName_, false},
+        {root_ + "/../" + outName_ + "/secret", false},
+        {root_ + "/forged", false},
+        {"", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(tavro::HostPathInTree(c.path.c_str()) != 0, c.inTree) << c.path;
 }
 
 } // namespace
