@@ -284,11 +284,9 @@ PyObject *ConfinedOpen(PyObject *, PyObject *args, PyObject *kwargs) {
             Py_INCREF(PyTuple_GET_ITEM(args, i));
             PyTuple_SET_ITEM(hostArgs, i, PyTuple_GET_ITEM(args, i));
         }
-        if (hostKwargs) {
-            PyDict_DelItemString(hostKwargs, "file");
-            PyDict_DelItemString(hostKwargs, "mode");
-            PyErr_Clear();
-        }
+        if (hostKwargs)
+            for (const char *key : {"file", "mode"})
+                if (PyDict_GetItemString(hostKwargs, key)) PyDict_DelItemString(hostKwargs, key);
         result = PyObject_Call(gHostOpen, hostArgs, hostKwargs);
     }
     Py_XDECREF(hostName);

@@ -125,7 +125,8 @@ public:
         if (dyn_.Has(DT_REL) || dyn_.Has(DT_RELSZ) || dyn_.Has(DT_RELENT))
             return "the object holds relocations of a kind this machine does not use";
         for (const auto &e : kEntrySizes)
-            if (dyn_.Has(e.tag) && dyn_.Get(e.tag) != e.size) return "an entry of the dynamic table has a value the loader does not take";
+            if (dyn_.Has(e.tag) && dyn_.Get(e.tag) != e.size)
+                return "an entry of the dynamic table has a value the loader does not take";
         for (const auto &c : kCompanions)
             if (dyn_.Has(c.tag) && !dyn_.Has(c.needs)) return c.problem;
         for (const auto &t : kTables) {
@@ -141,7 +142,8 @@ public:
         if (!stringSize_ || strings_[stringSize_ - 1] != 0) return "the string table does not end its last name";
         for (const auto &[tag, value] : dyn_.all)
             for (ULONG s : kStringTags)
-                if (tag == s && value >= stringSize_) return "a name of the dynamic table lies outside its string table";
+                if (tag == s && value >= stringSize_)
+                    return "a name of the dynamic table lies outside its string table";
         if (const char *e = CheckHash()) return e;
         if (const char *e = CheckGnuHash()) return e;
         if (const char *e = CheckSymbols()) return e;
@@ -167,7 +169,8 @@ private:
         if (!words || !buckets) return "the hash table is damaged";
         std::vector<bool> seen(chains);
         for (ULONG b = 0; b < buckets; b++)
-            for (ULONG i = Long(words + 8 + 4 * uint64_t(b)); i != 0; i = Long(words + 8 + 4 * (uint64_t(buckets) + i))) {
+            for (ULONG i = Long(words + 8 + 4 * uint64_t(b)); i != 0;
+                 i = Long(words + 8 + 4 * (uint64_t(buckets) + i))) {
                 if (i >= chains || seen[i]) return "the hash table is damaged";
                 seen[i] = true;
             }
@@ -277,7 +280,8 @@ private:
         if (!versions) return "the symbol versions lie outside the loaded segments";
         if (!highest) return "the symbols have versions but the object names none";
         for (ULONG i = 0; i < symbols_; i++)
-            if ((Word(versions + 2 * uint64_t(i)) & 0x7FFF) > highest) return "a symbol has a version the object does not name";
+            if ((Word(versions + 2 * uint64_t(i)) & 0x7FFF) > highest)
+                return "a symbol has a version the object does not name";
         return nullptr;
     }
 

@@ -336,6 +336,7 @@ TEST_F(Installer, AScriptsFilesStayInTheSystemTree) {
     std::vector<std::string> expected = {
         "done write by volume 4",
         "done read relative made",
+        "done by keywords made",
         "done new file 1",
         "refused new file again FileExistsError",
         "done io.open by volume 10",

@@ -17,6 +17,7 @@ def attempt(label, call):
 
 attempt("write by volume", lambda: open("RAM:made.txt", "w").write("made"))
 attempt("read relative", lambda: open("made.txt").read())
+attempt("by keywords", lambda: open(file="RAM:made.txt", mode="r", encoding="latin-1").read())
 attempt("new file", lambda: open("RAM:once.txt", "x").write("1"))
 attempt("new file again", lambda: open("RAM:once.txt", "x"))
 attempt("io.open by volume", lambda: len(io.open("SYS:Python/Lib/os.py", "rb").read(10)))
