@@ -1,7 +1,9 @@
 // The interpreter embedded in the installer. Its own files (imports) go through the host's
 // C library, so every search-path entry is turned into its host folder here; everything
-// the script says goes to the program's DOS streams.
+// the script says goes to the program's DOS streams, and what it opens stays in the
+// system's tree (confined_files.h).
 #include "python_runtime.h"
+#include "confined_files.h"
 #include "dos_streams.h"
 #include "gui_window.h"
 #include "installer_module.h"
@@ -158,6 +160,7 @@ void DropScriptObjects() {
     CPage::DropPostInstallCallbacks();
     InstallerModule::Forget();
     DosStreams::Forget();
+    ConfinedFiles::Forget();
 }
 
 } // namespace
@@ -176,7 +179,7 @@ int RunPython(const char *scriptPath, int argc, char **argv) {
     if (PyImport_AppendInittab("installer", InstallerModule::Init) < 0 ||
         !StartInterpreter(hostPath, HostFolder("PYTHON:")))
         return -1;
-    int result = DosStreams::Install() ? RunSource(scriptPath, source) : -1;
+    int result = DosStreams::Install() && ConfinedFiles::Install() ? RunSource(scriptPath, source) : -1;
     if (result != 0 && PyErr_Occurred()) PyErr_Print();
     DropScriptObjects();
     Py_FinalizeEx();

@@ -1,9 +1,12 @@
 #include "module_file.h"
 #include "kernel.h"
+#include "module_dynamic.h"
 #include <dos/dos.h>
+#include <cstdint>
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,13 +21,12 @@ constexpr UWORD kSharedObject = 3;  // ET_DYN
 constexpr UWORD kPowerPC = 20;      // EM_PPC
 constexpr ULONG kLoadSegment = 1;   // PT_LOAD
 constexpr ULONG kDynamicSegment = 2; // PT_DYNAMIC
+constexpr ULONG kRelroSegment = 0x6474E552; // PT_GNU_RELRO
 
 UWORD Word(const UBYTE *p) { return UWORD(p[0] << 8 | p[1]); }
 ULONG Long(const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
 
-struct Segment {
-    ULONG type, offset, vaddr, filesz, memsz, align;
-};
+using Segment = ObjectSegment;
 
 bool ReadAt(int fd, uint64_t offset, void *buf, size_t size) {
     return pread(fd, buf, size, off_t(offset)) == ssize_t(size);
@@ -37,11 +39,16 @@ LONG Refuse(LONG error, std::string *why, const char *reason) {
 
 LONG CheckSegments(const std::vector<Segment> &segments, uint64_t fileSize, std::string *why) {
     int loads = 0;
+    uint64_t loadedEnd = 0;
     for (const Segment &s : segments) {
         if (uint64_t(s.offset) + s.filesz > fileSize)
             return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment lies past the end of the file");
         if (s.type != kLoadSegment) continue;
-        loads++;
+        // The loader maps the first segment and places the others relative to it: one out
+        // of order or overlapping would land on memory that is not the object's.
+        if (loads++ && s.vaddr < loadedEnd)
+            return Refuse(ERROR_FILE_NOT_OBJECT, why, "the loaded segments overlap or are out of order");
+        loadedEnd = uint64_t(s.vaddr) + s.memsz;
         if (s.filesz > s.memsz)
             return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment holds more than its memory size");
         if (uint64_t(s.vaddr) + s.memsz > 0xFFFFFFFFull)
@@ -50,17 +57,32 @@ LONG CheckSegments(const std::vector<Segment> &segments, uint64_t fileSize, std:
             return Refuse(ERROR_FILE_NOT_OBJECT, why, "a segment is not aligned as it says");
     }
     if (!loads) return Refuse(ERROR_FILE_NOT_OBJECT, why, "the object has no segment to load");
-    // The loader reads the dynamic table where it is mapped: it must lie in a segment.
+    // The loader reads the dynamic table where it is mapped, and write-protects the
+    // read-only-after-relocation range: both must lie in a segment.
     for (const Segment &d : segments) {
-        if (d.type != kDynamicSegment) continue;
+        if (d.type != kDynamicSegment && d.type != kRelroSegment) continue;
+        const uint64_t size = d.type == kDynamicSegment ? d.filesz : d.memsz;
         bool inside = false;
         for (const Segment &s : segments)
             if (s.type == kLoadSegment && d.vaddr >= s.vaddr &&
-                uint64_t(d.vaddr) + d.filesz <= uint64_t(s.vaddr) + s.filesz)
+                uint64_t(d.vaddr) + size <= uint64_t(s.vaddr) + (d.type == kDynamicSegment ? s.filesz : s.memsz))
                 inside = true;
-        if (!inside) return Refuse(ERROR_FILE_NOT_OBJECT, why, "the dynamic table lies outside the loaded segments");
+        if (!inside)
+            return Refuse(ERROR_FILE_NOT_OBJECT, why,
+                          d.type == kDynamicSegment ? "the dynamic table lies outside the loaded segments"
+                                                    : "the protected range lies outside the loaded segments");
     }
     return 0;
+}
+
+// What the loader reads through the dynamic table, checked on a private view of the file.
+LONG CheckDynamic(int fd, uint64_t fileSize, const std::vector<Segment> &segments, std::string *why) {
+    if (fileSize > SIZE_MAX) return Refuse(ERROR_OBJECT_TOO_LARGE, why, "the file is too large to load");
+    void *view = mmap(nullptr, size_t(fileSize), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (view == MAP_FAILED) return Refuse(ERROR_NO_FREE_STORE, why, "the file cannot be read");
+    const char *problem = CheckDynamicTables(static_cast<const UBYTE *>(view), segments);
+    munmap(view, size_t(fileSize));
+    return problem ? Refuse(ERROR_FILE_NOT_OBJECT, why, problem) : 0;
 }
 
 } // namespace
@@ -95,9 +117,11 @@ LONG CheckModuleFile(const std::string &hostPath, std::string *why) {
             } else {
                 for (size_t i = 0; i < phnum; i++) {
                     const UBYTE *p = table.data() + i * kProgramHeaderSize;
-                    segments.push_back({Long(p), Long(p + 4), Long(p + 8), Long(p + 16), Long(p + 20), Long(p + 28)});
+                    segments.push_back(
+                        {Long(p), Long(p + 4), Long(p + 8), Long(p + 16), Long(p + 20), Long(p + 24), Long(p + 28)});
                 }
                 result = CheckSegments(segments, uint64_t(st.st_size), why);
+                if (!result) result = CheckDynamic(fd, uint64_t(st.st_size), segments, why);
             }
         }
     }

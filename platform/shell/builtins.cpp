@@ -45,11 +45,14 @@ void Print(const std::string &text) {
 
 // Failures go to the error output (the output unless redirected with *>).
 LONG Fail(const std::string &header, LONG error, LONG returnCode) {
-    DOSIFace *dos = Dos();
     char text[256];
-    std::string line = error && dos->Fault(error, header.c_str(), text, sizeof text) > 0 ? std::string(text)
-                                                                                      : header + ": failed";
-    line += '\n';
+    const bool known = error && Dos()->Fault(error, nullptr, text, sizeof text) > 0;
+    return FailBecause(header, known ? text : "failed", error, returnCode);
+}
+
+LONG FailBecause(const std::string &header, const char *reason, LONG error, LONG returnCode) {
+    DOSIFace *dos = Dos();
+    const std::string line = header + ": " + reason + "\n";
     if (BPTR err = dos->ErrorOutput()) {
         dos->FWrite(err, line.data(), 1, ULONG(line.size()));
         dos->Flush(err);

@@ -153,13 +153,17 @@ struct DeleteRun {
 
     bool remove(const std::string &path) {
         DOSIFace *dos = Dos();
-        FileInfoBlock fib{};
-        if (!ExamineName(path, fib)) {
+        // The object itself, a link not followed: deleting a link removes the link, never
+        // what it points to (which may even lie out of reach).
+        ExamineData *object = dos->ExamineObjectTags(EX_StringNameInput, path.c_str(), TAG_DONE);
+        if (!object) {
             Fail(path, dos->IoErr(), 0);
             failures++;
             return false;
         }
-        if (fib.fib_DirEntryType > 0 && all && fib.fib_DirEntryType != ST_SOFTLINK) {
+        const bool folder = EXD_IS_DIRECTORY(object) && !EXD_IS_LINK(object);
+        dos->FreeDosObject(DOS_EXAMINEDATA, object);
+        if (folder && all) {
             std::vector<Entry> entries;
             if (ReadDirectory(path, entries))
                 for (const Entry &e : entries) {

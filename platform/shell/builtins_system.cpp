@@ -20,6 +20,12 @@ bool IsLibraryName(const std::string &name) {
     return name.size() > suffix.size() && SameName(name.substr(name.size() - suffix.size()), suffix.c_str());
 }
 
+// Whether the bytes start as a loadable object does: ELF or a hunk file's header.
+bool IsObjectFile(const std::string &data) {
+    static const char kElf[] = "\x7f" "ELF", kHunk[] = "\0\0\x03\xf3";
+    return data.compare(0, 4, kElf, 4) == 0 || data.compare(0, 4, kHunk, 4) == 0;
+}
+
 } // namespace
 
 // Echo STRING/M NOLINE/S: the strings with a blank between them, then a line feed.
@@ -144,15 +150,24 @@ LONG CmdVersion(STRPTR, LONG, ExecIFace *) {
                std::to_string(version) + "." + std::to_string(revision);
         gIExec->CloseLibrary(lib);
     } else {
-        BPTR fh = dos->Open(a.text(kName), MODE_OLDFILE);
-        if (!fh) return Fail(a.text(kName), dos->IoErr(), RETURN_FAIL);
+        const std::string name = a.text(kName);
+        const bool library = !a.flag(kFile) && IsLibraryName(name);
+        BPTR fh = dos->Open(name.c_str(), MODE_OLDFILE);
+        // A library that did not open is looked for where the system looks for it.
+        if (!fh && library && dos->IoErr() == ERROR_OBJECT_NOT_FOUND && name.find(':') == std::string::npos)
+            fh = dos->Open(("LIBS:" + name).c_str(), MODE_OLDFILE);
+        if (!fh) return Fail(name, dos->IoErr(), RETURN_FAIL);
         std::string data;
         char buf[4096];
         LONG n;
         while ((n = dos->Read(fh, buf, sizeof buf)) > 0 && data.size() < (16u << 20)) data.append(buf, size_t(n));
         dos->Close(fh);
         size_t at = data.find("$VER: ");
-        if (at == std::string::npos) return Fail(a.text(kName), ERROR_OBJECT_WRONG_TYPE, RETURN_FAIL);
+        if (at == std::string::npos) {
+            // A library that is no object at all did not open for that reason.
+            if (library && !IsObjectFile(data)) return Fail(name, ERROR_FILE_NOT_OBJECT, RETURN_FAIL);
+            return FailBecause(name, "no version string", ERROR_OBJECT_WRONG_TYPE, RETURN_FAIL);
+        }
         size_t end = data.find_first_of(std::string("\0\n\r", 3), at);
         text = data.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
         // "name version.revision (date)": the number after the name.

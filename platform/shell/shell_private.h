@@ -98,6 +98,8 @@ private:
 void Print(const std::string &text);
 // Reports the error under the header and gives the return code for it.
 LONG Fail(const std::string &header, LONG error, LONG returnCode);
+// The same for a reason dos has no error text of; error is left in IoErr.
+LONG FailBecause(const std::string &header, const char *reason, LONG error, LONG returnCode);
 
 // ---- the log of what ran (log.cpp) ------------------------------------------------------
 size_t LogStart(const std::vector<std::string> &argv);

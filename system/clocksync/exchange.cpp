@@ -3,7 +3,9 @@
 //
 // A reply counts only when it comes from the address and port asked and carries the
 // request's own transmit stamp as its originate stamp: any host that can send a
-// datagram to the client's port could otherwise set the clock.
+// datagram to the client's port could otherwise set the clock. A reply with no transmit
+// stamp, or whose leap indicator says the server's clock is not synchronised, holds no
+// time to set the clock to and is unusable too.
 #include "sync_context.h"
 #include "sntp_time.h"
 #include <devices/timer.h>
@@ -18,6 +20,7 @@ constexpr LONG kDefaultPort = 123;
 constexpr int kAttempts = 3;
 constexpr LONG kSendFlags = 0x100;
 constexpr UBYTE kClientRequest = 0x1B; // version 3, mode 3 (client)
+constexpr UBYTE kLeapUnsynchronised = 3;
 
 void NoteSocketError(SyncContext &ctx) {
     TagItem tags[] = {{SBTAG_ErrnoText, ULONG(ctx.socketError)}, {TAG_DONE, 0}};
@@ -150,7 +153,8 @@ LONG Attempt(SyncContext &ctx, const ServerTarget &target, const hostent *host, 
         } else if (packet[1] == 0) {
             result = kServerUnsynced;
             giveUp = true;
-        } else if ((packet[0] & 7) != 4 || ((packet[0] >> 3) & 7) != 3) {
+        } else if ((packet[0] & 7) != 4 || ((packet[0] >> 3) & 7) != 3 || (packet[0] >> 6) == kLeapUnsynchronised ||
+                   ReadStamp(packet + 40) == 0) {
             result = kServerUnusable;
         } else {
             uint64_t t4 = ToSntp(received, target.offset);

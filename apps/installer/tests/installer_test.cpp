@@ -317,6 +317,58 @@ TEST_F(Installer, AnInstallationStartedFromAScriptRunsBesideItsOwn) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "Released"), 2) << Read("T:window.log");
 }
 
+// A script's files stay in the tree: open() takes platform names, host paths must lie in
+// the tree once links are followed, and nothing outside is read, made or changed.
+TEST_F(Installer, AScriptsFilesStayInTheSystemTree) {
+    namespace fs = std::filesystem;
+    const std::string tree = tavro::testing::TreeRoot(), outside = tree + "-outside";
+    const std::string outName = fs::path(outside).filename().string();
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    std::ofstream(outside + "/secret") << "host data\n";
+    std::error_code ec;
+    for (const char *made : {"outfile", "out", "made-link"}) fs::remove(tree + "/" + made, ec);
+    fs::create_symlink(outside + "/secret", tree + "/outfile");
+    fs::create_directory_symlink(outside, tree + "/out");
+    Write("RAM:places.txt", outside + "\n" + tree + "\n" + outName + "\n");
+    WriteScript("RAM:confined.py", "confined.py");
+    EXPECT_EQ(Run("pkginstall PACKAGE=confined.py"), 0);
+    std::vector<std::string> expected = {
+        "done write by volume 4",
+        "done read relative made",
+        "done by keywords made",
+        "done new file 1",
+        "refused new file again FileExistsError",
+        "done io.open by volume 10",
+        "done module's own file 10",
+        "done listdir in the tree True",
+        "refused open host path PermissionError",
+        "refused open parent of the root FileNotFoundError",
+        "refused open link out FileNotFoundError",
+        "refused open through a folder link out FileNotFoundError",
+        "refused open host path of a link out PermissionError",
+        "refused open new host file PermissionError",
+        "refused open new file through a link out FileNotFoundError",
+        "refused FileIO host path PermissionError",
+        "refused os.open host path PermissionError",
+        "refused os.open a folder PermissionError",
+        "refused listdir PermissionError",
+        "refused remove PermissionError",
+        "refused rename out PermissionError",
+        "refused symlink out PermissionError",
+        "refused chdir PermissionError",
+    };
+    EXPECT_EQ(Out(), expected) << Read("RAM:err");
+    EXPECT_EQ(HostFile(outside + "/secret"), "host data\n");
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(outside)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"secret"});
+    EXPECT_FALSE(fs::is_symlink(tree + "/made-link"));
+    EXPECT_TRUE(fs::is_directory(tree + "/Python"));
+    for (const char *made : {"outfile", "out"}) fs::remove(tree + "/" + made, ec);
+    fs::remove_all(outside, ec);
+}
+
 TEST_F(Installer, ScriptsAreUtf8UnlessTheirCodingLineSaysOtherwise) {
     Write("RAM:latin.py", "# -*- coding: latin-1 -*-\nprint('caf\xE9', len('caf\xE9'))\n");
     EXPECT_EQ(Run("pkginstall PACKAGE=latin.py"), 0);

@@ -1,5 +1,6 @@
 // Damaged libraries and programs in the system tree (copies of real built ones, each with
-// one fault in its headers or cut short) are refused with dos's errors by every loader:
+// one fault in its headers, in its dynamic table or in a table the host loader reads
+// through it, or cut short) are refused with dos's errors by every loader:
 // OpenLibrary by name, LoadSeg and the shell running a command. Nothing reaches the host
 // loader, which would fault on them.
 #include "dos_fixture.h"
@@ -16,6 +17,16 @@ struct Damage {
 const Damage kDamages[] = {
     {"cut", ERROR_FILE_NOT_OBJECT},    {"phnum", ERROR_FILE_NOT_OBJECT},     {"phoff", ERROR_FILE_NOT_OBJECT},
     {"offset", ERROR_FILE_NOT_OBJECT}, {"machine", ERROR_OBJECT_WRONG_TYPE},
+    // Tables moved far past the file, or a table too large for it.
+    {"dyn-strtab", ERROR_FILE_NOT_OBJECT}, {"dyn-symtab", ERROR_FILE_NOT_OBJECT},
+    {"dyn-gnuhash", ERROR_FILE_NOT_OBJECT}, {"dyn-rela", ERROR_FILE_NOT_OBJECT},
+    {"dyn-jmprel", ERROR_FILE_NOT_OBJECT}, {"dyn-relasz", ERROR_FILE_NOT_OBJECT},
+    // An entry size the host loader asserts on, which would end the whole system.
+    {"dyn-relaent", ERROR_FILE_NOT_OBJECT},
+    // What the loader does through the tables: a write far outside the object, a symbol
+    // past the symbol table, the entry symbol or an init function far outside.
+    {"dyn-reloffset", ERROR_FILE_NOT_OBJECT}, {"dyn-relsym", ERROR_FILE_NOT_OBJECT},
+    {"dyn-symvalue", ERROR_FILE_NOT_OBJECT}, {"dyn-initarray", ERROR_FILE_NOT_OBJECT},
 };
 
 std::string DamagedCopy(const char *kind, const std::string &file) {

@@ -3,6 +3,7 @@
 // tree are no way out, and over-long parts name nothing. Each call on such a name fails
 // with a clear error and nothing outside the tree is read, written or deleted.
 #include "dos_fixture.h"
+#include <tavro/host_files.h>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -13,7 +14,8 @@ namespace {
 
 const std::string kSecret = "host data\n";
 // What the tests put into the tree's root (and take away again).
-const char *const kMadeInTree[] = {"out", "outfile", "up", "forged", ".tavro-meta", "Libs/outside.library"};
+const char *const kMadeInTree[] = {"out",         "outfile", "up", "forged", ".tavro-meta", "Libs/outside.library",
+                                   "inlink"};
 
 class Confinement : public DosTest {
 protected:
@@ -173,6 +175,51 @@ TEST_F(Confinement, TheShellsFileCommandsStayInTheTree) {
         EXPECT_EQ(out.find("host data"), std::string::npos) << out;
         EXPECT_NE(out.find(": object not found"), std::string::npos) << out;
     }
+}
+
+// A link is an object of its folder: Delete removes the link itself (with ALL too, never
+// entering it), and what it points to stays, out of the tree or in it.
+TEST_F(Confinement, TheShellsDeleteRemovesALinkNotWhatItPointsTo) {
+    fs::create_directories(root_ + "/linked");
+    HostWrite(root_ + "/linked/kept", "mine");
+    fs::create_directory_symlink("linked", root_ + "/inlink");
+    const struct {
+        const char *line, *link;
+    } cases[] = {
+        {"Delete SYS:outfile", "outfile"}, {"Delete SYS:out ALL", "out"},        {"Delete SYS:up", "up"},
+        {"Delete SYS:forged ALL", "forged"}, {"Delete SYS:inlink ALL", "inlink"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        auto [rc, out] = RunShell(c.line);
+        EXPECT_EQ(rc, RETURN_OK) << out;
+        EXPECT_NE(out.find(std::string("SYS:") + c.link + "  Deleted"), std::string::npos) << out;
+        EXPECT_FALSE(fs::is_symlink(root_ + "/" + c.link));
+    }
+    EXPECT_EQ(HostRead(outside_ + "/secret"), kSecret);
+    EXPECT_EQ(HostRead(root_ + "/linked/kept"), "mine");
+    fs::remove_all(root_ + "/linked");
+}
+
+// What a runtime of the host's own opens by host path is checked against the volumes'
+// folders, links followed.
+TEST_F(Confinement, HostPathsInTheTreeAreToldFromPathsOutside) {
+    const struct {
+        std::string path;
+        bool inTree;
+    } cases[] = {
+        {root_ + "/Libs", true},
+        {root_ + "/not-made-yet/file", true},
+        {tavro::HostPath("RAM:") + "/file", true}, // a volume of its own, beside the tree
+        {outside_ + "/secret", false},
+        {root_ + "/outfile", false},
+        {root_ + "/out/secret", false},
+        {root_ + "/up/" + outName_, false},
+        {root_ + "/../" + outName_ + "/secret", false},
+        {root_ + "/forged", false},
+        {"", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(tavro::HostPathInTree(c.path.c_str()) != 0, c.inTree) << c.path;
 }
 
 } // namespace

@@ -271,9 +271,19 @@ TEST_F(Shell, VariablesAssignsAndTheShellsOwnSettings) {
         {"Version T:versioned", 0, "thing 2.7 (1.1.2026)\n"},
         {"Version T:versioned VERSION 2 REVISION 8", RETURN_WARN, "thing 2.7"},
         {"Version", 0, "Kernel "},
+        // Why a file has no version: no string in it, or a library that is no object.
+        {"Version T:plain", RETURN_FAIL, "T:plain: no version string\n"},
+        {"Version bare.library", RETURN_FAIL, "bare.library: no version string\n"},
+        {"Version plain.library", RETURN_FAIL, "plain.library: file is not executable\n"},
+        {"Version LIBS:plain.library", RETURN_FAIL, "LIBS:plain.library: file is not executable\n"},
+        {"Version plain.library FILE", RETURN_FAIL, "plain.library: object not found\n"},
+        {"Version missing.library", RETURN_FAIL, "missing.library: object not found\n"},
     };
     static const char kVersioned[] = "\x7f" "ELF...\0$VER: thing 2.7 (1.1.2026)\0more";
     WriteHost(HostOf("T:versioned"), std::string(kVersioned, sizeof kVersioned - 1));
+    WriteHost(HostOf("T:plain"), "some text\n");
+    WriteHost(HostOf("LIBS:plain.library"), "some text\n");
+    WriteHost(HostOf("LIBS:bare.library"), std::string("\x7f" "ELF\1\2\1\0", 8));
     for (const Step &s : steps) {
         Result r = Run(s.line);
         EXPECT_EQ(r.rc, s.rc) << s.line << "\n" << r.out;

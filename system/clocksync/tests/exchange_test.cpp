@@ -42,6 +42,8 @@ TEST_F(Exchange, RepliesDecideTheResultTheClockAndTheAttempts) {
         {{"stratum0"}, SC_UNSYNCED, {kStart, 0}, "an unsynchronised server is given up at once"},
         {{"wrongorigin", "wrongorigin", "wrongorigin"}, SC_UNUSABLE, {kStart, 0}, "not an answer to this request"},
         {{"otherport", "otherport", "otherport"}, SC_UNUSABLE, {kStart, 0}, "not from the server asked"},
+        {{"zerotransmit", "zerotransmit", "zerotransmit"}, SC_UNUSABLE, {kStart, 0}, "a reply without a time"},
+        {{"leap3", "leap3", "leap3"}, SC_UNUSABLE, {kStart, 0}, "a server whose clock is not synchronised"},
         {{"wrongorigin", kDayStamp}, SC_OK, {90000, 0}, "a refused reply leads to the next attempt"},
     };
     for (const Case &c : cases) {

@@ -11,8 +11,10 @@ datagram length, first byte and transmit stamp in hex).
 Words: good (version 3, mode 4, stratum 2, stamps from the host clock), fixed:S
 (receive and transmit stamps S seconds, fraction 0), echo (receive and transmit stamps
 equal the request's), oneunit (transmit one fraction unit above the request's),
-version4, short (47 bytes), stratum0, ignore (no answer), wrongorigin (originate one
-second off), otherport (a good answer from another socket).
+version4, short (47 bytes), stratum0, leap3 (leap indicator 3, the server's clock not
+synchronised), zerotransmit (a good answer whose transmit stamp is zero), ignore (no
+answer), wrongorigin (originate one second off), otherport (a good answer from another
+socket).
 """
 import socket
 import struct
@@ -41,6 +43,10 @@ def reply(request, word):
         received, sent = transmit, transmit + 1
     elif word == "version4":
         header, received, sent = 0x24, host_stamp(), host_stamp()
+    elif word == "leap3":
+        header, received, sent = 0xDC, host_stamp(), host_stamp()
+    elif word == "zerotransmit":
+        received, sent = host_stamp(), 0
     elif word == "stratum0":
         stratum, received, sent = 0, host_stamp(), host_stamp()
     elif word == "wrongorigin":

@@ -130,27 +130,43 @@ TEST_F(Opening, AMissingTypeFileIsCopiedFromTheDefaults) {
 }
 
 TEST_F(Opening, TheArgumentCannotAddWordsOrCommands) {
-    WriteFile(kTypes + "URL.OP", "CLIENTPATH C:viewer CMDFORMAT %s\n");
-    WriteFile(kTypes + "GLUED.OP", "CLIENTPATH C:viewer CMDFORMAT \"--open=%s\"\n");
-    WriteFile(kTypes + "QUOTED.OP", "CLIENTPATH C:viewer CMDFORMAT \"*\"%s*\"\"\n");
+    // Each format as the type file holds it (a quoted item has "*" escapes); the client
+    // gets the format's other words and then the argument's word, as the shell reads them.
     struct Case {
+        const char *format;
         std::string name;
-        std::string argument;
+        std::vector<std::string> argv;
+        const char *client = "C:viewer";
     } cases[] = {
-        {"OPENER:url:x\" ; Echo >RAM:pwned hacked", "x\" ; Echo >RAM:pwned hacked"},
-        {"OPENER:url:a*\"b >RAM:pwned", "a*\"b >RAM:pwned"},
-        {"OPENER:url:x\nEcho >RAM:pwned hacked", "x\nEcho >RAM:pwned hacked"},
-        {"OPENER:glued:y\" >RAM:pwned \"", "--open=y\" >RAM:pwned \""},
-        {"OPENER:quoted:z\" >RAM:pwned \"", "z\" >RAM:pwned \""},
+        {"%s", "OPENER:fmt:x\" ; Echo >RAM:pwned hacked", {"x\" ; Echo >RAM:pwned hacked"}},
+        {"%s", "OPENER:fmt:a*\"b >RAM:pwned", {"a*\"b >RAM:pwned"}},
+        {"%s", "OPENER:fmt:x\nEcho >RAM:pwned hacked", {"x\nEcho >RAM:pwned hacked"}},
+        {"\"--open=%s\"", "OPENER:fmt:y\" >RAM:pwned \"", {"--open=y\" >RAM:pwned \""}},
+        {"\"*\"%s*\"\"", "OPENER:fmt:z\" >RAM:pwned \"", {"z\" >RAM:pwned \""}},
+        // Quotes inside a word are plain characters to the shell, not quoting.
+        {"\"--open=*\"%s*\"\"", "OPENER:fmt:a >RAM:pwned b", {"--open=\"a >RAM:pwned b\""}},
+        {"\"--open=*\"%s*\"\"", "OPENER:fmt:q\" >RAM:pwned \"", {"--open=\"q\" >RAM:pwned \"\""}},
+        {"\"x*\"y %s\"", "OPENER:fmt:w >RAM:pwned v", {"x\"y", "w >RAM:pwned v"}},
+        {"\"x*\"y %s*\"\"", "OPENER:fmt:w\" >RAM:pwned \"", {"x\"y", "w\" >RAM:pwned \"\""}},
+        // A quoted word ends at its closing quote: what follows is a word of its own.
+        {"\"*\"a*\"%s\"", "OPENER:fmt:b >RAM:pwned", {"a", "b >RAM:pwned"}},
+        // A redirection in the format that would take the argument as its file.
+        {"\">%s\"", "OPENER:fmt:RAM:pwned", {">RAM:pwned"}},
+        {"\"> %s\"", "OPENER:fmt:RAM:pwned", {">RAM:pwned"}},
+        // The client path is one word, and no conversion in it takes the argument.
+        {"%s", "OPENER:fmt:x >RAM:pwned", {"x >RAM:pwned"}, "C:my viewer"},
+        {"%s", "OPENER:fmt:C:my", {"C:my"}, "C:viewer%s"},
+        {"%s", "OPENER:fmt:C:my", {"C:my"}, "C:viewer%%"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(Open(c.name), (Answer{DOSTRUE, 0})) << c.name;
-        Commands started = Started();
-        ASSERT_EQ(started.size(), 1u) << c.name;
-        EXPECT_EQ(started[0].size(), 2u) << c.name;
-        EXPECT_EQ(started[0].back(), c.argument) << c.name;
+        SCOPED_TRACE(std::string(c.format) + " with " + c.name);
+        WriteFile(kTypes + "FMT.OP", std::string("CLIENTPATH \"") + c.client + "\" CMDFORMAT " + c.format + "\n");
+        EXPECT_EQ(Open(c.name), (Answer{DOSTRUE, 0}));
+        std::vector<std::string> argv = {c.client};
+        argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+        EXPECT_EQ(Started(), Commands{argv});
+        EXPECT_FALSE(Exists("RAM:pwned"));
     }
-    EXPECT_FALSE(Exists("RAM:pwned"));
 }
 
 TEST_F(Opening, TheFormatFillsOnlyItsFirstConversionWithTheArgument) {

@@ -16,6 +16,8 @@ protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(OPENER_HANDLER_FILE, "L/opener");
         tavro::testing::InstallModule(OPENER_TEST_CLIENT_FILE, "C/viewer");
+        for (const char *name : {"C/my viewer", "C/viewer%s", "C/viewer%%"})
+            tavro::testing::InstallModule(OPENER_TEST_CLIENT_FILE, name);
         tavro::testing::InstallModule(VERSION_FILE, "Libs/version.library");
         IExec->CloseLibrary(IExec->OpenLibrary("dos.library", 36)); // dos keeps what its first open makes
     }
