@@ -108,6 +108,46 @@ TEST_F(Modules, TwoFirstOpensAtOnceStartTheLibraryOnce) {
     for (Library *lib : opened) IExec->CloseLibrary(lib);
 }
 
+struct DeviceOpener {
+    MsgPort *port = nullptr;
+    IORequest *io = nullptr;
+    BYTE error = -1;
+};
+
+ULONG OpenSlowDevice(ULONG o) {
+    DeviceOpener *opener = Ptr<DeviceOpener>(o);
+    opener->port = IExec->CreateMsgPort();
+    opener->io = IExec->CreateIORequest(opener->port, sizeof(IOStdReq));
+    opener->error = IExec->OpenDevice("slowstart.device", 0, opener->io, 0);
+    return 0;
+}
+
+// The same for a device: one start-up, one base for both openers.
+TEST_F(Modules, TwoFirstDeviceOpensAtOnceStartTheDeviceOnce) {
+    InstallModule(SLOWSTART_DEVICE_FILE, "Devs/slowstart.device");
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    DeviceOpener opened[2];
+    {
+        TaskGroup group;
+        IExec->Forbid();
+        group.Spawn("opener 1", 1, reinterpret_cast<APTR>(&OpenSlowDevice), {Arg(&opened[0])});
+        group.Spawn("opener 2", 1, reinterpret_cast<APTR>(&OpenSlowDevice), {Arg(&opened[1])});
+        IExec->Permit();
+    }
+    std::string log = tavro::DebugTake();
+    tavro::DebugCapture(false);
+    for (DeviceOpener &o : opened) EXPECT_EQ(o.error, 0);
+    EXPECT_EQ(opened[1].io->io_Device, opened[0].io->io_Device);
+    EXPECT_NE(log.find("slowstart.device: init 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("slowstart.device: init 2"), std::string::npos) << "started more than once";
+    for (DeviceOpener &o : opened) {
+        if (o.error == 0) IExec->CloseDevice(o.io);
+        IExec->DeleteIORequest(o.io);
+        IExec->DeleteMsgPort(o.port);
+    }
+}
+
 TEST_F(Modules, TooHighAVersionOrAMissingModuleOpensNothing) {
     EXPECT_EQ(IExec->OpenLibrary("sample.library", SAMPLE_LIBRARY_VERSION + 1), nullptr);
     EXPECT_FALSE(Loaded("sample.library", &SysBase->LibList)) << "nothing is left open";
