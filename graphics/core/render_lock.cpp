@@ -137,7 +137,21 @@ void ObtainPriLock(PriLock *lock, PriLockNode *node, ULONG exclusive) {
     IExec->Permit();
 }
 
+// The lowest priority among a task's holds is its own (a waiter only ever raises it): a
+// hold that goes passes its priority on to the task's other holds, and the last one
+// gives it back, whatever order the holds are released in.
+bool PassOnOwnPriority(PriLock *lock, Task *task, BYTE pri) {
+    bool holdsMore = false;
+    for (PriLockNode *h = First(&lock->holders); h; h = Next(h)) {
+        if (h->task != task) continue;
+        holdsMore = true;
+        if (pri < h->pri) h->pri = pri;
+    }
+    return holdsMore;
+}
+
 void ReleasePriLock(PriLock *lock, PriLockNode *node) {
+    Task *self = IExec->FindTask(nullptr);
     IExec->Forbid();
     // A node that holds nothing (released twice) is not unlinked again.
     if (Holds(&lock->holders, node)) Unlink(node);
@@ -150,9 +164,9 @@ void ReleasePriLock(PriLock *lock, PriLockNode *node) {
         lock->owner = nullptr;
         if (--lock->queueCount >= 0) HandOver(lock);
     }
+    bool holdsMore = PassOnOwnPriority(lock, self, node->pri);
     IExec->Permit();
-    Task *self = IExec->FindTask(nullptr);
-    if (self->tc_Node.ln_Pri != node->pri) IExec->SetTaskPri(self, node->pri);
+    if (!holdsMore && self->tc_Node.ln_Pri != node->pri) IExec->SetTaskPri(self, node->pri);
 }
 
 ULONG ObtainRenderLock(VidcoreIFace *, PriLockNode *node, ULONG exclusive) {

@@ -25,27 +25,23 @@ BYTE OpenDevice(ExecIFace *self, CONST_STRPTR name, ULONG unit, IORequest *io, U
     if (!io) return IOERR_OPENFAIL;
     io->io_Error = IOERR_OPENFAIL;
     if (!name || !*name) return io->io_Error;
-    self->Forbid();
-    auto *dev = reinterpret_cast<Device *>(self->FindName(&gSysBase->DeviceList, FilePartOf(name)));
-    self->Permit();
+    const char *node = FilePartOf(name);
     bool loadedNow = false;
-    if (!dev) {
+    auto *dev = reinterpret_cast<Device *>(FindOrLoadModule(&gSysBase->DeviceList, node, [&]() -> Library * {
         // A module of the system tree (a resident or a file) comes before the built-in
         // stand-in of the same name: it replaces it.
-        dev = reinterpret_cast<Device *>(StartResident(FilePartOf(name), NT_DEVICE));
+        if (Library *resident = StartResident(node, NT_DEVICE)) return resident;
         BPTR seg = 0;
-        Resident *res = dev ? nullptr : LoadModule(name, "DEVS", &seg);
-        if (res) {
-            dev = static_cast<Device *>(self->InitResident(res, seg));
-            if (!dev) {
-                UnloadSegment(seg);
-                return io->io_Error;
-            }
-            loadedNow = true;
+        if (Resident *res = LoadModule(name, "DEVS", &seg)) {
+            auto *made = static_cast<Library *>(self->InitResident(res, seg));
+            if (!made) UnloadSegment(seg);
+            loadedNow = made != nullptr;
+            return made;
         }
-        if (!dev) dev = reinterpret_cast<Device *>(OpenBuiltin(FilePartOf(name)));
-        if (!dev) return io->io_Error;
-    }
+        return OpenBuiltin(node);
+    }));
+    self->Permit();
+    if (!dev) return io->io_Error;
     DeviceManagerInterface *m = ManagerOfDevice(dev);
     if (!m || !m->Open) return io->io_Error;
     io->io_Error = 0;

@@ -110,6 +110,11 @@ BPTR HunksOf(BPTR segList);
 // Finds and loads the module file for a library/device name; returns its resident or NULL.
 struct Resident *LoadModule(CONST_STRPTR name, const char *defaultVolume, BPTR *segList);
 
+// The library, device or resource of that node name in list, or else the one load()
+// makes. One task at a time loads a name; another asking for it meanwhile waits until
+// that is done and looks again. Returns inside Forbid (the caller Permits), NULL when
+// there is none.
+struct Library *FindOrLoadModule(struct List *list, const char *name, const std::function<struct Library *()> &load);
 // A platform library, device or resource built into libtavro, made on first use.
 struct Library *OpenBuiltin(const char *name);
 // A 68k jump table's entries (the list ends with (APTR)-1), the bytes they take below a

@@ -115,27 +115,23 @@ namespace {
 Library *OpenLibrary(ExecIFace *self, CONST_STRPTR name, ULONG version) {
     if (!name || !*name) return nullptr;
     const char *node = FilePartOf(name);
-    self->Forbid();
-    Library *lib = reinterpret_cast<Library *>(self->FindName(&gSysBase->LibList, node));
     bool loadedNow = false;
-    if (!lib) {
-        self->Permit();
+    Library *lib = FindOrLoadModule(&gSysBase->LibList, node, [&]() -> Library * {
         // A module of the system tree (a resident or a file) comes before the built-in
         // stand-in of the same name: it replaces it.
-        lib = StartResident(node, NT_LIBRARY);
+        if (Library *resident = StartResident(node, NT_LIBRARY)) return resident;
         BPTR seg = 0;
-        Resident *res = lib ? nullptr : LoadModule(name, "LIBS", &seg);
-        if (res) {
-            lib = static_cast<Library *>(self->InitResident(res, seg));
-            if (!lib) {
-                UnloadSegment(seg);
-                return nullptr;
-            }
-            loadedNow = true;
+        if (Resident *res = LoadModule(name, "LIBS", &seg)) {
+            auto *made = static_cast<Library *>(self->InitResident(res, seg));
+            if (!made) UnloadSegment(seg);
+            loadedNow = made != nullptr;
+            return made;
         }
-        if (!lib) lib = OpenBuiltin(node);
-        if (!lib) return nullptr;
-        self->Forbid();
+        return OpenBuiltin(node);
+    });
+    if (!lib) {
+        self->Permit();
+        return nullptr;
     }
     if (lib->lib_Version < version) {
         self->Permit();

@@ -36,11 +36,9 @@ void RemResource(ExecIFace *self, APTR resource) {
 
 APTR OpenResource(ExecIFace *self, CONST_STRPTR name) {
     if (!name) return nullptr;
-    self->Forbid();
-    Node *n = self->FindName(&gSysBase->ResourceList, name);
+    Library *res = FindOrLoadModule(&gSysBase->ResourceList, name, [&] { return OpenBuiltin(name); });
     self->Permit();
-    if (n) return n;
-    return OpenBuiltin(name);
+    return res;
 }
 
 Resident *FindResident(ExecIFace *, CONST_STRPTR name) {

@@ -1,7 +1,14 @@
 // Tasks on host threads, scheduled as on the single-processor platform: one task holds
 // the processor at a time; a switch happens only where the running task waits, signals
-// a ready task of higher priority (with switching allowed), yields, changes priorities
-// or ends. Interrupt work runs on the processor too, never beside a task.
+// a ready task of higher priority (with switching allowed), yields, changes priorities,
+// ends, or has used up its time slice. Interrupt work runs on the processor too, never
+// beside a task.
+//
+// Time slices: host threads can only be switched where they call the kernel, so a slice
+// is counted in kernel calls (the outermost Permit and Enable, Signal and SetSignal)
+// rather than in clock time. That keeps runs the same on the virtual clock of the tests.
+// A task whose slice is spent goes behind the ready tasks of its own priority at its next
+// such call outside Forbid and Disable.
 #include "kernel.h"
 #include "../core/tagwalk.h"
 #include <tavro/hostcall.h>
@@ -24,6 +31,11 @@ bool gReschedule = false;                   // a higher-priority task became rea
 thread_local Task *tCurrent = nullptr;      // the task this host thread is
 int gHostCalls = 0;                         // tasks inside a blocking host call
 
+// Kernel calls in a time slice: short enough that a background program gets on while
+// the shell works, long enough that switching costs little.
+constexpr int kSliceCalls = 200;
+int gSliceLeft = kSliceCalls;               // the running task's calls left in its slice
+
 Task *Running() { return gSysBase->ThisTask; }
 
 void RunAsIdleInterrupt(std::unique_lock<std::mutex> &lk);
@@ -31,6 +43,16 @@ void RunAsIdleInterrupt(std::unique_lock<std::mutex> &lk);
 void ReadyTask(Task *t) {
     t->tc_State = TS_READY;
     gIExec->Enqueue(&gSysBase->TaskReady, &t->tc_Node);
+}
+
+// Gives the processor to a ready task taken off the ready list, with a fresh slice.
+void Dispatch(Task *next) {
+    next->tc_State = TS_RUN;
+    gSysBase->ThisTask = next;
+    gSysBase->IDNestCnt = next->tc_IDNestCnt;
+    gSysBase->TDNestCnt = next->tc_TDNestCnt;
+    gSliceLeft = kSliceCalls;
+    PrivateOf(next)->cv.notify_one();
 }
 
 // Frees a task record nobody needs any more: its task has ended, its host thread has left
@@ -66,11 +88,7 @@ void HandOff(std::unique_lock<std::mutex> &lk, Task *self, bool willReturn) {
     Task *next = reinterpret_cast<Task *>(n);
     gSysBase->DispCount++;
     if (next) {
-        next->tc_State = TS_RUN;
-        gSysBase->ThisTask = next;
-        gSysBase->IDNestCnt = next->tc_IDNestCnt;
-        gSysBase->TDNestCnt = next->tc_TDNestCnt;
-        PrivateOf(next)->cv.notify_one();
+        Dispatch(next);
     } else {
         gSysBase->ThisTask = nullptr;
         gSysBase->IDNestCnt = -1;
@@ -110,11 +128,12 @@ void DrainPending(std::unique_lock<std::mutex> &lk) {
     }
 }
 
-// After interrupt work or a signal: switch to a better ready task when allowed.
+// After interrupt work or a signal: switch to a better ready task when allowed (not
+// inside Forbid or Disable: the outermost Permit or Enable does it).
 void MaybePreempt(std::unique_lock<std::mutex> &lk) {
     Task *self = Running();
     if (!self || self == kInterruptOwner || gInterruptDepth > 0) return;
-    if (gSysBase->TDNestCnt >= 0) {
+    if (gSysBase->TDNestCnt >= 0 || gSysBase->IDNestCnt >= 0) {
         if (gReschedule) gSysBase->SysFlags |= 0x2000; // remembered for Permit
         return;
     }
@@ -126,20 +145,32 @@ void MaybePreempt(std::unique_lock<std::mutex> &lk) {
     }
 }
 
+// A kernel call of the running task (outside interrupt work): a better ready task takes
+// over, and so does an equal one once the caller's slice is spent. A slice that runs out
+// inside Forbid or Disable ends at the Permit or Enable that allows the switch.
+void AtKernelCall(std::unique_lock<std::mutex> &lk) {
+    Task *self = Running();
+    if (!self || self == kInterruptOwner || self != tCurrent || gInterruptDepth > 0) return;
+    MaybePreempt(lk);
+    if (gSliceLeft > 0) gSliceLeft--;
+    if (gSliceLeft > 0 || gSysBase->TDNestCnt >= 0 || gSysBase->IDNestCnt >= 0) return;
+    Node *next = gSysBase->TaskReady.lh_Head;
+    if (next->ln_Succ && next->ln_Pri >= self->tc_Node.ln_Pri) {
+        ReadyTask(self); // behind the others of its priority
+        HandOff(lk, self, true);
+    } else {
+        gSliceLeft = kSliceCalls;
+    }
+}
+
 // An outside host thread takes the idle processor to run interrupt work, then hands it
 // to whatever became ready.
 void RunAsIdleInterrupt(std::unique_lock<std::mutex> &lk) {
     gSysBase->ThisTask = kInterruptOwner;
     gSysBase->IDNestCnt = -1;
     DrainPending(lk);
-    Node *n = gIExec->RemHead(&gSysBase->TaskReady);
-    if (n) {
-        Task *next = reinterpret_cast<Task *>(n);
-        next->tc_State = TS_RUN;
-        gSysBase->ThisTask = next;
-        gSysBase->IDNestCnt = next->tc_IDNestCnt;
-        gSysBase->TDNestCnt = next->tc_TDNestCnt;
-        PrivateOf(next)->cv.notify_one();
+    if (Node *n = gIExec->RemHead(&gSysBase->TaskReady)) {
+        Dispatch(reinterpret_cast<Task *>(n));
     } else {
         gSysBase->ThisTask = nullptr;
     }
@@ -241,14 +272,16 @@ void Signal(ExecIFace *, Task *t, ULONG mask) {
         RunAsIdleInterrupt(lk);
         return;
     }
-    if (tCurrent && r == tCurrent) MaybePreempt(lk);
+    if (tCurrent && r == tCurrent) AtKernelCall(lk);
 }
 
 ULONG SetSignal(ExecIFace *, ULONG newSignals, ULONG mask) {
     Task *self = tCurrent;
-    std::lock_guard<std::mutex> g(gSchedLock);
+    std::unique_lock<std::mutex> lk(gSchedLock);
     ULONG old = self->tc_SigRecvd;
     self->tc_SigRecvd = (old & ~mask) | (newSignals & mask);
+    // A task that polls its signals lets the others of its priority on in turn.
+    AtKernelCall(lk);
     return old;
 }
 
@@ -298,8 +331,8 @@ void Permit(ExecIFace *) {
         if (gReschedule || (gSysBase->SysFlags & 0x2000)) {
             gSysBase->SysFlags &= ~0x2000;
             gReschedule = true;
-            MaybePreempt(lk);
         }
+        AtKernelCall(lk);
     }
 }
 
@@ -308,10 +341,8 @@ void Disable(ExecIFace *) { gSysBase->IDNestCnt++; }
 void Enable(ExecIFace *) {
     if (--gSysBase->IDNestCnt < 0 && gInterruptDepth == 0 && tCurrent && gSysBase->ThisTask == tCurrent) {
         std::unique_lock<std::mutex> lk(gSchedLock);
-        if (!gPending.empty()) {
-            DrainPending(lk);
-            MaybePreempt(lk);
-        }
+        DrainPending(lk);
+        AtKernelCall(lk);
     }
 }
 
@@ -603,6 +634,7 @@ Task *MakeBootTask(const char *name) {
     gSysBase->ThisTask = t;
     gSysBase->IDNestCnt = -1;
     gSysBase->TDNestCnt = -1;
+    gSliceLeft = kSliceCalls;
     return t;
 }
 

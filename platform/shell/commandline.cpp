@@ -115,15 +115,22 @@ bool ParseCommand(const std::string &line, Command &cmd, LONG *error) {
         cmd.argText += '\n';
         return true;
     }
+    // The argument line as written, blanks between words kept; a redirection taken out
+    // of it leaves one blank.
     std::string raw;
+    size_t lastEnd = 0;
+    bool cut = false;
     for (; i < words.size(); i++) {
         if (words[i].redirect) {
             if (!TakeRedirection(words, i, cmd, error)) return false;
+            cut = true;
             continue;
         }
-        if (!raw.empty()) raw += ' ';
+        if (!raw.empty()) raw += cut ? std::string(" ") : line.substr(lastEnd, words[i].begin - lastEnd);
         raw += line.substr(words[i].begin, words[i].end - words[i].begin);
         cmd.args.push_back(words[i].text);
+        lastEnd = words[i].end;
+        cut = false;
     }
     cmd.argText = raw + '\n';
     return true;

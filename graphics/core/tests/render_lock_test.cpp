@@ -91,11 +91,12 @@ protected:
     void Act(Party &p, char who, char op) {
         int k = who - 'A';
         VidcoreIFace *vc = vc_;
-        if (op == 'R') {
-            PriLockNode *node = &p.holds[k].back();
+        if (op == 'R' || op == 'F') { // its latest hold, or its first
+            PriLockNode *node = op == 'R' ? &p.holds[k].back() : &p.holds[k].front();
             p.workers[k]->Run([=, &p] {
                 vc->ReleaseRenderLock(node);
-                p.holds[k].pop_back();
+                if (op == 'R') p.holds[k].pop_back();
+                else p.holds[k].pop_front();
             });
         } else {
             PriLockNode *node = &p.holds[k].emplace_back();
@@ -161,6 +162,30 @@ TEST_F(RenderLock, AWaiterRaisesTheHolderUntilItReleases) {
     EXPECT_EQ(holder->tc_Node.ln_Pri, 0) << "and drops back when it releases";
     EXPECT_EQ(Owner(p), 'B');
     Act(p, 'B', 'R');
+}
+
+// A holder raised by a waiter takes a second hold (at the raised priority) and releases
+// both in either order: it stays raised while it holds one, and its own priority comes
+// back with the last.
+TEST_F(RenderLock, TheLastReleaseRestoresTheOwnPriorityInAnyOrder) {
+    for (const char *order : {"RR", "FR"}) {
+        SCOPED_TRACE(order);
+        TaskGroup group;
+        Party p(group, {0, 10, 1, 1, 1});
+        Task *holder = p.workers[0]->task();
+        Act(p, 'A', 'S');
+        Act(p, 'B', 'X');
+        ASSERT_EQ(holder->tc_Node.ln_Pri, 10);
+        Act(p, 'A', 'S');
+        ASSERT_EQ(Waiting(p), "B");
+        Act(p, 'A', order[0]);
+        EXPECT_EQ(holder->tc_Node.ln_Pri, 10) << "dropped while still holding";
+        EXPECT_EQ(Waiting(p), "B");
+        Act(p, 'A', order[1]);
+        EXPECT_EQ(holder->tc_Node.ln_Pri, 0) << "the own priority did not come back";
+        EXPECT_EQ(Owner(p), 'B');
+        Act(p, 'B', 'R');
+    }
 }
 
 TEST_F(RenderLock, OneReleaseTooManyRaisesTheAlertAndFreesTheLock) {

@@ -1,10 +1,14 @@
 // Loading modules by name from the system tree: the sample library and the sample device.
 #include <system_fixture.h>
+#include <task_harness.h>
 #include "modules/sample.h"
 #include <exec/emulation.h>
 
+using tavro::testing::Arg;
 using tavro::testing::InstallModule;
+using tavro::testing::Ptr;
 using tavro::testing::SystemTest;
+using tavro::testing::TaskGroup;
 
 namespace {
 
@@ -75,6 +79,73 @@ TEST_F(Modules, AReopenAfterAFlushLoadsTheFileAgain) {
     EXPECT_EQ(sample->InitCount(), 1u) << "a fresh copy of the file starts its data anew";
     IExec->DropInterface(reinterpret_cast<Interface *>(sample));
     IExec->CloseLibrary(lib);
+}
+
+ULONG OpenSlowStart(ULONG result) {
+    *Ptr<Library *>(result) = IExec->OpenLibrary("slowstart.library", 0);
+    return 0;
+}
+
+// Two tasks ask for a library at once while its start-up waits: it is loaded and started
+// once, and the second opener waits for that and shares the base.
+TEST_F(Modules, TwoFirstOpensAtOnceStartTheLibraryOnce) {
+    InstallModule(SLOWSTART_LIBRARY_FILE, "Libs/slowstart.library");
+    Library *opened[2] = {};
+    {
+        TaskGroup group;
+        IExec->Forbid();
+        group.Spawn("opener 1", 1, reinterpret_cast<APTR>(&OpenSlowStart), {Arg(&opened[0])});
+        group.Spawn("opener 2", 1, reinterpret_cast<APTR>(&OpenSlowStart), {Arg(&opened[1])});
+        IExec->Permit();
+    }
+    ASSERT_NE(opened[0], nullptr);
+    EXPECT_EQ(opened[1], opened[0]);
+    EXPECT_EQ(opened[0]->lib_OpenCnt, 2);
+    auto *sample = reinterpret_cast<SampleIFace *>(IExec->GetInterface(opened[0], "main", 1, nullptr));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->InitCount(), 1u) << "started more than once";
+    IExec->DropInterface(reinterpret_cast<Interface *>(sample));
+    for (Library *lib : opened) IExec->CloseLibrary(lib);
+}
+
+struct DeviceOpener {
+    MsgPort *port = nullptr;
+    IORequest *io = nullptr;
+    BYTE error = -1;
+};
+
+ULONG OpenSlowDevice(ULONG o) {
+    DeviceOpener *opener = Ptr<DeviceOpener>(o);
+    opener->port = IExec->CreateMsgPort();
+    opener->io = IExec->CreateIORequest(opener->port, sizeof(IOStdReq));
+    opener->error = IExec->OpenDevice("slowstart.device", 0, opener->io, 0);
+    return 0;
+}
+
+// The same for a device: one start-up, one base for both openers.
+TEST_F(Modules, TwoFirstDeviceOpensAtOnceStartTheDeviceOnce) {
+    InstallModule(SLOWSTART_DEVICE_FILE, "Devs/slowstart.device");
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    DeviceOpener opened[2];
+    {
+        TaskGroup group;
+        IExec->Forbid();
+        group.Spawn("opener 1", 1, reinterpret_cast<APTR>(&OpenSlowDevice), {Arg(&opened[0])});
+        group.Spawn("opener 2", 1, reinterpret_cast<APTR>(&OpenSlowDevice), {Arg(&opened[1])});
+        IExec->Permit();
+    }
+    std::string log = tavro::DebugTake();
+    tavro::DebugCapture(false);
+    for (DeviceOpener &o : opened) EXPECT_EQ(o.error, 0);
+    EXPECT_EQ(opened[1].io->io_Device, opened[0].io->io_Device);
+    EXPECT_NE(log.find("slowstart.device: init 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("slowstart.device: init 2"), std::string::npos) << "started more than once";
+    for (DeviceOpener &o : opened) {
+        if (o.error == 0) IExec->CloseDevice(o.io);
+        IExec->DeleteIORequest(o.io);
+        IExec->DeleteMsgPort(o.port);
+    }
 }
 
 TEST_F(Modules, TooHighAVersionOrAMissingModuleOpensNothing) {

@@ -1,5 +1,6 @@
 // The task scheduler: one task runs at a time, and a switch happens only where a task
-// waits, signals a better task, changes priorities or ends, never inside Forbid.
+// waits, signals a better task, changes priorities, ends or has used up its time slice,
+// never inside Forbid or Disable.
 #include "task_harness.h"
 #include <system_fixture.h>
 #include <cstring>
@@ -209,6 +210,103 @@ TEST_F(Tasks, SetTaskPriSwitchesWhenTheOrderChanges) {
     EXPECT_TRUE(passed.ran) << "lowering the caller below a ready task did not switch";
     EXPECT_EQ(self->tc_Node.ln_Pri, -5);
     EXPECT_EQ(IExec->SetTaskPri(self, 0), -5);
+}
+
+// --- time slices -----------------------------------------------------------------
+
+struct Turns {
+    std::vector<char> log; // who made each kernel call
+    int calls = 0;
+};
+
+// Never waits: only the end of its slice lets another task of its priority on.
+ULONG BusyMain(ULONG t, ULONG who) {
+    Turns *turns = Ptr<Turns>(t);
+    for (int i = 0; i < turns->calls; i++) {
+        IExec->Forbid();
+        turns->log.push_back(char(who));
+        IExec->Permit();
+    }
+    return 0;
+}
+
+// The runs of one task between two switches, in order.
+std::vector<std::pair<char, int>> Runs(const std::vector<char> &log) {
+    std::vector<std::pair<char, int>> runs;
+    for (char c : log) {
+        if (runs.empty() || runs.back().first != c) runs.push_back({c, 0});
+        runs.back().second++;
+    }
+    return runs;
+}
+
+std::vector<char> RaceOfEqualTasks(LONG priA, LONG priB, int calls) {
+    Turns turns;
+    turns.calls = calls;
+    TaskGroup group;
+    IExec->Forbid();
+    group.Spawn("busy a", priA, reinterpret_cast<APTR>(&BusyMain), {Arg(&turns), 'a'});
+    group.Spawn("busy b", priB, reinterpret_cast<APTR>(&BusyMain), {Arg(&turns), 'b'});
+    IExec->Permit();
+    group.WaitAll();
+    return turns.log;
+}
+
+// Two tasks of one priority that never wait take turns in slices of the same length;
+// the same run gives the same turns again.
+TEST_F(Tasks, EqualTasksThatNeverWaitTakeTurnsInEqualSlices) {
+    std::vector<char> log = RaceOfEqualTasks(1, 1, 5000);
+    ASSERT_EQ(log.size(), 10000u);
+    auto runs = Runs(log);
+    ASSERT_GE(runs.size(), 10u) << "the first task ran to its end before the second started";
+    EXPECT_EQ(runs[0].first, 'a');
+    for (size_t k = 1; k < runs.size(); k++) EXPECT_NE(runs[k].first, runs[k - 1].first);
+    // Every run but the first (it began before the Permit) and the last ones is one whole slice.
+    for (size_t k = 1; k + 2 < runs.size(); k++) EXPECT_EQ(runs[k].second, runs[1].second) << "run " << k;
+    EXPECT_EQ(RaceOfEqualTasks(1, 1, 5000), log) << "turns differ from one run to the next";
+}
+
+// A better task is never sliced away for a lower one: it runs to its end first.
+TEST_F(Tasks, ALowerTaskGetsNoSliceWhileABetterOneRuns) {
+    std::vector<char> log = RaceOfEqualTasks(1, 2, 3000);
+    auto runs = Runs(log);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], std::make_pair('b', 3000));
+    EXPECT_EQ(runs[1], std::make_pair('a', 3000));
+}
+
+// Many kernel calls inside Forbid or Disable let no task of the caller's priority on; the
+// slice they used up ends at the outermost Permit or Enable.
+TEST_F(Tasks, ASliceSpentInsideForbidOrDisableEndsWhereSwitchingIsAllowedAgain) {
+    struct Hold {
+        const char *name;
+        void (*begin)();
+        void (*end)();
+    } holds[] = {
+        {"Forbid", [] { IExec->Forbid(); }, [] { IExec->Permit(); }},
+        {"Disable", [] { IExec->Disable(); }, [] { IExec->Enable(); }},
+    };
+    Task *self = IExec->FindTask(nullptr);
+    for (const Hold &h : holds) {
+        SCOPED_TRACE(h.name);
+        Flag flag;
+        TaskGroup group;
+        h.begin();
+        group.Spawn("equal", 0, reinterpret_cast<APTR>(&NoteMain), {Arg(&flag)});
+        h.begin(); // nested
+        for (int i = 0; i < 5000; i++) {
+            IExec->Forbid();
+            IExec->Permit();
+            IExec->Disable();
+            IExec->Enable();
+            IExec->SetSignal(0, 0);
+            IExec->Signal(self, 0);
+        }
+        h.end();
+        EXPECT_FALSE(flag.ran) << "switched inside a nested hold";
+        h.end();
+        EXPECT_TRUE(flag.ran) << "the spent slice did not end at the outermost release";
+    }
 }
 
 // --- creation and names ----------------------------------------------------------

@@ -212,7 +212,7 @@ struct Responder {
         IExec->WaitPort(port);
         auto *msg = reinterpret_cast<RexxMsg *>(IExec->GetMsg(port));
         IExec->RemPort(port);
-        self->received = ARG0(msg);
+        self->received.assign(ARG0(msg), IRexxSys->LengthArgstring(ARG0(msg)));
         msg->rm_Result1 = self->rc;
         msg->rm_Result2 = 0;
         if (self->rc == 0 && (msg->rm_Action & RXFF_RESULT)) {
@@ -242,7 +242,14 @@ TEST_F(RexxTest, RexxSendDrivesAProgramsPublicPort) {
         const char *received, *printed;
         long rc;
     } runs[] = {
-        {"RexxSend >RAM:out TESTAPP open \"My File\" now", 0, "open My File now", "got open My File now\n", 0},
+        // The command reaches the port as it was written: quotes, escapes and blanks kept.
+        {"RexxSend >RAM:out TESTAPP open \"My File\" now", 0, "open \"My File\" now", "got open \"My File\" now\n", 0},
+        {"RexxSend TESTAPP >RAM:out Identify *\"SYS:My Drawer*\"", 0, "Identify *\"SYS:My Drawer*\"",
+         "got Identify *\"SYS:My Drawer*\"\n", 0},
+        {"RexxSend >RAM:out \"TESTAPP\"   SETCLIP   a  \"x   *\"y*\"\"\t ", 0, "SETCLIP   a  \"x   *\"y*\"\"",
+         "got SETCLIP   a  \"x   *\"y*\"\"\n", 0},
+        {"RexxSend >RAM:out TESTAPP \"one quoted command\"", 0, "\"one quoted command\"",
+         "got \"one quoted command\"\n", 0},
         {"RexxSend >RAM:out TESTAPP QUIT", 5, "QUIT", "RexxSend: \"TESTAPP\" answered return code 5 (error 0)\n", 5},
     };
     for (const Run &r : runs) {
@@ -264,6 +271,93 @@ TEST_F(RexxTest, RexxSendDrivesAProgramsPublicPort) {
     EXPECT_EQ(ReadAll("RAM:out"), "me\n");
     EXPECT_EQ(Command("REMCLIP who").rc, RC_OK);
     EXPECT_NE(tavro::RunShellLine("RexxSend >RAM:out"), 0);
+    EXPECT_NE(tavro::RunShellLine("RexxSend >RAM:out TESTAPP"), 0) << "a port and no command";
+}
+
+// The longest command an argument string holds goes through; one longer is refused as
+// too long, without sending anything.
+TEST_F(RexxTest, ACommandTooLongForAnArgumentStringIsRefusedAsSuch) {
+    for (size_t length : {size_t(65535), size_t(70000)}) {
+        SCOPED_TRACE(length);
+        std::string value(length - strlen("SETCLIP big "), 'v');
+        long rc = tavro::RunShellLine("RexxSend >RAM:out REXX SETCLIP big " + value);
+        if (length <= 65535) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(Command("GETCLIP big").result, value);
+            EXPECT_EQ(Command("REMCLIP big").rc, RC_OK);
+        } else {
+            EXPECT_EQ(rc, RETURN_ERROR);
+            EXPECT_EQ(ReadAll("RAM:out"), "RexxSend: the command is too long (70000 characters, at most 65535)\n");
+            EXPECT_EQ(Command("GETCLIP big").result, "");
+        }
+    }
+}
+
+// A program whose port takes messages and never answers them.
+struct Silent {
+    static Silent *active;
+    bool takes = false;             // takes the message off its port (and answers it only at the end)
+    RexxMsg *held = nullptr;
+    static void Run() {
+        Silent *self = active;
+        MsgPort *port = IExec->CreateMsgPort();
+        port->mp_Node.ln_Name = const_cast<char *>("SILENT");
+        IExec->AddPort(port);
+        for (;;) {
+            ULONG got = IExec->Wait((1UL << port->mp_SigBit) | SIGBREAKF_CTRL_C);
+            if (self->takes && !self->held) self->held = reinterpret_cast<RexxMsg *>(IExec->GetMsg(port));
+            if (got & SIGBREAKF_CTRL_C) break;
+        }
+        IExec->RemPort(port);
+        // Answered long after the sender gave up: the reply must go nowhere harmful.
+        if (self->held) IExec->ReplyMsg(&self->held->rm_Node);
+        IExec->DeleteMsgPort(port);
+    }
+};
+Silent *Silent::active = nullptr;
+
+// Runs once the shell waits: Ctrl-C to the shell process, as the console would send it.
+ULONG BreakMain() {
+    IExec->Forbid();
+    if (Task *shell = IExec->FindTask("Shell Process")) IExec->Signal(shell, SIGBREAKF_CTRL_C);
+    IExec->Permit();
+    return 0;
+}
+
+// Waiting for the reply ends after the time-out or at Ctrl-C, each with its message and
+// a failing return code; a message the program never took is taken back.
+TEST_F(RexxTest, WaitingForAReplyEndsAtTheTimeOutOrAtCtrlC) {
+    struct Case {
+        const char *what;
+        bool takes, breaks;
+        const char *printed;
+    } cases[] = {
+        {"not taken, time-out", false, false, "RexxSend: \"SILENT\" did not answer within 30 seconds\n"},
+        {"not taken, Ctrl-C", false, true, "RexxSend: ***Break\n"},
+        {"taken, time-out", true, false, "RexxSend: \"SILENT\" did not answer within 30 seconds\n"},
+    };
+    allowLeaks_ = true; // a message the program took stays with it
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Silent silent;
+        silent.takes = c.takes;
+        Silent::active = &silent;
+        TaskGroup group;
+        Task *app = group.Spawn("silent", 1, reinterpret_cast<APTR>(&Silent::Run));
+        if (c.breaks) group.Spawn("breaker", -1, reinterpret_cast<APTR>(&BreakMain));
+        UQUAD before = tavro::ClockMicros();
+        EXPECT_EQ(tavro::RunShellLine("RexxSend >RAM:out SILENT hello"), RETURN_ERROR);
+        UQUAD waited = tavro::ClockMicros() - before;
+        EXPECT_EQ(ReadAll("RAM:out"), c.printed);
+        if (c.breaks) EXPECT_LT(waited, 30000000u);
+        else EXPECT_GE(waited, 30000000u);
+        IExec->Forbid();
+        MsgPort *port = IExec->FindPort("SILENT");
+        EXPECT_TRUE(port && IsListEmpty(&port->mp_MsgList)) << "the message was left queued";
+        IExec->Permit();
+        EXPECT_EQ(silent.held != nullptr, c.takes);
+        IExec->Signal(app, SIGBREAKF_CTRL_C);
+    }
 }
 
 } // namespace

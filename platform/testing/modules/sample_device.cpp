@@ -1,4 +1,6 @@
-// A small device module for the kernel's tests: one task serves queued requests.
+// A small device module for the kernel's tests: one task serves queued requests. Built as
+// slowstart.device its start-up waits for a task of its own, as a device with a service
+// process does.
 #include "sample.h"
 #include <tavro/frame.h>
 #include <string.h>
@@ -107,14 +109,38 @@ LONG AbortIO(FrameBase *b, IORequest *io) {
     return result;
 }
 
+#ifndef SAMPLE_NAME
+#define SAMPLE_NAME "sample.device"
+#endif
+
+#ifdef SAMPLE_SLOW_START
+void HelperMain(ULONG starter) { IExec->Signal(reinterpret_cast<Task *>(starter), SIGBREAKF_CTRL_F); }
+
+// Starts a helper task and waits until it has run: other tasks get the processor meanwhile.
+bool WaitForHelper() {
+    Task *self = IExec->FindTask(nullptr);
+    IExec->SetSignal(0, SIGBREAKF_CTRL_F);
+    if (!IExec->CreateTaskTags(SAMPLE_NAME " helper", 0, reinterpret_cast<APTR>(&HelperMain), 16384, AT_Param1,
+                               reinterpret_cast<ULONG>(self), TAG_DONE))
+        return false;
+    IExec->Wait(SIGBREAKF_CTRL_F);
+    return true;
+}
+#else
+bool WaitForHelper() { return true; }
+#endif
+
+ULONG gInits = 0;
+
 BOOL Init(FrameBase *b) {
     gBase = reinterpret_cast<SampleDevBase *>(b);
-    return TRUE;
+    IExec->DebugPrintF(SAMPLE_NAME ": init %lu\n", static_cast<unsigned long>(++gInits));
+    return WaitForHelper() ? TRUE : FALSE;
 }
 
 const FrameSpecRecord kSpec = {
-    .name = "sample.device",
-    .versionText = "$VER: sample.device 3.1 (21.12.2026)",
+    .name = SAMPLE_NAME,
+    .versionText = "$VER: " SAMPLE_NAME " 3.1 (21.12.2026)",
     .version = 3,
     .revision = 1,
     .baseSize = sizeof(SampleDevBase),

@@ -1,5 +1,6 @@
 // A small library module for the kernel's tests: opened by name, called through its
-// "main" interface and its 68k jump table.
+// "main" interface and its 68k jump table. Built as slowstart.library its start-up waits
+// for a task of its own, as a library with a service process does.
 #include "sample.h"
 #include <tavro/frame.h>
 #include <tavro/tagwalk.h>
@@ -36,15 +37,36 @@ ULONG InitCount(SampleIFace *) { return gInits; }
 ULONG Add68k(Regs68k *regs) { return regs->d[0] + regs->d[1]; }
 TAVRO_TRAP68K(Add68kCell, TRAPTYPE_RESULT, Add68k);
 
+#ifndef SAMPLE_NAME
+#define SAMPLE_NAME "sample.library"
+#endif
+
+#ifdef SAMPLE_SLOW_START
+void HelperMain(ULONG starter) { IExec->Signal(reinterpret_cast<Task *>(starter), SIGBREAKF_CTRL_F); }
+
+// Starts a helper task and waits until it has run: other tasks get the processor meanwhile.
+bool WaitForHelper() {
+    Task *self = IExec->FindTask(nullptr);
+    IExec->SetSignal(0, SIGBREAKF_CTRL_F);
+    if (!IExec->CreateTaskTags(SAMPLE_NAME " helper", 0, reinterpret_cast<APTR>(&HelperMain), 16384, AT_Param1,
+                               reinterpret_cast<ULONG>(self), TAG_DONE))
+        return false;
+    IExec->Wait(SIGBREAKF_CTRL_F);
+    return true;
+}
+#else
+bool WaitForHelper() { return true; }
+#endif
+
 BOOL SampleInit(FrameBase *base) {
     reinterpret_cast<SampleBase *>(base)->initCount = ++gInits;
-    IExec->DebugPrintF("sample.library: init %ld\n", gInits);
-    return TRUE;
+    IExec->DebugPrintF(SAMPLE_NAME ": init %ld\n", gInits);
+    return WaitForHelper() ? TRUE : FALSE;
 }
 
-void SampleExpunge(FrameBase *) { IExec->DebugPrintF("sample.library: expunged\n"); }
+void SampleExpunge(FrameBase *) { IExec->DebugPrintF(SAMPLE_NAME ": expunged\n"); }
 
-constexpr char kName[] = "sample.library";
+constexpr char kName[] = SAMPLE_NAME;
 
 const APTR *const kMain = tavro::frame::MainVector<SampleIFace, SAMPLE_SLOTS, kName, tavro::frame::Counting::None,
                                                    TAVRO_SLOT(SampleIFace, Add, Add),
@@ -57,7 +79,7 @@ const APTR *const k68k = tavro::frame::Jump68k<tavro::frame::Cell68k<&Add68kCell
 
 const FrameSpecRecord kSpec = {
     .name = kName,
-    .versionText = "$VER: sample.library 7.2 (21.12.2026)",
+    .versionText = "$VER: " SAMPLE_NAME " 7.2 (21.12.2026)",
     .version = SAMPLE_LIBRARY_VERSION,
     .revision = 2,
     .baseSize = sizeof(SampleBase),
