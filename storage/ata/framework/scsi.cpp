@@ -241,7 +241,9 @@ void ata_command(struct IOStdReq *io, struct ide_unit *unit, struct SCSICmd *scs
             io->io_Error = IOERR_BADLENGTH;
             return;
         }
-        put_be32(data, ULONG(unit->capacity) - 1);
+        // The last block's address; a disk whose last address does not fit in 32 bits
+        // answers 0xFFFFFFFF, as the command defines for them.
+        put_be32(data, unit->capacity == 0 ? 0 : ULONG(std::min<UQUAD>(unit->capacity - 1, 0xFFFFFFFF)));
         put_be32(data + 4, unit->block_size);
         return done(io, scsi, kGood, 0);
     default: {
@@ -268,6 +270,14 @@ void cmd_scsidirect(struct IOStdReq *io) {
         ide_print(kFn, "scsi cmd $%02X : invalid size (%d)\n", scsi && scsi->scsi_Command ? scsi->scsi_Command[0] : 0,
                   scsi ? scsi->scsi_CmdLength : 0);
         if (scsi) scsi->scsi_Status = kCheckCondition;
+        io->io_Error = IOERR_BADLENGTH;
+        return;
+    }
+    // A length with no buffer behind it cannot be moved anywhere.
+    if (!scsi->scsi_Data && scsi->scsi_Length) {
+        ide_print(kFn, "scsi cmd $%02X : %lu bytes without a data buffer\n", scsi->scsi_Command[0],
+                  static_cast<unsigned long>(scsi->scsi_Length));
+        scsi->scsi_Status = kCheckCondition;
         io->io_Error = IOERR_BADLENGTH;
         return;
     }
