@@ -193,6 +193,14 @@ void rework_command_post(struct IOStdReq *io, struct ide_unit *unit, struct SCSI
 void atapi_command(struct IOStdReq *io, struct ide_unit *unit, struct SCSICmd *scsi) {
     struct ide_port *port = unit->port;
     if (scsi->scsi_Command[0] == 0x48) return play_track(io, unit, scsi);
+    // A length with no buffer behind it: the drive's data could go nowhere.
+    if (!scsi->scsi_Data && scsi->scsi_Length) {
+        ide_print(kFn, "scsi cmd $%02X : %lu bytes without a data buffer\n", scsi->scsi_Command[0],
+                  static_cast<unsigned long>(scsi->scsi_Length));
+        scsi->scsi_Status = kCheckCondition;
+        io->io_Error = IOERR_BADLENGTH;
+        return;
+    }
     struct ide_scsi_scratch *s = port->scsi_scratch;
     s->command = scsi->scsi_Command;
     s->command_length = scsi->scsi_CmdLength;
@@ -270,14 +278,6 @@ void cmd_scsidirect(struct IOStdReq *io) {
         ide_print(kFn, "scsi cmd $%02X : invalid size (%d)\n", scsi && scsi->scsi_Command ? scsi->scsi_Command[0] : 0,
                   scsi ? scsi->scsi_CmdLength : 0);
         if (scsi) scsi->scsi_Status = kCheckCondition;
-        io->io_Error = IOERR_BADLENGTH;
-        return;
-    }
-    // A length with no buffer behind it cannot be moved anywhere.
-    if (!scsi->scsi_Data && scsi->scsi_Length) {
-        ide_print(kFn, "scsi cmd $%02X : %lu bytes without a data buffer\n", scsi->scsi_Command[0],
-                  static_cast<unsigned long>(scsi->scsi_Length));
-        scsi->scsi_Status = kCheckCondition;
         io->io_Error = IOERR_BADLENGTH;
         return;
     }
