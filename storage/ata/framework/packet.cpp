@@ -304,7 +304,9 @@ int scsi_get_capacity(struct ide_unit *unit) {
     int r = fixed_packet(unit, cdb, 10, answer, 8);
     if (r == 0) {
         unit->block_size = ULONG(answer[4]) << 24 | ULONG(answer[5]) << 16 | ULONG(answer[6]) << 8 | answer[7];
-        unit->capacity = ULONG((ULONG(answer[0]) << 24 | ULONG(answer[1]) << 16 | ULONG(answer[2]) << 8 | answer[3]) + 1);
+        // The last block's address + 1 in 64 bits: 0xFFFFFFFF (the answer of a disk whose
+        // last address does not fit) gives the 2^32 blocks these commands reach.
+        unit->capacity = UQUAD(ULONG(answer[0]) << 24 | ULONG(answer[1]) << 16 | ULONG(answer[2]) << 8 | answer[3]) + 1;
     } else {
         ide_verbose("scsi_get_capacity", "cant get drive capacity from unit %d\n", unit->unit_num);
     }

@@ -193,6 +193,14 @@ void rework_command_post(struct IOStdReq *io, struct ide_unit *unit, struct SCSI
 void atapi_command(struct IOStdReq *io, struct ide_unit *unit, struct SCSICmd *scsi) {
     struct ide_port *port = unit->port;
     if (scsi->scsi_Command[0] == 0x48) return play_track(io, unit, scsi);
+    // A length with no buffer behind it: the drive's data could go nowhere.
+    if (!scsi->scsi_Data && scsi->scsi_Length) {
+        ide_print(kFn, "scsi cmd $%02X : %lu bytes without a data buffer\n", scsi->scsi_Command[0],
+                  static_cast<unsigned long>(scsi->scsi_Length));
+        scsi->scsi_Status = kCheckCondition;
+        io->io_Error = IOERR_BADLENGTH;
+        return;
+    }
     struct ide_scsi_scratch *s = port->scsi_scratch;
     s->command = scsi->scsi_Command;
     s->command_length = scsi->scsi_CmdLength;
@@ -241,7 +249,9 @@ void ata_command(struct IOStdReq *io, struct ide_unit *unit, struct SCSICmd *scs
             io->io_Error = IOERR_BADLENGTH;
             return;
         }
-        put_be32(data, ULONG(unit->capacity) - 1);
+        // The last block's address; a disk whose last address does not fit in 32 bits
+        // answers 0xFFFFFFFF, as the command defines for them.
+        put_be32(data, unit->capacity == 0 ? 0 : ULONG(std::min<UQUAD>(unit->capacity - 1, 0xFFFFFFFF)));
         put_be32(data + 4, unit->block_size);
         return done(io, scsi, kGood, 0);
     default: {

@@ -184,6 +184,12 @@ void scsi_direct(struct IOStdReq *io) {
         io->io_Error = IOERR_BADLENGTH;
         return;
     }
+    if (!scsi->scsi_Data && scsi->scsi_Length) {
+        ide_print(fn, "scsi cmd $%02X : %d bytes without a data buffer\n", unsigned(opcode), int(scsi->scsi_Length));
+        scsi->scsi_Status = 2;
+        io->io_Error = IOERR_BADLENGTH;
+        return;
+    }
     APTR data = scsi->scsi_Data;
     bool bounced = !dma_ok(port, data, scsi->scsi_Length);
     if (bounced) {

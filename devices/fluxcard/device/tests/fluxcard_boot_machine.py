@@ -49,7 +49,7 @@ def main():
                   cards + ":7: floppy needs a format row with a codec, by number or name (\"4\")",
                   cards + ":8: PCI slot 9 is taken",
                   cards + ":9: fluxcard is \"mk3\" or \"mk4\", not \"mk5\"",
-                  cards + ":10: floppy before a card it belongs to"]
+                  cards + ":10: floppy belongs to the card of line 9, which was not put in"]
         if r.returncode != 0 or errors != wanted:
             print("the description's bad lines were not reported as wanted (rc %d):\n%s" % (r.returncode, r.stderr)); return 1
         for line in ("fluxcard card in PCI slot 9", "floppy 1: disks/dos.img (msdoshd)"):

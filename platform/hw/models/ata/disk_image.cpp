@@ -31,7 +31,7 @@ DiskImage::~DiskImage() {
 }
 
 bool DiskImage::Read(UQUAD block, ULONG count, UBYTE *to) const {
-    if (!InRange(block, count)) return false;
+    if (!InRange(block, count) || !FitsOneCall(count)) return false;
     if (fd_ >= 0) {
         size_t want = size_t(count) * blockSize_;
         ssize_t got = pread(fd_, to, want, off_t(block * blockSize_));
@@ -47,7 +47,7 @@ bool DiskImage::Read(UQUAD block, ULONG count, UBYTE *to) const {
 }
 
 bool DiskImage::Write(UQUAD block, ULONG count, const UBYTE *from) {
-    if (readOnly_ || !InRange(block, count)) return false;
+    if (readOnly_ || !InRange(block, count) || !FitsOneCall(count)) return false;
     if (fd_ >= 0) {
         size_t want = size_t(count) * blockSize_;
         return pwrite(fd_, from, want, off_t(block * blockSize_)) == ssize_t(want);

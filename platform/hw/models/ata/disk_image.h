@@ -31,6 +31,8 @@ public:
 private:
     DiskImage() = default;
     bool InRange(UQUAD block, ULONG count) const { return block <= blocks_ && count <= blocks_ - block; }
+    // One read or write moves at most what one host call can (sizes in 32 bits here).
+    bool FitsOneCall(ULONG count) const { return UQUAD(count) * blockSize_ <= 0x7FFFFFFFull; }
     UQUAD blocks_ = 0;
     ULONG blockSize_ = 512;
     bool readOnly_ = false;

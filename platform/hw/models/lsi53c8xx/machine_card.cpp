@@ -18,9 +18,9 @@ public:
         if (chip_->At(id)) return Fail(why, "SCSI ID " + std::to_string(id) + " is taken");
         if (verb == "disk") {
             if (file.empty()) return Fail(why, "disk needs an image file");
-            auto image = DiskImage::OpenFile(DescribedPath(folder, file), 512, false, &error);
-            if (!image || image->Blocks() == 0) return Fail(why, image ? file + ": smaller than one block" : error);
-            ULONG blocks = ULONG(image->Blocks());
+            auto image = OpenDescribedImage(folder, file, 512, false, error);
+            if (!image) return Fail(why, error);
+            UQUAD blocks = image->Blocks();
             size_t cut = file.find_last_of('/');
             std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
             chip_->Attach(id, Lsi53c8xx::Disk(std::move(image), name.substr(0, 16)));
@@ -29,7 +29,7 @@ public:
         }
         std::unique_ptr<DiskImage> disc;
         if (!file.empty()) {
-            disc = DiskImage::OpenFile(DescribedPath(folder, file), 2048, true, &error);
+            disc = OpenDescribedImage(folder, file, 2048, true, error);
             if (!disc) return Fail(why, error);
         }
         chip_->Attach(id, Lsi53c8xx::CdDrive(std::move(disc)));

@@ -8,9 +8,12 @@
 #include <sii0680/sii0680_card.h>
 #include <via686/via686_card.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace tavro::hw {
 namespace {
@@ -105,6 +108,24 @@ std::string DescribedPath(const std::string &folder, const std::string &file) {
     return !file.empty() && file[0] == '/' ? file : folder + "/" + file;
 }
 
+std::unique_ptr<DiskImage> OpenDescribedImage(const std::string &folder, const std::string &file, ULONG blockSize,
+                                              bool readOnly, std::string &why) {
+    std::string path = DescribedPath(folder, file);
+    auto image = DiskImage::OpenFile(path, blockSize, readOnly, &why);
+    if (!image) return nullptr;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        why = path + ": " + strerror(errno);
+        return nullptr;
+    }
+    UQUAD bytes = UQUAD(st.st_size);
+    std::string unit = std::to_string(blockSize) + "-byte " + (blockSize == 512 ? "sectors" : "blocks");
+    if (image->Blocks() == 0) why = file + ": " + std::to_string(bytes) + " bytes, smaller than one of its " + unit;
+    else if (bytes % blockSize) why = file + ": " + std::to_string(bytes) + " bytes, not a whole number of " + unit;
+    else return image;
+    return nullptr;
+}
+
 MachineReport LoadMachineDescription(const std::string &path, bool optional) {
     MachineReport report;
     std::ifstream in(path);
@@ -114,8 +135,14 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
     }
     std::string folder = FolderOf(path), line;
     Card *current = nullptr;
+    int refusedCard = 0; // the line of the card line refused last, while no card follows
     for (int number = 1; std::getline(in, line); number++) {
         auto fail = [&](const std::string &why) { report.errors.push_back(path + ":" + std::to_string(number) + ": " + why); };
+        // A drive line with no card above it: under a refused card it says so.
+        auto orphan = [&](const std::string &verb) {
+            fail(refusedCard ? verb + " belongs to the card of line " + std::to_string(refusedCard) + ", which was not put in"
+                             : verb + " before a card it belongs to");
+        };
         if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         std::istringstream words(line);
         std::string verb;
@@ -124,6 +151,8 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             std::string kind;
             int slot = -1;
             words >> kind >> slot;
+            refusedCard = number; // until the card is in
+            current = nullptr;
             if (slot < 0 || slot > 31) {
                 fail("card needs a PCI slot from 0 to 31");
                 current = nullptr;
@@ -155,13 +184,14 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             }
             Cards().push_back(std::move(card));
             current = &Cards().back();
+            refusedCard = 0;
             report.built.push_back(kind + " card in PCI slot " + std::to_string(slot));
         } else if ((verb == "disk" || verb == "cdrom") && !(current && current->other)) {
             int channel = -1, position = -1;
             std::string file;
             words >> channel >> position >> file;
             if (!current) {
-                fail(verb + " before a card it belongs to");
+                orphan(verb);
                 continue;
             }
             if (!current->model) {
@@ -174,14 +204,19 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 continue;
             }
             std::string error, where = std::to_string(channel) + "/" + std::to_string(position);
+            // A second drive at a place never replaces the first.
+            if (current->model->Channel(channel).Device(position)) {
+                fail("channel " + std::to_string(channel) + " position " + std::to_string(position) + " is taken");
+                continue;
+            }
             if (verb == "disk") {
                 if (file.empty()) {
                     fail("disk needs an image file");
                     continue;
                 }
-                auto image = DiskImage::OpenFile(DescribedPath(folder, file), 512, false, &error);
-                if (!image || image->Blocks() == 0) {
-                    fail(image ? file + ": smaller than one sector" : error);
+                auto image = OpenDescribedImage(folder, file, 512, false, error);
+                if (!image) {
+                    fail(error);
                     continue;
                 }
                 DriveDescription d;
@@ -195,7 +230,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 d.model = "TAVRO CD";
                 auto drive = std::make_unique<AtapiDrive>(d);
                 if (!file.empty()) {
-                    auto image = DiskImage::OpenFile(DescribedPath(folder, file), 2048, true, &error);
+                    auto image = OpenDescribedImage(folder, file, 2048, true, error);
                     if (!image) {
                         fail(error);
                         continue;
@@ -207,7 +242,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             }
         } else if (const CardKind *owner = KindTaking(verb, current ? current->kind : nullptr)) {
             if (!current) {
-                fail(verb + " before a card it belongs to");
+                orphan(verb);
                 continue;
             }
             if (current->kind != owner) {

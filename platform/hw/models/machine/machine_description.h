@@ -43,6 +43,11 @@ struct CardKind {
 void AddCardKind(CardKind kind);
 // A file named in a description: relative names are taken from the description's folder.
 std::string DescribedPath(const std::string &folder, const std::string &file);
+// The image file a drive line names, of whole blocks of blockSize bytes and at least one;
+// null with the reason otherwise.
+class DiskImage;
+std::unique_ptr<DiskImage> OpenDescribedImage(const std::string &folder, const std::string &file, ULONG blockSize,
+                                              bool readOnly, std::string &why);
 
 struct MachineReport {
     std::vector<std::string> errors; // "file:line: what is wrong"

@@ -88,16 +88,18 @@ std::unique_ptr<DiskImage> ScsiTarget::RemoveMedium() {
 ULONG ScsiTarget::DataOutLength(std::span<const UBYTE> cdb) const {
     if (cdb.empty()) return 0;
     const UBYTE *c = cdb.data();
-    ULONG block = medium_ ? medium_->BlockSize() : 512;
+    UQUAD block = medium_ ? medium_->BlockSize() : 512, blocks = 0;
     switch (c[0]) {
-    case 0x0A: return cdb.size() >= 6 ? (c[4] ? c[4] : 256) * block : 0;
-    case 0x2A: return cdb.size() >= 10 ? Be16(c + 7) * block : 0;
-    case 0xAA: return cdb.size() >= 12 ? Be32(c + 6) * block : 0;
-    case 0x8A: return cdb.size() >= 16 ? Be32(c + 10) * block : 0;
+    case 0x0A: blocks = cdb.size() >= 6 ? (c[4] ? c[4] : 256) : 0; break;
+    case 0x2A: blocks = cdb.size() >= 10 ? Be16(c + 7) : 0; break;
+    case 0xAA: blocks = cdb.size() >= 12 ? Be32(c + 6) : 0; break;
+    case 0x8A: blocks = cdb.size() >= 16 ? Be32(c + 10) : 0; break;
     case 0x15: return cdb.size() >= 6 ? c[4] : 0;
     case 0x55: return cdb.size() >= 10 ? Be16(c + 7) : 0;
     default: return 0;
     }
+    UQUAD bytes = blocks * block;
+    return bytes > kLargestTransfer ? 0 : ULONG(bytes);
 }
 
 UBYTE ScsiTarget::Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out, std::vector<UBYTE> &in) {
@@ -289,9 +291,16 @@ void ScsiTarget::ServiceAction16(CommandCall &c) {
     Trim(c.results, Be32(c.params.data() + 9));
 }
 
+bool ScsiTarget::TransferFits(ULONG count) {
+    if (UQUAD(count) * medium_->BlockSize() <= kLargestTransfer) return true;
+    Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    return false;
+}
+
 void ScsiTarget::ReadBlocks(CommandCall &c, UQUAD lba, ULONG count) {
     if (!NeedMedium()) return;
     if (lba > medium_->Blocks() || count > medium_->Blocks() - lba) return Fail(SENSE_ILLEGAL_REQUEST, 0x21, 0x00);
+    if (!TransferFits(count)) return;
     c.results.resize(size_t(count) * medium_->BlockSize());
     if (!medium_->Read(lba, count, c.results.data())) Fail(SENSE_MEDIUM_ERROR, 0x11, 0x00);
 }
@@ -300,7 +309,9 @@ void ScsiTarget::WriteBlocks(UQUAD lba, ULONG count) {
     if (!NeedMedium()) return;
     if (medium_->ReadOnly()) return Fail(SENSE_DATA_PROTECT, 0x27, 0x00);
     if (lba > medium_->Blocks() || count > medium_->Blocks() - lba) return Fail(SENSE_ILLEGAL_REQUEST, 0x21, 0x00);
-    if (out_.size() < size_t(count) * medium_->BlockSize()) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    if (!TransferFits(count)) return;
+    // Every byte the command names must have come: a short data-out writes nothing.
+    if (out_.size() < UQUAD(count) * medium_->BlockSize()) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     if (!medium_->Write(lba, count, out_.data())) Fail(SENSE_MEDIUM_ERROR, 0x0C, 0x00);
 }
 

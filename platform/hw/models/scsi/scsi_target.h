@@ -65,7 +65,12 @@ public:
     DiskImage *Medium() const { return medium_.get(); }
     bool Prevented() const { return prevent_; }
 
-    // The bytes the initiator sends with this command (its data-out phase).
+    // The most one command moves: the drive's buffer. A READ or WRITE asking for more is
+    // refused before any data phase (ILLEGAL REQUEST, invalid field in CDB), so that no
+    // block count makes the model hold more than that.
+    static constexpr ULONG kLargestTransfer = 16u << 20;
+    // The bytes the initiator sends with this command (its data-out phase): 0 for a
+    // transfer the drive refuses by its length.
     ULONG DataOutLength(std::span<const UBYTE> cdb) const;
     // Runs one command: the status byte; data-in goes to `in`.
     UBYTE Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out, std::vector<UBYTE> &in);
@@ -126,6 +131,7 @@ private:
     void Recovered(UBYTE asc, UBYTE ascq);
     void ReadBlocks(CommandCall &c, UQUAD lba, ULONG count);
     void WriteBlocks(UQUAD lba, ULONG count);
+    bool TransferFits(ULONG count);
     std::vector<UBYTE> ModePages(UBYTE page, bool &known) const;
     void ApplyModePages(std::span<const UBYTE> pages);
     bool SixByteRefused();

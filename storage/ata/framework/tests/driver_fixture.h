@@ -182,6 +182,65 @@ protected:
         c.scsi_Flags = flags;
         return c;
     }
+    // READ(12) and WRITE(12) through the pass-through whose block counts disagree with
+    // the caller's 2048-byte buffer, on a medium of 2048-byte blocks: nothing lands past
+    // the buffer, a write that could not take all its blocks fails and leaves the block as
+    // it was, and a huge count is refused without taking the machine down. `overrun` is
+    // the driver's answer when the drive's data phase is longer than the buffer.
+    void ExpectTransfersBoundByTheBuffer(IOStdReq *io, DiskImage &medium, BYTE overrun) {
+        constexpr ULONG kBlock = 2048, kGuard = 64;
+        struct Case {
+            const char *what;
+            UBYTE opcode;
+            ULONG count;
+            bool data;
+            BYTE error;
+        } cases[] = {
+            {"READ(12) of one block", 0xA8, 1, true, 0},
+            {"READ(12) of two blocks into one", 0xA8, 2, true, overrun},
+            {"READ(12) of 2^21 + 1 blocks into one", 0xA8, 0x200001, true, HFERR_BadStatus},
+            {"READ(12) of 2^32 - 1 blocks into one", 0xA8, 0xFFFFFFFF, true, HFERR_BadStatus},
+            {"WRITE(12) of one block", 0xAA, 1, true, 0},
+            {"WRITE(12) of two blocks from one", 0xAA, 2, true, overrun},
+            {"WRITE(12) of 2^21 + 1 blocks (4 GiB + 2048 bytes) from one", 0xAA, 0x200001, true, HFERR_BadStatus},
+            {"READ(12) with a length and no buffer", 0xA8, 1, false, IOERR_BADLENGTH},
+            {"WRITE(12) with a length and no buffer", 0xAA, 1, false, IOERR_BADLENGTH},
+        };
+        UBYTE *buf = Aligned(kBlock + kGuard);
+        ASSERT_NE(buf, nullptr);
+        std::vector<UBYTE> pattern(kBlock), back(kBlock);
+        for (ULONG i = 0; i < kBlock; i++) pattern[i] = UBYTE(i * 5 + 1);
+        ULONG lba = 100;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            lba += 4;
+            bool write = c.opcode == 0xAA;
+            std::vector<UBYTE> cdb = {c.opcode, 0, UBYTE(lba >> 24), UBYTE(lba >> 16), UBYTE(lba >> 8), UBYTE(lba),
+                                      UBYTE(c.count >> 24), UBYTE(c.count >> 16), UBYTE(c.count >> 8), UBYTE(c.count), 0, 0};
+            std::vector<UBYTE> stored(kBlock, UBYTE(lba));
+            ASSERT_TRUE(medium.Write(lba, 1, stored.data()));
+            if (write) memcpy(buf, pattern.data(), kBlock);
+            else memset(buf, 0xEE, kBlock);
+            memset(buf + kBlock, 0x5A, kGuard);
+            SCSICmd cmd = Cdb(cdb, c.data ? buf : nullptr, kBlock, write ? SCSIF_WRITE : SCSIF_READ);
+            EXPECT_EQ(Scsi(io, cmd), c.error);
+            EXPECT_TRUE(std::all_of(buf + kBlock, buf + kBlock + kGuard, [](UBYTE b) { return b == 0x5A; }))
+                << "nothing lands past the buffer";
+            ASSERT_TRUE(medium.Read(lba, 1, back.data()));
+            if (write) {
+                EXPECT_TRUE(back == (c.error ? stored : pattern)) << "the block holds what the write left";
+            } else if (c.error == 0) {
+                EXPECT_TRUE(std::equal(buf, buf + kBlock, stored.begin()));
+            }
+            if (c.error == 0) {
+                EXPECT_EQ(cmd.scsi_Actual, kBlock);
+            }
+        }
+        std::vector<UBYTE> tur = {0, 0, 0, 0, 0, 0};
+        SCSICmd cmd = Cdb(tur, nullptr, 0);
+        EXPECT_EQ(Scsi(io, cmd), 0) << "the drive takes commands after all of them";
+        IExec->FreeVec(buf);
+    }
     // CMDIDE_CUSTOM with a direct ATA command; the record comes back filled.
     BYTE Direct(IOStdReq *io, ide_direct_cmd &rec, ULONG kind, APTR buffer, ULONG length) {
         ide_custom_args args{};

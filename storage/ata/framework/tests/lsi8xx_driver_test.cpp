@@ -367,6 +367,16 @@ TEST_F(Lsi, PassThroughChecksItsCommandAndFetchesSenseAndCustomTakesOnlyPower) {
     IExec->FreeVec(sense);
 }
 
+TEST_F(Lsi, PassThroughTransfersAreBoundByTheCallersBuffer) {
+    Lsi53c8xx &chip = Adapter();
+    auto target = std::make_unique<ScsiTarget>(ScsiTarget::Kind::Disk, ScsiTarget::Identity());
+    target->InsertMedium(std::make_unique<DiskImage>(0x100000000ull, 2048));
+    DiskImage &medium = *target->Medium();
+    chip.Attach(0, std::move(target));
+    // A data phase longer than the buffer ends the program without completion: -3.
+    ExpectTransfersBoundByTheBuffer(Opened(0), medium, IOERR_NOCMD);
+}
+
 TEST_F(Lsi, TheOverrideTakesADeviceIdWithItsPrefix) {
     Settings("lsi8xxscsi_override=0x0C\nlsi8xxscsi_verbose=1\n");
     Lsi53c8xx &chip = Adapter(6, 0x000C);
@@ -402,11 +412,14 @@ TEST_F(Lsi, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
                       second = root + "/second.img", note = root + "/note.txt";
     std::ofstream(note) << "written through lsi8xxscsi.device\n";
     ASSERT_NO_FATAL_FAILURE(MakeFatImages(filled, empty, second, note));
+    std::ofstream(root + "/odd.img", std::ios::binary) << std::string(700, 'x');
     std::ofstream(root + "/Machine.cards") << "card lsi53c8xx 6\ndisk 2 filled.img\ndisk 7 empty.img\ndisk 5 empty.img\n"
-                                              "cdrom 3\n";
+                                              "cdrom 3\ndisk 4 odd.img\ndisk 5 filled.img\n";
     MachineReport report = LoadMachineDescription(root + "/Machine.cards");
-    EXPECT_EQ(report.errors, (std::vector<std::string>{root + "/Machine.cards:3: disk needs a SCSI ID from 0 to 15 "
-                                                              "but 7 (the adapter's)"}));
+    EXPECT_EQ(report.errors, (std::vector<std::string>{
+                                 root + "/Machine.cards:3: disk needs a SCSI ID from 0 to 15 but 7 (the adapter's)",
+                                 root + "/Machine.cards:6: odd.img: 700 bytes, not a whole number of 512-byte sectors",
+                                 root + "/Machine.cards:7: SCSI ID 5 is taken"}));
     EXPECT_EQ(report.built, (std::vector<std::string>{"lsi53c8xx card in PCI slot 6", "disk 2: filled.img (16384 blocks)",
                                                       "disk 5: empty.img (8192 blocks)", "cdrom 3: empty"}));
     IOStdReq *io = Opened(2), *blank = Opened(5);
@@ -417,6 +430,47 @@ TEST_F(Lsi, AFatImageReadsBlockForBlockAndWritesMakeTheSecondImage) {
     ASSERT_NO_FATAL_FAILURE(WriteDifferingBlocks(blank, empty, second));
     EXPECT_EQ(Host("fsck.fat -n " + empty + " >/dev/null && echo clean"), "clean\n");
     EXPECT_EQ(Host("mtype -i " + empty + " ::/NOTE.TXT"), "written through lsi8xxscsi.device\n");
+    DropMachine();
+}
+
+// Sparse image files of 2 TiB (2^32 blocks, the last address 0xFFFFFFFF) and 3 TiB (whose
+// last address READ CAPACITY(10) cannot give: it answers 0xFFFFFFFF) both show the 2^32
+// blocks READ(10) reaches, and their last block is read and written in place.
+TEST_F(Lsi, DisksOf2TiBAndMoreShowTheBlocksTheCommandsReach) {
+    const std::string root = tavro::testing::TreeRoot();
+    ASSERT_EQ(Host("truncate -s 2T " + root + "/two.img && truncate -s 3T " + root + "/three.img"), "");
+    const UQUAD last = 0xFFFFFFFFull;
+    {
+        std::fstream f(root + "/two.img", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(last * 512));
+        f << "the last block";
+    }
+    std::ofstream(root + "/Machine.cards") << "card lsi53c8xx 6\ndisk 0 two.img\ndisk 1 three.img\n";
+    MachineReport report = LoadMachineDescription(root + "/Machine.cards");
+    EXPECT_TRUE(report.errors.empty());
+    EXPECT_EQ(report.built, (std::vector<std::string>{"lsi53c8xx card in PCI slot 6", "disk 0: two.img (4294967296 blocks)",
+                                                      "disk 1: three.img (6442450944 blocks)"}));
+    for (ULONG unit : {0u, 1u}) {
+        SCOPED_TRACE(unit);
+        IOStdReq *io = Opened(unit);
+        EXPECT_EQ(UnitOf(io)->capacity, 0x100000000ull);
+        DriveGeometry g{};
+        EXPECT_EQ(Do(io, TD_GETGEOMETRY, &g, sizeof g), 0);
+        EXPECT_EQ(g.dg_TotalSectors, 0xFFFFFFFFu) << "the most the record holds";
+        std::vector<UBYTE> block(512);
+        EXPECT_EQ(Do(io, TD_READ64, block.data(), 512, ULONG(last * 512), ULONG(last * 512 >> 32)), 0);
+        if (unit == 0) {
+            EXPECT_EQ(std::string(reinterpret_cast<char *>(block.data())), "the last block");
+        }
+        memcpy(block.data(), "written back", 13);
+        EXPECT_EQ(Do(io, TD_WRITE64, block.data(), 512, ULONG(last * 512), ULONG(last * 512 >> 32)), 0);
+        EXPECT_EQ(Do(io, TD_READ64, block.data(), 1024, ULONG(last * 512), ULONG(last * 512 >> 32)), IOERR_BADLENGTH);
+    }
+    std::ifstream f(root + "/three.img", std::ios::binary);
+    f.seekg(std::streamoff(last * 512));
+    char text[13] = {};
+    f.read(text, sizeof text);
+    EXPECT_STREQ(text, "written back");
     DropMachine();
 }
 

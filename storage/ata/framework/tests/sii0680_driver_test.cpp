@@ -514,19 +514,41 @@ TEST_F(DriverTest, AMachineDescriptionPutsCardsWithImageFilesOnTheBus) {
             sector[1] = char(s);
             img.write(sector.data(), 512);
         }
+        std::ofstream(root + "/other.img", std::ios::binary) << std::string(4096, 'o');
+        std::ofstream(root + "/odd.img", std::ios::binary) << std::string(1000, 'x');
+        std::ofstream(root + "/odd.iso", std::ios::binary) << std::string(4096 + 512, 'x');
+        std::ofstream(root + "/nothing.img", std::ios::binary);
         std::ofstream(root + "/Machine.cards") << "# two cards\ncard sii0680 4\ndisk 0 0 work.img\n"
-                                                  "cdrom 1 1\ncard sii0680 4\ncard sii0680 7\ndisk 2 0 work.img\n"
-                                                  "disk 1 0 missing.img\nfloppy 0 0\n";
+                                                  "cdrom 1 1\ncard sii0680 4\ndisk 1 0 work.img\ncard sii0680 7\n"
+                                                  "disk 2 0 work.img\ndisk 1 0 missing.img\nfloppy 0 0\n"
+                                                  "card sii0680 4\ndisk 0 0 work.img\ncard sii0680 8\n"
+                                                  "disk 0 0 work.img\ndisk 0 0 other.img\ncdrom 0 0\n"
+                                                  "disk 0 1 odd.img\ndisk 1 0 nothing.img\ncdrom 1 1 odd.iso\n";
     }
     MachineReport report = LoadMachineDescription(root + "/Machine.cards");
     const std::string file = root + "/Machine.cards:";
     EXPECT_EQ(report.errors, (std::vector<std::string>{
                                  file + "5: PCI slot 4 is taken",
-                                 file + "7: disk needs a channel 0 or 1 and a position 0 or 1",
-                                 file + "8: " + root + "/missing.img: No such file or directory",
-                                 file + "9: unknown line \"floppy\" (card, disk or cdrom)"}));
+                                 file + "6: disk belongs to the card of line 5, which was not put in",
+                                 file + "8: disk needs a channel 0 or 1 and a position 0 or 1",
+                                 file + "9: " + root + "/missing.img: No such file or directory",
+                                 file + "10: unknown line \"floppy\" (card, disk or cdrom)",
+                                 file + "11: PCI slot 4 is taken",
+                                 file + "12: disk belongs to the card of line 11, which was not put in",
+                                 file + "15: channel 0 position 0 is taken",
+                                 file + "16: channel 0 position 0 is taken",
+                                 file + "17: odd.img: 1000 bytes, not a whole number of 512-byte sectors",
+                                 file + "18: nothing.img: 0 bytes, smaller than one of its 512-byte sectors",
+                                 file + "19: odd.iso: 4608 bytes, not a whole number of 2048-byte blocks"}));
     EXPECT_EQ(report.built, (std::vector<std::string>{"sii0680 card in PCI slot 4", "disk 0/0: work.img (2048 sectors)",
-                                                      "cdrom 1/1: empty", "sii0680 card in PCI slot 7"}));
+                                                      "cdrom 1/1: empty", "sii0680 card in PCI slot 7",
+                                                      "sii0680 card in PCI slot 8", "disk 0/0: work.img (2048 sectors)"}));
+    // The card in slot 8 keeps its first drive: unit 8 is work.img, sector numbers and all.
+    IOStdReq *kept = Opened(8);
+    EXPECT_EQ(UnitOf(kept)->capacity, 2048u);
+    std::vector<UBYTE> sector(512);
+    EXPECT_EQ(Do(kept, CMD_READ, sector.data(), 512, 5 * 512), 0);
+    EXPECT_EQ(ULONG(sector[0]) << 8 | sector[1], 5u);
     IOStdReq *io = Opened(0);
     EXPECT_EQ(UnitOf(io)->capacity, 2048u);
     EXPECT_EQ(std::string(UnitOf(io)->model).substr(0, 8), "work.img");

@@ -565,6 +565,36 @@ TEST_F(Requests, AtaUnitsEmulateInquiryAndReadCapacityAndRefuseTheRest) {
     EXPECT_TRUE(Has(tavro::DebugTake(), "   SCSI cmd 2A 00 00 00 00 00 00 00 01 00 not emulated on ATA\n"));
 }
 
+// READ CAPACITY(10) answers the last block's address, or 0xFFFFFFFF when that does not fit
+// in 32 bits; the expected bytes are written here from that definition.
+TEST_F(Requests, ReadCapacityOfAnAtaUnitAnswersAllOnesPast32Bits) {
+    struct Case {
+        UQUAD sectors;
+        ULONG last;
+    } cases[] = {{0x4000, 0x3FFF}, {0xFFFFFFFFull, 0xFFFFFFFE}, {0x100000000ull, 0xFFFFFFFF}, {0x100000010ull, 0xFFFFFFFF}};
+    Sii0680Card &card = Card(4);
+    for (int i = 0; i < 4; i++) {
+        DriveDescription d;
+        d.sectors = cases[i].sectors;
+        d.lba48 = d.sectors > 0x0FFFFFFF;
+        card.Attach(i / 2, i % 2, std::make_unique<AtaDisk>(d));
+    }
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(cases[i].sectors);
+        IOStdReq *io = Opened(ULONG(i));
+        EXPECT_EQ(UnitOf(io)->capacity, cases[i].sectors);
+        std::vector<UBYTE> cap(8, 0xAA);
+        std::vector<UBYTE> rc = {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        SCSICmd c = Cdb(rc, cap.data(), 8);
+        EXPECT_EQ(Scsi(io, c), 0);
+        ULONG l = cases[i].last;
+        EXPECT_EQ(cap, (std::vector<UBYTE>{UBYTE(l >> 24), UBYTE(l >> 16), UBYTE(l >> 8), UBYTE(l), 0, 0, 2, 0}));
+        DriveGeometry g{};
+        EXPECT_EQ(Do(io, TD_GETGEOMETRY, &g, sizeof g), 0);
+        EXPECT_EQ(g.dg_TotalSectors, ULONG(std::min<UQUAD>(cases[i].sectors, 0xFFFFFFFF)));
+    }
+}
+
 TEST_F(Atapi, ModeSelectSixGoesToTheDriveWithATenByteHeader) {
     Sii0680Card &card = Card(4);
     AtapiDrive &drive = Drive(card, 0, 0);
@@ -646,6 +676,30 @@ TEST_F(Atapi, BlockCommandsOfAWholeBlockGoByDmaAndEverythingElseByPio) {
     EXPECT_TRUE(block.failbits & 0x80) << std::hex << block.failbits;
     drive.chunkBytes = 0xFFFE;
     IExec->FreeVec(buf);
+}
+
+// A block count that disagrees with the caller's buffer never moves more than the buffer
+// holds, never reports a partial write as done, and a huge one does not take the machine
+// down; by DMA (master of channel 0) and by PIO (a drive without DMA on channel 1). The
+// removable disk holds 2^32 blocks of 2048 bytes, in memory.
+TEST_F(Atapi, PassThroughTransfersAreBoundByTheCallersBuffer) {
+    Sii0680Card &card = Card(4);
+    AtapiDrive *drives[2];
+    for (int channel = 0; channel < 2; channel++) {
+        DriveDescription d;
+        d.packet = true;
+        d.removable = true;
+        d.peripheralType = 0;
+        d.dma = channel == 0;
+        auto drive = std::make_unique<AtapiDrive>(d);
+        drive->Target().InsertMedium(std::make_unique<DiskImage>(0x100000000ull, 2048));
+        drives[channel] = drive.get();
+        card.Attach(channel, 0, std::move(drive));
+    }
+    for (int channel = 0; channel < 2; channel++) {
+        SCOPED_TRACE(channel ? "by PIO" : "by DMA");
+        ExpectTransfersBoundByTheBuffer(Opened(ULONG(channel * 2)), *drives[channel]->Target().Medium(), HFERR_BadStatus);
+    }
 }
 
 TEST_F(Atapi, TwoAtapiUnitsOnAPortArePolledInTurnEachAboutEveryTwoSeconds) {

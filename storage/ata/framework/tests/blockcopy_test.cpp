@@ -1,0 +1,157 @@
+// BlockCopy run from the shell against the disk devices and their models, with the cards
+// put in by the machine description lines the README shows: a FAT image made by Debian's
+// tools written to a SiI0680 disk, a SCSI disk and a floppy and read back byte for byte;
+// the sizes it refuses and how far it says it got when the disk fails.
+#include "driver_fixture.h"
+#include <fluxcard/machine_card.h>
+#include <proto/dos.h>
+#include <tavro/host.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct DOSIFace *IDOS = nullptr;
+
+namespace {
+
+using namespace ata_test;
+
+class BlockCopyTest : public DriverTest {
+protected:
+    static void SetUpTestSuite() {
+        DriverTest::SetUpTestSuite();
+        tavro::testing::InstallModule(LSI8XXSCSI_FILE, "Devs/lsi8xxscsi.device");
+        tavro::testing::InstallModule(FLUXCARD_DEVICE_FILE, "Devs/fluxcard.device");
+        tavro::testing::InstallModule(BLOCKCOPY_PROGRAM_FILE, "C/BlockCopy");
+        IExec->CloseLibrary(IExec->OpenLibrary("dos.library", 36)); // dos keeps what its first open makes
+    }
+    void SetUp() override {
+        DriverTest::SetUp();
+        dos_ = IExec->OpenLibrary("dos.library", 36);
+        ASSERT_NE(dos_, nullptr);
+        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
+        root_ = tavro::testing::TreeRoot();
+        mkdir((root_ + "/disks").c_str(), 0755);
+    }
+    void TearDown() override {
+        DropMachine();
+        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
+        IExec->CloseLibrary(dos_);
+        DriverTest::TearDown();
+    }
+    // The machine of these description lines, with the blank images they name.
+    void Machine(const std::string &lines, const std::vector<std::pair<std::string, ULONG>> &blanks) {
+        for (const auto &[name, bytes] : blanks) ASSERT_EQ(Host("truncate -s " + std::to_string(bytes) + " " + root_ + "/" + name), "");
+        std::ofstream(root_ + "/Machine.cards") << lines;
+        MachineReport report = LoadMachineDescription(root_ + "/Machine.cards");
+        ASSERT_TRUE(report.errors.empty()) << report.errors[0];
+    }
+    // The driver started by an open of the test's, so that what its start-up keeps for ever
+    // is not counted as left behind by the command.
+    void Start(const char *device, ULONG unit, ULONG flags = 0) {
+        device_ = device;
+        Opened(unit, flags);
+    }
+    // A FAT image of `blocks` sectors holding a note, made by mkfs.fat and mcopy.
+    std::string FatImage(const std::string &name, ULONG blocks, const std::string &extra = "") {
+        std::string image = root_ + "/" + name, note = root_ + "/note.txt";
+        std::ofstream(note) << "carried by BlockCopy\n";
+        EXPECT_EQ(Host("mkfs.fat -C " + extra + image + " " + std::to_string(blocks / 2) + " >/dev/null && mcopy -i " +
+                       image + " " + note + " ::/NOTE.TXT"),
+                  "");
+        return image;
+    }
+    // The command's return code; what it printed goes to said_.
+    long Run(const std::string &args) {
+        long rc = tavro::RunShellLine("BlockCopy >SYS:said " + args);
+        std::vector<UBYTE> said = FileBytes(root_ + "/said");
+        said_.assign(said.begin(), said.end());
+        return rc;
+    }
+    // The image written to the unit from SYS:, then the whole unit read back into SYS:back.img:
+    // the unit's first bytes are the image's, the rest as the blank disk had it.
+    void RoundTrip(const std::string &device, const std::string &image, ULONG unitBytes, ULONG blockSize) {
+        std::vector<UBYTE> want = FileBytes(image);
+        std::string name = image.substr(image.find_last_of('/') + 1);
+        ULONG blocks = ULONG(want.size()) / blockSize, unitBlocks = unitBytes / blockSize;
+        ASSERT_EQ(Run(device + " FROM=SYS:" + name), RETURN_OK) << said_;
+        EXPECT_TRUE(Has(said_, "Writing " + std::to_string(blocks) + " blocks of " + std::to_string(blockSize) +
+                                   " bytes from SYS:" + name + "\n"))
+            << said_;
+        EXPECT_TRUE(Has(said_, "  " + std::to_string(blocks) + " of " + std::to_string(blocks) + " blocks\n")) << said_;
+        ASSERT_EQ(Run(device + " TO=SYS:back.img"), RETURN_OK) << said_;
+        EXPECT_TRUE(Has(said_, "Reading " + std::to_string(unitBlocks) + " blocks")) << said_;
+        std::vector<UBYTE> back = FileBytes(root_ + "/back.img");
+        ASSERT_EQ(back.size(), unitBytes);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), back.begin())) << "the image reads back";
+        EXPECT_TRUE(std::all_of(back.begin() + want.size(), back.end(), [](UBYTE b) { return b == 0; }));
+        ASSERT_EQ(Host("truncate -s " + std::to_string(want.size()) + " " + root_ + "/back.img"), "");
+        EXPECT_EQ(Host("fsck.fat -n " + root_ + "/back.img >/dev/null && mtype -i " + root_ + "/back.img ::/NOTE.TXT"),
+                  "carried by BlockCopy\n");
+    }
+    Library *dos_ = nullptr;
+    std::string root_, said_;
+};
+
+TEST_F(BlockCopyTest, AnImageGoesToASii0680DiskAndBackAndEverySizeIsChecked) {
+    const ULONG unitBytes = 8u << 20;
+    ASSERT_NO_FATAL_FAILURE(Machine("card sii0680 4\ndisk 0 0 disks/work.img\n", {{"disks/work.img", unitBytes}}));
+    Start("sii0680ata.device", 0);
+    std::string image = FatImage("fat.img", 4096);
+    ASSERT_NO_FATAL_FAILURE(RoundTrip("sii0680ata.device 0", image, unitBytes, 512));
+    std::vector<UBYTE> disk = FileBytes(root_ + "/disks/work.img");
+
+    ASSERT_EQ(Host("truncate -s " + std::to_string(unitBytes + 512) + " " + root_ + "/big.img && truncate -s 1000 " +
+                   root_ + "/odd.img && touch " + root_ + "/empty.img"),
+              "");
+    struct Case {
+        const char *args, *said;
+    } cases[] = {
+        {"sii0680ata.device 0 FROM=SYS:big.img",
+         "BlockCopy: SYS:big.img: 8389120 bytes, larger than the unit's 8388608 (16384 blocks of 512 bytes); nothing written\n"},
+        {"sii0680ata.device 0 FROM=SYS:odd.img",
+         "BlockCopy: SYS:odd.img: 1000 bytes, not a whole number of 512-byte blocks; nothing written\n"},
+        {"sii0680ata.device 0 FROM=SYS:empty.img", "BlockCopy: SYS:empty.img: it is empty; nothing written\n"},
+        {"sii0680ata.device 0 FROM=SYS:missing.img", "BlockCopy: SYS:missing.img: object not found\n"},
+        {"sii0680ata.device 1 TO=SYS:never.img", "BlockCopy: sii0680ata.device unit 1 does not open (error 44)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Run(c.args), RETURN_ERROR);
+        EXPECT_EQ(said_, c.said);
+    }
+    EXPECT_TRUE(FileBytes(root_ + "/disks/work.img") == disk) << "nothing reached the disk";
+
+    // The disk's file loses its second half while the disk runs: the copy stops there and
+    // says so, the file holding what was read.
+    ASSERT_EQ(truncate((root_ + "/disks/work.img").c_str(), unitBytes / 2), 0);
+    EXPECT_EQ(Run("sii0680ata.device 0 TO=SYS:half.img"), RETURN_ERROR);
+    EXPECT_TRUE(Has(said_, "BlockCopy: blocks 8192 to 8319 not read (error 20); SYS:half.img holds the first 8192 of "
+                           "16384 blocks\n"))
+        << said_;
+    std::vector<UBYTE> half = FileBytes(root_ + "/half.img");
+    EXPECT_TRUE(half.size() == unitBytes / 2 && std::equal(half.begin(), half.end(), disk.begin()));
+}
+
+TEST_F(BlockCopyTest, AnImageGoesToAScsiDiskAndBack) {
+    const ULONG unitBytes = 4u << 20;
+    ASSERT_NO_FATAL_FAILURE(Machine("card lsi53c8xx 6\ndisk 2 disks/scsi.img\n", {{"disks/scsi.img", unitBytes}}));
+    Start("lsi8xxscsi.device", 2);
+    ASSERT_NO_FATAL_FAILURE(RoundTrip("lsi8xxscsi.device 2", FatImage("fat.img", 4096), unitBytes, 512));
+    std::vector<UBYTE> image = FileBytes(root_ + "/fat.img"), disk = FileBytes(root_ + "/disks/scsi.img");
+    ASSERT_EQ(disk.size(), unitBytes);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), disk.begin())) << "the disk's own file holds what was written";
+}
+
+// A 720K disk of the floppy card (format row 2, msdosdd): the disk lives in memory, so the
+// image read back is the only way to see what the drive holds.
+TEST_F(BlockCopyTest, AnImageGoesToAFloppyAndBack) {
+    fluxcard::AddMachineCardKind();
+    ASSERT_NO_FATAL_FAILURE(
+        Machine("card fluxcard 9\nfloppy 1 msdosdd image disks/blank.img\n", {{"disks/blank.img", 737280}}));
+    std::string image = root_ + "/dd.img", note = root_ + "/note.txt";
+    std::ofstream(note) << "carried by BlockCopy\n";
+    ASSERT_EQ(Host("mformat -C -i " + image + " -f 720 :: && mcopy -i " + image + " " + note + " ::/NOTE.TXT"), "");
+    ASSERT_NO_FATAL_FAILURE(RoundTrip("fluxcard.device 1 FLAGS=2", image, 737280, 512));
+}
+
+} // namespace
