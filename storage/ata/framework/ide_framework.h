@@ -1,7 +1,7 @@
 #ifndef IDE_FRAMEWORK_H
 #define IDE_FRAMEWORK_H
-// What the framework's parts share: the per-driver parameters a chip part fixes, the
-// chip hooks, the driver globals and the routines of each part. The seam's header comes
+// What the framework's parts share: the operations record a chip part defines, the
+// driver globals and the routines of each part. The seam's header comes
 // first: it brings the host's headers, which know "timeval" as their own record.
 #include <tavro/hw.h>
 #include <ide/ide_records.h>
