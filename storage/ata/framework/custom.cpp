@@ -64,7 +64,7 @@ void cmd_custom(struct IOStdReq *io) {
     switch (args->subcommand) {
     case 0: io->io_Error = 15; break;
     case CMDIDE_SETXFERMODE:
-        io->io_Error = BYTE(ide_driver.hooks.set_xfermode(unit, mode_select(unit, UBYTE(args->arg1))));
+        io->io_Error = BYTE(ide_ops.set_xfermode(unit, ide_ops.mode_select(unit, UBYTE(args->arg1))));
         break;
     case CMDIDE_SETPOWERMODE: io->io_Error = BYTE(ide_set_powermode(unit, args->arg1)); break;
     case CMDIDE_SETIRQMODE:

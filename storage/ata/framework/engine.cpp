@@ -6,10 +6,25 @@
 #include <algorithm>
 #include <cstring>
 
-// The platform has no memory window onto PCI I/O space, so the task file is always reached
-// through the "pci" interface; bridge_found is kept for what it tells about the machine.
-UBYTE ide_in8(ULONG port) { return ide_g.pci->InByte(port); }
-void ide_out8(ULONG port, UBYTE value) { ide_g.pci->OutByte(port, value); }
+// The platform has no memory window onto PCI I/O space, so a task file on ports is always
+// reached through the "pci" interface; bridge_found is kept for what it tells about the
+// machine. A task file in memory (a controller on the processor) is ordered by a full
+// barrier before each read and after each write.
+namespace {
+
+bool taskfile_in_memory() { return ide_ops.taskfile.access == IDE_TASKFILE_MEMORY; }
+APTR taskfile_address(ULONG reg) { return reinterpret_cast<APTR>(ide_ops.taskfile.memory_base + (reg & 0xFFFF)); }
+
+} // namespace
+
+UBYTE ide_in8(ULONG port) {
+    if (taskfile_in_memory()) return HwRead8(taskfile_address(port), HWB_SYNC);
+    return ide_g.pci->InByte(port);
+}
+void ide_out8(ULONG port, UBYTE value) {
+    if (taskfile_in_memory()) return HwWrite8(taskfile_address(port), value, HWB_SYNC | HWB_ISYNC);
+    ide_g.pci->OutByte(port, value);
+}
 
 namespace {
 
@@ -77,12 +92,28 @@ void pio_wait(struct ide_unit *unit, const char *who) {
     count_rule(port);
 }
 
+// Data words in memory order: a task file in memory is read halfword by halfword.
 void pio_read_words(struct ide_port *port, UBYTE *buffer, ULONG words) {
+    if (taskfile_in_memory()) {
+        for (ULONG i = 0; i < words; i++) {
+            UWORD w = HwRead16(taskfile_address(port->reg_data), HWB_SYNC);
+            memcpy(buffer + 2 * i, &w, 2);
+        }
+        return;
+    }
     if (words % 2 == 0) ide_g.pci->InLongs(port->reg_data, reinterpret_cast<ULONG *>(buffer), words / 2);
     else ide_g.pci->InWords(port->reg_data, reinterpret_cast<UWORD *>(buffer), words);
 }
 
 void pio_write_words(struct ide_port *port, const UBYTE *buffer, ULONG words) {
+    if (taskfile_in_memory()) {
+        for (ULONG i = 0; i < words; i++) {
+            UWORD w;
+            memcpy(&w, buffer + 2 * i, 2);
+            HwWrite16(taskfile_address(port->reg_data), w, HWB_SYNC | HWB_ISYNC);
+        }
+        return;
+    }
     if (words % 2 == 0) ide_g.pci->OutLongs(port->reg_data, reinterpret_cast<const ULONG *>(buffer), words / 2);
     else ide_g.pci->OutWords(port->reg_data, reinterpret_cast<const UWORD *>(buffer), words);
 }

@@ -1,7 +1,7 @@
 #ifndef IDE_FRAMEWORK_H
 #define IDE_FRAMEWORK_H
-// What the framework's parts share: the per-driver parameters a chip part fixes, the
-// chip hooks, the driver globals and the routines of each part. The seam's header comes
+// What the framework's parts share: the operations record a chip part defines, the
+// driver globals and the routines of each part. The seam's header comes
 // first: it brings the host's headers, which know "timeval" as their own record.
 #include <tavro/hw.h>
 #include <ide/ide_records.h>
@@ -10,33 +10,64 @@
 #include <interfaces/timer.h>
 #include <interfaces/utility.h>
 
-// The parameters in which the drivers of the family differ. Each chip part defines one
-// (ide_driver), with its hooks.
-struct ide_chip_hooks {
-    void (*initchip)(struct ide_chip *chip);
-    void (*initport)(struct ide_port *port);
-    int (*set_xfermode)(struct ide_unit *unit, UBYTE mode);
-    ULONG (*install_handler)(struct ide_port *port);
-};
-
 struct NonvolatileIFace;
 
-// A SCSI host adapter's driver: its units are SCSI targets, whose commands it runs
-// itself; the frame, dispatch, port task and requests stay the framework's.
-struct ide_scsi_host {
-    UWORD ports_per_chip;
-    UWORD units_per_port;
-    void (*read_settings)(struct NonvolatileIFace *nv); // instead of the conf, xfer and irq settings
-    int (*mark_units)(struct ide_port *port);           // devices found, instead of the probe
-    int (*config_unit)(struct ide_unit *unit);          // 1: configured
-    void (*scsidirect)(struct IOStdReq *io);
-    void (*custom)(struct IOStdReq *io);                // replies the request itself
-    int (*set_powermode)(struct ide_unit *unit, ULONG mode);
-    int (*packet)(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
-                  ULONG block);
-    int (*rw_blocks)(UBYTE opcode, struct IOStdReq *io, ULONG first, ULONG count, ULONG block_size); // 0 or -1
+// How the framework reaches a port's task file.
+enum ide_taskfile_access {
+    IDE_TASKFILE_PORTS = 0,  // I/O ports at the addresses the chip part's initport sets
+    IDE_TASKFILE_MEMORY = 1, // memory: register at memory_base + the low 16 bits of its address
+    IDE_TASKFILE_NONE = 2,   // a SCSI host adapter: no task file, no drive positions
 };
 
+// Where the task-file registers sit: data, error/features, count, LBA low, mid, high,
+// device and status/command at io_base + stride * n, then alternate status at alt_base.
+struct ide_taskfile_placement {
+    UBYTE access;      // ide_taskfile_access
+    UBYTE stride;      // bytes between registers; 0: 1 (consecutive ports)
+    ULONG memory_base; // IDE_TASKFILE_MEMORY only
+};
+
+// Who moves a DMA command's data.
+enum ide_dma_engine {
+    IDE_DMA_BUS_MASTER = 0, // the port's bus master walks the framework's PRD table
+    IDE_DMA_ADAPTER = 1,    // the adapter runs its own transfers: no PRD table
+};
+
+// The operations of a chip part: geometry and register placement as data, then the
+// hooks. A zero field or NULL hook takes the framework's default, named beside it.
+struct ide_chip_ops {
+    UWORD ports_per_chip;      // 0: IDE_PORTS_PER_CHIP
+    UWORD units_per_port;      // 0: IDE_DRIVES_PER_PORT (two drives: drive 1 selected by DEV)
+    struct ide_taskfile_placement taskfile;
+    UBYTE dma_engine;          // ide_dma_engine
+    UBYTE address_bits;        // block addresses a request may reach; 0: by unit (28, 48, ATAPI 32)
+
+    // Discovery and set-up, on the start-up task.
+    BOOL (*find_chip)(ULONG index, struct PCIDevice **device); // ide_find_pci_chip
+    void (*read_settings)(struct NonvolatileIFace *nv);        // ide_read_unit_settings
+    void (*initchip)(struct ide_chip *chip);                   // nothing
+    void (*initport)(struct ide_port *port);                   // required: the port's addresses
+    int (*find_units)(struct ide_port *port);                  // ide_find_units: forced or probed
+    // The port task's set-up.
+    ULONG (*install_handler)(struct ide_port *port);           // int_install_handler
+    int (*drive_properties)(struct ide_unit *unit);            // ata_read_drive_properties; 1: configured
+    // Transfer modes.
+    UBYTE (*mode_select)(struct ide_unit *unit, UBYTE requested); // mode_select
+    int (*set_xfermode)(struct ide_unit *unit, UBYTE mode);    // ide_set_xfermode: the shared rules
+    void (*set_timing)(struct ide_unit *unit, UBYTE mode);     // nothing; the chip's timing for a mode taken
+    int (*set_powermode)(struct ide_unit *unit, ULONG mode);   // ide_set_powermode
+    // Requests, on the port task.
+    BYTE (*rw_blocks)(struct IOStdReq *io, int write, UQUAD first, ULONG count, ULONG block_size); // ide_rw_blocks
+    int (*packet)(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
+                  ULONG block);                                // ide_packet_choice: DMA or PIO
+    int (*pio_packet)(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length,
+                      APTR data, ULONG block);                 // reg_packet: the fixed packet commands
+    void (*scsidirect)(struct IOStdReq *io);                   // cmd_scsidirect
+    void (*custom)(struct IOStdReq *io);                       // cmd_custom; replies the request itself
+};
+
+// A chip part: the driver's identity and its operations. Each chip part defines one
+// (ide_driver).
 struct ide_driver_params {
     const char *device_name;   // "sii0680ata.device"
     const char *version_text;  // "$VER: ..."
@@ -48,11 +79,13 @@ struct ide_driver_params {
     const char *irq_name;      // "<word> IRQ handler"
     ULONG dma_chunk_blocks;    // blocks per DMA command of a block transfer
     ULONG bounce_bytes;        // DMA bounce buffer, and the largest DMA packet
-    struct ide_chip_hooks hooks;
-    const struct ide_scsi_host *scsi_host; // NULL: ATA and ATAPI drives
+    struct ide_chip_ops ops;
 };
 
 extern const struct ide_driver_params ide_driver;
+// The chip part's operations with every default filled in (resolve_chip_ops, at start-up).
+extern struct ide_chip_ops ide_ops;
+void resolve_chip_ops(void);
 
 // Driver globals, one set per loaded driver.
 struct ide_globals {
@@ -83,10 +116,14 @@ struct ide_globals {
 extern struct ide_globals ide_g;
 
 static inline ULONG ide_ports_per_chip(void) {
-    return ide_driver.scsi_host ? ide_driver.scsi_host->ports_per_chip : IDE_PORTS_PER_CHIP;
+    return ide_driver.ops.ports_per_chip ? ide_driver.ops.ports_per_chip : IDE_PORTS_PER_CHIP;
 }
 static inline ULONG ide_units_per_port(void) {
-    return ide_driver.scsi_host ? ide_driver.scsi_host->units_per_port : IDE_DRIVES_PER_PORT;
+    return ide_driver.ops.units_per_port ? ide_driver.ops.units_per_port : IDE_DRIVES_PER_PORT;
+}
+// The device-select bits of a drive position: only a two-drive ATA port selects with DEV.
+static inline UBYTE ide_dev_bits(ULONG drive) {
+    return ide_units_per_port() == IDE_DRIVES_PER_PORT && (drive & 1) ? 0x10 : 0x00;
 }
 
 // The cache operation over a buffer a device is about to write: its lines written back
@@ -111,6 +148,9 @@ void ide_print(const char *function, const char *format, ...) __attribute__((for
 struct ide_unit *find_unit(struct ide_base *base, ULONG unit_num);
 // Start-up
 BOOL dev_init(struct FrameBase *frame);
+BOOL ide_find_pci_chip(ULONG index, struct PCIDevice **device);
+void ide_read_unit_settings(struct NonvolatileIFace *nv);
+int ide_find_units(struct ide_port *port);
 // Dispatch
 void dev_beginio(struct FrameBase *frame, struct IORequest *io);
 extern const UWORD ide_supported_commands[];
@@ -119,17 +159,21 @@ void port_task(ULONG port, ULONG startup_task);
 // Unit configuration
 int ata_read_drive_properties(struct ide_unit *unit);
 UBYTE mode_select(struct ide_unit *unit, UBYTE requested);
+int ide_set_xfermode(struct ide_unit *unit, UBYTE mode);
 int ide_set_powermode(struct ide_unit *unit, ULONG mode);
 void serve_request(struct IOStdReq *io);
 void media_check(struct ide_unit *unit);
 void poll_media(struct ide_port *port);
 void start_media_poll(struct ide_port *port);
 // Block transfer
+BYTE ide_rw_blocks(struct IOStdReq *io, int write, UQUAD first, ULONG count, ULONG block_size);
 BYTE ata_rw_blocks(ULONG direction, struct IOStdReq *io, UQUAD first, ULONG count, ULONG block_size);
 BYTE atapi_rw_blocks(UBYTE opcode, struct IOStdReq *io, ULONG first, ULONG count, ULONG block_size);
 int dma_ok(struct ide_port *port, CONST_APTR address, ULONG length);
 ULONG virt_to_phys(CONST_APTR address);
-// ATAPI packet commands
+// ATAPI packet commands: packet_cmd through the chip's choice of DMA or PIO
+int ide_packet_choice(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length,
+                      APTR data, ULONG block);
 int packet_cmd(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
                ULONG block);
 int reg_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,

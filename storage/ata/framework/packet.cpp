@@ -72,14 +72,19 @@ TaskFileState read_state(struct ide_port *port) {
 // A fixed command: a zeroed CDB by PIO, reading `length` bytes into `answer`.
 int fixed_packet(struct ide_unit *unit, const UBYTE *cdb, ULONG cdb_length, APTR answer, ULONG length) {
     unit->port->xfer_limit = length;
-    if (ide_driver.scsi_host) return ide_driver.scsi_host->packet(unit, cdb_length, cdb, 0, length, answer, 0);
-    return reg_packet(unit, cdb_length, cdb, 0, length, answer, 0);
+    return ide_ops.pio_packet(unit, cdb_length, cdb, 0, length, answer, 0);
 }
 
 } // namespace
 
 int packet_cmd(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
                ULONG block) {
+    return ide_ops.packet(unit, length, cdb, to_drive, data_length, data, block);
+}
+
+// DMA for the data commands of a unit in a DMA mode, of 2 KiB to 64 KiB; PIO for the rest.
+int ide_packet_choice(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length,
+                      APTR data, ULONG block) {
     if ((unit->xfer_mode & 0xF0) && data_length >= 2048 && data_length <= 65536 && dma_opcode(cdb[0]))
         return dma_packet(unit, length, cdb, to_drive, data_length, data, block);
     return reg_packet(unit, length, cdb, to_drive, data_length, data, block);

@@ -59,7 +59,7 @@ bool open_timer(struct MsgPort *&mp, struct TimeRequest *&req, ULONG unit, const
 }
 
 bool set_up(struct ide_port *port, PortSetup &s) {
-    if (!ide_driver.scsi_host) { // a SCSI host adapter has no bus master of this kind
+    if (ide_ops.dma_engine == IDE_DMA_BUS_MASTER) {
         port->prd = alloc_dma<struct ide_prd>(IDE_PRD_BYTES);
         if (!port->prd) {
             ide_print(kFn, "Could not allocate PRD buffer\n");
@@ -88,11 +88,11 @@ void init_unit(struct ide_port *port, UWORD drive) {
     if (!unit || unit->type == TYPE_NONE) return;
     ide_verbose("init_unit", "Trying to configure unit %d\n", int(number));
     unit->unit_num = UWORD(number);
-    unit->dev_bits = !ide_driver.scsi_host && (number & 1) ? ATA_DEV_DEV : 0;
+    unit->dev_bits = ide_dev_bits(drive);
     unit->xfer_mode = IDE_XFER_PIO(0);
     unit->flags = UNITF_PRESENT | (ide_g.forced_config.irq[number] == 1 ? UNITF_IRQ : 0);
     unit->forced_xfer = ide_g.forced_config.xfer[number];
-    int configured = ide_driver.scsi_host ? ide_driver.scsi_host->config_unit(unit) : ata_read_drive_properties(unit);
+    int configured = ide_ops.drive_properties(unit);
     if (configured) ide_verbose("init_unit", "Unit configured, flags $%04x\n", unsigned(unit->flags));
     else unit->flags = 0;
 }
@@ -114,7 +114,7 @@ void port_task(ULONG port_arg, ULONG startup_arg) {
     port->request_port.mp_Flags = PA_SIGNAL;
     port->timeout_sigmask = 1UL << port->timeout_mp->mp_SigBit;
     ULONG wait_mask = (1UL << port->dc_time_mp->mp_SigBit) | (1UL << s.signal);
-    ide_driver.hooks.install_handler(port);
+    ide_ops.install_handler(port);
     for (UWORD d = 0; d < ide_units_per_port(); d++) init_unit(port, d);
     // No data-segment-violation hook: the platform has no such trap, and a register
     // access that went wrong must fail its command rather than be skipped.

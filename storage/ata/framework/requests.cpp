@@ -12,8 +12,7 @@ constexpr UBYTE kPoweredUp = ATA_CMD_IDLE_IMMEDIATE;
 
 void spin_up(struct ide_unit *unit) {
     if (unit->power_state == kPoweredUp) return;
-    if (ide_driver.scsi_host) ide_driver.scsi_host->set_powermode(unit, 2);
-    else ide_set_powermode(unit, 2);
+    ide_ops.set_powermode(unit, 2);
 }
 
 bool is_write(UWORD command) {
@@ -40,9 +39,10 @@ bool is_64bit(UWORD command) {
     }
 }
 
-void scsidirect(struct IOStdReq *io) {
-    if (ide_driver.scsi_host) ide_driver.scsi_host->scsidirect(io);
-    else cmd_scsidirect(io);
+// The block addresses a 64-bit request may reach: the chip's, or what the unit's commands carry.
+int address_bits(const struct ide_unit *unit) {
+    if (ide_ops.address_bits) return ide_ops.address_bits;
+    return (unit->flags & UNITF_ATAPI) ? 32 : (unit->flags & UNITF_LBA48) ? 48 : 28;
 }
 
 void cause_change_ints(struct ide_unit *unit) {
@@ -70,7 +70,7 @@ void transfer(struct IOStdReq *io, struct ide_unit *unit) {
     UQUAD first;
     if (is_64bit(io->io_Command)) {
         UQUAD offset = UQUAD(io->io_Actual) << 32 | io->io_Offset;
-        UQUAD most = (unit->flags & UNITF_ATAPI) || ide_driver.scsi_host ? 0xFFFFFFFFull : (unit->flags & UNITF_LBA48) ? (1ull << 48) - 1 : (1ull << 28) - 1;
+        UQUAD most = (1ull << address_bits(unit)) - 1;
         if (offset > UQUAD(bs) * most) {
             io->io_Error = IOERR_BADADDRESS;
             return;
@@ -94,15 +94,7 @@ void transfer(struct IOStdReq *io, struct ide_unit *unit) {
         return;
     }
     unit->port->xfer_limit = io->io_Length;
-    bool write = is_write(io->io_Command);
-    if (ide_driver.scsi_host) {
-        int failed = ide_driver.scsi_host->rw_blocks(write ? 0x2A : 0x28, io, ULONG(first), count, bs);
-        io->io_Error = failed ? TDERR_NotSpecified : 0;
-        if (!failed) io->io_Actual = io->io_Length;
-        return;
-    }
-    BYTE r = (unit->flags & UNITF_ATAPI) ? atapi_rw_blocks(write ? 0x2A : 0x28, io, ULONG(first), count, bs)
-                                          : ata_rw_blocks(write ? 3 : 2, io, first, count, bs);
+    BYTE r = ide_ops.rw_blocks(io, is_write(io->io_Command), first, count, bs);
     io->io_Error = r;
     if (r == 0) io->io_Actual = io->io_Length;
 }
@@ -210,16 +202,22 @@ void serve_request(struct IOStdReq *io) {
         break;
     case HD_SCSICMD:
         spin_up(unit);
-        scsidirect(io);
+        ide_ops.scsidirect(io);
         break;
     case CMDIDE_CUSTOM: // replies by itself
-        if (ide_driver.scsi_host) ide_driver.scsi_host->custom(io);
-        else cmd_custom(io);
+        ide_ops.custom(io);
         return;
     default: io->io_Error = IOERR_NOCMD; break;
     }
     finish_dma(io);
     IExec->ReplyMsg(&io->io_Message);
+}
+
+// ATA drives by the ATA commands, packet units by READ(10) and WRITE(10).
+BYTE ide_rw_blocks(struct IOStdReq *io, int write, UQUAD first, ULONG count, ULONG block_size) {
+    auto *unit = reinterpret_cast<struct ide_unit *>(io->io_Unit);
+    if (unit->flags & UNITF_ATAPI) return atapi_rw_blocks(write ? 0x2A : 0x28, io, ULONG(first), count, block_size);
+    return ata_rw_blocks(write ? 3 : 2, io, first, count, block_size);
 }
 
 void media_check(struct ide_unit *unit) {
@@ -236,7 +234,7 @@ void media_check(struct ide_unit *unit) {
     io.io_Command = HD_SCSICMD;
     io.io_Data = &scsi;
     io.io_Length = sizeof scsi;
-    scsidirect(&io);
+    ide_ops.scsidirect(&io);
     UBYTE key = sense[2] & 0x0F, asc = sense[12];
     bool checked = scsi.scsi_Status == 2;
     bool present = scsi.scsi_Status == 0 || (checked && (key == 0 || key == 1 || (key == 3 && asc == 0x57)));

@@ -11,6 +11,7 @@ namespace {
 
 const char kFn[] = "dev_init";
 const char *const kTypeNames[] = {"no device", "unknown type", "ATA", "ATAPI"};
+const char *const kPositionNames[] = {"Master", "Slave "};
 
 // What start-up opened and allocated, released again when it fails.
 struct Startup {
@@ -29,13 +30,16 @@ APTR AllocRecord(Startup &s, ULONG size) {
     return p;
 }
 
+// The settings variable "<word><suffix>", with ".<n>" for chip index n - 1 above 0.
+STRPTR GetSetting(struct NonvolatileIFace *nv, char (&name)[32], const char *suffix, ULONG chip) {
+    if (chip == 0) snprintf(name, sizeof name, "%s%s", ide_driver.word, suffix);
+    else snprintf(name, sizeof name, "%s%s.%ld", ide_driver.word, suffix, long(chip + 1));
+    return nv->NVGetVariable(name);
+}
+
 void ReadSettings(struct NonvolatileIFace *nv) {
     char name[32];
-    auto get = [&](const char *suffix, ULONG chip) -> STRPTR {
-        if (chip == 0) snprintf(name, sizeof name, "%s%s", ide_driver.word, suffix);
-        else snprintf(name, sizeof name, "%s%s.%ld", ide_driver.word, suffix, long(chip + 1));
-        return nv->NVGetVariable(name);
-    };
+    auto get = [&](const char *suffix, ULONG chip) { return GetSetting(nv, name, suffix, chip); };
     if (STRPTR v = get("_verbose", 0)) {
         if (*v) ide_g.verbose = 1;
         nv->NVFreeVariable(v);
@@ -50,7 +54,15 @@ void ReadSettings(struct NonvolatileIFace *nv) {
         }
         nv->NVFreeVariable(v);
     }
-    if (ide_driver.scsi_host) return ide_driver.scsi_host->read_settings(nv);
+    ide_ops.read_settings(nv);
+}
+
+} // namespace
+
+// The per-chip settings of four drive positions: forced types, transfer and interrupt modes.
+void ide_read_unit_settings(struct NonvolatileIFace *nv) {
+    char name[32];
+    auto get = [&](const char *suffix, ULONG chip) { return GetSetting(nv, name, suffix, chip); };
     for (ULONG c = 0; c < IDE_MAXCHIPS; c++) {
         if (STRPTR v = get("_conf", c)) {
             if (strlen(v) == 4) {
@@ -82,6 +94,27 @@ void ReadSettings(struct NonvolatileIFace *nv) {
     }
 }
 
+// The drives on a port: the forced types of a chip whose configuration is forced, else
+// the probe's.
+int ide_find_units(struct ide_port *port) {
+    static const char fn[] = "init_port";
+    struct ide_chip *chip = port->chip;
+    if (!ide_g.forced_config.chip_forced[chip->chip_num]) {
+        ide_verbose(fn, "Config not forced, scanning port %d...\n", int(port->port_num));
+        return reg_config(port);
+    }
+    ide_verbose(fn, "Config forced, won't scan port %d\n", int(port->port_num));
+    ULONG per_port = ide_units_per_port(), first = (chip->chip_num * ide_ports_per_chip() + port->port_num) * per_port;
+    int count = 0;
+    for (ULONG d = 0; d < per_port; d++) {
+        port->units[d]->type = ide_g.forced_config.type[first + d];
+        if (port->units[d]->type != TYPE_NONE) count++;
+    }
+    return count;
+}
+
+namespace {
+
 void InitPort(Startup &s, struct ide_chip *chip, UWORD p) {
     static const char fn[] = "init_port";
     auto *port = static_cast<struct ide_port *>(AllocRecord(s, sizeof(struct ide_port)));
@@ -90,14 +123,14 @@ void InitPort(Startup &s, struct ide_chip *chip, UWORD p) {
     port->port_num = p;
     chip->ports[p] = port;
     ide_verbose(fn, "---> Port %d\n", int(p));
-    ide_driver.hooks.initport(port);
-    const struct ide_scsi_host *host = ide_driver.scsi_host;
+    ide_ops.initport(port);
+    bool taskfile = ide_ops.taskfile.access != IDE_TASKFILE_NONE;
     ULONG per_port = ide_units_per_port(), first = (chip->chip_num * ide_ports_per_chip() + p) * per_port;
     ULONG *regs[] = {&port->reg_data,    &port->reg_error,    &port->reg_count,  &port->reg_lba_low,
                      &port->reg_lba_mid, &port->reg_lba_high, &port->reg_device, &port->reg_status};
-    for (ULONG i = 0; i < 8; i++) *regs[i] = port->io_base + i;
+    for (ULONG i = 0; i < 8; i++) *regs[i] = port->io_base + i * ide_ops.taskfile.stride;
     port->reg_altstatus = port->alt_base;
-    if (!host) {
+    if (taskfile) {
         ide_verbose(fn, "IOBase %08lX, AltBase %08lX\n", (unsigned long)port->io_base, (unsigned long)port->alt_base);
         ide_verbose(fn, "bmcr_base %08lX\n", (unsigned long)port->bmcr_base);
         ide_verbose(fn, "MMIOBase %08lX\n", (unsigned long)port->mmio_base);
@@ -110,29 +143,14 @@ void InitPort(Startup &s, struct ide_chip *chip, UWORD p) {
         unit->port = port;
         // Positions without a drive know their number too (tools open them).
         unit->unit_num = UWORD(first + d);
-        unit->dev_bits = !host && d ? 0x10 : 0x00;
+        unit->dev_bits = ide_dev_bits(d);
         port->units[d] = unit;
     }
-    int count;
-    if (host) {
-        count = host->mark_units(port);
-    } else if (ide_g.forced_config.chip_forced[chip->chip_num]) {
-        ide_verbose(fn, "Config forced, won't scan port %d\n", int(p));
-        count = 0;
-        for (int d = 0; d < 2; d++) {
-            port->units[d]->type = ide_g.forced_config.type[first + ULONG(d)];
-            if (port->units[d]->type != TYPE_NONE) count++;
-        }
-    } else {
-        ide_verbose(fn, "Config not forced, scanning port %d...\n", int(p));
-        count = reg_config(port);
-    }
+    int count = ide_ops.find_units(port);
     ide_verbose(fn, "%d device(s) on port\n", count);
     if (count == 0) return;
-    if (!host) {
-        ide_verbose(fn, " %d %s : '%s'\n", 0, "Master", kTypeNames[port->units[0]->type & 3]);
-        ide_verbose(fn, " %d %s : '%s'\n", 1, "Slave ", kTypeNames[port->units[1]->type & 3]);
-    }
+    for (ULONG d = 0; taskfile && d < per_port && d < 2; d++)
+        ide_verbose(fn, " %d %s : '%s'\n", int(d), kPositionNames[d], kTypeNames[port->units[d]->type & 3]);
     size_t length = strlen(ide_driver.task_name) + 1;
     auto *name = static_cast<char *>(AllocRecord(s, ULONG(length)));
     if (!name) return;
@@ -187,10 +205,31 @@ void Release(Startup &s, bool failed) {
 
 } // namespace
 
+// Chip index n of the driver's PCI identity, locked for the driver; the host bridge that
+// the engine asks about is looked for with the first.
+BOOL ide_find_pci_chip(ULONG index, struct PCIDevice **device) {
+    if (index == 0) {
+        if (PCIDevice *bridge = ide_g.pci->FindDeviceTags(FDT_VendorID, 0x10CC, FDT_DeviceID, 0x0660, TAG_DONE)) {
+            ide_g.bridge_found = 1;
+            ide_g.pci->FreeDevice(bridge);
+        }
+    }
+    PCIDevice *dev = ide_g.pci->FindDeviceTags(FDT_VendorID, ide_driver.pci_vendor, FDT_DeviceID, ide_g.pci_device,
+                                               FDT_Index, index, TAG_DONE);
+    if (!dev) return FALSE;
+    if (!ide_g.pci->LockDevice(dev, PCI_LOCK_EXCLUSIVE)) {
+        ide_g.pci->FreeDevice(dev);
+        return FALSE;
+    }
+    *device = dev;
+    return TRUE;
+}
+
 BOOL dev_init(struct FrameBase *frame) {
     auto *base = reinterpret_cast<struct ide_base *>(frame);
     Startup s;
     ide_g = ide_globals();
+    resolve_chip_ops();
     ide_g.base = base;
     IExec->DebugPrintF("%s", ide_driver.version_text + 6);
     base->seglist = frame->segList;
@@ -266,31 +305,24 @@ BOOL dev_init(struct FrameBase *frame) {
         Release(s, true);
         return FALSE;
     }
-    if (PCIDevice *bridge = ide_g.pci->FindDeviceTags(FDT_VendorID, 0x10CC, FDT_DeviceID, 0x0660, TAG_DONE)) {
-        ide_g.bridge_found = 1;
-        ide_g.pci->FreeDevice(bridge);
-    }
     for (ULONG c = 0; c < IDE_MAXCHIPS; c++) base->chips[c] = nullptr;
     for (ULONG c = 0; c < ide_driver.max_chips && c < IDE_MAXCHIPS; c++) {
-        PCIDevice *dev = ide_g.pci->FindDeviceTags(FDT_VendorID, ide_driver.pci_vendor, FDT_DeviceID,
-                                                   ide_g.pci_device, FDT_Index, c, TAG_DONE);
-        if (!dev) break;
-        if (!ide_g.pci->LockDevice(dev, PCI_LOCK_EXCLUSIVE)) {
-            ide_g.pci->FreeDevice(dev);
-            break;
-        }
+        PCIDevice *dev = nullptr;
+        if (!ide_ops.find_chip(c, &dev)) break;
         ide_verbose(kFn, "Found chip #%d\n", int(c));
         auto *chip = static_cast<struct ide_chip *>(AllocRecord(s, sizeof(struct ide_chip)));
         if (!chip) {
-            ide_g.pci->UnlockDevice(dev);
-            ide_g.pci->FreeDevice(dev);
+            if (dev) {
+                ide_g.pci->UnlockDevice(dev);
+                ide_g.pci->FreeDevice(dev);
+            }
             break;
         }
         chip->base = base;
         chip->chip_num = UWORD(c);
         chip->pci_dev = dev;
         base->chips[c] = chip;
-        ide_driver.hooks.initchip(chip);
+        ide_ops.initchip(chip);
         for (UWORD p = 0; p < ide_ports_per_chip(); p++) InitPort(s, chip, p);
     }
     if (s.started == 0) {

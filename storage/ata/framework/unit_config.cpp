@@ -68,7 +68,7 @@ void set_transfer_mode(struct ide_unit *unit) {
     if (unit->forced_xfer) target = trim_mode(unit, unit->forced_xfer, kFn);
     else target = UBYTE(automatic_udma(unit) ? unit->best_udma : unit->best_pio);
     ide_verbose(kFn, "Adjusting unit %d to xfer mode %d\n", unit->unit_num, target);
-    if (ide_driver.hooks.set_xfermode(unit, target) != 0) ide_print(kFn, "unit refused SETFEATURES_XFER(%d)\n", target);
+    if (ide_ops.set_xfermode(unit, target) != 0) ide_print(kFn, "unit refused SETFEATURES_XFER(%d)\n", target);
 }
 
 void swap_words(const UBYTE *bytes, UWORD *w) {

@@ -376,18 +376,10 @@ void read_settings(struct NonvolatileIFace *nv) {
     nv->NVFreeVariable(v);
 }
 
-const struct ide_scsi_host kHost = {
-    .ports_per_chip = 1,
-    .units_per_port = 16,
-    .read_settings = read_settings,
-    .mark_units = scsi_mark_units,
-    .config_unit = scsi_config_unit,
-    .scsidirect = scsi_direct,
-    .custom = scsi_custom,
-    .set_powermode = scsi_set_powermode,
-    .packet = scsi_packet,
-    .rw_blocks = scsi_rw_blocks,
-};
+// Block requests by READ(10) and WRITE(10); a failure is the transfer's.
+BYTE scsi_transfer(struct IOStdReq *io, int write, UQUAD first, ULONG count, ULONG block_size) {
+    return scsi_rw_blocks(write ? 0x2A : 0x28, io, ULONG(first), count, block_size) ? TDERR_NotSpecified : 0;
+}
 
 } // namespace
 
@@ -507,6 +499,25 @@ const struct ide_driver_params ide_driver = {
     .irq_name = "lsi8xxscsi IRQ handler",
     .dma_chunk_blocks = 256,
     .bounce_bytes = 128 * 1024,
-    .hooks = {ide_initchip, ide_initport, nullptr, lsi_install_handler},
-    .scsi_host = &kHost,
+    // One port of sixteen SCSI targets, whose commands the adapter runs itself: 32-bit
+    // block addresses and no task file.
+    .ops = {
+        .ports_per_chip = 1,
+        .units_per_port = 16,
+        .taskfile = {.access = IDE_TASKFILE_NONE},
+        .dma_engine = IDE_DMA_ADAPTER,
+        .address_bits = 32,
+        .read_settings = read_settings,
+        .initchip = ide_initchip,
+        .initport = ide_initport,
+        .find_units = scsi_mark_units,
+        .install_handler = lsi_install_handler,
+        .drive_properties = scsi_config_unit,
+        .set_powermode = scsi_set_powermode,
+        .rw_blocks = scsi_transfer,
+        .packet = scsi_packet,
+        .pio_packet = scsi_packet,
+        .scsidirect = scsi_direct,
+        .custom = scsi_custom,
+    },
 };

@@ -1,6 +1,6 @@
 // The SiI0680 chip part: the controller's PCI set-up, its two channels' register
-// addresses and the channel timing of each transfer mode. Everything else is the
-// framework's; the chip's differences are the tables below.
+// addresses and the channel timing of each transfer mode. Everything else (discovery
+// on PCI, consecutive task-file ports, the transfer-mode rules) is the framework's.
 #include "../framework/ide_framework.h"
 #include <ata/ata_regs.h>
 #include <sii0680/sii0680_regs.h>
@@ -79,7 +79,13 @@ void ide_initport(struct ide_port *port) {
     }
 }
 
-void ide_set_timing(struct ide_unit *unit, const ModeTiming &t) {
+// The channel timing of a mode the drive took; modes without a row keep the timing.
+void ide_set_timing(struct ide_unit *unit, UBYTE code) {
+    const ModeTiming *row = nullptr;
+    for (const ModeTiming &t : kTimings)
+        if (t.mode == code) row = &t;
+    if (!row) return;
+    const ModeTiming &t = *row;
     auto *base = reinterpret_cast<UBYTE *>(unit->port->mmio_base + SII_MMIO_CHANNEL((unit->unit_num >> 1) & 1));
     int drive = unit->unit_num & 1;
     HwWrite16Rev(base + SII_MMIO_TASKFILE_TIMING, t.taskfile, HWB_EIEIO);
@@ -91,36 +97,6 @@ void ide_set_timing(struct ide_unit *unit, const ModeTiming &t) {
     UBYTE mode = HwRead8(base + SII_MMIO_MODE, HWB_EIEIO);
     int shift = drive ? 4 : 0;
     HwWrite8(base + SII_MMIO_MODE, UBYTE((mode & ~(3 << shift)) | (t.field << shift)), HWB_EIEIO);
-}
-
-int ide_set_xfermode(struct ide_unit *unit, UBYTE code) {
-    static const char fn[] = "ide_set_xfermode";
-    if ((code & 0xF0) && !(code & 0x40)) {
-        ide_print(fn, "xfer mode %d not PIO or UDMA, aborting\n", code);
-        return -1;
-    }
-    if (unit->xfer_mode == code) {
-        ide_print(fn, "xfer mode %d is current, nothing changed\n", code);
-        return 0;
-    }
-    if (!(code & 0xF0)) {
-        if (code > unit->best_pio) {
-            ide_print(fn, "PIO mode %d not supported by unit, aborting\n", code);
-            return -1;
-        }
-        bm_clear_dma_capable(unit);
-    } else {
-        if (code > unit->best_udma) {
-            ide_print(fn, "UDMA mode %d not supported by unit, aborting\n", code);
-            return -1;
-        }
-        bm_set_dma_capable(unit);
-    }
-    if (exec_non_data_lba28(unit, ATA_CMD_SET_FEATURES, ATA_SF_XFER_MODE, code, 0) != 0) return -1;
-    for (const ModeTiming &t : kTimings)
-        if (t.mode == code) ide_set_timing(unit, t);
-    unit->xfer_mode = code;
-    return 0;
 }
 
 } // namespace
@@ -137,5 +113,9 @@ const struct ide_driver_params ide_driver = {
     .irq_name = "sii0680ata IRQ handler",
     .dma_chunk_blocks = 256,
     .bounce_bytes = 128 * 1024,
-    .hooks = {ide_initchip, ide_initport, ide_set_xfermode, int_install_handler},
+    .ops = {
+        .initchip = ide_initchip,
+        .initport = ide_initport,
+        .set_timing = ide_set_timing,
+    },
 };
