@@ -35,10 +35,20 @@ struct Looks {
     bool checkBox = true;
 };
 
+// Its own icon, else the default one of an object that is there: a name that is
+// neither has no icon at all.
+DiskObject *FetchIcon(CONST_STRPTR name) {
+    if (DiskObject *own = IIcon->GetDiskObject(name)) return own;
+    BPTR lock = IDOS->Lock(name, SHARED_LOCK);
+    if (!lock) return nullptr;
+    IDOS->UnLock(lock);
+    return IIcon->GetDiskObjectNew(name);
+}
+
 // What the module's icon tells of it; may mark a project without its tool disabled.
 Looks LooksOf(CONST_STRPTR name, ULONG *settings) {
     Looks looks;
-    DiskObject *icon = IIcon->GetDiskObjectNew(name);
+    DiskObject *icon = FetchIcon(name);
     if (!icon) return Looks{QNSTARTUP_PEN_MISSING, false};
     if (icon->do_Type == WBTOOL) {
         BPTR own = IDOS->Lock(name, SHARED_LOCK);
@@ -82,7 +92,7 @@ ULONG GetModuleToolTypes(QNStartupIFace *, CONST_STRPTR name) {
     DiskObject *icon = IIcon->GetDiskObject(name);
     if (!icon) return 0;
     ULONG settings = 0;
-    auto types = const_cast<CONST_STRPTR const *>(reinterpret_cast<CONST_STRPTR *>(icon->do_ToolTypes));
+    auto types = const_cast<CONST_STRPTR const *>(icon->do_ToolTypes);
     if (types && IIcon->FindToolType(types, "DONOTWAIT")) settings |= QNSM_DONOTWAIT;
     if (CONST_STRPTR pri = types ? IIcon->FindToolType(types, "STARTPRI") : nullptr) {
         LONG value = 0;
