@@ -275,18 +275,25 @@ void EventLoop(StartupEditor *ed) {
     }
 }
 
-// Another editor runs: it is told to come to the front, and this one ends.
-bool TellRunningEditor() {
+// The public port that makes this the one editor, or NULL when another editor has it:
+// that one is then told to come to the front. Looked for and made under one Forbid, so
+// two editors started together cannot both miss each other.
+MsgPort *ClaimRendezvous(bool *otherRuns) {
     IExec->Forbid();
     MsgPort *port = IExec->FindPort(kPortName);
+    *otherRuns = port != nullptr;
     if (port) {
         if (auto *m = static_cast<Message *>(IExec->AllocVec(sizeof(Message), MEMF_PUBLIC | MEMF_CLEAR))) {
             m->mn_Length = sizeof(Message);
             IExec->PutMsg(port, m);
         }
+        port = nullptr;
+    } else if ((port = IExec->CreateMsgPort())) {
+        port->mp_Node.ln_Name = const_cast<STRPTR>(kPortName);
+        IExec->AddPort(port);
     }
     IExec->Permit();
-    return port != nullptr;
+    return port;
 }
 
 struct Libraries {
@@ -342,7 +349,9 @@ LONG Main(STRPTR, LONG) {
     run.ed = ed;
     ed->selectedPen = -1;
     IExec->NewList(&ed->modules);
-    if (TellRunningEditor()) {
+    bool otherRuns = false;
+    ed->rendezvousPort = ClaimRendezvous(&otherRuns);
+    if (otherRuns) {
         IExec->FreeVec(ed);
         return finish(RETURN_OK);
     }
@@ -351,10 +360,6 @@ LONG Main(STRPTR, LONG) {
     ed->classes = Classes{libs.window.get()->GetClass(), libs.requester.get()->GetClass(), libs.layout.get()->GetClass(),
                           libs.button.get()->GetClass(), libs.checkbox.get()->GetClass(),
                           libs.listbrowser.get()->GetClass(), libs.space.get()->GetClass(), libs.label.get()->GetClass()};
-    if ((ed->rendezvousPort = IExec->CreateMsgPort())) {
-        ed->rendezvousPort->mp_Node.ln_Name = const_cast<STRPTR>(kPortName);
-        IExec->AddPort(ed->rendezvousPort);
-    }
     ed->appPort = IExec->CreateMsgPort();
     IUtility->Strlcpy(ed->addDrawer, "SYS:Utilities", sizeof ed->addDrawer);
     if (ed->rendezvousPort && ed->appPort) {

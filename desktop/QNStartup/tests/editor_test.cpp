@@ -316,9 +316,20 @@ TEST_F(QNStartupEditor, WithoutAListItOpensEmptyWithTheProgressWindowOn) {
     EXPECT_TRUE(Selected(w, 8));
     ClickGadget(w, 2);
     EXPECT_FALSE(Disabled(w, 8));
-    // A second start brings this one to the front and ends at once.
+    // Iconified, then started a second time: that start ends at once and this one's window
+    // comes back, in front.
+    Gadget *iconify = nullptr;
+    for (Gadget *g = w->FirstGadget; g; g = g->NextGadget)
+        if (g->GadgetID == 0xFFFE) iconify = g;
+    ASSERT_NE(iconify, nullptr);
+    tavro::driver::ClickAt(w, WORD(w->Width + iconify->LeftEdge + iconify->Width / 2 - 1), WORD(w->BorderTop / 2));
+    tavro::driver::Settle();
+    EXPECT_EQ(EditorWindow(), nullptr) << "iconified";
     EXPECT_EQ(IDOS->SystemTags("QNStartup", SYS_Input, 0, SYS_Output, 0, TAG_DONE), 0);
     tavro::driver::Settle();
+    w = EditorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Selected(w, 2)) << "the gadgets kept their state";
     size_t editors = 0;
     for (Window *v = Desktop()->FirstWindow; v; v = v->NextWindow)
         if (v->Title && std::string(reinterpret_cast<const char *>(v->Title)) == kTitle) editors++;
@@ -426,7 +437,11 @@ TEST_F(QNStartupEditor, TheInformationWindowCanMoveAnEntryOrSwitchItsWaiting) {
     // Clock's do-not-wait switch alone: it stays where it is, with the switch.
     DesktopSpy::newToolTypes = {"DONOTWAIT"};
     ClickRow(w, 1);
-    ClickGadget(w, 6);
+    Gadget *list = GadgetOf(w, 1);
+    tavro::driver::ClickAt(w, WORD(list->LeftEdge + list->Width / 2), WORD(list->TopEdge + 2 + RowHeight(w) * 3 / 2));
+    tavro::driver::ClickAt(w, WORD(list->LeftEdge + list->Width / 2), WORD(list->TopEdge + 2 + RowHeight(w) * 3 / 2));
+    tavro::driver::Settle();
+    EXPECT_EQ(DesktopSpy::infoAsked, (std::vector<std::string>{"Late", "Clock"})) << "a double click asks too";
     ClickGadget(w, 9);
     EXPECT_EQ(ReadBytes("ENV:Sys/qnstartup.prefs"),
               ListFile(1, {{0x04, "SYS:Mods/Late"}, {0x10000000, "SYS:Mods/Clock"}}));
@@ -452,7 +467,12 @@ TEST_F(QNStartupEditor, PresetsAreSavedWithAnIconAndOpenedAgain) {
     EXPECT_STREQ(icon->do_DefaultTool, "Sys:Prefs/QNStartup");
     IIcon->FreeDiskObject(icon);
 
-    Pick(w, 1, 2); // Edit / Last saved
+    Pick(w, 0, 3); // Project / About...
+    EXPECT_EQ(Messages(), std::vector<std::string>{"QNStartup: QNStartup Preferences editor\nVersion 53.24 (12.2.2012)"});
+    Pick(w, 1, 2); // Edit / Last saved: the archived list, with its flags
+    EXPECT_FALSE(Selected(w, 2));
+    EXPECT_TRUE(Selected(w, 8));
+    EXPECT_TRUE(Disabled(w, 8));
     Pick(w, 1, 1); // Edit / Clear
     EXPECT_TRUE(Messages().empty());
     tavro::RequesterChoice open;
@@ -464,7 +484,8 @@ TEST_F(QNStartupEditor, PresetsAreSavedWithAnIconAndOpenedAgain) {
     open.file = "two.prefs";
     tavro::QueueRequesterChoices("file", {open});
     Pick(w, 0, 0);
-    EXPECT_FALSE(Selected(w, 2) && Disabled(w, 8));
+    EXPECT_TRUE(Selected(w, 2));
+    EXPECT_FALSE(Disabled(w, 8));
     ClickGadget(w, 9);
     EXPECT_EQ(ReadBytes("ENVARC:Sys/qnstartup.prefs"), two);
 }
