@@ -93,8 +93,9 @@ LONG ShowMessage(StartupEditor *ed, CONST_STRPTR title, CONST_STRPTR body, CONST
 // The usual message: string numbers for title and body, the "OK" button.
 void Tell(StartupEditor *ed, LONG title, CONST_STRPTR body, ULONG symbol);
 void SetBusy(StartupEditor *ed, bool busy);
-// Locks or opens the screen as at start-up; false when there is none at all.
-bool ChooseScreen(StartupEditor *ed);
+// Locks or opens the screen as at start-up (an own screen gets `ownTitle`, string 39000
+// when NULL); false when there is none at all.
+bool ChooseScreen(StartupEditor *ed, CONST_STRPTR ownTitle = nullptr);
 void ReleaseScreen(StartupEditor *ed);
 // Opens the window object's window on `screen` and takes in the menu strip for it.
 bool OpenWindow(StartupEditor *ed);

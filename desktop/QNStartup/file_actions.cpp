@@ -134,7 +134,7 @@ void ToggleScreen(StartupEditor *ed) {
     ReleaseScreen(ed);
     ed->pubScreenName[0] = 0; // back to the default public screen, not a named one
     ed->ownScreen = !wasOwn;
-    if (!ChooseScreen(ed)) return;
+    if (!ChooseScreen(ed, "Startup Screen")) return;
     SetMenuCheck(ed, MenuOwnScreen, ed->ownScreen);
     OpenWindow(ed);
 }

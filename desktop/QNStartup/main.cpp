@@ -69,11 +69,11 @@ void SetBusy(StartupEditor *ed, bool busy) {
     if (ed->window) IIntuition->SetAttrs(ed->windowObject, WA_BusyPointer, busy, TAG_DONE);
 }
 
-bool ChooseScreen(StartupEditor *ed) {
+bool ChooseScreen(StartupEditor *ed, CONST_STRPTR ownTitle) {
     ed->screen = nullptr;
     ed->screenIsOwn = FALSE;
     if (ed->ownScreen) {
-        ed->screen = IIntuition->OpenScreenTags(nullptr, SA_LikeDesktop, TRUE, SA_Title, Str(ed, 39000), TAG_DONE);
+        ed->screen = IIntuition->OpenScreenTags(nullptr, SA_LikeDesktop, TRUE, SA_Title, ownTitle ? ownTitle : Str(ed, 39000), TAG_DONE);
         if (ed->screen) ed->screenIsOwn = TRUE;
         else ed->ownScreen = FALSE;
     }

@@ -138,10 +138,13 @@ void AddByRequester(StartupEditor *ed) {
     }
     IUtility->Strlcpy(ed->addDrawer, req->fr_Drawer ? req->fr_Drawer : "", sizeof ed->addDrawer);
     DetachList(ed);
-    for (LONG k = 0; k < req->fr_NumArgs; k++) {
+    // A requester that answers one file without a selection list names it in fr_File.
+    const bool single = req->fr_NumArgs <= 0 || !req->fr_ArgList;
+    const LONG count = single ? (req->fr_File && req->fr_File[0] ? 1 : 0) : req->fr_NumArgs;
+    for (LONG k = 0; k < count; k++) {
         char full[2048];
         IUtility->Strlcpy(full, ed->addDrawer, sizeof full);
-        if (!IDOS->AddPart(full, req->fr_ArgList[k].wa_Name, sizeof full)) continue;
+        if (!IDOS->AddPart(full, single ? req->fr_File : req->fr_ArgList[k].wa_Name, sizeof full)) continue;
         if (!strchr(full, ':')) {
             BPTR lock = IDOS->Lock(full, SHARED_LOCK);
             if (!lock) continue;

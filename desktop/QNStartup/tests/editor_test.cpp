@@ -516,6 +516,7 @@ TEST_F(QNStartupEditor, ItsOwnOptionsAreKeptInItsIconWhenChanged) {
     w = EditorWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_NE(w->WScreen, Desktop()) << "on its own screen";
+    EXPECT_STREQ(reinterpret_cast<const char *>(w->WScreen->Title), "Startup Screen");
     Pick(w, 2, 1);
     w = EditorWindow();
     ASSERT_NE(w, nullptr);
