@@ -379,6 +379,24 @@ TEST_F(QNStartupEditor, ModulesAreAddedRemovedReorderedSwitchedAndSaved) {
     EXPECT_EQ(ReadBytes("ENVARC:Sys/qnstartup.prefs"), saved);
 }
 
+TEST_F(QNStartupEditor, AClearedListIsSavedEmptyAndCountsAsNoList) {
+    WriteBytes("ENV:Sys/qnstartup.prefs", ListFile(0, {{0, "SYS:Mods/Clock"}}));
+    Start();
+    Window *w = EditorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(Selected(w, 2));
+    Pick(w, 1, 1); // Edit / Clear
+    ClickGadget(w, 9);
+    EXPECT_EQ(ReadBytes("ENV:Sys/qnstartup.prefs"), ListFile(0, {}));
+    EXPECT_EQ(ReadBytes("ENVARC:Sys/qnstartup.prefs"), ListFile(0, {}));
+    // Started again: no list, so the progress window is on, whatever the flags said.
+    Start();
+    w = EditorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Selected(w, 2));
+    ClickGadget(w, 11);
+}
+
 TEST_F(QNStartupEditor, DroppedIconsAreAddedOnceAndDrawersOneLevelDeep) {
     IDOS->UnLock(IDOS->CreateDir("SYS:Drop"));
     IDOS->UnLock(IDOS->CreateDir("SYS:Drop/Sub"));

@@ -243,8 +243,23 @@ TEST_F(QNStartupLibrary, FilesAreFoundInUseThenArchivedAndSavedToBoth) {
     EXPECT_EQ(ReadBytes("ENVARC:Sys/qnstartup.prefs"), ListFile(815037, 1, {{0, "SYS:Mods/Blanker"}}));
     EXPECT_EQ(Q()->SaveStartupPrefs(&list_, 4, 1, nullptr), 1u);
     EXPECT_EQ(ReadBytes("ENVARC:Sys/qnstartup.prefs"), both);
-    // A target that cannot be written: 0, nothing written anywhere else.
+    // A target that cannot be written: 0, and the list that was there stays whole.
     EXPECT_EQ(Q()->SaveStartupPrefs(&list_, 4, 0, "RAM:no/such/drawer.prefs"), 0u);
+    IDOS->UnLock(IDOS->CreateDir("ENV:Sys/qnstartup.prefs.new")); // in the way of the new copy
+    lb_->FreeListBrowserList(&list_);
+    EXPECT_EQ(Q()->SaveStartupPrefs(&list_, 0, 1, nullptr), 0u);
+    EXPECT_EQ(ReadBytes("ENV:Sys/qnstartup.prefs"), both);
+    IDOS->DeleteFile("ENV:Sys/qnstartup.prefs.new");
+}
+
+TEST_F(QNStartupLibrary, ANewerVersionIsRefused) {
+    EXPECT_EQ(IExec->OpenLibrary("qnstartup.library", 54), nullptr);
+    Library *base = IExec->OpenLibrary("qnstartup.library", 53);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->lib_Version, 53);
+    EXPECT_EQ(base->lib_Revision, 7);
+    EXPECT_STREQ(static_cast<const char *>(base->lib_IdString), "qnstartup.library 53.7 (12.2.2012)\r\n");
+    IExec->CloseLibrary(base);
 }
 
 TEST_F(QNStartupLibrary, EntriesGoInStartOrderOnceEach) {
