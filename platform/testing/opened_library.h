@@ -1,7 +1,7 @@
 #ifndef TAVRO_TESTING_OPENED_LIBRARY_H
 #define TAVRO_TESTING_OPENED_LIBRARY_H
-// A library opened by name with one of its interfaces for the length of a test; a test
-// fails when either is missing. The interface is dropped and the library closed when it goes.
+// The library holder for the length of a test: a test fails when the library or its
+// interface is missing. Opened once, when it is built.
 #include <gtest/gtest.h>
 #include <tavro/library_interface.h>
 
@@ -14,7 +14,9 @@ public:
         EXPECT_NE(base, nullptr) << name << " does not open";
         EXPECT_TRUE(!base || iface) << name << " has no interface \"" << interfaceName << "\"";
     }
-    IFace *operator->() const { return iface; }
+    // base and iface stay what the constructor opened.
+    bool open(const char *, ULONG, const char * = "main", ULONG = 1) = delete;
+    void close() = delete;
 
     Library *const base;
     IFace *const iface;
