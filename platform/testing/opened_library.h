@@ -7,6 +7,13 @@
 
 namespace tavro::testing {
 
+// Whether a holder has its library's interface; a failure says which of the two is missing.
+template <typename IFace> ::testing::AssertionResult IsOpen(const LibraryInterface<IFace> &lib, const char *name) {
+    if (!lib.library()) return ::testing::AssertionFailure() << name << " does not open";
+    if (!lib) return ::testing::AssertionFailure() << name << " has no interface";
+    return ::testing::AssertionSuccess();
+}
+
 template <typename IFace> class OpenedLibrary : public LibraryInterface<IFace> {
 public:
     OpenedLibrary(const char *name, ULONG version, const char *interfaceName = "main", ULONG interfaceVersion = 1)
