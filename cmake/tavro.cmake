@@ -40,10 +40,16 @@ function(tavro_test name)
   endforeach()
 endfunction()
 
-# tavro_program(TARGET FILE <command name> SOURCES ...): a program installed in sys/C/.
+# tavro_program(TARGET FILE <command name> [IN_BUILD] SOURCES ...): a program installed in
+# sys/C/. IN_BUILD keeps it in the build folder: a test's own build of a program that must
+# not take the installed one's place.
 function(tavro_program target)
-  cmake_parse_arguments(P "" "FILE" "SOURCES" ${ARGN})
-  tavro_module(${target} FILE ${P_FILE} DEST C SOURCES ${P_SOURCES})
+  cmake_parse_arguments(P "IN_BUILD" "FILE" "SOURCES" ${ARGN})
+  set(dest C)
+  if(P_IN_BUILD)
+    set(dest "")
+  endif()
+  tavro_module(${target} FILE ${P_FILE} DEST "${dest}" SOURCES ${P_SOURCES})
 endfunction()
 
 # tavro_platform_tests([LIBS ...]): one test binary platform_<name> per *_test.cpp of the

@@ -5,35 +5,15 @@
 #include <tavro/program.h>
 #include <proto/dos.h>
 #include <dos/dos.h>
+#include <tavro/library_interface.h>
 
 struct DOSIFace *IDOS = nullptr;
 
 namespace demo {
 
-// A library opened by name with its "main" interface; both are given back at the end of
-// the scope. Empty when the library or its interface is not there.
-template <typename IFace> class OpenedLibrary {
-public:
-    OpenedLibrary(CONST_STRPTR name, ULONG version) {
-        base_ = IExec->OpenLibrary(name, version);
-        if (base_) iface_ = reinterpret_cast<IFace *>(IExec->GetInterface(base_, "main", 1, nullptr));
-    }
-    ~OpenedLibrary() {
-        if (iface_) IExec->DropInterface(reinterpret_cast<Interface *>(iface_));
-        if (base_) IExec->CloseLibrary(base_);
-    }
-    OpenedLibrary(const OpenedLibrary &) = delete;
-    OpenedLibrary &operator=(const OpenedLibrary &) = delete;
-
-    explicit operator bool() const { return iface_ != nullptr; }
-    IFace *operator->() const { return iface_; }
-    IFace *get() const { return iface_; }
-    Library *base() const { return base_; }
-
-private:
-    Library *base_ = nullptr;
-    IFace *iface_ = nullptr;
-};
+// Libraries are held by the platform's one holder: opened by name with their "main"
+// interface, both given back at the end of the scope.
+template <typename IFace> using OpenedLibrary = tavro::LibraryInterface<IFace>;
 
 // Says what did not work and gives the return code that makes the demo fail.
 inline LONG Fail(CONST_STRPTR program, CONST_STRPTR what) {

@@ -72,8 +72,8 @@ LONG KelmasterDemo(STRPTR, LONG) {
     if (!intuition) return demo::Fail(kName, "cannot open intuition.library 54");
     if (!kel) return demo::Fail(kName, "cannot open " KELMASTERNAME);
     IIntuition = intuition.get();
-    IDOS->Printf("opened %s version %ld.%ld\n", KELMASTERNAME, LONG(kel.base()->lib_Version),
-                 LONG(kel.base()->lib_Revision));
+    IDOS->Printf("opened %s version %ld.%ld\n", KELMASTERNAME, LONG(kel.library()->lib_Version),
+                 LONG(kel.library()->lib_Revision));
     LONG rc = ShowNotification(kel.get());
     if (rc == RETURN_OK) rc = ShowFamily(kel.get());
     return rc;

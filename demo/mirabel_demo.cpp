@@ -97,8 +97,8 @@ LONG Run(JITIFace *jit, UWORD *code, ULONG elsewhere, ULONG *stack) {
 LONG MirabelDemo(STRPTR, LONG) {
     demo::OpenedLibrary<JITIFace> jit(MIRABELNAME, MIRABEL_VERSION);
     if (!jit) return demo::Fail(kName, "cannot open " MIRABELNAME);
-    IDOS->Printf("opened %s version %ld.%ld\n", MIRABELNAME, LONG(jit.base()->lib_Version),
-                 LONG(jit.base()->lib_Revision));
+    IDOS->Printf("opened %s version %ld.%ld\n", MIRABELNAME, LONG(jit.library()->lib_Version),
+                 LONG(jit.library()->lib_Revision));
     auto *code = static_cast<UWORD *>(IExec->AllocVec(sizeof kCode68k, MEMF_SHARED));
     auto *elsewhere = static_cast<UWORD *>(IExec->AllocVec(16, MEMF_SHARED | MEMF_CLEAR));
     auto *stack = static_cast<ULONG *>(IExec->AllocVec(4096, MEMF_SHARED | MEMF_CLEAR));

@@ -61,10 +61,7 @@ std::string Conversions(const char *text) {
 
 CLocale::CLocale(const char *language) {
     for (const auto &row : CatCompArray) texts_.emplace(row.id, row.text);
-    localeBase_ = IExec->OpenLibrary("locale.library", 0);
-    if (!localeBase_) return;
-    locale_ = reinterpret_cast<LocaleIFace *>(IExec->GetInterface(localeBase_, "main", 1, nullptr));
-    if (!locale_) return;
+    if (!locale_.open("locale.library", 0)) return;
     // The user's locale gives the preferred languages when no language is asked for.
     Locale *user = locale_->OpenLocale(nullptr);
     if (language)
@@ -76,11 +73,7 @@ CLocale::CLocale(const char *language) {
 }
 
 CLocale::~CLocale() {
-    if (locale_) {
-        locale_->CloseCatalog(catalog_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(locale_));
-    }
-    if (localeBase_) IExec->CloseLibrary(localeBase_);
+    if (locale_) locale_->CloseCatalog(catalog_);
 }
 
 const char *CLocale::GetString(ULONG id) {

@@ -3,11 +3,11 @@
 // Every text the installer shows, by number: from "pkginstall.catalog" in the user's (or
 // the asked) language when one is installed, else the built-in English text.
 #include <exec/types.h>
+#include <tavro/library_interface.h>
 #include <map>
 #include <string>
 
 struct Catalog;
-struct Library;
 struct LocaleIFace;
 
 class CLocale {
@@ -24,8 +24,7 @@ public:
 
 private:
     std::map<ULONG, std::string> texts_;
-    Library *localeBase_ = nullptr;
-    LocaleIFace *locale_ = nullptr;
+    tavro::LibraryInterface<LocaleIFace> locale_;
     Catalog *catalog_ = nullptr;
 };
 

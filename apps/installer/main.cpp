@@ -11,6 +11,7 @@
 #include <proto/exec.h>
 #include <proto/icon.h>
 #include <desktop/startup.h>
+#include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <cstdio>
 
@@ -28,17 +29,11 @@ const char kNoScript[] =
 // The libraries the program needs for the whole run.
 class Libraries {
 public:
-    Libraries() {
-        dosBase_ = IExec->OpenLibrary("dos.library", 50);
-        if (dosBase_) IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosBase_, "main", 1, nullptr));
-        iconBase_ = IExec->OpenLibrary("icon.library", 0);
-        if (iconBase_) IIcon = reinterpret_cast<IconIFace *>(IExec->GetInterface(iconBase_, "main", 1, nullptr));
+    Libraries() : dos_("dos.library", 50), icon_("icon.library", 0) {
+        IDOS = dos_.get();
+        IIcon = icon_.get();
     }
     ~Libraries() {
-        if (IIcon) IExec->DropInterface(reinterpret_cast<Interface *>(IIcon));
-        if (iconBase_) IExec->CloseLibrary(iconBase_);
-        if (IDOS) IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        if (dosBase_) IExec->CloseLibrary(dosBase_);
         IIcon = nullptr;
         IDOS = nullptr;
     }
@@ -48,8 +43,9 @@ public:
     bool HasIcons() const { return IIcon != nullptr; }
 
 private:
-    Library *dosBase_ = nullptr;
-    Library *iconBase_ = nullptr;
+    // Given back in the opposite order: icon.library first.
+    tavro::LibraryInterface<DOSIFace> dos_;
+    tavro::LibraryInterface<IconIFace> icon_;
 };
 
 // The installer's drawer as current directory while the script runs (desktop starts).

@@ -14,6 +14,7 @@
 #include <hardware/i8042.h>
 #include <hardware/laptopkbd.h>
 #include <proto/exec.h>
+#include <tavro/library_interface.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,9 +68,7 @@ void ApplyMapping(KeyboardBase *kb, const char *text) {
 }
 
 void ReadSettings(KeyboardBase *kb) {
-    Library *nv = IExec->OpenLibrary(NONVOLATILENAME, 0);
-    if (!nv) return;
-    auto *inv = reinterpret_cast<NonvolatileIFace *>(IExec->GetInterface(nv, "main", 1, nullptr));
+    tavro::LibraryInterface<NonvolatileIFace> inv(NONVOLATILENAME, 0);
     if (inv) {
         static const char *const kNames[] = {"kbddev_numlock", "kbddev_norwin", "kbddev_sysreqishelp",
                                              "kbddev_mapping"};
@@ -78,9 +77,7 @@ void ReadSettings(KeyboardBase *kb) {
         ApplySettings(kb, values[0], values[1], values[2], values[3]);
         for (STRPTR v : values)
             if (v) inv->NVFreeVariable(v);
-        IExec->DropInterface(reinterpret_cast<Interface *>(inv));
     }
-    IExec->CloseLibrary(nv);
 }
 
 ULONG MachineKind(KeyboardBase *kb) {
@@ -188,10 +185,9 @@ void ApplySettings(KeyboardBase *kb, const char *numlock, const char *norwin, co
 }
 
 void BuildTranslationTable(KeyboardBase *kb) {
-    Library *keymap = IExec->OpenLibrary("keymap.library", 52);
-    auto *ikeymap = keymap ? reinterpret_cast<KeymapIFace *>(IExec->GetInterface(keymap, "main", 1, nullptr)) : nullptr;
+    tavro::LibraryInterface<KeymapIFace> ikeymap("keymap.library", 52);
     if (!ikeymap) {
-        if (keymap) IExec->CloseLibrary(keymap);
+        ikeymap.close();
         IExec->Alert(kAlertNoKeymap);
         return;
     }
@@ -203,8 +199,7 @@ void BuildTranslationTable(KeyboardBase *kb) {
         kb->table[i] = UBYTE(result);
     }
     kb->table[0x45] = 0x79; // Num Lock has a raw key of its own here
-    IExec->DropInterface(reinterpret_cast<Interface *>(ikeymap));
-    IExec->CloseLibrary(keymap);
+    ikeymap.close();
     ReadSettings(kb);
 }
 

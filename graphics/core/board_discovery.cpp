@@ -6,6 +6,7 @@
 #include <expansion/pci.h>
 #include <exec/resident.h>
 #include <proto/exec.h>
+#include <tavro/library_interface.h>
 #include <cstring>
 
 namespace vidcore {
@@ -105,13 +106,8 @@ void StartPciBoard(VidcoreBase *base, ULONG machine, Library *expansion) {
 
 void DiscoverBoards(VidcoreBase *base) {
     ForgetScrambleKey();
-    Library *expansion = IExec->OpenLibrary("expansion.library", 50);
-    auto *exp = expansion ? reinterpret_cast<ExpansionIFace *>(IExec->GetInterface(expansion, "main", 1, nullptr))
-                          : nullptr;
-    if (!exp) {
-        IExec->CloseLibrary(expansion);
-        return;
-    }
+    tavro::LibraryInterface<ExpansionIFace> exp("expansion.library", 50);
+    if (!exp) return;
     ULONG machine = 0;
     exp->GetMachineInfoTags(GMIT_Machine, &machine, TAG_DONE);
     if (machine == MACHINETYPE_CLASSIC_ACCEL_A || machine == MACHINETYPE_CLASSIC_ACCEL_B) {
@@ -120,10 +116,8 @@ void DiscoverBoards(VidcoreBase *base) {
         base->optionFlags |= OPTF_NONATIVEBLIT | OPTF_PLANESTOFAST;
         StartBoard("soccard", LoadConfigToolTypes());
     } else {
-        StartPciBoard(base, machine, expansion);
+        StartPciBoard(base, machine, exp.library());
     }
-    IExec->DropInterface(reinterpret_cast<Interface *>(exp));
-    IExec->CloseLibrary(expansion);
 }
 
 } // namespace vidcore

@@ -3,6 +3,7 @@
 #include "vidcore_private.h"
 #include <interfaces/nonvolatile.h>
 #include <proto/exec.h>
+#include <tavro/library_interface.h>
 
 namespace vidcore {
 namespace {
@@ -36,18 +37,14 @@ CONST_STRPTR *LoadConfigToolTypes() {
     gToolTypes[0] = "IGNOREMASK=Yes";
     gToolTypes[1] = "FakeNativeModes=Yes";
     gToolTypes[2] = nullptr;
-    Library *lib = IExec->OpenLibrary("nonvolatile.library", 0);
-    if (!lib) return gToolTypes;
-    auto *nv = reinterpret_cast<NonvolatileIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+    tavro::LibraryInterface<NonvolatileIFace> nv("nonvolatile.library", 0);
     if (nv) {
         if (STRPTR value = nv->NVGetVariable("ombConfig")) {
             // The words point into the value, which therefore stays.
             if (*value) SplitToolTypes(value, gToolTypes, false);
             else nv->NVFreeVariable(value);
         }
-        IExec->DropInterface(reinterpret_cast<Interface *>(nv));
     }
-    IExec->CloseLibrary(lib);
     return gToolTypes;
 }
 

@@ -11,6 +11,7 @@
 #include <mirabel/registry.h>
 #include <proto/exec.h>
 #include <tavro/host.h>
+#include <tavro/library_interface.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,8 +118,8 @@ int main() {
     tavro::BootOptions boot;
     boot.root = root && *root ? root : MIRABEL_SYSTEM_TREE;
     IExec = tavro::Boot(boot);
-    Library *lib = IExec->OpenLibrary(MIRABELNAME, MIRABEL_VERSION);
-    auto *jit = lib ? reinterpret_cast<JITIFace *>(IExec->GetInterface(lib, "main", 1, nullptr)) : nullptr;
+    tavro::LibraryInterface<JITIFace> mirabel(MIRABELNAME, MIRABEL_VERSION);
+    JITIFace *jit = mirabel.get();
     JITContext *context = jit ? jit->JITCreateContext() : nullptr;
     if (!context) {
         fprintf(stderr, "mirabel_kernels_bench: mirabel.library does not open\n");

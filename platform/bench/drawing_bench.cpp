@@ -4,6 +4,7 @@
 #include <proto/exec.h>
 #include <proto/graphics.h>
 #include <tavro/host.h>
+#include <tavro/library_interface.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +48,8 @@ int main(int argc, char **argv) {
     tavro::BootOptions options;
     options.root = root.c_str();
     IExec = tavro::Boot(options);
-    Library *gfxBase = IExec->OpenLibrary("graphics.library", 54);
-    IGraphics = gfxBase ? reinterpret_cast<GfxIFace *>(IExec->GetInterface(gfxBase, "main", 1, nullptr)) : nullptr;
+    tavro::LibraryInterface<GfxIFace> graphics("graphics.library", 54);
+    IGraphics = graphics.get();
     BitMap *screen = IGraphics ? IGraphics->AllocBitMap(kWidth, kHeight, kDepth, BMF_CLEAR | BMF_DISPLAYABLE, nullptr) : nullptr;
     BitMap *picture = IGraphics ? IGraphics->AllocBitMap(kWidth, kHeight, kDepth, BMF_CLEAR | BMF_DISPLAYABLE, nullptr) : nullptr;
     if (!screen || !picture) {
@@ -80,8 +81,7 @@ int main(int argc, char **argv) {
 
     IGraphics->FreeBitMap(picture);
     IGraphics->FreeBitMap(screen);
-    IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
-    IExec->CloseLibrary(gfxBase);
+    graphics.close();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     return 0;

@@ -4,6 +4,7 @@
 // no DMA transfer left open. The expansion library's interfaces and the E-clock are at hand.
 #include <tavro/hw.h>
 #include <system_fixture.h>
+#include <opened_library.h>
 #include <devices/timer.h>
 #include <interfaces/expansion.h>
 #include <interfaces/mmu.h>
@@ -17,10 +18,8 @@ protected:
     void SetUp() override {
         SystemTest::SetUp();
         hw::ResetHardware();
-        expansion_ = IExec->OpenLibrary("expansion.library", 50);
-        ASSERT_NE(expansion_, nullptr);
-        pci_ = reinterpret_cast<PCIIFace *>(IExec->GetInterface(expansion_, "pci", 1, nullptr));
-        ASSERT_NE(pci_, nullptr);
+        pci_.open("expansion.library", 50, "pci");
+        ASSERT_TRUE(IsOpen(pci_, "expansion.library"));
         mmu_ = reinterpret_cast<MMUIFace *>(IExec->GetInterface(&SysBase->LibNode, "mmu", 1, nullptr));
         ASSERT_NE(mmu_, nullptr);
         timerPort_ = IExec->CreateMsgPort();
@@ -39,8 +38,7 @@ protected:
         IExec->DeleteIORequest(&timerReq_->Request);
         IExec->DeleteMsgPort(timerPort_);
         IExec->DropInterface(reinterpret_cast<Interface *>(mmu_));
-        IExec->DropInterface(reinterpret_cast<Interface *>(pci_));
-        IExec->CloseLibrary(expansion_);
+        pci_.close();
         hw::ResetHardware();
         SystemTest::TearDown();
     }
@@ -51,8 +49,7 @@ protected:
         if (frequency) *frequency = f;
         return UQUAD(v.ev_hi) << 32 | v.ev_lo;
     }
-    Library *expansion_ = nullptr;
-    PCIIFace *pci_ = nullptr;
+    LibraryInterface<PCIIFace> pci_;
     MMUIFace *mmu_ = nullptr;
     MsgPort *timerPort_ = nullptr;
     TimeRequest *timerReq_ = nullptr;

@@ -5,6 +5,7 @@
 // copied and replied; pens read back from a screen.
 // Included by one file per binary.
 #include <system_fixture.h>
+#include <opened_library.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
 #include <proto/layers.h>
@@ -36,24 +37,20 @@ struct Seen {
 class IntuitionTest : public SystemTest {
 protected:
     static void SetUpTestSuite() {
-        graphicsBase_ = IExec->OpenLibrary("graphics.library", 54);
-        ASSERT_NE(graphicsBase_, nullptr);
-        IGraphics = reinterpret_cast<GfxIFace *>(IExec->GetInterface(graphicsBase_, "main", 1, nullptr));
-        layersBase_ = IExec->OpenLibrary("layers.library", 54);
-        ASSERT_NE(layersBase_, nullptr);
-        ILayers = reinterpret_cast<LayersIFace *>(IExec->GetInterface(layersBase_, "main", 1, nullptr));
-        intuitionBase_ = IExec->OpenLibrary("intuition.library", 54);
-        ASSERT_NE(intuitionBase_, nullptr);
-        IIntuition = reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(intuitionBase_, "main", 1, nullptr));
-        ASSERT_NE(IIntuition, nullptr);
+        graphics_.open("graphics.library", 54);
+        IGraphics = graphics_.get();
+        ASSERT_NE(graphics_.library(), nullptr);
+        layers_.open("layers.library", 54);
+        ILayers = layers_.get();
+        ASSERT_NE(layers_.library(), nullptr);
+        intuition_.open("intuition.library", 54);
+        IIntuition = intuition_.get();
+        ASSERT_TRUE(IsOpen(intuition_, "intuition.library"));
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IIntuition));
-        IExec->CloseLibrary(intuitionBase_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(ILayers));
-        IExec->CloseLibrary(layersBase_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
-        IExec->CloseLibrary(graphicsBase_);
+        intuition_.close();
+        layers_.close();
+        graphics_.close();
     }
     void SetUp() override {
         SystemTest::SetUp();
@@ -62,7 +59,7 @@ protected:
         MoveTo(0, 0);
     }
 
-    static struct IntuitionBase *Base() { return reinterpret_cast<struct IntuitionBase *>(intuitionBase_); }
+    static struct IntuitionBase *Base() { return intuition_.libraryAs<struct IntuitionBase>(); }
 
     // ---- input, through the input path as a user's input goes ----
     static void MoveTo(WORD x, WORD y) { tavro::driver::MovePointer(x, y); }
@@ -113,9 +110,9 @@ protected:
         return s;
     }
 
-    inline static Library *graphicsBase_ = nullptr;
-    inline static Library *layersBase_ = nullptr;
-    inline static Library *intuitionBase_ = nullptr;
+    inline static LibraryInterface<GfxIFace> graphics_;
+    inline static LibraryInterface<LayersIFace> layers_;
+    inline static LibraryInterface<IntuitionIFace> intuition_;
 };
 
 } // namespace tavro::testing

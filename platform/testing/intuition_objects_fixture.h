@@ -4,6 +4,7 @@
 // for drawing and a small planar bitmap with a rastport to draw gadgets and images into,
 // without windows. Included by one file per binary.
 #include <system_fixture.h>
+#include <opened_library.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
 #include <intuition/classes.h>
@@ -23,22 +24,21 @@ protected:
 
     // The libraries live for the whole run, so they are opened once, outside the tests.
     static void SetUpTestSuite() {
-        GfxBase = reinterpret_cast<struct GfxBase *>(IExec->OpenLibrary("graphics.library", 54));
+        graphics_.open("graphics.library", 54);
+        GfxBase = graphics_.libraryAs<struct GfxBase>();
+        IGraphics = graphics_.get();
         ASSERT_NE(GfxBase, nullptr);
-        IGraphics = reinterpret_cast<GfxIFace *>(
-            IExec->GetInterface(reinterpret_cast<Library *>(GfxBase), "main", 1, nullptr));
-        IntuitionBase = reinterpret_cast<struct IntuitionBase *>(IExec->OpenLibrary("intuition.library", 54));
-        ASSERT_NE(IntuitionBase, nullptr);
-        IIntuition = reinterpret_cast<IntuitionIFace *>(
-            IExec->GetInterface(reinterpret_cast<Library *>(IntuitionBase), "main", 1, nullptr));
-        ASSERT_NE(IIntuition, nullptr);
+        intuition_.open("intuition.library", 54);
+        IntuitionBase = intuition_.libraryAs<struct IntuitionBase>();
+        IIntuition = intuition_.get();
+        ASSERT_TRUE(IsOpen(intuition_, "intuition.library"));
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IIntuition));
-        IExec->CloseLibrary(reinterpret_cast<Library *>(IntuitionBase));
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
-        IExec->CloseLibrary(reinterpret_cast<Library *>(GfxBase));
+        intuition_.close();
+        graphics_.close();
     }
+    inline static LibraryInterface<GfxIFace> graphics_;
+    inline static LibraryInterface<IntuitionIFace> intuition_;
 
     void SetUp() override {
         SystemTest::SetUp();

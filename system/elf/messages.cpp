@@ -2,6 +2,7 @@
 // output (some only at higher debug levels of the kernel's "debug" interface).
 #include "elf_private.h"
 #include <interfaces/intuition.h>
+#include <tavro/library_interface.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -29,15 +30,11 @@ CONST_STRPTR Elf32_GetErrorString(ULONG code) {
 // system being there. The text is an argument, never a format: it holds names taken
 // from files.
 void Elf32_MessageBox(CONST_STRPTR text, CONST_STRPTR button) {
-    struct Library *base = IExec->OpenLibrary("intuition.library", 51);
-    if (!base) return;
-    if (auto *intuition = reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(base, "main", 1, nullptr))) {
-        struct EasyStruct es = {sizeof(struct EasyStruct), 0, "ELF Library", "%s", button, nullptr, nullptr};
-        ULONG args[1] = {reinterpret_cast<ULONG>(text)};
-        intuition->EasyRequestArgs(nullptr, &es, nullptr, args);
-        IExec->DropInterface(reinterpret_cast<struct Interface *>(intuition));
-    }
-    IExec->CloseLibrary(base);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 51);
+    if (!intuition) return;
+    struct EasyStruct es = {sizeof(struct EasyStruct), 0, "ELF Library", "%s", button, nullptr, nullptr};
+    ULONG args[1] = {reinterpret_cast<ULONG>(text)};
+    intuition->EasyRequestArgs(nullptr, &es, nullptr, args);
 }
 
 ULONG DebugLevel() { return gBase && gBase->debug ? gBase->debug->GetDebugLevel() : 0; }

@@ -97,10 +97,10 @@ LONG Entry(STRPTR, LONG) {
         startup = IExec->GetMsg(&me->pr_MsgPort);
     }
     auto *startPacket = startup ? reinterpret_cast<DosPacket *>(startup->mn_Node.ln_Name) : nullptr;
-    Library *dosBase = IExec->OpenLibrary("dos.library", 50);
-    IDOS = dosBase ? reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosBase, "main", 1, nullptr)) : nullptr;
-    Library *utilityBase = IExec->OpenLibrary("utility.library", 50);
-    IUtility = utilityBase ? reinterpret_cast<UtilityIFace *>(IExec->GetInterface(utilityBase, "main", 1, nullptr)) : nullptr;
+    tavro::LibraryInterface<DOSIFace> dos("dos.library", 50);
+    IDOS = dos.get();
+    tavro::LibraryInterface<UtilityIFace> utility("utility.library", 50);
+    IUtility = utility.get();
     OpenerContext ctx;
     ctx.port = IDOS && IUtility ? IExec->CreateMsgPort() : nullptr;
     if (ctx.port) {
@@ -122,10 +122,8 @@ LONG Entry(STRPTR, LONG) {
         }
     }
     if (ctx.port) IExec->DeleteMsgPort(ctx.port);
-    if (IUtility) IExec->DropInterface(reinterpret_cast<Interface *>(IUtility));
-    if (utilityBase) IExec->CloseLibrary(utilityBase);
-    if (IDOS) IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-    if (dosBase) IExec->CloseLibrary(dosBase);
+    utility.close();
+    dos.close();
     if (startup) {
         if (startPacket && startPacket->dp_Link == startup) {
             startPacket->dp_Res1 = DOSFALSE;

@@ -40,8 +40,8 @@ constexpr BuiltInText kTexts[] = {
 
 // The run's start-up record: what the command opened besides rexxsyslib.
 struct Startup {
-    Library *dosBase = nullptr;
-    Library *localeBase = nullptr;
+    tavro::LibraryInterface<DOSIFace> dos;
+    tavro::LibraryInterface<LocaleIFace> localeLibrary;
     Catalog *catalog = nullptr;
     Locale *locale = nullptr;
 };
@@ -176,10 +176,10 @@ void AskForLine(STRPTR line, LONG size, CSource &source) {
 }
 
 LONG Run(STRPTR args, LONG length) {
-    Library *rexxBase = IExec->OpenLibrary("rexxsyslib.library", 34);
-    IRexxSys = rexxBase ? reinterpret_cast<RexxSysIFace *>(IExec->GetInterface(rexxBase, "main", 1, nullptr)) : nullptr;
+    tavro::LibraryInterface<RexxSysIFace> rexx("rexxsyslib.library", 34);
+    IRexxSys = rexx.get();
     if (!IRexxSys) {
-        if (rexxBase) IExec->CloseLibrary(rexxBase);
+        rexx.close();
         const ULONG a[] = {ULONG(reinterpret_cast<uintptr_t>("rexxsyslib.library")), 34};
         Say(MsgCannotOpen, a);
         return RETURN_FAIL;
@@ -206,7 +206,7 @@ LONG Run(STRPTR args, LONG length) {
         }
         if (ready) {
             switch (varset::ReadPair(&source, item, bufferSize, name, value)) {
-            case varset::PairResult::NoItem: rc = ListClips(rexxBase); break;
+            case varset::PairResult::NoItem: rc = ListClips(rexx.library()); break;
             case varset::PairResult::ReadError: IDOS->PrintFault(IDOS->IoErr(), kFaultHeader); break;
             case varset::PairResult::BadItem: IDOS->PrintFault(ERROR_REQUIRED_ARG_MISSING, kFaultHeader); break;
             case varset::PairResult::Pair: {
@@ -224,8 +224,7 @@ LONG Run(STRPTR args, LONG length) {
     IExec->FreeVec(valueText);
     IExec->FreeVec(nameText);
     IExec->FreeVec(item);
-    IExec->DropInterface(reinterpret_cast<Interface *>(IRexxSys));
-    IExec->CloseLibrary(rexxBase);
+    rexx.close();
     IRexxSys = nullptr;
     return rc;
 }
@@ -270,30 +269,27 @@ LONG Varset(STRPTR args, LONG length) {
     if (!me->pr_CLI) return RefuseDesktopStart(me);
     Startup startup;
     gStartup = &startup;
-    startup.dosBase = IExec->OpenLibrary("dos.library", 53);
-    IDOS = startup.dosBase ? reinterpret_cast<DOSIFace *>(IExec->GetInterface(startup.dosBase, "main", 1, nullptr)) : nullptr;
+    startup.dos.open("dos.library", 53);
+    IDOS = startup.dos.get();
     if (!IDOS) {
-        if (startup.dosBase) IExec->CloseLibrary(startup.dosBase);
+        startup.dos.close();
         me->pr_Result2 = kErrorNotShellStart;
         return RETURN_FAIL;
     }
-    if ((startup.localeBase = IExec->OpenLibrary("locale.library", 53))) {
-        ILocale = reinterpret_cast<LocaleIFace *>(IExec->GetInterface(startup.localeBase, "main", 1, nullptr));
-        if (ILocale) {
-            startup.catalog = ILocale->OpenCatalog(nullptr, "sys/c.catalog", TAG_DONE);
-            startup.locale = ILocale->OpenLocale(nullptr);
-        }
+    startup.localeLibrary.open("locale.library", 53);
+    ILocale = startup.localeLibrary.get();
+    if (ILocale) {
+        startup.catalog = ILocale->OpenCatalog(nullptr, "sys/c.catalog", TAG_DONE);
+        startup.locale = ILocale->OpenLocale(nullptr);
     }
     LONG rc = Run(args, length);
     if (ILocale) {
         ILocale->CloseLocale(startup.locale);
         ILocale->CloseCatalog(startup.catalog);
-        IExec->DropInterface(reinterpret_cast<Interface *>(ILocale));
         ILocale = nullptr;
     }
-    if (startup.localeBase) IExec->CloseLibrary(startup.localeBase);
-    IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-    IExec->CloseLibrary(startup.dosBase);
+    startup.localeLibrary.close();
+    startup.dos.close();
     IDOS = nullptr;
     gStartup = nullptr;
     return rc;

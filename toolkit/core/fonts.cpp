@@ -1,6 +1,7 @@
 // Fonts named by the toolkit's font descriptions ("name/size/b/i/u/cRRGGBB"), with fallbacks.
 #include "render.h"
 #include <interfaces/diskfont.h>
+#include <tavro/library_interface.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -23,13 +24,8 @@ UBYTE StyleOf(CONST_STRPTR options) {
 }
 
 TextFont *OpenFromDisk(const TextAttr *attr) {
-    Library *base = IExec->OpenLibrary("diskfont.library", 34);
-    if (!base) return nullptr;
-    auto *diskfont = reinterpret_cast<DiskfontIFace *>(IExec->GetInterface(base, "main", 1, nullptr));
-    TextFont *font = diskfont ? diskfont->OpenDiskFont(attr) : nullptr;
-    if (diskfont) IExec->DropInterface(reinterpret_cast<Interface *>(diskfont));
-    IExec->CloseLibrary(base);
-    return font;
+    tavro::LibraryInterface<DiskfontIFace> diskfont("diskfont.library", 34);
+    return diskfont ? diskfont->OpenDiskFont(attr) : nullptr;
 }
 
 } // namespace

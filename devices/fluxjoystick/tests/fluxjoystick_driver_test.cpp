@@ -2,6 +2,7 @@
 // card model: the device record, ports started and stopped, direction lines and buttons
 // reported once per change, and SID reads running beside the polls.
 #include <hw_fixture.h>
+#include <tavro/library_interface.h>
 #include <devices/trackdisk.h>
 #include <dos/var.h>
 #include <devices/timer.h>
@@ -48,13 +49,12 @@ protected:
         tavro::testing::InstallModule(FLUXCARD_DEVICE_FILE, "Devs/fluxcard.device");
         tavro::testing::InstallModule(FLUXSID_DEVICE_FILE, "Devs/fluxsid.device");
         tavro::testing::InstallModule(FLUXJOYSTICK_DRIVER_FILE, "Libs/fluxjoystick.driver");
-        dos_ = IExec->OpenLibrary("dos.library", 0);
-        ASSERT_NE(dos_, nullptr);
-        idos_ = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
+        dos_.open("dos.library", 0);
+        ASSERT_NE(dos_.library(), nullptr);
+        idos_ = dos_.get();
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(idos_));
-        IExec->CloseLibrary(dos_);
+        dos_.close();
     }
     void SetUp() override {
         HardwareTest::SetUp();
@@ -77,7 +77,7 @@ protected:
         tavro::AdvanceClock(UQUAD(ms) * 1000);
         return input_.TakeEvents();
     }
-    static inline Library *dos_ = nullptr;
+    static inline tavro::LibraryInterface<DOSIFace> dos_;
     static inline DOSIFace *idos_ = nullptr;
     std::unique_ptr<FluxCardChip> card_;
     tavro::TavroInput input_;

@@ -2,6 +2,7 @@
 // answering where the card is: opens by the settings, register writes and reads on the
 // chips' bus, the clock bit and the reset.
 #include <hw_fixture.h>
+#include <tavro/library_interface.h>
 #include <devices/trackdisk.h>
 #include <dos/var.h>
 #include <interfaces/dos.h>
@@ -21,13 +22,12 @@ protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(FLUXCARD_DEVICE_FILE, "Devs/fluxcard.device");
         tavro::testing::InstallModule(FLUXSID_DEVICE_FILE, "Devs/fluxsid.device");
-        dos_ = IExec->OpenLibrary("dos.library", 0);
-        ASSERT_NE(dos_, nullptr);
-        idos_ = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
+        dos_.open("dos.library", 0);
+        ASSERT_NE(dos_.library(), nullptr);
+        idos_ = dos_.get();
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(idos_));
-        IExec->CloseLibrary(dos_);
+        dos_.close();
     }
     void SetUp() override {
         HardwareTest::SetUp();
@@ -64,7 +64,7 @@ protected:
         io->io_Length = length;
         return IExec->DoIO(reinterpret_cast<IORequest *>(io));
     }
-    static inline Library *dos_ = nullptr;
+    static inline tavro::LibraryInterface<DOSIFace> dos_;
     static inline DOSIFace *idos_ = nullptr;
     MsgPort *port_ = nullptr;
     std::unique_ptr<FluxCardChip> card_;

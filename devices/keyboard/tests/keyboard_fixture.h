@@ -74,13 +74,10 @@ protected:
     void StoreSettings(std::initializer_list<std::pair<const char *, const char *>> settings) {
         tavro::testing::InstallModule(NONVOLATILE_FILE, "Libs/nonvolatile.library");
         tavro::SetNVRAMImage(tavro::testing::TreeRoot() + "/nvram.img", 4096);
-        Library *lib = IExec->OpenLibrary(NONVOLATILENAME, 0);
-        ASSERT_NE(lib, nullptr);
-        auto *nv = reinterpret_cast<NonvolatileIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
-        ASSERT_NE(nv, nullptr);
+        tavro::LibraryInterface<NonvolatileIFace> nv(NONVOLATILENAME, 0);
+        ASSERT_NE(nv.library(), nullptr);
+        ASSERT_NE(nv.get(), nullptr);
         for (auto &[name, value] : settings) EXPECT_EQ(nv->NVSetVariable(name, value), 1u) << name;
-        IExec->DropInterface(reinterpret_cast<Interface *>(nv));
-        IExec->CloseLibrary(lib);
     }
 
     // A request on keyboard.device; NULL when the device does not open.

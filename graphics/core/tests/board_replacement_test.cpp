@@ -3,19 +3,15 @@
 // first; every other bitmap reaches the platform's own function.
 #include "board_fixture.h"
 #include <interfaces/graphics.h>
+#include <tavro/library_interface.h>
 #include <graphics/rastport.h>
 #include <cstring>
 
 namespace vidcore_test {
 namespace {
 
-struct Graphics {
-    Library *base = IExec->OpenLibrary("graphics.library", 0);
-    GfxIFace *g = base ? reinterpret_cast<GfxIFace *>(IExec->GetInterface(base, "main", 1, nullptr)) : nullptr;
-    ~Graphics() {
-        if (g) IExec->DropInterface(reinterpret_cast<Interface *>(g));
-        if (base) IExec->CloseLibrary(base);
-    }
+struct Graphics : tavro::LibraryInterface<GfxIFace> {
+    Graphics() : LibraryInterface("graphics.library", 0) {}
 };
 
 constexpr LONG kRowBytes = 64, kWidth = 16, kHeight = 8;
@@ -58,7 +54,7 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
     BoardContext *board = InitModelBoard({"MODELSLOTS=WaitBlitterIdle"});
     ASSERT_NE(board, nullptr);
     Graphics gfx;
-    ASSERT_NE(gfx.g, nullptr);
+    ASSERT_TRUE(gfx);
     // Expected card bytes from the pen, the byte already there and the write mask.
     const struct {
         const char *what;
@@ -86,17 +82,17 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
         UBYTE *pixel = b.card + y * kRowBytes + x * LONG(c.bytes);
         memcpy(pixel, c.before, c.bytes);
         RastPort rp;
-        gfx.g->InitRastPort(&rp);
+        gfx->InitRastPort(&rp);
         rp.BitMap = &b.bm;
-        gfx.g->SetAPen(&rp, c.pen);
-        gfx.g->SetDrMd(&rp, c.mode);
+        gfx->SetAPen(&rp, c.pen);
+        gfx->SetDrMd(&rp, c.mode);
         rp.Mask = c.mask;
         if (c.rgb) {
             rp.Flags |= RPF_FGRGB;
             rp.FgColor = 0xFF000000 | c.rgb;
         }
         TakeCalls(board);
-        EXPECT_EQ(gfx.g->PutPixel(&rp, x, y), 0);
+        EXPECT_EQ(gfx->PutPixel(&rp, x, y), 0);
         EXPECT_EQ(memcmp(pixel, c.after, c.bytes), 0) << std::hex << int(pixel[0]);
         EXPECT_EQ(pixel[-1], 0) << "the pixel before stays";
         EXPECT_EQ(pixel[c.bytes], 0) << "the pixel after stays";
@@ -120,16 +116,16 @@ TEST_F(BoardTest, PutPixelOutsideABoardBitMapWritesNothing) {
     BoardBitMapFixture b(vc_, board, PIXFMT_CLUT8);
     memset(b.card, 0, kRowBytes * kHeight);
     RastPort rp;
-    gfx.g->InitRastPort(&rp);
+    gfx->InitRastPort(&rp);
     rp.BitMap = &b.bm;
-    gfx.g->SetAPen(&rp, 7);
+    gfx->SetAPen(&rp, 7);
     const struct {
         WORD x, y;
     } kOutside[] = {{-1, 0}, {0, -1}, {kWidth, 0}, {0, kHeight}};
-    for (const auto &p : kOutside) EXPECT_EQ(gfx.g->PutPixel(&rp, p.x, p.y), -1) << p.x << "," << p.y;
+    for (const auto &p : kOutside) EXPECT_EQ(gfx->PutPixel(&rp, p.x, p.y), -1) << p.x << "," << p.y;
     for (LONG k = 0; k < kRowBytes * kHeight; k++) ASSERT_EQ(b.card[k], 0) << k;
     EXPECT_TRUE(b.PlanesUntouched());
-    EXPECT_EQ(gfx.g->PutPixel(nullptr, 0, 0), -1) << "no rastport: the platform's answer";
+    EXPECT_EQ(gfx->PutPixel(nullptr, 0, 0), -1) << "no rastport: the platform's answer";
 }
 
 // A bitmap with no record is the platform's: its pixels are
@@ -138,21 +134,21 @@ TEST_F(BoardTest, PutPixelHandsPlainBitMapsToThePlatformsFunction) {
     BoardContext *board = InitModelBoard({});
     ASSERT_NE(board, nullptr);
     Graphics gfx;
-    BitMap *plain = gfx.g->AllocBitMap(kWidth, kHeight, 3, BMF_CLEAR, nullptr);
+    BitMap *plain = gfx->AllocBitMap(kWidth, kHeight, 3, BMF_CLEAR, nullptr);
     ASSERT_NE(plain, nullptr);
     RastPort rp;
-    gfx.g->InitRastPort(&rp);
+    gfx->InitRastPort(&rp);
     rp.BitMap = plain;
-    gfx.g->SetAPen(&rp, 5);
+    gfx->SetAPen(&rp, 5);
     TakeCalls(board);
     const WORD x = 3, y = 2;
-    EXPECT_EQ(gfx.g->PutPixel(&rp, x, y), 0);
+    EXPECT_EQ(gfx->PutPixel(&rp, x, y), 0);
     ULONG value = 0;
     for (int k = 0; k < 3; k++)
         value |= ULONG((plain->Planes[k][y * plain->BytesPerRow + x / 8] >> (7 - x % 8)) & 1) << k;
     EXPECT_EQ(value, 5u) << "planes 0 and 2 set at (3, 2)";
     EXPECT_TRUE(TakeCalls(board).empty()) << "the board's driver had nothing to do";
-    gfx.g->FreeBitMap(plain);
+    gfx->FreeBitMap(plain);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The environment process "Ombra": variables written under "ENV:Ombra/" reach vidcore's
 // settings through DOS's notifications.
 #include "disk_fixture.h"
+#include <tavro/library_interface.h>
 #include <task_harness.h>
 #include <dos/dos.h>
 #include <graphics/displayinfo.h>
@@ -18,8 +19,8 @@ protected:
     void SetUp() override {
         VidcoreFromDisk::SetUp();
         allowLeaks_ = true; // the notified variables' files and dos's records of them
-        dos_ = IExec->OpenLibrary("dos.library", 39);
-        dosI_ = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
+        dos_.open("dos.library", 39);
+        dosI_ = dos_.get();
         if (BPTR dir = dosI_->CreateDir("ENV:Ombra")) dosI_->UnLock(dir);
         flags_ = base()->optionFlags;
         mask_ = base()->modeMask;
@@ -28,8 +29,7 @@ protected:
         base()->optionFlags = flags_;
         base()->modeMask = mask_;
         tavro::SetCPU(CPUTYPE_PPC7447, VECTORTYPE_NONE);
-        IExec->DropInterface(reinterpret_cast<Interface *>(dosI_));
-        IExec->CloseLibrary(dos_);
+        dos_.close();
         VidcoreFromDisk::TearDown();
     }
     void Set(const char *name, const char *text) {
@@ -40,7 +40,7 @@ protected:
         dosI_->Close(f);
         for (int k = 0; k < 10; k++) tavro::testing::RunReadyTasks();
     }
-    Library *dos_ = nullptr;
+    tavro::LibraryInterface<DOSIFace> dos_;
     DOSIFace *dosI_ = nullptr;
     ULONG flags_ = 0, mask_ = 0;
 };

@@ -3,6 +3,7 @@
 // Engine tests: a booted system, the engine started for the emulated processor (whose
 // vector unit the kernel reports as it is), and helpers for surfaces over test buffers.
 #include <hw_fixture.h>
+#include <tavro/library_interface.h>
 #include <pixelengine/engine.h>
 #include <pixelengine/surface.h>
 #include <exec/execbase.h>
@@ -22,9 +23,9 @@ class EngineTest : public tavro::testing::HardwareTest {
 protected:
     void SetUp() override {
         HardwareTest::SetUp();
-        utilityBase_ = IExec->OpenLibrary("utility.library", 0);
-        ASSERT_NE(utilityBase_, nullptr);
-        utility_ = reinterpret_cast<UtilityIFace *>(IExec->GetInterface(utilityBase_, "main", 1, nullptr));
+        utilityBase_.open("utility.library", 0);
+        ASSERT_NE(utilityBase_.library(), nullptr);
+        utility_ = utilityBase_.get();
         ASSERT_NE(utility_, nullptr);
         vector_ = HostHasVectorUnit();
         UseCpu(CPUTYPE_PPC7447);
@@ -32,8 +33,7 @@ protected:
     void TearDown() override {
         StopPixelEngine();
         tavro::SetCPU(CPUTYPE_PPC7447, vector_ ? VECTORTYPE_ALTIVEC : VECTORTYPE_NONE);
-        IExec->DropInterface(reinterpret_cast<Interface *>(utility_));
-        IExec->CloseLibrary(utilityBase_);
+        utilityBase_.close();
         HardwareTest::TearDown();
     }
     // Starts the engine as on a processor of this model with the emulated vector unit.
@@ -42,7 +42,7 @@ protected:
         tavro::SetCPU(model, vector_ ? VECTORTYPE_ALTIVEC : VECTORTYPE_NONE);
         ASSERT_TRUE(StartPixelEngine(IExec, utility_, mmu_));
     }
-    Library *utilityBase_ = nullptr;
+    tavro::LibraryInterface<UtilityIFace> utilityBase_;
     UtilityIFace *utility_ = nullptr;
     bool vector_ = false;
 };

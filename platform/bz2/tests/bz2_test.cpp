@@ -2,6 +2,7 @@
 // makes, it restores the host's streams, and damaged or short input gives the
 // compressor's errors.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <interfaces/bz2.h>
 #include <fstream>
 #include <iterator>
@@ -34,14 +35,13 @@ protected:
     static void SetUpTestSuite() { InstallModule(BZ2_LIBRARY_FILE, "Libs/bz2.library"); }
     void SetUp() override {
         SystemTest::SetUp();
-        lib_ = IExec->OpenLibrary(BZ2LIBNAME, BZ2LIBVERSION);
-        ASSERT_NE(lib_, nullptr);
-        bz_ = reinterpret_cast<BZ2IFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
+        lib_.open(BZ2LIBNAME, BZ2LIBVERSION);
+        ASSERT_NE(lib_.library(), nullptr);
+        bz_ = lib_.get();
         ASSERT_NE(bz_, nullptr);
     }
     void TearDown() override {
-        IExec->DropInterface(reinterpret_cast<Interface *>(bz_));
-        IExec->CloseLibrary(lib_);
+        lib_.close();
         SystemTest::TearDown();
     }
 
@@ -76,7 +76,7 @@ protected:
         return rc;
     }
 
-    Library *lib_ = nullptr;
+    tavro::LibraryInterface<BZ2IFace> lib_;
     BZ2IFace *bz_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // their objects working on the real input stream (events typed with the input driver),
 // broker commands and event injection.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <devices/input.h>
 #include <devices/rawkeycodes.h>
 #include <proto/commodities.h>
@@ -39,9 +40,9 @@ class Commodities : public SystemTest {
 protected:
     void SetUp() override {
         SystemTest::SetUp();
-        base_ = IExec->OpenLibrary("commodities.library", 40);
-        ASSERT_NE(base_, nullptr);
-        ICommodities = reinterpret_cast<CommoditiesIFace *>(IExec->GetInterface(base_, "main", 1, nullptr));
+        base_.open("commodities.library", 40);
+        ASSERT_NE(base_.library(), nullptr);
+        ICommodities = base_.get();
         ASSERT_NE(ICommodities, nullptr);
         port_ = IExec->CreateMsgPort();
         inputPort_ = IExec->CreateMsgPort();
@@ -61,8 +62,7 @@ protected:
         IExec->DeleteMsgPort(inputPort_);
         while (Message *m = IExec->GetMsg(port_)) IExec->ReplyMsg(m);
         IExec->DeleteMsgPort(port_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(ICommodities));
-        IExec->CloseLibrary(base_);
+        base_.close();
         SystemTest::TearDown();
     }
     void InputCommand(UWORD command, APTR data) {
@@ -94,7 +94,7 @@ protected:
         return out;
     }
 
-    Library *base_ = nullptr;
+    tavro::LibraryInterface<CommoditiesIFace> base_;
     MsgPort *port_ = nullptr;
     MsgPort *inputPort_ = nullptr;
     IOStdReq *req_ = nullptr;

@@ -2,6 +2,7 @@
 #define TAVRO_TESTS_DOS_FIXTURE_H
 // dos.library opened once per test binary, and a fresh folder of RAM: for each test.
 #include <system_fixture.h>
+#include <opened_library.h>
 #include <proto/dos.h>
 #include <tavro/dos_host.h>
 #include <filesystem>
@@ -18,16 +19,16 @@ protected:
     // The library and its interface live for the whole run, so they are made before the
     // first test's memory count.
     static void SetUpTestSuite() {
-        DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 53));
-        ASSERT_NE(DOSBase, nullptr);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
-        ASSERT_NE(IDOS, nullptr);
+        dos_.open("dos.library", 53);
+        DOSBase = dos_.libraryAs<DosLibrary>();
+        IDOS = dos_.get();
+        ASSERT_TRUE(tavro::testing::IsOpen(dos_, "dos.library"));
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(&DOSBase->dl_lib);
+        dos_.close();
         IDOS = nullptr;
     }
+    inline static tavro::LibraryInterface<DOSIFace> dos_;
     void SetUp() override {
         SystemTest::SetUp();
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -2,6 +2,7 @@
 // laid out for a screen; visual info; ready-made gadgets clicked through the window system,
 // with their values read from the messages and through GT_GetGadgetAttrs; bevel boxes.
 #include "intuition_fixture.h"
+#include <tavro/library_interface.h>
 #include <intuition/gadgetclass.h>
 #include <proto/gadtools.h>
 
@@ -16,14 +17,13 @@ class GadTools : public IntuitionTest {
 protected:
     static void SetUpTestSuite() {
         IntuitionTest::SetUpTestSuite();
-        base_ = IExec->OpenLibrary("gadtools.library", 54);
-        ASSERT_NE(base_, nullptr);
-        IGadTools = reinterpret_cast<GadToolsIFace *>(IExec->GetInterface(base_, "main", 1, nullptr));
+        base_.open("gadtools.library", 54);
+        ASSERT_NE(base_.library(), nullptr);
+        IGadTools = base_.get();
         ASSERT_NE(IGadTools, nullptr);
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGadTools));
-        IExec->CloseLibrary(base_);
+        base_.close();
         IntuitionTest::TearDownTestSuite();
     }
     void SetUp() override {
@@ -66,7 +66,7 @@ protected:
         return v;
     }
 
-    inline static Library *base_ = nullptr;
+    inline static tavro::LibraryInterface<GadToolsIFace> base_;
     Screen *screen_ = nullptr;
     APTR vi_ = nullptr;
 };

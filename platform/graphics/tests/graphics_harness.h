@@ -3,6 +3,7 @@
 // graphics.library opened once per test binary, and small helpers to set up bitmaps and
 // rastports and to read their pixels back.
 #include <system_fixture.h>
+#include <opened_library.h>
 #include <proto/graphics.h>
 #include <deque>
 #include <string>
@@ -14,15 +15,13 @@ struct GfxBase *GfxBase = nullptr;
 class Graphics : public tavro::testing::SystemTest {
 protected:
     static void SetUpTestSuite() {
-        base_ = IExec->OpenLibrary("graphics.library", 54);
-        ASSERT_NE(base_, nullptr);
-        GfxBase = reinterpret_cast<struct GfxBase *>(base_);
-        IGraphics = reinterpret_cast<GfxIFace *>(IExec->GetInterface(base_, "main", 1, nullptr));
-        ASSERT_NE(IGraphics, nullptr);
+        graphics_.open("graphics.library", 54);
+        GfxBase = graphics_.libraryAs<struct GfxBase>();
+        IGraphics = graphics_.get();
+        ASSERT_TRUE(tavro::testing::IsOpen(graphics_, "graphics.library"));
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
-        IExec->CloseLibrary(base_);
+        graphics_.close();
         IGraphics = nullptr;
     }
 
@@ -70,8 +69,7 @@ protected:
 
     std::vector<BitMap *> bitmaps_;
     std::deque<RastPort> rastports_;
-    static Library *base_;
+    inline static tavro::LibraryInterface<GfxIFace> graphics_;
 };
-Library *Graphics::base_ = nullptr;
 
 #endif

@@ -1,6 +1,7 @@
 // Pens on direct-colour screens draw in the colours of the screen's colour map, as the map
 // holds them when the drawing happens; planar screens keep pens in their pixels.
 #include "graphics_harness.h"
+#include <tavro/library_interface.h>
 #include <proto/intuition.h>
 #include <functional>
 #include <set>
@@ -18,14 +19,13 @@ class ScreenPens : public Graphics {
 protected:
     static void SetUpTestSuite() {
         Graphics::SetUpTestSuite();
-        intuitionBase_ = IExec->OpenLibrary("intuition.library", 54);
-        ASSERT_NE(intuitionBase_, nullptr);
-        IIntuition = reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(intuitionBase_, "main", 1, nullptr));
+        intuitionBase_.open("intuition.library", 54);
+        ASSERT_NE(intuitionBase_.library(), nullptr);
+        IIntuition = intuitionBase_.get();
         ASSERT_NE(IIntuition, nullptr);
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IIntuition));
-        IExec->CloseLibrary(intuitionBase_);
+        intuitionBase_.close();
         Graphics::TearDownTestSuite();
     }
 
@@ -50,9 +50,9 @@ protected:
         return seen;
     }
 
-    static Library *intuitionBase_;
+    static tavro::LibraryInterface<IntuitionIFace> intuitionBase_;
 };
-Library *ScreenPens::intuitionBase_ = nullptr;
+tavro::LibraryInterface<IntuitionIFace> ScreenPens::intuitionBase_;
 
 // One drawing call: it draws in the box with pens A and B (and 0), and the box then holds
 // exactly the colours of the pens listed.

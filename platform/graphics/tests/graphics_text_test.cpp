@@ -1,6 +1,7 @@
 // Text: the system font, measuring, drawing in every mode with soft styles, colour and
 // coverage fonts, and fonts opened from FONTS: through diskfont.library.
 #include "graphics_harness.h"
+#include <tavro/library_interface.h>
 #include <proto/diskfont.h>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,9 @@ class TextTest : public Graphics {
 protected:
     static void SetUpTestSuite() {
         Graphics::SetUpTestSuite();
-        diskfont_ = IExec->OpenLibrary("diskfont.library", 54);
-        ASSERT_NE(diskfont_, nullptr);
-        IDiskfont = reinterpret_cast<DiskfontIFace *>(IExec->GetInterface(diskfont_, "main", 1, nullptr));
+        diskfont_.open("diskfont.library", 54);
+        ASSERT_NE(diskfont_.library(), nullptr);
+        IDiskfont = diskfont_.get();
         ASSERT_NE(IDiskfont, nullptr);
         // The fonts the build put into the system tree, in this test's tree.
         const char *sys = getenv("TAVRO_SYS");
@@ -29,8 +30,7 @@ protected:
         tavro::testing::InstallModule(std::string(sys) + "/Fonts/garnet.font", "Fonts/garnet.font");
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDiskfont));
-        IExec->CloseLibrary(diskfont_);
+        diskfont_.close();
         Graphics::TearDownTestSuite();
     }
     static void WriteFontFile(const char *name, const std::string &text) {
@@ -40,7 +40,7 @@ protected:
     static void Fill(RastPort *rp, ULONG pen) {
         IGraphics->FillRaster(rp, pen);
     }
-    static inline Library *diskfont_ = nullptr;
+    static inline tavro::LibraryInterface<DiskfontIFace> diskfont_;
 };
 
 TEST_F(TextTest, TheSystemFontIsEightPixelsFixed) {

@@ -2,6 +2,7 @@
 // memory buffer, over DOS files (checked again by Python's chunk module) and over a
 // clipboard device.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <proto/iffparse.h>
 #include <proto/dos.h>
 #include <tavro/clipboard_host.h>
@@ -93,19 +94,17 @@ std::string CollectionText(CollectionItem *ci) {
 class IffParse : public SystemTest {
 protected:
     static void SetUpTestSuite() {
-        base_ = IExec->OpenLibrary("iffparse.library", 53);
-        ASSERT_NE(base_, nullptr);
-        IIFFParse = reinterpret_cast<IFFParseIFace *>(IExec->GetInterface(base_, "main", 1, nullptr));
+        base_.open("iffparse.library", 53);
+        ASSERT_NE(base_.library(), nullptr);
+        IIFFParse = base_.get();
         ASSERT_NE(IIFFParse, nullptr);
-        dosBase_ = IExec->OpenLibrary("dos.library", 0);
-        ASSERT_NE(dosBase_, nullptr);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosBase_, "main", 1, nullptr));
+        dosBase_.open("dos.library", 0);
+        ASSERT_NE(dosBase_.library(), nullptr);
+        IDOS = dosBase_.get();
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dosBase_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(IIFFParse));
-        IExec->CloseLibrary(base_);
+        dosBase_.close();
+        base_.close();
     }
     void TearDown() override {
         for (IFFHandle *iff : handles_) IIFFParse->FreeIFF(iff);
@@ -175,13 +174,13 @@ protected:
         return out;
     }
 
-    static Library *base_;
-    static Library *dosBase_;
+    static tavro::LibraryInterface<IFFParseIFace> base_;
+    static tavro::LibraryInterface<DOSIFace> dosBase_;
     std::vector<IFFHandle *> handles_;
     std::deque<MemoryStream> streams_;
 };
-Library *IffParse::base_ = nullptr;
-Library *IffParse::dosBase_ = nullptr;
+tavro::LibraryInterface<IFFParseIFace> IffParse::base_;
+tavro::LibraryInterface<DOSIFace> IffParse::dosBase_;
 
 TEST_F(IffParse, NestedChunksOfKnownAndUnknownSizeAreWrittenWithSizesAndPads) {
     MemoryStream &out = Stream();

@@ -2,6 +2,7 @@
 // the window system, commodities and the test driver reach it through its public
 // commands, and the built-in device is never made.
 #include "intuition_fixture.h"
+#include <tavro/library_interface.h>
 #include "modules/sample_input.h"
 #include <proto/commodities.h>
 #include <devices/input.h>
@@ -17,14 +18,13 @@ protected:
     static void SetUpTestSuite() {
         InstallModule(SAMPLE_INPUT_DEVICE_FILE, "Devs/input.device");
         IntuitionTest::SetUpTestSuite();
-        commodities_ = IExec->OpenLibrary("commodities.library", 40);
-        ASSERT_NE(commodities_, nullptr);
-        ICommodities = reinterpret_cast<CommoditiesIFace *>(IExec->GetInterface(commodities_, "main", 1, nullptr));
+        commodities_.open("commodities.library", 40);
+        ASSERT_NE(commodities_.library(), nullptr);
+        ICommodities = commodities_.get();
         ASSERT_NE(ICommodities, nullptr);
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(ICommodities));
-        IExec->CloseLibrary(commodities_);
+        commodities_.close();
         IntuitionTest::TearDownTestSuite();
     }
 
@@ -62,7 +62,7 @@ private:
         IExec->DeleteIORequest(reinterpret_cast<IORequest *>(req));
         IExec->DeleteMsgPort(port);
     }
-    static inline Library *commodities_ = nullptr;
+    static inline tavro::LibraryInterface<CommoditiesIFace> commodities_;
 };
 
 struct Expected {

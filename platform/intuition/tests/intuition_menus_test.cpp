@@ -2,6 +2,7 @@
 // sub-items, check marks and mutual excludes, disabled items and menus, the menu button
 // for windows that keep it, and item addresses from menu numbers.
 #include "intuition_fixture.h"
+#include <tavro/library_interface.h>
 #include <proto/gadtools.h>
 
 using tavro::testing::IntuitionTest;
@@ -36,13 +37,12 @@ class IntuitionMenus : public IntuitionTest {
 protected:
     static void SetUpTestSuite() {
         IntuitionTest::SetUpTestSuite();
-        gadtoolsBase_ = IExec->OpenLibrary("gadtools.library", 54);
-        ASSERT_NE(gadtoolsBase_, nullptr);
-        IGadTools = reinterpret_cast<GadToolsIFace *>(IExec->GetInterface(gadtoolsBase_, "main", 1, nullptr));
+        gadtoolsBase_.open("gadtools.library", 54);
+        ASSERT_NE(gadtoolsBase_.library(), nullptr);
+        IGadTools = gadtoolsBase_.get();
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGadTools));
-        IExec->CloseLibrary(gadtoolsBase_);
+        gadtoolsBase_.close();
         IntuitionTest::TearDownTestSuite();
     }
     void SetUp() override {
@@ -106,7 +106,7 @@ protected:
         return reinterpret_cast<ULONG>(GTMENUITEM_USERDATA(IIntuition->ItemAddress(strip, number)));
     }
 
-    inline static Library *gadtoolsBase_ = nullptr;
+    inline static tavro::LibraryInterface<GadToolsIFace> gadtoolsBase_;
     Window *window_ = nullptr;
     APTR vi_ = nullptr;
     Menu *strip_ = nullptr;

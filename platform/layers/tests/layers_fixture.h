@@ -4,6 +4,7 @@
 // fresh 64 x 48 screen of 16 pens and a layer info for every test, and ways to read pens
 // back from the screen and from a layer's backing store. Included by one file per binary.
 #include <system_fixture.h>
+#include <opened_library.h>
 #include <proto/graphics.h>
 #include <proto/layers.h>
 #include <ostream>
@@ -29,21 +30,21 @@ protected:
 
     // The libraries live for the whole run, so they are opened once, outside the tests.
     static void SetUpTestSuite() {
-        GfxBase = reinterpret_cast<struct GfxBase *>(IExec->OpenLibrary("graphics.library", 54));
+        graphics_.open("graphics.library", 54);
+        GfxBase = graphics_.libraryAs<struct GfxBase>();
+        IGraphics = graphics_.get();
         ASSERT_NE(GfxBase, nullptr);
-        IGraphics = reinterpret_cast<GfxIFace *>(
-            IExec->GetInterface(reinterpret_cast<Library *>(GfxBase), "main", 1, nullptr));
-        LayersBase = IExec->OpenLibrary("layers.library", 54);
-        ASSERT_NE(LayersBase, nullptr);
-        ILayers = reinterpret_cast<LayersIFace *>(IExec->GetInterface(LayersBase, "main", 1, nullptr));
-        ASSERT_NE(ILayers, nullptr);
+        layers_.open("layers.library", 54);
+        LayersBase = layers_.library();
+        ILayers = layers_.get();
+        ASSERT_TRUE(IsOpen(layers_, "layers.library"));
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(ILayers));
-        IExec->CloseLibrary(LayersBase);
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
-        IExec->CloseLibrary(reinterpret_cast<Library *>(GfxBase));
+        layers_.close();
+        graphics_.close();
     }
+    inline static LibraryInterface<GfxIFace> graphics_;
+    inline static LibraryInterface<LayersIFace> layers_;
 
     void SetUp() override {
         SystemTest::SetUp();

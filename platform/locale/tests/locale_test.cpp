@@ -2,6 +2,7 @@
 // LOCALE: and PROGDIR:, dates written and read by format, grouped numbers, character
 // classes and the three kinds of comparison.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <proto/locale.h>
 #include <proto/dos.h>
 #include <filesystem>
@@ -62,12 +63,12 @@ struct Source {
 class LocaleLib : public SystemTest {
 protected:
     static void SetUpTestSuite() {
-        base_ = IExec->OpenLibrary("locale.library", 53);
-        ASSERT_NE(base_, nullptr);
-        ILocale = reinterpret_cast<LocaleIFace *>(IExec->GetInterface(base_, "main", 1, nullptr));
+        base_.open("locale.library", 53);
+        ASSERT_NE(base_.library(), nullptr);
+        ILocale = base_.get();
         ASSERT_NE(ILocale, nullptr);
-        dosBase_ = IExec->OpenLibrary("dos.library", 0);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosBase_, "main", 1, nullptr));
+        dosBase_.open("dos.library", 0);
+        IDOS = dosBase_.get();
         ASSERT_NE(IDOS, nullptr);
         // German texts, in LOCALE: and (one of them differently) in a program's folder.
         WriteHostFile(HostOf("LOCALE:") + "/Catalogs/deutsch/demo.catalog",
@@ -87,10 +88,8 @@ protected:
                       "shortdateformat = %d.%m.%Y\ndateformat = \"%A, %e. %B %Y\"\ncodeset = many\n");
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dosBase_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(ILocale));
-        IExec->CloseLibrary(base_);
+        dosBase_.close();
+        base_.close();
     }
 
     static std::string Date(Locale *locale, const char *format, const DateStamp &ds) {
@@ -108,11 +107,11 @@ protected:
         return sink.text;
     }
 
-    static Library *base_;
-    static Library *dosBase_;
+    static tavro::LibraryInterface<LocaleIFace> base_;
+    static tavro::LibraryInterface<DOSIFace> dosBase_;
 };
-Library *LocaleLib::base_ = nullptr;
-Library *LocaleLib::dosBase_ = nullptr;
+tavro::LibraryInterface<LocaleIFace> LocaleLib::base_;
+tavro::LibraryInterface<DOSIFace> LocaleLib::dosBase_;
 
 // 2000-02-29 13:05:09, a Tuesday.
 constexpr DateStamp kLeapDay = {8094, 13 * 60 + 5, 9 * 50};

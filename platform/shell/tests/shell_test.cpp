@@ -3,6 +3,7 @@
 // tree, scripts and background shells, all seen through the shell's log of what ran,
 // the files the commands leave and dos's command-run entry.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <proto/dos.h>
 #include <cstdlib>
 #include <filesystem>
@@ -54,8 +55,8 @@ LONG PatchedRunCommand(DOSIFace *self, BPTR seg, ULONG stack, CONST_STRPTR args,
 class Shell : public SystemTest {
 protected:
     static void SetUpTestSuite() {
-        dosBase_ = IExec->OpenLibrary("dos.library", 0);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosBase_, "main", 1, nullptr));
+        dosBase_.open("dos.library", 0);
+        IDOS = dosBase_.get();
         ASSERT_NE(IDOS, nullptr);
         const char *sys = getenv("TAVRO_SYS");
         ASSERT_NE(sys, nullptr);
@@ -63,8 +64,7 @@ protected:
         tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/sample.library");
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dosBase_);
+        dosBase_.close();
     }
     void SetUp() override {
         SystemTest::SetUp();
@@ -129,9 +129,9 @@ protected:
         return false;
     }
 
-    static Library *dosBase_;
+    static tavro::LibraryInterface<DOSIFace> dosBase_;
 };
-Library *Shell::dosBase_ = nullptr;
+tavro::LibraryInterface<DOSIFace> Shell::dosBase_;
 
 TEST_F(Shell, ANameWithAQuoteABlankAndTheEscapeCharacterIsExactlyOneArgument) {
     Result r = Run("Echo \"my *\"odd*\" file **1\"");

@@ -1,5 +1,6 @@
 // A program for the dos tests: says what it sees of its run on its output, then ends
 // with the return code it was asked for. "WAIT" keeps it running until Ctrl-C.
+#include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <proto/dos.h>
 
@@ -10,9 +11,10 @@ struct DosLibrary *DOSBase = nullptr;
 static LONG gRuns = 0;
 
 static LONG DosProbe(STRPTR args, LONG length) {
-    DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 53));
-    if (!DOSBase) return RETURN_FAIL;
-    IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
+    tavro::LibraryInterface<DOSIFace> dos("dos.library", 53);
+    if (!dos) return RETURN_FAIL;
+    DOSBase = dos.libraryAs<DosLibrary>();
+    IDOS = dos.get();
     gRuns++;
     LONG array[3] = {0, 0, 0};
     RDArgs *rda = IDOS->ReadArgs("RC/N,WAIT/S,WORDS/M", array, nullptr);
@@ -31,8 +33,8 @@ static LONG DosProbe(STRPTR args, LONG length) {
     if (!rda) rc = RETURN_ERROR;
     IDOS->FreeArgs(rda);
     IDOS->SetIoErr(1234);
-    IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-    IExec->CloseLibrary(&DOSBase->dl_lib);
+    IDOS = nullptr;
+    DOSBase = nullptr;
     return rc;
 }
 

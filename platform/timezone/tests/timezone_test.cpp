@@ -1,5 +1,6 @@
 // timezone.library answers the system's UTC offset from the locale settings.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <interfaces/timezone.h>
 #include <filesystem>
 #include <fstream>
@@ -21,14 +22,13 @@ protected:
     }
     void SetUp() override {
         SystemTest::SetUp();
-        lib_ = IExec->OpenLibrary(TIMEZONENAME, 53);
-        ASSERT_NE(lib_, nullptr);
-        tz_ = reinterpret_cast<TimezoneIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
+        lib_.open(TIMEZONENAME, 53);
+        ASSERT_NE(lib_.library(), nullptr);
+        tz_ = lib_.get();
         ASSERT_NE(tz_, nullptr);
     }
     void TearDown() override {
-        IExec->DropInterface(reinterpret_cast<Interface *>(tz_));
-        IExec->CloseLibrary(lib_);
+        lib_.close();
         std::filesystem::remove(tavro::HostPath("ENV:") + "/Sys/locale.prefs");
         SystemTest::TearDown();
     }
@@ -36,7 +36,7 @@ protected:
         std::filesystem::create_directories(tavro::HostPath("ENV:") + "/Sys");
         std::ofstream(tavro::HostPath("ENV:") + "/Sys/locale.prefs") << "gmtoffset = " << minutesEast << "\n";
     }
-    Library *lib_ = nullptr;
+    tavro::LibraryInterface<TimezoneIFace> lib_;
     TimezoneIFace *tz_ = nullptr;
 };
 

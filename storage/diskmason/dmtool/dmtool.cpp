@@ -1,6 +1,7 @@
 // dmtool: prints what the disk preparation engine knows of one unit of a device (its
 // identification, geometry and current layout) in a plain text form, one "key value"
 // pair a line. It uses the running engine, or starts one and ends it afterwards.
+#include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <diskmason/records.h>
 #include <diskmason/request.h>
@@ -171,9 +172,9 @@ LONG Run(CONST_STRPTR device, ULONG unit) {
 }
 
 LONG Dmtool(STRPTR, LONG) {
-    DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 0));
-    if (!DOSBase) return RETURN_FAIL;
-    IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
+    tavro::LibraryInterface<DOSIFace> dos("dos.library", 0);
+    DOSBase = dos.libraryAs<DosLibrary>();
+    IDOS = dos.get();
     LONG rc = RETURN_FAIL;
     if (IDOS) {
         LONG args[2] = {0, 0};
@@ -185,9 +186,9 @@ LONG Dmtool(STRPTR, LONG) {
             Say("dmtool: usage: dmtool DEVICE [UNIT]\n");
             rc = RETURN_ERROR;
         }
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
     }
-    IExec->CloseLibrary(&DOSBase->dl_lib);
+    IDOS = nullptr;
+    DOSBase = nullptr;
     return rc;
 }
 

@@ -1,6 +1,7 @@
 // clocksync.library opened by name, the stand-in clock read and set through timer.device,
 // and the scripted time server (sntp_responder.py) on 127.0.0.1.
 #include "host_process.h"
+#include <tavro/library_interface.h>
 #include <system_fixture.h>
 #include <interfaces/clocksync.h>
 #include <proto/timer.h>
@@ -60,17 +61,14 @@ protected:
         tavro::testing::InstallModule(BSDSOCKET_LIBRARY_FILE, "Libs/bsdsocket.library");
         // What the libraries behind a call keep once made (dos, locale, iffparse, the
         // socket library) is no test's: one call first, through every one of them.
-        Library *lib = IExec->OpenLibrary(CLOCKSYNCNAME, CLOCKSYNC_VERSION);
-        auto *cs = reinterpret_cast<ClockSyncIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+        tavro::LibraryInterface<ClockSyncIFace> cs(CLOCKSYNCNAME, CLOCKSYNC_VERSION);
         cs->SyncClockTags(SCT_Server, reinterpret_cast<uintptr_t>("PREFS"), TAG_DONE);
-        IExec->DropInterface(reinterpret_cast<Interface *>(cs));
-        IExec->CloseLibrary(lib);
     }
     void SetUp() override {
         SystemTest::SetUp();
-        lib_ = IExec->OpenLibrary(CLOCKSYNCNAME, CLOCKSYNC_VERSION);
-        ASSERT_NE(lib_, nullptr);
-        cs_ = reinterpret_cast<ClockSyncIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
+        lib_.open(CLOCKSYNCNAME, CLOCKSYNC_VERSION);
+        ASSERT_NE(lib_.library(), nullptr);
+        cs_ = lib_.get();
         port_ = IExec->CreateMsgPort();
         timer_ = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port_, sizeof(TimeRequest)));
         ASSERT_EQ(IExec->OpenDevice(TIMERNAME, UNIT_MICROHZ, &timer_->Request, 0), 0);
@@ -79,8 +77,7 @@ protected:
         IExec->CloseDevice(&timer_->Request);
         IExec->DeleteIORequest(&timer_->Request);
         IExec->DeleteMsgPort(port_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(cs_));
-        IExec->CloseLibrary(lib_);
+        lib_.close();
         SystemTest::TearDown();
     }
     TimeVal Clock() {
@@ -93,7 +90,7 @@ protected:
         timer_->Time = {seconds, micros};
         IExec->DoIO(&timer_->Request);
     }
-    Library *lib_ = nullptr;
+    tavro::LibraryInterface<ClockSyncIFace> lib_;
     ClockSyncIFace *cs_ = nullptr;
     MsgPort *port_ = nullptr;
     TimeRequest *timer_ = nullptr;

@@ -52,9 +52,9 @@ protected:
 
 TEST_F(Options, TheLibraryIsVersion53Revision5) {
     EXPECT_EQ(IExec->OpenLibrary(CLOCKSYNCNAME, CLOCKSYNC_VERSION + 1), nullptr);
-    EXPECT_EQ(lib_->lib_Version, 53);
-    EXPECT_EQ(lib_->lib_Revision, 5);
-    EXPECT_STREQ(static_cast<char *>(lib_->lib_IdString), "clocksync.library 53.5 (6.7.2012)\r\n");
+    EXPECT_EQ(lib_.library()->lib_Version, 53);
+    EXPECT_EQ(lib_.library()->lib_Revision, 5);
+    EXPECT_STREQ(static_cast<char *>(lib_.library()->lib_IdString), "clocksync.library 53.5 (6.7.2012)\r\n");
 }
 
 TEST_F(Options, NoServerGivesTwentyAndLeavesTheClock) {

@@ -2,6 +2,7 @@
 // SYS:elf/, and a small reader of the same files on the host, so expectations come from
 // the files themselves rather than from the library.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <interfaces/dos.h>
 #include <interfaces/elf.h>
 #include <interfaces/mmu.h>
@@ -71,8 +72,7 @@ protected:
             tavro::testing::InstallModule(Fixture(f), std::string("elf/") + f);
         // The first open loads the library and lets dos set up what it keeps for good;
         // tests count allocations from after that.
-        Library *lib = IExec->OpenLibrary(ELFNAME, ELF_VERSION);
-        auto *elf = reinterpret_cast<ElfIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+        tavro::LibraryInterface<ElfIFace> elf(ELFNAME, ELF_VERSION);
         elf->CloseElfTags(elf->OpenElfTags(OET_Filename, reinterpret_cast<ULONG>("SYS:elf/edge.o"), TAG_DONE),
                           CET_FreeHandle, TRUE, TAG_DONE);
         // The first requester lets intuition set up what it keeps (sum.o misses a symbol).
@@ -80,29 +80,25 @@ protected:
         elf->ElfLoadSeg(missing, nullptr);
         elf->CloseElfTags(missing, CET_FreeHandle, TRUE, TAG_DONE);
         tavro::TakeRequesterLog();
-        IExec->DropInterface(reinterpret_cast<Interface *>(elf));
-        IExec->CloseLibrary(lib);
     }
     void SetUp() override {
         SystemTest::SetUp();
         tavro::DebugCapture(true);
         tavro::DebugTake();
         tavro::TakeRequesterLog();
-        lib_ = IExec->OpenLibrary(ELFNAME, ELF_VERSION);
-        ASSERT_NE(lib_, nullptr);
-        elf_ = reinterpret_cast<ElfIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
+        lib_.open(ELFNAME, ELF_VERSION);
+        ASSERT_NE(lib_.library(), nullptr);
+        elf_ = lib_.get();
         ASSERT_NE(elf_, nullptr);
-        dosLib_ = IExec->OpenLibrary("dos.library", 53);
-        dos_ = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosLib_, "main", 1, nullptr));
+        dosLib_.open("dos.library", 53);
+        dos_ = dosLib_.get();
         ASSERT_NE(dos_, nullptr);
         dos_->DeleteVar("ELF.LazyBinding", 0);
     }
     void TearDown() override {
         dos_->DeleteVar("ELF.LazyBinding", 0);
-        IExec->DropInterface(reinterpret_cast<Interface *>(dos_));
-        IExec->CloseLibrary(dosLib_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(elf_));
-        IExec->CloseLibrary(lib_);
+        dosLib_.close();
+        lib_.close();
         tavro::DebugCapture(false);
         SystemTest::TearDown();
     }
@@ -143,9 +139,9 @@ protected:
         return out;
     }
 
-    Library *lib_ = nullptr;
+    tavro::LibraryInterface<ElfIFace> lib_;
     ElfIFace *elf_ = nullptr;
-    Library *dosLib_ = nullptr;
+    tavro::LibraryInterface<DOSIFace> dosLib_;
     DOSIFace *dos_ = nullptr;
 };
 

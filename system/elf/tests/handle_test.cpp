@@ -10,9 +10,9 @@ using namespace elftest;
 class Handle : public ElfTest {};
 
 TEST_F(Handle, TheLibraryIsVersion53Revision18) {
-    EXPECT_EQ(lib_->lib_Version, 53);
-    EXPECT_EQ(lib_->lib_Revision, 18);
-    EXPECT_STREQ(static_cast<const char *>(lib_->lib_IdString), "elf.library 53.18 (28.5.2012)\r\n");
+    EXPECT_EQ(lib_.library()->lib_Version, 53);
+    EXPECT_EQ(lib_.library()->lib_Revision, 18);
+    EXPECT_STREQ(static_cast<const char *>(lib_.library()->lib_IdString), "elf.library 53.18 (28.5.2012)\r\n");
 }
 
 TEST_F(Handle, OpensFromANameADosFileOrMemoryAlike) {
@@ -262,7 +262,7 @@ TEST_F(Handle, TheJumpTableLeadsToTheOperations) {
     const TagItem open[] = {{OET_Filename, reinterpret_cast<ULONG>("SYS:elf/sum.o")}, {TAG_DONE, 0}};
     Regs68k r = {};
     r.a[0] = reinterpret_cast<ULONG>(open);
-    auto *h = reinterpret_cast<ElfHandle *>(IExec->Call68kFunction(lib_, LIB_USERDEF, &r));
+    auto *h = reinterpret_cast<ElfHandle *>(IExec->Call68kFunction(lib_.library(), LIB_USERDEF, &r));
     ASSERT_NE(h, nullptr);
 
     HostImage file(Fixture("sum.o"));
@@ -270,7 +270,7 @@ TEST_F(Handle, TheJumpTableLeadsToTheOperations) {
     r.a[0] = reinterpret_cast<ULONG>(h);
     r.d[0] = file.header().e_shstrndx;
     r.d[1] = file.section(ULONG(file.find(".data"))).sh_name;
-    EXPECT_STREQ(reinterpret_cast<const char *>(IExec->Call68kFunction(lib_, LIB_USERDEF - 6 * 7, &r)), ".data");
+    EXPECT_STREQ(reinterpret_cast<const char *>(IExec->Call68kFunction(lib_.library(), LIB_USERDEF - 6 * 7, &r)), ".data");
 
     ElfSymbolQuery q = {};
     q.Flags = ELF32_SQ_BYNAME;
@@ -279,14 +279,14 @@ TEST_F(Handle, TheJumpTableLeadsToTheOperations) {
     r.a[0] = reinterpret_cast<ULONG>(h);
     r.d[0] = 1;
     r.a[1] = reinterpret_cast<ULONG>(&q);
-    EXPECT_EQ(IExec->Call68kFunction(lib_, LIB_USERDEF - 6 * 8, &r), 1u);
+    EXPECT_EQ(IExec->Call68kFunction(lib_.library(), LIB_USERDEF - 6 * 8, &r), 1u);
     EXPECT_EQ(q.Value, reinterpret_cast<ULONG>(Section(h, ".data", FALSE)));
 
     const TagItem close[] = {{CET_FreeHandle, TRUE}, {TAG_DONE, 0}};
     r = {};
     r.a[0] = reinterpret_cast<ULONG>(h);
     r.a[1] = reinterpret_cast<ULONG>(close);
-    IExec->Call68kFunction(lib_, LIB_USERDEF - 6, &r);
+    IExec->Call68kFunction(lib_.library(), LIB_USERDEF - 6, &r);
 }
 
 } // namespace

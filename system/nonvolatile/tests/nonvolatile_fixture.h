@@ -1,5 +1,6 @@
 // Opens nonvolatile.library by name from the test tree.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <interfaces/nonvolatile.h>
 #include <string>
 
@@ -7,14 +8,13 @@ class NonvolatileTest : public tavro::testing::SystemTest {
 protected:
     void SetUp() override {
         SystemTest::SetUp();
-        lib_ = IExec->OpenLibrary(NONVOLATILENAME, NONVOLATILE_VERSION);
-        ASSERT_NE(lib_, nullptr);
-        nv_ = reinterpret_cast<NonvolatileIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
+        lib_.open(NONVOLATILENAME, NONVOLATILE_VERSION);
+        ASSERT_NE(lib_.library(), nullptr);
+        nv_ = lib_.get();
         ASSERT_NE(nv_, nullptr);
     }
     void TearDown() override {
-        IExec->DropInterface(reinterpret_cast<Interface *>(nv_));
-        IExec->CloseLibrary(lib_);
+        lib_.close();
         SystemTest::TearDown();
     }
     // The variable's value, or "(none)"; the copy goes back to the library.
@@ -25,6 +25,6 @@ protected:
         nv_->NVFreeVariable(v);
         return s;
     }
-    Library *lib_ = nullptr;
+    tavro::LibraryInterface<NonvolatileIFace> lib_;
     NonvolatileIFace *nv_ = nullptr;
 };

@@ -166,9 +166,9 @@ TEST_F(Nvram, TwoTasksSettingAtOnceKeepEveryVariable) {
 
 TEST_F(Nvram, NoOpenAboveItsVersion) {
     EXPECT_EQ(IExec->OpenLibrary(NONVOLATILENAME, NONVOLATILE_VERSION + 1), nullptr);
-    EXPECT_EQ(lib_->lib_Version, 53);
-    EXPECT_EQ(lib_->lib_Revision, 5);
-    EXPECT_STREQ(static_cast<char *>(lib_->lib_IdString), "nonvolatile.library 53.5 (11.1.2012)\r\n");
+    EXPECT_EQ(lib_.library()->lib_Version, 53);
+    EXPECT_EQ(lib_.library()->lib_Revision, 5);
+    EXPECT_STREQ(static_cast<char *>(lib_.library()->lib_IdString), "nonvolatile.library 53.5 (11.1.2012)\r\n");
 }
 
 } // namespace

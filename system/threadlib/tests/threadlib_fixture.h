@@ -1,6 +1,7 @@
 // Opens threadlib.library by name from the test tree; the test task is the primordial
 // thread of its opener, on a program clock equal to the system time.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <interfaces/threadlib.h>
 #include <interfaces/dos.h>
 #include <interfaces/timer.h>
@@ -58,31 +59,29 @@ protected:
     void TestBody() override {}
 
     void OpenAll() {
-        dosLib_ = IExec->OpenLibrary("dos.library", 53);
-        ASSERT_NE(dosLib_, nullptr);
-        D = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosLib_, "main", 1, nullptr));
+        dosLib_.open("dos.library", 53);
+        ASSERT_NE(dosLib_.library(), nullptr);
+        D = dosLib_.get();
         port_ = IExec->CreateMsgPort();
         timer_ = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port_, sizeof(TimeRequest)));
         ASSERT_EQ(IExec->OpenDevice(TIMERNAME, UNIT_WAITUNTIL, &timer_->Request, 0), 0);
         itimer_ = reinterpret_cast<TimerIFace *>(
             IExec->GetInterface(reinterpret_cast<Library *>(timer_->Request.io_Device), "main", 1, nullptr));
-        lib_ = IExec->OpenLibrary(THREADLIBNAME, THREADLIB_VERSION);
-        ASSERT_NE(lib_, nullptr);
-        T = reinterpret_cast<ThreadlibIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
+        lib_.open(THREADLIBNAME, THREADLIB_VERSION);
+        ASSERT_NE(lib_.library(), nullptr);
+        T = lib_.get();
         ASSERT_NE(T, nullptr);
         TimeVal now = SystemTime();
         ASSERT_EQ(T->Init(&now), 1u);
     }
     void CloseAll() {
         T->Term();
-        IExec->DropInterface(reinterpret_cast<Interface *>(T));
-        IExec->CloseLibrary(lib_);
+        lib_.close();
         IExec->DropInterface(reinterpret_cast<Interface *>(itimer_));
         IExec->CloseDevice(&timer_->Request);
         IExec->DeleteIORequest(&timer_->Request);
         IExec->DeleteMsgPort(port_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(D));
-        IExec->CloseLibrary(dosLib_);
+        dosLib_.close();
     }
 
     TimeVal SystemTime() {
@@ -109,8 +108,8 @@ protected:
         return value;
     }
 
-    Library *lib_ = nullptr;
-    Library *dosLib_ = nullptr;
+    tavro::LibraryInterface<ThreadlibIFace> lib_;
+    tavro::LibraryInterface<DOSIFace> dosLib_;
     MsgPort *port_ = nullptr;
     TimeRequest *timer_ = nullptr;
     TimerIFace *itimer_ = nullptr;

@@ -27,9 +27,9 @@ void *GateAndReturn(void *arg) {
 
 TEST_F(Threads, TheLibraryIsOpenedByNameAndNotAboveItsVersion) {
     EXPECT_EQ(IExec->OpenLibrary(THREADLIBNAME, THREADLIB_VERSION + 1), nullptr);
-    EXPECT_EQ(lib_->lib_Version, 53);
-    EXPECT_EQ(lib_->lib_Revision, 9);
-    EXPECT_STREQ(static_cast<char *>(lib_->lib_IdString), "threadlib.library 53.9 (9.6.2012)\r\n");
+    EXPECT_EQ(lib_.library()->lib_Version, 53);
+    EXPECT_EQ(lib_.library()->lib_Revision, 9);
+    EXPECT_STREQ(static_cast<char *>(lib_.library()->lib_IdString), "threadlib.library 53.9 (9.6.2012)\r\n");
 }
 
 struct Seen {
@@ -391,7 +391,7 @@ TEST_F(Threads, AFailedCreationFreesWhatItTook) {
 }
 
 TEST_F(Threads, EveryOpenerGetsItsOwnCopyWithItsOwnThreads) {
-    auto *other = reinterpret_cast<ThreadlibIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
+    auto *other = reinterpret_cast<ThreadlibIFace *>(IExec->GetInterface(lib_.library(), "main", 1, nullptr));
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, T);
     for (ThreadlibIFace *copy : {T, other}) {

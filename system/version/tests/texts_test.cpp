@@ -70,9 +70,9 @@ TEST_F(Version, NoCatalogOutlivesTheOpenersOrIsOpenedTwice) {
 
 TEST_F(Version, NoOpenAboveItsVersion) {
     EXPECT_EQ(IExec->OpenLibrary(VERSIONLIBNAME, VERSIONLIB_VERSION + 1), nullptr);
-    EXPECT_EQ(lib_->lib_Version, 53);
-    EXPECT_EQ(lib_->lib_Revision, 10);
-    EXPECT_STREQ(static_cast<char *>(lib_->lib_IdString), "version.library 53.10 (12.1.2012)\r\n");
+    EXPECT_EQ(lib_.library()->lib_Version, 53);
+    EXPECT_EQ(lib_.library()->lib_Revision, 10);
+    EXPECT_STREQ(static_cast<char *>(lib_.library()->lib_IdString), "version.library 53.10 (12.1.2012)\r\n");
 }
 
 } // namespace

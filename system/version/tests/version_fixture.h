@@ -1,5 +1,6 @@
 // Opens version.library by name from the test tree.
 #include <system_fixture.h>
+#include <tavro/library_interface.h>
 #include <interfaces/version.h>
 
 class VersionTest : public tavro::testing::SystemTest {
@@ -18,17 +19,15 @@ protected:
         SystemTest::TearDown();
     }
     void Open() {
-        lib_ = IExec->OpenLibrary(VERSIONLIBNAME, VERSIONLIB_VERSION);
-        ASSERT_NE(lib_, nullptr);
-        v_ = reinterpret_cast<VersionIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
+        lib_.open(VERSIONLIBNAME, VERSIONLIB_VERSION);
+        ASSERT_NE(lib_.library(), nullptr);
+        v_ = lib_.get();
         ASSERT_NE(v_, nullptr);
     }
     void Close() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(v_));
-        IExec->CloseLibrary(lib_);
+        lib_.close();
         v_ = nullptr;
-        lib_ = nullptr;
     }
-    Library *lib_ = nullptr;
+    tavro::LibraryInterface<VersionIFace> lib_;
     VersionIFace *v_ = nullptr;
 };

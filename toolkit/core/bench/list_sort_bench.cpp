@@ -6,6 +6,7 @@
 #include <kel/kelmaster.h>
 #include <kel/ids.h>
 #include <tavro/host.h>
+#include <tavro/library_interface.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -57,10 +58,9 @@ int main(int argc, char **argv) {
     tavro::BootOptions options;
     options.root = root.c_str();
     IExec = tavro::Boot(options);
-    Library *intuitionBase = IExec->OpenLibrary("intuition.library", 0);
-    IIntuition = intuitionBase ? reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(intuitionBase, "main", 1, nullptr)) : nullptr;
-    Library *kelBase = IExec->OpenLibrary(KELMASTERNAME, KELMASTER_VERSION);
-    auto *kel = kelBase ? reinterpret_cast<KelmasterIFace *>(IExec->GetInterface(kelBase, "main", 1, nullptr)) : nullptr;
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    IIntuition = intuition.get();
+    tavro::LibraryInterface<KelmasterIFace> kel(KELMASTERNAME, KELMASTER_VERSION);
     Object *list = kel && IIntuition ? kel->KEL_NewObjectA("List.kel", nullptr) : nullptr;
     if (!list) {
         std::fprintf(stderr, "kel_list_sort_bench: no kelmaster.library or no List\n");
@@ -91,8 +91,7 @@ int main(int argc, char **argv) {
     std::printf("%d entries: List insert %8.1f ms, List sort %8.1f ms, std::stable_sort %8.1f ms, sort ratio %4.2f%s\n",
                 n, insert, sort, stable, sort / stable, misplaced ? "  (ORDER DIFFERS)" : "");
     kel->KEL_DisposeObject(list);
-    IExec->DropInterface(reinterpret_cast<Interface *>(kel));
-    IExec->CloseLibrary(kelBase);
+    kel.close();
     std::filesystem::remove_all(root);
     return misplaced ? 1 : 0;
 }

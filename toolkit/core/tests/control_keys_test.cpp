@@ -2,6 +2,7 @@
 // configuration made by the library, then keys matched against that table. Both steps
 // are the library's own code, built into this test (no slot reaches them).
 #include "settings_fixture.h"
+#include <tavro/library_interface.h>
 #include "config_structure.h"
 #include <devices/rawkeycodes.h>
 #include <proto/commodities.h>
@@ -16,16 +17,15 @@ class ControlKeysTest : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        cx_ = IExec->OpenLibrary("commodities.library", 36);
-        ICommodities = reinterpret_cast<CommoditiesIFace *>(IExec->GetInterface(cx_, "main", 1, nullptr));
+        cx_.open("commodities.library", 36);
+        ICommodities = cx_.get();
         ASSERT_NE(ICommodities, nullptr);
         config_ = New("Configdata.kel");
         ASSERT_NE(config_, nullptr);
     }
     void TearDown() override {
         Dispose(config_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(ICommodities));
-        IExec->CloseLibrary(cx_);
+        cx_.close();
         SettingsTest::TearDown();
     }
     LONG Key(UWORD code, UWORD qualifier = 0, UBYTE cls = IECLASS_RAWKEY, bool rawKeysOnly = true) {
@@ -37,7 +37,7 @@ protected:
     }
     void Fill() { FillConfigStructure(config_, structure_, keys_); }
 
-    Library *cx_ = nullptr;
+    tavro::LibraryInterface<CommoditiesIFace> cx_;
     Object *config_ = nullptr;
     ULONG structure_[KEL_CONFIGITEM_COUNT] = {};
     IX keys_[kControlKeyCount] = {};

@@ -2,6 +2,7 @@
 // filters, iteration, merging, comparing and trimming, bzip2 compression compared with
 // the host's `bzip2 -1`, and items read from IFF chunks written by Python.
 #include "settings_fixture.h"
+#include <tavro/library_interface.h>
 #include <exec/sysobjects.h>
 #include <interfaces/iffparse.h>
 
@@ -19,13 +20,12 @@ protected:
     }
     void SetUp() override {
         SettingsTest::SetUp();
-        iffBase_ = IExec->OpenLibrary("iffparse.library", 2);
-        iff_ = reinterpret_cast<IFFParseIFace *>(IExec->GetInterface(iffBase_, "main", 1, nullptr));
+        iffBase_.open("iffparse.library", 2);
+        iff_ = iffBase_.get();
         ASSERT_NE(iff_, nullptr);
     }
     void TearDown() override {
-        IExec->DropInterface(reinterpret_cast<Interface *>(iff_));
-        IExec->CloseLibrary(iffBase_);
+        iffBase_.close();
         SettingsTest::TearDown();
     }
     static ULONG AddText(Object *ds, ULONG id, const char *text) {
@@ -75,7 +75,7 @@ protected:
         return R"({"chunks":[{"id":"KELC","items":[)" + items + "]}]}";
     }
 
-    Library *iffBase_ = nullptr;
+    tavro::LibraryInterface<IFFParseIFace> iffBase_;
     IFFParseIFace *iff_ = nullptr;
 };
 

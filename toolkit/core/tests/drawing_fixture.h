@@ -5,6 +5,7 @@
 // an application makes one) whose configuration items a test sets. Pixels are read back
 // from real rastports.
 #include "object_tree_fixture.h"
+#include <tavro/library_interface.h>
 #include <graphics/gfx.h>
 #include <graphics/rastport.h>
 #include <graphics/text.h>
@@ -62,16 +63,14 @@ protected:
         ASSERT_NE(sys, nullptr);
         for (const char *font : {"sans.font", "garnet.font"})
             tavro::testing::InstallModule(std::string(sys) + "/Fonts/" + font, std::string("Fonts/") + font);
-        gfxBase_ = IExec->OpenLibrary("graphics.library", 36);
-        IGraphics = reinterpret_cast<GfxIFace *>(IExec->GetInterface(gfxBase_, "main", 1, nullptr));
-        dosBase_ = IExec->OpenLibrary("dos.library", 36);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dosBase_, "main", 1, nullptr));
+        gfxBase_.open("graphics.library", 36);
+        IGraphics = gfxBase_.get();
+        dosBase_.open("dos.library", 36);
+        IDOS = dosBase_.get();
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dosBase_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
-        IExec->CloseLibrary(gfxBase_);
+        dosBase_.close();
+        gfxBase_.close();
         ObjectTreeTest::TearDownTestSuite();
     }
     void SetUp() override {
@@ -144,8 +143,8 @@ private:
     std::vector<Object *> objects_;
     std::vector<Screen *> screens_;
     KEL_CustomClass *areaClass_ = nullptr;
-    static inline Library *gfxBase_ = nullptr;
-    static inline Library *dosBase_ = nullptr;
+    static inline tavro::LibraryInterface<GfxIFace> gfxBase_;
+    static inline tavro::LibraryInterface<DOSIFace> dosBase_;
 };
 
 // Drawing on a four-plane screen through a render info the library built for it.

@@ -7,6 +7,7 @@
 // it receives (and lets Notify.kel handle them too), and answers gets of the attributes a
 // test gives it.
 #include "kel_fixture.h"
+#include <tavro/library_interface.h>
 #include <kel/area.h>
 #include <kel/ids.h>
 #include <kel/kelmaster.h>
@@ -80,12 +81,11 @@ class ObjectTreeTest : public KelmasterTest {
 protected:
     static void SetUpTestSuite() {
         KelmasterTest::SetUpTestSuite();
-        intuitionBase_ = IExec->OpenLibrary("intuition.library", 36);
-        IIntuition = reinterpret_cast<IntuitionIFace *>(IExec->GetInterface(intuitionBase_, "main", 1, nullptr));
+        intuitionBase_.open("intuition.library", 36);
+        IIntuition = intuitionBase_.get();
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IIntuition));
-        IExec->CloseLibrary(intuitionBase_);
+        intuitionBase_.close();
     }
     void SetUp() override {
         KelmasterTest::SetUp();
@@ -185,7 +185,7 @@ protected:
     std::vector<Library *> libraries_;
 
     static inline KelmasterIFace *kelIface_ = nullptr; // the open interface of the running test
-    static inline Library *intuitionBase_ = nullptr;
+    static inline tavro::LibraryInterface<IntuitionIFace> intuitionBase_;
     KelmasterIFace *kel_ = nullptr;
     KEL_CustomClass *recorderClass_ = nullptr;
 };

@@ -5,6 +5,7 @@
 // and real windows (the window fixture), files read and written by their byte layout
 // with Python.
 #include "window_fixture.h"
+#include <tavro/library_interface.h>
 #include "settings_fixture.h"
 #include <kel/screens.h>
 #include <dos/dos.h>
@@ -36,8 +37,8 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         Updates() = ClientUpdates();
-        dos_ = IExec->OpenLibrary("dos.library", 36);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
+        dos_.open("dos.library", 36);
+        IDOS = dos_.get();
         ASSERT_NE(IDOS, nullptr);
         clientClass_ = kel_->KEL_CreateCustomClass(nullptr, "Area.kel", nullptr, 0, reinterpret_cast<APTR>(ClientDispatcher));
         ASSERT_NE(clientClass_, nullptr);
@@ -52,8 +53,7 @@ protected:
         ExpectNoObjectsLeft();
         if (clientClass_) kel_->KEL_DeleteCustomClass(clientClass_);
         RemoveFiles();
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dos_);
+        dos_.close();
         IDOS = nullptr;
         WindowTest::TearDown();
     }
@@ -125,7 +125,7 @@ protected:
     KEL_CustomClass *clientClass_ = nullptr;
 
 private:
-    Library *dos_ = nullptr;
+    tavro::LibraryInterface<DOSIFace> dos_;
 };
 
 } // namespace kel::testing

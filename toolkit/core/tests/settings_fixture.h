@@ -4,6 +4,7 @@
 // opened by name, files made and read by fixtures/prefs_file.py (by the byte layout,
 // with Python's chunk module), host tools run beside the test.
 #include "object_tree_fixture.h"
+#include <tavro/library_interface.h>
 #include <kel/dataspace.h>
 #include <kel/prefs.h>
 #include <proto/dos.h>
@@ -66,13 +67,12 @@ class SettingsTest : public ObjectTreeTest {
 protected:
     void SetUp() override {
         ObjectTreeTest::SetUp();
-        dos_ = IExec->OpenLibrary("dos.library", 36);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
+        dos_.open("dos.library", 36);
+        IDOS = dos_.get();
         ASSERT_NE(IDOS, nullptr);
     }
     void TearDown() override {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dos_);
+        dos_.close();
         IDOS = nullptr;
         ObjectTreeTest::TearDown();
     }
@@ -113,7 +113,7 @@ protected:
         return Bytes(data, reinterpret_cast<const ULONG *>(data)[-1] & 0x7fffffff);
     }
 
-    Library *dos_ = nullptr;
+    tavro::LibraryInterface<DOSIFace> dos_;
 };
 
 } // namespace kel::testing

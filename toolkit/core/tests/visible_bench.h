@@ -13,6 +13,7 @@
 //   the window's rules, answers its active and pointer objects, and counts the size
 //   recalculations it is asked for.
 #include "object_tree_fixture.h"
+#include <tavro/library_interface.h>
 #include <kel/area.h>
 #include <kel/renderinfo.h>
 #include <graphics/gfx.h>
@@ -185,12 +186,11 @@ protected:
         ASSERT_NE(sys, nullptr);
         for (const char *font : {"sans.font", "garnet.font"})
             tavro::testing::InstallModule(std::string(sys) + "/Fonts/" + font, std::string("Fonts/") + font);
-        gfxBase_ = IExec->OpenLibrary("graphics.library", 36);
-        IGraphics = reinterpret_cast<GfxIFace *>(IExec->GetInterface(gfxBase_, "main", 1, nullptr));
+        gfxBase_.open("graphics.library", 36);
+        IGraphics = gfxBase_.get();
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
-        IExec->CloseLibrary(gfxBase_);
+        gfxBase_.close();
         ObjectTreeTest::TearDownTestSuite();
     }
     void SetUp() override {
@@ -363,7 +363,7 @@ private:
     std::vector<KEL_CustomClass *> benchClasses_;
     KEL_CustomClass *configClass_ = nullptr, *appClass_ = nullptr, *windowClass_ = nullptr;
     MsgPort *port_ = nullptr;
-    static inline Library *gfxBase_ = nullptr;
+    static inline tavro::LibraryInterface<GfxIFace> gfxBase_;
 };
 
 } // namespace kel::testing

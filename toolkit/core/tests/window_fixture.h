@@ -8,6 +8,7 @@
 // hands it over (KELM_Window_Input with a copy of a window message), or through the
 // platform's input path.
 #include "application_fixture.h"
+#include <tavro/library_interface.h>
 #include <graphics/gfx.h>
 #include <graphics/clip.h>
 #include <intuition/screens.h>
@@ -160,16 +161,14 @@ protected:
         ASSERT_NE(sys, nullptr);
         for (const char *font : {"sans.font", "garnet.font"})
             tavro::testing::InstallModule(std::string(sys) + "/Fonts/" + font, std::string("Fonts/") + font);
-        gfxBase_ = IExec->OpenLibrary("graphics.library", 36);
-        IGraphics = reinterpret_cast<GfxIFace *>(IExec->GetInterface(gfxBase_, "main", 1, nullptr));
-        layersBase_ = IExec->OpenLibrary("layers.library", 36);
-        ILayers = reinterpret_cast<LayersIFace *>(IExec->GetInterface(layersBase_, "main", 1, nullptr));
+        gfxBase_.open("graphics.library", 36);
+        IGraphics = gfxBase_.get();
+        layersBase_.open("layers.library", 36);
+        ILayers = layersBase_.get();
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(ILayers));
-        IExec->CloseLibrary(layersBase_);
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGraphics));
-        IExec->CloseLibrary(gfxBase_);
+        layersBase_.close();
+        gfxBase_.close();
         ApplicationFixture::TearDownTestSuite();
     }
     void SetUp() override {
@@ -301,7 +300,7 @@ protected:
     }
 
     static const KEL_AreaData *AreaOf(Object *o) { return KEL_AREADATA(o); }
-    static Window *ActiveWindow() { return reinterpret_cast<struct IntuitionBase *>(intuitionBase_)->ActiveWindow; }
+    static Window *ActiveWindow() { return intuitionBase_.libraryAs<struct IntuitionBase>()->ActiveWindow; }
     // The methods of that ID the application received since the last call.
     static std::vector<AppCall> AppCalls(ULONG method) {
         std::vector<AppCall> out;
@@ -323,7 +322,8 @@ protected:
     std::vector<std::unique_ptr<KEL_EventHandlerNode>> nodes_;
 
 private:
-    static inline Library *gfxBase_ = nullptr, *layersBase_ = nullptr;
+    static inline tavro::LibraryInterface<GfxIFace> gfxBase_;
+    static inline tavro::LibraryInterface<LayersIFace> layersBase_;
 };
 
 } // namespace kel::testing

@@ -4,6 +4,7 @@
 // ticks, lock mode, double-click zones, the border pop-up gadget, the input-event
 // attribute, and a click and a key that come all the way through the input path.
 #include "window_fixture.h"
+#include <tavro/library_interface.h>
 #include <proto/gadtools.h>
 #include <algorithm>
 
@@ -23,12 +24,11 @@ class WindowInputTest : public WindowTest {
 protected:
     static void SetUpTestSuite() {
         WindowTest::SetUpTestSuite();
-        gadtoolsBase_ = IExec->OpenLibrary("gadtools.library", 39);
-        IGadTools = reinterpret_cast<GadToolsIFace *>(IExec->GetInterface(gadtoolsBase_, "main", 1, nullptr));
+        gadtoolsBase_.open("gadtools.library", 39);
+        IGadTools = gadtoolsBase_.get();
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IGadTools));
-        IExec->CloseLibrary(gadtoolsBase_);
+        gadtoolsBase_.close();
         WindowTest::TearDownTestSuite();
     }
     void SetUp() override {
@@ -63,7 +63,7 @@ protected:
     }
     KEL_CustomClass *windowClass_ = nullptr;
     Object *watcher_ = nullptr;
-    static inline Library *gadtoolsBase_ = nullptr;
+    static inline tavro::LibraryInterface<GadToolsIFace> gadtoolsBase_;
 };
 
 TEST_F(WindowInputTest, HandlersRunActiveThenDefaultThenDeeperFirst) {

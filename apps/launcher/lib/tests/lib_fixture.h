@@ -3,6 +3,7 @@
 // dos opened once per test binary, and for each test the volume "Work:" over a fresh
 // host folder, which is also the current directory.
 #include <system_fixture.h>
+#include <opened_library.h>
 #include <exception.h>
 #include <estring.h>
 #include <library_start.h>
@@ -31,16 +32,16 @@ struct DosLibrary *DOSBase = nullptr;
 class LibTest : public tavro::testing::SystemTest {
 protected:
     static void SetUpTestSuite() {
-        DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 53));
-        ASSERT_NE(DOSBase, nullptr);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
-        ASSERT_NE(IDOS, nullptr);
+        dos_.open("dos.library", 53);
+        DOSBase = dos_.libraryAs<DosLibrary>();
+        IDOS = dos_.get();
+        ASSERT_TRUE(tavro::testing::IsOpen(dos_, "dos.library"));
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(&DOSBase->dl_lib);
+        dos_.close();
         IDOS = nullptr;
     }
+    inline static tavro::LibraryInterface<DOSIFace> dos_;
     void SetUp() override {
         SystemTest::SetUp();
         classlib::StartClassLibrary();

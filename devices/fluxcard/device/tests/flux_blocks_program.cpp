@@ -1,6 +1,7 @@
 // A command for the boot test: reads blocks of a unit of fluxcard.device and prints each
 // as "block N: " and its bytes in hex, as a user's program would reach a floppy.
 //   FluxBlocks UNIT/N/A FORMAT/N/A BLOCKS/N/M/A
+#include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <devices/trackdisk.h>
 #include <proto/dos.h>
@@ -46,9 +47,10 @@ static LONG ReadBlocks(LONG unit, LONG format, LONG **blocks) {
 }
 
 static LONG FluxBlocks(STRPTR, LONG) {
-    DOSBase = reinterpret_cast<DosLibrary *>(IExec->OpenLibrary("dos.library", 53));
-    if (!DOSBase) return RETURN_FAIL;
-    IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(&DOSBase->dl_lib, "main", 1, nullptr));
+    tavro::LibraryInterface<DOSIFace> dos("dos.library", 53);
+    if (!dos) return RETURN_FAIL;
+    DOSBase = dos.libraryAs<DosLibrary>();
+    IDOS = dos.get();
     LONG array[3] = {0, 0, 0};
     RDArgs *rda = IDOS->ReadArgs("UNIT/N/A,FORMAT/N/A,BLOCKS/N/M/A", array, nullptr);
     LONG rc = RETURN_ERROR;
@@ -59,8 +61,8 @@ static LONG FluxBlocks(STRPTR, LONG) {
     } else {
         IDOS->PrintFault(IDOS->IoErr(), "FluxBlocks");
     }
-    IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-    IExec->CloseLibrary(&DOSBase->dl_lib);
+    IDOS = nullptr;
+    DOSBase = nullptr;
     return rc;
 }
 

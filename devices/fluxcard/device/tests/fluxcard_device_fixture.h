@@ -3,6 +3,7 @@
 // fluxcard.device opened by name against card models plugged on the bus: the cards, their
 // disks, the settings variable and the opened requests of one test.
 #include <hw_fixture.h>
+#include <tavro/library_interface.h>
 #include <devices/newstyle.h>
 #include <devices/trackdisk.h>
 #include <dos/var.h>
@@ -38,14 +39,13 @@ protected:
     // test's memory count.
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(FLUXCARD_DEVICE_FILE, "Devs/fluxcard.device");
-        dos_ = IExec->OpenLibrary("dos.library", 0);
-        ASSERT_NE(dos_, nullptr);
-        idos_ = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
+        dos_.open("dos.library", 0);
+        ASSERT_NE(dos_.library(), nullptr);
+        idos_ = dos_.get();
         ASSERT_NE(idos_, nullptr);
     }
     static void TearDownTestSuite() {
-        IExec->DropInterface(reinterpret_cast<Interface *>(idos_));
-        IExec->CloseLibrary(dos_);
+        dos_.close();
     }
     void SetUp() override {
         HardwareTest::SetUp();
@@ -108,7 +108,7 @@ protected:
         io->io_Actual = 0;
         return IExec->DoIO(reinterpret_cast<IORequest *>(io));
     }
-    static inline Library *dos_ = nullptr;
+    static inline tavro::LibraryInterface<DOSIFace> dos_;
     static inline DOSIFace *idos_ = nullptr;
     MsgPort *port_ = nullptr;
     std::vector<std::unique_ptr<FluxCardChip>> cards_;
