@@ -98,8 +98,13 @@ struct BoardOptions {
     CONST_STRPTR cardName;
     ULONG bits;
     CONST_STRPTR *toolTypes; // NULL when the options came from tags
+    CONST_STRPTR settingsFile; // the settings file to read the board's modes from; empty: none
 };
 BoardOptions ReadBoardOptions(CONST_STRPTR cardName, const TagItem *tags);
+
+// The board's resolutions from the settings file (settings_file.cpp): TRUE when at least
+// one was added to its list.
+BOOL ReadBoardSettings(BoardContext *board, CONST_STRPTR path);
 
 // Board set-up (boards.cpp).
 BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags);
