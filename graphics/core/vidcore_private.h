@@ -127,7 +127,7 @@ void BlitSurfaceRect(VidcoreIFace *, const SurfaceInfo *source, const SurfaceInf
 
 // The environment process and its variables (env_handler.cpp). Numbers take "$" (hex),
 // "%" (binary) and "-"; anything else in them makes them invalid (FALSE).
-LONG EnvironmentProcess(STRPTR, LONG, ExecBase *);
+LONG EnvHandlerMain(STRPTR, LONG, ExecBase *);
 BOOL ParseNumber(CONST_STRPTR text, LONG *value);
 
 // The boot mode (boot_vga.cpp): shown (TRUE) or hidden in the display database.
