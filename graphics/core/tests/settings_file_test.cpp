@@ -5,6 +5,10 @@
 #include <exec/lists.h>
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <dos/dos.h>
+#include <proto/dos.h>
 #include <string>
 #include <vector>
 
@@ -100,6 +104,30 @@ const ModeTiming *TimingOf(const DisplayRecord *rec, int slot) {
 
 class SettingsFile : public BoardTest {
 protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        dos_ = IExec->OpenLibrary("dos.library", 39);
+        idos_ = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
+        ASSERT_NE(idos_, nullptr);
+    }
+    void TearDown() override {
+        IExec->DropInterface(reinterpret_cast<Interface *>(idos_));
+        IExec->CloseLibrary(dos_);
+        BoardTest::TearDown();
+    }
+    // What a board's set-up writes to the caller's console.
+    std::string ConsoleOf(const std::function<void()> &setUp) {
+        BPTR out = idos_->Open("SYS:console.out", MODE_NEWFILE);
+        EXPECT_NE(out, 0u);
+        BPTR old = idos_->SelectOutput(out);
+        setUp();
+        idos_->SelectOutput(old);
+        idos_->Close(out);
+        std::ifstream in(tavro::testing::TreeRoot() + "/console.out", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Library *dos_ = nullptr;
+    DOSIFace *idos_ = nullptr;
     BoardContext *Board(const std::vector<CONST_STRPTR> &more = {}) {
         std::vector<CONST_STRPTR> toolTypes = {"SETTINGSFILE=SYS:settings.test"};
         toolTypes.insert(toolTypes.end(), more.begin(), more.end());
@@ -132,7 +160,10 @@ TEST_F(SettingsFile, TheBoardsSectionGivesItsResolutionsNamedSortedAndTimed) {
         Section(CARDKIND_PCI, 0), // a second section for the board ends its own
         Resolution(0x550000, 320, 200, "After"),
     }));
-    BoardContext *board = Board();
+    BoardContext *board = nullptr;
+    EXPECT_EQ(ConsoleOf([&] { board = Board(); }),
+              "Ombra: Mode Reserved will be ignored because the\ndisplayID 0x000f1000 is reserved for use by the "
+              "system.");
     ASSERT_NE(board, nullptr);
     const auto recs = RecordsOf(board);
     ASSERT_EQ(recs.size(), 5u);
@@ -249,23 +280,27 @@ TEST_F(SettingsFile, DamagedFilesGiveNothingBeyondTheirGoodChunks) {
     };
     // FORM header, STHD, RSHD, MIHD, XTRA, short RSHD, MIHD: the next resolution is cut.
     constexpr size_t kBeforeKept = 12 + 46 + 44 + 42 + 20 + 42 + 42;
+    const std::string kParseError = "Ombra: Error parsing iff structure of settings file\n";
     const struct {
         const char *what;
         Bytes file;
         std::vector<ULONG> ids;
         std::vector<bool> timed; // per record: a timing in the 8-bit slot
+        std::string message;
     } kCases[] = {
-        {"wrong sizes and unknown chunks", file(0), {0x810000, 0x820000}, {true, false}},
-        {"cut inside a resolution", Bytes(file(1), kBeforeKept + 20), {0x810000}, {true}},
-        {"cut inside a chunk header", Bytes(file(2), kBeforeKept + 5), {0x810000}, {true}},
-        {"not an IFF file", Bytes(64, 'x'), {}, {}},
-        {"an empty file", Bytes(), {}, {}},
+        {"wrong sizes and unknown chunks", file(0), {0x810000, 0x820000}, {true, false}, ""},
+        {"cut inside a resolution", Bytes(file(1), kBeforeKept + 20), {0x810000}, {true}, kParseError},
+        {"cut inside a chunk header", Bytes(file(2), kBeforeKept + 5), {0x810000}, {true}, kParseError},
+        {"not an IFF file", Bytes(64, 'x'), {}, {}, kParseError},
+        {"an empty file", Bytes(), {}, {}, kParseError},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
         WriteSettings(c.file);
-        BoardContext *board = Board();
+        BoardContext *board = nullptr;
+        const std::string said = ConsoleOf([&] { board = Board(); });
         ASSERT_NE(board, nullptr) << "a bad settings file does not keep the board from coming up";
+        EXPECT_EQ(said, c.message);
         std::vector<ULONG> ids;
         std::vector<bool> timed;
         for (const DisplayRecord *r : RecordsOf(board)) {
