@@ -8,6 +8,7 @@ namespace vidcore {
 namespace {
 
 constexpr ULONG kDefaultOptions = 0x2018;
+constexpr char kDefaultSettingsFile[] = "SYS:devs/OmbraSettings";
 
 // The tool types that set (YES) or clear (NO) their option bits, in the order they are read.
 struct OptionToolType {
@@ -90,13 +91,17 @@ ULONG OptionsFromTags(const TagItem *tags) {
 } // namespace
 
 BoardOptions ReadBoardOptions(CONST_STRPTR cardName, const TagItem *tags) {
-    BoardOptions o = {cardName, kDefaultOptions, nullptr};
+    BoardOptions o = {cardName, kDefaultOptions, nullptr, kDefaultSettingsFile};
     o.toolTypes = reinterpret_cast<CONST_STRPTR *>(IUtility->GetTagData(VCBT_ToolTypes, 0, tags));
     if (!o.toolTypes) {
         o.bits = OptionsFromTags(tags);
+        o.settingsFile = reinterpret_cast<CONST_STRPTR>(
+            IUtility->GetTagData(VCBT_SettingsFile, ULONG(kDefaultSettingsFile), tags));
+        if (!o.settingsFile) o.settingsFile = "";
         return o;
     }
     o.bits = OptionsFromToolTypes(o.toolTypes);
+    if (CONST_STRPTR path = ToolType(o.toolTypes, "SETTINGSFILE")) o.settingsFile = path;
     if (CONST_STRPTR type = ToolType(o.toolTypes, "BOARDTYPE"); type && *type) o.cardName = type;
     return o;
 }

@@ -3,6 +3,7 @@
 // takes the real functions from the legacy-interfaces library, natively through its
 // "main" or, for a 68k one, through its table of 68k entry points.
 #include "vidcore_private.h"
+#include "slot_tables.h"
 #include <exec/emulation.h>
 #include <exec/libraries.h>
 #include <graphics/view.h>
@@ -46,40 +47,68 @@ template <size_t N> void Unscramble(Scrambled<N> &s) {
     s.plain = true;
 }
 
-// ---- the placeholder functions of the three "main" vectors and 68k tables
+// ---- the placeholder functions, one per kind of answer
 
-ULONG CountObtain(Interface *self) { return ++self->Data.RefCount; }
-ULONG CountRelease(Interface *self) { return --self->Data.RefCount; }
-ULONG AnswerZero(Interface *) { return 0; }
-ULONG AnswerOne(Interface *) { return 1; }
-ULONG AnswerMinusOne(Interface *) { return ~0UL; }
-ULONG StoreZero(Interface *, ULONG *result) {
+template <typename I> ULONG AnswerZero(I *) { return 0; }
+template <typename I> ULONG AnswerOne(I *) { return 1; }
+template <typename I> ULONG AnswerMinusOne(I *) { return ~0UL; }
+template <typename I> ULONG StoreZero(I *, ULONG *result) {
     if (result) *result = 0;
     return 0;
 }
+#define COMPAT_SIG_Zero ULONG()
+#define COMPAT_SIG_One ULONG()
+#define COMPAT_SIG_MinusOne ULONG()
+#define COMPAT_SIG_Store ULONG(ULONG *)
+#define COMPAT_FN_Zero AnswerZero
+#define COMPAT_FN_One AnswerOne
+#define COMPAT_FN_MinusOne AnswerMinusOne
+#define COMPAT_FN_Store StoreZero
+#define COMPAT_KIND_Zero '0'
+#define COMPAT_KIND_One '1'
+#define COMPAT_KIND_MinusOne 'M'
+#define COMPAT_KIND_Store 'S'
 
-ULONG Zero68k(Regs68k *) { return 0; }
-ULONG One68k(Regs68k *) { return 1; }
-ULONG MinusOne68k(Regs68k *) { return ~0UL; }
-TAVRO_TRAP68K(kZero68k, TRAPTYPE_RESULT, Zero68k);
-TAVRO_TRAP68K(kOne68k, TRAPTYPE_RESULT, One68k);
-TAVRO_TRAP68K(kMinusOne68k, TRAPTYPE_RESULT, MinusOne68k);
+// The "main" slots of each library from slot 4, with the placeholder each starts with:
+// X(Iface, slot, kind).
+#define COMPAT_ONE_SLOTS(X, I) \
+    X(I, 4, Zero) X(I, 5, Zero) X(I, 6, Store) X(I, 7, Store) X(I, 8, Zero) X(I, 9, MinusOne) X(I, 10, MinusOne) \
+    X(I, 11, MinusOne) X(I, 12, MinusOne) X(I, 13, Zero) X(I, 14, Zero) X(I, 15, Zero) X(I, 16, Zero) \
+    X(I, 17, Zero) X(I, 18, Zero) X(I, 19, Zero) X(I, 20, Zero) X(I, 21, Zero) X(I, 22, Zero) X(I, 23, Zero) \
+    X(I, 24, Zero) X(I, 25, Zero) X(I, 26, Zero) X(I, 27, Zero) X(I, 28, Zero) X(I, 29, Zero) X(I, 30, Zero) \
+    X(I, 31, Zero) X(I, 32, Zero) X(I, 33, Zero) X(I, 34, Zero) X(I, 35, Zero) X(I, 36, Zero) X(I, 37, Zero) \
+    X(I, 38, Zero) X(I, 39, Zero) X(I, 40, Zero) X(I, 41, Zero) X(I, 42, Zero) X(I, 43, Zero) X(I, 44, Zero) \
+    X(I, 45, Zero) X(I, 46, Zero)
+#define COMPAT_TWO_SLOTS(X, I) \
+    X(I, 4, Zero) X(I, 5, Zero) X(I, 6, Zero) X(I, 7, One) X(I, 8, One) X(I, 9, One) X(I, 10, Zero) \
+    X(I, 11, Zero) X(I, 12, Zero) X(I, 13, Zero) X(I, 14, Zero)
+#define COMPAT_THREE_SLOTS(X, I) \
+    X(I, 4, Zero) X(I, 5, Zero) X(I, 6, Zero) X(I, 7, Zero) X(I, 8, Zero) X(I, 9, Zero) X(I, 10, Zero) \
+    X(I, 11, Zero) X(I, 12, Zero) X(I, 13, MinusOne) X(I, 14, MinusOne) X(I, 15, Zero) X(I, 16, Zero) \
+    X(I, 17, MinusOne) X(I, 18, Zero) X(I, 19, MinusOne) X(I, 20, MinusOne) X(I, 21, Zero) X(I, 22, Zero) \
+    X(I, 23, Zero) X(I, 24, Zero) X(I, 25, Zero)
 
-// Placeholder kinds, one letter per slot from slot 4: '0', '1' and 'M' (-1) answer that
-// value, 'S' stores 0 through its first argument and answers 0.
-APTR Placeholder(char kind) {
-    switch (kind) {
-    case '1': return reinterpret_cast<APTR>(AnswerOne);
-    case 'M': return reinterpret_cast<APTR>(AnswerMinusOne);
-    case 'S': return reinterpret_cast<APTR>(StoreZero);
-    default: return reinterpret_cast<APTR>(AnswerZero);
-    }
-}
-// A 68k caller's pointer argument sits in a register of the function's own; its
-// placeholder answers 0 without storing.
-const TrapCell68k *Placeholder68k(char kind) {
-    return kind == '1' ? &kOne68k : kind == 'M' ? &kMinusOne68k : &kZero68k;
-}
+#define COMPAT_MEMBER(I, slot, kind) tavro::Method<slot, struct I, COMPAT_SIG_##kind> Slot##slot;
+#define COMPAT_IFACE(I, LIST) \
+    struct I { \
+        struct InterfaceData Data; \
+        ULONG (*Obtain)(struct I *Self); \
+        ULONG (*Release)(struct I *Self); \
+        APTR Expunge_; \
+        APTR Clone_; \
+        LIST(COMPAT_MEMBER, I) \
+    };
+TAVRO_PACK_BEGIN
+COMPAT_IFACE(CompatOneIFace, COMPAT_ONE_SLOTS)
+COMPAT_IFACE(CompatTwoIFace, COMPAT_TWO_SLOTS)
+COMPAT_IFACE(CompatThreeIFace, COMPAT_THREE_SLOTS)
+TAVRO_PACK_END
+
+// The same lists as the kinds of slots 4 on, which the 68k entries answer with.
+#define COMPAT_KIND(I, slot, kind) COMPAT_KIND_##kind,
+constexpr char kKindsOne[] = {COMPAT_ONE_SLOTS(COMPAT_KIND, _) 0};
+constexpr char kKindsTwo[] = {COMPAT_TWO_SLOTS(COMPAT_KIND, _) 0};
+constexpr char kKindsThree[] = {COMPAT_THREE_SLOTS(COMPAT_KIND, _) 0};
 
 // One row of a library's wiring: its 68k entry (0: native only) with the legacy library's
 // entry index, and the own and legacy "main" offsets.
@@ -90,7 +119,7 @@ struct WiringRow {
     UWORD emulationOffset;
 };
 
-const WiringRow kWiringOne[] = {
+constexpr WiringRow kWiringOne[] = {
     {-42, 22, 84, 156},   {-48, 23, 88, 160},   {-54, 24, 92, 164},   {-60, 25, 96, 168},   {-66, 26, 104, 176},
     {-72, 27, 112, 184},  {-78, 28, 120, 192},  {-90, 29, 128, 196},  {-96, 30, 132, 200},  {-102, 31, 136, 204},
     {-108, 32, 140, 208}, {-114, 33, 144, 212}, {-120, 34, 148, 216}, {-126, 35, 152, 220}, {-132, 36, 156, 224},
@@ -99,7 +128,7 @@ const WiringRow kWiringOne[] = {
     {-216, 55, 228, 328}, {-222, 56, 232, 332}, {0, 0, 100, 172},     {0, 0, 108, 180},     {0, 0, 116, 188},
     {0, 0, 176, 244},     {0, 0, 184, 252},     {0, 0, 192, 260},     {0, 0, 204, 316},
 };
-const WiringRow kWiringTwo[] = {
+constexpr WiringRow kWiringTwo[] = {
     {-30, 44, 76, 268},  {-36, 45, 84, 276},  {-42, 46, 88, 280}, {-48, 47, 96, 288},
     {-54, 48, 100, 292}, {-60, 49, 104, 296}, {-66, 50, 108, 300}, {-72, 51, 112, 304},
     {0, 0, 80, 272},     {0, 0, 92, 284},     {0, 0, 116, 308},
@@ -110,29 +139,80 @@ constexpr UWORD kNewerEmulationOffsets[] = {328, 332};
 struct CompatSpec {
     ULONG baseSize;
     UWORD version, revision;
-    const char *placeholders;        // from slot 4
-    int count68k;                    // 68k functions after the four standard ones
-    const WiringRow *wiring;         // maps a 68k offset to its slot; NULL: entry k is slot 4 + k
+    const char *kinds;       // placeholder kinds from slot 4
+    int slots;               // "main" slots, the four standard ones included
+    int count68k;            // 68k functions after the four standard ones
+    const WiringRow *wiring; // maps a 68k offset to its slot; NULL: entry k is slot 4 + k
     size_t wiringRows;
 };
 
-const CompatSpec kOne = {8360, 42, 7, "00SS0MMMM0000000000000000000000000000000000", 33, kWiringOne,
-                         sizeof(kWiringOne) / sizeof(kWiringOne[0])};
-const CompatSpec kTwo = {118, 42, 1, "00011100000", 8, kWiringTwo, sizeof(kWiringTwo) / sizeof(kWiringTwo[0])};
-const CompatSpec kThree = {68, 0, 9, "000000000MM00M0MM00000", 18, nullptr, 0};
+template <size_t N> constexpr int SlotsOf(const char (&)[N]) { return int(4 + N - 1); }
+constexpr CompatSpec kOne = {8360, 42, 7, kKindsOne, SlotsOf(kKindsOne), 33, kWiringOne,
+                             sizeof(kWiringOne) / sizeof(kWiringOne[0])};
+constexpr CompatSpec kTwo = {118, 42, 1, kKindsTwo, SlotsOf(kKindsTwo), 8, kWiringTwo,
+                             sizeof(kWiringTwo) / sizeof(kWiringTwo[0])};
+constexpr CompatSpec kThree = {68, 0, 9, kKindsThree, SlotsOf(kKindsThree), 18, nullptr, 0};
+static_assert(kOne.slots == 47 && kTwo.slots == 15 && kThree.slots == 26, "43, 11 and 22 functions");
+static_assert(sizeof(CompatOneIFace) == IFACE_SLOT_OFFSET(47) && sizeof(CompatTwoIFace) == IFACE_SLOT_OFFSET(15) &&
+                  sizeof(CompatThreeIFace) == IFACE_SLOT_OFFSET(26),
+              "each interface has the slots its list gives");
 
-// The placeholder kind of the slot a 68k entry leads to.
-char KindOf68k(const CompatSpec &spec, int k) {
-    const LONG offset = -30 - 6 * k;
-    int slot = 4 + k;
-    if (spec.wiring) {
-        slot = -1;
-        for (size_t r = 0; r < spec.wiringRows; r++)
-            if (spec.wiring[r].offset68k == offset) slot = (spec.wiring[r].ownOffset - IFACE_SLOT_OFFSET(0)) / 4;
-    }
-    const int n = int(strlen(spec.placeholders));
-    return slot >= 4 && slot - 4 < n ? spec.placeholders[slot - 4] : '0';
+// The slot 68k entry k leads to, or -1 when it leads to none.
+constexpr int SlotOf68k(const CompatSpec &spec, int k) {
+    const int offset = -30 - 6 * k;
+    if (!spec.wiring) return 4 + k;
+    for (size_t r = 0; r < spec.wiringRows; r++)
+        if (spec.wiring[r].offset68k == offset) return (spec.wiring[r].ownOffset - IFACE_SLOT_OFFSET(0)) / 4;
+    return -1;
 }
+// Every wiring row names a slot of its library's interface.
+constexpr bool RowsInRange(const CompatSpec &spec) {
+    for (size_t r = 0; r < spec.wiringRows; r++) {
+        const int slot = (spec.wiring[r].ownOffset - IFACE_SLOT_OFFSET(0)) / 4;
+        if (spec.wiring[r].ownOffset % 4 || slot < 4 || slot >= spec.slots) return false;
+        if (spec.wiring[r].offset68k && -(spec.wiring[r].offset68k + 30) / 6 >= spec.count68k) return false;
+    }
+    return spec.wiring || 4 + spec.count68k <= spec.slots;
+}
+static_assert(RowsInRange(kOne) && RowsInRange(kTwo) && RowsInRange(kThree), "a wiring row outside its library");
+
+// ---- the vectors, from the slot lists
+
+ULONG Zero68k(Regs68k *) { return 0; }
+ULONG One68k(Regs68k *) { return 1; }
+ULONG MinusOne68k(Regs68k *) { return ~0UL; }
+TAVRO_TRAP68K(kZero68k, TRAPTYPE_RESULT, Zero68k);
+TAVRO_TRAP68K(kOne68k, TRAPTYPE_RESULT, One68k);
+TAVRO_TRAP68K(kMinusOne68k, TRAPTYPE_RESULT, MinusOne68k);
+
+// A 68k entry answers what its slot's placeholder answers, directly: the registers a
+// wired native function would read are not known, and a placeholder that stores through
+// its argument answers 0 without storing.
+constexpr const TrapCell68k *Answer68k(const CompatSpec &spec, int k) {
+    const int slot = SlotOf68k(spec, k);
+    const char kind = slot < 0 ? '0' : spec.kinds[slot - 4];
+    return kind == '1' ? &kOne68k : kind == 'M' ? &kMinusOne68k : &kZero68k;
+}
+
+using tavro::frame::Cell68k;
+using namespace vidcore::slots;
+
+constexpr char kModuleName[] = "vidcore compatibility library";
+
+template <typename I, const CompatSpec &Spec, typename Entries> struct CompatMain {
+    static constexpr const APTR *const &vector =
+        MainOf<I, Spec.slots, kModuleName, tavro::frame::Counting::Counted, Entries>::vector;
+};
+#define COMPAT_ENTRY(I, slot, kind) , Types<TAVRO_SLOT(I, Slot##slot, COMPAT_FN_##kind<I>)>
+#define COMPAT_MAIN(I, LIST, SPEC) CompatMain<I, SPEC, Cat<Types<> LIST(COMPAT_ENTRY, I)>::type>::vector
+
+template <const CompatSpec &Spec, const TrapCell68k *Open, const TrapCell68k *Close, typename Seq> struct Compat68k;
+template <const CompatSpec &Spec, const TrapCell68k *Open, const TrapCell68k *Close, int... K>
+struct Compat68k<Spec, Open, Close, std::integer_sequence<int, K...>> {
+    static constexpr const APTR *table =
+        tavro::frame::Jump68kWith<Cell68k<Open>, Cell68k<Close>, Cell68k<&tavro::frame::Trap68kExpunge>,
+                                  tavro::frame::Reserved68k, Cell68k<Answer68k(Spec, K)>...>::table;
+};
 
 // ---- the bases
 
@@ -336,42 +416,32 @@ ULONG Close68k(Regs68k *regs) {
 }
 TAVRO_TRAP68K(kClose68k, TRAPTYPE_RESULT, Close68k);
 
-template <Library *(*Open)(Library *)> struct Frame {
+// Both vectors of a library and its 68k table, built from its slot list when the file is
+// linked; the "__library" vector counts its users like the frame's.
+template <Library *(*Open)(Library *), const CompatSpec &Spec, const APTR *const &MainVector>
+struct CompatVectors {
     static inline const TrapCell68k open68k = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Open68k<Open>)};
-    static inline const APTR manager[] = {reinterpret_cast<APTR>(CountObtain), reinterpret_cast<APTR>(CountRelease),
-                                          nullptr, nullptr, reinterpret_cast<APTR>(ManagerOpen<Open>),
-                                          reinterpret_cast<APTR>(ManagerClose), reinterpret_cast<APTR>(ManagerExpunge),
-                                          nullptr, reinterpret_cast<APTR>(-1)};
+    static constexpr const APTR *const &manager =
+        MainOf<LibraryManagerInterface, 8, kModuleName, tavro::frame::Counting::Counted,
+               Types<TAVRO_SLOT(LibraryManagerInterface, Open, ManagerOpen<Open>),
+                     TAVRO_SLOT(LibraryManagerInterface, Close, ManagerClose),
+                     TAVRO_SLOT(LibraryManagerInterface, LibExpunge, ManagerExpunge)>>::vector;
+    static const APTR *table68k() {
+        return Compat68k<Spec, &open68k, &kClose68k, std::make_integer_sequence<int, Spec.count68k>>::table;
+    }
+    static const APTR *main() { return MainVector; }
 };
+const APTR *const kMainOne = COMPAT_MAIN(CompatOneIFace, COMPAT_ONE_SLOTS, kOne);
+const APTR *const kMainTwo = COMPAT_MAIN(CompatTwoIFace, COMPAT_TWO_SLOTS, kTwo);
+const APTR *const kMainThree = COMPAT_MAIN(CompatThreeIFace, COMPAT_THREE_SLOTS, kThree);
 
-// A library's vectors, built once: the "main" placeholders and the 68k table.
-struct Vectors {
-    APTR main[4 + 43 + 1];
-    APTR table68k[4 + 33 + 1];
-};
-Vectors gVectors[3];
-
-Library *Create(const CompatSpec &spec, Vectors &v, const TrapCell68k *open68k, const APTR *manager,
-                Library *(*init)(Library *, BPTR, ExecIFace *)) {
-    const int slots = int(strlen(spec.placeholders));
-    v.main[0] = reinterpret_cast<APTR>(CountObtain);
-    v.main[1] = reinterpret_cast<APTR>(CountRelease);
-    v.main[2] = v.main[3] = nullptr;
-    for (int k = 0; k < slots; k++) v.main[4 + k] = Placeholder(spec.placeholders[k]);
-    v.main[4 + slots] = reinterpret_cast<APTR>(-1);
-    v.table68k[0] = const_cast<TrapCell68k *>(open68k);
-    v.table68k[1] = const_cast<TrapCell68k *>(&kClose68k);
-    v.table68k[2] = v.table68k[3] = const_cast<TrapCell68k *>(&kZero68k);
-    for (int k = 0; k < spec.count68k; k++)
-        v.table68k[4 + k] = const_cast<TrapCell68k *>(Placeholder68k(KindOf68k(spec, k)));
-    v.table68k[4 + spec.count68k] = reinterpret_cast<APTR>(-1);
-
-    const TagItem managerTags[] = {{MIT_Name, ULONG("__library")}, {MIT_VectorTable, ULONG(manager)},
+template <typename V> Library *Create(const CompatSpec &spec, Library *(*init)(Library *, BPTR, ExecIFace *)) {
+    const TagItem managerTags[] = {{MIT_Name, ULONG("__library")}, {MIT_VectorTable, ULONG(V::manager)},
                                    {MIT_Version, 1}, {TAG_DONE, 0}};
-    const TagItem mainTags[] = {{MIT_Name, ULONG("main")}, {MIT_VectorTable, ULONG(v.main)}, {MIT_Version, 1},
+    const TagItem mainTags[] = {{MIT_Name, ULONG("main")}, {MIT_VectorTable, ULONG(V::main())}, {MIT_Version, 1},
                                 {TAG_DONE, 0}};
     const APTR interfaces[] = {const_cast<TagItem *>(managerTags), const_cast<TagItem *>(mainTags), nullptr};
-    const TagItem tags[] = {{CLT_Vector68K, ULONG(v.table68k)},
+    const TagItem tags[] = {{CLT_Vector68K, ULONG(V::table68k())},
                             {CLT_Interfaces, ULONG(interfaces)},
                             {CLT_InitFunc, ULONG(init)},
                             {CLT_DataSize, spec.baseSize},
@@ -411,11 +481,10 @@ void UnscrambleCompatibilityNames() {
 }
 
 bool CreateCompatibilityLibraries() {
-    Library *one = Create(kOne, gVectors[0], &Frame<OpenOne>::open68k, Frame<OpenOne>::manager, InitOne);
-    Library *two = one ? Create(kTwo, gVectors[1], &Frame<OpenTwo>::open68k, Frame<OpenTwo>::manager, InitTwo)
-                       : nullptr;
+    Library *one = Create<CompatVectors<OpenOne, kOne, kMainOne>>(kOne, InitOne);
+    Library *two = one ? Create<CompatVectors<OpenTwo, kTwo, kMainTwo>>(kTwo, InitTwo) : nullptr;
     Library *three =
-        two ? Create(kThree, gVectors[2], &Frame<OpenThree>::open68k, Frame<OpenThree>::manager, InitThree) : nullptr;
+        two ? Create<CompatVectors<OpenThree, kThree, kMainThree>>(kThree, InitThree) : nullptr;
     if (three) return true;
     // A half-made set would make the next start-up think the libraries are there.
     if (gOne) IExec->RemSemaphore(&gOne->semaphore);

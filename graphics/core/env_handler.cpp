@@ -248,7 +248,7 @@ BOOL ParseNumber(CONST_STRPTR text, LONG *value) {
     return TRUE;
 }
 
-LONG EnvironmentProcess(STRPTR, LONG, ExecBase *) {
+LONG EnvHandlerMain(STRPTR, LONG, ExecBase *) {
     MsgPort *port = IExec->CreateMsgPort();
     NotifyRequest *requests[kVariableCount] = {};
     bool started[kVariableCount] = {};

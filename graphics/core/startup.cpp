@@ -206,7 +206,7 @@ BOOL LibOpen(FrameBase *frame) {
     if (!OpenWithMain("dos.library", 39, &base->dosBase, &IDOS)) return FALSE;
     if (!OpenWithMain("iffparse.library", 0, &base->iffparseBase, &IIffParse)) return FALSE;
     if (!OpenWithMain("icon.library", 39, &base->iconBase, &IIcon)) return FALSE;
-    Process *proc = IDOS->CreateNewProcTags(NP_Entry, EnvironmentProcess, NP_Name, "Ombra", NP_Priority, -5,
+    Process *proc = IDOS->CreateNewProcTags(NP_Entry, EnvHandlerMain, NP_Name, "Ombra", NP_Priority, -5,
                                             NP_WindowPtr, 0, NP_CopyVars, FALSE, TAG_DONE);
     if (!proc) return FALSE;
     base->environmentProcess = &proc->pr_Task;

@@ -1,8 +1,10 @@
 // Vertical blanks: the server vidcore puts into the graphics library's own node, and on
 // machines without the native display chips the emulation that runs the kernel's whole
-// vertical-blank chain once per frame of the current monitor, on the timer device.
+// vertical-blank chain once per frame of the current monitor: from the interval timer
+// of the south bridge when there is one, else on the timer device.
 #include "vidcore_private.h"
 #include <exec/emulation.h>
+#include <interfaces/expansion.h>
 #include <graphics/gfxbase.h>
 #include <graphics/monitor.h>
 #include <proto/exec.h>
@@ -12,6 +14,16 @@ namespace {
 
 constexpr ULONG kFallbackRate = 50;
 constexpr ULONG kSlowestRate = 23; // at or below this a monitor's figures are not believed
+
+// The south bridge whose PC-style interval timer drives the emulation where it exists.
+constexpr UWORD kBridgeVendor = 0x1106, kBridgeDevice = 0x0686;
+constexpr ULONG kTimerInterrupt = 16; // counter 0's interrupt
+constexpr ULONG kTimerCounter0 = 0x40, kTimerControl = 0x43;
+constexpr UBYTE kRateGenerator = 0x34; // counter 0, low then high byte, rate generator
+constexpr ULONG kTimerInputHz = 1193180;
+
+Library *gExpansion = nullptr;
+PCIIFace *gPci = nullptr;
 
 VBlankEmulation gEmulation;
 
@@ -64,6 +76,39 @@ void ArmTimer() {
     IExec->SendIO(&gEmulation.request.Request);
 }
 
+ULONG VBlankEmulationServer(ExceptionContext *context, ExecBase *, APTR) {
+    RunServerChain(context);
+    return 1;
+}
+
+// Counter 0 with a new count (0: 65536), with interrupts disabled between the three bytes.
+void ProgramIntervalTimer(UWORD count) {
+    IExec->Disable();
+    gPci->OutByte(kTimerControl, kRateGenerator);
+    gPci->OutByte(kTimerCounter0, UBYTE(count));
+    gPci->OutByte(kTimerCounter0, UBYTE(count >> 8));
+    IExec->Enable();
+}
+
+// The south bridge's interval timer, when the machine has the bridge.
+bool FindIntervalTimer() {
+    gExpansion = IExec->OpenLibrary("expansion.library", 50);
+    if (!gExpansion) return false;
+    gPci = reinterpret_cast<PCIIFace *>(IExec->GetInterface(gExpansion, "pci", 1, nullptr));
+    PCIDevice *bridge = gPci ? gPci->FindDeviceTags(FDT_VendorID, kBridgeVendor, FDT_DeviceID, kBridgeDevice,
+                                                     FDT_Index, 0, TAG_DONE)
+                             : nullptr;
+    if (!bridge) {
+        if (gPci) IExec->DropInterface(reinterpret_cast<Interface *>(gPci));
+        IExec->CloseLibrary(gExpansion);
+        gPci = nullptr;
+        gExpansion = nullptr;
+        return false;
+    }
+    gEmulation.mode = bridge;
+    return true;
+}
+
 ULONG VBlankEmulationSoftInt(ExceptionContext *context, ExecBase *, APTR) {
     if (IExec->GetMsg(&gEmulation.port)) ArmTimer();
     RunServerChain(context);
@@ -89,16 +134,33 @@ void UpdateVBlankRate() {
     if (!gEmulation.mode || m == gEmulation.monitor) return;
     const ULONG rate = VBlankRateFor(m);
     gEmulation.monitor = m;
-    gEmulation.period = SysBase->ex_EClockFrequency / rate;
+    if (gEmulation.mode == VBLANK_EMULATION_TIMER) {
+        gEmulation.period = SysBase->ex_EClockFrequency / rate;
+    } else {
+        // Above the timer's input rate the count would be 0, its slowest: take the fastest.
+        const ULONG divisor = kTimerInputHz / rate;
+        ProgramIntervalTimer(UWORD(divisor ? divisor : 1));
+    }
 }
 
 BOOL IsVBlankEmulated() { return gEmulation.mode != nullptr; }
 
-// The southbridge's interval timer needs I/O-port access the platform's PCI interface
-// does not give, so the timer device drives the emulation.
 void InitVBlankEmulation(VidcoreBase *base) {
     base->vblankEmulation = &gEmulation;
     gEmulation.mode = nullptr;
+    if (FindIntervalTimer()) {
+        // Counting from 65536 until a monitor gives the rate.
+        ProgramIntervalTimer(0);
+        Interrupt &server = gEmulation.interrupt;
+        server.is_Node.ln_Type = NT_EXTINTERRUPT;
+        server.is_Node.ln_Pri = 0;
+        server.is_Node.ln_Name = const_cast<char *>("Ombra INTB_VERTB emulation");
+        server.is_Data = VBlankServers();
+        server.is_Code = reinterpret_cast<APTR>(VBlankEmulationServer);
+        UpdateVBlankRate();
+        IExec->AddIntServer(kTimerInterrupt, &server);
+        return;
+    }
     Interrupt &soft = gEmulation.softInt;
     soft.is_Node.ln_Type = NT_UNKNOWN;
     soft.is_Node.ln_Pri = 32;

@@ -98,8 +98,13 @@ struct BoardOptions {
     CONST_STRPTR cardName;
     ULONG bits;
     CONST_STRPTR *toolTypes; // NULL when the options came from tags
+    CONST_STRPTR settingsFile; // the settings file to read the board's modes from; empty: none
 };
 BoardOptions ReadBoardOptions(CONST_STRPTR cardName, const TagItem *tags);
+
+// The board's resolutions from the settings file (settings_file.cpp): TRUE when at least
+// one was added to its list.
+BOOL ReadBoardSettings(BoardContext *board, CONST_STRPTR path);
 
 // Board set-up (boards.cpp).
 BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags);
@@ -122,7 +127,7 @@ void BlitSurfaceRect(VidcoreIFace *, const SurfaceInfo *source, const SurfaceInf
 
 // The environment process and its variables (env_handler.cpp). Numbers take "$" (hex),
 // "%" (binary) and "-"; anything else in them makes them invalid (FALSE).
-LONG EnvironmentProcess(STRPTR, LONG, ExecBase *);
+LONG EnvHandlerMain(STRPTR, LONG, ExecBase *);
 BOOL ParseNumber(CONST_STRPTR text, LONG *value);
 
 // The boot mode (boot_vga.cpp): shown (TRUE) or hidden in the display database.

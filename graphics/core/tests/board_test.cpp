@@ -7,6 +7,8 @@
 #include <functional>
 #include <graphics/gfx.h>
 #include <expansion/pci.h>
+#include <dos/dos.h>
+#include <proto/dos.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -601,6 +603,36 @@ TEST_F(EnvironmentStart, AnEnvironmentProcessThatCannotStartSaysSoInARequester) 
     EXPECT_EQ(shown[0].text, "Terminated due to errors");
     EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"Bad luck!"});
     IExec->CloseLibrary(lib);
+}
+
+// Variables written before the process starts are read when their notification starts.
+TEST_F(EnvironmentStart, VariablesPresentAtStartAreReadWhenTheProcessStarts) {
+    allowLeaks_ = true; // the libraries opened for the process and dos's records of the variables
+    tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
+    tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+    Library *dos = IExec->OpenLibrary("dos.library", 39);
+    auto *idos = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos, "main", 1, nullptr));
+    ASSERT_NE(idos, nullptr);
+    if (BPTR dir = idos->CreateDir("ENV:Ombra")) idos->UnLock(dir);
+    for (const auto &[name, value] : {std::pair<const char *, const char *>{"ENV:Ombra/NoVSync", "Yes"},
+                                      {"ENV:Ombra/ShowModes", "$3"}}) {
+        BPTR f = idos->Open(name, MODE_NEWFILE);
+        ASSERT_NE(f, 0u) << name;
+        idos->Write(f, value, LONG(strlen(value)));
+        idos->Close(f);
+    }
+    Library *lib = IExec->OpenLibrary(VIDCORE_NAME, VIDCORE_VERSION);
+    ASSERT_NE(lib, nullptr);
+    auto *base = reinterpret_cast<VidcoreBase *>(lib);
+    EXPECT_FALSE(base->optionFlags & OPTF_NOVSYNC) << "not before the process ran";
+    const ULONG dmaMinSize = base->dmaMinSize;
+    for (int k = 0; k < 10; k++) tavro::testing::RunReadyTasks();
+    EXPECT_TRUE(base->optionFlags & OPTF_NOVSYNC);
+    EXPECT_EQ(base->modeMask, 3u);
+    EXPECT_EQ(base->dmaMinSize, dmaMinSize) << "a variable that does not exist keeps its start-up value";
+    IExec->CloseLibrary(lib);
+    IExec->DropInterface(reinterpret_cast<Interface *>(idos));
+    IExec->CloseLibrary(dos);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ struct FlagCase {
     ULONG mask;  // the bits looked at
     ULONG after; // their value afterwards, from all of them set ('s') or clear ('c') before
     char before;
+    ULONG vectorUnit = VECTORTYPE_NONE;
+    bool nativeChips = true;
 };
 
 TEST_F(Environment, VariablesSetAndClearTheirOptionBits) {
@@ -69,14 +71,35 @@ TEST_F(Environment, VariablesSetAndClearTheirOptionBits) {
         {"AltiVec", "on", CPUTYPE_PPC7447, OPTF_VECTORUNIT, 0, 'c'}, // no vector unit
         {"DisableTavroBlitter", "1", CPUTYPE_PPC7447, OPTF_NONATIVEBLIT, OPTF_NONATIVEBLIT, 'c'},
         {"NoVSync", "TRUE", CPUTYPE_PPC7447, OPTF_NOVSYNC, OPTF_NOVSYNC, 'c'},
+        {"NoVSync", "false", CPUTYPE_PPC7447, OPTF_NOVSYNC, 0, 's'},
+        {"Debug", "on", CPUTYPE_PPC7447, OPTF_DEBUG, OPTF_DEBUG, 'c'},
+        {"Experimental", "YES", CPUTYPE_PPC7447, OPTF_EXPERIMENTAL, OPTF_EXPERIMENTAL, 'c'},
+        {"Experimental", "0", CPUTYPE_PPC7447, OPTF_EXPERIMENTAL, 0, 's'},
+        {"SWComposite", "true", CPUTYPE_PPC7447, OPTF_SWCOMPOSITE, OPTF_SWCOMPOSITE, 'c'},
+        {"SmartCopyBack", "No", CPUTYPE_PPC7447, OPTF_SMARTCOPYBACK, 0, 's'},
+        {"PlanesToFast", "1", CPUTYPE_PPC7447, OPTF_PLANESTOFAST, OPTF_PLANESTOFAST, 'c'},
+        {"AlertSupport", "on", CPUTYPE_PPC7447, OPTF_ALERTS, OPTF_ALERTS, 'c'},
+        {"AreaEndSupport", "off", CPUTYPE_PPC7447, OPTF_AREAFILL, 0, 's'},
+        {"UseDMA", "off", CPUTYPE_PPC460EX, OPTF_USEDMA, 0, 's'},
+        {"AltiVec", "yes", CPUTYPE_PPC7447, OPTF_VECTORUNIT, OPTF_VECTORUNIT, 'c', VECTORTYPE_ALTIVEC},
+        {"AltiVec", "no", CPUTYPE_PPC7447, OPTF_VECTORUNIT, 0, 's', VECTORTYPE_ALTIVEC},
+        // Without the native chips their variables change nothing.
+        {"DisableTavroBlitter", "yes", CPUTYPE_PPC7447, OPTF_NONATIVEBLIT, 0, 'c', VECTORTYPE_NONE, false},
+        {"AlertSupport", "no", CPUTYPE_PPC7447, OPTF_ALERTS, OPTF_ALERTS, 's', VECTORTYPE_NONE, false},
+        {"PlanesToFast", "yes", CPUTYPE_PPC7447, OPTF_PLANESTOFAST, 0, 'c', VECTORTYPE_NONE, false},
+        {"AreaEndSupport", "yes", CPUTYPE_PPC7447, OPTF_AREAFILL, 0, 'c', VECTORTYPE_NONE, false},
+        {"TavroVideo", "31khz", CPUTYPE_PPC7447, OPTF_NATIVE31KHZ, 0, 'c', VECTORTYPE_NONE, false},
     };
+    const ULONG nativeChips = base()->nativeChipSet;
     for (const FlagCase &c : kCases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
-        tavro::SetCPU(c.cpu, VECTORTYPE_NONE);
+        tavro::SetCPU(c.cpu, c.vectorUnit);
+        base()->nativeChipSet = c.nativeChips ? nativeChips : 0;
         base()->optionFlags = c.before == 's' ? base()->optionFlags | c.mask : base()->optionFlags & ~c.mask;
         Set(c.variable, c.value);
         EXPECT_EQ(base()->optionFlags & c.mask, c.after) << std::hex << base()->optionFlags;
     }
+    base()->nativeChipSet = nativeChips;
 }
 
 TEST_F(Environment, NumbersTakeHexadecimalBinaryAndMinusAndRefuseStrayCharacters) {

@@ -17,6 +17,8 @@
 #include <exec/interrupts.h>
 #include <exec/emulation.h>
 #include <modelboard/modelboard_chip.h>
+#include <via686/via686_card.h>
+#include <memory>
 #include "../../drivers/modelcard/modelboard_log.h"
 
 using namespace vidcore_test;
@@ -37,6 +39,8 @@ struct BootScenario {
     ULONG copyQuirk = 0;
     bool modelBoard = false; // the model board on the bus, its card driver as "pcicard"
     UWORD boardVendor = MODELBOARD_VENDOR_ID, boardDevice = MODELBOARD_DEVICE_ID; // the IDs it shows
+    bool southBridge = false; // the south bridge with its interval timer on the bus
+    enum Monitor { SixtyHertz, Slow, NoMonitor } monitor = SixtyHertz; // the graphics library's current one
 };
 
 // In a scenario's board set-ups: the screen modes asked for the first board.
@@ -94,6 +98,15 @@ const BootScenario kScenarios[] = {
     {"PCI machine of the latency timer, a board that needs the quirk", MACHINETYPE_PCI_BOARD_B, CPUTYPE_PPC603E,
      VECTORTYPE_NONE, "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10", 0x28003D0, {}, {kModesOfFirstBoard},
      false, nullptr, false, 0, true, 0x1002, 0x5159},
+    {"PCI machine with the south bridge's interval timer, a 60 Hz monitor", MACHINETYPE_PCI_BOARD_A, CPUTYPE_PPC603E,
+     VECTORTYPE_NONE, nullptr, 0x8003D0, {}, {Asked("pcicard")}, true, nullptr, false, 0, false, MODELBOARD_VENDOR_ID,
+     MODELBOARD_DEVICE_ID, true},
+    {"PCI machine with the south bridge's interval timer, a monitor slower than believable", MACHINETYPE_PCI_BOARD_A,
+     CPUTYPE_PPC603E, VECTORTYPE_NONE, nullptr, 0x8003D0, {}, {Asked("pcicard")}, true, nullptr, false, 0, false,
+     MODELBOARD_VENDOR_ID, MODELBOARD_DEVICE_ID, true, BootScenario::Slow},
+    {"PCI machine with the south bridge's interval timer, no monitor yet", MACHINETYPE_PCI_BOARD_A, CPUTYPE_PPC603E,
+     VECTORTYPE_NONE, nullptr, 0x8003D0, {}, {Asked("pcicard")}, true, nullptr, false, 0, false, MODELBOARD_VENDOR_ID,
+     MODELBOARD_DEVICE_ID, true, BootScenario::NoMonitor},
 };
 const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
 
@@ -117,6 +130,8 @@ bool WithoutNativeChips() {
 BootProbe gProbe;
 tavro::hw::ModelBoardChip *gModelBoard = nullptr; // stays for the binary's run, as the board does
 MonitorSpec gSixtyHertz = {}; // 262 rows of 227 colour clocks: 60 frames a second
+MonitorSpec gSlow = {};       // 408 rows of 908 colour clocks: 9 frames a second, not believed
+std::unique_ptr<tavro::hw::Via686Card> gSouthBridge;
 tavro::hw::PciFunction *gBridge = nullptr; // a device of the vendor whose latency timer type 4 sets
 Snapshot gBefore, gAfter;
 std::string gBootLog;
@@ -171,11 +186,20 @@ protected:
         tavro::testing::InstallModule(VIDCORE_BOOT_PROBE_FILE, "Residents/vidcore_boot_probe");
         tavro::testing::InstallModule(ICON_OLD_FILE, "Libs/icon.library");
         ArmProbe();
+        if (kScenario.southBridge) {
+            tavro::hw::Via686Card::Options options;
+            options.intervalTimer = true;
+            gSouthBridge = std::make_unique<tavro::hw::Via686Card>("via686", tavro::hw::PciIdeCard::Placement{0, 5, 1, 0},
+                                                                   options);
+        }
         if (kScenario.stopsForGood || kScenario.modelBoard) {
             gSixtyHertz.ms_TotalRows = 262;
             gSixtyHertz.ms_TotalColorClocks = 227;
+            gSlow.ms_TotalRows = 408;
+            gSlow.ms_TotalColorClocks = 908;
             PlatformLibrary gfx = OpenPlatform("graphics.library");
-            reinterpret_cast<GfxBase *>(gfx.base)->current_monitor = &gSixtyHertz;
+            MonitorSpec *const kMonitors[] = {&gSixtyHertz, &gSlow, nullptr};
+            reinterpret_cast<GfxBase *>(gfx.base)->current_monitor = kMonitors[kScenario.monitor];
             IExec->DropInterface(gfx.main);
             IExec->CloseLibrary(gfx.base);
         }
@@ -330,6 +354,7 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
         return;
     }
     ASSERT_NE(base_->vblankEmulation, nullptr);
+    if (kScenario.southBridge) return; // the interval timer's own test
     EXPECT_EQ(base_->vblankEmulation->mode, VBLANK_EMULATION_TIMER);
     const ULONG eclock = SysBase->ex_EClockFrequency;
     EXPECT_EQ(base_->vblankEmulation->monitor, &gSixtyHertz) << "the rate was computed for the current monitor";
@@ -362,6 +387,43 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     EXPECT_EQ(gSeen68k.a[5], reinterpret_cast<ULONG>(&kServer68k));
     EXPECT_EQ(gSeen68k.a[6], reinterpret_cast<ULONG>(SysBase));
     EXPECT_EQ(gfx->VBCounter - frames, 5u) << "the graphics library counted the same frames";
+}
+
+// With the south bridge, its interval timer raises the frames: counter 0 divides its
+// 1193180 Hz by the current monitor's rate (fewer than 24 frames a second are taken for
+// 50), and without a monitor it keeps counting from 65536.
+TEST_F(AtBoot, TheSouthBridgesIntervalTimerRaisesTheFramesAtTheMonitorsRate) {
+    if (!kScenario.southBridge) GTEST_SKIP() << "no south bridge in this machine";
+    ASSERT_NE(base_->vblankEmulation, nullptr);
+    EXPECT_NE(base_->vblankEmulation->mode, nullptr);
+    EXPECT_NE(base_->vblankEmulation->mode, VBLANK_EMULATION_TIMER) << "the bridge's device, not the timer device";
+    tavro::hw::IntervalTimer *timer = gSouthBridge->Timer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->Control(), 0x34) << "counter 0, low then high byte, rate generator";
+    const struct {
+        ULONG divisor, perSecond;
+    } kExpected[] = {{1193180 / 60, 60}, {1193180 / 50, 50}, {65536, 18}};
+    const auto &want = kExpected[kScenario.monitor];
+    EXPECT_EQ(timer->Count(), want.divisor);
+    EXPECT_EQ(std::string(base_->vblankEmulation->interrupt.is_Node.ln_Name), "Ombra INTB_VERTB emulation");
+    EXPECT_EQ(base_->vblankEmulation->interrupt.is_Node.ln_Type, NT_EXTINTERRUPT);
+
+    Interrupt own = {};
+    own.is_Node.ln_Type = NT_EXTINTERRUPT;
+    own.is_Node.ln_Name = const_cast<char *>("test server");
+    own.is_Data = &gOwnServerRuns;
+    own.is_Code = reinterpret_cast<APTR>(OwnServer);
+    IExec->AddIntServer(INTB_VERTB, &own);
+    tavro::SetVirtualClock(true);
+    gOwnServerRuns = 0;
+    const UQUAD pulses = timer->Pulses();
+    for (int k = 0; k < 50; k++) {
+        tavro::AdvanceClock(20000);
+        tavro::testing::RunReadyTasks();
+    }
+    IExec->RemIntServer(INTB_VERTB, &own);
+    EXPECT_EQ(timer->Pulses() - pulses, want.perSecond) << "interrupts in one second";
+    EXPECT_EQ(gOwnServerRuns, want.perSecond) << "the vertical-blank servers ran once per interrupt";
 }
 
 TEST_F(AtBoot, InstallsGraphicsAndLayersFirstAndTheWindowSystemFromItsSecondResident) {

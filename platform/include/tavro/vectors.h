@@ -13,7 +13,8 @@
 // The 68k jump table: Jump68k<...>::table lists the entries from Open on. The frame's
 // four come first; then TAVRO_TRAP(Iface, Member) (the 68k arguments in D0-D7, then
 // A0-A5, in argument order, passed to the main interface's slot), Cell68k<&cell> for a
-// module's own trap cell, or Reserved68k.
+// module's own trap cell, or Reserved68k. Jump68kWith takes the four standard entries
+// too, for a library made in memory rather than by the frame.
 #include <exec/interfaces.h>
 #include <exec/emulation.h>
 #include <exec/libraries.h>
@@ -232,13 +233,20 @@ template <const TrapCell68k *Cell> struct Cell68k {
 };
 using Reserved68k = Cell68k<&Trap68kReserved>;
 
-template <typename... Entries> struct Jump68k {
+// A library that is not a frame module (one made with CreateLibrary) brings its own
+// four standard entries; every entry is a Cell68k or a TAVRO_TRAP.
+template <typename Open, typename Close, typename Expunge, typename Reserved, typename... Entries>
+struct Jump68kWith {
     static_assert(Rising<Entries::slot...>(), "68k entries must stand in slot order, each slot once");
     static inline const APTR table[] = {
-        const_cast<TrapCell68k *>(&Trap68kOpen), const_cast<TrapCell68k *>(&Trap68kClose),
-        const_cast<TrapCell68k *>(&Trap68kExpunge), const_cast<TrapCell68k *>(&Trap68kReserved),
+        const_cast<TrapCell68k *>(Open::entry),     const_cast<TrapCell68k *>(Close::entry),
+        const_cast<TrapCell68k *>(Expunge::entry),  const_cast<TrapCell68k *>(Reserved::entry),
         const_cast<TrapCell68k *>(Entries::entry)..., reinterpret_cast<APTR>(-1)};
 };
+
+template <typename... Entries>
+struct Jump68k : Jump68kWith<Cell68k<&Trap68kOpen>, Cell68k<&Trap68kClose>, Cell68k<&Trap68kExpunge>, Reserved68k,
+                             Entries...> {};
 
 } // namespace tavro::frame
 

@@ -51,12 +51,14 @@ Via686Card::Via686Card(const char *name, const Placement &where, const Options &
         isa.interruptPin = 0;
         isa_ = AddPciFunction(isa, nullptr);
         if (!isa_) Note("ISA bridge not on the bus");
+        if (options.intervalTimer) timer_ = std::make_unique<IntervalTimer>((Name() + ".timer").c_str(), VIA_TIMER_IRQ);
     }
     for (int c = 0; c < 2; c++) ports_[c] = std::make_unique<ChannelPort>(*this, c, options.legacy);
 }
 
 Via686Card::~Via686Card() {
     for (auto &p : ports_) p.reset();
+    timer_.reset();
     if (isa_) RemovePciFunction(isa_);
 }
 

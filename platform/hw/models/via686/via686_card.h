@@ -8,6 +8,7 @@
 // the card's.
 #include <ata/pci_ide_card.h>
 #include "via686_regs.h"
+#include "interval_timer.h"
 #include <memory>
 
 namespace tavro::hw {
@@ -18,12 +19,14 @@ public:
         bool legacy = true; // the compatibility addresses are decoded
         bool isaBridge = true;
         UBYTE revision = 6;
+        bool intervalTimer = false; // the ISA bridge's interval timer at its ports (a machine's only one)
     };
     // where.function is the IDE function's; the ISA bridge takes function 0.
     Via686Card(const char *name, const Placement &where, const Options &options);
     Via686Card(const char *name, const Placement &where) : Via686Card(name, where, Options()) {}
     ~Via686Card() override;
     PciFunction *IsaBridge() const { return isa_; }
+    IntervalTimer *Timer() const { return timer_.get(); }
     // An IDE timing or ISA bridge register as the driver left it.
     ULONG Config(ULONG offset) const { return Pci() ? Pci()->ConfigValue(offset, 1) : 0; }
     ULONG IsaConfig(ULONG offset) const { return isa_ ? isa_->ConfigValue(offset, 1) : 0; }
@@ -35,6 +38,7 @@ private:
     class ChannelPort;
     std::unique_ptr<ChannelPort> ports_[2];
     PciFunction *isa_ = nullptr;
+    std::unique_ptr<IntervalTimer> timer_;
 };
 
 } // namespace tavro::hw

@@ -16,6 +16,11 @@
 #define VIA_LEGACY_ALT(ch) ((ch) ? 0x376 : 0x3F6)
 #define VIA_IRQ(ch) ((ch) ? 31 : 30)
 
+// The ISA bridge's interval timer: counter 0 and control ports, and the interrupt its
+// counter 0 raises
+#define VIA_TIMER_PORTS 0x40
+#define VIA_TIMER_IRQ 16
+
 // IDE function configuration registers; drive n is unit n (channel n / 2, drive n % 2)
 #define VIA_CFG_ENABLE 0x40
 #define VIA_CFG_BUFFERS 0x41
