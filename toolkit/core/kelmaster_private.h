@@ -7,7 +7,7 @@
 // A built-in class is a row of KEL_BUILTIN_CLASSES with two functions of its own:
 //     ULONG <Name>Dispatcher(KELP_Class *cl, Object *obj, Msg msg);
 //     ULONG <Name>GetSize();   // the size of the class's own instance data
-// A method the class does not handle goes on with kel::DoSuper(cl, obj, msg). The
+// written with the class-support header (kel/class_support.h) as plug-ins are. The
 // class's instance data is INST_DATA(cl, obj). Classes not built yet have stand-ins in
 // classes/placeholders.cpp; a class's own file replaces its stand-in by defining the two
 // functions.
@@ -22,6 +22,7 @@
 #include <proto/commodities.h>
 #include <proto/intuition.h>
 #include <kel/kelmaster.h>
+#include <kel/class_support.h>
 #include <kel/ids.h>
 #include "class_hash.h"
 
@@ -124,28 +125,6 @@ void StringExit();
 
 namespace kel {
 
-using ClassDispatcher = ULONG (*)(KELP_Class *cl, Object *obj, Msg msg);
-
-// The window system calls a class's dispatcher hook with (class as hook, object, message).
-template <ClassDispatcher D> ULONG HookEntry(struct Hook *hook, APTR obj, APTR msg) {
-    return D(reinterpret_cast<KELP_Class *>(hook), static_cast<Object *>(obj), static_cast<Msg>(msg));
-}
-
-// Sends a method to an object as its superclass would handle it.
-inline ULONG DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super ? super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg) : 0;
-}
-// Sends a method to an object through its own class.
-inline ULONG DoMethodA(Object *obj, Msg msg) {
-    KELP_Class *cl = KEL_OBJCLASS(obj);
-    return cl->cl_Dispatcher.h_Entry(&cl->cl_Dispatcher, obj, msg);
-}
-template <typename... W> ULONG DoMethod(Object *obj, ULONG methodID, W... words) {
-    ULONG msg[] = {methodID, ULONG(words)...};
-    return DoMethodA(obj, reinterpret_cast<Msg>(msg));
-}
-
 // OM_NEW for a class whose instance data is one list: the superclass makes the object,
 // then its list starts empty.
 inline ULONG NewWithEmptyList(KELP_Class *cl, Object *obj, Msg msg) {
@@ -159,16 +138,6 @@ inline KEL_GlobalInfo *GlobalInfoOf(Object *obj) { return KEL_NOTIFYDATA(obj)->n
 inline Object *ApplicationOf(Object *obj) {
     KEL_GlobalInfo *gi = GlobalInfoOf(obj);
     return gi ? gi->gi_ApplicationObject : nullptr;
-}
-
-// The library's version and revision, answered by a built-in class only for an object of
-// exactly that class, so that a get reaches the most specific class that answers it.
-// True, with the value stored, when this class answers attr for obj.
-inline bool AnswerOwnVersion(KELP_Class *cl, Object *obj, ULONG attr, ULONG *storage) {
-    if (attr != KELA_Notify_Version && attr != KELA_Notify_Revision) return false;
-    if (OCLASS(obj) != cl || !storage) return false;
-    *storage = attr == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-    return true;
 }
 
 } // namespace kel

@@ -17,7 +17,7 @@ struct BuiltinClass {
     ULONG (*instanceSize)();
 };
 
-#define KEL_BUILTIN_ROW(Name, super) {#Name ".kel", super, kel::HookEntry<Name##Dispatcher>, Name##GetSize},
+#define KEL_BUILTIN_ROW(Name, super) {#Name ".kel", super, kel::ClassDispatch<Name##Dispatcher>::HookEntry, Name##GetSize},
 const BuiltinClass kBuiltinClasses[] = {KEL_BUILTIN_CLASSES(KEL_BUILTIN_ROW){nullptr, nullptr, nullptr, nullptr}};
 #undef KEL_BUILTIN_ROW
 constexpr int kBuiltinCount = int(sizeof kBuiltinClasses / sizeof kBuiltinClasses[0]) - 1;

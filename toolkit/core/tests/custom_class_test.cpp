@@ -12,7 +12,7 @@ using kel::testing::KelmasterTest;
 
 namespace {
 
-ULONG PassOn(KELP_Class *cl, Object *obj, Msg msg, Library *) { return IIntuition_DoSuper(cl, obj, msg); }
+ULONG PassOn(KELP_Class *cl, Object *obj, Msg msg, Library *) { return kel::DoSuper(cl, obj, msg); }
 
 class CustomClasses : public KelmasterTest {
 protected:

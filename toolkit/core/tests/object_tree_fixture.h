@@ -9,6 +9,7 @@
 #include "kel_fixture.h"
 #include <kel/area.h>
 #include <kel/ids.h>
+#include <kel/class_support.h>
 #include <kel/kelmaster.h>
 #include <exec/libraries.h>
 #include <proto/exec.h>
@@ -49,10 +50,7 @@ inline RecorderState &Recorder() {
     return state;
 }
 
-inline ULONG PassOn(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
-}
+inline ULONG PassOn(KELP_Class *cl, Object *obj, Msg msg) { return kel::DoSuper(cl, obj, msg); }
 
 inline ULONG RecorderDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
     RecorderState &r = Recorder();

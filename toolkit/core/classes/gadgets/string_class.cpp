@@ -432,7 +432,7 @@ void Push(Object *obj, std::initializer_list<ULONG> words) {
 ULONG StringInit() {
     gMyStringClass = IIntuition->MakeClass(nullptr, reinterpret_cast<ClassID>("strgclass"), nullptr, sizeof(ULONG), 0);
     if (!gMyStringClass) return 0;
-    gMyStringClass->cl_Dispatcher.h_Entry = kel::HookEntry<MyStringDispatcher>;
+    gMyStringClass->cl_Dispatcher.h_Entry = kel::ClassDispatch<MyStringDispatcher>::HookEntry;
     gMyStringClass->cl_Dispatcher.h_SubEntry = nullptr;
     return 1;
 }

@@ -213,7 +213,7 @@ ULONG WinborderInit() {
                                    reinterpret_cast<ClassID>(gSystemImageSuper ? "sysiclass" : "imageclass"), nullptr,
                                    sizeof(BorderImageData), 0);
     if (!gClass) return 0;
-    gClass->cl_Dispatcher.h_Entry = kel::HookEntry<BorderimageDispatcherFunc>;
+    gClass->cl_Dispatcher.h_Entry = kel::ClassDispatch<BorderimageDispatcherFunc>::HookEntry;
     IIntuition->AddClass(gClass);
     return 1;
 }

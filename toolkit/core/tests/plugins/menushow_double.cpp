@@ -13,16 +13,11 @@ struct MenushowData {
     ULONG strip, position, horizontal, cycleChain, userData;
 };
 
-ULONG DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
-}
-
-ULONG MenushowDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+ULONG MenushowDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG *w = reinterpret_cast<const ULONG *>(msg);
     switch (msg->MethodID) {
     case OM_NEW: {
-        auto *made = reinterpret_cast<Object *>(DoSuper(cl, obj, msg));
+        auto *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, msg));
         if (!made) return 0;
         auto *d = static_cast<MenushowData *>(INST_DATA(cl, made));
         const TagItem *tags = reinterpret_cast<const opSet *>(msg)->ops_AttrList;
@@ -46,7 +41,7 @@ ULONG MenushowDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
         break;
     }
     }
-    return DoSuper(cl, obj, msg);
+    return kel::DoSuper(cl, obj, msg);
 }
 
 } // namespace
