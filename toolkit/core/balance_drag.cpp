@@ -8,6 +8,7 @@
 #include "utility_helpers.h"
 #include <intuition/intuition.h>
 #include <string.h>
+#include <kel/ids/window.h>
 
 using namespace kel::group;
 

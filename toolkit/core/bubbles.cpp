@@ -6,6 +6,8 @@
 #include <intuition/intuition.h>
 #include <proto/intuition.h>
 #include <string.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
 
 namespace kel::bubbles {
 

@@ -2,6 +2,7 @@
 // record, and the subclasses that applications and class plug-ins create at run time.
 #include "kelmaster_private.h"
 #include <string.h>
+#include <kel/ids/notify.h>
 
 struct SignalSemaphore CustomOOSemaphore;
 KELP_Class *RootClass = nullptr;

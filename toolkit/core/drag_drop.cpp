@@ -9,6 +9,8 @@
 #include <devices/inputevent.h>
 #include <intuition/intuition.h>
 #include <intuition/screens.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
 
 namespace {
 

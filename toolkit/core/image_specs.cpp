@@ -12,6 +12,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include <proto/intuition.h>
 #include <kel/kelmaster.h>
 #include <kel/class_support.h>
-#include <kel/ids.h>
 #include "class_hash.h"
 
 

@@ -5,6 +5,12 @@
 #include <libraries/gadtools.h>
 #include <proto/utility.h>
 #include <string.h>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/image.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/services.h>
+#include <kel/ids/window.h>
 
 namespace {
 

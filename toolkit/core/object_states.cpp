@@ -4,6 +4,7 @@
 #include "utility_helpers.h"
 #include <proto/intuition.h>
 #include <string.h>
+#include <kel/ids/application.h>
 
 namespace {
 

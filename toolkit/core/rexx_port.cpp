@@ -6,6 +6,7 @@
 #include <dos/dos.h>
 #include <string.h>
 #include <stdio.h>
+#include <kel/ids/application.h>
 
 namespace {
 

@@ -14,6 +14,10 @@
 #include <iterator>
 #include <map>
 #include <tuple>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace {
 

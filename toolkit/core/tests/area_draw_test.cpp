@@ -4,6 +4,9 @@
 #include <kel/group.h>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/services.h>
 
 using namespace kel::testing;
 

@@ -2,7 +2,7 @@
 // layout, the string replacement class, and what disposal gives back.
 #include "kel_fixture.h"
 #include "plugins/testpane.h"
-#include <kel/ids.h>
+#include <kel/ids/notify.h>
 #include <tavro/host.h>
 #include <dos/var.h>
 #include <filesystem>

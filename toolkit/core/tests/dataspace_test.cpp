@@ -4,6 +4,8 @@
 #include "settings_fixture.h"
 #include <exec/sysobjects.h>
 #include <interfaces/iffparse.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

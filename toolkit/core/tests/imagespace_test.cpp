@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <intuition/classes.h>
 #include <cstring>
+#include <kel/ids/image.h>
 
 namespace kel::testing {
 namespace {

@@ -8,7 +8,8 @@
 // test gives it.
 #include "kel_fixture.h"
 #include <kel/area.h>
-#include <kel/ids.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
 #include <kel/class_support.h>
 #include <kel/kelmaster.h>
 #include <exec/libraries.h>

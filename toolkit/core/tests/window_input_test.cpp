@@ -6,6 +6,10 @@
 #include "window_fixture.h"
 #include <proto/gadtools.h>
 #include <algorithm>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 struct GadToolsIFace *IGadTools = nullptr;
 

@@ -8,6 +8,11 @@
 #include <tavro/tagwalk.h>
 #include <string.h>
 #include <stdio.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/services.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "config_structure.h"
 #include <dos/dosextens.h>
 #include <stdio.h>
+#include <kel/ids/application.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <interfaces/tavroguide.h>
 #include <stdio.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -10,6 +10,9 @@
 #include <interfaces/quarn.h>
 #include <algorithm>
 #include <type_traits>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace {
 

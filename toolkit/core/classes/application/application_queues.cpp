@@ -3,6 +3,8 @@
 #include "classes/application/application.h"
 #include <exec/sysobjects.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 KEL_AppQueue *NewAppQueue(ULONG elementSize, ULONG capacity) {
     auto *q = static_cast<KEL_AppQueue *>(IExec->AllocVec(sizeof(KEL_AppQueue) + elementSize * capacity, MEMF_SHARED | MEMF_CLEAR));

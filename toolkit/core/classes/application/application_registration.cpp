@@ -4,6 +4,7 @@
 #include <interfaces/application.h>
 #include <libraries/application.h>
 #include <string.h>
+#include <kel/ids/application.h>
 
 void OpenApplicationLibrary(ApplicationData *d) {
     d->appLibBase = IExec->OpenLibrary("application.library", 53);

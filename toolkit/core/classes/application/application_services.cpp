@@ -3,6 +3,10 @@
 // screen, the about window, the placeholder image and the menu states of all windows.
 #include "classes/application/application.h"
 #include <graphics/clip.h>
+#include <kel/ids/application.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/settings.h>
+#include <kel/ids/window.h>
 
 namespace {
 

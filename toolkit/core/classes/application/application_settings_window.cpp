@@ -7,6 +7,13 @@
 #include <kel/kellocale.h>
 #include <tavro/tagwalk.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/services.h>
+#include <kel/ids/settings.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "classes/application/application.h"
 #include "config_items.h"
 #include <dos/dos.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
 
 namespace {
 

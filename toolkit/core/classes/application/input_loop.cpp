@@ -7,6 +7,9 @@
 #include <intuition/screens.h>
 #include <libraries/commodities.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace {
 

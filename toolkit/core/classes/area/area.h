@@ -3,7 +3,6 @@
 // Area.kel, the class every visible object descends from: the handlers that subclasses
 // call directly, and the small helpers Area and Group share.
 #include <kel/area.h>
-#include <kel/ids.h>
 #include "kelmaster_private.h"
 #include "render.h"
 #include <vector>

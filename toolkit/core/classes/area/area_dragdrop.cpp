@@ -4,6 +4,7 @@
 #include "drag_drop.h"
 #include <proto/exec.h>
 #include <proto/graphics.h>
+#include <kel/ids/services.h>
 
 using namespace kel::area;
 

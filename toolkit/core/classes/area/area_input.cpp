@@ -8,6 +8,10 @@
 #include <proto/graphics.h>
 #include <proto/intuition.h>
 #include "utility_helpers.h"
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::area;
 

@@ -4,6 +4,9 @@
 #include "classes/area/area.h"
 #include <graphics/text.h>
 #include <proto/intuition.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::area;
 

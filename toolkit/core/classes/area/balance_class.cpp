@@ -6,6 +6,9 @@
 #include <kel/group.h>
 #include <intuition/intuition.h>
 #include <tavro/tagwalk.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/window.h>
 
 using namespace kel::area;
 

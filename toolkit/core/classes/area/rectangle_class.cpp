@@ -7,6 +7,8 @@
 #include <tavro/tagwalk.h>
 #include <cstring>
 #include <utility>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::area;
 

@@ -11,6 +11,9 @@
 #include <dos/dosextens.h>
 #include <tavro/tagwalk.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
 
 namespace {
 

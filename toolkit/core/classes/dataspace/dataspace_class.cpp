@@ -6,6 +6,8 @@
 #include <proto/exec.h>
 #include <tavro/tagwalk.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 namespace kel::dataspace {
 

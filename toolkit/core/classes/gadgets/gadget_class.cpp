@@ -5,6 +5,10 @@
 #include <kel/gadget.h>
 #include <intuition/intuition.h>
 #include <tavro/tagwalk.h>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::area;
 

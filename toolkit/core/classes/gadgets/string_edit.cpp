@@ -6,6 +6,10 @@
 #include <devices/inputevent.h>
 #include <intuition/sghooks.h>
 #include <cstring>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace {
 

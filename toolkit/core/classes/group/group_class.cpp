@@ -5,6 +5,12 @@
 #include "classes/notify/notify.h"
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/list.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::group;
 using kel::area::IsShown;

@@ -8,6 +8,7 @@
 #include <intuition/intuition.h>
 #include <proto/graphics.h>
 #include <proto/layers.h>
+#include <kel/ids/group.h>
 
 using namespace kel::group;
 using kel::area::IsShown;

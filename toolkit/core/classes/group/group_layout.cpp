@@ -5,6 +5,7 @@
 #include "classes/group/group.h"
 #include <proto/utility.h>
 #include <stdint.h>
+#include <kel/ids/group.h>
 
 using namespace kel::group;
 

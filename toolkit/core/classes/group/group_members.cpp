@@ -2,6 +2,9 @@
 // (InitChange ... ExitChange) that lays a shown group out again in place.
 #include "classes/group/group.h"
 #include <proto/intuition.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::group;
 using kel::area::IsShown;

@@ -5,6 +5,11 @@
 #include "classes/notify/notify.h"
 #include <proto/intuition.h>
 #include <string.h>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/group.h>
+#include <kel/ids/list.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::group;
 using kel::area::IsShown;

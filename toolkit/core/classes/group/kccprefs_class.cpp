@@ -2,7 +2,11 @@
 // gadget of a panel to the settings item it edits, answers lookups both ways, wires the
 // gadgets' context menus to the settings editor hosting the panel, and forwards the
 // class check to it. The transfer methods are the panels' own to override.
-#include <kel/ids.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/settings.h>
 #include "kelmaster_private.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>

@@ -4,6 +4,10 @@
 #include "classes/group/group.h"
 #include <intuition/intuition.h>
 #include <tavro/tagwalk.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::area;
 

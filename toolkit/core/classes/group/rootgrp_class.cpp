@@ -3,6 +3,11 @@
 #include "classes/area/area.h"
 #include <proto/graphics.h>
 #include <proto/intuition.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/services.h>
+#include <kel/ids/window.h>
 
 using namespace kel::area;
 

@@ -7,6 +7,9 @@
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
+#include <kel/ids/application.h>
+#include <kel/ids/image.h>
+#include <kel/ids/notify.h>
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include <proto/utility.h>
 #include <tavro/tagwalk.h>
 #include <cstring>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/list.h>
 
 KELP_Class *ListClass;
 

@@ -3,6 +3,8 @@
 // scrollers and applications hear of it.
 #include "classes/list/list.h"
 #include <cstring>
+#include <kel/ids/list.h>
+#include <kel/ids/window.h>
 
 using namespace kel::list;
 

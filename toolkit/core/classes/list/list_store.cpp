@@ -5,6 +5,7 @@
 #include <proto/utility.h>
 #include <tavro/tagwalk.h>
 #include <cstring>
+#include <kel/ids/list.h>
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <intuition/intuition.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::menus;
 

@@ -4,6 +4,8 @@
 #include "utility_helpers.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace kel::menus {
 

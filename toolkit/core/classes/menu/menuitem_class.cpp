@@ -7,6 +7,9 @@
 #include <proto/intuition.h>
 #include <proto/utility.h>
 #include <tavro/tagwalk.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::menus;
 

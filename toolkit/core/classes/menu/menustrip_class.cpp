@@ -9,6 +9,10 @@
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/widgets.h>
+#include <kel/ids/window.h>
 
 using namespace kel::menus;
 

@@ -3,6 +3,8 @@
 #include "classes/notify/family.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::family;
 

@@ -5,6 +5,9 @@
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::family;
 

@@ -3,7 +3,6 @@
 // Notify.kel, the base class of every toolkit object: its attributes, its small generic
 // methods and the notification lists. Subclasses call the m_Notify_* handlers directly
 // when they run a Notify method on themselves with the Notify class.
-#include <kel/ids.h>
 #include "kelmaster_private.h"
 
 ULONG m_Notify_NEW(KELP_Class *cl, Object *obj, Msg msg);

@@ -7,6 +7,8 @@
 #include <tavro/tagwalk.h>
 #include <stdio.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::notify;
 

@@ -7,6 +7,8 @@
 #include <tavro/tagwalk.h>
 #include <initializer_list>
 #include <stddef.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace kel::notify {
 namespace {

@@ -7,6 +7,8 @@
 #include <exec/ports.h>
 #include <tavro/tagwalk.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/image.h>
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <stdio.h>
 #include <string.h>
 #include <vector>
+#include <kel/ids/application.h>
+#include <kel/ids/image.h>
 
 namespace {
 

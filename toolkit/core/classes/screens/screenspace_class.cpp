@@ -8,6 +8,9 @@
 #include <kel/application.h>
 #include <proto/intuition.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/settings.h>
 
 namespace kel::screens {
 

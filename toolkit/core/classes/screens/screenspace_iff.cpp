@@ -5,6 +5,7 @@
 #include <kel/prefs.h>
 #include <dos/dos.h>
 #include <string.h>
+#include <kel/ids/application.h>
 
 #define ID_KPUB MAKE_ID('K', 'P', 'U', 'B')
 

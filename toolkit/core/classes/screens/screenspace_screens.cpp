@@ -7,6 +7,7 @@
 #include <proto/intuition.h>
 #include <stdio.h>
 #include <string.h>
+#include <kel/ids/application.h>
 
 namespace kel::screens {
 namespace {

@@ -6,6 +6,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <kel/ids/application.h>
 
 namespace kel::screens {
 namespace {

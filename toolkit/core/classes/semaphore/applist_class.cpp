@@ -1,6 +1,7 @@
 // Applist.kel: the running applications. Users take the object's lock around every walk,
 // find or forward; the methods here take none themselves.
-#include <kel/ids.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 #include "kelmaster_private.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>

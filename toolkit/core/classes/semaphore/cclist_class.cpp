@@ -4,6 +4,8 @@
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <string.h>
+#include <kel/ids/list.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::cclist;
 

@@ -2,7 +2,7 @@
 // semaphore at the object pointer), public under a name when it has one. It is the base of
 // the objects all applications share and derives from the root class directly: no Notify
 // data, no notifications.
-#include <kel/ids.h>
+#include <kel/ids/notify.h>
 #include "kelmaster_private.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>

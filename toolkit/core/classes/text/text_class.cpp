@@ -6,6 +6,11 @@
 #include <graphics/text.h>
 #include <tavro/tagwalk.h>
 #include <cstring>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::text;
 

@@ -5,6 +5,7 @@
 #include <devices/inputevent.h>
 #include <intuition/intuition.h>
 #include <cstring>
+#include <kel/ids/area.h>
 
 namespace kel::text {
 

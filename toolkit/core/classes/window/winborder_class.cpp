@@ -7,6 +7,8 @@
 #include <intuition/imageclass.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
 
 namespace {
 

@@ -12,6 +12,11 @@
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/widgets.h>
+#include <kel/ids/window.h>
 
 using namespace kel::window;
 using kel::menus::FlyRecord;

@@ -9,6 +9,8 @@
 #include <proto/intuition.h>
 #include <proto/graphics.h>
 #include <utility>
+#include <kel/ids/application.h>
+#include <kel/ids/window.h>
 
 using namespace kel::window;
 

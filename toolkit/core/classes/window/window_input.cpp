@@ -12,6 +12,11 @@
 #include <proto/keymap.h>
 #include <proto/layers.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::window;
 

@@ -2,6 +2,8 @@
 // by the user data of its menus and items.
 #include "classes/window/window.h"
 #include <proto/intuition.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -14,6 +14,9 @@
 #include <proto/layers.h>
 #include <proto/quarn.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/window.h>
 
 using namespace kel::window;
 

@@ -13,6 +13,11 @@
 #include <proto/gadtools.h>
 #include <proto/intuition.h>
 #include <vector>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/settings.h>
+#include <kel/ids/widgets.h>
+#include <kel/ids/window.h>
 
 using namespace kel::window;
 using kel::menus::FlyRecord;

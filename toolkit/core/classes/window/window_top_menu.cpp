@@ -4,6 +4,12 @@
 // window opens that was asked to open while its application was iconified.
 #include "classes/window/window.h"
 #include <proto/intuition.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/services.h>
+#include <kel/ids/widgets.h>
+#include <kel/ids/window.h>
 
 using namespace kel::window;
 

@@ -3,7 +3,11 @@
 // attributes.
 #include <kel/plugin_frame.h>
 #include <kel/object.h>
-#include <kel/ids.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/widgets.h>
+#include <kel/ids/window.h>
 #include <tavro/tagwalk.h>
 #include "menushow_double.h"
 

@@ -4,7 +4,7 @@
 #include <kel/plugin_frame.h>
 #include <kel/object.h>
 #include <kel/renderinfo.h>
-#include <kel/ids.h>
+#include <kel/ids/widgets.h>
 #include <interfaces/bz2.h>
 #include <graphics/rastport.h>
 #include <proto/graphics.h>

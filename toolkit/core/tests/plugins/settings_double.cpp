@@ -2,7 +2,8 @@
 // UseConfig merges into it (clears it when given none), GetConfig stores the gadgets the
 // test set and answers it; the page is an attribute the test may change as the user does.
 #include <kel/plugin_frame.h>
-#include <kel/ids.h>
+#include <kel/ids/application.h>
+#include <kel/ids/settings.h>
 #include <kel/object.h>
 #include <tavro/tagwalk.h>
 #include "settings_double.h"

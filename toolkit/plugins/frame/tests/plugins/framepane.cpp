@@ -1,7 +1,7 @@
 // A plug-in built on the frame for its tests; FRAMEPANE_KIND picks the kind. Its objects
 // record that their class's own new step ran and what DoSuperNew handed on.
 #include <kel/plugin_frame.h>
-#include <kel/ids.h>
+#include <kel/ids/notify.h>
 #include "framepane.h"
 
 namespace {
