@@ -4,6 +4,7 @@
 #include "classes/area/area.h"
 #include <kel/frame.h>
 #include <kel/group.h>
+#include <kel/attribute_table.h>
 #include <intuition/intuition.h>
 #include <tavro/tagwalk.h>
 #include <kel/ids/area.h>
@@ -50,21 +51,21 @@ void AskGroup(Object *obj, LONG startX, LONG startY, ULONG mode, LONG x, LONG y)
         kel::DoMethod(parent, KELM_Group_Balance, obj, startX, startY, mode, x, y);
 }
 
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Balance_Quiet, BalanceData, quiet, Long, I),
+};
+
 ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG made = kel::DoSuper(cl, obj, msg);
     if (!made) return 0;
     Object *o = reinterpret_cast<Object *>(made);
     BalanceData *d = Bal(cl, o);
-    d->quiet = tavro::GetTag(KELA_Balance_Quiet, 0, reinterpret_cast<opSet *>(msg)->ops_AttrList);
+    kel::attr::Apply(kAttributes, o, d, reinterpret_cast<opSet *>(msg)->ops_AttrList, kel::attr::I);
     if (!d->quiet) Data(o)->mad_Flags &= ~ULONG(KELADF_FILLONUPDATE);
     return made;
 }
 
-ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
-    const opGet *g = reinterpret_cast<opGet *>(msg);
-    if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return 1;
-    return kel::DoSuper(cl, obj, msg);
-}
+ULONG Get(KELP_Class *cl, Object *obj, Msg msg) { return kel::attr::Get(kAttributes, cl, obj, msg); }
 
 ULONG AskMinMax(KELP_Class *cl, Object *obj, Msg msg) {
     KEL_RenderInfo *ri = Data(obj)->mad_RenderInfo;

@@ -1,6 +1,7 @@
 // Rectangle.kel: the filler object. An empty rectangle that shows only Area's background,
 // an engraved horizontal or vertical bar, or a horizontal bar with a centred title.
 #include "classes/area/area.h"
+#include <kel/attribute_table.h>
 #include <graphics/rastport.h>
 #include <graphics/text.h>
 #include <intuition/screens.h>
@@ -27,69 +28,39 @@ constexpr LONG kNoLimit = 10000;
 RectangleData *Rect(KELP_Class *cl, Object *obj) { return static_cast<RectangleData *>(INST_DATA(cl, obj)); }
 ULONG Word(Msg msg, int k) { return reinterpret_cast<const ULONG *>(msg)[k]; }
 
-// Walks the tags once; returns whether the pens changed (one complete redraw follows).
-bool Apply(RectangleData *d, Object *obj, const TagItem *tags, bool creating) {
-    bool repaint = false;
-    const TagItem *cursor = tags;
-    while (const TagItem *t = tavro::NextTag(&cursor)) {
-        const ULONG v = t->ti_Data;
-        switch (t->ti_Tag) {
-        case KELA_Rectangle_BarTitle:
-            if (creating) d->barTitle = reinterpret_cast<CONST_STRPTR>(v);
-            break;
-        case KELA_Rectangle_HorizBar:
-        case KELA_Rectangle_VertBar:
-            (t->ti_Tag == KELA_Rectangle_HorizBar ? d->horizBar : d->vertBar) = v != 0;
-            if (!creating) KEL_Redraw(obj, KELADF_DRAWUPDATE);
-            break;
-        case KELA_Rectangle_SwapPens: d->swapPens = v != 0, repaint = true; break;
-        case KELA_Rectangle_AltPens: d->altPens = v != 0, repaint = true; break;
-        case KELA_Rectangle_MinWidth: d->minWidth = WORD(v); break;
-        case KELA_Rectangle_MinHeight: d->minHeight = WORD(v); break;
-        default: break;
-        }
-    }
-    return repaint;
+// The sizes are stored for the asker, but the answer is Area's, which knows neither.
+template <WORD RectangleData::*size> bool StoreThenArea(Object *, const void *data, ULONG *store) {
+    *store = ULONG(LONG(static_cast<const RectangleData *>(data)->*size));
+    return false;
 }
+
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Rectangle_BarTitle, RectangleData, barTitle, Long, IG),
+    KEL_ATTR(KELA_Rectangle_HorizBar, RectangleData, horizBar, Bool, ISG, kel::attr::Update),
+    KEL_ATTR(KELA_Rectangle_VertBar, RectangleData, vertBar, Bool, ISG, kel::attr::Update),
+    KEL_ATTR(KELA_Rectangle_SwapPens, RectangleData, swapPens, Bool, ISG, kel::attr::Complete),
+    KEL_ATTR(KELA_Rectangle_AltPens, RectangleData, altPens, Bool, ISG, kel::attr::Complete),
+    KEL_ATTR(KELA_Rectangle_MinWidth, RectangleData, minWidth, Word, ISG).WithGot(StoreThenArea<&RectangleData::minWidth>),
+    KEL_ATTR(KELA_Rectangle_MinHeight, RectangleData, minHeight, Word, ISG).WithGot(StoreThenArea<&RectangleData::minHeight>),
+};
 
 ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG made = kel::DoSuper(cl, obj, msg);
     if (!made) return 0;
     Object *o = reinterpret_cast<Object *>(made);
-    Apply(Rect(cl, o), o, reinterpret_cast<opSet *>(msg)->ops_AttrList, true);
+    kel::attr::Apply(kAttributes, o, Rect(cl, o), reinterpret_cast<opSet *>(msg)->ops_AttrList, kel::attr::I);
     return made;
 }
 
 ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
-    if (Apply(Rect(cl, obj), obj, reinterpret_cast<opSet *>(msg)->ops_AttrList, false))
-        KEL_Redraw(obj, KELADF_DRAWCOMPLETE | KELADF_DRAWUPDATE | KELADF_DRAWACTIVITY);
+    const UBYTE takes =
+        kel::attr::Apply(kAttributes, obj, Rect(cl, obj), reinterpret_cast<opSet *>(msg)->ops_AttrList, kel::attr::S);
+    if (takes & kel::attr::Update) KEL_Redraw(obj, KELADF_DRAWUPDATE);
+    if (takes & kel::attr::Complete) KEL_Redraw(obj, KELADF_DRAWCOMPLETE | KELADF_DRAWUPDATE | KELADF_DRAWACTIVITY);
     return kel::DoSuper(cl, obj, msg);
 }
 
-ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
-    const RectangleData *d = Rect(cl, obj);
-    const opGet *g = reinterpret_cast<opGet *>(msg);
-    ULONG value;
-    switch (g->opg_AttrID) {
-    case KELA_Rectangle_BarTitle: value = reinterpret_cast<ULONG>(d->barTitle); break;
-    case KELA_Rectangle_HorizBar: value = d->horizBar; break;
-    case KELA_Rectangle_VertBar: value = d->vertBar; break;
-    case KELA_Rectangle_SwapPens: value = d->swapPens; break;
-    case KELA_Rectangle_AltPens: value = d->altPens; break;
-    // The sizes are written, but the answer is Area's, which knows neither.
-    case KELA_Rectangle_MinWidth:
-    case KELA_Rectangle_MinHeight:
-        *g->opg_Storage = ULONG(LONG(g->opg_AttrID == KELA_Rectangle_MinWidth ? d->minWidth : d->minHeight));
-        return kel::DoSuper(cl, obj, msg);
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return 1;
-        return kel::DoSuper(cl, obj, msg);
-    default: return kel::DoSuper(cl, obj, msg);
-    }
-    *g->opg_Storage = value;
-    return 1;
-}
+ULONG Get(KELP_Class *cl, Object *obj, Msg msg) { return kel::attr::Get(kAttributes, cl, obj, msg); }
 
 ULONG AskMinMax(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG result = kel::DoSuper(cl, obj, msg);

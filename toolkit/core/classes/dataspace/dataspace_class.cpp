@@ -2,6 +2,7 @@
 // space is a Semaphore.kel object; its methods take no lock, its users hold it.
 #include "classes/dataspace/dataspace.h"
 #include "config_items.h"
+#include <kel/attribute_table.h>
 #include <exec/sysobjects.h>
 #include <proto/exec.h>
 #include <tavro/tagwalk.h>
@@ -79,18 +80,11 @@ bool IsDataspace(KELP_Class *cl, Object *obj) {
     return false;
 }
 
-void SetBooleans(Instance *d, const TagItem *tags, bool initial) {
-    const TagItem *cursor = tags;
-    while (const TagItem *tag = tavro::NextTag(&cursor)) {
-        switch (tag->ti_Tag) {
-        case KELA_Dataspace_FilterIO: d->filterIO = tag->ti_Data != 0; break;
-        case KELA_Dataspace_FilterChanges: d->filterChanges = tag->ti_Data != 0; break;
-        case KELA_Dataspace_SkipUnchanged:
-            if (initial) d->skipUnchanged = tag->ti_Data != 0;
-            break;
-        }
-    }
-}
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Dataspace_FilterIO, Instance, filterIO, Bool16, ISG),
+    KEL_ATTR(KELA_Dataspace_FilterChanges, Instance, filterChanges, Bool16, ISG),
+    KEL_ATTR(KELA_Dataspace_SkipUnchanged, Instance, skipUnchanged, Bool16, I),
+};
 
 ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     Instance *d = InstanceOf(cl, obj);
@@ -122,22 +116,8 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
             return 0;
         }
     }
-    SetBooleans(d, tags, true);
+    kel::attr::Apply(kAttributes, made, d, tags, kel::attr::I);
     return reinterpret_cast<ULONG>(made);
-}
-
-ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
-    Instance *d = InstanceOf(cl, obj);
-    ULONG *storage = msg->opg_Storage;
-    switch (msg->opg_AttrID) {
-    case KELA_Dataspace_FilterIO: *storage = d->filterIO; return 1;
-    case KELA_Dataspace_FilterChanges: *storage = d->filterChanges; return 1;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, storage)) return 1;
-        break;
-    }
-    return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 // {data, length, ID}: a negative length with data stores a text with its zero.
@@ -258,9 +238,9 @@ ULONG DataspaceDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case OM_NEW: return New(cl, obj, reinterpret_cast<opSet *>(msg));
     case OM_DISPOSE: return Dispose(cl, obj, msg);
     case OM_SET:
-        SetBooleans(InstanceOf(cl, obj), reinterpret_cast<opSet *>(msg)->ops_AttrList, false);
+        kel::attr::Apply(kAttributes, obj, InstanceOf(cl, obj), reinterpret_cast<opSet *>(msg)->ops_AttrList, kel::attr::S);
         break;
-    case OM_GET: return Get(cl, obj, reinterpret_cast<opGet *>(msg));
+    case OM_GET: return kel::attr::Get(kAttributes, cl, obj, msg);
     }
     Instance *d = InstanceOf(cl, obj);
     auto arg = [msg] { return Words(msg)[1]; };

@@ -3,6 +3,7 @@
 // draws it and handles its input. Subclasses make the gadget and hand it over.
 #include "classes/area/area.h"
 #include <kel/gadget.h>
+#include <kel/attribute_table.h>
 #include <intuition/intuition.h>
 #include <tavro/tagwalk.h>
 #include <kel/ids/area.h>
@@ -36,28 +37,27 @@ void RemoveFromWindow(KEL_GadgetData *d) {
 }
 void Refresh(KEL_GadgetData *d) { IIntuition->RefreshGList(d->mgd_Gadget, d->mgd_Window, nullptr, 1); }
 
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Gadget_Gadget, KEL_GadgetData, mgd_Gadget, Long, ISG),
+    KEL_ATTR(KELA_Gadget_Window, KEL_GadgetData, mgd_Window, Long, G),
+    KEL_ATTR(KELA_Gadget_External, KEL_GadgetData, mgd_External, Bool16, SG),
+};
+
 ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG made = kel::DoSuper(cl, obj, msg);
     if (!made) return 0;
     Object *o = reinterpret_cast<Object *>(made);
     const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-    GData(cl, o)->mgd_Gadget = reinterpret_cast<Gadget *>(tavro::GetTag(KELA_Gadget_Gadget, 0, tags));
+    kel::attr::Apply(kAttributes, o, GData(cl, o), tags, kel::attr::I);
     if (!tavro::FindTag(KELA_Area_FillOnUpdate, tags)) Data(o)->mad_Flags &= ~ULONG(KELADF_FILLONUPDATE);
     return made;
 }
 
 ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     KEL_GadgetData *d = GData(cl, obj);
-    bool disabledSeen = false;
-    const TagItem *cursor = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-    while (const TagItem *t = tavro::NextTag(&cursor)) {
-        switch (t->ti_Tag) {
-        case KELA_Gadget_Gadget: d->mgd_Gadget = reinterpret_cast<Gadget *>(t->ti_Data); break;
-        case KELA_Gadget_External: d->mgd_External = t->ti_Data != 0; break;
-        case KELA_Area_Disabled: disabledSeen = true; break;
-        default: break;
-        }
-    }
+    const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
+    kel::attr::Apply(kAttributes, obj, d, tags, kel::attr::S);
+    const bool disabledSeen = tavro::FindTag(KELA_Area_Disabled, tags);
     const ULONG result = kel::DoSuper(cl, obj, msg);
     if (disabledSeen && d->mgd_Gadget && d->mgd_Window) {
         const bool disabled = Data(obj)->mad_Flags & KELADF_DISABLED;
@@ -73,23 +73,7 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     return result;
 }
 
-ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
-    const KEL_GadgetData *d = GData(cl, obj);
-    const opGet *g = reinterpret_cast<opGet *>(msg);
-    ULONG value;
-    switch (g->opg_AttrID) {
-    case KELA_Gadget_Gadget: value = reinterpret_cast<ULONG>(d->mgd_Gadget); break;
-    case KELA_Gadget_Window: value = reinterpret_cast<ULONG>(d->mgd_Window); break;
-    case KELA_Gadget_External: value = d->mgd_External ? 1 : 0; break;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return 1;
-        return kel::DoSuper(cl, obj, msg);
-    default: return kel::DoSuper(cl, obj, msg);
-    }
-    *g->opg_Storage = value;
-    return 1;
-}
+ULONG Get(KELP_Class *cl, Object *obj, Msg msg) { return kel::attr::Get(kAttributes, cl, obj, msg); }
 
 ULONG Show(KELP_Class *cl, Object *obj) {
     KEL_AreaData *a = Data(obj);

@@ -8,6 +8,7 @@
 #include <kel/ids/notify.h>
 #include <kel/ids/settings.h>
 #include "kelmaster_private.h"
+#include <kel/attribute_table.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
@@ -106,12 +107,7 @@ ULONG KccprefsDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     switch (msg->MethodID) {
     case OM_NEW: return New(cl, obj, msg);
     case OM_DISPOSE: return Dispose(cl, obj, msg);
-    case OM_GET: {
-        auto *get = reinterpret_cast<opGet *>(msg);
-        const ULONG id = get->opg_AttrID;
-        if (kel::AnswerOwnVersion(cl, obj, id, get->opg_Storage)) return 1;
-        break;
-    }
+    case OM_GET: return kel::attr::Get({}, cl, obj, msg);
     case KELM_Kccprefs_RegisterGadget: return Register(Data(cl, obj), w);
     case KELM_Area_FindGadget: return FindGadget(Data(cl, obj), w[1]);
     case KELM_Group_FindExtraTitle: return FindExtraTitle(Data(cl, obj), w[1]);

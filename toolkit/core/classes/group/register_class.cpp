@@ -2,6 +2,7 @@
 // labels as a tabbed frame title; the cursor keys switch its pages. Tabs, their clicks,
 // page choice, sizes and layout are all the group's and Area's own.
 #include "classes/group/group.h"
+#include <kel/attribute_table.h>
 #include <intuition/intuition.h>
 #include <tavro/tagwalk.h>
 #include <kel/ids/area.h>
@@ -32,6 +33,10 @@ ULONG SetOnSuper(KELP_Class *cl, Object *obj, TagItem *tags) {
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(&set));
 }
 
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Register_Titles, RegisterData, titles, Long, IG),
+};
+
 ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
     const ULONG titles = tavro::GetTag(KELA_Register_Titles, 0, tags);
@@ -46,21 +51,11 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     if (!made) return 0;
     Object *o = reinterpret_cast<Object *>(made);
     Data(o)->mad_BackgroundSpec = kPageBackground;
-    Reg(cl, o)->titles = titles;
+    kel::attr::Apply(kAttributes, o, Reg(cl, o), tags, kel::attr::I);
     return made;
 }
 
-ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
-    const opGet *g = reinterpret_cast<opGet *>(msg);
-    switch (g->opg_AttrID) {
-    case KELA_Register_Titles: *g->opg_Storage = Reg(cl, obj)->titles; return 1;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return 1;
-        break;
-    }
-    return kel::DoSuper(cl, obj, msg);
-}
+ULONG Get(KELP_Class *cl, Object *obj, Msg msg) { return kel::attr::Get(kAttributes, cl, obj, msg); }
 
 ULONG Setup(KELP_Class *cl, Object *obj, Msg msg) {
     RegisterData *d = Reg(cl, obj);

@@ -2,6 +2,7 @@
 // of its record list, keeps one record per description text and screen with a count of its users,
 // and runs a process that flushes the unused records of a screen about to close.
 #include "image_cache.h"
+#include <kel/attribute_table.h>
 #include <dos/dos.h>
 #include <intuition/screens.h>
 #include <proto/dos.h>
@@ -101,11 +102,8 @@ ULONG Watch(Object *obj, volatile ULONG *stop) {
     return 0;
 }
 
-ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
-    ULONG id = msg->opg_AttrID;
-    if (kel::AnswerOwnVersion(cl, obj, id, msg->opg_Storage)) return 1;
-    return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
-}
+// No attributes of its own: only the version answer.
+ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) { return kel::attr::Get({}, cl, obj, reinterpret_cast<Msg>(msg)); }
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Menu.kel: one menu of a strip, holding its items. It reports its enabled state and its
 // texts to the strip above it, and its children's changes as level-3 changes.
 #include "classes/menu/menus.h"
+#include <kel/attribute_table.h>
 #include <intuition/intuition.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
@@ -96,19 +97,17 @@ bool IsItemAttribute(ULONG id) {
     return false;
 }
 
+// Stored by Apply above, which also tells the strip what changed.
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Menu_Title, MenuData, title, Long, G),
+    KEL_ATTR(KELA_Menuitem_Shortcut, MenuData, shortcut, Long, G),
+    KEL_ATTR(KELA_Menu_Enabled, MenuData, enabled, Bool16, G),
+};
+
 ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
-    MenuData *d = Data(cl, obj);
     ULONG *store = msg->opg_Storage;
     if (!store) return 0;
-    switch (msg->opg_AttrID) {
-    case KELA_Menu_Title: *store = reinterpret_cast<ULONG>(d->title); return 1;
-    case KELA_Menuitem_Shortcut: *store = reinterpret_cast<ULONG>(d->shortcut); return 1;
-    case KELA_Menu_Enabled: *store = d->enabled != 0; return 1;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, store)) return 1;
-        break;
-    }
+    if (kel::attr::Answer(kAttributes, cl, obj, Data(cl, obj), msg->opg_AttrID, store)) return 1;
     if (IsItemAttribute(msg->opg_AttrID)) return 0;
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }

@@ -2,6 +2,7 @@
 // the strip at the top of its tree, keeps the check marks of its siblings exclusive, and
 // reacts to picks through KELA_Menuitem_Picked.
 #include "classes/menu/menus.h"
+#include <kel/attribute_table.h>
 #include "utility_helpers.h"
 #include <intuition/intuition.h>
 #include <proto/intuition.h>
@@ -129,26 +130,25 @@ bool IsOtherMenuAttribute(ULONG id) {
     return false;
 }
 
+bool GetNotPicked(Object *, const void *, ULONG *store) { return *store = 0, true; }
+
+// Stored by Apply above, which also tells the strip what changed.
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Menuitem_Title, ItemData, title, Long, G),
+    KEL_ATTR(KELA_Menuitem_Shortcut, ItemData, shortcut, Long, G),
+    KEL_ATTR(KELA_Menuitem_Exclude, ItemData, exclude, Long, G),
+    KEL_ATTR(KELA_Menuitem_Enabled, ItemData, flags, Bit, G, kel::attr::NoRedraw, kEnabled),
+    KEL_ATTR(KELA_Menuitem_Checkit, ItemData, flags, Bit, G, kel::attr::NoRedraw, kCheckit),
+    KEL_ATTR(KELA_Menuitem_Checked, ItemData, flags, Bit, G, kel::attr::NoRedraw, kChecked),
+    KEL_ATTR(KELA_Menuitem_Toggle, ItemData, flags, Bit, G, kel::attr::NoRedraw, kToggle),
+    KEL_ATTR(KELA_Menuitem_CommandString, ItemData, flags, Bit, G, kel::attr::NoRedraw, kCommandString),
+    kel::attr::Own(KELA_Menuitem_Picked, kel::attr::G, nullptr, GetNotPicked),
+};
+
 ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
-    ItemData *d = Data(cl, obj);
     ULONG *store = msg->opg_Storage;
     if (!store) return 0;
-    auto flag = [&](ULONG bit) { return ULONG((d->flags & bit) != 0); };
-    switch (msg->opg_AttrID) {
-    case KELA_Menuitem_Title: *store = reinterpret_cast<ULONG>(d->title); return 1;
-    case KELA_Menuitem_Shortcut: *store = reinterpret_cast<ULONG>(d->shortcut); return 1;
-    case KELA_Menuitem_Exclude: *store = d->exclude; return 1;
-    case KELA_Menuitem_Enabled: *store = flag(kEnabled); return 1;
-    case KELA_Menuitem_Checkit: *store = flag(kCheckit); return 1;
-    case KELA_Menuitem_Checked: *store = flag(kChecked); return 1;
-    case KELA_Menuitem_Toggle: *store = flag(kToggle); return 1;
-    case KELA_Menuitem_CommandString: *store = flag(kCommandString); return 1;
-    case KELA_Menuitem_Picked: *store = 0; return 1;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, store)) return 1;
-        break;
-    }
+    if (kel::attr::Answer(kAttributes, cl, obj, Data(cl, obj), msg->opg_AttrID, store)) return 1;
     if (IsOtherMenuAttribute(msg->opg_AttrID)) return 0;
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }

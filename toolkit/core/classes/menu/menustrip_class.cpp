@@ -2,6 +2,7 @@
 // and items report, builds the pop-up item lists of the tree, picks items without the
 // platform's menus and shows the tree as a pop-up menu.
 #include "classes/menu/menus.h"
+#include <kel/attribute_table.h>
 #include "classes/application/application.h"
 #include <kel/area.h>
 #include <kel/renderinfo.h>
@@ -93,24 +94,26 @@ bool IsMenuLevelAttribute(ULONG id) {
     return false;
 }
 
+bool GetChangeCount(Object *, const void *, ULONG *store) { return *store = MenuChangeCount, true; }
+
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Menustrip_Enabled, StripData, enabled, Long, ISG).WithSet([](Object *, void *data, ULONG v) {
+        static_cast<StripData *>(data)->enabled = v != 0;
+        return true;
+    }),
+    kel::attr::Own(KELA_Menustrip_ChangeCount, kel::attr::G, nullptr, GetChangeCount),
+};
+
 ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     ULONG *store = msg->opg_Storage;
     if (!store) return 0;
-    switch (msg->opg_AttrID) {
-    case KELA_Menustrip_Enabled: *store = Data(cl, obj)->enabled; return 1;
-    case KELA_Menustrip_ChangeCount: *store = MenuChangeCount; return 1;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, store)) return 1;
-        break;
-    }
+    if (kel::attr::Answer(kAttributes, cl, obj, Data(cl, obj), msg->opg_AttrID, store)) return 1;
     if (IsMenuLevelAttribute(msg->opg_AttrID)) return 0;
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 void ReadEnabled(StripData *d, const TagItem *tags) {
-    while (const TagItem *t = tavro::NextTag(&tags))
-        if (t->ti_Tag == KELA_Menustrip_Enabled) d->enabled = t->ti_Data != 0;
+    while (TagItem *t = tavro::NextTag(&tags)) kel::attr::Store(kAttributes, nullptr, d, t, kel::attr::IS);
 }
 
 ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {

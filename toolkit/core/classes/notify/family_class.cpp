@@ -1,6 +1,7 @@
 // Family.kel: creation with its children, disposal with them, and the set, get and
 // method forwarding that make a family act for its children.
 #include "classes/notify/family.h"
+#include <kel/attribute_table.h>
 #include "classes/notify/notify.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>
@@ -140,21 +141,29 @@ ULONG Set(KELP_Class *cl, Object *obj, opSet *msg) {
     return 0;
 }
 
+bool GetChildCount(Object *, const void *data, ULONG *store) {
+    auto *list = const_cast<MinList *>(&static_cast<const KEL_FamilyData *>(data)->fd_Children);
+    ULONG n = 0;
+    for (Object *c = FirstChild(list); c; c = NextChild(c)) n++;
+    *store = n;
+    return true;
+}
+bool GetList(Object *, const void *data, ULONG *store) {
+    *store = reinterpret_cast<ULONG>(&static_cast<const KEL_FamilyData *>(data)->fd_Children);
+    return true;
+}
+
+constexpr kel::attr::Attribute kAttributes[] = {
+    kel::attr::Own(KELA_Family_ChildCount, kel::attr::G, nullptr, GetChildCount),
+    kel::attr::Own(KELA_Family_List, kel::attr::G, nullptr, GetList),
+};
+
+// What the family does not answer itself its children may.
 ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     ULONG *store = msg->opg_Storage;
     if (!store) return 0;
     ULONG id = msg->opg_AttrID;
-    if (kel::AnswerOwnVersion(cl, obj, id, store)) return 1;
-    if (id == KELA_Family_ChildCount) {
-        ULONG n = 0;
-        for (Object *c = FirstChild(ChildList(cl, obj)); c; c = NextChild(c)) n++;
-        *store = n;
-        return 1;
-    }
-    if (id == KELA_Family_List) {
-        *store = reinterpret_cast<ULONG>(ChildList(cl, obj));
-        return 1;
-    }
+    if (kel::attr::Answer(kAttributes, cl, obj, INST_DATA(cl, obj), id, store)) return 1;
     if (!IsOwnAttribute(id))
         for (Object *c = FirstChild(ChildList(cl, obj)); c; c = NextChild(c))
             if (kel::DoMethodA(c, reinterpret_cast<Msg>(msg))) return 1;

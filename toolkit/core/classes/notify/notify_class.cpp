@@ -1,6 +1,7 @@
 // Notify.kel: the dispatcher, the attributes every object answers and the small generic
 // methods every object understands. The notification lists are notify_notifications.cpp.
 #include "classes/notify/notify.h"
+#include <kel/attribute_table.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <proto/utility.h>
@@ -21,15 +22,22 @@ ULONG SetOne(Object *obj, ULONG attr, ULONG value) {
     return IIntuition->SetAttrsA(obj, tags);
 }
 
-// Stores the attributes Notify keeps; the others are the subclasses'.
-void StoreAttribute(KEL_NotifyData *nd, const TagItem *tag) {
-    switch (tag->ti_Tag) {
-    case KELA_Notify_UserData: nd->nd_UserData = tag->ti_Data; break;
-    case KELA_Notify_ObjectID: nd->nd_ObjectID = tag->ti_Data; break;
-    case KELA_Notify_HelpNode: nd->nd_HelpNode = reinterpret_cast<CONST_STRPTR>(tag->ti_Data); break;
-    case KELA_Notify_HelpLine: nd->nd_HelpLine = LONG(tag->ti_Data); break;
-    }
+bool GetApplication(Object *, const void *data, ULONG *store) {
+    const KEL_GlobalInfo *gi = static_cast<const KEL_NotifyData *>(data)->nd_GlobalInfo;
+    *store = gi ? reinterpret_cast<ULONG>(gi->gi_ApplicationObject) : 0;
+    return true;
 }
+
+// The attributes Notify keeps; the others are the subclasses'.
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Notify_UserData, KEL_NotifyData, nd_UserData, Long, ISG),
+    KEL_ATTR(KELA_Notify_ObjectID, KEL_NotifyData, nd_ObjectID, Long, ISG),
+    KEL_ATTR(KELA_Notify_HelpNode, KEL_NotifyData, nd_HelpNode, Long, ISG),
+    KEL_ATTR(KELA_Notify_HelpLine, KEL_NotifyData, nd_HelpLine, Long, ISG),
+    KEL_ATTR(KELA_Notify_Parent, KEL_NotifyData, nd_Parent, Long, G),
+    kel::attr::Own(KELA_Notify_ApplicationObject, kel::attr::G, nullptr, GetApplication),
+};
+
 
 // {attribute, format, up to seven format arguments}: the buffer lives only for the set.
 ULONG SetAsString(Object *obj, Msg msg) {
@@ -85,8 +93,7 @@ ULONG m_Notify_NEW(KELP_Class *cl, Object *obj, Msg m) {
     Object *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, m));
     if (!made) return 0;
     KEL_NotifyData *nd = KEL_NOTIFYDATA(made);
-    const TagItem *cursor = msg->ops_AttrList;
-    while (const TagItem *tag = tavro::NextTag(&cursor)) StoreAttribute(nd, tag);
+    kel::attr::Apply(kAttributes, made, nd, msg->ops_AttrList, kel::attr::I);
     return reinterpret_cast<ULONG>(made);
 }
 
@@ -100,8 +107,8 @@ ULONG m_Notify_SET(KELP_Class *, Object *obj, Msg m) {
     KEL_NotifyData *nd = KEL_NOTIFYDATA(obj);
     SetControls controls;
     const TagItem *cursor = msg->ops_AttrList;
-    while (const TagItem *tag = tavro::NextTag(&cursor)) {
-        StoreAttribute(nd, tag);
+    while (TagItem *tag = tavro::NextTag(&cursor)) {
+        kel::attr::Store(kAttributes, obj, nd, tag, kel::attr::S);
         if (tag->ti_Tag == KELA_Notify_NoNotify) controls.noNotify = tag->ti_Data != 0;
         if (tag->ti_Tag == KELA_Notify_NoNotifyMethod) {
             controls.hasExcludedMethod = true;
@@ -117,22 +124,12 @@ ULONG m_Notify_GET(KELP_Class *cl, Object *obj, Msg m) {
     KEL_NotifyData *nd = KEL_NOTIFYDATA(obj);
     ULONG *store = msg->opg_Storage;
     if (!store) return 0;
+    if (kel::attr::Answer(kAttributes, cl, obj, nd, msg->opg_AttrID, store)) return 1;
+    // The root of every class: what it does not answer, nobody does. The version of an
+    // object of a subclass is that subclass's to give.
     switch (msg->opg_AttrID) {
-    case KELA_Notify_UserData: *store = nd->nd_UserData; return 1;
-    case KELA_Notify_ObjectID: *store = nd->nd_ObjectID; return 1;
-    case KELA_Notify_HelpNode: *store = reinterpret_cast<ULONG>(nd->nd_HelpNode); return 1;
-    case KELA_Notify_HelpLine: *store = ULONG(nd->nd_HelpLine); return 1;
-    case KELA_Notify_Parent: *store = reinterpret_cast<ULONG>(nd->nd_Parent); return 1;
-    case KELA_Notify_ApplicationObject:
-        *store = nd->nd_GlobalInfo ? reinterpret_cast<ULONG>(nd->nd_GlobalInfo->gi_ApplicationObject) : 0;
-        return 1;
-    // Only an object of exactly this class learns the version here, so that a caller
-    // gets the version of the most specific class.
     case KELA_Notify_Version:
     case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, store)) return 1;
-        *store = 0;
-        return 0;
     case KELA_Notify_AppMessage: *store = 0; return 0;
     }
     return 0;

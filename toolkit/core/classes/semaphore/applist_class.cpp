@@ -3,6 +3,7 @@
 #include <kel/ids/application.h>
 #include <kel/ids/notify.h>
 #include "kelmaster_private.h"
+#include <kel/attribute_table.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <proto/utility.h>
@@ -59,9 +60,7 @@ ULONG ApplistDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Applist_GetHead: return reinterpret_cast<ULONG>(ListOf(cl, obj)->mlh_Head);
     case KELM_Applist_Forward: return Forward(ListOf(cl, obj), msg);
     case KELM_Applist_Find: return Find(ListOf(cl, obj), w[1], w[2]);
-    case OM_GET:
-        if (kel::AnswerOwnVersion(cl, obj, w[1], reinterpret_cast<ULONG *>(w[2]))) return 1;
-        break;
+    case OM_GET: return kel::attr::Get({}, cl, obj, msg);
     }
     return kel::DoSuper(cl, obj, msg);
 }

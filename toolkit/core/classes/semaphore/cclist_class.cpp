@@ -1,5 +1,6 @@
 // Cclist.kel: the custom class libraries that made classes, listed once per library.
 #include "classes/semaphore/cclist.h"
+#include <kel/attribute_table.h>
 #include <exec/execbase.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
@@ -109,9 +110,7 @@ ULONG CclistDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case OM_DISPOSE: return Dispose(cl, obj, msg);
     case KELM_Cclist_AddKCC: return AddKCC(cl, obj, reinterpret_cast<const KEL_CustomClass *>(w[1]));
     case KELM_Cclist_Update: return Update(cl, obj, reinterpret_cast<Object *>(w[1]));
-    case OM_GET:
-        if (kel::AnswerOwnVersion(cl, obj, w[1], reinterpret_cast<ULONG *>(w[2]))) return 1;
-        break;
+    case OM_GET: return kel::attr::Get({}, cl, obj, msg);
     }
     return kel::DoSuper(cl, obj, msg);
 }

@@ -4,6 +4,7 @@
 // data, no notifications.
 #include <kel/ids/notify.h>
 #include "kelmaster_private.h"
+#include <kel/attribute_table.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
@@ -35,11 +36,8 @@ ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     return kel::DoSuper(cl, obj, msg);
 }
 
-ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
-    ULONG id = msg->opg_AttrID;
-    if (kel::AnswerOwnVersion(cl, obj, id, msg->opg_Storage)) return 1;
-    return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
-}
+// No attributes of its own: only the version answer.
+ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) { return kel::attr::Get({}, cl, obj, reinterpret_cast<Msg>(msg)); }
 
 } // namespace
 

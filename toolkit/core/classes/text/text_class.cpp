@@ -2,6 +2,7 @@
 // for and the drawing. The mouse selection lives in text_selection.cpp.
 #include "classes/text/text.h"
 #include "utility_helpers.h"
+#include <kel/attribute_table.h>
 #include <graphics/rastport.h>
 #include <graphics/text.h>
 #include <tavro/tagwalk.h>
@@ -83,6 +84,25 @@ void UnderlineShortcut(TextData *d) {
     if (out != local) KELP_FreeVec(out);
 }
 
+// The text itself, its choices and the pre-parse text are taken in by the code below:
+// they change what is shown, and how much of it.
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Text_Contents, TextData, contents, Long, G),
+    KEL_ATTR(KELA_Text_PreParse, TextData, preparse, Long, IG),
+    KEL_ATTR(KELA_Text_Choices, TextData, choices, Long, I),
+    KEL_ATTR(KELA_Text_ChoiceIndex, TextData, choiceIndex, Word, I),
+    KEL_ATTR(KELA_Text_ShortcutChar, TextData, shortcutChar, UByte, I),
+    KEL_ATTR(KELA_Text_ShortcutMarker, TextData, shortcutMarker, UByte, I),
+    KEL_ATTR(KELA_Text_Copy, TextData, copy, Bool, ISG),
+    KEL_ATTR(KELA_Text_FitMinWidth, TextData, fitMinWidth, Bool, IS),
+    KEL_ATTR(KELA_Text_FitMaxWidth, TextData, fitMaxWidth, Bool, IS),
+    KEL_ATTR(KELA_Text_FitMaxHeight, TextData, fitMaxHeight, Bool, IS),
+    KEL_ATTR(KELA_Text_CentreVertically, TextData, centreVertically, Bool, ISG, kel::attr::Update),
+    KEL_ATTR(KELA_Text_UnderlineChar, TextData, underlineChar, Long, ISG, kel::attr::Update),
+    KEL_ATTR(KELA_Text_OverflowMode, TextData, overflowMode, Long, ISG),
+    KEL_ATTR(KELA_Text_Overflowed, TextData, overflowed, Long, G),
+};
+
 ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG made = kel::DoSuper(cl, obj, msg);
     if (!made) return 0;
@@ -91,25 +111,9 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     d->fitMaxHeight = d->fitMinWidth = d->copy = d->centreVertically = 1;
     CONST_STRPTR contents = nullptr;
     const TagItem *cursor = TagsOf(msg);
-    while (const TagItem *t = tavro::NextTag(&cursor)) {
-        const ULONG v = t->ti_Data;
-        switch (t->ti_Tag) {
-        case KELA_Text_Contents: contents = reinterpret_cast<CONST_STRPTR>(v); break;
-        case KELA_Text_PreParse: d->preparse = reinterpret_cast<CONST_STRPTR>(v); break;
-        case KELA_Text_Choices: d->choices = reinterpret_cast<CONST_STRPTR *>(v); break;
-        case KELA_Text_ChoiceIndex: d->choiceIndex = WORD(v); break;
-        case KELA_Text_ShortcutChar: d->shortcutChar = UBYTE(v); break;
-        case KELA_Text_ShortcutMarker: d->shortcutMarker = UBYTE(v); break;
-        case KELA_Text_Copy: d->copy = v != 0; break;
-        case KELA_Text_FitMinWidth: d->fitMinWidth = v != 0; break;
-        case KELA_Text_FitMaxWidth: d->fitMaxWidth = v != 0; break;
-        case KELA_Text_FitMaxHeight: d->fitMaxHeight = v != 0; break;
-        case KELA_Text_CentreVertically: d->centreVertically = v != 0; break;
-        case KELA_Text_UnderlineChar: d->underlineChar = v; break;
-        case KELA_Text_OverflowMode: d->overflowMode = v; break;
-        default: break;
-        }
-    }
+    while (TagItem *t = tavro::NextTag(&cursor))
+        if (!kel::attr::Store(kAttributes, o, d, t, kel::attr::I) && t->ti_Tag == KELA_Text_Contents)
+            contents = reinterpret_cast<CONST_STRPTR>(t->ti_Data);
     // A shortcut is put into the text, which needs a copy of its own.
     if (d->shortcutChar || d->shortcutMarker) d->copy = 1;
     StoreContents(d, contents);
@@ -135,9 +139,11 @@ bool Differs(CONST_STRPTR a, CONST_STRPTR b) {
 
 ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     TextData *d = Data(obj);
+    UBYTE takes = 0;
     bool redraw = false, relayout = false;
     const TagItem *cursor = TagsOf(msg);
-    while (const TagItem *t = tavro::NextTag(&cursor)) {
+    while (TagItem *t = tavro::NextTag(&cursor)) {
+        if (kel::attr::Store(kAttributes, obj, d, t, kel::attr::S, &takes)) continue;
         const ULONG v = t->ti_Data;
         switch (t->ti_Tag) {
         case KELA_Text_Contents: {
@@ -166,16 +172,10 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
             if (Differs(d->preparse, reinterpret_cast<CONST_STRPTR>(v))) redraw = true;
             d->preparse = reinterpret_cast<CONST_STRPTR>(v);
             break;
-        case KELA_Text_UnderlineChar: d->underlineChar = v, redraw = true; break;
-        case KELA_Text_CentreVertically: d->centreVertically = v != 0, redraw = true; break;
-        case KELA_Text_Copy: d->copy = v != 0; break;
-        case KELA_Text_FitMaxHeight: d->fitMaxHeight = v != 0; break;
-        case KELA_Text_FitMinWidth: d->fitMinWidth = v != 0; break;
-        case KELA_Text_FitMaxWidth: d->fitMaxWidth = v != 0; break;
-        case KELA_Text_OverflowMode: d->overflowMode = v; break;
         default: break;
         }
     }
+    if (takes & kel::attr::Update) redraw = true;
     Object *parent = kel::area::Parent(obj);
     if (relayout && parent) {
         kel::DoMethod(parent, KELM_Group_InitChange);
@@ -186,27 +186,7 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     return kel::DoSuper(cl, obj, msg);
 }
 
-ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
-    const TextData *d = Data(obj);
-    const opGet *g = reinterpret_cast<opGet *>(msg);
-    ULONG value;
-    switch (g->opg_AttrID) {
-    case KELA_Text_Contents: value = reinterpret_cast<ULONG>(d->contents); break;
-    case KELA_Text_PreParse: value = reinterpret_cast<ULONG>(d->preparse); break;
-    case KELA_Text_Copy: value = d->copy; break;
-    case KELA_Text_CentreVertically: value = d->centreVertically; break;
-    case KELA_Text_UnderlineChar: value = d->underlineChar; break;
-    case KELA_Text_OverflowMode: value = d->overflowMode; break;
-    case KELA_Text_Overflowed: value = d->overflowed; break;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return 1;
-        return kel::DoSuper(cl, obj, msg);
-    default: return kel::DoSuper(cl, obj, msg);
-    }
-    *g->opg_Storage = value;
-    return 1;
-}
+ULONG Get(KELP_Class *cl, Object *obj, Msg msg) { return kel::attr::Get(kAttributes, cl, obj, msg); }
 
 // Adds a measured size to a limit, with 10000 standing for no limit.
 void Grow(WORD *limit, LONG by) { *limit = WORD(*limit + by); }

@@ -3,6 +3,7 @@
 // them, tells which one a gadget message belongs to and where one lies, and takes them
 // away again.
 #include "classes/window/winborder.h"
+#include <kel/attribute_table.h>
 #include <intuition/gadgetclass.h>
 #include <intuition/imageclass.h>
 #include <proto/intuition.h>
@@ -129,18 +130,16 @@ ULONG ButtonRect(WinborderData *d, ULONG index, UWORD *box) {
     return 1;
 }
 
-ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
-    switch (msg->opg_AttrID) {
-    case KELA_Winborder_ImageClass:
-        *msg->opg_Storage = reinterpret_cast<ULONG>(kel::winborder::BorderImageClass());
-        return 1;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, msg->opg_Storage)) return 1;
-        break;
-    }
-    return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
+bool GetImageClass(Object *, const void *, ULONG *store) {
+    *store = reinterpret_cast<ULONG>(kel::winborder::BorderImageClass());
+    return true;
 }
+
+constexpr kel::attr::Attribute kAttributes[] = {
+    kel::attr::Own(KELA_Winborder_ImageClass, kel::attr::G, nullptr, GetImageClass),
+};
+
+ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) { return kel::attr::Get(kAttributes, cl, obj, reinterpret_cast<Msg>(msg)); }
 
 } // namespace
 
