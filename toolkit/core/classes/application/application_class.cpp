@@ -2,6 +2,7 @@
 // single-task rule, the broker), the attributes, the member windows, disposal and the
 // dispatcher's method table.
 #include "classes/application/application.h"
+#include <kel/attribute_table.h>
 #include <exec/sysobjects.h>
 #include <intuition/screens.h>
 #include <libraries/commodities.h>
@@ -297,52 +298,55 @@ ULONG Set(KELP_Class *cl, Object *obj, struct opSet *msg) {
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
+bool GetWindowList(Object *, const void *data, ULONG *store) {
+    return *store = reinterpret_cast<ULONG>(&static_cast<const ApplicationData *>(data)->windows), true;
+}
+bool GetPubScreenName(Object *, const void *data, ULONG *store) {
+    return *store = static_cast<const ApplicationData *>(data)->configStructure[36 - 1], true;
+}
+bool GetInstance(Object *, const void *data, ULONG *store) { return *store = reinterpret_cast<ULONG>(data), true; }
+
+// The answers of a get; creation and set stay with the code above, which has more to do
+// for most of them than store a field.
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Application_Base, ApplicationData, base, Long, G),
+    KEL_ATTR(KELA_Application_Title, ApplicationData, title, Long, G),
+    KEL_ATTR(KELA_Application_Version, ApplicationData, versionString, Long, G),
+    KEL_ATTR(KELA_Application_Copyright, ApplicationData, copyright, Long, G),
+    KEL_ATTR(KELA_Application_Author, ApplicationData, author, Long, G),
+    KEL_ATTR(KELA_Application_Description, ApplicationData, description, Long, G),
+    KEL_ATTR(KELA_Application_Menustrip, ApplicationData, menustrip, Long, G),
+    KEL_ATTR(KELA_Application_Menu, ApplicationData, menu, Long, G),
+    KEL_ATTR(KELA_Application_DoubleStart, ApplicationData, doubleStart, Bool, G),
+    KEL_ATTR(KELA_Application_BrokerHook, ApplicationData, brokerHook, Long, G),
+    KEL_ATTR(KELA_Application_BrokerPort, ApplicationData, brokerPort, Long, G),
+    KEL_ATTR(KELA_Application_Broker, ApplicationData, broker, Long, G),
+    KEL_ATTR(KELA_Application_Active, ApplicationData, brokerActive, Bool, G),
+    KEL_ATTR(KELA_Application_RexxHook, ApplicationData, rexxHook, Long, G),
+    KEL_ATTR(KELA_Application_Commands, ApplicationData, commands, Long, G),
+    KEL_ATTR(KELA_Application_RexxMsg, ApplicationData, rexxMsg, Long, G),
+    KEL_ATTR(KELA_Application_Iconified, ApplicationData, iconified, Bool, G),
+    KEL_ATTR(KELA_Application_DiskObject, ApplicationData, diskObject, Long, G),
+    KEL_ATTR(KELA_Application_IconTitle, ApplicationData, iconTitle, Long, G),
+    KEL_ATTR(KELA_Application_DropObject, ApplicationData, dropObject, Long, G),
+    KEL_ATTR(KELA_Application_HelpFile, ApplicationData, helpFile, Long, G),
+    KEL_ATTR(KELA_Application_HelpFile2, ApplicationData, helpFile, Long, G),
+    KEL_ATTR(KELA_Application_MenuAction, ApplicationData, menuAction, Long, G),
+    KEL_ATTR(KELA_Application_MenuWindow, ApplicationData, menuWindow, Long, G),
+    KEL_ATTR(KELA_Application_ForceQuit, ApplicationData, forceQuit, Bool, G),
+    KEL_ATTR(KELA_Application_SettingsParam, ApplicationData, settingsParam, Long, G),
+    KEL_ATTR(KELA_Application_SpareWord, ApplicationData, spareWord, Long, G),
+    KEL_ATTR(KELA_Application_MoveDelay, ApplicationData, moveDelay, Long, G),
+    KEL_ATTR(KELA_Application_Port, ApplicationData, port, Long, G),
+    KEL_ATTR(KELA_Application_Task, ApplicationData, task, Long, G),
+    kel::attr::Own(KELA_Application_WindowList, kel::attr::G, nullptr, GetWindowList),
+    kel::attr::Own(KELA_Application_PubScreenName, kel::attr::G, nullptr, GetPubScreenName),
+    kel::attr::Own(KELA_Application_Instance, kel::attr::G, nullptr, GetInstance),
+};
+
 ULONG Get(KELP_Class *cl, Object *obj, struct opGet *msg) {
-    ApplicationData *d = AppData(obj);
-    auto p = [](const void *v) { return reinterpret_cast<ULONG>(v); };
-    ULONG v;
-    switch (msg->opg_AttrID) {
-    case KELA_Application_Base: v = p(d->base); break;
-    case KELA_Application_Title: v = p(d->title); break;
-    case KELA_Application_Version: v = p(d->versionString); break;
-    case KELA_Application_Copyright: v = p(d->copyright); break;
-    case KELA_Application_Author: v = p(d->author); break;
-    case KELA_Application_Description: v = p(d->description); break;
-    case KELA_Application_WindowList: v = p(&d->windows); break;
-    case KELA_Application_Menustrip: v = p(d->menustrip); break;
-    case KELA_Application_Menu: v = p(d->menu); break;
-    case KELA_Application_DoubleStart: v = d->doubleStart; break;
-    case KELA_Application_BrokerHook: v = p(d->brokerHook); break;
-    case KELA_Application_BrokerPort: v = p(d->brokerPort); break;
-    case KELA_Application_Broker: v = p(d->broker); break;
-    case KELA_Application_Active: v = d->brokerActive; break;
-    case KELA_Application_RexxHook: v = p(d->rexxHook); break;
-    case KELA_Application_Commands: v = p(d->commands); break;
-    case KELA_Application_RexxMsg: v = p(d->rexxMsg); break;
-    case KELA_Application_Iconified: v = d->iconified; break;
-    case KELA_Application_DiskObject: v = p(d->diskObject); break;
-    case KELA_Application_IconTitle: v = p(d->iconTitle); break;
-    case KELA_Application_DropObject: v = p(d->dropObject); break;
-    case KELA_Application_HelpFile:
-    case KELA_Application_HelpFile2: v = p(d->helpFile); break;
-    case KELA_Application_MenuAction: v = d->menuAction; break;
-    case KELA_Application_MenuWindow: v = p(d->menuWindow); break;
-    case KELA_Application_ForceQuit: v = d->forceQuit; break;
-    case KELA_Application_SettingsParam: v = d->settingsParam; break;
-    case KELA_Application_SpareWord: v = d->spareWord; break;
-    case KELA_Application_PubScreenName: v = d->configStructure[36 - 1]; break;
-    case KELA_Application_MoveDelay: v = ULONG(d->moveDelay); break;
-    case KELA_Application_Port: v = p(d->port); break;
-    case KELA_Application_Task: v = p(d->task); break;
-    case KELA_Application_Instance: v = p(d); break;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, msg->opg_Storage)) return 1;
-        return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
-    default: return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
-    }
-    *msg->opg_Storage = v;
-    return 1;
+    if (kel::attr::Answer(kAttributes, cl, obj, AppData(obj), msg->opg_AttrID, msg->opg_Storage)) return 1;
+    return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Area.kel: creation, the attributes, disposal and the dispatcher's routing.
 #include "classes/area/area.h"
+#include <kel/attribute_table.h>
 #include "bubbles.h"
 #include "drag_drop.h"
 #include <desktop/desktop.h>
@@ -24,41 +25,97 @@ constexpr char kEmptySpec[] = "";
 
 ULONG Word(Msg msg, int k) { return reinterpret_cast<const ULONG *>(msg)[k]; }
 
-// The boolean attributes that are one bit of a flags word.
-struct FlagAttribute {
-    ULONG attr;
-    bool second; // in mad_Flags2
-    ULONG bit;
-    bool create, set, get;
-    bool quietWhenUnchanged;
-};
-constexpr FlagAttribute kFlagAttributes[] = {
-    {KELA_Area_TabbedTitle, false, KELADF_TABBEDTITLE, true, true, true, false},
-    {KELA_Area_NoHorizFrame, false, KELADF_NOHORIZFRAME, true, false, false, false},
-    {KELA_Area_Disabled, false, KELADF_DISABLED, true, true, true, true},
-    {KELA_Area_Selected, false, KELADF_SELECTED, true, true, true, true},
-    {KELA_Area_Pressed, false, KELADF_PRESSED, false, true, true, true},
-    {KELA_Area_Draggable, false, KELADF_DRAGGABLE, true, true, true, false},
-    {KELA_Area_CycleChain, false, KELADF_CYCLECHAIN, true, true, true, false},
-    {KELA_Area_CustomBackfill, false, KELADF_CUSTOMBACKFILL, true, true, true, false},
-    {KELA_Area_SelectedFrame, false, KELADF_SELECTEDFRAME, true, true, false, false},
-    {KELA_Area_FillOnUpdate, false, KELADF_FILLONUPDATE, true, true, false, true},
-    {KELA_Area_Visible, false, KELADF_VISIBLE, true, true, true, true},
-    {KELA_Area_DropTarget, false, KELADF_DROPTARGET, true, true, true, false},
-    {KELA_Area_LayoutFlag, true, KELADF2_LAYOUTFLAG, true, true, true, false},
-    {KELA_Area_DoubleBuffer, true, KELADF2_DOUBLEBUFFER, true, true, true, false},
-    {KELA_Area_Floating, true, KELADF2_FLOATING, true, true, true, false},
-    {KELA_Area_DoubleBufferOption, true, KELADF2_DOUBLEBUFFEROPTION, true, true, true, false},
-};
-const FlagAttribute *FlagAttributeOf(ULONG attr) {
-    for (const FlagAttribute &f : kFlagAttributes)
-        if (f.attr == attr) return &f;
-    return nullptr;
+// Answers that are more than a field.
+const KEL_AreaData *A(const void *data) { return static_cast<const KEL_AreaData *>(data); }
+bool GetTabbedTitle(Object *, const void *data, ULONG *store) { return *store = A(data)->mad_Flags & KELADF_TABBEDTITLE, true; }
+// Stored in every case, answered only by objects that take input.
+template <ULONG bit> bool GetInputState(Object *, const void *data, ULONG *store) {
+    *store = (A(data)->mad_Flags & bit) ? 1 : 0;
+    return A(data)->mad_InputMode != 0;
 }
-ULONG &FlagsWord(KEL_AreaData *a, const FlagAttribute &f) { return f.second ? a->mad_Flags2 : a->mad_Flags; }
-void StoreFlag(KEL_AreaData *a, const FlagAttribute &f, ULONG value) {
-    if (value) FlagsWord(a, f) |= f.bit;
-    else FlagsWord(a, f) &= ~f.bit;
+// Stored, and then the superclass's to answer as well.
+bool GetLayoutFlag(Object *, const void *data, ULONG *store) {
+    *store = (A(data)->mad_Flags2 & KELADF2_LAYOUTFLAG) ? 1 : 0;
+    return false;
+}
+bool GetFrame(Object *obj, const void *data, ULONG *store) { return *store = ResolveFrame(obj, A(data)->mad_Frame), true; }
+bool GetRight(Object *, const void *data, ULONG *store) { return *store = ULONG(A(data)->mad_Left + A(data)->mad_Width - 1), true; }
+bool GetBottom(Object *, const void *data, ULONG *store) { return *store = ULONG(A(data)->mad_Top + A(data)->mad_Height - 1), true; }
+bool GetNothing(Object *, const void *, ULONG *store) { return *store = 0, true; }
+bool GetWindowObject(Object *obj, const void *, ULONG *store) {
+    return *store = IsShown(obj) ? reinterpret_cast<ULONG>(WindowOf(obj)) : 0, true;
+}
+bool GetWindow(Object *obj, const void *data, ULONG *store) {
+    const KEL_RenderInfo *ri = A(data)->mad_RenderInfo;
+    return *store = IsShown(obj) && ri ? reinterpret_cast<ULONG>(ri->Window) : 0, true;
+}
+bool GetPointerObject(Object *obj, const void *, ULONG *store) {
+    ULONG pointed = 0;
+    const bool shown = IsShown(obj);
+    if (Object *window = WindowOf(obj); shown && window) IIntuition->GetAttr(KELA_Area_PointerObject, window, &pointed);
+    return *store = shown && pointed == reinterpret_cast<ULONG>(obj) ? pointed : 0, true;
+}
+
+using kel::attr::Own;
+constexpr UBYTE kNone = kel::attr::NoRedraw;
+#define AREA_FLAG(id, word, bit, when, ...) KEL_ATTR(id, KEL_AreaData, word, Bit, when, kNone, bit __VA_OPT__(, ) __VA_ARGS__)
+
+// The flag rows are stored here on creation and set, the redraw they take is Set's; the
+// other rows are stored by StoreCommon and Set, which have more to do for them.
+constexpr kel::attr::Attribute kAttributes[] = {
+    AREA_FLAG(KELA_Area_TabbedTitle, mad_Flags, KELADF_TABBEDTITLE, ISG).WithGot(GetTabbedTitle),
+    AREA_FLAG(KELA_Area_NoHorizFrame, mad_Flags, KELADF_NOHORIZFRAME, I),
+    AREA_FLAG(KELA_Area_Disabled, mad_Flags, KELADF_DISABLED, ISG, true),
+    AREA_FLAG(KELA_Area_Selected, mad_Flags, KELADF_SELECTED, ISG, true).WithGot(GetInputState<KELADF_SELECTED>),
+    AREA_FLAG(KELA_Area_Pressed, mad_Flags, KELADF_PRESSED, SG, true).WithGot(GetInputState<KELADF_PRESSED>),
+    AREA_FLAG(KELA_Area_Draggable, mad_Flags, KELADF_DRAGGABLE, ISG),
+    AREA_FLAG(KELA_Area_CycleChain, mad_Flags, KELADF_CYCLECHAIN, ISG),
+    AREA_FLAG(KELA_Area_CustomBackfill, mad_Flags, KELADF_CUSTOMBACKFILL, ISG),
+    AREA_FLAG(KELA_Area_SelectedFrame, mad_Flags, KELADF_SELECTEDFRAME, IS),
+    AREA_FLAG(KELA_Area_FillOnUpdate, mad_Flags, KELADF_FILLONUPDATE, IS, true),
+    AREA_FLAG(KELA_Area_Visible, mad_Flags, KELADF_VISIBLE, ISG, true),
+    AREA_FLAG(KELA_Area_DropTarget, mad_Flags, KELADF_DROPTARGET, ISG),
+    AREA_FLAG(KELA_Area_LayoutFlag, mad_Flags2, KELADF2_LAYOUTFLAG, ISG).WithGot(GetLayoutFlag),
+    AREA_FLAG(KELA_Area_DoubleBuffer, mad_Flags2, KELADF2_DOUBLEBUFFER, ISG),
+    AREA_FLAG(KELA_Area_Floating, mad_Flags2, KELADF2_FLOATING, ISG),
+    AREA_FLAG(KELA_Area_DoubleBufferOption, mad_Flags2, KELADF2_DOUBLEBUFFEROPTION, ISG),
+    KEL_ATTR(KELA_Area_Background, KEL_AreaData, mad_BackgroundSpec, Long, ISG),
+    KEL_ATTR(KELA_Area_Font, KEL_AreaData, mad_FontSetting, Long, ISG),
+    Own(KELA_Area_Frame, kel::attr::ISG, nullptr, GetFrame),
+    KEL_ATTR(KELA_Area_FrameTitle, KEL_AreaData, mad_FrameTitle, Long, ISG),
+    KEL_ATTR(KELA_Area_InnerLeft, KEL_AreaData, mad_InnerLeft, Byte, ISG),
+    KEL_ATTR(KELA_Area_InnerTop, KEL_AreaData, mad_InnerTop, Byte, ISG),
+    KEL_ATTR(KELA_Area_InnerRight, KEL_AreaData, mad_InnerRight, Byte, ISG),
+    KEL_ATTR(KELA_Area_InnerBottom, KEL_AreaData, mad_InnerBottom, Byte, ISG),
+    KEL_ATTR(KELA_Area_InnerOffsetLeft, KEL_AreaData, mad_AddLeft, Byte, G),
+    KEL_ATTR(KELA_Area_InnerOffsetTop, KEL_AreaData, mad_AddTop, Byte, G),
+    KEL_ATTR(KELA_Area_Left, KEL_AreaData, mad_Left, Word, G),
+    KEL_ATTR(KELA_Area_Top, KEL_AreaData, mad_Top, Word, G),
+    KEL_ATTR(KELA_Area_Width, KEL_AreaData, mad_Width, Word, G),
+    KEL_ATTR(KELA_Area_Height, KEL_AreaData, mad_Height, Word, G),
+    Own(KELA_Area_Right, kel::attr::G, nullptr, GetRight),
+    Own(KELA_Area_Bottom, kel::attr::G, nullptr, GetBottom),
+    KEL_ATTR(KELA_Area_HorizWeight, KEL_AreaData, mad_HorizWeight, Word, ISG),
+    KEL_ATTR(KELA_Area_VertWeight, KEL_AreaData, mad_VertWeight, Word, ISG),
+    KEL_ATTR(KELA_Area_HorizGroupValue, KEL_AreaData, mad_HorizGroupValue, Word, ISG),
+    KEL_ATTR(KELA_Area_VertGroupValue, KEL_AreaData, mad_VertGroupValue, Word, ISG),
+    KEL_ATTR(KELA_Area_ShortHelp, KEL_AreaData, mad_ShortHelp, Long, ISG),
+    KEL_ATTR(KELA_Area_ContextMenu, KEL_AreaData, mad_ContextMenu, Long, ISG),
+    Own(KELA_Area_ContextMenuTrigger, kel::attr::G, nullptr, GetNothing),
+    KEL_ATTR(KELA_Area_InputMode, KEL_AreaData, mad_InputMode, Byte, ISG),
+    KEL_ATTR(KELA_Area_ControlChar, KEL_AreaData, mad_ControlChar, UByte, ISG),
+    KEL_ATTR(KELA_Area_TrackPointer, KEL_AreaData, mad_TrackPointer, UByte, ISG),
+    KEL_ATTR(KELA_Area_PointerInside, KEL_AreaData, mad_PointerInside, UByte, ISG),
+    Own(KELA_Area_WindowObject, kel::attr::G, nullptr, GetWindowObject),
+    Own(KELA_Area_Window, kel::attr::G, nullptr, GetWindow),
+    Own(KELA_Area_PointerObject, kel::attr::G, nullptr, GetPointerObject),
+};
+#undef AREA_FLAG
+
+// A flag row of the table, or null.
+const kel::attr::Attribute *FlagAttributeOf(ULONG attr) {
+    const kel::attr::Attribute *f = kel::attr::Find(kAttributes, attr);
+    return f && f->field == kel::attr::Field::Bit ? f : nullptr;
 }
 
 // The byte-sized attributes, stored as their low 8 bits.
@@ -143,7 +200,8 @@ void StoreCreation(Object *obj, const TagItem *t) {
     }
     }
     if (StoreCommon(obj, t)) return;
-    if (const FlagAttribute *f = FlagAttributeOf(t->ti_Tag); f && f->create) StoreFlag(a, *f, t->ti_Data);
+    if (const kel::attr::Attribute *f = FlagAttributeOf(t->ti_Tag); f && (f->when & kel::attr::I))
+        kel::attr::Write(*f, a, t->ti_Data);
 }
 
 // Image numbers 5 (prop container) and 36 (slider container) come in two orientations.
@@ -198,9 +256,8 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     const TagItem *cursor = reinterpret_cast<opSet *>(msg)->ops_AttrList;
     while (TagItem *t = tavro::NextTag(&cursor)) {
         const ULONG v = t->ti_Data;
-        if (const FlagAttribute *f = FlagAttributeOf(t->ti_Tag); f && f->set) {
-            const bool was = FlagsWord(a, *f) & f->bit;
-            if (f->quietWhenUnchanged && was == (v != 0)) {
+        if (const kel::attr::Attribute *f = FlagAttributeOf(t->ti_Tag); f && (f->when & kel::attr::S)) {
+            if (f->quiet && kel::attr::Unchanged(*f, a, v)) {
                 t->ti_Tag = TAG_IGNORE;
                 continue;
             }
@@ -208,7 +265,7 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
                 TogglePressed(obj, v != 0);
                 continue;
             }
-            StoreFlag(a, *f, v);
+            kel::attr::Write(*f, a, v);
             switch (t->ti_Tag) {
             case KELA_Area_Disabled:
             case KELA_Area_FillOnUpdate: redraw = true; break;
@@ -292,70 +349,8 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
 
 ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
     auto *g = reinterpret_cast<opGet *>(msg);
-    ULONG *store = g->opg_Storage;
-    if (!store) return kel::DoSuper(cl, obj, msg);
-    KEL_AreaData *a = Data(obj);
-    const bool shown = IsShown(obj);
-    if (const FlagAttribute *f = FlagAttributeOf(g->opg_AttrID); f && f->get) {
-        const ULONG bits = FlagsWord(a, *f) & f->bit;
-        switch (g->opg_AttrID) {
-        case KELA_Area_TabbedTitle: *store = bits; return 1;
-        // Stored in every case, answered only by objects that take input.
-        case KELA_Area_Selected:
-        case KELA_Area_Pressed: *store = bits ? 1 : 0; return a->mad_InputMode != 0;
-        case KELA_Area_LayoutFlag: *store = bits ? 1 : 0; return kel::DoSuper(cl, obj, msg);
-        }
-        *store = bits ? 1 : 0;
-        return 1;
-    }
-    ULONG value = 0;
-    switch (g->opg_AttrID) {
-    case KELA_Area_Background: value = a->mad_BackgroundSpec; break;
-    case KELA_Area_Font: value = a->mad_FontSetting; break;
-    case KELA_Area_Frame: value = ResolveFrame(obj, a->mad_Frame); break;
-    case KELA_Area_FrameTitle: value = a->mad_FrameTitle; break;
-    case KELA_Area_InnerLeft: value = ULONG(LONG(a->mad_InnerLeft)); break;
-    case KELA_Area_InnerTop: value = ULONG(LONG(a->mad_InnerTop)); break;
-    case KELA_Area_InnerRight: value = ULONG(LONG(a->mad_InnerRight)); break;
-    case KELA_Area_InnerBottom: value = ULONG(LONG(a->mad_InnerBottom)); break;
-    case KELA_Area_InnerOffsetLeft: value = ULONG(LONG(a->mad_AddLeft)); break;
-    case KELA_Area_InnerOffsetTop: value = ULONG(LONG(a->mad_AddTop)); break;
-    case KELA_Area_Left: value = ULONG(LONG(a->mad_Left)); break;
-    case KELA_Area_Top: value = ULONG(LONG(a->mad_Top)); break;
-    case KELA_Area_Width: value = ULONG(LONG(a->mad_Width)); break;
-    case KELA_Area_Height: value = ULONG(LONG(a->mad_Height)); break;
-    case KELA_Area_Right: value = ULONG(a->mad_Left + a->mad_Width - 1); break;
-    case KELA_Area_Bottom: value = ULONG(a->mad_Top + a->mad_Height - 1); break;
-    case KELA_Area_HorizWeight: value = ULONG(LONG(a->mad_HorizWeight)); break;
-    case KELA_Area_VertWeight: value = ULONG(LONG(a->mad_VertWeight)); break;
-    case KELA_Area_HorizGroupValue: value = ULONG(LONG(a->mad_HorizGroupValue)); break;
-    case KELA_Area_VertGroupValue: value = ULONG(LONG(a->mad_VertGroupValue)); break;
-    case KELA_Area_ShortHelp: value = reinterpret_cast<ULONG>(a->mad_ShortHelp); break;
-    case KELA_Area_ContextMenu: value = reinterpret_cast<ULONG>(a->mad_ContextMenu); break;
-    case KELA_Area_ContextMenuTrigger: value = 0; break;
-    case KELA_Area_InputMode: value = ULONG(LONG(a->mad_InputMode)); break;
-    case KELA_Area_ControlChar: value = a->mad_ControlChar; break;
-    case KELA_Area_TrackPointer: value = a->mad_TrackPointer; break;
-    case KELA_Area_PointerInside: value = a->mad_PointerInside; break;
-    case KELA_Area_WindowObject: value = shown ? reinterpret_cast<ULONG>(WindowOf(obj)) : 0; break;
-    case KELA_Area_Window:
-        value = shown && a->mad_RenderInfo ? reinterpret_cast<ULONG>(a->mad_RenderInfo->Window) : 0;
-        break;
-    case KELA_Area_PointerObject: {
-        ULONG pointed = 0;
-        if (Object *window = WindowOf(obj); shown && window)
-            IIntuition->GetAttr(KELA_Area_PointerObject, window, &pointed);
-        value = shown && pointed == reinterpret_cast<ULONG>(obj) ? pointed : 0;
-        break;
-    }
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, store)) return 1;
-        return kel::DoSuper(cl, obj, msg);
-    default: return kel::DoSuper(cl, obj, msg);
-    }
-    *store = value;
-    return 1;
+    if (kel::attr::Answer(kAttributes, cl, obj, Data(obj), g->opg_AttrID, g->opg_Storage)) return 1;
+    return kel::DoSuper(cl, obj, msg);
 }
 
 ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {

@@ -3,6 +3,7 @@
 // gadget class, creation and disposal, the attributes, the sizes, set-up and clean-up
 // (pens and the font of secret input), the colours and the object state.
 #include "classes/gadgets/string.h"
+#include <kel/attribute_table.h>
 #include "utility_helpers.h"
 #include <graphics/rastport.h>
 #include <graphics/text.h>
@@ -243,37 +244,36 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     return kel::DoSuper(cl, obj, msg);
 }
 
-ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
-    const StringData *d = SData(cl, obj);
-    const StringInfo *si = kel::string::InfoOf(d);
-    const opGet *g = reinterpret_cast<opGet *>(msg);
-    ULONG value;
-    switch (g->opg_AttrID) {
-    case KELA_String_Contents:
-    case KELA_String_Acknowledge: value = reinterpret_cast<ULONG>(si->Buffer); break;
-    case KELA_String_Integer: value = ULONG(atol(si->Buffer)); break;
-    case KELA_String_MaxLen: value = ULONG(LONG(d->maxLen)); break;
-    case KELA_String_BufferPos: value = ULONG(LONG(si->BufferPos)); break;
-    case KELA_String_DisplayPos: value = ULONG(LONG(si->DispPos)); break;
-    case KELA_String_Format: value = ULONG(LONG(d->format)); break;
-    case KELA_String_Secret: value = d->secret; break;
-    case KELA_String_AdvanceOnReturn: value = d->advanceOnReturn; break;
-    case KELA_String_HookAlone: value = d->hookAlone; break;
-    case KELA_String_EditHook: value = reinterpret_cast<ULONG>(d->userEditHook); break;
-    case KELA_String_ReportActive: value = d->reportActive; break;
-    case KELA_String_AttachedObject: value = reinterpret_cast<ULONG>(d->attachedObject); break;
-    case KELA_String_Accept: value = reinterpret_cast<ULONG>(d->accept); break;
-    case KELA_String_Reject: value = reinterpret_cast<ULONG>(d->reject); break;
-    case KELA_String_Object: value = reinterpret_cast<ULONG>(obj); break;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return 1;
-        return kel::DoSuper(cl, obj, msg);
-    default: return kel::DoSuper(cl, obj, msg);
-    }
-    *g->opg_Storage = value;
-    return 1;
-}
+// What the edit buffer holds and where it stands.
+const StringInfo *Info(const void *data) { return kel::string::InfoOf(static_cast<const StringData *>(data)); }
+bool GetBuffer(Object *, const void *data, ULONG *store) { return *store = reinterpret_cast<ULONG>(Info(data)->Buffer), true; }
+bool GetInteger(Object *, const void *data, ULONG *store) { return *store = ULONG(atol(Info(data)->Buffer)), true; }
+bool GetBufferPos(Object *, const void *data, ULONG *store) { return *store = ULONG(LONG(Info(data)->BufferPos)), true; }
+bool GetDisplayPos(Object *, const void *data, ULONG *store) { return *store = ULONG(LONG(Info(data)->DispPos)), true; }
+bool GetSelf(Object *obj, const void *, ULONG *store) { return *store = reinterpret_cast<ULONG>(obj), true; }
+
+// The answers of a get; creation and set stay with the code above, which has more to do
+// for each of them than store a field.
+constexpr kel::attr::Attribute kAttributes[] = {
+    kel::attr::Own(KELA_String_Contents, kel::attr::G, nullptr, GetBuffer),
+    kel::attr::Own(KELA_String_Acknowledge, kel::attr::G, nullptr, GetBuffer),
+    kel::attr::Own(KELA_String_Integer, kel::attr::G, nullptr, GetInteger),
+    kel::attr::Own(KELA_String_BufferPos, kel::attr::G, nullptr, GetBufferPos),
+    kel::attr::Own(KELA_String_DisplayPos, kel::attr::G, nullptr, GetDisplayPos),
+    kel::attr::Own(KELA_String_Object, kel::attr::G, nullptr, GetSelf),
+    KEL_ATTR(KELA_String_MaxLen, StringData, maxLen, Word, G),
+    KEL_ATTR(KELA_String_Format, StringData, format, Word, G),
+    KEL_ATTR(KELA_String_Secret, StringData, secret, UByte, G),
+    KEL_ATTR(KELA_String_AdvanceOnReturn, StringData, advanceOnReturn, UByte, G),
+    KEL_ATTR(KELA_String_HookAlone, StringData, hookAlone, UByte, G),
+    KEL_ATTR(KELA_String_EditHook, StringData, userEditHook, Long, G),
+    KEL_ATTR(KELA_String_ReportActive, StringData, reportActive, UByte, G),
+    KEL_ATTR(KELA_String_AttachedObject, StringData, attachedObject, Long, G),
+    KEL_ATTR(KELA_String_Accept, StringData, accept, Long, G),
+    KEL_ATTR(KELA_String_Reject, StringData, reject, Long, G),
+};
+
+ULONG Get(KELP_Class *cl, Object *obj, Msg msg) { return kel::attr::Get(kAttributes, cl, obj, msg); }
 
 // ---- sizes, set-up and clean-up ----
 

@@ -3,6 +3,7 @@
 // dispatcher that routes the window's methods to its files.
 #include "classes/window/window.h"
 #include "classes/notify/notify.h"
+#include <kel/attribute_table.h>
 #include <kel/application.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
@@ -467,76 +468,94 @@ ULONG Set(KELP_Class *cl, Object *obj, opSet *msg) {
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
+// Answers that are not a field of the instance data: the platform window's, and objects
+// that are answered only while they are in the window's tree.
+const WindowData *W(const void *data) { return static_cast<const WindowData *>(data); }
+struct Window *Sys(const void *data) { return SystemWindow(const_cast<WindowData *>(W(data))); }
+template <typename F> constexpr auto Computed(F) {
+    return [](Object *obj, const void *data, ULONG *store) { return *store = F{}(obj, W(data)), true; };
+}
+ULONG P(const void *v) { return reinterpret_cast<ULONG>(v); }
+constexpr auto kSystemWindow = Computed([](Object *, const WindowData *d) { return P(Sys(d)); });
+constexpr auto kDrawInfo = Computed([](Object *, const WindowData *d) { return d->ri ? P(d->ri->DrawInfo) : 0; });
+constexpr auto kInputEvent = Computed([](Object *, const WindowData *d) { return P(&d->inputEvent); });
+constexpr auto kLeftEdge = Computed([](Object *, const WindowData *d) { return Sys(d) ? ULONG(Sys(d)->LeftEdge) : 0; });
+constexpr auto kTopEdge = Computed([](Object *, const WindowData *d) { return Sys(d) ? ULONG(Sys(d)->TopEdge) : 0; });
+constexpr auto kWidth = Computed([](Object *, const WindowData *d) { return Sys(d) ? ULONG(Sys(d)->Width) : 0; });
+constexpr auto kHeight = Computed([](Object *, const WindowData *d) { return Sys(d) ? ULONG(Sys(d)->Height) : 0; });
+constexpr auto kNothing = Computed([](Object *, const WindowData *) { return 0ul; });
+constexpr auto kActiveObject = Computed([](Object *, const WindowData *d) {
+    auto *wd = const_cast<WindowData *>(d);
+    return d->activeObject && InTree(wd, d->activeObject) ? P(d->activeObject) : 0;
+});
+constexpr auto kDefaultObject = Computed([](Object *, const WindowData *d) {
+    auto *wd = const_cast<WindowData *>(d);
+    return d->defaultObject && InTree(wd, d->defaultObject) ? P(d->defaultObject) : 0;
+});
+constexpr auto kOpen = Computed([](Object *, const WindowData *d) { return ULONG(IsOpen(const_cast<WindowData *>(d))); });
+constexpr auto kActivate = Computed([](Object *, const WindowData *d) {
+    return Sys(d) ? ULONG((Sys(d)->Flags & WFLG_WINDOWACTIVE) != 0) : 0;
+});
+constexpr auto kApplication = Computed([](Object *obj, const WindowData *) { return P(kel::ApplicationOf(obj)); });
+constexpr auto kSleeping = Computed([](Object *, const WindowData *d) { return ULONG(d->sleepCount > 0); });
+
+// The answers of a get; creation and set stay with the code above, which has more to do
+// for most of them than store a field.
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Window_ID, WindowData, id, Long, G),
+    kel::attr::Own(KELA_Window_SystemWindow, kel::attr::G, nullptr, kSystemWindow),
+    kel::attr::Own(KELA_Window_Window, kel::attr::G, nullptr, kSystemWindow),
+    KEL_ATTR(KELA_Window_AltLeftEdge, WindowData, altLeft, Long, G),
+    KEL_ATTR(KELA_Window_AltTopEdge, WindowData, altTop, Long, G),
+    KEL_ATTR(KELA_Window_AltWidth, WindowData, altWidth, Long, G),
+    KEL_ATTR(KELA_Window_AltHeight, WindowData, altHeight, Long, G),
+    KEL_ATTR(KELA_Window_BorderButton1, WindowData, button1, Bool, G),
+    KEL_ATTR(KELA_Window_BorderButton2, WindowData, button2, Bool, G),
+    KEL_ATTR(KELA_Window_BorderButton4, WindowData, button4, Bool, G),
+    KEL_ATTR(KELA_Window_BorderButton8, WindowData, button8, Bool, G),
+    KEL_ATTR(KELA_Window_BorderButton16, WindowData, button16, Bool, G),
+    KEL_ATTR(KELA_Window_ScreenTitle, WindowData, screenTitle, Long, G),
+    KEL_ATTR(KELA_Window_Title, WindowData, title, Long, G),
+    kel::attr::Own(KELA_Window_DrawInfo, kel::attr::G, nullptr, kDrawInfo),
+    KEL_ATTR(KELA_Window_UseLeftBorderScroller, WindowData, useScroller[kLeftBorder], Bool, G),
+    KEL_ATTR(KELA_Window_UseRightBorderScroller, WindowData, useScroller[kRightBorder], Bool, G),
+    KEL_ATTR(KELA_Window_UseBottomBorderScroller, WindowData, useScroller[kBottomBorder], Bool, G),
+    kel::attr::Own(KELA_Window_InputEvent, kel::attr::G, nullptr, kInputEvent),
+    KEL_ATTR(KELA_Window_DisabledKeys, WindowData, disabledKeys, Long, G),
+    kel::attr::Own(KELA_Window_LeftEdge, kel::attr::G, nullptr, kLeftEdge),
+    kel::attr::Own(KELA_Window_TopEdge, kel::attr::G, nullptr, kTopEdge),
+    kel::attr::Own(KELA_Window_Width, kel::attr::G, nullptr, kWidth),
+    kel::attr::Own(KELA_Window_Height, kel::attr::G, nullptr, kHeight),
+    KEL_ATTR(KELA_Window_CloseTimer, WindowData, closeDelay, Long, G),
+    kel::attr::Own(KELA_Window_MenuAction, kel::attr::G, nullptr, kNothing),
+    KEL_ATTR(KELA_Window_PublicScreen, WindowData, publicScreen, Long, G),
+    kel::attr::Own(KELA_Window_ActiveObject, kel::attr::G, nullptr, kActiveObject),
+    kel::attr::Own(KELA_Window_DefaultObject, kel::attr::G, nullptr, kDefaultObject),
+    // Notify, above, knows none of these three.
+    KEL_ATTR(KELA_Window_DoubleClicked, WindowData, doubleClicked, Long, G),
+    KEL_ATTR(KELA_Window_Menustrip, WindowData, menuPosition, Long, G),
+    KEL_ATTR(KELA_Window_AllowMenuBar, WindowData, allowMenuBar, Long, G),
+    KEL_ATTR(KELA_Window_MenustripObject, WindowData, ownMenustrip, Long, G),
+    kel::attr::Own(KELA_Window_Open, kel::attr::G, nullptr, kOpen),
+    kel::attr::Own(KELA_Window_Activate, kel::attr::G, nullptr, kActivate),
+    kel::attr::Own(KELA_Window_ApplicationObject, kel::attr::G, nullptr, kApplication),
+    KEL_ATTR(KELA_Window_BorderMenuAbout, WindowData, borderMenuAbout, Bool, G),
+    KEL_ATTR(KELA_Window_Transparency, WindowData, transparency, Long, G),
+    KEL_ATTR(KELA_Window_KeepOnAppDispose, WindowData, keepOnAppDispose, Bool, G),
+    KEL_ATTR(KELA_Window_ActivationRank, WindowData, activationRank, Long, G),
+    KEL_ATTR(KELA_Window_StoredFlagA, WindowData, storedFlagA, Bool, G),
+    KEL_ATTR(KELA_Window_MouseObject, WindowData, mouseObject, Long, G),
+    KEL_ATTR(KELA_Window_RootObject, WindowData, contents, Long, G),
+    KEL_ATTR(KELA_Window_Screen, WindowData, screen, Long, G),
+    kel::attr::Own(KELA_Window_Sleep, kel::attr::G, nullptr, kSleeping),
+    KEL_ATTR(KELA_Window_InputObject, WindowData, inputObject, Long, G),
+};
+
 ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
-    WindowData *d = WinData(obj);
-    struct Window *w = SystemWindow(d);
-    auto p = [](const void *v) { return reinterpret_cast<ULONG>(v); };
-    ULONG v = 0;
-    switch (msg->opg_AttrID) {
-    case KELA_Window_ID: v = d->id; break;
-    case KELA_Window_SystemWindow:
-    case KELA_Window_Window: v = p(w); break;
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-        if (kel::AnswerOwnVersion(cl, obj, msg->opg_AttrID, msg->opg_Storage)) return 1;
-        return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
-    case KELA_Window_AltLeftEdge: v = ULONG(d->altLeft); break;
-    case KELA_Window_AltTopEdge: v = ULONG(d->altTop); break;
-    case KELA_Window_AltWidth: v = ULONG(d->altWidth); break;
-    case KELA_Window_AltHeight: v = ULONG(d->altHeight); break;
-    case KELA_Window_BorderButton1: v = d->button1; break;
-    case KELA_Window_BorderButton2: v = d->button2; break;
-    case KELA_Window_BorderButton4: v = d->button4; break;
-    case KELA_Window_BorderButton8: v = d->button8; break;
-    case KELA_Window_BorderButton16: v = d->button16; break;
-    case KELA_Window_ScreenTitle: v = p(d->screenTitle); break;
-    case KELA_Window_Title: v = p(d->title); break;
-    case KELA_Window_DrawInfo: v = d->ri ? p(d->ri->DrawInfo) : 0; break;
-    case KELA_Window_UseLeftBorderScroller: v = d->useScroller[kLeftBorder]; break;
-    case KELA_Window_UseRightBorderScroller: v = d->useScroller[kRightBorder]; break;
-    case KELA_Window_UseBottomBorderScroller: v = d->useScroller[kBottomBorder]; break;
-    case KELA_Window_InputEvent: v = p(&d->inputEvent); break;
-    case KELA_Window_DisabledKeys: v = d->disabledKeys; break;
-    case KELA_Window_LeftEdge: v = w ? ULONG(w->LeftEdge) : 0; break;
-    case KELA_Window_TopEdge: v = w ? ULONG(w->TopEdge) : 0; break;
-    case KELA_Window_Width: v = w ? ULONG(w->Width) : 0; break;
-    case KELA_Window_Height: v = w ? ULONG(w->Height) : 0; break;
-    case KELA_Window_CloseTimer: v = ULONG(d->closeDelay); break;
-    case KELA_Window_MenuAction: v = 0; break;
-    case KELA_Window_PublicScreen: v = p(d->publicScreen); break;
-    case KELA_Window_ActiveObject: v = d->activeObject && InTree(d, d->activeObject) ? p(d->activeObject) : 0; break;
-    case KELA_Window_DefaultObject: v = d->defaultObject && InTree(d, d->defaultObject) ? p(d->defaultObject) : 0; break;
-    case KELA_Window_DoubleClicked:
-        *msg->opg_Storage = d->doubleClicked;
-        return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg)) | 1;
-    case KELA_Window_Menustrip:
-        *msg->opg_Storage = d->menuPosition;
-        return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg)) | 1;
-    case KELA_Window_AllowMenuBar:
-        *msg->opg_Storage = d->allowMenuBar;
-        return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg)) | 1;
-    case KELA_Window_MenustripObject: v = p(d->ownMenustrip); break;
-    case KELA_Window_Open: v = IsOpen(d); break;
-    case KELA_Window_Activate: v = w ? (w->Flags & WFLG_WINDOWACTIVE) != 0 : 0; break;
-    case KELA_Window_ApplicationObject: v = p(kel::ApplicationOf(obj)); break;
-    case KELA_Window_BorderMenuAbout: v = d->borderMenuAbout; break;
-    case KELA_Window_Transparency: v = d->transparency; break;
-    case KELA_Window_KeepOnAppDispose: v = d->keepOnAppDispose; break;
-    case KELA_Window_ActivationRank: v = d->activationRank; break;
-    case KELA_Window_StoredFlagA: v = d->storedFlagA; break;
-    case KELA_Window_MouseObject: v = p(d->mouseObject); break;
-    case KELA_Window_RootObject: v = p(d->contents); break;
-    case KELA_Window_Screen: v = p(d->screen); break;
-    case KELA_Window_Sleep: v = d->sleepCount > 0; break;
-    case KELA_Window_InputObject: v = p(d->inputObject); break;
-    default: {
-        ULONG answered = kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
-        if (!answered) *msg->opg_Storage = 0;
-        return answered;
-    }
-    }
-    *msg->opg_Storage = v;
-    return 1;
+    if (kel::attr::Answer(kAttributes, cl, obj, WinData(obj), msg->opg_AttrID, msg->opg_Storage)) return 1;
+    ULONG answered = kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
+    if (!answered && msg->opg_Storage) *msg->opg_Storage = 0;
+    return answered;
 }
 
 ULONG ActionIconify(Object *obj) {
