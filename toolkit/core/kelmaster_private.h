@@ -24,6 +24,7 @@
 #include <kel/kelmaster.h>
 #include <kel/class_support.h>
 #include "class_hash.h"
+#include "builtin_classes.h"
 
 
 // The library base: the platform's library node, the loaded file and the lock of
@@ -50,9 +51,8 @@ extern struct BitMap *BubblePointerBitMap;
 extern struct SignalSemaphore CustomOOSemaphore; // class records and their sub-class counts
 extern KELP_Class *RootClass;
 extern char StringReplacementClass[40];          // "kel/stringclass", empty when not set
-// Often-used built-in classes, kept by ClassInit.
-extern KELP_Class *WindowClass, *AreaClass, *GroupClass, *TextClass, *ApplicationClass, *NotifyClass,
-    *RectangleClass, *ConfigdataClass, *StringClass, *ImageClass;
+// Often-used built-in classes are kept by ClassInit in <Name>Class (WindowClass,
+// AreaClass ...): the Kept rows of the table below.
 
 // Platform library handles besides those of the platform's proto headers.
 extern struct Library *NewlibBase;
@@ -60,56 +60,13 @@ extern struct Library *UtilityBase;
 extern struct Library *DataTypesBase;            // 0 when it did not open
 extern struct Interface *IDataTypes;
 
-// ---- the built-in classes, in creation order (every superclass before its subclasses) ----
-// C(Name, superclass name)
-#define KEL_BUILTIN_CLASSES(C) \
-    C(Semaphore, "rootclass") \
-    C(Applist, "Semaphore.kel") \
-    C(Imagespace, "Semaphore.kel") \
-    C(Cclist, "Semaphore.kel") \
-    C(Dataspace, "Semaphore.kel") \
-    C(Configdata, "Dataspace.kel") \
-    C(Screenspace, "Dataspace.kel") \
-    C(Process, "Semaphore.kel") \
-    C(Pubscreen, "Process.kel") \
-    C(Notify, "rootclass") \
-    C(Family, "Notify.kel") \
-    C(Menustrip, "Family.kel") \
-    C(Menu, "Family.kel") \
-    C(Menuitem, "Family.kel") \
-    C(Application, "Notify.kel") \
-    C(Window, "Notify.kel") \
-    C(Area, "Notify.kel") \
-    C(Image, "Area.kel") \
-    C(Bitmap, "Area.kel") \
-    C(Bodychunk, "Bitmap.kel") \
-    C(Text, "Area.kel") \
-    C(Rectangle, "Area.kel") \
-    C(Balance, "Area.kel") \
-    C(Gadget, "Area.kel") \
-    C(String, "Gadget.kel") \
-    C(Group, "Area.kel") \
-    C(Rootgrp, "Group.kel") \
-    C(List, "Group.kel") \
-    C(Numeric, "Area.kel") \
-    C(Slider, "Numeric.kel") \
-    C(Prop, "Gadget.kel") \
-    C(Cycle, "Group.kel") \
-    C(Scrollbar, "Group.kel") \
-    C(Listview, "Group.kel") \
-    C(Radio, "Group.kel") \
-    C(Popstring, "Group.kel") \
-    C(Popobject, "Popstring.kel") \
-    C(Poplist, "Popobject.kel") \
-    C(Register, "Group.kel") \
-    C(Kccprefs, "Group.kel") \
-    C(Virtgroup, "Group.kel") \
-    C(Scrollgroup, "Group.kel") \
-    C(Winborder, "rootclass")
-
-#define KEL_DECLARE_BUILTIN(Name, super) \
+// ---- the built-in classes (builtin_classes.h) ----
+#define KEL_KEPT_Kept(Name) extern KELP_Class *Name##Class;
+#define KEL_KEPT_Plain(Name)
+#define KEL_DECLARE_BUILTIN(Name, super, kept) \
     ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg); \
-    ULONG Name##GetSize();
+    ULONG Name##GetSize(); \
+    KEL_KEPT_##kept(Name)
 KEL_BUILTIN_CLASSES(KEL_DECLARE_BUILTIN)
 #undef KEL_DECLARE_BUILTIN
 
