@@ -51,7 +51,8 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     if (!made) return 0;
     Object *o = reinterpret_cast<Object *>(made);
     Data(o)->mad_BackgroundSpec = kPageBackground;
-    kel::attr::Apply(kAttributes, o, Reg(cl, o), tags, kel::attr::I);
+    // The titles the creation was checked for, not a later tag of the same kind.
+    Reg(cl, o)->titles = titles;
     return made;
 }
 

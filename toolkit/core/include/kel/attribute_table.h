@@ -7,10 +7,10 @@
 //
 //     constexpr kel::attr::Attribute kAttributes[] = {
 //         KEL_ATTR(KELA_Rectangle_SwapPens, RectangleData, swapPens, Bool, ISG, kel::attr::Complete),
-//         kel::attr::Own(KELA_Window_Title, kel::attr::ISG, SetTitle, GetTitle),
+//         kel::attr::Own(KELA_Area_Right, kel::attr::G, nullptr, GetRight),
 //         ...
 //     };
-//     kel::attr::Apply(kAttributes, obj, data, tags, kel::attr::S);   // OM_NEW, OM_SET
+//     kel::attr::Apply(kAttributes, obj, data, tags, kel::attr::I);   // OM_NEW (S: OM_SET)
 //     return kel::attr::Get(kAttributes, cl, obj, msg);              // OM_GET
 //
 // Get also gives the version answer, so no class writes that case itself.
@@ -171,10 +171,10 @@ inline UBYTE Apply(std::span<const Attribute> table, Object *obj, void *data, co
 }
 
 // The version answer, then the table's get rows; true with the value stored when this
-// class answers id for obj.
+// class answers id for obj. A plug-in passes its own version and revision.
 inline bool Answer(std::span<const Attribute> table, KELP_Class *cl, Object *obj, const void *data, ULONG id,
-                   ULONG *store) {
-    if (AnswerOwnVersion(cl, obj, id, store)) return true;
+                   ULONG *store, ULONG version = KELMASTER_VERSION, ULONG revision = KELMASTER_REVISION) {
+    if (AnswerOwnVersion(cl, obj, id, store, version, revision)) return true;
     const Attribute *a = Find(table, id);
     if (!a || !(a->when & G) || !store) return false;
     if (a->got) return a->got(obj, data, store);
@@ -184,9 +184,10 @@ inline bool Answer(std::span<const Attribute> table, KELP_Class *cl, Object *obj
 
 // OM_GET of a class whose instance data is INST_DATA(cl, obj): answered here or by the
 // superclass.
-inline ULONG Get(std::span<const Attribute> table, KELP_Class *cl, Object *obj, Msg msg) {
+inline ULONG Get(std::span<const Attribute> table, KELP_Class *cl, Object *obj, Msg msg,
+                 ULONG version = KELMASTER_VERSION, ULONG revision = KELMASTER_REVISION) {
     auto *g = reinterpret_cast<opGet *>(msg);
-    if (Answer(table, cl, obj, INST_DATA(cl, obj), g->opg_AttrID, g->opg_Storage)) return 1;
+    if (Answer(table, cl, obj, INST_DATA(cl, obj), g->opg_AttrID, g->opg_Storage, version, revision)) return 1;
     return DoSuper(cl, obj, msg);
 }
 
