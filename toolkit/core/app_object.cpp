@@ -1,6 +1,7 @@
 // The application object of the calling task, found in the application list.
 #include "requesters.h"
-#include <kel/ids.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 Object *KELP_AppObject() {
     Object *list = KELP_GetApplistObject();

@@ -2,12 +2,13 @@
 // space from one side to the other, with live feedback, inside the locked-layer loop. The
 // sizes come from the group's row or column records; on acceptance they become the
 // children's weights.
-#include "classes/group.h"
-#include "classes/window.h"
+#include "classes/group/group.h"
+#include "classes/window/window.h"
 #include "locked_layer.h"
 #include "utility_helpers.h"
 #include <intuition/intuition.h>
 #include <string.h>
+#include <kel/ids/window.h>
 
 using namespace kel::group;
 

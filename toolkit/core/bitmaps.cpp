@@ -4,6 +4,7 @@
 #include "render.h"
 #include <graphics/rastport.h>
 #include <string.h>
+#include <kel/ids/services.h>
 
 namespace {
 

@@ -1,11 +1,13 @@
 // Making and deleting help bubbles. Every step that can fail leaves the half-built bubble
 // to KELP_DeleteBubble, which releases whatever the record holds.
 #include "bubbles.h"
-#include "classes/window.h"
+#include "classes/window/window.h"
 #include <graphics/rastport.h>
 #include <intuition/intuition.h>
 #include <proto/intuition.h>
 #include <string.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
 
 namespace kel::bubbles {
 

@@ -4,6 +4,8 @@
 #include "text_engine.h"
 #include <kel/frame.h>
 #include <intuition/screens.h>
+#include <kel/ids/services.h>
+#include <kel/ids/widgets.h>
 
 namespace kel::bubbles {
 

@@ -3,6 +3,7 @@
 #include "config_structure.h"
 #include <proto/commodities.h>
 #include <string.h>
+#include <kel/ids/application.h>
 
 const ULONG KeyConfigItems[kControlKeyCount] = {95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106,
                                                 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 156};

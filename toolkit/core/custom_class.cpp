@@ -2,6 +2,7 @@
 // record, and the subclasses that applications and class plug-ins create at run time.
 #include "kelmaster_private.h"
 #include <string.h>
+#include <kel/ids/notify.h>
 
 struct SignalSemaphore CustomOOSemaphore;
 KELP_Class *RootClass = nullptr;
@@ -40,7 +41,7 @@ ULONG KELP_InitCustomOO() {
     IExec->InitSemaphore(&CustomOOSemaphore);
     RootClass = KELP_MakeClass("rootclass", nullptr, nullptr, 0);
     if (!RootClass) return 0;
-    RootClass->cl_Dispatcher.h_Entry = kel::HookEntry<RootClass_Dispatcher>;
+    RootClass->cl_Dispatcher.h_Entry = kel::ClassDispatch<RootClass_Dispatcher>::HookEntry;
     return 1;
 }
 
@@ -70,7 +71,7 @@ KEL_CustomClass *KEL_CreateCustomClass(Library *base, CONST_STRPTR superName, KE
         return nullptr;
     }
     cl->cl_Dispatcher.h_Data = base;
-    cl->cl_Dispatcher.h_Entry = kel::HookEntry<CustomClassDispatcher>;
+    cl->cl_Dispatcher.h_Entry = kel::ClassDispatch<CustomClassDispatcher>::HookEntry;
     cl->cl_Dispatcher.h_SubEntry = dispatcher;
     record->kcc_Class = cl;
     record->kcc_UtilityBase = UtilityBase;

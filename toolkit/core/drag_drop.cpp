@@ -5,10 +5,12 @@
 #include "drag_drop.h"
 #include "locked_layer.h"
 #include "render.h"
-#include "classes/area.h"
+#include "classes/area/area.h"
 #include <devices/inputevent.h>
 #include <intuition/intuition.h>
 #include <intuition/screens.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
 
 namespace {
 

@@ -2,6 +2,7 @@
 // and the interpreter of the designs' drawing programs.
 #include "render.h"
 #include <kel/frame.h>
+#include <kel/ids/services.h>
 
 namespace {
 

@@ -2,6 +2,7 @@
 // arguments passed on in order as the message.
 #include "render.h"
 #include "utility_helpers.h"
+#include <kel/ids/image.h>
 
 namespace {
 

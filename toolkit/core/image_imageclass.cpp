@@ -7,6 +7,7 @@
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <string.h>
+#include <kel/ids/image.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "image_cache.h"
 #include "render.h"
 #include "utility_helpers.h"
-#include "classes/application.h"
+#include "classes/application/application.h"
 #include <kel/gradient.h>
 #include <intuition/intuitionbase.h>
 #include <proto/exec.h>
@@ -12,6 +12,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 namespace {
 

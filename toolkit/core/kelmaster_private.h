@@ -7,7 +7,7 @@
 // A built-in class is a row of KEL_BUILTIN_CLASSES with two functions of its own:
 //     ULONG <Name>Dispatcher(KELP_Class *cl, Object *obj, Msg msg);
 //     ULONG <Name>GetSize();   // the size of the class's own instance data
-// A method the class does not handle goes on with kel::DoSuper(cl, obj, msg). The
+// written with the class-support header (kel/class_support.h) as plug-ins are. The
 // class's instance data is INST_DATA(cl, obj). Classes not built yet have stand-ins in
 // classes/placeholders.cpp; a class's own file replaces its stand-in by defining the two
 // functions.
@@ -22,8 +22,9 @@
 #include <proto/commodities.h>
 #include <proto/intuition.h>
 #include <kel/kelmaster.h>
-#include <kel/ids.h>
+#include <kel/class_support.h>
 #include "class_hash.h"
+#include "builtin_classes.h"
 
 
 // The library base: the platform's library node, the loaded file and the lock of
@@ -50,9 +51,8 @@ extern struct BitMap *BubblePointerBitMap;
 extern struct SignalSemaphore CustomOOSemaphore; // class records and their sub-class counts
 extern KELP_Class *RootClass;
 extern char StringReplacementClass[40];          // "kel/stringclass", empty when not set
-// Often-used built-in classes, kept by ClassInit.
-extern KELP_Class *WindowClass, *AreaClass, *GroupClass, *TextClass, *ApplicationClass, *NotifyClass,
-    *RectangleClass, *ConfigdataClass, *StringClass, *ImageClass;
+// Often-used built-in classes are kept by ClassInit in <Name>Class (WindowClass,
+// AreaClass ...): the Kept rows of the table below.
 
 // Platform library handles besides those of the platform's proto headers.
 extern struct Library *NewlibBase;
@@ -60,56 +60,13 @@ extern struct Library *UtilityBase;
 extern struct Library *DataTypesBase;            // 0 when it did not open
 extern struct Interface *IDataTypes;
 
-// ---- the built-in classes, in creation order (every superclass before its subclasses) ----
-// C(Name, superclass name)
-#define KEL_BUILTIN_CLASSES(C) \
-    C(Semaphore, "rootclass") \
-    C(Applist, "Semaphore.kel") \
-    C(Imagespace, "Semaphore.kel") \
-    C(Cclist, "Semaphore.kel") \
-    C(Dataspace, "Semaphore.kel") \
-    C(Configdata, "Dataspace.kel") \
-    C(Screenspace, "Dataspace.kel") \
-    C(Process, "Semaphore.kel") \
-    C(Pubscreen, "Process.kel") \
-    C(Notify, "rootclass") \
-    C(Family, "Notify.kel") \
-    C(Menustrip, "Family.kel") \
-    C(Menu, "Family.kel") \
-    C(Menuitem, "Family.kel") \
-    C(Application, "Notify.kel") \
-    C(Window, "Notify.kel") \
-    C(Area, "Notify.kel") \
-    C(Image, "Area.kel") \
-    C(Bitmap, "Area.kel") \
-    C(Bodychunk, "Bitmap.kel") \
-    C(Text, "Area.kel") \
-    C(Rectangle, "Area.kel") \
-    C(Balance, "Area.kel") \
-    C(Gadget, "Area.kel") \
-    C(String, "Gadget.kel") \
-    C(Group, "Area.kel") \
-    C(Rootgrp, "Group.kel") \
-    C(List, "Group.kel") \
-    C(Numeric, "Area.kel") \
-    C(Slider, "Numeric.kel") \
-    C(Prop, "Gadget.kel") \
-    C(Cycle, "Group.kel") \
-    C(Scrollbar, "Group.kel") \
-    C(Listview, "Group.kel") \
-    C(Radio, "Group.kel") \
-    C(Popstring, "Group.kel") \
-    C(Popobject, "Popstring.kel") \
-    C(Poplist, "Popobject.kel") \
-    C(Register, "Group.kel") \
-    C(Kccprefs, "Group.kel") \
-    C(Virtgroup, "Group.kel") \
-    C(Scrollgroup, "Group.kel") \
-    C(Winborder, "rootclass")
-
-#define KEL_DECLARE_BUILTIN(Name, super) \
+// ---- the built-in classes (builtin_classes.h) ----
+#define KEL_KEPT_Kept(Name) extern KELP_Class *Name##Class;
+#define KEL_KEPT_Plain(Name)
+#define KEL_DECLARE_BUILTIN(Name, super, kept) \
     ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg); \
-    ULONG Name##GetSize();
+    ULONG Name##GetSize(); \
+    KEL_KEPT_##kept(Name)
 KEL_BUILTIN_CLASSES(KEL_DECLARE_BUILTIN)
 #undef KEL_DECLARE_BUILTIN
 
@@ -124,28 +81,6 @@ void StringExit();
 
 namespace kel {
 
-using ClassDispatcher = ULONG (*)(KELP_Class *cl, Object *obj, Msg msg);
-
-// The window system calls a class's dispatcher hook with (class as hook, object, message).
-template <ClassDispatcher D> ULONG HookEntry(struct Hook *hook, APTR obj, APTR msg) {
-    return D(reinterpret_cast<KELP_Class *>(hook), static_cast<Object *>(obj), static_cast<Msg>(msg));
-}
-
-// Sends a method to an object as its superclass would handle it.
-inline ULONG DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super ? super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg) : 0;
-}
-// Sends a method to an object through its own class.
-inline ULONG DoMethodA(Object *obj, Msg msg) {
-    KELP_Class *cl = KEL_OBJCLASS(obj);
-    return cl->cl_Dispatcher.h_Entry(&cl->cl_Dispatcher, obj, msg);
-}
-template <typename... W> ULONG DoMethod(Object *obj, ULONG methodID, W... words) {
-    ULONG msg[] = {methodID, ULONG(words)...};
-    return DoMethodA(obj, reinterpret_cast<Msg>(msg));
-}
-
 // OM_NEW for a class whose instance data is one list: the superclass makes the object,
 // then its list starts empty.
 inline ULONG NewWithEmptyList(KELP_Class *cl, Object *obj, Msg msg) {
@@ -159,16 +94,6 @@ inline KEL_GlobalInfo *GlobalInfoOf(Object *obj) { return KEL_NOTIFYDATA(obj)->n
 inline Object *ApplicationOf(Object *obj) {
     KEL_GlobalInfo *gi = GlobalInfoOf(obj);
     return gi ? gi->gi_ApplicationObject : nullptr;
-}
-
-// The library's version and revision, answered by a built-in class only for an object of
-// exactly that class, so that a get reaches the most specific class that answers it.
-// True, with the value stored, when this class answers attr for obj.
-inline bool AnswerOwnVersion(KELP_Class *cl, Object *obj, ULONG attr, ULONG *storage) {
-    if (attr != KELA_Notify_Version && attr != KELA_Notify_Revision) return false;
-    if (OCLASS(obj) != cl || !storage) return false;
-    *storage = attr == KELA_Notify_Version ? KELMASTER_VERSION : KELMASTER_REVISION;
-    return true;
 }
 
 } // namespace kel

@@ -6,6 +6,9 @@
 #include <graphics/regions.h>
 #include <graphics/rastport.h>
 #include <intuition/intuition.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/window.h>
 
 namespace {
 

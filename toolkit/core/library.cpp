@@ -11,6 +11,7 @@
 #include <exec/libraries.h>
 #include <stddef.h>
 #include <string.h>
+#include <kel/ids/application.h>
 
 struct DOSIFace *IDOS = nullptr;
 struct DosLibrary *DOSBase = nullptr;

@@ -6,6 +6,7 @@
 #include <intuition/intuition.h>
 #include <intuition/screens.h>
 #include <graphics/clip.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <kel/dataspace.h>
 #include <proto/intuition.h>
 #include <string.h>
+#include <kel/ids/application.h>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "kelmaster_private.h"
 #include <tavro/tagwalk.h>
 #include <stdarg.h>
+#include <kel/ids/notify.h>
 
 // The object argument of OM_NEW is the class to make; the block holds the header and
 // the instance data of every class of the chain.

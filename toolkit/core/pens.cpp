@@ -5,6 +5,7 @@
 #include <intuition/screens.h>
 #include <stdlib.h>
 #include <string.h>
+#include <kel/ids/services.h>
 
 namespace {
 

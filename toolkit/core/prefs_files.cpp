@@ -6,6 +6,7 @@
 #include <dos/dos.h>
 #include <proto/intuition.h>
 #include <string.h>
+#include <kel/ids/application.h>
 
 namespace {
 

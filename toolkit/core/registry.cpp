@@ -5,8 +5,11 @@
 #include <string.h>
 
 char StringReplacementClass[40];
-KELP_Class *WindowClass, *AreaClass, *GroupClass, *TextClass, *ApplicationClass, *NotifyClass, *RectangleClass,
-    *ConfigdataClass, *StringClass, *ImageClass;
+#define KEL_DEFINE_Kept(Name) KELP_Class *Name##Class;
+#define KEL_DEFINE_Plain(Name)
+#define KEL_DEFINE_KEPT(Name, super, kept) KEL_DEFINE_##kept(Name)
+KEL_BUILTIN_CLASSES(KEL_DEFINE_KEPT)
+#undef KEL_DEFINE_KEPT
 
 namespace {
 
@@ -17,11 +20,10 @@ struct BuiltinClass {
     ULONG (*instanceSize)();
 };
 
-#define KEL_BUILTIN_ROW(Name, super) {#Name ".kel", super, kel::HookEntry<Name##Dispatcher>, Name##GetSize},
-const BuiltinClass kBuiltinClasses[] = {KEL_BUILTIN_CLASSES(KEL_BUILTIN_ROW){nullptr, nullptr, nullptr, nullptr}};
+#define KEL_BUILTIN_ROW(Name, super, kept) {#Name ".kel", super, kel::ClassDispatch<Name##Dispatcher>::HookEntry, Name##GetSize},
+const BuiltinClass kBuiltinClasses[] = {KEL_BUILTIN_CLASSES(KEL_BUILTIN_ROW)};
 #undef KEL_BUILTIN_ROW
-constexpr int kBuiltinCount = int(sizeof kBuiltinClasses / sizeof kBuiltinClasses[0]) - 1;
-static_assert(kBuiltinCount == 43, "the table holds the 43 built-in classes");
+constexpr int kBuiltinCount = int(sizeof kBuiltinClasses / sizeof kBuiltinClasses[0]);
 
 constexpr int kTableSlots = KEL_CLASSTABLE_SLOTS;
 KELP_Class *classtable[kTableSlots];
@@ -33,12 +35,11 @@ struct KeptClass {
     CONST_STRPTR name;
     KELP_Class **ref;
 };
-const KeptClass kKeptClasses[] = {
-    {"Window.kel", &WindowClass},         {"Area.kel", &AreaClass},           {"Group.kel", &GroupClass},
-    {"Text.kel", &TextClass},             {"Application.kel", &ApplicationClass}, {"Notify.kel", &NotifyClass},
-    {"Rectangle.kel", &RectangleClass},   {"Configdata.kel", &ConfigdataClass}, {"String.kel", &StringClass},
-    {"Image.kel", &ImageClass},
-};
+#define KEL_KEPT_ROW_Kept(Name) {#Name ".kel", &Name##Class},
+#define KEL_KEPT_ROW_Plain(Name)
+#define KEL_KEPT_ROW(Name, super, kept) KEL_KEPT_ROW_##kept(Name)
+const KeptClass kKeptClasses[] = {KEL_BUILTIN_CLASSES(KEL_KEPT_ROW)};
+#undef KEL_KEPT_ROW
 
 void Remember(CONST_STRPTR name, KELP_Class *cl) {
     for (const KeptClass &k : kKeptClasses)

@@ -9,6 +9,8 @@
 #include <intuition/screens.h>
 #include <stdio.h>
 #include <string.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/services.h>
 
 namespace {
 

@@ -2,7 +2,12 @@
 // marking the active one and "_" the shortcut, each answering its number to the
 // application when released, through its keys and through a function key.
 #include "requesters.h"
-#include <kel/ids.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/services.h>
+#include <kel/ids/window.h>
 #include <string.h>
 
 namespace {

@@ -2,7 +2,12 @@
 // run inside the calling application until one of them answers; the platform's easy
 // requester where there is no application.
 #include "requesters.h"
-#include <kel/ids.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 #include <intuition/intuition.h>
 #include <string.h>
 

@@ -7,6 +7,8 @@
 #include <graphics/text.h>
 #include <stdlib.h>
 #include <string.h>
+#include <kel/ids/area.h>
+#include <kel/ids/services.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <kel/kelmaster.h>
-#include <kel/ids.h>
+#include <kel/ids/list.h>
 #include <tavro/host.h>
 #include <tavro/library_interface.h>
 #include <algorithm>

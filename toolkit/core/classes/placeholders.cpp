@@ -3,7 +3,7 @@
 // file replaces its stand-in by defining its dispatcher and size function.
 #include "kelmaster_private.h"
 #include "render.h"
-#include "window.h"
+#include "classes/window/window.h"
 
 #define KEL_STANDIN(Name, size) \
     __attribute__((weak)) ULONG Name##Dispatcher(KELP_Class *cl, Object *obj, Msg msg) { \

@@ -10,6 +10,7 @@
 #include <libraries/commodities.h>
 #include <tavro/commodities_host.h>
 #include <algorithm>
+#include <kel/ids/application.h>
 
 namespace kel::testing {
 

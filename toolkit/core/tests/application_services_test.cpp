@@ -2,7 +2,7 @@
 // platform's desktop and back, the window to activate, the help viewer, the about window,
 // object states and window positions in their files, and the menu states of all windows.
 #include "window_fixture.h"
-#include "classes/application.h"
+#include "classes/application/application.h"
 #include <desktop/desktop.h>
 #include <interfaces/icon.h>
 #include <tavro/desktop_driver.h>
@@ -14,6 +14,10 @@
 #include <iterator>
 #include <map>
 #include <tuple>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -9,6 +9,9 @@
 #include <libraries/application.h>
 #include <intuition/screens.h>
 #include <functional>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Applist.kel: the running applications, walked, searched and sent methods to. Recording
 // objects stand in for the applications, answering the attributes a test gives them.
 #include "object_tree_fixture.h"
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

@@ -7,6 +7,9 @@
 #include <tavro/host.h>
 #include <tavro/intuition_host.h>
 #include <cstring>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/services.h>
 
 using namespace kel::testing;
 

@@ -8,6 +8,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/services.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

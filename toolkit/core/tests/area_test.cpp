@@ -6,6 +6,10 @@
 #include <desktop/desktop.h>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

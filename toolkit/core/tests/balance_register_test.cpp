@@ -6,6 +6,9 @@
 #include <kel/frame.h>
 #include <kel/group.h>
 #include <gtest/gtest.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

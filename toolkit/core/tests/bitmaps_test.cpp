@@ -5,6 +5,7 @@
 #include "tiled_blit.h"
 #include <fstream>
 #include <sstream>
+#include <kel/ids/services.h>
 
 namespace kel::testing {
 namespace {

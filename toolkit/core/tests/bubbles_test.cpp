@@ -9,6 +9,9 @@
 #include <string.h>
 #include <algorithm>
 #include <utility>
+#include <kel/ids/area.h>
+#include <kel/ids/services.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "object_tree_fixture.h"
 #include <filesystem>
 #include <string>
+#include <kel/ids/list.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

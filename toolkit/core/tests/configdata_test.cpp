@@ -3,6 +3,8 @@
 // panel filters, and the global settings file with its load order and old-file repair.
 #include "settings_fixture.h"
 #include <filesystem>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
 
 using namespace kel::testing;
 

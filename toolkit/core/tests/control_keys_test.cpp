@@ -6,6 +6,7 @@
 #include "config_structure.h"
 #include <devices/rawkeycodes.h>
 #include <proto/commodities.h>
+#include <kel/ids/application.h>
 
 struct CommoditiesIFace *ICommodities = nullptr;
 

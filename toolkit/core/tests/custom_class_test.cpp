@@ -2,7 +2,7 @@
 // layout, the string replacement class, and what disposal gives back.
 #include "kel_fixture.h"
 #include "plugins/testpane.h"
-#include <kel/ids.h>
+#include <kel/ids/notify.h>
 #include <tavro/host.h>
 #include <dos/var.h>
 #include <filesystem>
@@ -12,7 +12,7 @@ using kel::testing::KelmasterTest;
 
 namespace {
 
-ULONG PassOn(KELP_Class *cl, Object *obj, Msg msg, Library *) { return IIntuition_DoSuper(cl, obj, msg); }
+ULONG PassOn(KELP_Class *cl, Object *obj, Msg msg, Library *) { return kel::DoSuper(cl, obj, msg); }
 
 class CustomClasses : public KelmasterTest {
 protected:

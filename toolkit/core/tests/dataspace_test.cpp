@@ -5,6 +5,8 @@
 #include <tavro/library_interface.h>
 #include <exec/sysobjects.h>
 #include <interfaces/iffparse.h>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

@@ -5,6 +5,9 @@
 #include <task_harness.h>
 #include <opened_library.h>
 #include <proto/dos.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/window.h>
 
 struct DOSIFace *IDOS = nullptr;
 #include <functional>

@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
 
 struct GfxIFace *IGraphics = nullptr;
 struct DOSIFace *IDOS = nullptr;

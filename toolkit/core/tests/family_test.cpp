@@ -2,6 +2,8 @@
 // creation that fails, and the sets, gets and methods a family passes to its children.
 #include "object_tree_fixture.h"
 #include <tavro/host.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

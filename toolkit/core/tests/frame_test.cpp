@@ -2,7 +2,7 @@
 // expunge, the version checks of the first open, and the two vectors of entry points.
 #include "kel_fixture.h"
 #include <exec/emulation.h>
-#include <kel/ids.h>
+#include <kel/ids/notify.h>
 #include <tavro/host.h>
 
 using kel::testing::KelmasterTest;

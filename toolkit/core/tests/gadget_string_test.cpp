@@ -10,6 +10,10 @@
 #include <tavro/input_driver.h>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

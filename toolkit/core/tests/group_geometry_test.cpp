@@ -6,6 +6,9 @@
 #include <kel/group.h>
 #include <graphics/clip.h>
 #include <gtest/gtest.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/services.h>
 
 using namespace kel::testing;
 

@@ -4,6 +4,9 @@
 #include "visible_bench.h"
 #include <kel/group.h>
 #include <gtest/gtest.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <kel/ids/image.h>
+#include <kel/ids/services.h>
 
 namespace kel::testing {
 namespace {

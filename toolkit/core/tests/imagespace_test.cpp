@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <intuition/classes.h>
 #include <cstring>
+#include <kel/ids/image.h>
 
 namespace kel::testing {
 namespace {

@@ -1,6 +1,7 @@
 // The image cache asked through the render info of an open window: standard images take
 // the values the window's application holds.
 #include "window_fixture.h"
+#include <kel/ids/window.h>
 
 namespace kel::testing {
 namespace {

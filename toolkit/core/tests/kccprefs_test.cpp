@@ -3,6 +3,11 @@
 // version answers of the class itself and of panel subclasses.
 #include "object_tree_fixture.h"
 #include <tavro/host.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/settings.h>
 
 using namespace kel::testing;
 

@@ -13,6 +13,7 @@
 #include <system_fixture.h>
 #include <open_library_spy.h>
 #include <kel/kelmaster.h>
+#include "../builtin_classes.h"
 #include <intuition/intuitionbase.h>
 #include <proto/intuition.h>
 #include <cstddef>
@@ -24,15 +25,9 @@
 namespace kel::testing {
 
 // The built-in classes, in the registry's order.
-inline constexpr const char *kBuiltinClassNames[] = {
-    "Semaphore.kel", "Applist.kel",  "Imagespace.kel", "Cclist.kel",    "Dataspace.kel",  "Configdata.kel",
-    "Screenspace.kel", "Process.kel", "Pubscreen.kel", "Notify.kel",    "Family.kel",     "Menustrip.kel",
-    "Menu.kel",      "Menuitem.kel", "Application.kel", "Window.kel",   "Area.kel",       "Image.kel",
-    "Bitmap.kel",    "Bodychunk.kel", "Text.kel",      "Rectangle.kel", "Balance.kel",    "Gadget.kel",
-    "String.kel",    "Group.kel",    "Rootgrp.kel",    "List.kel",      "Numeric.kel",    "Slider.kel",
-    "Prop.kel",      "Cycle.kel",    "Scrollbar.kel",  "Listview.kel",  "Radio.kel",      "Popstring.kel",
-    "Popobject.kel", "Poplist.kel",  "Register.kel",   "Kccprefs.kel",  "Virtgroup.kel",  "Scrollgroup.kel",
-    "Winborder.kel"};
+#define KEL_TEST_BUILTIN_NAME(Name, super, kept) #Name ".kel",
+inline constexpr const char *kBuiltinClassNames[] = {KEL_BUILTIN_CLASSES(KEL_TEST_BUILTIN_NAME)};
+#undef KEL_TEST_BUILTIN_NAME
 
 // The class plug-ins the tests build (tests/plugins/).
 inline constexpr const char *kTestPluginNames[] = {"Testpane.kel", "Newerpane.kel", "Olderpane.kel", "Borderview.kel", "Flymenu.kel",

@@ -8,6 +8,9 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <kel/ids/area.h>
+#include <kel/ids/list.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

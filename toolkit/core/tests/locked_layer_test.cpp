@@ -8,6 +8,9 @@
 #include <intuition/intuition.h>
 #include <task_harness.h>
 #include <opened_library.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/window.h>
 
 struct DOSIFace *IDOS = nullptr;
 

@@ -2,6 +2,9 @@
 // pop-up menu plug-in (the tests' stand-in, which answers the record the test chooses).
 #include "window_fixture.h"
 #include "plugins/flymenu_double.h"
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

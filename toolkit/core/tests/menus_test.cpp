@@ -4,6 +4,10 @@
 #include "object_tree_fixture.h"
 #include <intuition/intuition.h>
 #include <string>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

@@ -5,6 +5,9 @@
 #include <devices/rawkeycodes.h>
 #include <utility/hooks.h>
 #include <string>
+#include <kel/ids/application.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

@@ -7,6 +7,12 @@
 #include <devices/rawkeycodes.h>
 #include <tavro/host.h>
 #include <string>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/services.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

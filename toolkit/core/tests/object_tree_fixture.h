@@ -9,7 +9,9 @@
 #include "kel_fixture.h"
 #include <tavro/library_interface.h>
 #include <kel/area.h>
-#include <kel/ids.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/class_support.h>
 #include <kel/kelmaster.h>
 #include <exec/libraries.h>
 #include <proto/exec.h>
@@ -50,10 +52,7 @@ inline RecorderState &Recorder() {
     return state;
 }
 
-inline ULONG PassOn(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
-}
+inline ULONG PassOn(KELP_Class *cl, Object *obj, Msg msg) { return kel::DoSuper(cl, obj, msg); }
 
 inline ULONG RecorderDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
     RecorderState &r = Recorder();

@@ -6,6 +6,7 @@
 #include <tavro/clipboard_host.h>
 #include <filesystem>
 #include <stddef.h>
+#include <kel/ids/application.h>
 
 using namespace kel::testing;
 

@@ -4,6 +4,9 @@
 #include "screens_fixture.h"
 #include <task_harness.h>
 #include <cstring>
+#include <kel/ids/application.h>
+#include <kel/ids/image.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

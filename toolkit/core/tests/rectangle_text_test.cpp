@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <set>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

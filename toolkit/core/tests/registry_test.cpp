@@ -71,6 +71,24 @@ TEST_F(Registry, BuiltinClassesAreFoundByTheirExactName) {
     EXPECT_TRUE(tavro::TakeRequesterLog().empty());
 }
 
+// Every row of the built-in table is a class of the running library, under the
+// superclass the row names; the system has 43 of them.
+TEST_F(Registry, EveryBuiltinClassOfTheTableIsMadeUnderItsSuperclass) {
+    struct Row {
+        const char *name, *super;
+    };
+#define KEL_TEST_ROW(Name, super, kept) {#Name ".kel", super},
+    const Row rows[] = {KEL_BUILTIN_CLASSES(KEL_TEST_ROW)};
+#undef KEL_TEST_ROW
+    EXPECT_EQ(std::size(rows), 43u);
+    for (const Row &row : rows) {
+        KELP_Class *cl = k_->KEL_GetClass(row.name);
+        ASSERT_NE(cl, nullptr) << row.name;
+        if (std::string(row.super) == "rootclass") EXPECT_EQ(cl->cl_Super->cl_ID, std::string("rootclass")) << row.name;
+        else EXPECT_EQ(cl->cl_Super, k_->KEL_GetClass(row.super)) << row.name;
+    }
+}
+
 // Sharing a built-in class's slot does not make a plug-in's name that class.
 TEST_F(Registry, APluginSharingABuiltinSlotIsLoadedItself) {
     EXPECT_EQ(k_->KEL_NewObjectA("Borderview.kel", nullptr), nullptr);

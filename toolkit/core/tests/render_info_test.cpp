@@ -4,6 +4,7 @@
 #include <graphics/gfxbase.h>
 #include <graphics/clip.h>
 #include <dos/var.h>
+#include <kel/ids/services.h>
 
 namespace kel::testing {
 namespace {

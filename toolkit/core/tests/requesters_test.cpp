@@ -12,6 +12,11 @@
 #include <libraries/asl.h>
 #include <tavro/host.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/group.h>
+#include <kel/ids/window.h>
 
 namespace {
 

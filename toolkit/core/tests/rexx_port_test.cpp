@@ -9,6 +9,7 @@
 #include <proto/dos.h>
 #include <tavro/host.h>
 #include <string>
+#include <kel/ids/application.h>
 
 struct DOSIFace *IDOS = nullptr;
 struct RexxSysIFace *IRexxSys = nullptr;

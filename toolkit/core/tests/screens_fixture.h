@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <kel/ids/application.h>
+#include <kel/ids/settings.h>
 
 namespace kel::testing {
 

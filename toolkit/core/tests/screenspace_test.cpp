@@ -5,6 +5,8 @@
 #include <graphics/displayinfo.h>
 #include <task_harness.h>
 #include <cstring>
+#include <kel/ids/application.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

@@ -1,6 +1,7 @@
 // Semaphore.kel: an object that is itself a nestable reader-writer lock, public by name.
 #include "object_tree_fixture.h"
 #include "task_harness.h"
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 using tavro::testing::TaskGroup;

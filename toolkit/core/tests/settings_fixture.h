@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <kel/ids/application.h>
 
 struct DOSIFace *IDOS = nullptr; // this binary's, fetched by the fixture
 

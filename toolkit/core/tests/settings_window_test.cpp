@@ -7,6 +7,12 @@
 #include "plugins/settings_double.h"
 #include <cstdio>
 #include <sstream>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/settings.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

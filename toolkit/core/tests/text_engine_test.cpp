@@ -2,6 +2,7 @@
 // render info the library built (no slot reaches the engine itself).
 #include "drawing_fixture.h"
 #include "text_engine.h"
+#include <kel/ids/services.h>
 
 namespace kel::testing {
 namespace {

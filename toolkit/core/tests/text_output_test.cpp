@@ -4,6 +4,8 @@
 #include "drawing_fixture.h"
 #include "render.h"
 #include <graphics/text.h>
+#include <kel/ids/area.h>
+#include <kel/ids/image.h>
 
 // The hit test has no slot: this test compiles the measuring and printing source in, and
 // that source takes the image cache, fonts and the Area class from the library opened by

@@ -6,6 +6,9 @@
 #include <dos/rdargs.h>
 #include <exec/sysobjects.h>
 #include <intuition/intuition.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

@@ -26,6 +26,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 struct GfxIFace *IGraphics = nullptr;
 

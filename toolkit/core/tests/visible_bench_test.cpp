@@ -3,6 +3,9 @@
 // is drawn into its window reads back.
 #include "visible_bench.h"
 #include <gtest/gtest.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
 
 using namespace kel::testing;
 

@@ -6,6 +6,8 @@
 #include <intuition/gadgetclass.h>
 #include <intuition/imageclass.h>
 #include <algorithm>
+#include <kel/ids/area.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

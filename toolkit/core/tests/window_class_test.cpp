@@ -3,6 +3,10 @@
 // size limits, sizes and positions the window opens with, and re-fitting an open window.
 #include "window_fixture.h"
 #include <graphics/displayinfo.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 namespace {
 

@@ -22,6 +22,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 struct GfxIFace *IGraphics = nullptr;
 struct LayersIFace *ILayers = nullptr;

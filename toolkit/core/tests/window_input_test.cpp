@@ -7,6 +7,10 @@
 #include <tavro/library_interface.h>
 #include <proto/gadtools.h>
 #include <algorithm>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
 
 struct GadToolsIFace *IGadTools = nullptr;
 

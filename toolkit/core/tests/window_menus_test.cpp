@@ -3,6 +3,8 @@
 // through the application's menu methods, and what they answer without a strip.
 #include "window_fixture.h"
 #include <libraries/gadtools.h>
+#include <kel/ids/application.h>
+#include <kel/ids/window.h>
 
 namespace {
 

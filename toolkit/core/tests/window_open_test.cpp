@@ -9,6 +9,9 @@
 #include <intuition/imageclass.h>
 #include <tavro/host.h>
 #include <cstring>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/window.h>
 
 namespace {
 

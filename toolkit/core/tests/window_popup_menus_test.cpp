@@ -10,6 +10,12 @@
 #include <kel/screens.h>
 #include <libraries/gadtools.h>
 #include <string.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/settings.h>
+#include <kel/ids/window.h>
 
 using namespace kel::testing;
 

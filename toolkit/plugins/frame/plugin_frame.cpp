@@ -178,5 +178,5 @@ Object *DoSuperNew(KELP_Class *cl, Object *obj, ...) {
     TAVRO_COLLECT_TAGS(obj, tags);
     if (!tags) return nullptr;
     opSet msg = {OM_NEW, const_cast<TagItem *>(tags), nullptr};
-    return reinterpret_cast<Object *>(IIntuition->DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&msg)));
+    return reinterpret_cast<Object *>(kel::DoSuper(cl, obj, reinterpret_cast<Msg>(&msg)));
 }

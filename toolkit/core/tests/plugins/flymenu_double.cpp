@@ -34,18 +34,6 @@ struct Record {
 };
 static_assert(sizeof(Record) == kRecordWords * 4);
 
-ULONG DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
-}
-
-// Sends the method through the object's own class, so that a subclass answers.
-ULONG DoMethod(Object *obj, ULONG method) {
-    KELP_Class *cl = OCLASS(obj);
-    ULONG msg[] = {method};
-    return cl->cl_Dispatcher.h_Entry(&cl->cl_Dispatcher, obj, msg);
-}
-
 void Append(const char *text) {
     const size_t used = strlen(gRecord.shown);
     snprintf(gRecord.shown + used, sizeof gRecord.shown - used, "%s", text);
@@ -61,7 +49,7 @@ void Show(Object *obj, const Record *list, int depth) {
         flags &= ~(kToggle | kCheckmark | kChecked | kOnDemand);
         if (flags) n += snprintf(line + n, sizeof line - n, " {%lx}", static_cast<unsigned long>(flags));
         const Record *sub = r->subList;
-        if (!sub && (r->flags & kOnDemand)) sub = reinterpret_cast<const Record *>(DoMethod(obj, kGetSubList));
+        if (!sub && (r->flags & kOnDemand)) sub = reinterpret_cast<const Record *>(kel::DoMethod(obj, kGetSubList));
         snprintf(line + n, sizeof line - n, "%s\n", sub ? ":" : "");
         Append(line);
         if (sub) Show(obj, sub, depth + 1);
@@ -105,11 +93,11 @@ void TakeTags(FlyDoubleData *d, const TagItem *tags, bool creation) {
     }
 }
 
-ULONG FlyDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+ULONG FlyDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG *w = reinterpret_cast<const ULONG *>(msg);
     switch (msg->MethodID) {
     case OM_NEW: {
-        auto *made = reinterpret_cast<Object *>(DoSuper(cl, obj, msg));
+        auto *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, msg));
         if (!made) return 0;
         gRecord.created++;
         gRecord.tagCount = 0;
@@ -151,7 +139,7 @@ ULONG FlyDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
         return reinterpret_cast<ULONG>(At(d->from, gRecord.extraPicks[k - 1]));
     }
     }
-    return DoSuper(cl, obj, msg);
+    return kel::DoSuper(cl, obj, msg);
 }
 
 } // namespace

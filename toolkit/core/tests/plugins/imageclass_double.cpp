@@ -10,6 +10,7 @@
 #include <intuition/classes.h>
 #include <intuition/imageclass.h>
 #include <intuition/screens.h>
+#include <kel/class_support.h>
 
 struct IntuitionIFace *IIntuition = nullptr;
 struct GfxIFace *IGraphics = nullptr;
@@ -27,9 +28,7 @@ struct QueryMsg {
     APTR renderInfo;
 };
 
-ULONG Dispatcher(Hook *h, APTR o, APTR m) {
-    IClass *cl = reinterpret_cast<IClass *>(h);
-    Msg msg = static_cast<Msg>(m);
+ULONG Dispatcher(KELP_Class *cl, Object *o, Msg msg) {
     switch (msg->MethodID) {
 #ifdef RIDGEBAR_ANSWERS_QUERY
     case kImageclassQuery: {
@@ -44,7 +43,7 @@ ULONG Dispatcher(Hook *h, APTR o, APTR m) {
 #endif
     case IM_DRAW: {
         auto *d = reinterpret_cast<impDraw *>(msg);
-        auto *image = static_cast<Image *>(o);
+        auto *image = reinterpret_cast<Image *>(o);
         const UWORD *pens = d->imp_DrInfo ? d->imp_DrInfo->dri_Pens : nullptr;
         const LONG x = image->LeftEdge + d->imp_Offset.X, y = image->TopEdge + d->imp_Offset.Y;
         IGraphics->SetAPen(d->imp_RPort, pens ? pens[d->imp_State ? FILLPEN : SHINEPEN] : 1);
@@ -54,13 +53,13 @@ ULONG Dispatcher(Hook *h, APTR o, APTR m) {
         return 1;
     }
     }
-    return IIntuition->DoSuperMethodA(cl, static_cast<Object *>(o), msg);
+    return kel::DoSuper(cl, o, msg);
 }
 
 BOOL ClassInit(FrameBase *) {
     IClass *cl = IIntuition->MakeClass(IMAGECLASS_NAME, "imageclass", nullptr, 0, 0);
     if (!cl) return FALSE;
-    cl->cl_Dispatcher.h_Entry = reinterpret_cast<HOOKFUNC>(Dispatcher);
+    cl->cl_Dispatcher.h_Entry = kel::ClassDispatch<Dispatcher>::HookEntry;
     IIntuition->AddClass(cl);
     return TRUE;
 }

@@ -3,7 +3,11 @@
 // attributes.
 #include <kel/plugin_frame.h>
 #include <kel/object.h>
-#include <kel/ids.h>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/widgets.h>
+#include <kel/ids/window.h>
 #include <tavro/tagwalk.h>
 #include "menushow_double.h"
 
@@ -13,16 +17,11 @@ struct MenushowData {
     ULONG strip, position, horizontal, cycleChain, userData;
 };
 
-ULONG DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
-}
-
-ULONG MenushowDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+ULONG MenushowDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG *w = reinterpret_cast<const ULONG *>(msg);
     switch (msg->MethodID) {
     case OM_NEW: {
-        auto *made = reinterpret_cast<Object *>(DoSuper(cl, obj, msg));
+        auto *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, msg));
         if (!made) return 0;
         auto *d = static_cast<MenushowData *>(INST_DATA(cl, made));
         const TagItem *tags = reinterpret_cast<const opSet *>(msg)->ops_AttrList;
@@ -46,7 +45,7 @@ ULONG MenushowDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
         break;
     }
     }
-    return DoSuper(cl, obj, msg);
+    return kel::DoSuper(cl, obj, msg);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <kel/plugin_frame.h>
 #include <kel/object.h>
 #include <kel/renderinfo.h>
-#include <kel/ids.h>
+#include <kel/ids/widgets.h>
 #include <interfaces/bz2.h>
 #include <graphics/rastport.h>
 #include <proto/graphics.h>
@@ -19,11 +19,6 @@ struct PixmapDoubleData {
 };
 
 PixmapDoubleRecord gRecord = {};
-
-ULONG DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
-}
 
 UBYTE *Unpack(const UBYTE *data, ULONG size, ULONG compression, ULONG bytes) {
     auto *pixels = static_cast<UBYTE *>(IExec->AllocVec(bytes, MEMF_SHARED));
@@ -79,7 +74,7 @@ void DrawSection(const PixmapDoubleData *d, const ULONG *w) {
     }
 }
 
-ULONG PixmapDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+ULONG PixmapDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG *w = reinterpret_cast<const ULONG *>(msg);
     switch (msg->MethodID) {
     case OM_NEW: {
@@ -99,7 +94,7 @@ ULONG PixmapDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
         if (!data || !made.width || !made.height) return 0;
         made.pixels = Unpack(data, gRecord.compressedSize, gRecord.compression, made.width * made.height * 4);
         if (!made.pixels) return 0;
-        auto *o = reinterpret_cast<Object *>(DoSuper(cl, obj, msg));
+        auto *o = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, msg));
         if (!o) {
             IExec->FreeVec(made.pixels);
             return 0;
@@ -120,7 +115,7 @@ ULONG PixmapDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
         break;
     case KELM_Pixmap_DrawSection: DrawSection(static_cast<PixmapDoubleData *>(INST_DATA(cl, obj)), w); return 0;
     }
-    return DoSuper(cl, obj, msg);
+    return kel::DoSuper(cl, obj, msg);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // UseConfig merges into it (clears it when given none), GetConfig stores the gadgets the
 // test set and answers it; the page is an attribute the test may change as the user does.
 #include <kel/plugin_frame.h>
-#include <kel/ids.h>
+#include <kel/ids/application.h>
+#include <kel/ids/settings.h>
 #include <kel/object.h>
 #include <tavro/tagwalk.h>
 #include "settings_double.h"
@@ -19,16 +20,8 @@ struct SettingsDoubleData {
     SettingsDoubleRecord record;
 };
 
-ULONG DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
-}
-ULONG Send(Object *obj, std::initializer_list<ULONG> words) {
-    return IIntuition->DoMethodA(obj, reinterpret_cast<Msg>(const_cast<ULONG *>(words.begin())));
-}
-
 ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
-    auto *made = reinterpret_cast<Object *>(DoSuper(cl, obj, msg));
+    auto *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, msg));
     if (!made) return 0;
     auto *d = static_cast<SettingsDoubleData *>(INST_DATA(cl, made));
     SettingsDoubleRecord &r = d->record;
@@ -55,7 +48,7 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     return reinterpret_cast<ULONG>(made);
 }
 
-ULONG SettingsDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+ULONG SettingsDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG *w = reinterpret_cast<const ULONG *>(msg);
     if (msg->MethodID == OM_NEW) return New(cl, obj, msg);
     auto *d = static_cast<SettingsDoubleData *>(INST_DATA(cl, obj));
@@ -84,8 +77,8 @@ ULONG SettingsDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) 
         SettingsDoubleRecord &r = d->record;
         if (r.uses < 4) r.used[r.uses] = {w[1], w[2]};
         r.uses++;
-        if (w[1]) Send(d->own, {KELM_Dataspace_Merge, w[1]});
-        else Send(d->own, {KELM_Dataspace_Clear});
+        if (w[1]) kel::DoMethod(d->own, KELM_Dataspace_Merge, w[1]);
+        else kel::DoMethod(d->own, KELM_Dataspace_Clear);
         if (w[2]) {
             r.refreshes++;
             d->gadgets = 0; // the page shows the new values
@@ -94,7 +87,7 @@ ULONG SettingsDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) 
     }
     case KELM_Settings_GetConfig:
         d->record.getConfigs++;
-        for (ULONG k = 0; k < d->gadgets; k++) Send(d->own, {KELM_Configdata_Set, d->gadget[k][0], d->gadget[k][1]});
+        for (ULONG k = 0; k < d->gadgets; k++) kel::DoMethod(d->own, KELM_Configdata_Set, d->gadget[k][0], d->gadget[k][1]);
         d->gadgets = 0;
         return reinterpret_cast<ULONG>(d->own);
     case kSettingsDoubleSetGadget:
@@ -104,7 +97,7 @@ ULONG SettingsDoubleDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) 
         d->gadgets++;
         return 1;
     }
-    return DoSuper(cl, obj, msg);
+    return kel::DoSuper(cl, obj, msg);
 }
 
 } // namespace

@@ -28,10 +28,10 @@ KEL_CustomClass *Query(KCCIFace *, ULONG which) {
 
 BOOL PaneInit(FrameBase *frame) {
     gClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, TESTPANE_SUPER, nullptr, sizeof(TestpaneData),
-                                               reinterpret_cast<APTR>(TestpaneDispatcher));
+                                               reinterpret_cast<APTR>(kel::ClassDispatch<TestpaneDispatcher>::Custom));
 #ifdef TESTPANE_HAS_SETTINGS
     gSettingsClass = IKelmaster->KEL_CreateCustomClass(&frame->lib, "Notify.kel", nullptr, sizeof(TestpaneData),
-                                                       reinterpret_cast<APTR>(TestpaneDispatcher));
+                                                       reinterpret_cast<APTR>(kel::ClassDispatch<TestpaneDispatcher>::Custom));
 #endif
     return gClass ? TRUE : FALSE;
 }

@@ -1,7 +1,7 @@
 #ifndef KEL_TESTS_TESTPANE_H
 #define KEL_TESTS_TESTPANE_H
 // What the test plug-in class keeps in its objects, for the tests to read back.
-#include <kel/object.h>
+#include <kel/class_support.h>
 
 struct Library;
 
@@ -11,23 +11,17 @@ struct TestpaneData {
 };
 #define TESTPANE_MARKER 0x7E57FA11
 
-// How the plug-in's dispatcher passes a method on to its superclass.
-inline ULONG IIntuition_DoSuper(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
-}
-
 // The test class's dispatcher: marks each new object and keeps the base it was handed.
 inline ULONG TestpaneDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *base) {
     if (msg->MethodID == OM_NEW) {
-        ULONG result = IIntuition_DoSuper(cl, obj, msg);
+        ULONG result = kel::DoSuper(cl, obj, msg);
         if (!result) return 0;
         auto *data = static_cast<TestpaneData *>(INST_DATA(cl, reinterpret_cast<Object *>(result)));
         data->marker = TESTPANE_MARKER;
         data->base = base;
         return result;
     }
-    return IIntuition_DoSuper(cl, obj, msg);
+    return kel::DoSuper(cl, obj, msg);
 }
 
 #endif

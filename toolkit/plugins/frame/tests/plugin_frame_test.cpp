@@ -6,7 +6,7 @@
 #include <task_harness.h>
 #include <kel_fixture.h>
 #include <kel/plugin_frame.h>
-#include <kel/ids.h>
+#include <kel/ids/notify.h>
 #include <kel/kellocale.h>
 #include <proto/dos.h>
 #include <proto/intuition.h>

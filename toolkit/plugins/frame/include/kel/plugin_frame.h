@@ -1,11 +1,12 @@
 #ifndef KEL_PLUGIN_FRAME_H
 #define KEL_PLUGIN_FRAME_H
 // The frame every class plug-in, scroll-bar image class and kellocale stands on. A plug-in
-// file is its class code plus one of the KEL_PLUGIN_* lines at its end; the frame gives
-// it the resident record and creation tags (through the platform's module frame), the
-// "main" interface with KCC_Query in slot 4, the 68k jump table, the library globals,
-// class creation and deletion by the rules of its kind, the delayed expunge and
-// DoSuperNew.
+// file is its class code, written with the class-support header as the built-in classes
+// are (kel/class_support.h: its dispatcher in either form), plus one of the KEL_PLUGIN_*
+// lines at its end; the frame gives it the resident record and creation tags (through the
+// platform's module frame), the "main" interface with KCC_Query in slot 4, the 68k jump
+// table, the library globals, class creation and deletion by the rules of its kind, the
+// delayed expunge and DoSuperNew.
 //
 // The four kinds:
 //   .kel plain     the class is made at the open that raises the count from 0 and deleted
@@ -20,6 +21,7 @@
 // frame's), so exactly one class is made per 0 -> 1 transition of the open count.
 #include <tavro/frame.h>
 #include <kel/kelmaster.h>
+#include <kel/class_support.h>
 #include <proto/dos.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
@@ -56,7 +58,7 @@ struct Description {
     const char *name;           // library name, node name and (.kel, .kcc) class name
     const char *superclass;     // "Area.kel"; the .image kind: a platform class ("imageclass")
     ULONG instanceSize;
-    APTR dispatcher;            // KEL_CustomDispatcher; .image: ULONG (*)(Class *, Object *, Msg)
+    APTR dispatcher;            // KEL_CustomDispatcher; .image: the class record's hook entry
     KEL_CustomClass **customClass;     // the class global of a .kel or .kcc plug-in
     struct IClass **imageClass;        // the class global of an .image plug-in
     struct Library **baseGlobal;       // the base global (.kel); NULL where none is kept
@@ -139,7 +141,7 @@ extern const kel::plugin::Description KelPluginDescription;
     struct Library *Prefix##_Base = nullptr;                                                            \
     const kel::plugin::Description KelPluginDescription = {                                             \
         .kind = kindValue, .name = libName, .superclass = super, .instanceSize = sizeof(Instance),       \
-        .dispatcher = reinterpret_cast<APTR>(static_cast<KEL_CustomDispatcher>(dispatcherFn)),          \
+        .dispatcher = reinterpret_cast<APTR>(kel::ClassDispatch<dispatcherFn>::Custom),                      \
         .customClass = &Prefix##_Class, .imageClass = nullptr, .baseGlobal = &Prefix##_Base,            \
         .usedKcps = nullptr, __VA_ARGS__};                                                              \
     KEL_PLUGIN_RECORDS(Prefix, libName, rev, kel::plugin::kKelNeeds, true, true)
@@ -157,7 +159,7 @@ extern const kel::plugin::Description KelPluginDescription;
     const kel::plugin::Description KelPluginDescription = {                                             \
         .kind = kel::plugin::Kind::Kcc, .name = libName, .superclass = super,                           \
         .instanceSize = sizeof(Instance),                                                               \
-        .dispatcher = reinterpret_cast<APTR>(static_cast<KEL_CustomDispatcher>(dispatcherFn)),          \
+        .dispatcher = reinterpret_cast<APTR>(kel::ClassDispatch<dispatcherFn>::Custom),                      \
         .customClass = &ThisClass, .imageClass = nullptr, .baseGlobal = nullptr, .usedKcps = used_kcps}; \
     KEL_PLUGIN_RECORDS(main, libName, rev, kel::plugin::kKccNeeds, true, true)
 
@@ -168,7 +170,7 @@ extern const kel::plugin::Description KelPluginDescription;
     struct IClass *ImageClass = nullptr;                                                                \
     const kel::plugin::Description KelPluginDescription = {                                             \
         .kind = kel::plugin::Kind::Image, .name = libName, .superclass = super,                         \
-        .instanceSize = sizeof(Instance), .dispatcher = reinterpret_cast<APTR>(dispatcherFn),            \
+        .instanceSize = sizeof(Instance), .dispatcher = reinterpret_cast<APTR>(kel::ClassDispatch<dispatcherFn>::HookEntry),\
         .customClass = nullptr, .imageClass = &ImageClass, .baseGlobal = nullptr, .usedKcps = nullptr}; \
     KEL_PLUGIN_RECORDS(Prefix, libName, rev, kel::plugin::kDosUtilityNeeds, false, false)
 

@@ -1,14 +1,14 @@
 // A plug-in built on the frame for its tests; FRAMEPANE_KIND picks the kind. Its objects
 // record that their class's own new step ran and what DoSuperNew handed on.
 #include <kel/plugin_frame.h>
-#include <kel/ids.h>
+#include <kel/ids/notify.h>
 #include "framepane.h"
 
 namespace {
 
 #if FRAMEPANE_KIND != 5
-ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
-    if (msg->MethodID != OM_NEW) return IIntuition->DoSuperMethodA(cl, obj, msg);
+ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
+    if (msg->MethodID != OM_NEW) return kel::DoSuper(cl, obj, msg);
     auto *ops = reinterpret_cast<opSet *>(msg);
     Object *made = DoSuperNew(cl, obj, KELA_Notify_UserData, FRAMEPANE_USERDATA, TAG_MORE,
                               reinterpret_cast<ULONG>(ops->ops_AttrList), TAG_DONE);
@@ -17,10 +17,9 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
 }
 
 #else
-ULONG ImageDispatcher(Hook *hook, APTR obj, APTR msg) {
-    auto *cl = reinterpret_cast<IClass *>(hook);
-    if (static_cast<Msg>(msg)->MethodID != OM_NEW) return IIntuition->DoSuperMethodA(cl, static_cast<Object *>(obj), static_cast<Msg>(msg));
-    ULONG made = IIntuition->DoSuperMethodA(cl, static_cast<Object *>(obj), static_cast<Msg>(msg));
+ULONG ImageDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
+    if (msg->MethodID != OM_NEW) return kel::DoSuper(cl, obj, msg);
+    ULONG made = kel::DoSuper(cl, obj, msg);
     if (made) static_cast<FramepaneData *>(INST_DATA(cl, reinterpret_cast<Object *>(made)))->marker = FRAMEPANE_MARKER;
     return made;
 }

@@ -1,0 +1,358 @@
+// List.kel: the dispatcher's routing, the List's own answers to its hook methods, and the
+// object's creation, attributes and disposal as far as the entry operations need them.
+// The title row, the entry area and the scrollers are not made yet; until they are, the
+// List keeps its parsed columns itself and its own inner box stands for the entry area.
+#include "classes/list/list.h"
+#include <proto/utility.h>
+#include <tavro/tagwalk.h>
+#include <cstring>
+#include <kel/ids/area.h>
+#include <kel/ids/group.h>
+#include <kel/ids/list.h>
+
+KELP_Class *ListClass;
+
+using namespace kel::list;
+
+namespace {
+
+ULONG Word(Msg msg, int k) { return reinterpret_cast<const ULONG *>(msg)[k]; }
+bool Shown(Object *obj) { return kel::area::IsShown(obj); }
+
+Hook *HookCopy(Hook *copy, const Hook &from, Object *obj) {
+    *copy = from;
+    copy->h_Data = obj;
+    return copy;
+}
+
+// The store hook a construct or destruct value names: 0 the method hook, -1 the string hook.
+Hook *ResolveEntryHook(ULONG value, Hook *method, Hook *string) {
+    if (value == 0) return method;
+    if (value == ULONG(-1)) return string;
+    return reinterpret_cast<Hook *>(value);
+}
+
+ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
+    const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
+    Object *made = mmDoSuperNew(cl, obj, KELA_Group_Horiz, TRUE, KELA_Group_HorizSpacing, 0, TAG_MORE, ULONG(tags));
+    if (!made) return 0;
+    KEL_ListData *d = Data(made);
+    d->ld_Class = cl;
+    d->ld_Object = made;
+    d->ld_MinLineHeight = 1;
+    d->ld_RedrawEntry = d->ld_ActiveDrawn = -2;
+    d->ld_TopPixelDrawn = d->ld_LeftPixelDrawn = d->ld_Active = d->ld_DropMarkColumn = d->ld_DropMarkEntry =
+        d->ld_DropMarkDrawn = d->ld_HorizScrollerGiven = d->ld_MakeVisible = d->ld_AppDropMark = d->ld_Value3 = -1;
+    d->ld_InsertPosition = d->ld_ClickedEntry = -1;
+    d->ld_DragEntries = 1;
+    d->ld_Input = 1;
+    HookCopy(&d->ld_StringConstruct, ConstructHookString, made);
+    HookCopy(&d->ld_StringDestruct, DestructHookString, made);
+    HookCopy(&d->ld_MethodConstruct, ConstructHookMethod, made);
+    HookCopy(&d->ld_MethodDestruct, DestructHookMethod, made);
+    HookCopy(&d->ld_MethodCompare, CompareHookMethod, made);
+    HookCopy(&d->ld_MethodDisplay, DisplayHookMethod, made);
+
+    ULONG construct = 0, destruct = 0, compare = 0, display = 0;
+    const TagItem *cursor = tags;
+    while (const TagItem *t = tavro::NextTag(&cursor)) {
+        const ULONG v = t->ti_Data;
+        switch (t->ti_Tag) {
+        case KELA_List_Active: d->ld_Active = LONG(v); break;
+        case KELA_List_Format: d->ld_Format = reinterpret_cast<CONST_STRPTR>(v); break;
+        case KELA_List_Title: d->ld_Title = v; break;
+        case KELA_List_MinLineHeight: d->ld_MinLineHeight = LONG(v); break;
+        case KELA_List_ContentHeight: d->ld_ContentHeight = LONG(v); break;
+        case KELA_List_MultiTestHook: d->ld_MultiTestHook = reinterpret_cast<Hook *>(v); break;
+        case KELA_List_KeepActiveVisible: d->ld_KeepActiveVisible = v != 0; break;
+        case KELA_List_Value3: d->ld_Value3 = LONG(v); break;
+        case KELA_List_ConstructHook: construct = v; break;
+        case KELA_List_DestructHook: destruct = v; break;
+        case KELA_List_CompareHook: compare = v; break;
+        case KELA_List_DisplayHook: display = v; break;
+        default: break;
+        }
+    }
+    d->ld_DisplayHook = display ? reinterpret_cast<Hook *>(display) : &d->ld_MethodDisplay;
+    const TagItem storeTags[] = {
+        {KELLST_CompareHook, compare ? compare : reinterpret_cast<ULONG>(&d->ld_MethodCompare)},
+        {KELLST_ConstructHook, reinterpret_cast<ULONG>(ResolveEntryHook(construct, &d->ld_MethodConstruct, &d->ld_StringConstruct))},
+        {KELLST_DestructHook, reinterpret_cast<ULONG>(ResolveEntryHook(destruct, &d->ld_MethodDestruct, &d->ld_StringDestruct))},
+        {KELLST_Pool, IUtility->GetTagData(KELA_List_Pool, 0, tags)},
+        {KELLST_PuddleSize, IUtility->GetTagData(KELA_List_PoolPuddleSize, 2008, tags)},
+        {KELLST_ThreshSize, IUtility->GetTagData(KELA_List_PoolThreshSize, 1024, tags)},
+        {KELLST_GrowthStep, IUtility->GetTagData(KELA_List_GrowthStep, 100, tags)},
+        {TAG_DONE, 0}};
+    d->ld_Store = Create(storeTags);
+    if (!d->ld_Store) {
+        ULONG dispose = OM_DISPOSE;
+        IIntuition->ICoerceMethodA(cl, made, reinterpret_cast<Msg>(&dispose));
+        return 0;
+    }
+    SetFormat(made);
+    if (auto *source = reinterpret_cast<const ULONG *>(IUtility->GetTagData(KELA_List_SourceArray, 0, tags)))
+        for (; *source; source++) Insert(d->ld_Store, *source, -3);
+    return reinterpret_cast<ULONG>(made);
+}
+
+ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
+    KEL_ListData *d = Data(obj);
+    FreeColumns(obj);
+    if (d->ld_Store) Delete(d->ld_Store);
+    d->ld_Store = nullptr;
+    return kel::DoSuper(cl, obj, msg);
+}
+
+// The active entry a set asks for: the special values resolved, the result limited.
+LONG ResolveActive(Object *obj, LONG value) {
+    KEL_ListData *d = Data(obj);
+    const LONG count = d->ld_Store->ls_Count, active = d->ld_Active, h = d->ld_EntryHeight > 0 ? d->ld_EntryHeight : 1;
+    const LONG inner = EntryAreaInnerHeight(obj), lines = (inner + h - 1) / h;
+    switch (value) {
+    case -1: return -1;
+    case -2: value = 0; break;
+    case -3: value = count - 1; break;
+    case -4: value = active > 0 ? active - 1 : 0; break;
+    case -5: value = active + 1; break;
+    case -6: {
+        const LONG y = active * h - d->ld_TopPixel;
+        value = 0 < y && y <= inner - h ? d->ld_TopPixel / h : (active > 0 ? active : 0) - (lines - 1);
+        break;
+    }
+    case -7: {
+        const LONG y = active * h - d->ld_TopPixel;
+        value = 0 <= y && y <= inner - 2 * h + 1 ? (d->ld_TopPixel + inner - 1) / h : (active > 0 ? active : 0) + lines - 1;
+        break;
+    }
+    default:
+        if (value < -7) value = 0;
+        break;
+    }
+    if (value < 0) value = 0;
+    if (value > count - 1) value = count - 1;
+    return value;
+}
+
+LONG TopPixelLimit(Object *obj) {
+    KEL_ListData *d = Data(obj);
+    const LONG max = d->ld_Store->ls_Count * d->ld_EntryHeight - EntryAreaInnerHeight(obj);
+    return max > 0 ? max : 0;
+}
+
+ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
+    KEL_ListData *d = Data(obj);
+    TagItem *list = reinterpret_cast<opSet *>(msg)->ops_AttrList;
+    bool redraw = false;
+    LONG jumpTo = -1;
+    const TagItem *cursor = list;
+    while (TagItem *t = const_cast<TagItem *>(tavro::NextTag(&cursor))) {
+        const ULONG v = t->ti_Data;
+        switch (t->ti_Tag) {
+        case KELA_List_ConstructHook: {
+            const TagItem one[] = {{KELLST_ConstructHook, ULONG(ResolveEntryHook(v, &d->ld_MethodConstruct, &d->ld_StringConstruct))}, {TAG_DONE, 0}};
+            SetupA(d->ld_Store, one);
+            break;
+        }
+        case KELA_List_DestructHook: {
+            const TagItem one[] = {{KELLST_DestructHook, ULONG(ResolveEntryHook(v, &d->ld_MethodDestruct, &d->ld_StringDestruct))}, {TAG_DONE, 0}};
+            SetupA(d->ld_Store, one);
+            break;
+        }
+        case KELA_List_CompareHook: {
+            const TagItem one[] = {{KELLST_CompareHook, v ? v : ULONG(&d->ld_MethodCompare)}, {TAG_DONE, 0}};
+            SetupA(d->ld_Store, one);
+            break;
+        }
+        case KELA_List_DisplayHook: d->ld_DisplayHook = v ? reinterpret_cast<Hook *>(v) : &d->ld_MethodDisplay; break;
+        case KELA_List_MultiTestHook: d->ld_MultiTestHook = reinterpret_cast<Hook *>(v); break;
+        case KELA_List_Active: {
+            const LONG active = ResolveActive(obj, LONG(v));
+            if (active == d->ld_Active) {
+                t->ti_Tag = TAG_IGNORE;
+                break;
+            }
+            t->ti_Data = ULONG(active);
+            d->ld_Active = active;
+            redraw = true;
+            if (active != -1) jumpTo = active;
+            break;
+        }
+        case KELA_List_Entries:
+            t->ti_Data = ULONG(d->ld_Store->ls_Count);
+            if (d->ld_Store->ls_Count == d->ld_EntriesAnnounced) t->ti_Tag = TAG_IGNORE;
+            else d->ld_EntriesAnnounced = d->ld_Store->ls_Count;
+            break;
+        case KELA_List_TopPixel: {
+            LONG top = LONG(v);
+            const LONG max = TopPixelLimit(obj);
+            top = top < 0 ? 0 : top > max ? max : top;
+            t->ti_Data = ULONG(top);
+            if (top == d->ld_TopPixel) t->ti_Tag = TAG_IGNORE;
+            else {
+                d->ld_TopPixel = top;
+                redraw = true;
+            }
+            break;
+        }
+        case KELA_List_LeftPixel:
+            d->ld_LeftPixel = LONG(v);
+            redraw = true;
+            break;
+        case KELA_List_Quiet:
+            if (v) {
+                if (d->ld_Quiet) t->ti_Tag = TAG_IGNORE;
+                d->ld_Quiet = 1;
+            } else if (!d->ld_Quiet) {
+                t->ti_Tag = TAG_IGNORE;
+            } else {
+                d->ld_Quiet = 0;
+                if (Shown(obj)) {
+                    ColinfoUpdateAll(obj);
+                    const LONG total = d->ld_Store->ls_Count * d->ld_EntryHeight, inner = EntryAreaInnerHeight(obj);
+                    Announce(obj, {{KELA_List_TotalHeight, ULONG(total)}});
+                    if (inner != d->ld_VisibleHeightAnnounced) {
+                        d->ld_VisibleHeightAnnounced = inner;
+                        Announce(obj, {{KELA_List_VisibleHeight, ULONG(inner)}});
+                    }
+                    if (total < d->ld_TopPixel + inner) Announce(obj, {{KELA_List_TopPixel, ULONG(total - inner)}});
+                    RedrawList(obj);
+                }
+            }
+            break;
+        case KELA_List_Format:
+            d->ld_Format = reinterpret_cast<CONST_STRPTR>(v);
+            SetFormat(obj);
+            kel::DoMethod(obj, KELM_List_Redraw, -2);
+            break;
+        case KELA_List_Title:
+            d->ld_Title = v;
+            RedrawList(obj);
+            break;
+        case KELA_List_MinLineHeight:
+            if (LONG(v) >= 0) d->ld_MinLineHeight = LONG(v);
+            break;
+        case KELA_List_KeepActiveVisible: d->ld_KeepActiveVisible = v != 0; break;
+        case KELA_List_Value3: d->ld_Value3 = LONG(v); break;
+        default: break;
+        }
+    }
+    if (redraw && Shown(obj)) KEL_Redraw(d->ld_EntryArea ? d->ld_EntryArea : obj, KELADF_DRAWUPDATE);
+    if (jumpTo >= 0) kel::DoMethod(obj, KELM_List_Jump, jumpTo);
+    return kel::DoSuper(cl, obj, msg);
+}
+
+ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
+    auto *get = reinterpret_cast<opGet *>(msg);
+    KEL_ListData *d = Data(obj);
+    ULONG value;
+    switch (get->opg_AttrID) {
+    case KELA_List_Active: value = ULONG(d->ld_Active); break;
+    case KELA_List_Entries: value = ULONG(d->ld_Store->ls_Count); break;
+    case KELA_List_Pool: value = reinterpret_cast<ULONG>(d->ld_Store->ls_Pool); break;
+    case KELA_List_EntryArray: value = reinterpret_cast<ULONG>(d->ld_Store->ls_Entries); break;
+    case KELA_List_Format: value = reinterpret_cast<ULONG>(d->ld_Format); break;
+    case KELA_List_Title: value = d->ld_Title; break;
+    case KELA_List_TopPixel: value = ULONG(d->ld_TopPixel); break;
+    case KELA_List_LeftPixel: value = ULONG(d->ld_LeftPixel); break;
+    case KELA_List_TotalHeight: value = ULONG(d->ld_EntryHeight * d->ld_Store->ls_Count); break;
+    case KELA_List_EntryHeight: value = ULONG(d->ld_EntryHeight); break;
+    case KELA_List_InsertPosition: value = ULONG(d->ld_InsertPosition); break;
+    case KELA_List_KeepActiveVisible: value = d->ld_KeepActiveVisible; break;
+    case KELA_List_Self: value = reinterpret_cast<ULONG>(obj); break;
+    default: return kel::DoSuper(cl, obj, msg);
+    }
+    if (get->opg_Storage) *get->opg_Storage = value;
+    return 1;
+}
+
+// Show: every line's height is the tallest of the minimum, the content height and the font.
+ULONG Show(KELP_Class *cl, Object *obj, Msg msg) {
+    const ULONG result = kel::DoSuper(cl, obj, msg);
+    KEL_ListData *d = Data(obj);
+    const TextFont *font = KEL_AREADATA(obj)->mad_Font;
+    LONG h = d->ld_MinLineHeight > d->ld_ContentHeight ? d->ld_MinLineHeight : d->ld_ContentHeight;
+    if (font && font->tf_YSize > h) h = font->tf_YSize;
+    d->ld_EntryHeight = h;
+    d->ld_Shown = 1;
+    ColinfoUpdateAll(obj);
+    return result;
+}
+
+ULONG Hide(KELP_Class *cl, Object *obj, Msg msg) {
+    Data(obj)->ld_Shown = 0;
+    return kel::DoSuper(cl, obj, msg);
+}
+
+} // namespace
+
+namespace kel::list {
+
+LONG EntryAreaInnerWidth(Object *list) {
+    Object *area = Data(list)->ld_EntryArea ? Data(list)->ld_EntryArea : list;
+    return KEL_AREADATA(area)->mad_Width - KEL_AREADATA(area)->mad_SubWidth;
+}
+LONG EntryAreaInnerHeight(Object *list) {
+    Object *area = Data(list)->ld_EntryArea ? Data(list)->ld_EntryArea : list;
+    return KEL_AREADATA(area)->mad_Height - KEL_AREADATA(area)->mad_SubHeight;
+}
+bool InView(Object *list, LONG index) {
+    KEL_ListData *d = Data(list);
+    const LONG y = index * d->ld_EntryHeight - d->ld_TopPixel;
+    return -d->ld_EntryHeight < y && y < EntryAreaInnerHeight(list);
+}
+void RedrawList(Object *list) { KEL_Redraw(list, KELADF_DRAWCOMPLETE); }
+void UpdateLine(Object *list, LONG index) {
+    KEL_ListData *d = Data(list);
+    d->ld_RedrawEntry = index;
+    KEL_Redraw(d->ld_EntryArea ? d->ld_EntryArea : list, KELADF_DRAWUPDATE);
+}
+void Announce(Object *list, std::initializer_list<TagItem> tags) {
+    TagItem items[8];
+    size_t n = 0;
+    for (const TagItem &t : tags) items[n++] = t;
+    items[n] = {TAG_DONE, 0};
+    IIntuition->SetAttrsA(list, items);
+}
+
+} // namespace kel::list
+
+ULONG ListDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
+    switch (msg->MethodID) {
+    case OM_NEW: return New(cl, obj, msg);
+    case OM_DISPOSE: return Dispose(cl, obj, msg);
+    case OM_SET: return Set(cl, obj, msg);
+    case OM_GET: return Get(cl, obj, msg);
+    case KELM_List_Insert:
+    case KELM_List_InsertSingle: return m_List_Insert(cl, obj, msg);
+    case KELM_List_Remove: return m_List_Remove(cl, obj, msg);
+    case KELM_List_Clear: return m_List_Clear(cl, obj, msg);
+    case KELM_List_Select: return m_List_Select(cl, obj, msg);
+    case KELM_List_Overwrite: return m_List_Overwrite(cl, obj, msg);
+    case KELM_List_GetEntry: return m_List_GetEntry(obj, msg);
+    case KELM_List_Move: return m_List_Move(obj, msg);
+    case KELM_List_Exchange: return m_List_Exchange(obj, msg);
+    case KELM_List_Sort: return m_List_Sort(obj);
+    case KELM_List_NextSelected: return m_List_NextSelected(obj, msg);
+    case KELM_List_Jump: return m_List_Jump(obj, msg);
+    case KELM_Area_Export: return KELP_ExportNumber(obj, msg, KELA_List_Active);
+    case KELM_Area_Import: return KELP_ImportNumber(obj, msg, KELA_List_Active);
+    // The List's own answers to the method hooks; subclasses override them.
+    case KELM_List_Construct: return Word(msg, 1);
+    case KELM_List_Destruct: return 0;
+    case KELM_List_Compare:
+        return ULONG(CompareStrings(reinterpret_cast<CONST_STRPTR>(Word(msg, 2)), reinterpret_cast<CONST_STRPTR>(Word(msg, 1))));
+    case KELM_List_Display: reinterpret_cast<ULONG *>(Word(msg, 2))[0] = Word(msg, 1); return 0;
+    case KELM_Area_Show: return Show(cl, obj, msg);
+    case KELM_Area_Hide: return Hide(cl, obj, msg);
+    default: return kel::DoSuper(cl, obj, msg);
+    }
+}
+
+ULONG ListGetSize() { return sizeof(KEL_ListData); }
+
+ULONG ListInit() {
+    ListClass = LookupBuiltinClass("List.kel");
+    InitStringOrder();
+    return ListClass != nullptr;
+}
+void ListExit() { ListClass = nullptr; }

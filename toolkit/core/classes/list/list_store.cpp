@@ -1,0 +1,277 @@
+// The List's entry store: one array of entry words that grows in steps, kept in one pool
+// so that disposal frees it at once, and the hooks that make, free and order entries.
+#include "classes/list/list.h"
+#include <exec/sysobjects.h>
+#include <proto/utility.h>
+#include <tavro/tagwalk.h>
+#include <cstring>
+#include <kel/ids/list.h>
+
+namespace {
+
+constexpr LONG kDefaultGrowthStep = 100;
+constexpr ULONG kDefaultPuddle = 2008;
+constexpr ULONG kDefaultThreshold = 1024;
+
+ULONG CallHook(Hook *hook, APTR object, ULONG message) {
+    return IUtility->CallHookPkt(hook, object, reinterpret_cast<APTR>(message));
+}
+
+void Destruct(KEL_ListStore *s, ULONG entry) {
+    entry &= KEL_LISTENTRY_MASK;
+    if (s->ls_Destruct && entry) CallHook(s->ls_Destruct, s->ls_Pool, entry);
+}
+
+// Makes room for one more word; the step rises after each growth of a filled array.
+bool Grow(KEL_ListStore *s) {
+    if (s->ls_GrowthStep <= 0) return false;
+    const ULONG slots = ULONG(s->ls_Count + s->ls_GrowthStep);
+    auto *grown = static_cast<ULONG *>(IExec->AllocVecPooled(s->ls_Pool, slots * sizeof(ULONG)));
+    if (!grown) return false;
+    std::memset(grown, 0, slots * sizeof(ULONG));
+    const bool hadEntries = s->ls_Count > 0;
+    if (s->ls_Entries) {
+        std::memcpy(grown, s->ls_Entries, ULONG(s->ls_Count) * sizeof(ULONG));
+        IExec->FreeVecPooled(s->ls_Pool, s->ls_Entries);
+    }
+    s->ls_Entries = grown;
+    s->ls_Free = s->ls_GrowthStep;
+    if (hadEntries) s->ls_GrowthStep = s->ls_GrowthStep <= 100 ? 500 : s->ls_GrowthStep <= 500 ? 1000 : s->ls_GrowthStep;
+    return true;
+}
+
+// Where a new entry goes in sorted order: before the first entry it does not sort after.
+LONG SortedPosition(KEL_ListStore *s, ULONG entry) {
+    if (s->ls_Count == 0) return 0;
+    LONG lo = 0, hi = s->ls_Count - 1;
+    while (lo < hi - 1) {
+        const LONG mid = (lo + hi) / 2;
+        if (kel::list::Compare(s, kel::list::EntryAt(s, mid), entry) > 0) lo = mid;
+        else hi = mid;
+    }
+    if (kel::list::Compare(s, kel::list::EntryAt(s, lo), entry) <= 0) return lo;
+    if (lo == hi) return lo + 1;
+    return kel::list::Compare(s, kel::list::EntryAt(s, hi), entry) > 0 ? hi + 1 : hi;
+}
+
+// The hook entries (hook, object, message).
+ULONG ConstructFuncString(Hook *, APTR pool, APTR entry) {
+    if (!entry) return 0;
+    const size_t size = std::strlen(static_cast<CONST_STRPTR>(entry)) + 1;
+    void *copy = IExec->AllocVecPooled(pool, ULONG(size));
+    if (copy) std::memcpy(copy, entry, size);
+    return reinterpret_cast<ULONG>(copy);
+}
+ULONG DestructFuncString(Hook *, APTR pool, APTR entry) {
+    if (entry) IExec->FreeVecPooled(pool, entry);
+    return 0;
+}
+ULONG strcmpfunc(Hook *, APTR objectEntry, APTR messageEntry) {
+    return ULONG(kel::list::CompareStrings(static_cast<CONST_STRPTR>(objectEntry), static_cast<CONST_STRPTR>(messageEntry)));
+}
+// The method hooks send their method to the List in the hook's data word.
+ULONG ConstructFuncMethod(Hook *h, APTR pool, APTR entry) {
+    return kel::DoMethod(static_cast<Object *>(h->h_Data), KELM_List_Construct, entry, pool);
+}
+ULONG DestructFuncMethod(Hook *h, APTR pool, APTR entry) {
+    return kel::DoMethod(static_cast<Object *>(h->h_Data), KELM_List_Destruct, entry, pool);
+}
+ULONG CompareFuncMethod(Hook *h, APTR inList, APTR placed) {
+    return kel::DoMethod(static_cast<Object *>(h->h_Data), KELM_List_Compare, placed, inList);
+}
+ULONG DisplayFuncMethod(Hook *h, APTR texts, APTR entry) {
+    return kel::DoMethod(static_cast<Object *>(h->h_Data), KELM_List_Display, entry, texts);
+}
+
+constexpr Hook MakeHook(ULONG (*entry)(Hook *, APTR, APTR)) { return Hook{{nullptr, nullptr}, entry, nullptr, nullptr}; }
+
+// The default hooks end in the plain string comparison: the library's own, and the method
+// hook of a List whose class is List.kel itself (nothing overrides its compare method).
+// For these the order is computed without the hook call and the method dispatch.
+bool IsStringOrder(const Hook *h) {
+    return h->h_Entry == strcmpfunc ||
+           (h->h_Entry == CompareFuncMethod && KEL_OBJCLASS(static_cast<Object *>(h->h_Data)) == ListClass);
+}
+
+} // namespace
+
+namespace kel::list {
+
+const Hook ConstructHookString = MakeHook(ConstructFuncString);
+const Hook DestructHookString = MakeHook(DestructFuncString);
+const Hook ConstructHookMethod = MakeHook(ConstructFuncMethod);
+const Hook DestructHookMethod = MakeHook(DestructFuncMethod);
+const Hook CompareHookMethod = MakeHook(CompareFuncMethod);
+const Hook DisplayHookMethod = MakeHook(DisplayFuncMethod);
+Hook strcmphook = MakeHook(strcmpfunc);
+
+// The platform's case folding, one table lookup per character: sorting calls this so often
+// that the call through the utility interface for every pair would cost more than the sort.
+static UBYTE foldTable[256];
+
+void InitStringOrder() {
+    for (ULONG c = 0; c < 256; c++) foldTable[c] = UBYTE(IUtility->ToUpper(c));
+}
+
+LONG CompareStrings(CONST_STRPTR a, CONST_STRPTR b) {
+    auto *x = reinterpret_cast<const UBYTE *>(b ? b : ""), *y = reinterpret_cast<const UBYTE *>(a ? a : "");
+    for (;; x++, y++) {
+        const UBYTE cx = foldTable[*x], cy = foldTable[*y];
+        if (cx != cy) return LONG(cx) - LONG(cy);
+        if (!cx) return 0;
+    }
+}
+
+LONG Compare(KEL_ListStore *s, ULONG objectEntry, ULONG messageEntry) {
+    if (IsStringOrder(s->ls_Compare))
+        return CompareStrings(reinterpret_cast<CONST_STRPTR>(objectEntry), reinterpret_cast<CONST_STRPTR>(messageEntry));
+    return LONG(CallHook(s->ls_Compare, reinterpret_cast<APTR>(objectEntry), messageEntry));
+}
+
+KEL_ListStore *Create(const TagItem *tags) {
+    APTR pool = reinterpret_cast<APTR>(IUtility->GetTagData(KELLST_Pool, 0, tags));
+    const bool own = !pool;
+    if (own) {
+        pool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_SHARED, ASOPOOL_Puddle,
+                                         IUtility->GetTagData(KELLST_PuddleSize, kDefaultPuddle, tags),
+                                         ASOPOOL_Threshold, IUtility->GetTagData(KELLST_ThreshSize, kDefaultThreshold, tags),
+                                         ASOPOOL_Name, "List.kel pool", TAG_DONE);
+        if (!pool) return nullptr;
+    }
+    auto *s = static_cast<KEL_ListStore *>(IExec->AllocVecPooled(pool, sizeof(KEL_ListStore)));
+    if (!s) {
+        if (own) IExec->FreeSysObject(ASOT_MEMPOOL, pool);
+        return nullptr;
+    }
+    std::memset(s, 0, sizeof *s);
+    s->ls_GrowthStep = kDefaultGrowthStep;
+    s->ls_Pool = pool;
+    s->ls_Compare = &strcmphook;
+    s->ls_OwnPool = own;
+    SetupA(s, tags);
+    return s;
+}
+
+ULONG SetupA(KEL_ListStore *s, const TagItem *tags) {
+    const TagItem *cursor = tags;
+    while (const TagItem *t = tavro::NextTag(&cursor)) {
+        switch (t->ti_Tag) {
+        case KELLST_CompareHook: s->ls_Compare = reinterpret_cast<Hook *>(t->ti_Data); break;
+        case KELLST_ConstructHook: s->ls_Construct = reinterpret_cast<Hook *>(t->ti_Data); break;
+        case KELLST_DestructHook: s->ls_Destruct = reinterpret_cast<Hook *>(t->ti_Data); break;
+        case KELLST_GrowthStep: s->ls_GrowthStep = LONG(t->ti_Data); break;
+        default: break;
+        }
+    }
+    return 1;
+}
+
+LONG Insert(KEL_ListStore *s, ULONG entry, LONG position) {
+    if (s->ls_Free < 0) return -1;
+    if (s->ls_Free == 0 && !Grow(s)) return -1;
+    if (s->ls_Construct) entry = CallHook(s->ls_Construct, s->ls_Pool, entry);
+    if (!entry) return -1;
+    if (entry & KEL_LISTENTRY_SELECTED) {
+        // Such a pointer cannot be told from a selected entry; whatever made it frees it.
+        if (s->ls_Destruct) CallHook(s->ls_Destruct, s->ls_Pool, entry);
+        return -1;
+    }
+    LONG at;
+    if (position == -2) {
+        at = SortedPosition(s, entry);
+        s->ls_Sorted = 1;
+    } else {
+        at = position == -3 ? s->ls_Count : position < 0 ? 0 : position > s->ls_Count ? s->ls_Count : position;
+        s->ls_Sorted = 0;
+    }
+    std::memmove(s->ls_Entries + at + 1, s->ls_Entries + at, ULONG(s->ls_Count - at) * sizeof(ULONG));
+    s->ls_Entries[at] = entry;
+    s->ls_Count++;
+    s->ls_Free--;
+    return at;
+}
+
+void RemoveAt(KEL_ListStore *s, LONG index) {
+    const ULONG word = s->ls_Entries[index];
+    std::memmove(s->ls_Entries + index, s->ls_Entries + index + 1, ULONG(s->ls_Count - index - 1) * sizeof(ULONG));
+    s->ls_Count--;
+    s->ls_Entries[s->ls_Count] = 0;
+    s->ls_Free++;
+    Destruct(s, word);
+}
+
+void DropAll(KEL_ListStore *s) {
+    while (s->ls_Count > 0) {
+        s->ls_Count--;
+        const ULONG word = std::exchange(s->ls_Entries[s->ls_Count], 0);
+        s->ls_Free++;
+        Destruct(s, word);
+    }
+}
+
+void Delete(KEL_ListStore *s) {
+    DropAll(s);
+    if (s->ls_OwnPool) IExec->FreeSysObject(ASOT_MEMPOOL, s->ls_Pool);
+}
+
+} // namespace kel::list
+
+namespace kel::list {
+
+// Quicksort over the entry words with an explicit list of pending ranges. The pivot is put
+// in its place and left out of both parts, so every range shrinks whatever the compare hook
+// answers (even for an entry against itself), and both scans stop at the range's ends. Of
+// the two parts the smaller one is sorted next and the larger one waits, so the list never
+// holds more than log2(count) ranges and the work area's 150 always suffice.
+template <typename Order> void SortRanges(ULONG *e, LONG count, LONG *lows, LONG *highs, Order compare) {
+    int pending = 0;
+    LONG lo = 0, hi = count - 1;
+    for (;;) {
+        if (lo >= hi) {
+            if (pending == 0) return;
+            pending--;
+            lo = lows[pending];
+            hi = highs[pending];
+            continue;
+        }
+        std::swap(e[lo], e[lo + (hi - lo) / 2]);
+        const ULONG pivot = e[lo] & KEL_LISTENTRY_MASK;
+        LONG i = lo, j = hi + 1;
+        for (;;) {
+            while (++i < hi && compare(pivot, e[i] & KEL_LISTENTRY_MASK) < 0) {}
+            while (--j > lo && compare(pivot, e[j] & KEL_LISTENTRY_MASK) > 0) {}
+            if (i >= j) break;
+            std::swap(e[i], e[j]);
+        }
+        std::swap(e[lo], e[j]);
+        const bool leftSmaller = j - lo <= hi - j;
+        const LONG deferLo = leftSmaller ? j + 1 : lo, deferHi = leftSmaller ? hi : j - 1;
+        if (deferLo < deferHi) {
+            lows[pending] = deferLo;
+            highs[pending] = deferHi;
+            pending++;
+        }
+        if (leftSmaller) hi = j - 1;
+        else lo = j + 1;
+    }
+}
+
+bool Sort(KEL_ListStore *s) {
+    constexpr int kRanges = 150;
+    auto *work = static_cast<LONG *>(IExec->AllocVec(kRanges * 2 * sizeof(LONG), MEMF_SHARED));
+    if (!work) return false;
+    s->ls_Sorted = 1;
+    if (IsStringOrder(s->ls_Compare)) {
+        SortRanges(s->ls_Entries, s->ls_Count, work, work + kRanges, [](ULONG a, ULONG b) {
+            return CompareStrings(reinterpret_cast<CONST_STRPTR>(a), reinterpret_cast<CONST_STRPTR>(b));
+        });
+    } else {
+        SortRanges(s->ls_Entries, s->ls_Count, work, work + kRanges, [s](ULONG a, ULONG b) {
+            return LONG(CallHook(s->ls_Compare, reinterpret_cast<APTR>(a), b));
+        });
+    }
+    IExec->FreeVec(work);
+    return true;
+}
+
+} // namespace kel::list
