@@ -1,5 +1,7 @@
 #include "system_fixture.h"
 #include <exec/io.h>
+#include <proto/dos.h>
+#include <tavro/library_interface.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,18 @@ void InstallModule(const std::string &builtFile, const std::string &treePath) {
     std::ofstream out(dest, std::ios::binary | std::ios::trunc);
     out << in.rdbuf();
     ASSERT_TRUE(in.good() || in.eof()) << "cannot read " << builtFile;
+}
+
+std::string ReadDosFile(const char *name) {
+    std::string out;
+    LibraryInterface<DOSIFace> dos("dos.library", 36);
+    if (!dos) return out;
+    BPTR fh = dos->Open(name, MODE_OLDFILE);
+    if (!fh) return out;
+    char buffer[256];
+    for (LONG n; (n = dos->Read(fh, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    dos->Close(fh);
+    return out;
 }
 
 void SystemTest::SetUp() {

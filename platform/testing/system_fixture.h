@@ -13,6 +13,9 @@ namespace tavro::testing {
 const std::string &TreeRoot();
 // Copies a built module into the tree (e.g. "Libs/sample.library").
 void InstallModule(const std::string &builtFile, const std::string &treePath);
+// A file of the running system read whole through dos (e.g. "RAM:out"); empty when it
+// cannot be opened.
+std::string ReadDosFile(const char *name);
 
 class SystemTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include <dos/dostags.h>
 #include <gadgets/listbrowser.h>
 #include <interfaces/qnstartup.h>
+#include <list_file.h>
 #include <interfaces/quarn.h>
 #include <cstddef>
 #include <proto/dos.h>
@@ -25,27 +26,8 @@ struct IconIFace *IIcon = nullptr;
 namespace {
 
 using tavro::testing::OpenedLibrary;
-using Bytes = std::vector<UBYTE>;
+using namespace qnstartup_test;
 
-void Word(Bytes &b, ULONG v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(UBYTE(v >> s));
-}
-struct Record {
-    ULONG settings;
-    std::string name;
-};
-// The list file as the desktop reads it, written out by hand.
-Bytes ListFile(ULONG flags, const std::vector<Record> &records) {
-    Bytes b;
-    Word(b, 815037);
-    Word(b, flags);
-    for (const Record &r : records) {
-        Word(b, r.settings);
-        Word(b, ULONG(r.name.size()));
-        b.insert(b.end(), r.name.begin(), r.name.end());
-    }
-    return b;
-}
 
 constexpr char kTitle[] = "QNStartup Preferences";
 
@@ -86,21 +68,6 @@ protected:
         RivetTest::TearDown();
     }
 
-    static void WriteBytes(const char *name, const Bytes &b) {
-        BPTR fh = IDOS->Open(name, MODE_NEWFILE);
-        ASSERT_NE(fh, 0) << name;
-        if (!b.empty()) IDOS->Write(fh, b.data(), LONG(b.size()));
-        IDOS->Close(fh);
-    }
-    static Bytes ReadBytes(const char *name) {
-        Bytes b;
-        BPTR fh = IDOS->Open(name, MODE_OLDFILE);
-        if (!fh) return b;
-        UBYTE buf[512];
-        for (LONG n; (n = IDOS->Read(fh, buf, sizeof buf)) > 0;) b.insert(b.end(), buf, buf + n);
-        IDOS->Close(fh);
-        return b;
-    }
     static void Icon(const std::string &name, LONG type, std::vector<std::string> types = {}, const char *tool = nullptr) {
         DiskObject *icon = IIcon->GetDefDiskObject(type);
         ASSERT_NE(icon, nullptr);

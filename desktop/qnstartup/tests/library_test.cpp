@@ -8,6 +8,7 @@
 #include <dos/dostags.h>
 #include <gadgets/listbrowser.h>
 #include <interfaces/qnstartup.h>
+#include "list_file.h"
 #include <proto/dos.h>
 #include <proto/icon.h>
 #include <string>
@@ -19,27 +20,8 @@ struct IconIFace *IIcon = nullptr;
 namespace {
 
 using tavro::testing::OpenedLibrary;
-using Bytes = std::vector<UBYTE>;
+using namespace qnstartup_test;
 
-// The file format written out by hand: big-endian words, names without terminator.
-void Word(Bytes &b, ULONG v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(UBYTE(v >> s));
-}
-struct Record {
-    ULONG settings;
-    std::string name;
-};
-Bytes ListFile(ULONG magic, ULONG flags, const std::vector<Record> &records) {
-    Bytes b;
-    Word(b, magic);
-    if (magic == 815037) Word(b, flags);
-    for (const Record &r : records) {
-        Word(b, r.settings);
-        Word(b, ULONG(r.name.size()));
-        b.insert(b.end(), r.name.begin(), r.name.end());
-    }
-    return b;
-}
 
 struct Entry {
     std::string text;
@@ -83,21 +65,6 @@ protected:
     }
     QNStartupIFace *Q() { return lib_->iface; }
 
-    static void WriteBytes(const char *name, const Bytes &b) {
-        BPTR fh = IDOS->Open(name, MODE_NEWFILE);
-        ASSERT_NE(fh, 0) << name;
-        if (!b.empty()) IDOS->Write(fh, b.data(), LONG(b.size()));
-        IDOS->Close(fh);
-    }
-    static Bytes ReadBytes(const char *name) {
-        Bytes b;
-        BPTR fh = IDOS->Open(name, MODE_OLDFILE);
-        if (!fh) return b;
-        UBYTE buf[512];
-        for (LONG n; (n = IDOS->Read(fh, buf, sizeof buf)) > 0;) b.insert(b.end(), buf, buf + n);
-        IDOS->Close(fh);
-        return b;
-    }
     static bool Exists(const char *name) {
         BPTR l = IDOS->Lock(name, SHARED_LOCK);
         if (l) IDOS->UnLock(l);

@@ -225,15 +225,7 @@ struct Responder {
 };
 Responder *Responder::active = nullptr;
 
-std::string ReadAll(const char *name) {
-    std::string out;
-    BPTR fh = IDOS->Open(name, MODE_OLDFILE);
-    if (!fh) return out;
-    char buffer[256];
-    for (LONG n; (n = IDOS->Read(fh, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-    IDOS->Close(fh);
-    return out;
-}
+std::string ReadAll(const char *name) { return tavro::testing::ReadDosFile(name); }
 
 TEST_F(RexxTest, RexxSendDrivesAProgramsPublicPort) {
     struct Run {

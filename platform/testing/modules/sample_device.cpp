@@ -1,7 +1,11 @@
 // A small device module for the kernel's tests: one task serves queued requests. Built as
 // slowstart.device its start-up waits for a task of its own, as a device with a service
 // process does.
+#ifndef SAMPLE_NAME
+#define SAMPLE_NAME "sample.device"
+#endif
 #include "sample.h"
+#include "slow_start.h"
 #include <tavro/frame.h>
 #include <string.h>
 
@@ -108,27 +112,6 @@ LONG AbortIO(FrameBase *b, IORequest *io) {
     if (result == 0) IExec->ReplyMsg(&io->io_Message);
     return result;
 }
-
-#ifndef SAMPLE_NAME
-#define SAMPLE_NAME "sample.device"
-#endif
-
-#ifdef SAMPLE_SLOW_START
-void HelperMain(ULONG starter) { IExec->Signal(reinterpret_cast<Task *>(starter), SIGBREAKF_CTRL_F); }
-
-// Starts a helper task and waits until it has run: other tasks get the processor meanwhile.
-bool WaitForHelper() {
-    Task *self = IExec->FindTask(nullptr);
-    IExec->SetSignal(0, SIGBREAKF_CTRL_F);
-    if (!IExec->CreateTaskTags(SAMPLE_NAME " helper", 0, reinterpret_cast<APTR>(&HelperMain), 16384, AT_Param1,
-                               reinterpret_cast<ULONG>(self), TAG_DONE))
-        return false;
-    IExec->Wait(SIGBREAKF_CTRL_F);
-    return true;
-}
-#else
-bool WaitForHelper() { return true; }
-#endif
 
 ULONG gInits = 0;
 

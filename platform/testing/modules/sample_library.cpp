@@ -1,7 +1,11 @@
 // A small library module for the kernel's tests: opened by name, called through its
 // "main" interface and its 68k jump table. Built as slowstart.library its start-up waits
 // for a task of its own, as a library with a service process does.
+#ifndef SAMPLE_NAME
+#define SAMPLE_NAME "sample.library"
+#endif
 #include "sample.h"
+#include "slow_start.h"
 #include <tavro/frame.h>
 #include <tavro/tagwalk.h>
 #include <stdarg.h>
@@ -36,27 +40,6 @@ ULONG InitCount(SampleIFace *) { return gInits; }
 
 ULONG Add68k(Regs68k *regs) { return regs->d[0] + regs->d[1]; }
 TAVRO_TRAP68K(Add68kCell, TRAPTYPE_RESULT, Add68k);
-
-#ifndef SAMPLE_NAME
-#define SAMPLE_NAME "sample.library"
-#endif
-
-#ifdef SAMPLE_SLOW_START
-void HelperMain(ULONG starter) { IExec->Signal(reinterpret_cast<Task *>(starter), SIGBREAKF_CTRL_F); }
-
-// Starts a helper task and waits until it has run: other tasks get the processor meanwhile.
-bool WaitForHelper() {
-    Task *self = IExec->FindTask(nullptr);
-    IExec->SetSignal(0, SIGBREAKF_CTRL_F);
-    if (!IExec->CreateTaskTags(SAMPLE_NAME " helper", 0, reinterpret_cast<APTR>(&HelperMain), 16384, AT_Param1,
-                               reinterpret_cast<ULONG>(self), TAG_DONE))
-        return false;
-    IExec->Wait(SIGBREAKF_CTRL_F);
-    return true;
-}
-#else
-bool WaitForHelper() { return true; }
-#endif
 
 BOOL SampleInit(FrameBase *base) {
     reinterpret_cast<SampleBase *>(base)->initCount = ++gInits;

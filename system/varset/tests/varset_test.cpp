@@ -42,15 +42,7 @@ protected:
         SystemTest::TearDown();
     }
     static long Run(const std::string &line) { return tavro::RunShellLine(line + " >RAM:out *>RAM:err"); }
-    static std::string ReadAll(const char *name) {
-        std::string out;
-        BPTR fh = IDOS->Open(name, MODE_OLDFILE);
-        if (!fh) return out;
-        char buffer[256];
-        for (LONG n; (n = IDOS->Read(fh, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-        IDOS->Close(fh);
-        return out;
-    }
+    static std::string ReadAll(const char *name) { return tavro::testing::ReadDosFile(name); }
     static void WriteFile(const char *name, const std::string &text) {
         BPTR fh = IDOS->Open(name, MODE_NEWFILE);
         ASSERT_NE(fh, 0);
