@@ -5,12 +5,15 @@
 // beside a task.
 //
 // Time slices: host threads can only be switched where they call the kernel, so a slice
-// is counted in kernel calls (the outermost Permit and Enable, Signal and SetSignal)
-// rather than in clock time. That keeps runs the same on the virtual clock of the tests.
+// is counted in kernel calls (the outermost Permit and Enable, Signal and SetSignal). On
+// the virtual clock of the tests that is all, which keeps runs the same; on real time a
+// slice also ends once it has lasted its time, as the shell's own work between commands
+// can take long on few such calls.
 // A task whose slice is spent goes behind the ready tasks of its own priority at its next
 // such call outside Forbid and Disable.
 #include "kernel.h"
 #include "../core/tagwalk.h"
+#include <tavro/host.h>
 #include <tavro/hostcall.h>
 #include <cstring>
 #include <deque>
@@ -34,7 +37,24 @@ int gHostCalls = 0;                         // tasks inside a blocking host call
 // Kernel calls in a time slice: short enough that a background program gets on while
 // the shell works, long enough that switching costs little.
 constexpr int kSliceCalls = 200;
+constexpr UQUAD kSliceMicros = 20000;       // a slice's length on real time
+constexpr int kClockCheckCalls = 16;        // the clock is read every this many calls
 int gSliceLeft = kSliceCalls;               // the running task's calls left in its slice
+UQUAD gSliceStart = 0;                      // real time: when the running task's slice began
+
+// A fresh slice for the task given the processor.
+void StartSlice() {
+    gSliceLeft = kSliceCalls;
+    gSliceStart = VirtualClock() ? 0 : ClockMicros();
+}
+
+// Called at a counted kernel call: whether the running task's slice is spent.
+bool SliceSpent() {
+    if (gSliceLeft > 0) gSliceLeft--;
+    if (gSliceLeft == 0) return true;
+    if (gSliceLeft % kClockCheckCalls != 0 || VirtualClock()) return false;
+    return ClockMicros() - gSliceStart >= kSliceMicros;
+}
 
 Task *Running() { return gSysBase->ThisTask; }
 
@@ -51,7 +71,7 @@ void Dispatch(Task *next) {
     gSysBase->ThisTask = next;
     gSysBase->IDNestCnt = next->tc_IDNestCnt;
     gSysBase->TDNestCnt = next->tc_TDNestCnt;
-    gSliceLeft = kSliceCalls;
+    StartSlice();
     PrivateOf(next)->cv.notify_one();
 }
 
@@ -152,14 +172,17 @@ void AtKernelCall(std::unique_lock<std::mutex> &lk) {
     Task *self = Running();
     if (!self || self == kInterruptOwner || self != tCurrent || gInterruptDepth > 0) return;
     MaybePreempt(lk);
-    if (gSliceLeft > 0) gSliceLeft--;
-    if (gSliceLeft > 0 || gSysBase->TDNestCnt >= 0 || gSysBase->IDNestCnt >= 0) return;
+    if (!SliceSpent()) return;
+    if (gSysBase->TDNestCnt >= 0 || gSysBase->IDNestCnt >= 0) {
+        gSliceLeft = 0; // ends at the Permit or Enable that allows the switch
+        return;
+    }
     Node *next = gSysBase->TaskReady.lh_Head;
     if (next->ln_Succ && next->ln_Pri >= self->tc_Node.ln_Pri) {
         ReadyTask(self); // behind the others of its priority
         HandOff(lk, self, true);
     } else {
-        gSliceLeft = kSliceCalls;
+        StartSlice();
     }
 }
 

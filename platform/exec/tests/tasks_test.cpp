@@ -3,6 +3,7 @@
 // never inside Forbid or Disable.
 #include "task_harness.h"
 #include <system_fixture.h>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -307,6 +308,28 @@ TEST_F(Tasks, ASliceSpentInsideForbidOrDisableEndsWhereSwitchingIsAllowedAgain) 
         h.end();
         EXPECT_TRUE(flag.ran) << "the spent slice did not end at the outermost release";
     }
+}
+
+// On real time a slice also ends once its time is up: a task that computes long between
+// few kernel calls (fewer than a slice counts) still lets an equal task on.
+TEST_F(Tasks, OnRealTimeASliceEndsWhenItsTimeIsUp) {
+    tavro::SetVirtualClock(false);
+    Flag flag;
+    TaskGroup group;
+    IExec->Forbid();
+    group.Spawn("equal", 0, reinterpret_cast<APTR>(&NoteMain), {Arg(&flag)});
+    IExec->Permit();
+    int callsBeforeItRan = -1;
+    for (int i = 0; i < 100 && callsBeforeItRan < 0; i++) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        IExec->SetSignal(0, 0);
+        if (flag.ran) callsBeforeItRan = i + 1;
+    }
+    tavro::SetVirtualClock(true);
+    group.WaitAll();
+    EXPECT_GT(callsBeforeItRan, 0) << "the equal task waited for the end of 100 calls over 200 ms";
 }
 
 // --- creation and names ----------------------------------------------------------
