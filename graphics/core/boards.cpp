@@ -281,6 +281,9 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
     Trace("\tafter MonitorSwitch\n");
     SlotSetPalette::Call(board, 0, 256);
     Trace("\tafter SetPalette\n");
+    if (!(board->BoardFlags & BOARDF_OWN_MODES)) AddFallbackMode(board);
+    Trace("\tafter MonitoolMode\n");
+    if (board->DdcBuses.mlh_TailPred != reinterpret_cast<MinNode *>(&board->DdcBuses)) ReadBoardEdid(board);
     // Modes the user set up for the board, once DOS can read them.
     if (!(board->BoardFlags & BOARDF_OWN_MODES) && gBase->dosBase && *options.settingsFile)
         ReadBoardSettings(board, options.settingsFile);

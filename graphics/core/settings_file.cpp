@@ -23,8 +23,7 @@ constexpr size_t kTimingChunkOffset = 14;
 static_assert(kTimingChunkOffset + kTimingSize == sizeof(ModeTiming), "a timing chunk fills the record's tail");
 
 // A display record's node name reads "OMB-<n>:" followed by the resolution's name.
-constexpr size_t kIdentifierOffset = 14, kIdentifierSize = 6, kNameSize = 22;
-static_assert(kIdentifierOffset + kIdentifierSize == offsetof(DisplayRecord, name), "name follows the identifier");
+constexpr size_t kNameSize = 22;
 
 constexpr UWORD kReservedIdLimit = 15; // display IDs whose upper half is at most this belong to the system
 
@@ -164,12 +163,8 @@ DisplayRecord *ReadResolution(IFFHandle *iff, BoardContext *board) {
     if (!Word(chunk + 8)) return nullptr;
     auto *rec = static_cast<DisplayRecord *>(IExec->AllocVec(sizeof(DisplayRecord), MEMF_SHARED | MEMF_CLEAR));
     if (!rec) return nullptr;
-    char *identifier = reinterpret_cast<char *>(rec) + kIdentifierOffset;
-    memcpy(identifier, "OMB-", 4);
-    identifier[4] = char('0' + board->BoardNumber);
-    identifier[5] = ':';
+    NameDisplayRecord(rec, board);
     memcpy(rec->name, name, kNameSize);
-    reinterpret_cast<Node *>(rec)->ln_Name = identifier;
     rec->displayId = id;
     rec->width = Word(chunk + 4);
     rec->height = Word(chunk + 6);

@@ -105,6 +105,11 @@ BoardOptions ReadBoardOptions(CONST_STRPTR cardName, const TagItem *tags);
 // The board's resolutions from the settings file (settings_file.cpp): TRUE when at least
 // one was added to its list.
 BOOL ReadBoardSettings(BoardContext *board, CONST_STRPTR path);
+// Board modes (board_modes.cpp): the "OMB-<n>:" identifier a display record's node name
+// points at, the fallback mode on the board's list, and the monitor over DDC.
+void NameDisplayRecord(DisplayRecord *rec, BoardContext *board);
+void AddFallbackMode(BoardContext *board);
+void ReadBoardEdid(BoardContext *board);
 
 // Board set-up (boards.cpp).
 BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags);

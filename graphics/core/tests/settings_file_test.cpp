@@ -325,5 +325,35 @@ TEST_F(SettingsFile, AnEmptyPathOrAMissingFileReadsNothing) {
     EXPECT_EQ(RecordsOf(read).size(), 1u);
 }
 
+// Whatever the file holds, the board's list starts with its fallback mode: 320 x 200 in
+// 8 bits, one timing in every depth slot, an ID whose top 12 bits are 0xFFF.
+TEST_F(SettingsFile, EveryBoardStartsWithItsFallbackMode) {
+    WriteSettings(Form({Section(CARDKIND_PCI, 0), Resolution(0x900000, 640, 480, "Read")}));
+    BoardContext *board = Board();
+    ASSERT_NE(board, nullptr);
+    const auto *list = reinterpret_cast<const List *>(&board->Resolutions);
+    ASSERT_NE(list->lh_Head->ln_Succ, nullptr);
+    const auto *rec = reinterpret_cast<const DisplayRecord *>(list->lh_Head);
+    EXPECT_EQ(rec->displayId, 0xFFF01000u | ULONG(board->BoardNumber) << 16);
+    const std::string card(board->CardName);
+    EXPECT_EQ(std::string(reinterpret_cast<const Node *>(rec)->ln_Name), "OMB-" + std::to_string(board->BoardNumber) + ":" + card.substr(0, 12) +
+                                              std::to_string(board->BoardNumber) + "-OMBMode");
+    EXPECT_EQ(rec->width, 320);
+    EXPECT_EQ(rec->height, 200);
+    EXPECT_EQ(rec->modeData2, 4);
+    EXPECT_EQ(rec->board, board);
+    const ModeTiming *t = TimingOf(rec, 0);
+    ASSERT_NE(t, nullptr);
+    for (int slot = 1; slot < 5; slot++) EXPECT_EQ(TimingOf(rec, slot), t);
+    EXPECT_EQ(t->width, 320);
+    EXPECT_EQ(t->height, 200);
+    EXPECT_EQ(t->bitsPerPixel, 8);
+    EXPECT_EQ(t->hTotal, 400);
+    EXPECT_EQ(t->vTotal, 230);
+    EXPECT_EQ(t->pixelClock, 40000000u);
+    EXPECT_EQ(t->active, 0);
+    EXPECT_EQ(RecordsOf(board).size(), 1u) << "the file's resolution follows";
+}
+
 } // namespace
 } // namespace vidcore_test
