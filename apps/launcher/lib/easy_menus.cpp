@@ -176,3 +176,93 @@ void cEasyMenus::reattachToWindow(Window *window) {
 }
 
 } // namespace classlib
+
+namespace classlib {
+
+namespace {
+constexpr const char *kClass2 = "cEasyMenus2";
+ULONG T(const char *text) { return ULONG(reinterpret_cast<uintptr_t>(text)); }
+}
+
+cEasyMenus2::~cEasyMenus2() {
+    try {
+        freeTags();
+        delete menus_;
+    } catch (...) {
+    }
+}
+
+void cEasyMenus2::create(Window *window) { window_ = window; }
+
+void cEasyMenus2::freeTags() {
+    for (Block *block = first_; block;) {
+        Block *next = block->next;
+        FreeBlock(block->items);
+        FreeBlock(block);
+        block = next;
+    }
+    first_ = last_ = nullptr;
+}
+
+void cEasyMenus2::add(Values tags, Values moreTags) {
+    if (tags.size() % 2 || moreTags.size() % 2) RaiseMethod("BUG", kClass2, "add", "size is wrong");
+    if (last_ && last_->items[last_->count - 1].ti_Tag != TAG_DONE)
+        RaiseMethod("BUG", kClass2, "add", "TAG_DONE is missing");
+    uint32_t count = uint32_t((tags.size() + moreTags.size()) / 2 + 1);
+    auto *items = static_cast<TagItem *>(AllocCleared(count * sizeof(TagItem)));
+    Block *block;
+    try {
+        block = static_cast<Block *>(AllocCleared(sizeof(Block)));
+    } catch (...) {
+        FreeBlock(items);
+        throw;
+    }
+    TagItem *at = items;
+    for (Values list : {tags, moreTags})
+        for (auto v = list.begin(); v != list.end(); v += 2, ++at) *at = {*v, *(v + 1)};
+    *at = {TAG_DONE, 0};
+    *block = {count, items, nullptr};
+    if (last_) {
+        last_->items[last_->count - 1] = {TAG_MORE, reinterpret_cast<ULONG>(items)};
+        last_->next = block;
+    } else {
+        first_ = block;
+    }
+    last_ = block;
+}
+
+void cEasyMenus2::addTitle(const char *text, Values moreTags) { add({EM_TITLE, T(text)}, moreTags); }
+
+void cEasyMenus2::addItem(int32_t id, const char *text, Values moreTags) {
+    add({EM_ID, ULONG(id), EM_ITEM, T(text)}, moreTags);
+}
+
+void cEasyMenus2::addBar() { add({EM_ITEM, T("---")}); }
+
+void cEasyMenus2::addSub(const char *text, Values moreTags) { add({EM_SUB, T(text)}, moreTags); }
+
+void cEasyMenus2::build() {
+    if (!first_) RaiseMethod("EMU", kClass2, "build", "no menus have been added");
+    delete menus_;
+    menus_ = nullptr;
+    menus_ = new cEasyMenus;
+    menus_->newForWindow(window_, first_->items);
+    freeTags();
+}
+
+cEasyMenus &cEasyMenus2::built(const char *method) const {
+    if (!menus_) RaiseMethod("EMU", kClass2, method, "menus have not been built yet");
+    return *menus_;
+}
+
+void cEasyMenus2::update() { built("update").update(); }
+
+cEasyMenus::Pick cEasyMenus2::menuPickCodeToID(uint16_t code) {
+    return built("menuPickCodeToID").menuPickCodeToID(code);
+}
+
+void cEasyMenus2::removeFromWindow() { built("removeFromWindow").removeFromWindow(); }
+
+void cEasyMenus2::reattachToWindow(Window *window) { built("reattachToWindow").reattachToWindow(window); }
+
+} // namespace classlib

@@ -6,6 +6,7 @@
 // The program opens gadtools (IGadTools), intuition and utility.
 #include "class_base.h"
 #include <cstdint>
+#include <initializer_list>
 #include <intuition/intuition.h>
 #include <libraries/gadtools.h>
 #include <utility/tagitem.h>
@@ -69,6 +70,48 @@ private:
     NewMenu *newMenus_ = nullptr;
     MenuEntryInfo *entries_ = nullptr;
     uint32_t count_ = 0;
+};
+
+// Collects a menu tag list piece by piece (titles, items, bars, sub-items), then builds a
+// cEasyMenus for the window from it; each build uses up what was added.
+class cEasyMenus2 : public class_base {
+public:
+    CLASSLIB_CLASS(cEasyMenus2, class_base)
+    using Values = std::initializer_list<ULONG>;
+    cEasyMenus2() = default;
+    // Also ends the built menus, which takes their strip off the window: the window must
+    // still be open then.
+    ~cEasyMenus2() override;
+
+    virtual void create(Window *window);
+    virtual void freeTags();
+    // Tag/value pairs of tags, then of moreTags; an odd count raises "BUG" and adds nothing.
+    virtual void add(Values tags, Values moreTags = {});
+    virtual void addTitle(const char *text, Values moreTags = {});
+    virtual void addItem(int32_t id, const char *text, Values moreTags = {});
+    virtual void addBar();
+    virtual void addSub(const char *text, Values moreTags = {});
+    virtual void build();
+    virtual void update();
+    virtual cEasyMenus::Pick menuPickCodeToID(uint16_t code);
+    virtual void removeFromWindow();
+    virtual void reattachToWindow(Window *window);
+
+    const TagItem *infoTags() const { return first_ ? first_->items : nullptr; }
+    cEasyMenus *infoMenus() const { return menus_; }
+
+private:
+    struct Block {
+        uint32_t count;
+        TagItem *items;
+        Block *next;
+    };
+    cEasyMenus &built(const char *method) const;
+
+    Window *window_ = nullptr;
+    Block *first_ = nullptr;
+    Block *last_ = nullptr;
+    cEasyMenus *menus_ = nullptr;
 };
 
 } // namespace classlib

@@ -221,3 +221,43 @@ TEST_F(EasyMenus, StripOnAWindowFollowsTheVariablesAndAnswersPicks) {
     EXPECT_EQ(window_->MenuStrip, strip);
     EXPECT_RAISES(menus.reattachToWindow(window_), "EMU", "cEasyMenus.reattachToWindow(); already attached!");
 }
+
+TEST_F(EasyMenus, MenusAddedPieceByPiece) {
+    int8_t zoom = 0;
+    cEasyMenus2 menus;
+    menus.create(window_);
+    EXPECT_RAISES(menus.build(), "EMU", "cEasyMenus2.build(); no menus have been added");
+    EXPECT_RAISES(menus.update(), "EMU", "cEasyMenus2.update(); menus have not been built yet");
+    EXPECT_RAISES(menus.menuPickCodeToID(0), "EMU", "cEasyMenus2.menuPickCodeToID(); menus have not been built yet");
+    EXPECT_RAISES(menus.removeFromWindow(), "EMU", "cEasyMenus2.removeFromWindow(); menus have not been built yet");
+    EXPECT_RAISES(menus.reattachToWindow(window_), "EMU", "cEasyMenus2.reattachToWindow(); menus have not been built yet");
+
+    menus.addTitle("Project");
+    const TagItem *first = menus.infoTags();
+    menus.addItem(7, "Open", {EM_KEY, T("O")});
+    EXPECT_RAISES(menus.add({EM_ITEM, T("odd"), EM_KEY}), "BUG", "cEasyMenus2.add(); size is wrong");
+    menus.addBar();
+    menus.addItem(9, "Zoom", {EM_TICK, A(&zoom)});
+    menus.addTitle("More");
+    menus.addItem(12, "Speed");
+    menus.addSub("Slow");
+    // One list through the chaining tags, the odd add left out.
+    EXPECT_EQ(first[1].ti_Tag, ULONG(TAG_MORE));
+    std::vector<ULONG> walked;
+    const TagItem *state = first;
+    while (const TagItem *tag = IUtility->NextTagItem(&state)) walked.push_back(tag->ti_Tag);
+    EXPECT_EQ(walked, (std::vector<ULONG>{EM_TITLE, EM_ID, EM_ITEM, EM_KEY, EM_ITEM, EM_ID, EM_ITEM, EM_TICK, EM_TITLE,
+                                          EM_ID, EM_ITEM, EM_SUB}));
+    menus.build();
+    EXPECT_EQ(menus.infoTags(), nullptr) << "the build used the tags up";
+    ASSERT_NE(menus.infoMenus(), nullptr);
+    EXPECT_EQ(window_->MenuStrip, menus.infoMenus()->infoStrip());
+    EXPECT_EQ(Ids(*menus.infoMenus()), (std::vector<int32_t>{-1, 7, -1, 9, 10, 12, 13}));
+    ASSERT_TRUE(tavro::driver::PickMenuItems(window_, {Number(0, 2, 31)}));
+    EXPECT_EQ(menus.menuPickCodeToID(Picked()).id, 9);
+    EXPECT_EQ(zoom, -1);
+    EXPECT_RAISES(menus.build(), "EMU", "cEasyMenus2.build(); no menus have been added");
+    menus.removeFromWindow();
+    EXPECT_RAISES(menus.removeFromWindow(), "EMU", "cEasyMenus.removeFromWindow(); already removed!");
+    menus.reattachToWindow(window_);
+}
