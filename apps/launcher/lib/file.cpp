@@ -45,6 +45,7 @@ bool cFile::open(const char *path, bool readOnly, bool removeProtection, bool at
     takeHostExtra();
     changed_ = 0;
     heldSize_ = cHostFile::getSize();
+    cutSize_ = kNoCut;
     bufferPosition_ = bufferCount_ = 0;
     bufferFilled_ = false;
     if (!readOnly) {
@@ -83,6 +84,7 @@ void cFile::setSize(int64_t sizeInBytes) {
     if (sizeInBytes < 0) RaiseMethod("EMU", kClass, "setSize", "sizeInBytes<0");
     if (sizeInBytes > kLargestPlatformPosition) RaiseMethod("FILE", kClass, "setSize", "size beyond the platform's range");
     heldSize_ = sizeInBytes;
+    cutSize_ = std::min(cutSize_, sizeInBytes);
     // What the window holds past a new end is no longer the file's: neither written bytes
     // nor the file's old bytes may come back into a later gap.
     if (buffer_) {
@@ -97,8 +99,7 @@ void cFile::setSize(int64_t sizeInBytes) {
 
 void cFile::flush() {
     if (!infoReadOnly()) {
-        if (bufferCount_) flushBuffer();
-        cHostFile::setSize(heldSize_);
+        bringHostToSize();
         bool ok = true;
         // Extra data, attributes, and the time last: each change by path touches the date.
         if (changed_ & kExtraChanged) ok = writeHostExtra() && ok;
@@ -116,7 +117,22 @@ void cFile::reloadHeldState() {
     heldTime_ = cHostFile::getTime();
     takeHostExtra();
     heldSize_ = cHostFile::getSize();
+    cutSize_ = kNoCut;
     bufferFilled_ = false;
+}
+
+void cFile::applyCut() {
+    // The file's bytes past the smallest held size are gone: they must not come back in a
+    // gap when the size grows again, so the file is cut there before bytes go out.
+    if (cutSize_ == kNoCut) return;
+    cHostFile::setSize(cutSize_);
+    cutSize_ = kNoCut;
+}
+
+void cFile::bringHostToSize() {
+    applyCut();
+    if (bufferCount_) flushBuffer();
+    cHostFile::setSize(heldSize_);
 }
 
 void cFile::close() {
@@ -142,6 +158,7 @@ void cFile::placeWindow(int64_t position, int64_t length) {
 
 void cFile::flushBuffer() {
     if (!bufferCount_) return;
+    applyCut();
     int64_t position = getPosition(false);
     setPosition(bufferPosition_);
     try {
@@ -165,8 +182,9 @@ void cFile::fillBuffer() {
         throw;
     }
     setPosition(position);
-    // Past the held size the file's bytes are gone (a shrink not yet flushed).
-    int64_t end = std::clamp<int64_t>(heldSize_ - bufferPosition_, bufferCount_, kWindowSize);
+    // Past the held size, or past a smaller one held since the last flush, the file's
+    // bytes are gone (a shrink not yet flushed).
+    int64_t end = std::clamp<int64_t>(std::min(heldSize_, cutSize_) - bufferPosition_, bufferCount_, kWindowSize);
     memset(buffer_ + end, getPadByte(), size_t(kWindowSize - end));
     bufferFilled_ = true;
 }
@@ -181,7 +199,8 @@ Transfer cFile::read(void *buffer, int64_t lengthInBytes, int64_t offsetInBytes,
     if (!buffer) RaiseMethod("EMU", kClass, "read", "buffer=NILA");
     if (offsetInBytes < 0) RaiseMethod("EMU", kClass, "read", "offsetInBytes<0");
     if (lengthInBytes > kWindowSize) {
-        if (bufferCount_) flushBuffer();
+        // The file itself answers: it must first hold what the object holds.
+        bringHostToSize();
         return cHostFile::read(buffer, lengthInBytes, offsetInBytes, stop);
     }
     allocateBuffer();
@@ -214,7 +233,7 @@ Transfer cFile::write(const void *buffer, int64_t lengthInBytes, int64_t offsetI
     if (!buffer) RaiseMethod("EMU", kClass, "write", "buffer=NILA");
     if (offsetInBytes < 0) RaiseMethod("EMU", kClass, "write", "offsetInBytes<0");
     if (lengthInBytes > kWindowSize) {
-        if (bufferCount_) flushBuffer();
+        bringHostToSize();
         Transfer result = cHostFile::write(buffer, lengthInBytes, offsetInBytes, noExtend);
         heldSize_ = cHostFile::getSize();
         bufferFilled_ = false; // the file's bytes under the window may have changed

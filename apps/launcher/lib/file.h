@@ -44,9 +44,15 @@ private:
     void placeWindow(int64_t position, int64_t length);
     void allocateBuffer();
     void reloadHeldState();
+    // Sends the window's bytes and gives the file the held size, cutting first what a
+    // held shrink took away.
+    void bringHostToSize();
+    void applyCut();
+    static constexpr int64_t kNoCut = INT64_MAX;
 
     int64_t heldTime_ = 0;
     int64_t heldSize_ = 0;
+    int64_t cutSize_ = kNoCut; // the smallest held size since the file last took the held size
     uint8_t *buffer_ = nullptr;
     int64_t bufferPosition_ = 0;
     int64_t bufferCount_ = 0;

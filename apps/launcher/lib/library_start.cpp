@@ -1,5 +1,6 @@
 #include "library_start.h"
 #include "exception.h"
+#include "recurse_callbacks.h"
 #include <cstdlib>
 #include <devices/timer.h>
 #include <proto/exec.h>
@@ -22,9 +23,12 @@ uint32_t gUniqueValue = 0;
 ProbedDevice gLastProbed;
 ProbedDevice gLastProbedDir;
 
+void CloseTimer();
+
 } // namespace
 
 void StartClassLibrary() {
+    MakeDefaultCallbacks();
     if (gTimer.iface) return;
     gTimer.port = IExec->CreateMsgPort();
     if (gTimer.port) gTimer.request = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(gTimer.port, sizeof(TimeRequest)));
@@ -34,13 +38,15 @@ void StartClassLibrary() {
         if (!gTimer.iface) IExec->CloseDevice(&gTimer.request->Request);
     }
     if (!gTimer.iface) {
-        EndClassLibrary();
+        CloseTimer();
         return;
     }
     gUniqueValue = uint32_t(pTime::CurrentTime());
 }
 
-void EndClassLibrary() {
+namespace {
+
+void CloseTimer() {
     if (gTimer.iface) {
         IExec->DropInterface(reinterpret_cast<Interface *>(gTimer.iface));
         IExec->CloseDevice(&gTimer.request->Request);
@@ -48,6 +54,13 @@ void EndClassLibrary() {
     if (gTimer.request) IExec->DeleteIORequest(&gTimer.request->Request);
     if (gTimer.port) IExec->DeleteMsgPort(gTimer.port);
     gTimer = Timer();
+}
+
+} // namespace
+
+void EndClassLibrary() {
+    FreeDefaultCallbacks();
+    CloseTimer();
     gLastProbed.device.reset();
     gLastProbed.support = 0;
     gLastProbedDir.device.reset();

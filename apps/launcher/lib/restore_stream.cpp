@@ -26,6 +26,11 @@ template <typename T> T SerialiseFixed(cRestoreStreamBase &stream, bool saving, 
 
 // ---- the bookkeeping ----
 
+namespace {
+// Objects are keyed by their 32-bit address.
+int32_t KeyOf(const void *object) { return int32_t(reinterpret_cast<uintptr_t>(object)); }
+} // namespace
+
 void cRestoreStreamBase::init() {
     savedObjects_.reset();
     loadedObjects_.reset();
@@ -34,8 +39,10 @@ void cRestoreStreamBase::init() {
 
 bool cRestoreStreamBase::open(const char *, bool) {
     currentObjectIndex_ = 0;
-    savedObjects_.reset(new std::unordered_map<const void *, uint32_t>);
-    loadedObjects_.reset(new std::unordered_map<uint32_t, void *>);
+    savedObjects_.reset(new numberSpace_VALUE);
+    savedObjects_->create();
+    loadedObjects_.reset(new numberSpace);
+    loadedObjects_->create(false);
     return true;
 }
 
@@ -49,16 +56,14 @@ Reference cRestoreStreamBase::serialiseReference(bool saving, void *object) {
     if (!saving) object = nullptr;
     if (serialise(*this, saving, object == nullptr)) return {object, true};
     uint32_t index = 0;
-    if (saving) {
-        auto found = savedObjects_->find(object);
-        if (found != savedObjects_->end()) index = found->second;
-    }
+    if (saving) index = savedObjects_->getValue(KeyOf(object), false);
     bool seen = serialise(*this, saving, index != 0);
     if (seen) {
         index = serialise(*this, saving, index);
         if (!saving) {
-            auto found = loadedObjects_->find(index);
-            object = found != loadedObjects_->end() ? found->second : nullptr;
+            object = loadedObjects_->get(int32_t(index), false);
+            // A damaged stream must not restore a reference as NIL.
+            if (!object) RaiseMethod("BUG", "cRestoreStreamBase", "serialiseReference", "unknown object index");
         }
     }
     return {object, seen};
@@ -69,13 +74,13 @@ void cRestoreStreamBase::objectCreationAfter(bool saving, void *object) {
     currentObjectIndex_++;
     const uint32_t current = uint32_t(currentObjectIndex_);
     if (saving) {
-        if (savedObjects_->count(object))
+        if (savedObjects_->getValue(KeyOf(object), false))
             RaiseMethod("BUG", "cRestoreStreamBase", "objectCreationAfter", "object already seen when saving");
-        (*savedObjects_)[object] = current;
+        savedObjects_->setValue(KeyOf(object), current, false);
     } else {
-        if (loadedObjects_->count(current))
+        if (loadedObjects_->get(int32_t(current), false))
             RaiseMethod("BUG", "cRestoreStreamBase", "objectCreationAfter", "object already seen when loading");
-        (*loadedObjects_)[current] = object;
+        loadedObjects_->set(int32_t(current), static_cast<class_base *>(object), false);
     }
     uint32_t index = serialise(*this, saving, current);
     if (!saving && index != current)

@@ -7,10 +7,10 @@
 // afterwards named by its index (1 for the first object announced).
 #include "class_base.h"
 #include "estring.h"
+#include "number_space.h"
 #include <cstdint>
 #include <memory>
 #include <proto/dos.h>
-#include <unordered_map>
 
 namespace classlib {
 
@@ -43,8 +43,8 @@ protected:
 
 private:
     int32_t currentObjectIndex_ = 0;
-    std::unique_ptr<std::unordered_map<const void *, uint32_t>> savedObjects_;
-    std::unique_ptr<std::unordered_map<uint32_t, void *>> loadedObjects_;
+    std::unique_ptr<numberSpace_VALUE> savedObjects_;  // object address -> index, saving
+    std::unique_ptr<numberSpace> loadedObjects_;       // index -> object, loading; not owning
 };
 
 // The value routines. Booleans take one byte (TRUE 0xFF; any other byte than 0 loads as

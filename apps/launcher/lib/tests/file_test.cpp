@@ -173,6 +173,23 @@ TEST_F(File, BytesCutOffByASizeChangeDoNotComeBackInAGap) {
         f->close();
         EXPECT_EQ(HostRead(H("f")), std::string(windowFirst ? "12" : "ab") + std::string(3, char(kPad)) + "Z") << windowFirst;
     }
+    // The same when bytes reach the file before any flush, by a window move or a long
+    // write past the cut: the file is cut first.
+    for (bool longWrite : {false, true}) {
+        HostWrite(H("g"), std::string(100, 'o'));
+        auto f = Open("Work:/g");
+        f->setSize(10);
+        f->setPosition(520000);
+        f->write("W", 1, 0, false);  // a window of its own, after the cut
+        std::string big(600000, 'L');
+        f->setPosition(1100000);
+        if (longWrite) f->write(big.data(), int64_t(big.size()), 0, false);
+        else f->write("M", 1, 0, false);  // moves the window: "W" goes to the file
+        std::string head = HostRead(H("g")).substr(0, 100);
+        EXPECT_EQ(head, std::string(10, 'o') + std::string(90, char(kPad))) << longWrite;
+        f->close();
+        EXPECT_EQ(HostRead(H("g")).substr(0, 100), head) << longWrite;
+    }
 }
 
 TEST_F(File, ChecksRaiseBeforeAnythingChanges) {

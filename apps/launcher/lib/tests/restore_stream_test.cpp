@@ -125,6 +125,12 @@ TEST_F(RestoreStream, AFileThatDoesNotMatchItsReaderRaises) {
     EXPECT_RAISES(l->objectCreationAfter(false, &n), "BUG", "cRestoreStreamBase.objectCreationAfter(); objectIndex<>currentObjectIndex");
     l->close();
 
+    // A reference to an object the stream never announced is refused, not restored as NIL.
+    HostWrite(H("dangling"), Bytes({0x00, 0xFF, 0, 0, 0, 5}));
+    auto d = Stream("Work:dangling", false);
+    EXPECT_RAISES(d->serialiseReference(false, nullptr), "BUG", "cRestoreStreamBase.serialiseReference(); unknown object index");
+    d->close();
+
     // A string whose characters run past its stored maximum does not overrun it.
     HostWrite(H("long"), Bytes({0x00, 0, 0, 0, 2, 'a', 'b', 'c', 0}));
     auto t = Stream("Work:long", false);
