@@ -109,7 +109,7 @@ bool SetDisplayHook(Object *, void *data, ULONG v) {
 }
 
 // The value passed on is the entry made active, or dropped when it already is.
-UBYTE SetActive(Object *obj, void *data, TagItem *t) {
+UBYTE StoreActive(Object *obj, void *data, TagItem *t) {
     KEL_ListData *d = ListOf(data);
     const LONG active = ResolveActive(obj, LONG(t->ti_Data));
     if (active == d->ld_Active) return kel::attr::Drop;
@@ -118,14 +118,14 @@ UBYTE SetActive(Object *obj, void *data, TagItem *t) {
     return kel::attr::NoRedraw;
 }
 // The count, announced once for each change of it.
-UBYTE SetEntries(Object *, void *data, TagItem *t) {
+UBYTE StoreEntries(Object *, void *data, TagItem *t) {
     KEL_ListData *d = ListOf(data);
     t->ti_Data = ULONG(d->ld_Store->ls_Count);
     if (d->ld_Store->ls_Count == d->ld_EntriesAnnounced) return kel::attr::Drop;
     d->ld_EntriesAnnounced = d->ld_Store->ls_Count;
     return kel::attr::NoRedraw;
 }
-UBYTE SetTopPixel(Object *obj, void *data, TagItem *t) {
+UBYTE StoreTopPixel(Object *obj, void *data, TagItem *t) {
     KEL_ListData *d = ListOf(data);
     LONG top = LONG(t->ti_Data);
     const LONG max = TopPixelLimit(obj);
@@ -187,7 +187,7 @@ constexpr UBYTE kJump = 8;
 using kel::attr::Own;
 constexpr kel::attr::Attribute kAttributes[] = {
     KEL_ATTR(KELA_List_Active, KEL_ListData, ld_Active, Long, IG),
-    Own(KELA_List_Active, kel::attr::S, nullptr, nullptr, kel::attr::Update | kJump).WithStore(SetActive),
+    Own(KELA_List_Active, kel::attr::S, nullptr, nullptr, kel::attr::Update | kJump).WithStore(StoreActive),
     KEL_ATTR(KELA_List_Format, KEL_ListData, ld_Format, Long, IG),
     Own(KELA_List_Format, kel::attr::S, SetFormatAndRedraw, nullptr),
     KEL_ATTR(KELA_List_Title, KEL_ListData, ld_Title, Long, IG),
@@ -203,8 +203,8 @@ constexpr kel::attr::Attribute kAttributes[] = {
     Own(KELA_List_CompareHook, kel::attr::S, SetCompareHook, nullptr),
     Own(KELA_List_DisplayHook, kel::attr::IS, SetDisplayHook, nullptr),
     Own(KELA_List_Entries, kel::attr::G, nullptr, GetEntries),
-    Own(KELA_List_Entries, kel::attr::S, nullptr, nullptr).WithStore(SetEntries),
-    Own(KELA_List_TopPixel, kel::attr::S, nullptr, nullptr, kel::attr::Update).WithStore(SetTopPixel),
+    Own(KELA_List_Entries, kel::attr::S, nullptr, nullptr).WithStore(StoreEntries),
+    Own(KELA_List_TopPixel, kel::attr::S, nullptr, nullptr, kel::attr::Update).WithStore(StoreTopPixel),
     KEL_ATTR(KELA_List_TopPixel, KEL_ListData, ld_TopPixel, Long, G),
     KEL_ATTR(KELA_List_LeftPixel, KEL_ListData, ld_LeftPixel, Long, SG, kel::attr::Update),
     KEL_ATTR(KELA_List_Quiet, KEL_ListData, ld_Quiet, Bool16, S, kel::attr::NoRedraw, 0, true).WithSet(SetQuiet),
