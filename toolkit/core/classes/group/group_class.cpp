@@ -60,12 +60,6 @@ constexpr ULONG kSuperOnlyMethods[] = {
     KELM_Notify_GetSettingsClassID, KELM_Area_CreateDragImage, KELM_Area_DragReport, KELM_Area_Hittest,
 };
 
-template <size_t N> bool In(const ULONG (&table)[N], ULONG id) {
-    for (ULONG v : table)
-        if (v == id) return true;
-    return false;
-}
-
 LONG ClampLines(ULONG v) { return v == 0 ? 1 : v > ULONG(kMaxLines) ? kMaxLines : LONG(v); }
 void SetMode(KEL_GroupData *g, ULONG mode) { g->gd_Flags = (g->gd_Flags & ~ULONG(KELGDF_MODEMASK)) | (mode << KELGDF_MODESHIFT); }
 void SetBit(KEL_GroupData *g, ULONG bit, bool on) {
@@ -288,7 +282,7 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
         } else if (tag == KELA_Area_Disabled) {
             SetDisabled(cl, obj, t->ti_Data);
             t->ti_Tag = TAG_IGNORE;
-        } else if (In(kOwnSetAttributes, tag)) {
+        } else if (kel::attr::Listed(kOwnSetAttributes, tag)) {
             TagItem one[] = {{tag, t->ti_Data}, {TAG_DONE, 0}};
             SetOnSuper(cl, obj, one);
             t->ti_Tag = TAG_IGNORE;
@@ -309,7 +303,7 @@ ULONG Get(KELP_Class *, Object *obj, Msg msg) {
     const ULONG id = get->opg_AttrID;
     if (const kel::attr::Attribute *a = kel::attr::FindGot(kAttributes, id))
         return kel::attr::AnswerRow(*a, obj, g, get->opg_Storage);
-    if (In(kOwnGetAttributes, id) || (g->gd_Flags & KELGDF_ASKMYSELF)) return m_Area_GET(AreaClass, obj, msg);
+    if (kel::attr::Listed(kOwnGetAttributes, id) || (g->gd_Flags & KELGDF_ASKMYSELF)) return m_Area_GET(AreaClass, obj, msg);
     for (Object *c = FirstChild(obj); c; c = NextChild(c))
         if (kel::DoMethodA(c, msg)) return 1;
     return m_Area_GET(AreaClass, obj, msg);
@@ -400,7 +394,7 @@ ULONG GroupDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Group_FindExtraTitle:
     case KELM_Listview_Check: return 0;
     }
-    if (In(kSuperOnlyMethods, msg->MethodID)) return m_Group_Super(cl, obj, msg);
+    if (kel::attr::Listed(kSuperOnlyMethods, msg->MethodID)) return m_Group_Super(cl, obj, msg);
     ForEachChild(obj, [&](Object *c) { kel::DoMethodA(c, msg); });
     return kel::DoSuper(cl, obj, msg);
 }

@@ -92,7 +92,7 @@ constexpr Attribute Own(ULONG id, UBYTE when, bool (*set)(Object *, void *, ULON
     return {id, 0, Field::None, when, redraw, 0, false, set, got};
 }
 
-// Whether id is one of a list of attributes a class routes alike.
+// Whether id is one of a list of ids (attributes or methods) a class routes alike.
 inline bool Listed(std::span<const ULONG> ids, ULONG id) {
     for (ULONG v : ids)
         if (v == id) return true;
