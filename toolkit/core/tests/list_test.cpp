@@ -736,6 +736,31 @@ TEST_F(ListTest, ActiveSetIsLimited) {
     EXPECT_EQ(LONG(Get(empty, KELA_List_Active)), -1);
 }
 
+// What a set resolves is what the notifications carry; a set to the value the list
+// already has is not heard at all.
+TEST_F(ListTest, NotificationsCarryTheResolvedValue) {
+    Object *l = ListOf({"a", "b", "c"});
+    Watch(l, KELA_List_Active);
+    Taken();
+    const struct {
+        LONG asked;
+        std::vector<LONG> heard;
+    } cases[] = {
+        {-3, {2}},  // the last entry
+        {2, {}},    // already active
+        {-4, {1}},  // the one before
+        {15, {2}},  // limited to the last entry
+        {-2, {0}},  // the first entry
+        {-2, {}},
+    };
+    for (const auto &c : cases) {
+        Set(l, {{KELA_List_Active, ULONG(c.asked)}});
+        EXPECT_EQ(Heard(Taken(), KELA_List_Active), c.heard) << "asked " << c.asked;
+    }
+    EXPECT_EQ(Get(l, KELA_List_Active), 0u);
+    DisposeWatchers();
+}
+
 } // namespace
 
 namespace {

@@ -56,57 +56,147 @@ void ReplaceMenustrip(ApplicationData *d, Object *strip) {
     d->menustrip = strip;
 }
 
-// Reads the creation tags in order; answers 0 or the reason creation fails.
-LONG ReadCreationTags(ApplicationData *d, const TagItem *tags, bool *iconify) {
+void SetRexxString(ApplicationData *d, CONST_STRPTR text) {
+    PoolFree(d->pool, d->rexxString);
+    d->rexxString = text ? PoolCopy(d->pool, text) : nullptr;
+}
+
+ApplicationData *App(void *data) { return static_cast<ApplicationData *>(data); }
+const ApplicationData *App(const void *data) { return static_cast<const ApplicationData *>(data); }
+
+// What creation reads beside the instance data: the texts, kept in the pool, the first
+// reason creation fails, and whether to start iconified.
+struct Creation {
+    ApplicationData *d;
     LONG error = 0;
-    const TagItem *cursor = tags;
-    auto copy = [&](STRPTR *field, ULONG extra) {
-        return [=, &error](CONST_STRPTR text) {
-            PoolFree(d->pool, *field);
-            *field = text ? PoolCopy(d->pool, text, extra) : nullptr;
-            if (text && !*field) error = error ? error : kNoMemory;
-        };
-    };
-    while (const TagItem *t = tavro::NextTag(&cursor)) {
-        ULONG v = t->ti_Data;
-        auto text = reinterpret_cast<CONST_STRPTR>(v);
-        switch (t->ti_Tag) {
-        case KELA_Application_Base: copy(&d->base, kBaseSuffixRoom)(text); break;
-        case KELA_Application_Title: copy(&d->title, 0)(text); break;
-        case KELA_Application_Version: copy(&d->versionString, 0)(text); break;
-        case KELA_Application_Copyright: copy(&d->copyright, 0)(text); break;
-        case KELA_Application_Author: copy(&d->author, 0)(text); break;
-        case KELA_Application_Description: copy(&d->description, 0)(text); break;
-        case KELA_Application_Window:
-            if (!v) error = kNullWindow;
-            break;
-        case KELA_Application_Menustrip: ReplaceMenustrip(d, reinterpret_cast<Object *>(v)); break;
-        case KELA_Application_Menu:
-            d->menu = reinterpret_cast<const void *>(v);
-            if (v) {
-                const ULONG params[] = {v, 0};
-                ReplaceMenustrip(d, KEL_MakeObjectA(KELO_MenustripNM, params));
-            }
-            break;
-        case KELA_Application_SingleTask: d->singleTask = v != 0; break;
-        case KELA_Application_UseCommodities: d->useCommodities = v != 0; break;
-        case KELA_Application_BrokerPri: d->brokerPri = LONG(BYTE(v & 0xff)); break;
-        case KELA_Application_BrokerHook: d->brokerHook = reinterpret_cast<Hook *>(v); break;
-        case KELA_Application_Active: d->brokerActive = v != 0; break;
-        case KELA_Application_UseRexx: d->useRexx = v != 0; break;
-        case KELA_Application_RexxHook: d->rexxHook = reinterpret_cast<Hook *>(v); break;
-        case KELA_Application_Commands: d->commands = reinterpret_cast<const KEL_Command *>(v); break;
-        case KELA_Application_Iconified: *iconify = v != 0; break;
-        case KELA_Application_DiskObject: d->diskObject = reinterpret_cast<APTR>(v); break;
-        case KELA_Application_IconTitle: d->iconTitle = text; break;
-        case KELA_Application_HideOnly: d->hideOnly = v != 0; break;
-        case KELA_Application_DropObject: d->dropObject = reinterpret_cast<Object *>(v); break;
-        case KELA_Application_HelpFile:
-        case KELA_Application_HelpFile2: d->helpFile = text; break;
-        case KELA_Application_SettingsParam: d->settingsParam = v; break;
-        }
+    bool iconify = false;
+};
+template <STRPTR ApplicationData::*field, ULONG extra> bool CopyText(Object *, void *data, ULONG v) {
+    auto *c = static_cast<Creation *>(data);
+    const auto text = reinterpret_cast<CONST_STRPTR>(v);
+    PoolFree(c->d->pool, c->d->*field);
+    c->d->*field = text ? PoolCopy(c->d->pool, text, extra) : nullptr;
+    if (text && !(c->d->*field) && !c->error) c->error = kNoMemory;
+    return true;
+}
+bool CheckWindow(Object *, void *data, ULONG v) {
+    if (!v) static_cast<Creation *>(data)->error = kNullWindow;
+    return true;
+}
+constexpr kel::attr::Attribute kCreation[] = {
+    kel::attr::Own(KELA_Application_Base, kel::attr::I, CopyText<&ApplicationData::base, kBaseSuffixRoom>, nullptr),
+    kel::attr::Own(KELA_Application_Title, kel::attr::I, CopyText<&ApplicationData::title, 0>, nullptr),
+    kel::attr::Own(KELA_Application_Version, kel::attr::I, CopyText<&ApplicationData::versionString, 0>, nullptr),
+    kel::attr::Own(KELA_Application_Copyright, kel::attr::I, CopyText<&ApplicationData::copyright, 0>, nullptr),
+    kel::attr::Own(KELA_Application_Author, kel::attr::I, CopyText<&ApplicationData::author, 0>, nullptr),
+    kel::attr::Own(KELA_Application_Description, kel::attr::I, CopyText<&ApplicationData::description, 0>, nullptr),
+    kel::attr::Own(KELA_Application_Window, kel::attr::I, CheckWindow, nullptr),
+    KEL_ATTR(KELA_Application_Iconified, Creation, iconify, Bool, I),
+};
+
+bool SetMenustrip(Object *, void *data, ULONG v) {
+    ReplaceMenustrip(App(data), reinterpret_cast<Object *>(v));
+    return true;
+}
+// A menu description becomes a strip of its own.
+bool SetMenu(Object *, void *data, ULONG v) {
+    App(data)->menu = reinterpret_cast<const void *>(v);
+    if (v) {
+        const ULONG params[] = {v, 0};
+        ReplaceMenustrip(App(data), KEL_MakeObjectA(KELO_MenustripNM, params));
     }
-    return error;
+    return true;
+}
+bool SetBrokerPri(Object *, void *data, ULONG v) {
+    App(data)->brokerPri = LONG(BYTE(v & 0xff));
+    return true;
+}
+bool SetActive(Object *, void *data, ULONG v) {
+    ApplicationData *d = App(data);
+    d->brokerActive = v != 0;
+    if (d->broker) ICommodities->ActivateCxObj(d->broker, d->brokerActive);
+    return true;
+}
+bool SetRexxStringRow(Object *, void *data, ULONG v) {
+    SetRexxString(App(data), reinterpret_cast<CONST_STRPTR>(v));
+    return true;
+}
+bool SetIconified(Object *obj, void *data, ULONG v) {
+    if (!v) UnIconify(obj, true);
+    else if (!App(data)->iconified) Iconify(obj);
+    return true;
+}
+bool SetIconTitleRow(Object *, void *data, ULONG v) {
+    SetIconTitle(App(data), reinterpret_cast<CONST_STRPTR>(v));
+    return true;
+}
+template <ULONG windowAttr> bool SetOnWindows(Object *, void *data, ULONG v) {
+    SetWindowsAttr(App(data), windowAttr, v);
+    return true;
+}
+
+bool GetWindowList(Object *, const void *data, ULONG *store) {
+    return *store = reinterpret_cast<ULONG>(&App(data)->windows), true;
+}
+bool GetPubScreenName(Object *, const void *data, ULONG *store) {
+    return *store = App(data)->configStructure[36 - 1], true;
+}
+bool GetInstance(Object *, const void *data, ULONG *store) { return *store = reinterpret_cast<ULONG>(data), true; }
+
+using kel::attr::Own;
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Application_Base, ApplicationData, base, Long, G),
+    KEL_ATTR(KELA_Application_Title, ApplicationData, title, Long, G),
+    KEL_ATTR(KELA_Application_Version, ApplicationData, versionString, Long, G),
+    KEL_ATTR(KELA_Application_Copyright, ApplicationData, copyright, Long, G),
+    KEL_ATTR(KELA_Application_Author, ApplicationData, author, Long, G),
+    KEL_ATTR(KELA_Application_Description, ApplicationData, description, Long, G),
+    KEL_ATTR(KELA_Application_Menustrip, ApplicationData, menustrip, Long, IG).WithSet(SetMenustrip),
+    KEL_ATTR(KELA_Application_Menu, ApplicationData, menu, Long, IG).WithSet(SetMenu),
+    KEL_ATTR(KELA_Application_SingleTask, ApplicationData, singleTask, Bool, I),
+    KEL_ATTR(KELA_Application_UseCommodities, ApplicationData, useCommodities, Bool, I),
+    Own(KELA_Application_BrokerPri, kel::attr::I, SetBrokerPri, nullptr),
+    KEL_ATTR(KELA_Application_UseRexx, ApplicationData, useRexx, Bool, I),
+    KEL_ATTR(KELA_Application_HideOnly, ApplicationData, hideOnly, Bool, I),
+    KEL_ATTR(KELA_Application_DoubleStart, ApplicationData, doubleStart, Bool, SG),
+    KEL_ATTR(KELA_Application_BrokerHook, ApplicationData, brokerHook, Long, ISG),
+    KEL_ATTR(KELA_Application_BrokerPort, ApplicationData, brokerPort, Long, G),
+    KEL_ATTR(KELA_Application_Broker, ApplicationData, broker, Long, G),
+    KEL_ATTR(KELA_Application_Active, ApplicationData, brokerActive, Bool, IG),
+    KEL_ATTR(KELA_Application_Active, ApplicationData, brokerActive, Bool, S).WithSet(SetActive),
+    KEL_ATTR(KELA_Application_RexxHook, ApplicationData, rexxHook, Long, ISG),
+    KEL_ATTR(KELA_Application_Commands, ApplicationData, commands, Long, ISG),
+    Own(KELA_Application_RexxString, kel::attr::S, SetRexxStringRow, nullptr),
+    KEL_ATTR(KELA_Application_RexxMsg, ApplicationData, rexxMsg, Long, G),
+    KEL_ATTR(KELA_Application_Iconified, ApplicationData, iconified, Bool, SG).WithSet(SetIconified),
+    KEL_ATTR(KELA_Application_DiskObject, ApplicationData, diskObject, Long, ISG),
+    KEL_ATTR(KELA_Application_IconTitle, ApplicationData, iconTitle, Long, IG),
+    KEL_ATTR(KELA_Application_IconTitle, ApplicationData, iconTitle, Long, S).WithSet(SetIconTitleRow),
+    KEL_ATTR(KELA_Application_DropObject, ApplicationData, dropObject, Long, ISG),
+    KEL_ATTR(KELA_Application_HelpFile, ApplicationData, helpFile, Long, ISG),
+    KEL_ATTR(KELA_Application_HelpFile2, ApplicationData, helpFile, Long, ISG),
+    KEL_ATTR(KELA_Application_MenuAction, ApplicationData, menuAction, Long, SG),
+    KEL_ATTR(KELA_Application_MenuWindow, ApplicationData, menuWindow, Long, G),
+    Own(KELA_Application_Sleep, kel::attr::S, SetOnWindows<KELA_Window_Sleep>, nullptr),
+    Own(KELA_Application_SleepKeepTracking, kel::attr::S, SetOnWindows<KELA_Window_SleepKeepTracking>, nullptr),
+    KEL_ATTR(KELA_Application_ForceQuit, ApplicationData, forceQuit, Bool, SG),
+    KEL_ATTR(KELA_Application_SettingsParam, ApplicationData, settingsParam, Long, ISG),
+    KEL_ATTR(KELA_Application_SpareWord, ApplicationData, spareWord, Long, SG),
+    KEL_ATTR(KELA_Application_MoveDelay, ApplicationData, moveDelay, Long, G),
+    KEL_ATTR(KELA_Application_Port, ApplicationData, port, Long, G),
+    KEL_ATTR(KELA_Application_Task, ApplicationData, task, Long, G),
+    Own(KELA_Application_WindowList, kel::attr::G, nullptr, GetWindowList),
+    Own(KELA_Application_PubScreenName, kel::attr::G, nullptr, GetPubScreenName),
+    Own(KELA_Application_Instance, kel::attr::G, nullptr, GetInstance),
+};
+
+// Reads the creation tags in order; answers 0 or the reason creation fails.
+LONG ReadCreationTags(Object *obj, ApplicationData *d, const TagItem *tags, bool *iconify) {
+    Creation c{d};
+    kel::attr::Apply(kCreation, obj, &c, tags, kel::attr::I);
+    kel::attr::Apply(kAttributes, obj, d, tags, kel::attr::I);
+    *iconify = c.iconify;
+    return c.error;
 }
 
 LONG FillDefaults(ApplicationData *d) {
@@ -258,91 +348,10 @@ ULONG FindObject(KELP_Class *cl, Object *obj, Msg msg) {
     return found ? found : kel::DoSuper(cl, obj, msg);
 }
 
-void SetRexxString(ApplicationData *d, CONST_STRPTR text) {
-    PoolFree(d->pool, d->rexxString);
-    d->rexxString = text ? PoolCopy(d->pool, text) : nullptr;
-}
-
 ULONG Set(KELP_Class *cl, Object *obj, struct opSet *msg) {
-    ApplicationData *d = AppData(obj);
-    const TagItem *cursor = msg->ops_AttrList;
-    while (const TagItem *t = tavro::NextTag(&cursor)) {
-        ULONG v = t->ti_Data;
-        switch (t->ti_Tag) {
-        case KELA_Application_BrokerHook: d->brokerHook = reinterpret_cast<Hook *>(v); break;
-        case KELA_Application_Active:
-            d->brokerActive = v != 0;
-            if (d->broker) ICommodities->ActivateCxObj(d->broker, d->brokerActive);
-            break;
-        case KELA_Application_RexxHook: d->rexxHook = reinterpret_cast<Hook *>(v); break;
-        case KELA_Application_Commands: d->commands = reinterpret_cast<const KEL_Command *>(v); break;
-        case KELA_Application_RexxString: SetRexxString(d, reinterpret_cast<CONST_STRPTR>(v)); break;
-        case KELA_Application_Iconified:
-            if (!v) UnIconify(obj, true);
-            else if (!d->iconified) Iconify(obj);
-            break;
-        case KELA_Application_DiskObject: d->diskObject = reinterpret_cast<APTR>(v); break;
-        case KELA_Application_IconTitle: SetIconTitle(d, reinterpret_cast<CONST_STRPTR>(v)); break;
-        case KELA_Application_DropObject: d->dropObject = reinterpret_cast<Object *>(v); break;
-        case KELA_Application_HelpFile:
-        case KELA_Application_HelpFile2: d->helpFile = reinterpret_cast<CONST_STRPTR>(v); break;
-        case KELA_Application_MenuAction: d->menuAction = v; break;
-        case KELA_Application_Sleep: SetWindowsAttr(d, KELA_Window_Sleep, v); break;
-        case KELA_Application_SleepKeepTracking: SetWindowsAttr(d, KELA_Window_SleepKeepTracking, v); break;
-        case KELA_Application_ForceQuit: d->forceQuit = v != 0; break;
-        case KELA_Application_SettingsParam: d->settingsParam = v; break;
-        case KELA_Application_SpareWord: d->spareWord = v; break;
-        case KELA_Application_DoubleStart: d->doubleStart = v != 0; break;
-        }
-    }
+    kel::attr::Apply(kAttributes, obj, AppData(obj), msg->ops_AttrList, kel::attr::S);
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
-
-bool GetWindowList(Object *, const void *data, ULONG *store) {
-    return *store = reinterpret_cast<ULONG>(&static_cast<const ApplicationData *>(data)->windows), true;
-}
-bool GetPubScreenName(Object *, const void *data, ULONG *store) {
-    return *store = static_cast<const ApplicationData *>(data)->configStructure[36 - 1], true;
-}
-bool GetInstance(Object *, const void *data, ULONG *store) { return *store = reinterpret_cast<ULONG>(data), true; }
-
-// The answers of a get; creation and set stay with the code above, which has more to do
-// for most of them than store a field.
-constexpr kel::attr::Attribute kAttributes[] = {
-    KEL_ATTR(KELA_Application_Base, ApplicationData, base, Long, G),
-    KEL_ATTR(KELA_Application_Title, ApplicationData, title, Long, G),
-    KEL_ATTR(KELA_Application_Version, ApplicationData, versionString, Long, G),
-    KEL_ATTR(KELA_Application_Copyright, ApplicationData, copyright, Long, G),
-    KEL_ATTR(KELA_Application_Author, ApplicationData, author, Long, G),
-    KEL_ATTR(KELA_Application_Description, ApplicationData, description, Long, G),
-    KEL_ATTR(KELA_Application_Menustrip, ApplicationData, menustrip, Long, G),
-    KEL_ATTR(KELA_Application_Menu, ApplicationData, menu, Long, G),
-    KEL_ATTR(KELA_Application_DoubleStart, ApplicationData, doubleStart, Bool, G),
-    KEL_ATTR(KELA_Application_BrokerHook, ApplicationData, brokerHook, Long, G),
-    KEL_ATTR(KELA_Application_BrokerPort, ApplicationData, brokerPort, Long, G),
-    KEL_ATTR(KELA_Application_Broker, ApplicationData, broker, Long, G),
-    KEL_ATTR(KELA_Application_Active, ApplicationData, brokerActive, Bool, G),
-    KEL_ATTR(KELA_Application_RexxHook, ApplicationData, rexxHook, Long, G),
-    KEL_ATTR(KELA_Application_Commands, ApplicationData, commands, Long, G),
-    KEL_ATTR(KELA_Application_RexxMsg, ApplicationData, rexxMsg, Long, G),
-    KEL_ATTR(KELA_Application_Iconified, ApplicationData, iconified, Bool, G),
-    KEL_ATTR(KELA_Application_DiskObject, ApplicationData, diskObject, Long, G),
-    KEL_ATTR(KELA_Application_IconTitle, ApplicationData, iconTitle, Long, G),
-    KEL_ATTR(KELA_Application_DropObject, ApplicationData, dropObject, Long, G),
-    KEL_ATTR(KELA_Application_HelpFile, ApplicationData, helpFile, Long, G),
-    KEL_ATTR(KELA_Application_HelpFile2, ApplicationData, helpFile, Long, G),
-    KEL_ATTR(KELA_Application_MenuAction, ApplicationData, menuAction, Long, G),
-    KEL_ATTR(KELA_Application_MenuWindow, ApplicationData, menuWindow, Long, G),
-    KEL_ATTR(KELA_Application_ForceQuit, ApplicationData, forceQuit, Bool, G),
-    KEL_ATTR(KELA_Application_SettingsParam, ApplicationData, settingsParam, Long, G),
-    KEL_ATTR(KELA_Application_SpareWord, ApplicationData, spareWord, Long, G),
-    KEL_ATTR(KELA_Application_MoveDelay, ApplicationData, moveDelay, Long, G),
-    KEL_ATTR(KELA_Application_Port, ApplicationData, port, Long, G),
-    KEL_ATTR(KELA_Application_Task, ApplicationData, task, Long, G),
-    kel::attr::Own(KELA_Application_WindowList, kel::attr::G, nullptr, GetWindowList),
-    kel::attr::Own(KELA_Application_PubScreenName, kel::attr::G, nullptr, GetPubScreenName),
-    kel::attr::Own(KELA_Application_Instance, kel::attr::G, nullptr, GetInstance),
-};
 
 ULONG Get(KELP_Class *cl, Object *obj, struct opGet *msg) {
     if (kel::attr::Answer(kAttributes, cl, obj, AppData(obj), msg->opg_AttrID, msg->opg_Storage)) return 1;
@@ -412,7 +421,7 @@ ULONG ApplicationNew(KELP_Class *cl, Object *obj, struct opSet *msg) {
     d->pool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_SHARED | MEMF_CLEAR, ASOPOOL_Puddle, 2048,
                                         ASOPOOL_Threshold, 1024, ASOPOOL_Name, "Application.kel pool", TAG_DONE);
     if (!d->pool) return fail(kNoMemory);
-    error = ReadCreationTags(d, tags, &iconify);
+    error = ReadCreationTags(obj, d, tags, &iconify);
     tagsRead = true;
     if (LONG e = FillDefaults(d)) error = error ? error : e;
     if (error) return fail(error);

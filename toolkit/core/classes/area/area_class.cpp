@@ -56,154 +56,6 @@ bool GetPointerObject(Object *obj, const void *, ULONG *store) {
     return *store = shown && pointed == reinterpret_cast<ULONG>(obj) ? pointed : 0, true;
 }
 
-using kel::attr::Own;
-constexpr UBYTE kNone = kel::attr::NoRedraw;
-#define AREA_FLAG(id, word, bit, when, ...) KEL_ATTR(id, KEL_AreaData, word, Bit, when, kNone, bit __VA_OPT__(, ) __VA_ARGS__)
-
-// The flag rows are stored here on creation and set, the redraw they take is Set's; the
-// other rows are stored by StoreCommon and Set, which have more to do for them.
-constexpr kel::attr::Attribute kAttributes[] = {
-    AREA_FLAG(KELA_Area_TabbedTitle, mad_Flags, KELADF_TABBEDTITLE, ISG).WithGot(GetTabbedTitle),
-    AREA_FLAG(KELA_Area_NoHorizFrame, mad_Flags, KELADF_NOHORIZFRAME, I),
-    AREA_FLAG(KELA_Area_Disabled, mad_Flags, KELADF_DISABLED, ISG, true),
-    AREA_FLAG(KELA_Area_Selected, mad_Flags, KELADF_SELECTED, ISG, true).WithGot(GetInputState<KELADF_SELECTED>),
-    AREA_FLAG(KELA_Area_Pressed, mad_Flags, KELADF_PRESSED, SG, true).WithGot(GetInputState<KELADF_PRESSED>),
-    AREA_FLAG(KELA_Area_Draggable, mad_Flags, KELADF_DRAGGABLE, ISG),
-    AREA_FLAG(KELA_Area_CycleChain, mad_Flags, KELADF_CYCLECHAIN, ISG),
-    AREA_FLAG(KELA_Area_CustomBackfill, mad_Flags, KELADF_CUSTOMBACKFILL, ISG),
-    AREA_FLAG(KELA_Area_SelectedFrame, mad_Flags, KELADF_SELECTEDFRAME, IS),
-    AREA_FLAG(KELA_Area_FillOnUpdate, mad_Flags, KELADF_FILLONUPDATE, IS, true),
-    AREA_FLAG(KELA_Area_Visible, mad_Flags, KELADF_VISIBLE, ISG, true),
-    AREA_FLAG(KELA_Area_DropTarget, mad_Flags, KELADF_DROPTARGET, ISG),
-    AREA_FLAG(KELA_Area_LayoutFlag, mad_Flags2, KELADF2_LAYOUTFLAG, ISG).WithGot(GetLayoutFlag),
-    AREA_FLAG(KELA_Area_DoubleBuffer, mad_Flags2, KELADF2_DOUBLEBUFFER, ISG),
-    AREA_FLAG(KELA_Area_Floating, mad_Flags2, KELADF2_FLOATING, ISG),
-    AREA_FLAG(KELA_Area_DoubleBufferOption, mad_Flags2, KELADF2_DOUBLEBUFFEROPTION, ISG),
-    KEL_ATTR(KELA_Area_Background, KEL_AreaData, mad_BackgroundSpec, Long, ISG),
-    KEL_ATTR(KELA_Area_Font, KEL_AreaData, mad_FontSetting, Long, ISG),
-    Own(KELA_Area_Frame, kel::attr::ISG, nullptr, GetFrame),
-    KEL_ATTR(KELA_Area_FrameTitle, KEL_AreaData, mad_FrameTitle, Long, ISG),
-    KEL_ATTR(KELA_Area_InnerLeft, KEL_AreaData, mad_InnerLeft, Byte, ISG),
-    KEL_ATTR(KELA_Area_InnerTop, KEL_AreaData, mad_InnerTop, Byte, ISG),
-    KEL_ATTR(KELA_Area_InnerRight, KEL_AreaData, mad_InnerRight, Byte, ISG),
-    KEL_ATTR(KELA_Area_InnerBottom, KEL_AreaData, mad_InnerBottom, Byte, ISG),
-    KEL_ATTR(KELA_Area_InnerOffsetLeft, KEL_AreaData, mad_AddLeft, Byte, G),
-    KEL_ATTR(KELA_Area_InnerOffsetTop, KEL_AreaData, mad_AddTop, Byte, G),
-    KEL_ATTR(KELA_Area_Left, KEL_AreaData, mad_Left, Word, G),
-    KEL_ATTR(KELA_Area_Top, KEL_AreaData, mad_Top, Word, G),
-    KEL_ATTR(KELA_Area_Width, KEL_AreaData, mad_Width, Word, G),
-    KEL_ATTR(KELA_Area_Height, KEL_AreaData, mad_Height, Word, G),
-    Own(KELA_Area_Right, kel::attr::G, nullptr, GetRight),
-    Own(KELA_Area_Bottom, kel::attr::G, nullptr, GetBottom),
-    KEL_ATTR(KELA_Area_HorizWeight, KEL_AreaData, mad_HorizWeight, Word, ISG),
-    KEL_ATTR(KELA_Area_VertWeight, KEL_AreaData, mad_VertWeight, Word, ISG),
-    KEL_ATTR(KELA_Area_HorizGroupValue, KEL_AreaData, mad_HorizGroupValue, Word, ISG),
-    KEL_ATTR(KELA_Area_VertGroupValue, KEL_AreaData, mad_VertGroupValue, Word, ISG),
-    KEL_ATTR(KELA_Area_ShortHelp, KEL_AreaData, mad_ShortHelp, Long, ISG),
-    KEL_ATTR(KELA_Area_ContextMenu, KEL_AreaData, mad_ContextMenu, Long, ISG),
-    Own(KELA_Area_ContextMenuTrigger, kel::attr::G, nullptr, GetNothing),
-    KEL_ATTR(KELA_Area_InputMode, KEL_AreaData, mad_InputMode, Byte, ISG),
-    KEL_ATTR(KELA_Area_ControlChar, KEL_AreaData, mad_ControlChar, UByte, ISG),
-    KEL_ATTR(KELA_Area_TrackPointer, KEL_AreaData, mad_TrackPointer, UByte, ISG),
-    KEL_ATTR(KELA_Area_PointerInside, KEL_AreaData, mad_PointerInside, UByte, ISG),
-    Own(KELA_Area_WindowObject, kel::attr::G, nullptr, GetWindowObject),
-    Own(KELA_Area_Window, kel::attr::G, nullptr, GetWindow),
-    Own(KELA_Area_PointerObject, kel::attr::G, nullptr, GetPointerObject),
-};
-#undef AREA_FLAG
-
-// A flag row of the table, or null.
-const kel::attr::Attribute *FlagAttributeOf(ULONG attr) {
-    const kel::attr::Attribute *f = kel::attr::Find(kAttributes, attr);
-    return f && f->field == kel::attr::Field::Bit ? f : nullptr;
-}
-
-// The byte-sized attributes, stored as their low 8 bits.
-BYTE *InnerSpacing(KEL_AreaData *a, ULONG attr, ULONG *explicitBit) {
-    switch (attr) {
-    case KELA_Area_InnerLeft: *explicitBit = KELADF_INNERLEFT; return &a->mad_InnerLeft;
-    case KELA_Area_InnerTop: *explicitBit = KELADF_INNERTOP; return &a->mad_InnerTop;
-    case KELA_Area_InnerRight: *explicitBit = KELADF_INNERRIGHT; return &a->mad_InnerRight;
-    case KELA_Area_InnerBottom: *explicitBit = KELADF_INNERBOTTOM; return &a->mad_InnerBottom;
-    }
-    return nullptr;
-}
-
-// The attributes creation and set store alike. Returns false for a tag that is not one.
-bool StoreCommon(Object *obj, const TagItem *t) {
-    KEL_AreaData *a = Data(obj);
-    const ULONG v = t->ti_Data;
-    ULONG explicitBit = 0;
-    if (BYTE *spacing = InnerSpacing(a, t->ti_Tag, &explicitBit)) {
-        *spacing = BYTE(v);
-        a->mad_Flags |= explicitBit;
-        return true;
-    }
-    switch (t->ti_Tag) {
-    case KELA_Area_Background: a->mad_BackgroundSpec = v; return true;
-    case KELA_Area_Font: a->mad_FontSetting = v; return true;
-    case KELA_Area_Frame: a->mad_Frame = v; return true;
-    case KELA_Area_FrameTitle: a->mad_FrameTitle = v; return true;
-    case KELA_Area_HorizWeight: a->mad_HorizWeight = WORD(v); return true;
-    case KELA_Area_VertWeight: a->mad_VertWeight = WORD(v); return true;
-    case KELA_Area_Weight: a->mad_HorizWeight = a->mad_VertWeight = WORD(v); return true;
-    case KELA_Area_HorizGroupValue: a->mad_HorizGroupValue = WORD(v); return true;
-    case KELA_Area_VertGroupValue: a->mad_VertGroupValue = WORD(v); return true;
-    case KELA_Area_FixedWidth:
-        a->mad_WidthValue = v;
-        a->mad_Flags &= ~ULONG(KELADF_WIDTHTEXT);
-        return true;
-    case KELA_Area_FixedWidthText:
-        a->mad_WidthValue = v;
-        if (v) a->mad_Flags |= KELADF_WIDTHTEXT;
-        else a->mad_Flags &= ~ULONG(KELADF_WIDTHTEXT);
-        return true;
-    case KELA_Area_FixedHeight:
-        a->mad_HeightValue = v;
-        a->mad_Flags &= ~ULONG(KELADF_HEIGHTTEXT);
-        return true;
-    case KELA_Area_FixedHeightText:
-        a->mad_HeightValue = v;
-        if (v) a->mad_Flags |= KELADF_HEIGHTTEXT;
-        else a->mad_Flags &= ~ULONG(KELADF_HEIGHTTEXT);
-        return true;
-    case KELA_Area_ShortHelp: a->mad_ShortHelp = reinterpret_cast<CONST_STRPTR>(v); return true;
-    case KELA_Area_ContextMenu: a->mad_ContextMenu = reinterpret_cast<Object *>(v); return true;
-    case KELA_Area_InputMode: a->mad_InputMode = BYTE(v); return true;
-    case KELA_Area_ControlChar: a->mad_ControlChar = UBYTE(v); return true;
-    case KELA_Area_TrackPointer: a->mad_TrackPointer = UBYTE(v); return true;
-    case KELA_Area_PointerInside: a->mad_PointerInside = v ? 1 : 0; return true;
-    }
-    return false;
-}
-
-// Creation-only attributes.
-void StoreCreation(Object *obj, const TagItem *t) {
-    KEL_AreaData *a = Data(obj);
-    switch (t->ti_Tag) {
-    case KELA_Area_WidthLimit:
-        a->mad_WidthValue = t->ti_Data;
-        a->mad_Flags = (a->mad_Flags & ~ULONG(KELADF_WIDTHTEXT)) | KELADF_SIZESAREMAXIMA;
-        return;
-    case KELA_Area_HeightLimit:
-        a->mad_HeightValue = t->ti_Data;
-        a->mad_Flags = (a->mad_Flags & ~ULONG(KELADF_HEIGHTTEXT)) | KELADF_SIZESAREMAXIMA;
-        return;
-    case KELA_Area_FontName: {
-        ULONG name = 0;
-        if (TextFont *font = KELP_OpenFont(reinterpret_cast<CONST_STRPTR>(t->ti_Data), nullptr, &name)) {
-            a->mad_FontSetting = reinterpret_cast<ULONG>(font);
-            a->mad_FontName = reinterpret_cast<APTR>(name);
-            a->mad_Flags2 |= KELADF2_OWNFONT;
-        }
-        return;
-    }
-    }
-    if (StoreCommon(obj, t)) return;
-    if (const kel::attr::Attribute *f = FlagAttributeOf(t->ti_Tag); f && (f->when & kel::attr::I))
-        kel::attr::Write(*f, a, t->ti_Data);
-}
-
 // Image numbers 5 (prop container) and 36 (slider container) come in two orientations.
 ULONG OrientationFlag(Object *obj, ULONG spec) {
     ULONG answer = 0;
@@ -220,6 +72,178 @@ void ChangeLayout(Object *obj) {
     }
     if (Object *window = WindowOf(obj)) kel::DoMethod(window, KELM_Window_Recalc);
 }
+
+// Stores that are more than a field.
+KEL_AreaData *A(void *data) { return static_cast<KEL_AreaData *>(data); }
+// An inner spacing given is kept, and marked as given.
+template <BYTE KEL_AreaData::*spacing, ULONG givenBit> bool SetInnerSpacing(Object *, void *data, ULONG v) {
+    A(data)->*spacing = BYTE(v);
+    A(data)->mad_Flags |= givenBit;
+    return true;
+}
+bool SetWeight(Object *, void *data, ULONG v) {
+    A(data)->mad_HorizWeight = A(data)->mad_VertWeight = WORD(v);
+    return true;
+}
+// A fixed size in pixels, or (textBit) the size of a text.
+template <ULONG KEL_AreaData::*value, ULONG textBit, bool isText> bool SetFixedSize(Object *, void *data, ULONG v) {
+    A(data)->*value = v;
+    if (isText && v) A(data)->mad_Flags |= textBit;
+    else A(data)->mad_Flags &= ~textBit;
+    return true;
+}
+template <ULONG KEL_AreaData::*value, ULONG textBit> bool SetSizeLimit(Object *, void *data, ULONG v) {
+    A(data)->*value = v;
+    A(data)->mad_Flags = (A(data)->mad_Flags & ~textBit) | KELADF_SIZESAREMAXIMA;
+    return true;
+}
+bool SetFontName(Object *, void *data, ULONG v) {
+    ULONG name = 0;
+    if (TextFont *font = KELP_OpenFont(reinterpret_cast<CONST_STRPTR>(v), nullptr, &name)) {
+        A(data)->mad_FontSetting = reinterpret_cast<ULONG>(font);
+        A(data)->mad_FontName = reinterpret_cast<APTR>(name);
+        A(data)->mad_Flags2 |= KELADF2_OWNFONT;
+    }
+    return true;
+}
+bool SetPressed(Object *obj, void *, ULONG v) {
+    TogglePressed(obj, v != 0);
+    return true;
+}
+// A selection shown on an immediate object without pointer tracking wants ticks.
+bool SetSelected(Object *obj, void *data, ULONG v) {
+    KEL_AreaData *a = A(data);
+    a->mad_Flags = v ? a->mad_Flags | KELADF_SELECTED : a->mad_Flags & ~ULONG(KELADF_SELECTED);
+    if (IsShown(obj) && !a->mad_TrackPointer && a->mad_InputMode == 1) {
+        if (v) WantInput(obj, kTickClass);
+        else UnwantInput(obj, kTickClass);
+    }
+    return true;
+}
+bool SetDraggable(Object *obj, void *data, ULONG v) {
+    KEL_AreaData *a = A(data);
+    a->mad_Flags = v ? a->mad_Flags | KELADF_DRAGGABLE : a->mad_Flags & ~ULONG(KELADF_DRAGGABLE);
+    if (v && IsShown(obj)) WantInput(obj, kDragClasses);
+    return true;
+}
+bool SetVisible(Object *obj, void *data, ULONG v) {
+    KEL_AreaData *a = A(data);
+    a->mad_Flags = v ? a->mad_Flags | KELADF_VISIBLE : a->mad_Flags & ~ULONG(KELADF_VISIBLE);
+    ChangeLayout(obj);
+    return true;
+}
+// A new background is fetched at once while set up, and shown while shown (a quiet row).
+UBYTE StoreBackground(Object *obj, void *data, TagItem *t) {
+    KEL_AreaData *a = A(data);
+    const ULONG v = t->ti_Data;
+    a->mad_BackgroundSpec = v;
+    if (a->mad_SetupMark) {
+        KELP_ReleaseImage(a->mad_Background);
+        a->mad_Background = KELP_GetImage(a->mad_RenderInfo, reinterpret_cast<CONST_STRPTR>(v), OrientationFlag(obj, v));
+    }
+    return IsShown(obj) ? kel::attr::Complete : kel::attr::NoRedraw;
+}
+// Tracking is on or off: a set that does not switch it is dropped.
+UBYTE StoreTrackPointer(Object *obj, void *data, TagItem *t) {
+    KEL_AreaData *a = A(data);
+    const ULONG v = t->ti_Data;
+    if ((v != 0) == (a->mad_TrackPointer != 0)) return kel::attr::Drop;
+    a->mad_TrackPointer = UBYTE(v);
+    if (v && IsShown(obj)) WantInput(obj, kTrackClass);
+    return kel::attr::NoRedraw;
+}
+bool SetPointerInside(Object *obj, void *data, ULONG v) {
+    A(data)->mad_PointerInside = v ? 1 : 0;
+    KEL_Redraw(obj, KELADF_DRAWCOMPLETE);
+    return true;
+}
+
+using kel::attr::Own;
+using kel::attr::I;
+using kel::attr::S;
+constexpr UBYTE kNone = kel::attr::NoRedraw;
+// A change that shows the object anew, and one that sets it up anew.
+constexpr UBYTE kRedraw = kel::attr::Complete, kResetup = kel::attr::Setup;
+#define AREA_FLAG(id, word, bit, when, ...) KEL_ATTR(id, KEL_AreaData, word, Bit, when, kNone, bit __VA_OPT__(, ) __VA_ARGS__)
+#define AREA_FLAG_REDRAWN(id, word, bit, when, ...) \
+    KEL_ATTR(id, KEL_AreaData, word, Bit, when, kRedraw, bit __VA_OPT__(, ) __VA_ARGS__)
+#define AREA_SPACING(id, member, givenBit) \
+    KEL_ATTR(id, KEL_AreaData, member, Byte, ISG, kResetup).WithSet(SetInnerSpacing<&KEL_AreaData::member, givenBit>)
+
+// Creation stores; a set also redraws, sets up anew or acts as the rows say. A drop
+// message (KELA_Area_AppMessage) is Set's own.
+constexpr kel::attr::Attribute kAttributes[] = {
+    AREA_FLAG(KELA_Area_TabbedTitle, mad_Flags, KELADF_TABBEDTITLE, ISG).WithGot(GetTabbedTitle),
+    AREA_FLAG(KELA_Area_NoHorizFrame, mad_Flags, KELADF_NOHORIZFRAME, I),
+    AREA_FLAG_REDRAWN(KELA_Area_Disabled, mad_Flags, KELADF_DISABLED, ISG, true),
+    AREA_FLAG(KELA_Area_Selected, mad_Flags, KELADF_SELECTED, I),
+    AREA_FLAG_REDRAWN(KELA_Area_Selected, mad_Flags, KELADF_SELECTED, SG, true)
+        .WithSet(SetSelected)
+        .WithGot(GetInputState<KELADF_SELECTED>),
+    AREA_FLAG(KELA_Area_Pressed, mad_Flags, KELADF_PRESSED, SG, true)
+        .WithSet(SetPressed)
+        .WithGot(GetInputState<KELADF_PRESSED>),
+    AREA_FLAG(KELA_Area_Draggable, mad_Flags, KELADF_DRAGGABLE, I),
+    AREA_FLAG(KELA_Area_Draggable, mad_Flags, KELADF_DRAGGABLE, SG).WithSet(SetDraggable),
+    AREA_FLAG(KELA_Area_CycleChain, mad_Flags, KELADF_CYCLECHAIN, ISG),
+    AREA_FLAG(KELA_Area_CustomBackfill, mad_Flags, KELADF_CUSTOMBACKFILL, ISG),
+    AREA_FLAG(KELA_Area_SelectedFrame, mad_Flags, KELADF_SELECTEDFRAME, IS),
+    AREA_FLAG_REDRAWN(KELA_Area_FillOnUpdate, mad_Flags, KELADF_FILLONUPDATE, IS, true),
+    AREA_FLAG(KELA_Area_Visible, mad_Flags, KELADF_VISIBLE, I),
+    AREA_FLAG(KELA_Area_Visible, mad_Flags, KELADF_VISIBLE, SG, true).WithSet(SetVisible),
+    AREA_FLAG(KELA_Area_DropTarget, mad_Flags, KELADF_DROPTARGET, ISG),
+    AREA_FLAG(KELA_Area_LayoutFlag, mad_Flags2, KELADF2_LAYOUTFLAG, ISG).WithGot(GetLayoutFlag),
+    AREA_FLAG(KELA_Area_DoubleBuffer, mad_Flags2, KELADF2_DOUBLEBUFFER, ISG),
+    AREA_FLAG(KELA_Area_Floating, mad_Flags2, KELADF2_FLOATING, ISG),
+    AREA_FLAG(KELA_Area_DoubleBufferOption, mad_Flags2, KELADF2_DOUBLEBUFFEROPTION, ISG),
+    KEL_ATTR(KELA_Area_Background, KEL_AreaData, mad_BackgroundSpec, Long, IG),
+    KEL_ATTR(KELA_Area_Background, KEL_AreaData, mad_BackgroundSpec, Long, S, kNone, 0, true).WithStore(StoreBackground),
+    KEL_ATTR(KELA_Area_Font, KEL_AreaData, mad_FontSetting, Long, IG),
+    KEL_ATTR(KELA_Area_Font, KEL_AreaData, mad_FontSetting, Long, S, kNone, 0, true),
+    Own(KELA_Area_FontName, I, SetFontName, nullptr),
+    KEL_ATTR(KELA_Area_Frame, KEL_AreaData, mad_Frame, Long, ISG, kResetup).WithGot(GetFrame),
+    KEL_ATTR(KELA_Area_FrameTitle, KEL_AreaData, mad_FrameTitle, Long, ISG, kResetup),
+    AREA_SPACING(KELA_Area_InnerLeft, mad_InnerLeft, KELADF_INNERLEFT),
+    AREA_SPACING(KELA_Area_InnerTop, mad_InnerTop, KELADF_INNERTOP),
+    AREA_SPACING(KELA_Area_InnerRight, mad_InnerRight, KELADF_INNERRIGHT),
+    AREA_SPACING(KELA_Area_InnerBottom, mad_InnerBottom, KELADF_INNERBOTTOM),
+    KEL_ATTR(KELA_Area_InnerOffsetLeft, KEL_AreaData, mad_AddLeft, Byte, G),
+    KEL_ATTR(KELA_Area_InnerOffsetTop, KEL_AreaData, mad_AddTop, Byte, G),
+    KEL_ATTR(KELA_Area_Left, KEL_AreaData, mad_Left, Word, G),
+    KEL_ATTR(KELA_Area_Top, KEL_AreaData, mad_Top, Word, G),
+    KEL_ATTR(KELA_Area_Width, KEL_AreaData, mad_Width, Word, G),
+    KEL_ATTR(KELA_Area_Height, KEL_AreaData, mad_Height, Word, G),
+    Own(KELA_Area_Right, kel::attr::G, nullptr, GetRight),
+    Own(KELA_Area_Bottom, kel::attr::G, nullptr, GetBottom),
+    KEL_ATTR(KELA_Area_HorizWeight, KEL_AreaData, mad_HorizWeight, Word, ISG),
+    KEL_ATTR(KELA_Area_VertWeight, KEL_AreaData, mad_VertWeight, Word, ISG),
+    Own(KELA_Area_Weight, kel::attr::IS, SetWeight, nullptr),
+    KEL_ATTR(KELA_Area_HorizGroupValue, KEL_AreaData, mad_HorizGroupValue, Word, ISG),
+    KEL_ATTR(KELA_Area_VertGroupValue, KEL_AreaData, mad_VertGroupValue, Word, ISG),
+    Own(KELA_Area_FixedWidth, kel::attr::IS, SetFixedSize<&KEL_AreaData::mad_WidthValue, KELADF_WIDTHTEXT, false>, nullptr),
+    Own(KELA_Area_FixedWidthText, kel::attr::IS, SetFixedSize<&KEL_AreaData::mad_WidthValue, KELADF_WIDTHTEXT, true>, nullptr),
+    Own(KELA_Area_FixedHeight, kel::attr::IS, SetFixedSize<&KEL_AreaData::mad_HeightValue, KELADF_HEIGHTTEXT, false>, nullptr),
+    Own(KELA_Area_FixedHeightText, kel::attr::IS, SetFixedSize<&KEL_AreaData::mad_HeightValue, KELADF_HEIGHTTEXT, true>,
+        nullptr),
+    Own(KELA_Area_WidthLimit, I, SetSizeLimit<&KEL_AreaData::mad_WidthValue, KELADF_WIDTHTEXT>, nullptr),
+    Own(KELA_Area_HeightLimit, I, SetSizeLimit<&KEL_AreaData::mad_HeightValue, KELADF_HEIGHTTEXT>, nullptr),
+    KEL_ATTR(KELA_Area_ShortHelp, KEL_AreaData, mad_ShortHelp, Long, ISG),
+    KEL_ATTR(KELA_Area_ContextMenu, KEL_AreaData, mad_ContextMenu, Long, ISG),
+    Own(KELA_Area_ContextMenuTrigger, kel::attr::G, nullptr, GetNothing),
+    KEL_ATTR(KELA_Area_InputMode, KEL_AreaData, mad_InputMode, Byte, ISG),
+    KEL_ATTR(KELA_Area_ControlChar, KEL_AreaData, mad_ControlChar, UByte, ISG),
+    KEL_ATTR(KELA_Area_TrackPointer, KEL_AreaData, mad_TrackPointer, UByte, IG),
+    KEL_ATTR(KELA_Area_TrackPointer, KEL_AreaData, mad_TrackPointer, UByte, S).WithStore(StoreTrackPointer),
+    KEL_ATTR(KELA_Area_PointerInside, KEL_AreaData, mad_PointerInside, Bool, IG),
+    KEL_ATTR(KELA_Area_PointerInside, KEL_AreaData, mad_PointerInside, Bool, S, kNone, 0, true).WithSet(SetPointerInside),
+    KEL_ATTR(KELA_Area_RepeatCount, KEL_AreaData, mad_RepeatCount, Byte, S),
+    Own(KELA_Area_WindowObject, kel::attr::G, nullptr, GetWindowObject),
+    Own(KELA_Area_Window, kel::attr::G, nullptr, GetWindow),
+    Own(KELA_Area_PointerObject, kel::attr::G, nullptr, GetPointerObject),
+};
+#undef AREA_FLAG
+#undef AREA_FLAG_REDRAWN
+#undef AREA_SPACING
 
 // Whether an app message may be delivered to this object (the drop lies on it).
 bool TakesAppMessage(Object *obj, const AppMessage *m) {
@@ -245,103 +269,32 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     a->mad_BackgroundSpec = reinterpret_cast<ULONG>(kEmptySpec);
     a->mad_EventHandler.ehn_Object = made;
     a->mad_EventHandler.ehn_Class = AreaClass;
-    const TagItem *cursor = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-    while (const TagItem *t = tavro::NextTag(&cursor)) StoreCreation(made, t);
+    kel::attr::Apply(kAttributes, made, a, reinterpret_cast<opSet *>(msg)->ops_AttrList, I);
     return reinterpret_cast<ULONG>(made);
 }
 
 ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     KEL_AreaData *a = Data(obj);
-    bool resetup = false, redraw = false;
+    UBYTE takes = 0;
     const TagItem *cursor = reinterpret_cast<opSet *>(msg)->ops_AttrList;
     while (TagItem *t = tavro::NextTag(&cursor)) {
-        const ULONG v = t->ti_Data;
-        if (const kel::attr::Attribute *f = FlagAttributeOf(t->ti_Tag); f && (f->when & kel::attr::S)) {
-            if (f->quiet && kel::attr::Unchanged(*f, a, v)) {
-                t->ti_Tag = TAG_IGNORE;
-                continue;
-            }
-            if (t->ti_Tag == KELA_Area_Pressed) {
-                TogglePressed(obj, v != 0);
-                continue;
-            }
-            kel::attr::Write(*f, a, v);
-            switch (t->ti_Tag) {
-            case KELA_Area_Disabled:
-            case KELA_Area_FillOnUpdate: redraw = true; break;
-            case KELA_Area_Selected:
-                redraw = true;
-                if (IsShown(obj) && !a->mad_TrackPointer && a->mad_InputMode == 1) {
-                    if (v) WantInput(obj, kTickClass);
-                    else UnwantInput(obj, kTickClass);
-                }
-                break;
-            case KELA_Area_Draggable:
-                if (v && IsShown(obj)) WantInput(obj, kDragClasses);
-                break;
-            case KELA_Area_Visible: ChangeLayout(obj); break;
-            }
-            continue;
-        }
-        switch (t->ti_Tag) {
-        case KELA_Area_Background:
-            if (v == a->mad_BackgroundSpec) {
-                t->ti_Tag = TAG_IGNORE;
-                continue;
-            }
-            a->mad_BackgroundSpec = v;
-            if (a->mad_SetupMark) {
-                KELP_ReleaseImage(a->mad_Background);
-                a->mad_Background =
-                    KELP_GetImage(a->mad_RenderInfo, reinterpret_cast<CONST_STRPTR>(v), OrientationFlag(obj, v));
-            }
-            if (IsShown(obj)) redraw = true;
-            continue;
-        case KELA_Area_Font:
-            if (v == a->mad_FontSetting) t->ti_Tag = TAG_IGNORE;
-            else a->mad_FontSetting = v;
-            continue;
-        case KELA_Area_TrackPointer:
-            if ((v != 0) == (a->mad_TrackPointer != 0)) {
-                t->ti_Tag = TAG_IGNORE;
-                continue;
-            }
-            a->mad_TrackPointer = UBYTE(v);
-            if (v && IsShown(obj)) WantInput(obj, kTrackClass);
-            continue;
-        case KELA_Area_PointerInside:
-            if ((v != 0) == (a->mad_PointerInside != 0)) {
-                t->ti_Tag = TAG_IGNORE;
-                continue;
-            }
-            a->mad_PointerInside = v ? 1 : 0;
-            KEL_Redraw(obj, KELADF_DRAWCOMPLETE);
-            continue;
-        case KELA_Area_RepeatCount: a->mad_RepeatCount = BYTE(v); continue;
-        case KELA_Area_AppMessage: {
+        if (t->ti_Tag == KELA_Area_AppMessage) {
             // A drop that misses the object ends the set here, later tags unapplied.
-            if (!TakesAppMessage(obj, reinterpret_cast<const AppMessage *>(v))) return 0;
-            TagItem one[] = {{KELA_Area_AppMessage, v}, {TAG_DONE, 0}};
+            if (!TakesAppMessage(obj, reinterpret_cast<const AppMessage *>(t->ti_Data))) return 0;
+            TagItem one[] = {{KELA_Area_AppMessage, t->ti_Data}, {TAG_DONE, 0}};
             opSet single = {OM_SET, one, reinterpret_cast<opSet *>(msg)->ops_GInfo};
             kel::DoSuper(cl, obj, reinterpret_cast<Msg>(&single));
             return 0;
         }
-        case KELA_Area_Frame:
-        case KELA_Area_FrameTitle:
-        case KELA_Area_InnerLeft:
-        case KELA_Area_InnerTop:
-        case KELA_Area_InnerRight:
-        case KELA_Area_InnerBottom: resetup = true; break;
-        }
-        StoreCommon(obj, t);
+        kel::attr::Store(kAttributes, obj, a, t, S, &takes);
     }
-    if (resetup && IsShown(obj)) {
+    if ((takes & kResetup) && IsShown(obj)) {
         KEL_RenderInfo *ri = a->mad_RenderInfo;
         KEL_Hide(obj);
         KELP_Cleanup(obj);
         if (!KELP_Setup(obj, ri)) a->mad_Flags &= ~ULONG(KELADF_VISIBLE);
         ChangeLayout(obj);
-    } else if (redraw) {
+    } else if (takes & kRedraw) {
         KEL_Redraw(obj, kCompleteRedraw);
     }
     return kel::DoSuper(cl, obj, msg);

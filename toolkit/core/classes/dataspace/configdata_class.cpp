@@ -3,6 +3,7 @@
 // files bring in and take out (KELA_Dataspace_FilterIO).
 #include "config_items.h"
 #include "render.h"
+#include <kel/attribute_table.h>
 #include <kel/dataspace.h>
 #include <kel/frame.h>
 #include <proto/dos.h>
@@ -150,35 +151,29 @@ void SetDataspaceFlag(KELP_Class *cl, Object *obj, ULONG attr, ULONG value) {
     kel::DoSuper(cl, obj, reinterpret_cast<Msg>(&set));
 }
 
+// A change of what the object holds renews the data space's filter flag.
+constexpr UBYTE kFilterChange = 1;
+
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Configdata_Parent, Instance, parent, Long, ISG),
+    KEL_ATTR(KELA_Configdata_Application, Instance, application, Long, I),
+    KEL_ATTR(KELA_Configdata_Version, Instance, version, Long, SG),
+    KEL_ATTR(KELA_Configdata_ItemFilter, Instance, itemFilter, Long, S, kFilterChange),
+    KEL_ATTR(KELA_Configdata_PrefsObject, Instance, prefsObject, Long, S, kFilterChange),
+};
+
 ULONG SetAttrs(KELP_Class *cl, Object *obj, opSet *msg) {
     Instance *d = InstanceOf(cl, obj);
-    bool filterChanged = false;
-    const TagItem *cursor = msg->ops_AttrList;
-    while (const TagItem *tag = tavro::NextTag(&cursor)) {
-        switch (tag->ti_Tag) {
-        case KELA_Configdata_Parent: d->parent = reinterpret_cast<Object *>(tag->ti_Data); break;
-        case KELA_Configdata_Version: d->version = tag->ti_Data; break;
-        case KELA_Configdata_ItemFilter:
-            d->itemFilter = LONG(tag->ti_Data);
-            filterChanged = true;
-            break;
-        case KELA_Configdata_PrefsObject:
-            d->prefsObject = reinterpret_cast<Object *>(tag->ti_Data);
-            filterChanged = true;
-            break;
-        }
-    }
+    const UBYTE takes = kel::attr::Apply(kAttributes, obj, d, msg->ops_AttrList, kel::attr::S);
     ULONG result = kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
-    if (filterChanged) SetDataspaceFlag(cl, obj, KELA_Dataspace_FilterChanges, d->itemFilter || d->prefsObject);
+    if (takes & kFilterChange) SetDataspaceFlag(cl, obj, KELA_Dataspace_FilterChanges, d->itemFilter || d->prefsObject);
     return result;
 }
 
+// The version of a settings object is nobody's to answer.
 ULONG GetAttr(KELP_Class *cl, Object *obj, opGet *msg) {
-    Instance *d = InstanceOf(cl, obj);
-    switch (msg->opg_AttrID) {
-    case KELA_Configdata_Parent: *msg->opg_Storage = reinterpret_cast<ULONG>(d->parent); return 1;
-    case KELA_Configdata_Version: *msg->opg_Storage = d->version; return 1;
-    }
+    if (const kel::attr::Attribute *a = kel::attr::FindGot(kAttributes, msg->opg_AttrID))
+        return kel::attr::AnswerRow(*a, obj, InstanceOf(cl, obj), msg->opg_Storage);
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
@@ -222,8 +217,7 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if (!made) return 0;
     Instance *d = InstanceOf(cl, made);
     const TagItem *tags = msg->ops_AttrList;
-    d->parent = reinterpret_cast<Object *>(tavro::GetTag(KELA_Configdata_Parent, 0, tags));
-    d->application = reinterpret_cast<Object *>(tavro::GetTag(KELA_Configdata_Application, 0, tags));
+    kel::attr::Apply(kAttributes, made, d, tags, kel::attr::I);
     SetDataspaceFlag(cl, made, KELA_Dataspace_FilterIO, TRUE);
     if (tavro::GetTag(KELA_Configdata_LoadGlobal, 0, tags)) LoadGlobal(d, made);
     return reinterpret_cast<ULONG>(made);

@@ -87,24 +87,6 @@ ULONG MyStringDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 
 // ---- creation and disposal ----
 
-// Applies a creation attribute the set rules do not cover, or one only stored.
-void Store(StringData *d, ULONG tag, ULONG v) {
-    switch (tag) {
-    case KELA_String_Format: d->format = WORD(v); break;
-    case KELA_String_Secret: d->secret = v != 0; break;
-    case KELA_String_AdvanceOnReturn: d->advanceOnReturn = v != 0; break;
-    case KELA_String_HookAlone: d->hookAlone = v != 0; break;
-    case KELA_String_EditHook: d->userEditHook = reinterpret_cast<Hook *>(v); break;
-    case KELA_String_ReportActive: d->reportActive = v != 0; break;
-    case KELA_String_AttachedObject: d->attachedObject = reinterpret_cast<Object *>(v); break;
-    case KELA_String_PopObject: d->popObject = reinterpret_cast<Object *>(v); break;
-    case KELA_String_Accept: d->accept = reinterpret_cast<CONST_STRPTR>(v); break;
-    case KELA_String_Reject: d->reject = reinterpret_cast<CONST_STRPTR>(v); break;
-    case KELA_Area_ControlChar: d->controlChar = WORD(UBYTE(v)); break;
-    default: break;
-    }
-}
-
 // Writes a text into the buffer, cut to what fits, with the cursor after it and the
 // display from its first character.
 void WriteContents(StringData *d, CONST_STRPTR text) {
@@ -118,6 +100,96 @@ void WriteContents(StringData *d, CONST_STRPTR text) {
     si->BufferPos = si->NumChars;
     si->DispPos = 0;
 }
+
+// ---- attributes ----
+
+StringData *StringOf(void *data) { return static_cast<StringData *>(data); }
+StringInfo *Info(void *data) { return kel::string::InfoOf(StringOf(data)); }
+const StringInfo *Info(const void *data) { return kel::string::InfoOf(static_cast<const StringData *>(data)); }
+
+// A number is held as its text.
+void FormatNumber(char (&number)[32], ULONG v) { snprintf(number, sizeof number, "%ld", long(LONG(v))); }
+
+bool SetContentsAtCreation(Object *, void *data, ULONG v) {
+    WriteContents(StringOf(data), reinterpret_cast<CONST_STRPTR>(v));
+    return true;
+}
+bool SetIntegerAtCreation(Object *, void *data, ULONG v) {
+    char number[32];
+    FormatNumber(number, v);
+    WriteContents(StringOf(data), number);
+    return true;
+}
+bool SetBufferPosAtCreation(Object *, void *data, ULONG v) {
+    Info(data)->BufferPos = WORD(v);
+    return true;
+}
+bool SetDisplayPosAtCreation(Object *, void *data, ULONG v) {
+    Info(data)->DispPos = WORD(v);
+    return true;
+}
+// The buffer's own text is reported as it stands; the same text again is dropped.
+UBYTE StoreContents(Object *, void *data, TagItem *t) {
+    StringInfo *si = Info(data);
+    if (t->ti_Data == kContentsFromBuffer) {
+        t->ti_Data = reinterpret_cast<ULONG>(si->Buffer);
+        return kel::attr::NoRedraw;
+    }
+    CONST_STRPTR text = t->ti_Data ? reinterpret_cast<CONST_STRPTR>(t->ti_Data) : "";
+    if (!strcmp(text, si->Buffer)) return kel::attr::Drop;
+    WriteContents(StringOf(data), text);
+    return kel::attr::Update;
+}
+// A new number is set as its text, which notifies the contents too.
+bool SetInteger(Object *obj, void *data, ULONG v) {
+    if (LONG(v) == LONG(atol(Info(data)->Buffer))) return false;
+    char number[32];
+    FormatNumber(number, v);
+    IIntuition->SetAttrs(obj, KELA_String_Contents, number, TAG_DONE);
+    return true;
+}
+template <ULONG gadgetTag> bool SetOnGadget(Object *, void *data, ULONG v) {
+    IIntuition->SetAttrs(StringOf(data)->gadget, gadgetTag, v, TAG_DONE);
+    return true;
+}
+bool SetControlChar(Object *, void *data, ULONG v) {
+    StringOf(data)->controlChar = WORD(UBYTE(v));
+    return true;
+}
+
+bool GetBuffer(Object *, const void *data, ULONG *store) { return *store = reinterpret_cast<ULONG>(Info(data)->Buffer), true; }
+bool GetInteger(Object *, const void *data, ULONG *store) { return *store = ULONG(atol(Info(data)->Buffer)), true; }
+bool GetBufferPos(Object *, const void *data, ULONG *store) { return *store = ULONG(LONG(Info(data)->BufferPos)), true; }
+bool GetDisplayPos(Object *, const void *data, ULONG *store) { return *store = ULONG(LONG(Info(data)->DispPos)), true; }
+bool GetSelf(Object *obj, const void *, ULONG *store) { return *store = reinterpret_cast<ULONG>(obj), true; }
+
+using kel::attr::Own;
+// The maximum length is read before the gadget is made; creation writes the buffer
+// directly, a set goes through the gadget.
+constexpr kel::attr::Attribute kAttributes[] = {
+    Own(KELA_String_Contents, kel::attr::I, SetContentsAtCreation, nullptr),
+    Own(KELA_String_Contents, kel::attr::SG, nullptr, GetBuffer).WithStore(StoreContents),
+    Own(KELA_String_Acknowledge, kel::attr::G, nullptr, GetBuffer),
+    Own(KELA_String_Integer, kel::attr::I, SetIntegerAtCreation, nullptr),
+    Own(KELA_String_Integer, kel::attr::SG, SetInteger, GetInteger),
+    Own(KELA_String_BufferPos, kel::attr::I, SetBufferPosAtCreation, nullptr),
+    Own(KELA_String_BufferPos, kel::attr::SG, SetOnGadget<STRINGA_BufferPos>, GetBufferPos, kel::attr::Update),
+    Own(KELA_String_DisplayPos, kel::attr::I, SetDisplayPosAtCreation, nullptr),
+    Own(KELA_String_DisplayPos, kel::attr::SG, SetOnGadget<STRINGA_DispPos>, GetDisplayPos, kel::attr::Update),
+    Own(KELA_String_Object, kel::attr::G, nullptr, GetSelf),
+    KEL_ATTR(KELA_String_MaxLen, StringData, maxLen, Word, G),
+    KEL_ATTR(KELA_String_Format, StringData, format, Word, IG),
+    KEL_ATTR(KELA_String_Secret, StringData, secret, Bool, IG),
+    KEL_ATTR(KELA_String_AdvanceOnReturn, StringData, advanceOnReturn, Bool, ISG),
+    KEL_ATTR(KELA_String_HookAlone, StringData, hookAlone, Bool, ISG),
+    KEL_ATTR(KELA_String_EditHook, StringData, userEditHook, Long, ISG),
+    KEL_ATTR(KELA_String_ReportActive, StringData, reportActive, Bool, ISG),
+    KEL_ATTR(KELA_String_AttachedObject, StringData, attachedObject, Long, ISG),
+    KEL_ATTR(KELA_String_PopObject, StringData, popObject, Long, IS),
+    KEL_ATTR(KELA_String_Accept, StringData, accept, Long, ISG),
+    KEL_ATTR(KELA_String_Reject, StringData, reject, Long, ISG),
+    Own(KELA_Area_ControlChar, kel::attr::IS, SetControlChar, nullptr),
+};
 
 ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG made = kel::DoSuper(cl, obj, msg);
@@ -156,23 +228,7 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
         IIntuition->CoerceMethodA(cl, o, reinterpret_cast<Msg>(dispose));
         return 0;
     }
-    StringInfo *si = kel::string::InfoOf(d);
-    const TagItem *cursor = tags;
-    while (const TagItem *t = tavro::NextTag(&cursor)) {
-        const ULONG v = t->ti_Data;
-        switch (t->ti_Tag) {
-        case KELA_String_Integer: {
-            char number[32];
-            snprintf(number, sizeof number, "%ld", long(LONG(v)));
-            WriteContents(d, number);
-            break;
-        }
-        case KELA_String_Contents: WriteContents(d, reinterpret_cast<CONST_STRPTR>(v)); break;
-        case KELA_String_BufferPos: si->BufferPos = WORD(v); break;
-        case KELA_String_DisplayPos: si->DispPos = WORD(v); break;
-        default: Store(d, t->ti_Tag, v); break;
-        }
-    }
+    kel::attr::Apply(kAttributes, o, d, tags, kel::attr::I);
     if (d->format == 1 || d->format == 2)
         IIntuition->SetAttrs(d->gadget, STRINGA_Justification, d->format == 1 ? GACT_STRINGCENTER : GACT_STRINGRIGHT,
                              TAG_DONE);
@@ -189,89 +245,12 @@ ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     return kel::DoSuper(cl, obj, msg);
 }
 
-// ---- attributes ----
-
 ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
-    StringData *d = SData(cl, obj);
-    StringInfo *si = kel::string::InfoOf(d);
-    bool redraw = false;
-    const TagItem *cursor = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-    while (const TagItem *ct = tavro::NextTag(&cursor)) {
-        TagItem *t = const_cast<TagItem *>(ct);
-        const ULONG v = t->ti_Data;
-        switch (t->ti_Tag) {
-        case KELA_String_Contents:
-            if (v == kContentsFromBuffer) {
-                t->ti_Data = reinterpret_cast<ULONG>(si->Buffer);
-            } else {
-                CONST_STRPTR text = v ? reinterpret_cast<CONST_STRPTR>(v) : "";
-                if (!strcmp(text, si->Buffer)) {
-                    t->ti_Tag = TAG_IGNORE;
-                } else {
-                    WriteContents(d, text);
-                    redraw = true;
-                }
-            }
-            break;
-        case KELA_String_Integer:
-            if (LONG(v) == LONG(atol(si->Buffer))) {
-                t->ti_Tag = TAG_IGNORE;
-            } else {
-                char number[32];
-                snprintf(number, sizeof number, "%ld", long(LONG(v)));
-                IIntuition->SetAttrs(obj, KELA_String_Contents, number, TAG_DONE);
-            }
-            break;
-        case KELA_String_BufferPos:
-        case KELA_String_DisplayPos:
-            IIntuition->SetAttrs(d->gadget, t->ti_Tag == KELA_String_BufferPos ? STRINGA_BufferPos : STRINGA_DispPos,
-                                 v, TAG_DONE);
-            redraw = true;
-            break;
-        case KELA_String_PopObject:
-        case KELA_String_AdvanceOnReturn:
-        case KELA_String_HookAlone:
-        case KELA_String_EditHook:
-        case KELA_String_ReportActive:
-        case KELA_String_AttachedObject:
-        case KELA_String_Accept:
-        case KELA_String_Reject:
-        case KELA_Area_ControlChar: Store(d, t->ti_Tag, v); break;
-        default: break;
-        }
-    }
-    if (redraw) KEL_Redraw(obj, KELADF_DRAWUPDATE);
+    const UBYTE takes = kel::attr::Apply(kAttributes, obj, SData(cl, obj), reinterpret_cast<opSet *>(msg)->ops_AttrList,
+                                         kel::attr::S);
+    if (takes & kel::attr::Update) KEL_Redraw(obj, KELADF_DRAWUPDATE);
     return kel::DoSuper(cl, obj, msg);
 }
-
-// What the edit buffer holds and where it stands.
-const StringInfo *Info(const void *data) { return kel::string::InfoOf(static_cast<const StringData *>(data)); }
-bool GetBuffer(Object *, const void *data, ULONG *store) { return *store = reinterpret_cast<ULONG>(Info(data)->Buffer), true; }
-bool GetInteger(Object *, const void *data, ULONG *store) { return *store = ULONG(atol(Info(data)->Buffer)), true; }
-bool GetBufferPos(Object *, const void *data, ULONG *store) { return *store = ULONG(LONG(Info(data)->BufferPos)), true; }
-bool GetDisplayPos(Object *, const void *data, ULONG *store) { return *store = ULONG(LONG(Info(data)->DispPos)), true; }
-bool GetSelf(Object *obj, const void *, ULONG *store) { return *store = reinterpret_cast<ULONG>(obj), true; }
-
-// The answers of a get; creation and set stay with the code above, which has more to do
-// for each of them than store a field.
-constexpr kel::attr::Attribute kAttributes[] = {
-    kel::attr::Own(KELA_String_Contents, kel::attr::G, nullptr, GetBuffer),
-    kel::attr::Own(KELA_String_Acknowledge, kel::attr::G, nullptr, GetBuffer),
-    kel::attr::Own(KELA_String_Integer, kel::attr::G, nullptr, GetInteger),
-    kel::attr::Own(KELA_String_BufferPos, kel::attr::G, nullptr, GetBufferPos),
-    kel::attr::Own(KELA_String_DisplayPos, kel::attr::G, nullptr, GetDisplayPos),
-    kel::attr::Own(KELA_String_Object, kel::attr::G, nullptr, GetSelf),
-    KEL_ATTR(KELA_String_MaxLen, StringData, maxLen, Word, G),
-    KEL_ATTR(KELA_String_Format, StringData, format, Word, G),
-    KEL_ATTR(KELA_String_Secret, StringData, secret, UByte, G),
-    KEL_ATTR(KELA_String_AdvanceOnReturn, StringData, advanceOnReturn, UByte, G),
-    KEL_ATTR(KELA_String_HookAlone, StringData, hookAlone, UByte, G),
-    KEL_ATTR(KELA_String_EditHook, StringData, userEditHook, Long, G),
-    KEL_ATTR(KELA_String_ReportActive, StringData, reportActive, UByte, G),
-    KEL_ATTR(KELA_String_AttachedObject, StringData, attachedObject, Long, G),
-    KEL_ATTR(KELA_String_Accept, StringData, accept, Long, G),
-    KEL_ATTR(KELA_String_Reject, StringData, reject, Long, G),
-};
 
 ULONG Get(KELP_Class *cl, Object *obj, Msg msg) { return kel::attr::Get(kAttributes, cl, obj, msg); }
 

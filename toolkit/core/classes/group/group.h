@@ -61,7 +61,7 @@ inline Object *NextChild(Object *child) {
     return n && n->mln_Succ ? BASEOBJECT(n) : nullptr;
 }
 inline bool IsFloating(Object *obj) { return KEL_AREADATA(obj)->mad_Flags2 & KELADF2_FLOATING; }
-inline ULONG Mode(KEL_GroupData *g) { return g->gd_Flags >> KELGDF_MODESHIFT; }
+inline ULONG Mode(const KEL_GroupData *g) { return g->gd_Flags >> KELGDF_MODESHIFT; }
 
 // Calls visit for every child in list order; the next child is taken before the current
 // one is visited, so the visit may remove or dispose it.

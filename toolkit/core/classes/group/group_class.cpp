@@ -3,6 +3,7 @@
 #include "classes/group/group.h"
 #include "classes/notify/family.h"
 #include "classes/notify/notify.h"
+#include <kel/attribute_table.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>
 #include <kel/ids/application.h>
@@ -59,12 +60,6 @@ constexpr ULONG kSuperOnlyMethods[] = {
     KELM_Notify_GetSettingsClassID, KELM_Area_CreateDragImage, KELM_Area_DragReport, KELM_Area_Hittest,
 };
 
-template <size_t N> bool In(const ULONG (&table)[N], ULONG id) {
-    for (ULONG v : table)
-        if (v == id) return true;
-    return false;
-}
-
 LONG ClampLines(ULONG v) { return v == 0 ? 1 : v > ULONG(kMaxLines) ? kMaxLines : LONG(v); }
 void SetMode(KEL_GroupData *g, ULONG mode) { g->gd_Flags = (g->gd_Flags & ~ULONG(KELGDF_MODEMASK)) | (mode << KELGDF_MODESHIFT); }
 void SetBit(KEL_GroupData *g, ULONG bit, bool on) {
@@ -72,47 +67,99 @@ void SetBit(KEL_GroupData *g, ULONG bit, bool on) {
     else g->gd_Flags &= ~bit;
 }
 
-// The attributes creation and set apply alike; false for any other tag.
-bool Apply(KEL_GroupData *g, const TagItem *t) {
-    const ULONG v = t->ti_Data;
-    switch (t->ti_Tag) {
-    case KELA_Group_Horiz: SetMode(g, v ? KELGROUP_HORIZONTAL : KELGROUP_VERTICAL); return true;
-    case KELA_Group_Columns:
-        SetMode(g, KELGROUP_COLUMNS);
-        g->gd_ColumnCount = ClampLines(v);
-        return true;
-    case KELA_Group_Rows:
-        SetMode(g, KELGROUP_ROWS);
-        g->gd_RowCount = ClampLines(v);
-        return true;
-    case KELA_Group_Spacing: g->gd_HorizSpacing = g->gd_VertSpacing = LONG(v); return true;
-    case KELA_Group_HorizSpacing: g->gd_HorizSpacing = LONG(v); return true;
-    case KELA_Group_VertSpacing: g->gd_VertSpacing = LONG(v); return true;
-    case KELA_Group_PageMode: SetBit(g, KELGDF_PAGEMODE, v); return true;
-    case KELA_Group_LayoutHook:
-        g->gd_LayoutHook = reinterpret_cast<Hook *>(v);
-        SetBit(g, KELGDF_LAYOUTHOOK, v);
-        return true;
-    case KELA_Group_PageLimit: SetBit(g, KELGDF_PAGELIMIT, v); return true;
-    case KELA_Group_HorizAlign:
-        g->gd_Flags = (g->gd_Flags & ~ULONG(KELGDF_HALIGNMASK)) | ((v & 3) << KELGDF_HALIGNSHIFT);
-        return true;
-    case KELA_Group_VertAlign:
-        g->gd_Flags = (g->gd_Flags & ~ULONG(KELGDF_VALIGNMASK)) | ((v & 3) << KELGDF_VALIGNSHIFT);
-        return true;
-    }
-    return false;
+KEL_GroupData *GroupOf(void *data) { return static_cast<KEL_GroupData *>(data); }
+const KEL_GroupData *GroupOf(const void *data) { return static_cast<const KEL_GroupData *>(data); }
+
+bool SetHoriz(Object *, void *d, ULONG v) {
+    SetMode(GroupOf(d), v ? KELGROUP_HORIZONTAL : KELGROUP_VERTICAL);
+    return true;
+}
+bool SetColumns(Object *, void *d, ULONG v) {
+    SetMode(GroupOf(d), KELGROUP_COLUMNS);
+    GroupOf(d)->gd_ColumnCount = ClampLines(v);
+    return true;
+}
+bool SetRows(Object *, void *d, ULONG v) {
+    SetMode(GroupOf(d), KELGROUP_ROWS);
+    GroupOf(d)->gd_RowCount = ClampLines(v);
+    return true;
+}
+bool SetSpacing(Object *, void *d, ULONG v) {
+    GroupOf(d)->gd_HorizSpacing = GroupOf(d)->gd_VertSpacing = LONG(v);
+    return true;
+}
+bool SetLayoutHook(Object *, void *d, ULONG v) {
+    GroupOf(d)->gd_LayoutHook = reinterpret_cast<Hook *>(v);
+    SetBit(GroupOf(d), KELGDF_LAYOUTHOOK, v);
+    return true;
+}
+bool SetSameSize(Object *, void *d, ULONG v) {
+    GroupOf(d)->gd_SameWidth = GroupOf(d)->gd_SameHeight = v != 0;
+    return true;
+}
+// An alignment is a two-bit field of the flags.
+template <ULONG mask, int shift> bool SetAlign(Object *, void *d, ULONG v) {
+    GroupOf(d)->gd_Flags = (GroupOf(d)->gd_Flags & ~mask) | ((v & 3) << shift);
+    return true;
+}
+template <ULONG mask, int shift> bool GetAlign(Object *, const void *d, ULONG *store) {
+    *store = (GroupOf(d)->gd_Flags & mask) >> shift;
+    return true;
+}
+bool GetHoriz(Object *, const void *d, ULONG *store) {
+    *store = Mode(GroupOf(d)) == KELGROUP_HORIZONTAL;
+    return true;
+}
+bool GetMode(Object *, const void *d, ULONG *store) {
+    *store = Mode(GroupOf(d));
+    return true;
+}
+bool GetChildCount(Object *obj, const void *, ULONG *store) {
+    *store = ULONG(CountPages(obj));
+    return true;
+}
+bool GetChildList(Object *, const void *d, ULONG *store) {
+    *store = reinterpret_cast<ULONG>(&GroupOf(d)->gd_Children);
+    return true;
+}
+bool GetNoSpecKind(Object *, const void *, ULONG *store) {
+    *store = 0;
+    return true;
+}
+// The application's help file, asked through the group.
+bool GetHelpFile(Object *obj, const void *, ULONG *store) {
+    Object *app = kel::ApplicationOf(obj);
+    return app && kel::DoMethod(app, OM_GET, KELA_Application_HelpFile2, store);
 }
 
-void ApplyCreation(KEL_GroupData *g, const TagItem *t) {
-    if (Apply(g, t)) return;
-    switch (t->ti_Tag) {
-    case KELA_Group_SameWidth: g->gd_SameWidth = t->ti_Data != 0; break;
-    case KELA_Group_SameHeight: g->gd_SameHeight = t->ti_Data != 0; break;
-    case KELA_Group_SameSize: g->gd_SameWidth = g->gd_SameHeight = t->ti_Data != 0; break;
-    case KELA_Group_ActivePage: g->gd_ActivePage = LONG(t->ti_Data); break;
-    }
-}
+// A set of this row goes on to Area and the children as well.
+constexpr UBYTE kPassOn = 1;
+
+constexpr kel::attr::Attribute kAttributes[] = {
+    kel::attr::Own(KELA_Group_Horiz, kel::attr::ISG, SetHoriz, GetHoriz),
+    kel::attr::Own(KELA_Group_Columns, kel::attr::IS, SetColumns, nullptr),
+    kel::attr::Own(KELA_Group_Rows, kel::attr::IS, SetRows, nullptr),
+    kel::attr::Own(KELA_Group_Spacing, kel::attr::IS, SetSpacing, nullptr),
+    KEL_ATTR(KELA_Group_HorizSpacing, KEL_GroupData, gd_HorizSpacing, Long, ISG),
+    KEL_ATTR(KELA_Group_VertSpacing, KEL_GroupData, gd_VertSpacing, Long, ISG),
+    KEL_ATTR(KELA_Group_PageMode, KEL_GroupData, gd_Flags, Bit, IS, kel::attr::NoRedraw, KELGDF_PAGEMODE),
+    kel::attr::Own(KELA_Group_LayoutHook, kel::attr::IS, SetLayoutHook, nullptr, kPassOn),
+    KEL_ATTR(KELA_Group_PageLimit, KEL_GroupData, gd_Flags, Bit, IS, kel::attr::NoRedraw, KELGDF_PAGELIMIT),
+    kel::attr::Own(KELA_Group_HorizAlign, kel::attr::ISG, SetAlign<KELGDF_HALIGNMASK, KELGDF_HALIGNSHIFT>,
+                   GetAlign<KELGDF_HALIGNMASK, KELGDF_HALIGNSHIFT>),
+    kel::attr::Own(KELA_Group_VertAlign, kel::attr::ISG, SetAlign<KELGDF_VALIGNMASK, KELGDF_VALIGNSHIFT>,
+                   GetAlign<KELGDF_VALIGNMASK, KELGDF_VALIGNSHIFT>),
+    KEL_ATTR(KELA_Group_SameWidth, KEL_GroupData, gd_SameWidth, Bool32, I),
+    KEL_ATTR(KELA_Group_SameHeight, KEL_GroupData, gd_SameHeight, Bool32, I),
+    kel::attr::Own(KELA_Group_SameSize, kel::attr::I, SetSameSize, nullptr),
+    // A set of the active page picks among the pages and shows it (SetActivePage).
+    KEL_ATTR(KELA_Group_ActivePage, KEL_GroupData, gd_ActivePage, Long, IG),
+    kel::attr::Own(KELA_Group_ChildCount, kel::attr::G, nullptr, GetChildCount),
+    kel::attr::Own(KELA_Group_ChildList, kel::attr::G, nullptr, GetChildList),
+    kel::attr::Own(KELA_Group_Mode, kel::attr::G, nullptr, GetMode),
+    kel::attr::Own(KELA_Group_SpecKind, kel::attr::G, nullptr, GetNoSpecKind),
+    kel::attr::Own(KELA_Application_HelpFile2, kel::attr::G, nullptr, GetHelpFile),
+};
 
 void AppendChild(Object *group, Object *child) {
     if (AdvancedObjsys) kel::DoMethod(child, OM_ADDTAIL, reinterpret_cast<ULONG>(&Data(group)->gd_Children));
@@ -142,8 +189,8 @@ ULONG New(KELP_Class *, Object *obj, Msg msg) {
     g->gd_Flags = KELGDF_PAGELIMIT | (1 << KELGDF_HALIGNSHIFT) | (1 << KELGDF_VALIGNSHIFT);
     bool missing = false;
     const TagItem *cursor = tags;
-    while (const TagItem *t = tavro::NextTag(&cursor)) {
-        if (t->ti_Tag != KELA_Group_Child) ApplyCreation(g, t);
+    while (TagItem *t = tavro::NextTag(&cursor)) {
+        if (t->ti_Tag != KELA_Group_Child) kel::attr::Store(kAttributes, made, g, t, kel::attr::I);
         else if (!t->ti_Data) missing = true;
         else AppendChild(made, reinterpret_cast<Object *>(t->ti_Data));
     }
@@ -229,13 +276,13 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
         } else if (tag == KELA_Group_ActivePage) {
             SetActivePage(cl, obj, t, list);
             t->ti_Tag = TAG_IGNORE;
-        } else if (Apply(g, t)) {
-            if (tag == KELA_Group_LayoutHook) passOn = true;
+        } else if (UBYTE takes = 0; kel::attr::Store(kAttributes, obj, g, t, kel::attr::S, &takes)) {
+            if (takes & kPassOn) passOn = true;
             else t->ti_Tag = TAG_IGNORE;
         } else if (tag == KELA_Area_Disabled) {
             SetDisabled(cl, obj, t->ti_Data);
             t->ti_Tag = TAG_IGNORE;
-        } else if (In(kOwnSetAttributes, tag)) {
+        } else if (kel::attr::Listed(kOwnSetAttributes, tag)) {
             TagItem one[] = {{tag, t->ti_Data}, {TAG_DONE, 0}};
             SetOnSuper(cl, obj, one);
             t->ti_Tag = TAG_IGNORE;
@@ -249,35 +296,17 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     return 0;
 }
 
+// The group's own rows, else what Area keeps for it, else the first child that answers.
 ULONG Get(KELP_Class *, Object *obj, Msg msg) {
     auto *get = reinterpret_cast<opGet *>(msg);
     KEL_GroupData *g = Data(obj);
-    ULONG *store = get->opg_Storage;
     const ULONG id = get->opg_AttrID;
-    ULONG value = 0;
-    switch (id) {
-    case KELA_Group_Horiz: value = Mode(g) == KELGROUP_HORIZONTAL; break;
-    case KELA_Group_HorizSpacing: value = ULONG(g->gd_HorizSpacing); break;
-    case KELA_Group_VertSpacing: value = ULONG(g->gd_VertSpacing); break;
-    case KELA_Group_ActivePage: value = ULONG(g->gd_ActivePage); break;
-    case KELA_Group_HorizAlign: value = (g->gd_Flags & KELGDF_HALIGNMASK) >> KELGDF_HALIGNSHIFT; break;
-    case KELA_Group_VertAlign: value = (g->gd_Flags & KELGDF_VALIGNMASK) >> KELGDF_VALIGNSHIFT; break;
-    case KELA_Group_ChildCount: value = ULONG(CountPages(obj)); break;
-    case KELA_Group_ChildList: value = reinterpret_cast<ULONG>(&g->gd_Children); break;
-    case KELA_Group_Mode: value = Mode(g); break;
-    case KELA_Group_SpecKind: value = 0; break;
-    case KELA_Application_HelpFile2: {
-        Object *app = kel::ApplicationOf(obj);
-        return app ? kel::DoMethodA(app, msg) : 0;
-    }
-    default:
-        if (In(kOwnGetAttributes, id) || (g->gd_Flags & KELGDF_ASKMYSELF)) return m_Area_GET(AreaClass, obj, msg);
-        for (Object *c = FirstChild(obj); c; c = NextChild(c))
-            if (kel::DoMethodA(c, msg)) return 1;
-        return m_Area_GET(AreaClass, obj, msg);
-    }
-    if (store) *store = value;
-    return 1;
+    if (const kel::attr::Attribute *a = kel::attr::FindGot(kAttributes, id))
+        return kel::attr::AnswerRow(*a, obj, g, get->opg_Storage);
+    if (kel::attr::Listed(kOwnGetAttributes, id) || (g->gd_Flags & KELGDF_ASKMYSELF)) return m_Area_GET(AreaClass, obj, msg);
+    for (Object *c = FirstChild(obj); c; c = NextChild(c))
+        if (kel::DoMethodA(c, msg)) return 1;
+    return m_Area_GET(AreaClass, obj, msg);
 }
 
 } // namespace
@@ -365,7 +394,7 @@ ULONG GroupDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Group_FindExtraTitle:
     case KELM_Listview_Check: return 0;
     }
-    if (In(kSuperOnlyMethods, msg->MethodID)) return m_Group_Super(cl, obj, msg);
+    if (kel::attr::Listed(kSuperOnlyMethods, msg->MethodID)) return m_Group_Super(cl, obj, msg);
     ForEachChild(obj, [&](Object *c) { kel::DoMethodA(c, msg); });
     return kel::DoSuper(cl, obj, msg);
 }

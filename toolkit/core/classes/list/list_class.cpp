@@ -3,6 +3,7 @@
 // The title row, the entry area and the scrollers are not made yet; until they are, the
 // List keeps its parsed columns itself and its own inner box stands for the entry area.
 #include "classes/list/list.h"
+#include <kel/attribute_table.h>
 #include <proto/utility.h>
 #include <tavro/tagwalk.h>
 #include <cstring>
@@ -30,77 +31,6 @@ Hook *ResolveEntryHook(ULONG value, Hook *method, Hook *string) {
     if (value == 0) return method;
     if (value == ULONG(-1)) return string;
     return reinterpret_cast<Hook *>(value);
-}
-
-ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
-    const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-    Object *made = mmDoSuperNew(cl, obj, KELA_Group_Horiz, TRUE, KELA_Group_HorizSpacing, 0, TAG_MORE, ULONG(tags));
-    if (!made) return 0;
-    KEL_ListData *d = Data(made);
-    d->ld_Class = cl;
-    d->ld_Object = made;
-    d->ld_MinLineHeight = 1;
-    d->ld_RedrawEntry = d->ld_ActiveDrawn = -2;
-    d->ld_TopPixelDrawn = d->ld_LeftPixelDrawn = d->ld_Active = d->ld_DropMarkColumn = d->ld_DropMarkEntry =
-        d->ld_DropMarkDrawn = d->ld_HorizScrollerGiven = d->ld_MakeVisible = d->ld_AppDropMark = d->ld_Value3 = -1;
-    d->ld_InsertPosition = d->ld_ClickedEntry = -1;
-    d->ld_DragEntries = 1;
-    d->ld_Input = 1;
-    HookCopy(&d->ld_StringConstruct, ConstructHookString, made);
-    HookCopy(&d->ld_StringDestruct, DestructHookString, made);
-    HookCopy(&d->ld_MethodConstruct, ConstructHookMethod, made);
-    HookCopy(&d->ld_MethodDestruct, DestructHookMethod, made);
-    HookCopy(&d->ld_MethodCompare, CompareHookMethod, made);
-    HookCopy(&d->ld_MethodDisplay, DisplayHookMethod, made);
-
-    ULONG construct = 0, destruct = 0, compare = 0, display = 0;
-    const TagItem *cursor = tags;
-    while (const TagItem *t = tavro::NextTag(&cursor)) {
-        const ULONG v = t->ti_Data;
-        switch (t->ti_Tag) {
-        case KELA_List_Active: d->ld_Active = LONG(v); break;
-        case KELA_List_Format: d->ld_Format = reinterpret_cast<CONST_STRPTR>(v); break;
-        case KELA_List_Title: d->ld_Title = v; break;
-        case KELA_List_MinLineHeight: d->ld_MinLineHeight = LONG(v); break;
-        case KELA_List_ContentHeight: d->ld_ContentHeight = LONG(v); break;
-        case KELA_List_MultiTestHook: d->ld_MultiTestHook = reinterpret_cast<Hook *>(v); break;
-        case KELA_List_KeepActiveVisible: d->ld_KeepActiveVisible = v != 0; break;
-        case KELA_List_Value3: d->ld_Value3 = LONG(v); break;
-        case KELA_List_ConstructHook: construct = v; break;
-        case KELA_List_DestructHook: destruct = v; break;
-        case KELA_List_CompareHook: compare = v; break;
-        case KELA_List_DisplayHook: display = v; break;
-        default: break;
-        }
-    }
-    d->ld_DisplayHook = display ? reinterpret_cast<Hook *>(display) : &d->ld_MethodDisplay;
-    const TagItem storeTags[] = {
-        {KELLST_CompareHook, compare ? compare : reinterpret_cast<ULONG>(&d->ld_MethodCompare)},
-        {KELLST_ConstructHook, reinterpret_cast<ULONG>(ResolveEntryHook(construct, &d->ld_MethodConstruct, &d->ld_StringConstruct))},
-        {KELLST_DestructHook, reinterpret_cast<ULONG>(ResolveEntryHook(destruct, &d->ld_MethodDestruct, &d->ld_StringDestruct))},
-        {KELLST_Pool, IUtility->GetTagData(KELA_List_Pool, 0, tags)},
-        {KELLST_PuddleSize, IUtility->GetTagData(KELA_List_PoolPuddleSize, 2008, tags)},
-        {KELLST_ThreshSize, IUtility->GetTagData(KELA_List_PoolThreshSize, 1024, tags)},
-        {KELLST_GrowthStep, IUtility->GetTagData(KELA_List_GrowthStep, 100, tags)},
-        {TAG_DONE, 0}};
-    d->ld_Store = Create(storeTags);
-    if (!d->ld_Store) {
-        ULONG dispose = OM_DISPOSE;
-        IIntuition->ICoerceMethodA(cl, made, reinterpret_cast<Msg>(&dispose));
-        return 0;
-    }
-    SetFormat(made);
-    if (auto *source = reinterpret_cast<const ULONG *>(IUtility->GetTagData(KELA_List_SourceArray, 0, tags)))
-        for (; *source; source++) Insert(d->ld_Store, *source, -3);
-    return reinterpret_cast<ULONG>(made);
-}
-
-ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
-    KEL_ListData *d = Data(obj);
-    FreeColumns(obj);
-    if (d->ld_Store) Delete(d->ld_Store);
-    d->ld_Store = nullptr;
-    return kel::DoSuper(cl, obj, msg);
 }
 
 // The active entry a set asks for: the special values resolved, the result limited.
@@ -139,130 +69,228 @@ LONG TopPixelLimit(Object *obj) {
     return max > 0 ? max : 0;
 }
 
+KEL_ListData *ListOf(void *data) { return static_cast<KEL_ListData *>(data); }
+const KEL_ListData *ListOf(const void *data) { return static_cast<const KEL_ListData *>(data); }
+
+// The entry hooks given at creation, for the store made after the walk.
+struct EntryHooks {
+    ULONG construct = 0, destruct = 0, compare = 0;
+};
+constexpr kel::attr::Attribute kEntryHooks[] = {
+    KEL_ATTR(KELA_List_ConstructHook, EntryHooks, construct, Long, I),
+    KEL_ATTR(KELA_List_DestructHook, EntryHooks, destruct, Long, I),
+    KEL_ATTR(KELA_List_CompareHook, EntryHooks, compare, Long, I),
+};
+
+void SetupStore(KEL_ListData *d, ULONG tag, ULONG value) {
+    const TagItem one[] = {{tag, value}, {TAG_DONE, 0}};
+    SetupA(d->ld_Store, one);
+}
+bool SetConstructHook(Object *, void *data, ULONG v) {
+    KEL_ListData *d = ListOf(data);
+    SetupStore(d, KELLST_ConstructHook, ULONG(ResolveEntryHook(v, &d->ld_MethodConstruct, &d->ld_StringConstruct)));
+    return true;
+}
+bool SetDestructHook(Object *, void *data, ULONG v) {
+    KEL_ListData *d = ListOf(data);
+    SetupStore(d, KELLST_DestructHook, ULONG(ResolveEntryHook(v, &d->ld_MethodDestruct, &d->ld_StringDestruct)));
+    return true;
+}
+bool SetCompareHook(Object *, void *data, ULONG v) {
+    KEL_ListData *d = ListOf(data);
+    SetupStore(d, KELLST_CompareHook, v ? v : ULONG(&d->ld_MethodCompare));
+    return true;
+}
+// No display hook is the method hook's.
+bool SetDisplayHook(Object *, void *data, ULONG v) {
+    KEL_ListData *d = ListOf(data);
+    d->ld_DisplayHook = v ? reinterpret_cast<Hook *>(v) : &d->ld_MethodDisplay;
+    return true;
+}
+
+// The value passed on is the entry made active, or dropped when it already is.
+UBYTE StoreActive(Object *obj, void *data, TagItem *t) {
+    KEL_ListData *d = ListOf(data);
+    const LONG active = ResolveActive(obj, LONG(t->ti_Data));
+    if (active == d->ld_Active) return kel::attr::Drop;
+    t->ti_Data = ULONG(active);
+    d->ld_Active = active;
+    return kel::attr::NoRedraw;
+}
+// The count, announced once for each change of it.
+UBYTE StoreEntries(Object *, void *data, TagItem *t) {
+    KEL_ListData *d = ListOf(data);
+    t->ti_Data = ULONG(d->ld_Store->ls_Count);
+    if (d->ld_Store->ls_Count == d->ld_EntriesAnnounced) return kel::attr::Drop;
+    d->ld_EntriesAnnounced = d->ld_Store->ls_Count;
+    return kel::attr::NoRedraw;
+}
+UBYTE StoreTopPixel(Object *obj, void *data, TagItem *t) {
+    KEL_ListData *d = ListOf(data);
+    LONG top = LONG(t->ti_Data);
+    const LONG max = TopPixelLimit(obj);
+    top = top < 0 ? 0 : top > max ? max : top;
+    t->ti_Data = ULONG(top);
+    if (top == d->ld_TopPixel) return kel::attr::Drop;
+    d->ld_TopPixel = top;
+    return kel::attr::NoRedraw;
+}
+// Leaving quiet brings the heights and the view up to date (a quiet row: only a change
+// gets here).
+bool SetQuiet(Object *obj, void *data, ULONG v) {
+    KEL_ListData *d = ListOf(data);
+    d->ld_Quiet = v ? 1 : 0;
+    if (v || !Shown(obj)) return true;
+    ColinfoUpdateAll(obj);
+    const LONG total = d->ld_Store->ls_Count * d->ld_EntryHeight, inner = EntryAreaInnerHeight(obj);
+    Announce(obj, {{KELA_List_TotalHeight, ULONG(total)}});
+    if (inner != d->ld_VisibleHeightAnnounced) {
+        d->ld_VisibleHeightAnnounced = inner;
+        Announce(obj, {{KELA_List_VisibleHeight, ULONG(inner)}});
+    }
+    if (total < d->ld_TopPixel + inner) Announce(obj, {{KELA_List_TopPixel, ULONG(total - inner)}});
+    RedrawList(obj);
+    return true;
+}
+bool SetFormatAndRedraw(Object *obj, void *data, ULONG v) {
+    ListOf(data)->ld_Format = reinterpret_cast<CONST_STRPTR>(v);
+    SetFormat(obj);
+    kel::DoMethod(obj, KELM_List_Redraw, -2);
+    return true;
+}
+bool SetTitleAndRedraw(Object *obj, void *data, ULONG v) {
+    ListOf(data)->ld_Title = v;
+    RedrawList(obj);
+    return true;
+}
+// A negative height is not taken, though the set goes on.
+bool SetMinLineHeight(Object *, void *data, ULONG v) {
+    if (LONG(v) >= 0) ListOf(data)->ld_MinLineHeight = LONG(v);
+    return true;
+}
+bool GetEntries(Object *, const void *data, ULONG *store) { return *store = ULONG(ListOf(data)->ld_Store->ls_Count), true; }
+bool GetPool(Object *, const void *data, ULONG *store) {
+    return *store = reinterpret_cast<ULONG>(ListOf(data)->ld_Store->ls_Pool), true;
+}
+bool GetEntryArray(Object *, const void *data, ULONG *store) {
+    return *store = reinterpret_cast<ULONG>(ListOf(data)->ld_Store->ls_Entries), true;
+}
+bool GetTotalHeight(Object *, const void *data, ULONG *store) {
+    const KEL_ListData *d = ListOf(data);
+    return *store = ULONG(d->ld_EntryHeight * d->ld_Store->ls_Count), true;
+}
+bool GetSelf(Object *obj, const void *, ULONG *store) { return *store = reinterpret_cast<ULONG>(obj), true; }
+
+// A changed active entry is jumped to once the set is done.
+constexpr UBYTE kJump = 8;
+
+using kel::attr::Own;
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_List_Active, KEL_ListData, ld_Active, Long, IG),
+    Own(KELA_List_Active, kel::attr::S, nullptr, nullptr, kel::attr::Update | kJump).WithStore(StoreActive),
+    KEL_ATTR(KELA_List_Format, KEL_ListData, ld_Format, Long, IG),
+    Own(KELA_List_Format, kel::attr::S, SetFormatAndRedraw, nullptr),
+    KEL_ATTR(KELA_List_Title, KEL_ListData, ld_Title, Long, IG),
+    Own(KELA_List_Title, kel::attr::S, SetTitleAndRedraw, nullptr),
+    KEL_ATTR(KELA_List_MinLineHeight, KEL_ListData, ld_MinLineHeight, Long, I),
+    Own(KELA_List_MinLineHeight, kel::attr::S, SetMinLineHeight, nullptr),
+    KEL_ATTR(KELA_List_ContentHeight, KEL_ListData, ld_ContentHeight, Long, I),
+    KEL_ATTR(KELA_List_MultiTestHook, KEL_ListData, ld_MultiTestHook, Long, IS),
+    KEL_ATTR(KELA_List_KeepActiveVisible, KEL_ListData, ld_KeepActiveVisible, Bool16, ISG),
+    KEL_ATTR(KELA_List_Value3, KEL_ListData, ld_Value3, Long, IS),
+    Own(KELA_List_ConstructHook, kel::attr::S, SetConstructHook, nullptr),
+    Own(KELA_List_DestructHook, kel::attr::S, SetDestructHook, nullptr),
+    Own(KELA_List_CompareHook, kel::attr::S, SetCompareHook, nullptr),
+    Own(KELA_List_DisplayHook, kel::attr::IS, SetDisplayHook, nullptr),
+    Own(KELA_List_Entries, kel::attr::G, nullptr, GetEntries),
+    Own(KELA_List_Entries, kel::attr::S, nullptr, nullptr).WithStore(StoreEntries),
+    Own(KELA_List_TopPixel, kel::attr::S, nullptr, nullptr, kel::attr::Update).WithStore(StoreTopPixel),
+    KEL_ATTR(KELA_List_TopPixel, KEL_ListData, ld_TopPixel, Long, G),
+    KEL_ATTR(KELA_List_LeftPixel, KEL_ListData, ld_LeftPixel, Long, SG, kel::attr::Update),
+    KEL_ATTR(KELA_List_Quiet, KEL_ListData, ld_Quiet, Bool16, S, kel::attr::NoRedraw, 0, true).WithSet(SetQuiet),
+    Own(KELA_List_Pool, kel::attr::G, nullptr, GetPool),
+    Own(KELA_List_EntryArray, kel::attr::G, nullptr, GetEntryArray),
+    Own(KELA_List_TotalHeight, kel::attr::G, nullptr, GetTotalHeight),
+    KEL_ATTR(KELA_List_EntryHeight, KEL_ListData, ld_EntryHeight, Long, G),
+    KEL_ATTR(KELA_List_InsertPosition, KEL_ListData, ld_InsertPosition, Long, G),
+    Own(KELA_List_Self, kel::attr::G, nullptr, GetSelf),
+};
+
+ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
+    const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
+    Object *made = mmDoSuperNew(cl, obj, KELA_Group_Horiz, TRUE, KELA_Group_HorizSpacing, 0, TAG_MORE, ULONG(tags));
+    if (!made) return 0;
+    KEL_ListData *d = Data(made);
+    d->ld_Class = cl;
+    d->ld_Object = made;
+    d->ld_MinLineHeight = 1;
+    d->ld_RedrawEntry = d->ld_ActiveDrawn = -2;
+    d->ld_TopPixelDrawn = d->ld_LeftPixelDrawn = d->ld_Active = d->ld_DropMarkColumn = d->ld_DropMarkEntry =
+        d->ld_DropMarkDrawn = d->ld_HorizScrollerGiven = d->ld_MakeVisible = d->ld_AppDropMark = d->ld_Value3 = -1;
+    d->ld_InsertPosition = d->ld_ClickedEntry = -1;
+    d->ld_DragEntries = 1;
+    d->ld_Input = 1;
+    HookCopy(&d->ld_StringConstruct, ConstructHookString, made);
+    HookCopy(&d->ld_StringDestruct, DestructHookString, made);
+    HookCopy(&d->ld_MethodConstruct, ConstructHookMethod, made);
+    HookCopy(&d->ld_MethodDestruct, DestructHookMethod, made);
+    HookCopy(&d->ld_MethodCompare, CompareHookMethod, made);
+    HookCopy(&d->ld_MethodDisplay, DisplayHookMethod, made);
+
+    EntryHooks hooks;
+    kel::attr::Apply(kEntryHooks, made, &hooks, tags, kel::attr::I);
+    kel::attr::Apply(kAttributes, made, d, tags, kel::attr::I);
+    if (!d->ld_DisplayHook) d->ld_DisplayHook = &d->ld_MethodDisplay;
+    const TagItem storeTags[] = {
+        {KELLST_CompareHook, hooks.compare ? hooks.compare : reinterpret_cast<ULONG>(&d->ld_MethodCompare)},
+        {KELLST_ConstructHook, reinterpret_cast<ULONG>(ResolveEntryHook(hooks.construct, &d->ld_MethodConstruct, &d->ld_StringConstruct))},
+        {KELLST_DestructHook, reinterpret_cast<ULONG>(ResolveEntryHook(hooks.destruct, &d->ld_MethodDestruct, &d->ld_StringDestruct))},
+        {KELLST_Pool, IUtility->GetTagData(KELA_List_Pool, 0, tags)},
+        {KELLST_PuddleSize, IUtility->GetTagData(KELA_List_PoolPuddleSize, 2008, tags)},
+        {KELLST_ThreshSize, IUtility->GetTagData(KELA_List_PoolThreshSize, 1024, tags)},
+        {KELLST_GrowthStep, IUtility->GetTagData(KELA_List_GrowthStep, 100, tags)},
+        {TAG_DONE, 0}};
+    d->ld_Store = Create(storeTags);
+    if (!d->ld_Store) {
+        ULONG dispose = OM_DISPOSE;
+        IIntuition->ICoerceMethodA(cl, made, reinterpret_cast<Msg>(&dispose));
+        return 0;
+    }
+    SetFormat(made);
+    if (auto *source = reinterpret_cast<const ULONG *>(IUtility->GetTagData(KELA_List_SourceArray, 0, tags)))
+        for (; *source; source++) Insert(d->ld_Store, *source, -3);
+    return reinterpret_cast<ULONG>(made);
+}
+
+ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
+    KEL_ListData *d = Data(obj);
+    FreeColumns(obj);
+    if (d->ld_Store) Delete(d->ld_Store);
+    d->ld_Store = nullptr;
+    return kel::DoSuper(cl, obj, msg);
+}
+
 ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     KEL_ListData *d = Data(obj);
-    TagItem *list = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-    bool redraw = false;
+    UBYTE takes = 0;
     LONG jumpTo = -1;
-    const TagItem *cursor = list;
+    const TagItem *cursor = reinterpret_cast<opSet *>(msg)->ops_AttrList;
     while (TagItem *t = const_cast<TagItem *>(tavro::NextTag(&cursor))) {
-        const ULONG v = t->ti_Data;
-        switch (t->ti_Tag) {
-        case KELA_List_ConstructHook: {
-            const TagItem one[] = {{KELLST_ConstructHook, ULONG(ResolveEntryHook(v, &d->ld_MethodConstruct, &d->ld_StringConstruct))}, {TAG_DONE, 0}};
-            SetupA(d->ld_Store, one);
-            break;
-        }
-        case KELA_List_DestructHook: {
-            const TagItem one[] = {{KELLST_DestructHook, ULONG(ResolveEntryHook(v, &d->ld_MethodDestruct, &d->ld_StringDestruct))}, {TAG_DONE, 0}};
-            SetupA(d->ld_Store, one);
-            break;
-        }
-        case KELA_List_CompareHook: {
-            const TagItem one[] = {{KELLST_CompareHook, v ? v : ULONG(&d->ld_MethodCompare)}, {TAG_DONE, 0}};
-            SetupA(d->ld_Store, one);
-            break;
-        }
-        case KELA_List_DisplayHook: d->ld_DisplayHook = v ? reinterpret_cast<Hook *>(v) : &d->ld_MethodDisplay; break;
-        case KELA_List_MultiTestHook: d->ld_MultiTestHook = reinterpret_cast<Hook *>(v); break;
-        case KELA_List_Active: {
-            const LONG active = ResolveActive(obj, LONG(v));
-            if (active == d->ld_Active) {
-                t->ti_Tag = TAG_IGNORE;
-                break;
-            }
-            t->ti_Data = ULONG(active);
-            d->ld_Active = active;
-            redraw = true;
-            if (active != -1) jumpTo = active;
-            break;
-        }
-        case KELA_List_Entries:
-            t->ti_Data = ULONG(d->ld_Store->ls_Count);
-            if (d->ld_Store->ls_Count == d->ld_EntriesAnnounced) t->ti_Tag = TAG_IGNORE;
-            else d->ld_EntriesAnnounced = d->ld_Store->ls_Count;
-            break;
-        case KELA_List_TopPixel: {
-            LONG top = LONG(v);
-            const LONG max = TopPixelLimit(obj);
-            top = top < 0 ? 0 : top > max ? max : top;
-            t->ti_Data = ULONG(top);
-            if (top == d->ld_TopPixel) t->ti_Tag = TAG_IGNORE;
-            else {
-                d->ld_TopPixel = top;
-                redraw = true;
-            }
-            break;
-        }
-        case KELA_List_LeftPixel:
-            d->ld_LeftPixel = LONG(v);
-            redraw = true;
-            break;
-        case KELA_List_Quiet:
-            if (v) {
-                if (d->ld_Quiet) t->ti_Tag = TAG_IGNORE;
-                d->ld_Quiet = 1;
-            } else if (!d->ld_Quiet) {
-                t->ti_Tag = TAG_IGNORE;
-            } else {
-                d->ld_Quiet = 0;
-                if (Shown(obj)) {
-                    ColinfoUpdateAll(obj);
-                    const LONG total = d->ld_Store->ls_Count * d->ld_EntryHeight, inner = EntryAreaInnerHeight(obj);
-                    Announce(obj, {{KELA_List_TotalHeight, ULONG(total)}});
-                    if (inner != d->ld_VisibleHeightAnnounced) {
-                        d->ld_VisibleHeightAnnounced = inner;
-                        Announce(obj, {{KELA_List_VisibleHeight, ULONG(inner)}});
-                    }
-                    if (total < d->ld_TopPixel + inner) Announce(obj, {{KELA_List_TopPixel, ULONG(total - inner)}});
-                    RedrawList(obj);
-                }
-            }
-            break;
-        case KELA_List_Format:
-            d->ld_Format = reinterpret_cast<CONST_STRPTR>(v);
-            SetFormat(obj);
-            kel::DoMethod(obj, KELM_List_Redraw, -2);
-            break;
-        case KELA_List_Title:
-            d->ld_Title = v;
-            RedrawList(obj);
-            break;
-        case KELA_List_MinLineHeight:
-            if (LONG(v) >= 0) d->ld_MinLineHeight = LONG(v);
-            break;
-        case KELA_List_KeepActiveVisible: d->ld_KeepActiveVisible = v != 0; break;
-        case KELA_List_Value3: d->ld_Value3 = LONG(v); break;
-        default: break;
-        }
+        UBYTE one = 0;
+        if (!kel::attr::Store(kAttributes, obj, d, t, kel::attr::S, &one)) continue;
+        takes |= one;
+        if ((one & kJump) && d->ld_Active != -1) jumpTo = d->ld_Active;
     }
-    if (redraw && Shown(obj)) KEL_Redraw(d->ld_EntryArea ? d->ld_EntryArea : obj, KELADF_DRAWUPDATE);
+    if ((takes & kel::attr::Update) && Shown(obj)) KEL_Redraw(d->ld_EntryArea ? d->ld_EntryArea : obj, KELADF_DRAWUPDATE);
     if (jumpTo >= 0) kel::DoMethod(obj, KELM_List_Jump, jumpTo);
     return kel::DoSuper(cl, obj, msg);
 }
 
 ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
     auto *get = reinterpret_cast<opGet *>(msg);
-    KEL_ListData *d = Data(obj);
-    ULONG value;
-    switch (get->opg_AttrID) {
-    case KELA_List_Active: value = ULONG(d->ld_Active); break;
-    case KELA_List_Entries: value = ULONG(d->ld_Store->ls_Count); break;
-    case KELA_List_Pool: value = reinterpret_cast<ULONG>(d->ld_Store->ls_Pool); break;
-    case KELA_List_EntryArray: value = reinterpret_cast<ULONG>(d->ld_Store->ls_Entries); break;
-    case KELA_List_Format: value = reinterpret_cast<ULONG>(d->ld_Format); break;
-    case KELA_List_Title: value = d->ld_Title; break;
-    case KELA_List_TopPixel: value = ULONG(d->ld_TopPixel); break;
-    case KELA_List_LeftPixel: value = ULONG(d->ld_LeftPixel); break;
-    case KELA_List_TotalHeight: value = ULONG(d->ld_EntryHeight * d->ld_Store->ls_Count); break;
-    case KELA_List_EntryHeight: value = ULONG(d->ld_EntryHeight); break;
-    case KELA_List_InsertPosition: value = ULONG(d->ld_InsertPosition); break;
-    case KELA_List_KeepActiveVisible: value = d->ld_KeepActiveVisible; break;
-    case KELA_List_Self: value = reinterpret_cast<ULONG>(obj); break;
-    default: return kel::DoSuper(cl, obj, msg);
-    }
-    if (get->opg_Storage) *get->opg_Storage = value;
-    return 1;
+    if (const kel::attr::Attribute *a = kel::attr::FindGot(kAttributes, get->opg_AttrID))
+        return kel::attr::AnswerRow(*a, obj, Data(obj), get->opg_Storage);
+    return kel::DoSuper(cl, obj, msg);
 }
 
 // Show: every line's height is the tallest of the minimum, the content height and the font.

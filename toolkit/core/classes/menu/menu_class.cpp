@@ -22,38 +22,32 @@ struct MenuData {
 MenuData *Data(KELP_Class *cl, Object *obj) { return static_cast<MenuData *>(INST_DATA(cl, obj)); }
 ULONG Word(Msg msg, int k) { return reinterpret_cast<const ULONG *>(msg)[k]; }
 
-// Applies one tag; answers the change level it implies (0 none).
-ULONG Apply(MenuData *d, TagItem *t, bool creating) {
-    const ULONG v = t->ti_Data;
-    switch (t->ti_Tag) {
-    case KELA_Menuitem_Title:
-        if (creating) return 0;
-        [[fallthrough]];
-    case KELA_Menu_Title:
-        d->title = KeepText(d->copyTexts, d->title, reinterpret_cast<CONST_STRPTR>(v));
-        return kLooksChanged;
-    case KELA_Menuitem_Shortcut:
-        d->shortcut = KeepText(d->copyTexts, d->shortcut, reinterpret_cast<CONST_STRPTR>(v));
-        return kLooksChanged;
-    case KELA_Menu_Enabled:
-        if ((v != 0) == (d->enabled != 0)) {
-            if (!creating) t->ti_Tag = TAG_IGNORE;
-            return 0;
-        }
-        d->enabled = v != 0;
-        return kStateChanged;
-    }
-    return 0;
+bool SetTitle(Object *, void *data, ULONG v) {
+    auto *d = static_cast<MenuData *>(data);
+    d->title = KeepText(d->copyTexts, d->title, reinterpret_cast<CONST_STRPTR>(v));
+    return true;
+}
+bool SetShortcut(Object *, void *data, ULONG v) {
+    auto *d = static_cast<MenuData *>(data);
+    d->shortcut = KeepText(d->copyTexts, d->shortcut, reinterpret_cast<CONST_STRPTR>(v));
+    return true;
 }
 
-ULONG ApplyAll(MenuData *d, const TagItem *tags, bool creating) {
-    ULONG level = 0;
-    while (TagItem *t = tavro::NextTag(&tags)) {
-        const ULONG l = Apply(d, t, creating);
-        if (l > level) level = l;
-    }
-    return level;
-}
+// The change column is the level each change reports to the strip. An item's title
+// renames the menu too, though not at creation.
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Menu_Title, MenuData, title, Long, ISG, kLooksChanged).WithSet(SetTitle),
+    KEL_ATTR(KELA_Menuitem_Title, MenuData, title, Long, S, kLooksChanged).WithSet(SetTitle),
+    KEL_ATTR(KELA_Menuitem_Shortcut, MenuData, shortcut, Long, ISG, kLooksChanged).WithSet(SetShortcut),
+    KEL_ATTR(KELA_Menu_Enabled, MenuData, enabled, Bool16, ISG, kStateChanged, 0, true),
+};
+
+// Item attributes are the items' own: a menu neither answers them nor asks its items.
+constexpr ULONG kItemAttributes[] = {
+    KELA_Menuitem_Exclude, KELA_Menuitem_Enabled, KELA_Menuitem_Checkit, KELA_Menuitem_Checked,
+    KELA_Menuitem_Toggle, KELA_Menuitem_CommandString, KELA_Menuitem_Picked, KELA_Menuitem_Title,
+    KELA_Menustrip_Enabled, KELA_Menustrip_ChangeCount,
+};
 
 ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     auto *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg)));
@@ -62,7 +56,7 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     d->enabled = 1;
     const TagItem *tags = msg->ops_AttrList;
     d->copyTexts = IUtility->GetTagData(KELA_Menu_CopyStrings, FALSE, tags) != 0;
-    ApplyAll(d, tags, true);
+    kel::attr::Apply(kAttributes, made, d, tags, kel::attr::I);
     if (!d->title) d->title = KeepText(d->copyTexts, nullptr, "Unnamed");
     return reinterpret_cast<ULONG>(made);
 }
@@ -76,39 +70,16 @@ ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
 }
 
 ULONG Set(KELP_Class *cl, Object *obj, opSet *msg) {
-    if (ULONG level = ApplyAll(Data(cl, obj), msg->ops_AttrList, false)) ReportChange(obj, level);
+    const UBYTE takes = kel::attr::Apply(kAttributes, obj, Data(cl, obj), msg->ops_AttrList, kel::attr::S);
+    if (ULONG level = LevelOf(takes)) ReportChange(obj, level);
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
-
-// Item attributes are the items' own: a menu neither answers them nor asks its items.
-bool IsItemAttribute(ULONG id) {
-    switch (id) {
-    case KELA_Menuitem_Exclude:
-    case KELA_Menuitem_Enabled:
-    case KELA_Menuitem_Checkit:
-    case KELA_Menuitem_Checked:
-    case KELA_Menuitem_Toggle:
-    case KELA_Menuitem_CommandString:
-    case KELA_Menuitem_Picked:
-    case KELA_Menuitem_Title:
-    case KELA_Menustrip_Enabled:
-    case KELA_Menustrip_ChangeCount: return true;
-    }
-    return false;
-}
-
-// Stored by Apply above, which also tells the strip what changed.
-constexpr kel::attr::Attribute kAttributes[] = {
-    KEL_ATTR(KELA_Menu_Title, MenuData, title, Long, G),
-    KEL_ATTR(KELA_Menuitem_Shortcut, MenuData, shortcut, Long, G),
-    KEL_ATTR(KELA_Menu_Enabled, MenuData, enabled, Bool16, G),
-};
 
 ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     ULONG *store = msg->opg_Storage;
     if (!store) return 0;
     if (kel::attr::Answer(kAttributes, cl, obj, Data(cl, obj), msg->opg_AttrID, store)) return 1;
-    if (IsItemAttribute(msg->opg_AttrID)) return 0;
+    if (kel::attr::Listed(kItemAttributes, msg->opg_AttrID)) return 0;
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 

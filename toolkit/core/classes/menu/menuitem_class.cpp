@@ -38,17 +38,6 @@ bool Copies(const ItemData *d) { return d->flags & kCopyTexts; }
 
 void SetFlag(ItemData *d, ULONG bit, bool on) { d->flags = on ? d->flags | bit : d->flags & ~bit; }
 
-// A state set to what it already is changes nothing and fires nothing.
-ULONG ApplyState(ItemData *d, TagItem *t, ULONG bit, bool creating) {
-    const bool on = t->ti_Data != 0;
-    if (on == ((d->flags & bit) != 0)) {
-        if (!creating) t->ti_Tag = TAG_IGNORE;
-        return 0;
-    }
-    SetFlag(d, bit, on);
-    return kStateChanged;
-}
-
 // A pick of a checkable item leaves its mark as the record says.
 void ApplyPick(Object *obj, const ItemData *d, const MenuItem *record) {
     if (!record || !(d->flags & kCheckit)) return;
@@ -56,42 +45,46 @@ void ApplyPick(Object *obj, const ItemData *d, const MenuItem *record) {
     if (checked != ((d->flags & kChecked) != 0)) IIntuition->SetAttrs(obj, KELA_Menuitem_Checked, checked, TAG_DONE);
 }
 
-// Applies one tag; answers the change level it implies (0 none).
-ULONG Apply(Object *obj, ItemData *d, TagItem *t, bool creating) {
-    const ULONG v = t->ti_Data;
-    switch (t->ti_Tag) {
-    case KELA_Menuitem_Title:
-        d->title = KeepText(Copies(d), d->title, reinterpret_cast<CONST_STRPTR>(v));
-        return kLooksChanged;
-    case KELA_Menuitem_Shortcut:
-        d->shortcut = KeepText(Copies(d), d->shortcut, reinterpret_cast<CONST_STRPTR>(v));
-        return kLooksChanged;
-    case KELA_Menuitem_Exclude: d->exclude = v; return kLooksChanged;
-    case KELA_Menuitem_Checkit: SetFlag(d, kCheckit, v); return kLooksChanged;
-    case KELA_Menuitem_Toggle: SetFlag(d, kToggle, v); return 0;
-    case KELA_Menuitem_CommandString: SetFlag(d, kCommandString, v); return 0;
-    case KELA_Menuitem_Enabled: return ApplyState(d, t, kEnabled, creating);
-    case KELA_Menuitem_Checked: {
-        const ULONG level = ApplyState(d, t, kChecked, creating);
-        Object *parent = KEL_NOTIFYDATA(obj)->nd_Parent;
-        if (level && v && d->exclude && parent) kel::DoMethod(parent, KELM_Family_MutualExclude, obj, d->exclude);
-        return level;
-    }
-    case KELA_Menuitem_Picked:
-        if (!creating) ApplyPick(obj, d, reinterpret_cast<const MenuItem *>(v));
-        return 0;
-    }
-    return 0;
-}
+ItemData *ItemOf(void *data) { return static_cast<ItemData *>(data); }
 
-ULONG ApplyAll(Object *obj, ItemData *d, const TagItem *tags, bool creating) {
-    ULONG level = 0;
-    while (TagItem *t = tavro::NextTag(&tags)) {
-        const ULONG l = Apply(obj, d, t, creating);
-        if (l > level) level = l;
-    }
-    return level;
+bool SetTitle(Object *, void *data, ULONG v) {
+    ItemData *d = ItemOf(data);
+    d->title = KeepText(Copies(d), d->title, reinterpret_cast<CONST_STRPTR>(v));
+    return true;
 }
+bool SetShortcut(Object *, void *data, ULONG v) {
+    ItemData *d = ItemOf(data);
+    d->shortcut = KeepText(Copies(d), d->shortcut, reinterpret_cast<CONST_STRPTR>(v));
+    return true;
+}
+// A check that changes unchecks the siblings it excludes.
+bool SetChecked(Object *obj, void *data, ULONG v) {
+    ItemData *d = ItemOf(data);
+    const bool changed = (v != 0) != ((d->flags & kChecked) != 0);
+    SetFlag(d, kChecked, v);
+    Object *parent = KEL_NOTIFYDATA(obj)->nd_Parent;
+    if (changed && v && d->exclude && parent) kel::DoMethod(parent, KELM_Family_MutualExclude, obj, d->exclude);
+    return true;
+}
+bool SetPicked(Object *obj, void *data, ULONG v) {
+    ApplyPick(obj, ItemOf(data), reinterpret_cast<const MenuItem *>(v));
+    return true;
+}
+bool GetNotPicked(Object *, const void *, ULONG *store) { return *store = 0, true; }
+
+// The change column is the level each change reports to the strip. A state set to what
+// it already is changes nothing and fires nothing (quiet rows).
+constexpr kel::attr::Attribute kAttributes[] = {
+    KEL_ATTR(KELA_Menuitem_Title, ItemData, title, Long, ISG, kLooksChanged).WithSet(SetTitle),
+    KEL_ATTR(KELA_Menuitem_Shortcut, ItemData, shortcut, Long, ISG, kLooksChanged).WithSet(SetShortcut),
+    KEL_ATTR(KELA_Menuitem_Exclude, ItemData, exclude, Long, ISG, kLooksChanged),
+    KEL_ATTR(KELA_Menuitem_Enabled, ItemData, flags, Bit, ISG, kStateChanged, kEnabled, true),
+    KEL_ATTR(KELA_Menuitem_Checkit, ItemData, flags, Bit, ISG, kLooksChanged, kCheckit),
+    KEL_ATTR(KELA_Menuitem_Checked, ItemData, flags, Bit, ISG, kStateChanged, kChecked, true).WithSet(SetChecked),
+    KEL_ATTR(KELA_Menuitem_Toggle, ItemData, flags, Bit, ISG, kel::attr::NoRedraw, kToggle),
+    KEL_ATTR(KELA_Menuitem_CommandString, ItemData, flags, Bit, ISG, kel::attr::NoRedraw, kCommandString),
+    kel::attr::Own(KELA_Menuitem_Picked, kel::attr::SG, SetPicked, GetNotPicked),
+};
 
 ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     auto *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg)));
@@ -100,7 +93,7 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     const TagItem *tags = msg->ops_AttrList;
     d->flags = kEnabled;
     if (IUtility->GetTagData(KELA_Menuitem_CopyStrings, FALSE, tags)) d->flags |= kCopyTexts;
-    ApplyAll(made, d, tags, true);
+    kel::attr::Apply(kAttributes, made, d, tags, kel::attr::I);
     if (!d->title) d->title = KeepText(Copies(d), nullptr, "Unnamed");
     return reinterpret_cast<ULONG>(made);
 }
@@ -114,42 +107,22 @@ ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
 }
 
 ULONG Set(KELP_Class *cl, Object *obj, opSet *msg) {
-    if (ULONG level = ApplyAll(obj, Data(cl, obj), msg->ops_AttrList, false)) ReportChange(obj, level);
+    const UBYTE takes = kel::attr::Apply(kAttributes, obj, Data(cl, obj), msg->ops_AttrList, kel::attr::S);
+    if (ULONG level = LevelOf(takes)) ReportChange(obj, level);
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 
 // Menu and strip attributes are theirs: an item neither answers them nor asks its
 // sub-items.
-bool IsOtherMenuAttribute(ULONG id) {
-    switch (id) {
-    case KELA_Menu_Title:
-    case KELA_Menu_Enabled:
-    case KELA_Menustrip_Enabled:
-    case KELA_Menustrip_ChangeCount: return true;
-    }
-    return false;
-}
-
-bool GetNotPicked(Object *, const void *, ULONG *store) { return *store = 0, true; }
-
-// Stored by Apply above, which also tells the strip what changed.
-constexpr kel::attr::Attribute kAttributes[] = {
-    KEL_ATTR(KELA_Menuitem_Title, ItemData, title, Long, G),
-    KEL_ATTR(KELA_Menuitem_Shortcut, ItemData, shortcut, Long, G),
-    KEL_ATTR(KELA_Menuitem_Exclude, ItemData, exclude, Long, G),
-    KEL_ATTR(KELA_Menuitem_Enabled, ItemData, flags, Bit, G, kel::attr::NoRedraw, kEnabled),
-    KEL_ATTR(KELA_Menuitem_Checkit, ItemData, flags, Bit, G, kel::attr::NoRedraw, kCheckit),
-    KEL_ATTR(KELA_Menuitem_Checked, ItemData, flags, Bit, G, kel::attr::NoRedraw, kChecked),
-    KEL_ATTR(KELA_Menuitem_Toggle, ItemData, flags, Bit, G, kel::attr::NoRedraw, kToggle),
-    KEL_ATTR(KELA_Menuitem_CommandString, ItemData, flags, Bit, G, kel::attr::NoRedraw, kCommandString),
-    kel::attr::Own(KELA_Menuitem_Picked, kel::attr::G, nullptr, GetNotPicked),
+constexpr ULONG kOtherMenuAttributes[] = {
+    KELA_Menu_Title, KELA_Menu_Enabled, KELA_Menustrip_Enabled, KELA_Menustrip_ChangeCount,
 };
 
 ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     ULONG *store = msg->opg_Storage;
     if (!store) return 0;
     if (kel::attr::Answer(kAttributes, cl, obj, Data(cl, obj), msg->opg_AttrID, store)) return 1;
-    if (IsOtherMenuAttribute(msg->opg_AttrID)) return 0;
+    if (kel::attr::Listed(kOtherMenuAttributes, msg->opg_AttrID)) return 0;
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 

@@ -12,6 +12,9 @@ inline constexpr ULONG kStripMagic = 0x77777777;
 
 // Change levels: a state to patch in place, texts or capabilities to rebuild, children.
 inline constexpr ULONG kStateChanged = 1, kLooksChanged = 2, kChildrenChanged = 3;
+// An attribute table's change column holds the level a row's change implies (state or
+// looks); of several changes the highest counts.
+inline ULONG LevelOf(UBYTE takes) { return (takes & kLooksChanged) ? kLooksChanged : (takes & kStateChanged); }
 
 // A title or shortcut of all bits set: a separator bar, or a shortcut the title carries.
 inline constexpr ULONG kMarker = 0xffffffff;

@@ -77,22 +77,11 @@ ULONG ExitChange(KELP_Class *cl, Object *obj) {
 }
 
 // Attributes of menus and items; the strip answers none of them for its children.
-bool IsMenuLevelAttribute(ULONG id) {
-    switch (id) {
-    case KELA_Menu_Title:
-    case KELA_Menu_Enabled:
-    case KELA_Menuitem_Title:
-    case KELA_Menuitem_Shortcut:
-    case KELA_Menuitem_Exclude:
-    case KELA_Menuitem_Enabled:
-    case KELA_Menuitem_Checkit:
-    case KELA_Menuitem_Checked:
-    case KELA_Menuitem_Toggle:
-    case KELA_Menuitem_CommandString:
-    case KELA_Menuitem_Picked: return true;
-    }
-    return false;
-}
+constexpr ULONG kMenuLevelAttributes[] = {
+    KELA_Menu_Title, KELA_Menu_Enabled, KELA_Menuitem_Title, KELA_Menuitem_Shortcut,
+    KELA_Menuitem_Exclude, KELA_Menuitem_Enabled, KELA_Menuitem_Checkit, KELA_Menuitem_Checked,
+    KELA_Menuitem_Toggle, KELA_Menuitem_CommandString, KELA_Menuitem_Picked,
+};
 
 bool GetChangeCount(Object *, const void *, ULONG *store) { return *store = MenuChangeCount, true; }
 
@@ -108,7 +97,7 @@ ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     ULONG *store = msg->opg_Storage;
     if (!store) return 0;
     if (kel::attr::Answer(kAttributes, cl, obj, Data(cl, obj), msg->opg_AttrID, store)) return 1;
-    if (IsMenuLevelAttribute(msg->opg_AttrID)) return 0;
+    if (kel::attr::Listed(kMenuLevelAttributes, msg->opg_AttrID)) return 0;
     return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
 }
 

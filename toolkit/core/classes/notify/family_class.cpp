@@ -17,37 +17,20 @@ namespace {
 bool IsChildTag(ULONG tag) { return tag == KELA_Family_Child || tag == KELA_Group_Child; }
 
 // Attributes that belong to the family object alone and are not passed to the children.
-bool IsOwnAttribute(ULONG tag) {
-    switch (tag) {
-    case KELA_Notify_UserData:
-    case KELA_Notify_HelpNode:
-    case KELA_Notify_HelpLine:
-    case KELA_Notify_ObjectID:
-    case KELA_Notify_Parent: return true;
-    }
-    return false;
-}
+constexpr ULONG kOwnAttributes[] = {
+    KELA_Notify_UserData, KELA_Notify_HelpNode, KELA_Notify_HelpLine, KELA_Notify_ObjectID, KELA_Notify_Parent,
+};
 
 // Menu attributes concern the family object (a menu strip, menu or item) and never its
 // children.
-bool IsMenuAttribute(ULONG tag) {
-    switch (tag) {
-    case KELA_Menustrip_Changed:
-    case KELA_Menustrip_Enabled:
-    case KELA_Menu_Title:
-    case KELA_Menu_Enabled:
-    case KELA_Menuitem_Toggle:
-    case KELA_Menuitem_CommandString:
-    case KELA_Menuitem_Exclude:
-    case KELA_Menuitem_Checkit:
-    case KELA_Menuitem_Picked:
-    case KELA_Menuitem_Checked:
-    case KELA_Menuitem_Title:
-    case KELA_Menuitem_Shortcut:
-    case KELA_Menuitem_Enabled: return true;
-    }
-    return false;
-}
+constexpr ULONG kMenuAttributes[] = {
+    KELA_Menustrip_Changed, KELA_Menustrip_Enabled, KELA_Menu_Title, KELA_Menu_Enabled,
+    KELA_Menuitem_Toggle, KELA_Menuitem_CommandString, KELA_Menuitem_Exclude, KELA_Menuitem_Checkit,
+    KELA_Menuitem_Picked, KELA_Menuitem_Checked, KELA_Menuitem_Title, KELA_Menuitem_Shortcut,
+    KELA_Menuitem_Enabled,
+};
+bool IsOwnAttribute(ULONG tag) { return kel::attr::Listed(kOwnAttributes, tag); }
+bool IsMenuAttribute(ULONG tag) { return kel::attr::Listed(kMenuAttributes, tag); }
 
 // Methods of Notify.kel that concern the family object only. The window system's list
 // methods move the object's own header and must never reach the children, and a child

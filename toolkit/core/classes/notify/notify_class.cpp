@@ -119,6 +119,9 @@ ULONG m_Notify_SET(KELP_Class *, Object *obj, Msg m) {
     return 0;
 }
 
+// Asked of the root, these are cleared as well as unanswered.
+constexpr ULONG kUnansweredAttributes[] = {KELA_Notify_Version, KELA_Notify_Revision, KELA_Notify_AppMessage};
+
 ULONG m_Notify_GET(KELP_Class *cl, Object *obj, Msg m) {
     auto *msg = reinterpret_cast<opGet *>(m);
     KEL_NotifyData *nd = KEL_NOTIFYDATA(obj);
@@ -127,11 +130,7 @@ ULONG m_Notify_GET(KELP_Class *cl, Object *obj, Msg m) {
     if (kel::attr::Answer(kAttributes, cl, obj, nd, msg->opg_AttrID, store)) return 1;
     // The root of every class: what it does not answer, nobody does. The version of an
     // object of a subclass is that subclass's to give.
-    switch (msg->opg_AttrID) {
-    case KELA_Notify_Version:
-    case KELA_Notify_Revision:
-    case KELA_Notify_AppMessage: *store = 0; return 0;
-    }
+    if (kel::attr::Listed(kUnansweredAttributes, msg->opg_AttrID)) *store = 0;
     return 0;
 }
 

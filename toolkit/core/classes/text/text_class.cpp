@@ -84,12 +84,55 @@ void UnderlineShortcut(TextData *d) {
     if (out != local) KELP_FreeVec(out);
 }
 
-// The text itself, its choices and the pre-parse text are taken in by the code below:
-// they change what is shown, and how much of it.
+bool Differs(CONST_STRPTR a, CONST_STRPTR b) {
+    if (!a || !b) return a != b;
+    return strcmp(a, b) != 0;
+}
+
+// A text with or without line feeds on either side of the change takes a new layout.
+constexpr UBYTE kRelayout = 8;
+
+// New contents drop a selection; the window learns the node's smaller mask by taking it
+// in again.
+UBYTE StoreNewContents(Object *obj, void *data, TagItem *t) {
+    auto *d = static_cast<TextData *>(data);
+    const bool wasMultiLine = d->multiLine;
+    StoreContents(d, reinterpret_cast<CONST_STRPTR>(t->ti_Data));
+    d->multiLine = HasLineFeed(d->contents);
+    if (d->marked) {
+        DropSelection(obj, false);
+        KEL_EventHandlerNode *n = &d->handler;
+        if (Object *window = kel::area::WindowOf(obj); window && (n->ehn_Flags & KELEHF_INLIST)) {
+            kel::DoMethod(window, KELM_Window_RemEventHandler, n);
+            kel::DoMethod(window, KELM_Window_AddEventHandler, n);
+        }
+    }
+    return (wasMultiLine || d->multiLine) ? kRelayout : UBYTE(kel::attr::NoRedraw);
+}
+
+bool SetChoices(Object *obj, void *data, ULONG v) {
+    auto *d = static_cast<TextData *>(data);
+    d->choices = reinterpret_cast<CONST_STRPTR *>(v);
+    if (d->choices) kel::area::SetOne(obj, KELA_Text_Contents, reinterpret_cast<ULONG>(ChoiceAt(d->choices, d->choiceIndex)));
+    return true;
+}
+
+// Only another text shows differently.
+UBYTE StorePreParse(Object *, void *data, TagItem *t) {
+    auto *d = static_cast<TextData *>(data);
+    const auto text = reinterpret_cast<CONST_STRPTR>(t->ti_Data);
+    const UBYTE takes = Differs(d->preparse, text) ? kel::attr::Update : kel::attr::NoRedraw;
+    d->preparse = text;
+    return takes;
+}
+
+// The contents given at creation are taken in once the other attributes are known.
 constexpr kel::attr::Attribute kAttributes[] = {
-    KEL_ATTR(KELA_Text_Contents, TextData, contents, Long, G),
+    KEL_ATTR(KELA_Text_Contents, TextData, contents, Long, SG, kel::attr::Update).WithStore(StoreNewContents),
     KEL_ATTR(KELA_Text_PreParse, TextData, preparse, Long, IG),
+    KEL_ATTR(KELA_Text_PreParse, TextData, preparse, Long, S).WithStore(StorePreParse),
     KEL_ATTR(KELA_Text_Choices, TextData, choices, Long, I),
+    KEL_ATTR(KELA_Text_Choices, TextData, choices, Long, S).WithSet(SetChoices),
     KEL_ATTR(KELA_Text_ChoiceIndex, TextData, choiceIndex, Word, I),
     KEL_ATTR(KELA_Text_ShortcutChar, TextData, shortcutChar, UByte, I),
     KEL_ATTR(KELA_Text_ShortcutMarker, TextData, shortcutMarker, UByte, I),
@@ -132,50 +175,9 @@ ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     return kel::DoSuper(cl, obj, msg);
 }
 
-bool Differs(CONST_STRPTR a, CONST_STRPTR b) {
-    if (!a || !b) return a != b;
-    return strcmp(a, b) != 0;
-}
-
 ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
-    TextData *d = Data(obj);
-    UBYTE takes = 0;
-    bool redraw = false, relayout = false;
-    const TagItem *cursor = TagsOf(msg);
-    while (TagItem *t = tavro::NextTag(&cursor)) {
-        if (kel::attr::Store(kAttributes, obj, d, t, kel::attr::S, &takes)) continue;
-        const ULONG v = t->ti_Data;
-        switch (t->ti_Tag) {
-        case KELA_Text_Contents: {
-            const bool wasMultiLine = d->multiLine;
-            StoreContents(d, reinterpret_cast<CONST_STRPTR>(v));
-            d->multiLine = HasLineFeed(d->contents);
-            if (d->marked) {
-                DropSelection(obj, false);
-                // The window learns the node's smaller mask by taking it in again.
-                KEL_EventHandlerNode *n = &d->handler;
-                if (Object *window = kel::area::WindowOf(obj); window && (n->ehn_Flags & KELEHF_INLIST)) {
-                    kel::DoMethod(window, KELM_Window_RemEventHandler, n);
-                    kel::DoMethod(window, KELM_Window_AddEventHandler, n);
-                }
-            }
-            redraw = true;
-            if (wasMultiLine || d->multiLine) relayout = true;
-            break;
-        }
-        case KELA_Text_Choices:
-            d->choices = reinterpret_cast<CONST_STRPTR *>(v);
-            if (d->choices)
-                kel::area::SetOne(obj, KELA_Text_Contents, reinterpret_cast<ULONG>(ChoiceAt(d->choices, d->choiceIndex)));
-            break;
-        case KELA_Text_PreParse:
-            if (Differs(d->preparse, reinterpret_cast<CONST_STRPTR>(v))) redraw = true;
-            d->preparse = reinterpret_cast<CONST_STRPTR>(v);
-            break;
-        default: break;
-        }
-    }
-    if (takes & kel::attr::Update) redraw = true;
+    const UBYTE takes = kel::attr::Apply(kAttributes, obj, Data(obj), TagsOf(msg), kel::attr::S);
+    const bool redraw = takes & kel::attr::Update, relayout = takes & kRelayout;
     Object *parent = kel::area::Parent(obj);
     if (relayout && parent) {
         kel::DoMethod(parent, KELM_Group_InitChange);

@@ -29,8 +29,6 @@ enum : LONG { kNext = -1, kPrevious = -2, kPreviousInRow = -3, kNextInRow = -4, 
 bool IsOpen(WindowData *d) { return d->ri != nullptr; }
 struct Window *SystemWindow(WindowData *d) { return d->ri ? d->ri->Window : nullptr; }
 
-void Ignore(TagItem *t) { t->ti_Tag = TAG_IGNORE; }
-
 // Disposes the objects a failed creation was handed.
 void DisposeHandedOver(const TagItem *tags) {
     const TagItem *cursor = tags;
@@ -46,66 +44,6 @@ void SetScreen(WindowData *d, struct Screen *s) {
     else d->givenScreen = s;
 }
 
-// The attributes a window takes at creation (I in the table).
-void TakeCreationTag(WindowData *d, const TagItem *t) {
-    const ULONG v = t->ti_Data;
-    auto o = [v] { return reinterpret_cast<Object *>(v); };
-    switch (t->ti_Tag) {
-    case KELA_Window_ID: d->id = v; break;
-    case KELA_Window_RefWindow: d->refWindow = o(); break;
-    case KELA_Window_DragBar: d->dragBar = v; break;
-    case KELA_Window_DepthGadget: d->depthGadget = v; break;
-    case KELA_Window_AltLeftEdge: d->altLeft = LONG(v); break;
-    case KELA_Window_AltTopEdge: d->altTop = LONG(v); break;
-    case KELA_Window_AltWidth: d->altWidth = LONG(v); break;
-    case KELA_Window_AltHeight: d->altHeight = LONG(v); break;
-    case KELA_Window_BorderButton1: d->button1 = v; break;
-    case KELA_Window_BorderButton2: d->button2 = v; break;
-    case KELA_Window_BorderButton4: d->button4 = v; break;
-    case KELA_Window_BorderButton8: d->button8 = v; break;
-    case KELA_Window_BorderButton16: d->button16 = v; break;
-    case KELA_Window_ScreenTitle: d->screenTitle = reinterpret_cast<CONST_STRPTR>(v); break;
-    case KELA_Window_StoredFlagA: d->storedFlagA = v; break;
-    case KELA_Window_StoredFlagB: d->storedFlagB = v; break;
-    case KELA_Window_UseLeftBorderScroller: d->useScroller[kLeftBorder] = v; break;
-    case KELA_Window_UseRightBorderScroller: d->useScroller[kRightBorder] = v; break;
-    case KELA_Window_UseBottomBorderScroller: d->useScroller[kBottomBorder] = v; break;
-    case KELA_Window_SizeRight: d->sizeRight = v; break;
-    case KELA_Window_DisabledKeys: d->disabledKeys = v; break;
-    case KELA_Window_ExtraValue: d->extraValue = v; break;
-    case KELA_Window_LeftEdge: d->left = LONG(v); break;
-    case KELA_Window_TopEdge: d->top = LONG(v); break;
-    case KELA_Window_Width: d->width = LONG(v); break;
-    case KELA_Window_Height: d->height = LONG(v); break;
-    case KELA_Window_CloseTimer: d->closeDelay = LONG(v); break;
-    case KELA_Window_RefreshBackground: d->refreshBackground = v; break;
-    case KELA_Window_PublicScreen: d->publicScreen = reinterpret_cast<CONST_STRPTR>(v); break;
-    case KELA_Window_AppWindow: d->appWindowWanted = v; break;
-    case KELA_Window_MenustripObject: d->ownMenustrip = o(); break;
-    case KELA_Window_Menustrip: d->menuPosition = v; break;
-    case KELA_Window_BackfillHook: d->userBackfill = reinterpret_cast<Hook *>(v); break;
-    case KELA_Window_Activate: d->activate = v; break;
-    case KELA_Window_DefaultObject: d->defaultObject = o(); break;
-    case KELA_Window_Borderless: d->borderless = v; break;
-    case KELA_Window_BorderMenuAbout: d->borderMenuAbout = v; break;
-    case KELA_Window_NoMenus: d->noMenus = true; break; // any value counts
-    case KELA_Window_CloseGadget: d->closeGadget = v; break;
-    case KELA_Window_AltFrame: d->altFrame = v; break;
-    case KELA_Window_Transparency: d->transparency = v; break;
-    case KELA_Window_Title: d->title = reinterpret_cast<CONST_STRPTR>(v); break;
-    case KELA_Window_KeepOnAppDispose: d->keepOnAppDispose = v; break;
-    case KELA_Window_ActivationRank: d->activationRank = v; break;
-    case KELA_Window_Backdrop: d->backdrop = v; break;
-    case KELA_Window_RootObject: d->contents = o(); break;
-    case KELA_Window_NewMenu: d->newMenu = reinterpret_cast<const void *>(v); break;
-    case KELA_Window_Screen: SetScreen(d, reinterpret_cast<struct Screen *>(v)); break;
-    case KELA_Window_SizeGadget: d->sizeGadget = v; break;
-    case KELA_Window_RememberGeometry: d->rememberGeometry = v; break;
-    case KELA_Window_InputObject: d->inputObject = o(); break;
-    case KELA_Window_AllowMenuBar: d->allowMenuBar = v; break;
-    }
-}
-
 void Defaults(WindowData *d, Object *obj) {
     d->backfillHook.h_Entry = reinterpret_cast<HOOKFUNC>(&BackfillFunc);
     d->backfillHook.h_Data = d;
@@ -119,38 +57,6 @@ void Defaults(WindowData *d, Object *obj) {
     d->width = d->height = kDefaultSize;
     d->altLeft = d->altTop = kSameAsWindow;
     d->trackedX = d->trackedY = -1;
-}
-
-ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
-    const TagItem *tags = msg->ops_AttrList;
-    auto *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg)));
-    if (!made) {
-        DisposeHandedOver(tags);
-        return 0;
-    }
-    WindowData *d = WinData(made);
-    Defaults(d, made);
-    const TagItem *cursor = tags;
-    while (const TagItem *t = tavro::NextTag(&cursor)) TakeCreationTag(d, t);
-    if (!d->noMenus && d->newMenu && d->newMenu != reinterpret_cast<const void *>(-1)) {
-        const ULONG params[] = {reinterpret_cast<ULONG>(d->newMenu), 0};
-        d->builtMenustrip = KEL_MakeObjectA(KELO_MenustripNM, params);
-    }
-    d->menustrip = d->ownMenustrip ? d->ownMenustrip : d->builtMenustrip;
-    auto selfDispose = [&] {
-        ULONG dispose = OM_DISPOSE;
-        IIntuition->CoerceMethodA(cl, made, reinterpret_cast<Msg>(&dispose));
-        return 0;
-    };
-    if (!d->contents) return selfDispose();
-    d->rootGroup = KEL_NewObject("Rootgrp.kel", KELA_Group_Spacing, 0, TAG_DONE);
-    if (!d->rootGroup) {
-        KEL_DisposeObject(d->contents);
-        d->contents = nullptr;
-        return selfDispose();
-    }
-    kel::DoMethod(d->rootGroup, kAddMember, d->contents);
-    return reinterpret_cast<ULONG>(made);
 }
 
 ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
@@ -315,35 +221,32 @@ void SetCloseTimer(Object *obj, WindowData *d, TagItem *t) {
     d->closeHandle = Push(obj, obj, delay | 3, {KELM_Notify_Set, KELA_Window_CloseRequest, TRUE});
 }
 
-void SetOpen(Object *obj, WindowData *d, TagItem *t) {
+// Drop: the window stays as it is, and nobody hears of the set.
+UBYTE SetOpen(Object *obj, WindowData *d, TagItem *t) {
     if (t->ti_Data) {
         if (IsOpen(d)) {
             IIntuition->WindowToFront(SystemWindow(d));
             IIntuition->ActivateWindow(SystemWindow(d));
-            Ignore(t);
-            return;
+            return kel::attr::Drop;
         }
         Object *app = kel::ApplicationOf(obj);
         if (!app || !d->rootGroup) {
-            Ignore(t);
-            return;
+            return kel::attr::Drop;
         }
         if (!kel::DoMethod(app, KELM_Application_WindowCheckO, obj)) {
             d->openPending = true;
-            Ignore(t);
-            return;
+            return kel::attr::Drop;
         }
-        if (!OpenTheWindow(obj, nullptr)) Ignore(t);
-        return;
+        return OpenTheWindow(obj, nullptr) ? UBYTE(kel::attr::NoRedraw) : kel::attr::Drop;
     }
     if (!IsOpen(d)) {
         d->openPending = false;
-        Ignore(t);
-        return;
+        return kel::attr::Drop;
     }
     CloseTheWindow(obj, nullptr);
     if (d->activate)
         if (Object *app = kel::ApplicationOf(obj)) kel::DoMethod(app, KELM_Application_Activate);
+    return kel::attr::NoRedraw;
 }
 
 void SetRootObject(WindowData *d, Object *v) {
@@ -353,119 +256,99 @@ void SetRootObject(WindowData *d, Object *v) {
     if (v) kel::DoMethod(d->rootGroup, kAddMember, v);
 }
 
-ULONG Set(KELP_Class *cl, Object *obj, opSet *msg) {
-    WindowData *d = WinData(obj);
-    bool geometry = false;
-    const TagItem *cursor = msg->ops_AttrList;
-    while (TagItem *t = const_cast<TagItem *>(tavro::NextTag(&cursor))) {
-        const ULONG v = t->ti_Data;
-        auto o = [v] { return reinterpret_cast<Object *>(v); };
-        switch (t->ti_Tag) {
-        case KELA_Window_ID: d->id = v; break;
-        case KELA_Window_RefWindow: d->refWindow = o(); break;
-        case KELA_Window_DragBar: d->dragBar = v; break;
-        case KELA_Window_DepthGadget: d->depthGadget = v; break;
-        case KELA_Notify_AppMessage:
-            if (IsOpen(d) && d->rootGroup) SetAttr(d->rootGroup, KELA_Notify_AppMessage, v);
-            break;
-        case KELA_Window_BorderButton1: d->button1 = v; break;
-        case KELA_Window_BorderButton2: d->button2 = v; break;
-        case KELA_Window_BorderButton4: d->button4 = v; break;
-        case KELA_Window_BorderButton8: d->button8 = v; break;
-        case KELA_Window_BorderButton16: d->button16 = v; break;
-        case KELA_Window_ScreenTitle:
-            d->screenTitle = reinterpret_cast<CONST_STRPTR>(v);
-            if (IsOpen(d)) IIntuition->SetWindowTitles(SystemWindow(d), reinterpret_cast<CONST_STRPTR>(-1), d->screenTitle);
-            break;
-        case KELA_Window_Title:
-            d->title = reinterpret_cast<CONST_STRPTR>(v);
-            if (IsOpen(d)) IIntuition->SetWindowTitles(SystemWindow(d), d->title, reinterpret_cast<CONST_STRPTR>(-1));
-            break;
-        case KELA_Window_UseLeftBorderScroller: d->useScroller[kLeftBorder] = v; break;
-        case KELA_Window_UseRightBorderScroller: d->useScroller[kRightBorder] = v; break;
-        case KELA_Window_UseBottomBorderScroller: d->useScroller[kBottomBorder] = v; break;
-        case KELA_Window_SizeRight: d->sizeRight = v; break;
-        case KELA_Window_DisabledKeys: d->disabledKeys = v; break;
-        case KELA_Window_LeftEdge: d->left = LONG(v), geometry = true; break;
-        case KELA_Window_TopEdge: d->top = LONG(v), geometry = true; break;
-        case KELA_Window_Width: d->width = LONG(v), geometry = true; break;
-        case KELA_Window_Height: d->height = LONG(v), geometry = true; break;
-        case KELA_Window_CloseTimer: SetCloseTimer(obj, d, t); break;
-        case KELA_Window_PublicScreen:
-            d->publicScreen = reinterpret_cast<CONST_STRPTR>(v);
-            if (v) d->givenScreen = nullptr, d->useDesktopScreen = false;
-            break;
-        case KELA_Window_Screen:
-            SetScreen(d, reinterpret_cast<struct Screen *>(v));
-            if (v) d->publicScreen = nullptr;
-            break;
-        case KELA_Window_ActiveObject:
-            if (!IsOpen(d)) d->rememberedActive = o();
-            else if (!SetActiveObject(d, LONG(v))) Ignore(t);
-            break;
-        case KELA_Window_MouseObject:
-            if (!SetMouseObject(d, o())) Ignore(t);
-            break;
-        case KELA_Window_Menustrip:
-            if (d->menuPosition != v) {
-                d->menuPosition = v;
-                WindowMenuPositionChanged(obj);
-            }
-            break;
-        case KELA_Window_Open: SetOpen(obj, d, t); break;
-        case KELA_Window_Activate:
-            d->activate = v;
-            if (v && IsOpen(d) && !(SystemWindow(d)->Flags & WFLG_WINDOWACTIVE))
-                IIntuition->ActivateWindow(SystemWindow(d));
-            break;
-        case KELA_Window_DefaultObject: d->defaultObject = o(), d->resort = true; break;
-        case KELA_Window_Borderless: d->borderless = v; break;
-        case KELA_Window_BorderMenuAbout: d->borderMenuAbout = v; break;
-        case KELA_Window_NoMenus: d->noMenus = v; break;
-        case KELA_Window_CloseGadget: d->closeGadget = v; break;
-        case KELA_Window_Transparency:
-            if (v != d->transparency) {
-                d->transparency = v;
-                if (IsOpen(d)) {
-                    SetAttr(obj, KELA_Window_Open, FALSE);
-                    SetAttr(obj, KELA_Window_Open, TRUE);
-                }
-            }
-            break;
-        case KELA_Window_KeepOnAppDispose: d->keepOnAppDispose = v; break;
-        case KELA_Window_ActivationRank: d->activationRank = v; break;
-        case KELA_Window_StoredFlagA: d->storedFlagA = v; break;
-        case KELA_Window_Sleep:
-        case KELA_Window_SleepKeepTracking:
-            SleepSet(obj, v != 0, t->ti_Tag == KELA_Window_SleepKeepTracking);
-            break;
-        case KELA_Window_Backdrop: d->backdrop = v; break;
-        case KELA_Window_RootObject: SetRootObject(d, o()); break;
-        case KELA_Window_SizeGadget: d->sizeGadget = v; break;
-        case KELA_Window_RememberGeometry: d->rememberGeometry = v; break;
-        case KELA_Window_InputObject: d->inputObject = o(); break;
-        case KELA_Window_AllowMenuBar: d->allowMenuBar = v; break;
-        }
+// ---- attributes ----
+
+WindowData *Win(void *data) { return static_cast<WindowData *>(data); }
+template <typename T> T *As(ULONG v) { return reinterpret_cast<T *>(v); }
+
+// Stores that do more than keep a field.
+bool SetNoMenusAtCreation(Object *, void *data, ULONG) { return Win(data)->noMenus = true; } // any value counts
+bool SetScreenAtCreation(Object *, void *data, ULONG v) {
+    SetScreen(Win(data), As<struct Screen>(v));
+    return true;
+}
+bool SetScreenTitle(Object *, void *data, ULONG v) {
+    WindowData *d = Win(data);
+    d->screenTitle = As<const char>(v);
+    if (IsOpen(d)) IIntuition->SetWindowTitles(SystemWindow(d), reinterpret_cast<CONST_STRPTR>(-1), d->screenTitle);
+    return true;
+}
+bool SetTitle(Object *, void *data, ULONG v) {
+    WindowData *d = Win(data);
+    d->title = As<const char>(v);
+    if (IsOpen(d)) IIntuition->SetWindowTitles(SystemWindow(d), d->title, reinterpret_cast<CONST_STRPTR>(-1));
+    return true;
+}
+bool PassAppMessage(Object *, void *data, ULONG v) {
+    WindowData *d = Win(data);
+    if (IsOpen(d) && d->rootGroup) SetAttr(d->rootGroup, KELA_Notify_AppMessage, v);
+    return true;
+}
+UBYTE StoreCloseTimer(Object *obj, void *data, TagItem *t) {
+    SetCloseTimer(obj, Win(data), t);
+    return kel::attr::NoRedraw;
+}
+// A public screen by name and a screen given are each other's alternatives.
+bool SetPublicScreen(Object *, void *data, ULONG v) {
+    WindowData *d = Win(data);
+    d->publicScreen = As<const char>(v);
+    if (v) d->givenScreen = nullptr, d->useDesktopScreen = false;
+    return true;
+}
+bool SetScreenRow(Object *, void *data, ULONG v) {
+    WindowData *d = Win(data);
+    SetScreen(d, As<struct Screen>(v));
+    if (v) d->publicScreen = nullptr;
+    return true;
+}
+// Remembered while closed; an object the open window cannot activate is dropped.
+bool SetActiveObjectRow(Object *, void *data, ULONG v) {
+    WindowData *d = Win(data);
+    if (!IsOpen(d)) {
+        d->rememberedActive = As<Object>(v);
+        return true;
     }
-    if (geometry && IsOpen(d) && SystemWindow(d)) {
-        KEL_MinMax limits;
-        if (CalcMinMax(obj, &limits, nullptr)) {
-            LONG l = d->left, tp = d->top, wd = d->width, ht = d->height;
-            CalcSizes(&l, &tp, &wd, &ht, limits, d->ri->Screen, d->refWindow);
-            struct Window *w = SystemWindow(d);
-            bool has[4] = {false, false, false, false};
-            cursor = msg->ops_AttrList;
-            while (const TagItem *t = tavro::NextTag(&cursor)) {
-                has[0] |= t->ti_Tag == KELA_Window_LeftEdge;
-                has[1] |= t->ti_Tag == KELA_Window_TopEdge;
-                has[2] |= t->ti_Tag == KELA_Window_Width;
-                has[3] |= t->ti_Tag == KELA_Window_Height;
-            }
-            IIntuition->ChangeWindowBox(w, has[0] ? l : w->LeftEdge, has[1] ? tp : w->TopEdge, has[2] ? wd : w->Width,
-                                        has[3] ? ht : w->Height);
-        }
+    return SetActiveObject(d, LONG(v));
+}
+bool SetMouseObjectRow(Object *, void *data, ULONG v) { return SetMouseObject(Win(data), As<Object>(v)); }
+bool SetMenuPosition(Object *obj, void *data, ULONG v) {
+    WindowData *d = Win(data);
+    if (d->menuPosition != v) {
+        d->menuPosition = v;
+        WindowMenuPositionChanged(obj);
     }
-    return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
+    return true;
+}
+UBYTE StoreOpen(Object *obj, void *data, TagItem *t) { return SetOpen(obj, Win(data), t); }
+bool SetActivate(Object *, void *data, ULONG v) {
+    WindowData *d = Win(data);
+    d->activate = v;
+    if (v && IsOpen(d) && !(SystemWindow(d)->Flags & WFLG_WINDOWACTIVE)) IIntuition->ActivateWindow(SystemWindow(d));
+    return true;
+}
+bool SetDefaultObject(Object *, void *data, ULONG v) {
+    Win(data)->defaultObject = As<Object>(v);
+    Win(data)->resort = true;
+    return true;
+}
+// Another transparency takes a new platform window.
+bool SetTransparency(Object *obj, void *data, ULONG v) {
+    WindowData *d = Win(data);
+    if (v == d->transparency) return true;
+    d->transparency = v;
+    if (IsOpen(d)) {
+        SetAttr(obj, KELA_Window_Open, FALSE);
+        SetAttr(obj, KELA_Window_Open, TRUE);
+    }
+    return true;
+}
+template <bool keepTracking> bool SetSleep(Object *obj, void *, ULONG v) {
+    SleepSet(obj, v != 0, keepTracking);
+    return true;
+}
+bool SetRootObjectRow(Object *, void *data, ULONG v) {
+    SetRootObject(Win(data), As<Object>(v));
+    return true;
 }
 
 // Answers that are not a field of the instance data: the platform window's, and objects
@@ -499,57 +382,158 @@ constexpr auto kActivate = Computed([](Object *, const WindowData *d) {
 constexpr auto kApplication = Computed([](Object *obj, const WindowData *) { return P(kel::ApplicationOf(obj)); });
 constexpr auto kSleeping = Computed([](Object *, const WindowData *d) { return ULONG(d->sleepCount > 0); });
 
-// The answers of a get; creation and set stay with the code above, which has more to do
-// for most of them than store a field.
+using kel::attr::Own;
+using kel::attr::I;
+using kel::attr::S;
+using kel::attr::G;
+using kel::attr::IS;
+using kel::attr::IG;
+using kel::attr::ISG;
+// A change of the window's box, applied once the set is done.
+constexpr UBYTE kGeometry = 1;
+#define WIN_ATTR(id, member, field, when, ...) KEL_ATTR(id, WindowData, member, field, when __VA_OPT__(, ) __VA_ARGS__)
+
 constexpr kel::attr::Attribute kAttributes[] = {
-    KEL_ATTR(KELA_Window_ID, WindowData, id, Long, G),
-    kel::attr::Own(KELA_Window_SystemWindow, kel::attr::G, nullptr, kSystemWindow),
-    kel::attr::Own(KELA_Window_Window, kel::attr::G, nullptr, kSystemWindow),
-    KEL_ATTR(KELA_Window_AltLeftEdge, WindowData, altLeft, Long, G),
-    KEL_ATTR(KELA_Window_AltTopEdge, WindowData, altTop, Long, G),
-    KEL_ATTR(KELA_Window_AltWidth, WindowData, altWidth, Long, G),
-    KEL_ATTR(KELA_Window_AltHeight, WindowData, altHeight, Long, G),
-    KEL_ATTR(KELA_Window_BorderButton1, WindowData, button1, Bool, G),
-    KEL_ATTR(KELA_Window_BorderButton2, WindowData, button2, Bool, G),
-    KEL_ATTR(KELA_Window_BorderButton4, WindowData, button4, Bool, G),
-    KEL_ATTR(KELA_Window_BorderButton8, WindowData, button8, Bool, G),
-    KEL_ATTR(KELA_Window_BorderButton16, WindowData, button16, Bool, G),
-    KEL_ATTR(KELA_Window_ScreenTitle, WindowData, screenTitle, Long, G),
-    KEL_ATTR(KELA_Window_Title, WindowData, title, Long, G),
-    kel::attr::Own(KELA_Window_DrawInfo, kel::attr::G, nullptr, kDrawInfo),
-    KEL_ATTR(KELA_Window_UseLeftBorderScroller, WindowData, useScroller[kLeftBorder], Bool, G),
-    KEL_ATTR(KELA_Window_UseRightBorderScroller, WindowData, useScroller[kRightBorder], Bool, G),
-    KEL_ATTR(KELA_Window_UseBottomBorderScroller, WindowData, useScroller[kBottomBorder], Bool, G),
-    kel::attr::Own(KELA_Window_InputEvent, kel::attr::G, nullptr, kInputEvent),
-    KEL_ATTR(KELA_Window_DisabledKeys, WindowData, disabledKeys, Long, G),
-    kel::attr::Own(KELA_Window_LeftEdge, kel::attr::G, nullptr, kLeftEdge),
-    kel::attr::Own(KELA_Window_TopEdge, kel::attr::G, nullptr, kTopEdge),
-    kel::attr::Own(KELA_Window_Width, kel::attr::G, nullptr, kWidth),
-    kel::attr::Own(KELA_Window_Height, kel::attr::G, nullptr, kHeight),
-    KEL_ATTR(KELA_Window_CloseTimer, WindowData, closeDelay, Long, G),
-    kel::attr::Own(KELA_Window_MenuAction, kel::attr::G, nullptr, kNothing),
-    KEL_ATTR(KELA_Window_PublicScreen, WindowData, publicScreen, Long, G),
-    kel::attr::Own(KELA_Window_ActiveObject, kel::attr::G, nullptr, kActiveObject),
-    kel::attr::Own(KELA_Window_DefaultObject, kel::attr::G, nullptr, kDefaultObject),
+    WIN_ATTR(KELA_Window_ID, id, Long, ISG),
+    WIN_ATTR(KELA_Window_RefWindow, refWindow, Long, IS),
+    WIN_ATTR(KELA_Window_DragBar, dragBar, Bool, IS),
+    WIN_ATTR(KELA_Window_DepthGadget, depthGadget, Bool, IS),
+    Own(KELA_Window_SystemWindow, G, nullptr, kSystemWindow),
+    Own(KELA_Window_Window, G, nullptr, kSystemWindow),
+    WIN_ATTR(KELA_Window_AltLeftEdge, altLeft, Long, IG),
+    WIN_ATTR(KELA_Window_AltTopEdge, altTop, Long, IG),
+    WIN_ATTR(KELA_Window_AltWidth, altWidth, Long, IG),
+    WIN_ATTR(KELA_Window_AltHeight, altHeight, Long, IG),
+    Own(KELA_Notify_AppMessage, S, PassAppMessage, nullptr),
+    WIN_ATTR(KELA_Window_BorderButton1, button1, Bool, ISG),
+    WIN_ATTR(KELA_Window_BorderButton2, button2, Bool, ISG),
+    WIN_ATTR(KELA_Window_BorderButton4, button4, Bool, ISG),
+    WIN_ATTR(KELA_Window_BorderButton8, button8, Bool, ISG),
+    WIN_ATTR(KELA_Window_BorderButton16, button16, Bool, ISG),
+    WIN_ATTR(KELA_Window_ScreenTitle, screenTitle, Long, IG),
+    WIN_ATTR(KELA_Window_ScreenTitle, screenTitle, Long, S).WithSet(SetScreenTitle),
+    WIN_ATTR(KELA_Window_Title, title, Long, IG),
+    WIN_ATTR(KELA_Window_Title, title, Long, S).WithSet(SetTitle),
+    WIN_ATTR(KELA_Window_StoredFlagA, storedFlagA, Bool, ISG),
+    WIN_ATTR(KELA_Window_StoredFlagB, storedFlagB, Bool, I),
+    Own(KELA_Window_DrawInfo, G, nullptr, kDrawInfo),
+    WIN_ATTR(KELA_Window_UseLeftBorderScroller, useScroller[kLeftBorder], Bool, ISG),
+    WIN_ATTR(KELA_Window_UseRightBorderScroller, useScroller[kRightBorder], Bool, ISG),
+    WIN_ATTR(KELA_Window_UseBottomBorderScroller, useScroller[kBottomBorder], Bool, ISG),
+    WIN_ATTR(KELA_Window_SizeRight, sizeRight, Bool, IS),
+    Own(KELA_Window_InputEvent, G, nullptr, kInputEvent),
+    WIN_ATTR(KELA_Window_DisabledKeys, disabledKeys, Long, ISG),
+    WIN_ATTR(KELA_Window_ExtraValue, extraValue, Long, I),
+    WIN_ATTR(KELA_Window_LeftEdge, left, Long, IS, kGeometry),
+    WIN_ATTR(KELA_Window_TopEdge, top, Long, IS, kGeometry),
+    WIN_ATTR(KELA_Window_Width, width, Long, IS, kGeometry),
+    WIN_ATTR(KELA_Window_Height, height, Long, IS, kGeometry),
+    Own(KELA_Window_LeftEdge, G, nullptr, kLeftEdge),
+    Own(KELA_Window_TopEdge, G, nullptr, kTopEdge),
+    Own(KELA_Window_Width, G, nullptr, kWidth),
+    Own(KELA_Window_Height, G, nullptr, kHeight),
+    WIN_ATTR(KELA_Window_CloseTimer, closeDelay, Long, IG),
+    WIN_ATTR(KELA_Window_CloseTimer, closeDelay, Long, S).WithStore(StoreCloseTimer),
+    WIN_ATTR(KELA_Window_RefreshBackground, refreshBackground, Bool, I),
+    Own(KELA_Window_MenuAction, G, nullptr, kNothing),
+    WIN_ATTR(KELA_Window_PublicScreen, publicScreen, Long, IG),
+    WIN_ATTR(KELA_Window_PublicScreen, publicScreen, Long, S).WithSet(SetPublicScreen),
+    WIN_ATTR(KELA_Window_AppWindow, appWindowWanted, Bool, I),
+    WIN_ATTR(KELA_Window_MenustripObject, ownMenustrip, Long, IG),
+    WIN_ATTR(KELA_Window_BackfillHook, userBackfill, Long, I),
+    Own(KELA_Window_ActiveObject, kel::attr::SG, SetActiveObjectRow, kActiveObject),
+    WIN_ATTR(KELA_Window_DefaultObject, defaultObject, Long, I),
+    Own(KELA_Window_DefaultObject, kel::attr::SG, SetDefaultObject, kDefaultObject),
     // Notify, above, knows none of these three.
-    KEL_ATTR(KELA_Window_DoubleClicked, WindowData, doubleClicked, Long, G),
-    KEL_ATTR(KELA_Window_Menustrip, WindowData, menuPosition, Long, G),
-    KEL_ATTR(KELA_Window_AllowMenuBar, WindowData, allowMenuBar, Long, G),
-    KEL_ATTR(KELA_Window_MenustripObject, WindowData, ownMenustrip, Long, G),
-    kel::attr::Own(KELA_Window_Open, kel::attr::G, nullptr, kOpen),
-    kel::attr::Own(KELA_Window_Activate, kel::attr::G, nullptr, kActivate),
-    kel::attr::Own(KELA_Window_ApplicationObject, kel::attr::G, nullptr, kApplication),
-    KEL_ATTR(KELA_Window_BorderMenuAbout, WindowData, borderMenuAbout, Bool, G),
-    KEL_ATTR(KELA_Window_Transparency, WindowData, transparency, Long, G),
-    KEL_ATTR(KELA_Window_KeepOnAppDispose, WindowData, keepOnAppDispose, Bool, G),
-    KEL_ATTR(KELA_Window_ActivationRank, WindowData, activationRank, Long, G),
-    KEL_ATTR(KELA_Window_StoredFlagA, WindowData, storedFlagA, Bool, G),
-    KEL_ATTR(KELA_Window_MouseObject, WindowData, mouseObject, Long, G),
-    KEL_ATTR(KELA_Window_RootObject, WindowData, contents, Long, G),
-    KEL_ATTR(KELA_Window_Screen, WindowData, screen, Long, G),
-    kel::attr::Own(KELA_Window_Sleep, kel::attr::G, nullptr, kSleeping),
-    KEL_ATTR(KELA_Window_InputObject, WindowData, inputObject, Long, G),
+    WIN_ATTR(KELA_Window_DoubleClicked, doubleClicked, Long, G),
+    WIN_ATTR(KELA_Window_Menustrip, menuPosition, Long, IG),
+    WIN_ATTR(KELA_Window_Menustrip, menuPosition, Long, S).WithSet(SetMenuPosition),
+    WIN_ATTR(KELA_Window_AllowMenuBar, allowMenuBar, Long, ISG),
+    Own(KELA_Window_Open, kel::attr::SG, nullptr, kOpen).WithStore(StoreOpen),
+    WIN_ATTR(KELA_Window_Activate, activate, Bool, I),
+    Own(KELA_Window_Activate, kel::attr::SG, SetActivate, kActivate),
+    Own(KELA_Window_ApplicationObject, G, nullptr, kApplication),
+    WIN_ATTR(KELA_Window_Borderless, borderless, Bool, IS),
+    WIN_ATTR(KELA_Window_BorderMenuAbout, borderMenuAbout, Bool, ISG),
+    Own(KELA_Window_NoMenus, I, SetNoMenusAtCreation, nullptr),
+    WIN_ATTR(KELA_Window_NoMenus, noMenus, Bool, S),
+    WIN_ATTR(KELA_Window_CloseGadget, closeGadget, Bool, IS),
+    WIN_ATTR(KELA_Window_AltFrame, altFrame, Bool, I),
+    WIN_ATTR(KELA_Window_Transparency, transparency, Long, IG),
+    WIN_ATTR(KELA_Window_Transparency, transparency, Long, S).WithSet(SetTransparency),
+    WIN_ATTR(KELA_Window_KeepOnAppDispose, keepOnAppDispose, Bool, ISG),
+    WIN_ATTR(KELA_Window_ActivationRank, activationRank, Long, ISG),
+    WIN_ATTR(KELA_Window_MouseObject, mouseObject, Long, G),
+    Own(KELA_Window_MouseObject, S, SetMouseObjectRow, nullptr),
+    WIN_ATTR(KELA_Window_Backdrop, backdrop, Bool, IS),
+    WIN_ATTR(KELA_Window_RootObject, contents, Long, IG),
+    Own(KELA_Window_RootObject, S, SetRootObjectRow, nullptr),
+    WIN_ATTR(KELA_Window_NewMenu, newMenu, Long, I),
+    Own(KELA_Window_Screen, I, SetScreenAtCreation, nullptr),
+    Own(KELA_Window_Screen, S, SetScreenRow, nullptr),
+    WIN_ATTR(KELA_Window_Screen, screen, Long, G),
+    Own(KELA_Window_Sleep, kel::attr::SG, SetSleep<false>, kSleeping),
+    Own(KELA_Window_SleepKeepTracking, S, SetSleep<true>, nullptr),
+    WIN_ATTR(KELA_Window_SizeGadget, sizeGadget, Bool, IS),
+    WIN_ATTR(KELA_Window_RememberGeometry, rememberGeometry, Bool, IS),
+    WIN_ATTR(KELA_Window_InputObject, inputObject, Long, ISG),
 };
+#undef WIN_ATTR
+
+ULONG Set(KELP_Class *cl, Object *obj, opSet *msg) {
+    WindowData *d = WinData(obj);
+    const bool geometry = kel::attr::Apply(kAttributes, obj, d, msg->ops_AttrList, S) & kGeometry;
+    if (geometry && IsOpen(d) && SystemWindow(d)) {
+        KEL_MinMax limits;
+        if (CalcMinMax(obj, &limits, nullptr)) {
+            LONG l = d->left, tp = d->top, wd = d->width, ht = d->height;
+            CalcSizes(&l, &tp, &wd, &ht, limits, d->ri->Screen, d->refWindow);
+            struct Window *w = SystemWindow(d);
+            bool has[4] = {false, false, false, false};
+            const TagItem *cursor = msg->ops_AttrList;
+            while (const TagItem *t = tavro::NextTag(&cursor)) {
+                has[0] |= t->ti_Tag == KELA_Window_LeftEdge;
+                has[1] |= t->ti_Tag == KELA_Window_TopEdge;
+                has[2] |= t->ti_Tag == KELA_Window_Width;
+                has[3] |= t->ti_Tag == KELA_Window_Height;
+            }
+            IIntuition->ChangeWindowBox(w, has[0] ? l : w->LeftEdge, has[1] ? tp : w->TopEdge, has[2] ? wd : w->Width,
+                                        has[3] ? ht : w->Height);
+        }
+    }
+    return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
+}
+
+ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
+    const TagItem *tags = msg->ops_AttrList;
+    auto *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg)));
+    if (!made) {
+        DisposeHandedOver(tags);
+        return 0;
+    }
+    WindowData *d = WinData(made);
+    Defaults(d, made);
+    kel::attr::Apply(kAttributes, made, d, tags, kel::attr::I);
+    if (!d->noMenus && d->newMenu && d->newMenu != reinterpret_cast<const void *>(-1)) {
+        const ULONG params[] = {reinterpret_cast<ULONG>(d->newMenu), 0};
+        d->builtMenustrip = KEL_MakeObjectA(KELO_MenustripNM, params);
+    }
+    d->menustrip = d->ownMenustrip ? d->ownMenustrip : d->builtMenustrip;
+    auto selfDispose = [&] {
+        ULONG dispose = OM_DISPOSE;
+        IIntuition->CoerceMethodA(cl, made, reinterpret_cast<Msg>(&dispose));
+        return 0;
+    };
+    if (!d->contents) return selfDispose();
+    d->rootGroup = KEL_NewObject("Rootgrp.kel", KELA_Group_Spacing, 0, TAG_DONE);
+    if (!d->rootGroup) {
+        KEL_DisposeObject(d->contents);
+        d->contents = nullptr;
+        return selfDispose();
+    }
+    kel::DoMethod(d->rootGroup, kAddMember, d->contents);
+    return reinterpret_cast<ULONG>(made);
+}
 
 ULONG Get(KELP_Class *cl, Object *obj, opGet *msg) {
     if (kel::attr::Answer(kAttributes, cl, obj, WinData(obj), msg->opg_AttrID, msg->opg_Storage)) return 1;

@@ -33,12 +33,17 @@ enum class Field : UBYTE {
     UByte, // 8 bits, read back as stored
     Bool,  // one byte holding 0 or 1
     Bool16, // 16 bits holding 0 or 1
+    Bool32, // 32 bits holding 0 or 1
     Bit,   // one bit of the 32-bit flags word at the offset; read back as 0 or 1
     None,  // no field: the row's own set and got do the work
 };
 
-// What a change takes once stored; Apply answers the set of them (bits of Redraw).
+// What a change takes once stored; Apply answers the set of them (bits of Redraw). A
+// class whose changes are not redraws (a menu's change levels, a filter to renew) gives
+// the column bits of its own.
 enum Redraw : UBYTE { NoRedraw = 0, Update = 1, Complete = 2, Setup = 4 };
+// An own store's answer for a tag to be dropped.
+inline constexpr UBYTE Drop = 0x80;
 
 struct Attribute {
     ULONG id;
@@ -53,6 +58,11 @@ struct Attribute {
     // class answers (false: the get goes on to the superclass).
     bool (*set)(Object *obj, void *data, ULONG value) = nullptr;
     bool (*got)(Object *obj, const void *data, ULONG *store) = nullptr;
+    // An own store for a change whose effect depends on the value: it answers what the
+    // change takes (Redraw bits, on top of the row's; Drop to drop the tag) and may
+    // rewrite the value passed on (resolved or limited, as the superclass and the
+    // notifications are to see it).
+    UBYTE (*store)(Object *obj, void *data, TagItem *tag) = nullptr;
 
     constexpr Attribute WithSet(bool (*fn)(Object *, void *, ULONG)) const {
         Attribute a = *this;
@@ -62,6 +72,11 @@ struct Attribute {
     constexpr Attribute WithGot(bool (*fn)(Object *, const void *, ULONG *)) const {
         Attribute a = *this;
         a.got = fn;
+        return a;
+    }
+    constexpr Attribute WithStore(UBYTE (*fn)(Object *, void *, TagItem *)) const {
+        Attribute a = *this;
+        a.store = fn;
         return a;
     }
 };
@@ -77,9 +92,18 @@ constexpr Attribute Own(ULONG id, UBYTE when, bool (*set)(Object *, void *, ULON
     return {id, 0, Field::None, when, redraw, 0, false, set, got};
 }
 
-inline const Attribute *Find(std::span<const Attribute> table, ULONG id) {
+// Whether id is one of a list of ids (attributes or methods) a class routes alike.
+inline bool Listed(std::span<const ULONG> ids, ULONG id) {
+    for (ULONG v : ids)
+        if (v == id) return true;
+    return false;
+}
+
+// The row for id given at `when`. An attribute whose creation, set and get differ may
+// have a row for each; the first that applies is used.
+inline const Attribute *Find(std::span<const Attribute> table, ULONG id, UBYTE when = ISG) {
     for (const Attribute &a : table)
-        if (a.id == id) return &a;
+        if (a.id == id && (a.when & when)) return &a;
     return nullptr;
 }
 
@@ -92,6 +116,7 @@ inline ULONG Read(const Attribute &a, const void *data) {
     case Field::UByte:
     case Field::Bool: return *p;
     case Field::Bool16: return *reinterpret_cast<const UWORD *>(p);
+    case Field::Bool32: return *reinterpret_cast<const ULONG *>(p);
     case Field::Bit: return (*reinterpret_cast<const ULONG *>(p) & a.bit) ? 1 : 0;
     case Field::None: break;
     }
@@ -107,6 +132,7 @@ inline void Write(const Attribute &a, void *data, ULONG value) {
     case Field::UByte: *p = UBYTE(value); break;
     case Field::Bool: *p = value ? 1 : 0; break;
     case Field::Bool16: *reinterpret_cast<UWORD *>(p) = value ? 1 : 0; break;
+    case Field::Bool32: *reinterpret_cast<ULONG *>(p) = value ? 1 : 0; break;
     case Field::Bit: {
         auto *word = reinterpret_cast<ULONG *>(p);
         *word = value ? (*word | a.bit) : (*word & ~a.bit);
@@ -126,6 +152,7 @@ inline bool Unchanged(const Attribute &a, const void *data, ULONG value) {
     case Field::UByte: return now == UBYTE(value);
     case Field::Bool:
     case Field::Bool16:
+    case Field::Bool32:
     case Field::Bit: return now == (value ? 1u : 0u);
     case Field::None: break;
     }
@@ -141,7 +168,14 @@ inline bool StoreOne(const Attribute &a, Object *obj, void *data, TagItem *t, Wh
         t->ti_Tag = TAG_IGNORE;
         return true;
     }
-    if (a.set) {
+    if (a.store) {
+        const UBYTE change = a.store(obj, data, t);
+        if (change & Drop) {
+            t->ti_Tag = TAG_IGNORE;
+            return true;
+        }
+        if (takes) *takes |= change;
+    } else if (a.set) {
         if (!a.set(obj, data, t->ti_Data)) {
             t->ti_Tag = TAG_IGNORE;
             return true;
@@ -157,7 +191,7 @@ inline bool StoreOne(const Attribute &a, Object *obj, void *data, TagItem *t, Wh
 // tags itself in their order.
 inline bool Store(std::span<const Attribute> table, Object *obj, void *data, TagItem *t, When when,
                   UBYTE *takes = nullptr) {
-    const Attribute *a = Find(table, t->ti_Tag);
+    const Attribute *a = Find(table, t->ti_Tag, when);
     return a && StoreOne(*a, obj, data, t, when, takes);
 }
 
@@ -170,16 +204,27 @@ inline UBYTE Apply(std::span<const Attribute> table, Object *obj, void *data, co
     return takes;
 }
 
+// A get row's answer: true with the value stored when the row answers. Without a store
+// only the answer is given.
+inline bool AnswerRow(const Attribute &a, Object *obj, const void *data, ULONG *store) {
+    ULONG ignored;
+    if (!store) store = &ignored;
+    if (a.got) return a.got(obj, data, store);
+    *store = Read(a, data);
+    return true;
+}
+
+// The get row for id, or null.
+inline const Attribute *FindGot(std::span<const Attribute> table, ULONG id) { return Find(table, id, G); }
+
 // The version answer, then the table's get rows; true with the value stored when this
 // class answers id for obj. A plug-in passes its own version and revision.
 inline bool Answer(std::span<const Attribute> table, KELP_Class *cl, Object *obj, const void *data, ULONG id,
                    ULONG *store, ULONG version = KELMASTER_VERSION, ULONG revision = KELMASTER_REVISION) {
     if (AnswerOwnVersion(cl, obj, id, store, version, revision)) return true;
-    const Attribute *a = Find(table, id);
-    if (!a || !(a->when & G) || !store) return false;
-    if (a->got) return a->got(obj, data, store);
-    *store = Read(*a, data);
-    return true;
+    const Attribute *a = FindGot(table, id);
+    if (!a || !store) return false;
+    return AnswerRow(*a, obj, data, store);
 }
 
 // OM_GET of a class whose instance data is INST_DATA(cl, obj): answered here or by the
