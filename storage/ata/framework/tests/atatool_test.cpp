@@ -5,6 +5,8 @@
 #include "driver_fixture.h"
 #include <machine/machine_description.h>
 #include <proto/dos.h>
+#include <interfaces/expansion.h>
+#include <tavro/library_interface.h>
 #include <tavro/host.h>
 #include <cstdio>
 #include <map>
@@ -51,6 +53,16 @@ protected:
         EXPECT_EQ(tavro::RunShellLine("atatool >SYS:said " + args), 0) << args;
         std::vector<UBYTE> said = FileBytes(root_ + "/said");
         return std::string(said.begin(), said.end());
+    }
+    // A configuration byte of the SiI0680 the description put in, through the platform's bus.
+    UBYTE ConfigByte(ULONG offset) {
+        tavro::LibraryInterface<PCIIFace> pci("expansion.library", 50, "pci");
+        PCIDevice *dev = pci->FindDeviceTags(FDT_VendorID, 0x1095, FDT_DeviceID, 0x0680, TAG_DONE);
+        EXPECT_NE(dev, nullptr);
+        if (!dev) return 0;
+        UBYTE b = pci->ReadConfigByte(dev, offset);
+        pci->FreeDevice(dev);
+        return b;
     }
     Library *dos_ = nullptr;
     std::string root_;
@@ -160,4 +172,176 @@ TEST_F(AtatoolTest, DecodedIdentifyAgreesWithHdparmFieldByField) {
         EXPECT_EQ(Field(said, "Remov Med : (.*)\n"), "no (probably harddisk)");
     }
 }
+
+// The unit record's block as the driver holds it, a chain of two commands, and the
+// custom command reaching the drive.
+TEST_F(AtatoolTest, UnitInformationAndAChainOfCommandsEachEndedByAnEmptyLine) {
+    ASSERT_NO_FATAL_FAILURE(Machine("card sii0680 4\ndisk 0 0 disks/a.img\n", {{"disks/a.img", 8u << 20}}));
+    IOStdReq *io = Opened(0);
+    ide_unit *unit = UnitOf(io);
+    ide_port *port = unit->port;
+    char bases[128];
+    snprintf(bases, sizeof bases, "    IO1 / IO2 / BMCR @ : $%lX / $%lX / $%lX\n", (unsigned long)port->io_base,
+             (unsigned long)port->alt_base, (unsigned long)port->bmcr_base);
+    char mode[160];
+    snprintf(mode, sizeof mode, "    Xfer mode : best pio 12 (PIO 4, 16 MB/s) / best dma 69 (UDMA 5, 100 MB/s) / current %d (%s)\n",
+             unit->xfer_mode, unit->xfer_mode == 0x45 ? "UDMA 5, 100 MB/s" : "PIO 4, 16 MB/s");
+    std::string said = Run("-u sii0680ata.device 0 -X sii0680ata.device 0 0x44");
+    std::string want = "-------------------Unit 0 information------------------------\n"
+                       "    Flags : $" + std::string([&] { char f[9]; snprintf(f, sizeof f, "%08lX", (unsigned long)unit->flags); return std::string(f); }()) + " - ";
+    ASSERT_EQ(said.rfind(want, 0), 0u) << said;
+    // The flags the drive of a blank 8 MiB disk brings: present, DMA, ATA, power
+    // management and cache flush, interrupts on.
+    EXPECT_TRUE(Has(said, " - present, supports DMA, ATA, supports power mgmt, supports cache flush, interrupts used, \n"))
+        << said;
+    EXPECT_TRUE(Has(said, mode)) << said;
+    EXPECT_TRUE(Has(said, "    Total blocks : 16384\n    Blocksize : 512\n    Power mode  : 2 / idle (ready for operation)\n"))
+        << said;
+    EXPECT_TRUE(Has(said, bases)) << said;
+    EXPECT_TRUE(Has(said, "    bounced non-contiguous buffer DMA requests: 0\n\nUnit 0 : transfer mode 68 returned 0\n\n")) << said;
+    EXPECT_EQ(unit->xfer_mode, 0x44) << "UDMA 4 reached the unit";
+    EXPECT_EQ(Run("-p sii0680ata.device 0 3 -i sii0680ata.device 0 0"),
+              "Unit 0 : power mode 3 returned 0\n\nUnit 0 : interrupts off\n\n");
+    EXPECT_EQ(unit->power_state, 0xE0);
+    EXPECT_FALSE(unit->flags & UNITF_IRQ);
+    EXPECT_EQ(Run("-o sii0680ata.device0 0 -y sii0680ata.device 0"),
+              "*** Error opening device sii0680ata.device0 / unit 0\n\nUnit 0 : query_geom returned 0\n\n")
+        << "a name continuing after a table entry is taken to the open";
+    EXPECT_EQ(Run("-O sii0680ata.device 0"), "Device sii0680ata.device / unit 0 opened successfully\n");
+}
+
+TEST_F(AtatoolTest, BadArgumentsAbsentUnitsAndOtherVersionsGetTheirMessages) {
+    ASSERT_NO_FATAL_FAILURE(Machine("card sii0680 4\ndisk 0 0 disks/a.img\n", {{"disks/a.img", 8u << 20}}));
+    IOStdReq *io = Opened(0);
+    std::string usage = Run("-h");
+    EXPECT_EQ(usage.rfind("atatool - usage :\n    atatool -<cmd1> [cmd arg1] ... [cmd arg n] -<cmd2> [cmd arg1] ... "
+                          "[cmd arg n] ...\nWhere <cmd> is a command",
+                          0),
+              0u)
+        << usage;
+    EXPECT_TRUE(Has(usage, "\nGeneral commands :\n  -v (no args) : tell atatool version\n  -c (no args) : tell CPU "
+                           "configuration\n\nTavroOS device unit commands :\n  -l devname : tell unit info for all "
+                           "device units\n"));
+    EXPECT_TRUE(Has(usage, "\nBeware : do not use this tool except if you really know what you are doing.\nNote on "
+                           "inputting numeric values : if the first character is 0 and the second character is not "
+                           "'x' or 'X', the string is interpreted as an octal integer"));
+    struct Case {
+        const char *args, *said;
+    } cases[] = {
+        {"-v", "atatool 53.15 (19.2.2012)\r\n(made to work only with same version device drivers)\n\n"},
+        {"", nullptr},
+        {"-q", nullptr},
+        {"u", nullptr},
+        {"-v v", "version then usage"},
+        {"-x sii0680ata.device 0", nullptr},
+        {"-u", "atatool : command 'u' requires device name, aborting\n"},
+        {"-u lsi8xxscsi.device 0", "atatool : device lsi8xxscsi.device doesn't support command, aborting\n"},
+        {"-u scsi.device 0 -v", "atatool : device scsi.device doesn't support command, aborting\n"},
+        {"-u sii0680ata.device 3", "*** Error opening device sii0680ata.device / unit 3\n\n"},
+        {"-d sii0680ata.device 16", "*** Error opening device sii0680ata.device / unit 16\n\n"},
+        {"-j sii0680ata.device 0 e", "*** Error : device sii0680ata.device / unit 0 is not ATAPI\n\n"},
+        {"-m sii0680ata.device 0 4 4", "*** Error : device sii0680ata.device / unit 0 is not ATAPI\n\n"},
+        {"-9 0x1095 0x0680 0x100 1", "Vendor 1095 / Device 0680 / Register 100 / Value 01 : illegal values\n\n"},
+        {"-8 0x10000 0x0680 0", "Vendor 10000 / Device 0680 / Register 00 : illegal values\n\n"},
+        {"-t 0x1095 0x10000", "Vendor 1095 / Device 10000 : illegal values\n\n"},
+        {"-t 0x1234 0x5678", "Could not locate PCI device 1234 / 5678\n\n"},
+        {"-b", "Could not locate PCI device 1095 / 3114\n\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string said = Run(c.args);
+        if (c.said == std::string("version then usage")) EXPECT_EQ(said, std::string(cases[0].said) + usage);
+        else if (c.said) EXPECT_EQ(said, c.said);
+        else EXPECT_EQ(said, usage);
+    }
+    // Octal, hexadecimal and decimal registers: bytes 8, 16 and 10 of the card's space.
+    std::string said = Run("-8 0x1095 0x0680 010 -8 4245 1664 0x10 -8 0x1095 0x0680 10");
+    char want[400];
+    snprintf(want, sizeof want,
+             "PCI device 1095 / 0680 configspace byte $08 has value $%02X\n\n"
+             "PCI device 1095 / 0680 configspace byte $10 has value $%02X\n\n"
+             "PCI device 1095 / 0680 configspace byte $0A has value $%02X\n\n",
+             ConfigByte(8), ConfigByte(16), ConfigByte(10));
+    EXPECT_EQ(said, want);
+
+    // A driver of revision 14: the mismatch with its own numbers first, and closed again.
+    ide_base *base = UnitOf(io)->port->chip->base;
+    ULONG opens = UnitOf(io)->unit.unit_OpenCnt;
+    base->revision = 14;
+    std::string mismatch = "*** Error : device version 53 / revision 14 does not match tool version 53 / revision 15\n";
+    EXPECT_EQ(Run("-u sii0680ata.device 0 -x sii0680ata.device 0 8"), mismatch + "\n" + mismatch + "\n");
+    EXPECT_EQ(Run("-l sii0680ata.device"), mismatch + "\n") << "-l stops at the mismatch";
+    base->revision = 15;
+    EXPECT_EQ(UnitOf(io)->unit.unit_OpenCnt, opens) << "every open was closed";
+
+    std::string all = Run("-l sii0680ata.device");
+    std::string errors;
+    for (int u = 1; u < 16; u++) errors += "*** Error opening device sii0680ata.device / unit " + std::to_string(u) + "\n";
+    EXPECT_EQ(all.rfind("-------------------Unit 0 information", 0), 0u) << all;
+    ASSERT_GE(all.size(), errors.size() + 1);
+    EXPECT_EQ(all.substr(all.size() - errors.size() - 1), errors + "\n");
+}
+
+
+// The configuration space of the card the description put in slot 4, as the bus holds it;
+// a patched byte reaches the card; the SiI0680 decoder's four unit blocks with the bases
+// the driver found; the processor.
+TEST_F(AtatoolTest, PciInformationShowsTheDescribedCard) {
+    ASSERT_NO_FATAL_FAILURE(Machine("card sii0680 4\ndisk 0 0 disks/a.img\n", {{"disks/a.img", 8u << 20}}));
+    IOStdReq *io = Opened(0);
+    auto dumped = [&] {
+    std::string want = "----------Vendor 1095 / Device 0680 ConfigSpace Dump -------\n"
+                       "      00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F\n"
+                       "    + -- -- -- -- -- -- -- --  -- -- -- -- -- -- -- --\n";
+    for (ULONG row = 0; row < 256; row += 16) {
+        char line[8];
+        snprintf(line, sizeof line, " %02X |", unsigned(row));
+        want += line;
+        for (ULONG i = 0; i < 16; i++) {
+            snprintf(line, sizeof line, i == 8 ? "  %02X" : " %02X", ConfigByte(row + i));
+            want += line;
+        }
+        want += "\n";
+    }
+    return want;
+    };
+    std::string want = dumped();
+    std::string dump = Run("-t 0x1095 0x680");
+    EXPECT_EQ(dump, want + "\n\n");
+    EXPECT_EQ(dump.substr(dump.find(" 00 |"), 18), " 00 | 95 10 80 06 ") << "the IDs, little-endian";
+
+    UBYTE before = ConfigByte(0x0D);
+    char patched[300];
+    snprintf(patched, sizeof patched,
+             "Patching PCI device 1095 / 0680 configspace byte $0D with value $40\n - previous value was $%02X\n - "
+             "patch done, now value is $40\n\n",
+             before);
+    EXPECT_EQ(Run("-2 0x0D 0x40"), patched);
+    EXPECT_EQ(ConfigByte(0x0D), 0x40);
+
+    std::string sii = Run("-s");
+    EXPECT_EQ(sii.rfind(dumped() + "\n", 0), 0u) << "the configuration dump first";
+    EXPECT_TRUE(Has(sii, "----------SiI0680(A) PCI IDE Configuration-----------------\nPCI Revision          : $"));
+    ide_port *p0 = UnitOf(io)->port, *p1 = p0->chip->ports[1];
+    char bases[300];
+    snprintf(bases, sizeof bases,
+             "IDE0 prim IO base     : $%08lX\nIDE0 alt. IO base     : $%08lX\nIDE1 prim IO  base    : $%08lX\nIDE1 alt. "
+             "IO Revision : $%08lX\nBusmater cntr. IO base: $%08lX\nMem. mapped reg. base : $%08lX\n",
+             (unsigned long)p0->io_base, (unsigned long)p0->alt_base, (unsigned long)p1->io_base,
+             (unsigned long)p1->alt_base, (unsigned long)p0->bmcr_base, (unsigned long)p0->mmio_base);
+    EXPECT_TRUE(Has(sii, bases)) << sii;
+    size_t blocks = 0;
+    for (size_t at = 0; (at = sii.find(" -> Unit ", at)) != std::string::npos; at++) blocks++;
+    EXPECT_EQ(blocks, 4u);
+    for (int u = 0; u < 4; u++) EXPECT_TRUE(Has(sii, " -> Unit " + std::to_string(u) + " configuration :\n    Transfer mode : "));
+
+    std::string cpu = Run("-c");
+    EXPECT_EQ(cpu.rfind("-----------------" + tavro::hw::MachineName() + " CPU Configuration-----------------\nCPU Type ", 0), 0u)
+        << cpu;
+    ULONG hz = 0, l1 = 0;
+    IExec->GetCPUInfoTags(GCIT_ProcessorSpeed, ULONG(&hz), GCIT_L1CacheSize, ULONG(&l1), TAG_DONE);
+    EXPECT_TRUE(Has(cpu, "    Freq " + std::to_string(hz / 1000000) + " MHz\n")) << cpu;
+    EXPECT_TRUE(Has(cpu, "    L1 Cache " + std::to_string(l1) + " bytes\n")) << cpu;
+}
+
 }  // namespace
