@@ -4,6 +4,7 @@
 // messages of bad arguments and absent units.
 #include "driver_fixture.h"
 #include <machine/machine_description.h>
+#include <via686/via686_card.h>
 #include <proto/dos.h>
 #include <interfaces/expansion.h>
 #include <tavro/library_interface.h>
@@ -342,6 +343,36 @@ TEST_F(AtatoolTest, PciInformationShowsTheDescribedCard) {
     IExec->GetCPUInfoTags(GCIT_ProcessorSpeed, ULONG(&hz), GCIT_L1CacheSize, ULONG(&l1), TAG_DONE);
     EXPECT_TRUE(Has(cpu, "    Freq " + std::to_string(hz / 1000000) + " MHz\n")) << cpu;
     EXPECT_TRUE(Has(cpu, "    L1 Cache " + std::to_string(l1) + " bytes\n")) << cpu;
+}
+
+
+// The VIA decoder's drive columns: drive 0 in PIO with data timing 0x31, drive 2 with its
+// DMA-capable bit and UDMA timing 0xE0. Column n of a row is its n-th ten characters.
+TEST_F(AtatoolTest, ViaDumpWorksOutTimesAndRatesFromTheTimingBytes) {
+    Via686Card via("via686", Via686Card::Placement{0, 7, 1, 0});
+    ASSERT_NE(via.Pci(), nullptr);
+    via.Pci()->SetConfigValue(0x4B, 1, 0x31);
+    via.Pci()->SetConfigValue(0x51, 1, 0xE0);
+    tavro::LibraryInterface<PCIIFace> pci("expansion.library", 50, "pci");
+    ULONG bm = via.Pci()->ConfigValue(0x20, 4) & 0xFFFC;
+    pci->OutByte(bm + 2, UBYTE(pci->InByte(bm + 2) & ~0x60));
+    pci->OutByte(bm + 0x0A, UBYTE((pci->InByte(bm + 0x0A) & ~0x60) | 0x20));
+    std::string said = Run("-w");
+    EXPECT_TRUE(Has(said, "----------Vendor 1106 / Device 0686 ConfigSpace Dump -------\n")) << said;
+    EXPECT_TRUE(Has(said, "----------Vendor 1106 / Device 0571 ConfigSpace Dump -------\n")) << said;
+    EXPECT_TRUE(Has(said, "----------VIA BusMastering IDE Configuration----------------\nSouth Bridge:                       VIA 686b\n"));
+    auto column = [&](const std::string &label, int n) {
+        size_t at = said.find(label);
+        return at == std::string::npos ? std::string("(no row)") : said.substr(at + label.size() + size_t(n) * 10, 10);
+    };
+    EXPECT_EQ(column("Transfer Mode: ", 0), "       PIO");
+    EXPECT_EQ(column("Data Active:   ", 0), "     120ns");
+    EXPECT_EQ(column("Data Recovery: ", 0), "      60ns");
+    EXPECT_EQ(column("Cycle Time:    ", 0), "     180ns");
+    EXPECT_EQ(column("Transfer Rate: ", 0), "  11.1MB/s");
+    EXPECT_EQ(column("Transfer Mode: ", 2), "      UDMA");
+    EXPECT_EQ(column("Cycle Time:    ", 2), "      20ns");
+    EXPECT_EQ(column("Transfer Rate: ", 2), "  99.9MB/s");
 }
 
 }  // namespace
