@@ -251,7 +251,7 @@ TEST_F(AtatoolTest, BadArgumentsAbsentUnitsAndOtherVersionsGetTheirMessages) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args);
         std::string said = Run(c.args);
-        if (c.said == std::string("version then usage")) EXPECT_EQ(said, std::string(cases[0].said) + usage);
+        if (c.said && c.said == std::string("version then usage")) EXPECT_EQ(said, std::string(cases[0].said) + usage);
         else if (c.said) EXPECT_EQ(said, c.said);
         else EXPECT_EQ(said, usage);
     }
