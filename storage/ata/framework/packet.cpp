@@ -85,7 +85,7 @@ int packet_cmd(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_dri
 // DMA for the data commands of a unit in a DMA mode, of 2 KiB to 64 KiB; PIO for the rest.
 int ide_packet_choice(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length,
                       APTR data, ULONG block) {
-    if ((unit->xfer_mode & 0xF0) && data_length >= 2048 && data_length <= 65536 && dma_opcode(cdb[0]))
+    if (!ide_pio_only() && (unit->xfer_mode & 0xF0) && data_length >= 2048 && data_length <= 65536 && dma_opcode(cdb[0]))
         return dma_packet(unit, length, cdb, to_drive, data_length, data, block);
     return reg_packet(unit, length, cdb, to_drive, data_length, data, block);
 }
