@@ -307,8 +307,16 @@ int scsi_get_capacity(struct ide_unit *unit) {
     UBYTE cdb[10] = {0x25};
     UBYTE answer[8] = {};
     int r = fixed_packet(unit, cdb, 10, answer, 8);
+    ULONG size = ULONG(answer[4]) << 24 | ULONG(answer[5]) << 16 | ULONG(answer[6]) << 8 | answer[7];
+    // Every request check divides by the block size: an answer with none, or one no drive
+    // has (not a power of two from 512 bytes to 64 KiB), leaves the default and no medium.
+    if (r == 0 && (size < 512 || size > 65536 || (size & (size - 1)))) {
+        ide_print("scsi_get_capacity", "unit %d reported block size %lu, refused\n", unit->unit_num,
+                  (unsigned long)size);
+        return -1;
+    }
     if (r == 0) {
-        unit->block_size = ULONG(answer[4]) << 24 | ULONG(answer[5]) << 16 | ULONG(answer[6]) << 8 | answer[7];
+        unit->block_size = size;
         // The last block's address + 1 in 64 bits: 0xFFFFFFFF (the answer of a disk whose
         // last address does not fit) gives the 2^32 blocks these commands reach.
         unit->capacity = UQUAD(ULONG(answer[0]) << 24 | ULONG(answer[1]) << 16 | ULONG(answer[2]) << 8 | answer[3]) + 1;
