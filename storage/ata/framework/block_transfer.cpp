@@ -123,6 +123,11 @@ BYTE ata_rw_blocks(ULONG direction, struct IOStdReq *io, UQUAD first, ULONG coun
     auto *unit = reinterpret_cast<struct ide_unit *>(io->io_Unit);
     auto *at = static_cast<UBYTE *>(io->io_Data);
     io->io_Error = 0;
+    if (ide_pio_only() && ide_dma_mode(unit->xfer_mode)) {
+        // Nothing goes to the drive: a chip without DMA cannot move a DMA mode's blocks.
+        ide_verbose(kFn, "DMA attempted\n");
+        return io->io_Error = TDERR_NotSpecified;
+    }
     if (unit->xfer_mode < 0x10) io->io_Error = pio_blocks(direction, unit, first, count, block_size, at);
     else io->io_Error = dma_blocks(direction, unit, first, count, block_size, at, io->io_Length);
     return io->io_Error;

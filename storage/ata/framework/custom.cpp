@@ -18,11 +18,14 @@ void direct_ata(struct IOStdReq *io, struct ide_unit *unit, struct ide_custom_ar
     ULONG f = rec->features, c = rec->count, lba = rec->lba, ext = rec->lba_ext, blocks = rec->blocks;
     UBYTE cmd = rec->command;
     bool dma = kind == IDE_DIRECT_DMA28 || kind == IDE_DIRECT_DMA48;
+    // A chip without DMA has no bus master to start: its DMA kinds are refused as unknown ones.
+    ULONG run = kind;
+    if (dma && ide_pio_only()) run = 0, dma = false;
     // The caller's buffer goes to the bus master as it is: its cache lines are written
     // back before and dropped after.
     if (dma && buffer && io->io_Length) IExec->CacheClearE(buffer, io->io_Length, CACRF_ClearD);
     int r = 0;
-    switch (kind) {
+    switch (run) {
     case IDE_DIRECT_DMA28: r = dma_pci_lba28(unit, cmd, f, c, lba, buffer, blocks); break;
     case IDE_DIRECT_DMA48: r = dma_pci_lba48(unit, cmd, f, c, ext, lba, buffer, blocks); break;
     case IDE_DIRECT_NODATA28: r = exec_non_data_lba28(unit, cmd, f, c, lba); break;

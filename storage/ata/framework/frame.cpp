@@ -34,7 +34,8 @@ void dev_open(struct FrameBase *frame, struct IORequest *io, ULONG unit_num, ULO
         io->io_Error = IOERR_OPENFAIL;
         return;
     }
-    if (unit_num > 15 && unit_num >= ide_driver.max_units) {
+    // A one-drive controller has fewer than 16 unit numbers: those past it are as bad.
+    if (unit_num >= ide_driver.max_units) {
         io->io_Error = TDERR_BadUnitNum;
         return;
     }

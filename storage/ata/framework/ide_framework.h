@@ -31,7 +31,10 @@ struct ide_taskfile_placement {
 enum ide_dma_engine {
     IDE_DMA_BUS_MASTER = 0, // the port's bus master walks the framework's PRD table
     IDE_DMA_ADAPTER = 1,    // the adapter runs its own transfers: no PRD table
+    IDE_DMA_NONE = 2,       // no DMA at all: every unit stays in PIO, no PRD table or bounce buffer
 };
+
+static inline int ide_pio_only(void);
 
 // The operations of a chip part: geometry and register placement as data, then the
 // hooks. A zero field or NULL hook takes the framework's default, named beside it.
@@ -86,6 +89,9 @@ extern const struct ide_driver_params ide_driver;
 // The chip part's operations with every default filled in (resolve_chip_ops, at start-up).
 extern struct ide_chip_ops ide_ops;
 void resolve_chip_ops(void);
+static inline int ide_pio_only(void) { return ide_driver.ops.dma_engine == IDE_DMA_NONE; }
+// A transfer-mode code of a DMA mode (any of bits 4-7).
+static inline int ide_dma_mode(UBYTE code) { return (code & 0xF0) != 0; }
 
 // Driver globals, one set per loaded driver.
 struct ide_globals {

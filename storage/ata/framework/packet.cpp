@@ -85,7 +85,7 @@ int packet_cmd(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_dri
 // DMA for the data commands of a unit in a DMA mode, of 2 KiB to 64 KiB; PIO for the rest.
 int ide_packet_choice(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length,
                       APTR data, ULONG block) {
-    if ((unit->xfer_mode & 0xF0) && data_length >= 2048 && data_length <= 65536 && dma_opcode(cdb[0]))
+    if (!ide_pio_only() && (unit->xfer_mode & 0xF0) && data_length >= 2048 && data_length <= 65536 && dma_opcode(cdb[0]))
         return dma_packet(unit, length, cdb, to_drive, data_length, data, block);
     return reg_packet(unit, length, cdb, to_drive, data_length, data, block);
 }
@@ -307,8 +307,16 @@ int scsi_get_capacity(struct ide_unit *unit) {
     UBYTE cdb[10] = {0x25};
     UBYTE answer[8] = {};
     int r = fixed_packet(unit, cdb, 10, answer, 8);
+    ULONG size = ULONG(answer[4]) << 24 | ULONG(answer[5]) << 16 | ULONG(answer[6]) << 8 | answer[7];
+    // Every request check divides by the block size: an answer with none, or one no drive
+    // has (not a power of two from 512 bytes to 64 KiB), leaves the default and no medium.
+    if (r == 0 && (size < 512 || size > 65536 || (size & (size - 1)))) {
+        ide_print("scsi_get_capacity", "unit %d reported block size %lu, refused\n", unit->unit_num,
+                  (unsigned long)size);
+        return -1;
+    }
     if (r == 0) {
-        unit->block_size = ULONG(answer[4]) << 24 | ULONG(answer[5]) << 16 | ULONG(answer[6]) << 8 | answer[7];
+        unit->block_size = size;
         // The last block's address + 1 in 64 bits: 0xFFFFFFFF (the answer of a disk whose
         // last address does not fit) gives the 2^32 blocks these commands reach.
         unit->capacity = UQUAD(ULONG(answer[0]) << 24 | ULONG(answer[1]) << 16 | ULONG(answer[2]) << 8 | answer[3]) + 1;

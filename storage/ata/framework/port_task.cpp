@@ -68,8 +68,8 @@ bool set_up(struct ide_port *port, PortSetup &s) {
         ide_g.pci->OutLong(port->bmcr_base + BM_PRD,
                            ULONG(reinterpret_cast<uintptr_t>(ide_g.mmu->GetPhysicalAddress(port->prd))));
     }
-    port->bounce = alloc_dma<UBYTE>(ide_driver.bounce_bytes);
-    if (!port->bounce) {
+    if (!ide_pio_only()) port->bounce = alloc_dma<UBYTE>(ide_driver.bounce_bytes);
+    if (!ide_pio_only() && !port->bounce) {
         ide_print(kFn, "Could not allocate DMA buffer\n");
         return false;
     }

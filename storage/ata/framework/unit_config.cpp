@@ -39,13 +39,16 @@ void take_best_modes(struct ide_unit *unit, const UWORD *w) {
     unit->min_pio_cycle_iordy = w[68];
     unit->best_pio = WORD(IDE_XFER_PIO(2) + bit_length(w[64] & 7));
     unit->best_udma = -1;
-    if ((unit->flags & UNITF_DMA) && (w[88] & 0xFF)) {
+    if (ide_pio_only() && (unit->flags & UNITF_DMA) && (w[88] & 0xFF)) {
+        unit->best_udma = 0; // recorded, never used: a forced UDMA mode trims to 0
+    } else if ((unit->flags & UNITF_DMA) && (w[88] & 0xFF)) {
         int mode = IDE_XFER_UDMA(0) + bit_length(w[88] & 0xFF) - 1;
         unit->best_udma = WORD(mode > IDE_XFER_UDMA(6) ? IDE_XFER_UDMA(6) : mode);
     }
 }
 
 bool automatic_udma(struct ide_unit *unit) {
+    if (ide_pio_only()) return false;
     return (unit->flags & UNITF_DMA) && unit->best_udma != -1 && ide_g.machine_type >= 4 && ide_g.machine_type <= 7;
 }
 

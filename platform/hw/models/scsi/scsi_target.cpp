@@ -277,7 +277,7 @@ void ScsiTarget::ReadCapacity10(CommandCall &c) {
     if (!NeedMedium()) return;
     UQUAD last = medium_->Blocks() ? medium_->Blocks() - 1 : 0;
     Put32(c.results, last > 0xFFFFFFFFull ? 0xFFFFFFFFu : ULONG(last));
-    Put32(c.results, medium_->BlockSize());
+    Put32(c.results, reportedBlockSize ? *reportedBlockSize : medium_->BlockSize());
 }
 
 void ScsiTarget::ServiceAction16(CommandCall &c) {

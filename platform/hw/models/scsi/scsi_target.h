@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     bool acceptsSixByte = true;
     // After a medium goes in, this many commands answer NOT READY, becoming ready (04/01).
     ULONG becomingReady = 0;
+    // A faulty drive: READ CAPACITY reports this block size instead of the medium's.
+    std::optional<ULONG> reportedBlockSize;
 
     // The medium. Inserting one makes the next command answer UNIT ATTENTION, medium may
     // have changed (28/00); without one, commands that need it answer NOT READY, medium not

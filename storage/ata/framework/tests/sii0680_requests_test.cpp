@@ -392,6 +392,41 @@ TEST_F(Atapi, AMediumInTheDriveIsFoundAtStartAndReadsBackTheIsoInReadTenPieces) 
     EXPECT_NE(io->io_Actual, 0u) << "a pressed disc is protected";
 }
 
+// The block size of a READ CAPACITY answer divides every request check: one that is no
+// drive's (0, not a power of two, below 512 bytes or past 64 KiB) is refused, the unit
+// keeping the default of 2048 bytes and no blocks; a sensible one is taken.
+TEST_F(Atapi, ReadCapacityAnswersWithAnUnusableBlockSizeAreRefused) {
+    AtapiDrive &drive = MasterWithDisc();
+    IOStdReq *io = Opened(0);
+    ide_unit *unit = UnitOf(io);
+    struct Case {
+        ULONG reported;
+        bool taken;
+    } cases[] = {{0, false}, {1, false}, {256, false}, {3000, false}, {0x20000, false}, {0xFFFFFFFF, false},
+                 {512, true}, {4096, true}, {2048, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reported);
+        drive.Target().reportedBlockSize = c.reported;
+        tavro::DebugTake();
+        DriveGeometry g{};
+        EXPECT_EQ(Do(io, TD_GETGEOMETRY, &g, sizeof g), 0);
+        std::string log = tavro::DebugTake();
+        if (c.taken) {
+            EXPECT_EQ(unit->block_size, c.reported);
+            EXPECT_GT(unit->capacity, 0u);
+        } else {
+            EXPECT_EQ(unit->block_size, 2048u);
+            EXPECT_EQ(unit->capacity, 0u);
+            EXPECT_TRUE(Has(log, "[sii0680ata/scsi_get_capacity] unit 0 reported block size " +
+                                     std::to_string(c.reported) + ", refused\n"))
+                << log;
+            std::vector<UBYTE> block(2048);
+            EXPECT_EQ(Do(io, CMD_READ, block.data(), 2048, 0), IOERR_BADLENGTH) << "no blocks to read";
+        }
+        EXPECT_EQ(g.dg_SectorSize, unit->block_size);
+    }
+}
+
 TEST_F(Atapi, RemovingAndInsertingTheDiscFlipsTheChangeCountAndCausesEachHeldInterrupt) {
     std::string iso = Iso();
     Sii0680Card &card = Card(4);
