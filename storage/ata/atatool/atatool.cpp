@@ -28,8 +28,9 @@ const char kName[] = "atatool";
 constexpr ULONG kRequestBytes = 48;
 
 const char *const kDriverTable[] = {
+    // The SCSI host adapter's driver by its real name, so the unit commands reach it.
     "via686ata.device",  "sii0680ata.device", "sii3112ata.device", "sii3114ata.device", "sii3512ata.device",
-    "lsi8xxscsx.device", "it8212ata.device",  "peg2ata.device",    "boardxata.device",  "sb600ata.device",
+    "lsi8xxscsi.device", "it8212ata.device",  "peg2ata.device",    "boardxata.device",  "sb600ata.device",
     "sb600pata.device",  "ppc460sata.device", "legacyata.device",
 };
 

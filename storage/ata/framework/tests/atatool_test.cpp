@@ -236,7 +236,9 @@ TEST_F(AtatoolTest, BadArgumentsAbsentUnitsAndOtherVersionsGetTheirMessages) {
         {"-v v", "version then usage"},
         {"-x sii0680ata.device 0", nullptr},
         {"-u", "atatool : command 'u' requires device name, aborting\n"},
-        {"-u lsi8xxscsi.device 0", "atatool : device lsi8xxscsi.device doesn't support command, aborting\n"},
+        // The SCSI host adapter's driver is one of the family (no adapter in this machine).
+        {"-u lsi8xxscsi.device 0", "*** Error opening device lsi8xxscsi.device / unit 0\n\n"},
+        {"-u lsi8xxscsx.device 0", "atatool : device lsi8xxscsx.device doesn't support command, aborting\n"},
         {"-u scsi.device 0 -v", "atatool : device scsi.device doesn't support command, aborting\n"},
         {"-u sii0680ata.device 3", "*** Error opening device sii0680ata.device / unit 3\n\n"},
         {"-d sii0680ata.device 16", "*** Error opening device sii0680ata.device / unit 16\n\n"},
