@@ -4,6 +4,7 @@
 #include <datatypes/datatypes.h>
 #include <datatypes/textclass.h>
 #include <dos/dos.h>
+#include <exec/sysobjects.h>
 #include <intuition/cghooks.h>
 #include <algorithm>
 
@@ -30,7 +31,9 @@ ULONG New(IClass *cl, Object *o, Msg msg) {
     ULONG length = 0;
     IDataTypes->GetDTAttrs(obj, DTA_DataType, &dt, TDTA_BufferLen, &length, TAG_DONE);
     const ULONG puddle = PuddleSize(length);
-    d->pool = IExec->CreatePool(MEMF_CLEAR, puddle, puddle);
+    d->pool = IExec->AllocSysObjectTags(ASOT_MEMPOOL, ASOPOOL_MFlags, MEMF_CLEAR, ASOPOOL_Puddle, puddle,
+                                        ASOPOOL_Threshold, puddle, ASOPOOL_Name,
+                                        reinterpret_cast<ULONG>("ascii.datatype pool"), TAG_DONE);
     if (!d->pool) {
         IIntuition->DisposeObject(obj);
         IDOS->SetIoErr(ERROR_NO_FREE_STORE);
@@ -52,7 +55,7 @@ ULONG Dispose(IClass *cl, Object *o, Msg msg) {
         lines->mlh_Tail = nullptr;
         lines->mlh_TailPred = reinterpret_cast<MinNode *>(&lines->mlh_Head);
     }
-    if (d->pool) IExec->DeletePool(d->pool);
+    if (d->pool) IExec->FreeSysObject(ASOT_MEMPOOL, d->pool);
     d->pool = nullptr;
     return IIntuition->DoSuperMethodA(cl, o, msg);
 }
