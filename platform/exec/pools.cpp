@@ -40,6 +40,7 @@ struct Pool {
     bool protect;
     std::mutex lock;
     std::map<uintptr_t, Puddle> puddles;
+    uintptr_t lastPuddle = 0;                // the puddle the last block came from
     std::map<uintptr_t, PooledBlock> blocks; // by the address handed out
     std::deque<uintptr_t> recent;            // recently freed addresses, to name double frees
     std::set<uintptr_t> recentSet;
@@ -85,13 +86,18 @@ APTR AllocFromPool(Pool *pool, ULONG size, bool vec) {
     }
     ULONG len = ChunkLength(pool, size);
     uintptr_t chunk = 0, puddleStart = 0;
-    for (auto &[start, puddle] : pool->puddles) {
-        if ((chunk = puddle.ranges.Take(len, pool->align))) {
-            puddle.used += len;
-            puddleStart = start;
-            break;
-        }
-    }
+    // The puddle that served last is tried first, and puddles without the room are passed
+    // by, so that a pool of many full puddles does not make every allocation search them.
+    auto take = [&](uintptr_t start, Puddle &puddle) {
+        if (pool->puddleSize - puddle.used < len || !(chunk = puddle.ranges.Take(len, pool->align))) return false;
+        puddle.used += len;
+        puddleStart = start;
+        return true;
+    };
+    auto last = pool->puddles.find(pool->lastPuddle);
+    if (last == pool->puddles.end() || !take(last->first, last->second))
+        for (auto &[start, puddle] : pool->puddles)
+            if (take(start, puddle)) break;
     if (!chunk) {
         // Clearing is done block by block, so the puddle itself need not be cleared.
         APTR mem = Allocate(pool->puddleSize, pool->flags & ~MEMF_CLEAR, Owner::Puddle, pool->align);
@@ -102,6 +108,7 @@ APTR AllocFromPool(Pool *pool, ULONG size, bool vec) {
         chunk = puddle.ranges.Take(len, pool->align);
         puddle.used = len;
     }
+    pool->lastPuddle = puddleStart;
     uintptr_t user = chunk + pool->align;
     FillGuard(reinterpret_cast<void *>(chunk), pool->align);
     FillGuard(reinterpret_cast<void *>(user + size), chunk + len - user - size);
