@@ -180,6 +180,7 @@ LONG Main(STRPTR, LONG) {
                 IExec->Signal(other, SIGBREAKF_CTRL_C);
                 IExec->Permit();
                 IDOS->PutStr("AsyncQN removed.\n");
+                IDOS->Flush(IDOS->Output());
             } else {
                 CONST_STRPTR oldName = me->pr_Task.tc_Node.ln_Name;
                 char savedName[64];
