@@ -331,7 +331,10 @@ LONG RunTextInput(LONG operation, CONST_STRPTR name) {
             ic->GetAttr(WINDOW_SigMask, windowObject, &windowSignal);
             ULONG appSignal = appWindow ? 1UL << appPort->mp_SigBit : 0;
             ULONG got = IExec->Wait(windowSignal | appSignal | SIGBREAKF_CTRL_C);
-            if (got & SIGBREAKF_CTRL_C) break;
+            if (got & SIGBREAKF_CTRL_C) {
+                IExec->SetSignal(SIGBREAKF_CTRL_C, SIGBREAKF_CTRL_C); // the task's own loop quits too
+                break;
+            }
             if (got & appSignal) TakeDrops(appPort, field, window, limit);
             ULONG event;
             WORD code;

@@ -223,6 +223,42 @@ protected:
         return out;
     }
 
+    // The text-input requesters, typed into through the input path.
+    Window *WindowTitled(const std::string &title) {
+        for (int i = 0; i < 50; i++) {
+            for (Screen *sc = Base()->FirstScreen; sc; sc = sc->NextScreen)
+                for (Window *w = sc->FirstWindow; w; w = w->NextWindow)
+                    if (w->Title && title == reinterpret_cast<const char *>(w->Title)) return w;
+            tavro::driver::Settle();
+            IDOS->Delay(1);
+        }
+        return nullptr;
+    }
+    LONG TextInput(LONG operation, const char *name, const char *drawer = "SYS:Work") {
+        DesktopDriverMsg m{};
+        const char *paths[] = {drawer};
+        m.dd_Action = DDA_TextInput;
+        m.dd_Operation = operation;
+        m.dd_Text = name;
+        m.dd_Count = 1;
+        m.dd_Paths = paths;
+        EXPECT_EQ(tavro::DriveDesktop(m), DDR_OK);
+        return m.dd_Answer;
+    }
+    // Types into the requester and waits until it has gone and its work is done.
+    void Type(const std::string &title, const char *text, bool escape = false) {
+        Window *w = WindowTitled(title);
+        ASSERT_NE(w, nullptr) << title;
+        IDOS->Delay(2); // its field is active once its process has gone on waiting
+        tavro::driver::Settle();
+        ASSERT_TRUE(tavro::driver::TypeText(text));
+        if (escape) tavro::driver::TypeKey(0x45);
+        tavro::driver::Settle();
+        for (int i = 0; i < 100 && WindowTitled(title); i++) IDOS->Delay(2);
+        WaitForWorkers();
+        while (IExec->FindTask("AsyncQN - textinput process")) IDOS->Delay(2);
+    }
+
     OpenedLibrary<DOSIFace> *dos_ = nullptr;
     OpenedLibrary<IconIFace> *icon_ = nullptr;
     OpenedLibrary<QuarnIFace> *quarn_ = nullptr;
@@ -481,7 +517,7 @@ struct CancelSpy {
         Window *w = GaugeWindow();
         if (!w) return;
         for (Gadget *g = w->FirstGadget; g; g = g->NextGadget)
-            if (!(g->GadgetType & GTYP_SYSGADGET) && g->Width > 0) {
+            if (!(g->GadgetType & GTYP_SYSGADGET) && (g->Activation & GACT_RELVERIFY)) { // Cancel
                 tavro::driver::ClickAt(w, WORD(g->LeftEdge + g->Width / 2), WORD(g->TopEdge + g->Height / 2));
                 tavro::driver::Settle();
                 clicked = true;
@@ -542,6 +578,56 @@ TEST_F(AsyncQNTest, SecondStartRemovesTheFirst) {
     EXPECT_EQ(Start("BUFSIZE=x", false), "bad number\n");
     EXPECT_EQ(IExec->FindTask("ASYNCQN"), nullptr);
     EXPECT_EQ(InstalledHook(QNCTRL_GetCopyHook), nullptr);
+}
+
+TEST_F(AsyncQNTest, RenameRefusesColonAndRenamesTheIcon) {
+    WriteFile("SYS:Work/old name", "data");
+    DiskObject *icon = IIcon->GetDefDiskObject(WBPROJECT);
+    ASSERT_TRUE(IIcon->PutDiskObject("SYS:Work/old name", icon));
+    IIcon->FreeDiskObject(icon);
+    ASSERT_TRUE(quarn_->iface->OpenQuarnObject("SYS:Work", TAG_DONE));
+    tavro::TakeRequesterLog();
+    EXPECT_EQ(TextInput(0, "old name"), 0);
+    Type("Rename", "new:na/me\n");
+    EXPECT_FALSE(Exists("SYS:Work/old name"));
+    EXPECT_EQ(ReadFile("Work/newname"), "data");
+    EXPECT_TRUE(Exists("SYS:Work/newname.info"));
+    bool selected = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.kind == "desktop" && r.title == "Selected") selected = r.text == "SYS:Work/newname";
+    EXPECT_TRUE(selected);
+}
+
+TEST_F(AsyncQNTest, EscapeRenamesNothing) {
+    WriteFile("SYS:Work/stay", "data");
+    TextInput(0, "stay");
+    Type("Rename", "other", true);
+    EXPECT_TRUE(Exists("SYS:Work/stay"));
+    EXPECT_FALSE(Exists("SYS:Work/other"));
+}
+
+TEST_F(AsyncQNTest, NewDrawerMakesTheMissingParentsWithIcons) {
+    EXPECT_EQ(TextInput(2, "Unnamed1"), 0);
+    Type("Create new drawer", "top/sub\n");
+    EXPECT_EQ(Shell("cd '" + Host("Work") + "' && find . -name .tavro-meta -prune -o -print | sort"),
+              ".\n./top\n./top.info\n./top/sub\n./top/sub.info\n");
+}
+
+TEST_F(AsyncQNTest, ExecuteOpensADrawerAndKeepsTheHistory) {
+    MakeDir("SYS:Work/D");
+    tavro::TakeRequesterLog();
+    EXPECT_EQ(TextInput(3, ""), 0);
+    Type("Execute a file", "SYS:Work/D\n");
+    bool opened = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.kind == "desktop" && r.title == "Open drawer") opened = r.text == "SYS:Work/D";
+    EXPECT_TRUE(opened);
+    BPTR fh = IDOS->Open("ENVARC:Sys/AsyncQN.history", MODE_OLDFILE);
+    ASSERT_NE(fh, 0);
+    char buf[256] = {};
+    IDOS->Read(fh, buf, sizeof buf - 1);
+    IDOS->Close(fh);
+    EXPECT_STREQ(buf, "SYS:Work/D\n***END***\n");
 }
 
 } // namespace
