@@ -254,12 +254,24 @@ LONG RunTextInput(LONG operation, CONST_STRPTR name) {
     CONST_STRPTR prompt = promptNumber ? CatalogText(promptNumber) : "";
     LONG limit = texts ? texts->limit : 108;
     gEditHook.rejectChars = texts ? texts->reject : nullptr;
-    LONG length = LONG(strlen(name));
+    // An empty Execute field starts with the newest command of the history.
+    char initial[260];
+    IUtility->Strlcpy(initial, name, sizeof initial);
+    if (operation == kExecute && !*name) {
+        IExec->ObtainSemaphore(&gProgram.listGuard);
+        LONG slot = NewestHistorySlot();
+        if (slot >= 0) {
+            IUtility->Strlcpy(initial, HistoryEntry(slot), sizeof initial);
+            gEditHook.historyIndex = slot;
+        }
+        IExec->ReleaseSemaphore(&gProgram.listGuard);
+    }
+    LONG length = LONG(strlen(initial));
 
     auto *ic = IIntuition;
     Object *field = static_cast<Object *>(ic->NewObject(
         classes.string->GetClass(), nullptr, GA_ID, kGadField, GA_RelVerify, TRUE, GA_TabCycle, TRUE, STRINGA_TextVal,
-        ULONG(name), STRINGA_MaxChars, limit, STRINGA_EditHook, ULONG(&gEditHook.hook), STRINGA_MarkStart, 0,
+        ULONG(initial), STRINGA_MaxChars, limit, STRINGA_EditHook, ULONG(&gEditHook.hook), STRINGA_MarkStart, 0,
         STRINGA_MarkEnd, length - 1, TAG_DONE));
     Object *extra = nullptr;
     if (operation == kNewDrawer)
@@ -305,17 +317,6 @@ LONG RunTextInput(LONG operation, CONST_STRPTR name) {
         }
         IIntuition->UnlockPubScreen(nullptr, screen);
         return 0;
-    }
-    if (operation == kExecute && !*name) {
-        IExec->ObtainSemaphore(&gProgram.listGuard);
-        LONG slot = NewestHistorySlot();
-        if (slot >= 0) {
-            CONST_STRPTR newest = HistoryEntry(slot);
-            ic->SetAttrs(field, STRINGA_TextVal, ULONG(newest), STRINGA_MarkStart, 0, STRINGA_MarkEnd,
-                         LONG(strlen(newest)) - 1, TAG_DONE);
-            gEditHook.historyIndex = slot;
-        }
-        IExec->ReleaseSemaphore(&gProgram.listGuard);
     }
     LONG result = 0;
     auto *window = reinterpret_cast<Window *>(ic->IDoMethod(windowObject, WM_OPEN));
