@@ -168,7 +168,10 @@ template <typename Each> LONG ForEachObject(const DesktopDriverMsg &m, Each each
 LONG Copy(DesktopDriverMsg &m, Hook *hook) {
     BPTR dest = m.dd_Text ? IDOS->Lock(m.dd_Text, SHARED_LOCK) : 0;
     if (!dest) return DDR_BAD_OBJECT;
-    LONG error = 0, busy = 0;
+    // The hook's workers report here after the action's call has returned: the words
+    // outlive it (one pair for the desktop, as the last copy left them).
+    static LONG error, busy;
+    error = busy = 0;
     CopyBeginMsg msg = {sizeof msg, CPACTION_Begin, 0, nullptr, dest, nullptr, m.dd_X, m.dd_Y, &error, &busy};
     LONG answer = CallHook(hook, &msg);
     if (!answer)
