@@ -147,6 +147,36 @@ unsigned I8051Core::Step() {
     return spent;
 }
 
+uint64_t I8051Core::SkipIdle(uint64_t max) {
+    if (!code) return 0;
+    uint8_t op = code(pc_);
+    if ((op != 0x20 && op != 0x30) || code(uint16_t(pc_ + 2)) != 0xFD) return 0;
+    uint8_t bit = code(uint16_t(pc_ + 1));
+    if (bit >= 0x80) return 0; // a special register's bit may change by itself
+    if (pendingExternal && enabledExternal) {
+        for (int v = 0; v < 8; v++)
+            if (enabledExternal(v) && pendingExternal(v)) return 0;
+    }
+    // Up to the next timer overflow (where an interrupt may come).
+    uint64_t limit = max;
+    uint8_t tcon = SfrRef(TCON), tmod = SfrRef(TMOD);
+    for (int t = 0; t < 2; t++) {
+        if (!(tcon & (t ? kTr1 : kTr0)) || ((tmod >> (t * 4)) & 3) != 1) {
+            if ((tcon & (t ? kTr1 : kTr0))) limit = 0; // other modes: step them one by one
+            continue;
+        }
+        uint32_t v = uint32_t(SfrRef(t ? TH1 : TH0) << 8 | SfrRef(t ? TL1 : TL0));
+        uint64_t toOverflow = 0x10000 - v;
+        if (toOverflow <= 2) return 0;
+        if (toOverflow - 2 < limit) limit = toOverflow - 2;
+    }
+    limit &= ~uint64_t(1); // whole 2-cycle loop passes
+    if (limit == 0) return 0;
+    cycles_ += limit;
+    Timers(unsigned(limit));
+    return limit;
+}
+
 uint64_t I8051Core::Run(uint64_t cycles) {
     uint64_t start = cycles_;
     while (cycles_ - start < cycles) Step();

@@ -30,6 +30,10 @@ public:
     uint64_t Run(uint64_t cycles);
     // One instruction (or an interrupt entry); answers its machine cycles.
     unsigned Step();
+    // Spends up to max machine cycles at once while the core waits in a loop on one of its
+    // own bits ("jb/jnb bit,$") that only an interrupt can change, stopping where a timer
+    // overflows. Answers the cycles spent (0: not waiting so).
+    uint64_t SkipIdle(uint64_t max);
 
     uint64_t Cycles() const { return cycles_; }
     uint16_t Pc() const { return pc_; }

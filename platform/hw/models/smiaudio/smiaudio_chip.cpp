@@ -58,8 +58,10 @@ void SmiAudioChip::UpdateLine() { SetLine((status_ & mask_ & SMI_INT_8051) != 0)
 void SmiAudioChip::Sync() {
     if (!Running()) return;
     uint64_t due = (Now() - runSince_) * SMI_8051_CYCLES_PER_SECOND / 1000000u;
-    while (core_.Cycles() - cyclesAtRelease_ < due) {
-        core_.Step();
+    while (!frozen_ && core_.Cycles() - cyclesAtRelease_ < due) {
+        uint64_t left = due - (core_.Cycles() - cyclesAtRelease_);
+        uint64_t toFrame = nextFrame_ > core_.Cycles() ? nextFrame_ - core_.Cycles() : 0;
+        if (!core_.SkipIdle(left < toFrame ? left : toFrame)) core_.Step();
         if (core_.Cycles() >= nextFrame_) {
             nextFrame_ += kCyclesPerFrame;
             LinkFrame();
@@ -119,12 +121,17 @@ uint8_t SmiAudioChip::ReadX(uint16_t at) {
 }
 
 void SmiAudioChip::WriteX(uint16_t at, uint8_t v) {
-    if (at < SMI_8051_MEMORY_SIZE) { mem_[at] = v; return; }
+    if (at < SMI_8051_MEMORY_SIZE) {
+        mem_[at] = v;
+        // A program that hangs in the command it has just taken.
+        if (at == SMI_MB_BUSY && v == 1 && faults.stuckBusy) frozen_ = true;
+        return;
+    }
     auto in = [at](unsigned base) { return at >= base && at < base + 3; };
     if (in(SMI_X_SLOT1)) { slot1_[at - SMI_X_SLOT1] = v; return; }
     if (in(SMI_X_SLOT2)) { slot2_[at - SMI_X_SLOT2] = v; return; }
-    if (in(SMI_X_SLOT3)) { slot3_[at - SMI_X_SLOT3] = v; pcmFresh_ = !(slotf_ & SMI_SLOTF_PCML) || pcmFresh_; return; }
-    if (in(SMI_X_SLOT4)) { slot4_[at - SMI_X_SLOT4] = v; pcmFresh_ = !(slotf_ & SMI_SLOTF_PCMR) || pcmFresh_; return; }
+    if (in(SMI_X_SLOT3)) { slot3_[at - SMI_X_SLOT3] = v; pcmFresh_ = pcmArmed_ || pcmFresh_; return; }
+    if (in(SMI_X_SLOT4)) { slot4_[at - SMI_X_SLOT4] = v; pcmFresh_ = pcmArmed_ || pcmFresh_; return; }
     switch (at) {
     case SMI_X_HOSTINT:
         if (v & 1) { status_ |= SMI_INT_8051; UpdateLine(); }
@@ -135,10 +142,13 @@ void SmiAudioChip::WriteX(uint16_t at, uint8_t v) {
         uint8_t was = slotf_;
         slotf_ = v;
         if ((v & SMI_SLOTF_CMDADDR) && !(was & SMI_SLOTF_CMDADDR)) commandFresh_ = true;
-        // A frame goes to the DAC when the PCM slots turn valid with new samples in them.
+        // A frame goes to the DAC when the PCM slots turn valid again with samples written
+        // since they last turned invalid.
         constexpr uint8_t pcm = SMI_SLOTF_PCML | SMI_SLOTF_PCMR;
+        if ((was & pcm) == pcm && (v & pcm) != pcm) pcmArmed_ = true;
         if ((v & pcm) == pcm && (was & pcm) != pcm && pcmFresh_ && (v & SMI_SLOTF_VALID)) {
             pcmFresh_ = false;
+            pcmArmed_ = false;
             int16_t frame[2] = {int16_t(Slot(slot3_) >> 4), int16_t(Slot(slot4_) >> 4)};
             captured_.push_back(frame[0]);
             captured_.push_back(frame[1]);
@@ -218,6 +228,7 @@ void SmiAudioChip::OnWrite(int window, ULONG reg, ULONG value, ULONG) {
         control8051_ = value;
         if (!was && Running()) {
             core_.Reset();
+            frozen_ = false;
             runSince_ = Now();
             cyclesAtRelease_ = core_.Cycles();
             nextFrame_ = cyclesAtRelease_ + kCyclesPerFrame;

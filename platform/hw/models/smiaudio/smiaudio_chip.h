@@ -7,7 +7,8 @@
 // The 8051 runs on the virtual clock at 576 machine cycles per 48 kHz frame; every host
 // access first brings it up to the present.
 // Fault switches: the codec's corruptWrites (read-back differs), a codec that never
-// answers (silentCodec: reads never come back), a different vendor or ID word.
+// answers (silentCodec: reads never come back), a different vendor or ID word, and
+// faults.stuckBusy: the program hangs in the next command it takes, busy left at 1.
 #include <tavro/hw_registers.h>
 #include "ac97_codec.h"
 #include "i8051_core.h"
@@ -62,7 +63,7 @@ private:
     bool linkReset_ = false, doorbell_ = false;
     uint8_t link_ = 0, slotf_ = 0, start_ = 0, inTag_ = 0;
     uint8_t slot1_[3] = {}, slot2_[3] = {}, slot3_[3] = {}, slot4_[3] = {}, rx2_[3] = {};
-    bool commandFresh_ = false, answerDue_ = false, pcmFresh_ = false;
+    bool frozen_ = false, commandFresh_ = false, answerDue_ = false, pcmFresh_ = false, pcmArmed_ = false;
     uint16_t answer_ = 0;
     UQUAD runSince_ = 0;
     uint64_t cyclesAtRelease_ = 0, nextFrame_ = 0;
