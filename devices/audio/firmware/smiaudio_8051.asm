@@ -58,6 +58,16 @@
         .org 0x0100
 tick:   push acc
         push psw
+        ; Reload first, counting the cycles since the overflow and the 7 the timer stands
+        ; still here, so a tick comes every 576 cycles whatever the work below takes.
+        clr tr1
+        mov a, tl1
+        add a, #0xC7
+        mov tl1, a
+        mov a, #0xFD
+        addc a, #0
+        mov th1, a
+        setb tr1
         push dpl
         push dph
         mov psw, #0x08
@@ -89,26 +99,13 @@ t_get:  movx a, @dptr
         movx a, @dptr
         orl a, #0x18
         movx @dptr, a
-        mov a, WPH
-        cjne a, #0x37, t_mid
-        mov a, WPL
-        cjne a, #0x80, t_mid
-        mov WPL, #0x00
-        mov WPH, #0x30
-        setb HALFDONE
-t_mid:  mov a, WPH
-        cjne a, #0x33, t_half
-        mov a, WPL
-        cjne a, #0xC0, t_half
-        setb HALFDONE
+        acall wrap
 t_half: jnb HALFDONE, t_reload
         clr HALFDONE
         mov dptr, #X_HOSTINT
         mov a, #1
         movx @dptr, a
 t_reload:
-        mov tl1, #0xC0
-        mov th1, #0xFD
         pop dph
         pop dpl
         pop psw
@@ -151,6 +148,22 @@ put_pcm:
         anl a, #0x0F
         movx @dptr, a
         ret
+
+; The window pointer goes round at its end; each half played sets the half-finished flag.
+wrap:
+        mov a, WPH
+        cjne a, #0x37, t_mid
+        mov a, WPL
+        cjne a, #0x80, t_mid
+        mov WPL, #0x00
+        mov WPH, #0x30
+        setb HALFDONE
+t_mid:  mov a, WPH
+        cjne a, #0x33, w_end
+        mov a, WPL
+        cjne a, #0xC0, w_end
+        setb HALFDONE
+w_end:  ret
 
         .org 0x0200
 main:   mov sp, #0x2F

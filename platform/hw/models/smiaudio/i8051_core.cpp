@@ -153,6 +153,7 @@ uint64_t I8051Core::SkipIdle(uint64_t max) {
     if ((op != 0x20 && op != 0x30) || code(uint16_t(pc_ + 2)) != 0xFD) return 0;
     uint8_t bit = code(uint16_t(pc_ + 1));
     if (bit >= 0x80) return 0; // a special register's bit may change by itself
+    if (SfrRef(TCON) & (kTf0 | kTf1)) return 0; // a timer's interrupt is due first
     if (pendingExternal && enabledExternal) {
         for (int v = 0; v < 8; v++)
             if (enabledExternal(v) && pendingExternal(v)) return 0;
