@@ -53,20 +53,10 @@ protected:
     }
     // A FAT image of `blocks` sectors holding a note, made by mkfs.fat and mcopy.
     std::string FatImage(const std::string &name, ULONG blocks, const std::string &extra = "") {
-        std::string image = root_ + "/" + name, note = root_ + "/note.txt";
-        std::ofstream(note) << "carried by BlockCopy\n";
-        EXPECT_EQ(Host("mkfs.fat -C " + extra + image + " " + std::to_string(blocks / 2) + " >/dev/null && mcopy -i " +
-                       image + " " + note + " ::/NOTE.TXT"),
-                  "");
-        return image;
+        return MakeFatImage(root_, name, blocks, "carried by BlockCopy\n", extra);
     }
     // The command's return code; what it printed goes to said_.
-    long Run(const std::string &args) {
-        long rc = tavro::RunShellLine("BlockCopy >SYS:said " + args);
-        std::vector<UBYTE> said = FileBytes(root_ + "/said");
-        said_.assign(said.begin(), said.end());
-        return rc;
-    }
+    long Run(const std::string &args) { return RunBlockCopy(root_, args, said_); }
     // The image written to the unit from SYS:, then the whole unit read back into SYS:back.img:
     // the unit's first bytes are the image's, the rest as the blank disk had it.
     void RoundTrip(const std::string &device, const std::string &image, ULONG unitBytes, ULONG blockSize) {

@@ -3,6 +3,7 @@
 // the settings once), so a test puts its cards on the bus and its settings in the
 // non-volatile store, then starts the driver with its first OpenDevice.
 #include <hw_fixture.h>
+#include <tavro/host.h>
 #include <ata/ata_disk.h>
 #include <ata/atapi_drive.h>
 #include <sii0680/sii0680_card.h>
@@ -52,6 +53,27 @@ inline std::string Host(const std::string &command) {
 inline std::vector<UBYTE> FileBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<UBYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A FAT image of `blocks` 512-byte blocks made by mkfs.fat (with `options`) in the host
+// folder `dir`, holding NOTE.TXT with `note`; its host path.
+inline std::string MakeFatImage(const std::string &dir, const std::string &name, ULONG blocks, const std::string &note,
+                                const std::string &options = "") {
+    std::string image = dir + "/" + name, notePath = dir + "/note.txt";
+    std::ofstream(notePath) << note;
+    EXPECT_EQ(Host("rm -f " + image + " && mkfs.fat -C " + options + image + " " + std::to_string(blocks / 2) +
+                   " >/dev/null && mcopy -i " + image + " " + notePath + " ::/NOTE.TXT"),
+              "");
+    return image;
+}
+
+// BlockCopy run from the shell of the system whose tree is `root`: its return code, and
+// what it printed in `said`.
+inline long RunBlockCopy(const std::string &root, const std::string &args, std::string &said) {
+    long rc = tavro::RunShellLine("BlockCopy >SYS:said " + args);
+    std::vector<UBYTE> printed = FileBytes(root + "/said");
+    said.assign(printed.begin(), printed.end());
+    return rc;
 }
 
 inline UBYTE *Aligned(ULONG size, ULONG alignment = 64) {

@@ -45,20 +45,8 @@ protected:
         MachineReport report = LoadMachineDescription(root_ + "/Machine.cards");
         ASSERT_TRUE(report.errors.empty()) << report.errors[0];
     }
-    std::string FatImage(ULONG blocks) {
-        std::string image = root_ + "/fat.img", note = root_ + "/note.txt";
-        std::ofstream(note) << "carried by it8212ata\n";
-        EXPECT_EQ(Host("rm -f " + image + " && mkfs.fat -C " + image + " " + std::to_string(blocks / 2) +
-                       " >/dev/null && mcopy -i " + image + " " + note + " ::/NOTE.TXT"),
-                  "");
-        return image;
-    }
-    long Run(const std::string &args) {
-        long rc = tavro::RunShellLine("BlockCopy >SYS:said " + args);
-        std::vector<UBYTE> said = FileBytes(root_ + "/said");
-        said_.assign(said.begin(), said.end());
-        return rc;
-    }
+    std::string FatImage(ULONG blocks) { return MakeFatImage(root_, "fat.img", blocks, "carried by it8212ata\n"); }
+    long Run(const std::string &args) { return RunBlockCopy(root_, args, said_); }
     Library *dos_ = nullptr;
     PciIdeCard *card_ = nullptr;
     std::string root_, said_;

@@ -42,9 +42,7 @@ TEST_F(Ppc460SataTest, AFatImageGoesToTheDriveAndBackByPio) {
     EXPECT_EQ(unit->xfer_mode, 0x0C) << "the best PIO mode";
     EXPECT_EQ(unit->port->bounce, nullptr);
     EXPECT_EQ(unit->port->prd, nullptr);
-    std::string image = root_ + "/fat.img", note = root_ + "/note.txt";
-    std::ofstream(note) << "carried by ppc460sata\n";
-    ASSERT_EQ(Host("mkfs.fat -C " + image + " 2048 >/dev/null && mcopy -i " + image + " " + note + " ::/NOTE.TXT"), "");
+    std::string image = MakeFatImage(root_, "fat.img", 4096, "carried by ppc460sata\n");
     std::vector<UBYTE> want = FileBytes(image);
     ASSERT_EQ(want.size(), 4096u * 512);
     ASSERT_EQ(Do(io, CMD_WRITE, want.data(), ULONG(want.size()), 0), 0) << tavro::DebugTake();
