@@ -11,6 +11,7 @@
 #include <proto/dos.h>
 #include <proto/icon.h>
 #include <tavro/desktop_driver.h>
+#include <tavro/dos_host.h>
 #include <tavro/input_driver.h>
 #include <sys/resource.h>
 #include <csignal>
@@ -628,6 +629,59 @@ TEST_F(AsyncQNTest, ExecuteOpensADrawerAndKeepsTheHistory) {
     IDOS->Read(fh, buf, sizeof buf - 1);
     IDOS->Close(fh);
     EXPECT_STREQ(buf, "SYS:Work/D\n***END***\n");
+}
+
+// A history file of 25 commands without an end marker, read at start: the first 20 are
+// kept. Shift and cursor-up bring up the oldest; running it (a command, so it runs in a
+// console of its own) moves it to the newest place and drops nothing else, and the file is
+// rewritten in place from its start, what lies past the new marker left as it was.
+TEST_F(AsyncQNTest, HistoryFileOfTwentyFiveLinesKeepsTheFirstTwenty) {
+    ASSERT_EQ(Remove(), "AsyncQN removed.\n");
+    auto command = [](int i) {
+        char name[16];
+        snprintf(name, sizeof name, "cmd%02d", i);
+        return std::string(name);
+    };
+    std::string before;
+    for (int i = 1; i <= 25; i++) before += command(i) + "\n";
+    WriteFile("ENVARC:Sys/AsyncQN.history", before);
+    ASSERT_EQ(Start(""), "");
+    ASSERT_NE(IExec->FindTask("ASYNCQN"), nullptr);
+    // The command's console reads an empty script, not the host's input; the consoles
+    // opened before are forgotten.
+    struct ScriptedConsole {
+        ScriptedConsole() { tavro::SetConsoleInput(""); }
+        ~ScriptedConsole() { tavro::UseHostConsoleInput(); }
+    } scripted;
+    tavro::ConsoleWindows();
+
+    EXPECT_EQ(TextInput(3, ""), 0);
+    Window *w = WindowTitled("Execute a file");
+    ASSERT_NE(w, nullptr);
+    IDOS->Delay(2); // its field is active once its process has gone on waiting
+    tavro::driver::Settle();
+    tavro::driver::TypeKey(0x4C, IEQUALIFIER_LSHIFT);
+    ASSERT_TRUE(tavro::driver::TypeText("\n"));
+    tavro::driver::Settle();
+    for (int i = 0; i < 100 && WindowTitled("Execute a file"); i++) IDOS->Delay(2);
+    while (IExec->FindTask("AsyncQN - textinput process")) IDOS->Delay(2);
+    for (int i = 0; i < 500 && IExec->FindTask("Background CLI"); i++) IDOS->Delay(2);
+    EXPECT_EQ(IExec->FindTask("Background CLI"), nullptr);
+
+    std::string saved;
+    for (int i = 2; i <= 20; i++) saved += command(i) + "\n";
+    saved += command(1) + "\n***END***\n";
+    ASSERT_LT(saved.size(), before.size());
+    std::string after;
+    BPTR fh = IDOS->Open("ENVARC:Sys/AsyncQN.history", MODE_OLDFILE);
+    ASSERT_NE(fh, 0);
+    char buf[256];
+    for (LONG n; (n = IDOS->Read(fh, buf, sizeof buf)) > 0;) after.append(buf, size_t(n));
+    IDOS->Close(fh);
+    EXPECT_EQ(after, saved + before.substr(saved.size()));
+    bool console = false;
+    for (auto &spec : tavro::ConsoleWindows()) console = console || spec.find("/AUTO/WAIT/HISTORY") != std::string::npos;
+    EXPECT_TRUE(console) << "the command ran in a console window";
 }
 
 } // namespace
