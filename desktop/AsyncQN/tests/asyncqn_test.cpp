@@ -121,7 +121,9 @@ protected:
         ASSERT_NE(IExec->FindTask("ASYNCQN"), nullptr);
     }
     void TearDown() override {
-        if (IExec->FindTask("ASYNCQN")) EXPECT_EQ(Remove(), "AsyncQN removed.\n");
+        if (IExec->FindTask("ASYNCQN")) {
+            EXPECT_EQ(Remove(), "AsyncQN removed.\n");
+        }
         tavro::ClearRequesterAnswers();
         delete quarn_;
         delete icon_;
