@@ -74,19 +74,7 @@ protected:
     static void Icon(const std::string &name, LONG type, std::vector<std::string> types = {}, const char *tool = nullptr,
                      bool withObject = true) {
         if (withObject) WriteBytes(name.c_str(), Bytes{0, 0, 3, 0xF3});
-        DiskObject *icon = IIcon->GetDefDiskObject(type);
-        ASSERT_NE(icon, nullptr);
-        std::vector<STRPTR> list;
-        for (auto &t : types) list.push_back(t.data());
-        list.push_back(nullptr);
-        STRPTR *oldTypes = icon->do_ToolTypes;
-        STRPTR oldTool = icon->do_DefaultTool;
-        icon->do_ToolTypes = list.data();
-        icon->do_DefaultTool = const_cast<STRPTR>(tool);
-        EXPECT_TRUE(IIcon->PutDiskObject(name.c_str(), icon));
-        icon->do_ToolTypes = oldTypes;
-        icon->do_DefaultTool = oldTool;
-        IIcon->FreeDiskObject(icon);
+        WriteIcon(name, type, types, tool);
     }
     static void Tool(const std::string &name, std::vector<std::string> types = {}) { Icon(name, WBTOOL, types); }
 

@@ -4,6 +4,8 @@
 // names without terminator) and whole files read and written through dos (IDOS).
 #include <gtest/gtest.h>
 #include <proto/dos.h>
+#include <proto/icon.h>
+#include <desktop/desktop.h>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,24 @@ inline Bytes ReadBytes(const char *name) {
     for (LONG n; (n = IDOS->Read(fh, buf, sizeof buf)) > 0;) b.insert(b.end(), buf, buf + n);
     IDOS->Close(fh);
     return b;
+}
+
+// An icon of `type` with tool types and a default tool, written through icon.library (IIcon).
+inline void WriteIcon(const std::string &name, LONG type, std::vector<std::string> types = {},
+                      const char *tool = nullptr) {
+    DiskObject *icon = IIcon->GetDefDiskObject(type);
+    ASSERT_NE(icon, nullptr);
+    std::vector<STRPTR> list;
+    for (auto &t : types) list.push_back(t.data());
+    list.push_back(nullptr);
+    STRPTR *oldTypes = icon->do_ToolTypes;
+    STRPTR oldTool = icon->do_DefaultTool;
+    icon->do_ToolTypes = list.data();
+    icon->do_DefaultTool = const_cast<STRPTR>(tool);
+    EXPECT_TRUE(IIcon->PutDiskObject(name.c_str(), icon));
+    icon->do_ToolTypes = oldTypes;
+    icon->do_DefaultTool = oldTool;
+    IIcon->FreeDiskObject(icon);
 }
 
 } // namespace qnstartup_test

@@ -15,16 +15,7 @@ struct DOSIFace *IDOS = nullptr;
 using namespace classlib;
 using tavro::testing::IntuitionTest;
 
-#define EXPECT_RAISES(statement, wantedCode, wantedText)                                   \
-    do {                                                                                 \
-        try {                                                                            \
-            statement;                                                                   \
-            ADD_FAILURE() << #statement " raised nothing";                               \
-        } catch (const classlib::eException &e) {                                        \
-            EXPECT_EQ(e.code(), classlib::PackCode(wantedCode)) << #statement;           \
-            EXPECT_EQ(e.message(), std::string(wantedText)) << #statement;               \
-        }                                                                                \
-    } while (0)
+#include "expect_raises.h"
 
 namespace {
 
