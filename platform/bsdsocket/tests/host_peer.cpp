@@ -43,7 +43,13 @@ HostPeer::~HostPeer() {
     close(fd_);
 }
 
-std::string HostPeer::Received() const { return answered_ ? received_ : std::string(); }
+// The caller may have read the whole answer before this thread gets to mark it sent.
+std::string HostPeer::Received() const {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!answered_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return answered_ ? received_ : std::string();
+}
 
 void HostPeer::Run() {
     if (!Readable(fd_, 10000)) return;

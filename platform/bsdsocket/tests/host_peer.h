@@ -14,8 +14,7 @@ public:
     HostPeer(Kind kind, const std::atomic<bool> *gate);
     ~HostPeer();
     uint16_t Port() const { return port_; } // host order
-    std::string Received() const;            // after the answer went out
-    bool Answered() const { return answered_; }
+    std::string Received() const; // once the answer went out (waits a few seconds for it)
 
 private:
     void Run();
