@@ -1,7 +1,8 @@
 // diskfont.library: fonts opened by name and size. A font already in memory at the asked
 // height is used as it is; otherwise the family's file in FONTS: (the platform's own
 // text format, graphics/fontfile.h) is read and its nearest face is put on the graphics
-// library's font list. graphics.library frees such a font when its last user closes it.
+// library's font list; a file that names an outline font (outline_fonts.h) is rendered at
+// the height asked for. graphics.library frees such a font when its last user closes it.
 #include <interfaces/diskfont.h>
 #include <interfaces/graphics.h>
 #include "../core/paths.h"
@@ -10,6 +11,7 @@
 #include "../exec/kernel.h"
 #include "../graphics/fontbuild.h"
 #include "../graphics/fontfile.h"
+#include "outline_fonts.h"
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -73,8 +75,18 @@ TextFont *OpenDiskFont(DiskfontIFace *, const TextAttr *ta) {
     std::string text;
     if (ReadFontFile(ta->ta_Name, text)) {
         gfx::FontFamily family;
+        diskfont::OutlineSpec outline;
         std::string error;
-        if (!gfx::ParseFontFile(text, family, error)) {
+        if (diskfont::IsOutlineDescription(text)) {
+            if (!diskfont::ParseOutlineDescription(text, outline, error)) {
+                KernelLog("diskfont: %s: %s\n", ta->ta_Name, error.c_str());
+            } else if (TextFont *rendered = diskfont::RenderOutlineFont(outline, BaseName(ta->ta_Name), ta->ta_YSize)) {
+                rendered->tf_Accessors = 1;
+                gGfx->AddFont(rendered);
+                if (inMemory) gGfx->CloseFont(inMemory);
+                result = rendered;
+            }
+        } else if (!gfx::ParseFontFile(text, family, error)) {
             KernelLog("diskfont: %s: %s\n", ta->ta_Name, error.c_str());
         } else if (const gfx::FontFace *face = NearestFace(family, ta->ta_YSize);
                    face && (!inMemory || HeightCost(face->height, ta->ta_YSize) < HeightCost(inMemory->tf_YSize, ta->ta_YSize))) {

@@ -147,6 +147,7 @@ ExecIFace *Boot(const BootOptions &options) {
     RegisterGraphicsLibrary();
     RegisterLayersLibrary();
     RegisterDiskfontLibrary();
+    RegisterOmbraAPILibrary();
     RegisterExpansionLibrary();
     RegisterLocaleLibrary();
     RegisterIffparseLibrary();

@@ -155,6 +155,7 @@ void RegisterGraphicsLibrary();
 void RegisterLayersLibrary();
 // diskfont.library, built into libtavro; registered at boot.
 void RegisterDiskfontLibrary();
+void RegisterOmbraAPILibrary();
 // expansion.library (machine query and the PCI bus), built into libtavro; registered at boot.
 void RegisterExpansionLibrary();
 // intuition.library (the window system), built into libtavro; registered at boot.

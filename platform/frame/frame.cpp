@@ -42,7 +42,7 @@ ULONG MgrReleaseBefore(Interface *self) { return __atomic_fetch_sub(&self->Data.
 APTR LibExpunge(Interface *mgr) {
     FrameBase *base = BaseOf(mgr);
     if (base->spec->neverExpunge) return nullptr;
-    if (base->lib.lib_OpenCnt != 0) {
+    if (base->lib.lib_OpenCnt != 0 || (base->spec->mayExpunge && !base->spec->mayExpunge(base))) {
         base->lib.lib_Flags |= LIBF_DELEXP;
         return nullptr;
     }

@@ -72,6 +72,9 @@ struct FrameSpecRecord {
     // A second resident record of the module file, started at boot after this one by its
     // own priority (the resident's end-skip leads to it); NULL for none.
     const struct Resident *nextResident;
+    // Asked before an expunge with no opener left: FALSE delays it (as an open would), for
+    // a module whose code is still in use (objects of its class). NULL: always.
+    BOOL (*mayExpunge)(struct FrameBase *);
 };
 
 namespace tavro::frame {
