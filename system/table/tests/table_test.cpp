@@ -7,6 +7,7 @@
 #include <images/table.h>
 #include <interfaces/dtclass.h>
 #include <interfaces/ombraapi.h>
+#include <graphics/rastport.h>
 #include <intuition/imageclass.h>
 #include <tavro/library_interface.h>
 #include <map>
@@ -26,8 +27,19 @@ constexpr LONG kX = 12, kY = 9; // where the tables are drawn in the window
 
 std::map<APTR, int> gDisposed;
 
+constexpr ULONG kImageColor = 0xFFFF00FF;
+
+// Images that count their disposals and draw as a box of kImageColor.
 ULONG CountingDispatch(Hook *h, APTR o, APTR m) {
     if (static_cast<Msg>(m)->MethodID == OM_DISPOSE) gDisposed[o]++;
+    if (static_cast<Msg>(m)->MethodID == IM_DRAW) {
+        const auto *d = static_cast<impDraw *>(m);
+        const Image *im = static_cast<const Image *>(o);
+        const LONG x = im->LeftEdge + d->imp_Offset.X, y = im->TopEdge + d->imp_Offset.Y;
+        IGraphics->SetRastPortAttrsTags(d->imp_RPort, RPTAG_APenColor, kImageColor, TAG_DONE);
+        IGraphics->FillRastRect(d->imp_RPort, WORD(x), WORD(y), WORD(x + im->Width - 1), WORD(y + im->Height - 1));
+        return 1;
+    }
     return IIntuition->DoSuperMethodA(reinterpret_cast<IClass *>(h), static_cast<Object *>(o), static_cast<Msg>(m));
 }
 
@@ -344,6 +356,32 @@ TEST_F(TableImage, TablesDrawnOnAnEightBitScreenUseThePensOfTheirColours) {
     ASSERT_NE(t, nullptr);
     Draw(t);
     ExpectPicture(SamplePicture(), true);
+    IIntuition->DisposeObject(t);
+}
+
+TEST_F(TableImage, ImageCellsAreDrawnAtTheirCellsTopMovedByTheirAlignment) {
+    OpenWindow(24);
+    const FreeTypeLine &table = lines_.at("Table");
+    Object *centred = CountingImage(6, 4), *right = CountingImage(5, 3);
+    Object *t = NewTable({{TABLE_Columns, 1},
+                          {TABLE_NewRow, 0},
+                          {TABLE_CellAlign, TABLE_ALIGN_CENTER},
+                          {TABLE_CellImage, reinterpret_cast<ULONG>(centred)},
+                          {TABLE_NewRow, 0},
+                          {TABLE_CellText, Text("Table")},
+                          {TABLE_CellBackground, kWhite},
+                          {TABLE_NewRow, 0},
+                          {TABLE_CellImage, reinterpret_cast<ULONG>(right)},
+                          {TABLE_CellAlign, TABLE_ALIGN_RIGHT}});
+    ASSERT_NE(t, nullptr);
+    Draw(t);
+    const LONG colW = table.advance + 4;
+    Picture want(2 + colW + 2, 2 + 4 + 15 + 3 + 2);
+    want.Fill(2 + (colW - 6) / 2, 2, 2 + (colW - 6) / 2 + 5, 5, kImageColor);
+    want.Fill(2, 6, 2 + colW - 1, 20, kWhite);
+    want.Text(table, 4, 6, 0);
+    want.Fill(2 + colW - 5, 21, 2 + colW - 1, 23, kImageColor);
+    ExpectPicture(want, false);
     IIntuition->DisposeObject(t);
 }
 
