@@ -264,6 +264,14 @@ TEST_F(TableImage, SizesComeFromColumnWidthsRowHeightsAndSpacings) {
     EXPECT_EQ(Im(t)->Height, 29);
     IIntuition->DisposeObject(t);
 
+    // A font that does not open: the text is measured by its attributes' height.
+    TextAttr missing = {const_cast<STRPTR>("Missing.font"), 20, 0, 0};
+    t = NewTable({{TABLE_Columns, 1}, {TABLE_NewRow, 0}, {TABLE_CellFont, reinterpret_cast<ULONG>(&missing)},
+                  {TABLE_CellText, Text("x\ny\nz")}});
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Im(t)->Height, 3 * 20 + 1);
+    IIntuition->DisposeObject(t);
+
     // Column 7 of three is the last; the next column after the last is the first.
     Object *wide = CountingImage(30, 3), *narrow = CountingImage(11, 3), *mid = CountingImage(6, 3);
     t = NewTable({{TABLE_NewRow, 0}, {TABLE_Column, 7}, {TABLE_CellImage, reinterpret_cast<ULONG>(wide)},
