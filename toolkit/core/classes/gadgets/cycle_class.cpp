@@ -181,6 +181,11 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
 ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
     auto *g = reinterpret_cast<opGet *>(msg);
     if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return TRUE;
+    // The control char is kept here as well; the group would ask its children first.
+    if (g->opg_AttrID == KELA_Area_ControlChar) {
+        if (g->opg_Storage) *g->opg_Storage = Cy(cl, obj)->controlChar;
+        return TRUE;
+    }
     if (g->opg_AttrID == KELA_Cycle_Active) {
         if (g->opg_Storage) *g->opg_Storage = ULONG(LONG(Cy(cl, obj)->active));
         return TRUE;

@@ -30,6 +30,7 @@ struct PopobjectData {
     Hook openHook, closeHook;
     KEL_EventHandlerNode handler;
     ULONG flags;
+    Object *application; // that the pop-up window was added to: kept for its removal
 };
 
 PopobjectData *Po(KELP_Class *cl, Object *obj) { return static_cast<PopobjectData *>(INST_DATA(cl, obj)); }
@@ -62,7 +63,8 @@ void TakeDown(PopobjectData *d) {
     if (!d->window) return;
     Object *win = d->window;
     SetOne(win, KELA_Window_Open, FALSE);
-    if (Object *app = kel::ApplicationOf(d->self)) kel::DoMethod(app, OM_REMMEMBER, win);
+    if (d->application) kel::DoMethod(d->application, OM_REMMEMBER, win);
+    d->application = nullptr;
     if (d->group) kel::DoMethod(d->group, OM_REMMEMBER, d->object);
     IIntuition->DisposeObject(win);
     d->window = nullptr;
@@ -93,6 +95,7 @@ ULONG OpenWindow(PopobjectData *d) {
     }
     kel::DoMethod(d->group, OM_ADDMEMBER, d->object);
     kel::DoMethod(app, OM_ADDMEMBER, d->window);
+    d->application = app;
     kel::DoMethod(d->window, KELM_Notify_Notify, KELA_Window_CloseRequest, TRUE, app, 4, KELM_Application_PushMethod,
                   obj, 2, KELM_Popstring_Close, FALSE);
     CallHook(d->windowHook, d->object, d->window);
@@ -101,6 +104,7 @@ ULONG OpenWindow(PopobjectData *d) {
     IIntuition->GetAttr(KELA_Window_Open, d->window, &open);
     if (open) return 1;
     kel::DoMethod(app, OM_REMMEMBER, d->window);
+    d->application = nullptr;
     kel::DoMethod(d->group, OM_REMMEMBER, d->object);
     IIntuition->DisposeObject(d->window);
     d->window = nullptr;
@@ -192,7 +196,7 @@ ULONG PopobjectDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Area_Draw: {
         kel::DoSuper(cl, obj, msg);
         PopobjectData *d = Po(cl, obj);
-        if ((d->flags & kCloseOnHide) && (d->flags & kReopen)) {
+        if ((d->flags & kCloseOnHide) && (d->flags & kReopen) && IsShown(obj)) {
             OpenWindow(d);
             d->flags &= ~kReopen;
         }
@@ -229,7 +233,9 @@ ULONG StrObjFunc(Hook *hook, APTR listview, APTR message) {
     IIntuition->GetAttr(KELA_String_Contents, string, &text);
     LONG found = -1;
     for (LONG i = 0; text; i++) {
-        const auto *entry = reinterpret_cast<CONST_STRPTR>(kel::DoMethod(list, KELM_List_GetEntry, i));
+        ULONG word = 0;
+        kel::DoMethod(list, KELM_List_GetEntry, i, &word);
+        const auto *entry = reinterpret_cast<CONST_STRPTR>(word);
         if (!entry) break;
         if (strcasecmp(entry, reinterpret_cast<CONST_STRPTR>(text)) == 0) {
             found = i;
@@ -243,7 +249,8 @@ ULONG StrObjFunc(Hook *hook, APTR listview, APTR message) {
 ULONG ObjStrFunc(Hook *hook, APTR, APTR message) {
     Object *list = static_cast<PoplistData *>(hook->h_Data)->list;
     auto *string = reinterpret_cast<Object *>(static_cast<ULONG *>(message)[0]);
-    const auto entry = kel::DoMethod(list, KELM_List_GetEntry, ULONG(-1));
+    ULONG entry = 0;
+    kel::DoMethod(list, KELM_List_GetEntry, ULONG(-1), &entry);
     const ULONG text = entry ? entry : ULONG("");
     SetOne(string, KELA_String_Contents, text);
     SetOne(string, KELA_String_Acknowledge, text);

@@ -61,16 +61,25 @@ LONG GadgetTop(const PropData *d) {
     return plain ? LONG(top) << d->scaleShift : LONG(top);
 }
 
+// The model as a plain platform gadget takes it: halved together until entries fit in
+// 16 bits, the halvings kept as the scale shift.
+struct Scaled {
+    LONG first, visible, entries;
+};
+Scaled ScaleForGadget(PropData *d) {
+    Scaled s{d->first, d->visible, d->entries};
+    d->scaleShift = 0;
+    if (kel::prop::PrivateGadgetClass(false) || d->inBorder) return s;
+    while (s.entries >= kPlatformLimit) {
+        s.first >>= 1, s.visible >>= 1, s.entries >>= 1;
+        d->scaleShift++;
+    }
+    return s;
+}
+
 // Writes the model into the gadget without drawing, then refreshes it where it shows.
 void WriteGadget(KELP_Class *cl, Object *obj, PropData *d) {
-    LONG first = d->first, visible = d->visible, entries = d->entries;
-    d->scaleShift = 0;
-    if (!kel::prop::PrivateGadgetClass(false) && !d->inBorder) {
-        while (entries >= kPlatformLimit) {
-            first >>= 1, visible >>= 1, entries >>= 1;
-            d->scaleShift++;
-        }
-    }
+    const auto [first, visible, entries] = ScaleForGadget(d);
     IIntuition->SetGadgetAttrs(d->gadget, nullptr, nullptr, PGA_Top, first, PGA_Visible, visible, PGA_Total, entries,
                                TAG_DONE);
     KEL_RenderInfo *ri = Data(obj)->mad_RenderInfo;
@@ -245,6 +254,8 @@ Gadget *MakeGadget(Object *obj, PropData *d) {
     const ULONG kind = Setting(obj, kGadgetKindItem);
     KELP_Class *own = kel::prop::PrivateGadgetClass(kind == 2);
     KEL_RenderInfo *ri = Data(obj)->mad_RenderInfo;
+    // A plain gadget made now gets the model scaled as every later write does.
+    const Scaled model = ScaleForGadget(d);
     TagItem tags[] = {{GA_Immediate, TRUE},
                       {GA_RelVerify, TRUE},
                       {PGA_Freedom, ULONG(d->horizontal ? FREEHORIZ : FREEVERT)},
@@ -254,9 +265,9 @@ Gadget *MakeGadget(Object *obj, PropData *d) {
                       {KELA_Propg_BackImage, d->containerImage},
                       {KELA_Propg_Frame, Data(obj)->mad_Frame},
                       {KELA_Propg_DeltaFactor, ULONG(d->deltaFactor)},
-                      {PGA_Top, ULONG(d->first)},
-                      {PGA_Visible, ULONG(d->visible)},
-                      {PGA_Total, ULONG(d->entries)},
+                      {PGA_Top, ULONG(model.first)},
+                      {PGA_Visible, ULONG(model.visible)},
+                      {PGA_Total, ULONG(model.entries)},
                       {kind == 1 ? ULONG(PGA_NewLook) : ULONG(TAG_IGNORE), TRUE},
                       {TAG_DONE, 0}};
     Gadget *g = static_cast<Gadget *>(own ? IIntuition->NewObjectA(own, nullptr, tags)

@@ -153,6 +153,11 @@ ULONG HandleEvent(KELP_Class *cl, Object *obj, Msg msg) {
 ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
     auto *g = reinterpret_cast<opGet *>(msg);
     if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage)) return TRUE;
+    // The control char is kept here as well; the group would ask its children first.
+    if (g->opg_AttrID == KELA_Area_ControlChar) {
+        if (g->opg_Storage) *g->opg_Storage = Rd(cl, obj)->controlChar;
+        return TRUE;
+    }
     if (g->opg_AttrID == KELA_Radio_Active) {
         if (g->opg_Storage) *g->opg_Storage = ULONG(LONG(Rd(cl, obj)->active));
         return TRUE;

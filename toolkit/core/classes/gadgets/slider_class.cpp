@@ -41,6 +41,12 @@ LONG FrameEdge(Object *obj, const SliderData *d, ULONG edge) {
     return KELP_GetFrameAttr(Data(obj)->mad_RenderInfo, KnobFrame(d), edge);
 }
 
+// A side of the knob: the frame's edge and the spacing the spec's characters 3 to 6 give
+// (left, right, top, bottom).
+LONG KnobEdge(Object *obj, const SliderData *d, ULONG side) {
+    return FrameEdge(obj, d, side) + FrameSpecSpacing(d->knobFrameSpec, int(2 + side - KELFA_LEFT));
+}
+
 // Along and across the slider's direction.
 LONG &Along(SliderData *d, LONG &horizontal, LONG &vertical) { return d->vertical ? vertical : horizontal; }
 LONG InnerStart(const Box &b, bool vertical) { return vertical ? b.top : b.left; }
@@ -55,10 +61,8 @@ void KnobSize(Object *obj, SliderData *d) {
         } else {
             kel::DoMethod(obj, KELM_Numeric_GetPixelSize, &d->knobWidth, &d->knobHeight, 0);
         }
-        d->knobWidth += FrameEdge(obj, d, KELFA_LEFT) + FrameEdge(obj, d, KELFA_RIGHT) +
-                        FrameSpecSpacing(d->knobFrameSpec, 3) + FrameSpecSpacing(d->knobFrameSpec, 4);
-        d->knobHeight += FrameEdge(obj, d, KELFA_TOP) + FrameEdge(obj, d, KELFA_BOTTOM) +
-                         FrameSpecSpacing(d->knobFrameSpec, 5) + FrameSpecSpacing(d->knobFrameSpec, 6);
+        d->knobWidth += KnobEdge(obj, d, KELFA_LEFT) + KnobEdge(obj, d, KELFA_RIGHT);
+        d->knobHeight += KnobEdge(obj, d, KELFA_TOP) + KnobEdge(obj, d, KELFA_BOTTOM);
         return;
     }
     if (!IsShown(obj)) {
@@ -234,10 +238,8 @@ ULONG Draw(KELP_Class *cl, Object *obj, Msg msg) {
     if (d->span) DrawGrip(ri, d);
     if (!d->noText) {
         const auto *text = reinterpret_cast<CONST_STRPTR>(kel::DoMethod(obj, KELM_Numeric_StringifyValue));
-        const LONG l = FrameEdge(obj, d, KELFA_LEFT) + FrameSpecSpacing(d->knobFrameSpec, 3);
-        const LONG r = FrameEdge(obj, d, KELFA_RIGHT) + FrameSpecSpacing(d->knobFrameSpec, 4);
-        const LONG t = FrameEdge(obj, d, KELFA_TOP) + FrameSpecSpacing(d->knobFrameSpec, 5);
-        const LONG b = FrameEdge(obj, d, KELFA_BOTTOM) + FrameSpecSpacing(d->knobFrameSpec, 6);
+        const LONG l = KnobEdge(obj, d, KELFA_LEFT), r = KnobEdge(obj, d, KELFA_RIGHT);
+        const LONG t = KnobEdge(obj, d, KELFA_TOP), b = KnobEdge(obj, d, KELFA_BOTTOM);
         KELP_SetFont(ri->RastPort, Data(obj)->mad_Font);
         KELP_TextPrint(ri, d->knobLeft + l, d->knobTop + t, d->knobWidth - l - r, d->knobHeight - t - b, text,
                        LONG(strlen(text)), kCentred, 0);

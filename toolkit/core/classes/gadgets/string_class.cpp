@@ -316,13 +316,13 @@ void FreeHiddenFont(StringData *d) {
 }
 
 LONG ObtainSettingPen(Object *obj, ULONG item) {
-    return KEL_ObtainPen(Data(obj)->mad_RenderInfo, reinterpret_cast<CONST_STRPTR>(kel::area::Setting(obj, item)), 0);
+    return KEL_ObtainPen(Data(obj)->mad_RenderInfo, reinterpret_cast<CONST_STRPTR>(kel::area::ConfigItem(obj, item)), 0);
 }
 
 ULONG Setup(KELP_Class *cl, Object *obj, Msg msg) {
     StringData *d = SData(cl, obj);
     KEL_RenderInfo *ri = reinterpret_cast<KEL_RenderInfo *>(Word(msg, 1));
-    d->inactiveBackPen = KEL_ObtainPen(ri, reinterpret_cast<CONST_STRPTR>(kel::area::Setting(obj, kBackgroundPenItem)), 0);
+    d->inactiveBackPen = KEL_ObtainPen(ri, reinterpret_cast<CONST_STRPTR>(kel::area::ConfigItem(obj, kBackgroundPenItem)), 0);
     LONG pen = d->inactiveBackPen & 0xffff;
     if (pen > 255) pen = 255;
     snprintf(d->backgroundSpec, sizeof d->backgroundSpec, "2:p%u", unsigned(UBYTE(pen)));
