@@ -258,4 +258,36 @@ TEST_F(ScrollGadgetsTest, ScrollbarWithoutArrowsHasAThinProp) {
     }
 }
 
+TEST_F(ScrollGadgetsTest, ABorderScrollerArrowRepeatsOnTheTicks) {
+    Object *bar = New("Scrollbar.kel", {{KELA_Prop_Entries, 50}, {KELA_Prop_Visible, 10}, {KELA_Prop_UseWinBorder, 2}});
+    Object *win = Show(Group({bar}), false, {{KELA_Window_UseRightBorderScroller, TRUE}});
+    Object *back = reinterpret_cast<Object *>(Do(bar, {KELM_Family_GetChild, 1}));
+    EXPECT_FALSE(AreaOf(back)->mad_Flags & KELADF_VISIBLE) << "the border has arrows of its own";
+    Window *w = SystemWindow(win);
+    std::vector<Gadget *> right;
+    for (Gadget *g = w->FirstGadget; g; g = g->NextGadget)
+        if (g->Activation & GACT_RIGHTBORDER) right.push_back(g);
+    ASSERT_EQ(right.size(), 3u) << "prop, up, down";
+    ASSERT_TRUE(right[2]->Flags & GFLG_RELRIGHT);
+    ASSERT_TRUE(right[2]->Flags & GFLG_RELBOTTOM);
+    const LONG x = w->Width + right[2]->LeftEdge + right[2]->Width / 2;
+    const LONG y = w->Height + right[2]->TopEdge + right[2]->Height / 2;
+    std::vector<ULONG> *firsts = Watch(bar, KELA_Prop_First);
+    Hold(win, x, y);
+    EXPECT_EQ(First(bar), 1) << "at once";
+    for (int k = 0; k < 3; k++) Tick();
+    EXPECT_EQ(First(bar), 1) << "waiting";
+    Tick();
+    Tick();
+    EXPECT_EQ(First(bar), 3) << "from the fourth tick, once a tick";
+    Release();
+    Tick();
+    EXPECT_EQ(First(bar), 3);
+    EXPECT_EQ(*firsts, (std::vector<ULONG>{1, 2, 3}));
+    ULONG top = 0;
+    IIntuition->GetAttr(PGA_Top, right[0], &top);
+    EXPECT_EQ(top, 3u) << "the border's own gadget shows the model";
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
 } // namespace

@@ -267,7 +267,7 @@ ULONG HandleEvent(KELP_Class *cl, Object *obj, Msg msg) {
     LONG key = LONG(Word(msg, 2));
     ULONG result = 0;
     if (const IntuiWheelData *wheel = WheelOf(im); wheel && d->inside) {
-        if (wheel->WheelY < 0 || (wheel->WheelY == 0 && wheel->WheelX < 0)) key = 2;
+        if (wheel->WheelY < 0 || wheel->WheelX < 0) key = 2;
         else if (wheel->WheelY || wheel->WheelX) key = 3;
     }
     switch (key) {
