@@ -69,6 +69,12 @@ TEST_F(ChoiceGadgetsTest, CycleEntriesComeFromAnArrayOrATextAndEmptyOnesAreRefus
     Object *split = New("Cycle.kel", {{KELA_Cycle_EntriesText, Addr("x|yy|")}});
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(Do(split, {KELM_Cycle_GetEntry, 1}))), "yy");
     Dispose(split);
+    Object *arrows = New("Cycle.kel", {{KELA_Cycle_Entries, Addr(kFour)}, {KELA_Cycle_ArrowStyle, TRUE}});
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(Get(Child(arrows, 0), KELA_Text_Contents))), "<");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(Get(Child(arrows, 2), KELA_Text_Contents))), ">");
+    EXPECT_TRUE(AreaOf(arrows)->mad_Flags & KELADF_OWNACTIVESTATE) << "the arrow style draws its own active state";
+    Dispose(arrows);
     const char *none[] = {nullptr};
     EXPECT_EQ(New("Cycle.kel", {{KELA_Cycle_Entries, Addr(none)}}), nullptr);
     EXPECT_EQ(New("Radio.kel", {{KELA_Radio_Entries, Addr(none)}}), nullptr);

@@ -241,4 +241,32 @@ TEST_F(ValueGadgetsTest, KeysAndTheWheelStepTheValueWhileThePointerIsOverIt) {
     Set(win, {{KELA_Window_Open, FALSE}});
 }
 
+TEST_F(ValueGadgetsTest, ASpanKnobStandsForItsShareAndClicksMoveBySpan) {
+    for (bool deep : {false, true}) {
+        Object *s = New("Slider.kel", {{KELA_Numeric_Min, 0}, {KELA_Numeric_Max, 80}, {KELA_Slider_Span, 20}});
+        Object *win = Show(Group({s}, true, {{KELA_Area_FixedWidth, 300}}), deep);
+        const Inner in = InnerOf(s);
+        const LONG knob = in.width * 20 / (20 + 80);
+        ASSERT_GE(knob, 11) << "big enough for the grip";
+        const LONG y = in.top + in.height / 2;
+        const std::vector<LONG> atMin = Row(win, y, in.left, in.left + in.width - 1);
+        ClickAt(win, in.left + in.width - 2, y);
+        EXPECT_EQ(Value(s), 20) << "beside the knob: one span";
+        Set(s, {{KELA_Numeric_Value, 80}});
+        RunLoopUntilIdle(app_);
+        const std::vector<LONG> atMax = Row(win, y, in.left, in.left + in.width - 1);
+        // The knob is a fifth of the inner length: its first pixels at min and its last
+        // at max are knob, the columns between the two knobs are container in both.
+        for (LONG x = knob; x < in.width - knob; x++) {
+            EXPECT_EQ(atMin[x], atMax[x]) << "column " << x << " deep " << deep;
+        }
+        EXPECT_NE(atMin[knob - 1], atMax[knob - 1]);
+        EXPECT_NE(atMin[in.width - knob], atMax[in.width - knob]);
+        EXPECT_EQ(atMin[knob - 1], atMax[in.width - 1]) << "the knob's right edge, at both ends";
+        ClickAt(win, in.left + 1, y);
+        EXPECT_EQ(Value(s), 60);
+        Set(win, {{KELA_Window_Open, FALSE}});
+    }
+}
+
 } // namespace

@@ -66,7 +66,10 @@ void KnobSize(Object *obj, SliderData *d) {
         return;
     }
     if (!IsShown(obj)) {
-        d->knobWidth = 4;
+        // Until it is shown a span knob is short; across it is as thick as the font, so
+        // that the slider asks for room to show it.
+        Along(d, d->knobWidth, d->knobHeight) = 4;
+        (d->vertical ? d->knobWidth : d->knobHeight) = a->mad_Font ? a->mad_Font->tf_YSize : 0;
         return;
     }
     const Box in = InnerOf(obj);
