@@ -224,4 +224,25 @@ TEST_F(PopupGadgetsTest, DisposingAPopobjectDisposesItsObjectOpenOrNot) {
     // The fixture's tear-down finds every test area gone.
 }
 
+TEST_F(PopupGadgetsTest, AFullWindowPopupClosesFromItsCloseGadgetWithoutSuccess) {
+    Recorded *objStr = Hooked(1), *windowHook = Hooked(1);
+    Object *content = Area(), *button = Button();
+    Object *po = New("Popobject.kel", {{KELA_Popstring_Button, Addr(button)}, {KELA_Popobject_Object, Addr(content)},
+                                       {KELA_Popobject_Light, FALSE}, {KELA_Popobject_ObjStrHook, Addr(&objStr->hook)},
+                                       {KELA_Popobject_WindowHook, Addr(&windowHook->hook)}});
+    Object *win = Show(Group({po}));
+    Press(win, button);
+    ASSERT_EQ(windowHook->calls.size(), 1u);
+    auto *popup = reinterpret_cast<Object *>(windowHook->calls[0][0]);
+    Window *w = SystemWindow(popup);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Flags & WFLG_CLOSEGADGET) << "a full window has its close gadget";
+    EXPECT_TRUE(w->Flags & WFLG_DRAGBAR);
+    Set(popup, {{KELA_Window_CloseRequest, TRUE}});
+    RunLoopUntilIdle(app_);
+    EXPECT_FALSE(AreaOf(content)->mad_Flags & KELADF_SHOWN) << "closed";
+    EXPECT_TRUE(objStr->calls.empty()) << "the close gadget cancels";
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
 } // namespace

@@ -92,6 +92,20 @@ TEST_F(ScrollGadgetsTest, ThePlatformGadgetGetsSixteenBitValues) {
     Set(win, {{KELA_Window_Open, FALSE}});
 }
 
+TEST_F(ScrollGadgetsTest, AnAutoHidingPropWithEverythingVisibleShowsNoGadget) {
+    Object *hiding = Prop({{KELA_Prop_Entries, 5}, {KELA_Prop_Visible, 10}, {KELA_Prop_AutoHide, 1}});
+    Object *needed = Prop({{KELA_Prop_Entries, 50}, {KELA_Prop_Visible, 10}, {KELA_Prop_AutoHide, 1}});
+    Object *win = Show(Group({hiding, needed}, true, {{KELA_Area_FixedHeight, 100}}));
+    EXPECT_EQ(GadgetOf(hiding), nullptr);
+    EXPECT_TRUE(Get(hiding, KELA_Gadget_External));
+    EXPECT_EQ(AreaOf(hiding)->mad_MinMax.MinWidth, 0) << "no frame and no width of its own";
+    ASSERT_NE(GadgetOf(needed), nullptr);
+    bool listed = false;
+    for (Gadget *g = SystemWindow(win)->FirstGadget; g; g = g->NextGadget) listed |= g == GadgetOf(needed);
+    EXPECT_TRUE(listed) << "the other one's gadget is in the window";
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
 TEST_F(ScrollGadgetsTest, OwnGadgetKnobIsDrawnWhereTheModelPutsItOnBothDepths) {
     SetConfig(kGadgetKindItem, kOwnGadget);
     for (bool deep : {false, true}) {

@@ -269,4 +269,29 @@ TEST_F(ValueGadgetsTest, ASpanKnobStandsForItsShareAndClicksMoveBySpan) {
     }
 }
 
+TEST_F(ValueGadgetsTest, TheWindowGoingInactiveEndsADragWithoutAutoReset) {
+    Object *s = New("Slider.kel", {{KELA_Numeric_Min, 0}, {KELA_Numeric_Max, 10}, {KELA_Numeric_AutoReset, TRUE},
+                                   {KELA_Numeric_Default, 2}, {KELA_Numeric_Value, 0}});
+    Object *win = Show(Group({s}, true, {{KELA_Area_FixedWidth, 300}}));
+    Object *other = Show(Area(), false, {{KELA_Window_LeftEdge, 400}, {KELA_Window_TopEdge, 300}});
+    ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(win)));
+    RunLoopUntilIdle(app_);
+    const Inner in = InnerOf(s);
+    const LONG y = in.top + in.height / 2;
+    tavro::driver::PointAt(SystemWindow(win), WORD(in.left + 3), WORD(y));
+    tavro::driver::PressButton();
+    RunLoopUntilIdle(app_);
+    EXPECT_TRUE(Get(s, KELA_Area_Pressed)) << "the knob is held";
+    tavro::driver::PointAt(SystemWindow(win), WORD(in.left + in.width + 10), WORD(y));
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Value(s), 10);
+    IIntuition->ActivateWindow(SystemWindow(other));
+    RunLoopUntilIdle(app_);
+    EXPECT_FALSE(Get(s, KELA_Area_Pressed));
+    tavro::driver::ReleaseButton();
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Value(s), 10) << "no auto reset";
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
 } // namespace

@@ -96,7 +96,7 @@ ULONG OpenWindow(PopobjectData *d) {
     kel::DoMethod(d->group, OM_ADDMEMBER, d->object);
     kel::DoMethod(app, OM_ADDMEMBER, d->window);
     d->application = app;
-    kel::DoMethod(d->window, KELM_Notify_Notify, KELA_Window_CloseRequest, TRUE, app, 4, KELM_Application_PushMethod,
+    kel::DoMethod(d->window, KELM_Notify_Notify, KELA_Window_CloseRequest, TRUE, app, 5, KELM_Application_PushMethod,
                   obj, 2, KELM_Popstring_Close, FALSE);
     CallHook(d->windowHook, d->object, d->window);
     SetOne(d->window, KELA_Window_Open, TRUE);
