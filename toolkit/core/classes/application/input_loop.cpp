@@ -238,6 +238,13 @@ bool WindowMessage(Object *app, ApplicationData *d) {
         UBYTE bytes[kCopiedMessageSize];
     } copy;
     memcpy(copy.bytes, m, kCopiedMessageSize);
+    // A wheel turn's record lives in the message: it is copied too, since the reply hands
+    // the message back.
+    IntuiWheelData wheel{};
+    if (copy.msg.Class == IDCMP_EXTENDEDMOUSE && (copy.msg.Code & IMSGCODE_INTUIWHEELDATA) && copy.msg.IAddress) {
+        wheel = *static_cast<const IntuiWheelData *>(copy.msg.IAddress);
+        copy.msg.IAddress = &wheel;
+    }
     IExec->ReplyMsg(m);
     ULONG key = kNoKey;
     if (copy.msg.Class == IDCMP_RAWKEY) {
