@@ -119,22 +119,25 @@ int main(int argc, char **argv) {
     const LONG w = a->mad_Width - a->mad_SubWidth, rows = LONG(Get(list, KELA_List_VisibleHeight)) / (h > 0 ? h : 1);
     RastPort *rp = reinterpret_cast<Window *>(Get(win, KELA_Window_Window))->RPort;
 
+    // A jump far away repaints every row of the view; a complete redraw also the frame and
+    // the title row.
+    const double scroll = Millis([&] {
+        for (int k = 0; k < repeats; k++)
+            IIntuition->SetAttrs(list, KELA_List_TopPixel, ULONG((k * 2371 % 99000 + 100) * h), TAG_DONE);
+    });
     const double redraw = Millis([&] {
-        for (int k = 0; k < repeats; k++) {
-            IIntuition->SetAttrs(list, KELA_List_TopPixel, ULONG((k * 2371 % 99000) * h), TAG_DONE);
-            kel->KEL_Redraw(list, KELADF_DRAWCOMPLETE | KELADF_DRAWACTIVITY | KELADF_DRAWUPDATE);
-        }
+        for (int k = 0; k < repeats; k++) kel->KEL_Redraw(list, KELADF_DRAWCOMPLETE | KELADF_DRAWACTIVITY | KELADF_DRAWUPDATE);
     });
     const double fill = Millis([&] {
         for (int k = 0; k < repeats; k++) {
             IGraphics->SetAPen(rp, k & 1 ? 1 : 2);
-            IGraphics->RectFill(rp, WORD(x0), WORD(y0), WORD(x0 + w - 1), WORD(y0 + rows * h - 1));
+            IGraphics->FillRastRect(rp, WORD(x0), WORD(y0), WORD(x0 + w - 1), WORD(y0 + rows * h - 1));
         }
     });
-    std::printf("%ld rows of %ld x %ld px, %lu entries: List full redraw %7.2f ms, plain fill %7.2f ms, ratio %5.2f "
-                "(goal: within 10x)\n",
-                long(rows), long(w), long(h), static_cast<unsigned long>(Get(list, KELA_List_Entries)), redraw / repeats,
-                fill / repeats, redraw / fill);
+    std::printf("%ld rows of %ld x %ld px, %lu entries: rows repainted by a far jump %7.2f ms, complete redraw %7.2f ms, "
+                "plain fill %7.2f ms; ratios %5.2f and %5.2f (goal: within 10x)\n",
+                long(rows), long(w), long(h), static_cast<unsigned long>(Get(list, KELA_List_Entries)), scroll / repeats,
+                redraw / repeats, fill / repeats, scroll / fill, redraw / fill);
     open(false);
     kel->KEL_DisposeObject(app);
     IIntuition->CloseScreen(screen);

@@ -7,6 +7,7 @@
 #include <opened_library.h>
 #include <proto/dos.h>
 #include <kel/list.h>
+#include <devices/rawkeycodes.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
@@ -519,6 +520,142 @@ TEST_F(ListViewTest, DroppingMovesTheSelectedEntriesToTheMark) {
     EXPECT_EQ(Get(l, KELA_List_Active), 2u) << "the first moved entry";
     EXPECT_EQ(Do(l, {KELM_Area_DragQuery, Addr(l)}), 1u);
     EXPECT_EQ(Do(l, {KELM_Area_DragQuery, Addr(win_)}), 0u) << "drags of other objects are refused";
+}
+
+// ---- title row ----
+
+TEST_F(ListViewTest, TitlesReportClicksAndSeparatorsResizeColumns) {
+    Object *l = OpenList(4, 8, {{KELA_List_Format, Addr("MIW=20 MAW=20,MIW=30 MAW=30,MIW=30 MAW=30")}, {KELA_List_Title, 1}});
+    Watch(l, KELA_List_TitleClick);
+    Taken();
+    const KEL_AreaData *second = KEL_AREADATA(TitleButton(l, 1));
+    const WORD tx = WORD(second->mad_Left + second->mad_Width / 2), ty = WORD(second->mad_Top + second->mad_Height / 2);
+    Send(win_, IDCMP_MOUSEBUTTONS, kSelectDown, 0, tx, ty);
+    Send(win_, IDCMP_MOUSEBUTTONS, kSelectUp, 0, tx, ty);
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Heard(KELA_List_TitleClick), std::vector<LONG>{1}) << "the second title's column";
+    // Dragging the first separator to 9 pixels or less hides the column, kept 10 wide.
+    KEL_ListColumn *first = Columns(l)[0];
+    const LONG w0 = first->lc_Width;
+    const WORD edge = WORD(first->lc_Left + first->lc_Width), y = WORD(KEL_AREADATA(TitleButton(l, 0))->mad_Top + 2);
+    Send(win_, IDCMP_MOUSEBUTTONS, kSelectDown, 0, edge, y);
+    Send(win_, IDCMP_MOUSEMOVE, 0, kLeftButton, WORD(edge - first->lc_Width + 9), y);
+    EXPECT_EQ(first->lc_Hidden, 1);
+    EXPECT_EQ(first->lc_UserWidth, 10);
+    Send(win_, IDCMP_MOUSEMOVE, 0, kLeftButton, WORD(edge + 6), y);
+    Send(win_, IDCMP_MOUSEBUTTONS, kSelectUp, 0, WORD(edge + 6), y);
+    EXPECT_EQ(first->lc_Hidden, 0);
+    EXPECT_EQ(first->lc_UserWidth, w0 + 6) << "dragged 6 pixels right of where it began";
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(LONG(Do(l, {KELM_List_ColumnWidth, 0})), w0 + 6);
+    // Hiding by method: mode 5 inverts each time; a hidden column has no width to tell.
+    Do(l, {KELM_List_ColumnVisibility, 1, 5});
+    EXPECT_EQ(Columns(l)[1]->lc_Hidden, 1);
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(LONG(Do(l, {KELM_List_ColumnWidth, 1})), -1);
+    Do(l, {KELM_List_ColumnVisibility, 1, 5});
+    EXPECT_EQ(Columns(l)[1]->lc_Hidden, 0);
+    EXPECT_EQ(LONG(Do(l, {KELM_List_ColumnWidth, 9})), -2) << "no such column";
+}
+
+// ---- editing and the drag picture ----
+
+// The drag picture's record: bitmap, width, height and the touch point.
+struct DragMap {
+    BitMap *bitmap;
+    WORD width, height, touchX, touchY;
+};
+
+struct EditLog {
+    std::vector<std::pair<LONG, std::string>> stops;
+};
+EditLog &Edits() {
+    static EditLog log;
+    return log;
+}
+// A List that keeps what its inline editor reports.
+ULONG EditingDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+    const ULONG *w = reinterpret_cast<const ULONG *>(msg);
+    // Both words 0: the List ending an edit itself, or a field that lost activation.
+    if (msg->MethodID == KELM_List_StopEdit && (w[1] || w[2]))
+        Edits().stops.push_back({LONG(w[1]), w[2] ? reinterpret_cast<const char *>(w[2]) : "<none>"});
+    return PassOn(cl, obj, msg);
+}
+
+TEST_F(ListViewTest, AnEditFieldOverAnEntryReportsItsText) {
+    KEL_CustomClass *editing = kel_->KEL_CreateCustomClass(nullptr, "List.kel", nullptr, 0, reinterpret_cast<APTR>(EditingDispatcher));
+    ASSERT_NE(editing, nullptr);
+    Edits() = EditLog();
+    {
+        std::vector<const char *> entries = Names(40);
+        TagItem tags[] = {{KELA_List_SourceArray, Addr(entries.data())}, {KELA_List_DisplayHook, Addr(&threeColumns)},
+                          {KELA_Area_FixedHeight, 100}, {TAG_DONE, 0}};
+        Object *l = static_cast<Object *>(IIntuition->NewObjectA(editing->kcc_Class, nullptr, tags));
+        win_ = OpenIn(Group({l}), 8);
+        EXPECT_EQ(Do(l, {KELM_List_EditEntry, 40, Addr("x"), 0}), 0u) << "no entry at the count";
+        EXPECT_EQ(Get(l, KELA_List_TopPixel), 0u);
+        auto *field = reinterpret_cast<Object *>(Do(l, {KELM_List_EditEntry, 30, Addr("thirty"), 0}));
+        ASSERT_NE(field, nullptr);
+        RunLoopUntilIdle(app_);
+        EXPECT_GT(LONG(Get(l, KELA_List_TopPixel)), 0) << "scrolled into view first";
+        EXPECT_EQ(KEL_NOTIFYDATA(field)->nd_Parent, l);
+        const KEL_AreaData *f = KEL_AREADATA(field);
+        EXPECT_LE(f->mad_Top, RowY(l, 30));
+        EXPECT_GE(f->mad_Top + f->mad_Height, RowY(l, 30)) << "over the edited line";
+        Key(win_, RAWKEY_RETURN);
+        RunLoopUntilIdle(app_);
+        ASSERT_EQ(Edits().stops.size(), 1u);
+        EXPECT_EQ(Edits().stops[0], (std::pair<LONG, std::string>{30, "thirty"}));
+        EXPECT_EQ(KEL_NOTIFYDATA(field)->nd_Parent, nullptr) << "the field is taken out";
+        // Esc reports no text.
+        ASSERT_NE(Do(l, {KELM_List_EditEntry, 2, Addr("two"), 0}), 0u);
+        RunLoopUntilIdle(app_);
+        Key(win_, RAWKEY_ESC);
+        RunLoopUntilIdle(app_);
+        ASSERT_GE(Edits().stops.size(), 2u);
+        EXPECT_EQ(Edits().stops[1], (std::pair<LONG, std::string>{2, "<none>"}));
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
+        apps_.clear();
+    }
+    kel_->KEL_DeleteCustomClass(editing);
+}
+
+TEST_F(ListViewTest, TheDragPictureShowsFewRowsOrACountedLabel) {
+    Object *l = OpenList(30, 8, {{KELA_List_MultiSelect, 1}});
+    const LONG h = H(l), w = KEL_AREADATA(l)->mad_Width - KEL_AREADATA(l)->mad_SubWidth;
+    const LONG screenHeight = SystemWindow(win_)->WScreen->Height;
+    struct Case {
+        LONG selected, height;
+    } cases[] = {{3, 3 * h}, {screenHeight / 3 / h + 1, h}};
+    for (const Case &c : cases) {
+        Do(l, {KELM_List_Select, ULONG(-2), 0, 0});
+        for (LONG i = 0; i < c.selected; i++) Do(l, {KELM_List_Select, ULONG(i), 1, 0});
+        const LONG x = Inner(l).left + 7, y = RowY(l, 0);
+        auto *map = reinterpret_cast<DragMap *>(Do(l, {KELM_List_CreateDragMap, ULONG(x), ULONG(y)}));
+        ASSERT_NE(map, nullptr) << c.selected;
+        EXPECT_EQ(map->width, w);
+        EXPECT_EQ(map->height, c.height) << c.selected << " entries";
+        EXPECT_EQ(map->touchX, 7);
+        EXPECT_EQ(map->touchY, H(l) / 2);
+        EXPECT_NE(map->bitmap, nullptr);
+        Do(l, {KELM_List_DeleteDragMap, Addr(map)});
+    }
+    Do(l, {KELM_List_Select, ULONG(-2), 0, 0});
+    Set(l, {{KELA_List_Active, ULONG(-1)}});
+    EXPECT_EQ(Do(l, {KELM_List_CreateDragMap, 0, 0}), 0u) << "nothing to drag";
+}
+
+TEST_F(ListViewTest, TheHorizontalScrollerFollowsItsMode) {
+    for (LONG mode : {1, 2}) {
+        Object *l = OpenList(4, 8, {{KELA_List_HorizScroller, ULONG(mode)}});
+        Object *bar = D(l)->ld_HorizScroller;
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(KEL_NOTIFYDATA(bar)->nd_Parent, mode == 1 ? D(l)->ld_InnerGroup : nullptr) << "mode " << mode;
+        Do(l, {KELM_List_CheckHorizScroller});
+        EXPECT_EQ(KEL_NOTIFYDATA(bar)->nd_Parent, mode == 1 ? D(l)->ld_InnerGroup : nullptr) << "mode " << mode;
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
 }
 
 // ---- drag and drop through the input path ----

@@ -335,6 +335,9 @@ constexpr kel::attr::Attribute kAttributes[] = {
     Own(KELA_List_DoubleClick, kel::attr::G, nullptr, GetZero),
     Own(KELA_List_ClickAgain, kel::attr::G, nullptr, GetZero),
     Own(KELA_List_SelectChange, kel::attr::G, nullptr, GetZero),
+    // Answered, so that a notification on it stays with the List instead of being offered
+    // to the List's children, none of which knows it.
+    Own(KELA_List_TitleClick, kel::attr::G, nullptr, GetZero),
     Own(KELA_List_Self, kel::attr::G, nullptr, GetSelf),
 };
 

@@ -25,15 +25,19 @@ constexpr UWORD kSelectDown = 0x68;
 struct EditData {
     LONG left, middle, width;
     KEL_EventHandlerNode handler;
+    LONG ended; // the end was reported: once per edit
 };
 
 ULONG Word(Msg msg, int k) { return reinterpret_cast<const ULONG *>(msg)[k]; }
 
 Object *ListOf(Object *field) { return kel::area::Parent(field); }
 
-void PushStop(Object *field, ULONG position, ULONG text) {
+void PushStop(KELP_Class *cl, Object *field, ULONG position, ULONG text) {
+    auto *e = static_cast<EditData *>(INST_DATA(cl, field));
     Object *list = ListOf(field), *app = kel::ApplicationOf(field);
-    if (list && app) kel::DoMethod(app, KELM_Application_PushMethod, ULONG(list), 3, KELM_List_StopEdit, position, text);
+    if (!list || !app || e->ended) return;
+    e->ended = 1;
+    kel::DoMethod(app, KELM_Application_PushMethod, ULONG(list), 3, KELM_List_StopEdit, position, text);
 }
 
 ULONG EditNew(KELP_Class *cl, Object *obj, Msg msg) {
@@ -75,7 +79,7 @@ ULONG EditEvent(KELP_Class *cl, Object *obj, Msg msg) {
         end = true;
     }
     if (!end) return kel::DoSuper(cl, obj, msg);
-    if (ListOf(obj)) PushStop(obj, KEL_NOTIFYDATA(obj)->nd_UserData, text);
+    if (ListOf(obj)) PushStop(cl, obj, KEL_NOTIFYDATA(obj)->nd_UserData, text);
     return 1;
 }
 
@@ -89,7 +93,9 @@ ULONG EditStringDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
         e->handler.ehn_Flags = KELEHF_ONLYWHENSHOWN;
         e->handler.ehn_Object = obj;
         e->handler.ehn_Class = cl;
-        e->handler.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_CLOSEWINDOW;
+        // Raw keys too: the window gives key numbers only with messages a node asked for.
+        e->handler.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_CLOSEWINDOW | IDCMP_RAWKEY;
+        e->ended = 0;
         if (Object *window = kel::area::WindowOf(obj)) {
             kel::DoMethod(window, KELM_Window_AddEventHandler, ULONG(&e->handler));
             IIntuition->SetAttrs(window, KELA_Window_PassKeys, kPassEscape, TAG_DONE);
@@ -104,9 +110,17 @@ ULONG EditStringDispatcher(KELP_Class *cl, Object *obj, Msg msg) {
         return kel::DoSuper(cl, obj, msg);
     case KELM_Area_Layout: return EditLayout(cl, obj, msg);
     case KELM_Area_GoInactive:
-        if (kel::ApplicationOf(obj) && ListOf(obj)) PushStop(obj, 0, 0);
+        if (kel::ApplicationOf(obj) && ListOf(obj)) PushStop(cl, obj, 0, 0);
         return kel::DoSuper(cl, obj, msg);
     case KELM_Area_HandleEvent: return EditEvent(cl, obj, msg);
+    case OM_SET: {
+        // Return in the active gadget ends its activation with an acknowledgement.
+        const ULONG result = kel::DoSuper(cl, obj, msg);
+        const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
+        if (const TagItem *ack = IUtility->FindTagItem(KELA_String_Acknowledge, tags))
+            PushStop(cl, obj, KEL_NOTIFYDATA(obj)->nd_UserData, ack->ti_Data);
+        return result;
+    }
     }
     return kel::DoSuper(cl, obj, msg);
 }
@@ -188,7 +202,7 @@ ULONG m_List_CreateDragMap(KELP_Class *, Object *obj, Msg msg) {
             if (a->mad_Font) KELP_SetFont(buffer->RastPort, a->mad_Font);
             LONG row = 0;
             for (LONG i = -1; kel::DoMethod(obj, KELM_List_NextSelected, ULONG(&i)); row++) {
-                PaintRowBackground(obj, buffer, d->ld_LineImages[0], 0, row * h, i);
+                PaintRowBackground(obj, buffer, d->ld_LineImages[0], 0, row * h, i, w);
                 PrintSingleLine(obj, buffer, i, 0, row * h);
             }
         }

@@ -250,14 +250,14 @@ void DrawDropMark(KEL_RenderInfo *ri, LONG x, LONG y, LONG width) {
     IGraphics->SetDrMd(rp, JAM1);
 }
 
-void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index) {
+void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane) {
     KEL_ListData *d = Data(list);
     KEL_AreaData *a = KEL_AREADATA(list);
     KEL_RenderInfo *savedRi = a->mad_RenderInfo;
     const ULONG savedBackground = a->mad_Background;
     const WORD savedW = a->mad_Width, savedH = a->mad_Height, savedL = a->mad_Left, savedT = a->mad_Top;
     const ULONG savedFlags = a->mad_Flags;
-    const LONG plane = PlaneWidth(list), h = d->ld_EntryHeight;
+    const LONG h = d->ld_EntryHeight;
     a->mad_RenderInfo = ri;
     if (image) a->mad_Background = image;
     // The pattern lines up across rows and scrolls with the list: the box it is laid in is
@@ -326,7 +326,7 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
         if (buffer) {
             buffer->BufferLeft = in.left;
             buffer->BufferTop = y;
-            PaintRowBackground(list, buffer, RowImage(d, i), 0, 0, i);
+            PaintRowBackground(list, buffer, RowImage(d, i), 0, 0, i, plane);
             PrintSingleLine(list, buffer, i, 0, 0);
             if (i < d->ld_Store->ls_Count) DrawRowMarks(list, buffer, i, 0, 0, d->ld_LeftPixel);
             LONG sy = 0, dy = y, rows = h;
@@ -345,7 +345,7 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
             // position and cut to the entry area.
             APTR clip = KEL_AddClipping(ri, WORD(in.left), WORD(in.top), WORD(in.width), WORD(in.height));
             const LONG x = in.left - d->ld_LeftPixel;
-            PaintRowBackground(list, ri, RowImage(d, i), x, y, i);
+            PaintRowBackground(list, ri, RowImage(d, i), x, y, i, plane);
             PrintSingleLine(list, ri, i, x, y);
             if (i < d->ld_Store->ls_Count) DrawRowMarks(list, ri, i, x, y, d->ld_LeftPixel);
             KEL_RemoveClipping(ri, clip);
