@@ -468,6 +468,7 @@ TEST_F(ListViewTest, AHundredThousandEntriesScrollAndRepaintOnlyWhatCameIntoView
 
 TEST_F(ListViewTest, HitTestsAndDragReportsMarkBetweenEntries) {
     Object *l = OpenList(5, 8);
+    EXPECT_EQ(KEL_AREADATA(D(l)->ld_TitleGroup)->mad_Height, 0) << "no title row without a title";
     const Box in = Inner(l);
     const LONG h = H(l);
     KEL_ListTestPos r{};
@@ -556,6 +557,76 @@ TEST_F(ListViewTest, TitlesReportClicksAndSeparatorsResizeColumns) {
     Do(l, {KELM_List_ColumnVisibility, 1, 5});
     EXPECT_EQ(Columns(l)[1]->lc_Hidden, 0);
     EXPECT_EQ(LONG(Do(l, {KELM_List_ColumnWidth, 9})), -2) << "no such column";
+}
+
+TEST_F(ListViewTest, TheColumnsMenuShowsHidesAndResetsColumns) {
+    Object *l = OpenList(4, 8, {{KELA_List_Format, Addr("MIW=20 MAW=20,MIW=20 MAW=20 H,MIW=20 MAW=20")}, {KELA_List_Title, 1}});
+    Object *titles = D(l)->ld_TitleGroup;
+    auto menuOf = [&] {
+        Object *strip = New("Menustrip.kel");
+        Do(titles, {KELM_Area_ContextMenuAdd, Addr(strip), 0, 0, 0, 0});
+        return strip;
+    };
+    // The items of the strip's one menu: a check item per column, a bar, "Show all", "Reset sizes".
+    auto items = [&](Object *strip) {
+        std::vector<Object *> out;
+        Object *menu = reinterpret_cast<Object *>(Do(strip, {KELM_Family_GetChild, ULONG(-2), 0}));
+        EXPECT_STREQ(reinterpret_cast<const char *>(Get(menu, KELA_Menu_Title)), "Columns");
+        for (Object *i = nullptr; (i = reinterpret_cast<Object *>(Do(menu, {KELM_Family_GetChild, ULONG(-2), Addr(i)})));)
+            out.push_back(i);
+        return out;
+    };
+    Object *strip = menuOf();
+    std::vector<Object *> got = items(strip);
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(got[0], KELA_Menuitem_Title)), "A");
+    EXPECT_EQ(Get(got[0], KELA_Menuitem_Checked), 1u);
+    EXPECT_EQ(Get(got[1], KELA_Menuitem_Checked), 0u) << "the hidden column";
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(got[4], KELA_Menuitem_Title)), "Show all");
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(got[5], KELA_Menuitem_Title)), "Reset sizes");
+    Do(titles, {KELM_Area_ContextMenuChoice, Addr(got[0])});
+    EXPECT_EQ(Columns(l)[0]->lc_Hidden, 1) << "a column item toggles only its column";
+    EXPECT_EQ(Columns(l)[2]->lc_Hidden, 0);
+    Dispose(strip);
+    strip = menuOf();
+    Do(titles, {KELM_Area_ContextMenuChoice, Addr(items(strip)[4])});
+    for (KEL_ListColumn *c : Columns(l)) EXPECT_EQ(c->lc_Hidden, 0) << "shown all";
+    Dispose(strip);
+    Columns(l)[1]->lc_UserWidth = 33;
+    strip = menuOf();
+    Do(titles, {KELM_Area_ContextMenuChoice, Addr(items(strip)[5])});
+    EXPECT_EQ(Columns(l)[1]->lc_UserWidth, 0) << "sizes reset";
+    Dispose(strip);
+}
+
+TEST_F(ListViewTest, AListviewGivesKeysToItsListsClassesMostSpecificFirst) {
+    // A List subclass that eats the down key.
+    KEL_CustomClass *eating = kel_->KEL_CreateCustomClass(nullptr, "List.kel", nullptr, 0,
+        reinterpret_cast<APTR>(+[](KELP_Class *cl, Object *obj, Msg msg, Library *) -> ULONG {
+            const ULONG *w = reinterpret_cast<const ULONG *>(msg);
+            if (msg->MethodID == KELM_Area_HandleEvent && LONG(w[2]) == 3) return 1;
+            return PassOn(cl, obj, msg);
+        }));
+    ASSERT_NE(eating, nullptr);
+    {
+        std::vector<const char *> entries = Names(10);
+        TagItem tags[] = {{KELA_List_SourceArray, Addr(entries.data())}, {KELA_List_DisplayHook, Addr(&threeColumns)},
+                          {KELA_Area_FixedHeight, 100}, {TAG_DONE, 0}};
+        Object *l = static_cast<Object *>(IIntuition->NewObjectA(eating->kcc_Class, nullptr, tags));
+        Object *view = New("Listview.kel", {{KELA_List_Self, Addr(l)}});
+        win_ = OpenIn(Group({view}), 8);
+        Set(win_, {{KELA_Window_ActiveObject, Addr(view)}});
+        Set(l, {{KELA_List_Active, 4}});
+        Key(win_, 0x4d);
+        EXPECT_EQ(Get(l, KELA_List_Active), 4u) << "the subclass ate the down key";
+        Key(win_, 0x4c);
+        EXPECT_EQ(Get(l, KELA_List_Active), 3u) << "the up key reached List.kel";
+        EXPECT_EQ(Get(view, KELA_List_ClickColumn), Get(l, KELA_List_ClickColumn));
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
+        apps_.clear();
+    }
+    kel_->KEL_DeleteCustomClass(eating);
 }
 
 // ---- editing and the drag picture ----

@@ -382,7 +382,9 @@ ULONG DragReport(Object *obj, Msg msg) {
 ULONG ContextMenuAdd(KELP_Class *cl, Object *obj, Msg msg) {
     TitlegroupData *t = TG(obj);
     tavro::LibraryInterface<KELLocaleIFace> locale(KELLOCALENAME, KELLOCALE_VERSION);
-    Object *menu = locale ? KEL_NewObject("Menu.kel", KELA_Menu_Title, ULONG(locale->KELL_GetString(636)), TAG_DONE)
+    // The locale's texts live only while it is open: the menu and its items copy theirs.
+    Object *menu = locale ? KEL_NewObject("Menu.kel", KELA_Menu_CopyStrings, TRUE, KELA_Menu_Title,
+                                          ULONG(locale->KELL_GetString(636)), TAG_DONE)
                           : nullptr;
     t->contextMenu = menu;
     if (!menu) return kel::DoSuper(cl, obj, msg);
@@ -390,8 +392,8 @@ ULONG ContextMenuAdd(KELP_Class *cl, Object *obj, Msg msg) {
         Object *i = checkable ? KEL_NewObject("Menuitem.kel", KELA_Notify_UserData, userData, KELA_Menuitem_Title,
                                               ULONG(title), KELA_Menuitem_Checkable, 1, KELA_Menuitem_Toggles, 1,
                                               KELA_Menuitem_Checked, checked, TAG_DONE)
-                              : KEL_NewObject("Menuitem.kel", KELA_Notify_UserData, userData, KELA_Menuitem_Title,
-                                              ULONG(title), TAG_DONE);
+                              : KEL_NewObject("Menuitem.kel", KELA_Menuitem_CopyStrings, TRUE, KELA_Notify_UserData,
+                                              userData, KELA_Menuitem_Title, ULONG(title), TAG_DONE);
         if (i) kel::DoMethod(menu, OM_ADDMEMBER, ULONG(i));
     };
     kel::group::ForEachChild(obj, [&](Object *b) {
@@ -426,10 +428,7 @@ ULONG ContextMenuAdd(KELP_Class *cl, Object *obj, Msg msg) {
         }
         if (!name[0]) std::snprintf(name, sizeof name, reinterpret_cast<const char *>(locale->KELL_GetString(637)),
                                     long(c->lc_Column));
-        // The menu item keeps the title pointer: a copy lives as long as the menu.
-        STRPTR copy = static_cast<STRPTR>(IExec->AllocVec(ULONG(std::strlen(name) + 1), MEMF_SHARED));
-        if (copy) std::strcpy(copy, name);
-        item(ULONG(b), copy ? copy : "", true, KEL_AREADATA(b)->mad_Width > 0);
+        item(ULONG(b), name, true, KEL_AREADATA(b)->mad_Width > 0);
     });
     item(0, reinterpret_cast<CONST_STRPTR>(-1), false, false);
     item(1, locale->KELL_GetString(638), false, false);
