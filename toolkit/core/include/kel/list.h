@@ -138,7 +138,6 @@ struct KEL_ListData {
     struct KEL_EventHandlerNode ld_EventHandler;
     LONG ld_ButtonHeld;         // a select press on an entry is held
     LONG ld_DragState;          // selection operation applied while dragging over entries
-    LONG ld_LastRowDecoration;
 };
 
 // The hit-test record KELM_List_TestPos fills.
