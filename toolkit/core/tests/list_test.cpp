@@ -11,6 +11,7 @@
 #include <kel/ids/area.h>
 #include <kel/ids/list.h>
 #include <kel/ids/notify.h>
+#include <kel/ids/group.h>
 
 using namespace kel::testing;
 
@@ -105,6 +106,14 @@ protected:
         return static_cast<KEL_ListData *>(INST_DATA(kelIface_->KEL_GetClass("List.kel"), l));
     }
     static KEL_ListStore *S(Object *l) { return D(l)->ld_Store; }
+    // The column records, in title order: the title buttons' user data.
+    static std::vector<KEL_ListColumn *> Columns(Object *l) {
+        std::vector<KEL_ListColumn *> out;
+        Object *child = nullptr;
+        while ((child = reinterpret_cast<Object *>(Do(D(l)->ld_TitleGroup, {KELM_Family_GetChild, ULONG(-2), Addr(child)}))))
+            if (auto *c = reinterpret_cast<KEL_ListColumn *>(KEL_NOTIFYDATA(child)->nd_UserData)) out.push_back(c);
+        return out;
+    }
     static std::vector<std::string> Entries(Object *l) {
         std::vector<std::string> out;
         for (LONG i = 0; i < S(l)->ls_Count; i++)
@@ -269,11 +278,10 @@ TEST_F(ListTest, FormatTextsMakeColumnRecords) {
     };
     for (const Case &c : cases) {
         Object *l = List({{KELA_List_Format, Addr(c.format)}});
-        const KEL_ListColumns *set = D(l)->ld_Columns;
-        ASSERT_NE(set, nullptr);
-        ASSERT_EQ(size_t(set->lcs_Count), c.columns.size()) << (c.format ? c.format : "(none)");
+        const std::vector<KEL_ListColumn *> set = Columns(l);
+        ASSERT_EQ(set.size(), c.columns.size()) << (c.format ? c.format : "(none)");
         for (size_t k = 0; k < c.columns.size(); k++) {
-            const KEL_ListColumn &got = set->lcs_Column[k];
+            const KEL_ListColumn &got = *set[k];
             const Column &want = c.columns[k];
             SCOPED_TRACE(std::string(c.format ? c.format : "(none)") + " column " + std::to_string(k));
             EXPECT_EQ(got.lc_Column, want.slot);
@@ -287,38 +295,41 @@ TEST_F(ListTest, FormatTextsMakeColumnRecords) {
     }
     // A preparse text is kept, and its short copy turns ESC '-' into two ESC bytes.
     Object *l = List({{KELA_List_Format, Addr("P=\"\33-b\33c\" ISOBJECT")}});
-    const KEL_ListColumn &c = D(l)->ld_Columns->lcs_Column[0];
+    const KEL_ListColumn &c = *Columns(l)[0];
     EXPECT_STREQ(c.lc_Preparse, "\33-b\33c");
     EXPECT_STREQ(c.lc_PreparseCopy, "\33\33b\33c");
     EXPECT_TRUE(c.lc_IsObject);
     // A new format replaces the columns.
     Set(l, {{KELA_List_Format, Addr("C=1,C=2")}});
-    EXPECT_EQ(D(l)->ld_Columns->lcs_Count, 2);
+    EXPECT_EQ(Columns(l).size(), 2u);
 }
 
 TEST_F(ListTest, ColumnWidthsFollowTheirSettingsAndTexts) {
     Object *l = ListOf({"ab", "abcdef"}, {{KELA_List_Format, Addr("MIW=-1,MIW=25 MAW=-1,C=2")}, {KELA_List_DisplayHook, Addr(&displayHook)}});
     Show(l);
     auto width = [&](const char *t) { return LONG(kel_->KELP_TextDimA(ri_, KEL_AREADATA(l)->mad_Font, t, -1, nullptr, nullptr) & 0xffff); };
-    const KEL_ListColumn *c = D(l)->ld_Columns->lcs_Column;
-    const LONG inner = KEL_AREADATA(l)->mad_Width - KEL_AREADATA(l)->mad_SubWidth;
+    const std::vector<KEL_ListColumn *> cs = Columns(l);
+    auto c = [&](size_t k) -> const KEL_ListColumn & { return *cs[k]; };
+    const LONG inner = KEL_AREADATA(D(l)->ld_EntryArea)->mad_Width - KEL_AREADATA(D(l)->ld_EntryArea)->mad_SubWidth;
     EXPECT_EQ(Log().displayed, (std::vector<LONG>{0, 1})) << "title 0: no title row pass";
-    EXPECT_EQ(c[0].lc_MinPixels, width("abcdef"));
-    EXPECT_EQ(c[0].lc_MaxPixels, width("abcdef"));
-    EXPECT_EQ(c[1].lc_MinPixels, inner * 25 / 100);
-    EXPECT_EQ(c[1].lc_MaxPixels, width("abcdefabcdef"));
-    EXPECT_EQ(c[2].lc_MinPixels, 0) << "an empty slot leaves the record alone";
-    EXPECT_EQ(c[2].lc_MaxPixels, 0);
-    // A longer entry widens the measured limits and asks for the title row to be placed.
+    EXPECT_EQ(c(0).lc_MinPixels, width("abcdef"));
+    EXPECT_EQ(c(0).lc_MaxPixels, width("abcdef"));
+    EXPECT_EQ(c(1).lc_MinPixels, inner * 25 / 100);
+    EXPECT_EQ(c(1).lc_MaxPixels, width("abcdefabcdef"));
+    EXPECT_EQ(c(2).lc_MinPixels, 0) << "an empty slot leaves the record alone";
+    EXPECT_EQ(c(2).lc_MaxPixels, 0);
+    // A longer entry widens the measured limits, and the redraw it takes places the title
+    // row again: the column is now as wide as the entry.
     D(l)->ld_TitlePlaced = 1;
+    EXPECT_LT(c(0).lc_Width, width("abcdefghij"));
     Insert(l, "abcdefghij", -3);
-    EXPECT_EQ(c[0].lc_MaxPixels, width("abcdefghij"));
-    EXPECT_EQ(D(l)->ld_TitlePlaced, 0u);
+    EXPECT_EQ(c(0).lc_MaxPixels, width("abcdefghij"));
+    EXPECT_GE(c(0).lc_Width, width("abcdefghij"));
     // A shorter one changes nothing.
     D(l)->ld_TitlePlaced = 1;
     Insert(l, "a", -3);
     EXPECT_EQ(D(l)->ld_TitlePlaced, 1u);
-    EXPECT_EQ(c[0].lc_MaxPixels, width("abcdefghij"));
+    EXPECT_EQ(c(0).lc_MaxPixels, width("abcdefghij"));
 }
 
 TEST_F(ListTest, WidthPassAsksTheDisplayHookOnlyWhenTextsDecide) {
@@ -336,10 +347,16 @@ TEST_F(ListTest, WidthPassAsksTheDisplayHookOnlyWhenTextsDecide) {
     for (const Case &c : cases) {
         Log() = {};
         Object *l = ListOf({"x"}, {{KELA_List_Format, Addr(c.format)}, {KELA_List_Title, c.title}, {KELA_List_DisplayHook, Addr(&displayHook)}});
-        Show(l);
+        // The width pass of showing it (the sizes pass before fills in the titles).
+        Attach(l);
+        ASSERT_TRUE(SetupIn(l));
+        LayOut(l, 0, 0, 200, 60);
+        Log().displayed.clear();
+        kel_->KEL_Show(l);
+        shown_.push_back(l);
         EXPECT_EQ(Log().displayed, c.displayed) << c.format << " title " << c.title;
-        const LONG inner = KEL_AREADATA(l)->mad_Width - KEL_AREADATA(l)->mad_SubWidth;
-        EXPECT_EQ(D(l)->ld_Columns->lcs_Column[0].lc_MinPixels, inner * 10 / 100);
+        const LONG inner = KEL_AREADATA(D(l)->ld_EntryArea)->mad_Width - KEL_AREADATA(D(l)->ld_EntryArea)->mad_SubWidth;
+        EXPECT_EQ(Columns(l)[0]->lc_MinPixels, inner * 10 / 100);
     }
 }
 
@@ -351,7 +368,7 @@ TEST_F(ListTest, ObjectColumnsTakeTheObjectsDefaultSize) {
     Hook objectHook{{}, ObjectDisplay, nullptr, pane};
     Object *l = ListOf({"x"}, {{KELA_List_Format, Addr("ISOBJECT MIW=-1 MAW=-1")}, {KELA_List_DisplayHook, Addr(&objectHook)}});
     Show(l);
-    const KEL_ListColumn &c = D(l)->ld_Columns->lcs_Column[0];
+    const KEL_ListColumn &c = *Columns(l)[0];
     EXPECT_EQ(c.lc_MinPixels, 33);
     EXPECT_EQ(c.lc_MaxPixels, 33);
     EXPECT_EQ(D(l)->ld_TallestEntry, 50) << "taller than a line";
@@ -804,7 +821,7 @@ TEST_F(ListTest, ShownListAnnouncesItsHeightUnlessQuiet) {
     D(l)->ld_TitlePlaced = 1; // as the first draw leaves it: no column limit changes below
     Insert(l, "top", 0);
     EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 2 * h);
-    EXPECT_EQ(D(l)->ld_TopPixelDrawn, drawn + h);
+    EXPECT_EQ(D(l)->ld_TopPixelDrawn, drawn) << "the last paint shows that position";
     DisposeWatchers();
 }
 

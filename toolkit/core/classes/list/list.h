@@ -1,10 +1,14 @@
 #ifndef KEL_CLASSES_LIST_H
 #define KEL_CLASSES_LIST_H
 // List.kel: the entry store, its hooks, the List data record, the column records and the
-// handlers of the entry operations. The store and the operations live in list_store.cpp
-// and list_operations.cpp, the columns in list_columns.cpp, the class in list_class.cpp.
+// handlers of its methods. The store and the operations live in list_store.cpp and
+// list_operations.cpp, the columns in list_columns.cpp, the title row in list_title.cpp,
+// the entry area and its painter in list_render.cpp, input in list_input.cpp, hit tests,
+// scrollers and drag and drop in list_view.cpp, the inline editor and the drag picture in
+// list_edit.cpp, the class itself in list_class.cpp.
 #include "classes/group/group.h"
 #include <kel/list.h>
+#include <kel/ids/group.h>
 
 extern KELP_Class *ListClass;
 
@@ -36,11 +40,60 @@ extern struct Hook strcmphook;
 void InitStringOrder();
 LONG CompareStrings(CONST_STRPTR a, CONST_STRPTR b);
 
-// Columns.
-void SetFormat(Object *list);   // parses the format text into column records
-void FreeColumns(Object *list);
+// The private classes of the title row and the entry area.
+extern KEL_CustomClass *cl_titlegroup, *cl_titlebutton, *cl_listrender;
+
+// Columns: one record per title button (the button's user data), in title order.
+bool ParseColumn(CONST_STRPTR text, LONG position, LONG columns, ULONG title, KEL_ListColumn *c);
+template <typename Visit> void ForEachColumn(Object *list, Visit visit) {
+    Object *titles = Data(list)->ld_TitleGroup;
+    if (!titles) return;
+    kel::group::ForEachChild(titles, [&](Object *button) {
+        if (auto *c = reinterpret_cast<KEL_ListColumn *>(KEL_NOTIFYDATA(button)->nd_UserData)) visit(c, button);
+    });
+}
+// The first column record with that column number, or null.
+KEL_ListColumn *ColumnNumbered(Object *list, LONG number);
 ULONG ColinfoUpdate(Object *list, LONG index);
 void ColinfoUpdateAll(Object *list);
+// Fills the display record and calls the display hook for index (-1: the title row);
+// false when the hook was not called.
+bool CallDisplay(Object *list, LONG index);
+
+// The title row (list_title.cpp).
+void UpdateTitle(Object *list);
+// The width of the list plane: the title row's columns side by side.
+LONG PlaneWidth(Object *list);
+// The title row's height as laid out.
+LONG TitleHeight(Object *list);
+
+// The entry area and the painter (list_render.cpp).
+void DrawDropMark(KEL_RenderInfo *ri, LONG x, LONG y, LONG width);
+// The rows first..first+count-1 into the window, the first at offset from the inner top.
+void PrintLines(Object *list, LONG first, LONG count, LONG offset);
+void PrintSingleLine(Object *list, KEL_RenderInfo *ri, LONG index, LONG x, LONG y);
+// The background of row index at (x, y) of ri, laid over a list plane that wide.
+void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane);
+// The box of the entry area and its inner rectangle, window coordinates.
+struct Inner {
+    LONG left, top, width, height;
+};
+Inner EntryAreaInner(Object *list);
+// Places the title row once after each layout.
+void PlaceTitle(Object *list);
+bool InitRenderClass();
+bool InitTitleClasses();
+ULONG m_List_Setup(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_List_Cleanup(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_List_AskMinMax(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_List_Show(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_List_Redraw(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_List_CreateImage(KELP_Class *cl, Object *obj, Msg msg);
+
+// Methods pushed to the application, run after the current one.
+void PushLater(Object *list, std::initializer_list<ULONG> words);
+// Sets one attribute on the List, or on its Listview when it has one, with notification.
+void NotifyClick(Object *list, ULONG attr, ULONG value);
 
 // Geometry of the entry area as the operations need it.
 LONG EntryAreaInnerWidth(Object *list);
@@ -65,5 +118,10 @@ ULONG m_List_Exchange(Object *obj, Msg msg);
 ULONG m_List_Sort(Object *obj);
 ULONG m_List_NextSelected(Object *obj, Msg msg);
 ULONG m_List_Jump(Object *obj, Msg msg);
+ULONG m_List_HandleEvent(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_List_EditEntry(KELP_Class *cl, Object *obj, Msg msg);
+ULONG m_List_CreateDragMap(KELP_Class *cl, Object *obj, Msg msg);
+// The view, scroller and drag-and-drop methods; 0 with *handled false for other IDs.
+ULONG ListViewMethod(KELP_Class *cl, Object *obj, Msg msg, bool *handled);
 
 #endif

@@ -10,38 +10,8 @@ namespace {
 constexpr char kColumnTemplate[] =
     "COL=C/N,DELTA=D/N,PREPARSE=P/K,WEIGHT=W/N,MINWIDTH=MIW/N,MAXWIDTH=MAW/N,BAR/S,ISOBJECT/S,H=HIDDEN/S";
 enum { ArgCol, ArgDelta, ArgPreparse, ArgWeight, ArgMinWidth, ArgMaxWidth, ArgBar, ArgIsObject, ArgHidden, ArgCount };
-constexpr size_t kFormatBuffer = 1024;
 
 LONG Clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
-
-// One column text into its record; false when the parser rejects it.
-bool ParseColumn(CONST_STRPTR text, LONG position, LONG columns, ULONG title, KEL_ListColumn *c) {
-    LONG args[ArgCount] = {};
-    RDArgs *rd = KELP_ReadArgsString(text, kColumnTemplate, args);
-    if (!rd) return false;
-    auto number = [&](int k, LONG absent) { return args[k] ? *reinterpret_cast<const LONG *>(args[k]) : absent; };
-    std::memset(c, 0, sizeof *c);
-    const bool single = columns == 1;
-    c->lc_Args = rd;
-    c->lc_Column = Clamp(number(ArgCol, position), 0, KEL_LIST_MAXCOLUMN);
-    c->lc_Delta = Clamp(number(ArgDelta, 0), 0, 100);
-    c->lc_Weight = Clamp(number(ArgWeight, 100), 0, 100);
-    c->lc_MinPercent = number(ArgMinWidth, single ? 0 : -1);
-    c->lc_MaxPercent = number(ArgMaxWidth, single ? 100 : -1);
-    if (c->lc_MinPercent > 100) c->lc_MinPercent = 100;
-    if (c->lc_MaxPercent > 100) c->lc_MaxPercent = 100;
-    c->lc_Bar = args[ArgBar] != 0;
-    c->lc_IsObject = args[ArgIsObject] != 0;
-    c->lc_Hidden = args[ArgHidden] != 0;
-    c->lc_Title = title;
-    c->lc_Preparse = reinterpret_cast<CONST_STRPTR>(args[ArgPreparse]);
-    if (c->lc_Preparse && std::strlen(c->lc_Preparse) <= 31) {
-        std::strcpy(c->lc_PreparseCopy, c->lc_Preparse);
-        for (char *p = c->lc_PreparseCopy; p[0] && p[1]; p++)
-            if (p[0] == 0x1b && p[1] == '-') p[1] = 0x1b;
-    }
-    return true;
-}
 
 // Stores a new pixel limit; any change means the title row must be placed again.
 void StoreLimit(KEL_ListData *d, LONG *field, LONG value) {
@@ -73,62 +43,73 @@ void FillDisplayRecord(KEL_ListData *d, LONG index) {
 
 namespace kel::list {
 
-void FreeColumns(Object *list) {
-    KEL_ListData *d = Data(list);
-    if (!d->ld_Columns) return;
-    for (LONG k = 0; k < d->ld_Columns->lcs_Count; k++) KELP_FreeArgs(d->ld_Columns->lcs_Column[k].lc_Args);
-    IExec->FreeVecPooled(d->ld_Store->ls_Pool, d->ld_Columns);
-    d->ld_Columns = nullptr;
+// One column text into its record; false when the parser rejects it.
+bool ParseColumn(CONST_STRPTR text, LONG position, LONG columns, ULONG title, KEL_ListColumn *c) {
+    LONG args[ArgCount] = {};
+    RDArgs *rd = KELP_ReadArgsString(text, kColumnTemplate, args);
+    if (!rd) return false;
+    auto number = [&](int k, LONG absent) { return args[k] ? *reinterpret_cast<const LONG *>(args[k]) : absent; };
+    std::memset(c, 0, sizeof *c);
+    const bool single = columns == 1;
+    c->lc_Args = rd;
+    c->lc_Column = Clamp(number(ArgCol, position), 0, KEL_LIST_MAXCOLUMN);
+    c->lc_Delta = Clamp(number(ArgDelta, 0), 0, 100);
+    c->lc_Weight = Clamp(number(ArgWeight, 100), 0, 100);
+    c->lc_MinPercent = number(ArgMinWidth, single ? 0 : -1);
+    c->lc_MaxPercent = number(ArgMaxWidth, single ? 100 : -1);
+    if (c->lc_MinPercent > 100) c->lc_MinPercent = 100;
+    if (c->lc_MaxPercent > 100) c->lc_MaxPercent = 100;
+    c->lc_Bar = args[ArgBar] != 0;
+    c->lc_IsObject = args[ArgIsObject] != 0;
+    c->lc_Hidden = args[ArgHidden] != 0;
+    c->lc_Title = title;
+    c->lc_Preparse = reinterpret_cast<CONST_STRPTR>(args[ArgPreparse]);
+    if (c->lc_Preparse && std::strlen(c->lc_Preparse) <= 31) {
+        std::strcpy(c->lc_PreparseCopy, c->lc_Preparse);
+        for (char *p = c->lc_PreparseCopy; p[0] && p[1]; p++)
+            if (p[0] == 0x1b && p[1] == '-') p[1] = 0x1b;
+    }
+    return true;
 }
 
-void SetFormat(Object *list) {
-    KEL_ListData *d = Data(list);
-    FreeColumns(list);
-    d->ld_TitlePlaced = 0;
-    char buffer[kFormatBuffer] = "";
-    if (d->ld_Format) {
-        std::strncpy(buffer, d->ld_Format, kFormatBuffer - 1);
-        buffer[kFormatBuffer - 1] = 0;
-    }
-    LONG columns = 1;
-    for (const char *p = buffer; *p; p++) columns += *p == ',';
-    const ULONG size = ULONG(sizeof(KEL_ListColumns) + (columns - 1) * sizeof(KEL_ListColumn));
-    auto *set = static_cast<KEL_ListColumns *>(IExec->AllocVecPooled(d->ld_Store->ls_Pool, size));
-    if (!set) return;
-    set->lcs_Count = 0;
-    char *text = buffer;
-    for (LONG position = 0; position < columns; position++) {
-        char *comma = std::strchr(text, ',');
-        if (comma) *comma = 0;
-        if (ParseColumn(text, position, columns, d->ld_Title, &set->lcs_Column[set->lcs_Count])) set->lcs_Count++;
-        if (comma) text = comma + 1;
-    }
-    d->ld_Columns = set;
+KEL_ListColumn *ColumnNumbered(Object *list, LONG number) {
+    KEL_ListColumn *found = nullptr;
+    ForEachColumn(list, [&](KEL_ListColumn *c, Object *) {
+        if (!found && c->lc_Column == number) found = c;
+    });
+    return found;
 }
 
-ULONG ColinfoUpdate(Object *list, LONG index) {
+bool CallDisplay(Object *list, LONG index) {
     KEL_ListData *d = Data(list);
     KEL_ListStore *s = d->ld_Store;
     FillDisplayRecord(d, index);
     if (index >= 0 && index < s->ls_Count) {
-        if (const ULONG entry = EntryAt(s, index))
-            IUtility->CallHookPkt(d->ld_DisplayHook, d->ld_Texts, reinterpret_cast<APTR>(entry));
-    } else if (index == -1) {
-        IUtility->CallHookPkt(d->ld_DisplayHook, d->ld_Texts, nullptr);
+        const ULONG entry = EntryAt(s, index);
+        if (!entry) return false;
+        IUtility->CallHookPkt(d->ld_DisplayHook, d->ld_Texts, reinterpret_cast<APTR>(entry));
+        return true;
     }
+    if (index != -1) return false;
+    IUtility->CallHookPkt(d->ld_DisplayHook, d->ld_Texts, nullptr);
+    return true;
+}
+
+ULONG ColinfoUpdate(Object *list, LONG index) {
+    KEL_ListData *d = Data(list);
+    if (!CallDisplay(list, index)) return d->ld_TitlePlaced & 0xffff;
     KEL_AreaData *a = KEL_AREADATA(list);
     const LONG inner = EntryAreaInnerWidth(list);
-    for (LONG k = 0; d->ld_Columns && k < d->ld_Columns->lcs_Count; k++) {
-        KEL_ListColumn *c = &d->ld_Columns->lcs_Column[k];
+    ForEachColumn(list, [&](KEL_ListColumn *c, Object *) {
         APTR slot = d->ld_Texts[c->lc_Column];
-        if (!slot) continue;
+        if (!slot) return;
         LONG width, height;
         if (c->lc_IsObject) {
             const KEL_MinMax &mm = KEL_AREADATA(static_cast<Object *>(slot))->mad_MinMax;
             width = mm.DefWidth;
             height = mm.DefHeight;
         } else {
-            if (!a->mad_RenderInfo) continue;
+            if (!a->mad_RenderInfo) return;
             const ULONG dim = KELP_TextDimA(a->mad_RenderInfo, a->mad_Font, static_cast<CONST_STRPTR>(slot), -1,
                                             c->lc_Preparse, nullptr);
             width = LONG(dim & 0xffff);
@@ -145,7 +126,7 @@ ULONG ColinfoUpdate(Object *list, LONG index) {
         } else {
             StoreLimit(d, &c->lc_MaxPixels, inner * c->lc_MaxPercent / 100);
         }
-    }
+    });
     return d->ld_TitlePlaced & 0xffff;
 }
 
@@ -153,13 +134,12 @@ void ColinfoUpdateAll(Object *list) {
     KEL_ListData *d = Data(list);
     const bool noContentHeight = d->ld_ContentHeight == 0;
     bool measured = false;
-    for (LONG k = 0; d->ld_Columns && k < d->ld_Columns->lcs_Count; k++) {
-        KEL_ListColumn *c = &d->ld_Columns->lcs_Column[k];
+    ForEachColumn(list, [&](KEL_ListColumn *c, Object *) {
         c->lc_MinPixels = c->lc_MaxPixels = 0;
         measured |= c->lc_MinPercent < 0 || c->lc_MaxPercent < 0;
-    }
+    });
     if (noContentHeight && !measured) {
-        for (LONG k = 0; d->ld_Columns && k < d->ld_Columns->lcs_Count; k++) PercentLimits(list, &d->ld_Columns->lcs_Column[k]);
+        ForEachColumn(list, [&](KEL_ListColumn *c, Object *) { PercentLimits(list, c); });
         d->ld_TitlePlaced = 0;
         return;
     }

@@ -66,7 +66,7 @@ void ShowInserted(Object *obj, LONG index) {
                 d->ld_InsertScroll = 1;
                 UpdateLine(obj, index);
             } else {
-                KEL_Redraw(d->ld_EntryArea ? d->ld_EntryArea : obj, KELADF_DRAWCOMPLETE);
+                KEL_Redraw(d->ld_EntryArea ? d->ld_EntryArea : obj, KELADF_DRAWUPDATE);
             }
         }
     }

@@ -50,7 +50,8 @@ struct KEL_ListDisplayRecord {
     LONG dr_Index;            // -1 for the title row
 };
 
-// One parsed column of the format text.
+// One parsed column of the format text: the instance data of the column's title button,
+// whose user-data word points at it.
 struct KEL_ListColumn {
     struct RDArgs *lc_Args;    // the parse result; lc_Preparse points into it
     LONG lc_Column;            // slot of the column-text array
@@ -72,13 +73,6 @@ struct KEL_ListColumn {
     LONG lc_Width;
     LONG lc_InnerLeft, lc_InnerWidth, lc_InnerRight;
     char lc_PreparseCopy[32];
-};
-
-// The columns a format text describes, in format order. The title row will own them
-// (one title button per column) once it is there; until then the List keeps them.
-struct KEL_ListColumns {
-    LONG lcs_Count;
-    struct KEL_ListColumn lcs_Column[1]; // lcs_Count records
 };
 
 // The instance data of List.kel, fields in the order every List method relies on.
@@ -123,7 +117,7 @@ struct KEL_ListData {
     UWORD ld_DropMarkBox;
     UWORD ld_Shown;
     UWORD ld_SelectionIterating;
-    KELP_Class *ld_EditorClass;
+    struct KEL_CustomClass *ld_EditorClass;
     Object *ld_Editor;
     Object *ld_TitleGroup;
     ULONG ld_TitlePlaced;       // cleared by every change of a column's width limits
@@ -142,10 +136,26 @@ struct KEL_ListData {
     LONG ld_Input, ld_RightButton;
     LONG ld_Tracking;
     struct KEL_EventHandlerNode ld_EventHandler;
-    struct KEL_ListColumns *ld_Columns; // the parsed format (see KEL_ListColumns)
+    LONG ld_ButtonHeld;         // a select press on an entry is held
+    LONG ld_DragState;          // selection operation applied while dragging over entries
 };
 
+// The hit-test record KELM_List_TestPos fills.
+struct KEL_ListTestPos {
+    LONG tp_Entry;   // -1 none
+    WORD tp_Column;  // position in the title row, -1 none
+    UWORD tp_Flags;  // KELLTPF_*
+    WORD tp_XOffset; // inside the column, -1 none
+    WORD tp_YOffset; // from the entry's middle, negative in its upper half
+};
+#define KELLTPF_ABOVE 0x0001
+#define KELLTPF_BELOW 0x0002
+#define KELLTPF_LEFT 0x0004
+#define KELLTPF_RIGHT 0x0008
+#define KELLTPF_SUBCLASS 0x8000
+
 TAVRO_LAYOUT(KEL_ListDisplayRecord, 36);
+TAVRO_LAYOUT(KEL_ListTestPos, 12);
 // Display hooks reach the record from the text array they are given: it lies right before.
 static_assert(__builtin_offsetof(KEL_ListData, ld_Texts) ==
               __builtin_offsetof(KEL_ListData, ld_Display) + sizeof(KEL_ListDisplayRecord));
