@@ -99,6 +99,7 @@ int reg_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_dri
     const UBYTE *packet = fit_packet(unit, length, cdb, padded, fn);
     if (!packet) return -1;
     ULONG p = unit->packet_size ? unit->packet_size : 12;
+    CommandLock lock(false);
     set_deadline(port, ide_g.ata_timeout);
     if (wait_not_busy(unit)) return -1;
     write_taskfile(port);
@@ -188,6 +189,7 @@ int dma_pci_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to
         fail(port, 61);
         return -1;
     }
+    CommandLock lock(true);
     bm_stop_and_clear(port);
     ULONG entries = 0;
     if (!build_prd(port, data, data_length, &entries)) {

@@ -33,7 +33,7 @@ TEST_F(MemoryTaskFile, BlocksMoveThroughRegistersFourBytesApart) {
     AtaDisk &drive = *disk;
     sata_->Attach(std::move(disk));
     // One ATA drive, polled: no probe and no interrupt server for this part.
-    Settings("memtaskfile_conf=1000\nmemtaskfile_irq=0000\n");
+    Settings("memtaskfile_conf=1\nmemtaskfile_irq=0\n");
     IOStdReq *io = Opened(0);
     ide_unit *unit = UnitOf(io);
     ASSERT_NE(unit, nullptr);
