@@ -132,6 +132,8 @@ TEST_F(Sii3512Test, TwoCharacterSettingsForceEachPortOfAChip) {
     EXPECT_EQ(UnitOf(cd)->xfer_mode, 0x45);
     EXPECT_EQ(card.Config(SIISATA_CFG_MODE(0)), 0x3Cu) << "PIO 2: 0";
     EXPECT_EQ(card.Config(SIISATA_CFG_MODE(1)), 0x37u) << "UDMA 5: 3, bits 5-4 kept";
+    // Port 1's unit has an odd number, but its drive is the port's drive 0.
+    EXPECT_EQ(card.Channel(1).Bm().Status() & (BM_SR_DMA0 | BM_SR_DMA1), BM_SR_DMA0);
 }
 
 // Values of one and three characters are ignored: the chip is probed, the modes automatic.
