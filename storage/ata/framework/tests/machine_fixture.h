@@ -2,6 +2,7 @@
 // description lines (as a user's machine does), and a FAT image made by Debian's tools
 // goes through BlockCopy from the shell to a unit and back, checked on the host.
 #include "driver_fixture.h"
+#include <ata/ata_regs.h>
 #include <machine/machine_description.h>
 #include <proto/dos.h>
 #include <tavro/host.h>
@@ -59,5 +60,37 @@ protected:
     Library *dos_ = nullptr;
     std::string root_, said_;
 };
+
+// Reads on two ports at once: where in the log of the card `model` port 0's command and
+// control blocks (BARs 0 and 1) were last reached (an interrupt server may read both
+// ports' bus masters whatever runs), and where port 1's command register (BAR 2) was
+// first written.
+struct Overlap {
+    long port0Last = -1, port1Command = -1;
+};
+
+inline Overlap SideBySide(const std::string &model, IOStdReq *port0, IOStdReq *port1, UBYTE *a, UBYTE *b, ULONG bytes) {
+    TakeLog();
+    for (auto [io, buf] : {std::pair{port0, a}, std::pair{port1, b}}) {
+        io->io_Command = CMD_READ;
+        io->io_Data = buf;
+        io->io_Length = bytes;
+        io->io_Offset = 0;
+        io->io_Flags = 0;
+        IExec->SendIO(reinterpret_cast<IORequest *>(io));
+    }
+    EXPECT_EQ(IExec->WaitIO(reinterpret_cast<IORequest *>(port0)), 0);
+    EXPECT_EQ(IExec->WaitIO(reinterpret_cast<IORequest *>(port1)), 0);
+    std::vector<LogEntry> log = TakeLog();
+    Overlap o;
+    for (size_t i = 0; i < log.size(); i++) {
+        const LogEntry &e = log[i];
+        if (e.model != model || (e.kind != LogEntry::Kind::Read && e.kind != LogEntry::Kind::Write)) continue;
+        if (e.window == 0 || e.window == 1) o.port0Last = long(i);
+        if (o.port1Command < 0 && e.kind == LogEntry::Kind::Write && e.window == 2 && e.offset == ATA_REG_COMMAND)
+            o.port1Command = long(i);
+    }
+    return o;
+}
 
 } // namespace ata_test

@@ -109,37 +109,6 @@ TEST_F(Sii3114Test, TheProbeResetsASecondTimeWithDevice1Selected) {
         << testing::PrintToString(seen);
 }
 
-// Where in the model's log port 0's command and control blocks were last reached (the
-// interrupt server reads both ports' bus masters whatever runs), and where port 1's
-// command register was first written.
-struct Overlap {
-    long port0Last = -1, port1Command = -1;
-};
-
-Overlap SideBySide(IOStdReq *port0, IOStdReq *port1, UBYTE *a, UBYTE *b, ULONG bytes) {
-    TakeLog();
-    for (auto [io, buf] : {std::pair{port0, a}, std::pair{port1, b}}) {
-        io->io_Command = CMD_READ;
-        io->io_Data = buf;
-        io->io_Length = bytes;
-        io->io_Offset = 0;
-        io->io_Flags = 0;
-        IExec->SendIO(reinterpret_cast<IORequest *>(io));
-    }
-    EXPECT_EQ(IExec->WaitIO(reinterpret_cast<IORequest *>(port0)), 0);
-    EXPECT_EQ(IExec->WaitIO(reinterpret_cast<IORequest *>(port1)), 0);
-    std::vector<LogEntry> log = TakeLog();
-    Overlap o;
-    for (size_t i = 0; i < log.size(); i++) {
-        const LogEntry &e = log[i];
-        if (e.model != "sii3114" || (e.kind != LogEntry::Kind::Read && e.kind != LogEntry::Kind::Write)) continue;
-        if (e.window == 0 || e.window == 1) o.port0Last = long(i);
-        if (o.port1Command < 0 && e.kind == LogEntry::Kind::Write && e.window == 2 && e.offset == ATA_REG_COMMAND)
-            o.port1Command = long(i);
-    }
-    return o;
-}
-
 // port_sem per command: a PIO command on port 0 keeps port 1's DMA command from starting
 // until it ends; two DMA commands on the two ports run at the same time.
 TEST_F(Sii3114Test, APioCommandHoldsBackTheOtherPortsDmaAndTwoDmaCommandsOverlap) {
@@ -153,12 +122,12 @@ TEST_F(Sii3114Test, APioCommandHoldsBackTheOtherPortsDmaAndTwoDmaCommandsOverlap
     const ULONG bytes = 64 * 512;
     UBYTE *a = Aligned(bytes), *b = Aligned(bytes);
 
-    Overlap pio = SideBySide(port0, port1, a, b, bytes);
+    Overlap pio = SideBySide("sii3114", port0, port1, a, b, bytes);
     ASSERT_GE(pio.port1Command, 0);
     EXPECT_GT(pio.port1Command, pio.port0Last) << "port 1's READ DMA after port 0's last PIO access";
 
     ASSERT_EQ(Custom(port0, CMDIDE_SETXFERMODE, 0x45), 0);
-    Overlap dma = SideBySide(port0, port1, a, b, bytes);
+    Overlap dma = SideBySide("sii3114", port0, port1, a, b, bytes);
     ASSERT_GE(dma.port1Command, 0);
     EXPECT_LT(dma.port1Command, dma.port0Last) << "port 1's READ DMA while port 0's runs";
     for (ULONG n : {0u, 63u}) {

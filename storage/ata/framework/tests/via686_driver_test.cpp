@@ -212,4 +212,45 @@ TEST_F(ViaTest, ABusMasterErrorEndsTheTransferWithCode78) {
     IExec->FreeVec(buf);
 }
 
+// No port_sem: a PIO read on each channel at once, the second channel's command sent
+// while the first channel's runs.
+TEST_F(ViaTest, TheTwoChannelsRunTheirCommandsSideBySide) {
+    Card(false, {{0, 0}, {1, 0}}); // peg2: the channels in BARs 0-3 of the function
+    device_ = "peg2ata.device";
+    Settings("peg2ata_xfer=dxdx\n");
+    IOStdReq *port0 = Opened(0), *port1 = Opened(2);
+    ASSERT_EQ(UnitOf(port0)->xfer_mode, 0x0B);
+    ASSERT_EQ(UnitOf(port1)->xfer_mode, 0x0B);
+    const ULONG bytes = 64 * 512;
+    UBYTE *a = Aligned(bytes), *b = Aligned(bytes);
+    Overlap o = SideBySide("via686", port0, port1, a, b, bytes);
+    ASSERT_GE(o.port1Command, 0);
+    EXPECT_LT(o.port1Command, o.port0Last);
+    EXPECT_EQ(ULONG(a[63 * 512]) << 8 | a[63 * 512 + 1], 63u);
+    EXPECT_EQ(ULONG(b[63 * 512]) << 8 | b[63 * 512 + 1], 63u);
+    IExec->FreeVec(a);
+    IExec->FreeVec(b);
+}
+
+// The drive interrupts for a command the driver did not send: the channel's server only
+// counts it as spurious, and claims it.
+TEST_F(ViaTest, AnInterruptNobodyExpectsIsCountedAsSpurious) {
+    Card(true, {{0, 0}});
+    device_ = "via686ata.device";
+    IOStdReq *io = Opened(0);
+    ide_port *port = UnitOf(io)->port;
+    ULONG spurious = port->irq_spurious;
+    unsigned long unclaimed = tavro::UnclaimedInterrupts(VIA_IRQ(0));
+    pci_->OutByte(VIA_LEGACY_ALT(0), 0);
+    pci_->OutByte(VIA_LEGACY_CMD(0) + ATA_REG_DEVICE, 0);
+    pci_->OutByte(VIA_LEGACY_CMD(0) + ATA_REG_COMMAND, 0xE5); // CHECK POWER MODE
+    for (int i = 0; i < 1000 && port->irq_spurious == spurious; i++) IExec->Reschedule();
+    EXPECT_EQ(port->irq_spurious, spurious + 1);
+    EXPECT_EQ(tavro::UnclaimedInterrupts(VIA_IRQ(0)), unclaimed);
+    pci_->InByte(VIA_LEGACY_CMD(0) + ATA_REG_STATUS);
+    UBYTE *buf = Aligned(512);
+    EXPECT_EQ(Do(io, CMD_READ, buf, 512, 0), 0);
+    IExec->FreeVec(buf);
+}
+
 } // namespace
