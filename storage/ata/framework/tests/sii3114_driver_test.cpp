@@ -55,6 +55,17 @@ TEST_F(Sii3114Test, AFatImageGoesToTheDriveOfEachLegacyPortByDmaAndPorts2And3Sta
     }
 }
 
+// A description line for a port past the fourth, or for a second drive on a port, is refused.
+TEST_F(Sii3114Test, AMachineDescriptionTakesOneDiskOnEachOfFourPorts) {
+    ASSERT_EQ(Host("truncate -s 1048576 " + root_ + "/disks/a.img"), "");
+    std::ofstream(root_ + "/Machine.cards") << "card sii3114 6\ndisk 3 0 disks/a.img\ndisk 4 0 disks/a.img\n"
+                                               "disk 1 1 disks/a.img\n";
+    MachineReport report = LoadMachineDescription(root_ + "/Machine.cards");
+    const std::string file = root_ + "/Machine.cards:";
+    EXPECT_EQ(report.errors, (std::vector<std::string>{file + "3: disk needs a channel from 0 to 3 and a position 0",
+                                                       file + "4: disk needs a channel from 0 to 3 and a position 0"}));
+}
+
 // Register 0x80 holds drive 0's code in bits 1-0 and drive 1's (absent: 2) in bits 5-4;
 // its other bits stay as the firmware left them.
 TEST_F(Sii3114Test, APortsModeRegisterHoldsTheCodesOfBothDrivePositions) {

@@ -58,6 +58,18 @@ protected:
             IExec->FreeVec(buf);
         }
     }
+    // Lets virtual time run while this task waits.
+    void Sleep(ULONG micros) {
+        auto *req = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port_, sizeof(TimeRequest)));
+        ASSERT_NE(req, nullptr);
+        ASSERT_EQ(IExec->OpenDevice(TIMERNAME, UNIT_MICROHZ, &req->Request, 0), 0);
+        req->Request.io_Command = TR_ADDREQUEST;
+        req->Time.Seconds = micros / 1000000;
+        req->Time.Microseconds = micros % 1000000;
+        IExec->DoIO(&req->Request);
+        IExec->CloseDevice(&req->Request);
+        IExec->DeleteIORequest(&req->Request);
+    }
     std::unique_ptr<Via686Card> card_;
 };
 
@@ -243,8 +255,8 @@ TEST_F(ViaTest, AnInterruptNobodyExpectsIsCountedAsSpurious) {
     unsigned long unclaimed = tavro::UnclaimedInterrupts(VIA_IRQ(0));
     pci_->OutByte(VIA_LEGACY_ALT(0), 0);
     pci_->OutByte(VIA_LEGACY_CMD(0) + ATA_REG_DEVICE, 0);
-    pci_->OutByte(VIA_LEGACY_CMD(0) + ATA_REG_COMMAND, 0xE5); // CHECK POWER MODE
-    for (int i = 0; i < 1000 && port->irq_spurious == spurious; i++) IExec->Reschedule();
+    pci_->OutByte(VIA_LEGACY_CMD(0) + ATA_REG_COMMAND, 0xE1); // IDLE IMMEDIATE
+    Sleep(10000); // the drive's command takes virtual time
     EXPECT_EQ(port->irq_spurious, spurious + 1);
     EXPECT_EQ(tavro::UnclaimedInterrupts(VIA_IRQ(0)), unclaimed);
     pci_->InByte(VIA_LEGACY_CMD(0) + ATA_REG_STATUS);
