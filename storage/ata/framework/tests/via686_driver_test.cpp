@@ -165,6 +165,34 @@ TEST_F(ViaTest, EachModeSetsTheDrivesTimingFields) {
     EXPECT_EQ(card.Config(VIA_CFG_DATA_TIMING(0)), 0x55u);
 }
 
+// A drive slower than the table: its PIO cycle times (IDENTIFY words 67 up to PIO 2, 68
+// above) stretch active and recovery to the cycle, half the shortfall each; a UDMA mode
+// keeps PIO 4's stretched counts.
+TEST_F(ViaTest, ASlowDrivesCycleTimesStretchTheCounts) {
+    Via686Card &card = Card(true, {});
+    DriveDescription d;
+    d.sectors = 0x4000;
+    d.minPioCycle = 600;
+    d.minPioCycleIordy = 600;
+    ASSERT_TRUE(card.Attach(0, 0, std::make_unique<AtaDisk>(d)));
+    device_ = "via686ata.device";
+    IOStdReq *io = Opened(0);
+    struct Case {
+        UBYTE mode;
+        ULONG command, data;
+    } cases[] = {
+        {0x0A, 0xD5, 0x99}, // PIO 2: 10+2 and 4+3 clocks to 20 (600 ns): 14+6, 10+10
+        {0x0C, 0xA8, 0xA8}, // PIO 4: 3+1 to 20: 11+9
+        {0x42, 0xA8, 0xA8}, // UDMA 2
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        ASSERT_EQ(Custom(io, CMDIDE_SETXFERMODE, c.mode), 0);
+        EXPECT_EQ(card.Config(VIA_CFG_CMD_TIMING(0)), c.command);
+        EXPECT_EQ(card.Config(VIA_CFG_DATA_TIMING(0)), c.data);
+    }
+}
+
 // The best UDMA mode a unit records is UDMA 5, even on a drive that does UDMA 6.
 TEST_F(ViaTest, UdmaSixIsTrimmedToFive) {
     Via686Card &card = Card(true, {});
