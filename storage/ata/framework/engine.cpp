@@ -8,14 +8,21 @@
 
 // The platform has no memory window onto PCI I/O space, so a task file on ports is always
 // reached through the "pci" interface; bridge_found is kept for what it tells about the
-// machine. A task file in memory (a controller on the processor) is ordered by a full
-// barrier before each read and after each write.
+// machine. A task file in memory (a controller on the processor, or a PCI chip's
+// memory-mapped registers) is ordered by a full barrier before each read and after each
+// write. The bus-master block is I/O space wherever the task file is.
 namespace {
 
 bool taskfile_in_memory() { return ide_ops.taskfile.access == IDE_TASKFILE_MEMORY; }
-APTR taskfile_address(ULONG reg) { return reinterpret_cast<APTR>(ide_ops.taskfile.memory_base + (reg & 0xFFFF)); }
+APTR taskfile_address(ULONG reg) {
+    ULONG base = ide_ops.taskfile.memory_base;
+    return reinterpret_cast<APTR>(uintptr_t(base ? base + (reg & 0xFFFF) : reg));
+}
 
 } // namespace
+
+UBYTE bm_in8(struct ide_port *port, ULONG reg) { return ide_g.pci->InByte(port->bmcr_base + reg); }
+void bm_out8(struct ide_port *port, ULONG reg, UBYTE value) { ide_g.pci->OutByte(port->bmcr_base + reg, value); }
 
 UBYTE ide_in8(ULONG port) {
     if (taskfile_in_memory()) return HwRead8(taskfile_address(port), HWB_SYNC);
@@ -79,10 +86,10 @@ CommandLock::~CommandLock() {
 }
 
 void bm_stop_and_clear(struct ide_port *port) {
-    ide_out8(port->bmcr_base + BM_COMMAND, 0);
-    UBYTE keep = UBYTE((ide_in8(port->bmcr_base + BM_STATUS) & (BM_SR_DMA0 | BM_SR_DMA1)) | BM_SR_ERROR | BM_SR_INTERRUPT);
-    for (int i = 0; i < 1000 && (ide_in8(port->bmcr_base + BM_STATUS) & (BM_SR_ERROR | BM_SR_INTERRUPT)); i++)
-        ide_out8(port->bmcr_base + BM_STATUS, keep);
+    bm_out8(port, BM_COMMAND, 0);
+    UBYTE keep = UBYTE((bm_in8(port, BM_STATUS) & (BM_SR_DMA0 | BM_SR_DMA1)) | BM_SR_ERROR | BM_SR_INTERRUPT);
+    for (int i = 0; i < 1000 && (bm_in8(port, BM_STATUS) & (BM_SR_ERROR | BM_SR_INTERRUPT)); i++)
+        bm_out8(port, BM_STATUS, keep);
 }
 
 // Waiting for the drive between PIO blocks: by interrupt, or by the status.
@@ -319,8 +326,8 @@ static void bm_dma_capable(struct ide_unit *unit, bool on) {
     struct ide_port *port = unit->port;
     UBYTE bit = (unit->dev_bits & ATA_DEV_DEV) ? BM_SR_DMA1 : BM_SR_DMA0; // by drive position
     // Writing the interrupt and error bits back as read would clear them; keep them 0.
-    UBYTE st = ide_in8(port->bmcr_base + BM_STATUS) & UBYTE(~(BM_SR_ERROR | BM_SR_INTERRUPT));
-    ide_out8(port->bmcr_base + BM_STATUS, on ? UBYTE(st | bit) : UBYTE(st & ~bit));
+    UBYTE st = bm_in8(port, BM_STATUS) & UBYTE(~(BM_SR_ERROR | BM_SR_INTERRUPT));
+    bm_out8(port, BM_STATUS, on ? UBYTE(st | bit) : UBYTE(st & ~bit));
 }
 void bm_clear_dma_capable(struct ide_unit *unit) { bm_dma_capable(unit, false); }
 void bm_set_dma_capable(struct ide_unit *unit) { bm_dma_capable(unit, true); }
@@ -345,14 +352,14 @@ int exec_pci_ata_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors) {
     }
     IExec->CacheClearE(port->prd, (entries + 1) * sizeof(struct ide_prd), CACRF_ClearD);
     port->bm_command = write ? 0 : BM_CMD_TO_MEMORY;
-    ide_out8(port->bmcr_base + BM_COMMAND, port->bm_command);
+    bm_out8(port, BM_COMMAND, port->bm_command);
     set_deadline(port, ide_g.ata_timeout);
     if (wait_not_busy(unit)) return -1;
     write_taskfile(port);
     irq_expect_clear(port);
     if (port->irq_on) irq_expect_set(port);
     ide_out8(port->reg_status, port->cmd.command);
-    ide_out8(port->bmcr_base + BM_COMMAND, UBYTE(port->bm_command | BM_CMD_START));
+    bm_out8(port, BM_COMMAND, UBYTE(port->bm_command | BM_CMD_START));
     if (port->irq_on) {
         UBYTE r = irq_wait(port, ide_g.ata_timeout);
         if (r) {

@@ -15,7 +15,8 @@ struct NonvolatileIFace;
 // How the framework reaches a port's task file.
 enum ide_taskfile_access {
     IDE_TASKFILE_PORTS = 0,  // I/O ports at the addresses the chip part's initport sets
-    IDE_TASKFILE_MEMORY = 1, // memory: register at memory_base + the low 16 bits of its address
+    IDE_TASKFILE_MEMORY = 1, // memory: register at memory_base + the low 16 bits of its address,
+                             // or (memory_base 0) at its address, as initport placed it
     IDE_TASKFILE_NONE = 2,   // a SCSI host adapter: no task file, no drive positions
 };
 
@@ -236,6 +237,10 @@ UBYTE irq_wait(struct ide_port *port, ULONG seconds);
 // ATA command engine
 UBYTE ide_in8(ULONG port);
 void ide_out8(ULONG port, UBYTE value);
+// A bus-master register (BM_COMMAND, BM_STATUS) of the port: I/O space, also where the
+// task file is memory.
+UBYTE bm_in8(struct ide_port *port, ULONG reg);
+void bm_out8(struct ide_port *port, ULONG reg, UBYTE value);
 void write_taskfile(struct ide_port *port);
 void pio_read_words(struct ide_port *port, UBYTE *buffer, ULONG words);
 void pio_write_words(struct ide_port *port, const UBYTE *buffer, ULONG words);

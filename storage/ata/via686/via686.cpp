@@ -195,7 +195,7 @@ ULONG via_install_handler(struct ide_port *port) {
 // The end of the transfer as the bus master's status shows it, with interrupts on or off.
 void wait_dma_end(struct ide_port *port) {
     for (;;) {
-        UBYTE st = ide_in8(port->bmcr_base + BM_STATUS);
+        UBYTE st = bm_in8(port, BM_STATUS);
         if (st & BM_SR_ERROR) {
             port->cmd.error_code = 78;
             break;
@@ -207,7 +207,7 @@ void wait_dma_end(struct ide_port *port) {
             break;
         }
     }
-    ide_out8(port->bmcr_base + BM_COMMAND, 0);
+    bm_out8(port, BM_COMMAND, 0);
 }
 
 int via_set_xfermode(struct ide_unit *unit, UBYTE mode) {
