@@ -25,6 +25,9 @@ void resolve_chip_ops(void) {
     or_default(o.read_settings, ide_read_unit_settings);
     or_default(o.initchip, no_initchip);
     or_default(o.find_units, ide_find_units);
+    or_default(o.probe_reset, ide_probe_reset);
+    or_default(o.wait_dma_end, wait_dma_end_signal);
+    if (o.max_udma == 0) o.max_udma = IDE_XFER_UDMA(6);
     or_default(o.install_handler, int_install_handler);
     or_default(o.drive_properties, ata_read_drive_properties);
     or_default(o.mode_select, mode_select);

@@ -8,14 +8,21 @@
 
 // The platform has no memory window onto PCI I/O space, so a task file on ports is always
 // reached through the "pci" interface; bridge_found is kept for what it tells about the
-// machine. A task file in memory (a controller on the processor) is ordered by a full
-// barrier before each read and after each write.
+// machine. A task file in memory (a controller on the processor, or a PCI chip's
+// memory-mapped registers) is ordered by a full barrier before each read and after each
+// write. The bus-master block is I/O space wherever the task file is.
 namespace {
 
 bool taskfile_in_memory() { return ide_ops.taskfile.access == IDE_TASKFILE_MEMORY; }
-APTR taskfile_address(ULONG reg) { return reinterpret_cast<APTR>(ide_ops.taskfile.memory_base + (reg & 0xFFFF)); }
+APTR taskfile_address(ULONG reg) {
+    ULONG base = ide_ops.taskfile.memory_base;
+    return reinterpret_cast<APTR>(uintptr_t(base ? base + (reg & 0xFFFF) : reg));
+}
 
 } // namespace
+
+UBYTE bm_in8(struct ide_port *port, ULONG reg) { return ide_g.pci->InByte(port->bmcr_base + reg); }
+void bm_out8(struct ide_port *port, ULONG reg, UBYTE value) { ide_g.pci->OutByte(port->bmcr_base + reg, value); }
 
 UBYTE ide_in8(ULONG port) {
     if (taskfile_in_memory()) return HwRead8(taskfile_address(port), HWB_SYNC);
@@ -68,11 +75,21 @@ void count_rule(struct ide_port *port) {
 
 int past_deadline(struct ide_port *port) { return engine_now() > port->deadline; }
 
+CommandLock::CommandLock(bool shared) : held_(ide_ops.command_lock == IDE_LOCK_PER_COMMAND) {
+    if (!held_) return;
+    if (shared) IExec->ObtainSemaphoreShared(&ide_g.port_sem);
+    else IExec->ObtainSemaphore(&ide_g.port_sem);
+}
+
+CommandLock::~CommandLock() {
+    if (held_) IExec->ReleaseSemaphore(&ide_g.port_sem);
+}
+
 void bm_stop_and_clear(struct ide_port *port) {
-    ide_out8(port->bmcr_base + BM_COMMAND, 0);
-    UBYTE keep = UBYTE((ide_in8(port->bmcr_base + BM_STATUS) & (BM_SR_DMA0 | BM_SR_DMA1)) | BM_SR_ERROR | BM_SR_INTERRUPT);
-    for (int i = 0; i < 1000 && (ide_in8(port->bmcr_base + BM_STATUS) & (BM_SR_ERROR | BM_SR_INTERRUPT)); i++)
-        ide_out8(port->bmcr_base + BM_STATUS, keep);
+    bm_out8(port, BM_COMMAND, 0);
+    UBYTE keep = UBYTE((bm_in8(port, BM_STATUS) & (BM_SR_DMA0 | BM_SR_DMA1)) | BM_SR_ERROR | BM_SR_INTERRUPT);
+    for (int i = 0; i < 1000 && (bm_in8(port, BM_STATUS) & (BM_SR_ERROR | BM_SR_INTERRUPT)); i++)
+        bm_out8(port, BM_STATUS, keep);
 }
 
 // Waiting for the drive between PIO blocks: by interrupt, or by the status.
@@ -280,7 +297,8 @@ void write_taskfile(struct ide_port *port) {
 
 int wait_not_busy(struct ide_unit *unit) {
     struct ide_port *port = unit->port;
-    ide_out8(port->reg_device, unit->dev_bits);
+    // A port of one drive has nothing to select.
+    if (ide_units_per_port() > 1) ide_out8(port->reg_device, unit->dev_bits);
     if (unit->type == TYPE_NONE || unit->type == TYPE_UNKN) return 0;
     for (;;) {
         UBYTE st = ide_in8(port->reg_status);
@@ -306,10 +324,10 @@ int is_dma_command(struct ide_port *port) {
 
 static void bm_dma_capable(struct ide_unit *unit, bool on) {
     struct ide_port *port = unit->port;
-    UBYTE bit = (unit->unit_num & 1) ? BM_SR_DMA1 : BM_SR_DMA0;
+    UBYTE bit = (unit->dev_bits & ATA_DEV_DEV) ? BM_SR_DMA1 : BM_SR_DMA0; // by drive position
     // Writing the interrupt and error bits back as read would clear them; keep them 0.
-    UBYTE st = ide_in8(port->bmcr_base + BM_STATUS) & UBYTE(~(BM_SR_ERROR | BM_SR_INTERRUPT));
-    ide_out8(port->bmcr_base + BM_STATUS, on ? UBYTE(st | bit) : UBYTE(st & ~bit));
+    UBYTE st = bm_in8(port, BM_STATUS) & UBYTE(~(BM_SR_ERROR | BM_SR_INTERRUPT));
+    bm_out8(port, BM_STATUS, on ? UBYTE(st | bit) : UBYTE(st & ~bit));
 }
 void bm_clear_dma_capable(struct ide_unit *unit) { bm_dma_capable(unit, false); }
 void bm_set_dma_capable(struct ide_unit *unit) { bm_dma_capable(unit, true); }
@@ -324,6 +342,7 @@ int exec_pci_ata_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors) {
         fail(port, 61);
         return -1;
     }
+    CommandLock lock(true);
     bool write = port->cmd.command == ATA_CMD_WRITE_DMA || port->cmd.command == ATA_CMD_WRITE_DMA_EXT;
     bm_stop_and_clear(port);
     ULONG entries = 0;
@@ -333,14 +352,14 @@ int exec_pci_ata_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors) {
     }
     IExec->CacheClearE(port->prd, (entries + 1) * sizeof(struct ide_prd), CACRF_ClearD);
     port->bm_command = write ? 0 : BM_CMD_TO_MEMORY;
-    ide_out8(port->bmcr_base + BM_COMMAND, port->bm_command);
+    bm_out8(port, BM_COMMAND, port->bm_command);
     set_deadline(port, ide_g.ata_timeout);
     if (wait_not_busy(unit)) return -1;
     write_taskfile(port);
     irq_expect_clear(port);
     if (port->irq_on) irq_expect_set(port);
     ide_out8(port->reg_status, port->cmd.command);
-    ide_out8(port->bmcr_base + BM_COMMAND, UBYTE(port->bm_command | BM_CMD_START));
+    bm_out8(port, BM_COMMAND, UBYTE(port->bm_command | BM_CMD_START));
     if (port->irq_on) {
         UBYTE r = irq_wait(port, ide_g.ata_timeout);
         if (r) {
@@ -355,13 +374,7 @@ int exec_pci_ata_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors) {
         port->cmd.transferred = 0;
         return -1;
     }
-    for (;;) {
-        if (IExec->SetSignal(0, SIGF_IRQ_DONE) & SIGF_IRQ_DONE) break;
-        if (past_deadline(port)) {
-            fail(port, 73, true);
-            break;
-        }
-    }
+    ide_ops.wait_dma_end(port);
     if (!port->cmd.error_code) {
         if (port->irq_expected) {
             if (wait_counted(port, 79)) ide_in8(port->reg_altstatus);
@@ -389,6 +402,17 @@ int exec_pci_ata_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors) {
     return 0;
 }
 
+// The interrupt server stops the bus master and signals the end of the transfer.
+void wait_dma_end_signal(struct ide_port *port) {
+    for (;;) {
+        if (IExec->SetSignal(0, SIGF_IRQ_DONE) & SIGF_IRQ_DONE) return;
+        if (past_deadline(port)) {
+            fail(port, 73, true);
+            return;
+        }
+    }
+}
+
 int dma_pci_lba28(struct ide_unit *unit, UBYTE command, ULONG features, ULONG count, ULONG lba, APTR buffer,
                   ULONG sectors) {
     fill_block(unit, command, features, count, 0, lba, sectors, 28, 0);
@@ -410,6 +434,7 @@ static bool multiple_command(UBYTE c) {
 
 int exec_pio_data_in_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors, ULONG multiple) {
     static const char fn[] = "exec_pio_data_in_cmd";
+    CommandLock lock(false);
     struct ide_port *port = unit->port;
     auto *to = static_cast<UBYTE *>(buffer);
     set_deadline(port, ide_g.ata_timeout);
@@ -437,6 +462,7 @@ int exec_pio_data_in_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors, ULON
 
 int exec_pio_data_out_cmd(struct ide_unit *unit, APTR buffer, ULONG sectors, ULONG multiple) {
     static const char fn[] = "exec_pio_data_out_cmd";
+    CommandLock lock(false);
     struct ide_port *port = unit->port;
     auto *from = static_cast<UBYTE *>(buffer);
     set_deadline(port, ide_g.ata_timeout);
@@ -492,6 +518,7 @@ int exec_pio_data_out_lba48(struct ide_unit *unit, UBYTE command, ULONG features
 
 int exec_non_data_cmd(struct ide_unit *unit) {
     static const char fn[] = "exec_non_data_cmd";
+    CommandLock lock(false);
     struct ide_port *port = unit->port;
     UBYTE command = port->cmd.command;
     set_deadline(port, ide_g.ata_timeout);
@@ -549,15 +576,25 @@ int exec_non_data_lba48(struct ide_unit *unit, UBYTE command, ULONG features, UL
 
 // ---- Probing
 
+// One soft reset of the port's drives.
+void ide_probe_reset(struct ide_port *port) {
+    ide_out8(port->reg_altstatus, ATA_DC_NIEN | ATA_DC_SRST);
+    ide_g.timer->MicroDelay(50000);
+    ide_out8(port->reg_altstatus, ATA_DC_NIEN);
+}
+
+// The drives of a port (one or two positions) by the test pattern and their signatures
+// after a soft reset.
 int reg_config(struct ide_port *port) {
     static const char fn[] = "reg_config";
-    struct ide_unit *u[2] = {port->units[0], port->units[1]};
-    for (int d = 0; d < 2; d++) {
+    const int n = ide_units_per_port() > 1 ? 2 : 1;
+    struct ide_unit *u[2] = {port->units[0], n > 1 ? port->units[1] : nullptr};
+    for (int d = 0; d < n; d++) {
         u[d]->type = TYPE_NONE;
         ide_verbose(fn, "assuming device %d is TYPE_NONE\n", d);
     }
     ide_out8(port->reg_altstatus, ATA_DC_NIEN);
-    for (int d = 0; d < 2; d++) {
+    for (int d = 0; d < n; d++) {
         ide_out8(port->reg_device, UBYTE(d ? ATA_DEV_DEV : 0));
         const UBYTE pattern[6] = {0x55, 0xAA, 0xAA, 0x55, 0x55, 0xAA};
         for (int i = 0; i < 6; i++) ide_out8(i % 2 ? port->reg_lba_low : port->reg_count, pattern[i]);
@@ -572,9 +609,7 @@ int reg_config(struct ide_port *port) {
     ide_out8(port->reg_device, 0);
     memset(&port->cmd, 0, sizeof port->cmd);
     set_deadline(port, ide_g.ata_timeout);
-    ide_out8(port->reg_altstatus, ATA_DC_NIEN | ATA_DC_SRST);
-    ide_g.timer->MicroDelay(50000);
-    ide_out8(port->reg_altstatus, ATA_DC_NIEN);
+    ide_ops.probe_reset(port);
     if (u[0]->type != TYPE_NONE) {
         while (ide_in8(port->reg_status) & ATA_SR_BSY) {
             if (past_deadline(port)) {
@@ -583,7 +618,7 @@ int reg_config(struct ide_port *port) {
             }
         }
     }
-    if (u[1]->type != TYPE_NONE) {
+    if (n > 1 && u[1]->type != TYPE_NONE) {
         ide_out8(port->reg_device, ATA_DEV_DEV);
         for (;;) {
             ide_in8(port->reg_count);
@@ -596,7 +631,7 @@ int reg_config(struct ide_port *port) {
         }
         if (!port->cmd.error_code && (ide_in8(port->reg_status) & ATA_SR_BSY)) fail(port, 3);
     }
-    for (int d = 0; d < 2; d++) {
+    for (int d = 0; d < n; d++) {
         ide_out8(port->reg_device, UBYTE(d ? ATA_DEV_DEV : 0));
         UBYTE sc = ide_in8(port->reg_count), sn = ide_in8(port->reg_lba_low);
         if (sn != 1) continue;
@@ -612,9 +647,9 @@ int reg_config(struct ide_port *port) {
             ide_verbose(fn, "device %d is unknown (sc %02X sn %02X cl %02X ch %02X st %02X\n", d, sc, sn, cl, ch, st);
         }
     }
-    if (u[1]->type != TYPE_NONE) ide_out8(port->reg_device, ATA_DEV_DEV);
+    if (n > 1 && u[1]->type != TYPE_NONE) ide_out8(port->reg_device, ATA_DEV_DEV);
     if (u[0]->type != TYPE_NONE) ide_out8(port->reg_device, 0);
     int count = 0;
-    for (int d = 0; d < 2; d++) count += u[d]->type == TYPE_ATA || u[d]->type == TYPE_ATAPI;
+    for (int d = 0; d < n; d++) count += u[d]->type == TYPE_ATA || u[d]->type == TYPE_ATAPI;
     return count;
 }

@@ -15,7 +15,8 @@ struct NonvolatileIFace;
 // How the framework reaches a port's task file.
 enum ide_taskfile_access {
     IDE_TASKFILE_PORTS = 0,  // I/O ports at the addresses the chip part's initport sets
-    IDE_TASKFILE_MEMORY = 1, // memory: register at memory_base + the low 16 bits of its address
+    IDE_TASKFILE_MEMORY = 1, // memory: register at memory_base + the low 16 bits of its address,
+                             // or (memory_base 0) at its address, as initport placed it
     IDE_TASKFILE_NONE = 2,   // a SCSI host adapter: no task file, no drive positions
 };
 
@@ -34,6 +35,13 @@ enum ide_dma_engine {
     IDE_DMA_NONE = 2,       // no DMA at all: every unit stays in PIO, no PRD table or bounce buffer
 };
 
+// Who serialises the drives' commands with port_sem.
+enum ide_command_lock {
+    IDE_LOCK_PORT_TASK = 0,   // each port task holds it while it serves a wake-up
+    IDE_LOCK_PER_COMMAND = 1, // each command routine: shared for bus-master DMA, exclusive otherwise
+    IDE_LOCK_NONE = 2,        // nobody: the ports run their commands side by side
+};
+
 static inline int ide_pio_only(void);
 
 // The operations of a chip part: geometry and register placement as data, then the
@@ -44,6 +52,8 @@ struct ide_chip_ops {
     struct ide_taskfile_placement taskfile;
     UBYTE dma_engine;          // ide_dma_engine
     UBYTE address_bits;        // block addresses a request may reach; 0: by unit (28, 48, ATAPI 32)
+    UBYTE command_lock;        // ide_command_lock
+    UBYTE max_udma;            // the best UDMA mode a unit records; 0: UDMA 6
 
     // Discovery and set-up, on the start-up task.
     BOOL (*find_chip)(ULONG index, struct PCIDevice **device); // ide_find_pci_chip
@@ -51,6 +61,7 @@ struct ide_chip_ops {
     void (*initchip)(struct ide_chip *chip);                   // nothing
     void (*initport)(struct ide_port *port);                   // required: the port's addresses
     int (*find_units)(struct ide_port *port);                  // ide_find_units: forced or probed
+    void (*probe_reset)(struct ide_port *port);                // ide_probe_reset: one soft reset
     // The port task's set-up.
     ULONG (*install_handler)(struct ide_port *port);           // int_install_handler
     int (*drive_properties)(struct ide_unit *unit);            // ata_read_drive_properties; 1: configured
@@ -59,6 +70,8 @@ struct ide_chip_ops {
     int (*set_xfermode)(struct ide_unit *unit, UBYTE mode);    // ide_set_xfermode: the shared rules
     void (*set_timing)(struct ide_unit *unit, UBYTE mode);     // nothing; the chip's timing for a mode taken
     int (*set_powermode)(struct ide_unit *unit, ULONG mode);   // ide_set_powermode
+    // The end of a bus-master ATA command's transfer; sets the engine's error code.
+    void (*wait_dma_end)(struct ide_port *port);               // wait_dma_end_signal: the handler's signal
     // Requests, on the port task.
     BYTE (*rw_blocks)(struct IOStdReq *io, int write, UQUAD first, ULONG count, ULONG block_size); // ide_rw_blocks
     int (*packet)(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_drive, ULONG data_length, APTR data,
@@ -92,6 +105,19 @@ void resolve_chip_ops(void);
 static inline int ide_pio_only(void) { return ide_driver.ops.dma_engine == IDE_DMA_NONE; }
 // A transfer-mode code of a DMA mode (any of bits 4-7).
 static inline int ide_dma_mode(UBYTE code) { return (code & 0xF0) != 0; }
+
+// port_sem held for one command by a chip part that locks per command (released when it
+// goes out of scope, on every path); nothing for the others.
+class CommandLock {
+public:
+    explicit CommandLock(bool shared);
+    ~CommandLock();
+    CommandLock(const CommandLock &) = delete;
+    CommandLock &operator=(const CommandLock &) = delete;
+
+private:
+    bool held_;
+};
 
 // Driver globals, one set per loaded driver.
 struct ide_globals {
@@ -150,6 +176,9 @@ void ide_print(const char *function, const char *format, ...) __attribute__((for
         if (ide_g.verbose) ide_print(function, __VA_ARGS__);                                                   \
     } while (0)
 
+// Native PCI ports: BARs 0-4 and the chip registers of BAR 5 (its base, low 8 bits clear)
+void ide_native_initport(struct ide_port *port);
+ULONG ide_bar5_base(struct ide_chip *chip);
 // Frame
 struct ide_unit *find_unit(struct ide_base *base, ULONG unit_num);
 // Start-up
@@ -208,6 +237,10 @@ UBYTE irq_wait(struct ide_port *port, ULONG seconds);
 // ATA command engine
 UBYTE ide_in8(ULONG port);
 void ide_out8(ULONG port, UBYTE value);
+// A bus-master register (BM_COMMAND, BM_STATUS) of the port: I/O space, also where the
+// task file is memory.
+UBYTE bm_in8(struct ide_port *port, ULONG reg);
+void bm_out8(struct ide_port *port, ULONG reg, UBYTE value);
 void write_taskfile(struct ide_port *port);
 void pio_read_words(struct ide_port *port, UBYTE *buffer, ULONG words);
 void pio_write_words(struct ide_port *port, const UBYTE *buffer, ULONG words);
@@ -243,5 +276,7 @@ int exec_non_data_cmd(struct ide_unit *unit);
 int exec_non_data_lba28(struct ide_unit *unit, UBYTE command, ULONG features, ULONG count, ULONG lba);
 int exec_non_data_lba48(struct ide_unit *unit, UBYTE command, ULONG features, ULONG count, ULONG lba_ext, ULONG lba);
 int reg_config(struct ide_port *port);
+void ide_probe_reset(struct ide_port *port);
+void wait_dma_end_signal(struct ide_port *port);
 
 #endif

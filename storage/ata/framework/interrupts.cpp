@@ -10,10 +10,10 @@ void irq_service_port(struct ide_port *port, UBYTE bm_status) {
     port->irq_count = port->irq_count + 1;
     bool dma = is_dma_command(port);
     if (dma) {
-        ide_out8(port->bmcr_base + BM_COMMAND, 0);
+        bm_out8(port, BM_COMMAND, 0);
         if (bm_status & BM_SR_ERROR) port->cmd.error_code = 78;
     }
-    ide_out8(port->bmcr_base + BM_STATUS, bm_status);
+    bm_out8(port, BM_STATUS, bm_status);
     UBYTE status = ide_in8(port->reg_status);
     if (status & ATA_SR_BSY) {
         if (dma) port->cmd.error_code = 80;
@@ -54,7 +54,7 @@ ULONG irq_handler(struct ExceptionContext *, struct ExecBase *, APTR data) {
         bool any = false;
         for (struct ide_port *port : chip->ports) {
             if (!port) continue;
-            UBYTE st = ide_in8(port->bmcr_base + BM_STATUS);
+            UBYTE st = bm_in8(port, BM_STATUS);
             if (!(st & BM_SR_INTERRUPT)) continue;
             any = true;
             irq_service_port(port, st);

@@ -99,6 +99,7 @@ int reg_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to_dri
     const UBYTE *packet = fit_packet(unit, length, cdb, padded, fn);
     if (!packet) return -1;
     ULONG p = unit->packet_size ? unit->packet_size : 12;
+    CommandLock lock(false);
     set_deadline(port, ide_g.ata_timeout);
     if (wait_not_busy(unit)) return -1;
     write_taskfile(port);
@@ -188,6 +189,7 @@ int dma_pci_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to
         fail(port, 61);
         return -1;
     }
+    CommandLock lock(true);
     bm_stop_and_clear(port);
     ULONG entries = 0;
     if (!build_prd(port, data, data_length, &entries)) {
@@ -196,7 +198,7 @@ int dma_pci_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to
     }
     IExec->CacheClearE(port->prd, (entries + 1) * sizeof(struct ide_prd), CACRF_ClearD);
     port->bm_command = to_drive ? 0 : BM_CMD_TO_MEMORY;
-    ide_out8(port->bmcr_base + BM_COMMAND, port->bm_command);
+    bm_out8(port, BM_COMMAND, port->bm_command);
     set_deadline(port, ide_g.ata_timeout);
     if (wait_not_busy(unit)) return -1;
     write_taskfile(port);
@@ -223,14 +225,14 @@ int dma_pci_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to
     }
     if (data_length && !port->cmd.error_code) {
         if (port->irq_on) irq_expect_set(port);
-        ide_out8(port->bmcr_base + BM_COMMAND, UBYTE(port->bm_command | BM_CMD_START));
+        bm_out8(port, BM_COMMAND, UBYTE(port->bm_command | BM_CMD_START));
         if (port->irq_on) {
             irq_wait(port, ide_g.ata_timeout);
             irq_expect_clear(port);
         }
         UQUAD t0 = engine_now();
         for (;;) {
-            UBYTE bm = ide_in8(port->bmcr_base + BM_STATUS);
+            UBYTE bm = bm_in8(port, BM_STATUS);
             if (bm & BM_SR_ERROR) {
                 fail(port, 78);
                 break;
@@ -246,7 +248,7 @@ int dma_pci_packet(struct ide_unit *unit, ULONG length, const UBYTE *cdb, int to
             }
             timer_delay(port, kDmaPollMicros);
         }
-        ide_out8(port->bmcr_base + BM_COMMAND, 0);
+        bm_out8(port, BM_COMMAND, 0);
     }
     if (!port->cmd.error_code) {
         while (!drive_finished(port)) {

@@ -122,10 +122,11 @@ void port_task(ULONG port_arg, ULONG startup_arg) {
     start_media_poll(port);
     for (;;) {
         IExec->Wait(wait_mask);
-        IExec->ObtainSemaphore(&ide_g.port_sem);
+        bool lock = ide_ops.command_lock == IDE_LOCK_PORT_TASK;
+        if (lock) IExec->ObtainSemaphore(&ide_g.port_sem);
         poll_media(port);
         while (struct Message *m = IExec->GetMsg(&port->request_port))
             serve_request(reinterpret_cast<struct IOStdReq *>(m));
-        IExec->ReleaseSemaphore(&ide_g.port_sem);
+        if (lock) IExec->ReleaseSemaphore(&ide_g.port_sem);
     }
 }

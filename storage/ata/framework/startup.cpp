@@ -59,35 +59,39 @@ void ReadSettings(struct NonvolatileIFace *nv) {
 
 } // namespace
 
-// The per-chip settings of four drive positions: forced types, transfer and interrupt modes.
+// The per-chip settings of the chip's drive positions, one character each (four on a
+// chip of two ports with two drives): forced types, transfer and interrupt modes. A value
+// of another length is ignored.
 void ide_read_unit_settings(struct NonvolatileIFace *nv) {
     char name[32];
     auto get = [&](const char *suffix, ULONG chip) { return GetSetting(nv, name, suffix, chip); };
-    for (ULONG c = 0; c < IDE_MAXCHIPS; c++) {
+    const ULONG n = ide_ports_per_chip() * ide_units_per_port();
+    const ULONG chips = ide_driver.max_chips < IDE_MAXCHIPS ? ide_driver.max_chips : IDE_MAXCHIPS;
+    for (ULONG c = 0; c < chips; c++) {
         if (STRPTR v = get("_conf", c)) {
-            if (strlen(v) == 4) {
+            if (strlen(v) == n) {
                 ide_verbose(kFn, "Config forced in $%s : %s\n", name, v);
-                for (int i = 0; i < 4; i++)
-                    ide_g.forced_config.type[c * 4 + i] = v[i] == '1' ? TYPE_ATA : v[i] == '2' ? TYPE_ATAPI : TYPE_NONE;
+                for (ULONG i = 0; i < n; i++)
+                    ide_g.forced_config.type[c * n + i] = v[i] == '1' ? TYPE_ATA : v[i] == '2' ? TYPE_ATAPI : TYPE_NONE;
                 ide_g.forced_config.chip_forced[c] = 1;
             }
             nv->NVFreeVariable(v);
         }
         if (STRPTR v = get("_xfer", c)) {
-            if (strlen(v) == 4) {
+            if (strlen(v) == n) {
                 ide_verbose(kFn, "Xfer modes forced in $%s : %s\n", name, v);
-                for (int i = 0; i < 4; i++) {
+                for (ULONG i = 0; i < n; i++) {
                     char ch = v[i];
-                    if (ch >= 'a' && ch <= 'e') ide_g.forced_config.xfer[c * 4 + i] = UBYTE(IDE_XFER_PIO(ch - 'a'));
-                    else if (ch >= 'A' && ch <= 'G') ide_g.forced_config.xfer[c * 4 + i] = UBYTE(IDE_XFER_UDMA(ch - 'A'));
+                    if (ch >= 'a' && ch <= 'e') ide_g.forced_config.xfer[c * n + i] = UBYTE(IDE_XFER_PIO(ch - 'a'));
+                    else if (ch >= 'A' && ch <= 'G') ide_g.forced_config.xfer[c * n + i] = UBYTE(IDE_XFER_UDMA(ch - 'A'));
                 }
             }
             nv->NVFreeVariable(v);
         }
         if (STRPTR v = get("_irq", c)) {
-            if (strlen(v) == 4) {
+            if (strlen(v) == n) {
                 ide_verbose(kFn, "IRQ modes forced in $%s : %s\n", name, v);
-                for (int i = 0; i < 4; i++) ide_g.forced_config.irq[c * 4 + i] = v[i] == '1' ? 1 : 0;
+                for (ULONG i = 0; i < n; i++) ide_g.forced_config.irq[c * n + i] = v[i] == '1' ? 1 : 0;
             }
             nv->NVFreeVariable(v);
         }

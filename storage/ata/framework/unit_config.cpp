@@ -43,7 +43,7 @@ void take_best_modes(struct ide_unit *unit, const UWORD *w) {
         unit->best_udma = 0; // recorded, never used: a forced UDMA mode trims to 0
     } else if ((unit->flags & UNITF_DMA) && (w[88] & 0xFF)) {
         int mode = IDE_XFER_UDMA(0) + bit_length(w[88] & 0xFF) - 1;
-        unit->best_udma = WORD(mode > IDE_XFER_UDMA(6) ? IDE_XFER_UDMA(6) : mode);
+        unit->best_udma = WORD(mode > ide_ops.max_udma ? ide_ops.max_udma : mode);
     }
 }
 

@@ -41,10 +41,10 @@ ULONG irq_handler(struct ExceptionContext *, struct ExecBase *, APTR data) {
         bool any = false;
         for (struct ide_port *port : chip->ports) {
             if (!port) continue;
-            if (!(ide_in8(port->bmcr_base + BM_STATUS) & BM_SR_INTERRUPT)) continue;
+            if (!(bm_in8(port, BM_STATUS) & BM_SR_INTERRUPT)) continue;
             any = true;
             ide_in8(port->alt_base);
-            ide_out8(port->bmcr_base + BM_STATUS, BM_SR_INTERRUPT);
+            bm_out8(port, BM_STATUS, BM_SR_INTERRUPT);
             port->irq_count = port->irq_count + 1;
             if (!port->irq_expected) port->irq_spurious = port->irq_spurious + 1;
             else if (port->task) IExec->Signal(port->task, SIGF_IRQ);

@@ -1,6 +1,6 @@
-// The SiI0680 chip part: the controller's PCI set-up, its two channels' register
-// addresses and the channel timing of each transfer mode. Everything else (discovery
-// on PCI, consecutive task-file ports, the transfer-mode rules) is the framework's.
+// The SiI0680 chip part: the controller's PCI set-up and the channel timing of each
+// transfer mode. Everything else (discovery on PCI, the native ports of BARs 0-5,
+// consecutive task-file ports, the transfer-mode rules) is the framework's.
 #include "../framework/ide_framework.h"
 #include <ata/ata_regs.h>
 #include <sii0680/sii0680_regs.h>
@@ -60,25 +60,6 @@ void ide_initchip(struct ide_chip *chip) {
     }
 }
 
-void ide_initport(struct ide_port *port) {
-    PCIIFace *pci = ide_g.pci;
-    PCIDevice *dev = port->chip->pci_dev;
-    ULONG bm = pci->ReadConfigLong(dev, PCI_BASE_ADDRESS_4) & ~0xFu;
-    if (port->port_num == 0 || port->port_num == 1) {
-        ULONG cmd = port->port_num ? PCI_BASE_ADDRESS_2 : PCI_BASE_ADDRESS_0;
-        port->io_base = pci->ReadConfigLong(dev, cmd) & ~7u;
-        port->alt_base = (pci->ReadConfigLong(dev, cmd + 4) & ~3u) + 2;
-        port->bmcr_base = bm + (port->port_num ? BM_CHANNEL_STRIDE : 0);
-    } else {
-        ide_print("ide_initport", "Don't know how to handle port %d\n", int(port->port_num));
-    }
-    port->irq_number = pci->MapInterrupt(dev);
-    if (PCIResourceRange *r = pci->GetResourceRange(dev, 5)) {
-        port->mmio_base = r->BaseAddress & ~0xFFu;
-        pci->FreeResourceRange(r);
-    }
-}
-
 // The channel timing of a mode the drive took; modes without a row keep the timing.
 void ide_set_timing(struct ide_unit *unit, UBYTE code) {
     const ModeTiming *row = nullptr;
@@ -115,7 +96,7 @@ const struct ide_driver_params ide_driver = {
     .bounce_bytes = 128 * 1024,
     .ops = {
         .initchip = ide_initchip,
-        .initport = ide_initport,
+        .initport = ide_native_initport,
         .set_timing = ide_set_timing,
     },
 };

@@ -61,10 +61,10 @@ IdentifyData BuildIdentify(const DriveDescription &d) {
     }
     w[63] = d.dma ? d.mwdmaModes : 0;
     w[64] = d.pioModes & 0x03;
-    w[65] = 120;
-    w[66] = 120;
-    w[67] = 240;
-    w[68] = 120;
+    w[65] = d.minMwdmaCycle;
+    w[66] = d.minMwdmaCycle;
+    w[67] = d.minPioCycle;
+    w[68] = d.minPioCycleIordy;
     w[80] = 0x007E; // ATA/ATAPI-1 to -6
     UWORD supported82 = UWORD((d.writeCache ? 0x0020 : 0) | (d.powerManagement ? 0x0008 : 0) | (d.packet ? 0x0010 : 0));
     UWORD supported83 = UWORD(0x4000 | 0x1000 /* FLUSH CACHE */ | (d.lba48 ? 0x2400 : 0) | (d.acoustic ? 0x0200 : 0));

@@ -19,6 +19,9 @@ struct DriveDescription {
     UBYTE pioModes = 0x03;       // word 64: PIO 3 (bit 0) and PIO 4 (bit 1)
     UBYTE mwdmaModes = 0x07;     // word 63: multiword DMA 0-2
     UBYTE udmaModes = 0x3F;      // word 88: UDMA 0-5
+    UWORD minMwdmaCycle = 120;   // words 65, 66: multiword DMA cycle times (ns)
+    UWORD minPioCycle = 240;     // word 67: PIO cycle without flow control (ns)
+    UWORD minPioCycleIordy = 120; // word 68: PIO cycle with IORDY (ns)
     UBYTE multiple = 16;         // word 47: sectors per READ/WRITE MULTIPLE block (0: none)
     bool writeCache = true;      // write cache supported and on
     bool powerManagement = true; // word 86 bit 3

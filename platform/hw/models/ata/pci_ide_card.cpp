@@ -6,12 +6,10 @@ namespace {
 enum Window : int { kCommand0 = 0, kControl0 = 1, kCommand1 = 2, kControl1 = 3, kBusMaster = 4, kRegisters = 5 };
 constexpr ULONG kAltStatus = 2; // in a control block
 
-// The serial chips show one device per channel; their SATA registers in BAR 5 are plain
-// storage, which is all their drivers expect of them. The SiI3114's third and fourth
-// channels are reached only through BAR 5, which no driver does: the model has the two
-// of BARs 0-4.
+// The serial chips show one device per channel; the SiI3114 has four, its third and
+// fourth reached only through BAR 5 (their model, siisata/, maps the task files there).
 const IdePersonality kPersonalities[] = {
-    {"sii3114", 0x1095, 0x3114, 0x018000, 1, 1024},
+    {"sii3114", 0x1095, 0x3114, 0x018000, 1, 1024, true, 4},
     {"sii3512", 0x1095, 0x3512, 0x018000, 1, 512},
     {"sii3112", 0x1095, 0x3112, 0x018000, 1, 512},
     {"it8212", 0x1283, 0x8212, 0x018000, 2, 16},
@@ -27,7 +25,8 @@ const IdePersonality *FindIdePersonality(const std::string &name) {
 
 PciIdeCard::PciIdeCard(const char *name, const IdePersonality &personality, const Placement &where, UBYTE revision)
     : RegisterModel(name), personality_(personality) {
-    for (int c = 0; c < 2; c++) channels_[c] = std::make_unique<AtaChannel>(*this, faults, [this] { UpdateLine(); });
+    for (int c = 0; c < personality.channels && c < 4; c++)
+        channels_[c] = std::make_unique<AtaChannel>(*this, faults, [this] { UpdateLine(); });
     if (personality.plainRegisters && personality.registerBytes) DeclareBank(kRegisters, 0, personality.registerBytes, 1);
     FunctionSpec spec;
     spec.bus = where.bus;
@@ -50,22 +49,29 @@ PciIdeCard::PciIdeCard(const char *name, const IdePersonality &personality, cons
 
 PciIdeCard::~PciIdeCard() {
     if (fn_) RemovePciFunction(fn_);
-    channels_[0].reset();
-    channels_[1].reset();
+    for (auto &c : channels_) c.reset();
 }
 
 bool PciIdeCard::Attach(int channel, int position, std::unique_ptr<AtaDevice> device) {
+    if (channel < 0 || channel >= personality_.channels) {
+        Note("no channel " + std::to_string(channel) + " on this chip");
+        return false;
+    }
     if (position < 0 || position >= personality_.drivesPerChannel) {
         Note("no device position " + std::to_string(position) + " on this chip");
         return false;
     }
-    channels_[channel & 1]->Attach(position, std::move(device));
+    channels_[channel]->Attach(position, std::move(device));
     return true;
 }
 
 void PciIdeCard::UpdateLine() {
-    if (!channels_[0] || !channels_[1]) return;
-    SetLine(channels_[0]->Interrupt() || channels_[1]->Interrupt());
+    bool high = false;
+    for (int c = 0; c < personality_.channels; c++) {
+        if (!channels_[c]) return; // still being built
+        high = high || channels_[c]->Interrupt();
+    }
+    SetLine(high);
 }
 
 ULONG PciIdeCard::ReadRegister(int window, ULONG offset, unsigned width) {

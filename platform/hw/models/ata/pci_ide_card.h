@@ -23,6 +23,7 @@ struct IdePersonality {
     int drivesPerChannel = 2; // serial chips have one device per channel
     ULONG registerBytes = 256; // BAR 5 (0: none); plain bytes unless the chip's model declares them
     bool plainRegisters = true;
+    int channels = 2; // channels 2 and 3 (a four-port chip) are reached only through BAR 5
 };
 
 // The personalities of the framework's PCI chips that need no registers of their own.
@@ -38,7 +39,8 @@ public:
     ~PciIdeCard() override;
     PciFunction *Pci() const { return fn_; }
     const IdePersonality &Personality() const { return personality_; }
-    AtaChannel &Channel(int n) { return *channels_[n & 1]; }
+    int Channels() const { return personality_.channels; }
+    AtaChannel &Channel(int n) { return *channels_[n >= 0 && n < personality_.channels ? n : n & 1]; }
     // False (and nothing attached) for a position the chip does not have.
     bool Attach(int channel, int position, std::unique_ptr<AtaDevice> device);
 
@@ -59,7 +61,7 @@ private:
     void WriteBusMaster(ULONG offset, unsigned width, ULONG value);
     const IdePersonality &personality_;
     PciFunction *fn_ = nullptr;
-    std::unique_ptr<AtaChannel> channels_[2];
+    std::unique_ptr<AtaChannel> channels_[4];
 };
 
 } // namespace tavro::hw

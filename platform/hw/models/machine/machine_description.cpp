@@ -6,6 +6,7 @@
 #include <ata/atapi_drive.h>
 #include <lsi53c8xx/machine_card.h>
 #include <sii0680/sii0680_card.h>
+#include <siisata/sii_sata_card.h>
 #include <via686/via686_card.h>
 #include <algorithm>
 #include <cerrno>
@@ -71,6 +72,7 @@ std::unique_ptr<PciIdeCard> MakeCard(const std::string &kind, UBYTE slot) {
     if (kind == "via686" || kind == "peg2")
         return std::make_unique<Via686Card>("via686", PciIdeCard::Placement{0, slot, 1, 0},
                                             Via686Card::Options{kind == "via686", true, 6});
+    if (SiiSataCard::Knows(kind)) return std::make_unique<SiiSataCard>(kind, where);
     if (const IdePersonality *p = FindIdePersonality(kind)) return std::make_unique<PciIdeCard>(p->name, *p, where);
     return nullptr;
 }
@@ -199,8 +201,10 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 continue;
             }
             int positions = current->model->Personality().drivesPerChannel;
-            if (channel < 0 || channel > 1 || position < 0 || position >= positions) {
-                fail(verb + " needs a channel 0 or 1 and a position " + (positions > 1 ? "0 or 1" : "0"));
+            int channels = current->model->Channels();
+            if (channel < 0 || channel >= channels || position < 0 || position >= positions) {
+                fail(verb + " needs a channel " + (channels > 2 ? "from 0 to " + std::to_string(channels - 1) : "0 or 1") +
+                     " and a position " + (positions > 1 ? "0 or 1" : "0"));
                 continue;
             }
             std::string error, where = std::to_string(channel) + "/" + std::to_string(position);

@@ -1,4 +1,5 @@
 #include "via686_card.h"
+#include <expansion/pci.h>
 
 namespace tavro::hw {
 namespace {
@@ -17,7 +18,6 @@ public:
             Note("compatibility addresses taken");
     }
     ~ChannelPort() override {
-        SetLine(false);
         UnmapWindow(Space::Io, 0);
         UnmapWindow(Space::Io, 1);
     }
@@ -30,11 +30,17 @@ public:
         if (window == 0) ch.WriteCommandBlock(offset, width, value);
         else ch.WriteDeviceControl(UBYTE(value));
     }
-    void Follow(bool high) { SetLine(high && !card_.faults.noInterrupt); }
+    // The compatibility lines are edge-triggered: a rising INTRQ is one interrupt, and
+    // nothing needs the drive acknowledged before the next command's edge.
+    void Follow(bool high) {
+        if (high && !high_ && !card_.faults.noInterrupt) PulseLine();
+        high_ = high;
+    }
 
 private:
     Via686Card &card_;
     int channel_;
+    bool high_ = false;
 };
 
 Via686Card::Via686Card(const char *name, const Placement &where, const Options &options)
@@ -54,6 +60,9 @@ Via686Card::Via686Card(const char *name, const Placement &where, const Options &
         if (options.intervalTimer) timer_ = std::make_unique<IntervalTimer>((Name() + ".timer").c_str(), VIA_TIMER_IRQ);
     }
     for (int c = 0; c < 2; c++) ports_[c] = std::make_unique<ChannelPort>(*this, c, options.legacy);
+    // The boards' firmware leaves the function decoding and bus-mastering; its drivers
+    // never write the command register.
+    if (Pci()) Pci()->SetConfigValue(PCI_COMMAND, 2, PCI_COMMAND_IO | PCI_COMMAND_MEMORY | PCI_COMMAND_MASTER);
 }
 
 Via686Card::~Via686Card() {

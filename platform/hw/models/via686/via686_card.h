@@ -2,10 +2,10 @@
 #define TAVRO_HW_VIA686_CARD_H
 // The VIA 686B's IDE function with its ISA bridge beside it (function 0 of the same PCI
 // device, configuration space only). Each channel interrupts on its own fixed line (30,
-// 31), not on the function's PCI line. A board that decodes the compatibility addresses
-// (legacy) shows the channels at 0x1F0/0x3F6 and 0x170/0x376; otherwise only through BARs
-// 0-3. The timing registers in configuration space are plain storage; the bus master is
-// the card's.
+// 31), not on the function's PCI line: an edge when its selected drive's INTRQ rises. A
+// board that decodes the compatibility addresses (legacy) shows the channels at
+// 0x1F0/0x3F6 and 0x170/0x376; otherwise only through BARs 0-3. The timing registers in
+// configuration space are plain storage; the bus master is the card's.
 #include <ata/pci_ide_card.h>
 #include "via686_regs.h"
 #include "interval_timer.h"

@@ -1,12 +1,8 @@
 // it8212ata against the IT8212 card model put in by machine description lines: a FAT
 // image made by Debian's tools goes through BlockCopy to a disk of each channel and back,
 // checked on the host; every sector moves by PIO, and DMA never reaches a unit.
-#include "driver_fixture.h"
+#include "machine_fixture.h"
 #include <ata/pci_ide_card.h>
-#include <machine/machine_description.h>
-#include <proto/dos.h>
-#include <tavro/host.h>
-#include <sys/stat.h>
 
 struct DOSIFace *IDOS = nullptr;
 
@@ -14,42 +10,13 @@ namespace {
 
 using namespace ata_test;
 
-class It8212Test : public DriverTest {
+class It8212Test : public MachineDriverTest {
 protected:
-    static void SetUpTestSuite() {
-        DriverTest::SetUpTestSuite();
-        tavro::testing::InstallModule(IT8212ATA_FILE, "Devs/it8212ata.device");
-        tavro::testing::InstallModule(BLOCKCOPY_PROGRAM_FILE, "C/BlockCopy");
-        IExec->CloseLibrary(IExec->OpenLibrary("dos.library", 36));
-    }
+    static void SetUpTestSuite() { InstallDriver(IT8212ATA_FILE, "it8212ata.device"); }
     void SetUp() override {
-        DriverTest::SetUp();
+        MachineDriverTest::SetUp();
         device_ = "it8212ata.device";
-        dos_ = IExec->OpenLibrary("dos.library", 36);
-        ASSERT_NE(dos_, nullptr);
-        IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(dos_, "main", 1, nullptr));
-        root_ = tavro::testing::TreeRoot();
-        mkdir((root_ + "/disks").c_str(), 0755);
     }
-    void TearDown() override {
-        card_ = nullptr;
-        DropMachine();
-        IExec->DropInterface(reinterpret_cast<Interface *>(IDOS));
-        IExec->CloseLibrary(dos_);
-        DriverTest::TearDown();
-    }
-    void Machine(const std::string &lines, const std::vector<std::string> &blanks, ULONG bytes) {
-        for (const std::string &name : blanks)
-            ASSERT_EQ(Host("truncate -s " + std::to_string(bytes) + " " + root_ + "/" + name), "");
-        std::ofstream(root_ + "/Machine.cards") << lines;
-        MachineReport report = LoadMachineDescription(root_ + "/Machine.cards");
-        ASSERT_TRUE(report.errors.empty()) << report.errors[0];
-    }
-    std::string FatImage(ULONG blocks) { return MakeFatImage(root_, "fat.img", blocks, "carried by it8212ata\n"); }
-    long Run(const std::string &args) { return RunBlockCopy(root_, args, said_); }
-    Library *dos_ = nullptr;
-    PciIdeCard *card_ = nullptr;
-    std::string root_, said_;
 };
 
 TEST_F(It8212Test, AFatImageGoesToADiskOfEachChannelAndBackByPio) {
@@ -61,26 +28,14 @@ TEST_F(It8212Test, AFatImageGoesToADiskOfEachChannelAndBackByPio) {
         ULONG unit;
         const char *image;
     } drives[] = {{0, "disks/a.img"}, {3, "disks/b.img"}};
-    IOStdReq *first = Opened(0);
+    Opened(0);
     for (const Drive &d : drives) {
-        SCOPED_TRACE(d.unit);
-        IOStdReq *io = d.unit == 0 ? first : Opened(d.unit);
-        ide_unit *unit = UnitOf(io);
+        ide_unit *unit = UnitOf(Opened(d.unit));
         EXPECT_EQ(unit->xfer_mode, 0x0C) << "the best PIO mode, though the drive does UDMA 5";
         EXPECT_EQ(unit->best_udma, 0);
         EXPECT_EQ(unit->port->bounce, nullptr) << "no DMA bounce buffer";
         EXPECT_EQ(unit->port->prd, nullptr) << "no PRD table";
-        std::string image = FatImage(2048);
-        std::vector<UBYTE> want = FileBytes(image);
-        std::string unitArg = "it8212ata.device " + std::to_string(d.unit);
-        ASSERT_EQ(Run(unitArg + " FROM=SYS:fat.img"), RETURN_OK) << said_;
-        std::vector<UBYTE> disk = FileBytes(root_ + "/" + d.image);
-        ASSERT_EQ(disk.size(), unitBytes);
-        EXPECT_TRUE(std::equal(want.begin(), want.end(), disk.begin())) << "the disk's own file holds the image";
-        ASSERT_EQ(Run(unitArg + " TO=SYS:back.img"), RETURN_OK) << said_;
-        ASSERT_EQ(Host("truncate -s " + std::to_string(want.size()) + " " + root_ + "/back.img"), "");
-        EXPECT_EQ(Host("fsck.fat -n " + root_ + "/back.img >/dev/null && mtype -i " + root_ + "/back.img ::/NOTE.TXT"),
-                  "carried by it8212ata\n");
+        ExpectFatRoundTrip(d.unit, d.image, 2048, "carried by it8212ata\n");
     }
 }
 
