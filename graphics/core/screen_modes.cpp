@@ -291,7 +291,10 @@ ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board) {
     for (MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
         auto *rec = reinterpret_cast<DisplayRecord *>(n);
         if (!(rec->displayId & kBoardModeBit)) {
-            EnterNativeRecord(board, rec);
+            // Entered once: a second run would make the hidden native modes available
+            // again and add another monitor.
+            const DisplayRecord *known = ISelf->FindDisplayRecord(rec->displayId);
+            if (!known || known->board != board) EnterNativeRecord(board, rec);
             continue;
         }
         if (const DisplayRecord *known = ISelf->FindDisplayRecord(rec->displayId)) {
