@@ -138,8 +138,8 @@ void EnterNativeRecord(BoardContext *board, DisplayRecord *rec) {
             DisplayInfoHandle mode = IGraphics->FindDisplayEntry(id);
             if (!mode) continue;
             WriteDisplayProperties(mode, id, PIXFMT_CLUT8, board, timing, ChipFlags(0x00100380), 0, r.h, r.v, 2);
-            WriteDimensions(mode, id, 8, 4096, rec->width, rec->height, UWORD(rec->width * r.h),
-                            UWORD(rec->height * r.v), 2);
+            WriteDimensions(mode, id, 8, 4096, UWORD(rec->width * r.h), UWORD(rec->height * r.v), rec->width,
+                            rec->height, 2);
             PointVector(mode, id, board, false);
         }
         rec->displayId = monitorId;
@@ -202,8 +202,8 @@ bool EnterBoardModes(BoardContext *board, DisplayRecord *rec) {
             LinkLast(monitorNode, mode);
             WriteDisplayProperties(mode, id, *f, board, timing, BoardModeFlags(board, rec, *f),
                                    (rec->modeData2 & 0x0004) ? kUnavailable : 0, r.h, r.v, 0);
-            WriteDimensions(mode, id, PixelFormatDepth[*f], c == 4 ? 4032 : 4096, extentX, extentY, rec->width,
-                            rec->height, 0);
+            WriteDimensions(mode, id, PixelFormatDepth[*f], c == 4 ? 4032 : 4096, rec->width, rec->height, extentX,
+                            extentY, 0);
             NameInfo name = {};
             name.Header = {DTAG_NAME, id, TAG_SKIP, 4};
             if (rec->displayId == kBootModeId)
@@ -336,8 +336,8 @@ ULONG SetMonitoolMode(VidcoreIFace *, ModeTiming *timing, ULONG id) {
         if (kFormatWords[f] == (id & 0x0FFF)) format = f;
     const UWORD extentX = UWORD(rec->width * r.h), extentY = UWORD(rec->height * r.v);
     WriteDisplayProperties(entry, id, format, board, slot, 0, kUnavailable, r.h, r.v, 1);
-    WriteDimensions(entry, id, PixelFormatDepth[format], c == 4 ? 4032 : 4096, rec->width, rec->height, extentX,
-                    extentY, 1);
+    WriteDimensions(entry, id, PixelFormatDepth[format], c == 4 ? 4032 : 4096, extentX, extentY, rec->width,
+                    rec->height, 1);
     WriteMonitorInfo(nullptr, (id & 0xFFFF0000) | 0x1000, board, slot, mi.Mspc, extentX, extentY, r.h, r.v, 1);
     reinterpret_cast<UBYTE *>(slot)[9] = 1;
     return 0;

@@ -145,7 +145,9 @@ void GetRGB32Replacement(GfxIFace *, const ColorMap *cm, ULONG first, ULONG coun
 
 // The query records of board modes in the display database (display_db_records.cpp).
 // Update 0 adds a record; 1 reads, refreshes and writes it back; 2 does so and also sets
-// the monitor and clears the view positions (monitor record only).
+// the monitor and clears the view positions (monitor record only). The dimension
+// record's rectangles take width and height when added, the extents when updated: callers
+// pass the pixel size there, so that the rectangles are in pixels either way.
 void WriteDisplayProperties(DisplayInfoHandle handle, ULONG id, ULONG format, BoardContext *board,
                             const ModeTiming *timing, ULONG flags, UWORD notAvailable, UWORD resX, UWORD resY,
                             ULONG update);

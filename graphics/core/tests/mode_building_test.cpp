@@ -6,6 +6,8 @@
 #include "host_command.h"
 #include <radeon/edid.h>
 #include <graphics/displayinfo.h>
+#include <graphics/gfxbase.h>
+#include <graphics/view.h>
 #include <interfaces/graphics.h>
 #include <interfaces/dos.h>
 #include <dos/dos.h>
@@ -396,6 +398,219 @@ TEST_F(ModeBuilding, ABoardOfTheRadeonsFamilyDropsFastModesOnItsDviBus) {
         const std::vector<std::pair<int, UWORD>> expected = {{1280, 0x12}, {1920, strcmp(bus, "dvi") ? 0x12 : 0x02}};
         EXPECT_EQ(made, expected) << log_;
     }
+}
+
+// ---- The display database
+
+struct Ratio {
+    int h, v;
+};
+Ratio RatiosOf(int w, int h) { return {(28160 / w + 1) / 2, (21120 / h + 1) / 2}; }
+
+TEST_F(ModeBuilding, CreateScreenModesEntersAModePerFormatWithItsRecords) {
+    BoardContext *board = Board({"HSYNCMAX=70000", "MODE=1024x768@"});
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const UBYTE chips = reinterpret_cast<GfxBase *>(gfx_)->ChipRevBits0;
+    const ULONG chipFlags = (chips & 0x08) ? 0x4000 : 0;
+    const ULONG composite = board->CompositeHook ? 0x00400000 : 0;
+    const Ratio r = RatiosOf(1024, 768);
+    const ULONG clock = ModelClock(65002000);
+    struct Format {
+        ULONG id;
+        UWORD depth;
+        const char *name;
+        UBYTE gun[3];
+        ULONG flags;
+    } formats[] = {
+        {0x50001000, 8, "ModelBoard:1024x768 CLUT8", {8, 8, 8}, 0x00100380 | chipFlags},
+        {0x50001102, 16, "ModelBoard:1024x768 RGB16", {5, 6, 5}, 0x00100380 | chipFlags | composite},
+    };
+    DisplayInfoNode *monitorNode = nullptr;
+    for (const Format &f : formats) {
+        SCOPED_TRACE(f.name);
+        auto *node = static_cast<DisplayInfoNode *>(igfx_->FindDisplayEntry(f.id));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->din_MaxX, 1023);
+        EXPECT_EQ(node->din_MaxY, 767);
+        ASSERT_NE(node->din_Parent, nullptr);
+        EXPECT_EQ(node->din_Parent->din_DisplayID, 0x50000000u);
+        if (monitorNode) {
+            EXPECT_EQ(node->din_Parent, monitorNode) << "one monitor-level node a resolution";
+        }
+        monitorNode = node->din_Parent;
+
+        DisplayInfo di = {};
+        ASSERT_TRUE(igfx_->GetDisplayData(nullptr, &di, sizeof di, DTAG_DISP, f.id));
+        EXPECT_EQ(di.NotAvailable, 0);
+        EXPECT_EQ(di.PropertyFlags, f.flags);
+        EXPECT_EQ(di.Resolution.x, r.h);
+        EXPECT_EQ(di.Resolution.y, r.v);
+        EXPECT_EQ(di.PixelSpeed, 1000000000 / clock);
+        EXPECT_EQ(di.PaletteRange, f.gun[0] * f.gun[1] * f.gun[2]);
+        EXPECT_EQ(di.SpriteResolution.x, r.h);
+        EXPECT_EQ(di.SpriteResolution.y, r.v);
+        EXPECT_EQ(di.RedBits, f.gun[0]);
+        EXPECT_EQ(di.GreenBits, f.gun[1]);
+        EXPECT_EQ(di.BlueBits, f.gun[2]);
+
+        DimensionInfo dims = {};
+        ASSERT_TRUE(igfx_->GetDisplayData(nullptr, &dims, sizeof dims, DTAG_DIMS, f.id));
+        EXPECT_EQ(dims.MaxDepth, f.depth);
+        EXPECT_EQ(dims.MinRasterWidth, 16);
+        EXPECT_EQ(dims.MaxRasterWidth, 4096);
+        EXPECT_EQ(dims.MaxRasterHeight, 4096);
+        for (const Rectangle &rect : {dims.Nominal, dims.MaxOScan, dims.VideoOScan, dims.TxtOScan, dims.StdOScan}) {
+            EXPECT_EQ(rect.MaxX, 1023);
+            EXPECT_EQ(rect.MaxY, 767);
+        }
+
+        MonitorInfo mi = {};
+        ASSERT_TRUE(igfx_->GetDisplayData(nullptr, &mi, sizeof mi, DTAG_MNTR, f.id));
+        ASSERT_NE(mi.Mspc, nullptr);
+        EXPECT_STREQ(mi.Mspc->ms_Node.xln_Node.ln_Name, "OMB-0:ModelBoard:1024x768");
+        EXPECT_EQ(mi.Mspc->ms_TotalColorClocks, 1344 / 4);
+        EXPECT_EQ(mi.Mspc->ms_TotalRows, 806);
+        EXPECT_EQ(mi.TotalRows, 806);
+        EXPECT_EQ(mi.TotalColorClocks, 1344 * 893881ULL / (clock / 4));
+        EXPECT_EQ(mi.Compatibility, -1);
+        EXPECT_EQ(mi.DisplayLimits.MaxX, 1024 * r.h - 1);
+        EXPECT_EQ(mi.DisplayLimits.MaxY, 768 * r.v - 1);
+        EXPECT_EQ(mi.MouseTicks.x, r.h);
+
+        NameInfo name = {};
+        ASSERT_TRUE(igfx_->GetDisplayData(nullptr, &name, sizeof name, DTAG_NAME, f.id));
+        EXPECT_STREQ(reinterpret_cast<const char *>(name.Name), f.name);
+        VecInfo vec = {};
+        ASSERT_TRUE(igfx_->GetDisplayData(nullptr, &vec, sizeof vec, DTAG_VEC, f.id));
+        EXPECT_EQ(vec.Type, 2);
+        EXPECT_EQ(vec.Data, base()->callbackRecords[0]);
+
+        const DisplayRecord *rec = vc_->FindDisplayRecord(f.id);
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(rec->board, board);
+        EXPECT_EQ(rec->width, 1024);
+    }
+    // The fallback mode is entered too, unavailable.
+    DisplayInfo fallback = {};
+    ASSERT_TRUE(igfx_->GetDisplayData(nullptr, &fallback, sizeof fallback, DTAG_DISP, 0xFFF01102));
+    EXPECT_EQ(fallback.NotAvailable, 0x2000);
+    EXPECT_EQ(igfx_->FindDisplayEntry(0x50001103), nullptr) << "no mode for a format the board lacks";
+
+    // Loaded from disk, a second run finds every ID taken: one requester names the first.
+    tavro::TakeRequesterLog();
+    EXPECT_EQ(vc_->CreateScreenModes(board), 0u);
+    const std::vector<tavro::RequesterRecord> shown = tavro::TakeRequesterLog();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Ombra");
+    EXPECT_EQ(shown[0].text, "Initialisation of a DisplayID failed!\nReason: at least one DisplayID already exists!\n"
+                             "ModelBoard and ModelBoard both use DisplayID: fff01000");
+    EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"Ok"});
+}
+
+TEST_F(ModeBuilding, SetMonitoolModeRetimesOnlyTheFallbackMode) {
+    BoardContext *board = Board({"HSYNCMAX=70000", "MODE=1024x768x8@60"});
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    ModeTiming t = {};
+    t.width = 320;
+    t.height = 200;
+    t.bitsPerPixel = 8;
+    t.flags = MTF_DOUBLESCAN;
+    t.hTotal = 400;
+    t.vTotal = 262;
+    t.pixelClock = 25000000;
+    // A mode made from a timing is left alone.
+    const auto *made = static_cast<const ModeTiming *>(vc_->FindDisplayRecord(0x50001000)->depthInfo[1]);
+    const ModeTiming before = *made;
+    EXPECT_EQ(vc_->SetMonitoolMode(&t, 0x50001000), 0u);
+    EXPECT_EQ(memcmp(made, &before, sizeof before), 0);
+    EXPECT_EQ(vc_->SetMonitoolMode(nullptr, 0xFFF01000), 0u);
+
+    EXPECT_EQ(vc_->SetMonitoolMode(&t, 0xFFF01000), 0u);
+    const DisplayRecord *fallback = vc_->FindDisplayRecord(0xFFF01000);
+    const auto *kept = static_cast<const ModeTiming *>(fallback->depthInfo[1]);
+    EXPECT_EQ(kept->hTotal, 400);
+    EXPECT_EQ(kept->vTotal, 262);
+    EXPECT_EQ(reinterpret_cast<const UBYTE *>(kept)[9], 1);
+    DisplayInfo di = {};
+    ASSERT_TRUE(igfx_->GetDisplayData(nullptr, &di, sizeof di, DTAG_DISP, 0xFFF01000));
+    EXPECT_EQ(di.NotAvailable, 0x2000);
+    EXPECT_EQ(di.PropertyFlags, ULONG(DIPF_IS_SCANDBL)) << "flags 0 and the timing's double scan";
+    EXPECT_EQ(di.PixelSpeed, 40);
+    MonitorInfo mi = {};
+    ASSERT_TRUE(igfx_->GetDisplayData(nullptr, &mi, sizeof mi, DTAG_MNTR, 0xFFF01000));
+    EXPECT_EQ(mi.TotalRows, 524) << "double scan counts each line twice";
+    EXPECT_EQ(mi.Mspc->ms_TotalColorClocks, 100);
+    DimensionInfo dims = {};
+    ASSERT_TRUE(igfx_->GetDisplayData(nullptr, &dims, sizeof dims, DTAG_DIMS, 0xFFF01000));
+    const Ratio r = RatiosOf(320, 200);
+    EXPECT_EQ(dims.Nominal.MaxX, 319) << "in pixels, as when it was added";
+    EXPECT_EQ(mi.DisplayLimits.MaxX, 320 * r.h - 1);
+}
+
+TEST_F(ModeBuilding, GetRgb32RepeatsANibbleOrTakesTheLowBits) {
+    ColorMap *cm = igfx_->GetColorMap(4);
+    ASSERT_NE(cm, nullptr);
+    auto *high = static_cast<UWORD *>(cm->ColorTable);
+    high[1] = 0x0A5F;
+    ULONG table[7] = {};
+    const ULONG untouched = 0xDEADBEEF;
+    table[6] = untouched;
+    cm->Type = 0;
+    igfx_->GetRGB32(cm, 1, 2, table);
+    EXPECT_EQ(table[0], 0xAAAAAAAAu);
+    EXPECT_EQ(table[1], 0x55555555u);
+    EXPECT_EQ(table[2], 0xFFFFFFFFu);
+    EXPECT_EQ(table[6], untouched) << "two entries, six words";
+    if (cm->LowColorBits) {
+        cm->Type = 1;
+        static_cast<UWORD *>(cm->LowColorBits)[1] = 0x0123;
+        igfx_->GetRGB32(cm, 1, 1, table);
+        EXPECT_EQ(table[0], 0xA1A1A1A1u);
+        EXPECT_EQ(table[1], 0x52525252u);
+        EXPECT_EQ(table[2], 0xF3F3F3F3u);
+    }
+    // A count past the map's end stops at its last entry.
+    table[3] = untouched;
+    igfx_->GetRGB32(cm, 3, 5, table);
+    EXPECT_EQ(table[3], untouched);
+    igfx_->FreeColorMap(cm);
+}
+
+TEST_F(ModeBuilding, CardMemoryIsOneRegionOrTheDriversRegions) {
+    BoardContext *one = Board({"MODELMEMOFFSET=40"});
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(one->MemoryRegions.mlh_Head->mln_Succ, nullptr) << "a region";
+    const auto *region = reinterpret_cast<const CardMemoryRegion *>(one->MemoryRegions.mlh_Head);
+    EXPECT_EQ(region->succ->succ, nullptr) << "one region";
+    const ULONG aligned = (one->MemoryBase + 31) & ~31UL;
+    EXPECT_EQ(region->start, aligned);
+    EXPECT_EQ(one->MemorySize, ((16UL << 20) - 40 - (aligned - one->MemoryBase)) & ~31UL);
+    EXPECT_EQ(region->end, aligned + one->MemorySize);
+    ASSERT_NE(region->firstChunk, nullptr);
+    EXPECT_EQ(region->firstChunk->address, aligned);
+    EXPECT_EQ(region->firstChunk->size, one->MemorySize);
+    EXPECT_EQ(region->firstChunk->inUse, 0);
+    EXPECT_EQ(one->LargestChunk, one->MemorySize);
+
+    // The driver's regions, an empty one among them, each become one free chunk.
+    BoardContext *two = Board({"MODELREGIONS=65536,0,262144,131072"});
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->MemorySize, 65536u + 262144 + 131072);
+    EXPECT_EQ(two->VideoMemoryFree, two->MemorySize);
+    EXPECT_EQ(two->VideoMemoryLargest, 262144u);
+    EXPECT_EQ(two->LargestChunk, 262144u);
+    std::vector<ULONG> sizes;
+    for (const MinNode *n = two->MemoryRegions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+        const auto *reg = reinterpret_cast<const CardMemoryRegion *>(n);
+        sizes.push_back(reg->firstChunk ? reg->firstChunk->size : 0);
+        if (reg->firstChunk) {
+            EXPECT_EQ(reg->firstChunk->address, reg->start);
+            EXPECT_EQ(reg->initialSize, reg->end - reg->start);
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<ULONG>{65536, 0, 262144, 131072}));
 }
 
 } // namespace

@@ -2,15 +2,19 @@
 // flags and the slots every board must supply, and of the others only those the tool
 // type MODELSLOTS names ("FillRect|WaitBlitterIdle|..."): the rest stay for vidcore's
 // defaults. MODELFLAGS and MODELFORMATS (numbers) add board flags and set the format
-// mask; MODELDDC names the board's DDC bus ("vga", "dvi", ...), which it has only then.
+// mask; MODELDDC names the board's DDC bus ("vga", "dvi", ...), which it has only then;
+// MODELREGIONS ("65536,131072") cuts card memory into regions of those sizes, one after
+// the other.
 // Every driver function writes its call into the log at ChipData word 0.
 #include "modelboard_log.h"
 #include <boarddriver/support.h>
 #include <vidcore/ddc_bus.h>
+#include <vidcore/records.h>
 #include <tavro/frame.h>
 #include <tavro/hw.h>
 #include <modelboard/modelboard_regs.h>
 #include <proto/exec.h>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -158,6 +162,23 @@ void SetScl(DdcBus *bus, ULONG level) { SetDdcLine(bus, MBD_PULL_CLOCK, level); 
 ULONG GetSda(DdcBus *bus) { return HwRead32(DdcRegister(bus), HWB_EIEIO) & MBD_DATA_IN; }
 ULONG GetScl(DdcBus *bus) { return HwRead32(DdcRegister(bus), HWB_EIEIO) & MBD_CLOCK_IN; }
 
+void AddRegions(BoardContext *board, CONST_STRPTR sizes) {
+    ULONG start = board->MemoryBase;
+    const ULONG end = board->MemoryBase + board->MemorySize;
+    for (CONST_STRPTR p = sizes; *p;) {
+        char *next = nullptr;
+        const ULONG size = strtoul(p, &next, 0);
+        if (next == p || size > end - start) return;
+        auto *region = static_cast<CardMemoryRegion *>(IExec->AllocVec(sizeof(CardMemoryRegion), MEMF_SHARED | MEMF_CLEAR));
+        if (!region) return;
+        region->start = start;
+        region->end = start + size;
+        start += size;
+        IExec->AddTail(reinterpret_cast<List *>(&board->MemoryRegions), reinterpret_cast<Node *>(region));
+        p = *next == ',' ? next + 1 : next;
+    }
+}
+
 void AddDdcBus(BoardContext *board, CONST_STRPTR name) {
     const size_t length = strlen(name) + 1;
     auto *bus = static_cast<DdcBus *>(IExec->AllocVec(sizeof(DdcBus) + length, MEMF_SHARED | MEMF_CLEAR));
@@ -221,6 +242,7 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
     for (const OwnSlot &s : kOwn)
         if (Lists(own, s.name)) BoardSlot(board, s.offset) = s.fn;
     if (CONST_STRPTR ddc = ToolValue(toolTypes, "MODELDDC")) AddDdcBus(board, ddc);
+    if (CONST_STRPTR regions = ToolValue(toolTypes, "MODELREGIONS")) AddRegions(board, regions);
     board->ApertureBase = board->MemoryBase;
     board->ApertureSize = board->MemorySize;
     return 1;
