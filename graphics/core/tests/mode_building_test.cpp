@@ -155,6 +155,14 @@ TEST_F(ModeBuilding, AModeToolTypeTakesTheStandardTimingForEveryFormatOfTheBoard
     ExpectTiming(Slot(rec, 2), k1024x768at60, 16); // RGB16
     for (int c : {0, 3, 4}) EXPECT_EQ(Slot(rec, c), nullptr) << c;
     EXPECT_EQ(console_, "");
+
+    // A board that brings its own modes gets none: no fallback, no MODE, no EDID.
+    tavro::hw::EdidDescription d;
+    BoardContext *own = Board({"MODELFLAGS=0x800", "HSYNCMAX=70000", "MODE=1024x768@", "MODELDDC=vga",
+                               "DDCMODE=yes"}, tavro::hw::BuildEdid(d));
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->MonitorRecord, nullptr) << "its monitor is still read";
+    EXPECT_EQ(own->Resolutions.mlh_Head->mln_Succ, nullptr) << "an empty list";
 }
 
 TEST_F(ModeBuilding, ModeValuesAreParsedAndCheckedAsWritten) {
@@ -210,6 +218,17 @@ TEST_F(ModeBuilding, ReducedBlankingAndSyncWordsFollowCvt) {
     Row normal = Cvt(1024, 768, 60, false);
     normal.flags = 0x10; // +hsync -vsync
     ExpectTiming(Slot(modes[0], 2), normal, 16);
+}
+
+TEST_F(ModeBuilding, AClockAbove429MHzStillGivesItsRefresh) {
+    // Ten times the clock no longer fits 32 bits; the refresh is measured all the same.
+    BoardContext *board = Board({"HSYNCMAX=200000", "VSYNCMAX=130", "MODE=2048x1536x8@120"});
+    ASSERT_NE(board, nullptr);
+    auto modes = ModesOf(board);
+    ASSERT_EQ(modes.size(), 1u) << log_;
+    const ModeTiming *t = Slot(modes[0], 1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(t->pixelClock, 429496729u);
 }
 
 TEST_F(ModeBuilding, ATooSlowLineRateIsDoubleScanned) {
@@ -299,6 +318,13 @@ std::vector<UBYTE> Monitor(tavro::hw::EdidDescription d, UWORD established, std:
     return block;
 }
 
+// What Debian's edid-decode says of the bytes.
+std::string EdidDecode(const std::vector<UBYTE> &bytes, int *status) {
+    const std::string file = tavro::testing::TreeRoot() + "/mode_building.edid";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    return HostCommand("edid-decode '" + file + "'", status);
+}
+
 TEST_F(ModeBuilding, EdidTimingsBecomeResolutionsWithinTheMonitorsLimits) {
     tavro::hw::EdidDescription d;
     d.preferred = tavro::hw::EdidMode1024x768();
@@ -308,7 +334,18 @@ TEST_F(ModeBuilding, EdidTimingsBecomeResolutionsWithinTheMonitorsLimits) {
     d.maxVHz = 75;
     // Established 640x480@60 (bit 5) and 800x600@60 (bit 0); standard 1280x1024@60, whose
     // 64 kHz line rate is beyond the monitor.
-    BoardContext *board = Board({"MODELDDC=vga"}, Monitor(d, 0x0021, {0x8180}, true));
+    const std::vector<UBYTE> blocks = Monitor(d, 0x0021, {0x8180}, true);
+    // The monitor as Debian's decoder reads it: both blocks sound, these timings and limits.
+    int status = 0;
+    const std::string decoded = EdidDecode(blocks, &status);
+    ASSERT_EQ(status, 0) << "edid-decode (package edid-decode) is needed: " << decoded;
+    EXPECT_NE(decoded.find("Checksum: 0x"), decoded.rfind("Checksum: 0x")) << "the extension block is read too";
+    EXPECT_EQ(decoded.find("(should be"), std::string::npos) << decoded;
+    for (const char *listed : {"DMT 0x04:   640x480    59.940476 Hz", "DMT 0x09:   800x600    60.316541 Hz",
+                               "DMT 0x23:  1280x1024   60.019740 Hz", "DTD 1:  1024x768    60.003840 Hz",
+                               "50-75 Hz V, 30-50 kHz H"})
+        EXPECT_NE(decoded.find(listed), std::string::npos) << listed << "\n" << decoded;
+    BoardContext *board = Board({"MODELDDC=vga"}, blocks);
     ASSERT_NE(board, nullptr);
     ASSERT_NE(board->MonitorRecord, nullptr) << log_;
     auto modes = ModesOf(board);
@@ -338,6 +375,20 @@ TEST_F(ModeBuilding, EdidTimingsBecomeResolutionsWithinTheMonitorsLimits) {
     EXPECT_EQ(ids, (std::vector<ULONG>{0x50001000, 0x50011000, 0x50021000}));
     EXPECT_TRUE(Logged("Mode 1280x1024x 8@60 63.981khz out of range\n")) << log_;
     EXPECT_FALSE(Logged("Valid ranges")) << "the EDID path says only what is out of range";
+}
+
+TEST_F(ModeBuilding, AMonitorWithADamagedBlockGivesNoModes) {
+    tavro::hw::EdidDescription d;
+    std::vector<UBYTE> blocks = Monitor(d, 0x0021, {}, true);
+    blocks[20] ^= 0x01;
+    int status = 0;
+    const std::string decoded = EdidDecode(blocks, &status);
+    EXPECT_NE(decoded.find("(should be"), std::string::npos) << "edid-decode sees the bad checksum too\n" << decoded;
+    BoardContext *board = Board({"MODELDDC=vga", "DDCMODE=all"}, blocks);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->MonitorRecord, nullptr);
+    EXPECT_TRUE(Logged("Wrong chksum!\n")) << log_;
+    EXPECT_TRUE(ModesOf(board).empty());
 }
 
 TEST_F(ModeBuilding, DdcModeChoosesWhichEdidTimingsAreUsed) {
