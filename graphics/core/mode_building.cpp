@@ -326,16 +326,17 @@ Limits MonitorLimits(BoardContext *board, CONST_STRPTR const *toolTypes) {
         ranges.hMax = 38100;
         IDOS->PutStr("HSYNCMIN > HSYNCMAX, falling back to default 31.5/38khz!\n");
     } else {
-        ranges.hMin = l.hMin - 100;
-        ranges.hMax = l.hMax + 100;
+        // Widened, but never round past the ends of the numbers.
+        ranges.hMin = l.hMin > 100 ? l.hMin - 100 : 0;
+        ranges.hMax = l.hMax < 0xFFFFFFFF - 100 ? l.hMax + 100 : 0xFFFFFFFF;
     }
     if (l.vMax < l.vMin) {
         ranges.vMin = 59;
         ranges.vMax = 76;
         IDOS->PutStr("VSYNCMIN > VSYNCMAX, falling back to default 60/75hz!\n");
     } else {
-        ranges.vMin = UWORD(l.vMin - 1);
-        ranges.vMax = UWORD(l.vMax + 1);
+        ranges.vMin = l.vMin ? UWORD(l.vMin - 1) : 0;
+        ranges.vMax = l.vMax < 0xFFFF ? UWORD(l.vMax + 1) : 0xFFFF;
     }
     return ranges;
 }

@@ -525,6 +525,16 @@ TEST_F(AtBoot, ALaterInitBoardCompletesTheBootBoard) {
     EXPECT_EQ(bootTiming->hTotal, 800);
     EXPECT_EQ(bootTiming->pixelClock, 25200000u) << "the model makes 25.2 MHz exactly";
 
+    // Entered at boot as the board's only mode, and offered until the board has its own.
+    PlatformLibrary gfx = OpenPlatform("graphics.library");
+    auto *g = reinterpret_cast<GfxIFace *>(gfx.main);
+    NameInfo bootName = {};
+    ASSERT_TRUE(g->GetDisplayData(nullptr, &bootName, sizeof bootName, DTAG_NAME, 0x000F9024));
+    EXPECT_STREQ(reinterpret_cast<const char *>(bootName.Name), "BootVGA:Productivity");
+    DisplayInfo bootInfo = {};
+    ASSERT_TRUE(g->GetDisplayData(nullptr, &bootInfo, sizeof bootInfo, DTAG_DISP, 0x000F9024));
+    EXPECT_EQ(bootInfo.NotAvailable & 0x1000, 0);
+
     const char *otherChip[] = {"CHIPNAME=other.chip", "MODE=800x600x8@60", nullptr};
     EXPECT_EQ(vc->InitBoardTags("ModelBoard", VCBT_ToolTypes, otherChip, TAG_DONE), nullptr)
         << "another chip driver: another board, whose card driver is not there";
@@ -546,13 +556,13 @@ TEST_F(AtBoot, ALaterInitBoardCompletesTheBootBoard) {
     EXPECT_EQ(vc->CreateScreenModes(board), 1u);
     EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "the modes entered at boot are no clash";
     EXPECT_TRUE(InDatabase(0x50001000));
+    ASSERT_TRUE(g->GetDisplayData(nullptr, &bootInfo, sizeof bootInfo, DTAG_DISP, 0x000F9024));
+    EXPECT_EQ(bootInfo.NotAvailable & 0x1000, 0x1000) << "without ENV:Ombra/EnableBootVGA the boot mode goes";
     // Completed once; a later InitBoard of the name asks for a new board.
     EXPECT_EQ(vc->InitBoardTags("ModelBoard", VCBT_ToolTypes, toolTypes, TAG_DONE), nullptr);
 
     if (kScenario.nvramText && strstr(kScenario.nvramText, "FakeNativeModes=Yes")) {
         // The native modes were served by the board, until DISABLEFAKENATIVE hid them.
-        PlatformLibrary gfx = OpenPlatform("graphics.library");
-        auto *g = reinterpret_cast<GfxIFace *>(gfx.main);
         MonitorInfo mi = {};
         ASSERT_TRUE(g->GetDisplayData(nullptr, &mi, sizeof mi, DTAG_MNTR, LORES_KEY));
         ASSERT_NE(mi.Mspc, nullptr);
@@ -570,9 +580,9 @@ TEST_F(AtBoot, ALaterInitBoardCompletesTheBootBoard) {
             EXPECT_EQ(vec.Data, base_->callbackRecords[0]);
         }
         EXPECT_EQ(reinterpret_cast<GfxBase *>(gfx.base)->MemType, 1);
-        IExec->DropInterface(gfx.main);
-        IExec->CloseLibrary(gfx.base);
     }
+    IExec->DropInterface(gfx.main);
+    IExec->CloseLibrary(gfx.base);
     IExec->DropInterface(reinterpret_cast<Interface *>(vc));
     IExec->CloseLibrary(lib);
 }
