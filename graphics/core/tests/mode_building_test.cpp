@@ -163,6 +163,17 @@ TEST_F(ModeBuilding, AModeToolTypeTakesTheStandardTimingForEveryFormatOfTheBoard
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own->MonitorRecord, nullptr) << "its monitor is still read";
     EXPECT_EQ(own->Resolutions.mlh_Head->mln_Succ, nullptr) << "an empty list";
+
+    // Of two formats of one depth class the lower-numbered one is taken: RGB15PC (5), not
+    // RGB16 (10). MEMORYCLOCK is in MHz.
+    BoardContext *fifteen = Board({"MODELFORMATS=0x0420", "MEMORYCLOCK=$64", "MODE=800x600@60"});
+    ASSERT_NE(fifteen, nullptr);
+    EXPECT_EQ(fifteen->MemoryClockHz, 100000000u);
+    modes = ModesOf(fifteen);
+    ASSERT_EQ(modes.size(), 1u) << log_;
+    EXPECT_EQ(modes[0]->displayId, 0x52001000u) << "the third board's first resolution";
+    ASSERT_NE(Slot(modes[0], 2), nullptr);
+    EXPECT_EQ(Slot(modes[0], 2)->bitsPerPixel, 15);
 }
 
 TEST_F(ModeBuilding, ModeValuesAreParsedAndCheckedAsWritten) {
@@ -415,8 +426,19 @@ TEST_F(ModeBuilding, DdcModeChoosesWhichEdidTimingsAreUsed) {
         BoardContext *board = Board(toolTypes, monitor);
         ASSERT_NE(board, nullptr);
         std::vector<int> widths;
-        for (const DisplayRecord *rec : ModesOf(board)) widths.push_back(rec->width);
+        const auto modes = ModesOf(board);
+        for (const DisplayRecord *rec : modes) {
+            widths.push_back(rec->width);
+            EXPECT_EQ(rec->displayId >> 24, 0x50u + board->BoardNumber);
+        }
         EXPECT_EQ(widths, c.widths) << log_;
+        if (!c.ddcMode && modes.size() == 4) {
+            // 640 x 480 at 75 Hz (established bit 2) is built before 60 Hz (bit 5): same
+            // name, the earlier ID, first of the two.
+            EXPECT_EQ(FullName(modes[0]), FullName(modes[1]));
+            EXPECT_LT(modes[0]->displayId, modes[1]->displayId);
+            EXPECT_EQ(Slot(modes[0], 1)->hTotal, 840) << "the 75 Hz row";
+        }
     }
     // A MODE tool type stands in for the EDID modes unless DDCMODE asks for them.
     BoardContext *board = Board({"MODELDDC=vga", "MODE=800x600x8@60"}, monitor);
