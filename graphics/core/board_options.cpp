@@ -9,6 +9,7 @@ namespace {
 
 constexpr ULONG kDefaultOptions = 0x2018;
 constexpr char kDefaultSettingsFile[] = "SYS:devs/OmbraSettings";
+constexpr LONG kDefaultCompareLength = 60;
 
 // The tool types that set (YES) or clear (NO) their option bits, in the order they are read.
 struct OptionToolType {
@@ -91,18 +92,30 @@ ULONG OptionsFromTags(const TagItem *tags) {
 } // namespace
 
 BoardOptions ReadBoardOptions(CONST_STRPTR cardName, const TagItem *tags) {
-    BoardOptions o = {cardName, kDefaultOptions, nullptr, kDefaultSettingsFile};
+    BoardOptions o = {cardName, kDefaultOptions, nullptr, kDefaultSettingsFile, nullptr, kDefaultCompareLength,
+                      false, false, nullptr, 0};
     o.toolTypes = reinterpret_cast<CONST_STRPTR *>(IUtility->GetTagData(VCBT_ToolTypes, 0, tags));
     if (!o.toolTypes) {
         o.bits = OptionsFromTags(tags);
         o.settingsFile = reinterpret_cast<CONST_STRPTR>(
             IUtility->GetTagData(VCBT_SettingsFile, ULONG(kDefaultSettingsFile), tags));
-        if (!o.settingsFile) o.settingsFile = "";
         return o;
     }
     o.bits = OptionsFromToolTypes(o.toolTypes);
     if (CONST_STRPTR path = ToolType(o.toolTypes, "SETTINGSFILE")) o.settingsFile = path;
     if (CONST_STRPTR type = ToolType(o.toolTypes, "BOARDTYPE"); type && *type) o.cardName = type;
+    o.chipName = ToolType(o.toolTypes, "CHIPNAME");
+    LONG mhz;
+    if (CONST_STRPTR clock = ToolType(o.toolTypes, "MEMORYCLOCK"); clock && ParseNumber(clock, &mhz))
+        o.memoryClockHz = ULONG(mhz) * 1000000;
+    // A length that does not convert, or compares nothing, keeps the default.
+    if (CONST_STRPTR length = ToolType(o.toolTypes, "CMPLENGTH"); length && IDOS) {
+        LONG n;
+        if (IDOS->StrToLong(length, &n) > 0 && n > 0) o.cmpLength = n;
+    }
+    o.disableFakeNative = Is(ToolType(o.toolTypes, "DISABLEFAKENATIVE"), "YES");
+    o.modeToolType = ToolType(o.toolTypes, "MODE") != nullptr;
+    o.ddcMode = ToolType(o.toolTypes, "DDCMODE");
     return o;
 }
 

@@ -10,6 +10,8 @@
 #include <tavro/tagwalk.h>
 #include <exec/interrupts.h>
 #include <exec/resident.h>
+#include <graphics/gfxbase.h>
+#include <dos/dos.h>
 #include <proto/exec.h>
 #include <cstdio>
 #include <cstring>
@@ -113,9 +115,23 @@ void FreeBoard(BoardContext *board, const PointerBuffers &own) {
     IExec->FreeVec(board);
 }
 
+CardMemoryChunk *NewChunk(ULONG address, ULONG size) {
+    auto *chunk = static_cast<CardMemoryChunk *>(AllocFromPool(gBase->memoryPool, sizeof(CardMemoryChunk)));
+    if (!chunk) return nullptr;
+    memset(chunk, 0, sizeof *chunk);
+    chunk->address = address;
+    chunk->size = size;
+    return chunk;
+}
+void FreeChunk(CardMemoryChunk *chunk) {
+    if (chunk) FreeToPool(gBase->memoryPool, chunk, sizeof *chunk);
+}
+
 // The card driver is closed again; as any closed module it goes at the next flush.
-BoardContext *FailInitBoard(CONST_STRPTR name, BoardContext *board, Library *card, const PointerBuffers &own = {}) {
-    if (board) IExec->ReleaseSemaphore(&board->BoardSemaphore);
+BoardContext *FailInitBoard(CONST_STRPTR name, BoardContext *board, Library *card, const PointerBuffers &own = {},
+                            CardMemoryChunk *chunk = nullptr, bool semaphoreHeld = true) {
+    if (board && semaphoreHeld) IExec->ReleaseSemaphore(&board->BoardSemaphore);
+    FreeChunk(chunk);
     FreeBoard(board, own);
     if (card) IExec->CloseLibrary(card);
     Trace("\tInitBoard: something went wrong. Freeing resources...\n");
@@ -154,13 +170,56 @@ void ChoosePreferredFormats(BoardContext *board) {
             }
 }
 
-// Card memory starts on a 32-byte boundary and is counted in whole 32-byte units.
-void TrimCardMemory(BoardContext *board) {
+bool IsEmpty(const MinList *list) { return list->mlh_TailPred == reinterpret_cast<const MinNode *>(list); }
+
+void AddChunkTo(CardMemoryRegion *region, CardMemoryChunk *chunk) {
+    region->initialSize = chunk->size;
+    region->firstChunk = chunk;
+    InitList(&region->chunks);
+    IExec->AddTail(reinterpret_cast<List *>(&region->chunks), reinterpret_cast<Node *>(chunk));
+}
+
+// Card memory starts on a 32-byte boundary and is counted in whole 32-byte units. The
+// chunk allocated before the driver ran becomes the one region, unless the driver gave
+// regions of its own: then each region is one free chunk. The chunk is the region's
+// (or back in the pool) afterwards.
+void SetUpCardMemory(BoardContext *board, CardMemoryChunk *&chunk) {
     const ULONG aligned = (board->MemoryBase + kCardMemoryAlign - 1) & ~(kCardMemoryAlign - 1);
     const ULONG lost = aligned - board->MemoryBase;
     board->MemorySize = board->MemorySize > lost ? (board->MemorySize - lost) & ~(kCardMemoryAlign - 1) : 0;
+    chunk->address = aligned;
+    chunk->size = board->MemorySize;
+    chunk->inUse = 0;
     board->VideoMemoryFree = board->VideoMemoryLargest = board->MemorySize;
     if (!board->VisibleWindowOffset && !board->VisibleWindowSize) board->VisibleWindowSize = board->MemorySize;
+    if (IsEmpty(&board->MemoryRegions)) {
+        auto *region = static_cast<CardMemoryRegion *>(AllocFromPool(gBase->memoryPool, sizeof(CardMemoryRegion)));
+        if (region) {
+            memset(region, 0, sizeof *region);
+            region->start = aligned;
+            region->end = aligned + board->MemorySize;
+            AddChunkTo(region, chunk);
+            IExec->AddTail(reinterpret_cast<List *>(&board->MemoryRegions), reinterpret_cast<Node *>(region));
+        } else {
+            FreeChunk(chunk);
+        }
+        chunk = nullptr;
+    } else {
+        FreeChunk(chunk);
+        chunk = nullptr;
+        board->VideoMemoryFree = board->VideoMemoryLargest = board->MemorySize = 0;
+        for (MinNode *n = board->MemoryRegions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+            auto *region = reinterpret_cast<CardMemoryRegion *>(n);
+            // A region that ends where it starts, or before, holds nothing.
+            if (region->end <= region->start) continue;
+            CardMemoryChunk *piece = NewChunk(region->start, region->end - region->start);
+            if (!piece) continue;
+            AddChunkTo(region, piece);
+            board->VideoMemoryFree += piece->size;
+            board->MemorySize += piece->size;
+            board->VideoMemoryLargest = std::max(board->VideoMemoryLargest, piece->size);
+        }
+    }
     board->LargestChunk = board->VideoMemoryLargest;
 }
 
@@ -203,6 +262,98 @@ void EnterBoard(BoardContext *board) {
     IExec->Permit();
 }
 
+// The flicker fixer of a native display, or the fake-native modes, take over the shown
+// view: it is built again so that the board shows it.
+void ReloadView(BoardContext *board) {
+    Trace("\tbefore InitFlickerFixer\n");
+    const bool fixer = (board->BoardFlags & BOARDF_FLICKER_FIXER) && (board->BoardFlags & BOARDF_DISPLAYCHAIN);
+    if ((fixer || (gBase->optionFlags & OPTF_FAKENATIVE_MADE)) && gBase->gfxBase)
+        IGraphics->ShowView(reinterpret_cast<GfxBase *>(gBase->gfxBase)->ActiView);
+    Trace("\tafter InitFlickerFixer\n");
+}
+
+// A board set up at boot, before DOS, that a later InitBoard names: the options that can
+// still change are applied, and the modes DOS was needed for are added.
+BoardContext *FindBootBoard(const BoardOptions &o) {
+    IExec->Forbid();
+    BoardContext *found = nullptr;
+    for (BoardContext *board : gBase->boards) {
+        if (!board || !board->CardName || IUtility->Strnicmp(board->CardName, o.cardName, o.cmpLength)) continue;
+        if (o.chipName && (!board->ChipLibrary || !board->ChipLibrary->lib_Node.ln_Name ||
+                           IUtility->Stricmp(board->ChipLibrary->lib_Node.ln_Name, o.chipName)))
+            continue;
+        found = board;
+        break;
+    }
+    IExec->Permit();
+    return found;
+}
+
+void ApplyLateOptions(BoardContext *board, ULONG options) {
+    IExec->Forbid();
+    if (options & BOPT_NOPLANAR2CHUNKY) board->BlitPlanarToChunky = board->BlitPlanarToChunkyFallback;
+    for (const auto &[option, flag] : {std::pair{BOPT_BIGSPRITE, BOARDF_BIGSPRITE},
+                                       std::pair{BOPT_IGNOREMASK, BOARDF_IGNOREMASK}})
+        board->BoardFlags = (options & option) ? board->BoardFlags | flag : board->BoardFlags & ~ULONG(flag);
+    if (options & BOPT_NOBLITTER) {
+        board->BoardFlags |= BOARDF_NOBLITTER;
+        if (IsNativeLibrary(board->ChipLibrary)) {
+            DropAccelerator(board);
+        } else {
+            board->CompositeHook = nullptr;
+            board->WaitBlitterIdle = WaitBlitterIdleTrap();
+        }
+    }
+    if (!(options & BOPT_NOINTERRUPT) && (board->BoardFlags & BOARDF_VBLANK_DEFERRED))
+        board->BoardFlags |= BOARDF_VBLANK_INTERRUPT;
+    if (options & BOPT_SOFTSPRITE) {
+        if (!board->PointerSave) {
+            board->PointerSave = IExec->AllocVec(kPointerSaveSize, MEMF_SHARED | MEMF_CLEAR);
+            board->BoardFlags &= ~BOARDF_SURFACE_COPY;
+        }
+        if (!board->PointerBuffer) board->PointerBuffer = IExec->AllocVec(kPointerBufferSize, MEMF_SHARED | MEMF_CLEAR);
+        if (board->PointerSave && board->PointerBuffer) board->SoftSpriteFormats = 0xFFFF;
+    }
+    IExec->Permit();
+}
+
+// Whether the board has a mode of its own beyond the fallback, fake-native and boot ones.
+bool HasRealMode(BoardContext *board) {
+    for (MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+        const ULONG top = reinterpret_cast<const DisplayRecord *>(n)->displayId >> 20;
+        if (top != 0x000 && top != 0xFFF) return true;
+    }
+    return false;
+}
+
+// "ENV:Ombra/EnableBootVGA" beginning with "Yes"; a missing variable counts as empty.
+bool BootModeWanted() {
+    char value[32] = {};
+    if (BPTR file = IDOS->Open("ENV:Ombra/EnableBootVGA", MODE_OLDFILE)) {
+        IDOS->Read(file, value, sizeof value - 1);
+        IDOS->Close(file);
+    }
+    return !IUtility->Strnicmp(value, "Yes", 3);
+}
+
+BoardContext *CompleteBootBoard(BoardContext *board, const BoardOptions &o) {
+    IExec->ObtainSemaphore(&board->BoardSemaphore);
+    if ((board->BoardFlags & BOARDF_OWN_MODES) || !o.settingsFile) {
+        IExec->ReleaseSemaphore(&board->BoardSemaphore);
+        return board;
+    }
+    ApplyLateOptions(board, o.bits);
+    MakeFakeNativeRecord(board, o.bits);
+    board->DeferredInit = 0;
+    AddUserModes(board, o);
+    if (HasRealMode(board)) {
+        if (o.disableFakeNative) DisableFakeNativeModes();
+        FindBootVGAMode(BootModeWanted());
+    }
+    IExec->ReleaseSemaphore(&board->BoardSemaphore);
+    return board;
+}
+
 } // namespace
 
 BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags) {
@@ -215,17 +366,28 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
         IExec->DebugPrintF("vidcore: InitBoard: \"%s\" is not a card driver name\n", name);
         return FailInitBoard(name, nullptr, nullptr);
     }
+    // Only a library started at boot has boards that were set up before DOS.
+    if (!gBase->segList)
+        if (BoardContext *boot = FindBootBoard(options); boot && boot->DeferredInit && gBase->dosBase)
+            return CompleteBootBoard(boot, options);
+    CardMemoryChunk *chunk = NewChunk(0, 0);
+    if (!chunk) {
+        if (Debug()) IExec->DebugPrintF("*** End InitBoard(%s, %08lx)\n", name, 0UL);
+        return nullptr;
+    }
     Library *card = OpenCard(name);
     if (!card) {
+        FreeChunk(chunk);
         // Said whatever the Debug option: at boot it is all there is to say why no
         // picture came up.
         std::string asked = std::string("vidcore: InitBoard(\"") + name + "\")";
         for (int k = 0; options.toolTypes && options.toolTypes[k]; k++) (asked += ' ') += options.toolTypes[k];
         IExec->DebugPrintF("%s: card driver not found, no board\n", asked.c_str());
-        return FailInitBoard(name, nullptr, nullptr);
+        if (Debug()) IExec->DebugPrintF("*** End InitBoard(%s, %08lx)\n", name, 0UL);
+        return nullptr;
     }
     auto *board = static_cast<BoardContext *>(IExec->AllocVec(sizeof(BoardContext), MEMF_SHARED | MEMF_CLEAR));
-    if (!board) return FailInitBoard(name, nullptr, card);
+    if (!board) return FailInitBoard(name, nullptr, card, {}, chunk);
     IExec->InitSemaphore(&board->BoardSemaphore);
     IExec->ObtainSemaphore(&board->BoardSemaphore);
     InitList(&board->MemoryRegions);
@@ -239,16 +401,17 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
     board->BoardFlags = BOARDF_LONG_RECORD;
     for (const OptionFlag &o : kOptionFlags)
         if (options.bits & o.option) board->BoardFlags |= o.flag;
+    board->MemoryClockHz = options.memoryClockHz;
     board->KernelLibrary = &SysBase->LibNode;
     board->UtilityLibrary = gBase->utilityBase;
-    if (!board->PointerChunky || !board->PointerRendered) return FailInitBoard(name, board, card, own);
+    if (!board->PointerChunky || !board->PointerRendered) return FailInitBoard(name, board, card, own, chunk);
     board->PointerScratch = static_cast<UBYTE *>(board->PointerRendered) + kPointerScratchOffset;
 
     board->CardLibrary = card;
     if (Debug()) IExec->DebugPrintF("\tbefore FindCard(%s)\n", name);
     if (!CallCardEntry(card, board, nullptr, false)) {
         Trace("\tInitBoard: did not find card\n");
-        return FailInitBoard(name, board, card, own);
+        return FailInitBoard(name, board, card, own, chunk);
     }
     if (Debug()) IExec->DebugPrintF("\tafter FindCard(%s)\n", name);
     board->BoardNumber = gBase->boardCount;
@@ -261,7 +424,7 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
     board->FormatMask &= ~1U;
     if (!cardUp) {
         Trace("\tInitBoard: could not init card\n");
-        return FailInitBoard(name, board, card, own);
+        return FailInitBoard(name, board, card, own, chunk);
     }
     ChoosePreferredFormats(board);
     if (Debug()) IExec->DebugPrintF("\tafter InitCard(%s)\n", name);
@@ -269,7 +432,7 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
     if (board->VBlankInt.is_Code && IExec->IsNative(board->VBlankInt.is_Code))
         board->VBlankInt.is_Node.ln_Type = NT_EXTINTERRUPT;
 
-    TrimCardMemory(board);
+    SetUpCardMemory(board, chunk);
     if ((board->BoardFlags & BOARDF_NOBLITTER) && (board->BoardFlags & BOARDF_ACCELERATOR)) DropAccelerator(board);
     else if (board->BoardFlags & BOARDF_NOPLANAR2CHUNKY) board->BlitPlanarToChunky = board->BlitPlanarToChunkyFallback;
     if ((options.bits & BOPT_BORDERBLANK) != 0x8) {
@@ -281,20 +444,13 @@ BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *ta
     Trace("\tafter MonitorSwitch\n");
     SlotSetPalette::Call(board, 0, 256);
     Trace("\tafter SetPalette\n");
-    if (!(board->BoardFlags & BOARDF_OWN_MODES)) AddFallbackMode(board);
-    Trace("\tafter MonitoolMode\n");
-    if (board->DdcBuses.mlh_TailPred != reinterpret_cast<MinNode *>(&board->DdcBuses)) ReadBoardEdid(board);
-    // Modes the user set up for the board, once DOS can read them.
-    if (!(board->BoardFlags & BOARDF_OWN_MODES) && gBase->dosBase && *options.settingsFile)
-        ReadBoardSettings(board, options.settingsFile);
-    // Set up before DOS: the second InitBoard completes it; its interrupt waits till then.
-    if (!gBase->dosBase) {
-        board->DeferredInit = 1;
-        if (board->BoardFlags & BOARDF_VBLANK_INTERRUPT)
-            board->BoardFlags = (board->BoardFlags & ~BOARDF_VBLANK_INTERRUPT) | BOARDF_VBLANK_DEFERRED;
+    BuildBoardModes(board, options);
+    if (IsEmpty(&board->MemoryRegions)) {
+        IExec->ReleaseSemaphore(&board->BoardSemaphore);
+        return FailInitBoard(name, board, card, own, nullptr, false);
     }
-    Trace("\tafter CreateModes\n");
     EnterBoard(board);
+    ReloadView(board);
     IExec->ReleaseSemaphore(&board->BoardSemaphore);
     if (own.save && board->PointerSave != own.save) IExec->FreeVec(own.save);
     board->SavedPowerHook = board->SetDisplayPower;
@@ -316,13 +472,6 @@ BoardContext *InitBoardTags(VidcoreIFace *self, CONST_STRPTR cardName, ...) {
     const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
     va_end(ap);
     return items ? self->InitBoard(cardName, items) : nullptr;
-}
-
-ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board) {
-    if (!board) return 0;
-    IExec->DebugPrintF("vidcore: CreateScreenModes(%08lx): no screen modes are made yet\n",
-                       reinterpret_cast<ULONG>(board));
-    return 0;
 }
 
 namespace {

@@ -70,7 +70,7 @@ const PatchEntry kPatchTable[] = {
     PASS(GfxIFace, ReadPixelRow8, -768),
     PASS(GfxIFace, Draw, -246),
     PASS(GfxIFace, StrokeEllipse, -180),
-    PASS(GfxIFace, GetRGB32, -900),
+    Row<VIDCORE_KEPT(GfxIFace, GetRGB32)>(GetRGB32Replacement, -900),
     PASS(GfxIFace, SetRGB32, -852),
     PASS(GfxIFace, FindBestPen, -840),
     PASS(GfxIFace, LimitPens, -990),

@@ -46,8 +46,6 @@ constexpr DepthSlot kDepthSlots[] = {
     {4, 4, 0, 0x0001}, {8, 8, 1, 0x0002}, {15, 16, 2, 0x3C30}, {24, 24, 3, 0x000C}, {32, 32, 4, 0x03C0},
 };
 
-ULONG RoundUp16(ULONG v) { return (v + 15) & ~15UL; }
-
 // The boards set up before this one that are of its kind.
 ULONG NumberAmongItsKind(const BoardContext *board) {
     ULONG n = 0;
@@ -83,16 +81,6 @@ void ConvertOldUnits(ModeTiming *t) {
     }
 }
 
-// A timing the board can show, by its memory and its limits for the depth's class.
-bool BoardShows(BoardContext *board, const ModeTiming *t, int cls, ULONG format) {
-    const ULONG width16 = RoundUp16(t->width);
-    const UQUAD bytes = UQUAD(SlotRowBytesForWidth::Call(board, width16, format)) * t->height;
-    if (bytes > board->LargestChunk) return false;
-    ULONG maxTotal = board->MaxHTotal[cls];
-    if (t->flags & MTF_INTERLACED) maxTotal /= 2;
-    return maxTotal >= width16 && board->MaxWidth[cls] >= t->width && board->MaxHeight[cls] >= t->height;
-}
-
 // Reads one timing chunk for the resolution; what the board cannot show, or the
 // resolution has for its depth already, is dropped.
 void ReadTiming(IFFHandle *iff, BoardContext *board, DisplayRecord *rec) {
@@ -112,7 +100,7 @@ void ReadTiming(IFFHandle *iff, BoardContext *board, DisplayRecord *rec) {
                 format = f;
                 break;
             }
-        keep = BoardShows(board, t, cls, format);
+        keep = TimingFitsBoard(board, t, t->width, t->height, cls, format);
         if (keep) {
             ConvertOldUnits(t);
             if (format < PIXFMT_COUNT) SlotResolvePixelClock::Call(board, t, t->pixelClock, format);
@@ -126,19 +114,6 @@ void ReadTiming(IFFHandle *iff, BoardContext *board, DisplayRecord *rec) {
         }
     }
     if (!keep) IExec->FreeVec(t);
-}
-
-// Behind every record that is narrower, or as wide and not taller: equal sizes keep the
-// order they were read in.
-void InsertByOrder(BoardContext *board, DisplayRecord *rec) {
-    auto *list = reinterpret_cast<List *>(&board->Resolutions);
-    Node *before = nullptr;
-    for (Node *n = list->lh_Head; n->ln_Succ; n = n->ln_Succ) {
-        const auto *other = reinterpret_cast<const DisplayRecord *>(n);
-        if (other->width > rec->width || (other->width == rec->width && other->height > rec->height)) break;
-        before = n;
-    }
-    IExec->Insert(list, reinterpret_cast<Node *>(rec), before);
 }
 
 void ReportReservedId(const char *name, ULONG id) {
@@ -170,7 +145,7 @@ DisplayRecord *ReadResolution(IFFHandle *iff, BoardContext *board) {
     rec->height = Word(chunk + 6);
     rec->modeData2 = Word(chunk + 12);
     rec->board = board;
-    InsertByOrder(board, rec);
+    InsertResolution(board, rec);
     return rec;
 }
 

@@ -99,22 +99,62 @@ struct BoardOptions {
     ULONG bits;
     CONST_STRPTR *toolTypes; // NULL when the options came from tags
     CONST_STRPTR settingsFile; // the settings file to read the board's modes from; empty: none
+    CONST_STRPTR chipName;     // the duplicate test's extra condition; NULL: none
+    LONG cmpLength;            // characters of the card name the duplicate test compares
+    bool disableFakeNative;    // a completed boot board hides the fake-native modes
+    bool modeToolType;         // a MODE tool type is there
+    CONST_STRPTR ddcMode;      // the DDCMODE value; NULL: absent
+    ULONG memoryClockHz;
 };
 BoardOptions ReadBoardOptions(CONST_STRPTR cardName, const TagItem *tags);
 
 // The board's resolutions from the settings file (settings_file.cpp): TRUE when at least
 // one was added to its list.
 BOOL ReadBoardSettings(BoardContext *board, CONST_STRPTR path);
+// The modes of a board being set up (board_modes.cpp): the fallback, fake-native and boot
+// records, the monitor over DDC, and, once DOS is there, the settings file, the MODE tool
+// types and the EDID modes DDCMODE asks for.
+void BuildBoardModes(BoardContext *board, const BoardOptions &options);
+void AddUserModes(BoardContext *board, const BoardOptions &options);
+// The fake-native record (once per system) and the switch that hides its modes again
+// (screen_modes.cpp).
+void MakeFakeNativeRecord(BoardContext *board, ULONG options);
+void DisableFakeNativeModes();
 // Board modes (board_modes.cpp): the "OMB-<n>:" identifier a display record's node name
 // points at, the fallback mode on the board's list, and the monitor over DDC.
 void NameDisplayRecord(DisplayRecord *rec, BoardContext *board);
+extern const ModeTiming BootTemplate; // the boot mode's timing, which boards show before any of their own
 void AddFallbackMode(BoardContext *board);
 void ReadBoardEdid(BoardContext *board);
+// A resolution goes in front of the first that is wider, or as wide and taller: equal
+// sizes keep the order they were made in.
+void InsertResolution(BoardContext *board, DisplayRecord *rec);
+// Whether the board can show a timing of a depth class in a format: a frame of the
+// resolution's size in its largest piece of card memory, and the class's limits.
+bool TimingFitsBoard(BoardContext *board, const ModeTiming *t, ULONG width, ULONG height, int cls, ULONG format);
+// Resolutions from the MODE tool types and from the monitor's EDID (mode_building.cpp).
+void AddModeToolTypes(BoardContext *board, CONST_STRPTR const *toolTypes);
+void AddEdidModes(BoardContext *board, BOOL preferredOnly, BOOL sixtyHertzOnly);
 
 // Board set-up (boards.cpp).
 BoardContext *InitBoard(VidcoreIFace *, CONST_STRPTR cardName, const TagItem *tags);
 BoardContext *InitBoardTags(VidcoreIFace *, CONST_STRPTR cardName, ...);
 ULONG CreateScreenModes(VidcoreIFace *, BoardContext *board);
+ULONG SetMonitoolMode(VidcoreIFace *, ModeTiming *timing, ULONG id);
+void GetRGB32Replacement(GfxIFace *, const ColorMap *cm, ULONG first, ULONG count, ULONG *table);
+
+// The query records of board modes in the display database (display_db_records.cpp).
+// Update 0 adds a record; 1 reads, refreshes and writes it back; 2 does so and also sets
+// the monitor and clears the view positions (monitor record only). The dimension
+// record's rectangles take width and height when added, the extents when updated: callers
+// pass the pixel size there, so that the rectangles are in pixels either way.
+void WriteDisplayProperties(DisplayInfoHandle handle, ULONG id, ULONG format, BoardContext *board,
+                            const ModeTiming *timing, ULONG flags, UWORD notAvailable, UWORD resX, UWORD resY,
+                            ULONG update);
+void WriteDimensions(DisplayInfoHandle handle, ULONG id, UWORD maxDepth, UWORD maxRasterWidth, UWORD width,
+                     UWORD height, UWORD extentX, UWORD extentY, ULONG update);
+void WriteMonitorInfo(DisplayInfoHandle handle, ULONG id, BoardContext *board, const ModeTiming *timing,
+                      MonitorSpec *monitor, UWORD width, UWORD height, UWORD resX, UWORD resY, ULONG update);
 
 // The software surface entry points (surface_entries.cpp).
 void FillSurfaceRect(VidcoreIFace *, const SurfaceInfo *, LONG x, LONG y, LONG w, LONG h, ULONG pen, ULONG mask,

@@ -43,13 +43,17 @@ struct BootScenario {
     enum Monitor { SixtyHertz, Slow, NoMonitor } monitor = SixtyHertz; // the graphics library's current one
 };
 
-// In a scenario's board set-ups: the screen modes asked for the first board.
+// In a scenario's board set-ups: the screen modes made for the first board.
 const char kModesOfFirstBoard[] = "CreateScreenModes(first board)";
-std::string ModesAskedFor(const BoardContext *board) {
-    char line[80];
-    snprintf(line, sizeof line, "vidcore: CreateScreenModes(%08lx)", reinterpret_cast<unsigned long>(board));
-    return line;
+// Whether a display ID is in the display database.
+bool InDatabase(ULONG id) {
+    PlatformLibrary gfx = OpenPlatform("graphics.library");
+    const bool found = reinterpret_cast<GfxIFace *>(gfx.main)->FindDisplayEntry(id) != nullptr;
+    IExec->DropInterface(gfx.main);
+    IExec->CloseLibrary(gfx.base);
+    return found;
 }
+constexpr ULONG kFirstFallbackMode = 0xFFF01000;
 
 // What InitBoard says when asked for a card with tool types.
 std::string Asked(const char *card, const char *toolTypes = "IGNOREMASK=Yes FakeNativeModes=Yes") {
@@ -107,6 +111,9 @@ const BootScenario kScenarios[] = {
     {"PCI machine with the south bridge's interval timer, no monitor yet", MACHINETYPE_PCI_BOARD_A, CPUTYPE_PPC603E,
      VECTORTYPE_NONE, nullptr, 0x8003D0, {}, {Asked("pcicard")}, true, nullptr, false, 0, false, MODELBOARD_VENDOR_ID,
      MODELBOARD_DEVICE_ID, true, BootScenario::NoMonitor},
+    {"PCI machine with the model board, its modes serving the native ones", MACHINETYPE_PCI_BOARD_A, CPUTYPE_PPC603E,
+     VECTORTYPE_NONE, "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10 FakeNativeModes=Yes", 0x8103D0, {},
+     {kModesOfFirstBoard}, false, nullptr, false, 0, true},
 };
 const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
 
@@ -292,7 +299,10 @@ TEST_F(AtBoot, PicksTheProcessorsOptionsAndBanners) {
 TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
     size_t at = 0;
     for (std::string line : kScenario.initBoards) {
-        if (line == kModesOfFirstBoard) line = ModesAskedFor(base_->boards[0]);
+        if (line == kModesOfFirstBoard) {
+            EXPECT_TRUE(InDatabase(kFirstFallbackMode)) << "the board's modes are in the database";
+            continue;
+        }
         size_t found = gBootLog.find(line, at);
         EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line << gBootLog;
         if (found != std::string::npos) at = found;
@@ -305,7 +315,7 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
     EXPECT_EQ(base_->nativeChipSet, WithoutNativeChips() ? 0u : 1u);
     EXPECT_EQ(IExec->FindName(&SysBase->ex_ResetCallbacks, "Ombra reset blanker") != nullptr, WithoutNativeChips());
     if (!kScenario.modelBoard) {
-        EXPECT_EQ(gBootLog.find("CreateScreenModes"), std::string::npos) << "no board, no screen modes asked for";
+        EXPECT_FALSE(InDatabase(kFirstFallbackMode)) << "no board, no screen modes";
     }
 }
 
@@ -484,6 +494,97 @@ TEST_F(AtBoot, SetsTheBoardUpBeforeDosAndBlanksItOnReset) {
     for (ULONG k = before; k < log->count; k++) slots.push_back(log->calls[k].slot);
     EXPECT_EQ(slots, (std::vector<ULONG>{BOARD_SET_DISPLAY_ENABLE, BOARD_SET_DISPLAY_POWER}))
         << "the interrupt switch is the default's; the held-back interrupt is not switched";
+}
+
+// A board set up before DOS is completed, not made again, by a later InitBoard that names
+// it (over CMPLENGTH characters, and by its chip driver when CHIPNAME is given): the modes
+// DOS was needed for are added, and those entered at boot are passed over in silence.
+TEST_F(AtBoot, ALaterInitBoardCompletesTheBootBoard) {
+    if (!kScenario.modelBoard) GTEST_SKIP() << "no board in this machine";
+    allowLeaks_ = true;
+    // The machine boots with an icon library too old for a first open; an earlier test
+    // may have put the current one in place (it is not replaced while in use).
+    Library *lib = IExec->OpenLibrary(VIDCORE_NAME, 53);
+    if (!lib) {
+        tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+        lib = IExec->OpenLibrary(VIDCORE_NAME, 53);
+    }
+    ASSERT_NE(lib, nullptr);
+    auto *vc = reinterpret_cast<VidcoreIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+    ASSERT_NE(vc, nullptr);
+    BoardContext *board = base_->boards[0];
+    ASSERT_NE(board, nullptr);
+
+    // The boot mode the board shows until it has modes of its own.
+    const DisplayRecord *boot = vc->FindDisplayRecord(0x000F9024);
+    ASSERT_NE(boot, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const Node *>(boot)->ln_Name, "OMB-0:BootVGA:Productivity");
+    const auto *bootTiming = static_cast<const ModeTiming *>(boot->depthInfo[1]);
+    ASSERT_NE(bootTiming, nullptr);
+    EXPECT_EQ(bootTiming->width, 640);
+    EXPECT_EQ(bootTiming->hTotal, 800);
+    EXPECT_EQ(bootTiming->pixelClock, 25200000u) << "the model makes 25.2 MHz exactly";
+
+    // Entered at boot as the board's only mode, and offered until the board has its own.
+    PlatformLibrary gfx = OpenPlatform("graphics.library");
+    auto *g = reinterpret_cast<GfxIFace *>(gfx.main);
+    NameInfo bootName = {};
+    ASSERT_TRUE(g->GetDisplayData(nullptr, &bootName, sizeof bootName, DTAG_NAME, 0x000F9024));
+    EXPECT_STREQ(reinterpret_cast<const char *>(bootName.Name), "BootVGA:Productivity");
+    DisplayInfo bootInfo = {};
+    ASSERT_TRUE(g->GetDisplayData(nullptr, &bootInfo, sizeof bootInfo, DTAG_DISP, 0x000F9024));
+    EXPECT_EQ(bootInfo.NotAvailable & 0x1000, 0);
+
+    const char *otherChip[] = {"CHIPNAME=other.chip", "MODE=800x600x8@60", nullptr};
+    EXPECT_EQ(vc->InitBoardTags("ModelBoard", VCBT_ToolTypes, otherChip, TAG_DONE), nullptr)
+        << "another chip driver: another board, whose card driver is not there";
+    EXPECT_EQ(board->DeferredInit, 1);
+
+    const char *toolTypes[] = {"CMPLENGTH=5", "CHIPNAME=modelchip.chip", "MODE=800x600x8@60",
+                               "DISABLEFAKENATIVE=Yes", "INTERRUPT=Yes", nullptr};
+    EXPECT_EQ(vc->InitBoardTags("MODELX", VCBT_ToolTypes, toolTypes, TAG_DONE), board);
+    EXPECT_EQ(base_->boardCount, 1);
+    EXPECT_EQ(board->DeferredInit, 0);
+    EXPECT_TRUE(board->BoardFlags & BOARDF_VBLANK_INTERRUPT) << "the held-back interrupt is allowed now";
+    const DisplayRecord *added = nullptr;
+    for (MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ)
+        if (reinterpret_cast<DisplayRecord *>(n)->width == 800) added = reinterpret_cast<DisplayRecord *>(n);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->displayId, 0x50001000u);
+
+    tavro::TakeRequesterLog();
+    EXPECT_EQ(vc->CreateScreenModes(board), 1u);
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "the modes entered at boot are no clash";
+    EXPECT_TRUE(InDatabase(0x50001000));
+    ASSERT_TRUE(g->GetDisplayData(nullptr, &bootInfo, sizeof bootInfo, DTAG_DISP, 0x000F9024));
+    EXPECT_EQ(bootInfo.NotAvailable & 0x1000, 0x1000) << "without ENV:Ombra/EnableBootVGA the boot mode goes";
+    // Completed once; a later InitBoard of the name asks for a new board.
+    EXPECT_EQ(vc->InitBoardTags("ModelBoard", VCBT_ToolTypes, toolTypes, TAG_DONE), nullptr);
+
+    if (kScenario.nvramText && strstr(kScenario.nvramText, "FakeNativeModes=Yes")) {
+        // The native modes were served by the board, until DISABLEFAKENATIVE hid them.
+        MonitorInfo mi = {};
+        ASSERT_TRUE(g->GetDisplayData(nullptr, &mi, sizeof mi, DTAG_MNTR, LORES_KEY));
+        ASSERT_NE(mi.Mspc, nullptr);
+        EXPECT_STREQ(mi.Mspc->ms_Node.xln_Node.ln_Name, "OMB-0:FakeNative");
+        EXPECT_EQ(mi.TotalRows, 525);
+        EXPECT_EQ(mi.TotalColorClocks, 800 * 893881 / (25200000 / 4));
+        for (ULONG key : {LORES_KEY, HIRES_KEY, SUPER_KEY, LORESLACE_KEY, HIRESLACE_KEY, SUPERLACE_KEY}) {
+            SCOPED_TRACE(key);
+            DisplayInfo di = {};
+            VecInfo vec = {};
+            ASSERT_TRUE(g->GetDisplayData(nullptr, &di, sizeof di, DTAG_DISP, key));
+            ASSERT_TRUE(g->GetDisplayData(nullptr, &vec, sizeof vec, DTAG_VEC, key));
+            EXPECT_EQ(di.NotAvailable & 0x1000, 0x1000);
+            EXPECT_EQ(di.PropertyFlags & ~ULONG(DIPF_IS_LACE | 0x4000), 0x00100380u);
+            EXPECT_EQ(vec.Data, base_->callbackRecords[0]);
+        }
+        EXPECT_EQ(reinterpret_cast<GfxBase *>(gfx.base)->MemType, 1);
+    }
+    IExec->DropInterface(gfx.main);
+    IExec->CloseLibrary(gfx.base);
+    IExec->DropInterface(reinterpret_cast<Interface *>(vc));
+    IExec->CloseLibrary(lib);
 }
 
 } // namespace

@@ -2,13 +2,19 @@
 // flags and the slots every board must supply, and of the others only those the tool
 // type MODELSLOTS names ("FillRect|WaitBlitterIdle|..."): the rest stay for vidcore's
 // defaults. MODELFLAGS and MODELFORMATS (numbers) add board flags and set the format
-// mask. Every driver function writes its call into the log at ChipData word 0.
+// mask; MODELDDC names the board's DDC bus ("vga", "dvi", ...), which it has only then;
+// MODELREGIONS ("65536,131072") cuts card memory into regions of those sizes, one after
+// the other.
+// Every driver function writes its call into the log at ChipData word 0.
 #include "modelboard_log.h"
 #include <boarddriver/support.h>
+#include <vidcore/ddc_bus.h>
+#include <vidcore/records.h>
 #include <tavro/frame.h>
 #include <tavro/hw.h>
 #include <modelboard/modelboard_regs.h>
 #include <proto/exec.h>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -144,6 +150,52 @@ ULONG MonitorSwitch(BoardContext *board, LONG state) {
 
 template <typename F> APTR Fn(F f) { return reinterpret_cast<APTR>(f); }
 
+// The DDC lines: open drain, so releasing a line lets the monitor or the pull-up drive it.
+using vidcore::DdcBus;
+UBYTE *DdcRegister(DdcBus *bus) { return reinterpret_cast<UBYTE *>(bus->driver[0]) + MB_DDC; }
+void SetDdcLine(DdcBus *bus, ULONG pull, ULONG level) {
+    const ULONG v = HwRead32(DdcRegister(bus), HWB_EIEIO) & (MBD_PULL_CLOCK | MBD_PULL_DATA);
+    HwWrite32(DdcRegister(bus), level ? v & ~pull : v | pull, HWB_SYNC);
+}
+void SetSda(DdcBus *bus, ULONG level) { SetDdcLine(bus, MBD_PULL_DATA, level); }
+void SetScl(DdcBus *bus, ULONG level) { SetDdcLine(bus, MBD_PULL_CLOCK, level); }
+ULONG GetSda(DdcBus *bus) { return HwRead32(DdcRegister(bus), HWB_EIEIO) & MBD_DATA_IN; }
+ULONG GetScl(DdcBus *bus) { return HwRead32(DdcRegister(bus), HWB_EIEIO) & MBD_CLOCK_IN; }
+
+void AddRegions(BoardContext *board, CONST_STRPTR sizes) {
+    ULONG start = board->MemoryBase;
+    const ULONG end = board->MemoryBase + board->MemorySize;
+    for (CONST_STRPTR p = sizes; *p;) {
+        char *next = nullptr;
+        const ULONG size = strtoul(p, &next, 0);
+        if (next == p || size > end - start) return;
+        auto *region = static_cast<CardMemoryRegion *>(IExec->AllocVec(sizeof(CardMemoryRegion), MEMF_SHARED | MEMF_CLEAR));
+        if (!region) return;
+        region->start = start;
+        region->end = start + size;
+        start += size;
+        IExec->AddTail(reinterpret_cast<List *>(&board->MemoryRegions), reinterpret_cast<Node *>(region));
+        p = *next == ',' ? next + 1 : next;
+    }
+}
+
+void AddDdcBus(BoardContext *board, CONST_STRPTR name) {
+    const size_t length = strlen(name) + 1;
+    auto *bus = static_cast<DdcBus *>(IExec->AllocVec(sizeof(DdcBus) + length, MEMF_SHARED | MEMF_CLEAR));
+    if (!bus) return;
+    char *copy = reinterpret_cast<char *>(bus + 1);
+    memcpy(copy, name, length);
+    bus->node.ln_Name = copy;
+    bus->setSDA = SetSda;
+    bus->getSDA = GetSda;
+    bus->setSCL = SetScl;
+    bus->getSCL = GetScl;
+    bus->delay = 10;
+    bus->timeout = 100;
+    bus->driver[0] = board->RegisterBase;
+    IExec->AddTail(reinterpret_cast<List *>(&board->DdcBuses), &bus->node);
+}
+
 // The slots a test may ask the driver to fill itself.
 struct OwnSlot {
     const char *name;
@@ -189,6 +241,8 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
     CONST_STRPTR own = ToolValue(toolTypes, "MODELSLOTS");
     for (const OwnSlot &s : kOwn)
         if (Lists(own, s.name)) BoardSlot(board, s.offset) = s.fn;
+    if (CONST_STRPTR ddc = ToolValue(toolTypes, "MODELDDC")) AddDdcBus(board, ddc);
+    if (CONST_STRPTR regions = ToolValue(toolTypes, "MODELREGIONS")) AddRegions(board, regions);
     board->ApertureBase = board->MemoryBase;
     board->ApertureSize = board->MemorySize;
     return 1;

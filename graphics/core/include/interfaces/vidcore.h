@@ -47,7 +47,8 @@ struct VidcoreIFace;
     NONE(22, 22, -132) \
     CALL(23, -138, DrawSurfaceTemplate, \
          void(const SurfaceInfo *, const Template *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
-    NONE(24, 26, -144) \
+    CALL(24, -144, SetMonitoolMode, ULONG(struct ModeTiming *, ULONG)) \
+    NONE(25, 26, -150) \
     CALL(27, -162, DrawSurfacePattern, \
          void(const SurfaceInfo *, const Pattern *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(28, -168, DrawSurfaceLine, void(const SurfaceInfo *, const LineInfo *, ULONG, ULONG)) \

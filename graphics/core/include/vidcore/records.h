@@ -137,6 +137,29 @@ struct DisplayRecord {
     struct DisplayRecord *hashLink; // +76
 };
 
+// A piece of a card-memory region, free or handed out; the region's chunks cover it in
+// address order without gaps.
+struct CardMemoryChunk {
+    struct CardMemoryChunk *succ; // +0
+    struct CardMemoryChunk *pred; // +4
+    ULONG address;              // +8  card address
+    ULONG size;                 // +12
+    WORD inUse;                 // +16 0 free, 1 handed out
+    struct CardMemoryChunk *hashLink; // +18 next handed-out chunk of its bucket
+};
+
+// One stretch of card memory; a driver may give several, else InitBoard makes one.
+struct CardMemoryRegion {
+    struct CardMemoryRegion *succ; // +0
+    struct CardMemoryRegion *pred; // +4
+    ULONG start;                // +8  card address
+    ULONG end;                  // +12 exclusive
+    UBYTE unused16[12];
+    struct MinList chunks;      // +28
+    ULONG initialSize;          // +40
+    struct CardMemoryChunk *firstChunk; // +44
+};
+
 // A value stored for a pointer key.
 struct KeyValueNode {
     APTR key;                   // +0
@@ -186,6 +209,13 @@ TAVRO_OFFSET(DisplayRecord, depthInfo, 52);
 TAVRO_OFFSET(DisplayRecord, board, 72);
 TAVRO_OFFSET(DisplayRecord, hashLink, 76);
 TAVRO_LAYOUT(KeyValueNode, 12);
+TAVRO_LAYOUT(CardMemoryChunk, 22);
+TAVRO_OFFSET(CardMemoryChunk, inUse, 16);
+TAVRO_OFFSET(CardMemoryChunk, hashLink, 18);
+TAVRO_LAYOUT(CardMemoryRegion, 48);
+TAVRO_OFFSET(CardMemoryRegion, chunks, 28);
+TAVRO_OFFSET(CardMemoryRegion, initialSize, 40);
+TAVRO_OFFSET(CardMemoryRegion, firstChunk, 44);
 
 // The vertical-blank emulation of machines without the native display chips: the timer
 // that drives it and the nodes that run the kernel's vertical-blank servers.

@@ -5,11 +5,11 @@
 namespace tavro::hw {
 
 ModelBoardChip::ModelBoardChip(const char *name, const Placement &where, ULONG busyReads)
-    : RegisterModel(name), busyReads_(busyReads) {
+    : RegisterModel(name), busyReads_(busyReads), memoryBytes_(where.memoryBytes) {
     DeclareRegisters(0, {{MB_ID, 4},          {MB_STATUS, 4},      {MB_APERTURE, 4},     {MB_DISPLAY, 4},
                          {MB_POWER, 4},       {MB_FILL_OFFSET, 4}, {MB_FILL_PITCH, 4},   {MB_FILL_BYTES, 4},
                          {MB_FILL_X, 4},      {MB_FILL_Y, 4},      {MB_FILL_WIDTH, 4},   {MB_FILL_HEIGHT, 4},
-                         {MB_FILL_PEN, 4},    {MB_COMMAND, 4, REGF_ACTION}});
+                         {MB_FILL_PEN, 4},    {MB_COMMAND, 4, REGF_ACTION}, {MB_DDC, 4}});
     FunctionSpec spec;
     spec.bus = where.bus;
     spec.device = where.device;
@@ -21,7 +21,7 @@ ModelBoardChip::ModelBoardChip(const char *name, const Placement &where, ULONG b
     spec.revision = 1;
     spec.classCode = MODELBOARD_CLASS;
     spec.bars[0] = BarSpec::Registers(MB_REGISTERS, ByteOrder::Big);
-    spec.bars[1] = BarSpec::Memory(MODELBOARD_MEMORY);
+    spec.bars[1] = BarSpec::Memory(memoryBytes_);
     spec.interrupt = where.interrupt;
     fn_ = AddPciFunction(spec, this);
     if (!fn_) Note("not on the bus");
@@ -53,6 +53,12 @@ ULONG ModelBoardChip::OnRead(int, ULONG reg, bool whole) {
     case MB_FILL_WIDTH: return width_;
     case MB_FILL_HEIGHT: return height_;
     case MB_FILL_PEN: return pen_;
+    case MB_DDC: {
+        // Without a monitor the lines float high.
+        const bool clock = monitor_ ? monitor_->ClockLine() : !(ddcPull_ & MBD_PULL_CLOCK);
+        const bool data = monitor_ ? monitor_->DataLine() : !(ddcPull_ & MBD_PULL_DATA);
+        return ddcPull_ | (clock ? MBD_CLOCK_IN : 0) | (data ? MBD_DATA_IN : 0);
+    }
     default: return 0;
     }
 }
@@ -74,8 +80,17 @@ void ModelBoardChip::OnWrite(int, ULONG reg, ULONG value, ULONG) {
     case MB_COMMAND:
         if (value & MBC_FILL) StartFill();
         break;
+    case MB_DDC:
+        ddcPull_ = value & (MBD_PULL_CLOCK | MBD_PULL_DATA);
+        if (monitor_) monitor_->Drive(ddcPull_ & MBD_PULL_CLOCK, ddcPull_ & MBD_PULL_DATA);
+        break;
     default: break;
     }
+}
+
+void ModelBoardChip::AttachMonitor(std::vector<UBYTE> edid) {
+    if (edid.empty()) monitor_.reset();
+    else monitor_ = std::make_unique<I2cEeprom>(std::move(edid));
 }
 
 void ModelBoardChip::StartFill() {
@@ -90,7 +105,7 @@ void ModelBoardChip::StartFill() {
 void ModelBoardChip::EndFill() {
     UBYTE *memory = CardMemory();
     const UQUAD last = UQUAD(offset_) + UQUAD(y_ + height_) * pitch_ + UQUAD(x_ + width_) * bytes_;
-    if (faults.errorStatus || !memory || bytes_ < 1 || bytes_ > 4 || (height_ && last > MODELBOARD_MEMORY)) {
+    if (faults.errorStatus || !memory || bytes_ < 1 || bytes_ > 4 || (height_ && last > memoryBytes_)) {
         status_ |= MBF_ERROR;
         return;
     }

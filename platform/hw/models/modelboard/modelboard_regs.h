@@ -23,6 +23,7 @@
 #define MB_FILL_HEIGHT 0x38
 #define MB_FILL_PEN 0x3C    /* the pixel value, its low bytes big-endian first */
 #define MB_COMMAND 0x40     /* write MBC_FILL to start a fill (reads as 0) */
+#define MB_DDC 0x44         /* the monitor's DDC lines, open drain: MBD_* */
 #define MB_REGISTERS 0x80
 
 #define MODELBOARD_ID_VALUE 0x4D424431UL /* "MBD1" */
@@ -31,5 +32,11 @@
 #define MBF_BUSY 0x01
 #define MBF_ERROR 0x02      /* a fill outside card memory, not done */
 #define MBC_FILL 0x01
+
+/* MB_DDC: writing a PULL bit pulls that line low; the IN bits read the lines. */
+#define MBD_PULL_CLOCK 0x01
+#define MBD_PULL_DATA 0x02
+#define MBD_CLOCK_IN 0x100
+#define MBD_DATA_IN 0x200
 
 #endif
