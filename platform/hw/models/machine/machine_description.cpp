@@ -6,6 +6,7 @@
 #include <ata/atapi_drive.h>
 #include <lsi53c8xx/machine_card.h>
 #include <sii0680/sii0680_card.h>
+#include <smiaudio/machine_card.h>
 #include <via686/via686_card.h>
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +26,7 @@ struct Card {
 };
 
 std::vector<CardKind> &Kinds() {
-    static std::vector<CardKind> kinds = {LsiCardKind()};
+    static std::vector<CardKind> kinds = {LsiCardKind(), SmiAudioCardKind()};
     return kinds;
 }
 
