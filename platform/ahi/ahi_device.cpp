@@ -31,6 +31,7 @@ struct AhiUnit {
     struct Hook mixerHook, samplerHook;
     ULONG abilities; // AllocAudio's answer
     bool playing, recording;
+    bool held; // CMD_STOP: the stream stays off until CMD_START
     volatile ULONG mixes; // calls of the mixer hook
     tavro::ahi::VoiceMixer mixer;
     tavro::ahi::SoundRecorder recorder;
@@ -181,7 +182,7 @@ void DevClose(FrameBase *fb, IORequest *io) {
 }
 
 BYTE StartPlaying(AhiUnit *u) {
-    if (u->playing) return 0;
+    if (u->playing || u->held) return 0;
     if (u->driver->StartAudio(AHISF_PLAY, &u->ctrl) != 0) {
         u->driver->StopAudio(AHISF_PLAY, &u->ctrl);
         return AHIE_HARDWARE;
@@ -274,8 +275,12 @@ void BeginIO(FrameBase *, IORequest *io) {
     case CMD_WRITE: error = Write(u, r); break;
     case CMD_READ: error = Read(u, r); break;
     case CMD_FLUSH: Flush(u); break;
-    case CMD_START: error = StartPlaying(u); break;
+    case CMD_START:
+        u->held = false;
+        error = u->mixer.Idle() ? 0 : StartPlaying(u);
+        break;
     case CMD_STOP:
+        u->held = true;
         if (u->playing) u->driver->StopAudio(AHISF_PLAY, &u->ctrl);
         u->playing = false;
         break;

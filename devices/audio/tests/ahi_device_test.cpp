@@ -5,9 +5,11 @@
 #include "sound_samples.h"
 #include <hw_fixture.h>
 #include <devices/ahi.h>
+#include <machine/machine_description.h>
 #include <smiaudio/smiaudio_chip.h>
 #include <tavro/host.h>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +142,23 @@ TEST_F(AhiDevice, PlaysASoxFileBitExact) {
     ASSERT_TRUE(Done(r));
     EXPECT_EQ(r->ahir_Std.io_Error, 0);
     EXPECT_EQ(r->ahir_Std.io_Actual, tones.size() * 2);
+    ExpectPlayed(chip.Captured(), tones);
+}
+
+// CMD_STOP holds the stream, writes included, until CMD_START; the stream then starts afresh.
+TEST_F(AhiDevice, StopHoldsTheStreamUntilStart) {
+    SmiAudioChip &chip = Plug(6);
+    AhiUnit &unit = Open(0);
+    ASSERT_EQ(unit.error, 0);
+    EXPECT_EQ(IExec->DoIO(reinterpret_cast<IORequest *>(unit.Request(CMD_STOP))), 0);
+    std::vector<int16_t> tones = Sound("tones.wav");
+    AHIRequest *r = unit.Write(tones.data(), tones.size());
+    Run(50000);
+    EXPECT_FALSE(Done(r));
+    EXPECT_TRUE(chip.Captured().empty());
+    EXPECT_EQ(IExec->DoIO(reinterpret_cast<IORequest *>(unit.Request(CMD_START))), 0);
+    Run(170000);
+    EXPECT_TRUE(Done(r));
     ExpectPlayed(chip.Captured(), tones);
 }
 
@@ -366,6 +385,31 @@ TEST_F(AhiDevice, PlaySoundPlaysAFileFromTheShell) {
     EXPECT_EQ(tavro::RunShellLine("PlaySound SYS:long.aiff"), 0);
     Run(60000);
     ExpectPlayed(chip.Captured(), Sound("long.wav"));
+}
+
+// The chip as a card of the machine description, as a booted system gets it: what PlaySound
+// plays lands in the card's capture file (raw 16-bit little-endian frames).
+TEST_F(AhiDevice, DescribedCardCapturesIntoItsFile) {
+    std::string folder = tavro::testing::TreeRoot();
+    {
+        std::ofstream out(folder + "/audio.cards");
+        out << "card smiaudio 6\n"
+               "record missing.raw\n"
+               "capture played.raw\n";
+    }
+    MachineReport report = LoadMachineDescription(folder + "/audio.cards");
+    const std::vector<std::string> built = {"smiaudio card in PCI slot 6", "capture: played.raw"};
+    EXPECT_EQ(report.built, built);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_NE(report.errors[0].find(":2: cannot read missing.raw"), std::string::npos) << report.errors[0];
+    EXPECT_EQ(tavro::RunShellLine("PlaySound SYS:long.aiff"), 0);
+    DropMachine();
+    std::vector<int16_t> got;
+    FILE *f = fopen((folder + "/played.raw").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    for (int lo, hi; (lo = fgetc(f)) != EOF && (hi = fgetc(f)) != EOF;) got.push_back(int16_t(lo | hi << 8));
+    fclose(f);
+    ExpectPlayed(got, Sound("long.wav"));
 }
 
 } // namespace

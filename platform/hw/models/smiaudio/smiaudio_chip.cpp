@@ -7,6 +7,7 @@ namespace {
 
 constexpr UQUAD kSliceMicros = 50;
 constexpr unsigned kCyclesPerFrame = 576;
+constexpr uint64_t kMostCyclesPerSync = SMI_8051_CYCLES_PER_SECOND / 100; // 10 ms
 
 } // namespace
 
@@ -90,7 +91,14 @@ void SmiAudioChip::UpdateLine() { SetLine((status_ & mask_ & SMI_INT_8051) != 0)
 
 void SmiAudioChip::Sync() {
     if (!Running()) return;
-    uint64_t due = (Now() - runSince_) * SMI_8051_CYCLES_PER_SECOND / 1000000u;
+    uint64_t due = (Now() - runSince_) * SMI_8051_CYCLES_PER_SECOND / 1000000u - slipped_;
+    // On real time a slow host cannot always keep up: the 8051 then falls behind the clock
+    // rather than holding the processor until it has caught up.
+    uint64_t ran = core_.Cycles() - cyclesAtRelease_;
+    if (due > ran + kMostCyclesPerSync) {
+        slipped_ += due - ran - kMostCyclesPerSync;
+        due = ran + kMostCyclesPerSync;
+    }
     while (!frozen_ && core_.Cycles() - cyclesAtRelease_ < due) {
         uint64_t left = due - (core_.Cycles() - cyclesAtRelease_);
         uint64_t toFrame = nextFrame_ > core_.Cycles() ? nextFrame_ - core_.Cycles() : 0;
@@ -103,10 +111,14 @@ void SmiAudioChip::Sync() {
 }
 
 // Keeps the 8051 running while no host access comes (a program waiting in its loop).
+// On real time the next slice waits at least as long as this one took, so the tasks and
+// the interrupts the 8051 raised get their share of a host too slow for it.
 void SmiAudioChip::Slice() {
     slice_ = 0;
+    UQUAD started = Now();
     Sync();
-    if (Running()) slice_ = After(kSliceMicros, [this] { Slice(); });
+    UQUAD took = Now() - started;
+    if (Running()) slice_ = After(took > kSliceMicros ? took : kSliceMicros, [this] { Slice(); });
 }
 
 // The command slots of one link frame: a request seen now is answered in the next frame.
@@ -269,6 +281,7 @@ void SmiAudioChip::OnWrite(int window, ULONG reg, ULONG value, ULONG) {
             core_.Reset();
             frozen_ = false;
             runSince_ = Now();
+            slipped_ = 0;
             cyclesAtRelease_ = core_.Cycles();
             nextFrame_ = cyclesAtRelease_ + kCyclesPerFrame;
             doorbell_ = false;

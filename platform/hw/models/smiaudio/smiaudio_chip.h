@@ -9,7 +9,8 @@
 // has read the current one (the last byte of slot 4), so a recording starts at the file's
 // first frame.
 // The 8051 runs on the virtual clock at 576 machine cycles per 48 kHz frame; every host
-// access first brings it up to the present.
+// access first brings it up to the present (by at most 10 ms of its time: on real time a
+// host too slow for it makes it fall behind the clock instead).
 // Fault switches: the codec's corruptWrites (read-back differs), a codec that never
 // answers (silentCodec: reads never come back), a different vendor or ID word, and
 // faults.stuckBusy: the program hangs in the next command it takes, busy left at 1.
@@ -75,6 +76,7 @@ private:
     bool frozen_ = false, commandFresh_ = false, answerDue_ = false, pcmFresh_ = false, pcmArmed_ = false;
     uint16_t answer_ = 0;
     UQUAD runSince_ = 0;
+    uint64_t slipped_ = 0; // cycles the 8051 fell behind the clock
     uint64_t cyclesAtRelease_ = 0, nextFrame_ = 0;
     EventId slice_ = 0;
     std::vector<int16_t> captured_;
