@@ -41,7 +41,7 @@ struct Player {
 LONG Play(BPTR file, const tavro::ahi::SoundFile &sound, ULONG unit, LONG volume) {
     Player p;
     ULONG frameBytes = 2 * sound.channels;
-    ULONG blockBytes = (sound.frequency * kBlockMillis / 1000 + 1) * frameBytes;
+    ULONG blockBytes = ULONG((UQUAD(sound.frequency) * kBlockMillis / 1000 + 1) * frameBytes);
     p.port = IExec->CreateMsgPort();
     if (p.port) p.req[0] = reinterpret_cast<AHIRequest *>(IExec->CreateIORequest(p.port, sizeof(AHIRequest)));
     if (p.req[0]) p.req[1] = static_cast<AHIRequest *>(IExec->AllocVec(sizeof(AHIRequest), MEMF_SHARED));

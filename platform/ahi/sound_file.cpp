@@ -39,6 +39,7 @@ const char *Finish(SoundFile &s, ULONG bits, UQUAD dataBytes, UQUAD fileSize) {
     if (bits != 16) return "only 16-bit samples are played";
     if (s.channels != 1 && s.channels != 2) return "only one or two channels are played";
     if (s.frequency == 0) return "the sample rate is 0";
+    if (s.frequency > 768000) return "the sample rate is above 768000";
     if (s.dataStart > fileSize) return "the sound data lies beyond the end of the file";
     if (dataBytes > fileSize - s.dataStart) dataBytes = fileSize - s.dataStart; // a cut-off file plays what it holds
     s.dataBytes = dataBytes - dataBytes % (2 * s.channels);

@@ -6,6 +6,7 @@
 #include <hw_fixture.h>
 #include <devices/ahi.h>
 #include <machine/machine_description.h>
+#include <smiaudio/machine_card.h>
 #include <smiaudio/smiaudio_chip.h>
 #include <tavro/host.h>
 #include <cstdlib>
@@ -397,6 +398,7 @@ TEST_F(AhiDevice, DescribedCardCapturesIntoItsFile) {
                "record missing.raw\n"
                "capture played.raw\n";
     }
+    AddCardKind(SmiAudioCardKind()); // as the boot program does
     MachineReport report = LoadMachineDescription(folder + "/audio.cards");
     const std::vector<std::string> built = {"smiaudio card in PCI slot 6", "capture: played.raw"};
     EXPECT_EQ(report.built, built);

@@ -100,6 +100,7 @@ TEST_F(AhiStandIn, PlaySoundRefusesWhatItCannotPlay) {
     WriteTreeFile("Sounds/float.wav", Wav(3, 2, 48000, 32, 64));
     WriteTreeFile("Sounds/six.wav", Wav(1, 6, 48000, 16, 64));
     WriteTreeFile("Sounds/empty.wav", Wav(1, 2, 48000, 16, 0));
+    WriteTreeFile("Sounds/fast.wav", Wav(1, 2, 0x40000000, 16, 64));
     WriteTreeFile("Sounds/good.wav", Wav(1, 2, 48000, 16, 64));
     std::string cut = Wav(1, 2, 48000, 16, 64);
     WriteTreeFile("Sounds/cut.wav", cut.substr(0, 40)); // the data chunk's header is cut off
@@ -113,6 +114,7 @@ TEST_F(AhiStandIn, PlaySoundRefusesWhatItCannotPlay) {
         {"SYS:Sounds/float.wav", "PlaySound: SYS:Sounds/float.wav: only PCM samples are played\n", 10},
         {"SYS:Sounds/six.wav", "PlaySound: SYS:Sounds/six.wav: only one or two channels are played\n", 10},
         {"SYS:Sounds/empty.wav", "PlaySound: SYS:Sounds/empty.wav: the file holds no sound\n", 10},
+        {"SYS:Sounds/fast.wav", "PlaySound: SYS:Sounds/fast.wav: the sample rate is above 768000\n", 10},
         {"SYS:Sounds/cut.wav", "PlaySound: SYS:Sounds/cut.wav: the file has no sound data\n", 10},
         {"SYS:Sounds/good.wav UNIT=4", "PlaySound: UNIT is a number from 0 to 3\n", 10},
         {"SYS:Sounds/good.wav VOLUME=-1", "PlaySound: VOLUME is a percentage from 0 to 400\n", 10},

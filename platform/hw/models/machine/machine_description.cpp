@@ -6,7 +6,6 @@
 #include <ata/atapi_drive.h>
 #include <lsi53c8xx/machine_card.h>
 #include <sii0680/sii0680_card.h>
-#include <smiaudio/machine_card.h>
 #include <via686/via686_card.h>
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +25,7 @@ struct Card {
 };
 
 std::vector<CardKind> &Kinds() {
-    static std::vector<CardKind> kinds = {LsiCardKind(), SmiAudioCardKind()};
+    static std::vector<CardKind> kinds = {LsiCardKind()};
     return kinds;
 }
 
