@@ -7,8 +7,6 @@
 
 namespace {
 
-APTR At(CardData *c, ULONG reg) { return reinterpret_cast<APTR>(uintptr_t(c->regBase + reg)); }
-
 // The mailbox's data words sit at odd places: moved byte by byte, little-endian.
 void WriteWord(CardData *c, ULONG at, ULONG v) {
     for (int i = 0; i < 4; i++) ChipWrite8(c, SMI_8051_MEMORY + at + i, UBYTE(v >> (8 * i)));
@@ -20,23 +18,6 @@ ULONG ReadWord(CardData *c, ULONG at) {
 }
 UBYTE Mailbox8(CardData *c, ULONG at) { return ChipRead8(c, SMI_8051_MEMORY + at); }
 
-int HexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    return -1;
-}
-// A field of n hex digits; a field with any other character reads as 0.
-ULONG HexField(const char *text, ULONG length, ULONG at, int digits) {
-    ULONG v = 0;
-    for (int i = 0; i < digits; i++) {
-        int d = at + i < length ? HexDigit(text[at + i]) : -1;
-        if (d < 0) return 0;
-        v = v << 4 | ULONG(d);
-    }
-    return v;
-}
-
 struct CommandTexts {
     const char *busy0, *busy1;
 };
@@ -46,6 +27,8 @@ constexpr CommandTexts kWriteTexts = {"SMIAUDIO: Busy timeout (0) while peformin
                                       "SMIAUDIO: Busy timeout (1) while peforming codec_write!\n"};
 constexpr CommandTexts kStartStopTexts = {"SMIAUDIO: Busy timeout (0) while peforming start/stop playback!\n",
                                           "SMIAUDIO: Busy timeout (1) while peforming start/stop playback!\n"};
+constexpr CommandTexts kRecordTexts = {"SMIAUDIO: Busy timeout (0) while peforming start/stop recording!\n",
+                                       "SMIAUDIO: Busy timeout (1) while peforming start/stop recording!\n"};
 constexpr ULONG kPollMicros = 70;
 
 // One mailbox command: wait for a free mailbox, write it, ring, wait for the 8051 to
@@ -121,51 +104,6 @@ int StepFor(const ULONG *table, int last, LONG value) {
 
 } // namespace
 
-ULONG ChipRead32(CardData *c, ULONG reg) { return HwRead32Rev(At(c, reg), HWB_SYNC); }
-void ChipWrite32(CardData *c, ULONG reg, ULONG value) { HwWrite32Rev(At(c, reg), value, HWB_SYNC); }
-UBYTE ChipRead8(CardData *c, ULONG reg) { return HwRead8(At(c, reg), HWB_SYNC); }
-void ChipWrite8(CardData *c, ULONG reg, UBYTE value) { HwWrite8(At(c, reg), value, HWB_SYNC); }
-
-LONG LoadFirmware(CardData *c, const char *image) {
-    ChipWrite32(c, SMI_8051_CONTROL, 0);
-    for (ULONG i = 0; i < SMI_8051_MEMORY_SIZE; i += 4) ChipWrite32(c, SMI_8051_MEMORY + i, 0);
-    ULONG length = image ? ULONG(strlen(image)) : 0;
-    if (length == 0) return -1;
-    ULONG at = 0;
-    int line = 1;
-    while (at < length) {
-        if (image[at] != ':') {
-            IExec->DebugPrintF("SMIAUDIO: Error in firmware image on line %d\n", line);
-            return -1;
-        }
-        ULONG count = HexField(image, length, at + 1, 2);
-        ULONG address = HexField(image, length, at + 3, 4);
-        ULONG type = HexField(image, length, at + 7, 2);
-        if (type != 0) {
-            IExec->DebugPrintF("SMIAUDIO: Reached end of firmware image\n");
-            break;
-        }
-        at += 9;
-        for (ULONG i = 0; i < count; i++, at += 2, address++) {
-            // Nothing outside the 8051's memory is written, whatever the record says.
-            if (at + 2 > length || address >= SMI_8051_MEMORY_SIZE) {
-                IExec->DebugPrintF("SMIAUDIO: Error in firmware image on line %d\n", line);
-                return -1;
-            }
-            UBYTE byte = UBYTE(HexField(image, length, at, 2));
-            ChipWrite8(c, SMI_8051_MEMORY + address, byte);
-            if (ChipRead8(c, SMI_8051_MEMORY + address) != byte) {
-                IExec->DebugPrintF("SMIAUDIO: Mismatch error writing %2.2lX to %2.2lx\n", ULONG(byte), address);
-                return -1;
-            }
-        }
-        at += 2; // checksum
-        line++;
-    }
-    ChipWrite32(c, SMI_8051_CONTROL, 1);
-    return 0;
-}
-
 UWORD CodecRead(CardData *c, UWORD reg) {
     IExec->ObtainSemaphore(&c->mailbox);
     UBYTE status = 0;
@@ -205,9 +143,13 @@ ULONG CodecWrite(CardData *c, UWORD reg, UWORD value) {
     return 1;
 }
 
-ULONG StartStop(CardData *c) {
+namespace {
+
+// Start or stop of the program's playback or recording: the 8051's interrupt is on while
+// either runs.
+ULONG ToggleStream(CardData *c, UBYTE command, const CommandTexts &texts, const char *failed) {
     IExec->ObtainSemaphore(&c->mailbox);
-    if (c->playing) {
+    if (c->playing || c->recording) {
         ChipRead32(c, SMI_8051_ACK);
         ChipWrite32(c, SMI_INT_MASK, ChipRead32(c, SMI_INT_MASK) | SMI_INT_8051);
     } else {
@@ -215,12 +157,23 @@ ULONG StartStop(CardData *c) {
         ChipRead32(c, SMI_8051_ACK);
     }
     UBYTE status = 0;
-    bool done = RunCommand(c, SMI_CMD_STARTSTOP, 0, 0, 100000, kStartStopTexts, true, &status);
+    bool done = RunCommand(c, command, 0, 0, 100000, texts, true, &status);
     IExec->ReleaseSemaphore(&c->mailbox);
     if (!done) return 0;
     if (status == SMI_STATUS_DONE) return 1;
-    IExec->DebugPrintF("SMIAUDIO: Error (2) while performing start/stop playback!\n");
+    IExec->DebugPrintF(failed);
     return 0;
+}
+
+} // namespace
+
+ULONG StartStop(CardData *c) {
+    return ToggleStream(c, SMI_CMD_STARTSTOP, kStartStopTexts,
+                        "SMIAUDIO: Error (2) while performing start/stop playback!\n");
+}
+
+ULONG RecordStartStop(CardData *c) {
+    return ToggleStream(c, SMI_CMD_RECORD, kRecordTexts, "SMIAUDIO: Error (2) while performing start/stop recording!\n");
 }
 
 ULONG VolumeConversion(LONG value, UWORD *reg) {
@@ -290,7 +243,7 @@ LONG card_init(CardData *c) {
     ChipWrite32(c, SMI_AC97_CONTROL, 1);
     WaitMicros(560);
     IExec->DebugPrintF("SMIAUDIO: AC97_CONTROL = 0x%lx\n", ChipRead32(c, SMI_AC97_CONTROL));
-    if (LoadFirmware(c, kSmiFirmware) != 0) {
+    if (LoadFirmware(c->regBase, kSmiFirmware) != 0) {
         IExec->DebugPrintF("SMIAUDIO: Error loading 8051 Firmware Core\n");
         return -1;
     }

@@ -75,6 +75,12 @@ ULONG StartAudio(AHIsubIFace *, ULONG flags, AHIAudioCtrlDrv *a) {
         c->recording = 1;
         c->recordingHalf = c->recordingBuffer + kRecordingHalf;
         c->recordingRunning = 1;
+        c->recordingFill = 0;
+        // The 8051 fills its recording window from the codec's ADC while recording runs.
+        if (!RecordStartStop(c)) {
+            StopAudio(nullptr, AHISF_RECORD, a);
+            return 5;
+        }
     }
     if (!(flags & AHISF_PLAY)) return 0;
     for (ULONG i = 0; i < 2 * kPiece; i += 4) ChipWrite32(c, SMI_8051_MEMORY + SMI_WINDOW + i, 0);
@@ -102,6 +108,10 @@ void StopAudio(AHIsubIFace *, ULONG flags, AHIAudioCtrlDrv *a) {
     }
     if ((flags & AHISF_RECORD) && c->recording) {
         RestoreMixer(c);
+        IExec->Disable();
+        c->recording = 0;
+        IExec->Enable();
+        RecordStartStop(c);
         c->recordingRunning = 0;
         c->recordingBuffer = nullptr;
         c->recordingSize = 0;
@@ -109,11 +119,37 @@ void StopAudio(AHIsubIFace *, ULONG flags, AHIAudioCtrlDrv *a) {
     }
 }
 
+// One filled half of the 8051's recording window into the recording buffer; each half of
+// the buffer that fills goes to the recording soft interrupt.
+static void TakeRecorded(CardData *c, UBYTE half) {
+    ULONG src = c->regBase + SMI_8051_MEMORY + SMI_RECORD_WINDOW + (half == 2 ? kPiece : 0);
+    for (ULONG i = 0; i < kPiece; i += 4) {
+        ULONG word = HwRead32(reinterpret_cast<APTR>(uintptr_t(src + i)), HWB_NONE);
+        UBYTE *to = c->recordingBuffer + c->recordingFill;
+        to[0] = UBYTE(word >> 24);
+        to[1] = UBYTE(word >> 16);
+        to[2] = UBYTE(word >> 8);
+        to[3] = UBYTE(word);
+        c->recordingFill += 4;
+        if (c->recordingFill % kRecordingHalf) continue;
+        c->recordingHalf = c->recordingBuffer + c->recordingFill - kRecordingHalf;
+        if (c->recordingFill == 2 * kRecordingHalf) c->recordingFill = 0;
+        c->recordingRunning = 0;
+        IExec->Cause(&c->recInterrupt);
+    }
+}
+
 ULONG ChipInterrupt(ExceptionContext *, ExecBase *, APTR data) {
     CardData *c = static_cast<CardData *>(data);
     if (!(ChipRead32(c, SMI_INT_STATUS) & SMI_INT_8051)) return 0;
     ChipRead32(c, SMI_8051_ACK);
-    if (!c->playing || !c->playbackBuffer || Pieces(c) == 0) return 1;
+    // The program says which of its windows is ready.
+    UBYTE played = ChipRead8(c, SMI_8051_MEMORY + SMI_MB_EVENT_PLAY);
+    UBYTE recorded = ChipRead8(c, SMI_8051_MEMORY + SMI_MB_EVENT_RECORD);
+    if (played) ChipWrite8(c, SMI_8051_MEMORY + SMI_MB_EVENT_PLAY, 0);
+    if (recorded) ChipWrite8(c, SMI_8051_MEMORY + SMI_MB_EVENT_RECORD, 0);
+    if (recorded && c->recording && c->recordingBuffer) TakeRecorded(c, recorded);
+    if (!played || !c->playing || !c->playbackBuffer || Pieces(c) == 0) return 1;
     const UBYTE *src = c->playbackBuffer + (c->playingHalf ? c->halfSize : 0) + c->piece * kPiece;
     ULONG dst = c->regBase + SMI_8051_MEMORY + SMI_WINDOW + (c->memoryHalf ? kPiece : 0);
     c->memoryHalf ^= 1;
@@ -156,7 +192,7 @@ ULONG RecordingSoftInt(ExceptionContext *, ExecBase *, APTR data) {
     CardData *c = static_cast<CardData *>(data);
     AHIAudioCtrlDrv *a = c->owner;
     IExec->DebugPrintF("Rec int!\n");
-    if (!a || !c->recordingHalf) return 0;
+    if (!a || !c->recording || !c->recordingHalf) return 0;
     IExec->CacheClearE(c->recordingHalf, kRecordingHalf, CACRF_InvalidateD);
     for (ULONG i = 0; i < kRecordingHalf; i += 2) {
         UBYTE t = c->recordingHalf[i];

@@ -1,6 +1,7 @@
 #ifndef SMIAUDIO_PRIVATE_H
 #define SMIAUDIO_PRIVATE_H
 // The driver's records: the library base, the per-card record and what the library holds.
+#include "chip_access.h"
 #include <interfaces/ahisub.h>
 #include <interfaces/dos.h>
 #include <interfaces/exec.h>
@@ -40,6 +41,7 @@ struct CardData {
     ULONG playingHalf, memoryHalf, piece;
     UBYTE *recordingBuffer, *recordingHalf;
     ULONG recordingSize;
+    ULONG recordingFill; // bytes of the recording buffer filled from the 8051's window
     UWORD input, output;
     ULONG monitorVolume, inputGain, outputVolume;
     UWORD monitorValue, gainValue, outputValue;
@@ -83,15 +85,15 @@ APTR AllocSystem(ULONG size);
 void FreeSystem(APTR memory);
 
 // The chip: registers, the 8051's program and the codec behind the mailbox.
-ULONG ChipRead32(CardData *c, ULONG reg);
-void ChipWrite32(CardData *c, ULONG reg, ULONG value);
-UBYTE ChipRead8(CardData *c, ULONG reg);
-void ChipWrite8(CardData *c, ULONG reg, UBYTE value);
+inline ULONG ChipRead32(CardData *c, ULONG reg) { return ChipRead32(c->regBase, reg); }
+inline void ChipWrite32(CardData *c, ULONG reg, ULONG value) { ChipWrite32(c->regBase, reg, value); }
+inline UBYTE ChipRead8(CardData *c, ULONG reg) { return ChipRead8(c->regBase, reg); }
+inline void ChipWrite8(CardData *c, ULONG reg, UBYTE value) { ChipWrite8(c->regBase, reg, value); }
 LONG card_init(CardData *c);
-LONG LoadFirmware(CardData *c, const char *image);
 UWORD CodecRead(CardData *c, UWORD reg);
 ULONG CodecWrite(CardData *c, UWORD reg, UWORD value);
 ULONG StartStop(CardData *c);
+ULONG RecordStartStop(CardData *c); // the same for recording (the 8051 toggles either)
 ULONG VolumeConversion(LONG value, UWORD *reg);
 ULONG GainConversion(LONG value, UWORD *reg);
 void RouteMixer(CardData *c);

@@ -9,6 +9,7 @@
 #include <machine/machine_description.h>
 #include <machine/model_libraries.h>
 #include <radeon/radeon_card.h>
+#include <smiaudio/machine_card.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +77,13 @@ int main(int argc, char **argv) {
     tavro::BootOptions options;
     options.root = root.c_str();
     options.taskName = "Initial CLI";
+    // TAVRO_CLOCK=virtual: time moves only when every task waits, so chip models slower
+    // than real time (the audio chip's 8051 under qemu) keep the pace of their drivers.
+    const char *clock = getenv("TAVRO_CLOCK");
+    options.virtualClock = clock && strcmp(clock, "virtual") == 0;
     tavro::Boot(options);
     tavro::hw::AddCardKind(tavro::hw::RadeonCardKind());
+    tavro::hw::AddCardKind(tavro::hw::SmiAudioCardKind());
     for (const std::string &e : tavro::hw::LoadModelLibraries(TAVRO_MODELS_DIR)) fprintf(stderr, "tavro: %s\n", e.c_str());
     const char *cards = getenv("TAVRO_CARDS");
     bool named = cards && *cards;

@@ -1,7 +1,10 @@
 ; The program of the multimedia chip's 8051: it owns the AC97 link, runs the host's
-; mailbox commands (codec register access, start/stop of playback) and, while playback
-; runs, sends one stereo frame per timer-1 tick from the playback window, interrupting the
-; host each time half of the window has been played.
+; mailbox commands (codec register access, start/stop of playback, start/stop of
+; recording) and, while playback runs, sends one stereo frame per timer-1 tick from the
+; playback window, interrupting the host each time half of the window has been played.
+; While recording runs, each tick also stores the frame the link brought from the codec's
+; ADC in the recording window (16-bit samples, low byte first), interrupting the host each
+; time half of that window has filled. Event bytes tell the host which half is ready.
 
         .equ MB_CMD,     0x3FF0
         .equ MB_STATUS,  0x3FF1
@@ -9,6 +12,8 @@
         .equ MB_DATA1,   0x3FF6
         .equ MB_BUSY,    0x3FFD
         .equ MB_READY,   0x3FFF
+        .equ EV_PLAY,    0x3FFA         ; 1: a playback half was played
+        .equ EV_REC,     0x3FFB         ; 1 or 2: that recording half has filled
         .equ MB_COPY,    0x3F00
         .equ X_HOSTINT,  0x9008
         .equ X_DOORBELL, 0x900C
@@ -19,6 +24,8 @@
         .equ X_SLOT3,    0x910C
         .equ X_INTAG,    0x9141
         .equ X_RXSLOT2,  0x9148
+        .equ X_RXSLOT3,  0x914C         ; received PCM left and right, 20 bits LSB first
+        .equ X_RXSLOT4,  0x9150
         .equ X_START,    0x9180
         .equ CHIPCTL,    0xE8
 
@@ -26,14 +33,20 @@
         .flag RDCMD,    0x20.1          ; the codec command is a read
         .flag FAILED,   0x20.2          ; the codec command failed
         .flag PLAYING,  0x20.3
+        .flag RECORDING, 0x20.4
         .flag HALFDONE, 0x20.5          ; half of the window was played
         .flag RETRY,    0x20.6          ; one more try of a codec write allowed
+        .flag RECHALF,  0x20.7          ; half of the recording window has filled
 
         .equ WPL,  0x22                 ; window pointer
         .equ WPH,  0x23
         .equ FR0,  0x24                 ; the fetched frame, 4 bytes
         .equ AD0,  0x28                 ; slot 1 (command address), 3 bytes LSB first
         .equ DA0,  0x2B                 ; slot 2 (command data), 3 bytes LSB first
+        .equ RPL,  0x10                 ; recording pointer (register bank 2)
+        .equ RPH,  0x11
+        .equ RF0,  0x12                 ; the recorded frame, 4 bytes
+        .equ RHALF, 0x16                ; the recording half that filled: 1 or 2
 
         .org 0x0000
         ljmp main
@@ -71,7 +84,7 @@ tick:   push acc
         push dpl
         push dph
         mov psw, #0x08
-        jnb PLAYING, t_reload
+        jnb PLAYING, t_rec
         mov dpl, WPL
         mov dph, WPH
         mov r0, #FR0
@@ -100,11 +113,15 @@ t_get:  movx a, @dptr
         orl a, #0x18
         movx @dptr, a
         acall wrap
-t_half: jnb HALFDONE, t_reload
+t_half: jnb HALFDONE, t_rec
         clr HALFDONE
-        mov dptr, #X_HOSTINT
+        mov dptr, #EV_PLAY
         mov a, #1
         movx @dptr, a
+        mov dptr, #X_HOSTINT
+        movx @dptr, a
+t_rec:  jnb RECORDING, t_reload
+        lcall rec_frame
 t_reload:
         pop dph
         pop dpl
@@ -216,8 +233,11 @@ m_loop: jnb DBPEND, m_loop
         cjne a, #15, m_n15
         lcall codec_access
         sjmp m_done
-m_n15:  cjne a, #7, m_done
+m_n15:  cjne a, #7, m_n7
         lcall startstop
+        sjmp m_done
+m_n7:   cjne a, #8, m_done
+        lcall recstartstop
 m_done: mov dptr, #MB_CMD
         clr a
         movx @dptr, a
@@ -424,15 +444,102 @@ ss_clr: movx @dptr, a
 ss_on:  setb PLAYING
         mov a, #0x98
         acall slotf_or
-ss_tmr: jnb tr1, ss_run
-        clr tr1
-        clr et1
-        sjmp ss_end
-ss_run: mov tl1, #0xC0
-        mov th1, #0xFD
-        setb et1
-        setb tr1
-ss_end: mov dptr, #MB_STATUS
+ss_tmr: acall timer_set
+        mov dptr, #MB_STATUS
         mov a, #1
         movx @dptr, a
         ret
+
+; Command 8: start recording (into the window's first half) when stopped, else stop it.
+recstartstop:
+        jnb RECORDING, rs_on
+        clr RECORDING
+        sjmp ss_tmr
+rs_on:  mov RPL, #0x80
+        mov RPH, #0x37
+        setb RECORDING
+        sjmp ss_tmr
+
+; Timer 1 ticks while playback or recording runs.
+timer_set:
+        jb PLAYING, ts_on
+        jb RECORDING, ts_on
+        clr tr1
+        clr et1
+        ret
+ts_on:  jb tr1, ts_end
+        mov tl1, #0xC0
+        mov th1, #0xFD
+        setb et1
+        setb tr1
+ts_end: ret
+
+; One recorded frame into the recording window (from the tick, register bank 1).
+rec_frame:
+        mov dptr, #X_RXSLOT3
+        mov r0, #RF0
+        acall get_pcm
+        mov dptr, #X_RXSLOT4
+        acall get_pcm
+        mov dpl, RPL
+        mov dph, RPH
+        mov r0, #RF0
+        mov r1, #4
+t_put:  mov a, @r0
+        movx @dptr, a
+        inc r0
+        inc dptr
+        djnz r1, t_put
+        mov RPL, dpl
+        mov RPH, dph
+        acall rwrap
+        jnb RECHALF, rf_end
+        clr RECHALF
+        mov dptr, #EV_REC
+        mov a, RHALF
+        movx @dptr, a
+        mov dptr, #X_HOSTINT
+        mov a, #1
+        movx @dptr, a
+rf_end: ret
+
+; A received 20-bit PCM slot at dptr as the 16-bit sample slot >> 4, low byte first at @r0.
+get_pcm:
+        movx a, @dptr
+        swap a
+        anl a, #0x0F
+        mov r2, a
+        inc dptr
+        movx a, @dptr
+        swap a
+        mov r3, a
+        anl a, #0xF0
+        orl a, r2
+        mov @r0, a
+        inc r0
+        mov a, r3
+        anl a, #0x0F
+        mov r2, a
+        inc dptr
+        movx a, @dptr
+        swap a
+        anl a, #0xF0
+        orl a, r2
+        mov @r0, a
+        inc r0
+        ret
+
+; The recording window, 0x3780-0x3EFF in two halves of 960 bytes, goes round at its end.
+rwrap:  mov a, RPH
+        cjne a, #0x3F, r_mid
+        mov RPL, #0x80
+        mov RPH, #0x37
+        mov RHALF, #2
+        setb RECHALF
+        ret
+r_mid:  cjne a, #0x3B, r_end
+        mov a, RPL
+        cjne a, #0x40, r_end
+        mov RHALF, #1
+        setb RECHALF
+r_end:  ret

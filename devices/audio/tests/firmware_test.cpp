@@ -4,6 +4,9 @@
 #include <smiaudio/smiaudio_chip.h>
 #include <tavro/host.h>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -125,6 +128,49 @@ TEST_F(Firmware, PlaysTheWindowAndResumesWhereItStopped) {
     }
     HwRead32Rev(regs_ + SMI_8051_ACK);
     EXPECT_EQ(HwRead32Rev(regs_ + SMI_INT_STATUS) & SMI_INT_8051, 0u);
+}
+
+// Recording: each tick takes the frame the codec's ADC sent and stores it in the recording
+// window, low byte first; the event byte says which half filled before the host hears of it.
+TEST_F(Firmware, RecordsIntoTheWindowAndNamesTheHalfThatFilled) {
+    std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/smiaudio-record-" +
+                       std::to_string(getpid()) + ".raw";
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (unsigned i = 0; i < 600; i++) {
+        UWORD left = UWORD(i * 5 + 0x8001), right = UWORD(0x1234 - i);
+        const UBYTE le[4] = {UBYTE(left), UBYTE(left >> 8), UBYTE(right), UBYTE(right >> 8)};
+        fwrite(le, 1, 4, f);
+    }
+    fclose(f);
+    ASSERT_TRUE(chip_->SetRecordFile(path));
+    remove(path.c_str());
+    HwWrite32Rev(regs_ + SMI_INT_MASK, SMI_INT_8051);
+    EXPECT_EQ(Command(SMI_CMD_RECORD, 0, 0), SMI_STATUS_DONE);
+    tavro::AdvanceClock(4000); // 192 frames
+    EXPECT_EQ(HwRead32Rev(regs_ + SMI_INT_STATUS) & SMI_INT_8051, 0u);
+    EXPECT_EQ(Peek(SMI_8051_MEMORY + SMI_MB_EVENT_RECORD), 0);
+    tavro::AdvanceClock(2000);
+    EXPECT_NE(HwRead32Rev(regs_ + SMI_INT_STATUS) & SMI_INT_8051, 0u) << "240 frames make a half";
+    EXPECT_EQ(Peek(SMI_8051_MEMORY + SMI_MB_EVENT_RECORD), 1);
+    EXPECT_EQ(Peek(SMI_8051_MEMORY + SMI_MB_EVENT_PLAY), 0) << "nothing was played";
+    for (unsigned i = 0; i < 240; i++) {
+        ULONG at = SMI_8051_MEMORY + SMI_RECORD_WINDOW + 4 * i;
+        UWORD left = UWORD(Peek(at) | Peek(at + 1) << 8), right = UWORD(Peek(at + 2) | Peek(at + 3) << 8);
+        ASSERT_EQ(left, UWORD(i * 5 + 0x8001)) << "frame " << i;
+        ASSERT_EQ(right, UWORD(0x1234 - i)) << "frame " << i;
+    }
+    HwRead32Rev(regs_ + SMI_8051_ACK);
+    Poke(SMI_8051_MEMORY + SMI_MB_EVENT_RECORD, 0);
+    tavro::AdvanceClock(5000);
+    EXPECT_EQ(Peek(SMI_8051_MEMORY + SMI_MB_EVENT_RECORD), 2);
+    EXPECT_EQ(Command(SMI_CMD_RECORD, 0, 0), SMI_STATUS_DONE);
+    HwRead32Rev(regs_ + SMI_8051_ACK);
+    ULONG window = SMI_8051_MEMORY + SMI_RECORD_WINDOW;
+    UBYTE first = Peek(window);
+    tavro::AdvanceClock(20000);
+    EXPECT_EQ(HwRead32Rev(regs_ + SMI_INT_STATUS) & SMI_INT_8051, 0u) << "stopped";
+    EXPECT_EQ(Peek(window), first);
 }
 
 } // namespace

@@ -99,4 +99,41 @@ TAVRO_LAYOUT(AHIRecordMessage, 12);
 #define AHIDB_Outputs (AHI_TagBase + 139)
 #define AHIDB_Output (AHI_TagBase + 141)
 
+// The audio system's device: 16-bit sound written to (and read from) a unit, mixed with
+// whatever else plays on it. Unit n plays through the n-th audio mode of the mode
+// database (DEVS:AudioModes/, mode IDs in rising order).
+#include <exec/io.h>
+
+#define AHINAME "ahi.device"
+#define AHI_UNITS 4
+
+TAVRO_PACK_BEGIN
+struct AHIRequest {
+    struct IOStdReq ahir_Std;      // +0  io_Data, io_Length (bytes), io_Actual
+    UWORD ahir_Version;            // +48
+    UWORD ahir_Pad1;               // +50
+    ULONG ahir_Private[2];         // +52
+    ULONG ahir_Type;               // +60 AHIST_*
+    ULONG ahir_Frequency;          // +64 sample frames per second
+    LONG ahir_Volume;              // +68 fixed 16.16, 0x10000 = as recorded
+    LONG ahir_Position;            // +72 fixed 16.16, 0 left, 0x8000 centre, 0x10000 right
+    struct AHIRequest *ahir_Link;  // +76 plays right after this request, when it still plays
+};
+TAVRO_PACK_END
+TAVRO_LAYOUT(AHIRequest, 80);
+TAVRO_OFFSET(AHIRequest, ahir_Type, 60);
+TAVRO_OFFSET(AHIRequest, ahir_Link, 76);
+
+// Commands besides CMD_WRITE, CMD_READ, CMD_FLUSH, CMD_START and CMD_STOP: io_Data holds
+// a tag list of the mode's hardware settings (AHIC_*); a _Query tag's data points at the
+// LONG that receives the answer.
+#define AHICMD_CONTROL (CMD_NONSTD + 0)
+
+// io_Error of the device's own failures.
+#define AHIE_NOMEM 1
+#define AHIE_BADSAMPLETYPE 2
+#define AHIE_BADFREQUENCY 3
+#define AHIE_NOVOICE 4     // every voice of the unit is playing
+#define AHIE_HARDWARE 5    // the driver refused a setting or the start
+
 #endif

@@ -7,6 +7,7 @@ namespace {
 
 constexpr UQUAD kSliceMicros = 50;
 constexpr unsigned kCyclesPerFrame = 576;
+constexpr uint64_t kMostCyclesPerSync = SMI_8051_CYCLES_PER_SECOND / 100; // 10 ms
 
 } // namespace
 
@@ -53,11 +54,51 @@ bool SmiAudioChip::SetCaptureFile(const std::string &path) {
     return capture_ != nullptr;
 }
 
+bool SmiAudioChip::SetRecordFile(const std::string &path) {
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    recordSource_.clear();
+    uint8_t le[4];
+    while (fread(le, 1, 4, f) == 4) {
+        recordSource_.push_back(int16_t(le[0] | le[1] << 8));
+        recordSource_.push_back(int16_t(le[2] | le[3] << 8));
+    }
+    fclose(f);
+    recordAt_ = 0;
+    LatchRecordFrame();
+    return true;
+}
+
+// The next frame of the ADC into the received PCM slots, as 20-bit values sample << 4.
+void SmiAudioChip::LatchRecordFrame() {
+    size_t at = 2 * recordAt_;
+    int16_t frame[2] = {0, 0};
+    if (at + 1 < recordSource_.size()) {
+        frame[0] = recordSource_[at];
+        frame[1] = recordSource_[at + 1];
+    }
+    uint8_t *slots[2] = {rx3_, rx4_};
+    for (int c = 0; c < 2; c++) {
+        uint32_t v = uint32_t(uint16_t(frame[c])) << 4;
+        slots[c][0] = uint8_t(v);
+        slots[c][1] = uint8_t(v >> 8);
+        slots[c][2] = uint8_t(v >> 16);
+    }
+    recordAt_++;
+}
+
 void SmiAudioChip::UpdateLine() { SetLine((status_ & mask_ & SMI_INT_8051) != 0); }
 
 void SmiAudioChip::Sync() {
     if (!Running()) return;
-    uint64_t due = (Now() - runSince_) * SMI_8051_CYCLES_PER_SECOND / 1000000u;
+    uint64_t due = (Now() - runSince_) * SMI_8051_CYCLES_PER_SECOND / 1000000u - slipped_;
+    // On real time a slow host cannot always keep up: the 8051 then falls behind the clock
+    // rather than holding the processor until it has caught up.
+    uint64_t ran = core_.Cycles() - cyclesAtRelease_;
+    if (due > ran + kMostCyclesPerSync) {
+        slipped_ += due - ran - kMostCyclesPerSync;
+        due = ran + kMostCyclesPerSync;
+    }
     while (!frozen_ && core_.Cycles() - cyclesAtRelease_ < due) {
         uint64_t left = due - (core_.Cycles() - cyclesAtRelease_);
         uint64_t toFrame = nextFrame_ > core_.Cycles() ? nextFrame_ - core_.Cycles() : 0;
@@ -70,10 +111,14 @@ void SmiAudioChip::Sync() {
 }
 
 // Keeps the 8051 running while no host access comes (a program waiting in its loop).
+// On real time the next slice waits at least as long as this one took, so the tasks and
+// the interrupts the 8051 raised get their share of a host too slow for it.
 void SmiAudioChip::Slice() {
     slice_ = 0;
+    UQUAD started = Now();
     Sync();
-    if (Running()) slice_ = After(kSliceMicros, [this] { Slice(); });
+    UQUAD took = Now() - started;
+    if (Running()) slice_ = After(took > kSliceMicros ? took : kSliceMicros, [this] { Slice(); });
 }
 
 // The command slots of one link frame: a request seen now is answered in the next frame.
@@ -117,6 +162,12 @@ uint8_t SmiAudioChip::ReadX(uint16_t at) {
     if (at >= SMI_X_SLOT3 && at < SMI_X_SLOT3 + 3) return slot3_[at - SMI_X_SLOT3];
     if (at >= SMI_X_SLOT4 && at < SMI_X_SLOT4 + 3) return slot4_[at - SMI_X_SLOT4];
     if (at >= SMI_X_RXSLOT2 && at < SMI_X_RXSLOT2 + 3) return rx2_[at - SMI_X_RXSLOT2];
+    if (at >= SMI_X_RXSLOT3 && at < SMI_X_RXSLOT3 + 3) return rx3_[at - SMI_X_RXSLOT3];
+    if (at >= SMI_X_RXSLOT4 && at < SMI_X_RXSLOT4 + 3) {
+        uint8_t v = rx4_[at - SMI_X_RXSLOT4];
+        if (at == SMI_X_RXSLOT4 + 2) LatchRecordFrame();
+        return v;
+    }
     return 0xFF;
 }
 
@@ -230,6 +281,7 @@ void SmiAudioChip::OnWrite(int window, ULONG reg, ULONG value, ULONG) {
             core_.Reset();
             frozen_ = false;
             runSince_ = Now();
+            slipped_ = 0;
             cyclesAtRelease_ = core_.Cycles();
             nextFrame_ = cyclesAtRelease_ + kCyclesPerFrame;
             doorbell_ = false;

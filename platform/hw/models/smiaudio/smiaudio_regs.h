@@ -41,14 +41,21 @@ constexpr unsigned SMI_MB_DATA0 = 0x3FF2; // u32 little-endian, not word aligned
 constexpr unsigned SMI_MB_DATA1 = 0x3FF6;
 constexpr unsigned SMI_MB_BUSY = 0x3FFD;
 constexpr unsigned SMI_MB_READY = 0x3FFF;
+// Event bytes the program sets before it raises the host's interrupt, and the host clears:
+// a playback half was played (1); a recording half has filled (1 or 2).
+constexpr unsigned SMI_MB_EVENT_PLAY = 0x3FFA;
+constexpr unsigned SMI_MB_EVENT_RECORD = 0x3FFB;
 constexpr unsigned SMI_CMD_CODEC = 15;
 constexpr unsigned SMI_CMD_STARTSTOP = 7;
+constexpr unsigned SMI_CMD_RECORD = 8; // start or stop recording
 constexpr unsigned SMI_STATUS_DONE = 1;
 constexpr unsigned SMI_STATUS_FAILED = 0xFF;
 
 // The playback window the 8051 plays from: two halves of 960 bytes.
 constexpr unsigned SMI_WINDOW = 0x3000;
 constexpr unsigned SMI_WINDOW_HALF = 960;
+// The recording window it fills with 16-bit samples, low byte first: two halves of 960 bytes.
+constexpr unsigned SMI_RECORD_WINDOW = 0x3780;
 
 // The 8051's chip registers (its external data space).
 constexpr unsigned SMI_X_HOSTINT = 0x9008;
@@ -58,6 +65,7 @@ constexpr unsigned SMI_X_SLOTF = 0x9101;
 constexpr unsigned SMI_X_SLOT1 = 0x9104, SMI_X_SLOT2 = 0x9108, SMI_X_SLOT3 = 0x910C, SMI_X_SLOT4 = 0x9110;
 constexpr unsigned SMI_X_INTAG = 0x9141;
 constexpr unsigned SMI_X_RXSLOT2 = 0x9148;
+constexpr unsigned SMI_X_RXSLOT3 = 0x914C, SMI_X_RXSLOT4 = 0x9150; // PCM from the codec's ADC
 constexpr unsigned SMI_X_START = 0x9180;
 constexpr unsigned SMI_SLOTF_VALID = 0x80, SMI_SLOTF_CMDADDR = 0x40, SMI_SLOTF_CMDDATA = 0x20,
                    SMI_SLOTF_PCML = 0x10, SMI_SLOTF_PCMR = 0x08;
