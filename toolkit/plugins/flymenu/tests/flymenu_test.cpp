@@ -2,19 +2,10 @@
 // drives the real input path (pointer moves, clicks, keys, the wheel); the menu windows
 // are found and read on the screen, the choices come back with their flags, and the
 // screen is as before once the menu has closed.
-#include "window_fixture.h"
-#include <task_harness.h>
-#include <kel/frame.h>
-#include <kel/renderinfo.h>
-#include <kel/ids/widgets.h>
-#include <devices/rawkeycodes.h>
-#include <functional>
+#include "popup_fixture.h"
 
 namespace kel::testing {
 namespace {
-
-using tavro::testing::TaskGroup;
-using tavro::testing::Worker;
 
 struct Entry {
     ULONG type;
@@ -26,58 +17,25 @@ struct Entry {
 static_assert(sizeof(Entry) == 28);
 constexpr ULONG kTitle = 1, kItem = 2, kBar = 4, kSub = 5;
 constexpr ULONG kToggle = 1, kRadio = 2, kDisabled = 4, kChecked = 8, kChosen = 0x40;
-constexpr UWORD kDown = 0x4D, kUp = 0x4C, kReturn = 0x44, kEscape = 0x45, kRight = 0x4E;
 
-class FlymenuTest : public WindowTest {
+class FlymenuTest : public PopupMenuTest {
 protected:
-    static void SetUpTestSuite() {
-        WindowTest::SetUpTestSuite();
-        tavro::testing::InstallModule(KEL_FLYMENU_FILE, "Libs/kel/Flymenu.kel");
-        IExec->CloseLibrary(IExec->OpenLibrary("commodities.library", 0));
-    }
     void SetUp() override {
-        WindowTest::SetUp();
+        PopupMenuTest::SetUp();
         win_ = Win(Group({Area({{kAreaMinWidth, 300}, {kAreaMinHeight, 200}})}), {{KELA_Window_LeftEdge, 20}, {KELA_Window_TopEdge, 30}});
         ASSERT_TRUE(Open(win_));
         w_ = SystemWindow(win_);
         RunLoopUntilIdle(app_);
-        // The menu's measures, from the application's own look: one item line is the
-        // font's height and the active frame's spacing.
-        ri_ = kel_->KELP_GetRenderInfo(screen_, app_);
-        ASSERT_NE(ri_, nullptr);
-        const ULONG selectedFrame = ConfigOf(win_, 203), frame = ConfigOf(win_, 52);
-        lineHeight_ = LONG(kel_->KELP_TextDimA(ri_, ri_->FontNormal, "Wy", -1, "\x1bg", nullptr) >> 16) +
-                      kel_->KELP_GetFrameAttr(ri_, selectedFrame, KELFA_SUBHEIGHT);
-        frameTop_ = kel_->KELP_GetFrameAttr(ri_, frame, KELFA_ADDTOP);
+        Measure(win_);
     }
     void TearDown() override {
-        if (ri_) kel_->KELP_FreeRenderInfo(ri_);
-        if (win_) {
-            Set(win_, {{KELA_Window_Open, FALSE}});
-        }
-        WindowTest::TearDown();
+        if (win_) Set(win_, {{KELA_Window_Open, FALSE}});
+        PopupMenuTest::TearDown();
     }
 
-    // Runs the menu on this task while the script plays the user on a task of its own;
-    // answers the open's result.
+    // Runs the menu on this task while the script plays the user; the open's result.
     ULONG Run(Object *menu, std::function<void()> script) {
-        TaskGroup group;
-        Worker user(group, "user", -5);
-        while (!user.Idle()) tavro::testing::RunReadyTasks();
-        Task *self = IExec->FindTask(nullptr);
-        IExec->SetSignal(0, SIGF_SINGLE);
-        user.Run([&] {
-            script();
-            IExec->Signal(self, SIGF_SINGLE);
-        });
-        const ULONG result = Do(menu, {KELM_Flymenu_Open, Addr(w_)});
-        // The user may still be at the keys that closed the menu; waiting lets them end.
-        IExec->Wait(SIGF_SINGLE);
-        while (!user.Idle()) tavro::testing::RunReadyTasks();
-        user.Finish();
-        group.WaitAll();
-        RunLoopUntilIdle(app_);
-        return result;
+        return Play(std::move(script), [&] { return Do(menu, {KELM_Flymenu_Open, Addr(w_)}); });
     }
     Object *Menu(Entry *entries, std::vector<TagItem> more = {}) {
         std::vector<TagItem> tags = {{KELA_Flymenu_Application, Addr(app_)}, {KELA_Flymenu_Left, 100},
@@ -88,28 +46,13 @@ protected:
         EXPECT_NE(menu, nullptr);
         return menu;
     }
-    // The menu windows open on the screen now, front to back.
-    std::vector<Window *> MenuWindows() const {
-        std::vector<Window *> found;
-        for (Window *w = screen_->FirstWindow; w; w = w->NextWindow)
-            if (w != w_) found.push_back(w);
-        return found;
-    }
     std::vector<ULONG> Results(Object *menu) {
         std::vector<ULONG> all;
         while (ULONG e = Do(menu, {KELM_Flymenu_NextResult})) all.push_back(e);
         return all;
     }
-    // The screen's pens, row by row.
-    std::vector<LONG> Screenful() {
-        std::vector<LONG> pens;
-        for (LONG y = 0; y < screen_->Height; y += 3)
-            for (LONG x = 0; x < screen_->Width; x += 3) pens.push_back(ScreenPen(x, y));
-        return pens;
-    }
-    static void Key(UWORD code) { tavro::driver::TypeKey(code); }
-    // The line of the first menu window on which the sub-menu arrow shows: its light
-    // edge (2) in the screen's shine pen, its dark one (1) in the shadow pen; -1 none.
+    // The sub-menu arrow's line in the first menu window: its light edge (2) in the
+    // screen's shine pen and its dark one (1) in the shadow pen; -1 when it shows nowhere.
     LONG FindArrow(const std::vector<Window *> &open) {
         static const char *kArrow[7] = {"22.....", "2522...", "255522.", "2555114", "2511444", "41444..", ".44...."};
         if (open.empty()) return -1;
@@ -130,15 +73,8 @@ protected:
             }
         return -1;
     }
-    // The middle of line k (items of one line each, from the top) of a menu window.
-    std::pair<WORD, WORD> Line(const Window *m, LONG k) const {
-        return {WORD(m->LeftEdge + m->Width / 3), WORD(m->TopEdge + frameTop_ + k * lineHeight_ + lineHeight_ / 2)};
-    }
 
     Object *win_ = nullptr;
-    Window *w_ = nullptr;
-    KEL_RenderInfo *ri_ = nullptr;
-    LONG lineHeight_ = 0, frameTop_ = 0;
 };
 
 // Keys: down moves through the selectable entries (past the disabled one, wrapping from
