@@ -285,6 +285,35 @@ TEST_F(FlymenuTest, TheWindowGoingInactiveEndsTheMenu) {
     IIntuition->CloseWindow(other);
 }
 
+// With a sub-menu delay of three ticks, the pointer resting on a sub-menu entry opens its
+// menu after the third tick.
+TEST_F(FlymenuTest, TheSubMenuDelayCountsTicks) {
+    SetConfig(208, 3);
+    RunLoopUntilIdle(app_);
+    w_ = SystemWindow(win_); // a changed look may have opened it anew
+    Entry sub[] = {{kItem, nullptr, "Inner", 0, nullptr, 1, 0}, {0, nullptr, nullptr, 0, nullptr, 0, 0}};
+    Entry entries[] = {{kSub, nullptr, "More", 0, sub, 2, 0}, {0, nullptr, nullptr, 0, nullptr, 0, 0}};
+    Object *menu = Menu(entries);
+    std::vector<size_t> levels;
+    Run(menu, [&] {
+        std::vector<Window *> open = MenuWindows();
+        if (open.empty()) return Key(kEscape);
+        const auto [x, y] = Line(open[0], 0);
+        tavro::driver::MovePointer(x, y);
+        for (int tick = 0; tick < 4; tick++) {
+            levels.push_back(MenuWindows().size());
+            tavro::driver::Pause(100000);
+        }
+        Key(kEscape);
+        Key(kEscape);
+    });
+    ASSERT_EQ(levels.size(), 4u);
+    EXPECT_EQ(levels[0], 1u) << "not at once";
+    EXPECT_EQ(levels[2], 1u) << "not after two ticks";
+    EXPECT_EQ(levels[3], 2u) << "after the third";
+    Dispose(menu);
+}
+
 // Without application and owner the open answers 0 at once and shows nothing.
 TEST_F(FlymenuTest, NoApplicationShowsNothing) {
     Entry entries[] = {{kItem, nullptr, "One", 0, nullptr, 1, 0}, {0, nullptr, nullptr, 0, nullptr, 0, 0}};
