@@ -206,19 +206,20 @@ ULONG Open(FlymenuData *d, Window *w) {
         UWORD flags = d->mode == 1 ? kLevelBar : (d->mode == 3 && TitleMenuDisabled(d)) ? kLevelDisabled : 0;
         FlymenuWindow *top = Create(d, d->left, d->top, d->shadowSize, d->entries, d->active, flags, nullptr);
         if (top) {
+            // A bar starts with the title under the pointer, its menu open.
+            FlymenuWindow *current = top;
             if (d->mode == 1 && top->active < 0) {
                 IntuiMessage move{};
                 move.Class = IDCMP_MOUSEMOVE;
                 move.MouseX = WORD(w->LeftEdge + w->MouseX);
                 move.MouseY = WORD(w->TopEdge + w->MouseY);
                 move.IDCMPWindow = w;
-                FlymenuWindow *now = HandleIMsg(top, &move, top);
-                (void)now;
+                current = HandleIMsg(top, &move, top);
             }
             IExec->ObtainSemaphore(&d->semaphore);
             d->running = top;
             IExec->ReleaseSemaphore(&d->semaphore);
-            RunEventLoop(d, top);
+            if (current) RunEventLoop(d, current);
             IExec->ObtainSemaphore(&d->semaphore);
             d->running = nullptr;
             while (d->forwarded) {

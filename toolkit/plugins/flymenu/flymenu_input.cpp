@@ -254,10 +254,9 @@ void Dispose(FlymenuWindow *level) {
     IKELMaster->KELP_FreeVec(level);
 }
 
-void RunEventLoop(FlymenuData *d, FlymenuWindow *top) {
+void RunEventLoop(FlymenuData *d, FlymenuWindow *current) {
     Window *w = d->window;
     MsgPort *port = w->UserPort;
-    FlymenuWindow *current = top;
     bool armed = d->releaseMode == 2, ended = false;
     int ticks = 2;
     while (!ended) {

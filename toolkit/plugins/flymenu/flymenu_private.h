@@ -106,7 +106,7 @@ void MakeShineShadowPens(KEL_RenderInfo *ri, KEL_ImageHandle image, ULONG *brigh
 void FreeGlyphs(FlymenuData *d);
 
 // Input, navigation and choosing.
-void RunEventLoop(FlymenuData *d, FlymenuWindow *top);
+void RunEventLoop(FlymenuData *d, FlymenuWindow *current); // from the level current at the start
 FlymenuWindow *HandleIMsg(FlymenuWindow *level, struct IntuiMessage *m, FlymenuWindow *current);
 void Dispose(FlymenuWindow *level);
 void CxAction(CxMsg *msg, CxObj *object);

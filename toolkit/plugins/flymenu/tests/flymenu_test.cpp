@@ -314,6 +314,35 @@ TEST_F(FlymenuTest, TheSubMenuDelayCountsTicks) {
     Dispose(menu);
 }
 
+// In mode 1 the top level is a bar: cursor right steps along the titles, cursor down
+// opens the active title's menu below it with its first entry active, Return chooses.
+TEST_F(FlymenuTest, ABarOpensItsMenusBelowItsTitles) {
+    Entry file[] = {{kItem, nullptr, "New", 0, nullptr, 11, 0}, {0, nullptr, nullptr, 0, nullptr, 0, 0}};
+    Entry edit[] = {{kItem, nullptr, "Cut", 0, nullptr, 21, 0}, {0, nullptr, nullptr, 0, nullptr, 0, 0}};
+    Entry bar[] = {{kSub, nullptr, "File", 0, file, 1, 0}, {kSub, nullptr, "Edit", 0, edit, 2, 0},
+                   {0, nullptr, nullptr, 0, nullptr, 0, 0}};
+    Object *menu = Menu(bar, {{KELA_Flymenu_Mode, 1}});
+    LONG barWidth = 0, barHeight = 0, barLeft = 0, barBottom = 0, menuLeft = 0, menuTop = 0;
+    tavro::driver::MovePointer(400, 400); // away from where the bar opens
+    ULONG r = Run(menu, [&] {
+        std::vector<Window *> open = MenuWindows();
+        if (open.size() != 1) return Key(kEscape);
+        barWidth = open[0]->Width, barHeight = open[0]->Height;
+        barLeft = open[0]->LeftEdge, barBottom = open[0]->TopEdge + open[0]->Height;
+        Key(kRight);
+        Key(kRight);
+        Key(kDown);
+        open = MenuWindows();
+        if (open.size() == 2) menuLeft = open[0]->LeftEdge, menuTop = open[0]->TopEdge;
+        Key(kReturn);
+    });
+    EXPECT_GT(barWidth, barHeight) << "a row of titles";
+    EXPECT_GT(menuLeft, barLeft) << "below the second title";
+    EXPECT_GE(menuTop, barBottom - 2);
+    EXPECT_EQ(r, Addr(&edit[0]));
+    Dispose(menu);
+}
+
 // Without application and owner the open answers 0 at once and shows nothing.
 TEST_F(FlymenuTest, NoApplicationShowsNothing) {
     Entry entries[] = {{kItem, nullptr, "One", 0, nullptr, 1, 0}, {0, nullptr, nullptr, 0, nullptr, 0, 0}};
