@@ -303,6 +303,9 @@ LONG BlitTagList(GfxIFace *, const TagItem *tags) {
         }
     }
     if (a.w < 1 || a.h < 1 || !a.src || !a.dst) return 0;
+    // Through a mask plane the cookie-cut minterm 0xE0 copies where the mask is set, as the
+    // masked bitmap blit reads it; the plane alone decides which pixels are written.
+    if (a.maskPlane && (a.minterm & 0xF0) == 0xE0) a.minterm = 0xC0;
     if (a.srcKind > BLITT_ARGB32 || a.dstKind > BLITT_ARGB32 || a.dstKind == BLITT_TEMPLATE || a.dstKind == BLITT_ALPHA)
         return 0;
     if (IsArrayKind(a.srcKind) && (a.srcBpr < 1 || a.srcBpr > 0x7FFF)) return 0;

@@ -4,8 +4,8 @@
 // owner window's pointer, bubbles following their window, and every failure releasing
 // what the half-made bubble held.
 #include "window_fixture.h"
+#include <kel/ids/widgets.h>
 #include <kel/bubble.h>
-#include "plugins/pixmap_double.h"
 #include <string.h>
 #include <algorithm>
 #include <utility>
@@ -242,7 +242,7 @@ TEST_F(BubbleTest, DeepScreensTakeTheBalloonFromThePicturePlugin) {
     EXPECT_EQ(b->pictureObject, nullptr);
     Delete(b);
 
-    tavro::testing::InstallModule(PluginFile("Pixmap.kel"), "Libs/kel/Pixmap.kel");
+    tavro::testing::InstallModule(KEL_PIXMAP_FILE, "Libs/kel/Pixmap.kel");
     tavro::testing::InstallModule(BZ2_LIBRARY_FILE, "Libs/bz2.library");
     const LONG behindCorner = colour(left, top);
     b = Make(x, y, nullptr, 0, area);
@@ -250,13 +250,11 @@ TEST_F(BubbleTest, DeepScreensTakeTheBalloonFromThePicturePlugin) {
     EXPECT_TRUE(b->comicLaidOut);
     ASSERT_NE(b->pictureObject, nullptr);
     EXPECT_EQ(b->picture, nullptr);
-    const auto *record = reinterpret_cast<const PixmapDoubleRecord *>(Get(b->pictureObject, kPixmapDoubleRecordAttr));
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->width, 73u);
-    EXPECT_EQ(record->height, 61u);
-    EXPECT_EQ(record->format, 2u);
-    EXPECT_EQ(record->compression, 2u);
-    EXPECT_GT(record->sections, 8u);
+    EXPECT_EQ(Get(b->pictureObject, KELA_Pixmap_Width), 73u);
+    EXPECT_EQ(Get(b->pictureObject, KELA_Pixmap_Height), 61u);
+    EXPECT_EQ(Get(b->pictureObject, KELA_Pixmap_Format), 2u);
+    EXPECT_EQ(Get(b->pictureObject, KELA_Pixmap_Compression), 2u);
+    EXPECT_NE(Get(b->pictureObject, KELA_Pixmap_UncompressedData), 0u) << "unpacked through bz2.library";
     EXPECT_EQ(b->window->LeftEdge, left);
     EXPECT_EQ(b->window->TopEdge, top);
     EXPECT_EQ(colour(left, top), behindCorner);
@@ -273,7 +271,6 @@ TEST_F(BubbleTest, DeepScreensTakeTheBalloonFromThePicturePlugin) {
     EXPECT_EQ(colour(left + 25, top + 4), IGraphics->GetPixel(&rp, 0, 0)) << "the body";
     IGraphics->FreeBitMap(scratch);
     Delete(b);
-    EXPECT_EQ(record->disposed, record->made);
     Set(win, {{KELA_Window_Open, FALSE}});
     EXPECT_TRUE(IIntuition->CloseScreen(deep));
 }

@@ -93,7 +93,7 @@ protected:
         if (Object *o = dt ? dt->NewDTObjectA("KEL:Images/warmup.png", tags) : nullptr) dt->DisposeDTObject(o);
         if (dt) IExec->DropInterface(reinterpret_cast<Interface *>(dt));
         // Image class modules stay loaded once opened; so they are opened here first too.
-        InstallImage(std::string(KEL_VARIANT_DIR) + "/ridgebar.image", "Ridge/Scrollbars/ridgebar.image");
+        InstallImage(KEL_RIDGEBAR1_FILE, "Ridge/Scrollbars/ridgebar.image");
         tavro::testing::InstallModule(std::string(KEL_VARIANT_DIR) + "/silent.image", "Libs/silent.image");
         for (const char *module : {"KEL:Images/Ridge/Scrollbars/ridgebar.image", "silent.image"})
             if (Library *lib = IExec->OpenLibrary(module, 0)) IExec->CloseLibrary(lib);
@@ -468,14 +468,22 @@ TEST_F(ImageKindsTest, ImageClassModulesGiveTheirSizesAndDrawInTheirState) {
         << "a class that does not answer the query";
     EXPECT_FALSE(IsRecordHandle(Image("3:Ridge/none.image")));
 
-    // Drawn at the box's size, in the low state bits.
-    Draw(horizontal, 2, 1, 20, 6, 0);
-    Draw(horizontal, 2, 10, 20, 6, 0x84000003);
-    auto normal = Solid(DrawPen(3), 20, 6), selected = Solid(DrawPen(5), 20, 6);
-    normal[0][0] = 0;
-    selected[0][0] = 3;
-    EXPECT_EQ(Box(2, 1, 20, 6), normal);
-    EXPECT_EQ(Box(2, 10, 20, 6), selected);
+    // Drawn at the box's size in the low state bits (1: pressed), with the pens of the
+    // render info the size query brought: a face inside a bevel, light on the top and
+    // left (dark when pressed) and dark on the bottom and right.
+    Draw(horizontal, 2, 1, 20, 5, 0);
+    Draw(horizontal, 2, 10, 20, 5, 0x84000001);
+    auto bevel = [&](bool pressed) {
+        const LONG shine = ri_->Pens[KELPEN_SHINE] & 0xff, face = ri_->Pens[KELPEN_BACKGROUND] & 0xff,
+                   shadow = ri_->Pens[KELPEN_SHADOW] & 0xff;
+        auto rows = Solid(face, 20, 5);
+        for (LONG x = 0; x < 20; x++) rows[0][x] = pressed ? shadow : shine, rows[4][x] = shadow;
+        for (LONG y = 0; y < 5; y++) rows[y][0] = pressed ? shadow : shine, rows[y][19] = shadow;
+        rows[4][0] = shadow;
+        return rows;
+    };
+    EXPECT_EQ(Box(2, 1, 20, 5), bevel(false));
+    EXPECT_EQ(Box(2, 10, 20, 5), bevel(true));
     EXPECT_EQ(Box(22, 1, 1, 20), Solid(kUntouched, 1, 20));
 }
 

@@ -31,7 +31,8 @@ inline constexpr const char *kBuiltinClassNames[] = {KEL_BUILTIN_CLASSES(KEL_TES
 
 // The class plug-ins the tests build (tests/plugins/).
 inline constexpr const char *kTestPluginNames[] = {"Testpane.kel", "Newerpane.kel", "Olderpane.kel", "Borderview.kel", "Flymenu.kel",
-                                                   "Panelpane.kcc", "Settings.kel", "Pixmap.kel"};
+                                                   "Panelpane.kcc", "Settings.kel", "Pixmap.kel",
+                                                   "Menushow.kel"};
 
 // The built test plug-in: Testpane.kel lives in the system tree, the variants in the build.
 inline std::string PluginFile(const char *name) {

@@ -1,7 +1,5 @@
 // A ".image" class module as the image cache loads them: opening it adds a public image
-// class named like the file without ".image". With RIDGEBAR_ANSWERS_QUERY the class
-// answers the cache's size query as the scroll-bar look does (horizontal minimum 4 x 8,
-// default 30 x 8; vertical the other way round); without it the class ignores the query.
+// class named like the file without ".image". The class ignores the cache's size query.
 // It draws its box in the shine pen when normal and the fill pen in any other state, with
 // the state's number in its top-left pixel.
 #include <tavro/frame.h>
@@ -17,30 +15,8 @@ struct GfxIFace *IGraphics = nullptr;
 
 namespace {
 
-constexpr ULONG kImageclassQuery = 0x80427157;
-
-// The query: screen, horizontal, six size words (filled in), render info.
-struct QueryMsg {
-    ULONG MethodID;
-    APTR screen;
-    ULONG horizontal;
-    LONG minWidth, minHeight, maxWidth, maxHeight, defWidth, defHeight;
-    APTR renderInfo;
-};
-
 ULONG Dispatcher(KELP_Class *cl, Object *o, Msg msg) {
     switch (msg->MethodID) {
-#ifdef RIDGEBAR_ANSWERS_QUERY
-    case kImageclassQuery: {
-        auto *q = reinterpret_cast<QueryMsg *>(msg);
-        q->minWidth = q->horizontal ? 4 : 8;
-        q->minHeight = q->horizontal ? 8 : 4;
-        q->defWidth = q->horizontal ? 30 : 8;
-        q->defHeight = q->horizontal ? 8 : 30;
-        q->maxWidth = q->maxHeight = 10000;
-        return kImageclassQuery;
-    }
-#endif
     case IM_DRAW: {
         auto *d = reinterpret_cast<impDraw *>(msg);
         auto *image = reinterpret_cast<Image *>(o);
