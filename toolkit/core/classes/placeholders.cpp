@@ -11,9 +11,6 @@
     } \
     __attribute__((weak)) ULONG Name##GetSize() { return size; }
 
-KEL_STANDIN(Image, 0)
-KEL_STANDIN(Bitmap, 0)
-KEL_STANDIN(Bodychunk, 0)
 KEL_STANDIN(Listview, 0)
 KEL_STANDIN(Virtgroup, 0)
 KEL_STANDIN(Scrollgroup, 0)
