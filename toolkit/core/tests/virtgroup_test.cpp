@@ -6,6 +6,8 @@
 #include <intuition/intuition.h>
 #include <kel/ids/group.h>
 #include <kel/ids/image.h>
+#include <kel/ids/window.h>
+#include <devices/rawkeycodes.h>
 
 using namespace kel::testing;
 
@@ -181,6 +183,56 @@ TEST_F(VirtgroupTest, MakeVisibleBringsAnObjectIntoView) {
     RunLoopUntilIdle(app_);
     EXPECT_EQ(Top(v), 9 * kBandHeight - kBoxHeight) << "the layout brought the band's bottom to the box's";
     ExpectShowsFrom(win, v, Top(v));
+    DisposeWindow(win);
+}
+
+// A band scrolled out of view is not shown but stays in the cycle chain; tabbing to it
+// makes it active, and the window's MakeVisible scrolls it in.
+TEST_F(VirtgroupTest, CycleChainReachesHiddenObjectsAndScrollsThemIn) {
+    Object *v = Bands();
+    Object *win = ShowBands(v, false);
+    Object *first = reinterpret_cast<Object *>(Do(v, {KELM_Family_GetChild, 0}));
+    Object *last = reinterpret_cast<Object *>(Do(v, {KELM_Family_GetChild, kBands - 1}));
+    for (Object *o : {first, last}) Set(o, {{KELA_Area_CycleChain, TRUE}});
+    ASSERT_FALSE(AreaOf(last)->mad_Flags & KELADF_SHOWN);
+    Object *array[16] = {};
+    ULONG msg[] = {KELM_Group_BuildCycleList, Addr(array), 0};
+    IIntuition->DoMethodA(v, reinterpret_cast<Msg>(msg));
+    EXPECT_EQ(std::vector<Object *>(array, array + msg[2]), (std::vector<Object *>{first, last}));
+    Focus(win, first);
+    Type(RAWKEY_TAB);
+    EXPECT_EQ(Get(win, KELA_Window_ActiveObject), Addr(last));
+    EXPECT_EQ(Top(v), kBands * kBandHeight - kBoxHeight);
+    EXPECT_TRUE(AreaOf(last)->mad_Flags & KELADF_SHOWN);
+    EXPECT_EQ(AreaOf(last)->mad_Top + kBandHeight, AreaOf(v)->mad_Top + kBoxHeight) << "the band is in the box";
+    DisposeWindow(win);
+}
+
+// The group's own background in the gaps between the bands is laid over the whole
+// virtual area, so it scrolls with the contents: scrolled by one band and gap, the box
+// shows what lay a band and gap further down.
+TEST_F(VirtgroupTest, BackgroundFillFollowsTheScrollOffset) {
+    constexpr LONG kGap = 4, kStep = kBandHeight + kGap;
+    Object *v = Bands({{KELA_Group_Spacing, kGap},
+                       {KELA_Area_Background, Addr("7:1|rffffffff,00000000,00000000|r00000000,00000000,ffffffff")}});
+    Object *win = ShowBands(v, true);
+    const KEL_AreaData *a = AreaOf(v);
+    auto column = [&] {
+        std::vector<ULONG> out;
+        for (LONG y = 0; y < kBoxHeight; y++) out.push_back(Colour(win, a->mad_Left + 2, a->mad_Top + y));
+        return out;
+    };
+    const auto unscrolled = column();
+    ASSERT_NE(unscrolled[kBandHeight], unscrolled[kStep + kBandHeight]) << "the gradient runs down the virtual area";
+    // Far down (the box drawn whole), then back up by two steps: the top 48 rows are the
+    // uncovered strip, drawn fresh, not copied.
+    Set(v, {{KELA_Virtgroup_Top, 3 * kStep}});
+    RunLoopUntilIdle(app_);
+    Set(v, {{KELA_Virtgroup_Top, kStep}});
+    RunLoopUntilIdle(app_);
+    const auto scrolled = column();
+    EXPECT_EQ(std::vector<ULONG>(scrolled.begin(), scrolled.begin() + kBoxHeight - kStep),
+              std::vector<ULONG>(unscrolled.begin() + kStep, unscrolled.end()));
     DisposeWindow(win);
 }
 
