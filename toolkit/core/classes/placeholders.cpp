@@ -12,7 +12,6 @@
     __attribute__((weak)) ULONG Name##GetSize() { return size; }
 
 KEL_STANDIN(Listview, 0)
-KEL_STANDIN(Scrollgroup, 0)
 
 // What the group classes offer the layout helpers: a group's own event flags and a
 // virtual group's scroll offsets (null: none kept).

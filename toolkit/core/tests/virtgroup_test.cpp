@@ -7,6 +7,8 @@
 #include <kel/ids/group.h>
 #include <kel/ids/image.h>
 #include <kel/ids/window.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/list.h>
 #include <devices/rawkeycodes.h>
 
 using namespace kel::testing;
@@ -57,6 +59,10 @@ protected:
                     << "row " << y << " at top " << top;
     }
     static LONG Top(Object *v) { return LONG(Get(v, KELA_Virtgroup_Top)); }
+    static Object *Bar(Object *sg, ULONG which) { return reinterpret_cast<Object *>(Get(sg, which)); }
+    static Object *Child(Object *group, LONG n) {
+        return reinterpret_cast<Object *>(Do(group, {KELM_Family_GetChild, ULONG(n)}));
+    }
     // A window with the group between two plain areas, so that rows above and below the
     // box belong to others.
     Object *ShowBands(Object *v, bool deep) {
@@ -243,6 +249,115 @@ TEST_F(VirtgroupTest, VirtualDirectionsSetTheMinimumToFrameSpacePlusEight) {
     Object *win = Show(Group({v, fixed}, false));
     EXPECT_EQ(AreaOf(v)->mad_MinMax.MinWidth, 8);
     EXPECT_EQ(AreaOf(fixed)->mad_MinMax.MinWidth, 300);
+    DisposeWindow(win);
+}
+
+// ---- the scroll group around the bands ----
+
+TEST_F(VirtgroupTest, ScrollgroupArrangesBarsAndCorner) {
+    EXPECT_EQ(New("Scrollgroup.kel", {}), nullptr) << "contents are required";
+    Object *v = Bands();
+    Object *sg = New("Scrollgroup.kel", {{KELA_Scrollgroup_Contents, Addr(v)}});
+    ASSERT_NE(sg, nullptr);
+    Object *vert = Bar(sg, KELA_Scrollgroup_VertBar), *horiz = Bar(sg, KELA_Scrollgroup_HorizBar);
+    ASSERT_NE(vert, nullptr);
+    ASSERT_NE(horiz, nullptr);
+    EXPECT_EQ(Child(sg, 0), v);
+    EXPECT_EQ(Child(sg, 1), vert);
+    EXPECT_EQ(Child(sg, 2), horiz);
+    EXPECT_NE(Child(sg, 3), nullptr) << "a corner with both bars";
+    Dispose(sg);
+    // Window-border bars never get a corner; a direction that does not scroll gets no bar.
+    Object *border = New("Scrollgroup.kel", {{KELA_Scrollgroup_Contents, Addr(Bands())}, {KELA_List_UseWinBorder, TRUE}});
+    EXPECT_EQ(Child(border, 3), nullptr);
+    Dispose(border);
+    Object *vertical = New("Scrollgroup.kel", {{KELA_Scrollgroup_Contents, Addr(Bands())}, {KELA_Scrollgroup_FreeHoriz, FALSE}});
+    EXPECT_EQ(Bar(vertical, KELA_Scrollgroup_HorizBar), nullptr);
+    EXPECT_EQ(Child(vertical, 2), nullptr);
+    Dispose(vertical);
+}
+
+// The bar follows the contents without echoing the value back, the contents follow the
+// bar, the keys go to the bar of their direction, and the pictures follow.
+TEST_F(VirtgroupTest, ScrollgroupBarsAndContentsFollowEachOther) {
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "deep" : "8-bit");
+        Object *v = Bands();
+        Object *sg = New("Scrollgroup.kel", {{KELA_Scrollgroup_Contents, Addr(v)}, {KELA_Scrollgroup_FreeHoriz, FALSE}});
+        Object *win = ShowBands(sg, deep);
+        Object *vert = Bar(sg, KELA_Scrollgroup_VertBar);
+        EXPECT_EQ(Get(vert, KELA_Prop_Entries), ULONG(kBands * kBandHeight));
+        EXPECT_EQ(Get(vert, KELA_Prop_Visible), ULONG(kBoxHeight));
+        auto *tops = Watch(v, KELA_Virtgroup_Top);
+        Set(v, {{KELA_Virtgroup_Top, 40}});
+        RunLoopUntilIdle(app_);
+        EXPECT_EQ(Get(vert, KELA_Prop_First), 40u);
+        EXPECT_EQ(*tops, (std::vector<ULONG>{40})) << "no echo from the bar";
+        Set(vert, {{KELA_Prop_First, 100}});
+        RunLoopUntilIdle(app_);
+        EXPECT_EQ(Top(v), 100);
+        ExpectShowsFrom(win, v, 100);
+        // Keys: down by the bar's step, the end key to the bottom.
+        Focus(win, sg);
+        const LONG before = Top(v);
+        Type(RAWKEY_CRSRDOWN);
+        EXPECT_GT(Top(v), before);
+        Type(RAWKEY_CRSRUP);
+        EXPECT_EQ(Top(v), before);
+        ExpectShowsFrom(win, v, before);
+        DisposeWindow(win);
+    }
+}
+
+// With automatic bars a bar is there only while the contents are larger than the view:
+// bands added and removed again make the vertical bar come and go.
+TEST_F(VirtgroupTest, ScrollgroupAutoBarsFollowGrowingAndShrinkingContents) {
+    Object *v = New("Virtgroup.kel", {{KELA_Group_Horiz, FALSE}, {KELA_Group_Spacing, 0}, {KELA_Area_Frame, 0}});
+    auto band = [&] {
+        return New("Rectangle.kel", {{KELA_Area_Frame, 0}, {KELA_Area_FixedHeight, kBandHeight}});
+    };
+    for (int k = 0; k < 3; k++) Do(v, {OM_ADDMEMBER, Addr(band())});
+    Object *sg = New("Scrollgroup.kel", {{KELA_Scrollgroup_Contents, Addr(v)}, {KELA_Scrollgroup_AutoBars, TRUE},
+                                         {KELA_Area_FixedHeight, 3 * kBandHeight}, {KELA_Area_Frame, 0}});
+    Object *win = ShowBands(sg, false);
+    EXPECT_EQ(Bar(sg, KELA_Scrollgroup_VertBar), nullptr) << "contents that fit exactly need no bar";
+    EXPECT_EQ(Bar(sg, KELA_Scrollgroup_HorizBar), nullptr);
+    Object *extra = band();
+    Do(v, {KELM_Group_InitChange});
+    Do(v, {OM_ADDMEMBER, Addr(extra)});
+    Do(v, {KELM_Group_ExitChange});
+    RunLoopUntilIdle(app_);
+    Object *vert = Bar(sg, KELA_Scrollgroup_VertBar);
+    ASSERT_NE(vert, nullptr) << "one band more than fits";
+    EXPECT_EQ(Get(vert, KELA_Prop_Entries), ULONG(4 * kBandHeight));
+    Do(v, {KELM_Group_InitChange});
+    Do(v, {OM_REMMEMBER, Addr(extra)});
+    Do(v, {KELM_Group_ExitChange});
+    RunLoopUntilIdle(app_);
+    Dispose(extra);
+    EXPECT_EQ(Bar(sg, KELA_Scrollgroup_VertBar), nullptr);
+    // A switch set to its value changes nothing and notifies nobody.
+    auto *seen = Watch(sg, KELA_Scrollgroup_NoVertBar);
+    Set(sg, {{KELA_Scrollgroup_NoVertBar, FALSE}});
+    EXPECT_TRUE(seen->empty());
+    DisposeWindow(win);
+}
+
+// Dragging the corner scrolls both ways, a sixty-fourth of the contents per pixel.
+TEST_F(VirtgroupTest, ScrollgroupCornerDragScalesByTheContents) {
+    Object *v = New("Virtgroup.kel", {{KELA_Area_Frame, 0}, {KELA_Group_Child,
+        Addr(New("Rectangle.kel", {{KELA_Area_FixedWidth, 640}, {KELA_Area_FixedHeight, 60}}))}});
+    Object *sg = New("Scrollgroup.kel", {{KELA_Scrollgroup_Contents, Addr(v)}, {KELA_Area_FixedWidth, 200},
+                                         {KELA_Area_FixedHeight, 100}});
+    Object *win = ShowBands(sg, false);
+    Object *corner = Child(sg, 3);
+    ASSERT_NE(corner, nullptr);
+    ASSERT_EQ(Get(v, KELA_Virtgroup_Width), 640u);
+    const LONG x = MidX(corner), y = MidY(corner);
+    DragFromTo(win, x, y, x + 10, y);
+    EXPECT_EQ(Get(v, KELA_Virtgroup_Left), 100u) << "factor 640 / 64";
+    EXPECT_EQ(Get(v, KELA_Virtgroup_Top), 0u) << "contents that fit do not move";
+    EXPECT_FALSE(Get(corner, KELA_Area_Selected)) << "the release ends the drag";
     DisposeWindow(win);
 }
 
