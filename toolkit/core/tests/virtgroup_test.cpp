@@ -242,6 +242,21 @@ TEST_F(VirtgroupTest, BackgroundFillFollowsTheScrollOffset) {
     DisposeWindow(win);
 }
 
+// A smooth move of 600 pixels in a box 120 high jumps to 20 short of the target at once
+// and closes in by a sixth of the rest per step, one step per pass of the input loop.
+TEST_F(VirtgroupTest, SmoothScrollingJumpsNearAndClosesIn) {
+    Object *v = New("Virtgroup.kel", {{KELA_Area_Frame, 0}, {KELA_Virtgroup_Smooth, TRUE}, {KELA_Area_FixedHeight, 120},
+                                      {KELA_Group_Child, Addr(New("Rectangle.kel", {{KELA_Area_FixedHeight, 800}}))}});
+    Object *win = Show(Group({v}));
+    auto *tops = Watch(v, KELA_Virtgroup_Top);
+    Set(v, {{KELA_Virtgroup_Top, 600}});
+    EXPECT_EQ(Top(v), 580) << "the first step leaves a sixth of the box to go";
+    EXPECT_EQ(*tops, (std::vector<ULONG>{600})) << "the target is notified";
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Top(v), 600);
+    DisposeWindow(win);
+}
+
 TEST_F(VirtgroupTest, VirtualDirectionsSetTheMinimumToFrameSpacePlusEight) {
     Object *v = New("Virtgroup.kel", {{KELA_Area_Frame, 0}, {KELA_Group_Child, Addr(New("Rectangle.kel", {{KELA_Area_FixedWidth, 300}}))}});
     Object *fixed = New("Virtgroup.kel", {{KELA_Area_Frame, 0}, {KELA_Virtgroup_HorizVirtual, FALSE},

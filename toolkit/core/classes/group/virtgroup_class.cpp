@@ -280,7 +280,7 @@ ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
 // ---- geometry ----
 
 ULONG AskMinMax(KELP_Class *cl, Object *obj, Msg msg) {
-    m_Group_AskMinMax(cl, obj, msg);
+    kel::DoSuper(cl, obj, msg);
     const VirtgroupData *d = Vd(cl, obj);
     const KEL_AreaData *a = Data(obj);
     KEL_MinMax *mm = reinterpret_cast<KEL_MinMax *>(Word(msg, 1));
