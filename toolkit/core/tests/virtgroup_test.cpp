@@ -4,6 +4,7 @@
 // screen and the bands outside it never drawn outside it.
 #include "gadget_window_fixture.h"
 #include <intuition/intuition.h>
+#include <algorithm>
 #include <kel/ids/group.h>
 #include <kel/ids/image.h>
 #include <kel/ids/window.h>
@@ -319,6 +320,21 @@ TEST_F(VirtgroupTest, ScrollgroupBarsAndContentsFollowEachOther) {
         EXPECT_GT(Top(v), before);
         Type(RAWKEY_CRSRUP);
         EXPECT_EQ(Top(v), before);
+        ExpectShowsFrom(win, v, before);
+        // A click on each of the bar's arrows (the two short parts beside the long prop)
+        // moves the contents one way and back.
+        std::vector<Object *> parts;
+        for (LONG k = 0; k < 3; k++) parts.push_back(Child(vert, k));
+        ASSERT_NE(parts[2], nullptr);
+        std::sort(parts.begin(), parts.end(),
+                  [](Object *p, Object *q) { return AreaOf(p)->mad_Height < AreaOf(q)->mad_Height; });
+        std::vector<LONG> afterClicks;
+        for (Object *arrow : {parts[0], parts[1]}) {
+            ClickAt(win, MidX(arrow), MidY(arrow));
+            afterClicks.push_back(Top(v));
+        }
+        EXPECT_NE(afterClicks[0], before);
+        EXPECT_EQ(afterClicks[1], before);
         ExpectShowsFrom(win, v, before);
         DisposeWindow(win);
     }
