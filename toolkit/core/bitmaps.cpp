@@ -4,6 +4,7 @@
 #include "render.h"
 #include <graphics/rastport.h>
 #include <string.h>
+#include <cstdint>
 #include <kel/ids/services.h>
 
 namespace {
@@ -14,25 +15,28 @@ constexpr UBYTE kCopy = 0xc0, kOr = 0xee;
 UBYTE *PlaneRow(BitMap *bm, int plane, LONG row) { return bm->Planes[plane] + row * bm->BytesPerRow; }
 
 // One row of one plane of BODY data into `to` (or skipped when `to` is null); false for
-// a run that would pass the row's end.
-bool ReadBodyRow(const UBYTE *&body, bool compressed, LONG rowBytes, UBYTE *to) {
+// a run that would pass the row's end or data that would pass `end` (null: no end known).
+bool ReadBodyRow(const UBYTE *&body, const UBYTE *end, bool compressed, LONG rowBytes, UBYTE *to) {
+    auto left = [&](LONG n) { return !end || end - body >= n; };
     if (!compressed) {
+        if (!left(rowBytes)) return false;
         if (to) memcpy(to, body, size_t(rowBytes));
         body += rowBytes;
         return true;
     }
     LONG filled = 0;
     while (filled < rowBytes) {
+        if (!left(1)) return false;
         BYTE n = BYTE(*body++);
         if (n >= 0) {
             LONG count = n + 1;
-            if (filled + count > rowBytes) return false;
+            if (filled + count > rowBytes || !left(count)) return false;
             if (to) memcpy(to + filled, body, size_t(count));
             body += count;
             filled += count;
         } else if (n != -128) {
             LONG count = -n + 1;
-            if (filled + count > rowBytes) return false;
+            if (filled + count > rowBytes || !left(1)) return false;
             if (to) memset(to + filled, *body, size_t(count));
             body++;
             filled += count;
@@ -142,23 +146,37 @@ BitMap *KELP_RemapBitMap(BitMap *bm, ULONG depth, const UBYTE *pens) {
 }
 
 BitMap *KELP_AllocBitMapFromBody(const BitMapHeader *bmhd, const UBYTE *body) {
-    // Only planar pictures have planes to fill.
-    if (bmhd->bmh_Depth < 1 || bmhd->bmh_Depth > 8) return nullptr;
-    BitMap *bm = KELP_AllocBitMap(bmhd->bmh_Width, bmhd->bmh_Height, bmhd->bmh_Depth, 0, nullptr);
-    if (!bm) return nullptr;
+    return AllocBitMapFromBodySized(bmhd, body, 0);
+}
+
+BitMap *AllocBitMapFromBodySized(const BitMapHeader *bmhd, const UBYTE *body, ULONG size) {
+    // Only planar pictures have planes to fill, with no compression or ByteRun1.
+    if (!body || bmhd->bmh_Depth < 1 || bmhd->bmh_Depth > 8 || bmhd->bmh_Compression > 1) return nullptr;
+    if (bmhd->bmh_Width == 0 || bmhd->bmh_Height == 0) return nullptr;
     const LONG rowBytes = ((bmhd->bmh_Width + 15) / 16) * 2;
     const bool compressed = bmhd->bmh_Compression != 0;
+    const LONG planes = bmhd->bmh_Depth + (bmhd->bmh_Masking == 1 ? 1 : 0);
+    if (size) {
+        // A body that cannot hold the picture is refused before a bitmap is made for it:
+        // a ByteRun1 byte pair gives at most 128 bytes.
+        const uint64_t needed = uint64_t(rowBytes) * bmhd->bmh_Height * uint64_t(planes);
+        const uint64_t most = compressed ? uint64_t(size) * 64 : uint64_t(size);
+        if (needed > most) return nullptr;
+    }
+    const UBYTE *end = size ? body + size : nullptr;
+    BitMap *bm = KELP_AllocBitMap(bmhd->bmh_Width, bmhd->bmh_Height, bmhd->bmh_Depth, 0, nullptr);
+    if (!bm) return nullptr;
     // A row of the bitmap may be wider than the file's; the file's row is read into place.
     for (LONG row = 0; row < bmhd->bmh_Height; row++) {
         for (int p = 0; p < bmhd->bmh_Depth; p++) {
-            bool ok = rowBytes <= bm->BytesPerRow ? ReadBodyRow(body, compressed, rowBytes, PlaneRow(bm, p, row))
+            bool ok = rowBytes <= bm->BytesPerRow ? ReadBodyRow(body, end, compressed, rowBytes, PlaneRow(bm, p, row))
                                                   : false;
             if (!ok) {
                 KELP_FreeBitMap(bm);
                 return nullptr;
             }
         }
-        if (bmhd->bmh_Masking == 1 && !ReadBodyRow(body, compressed, rowBytes, nullptr)) {
+        if (bmhd->bmh_Masking == 1 && !ReadBodyRow(body, end, compressed, rowBytes, nullptr)) {
             KELP_FreeBitMap(bm);
             return nullptr;
         }

@@ -45,7 +45,7 @@
     C(Poplist, "Popobject.kel", Plain) \
     C(Register, "Group.kel", Plain) \
     C(Kccprefs, "Group.kel", Plain) \
-    C(Virtgroup, "Group.kel", Plain) \
+    C(Virtgroup, "Group.kel", Kept) \
     C(Scrollgroup, "Group.kel", Plain) \
     C(Winborder, "rootclass", Plain)
 

@@ -94,6 +94,8 @@ struct BitMap *KELP_CloneBitMap(struct BitMap *bm, struct BitMap *friendBitMap);
 struct BitMap *KELP_MaskBitMap(struct BitMap *bm);
 struct BitMap *KELP_RemapBitMap(struct BitMap *bm, ULONG depth, const UBYTE *pens);
 struct BitMap *KELP_AllocBitMapFromBody(const struct BitMapHeader *bmhd, const UBYTE *body);
+// The same for a body of `size` bytes (0: not known); a body that ends early is refused.
+struct BitMap *AllocBitMapFromBodySized(const struct BitMapHeader *bmhd, const UBYTE *body, ULONG size);
 struct BitMap *KELP_GetMBR(struct KEL_RenderInfo *ri, const struct BitMapHeader *bmhd, const UBYTE *body,
                            struct BitMap **mask);
 void KELP_DrawDisablePattern(struct KEL_RenderInfo *ri, LONG left, LONG top, LONG width, LONG height);

@@ -11,15 +11,13 @@
     } \
     __attribute__((weak)) ULONG Name##GetSize() { return size; }
 
-KEL_STANDIN(Image, 0)
-KEL_STANDIN(Bitmap, 0)
-KEL_STANDIN(Bodychunk, 0)
 KEL_STANDIN(Listview, 0)
-KEL_STANDIN(Virtgroup, 0)
-KEL_STANDIN(Scrollgroup, 0)
 
 // What the group classes offer the layout helpers: a group's own event flags and a
 // virtual group's scroll offsets (null: none kept).
 __attribute__((weak)) ULONG *GroupOwnEventFlags(Object *) { return nullptr; }
 __attribute__((weak)) const LONG *VirtgroupScrollOffsets(Object *) { return nullptr; }
+// The application's middle-button word, which lets virtual groups be dragged with the
+// middle button; until the Application class keeps one, dragging is permitted.
+__attribute__((weak)) ULONG ApplicationMiddleButtonWord(Object *) { return 1; }
 

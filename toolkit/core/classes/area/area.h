@@ -58,6 +58,8 @@ ULONG KELP_ExportNumber(Object *obj, Msg msg, ULONG attr);
 // application that has none of it: the library's shared pool and the switch off.
 APTR ApplicationPool(Object *app);
 bool ApplicationBackfillCompat(Object *app);
+// Non-zero when the application lets the middle button drag virtual groups.
+ULONG ApplicationMiddleButtonWord(Object *app);
 
 namespace kel::area {
 

@@ -346,7 +346,7 @@ TEST_F(PixmapTest, UndecodablePicturesShowDiagonalsAndHalfAlphaIsTheLimit) {
         }
         EXPECT_GE(marked, 2);
     }
-    for (const auto [cx, cy] : {std::pair{0L, 0L}, {w - 1, 0L}, {0L, h - 1}, {w - 1, h - 1}})
+    for (const auto &[cx, cy] : {std::pair{0L, 0L}, {w - 1, 0L}, {0L, h - 1}, {w - 1, h - 1}})
         EXPECT_EQ(Colour(screen_, x0 + cx, y0 + cy), pen5);
     EXPECT_NE(Colour(screen_, x0 + w / 2, y0), pen5) << "between the lines";
     Drop(win);

@@ -55,7 +55,9 @@
     ID(KELA_Bodychunk_Masking, 0x80423b0e, Attribute)          \
     ID(KELA_Bodychunk_Depth, 0x8042c392, Attribute)            \
     ID(KELA_Bodychunk_Body, 0x8042ca67, Attribute)             \
-    ID(KELA_Bodychunk_Compression, 0x8042de5f, Attribute)
+    ID(KELA_Bodychunk_Compression, 0x8042de5f, Attribute)      \
+    /* the body's length in bytes; 0: not given, the body is trusted */ \
+    ID(KELA_Bodychunk_BodySize, 0x8042b0d5, Attribute)
 // clang-format on
 
 KEL_IDS_IMAGE(KEL_DECLARE_ID, KEL_DECLARE_ALIAS, KEL_DECLARE_VALUE, KEL_DECLARE_REUSE)
