@@ -21,6 +21,8 @@ using kel::gadgets::Word;
 
 namespace {
 
+const APTR kClipRefused = reinterpret_cast<APTR>(0xffffffff); // what KEL_AddClipRegion answers when it installs nothing
+
 struct VirtgroupData {
     APTR clip;
     Object *report;
@@ -187,6 +189,7 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
     Object *o = reinterpret_cast<Object *>(made);
     Data(o)->mad_Flags |= KELADF_VIRTUALGROUP | KELADF_CUSTOMBACKFILL;
     VirtgroupData *d = Vd(cl, o);
+    d->clip = kClipRefused;
     d->horizVirtual = d->vertVirtual = 1;
     d->mouseScroll = 1;
     const TagItem *cursor = set->ops_AttrList;
@@ -415,14 +418,17 @@ ULONG InstallClip(KELP_Class *cl, Object *obj) {
     Region *region = IGraphics->NewRegion();
     if (region)
         for (int k = 0; k < count; k++) IGraphics->OrRectRegion(region, &strips[k]);
-    d->clip = region ? KEL_AddClipRegion(Data(obj)->mad_RenderInfo, region) : nullptr;
+    // The handle is the region installed before, often none (0); only the refusal value
+    // means nothing was installed, and then the region stays ours.
+    d->clip = region ? KEL_AddClipRegion(Data(obj)->mad_RenderInfo, region) : kClipRefused;
+    if (d->clip == kClipRefused && region) IGraphics->DisposeRegion(region);
     return 1;
 }
 
 ULONG RemoveClip(KELP_Class *cl, Object *obj) {
     VirtgroupData *d = Vd(cl, obj);
-    if (d->clip) KEL_RemoveClipRegion(Data(obj)->mad_RenderInfo, d->clip);
-    d->clip = nullptr;
+    if (d->clip != kClipRefused) KEL_RemoveClipRegion(Data(obj)->mad_RenderInfo, d->clip);
+    d->clip = kClipRefused;
     return 0;
 }
 
