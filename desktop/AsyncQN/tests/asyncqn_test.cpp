@@ -237,12 +237,21 @@ protected:
         EXPECT_EQ(tavro::DriveDesktop(m), DDR_OK);
         return m.dd_Answer;
     }
+    // Waits until the requester's text field takes the keys (it is selected while active).
+    static bool FieldActive(Window *w) {
+        for (int i = 0; i < 200; i++) {
+            tavro::driver::Settle();
+            for (Gadget *g = w->FirstGadget; g; g = g->NextGadget)
+                if (!(g->GadgetType & GTYP_SYSGADGET) && (g->Flags & GFLG_SELECTED)) return true;
+            IDOS->Delay(1);
+        }
+        return false;
+    }
     // Types into the requester and waits until it has gone and its work is done.
     void Type(const std::string &title, const char *text, bool escape = false) {
         Window *w = WindowTitled(title);
         ASSERT_NE(w, nullptr) << title;
-        IDOS->Delay(2); // its field is active once its process has gone on waiting
-        tavro::driver::Settle();
+        ASSERT_TRUE(FieldActive(w)) << title;
         ASSERT_TRUE(tavro::driver::TypeText(text));
         if (escape) tavro::driver::TypeKey(0x45);
         tavro::driver::Settle();
