@@ -268,6 +268,7 @@ void InstallBlitMethods(GfxIFace *g) {
     g->ClipBlit.fn = ClipBlit;
     g->BlitMaskedToRastPort.fn = BlitMaskedToRastPort;
     InstallTaggedBlitMethods(g);
+    InstallCompositeMethods(g);
     InstallScaleMethods(g);
     InstallSuperBitMapMethods(g);
 }

@@ -22,6 +22,7 @@ void InstallEllipseMethods(GfxIFace *);  // ellipse.cpp
 void InstallChunkyMethods(GfxIFace *);   // chunky.cpp
 void InstallBlitMethods(GfxIFace *);     // blit.cpp, calling the two below
 void InstallTaggedBlitMethods(GfxIFace *); // tagblit.cpp
+void InstallCompositeMethods(GfxIFace *); // composite.cpp
 void InstallScaleMethods(GfxIFace *);    // scale.cpp
 void InstallSuperBitMapMethods(GfxIFace *); // superbitmap.cpp
 

@@ -340,17 +340,9 @@ LONG BlitTagList(GfxIFace *, const TagItem *tags) {
 // The tag-list blit of the second entry: the same blit, through the vector.
 LONG BlitBitMapTagList(GfxIFace *, const TagItem *tags) { return Gfx()->BlitTagList(tags); }
 
-// Compositing works on bitmaps a display driver owns; the library's own bitmaps are none
-// of those, so every call is a bad argument (1), or an unknown operator (6).
-ULONG CompositeTagList(GfxIFace *, ULONG op, BitMap *, BitMap *, const TagItem *) {
-    constexpr ULONG kLastOperator = 14;
-    return op > kLastOperator ? 6 : 1;
-}
-
 } // namespace
 
 void InstallTaggedBlitMethods(GfxIFace *g) {
-    g->CompositeTagList.fn = CompositeTagList;
     g->BlitTagList.fn = BlitTagList;
     g->BlitBitMapTagList.fn = BlitBitMapTagList;
 }

@@ -188,16 +188,37 @@ LONG Copy(DesktopDriverMsg &m, Hook *hook) {
     return DDR_OK;
 }
 
+// Whether the desktop shows the object as a drawer: a link is shown as what it leads to.
+bool ShownAsDrawer(BPTR drawer, const char *name) {
+    BPTR old = IDOS->CurrentDir(drawer);
+    BPTR lock = IDOS->Lock(name, SHARED_LOCK);
+    IDOS->CurrentDir(old);
+    if (!lock) return false;
+    FileInfoBlock *fib = static_cast<FileInfoBlock *>(IDOS->AllocDosObject(DOS_FIB, nullptr));
+    bool shown = fib && IDOS->Examine(lock, fib) && fib->fib_DirEntryType > 0;
+    if (fib) IDOS->FreeDosObject(DOS_FIB, fib);
+    IDOS->UnLock(lock);
+    return shown;
+}
+
+// As the desktop deletes what is selected: a drawer is its contents and then itself, any
+// other object itself. The operation word is the messages' flags (bit 0: do not ask).
 LONG Delete(DesktopDriverMsg &m, Hook *hook) {
-    LONG each = m.dd_Operation == DLACTION_DeleteContents ? DLACTION_DeleteContents : DLACTION_DeleteObject;
-    DeleteBeginMsg msg = {sizeof msg, DLACTION_BeginDiscard, 0, nullptr, 0};
+    const ULONG flags = ULONG(m.dd_Operation);
+    DeleteBeginMsg msg = {sizeof msg, DLACTION_BeginDiscard, 0, nullptr, flags};
     LONG answer = CallHook(hook, &msg);
     if (!answer)
         answer = ForEachObject(m, [&](BPTR drawer, const char *name) {
-            msg = {sizeof msg, each, drawer, const_cast<STRPTR>(name), 0};
+            LONG got = 0;
+            if (ShownAsDrawer(drawer, name)) {
+                msg = {sizeof msg, DLACTION_DeleteContents, drawer, const_cast<STRPTR>(name), flags};
+                got = CallHook(hook, &msg);
+            }
+            if (got) return got;
+            msg = {sizeof msg, DLACTION_DeleteObject, drawer, const_cast<STRPTR>(name), flags};
             return CallHook(hook, &msg);
         });
-    msg = {sizeof msg, DLACTION_End, 0, nullptr, 0};
+    msg = {sizeof msg, DLACTION_End, 0, nullptr, flags};
     LONG end = CallHook(hook, &msg);
     m.dd_Answer = answer ? answer : end;
     return DDR_OK;

@@ -2,6 +2,7 @@
 #include <exec/io.h>
 #include <proto/dos.h>
 #include <tavro/library_interface.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +61,10 @@ void LoadListedDevices() {
 
 class BootEnvironment : public ::testing::Environment {
 public:
+    // Once per binary: a repeated run (--gtest_repeat) goes on in the system it booted,
+    // whose loaded modules and tasks live on between the passes.
     void SetUp() override {
+        if (IExec) return;
         const char *tmp = getenv("TMPDIR");
         std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavro-tree-XXXXXX";
         std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -73,9 +77,10 @@ public:
         IExec = Boot(options);
         SysBase = reinterpret_cast<ExecBase *>(IExec->Data.LibBase);
         LoadListedDevices();
+        std::atexit(RemoveTree);
     }
-    // The tree and the run's scratch volumes go when the binary ends.
-    void TearDown() override {
+    // The tree and the run's scratch volumes go when the binary ends, not after each pass.
+    static void RemoveTree() {
         std::error_code ec;
         for (const char *volume : {"ENV:", "T:", "RAM:"}) std::filesystem::remove_all(HostPath(volume), ec);
         std::filesystem::remove_all(gRoot, ec);
@@ -86,13 +91,19 @@ public:
 
 const std::string &TreeRoot() { return gRoot; }
 
+// Written beside and renamed over: a module installed before may be loaded, and its
+// file must not change under it.
 void InstallModule(const std::string &builtFile, const std::string &treePath) {
     std::string dest = gRoot + "/" + treePath;
     MakeDirs(dest.substr(0, dest.find_last_of('/')));
-    std::ifstream in(builtFile, std::ios::binary);
-    std::ofstream out(dest, std::ios::binary | std::ios::trunc);
-    out << in.rdbuf();
-    ASSERT_TRUE(in.good() || in.eof()) << "cannot read " << builtFile;
+    std::string fresh = dest + ".installing";
+    {
+        std::ifstream in(builtFile, std::ios::binary);
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        ASSERT_TRUE(in.good() || in.eof()) << "cannot read " << builtFile;
+    }
+    ASSERT_EQ(std::rename(fresh.c_str(), dest.c_str()), 0) << dest;
 }
 
 std::string ReadDosFile(const char *name) {

@@ -64,6 +64,10 @@ public:
     // ---- by path ----
     static bool Exists(const char *path, bool anyKind);
     static bool Delete(const char *path, bool removeProtection, bool anyKind);
+    // A path in directory that names nothing yet: prefix ("TMP" for NIL) and a value of the
+    // unique-name generator in hexadecimal, with "/" for a directory (file1dir2 2). "BUG"
+    // when 999 candidates all exist.
+    static StringPtr MakeUniquePath(long file1dir2, const char *directory, const char *prefix);
 
 protected:
     cPath() = default;

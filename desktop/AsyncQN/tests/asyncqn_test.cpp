@@ -190,27 +190,16 @@ protected:
         return hook;
     }
 
-    // One delete action as the desktop sends it: a drawer is its contents and then itself.
-    struct Deleted {
-        const char *drawer, *name;
-        LONG action;
-    };
-    LONG Delete(const std::vector<Deleted> &objects, ULONG flags = 0) {
-        Hook *hook = InstalledHook(QNCTRL_GetDeleteHook);
-        EXPECT_NE(hook, nullptr);
-        if (!hook) return -1;
-        DeleteBeginMsg msg = {20, DLACTION_BeginDiscard, 0, nullptr, flags};
-        LONG answer = LONG(hook->h_Entry(hook, nullptr, &msg));
-        for (const Deleted &d : objects) {
-            BPTR lock = IDOS->Lock(d.drawer, SHARED_LOCK);
-            msg = {20, d.action, lock, const_cast<STRPTR>(d.name), flags};
-            answer |= LONG(hook->h_Entry(hook, nullptr, &msg));
-            IDOS->UnLock(lock);
-        }
-        msg = {20, DLACTION_End, 0, nullptr, flags};
-        answer |= LONG(hook->h_Entry(hook, nullptr, &msg));
+    // The desktop's delete action on the objects chosen; flags 1: do not ask first.
+    LONG Delete(std::vector<const char *> paths, LONG flags = 0) {
+        DesktopDriverMsg m{};
+        m.dd_Action = DDA_Delete;
+        m.dd_Count = ULONG(paths.size());
+        m.dd_Paths = paths.data();
+        m.dd_Operation = flags;
+        EXPECT_EQ(tavro::DriveDesktop(m), DDR_OK);
         WaitForWorkers();
-        return answer;
+        return m.dd_Answer;
     }
 
     // What the requesters of AsyncQN showed since the last look: text and buttons.
@@ -248,12 +237,21 @@ protected:
         EXPECT_EQ(tavro::DriveDesktop(m), DDR_OK);
         return m.dd_Answer;
     }
+    // Waits until the requester's text field takes the keys (it is selected while active).
+    static bool FieldActive(Window *w) {
+        for (int i = 0; i < 200; i++) {
+            tavro::driver::Settle();
+            for (Gadget *g = w->FirstGadget; g; g = g->NextGadget)
+                if (!(g->GadgetType & GTYP_SYSGADGET) && (g->Flags & GFLG_SELECTED)) return true;
+            IDOS->Delay(1);
+        }
+        return false;
+    }
     // Types into the requester and waits until it has gone and its work is done.
     void Type(const std::string &title, const char *text, bool escape = false) {
         Window *w = WindowTitled(title);
         ASSERT_NE(w, nullptr) << title;
-        IDOS->Delay(2); // its field is active once its process has gone on waiting
-        tavro::driver::Settle();
+        ASSERT_TRUE(FieldActive(w)) << title;
         ASSERT_TRUE(tavro::driver::TypeText(text));
         if (escape) tavro::driver::TypeKey(0x45);
         tavro::driver::Settle();
@@ -430,11 +428,7 @@ TEST_F(AsyncQNTest, DeleteRemovesExactlyWhatWasChosen) {
     ASSERT_TRUE(IIcon->PutDiskObject("SYS:Work/keep", icon));
     IIcon->FreeDiskObject(icon);
     tavro::QueueRequesterAnswers({1});
-    EXPECT_EQ(Delete({{"SYS:Work", "a", DLACTION_DeleteObject},
-                      {"SYS:Work", "D", DLACTION_DeleteContents},
-                      {"SYS:Work", "D", DLACTION_DeleteObject},
-                      {"SYS:Work", "b", DLACTION_DeleteObject}}),
-              0);
+    EXPECT_EQ(Delete({"SYS:Work/a", "SYS:Work/D", "SYS:Work/b"}), 0);
     EXPECT_EQ(Asked(), std::vector<std::string>{"Warning: you cannot get back\nwhat you delete!  Ok to delete:\n\n"
                                                 "2 files and\n1 drawer (and contents)? [Delete|Cancel]"});
     EXPECT_EQ(Shell("cd '" + Host("Work") + "' && ls -A | grep -v tavro-meta"), "keep\nkeep.info\n");
@@ -444,7 +438,7 @@ TEST_F(AsyncQNTest, DeleteRemovesExactlyWhatWasChosen) {
 TEST_F(AsyncQNTest, CancelledConfirmationDeletesNothing) {
     WriteFile("SYS:Work/a", "a");
     tavro::QueueRequesterAnswers({0});
-    Delete({{"SYS:Work", "a", DLACTION_DeleteObject}});
+    Delete({"SYS:Work/a"});
     EXPECT_EQ(ReadFile("Work/a"), "a");
     EXPECT_EQ(Asked().size(), 1u);
 }
@@ -461,7 +455,7 @@ TEST_F(AsyncQNTest, ProtectedFileAsksAndEachAnswerHolds) {
         WriteFile("SYS:Work/p", "p");
         ASSERT_TRUE(IDOS->SetProtection("SYS:Work/p", FIBF_DELETE));
         tavro::QueueRequesterAnswers({c.answer});
-        Delete({{"SYS:Work", "p", DLACTION_DeleteObject}}, 1); // no confirmation
+        Delete({"SYS:Work/p"}, 1); // no confirmation
         EXPECT_EQ(Exists("SYS:Work/p"), !c.gone) << "answer " << c.answer;
         EXPECT_EQ(Asked(), std::vector<std::string>{ask}) << "answer " << c.answer;
         tavro::ClearRequesterAnswers();
@@ -473,7 +467,7 @@ TEST_F(AsyncQNTest, ProtectedFileAsksAndEachAnswerHolds) {
         ASSERT_TRUE(IDOS->SetProtection(n, FIBF_DELETE));
     }
     tavro::QueueRequesterAnswers({3, 0});
-    Delete({{"SYS:Work", "Prot", DLACTION_DeleteContents}, {"SYS:Work", "Prot", DLACTION_DeleteObject}}, 1);
+    Delete({"SYS:Work/Prot"}, 1);
     EXPECT_TRUE(Exists("SYS:Work/Prot/p"));
     EXPECT_TRUE(Exists("SYS:Work/Prot/q"));
     EXPECT_EQ(Asked().size(), 1u);
@@ -492,7 +486,7 @@ TEST_F(AsyncQNTest, DeleteWaitsForTheCopyOfItsObject) {
     copy->h_Entry(copy, nullptr, &msg);
     msg = {32, CPACTION_End, 0, nullptr, to, nullptr, 0, 0, nullptr, nullptr};
     copy->h_Entry(copy, nullptr, &msg); // the worker has the list and runs
-    Delete({{"SYS:Work/S", "f", DLACTION_DeleteObject}}, 1);
+    Delete({"SYS:Work/S/f"}, 1);
     IDOS->UnLock(from);
     IDOS->UnLock(to);
     EXPECT_FALSE(Exists("SYS:Work/S/f"));
@@ -684,6 +678,98 @@ TEST_F(AsyncQNTest, HistoryFileOfTwentyFiveLinesKeepsTheFirstTwenty) {
     bool console = false;
     for (auto &spec : tavro::ConsoleWindows()) console = console || spec.find("/AUTO/WAIT/HISTORY") != std::string::npos;
     EXPECT_TRUE(console) << "the command ran in a console window";
+}
+
+// A link to a drawer is shown as a drawer, so the desktop sends its contents too: the
+// link goes, the drawer it leads to keeps everything.
+TEST_F(AsyncQNTest, DeletingALinkToADrawerLeavesTheDrawer) {
+    MakeDir("SYS:Work/Real");
+    WriteFile("SYS:Work/Real/x", "x");
+    ASSERT_TRUE(IDOS->MakeLink("SYS:Work/Link", const_cast<char *>("Real"), TRUE));
+    EXPECT_EQ(Delete({"SYS:Work/Link"}, 1), 0);
+    EXPECT_EQ(Shell("cd '" + Host("Work") + "' && find . -name .tavro-meta -prune -o -print | sort"), ".\n./Real\n./Real/x\n");
+    EXPECT_EQ(Asked(), std::vector<std::string>{});
+}
+
+// The progress window opens only once the operation has run for two seconds of the
+// system's clock, titled with the latest progress text.
+struct TimingSpy {
+    static inline void (*update)(QuarnIFace *, CONST_STRPTR, BPTR, LONG) = nullptr;
+    static inline struct IntuitionBase *ib = nullptr;
+    static inline std::vector<std::string> seen; // the gauge's title after each step, "-" for none
+    static std::string GaugeTitle() {
+        for (Screen *s = ib->FirstScreen; s; s = s->NextScreen)
+            for (Window *w = s->FirstWindow; w; w = w->NextWindow)
+                if (w->Title && std::string(reinterpret_cast<const char *>(w->Title)).rfind("Copying ", 0) == 0)
+                    return reinterpret_cast<const char *>(w->Title);
+        return "-";
+    }
+    static void Look(UQUAD micros) {
+        tavro::AdvanceClock(micros);
+        for (int i = 0; i < 5; i++) {
+            tavro::driver::Settle();
+            IDOS->Delay(1);
+        }
+        seen.push_back(GaugeTitle());
+    }
+    static void UpdateQuarn(QuarnIFace *self, CONST_STRPTR name, BPTR lock, LONG added) {
+        update(self, name, lock, added);
+        if (std::string(name) == "one") {
+            Look(1500000); // 1.5 s
+            Look(1000000); // 2.5 s
+        }
+    }
+};
+
+TEST_F(AsyncQNTest, ProgressWindowOpensAfterTwoSeconds) {
+    MakeDir("SYS:Work/To");
+    WriteFile("SYS:Work/one", "1");
+    WriteFile("SYS:Work/two words", "2");
+    DiskObject *icon = IIcon->GetDefDiskObject(WBPROJECT);
+    ASSERT_TRUE(IIcon->PutDiskObject("SYS:Work/one", icon)); // its icon is written: the desktop hears of it
+    IIcon->FreeDiskObject(icon);
+    auto *iface = reinterpret_cast<Interface *>(quarn_->iface);
+    TimingSpy::ib = Base();
+    TimingSpy::seen.clear();
+    TimingSpy::update = reinterpret_cast<decltype(TimingSpy::update)>(
+        IExec->SetMethod(iface, offsetof(QuarnIFace, UpdateQuarn), reinterpret_cast<APTR>(&TimingSpy::UpdateQuarn)));
+    Copy({"SYS:Work/two words", "SYS:Work/one"}, "SYS:Work/To");
+    IExec->SetMethod(iface, offsetof(QuarnIFace, UpdateQuarn), reinterpret_cast<APTR>(TimingSpy::update));
+    // "one" goes first (the last object first); its copy done, the next text is not yet set.
+    EXPECT_EQ(TimingSpy::seen, (std::vector<std::string>{"-", "Copying one"}));
+    EXPECT_EQ(ReadFile("Work/To/two words"), "2");
+}
+
+// The Execute requester opens with the newest command of the history, marked, so that
+// Return runs it again and typing replaces it. The newest command run again is stored
+// once; a command run after another is stored again.
+TEST_F(AsyncQNTest, ExecuteStartsWithTheNewestCommand) {
+    ASSERT_EQ(Remove(), "AsyncQN removed.\n");
+    MakeDir("SYS:Work/D1");
+    MakeDir("SYS:Work/D2");
+    WriteFile("ENVARC:Sys/AsyncQN.history", "SYS:Work/D1\nSYS:Work/D2\n***END***\n");
+    ASSERT_EQ(Start(""), "");
+    auto run = [&](const char *typed) {
+        tavro::TakeRequesterLog();
+        EXPECT_EQ(TextInput(3, ""), 0);
+        Type("Execute a file", typed);
+        std::string opened = "-";
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.kind == "desktop" && r.title == "Open drawer") opened = r.text;
+        return opened;
+    };
+    auto history = [] {
+        std::string out;
+        BPTR fh = IDOS->Open("ENVARC:Sys/AsyncQN.history", MODE_OLDFILE);
+        char buf[256];
+        for (LONG n; fh && (n = IDOS->Read(fh, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+        if (fh) IDOS->Close(fh);
+        return out;
+    };
+    EXPECT_EQ(run("\n"), "SYS:Work/D2");
+    EXPECT_EQ(history(), "SYS:Work/D1\nSYS:Work/D2\n***END***\n");
+    EXPECT_EQ(run("sys:work/d1\n"), "SYS:Work/D1");
+    EXPECT_EQ(history(), "SYS:Work/D1\nSYS:Work/D2\nsys:work/d1\n***END***\n");
 }
 
 } // namespace

@@ -18,7 +18,8 @@ enum DesktopAction : ULONG {
     DDA_PickMenuItem = 4,  // target: AppMenuItem; paths: the objects selected then
     DDA_Information = 5,   // paths[0]: the object; through the information method
     DDA_Copy = 6,          // paths: the objects; text: the destination drawer; x, y its icon place
-    DDA_Delete = 7,        // paths: the objects; operation: DLACTION_DeleteObject or _DeleteContents
+    DDA_Delete = 7,        // paths: the objects; operation: the delete messages' flags (bit 0: do not
+                           // ask); a drawer (or a link to one) goes as its contents, then itself
     DDA_TextInput = 8,     // operation: TIACTION_*; text: the name the requester starts with;
                            // paths[0], if any: the drawer that is current for the hook
 };

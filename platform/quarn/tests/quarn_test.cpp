@@ -269,12 +269,31 @@ TEST_F(QuarnTest, ControlTagsAndTheHooksTheDesktopCalls) {
     log = HookLog();
     log.answer = ERROR_OBJECT_IN_USE;
     m.dd_Action = DDA_Delete;
-    m.dd_Operation = DLACTION_DeleteObject;
+    m.dd_Operation = 0;
     ASSERT_EQ(tavro::DriveDesktop(m), DDR_OK);
     EXPECT_EQ(m.dd_Answer, ERROR_OBJECT_IN_USE);
     ASSERT_EQ(log.calls.size(), 2u); // begin (refused), end
     EXPECT_EQ(log.calls[0][0], 20u);
     EXPECT_EQ(log.calls[1][1], ULONG(DLACTION_End));
+    // A drawer goes as its contents and then itself, a file as itself; the operation word
+    // is every message's flags.
+    log = HookLog();
+    const char *chosen[] = {"RAM:Docs", "RAM:b.txt"};
+    m.dd_Paths = chosen;
+    m.dd_Operation = 1;
+    ASSERT_EQ(tavro::DriveDesktop(m), DDR_OK);
+    EXPECT_EQ(m.dd_Answer, 0);
+    const ULONG kinds[] = {DLACTION_BeginDiscard, DLACTION_DeleteContents, DLACTION_DeleteObject, DLACTION_DeleteObject,
+                           DLACTION_End};
+    ASSERT_EQ(log.calls.size(), 5u);
+    for (size_t i = 0; i < 5; i++) {
+        EXPECT_EQ(log.calls[i][1], kinds[i]) << i;
+        EXPECT_EQ(log.calls[i][4], 1u) << i;
+    }
+    EXPECT_EQ(log.names[1], "Docs");
+    EXPECT_EQ(log.names[2], "Docs");
+    EXPECT_EQ(log.names[3], "b.txt");
+    m.dd_Paths = objects;
 
     // Text input runs with the object's drawer current.
     log = HookLog();
@@ -294,7 +313,7 @@ TEST_F(QuarnTest, ControlTagsAndTheHooksTheDesktopCalls) {
     ASSERT_TRUE(Qn()->QuarnControl(nullptr, QNCTRL_SetCopyHook, nullptr, QNCTRL_SetDeleteHook, nullptr,
                                    QNCTRL_SetTextInputHook, nullptr, TAG_DONE));
     auto desktop = DesktopLog();
-    ASSERT_EQ(desktop.size(), 3u);
+    ASSERT_EQ(desktop.size(), 4u);
     EXPECT_EQ(desktop[0], "Copy: RAM:Docs/a.txt RAM:b.txt -> RAM:Out = 0");
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <entry_list.h>
 #include <memory>
+#include <path.h>
+#include <set>
 #include <vector>
 
 using namespace classlib;
@@ -160,6 +162,61 @@ TEST_F(EntryList, UniqueNamesAreFreeAsFileAndDirectory) {
         EXPECT_EQ(std::string(n->text()).substr(0, 1), "t");
     }
     EXPECT_RAISES(list->makeUniqueName(0, nullptr), "EMU", "cDirEntryList.makeUniqueName(); file1dir2 <> 1 or 2");
+}
+
+// The values the generator gives after the one drawn here, from its seeding rule: the C
+// library's generator seeded with the magnitude of the last value, its next output.
+std::vector<uint32_t> NextUniqueValues(int count) {
+    int32_t last = int32_t(DrawUniqueValue());
+    std::vector<uint32_t> out;
+    for (int i = 0; i < count; i++) {
+        srand(unsigned(last < 0 ? -int64_t(last) : last));
+        out.push_back(uint32_t(rand()));
+        last = int32_t(out.back());
+    }
+    return out;
+}
+
+std::string Hex(uint32_t v) {
+    char text[16];
+    snprintf(text, sizeof text, "%lx", (unsigned long)v);
+    return text;
+}
+
+TEST_F(EntryList, UniquePathsNameNothingThatExists) {
+    std::filesystem::create_directories(H("sub"));
+    auto v = NextUniqueValues(1);
+    EXPECT_EQ(Text(cPath::MakeUniquePath(kFileEntry, "Work:/sub/", nullptr)), "Work:/sub/TMP" + Hex(v[0]));
+    v = NextUniqueValues(1);
+    EXPECT_EQ(Text(cPath::MakeUniquePath(kDirEntry, "", "d")), "d" + Hex(v[0]) + "/");
+    // An object of either kind under a candidate's name passes it over.
+    for (long kind : {kFileEntry, kDirEntry}) {
+        v = NextUniqueValues(3);
+        std::filesystem::create_directories(H("u" + Hex(v[0])));
+        HostWrite(H("u" + Hex(v[1])), "taken");
+        EXPECT_EQ(Text(cPath::MakeUniquePath(kind, "Work:/", "u")), "Work:/u" + Hex(v[2]) + (kind == kDirEntry ? "/" : ""));
+    }
+    EXPECT_RAISES(cPath::MakeUniquePath(0, "Work:/", nullptr), "EMU", "cPath; MakeUniquePath(); file1dir2 <> 1 or 2");
+    EXPECT_RAISES(cPath::MakeUniquePath(3, "Work:/", nullptr), "EMU", "cPath; MakeUniquePath(); file1dir2 <> 1 or 2");
+    EXPECT_RAISES(cPath::MakeUniquePath(1, nullptr, nullptr), "EPU", "cPath; MakeUniquePath(); directory=NIL");
+    EXPECT_RAISES(cPath::MakeUniquePath(1, "Work:/", "a/b"), "EPU", "cPath; MakeUniquePath(); prefix is invalid");
+}
+
+// The 999th candidate is the last one tried: with the 998 before it taken it is handed
+// out, with it taken as well the call gives up.
+TEST_F(EntryList, UniquePathGivesUpAfter999TakenCandidates) {
+    for (int taken : {998, 999}) {
+        auto v = NextUniqueValues(999);
+        std::set<uint32_t> earlier(v.begin(), v.begin() + 998);
+        ASSERT_EQ(earlier.count(v[998]), 0u) << "the sequence repeats: choose another start";
+        for (int i = 0; i < taken; i++) HostWrite(H("r" + Hex(v[i])), "");
+        if (taken == 998) {
+            EXPECT_EQ(Text(cPath::MakeUniquePath(kFileEntry, "Work:/", "r")), "Work:/r" + Hex(v[998]));
+        } else {
+            EXPECT_RAISES(cPath::MakeUniquePath(kFileEntry, "Work:/", "r"), "BUG",
+                          "cPath; MakeUniquePath(); retry limit exceeded, possibly due to a buggy filing system");
+        }
+    }
 }
 
 } // namespace
