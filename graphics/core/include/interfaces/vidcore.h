@@ -54,17 +54,17 @@ struct VidcoreIFace;
     CALL(28, -168, DrawSurfaceLine, void(const SurfaceInfo *, const LineInfo *, ULONG, ULONG)) \
     CALL(29, -174, BlitSurfaceRect, \
          void(const SurfaceInfo *, const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
-    LATER(30, -180, AllocVideoMemory, ULONG(struct BoardContext *, ULONG, LONG, LONG)) \
-    LATER(31, -186, FreeVideoMemory, ULONG(struct BoardContext *, ULONG)) \
+    CALL(30, -180, AllocVideoMemory, ULONG(struct BoardContext *, ULONG, LONG, LONG)) \
+    CALL(31, -186, FreeVideoMemory, ULONG(struct BoardContext *, ULONG)) \
     NONE(32, 32, -192) \
     NONE(33, 33, 0) \
     NONE(34, 35, -198) \
     NONE(36, 36, 0) \
-    LATER(37, -210, AllocBitMapTagList, struct BitMap *(struct BoardContext *, ULONG, ULONG, const struct TagItem *)) \
-    NONE(38, 38, 0) \
-    LATER(39, -216, FreeBitMapTagList, ULONG(struct BoardContext *, struct BitMap *, const struct TagItem *)) \
-    NONE(40, 40, 0) \
-    LATER(41, -222, GetBitMapAttr, ULONG(struct BoardContext *, struct BitMap *, ULONG)) \
+    CALL(37, -210, AllocBitMapTagList, struct BitMap *(struct BoardContext *, ULONG, ULONG, const struct TagItem *)) \
+    CALL(38, 0, AllocBitMapTags, struct BitMap *(struct BoardContext *, ULONG, ULONG, ...)) \
+    CALL(39, -216, FreeBitMapTagList, ULONG(struct BoardContext *, struct BitMap *, const struct TagItem *)) \
+    CALL(40, 0, FreeBitMapTags, ULONG(struct BoardContext *, struct BitMap *, ...)) \
+    CALL(41, -222, GetBitMapAttr, ULONG(struct BoardContext *, struct BitMap *, ULONG)) \
     NONE(42, 42, -228) \
     NONE(43, 43, 0) \
     CALL(44, -234, FindDisplayRecord, struct DisplayRecord *(ULONG)) \
