@@ -34,6 +34,15 @@ ULONG FreeBitMapTagList(VidcoreIFace *, BoardContext *board, BitMap *bm, const T
 ULONG FreeBitMapTags(VidcoreIFace *, BoardContext *board, BitMap *bm, ...);
 ULONG GetBitMapAttr(VidcoreIFace *, BoardContext *board, BitMap *bm, ULONG attribute);
 
+// Surfaces (surfaces.cpp): main slots 57, 74, 79 and 80, and the report of a drawn
+// rectangle to a bitmap's hook (a layer's rectangle moves by its bounds and scroll).
+ULONG GetBitMapSurface(VidcoreIFace *, SurfaceInfo *surface, BitMap *bm);
+ULONG LockBitMapSurface(VidcoreIFace *, BitMap *bm, ULONG boardNumber, SurfaceInfo *surface, ULONG size);
+void UnlockBitMapSurface(VidcoreIFace *, BitMap *bm, ULONG changed);
+ULONG ExtractColorPlane(VidcoreIFace *, const SurfaceInfo *s, LONG x, LONG y, UBYTE *plane, LONG px, LONG py,
+                        LONG w, LONG h, ULONG planeBpr, ULONG colour);
+void CallRectHook(Hook *hook, APTR object, Layer *layer, LONG x, LONG y, LONG width, LONG height);
+
 } // namespace vidcore
 
 #endif

@@ -76,13 +76,18 @@ struct VidcoreIFace;
     CALL(52, -282, RemKeyValue, ULONG(APTR)) \
     CALL(53, -288, ObtainRenderLock, ULONG(struct PriLockNode *, ULONG)) \
     CALL(54, -294, ReleaseRenderLock, void(struct PriLockNode *)) \
-    NONE(55, 57, -300) \
+    NONE(55, 56, -300) \
+    CALL(57, -312, ExtractColorPlane, \
+         ULONG(const SurfaceInfo *, LONG, LONG, UBYTE *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(58, -318, Unused58, ULONG()) \
     CALL(59, 0, Unused59, ULONG()) \
     NONE(60, 62, -324) \
-    NONE(63, 74, 0) \
+    NONE(63, 73, 0) \
+    CALL(74, 0, GetBitMapSurface, ULONG(SurfaceInfo *, struct BitMap *)) \
     CALL(75, 0, AddDirtyRect, void(struct BoardBitMap *, WORD, WORD, WORD, WORD)) \
-    NONE(76, 80, 0)
+    NONE(76, 78, 0) \
+    CALL(79, 0, LockBitMapSurface, ULONG(struct BitMap *, ULONG, SurfaceInfo *, ULONG)) \
+    CALL(80, 0, UnlockBitMapSurface, void(struct BitMap *, ULONG))
 
 // Slot 81 is the vector's end marker.
 #define TAVRO_VIDCORE_SLOTS 81
