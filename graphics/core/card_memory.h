@@ -43,6 +43,15 @@ ULONG ExtractColorPlane(VidcoreIFace *, const SurfaceInfo *s, LONG x, LONG y, UB
                         LONG w, LONG h, ULONG planeBpr, ULONG colour);
 void CallRectHook(Hook *hook, APTR object, Layer *layer, LONG x, LONG y, LONG width, LONG height);
 
+// Video overlays (overlays.cpp): main slots 32 to 36, 42 and 43.
+OverlayNode *CreateOverlayTagList(VidcoreIFace *, Screen *screen, ULONG type, const TagItem *tags);
+OverlayNode *CreateOverlayTags(VidcoreIFace *, Screen *screen, ULONG type, ...);
+LONG DeleteOverlay(VidcoreIFace *, OverlayNode *ov);
+ULONG SetOverlayAttrsTagList(VidcoreIFace *, OverlayNode *ov, const TagItem *tags);
+ULONG SetOverlayAttrs(VidcoreIFace *, OverlayNode *ov, ...);
+ULONG GetOverlayAttrsTagList(VidcoreIFace *, OverlayNode *ov, const TagItem *tags);
+ULONG GetOverlayAttrs(VidcoreIFace *, OverlayNode *ov, ...);
+
 } // namespace vidcore
 
 #endif

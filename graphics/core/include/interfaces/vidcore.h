@@ -8,6 +8,7 @@
 #include <vidcore/board.h>
 
 struct VidcoreIFace;
+struct Screen;
 
 // Tool types for InitBoard: a NULL-terminated array of "NAME=value" strings. When they
 // are given, every setting comes from them; otherwise from the tags below.
@@ -56,17 +57,18 @@ struct VidcoreIFace;
          void(const SurfaceInfo *, const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(30, -180, AllocVideoMemory, ULONG(struct BoardContext *, ULONG, LONG, LONG)) \
     CALL(31, -186, FreeVideoMemory, ULONG(struct BoardContext *, ULONG)) \
-    NONE(32, 32, -192) \
-    NONE(33, 33, 0) \
-    NONE(34, 35, -198) \
-    NONE(36, 36, 0) \
+    CALL(32, -192, CreateOverlayTagList, struct OverlayNode *(struct Screen *, ULONG, const struct TagItem *)) \
+    CALL(33, 0, CreateOverlayTags, struct OverlayNode *(struct Screen *, ULONG, ...)) \
+    CALL(34, -198, DeleteOverlay, LONG(struct OverlayNode *)) \
+    CALL(35, -204, SetOverlayAttrsTagList, ULONG(struct OverlayNode *, const struct TagItem *)) \
+    CALL(36, 0, SetOverlayAttrs, ULONG(struct OverlayNode *, ...)) \
     CALL(37, -210, AllocBitMapTagList, struct BitMap *(struct BoardContext *, ULONG, ULONG, const struct TagItem *)) \
     CALL(38, 0, AllocBitMapTags, struct BitMap *(struct BoardContext *, ULONG, ULONG, ...)) \
     CALL(39, -216, FreeBitMapTagList, ULONG(struct BoardContext *, struct BitMap *, const struct TagItem *)) \
     CALL(40, 0, FreeBitMapTags, ULONG(struct BoardContext *, struct BitMap *, ...)) \
     CALL(41, -222, GetBitMapAttr, ULONG(struct BoardContext *, struct BitMap *, ULONG)) \
-    NONE(42, 42, -228) \
-    NONE(43, 43, 0) \
+    CALL(42, -228, GetOverlayAttrsTagList, ULONG(struct OverlayNode *, const struct TagItem *)) \
+    CALL(43, 0, GetOverlayAttrs, ULONG(struct OverlayNode *, ...)) \
     CALL(44, -234, FindDisplayRecord, struct DisplayRecord *(ULONG)) \
     CALL(45, -240, AddDisplayRecord, void(struct DisplayRecord *)) \
     CALL(46, -246, Unused46, ULONG()) \
