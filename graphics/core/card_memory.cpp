@@ -204,6 +204,8 @@ CardMemoryChunk *Compact(BoardContext *board, ULONG need) {
 
 bool Evictable(BoardContext *board, BoardBitMap *rec, ULONG never, bool force) {
     if (rec == *DisplayedRecordOf(board) && !force) return false;
+    // Before compaction only vidcore bitmaps leave.
+    if (never == kNeverEvictedCompacting && !VidcoreExtension(rec->bitMap)) return false;
     if (ExtensionFlags(rec->bitMap) & never) return false;
     return HasMainMemoryCopy(rec->bitMap);
 }

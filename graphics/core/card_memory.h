@@ -34,6 +34,11 @@ ULONG FreeBitMapTagList(VidcoreIFace *, BoardContext *board, BitMap *bm, const T
 ULONG FreeBitMapTags(VidcoreIFace *, BoardContext *board, BitMap *bm, ...);
 ULONG GetBitMapAttr(VidcoreIFace *, BoardContext *board, BitMap *bm, ULONG attribute);
 
+// The platform's bitmap calls (bitmap_replacements.cpp).
+BitMap *AllocBitMapReplacement(GfxIFace *, ULONG width, ULONG height, ULONG depth, ULONG flags, const BitMap *friendBitMap);
+void FreeBitMapReplacement(GfxIFace *, BitMap *bm);
+ULONG GetBitMapAttrReplacement(GfxIFace *, const BitMap *bm, ULONG attribute);
+
 // Surfaces (surfaces.cpp): main slots 57, 74, 79 and 80, and the report of a drawn
 // rectangle to a bitmap's hook (a layer's rectangle moves by its bounds and scroll).
 ULONG GetBitMapSurface(VidcoreIFace *, SurfaceInfo *surface, BitMap *bm);

@@ -4,7 +4,9 @@
 #include "board_fixture.h"
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
+#include <interfaces/graphics.h>
 #include <tavro/host.h>
+#include <tavro/library_interface.h>
 #include <cstring>
 
 namespace vidcore_test {
@@ -192,6 +194,85 @@ TEST_F(BitMapAllocTest, CardOnlyOnAFullCardFailsAndLeaksNothing) {
     EXPECT_FALSE(InCard(board, bm->Planes[0]));
     vc_->FreeBitMapTagList(nullptr, bm, nullptr);
     EXPECT_EQ(vc_->FreeVideoMemory(board, all), 1u);
+}
+
+struct Graphics : tavro::LibraryInterface<GfxIFace> {
+    Graphics() : LibraryInterface("graphics.library", 0) {}
+};
+
+// The platform's own bitmap calls, as a program makes them.
+TEST_F(BitMapAllocTest, ThePlatformsBitMapCallsGiveVidcoreBitMapsForPixelFormats) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    WarmUpPool();
+    const long live = tavro::LiveAllocations();
+    const ULONG rgb16[] = {kFormat, PIXFMT_RGB16, TAG_DONE};
+    const struct {
+        const char *what;
+        ULONG width, depth, flags;
+        const void *last; // friend or tag list
+        bool vidcore;
+        ULONG format, attrWidth, attrDepth;
+    } kCases[] = {
+        {"format code 11 is ARGB32", 100, 24, 0x81 | (11UL << 24), nullptr, true, PIXFMT_ARGB32, 112, 24},
+        {"format code 0 is CLUT8", 20, 8, 0x80, nullptr, true, PIXFMT_CLUT8, 32, 8},
+        {"format code 5 is RGB16", 16, 16, 0x80 | (5UL << 24), nullptr, true, PIXFMT_RGB16, 16, 16},
+        {"format code 13 is RGBA32", 16, 24, 0x80 | (13UL << 24), nullptr, true, PIXFMT_RGBA32, 16, 24},
+        {"a tag list", 16, 8, 0x700, rgb16, true, PIXFMT_RGB16, 16, 16},
+        {"flags above 0xFF", 16, 8, 0x200, nullptr, false, 0, 0, 0},
+        {"a plain planar bitmap", 64, 2, 0, nullptr, false, 0, 64, 2},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        BitMap *bm = gfx->AllocBitMap(c.width, 10, c.depth, c.flags, static_cast<const BitMap *>(c.last));
+        if (!c.attrWidth) {
+            EXPECT_EQ(bm, nullptr);
+            continue;
+        }
+        ASSERT_NE(bm, nullptr);
+        EXPECT_EQ((bm->pad & 0xFCC0) == 0xF8C0, c.vidcore);
+        if (c.vidcore) {
+            EXPECT_EQ(Attr(bm, 6), c.format);
+        }
+        EXPECT_EQ(gfx->GetBitMapAttr(bm, BMA_WIDTH), c.attrWidth);
+        EXPECT_EQ(gfx->GetBitMapAttr(bm, BMA_HEIGHT), 10u);
+        EXPECT_EQ(gfx->GetBitMapAttr(bm, BMA_DEPTH), c.attrDepth);
+        // A vidcore friend of 8 planes gives its format to a plain request.
+        if (c.vidcore) {
+            BitMap *child = gfx->AllocBitMap(16, 4, 8, 0, bm);
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(Attr(child, 6), c.format);
+            gfx->FreeBitMap(child);
+        }
+        gfx->FreeBitMap(bm);
+    }
+    EXPECT_EQ(gfx->AllocBitMap(0, 10, 8, 0x80, nullptr), nullptr);
+    EXPECT_EQ(gfx->GetBitMapAttr(nullptr, BMA_WIDTH), 0u);
+    EXPECT_EQ(tavro::LiveAllocations(), live);
+}
+
+TEST_F(BitMapAllocTest, FreeingAPlainBitMapGivesBackItsCardBlock) {
+    BoardContext *board = InitModelBoard({});
+    ASSERT_NE(board, nullptr);
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    BitMap *bm = gfx->AllocBitMap(64, 8, 8, 0, nullptr);
+    ASSERT_NE(bm, nullptr);
+    BoardBitMap *rec = vc_->AllocBitMapRecord();
+    ASSERT_NE(rec, nullptr);
+    memset(rec, 0, sizeof *rec);
+    rec->bitMap = bm;
+    rec->board = board;
+    rec->cardAddress = vc_->AllocVideoMemory(board, 512, 0, 0);
+    ASSERT_NE(rec->cardAddress, 0u);
+    rec->widthPixels = 64;
+    rec->heightRows = 8;
+    vc_->AddBitMapRecord(rec);
+    *DisplayedRecordOf(board) = rec;
+    gfx->FreeBitMap(bm);
+    EXPECT_EQ(board->VideoMemoryFree, board->MemorySize);
+    EXPECT_EQ(*DisplayedRecordOf(board), nullptr);
+    EXPECT_TRUE(IsEmptyList(board));
 }
 
 // Five 128 x 100 CLUT8 bitmaps fill a 64 KiB region to 1376 bytes, 12832 bytes each,
