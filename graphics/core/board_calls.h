@@ -148,6 +148,7 @@ using SlotSetSpriteColor =
     BoardSlotCall<BOARD_SET_SPRITE_COLOR, void(ULONG, ULONG, ULONG, ULONG, ULONG), B(D0), B(D1), B(D2), B(D3), D7>;
 using SlotCreateOverlay = BoardSlotCall<BOARD_CREATE_OVERLAY_HOOK, APTR(ULONG, const TagItem *), D0, A1>;
 using SlotSetOverlayAttrs = BoardSlotCall<BOARD_SET_OVERLAY_ATTRS_HOOK, ULONG(APTR, ULONG, const TagItem *), A1, D0, A2>;
+using SlotDescribeBitMap = BoardSlotCall<BOARD_DESCRIBE_BITMAP, ULONG(SurfaceInfo *, const BitMap *), A1, A2>;
 using SlotDeleteOverlay = BoardSlotCall<BOARD_DELETE_OVERLAY_HOOK, ULONG(APTR, ULONG), A1, D0>;
 
 // The defaults table: 43 rows in the order the board record's users know.

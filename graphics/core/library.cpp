@@ -2,6 +2,7 @@
 // and 68k jump table, both built from the interface's slot list.
 #include "vidcore_private.h"
 #include "slot_tables.h"
+#include "card_memory.h"
 #include <exec/resident.h>
 
 namespace vidcore {

@@ -7,6 +7,7 @@
 // whose replacement so far hands every call on.
 #include "vidcore_private.h"
 #include "board_replacement.h"
+#include "card_memory.h"
 #include <proto/exec.h>
 
 namespace vidcore {
@@ -47,9 +48,9 @@ const PatchEntry kPatchTable[] = {
     PASS(GfxIFace, SwapViewportBitMap, -942),
     PASS(GfxIFace, WaitBeamBelow, -402),
     PASS(GfxIFace, WaitFrame, -270),
-    PASS(GfxIFace, AllocBitMap, -918),
-    PASS(GfxIFace, FreeBitMap, -924),
-    PASS(GfxIFace, GetBitMapAttr, -960),
+    Row<VIDCORE_KEPT(GfxIFace, AllocBitMap)>(AllocBitMapReplacement, -918),
+    Row<VIDCORE_KEPT(GfxIFace, FreeBitMap)>(FreeBitMapReplacement, -924),
+    Row<VIDCORE_KEPT(GfxIFace, GetBitMapAttr)>(GetBitMapAttrReplacement, -960),
     PASS(GfxIFace, DrawGelList, -114),
     PASS(GfxIFace, InsertBob, -96),
     PASS(GfxIFace, RemoveBobNow, -132),

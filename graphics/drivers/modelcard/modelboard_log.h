@@ -20,4 +20,15 @@ struct ModelCallLog {
     struct ModelCall calls[MODEL_LOG_CALLS];
 };
 
+/* The model chip's overlay (MODELSLOTS "Overlay"): its own attributes beside the ones
+   vidcore uses: the buffers' size, the overlay's position and the buffers' format
+   (default 64 x 32 RGB16). The buffer count is taken at creation (OVA_BufferCount, 1 to
+   4, default 2); OVA_PixelFormat answers the screen's format vidcore sent. */
+#define MODEL_OVA_WIDTH 0x80000003
+#define MODEL_OVA_HEIGHT 0x80000004
+#define MODEL_OVA_LEFT 0x80000005
+#define MODEL_OVA_TOP 0x80000006
+#define MODEL_OVA_BUFFERFORMAT 0x80000007
+#define MODEL_OVERLAY_BUFFERS 4
+
 #endif

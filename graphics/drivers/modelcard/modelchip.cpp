@@ -4,7 +4,7 @@
 // defaults. MODELFLAGS and MODELFORMATS (numbers) add board flags and set the format
 // mask; MODELDDC names the board's DDC bus ("vga", "dvi", ...), which it has only then;
 // MODELREGIONS ("65536,131072") cuts card memory into regions of those sizes, one after
-// the other.
+// the other. "Overlay" in MODELSLOTS gives the board a video overlay (modelboard_log.h).
 // Every driver function writes its call into the log at ChipData word 0.
 #include "modelboard_log.h"
 #include <boarddriver/support.h>
@@ -196,6 +196,124 @@ void AddDdcBus(BoardContext *board, CONST_STRPTR name) {
     IExec->AddTail(reinterpret_cast<List *>(&board->DdcBuses), &bus->node);
 }
 
+// Any formats may share card memory.
+LONG CoexistAll(BoardContext *board, ULONG format) {
+    Log(board, BOARD_COEXIST_FORMAT_MASK, {format});
+    return -2;
+}
+
+// The overlay: a record behind the handle that keeps every attribute, with buffers
+// allocated through the board's bitmap hook.
+struct ModelOverlay {
+    ULONG type, count, selected, shown, enabled, visible, format, screenFormat, frameSize;
+    ULONG width, height, left, top, modeInfo;
+    BitMap *buffers[MODEL_OVERLAY_BUFFERS];
+};
+constexpr ULONG kOvaEnable = 0x80000001, kOvaVisible = 0x80000002, kOvaBufferBitMap = 0x80000012,
+                kOvaModeInfo = 0x80000014, kOvaPixelFormat = 0x80000015, kOvaFrameSize = 0x80000020,
+                kOvaBufferCount = 0x80000026, kOvaShownBuffer = 0x80000027, kOvaSelectedBuffer = 0x80000028;
+
+// The attributes a set or a creation may change, by tag.
+ULONG *SettableField(ModelOverlay *ov, ULONG tag) {
+    switch (tag) {
+    case kOvaEnable: return &ov->enabled;
+    case kOvaVisible: return &ov->visible;
+    case kOvaShownBuffer: return &ov->shown;
+    case kOvaSelectedBuffer: return &ov->selected;
+    case MODEL_OVA_WIDTH: return &ov->width;
+    case MODEL_OVA_HEIGHT: return &ov->height;
+    case MODEL_OVA_LEFT: return &ov->left;
+    case MODEL_OVA_TOP: return &ov->top;
+    default: return nullptr;
+    }
+}
+
+void ApplyOverlayTags(ModelOverlay *ov, const TagItem *tags) {
+    for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; t++) {
+        if (t->ti_Tag == TAG_MORE) {
+            t = reinterpret_cast<const TagItem *>(t->ti_Data);
+            if (!t) return;
+            t--;
+            continue;
+        }
+        ULONG *field = SettableField(ov, t->ti_Tag);
+        if (!field) continue;
+        // Buffer indexes outside the overlay's buffers are refused.
+        const bool index = t->ti_Tag == kOvaShownBuffer || t->ti_Tag == kOvaSelectedBuffer;
+        if (!index || t->ti_Data < ov->count) *field = t->ti_Data;
+    }
+}
+
+APTR CreateOverlay(BoardContext *board, ULONG type, const TagItem *tags) {
+    Log(board, BOARD_CREATE_OVERLAY_HOOK, {type, U(tags)});
+    auto *ov = static_cast<ModelOverlay *>(IExec->AllocVec(sizeof(ModelOverlay), MEMF_SHARED | MEMF_CLEAR));
+    if (!ov) return nullptr;
+    ov->type = type;
+    ov->count = 2;
+    ov->format = PIXFMT_RGB16;
+    ov->width = 64;
+    ov->height = 32;
+    for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; t++) {
+        if (t->ti_Tag == TAG_MORE) {
+            t = reinterpret_cast<const TagItem *>(t->ti_Data);
+            if (!t) break;
+            t--;
+            continue;
+        }
+        if (t->ti_Tag == kOvaBufferCount && t->ti_Data >= 1 && t->ti_Data <= MODEL_OVERLAY_BUFFERS)
+            ov->count = t->ti_Data;
+        if (t->ti_Tag == MODEL_OVA_BUFFERFORMAT && t->ti_Data <= kLastPixelFormat) ov->format = t->ti_Data;
+        if (t->ti_Tag == kOvaFrameSize) ov->frameSize = t->ti_Data;
+        if (t->ti_Tag == kOvaPixelFormat) ov->screenFormat = t->ti_Data;
+        if (t->ti_Tag == kOvaModeInfo) ov->modeInfo = t->ti_Data;
+    }
+    ApplyOverlayTags(ov, tags);
+    using AllocHook = BitMap *(*)(BoardContext *, ULONG, ULONG, const TagItem *);
+    const TagItem bufferTags[] = {{0x80000002, ov->format}, {TAG_DONE, 0}};
+    for (ULONG k = 0; k < ov->count; k++) {
+        ov->buffers[k] = reinterpret_cast<AllocHook>(board->AllocBitMapHook)(board, ov->width, ov->height, bufferTags);
+        if (!ov->buffers[k]) {
+            using FreeHook = ULONG (*)(BoardContext *, BitMap *, const TagItem *);
+            while (k--) reinterpret_cast<FreeHook>(board->FreeBitMapHook)(board, ov->buffers[k], nullptr);
+            IExec->FreeVec(ov);
+            return nullptr;
+        }
+    }
+    return ov;
+}
+
+ULONG SetOverlayAttrs(BoardContext *board, APTR handle, ULONG type, const TagItem *tags) {
+    Log(board, BOARD_SET_OVERLAY_ATTRS_HOOK, {U(handle), type, tags ? tags->ti_Tag : 0, tags ? tags->ti_Data : 0});
+    ApplyOverlayTags(static_cast<ModelOverlay *>(handle), tags);
+    return 1;
+}
+
+ULONG GetOverlayAttrs(BoardContext *board, APTR handle, ULONG type, const TagItem *tags) {
+    Log(board, BOARD_GET_OVERLAY_ATTRS_HOOK, {U(handle), type, tags ? tags->ti_Tag : 0});
+    auto *ov = static_cast<ModelOverlay *>(handle);
+    for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; t++) {
+        auto *answer = reinterpret_cast<ULONG *>(t->ti_Data);
+        if (!answer) continue;
+        if (ULONG *field = SettableField(ov, t->ti_Tag)) *answer = *field;
+        else if (t->ti_Tag == kOvaBufferBitMap) *answer = U(ov->buffers[ov->selected]);
+        else if (t->ti_Tag == kOvaBufferCount) *answer = ov->count;
+        else if (t->ti_Tag == kOvaPixelFormat) *answer = ov->screenFormat;
+        else if (t->ti_Tag == MODEL_OVA_BUFFERFORMAT) *answer = ov->format;
+        else if (t->ti_Tag == kOvaFrameSize) *answer = ov->frameSize;
+        else if (t->ti_Tag == kOvaModeInfo) *answer = ov->modeInfo;
+    }
+    return 1;
+}
+
+ULONG DeleteOverlay(BoardContext *board, APTR handle, ULONG type) {
+    Log(board, BOARD_DELETE_OVERLAY_HOOK, {U(handle), type});
+    auto *ov = static_cast<ModelOverlay *>(handle);
+    using FreeHook = ULONG (*)(BoardContext *, BitMap *, const TagItem *);
+    for (ULONG k = 0; k < ov->count; k++) reinterpret_cast<FreeHook>(board->FreeBitMapHook)(board, ov->buffers[k], nullptr);
+    IExec->FreeVec(ov);
+    return 1;
+}
+
 // The slots a test may ask the driver to fill itself.
 struct OwnSlot {
     const char *name;
@@ -237,10 +355,17 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
         {"SetDisplayPower", BOARD_SET_DISPLAY_POWER, Fn(SetDisplayPower)},
         {"PositionSprite", BOARD_POSITION_SPRITE, Fn(PositionSprite)},
         {"MonitorSwitch", BOARD_MONITOR_SWITCH, Fn(MonitorSwitch)},
+        {"CoexistFormatMask", BOARD_COEXIST_FORMAT_MASK, Fn(CoexistAll)},
     };
     CONST_STRPTR own = ToolValue(toolTypes, "MODELSLOTS");
     for (const OwnSlot &s : kOwn)
         if (Lists(own, s.name)) BoardSlot(board, s.offset) = s.fn;
+    if (Lists(own, "Overlay")) {
+        board->CreateOverlayHook = Fn(CreateOverlay);
+        board->SetOverlayAttrsHook = Fn(SetOverlayAttrs);
+        board->GetOverlayAttrsHook = Fn(GetOverlayAttrs);
+        board->DeleteOverlayHook = Fn(DeleteOverlay);
+    }
     if (CONST_STRPTR ddc = ToolValue(toolTypes, "MODELDDC")) AddDdcBus(board, ddc);
     if (CONST_STRPTR regions = ToolValue(toolTypes, "MODELREGIONS")) AddRegions(board, regions);
     board->ApertureBase = board->MemoryBase;

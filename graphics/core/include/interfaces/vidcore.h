@@ -8,6 +8,7 @@
 #include <vidcore/board.h>
 
 struct VidcoreIFace;
+struct Screen;
 
 // Tool types for InitBoard: a NULL-terminated array of "NAME=value" strings. When they
 // are given, every setting comes from them; otherwise from the tags below.
@@ -54,19 +55,20 @@ struct VidcoreIFace;
     CALL(28, -168, DrawSurfaceLine, void(const SurfaceInfo *, const LineInfo *, ULONG, ULONG)) \
     CALL(29, -174, BlitSurfaceRect, \
          void(const SurfaceInfo *, const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
-    LATER(30, -180, AllocVideoMemory, ULONG(struct BoardContext *, ULONG, LONG, LONG)) \
-    LATER(31, -186, FreeVideoMemory, ULONG(struct BoardContext *, ULONG)) \
-    NONE(32, 32, -192) \
-    NONE(33, 33, 0) \
-    NONE(34, 35, -198) \
-    NONE(36, 36, 0) \
-    LATER(37, -210, AllocBitMapTagList, struct BitMap *(struct BoardContext *, ULONG, ULONG, const struct TagItem *)) \
-    NONE(38, 38, 0) \
-    LATER(39, -216, FreeBitMapTagList, ULONG(struct BoardContext *, struct BitMap *, const struct TagItem *)) \
-    NONE(40, 40, 0) \
-    LATER(41, -222, GetBitMapAttr, ULONG(struct BoardContext *, struct BitMap *, ULONG)) \
-    NONE(42, 42, -228) \
-    NONE(43, 43, 0) \
+    CALL(30, -180, AllocVideoMemory, ULONG(struct BoardContext *, ULONG, LONG, LONG)) \
+    CALL(31, -186, FreeVideoMemory, ULONG(struct BoardContext *, ULONG)) \
+    CALL(32, -192, CreateOverlayTagList, struct OverlayNode *(struct Screen *, ULONG, const struct TagItem *)) \
+    CALL(33, 0, CreateOverlayTags, struct OverlayNode *(struct Screen *, ULONG, ...)) \
+    CALL(34, -198, DeleteOverlay, LONG(struct OverlayNode *)) \
+    CALL(35, -204, SetOverlayAttrsTagList, ULONG(struct OverlayNode *, const struct TagItem *)) \
+    CALL(36, 0, SetOverlayAttrs, ULONG(struct OverlayNode *, ...)) \
+    CALL(37, -210, AllocBitMapTagList, struct BitMap *(struct BoardContext *, ULONG, ULONG, const struct TagItem *)) \
+    CALL(38, 0, AllocBitMapTags, struct BitMap *(struct BoardContext *, ULONG, ULONG, ...)) \
+    CALL(39, -216, FreeBitMapTagList, ULONG(struct BoardContext *, struct BitMap *, const struct TagItem *)) \
+    CALL(40, 0, FreeBitMapTags, ULONG(struct BoardContext *, struct BitMap *, ...)) \
+    CALL(41, -222, GetBitMapAttr, ULONG(struct BoardContext *, struct BitMap *, ULONG)) \
+    CALL(42, -228, GetOverlayAttrsTagList, ULONG(struct OverlayNode *, const struct TagItem *)) \
+    CALL(43, 0, GetOverlayAttrs, ULONG(struct OverlayNode *, ...)) \
     CALL(44, -234, FindDisplayRecord, struct DisplayRecord *(ULONG)) \
     CALL(45, -240, AddDisplayRecord, void(struct DisplayRecord *)) \
     CALL(46, -246, Unused46, ULONG()) \
@@ -76,13 +78,18 @@ struct VidcoreIFace;
     CALL(52, -282, RemKeyValue, ULONG(APTR)) \
     CALL(53, -288, ObtainRenderLock, ULONG(struct PriLockNode *, ULONG)) \
     CALL(54, -294, ReleaseRenderLock, void(struct PriLockNode *)) \
-    NONE(55, 57, -300) \
+    NONE(55, 56, -300) \
+    CALL(57, -312, ExtractColorPlane, \
+         ULONG(const SurfaceInfo *, LONG, LONG, UBYTE *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(58, -318, Unused58, ULONG()) \
     CALL(59, 0, Unused59, ULONG()) \
     NONE(60, 62, -324) \
-    NONE(63, 74, 0) \
+    NONE(63, 73, 0) \
+    CALL(74, 0, GetBitMapSurface, ULONG(SurfaceInfo *, struct BitMap *)) \
     CALL(75, 0, AddDirtyRect, void(struct BoardBitMap *, WORD, WORD, WORD, WORD)) \
-    NONE(76, 80, 0)
+    NONE(76, 78, 0) \
+    CALL(79, 0, LockBitMapSurface, ULONG(struct BitMap *, ULONG, SurfaceInfo *, ULONG)) \
+    CALL(80, 0, UnlockBitMapSurface, void(struct BitMap *, ULONG))
 
 // Slot 81 is the vector's end marker.
 #define TAVRO_VIDCORE_SLOTS 81

@@ -160,6 +160,27 @@ struct CardMemoryRegion {
     struct CardMemoryChunk *firstChunk; // +44
 };
 
+// One video overlay of a board: the driver's handle and the screen it belongs to.
+struct OverlayNode {
+    struct OverlayNode *succ;   // +0  board's Overlays list
+    struct OverlayNode *pred;   // +4
+    struct BoardContext *board; // +8
+    struct BitMap *screenBitMap; // +12
+    ULONG type;                 // +16 overlay kind, the driver's
+    APTR handle;                // +20 the driver's; never NULL in a live node
+};
+
+// Overlay attributes vidcore itself sets or reads; the driver gives them their meaning.
+#define OVA_Enable 0x80000001
+#define OVA_Visible 0x80000002
+#define OVA_BufferBitMap 0x80000012
+#define OVA_ModeInfo 0x80000014
+#define OVA_PixelFormat 0x80000015
+#define OVA_FrameSize 0x80000020
+#define OVA_BufferCount 0x80000026
+#define OVA_ShownBuffer 0x80000027
+#define OVA_SelectedBuffer 0x80000028
+
 // A value stored for a pointer key.
 struct KeyValueNode {
     APTR key;                   // +0
@@ -209,6 +230,8 @@ TAVRO_OFFSET(DisplayRecord, depthInfo, 52);
 TAVRO_OFFSET(DisplayRecord, board, 72);
 TAVRO_OFFSET(DisplayRecord, hashLink, 76);
 TAVRO_LAYOUT(KeyValueNode, 12);
+TAVRO_LAYOUT(OverlayNode, 24);
+TAVRO_OFFSET(OverlayNode, handle, 20);
 TAVRO_LAYOUT(CardMemoryChunk, 22);
 TAVRO_OFFSET(CardMemoryChunk, inUse, 16);
 TAVRO_OFFSET(CardMemoryChunk, hashLink, 18);

@@ -1,0 +1,169 @@
+// Video overlays on the model board's overlay: creation with the screen's format, frame
+// size and mode information, one overlay per screen, moves and resizes through the
+// driver, buffers brought into card memory when the overlay's screen is shown, and the
+// allocator evicting them again when it needs room.
+#include "board_fixture.h"
+#include <graphics/view.h>
+#include <intuition/screens.h>
+#include <vidcore/pixel_format.h>
+#include <vidcore/records.h>
+#include <tavro/host.h>
+#include <cstring>
+
+namespace vidcore_test {
+namespace {
+
+BitMapExtension *Ext(BitMap *bm) { return reinterpret_cast<BitMapExtension *>(bm->Planes[6]); }
+
+// A screen of a board mode: its viewport's colour map names the mode, whose display
+// record gives the board and a per-depth record 400 x 300.
+struct TestScreen {
+    Screen screen{};
+    ColorMap colorMap{};
+    RasInfo rasInfo{};
+    UBYTE modeInfo[32] = {};
+    BitMap *bm = nullptr;
+    TestScreen(VidcoreIFace *vc, BoardContext *board, ULONG displayId) {
+        auto *rec = static_cast<DisplayRecord *>(IExec->AllocVec(sizeof(DisplayRecord), MEMF_SHARED | MEMF_CLEAR));
+        rec->displayId = displayId;
+        rec->board = board;
+        rec->width = 400;
+        rec->height = 300;
+        modeInfo[18] = 400 >> 8, modeInfo[19] = 400 & 255, modeInfo[20] = 300 >> 8, modeInfo[21] = 300 & 255;
+        rec->depthInfo[1] = modeInfo;
+        vc->AddDisplayRecord(rec);
+        colorMap.VPModeID = displayId;
+        bm = vc->AllocBitMapTags(board, 320, 200, TAG_DONE);
+        rasInfo.BitMap = bm;
+        screen.ViewPort.ColorMap = &colorMap;
+        screen.ViewPort.RasInfo = &rasInfo;
+    }
+};
+
+class OverlayTest : public BoardTest {
+protected:
+    ULONG Get(OverlayNode *ov, ULONG tag) {
+        ULONG v = 0xDEADBEEF;
+        vc_->GetOverlayAttrs(ov, tag, &v, TAG_DONE);
+        return v;
+    }
+    BitMap *Buffer(OverlayNode *ov, ULONG k) {
+        vc_->SetOverlayAttrs(ov, OVA_SelectedBuffer, k, TAG_DONE);
+        return reinterpret_cast<BitMap *>(Get(ov, OVA_BufferBitMap));
+    }
+    bool InCard(BoardContext *board, const void *p) {
+        return ULONG(p) >= board->MemoryBase && ULONG(p) < board->MemoryBase + board->MemorySize;
+    }
+};
+
+TEST_F(OverlayTest, AnOverlayIsOpenedMovedResizedAndClosedThroughTheDriver) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=Overlay"});
+    ASSERT_NE(board, nullptr);
+    TestScreen s(vc_, board, 0x7A010000);
+    ASSERT_NE(s.bm, nullptr);
+    // Once, so that the pools hold their first blocks before counting.
+    vc_->DeleteOverlay(vc_->CreateOverlayTags(&s.screen, 3, TAG_DONE));
+    const long live = tavro::LiveAllocations();
+    OverlayNode *ov = vc_->CreateOverlayTags(&s.screen, 3, MODEL_OVA_WIDTH, 96, TAG_DONE);
+    ASSERT_NE(ov, nullptr);
+    EXPECT_EQ(ov->board, board);
+    EXPECT_EQ(ov->screenBitMap, s.bm);
+    EXPECT_EQ(ov->type, 3u);
+    EXPECT_NE(ov->handle, nullptr);
+    EXPECT_EQ(reinterpret_cast<OverlayNode *>(board->Overlays.mlh_Head), ov);
+    // The mode is wider than the bitmap: 400 pixels in rows of 512 bytes, 301 rows, and one.
+    EXPECT_EQ(Get(ov, OVA_FrameSize), 512u * 301 + 1);
+    EXPECT_EQ(Get(ov, OVA_PixelFormat), ULONG(PIXFMT_CLUT8));
+    EXPECT_EQ(Get(ov, OVA_ModeInfo), ULONG(s.modeInfo));
+    EXPECT_EQ(Get(ov, MODEL_OVA_WIDTH), 96u) << "the caller's tags follow vidcore's";
+    EXPECT_EQ(vc_->SetOverlayAttrs(ov, MODEL_OVA_LEFT, 10, MODEL_OVA_TOP, 20, TAG_DONE), 1u);
+    EXPECT_EQ(vc_->SetOverlayAttrs(ov, MODEL_OVA_WIDTH, 128, MODEL_OVA_HEIGHT, 64, TAG_DONE), 1u);
+    EXPECT_EQ(Get(ov, MODEL_OVA_LEFT), 10u);
+    EXPECT_EQ(Get(ov, MODEL_OVA_TOP), 20u);
+    EXPECT_EQ(Get(ov, MODEL_OVA_WIDTH), 128u);
+    EXPECT_EQ(Get(ov, MODEL_OVA_HEIGHT), 64u);
+    TakeCalls(board);
+    EXPECT_EQ(vc_->DeleteOverlay(ov), 1);
+    // Hidden first, then deleted.
+    std::vector<ULONG> calls = TakeCalls(board);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), ULONG(BOARD_SET_OVERLAY_ATTRS_HOOK));
+    EXPECT_EQ(calls.back(), ULONG(BOARD_DELETE_OVERLAY_HOOK));
+    const ModelCall &hide = LogOf(board)->calls[LogOf(board)->count - calls.size()];
+    EXPECT_EQ(hide.args[2], ULONG(OVA_Visible));
+    EXPECT_EQ(hide.args[3], 0u);
+    EXPECT_EQ(board->Overlays.mlh_TailPred, reinterpret_cast<MinNode *>(&board->Overlays));
+    EXPECT_EQ(tavro::LiveAllocations(), live);
+    vc_->FreeBitMapTagList(nullptr, s.bm, nullptr);
+}
+
+TEST_F(OverlayTest, OneOverlayPerScreenAndNoneWithoutAModeOrADriver) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=Overlay"});
+    BoardContext *bare = InitModelBoard({});
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(bare, nullptr);
+    TestScreen s(vc_, board, 0x7A020000);
+    OverlayNode *first = vc_->CreateOverlayTags(&s.screen, 1, TAG_DONE);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(vc_->CreateOverlayTags(&s.screen, 1, TAG_DONE), nullptr);
+    EXPECT_EQ(vc_->DeleteOverlay(first), 1);
+    OverlayNode *again = vc_->CreateOverlayTags(&s.screen, 1, TAG_DONE);
+    EXPECT_NE(again, nullptr);
+    vc_->DeleteOverlay(again);
+    EXPECT_EQ(vc_->DeleteOverlay(nullptr), 0);
+    EXPECT_EQ(vc_->CreateOverlayTags(nullptr, 1, TAG_DONE), nullptr);
+    TestScreen unknown(vc_, board, 0x7A030000);
+    unknown.colorMap.VPModeID = 0x7A040000; // no display record
+    EXPECT_EQ(vc_->CreateOverlayTags(&unknown.screen, 1, TAG_DONE), nullptr);
+    TestScreen noDriver(vc_, bare, 0x7A050000);
+    EXPECT_EQ(vc_->CreateOverlayTags(&noDriver.screen, 1, TAG_DONE), nullptr) << "the driver gave no handle";
+    EXPECT_EQ(bare->Overlays.mlh_TailPred, reinterpret_cast<MinNode *>(&bare->Overlays));
+}
+
+// The screen goes to card memory; the RGB16 buffers, a format the board lacks, stay in
+// main memory until the overlay is shown on the screen on display.
+TEST_F(OverlayTest, ShowingTheOverlayOfTheShownScreenBringsItsBuffersOnTheCardAndEvictionTakesThemBack) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=Overlay|CoexistFormatMask", "MODELFLAGS=0x8000", "MODELFORMATS=3"});
+    ASSERT_NE(board, nullptr);
+    TestScreen s(vc_, board, 0x7A060000);
+    ASSERT_NE(Ext(s.bm)->record, nullptr);
+    OverlayNode *ov = vc_->CreateOverlayTags(&s.screen, 1, OVA_Visible, 1, OVA_BufferCount, 3, TAG_DONE);
+    ASSERT_NE(ov, nullptr);
+    EXPECT_EQ(Get(ov, OVA_Enable), 0u) << "its screen is not on display";
+    BitMap *buffers[3];
+    for (ULONG k = 0; k < 3; k++) {
+        buffers[k] = Buffer(ov, k);
+        ASSERT_NE(buffers[k], nullptr);
+        EXPECT_FALSE(InCard(board, buffers[k]->Planes[0]));
+        for (ULONG i = 0; i < 64 * 2 * 32; i++) buffers[k]->Planes[0][i] = UBYTE(i * 3 + k);
+    }
+    vc_->SetOverlayAttrs(ov, OVA_SelectedBuffer, 1, TAG_DONE);
+    *reinterpret_cast<BoardBitMap **>(&board->DisplayedRecord) = Ext(s.bm)->record;
+    vc_->SetOverlayAttrs(ov, OVA_Visible, 1, TAG_DONE);
+    EXPECT_EQ(Get(ov, OVA_Enable), 1u);
+    EXPECT_EQ(Get(ov, OVA_SelectedBuffer), 1u) << "the selection is restored";
+    for (ULONG k = 0; k < 3; k++) {
+        SCOPED_TRACE(k);
+        ASSERT_NE(Ext(buffers[k])->record, nullptr);
+        EXPECT_TRUE(InCard(board, buffers[k]->Planes[0]));
+        for (ULONG i = 0; i < 64 * 2 * 32; i++) ASSERT_EQ(buffers[k]->Planes[0][i], UBYTE(i * 3 + k)) << i;
+    }
+    // A request for the whole card: the overlay is switched off and its buffers leave;
+    // the shown screen stays, so the request still fails.
+    EXPECT_EQ(vc_->AllocVideoMemory(board, board->LargestChunk, 1, 0), 0u);
+    EXPECT_EQ(Get(ov, OVA_Enable), 0u);
+    EXPECT_EQ(Get(ov, OVA_SelectedBuffer), 1u);
+    EXPECT_NE(Ext(s.bm)->record, nullptr);
+    for (ULONG k = 0; k < 3; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Ext(buffers[k])->record, nullptr);
+        EXPECT_EQ(buffers[k]->Planes[0], buffers[k]->Planes[1]);
+        for (ULONG i = 0; i < 64 * 2 * 32; i++) ASSERT_EQ(buffers[k]->Planes[0][i], UBYTE(i * 3 + k)) << i;
+    }
+    board->DisplayedRecord = nullptr;
+    vc_->DeleteOverlay(ov);
+    vc_->FreeBitMapTagList(nullptr, s.bm, nullptr);
+}
+
+} // namespace
+} // namespace vidcore_test

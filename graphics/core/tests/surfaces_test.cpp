@@ -1,0 +1,175 @@
+// Surfaces of vidcore bitmaps on the model board: the direct-access lock that brings a
+// bitmap into a board's card memory and pins it there, the plane description of the
+// planar YUV formats, and the one-bit mask of a colour.
+#include "board_fixture.h"
+#include <vidcore/pixel_format.h>
+#include <vidcore/records.h>
+#include <cstring>
+
+namespace vidcore_test {
+namespace {
+
+constexpr ULONG kFormatTag = 0x80000002;
+BitMapExtension *Ext(BitMap *bm) { return reinterpret_cast<BitMapExtension *>(bm->Planes[6]); }
+UBYTE Pattern(ULONG i) { return UBYTE(i * 13 + (i >> 7)); }
+
+class SurfaceTest : public BoardTest {
+protected:
+    // A 128 x 100 CLUT8 bitmap in main memory (the board has no accelerator), patterned.
+    BitMap *PatternedBitMap() {
+        BitMap *bm = vc_->AllocBitMapTags(nullptr, 128, 100, TAG_DONE);
+        if (bm)
+            for (ULONG i = 0; i < 12800; i++) bm->Planes[0][i] = Pattern(i);
+        return bm;
+    }
+    bool InCard(BoardContext *board, ULONG a) {
+        return a >= board->MemoryBase && a < board->MemoryBase + board->MemorySize;
+    }
+};
+
+TEST_F(SurfaceTest, ALockedBitMapComesIntoCardMemoryStaysThereAndGoesBackWithItsPixels) {
+    BoardContext *board = InitModelBoard({"MODELREGIONS=32768"});
+    ASSERT_NE(board, nullptr);
+    BitMap *bm = PatternedBitMap();
+    ASSERT_NE(bm, nullptr);
+    UBYTE *main = bm->Planes[1];
+    SurfaceInfo s{};
+    ASSERT_EQ(vc_->LockBitMapSurface(bm, board->BoardNumber, &s, sizeof s), 1u);
+    EXPECT_TRUE(InCard(board, s.Memory));
+    EXPECT_EQ(s.BytesPerRow, 128);
+    EXPECT_EQ(s.Format, ULONG(PIXFMT_CLUT8));
+    EXPECT_EQ(ULONG(bm->Planes[0]), s.Memory);
+    auto *card = reinterpret_cast<UBYTE *>(s.Memory);
+    for (ULONG i = 0; i < 12800; i++) ASSERT_EQ(card[i], Pattern(i)) << i;
+    // Drawn through the surface, then locked a second time.
+    card[5] = 0x5A;
+    ASSERT_EQ(vc_->LockBitMapSurface(bm, board->BoardNumber, &s, sizeof s), 1u);
+    const ULONG room = board->LargestChunk;
+    EXPECT_EQ(vc_->AllocVideoMemory(board, room, 1, 1), 0u) << "a locked bitmap is not evicted";
+    vc_->UnlockBitMapSurface(bm, 1);
+    EXPECT_EQ(vc_->AllocVideoMemory(board, room, 1, 1), 0u) << "one lock is still held";
+    vc_->UnlockBitMapSurface(bm, 1);
+    EXPECT_FALSE(Ext(bm)->flags & BMEF_MUSTBOARD);
+    const ULONG block = vc_->AllocVideoMemory(board, room, 1, 0);
+    EXPECT_NE(block, 0u) << "unlocked, it makes room";
+    EXPECT_EQ(bm->Planes[0], main) << "back in main memory";
+    for (ULONG i = 0; i < 12800; i++) ASSERT_EQ(main[i], i == 5 ? 0x5A : Pattern(i)) << i;
+    vc_->FreeVideoMemory(board, block);
+    vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+}
+
+TEST_F(SurfaceTest, ALockOnAnotherBoardMovesTheBitMapThereUnlessItIsPinned) {
+    BoardContext *first = InitModelBoard({});
+    BoardContext *second = InitModelBoard({});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    BitMap *bm = PatternedBitMap();
+    ASSERT_NE(bm, nullptr);
+    SurfaceInfo s{};
+    ASSERT_EQ(vc_->LockBitMapSurface(bm, first->BoardNumber, &s, 12), 1u);
+    EXPECT_EQ(vc_->LockBitMapSurface(bm, second->BoardNumber, &s, 12), 0u) << "pinned on the first";
+    vc_->UnlockBitMapSurface(bm, 0);
+    const ULONG firstFree = first->VideoMemoryFree;
+    ASSERT_EQ(vc_->LockBitMapSurface(bm, second->BoardNumber, &s, 12), 1u);
+    EXPECT_TRUE(InCard(second, s.Memory));
+    EXPECT_EQ(Ext(bm)->record->board, second);
+    EXPECT_EQ(first->VideoMemoryFree, first->MemorySize) << "the first board's block is free again";
+    EXPECT_GT(first->VideoMemoryFree, firstFree);
+    for (ULONG i = 0; i < 12800; i++) ASSERT_EQ(reinterpret_cast<UBYTE *>(s.Memory)[i], Pattern(i)) << i;
+    vc_->UnlockBitMapSurface(bm, 0);
+    vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+    EXPECT_EQ(second->VideoMemoryFree, second->MemorySize);
+}
+
+TEST_F(SurfaceTest, BadLockArgumentsAnswerZeroAndTouchNothing) {
+    BoardContext *board = InitModelBoard({});
+    ASSERT_NE(board, nullptr);
+    BitMap *bm = PatternedBitMap();
+    ASSERT_NE(bm, nullptr);
+    UBYTE raw[16];
+    memset(raw, 0xCC, sizeof raw);
+    auto *s = reinterpret_cast<SurfaceInfo *>(raw);
+    EXPECT_EQ(vc_->LockBitMapSurface(bm, board->BoardNumber, s, 8), 0u);
+    for (ULONG k = 0; k < 16; k++) EXPECT_EQ(raw[k], k < 8 ? 0 : 0xCC) << "a short surface is cleared, " << k;
+    EXPECT_EQ(vc_->LockBitMapSurface(bm, board->BoardNumber + 1, s, 12), 0u);
+    EXPECT_EQ(vc_->LockBitMapSurface(nullptr, board->BoardNumber, s, 12), 0u);
+    BitMap plain = {};
+    plain.BytesPerRow = 16;
+    plain.Rows = 1;
+    EXPECT_EQ(vc_->LockBitMapSurface(&plain, board->BoardNumber, s, 12), 0u);
+    EXPECT_EQ(Ext(bm)->record, nullptr);
+    EXPECT_EQ(board->VideoMemoryFree, board->MemorySize);
+    vc_->UnlockBitMapSurface(nullptr, 1);
+    vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+}
+
+TEST_F(SurfaceTest, ThePlanarYuvFormatsDescribeTheirThreePlanes) {
+    const struct {
+        ULONG format, answer;
+        ULONG planes[3];
+        WORD rows[3];
+    } kCases[] = {
+        {PIXFMT_YUVP12, 1, {0, 640, 672}, {64, 64, 64}},
+        {PIXFMT_YUVP9, 1, {0, 640, 656}, {64, 32, 32}},
+        {PIXFMT_CLUT8, 0, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.format);
+        BitMap *bm = vc_->AllocBitMapTags(nullptr, 64, 10, kFormatTag, c.format, TAG_DONE);
+        ASSERT_NE(bm, nullptr);
+        SurfaceInfo s{};
+        memset(&s, 0x77, sizeof s);
+        s.Memory = 0x100000;
+        s.BytesPerRow = 64;
+        s.Format = c.format;
+        EXPECT_EQ(vc_->GetBitMapSurface(&s, bm), c.answer);
+        for (int k = 0; k < 3; k++) {
+            EXPECT_EQ(s.PlaneMemory[k], c.answer ? 0x100000 + c.planes[k] : 0u) << k;
+            EXPECT_EQ(s.PlaneBytesPerRow[k], c.rows[k]) << k;
+        }
+        EXPECT_EQ(s.Pad, 0);
+        vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+    }
+}
+
+TEST_F(SurfaceTest, AColourPlaneMarksMatchingPixelsAndKeepsTheBitsAround) {
+    // Four pixels a row, two rows; the mask lands at plane bit 3 of rows 1 and 2.
+    const struct {
+        const char *what;
+        ULONG format;
+        std::vector<ULONG> pixels; // as the format stores them, big-endian
+        ULONG colour;
+        UBYTE row1, row2; // the plane bytes 0 of rows 1 and 2; bits 0-2 and 7 stay set
+    } kCases[] = {
+        {"ARGB32 ignores alpha for a colour without it", PIXFMT_ARGB32,
+         {0xAB123456, 0x00123456, 0x00123457, 0xFF123456, 0x12345600, 0, 0, 0x00123456}, 0x00123456, 0xFB, 0xE3},
+        {"ARGB32 compares all bits for a colour with alpha", PIXFMT_ARGB32,
+         {0xAB123456, 0xFF123456, 0x00123456, 0xFF123456, 0, 0, 0, 0}, 0xFF123456, 0xEB, 0xE1},
+        {"RGBA32 ignores the low byte for a colour without it", PIXFMT_RGBA32,
+         {0x123456FF, 0x12345600, 0x12345700, 0, 0, 0, 0, 0x12345601}, 0x12345600, 0xF9, 0xE3},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        SurfaceInfo s{};
+        s.Memory = ULONG(c.pixels.data());
+        s.BytesPerRow = 16;
+        s.Format = c.format;
+        UWORD plane[4][1];
+        for (auto &row : plane) row[0] = 0xFFFF;
+        EXPECT_EQ(vc_->ExtractColorPlane(&s, 0, 0, reinterpret_cast<UBYTE *>(plane), 3, 1, 4, 2, 2, c.colour), 1u);
+        EXPECT_EQ(plane[0][0], 0xFFFF) << "row 0 is outside";
+        EXPECT_EQ(plane[1][0] >> 8, c.row1);
+        EXPECT_EQ(plane[2][0] >> 8, c.row2);
+        EXPECT_EQ(plane[1][0] & 0xFF, 0xFF) << "the second byte of the word is outside";
+        EXPECT_EQ(plane[3][0], 0xFFFF);
+    }
+    SurfaceInfo s{};
+    s.Format = 22;
+    UWORD plane = 0;
+    EXPECT_EQ(vc_->ExtractColorPlane(&s, 0, 0, reinterpret_cast<UBYTE *>(&plane), 0, 0, 1, 1, 2, 0), 0u);
+    s.Format = PIXFMT_CLUT8;
+    EXPECT_EQ(vc_->ExtractColorPlane(&s, 0, 0, reinterpret_cast<UBYTE *>(&plane), 0, 0, 0, 1, 2, 0), 0u);
+}
+
+} // namespace
+} // namespace vidcore_test
