@@ -25,6 +25,7 @@
 #include <intuition/gadgetclass.h>
 #include <intuition/intuition.h>
 #include <intuition/screens.h>
+#include <intuition/sghooks.h>
 #include <proto/exec.h>
 #include <cstring>
 #include <vector>
@@ -172,9 +173,22 @@ Object *IconRow(Builder &b, bool fileLayout) {
     return b.Keep(22, b.Row(row));
 }
 
+// A name takes no ":" or "/": such a key beeps and changes nothing.
+ULONG NameEditHook(Hook *, APTR object, APTR message) {
+    auto *work = static_cast<SGWork *>(object);
+    if (!message || *static_cast<ULONG *>(message) != SGH_KEY || !work) return 0;
+    if ((work->EditOp == EO_INSERTCHAR || work->EditOp == EO_REPLACECHAR) && (work->Code == ':' || work->Code == '/')) {
+        work->Actions &= ~ULONG(SGA_USE);
+        work->Actions |= SGA_BEEP;
+    }
+    return 1;
+}
+Hook gNameHook = {{nullptr, nullptr}, NameEditHook, nullptr, nullptr};
+
 Object *NameRow(Builder &b, CONST_STRPTR typeFormat, bool wide) {
     Object *name = b.Keep(5, Make(b.c.string, Tags()(GA_ID, 5)(GA_RelVerify, TRUE)(GA_TabCycle, TRUE)
-                                                 (STRINGA_MaxChars, 108)(STRINGA_MinVisible, wide ? 10 : 4)));
+                                                 (STRINGA_MaxChars, 108)(STRINGA_MinVisible, wide ? 10 : 4)
+                                                 (STRINGA_EditHook, &gNameHook)));
     Tags row;
     row(LAYOUT_AddChild, name)(LAYOUT_AddChild, b.Text(46, typeFormat))(CHILD_WeightedWidth, 0);
     return b.Row(row);

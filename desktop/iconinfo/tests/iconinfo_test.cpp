@@ -347,6 +347,11 @@ TEST_F(IconInfoTest, AProjectsCommentProtectionToolTypesAndDefaultToolAreSaved) 
     // Nothing forbids reading, writing, deleting or running it: those four are ticked.
     for (UWORD id : {6, 7, 14, 16}) EXPECT_TRUE(Selected(w, id)) << id;
 
+    // A name takes no ":" or "/": those keys beep and change nothing.
+    const unsigned long beeps = tavro::DisplayBeepCount();
+    Type(w, 5, "no:te/");
+    EXPECT_EQ(tavro::DisplayBeepCount() - beeps, 2u);
+    EXPECT_EQ(TextOf(w, 5), "note");
     Type(w, 11, "A letter");
     Click(w, 6);  // Read off: reading forbidden
     Click(w, 18); // Archive on
@@ -360,6 +365,7 @@ TEST_F(IconInfoTest, AProjectsCommentProtectionToolTypesAndDefaultToolAreSaved) 
     Click(w, 2);
     ASSERT_TRUE(request.Wait());
     EXPECT_EQ(WindowEndingWith("Work/note"), nullptr);
+    EXPECT_FALSE(ReadIcon("SYS:Work/no").present);
 
     const Attributes after = Examined("SYS:Work/note");
     EXPECT_EQ(after.comment, "A letter");
