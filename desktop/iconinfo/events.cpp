@@ -92,6 +92,7 @@ void ReadIconAgain(InfoWindow *iw, LONG &close, bool objectChangedToo) {
         SetGadget(iw, 9, INTEGER_Number, ULONG(fresh->do_StackSize));
         SetGadget(iw, 20, GETFILE_FullFile, ULONG(fresh->do_DefaultTool ? fresh->do_DefaultTool : ""));
     }
+    SetGadget(iw, 15, GA_UserData, ULONG(fresh));
     IIcon->FreeDiskObject(old);
     UpdateMenuStates(iw);
     iw->modified = TRUE;

@@ -132,6 +132,7 @@ struct Program {
     Catalog *catalog;
     Locale *locale;
     volatile LONG closeAll;
+    IClass *iconImageClass;
 };
 extern Program gProgram;
 
@@ -181,6 +182,10 @@ void RelayoutWindow(InfoWindow *iw);
 void IdentifyDefaultIconType(InfoWindow *iw, char *buffer, size_t size);
 LONG AskYesNo(InfoWindow *iw, CONST_STRPTR title, CONST_STRPTR text);
 ULONG PasskeyOf(CONST_STRPTR text);
+
+// icon_gadget.cpp
+IClass *MakeIconImageClass();
+void FreeIconImageClass(IClass *cl);
 
 // layout.cpp
 Object *BuildWindow(InfoWindow *iw);

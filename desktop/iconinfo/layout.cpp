@@ -156,7 +156,8 @@ Object *IconRow(Builder &b, bool fileLayout) {
     Rectangle box{0, 0, 31, 15};
     IIcon->GetIconRectangleA(nullptr, iw->diskObject, nullptr, &box, nullptr);
     const LONG width = box.MaxX - box.MinX + 1, height = box.MaxY - box.MinY + 1;
-    Object *icon = b.Keep(15, Make(b.c.space, Tags()(GA_ID, 15)(SPACE_MinWidth, width)(SPACE_MinHeight, height)));
+    Object *icon = b.Keep(15, Make(gProgram.iconImageClass, Tags()(GA_ID, 15)(GA_RelVerify, TRUE)
+                                                          (GA_UserData, iw->diskObject)));
     Tags row;
     if (fileLayout)
         row(LAYOUT_AddChild, b.Keep(30, Make(b.c.button, Tags()(GA_ID, 30)(GA_ReadOnly, TRUE)(GA_Text, ""))));

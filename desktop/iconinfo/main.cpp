@@ -222,6 +222,7 @@ LONG Main(STRPTR, LONG) {
             bool ok = true;
             if (startup) ok = ReadToolTypeArguments(startup, store);
             else ok = (store.shell = IDOS->ReadArgs(kTemplate, p.arguments, nullptr)) != nullptr;
+            if (ok) ok = (p.iconImageClass = MakeIconImageClass()) != nullptr;
             if (ok) {
                 LoadTexts();
                 IExec->InitSemaphore(&p.runSemaphore);
@@ -283,6 +284,8 @@ LONG Main(STRPTR, LONG) {
                 }
                 FreeTexts();
             }
+            FreeIconImageClass(p.iconImageClass);
+            p.iconImageClass = nullptr;
         }
     }
     if (startup) {

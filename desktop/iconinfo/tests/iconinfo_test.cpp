@@ -63,10 +63,24 @@ std::string ReadHostFile(const std::string &hostPath) {
 }
 void MakeDir(const std::string &name) { IDOS->UnLock(IDOS->CreateDir(name.c_str())); }
 
+// With `selectedImage` the icon gets a second image: the first with its bits inverted.
 void WriteIcon(const std::string &name, UBYTE type, std::vector<std::string> types = {}, const char *tool = nullptr,
-               LONG stack = 0) {
+               LONG stack = 0, bool selectedImage = false) {
     DiskObject *icon = IIcon->GetDefDiskObject(type);
     ASSERT_NE(icon, nullptr);
+    Image second{};
+    std::vector<UWORD> planes;
+    APTR oldSelected = icon->do_Gadget.SelectRender;
+    if (selectedImage) {
+        const Image *first = static_cast<const Image *>(icon->do_Gadget.GadgetRender);
+        ASSERT_NE(first, nullptr);
+        second = *first;
+        const size_t words = size_t((first->Width + 15) / 16) * first->Height * first->Depth;
+        planes.assign(first->ImageData, first->ImageData + words);
+        for (UWORD &word : planes) word = UWORD(~word);
+        second.ImageData = planes.data();
+        icon->do_Gadget.SelectRender = &second;
+    }
     std::vector<STRPTR> list;
     for (auto &t : types) list.push_back(t.data());
     list.push_back(nullptr);
@@ -80,6 +94,7 @@ void WriteIcon(const std::string &name, UBYTE type, std::vector<std::string> typ
     icon->do_ToolTypes = oldTypes;
     icon->do_DefaultTool = oldTool;
     icon->do_StackSize = oldStack;
+    icon->do_Gadget.SelectRender = oldSelected;
     IIcon->FreeDiskObject(icon);
 }
 
@@ -466,9 +481,9 @@ TEST_F(IconInfoTest, ADrawersSizeIsWhatDuCountsAndItsAttributesAreSaved) {
     EXPECT_EQ(ReadIcon("SYS:Work/Box").type, WBDRAWER);
 }
 
-TEST_F(IconInfoTest, AnEmptyDrawerCountsNothing) {
+TEST_F(IconInfoTest, AnEmptyDrawerCountsNothingAndADoubleClickOnItsIconOpensIt) {
     MakeDir("SYS:Work/Nothing");
-    WriteIcon("SYS:Work/Nothing", WBDRAWER);
+    WriteIcon("SYS:Work/Nothing", WBDRAWER, {}, nullptr, 0, true);
     Start();
     InfoRequest request("SYS:Work/Nothing");
     Window *w = AwaitWindow("Work/Nothing");
@@ -476,6 +491,40 @@ TEST_F(IconInfoTest, AnEmptyDrawerCountsNothing) {
     Click(w, 12);
     for (int i = 0; i < 100 && TextOf(w, 12).find(" in ") == std::string::npos; i++) IDOS->Delay(2);
     EXPECT_EQ(TextOf(w, 12), "0 bytes in 0 files, 0 drawers (0 blocks)");
+
+    // The icon as the screen shows it: a click shows the selected image, the next
+    // single click the normal one again, a double click opens the drawer.
+    Gadget *g = GadgetOf(w, 15);
+    ASSERT_NE(g, nullptr);
+    DiskObject *icon = IIcon->GetDiskObject("SYS:Work/Nothing");
+    ASSERT_NE(icon, nullptr);
+    Rectangle box{};
+    ASSERT_TRUE(IIcon->GetIconRectangleA(nullptr, icon, nullptr, &box, nullptr));
+    IIcon->FreeDiskObject(icon);
+    EXPECT_EQ(g->Width, box.MaxX - box.MinX + 1);
+    EXPECT_EQ(g->Height, box.MaxY - box.MinY + 1);
+    auto pixels = [&] {
+        std::vector<LONG> p;
+        for (LONG y = 0; y < g->Height; y++)
+            for (LONG x = 0; x < g->Width; x++) p.push_back(ScreenPen(w->WScreen, w->LeftEdge + g->LeftEdge + x, w->TopEdge + g->TopEdge + y));
+        return p;
+    };
+    const auto normal = pixels();
+    Click(w, 15);
+    const auto selected = pixels();
+    EXPECT_NE(selected, normal);
+    tavro::driver::Pause(2000000);
+    Click(w, 15);
+    EXPECT_EQ(pixels(), normal);
+    tavro::driver::Pause(2000000);
+    tavro::TakeRequesterLog();
+    Click(w, 15);
+    Click(w, 15);
+    EXPECT_EQ(pixels(), selected) << "the second click of a double click keeps the selected image";
+    bool opened = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.kind == "desktop" && r.title == "Open drawer" && r.text.find("Work/Nothing") != std::string::npos) opened = true;
+    EXPECT_TRUE(opened);
     Click(w, 4);
     ASSERT_TRUE(request.Wait());
 }
