@@ -128,6 +128,7 @@ void Menu(InfoWindow *iw, ULONG number, LONG &close) {
         break;
     }
     case 76: case 77: case 78: case 79: case 80: case 81: ToolTypesMenu(iw, number); break;
+    case 67: case 70: case 113: case 117: ImageMenu(iw, number); break;
     default: break;
     }
 }

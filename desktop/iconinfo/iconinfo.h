@@ -183,6 +183,10 @@ void IdentifyDefaultIconType(InfoWindow *iw, char *buffer, size_t size);
 LONG AskYesNo(InfoWindow *iw, CONST_STRPTR title, CONST_STRPTR text);
 ULONG PasskeyOf(CONST_STRPTR text);
 
+// conversion.cpp
+LONG SwapFirstPlanes(DiskObject *icon);
+void ImageMenu(InfoWindow *iw, ULONG number);
+
 // icon_gadget.cpp
 IClass *MakeIconImageClass();
 void FreeIconImageClass(IClass *cl);

@@ -134,7 +134,7 @@ void UpdateMenuStates(InfoWindow *iw) {
     EnableMenu(iw, 71, false); // no extended image data on planar icons
     EnableMenu(iw, 82, true);
     EnableMenu(iw, 113, true);
-    EnableMenu(iw, 117, false);
+    EnableMenu(iw, 117, o->do_Gadget.SelectRender != nullptr);
     EnableMenu(iw, 114, program);
     EnableMenu(iw, 70, true);
     // The tool types menu follows the page: on for the icon page only.

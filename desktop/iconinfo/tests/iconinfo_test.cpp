@@ -118,6 +118,37 @@ IconFacts ReadIcon(const std::string &name) {
     return f;
 }
 
+// Each pixel's colour index, read from an image's bit planes.
+std::vector<int> Pixels(const Image *img) {
+    std::vector<int> out;
+    if (!img) return out;
+    const int words = (img->Width + 15) / 16;
+    for (int y = 0; y < img->Height; y++)
+        for (int x = 0; x < img->Width; x++) {
+            int colour = 0;
+            for (int p = 0; p < img->Depth; p++) {
+                const UWORD w = img->ImageData[(p * img->Height + y) * words + x / 16];
+                if (w & (0x8000 >> (x % 16))) colour |= 1 << p;
+            }
+            out.push_back(colour);
+        }
+    return out;
+}
+struct IconImages {
+    std::vector<int> normal, selected;
+    bool hasSelected = false;
+};
+IconImages ImagesOf(const std::string &name) {
+    IconImages i;
+    DiskObject *icon = IIcon->GetDiskObject(name.c_str());
+    if (!icon) return i;
+    i.normal = Pixels(static_cast<const Image *>(icon->do_Gadget.GadgetRender));
+    i.hasSelected = icon->do_Gadget.SelectRender != nullptr;
+    i.selected = Pixels(static_cast<const Image *>(icon->do_Gadget.SelectRender));
+    IIcon->FreeDiskObject(icon);
+    return i;
+}
+
 struct Attributes {
     LONG protection = 0;
     std::string comment;
@@ -329,8 +360,8 @@ protected:
         tavro::driver::PointAt(w, 2, 2);
         tavro::driver::Settle();
     }
-    static void Pick(Window *w, UWORD menu, UWORD item) {
-        ASSERT_TRUE(tavro::driver::PickMenuItems(w, {UWORD(menu | item << 5 | 31 << 11)}));
+    static void Pick(Window *w, UWORD menu, UWORD item, UWORD sub = 31) {
+        ASSERT_TRUE(tavro::driver::PickMenuItems(w, {UWORD(menu | item << 5 | sub << 11)}));
         tavro::driver::Settle();
     }
     // The tool types editor cleared from its menu and typed into.
@@ -419,6 +450,32 @@ TEST_F(IconInfoTest, AToolsPriorityStackAndProtectionAreShownAndSaved) {
     const IconFacts icon = ReadIcon("SYS:Work/Prog");
     EXPECT_EQ(icon.toolTypes, (std::vector<std::string>{"TOOLPRI=5", "DEBUG"}));
     EXPECT_EQ(icon.stack, 20000);
+}
+
+TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixelAndTheAlternateImageGoes) {
+    WriteFile("SYS:Work/pic", "x");
+    WriteIcon("SYS:Work/pic", WBPROJECT, {}, nullptr, 0, true);
+    const IconImages before = ImagesOf("SYS:Work/pic");
+    ASSERT_TRUE(before.hasSelected);
+    ASSERT_FALSE(before.normal.empty());
+    Start();
+    InfoRequest request("SYS:Work/pic");
+    Window *w = AwaitWindow("Work/pic");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 2, 6, 0); // Icon image / Extras / Remap 1.3/2.0
+    Pick(w, 2, 6, 2); // Icon image / Extras / Delete alternate image
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const IconImages after = ImagesOf("SYS:Work/pic");
+    ASSERT_EQ(after.normal.size(), before.normal.size());
+    auto swapped = [](int c) { return (c & ~3) | ((c & 1) << 1) | ((c & 2) >> 1); };
+    int changed = 0;
+    for (size_t k = 0; k < before.normal.size(); k++) {
+        EXPECT_EQ(after.normal[k], swapped(before.normal[k])) << "pixel " << k;
+        changed += after.normal[k] != before.normal[k];
+    }
+    EXPECT_GT(changed, 0) << "the fixture has pixels of colours 1 and 2";
+    EXPECT_FALSE(after.hasSelected);
 }
 
 TEST_F(IconInfoTest, SavingWithoutChangesWritesNothing) {
