@@ -6,6 +6,9 @@
 #include <interfaces/dos.h>
 #include <interfaces/icon.h>
 #include <interfaces/intuition.h>
+#include <interfaces/quarn.h>
+#include <interfaces/utility.h>
+#include <desktop/quarn.h>
 #include <intuition/gadgetclass.h>
 #include <intuition/intuition.h>
 #include <libraries/gadtools.h>
@@ -40,6 +43,63 @@ void RedrawIcon(InfoWindow *iw) {
 }
 
 } // namespace
+
+bool ConvertIconType(InfoWindow *iw, DiskObject *icon, ULONG type) {
+    if (type < WBDISK || type > WBGARBAGE) return false;
+    LONG stack = 16384;
+    IQuarn->QuarnControl(nullptr, QNCTRL_GetDefaultStackSize, ULONG(&stack), TAG_DONE);
+    if (type == WBDISK || type == WBDRAWER || type == WBGARBAGE) {
+        DiskObject *source = IIcon->GetIconTags(nullptr, ICONGETA_GetDefaultType, type, TAG_DONE);
+        if (!source || !source->do_DrawerData) {
+            if (source) IIcon->FreeDiskObject(source);
+            return false;
+        }
+        if (iw->drawerSource) IIcon->FreeDiskObject(iw->drawerSource);
+        iw->drawerSource = source;
+        icon->do_DrawerData = source->do_DrawerData;
+        icon->do_DefaultTool = nullptr;
+        icon->do_ToolWindow = nullptr;
+        icon->do_StackSize = stack;
+        if (type == WBDISK) icon->do_ToolTypes = nullptr;
+    } else if (type == WBTOOL) {
+        icon->do_DrawerData = nullptr;
+        icon->do_StackSize = stack;
+    } else {
+        static char empty[] = "";
+        icon->do_DrawerData = nullptr;
+        icon->do_ToolWindow = nullptr;
+        icon->do_DefaultTool = empty;
+    }
+    icon->do_Type = UBYTE(type);
+    return true;
+}
+
+void ConvertType(InfoWindow *iw, ULONG newType, LONG &close) {
+    DiskObject *icon = iw->diskObject;
+    if (newType == icon->do_Type) return;
+    if (icon->do_Type != WBDISK) {
+        char text[256];
+        IUtility->SNPrintf(text, sizeof text, Text(107), TypeName(icon->do_Type), TypeName(newType));
+        if (AskYesNo(iw, "iconinfo", text) != 1) {
+            // The Type menu's check mark goes back to the current type.
+            for (Menu *m = iw->menuStrip; m; m = m->NextMenu)
+                for (MenuItem *i = m->FirstItem; i; i = i->NextItem) {
+                    const ULONG n = ULONG(GTMENUITEM_USERDATA(i));
+                    if (n >= 6 && n <= 10) i->Flags = (n - 5 == icon->do_Type) ? (i->Flags | CHECKED) : (i->Flags & ~CHECKED);
+                }
+            return;
+        }
+    }
+    if (!ConvertIconType(iw, icon, newType)) return;
+    static char firstTool[512];
+    if (auto *tools = reinterpret_cast<CONST_STRPTR *>(gProgram.arguments[ArgTools]); tools && tools[0] && newType == WBPROJECT) {
+        IUtility->Strlcpy(firstTool, tools[0], sizeof firstTool);
+        icon->do_DefaultTool = firstTool;
+    }
+    CloseInfoWindow(iw);
+    if (!(iw->windowObject = BuildWindow(iw)) || !FillWindow(iw) || !OpenInfoWindow(iw)) close = -2;
+    iw->modified = TRUE;
+}
 
 void ImageMenu(InfoWindow *iw, ULONG number) {
     DiskObject *icon = iw->diskObject;

@@ -138,6 +138,7 @@ BOOL InformationEntry(QuarnIFace *self, BPTR lock, CONST_STRPTR name, Screen *sc
         CloseInfoWindow(iw);
     }
     if (iw->diskObject) IIcon->FreeDiskObject(iw->diskObject);
+    if (iw->drawerSource) IIcon->FreeDiskObject(iw->drawerSource);
     if (iw->appPort) {
         while (::Message *m = IExec->GetMsg(iw->appPort)) IExec->ReplyMsg(m);
         IExec->DeleteMsgPort(iw->appPort);

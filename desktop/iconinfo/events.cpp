@@ -129,6 +129,7 @@ void Menu(InfoWindow *iw, ULONG number, LONG &close) {
     }
     case 76: case 77: case 78: case 79: case 80: case 81: ToolTypesMenu(iw, number); break;
     case 67: case 70: case 113: case 117: ImageMenu(iw, number); break;
+    case 6: case 7: case 8: case 9: case 10: ConvertType(iw, number - 5, close); break;
     default: break;
     }
 }
@@ -206,8 +207,11 @@ void WindowInput(InfoWindow *iw, LONG &close) {
             while (pick != MENUNULL && !close && iw->menuStrip) {
                 MenuItem *item = IIntuition->ItemAddress(iw->menuStrip, pick);
                 if (!item) break;
+                const UWORD next = item->NextSelect;
+                struct Menu *strip = iw->menuStrip;
                 Menu(iw, ULONG(GTMENUITEM_USERDATA(item)), close);
-                pick = item->NextSelect;
+                if (iw->menuStrip != strip) break; // the window was built again
+                pick = next;
             }
             break;
         }

@@ -114,6 +114,7 @@ struct InfoWindow {
     BOOL startupItem;  // the start priority and wait rows are shown
     BOOL volumeRoot;   // the volume layout is shown
     BOOL defaultIcon;  // the object has no icon file of its own
+    DiskObject *drawerSource; // the default icon whose drawer data a converted icon uses
     char shown[kGadgetCount][160]; // the texts the read-only gadgets show
 };
 
@@ -186,6 +187,8 @@ ULONG PasskeyOf(CONST_STRPTR text);
 // conversion.cpp
 LONG SwapFirstPlanes(DiskObject *icon);
 void ImageMenu(InfoWindow *iw, ULONG number);
+// The shown icon becomes one of another type (1 to 5), the window built again for it.
+void ConvertType(InfoWindow *iw, ULONG newType, LONG &close);
 
 // icon_gadget.cpp
 IClass *MakeIconImageClass();

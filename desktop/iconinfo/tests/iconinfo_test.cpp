@@ -478,6 +478,30 @@ TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixelAndTheAlternateI
     EXPECT_FALSE(after.hasSelected);
 }
 
+TEST_F(IconInfoTest, AToolConvertedToAProjectTakesTheFirstToolsProgram) {
+    WriteFile("SYS:Work/t", "x");
+    WriteIcon("SYS:Work/t", WBTOOL, {"A=1"});
+    Start("TOOLS SYS:C/Ed SYS:C/More");
+    InfoRequest request("SYS:Work/t");
+    Window *w = AwaitWindow("Work/t");
+    ASSERT_NE(w, nullptr);
+    tavro::QueueRequesterAnswers({1});
+    Pick(w, 1, 3); // Type / Project
+    w = AwaitWindow("Work/t");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, 46), "(Project)");
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const IconFacts icon = ReadIcon("SYS:Work/t");
+    EXPECT_EQ(icon.type, WBPROJECT);
+    EXPECT_EQ(icon.defaultTool, "SYS:C/Ed");
+    EXPECT_EQ(icon.toolTypes, (std::vector<std::string>{"A=1"}));
+    bool asked = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.text.find("convert Tool to Project") != std::string::npos) asked = true;
+    EXPECT_TRUE(asked);
+}
+
 TEST_F(IconInfoTest, SavingWithoutChangesWritesNothing) {
     WriteFile("SYS:Work/plain", "x");
     WriteIcon("SYS:Work/plain", WBPROJECT, {"A=1"});
