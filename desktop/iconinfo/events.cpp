@@ -231,8 +231,7 @@ LONG HandleEvents(InfoWindow *iw, ULONG signals) {
     if (iw->appPort && (signals & (1UL << iw->appPort->mp_SigBit))) {
         SetBusy(iw, true);
         while (::Message *m = IExec->GetMsg(iw->appPort)) {
-            // Drops outside the fields open windows of their own.
-            HandleDroppedIcons(reinterpret_cast<AppMessage *>(m));
+            HandleWindowDrop(iw, reinterpret_cast<AppMessage *>(m));
             IExec->ReplyMsg(m);
         }
         SetBusy(iw, false);

@@ -184,6 +184,9 @@ void IdentifyDefaultIconType(InfoWindow *iw, char *buffer, size_t size);
 LONG AskYesNo(InfoWindow *iw, CONST_STRPTR title, CONST_STRPTR text);
 ULONG PasskeyOf(CONST_STRPTR text);
 
+// drops.cpp
+void HandleWindowDrop(InfoWindow *iw, const ::AppMessage *msg);
+
 // conversion.cpp
 LONG SwapFirstPlanes(DiskObject *icon);
 void ImageMenu(InfoWindow *iw, ULONG number);

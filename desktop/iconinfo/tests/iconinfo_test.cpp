@@ -198,57 +198,66 @@ ULONG Percent(ULONG total, ULONG part) {
     return p / 10 + (p % 10 > 4 ? 1 : 0);
 }
 
-// An information request on its way: the desktop asks (its information method is what
-// iconinfo put there), and the answer comes once the window has closed.
+// An information request on its way, asked by a program of its own (a process that
+// calls quarn.library's information method, which iconinfo took over) so that the
+// desktop stays free for drops; the answer comes once the window has closed.
 class InfoRequest {
 public:
     explicit InfoRequest(const std::string &path) : path_(path) {
-        reply_ = IExec->CreateMsgPort();
-        paths_[0] = path_.c_str();
-        m_.dd_Message.mn_Node.ln_Type = NT_MESSAGE;
-        m_.dd_Message.mn_Length = sizeof m_;
-        m_.dd_Message.mn_ReplyPort = reply_;
-        m_.dd_Action = DDA_Information;
-        m_.dd_Count = 1;
-        m_.dd_Paths = paths_;
-        IExec->Forbid();
-        MsgPort *desktop = IExec->FindPort(QUARN_DRIVER_PORT);
-        if (desktop) IExec->PutMsg(desktop, &m_.dd_Message);
-        IExec->Permit();
-        sent_ = desktop != nullptr;
+        pending_ = this;
+        process_ = IDOS->CreateNewProcTags(NP_Entry, ULONG(&Entry), NP_Name, ULONG("information request"),
+                                           NP_StackSize, 65536, TAG_DONE);
+        while (process_ && !started_) IDOS->Delay(1);
     }
     // A window a failed test left open is closed by removing the program.
     ~InfoRequest() {
-        if (sent_ && !done_ && !Wait(100)) {}
-        IExec->DeleteMsgPort(reply_);
+        if (process_ && !done_ && !Wait(100)) {}
     }
-    // The request's answer once its window has gone; false when it does not end.
     bool Wait(int ticks = 1500) {
-        for (int i = 0; i < ticks && !done_; i += 2) {
-            if (IExec->GetMsg(reply_)) done_ = true;
-            else IDOS->Delay(2);
-        }
-        if (!done_ && sent_) {
-            IDOS->SystemTags("iconinfo", SYS_Input, 0, SYS_Output, 0, TAG_DONE);
-            IExec->WaitPort(reply_);
-            IExec->GetMsg(reply_);
-            done_ = true;
-            return false;
-        }
-        return done_;
+        for (int i = 0; i < ticks && !done_; i += 2) IDOS->Delay(2);
+        if (done_ || !process_) return done_;
+        IDOS->SystemTags("iconinfo", SYS_Input, 0, SYS_Output, 0, TAG_DONE);
+        while (!done_) IDOS->Delay(2);
+        return false;
     }
-    bool Done() {
-        if (!done_ && IExec->GetMsg(reply_)) done_ = true;
-        return done_;
-    }
-    LONG Answer() const { return m_.dd_Answer; }
+    bool Done() const { return done_; }
+    LONG Answer() const { return answer_; }
+
+    static inline QuarnIFace *quarn = nullptr;
 
 private:
+    static void Entry() {
+        InfoRequest *r = pending_;
+        r->started_ = true;
+        std::string dir = r->path_, name;
+        const size_t cut = dir.find_last_of("/:");
+        if (cut != std::string::npos && cut + 1 < dir.size()) {
+            name = dir.substr(cut + 1);
+            dir = dir.substr(0, dir[cut] == ':' ? cut + 1 : cut);
+        }
+        BPTR lock = IDOS->Lock(dir.c_str(), SHARED_LOCK);
+        if (lock) {
+            Screen *s = IIntuition->LockPubScreen(nullptr);
+            r->answer_ = quarn->QNInfo(lock, name.c_str(), s);
+            if (s) IIntuition->UnlockPubScreen(nullptr, s);
+            IDOS->UnLock(lock);
+        }
+        r->done_ = true;
+    }
+    static inline InfoRequest *pending_ = nullptr;
     std::string path_;
-    const char *paths_[1];
-    DesktopDriverMsg m_{};
-    MsgPort *reply_ = nullptr;
-    bool sent_ = false, done_ = false;
+    Process *process_ = nullptr;
+    volatile bool started_ = false, done_ = false;
+    volatile LONG answer_ = -1;
+};
+
+// The desktop's registration of the window as a drop target, seen on its way.
+struct AppWindowSpy {
+    static inline AppWindow *(*original)(QuarnIFace *, ULONG, ULONG, Window *, MsgPort *, const TagItem *) = nullptr;
+    static inline AppWindow *registration = nullptr;
+    static AppWindow *AddAppWindowA(QuarnIFace *self, ULONG id, ULONG user, Window *w, MsgPort *port, const TagItem *tags) {
+        return registration = original(self, id, user, w, port, tags);
+    }
 };
 
 class IconInfoTest : public tavro::testing::RivetTest {
@@ -270,6 +279,11 @@ protected:
         IIcon = icon_->iface;
         quarn_ = new OpenedLibrary<QuarnIFace>("quarn.library", 53);
         desktopMethod_ = InfoMethod();
+        InfoRequest::quarn = quarn_->iface;
+        AppWindowSpy::registration = nullptr;
+        AppWindowSpy::original = reinterpret_cast<decltype(AppWindowSpy::original)>(
+            IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowA),
+                             reinterpret_cast<APTR>(&AppWindowSpy::AddAppWindowA)));
         for (const char *dir : {"ENV:Sys", "ENVARC:Sys"}) MakeDir(dir);
         Shell("rm -rf '" + Host("Work") + "'");
         MakeDir("SYS:Work");
@@ -279,6 +293,8 @@ protected:
     void TearDown() override {
         Stop();
         tavro::ClearRequesterAnswers();
+        IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowA),
+                         reinterpret_cast<APTR>(AppWindowSpy::original));
         delete quarn_;
         delete icon_;
         delete dos_;
@@ -369,6 +385,23 @@ protected:
         Pick(w, 3, 0); // Tool types / Clear
         Click(w, 21);
         ASSERT_TRUE(tavro::driver::TypeText(text.c_str()));
+        tavro::driver::Settle();
+    }
+
+    // Objects dropped on the window at the centre of one of its gadgets.
+    static void DropOn(Window *w, UWORD id, std::vector<const char *> paths) {
+        ASSERT_NE(AppWindowSpy::registration, nullptr);
+        Gadget *g = GadgetOf(w, id);
+        ASSERT_NE(g, nullptr) << id;
+        DesktopDriverMsg drop{};
+        drop.dd_Action = DDA_DropOnWindow;
+        drop.dd_Target = AppWindowSpy::registration;
+        drop.dd_X = WORD(g->LeftEdge + g->Width / 2);
+        drop.dd_Y = WORD(g->TopEdge + g->Height / 2);
+        drop.dd_Count = ULONG(paths.size());
+        drop.dd_Paths = paths.data();
+        EXPECT_EQ(tavro::DriveDesktop(drop), LONG(DDR_OK));
+        for (int i = 0; i < 20; i++) IDOS->Delay(1);
         tavro::driver::Settle();
     }
 
@@ -500,6 +533,39 @@ TEST_F(IconInfoTest, AToolConvertedToAProjectTakesTheFirstToolsProgram) {
     for (auto &r : tavro::TakeRequesterLog())
         if (r.text.find("convert Tool to Project") != std::string::npos) asked = true;
     EXPECT_TRUE(asked);
+}
+
+TEST_F(IconInfoTest, IconsDroppedOnTheFieldsFillThem) {
+    MakeDir("SYS:Work/Other");
+    WriteFile("SYS:Work/shown", "x");
+    WriteIcon("SYS:Work/shown", WBPROJECT, {"OLD=1"});
+    WriteFile("SYS:Work/Other/donor", "y");
+    WriteIcon("SYS:Work/Other/donor", WBPROJECT, {"GIVEN=2"});
+    ASSERT_TRUE(IDOS->SetComment("SYS:Work/Other/donor", "from the donor"));
+    WriteFile("SYS:Work/sibling", "z");
+    Start();
+    InfoRequest request("SYS:Work/shown");
+    Window *w = AwaitWindow("Work/shown");
+    ASSERT_NE(w, nullptr);
+    DropOn(w, 11, {"SYS:Work/Other/donor"});
+    EXPECT_EQ(TextOf(w, 11), "from the donor");
+    // A name from the same drawer would clash: a beep and nothing changes.
+    const unsigned long beeps = tavro::DisplayBeepCount();
+    DropOn(w, 5, {"SYS:Work/sibling"});
+    EXPECT_EQ(tavro::DisplayBeepCount() - beeps, 1u);
+    EXPECT_EQ(TextOf(w, 5), "shown");
+    DropOn(w, 5, {"SYS:Work/Other/donor"});
+    EXPECT_EQ(TextOf(w, 5), "donor");
+    Type(w, 5, "shown");
+    IconPage(w);
+    // With Shift held the old tool types stay, after the dropped ones.
+    tavro::driver::PressKey(0x60);
+    DropOn(w, 21, {"SYS:Work/Other/donor"});
+    tavro::driver::ReleaseKey(0x60);
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(Examined("SYS:Work/shown").comment, "from the donor");
+    EXPECT_EQ(ReadIcon("SYS:Work/shown").toolTypes, (std::vector<std::string>{"GIVEN=2", "OLD=1", ""}));
 }
 
 TEST_F(IconInfoTest, SavingWithoutChangesWritesNothing) {
