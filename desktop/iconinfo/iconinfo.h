@@ -216,6 +216,7 @@ STRPTR *BuildToolTypeList(InfoWindow *iw, STRPTR *storage, LONG *error);
 bool Save(InfoWindow *iw, CONST_STRPTR fileName, bool defaultIconMode);
 void DeleteIcon(InfoWindow *iw, bool *close);
 void SaveAsDefaultType(InfoWindow *iw);
+void LoadDefaultIcon(InfoWindow *iw, LONG &close);
 
 // size.cpp
 void ComputeDrawerSize(InfoWindow *iw);

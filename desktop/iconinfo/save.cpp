@@ -217,6 +217,21 @@ void SaveAsDefaultType(InfoWindow *iw) {
     Save(iw, name, true);
 }
 
+void LoadDefaultIcon(InfoWindow *iw, LONG &close) {
+    if (AskYesNo(iw, "Load default icon", Text(109)) != 1) return;
+    DiskObject *fresh = IIcon->GetIconTags(nullptr, ICONGETA_GetDefaultType, iw->diskObject->do_Type, ICONGETA_Screen,
+                                           ULONG(iw->screen), TAG_DONE);
+    if (!fresh) {
+        ShowError(iw, IDOS->IoErr());
+        return;
+    }
+    CloseInfoWindow(iw);
+    IIcon->FreeDiskObject(iw->diskObject);
+    iw->diskObject = fresh;
+    iw->modified = TRUE;
+    if (!(iw->windowObject = BuildWindow(iw)) || !FillWindow(iw) || !OpenInfoWindow(iw)) close = -2;
+}
+
 void DeleteIcon(InfoWindow *iw, bool *close) {
     char volume[33], text[256];
     CONST_STRPTR shown = iw->name;

@@ -568,6 +568,32 @@ TEST_F(IconInfoTest, IconsDroppedOnTheFieldsFillThem) {
     EXPECT_EQ(ReadIcon("SYS:Work/shown").toolTypes, (std::vector<std::string>{"GIVEN=2", "OLD=1", ""}));
 }
 
+TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
+    WriteFile("SYS:Work/doc", "x");
+    WriteIcon("SYS:Work/doc", WBPROJECT, {"KIND=doc"});
+    for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
+    Start();
+    InfoRequest request("SYS:Work/doc");
+    Window *w = AwaitWindow("Work/doc");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 0, 6); // Project / Save as default "Project"
+    EXPECT_NE(WindowEndingWith("Work/doc"), nullptr) << "the window stays open";
+    for (const char *f : {"ENV:Sys/def_Project", "ENVARC:Sys/def_Project"})
+        EXPECT_EQ(ReadIcon(f).toolTypes, (std::vector<std::string>{"KIND=doc"})) << f;
+    tavro::QueueRequesterAnswers({1});
+    Pick(w, 0, 10); // Project / Delete icon...
+    ASSERT_TRUE(request.Wait());
+    BPTR icon = IDOS->Lock("SYS:Work/doc.info", SHARED_LOCK);
+    EXPECT_EQ(icon, 0) << "the icon file is gone";
+    IDOS->UnLock(icon);
+    EXPECT_EQ(Examined("SYS:Work/doc").size, 1) << "the object stays";
+    bool asked = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.text.find("Delete the icon for 'doc'?") != std::string::npos) asked = true;
+    EXPECT_TRUE(asked);
+    for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
+}
+
 TEST_F(IconInfoTest, SavingWithoutChangesWritesNothing) {
     WriteFile("SYS:Work/plain", "x");
     WriteIcon("SYS:Work/plain", WBPROJECT, {"A=1"});
