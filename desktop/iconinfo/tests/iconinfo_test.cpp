@@ -203,7 +203,8 @@ ULONG Percent(ULONG total, ULONG part) {
 // desktop stays free for drops; the answer comes once the window has closed.
 class InfoRequest {
 public:
-    explicit InfoRequest(const std::string &path) : path_(path) {
+    // With `asDrawer` the drawer itself is locked and the name is empty.
+    explicit InfoRequest(const std::string &path, bool asDrawer = false) : path_(path), asDrawer_(asDrawer) {
         pending_ = this;
         process_ = IDOS->CreateNewProcTags(NP_Entry, ULONG(&Entry), NP_Name, ULONG("information request"),
                                            NP_StackSize, 65536, TAG_DONE);
@@ -231,7 +232,7 @@ private:
         r->started_ = true;
         std::string dir = r->path_, name;
         const size_t cut = dir.find_last_of("/:");
-        if (cut != std::string::npos && cut + 1 < dir.size()) {
+        if (!r->asDrawer_ && cut != std::string::npos && cut + 1 < dir.size()) {
             name = dir.substr(cut + 1);
             dir = dir.substr(0, dir[cut] == ':' ? cut + 1 : cut);
         }
@@ -246,6 +247,7 @@ private:
     }
     static inline InfoRequest *pending_ = nullptr;
     std::string path_;
+    bool asDrawer_ = false;
     Process *process_ = nullptr;
     volatile bool started_ = false, done_ = false;
     volatile LONG answer_ = -1;
@@ -592,6 +594,46 @@ TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
         if (r.text.find("Delete the icon for 'doc'?") != std::string::npos) asked = true;
     EXPECT_TRUE(asked);
     for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
+}
+
+// Which requests get iconinfo's window and which the desktop's own requester.
+TEST_F(IconInfoTest, DevicesKernAndAppIconsGoToTheDesktopAndAnEmptyNameShowsTheDrawer) {
+    MakeDir("SYS:Work/Shelf");
+    WriteIcon("SYS:Work/Shelf", WBDRAWER);
+    struct Case {
+        const char *path;
+        UBYTE type;
+        bool asDrawer;
+        const char *title; // the window's title ends so; null: the desktop shows it
+    };
+    const Case cases[] = {
+        {"SYS:Work/dev", WBDEVICE, false, nullptr},
+        {"SYS:Work/kern", WBKICK, false, nullptr},
+        {"SYS:Work/app", WBAPPICON, false, nullptr},
+        {"SYS:Work/Shelf", WBDRAWER, true, "Work/Shelf"},
+    };
+    Start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!c.asDrawer) {
+            WriteFile(c.path, "x");
+            WriteIcon(c.path, c.type);
+        }
+        tavro::TakeRequesterLog();
+        InfoRequest request(c.path, c.asDrawer);
+        if (c.title) {
+            Window *w = AwaitWindow(c.title);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(TextOf(w, 5), "Shelf");
+            EXPECT_EQ(TextOf(w, 46), "(Drawer)");
+            Click(w, 4);
+        }
+        ASSERT_TRUE(request.Wait(300));
+        bool desktopShowed = false;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.kind == "desktop" && r.title == "Information") desktopShowed = true;
+        EXPECT_EQ(desktopShowed, c.title == nullptr);
+    }
 }
 
 TEST_F(IconInfoTest, SavingWithoutChangesWritesNothing) {
