@@ -636,6 +636,29 @@ TEST_F(IconInfoTest, DevicesKernAndAppIconsGoToTheDesktopAndAnEmptyNameShowsTheD
     }
 }
 
+TEST_F(IconInfoTest, EscapeWithTheRightCommandKeyHeldClosesEveryWindow) {
+    for (const char *f : {"SYS:Work/w1", "SYS:Work/w2"}) {
+        WriteFile(f, "x");
+        WriteIcon(f, WBPROJECT);
+    }
+    Start();
+    InfoRequest first("SYS:Work/w1");
+    Window *one = AwaitWindow("Work/w1");
+    ASSERT_NE(one, nullptr);
+    InfoRequest second("SYS:Work/w2");
+    Window *two = AwaitWindow("Work/w2");
+    ASSERT_NE(two, nullptr);
+    EXPECT_FALSE(first.Done());
+    EXPECT_FALSE(second.Done());
+    tavro::driver::ActivateWindow(two);
+    tavro::driver::Settle();
+    tavro::driver::PressKey(0x67);
+    tavro::driver::TypeKey(0x45);
+    tavro::driver::ReleaseKey(0x67);
+    EXPECT_TRUE(second.Wait(300));
+    EXPECT_TRUE(first.Wait(300)) << "the other window closed too";
+}
+
 TEST_F(IconInfoTest, SavingWithoutChangesWritesNothing) {
     WriteFile("SYS:Work/plain", "x");
     WriteIcon("SYS:Work/plain", WBPROJECT, {"A=1"});
@@ -699,11 +722,10 @@ TEST_F(IconInfoTest, ADrawersSizeIsWhatDuCountsAndItsAttributesAreSaved) {
 TEST_F(IconInfoTest, AnEmptyDrawerCountsNothingAndADoubleClickOnItsIconOpensIt) {
     MakeDir("SYS:Work/Nothing");
     WriteIcon("SYS:Work/Nothing", WBDRAWER, {}, nullptr, 0, true);
-    Start();
+    Start("AUTOGETSIZE"); // counted as the window opens
     InfoRequest request("SYS:Work/Nothing");
     Window *w = AwaitWindow("Work/Nothing");
     ASSERT_NE(w, nullptr);
-    Click(w, 12);
     for (int i = 0; i < 100 && TextOf(w, 12).find(" in ") == std::string::npos; i++) IDOS->Delay(2);
     EXPECT_EQ(TextOf(w, 12), "0 bytes in 0 files, 0 drawers (0 blocks)");
 
