@@ -659,6 +659,23 @@ TEST_F(IconInfoTest, EscapeWithTheRightCommandKeyHeldClosesEveryWindow) {
     EXPECT_TRUE(first.Wait(300)) << "the other window closed too";
 }
 
+TEST_F(IconInfoTest, AChangeOfTheObjectOnDiskIsShownAfterTheWriterIsDone) {
+    WriteFile("SYS:Work/live", "x");
+    WriteIcon("SYS:Work/live", WBPROJECT);
+    Start();
+    InfoRequest request("SYS:Work/live");
+    Window *w = AwaitWindow("Work/live");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, 12), "1 byte (1 block)");
+    WriteFile("SYS:Work/live", "twelve bytes");
+    ASSERT_TRUE(IDOS->SetComment("SYS:Work/live", "changed"));
+    for (int i = 0; i < 200 && TextOf(w, 11) != "changed"; i++) IDOS->Delay(2);
+    EXPECT_EQ(TextOf(w, 11), "changed");
+    EXPECT_EQ(TextOf(w, 12), "12 bytes (" + Counted(ULONG(Examined("SYS:Work/live").blocks), "block", "blocks") + ")");
+    Click(w, 4);
+    ASSERT_TRUE(request.Wait());
+}
+
 TEST_F(IconInfoTest, SavingWithoutChangesWritesNothing) {
     WriteFile("SYS:Work/plain", "x");
     WriteIcon("SYS:Work/plain", WBPROJECT, {"A=1"});
