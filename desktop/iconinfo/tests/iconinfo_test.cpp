@@ -1,0 +1,879 @@
+// iconinfo running in a booted system: the desktop's information requests reach its
+// windows, which are worked through the input path (clicks, keys, menu picks, scripted
+// file requester answers); the icon files and the objects' attributes are then read back,
+// and drawer sizes are compared with the host's du over the same folder.
+#include "rivet_fixture.h"
+#include <opened_library.h>
+#include <desktop/desktop.h>
+#include <dos/dostags.h>
+#include <interfaces/quarn.h>
+#include <intuition/intuitionbase.h>
+#include <gadgets/integer.h>
+#include <libraries/gadtools.h>
+#include <proto/dos.h>
+#include <proto/icon.h>
+#include <tavro/desktop_driver.h>
+#include <tavro/dos_host.h>
+#include <tavro/input_driver.h>
+#include <tavro/intuition_host.h>
+#include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct DOSIFace *IDOS = nullptr;
+struct IconIFace *IIcon = nullptr;
+
+namespace {
+
+using tavro::testing::OpenedLibrary;
+
+std::string Host(const std::string &sysPath) { return tavro::testing::TreeRoot() + "/" + sysPath; }
+
+std::string Shell(const std::string &command) {
+    std::string out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return "popen failed";
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    pclose(pipe);
+    return out;
+}
+unsigned long long HostNumber(const std::string &command) {
+    const std::string out = Shell(command);
+    EXPECT_FALSE(out.empty()) << command;
+    return std::stoull(out.empty() ? "0" : out);
+}
+
+void WriteFile(const std::string &name, const std::string &bytes) {
+    BPTR fh = IDOS->Open(name.c_str(), MODE_NEWFILE);
+    ASSERT_NE(fh, 0) << name;
+    if (!bytes.empty()) {
+        ASSERT_EQ(IDOS->Write(fh, bytes.data(), LONG(bytes.size())), LONG(bytes.size()));
+    }
+    IDOS->Close(fh);
+}
+std::string ReadHostFile(const std::string &hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void MakeDir(const std::string &name) { IDOS->UnLock(IDOS->CreateDir(name.c_str())); }
+
+// With `selectedImage` the icon gets a second image: the first with its bits inverted.
+void WriteIcon(const std::string &name, UBYTE type, std::vector<std::string> types = {}, const char *tool = nullptr,
+               LONG stack = 0, bool selectedImage = false) {
+    DiskObject *icon = IIcon->GetDefDiskObject(type);
+    ASSERT_NE(icon, nullptr);
+    Image second{};
+    std::vector<UWORD> planes;
+    APTR oldSelected = icon->do_Gadget.SelectRender;
+    if (selectedImage) {
+        const Image *first = static_cast<const Image *>(icon->do_Gadget.GadgetRender);
+        ASSERT_NE(first, nullptr);
+        second = *first;
+        const size_t words = size_t((first->Width + 15) / 16) * first->Height * first->Depth;
+        planes.assign(first->ImageData, first->ImageData + words);
+        for (UWORD &word : planes) word = UWORD(~word);
+        second.ImageData = planes.data();
+        icon->do_Gadget.SelectRender = &second;
+    }
+    std::vector<STRPTR> list;
+    for (auto &t : types) list.push_back(t.data());
+    list.push_back(nullptr);
+    STRPTR *oldTypes = icon->do_ToolTypes;
+    STRPTR oldTool = icon->do_DefaultTool;
+    const LONG oldStack = icon->do_StackSize;
+    icon->do_ToolTypes = types.empty() ? nullptr : list.data();
+    icon->do_DefaultTool = const_cast<STRPTR>(tool);
+    if (stack) icon->do_StackSize = stack;
+    EXPECT_TRUE(IIcon->PutDiskObject(name.c_str(), icon));
+    icon->do_ToolTypes = oldTypes;
+    icon->do_DefaultTool = oldTool;
+    icon->do_StackSize = oldStack;
+    icon->do_Gadget.SelectRender = oldSelected;
+    IIcon->FreeDiskObject(icon);
+}
+
+struct IconFacts {
+    bool present = false;
+    UBYTE type = 0;
+    std::vector<std::string> toolTypes;
+    std::string defaultTool;
+    LONG stack = 0;
+};
+IconFacts ReadIcon(const std::string &name) {
+    IconFacts f;
+    DiskObject *icon = IIcon->GetDiskObject(name.c_str());
+    if (!icon) return f;
+    f.present = true;
+    f.type = icon->do_Type;
+    for (STRPTR *t = icon->do_ToolTypes; t && *t; t++) f.toolTypes.push_back(*t);
+    f.defaultTool = icon->do_DefaultTool ? icon->do_DefaultTool : "";
+    f.stack = icon->do_StackSize;
+    IIcon->FreeDiskObject(icon);
+    return f;
+}
+
+// Each pixel's colour index, read from an image's bit planes.
+std::vector<int> Pixels(const Image *img) {
+    std::vector<int> out;
+    if (!img) return out;
+    const int words = (img->Width + 15) / 16;
+    for (int y = 0; y < img->Height; y++)
+        for (int x = 0; x < img->Width; x++) {
+            int colour = 0;
+            for (int p = 0; p < img->Depth; p++) {
+                const UWORD w = img->ImageData[(p * img->Height + y) * words + x / 16];
+                if (w & (0x8000 >> (x % 16))) colour |= 1 << p;
+            }
+            out.push_back(colour);
+        }
+    return out;
+}
+struct IconImages {
+    std::vector<int> normal, selected;
+    bool hasSelected = false;
+};
+IconImages ImagesOf(const std::string &name) {
+    IconImages i;
+    DiskObject *icon = IIcon->GetDiskObject(name.c_str());
+    if (!icon) return i;
+    i.normal = Pixels(static_cast<const Image *>(icon->do_Gadget.GadgetRender));
+    i.hasSelected = icon->do_Gadget.SelectRender != nullptr;
+    i.selected = Pixels(static_cast<const Image *>(icon->do_Gadget.SelectRender));
+    IIcon->FreeDiskObject(icon);
+    return i;
+}
+
+struct Attributes {
+    LONG protection = 0;
+    std::string comment;
+    LONG size = 0, blocks = 0;
+};
+Attributes Examined(const std::string &name) {
+    Attributes a;
+    BPTR lock = IDOS->Lock(name.c_str(), SHARED_LOCK);
+    EXPECT_NE(lock, 0) << name;
+    if (!lock) return a;
+    FileInfoBlock fib;
+    EXPECT_TRUE(IDOS->Examine(lock, &fib));
+    a = {fib.fib_Protection, fib.fib_Comment, fib.fib_Size, fib.fib_NumBlocks};
+    IDOS->UnLock(lock);
+    return a;
+}
+
+// "1 byte" or "2 bytes", as the window writes its counts.
+std::string Counted(unsigned long long n, const char *one, const char *many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Reference texts from the formulas: a size in KiB as "1023K", "1.5M" or "2.0G", and a
+// share in per-mille rounded to a percent.
+std::string Kilobytes(ULONG k) {
+    if (k <= 1023) return std::to_string(k) + "K";
+    const char *unit = "M";
+    if (k > 0xFFFFF) {
+        unit = "G";
+        k >>= 10;
+    }
+    const ULONG x = ULONG((unsigned long long)k * 100 >> 10);
+    ULONG whole = x / 100, tenth = x % 100 / 10;
+    if (x % 10 > 4 && ++tenth == 10) {
+        whole++;
+        tenth = 0;
+    }
+    return std::to_string(whole) + "." + std::to_string(tenth) + unit;
+}
+ULONG Percent(ULONG total, ULONG part) {
+    if (total > 0xFFFFF) {
+        total >>= 10;
+        part >>= 10;
+    }
+    if (!total) return 0;
+    const ULONG p = ULONG((unsigned long long)part * 1000 / total);
+    return p / 10 + (p % 10 > 4 ? 1 : 0);
+}
+
+// An information request on its way, asked by a program of its own (a process that
+// calls quarn.library's information method, which iconinfo took over) so that the
+// desktop stays free for drops; the answer comes once the window has closed.
+class InfoRequest {
+public:
+    // With `asDrawer` the drawer itself is locked and the name is empty.
+    explicit InfoRequest(const std::string &path, bool asDrawer = false) : path_(path), asDrawer_(asDrawer) {
+        pending_ = this;
+        process_ = IDOS->CreateNewProcTags(NP_Entry, ULONG(&Entry), NP_Name, ULONG("information request"),
+                                           NP_StackSize, 65536, TAG_DONE);
+        while (process_ && !started_) IDOS->Delay(1);
+    }
+    // A window a failed test left open is closed by removing the program.
+    ~InfoRequest() {
+        if (process_ && !done_ && !Wait(100)) {}
+    }
+    bool Wait(int ticks = 1500) {
+        for (int i = 0; i < ticks && !done_; i += 2) IDOS->Delay(2);
+        if (done_ || !process_) return done_;
+        IDOS->SystemTags("iconinfo", SYS_Input, 0, SYS_Output, 0, TAG_DONE);
+        while (!done_) IDOS->Delay(2);
+        return false;
+    }
+    bool Done() const { return done_; }
+    LONG Answer() const { return answer_; }
+
+    static inline QuarnIFace *quarn = nullptr;
+
+private:
+    static void Entry() {
+        InfoRequest *r = pending_;
+        r->started_ = true;
+        std::string dir = r->path_, name;
+        const size_t cut = dir.find_last_of("/:");
+        if (!r->asDrawer_ && cut != std::string::npos && cut + 1 < dir.size()) {
+            name = dir.substr(cut + 1);
+            dir = dir.substr(0, dir[cut] == ':' ? cut + 1 : cut);
+        }
+        BPTR lock = IDOS->Lock(dir.c_str(), SHARED_LOCK);
+        if (lock) {
+            Screen *s = IIntuition->LockPubScreen(nullptr);
+            r->answer_ = quarn->QNInfo(lock, name.c_str(), s);
+            if (s) IIntuition->UnlockPubScreen(nullptr, s);
+            IDOS->UnLock(lock);
+        }
+        r->done_ = true;
+    }
+    static inline InfoRequest *pending_ = nullptr;
+    std::string path_;
+    bool asDrawer_ = false;
+    Process *process_ = nullptr;
+    volatile bool started_ = false, done_ = false;
+    volatile LONG answer_ = -1;
+};
+
+// The desktop's registration of the window as a drop target, seen on its way.
+struct AppWindowSpy {
+    static inline AppWindow *(*original)(QuarnIFace *, ULONG, ULONG, Window *, MsgPort *, const TagItem *) = nullptr;
+    static inline AppWindow *registration = nullptr;
+    static AppWindow *AddAppWindowA(QuarnIFace *self, ULONG id, ULONG user, Window *w, MsgPort *port, const TagItem *tags) {
+        return registration = original(self, id, user, w, port, tags);
+    }
+};
+
+class IconInfoTest : public tavro::testing::RivetTest {
+protected:
+    static void SetUpTestSuite() {
+        tavro::testing::InstallModule(QUARN_LIBRARY_FILE, "Libs/quarn.library");
+        tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+        tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
+        tavro::testing::InstallModule(ICONINFO_FILE, "C/iconinfo");
+        RivetTest::SetUpTestSuite();
+        KeepServices({"quarn.library", "icon.library", "asl.library", "dos.library", "locale.library",
+                      "gadtools.library", "commodities.library"});
+    }
+    void SetUp() override {
+        RivetTest::SetUp();
+        dos_ = new OpenedLibrary<DOSIFace>("dos.library", 53);
+        IDOS = dos_->iface;
+        icon_ = new OpenedLibrary<IconIFace>("icon.library", 53);
+        IIcon = icon_->iface;
+        quarn_ = new OpenedLibrary<QuarnIFace>("quarn.library", 53);
+        desktopMethod_ = InfoMethod();
+        InfoRequest::quarn = quarn_->iface;
+        AppWindowSpy::registration = nullptr;
+        AppWindowSpy::original = reinterpret_cast<decltype(AppWindowSpy::original)>(
+            IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowA),
+                             reinterpret_cast<APTR>(&AppWindowSpy::AddAppWindowA)));
+        for (const char *dir : {"ENV:Sys", "ENVARC:Sys"}) MakeDir(dir);
+        Shell("rm -rf '" + Host("Work") + "'");
+        MakeDir("SYS:Work");
+        tavro::ClearRequesterAnswers();
+        tavro::TakeRequesterLog();
+    }
+    void TearDown() override {
+        Stop();
+        tavro::ClearRequesterAnswers();
+        IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowA),
+                         reinterpret_cast<APTR>(AppWindowSpy::original));
+        delete quarn_;
+        delete icon_;
+        delete dos_;
+        RivetTest::TearDown();
+    }
+
+    // Started from the shell in the background, as a user starts it.
+    void Start(const std::string &args = "") {
+        BPTR out = IDOS->Open("T:iconinfo.out", MODE_NEWFILE);
+        ASSERT_EQ(IDOS->SystemTags(("iconinfo " + args).c_str(), SYS_Asynch, TRUE, SYS_Input, 0, SYS_Output, out,
+                                   NP_StackSize, 65536, TAG_DONE),
+                  0);
+        for (int i = 0; i < 200 && !Running(); i++) IDOS->Delay(1);
+        ASSERT_TRUE(Running()) << ReadHostFile(Host("T/iconinfo.out"));
+        running_ = true;
+    }
+    // A second start removes the running copy.
+    void Stop() {
+        if (!running_) return;
+        IDOS->SystemTags("iconinfo", SYS_Input, 0, SYS_Output, 0, TAG_DONE);
+        for (int i = 0; i < 300 && Running(); i++) IDOS->Delay(1);
+        EXPECT_FALSE(Running());
+        running_ = false;
+    }
+    // While it runs the desktop's information method is iconinfo's.
+    bool Running() { return InfoMethod() != desktopMethod_; }
+    APTR InfoMethod() {
+        return *reinterpret_cast<APTR *>(reinterpret_cast<UBYTE *>(quarn_->iface) + offsetof(QuarnIFace, QNInfo));
+    }
+
+    static Window *WindowEndingWith(const std::string &tail) {
+        for (Screen *s = Base()->FirstScreen; s; s = s->NextScreen)
+            for (Window *w = s->FirstWindow; w; w = w->NextWindow) {
+                if (!w->Title) continue;
+                const std::string t = reinterpret_cast<const char *>(w->Title);
+                if (t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0) return w;
+            }
+        return nullptr;
+    }
+    static Window *AwaitWindow(const std::string &tail) {
+        Window *w = nullptr;
+        for (int i = 0; i < 300 && !(w = WindowEndingWith(tail)); i++) IDOS->Delay(1);
+        tavro::driver::Settle();
+        return w;
+    }
+    static Gadget *GadgetOf(Window *w, UWORD id) {
+        for (Gadget *g = w->FirstGadget; g; g = g->NextGadget)
+            if (g->GadgetID == id && !(g->GadgetType & GTYP_SYSGADGET)) return g;
+        return nullptr;
+    }
+    static void Click(Window *w, UWORD id, int xPercent = 50) {
+        Gadget *g = GadgetOf(w, id);
+        ASSERT_NE(g, nullptr) << "gadget " << id;
+        tavro::driver::ClickAt(w, WORD(g->LeftEdge + g->Width * xPercent / 100), WORD(g->TopEdge + g->Height / 2));
+        tavro::driver::Settle();
+    }
+    // The text a field or a read-only text shows.
+    static std::string TextOf(Window *w, UWORD id) {
+        Gadget *g = GadgetOf(w, id);
+        if (!g) return "<no gadget " + std::to_string(id) + ">";
+        ULONG v = 0;
+        IIntuition->GetAttr(GA_Text, reinterpret_cast<Object *>(g), &v);
+        if (!v) IIntuition->GetAttr(STRINGA_TextVal, reinterpret_cast<Object *>(g), &v);
+        return v ? reinterpret_cast<const char *>(v) : "";
+    }
+    static bool Selected(Window *w, UWORD id) { return GadgetOf(w, id) && (GadgetOf(w, id)->Flags & GFLG_SELECTED); }
+    // A field emptied and typed into, ended with Return.
+    static void Type(Window *w, UWORD id, const std::string &text, int xPercent = 95) {
+        Click(w, id, xPercent);
+        for (int i = 0; i < 40; i++) tavro::driver::TypeKey(0x41); // backspace
+        for (int i = 0; i < 40; i++) tavro::driver::TypeKey(0x46); // delete
+        ASSERT_TRUE(tavro::driver::TypeText((text + "\n").c_str()));
+        tavro::driver::Settle();
+    }
+    // The "Ico_n" tab, chosen by its key.
+    static void IconPage(Window *w) {
+        tavro::driver::TypeKey(0x36); // n
+        tavro::driver::Settle();
+        tavro::driver::PointAt(w, 2, 2);
+        tavro::driver::Settle();
+    }
+    static void Pick(Window *w, UWORD menu, UWORD item, UWORD sub = 31) {
+        ASSERT_TRUE(tavro::driver::PickMenuItems(w, {UWORD(menu | item << 5 | sub << 11)}));
+        tavro::driver::Settle();
+    }
+    // The tool types editor cleared from its menu and typed into.
+    static void TypeToolTypes(Window *w, const std::string &text) {
+        Pick(w, 3, 0); // Tool types / Clear
+        Click(w, 21);
+        ASSERT_TRUE(tavro::driver::TypeText(text.c_str()));
+        tavro::driver::Settle();
+    }
+
+    // Objects dropped on the window at the centre of one of its gadgets.
+    static void DropOn(Window *w, UWORD id, std::vector<const char *> paths) {
+        ASSERT_NE(AppWindowSpy::registration, nullptr);
+        Gadget *g = GadgetOf(w, id);
+        ASSERT_NE(g, nullptr) << id;
+        DesktopDriverMsg drop{};
+        drop.dd_Action = DDA_DropOnWindow;
+        drop.dd_Target = AppWindowSpy::registration;
+        drop.dd_X = WORD(g->LeftEdge + g->Width / 2);
+        drop.dd_Y = WORD(g->TopEdge + g->Height / 2);
+        drop.dd_Count = ULONG(paths.size());
+        drop.dd_Paths = paths.data();
+        EXPECT_EQ(tavro::DriveDesktop(drop), LONG(DDR_OK));
+        for (int i = 0; i < 20; i++) IDOS->Delay(1);
+        tavro::driver::Settle();
+    }
+
+    OpenedLibrary<DOSIFace> *dos_ = nullptr;
+    OpenedLibrary<IconIFace> *icon_ = nullptr;
+    OpenedLibrary<QuarnIFace> *quarn_ = nullptr;
+    bool running_ = false;
+    APTR desktopMethod_ = nullptr;
+};
+
+TEST_F(IconInfoTest, AProjectsCommentProtectionToolTypesAndDefaultToolAreSaved) {
+    WriteFile("SYS:Work/note", "hello");
+    WriteIcon("SYS:Work/note", WBPROJECT, {"CLI", "DONOTPROMPT", "OLD=1"}, "C:Old");
+    const Attributes before = Examined("SYS:Work/note");
+    Start();
+    InfoRequest request("SYS:Work/note");
+    Window *w = AwaitWindow("Work/note");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, 5), "note");
+    EXPECT_EQ(TextOf(w, 46), "(Project)");
+    EXPECT_EQ(TextOf(w, 12), "5 bytes (" + Counted(ULONG(before.blocks), "block", "blocks") + ")");
+    // Nothing forbids reading, writing, deleting or running it: those four are ticked.
+    for (UWORD id : {6, 7, 14, 16}) EXPECT_TRUE(Selected(w, id)) << id;
+
+    // A name takes no ":" or "/": those keys beep and change nothing.
+    const unsigned long beeps = tavro::DisplayBeepCount();
+    Type(w, 5, "no:te/");
+    EXPECT_EQ(tavro::DisplayBeepCount() - beeps, 2u);
+    EXPECT_EQ(TextOf(w, 5), "note");
+    Type(w, 11, "A letter");
+    Click(w, 6);  // Read off: reading forbidden
+    Click(w, 18); // Archive on
+    IconPage(w);
+    // The start options are gadgets: "Shell" chosen, prompt off; the rest is editor text.
+    ASSERT_NE(GadgetOf(w, 21), nullptr);
+    EXPECT_FALSE(Selected(w, 25));
+    TypeToolTypes(w, "NEW=2\nDEBUG");
+    tavro::QueueRequesterChoices("file", {{true, "SYS:C", "Editor"}});
+    Click(w, 20, 97);
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(WindowEndingWith("Work/note"), nullptr);
+    EXPECT_FALSE(ReadIcon("SYS:Work/no").present);
+
+    const Attributes after = Examined("SYS:Work/note");
+    EXPECT_EQ(after.comment, "A letter");
+    EXPECT_EQ(after.protection, (before.protection | FIBF_READ | FIBF_ARCHIVE));
+    const IconFacts icon = ReadIcon("SYS:Work/note");
+    EXPECT_EQ(icon.type, WBPROJECT);
+    EXPECT_EQ(icon.toolTypes, (std::vector<std::string>{"CLI", "DONOTPROMPT", "NEW=2", "DEBUG"}));
+    EXPECT_EQ(icon.defaultTool, "SYS:C/Editor");
+}
+
+TEST_F(IconInfoTest, AToolsPriorityStackAndProtectionAreShownAndSaved) {
+    WriteFile("SYS:Work/Prog", std::string(3000, 'x'));
+    WriteIcon("SYS:Work/Prog", WBTOOL, {"TOOLPRI=5", "(DEBUG)"}, nullptr, 8192);
+    const Attributes before = Examined("SYS:Work/Prog");
+    Start();
+    InfoRequest request("SYS:Work/Prog");
+    Window *w = AwaitWindow("Work/Prog");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, 46), "(Tool)");
+    EXPECT_EQ(TextOf(w, 12), "3000 bytes (" + Counted(ULONG(before.blocks), "block", "blocks") + ")");
+    EXPECT_EQ(GadgetOf(w, 20), nullptr) << "a tool has no default tool";
+    Click(w, 16); // Execute off
+    IconPage(w);
+    ULONG priority = 0, stack = 0;
+    IIntuition->GetAttr(INTEGER_Number, reinterpret_cast<Object *>(GadgetOf(w, 19)), &priority);
+    IIntuition->GetAttr(INTEGER_Number, reinterpret_cast<Object *>(GadgetOf(w, 9)), &stack);
+    EXPECT_EQ(LONG(priority), 5);
+    EXPECT_EQ(stack, 8192u);
+    Pick(w, 3, 4); // Tool types / Enable all: "(DEBUG)" becomes "DEBUG"
+    Type(w, 9, "20000", 30);
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const Attributes after = Examined("SYS:Work/Prog");
+    EXPECT_EQ(after.protection, before.protection | FIBF_EXECUTE);
+    EXPECT_EQ(after.comment, "");
+    const IconFacts icon = ReadIcon("SYS:Work/Prog");
+    EXPECT_EQ(icon.toolTypes, (std::vector<std::string>{"TOOLPRI=5", "DEBUG"}));
+    EXPECT_EQ(icon.stack, 20000);
+}
+
+TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixelAndTheAlternateImageGoes) {
+    WriteFile("SYS:Work/pic", "x");
+    WriteIcon("SYS:Work/pic", WBPROJECT, {}, nullptr, 0, true);
+    const IconImages before = ImagesOf("SYS:Work/pic");
+    ASSERT_TRUE(before.hasSelected);
+    ASSERT_FALSE(before.normal.empty());
+    Start();
+    InfoRequest request("SYS:Work/pic");
+    Window *w = AwaitWindow("Work/pic");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 2, 6, 0); // Icon image / Extras / Remap 1.3/2.0
+    Pick(w, 2, 6, 2); // Icon image / Extras / Delete alternate image
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const IconImages after = ImagesOf("SYS:Work/pic");
+    ASSERT_EQ(after.normal.size(), before.normal.size());
+    auto swapped = [](int c) { return (c & ~3) | ((c & 1) << 1) | ((c & 2) >> 1); };
+    int changed = 0;
+    for (size_t k = 0; k < before.normal.size(); k++) {
+        EXPECT_EQ(after.normal[k], swapped(before.normal[k])) << "pixel " << k;
+        changed += after.normal[k] != before.normal[k];
+    }
+    EXPECT_GT(changed, 0) << "the fixture has pixels of colours 1 and 2";
+    EXPECT_FALSE(after.hasSelected);
+}
+
+TEST_F(IconInfoTest, AToolConvertedToAProjectTakesTheFirstToolsProgram) {
+    WriteFile("SYS:Work/t", "x");
+    WriteIcon("SYS:Work/t", WBTOOL, {"A=1"});
+    Start("TOOLS SYS:C/Ed SYS:C/More");
+    InfoRequest request("SYS:Work/t");
+    Window *w = AwaitWindow("Work/t");
+    ASSERT_NE(w, nullptr);
+    tavro::QueueRequesterAnswers({1});
+    Pick(w, 1, 3); // Type / Project
+    w = AwaitWindow("Work/t");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, 46), "(Project)");
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const IconFacts icon = ReadIcon("SYS:Work/t");
+    EXPECT_EQ(icon.type, WBPROJECT);
+    EXPECT_EQ(icon.defaultTool, "SYS:C/Ed");
+    EXPECT_EQ(icon.toolTypes, (std::vector<std::string>{"A=1"}));
+    bool asked = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.text.find("convert Tool to Project") != std::string::npos) asked = true;
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(IconInfoTest, IconsDroppedOnTheFieldsFillThem) {
+    MakeDir("SYS:Work/Other");
+    WriteFile("SYS:Work/shown", "x");
+    WriteIcon("SYS:Work/shown", WBPROJECT, {"OLD=1"});
+    WriteFile("SYS:Work/Other/donor", "y");
+    WriteIcon("SYS:Work/Other/donor", WBPROJECT, {"GIVEN=2"});
+    ASSERT_TRUE(IDOS->SetComment("SYS:Work/Other/donor", "from the donor"));
+    WriteFile("SYS:Work/sibling", "z");
+    Start();
+    InfoRequest request("SYS:Work/shown");
+    Window *w = AwaitWindow("Work/shown");
+    ASSERT_NE(w, nullptr);
+    DropOn(w, 11, {"SYS:Work/Other/donor"});
+    EXPECT_EQ(TextOf(w, 11), "from the donor");
+    // A name from the same drawer would clash: a beep and nothing changes.
+    const unsigned long beeps = tavro::DisplayBeepCount();
+    DropOn(w, 5, {"SYS:Work/sibling"});
+    EXPECT_EQ(tavro::DisplayBeepCount() - beeps, 1u);
+    EXPECT_EQ(TextOf(w, 5), "shown");
+    DropOn(w, 5, {"SYS:Work/Other/donor"});
+    EXPECT_EQ(TextOf(w, 5), "donor");
+    Type(w, 5, "shown");
+    IconPage(w);
+    // With Shift held the old tool types stay, after the dropped ones.
+    tavro::driver::PressKey(0x60);
+    DropOn(w, 21, {"SYS:Work/Other/donor"});
+    tavro::driver::ReleaseKey(0x60);
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(Examined("SYS:Work/shown").comment, "from the donor");
+    EXPECT_EQ(ReadIcon("SYS:Work/shown").toolTypes, (std::vector<std::string>{"GIVEN=2", "OLD=1", ""}));
+}
+
+TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
+    WriteFile("SYS:Work/doc", "x");
+    WriteIcon("SYS:Work/doc", WBPROJECT, {"KIND=doc"});
+    for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
+    Start();
+    InfoRequest request("SYS:Work/doc");
+    Window *w = AwaitWindow("Work/doc");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 0, 6); // Project / Save as default "Project"
+    EXPECT_NE(WindowEndingWith("Work/doc"), nullptr) << "the window stays open";
+    for (const char *f : {"ENV:Sys/def_Project", "ENVARC:Sys/def_Project"})
+        EXPECT_EQ(ReadIcon(f).toolTypes, (std::vector<std::string>{"KIND=doc"})) << f;
+    tavro::QueueRequesterAnswers({1});
+    Pick(w, 0, 10); // Project / Delete icon...
+    ASSERT_TRUE(request.Wait());
+    BPTR icon = IDOS->Lock("SYS:Work/doc.info", SHARED_LOCK);
+    EXPECT_EQ(icon, 0) << "the icon file is gone";
+    IDOS->UnLock(icon);
+    EXPECT_EQ(Examined("SYS:Work/doc").size, 1) << "the object stays";
+    bool asked = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.text.find("Delete the icon for 'doc'?") != std::string::npos) asked = true;
+    EXPECT_TRUE(asked);
+    for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
+}
+
+// Which requests get iconinfo's window and which the desktop's own requester.
+TEST_F(IconInfoTest, DevicesKernAndAppIconsGoToTheDesktopAndAnEmptyNameShowsTheDrawer) {
+    MakeDir("SYS:Work/Shelf");
+    WriteIcon("SYS:Work/Shelf", WBDRAWER);
+    struct Case {
+        const char *path;
+        UBYTE type;
+        bool asDrawer;
+        const char *title; // the window's title ends so; null: the desktop shows it
+    };
+    const Case cases[] = {
+        {"SYS:Work/dev", WBDEVICE, false, nullptr},
+        {"SYS:Work/kern", WBKICK, false, nullptr},
+        {"SYS:Work/app", WBAPPICON, false, nullptr},
+        {"SYS:Work/Shelf", WBDRAWER, true, "Work/Shelf"},
+    };
+    Start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!c.asDrawer) {
+            WriteFile(c.path, "x");
+            WriteIcon(c.path, c.type);
+        }
+        tavro::TakeRequesterLog();
+        InfoRequest request(c.path, c.asDrawer);
+        if (c.title) {
+            Window *w = AwaitWindow(c.title);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(TextOf(w, 5), "Shelf");
+            EXPECT_EQ(TextOf(w, 46), "(Drawer)");
+            Click(w, 4);
+        }
+        ASSERT_TRUE(request.Wait(300));
+        bool desktopShowed = false;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.kind == "desktop" && r.title == "Information") desktopShowed = true;
+        EXPECT_EQ(desktopShowed, c.title == nullptr);
+    }
+}
+
+TEST_F(IconInfoTest, EscapeWithTheRightCommandKeyHeldClosesEveryWindow) {
+    for (const char *f : {"SYS:Work/w1", "SYS:Work/w2"}) {
+        WriteFile(f, "x");
+        WriteIcon(f, WBPROJECT);
+    }
+    Start();
+    InfoRequest first("SYS:Work/w1");
+    Window *one = AwaitWindow("Work/w1");
+    ASSERT_NE(one, nullptr);
+    InfoRequest second("SYS:Work/w2");
+    Window *two = AwaitWindow("Work/w2");
+    ASSERT_NE(two, nullptr);
+    EXPECT_FALSE(first.Done());
+    EXPECT_FALSE(second.Done());
+    tavro::driver::ActivateWindow(two);
+    tavro::driver::Settle();
+    tavro::driver::PressKey(0x67);
+    tavro::driver::TypeKey(0x45);
+    tavro::driver::ReleaseKey(0x67);
+    EXPECT_TRUE(second.Wait(300));
+    EXPECT_TRUE(first.Wait(300)) << "the other window closed too";
+}
+
+TEST_F(IconInfoTest, AChangeOfTheObjectOnDiskIsShownAfterTheWriterIsDone) {
+    WriteFile("SYS:Work/live", "x");
+    WriteIcon("SYS:Work/live", WBPROJECT);
+    Start();
+    InfoRequest request("SYS:Work/live");
+    Window *w = AwaitWindow("Work/live");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, 12), "1 byte (1 block)");
+    WriteFile("SYS:Work/live", "twelve bytes");
+    ASSERT_TRUE(IDOS->SetComment("SYS:Work/live", "changed"));
+    for (int i = 0; i < 200 && TextOf(w, 11) != "changed"; i++) IDOS->Delay(2);
+    EXPECT_EQ(TextOf(w, 11), "changed");
+    EXPECT_EQ(TextOf(w, 12), "12 bytes (" + Counted(ULONG(Examined("SYS:Work/live").blocks), "block", "blocks") + ")");
+    Click(w, 4);
+    ASSERT_TRUE(request.Wait());
+}
+
+TEST_F(IconInfoTest, SavingWithoutChangesWritesNothing) {
+    WriteFile("SYS:Work/plain", "x");
+    WriteIcon("SYS:Work/plain", WBPROJECT, {"A=1"});
+    const std::string iconStat = Shell("stat -c '%y %s' '" + Host("Work/plain.info") + "'");
+    const Attributes before = Examined("SYS:Work/plain");
+    Start();
+    InfoRequest request("SYS:Work/plain");
+    Window *w = AwaitWindow("Work/plain");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, 12), "1 byte (1 block)");
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(Shell("stat -c '%y %s' '" + Host("Work/plain.info") + "'"), iconStat) << "the icon file is not written";
+    const Attributes after = Examined("SYS:Work/plain");
+    EXPECT_EQ(after.protection, before.protection);
+    EXPECT_EQ(after.comment, before.comment);
+}
+
+TEST_F(IconInfoTest, ADrawersSizeIsWhatDuCountsAndItsAttributesAreSaved) {
+    MakeDir("SYS:Work/Box");
+    MakeDir("SYS:Work/Box/Inner");
+    MakeDir("SYS:Work/Box/Inner/Deep");
+    MakeDir("SYS:Work/Box/Empty");
+    WriteFile("SYS:Work/Box/a", std::string(1, 'a'));
+    WriteFile("SYS:Work/Box/b", std::string(1500, 'b'));
+    WriteFile("SYS:Work/Box/Inner/c", std::string(70000, 'c'));
+    WriteFile("SYS:Work/Box/Inner/Deep/d", "");
+    WriteFile("SYS:Work/Box/Inner/Deep/e", std::string(513, 'e'));
+    WriteIcon("SYS:Work/Box", WBDRAWER);
+    Start();
+    InfoRequest request("SYS:Work/Box");
+    Window *w = AwaitWindow("Work/Box");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(TextOf(w, 46), "(Drawer)");
+    Click(w, 12);
+    for (int i = 0; i < 100 && TextOf(w, 12).find(" in ") == std::string::npos; i++) IDOS->Delay(2);
+
+    // The host's count of the same folder: file bytes as du counts them, folders aside.
+    const std::string dir = "'" + Host("Work/Box") + "'";
+    const unsigned long long du = HostNumber("du -sb --exclude=.tavro-meta " + dir + " | cut -f1");
+    const unsigned long long dirs = HostNumber("find " + dir + " -name .tavro-meta -prune -o -type d -printf '%s\\n' | awk '{s+=$1} END {print s+0}'");
+    const unsigned long long files = HostNumber("find " + dir + " -type f ! -name .tavro-meta | wc -l");
+    const unsigned long long drawers = HostNumber("find " + dir + " -mindepth 1 -type d | wc -l");
+    unsigned long long blocks = 0;
+    for (const char *f : {"a", "b", "Inner/c", "Inner/Deep/d", "Inner/Deep/e"})
+        blocks += ULONG(Examined(std::string("SYS:Work/Box/") + f).blocks);
+    EXPECT_EQ(TextOf(w, 12), Counted(du - dirs, "byte", "bytes") + " in " + Counted(files, "file", "files") + ", " +
+                                 Counted(drawers, "drawer", "drawers") + " (" + Counted(blocks, "block", "blocks") + ")");
+    EXPECT_EQ(du - dirs, 1u + 1500 + 70000 + 513);
+
+    Type(w, 11, "boxed");
+    Click(w, 14); // Delete off: deleting forbidden
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const Attributes after = Examined("SYS:Work/Box");
+    EXPECT_EQ(after.comment, "boxed");
+    EXPECT_TRUE(after.protection & FIBF_DELETE);
+    EXPECT_EQ(ReadIcon("SYS:Work/Box").type, WBDRAWER);
+}
+
+TEST_F(IconInfoTest, AnEmptyDrawerCountsNothingAndADoubleClickOnItsIconOpensIt) {
+    MakeDir("SYS:Work/Nothing");
+    WriteIcon("SYS:Work/Nothing", WBDRAWER, {}, nullptr, 0, true);
+    Start("AUTOGETSIZE"); // counted as the window opens
+    InfoRequest request("SYS:Work/Nothing");
+    Window *w = AwaitWindow("Work/Nothing");
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 100 && TextOf(w, 12).find(" in ") == std::string::npos; i++) IDOS->Delay(2);
+    EXPECT_EQ(TextOf(w, 12), "0 bytes in 0 files, 0 drawers (0 blocks)");
+
+    // The icon as the screen shows it: a click shows the selected image, the next
+    // single click the normal one again, a double click opens the drawer.
+    Gadget *g = GadgetOf(w, 15);
+    ASSERT_NE(g, nullptr);
+    DiskObject *icon = IIcon->GetDiskObject("SYS:Work/Nothing");
+    ASSERT_NE(icon, nullptr);
+    Rectangle box{};
+    ASSERT_TRUE(IIcon->GetIconRectangleA(nullptr, icon, nullptr, &box, nullptr));
+    IIcon->FreeDiskObject(icon);
+    EXPECT_EQ(g->Width, box.MaxX - box.MinX + 1);
+    EXPECT_EQ(g->Height, box.MaxY - box.MinY + 1);
+    auto pixels = [&] {
+        std::vector<LONG> p;
+        for (LONG y = 0; y < g->Height; y++)
+            for (LONG x = 0; x < g->Width; x++) p.push_back(ScreenPen(w->WScreen, w->LeftEdge + g->LeftEdge + x, w->TopEdge + g->TopEdge + y));
+        return p;
+    };
+    const auto normal = pixels();
+    Click(w, 15);
+    const auto selected = pixels();
+    EXPECT_NE(selected, normal);
+    tavro::driver::Pause(2000000);
+    Click(w, 15);
+    EXPECT_EQ(pixels(), normal);
+    tavro::driver::Pause(2000000);
+    tavro::TakeRequesterLog();
+    Click(w, 15);
+    Click(w, 15);
+    EXPECT_EQ(pixels(), selected) << "the second click of a double click keeps the selected image";
+    bool opened = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.kind == "desktop" && r.title == "Open drawer" && r.text.find("Work/Nothing") != std::string::npos) opened = true;
+    EXPECT_TRUE(opened);
+    Click(w, 4);
+    ASSERT_TRUE(request.Wait());
+}
+
+TEST_F(IconInfoTest, AVolumeShowsItsSpaceAndIsRelabelledOnSave) {
+    const std::string folder = Host("Work/VolumeTree");
+    Shell("mkdir -p '" + folder + "'");
+    ASSERT_TRUE(tavro::AddDosVolume("Scratch", folder));
+    Start();
+    InfoData id{};
+    BPTR root = IDOS->Lock("Scratch:", SHARED_LOCK);
+    ASSERT_NE(root, 0);
+    ASSERT_TRUE(IDOS->Info(root, &id));
+    IDOS->UnLock(root);
+    {
+        InfoRequest request("Scratch:");
+        Window *w = AwaitWindow("Scratch:");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(TextOf(w, 5), "Scratch");
+        EXPECT_EQ(GadgetOf(w, 31), nullptr) << "a volume has no pages";
+        EXPECT_EQ(TextOf(w, 13), std::to_string(id.id_BytesPerBlock) + " bytes");
+        // The host's disk is shared: its used count may move between two looks, so the
+        // shown texts are checked against each other and the formulas.
+        char usedSize[32] = "", freeSize[32] = "";
+        unsigned long used = 0, free = 0, usedPercent = 0, freePercent = 0;
+        ASSERT_EQ(sscanf(TextOf(w, 9).c_str(), "%31s (%lu blocks, %lu%%)", usedSize, &used, &usedPercent), 3)
+            << TextOf(w, 9);
+        ASSERT_EQ(sscanf(TextOf(w, 10).c_str(), "%31s (%lu blocks, %lu%%)", freeSize, &free, &freePercent), 3)
+            << TextOf(w, 10);
+        const ULONG total = ULONG(id.id_NumBlocks), bpb = ULONG(id.id_BytesPerBlock);
+        EXPECT_EQ(used + free, total);
+        EXPECT_EQ(usedPercent, Percent(total, ULONG(used)));
+        EXPECT_EQ(freePercent, 100 - usedPercent);
+        EXPECT_EQ(usedSize, Kilobytes(ULONG((unsigned long long)used * bpb >> 10)));
+        EXPECT_EQ(freeSize, Kilobytes(ULONG((unsigned long long)free * bpb >> 10)));
+        EXPECT_EQ(TextOf(w, 12), Kilobytes(ULONG((unsigned long long)total * bpb >> 10)) + " (" +
+                                     Counted(total, "block", "blocks") + ")");
+        EXPECT_EQ(TextOf(w, 14), "read-/writeable");
+        Type(w, 5, "Scratch2");
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+    }
+    BPTR renamed = IDOS->Lock("Scratch2:", SHARED_LOCK);
+    EXPECT_NE(renamed, 0) << "the volume is relabelled";
+    IDOS->UnLock(renamed);
+    EXPECT_TRUE(ReadIcon("Scratch2:").present) << "the volume's icon is written";
+    tavro::RemoveDosVolume("Scratch2");
+    tavro::RemoveDosVolume("Scratch");
+}
+
+TEST_F(IconInfoTest, ADamagedIconIsRefusedAndLeftAsItWas) {
+    WriteFile("SYS:Work/bad", "data");
+    const std::string damaged = "\xE3\x10\x00\x01\x04\xC0 not an icon";
+    WriteFile("SYS:Work/bad.info", damaged);
+    Start();
+    InfoRequest request("SYS:Work/bad");
+    ASSERT_TRUE(request.Wait(200));
+    EXPECT_EQ(request.Answer(), 0);
+    EXPECT_EQ(WindowEndingWith("Work/bad"), nullptr);
+    EXPECT_EQ(ReadHostFile(Host("Work/bad.info")), damaged);
+}
+
+TEST_F(IconInfoTest, ASecondRequestBringsTheOpenWindowForwardAndStoppingRestoresTheDesktop) {
+    WriteFile("SYS:Work/one", "1");
+    WriteIcon("SYS:Work/one", WBPROJECT);
+    Start();
+    InfoRequest first("SYS:Work/one");
+    Window *w = AwaitWindow("Work/one");
+    ASSERT_NE(w, nullptr);
+    {
+        // Asked from another process (the desktop's is serving the first window).
+        BPTR work = IDOS->Lock("SYS:Work", SHARED_LOCK);
+        ASSERT_NE(work, 0);
+        EXPECT_FALSE(quarn_->iface->QNInfo(work, "one", nullptr)) << "no second window";
+        IDOS->UnLock(work);
+        tavro::driver::Settle();
+    }
+    int windows = 0;
+    for (Window *x = w->WScreen->FirstWindow; x; x = x->NextWindow)
+        if (x->Title && std::string(reinterpret_cast<const char *>(x->Title)).find("Work/one") != std::string::npos)
+            windows++;
+    EXPECT_EQ(windows, 1);
+    // Removing the program closes its windows and gives the desktop its own method back.
+    Stop();
+    EXPECT_TRUE(first.Wait(200));
+    tavro::TakeRequesterLog();
+    {
+        InfoRequest after("SYS:Work/one");
+        ASSERT_TRUE(after.Wait(200));
+        EXPECT_EQ(after.Answer(), 1);
+    }
+    bool desktopShowed = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.kind == "desktop" && r.title == "Information") desktopShowed = true;
+    EXPECT_TRUE(desktopShowed);
+}
+
+} // namespace
