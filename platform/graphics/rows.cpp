@@ -87,6 +87,17 @@ void PaintPlanarRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1
         const UBYTE fg = (painter.ForegroundPen() >> p) & 1 ? 0xFF : 0x00;
         const UBYTE bg = (painter.BackgroundPen() >> p) & 1 ? 0xFF : 0x00;
         const bool jam2 = mode & JAM2;
+        if (on && !touch && !jam2 && !inverse) {
+            // A template in JAM1 (text, mostly): only its set bits change the plane.
+            const LONG b0 = x0 >> 3, b1 = x1 >> 3;
+            for (LONG b = b0; b <= b1; b++) {
+                UBYTE where = on[b - b0];
+                if (b == b0) where &= FirstEdge(x0);
+                if (b == b1) where &= LastEdge(x1);
+                if (where) row[b] = fg ? UBYTE(row[b] | where) : UBYTE(row[b] & ~where);
+            }
+            continue;
+        }
         ForSpan(row, x0, x1, [&](LONG k, UBYTE d) {
             UBYTE o = BitsOr(on, k, 0xFF);
             if (inverse) o = UBYTE(~o);

@@ -320,15 +320,19 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
     if (!ri || !ri->RastPort || count <= 0) return;
     const LONG h = d->ld_EntryHeight, plane = PlaneWidth(list);
     const Inner in = EntryAreaInner(list);
-    KEL_RenderInfo *buffer = KELP_GetKRIBuffer(reinterpret_cast<KEL_RenderInfo **>(&d->ld_LineBuffer), list, plane, h, 0);
+    // Rows are painted into the buffer at the sub-byte phase they have on the screen, so
+    // that the copy to the window moves whole bytes.
+    const LONG phase = (in.left - d->ld_LeftPixel) & 7;
+    KEL_RenderInfo *buffer =
+        KELP_GetKRIBuffer(reinterpret_cast<KEL_RenderInfo **>(&d->ld_LineBuffer), list, plane + phase, h, 0);
     LONG y = in.top + offset;
     for (LONG i = first; i < first + count; i++, y += h) {
         if (buffer) {
-            buffer->BufferLeft = in.left;
+            buffer->BufferLeft = in.left - phase;
             buffer->BufferTop = y;
-            PaintRowBackground(list, buffer, RowImage(d, i), 0, 0, i, plane);
-            PrintSingleLine(list, buffer, i, 0, 0);
-            if (i < d->ld_Store->ls_Count) DrawRowMarks(list, buffer, i, 0, 0, d->ld_LeftPixel);
+            PaintRowBackground(list, buffer, RowImage(d, i), phase, 0, i, plane);
+            PrintSingleLine(list, buffer, i, phase, 0);
+            if (i < d->ld_Store->ls_Count) DrawRowMarks(list, buffer, i, phase, 0, d->ld_LeftPixel);
             LONG sy = 0, dy = y, rows = h;
             if (dy < in.top) {
                 sy = in.top - dy;
@@ -337,7 +341,7 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
             }
             if (dy + rows > in.top + in.height) rows = in.top + in.height - dy;
             if (rows <= 0) continue;
-            IGraphics->ClipBlit(buffer->RastPort, WORD(d->ld_LeftPixel & 0xffff), WORD(sy), ri->RastPort, WORD(in.left),
+            IGraphics->ClipBlit(buffer->RastPort, WORD((d->ld_LeftPixel & 0xffff) + phase), WORD(sy), ri->RastPort, WORD(in.left),
                                 WORD(dy), WORD(in.width), WORD(rows), 0xc0);
             if (Disabled(list)) KELP_DrawDisablePattern(ri, in.left, dy, in.width, rows);
         } else {
