@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
 #include <kel/ids/group.h>
 #include <kel/ids/list.h>
 #include <kel/ids/window.h>
@@ -725,6 +726,94 @@ TEST_F(ListViewTest, TheHorizontalScrollerFollowsItsMode) {
         EXPECT_EQ(KEL_NOTIFYDATA(bar)->nd_Parent, mode == 1 ? D(l)->ld_InnerGroup : nullptr) << "mode " << mode;
         Do(l, {KELM_List_CheckHorizScroller});
         EXPECT_EQ(KEL_NOTIFYDATA(bar)->nd_Parent, mode == 1 ? D(l)->ld_InnerGroup : nullptr) << "mode " << mode;
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
+// The vertical scroller is a real Scrollbar at the side KELA_List_VertScrollerPlace names
+// (or none), kept at the list's position; a wheel turn over the list scrolls a sixth of
+// the lines in view a notch; a read-only list hands its keys to the scroller.
+TEST_F(ListViewTest, TheVerticalScrollerIsPlacedAndMovedByWheelAndKeys) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        const struct {
+            ULONG place;
+            int side; // -1 left of the entries, 1 right, 0 not shown
+        } places[] = {{1, -1}, {2, 1}, {3, 0}};
+        for (const auto &p : places) {
+            SCOPED_TRACE(p.place);
+            Object *l = OpenList(100, depth, {{KELA_List_VertScrollerPlace, p.place}});
+            Object *bar = D(l)->ld_VertScroller;
+            ASSERT_NE(bar, nullptr);
+            const Box in = Inner(l);
+            const KEL_AreaData *b = KEL_AREADATA(bar);
+            const LONG h = H(l);
+            if (p.side == 0) {
+                EXPECT_EQ(KEL_NOTIFYDATA(bar)->nd_Parent, nullptr);
+                Set(win_, {{KELA_Window_Open, FALSE}});
+                continue;
+            }
+            ASSERT_TRUE(b->mad_Flags & KELADF_VISIBLE);
+            if (p.side < 0) EXPECT_LE(b->mad_Left + b->mad_Width, in.left);
+            else EXPECT_GE(b->mad_Left, in.left + in.width);
+            EXPECT_GE(b->mad_Height, in.height) << "the bar runs along the entries";
+            EXPECT_EQ(LONG(Get(bar, KELA_Prop_Entries)), 100 * h);
+            EXPECT_EQ(LONG(Get(bar, KELA_Prop_Visible)), in.height);
+            Set(l, {{KELA_List_TopPixel, ULONG(10 * h)}});
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(bar, KELA_Prop_First)), 10 * h);
+            Set(bar, {{KELA_Prop_First, ULONG(4 * h)}});
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 4 * h) << "the bar moves the list";
+
+            // Wheel turns over the entries, through the input driver.
+            Window *w = SystemWindow(win_);
+            tavro::driver::MovePointer(WORD(w->LeftEdge + in.left + 10), WORD(w->TopEdge + in.top + 10));
+            RunLoopUntilIdle(app_);
+            const LONG notch = std::max<LONG>((in.height / h + 3) / 6, 1);
+            tavro::driver::TurnWheel(0, 2);
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 4 * h + 2 * notch * h) << "two notches down";
+            tavro::driver::TurnWheel(0, -1);
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 4 * h + notch * h) << "one back";
+
+            Set(win_, {{KELA_Window_Open, FALSE}});
+
+            // Keys of a read-only list move its scroller, once for each key: a line, and
+            // to the end.
+            l = OpenList(100, depth, {{KELA_List_VertScrollerPlace, p.place}, {KELA_List_Input, FALSE}});
+            Set(l, {{KELA_List_TopPixel, ULONG(5 * h)}});
+            RunLoopUntilIdle(app_);
+            Set(win_, {{KELA_Window_ActiveObject, Addr(l)}});
+            const LONG before = LONG(Get(l, KELA_List_TopPixel));
+            Key(win_, RAWKEY_CRSRDOWN);
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), before + h);
+            Key(win_, RAWKEY_CRSRDOWN, kControl);
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 100 * h - in.height);
+            EXPECT_EQ(LONG(Get(l, KELA_List_Active)), -1) << "no entry became active";
+            Set(win_, {{KELA_Window_Open, FALSE}});
+        }
+    }
+}
+
+// The scroller takes the window's border scroller only when the list asks for it.
+TEST_F(ListViewTest, TheVerticalScrollerUsesTheWindowBorderOnlyWhenAsked) {
+    for (ULONG border : {0u, 1u}) {
+        std::vector<const char *> entries = Names(50);
+        Object *l = New("List.kel", {{KELA_List_SourceArray, Addr(entries.data())},
+                                     {KELA_List_DisplayHook, Addr(&threeColumns)},
+                                     {KELA_List_VertScrollerPlace, 2},
+                                     {KELA_List_UseWinBorder, border}});
+        win_ = OpenIn(Group({l}), 8, {{KELA_Window_UseRightBorderScroller, TRUE}});
+        Object *prop = nullptr, *child = nullptr;
+        ULONG external = 0;
+        while ((child = reinterpret_cast<Object *>(Do(D(l)->ld_VertScroller, {KELM_Family_GetChild, ULONG(-2), Addr(child)}))))
+            if (IIntuition->GetAttr(KELA_Gadget_External, child, &external)) prop = child;
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(Get(prop, KELA_Gadget_External), border) << "border " << border;
         Set(win_, {{KELA_Window_Open, FALSE}});
     }
 }
