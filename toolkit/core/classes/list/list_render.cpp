@@ -320,20 +320,26 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
     if (!ri || !ri->RastPort || count <= 0) return;
     const LONG h = d->ld_EntryHeight, plane = PlaneWidth(list);
     const Inner in = EntryAreaInner(list);
-    // Rows are painted into the buffer at the sub-byte phase they have on the screen, so
-    // that the copy to the window moves whole bytes.
-    const LONG phase = (in.left - d->ld_LeftPixel) & 7;
+    // Rows are painted into the buffer a few at a time, at the sub-byte phase they have on
+    // the screen, so that each copy to the window moves whole bytes of several rows.
+    constexpr LONG kBatchRows = 8;
+    const LONG phase = (in.left - d->ld_LeftPixel) & 7, batch = count < kBatchRows ? count : kBatchRows;
     KEL_RenderInfo *buffer =
-        KELP_GetKRIBuffer(reinterpret_cast<KEL_RenderInfo **>(&d->ld_LineBuffer), list, plane + phase, h, 0);
+        KELP_GetKRIBuffer(reinterpret_cast<KEL_RenderInfo **>(&d->ld_LineBuffer), list, plane + phase, h * batch, 0);
     LONG y = in.top + offset;
-    for (LONG i = first; i < first + count; i++, y += h) {
+    for (LONG i = first; i < first + count;) {
         if (buffer) {
+            const LONG n = first + count - i < batch ? first + count - i : batch;
             buffer->BufferLeft = in.left - phase;
             buffer->BufferTop = y;
-            PaintRowBackground(list, buffer, RowImage(d, i), phase, 0, i, plane);
-            PrintSingleLine(list, buffer, i, phase, 0);
-            if (i < d->ld_Store->ls_Count) DrawRowMarks(list, buffer, i, phase, 0, d->ld_LeftPixel);
-            LONG sy = 0, dy = y, rows = h;
+            for (LONG k = 0; k < n; k++) {
+                PaintRowBackground(list, buffer, RowImage(d, i + k), phase, k * h, i + k, plane);
+                PrintSingleLine(list, buffer, i + k, phase, k * h);
+                if (i + k < d->ld_Store->ls_Count) DrawRowMarks(list, buffer, i + k, phase, k * h, d->ld_LeftPixel);
+            }
+            LONG sy = 0, dy = y, rows = n * h;
+            i += n;
+            y += n * h;
             if (dy < in.top) {
                 sy = in.top - dy;
                 rows -= sy;
@@ -341,8 +347,8 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
             }
             if (dy + rows > in.top + in.height) rows = in.top + in.height - dy;
             if (rows <= 0) continue;
-            IGraphics->ClipBlit(buffer->RastPort, WORD((d->ld_LeftPixel & 0xffff) + phase), WORD(sy), ri->RastPort, WORD(in.left),
-                                WORD(dy), WORD(in.width), WORD(rows), 0xc0);
+            IGraphics->ClipBlit(buffer->RastPort, WORD((d->ld_LeftPixel & 0xffff) + phase), WORD(sy), ri->RastPort,
+                                WORD(in.left), WORD(dy), WORD(in.width), WORD(rows), 0xc0);
             if (Disabled(list)) KELP_DrawDisablePattern(ri, in.left, dy, in.width, rows);
         } else {
             // Without a buffer the rows are painted straight in, shifted by the horizontal
@@ -353,6 +359,8 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
             PrintSingleLine(list, ri, i, x, y);
             if (i < d->ld_Store->ls_Count) DrawRowMarks(list, ri, i, x, y, d->ld_LeftPixel);
             KEL_RemoveClipping(ri, clip);
+            i++;
+            y += h;
         }
     }
 }
