@@ -250,7 +250,9 @@ void DrawDropMark(KEL_RenderInfo *ri, LONG x, LONG y, LONG width) {
     IGraphics->SetDrMd(rp, JAM1);
 }
 
-void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane) {
+// Rows index.. (rows of them, all on the same image) from y down.
+void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane,
+                        LONG rows) {
     KEL_ListData *d = Data(list);
     KEL_AreaData *a = KEL_AREADATA(list);
     KEL_RenderInfo *savedRi = a->mad_RenderInfo;
@@ -269,7 +271,7 @@ void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image,
     a->mad_Flags &= ~ULONG(KELADF_SELECTED | KELADF_CUSTOMBACKFILL);
     a->mad_Left = WORD(x);
     a->mad_Top = WORD(y - (rowBox ? 0 : index * h));
-    const ULONG background[] = {KELM_Area_DrawBackground, ULONG(x), ULONG(y), ULONG(plane), ULONG(h), 0, 0};
+    const ULONG background[] = {KELM_Area_DrawBackground, ULONG(x), ULONG(y), ULONG(plane), ULONG(h * rows), 0, 0};
     m_Area_DrawBackground(AreaClass, list, reinterpret_cast<Msg>(const_cast<ULONG *>(background)));
     a->mad_RenderInfo = savedRi;
     a->mad_Background = savedBackground;
@@ -332,8 +334,13 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
             const LONG n = first + count - i < batch ? first + count - i : batch;
             buffer->BufferLeft = in.left - phase;
             buffer->BufferTop = y;
+            // Neighbouring rows on the list's own background get it in one go.
+            for (LONG k = 0, same = 0; k < n; k += same) {
+                const KEL_ImageHandle image = RowImage(d, i + k);
+                for (same = 1; !image && k + same < n && !RowImage(d, i + k + same);) same++;
+                PaintRowBackground(list, buffer, image, phase, k * h, i + k, plane, same);
+            }
             for (LONG k = 0; k < n; k++) {
-                PaintRowBackground(list, buffer, RowImage(d, i + k), phase, k * h, i + k, plane);
                 PrintSingleLine(list, buffer, i + k, phase, k * h);
                 if (i + k < d->ld_Store->ls_Count) DrawRowMarks(list, buffer, i + k, phase, k * h, d->ld_LeftPixel);
             }
