@@ -818,6 +818,79 @@ TEST_F(ListViewTest, TheVerticalScrollerUsesTheWindowBorderOnlyWhenAsked) {
     }
 }
 
+// With KELA_List_AdjustHeight the entry area is exactly as high as the entries, three
+// lines at least; without it three lines at least and eight by default.
+TEST_F(ListViewTest, AdjustHeightSizesTheEntryAreaToTheEntries) {
+    const struct {
+        int entries;
+        bool adjust;
+        LONG minLines, defLines; // max: the same as def when adjusted
+    } cases[] = {{1, true, 3, 3}, {2, true, 3, 3}, {10, true, 10, 10}, {10, false, 3, 8}, {0, true, 3, 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entries << " entries, adjust " << c.adjust);
+        std::vector<const char *> entries = Names(c.entries);
+        Object *l = New("List.kel", {{KELA_List_SourceArray, Addr(entries.data())},
+                                     {KELA_List_DisplayHook, Addr(&threeColumns)},
+                                     {KELA_List_AdjustHeight, c.adjust}});
+        win_ = OpenIn(Group({l}), 8);
+        const LONG h = H(l);
+        const KEL_MinMax &mm = KEL_AREADATA(D(l)->ld_EntryArea)->mad_MinMax;
+        EXPECT_EQ(mm.DefHeight - mm.MinHeight, (c.defLines - c.minLines) * h);
+        if (c.adjust && c.entries > 0) {
+            EXPECT_EQ(mm.MaxHeight, mm.DefHeight);
+            EXPECT_EQ(Inner(l).height, c.defLines * h) << "the window gives it exactly that";
+        } else {
+            EXPECT_GE(mm.MaxHeight, 10000);
+        }
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
+// ISOBJECT columns: the display hook's slot is an object made with KELM_List_CreateImage,
+// drawn in each row at its default size, centred in the row height, and left out where
+// the column is narrower than the object.
+Object *gColumnObject = nullptr;
+ULONG ObjectColumns(Hook *, APTR texts, APTR entry) {
+    auto *slots = static_cast<const char **>(texts);
+    slots[0] = entry ? static_cast<const char *>(entry) : "A";
+    slots[1] = slots[2] = entry ? reinterpret_cast<const char *>(gColumnObject) : "";
+    return 0;
+}
+Hook objectColumns{{}, ObjectColumns, nullptr, nullptr};
+
+TEST_F(ListViewTest, ObjectColumnsDrawTheirObjectsWhereTheyFit) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        gColumnObject = nullptr;
+        Object *l = OpenList(3, depth, {{KELA_List_Format, Addr("MIW=40 MAW=40,ISOBJECT MIW=40 MAW=40,ISOBJECT MIW=1 MAW=1")},
+                                        {KELA_List_DisplayHook, Addr(&objectColumns)}});
+        Object *box = New("Rectangle.kel", {{KELA_Area_Background, Addr("2:p3")}, {KELA_Area_FixedWidth, 6}, {KELA_Area_FixedHeight, 4}});
+        gColumnObject = reinterpret_cast<Object *>(Do(l, {KELM_List_CreateImage, Addr(box), 0}));
+        ASSERT_EQ(gColumnObject, box);
+        kelIface_->KEL_Redraw(l, KELADF_DRAWCOMPLETE | KELADF_DRAWACTIVITY | KELADF_DRAWUPDATE);
+        RunLoopUntilIdle(app_);
+        const std::vector<KEL_ListColumn *> columns = Columns(l);
+        ASSERT_GE(columns.size(), 3u);
+        ASSERT_GE(columns[1]->lc_InnerWidth, 6);
+        ASSERT_LT(columns[2]->lc_InnerWidth, 6) << "the third column is too narrow for it";
+        const LONG h = H(l), top = Inner(l).top + 1 * h, oy = top + (h + 1 - 4) / 2;
+        const LONG ox = columns[1]->lc_InnerLeft;
+        const LONG bg = RowBackground(l, 1), ink = Pixel(ox + 2, oy + 1);
+        EXPECT_NE(ink, bg);
+        for (LONG y = top; y < top + h; y++)
+            for (LONG x = ox - 1; x < ox + 8; x++) {
+                const bool inside = x >= ox && x < ox + 6 && y >= oy && y < oy + 4;
+                EXPECT_EQ(Pixel(x, y), inside ? ink : bg) << x << "," << y;
+            }
+        for (LONG x = columns[2]->lc_InnerLeft; x < columns[2]->lc_InnerLeft + columns[2]->lc_InnerWidth; x++)
+            EXPECT_EQ(Pixel(x, oy + 1), bg) << "nothing in the narrow column at " << x;
+        gColumnObject = nullptr;
+        Do(l, {KELM_List_DeleteImage, Addr(box)});
+        Dispose(box);
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
 // ---- drag and drop through the input path ----
 
 // A List that takes entries dragged from another list: they go in at its drop mark.
