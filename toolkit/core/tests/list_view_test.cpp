@@ -918,8 +918,13 @@ protected:
     // move starts runs.
     // With a shifted press, and a first move right of the entry area (outside).
     void Gesture(Object *l, LONG from, std::function<void()> script, bool shifted = false, bool outside = false) {
-        Window *w = SystemWindow(win_);
         const LONG x = Inner(l).left + 5, y = RowY(l, from);
+        GestureAt(x, y, outside ? Inner(l).left + Inner(l).width + 2 : x, y + 3, script, shifted);
+    }
+    // Presses at (x, y) and plays the script while the drag the first move (to mx, my)
+    // starts runs.
+    void GestureAt(LONG x, LONG y, LONG mx, LONG my, std::function<void()> script, bool shifted = false) {
+        Window *w = SystemWindow(win_);
         tavro::driver::MovePointer(WORD(w->LeftEdge + x), WORD(w->TopEdge + y));
         if (shifted) tavro::driver::PressKey(0x60);
         tavro::driver::PressButton();
@@ -929,7 +934,7 @@ protected:
         tavro::testing::Worker driver(group, "drag driver", -5);
         while (!driver.Idle()) tavro::testing::RunReadyTasks();
         driver.Run(script);
-        Send(win_, IDCMP_MOUSEMOVE, 0, kLeftButton, WORD(outside ? Inner(l).left + Inner(l).width + 2 : x), WORD(y + 3));
+        Send(win_, IDCMP_MOUSEMOVE, 0, kLeftButton, WORD(mx), WORD(my));
         while (!driver.Idle()) IDOS->Delay(1);
         tavro::driver::ResetInput();
         RunLoopUntilIdle(app_);
@@ -993,6 +998,49 @@ TEST_F(ListDragTest, DraggingEntriesReordersThemWithTheDropMarkShown) {
         Do(l, {KELM_List_Select, ULONG(-2), 0, 0});
         RunLoopUntilIdle(app_);
         EXPECT_EQ(Snapshot(0, 0, w->Width, w->Height), before) << "the screen is as before the gestures";
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
+// A title dragged through the input path goes where the pointer is between the other
+// titles' middles; the format reads back in the new order, and the entries' columns follow.
+TEST_F(ListDragTest, DraggingATitleReordersTheColumns) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        Hooked().allColumns = true;
+        Object *l = OpenList(4, depth, {{KELA_List_Format, Addr("MIW=20 MAW=20,MIW=30 MAW=30,MIW=40 MAW=40")}, {KELA_List_Title, 1}});
+        const struct {
+            int from;
+            LONG to;      // the title whose box the drop lands in
+            bool right;   // in its right half, else its left half
+            const char *format;
+        } moves[] = {
+            {0, 2, true, "C=1 MIW=30 MAW=30,C=2 MIW=40 MAW=40,C=0 MIW=20 MAW=20"},  // past the last middle: the end
+            {2, 0, false, "C=0 MIW=20 MAW=20,C=1 MIW=30 MAW=30,C=2 MIW=40 MAW=40"}, // left of the first: the front
+            {0, 1, true, "C=1 MIW=30 MAW=30,C=0 MIW=20 MAW=20,C=2 MIW=40 MAW=40"},  // between the next two middles
+        };
+        for (const auto &m : moves) {
+            const KEL_AreaData *from = KEL_AREADATA(TitleButton(l, m.from)), *to = KEL_AREADATA(TitleButton(l, m.to));
+            const LONG x = from->mad_Left + from->mad_Width / 2, y = from->mad_Top + from->mad_Height / 2;
+            const LONG tx = m.right ? to->mad_Left + to->mad_Width - 2 : to->mad_Left + 1;
+            Window *w = SystemWindow(win_);
+            // The drag starts once the pointer is 15 pixels (the default distance) away.
+            GestureAt(x, y, tx > x ? x + 16 : x - 16, y, [&] {
+                tavro::driver::MovePointer(WORD(w->LeftEdge + tx), WORD(w->TopEdge + y));
+                IDOS->Delay(1);
+                tavro::driver::MovePointer(WORD(w->LeftEdge + tx), WORD(w->TopEdge + y + 1));
+                IDOS->Delay(1);
+                tavro::driver::ReleaseButton();
+            });
+            EXPECT_STREQ(reinterpret_cast<const char *>(Get(l, KELA_List_Format)), m.format) << m.from << " to " << m.to;
+        }
+        // The columns are laid out in the new order: the first title's column starts at
+        // the entry area's left edge.
+        const std::vector<KEL_ListColumn *> columns = Columns(l);
+        ASSERT_EQ(columns.size(), 3u);
+        EXPECT_EQ(columns[0]->lc_Column, 1);
+        EXPECT_LT(columns[0]->lc_InnerLeft, columns[1]->lc_InnerLeft);
+        EXPECT_LT(columns[1]->lc_InnerLeft, columns[2]->lc_InnerLeft);
         Set(win_, {{KELA_Window_Open, FALSE}});
     }
 }
