@@ -66,10 +66,11 @@ const TextFontExtension *ExtensionOf(const TextFont *tf) {
     return ext && ext->tfe_BackPtr == tf ? ext : nullptr;
 }
 
-// ORs `width` bits of a glyph row, starting at bit `offset`, into a template row at
-// column `col`, a byte of the glyph data at a time. Only the bytes holding those bits are
-// read, and only columns 0..limit-1 of the template are written.
-void OrGlyphBits(UBYTE *trow, LONG limit, LONG col, const UBYTE *srow, ULONG offset, LONG width) {
+// ORs `width` bits of `rows` glyph rows (rows `modulo` bytes apart), starting at bit
+// `offset`, into template rows (`bpr` bytes apart) at column `col`, eight bits at a time.
+// Only the bytes holding those bits are read, and only columns 0..limit-1 are written.
+void OrGlyphBits(UBYTE *tmpl, LONG bpr, LONG rows, LONG limit, LONG col, const UBYTE *src, LONG modulo, ULONG offset,
+                 LONG width) {
     if (col < 0) {
         offset += ULONG(-col);
         width += col;
@@ -77,16 +78,21 @@ void OrGlyphBits(UBYTE *trow, LONG limit, LONG col, const UBYTE *srow, ULONG off
     }
     if (col + width > limit) width = limit - col;
     while (width > 0) {
-        // Up to 8 bits from the glyph data, left-aligned in a byte.
+        // Up to 8 bits from the glyph data, left-aligned in a byte, into the template at
+        // col: one byte, or two where it straddles.
         const ULONG first = offset >> 3, skip = offset & 7;
-        const LONG n = std::min<LONG>(width, 8);
-        ULONG bits = ULONG(srow[first]) << (8 + skip);
-        if (skip + ULONG(n) > 8) bits |= ULONG(srow[first + 1]) << skip;
-        bits = (bits >> 8) & (0xFF00u >> n) & 0xFF;
-        // Into the template at col: one byte, or two where it straddles.
-        const LONG at = col >> 3, shift = col & 7;
-        trow[at] |= UBYTE(bits >> shift);
-        if (shift + n > 8) trow[at + 1] |= UBYTE(bits << (8 - shift));
+        const LONG n = std::min<LONG>(width, 8), at = col >> 3, shift = col & 7;
+        const bool twoIn = skip + ULONG(n) > 8, twoOut = shift + n > 8;
+        const ULONG keep = (0xFF00u >> n) & 0xFF;
+        const UBYTE *in = src + first;
+        UBYTE *out = tmpl + at;
+        for (LONG r = 0; r < rows; r++, in += modulo, out += bpr) {
+            ULONG bits = ULONG(in[0]) << (8 + skip);
+            if (twoIn) bits |= ULONG(in[1]) << skip;
+            bits = (bits >> 8) & keep;
+            out[0] |= UBYTE(bits >> shift);
+            if (twoOut) out[1] |= UBYTE(bits << (8 - shift));
+        }
         offset += ULONG(n);
         col += n;
         width -= n;
@@ -109,16 +115,20 @@ void Assemble(const RastPort *rp, const TextFont *tf, const UBYTE *charData, CON
         const LONG col = byteCell ? g.pad - te.te_Extent.MinX + LONG(k) * tf->tf_XSize : pen + gm.kern;
         const ULONG offset = byteCell ? (gm.offset / 8) * 8 : gm.offset;
         const LONG width = byteCell ? 8 : gm.width;
-        for (LONG r = h - 1; r >= 0; r--) {
-            const LONG shift = st.italic ? ItalicShift(tf, r) : 0;
-            UBYTE *trow = tmpl + r * g.bpr;
-            const UBYTE *srow = charData + r * modulo;
-            if (byteCell && !st.italic && !st.bold && col >= 0 && col % 8 == 0 && col / 8 < g.bpr) {
-                trow[col / 8] = srow[offset / 8];
-                continue;
+        if (byteCell && !st.italic && !st.bold && col >= 0 && col % 8 == 0 && col / 8 < g.bpr) {
+            for (LONG r = 0; r < h; r++) tmpl[r * g.bpr + col / 8] = charData[r * modulo + offset / 8];
+        } else if (!st.italic) {
+            OrGlyphBits(tmpl, g.bpr, h, g.width, col, charData, modulo, offset, width);
+            if (st.bold) OrGlyphBits(tmpl, g.bpr, h, g.width, col + smear, charData, modulo, offset, width);
+        } else {
+            // Italic: each row at its own lean.
+            for (LONG r = 0; r < h; r++) {
+                const LONG shift = ItalicShift(tf, r);
+                UBYTE *trow = tmpl + r * g.bpr;
+                const UBYTE *srow = charData + r * modulo;
+                OrGlyphBits(trow, g.bpr, 1, g.width, col + shift, srow, modulo, offset, width);
+                if (st.bold) OrGlyphBits(trow, g.bpr, 1, g.width, col + shift + smear, srow, modulo, offset, width);
             }
-            OrGlyphBits(trow, g.width, col + shift, srow, offset, width);
-            if (st.bold) OrGlyphBits(trow, g.width, col + shift + smear, srow, offset, width);
         }
         pen += gm.kern + rp->TxSpacing + gm.space;
     }
