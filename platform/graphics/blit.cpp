@@ -40,26 +40,27 @@ ULONG PixelBits(const BitMap *bm) {
     return bits >= 32 ? 0xFFFFFFFF : (1u << bits) - 1;
 }
 
-// The memory a bitmap's planes (or its direct-colour pixels) take.
+// The memory plane p of a bitmap (or its direct-colour pixels) takes; empty for planes
+// it lacks and constant planes.
 struct MemoryRange {
     const UBYTE *first, *end;
 };
-
-void AddPlaneRanges(const BitMap *bm, std::vector<MemoryRange> &out) {
-    const size_t size = size_t(bm->BytesPerRow) * bm->Rows;
+MemoryRange PlaneRange(const BitMap *bm, int p) {
     const int planes = IsDirect(bm) ? 1 : bm->Depth > 8 ? 8 : bm->Depth;
-    for (int p = 0; p < planes; p++)
-        if (!IsConstPlane(bm->Planes[p])) out.push_back({bm->Planes[p], bm->Planes[p] + size});
+    if (p >= planes || IsConstPlane(bm->Planes[p])) return {nullptr, nullptr};
+    return {bm->Planes[p], bm->Planes[p] + size_t(bm->BytesPerRow) * bm->Rows};
 }
 
 // Whether a blit may read what it has written: the two bitmaps share memory.
 bool SharesMemory(const BitMap *a, const BitMap *b) {
-    std::vector<MemoryRange> ra, rb;
-    AddPlaneRanges(a, ra);
-    AddPlaneRanges(b, rb);
-    for (const MemoryRange &x : ra)
-        for (const MemoryRange &y : rb)
-            if (x.first < y.end && y.first < x.end) return true;
+    for (int i = 0; i < 8; i++) {
+        const MemoryRange x = PlaneRange(a, i);
+        if (!x.first) continue;
+        for (int j = 0; j < 8; j++) {
+            const MemoryRange y = PlaneRange(b, j);
+            if (y.first && x.first < y.end && y.first < x.end) return true;
+        }
+    }
     return false;
 }
 
@@ -182,11 +183,24 @@ void BlitBitMapToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastP
     });
 }
 
+// Whether a copy can go straight from a layerless source: the rectangle lies within its
+// bitmap and no piece it lands on shares memory with it.
+bool DirectClipBlit(RastPort *srp, LONG sx, LONG sy, RastPort *drp, LONG dx, LONG dy, LONG w, LONG h) {
+    const BitMap *src = srp->BitMap;
+    if (srp->Layer || sx < 0 || sy < 0 || sx + w > WidthOf(src) || sy + h > RowsOf(src)) return false;
+    bool apart = true;
+    LayerHold hold(drp);
+    ForEachPiece(drp, Box{dx, dy, dx + w - 1, dy + h - 1}, [&](const Piece &p) { apart = apart && !SharesMemory(src, p.bitmap); });
+    return apart;
+}
+
 // The source rectangle is gathered from every piece of the source rastport into a
 // scratch bitmap first, so a copy within one layer cannot read what it has written.
 void ClipBlit(GfxIFace *, RastPort *srp, WORD sx, WORD sy, RastPort *drp, WORD dx, WORD dy, WORD w, WORD h,
               UBYTE minterm) {
     if (!srp || !drp || !srp->BitMap || w <= 0 || h <= 0) return;
+    if (DirectClipBlit(srp, sx, sy, drp, dx, dy, w, h))
+        return Gfx()->BlitBitMapToRastPort(srp->BitMap, sx, sy, drp, dx, dy, w, h, minterm);
     BitMap *scratch = Gfx()->AllocBitMap(ULONG(w), ULONG(h), srp->BitMap->Depth, BMF_CLEAR, srp->BitMap);
     if (!scratch) return;
     {

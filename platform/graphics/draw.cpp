@@ -187,12 +187,16 @@ void BlitTemplate(GfxIFace *, const UBYTE *src, WORD srcX, WORD srcMod, RastPort
     if (!src || !rp || w <= 0 || h <= 0) return;
     LayerHold hold(rp);
     const Painter painter(rp);
+    // The bit rows of short templates (text, mostly) need no heap.
+    UBYTE local[256];
     std::vector<UBYTE> bits;
     ForEachPiece(rp, Box{dx, dy, dx + w - 1, dy + h - 1}, [&](const Piece &p) {
         const LONG bx0 = p.area.x0 + p.dx, bx1 = p.area.x1 + p.dx;
-        bits.resize(size_t(SpanBytes(bx0, bx1)));
+        const size_t n = size_t(SpanBytes(bx0, bx1));
+        if (n > sizeof(local)) bits.resize(n);
+        UBYTE *row = n > sizeof(local) ? bits.data() : local;
         for (LONG y = p.area.y0; y <= p.area.y1; y++) {
-            const UBYTE *on = SourceBits(src + (y - dy) * srcMod, srcX + (p.area.x0 - dx), bx0, bx1, bits.data());
+            const UBYTE *on = SourceBits(src + (y - dy) * srcMod, srcX + (p.area.x0 - dx), bx0, bx1, row);
             PaintRow(painter, p.bitmap, y + p.dy, bx0, bx1, on, nullptr);
         }
     });

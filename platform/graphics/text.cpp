@@ -18,17 +18,24 @@ namespace {
 constexpr LONG kRunPixels = 2000;      // templates of bitmap and colour fonts
 constexpr LONG kAlphaRunPixels = 8000; // coverage runs
 
-// Cleared host memory for one run; empty when it cannot be had.
+// Cleared memory for one run, inside the object for the short runs most text is; empty
+// when it cannot be had.
 class Buffer {
 public:
-    explicit Buffer(size_t n) : p_(static_cast<UBYTE *>(calloc(n ? n : 1, 1))) {}
-    ~Buffer() { free(p_); }
+    explicit Buffer(size_t n)
+        : p_(n <= sizeof(local_) ? local_ : static_cast<UBYTE *>(calloc(n ? n : 1, 1))) {
+        if (p_ == local_) memset(local_, 0, n);
+    }
+    ~Buffer() {
+        if (p_ != local_) free(p_);
+    }
     Buffer(const Buffer &) = delete;
     Buffer &operator=(const Buffer &) = delete;
     UBYTE *get() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
 private:
+    UBYTE local_[512];
     UBYTE *p_;
 };
 
@@ -37,15 +44,18 @@ inline void PutBit(UBYTE *row, LONG bit) { row[bit >> 3] |= UBYTE(0x80 >> (bit &
 
 // The template of a run: room for the ink box, the bold smear and the italic lean.
 struct Geometry {
-    LONG width;  // W pixels
+    LONG pad;    // clear columns in front, so that the template lines up with the bitmap's bytes
+    LONG width;  // W pixels, the pad included
     LONG bpr;    // whole 16-bit words per row
     LONG rows;   // glyph rows and one more
     size_t Bytes() const { return size_t(bpr) * size_t(rows); }
 };
-Geometry GeometryOf(const TextFont *tf, const TextExtent &te) {
+Geometry GeometryOf(const TextFont *tf, const TextExtent &te, LONG pad = 0) {
     Geometry g;
+    g.pad = pad;
     g.width = LONG(te.te_Extent.MaxX) - te.te_Extent.MinX + tf->tf_BoldSmear + 3 + tf->tf_YSize / 2;
     if (g.width < 1) g.width = 1;
+    g.width += pad;
     g.bpr = 2 * ((g.width + 15) / 16);
     g.rows = tf->tf_YSize + 1;
     return g;
@@ -56,38 +66,69 @@ const TextFontExtension *ExtensionOf(const TextFont *tf) {
     return ext && ext->tfe_BackPtr == tf ? ext : nullptr;
 }
 
+// ORs `width` bits of `rows` glyph rows (rows `modulo` bytes apart), starting at bit
+// `offset`, into template rows (`bpr` bytes apart) at column `col`, eight bits at a time.
+// Only the bytes holding those bits are read, and only columns 0..limit-1 are written.
+void OrGlyphBits(UBYTE *tmpl, LONG bpr, LONG rows, LONG limit, LONG col, const UBYTE *src, LONG modulo, ULONG offset,
+                 LONG width) {
+    if (col < 0) {
+        offset += ULONG(-col);
+        width += col;
+        col = 0;
+    }
+    if (col + width > limit) width = limit - col;
+    while (width > 0) {
+        // Up to 8 bits from the glyph data, left-aligned in a byte, into the template at
+        // col: one byte, or two where it straddles.
+        const ULONG first = offset >> 3, skip = offset & 7;
+        const LONG n = std::min<LONG>(width, 8), at = col >> 3, shift = col & 7;
+        const bool twoIn = skip + ULONG(n) > 8, twoOut = shift + n > 8;
+        const ULONG keep = (0xFF00u >> n) & 0xFF;
+        const UBYTE *in = src + first;
+        UBYTE *out = tmpl + at;
+        for (LONG r = 0; r < rows; r++, in += modulo, out += bpr) {
+            ULONG bits = ULONG(in[0]) << (8 + skip);
+            if (twoIn) bits |= ULONG(in[1]) << skip;
+            bits = (bits >> 8) & keep;
+            out[0] |= UBYTE(bits >> shift);
+            if (twoOut) out[1] |= UBYTE(bits << (8 - shift));
+        }
+        offset += ULONG(n);
+        col += n;
+        width -= n;
+    }
+}
+
 // Assembles one plane of glyph data for the run into tmpl (cleared, geometry g). Column
-// -extent.MinX is the pen; row 0 is the top line of the font.
+// pad - extent.MinX is the pen; row 0 is the top line of the font.
 void Assemble(const RastPort *rp, const TextFont *tf, const UBYTE *charData, CONST_STRPTR s, UWORD count,
               const TextExtent &te, const Geometry &g, UBYTE *tmpl) {
     if (!charData) return;
     const SoftStyles st = SoftStylesOf(rp);
     const LONG h = tf->tf_YSize, smear = tf->tf_BoldSmear, modulo = tf->tf_Modulo;
-    auto orSpan = [&](LONG row, LONG col, ULONG offset, LONG width) {
-        UBYTE *trow = tmpl + row * g.bpr;
-        const UBYTE *srow = charData + row * modulo;
-        for (LONG i = 0; i < width; i++) {
-            const LONG c = col + i;
-            if (c >= 0 && c < g.width && GetBit(srow, LONG(offset) + i)) PutBit(trow, c);
-        }
-    };
     const TextFontExtension *ext = ExtensionOf(tf);
     const bool byteCell = ext && (ext->tfe_Flags0 & TE0F_BYTECELL) && rp->TxSpacing == 0;
-    LONG pen = -te.te_Extent.MinX;
+    LONG pen = g.pad - te.te_Extent.MinX;
     for (UWORD k = 0; k < count; k++) {
         const GlyphMetrics gm = GlyphOf(tf, UBYTE(s[k]));
         // Byte cells: each glyph row is one whole byte, glyphs a fixed width apart.
-        const LONG col = byteCell ? -te.te_Extent.MinX + LONG(k) * tf->tf_XSize : pen + gm.kern;
+        const LONG col = byteCell ? g.pad - te.te_Extent.MinX + LONG(k) * tf->tf_XSize : pen + gm.kern;
         const ULONG offset = byteCell ? (gm.offset / 8) * 8 : gm.offset;
         const LONG width = byteCell ? 8 : gm.width;
-        for (LONG r = h - 1; r >= 0; r--) {
-            const LONG shift = st.italic ? ItalicShift(tf, r) : 0;
-            if (byteCell && !st.italic && !st.bold && col >= 0 && col % 8 == 0 && col / 8 < g.bpr) {
-                tmpl[r * g.bpr + col / 8] = charData[r * modulo + offset / 8];
-                continue;
+        if (byteCell && !st.italic && !st.bold && col >= 0 && col % 8 == 0 && col / 8 < g.bpr) {
+            for (LONG r = 0; r < h; r++) tmpl[r * g.bpr + col / 8] = charData[r * modulo + offset / 8];
+        } else if (!st.italic) {
+            OrGlyphBits(tmpl, g.bpr, h, g.width, col, charData, modulo, offset, width);
+            if (st.bold) OrGlyphBits(tmpl, g.bpr, h, g.width, col + smear, charData, modulo, offset, width);
+        } else {
+            // Italic: each row at its own lean.
+            for (LONG r = 0; r < h; r++) {
+                const LONG shift = ItalicShift(tf, r);
+                UBYTE *trow = tmpl + r * g.bpr;
+                const UBYTE *srow = charData + r * modulo;
+                OrGlyphBits(trow, g.bpr, 1, g.width, col + shift, srow, modulo, offset, width);
+                if (st.bold) OrGlyphBits(trow, g.bpr, 1, g.width, col + shift + smear, srow, modulo, offset, width);
             }
-            orSpan(r, col + shift, offset, width);
-            if (st.bold) orSpan(r, col + shift + smear, offset, width);
         }
         pen += gm.kern + rp->TxSpacing + gm.space;
     }
@@ -160,42 +201,42 @@ void FillBox(RastPort *rp, LONG x, LONG y, LONG w, LONG h, bool background) {
     Gfx()->FillRastRect(rp, WORD(x), WORD(y), WORD(x + w - 1), WORD(y + h - 1));
 }
 
-void InvertBox(UBYTE *tmpl, LONG bpr, LONG w, LONG h) {
+void InvertBox(UBYTE *tmpl, LONG bpr, LONG pad, LONG w, LONG h) {
     for (LONG y = 0; y < h; y++)
-        for (LONG x = 0; x < w; x++) tmpl[y * bpr + (x >> 3)] ^= UBYTE(0x80 >> (x & 7));
+        for (LONG x = pad; x < pad + w; x++) tmpl[y * bpr + (x >> 3)] ^= UBYTE(0x80 >> (x & 7));
 }
 
-void Blit(const UBYTE *tmpl, LONG bpr, RastPort *rp, LONG x, LONG y, LONG w, LONG h) {
-    Gfx()->BlitTemplate(tmpl, 0, WORD(bpr), rp, WORD(x), WORD(y), WORD(w), WORD(h));
+void Blit(const UBYTE *tmpl, LONG bpr, RastPort *rp, LONG x, LONG y, LONG w, LONG h, LONG pad = 0) {
+    Gfx()->BlitTemplate(tmpl, WORD(pad), WORD(bpr), rp, WORD(x), WORD(y), WORD(w), WORD(h));
 }
 
-// Draws a template in the rastport's mode: JAM2 fills the box first, inverse video
-// swaps set and clear bits of the box.
-void DrawTemplate(RastPort *rp, UBYTE *tmpl, LONG bpr, LONG x, LONG y, LONG w, LONG h) {
+// Draws a template (its pixels from column pad on) in the rastport's mode: JAM2 fills
+// the box first, inverse video swaps set and clear bits of the box.
+void DrawTemplate(RastPort *rp, UBYTE *tmpl, LONG bpr, LONG x, LONG y, LONG w, LONG h, LONG pad = 0) {
     if (w <= 0 || h <= 0) return;
     const UBYTE mode = UBYTE(rp->DrawMode);
     const bool inverse = mode & INVERSVID;
     if (mode & COMPLEMENT) {
-        if (!inverse) return Blit(tmpl, bpr, rp, x, y, w, h);
-        InvertBox(tmpl, bpr, w, h);
+        if (!inverse) return Blit(tmpl, bpr, rp, x, y, w, h, pad);
+        InvertBox(tmpl, bpr, pad, w, h);
         SavedState saved(rp);
         rp->DrawMode = BYTE(mode & ~INVERSVID);
-        return Blit(tmpl, bpr, rp, x, y, w, h);
+        return Blit(tmpl, bpr, rp, x, y, w, h, pad);
     }
     if (mode & JAM2) {
         FillBox(rp, x, y, w, h, !inverse);
         SavedState saved(rp);
         if (inverse) BackgroundAsForeground(rp);
         rp->DrawMode = JAM1;
-        return Blit(tmpl, bpr, rp, x, y, w, h);
+        return Blit(tmpl, bpr, rp, x, y, w, h, pad);
     }
     if (inverse) {
-        InvertBox(tmpl, bpr, w, h);
+        InvertBox(tmpl, bpr, pad, w, h);
         SavedState saved(rp);
         rp->DrawMode = JAM1;
-        return Blit(tmpl, bpr, rp, x, y, w, h);
+        return Blit(tmpl, bpr, rp, x, y, w, h, pad);
     }
-    Blit(tmpl, bpr, rp, x, y, w, h);
+    Blit(tmpl, bpr, rp, x, y, w, h, pad);
 }
 
 void AdvancePen(RastPort *rp, const TextExtent &te) {
@@ -314,12 +355,13 @@ void DrawColorRun(RastPort *rp, CONST_STRPTR s, UWORD count, const TextExtent &t
 void DrawTextRun(RastPort *rp, CONST_STRPTR s, UWORD count, const TextExtent &te) {
     const TextFont *tf = rp->Font;
     if (IsColorFont(tf)) return DrawColorRun(rp, s, count, te);
-    const Geometry g = GeometryOf(tf, te);
+    const LONG x = rp->cp_x + te.te_Extent.MinX;
+    const Geometry g = GeometryOf(tf, te, x & 7);
     Buffer tmpl(g.Bytes());
     if (!tmpl) return DrawGlyphByGlyph(rp, s, count);
     Assemble(rp, tf, static_cast<const UBYTE *>(tf->tf_CharData), s, count, te, g, tmpl.get());
-    DrawTemplate(rp, tmpl.get(), g.bpr, rp->cp_x + te.te_Extent.MinX, rp->cp_y - tf->tf_Baseline,
-                 LONG(te.te_Extent.MaxX) - te.te_Extent.MinX + 1, tf->tf_YSize);
+    DrawTemplate(rp, tmpl.get(), g.bpr, x, rp->cp_y - tf->tf_Baseline, LONG(te.te_Extent.MaxX) - te.te_Extent.MinX + 1,
+                 tf->tf_YSize, g.pad);
     AdvancePen(rp, te);
 }
 

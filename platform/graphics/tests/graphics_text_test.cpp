@@ -3,6 +3,7 @@
 #include "graphics_harness.h"
 #include <tavro/library_interface.h>
 #include <proto/diskfont.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -554,6 +555,125 @@ TEST_F(TextTest, CoverageFontsBlendOnDirectColour) {
     IGraphics->Text(pens, "o", 1);
     EXPECT_EQ(Picture(pens, 0, 0, 2, 1), (Rows{"11.", ".1."}));
     IGraphics->CloseFont(soft);
+}
+
+} // namespace
+
+namespace {
+
+// A proportional face whose glyphs start at odd bit offsets, reach left of the pen and
+// run wider than a 16-bit word.
+const char kSkewFont[] =
+    "tavrofont 1\n"
+    "face 5 baseline 3 smear 2 proportional\n"
+    "glyph 'a' kern 1\n#.#\n.#.\n#.#\n.#.\n#.#\n"
+    "glyph 'b' kern -3 advance 15\n"
+    "###.#.#.##...#.##.#\n#.................#\n#.#.#.#.#.#.#.#.#.#\n#.................#\n##.#.#.###.#.#.#.##\n"
+    "glyph 'c' advance 2\n#\n#\n.\n#\n#\n"
+    "glyph 'd' kern -1 advance 9\n#########.#\n.#.#.#.#.#.\n#...#...#..\n.#.#.#.#.#.\n##.......##\n";
+
+// Text drawn pixel by pixel from the font's own tables: glyph bit i of row r is set at
+// pen + kern + i, rows above the baseline leaning floor((baseline - r) / 2) right for
+// italic, and bold drawing each row again `smear` pixels further right. JAM2 first
+// fills the ink box (from the glyph widths) with the background.
+void ReferenceText(RastPort *rp, const char *s, bool bold, bool italic, bool jam2) {
+    const TextFont *tf = rp->Font;
+    const auto *data = static_cast<const UBYTE *>(tf->tf_CharData);
+    const auto *loc = static_cast<const ULONG *>(tf->tf_CharLoc);
+    const auto *kern = static_cast<const WORD *>(tf->tf_CharKern);
+    const auto *space = static_cast<const WORD *>(tf->tf_CharSpace);
+    const LONG top = rp->cp_y - tf->tf_Baseline, h = tf->tf_YSize, smear = bold ? tf->tf_BoldSmear : 0;
+    auto lean = [&](LONG r) {
+        const LONG d = LONG(tf->tf_Baseline) - r;
+        return italic ? (d >= 0 ? d / 2 : -((1 - d) / 2)) : 0;
+    };
+    struct Ink {
+        LONG x, y;
+    };
+    std::vector<Ink> ink;
+    LONG pen = rp->cp_x, left = 32767, right = -32768;
+    for (const char *p = s; *p; p++) {
+        const UBYTE c = UBYTE(*p);
+        const LONG i = c >= tf->tf_LoChar && c <= tf->tf_HiChar ? c - tf->tf_LoChar : tf->tf_HiChar - tf->tf_LoChar + 1;
+        const LONG k = kern ? kern[i] : 0, offset = LONG(loc[i] >> 16), width = LONG(loc[i] & 0xFFFF);
+        if (width > 0) {
+            left = std::min(left, pen + k + lean(h - 1));
+            right = std::max(right, pen + k + width - 1 + lean(0) + smear);
+        }
+        for (LONG r = 0; r < h; r++)
+            for (LONG b = 0; b < width; b++) {
+                const LONG bit = offset + b;
+                if (!((data[r * tf->tf_Modulo + bit / 8] >> (7 - bit % 8)) & 1)) continue;
+                ink.push_back({pen + k + b + lean(r), top + r});
+                if (bold) ink.push_back({pen + k + b + lean(r) + smear, top + r});
+            }
+        pen += k + (space ? space[i] : tf->tf_XSize - k);
+    }
+    const BYTE fg = rp->FgPen;
+    const ULONG fgColor = rp->FgColor;
+    if (jam2 && left <= right) {
+        IGraphics->SetAPen(rp, UBYTE(rp->BgPen));
+        if (rp->Flags & RPF_BGRGB) IGraphics->SetRastPortAttrsTags(rp, RPTAG_APenColor, rp->BgColor, TAG_DONE);
+        IGraphics->FillRastRect(rp, WORD(left), WORD(top), WORD(right), WORD(top + h - 1));
+        IGraphics->SetAPen(rp, UBYTE(fg));
+        if (rp->Flags & RPF_BGRGB) IGraphics->SetRastPortAttrsTags(rp, RPTAG_APenColor, fgColor, TAG_DONE);
+    }
+    IGraphics->SetDrMd(rp, JAM1);
+    for (const Ink &p : ink) IGraphics->PutPixel(rp, WORD(p.x), WORD(p.y));
+}
+
+std::vector<LONG> Pixels(RastPort *rp, LONG w, LONG h) {
+    std::vector<LONG> out;
+    for (LONG y = 0; y < h; y++)
+        for (LONG x = 0; x < w; x++) out.push_back(IGraphics->GetPixel(rp, WORD(x), WORD(y)));
+    return out;
+}
+
+// Every pixel of text in both fonts, each style and mode, at pens on every bit of a byte,
+// on pens and on direct colour, against text drawn from the font tables pixel by pixel.
+TEST_F(TextTest, TextPixelsMatchTheGlyphTables) {
+    WriteFontFile("skew.font", kSkewFont);
+    TextAttr skewAttr{const_cast<STRPTR>("skew.font"), 5, 0, 0}, sansAttr{const_cast<STRPTR>("sans.font"), 8, 0, 0};
+    TextFont *skew = IDiskfont->OpenDiskFont(&skewAttr), *sans = IDiskfont->OpenDiskFont(&sansAttr);
+    ASSERT_NE(skew, nullptr);
+    ASSERT_NE(sans, nullptr);
+    struct Case {
+        TextFont *font;
+        const char *text;
+    };
+    const Case cases[] = {{sans, "entry number 12345, Wq"}, {skew, "abcdbacdd"}, {skew, "dcba"}};
+    const struct {
+        ULONG depth, flags;
+    } screens[] = {{3, 0}, {0, BMF_FORMAT(PIXF_R8G8B8)}};
+    constexpr LONG W = 200, H = 12;
+    int compared = 0;
+    for (const auto &screen : screens)
+        for (const Case &c : cases)
+            for (ULONG style = 0; style < 4; style++)
+                for (bool jam2 : {false, true})
+                    for (LONG x = 5; x < 13; x++) {
+                        const bool bold = style & 1, italic = style & 2;
+                        RastPort *got = NewRastPort(W, H, screen.depth, screen.flags);
+                        RastPort *want = NewRastPort(W, H, screen.depth, screen.flags);
+                        for (RastPort *rp : {got, want}) {
+                            IGraphics->FillRaster(rp, 4);
+                            IGraphics->SetFont(rp, c.font);
+                            IGraphics->SetPensAndMode(rp, 5, 2, jam2 ? JAM2 : JAM1);
+                            if (!screen.depth)
+                                IGraphics->SetRastPortAttrsTags(rp, RPTAG_APenColor, 0xFF2040C0, RPTAG_BPenColor, 0xFF10E030,
+                                                                TAG_DONE);
+                            IGraphics->SetSoftStyle(rp, (bold ? FSF_BOLD : 0) | (italic ? FSF_ITALIC : 0), 0xFF);
+                            IGraphics->Move(rp, WORD(x), 8);
+                        }
+                        IGraphics->Text(got, c.text, UWORD(strlen(c.text)));
+                        ReferenceText(want, c.text, bold, italic, jam2);
+                        ASSERT_EQ(Pixels(got, W, H), Pixels(want, W, H))
+                            << c.text << " depth " << screen.depth << " style " << style << " jam2 " << jam2 << " x " << x;
+                        compared++;
+                    }
+    EXPECT_EQ(compared, 2 * 3 * 4 * 2 * 8);
+    IGraphics->CloseFont(skew);
+    IGraphics->CloseFont(sans);
 }
 
 } // namespace

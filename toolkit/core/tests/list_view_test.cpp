@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
 #include <kel/ids/group.h>
 #include <kel/ids/list.h>
 #include <kel/ids/window.h>
@@ -729,6 +730,167 @@ TEST_F(ListViewTest, TheHorizontalScrollerFollowsItsMode) {
     }
 }
 
+// The vertical scroller is a real Scrollbar at the side KELA_List_VertScrollerPlace names
+// (or none), kept at the list's position; a wheel turn over the list scrolls a sixth of
+// the lines in view a notch; a read-only list hands its keys to the scroller.
+TEST_F(ListViewTest, TheVerticalScrollerIsPlacedAndMovedByWheelAndKeys) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        const struct {
+            ULONG place;
+            int side; // -1 left of the entries, 1 right, 0 not shown
+        } places[] = {{1, -1}, {2, 1}, {3, 0}};
+        for (const auto &p : places) {
+            SCOPED_TRACE(p.place);
+            Object *l = OpenList(100, depth, {{KELA_List_VertScrollerPlace, p.place}});
+            Object *bar = D(l)->ld_VertScroller;
+            ASSERT_NE(bar, nullptr);
+            const Box in = Inner(l);
+            const KEL_AreaData *b = KEL_AREADATA(bar);
+            const LONG h = H(l);
+            if (p.side == 0) {
+                EXPECT_EQ(KEL_NOTIFYDATA(bar)->nd_Parent, nullptr);
+                Set(win_, {{KELA_Window_Open, FALSE}});
+                continue;
+            }
+            ASSERT_TRUE(b->mad_Flags & KELADF_VISIBLE);
+            if (p.side < 0) EXPECT_LE(b->mad_Left + b->mad_Width, in.left);
+            else EXPECT_GE(b->mad_Left, in.left + in.width);
+            EXPECT_GE(b->mad_Height, in.height) << "the bar runs along the entries";
+            EXPECT_EQ(LONG(Get(bar, KELA_Prop_Entries)), 100 * h);
+            EXPECT_EQ(LONG(Get(bar, KELA_Prop_Visible)), in.height);
+            Set(l, {{KELA_List_TopPixel, ULONG(10 * h)}});
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(bar, KELA_Prop_First)), 10 * h);
+            Set(bar, {{KELA_Prop_First, ULONG(4 * h)}});
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 4 * h) << "the bar moves the list";
+
+            // Wheel turns over the entries, through the input driver.
+            Window *w = SystemWindow(win_);
+            tavro::driver::MovePointer(WORD(w->LeftEdge + in.left + 10), WORD(w->TopEdge + in.top + 10));
+            RunLoopUntilIdle(app_);
+            const LONG notch = std::max<LONG>((in.height / h + 3) / 6, 1);
+            tavro::driver::TurnWheel(0, 2);
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 4 * h + 2 * notch * h) << "two notches down";
+            tavro::driver::TurnWheel(0, -1);
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 4 * h + notch * h) << "one back";
+
+            Set(win_, {{KELA_Window_Open, FALSE}});
+
+            // Keys of a read-only list move its scroller, once for each key: a line, and
+            // to the end.
+            l = OpenList(100, depth, {{KELA_List_VertScrollerPlace, p.place}, {KELA_List_Input, FALSE}});
+            Set(l, {{KELA_List_TopPixel, ULONG(5 * h)}});
+            RunLoopUntilIdle(app_);
+            Set(win_, {{KELA_Window_ActiveObject, Addr(l)}});
+            const LONG before = LONG(Get(l, KELA_List_TopPixel));
+            Key(win_, RAWKEY_CRSRDOWN);
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), before + h);
+            Key(win_, RAWKEY_CRSRDOWN, kControl);
+            RunLoopUntilIdle(app_);
+            EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 100 * h - in.height);
+            EXPECT_EQ(LONG(Get(l, KELA_List_Active)), -1) << "no entry became active";
+            Set(win_, {{KELA_Window_Open, FALSE}});
+        }
+    }
+}
+
+// The scroller takes the window's border scroller only when the list asks for it.
+TEST_F(ListViewTest, TheVerticalScrollerUsesTheWindowBorderOnlyWhenAsked) {
+    for (ULONG border : {0u, 1u}) {
+        std::vector<const char *> entries = Names(50);
+        Object *l = New("List.kel", {{KELA_List_SourceArray, Addr(entries.data())},
+                                     {KELA_List_DisplayHook, Addr(&threeColumns)},
+                                     {KELA_List_VertScrollerPlace, 2},
+                                     {KELA_List_UseWinBorder, border}});
+        win_ = OpenIn(Group({l}), 8, {{KELA_Window_UseRightBorderScroller, TRUE}});
+        Object *prop = nullptr, *child = nullptr;
+        ULONG external = 0;
+        while ((child = reinterpret_cast<Object *>(Do(D(l)->ld_VertScroller, {KELM_Family_GetChild, ULONG(-2), Addr(child)}))))
+            if (IIntuition->GetAttr(KELA_Gadget_External, child, &external)) prop = child;
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(Get(prop, KELA_Gadget_External), border) << "border " << border;
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
+// With KELA_List_AdjustHeight the entry area is exactly as high as the entries, three
+// lines at least; without it three lines at least and eight by default.
+TEST_F(ListViewTest, AdjustHeightSizesTheEntryAreaToTheEntries) {
+    const struct {
+        int entries;
+        bool adjust;
+        LONG minLines, defLines; // max: the same as def when adjusted
+    } cases[] = {{1, true, 3, 3}, {2, true, 3, 3}, {10, true, 10, 10}, {10, false, 3, 8}, {0, true, 3, 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entries << " entries, adjust " << c.adjust);
+        std::vector<const char *> entries = Names(c.entries);
+        Object *l = New("List.kel", {{KELA_List_SourceArray, Addr(entries.data())},
+                                     {KELA_List_DisplayHook, Addr(&threeColumns)},
+                                     {KELA_List_AdjustHeight, c.adjust}});
+        win_ = OpenIn(Group({l}), 8);
+        const LONG h = H(l);
+        const KEL_MinMax &mm = KEL_AREADATA(D(l)->ld_EntryArea)->mad_MinMax;
+        EXPECT_EQ(mm.DefHeight - mm.MinHeight, (c.defLines - c.minLines) * h);
+        if (c.adjust && c.entries > 0) {
+            EXPECT_EQ(mm.MaxHeight, mm.DefHeight);
+            EXPECT_EQ(Inner(l).height, c.defLines * h) << "the window gives it exactly that";
+        } else {
+            EXPECT_GE(mm.MaxHeight, 10000);
+        }
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
+// ISOBJECT columns: the display hook's slot is an object made with KELM_List_CreateImage,
+// drawn in each row at its default size, centred in the row height, and left out where
+// the column is narrower than the object.
+Object *gColumnObject = nullptr;
+ULONG ObjectColumns(Hook *, APTR texts, APTR entry) {
+    auto *slots = static_cast<const char **>(texts);
+    slots[0] = entry ? static_cast<const char *>(entry) : "A";
+    slots[1] = slots[2] = entry ? reinterpret_cast<const char *>(gColumnObject) : "";
+    return 0;
+}
+Hook objectColumns{{}, ObjectColumns, nullptr, nullptr};
+
+TEST_F(ListViewTest, ObjectColumnsDrawTheirObjectsWhereTheyFit) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        gColumnObject = nullptr;
+        Object *l = OpenList(3, depth, {{KELA_List_Format, Addr("MIW=40 MAW=40,ISOBJECT MIW=40 MAW=40,ISOBJECT MIW=1 MAW=1")},
+                                        {KELA_List_DisplayHook, Addr(&objectColumns)}});
+        Object *box = New("Rectangle.kel", {{KELA_Area_Background, Addr("2:p3")}, {KELA_Area_FixedWidth, 6}, {KELA_Area_FixedHeight, 4}});
+        gColumnObject = reinterpret_cast<Object *>(Do(l, {KELM_List_CreateImage, Addr(box), 0}));
+        ASSERT_EQ(gColumnObject, box);
+        kelIface_->KEL_Redraw(l, KELADF_DRAWCOMPLETE | KELADF_DRAWACTIVITY | KELADF_DRAWUPDATE);
+        RunLoopUntilIdle(app_);
+        const std::vector<KEL_ListColumn *> columns = Columns(l);
+        ASSERT_GE(columns.size(), 3u);
+        ASSERT_GE(columns[1]->lc_InnerWidth, 6);
+        ASSERT_LT(columns[2]->lc_InnerWidth, 6) << "the third column is too narrow for it";
+        const LONG h = H(l), top = Inner(l).top + 1 * h, oy = top + (h + 1 - 4) / 2;
+        const LONG ox = columns[1]->lc_InnerLeft;
+        const LONG bg = RowBackground(l, 1), ink = Pixel(ox + 2, oy + 1);
+        EXPECT_NE(ink, bg);
+        for (LONG y = top; y < top + h; y++)
+            for (LONG x = ox - 1; x < ox + 8; x++) {
+                const bool inside = x >= ox && x < ox + 6 && y >= oy && y < oy + 4;
+                EXPECT_EQ(Pixel(x, y), inside ? ink : bg) << x << "," << y;
+            }
+        for (LONG x = columns[2]->lc_InnerLeft; x < columns[2]->lc_InnerLeft + columns[2]->lc_InnerWidth; x++)
+            EXPECT_EQ(Pixel(x, oy + 1), bg) << "nothing in the narrow column at " << x;
+        gColumnObject = nullptr;
+        Do(l, {KELM_List_DeleteImage, Addr(box)});
+        Dispose(box);
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
 // ---- drag and drop through the input path ----
 
 // A List that takes entries dragged from another list: they go in at its drop mark.
@@ -756,8 +918,13 @@ protected:
     // move starts runs.
     // With a shifted press, and a first move right of the entry area (outside).
     void Gesture(Object *l, LONG from, std::function<void()> script, bool shifted = false, bool outside = false) {
-        Window *w = SystemWindow(win_);
         const LONG x = Inner(l).left + 5, y = RowY(l, from);
+        GestureAt(x, y, outside ? Inner(l).left + Inner(l).width + 2 : x, y + 3, script, shifted);
+    }
+    // Presses at (x, y) and plays the script while the drag the first move (to mx, my)
+    // starts runs.
+    void GestureAt(LONG x, LONG y, LONG mx, LONG my, std::function<void()> script, bool shifted = false) {
+        Window *w = SystemWindow(win_);
         tavro::driver::MovePointer(WORD(w->LeftEdge + x), WORD(w->TopEdge + y));
         if (shifted) tavro::driver::PressKey(0x60);
         tavro::driver::PressButton();
@@ -767,7 +934,7 @@ protected:
         tavro::testing::Worker driver(group, "drag driver", -5);
         while (!driver.Idle()) tavro::testing::RunReadyTasks();
         driver.Run(script);
-        Send(win_, IDCMP_MOUSEMOVE, 0, kLeftButton, WORD(outside ? Inner(l).left + Inner(l).width + 2 : x), WORD(y + 3));
+        Send(win_, IDCMP_MOUSEMOVE, 0, kLeftButton, WORD(mx), WORD(my));
         while (!driver.Idle()) IDOS->Delay(1);
         tavro::driver::ResetInput();
         RunLoopUntilIdle(app_);
@@ -831,6 +998,49 @@ TEST_F(ListDragTest, DraggingEntriesReordersThemWithTheDropMarkShown) {
         Do(l, {KELM_List_Select, ULONG(-2), 0, 0});
         RunLoopUntilIdle(app_);
         EXPECT_EQ(Snapshot(0, 0, w->Width, w->Height), before) << "the screen is as before the gestures";
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
+// A title dragged through the input path goes where the pointer is between the other
+// titles' middles; the format reads back in the new order, and the entries' columns follow.
+TEST_F(ListDragTest, DraggingATitleReordersTheColumns) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        Hooked().allColumns = true;
+        Object *l = OpenList(4, depth, {{KELA_List_Format, Addr("MIW=20 MAW=20,MIW=30 MAW=30,MIW=40 MAW=40")}, {KELA_List_Title, 1}});
+        const struct {
+            int from;
+            LONG to;      // the title whose box the drop lands in
+            bool right;   // in its right half, else its left half
+            const char *format;
+        } moves[] = {
+            {0, 2, true, "C=1 MIW=30 MAW=30,C=2 MIW=40 MAW=40,C=0 MIW=20 MAW=20"},  // past the last middle: the end
+            {2, 0, false, "C=0 MIW=20 MAW=20,C=1 MIW=30 MAW=30,C=2 MIW=40 MAW=40"}, // left of the first: the front
+            {0, 1, true, "C=1 MIW=30 MAW=30,C=0 MIW=20 MAW=20,C=2 MIW=40 MAW=40"},  // between the next two middles
+        };
+        for (const auto &m : moves) {
+            const KEL_AreaData *from = KEL_AREADATA(TitleButton(l, m.from)), *to = KEL_AREADATA(TitleButton(l, m.to));
+            const LONG x = from->mad_Left + from->mad_Width / 2, y = from->mad_Top + from->mad_Height / 2;
+            const LONG tx = m.right ? to->mad_Left + to->mad_Width - 2 : to->mad_Left + 1;
+            Window *w = SystemWindow(win_);
+            // The drag starts once the pointer is 15 pixels (the default distance) away.
+            GestureAt(x, y, tx > x ? x + 16 : x - 16, y, [&] {
+                tavro::driver::MovePointer(WORD(w->LeftEdge + tx), WORD(w->TopEdge + y));
+                IDOS->Delay(1);
+                tavro::driver::MovePointer(WORD(w->LeftEdge + tx), WORD(w->TopEdge + y + 1));
+                IDOS->Delay(1);
+                tavro::driver::ReleaseButton();
+            });
+            EXPECT_STREQ(reinterpret_cast<const char *>(Get(l, KELA_List_Format)), m.format) << m.from << " to " << m.to;
+        }
+        // The columns are laid out in the new order: the first title's column starts at
+        // the entry area's left edge.
+        const std::vector<KEL_ListColumn *> columns = Columns(l);
+        ASSERT_EQ(columns.size(), 3u);
+        EXPECT_EQ(columns[0]->lc_Column, 1);
+        EXPECT_LT(columns[0]->lc_InnerLeft, columns[1]->lc_InnerLeft);
+        EXPECT_LT(columns[1]->lc_InnerLeft, columns[2]->lc_InnerLeft);
         Set(win_, {{KELA_Window_Open, FALSE}});
     }
 }

@@ -73,7 +73,8 @@ void DrawDropMark(KEL_RenderInfo *ri, LONG x, LONG y, LONG width);
 void PrintLines(Object *list, LONG first, LONG count, LONG offset);
 void PrintSingleLine(Object *list, KEL_RenderInfo *ri, LONG index, LONG x, LONG y);
 // The background of row index at (x, y) of ri, laid over a list plane that wide.
-void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane);
+void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane,
+                        LONG rows = 1);
 // The box of the entry area and its inner rectangle, window coordinates.
 struct Inner {
     LONG left, top, width, height;

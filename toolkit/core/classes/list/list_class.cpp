@@ -410,7 +410,8 @@ ULONG New(KELP_Class *cl, Object *obj, Msg msg) {
 
     d->ld_HorizScroller = KEL_NewObject("Scrollbar.kel", KELA_Group_Horiz, TRUE, c.useWinBorder ? KELA_Prop_UseWinBorder : TAG_IGNORE,
                                         3, TAG_DONE);
-    d->ld_VertScroller = KEL_NewObject("Scrollbar.kel", KELA_Group_Horiz, FALSE, KELA_Prop_UseWinBorder, 2, TAG_DONE);
+    d->ld_VertScroller = KEL_NewObject("Scrollbar.kel", KELA_Group_Horiz, FALSE, c.useWinBorder ? KELA_Prop_UseWinBorder : TAG_IGNORE,
+                                       2, TAG_DONE);
     kel::DoMethod(made, KELM_List_PlaceVertScroller, c.vertPlace);
     d->ld_ClickedEntry = -1;
     d->ld_Input = LONG(WORD(c.input));

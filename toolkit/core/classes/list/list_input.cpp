@@ -221,7 +221,9 @@ ULONG m_List_HandleEvent(KELP_Class *, Object *obj, Msg msg) {
     const auto *im = reinterpret_cast<const IntuiMessage *>(Word(msg, 1));
     const LONG key = LONG(Word(msg, 2));
     if (!d->ld_Input) {
-        if (d->ld_VertScroller && key != -1) kel::DoMethodA(d->ld_VertScroller, msg);
+        // The key is used up when the scroller takes it: the scroller, inside the active
+        // list, would otherwise hear it again through its own handler.
+        if (d->ld_VertScroller && key != -1) return kel::DoMethodA(d->ld_VertScroller, msg);
         return 0;
     }
     ULONG result = key >= 0 && key <= 7 ? Keys(obj, key) : 0;

@@ -250,7 +250,9 @@ void DrawDropMark(KEL_RenderInfo *ri, LONG x, LONG y, LONG width) {
     IGraphics->SetDrMd(rp, JAM1);
 }
 
-void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane) {
+// Rows index.. (rows of them, all on the same image) from y down.
+void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane,
+                        LONG rows) {
     KEL_ListData *d = Data(list);
     KEL_AreaData *a = KEL_AREADATA(list);
     KEL_RenderInfo *savedRi = a->mad_RenderInfo;
@@ -269,7 +271,7 @@ void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image,
     a->mad_Flags &= ~ULONG(KELADF_SELECTED | KELADF_CUSTOMBACKFILL);
     a->mad_Left = WORD(x);
     a->mad_Top = WORD(y - (rowBox ? 0 : index * h));
-    const ULONG background[] = {KELM_Area_DrawBackground, ULONG(x), ULONG(y), ULONG(plane), ULONG(h), 0, 0};
+    const ULONG background[] = {KELM_Area_DrawBackground, ULONG(x), ULONG(y), ULONG(plane), ULONG(h * rows), 0, 0};
     m_Area_DrawBackground(AreaClass, list, reinterpret_cast<Msg>(const_cast<ULONG *>(background)));
     a->mad_RenderInfo = savedRi;
     a->mad_Background = savedBackground;
@@ -320,16 +322,31 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
     if (!ri || !ri->RastPort || count <= 0) return;
     const LONG h = d->ld_EntryHeight, plane = PlaneWidth(list);
     const Inner in = EntryAreaInner(list);
-    KEL_RenderInfo *buffer = KELP_GetKRIBuffer(reinterpret_cast<KEL_RenderInfo **>(&d->ld_LineBuffer), list, plane, h, 0);
+    // Rows are painted into the buffer a few at a time, at the sub-byte phase they have on
+    // the screen, so that each copy to the window moves whole bytes of several rows.
+    constexpr LONG kBatchRows = 8;
+    const LONG phase = (in.left - d->ld_LeftPixel) & 7, batch = count < kBatchRows ? count : kBatchRows;
+    KEL_RenderInfo *buffer =
+        KELP_GetKRIBuffer(reinterpret_cast<KEL_RenderInfo **>(&d->ld_LineBuffer), list, plane + phase, h * batch, 0);
     LONG y = in.top + offset;
-    for (LONG i = first; i < first + count; i++, y += h) {
+    for (LONG i = first; i < first + count;) {
         if (buffer) {
-            buffer->BufferLeft = in.left;
+            const LONG n = first + count - i < batch ? first + count - i : batch;
+            buffer->BufferLeft = in.left - phase;
             buffer->BufferTop = y;
-            PaintRowBackground(list, buffer, RowImage(d, i), 0, 0, i, plane);
-            PrintSingleLine(list, buffer, i, 0, 0);
-            if (i < d->ld_Store->ls_Count) DrawRowMarks(list, buffer, i, 0, 0, d->ld_LeftPixel);
-            LONG sy = 0, dy = y, rows = h;
+            // Neighbouring rows on the list's own background get it in one go.
+            for (LONG k = 0, same = 0; k < n; k += same) {
+                const KEL_ImageHandle image = RowImage(d, i + k);
+                for (same = 1; !image && k + same < n && !RowImage(d, i + k + same);) same++;
+                PaintRowBackground(list, buffer, image, phase, k * h, i + k, plane, same);
+            }
+            for (LONG k = 0; k < n; k++) {
+                PrintSingleLine(list, buffer, i + k, phase, k * h);
+                if (i + k < d->ld_Store->ls_Count) DrawRowMarks(list, buffer, i + k, phase, k * h, d->ld_LeftPixel);
+            }
+            LONG sy = 0, dy = y, rows = n * h;
+            i += n;
+            y += n * h;
             if (dy < in.top) {
                 sy = in.top - dy;
                 rows -= sy;
@@ -337,8 +354,8 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
             }
             if (dy + rows > in.top + in.height) rows = in.top + in.height - dy;
             if (rows <= 0) continue;
-            IGraphics->ClipBlit(buffer->RastPort, WORD(d->ld_LeftPixel & 0xffff), WORD(sy), ri->RastPort, WORD(in.left),
-                                WORD(dy), WORD(in.width), WORD(rows), 0xc0);
+            IGraphics->ClipBlit(buffer->RastPort, WORD((d->ld_LeftPixel & 0xffff) + phase), WORD(sy), ri->RastPort,
+                                WORD(in.left), WORD(dy), WORD(in.width), WORD(rows), 0xc0);
             if (Disabled(list)) KELP_DrawDisablePattern(ri, in.left, dy, in.width, rows);
         } else {
             // Without a buffer the rows are painted straight in, shifted by the horizontal
@@ -349,6 +366,8 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
             PrintSingleLine(list, ri, i, x, y);
             if (i < d->ld_Store->ls_Count) DrawRowMarks(list, ri, i, x, y, d->ld_LeftPixel);
             KEL_RemoveClipping(ri, clip);
+            i++;
+            y += h;
         }
     }
 }
