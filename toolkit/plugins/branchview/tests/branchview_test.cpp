@@ -330,7 +330,11 @@ TEST_F(BranchviewTest, RemoveAndTheQueriesAnswerAsTheTreeIs) {
     EXPECT_EQ(Log().destructs, 0) << "no user data";
     EXPECT_TRUE(Entries(t).empty());
     // Removed and foreign nodes are refused, never read (the memory checker watches).
+    // A foreign node that looks like a closed list node of some tree.
     TreeNode foreign{};
+    foreign.tn_Name = const_cast<STRPTR>("foreign");
+    foreign.tn_Flags = KELV_Branchview_Flag_List | 0x0200;
+    IExec->NewList(reinterpret_cast<::List *>(&foreign.tn_Children));
     for (TreeNode *gone : {top, deep, &foreign}) {
         EXPECT_EQ(LONG(Do(t, {KELM_Branchview_GetNr, Addr(gone), 0})), -1);
         EXPECT_EQ(Do(t, {KELM_Branchview_GetNr, Addr(gone), KELV_Branchview_GetNr_Children}), 0u);
