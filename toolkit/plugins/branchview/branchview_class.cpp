@@ -65,6 +65,10 @@ void SetPen(BranchviewData *d, LONG *pen, CONST_STRPTR spec) {
 
 void SetLineStyle(BranchviewData *d, LONG style) {
     d->lineStyle = BYTE(style < 0 || style > 6 ? 3 : style);
+    if (d->flags & kSetUp) {
+        if (d->lineStyle == 6) MakePads(d);
+        else ReleasePads(d);
+    }
     ComputeImageWidth(d);
     d->changeCounter++;
 }
@@ -210,10 +214,13 @@ ULONG Setup(KELP_Class *cl, Object *obj, Msg msg) {
         d->levelSpace = BYTE(number(KELC_Branchview_LevelSpace, ULONG(d->levelSpace)));
         d->lineStyle = BYTE(number(KELC_Branchview_LineStyle, ULONG(d->lineStyle)));
         if (number(KELC_Branchview_KeepSubListsOpen, 0)) d->flags |= kKeepSubListsOpen;
+        if (d->lineStyle < 0 || d->lineStyle > 6) d->lineStyle = 3;
         ULONG value = 0;
         if (kel::DoMethod(obj, KELM_Notify_GetConfigItem, KELC_Branchview_ShowOpened, &value) && value)
             d->flags = UWORD(*reinterpret_cast<const ULONG *>(value) ? d->flags | kShowOpened : d->flags & ~kShowOpened);
     }
+    if (d->lineStyle == 6) MakePads(d);
+    else ReleasePads(d);
     d->lineObject = static_cast<Object *>(IIntuition->NewObjectA(Win95Class->kcc_Class, nullptr, nullptr));
     if (d->lineObject) {
         d->lineHandle = kel::DoMethod(obj, KELM_List_CreateImage, d->lineObject, 0);
@@ -234,6 +241,7 @@ ULONG Setup(KELP_Class *cl, Object *obj, Msg msg) {
 ULONG Cleanup(KELP_Class *cl, Object *obj, Msg msg) {
     BranchviewData *d = Data(cl, obj);
     d->flags &= UWORD(~kSetUp);
+    ReleasePads(d);
     ReleaseImage(d, &d->closedImage, &d->closedHandle);
     ReleaseImage(d, &d->openImage, &d->openHandle);
     KEL_RenderInfo *ri = KEL_AREADATA(obj)->mad_RenderInfo;

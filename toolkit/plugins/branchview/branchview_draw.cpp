@@ -184,7 +184,9 @@ void DrawLines(Win95Data *w, KEL_AreaData *a) {
     const bool next = Next(n) != nullptr;
     const LONG to = next ? bottom : yM;
     const LONG A = d->linePen, B = d->shadowPen;
-    const LONG P1 = 1, P2 = 2, P3 = 5, P4 = 0;
+    LONG pens[4];
+    PadPens(d, pens);
+    const LONG P1 = pens[0], P2 = pens[1], P3 = pens[2], P4 = pens[3];
     switch (style) {
     case 2:
         p.Pen(A), p.H(yM, xR, xC), p.V(xC, top, to);

@@ -122,6 +122,10 @@ struct Win95Data {
     LONG scroll;
 };
 void ComputeImageWidth(BranchviewData *d);
+// Pad images of line style 6 (branchview_pads.cpp).
+void MakePads(BranchviewData *d);
+void ReleasePads(BranchviewData *d);
+void PadPens(BranchviewData *d, LONG pens[4]);
 LONG ImageDefaultWidth(Object *image);
 // Input (branchview_input.cpp).
 ULONG HandleEvent(KELP_Class *cl, Object *obj, Msg msg);

@@ -455,6 +455,100 @@ TEST_F(ShownTreeTest, TreeLinesAreDrawnAtEveryDepth) {
     (void)f;
 }
 
+// The tree column's text as the List gets it: the object's display hook called with a
+// display record and column array as the List lays them out.
+struct Row {
+    std::string text;
+    ULONG decoration;
+};
+Row Display(Object *t, KEL_ListData *list, TreeNode *node, LONG position, const char *own = nullptr) {
+    struct {
+        KEL_ListDisplayRecord record;
+        const char *texts[4];
+    } frame{};
+    frame.record.dr_Index = position;
+    frame.texts[0] = own;
+    list->ld_DisplayHook->h_Entry(list->ld_DisplayHook, frame.texts, node);
+    (void)t;
+    return {frame.texts[0] ? frame.texts[0] : "(null)", frame.record.dr_Decoration};
+}
+std::string Field(const std::string &s) { // the handles are the object's own: hide their digits
+    std::string out;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (s.compare(i, 3, "\033O[") == 0 && i + 11 <= s.size() && s[i + 11] != ' ' && s[i + 3] != ',') {
+            out += "<img";
+            i += 10;
+            continue;
+        }
+        out += s[i] == '\033' ? '~' : s[i];
+    }
+    return out;
+}
+
+TEST_F(ShownTreeTest, EachLineStyleBuildsItsColumnText) {
+    // Units: level space 6 plus the image width, 11 in style 3 and 20 in style 6.
+    struct Case {
+        LONG style;
+        std::vector<std::string> rows; // r0, c0, g0, c1 (as shown), r1
+    };
+    const std::vector<Case> cases = {
+        {3, {"<img,20 LT]r0", "<img,37 LT]c0", "<img,54 LT]g0", "<img,37 LT]c1", "<img,20 LT]r1"}},
+        {6, {"<img,7 LT]", "<img,33 LT]", "<img,59 LT]g0", "<img,33 LT]c1", "<img,7 LT]r1"}},
+    };
+    for (const Case &c : cases) {
+        Object *t = Shown({{KELA_Branchview_LineStyle, ULONG(c.style)}});
+        Fixture f = Build(t);
+        KEL_ListData *list = ListData(t);
+        const std::vector<TreeNode *> rows = {f.r0, f.c0, f.g0, f.c1, f.r1};
+        for (size_t i = 0; i < rows.size(); i++) {
+            const std::string got = Field(Display(t, list, rows[i], LONG(i)).text);
+            // List nodes in style 6 carry a pad image field when the pads could be made.
+            EXPECT_EQ(got.substr(0, c.rows[i].size()), c.rows[i]) << "style " << c.style << " row " << i;
+        }
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+    // Styles 0, 1 and 4 indent with blanks of one unit per depth.
+    Object *t = Shown({{KELA_Branchview_LineStyle, 0}});
+    Fixture f = Build(t);
+    KEL_ListData *list = ListData(t);
+    EXPECT_EQ(Display(t, list, f.r1, 5).text, "r1") << "style 0: a root leaf gets nothing";
+    const std::string g0 = Field(Display(t, list, f.g0, 2).text);
+    ASSERT_EQ(g0.substr(0, 4), "~O[,");
+    const LONG unit2 = std::stol(g0.substr(4)); // two units
+    ASSERT_GT(unit2, 0);
+    Set(t, {{KELA_Branchview_LineStyle, 1}});
+    EXPECT_EQ(Field(Display(t, list, f.r1, 5).text), "~O[," + std::to_string(unit2 / 2) + " LT]r1")
+        << "style 1: a root leaf gets a blank of one unit";
+    Set(t, {{KELA_Branchview_LineStyle, 4}});
+    EXPECT_EQ(Field(Display(t, list, f.g0, 2).text), "~O[," + std::to_string(unit2 / 2) + " LT]~O[," + std::to_string(unit2) + " LT]g0")
+        << "style 4: the expander's place first, then the indentation";
+    // Drop marks: the word above, below and onto, bold text onto a node only in the line styles.
+    const LONG u = unit2 / 2;
+    Set(t, {{KELA_Branchview_LineStyle, 0}});
+    Do(t, {KELM_Branchview_SetDropMark, 1, 3});
+    Row onto = Display(t, list, f.c0, 1);
+    EXPECT_EQ(onto.decoration, 0xC0000000u + ULONG(u)) << "style 0: depth times unit";
+    EXPECT_EQ(onto.text.find("\033b"), std::string::npos);
+    Set(t, {{KELA_Branchview_LineStyle, 3}});
+    onto = Display(t, list, f.c0, 1);
+    EXPECT_EQ(onto.decoration, 0xC0000000u + 2 * 17 + 2);
+    EXPECT_NE(onto.text.find("\033bc0"), std::string::npos) << "bold in the line styles";
+    Do(t, {KELM_Branchview_SetDropMark, 1, 1});
+    EXPECT_EQ(Display(t, list, f.c0, 1).decoration, 0x80000000u + 2 * 17 + 2);
+    Do(t, {KELM_Branchview_SetDropMark, 1, 2});
+    EXPECT_EQ(Display(t, list, f.c0, 1).decoration, 0x40000000u + 2 * 17 + 2);
+    EXPECT_EQ(Display(t, list, f.g0, 2).decoration, 0u) << "only the marked entry";
+    Do(t, {KELM_Branchview_SetDropMark, ULONG(-1), 0});
+    // The title row without an application hook, and an application text in the tree column.
+    EXPECT_EQ(Display(t, list, nullptr, -1).text, "TITLE BUG");
+    Hook own{{}, [](Hook *, APTR texts, APTR entry) -> ULONG {
+                 if (entry) static_cast<const char **>(texts)[0] = "own text";
+                 return 0;
+             }, nullptr, nullptr};
+    Set(t, {{KELA_Branchview_DisplayHook, Addr(&own)}});
+    EXPECT_EQ(Field(Display(t, list, f.r1, 5).text), "<img,20 LT]own text");
+}
+
 TEST_F(ShownTreeTest, KeysAndClicksOpenAndCloseNodes) {
     Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
     Fixture f = Build(t);
