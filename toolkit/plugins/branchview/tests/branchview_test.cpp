@@ -350,6 +350,53 @@ TEST_F(BranchviewTest, RemoveAndTheQueriesAnswerAsTheTreeIs) {
     }
 }
 
+TEST_F(BranchviewTest, SubListsMovesAndSortsKeepTheirState) {
+    Object *t = Tree({{KELA_Branchview_OpenHook, Addr(&openHook)}, {KELA_Branchview_CloseHook, Addr(&closeHook)}});
+    TreeNode *a = List(t, "a"), *sub = List(t, "sub", a), *empty = List(t, "empty", a);
+    Leaf(t, "s1", sub);
+    TreeNode *z = Leaf(t, "z");
+    // Open all with NoEmptyLists: the empty sub-list is shown, but stays closed.
+    Set(t, {{KELA_Branchview_NoEmptyLists, TRUE}});
+    Do(t, {KELM_Branchview_Open, 0, ULONG(KELV_Branchview_All), 0});
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "s1", "empty", "z"}));
+    EXPECT_FALSE(empty->tn_Flags & KELV_Branchview_Flag_Open);
+    EXPECT_EQ(Log().opened, (std::vector<std::string>{"a", "sub"}));
+    Set(t, {{KELA_Branchview_NoEmptyLists, FALSE}});
+    // KeepSubListsOpen: the sub-list stays open and reappears with its owner.
+    Set(t, {{KELA_Branchview_KeepSubListsOpen, TRUE}});
+    Close(t, a);
+    EXPECT_TRUE(sub->tn_Flags & KELV_Branchview_Flag_Open);
+    Open(t, a);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "s1", "empty", "z"}));
+    Set(t, {{KELA_Branchview_KeepSubListsOpen, FALSE}});
+    // Setting a hidden node active changes nothing.
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(z)}});
+    Close(t, sub);
+    TreeNode *s1 = reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_GetEntry, Addr(sub), 0, 0}));
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(s1)}});
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), z);
+    // Moving into an empty list node makes it the only child, shown once the list opens;
+    // -4 goes to the end without sorting; the moved node is notified.
+    EXPECT_EQ(Do(t, {KELM_Branchview_Move, 0, Addr(z), Addr(empty), ULONG(-1), 0}), Addr(&empty->tn_Children));
+    EXPECT_EQ(z->tn_Parent, empty);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "empty"}));
+    Open(t, empty);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "empty", "z"}));
+    TreeNode *m = Leaf(t, "m", nullptr);
+    EXPECT_EQ(Do(t, {KELM_Branchview_Move, 0, Addr(a), 0, ULONG(-4), 0}), Addr(m)) << "placed after m";
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"m", "a", "sub", "empty", "z"}));
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_MovedNode)), a);
+    EXPECT_EQ(Do(t, {KELM_Branchview_Move, 0, Addr(a), Addr(empty), ULONG(-1), 0}), 0u) << "not into its own subtree";
+    // Sorting the root keeps the active node active and the open sub-list below its owner.
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(z)}});
+    EXPECT_EQ(Do(t, {KELM_Branchview_Sort, 0, 0}), 2u);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "empty", "z", "m"}));
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), z);
+    ULONG active = 0;
+    IIntuition->GetAttr(KELA_List_Active, t, &active);
+    EXPECT_EQ(active, 3u);
+}
+
 TEST_F(BranchviewTest, UserDataHooksRunForEveryNodeOfARemovedSubtree) {
     Object *t = Tree({{KELA_Branchview_ConstructHook, ULONG(-1)}, {KELA_Branchview_DestructHook, Addr(&destructHook)}});
     // The string hooks copy the text; the counting destructor sees every node.
