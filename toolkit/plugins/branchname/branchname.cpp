@@ -168,4 +168,10 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 
 } // namespace
 
-KEL_PLUGIN_KCC("Branchname.kcc", 115, "Branchview.kcc", BranchnameData, Dispatcher)
+// No preference class: KCC_Query(6) answers 0.
+KEL_CustomClass *ThisClass = nullptr;
+const kel::plugin::Description KelPluginDescription = {
+    .kind = kel::plugin::Kind::Kcc, .name = "Branchname.kcc", .superclass = "Branchview.kcc",
+    .instanceSize = sizeof(BranchnameData), .dispatcher = reinterpret_cast<APTR>(kel::ClassDispatch<Dispatcher>::Custom),
+    .customClass = &ThisClass, .imageClass = nullptr, .baseGlobal = nullptr, .usedKcps = nullptr};
+KEL_PLUGIN_RECORDS(main, "Branchname.kcc", 115, kel::plugin::kKccNeeds, true, true)

@@ -596,6 +596,22 @@ TEST_F(ShownTreeTest, EachLineStyleBuildsItsColumnText) {
     EXPECT_EQ(Field(Display(t, list, f.r1, 5).text), "<img,20 LT]own text");
 }
 
+TEST_F(ShownTreeTest, ALookChangeRedrawsAllEntriesOnceUnlessTurnedOff) {
+    Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
+    Build(t);
+    const std::vector<LONG> before = Pixels(t);
+    Set(t, {{KELA_Branchview_RedrawOnChange, FALSE}, {KELA_Branchview_LevelSpace, 12}});
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Pixels(t), before) << "nothing redrawn";
+    Set(t, {{KELA_Branchview_RedrawOnChange, TRUE}, {KELA_Branchview_LevelSpace, 12}});
+    RunLoopUntilIdle(app_);
+    const std::vector<LONG> wider = Pixels(t);
+    EXPECT_NE(wider, before) << "every row indented further";
+    Set(t, {{KELA_Branchview_LevelSpace, 6}});
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Pixels(t), before);
+}
+
 TEST_F(ShownTreeTest, KeysAndClicksOpenAndCloseNodes) {
     Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
     Fixture f = Build(t);
@@ -625,13 +641,33 @@ TEST_F(ShownTreeTest, KeysAndClicksOpenAndCloseNodes) {
     EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), f.r1) << "not a selection";
     Click(t, 1, 17 + 3 + 5, 20);
     EXPECT_EQ(Entries(t).size(), 6u);
-    // A double click on a list node toggles it, on a leaf it is reported.
+    // A double click on a list node toggles it, on a leaf it is reported; with the
+    // setting off, a list node is reported too; a locked one never toggles.
+    ULONG heard = 0;
+    Notify(t, KELA_Branchview_DoubleClick, KELV_AnyValue, Addr(t), {KELM_Notify_WriteLong, KELV_Notify_Value, Addr(&heard)});
     Click(t, 4, 120, 30);
     Click(t, 4, 120, 30, 100);
-    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), f.c1);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(heard), f.c1) << "the leaf is reported";
+    heard = 0;
+    f.r0->tn_Flags |= KELV_Branchview_Flag_Locked;
     Click(t, 0, 120, 40);
     Click(t, 0, 120, 40, 100);
+    EXPECT_EQ(Entries(t).size(), 6u) << "locked";
+    EXPECT_EQ(heard, 0u);
+    f.r0->tn_Flags &= UWORD(~KELV_Branchview_Flag_Locked);
+    Click(t, 0, 120, 50);
+    Click(t, 0, 120, 50, 100);
     EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "r1"})) << "double click closes r0";
+    EXPECT_EQ(heard, 0u) << "a toggle is not reported";
+    Set(t, {{KELA_Branchview_DoubleClick, ULONG(KELV_Branchview_DoubleClick_Off)}});
+    Click(t, 0, 120, 60);
+    Click(t, 0, 120, 60, 100);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(heard), f.r0);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "r1"}));
+    // Three clicks make one double click: the third starts anew.
+    heard = 0;
+    Click(t, 0, 120, 60, 200);
+    EXPECT_EQ(heard, 0u);
 }
 
 TEST_F(ShownTreeTest, DraggingASubtreeAwayAndBackLeavesTheScreenAsBefore) {
@@ -673,6 +709,26 @@ TEST_F(ShownTreeTest, DraggingASubtreeAwayAndBackLeavesTheScreenAsBefore) {
     drag(f.r1, 1, 0);
     EXPECT_EQ(f.r1->tn_Parent, f.c0);
     EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "g0", "g1", "r1", "c1"}));
+    // Above the list the mark climbs one entry per report to a line above the first
+    // entry; a drop there sends the node to the end of the root level.
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(f.c1)}});
+    Do(t, {KELM_Area_DragQuery, Addr(t)});
+    Do(t, {KELM_Area_DragBegin, Addr(t)});
+    const ULONG above = ULONG(RowTop(t, 0) - 4);
+    Do(t, {KELM_Area_DragReport, Addr(t), ULONG(Left(t) + 60), ULONG(RowY(t, 3)), 1});
+    KEL_BranchviewTestPos probe{};
+    Do(t, {KELM_Branchview_TestPos, ULONG(Left(t) + 60), above, Addr(&probe)});
+    EXPECT_EQ(probe.tp_Flags & 1, 1) << "the pointer is above the list";
+    KEL_ListData *list = ListData(t);
+    for (int report = 1; report <= 4; report++) {
+        Do(t, {KELM_Area_DragReport, Addr(t), ULONG(Left(t) + 60), above, 1});
+        // Entries 2, 1 and 0 in turn carry a mark of no kind, then entry 0 the line above.
+        EXPECT_EQ(Display(t, list, f.r0, 0).decoration, report == 4 ? 0x80000000u : 0u) << "report " << report;
+    }
+    Do(t, {KELM_Area_DragFinish, Addr(t), 0});
+    Do(t, {KELM_Area_DragDrop, Addr(t), 0, 0});
+    EXPECT_EQ(f.c1->tn_Parent, nullptr);
+    EXPECT_EQ(Entries(t).back(), "c1") << "at the end of the root level";
     // Drags of other objects are refused.
     EXPECT_EQ(Do(t, {KELM_Area_DragQuery, Addr(win_)}), 0u);
 }
