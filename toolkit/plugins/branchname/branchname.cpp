@@ -104,10 +104,10 @@ ULONG InsertPath(Object *obj, BranchnameData *d, const char *path, ULONG user) {
     const bool keep = d->flags & kKeepSeparator;
     const UWORD mode = d->flags & kOrderMask;
     for (ULONG i = 0; i <= last; i++) {
-        const size_t start = i == 0 ? 0 : size_t(positions[i - 1]) + 1;
-        size_t end = positions[i];
-        if (i < n && keep) end++;
-        if (end <= start || (i < n && !keep && end == start)) continue;
+        const size_t start = i == 0 ? 0 : size_t(positions[i - 1]) + 1, cut = positions[i];
+        // Two separators in a row, one at the start or one at the end: no component.
+        if (cut <= start) continue;
+        const size_t end = keep && i < n ? cut + 1 : cut;
         const size_t len = end - start;
         memcpy(d->buffer, path + start, len);
         d->buffer[len] = 0;

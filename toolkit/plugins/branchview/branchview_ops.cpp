@@ -137,18 +137,13 @@ ULONG Open(BranchviewData *d, LONG listNode, LONG treeNode) {
     const std::vector<TreeNode *> nodes = Select(d, listNode, treeNode);
     for (TreeNode *n : nodes) count += OpenOne(d, n, treeNode == KELV_Branchview_All);
     if (listNode == -1 && treeNode != KELV_Branchview_All && nodes.size() == 1) {
-        TreeNode *child = nodes[0];
-        for (TreeNode *p = child->tn_Parent; p; child = p, p = p->tn_Parent) {
-            count += OpenFlags(d, p);
-            (void)child;
-        }
+        for (TreeNode *p = nodes[0]->tn_Parent; p; p = p->tn_Parent) count += OpenFlags(d, p);
         // Every ancestor is open now: show the path from the root down.
         std::vector<TreeNode *> path;
         for (TreeNode *p = nodes[0]; p; p = p->tn_Parent) path.push_back(p);
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
             Show(*it);
             if (IsOpen(*it)) ShowBelow(*it);
-            count++;
         }
     }
     Finish(d, count);

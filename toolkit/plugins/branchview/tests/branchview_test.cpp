@@ -801,6 +801,7 @@ TEST_F(BranchviewTest, PathInsertionBuildsTheTreeOfTheSameNodesInsertedByHand) {
     const std::vector<Case> cases = {
         {{{KELA_Branchname_KeepSeparator, TRUE}}, {"a/b/c"}, "a//\n b//\n  c\n"},
         {{}, {"a//b"}, "a/\n b\n"},
+        {{{KELA_Branchname_KeepSeparator, TRUE}}, {"a//b"}, "a//\n b\n"},
         {{}, {"/top/x"}, "top/\n x\n"},
         {{}, {"Docs/x", "docs/y"}, "Docs/\n x\n y\n"},
         {{{KELA_Branchname_Order, 1}}, {"b", "z/q"}, "z/\n q\nb\n"},
