@@ -1,0 +1,827 @@
+// The tree lists as an application uses them: Branchview.kcc and Branchname.kcc loaded by
+// name through kelmaster.library, shown in a real window, driven through the window's
+// input method and the drag methods, their rows read back from the window's pixels.
+#include "window_fixture.h"
+#include <opened_library.h>
+#include <kel/branchview.h>
+#include <kel/list.h>
+#include <tavro/intuition_host.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <strings.h>
+#include <vector>
+#include <kel/ids/area.h>
+#include <kel/ids/list.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/window.h>
+
+using namespace kel::testing;
+
+namespace {
+
+constexpr UWORD kSelectDown = 0x68, kSelectUp = 0xe8;
+constexpr UWORD kRawLeft = 0x4f, kRawRight = 0x4e;
+constexpr LONG kSelf = 0; // ListNode 0: the root list
+
+struct HookLog {
+    int constructs = 0, destructs = 0;
+    std::vector<std::string> opened, closed;
+};
+HookLog &Log() {
+    static HookLog log;
+    return log;
+}
+ULONG CountConstruct(Hook *, APTR, APTR user) { return Log().constructs++, ULONG(user); }
+ULONG CountDestruct(Hook *, APTR, APTR) { return Log().destructs++, 0; }
+ULONG NoteOpen(Hook *, APTR, APTR node) { return Log().opened.push_back(static_cast<TreeNode *>(node)->tn_Name), 0; }
+ULONG NoteClose(Hook *, APTR, APTR node) { return Log().closed.push_back(static_cast<TreeNode *>(node)->tn_Name), 0; }
+Hook constructHook{{}, CountConstruct, nullptr, nullptr};
+Hook destructHook{{}, CountDestruct, nullptr, nullptr};
+Hook openHook{{}, NoteOpen, nullptr, nullptr};
+Hook closeHook{{}, NoteClose, nullptr, nullptr};
+
+class BranchviewTest : public WindowTest {
+protected:
+    static void SetUpTestSuite() {
+        WindowTest::SetUpTestSuite();
+        tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
+        tavro::testing::InstallModule(BRANCHVIEW_FILE, "Libs/kel/Branchview.kcc");
+        tavro::testing::InstallModule(BRANCHNAME_FILE, "Libs/kel/Branchname.kcc");
+    }
+    void SetUp() override {
+        WindowTest::SetUp();
+        Log() = HookLog();
+    }
+    void TearDown() override {
+        for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
+        apps_.clear();
+        for (Object *o : loose_) Dispose(o);
+        loose_.clear();
+        WindowTest::TearDown();
+    }
+
+    // A tree list, not shown; disposed after the test.
+    Object *Tree(std::vector<TagItem> tags = {}, CONST_STRPTR cls = "Branchview.kcc") {
+        Object *t = New(cls, tags);
+        EXPECT_NE(t, nullptr);
+        if (t) loose_.push_back(t);
+        return t;
+    }
+    // A tree list 200 x 160 in a window of its own, open and served.
+    Object *Shown(std::vector<TagItem> tags = {}, CONST_STRPTR cls = "Branchview.kcc") {
+        tags.push_back({KELA_Area_FixedWidth, 200});
+        tags.push_back({KELA_Area_FixedHeight, 160});
+        Object *t = New(cls, tags);
+        EXPECT_NE(t, nullptr);
+        win_ = Win(Group({t}), {{KELA_Window_LeftEdge, 40}, {KELA_Window_TopEdge, 30}});
+        EXPECT_TRUE(Open(win_));
+        RunLoopUntilIdle(app_);
+        return t;
+    }
+    static TreeNode *Insert(Object *t, const char *name, TreeNode *parent = nullptr, LONG prev = KELV_Branchview_Sorted,
+                            ULONG flags = 0) {
+        return reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_Insert, Addr(name), 0, Addr(parent), ULONG(prev), flags}));
+    }
+    static TreeNode *List(Object *t, const char *name, TreeNode *parent = nullptr, ULONG flags = 0) {
+        return Insert(t, name, parent, KELV_Branchview_Tail, flags | KELV_Branchview_Flag_List);
+    }
+    static TreeNode *Leaf(Object *t, const char *name, TreeNode *parent = nullptr) {
+        return Insert(t, name, parent, KELV_Branchview_Tail, 0);
+    }
+    // The names of the list's entries in order.
+    static std::vector<std::string> Entries(Object *t) {
+        std::vector<std::string> out;
+        TreeNode *n = nullptr;
+        for (LONG i = 0; Do(t, {KELM_List_GetEntry, ULONG(i), Addr(&n)}), n; i++, n = nullptr) out.push_back(n->tn_Name);
+        EXPECT_EQ(LONG(out.size()), LONG(Get(t, KELA_List_Entries)));
+        return out;
+    }
+    static ULONG Open(Object *t, TreeNode *n, LONG list = kSelf) { return Do(t, {KELM_Branchview_Open, ULONG(list), Addr(n), 0}); }
+    static ULONG Close(Object *t, TreeNode *n) { return Do(t, {KELM_Branchview_Close, 0, Addr(n), 0}); }
+    using WindowTest::Open;
+
+    // Row geometry of the list's entry area, window coordinates.
+    KEL_ListData *ListData(Object *t) {
+        return static_cast<KEL_ListData *>(INST_DATA(kel_->KEL_GetClass("List.kel"), t));
+    }
+    LONG Left(Object *t) {
+        const KEL_AreaData *a = KEL_AREADATA(ListData(t)->ld_EntryArea);
+        return a->mad_Left + a->mad_AddLeft;
+    }
+    LONG RowTop(Object *t, LONG i) {
+        const KEL_AreaData *a = KEL_AREADATA(ListData(t)->ld_EntryArea);
+        return a->mad_Top + a->mad_AddTop + i * LONG(Get(t, KELA_List_EntryHeight)) - LONG(Get(t, KELA_List_TopPixel));
+    }
+    LONG RowY(Object *t, LONG i) { return RowTop(t, i) + LONG(Get(t, KELA_List_EntryHeight)) / 2; }
+    LONG Pixel(LONG x, LONG y) { return IGraphics->GetPixel(SystemWindow(win_)->RPort, WORD(x), WORD(y)); }
+    std::vector<LONG> Pixels(Object *t) {
+        const KEL_AreaData *a = KEL_AREADATA(t);
+        std::vector<LONG> out;
+        for (LONG y = a->mad_Top; y < a->mad_Top + a->mad_Height; y++)
+            for (LONG x = a->mad_Left; x < a->mad_Left + a->mad_Width; x++) out.push_back(Pixel(x, y));
+        return out;
+    }
+    void Click(Object *t, LONG row, LONG xOffset, ULONG seconds = 0, ULONG micros = 0) {
+        const WORD x = WORD(Left(t) + xOffset), y = WORD(RowY(t, row));
+        IntuiMessage down = Message(win_, IDCMP_MOUSEBUTTONS, kSelectDown, 0, x, y);
+        down.Seconds = seconds, down.Micros = micros;
+        Send(win_, &down);
+        IntuiMessage up = Message(win_, IDCMP_MOUSEBUTTONS, kSelectUp, 0, x, y);
+        up.Seconds = seconds, up.Micros = micros;
+        Send(win_, &up);
+        RunLoopUntilIdle(app_);
+    }
+
+    Object *win_ = nullptr;
+    std::vector<Object *> loose_;
+};
+
+// An independent model of the tree: the shown nodes in pre-order follow from the open
+// flags alone.
+struct ModelNode {
+    std::string name;
+    bool list = false, open = false;
+    TreeNode *real = nullptr;
+    std::vector<ModelNode *> children;
+    ModelNode *parent = nullptr;
+};
+struct Model {
+    std::vector<std::unique_ptr<ModelNode>> store;
+    std::vector<ModelNode *> root;
+    std::vector<ModelNode *> &Siblings(ModelNode *p) { return p ? p->children : root; }
+    void Shown(const std::vector<ModelNode *> &list, std::vector<std::string> &out) const {
+        for (ModelNode *n : list) {
+            out.push_back(n->name);
+            if (n->list && n->open) Shown(n->children, out);
+        }
+    }
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> out;
+        Shown(root, out);
+        return out;
+    }
+    void All(ModelNode *n, std::vector<ModelNode *> &out) {
+        out.push_back(n);
+        for (ModelNode *c : n->children) All(c, out);
+    }
+    std::vector<ModelNode *> All() {
+        std::vector<ModelNode *> out;
+        for (ModelNode *n : root) All(n, out);
+        return out;
+    }
+    void Detach(ModelNode *n) {
+        auto &s = Siblings(n->parent);
+        s.erase(std::find(s.begin(), s.end(), n));
+    }
+    bool Below(ModelNode *n, ModelNode *maybeAncestor) {
+        for (ModelNode *p = n; p; p = p->parent)
+            if (p == maybeAncestor) return true;
+        return false;
+    }
+};
+
+TEST_F(BranchviewTest, InsertionFollowsTheSortRuleAndItsPlacementFlags) {
+    struct Case {
+        LONG rule;
+        std::vector<std::string> order;
+    };
+    for (const Case &c : std::vector<Case>{{-4, {"a", "A", "b", "b"}}, {-2, {"A", "b", "b", "a"}}, {-3, {"A", "a", "b", "b"}}}) {
+        Object *t = Tree({{KELA_Branchview_SortHook, ULONG(c.rule)}});
+        TreeNode *b1 = Insert(t, "b");
+        Insert(t, "a", nullptr, KELV_Branchview_Sorted, KELV_Branchview_Flag_List);
+        Insert(t, "A");
+        TreeNode *b2 = Insert(t, "b");
+        EXPECT_EQ(Entries(t), c.order) << "rule " << c.rule;
+        TreeNode *first = nullptr, *second = nullptr;
+        const std::vector<std::string> e = Entries(t);
+        const LONG at = LONG(std::find(e.begin(), e.end(), "b") - e.begin());
+        Do(t, {KELM_List_GetEntry, ULONG(at), Addr(&first)});
+        Do(t, {KELM_List_GetEntry, ULONG(at + 1), Addr(&second)});
+        EXPECT_EQ(first, b2) << "a new node goes before one of the same name, rule " << c.rule;
+        EXPECT_EQ(second, b1);
+    }
+    // Head, tail, before the first node, after the active one.
+    Object *t = Tree({{KELA_Branchview_ConstructHook, Addr(&constructHook)}});
+    TreeNode *m = Insert(t, "m", nullptr, KELV_Branchview_Tail);
+    Insert(t, "z", nullptr, KELV_Branchview_Tail);
+    TreeNode *h = Insert(t, "h", nullptr, KELV_Branchview_Head);
+    Insert(t, "first", nullptr, LONG(Addr(h)), KELV_Branchview_Insert_Before);
+    EXPECT_EQ(Insert(t, "nowhere", nullptr, KELV_Branchview_Active), nullptr) << "no active entry: no place";
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(m)}});
+    Insert(t, "n", nullptr, KELV_Branchview_Active);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"first", "h", "m", "n", "z"}));
+    const int made = Log().constructs;
+    EXPECT_EQ(Insert(t, nullptr), nullptr);
+    EXPECT_EQ(Log().constructs, made) << "a NULL name reaches no hook";
+    // Activation under an open parent is done at once; under a closed one it is dropped.
+    TreeNode *open = List(t, "open", nullptr, KELV_Branchview_Flag_Open);
+    TreeNode *shut = List(t, "shut");
+    TreeNode *child = Insert(t, "child", open, KELV_Branchview_Tail, KELV_Branchview_Insert_Activate);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), child);
+    TreeNode *hidden = Insert(t, "hidden", shut, KELV_Branchview_Tail, KELV_Branchview_Insert_Activate);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), child);
+    Open(t, shut);
+    EXPECT_NE(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), hidden);
+    EXPECT_EQ(Get(t, KELA_Notify_Revision), 118u);
+}
+
+TEST_F(BranchviewTest, RandomOperationsKeepTheEntriesThePreOrderOfShownNodes) {
+    Object *t = Tree({{KELA_Branchview_SortHook, ULONG(KELV_Branchview_Sort_Tail)}});
+    Model model;
+    std::mt19937 rng(63);
+    int serial = 0;
+    for (int step = 0; step < 400; step++) {
+        std::vector<ModelNode *> all = model.All();
+        auto pick = [&]() -> ModelNode * { return all.empty() ? nullptr : all[rng() % all.size()]; };
+        const int op = int(rng() % 6);
+        ModelNode *n = pick();
+        if (op <= 1 || all.size() < 4) { // insert at the tail of a list node's children or the root
+            ModelNode *parent = n && n->list ? n : nullptr;
+            auto made = std::make_unique<ModelNode>();
+            made->name = "n" + std::to_string(serial++);
+            made->list = rng() % 2;
+            made->parent = parent;
+            made->real = Insert(t, made->name.c_str(), parent ? parent->real : nullptr, KELV_Branchview_Tail,
+                                made->list ? KELV_Branchview_Flag_List : 0);
+            ASSERT_NE(made->real, nullptr);
+            model.Siblings(parent).push_back(made.get());
+            model.store.push_back(std::move(made));
+        } else if (op == 2 && n) { // remove
+            Do(t, {KELM_Branchview_Remove, 0, Addr(n->real), 0});
+            model.Detach(n);
+        } else if (op == 3 && n && n->list) { // open or close
+            if (n->open) Close(t, n->real), n->open = false;
+            else Open(t, n->real), n->open = true;
+            // Closing leaves open sub-lists closed too.
+            if (!n->open) {
+                std::vector<ModelNode *> below;
+                model.All(n, below);
+                for (ModelNode *x : below) x->open = false;
+            }
+        } else if (op == 4 && n) { // move after another node outside its subtree
+            ModelNode *to = pick();
+            if (to && !model.Below(to, n)) {
+                Do(t, {KELM_Branchview_Move, 0, Addr(n->real), 0, Addr(to->real), 0});
+                model.Detach(n);
+                auto &s = model.Siblings(to->parent);
+                s.insert(std::find(s.begin(), s.end(), to) + 1, n);
+                n->parent = to->parent;
+            }
+        } else if (op == 5 && n && n->list) { // sort its children by the default rule
+            Set(t, {{KELA_Branchview_SortHook, ULONG(KELV_Branchview_Sort_ListsFirst)}});
+            Do(t, {KELM_Branchview_Sort, Addr(n->real), 0});
+            Set(t, {{KELA_Branchview_SortHook, ULONG(KELV_Branchview_Sort_Tail)}});
+            std::stable_sort(n->children.begin(), n->children.end(), [](ModelNode *a, ModelNode *b) {
+                if (a->list != b->list) return a->list;
+                return strcasecmp(a->name.c_str(), b->name.c_str()) < 0;
+            });
+        }
+        ASSERT_EQ(Entries(t), model.Shown()) << "after step " << step << " (operation " << op << ")";
+    }
+    // Every node answers its position among the shown nodes.
+    std::vector<std::string> shown = model.Shown();
+    for (ModelNode *n : model.All()) {
+        const LONG nr = LONG(Do(t, {KELM_Branchview_GetNr, Addr(n->real), 0}));
+        if (std::find(shown.begin(), shown.end(), n->name) != shown.end()) {
+            EXPECT_EQ(shown[size_t(nr)], n->name);
+        }
+    }
+}
+
+TEST_F(BranchviewTest, RemoveAndTheQueriesAnswerAsTheTreeIs) {
+    Object *t = Tree({{KELA_Branchview_DestructHook, Addr(&destructHook)}, {KELA_Branchview_OpenHook, Addr(&openHook)},
+                      {KELA_Branchview_CloseHook, Addr(&closeHook)}});
+    // top (open) > [mid (open) > [x, y], shut (closed) > [deep], leaf], other
+    TreeNode *top = List(t, "top"), *mid = List(t, "mid", top), *shut = List(t, "shut", top);
+    Leaf(t, "x", mid), Leaf(t, "y", mid);
+    TreeNode *deep = Leaf(t, "deep", shut);
+    Leaf(t, "leaf", top);
+    TreeNode *other = Leaf(t, "other");
+    Open(t, mid), Open(t, top);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"top", "mid", "x", "y", "shut", "leaf", "other"}));
+    // Lookups.
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_GetEntry, 0, 1, 0})), mid) << "index 1 in pre-order";
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_GetEntry, 0, 5, 0})), deep) << "closed lists count";
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_GetEntry, 0, 1, KELV_Branchview_SameLevel})), other);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_GetEntry, Addr(shut), ULONG(KELV_Branchview_Pos_Parent), 0})), top);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_GetEntry, Addr(top), ULONG(KELV_Branchview_Pos_Next), 0})), other);
+    EXPECT_EQ(Do(t, {KELM_Branchview_GetEntry, Addr(other), ULONG(KELV_Branchview_Pos_Next), 0}), 0u);
+    EXPECT_EQ(Do(t, {KELM_Branchview_GetNr, Addr(deep), 0}), 5u) << "the place it would take if shown";
+    EXPECT_EQ(Do(t, {KELM_Branchview_GetNr, Addr(shut), KELV_Branchview_GetNr_Children}), 1u);
+    EXPECT_EQ(Do(t, {KELM_Branchview_GetNr, 0, KELV_Branchview_GetNr_Children}), 2u);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_FindName, 0, Addr("DEEP"), 0})), deep);
+    EXPECT_EQ(Do(t, {KELM_Branchview_FindName, 0, Addr("DEEP"), KELV_Branchview_SameLevel}), 0u);
+    // Closing closes the open sub-list too; removing a leaf counts 2.
+    EXPECT_GT(Close(t, top), 0u);
+    EXPECT_EQ(Log().closed, (std::vector<std::string>{"mid", "top"}));
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"top", "other"}));
+    Open(t, top);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"top", "mid", "shut", "leaf", "other"}));
+    // Open with list -1 opens every ancestor of a deep node.
+    Close(t, top);
+    Open(t, shut, -1);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"top", "mid", "shut", "deep", "leaf", "other"}));
+    EXPECT_EQ(Do(t, {KELM_Branchview_Remove, 0, Addr(other), 0}), 2u);
+    // Removing the open subtree frees every node, those in closed lists as well.
+    EXPECT_GT(Do(t, {KELM_Branchview_Remove, 0, Addr(top), 0}), 0u);
+    EXPECT_EQ(Log().destructs, 0) << "no user data";
+    EXPECT_TRUE(Entries(t).empty());
+    // Removed and foreign nodes are refused, never read (the memory checker watches).
+    // A foreign node that looks like a closed list node of some tree.
+    TreeNode foreign{};
+    foreign.tn_Name = const_cast<STRPTR>("foreign");
+    foreign.tn_Flags = KELV_Branchview_Flag_List | 0x0200;
+    IExec->NewList(reinterpret_cast<::List *>(&foreign.tn_Children));
+    for (TreeNode *gone : {top, deep, &foreign}) {
+        EXPECT_EQ(LONG(Do(t, {KELM_Branchview_GetNr, Addr(gone), 0})), -1);
+        EXPECT_EQ(Do(t, {KELM_Branchview_GetNr, Addr(gone), KELV_Branchview_GetNr_Children}), 0u);
+        EXPECT_EQ(Do(t, {KELM_Branchview_GetEntry, Addr(gone), 0, 0}), 0u);
+        EXPECT_EQ(Open(t, gone), 0u);
+        EXPECT_EQ(Close(t, gone), 0u);
+        EXPECT_EQ(Do(t, {KELM_Branchview_Remove, 0, Addr(gone), 0}), 0u);
+        EXPECT_EQ(Do(t, {KELM_Branchview_Rename, Addr(gone), Addr("new"), 0}), 0u);
+        EXPECT_EQ(Do(t, {KELM_Branchview_Move, 0, Addr(gone), 0, ULONG(-1), 0}), 0u);
+        EXPECT_EQ(Do(t, {KELM_Branchview_FindName, Addr(gone), Addr("x"), 0}), 0u);
+        EXPECT_EQ(Insert(t, "under", gone), nullptr);
+        EXPECT_EQ(Insert(t, "after", nullptr, LONG(Addr(gone))), nullptr);
+    }
+}
+
+TEST_F(BranchviewTest, SubListsMovesAndSortsKeepTheirState) {
+    Object *t = Tree({{KELA_Branchview_OpenHook, Addr(&openHook)}, {KELA_Branchview_CloseHook, Addr(&closeHook)}});
+    TreeNode *a = List(t, "a"), *sub = List(t, "sub", a), *empty = List(t, "empty", a);
+    Leaf(t, "s1", sub);
+    TreeNode *z = Leaf(t, "z");
+    // Open all with NoEmptyLists: the empty sub-list is shown, but stays closed.
+    Set(t, {{KELA_Branchview_NoEmptyLists, TRUE}});
+    Do(t, {KELM_Branchview_Open, 0, ULONG(KELV_Branchview_All), 0});
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "s1", "empty", "z"}));
+    EXPECT_FALSE(empty->tn_Flags & KELV_Branchview_Flag_Open);
+    EXPECT_EQ(Log().opened, (std::vector<std::string>{"a", "sub"}));
+    Set(t, {{KELA_Branchview_NoEmptyLists, FALSE}});
+    // KeepSubListsOpen: the sub-list stays open and reappears with its owner.
+    Set(t, {{KELA_Branchview_KeepSubListsOpen, TRUE}});
+    Close(t, a);
+    EXPECT_TRUE(sub->tn_Flags & KELV_Branchview_Flag_Open);
+    Open(t, a);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "s1", "empty", "z"}));
+    Set(t, {{KELA_Branchview_KeepSubListsOpen, FALSE}});
+    // Setting a hidden node active changes nothing.
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(z)}});
+    Close(t, sub);
+    TreeNode *s1 = reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_GetEntry, Addr(sub), 0, 0}));
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(s1)}});
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), z);
+    // Moving into an empty list node makes it the only child, shown once the list opens;
+    // -4 goes to the end without sorting; the moved node is notified.
+    EXPECT_EQ(Do(t, {KELM_Branchview_Move, 0, Addr(z), Addr(empty), ULONG(-1), 0}), Addr(&empty->tn_Children));
+    EXPECT_EQ(z->tn_Parent, empty);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "empty"}));
+    Open(t, empty);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "empty", "z"}));
+    TreeNode *m = Leaf(t, "m", nullptr);
+    EXPECT_EQ(Do(t, {KELM_Branchview_Move, 0, Addr(a), 0, ULONG(-4), 0}), Addr(m)) << "placed after m";
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"m", "a", "sub", "empty", "z"}));
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_MovedNode)), a);
+    EXPECT_EQ(Do(t, {KELM_Branchview_Move, 0, Addr(a), Addr(empty), ULONG(-1), 0}), 0u) << "not into its own subtree";
+    // Sorting the root keeps the active node active and the open sub-list below its owner.
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(z)}});
+    EXPECT_EQ(Do(t, {KELM_Branchview_Sort, 0, 0}), 2u);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"a", "sub", "empty", "z", "m"}));
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), z);
+    ULONG active = 0;
+    IIntuition->GetAttr(KELA_List_Active, t, &active);
+    EXPECT_EQ(active, 3u);
+}
+
+TEST_F(BranchviewTest, UserDataHooksRunForEveryNodeOfARemovedSubtree) {
+    Object *t = Tree({{KELA_Branchview_ConstructHook, ULONG(-1)}, {KELA_Branchview_DestructHook, Addr(&destructHook)}});
+    // The string hooks copy the text; the counting destructor sees every node.
+    TreeNode *a = reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_Insert, Addr("a"), Addr("data a"), 0, ULONG(-1), KELV_Branchview_Flag_List}));
+    TreeNode *b = reinterpret_cast<TreeNode *>(Do(t, {KELM_Branchview_Insert, Addr("b"), Addr("data b"), Addr(a), ULONG(-1), KELV_Branchview_Flag_List}));
+    Do(t, {KELM_Branchview_Insert, Addr("c"), Addr("data c"), Addr(b), ULONG(-1), 0});
+    EXPECT_STREQ(reinterpret_cast<const char *>(a->tn_User), "data a");
+    Set(t, {{KELA_Branchview_DestructHook, ULONG(-1)}});
+    EXPECT_EQ(Do(t, {KELM_Branchview_Rename, Addr(b), Addr("new data"), KELV_Branchview_Rename_Data}), 1u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(b->tn_User), "new data");
+    Set(t, {{KELA_Branchview_DestructHook, Addr(&destructHook)}});
+    Open(t, a);
+    Do(t, {KELM_Branchview_Remove, 0, Addr(a), 0});
+    EXPECT_EQ(Log().destructs, 3) << "b's sub-list is closed, its child is destructed all the same";
+}
+
+// A small tree shown in the window: r0 > [c0 > [g0, g1], c1], r1, all lists open.
+struct Fixture {
+    TreeNode *r0, *c0, *g0, *g1, *c1, *r1;
+};
+
+class ShownTreeTest : public BranchviewTest {
+protected:
+    Fixture Build(Object *t) {
+        Fixture f{};
+        f.r0 = List(t, "r0", nullptr, KELV_Branchview_Flag_Open);
+        f.c0 = List(t, "c0", f.r0, KELV_Branchview_Flag_Open);
+        f.g0 = Leaf(t, "g0", f.c0);
+        f.g1 = Leaf(t, "g1", f.c0);
+        f.c1 = Leaf(t, "c1", f.r0);
+        f.r1 = Leaf(t, "r1");
+        RunLoopUntilIdle(app_);
+        return f;
+    }
+    LONG Background(Object *t, LONG row) {
+        const KEL_AreaData *a = KEL_AREADATA(ListData(t)->ld_EntryArea);
+        return Pixel(a->mad_Left + a->mad_AddLeft + a->mad_Width - a->mad_SubWidth - 3, RowY(t, row));
+    }
+    // The left edges of runs of at least `length` pixels differing from the background on
+    // one window row, between x0 and x1.
+    std::vector<LONG> Runs(LONG y, LONG x0, LONG x1, LONG bg, LONG length) {
+        std::vector<LONG> out;
+        LONG start = -1;
+        for (LONG x = x0; x <= x1 + 1; x++) {
+            const bool on = x <= x1 && Pixel(x, y) != bg;
+            if (on && start < 0) start = x;
+            if (!on && start >= 0) {
+                if (x - start >= length) out.push_back(start);
+                start = -1;
+            }
+        }
+        return out;
+    }
+    // How many pixels of a window column inside a row differ from the background.
+    int ColumnMarks(Object *t, LONG row, LONG x) {
+        const LONG h = LONG(Get(t, KELA_List_EntryHeight)), bg = Background(t, row);
+        int n = 0;
+        for (LONG y = RowTop(t, row); y < RowTop(t, row) + h; y++) n += Pixel(x, y) != bg;
+        return n;
+    }
+};
+
+TEST_F(ShownTreeTest, TreeLinesAreDrawnAtEveryDepth) {
+    // Style 3: an 11 x 9 box per list node at (depth + 1) units less 9 from the line
+    // field's left edge, units of level space 6 + image width 11.
+    Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
+    Fixture f = Build(t);
+    ASSERT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "g0", "g1", "c1", "r1"}));
+    const LONG u = 17, h = LONG(Get(t, KELA_List_EntryHeight));
+    ASSERT_GE(h, 10);
+    // The box's top edge is the first run of 11 pixels in the row.
+    auto boxLeft = [&](LONG row) {
+        for (LONG y = RowTop(t, row); y < RowTop(t, row) + h; y++) {
+            std::vector<LONG> runs = Runs(y, Left(t), Left(t) + 80, Background(t, row), 11);
+            if (!runs.empty()) return runs[0];
+        }
+        return LONG(-1);
+    };
+    const LONG base = boxLeft(0);
+    ASSERT_GE(base, Left(t)) << "the root list node shows its box";
+    EXPECT_EQ(boxLeft(1), base + u) << "one unit further right per depth";
+    for (LONG leafRow : {2, 3, 4, 5}) EXPECT_EQ(boxLeft(leafRow), -1) << "leaves have no box, row " << leafRow;
+    const LONG xC0 = base + 5; // column of the root level's own line
+    // r0 has a next sibling: its column runs dotted through every row of its subtree.
+    for (LONG row : {1, 2, 3, 4}) {
+        const int marks = ColumnMarks(t, row, xC0);
+        EXPECT_GE(marks, h / 2 - 1) << "r0's column in row " << row;
+        EXPECT_LT(marks, h) << "dotted, not solid, row " << row;
+    }
+    // c0 has a next sibling (c1): its column at one unit runs through g0 and g1; c1 is
+    // the last of its list and g1 the last of c0's, so nothing continues below them.
+    EXPECT_GE(ColumnMarks(t, 2, xC0 + u), h / 2 - 1);
+    EXPECT_GE(ColumnMarks(t, 3, xC0 + u), h / 2 - 1);
+    EXPECT_LT(ColumnMarks(t, 5, xC0), ColumnMarks(t, 4, xC0)) << "r1 is the last: its line stops at its connector";
+    // The leaves at depth 2 draw their own connector at two units.
+    EXPECT_GT(ColumnMarks(t, 2, xC0 + 2 * u), 0);
+    // A closed node's box gets the plus bar: its middle column gains pixels.
+    const int openMiddle = ColumnMarks(t, 1, xC0 + u);
+    Close(t, f.c0);
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "c1", "r1"}));
+    EXPECT_GT(ColumnMarks(t, 1, xC0 + u), openMiddle - (h - 9)) << "plus bar inside the box";
+    (void)f;
+}
+
+// The tree column's text as the List gets it: the object's display hook called with a
+// display record and column array as the List lays them out.
+struct Row {
+    std::string text;
+    ULONG decoration;
+};
+Row Display(Object *t, KEL_ListData *list, TreeNode *node, LONG position, const char *own = nullptr) {
+    struct {
+        KEL_ListDisplayRecord record;
+        const char *texts[4];
+    } frame{};
+    frame.record.dr_Index = position;
+    frame.texts[0] = own;
+    list->ld_DisplayHook->h_Entry(list->ld_DisplayHook, frame.texts, node);
+    (void)t;
+    return {frame.texts[0] ? frame.texts[0] : "(null)", frame.record.dr_Decoration};
+}
+std::string Field(const std::string &s) { // the handles are the object's own: hide their digits
+    std::string out;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (s.compare(i, 3, "\033O[") == 0 && i + 11 <= s.size() && s[i + 11] != ' ' && s[i + 3] != ',') {
+            out += "<img";
+            i += 10;
+            continue;
+        }
+        out += s[i] == '\033' ? '~' : s[i];
+    }
+    return out;
+}
+
+TEST_F(ShownTreeTest, EachLineStyleBuildsItsColumnText) {
+    // Units: level space 6 plus the image width, 11 in style 3 and 20 in style 6.
+    struct Case {
+        LONG style;
+        std::vector<std::string> rows; // r0, c0, g0, c1 (as shown), r1
+    };
+    const std::vector<Case> cases = {
+        {3, {"<img,20 LT]r0", "<img,37 LT]c0", "<img,54 LT]g0", "<img,37 LT]c1", "<img,20 LT]r1"}},
+        {6, {"<img,7 LT]", "<img,33 LT]", "<img,59 LT]g0", "<img,33 LT]c1", "<img,7 LT]r1"}},
+    };
+    for (const Case &c : cases) {
+        Object *t = Shown({{KELA_Branchview_LineStyle, ULONG(c.style)}});
+        Fixture f = Build(t);
+        KEL_ListData *list = ListData(t);
+        const std::vector<TreeNode *> rows = {f.r0, f.c0, f.g0, f.c1, f.r1};
+        for (size_t i = 0; i < rows.size(); i++) {
+            const std::string got = Field(Display(t, list, rows[i], LONG(i)).text);
+            // List nodes in style 6 carry a pad image field when the pads could be made.
+            EXPECT_EQ(got.substr(0, c.rows[i].size()), c.rows[i]) << "style " << c.style << " row " << i;
+        }
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+    // Styles 0, 1 and 4 indent with blanks of one unit per depth.
+    Object *t = Shown({{KELA_Branchview_LineStyle, 0}});
+    Fixture f = Build(t);
+    KEL_ListData *list = ListData(t);
+    EXPECT_EQ(Display(t, list, f.r1, 5).text, "r1") << "style 0: a root leaf gets nothing";
+    const std::string g0 = Field(Display(t, list, f.g0, 2).text);
+    ASSERT_EQ(g0.substr(0, 4), "~O[,");
+    const LONG unit2 = std::stol(g0.substr(4)); // two units
+    ASSERT_GT(unit2, 0);
+    Set(t, {{KELA_Branchview_LineStyle, 1}});
+    EXPECT_EQ(Field(Display(t, list, f.r1, 5).text), "~O[," + std::to_string(unit2 / 2) + " LT]r1")
+        << "style 1: a root leaf gets a blank of one unit";
+    Set(t, {{KELA_Branchview_LineStyle, 4}});
+    EXPECT_EQ(Field(Display(t, list, f.g0, 2).text), "~O[," + std::to_string(unit2 / 2) + " LT]~O[," + std::to_string(unit2) + " LT]g0")
+        << "style 4: the expander's place first, then the indentation";
+    // Drop marks: the word above, below and onto, bold text onto a node only in the line styles.
+    const LONG u = unit2 / 2;
+    Set(t, {{KELA_Branchview_LineStyle, 0}});
+    Do(t, {KELM_Branchview_SetDropMark, 1, 3});
+    Row onto = Display(t, list, f.c0, 1);
+    EXPECT_EQ(onto.decoration, 0xC0000000u + ULONG(u)) << "style 0: depth times unit";
+    EXPECT_EQ(onto.text.find("\033b"), std::string::npos);
+    Set(t, {{KELA_Branchview_LineStyle, 3}});
+    onto = Display(t, list, f.c0, 1);
+    EXPECT_EQ(onto.decoration, 0xC0000000u + 2 * 17 + 2);
+    EXPECT_NE(onto.text.find("\033bc0"), std::string::npos) << "bold in the line styles";
+    Do(t, {KELM_Branchview_SetDropMark, 1, 1});
+    EXPECT_EQ(Display(t, list, f.c0, 1).decoration, 0x80000000u + 2 * 17 + 2);
+    Do(t, {KELM_Branchview_SetDropMark, 1, 2});
+    EXPECT_EQ(Display(t, list, f.c0, 1).decoration, 0x40000000u + 2 * 17 + 2);
+    EXPECT_EQ(Display(t, list, f.g0, 2).decoration, 0u) << "only the marked entry";
+    Do(t, {KELM_Branchview_SetDropMark, ULONG(-1), 0});
+    // The title row without an application hook, and an application text in the tree column.
+    EXPECT_EQ(Display(t, list, nullptr, -1).text, "TITLE BUG");
+    Hook own{{}, [](Hook *, APTR texts, APTR entry) -> ULONG {
+                 if (entry) static_cast<const char **>(texts)[0] = "own text";
+                 return 0;
+             }, nullptr, nullptr};
+    Set(t, {{KELA_Branchview_DisplayHook, Addr(&own)}});
+    EXPECT_EQ(Field(Display(t, list, f.r1, 5).text), "<img,20 LT]own text");
+}
+
+TEST_F(ShownTreeTest, ALookChangeRedrawsAllEntriesOnceUnlessTurnedOff) {
+    Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
+    Build(t);
+    const std::vector<LONG> before = Pixels(t);
+    Set(t, {{KELA_Branchview_RedrawOnChange, FALSE}, {KELA_Branchview_LevelSpace, 12}});
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Pixels(t), before) << "nothing redrawn";
+    Set(t, {{KELA_Branchview_RedrawOnChange, TRUE}, {KELA_Branchview_LevelSpace, 12}});
+    RunLoopUntilIdle(app_);
+    const std::vector<LONG> wider = Pixels(t);
+    EXPECT_NE(wider, before) << "every row indented further";
+    Set(t, {{KELA_Branchview_LevelSpace, 6}});
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Pixels(t), before);
+}
+
+TEST_F(ShownTreeTest, KeysAndClicksOpenAndCloseNodes) {
+    Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
+    Fixture f = Build(t);
+    Set(win_, {{KELA_Window_ActiveObject, Addr(t)}});
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(f.c0)}});
+    RunLoopUntilIdle(app_);
+    Key(win_, kRawLeft);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "c1", "r1"})) << "left closes the open node";
+    Key(win_, kRawLeft);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), f.r0) << "then moves to the parent";
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(f.c0)}});
+    Key(win_, kRawRight);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "g0", "g1", "c1", "r1"})) << "right opens";
+    Key(win_, kRawRight);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), f.g0) << "then moves to the first child";
+    // A locked node ignores both keys.
+    f.c0->tn_Flags |= KELV_Branchview_Flag_Locked;
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(f.c0)}});
+    Key(win_, kRawLeft);
+    EXPECT_EQ(Entries(t).size(), 6u);
+    f.c0->tn_Flags &= UWORD(~KELV_Branchview_Flag_Locked);
+    // A click in the expander zone (style 3: depth x unit + 3 to + 11) closes and opens it
+    // without selecting the row.
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(f.r1)}});
+    Click(t, 1, 17 + 3 + 5, 10);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "c1", "r1"}));
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_ActiveNode)), f.r1) << "not a selection";
+    Click(t, 1, 17 + 3 + 5, 20);
+    EXPECT_EQ(Entries(t).size(), 6u);
+    // A double click on a list node toggles it, on a leaf it is reported; with the
+    // setting off, a list node is reported too; a locked one never toggles.
+    ULONG heard = 0;
+    Notify(t, KELA_Branchview_DoubleClick, KELV_AnyValue, Addr(t), {KELM_Notify_WriteLong, KELV_Notify_Value, Addr(&heard)});
+    Click(t, 4, 120, 30);
+    Click(t, 4, 120, 30, 100);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(heard), f.c1) << "the leaf is reported";
+    heard = 0;
+    f.r0->tn_Flags |= KELV_Branchview_Flag_Locked;
+    Click(t, 0, 120, 40);
+    Click(t, 0, 120, 40, 100);
+    EXPECT_EQ(Entries(t).size(), 6u) << "locked";
+    EXPECT_EQ(heard, 0u);
+    f.r0->tn_Flags &= UWORD(~KELV_Branchview_Flag_Locked);
+    Click(t, 0, 120, 50);
+    Click(t, 0, 120, 50, 100);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "r1"})) << "double click closes r0";
+    EXPECT_EQ(heard, 0u) << "a toggle is not reported";
+    Set(t, {{KELA_Branchview_DoubleClick, ULONG(KELV_Branchview_DoubleClick_Off)}});
+    Click(t, 0, 120, 60);
+    Click(t, 0, 120, 60, 100);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(heard), f.r0);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "r1"}));
+    // Three clicks make one double click: the third starts anew.
+    heard = 0;
+    Click(t, 0, 120, 60, 200);
+    EXPECT_EQ(heard, 0u);
+}
+
+TEST_F(ShownTreeTest, DraggingASubtreeAwayAndBackLeavesTheScreenAsBefore) {
+    Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
+    Fixture f = Build(t);
+    Set(t, {{KELA_Branchview_ActiveNode, 0}});
+    RunLoopUntilIdle(app_);
+    const std::vector<LONG> before = Pixels(t);
+    auto drag = [&](TreeNode *node, LONG row, LONG yOffset) {
+        Set(t, {{KELA_Branchview_ActiveNode, Addr(node)}});
+        EXPECT_EQ(Do(t, {KELM_Area_DragQuery, Addr(t)}), 1u);
+        Do(t, {KELM_Area_DragBegin, Addr(t)});
+        Do(t, {KELM_Area_DragReport, Addr(t), ULONG(Left(t) + 60), ULONG(RowY(t, row) + yOffset), 1});
+        Do(t, {KELM_Area_DragFinish, Addr(t), 0});
+        Do(t, {KELM_Area_DragDrop, Addr(t), 0, 0});
+        RunLoopUntilIdle(app_);
+    };
+    // c0 with its children below r1 (the lower half of r1's row).
+    drag(f.c0, 5, 5);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c1", "r1", "c0", "g0", "g1"}));
+    EXPECT_EQ(f.c0->tn_Parent, nullptr);
+    EXPECT_EQ(reinterpret_cast<TreeNode *>(Get(t, KELA_Branchview_MovedNode)), f.c0);
+    // And back above c1 (the upper half of c1's row).
+    drag(f.c0, 1, -5);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "g0", "g1", "c1", "r1"}));
+    Set(t, {{KELA_Branchview_ActiveNode, 0}});
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Pixels(t), before) << "the tree looks as it did";
+    // Into its own open subtree is never offered; a drop without a report beeps.
+    const unsigned long beeps = tavro::DisplayBeepCount();
+    drag(f.c0, 2, 0);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "g0", "g1", "c1", "r1"}));
+    Do(t, {KELM_Area_DragQuery, Addr(t)});
+    Do(t, {KELM_Area_DragBegin, Addr(t)});
+    Do(t, {KELM_Area_DragFinish, Addr(t), 0});
+    Do(t, {KELM_Area_DragDrop, Addr(t), 0, 0});
+    EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 2);
+    // Onto the middle of a list node: among its children by the sort rule.
+    drag(f.r1, 1, 0);
+    EXPECT_EQ(f.r1->tn_Parent, f.c0);
+    EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "g0", "g1", "r1", "c1"}));
+    // Above the list the mark climbs one entry per report to a line above the first
+    // entry; a drop there sends the node to the end of the root level.
+    Set(t, {{KELA_Branchview_ActiveNode, Addr(f.c1)}});
+    Do(t, {KELM_Area_DragQuery, Addr(t)});
+    Do(t, {KELM_Area_DragBegin, Addr(t)});
+    const ULONG above = ULONG(RowTop(t, 0) - 4);
+    Do(t, {KELM_Area_DragReport, Addr(t), ULONG(Left(t) + 60), ULONG(RowY(t, 3)), 1});
+    KEL_BranchviewTestPos probe{};
+    Do(t, {KELM_Branchview_TestPos, ULONG(Left(t) + 60), above, Addr(&probe)});
+    EXPECT_EQ(probe.tp_Flags & 1, 1) << "the pointer is above the list";
+    KEL_ListData *list = ListData(t);
+    for (int report = 1; report <= 4; report++) {
+        Do(t, {KELM_Area_DragReport, Addr(t), ULONG(Left(t) + 60), above, 1});
+        // Entries 2, 1 and 0 in turn carry a mark of no kind, then entry 0 the line above.
+        EXPECT_EQ(Display(t, list, f.r0, 0).decoration, report == 4 ? 0x80000000u : 0u) << "report " << report;
+    }
+    Do(t, {KELM_Area_DragFinish, Addr(t), 0});
+    Do(t, {KELM_Area_DragDrop, Addr(t), 0, 0});
+    EXPECT_EQ(f.c1->tn_Parent, nullptr);
+    EXPECT_EQ(Entries(t).back(), "c1") << "at the end of the root level";
+    // Drags of other objects are refused.
+    EXPECT_EQ(Do(t, {KELM_Area_DragQuery, Addr(win_)}), 0u);
+}
+
+TEST_F(BranchviewTest, TwentyThousandNodesOpenSortAndClose) {
+    Object *t = Shown({{KELA_Branchview_SortHook, ULONG(KELV_Branchview_Sort_Tail)}});
+    Set(t, {{KELA_Branchview_Quiet, TRUE}});
+    std::vector<TreeNode *> lists;
+    char name[16];
+    for (int i = 0; i < 200; i++) {
+        snprintf(name, sizeof name, "list%03d", 199 - i);
+        TreeNode *l = List(t, name);
+        lists.push_back(l);
+        for (int k = 0; k < 99; k++) {
+            snprintf(name, sizeof name, "leaf%02d", 98 - k);
+            Leaf(t, name, l);
+        }
+    }
+    Set(t, {{KELA_Branchview_Quiet, FALSE}});
+    EXPECT_EQ(Get(t, KELA_List_Entries), 200u);
+    EXPECT_EQ(Do(t, {KELM_Branchview_Open, 0, ULONG(KELV_Branchview_All), 0}), 200u);
+    EXPECT_EQ(Get(t, KELA_List_Entries), 20000u);
+    Set(t, {{KELA_Branchview_SortHook, ULONG(KELV_Branchview_Sort_Name)}});
+    EXPECT_EQ(Do(t, {KELM_Branchview_Sort, 0, 0}), 200u);
+    Do(t, {KELM_Branchview_Sort, Addr(lists[0]), 0}); // list199's children, not list000's
+    const std::vector<std::string> e = Entries(t);
+    ASSERT_EQ(e.size(), 20000u);
+    EXPECT_EQ(e[0], "list000");
+    EXPECT_EQ(e[1], "leaf98") << "list000 was not sorted inside";
+    EXPECT_EQ(e[19900], "list199");
+    EXPECT_EQ(e[19901], "leaf00") << "list199 was";
+    EXPECT_EQ(e[19999], "leaf98");
+    EXPECT_EQ(Do(t, {KELM_Branchview_Close, 0, ULONG(KELV_Branchview_All), 0}), 200u);
+    EXPECT_EQ(Get(t, KELA_List_Entries), 200u);
+    Do(t, {KELM_Branchview_Clear});
+    EXPECT_EQ(Get(t, KELA_List_Entries), 0u);
+}
+
+// The structure of a tree as text: name, kind and depth of every node in pre-order.
+std::string Outline(Object *t) {
+    std::string out;
+    for (LONG i = 0;; i++) {
+        auto *n = reinterpret_cast<TreeNode *>(IIntuition->DoMethod(t, KELM_Branchview_GetEntry, 0, i, 0));
+        if (!n) break;
+        int depth = 0;
+        for (TreeNode *p = n->tn_Parent; p; p = p->tn_Parent) depth++;
+        out += std::string(size_t(depth), ' ') + n->tn_Name + ((n->tn_Flags & KELV_Branchview_Flag_List) ? "/" : "") + "\n";
+    }
+    return out;
+}
+
+TEST_F(BranchviewTest, PathInsertionBuildsTheTreeOfTheSameNodesInsertedByHand) {
+    Object *named = Tree({{KELA_Branchname_Separators, Addr("/")}}, "Branchname.kcc");
+    for (const char *path : {"a/b/c", "a/b/d", "a/e", "x", "a/b/c"}) Do(named, {KELM_Branchname_InsertPath, Addr(path), 0});
+    Object *hand = Tree();
+    TreeNode *a = Insert(hand, "a", nullptr, KELV_Branchview_Tail, KELV_Branchview_Flag_List);
+    TreeNode *b = Insert(hand, "b", a, KELV_Branchview_Tail, KELV_Branchview_Flag_List);
+    Insert(hand, "c", b, KELV_Branchview_Tail), Insert(hand, "d", b, KELV_Branchview_Tail);
+    Insert(hand, "e", a, KELV_Branchview_Tail);
+    Insert(hand, "x", nullptr, KELV_Branchview_Tail);
+    EXPECT_EQ(Outline(named), Outline(hand));
+    EXPECT_EQ(Outline(named), "a/\n b/\n  c\n  d\n e\nx\n");
+    EXPECT_EQ(Get(named, KELA_Notify_Revision), 115u);
+
+    struct Case {
+        std::vector<TagItem> tags;
+        std::vector<const char *> paths;
+        const char *outline;
+    };
+    const std::vector<Case> cases = {
+        {{{KELA_Branchname_KeepSeparator, TRUE}}, {"a/b/c"}, "a//\n b//\n  c\n"},
+        {{}, {"a//b"}, "a/\n b\n"},
+        {{{KELA_Branchname_KeepSeparator, TRUE}}, {"a//b"}, "a//\n b\n"},
+        {{}, {"/top/x"}, "top/\n x\n"},
+        {{}, {"Docs/x", "docs/y"}, "Docs/\n x\n y\n"},
+        {{{KELA_Branchname_Order, 1}}, {"b", "z/q"}, "z/\n q\nb\n"},
+        {{{KELA_Branchname_Order, 2}}, {"z/q", "b"}, "b\nz/\n q\n"},
+        {{{KELA_Branchname_Separators, 0}}, {"a/b"}, "a/b\n"},
+        {{{KELA_Branchname_Depth1, 1}}, {"a/b/c/d"}, "a/\n b\n"},
+        {{{KELA_Branchname_Depth3, 1}}, {"a/b/c"}, "a/\n b\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<TagItem> tags = {{KELA_Branchname_Separators, Addr("/")}};
+        tags.insert(tags.end(), c.tags.begin(), c.tags.end());
+        Object *t = Tree(tags, "Branchname.kcc");
+        for (const char *p : c.paths) Do(t, {KELM_Branchname_InsertPath, Addr(p), 0});
+        EXPECT_EQ(Outline(t), c.outline) << c.paths[0];
+    }
+    // A path too long for the separator table is refused whole.
+    Object *t = Tree({{KELA_Branchname_Separators, Addr("/")}}, "Branchname.kcc");
+    const std::string longPath = std::string(200, 'a') + "/" + std::string(100, 'b');
+    Do(t, {KELM_Branchname_InsertPath, Addr(longPath.c_str()), 0});
+    EXPECT_EQ(Outline(t), "");
+}
+
+} // namespace
