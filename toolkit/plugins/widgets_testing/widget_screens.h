@@ -22,18 +22,25 @@ protected:
         return Show(Group({obj}), depth > 8, tags);
     }
     static Screen *ScreenOfWin(Object *win) { return SystemWindow(win)->WScreen; }
-    static bool DeepWin(Object *win) { return IGraphics->GetBitMapAttr(ScreenOfWin(win)->RastPort.BitMap, BMA_DEPTH) > 8; }
+    static bool DeepWin(Object *win) {
+        return IGraphics->GetBitMapAttr(ScreenOfWin(win)->RastPort.BitMap, BMA_PIXFMT) != PIXF_CLUT;
+    }
     // The screen pixel at window coordinates: a pen on 8 bits, 0xRRGGBB deeper.
     static ULONG At(Object *win, LONG x, LONG y) {
         const ULONG v = ULONG(Pixel(win, x, y));
         return DeepWin(win) ? v & 0xFFFFFF : v;
     }
-    // What a pen of the window's screen shows as.
-    static ULONG PenShows(Object *win, ULONG pen) {
-        if (!DeepWin(win)) return pen;
+    // The colour of a pen of the window's screen, 0xRRGGBB.
+    static ULONG ColourOf(Object *win, ULONG pen) {
         ULONG rgb[3] = {};
         IGraphics->GetRGB32(ScreenOfWin(win)->ViewPort.ColorMap, pen, 1, rgb);
         return (rgb[0] >> 24) << 16 | (rgb[1] >> 24) << 8 | rgb[2] >> 24;
+    }
+    // What a pen drawn on the window's screen reads back as (At): the pen itself on 8 bits.
+    static ULONG PenShows(Object *win, ULONG pen) { return DeepWin(win) ? ColourOf(win, pen) : pen; }
+    // The colour a pixel shows, 0xRRGGBB at either depth.
+    static ULONG ColourAt(Object *win, LONG x, LONG y) {
+        return DeepWin(win) ? At(win, x, y) : ColourOf(win, At(win, x, y));
     }
     // What a draw-info pen of the window's screen shows as.
     static ULONG DriPenShows(Object *win, ULONG index) {
