@@ -8,8 +8,6 @@
 #include <kel/ids/notify.h>
 #include <kel/ids/widgets.h>
 #include <graphics/rastport.h>
-#include <graphics/view.h>
-#include <intuition/screens.h>
 #include <tavro/tagwalk.h>
 #include <cstdio>
 #include <cstring>
