@@ -168,6 +168,7 @@ ULONG Get(KELP_Class *cl, Object *obj, Msg msg) {
     LampData *d = Data(cl, obj);
     ULONG *store = get->opg_Storage;
     if (kel::AnswerOwnVersion(cl, obj, get->opg_AttrID, store, KEL_PLUGIN_VERSION, 34)) return 1;
+    if (!store) return kel::DoSuper(cl, obj, msg);
     switch (get->opg_AttrID) {
     case KELA_Lamp_Type: *store = d->sizeType; return 1;
     case KELA_Lamp_Color: store[0] = d->red, store[1] = d->green, store[2] = d->blue; return 1;
