@@ -168,6 +168,25 @@ TEST_F(ChoiceGadgetsTest, CycleFacePopsUpTheEntriesWhenTheSettingsAskForIt) {
     Set(win, {{KELA_Window_Open, FALSE}});
 }
 
+TEST_F(ChoiceGadgetsTest, CyclePopupOverTheFaceStartsAtTheActiveEntry) {
+    SetConfig(kPopupItem, 1);
+    SetConfig(kPopupPositionItem, 1); // over the face
+    Object *c = Cycle({{KELA_Cycle_Entries, Addr(kFour)}, {KELA_Cycle_Active, 2}});
+    Object *win = Show(Group({c}, false));
+    Object *face = Child(c, 1);
+    record_->pickIndex = 9;
+    ClickAt(win, MidX(face), MidY(face));
+    ASSERT_EQ(record_->runs, 1u);
+    const Window *w = SystemWindow(win);
+    const KEL_AreaData *f = AreaOf(face);
+    ASSERT_NE(f->mad_Font, nullptr);
+    EXPECT_EQ(LONG(record_->y), w->TopEdge + f->mad_Top + f->mad_AddTop - 1 + f->mad_Font->tf_Baseline)
+        << "at the face's text line";
+    EXPECT_EQ(FlyDoubleTagValue(*record_, 0xad002009), 3u) << "the item placed over the point";
+    EXPECT_EQ(FlyDoubleTagValue(*record_, 0xad002008), 2u) << "that item is the active entry";
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
 TEST_F(ChoiceGadgetsTest, CycleKeysControlCharAndWheel) {
     SetConfig(kPopupItem, 0);
     Object *c = Cycle({{KELA_Cycle_Entries, Addr(kFour)}, {KELA_Area_ControlChar, 'm'}});

@@ -8,6 +8,7 @@
 #include <kel/ids/gadgets.h>
 #include <kel/ids/group.h>
 #include <kel/ids/list.h>
+#include <kel/list.h>
 
 using namespace kel::testing;
 
@@ -202,6 +203,43 @@ TEST_F(PopupGadgetsTest, PoplistMatchesTheStringIgnoringCaseAndCopiesTheChoiceBa
     RunLoopUntilIdle(app_);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(Get(string, KELA_String_Contents))), "Gamma");
     ASSERT_EQ(acknowledged->size(), 1u);
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
+TEST_F(PopupGadgetsTest, ADoubleClickInThePoplistsListChoosesAndCopiesTheEntryBack) {
+    const char *entries[] = {"Alpha", "Beta", "Gamma", "Delta", nullptr};
+    Object *string = StringField("Alpha"), *button = Button();
+    Object *pl = New("Poplist.kel", {{KELA_Popstring_String, Addr(string)}, {KELA_Popstring_Button, Addr(button)},
+                                     {KELA_Poplist_Entries, Addr(entries)}});
+    ASSERT_NE(pl, nullptr);
+    auto *listview = reinterpret_cast<Object *>(Get(pl, KELA_Popobject_Object));
+    Object *list = reinterpret_cast<Object *>(Do(listview, {KELM_Family_GetChild, 0}));
+    ASSERT_NE(list, nullptr);
+    std::vector<ULONG> *acknowledged = Watch(string, KELA_String_Acknowledge);
+    Object *win = Show(Group({pl}, true, {{KELA_Area_FixedWidth, 200}}));
+    Press(win, button);
+    ASSERT_TRUE(AreaOf(listview)->mad_Flags & KELADF_SHOWN);
+    Window *popup = AreaOf(list)->mad_RenderInfo->Window;
+    ASSERT_NE(popup, SystemWindow(win)) << "the list is in a window of its own";
+    // Row 2 of the list, as it stands in the pop-up window.
+    const auto *data = static_cast<KEL_ListData *>(INST_DATA(kel_->KEL_GetClass("List.kel"), list));
+    const KEL_AreaData *rows = AreaOf(data->ld_EntryArea);
+    const LONG height = LONG(Get(list, KELA_List_EntryHeight));
+    ASSERT_GT(height, 0);
+    const WORD x = WORD(rows->mad_Left + rows->mad_AddLeft + 5);
+    const WORD y = WORD(rows->mad_Top + rows->mad_AddTop + 2 * height + height / 2);
+    // One click only makes the entry active: the pop-up stays and the string is kept.
+    tavro::driver::ClickAt(popup, x, y);
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(LONG(Get(list, KELA_List_Active)), 2);
+    EXPECT_TRUE(AreaOf(listview)->mad_Flags & KELADF_SHOWN);
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(string, KELA_String_Contents)), "Alpha");
+    // The second click of a pair closes with success.
+    tavro::driver::ClickAt(popup, x, y);
+    RunLoopUntilIdle(app_);
+    EXPECT_FALSE(AreaOf(listview)->mad_Flags & KELADF_SHOWN) << "closed";
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(string, KELA_String_Contents)), "Gamma");
+    EXPECT_EQ(acknowledged->size(), 1u);
     Set(win, {{KELA_Window_Open, FALSE}});
 }
 
