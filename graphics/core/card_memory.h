@@ -48,6 +48,12 @@ ULONG ExtractColorPlane(VidcoreIFace *, const SurfaceInfo *s, LONG x, LONG y, UB
                         LONG w, LONG h, ULONG planeBpr, ULONG colour);
 void CallRectHook(Hook *hook, APTR object, Layer *layer, LONG x, LONG y, LONG width, LONG height);
 
+// The software pointer (soft_pointer.cpp): main slots 17 to 19. A rectangle is four
+// WORDs x0, y0, x1, y1 on the record's bitmap, inclusive.
+void CopyRectOut(VidcoreIFace *, BoardContext *board, BoardBitMap *rec, const WORD *rect, LONG dx, LONG dy);
+void CopyRectIn(VidcoreIFace *, BoardContext *board, BoardBitMap *rec, const WORD *rect, LONG dx, LONG dy);
+void DrawSoftPointer(VidcoreIFace *, BoardContext *board, BoardBitMap *rec);
+
 // Video overlays (overlays.cpp): main slots 32 to 36, 42 and 43.
 OverlayNode *CreateOverlayTagList(VidcoreIFace *, Screen *screen, ULONG type, const TagItem *tags);
 OverlayNode *CreateOverlayTags(VidcoreIFace *, Screen *screen, ULONG type, ...);

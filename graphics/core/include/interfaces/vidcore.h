@@ -42,7 +42,9 @@ struct Screen;
     CALL(14, -84, FillSurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG, ULONG)) \
     CALL(15, -90, InvertSurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(16, -96, CopySurfaceRect, void(const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
-    NONE(17, 19, -102) \
+    CALL(17, -102, CopyRectOut, void(struct BoardContext *, struct BoardBitMap *, const WORD *, LONG, LONG)) \
+    CALL(18, -108, CopyRectIn, void(struct BoardContext *, struct BoardBitMap *, const WORD *, LONG, LONG)) \
+    CALL(19, -114, DrawSoftPointer, void(struct BoardContext *, struct BoardBitMap *)) \
     CALL(20, -120, LockRender, struct PriLockNode *(ULONG)) \
     CALL(21, -126, UnlockRender, void(struct PriLockNode *)) \
     NONE(22, 22, -132) \
