@@ -60,7 +60,9 @@ protected:
             if (same.empty()) same = look;
             EXPECT_EQ(look, same) << "item " << k << " looks unlike the others in its state";
         }
-        if (!on.empty() && !off.empty()) EXPECT_NE(on, off) << "selected items look like the others";
+        if (!on.empty() && !off.empty()) {
+            EXPECT_NE(on, off) << "selected items look like the others";
+        }
         return out;
     }
     std::vector<Object *> items_, labels_;

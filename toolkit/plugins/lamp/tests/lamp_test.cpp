@@ -52,7 +52,9 @@ TEST_F(LampTest, SizeTypesGiveSquares) {
         const KEL_MinMax &mm = KEL_AREADATA(lamp)->mad_MinMax;
         EXPECT_EQ(mm.MinWidth, mm.MaxWidth);
         EXPECT_EQ(mm.MinHeight, mm.MaxHeight);
-        if (type < 0) EXPECT_EQ(Shows(win, lamp), 0x000000u); // colour 0, black
+        if (type < 0) {
+            EXPECT_EQ(Shows(win, lamp), 0x000000u); // colour 0, black
+        }
         DisposeWindow(win);
     }
 }
