@@ -4,6 +4,7 @@
 // the input path while the gesture is modal.
 #include "window_fixture.h"
 #include <task_harness.h>
+#include <tavro/input_driver.h>
 #include <opened_library.h>
 #include <proto/dos.h>
 #include <kel/list.h>
@@ -730,7 +731,7 @@ TEST_F(ListViewTest, TheHorizontalScrollerFollowsItsMode) {
     }
 }
 
-// Columns wider than the view: moving the horizontal scroller moves the title
+// Columns wider than the view: a click in the horizontal scroller's track moves the title
 // row and the entries by the same amount, each column's text where the format puts it,
 // and nothing outside the list's box changes.
 TEST_F(ListViewTest, ColumnsWiderThanTheViewScrollSidewaysWithTitlesAndEntriesTogether) {
@@ -792,12 +793,14 @@ TEST_F(ListViewTest, ColumnsWiderThanTheViewScrollSidewaysWithTitlesAndEntriesTo
         ASSERT_NE(bar, nullptr);
         const KEL_AreaData *b = KEL_AREADATA(bar);
         ASSERT_GT(b->mad_Width, 0);
-        // The scroller's knob moved as a drag of it would leave it.
-        Set(bar, {{KELA_Prop_First, 150}});
+        // A click in the scroller's track, right of the knob, through the input device.
+        ASSERT_TRUE(tavro::driver::ActivateWindow(sw));
+        tavro::driver::PointAt(sw, WORD(b->mad_Left + b->mad_Width * 3 / 4), WORD(b->mad_Top + b->mad_Height / 2));
+        tavro::driver::Click();
         RunLoopUntilIdle(app_);
 
         const LONG s = LONG(Get(l, KELA_List_LeftPixel));
-        ASSERT_EQ(s, 150) << "the entries follow the scroller";
+        ASSERT_GT(s, 0) << "the click in the track scrolled";
         EXPECT_LE(s, total - in.width);
         EXPECT_EQ(LONG(Get(D(l)->ld_TitleGroup, KELA_Virtgroup_Left)), s);
         EXPECT_EQ(LONG(Get(bar, KELA_Prop_First)), s);
