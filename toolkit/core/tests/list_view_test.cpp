@@ -4,6 +4,7 @@
 // the input path while the gesture is modal.
 #include "window_fixture.h"
 #include <task_harness.h>
+#include <tavro/input_driver.h>
 #include <opened_library.h>
 #include <proto/dos.h>
 #include <kel/list.h>
@@ -726,6 +727,98 @@ TEST_F(ListViewTest, TheHorizontalScrollerFollowsItsMode) {
         EXPECT_EQ(KEL_NOTIFYDATA(bar)->nd_Parent, mode == 1 ? D(l)->ld_InnerGroup : nullptr) << "mode " << mode;
         Do(l, {KELM_List_CheckHorizScroller});
         EXPECT_EQ(KEL_NOTIFYDATA(bar)->nd_Parent, mode == 1 ? D(l)->ld_InnerGroup : nullptr) << "mode " << mode;
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
+// Columns wider than the view: a click in the horizontal scroller's track moves the title
+// row and the entries by the same amount, each column's text where the format puts it,
+// and nothing outside the list's box changes.
+TEST_F(ListViewTest, ColumnsWiderThanTheViewScrollSidewaysWithTitlesAndEntriesTogether) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        Object *l = OpenList(6, depth, {{KELA_List_Format, Addr("MIW=60 MAW=60 BAR,MIW=60 MAW=60 BAR,MIW=60 MAW=60")},
+                                        {KELA_List_Title, 1},
+                                        {KELA_List_HorizScroller, 1}});
+        const Box in = Inner(l);
+        const std::vector<KEL_ListColumn *> c = Columns(l);
+        ASSERT_EQ(c.size(), 3u);
+        LONG total = 0;
+        for (int k = 0; k < 3; k++) {
+            const LONG frame = KEL_AREADATA(TitleButton(l, k))->mad_SubWidth;
+            EXPECT_EQ(c[k]->lc_Width, in.width * 60 / 100 + frame) << "column " << k;
+            EXPECT_EQ(c[k]->lc_Left, in.left + total) << "column " << k << " follows the one before";
+            total += c[k]->lc_Width;
+        }
+        EXPECT_EQ(LONG(Get(l, KELA_List_TotalWidth)), total);
+        ASSERT_GT(total, in.width);
+        const LONG colLeft[] = {c[0]->lc_InnerLeft, c[1]->lc_InnerLeft, c[2]->lc_InnerLeft};
+
+        const KEL_AreaData *list = KEL_AREADATA(l), *tg = KEL_AREADATA(D(l)->ld_TitleGroup);
+        const LONG titleTop = tg->mad_Top, titleHeight = tg->mad_Height;
+        // The first pixel from x0 on that differs from bg in rows y0..y1, or -1.
+        auto firstInk = [&](LONG y0, LONG y1, LONG x0, LONG bg) {
+            for (LONG x = x0; x < in.left + in.width; x++)
+                for (LONG y = y0; y < y1; y++)
+                    if (Pixel(x, y) != bg) return x;
+            return LONG(-1);
+        };
+        auto rowInk = [&](LONG i, LONG x0) {
+            const LONG top = in.top + i * H(l);
+            return firstInk(top + 1, top + H(l) - 1, x0, RowBackground(l, i));
+        };
+        // Row 0 shows its text in column 0: its offset inside the column.
+        const LONG offset = rowInk(0, colLeft[0]) - colLeft[0];
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(rowInk(1, colLeft[1]), colLeft[1] + offset) << "row 1's text in column 1";
+        const std::vector<LONG> titlesBefore = Snapshot(in.left, titleTop, in.width, titleHeight);
+        const std::vector<LONG> rowsBefore = Snapshot(in.left, in.top, in.width, 3 * H(l));
+        // A band of four pixels around the list's box, inside the window.
+        Window *sw = SystemWindow(win_);
+        auto around = [&]() {
+            std::vector<LONG> out;
+            for (LONG y = list->mad_Top - 4; y < list->mad_Top + list->mad_Height + 4; y++)
+                for (LONG x = list->mad_Left - 4; x < list->mad_Left + list->mad_Width + 4; x++) {
+                    const bool inside = x >= list->mad_Left && x < list->mad_Left + list->mad_Width &&
+                                        y >= list->mad_Top && y < list->mad_Top + list->mad_Height;
+                    if (!inside && x >= sw->BorderLeft && x < sw->Width - sw->BorderRight && y >= sw->BorderTop &&
+                        y < sw->Height - sw->BorderBottom)
+                        out.push_back(Pixel(x, y));
+                }
+            return out;
+        };
+        const std::vector<LONG> outsideBefore = around();
+
+        Object *bar = D(l)->ld_HorizScroller;
+        ASSERT_NE(bar, nullptr);
+        const KEL_AreaData *b = KEL_AREADATA(bar);
+        ASSERT_GT(b->mad_Width, 0);
+        // A click in the scroller's track, right of the knob, through the input device.
+        ASSERT_TRUE(tavro::driver::ActivateWindow(sw));
+        tavro::driver::PointAt(sw, WORD(b->mad_Left + b->mad_Width * 3 / 4), WORD(b->mad_Top + b->mad_Height / 2));
+        tavro::driver::Click();
+        RunLoopUntilIdle(app_);
+
+        const LONG s = LONG(Get(l, KELA_List_LeftPixel));
+        ASSERT_GT(s, 0) << "the click in the track scrolled";
+        EXPECT_LE(s, total - in.width);
+        EXPECT_EQ(LONG(Get(D(l)->ld_TitleGroup, KELA_Virtgroup_Left)), s);
+        EXPECT_EQ(LONG(Get(bar, KELA_Prop_First)), s);
+        // Column 2's text, out of view before, stands where the format puts it less s.
+        EXPECT_EQ(rowInk(2, colLeft[2] - s), colLeft[2] - s + offset) << "row 2's text in column 2";
+        // Titles and rows: what is in view now is what was s pixels to the right.
+        const std::vector<LONG> titlesAfter = Snapshot(in.left, titleTop, in.width, titleHeight);
+        const std::vector<LONG> rowsAfter = Snapshot(in.left, in.top, in.width, 3 * H(l));
+        int titleDiffer = 0, rowDiffer = 0;
+        for (LONG y = 0; y < titleHeight; y++)
+            for (LONG x = 0; x + s < in.width; x++)
+                titleDiffer += titlesAfter[size_t(y * in.width + x)] != titlesBefore[size_t(y * in.width + x + s)];
+        for (LONG y = 0; y < 3 * H(l); y++)
+            for (LONG x = 0; x + s < in.width; x++)
+                rowDiffer += rowsAfter[size_t(y * in.width + x)] != rowsBefore[size_t(y * in.width + x + s)];
+        EXPECT_EQ(titleDiffer, 0) << "the title row moved by " << s;
+        EXPECT_EQ(rowDiffer, 0) << "the rows moved by " << s;
+        EXPECT_EQ(around(), outsideBefore) << "nothing drawn outside the list";
         Set(win_, {{KELA_Window_Open, FALSE}});
     }
 }
