@@ -15,6 +15,7 @@
 #include <tavro/input_driver.h>
 #include <sys/resource.h>
 #include <csignal>
+#include <unistd.h>
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
@@ -625,6 +626,38 @@ TEST_F(AsyncQNTest, ExecuteOpensADrawerAndKeepsTheHistory) {
     IDOS->Read(fh, buf, sizeof buf - 1);
     IDOS->Close(fh);
     EXPECT_STREQ(buf, "SYS:Work/D\n***END***\n");
+}
+
+// Every Execute requester runs in a process of its own that ends when it is answered;
+// after several of them the program still starts and stops cleanly. A hang here fails
+// at the alarm rather than at the test's time-out.
+TEST_F(AsyncQNTest, FourExecuteRequestersThenTheSecondStart) {
+    MakeDir("SYS:Work/D");
+    struct Watchdog {
+        Watchdog() {
+            signal(SIGALRM, [](int) {
+                static const char said[] = "hung after the Execute requesters\n";
+                (void)!write(2, said, sizeof said - 1);
+                _exit(1);
+            });
+            alarm(90);
+        }
+        ~Watchdog() { alarm(0); }
+    } watchdog;
+    ASSERT_EQ(Remove(), "AsyncQN removed.\n");
+    ASSERT_EQ(Start(""), "");
+    // The first runs a drawer; each later one starts with it as the newest command.
+    for (int i = 0; i < 4; i++) {
+        tavro::TakeRequesterLog();
+        EXPECT_EQ(TextInput(3, ""), 0);
+        Type("Execute a file", i == 0 ? "SYS:Work/D\n" : "\n");
+        bool opened = false;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.kind == "desktop" && r.title == "Open drawer") opened = r.text == "SYS:Work/D";
+        EXPECT_TRUE(opened) << "requester " << i + 1;
+    }
+    EXPECT_EQ(Remove(), "AsyncQN removed.\n");
+    EXPECT_EQ(IExec->FindTask("ASYNCQN"), nullptr);
 }
 
 // A history file of 25 commands without an end marker, read at start: the first 20 are
