@@ -215,6 +215,11 @@ void EditForKey(const Gadget *g, const StringInfo *si, SGWork *w, const InputEve
         w->Actions |= SGA_END;
         w->EditOp = EO_ENTER;
         return;
+    case RAWKEY_ESC: // ends the entry too; an edit hook tells it from Return by the raw code
+        w->Code = 0x1B;
+        w->Actions |= SGA_END;
+        w->EditOp = EO_ENTER;
+        return;
     case RAWKEY_TAB:
         if (g->Flags & GFLG_TABCYCLE) {
             w->Code = 0x09;

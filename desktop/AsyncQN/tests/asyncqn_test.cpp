@@ -257,6 +257,7 @@ protected:
         if (escape) tavro::driver::TypeKey(0x45);
         tavro::driver::Settle();
         for (int i = 0; i < 100 && WindowTitled(title); i++) IDOS->Delay(2);
+        EXPECT_EQ(WindowTitled(title), nullptr) << "the requester is still open after " << (escape ? "Escape" : "the keys");
         WaitForWorkers();
         while (IExec->FindTask("AsyncQN - textinput process")) IDOS->Delay(2);
     }
@@ -602,6 +603,16 @@ TEST_F(AsyncQNTest, EscapeRenamesNothing) {
     Type("Rename", "other", true);
     EXPECT_TRUE(Exists("SYS:Work/stay"));
     EXPECT_FALSE(Exists("SYS:Work/other"));
+}
+
+// Escape ends the Execute requester, which runs in a process of its own, without running
+// what was typed (the field's gadget used to ignore Escape, and the requester stayed open).
+TEST_F(AsyncQNTest, EscapeInTheExecuteRequesterRunsNothing) {
+    alarm(90); // a requester that never closes fails here, not at the suite's time-out
+    EXPECT_EQ(TextInput(3, ""), 0);
+    Type("Execute a file", "MakeDir SYS:Work/made", true);
+    alarm(0);
+    EXPECT_FALSE(Exists("SYS:Work/made"));
 }
 
 TEST_F(AsyncQNTest, NewDrawerMakesTheMissingParentsWithIcons) {
