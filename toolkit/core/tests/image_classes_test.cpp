@@ -1,5 +1,5 @@
 // Image.kel, Bitmap.kel and Bodychunk.kel in real windows on 8-bit and 24-bit screens,
-// read back from the screens: image states of the spec forms, netpbm's ILBM pictures
+// read back from the screens: image states of every image-text form, netpbm's ILBM pictures
 // shown as ilbmtoppm reads them, transparency, and damaged bodies refused.
 #include "gadget_window_fixture.h"
 #include "ilbm_fixture.h"
@@ -76,7 +76,7 @@ bool AllAre(const std::vector<ULONG> &pixels, ULONG colour) {
     return !pixels.empty();
 }
 
-// What each spec form draws in the normal and the selected state, on both depths; a
+// What each image-text form draws in the normal and the selected state, on both depths; a
 // disabled object gets the ghosting pattern in the shadow pen over what it showed.
 TEST_F(ImageClassesTest, ImageStatesOfEverySpecForm) {
     enum Expect { Fill, NothingThenMark, StatesDiffer, Gradient, Planar };
@@ -208,7 +208,7 @@ TEST_F(ImageClassesTest, RadioImagesShowWhichEntryIsChosen) {
     }
 }
 
-// Sizes: the spec's limits, widened by grow, the font's "n" scaling the default, and a
+// Sizes: the image text's limits, widened by grow, the font's "n" scaling the default, and a
 // centred image drawn at its minimum in the middle of a larger box.
 TEST_F(ImageClassesTest, ImageSizesFollowGrowScaleAndCentring) {
     auto minmax = [&](std::vector<TagItem> tags) {

@@ -41,7 +41,7 @@ LONG FrameEdge(Object *obj, const SliderData *d, ULONG edge) {
     return KELP_GetFrameAttr(Data(obj)->mad_RenderInfo, KnobFrame(d), edge);
 }
 
-// A side of the knob: the frame's edge and the spacing the spec's characters 3 to 6 give
+// A side of the knob: the frame's edge and the spacing characters 3 to 6 of the frame text give
 // (left, right, top, bottom).
 LONG KnobEdge(Object *obj, const SliderData *d, ULONG side) {
     return FrameEdge(obj, d, side) + FrameSpecSpacing(d->knobFrameSpec, int(2 + side - KELFA_LEFT));

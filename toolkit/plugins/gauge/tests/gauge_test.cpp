@@ -127,7 +127,7 @@ TEST_F(GaugeTest, TheTextIsCentredOverTheWholeBar) {
 }
 
 // With a text a horizontal gauge is as high as the text and its margins; without one it
-// needs 3 x 3. A frame spec's characters 2 to 5 give the margins left, right, top, bottom.
+// needs 3 x 3. Characters 2 to 5 of a frame text give the margins left, right, top, bottom.
 TEST_F(GaugeTest, SizeLimitsAndFrameMargins) {
     struct Case {
         const char *text, *frame;
