@@ -1,6 +1,7 @@
 // The platform's bitmap calls: requests for a pixel format (or a vidcore friend) get
-// vidcore bitmaps, vidcore bitmaps are freed and answered by vidcore, and a plain bitmap
-// that has pixels in card memory leaves it before the platform frees it.
+// vidcore bitmaps, planar requests with PlanesToFast get planes in shared memory, vidcore
+// bitmaps are freed and answered by vidcore, and a plain bitmap that has pixels in card
+// memory leaves it before it is freed.
 #include "card_memory.h"
 #include "board_calls.h"
 #include "kept_slot.h"
@@ -15,7 +16,7 @@ using KeptAllocBitMap = VIDCORE_KEPT(GfxIFace, AllocBitMap);
 using KeptFreeBitMap = VIDCORE_KEPT(GfxIFace, FreeBitMap);
 using KeptGetBitMapAttr = VIDCORE_KEPT(GfxIFace, GetBitMapAttr);
 
-constexpr ULONG kClear = 0x1, kDisplayable = 0x2, kMinPlanes = 0x10, kAligned = 0x40,
+constexpr ULONG kClear = 0x1, kDisplayable = 0x2, kStandard = 0x8, kMinPlanes = 0x10, kAligned = 0x40,
                 kPixelFormat = 0x80, kCardOnly = 0x1000, kTagListMask = 0xF80, kTagList = 0x700;
 // Format codes of the call's bits 24-27.
 constexpr UBYTE kFlagFormat[16] = {1, 11, 0, 5, 13, 10, 0, 4, 12, 2, 3, 6, 9, 8, 0, 0};
@@ -60,10 +61,12 @@ BitMap *AllocBitMapReplacement(GfxIFace *self, ULONG width, ULONG height, ULONG 
                                     {TAG_DONE, 0}};
             return ISelf->AllocBitMapTagList(nullptr, width, height, tags);
         }
-        // A vidcore friend of one plane gives an ordinary planar bitmap without friend.
-        if (IsVidcoreBitMap(friendBitMap)) friendBitMap = nullptr;
+        // A vidcore friend of one plane gives a planar bitmap of vidcore's without friend.
+        if (IsVidcoreBitMap(friendBitMap)) return AllocSharedPlanarBitMap(width, height, depth, flags, nullptr);
     }
-    return KeptAllocBitMap::old(self, width, height, depth, flags, friendBitMap);
+    if ((flags & (kDisplayable | kStandard)) || !(gBase->optionFlags & OPTF_PLANESTOFAST))
+        return KeptAllocBitMap::old(self, width, height, depth, flags | (cardOnly ? kCardOnly : 0), friendBitMap);
+    return AllocSharedPlanarBitMap(width, height, depth, flags, friendBitMap);
 }
 
 void FreeBitMapReplacement(GfxIFace *self, BitMap *bm) {
@@ -84,7 +87,7 @@ void FreeBitMapReplacement(GfxIFace *self, BitMap *bm) {
         IExec->ReleaseSemaphore(&board->BoardSemaphore);
     }
     ISelf->UnlockRender(hold);
-    KeptFreeBitMap::old(self, bm);
+    if (!FreeSharedPlanarBitMap(bm)) KeptFreeBitMap::old(self, bm);
 }
 
 ULONG GetBitMapAttrReplacement(GfxIFace *self, const BitMap *bm, ULONG attribute) {

@@ -38,6 +38,13 @@ ULONG GetBitMapAttr(VidcoreIFace *, BoardContext *board, BitMap *bm, ULONG attri
 BitMap *AllocBitMapReplacement(GfxIFace *, ULONG width, ULONG height, ULONG depth, ULONG flags, const BitMap *friendBitMap);
 void FreeBitMapReplacement(GfxIFace *, BitMap *bm);
 ULONG GetBitMapAttrReplacement(GfxIFace *, const BitMap *bm, ULONG attribute);
+PLANEPTR AllocPlaneReplacement(GfxIFace *, ULONG width, ULONG height);
+void FreePlaneReplacement(GfxIFace *, PLANEPTR plane, ULONG width, ULONG height);
+// Planar bitmaps of vidcore's own in shared memory (planar_bitmaps.cpp): interleaved when
+// asked for or when the friend is, else plane by plane. The free answers false for a
+// bitmap vidcore did not build this way, and then leaves it alone.
+BitMap *AllocSharedPlanarBitMap(ULONG width, ULONG height, ULONG depth, ULONG flags, const BitMap *friendBitMap);
+bool FreeSharedPlanarBitMap(BitMap *bm);
 
 // Surfaces (surfaces.cpp): main slots 57, 74, 79 and 80, and the report of a drawn
 // rectangle to a bitmap's hook (a layer's rectangle moves by its bounds and scroll).
