@@ -7,6 +7,7 @@
 #include <pixelengine/families.h>
 #include <pixelengine/surface.h>
 #include <vidcore/pointer_blend.h>
+#include <vidcore/pointer_state.h>
 #include <algorithm>
 
 namespace vidcore {
@@ -19,7 +20,6 @@ constexpr ULONG kCardPointerBuffers = 0x00000020; // PointerSave lies in card me
 constexpr ULONG kCopyMinterm = 0x0C;
 constexpr LONG kBufferRow = 256, kSaveRow = 128, kSaveBytes = 6144, kComposedOffset = 16384, kHalfBytes = 16384;
 constexpr LONG kChunkyRow = 32, kChunkyRows = 48;
-constexpr LONG kLargestLarge = 64;
 
 struct Rect {
     LONG x0, y0, x1, y1;
@@ -96,24 +96,23 @@ void CopyPointerRect(BoardContext *board, BoardBitMap *rec, const WORD *rect, LO
 void CopyBufferToSurface(BoardContext *board, BoardBitMap *rec, const Rect &r, UBYTE *address, LONG bytesPerRow,
                          LONG sx, LONG sy, bool inCard) {
     SurfaceInfo from{};
-    from.Memory = ULONG(address);
+    const ULONG format = rec->surface.pixelFormat;
+    from.Memory = inCard ? SlotPixelAddressForFormat::Call(board, ULONG(address), format) : ULONG(address);
     from.BytesPerRow = WORD(bytesPerRow);
-    from.Format = rec->surface.pixelFormat;
+    from.Format = format;
     CopyBlock(board, inCard, from, SurfaceOf(rec), sx, sy, r.x0, r.y0, r.Width(), r.Height());
 }
 
-// The word in front of the pointer image: width in bits 16..23, height in bits 0..7.
-ULONG PointerImageHeader(const BoardContext *board) {
-    return board->PointerImage ? static_cast<const ULONG *>(board->PointerImage)[-1] : 0;
-}
-
-// A large pointer is an ARGB image blended over the background, up to 64 x 64.
-bool LargePointer(const BoardContext *board, ULONG format, LONG &width, LONG &height) {
-    if (!board->PointerBuffer || format < 2 || format > 13) return false;
-    const ULONG header = PointerImageHeader(board);
-    width = LONG((header >> 16) & 0xFF);
-    height = LONG(header & 0xFF);
-    return width >= 1 && width <= kLargestLarge && height >= 1 && height <= kLargestLarge;
+// The card save area as a composition buffer: 32 x 48 pixels in rows of 128 bytes; with
+// the scratch area right behind it, 64 x 48 in rows of 256 bytes, or 32 x 96 for a taller
+// pointer.
+struct CardArea {
+    LONG width, height, bytesPerRow;
+};
+CardArea CardAreaFor(const BoardContext *board, LONG h) {
+    const bool adjoins = ULONG(board->PointerSave) + kSaveBytes == ULONG(board->PointerScratch);
+    if (!adjoins) return {32, 48, kSaveRow};
+    return h <= 48 ? CardArea{64, 48, kBufferRow} : CardArea{32, 96, kSaveRow};
 }
 
 void DrawLargePointer(BoardContext *board, BoardBitMap *rec, const Rect &r, LONG imageW, LONG imageH) {
@@ -128,18 +127,13 @@ void DrawLargePointer(BoardContext *board, BoardBitMap *rec, const Rect &r, LONG
     const UBYTE *background = static_cast<const UBYTE *>(board->PointerBuffer) + cutY * kBufferRow + cutX * bpp;
     const Rect drawn{r.x0, r.y0, r.x0 + w - 1, r.y0 + h - 1};
     if ((board->BoardFlags & kCardPointerBuffers) && board->PointerSave) {
-        // The card save area, twice as large when the scratch area adjoins it.
-        const bool adjoins = ULONG(board->PointerSave) + kSaveBytes == ULONG(board->PointerScratch);
-        LONG row = kSaveRow, rows = 48;
-        if (adjoins) {
-            if (h <= 48) row = kBufferRow;
-            else rows = 96;
-        }
-        if (w * bpp <= row && h <= rows) {
+        const CardArea area = CardAreaFor(board, h);
+        if (w <= area.width && h <= area.height) {
             auto *out = reinterpret_cast<UBYTE *>(SlotPixelAddressForFormat::Call(board, ULONG(board->PointerSave), format));
-            BlendPointerPixels(source, ULONG(imageW - w), background, kBufferRow - w * bpp, out, row - w * bpp, ULONG(w),
-                               h, format);
-            CopyBufferToSurface(board, rec, drawn, static_cast<UBYTE *>(board->PointerSave), row, 0, 0, true);
+            BlendPointerPixels(source, ULONG(imageW - w), background, kBufferRow - w * bpp, out,
+                               area.bytesPerRow - w * bpp, ULONG(w), h, format);
+            CopyBufferToSurface(board, rec, drawn, static_cast<UBYTE *>(board->PointerSave), area.bytesPerRow, 0, 0,
+                                true);
             return;
         }
     }
@@ -149,30 +143,76 @@ void DrawLargePointer(BoardContext *board, BoardBitMap *rec, const Rect &r, LONG
     CopyBufferToSurface(board, rec, drawn, composed, kBufferRow, cutX, cutY, false);
 }
 
-// The small pointer: PointerChunky holds its pixels as colour numbers (0 clear, 1..3 the
-// pointer's colours, 32 per row), PointerScratch the same image in the bitmap's format.
-// A CLUT bitmap takes the pens of the colours instead.
+// The small pointer's image, as the sprite conversion leaves it: PointerChunky holds a pen
+// (0 to 3) a pixel in rows of 32 bytes; PointerRendered a 96-byte record a row whose bytes
+// 90 to 93 are the row's mask (leftmost pixel in the top bit, set where the image is not
+// transparent); PointerScratch the image in the bitmap's format in rows of 128 bytes, 0
+// where it is transparent.
+constexpr LONG kRowRecord = 96, kRowMaskOffset = 90;
+
+ULONG RowMask(const BoardContext *board, LONG row) {
+    const UBYTE *m = static_cast<const UBYTE *>(board->PointerRendered) + row * kRowRecord + kRowMaskOffset;
+    return (ULONG(m[0]) << 24) | (ULONG(m[1]) << 16) | (ULONG(m[2]) << 8) | m[3];
+}
+
+struct Visible {
+    LONG cutX, cutY, w, h;
+};
+Visible SmallPointerPart(const BoardContext *board, const Rect &r, LONG bpp) {
+    const LONG cutX = std::max<LONG>(board->PointerClipX, 0), cutY = std::max<LONG>(board->PointerClipY, 0);
+    return {cutX, cutY, std::min({r.Width(), kChunkyRow - cutX, kSaveRow / bpp - cutX}),
+            std::min(r.Height(), kChunkyRows - cutY)};
+}
+
+// In software: the pens of the pointer on a CLUT bitmap, the scratch image's pixels on
+// the others, wherever the row masks are set.
 void DrawSmallPointer(BoardContext *board, BoardBitMap *rec, const Rect &r) {
     const ULONG format = rec->surface.pixelFormat;
     const LONG bpp = PixelBytes[format];
-    const LONG cutX = std::max<LONG>(board->PointerClipX, 0), cutY = std::max<LONG>(board->PointerClipY, 0);
-    const LONG w = std::min({r.Width(), kChunkyRow - cutX, kSaveRow / bpp - cutX});
-    const LONG h = std::min(r.Height(), kChunkyRows - cutY);
+    const Visible v = SmallPointerPart(board, r, bpp);
     const auto *chunky = static_cast<const UBYTE *>(board->PointerChunky);
     const auto *scratch = static_cast<const UBYTE *>(board->PointerScratch);
-    if (!chunky || (format != 1 && !scratch) || w < 1 || h < 1) return;
+    if (!board->PointerRendered || (format == 1 ? !chunky : !scratch) || v.w < 1 || v.h < 1) return;
     auto *pixels = static_cast<UBYTE *>(rec->surface.address);
-    for (LONG j = 0; j < h; j++) {
-        const UBYTE *colours = chunky + (cutY + j) * kChunkyRow + cutX;
+    for (LONG j = 0; j < v.h; j++) {
+        const LONG row = v.cutY + j;
+        const ULONG mask = RowMask(board, row);
         UBYTE *dst = pixels + (r.y0 + j) * rec->surface.bytesPerRow + r.x0 * bpp;
-        const UBYTE *src = format == 1 ? nullptr : scratch + (cutY + j) * kSaveRow + cutX * bpp;
-        for (LONG i = 0; i < w; i++) {
-            const UBYTE colour = colours[i];
-            if (!colour) continue;
-            if (format == 1) dst[i] = board->PointerPens[colour & 3];
-            else std::copy_n(src + i * bpp, bpp, dst + i * bpp);
+        for (LONG i = 0; i < v.w; i++) {
+            const LONG column = v.cutX + i;
+            if (!((mask << column) & 0x80000000UL)) continue;
+            if (format == 1) dst[i] = board->PointerPens[chunky[row * kChunkyRow + column] & 3];
+            else std::copy_n(scratch + row * kSaveRow + column * bpp, bpp, dst + i * bpp);
         }
     }
+}
+
+// By the accelerator, with the scratch image in card memory: the template of the row
+// masks clears the pointer's pixels to 0, then the image is ORed in (its transparent
+// pixels are 0 and leave the background alone).
+constexpr UBYTE kTemplateJam1 = 0;
+constexpr ULONG kOrMinterm = 0x0E;
+using SlotTemplate = SlotDrawTemplate<BOARD_DRAW_TEMPLATE>;
+
+void DrawSmallPointerOnCard(BoardContext *board, BoardBitMap *rec, const Rect &r) {
+    const ULONG format = rec->surface.pixelFormat;
+    const Visible v = SmallPointerPart(board, r, PixelBytes[format]);
+    if (!board->PointerRendered || !board->PointerScratch || v.w < 1 || v.h < 1) return;
+    const SurfaceInfo bitmap = SurfaceOf(rec);
+    Template t{};
+    t.Memory = ULONG(static_cast<UBYTE *>(board->PointerRendered) + v.cutY * kRowRecord + kRowMaskOffset +
+                     2 * (v.cutX / 16));
+    t.BytesPerRow = WORD(kRowRecord);
+    t.Offset = UBYTE(v.cutX % 16);
+    t.DrawMode = kTemplateJam1;
+    SlotTemplate::Call(board, &bitmap, &t, r.x0, r.y0, v.w, v.h, 0xFF, format);
+    SlotWaitBlitterIdle::Call(board);
+    SurfaceInfo image{};
+    image.Memory = SlotPixelAddressForFormat::Call(board, ULONG(board->PointerScratch), format);
+    image.BytesPerRow = WORD(kSaveRow);
+    image.Format = format;
+    SlotBlit::Call(board, &image, &bitmap, v.cutX, v.cutY, r.x0, r.y0, v.w, v.h, kOrMinterm, format);
+    SlotWaitBlitterIdle::Call(board);
 }
 
 } // namespace
@@ -191,12 +231,13 @@ void DrawSoftPointer(VidcoreIFace *self, BoardContext *board, BoardBitMap *rec) 
     const ULONG format = rec->surface.pixelFormat;
     if (format >= pixelengine::kPixelFormats) return;
     LONG imageW = 0, imageH = 0;
-    if (LargePointer(board, format, imageW, imageH)) {
+    if (LargePointerSize(board, format, imageW, imageH)) {
         DrawLargePointer(board, rec, r, imageW, imageH);
         return;
     }
     CopyRectIn(self, board, rec, board->PointerRect, board->PointerX, board->PointerY);
-    DrawSmallPointer(board, rec, r);
+    if (board->BoardFlags & kCardPointerBuffers) DrawSmallPointerOnCard(board, rec, r);
+    else DrawSmallPointer(board, rec, r);
 }
 
 } // namespace vidcore

@@ -4,7 +4,8 @@
 // defaults. MODELFLAGS and MODELFORMATS (numbers) add board flags and set the format
 // mask; MODELDDC names the board's DDC bus ("vga", "dvi", ...), which it has only then;
 // MODELREGIONS ("65536,131072") cuts card memory into regions of those sizes, one after
-// the other. "Overlay" in MODELSLOTS gives the board a video overlay (modelboard_log.h).
+// the other; MODELPOINTER ("card" or "apart") keeps the pointer's save and scratch areas
+// in card memory. "Overlay" in MODELSLOTS gives the board a video overlay (modelboard_log.h).
 // Every driver function writes its call into the log at ChipData word 0.
 #include "modelboard_log.h"
 #include <boarddriver/support.h>
@@ -96,6 +97,21 @@ void CopyRect(BoardContext *board, const SurfaceInfo *s, LONG sx, LONG sy, LONG 
     reinterpret_cast<Copy>(board->CopyRectFallback)(board, s, sx, sy, dx, dy, w, h, mask, format);
 }
 
+// The template and minterm blits are logged and then drawn by vidcore's own routines.
+void DrawTemplate(BoardContext *board, const SurfaceInfo *s, const Template *t, LONG x, LONG y, LONG w, LONG h,
+                  ULONG mask, ULONG format) {
+    Log(board, BOARD_DRAW_TEMPLATE, {s->Memory, t->Memory, U(x), U(y), U(w), U(h), mask, format, t->Offset, t->DrawMode});
+    using Draw = void (*)(BoardContext *, const SurfaceInfo *, const Template *, LONG, LONG, LONG, LONG, ULONG, ULONG);
+    reinterpret_cast<Draw>(board->DrawTemplateFallback)(board, s, t, x, y, w, h, mask, format);
+}
+void BlitRectMinterm(BoardContext *board, const SurfaceInfo *from, const SurfaceInfo *to, LONG sx, LONG sy, LONG dx,
+                     LONG dy, LONG w, LONG h, ULONG minterm, ULONG format) {
+    Log(board, BOARD_BLIT_RECT_MINTERM, {from->Memory, to->Memory, U(sx), U(sy), U(dx), U(dy), U(w), U(h), minterm, format});
+    using Blit = void (*)(BoardContext *, const SurfaceInfo *, const SurfaceInfo *, LONG, LONG, LONG, LONG, LONG, LONG,
+                          ULONG, ULONG);
+    reinterpret_cast<Blit>(board->BlitRectMintermFallback)(board, from, to, sx, sy, dx, dy, w, h, minterm, format);
+}
+
 void SetPalette(BoardContext *board, ULONG first, ULONG count) { Log(board, BOARD_SET_PALETTE, {first, count}); }
 void SetDacFormat(BoardContext *board, ULONG format) { Log(board, BOARD_SET_DAC_FORMAT, {format}); }
 void SetDisplayTiming(BoardContext *board, ModeTiming *timing, ULONG border) {
@@ -142,6 +158,9 @@ void SetDisplayPower(BoardContext *board, ULONG level) {
 }
 void PositionSprite(BoardContext *board, LONG x, LONG y, ULONG format) {
     Log(board, BOARD_POSITION_SPRITE, {U(x), U(y), format});
+}
+void SetSpriteColor(BoardContext *board, ULONG index, ULONG red, ULONG green, ULONG blue, ULONG format) {
+    Log(board, BOARD_SET_SPRITE_COLOR, {index, red, green, blue, format});
 }
 ULONG MonitorSwitch(BoardContext *board, LONG state) {
     Log(board, BOARD_MONITOR_SWITCH, {U(state)});
@@ -314,6 +333,19 @@ ULONG DeleteOverlay(BoardContext *board, APTR handle, ULONG type) {
     return 1;
 }
 
+// The pointer's save and scratch areas at the top of card memory, which the allocator
+// then never hands out: side by side ("card"), or with a gap between them ("apart").
+void KeepPointerOnCard(BoardContext *board, CONST_STRPTR where) {
+    constexpr ULONG kArea = 6144, kGap = 128;
+    const ULONG gap = !strcasecmp(where, "apart") ? kGap : 0;
+    if (board->MemorySize < 2 * kArea + gap) return;
+    board->MemorySize -= 2 * kArea + gap;
+    const ULONG save = board->MemoryBase + board->MemorySize;
+    board->PointerSave = reinterpret_cast<APTR>(save);
+    board->PointerScratch = reinterpret_cast<APTR>(save + kArea + gap);
+    board->BoardFlags |= BOARDF_SURFACE_COPY;
+}
+
 // The slots a test may ask the driver to fill itself.
 struct OwnSlot {
     const char *name;
@@ -354,8 +386,11 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
         {"CopyRect", BOARD_COPY_RECT, Fn(CopyRect)},
         {"SetDisplayPower", BOARD_SET_DISPLAY_POWER, Fn(SetDisplayPower)},
         {"PositionSprite", BOARD_POSITION_SPRITE, Fn(PositionSprite)},
+        {"SetSpriteColor", BOARD_SET_SPRITE_COLOR, Fn(SetSpriteColor)},
         {"MonitorSwitch", BOARD_MONITOR_SWITCH, Fn(MonitorSwitch)},
         {"CoexistFormatMask", BOARD_COEXIST_FORMAT_MASK, Fn(CoexistAll)},
+        {"DrawTemplate", BOARD_DRAW_TEMPLATE, Fn(DrawTemplate)},
+        {"BlitRectMinterm", BOARD_BLIT_RECT_MINTERM, Fn(BlitRectMinterm)},
     };
     CONST_STRPTR own = ToolValue(toolTypes, "MODELSLOTS");
     for (const OwnSlot &s : kOwn)
@@ -366,6 +401,7 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
         board->GetOverlayAttrsHook = Fn(GetOverlayAttrs);
         board->DeleteOverlayHook = Fn(DeleteOverlay);
     }
+    if (CONST_STRPTR where = ToolValue(toolTypes, "MODELPOINTER")) KeepPointerOnCard(board, where);
     if (CONST_STRPTR ddc = ToolValue(toolTypes, "MODELDDC")) AddDdcBus(board, ddc);
     if (CONST_STRPTR regions = ToolValue(toolTypes, "MODELREGIONS")) AddRegions(board, regions);
     board->ApertureBase = board->MemoryBase;
