@@ -1,10 +1,13 @@
 // Video overlays on the model board's overlay: creation with the screen's format, frame
 // size and mode information, one overlay per screen, moves and resizes through the
 // driver, buffers brought into card memory when the overlay's screen is shown, and the
-// allocator evicting them again when it needs room.
+// allocator evicting them again when it needs room; on screens of the test's own making
+// and on a screen the window system opens in a board mode.
 #include "board_fixture.h"
 #include <graphics/view.h>
 #include <intuition/screens.h>
+#include <interfaces/intuition.h>
+#include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
 #include <tavro/host.h>
@@ -163,6 +166,77 @@ TEST_F(OverlayTest, ShowingTheOverlayOfTheShownScreenBringsItsBuffersOnTheCardAn
     board->DisplayedRecord = nullptr;
     vc_->DeleteOverlay(ov);
     vc_->FreeBitMapTagList(nullptr, s.bm, nullptr);
+}
+
+struct Intuition : tavro::LibraryInterface<IntuitionIFace> {
+    Intuition() : LibraryInterface("intuition.library", 0) {}
+};
+
+// The board's 640 x 480 mode in RGB16, entered in the display database, opened as a
+// screen by the window system: the overlay follows the screen's bitmap through its
+// viewport, and everything it and the screen took goes back to the board.
+TEST_F(OverlayTest, AnOverlayOnAScreenTheWindowSystemOpenedInABoardMode) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=Overlay|CoexistFormatMask", "MODE=640x480@60"});
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const DisplayRecord *mode = nullptr;
+    const auto *modes = reinterpret_cast<const List *>(&board->Resolutions);
+    for (const Node *n = modes->lh_Head; n->ln_Succ; n = n->ln_Succ) {
+        const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
+        if (rec->width == 640 && rec->height == 480 && (rec->displayId >> 20) != 0xFFF) mode = rec;
+    }
+    ASSERT_NE(mode, nullptr);
+    const ULONG rgb16 = mode->displayId | 0x102; // the mode's RGB16 form
+    const ULONG freeBefore = board->VideoMemoryFree;
+    Intuition intuition;
+    ASSERT_TRUE(intuition);
+    Screen *screen = intuition->OpenScreenTags(nullptr, SA_DisplayID, rgb16, SA_Depth, 16, SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(screen, nullptr);
+    BitMap *bm = screen->ViewPort.RasInfo->BitMap;
+    ASSERT_TRUE(IsVidcoreBitMap(bm));
+    EXPECT_EQ(bm->pad & 0x3F, ULONG(PIXFMT_RGB16));
+
+    OverlayNode *ov = vc_->CreateOverlayTags(screen, 2, OVA_Visible, 1, MODEL_OVA_WIDTH, 80, TAG_DONE);
+    ASSERT_NE(ov, nullptr);
+    EXPECT_EQ(ov->board, board);
+    EXPECT_EQ(ov->screenBitMap, bm);
+    EXPECT_EQ(Get(ov, OVA_PixelFormat), ULONG(PIXFMT_RGB16));
+    EXPECT_EQ(Get(ov, OVA_ModeInfo), ULONG(mode->depthInfo[2]));
+    EXPECT_EQ(Get(ov, OVA_FrameSize), 1280u * 480 + 1) << "640 pixels of two bytes in rows of 1280 bytes";
+    EXPECT_EQ(Get(ov, OVA_Enable), 0u) << "the screen is not on display";
+    EXPECT_EQ(vc_->CreateOverlayTags(screen, 2, TAG_DONE), nullptr) << "one overlay a screen";
+
+    EXPECT_EQ(vc_->SetOverlayAttrs(ov, MODEL_OVA_LEFT, 100, MODEL_OVA_TOP, 60, TAG_DONE), 1u);
+    EXPECT_EQ(vc_->SetOverlayAttrs(ov, MODEL_OVA_WIDTH, 160, MODEL_OVA_HEIGHT, 120, TAG_DONE), 1u);
+    EXPECT_EQ(Get(ov, MODEL_OVA_LEFT), 100u);
+    EXPECT_EQ(Get(ov, MODEL_OVA_TOP), 60u);
+    EXPECT_EQ(Get(ov, MODEL_OVA_WIDTH), 160u);
+    EXPECT_EQ(Get(ov, MODEL_OVA_HEIGHT), 120u);
+
+    // The screen put on display (its bitmap on the card, pinned there while locked): the
+    // visible overlay's buffers follow it into card memory and the overlay comes on.
+    SurfaceInfo surface{};
+    ASSERT_EQ(vc_->LockBitMapSurface(bm, board->BoardNumber, &surface, sizeof surface), 1u);
+    *reinterpret_cast<BoardBitMap **>(&board->DisplayedRecord) = Ext(bm)->record;
+    EXPECT_EQ(vc_->SetOverlayAttrs(ov, OVA_Visible, 1, TAG_DONE), 1u);
+    EXPECT_EQ(Get(ov, OVA_Enable), 1u);
+    for (ULONG k = 0; k < 2; k++) {
+        BitMap *buffer = Buffer(ov, k);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_NE(Ext(buffer)->record, nullptr) << "buffer " << k;
+        EXPECT_TRUE(InCard(board, buffer->Planes[0])) << "buffer " << k;
+    }
+    board->DisplayedRecord = nullptr;
+    vc_->UnlockBitMapSurface(bm, 0);
+
+    EXPECT_EQ(vc_->DeleteOverlay(ov), 1);
+    OverlayNode *again = vc_->CreateOverlayTags(screen, 2, TAG_DONE);
+    ASSERT_NE(again, nullptr) << "a new overlay once the first is gone";
+    EXPECT_EQ(vc_->DeleteOverlay(again), 1);
+    intuition->CloseScreen(screen);
+    EXPECT_EQ(board->Overlays.mlh_TailPred, reinterpret_cast<MinNode *>(&board->Overlays));
+    EXPECT_EQ(board->VideoMemoryFree, freeBefore) << "the screen's frame and the buffers are given back";
+    EXPECT_EQ(tavro::MemoryErrors(), 0u);
 }
 
 } // namespace
