@@ -137,7 +137,7 @@ ULONG ExtractColorPlane(VidcoreIFace *, const SurfaceInfo *s, LONG x, LONG y, UB
         return run(2, [](const UBYTE *p) { return ULONG(p[0] << 8 | p[1]); });
     case 6: case 7: case 8: case 9:
         return run(4, [](const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; });
-    default: return 1; // formats without a colour to compare do nothing
+    default: return 0; // planar and YUV pixels have no colour to compare: nothing is done
     }
 }
 

@@ -169,6 +169,16 @@ TEST_F(SurfaceTest, AColourPlaneMarksMatchingPixelsAndKeepsTheBitsAround) {
     EXPECT_EQ(vc_->ExtractColorPlane(&s, 0, 0, reinterpret_cast<UBYTE *>(&plane), 0, 0, 1, 1, 2, 0), 0u);
     s.Format = PIXFMT_CLUT8;
     EXPECT_EQ(vc_->ExtractColorPlane(&s, 0, 0, reinterpret_cast<UBYTE *>(&plane), 0, 0, 0, 1, 2, 0), 0u);
+    // Planar and YUV surfaces: nothing to compare, nothing done, 0.
+    const UWORD pixels[4] = {0, 0, 0, 0};
+    s.Memory = ULONG(pixels);
+    s.BytesPerRow = 8;
+    for (ULONG format : {ULONG(PIXFMT_PLNR4), ULONG(PIXFMT_YUV16A), ULONG(PIXFMT_YUVP9)}) {
+        s.Format = format;
+        plane = 0x5A5A;
+        EXPECT_EQ(vc_->ExtractColorPlane(&s, 0, 0, reinterpret_cast<UBYTE *>(&plane), 0, 0, 4, 1, 2, 0), 0u) << format;
+        EXPECT_EQ(plane, 0x5A5A) << format;
+    }
 }
 
 } // namespace
