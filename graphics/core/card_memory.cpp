@@ -232,11 +232,38 @@ void EvictOverlayBuffers(BoardContext *board, ULONG need) {
     }
 }
 
+// The overlay one of whose buffers is this bitmap, if any; every overlay's selected
+// buffer is restored.
+OverlayNode *OverlayWithBuffer(BoardContext *board, const BitMap *bm) {
+    for (OverlayNode *ov = First<OverlayNode>(&board->Overlays); ov; ov = Next(ov)) {
+        const ULONG selected = GetOverlayAttr(ov, OVA_SelectedBuffer, 0);
+        const ULONG count = GetOverlayAttr(ov, OVA_BufferCount, 1);
+        bool found = false;
+        for (ULONG k = 0; k < count && !found; k++) {
+            SetOverlayAttr(ov, OVA_SelectedBuffer, k);
+            found = SamePixelMemory(reinterpret_cast<const BitMap *>(GetOverlayAttr(ov, OVA_BufferBitMap, 0)), bm);
+        }
+        SetOverlayAttr(ov, OVA_SelectedBuffer, selected);
+        if (found) return ov;
+    }
+    return nullptr;
+}
+
+// An overlay never goes on showing a buffer that has left card memory: the overlay of the
+// screen on display keeps its buffers unless forced, any other is switched off first.
+bool ReleaseOverlayBuffer(BoardContext *board, BoardBitMap *rec, bool force) {
+    OverlayNode *ov = OverlayWithBuffer(board, rec->bitMap);
+    if (!ov) return true;
+    if (!force && board->DisplayedBitMap && SamePixelMemory(ov->screenBitMap, board->DisplayedBitMap)) return false;
+    SetOverlayAttr(ov, OVA_Enable, 0);
+    return true;
+}
+
 // Evicts records from the least recently used end until the test holds.
 template <typename Enough> bool EvictRecords(BoardContext *board, ULONG never, bool force, Enough enough) {
     for (BoardBitMap *rec = First<BoardBitMap>(BoardBitMapsOf(board)); rec;) {
         BoardBitMap *next = Next(rec);
-        if (Evictable(board, rec, never, force)) {
+        if (Evictable(board, rec, never, force) && ReleaseOverlayBuffer(board, rec, force)) {
             EvictBoardBitMap(board, rec);
             if (enough()) return true;
         }

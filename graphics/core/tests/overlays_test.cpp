@@ -226,6 +226,22 @@ TEST_F(OverlayTest, AnOverlayOnAScreenTheWindowSystemOpenedInABoardMode) {
         EXPECT_NE(Ext(buffer)->record, nullptr) << "buffer " << k;
         EXPECT_TRUE(InCard(board, buffer->Planes[0])) << "buffer " << k;
     }
+    // A request for the whole card: the overlay of the bitmap on display keeps showing its
+    // buffers, which stay in card memory; forced, they leave, the overlay switched off
+    // before. The pinned screen stays either way.
+    board->DisplayedBitMap = bm;
+    EXPECT_EQ(vc_->AllocVideoMemory(board, board->LargestChunk, 1, 0), 0u);
+    EXPECT_EQ(Get(ov, OVA_Enable), 1u);
+    for (ULONG k = 0; k < 2; k++) EXPECT_NE(Ext(Buffer(ov, k))->record, nullptr) << "buffer " << k;
+    EXPECT_EQ(vc_->AllocVideoMemory(board, board->LargestChunk, 1, 1), 0u);
+    EXPECT_EQ(Get(ov, OVA_Enable), 0u);
+    for (ULONG k = 0; k < 2; k++) {
+        BitMap *buffer = Buffer(ov, k);
+        EXPECT_EQ(Ext(buffer)->record, nullptr) << "buffer " << k;
+        EXPECT_EQ(buffer->Planes[0], buffer->Planes[1]) << "buffer " << k;
+    }
+    EXPECT_NE(Ext(bm)->record, nullptr);
+    board->DisplayedBitMap = nullptr;
     board->DisplayedRecord = nullptr;
     vc_->UnlockBitMapSurface(bm, 0);
 
