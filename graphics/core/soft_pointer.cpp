@@ -1,7 +1,8 @@
 // The software pointer on a board bitmap: saving the pixels under it, putting them back,
 // and drawing the pointer over the saved background. Drawing paths bracket their work
 // with these when the bitmap carries the pointer; they run inside the caller's render
-// lock and board semaphore.
+// lock and board semaphore. BoardFlags 0x20 (BOARDF_SURFACE_COPY) says that the save
+// and scratch areas lie in card memory.
 #include "card_memory.h"
 #include "board_calls.h"
 #include <pixelengine/families.h>
@@ -16,7 +17,6 @@ namespace {
 using pixelengine::PixelBytes;
 using SlotBlit = SlotBlitRectMinterm<BOARD_BLIT_RECT_MINTERM>;
 
-constexpr ULONG kCardPointerBuffers = 0x00000020; // PointerSave lies in card memory
 constexpr ULONG kCopyMinterm = 0x0C;
 constexpr LONG kBufferRow = 256, kSaveRow = 128, kSaveBytes = 6144, kComposedOffset = 16384, kHalfBytes = 16384;
 constexpr LONG kChunkyRow = 32, kChunkyRows = 48;
@@ -51,7 +51,7 @@ struct SaveArea {
 SaveArea SaveAreaOf(BoardContext *board, ULONG format) {
     if (board->PointerBuffer) return {static_cast<UBYTE *>(board->PointerBuffer), kBufferRow, kHalfBytes, false};
     if (!board->PointerSave) return {nullptr, 0, 0, false};
-    if (board->BoardFlags & kCardPointerBuffers)
+    if (board->BoardFlags & BOARDF_SURFACE_COPY)
         return {reinterpret_cast<UBYTE *>(SlotPixelAddressForFormat::Call(board, ULONG(board->PointerSave), format)),
                 kSaveRow, kSaveBytes, true};
     return {static_cast<UBYTE *>(board->PointerSave), kSaveRow, kSaveBytes, false};
@@ -126,7 +126,7 @@ void DrawLargePointer(BoardContext *board, BoardBitMap *rec, const Rect &r, LONG
                           cutY * imageW + cutX;
     const UBYTE *background = static_cast<const UBYTE *>(board->PointerBuffer) + cutY * kBufferRow + cutX * bpp;
     const Rect drawn{r.x0, r.y0, r.x0 + w - 1, r.y0 + h - 1};
-    if ((board->BoardFlags & kCardPointerBuffers) && board->PointerSave) {
+    if ((board->BoardFlags & BOARDF_SURFACE_COPY) && board->PointerSave) {
         const CardArea area = CardAreaFor(board, h);
         if (w <= area.width && h <= area.height) {
             auto *out = reinterpret_cast<UBYTE *>(SlotPixelAddressForFormat::Call(board, ULONG(board->PointerSave), format));
@@ -236,7 +236,7 @@ void DrawSoftPointer(VidcoreIFace *self, BoardContext *board, BoardBitMap *rec) 
         return;
     }
     CopyRectIn(self, board, rec, board->PointerRect, board->PointerX, board->PointerY);
-    if (board->BoardFlags & kCardPointerBuffers) DrawSmallPointerOnCard(board, rec, r);
+    if (board->BoardFlags & BOARDF_SURFACE_COPY) DrawSmallPointerOnCard(board, rec, r);
     else DrawSmallPointer(board, rec, r);
 }
 
