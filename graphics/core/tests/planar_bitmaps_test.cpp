@@ -153,8 +153,8 @@ TEST_F(PlanarBitMapTest, SinglePlanesFollowTheSetting) {
         {"shared memory with PlanesToFast", OPTF_PLANESTOFAST, 20, 3, true, false},
         {"shared memory with the native blitter off", OPTF_NONATIVEBLIT, 20, 3, true, false},
         {"the widest plane", OPTF_PLANESTOFAST, 65520, 1, true, false},
-        // One pixel more would need a row of 8192 bytes, which the 13-bit row count turns into 0.
-        {"a plane too wide for its row count", OPTF_PLANESTOFAST, 65521, 1, false, false},
+        // A row of 8196 bytes would be cut to 2 by the 13-bit row count: a short block.
+        {"a plane too wide for its row count", OPTF_PLANESTOFAST, 65552, 2, false, false},
         {"no width", OPTF_PLANESTOFAST, 0, 3, false, false},
         {"no height", OPTF_PLANESTOFAST, 20, 0, false, false},
     };
