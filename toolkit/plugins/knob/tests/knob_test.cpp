@@ -8,6 +8,7 @@
 #include <kel/ids/gadgets.h>
 #include <kel/ids/services.h>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -21,12 +22,19 @@ const std::pair<LONG, LONG> kDotAt[29] = {
     {-4, -5}, {-3, -6}, {-2, -6}, {-1, -6}, {0, -6}, {1, -6}, {2, -6},  {3, -6},  {4, -5},  {5, -4},
     {6, -3},  {6, -2},  {6, -1},  {6, 0},   {6, 1},  {6, 2},  {5, 3},   {4, 4},   {3, 5}};
 
-// The read-out's digits as drawn, 5 x 6 each.
+// The read-out's glyphs as drawn, 5 x 6 each.
 const std::map<char, std::vector<std::string>> kDigits = {
+    {'-', {".....", ".....", ".....", "####.", ".....", "....."}},
     {'0', {".###.", "#...#", "#..##", "##..#", "#...#", ".###."}},
     {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {".###.", "#...#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"####.", "....#", ".###.", "....#", "....#", "####."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#####", "...#.", "...#."}},
     {'5', {"#####", "#....", "####.", "....#", "#...#", ".###."}},
-    {'-', {".....", ".....", ".....", "####.", ".....", "....."}},
+    {'6', {".###.", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", ".###."}},
 };
 
 constexpr LONG kCentreX = 15, kCentreY = 12;
@@ -266,8 +274,9 @@ TEST_F(KnobTest, TheDotAndTheReadOutShowTheValue) {
         LONG min, max, value;
         const char *text;
     };
-    const Case kCases[] = {{0, 100, 0, "0"}, {0, 100, 50, "50"}, {0, 100, 100, "100"}, {-15, 15, -15, "-15"},
-                           {0, 100, 11, "11"}};
+    const Case kCases[] = {{0, 100, 0, "0"},      {0, 100, 50, "50"},          {0, 100, 100, "100"},
+                           {-15, 15, -15, "-15"}, {-9999, 9999, -6789, "-6789"}, {0, 9, 8, "8"},
+                           {0, 1000, 234, "234"}};
     for (ULONG depth : {8u, 24u})
         for (const Case &c : kCases) {
             SCOPED_TRACE(std::to_string(depth) + " bits, " + c.text);
@@ -298,6 +307,30 @@ TEST_F(KnobTest, TheTurningPictureShowsWhileDragging) {
         DisposeWindow(win);
         Later();
     }
+}
+
+// Disabled, the shadow pen's dither covers the inner box over the pictures and the digits.
+TEST_F(KnobTest, DisabledTheDitherCoversTheKnob) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        Object *k = Knob(0, 100, 50, {{KELA_Area_Disabled, TRUE}});
+        Object *win = ShowOn(k, depth);
+        EXPECT_TRUE(Dithered(win, Inner(k), PenShows(win, KEL_AREADATA(k)->mad_RenderInfo->Pens[KELPEN_SHADOW])));
+        DisposeWindow(win);
+    }
+}
+
+// Without bz2.library the knob's pictures cannot be decoded: its setup fails, and so the
+// window does not open with it.
+TEST_F(KnobTest, WithoutItsPicturesTheWindowDoesNotOpen) {
+    const std::string bz2 = tavro::testing::TreeRoot() + "/Libs/bz2.library";
+    ASSERT_EQ(std::remove(bz2.c_str()), 0);
+    tavro::FlushModules();
+    Object *win = Win(Group({Knob(0, 100, 50)}));
+    EXPECT_FALSE(Open(win));
+    Do(app_, {OM_REMMEMBER, Addr(win)});
+    Dispose(win);
+    tavro::testing::InstallModule(BZ2_LIBRARY_FILE, "Libs/bz2.library");
 }
 
 TEST_F(KnobTest, FixedSizeAndVersion) {

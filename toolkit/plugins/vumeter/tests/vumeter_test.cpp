@@ -178,17 +178,7 @@ TEST_F(VumeterTest, DisabledTheDitherCoversTheNeedle) {
         Object *m = New("Vumeter.kel", {{KELA_Numeric_Value, 0}, {KELA_Area_Disabled, TRUE}});
         ASSERT_NE(m, nullptr);
         Object *win = ShowOn(m, depth);
-        const Box b = Inner(m);
-        const ULONG shadow = PenShows(win, ShadowPen(m));
-        for (LONG y = 0; y < b.height; y++) {
-            bool some = false;
-            for (LONG phase = 0; phase < 4 && !some; phase++) {
-                bool all = true;
-                for (LONG x = phase; x < b.width; x += 4) all = all && At(win, b.left + x, b.top + y) == shadow;
-                some = all;
-            }
-            EXPECT_TRUE(some) << "row " << y;
-        }
+        EXPECT_TRUE(Dithered(win, Inner(m), PenShows(win, ShadowPen(m))));
         // The needle still shows between the dots.
         EXPECT_FALSE(Needle(win, m).empty());
         DisposeWindow(win);
