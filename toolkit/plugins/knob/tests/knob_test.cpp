@@ -170,13 +170,18 @@ TEST_F(KnobTest, DraggingTurnsAndTheOtherButtonCancels) {
     EXPECT_EQ(*seen, (std::vector<ULONG>{50, 79, 0, 50}));
     Later();
 
+    Object *other = Show(Group({New("Rectangle.kel", {})}), false, {{KELA_Window_LeftEdge, 300}});
+    IIntuition->ActivateWindow(SystemWindow(win));
+    RunLoopUntilIdle(app_);
     Press(win, k, kCentreX + 10, kCentreY);
     EXPECT_EQ(Value(k), 79);
-    Send(win, IDCMP_INACTIVEWINDOW);
+    IIntuition->ActivateWindow(SystemWindow(other));
+    RunLoopUntilIdle(app_);
     MoveTo(win, k, kCentreX - 10, kCentreY);
     EXPECT_EQ(Value(k), 79);
     Release();
     EXPECT_EQ(Value(k), 79);
+    DisposeWindow(other);
     DisposeWindow(win);
 }
 

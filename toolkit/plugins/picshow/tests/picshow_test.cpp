@@ -260,6 +260,27 @@ TEST_F(PicshowTest, TheLooksFollowThePointerAndTheButton) {
     ExpectNear(Shown(win, p), Expected("rgb.png", 255), 0);
     DisposeWindow(win);
 
+    // On 8 bits the looks are the remapped picture's pens made lighter and darker.
+    p = Picture(kRgb, {{KELA_Picshow_LightenOnHover, TRUE}, {KELA_Picshow_DarkenOnPress, TRUE}});
+    win = ShowOn(p, 8);
+    auto brightness = [&] {
+        ULONG sum = 0;
+        for (ULONG rgb : Shown(win, p)) sum += (rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
+        return sum / ULONG(kWidth * kHeight);
+    };
+    const ULONG normal = brightness();
+    PointAt(win, Inner(p).left + 3, Inner(p).top + 3);
+    const ULONG lighter = brightness();
+    tavro::driver::PressButton();
+    RunLoopUntilIdle(app_);
+    const ULONG darker = brightness();
+    tavro::driver::ReleaseButton();
+    RunLoopUntilIdle(app_);
+    EXPECT_GT(lighter, normal + 60);
+    EXPECT_LT(darker + 200, normal);
+    EXPECT_EQ(brightness(), lighter);
+    DisposeWindow(win);
+
     // Only darkening: the release always brings the picture back.
     p = Picture(kRgb, {{KELA_Picshow_DarkenOnPress, TRUE}});
     win = ShowOn(p, 24);
