@@ -18,6 +18,7 @@ namespace {
 
 constexpr LONG kLighten = 51, kDarken = -127;
 constexpr ULONG kPenPrecisionTag = 0x84000000;
+constexpr UWORD kMaxEdge = 0x7FFF;
 
 // The bytes of a width x height ARGB buffer; 0 when the size is empty or too large to
 // allocate.
@@ -111,7 +112,11 @@ bool Create(Object *obj, PicshowData *d) {
     gpLayout layout{DTM_PROCLAYOUT, nullptr, TRUE};
     if (!IDataTypes->DoDTMethodA(d->dto, nullptr, nullptr, reinterpret_cast<Msg>(&layout))) return false;
     IDataTypes->GetDTAttrs(d->dto, PDTA_BitMapHeader, &d->header, TAG_DONE);
-    if (!d->header) return false;
+    // The size comes from the file: an empty picture, or one too large for a box's
+    // 16-bit edges, is not shown.
+    if (!d->header || !d->header->bmh_Width || !d->header->bmh_Height || d->header->bmh_Width > kMaxEdge ||
+        d->header->bmh_Height > kMaxEdge)
+        return false;
     IDataTypes->GetDTAttrs(d->dto, PDTA_DestBitMap, &d->normal, TAG_DONE);
     if (!d->normal) IDataTypes->GetDTAttrs(d->dto, PDTA_BitMap, &d->normal, TAG_DONE);
     return d->normal != nullptr;
@@ -138,7 +143,8 @@ bool Load(KELP_Class *cl, Object *obj, PicshowData *d) {
     IDataTypes->GetDTAttrs(d->dto, PDTA_AlphaChannel, &alpha, PDTA_MaskPlane, &d->mask, TAG_DONE);
     d->alpha = alpha || d->header->bmh_Masking == mskHasAlpha;
     d->argbRowBytes = width * 4;
-    ColorMap *cm = KEL_AREADATA(obj)->mad_RenderInfo->Screen->ViewPort.ColorMap;
+    Screen *screen = KEL_AREADATA(obj)->mad_RenderInfo->Screen;
+    ColorMap *cm = screen ? screen->ViewPort.ColorMap : nullptr;
     const ULONG bytes = ARGBBytes(width, height);
     if (d->alpha && bytes && (d->normalARGB = NewBuffer(bytes))) {
         pdtBlitPixelArray read{PDTM_READPIXELARRAY, d->normalARGB, PBPAFMT_ARGB, width * 4, 0, 0, width, height};

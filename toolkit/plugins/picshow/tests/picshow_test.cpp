@@ -64,7 +64,7 @@ protected:
     }
     void SetUp() override {
         WidgetScreenTest::SetUp();
-        for (const char *f : {"rgb.png", "alpha.png"}) tavro::testing::InstallModule(Fixture(f), std::string("pictures/") + f);
+        for (const char *f : {"rgb.png", "alpha.png", "wide.png"}) tavro::testing::InstallModule(Fixture(f), std::string("pictures/") + f);
     }
     void TearDown() override {
         tavro::driver::ReleaseButton();
@@ -334,10 +334,17 @@ TEST_F(PicshowTest, NamesAndMissingPictures) {
     IIntuition->SetAttrsA(p, same);
     EXPECT_EQ(same[0].ti_Tag, ULONG(TAG_IGNORE));
     EXPECT_EQ(same[1].ti_Tag, ULONG(TAG_IGNORE));
-    static const char kMissing[] = "SYS:pictures/none.png";
+    // Neither a missing file nor a picture wider than a box can be (40000 pixels) shows.
+    static const char kMissing[] = "SYS:pictures/none.png", kWide[] = "SYS:pictures/wide.png";
     Set(p, {{KELA_Picshow_Name, Addr(kMissing)}});
     Object *win = ShowOn(p, 24);
     ASSERT_NE(win, nullptr);
+    EXPECT_EQ(Inner(p).width, 0);
+    EXPECT_EQ(Inner(p).height, 0);
+    Set(win, {{KELA_Window_Open, FALSE}});
+    Set(p, {{KELA_Picshow_Name, Addr(kWide)}});
+    EXPECT_TRUE(Open(win));
+    RunLoopUntilIdle(app_);
     EXPECT_EQ(Inner(p).width, 0);
     EXPECT_EQ(Inner(p).height, 0);
     Set(win, {{KELA_Window_Open, FALSE}});
