@@ -4,9 +4,9 @@
 The knob is 31 x 36 pixels of 32-bit ARGB, bzip2-compressed: a round knob centred at
 (15, 12) with a radius of 10 (rows 2 to 22), shaded light at the top left, and the two
 step arrows in rows 26 to 31 (the left one in columns 1 to 6, the right one in 24 to
-29); everything else is clear, so the window background shows round the knob and under
-the read-out. The turning picture is the same knob tinted blue. The position dot is 3 x 3
-opaque dark greys, uncompressed. The read-out font has the glyphs '+' to '9', 5 x 6
+29) on a dark panel across rows 25 to 32, under the read-out; everything else is clear, so
+the window background shows round the knob. The turning picture is the same knob tinted
+blue. The position dot is 3 x 3 opaque dark greys, uncompressed. The read-out font has the glyphs '+' to '9', 5 x 6
 pixels each, and a hollow box for any other character.
 
 Usage: knob_pictures.py > knob_pictures.cpp
@@ -15,6 +15,8 @@ import bz2
 
 W, H = 31, 36
 CX, CY, RADIUS = 15, 12, 10
+PANEL_TOP, PANEL_BOTTOM = 25, 32
+PANEL, ARROW = 0xFF303438, 0xFFA0A0A0
 
 
 def knob(tint):
@@ -34,13 +36,17 @@ def knob(tint):
                     if tint:
                         r, g = r * 3 // 5, g * 4 // 5
                 px[y * W + x] = 0xFF000000 | r << 16 | g << 8 | b
+    # the read-out's panel, opaque so that drawing the picture again clears old digits
+    for y in range(PANEL_TOP, PANEL_BOTTOM + 1):
+        for x in range(W):
+            px[y * W + x] = PANEL
     # the arrows point outwards: their middle rows reach furthest
     for row in range(6):
         reach = min(row, 5 - row)
         for x in range(3 - reach, 7):
-            px[(26 + row) * W + x] = 0xFF404040
+            px[(26 + row) * W + x] = ARROW
         for x in range(24, 28 + reach):
-            px[(26 + row) * W + x] = 0xFF404040
+            px[(26 + row) * W + x] = ARROW
     return px
 
 

@@ -35,8 +35,8 @@ def dial():
     for k in range(13):
         a = math.pi * k / 12
         for r in (1.0, 0.9):
-            x = round(PIVOT[0] - math.cos(a) * 22 * r)
-            y = round(PIVOT[1] - math.sin(a) * 16 * r)
+            x = round(PIVOT[0] - math.cos(a) * 24 * r)
+            y = round(PIVOT[1] - math.sin(a) * 18 * r)
             if not (10 <= x < 43 and 9 <= y < 21):
                 px[y * W + x] = MARK
     return px

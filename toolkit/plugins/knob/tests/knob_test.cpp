@@ -270,6 +270,11 @@ TEST_F(KnobTest, KeysStepTheValue) {
     Type(RAWKEY_CRSRDOWN);
     Type(RAWKEY_CRSRDOWN);
     EXPECT_EQ(Value(k), 40);
+    // Redrawn for the new value: the old dot and digits are gone.
+    for (int i = 0; i < 30; i++) Type(RAWKEY_CRSRRIGHT);
+    EXPECT_EQ(Value(k), 70);
+    EXPECT_EQ(Dot(win, k), kDotAt[(70 * 29 + 14) / 101]);
+    EXPECT_EQ(ReadOut(win, k), ReadOutOf("70"));
     DisposeWindow(win);
 }
 
