@@ -229,6 +229,11 @@ ULONG Draw(KELP_Class *cl, Object *obj, Msg msg) {
                                         {TAG_DONE, 0}};
                 IGraphics->BlitBitMapTagList(tags);
             } else if (d->current) {
+                // An opaque picture leaves the background alone; drawn see-through, it is
+                // blended over the object's background, not over what it drew before.
+                if (opacity < 255 && !d->mask && !d->alpha)
+                    kel::DoMethod(obj, KELM_Area_DrawBackground, in.left, in.top, in.width, in.height, a->mad_Left,
+                                  a->mad_Top, 0);
                 const TagItem tags[] = {{BLITA_Source, reinterpret_cast<ULONG>(d->current)},
                                         {BLITA_SrcType, BLITT_BITMAP},
                                         {BLITA_Dest, reinterpret_cast<ULONG>(rp)},

@@ -203,6 +203,16 @@ TEST_F(PicshowTest, OpacityAndFading) {
         DisposeWindow(win);
     }
 
+    // An opaque picture made see-through after it was drawn shows the background through
+    // it, not its own earlier drawing.
+    Object *opaque = Picture(kRgb);
+    Object *shown = ShowOn(opaque, 24);
+    ExpectNear(Shown(shown, opaque), Expected("rgb.png", 255), 0);
+    Set(opaque, {{KELA_Picshow_Alpha, 128}});
+    RunLoopUntilIdle(app_);
+    ExpectNear(Shown(shown, opaque), Expected("rgb.png", 128), 2);
+    DisposeWindow(shown);
+
     Object *p = Picture(kAlpha, {{KELA_Picshow_FadeStep, 10}});
     Object *win = ShowOn(p, 24);
     ExpectNear(Shown(win, p), Expected("alpha.png", 0), 1);
