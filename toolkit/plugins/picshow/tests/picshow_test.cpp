@@ -305,6 +305,19 @@ TEST_F(PicshowTest, TheLooksFollowThePointerAndTheButton) {
     DisposeWindow(win);
 }
 
+// Disabled, the shadow pen's dither covers the whole box over the picture, on both depths.
+TEST_F(PicshowTest, DisabledTheDitherCoversThePicture) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        Object *p = Picture(kAlpha, {{KELA_Area_Disabled, TRUE}});
+        Object *win = ShowOn(p, depth);
+        const KEL_AreaData *a = KEL_AREADATA(p);
+        EXPECT_TRUE(Dithered(win, {a->mad_Left, a->mad_Top, a->mad_Width, a->mad_Height},
+                             PenShows(win, a->mad_RenderInfo->Pens[KELPEN_SHADOW])));
+        DisposeWindow(win);
+    }
+}
+
 // Placed by its owner (a picture kept out of its group's layout): a left offset of 5 moves
 // it right of where it is laid out, -1 puts its right edge on its parent's; the top offset
 // does the same downwards.
