@@ -7,6 +7,7 @@
 #include <datatypes/datatypes.h>
 #include <dos/dosextens.h>
 #include <graphics/blit.h>
+#include <graphics/view.h>
 #include <intuition/gadgetclass.h>
 #include <intuition/screens.h>
 #include <interfaces/datatypes.h>
@@ -17,7 +18,6 @@ namespace picshow {
 namespace {
 
 constexpr LONG kLighten = 51, kDarken = -127;
-constexpr ULONG kPenPrecisionTag = 0x84000000;
 constexpr UWORD kMaxEdge = 0x7FFF;
 
 // The bytes of a width x height ARGB buffer; 0 when the size is empty or too large to
@@ -100,8 +100,8 @@ bool Create(Object *obj, PicshowData *d) {
     const bool process = self->pr_Task.tc_Node.ln_Type == NT_PROCESS;
     APTR window = process ? self->pr_WindowPtr : nullptr;
     if (process) self->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-    d->dto = IDataTypes->NewDTObject(d->name, DTA_GroupID, GID_PICTURE, kPenPrecisionTag, 0, PDTA_Screen, ri->Screen,
-                                     PDTA_DestMode, PMODE_DIRECT, PDTA_UseFriendBitMap, FALSE, TAG_MORE,
+    d->dto = IDataTypes->NewDTObject(d->name, DTA_GroupID, GID_PICTURE, OBP_Precision, PRECISION_IMAGE, PDTA_Screen,
+                                     ri->Screen, PDTA_DestMode, PMODE_DIRECT, PDTA_UseFriendBitMap, FALSE, TAG_MORE,
                                      d->creationTags, TAG_DONE);
     if (process) self->pr_WindowPtr = window;
     if (!d->dto) return false;

@@ -115,7 +115,8 @@ protected:
     static Remapped RemappedFor(Screen *screen, const char *name) {
         tavro::LibraryInterface<DataTypesIFace> dt("datatypes.library", 39);
         Remapped out;
-        Object *o = dt->NewDTObject(name, DTA_GroupID, GID_PICTURE, OBP_Precision, 0, PDTA_Screen, screen, TAG_DONE);
+        Object *o = dt->NewDTObject(name, DTA_GroupID, GID_PICTURE, OBP_Precision, PRECISION_IMAGE, PDTA_Screen, screen,
+                                    TAG_DONE);
         EXPECT_NE(o, nullptr);
         if (!o) return out;
         gpLayout layout{DTM_PROCLAYOUT, nullptr, TRUE};
