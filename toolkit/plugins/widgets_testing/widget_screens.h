@@ -58,6 +58,20 @@ protected:
         return {a->mad_Left + a->mad_AddLeft, a->mad_Top + a->mad_AddTop, a->mad_Width - a->mad_SubWidth,
                 a->mad_Height - a->mad_SubHeight};
     }
+    // Whether the toolkit's disabled dither in that ink covers the box: in every row every
+    // fourth pixel, whatever the pattern's phase.
+    static bool Dithered(Object *win, Box box, ULONG ink) {
+        for (LONG y = box.top; y < box.top + box.height; y++) {
+            bool row = false;
+            for (LONG phase = 0; phase < 4 && !row; phase++) {
+                bool all = true;
+                for (LONG x = box.left + phase; x < box.left + box.width && all; x += 4) all = At(win, x, y) == ink;
+                row = all;
+            }
+            if (!row) return false;
+        }
+        return true;
+    }
     // Where a text drawn by the graphics library in that font shows in the ink inside the
     // box: the window position of the text's origin (left, top of its line) when every
     // pixel of the box is the ink exactly where the text has one; nullopt otherwise.
