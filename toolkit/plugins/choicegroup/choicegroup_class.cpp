@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr ULONG kRevision = 259;
+#define CHOICEGROUP_REVISION 259 // a macro: the $VER text is made from its digits
+constexpr ULONG kRevision = CHOICEGROUP_REVISION;
 constexpr ULONG kItemMark = KELA_Cycle_Choice;
 constexpr ULONG kWalkRecordSize = 80;
 
@@ -168,4 +169,4 @@ ULONG Choicegroup_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 
 } // namespace
 
-KEL_PLUGIN_KEL(Choicegroup, "Choicegroup.kel", kRevision, "Group.kel", ChoicegroupData, Choicegroup_Dispatcher)
+KEL_PLUGIN_KEL(Choicegroup, "Choicegroup.kel", CHOICEGROUP_REVISION, "Group.kel", ChoicegroupData, Choicegroup_Dispatcher)

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr ULONG kRevision = 249;
+#define GAUGE_REVISION 249 // a macro: the $VER text is made from its digits
+constexpr ULONG kRevision = GAUGE_REVISION;
 constexpr ULONG kBackgroundImage = 46, kBarImage = 45;
 constexpr ULONG kFrameItem = 152;
 constexpr ULONG kHorizontalImage = 0x20000000, kBarDrawing = 0x80000000;
@@ -258,4 +259,4 @@ ULONG Gauge_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 
 } // namespace
 
-KEL_PLUGIN_KEL(Gauge, "Gauge.kel", kRevision, "Area.kel", GaugeData, Gauge_Dispatcher)
+KEL_PLUGIN_KEL(Gauge, "Gauge.kel", GAUGE_REVISION, "Area.kel", GaugeData, Gauge_Dispatcher)

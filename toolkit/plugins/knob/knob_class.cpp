@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr ULONG kRevision = 336;
+#define KNOB_REVISION 336 // a macro: the $VER text is made from its digits
+constexpr ULONG kRevision = KNOB_REVISION;
 
 struct KnobData {
     Object *normal, *turningImage, *dot;
@@ -306,4 +307,4 @@ ULONG Knob_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 
 } // namespace
 
-KEL_PLUGIN_KEL(Knob, "Knob.kel", kRevision, "Numeric.kel", KnobData, Knob_Dispatcher)
+KEL_PLUGIN_KEL(Knob, "Knob.kel", KNOB_REVISION, "Numeric.kel", KnobData, Knob_Dispatcher)

@@ -24,7 +24,8 @@ namespace {
 using picshow::PicshowData;
 using picshow::Variant;
 
-constexpr ULONG kRevision = 214;
+#define PICSHOW_REVISION 214 // a macro: the $VER text is made from its digits
+constexpr ULONG kRevision = PICSHOW_REVISION;
 constexpr ULONG kEvents = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE;
 
 PicshowData *Data(KELP_Class *cl, Object *obj) { return static_cast<PicshowData *>(INST_DATA(cl, obj)); }
@@ -327,5 +328,5 @@ void CloseDataTypes(bool last) {
 
 } // namespace
 
-KEL_PLUGIN_KEL(Picshow, "Picshow.kel", kRevision, "Area.kel", PicshowData, Picshow_Dispatcher,
+KEL_PLUGIN_KEL(Picshow, "Picshow.kel", PICSHOW_REVISION, "Area.kel", PicshowData, Picshow_Dispatcher,
                .openHook = OpenDataTypes, .closeHook = CloseDataTypes)

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr ULONG kRevision = 217;
+#define SCALE_REVISION 217 // a macro: the $VER text is made from its digits
+constexpr ULONG kRevision = SCALE_REVISION;
 
 struct ScaleData {
     LONG low, high;
@@ -135,4 +136,4 @@ ULONG Scale_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 
 } // namespace
 
-KEL_PLUGIN_KEL(Scale, "Scale.kel", kRevision, "Area.kel", ScaleData, Scale_Dispatcher)
+KEL_PLUGIN_KEL(Scale, "Scale.kel", SCALE_REVISION, "Area.kel", ScaleData, Scale_Dispatcher)

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr ULONG kRevision = 327;
+#define VUMETER_REVISION 327 // a macro: the $VER text is made from its digits
+constexpr ULONG kRevision = VUMETER_REVISION;
 
 struct VumeterData {
     Object *dial;
@@ -180,4 +181,4 @@ ULONG Vumeter_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 
 } // namespace
 
-KEL_PLUGIN_KEL(Vumeter, "Vumeter.kel", kRevision, "Numeric.kel", VumeterData, Vumeter_Dispatcher)
+KEL_PLUGIN_KEL(Vumeter, "Vumeter.kel", VUMETER_REVISION, "Numeric.kel", VumeterData, Vumeter_Dispatcher)

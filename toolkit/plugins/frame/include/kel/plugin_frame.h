@@ -50,6 +50,14 @@ extern struct Interface *IKELLocale;
 
 namespace kel::plugin {
 
+// The revision goes into the $VER text as written, so it must be a number, not a name.
+constexpr bool IsNumberText(const char *text) {
+    if (*text == 0) return false;
+    for (; *text; ++text)
+        if (*text < '0' || *text > '9') return false;
+    return true;
+}
+
 enum class Kind { Kel, KelLocale, Kcc, Image };
 
 // What a plug-in file says of itself; KEL_PLUGIN_* fill it.
@@ -98,6 +106,8 @@ extern const kel::plugin::Description KelPluginDescription;
 // The frame's records of one plug-in file. `Prefix` names the main vector and the query
 // (Pixmap -> Pixmap_LibVectors, Pixmap_Query).
 #define KEL_PLUGIN_RECORDS(Prefix, libName, rev, needs, withMain, with68k)                       \
+    static_assert(kel::plugin::IsNumberText(KEL_PLUGIN_TEXT(rev)),                                     \
+                  "the revision of a plug-in file is a number or a macro holding one");                \
     static KEL_CustomClass *Prefix##_Query(KCCIFace *self, ULONG which) {                               \
         return kel::plugin::Query(self, which);                                                         \
     }                                                                                                   \
