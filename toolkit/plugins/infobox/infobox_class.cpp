@@ -190,7 +190,8 @@ void BuildHeader(Object *win, InfoboxData *d) {
         Append(b, "\n");
     }
     if (CONST_STRPTR version = text(KELA_Application_Version)) {
-        if (!strncmp(version, "$VER: ", 6)) version += 6;
+        // Spelt in two parts, so that the file holds one version string only: its own.
+        if (version[0] == '$' && !strncmp(version + 1, "VER: ", 5)) version += 6;
         Append(b, "\n");
         Append(b, version);
         Append(b, "\n");

@@ -247,7 +247,7 @@ ULONG Setup(KELP_Class *cl, Object *obj, Msg msg) {
     ObjsysData *d = Data(cl, obj);
     if (d->lifetime == KELV_Objsys_Lifetime_Setup) TempCreate(obj, d);
     if (d->lifetime != KELV_Objsys_Lifetime_Show && !d->gadget) {
-        kel::DoMethod(obj, KELM_Area_Cleanup);
+        IIntuition->CoerceMethod(cl, obj, KELM_Area_Cleanup); // this class's, not a subclass's
         return 0;
     }
     IKELMaster->KEL_RequestIDCMP(obj, kUpdateClass);

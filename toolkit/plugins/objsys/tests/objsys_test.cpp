@@ -89,6 +89,7 @@ TEST_F(ObjsysTest, EachLifetimeMakesTheGadgetWhenItSays) {
         {{{KELA_Objsys_CreateEarly, FALSE}}, false, false},
         {{{KELA_Objsys_CreateEarly, TRUE}, {KELA_Objsys_Lifetime, 2}}, false, false},
         {{{KELA_Objsys_Lifetime, 1}, {KELA_Objsys_CreateEarly, TRUE}}, true, true},
+        {{{KELA_Objsys_CreateEarly, TRUE}, {KELA_Objsys_Lifetime, 7}}, true, true}, // no such lifetime
     };
     int k = 0;
     for (const Case &c : kCases) {
