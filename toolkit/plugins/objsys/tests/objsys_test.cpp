@@ -115,6 +115,32 @@ TEST_F(ObjsysTest, EachLifetimeMakesTheGadgetWhenItSays) {
     }
 }
 
+// The tags named for the screen, the window and the draw info get them when the gadget is
+// made at setup or show (at setup the system window is not open yet); lifetime 0 passes
+// the tags as given.
+TEST_F(ObjsysTest, TheNamedTagsGetTheScreenWindowAndDrawInfo) {
+    for (ULONG lifetime : {0u, 1u, 2u})
+        for (ULONG depth : {8u, 24u}) {
+            SCOPED_TRACE(std::to_string(lifetime) + ", " + std::to_string(depth));
+            Object *w = Wheel(lifetime, {{KELA_Objsys_ScreenTag, WHEEL_Screen},
+                                         {KELA_Objsys_WindowTag, GA_UserData},
+                                         {KELA_Objsys_DrawInfoTag, GA_SpecialInfo},
+                                         {WHEEL_Screen, 0},
+                                         {GA_UserData, 0},
+                                         {GA_SpecialInfo, 0}});
+            ASSERT_NE(w, nullptr);
+            Object *win = ShowOn(w, depth);
+            Screen *s = ScreenOfWin(win);
+            DrawInfo *dri = IIntuition->GetScreenDrawInfo(s);
+            const bool made = lifetime != 0;
+            EXPECT_EQ(Direct(w, WHEEL_Screen), made ? Addr(s) : 0u);
+            EXPECT_EQ(Direct(w, GA_UserData), lifetime == 2 ? Addr(SystemWindow(win)) : 0u);
+            EXPECT_EQ(Direct(w, GA_SpecialInfo), made ? Addr(dri) : 0u);
+            IIntuition->FreeScreenDrawInfo(s, dri);
+            DisposeWindow(win);
+        }
+}
+
 TEST_F(ObjsysTest, AttributesPassToTheGadgetAndReadsFallBackToIt) {
     Object *w = Wheel(0, {{WHEEL_Saturation, 0x40000000}});
     ASSERT_NE(w, nullptr);
