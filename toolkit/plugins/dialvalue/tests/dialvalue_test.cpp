@@ -158,17 +158,30 @@ TEST_F(DialvalueTest, TicksBeyondAClampedTrackEndKeepMovingTheValue) {
     const LONG unclamped = w->LeftEdge + inner.left - 2 - 40 - knobFrame[0];
     ASSERT_LT(unclamped, 10) << "the button is near enough to the edge";
     const LONG lowest = 10 - unclamped;
-    std::vector<LONG> values;
+    // The knob pinned at the track's left end: its text where the button's would be,
+    // moved to the screen's column 10.
+    const LONG knobLeft = 10 - w->LeftEdge;
+    const Box knobText = Shifted(inner, knobLeft + 2 + knobFrame[0] - inner.left);
+    // The pointer at the track's end, 5 pixels into the button at the press.
+    const LONG atEnd = 40 + (10 - w->LeftEdge) - (inner.left + 5);
+    ASSERT_GT(atEnd, 7 * 3);
+    std::vector<bool> shown;
     Play([&] {
         PressAt(win, inner.left + 5, inner.top + 2);
-        // To the cut: the value cannot pass the lowest reachable one by moving.
-        tavro::driver::MovePointerBy(WORD(-(w->LeftEdge + inner.left + 5 - 10)), 0);
-        tavro::driver::MovePointer(3, tavro::driver::PointerY()); // 7 left of the track
-        for (int k = 0; k < 4; k++) tavro::driver::Pause(100000);
+        tavro::driver::MovePointer(10, tavro::driver::PointerY());
+        shown.push_back(ShowsRightAligned(win, dv, std::to_string(atEnd), knobText));
+        // Moving beyond the end changes nothing; each tick there takes 7 off.
+        tavro::driver::MovePointer(3, tavro::driver::PointerY());
+        shown.push_back(ShowsRightAligned(win, dv, std::to_string(atEnd), knobText));
+        for (int k = 1; k <= 3; k++) {
+            tavro::driver::Pause(100000);
+            shown.push_back(ShowsRightAligned(win, dv, std::to_string(atEnd - 7 * k), knobText));
+        }
         tavro::driver::ReleaseButton();
     });
-    EXPECT_LE(LONG(Get(dv, KELA_Numeric_Value)), lowest - 7) << "at least one tick moved it by 7";
-    EXPECT_GE(LONG(Get(dv, KELA_Numeric_Value)), 0);
+    EXPECT_EQ(shown, std::vector<bool>(5, true));
+    EXPECT_EQ(LONG(Get(dv, KELA_Numeric_Value)), atEnd - 21);
+    EXPECT_LT(atEnd - 21, lowest) << "below what moving reaches";
     // Held long enough, the value stops at the minimum.
     Set(dv, {{KELA_Numeric_Value, 40}});
     RunLoopUntilIdle(app_);
