@@ -6,6 +6,8 @@
 #include "turns.h"
 #include "../gadget_support.h"
 #include "../../core/tagwalk.h"
+#include <graphics/clip.h>
+#include <utility/hooks.h>
 #include <math.h>
 #include <string.h>
 
@@ -22,6 +24,7 @@ struct WheelData {
     Screen *screen;
     BOOL transparent;
     BOOL dragging;
+    Hook *backfill; // GA_BackFill: paints the box behind the disc in place of the background pen
 };
 
 WheelData *DataOf(IClass *cl, APTR o) { return static_cast<WheelData *>(INST_DATA(cl, o)); }
@@ -58,6 +61,7 @@ bool SetWheelAttrs(WheelData *d, const TagItem *tags) {
             break;
         case WHEEL_Screen: d->screen = reinterpret_cast<Screen *>(v); break;
         case WHEEL_Transparent: d->transparent = v != 0; break;
+        case GA_BackFill: d->backfill = reinterpret_cast<Hook *>(v); break;
         default: break;
         }
     }
@@ -104,7 +108,16 @@ void Render(WheelData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     const Box b = classes::GadgetBoxOf(g, gi);
     if (b.w <= 0 || b.h <= 0) return;
     const Disc disc = DiscOf(b);
-    if (!d->transparent) classes::Fill(rp, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, classes::PenOf(gi, BACKGROUNDPEN));
+    if (d->backfill) {
+        // As the layers call a back-fill hook: the box on the bitmap, and where it lies in the layer.
+        const Layer *l = rp->Layer;
+        const LONG bx = l ? l->bounds.MinX : 0, by = l ? l->bounds.MinY : 0;
+        BackFillMessage m{rp->Layer, {WORD(bx + b.x), WORD(by + b.y), WORD(bx + b.x + b.w - 1), WORD(by + b.y + b.h - 1)},
+                          b.x, b.y};
+        d->backfill->h_Entry(d->backfill, rp, &m);
+    } else if (!d->transparent) {
+        classes::Fill(rp, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, classes::PenOf(gi, BACKGROUNDPEN));
+    }
     if (rp->BitMap && IGraphics->GetBitMapAttr(rp->BitMap, BMA_DEPTH) > 8) {
         // Direct colour: every pixel of the disc in its own colour.
         for (LONG y = b.y; y < b.y + b.h; y++)

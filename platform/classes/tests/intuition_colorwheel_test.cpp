@@ -3,6 +3,7 @@
 #include "intuition_objects_fixture.h"
 #include <proto/colorwheel.h>
 #include <gadgets/gradientslider.h>
+#include <graphics/clip.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -150,6 +151,43 @@ TEST_F(ColorWheelTest, TheWheelFollowsThePointerAndReportsHueAndSaturation) {
     IIntuition->DoMethodA(static_cast<Object *>(wheel), reinterpret_cast<Msg>(&render));
     EXPECT_EQ(Pen(40, 20), 1) << "the rim";
     EXPECT_EQ(Pen(20, 20), 1) << "the knob at the centre";
+    IIntuition->DisposeObject(wheel);
+}
+
+// Given a back-fill hook, the wheel has it paint its box instead of filling it with the
+// background pen: the hook gets the rastport and the box, on the bitmap and in the layer.
+TEST_F(ColorWheelTest, TheWheelsBackFillHookPaintsItsBox) {
+    struct Seen {
+        RastPort *rp = nullptr;
+        BackFillMessage m{};
+        int calls = 0;
+    } seen;
+    Hook hook{};
+    hook.h_Entry = [](Hook *h, APTR object, APTR message) -> ULONG {
+        auto *s = static_cast<Seen *>(h->h_Data);
+        s->rp = static_cast<RastPort *>(object);
+        s->m = *static_cast<const BackFillMessage *>(message);
+        s->calls++;
+        IGraphics->SetAPen(s->rp, 3);
+        IGraphics->FillRastRect(s->rp, s->m.Bounds.MinX, s->m.Bounds.MinY, s->m.Bounds.MaxX, s->m.Bounds.MaxY);
+        return 0;
+    };
+    hook.h_Data = &seen;
+    APTR wheel = IIntuition->NewObject(nullptr, COLORWHEELCLASS, GA_Left, 10, GA_Top, 5, GA_Width, 41, GA_Height, 41,
+                                       GA_BackFill, &hook, TAG_DONE);
+    ASSERT_NE(wheel, nullptr);
+    gpRender render{GM_RENDER, nullptr, &rp_, GREDRAW_REDRAW};
+    IIntuition->DoMethodA(static_cast<Object *>(wheel), reinterpret_cast<Msg>(&render));
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.rp, &rp_);
+    EXPECT_EQ(seen.m.Layer, nullptr);
+    EXPECT_EQ(seen.m.Bounds.MinX, 10);
+    EXPECT_EQ(seen.m.Bounds.MinY, 5);
+    EXPECT_EQ(seen.m.Bounds.MaxX, 50);
+    EXPECT_EQ(seen.m.Bounds.MaxY, 45);
+    EXPECT_EQ(seen.m.OffsetX, 10);
+    EXPECT_EQ(seen.m.OffsetY, 5);
+    EXPECT_EQ(Pen(10, 5), 3) << "a corner outside the disc shows what the hook painted";
     IIntuition->DisposeObject(wheel);
 }
 

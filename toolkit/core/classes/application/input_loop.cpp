@@ -245,6 +245,13 @@ bool WindowMessage(Object *app, ApplicationData *d) {
         wheel = *static_cast<const IntuiWheelData *>(copy.msg.IAddress);
         copy.msg.IAddress = &wheel;
     }
+    // So is a gadget's list of changed attributes: the window system frees it with the
+    // message.
+    TagItem *updated = nullptr;
+    if (copy.msg.Class == IDCMP_IDCMPUPDATE && copy.msg.IAddress) {
+        updated = IUtility->CloneTagItems(static_cast<const TagItem *>(copy.msg.IAddress));
+        copy.msg.IAddress = updated;
+    }
     IExec->ReplyMsg(m);
     ULONG key = kNoKey;
     if (copy.msg.Class == IDCMP_RAWKEY) {
@@ -261,6 +268,7 @@ bool WindowMessage(Object *app, ApplicationData *d) {
     });
     if (copy.msg.Class == IDCMP_RAWKEY || copy.msg.Class == IDCMP_INTUITICKS)
         kel::DoMethod(app, KELM_Application_RawKeyHandler, reinterpret_cast<ULONG>(&copy.msg));
+    if (updated) IUtility->FreeTagItems(updated);
     return true;
 }
 
