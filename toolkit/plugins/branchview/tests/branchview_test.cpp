@@ -596,6 +596,94 @@ TEST_F(ShownTreeTest, EachLineStyleBuildsItsColumnText) {
     EXPECT_EQ(Field(Display(t, list, f.r1, 5).text), "<img,20 LT]own text");
 }
 
+TEST_F(ShownTreeTest, ExpanderImagesShowWhereTheirLineStyleSaysAndTheTextFollowsOneUnitOn) {
+    // n (open) > [n (closed) > [n], n (open) > [n]]: the same name on every row, so the
+    // texts' first ink columns compare.
+    struct Place {
+        LONG box;  // the expander's left edge from the column's start, depth d, unit u
+        LONG text; // where a list node's text starts
+        LONG leaf; // where a leaf's text starts
+    };
+    struct Case {
+        LONG style;
+        Place (*at)(LONG d, LONG u);
+    };
+    const Case cases[] = {
+        {0, [](LONG d, LONG u) { return Place{d * u, d * u + u, d * u}; }},
+        {1, [](LONG d, LONG u) { return Place{d * u, d * u + u, d * u + u}; }},
+        {2, [](LONG d, LONG u) { return Place{(d + 1) * u + 3, (d + 2) * u + 3, (d + 1) * u + 3}; }},
+        {4, [](LONG d, LONG u) { return Place{0, u + d * u, u + d * u}; }},
+        {5, [](LONG d, LONG u) { return Place{(d + 1) * u + 3, (d + 2) * u + 3, (d + 1) * u + 3}; }},
+    };
+    constexpr LONG kBox = 8; // the List lays registered images out at 8 x 8 at least
+    const LONG depth[] = {0, 1, 1, 2}; // the rows: n, its closed n, its open n, that one's leaf
+    std::vector<LONG> openImage, closedImage; // style 0's, the reference of the others
+    LONG column = -1, bearing = -1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        Object *t = Shown({{KELA_Branchview_LineStyle, ULONG(c.style)}});
+        TreeNode *a = List(t, "n", nullptr, KELV_Branchview_Flag_Open);
+        TreeNode *b = List(t, "n", a);
+        Leaf(t, "n", b);
+        TreeNode *cc = List(t, "n", a, KELV_Branchview_Flag_Open);
+        Leaf(t, "n", cc);
+        RunLoopUntilIdle(app_);
+        ASSERT_EQ(Entries(t).size(), 4u);
+        const LONG h = LONG(Get(t, KELA_List_EntryHeight)), u = 6 + kBox;
+        auto box = [&](LONG row, LONG x) {
+            std::vector<LONG> pens;
+            for (LONG y = RowTop(t, row); y < RowTop(t, row) + h; y++)
+                for (LONG i = x; i < x + kBox; i++) pens.push_back(Pixel(i, y));
+            return pens;
+        };
+        auto firstInk = [&](LONG row, LONG from) {
+            const LONG bg = Background(t, row);
+            for (LONG x = from; x < Left(t) + 150; x++)
+                for (LONG y = RowTop(t, row); y < RowTop(t, row) + h; y++)
+                    if (Pixel(x, y) != bg) return x;
+            return LONG(-1);
+        };
+        if (c.style == 0) {
+            // The open image is a triangle pointing down: its top row is the box's whole
+            // width and each row below is narrower; the closed one points right: its left
+            // column is the tallest.
+            column = firstInk(0, Left(t));
+            ASSERT_GE(column, Left(t));
+            openImage = box(0, column), closedImage = box(1, column + u);
+            const LONG bg = Background(t, 0);
+            std::vector<int> widths, heights(kBox, 0);
+            for (LONG y = 0; y < h; y++) {
+                int n = 0;
+                for (LONG x = 0; x < kBox; x++) {
+                    n += openImage[size_t(y * kBox + x)] != bg;
+                    heights[size_t(x)] += closedImage[size_t(y * kBox + x)] != bg;
+                }
+                if (n) widths.push_back(n);
+            }
+            ASSERT_GE(widths.size(), 3u) << "the open image shows";
+            EXPECT_EQ(widths.front(), kBox);
+            EXPECT_TRUE(std::is_sorted(widths.rbegin(), widths.rend())) << "narrower downwards";
+            EXPECT_LT(widths.back(), 3);
+            EXPECT_GE(heights[0], kBox - 1) << "the closed image shows";
+            EXPECT_TRUE(std::is_sorted(heights.rbegin(), heights.rend())) << "lower to the right";
+            bearing = firstInk(0, column + kBox) - (column + u);
+            ASSERT_GE(bearing, 0);
+        }
+        const bool open[] = {true, false, true};
+        for (LONG row = 0; row < 4; row++) {
+            SCOPED_TRACE(row);
+            const Place p = c.at(depth[row], u);
+            if (row < 3) {
+                EXPECT_EQ(box(row, column + p.box), open[row] ? openImage : closedImage) << "the expander";
+                EXPECT_EQ(firstInk(row, column + p.box + kBox), column + p.text + bearing) << "the text one unit on";
+            } else {
+                EXPECT_EQ(firstInk(row, column + p.leaf), column + p.leaf + bearing) << "the leaf's text";
+            }
+        }
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
 TEST_F(ShownTreeTest, ALookChangeRedrawsAllEntriesOnceUnlessTurnedOff) {
     Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
     Build(t);
@@ -825,3 +913,4 @@ TEST_F(BranchviewTest, PathInsertionBuildsTheTreeOfTheSameNodesInsertedByHand) {
 }
 
 } // namespace
+
