@@ -135,6 +135,16 @@ protected:
         RunLoopUntilIdle(app_);
     }
 
+    // A settings item of the class's own, stored in the application's settings: a text
+    // or a 32-bit number.
+    void SetItem(ULONG id, const void *data, ULONG size) {
+        Object *config = KEL_NOTIFYDATA(app_)->nd_GlobalInfo->gi_ConfigObject;
+        ASSERT_NE(config, nullptr);
+        ASSERT_NE(Do(config, {KELM_Dataspace_Add, Addr(data), size, id}), 0u);
+    }
+    void SetItem(ULONG id, const char *text) { SetItem(id, text, ULONG(strlen(text) + 1)); }
+    void SetItem(ULONG id, ULONG number) { SetItem(id, &number, 4); }
+
     Object *win_ = nullptr;
     std::vector<Object *> loose_;
 };
@@ -700,6 +710,37 @@ TEST_F(ShownTreeTest, ALookChangeRedrawsAllEntriesOnceUnlessTurnedOff) {
     EXPECT_EQ(Pixels(t), before);
 }
 
+TEST_F(ShownTreeTest, BuiltInSettingsKeepTheObjectsOwnLookWhateverTheUsersSettings) {
+    // The user's settings: line style 0, level space 12, an up arrow 10 pixels wide as
+    // the closed expander.
+    SetItem(KELC_Branchview_LineStyle, ULONG(0));
+    SetItem(KELC_Branchview_LevelSpace, ULONG(12));
+    SetItem(KELC_Branchview_CloseImage, "1:0");
+    for (bool builtin : {false, true}) {
+        SCOPED_TRACE(builtin);
+        Object *t = New("Branchview.kcc", {{KELA_Branchview_LineStyle, 1}, {KELA_Area_FixedWidth, 200}, {KELA_Area_FixedHeight, 160}});
+        ASSERT_NE(t, nullptr);
+        if (builtin) EXPECT_EQ(Do(t, {KELM_Branchview_PrivateQuery, 3}), 0u);
+        win_ = Win(Group({t}), {{KELA_Window_LeftEdge, 40}, {KELA_Window_TopEdge, 30}});
+        ASSERT_TRUE(Open(win_));
+        TreeNode *l = List(t, "l", nullptr, KELV_Branchview_Flag_Open);
+        TreeNode *leaf = Leaf(t, "n", l);
+        RunLoopUntilIdle(app_);
+        // A leaf at depth 1: style 1 gives a blank of one unit more than style 0. Units:
+        // level space + image width, the widest of 8 and the expanders' default widths.
+        const std::string text = Field(Display(t, ListData(t), leaf, 1).text);
+        EXPECT_EQ(text, builtin ? "~O[,14 LT]~O[,14 LT]n" : "~O[,22 LT]n");
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+    Object *t = Tree();
+    EXPECT_NE(Do(t, {KELM_Branchview_PrivateQuery, 1}), 0u) << "the pool";
+    const char *version = reinterpret_cast<const char *>(Do(t, {KELM_Branchview_PrivateQuery, 2}));
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(std::string(version).find("Branchview.kcc 20.118"), std::string::npos) << version;
+    EXPECT_EQ(Do(t, {KELM_Branchview_PrivateQuery, 4}), 0u);
+    EXPECT_EQ(Get(t, KELA_Notify_Revision), 118u);
+}
+
 TEST_F(ShownTreeTest, KeysAndClicksOpenAndCloseNodes) {
     Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
     Fixture f = Build(t);
@@ -756,6 +797,46 @@ TEST_F(ShownTreeTest, KeysAndClicksOpenAndCloseNodes) {
     heard = 0;
     Click(t, 0, 120, 60, 200);
     EXPECT_EQ(heard, 0u);
+}
+
+TEST_F(ShownTreeTest, OpeningScrollsTheOpenedChildrenIntoViewUnlessTurnedOff) {
+    // A closed list node two rows above the view's bottom; opened by the key or by its
+    // expander, its children come into view as far as they fit with the node itself.
+    struct Case {
+        const char *name;
+        int children;
+        bool byKey;
+        LONG setting; // -1: no settings item, which shows them; else the item's value
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"key, ten children", 10, true, -1, true},
+        {"expander, more children than the view holds", 30, false, -1, true},
+        {"item 1", 10, true, 1, true},
+        {"item 0", 10, true, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setting >= 0) SetItem(KELC_Branchview_ShowOpened, ULONG(c.setting));
+        Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
+        const KEL_AreaData *area = KEL_AREADATA(ListData(t)->ld_EntryArea);
+        const LONG h = LONG(Get(t, KELA_List_EntryHeight)), inner = area->mad_Height - area->mad_SubHeight;
+        const LONG at = inner / h - 2;
+        for (LONG k = 0; k < at; k++) Leaf(t, "leaf");
+        TreeNode *l = List(t, "list");
+        for (int k = 0; k < c.children; k++) Leaf(t, "child", l);
+        Set(win_, {{KELA_Window_ActiveObject, Addr(t)}});
+        Set(t, {{KELA_Branchview_ActiveNode, Addr(l)}});
+        RunLoopUntilIdle(app_);
+        ASSERT_EQ(LONG(Get(t, KELA_List_TopPixel)), 0);
+        if (c.byKey) Key(win_, kRawRight);
+        else Click(t, at, 3 + 5, 10); // style 3: the box of a root node from 3 to 13
+        ASSERT_EQ(LONG(Entries(t).size()), at + 1 + c.children) << "opened";
+        const LONG last = at + c.children; // the last child's row
+        const LONG expected = c.scrolls ? std::min(at * h, (last + 1) * h - inner) : 0;
+        EXPECT_EQ(LONG(Get(t, KELA_List_TopPixel)), expected);
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
 }
 
 TEST_F(ShownTreeTest, DraggingASubtreeAwayAndBackLeavesTheScreenAsBefore) {
