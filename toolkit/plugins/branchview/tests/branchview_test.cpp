@@ -8,6 +8,7 @@
 #include <tavro/intuition_host.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <random>
 #include <string>
@@ -510,6 +511,115 @@ TEST_F(ShownTreeTest, TreeLinesAreDrawnAtEveryDepth) {
     EXPECT_EQ(Entries(t), (std::vector<std::string>{"r0", "c0", "c1", "r1"}));
     EXPECT_GT(ColumnMarks(t, 1, xC0 + u), openMiddle - (h - 9)) << "plus bar inside the box";
     (void)f;
+}
+
+// The tree lines of styles 2, 5 and 6 as their rules draw them, in pen classes: 1 and 2
+// the line and shadow pens of styles 2 and 5, 1 to 4 the four pipe pens of style 6 in
+// the order white, black, light grey, dark grey.
+struct LineRef {
+    std::map<std::pair<LONG, LONG>, int> pixels; // (x, y) from the field's top-left corner
+    void H(int pen, LONG y, LONG x0, LONG x1) {
+        for (LONG x = std::min(x0, x1); x <= std::max(x0, x1); x++) pixels[{x, y}] = pen;
+    }
+    void V(int pen, LONG x, LONG y0, LONG y1) {
+        for (LONG y = std::min(y0, y1); y <= std::max(y0, y1); y++) pixels[{x, y}] = pen;
+    }
+};
+// Whether the node is not the last of its list.
+bool HasNext(const TreeNode *n) { return n->tn_Node.mln_Succ && n->tn_Node.mln_Succ->mln_Succ; }
+LineRef TreeLines(int style, TreeNode *n, LONG fieldWidth, LONG height) {
+    constexpr LONG kLevelSpace = 6;
+    const LONG imageWidth = style == 6 ? 20 : 8, u = kLevelSpace + imageWidth;
+    const LONG top = 0, bottom = height - 1, yM = top - 1 + height / 2;
+    LONG xR = fieldWidth - 2, xC = xR + 1 - kLevelSpace - imageWidth / 2;
+    if (style == 6 && !n->tn_Parent) xC = 2, xR = 5;
+    const bool next = HasNext(n);
+    const LONG to = next ? bottom : yM;
+    const bool list = n->tn_Flags & KELV_Branchview_Flag_List;
+    LineRef r;
+    enum { A = 1, B = 2, White = 1, Black = 2, Light = 3, Dark = 4 };
+    if (style == 2) r.H(A, yM, xR, xC), r.V(A, xC, top, to);
+    if (style == 5) r.V(A, xC, top, to), r.H(A, yM, xR, xC), r.V(B, xC + 1, top, to), r.H(B, yM + 1, xR, xC + 1);
+    if (style == 6) {
+        const LONG xE = list ? xR + 1 : xR - 1;
+        r.V(White, xC - 1, top, to), r.V(Light, xC, top, to), r.V(Black, xC + 1, top, to), r.V(Dark, xC + 2, top, to);
+        r.H(White, yM - 1, xE, xC + 1), r.H(Light, yM, xE, xC + 1);
+        if (next) {
+            r.H(Black, yM + 1, xE, xC + 1), r.H(Dark, yM + 2, xE, xC + 2);
+        } else {
+            r.H(Black, yM + 1, xE, xC), r.H(Dark, yM + 2, xE, xC), r.V(Dark, xC - 1, yM + 1, yM + 1);
+        }
+    }
+    LONG x = xC;
+    for (TreeNode *a = n->tn_Parent; a; a = a->tn_Parent) {
+        x -= u;
+        if (style == 6 && !a->tn_Parent) x = 2;
+        if (!HasNext(a)) continue;
+        if (style == 2) r.V(A, x, top, bottom);
+        if (style == 5) r.V(A, x, top, bottom), r.V(B, x + 1, top, bottom);
+        if (style == 6) r.V(White, x - 1, top, bottom), r.V(Light, x, top, bottom), r.V(Black, x + 1, top, bottom), r.V(Dark, x + 2, top, bottom);
+    }
+    return r;
+}
+
+TEST_F(ShownTreeTest, SolidDoubleAndPipeLinesAreDrawnByTheirRules) {
+    for (int style : {2, 5, 6}) {
+        SCOPED_TRACE(style);
+        Object *t = Shown({{KELA_Branchview_LineStyle, ULONG(style)}});
+        Fixture f = Build(t);
+        const std::vector<TreeNode *> rows = {f.r0, f.c0, f.g0, f.g1, f.c1, f.r1};
+        ASSERT_EQ(Entries(t).size(), rows.size());
+        const LONG h = LONG(Get(t, KELA_List_EntryHeight));
+        // The line object is laid out 8 pixels high (the List's least size for an
+        // image), centred in the row.
+        const LONG lineHeight = std::min(h, LONG(8)), offset = (h + 1 - lineHeight) / 2;
+        const LONG u = style == 6 ? 26 : 14;
+        // Whether every row shows its reference with the column starting at x; the pens
+        // each class stands for are learnt as they are met.
+        std::map<int, LONG> pens;
+        auto matches = [&](LONG column, std::string *why) {
+            pens.clear();
+            for (size_t row = 0; row < rows.size(); row++) {
+                TreeNode *n = rows[row];
+                LONG depth = 0;
+                for (TreeNode *p = n->tn_Parent; p; p = p->tn_Parent) depth++;
+                const LONG width = style == 6 ? depth * u + 7 : (depth + 1) * u + 3;
+                const LineRef ref = TreeLines(style, n, width, lineHeight);
+                const LONG bg = Background(t, LONG(row)), top = RowTop(t, LONG(row));
+                for (LONG y = 0; y < h; y++)
+                    for (LONG x = 0; x < width; x++) {
+                        const auto it = ref.pixels.find({x, y - offset});
+                        const int cls = it == ref.pixels.end() ? 0 : it->second;
+                        const LONG pen = Pixel(column + x, top + y);
+                        bool ok = cls ? pen != bg : pen == bg;
+                        if (ok && cls) ok = pens.emplace(cls, pen).first->second == pen;
+                        if (!ok) {
+                            if (why) *why = "row " + std::to_string(row) + " at " + std::to_string(x) + "," + std::to_string(y) +
+                                            ": pen " + std::to_string(pen) + " for class " + std::to_string(cls);
+                            return false;
+                        }
+                    }
+            }
+            return pens.size() == (style == 2 ? 1u : style == 5 ? 2u : 4u);
+        };
+        LONG column = -1;
+        for (LONG x = Left(t); x < Left(t) + 12 && column < 0; x++)
+            if (matches(x, nullptr)) column = x;
+        std::string why;
+        EXPECT_GE(column, 0) << (matches(Left(t) + 4, &why), why);
+        if (column < 0) {
+        } else if (style == 6) {
+            EXPECT_NE(pens[1], pens[2]) << "white and black pipe pens";
+        } else {
+            // The line pen "m5" and the shadow pen "m4": the toolkit's pens 5 and 4.
+            KEL_RenderInfo *ri = kel_->KELP_GetRenderInfo(screen_, app_);
+            ASSERT_NE(ri, nullptr);
+            EXPECT_EQ(pens[1], LONG(ri->Pens[5] & 0xff));
+            if (style == 5) EXPECT_EQ(pens[2], LONG(ri->Pens[4] & 0xff));
+            kel_->KELP_FreeRenderInfo(ri);
+        }
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
 }
 
 // The tree column's text as the List gets it: the object's display hook called with a
