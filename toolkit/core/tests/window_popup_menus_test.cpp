@@ -691,6 +691,7 @@ TEST_F(WindowPopupMenusTest, TheEmbeddedBarFollowsTheMenuPosition) {
         EXPECT_EQ(children[2 - c.barAt], contents);
         EXPECT_EQ(TitlesOf(bar), (std::vector<std::string>{"Project", "Edit"})) << "bound to the window's strip";
         EXPECT_EQ(Get(bar, KELA_Group_Horiz), ULONG(c.horizontalBar));
+        EXPECT_TRUE(AreaOf(bar)->mad_Flags & KELADF_CYCLECHAIN) << "in the window's cycle chain";
         EXPECT_EQ(Get(root, KELA_Group_Horiz), ULONG(!c.horizontalBar)) << "the root runs across the bar";
         EXPECT_EQ(Get(win, KELA_Window_Menustrip), c.position);
         // Laid out on its border of the window.
