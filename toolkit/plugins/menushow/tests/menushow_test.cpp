@@ -152,6 +152,30 @@ TEST_F(MenushowTest, MovingOntoAnotherTitleSwitchesMenus) {
     EXPECT_EQ(Choices(), std::vector<ULONG>{22});
 }
 
+// A bar on the bottom border opens its menus upwards: their bottom edge at the title's
+// top.
+TEST_F(MenushowTest, ABarOnTheBottomBorderOpensUpwards) {
+    OpenWindow(2);
+    std::vector<Object *> titles = Titles();
+    ASSERT_EQ(titles.size(), 2u);
+    LONG left = -1, top = -1, height = -1;
+    Serve([&] {
+        const auto [x, y] = Middle(titles[0]);
+        tavro::driver::ClickAt(w_, x, y);
+        std::vector<Window *> open = MenuWindows();
+        if (open.empty()) return;
+        left = open[0]->LeftEdge, top = open[0]->TopEdge, height = open[0]->Height;
+        const auto [ix, iy] = Line(open[0], 0);
+        tavro::driver::MovePointer(ix, iy);
+        tavro::driver::Click();
+    });
+    ASSERT_GE(height, 0) << "the menu opened";
+    const KEL_AreaData *t = KEL_AREADATA(titles[0]);
+    EXPECT_EQ(top + height, w_->TopEdge + t->mad_Top) << "above the title";
+    EXPECT_EQ(left, w_->LeftEdge + t->mad_Left);
+    EXPECT_EQ(Choices(), std::vector<ULONG>{11});
+}
+
 // A change of the strip's contents rebuilds the titles; one of enabled states only ghosts
 // the titles of disabled menus.
 TEST_F(MenushowTest, StripChangesRebuildOrGhostTheTitles) {
