@@ -72,6 +72,30 @@ protected:
         const KEL_AreaData *a = KEL_AREADATA(title);
         return {WORD(a->mad_Left + a->mad_Width / 2), WORD(a->mad_Top + a->mad_Height / 2)};
     }
+    struct Box {
+        LONG left = -1, top = -1, width = -1, height = -1;
+    };
+    // The first title's box and that of the menu a click on it opened, whose first entry
+    // the pointer then chooses.
+    std::pair<Box, Box> OpenFirstMenu() {
+        std::vector<Object *> titles = Titles();
+        EXPECT_EQ(titles.size(), 2u);
+        if (titles.empty()) return {};
+        const KEL_AreaData *t = KEL_AREADATA(titles[0]);
+        Box menu;
+        Serve([&] {
+            const auto [x, y] = Middle(titles[0]);
+            tavro::driver::ClickAt(w_, x, y);
+            std::vector<Window *> open = MenuWindows();
+            if (open.empty()) return;
+            menu = {open[0]->LeftEdge, open[0]->TopEdge, open[0]->Width, open[0]->Height};
+            const auto [ix, iy] = Line(open[0], 0);
+            tavro::driver::MovePointer(ix, iy);
+            tavro::driver::Click();
+        });
+        EXPECT_GE(menu.width, 0) << "the menu opened";
+        return {Box{t->mad_Left, t->mad_Top, t->mad_Width, t->mad_Height}, menu};
+    }
     ULONG Serve(std::function<void()> script) {
         return Play(std::move(script), [&] { return ServeUntilPlayed(); });
     }
@@ -152,27 +176,22 @@ TEST_F(MenushowTest, MovingOntoAnotherTitleSwitchesMenus) {
     EXPECT_EQ(Choices(), std::vector<ULONG>{22});
 }
 
-// A bar on the bottom border opens its menus upwards: their bottom edge at the title's
-// top.
+// A bar on the bottom border opens its menus upwards, their bottom edge at the title's
+// top; one on the right border leftwards, their right edge at the title's left. The
+// first entry, chosen by the pointer, is the window's menu action.
 TEST_F(MenushowTest, ABarOnTheBottomBorderOpensUpwards) {
     OpenWindow(2);
-    std::vector<Object *> titles = Titles();
-    ASSERT_EQ(titles.size(), 2u);
-    LONG left = -1, top = -1, height = -1;
-    Serve([&] {
-        const auto [x, y] = Middle(titles[0]);
-        tavro::driver::ClickAt(w_, x, y);
-        std::vector<Window *> open = MenuWindows();
-        if (open.empty()) return;
-        left = open[0]->LeftEdge, top = open[0]->TopEdge, height = open[0]->Height;
-        const auto [ix, iy] = Line(open[0], 0);
-        tavro::driver::MovePointer(ix, iy);
-        tavro::driver::Click();
-    });
-    ASSERT_GE(height, 0) << "the menu opened";
-    const KEL_AreaData *t = KEL_AREADATA(titles[0]);
-    EXPECT_EQ(top + height, w_->TopEdge + t->mad_Top) << "above the title";
-    EXPECT_EQ(left, w_->LeftEdge + t->mad_Left);
+    const auto [title, menu] = OpenFirstMenu();
+    EXPECT_EQ(menu.top + menu.height, w_->TopEdge + title.top) << "above the title";
+    EXPECT_EQ(menu.left, w_->LeftEdge + title.left);
+    EXPECT_EQ(Choices(), std::vector<ULONG>{11});
+}
+
+TEST_F(MenushowTest, ABarOnTheRightBorderOpensLeftwards) {
+    OpenWindow(4);
+    const auto [title, menu] = OpenFirstMenu();
+    EXPECT_EQ(menu.left + menu.width, w_->LeftEdge + title.left) << "left of the title";
+    EXPECT_EQ(menu.top, w_->TopEdge + title.top);
     EXPECT_EQ(Choices(), std::vector<ULONG>{11});
 }
 
