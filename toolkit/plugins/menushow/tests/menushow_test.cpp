@@ -195,6 +195,37 @@ TEST_F(MenushowTest, ABarOnTheRightBorderOpensLeftwards) {
     EXPECT_EQ(Choices(), std::vector<ULONG>{11});
 }
 
+// The filler after the titles is no title: a click on it opens nothing and takes the
+// highlight from the title whose menu was open last. (The clicks are apart: a double
+// click on the bar takes it out of the window.)
+TEST_F(MenushowTest, TheFillerIsNoTitle) {
+    OpenWindow(1);
+    std::vector<Object *> titles = Titles();
+    ASSERT_EQ(titles.size(), 2u);
+    const KEL_AreaData *bar = KEL_AREADATA(Bar()), *last = KEL_AREADATA(titles[1]);
+    const WORD fx = WORD((last->mad_Left + last->mad_Width + bar->mad_Left + bar->mad_Width) / 2),
+               fy = WORD(last->mad_Top + last->mad_Height / 2);
+    ASSERT_GT(fx, last->mad_Left + last->mad_Width) << "the filler takes the rest of the row";
+    auto click = [&](WORD x, WORD y) {
+        bool opened = false;
+        tavro::driver::Pause(2000000);
+        Serve([&] {
+            tavro::driver::ClickAt(w_, x, y);
+            opened = !MenuWindows().empty();
+            if (opened) Key(kEscape);
+        });
+        return opened;
+    };
+    const auto [x, y] = Middle(titles[0]);
+    EXPECT_TRUE(click(x, y));
+    EXPECT_EQ(Get(titles[0], KELA_Area_Highlight), ULONG(TRUE)) << "the title stays highlighted";
+    EXPECT_FALSE(click(fx, fy));
+    ASSERT_EQ(Titles(), titles) << "the same bar";
+    EXPECT_EQ(Get(titles[0], KELA_Area_Highlight), 0u);
+    EXPECT_EQ(Get(titles[1], KELA_Area_Highlight), 0u);
+    EXPECT_TRUE(Choices().empty());
+}
+
 // A change of the strip's contents rebuilds the titles; one of enabled states only ghosts
 // the titles of disabled menus.
 TEST_F(MenushowTest, StripChangesRebuildOrGhostTheTitles) {
