@@ -1,9 +1,8 @@
 // Cycle.kel and Radio.kel through the library opened by name: their entries and active
 // index, and both in real windows on 8-bit and 24-bit screens, driven through the input
-// path by clicks, keys, the control char, the wheel and the pop-up menu (the tests'
-// stand-in plug-in), with the faces read back from the screen.
+// path by clicks, keys, the control char and the wheel, with the faces read back from
+// the screen. The Cycle's pop-up menu is cycle_popup_test.cpp's.
 #include "gadget_window_fixture.h"
-#include "plugins/flymenu_double.h"
 #include <string>
 #include <kel/ids/gadgets.h>
 #include <kel/ids/group.h>
@@ -12,26 +11,11 @@ using namespace kel::testing;
 
 namespace {
 
-constexpr ULONG kPopupItem = 166, kPopupPositionItem = 18;
+constexpr ULONG kPopupItem = 166;
 const char *kFour[] = {"North", "East", "South", "West", nullptr};
 
 class ChoiceGadgetsTest : public GadgetWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        GadgetWindowTest::SetUpTestSuite();
-        tavro::testing::InstallModule(PluginFile("Flymenu.kel"), "Libs/kel/Flymenu.kel");
-    }
-    void SetUp() override {
-        GadgetWindowTest::SetUp();
-        probe_ = New("Flymenu.kel");
-        ASSERT_NE(probe_, nullptr);
-        record_ = reinterpret_cast<FlyDoubleRecord *>(Get(probe_, kFlyDoubleRecordAttr));
-        *record_ = FlyDoubleRecord{};
-    }
-    void TearDown() override {
-        Dispose(probe_);
-        GadgetWindowTest::TearDown();
-    }
     Object *Cycle(std::vector<TagItem> tags) {
         Object *c = New("Cycle.kel", tags);
         EXPECT_NE(c, nullptr);
@@ -44,9 +28,6 @@ protected:
     static Object *RadioImage(Object *radio, LONG i) { return Child(Child(radio, i), 0); }
     static Object *RadioLabel(Object *radio, LONG i) { return Child(Child(Child(radio, i), 1), 1); }
     static bool Selected(Object *o) { return Get(o, KELA_Area_Selected) != 0; }
-
-    Object *probe_ = nullptr;
-    FlyDoubleRecord *record_ = nullptr;
 };
 
 TEST_F(ChoiceGadgetsTest, CycleEntriesComeFromAnArrayOrATextAndEmptyOnesAreRefused) {
@@ -135,56 +116,6 @@ TEST_F(ChoiceGadgetsTest, CycleClicksStepForwardAndBackAndTheFaceShowsTheEntry) 
         EXPECT_NE(Picture(win, c), disabled) << "the disabled look";
         Set(win, {{KELA_Window_Open, FALSE}});
     }
-}
-
-TEST_F(ChoiceGadgetsTest, CycleFacePopsUpTheEntriesWhenTheSettingsAskForIt) {
-    SetConfig(kPopupItem, 2); // only above two entries
-    SetConfig(kPopupPositionItem, 0); // below the cycle
-    const char *two[] = {"Yes", "No", nullptr};
-    Object *small = Cycle({{KELA_Cycle_Entries, Addr(two)}});
-    Object *big = Cycle({{KELA_Cycle_Entries, Addr(kFour)}});
-    Object *win = Show(Group({small, big}, false));
-    ClickAt(win, MidX(Child(small, 1)), MidY(Child(small, 1)));
-    EXPECT_EQ(Active(small), 1) << "two entries step";
-    EXPECT_EQ(record_->runs, 0u);
-    record_->pickIndex = 2;
-    ClickAt(win, MidX(Child(big, 1)), MidY(Child(big, 1)));
-    EXPECT_EQ(record_->runs, 1u) << "four entries pop up";
-    EXPECT_EQ(Active(big), 2) << "the chosen record's index";
-    EXPECT_EQ(record_->disposed, 1u);
-    EXPECT_EQ(record_->object, Addr(big));
-    const Window *w = SystemWindow(win);
-    EXPECT_EQ(LONG(record_->x), w->LeftEdge + AreaOf(big)->mad_Left + AreaOf(Child(big, 0))->mad_Width)
-        << "the menu starts right of the image";
-    EXPECT_EQ(LONG(record_->y), w->TopEdge + AreaOf(big)->mad_Top + AreaOf(big)->mad_Height);
-    EXPECT_EQ(FlyDoubleTagValue(*record_, 0xad002002), ULONG(AreaOf(big)->mad_Width - AreaOf(Child(big, 0))->mad_Width));
-    EXPECT_EQ(std::string(record_->shown), "North\nEast\nSouth\nWest\n");
-    EXPECT_EQ(FlyDoubleTagValue(*record_, 0xad002008), ULONG(-1)) << "no item to put under the pointer";
-    record_->pickIndex = 9; // nothing chosen
-    ClickAt(win, MidX(Child(big, 1)), MidY(Child(big, 1)));
-    EXPECT_EQ(Active(big), 2);
-    ClickAt(win, MidX(Child(big, 0)), MidY(Child(big, 0)));
-    EXPECT_EQ(Active(big), 3) << "the image always steps";
-    Set(win, {{KELA_Window_Open, FALSE}});
-}
-
-TEST_F(ChoiceGadgetsTest, CyclePopupOverTheFaceStartsAtTheActiveEntry) {
-    SetConfig(kPopupItem, 1);
-    SetConfig(kPopupPositionItem, 1); // over the face
-    Object *c = Cycle({{KELA_Cycle_Entries, Addr(kFour)}, {KELA_Cycle_Active, 2}});
-    Object *win = Show(Group({c}, false));
-    Object *face = Child(c, 1);
-    record_->pickIndex = 9;
-    ClickAt(win, MidX(face), MidY(face));
-    ASSERT_EQ(record_->runs, 1u);
-    const Window *w = SystemWindow(win);
-    const KEL_AreaData *f = AreaOf(face);
-    ASSERT_NE(f->mad_Font, nullptr);
-    EXPECT_EQ(LONG(record_->y), w->TopEdge + f->mad_Top + f->mad_AddTop - 1 + f->mad_Font->tf_Baseline)
-        << "at the face's text line";
-    EXPECT_EQ(FlyDoubleTagValue(*record_, 0xad002009), 3u) << "the item placed over the point";
-    EXPECT_EQ(FlyDoubleTagValue(*record_, 0xad002008), 2u) << "that item is the active entry";
-    Set(win, {{KELA_Window_Open, FALSE}});
 }
 
 TEST_F(ChoiceGadgetsTest, CycleKeysControlCharAndWheel) {

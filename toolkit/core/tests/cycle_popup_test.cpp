@@ -79,4 +79,77 @@ TEST_F(CyclePopupTest, ThePositionSettingPlacesTheMenuBelowTheCycleOrOverItsFace
     Set(win, {{KELA_Window_Open, FALSE}});
 }
 
+TEST_F(CyclePopupTest, TheFacePopsUpTheEntriesAboveTheSettingsCount) {
+    SetConfig(kPopupItem, 2); // only above two entries
+    SetConfig(kPopupPositionItem, 0);
+    const char *two[] = {"Yes", "No", nullptr};
+    Object *small = New("Cycle.kel", {{KELA_Cycle_Entries, Addr(two)}});
+    Object *big = New("Cycle.kel", {{KELA_Cycle_Entries, Addr(kFour)}});
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    Object *win = Win(Group({small, big}, false));
+    ASSERT_TRUE(Open(win));
+    RunLoopUntilIdle(app_);
+    w_ = SystemWindow(win);
+    Measure(win);
+    // What a click shows: whether a menu opened, its look, and its width; the keys then
+    // choose or Escape leaves it.
+    struct Shown {
+        bool menu = false;
+        Look look;
+    };
+    auto click = [&](Object *part, std::vector<UWORD> keys) {
+        Shown shown;
+        Play(
+            [&] {
+                tavro::driver::ClickAt(w_, WORD(MidX(part)), WORD(MidY(part)));
+                std::vector<Window *> open = MenuWindows();
+                if (open.empty()) return;
+                shown = {true, LookAt(open[0])};
+                for (UWORD k : keys) Key(k);
+                for (int k = 0; k < 4 && !MenuWindows().empty(); k++) Key(kEscape);
+            },
+            [&] { return ServeUntilPlayed(); });
+        return shown;
+    };
+    EXPECT_FALSE(click(Child(small, 1), {}).menu) << "two entries step";
+    EXPECT_EQ(LONG(Get(small, KELA_Cycle_Active)), 1);
+    const std::vector<LONG> before = Screenful();
+    // Nothing is active when the menu opens below the cycle: Return chooses nothing.
+    Shown shown = click(Child(big, 1), {kReturn});
+    ASSERT_TRUE(shown.menu) << "four entries pop up";
+    EXPECT_EQ(Shows(shown.look, {"North", "East", "South", "West"}), "");
+    EXPECT_GE(shown.look.width, AreaOf(big)->mad_Width - AreaOf(Child(big, 0))->mad_Width)
+        << "as wide as the face at least";
+    EXPECT_EQ(LONG(Get(big, KELA_Cycle_Active)), 0);
+    EXPECT_EQ(Screenful(), before) << "the screen is as before";
+    EXPECT_TRUE(click(Child(big, 1), {kDown, kDown, kDown, kReturn}).menu);
+    EXPECT_EQ(LONG(Get(big, KELA_Cycle_Active)), 2) << "the third entry";
+    EXPECT_FALSE(click(Child(big, 0), {}).menu) << "the image always steps";
+    EXPECT_EQ(LONG(Get(big, KELA_Cycle_Active)), 3);
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
+TEST_F(CyclePopupTest, OverTheFaceTheMenuStartsAtTheActiveEntry) {
+    SetConfig(kPopupItem, 1);
+    SetConfig(kPopupPositionItem, 1);
+    Object *c = New("Cycle.kel", {{KELA_Cycle_Entries, Addr(kFour)}, {KELA_Cycle_Active, 2}});
+    ASSERT_NE(c, nullptr);
+    Object *win = Win(Group({c}, false));
+    ASSERT_TRUE(Open(win));
+    RunLoopUntilIdle(app_);
+    w_ = SystemWindow(win);
+    Object *face = Child(c, 1);
+    // Down from the active entry, "South", is "West".
+    Play(
+        [&] {
+            tavro::driver::ClickAt(w_, WORD(MidX(face)), WORD(MidY(face)));
+            for (UWORD k : {kDown, kReturn}) Key(k);
+            for (int k = 0; k < 4 && !MenuWindows().empty(); k++) Key(kEscape);
+        },
+        [&] { return ServeUntilPlayed(); });
+    EXPECT_EQ(LONG(Get(c, KELA_Cycle_Active)), 3);
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
 } // namespace

@@ -29,7 +29,7 @@ namespace kel::testing {
 inline constexpr const char *kBuiltinClassNames[] = {KEL_BUILTIN_CLASSES(KEL_TEST_BUILTIN_NAME)};
 #undef KEL_TEST_BUILTIN_NAME
 
-// The class plug-ins the tests build (tests/plugins/).
+// The class plug-ins the tests load: their own (tests/plugins/) and the real ones they use.
 inline constexpr const char *kTestPluginNames[] = {"Testpane.kel", "Newerpane.kel", "Olderpane.kel", "Borderview.kel", "Flymenu.kel",
                                                    "Panelpane.kcc", "Settings.kel", "Pixmap.kel",
                                                    "Menushow.kel"};

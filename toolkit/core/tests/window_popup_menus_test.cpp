@@ -9,6 +9,7 @@
 #include <kel/kellocale.h>
 #include <kel/screens.h>
 #include <libraries/gadtools.h>
+#include <map>
 #include <string.h>
 #include <kel/ids/application.h>
 #include <kel/ids/area.h>
@@ -244,6 +245,25 @@ protected:
 
     static LONG MidX(Object *o) { return AreaOf(o)->mad_Left + AreaOf(o)->mad_Width / 2; }
     static LONG MidY(Object *o) { return AreaOf(o)->mad_Top + AreaOf(o)->mad_Height / 2; }
+
+    // The border menu's windows as the user saw them: first its top level, then the
+    // deepest level after each sequence of keys.
+    std::vector<Look> BorderMenuLooks(Object *win, std::vector<std::vector<UWORD>> stages) {
+        std::vector<Look> looks;
+        Play(
+            [&] {
+                if (Menus().empty()) return;
+                looks.push_back(LookAt(Menus()[0]));
+                for (const std::vector<UWORD> &keys : stages) {
+                    for (UWORD k : keys) Key(k);
+                    if (Menus().empty()) break;
+                    looks.push_back(LookAt(Menus()[0]));
+                }
+                for (int k = 0; k < 4 && !Menus().empty(); k++) Key(kEscape);
+            },
+            [&] { return Do(win, {KELM_Window_HandleWinborderMenu}); });
+        return looks;
+    }
 
     Window *other_ = nullptr; // another window of the test's
     KEL_CustomClass *contextClass_ = nullptr, *labelGroupClass_ = nullptr;
@@ -604,7 +624,104 @@ TEST_F(WindowPopupMenusTest, ThePlatformStyleOpensTheWindowSystemsMenusFromTheSt
     RunLoopUntilIdle(app_);
 }
 
+TEST_F(WindowPopupMenusTest, PressesThatNeverOpenThePlatformMenusEndInTheScreenBar) {
+    Object *win = OpenWin(Area(), WindowStrip());
+    ASSERT_EQ(ConfigOf(win, 216), 4u) << "the platform style";
+    // Another window is active, so the presses put into the input stream open no menus of
+    // this one.
+    other_ = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, screen_, WA_Left, 300, WA_Top, 300, WA_Width, 100,
+                                        WA_Height, 60, WA_Activate, TRUE, TAG_DONE);
+    ASSERT_NE(other_, nullptr);
+    tavro::driver::Settle();
+    const IntuiMessage press = Message(win, IDCMP_MOUSEBUTTONS, MENUDOWN, 0, 30, 40);
+    for (int k = 0; k < 11; k++) EXPECT_FALSE(Handle(win, press, {}).shown) << "press " << k << " went into the input stream";
+    EXPECT_NE(w_->MenuStrip, nullptr) << "the platform's menus were set for them";
+    // The twelfth shows the bar along the screen. Its window is not the active one, so
+    // keys never reach it; a click anywhere closes it, choosing nothing.
+    Seen bar;
+    Play(
+        [&] {
+            std::vector<Window *> open = Menus();
+            if (open.empty()) return;
+            bar = {true, open[0]->LeftEdge, open[0]->TopEdge, open[0]->Width, open[0]->Height};
+            tavro::driver::ClickAt(other_, 50, 30);
+        },
+        [&] { return Do(win, {KELM_Window_HandleRMB, Addr(&press)}); });
+    ASSERT_TRUE(bar.shown);
+    EXPECT_EQ(bar.left, 0);
+    EXPECT_EQ(bar.top, 0);
+    EXPECT_GE(bar.width, screen_->Width);
+    EXPECT_TRUE(Menus().empty());
+    EXPECT_TRUE(Picks().empty());
+    // With the window active the bar takes the keys.
+    tavro::driver::ActivateWindow(w_);
+    RunLoopUntilIdle(app_);
+    EXPECT_TRUE(Handle(win, press, kFirstOfBar).shown) << "still the bar";
+    EXPECT_EQ(Picks(), std::vector<ULONG>{11});
+    // A menu pick starts the count again.
+    tavro::driver::ActivateWindow(other_);
+    Send(win, IDCMP_MENUPICK, MENUNULL);
+    EXPECT_FALSE(Handle(win, press, {}).shown);
+    IIntuition->CloseWindow(other_);
+    other_ = nullptr;
+    tavro::driver::Settle();
+}
+
 // ---- the embedded menu bar ----
+
+TEST_F(WindowPopupMenusTest, TheEmbeddedBarFollowsTheMenuPosition) {
+    Object *contents = Area();
+    Object *win = OpenWin(contents, WindowStrip());
+    Object *root = RootOf(contents);
+    SetConfig(212, 1);
+    Refresh(win);
+    struct Case {
+        ULONG position;
+        bool horizontalBar;
+        int barAt; // index among the root's three children; the separator is the middle one
+    };
+    for (const Case &c : {Case{1, true, 0}, Case{2, true, 2}, Case{3, false, 0}, Case{4, false, 2}}) {
+        SCOPED_TRACE(c.position);
+        Set(win, {{KELA_Window_Menustrip, c.position}});
+        Refresh(win);
+        const std::vector<Object *> children = Children(root);
+        ASSERT_EQ(children.size(), 3u);
+        Object *bar = children[c.barAt];
+        EXPECT_EQ(bar, BarOf(win));
+        EXPECT_EQ(children[2 - c.barAt], contents);
+        EXPECT_EQ(TitlesOf(bar), (std::vector<std::string>{"Project", "Edit"})) << "bound to the window's strip";
+        EXPECT_EQ(Get(bar, KELA_Group_Horiz), ULONG(c.horizontalBar));
+        EXPECT_TRUE(AreaOf(bar)->mad_Flags & KELADF_CYCLECHAIN) << "in the window's cycle chain";
+        EXPECT_EQ(Get(root, KELA_Group_Horiz), ULONG(!c.horizontalBar)) << "the root runs across the bar";
+        EXPECT_EQ(Get(win, KELA_Window_Menustrip), c.position);
+        // Laid out on its border of the window.
+        const KEL_AreaData *b = AreaOf(bar), *a = AreaOf(contents);
+        switch (c.position) {
+        case 1: EXPECT_LT(b->mad_Top + b->mad_Height, a->mad_Top); break;
+        case 2: EXPECT_GT(b->mad_Top, a->mad_Top + a->mad_Height); break;
+        case 3: EXPECT_LT(b->mad_Left + b->mad_Width, a->mad_Left); break;
+        case 4: EXPECT_GT(b->mad_Left, a->mad_Left + a->mad_Width); break;
+        }
+    }
+    // The bar's title opens its menu below it; the first entry is the window's pick.
+    Set(win, {{KELA_Window_Menustrip, 1}});
+    Refresh(win);
+    Object *project = nullptr;
+    for (Object *child : Children(BarOf(win)))
+        if (KEL_NOTIFYDATA(child)->nd_UserData) project = project ? project : child;
+    ASSERT_NE(project, nullptr);
+    const Seen seen = Popup([&] { return ServeUntilPlayed(); },
+                            [&] { tavro::driver::ClickAt(w_, WORD(MidX(project)), WORD(MidY(project))); }, kFirstEntry);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_GE(seen.top, w_->TopEdge + AreaOf(project)->mad_Top + AreaOf(project)->mad_Height - 1);
+    EXPECT_EQ(Picks(), std::vector<ULONG>{11});
+    SetConfig(212, 0);
+    Refresh(win);
+    Set(win, {{KELA_Window_Menustrip, 1}});
+    EXPECT_EQ(Children(root).size(), 2u) << "no separator with item 212 at 0";
+    Set(win, {{KELA_Window_Menustrip, 0}});
+    EXPECT_EQ(Children(root), std::vector<Object *>{contents});
+}
 
 TEST_F(WindowPopupMenusTest, AnOpeningWindowTakesTheBarsPlaceFromTheSettings) {
     Object *contents = Area();
@@ -660,6 +777,90 @@ TEST_F(WindowPopupMenusTest, TheBorderMenuKeepsItsOwnCopiesOfTheToolkitsTexts) {
     IExec->CloseLibrary(base);
     ASSERT_FALSE(held.empty());
     EXPECT_EQ(firstLine(), held) << "the same text with the library closed";
+}
+
+TEST_F(WindowPopupMenusTest, TheBorderMenuOffersWhatTheWindowHas) {
+    SetConfig(117, 1);
+    SetConfig(119, 1);
+    Object *win = OpenWin(Area(), WindowStrip(), {{KELA_Window_ID, kTestID}});
+    Set(win, {{KELA_Window_Menustrip, 2}});
+    Refresh(win);
+    std::vector<const char *> screens;
+    if (List *list = IIntuition->LockPubScreenList()) {
+        for (struct Node *n = list->lh_Head; n->ln_Succ; n = n->ln_Succ)
+            if (n->ln_Name && n->ln_Name[0]) screens.push_back(n->ln_Name);
+        IIntuition->UnlockPubScreenList();
+    }
+    ASSERT_FALSE(screens.empty());
+    // The top level and "Embedded menus" (the fourth entry); "Jump to screen" and its
+    // "Database" (the last entry, up from the first).
+    const std::vector<UWORD> embedded = {kDown, kDown, kDown, kDown, kReturn},
+                             jump = {kDown, kDown, kDown, kDown, kDown, kReturn}, database = {kUp, kReturn};
+    std::vector<Look> looks = BorderMenuLooks(win, {embedded});
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_EQ(Shows(looks[0], {"Iconify", "Snapshot", "Unsnapshot", "Embedded menus", "Jump to screen", "KEL settings...",
+                               "About KEL..."}),
+              "");
+    EXPECT_EQ(Shows(looks[1], {"Off", "Top border", "Bottom border", "Left border", "Right border"}), "");
+    // Only the bottom border's line carries a check mark: more ink beside its text than
+    // on the other border lines ("Off" has the separator right below it).
+    auto inkBeside = [&](const char *text) {
+        const Look ink = TextInk(text);
+        const auto [x, y] = Find(looks[1], ink);
+        std::map<LONG, int> seen; // the line's background: its most common pen
+        for (LONG j = y; j < y + ink.height; j++)
+            for (LONG i = 0; i < looks[1].width; i++) seen[looks[1].At(i, j)]++;
+        const LONG back = std::max_element(seen.begin(), seen.end(), [](auto &a, auto &b) { return a.second < b.second; })->first;
+        int n = 0;
+        for (LONG j = y; j < y + ink.height; j++)
+            for (LONG i = 0; i < looks[1].width; i++)
+                if (i < x || i >= x + ink.width) n += looks[1].At(i, j) != back;
+        return n;
+    };
+    const int checked = inkBeside("Bottom border");
+    for (const char *unchecked : {"Top border", "Left border", "Right border"})
+        EXPECT_GT(checked, inkBeside(unchecked)) << unchecked;
+    std::vector<const char *> jumps = {"Next"};
+    jumps.insert(jumps.end(), screens.begin(), screens.end());
+    jumps.push_back("Database");
+    looks = BorderMenuLooks(win, {jump, database});
+    ASSERT_EQ(looks.size(), 3u);
+    EXPECT_EQ(Shows(looks[1], jumps), "");
+    EXPECT_EQ(Shows(looks[2], {"Quarn"}), "") << "a fresh system stores the desktop screen's description";
+    // The menu leaves the shared screen service and its descriptions alone; without
+    // descriptions it says so.
+    Object *space = New("Screenspace.kel", {});
+    ASSERT_NE(space, nullptr);
+    KEL_PubScreenDesc studio = *reinterpret_cast<const KEL_PubScreenDesc *>(Do(space, {KELM_Screenspace_Default}));
+    strcpy(studio.psd_Name, "Studio");
+    studio.psd_LikeDesktop = 0;
+    const ULONG studioID = Do(space, {KELM_Screenspace_AddScreen, Addr(&studio)});
+    ASSERT_NE(studioID, 0u);
+    for (int run = 0; run < 2; run++) {
+        looks = BorderMenuLooks(win, {jump, database});
+        ASSERT_EQ(looks.size(), 3u);
+        EXPECT_EQ(Shows(looks[2], {"Quarn", "Studio"}), "") << "run " << run;
+    }
+    EXPECT_EQ(Do(space, {KELM_Dataspace_Remove, 1}), 1u);
+    EXPECT_EQ(Do(space, {KELM_Dataspace_Remove, studioID}), studioID);
+    looks = BorderMenuLooks(win, {jump, database});
+    ASSERT_EQ(looks.size(), 3u);
+    EXPECT_EQ(Shows(looks[2], {"No screens stored"}), "");
+    EXPECT_EQ(Find(looks[2], TextInk("Quarn")).second, -1);
+    // A window without strip, ID or buttons: little to offer.
+    Object *bare = OpenWin(Area(), nullptr,
+                           {{KELA_Window_BorderButton1, FALSE}, {KELA_Window_BorderButton2, FALSE},
+                            {KELA_Window_BorderButton8, FALSE}, {KELA_Window_BorderMenuAbout, FALSE}});
+    looks = BorderMenuLooks(bare, {});
+    for (const Look &l : looks)
+        for (const char *absent : {"Iconify", "About KEL...", "Embedded menus", "Jump to screen"})
+            EXPECT_EQ(Find(l, TextInk(absent)).second, -1) << absent;
+    Set(bare, {{KELA_Window_BorderMenuAbout, TRUE}});
+    looks = BorderMenuLooks(bare, {});
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(Shows(looks[0], {"About KEL..."}), "");
+    for (const char *absent : {"Iconify", "Snapshot", "Embedded menus", "Jump to screen"})
+        EXPECT_EQ(Find(looks[0], TextInk(absent)).second, -1) << absent << ": no snapshot entries without a window ID";
 }
 
 TEST_F(WindowPopupMenusTest, BorderMenuChoicesAct) {
@@ -741,5 +942,47 @@ TEST_F(WindowPopupMenusTest, JumpingMovesToTheNextNamedPublicScreenAndWrapsRound
 }
 
 // ---- the border buttons ----
+
+TEST_F(WindowPopupMenusTest, TheBorderButtonsActAsTheirSymbolsSay) {
+    for (ULONG item : {19, 117, 118, 119, 120}) SetConfig(item, 1);
+    // Wide enough for the buttons to stand in the title bar.
+    Object *win = OpenWin(ContextArea(), WindowStrip(), {{KELA_Window_ID, kTestID}});
+    Window *w = w_;
+    // The buttons are the gadgets drawn by the border image class, right to left.
+    std::vector<Gadget *> buttons;
+    for (Gadget *g = w->FirstGadget; g; g = g->NextGadget) {
+        auto *image = static_cast<Object *>(g->GadgetRender);
+        if (image && (g->GadgetType & GTYP_GTYPEMASK) == GTYP_CUSTOMGADGET && !(g->GadgetType & GTYP_SYSGADGET))
+            buttons.push_back(g);
+    }
+    ASSERT_EQ(buttons.size(), 5u);
+    // The buttons' messages, as the window system sends them, push what they do.
+    auto click = [&](Gadget *g) {
+        IntuiMessage m = Message(win, IDCMP_GADGETUP);
+        m.IAddress = g;
+        return Send(win, &m);
+    };
+    // The pop-up button opens the border menu below itself.
+    const Seen menu = Popup([&] { return click(buttons[4]); }, {}, {});
+    ASSERT_TRUE(menu.shown);
+    EXPECT_EQ(menu.left, w->LeftEdge + w->Width + buttons[4]->LeftEdge - 1);
+    EXPECT_EQ(menu.top, w->TopEdge + w->BorderTop + buttons[4]->TopEdge);
+    click(buttons[0]);
+    EXPECT_TRUE(Unpush(KELM_Window_ActionIconify)) << "button 0 is the iconify button";
+    EXPECT_FALSE(Unpush(KELM_Application_OpenConfigWindow));
+    click(buttons[3]);
+    EXPECT_TRUE(Unpush(KELM_Application_OpenConfigWindow)) << "button 3 is the settings button";
+    EXPECT_FALSE(Unpush(KELM_Window_ActionIconify));
+    // Button 1 moves to the next public screen: from the test's own screen, the first.
+    SetConfig(36, Addr(""));
+    click(buttons[1]);
+    std::string first;
+    if (List *list = IIntuition->LockPubScreenList()) {
+        for (struct Node *n = list->lh_Head; n->ln_Succ && first.empty(); n = n->ln_Succ)
+            if (n->ln_Name) first = n->ln_Name;
+        IIntuition->UnlockPubScreenList();
+    }
+    EXPECT_EQ(reinterpret_cast<const char *>(ConfigOf(win, 36)), first);
+}
 
 } // namespace

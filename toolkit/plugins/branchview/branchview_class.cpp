@@ -215,9 +215,9 @@ ULONG Setup(KELP_Class *cl, Object *obj, Msg msg) {
         d->lineStyle = BYTE(number(KELC_Branchview_LineStyle, ULONG(d->lineStyle)));
         if (number(KELC_Branchview_KeepSubListsOpen, 0)) d->flags |= kKeepSubListsOpen;
         if (d->lineStyle < 0 || d->lineStyle > 6) d->lineStyle = 3;
-        ULONG value = 0;
-        if (kel::DoMethod(obj, KELM_Notify_GetConfigItem, KELC_Branchview_ShowOpened, &value) && value)
-            d->flags = UWORD(*reinterpret_cast<const ULONG *>(value) ? d->flags | kShowOpened : d->flags & ~kShowOpened);
+        // Only an item holding 0 turns showing the opened children off.
+        if (number(KELC_Branchview_ShowOpened, 1)) d->flags |= kShowOpened;
+        else d->flags &= UWORD(~kShowOpened);
     }
     if (d->lineStyle == 6) MakePads(d);
     else ReleasePads(d);

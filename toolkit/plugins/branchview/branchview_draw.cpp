@@ -48,6 +48,10 @@ struct Text {
     }
 };
 
+// The image at its own width, then the rest of the unit, so that the text starts one
+// unit on whatever the image. The List lays a registered image out at no less than 8 x 8
+// pixels, wider than the default width of a small one, and that is the width the row
+// gives it.
 void AddExpander(BranchviewData *d, Text &t, TreeNode *n, LONG u) {
     Object *image = IsOpen(n) ? d->openImage : d->closedImage;
     const ULONG handle = IsOpen(n) ? d->openHandle : d->closedHandle;
@@ -55,7 +59,8 @@ void AddExpander(BranchviewData *d, Text &t, TreeNode *n, LONG u) {
     char b[32];
     snprintf(b, sizeof b, "\033O[%08lx LT]", static_cast<unsigned long>(handle));
     t.Add(b);
-    t.Blank(u - ImageDefaultWidth(image));
+    const LONG rest = u - KEL_AREADATA(image)->mad_Width;
+    if (rest > 0) t.Blank(rest);
 }
 
 void AddLineObject(BranchviewData *d, Text &t, TreeNode *n, LONG scroll, LONG width) {

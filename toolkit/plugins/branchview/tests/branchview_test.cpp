@@ -8,6 +8,7 @@
 #include <tavro/intuition_host.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <random>
 #include <string>
@@ -134,6 +135,16 @@ protected:
         Send(win_, &up);
         RunLoopUntilIdle(app_);
     }
+
+    // A settings item of the class's own, stored in the application's settings: a text
+    // or a 32-bit number.
+    void SetItem(ULONG id, const void *data, ULONG size) {
+        Object *config = KEL_NOTIFYDATA(app_)->nd_GlobalInfo->gi_ConfigObject;
+        ASSERT_NE(config, nullptr);
+        ASSERT_NE(Do(config, {KELM_Dataspace_Add, Addr(data), size, id}), 0u);
+    }
+    void SetItem(ULONG id, const char *text) { SetItem(id, text, ULONG(strlen(text) + 1)); }
+    void SetItem(ULONG id, ULONG number) { SetItem(id, &number, 4); }
 
     Object *win_ = nullptr;
     std::vector<Object *> loose_;
@@ -502,6 +513,115 @@ TEST_F(ShownTreeTest, TreeLinesAreDrawnAtEveryDepth) {
     (void)f;
 }
 
+// The tree lines of styles 2, 5 and 6 as their rules draw them, in pen classes: 1 and 2
+// the line and shadow pens of styles 2 and 5, 1 to 4 the four pipe pens of style 6 in
+// the order white, black, light grey, dark grey.
+struct LineRef {
+    std::map<std::pair<LONG, LONG>, int> pixels; // (x, y) from the field's top-left corner
+    void H(int pen, LONG y, LONG x0, LONG x1) {
+        for (LONG x = std::min(x0, x1); x <= std::max(x0, x1); x++) pixels[{x, y}] = pen;
+    }
+    void V(int pen, LONG x, LONG y0, LONG y1) {
+        for (LONG y = std::min(y0, y1); y <= std::max(y0, y1); y++) pixels[{x, y}] = pen;
+    }
+};
+// Whether the node is not the last of its list.
+bool HasNext(const TreeNode *n) { return n->tn_Node.mln_Succ && n->tn_Node.mln_Succ->mln_Succ; }
+LineRef TreeLines(int style, TreeNode *n, LONG fieldWidth, LONG height) {
+    constexpr LONG kLevelSpace = 6;
+    const LONG imageWidth = style == 6 ? 20 : 8, u = kLevelSpace + imageWidth;
+    const LONG top = 0, bottom = height - 1, yM = top - 1 + height / 2;
+    LONG xR = fieldWidth - 2, xC = xR + 1 - kLevelSpace - imageWidth / 2;
+    if (style == 6 && !n->tn_Parent) xC = 2, xR = 5;
+    const bool next = HasNext(n);
+    const LONG to = next ? bottom : yM;
+    const bool list = n->tn_Flags & KELV_Branchview_Flag_List;
+    LineRef r;
+    enum { A = 1, B = 2, White = 1, Black = 2, Light = 3, Dark = 4 };
+    if (style == 2) r.H(A, yM, xR, xC), r.V(A, xC, top, to);
+    if (style == 5) r.V(A, xC, top, to), r.H(A, yM, xR, xC), r.V(B, xC + 1, top, to), r.H(B, yM + 1, xR, xC + 1);
+    if (style == 6) {
+        const LONG xE = list ? xR + 1 : xR - 1;
+        r.V(White, xC - 1, top, to), r.V(Light, xC, top, to), r.V(Black, xC + 1, top, to), r.V(Dark, xC + 2, top, to);
+        r.H(White, yM - 1, xE, xC + 1), r.H(Light, yM, xE, xC + 1);
+        if (next) {
+            r.H(Black, yM + 1, xE, xC + 1), r.H(Dark, yM + 2, xE, xC + 2);
+        } else {
+            r.H(Black, yM + 1, xE, xC), r.H(Dark, yM + 2, xE, xC), r.V(Dark, xC - 1, yM + 1, yM + 1);
+        }
+    }
+    LONG x = xC;
+    for (TreeNode *a = n->tn_Parent; a; a = a->tn_Parent) {
+        x -= u;
+        if (style == 6 && !a->tn_Parent) x = 2;
+        if (!HasNext(a)) continue;
+        if (style == 2) r.V(A, x, top, bottom);
+        if (style == 5) r.V(A, x, top, bottom), r.V(B, x + 1, top, bottom);
+        if (style == 6) r.V(White, x - 1, top, bottom), r.V(Light, x, top, bottom), r.V(Black, x + 1, top, bottom), r.V(Dark, x + 2, top, bottom);
+    }
+    return r;
+}
+
+TEST_F(ShownTreeTest, SolidDoubleAndPipeLinesAreDrawnByTheirRules) {
+    for (int style : {2, 5, 6}) {
+        SCOPED_TRACE(style);
+        Object *t = Shown({{KELA_Branchview_LineStyle, ULONG(style)}});
+        Fixture f = Build(t);
+        const std::vector<TreeNode *> rows = {f.r0, f.c0, f.g0, f.g1, f.c1, f.r1};
+        ASSERT_EQ(Entries(t).size(), rows.size());
+        const LONG h = LONG(Get(t, KELA_List_EntryHeight));
+        // The line object is laid out 8 pixels high (the List's least size for an
+        // image), centred in the row.
+        const LONG lineHeight = std::min(h, LONG(8)), offset = (h + 1 - lineHeight) / 2;
+        const LONG u = style == 6 ? 26 : 14;
+        // Whether every row shows its reference with the column starting at x; the pens
+        // each class stands for are learnt as they are met.
+        std::map<int, LONG> pens;
+        auto matches = [&](LONG column, std::string *why) {
+            pens.clear();
+            for (size_t row = 0; row < rows.size(); row++) {
+                TreeNode *n = rows[row];
+                LONG depth = 0;
+                for (TreeNode *p = n->tn_Parent; p; p = p->tn_Parent) depth++;
+                const LONG width = style == 6 ? depth * u + 7 : (depth + 1) * u + 3;
+                const LineRef ref = TreeLines(style, n, width, lineHeight);
+                const LONG bg = Background(t, LONG(row)), top = RowTop(t, LONG(row));
+                for (LONG y = 0; y < h; y++)
+                    for (LONG x = 0; x < width; x++) {
+                        const auto it = ref.pixels.find({x, y - offset});
+                        const int cls = it == ref.pixels.end() ? 0 : it->second;
+                        const LONG pen = Pixel(column + x, top + y);
+                        bool ok = cls ? pen != bg : pen == bg;
+                        if (ok && cls) ok = pens.emplace(cls, pen).first->second == pen;
+                        if (!ok) {
+                            if (why) *why = "row " + std::to_string(row) + " at " + std::to_string(x) + "," + std::to_string(y) +
+                                            ": pen " + std::to_string(pen) + " for class " + std::to_string(cls);
+                            return false;
+                        }
+                    }
+            }
+            return pens.size() == (style == 2 ? 1u : style == 5 ? 2u : 4u);
+        };
+        LONG column = -1;
+        for (LONG x = Left(t); x < Left(t) + 12 && column < 0; x++)
+            if (matches(x, nullptr)) column = x;
+        std::string why;
+        EXPECT_GE(column, 0) << (matches(Left(t) + 4, &why), why);
+        if (column < 0) {
+        } else if (style == 6) {
+            EXPECT_NE(pens[1], pens[2]) << "white and black pipe pens";
+        } else {
+            // The line pen "m5" and the shadow pen "m4": the toolkit's pens 5 and 4.
+            KEL_RenderInfo *ri = kel_->KELP_GetRenderInfo(screen_, app_);
+            ASSERT_NE(ri, nullptr);
+            EXPECT_EQ(pens[1], LONG(ri->Pens[5] & 0xff));
+            if (style == 5) EXPECT_EQ(pens[2], LONG(ri->Pens[4] & 0xff));
+            kel_->KELP_FreeRenderInfo(ri);
+        }
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
 // The tree column's text as the List gets it: the object's display hook called with a
 // display record and column array as the List lays them out.
 struct Row {
@@ -596,6 +716,94 @@ TEST_F(ShownTreeTest, EachLineStyleBuildsItsColumnText) {
     EXPECT_EQ(Field(Display(t, list, f.r1, 5).text), "<img,20 LT]own text");
 }
 
+TEST_F(ShownTreeTest, ExpanderImagesShowWhereTheirLineStyleSaysAndTheTextFollowsOneUnitOn) {
+    // n (open) > [n (closed) > [n], n (open) > [n]]: the same name on every row, so the
+    // texts' first ink columns compare.
+    struct Place {
+        LONG box;  // the expander's left edge from the column's start, depth d, unit u
+        LONG text; // where a list node's text starts
+        LONG leaf; // where a leaf's text starts
+    };
+    struct Case {
+        LONG style;
+        Place (*at)(LONG d, LONG u);
+    };
+    const Case cases[] = {
+        {0, [](LONG d, LONG u) { return Place{d * u, d * u + u, d * u}; }},
+        {1, [](LONG d, LONG u) { return Place{d * u, d * u + u, d * u + u}; }},
+        {2, [](LONG d, LONG u) { return Place{(d + 1) * u + 3, (d + 2) * u + 3, (d + 1) * u + 3}; }},
+        {4, [](LONG d, LONG u) { return Place{0, u + d * u, u + d * u}; }},
+        {5, [](LONG d, LONG u) { return Place{(d + 1) * u + 3, (d + 2) * u + 3, (d + 1) * u + 3}; }},
+    };
+    constexpr LONG kBox = 8; // the List lays registered images out at 8 x 8 at least
+    const LONG depth[] = {0, 1, 1, 2}; // the rows: n, its closed n, its open n, that one's leaf
+    std::vector<LONG> openImage, closedImage; // style 0's, the reference of the others
+    LONG column = -1, bearing = -1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        Object *t = Shown({{KELA_Branchview_LineStyle, ULONG(c.style)}});
+        TreeNode *a = List(t, "n", nullptr, KELV_Branchview_Flag_Open);
+        TreeNode *b = List(t, "n", a);
+        Leaf(t, "n", b);
+        TreeNode *cc = List(t, "n", a, KELV_Branchview_Flag_Open);
+        Leaf(t, "n", cc);
+        RunLoopUntilIdle(app_);
+        ASSERT_EQ(Entries(t).size(), 4u);
+        const LONG h = LONG(Get(t, KELA_List_EntryHeight)), u = 6 + kBox;
+        auto box = [&](LONG row, LONG x) {
+            std::vector<LONG> pens;
+            for (LONG y = RowTop(t, row); y < RowTop(t, row) + h; y++)
+                for (LONG i = x; i < x + kBox; i++) pens.push_back(Pixel(i, y));
+            return pens;
+        };
+        auto firstInk = [&](LONG row, LONG from) {
+            const LONG bg = Background(t, row);
+            for (LONG x = from; x < Left(t) + 150; x++)
+                for (LONG y = RowTop(t, row); y < RowTop(t, row) + h; y++)
+                    if (Pixel(x, y) != bg) return x;
+            return LONG(-1);
+        };
+        if (c.style == 0) {
+            // The open image is a triangle pointing down: its top row is the box's whole
+            // width and each row below is narrower; the closed one points right: its left
+            // column is the tallest.
+            column = firstInk(0, Left(t));
+            ASSERT_GE(column, Left(t));
+            openImage = box(0, column), closedImage = box(1, column + u);
+            const LONG bg = Background(t, 0);
+            std::vector<int> widths, heights(kBox, 0);
+            for (LONG y = 0; y < h; y++) {
+                int n = 0;
+                for (LONG x = 0; x < kBox; x++) {
+                    n += openImage[size_t(y * kBox + x)] != bg;
+                    heights[size_t(x)] += closedImage[size_t(y * kBox + x)] != bg;
+                }
+                if (n) widths.push_back(n);
+            }
+            ASSERT_GE(widths.size(), 3u) << "the open image shows";
+            EXPECT_EQ(widths.front(), kBox);
+            EXPECT_TRUE(std::is_sorted(widths.rbegin(), widths.rend())) << "narrower downwards";
+            EXPECT_LT(widths.back(), 3);
+            EXPECT_GE(heights[0], kBox - 1) << "the closed image shows";
+            EXPECT_TRUE(std::is_sorted(heights.rbegin(), heights.rend())) << "lower to the right";
+            bearing = firstInk(0, column + kBox) - (column + u);
+            ASSERT_GE(bearing, 0);
+        }
+        const bool open[] = {true, false, true};
+        for (LONG row = 0; row < 4; row++) {
+            SCOPED_TRACE(row);
+            const Place p = c.at(depth[row], u);
+            if (row < 3) {
+                EXPECT_EQ(box(row, column + p.box), open[row] ? openImage : closedImage) << "the expander";
+                EXPECT_EQ(firstInk(row, column + p.box + kBox), column + p.text + bearing) << "the text one unit on";
+            } else {
+                EXPECT_EQ(firstInk(row, column + p.leaf), column + p.leaf + bearing) << "the leaf's text";
+            }
+        }
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
 TEST_F(ShownTreeTest, ALookChangeRedrawsAllEntriesOnceUnlessTurnedOff) {
     Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
     Build(t);
@@ -610,6 +818,37 @@ TEST_F(ShownTreeTest, ALookChangeRedrawsAllEntriesOnceUnlessTurnedOff) {
     Set(t, {{KELA_Branchview_LevelSpace, 6}});
     RunLoopUntilIdle(app_);
     EXPECT_EQ(Pixels(t), before);
+}
+
+TEST_F(ShownTreeTest, BuiltInSettingsKeepTheObjectsOwnLookWhateverTheUsersSettings) {
+    // The user's settings: line style 0, level space 12, an up arrow 10 pixels wide as
+    // the closed expander.
+    SetItem(KELC_Branchview_LineStyle, ULONG(0));
+    SetItem(KELC_Branchview_LevelSpace, ULONG(12));
+    SetItem(KELC_Branchview_CloseImage, "1:0");
+    for (bool builtin : {false, true}) {
+        SCOPED_TRACE(builtin);
+        Object *t = New("Branchview.kcc", {{KELA_Branchview_LineStyle, 1}, {KELA_Area_FixedWidth, 200}, {KELA_Area_FixedHeight, 160}});
+        ASSERT_NE(t, nullptr);
+        if (builtin) EXPECT_EQ(Do(t, {KELM_Branchview_PrivateQuery, 3}), 0u);
+        win_ = Win(Group({t}), {{KELA_Window_LeftEdge, 40}, {KELA_Window_TopEdge, 30}});
+        ASSERT_TRUE(Open(win_));
+        TreeNode *l = List(t, "l", nullptr, KELV_Branchview_Flag_Open);
+        TreeNode *leaf = Leaf(t, "n", l);
+        RunLoopUntilIdle(app_);
+        // A leaf at depth 1: style 1 gives a blank of one unit more than style 0. Units:
+        // level space + image width, the widest of 8 and the expanders' default widths.
+        const std::string text = Field(Display(t, ListData(t), leaf, 1).text);
+        EXPECT_EQ(text, builtin ? "~O[,14 LT]~O[,14 LT]n" : "~O[,22 LT]n");
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+    Object *t = Tree();
+    EXPECT_NE(Do(t, {KELM_Branchview_PrivateQuery, 1}), 0u) << "the pool";
+    const char *version = reinterpret_cast<const char *>(Do(t, {KELM_Branchview_PrivateQuery, 2}));
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(std::string(version).find("Branchview.kcc 20.118"), std::string::npos) << version;
+    EXPECT_EQ(Do(t, {KELM_Branchview_PrivateQuery, 4}), 0u);
+    EXPECT_EQ(Get(t, KELA_Notify_Revision), 118u);
 }
 
 TEST_F(ShownTreeTest, KeysAndClicksOpenAndCloseNodes) {
@@ -668,6 +907,46 @@ TEST_F(ShownTreeTest, KeysAndClicksOpenAndCloseNodes) {
     heard = 0;
     Click(t, 0, 120, 60, 200);
     EXPECT_EQ(heard, 0u);
+}
+
+TEST_F(ShownTreeTest, OpeningScrollsTheOpenedChildrenIntoViewUnlessTurnedOff) {
+    // A closed list node two rows above the view's bottom; opened by the key or by its
+    // expander, its children come into view as far as they fit with the node itself.
+    struct Case {
+        const char *name;
+        int children;
+        bool byKey;
+        LONG setting; // -1: no settings item, which shows them; else the item's value
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"key, ten children", 10, true, -1, true},
+        {"expander, more children than the view holds", 30, false, -1, true},
+        {"item 1", 10, true, 1, true},
+        {"item 0", 10, true, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setting >= 0) SetItem(KELC_Branchview_ShowOpened, ULONG(c.setting));
+        Object *t = Shown({{KELA_Branchview_LineStyle, 3}});
+        const KEL_AreaData *area = KEL_AREADATA(ListData(t)->ld_EntryArea);
+        const LONG h = LONG(Get(t, KELA_List_EntryHeight)), inner = area->mad_Height - area->mad_SubHeight;
+        const LONG at = inner / h - 2;
+        for (LONG k = 0; k < at; k++) Leaf(t, "leaf");
+        TreeNode *l = List(t, "list");
+        for (int k = 0; k < c.children; k++) Leaf(t, "child", l);
+        Set(win_, {{KELA_Window_ActiveObject, Addr(t)}});
+        Set(t, {{KELA_Branchview_ActiveNode, Addr(l)}});
+        RunLoopUntilIdle(app_);
+        ASSERT_EQ(LONG(Get(t, KELA_List_TopPixel)), 0);
+        if (c.byKey) Key(win_, kRawRight);
+        else Click(t, at, 3 + 5, 10); // style 3: the box of a root node from 3 to 13
+        ASSERT_EQ(LONG(Entries(t).size()), at + 1 + c.children) << "opened";
+        const LONG last = at + c.children; // the last child's row
+        const LONG expected = c.scrolls ? std::min(at * h, (last + 1) * h - inner) : 0;
+        EXPECT_EQ(LONG(Get(t, KELA_List_TopPixel)), expected);
+        Set(win_, {{KELA_Window_Open, FALSE}});
+    }
 }
 
 TEST_F(ShownTreeTest, DraggingASubtreeAwayAndBackLeavesTheScreenAsBefore) {
@@ -825,3 +1104,4 @@ TEST_F(BranchviewTest, PathInsertionBuildsTheTreeOfTheSameNodesInsertedByHand) {
 }
 
 } // namespace
+

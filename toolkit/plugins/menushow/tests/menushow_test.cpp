@@ -72,6 +72,30 @@ protected:
         const KEL_AreaData *a = KEL_AREADATA(title);
         return {WORD(a->mad_Left + a->mad_Width / 2), WORD(a->mad_Top + a->mad_Height / 2)};
     }
+    struct Box {
+        LONG left = -1, top = -1, width = -1, height = -1;
+    };
+    // The first title's box and that of the menu a click on it opened, whose first entry
+    // the pointer then chooses.
+    std::pair<Box, Box> OpenFirstMenu() {
+        std::vector<Object *> titles = Titles();
+        EXPECT_EQ(titles.size(), 2u);
+        if (titles.empty()) return {};
+        const KEL_AreaData *t = KEL_AREADATA(titles[0]);
+        Box menu;
+        Serve([&] {
+            const auto [x, y] = Middle(titles[0]);
+            tavro::driver::ClickAt(w_, x, y);
+            std::vector<Window *> open = MenuWindows();
+            if (open.empty()) return;
+            menu = {open[0]->LeftEdge, open[0]->TopEdge, open[0]->Width, open[0]->Height};
+            const auto [ix, iy] = Line(open[0], 0);
+            tavro::driver::MovePointer(ix, iy);
+            tavro::driver::Click();
+        });
+        EXPECT_GE(menu.width, 0) << "the menu opened";
+        return {Box{t->mad_Left, t->mad_Top, t->mad_Width, t->mad_Height}, menu};
+    }
     ULONG Serve(std::function<void()> script) {
         return Play(std::move(script), [&] { return ServeUntilPlayed(); });
     }
@@ -150,6 +174,56 @@ TEST_F(MenushowTest, MovingOntoAnotherTitleSwitchesMenus) {
     ASSERT_EQ(lefts.size(), 2u);
     EXPECT_EQ(lefts[1], w_->LeftEdge + KEL_AREADATA(titles[1])->mad_Left) << "the second title's menu";
     EXPECT_EQ(Choices(), std::vector<ULONG>{22});
+}
+
+// A bar on the bottom border opens its menus upwards, their bottom edge at the title's
+// top; one on the right border leftwards, their right edge at the title's left. The
+// first entry, chosen by the pointer, is the window's menu action.
+TEST_F(MenushowTest, ABarOnTheBottomBorderOpensUpwards) {
+    OpenWindow(2);
+    const auto [title, menu] = OpenFirstMenu();
+    EXPECT_EQ(menu.top + menu.height, w_->TopEdge + title.top) << "above the title";
+    EXPECT_EQ(menu.left, w_->LeftEdge + title.left);
+    EXPECT_EQ(Choices(), std::vector<ULONG>{11});
+}
+
+TEST_F(MenushowTest, ABarOnTheRightBorderOpensLeftwards) {
+    OpenWindow(4);
+    const auto [title, menu] = OpenFirstMenu();
+    EXPECT_EQ(menu.left + menu.width, w_->LeftEdge + title.left) << "left of the title";
+    EXPECT_EQ(menu.top, w_->TopEdge + title.top);
+    EXPECT_EQ(Choices(), std::vector<ULONG>{11});
+}
+
+// The filler after the titles is no title: a click on it opens nothing and takes the
+// highlight from the title whose menu was open last. (The clicks are apart: a double
+// click on the bar takes it out of the window.)
+TEST_F(MenushowTest, TheFillerIsNoTitle) {
+    OpenWindow(1);
+    std::vector<Object *> titles = Titles();
+    ASSERT_EQ(titles.size(), 2u);
+    const KEL_AreaData *bar = KEL_AREADATA(Bar()), *last = KEL_AREADATA(titles[1]);
+    const WORD fx = WORD((last->mad_Left + last->mad_Width + bar->mad_Left + bar->mad_Width) / 2),
+               fy = WORD(last->mad_Top + last->mad_Height / 2);
+    ASSERT_GT(fx, last->mad_Left + last->mad_Width) << "the filler takes the rest of the row";
+    auto click = [&](WORD x, WORD y) {
+        bool opened = false;
+        tavro::driver::Pause(2000000);
+        Serve([&] {
+            tavro::driver::ClickAt(w_, x, y);
+            opened = !MenuWindows().empty();
+            if (opened) Key(kEscape);
+        });
+        return opened;
+    };
+    const auto [x, y] = Middle(titles[0]);
+    EXPECT_TRUE(click(x, y));
+    EXPECT_EQ(Get(titles[0], KELA_Area_Highlight), ULONG(TRUE)) << "the title stays highlighted";
+    EXPECT_FALSE(click(fx, fy));
+    ASSERT_EQ(Titles(), titles) << "the same bar";
+    EXPECT_EQ(Get(titles[0], KELA_Area_Highlight), 0u);
+    EXPECT_EQ(Get(titles[1], KELA_Area_Highlight), 0u);
+    EXPECT_TRUE(Choices().empty());
 }
 
 // A change of the strip's contents rebuilds the titles; one of enabled states only ghosts
