@@ -615,7 +615,9 @@ TEST_F(ShownTreeTest, SolidDoubleAndPipeLinesAreDrawnByTheirRules) {
             KEL_RenderInfo *ri = kel_->KELP_GetRenderInfo(screen_, app_);
             ASSERT_NE(ri, nullptr);
             EXPECT_EQ(pens[1], LONG(ri->Pens[5] & 0xff));
-            if (style == 5) EXPECT_EQ(pens[2], LONG(ri->Pens[4] & 0xff));
+            if (style == 5) {
+                EXPECT_EQ(pens[2], LONG(ri->Pens[4] & 0xff));
+            }
             kel_->KELP_FreeRenderInfo(ri);
         }
         Set(win_, {{KELA_Window_Open, FALSE}});
@@ -830,7 +832,9 @@ TEST_F(ShownTreeTest, BuiltInSettingsKeepTheObjectsOwnLookWhateverTheUsersSettin
         SCOPED_TRACE(builtin);
         Object *t = New("Branchview.kcc", {{KELA_Branchview_LineStyle, 1}, {KELA_Area_FixedWidth, 200}, {KELA_Area_FixedHeight, 160}});
         ASSERT_NE(t, nullptr);
-        if (builtin) EXPECT_EQ(Do(t, {KELM_Branchview_PrivateQuery, 3}), 0u);
+        if (builtin) {
+            EXPECT_EQ(Do(t, {KELM_Branchview_PrivateQuery, 3}), 0u);
+        }
         win_ = Win(Group({t}), {{KELA_Window_LeftEdge, 40}, {KELA_Window_TopEdge, 30}});
         ASSERT_TRUE(Open(win_));
         TreeNode *l = List(t, "l", nullptr, KELV_Branchview_Flag_Open);
