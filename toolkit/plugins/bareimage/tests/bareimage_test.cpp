@@ -109,29 +109,39 @@ TEST_F(BareimageTest, BlocksCanComeLater) {
     Dispose(o);
 }
 
-// A 2 x 1 RGB block in a window on a 24-bit screen: its inner size is the picture's and
-// its two pixels show as given.
+// RGB blocks of several shapes in a window on a 24-bit screen: the inner size is the
+// picture's and every pixel shows as given, rows packed one after the other.
 TEST_F(BareimageTest, ARawBlockShowsItsPixels) {
     Screen *deep = IIntuition->OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 24, TAG_END);
     ASSERT_NE(deep, nullptr);
-    std::vector<ULONG> block = Block(2, 1, 1, {0xC0, 0x10, 0x20, 0x05, 0xE0, 0x7F}, false);
-    Object *o = New("Bareimage.kcc", {{KELA_Bareimage_Data, Addr(block.data())}});
-    ASSERT_NE(o, nullptr);
-    Object *win = Win(Group({o}), {{KELA_Window_Screen, Addr(deep)}}, false);
-    ASSERT_TRUE(Open(win));
-    const KEL_AreaData *a = KEL_AREADATA(o);
-    EXPECT_EQ(a->mad_Width - a->mad_SubWidth, 2);
-    EXPECT_EQ(a->mad_Height - a->mad_SubHeight, 1);
-    const Window *w = SystemWindow(win);
-    RastPort rp;
-    IGraphics->InitRastPort(&rp);
-    rp.BitMap = deep->RastPort.BitMap;
-    const LONG x = w->LeftEdge + a->mad_Left + a->mad_AddLeft, y = w->TopEdge + a->mad_Top + a->mad_AddTop;
-    EXPECT_EQ(ULONG(IGraphics->GetPixel(&rp, WORD(x), WORD(y))) & 0xFFFFFF, 0xC01020u);
-    EXPECT_EQ(ULONG(IGraphics->GetPixel(&rp, WORD(x + 1), WORD(y))) & 0xFFFFFF, 0x05E07Fu);
-    Set(win, {{KELA_Window_Open, FALSE}});
-    Do(app_, {OM_REMMEMBER, Addr(win)});
-    Dispose(win);
+    for (auto [width, height] : {std::pair<ULONG, ULONG>{2, 1}, {2, 2}, {3, 3}, {5, 2}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        std::vector<UBYTE> rgb;
+        for (ULONG i = 0; i < width * height * 3; i++) rgb.push_back(UBYTE(0x10 + i * 7));
+        std::vector<ULONG> block = Block(width, height, 1, rgb, false);
+        Object *o = New("Bareimage.kcc", {{KELA_Bareimage_Data, Addr(block.data())}});
+        ASSERT_NE(o, nullptr);
+        Object *win = Win(Group({o}), {{KELA_Window_Screen, Addr(deep)}}, false);
+        ASSERT_TRUE(Open(win));
+        const KEL_AreaData *a = KEL_AREADATA(o);
+        EXPECT_EQ(ULONG(a->mad_Width - a->mad_SubWidth), width);
+        EXPECT_EQ(ULONG(a->mad_Height - a->mad_SubHeight), height);
+        const Window *w = SystemWindow(win);
+        RastPort rp;
+        IGraphics->InitRastPort(&rp);
+        rp.BitMap = deep->RastPort.BitMap;
+        const LONG x = w->LeftEdge + a->mad_Left + a->mad_AddLeft, y = w->TopEdge + a->mad_Top + a->mad_AddTop;
+        for (ULONG row = 0; row < height; row++)
+            for (ULONG col = 0; col < width; col++) {
+                const UBYTE *p = &rgb[(row * width + col) * 3];
+                const ULONG want = ULONG(p[0]) << 16 | ULONG(p[1]) << 8 | p[2];
+                EXPECT_EQ(ULONG(IGraphics->GetPixel(&rp, WORD(x + col), WORD(y + row))) & 0xFFFFFF, want)
+                    << "at " << col << "," << row;
+            }
+        Set(win, {{KELA_Window_Open, FALSE}});
+        Do(app_, {OM_REMMEMBER, Addr(win)});
+        Dispose(win);
+    }
     EXPECT_TRUE(IIntuition->CloseScreen(deep));
 }
 
