@@ -2,24 +2,12 @@
 // series: far finer than a pixel of any wheel.
 #include "turns.h"
 #include <math.h>
+#include <tavro/soft_trig.h>
 
 namespace tavro::colorwheel {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// atan(x) for 0 <= x <= 1.
-double AtanUnit(double x) {
-    // Two halvings of the angle bring x below tan(pi/16).
-    for (int k = 0; k < 2; k++) x = x / (1.0 + sqrt(1.0 + x * x));
-    const double x2 = x * x;
-    double term = x, sum = x;
-    for (int n = 3; n <= 21; n += 2) {
-        term *= -x2;
-        sum += term / n;
-    }
-    return 4.0 * sum;
-}
 
 // sin and cos of a in [-pi/4, pi/4].
 void SinCosSmall(double a, double *s, double *c) {
@@ -40,7 +28,7 @@ void SinCosSmall(double a, double *s, double *c) {
 double TurnOf(double dx, double dy) {
     if (dx == 0.0 && dy == 0.0) return 0.0;
     const double ax = fabs(dx), ay = fabs(dy);
-    double a = ax >= ay ? AtanUnit(ay / ax) : kPi / 2 - AtanUnit(ax / ay); // 0 .. pi/2
+    double a = ax >= ay ? tavro::ArcTangent(ay / ax) : kPi / 2 - tavro::ArcTangent(ax / ay); // 0 .. pi/2
     if (dx < 0) a = kPi - a;
     if (dy < 0) a = 2 * kPi - a;
     double t = a / (2 * kPi);

@@ -10,10 +10,6 @@ namespace knob {
 // reaches an end. A pointer on the centre or straight below it names no value: current.
 LONG ValueAt(LONG dx, LONG dy, LONG min, LONG max, LONG current);
 
-// The arc tangent in double precision, computed here: the C library's double-precision
-// trigonometry does not run on every processor the system runs on.
-double ArcTangent(double x);
-
 } // namespace knob
 
 #endif
