@@ -65,31 +65,47 @@ bool SolidPlaneBits(const Painter &painter, int p, UBYTE *bits) {
     return true;
 }
 
-// A template in JAM1 (text, mostly): only its set bits change the planes, every plane of
-// a byte at once.
-void PaintTemplateJam1(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *on) {
-    UBYTE *rows[8];
-    UBYTE pen[8];
-    int n = 0;
+} // namespace
+
+void PaintTemplateRowsJam1(const Painter &painter, BitMap *bm, LONG y0, LONG rows, LONG x0, LONG x1, const UBYTE *on,
+                           LONG onStride) {
+    const LONG b0 = x0 >> 3, b1 = x1 >> 3;
+    const UBYTE first = FirstEdge(x0), last = LastEdge(x1);
     for (int p = 0; p < PlanesOf(bm); p++) {
         if (!PlaneWritable(bm, p, painter.WriteMask())) continue;
-        rows[n] = PlaneRow(bm, p, y);
-        pen[n++] = (painter.ForegroundPen() >> p) & 1 ? 0xFF : 0x00;
-    }
-    const LONG b0 = x0 >> 3, b1 = x1 >> 3;
-    for (LONG b = b0; b <= b1; b++) {
-        UBYTE where = on[b - b0];
-        if (b == b0) where &= FirstEdge(x0);
-        if (b == b1) where &= LastEdge(x1);
-        if (!where) continue;
-        for (int i = 0; i < n; i++) rows[i][b] = UBYTE((rows[i][b] & ~where) | (pen[i] & where));
+        UBYTE *row = PlaneRow(bm, p, y0) + b0;
+        const UBYTE *bits = on;
+        const LONG n = b1 - b0;
+        if ((painter.ForegroundPen() >> p) & 1) {
+            for (LONG r = 0; r < rows; r++, row += bm->BytesPerRow, bits += onStride) {
+                if (n == 0) {
+                    row[0] |= bits[0] & first & last;
+                    continue;
+                }
+                row[0] |= bits[0] & first;
+                for (LONG k = 1; k < n; k++) row[k] |= bits[k];
+                row[n] |= bits[n] & last;
+            }
+        } else {
+            for (LONG r = 0; r < rows; r++, row += bm->BytesPerRow, bits += onStride) {
+                if (n == 0) {
+                    row[0] &= UBYTE(~(bits[0] & first & last));
+                    continue;
+                }
+                row[0] &= UBYTE(~(bits[0] & first));
+                for (LONG k = 1; k < n; k++) row[k] &= UBYTE(~bits[k]);
+                row[n] &= UBYTE(~(bits[n] & last));
+            }
+        }
     }
 }
+
+namespace {
 
 void PaintPlanarRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *on, const UBYTE *touch) {
     const UBYTE mode = painter.Mode();
     const bool inverse = mode & INVERSVID;
-    if (on && !touch && !(mode & (COMPLEMENT | JAM2 | INVERSVID))) return PaintTemplateJam1(painter, bm, y, x0, x1, on);
+    if (on && !touch && !(mode & (COMPLEMENT | JAM2 | INVERSVID))) return PaintTemplateRowsJam1(painter, bm, y, 1, x0, x1, on, 0);
     for (int p = 0; p < PlanesOf(bm); p++) {
         if (!PlaneWritable(bm, p, painter.WriteMask())) continue;
         UBYTE *row = PlaneRow(bm, p, y);

@@ -147,6 +147,46 @@ TEST_F(Drawing, TemplatesInEveryDrawMode) {
     }
 }
 
+// Templates of several rows at every bit phase of source and destination, wide and narrow,
+// with and without a write mask, against the same template painted dot by dot.
+TEST_F(Drawing, TemplatesMatchTheirBitsDotByDot) {
+    constexpr LONG W = 48, H = 7, Rows = 5, Mod = 6;
+    UBYTE bits[Rows * Mod];
+    for (LONG k = 0; k < Rows * Mod; k++) bits[k] = UBYTE(k * 73 + 41);
+    const struct {
+        BYTE mode;
+        UBYTE mask;
+    } modes[] = {{JAM1, 0xFF}, {JAM1, 0x05}, {JAM2, 0x06}, {COMPLEMENT, 0x03}, {JAM1 | INVERSVID, 0xFF}};
+    for (const auto &m : modes)
+        for (WORD srcX : {0, 3, 8, 13})
+            for (WORD dx : {0, 5, 8, 11, 16})
+                for (WORD w : {1, 6, 19, 30}) {
+                    RastPort *rp = NewRastPort(W, H, 3);
+                    ScatterPens(rp, W, H, ULONG(srcX * 97 + dx * 7 + w));
+                    std::vector<LONG> want(size_t(W * H));
+                    for (LONG y = 0; y < H; y++)
+                        for (LONG x = 0; x < W; x++) want[size_t(y * W + x)] = IGraphics->GetPixel(rp, WORD(x), WORD(y));
+                    for (LONG r = 0; r < Rows; r++)
+                        for (LONG i = 0; i < w; i++) {
+                            const LONG bit = srcX + i;
+                            bool on = (bits[r * Mod + bit / 8] >> (7 - bit % 8)) & 1;
+                            if (m.mode & INVERSVID) on = !on;
+                            LONG &pen = want[size_t((r + 1) * W + dx + i)];
+                            if (m.mode & COMPLEMENT) pen ^= on ? m.mask & 7 : 0;
+                            else if (on) pen = (pen & ~m.mask) | (6 & m.mask);
+                            else if (m.mode & JAM2) pen = (pen & ~m.mask) | (1 & m.mask);
+                        }
+                    IGraphics->SetPensAndMode(rp, 6, 1, ULONG(m.mode));
+                    rp->Mask = m.mask;
+                    IGraphics->BlitTemplate(bits, srcX, Mod, rp, dx, 1, w, Rows);
+                    for (LONG y = 0; y < H; y++)
+                        for (LONG x = 0; x < W; x++)
+                            ASSERT_EQ(IGraphics->GetPixel(rp, WORD(x), WORD(y)), want[size_t(y * W + x)])
+                                << "mode " << int(m.mode) << " mask " << int(m.mask) << " srcX " << srcX << " at " << dx
+                                << " width " << w << ": pixel " << x << "," << y;
+                }
+}
+
 TEST_F(Drawing, EllipseOutlines) {
     RastPort *rp = NewRastPort(16, 8, 1);
     IGraphics->SetAPen(rp, 1);
