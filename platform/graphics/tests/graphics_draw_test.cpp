@@ -150,7 +150,7 @@ TEST_F(Drawing, TemplatesInEveryDrawMode) {
 // Templates of several rows at every bit phase of source and destination, wide and narrow,
 // with and without a write mask, against the same template painted dot by dot.
 TEST_F(Drawing, TemplatesMatchTheirBitsDotByDot) {
-    constexpr LONG W = 48, H = 7, Rows = 5, Mod = 6;
+    constexpr LONG W = 96, H = 7, Rows = 5, Mod = 12;
     UBYTE bits[Rows * Mod];
     for (LONG k = 0; k < Rows * Mod; k++) bits[k] = UBYTE(k * 73 + 41);
     const struct {
@@ -160,7 +160,7 @@ TEST_F(Drawing, TemplatesMatchTheirBitsDotByDot) {
     for (const auto &m : modes)
         for (WORD srcX : {0, 3, 8, 13})
             for (WORD dx : {0, 5, 8, 11, 16})
-                for (WORD w : {1, 6, 19, 30}) {
+                for (WORD w : {1, 6, 19, 30, 75}) {
                     RastPort *rp = NewRastPort(W, H, 3);
                     ScatterPens(rp, W, H, ULONG(srcX * 97 + dx * 7 + w));
                     std::vector<LONG> want(size_t(W * H));
