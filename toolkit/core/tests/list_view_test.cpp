@@ -116,7 +116,7 @@ protected:
             on = deep_;
         }
         more.push_back({KELA_Window_Screen, Addr(on)});
-        more.push_back({KELA_Window_LeftEdge, 40});
+        more.push_back({KELA_Window_LeftEdge, ULONG(windowLeft_)});
         more.push_back({KELA_Window_TopEdge, 30});
         Object *w = Win(root, more, false);
         EXPECT_TRUE(Open(w));
@@ -218,6 +218,7 @@ protected:
     std::unique_ptr<tavro::testing::OpenedLibrary<DOSIFace>> dos_;
     Screen *deep_ = nullptr;
     Object *win_ = nullptr;
+    LONG windowLeft_ = 40;
     std::vector<std::string> names_;
     std::vector<Object *> watchers_;
 };
@@ -499,6 +500,30 @@ TEST_F(ListViewTest, AHundredThousandEntriesScrollAndRepaintOnlyWhatCameIntoView
         EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 12 * h);
         Set(win_, {{KELA_Window_Open, FALSE}});
     }
+}
+
+// Row backgrounds reach both edges of the entry area whatever the horizontal phase the
+// window puts the rows at: the plain background is one colour from the first column to the
+// last, and a selected row's dither alternates pixel by pixel up to the last.
+TEST_F(ListViewTest, RowBackgroundsCoverTheEntryAreaAtEveryPhase) {
+    for (ULONG depth : {8u, 24u})
+        for (LONG phase = 0; phase < 8; phase++) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth << " phase " << phase);
+            windowLeft_ = 40 + phase;
+            Object *l = OpenList(4, depth, {{KELA_List_MultiSelect, 1}});
+            Do(l, {KELM_List_Select, 1, 1, 0});
+            RunLoopUntilIdle(app_);
+            const Box in = Inner(l);
+            const LONG h = H(l), right = in.left + in.width - 1;
+            for (LONG y = in.top + 6 * h; y < in.top + 7 * h; y++)
+                for (LONG x = in.left; x <= right; x++)
+                    ASSERT_EQ(Pixel(x, y), Pixel(in.left + in.width / 2, in.top + 6 * h)) << "empty row at " << x << "," << y;
+            for (LONG y = in.top + h; y < in.top + 2 * h; y++)
+                for (LONG x = in.left + in.width / 2; x < right; x++)
+                    ASSERT_NE(Pixel(x, y), Pixel(x + 1, y)) << "selected row at " << x << "," << y;
+            Set(win_, {{KELA_Window_Open, FALSE}});
+        }
+    windowLeft_ = 40;
 }
 
 // ---- drop mark and hit tests ----
