@@ -138,6 +138,34 @@ void BlitPlanar(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG 
         }
         return;
     }
+    if ((minterm & 0xF0) == 0xC0 && ((sx - (dx & 7)) & 7) == 0) {
+        // A copy whose source bits line up with the destination's bytes: each plane row is
+        // its two edge bytes and one block between them.
+        const LONG b0 = dx >> 3, last = n - 1, from = (sx - (dx & 7)) >> 3;
+        const UBYTE e0 = UBYTE(0xFF >> (dx & 7)), e1 = UBYTE(0xFF << (7 - ((dx + w - 1) & 7)));
+        const int srcDepth = src->Depth > 8 ? 8 : src->Depth;
+        for (int p = 0; p < depth; p++) {
+            if (!(planes & (1u << p))) continue;
+            const PLANEPTR plane = p < srcDepth ? src->Planes[p] : BITMAP_PLANE_ZERO;
+            const UBYTE fill = plane == BITMAP_PLANE_ONES ? 0xFF : 0x00;
+            for (LONG y = 0; y < h; y++) {
+                UBYTE *d = PlaneRow(dst, p, dy + y) + b0;
+                const UBYTE *s = IsConstPlane(plane) ? nullptr : PlaneRow(src, p, sy + y) + from;
+                const UBYTE first = s ? s[0] : fill, end = s ? s[last] : fill;
+                if (last == 0) {
+                    d[0] = UBYTE((d[0] & ~(e0 & e1)) | (first & e0 & e1));
+                    continue;
+                }
+                d[0] = UBYTE((d[0] & ~e0) | (first & e0));
+                if (last > 1) {
+                    if (s) memcpy(d + 1, s + 1, size_t(last - 1));
+                    else memset(d + 1, fill, size_t(last - 1));
+                }
+                d[last] = UBYTE((d[last] & ~e1) | (end & e1));
+            }
+        }
+        return;
+    }
     std::vector<UBYTE> buffer(static_cast<size_t>(n));
     for (int p = 0; p < depth; p++) {
         if (!(planes & (1u << p))) continue;

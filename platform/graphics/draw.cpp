@@ -136,6 +136,43 @@ LONG GetPixel(GfxIFace *, RastPort *rp, WORD x, WORD y) {
     return LONG(ReadPen(p.bitmap, x + p.dx, y + p.dy));
 }
 
+// Whether pixel i of a line is set in the line pattern that starts at count.
+inline bool PatternDot(UWORD pattern, UBYTE count, LONG i) { return (pattern >> ((count - i) & 15)) & 1; }
+
+// A line along a row or a column (x0, y0 + step * i for i = 0..major, or the same in x),
+// its pixels painted exactly as the stepping loop paints them: the pieces are walked
+// once for the whole line, and each piece of a row is painted a byte at a time.
+void DrawAxisLine(RastPort *rp, LONG x0, LONG y0, LONG sx, LONG sy, bool alongX, LONG major, bool skipFirst) {
+    const UWORD pattern = rp->LinePtrn;
+    const UBYTE count = UBYTE(rp->linpatcnt);
+    const LONG x1 = x0 + (alongX ? sx * major : 0), y1 = y0 + (alongX ? 0 : sy * major);
+    const Box line{x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, x0 < x1 ? x1 : x0, y0 < y1 ? y1 : y0};
+    LayerHold hold(rp);
+    const Painter painter(rp);
+    std::vector<UBYTE> bits;
+    ForEachPiece(rp, line, [&](const Piece &p) {
+        if (!alongX) {
+            for (LONG y = p.area.y0; y <= p.area.y1; y++) {
+                const LONG i = (y - y0) * sy;
+                if (i == 0 && skipFirst) continue;
+                painter.Paint(p.bitmap, x0 + p.dx, y + p.dy, PatternDot(pattern, count, i));
+            }
+            return;
+        }
+        const LONG bx0 = p.area.x0 + p.dx, bx1 = p.area.x1 + p.dx, n = SpanBytes(bx0, bx1);
+        bits.assign(size_t(n) * 2, 0);
+        UBYTE *on = bits.data(), *touch = on + n;
+        for (LONG x = p.area.x0; x <= p.area.x1; x++) {
+            const LONG i = (x - x0) * sx, k = ((x + p.dx) >> 3) - (bx0 >> 3);
+            const UBYTE bit = UBYTE(0x80 >> ((x + p.dx) & 7));
+            if (PatternDot(pattern, count, i)) on[k] |= bit;
+            if (i != 0 || !skipFirst) touch[k] |= bit;
+        }
+        const bool holdsFirst = skipFirst && p.area.x0 <= x0 && x0 <= p.area.x1;
+        PaintRow(painter, p.bitmap, y0 + p.dy, bx0, bx1, on, holdsFirst ? touch : nullptr);
+    });
+}
+
 // From the pen position to (x, y) with the line pattern. The pattern phase runs on from
 // line to line; the first pixel is left out in COMPLEMENT unless the first-dot flag says
 // the line starts afresh, so joined lines invert their shared pixel once.
@@ -149,7 +186,9 @@ void Draw(GfxIFace *, RastPort *rp, WORD x, WORD y) {
     const LONG sx = dX < 0 ? -1 : 1, sy = dY < 0 ? -1 : 1;
     const UBYTE count = UBYTE(rp->linpatcnt);
     const bool firstDot = rp->Flags & RPF_FRST_DOT;
-    {
+    if (minor == 0) {
+        DrawAxisLine(rp, x0, y0, sx, sy, xMajor, major, !firstDot && (rp->DrawMode & COMPLEMENT));
+    } else {
         LayerHold hold(rp);
         const Painter painter(rp);
         LONG px = x0, py = y0, err = 2 * minor - major;
@@ -192,6 +231,12 @@ void BlitTemplate(GfxIFace *, const UBYTE *src, WORD srcX, WORD srcMod, RastPort
     std::vector<UBYTE> bits;
     ForEachPiece(rp, Box{dx, dy, dx + w - 1, dy + h - 1}, [&](const Piece &p) {
         const LONG bx0 = p.area.x0 + p.dx, bx1 = p.area.x1 + p.dx;
+        // Template bits that line up with the bitmap's bytes are painted straight from the
+        // template, all rows of a plane at once.
+        const LONG start = srcX + (p.area.x0 - dx) - (bx0 & 7);
+        if ((start & 7) == 0 && !IsDirect(p.bitmap) && PaintsTemplateJam1(painter))
+            return PaintTemplateRowsJam1(painter, p.bitmap, p.area.y0 + p.dy, p.area.y1 - p.area.y0 + 1, bx0, bx1,
+                                         src + (p.area.y0 - dy) * srcMod + (start >> 3), srcMod);
         const size_t n = size_t(SpanBytes(bx0, bx1));
         if (n > sizeof(local)) bits.resize(n);
         UBYTE *row = n > sizeof(local) ? bits.data() : local;

@@ -65,31 +65,56 @@ bool SolidPlaneBits(const Painter &painter, int p, UBYTE *bits) {
     return true;
 }
 
-// A template in JAM1 (text, mostly): only its set bits change the planes, every plane of
-// a byte at once.
-void PaintTemplateJam1(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *on) {
-    UBYTE *rows[8];
-    UBYTE pen[8];
-    int n = 0;
-    for (int p = 0; p < PlanesOf(bm); p++) {
-        if (!PlaneWritable(bm, p, painter.WriteMask())) continue;
-        rows[n] = PlaneRow(bm, p, y);
-        pen[n++] = (painter.ForegroundPen() >> p) & 1 ? 0xFF : 0x00;
+} // namespace
+
+namespace {
+
+// Sets (or clears) in row[1..n-1] the bits set in bits[1..n-1], four bytes at a time
+// where there are four.
+template <bool kSet> void MarkMiddle(UBYTE *row, const UBYTE *bits, LONG n) {
+    LONG k = 1;
+    for (; k + 4 <= n; k += 4) {
+        ULONG d, b;
+        memcpy(&d, row + k, 4);
+        memcpy(&b, bits + k, 4);
+        d = kSet ? d | b : d & ~b;
+        memcpy(row + k, &d, 4);
     }
-    const LONG b0 = x0 >> 3, b1 = x1 >> 3;
-    for (LONG b = b0; b <= b1; b++) {
-        UBYTE where = on[b - b0];
-        if (b == b0) where &= FirstEdge(x0);
-        if (b == b1) where &= LastEdge(x1);
-        if (!where) continue;
-        for (int i = 0; i < n; i++) rows[i][b] = UBYTE((rows[i][b] & ~where) | (pen[i] & where));
+    for (; k < n; k++) row[k] = kSet ? UBYTE(row[k] | bits[k]) : UBYTE(row[k] & ~bits[k]);
+}
+
+template <bool kSet>
+void MarkRows(UBYTE *row, ULONG rowBytes, const UBYTE *bits, LONG onStride, LONG rows, LONG n, UBYTE first, UBYTE last) {
+    for (LONG r = 0; r < rows; r++, row += rowBytes, bits += onStride) {
+        const UBYTE head = n == 0 ? UBYTE(bits[0] & first & last) : UBYTE(bits[0] & first);
+        row[0] = kSet ? UBYTE(row[0] | head) : UBYTE(row[0] & ~head);
+        if (n == 0) continue;
+        MarkMiddle<kSet>(row, bits, n);
+        const UBYTE tail = UBYTE(bits[n] & last);
+        row[n] = kSet ? UBYTE(row[n] | tail) : UBYTE(row[n] & ~tail);
     }
 }
+
+} // namespace
+
+void PaintTemplateRowsJam1(const Painter &painter, BitMap *bm, LONG y0, LONG rows, LONG x0, LONG x1, const UBYTE *on,
+                           LONG onStride) {
+    const LONG b0 = x0 >> 3, n = (x1 >> 3) - b0;
+    const UBYTE first = FirstEdge(x0), last = LastEdge(x1);
+    for (int p = 0; p < PlanesOf(bm); p++) {
+        if (!PlaneWritable(bm, p, painter.WriteMask())) continue;
+        UBYTE *row = PlaneRow(bm, p, y0) + b0;
+        if ((painter.ForegroundPen() >> p) & 1) MarkRows<true>(row, bm->BytesPerRow, on, onStride, rows, n, first, last);
+        else MarkRows<false>(row, bm->BytesPerRow, on, onStride, rows, n, first, last);
+    }
+}
+
+namespace {
 
 void PaintPlanarRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *on, const UBYTE *touch) {
     const UBYTE mode = painter.Mode();
     const bool inverse = mode & INVERSVID;
-    if (on && !touch && !(mode & (COMPLEMENT | JAM2 | INVERSVID))) return PaintTemplateJam1(painter, bm, y, x0, x1, on);
+    if (on && !touch && !(mode & (COMPLEMENT | JAM2 | INVERSVID))) return PaintTemplateRowsJam1(painter, bm, y, 1, x0, x1, on, 0);
     for (int p = 0; p < PlanesOf(bm); p++) {
         if (!PlaneWritable(bm, p, painter.WriteMask())) continue;
         UBYTE *row = PlaneRow(bm, p, y);

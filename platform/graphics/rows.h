@@ -34,6 +34,13 @@ const UBYTE *SourceBits(const UBYTE *row, LONG first, LONG x0, LONG x1, UBYTE *o
 // Paints x0..x1 of row y as the painter paints a pixel whose pattern or template bit is
 // in `on` (NULL: all set), only where `touch` is set (NULL: everywhere).
 void PaintRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *on, const UBYTE *touch);
+// Whether a template painted by this painter only sets its set bits to the foreground
+// pen: JAM1, neither inverted nor complemented.
+inline bool PaintsTemplateJam1(const Painter &painter) { return !(painter.Mode() & (COMPLEMENT | JAM2 | INVERSVID)); }
+// Rows y0..y0+rows-1 of x0..x1 of a planar bitmap painted as a JAM1 painter paints a
+// template: pixels whose bit is set (bit rows onStride bytes apart) take the foreground pen.
+void PaintTemplateRowsJam1(const Painter &painter, BitMap *bm, LONG y0, LONG rows, LONG x0, LONG x1, const UBYTE *on,
+                           LONG onStride);
 // Rows y0..y1 of x0..x1 painted solidly (no pattern, no mask), a plane's block at once
 // where the rows allow it.
 void FillRows(const Painter &painter, BitMap *bm, LONG y0, LONG y1, LONG x0, LONG x1);

@@ -4,23 +4,6 @@
 
 namespace tavro::gfx {
 
-LONG GlyphIndex(const TextFont *tf, UBYTE c) {
-    LONG lo = tf->tf_LoChar, hi = tf->tf_HiChar;
-    LONG i = (c < lo || c > hi) ? hi - lo + 1 : c - lo;
-    return i < 0 ? 0 : i;
-}
-
-GlyphMetrics GlyphOf(const TextFont *tf, UBYTE c) {
-    const LONG i = GlyphIndex(tf, c);
-    GlyphMetrics g{};
-    g.kern = tf->tf_CharKern ? static_cast<const WORD *>(tf->tf_CharKern)[i] : 0;
-    g.space = tf->tf_CharSpace ? static_cast<const WORD *>(tf->tf_CharSpace)[i] : LONG(tf->tf_XSize) - g.kern;
-    const ULONG loc = tf->tf_CharLoc ? static_cast<const ULONG *>(tf->tf_CharLoc)[i] : 0;
-    g.offset = loc >> 16;
-    g.width = LONG(loc & 0xFFFF);
-    return g;
-}
-
 SoftStyles SoftStylesOf(const RastPort *rp) {
     const UBYTE algo = rp->AlgoStyle, own = rp->Font ? rp->Font->tf_Style : 0;
     return {(algo & FSF_BOLD) && !(own & FSF_BOLD), (algo & FSF_ITALIC) && !(own & FSF_ITALIC),
@@ -29,31 +12,13 @@ SoftStyles SoftStylesOf(const RastPort *rp) {
 
 bool UnderlineFits(const TextFont *tf) { return tf->tf_YSize > tf->tf_Baseline + 1; }
 
-RunExtent::RunExtent(const RastPort *rp) : rp_(rp), tf_(rp->Font), styles_(SoftStylesOf(rp)) {
+RunExtent::RunExtent(const RastPort *rp)
+    : rp_(rp), tf_(rp->Font), styles_(SoftStylesOf(rp)), spacing_(rp->TxSpacing),
+      smear_(styles_.bold ? LONG(tf_->tf_BoldSmear) : 0) {
     if (styles_.italic && tf_->tf_YSize) {
         shiftMax_ = ItalicShift(tf_, 0);
         shiftMin_ = ItalicShift(tf_, LONG(tf_->tf_YSize) - 1);
     }
-}
-
-void RunExtent::AddInk(LONG pen, const GlyphMetrics &g) {
-    if (g.width <= 0) return;
-    const LONG left = pen + g.kern + shiftMin_;
-    const LONG right = pen + g.kern + g.width - 1 + shiftMax_ + (styles_.bold ? LONG(tf_->tf_BoldSmear) : 0);
-    if (!ink_) {
-        minX_ = left;
-        maxX_ = right;
-        ink_ = true;
-    } else {
-        minX_ = std::min(minX_, left);
-        maxX_ = std::max(maxX_, right);
-    }
-}
-
-void RunExtent::Append(UBYTE c) {
-    const GlyphMetrics g = GlyphOf(tf_, c);
-    AddInk(advance_, g);
-    advance_ += g.kern + rp_->TxSpacing + g.space;
 }
 
 // A character in front moves everything after it by its advance.

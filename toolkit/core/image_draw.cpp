@@ -232,6 +232,10 @@ ULONG ImagespaceDrawImage(const ULONG *w) {
     return 0;
 }
 
+bool KELP_ImagePaintsByPlace(KEL_ImageHandle handle) {
+    return handle == 0 || IsPenHandle(handle) || IsColourHandle(handle) || (handle >= kPatternFirst && handle <= kPatternLast);
+}
+
 ULONG ImagespaceGetImageAttr(ULONG handle, ULONG attr, KEL_RenderInfo *ri) {
     if (IsRecordHandle(handle)) return RecordAttr(reinterpret_cast<KEL_ImageRecord *>(handle), attr);
     return HandleAttr(handle, attr, ri);

@@ -166,6 +166,10 @@ void KELP_ReleaseImage(KEL_ImageHandle image);
 ULONG KELP_DrawImage(struct KEL_RenderInfo *ri, KEL_ImageHandle image, LONG left, LONG top, LONG width,
                      LONG height, ULONG state, LONG x0, LONG y0, LONG w0, LONG h0);
 ULONG KELP_GetImageAttr(ULONG image, ULONG attr, struct KEL_RenderInfo *ri);
+// Whether the image cache paints an image's pixels from their places on the rastport alone
+// (pens, colours and the fixed patterns): a wider box then paints the same pixels where
+// the two boxes meet.
+bool KELP_ImagePaintsByPlace(KEL_ImageHandle image);
 
 // The screen bitmap a render info draws for.
 inline struct BitMap *ScreenBitMapOf(struct Screen *screen) { return screen->RastPort.BitMap; }

@@ -2,6 +2,8 @@
 // every draw mode, the write mask, templates, ellipses, erasing and scrolling, and the
 // pieces a layer's clip rectangles send drawing to.
 #include "graphics_harness.h"
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -143,6 +145,46 @@ TEST_F(Drawing, TemplatesInEveryDrawMode) {
         IGraphics->BlitTemplate(glyph, 4, 1, rp, 3, 0, 4, 2);
         EXPECT_EQ(Row(rp, 0, 3, 6), c.row0) << int(c.mode);
     }
+}
+
+// Templates of several rows at every bit phase of source and destination, wide and narrow,
+// with and without a write mask, against the same template painted dot by dot.
+TEST_F(Drawing, TemplatesMatchTheirBitsDotByDot) {
+    constexpr LONG W = 96, H = 7, Rows = 5, Mod = 12;
+    UBYTE bits[Rows * Mod];
+    for (LONG k = 0; k < Rows * Mod; k++) bits[k] = UBYTE(k * 73 + 41);
+    const struct {
+        BYTE mode;
+        UBYTE mask;
+    } modes[] = {{JAM1, 0xFF}, {JAM1, 0x05}, {JAM2, 0x06}, {COMPLEMENT, 0x03}, {JAM1 | INVERSVID, 0xFF}};
+    for (const auto &m : modes)
+        for (WORD srcX : {0, 3, 8, 13})
+            for (WORD dx : {0, 5, 8, 11, 16})
+                for (WORD w : {1, 6, 19, 30, 75}) {
+                    RastPort *rp = NewRastPort(W, H, 3);
+                    ScatterPens(rp, W, H, ULONG(srcX * 97 + dx * 7 + w));
+                    std::vector<LONG> want(size_t(W * H));
+                    for (LONG y = 0; y < H; y++)
+                        for (LONG x = 0; x < W; x++) want[size_t(y * W + x)] = IGraphics->GetPixel(rp, WORD(x), WORD(y));
+                    for (LONG r = 0; r < Rows; r++)
+                        for (LONG i = 0; i < w; i++) {
+                            const LONG bit = srcX + i;
+                            bool on = (bits[r * Mod + bit / 8] >> (7 - bit % 8)) & 1;
+                            if (m.mode & INVERSVID) on = !on;
+                            LONG &pen = want[size_t((r + 1) * W + dx + i)];
+                            if (m.mode & COMPLEMENT) pen ^= on ? m.mask & 7 : 0;
+                            else if (on) pen = (pen & ~m.mask) | (6 & m.mask);
+                            else if (m.mode & JAM2) pen = (pen & ~m.mask) | (1 & m.mask);
+                        }
+                    IGraphics->SetPensAndMode(rp, 6, 1, ULONG(m.mode));
+                    rp->Mask = m.mask;
+                    IGraphics->BlitTemplate(bits, srcX, Mod, rp, dx, 1, w, Rows);
+                    for (LONG y = 0; y < H; y++)
+                        for (LONG x = 0; x < W; x++)
+                            ASSERT_EQ(IGraphics->GetPixel(rp, WORD(x), WORD(y)), want[size_t(y * W + x)])
+                                << "mode " << int(m.mode) << " mask " << int(m.mask) << " srcX " << srcX << " at " << dx
+                                << " width " << w << ": pixel " << x << "," << y;
+                }
 }
 
 TEST_F(Drawing, EllipseOutlines) {
@@ -289,6 +331,157 @@ TEST_F(Drawing, PatternsInALayerFollowItsCoordinates) {
         for (LONG x = 2; x <= 37; x++) expected[size_t(left + x)] = (pattern[0] >> (15 - (x & 15))) & 1 ? '3' : '1';
         EXPECT_EQ(Row(screen, 0, 0, 63), expected) << "layer at " << left;
     }
+}
+
+// A line along a row or a column, dot by dot: dot i (from the start) is set when bit
+// (count - i) & 15 of the line pattern is; the first dot is left out in COMPLEMENT unless
+// the first-dot flag is set. Pens of a 3-plane bitmap, the write mask applied.
+struct AxisLine {
+    UBYTE mode, mask;
+    UWORD pattern;
+    UBYTE count;
+    bool firstDot;
+    WORD x0, y0, x1, y1;
+};
+void PaintModelLine(std::vector<LONG> &pens, LONG w, LONG h, const AxisLine &c, LONG fg, LONG bg) {
+    const LONG steps = std::max(std::abs(c.x1 - c.x0), std::abs(c.y1 - c.y0));
+    const LONG sx = c.x1 > c.x0 ? 1 : c.x1 < c.x0 ? -1 : 0, sy = c.y1 > c.y0 ? 1 : c.y1 < c.y0 ? -1 : 0;
+    for (LONG i = 0; i <= steps; i++) {
+        const LONG x = c.x0 + sx * i, y = c.y0 + sy * i;
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        LONG &pen = pens[size_t(y * w + x)];
+        bool on = (c.pattern >> ((c.count - i) & 15)) & 1;
+        if (c.mode & INVERSVID) on = !on;
+        if (c.mode & COMPLEMENT) {
+            if (on && (i > 0 || c.firstDot)) pen ^= c.mask & 7;
+        } else if (on) {
+            pen = (pen & ~c.mask) | (fg & c.mask);
+        } else if (c.mode & JAM2) {
+            pen = (pen & ~c.mask) | (bg & c.mask);
+        }
+    }
+}
+
+TEST_F(Drawing, RowAndColumnLinesPaintEachDotAsThePatternAndModeSay) {
+    const AxisLine cases[] = {
+        {JAM1, 0xFF, 0xFFFF, 15, false, 3, 2, 29, 2},             // rightwards across bytes
+        {JAM1, 0xFF, 0xF0F0, 15, false, 30, 3, 2, 3},             // leftwards, dashed
+        {JAM2, 0xFF, 0xC3A5, 6, false, 5, 4, 36, 4},              // the pattern starting mid-word
+        {JAM2, 0x05, 0xC3A5, 11, false, 36, 5, 1, 5},             // write mask
+        {JAM2 | INVERSVID, 0xFF, 0xF00F, 15, false, 0, 6, 39, 6}, // the whole row
+        {JAM1 | INVERSVID, 0xFF, 0xF00F, 3, false, 8, 7, 15, 7},  // one byte exactly
+        {COMPLEMENT, 0xFF, 0xFFFF, 15, false, 4, 8, 20, 8},       // the first dot left out
+        {COMPLEMENT, 0x03, 0xAAAA, 15, true, 20, 9, 4, 9},        // ... and kept
+        {JAM1, 0xFF, 0xFFFF, 15, false, -6, 10, 50, 10},          // cut to the bitmap
+        {JAM2, 0xFF, 0xCCCC, 9, false, 9, 0, 9, 11},              // downwards
+        {COMPLEMENT, 0x06, 0xF0F0, 15, false, 17, 11, 17, 1},     // upwards
+        {JAM2, 0xFF, 0x7FFF, 15, false, 22, 5, 22, 5},            // one dot
+    };
+    constexpr LONG W = 40, H = 12;
+    for (const AxisLine &c : cases) {
+        RastPort *rp = NewRastPort(W, H, 3);
+        ScatterPens(rp, W, H, ULONG(c.x0 * 31 + c.y0));
+        std::vector<LONG> pens(size_t(W * H));
+        for (LONG y = 0; y < H; y++)
+            for (LONG x = 0; x < W; x++) pens[size_t(y * W + x)] = IGraphics->GetPixel(rp, WORD(x), WORD(y));
+        PaintModelLine(pens, W, H, c, 6, 3);
+        IGraphics->SetAPen(rp, 6);
+        IGraphics->SetBPen(rp, 3);
+        IGraphics->SetDrMd(rp, c.mode);
+        rp->Mask = c.mask;
+        IGraphics->Move(rp, c.x0, c.y0);
+        rp->LinePtrn = c.pattern;
+        rp->linpatcnt = BYTE(c.count);
+        if (!c.firstDot) rp->Flags &= ~RPF_FRST_DOT; // as on a line joined to the last
+        IGraphics->Draw(rp, c.x1, c.y1);
+        for (LONG y = 0; y < H; y++)
+            for (LONG x = 0; x < W; x++)
+                ASSERT_EQ(IGraphics->GetPixel(rp, WORD(x), WORD(y)), pens[size_t(y * W + x)])
+                    << "line " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << ": pixel " << x << "," << y;
+        EXPECT_EQ(rp->cp_x, c.x1);
+        EXPECT_EQ(rp->cp_y, c.y1);
+    }
+}
+
+// On direct colour the dots take the rastport's colours, and COMPLEMENT inverts them.
+TEST_F(Drawing, RowAndColumnLinesOnDirectColour) {
+    RastPort *rp = NewRastPort(24, 6, 32);
+    TagItem colours[] = {{RPTAG_APenColor, 0x00A01020}, {RPTAG_BPenColor, 0x00304050}, {RPTAG_DrMd, JAM2}, {TAG_DONE, 0}};
+    IGraphics->SetRastPortAttrs(rp, colours);
+    rp->LinePtrn = 0xF0F0;
+    IGraphics->Move(rp, 21, 2);
+    IGraphics->Draw(rp, 2, 2);
+    for (LONG x = 0; x < 24; x++) {
+        const LONG i = 21 - x;
+        const LONG want = x < 2 || x > 21 ? 0 : ((0xF0F0 >> ((15 - i) & 15)) & 1) ? 0xA01020 : 0x304050;
+        EXPECT_EQ(IGraphics->GetPixel(rp, WORD(x), 2), want) << x;
+    }
+    IGraphics->SetDrMd(rp, COMPLEMENT);
+    rp->LinePtrn = 0xFFFF;
+    IGraphics->Move(rp, 5, 0);
+    rp->Flags &= ~RPF_FRST_DOT; // the first dot is left out
+    IGraphics->Draw(rp, 5, 5);
+    const LONG crossed = ((0xF0F0 >> ((15 - (21 - 5)) & 15)) & 1) ? 0xA01020 : 0x304050;
+    for (LONG y = 0; y < 6; y++)
+        EXPECT_EQ(IGraphics->GetPixel(rp, 5, WORD(y)), y == 0 ? 0 : 0xFFFFFF ^ (y == 2 ? crossed : 0)) << y;
+}
+
+// Through a layer the dots land in each clip rectangle's own bitmap, the pattern running
+// on across them; the hidden strip takes none.
+TEST_F(Drawing, RowAndColumnLinesCrossALayersClipRectangles) {
+    RastPort *screen = NewRastPort(32, 16, 3);
+    BitMap *backing = IGraphics->AllocBitMap(16, 5, 3, BMF_CLEAR, nullptr);
+    ASSERT_NE(backing, nullptr);
+    HandLayer h;
+    h.info.BitMap = screen->BitMap;
+    h.layer.LayerInfo = &h.info;
+    h.layer.bounds = {4, 2, 11, 7};
+    h.layer.Flags = LAYERSMART;
+    IExec->InitSemaphore(&h.layer.Lock);
+    h.visible.bounds = {4, 2, 7, 6};
+    h.backed.bounds = {8, 2, 11, 6};
+    h.backed.lobs = &h.layer;
+    h.backed.BitMap = backing;
+    h.hidden.bounds = {4, 7, 11, 7};
+    h.hidden.lobs = &h.layer;
+    h.visible.Next = &h.backed;
+    h.backed.Next = &h.hidden;
+    h.layer.ClipRect = &h.visible;
+    IGraphics->InitRastPort(&h.rp);
+    h.rp.BitMap = screen->BitMap;
+    h.rp.Layer = &h.layer;
+    h.layer.rp = &h.rp;
+    constexpr LONG W = 8, H = 6; // the layer, in its own coordinates
+    std::vector<LONG> pens(size_t(W * H), 0);
+    const AxisLine lines[] = {
+        {JAM2, 0xFF, 0xE38F, 15, false, 0, 1, 7, 1},
+        {JAM1, 0xFF, 0xFFFF, 15, false, 9, 3, -2, 3},
+        {JAM2, 0xFF, 0xA5A5, 4, false, 5, -1, 5, 7}, // down across the hidden strip
+        {COMPLEMENT, 0x05, 0xFFFF, 15, false, 1, 4, 6, 4},
+    };
+    for (const AxisLine &c : lines) {
+        PaintModelLine(pens, W, H, c, 5, 2);
+        IGraphics->SetAPen(&h.rp, 5);
+        IGraphics->SetBPen(&h.rp, 2);
+        IGraphics->SetDrMd(&h.rp, c.mode);
+        h.rp.Mask = c.mask;
+        IGraphics->Move(&h.rp, c.x0, c.y0);
+        h.rp.LinePtrn = c.pattern;
+        h.rp.linpatcnt = BYTE(c.count);
+        if (!c.firstDot) h.rp.Flags &= ~RPF_FRST_DOT;
+        IGraphics->Draw(&h.rp, c.x1, c.y1);
+    }
+    for (LONG y = 0; y < H; y++)
+        for (LONG x = 0; x < W; x++)
+            EXPECT_EQ(IGraphics->GetPixel(&h.rp, WORD(x), WORD(y)), y == 5 ? -1 : pens[size_t(y * W + x)])
+                << "pixel " << x << "," << y;
+    // The obscured half went to the backing store, at its place in a 16-pixel word.
+    RastPort brp;
+    IGraphics->InitRastPort(&brp);
+    brp.BitMap = backing;
+    for (LONG y = 0; y < 5; y++)
+        for (LONG x = 4; x < 8; x++) EXPECT_EQ(IGraphics->GetPixel(&brp, WORD(x + 4), WORD(y)), pens[size_t(y * W + x)]);
+    IGraphics->FreeBitMap(backing);
 }
 
 } // namespace

@@ -131,6 +131,8 @@ TEST_F(Alignments, BlitsOfAnyOffsetAndWidthFollowTheTruthTable) {
         {3, 0, 11, 1, 70, 3, 0xC0, false, false}, // source bits ahead of the destination's
         {13, 1, 2, 0, 65, 4, 0xC0, true, false},  // and behind them, interleaved planes
         {5, 0, 6, 0, 1, 5, 0xC0, false, false},   // one column
+        {6, 1, 14, 0, 2, 4, 0xC0, true, false},   // bits in line, inside one destination byte
+        {8, 0, 0, 2, 80, 3, 0xC0, true, false},   // bits in line, interleaved planes
         {1, 2, 9, 2, 6, 1, 0x60, false, false},   // inside one destination byte, B xor C
         {7, 0, 20, 1, 50, 4, 0x30, true, false},  // NOT B
         {0, 0, 17, 0, 40, 2, 0x80, false, false}, // B AND C

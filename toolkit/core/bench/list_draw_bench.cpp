@@ -14,6 +14,7 @@
 #include <kel/ids/window.h>
 #include <tavro/host.h>
 #include <tavro/library_interface.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +29,17 @@ struct GfxIFace *IGraphics = nullptr;
 namespace {
 
 constexpr LONG kRows = 40;
+constexpr int kRounds = 7;
 
 template <typename Work> double Millis(Work work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 // Three columns: the entry, its length, and the entry again.
@@ -57,9 +64,9 @@ ULONG Get(Object *o, ULONG attr) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const int repeats = argc > 1 ? std::atoi(argv[1]) : 50;
+    const int repeats = argc > 1 ? std::atoi(argv[1]) : 20;
     if (repeats < 1) {
-        std::fprintf(stderr, "usage: kel_list_draw_bench [REPEATS]\n");
+        std::fprintf(stderr, "usage: kel_list_draw_bench [REPEATS]  (of each measure, in each of %d rounds)\n", kRounds);
         return 1;
     }
     std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
@@ -108,36 +115,53 @@ int main(int argc, char **argv) {
     IIntuition->IDoMethod(app, OM_ADDMEMBER, ULONG(win));
     auto open = [&](bool on) { IIntuition->SetAttrs(win, KELA_Window_Open, on, TAG_DONE); };
     open(true);
-    // The view is made exactly 40 rows high.
+    // The view is made exactly 40 rows high: the other parts of the List take room of their
+    // own, so the height is corrected until the entry area holds the 40 rows.
     const KEL_ListData *d = static_cast<const KEL_ListData *>(INST_DATA(kel->KEL_GetClass("List.kel"), list));
-    const LONG h = LONG(Get(list, KELA_List_EntryHeight)), inner = LONG(Get(list, KELA_List_VisibleHeight));
-    open(false);
-    IIntuition->SetAttrs(list, KELA_Area_FixedHeight, ULONG(500 + kRows * h - inner), TAG_DONE);
-    open(true);
+    const LONG h = LONG(Get(list, KELA_List_EntryHeight));
+    LONG fixed = 500, inner = LONG(Get(list, KELA_List_VisibleHeight));
+    for (int tries = 0; tries < 8 && h > 0 && inner != kRows * h; tries++) {
+        fixed += kRows * h - inner;
+        open(false);
+        IIntuition->SetAttrs(list, KELA_Area_FixedHeight, ULONG(fixed), TAG_DONE);
+        open(true);
+        inner = LONG(Get(list, KELA_List_VisibleHeight));
+    }
+    if (h <= 0 || inner != kRows * h) {
+        std::fprintf(stderr, "kel_list_draw_bench: the view is %ld pixels high, not %ld rows of %ld\n", long(inner),
+                     long(kRows), long(h));
+        return 1;
+    }
     const KEL_AreaData *a = KEL_AREADATA(d->ld_EntryArea);
     const LONG x0 = a->mad_Left + a->mad_AddLeft, y0 = a->mad_Top + a->mad_AddTop;
-    const LONG w = a->mad_Width - a->mad_SubWidth, rows = LONG(Get(list, KELA_List_VisibleHeight)) / (h > 0 ? h : 1);
+    const LONG w = a->mad_Width - a->mad_SubWidth, rows = inner / h;
     RastPort *rp = reinterpret_cast<Window *>(Get(win, KELA_Window_Window))->RPort;
 
     // A jump far away repaints every row of the view; a complete redraw also the frame and
-    // the title row.
-    const double scroll = Millis([&] {
-        for (int k = 0; k < repeats; k++)
-            IIntuition->SetAttrs(list, KELA_List_TopPixel, ULONG((k * 2371 % 99000 + 100) * h), TAG_DONE);
-    });
-    const double redraw = Millis([&] {
-        for (int k = 0; k < repeats; k++) kel->KEL_Redraw(list, KELADF_DRAWCOMPLETE | KELADF_DRAWACTIVITY | KELADF_DRAWUPDATE);
-    });
-    const double fill = Millis([&] {
-        for (int k = 0; k < repeats; k++) {
-            IGraphics->SetAPen(rp, k & 1 ? 1 : 2);
-            IGraphics->FillRastRect(rp, WORD(x0), WORD(y0), WORD(x0 + w - 1), WORD(y0 + rows * h - 1));
-        }
-    });
+    // the title row. The three are timed in turn, round after round, and each figure is
+    // the median of its rounds, so that a busy moment of the machine falls on all three.
+    std::vector<double> scroll, redraw, fill;
+    for (int round = 0, jump = 0; round < kRounds; round++) {
+        scroll.push_back(Millis([&] {
+            for (int k = 0; k < repeats; k++, jump++)
+                IIntuition->SetAttrs(list, KELA_List_TopPixel, ULONG((jump * 2371 % 99000 + 100) * h), TAG_DONE);
+        }) / repeats);
+        redraw.push_back(Millis([&] {
+            for (int k = 0; k < repeats; k++)
+                kel->KEL_Redraw(list, KELADF_DRAWCOMPLETE | KELADF_DRAWACTIVITY | KELADF_DRAWUPDATE);
+        }) / repeats);
+        fill.push_back(Millis([&] {
+            for (int k = 0; k < repeats; k++) {
+                IGraphics->SetAPen(rp, k & 1 ? 1 : 2);
+                IGraphics->FillRastRect(rp, WORD(x0), WORD(y0), WORD(x0 + w - 1), WORD(y0 + rows * h - 1));
+            }
+        }) / repeats);
+    }
+    const double s = Median(scroll), r = Median(redraw), f = Median(fill);
     std::printf("%ld rows of %ld x %ld px, %lu entries: rows repainted by a far jump %7.2f ms, complete redraw %7.2f ms, "
                 "plain fill %7.2f ms; ratios %5.2f and %5.2f (goal: within 10x)\n",
-                long(rows), long(w), long(h), static_cast<unsigned long>(Get(list, KELA_List_Entries)), scroll / repeats,
-                redraw / repeats, fill / repeats, scroll / fill, redraw / fill);
+                long(rows), long(w), long(h), static_cast<unsigned long>(Get(list, KELA_List_Entries)), s, r, f, s / f,
+                r / f);
     open(false);
     kel->KEL_DisposeObject(app);
     IIntuition->CloseScreen(screen);

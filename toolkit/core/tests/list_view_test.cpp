@@ -34,8 +34,9 @@ constexpr UWORD kShift = 0x0001, kControl = 0x0008, kLeftButton = 0x4000;
 struct Shown {
     std::vector<LONG> rows; // display record index of every entry painted or measured
     // Column k of entry i shows the entry's text when k == i % 3 (every column with
-    // allColumns); the title row shows "A", "B", "C".
+    // allColumns); the title row shows firstTitle, "B", "C".
     bool allColumns = false;
+    const char *firstTitle = "A";
 };
 Shown &Hooked() {
     static Shown s;
@@ -45,7 +46,7 @@ ULONG ThreeColumns(Hook *, APTR texts, APTR entry) {
     auto *slots = static_cast<const char **>(texts);
     const auto *record = reinterpret_cast<const KEL_ListDisplayRecord *>(slots) - 1;
     if (!entry) {
-        slots[0] = "A", slots[1] = "B", slots[2] = "C";
+        slots[0] = Hooked().firstTitle, slots[1] = "B", slots[2] = "C";
         return 0;
     }
     Hooked().rows.push_back(record->dr_Index);
@@ -115,7 +116,7 @@ protected:
             on = deep_;
         }
         more.push_back({KELA_Window_Screen, Addr(on)});
-        more.push_back({KELA_Window_LeftEdge, 40});
+        more.push_back({KELA_Window_LeftEdge, ULONG(windowLeft_)});
         more.push_back({KELA_Window_TopEdge, 30});
         Object *w = Win(root, more, false);
         EXPECT_TRUE(Open(w));
@@ -217,6 +218,7 @@ protected:
     std::unique_ptr<tavro::testing::OpenedLibrary<DOSIFace>> dos_;
     Screen *deep_ = nullptr;
     Object *win_ = nullptr;
+    LONG windowLeft_ = 40;
     std::vector<std::string> names_;
     std::vector<Object *> watchers_;
 };
@@ -262,6 +264,40 @@ TEST_F(ListViewTest, ThreeColumnsWithTitlesEachAtItsOwnWidth) {
         }
         EXPECT_STREQ(reinterpret_cast<const char *>(Get(l, KELA_List_Format)), "C=0 MIW=20 MAW=20 BAR,C=1 MIW=30 MAW=30 BAR,C=2 MIW=40 MAW=40");
         Set(win_, {{KELA_Window_Open, FALSE}});
+    }
+}
+
+// A redraw of the list asks the display hook for the titles again, and the title row
+// shows what it gives now, also a new text in the same buffer as before.
+TEST_F(ListViewTest, TitlesFollowTheDisplayHookOnEveryRedraw) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        char title[8] = "A";
+        Hooked().firstTitle = title;
+        const std::vector<TagItem> tags = {{KELA_List_Format, Addr("MIW=30 MAW=30,MIW=30 MAW=30,MIW=30 MAW=30")},
+                                           {KELA_List_Title, 1}};
+        Object *l = OpenList(4, depth, tags);
+        const KEL_AreaData *b = KEL_AREADATA(TitleButton(l, 0));
+        const std::vector<LONG> before = Snapshot(b->mad_Left, b->mad_Top, b->mad_Width, b->mad_Height);
+        Do(l, {KELM_List_Redraw, ULONG(-2)});
+        RunLoopUntilIdle(app_);
+        EXPECT_EQ(Snapshot(b->mad_Left, b->mad_Top, b->mad_Width, b->mad_Height), before) << "the same title";
+        std::strcpy(title, "Wwm");
+        Do(l, {KELM_List_Redraw, ULONG(-2)});
+        RunLoopUntilIdle(app_);
+        EXPECT_STREQ(reinterpret_cast<const char *>(Get(TitleButton(l, 0), KELA_Text_Contents)), "Wwm");
+        const std::vector<LONG> changed = Snapshot(b->mad_Left, b->mad_Top, b->mad_Width, b->mad_Height);
+        EXPECT_NE(changed, before);
+        // A list that had the new title from the start looks the same.
+        const LONG left = b->mad_Left, top = b->mad_Top;
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        Object *fresh = OpenList(4, depth, tags);
+        const KEL_AreaData *f = KEL_AREADATA(TitleButton(fresh, 0));
+        ASSERT_EQ(f->mad_Left, left);
+        ASSERT_EQ(f->mad_Top, top);
+        EXPECT_EQ(Snapshot(f->mad_Left, f->mad_Top, f->mad_Width, f->mad_Height), changed);
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        Hooked().firstTitle = "A";
     }
 }
 
@@ -464,6 +500,30 @@ TEST_F(ListViewTest, AHundredThousandEntriesScrollAndRepaintOnlyWhatCameIntoView
         EXPECT_EQ(LONG(Get(l, KELA_List_TopPixel)), 12 * h);
         Set(win_, {{KELA_Window_Open, FALSE}});
     }
+}
+
+// Row backgrounds reach both edges of the entry area whatever the horizontal phase the
+// window puts the rows at: the plain background is one colour from the first column to the
+// last, and a selected row's dither alternates pixel by pixel up to the last.
+TEST_F(ListViewTest, RowBackgroundsCoverTheEntryAreaAtEveryPhase) {
+    for (ULONG depth : {8u, 24u})
+        for (LONG phase = 0; phase < 8; phase++) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth << " phase " << phase);
+            windowLeft_ = 40 + phase;
+            Object *l = OpenList(4, depth, {{KELA_List_MultiSelect, 1}});
+            Do(l, {KELM_List_Select, 1, 1, 0});
+            RunLoopUntilIdle(app_);
+            const Box in = Inner(l);
+            const LONG h = H(l), right = in.left + in.width - 1;
+            for (LONG y = in.top + 6 * h; y < in.top + 7 * h; y++)
+                for (LONG x = in.left; x <= right; x++)
+                    ASSERT_EQ(Pixel(x, y), Pixel(in.left + in.width / 2, in.top + 6 * h)) << "empty row at " << x << "," << y;
+            for (LONG y = in.top + h; y < in.top + 2 * h; y++)
+                for (LONG x = in.left + in.width / 2; x < right; x++)
+                    ASSERT_NE(Pixel(x, y), Pixel(x + 1, y)) << "selected row at " << x << "," << y;
+            Set(win_, {{KELA_Window_Open, FALSE}});
+        }
+    windowLeft_ = 40;
 }
 
 // ---- drop mark and hit tests ----

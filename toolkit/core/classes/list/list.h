@@ -72,9 +72,10 @@ void DrawDropMark(KEL_RenderInfo *ri, LONG x, LONG y, LONG width);
 // The rows first..first+count-1 into the window, the first at offset from the inner top.
 void PrintLines(Object *list, LONG first, LONG count, LONG offset);
 void PrintSingleLine(Object *list, KEL_RenderInfo *ri, LONG index, LONG x, LONG y);
-// The background of row index at (x, y) of ri, laid over a list plane that wide.
+// The background of row index at (x, y) of ri, laid over a list plane that wide; with
+// wholeRows ri is the line buffer, whose columns left and right of the plane are free.
 void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane,
-                        LONG rows = 1);
+                        LONG rows = 1, bool wholeRows = false);
 // The box of the entry area and its inner rectangle, window coordinates.
 struct Inner {
     LONG left, top, width, height;

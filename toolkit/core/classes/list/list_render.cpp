@@ -250,9 +250,11 @@ void DrawDropMark(KEL_RenderInfo *ri, LONG x, LONG y, LONG width) {
     IGraphics->SetDrMd(rp, JAM1);
 }
 
-// Rows index.. (rows of them, all on the same image) from y down.
+// Rows index.. (rows of them, all on the same image) from y down. In the line buffer
+// (wholeRows) an image that paints by place is laid over the buffer's whole rows, which
+// are filled a plane at a time; only the columns from x on are copied to the window.
 void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image, LONG x, LONG y, LONG index, LONG plane,
-                        LONG rows) {
+                        LONG rows, bool wholeRows) {
     KEL_ListData *d = Data(list);
     KEL_AreaData *a = KEL_AREADATA(list);
     KEL_RenderInfo *savedRi = a->mad_RenderInfo;
@@ -271,7 +273,14 @@ void PaintRowBackground(Object *list, KEL_RenderInfo *ri, KEL_ImageHandle image,
     a->mad_Flags &= ~ULONG(KELADF_SELECTED | KELADF_CUSTOMBACKFILL);
     a->mad_Left = WORD(x);
     a->mad_Top = WORD(y - (rowBox ? 0 : index * h));
-    const ULONG background[] = {KELM_Area_DrawBackground, ULONG(x), ULONG(y), ULONG(plane), ULONG(h * rows), 0, 0};
+    LONG fillLeft = x, fillWidth = plane;
+    if (BitMap *bm = wholeRows && ri->RastPort ? ri->RastPort->BitMap : nullptr;
+        bm && KELP_ImagePaintsByPlace(a->mad_Background) && IGraphics->GetBitMapAttr(bm, BMA_PIXFMT) == PIXF_CLUT &&
+        (IGraphics->GetBitMapAttr(bm, BMA_FLAGS) & BMF_STANDARD)) {
+        const LONG width = LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH));
+        if (width >= x + plane) fillLeft = 0, fillWidth = width;
+    }
+    const ULONG background[] = {KELM_Area_DrawBackground, ULONG(fillLeft), ULONG(y), ULONG(fillWidth), ULONG(h * rows), 0, 0};
     m_Area_DrawBackground(AreaClass, list, reinterpret_cast<Msg>(const_cast<ULONG *>(background)));
     a->mad_RenderInfo = savedRi;
     a->mad_Background = savedBackground;
@@ -338,7 +347,7 @@ void PrintLines(Object *list, LONG first, LONG count, LONG offset) {
             for (LONG k = 0, same = 0; k < n; k += same) {
                 const KEL_ImageHandle image = RowImage(d, i + k);
                 for (same = 1; !image && k + same < n && !RowImage(d, i + k + same);) same++;
-                PaintRowBackground(list, buffer, image, phase, k * h, i + k, plane, same);
+                PaintRowBackground(list, buffer, image, phase, k * h, i + k, plane, same, true);
             }
             for (LONG k = 0; k < n; k++) {
                 PrintSingleLine(list, buffer, i + k, phase, k * h);

@@ -62,7 +62,8 @@ void ColumnsChanged(Object *titles) {
 
 ULONG ButtonNew(KELP_Class *cl, Object *obj, Msg msg) {
     const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-    Object *made = mmDoSuperNew(cl, obj, KELA_Text_FitMaxHeight, 0, TAG_MORE, ULONG(tags));
+    // The button keeps a copy of its title, which the List compares with the next one.
+    Object *made = mmDoSuperNew(cl, obj, KELA_Text_FitMaxHeight, 0, KELA_Text_Copy, TRUE, TAG_MORE, ULONG(tags));
     if (!made) return 0;
     auto *c = static_cast<KEL_ListColumn *>(INST_DATA(cl, made));
     const auto *part = reinterpret_cast<CONST_STRPTR>(IUtility->GetTagData(KELA_List_Format, 0, tags));
@@ -543,6 +544,9 @@ bool InitTitleClasses() {
     return cl_titlebutton != nullptr;
 }
 
+// The titles as the display hook (or the title text) gives them now. A title button keeps
+// its own copy of its text, so one that shows the same text already is left as it is:
+// every redraw of the list comes here, and setting the text repaints the button.
 void UpdateTitle(Object *list) {
     KEL_ListData *d = Data(list);
     if (d->ld_Title == 0) return;
@@ -552,7 +556,10 @@ void UpdateTitle(Object *list) {
         if (!c->lc_IsObject)
             text = d->ld_Title == 1 ? static_cast<CONST_STRPTR>(d->ld_Texts[c->lc_Column])
                                     : reinterpret_cast<CONST_STRPTR>(d->ld_Title);
-        IIntuition->SetAttrs(button, KELA_Text_Contents, ULONG(text), TAG_DONE);
+        CONST_STRPTR shown = nullptr;
+        IIntuition->GetAttr(KELA_Text_Contents, button, reinterpret_cast<ULONG *>(&shown));
+        const bool same = text && shown ? std::strcmp(text, shown) == 0 : text == shown;
+        if (!same) IIntuition->SetAttrs(button, KELA_Text_Contents, ULONG(text), TAG_DONE);
     });
 }
 
