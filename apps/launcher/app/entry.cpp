@@ -374,7 +374,7 @@ void initGlobals() {
     IGadTools = l.gadtools.get();
     if (!l.commodities.open("commodities.library", 0)) classlib::Raise("LIB");
     ICommodities = l.commodities.get();
-    if (!l.application.open("application.library", 0)) classlib::Raise("LIB");
+    if (!l.application.open("application.library", 0, "application", 2)) classlib::Raise("LIB");
     IApplication = l.application.get();
 }
 

@@ -99,8 +99,11 @@ bool readSettings(const char *path) {
 }
 
 void writeTextLine(LineWriter &out, const char *text) {
-    out.position = out.file->write(text, int64_t(strlen(text)), out.position, false).nextPosition;
-    out.position = out.file->write("\n", 1, out.position, false).nextPosition;
+    out.file->setPosition(out.position);
+    out.position = out.file->write(text, int64_t(strlen(text)), 0, false).nextPosition;
+    out.file->setPosition(out.position);
+    out.position = out.file->write("\n", 1, 0, false).nextPosition;
+    out.file->setPosition(out.position);
 }
 
 void writeFormattedLine(LineWriter &out, const char *format, ...) {

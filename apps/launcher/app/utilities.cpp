@@ -161,10 +161,10 @@ bool writeLines(const char *path, const EString *lines) {
     file->init(0);
     if (!file->open(path, false, false, false)) return false;
     file->setSize(0);
-    int64_t at = 0;
+    file->setPosition(0);
     for (const EString *line = lines; line; line = line->next()) {
-        at = file->write(line->text(), line->length(), at, false).nextPosition;
-        if (line->next()) at = file->write("\n", 1, at, false).nextPosition;
+        file->setPosition(file->write(line->text(), line->length(), 0, false).nextPosition);
+        if (line->next()) file->setPosition(file->write("\n", 1, 0, false).nextPosition);
     }
     file->close();
     return true;

@@ -156,7 +156,7 @@ LONG Main(STRPTR args, LONG length) {
                 classlib::trexxMsgReceived *msg = port.receiveMsg(false);
                 const std::string command = msg->infoCommand() ? msg->infoCommand()->text() : "";
                 const std::string params = msg->infoParameters() ? msg->infoParameters()->text() : "";
-                Log(o, "CMD " + command + (params.empty() && !msg->infoParameters() ? "" : " " + params));
+                Log(o, "CMD " + command + (params.empty() ? "" : " " + params));
                 if (o.hang) {
                     held.push_back(msg);
                     continue;
