@@ -1,6 +1,7 @@
 // emulaunch's entry: sets up the globals, finds its own path and the file to run, runs
 // the role that the argument line asks for and reports what no role caught.
 #include "entry.h"
+#include "report.h"
 #include "config_services.h"
 #include "settings.h"
 #include "utilities.h"
@@ -193,40 +194,11 @@ const Switch kSwitches[] = {
     {"-DO-FLOPPY-", checkForFloppyNoisesArgs},
 };
 
-char Printable(uint32_t code, int shift) {
-    const char c = char(code >> shift & 0xFF);
-    return uint8_t(c) < 32 ? ' ' : c;
-}
-
 LONG Report(const classlib::eException *e) {
-    using classlib::PackCode;
-    if (!e || e->code() == 0) return 0;
-    const uint32_t code = e->code();
-    const char *message = e->hasMessage() ? e->message().c_str() : nullptr;
-    if (code == PackCode("ERR")) {
-        if (message) printf("ERROR:  %s\n", message);
-        return 10;
-    }
-    if (code == PackCode("EXE")) {
-        printf("ERROR: Failed to execute %s\n", message ? message : "");
-        return 10;
-    }
-    if (code == PackCode("REXX")) {
-        printf("ERROR: Failed to send TRexx message.\n");
-        return 10;
-    }
-    if (code == PackCode("MEM")) {
-        printf("ERROR: Ran out of memory\n");
-        return 20;
-    }
-    if (message)
-        printf("ERROR:  \"%c%c%c%c\"; %s.\n", Printable(code, 24), Printable(code, 16), Printable(code, 8),
-               Printable(code, 0), message);
-    else
-        printf("ERROR:  \"%c%c%c%c\".\n", Printable(code, 24), Printable(code, 16), Printable(code, 8),
-               Printable(code, 0));
-    printf("Please report this bug to the program author! (%s)\n", kAuthorContact);
-    return 20;
+    if (!e) return 0;
+    const ExceptionReport r = reportException(e->code(), e->hasMessage() ? e->message().c_str() : nullptr, kAuthorContact);
+    fputs(r.text.c_str(), stdout);
+    return r.returnCode;
 }
 
 LONG Run(STRPTR args, LONG length) {

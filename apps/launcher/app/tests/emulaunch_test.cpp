@@ -6,6 +6,7 @@
 #include <opened_library.h>
 #include <desktop/desktop.h>
 #include <dos/dostags.h>
+#include <graphics/displayinfo.h>
 #include <graphics/gfxbase.h>
 #include <libraries/commodities.h>
 #include <rexx/storage.h>
@@ -183,11 +184,14 @@ protected:
     }
     // The launcher started in the background, as from the shell; its window, when it opens one.
     void StartLauncher(const std::string &args = "") {
-        BPTR out = IDOS->Open("T:launcher.out", MODE_NEWFILE);
+        // A name of its own each time: a launcher that is still ending holds the last one.
+        outName_ = "T:launcher" + std::to_string(++starts_) + ".out";
+        BPTR out = IDOS->Open(outName_.c_str(), MODE_NEWFILE);
+        ASSERT_NE(out, 0);
         ASSERT_EQ(IDOS->SystemTags(("emulaunch " + args).c_str(), SYS_Asynch, TRUE, SYS_Input, 0, SYS_Output, out,
                                    NP_StackSize, 65536, TAG_DONE),
                   0);
-        ASSERT_TRUE(AwaitPort("emulaunch", true)) << ReadFile("T:launcher.out");
+        ASSERT_TRUE(AwaitPort("emulaunch", true)) << ReadFile(outName_);
         launcher_ = true;
         tavro::driver::Settle();
     }
@@ -203,11 +207,17 @@ protected:
         ASSERT_TRUE(AwaitPort("UAE", true));
         emulator_ = true;
     }
+    // QUIT, and Ctrl-C for a stand-in told to refuse or hang.
     void StopEmulator() {
         if (!emulator_) return;
-        if (PortExists("UAE")) tavro::RunShellLine("RexxSend UAE QUIT >Nil:");
-        AwaitPort("UAE", false);
         emulator_ = false;
+        if (!PortExists("UAE")) return;
+        IExec->Forbid();
+        MsgPort *port = IExec->FindPort("UAE");
+        Task *task = port ? static_cast<Task *>(port->mp_SigTask) : nullptr;
+        IExec->Permit();
+        if (task) IExec->Signal(task, SIGBREAKF_CTRL_C);
+        EXPECT_TRUE(AwaitPort("UAE", false));
     }
     // Something for the launcher's loop to wake up for: a command it answers with 10.
     static void Wake() {
@@ -277,6 +287,8 @@ protected:
     inline static tavro::LibraryInterface<IconIFace> icon_;
     inline static std::vector<Library *> kept_;
     bool launcher_ = false, emulator_ = false;
+    std::string outName_;
+    inline static int starts_ = 0;
 };
 
 // ---------------------------------------------------------------- run modes
@@ -623,6 +635,157 @@ TEST_F(LauncherTest, HelpRunsTheViewerOrSaysTheFileIsMissing) {
     EXPECT_NE(ReadFile("T:standins.log").find("MultiView \""), std::string::npos) << ReadFile("T:standins.log");
     EXPECT_NE(ReadFile("T:standins.log").find("emulaunch.guide\" WINDOW"), std::string::npos);
     Remove("C:emulaunch.guide");
+}
+
+TEST_F(LauncherTest, TheFloppyNoiseProcessHearsOfEachChangeOnceAndCloseWaitsForThePort) {
+    Ready("uaeexe=SYS:E-UAE/e-uae\nuaescr=E-UAE\nuaefds=1\n");  // basic floppy noises
+    RecordingPort floppy("emulaunch-floppy");                     // the process runs already
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    StartEmulator("QUITDELAY=3");
+    Wake();
+    Wake();  // the same state again tells nobody
+    const UQUAD before = tavro::ClockMicros();
+    Pick(w, 3, 4);  // Close E-UAE: answered at once, the port stays three seconds
+    // The launcher looks once a second; it is done when it tells the floppy process.
+    for (int i = 0; i < 500 && floppy.Take().size() < 2; i++) IDOS->Delay(1);
+    const UQUAD waited = tavro::ClockMicros() - before;
+    EXPECT_FALSE(PortExists("UAE"));
+    emulator_ = false;
+    EXPECT_GE(waited, 3000000u);
+    EXPECT_LT(waited, 4500000u);
+    EXPECT_EQ(floppy.Take(), (std::vector<std::string>{"STARTED", "STOPPED"}));
+    // A second start forwards FRONT and leaves the floppy-noise process alone.
+    EXPECT_EQ(RunLine("emulaunch").rc, 0);
+    EXPECT_EQ(floppy.Take(), (std::vector<std::string>{"STARTED", "STOPPED"}));
+    StopLauncher();
+    EXPECT_EQ(floppy.Take(), (std::vector<std::string>{"STARTED", "STOPPED", "QUIT"}));
+}
+
+// A reply is waited for without a limit; Ctrl-C ends the wait with "BRK", and the clean-up
+// lets go of the unanswered message only once the emulator has given it back.
+TEST_F(LauncherTest, AHungEmulatorIsLeftWithCtrlC) {
+    Ready();
+    StartEmulator("HANG=1");  // answers the start-up's question, then nothing
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 3, 1, 0);  // Eject disk in > drive 1: no answer comes
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")), (std::vector<std::string>{"QUERY NAME_DF0", "EJECT 0"}));
+    EXPECT_TRUE(PortExists("emulaunch")) << "waiting for the reply";
+    IExec->Forbid();
+    MsgPort *port = IExec->FindPort("emulaunch");
+    Task *launcher = port ? static_cast<Task *>(port->mp_SigTask) : nullptr;
+    IExec->Permit();
+    ASSERT_NE(launcher, nullptr);
+    IExec->Signal(launcher, SIGBREAKF_CTRL_C);
+    Pass();
+    StopEmulator();  // its held messages go back as it ends
+    EXPECT_TRUE(AwaitPort("emulaunch", false));
+    const std::string report =
+        "ERROR:  \" BRK\".\nPlease report this bug to the program author! (bugs@tavro.local)\n";
+    std::string out;
+    for (int i = 0; i < 300 && (out = ReadFile(outName_)).find(report) == std::string::npos; i++)
+        IDOS->Delay(1);
+    launcher_ = false;
+    // Behind the shell's "[CLI n]" of the patch process's start.
+    ASSERT_GE(out.size(), report.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - report.size()), report);
+    EXPECT_EQ(WindowTitled("emulaunch"), nullptr) << "the clean-up closed the window";
+}
+
+TEST_F(LauncherTest, TheHotKeyTogglesTheWindowAndABadOneIsLeftOut) {
+    Ready();
+    StartLauncher("\"CX_POPKEY=ctrl alt e\"");
+    Window *w = AwaitWindow("emulaunch: Hot Key = <ctrl alt e>");
+    ASSERT_NE(w, nullptr);
+    tavro::driver::TypeKey(0x12, IEQUALIFIER_CONTROL | IEQUALIFIER_LALT);  // E
+    Pass();
+    EXPECT_EQ(WindowTitled("emulaunch: Hot Key = <ctrl alt e>"), nullptr);
+    tavro::driver::TypeKey(0x12, IEQUALIFIER_CONTROL | IEQUALIFIER_LALT);
+    Pass();
+    EXPECT_NE(AwaitWindow("emulaunch: Hot Key = <ctrl alt e>"), nullptr);
+    StopLauncher();
+
+    Requesters();
+    StartLauncher("\"CX_POPKEY=no such key\"");
+    EXPECT_NE(AwaitWindow("emulaunch: Hot Key = <no such key>"), nullptr);
+    EXPECT_TRUE(Requesters().empty()) << "no message for a hot key the commodity cannot read";
+}
+
+// ---------------------------------------------------------------- screen modes
+
+// Display modes of a board of the test's own, in the display database while it lives.
+class ModeBoard {
+public:
+    struct Mode {
+        WORD width, height;
+        UWORD depth;
+    };
+    explicit ModeBoard(std::initializer_list<Mode> modes) {
+        struct GfxBase *gfx = reinterpret_cast<struct GfxBase *>(IGraphics->Data.LibBase);
+        monitor_ = static_cast<DisplayInfoNode *>(IExec->AllocVec(56, MEMF_SHARED | MEMF_CLEAR));
+        monitor_->din_DisplayID = 0x70000000;
+        IExec->NewList(reinterpret_cast<List *>(&monitor_->din_Children));
+        IExec->AddTail(reinterpret_cast<List *>(&gfx->DisplayInfoDataBase->din_Children), &monitor_->din_Node);
+        ULONG id = 0x70001000;
+        for (const Mode &m : modes) {
+            auto *node = static_cast<DisplayInfoNode *>(IExec->AllocVec(56, MEMF_SHARED | MEMF_CLEAR));
+            node->din_DisplayID = ++id;
+            node->din_MinX = node->din_MinY = -1;
+            node->din_MaxX = WORD(m.width - 1);
+            node->din_MaxY = WORD(m.height - 1);
+            IExec->AddTail(reinterpret_cast<List *>(&monitor_->din_Children), &node->din_Node);
+            DimensionInfo dims{};
+            dims.MaxDepth = m.depth;
+            dims.Nominal = {0, 0, WORD(m.width - 1), WORD(m.height - 1)};
+            EXPECT_EQ(IGraphics->AddDisplayData(node, &dims, sizeof dims, DTAG_DIMS, 0), ULONG(sizeof dims));
+        }
+    }
+    // Records the library keeps for the nodes stay with them: the database never lets go.
+    ~ModeBoard() { IExec->Remove(&monitor_->din_Node); }
+
+private:
+    DisplayInfoNode *monitor_;
+};
+
+TEST_F(LauncherTest, TheScreenModeCheckWarnsWhenOnlyBiggerModesWouldServe) {
+    struct Case {
+        const char *config;
+        std::initializer_list<ModeBoard::Mode> modes;
+        const char *warning;  // the size named, or none
+    };
+    const Case cases[] = {
+        {"gfx_width_windowed=640\ngfx_height_windowed=512\ntavro.screen_type=custom\n", {{640, 480, 16}}, nullptr},
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\ntavro.screen_type=custom\n", {{640, 480, 16}}, "320x256"},
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\n", {{640, 480, 16}, {320, 256, 16}}, nullptr},
+        // The best fit is 640x256, not above 479 lines: no warning.
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\n", {{800, 600, 16}, {640, 256, 16}}, nullptr},
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\ntavro.screen_type=PUBLIC\n", {{640, 480, 16}}, nullptr},
+        {"", {{640, 480, 24}}, "0x0"},
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\n", {{640, 480, 8}, {800, 600, 15}}, nullptr},
+    };
+    Ready();
+    Remove("ENVARC:emulaunch_qnpath");  // the launcher stops right after the check
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.config);
+        WriteFile("SYS:E-UAE/.uaerc", c.config);
+        ModeBoard board(c.modes);
+        Requesters();
+        RunLine("emulaunch");
+        std::vector<std::string> notes;
+        for (const auto &r : Requesters())
+            if (r.kind == "notification") notes.push_back(r.title + ": " + r.text);
+        if (!c.warning) {
+            EXPECT_TRUE(notes.empty()) << notes[0];
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], std::string("emulaunch: WARNING: Your default screen size will not be full-screen, because "
+                                        "your Monitor is missing a ") +
+                                c.warning + " ScreenMode [screen=FRONT closeonclick]");
+    }
 }
 
 } // namespace

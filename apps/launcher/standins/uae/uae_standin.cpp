@@ -3,10 +3,10 @@
 // was started and every command it got with its answer.
 //
 //   e-uae [LOG=<file>] [DF0=<disk>] ... [DF3=<disk>] [FRAMERATE=<n>] [QUITDELAY=<seconds>]
-//         [REFUSEQUIT] [FAIL] [HANG] [emulator arguments ...]
+//         [REFUSEQUIT] [FAIL] [HANG[=<n>]] [emulator arguments ...]
 //
 // LOG defaults to "T:uae-standin.log". FAIL answers every command with 10; HANG answers
-// nothing until Ctrl-C; REFUSEQUIT answers QUIT with 5 and runs on; QUITDELAY keeps the
+// nothing (after the first n commands) until Ctrl-C; REFUSEQUIT answers QUIT with 5 and runs on; QUITDELAY keeps the
 // port that many seconds after a QUIT.
 #include <trexx.h>
 #include <exception.h>
@@ -32,6 +32,7 @@ struct Options {
     std::string frameRate = "1";
     long quitDelay = 0;
     bool refuseQuit = false, fail = false, hang = false;
+    long answeredBeforeHang = 0;
 };
 
 void Log(const Options &o, const std::string &line) {
@@ -135,6 +136,7 @@ LONG Main(STRPTR args, LONG length) {
         else if (strcasecmp(w.c_str(), "REFUSEQUIT") == 0) o.refuseQuit = true;
         else if (strcasecmp(w.c_str(), "FAIL") == 0) o.fail = true;
         else if (strcasecmp(w.c_str(), "HANG") == 0) o.hang = true;
+        else if (Starts(w, "HANG=", v)) o.hang = true, o.answeredBeforeHang = atol(v.c_str());
         started += (started.empty() ? "" : " ") + w;
     }
     std::string argLine(reinterpret_cast<const char *>(args), size_t(length > 0 ? length : 0));
@@ -157,7 +159,7 @@ LONG Main(STRPTR args, LONG length) {
                 const std::string command = msg->infoCommand() ? msg->infoCommand()->text() : "";
                 const std::string params = msg->infoParameters() ? msg->infoParameters()->text() : "";
                 Log(o, "CMD " + command + (params.empty() ? "" : " " + params));
-                if (o.hang) {
+                if (o.hang && o.answeredBeforeHang-- <= 0) {
                     held.push_back(msg);
                     continue;
                 }
