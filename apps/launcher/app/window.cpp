@@ -4,6 +4,7 @@
 #include "utilities.h"
 #include <exception.h>
 #include <window_procedures.h>
+#include <graphics/gfxbase.h>
 #include <graphics/text.h>
 #include <intuition/intuition.h>
 #include <libraries/gadtools.h>
@@ -20,7 +21,13 @@
 namespace emulaunch {
 namespace {
 
+// Before the window first opens there is no screen font yet: the system font stands in.
+TextFont *OrDefault(TextFont *font) {
+    return font ? font : reinterpret_cast<struct GfxBase *>(IGraphics->Data.LibBase)->DefaultFont;
+}
+
 int32_t LineHeight(TextFont *font) {
+    font = OrDefault(font);
     RastPort rp;
     IGraphics->InitRastPort(&rp);
     if (font) IGraphics->SetFont(&rp, font);
@@ -57,6 +64,7 @@ void DrawLines(RastPort *rp, const classlib::EString *lines, TextFont *font, int
 } // namespace
 
 int32_t measureText(const char *text, TextFont *font) {
+    font = OrDefault(font);
     RastPort rp;
     IGraphics->InitRastPort(&rp);
     if (font) IGraphics->SetFont(&rp, font);

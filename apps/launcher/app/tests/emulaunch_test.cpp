@@ -12,6 +12,8 @@
 #include <rexx/storage.h>
 #include <proto/dos.h>
 #include <proto/icon.h>
+#include <interfaces/quarn.h>
+#include <cstddef>
 #include <tavro/commodities_host.h>
 #include <tavro/desktop_driver.h>
 #include <tavro/host.h>
@@ -106,6 +108,25 @@ private:
     std::vector<std::string> seen_;
 };
 
+// The desktop's registrations of the launcher's window and icon, seen on their way.
+struct RegistrationSpy {
+    using AddWindow = AppWindow *(*)(QuarnIFace *, ULONG, ULONG, Window *, MsgPort *, const TagItem *);
+    using AddIcon = AppIcon *(*)(QuarnIFace *, ULONG, ULONG, CONST_STRPTR, MsgPort *, BPTR, DiskObject *,
+                                 const TagItem *);
+    static inline AddWindow originalWindow = nullptr;
+    static inline AddIcon originalIcon = nullptr;
+    static inline AppWindow *window = nullptr;
+    static inline AppIcon *icon = nullptr;
+    static AppWindow *AddAppWindowA(QuarnIFace *self, ULONG id, ULONG user, Window *w, MsgPort *port,
+                                    const TagItem *tags) {
+        return window = originalWindow(self, id, user, w, port, tags);
+    }
+    static AppIcon *AddAppIconA(QuarnIFace *self, ULONG id, ULONG user, CONST_STRPTR text, MsgPort *port, BPTR lock,
+                                DiskObject *object, const TagItem *tags) {
+        return icon = originalIcon(self, id, user, text, port, lock, object, tags);
+    }
+};
+
 const char kGoodSettings[] = "uaeexe  = SYS:E-UAE/e-uae\n"
                              "uaescr  = E-UAE#?\n"
                              "uaepri  = -2\n"
@@ -132,6 +153,7 @@ protected:
         IDOS = dos_.get();
         icon_.open("icon.library", 53);
         IIcon = icon_.get();
+        quarn_.open("quarn.library", 53);
         // Loaded once for the whole run, as a running system keeps them.
         for (const char *name : {"icon.library", "rexxsyslib.library", "asl.library",
                                  "quarn.library", "gadtools.library", "commodities.library", "utility.library",
@@ -141,6 +163,7 @@ protected:
     static void TearDownTestSuite() {
         for (Library *l : kept_)
             if (l) IExec->CloseLibrary(l);
+        quarn_.close();
         icon_.close();
         dos_.close();
         IntuitionTest::TearDownTestSuite();
@@ -166,6 +189,55 @@ protected:
         tavro::ClearRequesterAnswers();
         tavro::DebugCapture(false);
         IntuitionTest::TearDown();
+    }
+
+    // ---- the desktop ----
+    static void Spy(bool on) {
+        auto *q = reinterpret_cast<Interface *>(quarn_.get());
+        if (on) {
+            RegistrationSpy::window = nullptr;
+            RegistrationSpy::icon = nullptr;
+            RegistrationSpy::originalWindow = reinterpret_cast<RegistrationSpy::AddWindow>(IExec->SetMethod(
+                q, offsetof(QuarnIFace, AddAppWindowA), reinterpret_cast<APTR>(&RegistrationSpy::AddAppWindowA)));
+            RegistrationSpy::originalIcon = reinterpret_cast<RegistrationSpy::AddIcon>(IExec->SetMethod(
+                q, offsetof(QuarnIFace, AddAppIconA), reinterpret_cast<APTR>(&RegistrationSpy::AddAppIconA)));
+        } else {
+            IExec->SetMethod(q, offsetof(QuarnIFace, AddAppWindowA),
+                             reinterpret_cast<APTR>(RegistrationSpy::originalWindow));
+            IExec->SetMethod(q, offsetof(QuarnIFace, AddAppIconA), reinterpret_cast<APTR>(RegistrationSpy::originalIcon));
+        }
+    }
+    static void Drop(DesktopAction action, APTR target, std::vector<const char *> paths) {
+        ASSERT_NE(target, nullptr);
+        DesktopDriverMsg drop{};
+        drop.dd_Action = action;
+        drop.dd_Target = target;
+        drop.dd_X = drop.dd_Y = 20;
+        drop.dd_Count = ULONG(paths.size());
+        drop.dd_Paths = paths.data();
+        EXPECT_EQ(tavro::DriveDesktop(drop), LONG(DDR_OK));
+        Pass();
+    }
+    // The program's icon with these tool types.
+    static void WriteProgramIcon(std::vector<std::string> types) {
+        DiskObject *icon = IIcon->GetDefDiskObject(WBTOOL);
+        ASSERT_NE(icon, nullptr);
+        std::vector<STRPTR> list;
+        for (auto &t : types) list.push_back(t.data());
+        list.push_back(nullptr);
+        STRPTR *old = icon->do_ToolTypes;
+        icon->do_ToolTypes = list.data();
+        EXPECT_TRUE(IIcon->PutDiskObject("C:emulaunch", icon));
+        icon->do_ToolTypes = old;
+        IIcon->FreeDiskObject(icon);
+    }
+    static std::vector<std::string> ProgramToolTypes() {
+        std::vector<std::string> out;
+        DiskObject *icon = IIcon->GetDiskObject("C:emulaunch");
+        if (!icon) return out;
+        for (STRPTR *t = icon->do_ToolTypes; t && *t; t++) out.push_back(*t);
+        IIcon->FreeDiskObject(icon);
+        return out;
     }
 
     // ---- runs ----
@@ -285,6 +357,7 @@ protected:
 
     inline static tavro::LibraryInterface<DOSIFace> dos_;
     inline static tavro::LibraryInterface<IconIFace> icon_;
+    inline static tavro::LibraryInterface<QuarnIFace> quarn_;
     inline static std::vector<Library *> kept_;
     bool launcher_ = false, emulator_ = false;
     std::string outName_;
@@ -712,6 +785,77 @@ TEST_F(LauncherTest, TheHotKeyTogglesTheWindowAndABadOneIsLeftOut) {
     StartLauncher("\"CX_POPKEY=no such key\"");
     EXPECT_NE(AwaitWindow("emulaunch: Hot Key = <no such key>"), nullptr);
     EXPECT_TRUE(Requesters().empty()) << "no message for a hot key the commodity cannot read";
+}
+
+TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
+    Ready();
+    WriteFile("SYS:Work/Game.ADF", "disk");
+    WriteFile("SYS:Work/Game.ADF.uaerc_emulaunch", "gfx_framerate=1\ngfx_height_windowed=256\njoyport1=JOY0\n");
+    WriteFile("SYS:Work/Other.adf", "disk");
+    WriteFile("SYS:Work/Other.adf.uaerc_emulaunch", "gfx_framerate=7\ngfx_height_windowed=240\n");
+    WriteFile("SYS:Work/Hunks", std::string("\0\0\x03\xF3\0\0\0\0", 8));
+    WriteFile("SYS:Work/notes.txt", "text");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    // No target: the per-game items are ghosted, every group shows "default".
+    EXPECT_FALSE(Enabled(ItemAt(w, 2, 0)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 6)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 1, 5)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 5, 7)));
+
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Game.ADF"});
+    EXPECT_TRUE(Enabled(ItemAt(w, 2, 0)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 0))) << "gfx_framerate 1 is \"0 (off)\"";
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 4, 1))) << "joy0, whatever its case";
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 5, 4))) << "no screen type: window 320x256";
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 1, 5))) << "no floppy_speed: default";
+    EXPECT_TRUE(Enabled(ItemAt(w, 3, 6))) << "Relaunch last game";
+    EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos) << "a drop on the window runs nothing";
+
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Other.adf"});
+    for (int sub = 0; sub <= 6; sub++) EXPECT_FALSE(Checked(ItemAt(w, 2, 0, sub))) << sub;
+    for (int sub = 0; sub <= 7; sub++) EXPECT_FALSE(Checked(ItemAt(w, 2, 5, sub))) << "240 windowed: " << sub;
+
+    Requesters();
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Hunks"});
+    bool noted = false;
+    for (const auto &r : Requesters())
+        noted = noted || (r.kind == "notification" && r.text.rfind("emulaunch will remember to run Hunks in E-UAE", 0) == 0);
+    EXPECT_TRUE(noted);
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/notes.txt"});
+    EXPECT_TRUE(Shown(Requesters(), "That cannot have per-game settings!"));
+    Spy(false);
+}
+
+TEST_F(LauncherTest, TheIconTakesDropsAndStartHiddenIsWrittenIntoIt) {
+    Ready();
+    WriteProgramIcon({"CX_POPUP=YES", "DONOTWAIT"});
+    WriteFile("SYS:Work/One.adf", "disk");
+    WriteFile("SYS:Work/Two.adf", "disk");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(RegistrationSpy::icon, nullptr) << "the program's icon is the application icon";
+    Pick(w, 0, 1);  // Start hidden
+    EXPECT_EQ(ProgramToolTypes(), (std::vector<std::string>{"CX_POPUP=NO", "DONOTWAIT"}));
+    EXPECT_TRUE(Checked(ItemAt(w, 0, 1)));
+    Pick(w, 0, 1);
+    EXPECT_EQ(ProgramToolTypes(), (std::vector<std::string>{"CX_POPUP=YES", "DONOTWAIT"}));
+
+    Requesters();
+    tavro::DebugTake();
+    Drop(DDA_DropOnIcon, RegistrationSpy::icon, {"SYS:Work"});
+    EXPECT_TRUE(Shown(Requesters(), "Folders are not (yet) supported here."));
+    Drop(DDA_DropOnIcon, RegistrationSpy::icon, {"SYS:Work/One.adf", "SYS:Work/Two.adf"});
+    const std::string debug = tavro::DebugTake();
+    EXPECT_NE(debug.find("startEmulator file=<SYS:Work/One.adf>"), std::string::npos) << debug;
+    EXPECT_EQ(debug.find("startEmulator"), debug.rfind("startEmulator")) << "only the first runs: " << debug;
+    Spy(false);
+    StopLauncher();
+    IIcon->DeleteDiskObject("C:emulaunch");
 }
 
 // ---------------------------------------------------------------- screen modes
