@@ -656,9 +656,16 @@ TEST_F(LauncherTest, TimeOutRequesterAsksAgainUntilTheAnswerIsANumberInRange) {
     Window *w = AwaitWindow("emulaunch");
     ASSERT_NE(w, nullptr);
     Pick(w, 1, 7);  // E-UAE time out... (the strip counts the separators)
+    std::string shown = "30";  // the setting, then each refused answer
     for (const char *answer : {"700", "12x", "45"}) {
         Window *r = AwaitOther("emulaunch", w, 100);
         ASSERT_NE(r, nullptr) << answer;
+        std::string field = "<no field>";
+        for (Gadget *g = r->FirstGadget; g; g = g->NextGadget)
+            if ((g->GadgetType & GTYP_GTYPEMASK) == GTYP_STRGADGET)
+                field = reinterpret_cast<const char *>(static_cast<StringInfo *>(g->SpecialInfo)->Buffer);
+        EXPECT_EQ(field, shown);
+        shown = answer;
         for (int i = 0; i < 12; i++) tavro::driver::TypeKey(0x46);  // delete: the cursor starts at the left
         for (int i = 0; i < 12; i++) tavro::driver::TypeKey(0x41);  // backspace
         ASSERT_TRUE(tavro::driver::TypeText((std::string(answer) + "\n").c_str()));
@@ -853,6 +860,25 @@ TEST_F(LauncherTest, TheIconTakesDropsAndStartHiddenIsWrittenIntoIt) {
     const std::string debug = tavro::DebugTake();
     EXPECT_NE(debug.find("startEmulator file=<SYS:Work/One.adf>"), std::string::npos) << debug;
     EXPECT_EQ(debug.find("startEmulator"), debug.rfind("startEmulator")) << "only the first runs: " << debug;
+    Spy(false);
+    StopLauncher();
+    IIcon->DeleteDiskObject("C:emulaunch");
+}
+
+TEST_F(LauncherTest, ToolTypesCanStartItHiddenAndWithoutItsIcon) {
+    Ready();
+    WriteProgramIcon({});
+    StartEmulator("DF0=Work:a.adf");
+    Spy(true);
+    StartLauncher("\"CX_POPUP=no|yes\" APPICON=No");
+    Pass();
+    EXPECT_EQ(WindowTitled("emulaunch"), nullptr) << "a value matching no starts hidden";
+    EXPECT_EQ(RegistrationSpy::icon, nullptr);
+    // FRONT opens it, already knowing that the emulator runs.
+    EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch FRONT >Nil:"), 0);
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Enabled(ItemAt(w, 3, 0)));
     Spy(false);
     StopLauncher();
     IIcon->DeleteDiskObject("C:emulaunch");
