@@ -315,9 +315,10 @@ StringPtr fullPathOf(const char *name) {
             IDOS->UnLock(lock);
             if (joined) return joined;
         }
-    } else if (BPTR cur = IDOS->Lock("", SHARED_LOCK)) {
-        StringPtr joined = pathOfLockAndName(cur, name);
-        IDOS->UnLock(cur);
+    }
+    if (BPTR current = IDOS->Lock("", SHARED_LOCK)) {
+        StringPtr joined = pathOfLockAndName(current, name);
+        IDOS->UnLock(current);
         if (joined) return joined;
     }
     return classlib::CopyString(name);

@@ -678,9 +678,9 @@ TEST_F(LauncherTest, TimeOutRequesterAsksAgainUntilTheAnswerIsANumberInRange) {
 
 TEST_F(LauncherTest, TheCommodityExchangeSwitchesThePatchAndEndsTheLauncher) {
     Ready();
-    StartLauncher();
     {
-        RecordingPort patch("emulaunch-patch");
+        RecordingPort patch("emulaunch-patch");  // before the launcher: its own patch process ends at once
+        StartLauncher();
         EXPECT_TRUE(tavro::BrokerCommand("emulaunch", CXCMD_DISABLE));
         Pass();
         EXPECT_EQ(patch.Take(), std::vector<std::string>{"UNPATCH"});
@@ -745,6 +745,24 @@ TEST_F(LauncherTest, TheFloppyNoiseProcessHearsOfEachChangeOnceAndCloseWaitsForT
 
 // A reply is waited for without a limit; Ctrl-C ends the wait with "BRK", and the clean-up
 // lets go of the unanswered message only once the emulator has given it back.
+TEST_F(LauncherTest, TheHelperProcessesRunFromTheLaunchersOwnFile) {
+    Ready("uaeexe=SYS:E-UAE/e-uae\nuaescr=E-UAE\nuaefds=1\n");  // basic floppy noises
+    tavro::ClearShellLog();
+    StartLauncher();
+    EXPECT_TRUE(AwaitPort("emulaunch-patch", true));
+    EXPECT_TRUE(AwaitPort("emulaunch-floppy", true));
+    std::vector<std::vector<std::string>> runs;
+    for (const auto &c : tavro::ShellLog())
+        if (!c.argv.empty() && c.argv[0] == "Run") runs.push_back(c.argv);
+    // The shell's log keeps no redirections.
+    const std::vector<std::vector<std::string>> want = {{"Run", "SYS:C/emulaunch", "-DO-PATCH-"},
+                                                        {"Run", "SYS:C/emulaunch", "-DO-FLOPPY-"}};
+    EXPECT_EQ(runs, want);
+    StopLauncher();
+    EXPECT_TRUE(AwaitPort("emulaunch-patch", false)) << "UNPATCH ended it";
+    EXPECT_TRUE(AwaitPort("emulaunch-floppy", false)) << "QUIT ended it";
+}
+
 TEST_F(LauncherTest, AHungEmulatorIsLeftWithCtrlC) {
     Ready();
     StartEmulator("HANG=1");  // answers the start-up's question, then nothing
