@@ -57,8 +57,10 @@ std::vector<TagItem> WindowTags() {
             {ASLFR_InitialHeight, ULONG(h * 8 / 10)}};
 }
 
+// The path is escaped inside the shell's quotes, as for the helper processes.
 void ShowWithMultiView(const char *path) {
-    StringPtr line = classlib::strJoin({"Run <>Nil: Sys:Utilities/MultiView \"", path, "\" WINDOW"});
+    StringPtr quoted = classlib::convertToTavroDosFmt(path);
+    StringPtr line = classlib::strJoin({"Run <>Nil: Sys:Utilities/MultiView \"", quoted->text(), "\" WINDOW"});
     runCommand(line->text());
 }
 

@@ -70,8 +70,11 @@ struct Sent {
     ~Sent() { delete msg; }
 };
 
+// The path goes inside the shell's quotes escaped its way, so no character of a name can
+// end the quoted text and add words of its own.
 StringPtr HelperCommand(const char *sw) {
-    return classlib::strJoin({"Run <>Nil: \"", gProgramPath ? gProgramPath->text() : "", "\" ", sw});
+    StringPtr path = classlib::convertToTavroDosFmt(gProgramPath ? gProgramPath->text() : "");
+    return classlib::strJoin({"Run <>Nil: \"", path->text(), "\" ", sw});
 }
 
 void ReplyAll(MsgPort *port, bool onlyMessages) {

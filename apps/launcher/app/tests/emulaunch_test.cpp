@@ -255,12 +255,12 @@ protected:
         WriteFile("ENVARC:emulaunch_qnpath", "SYS:Quarn");
     }
     // The launcher started in the background, as from the shell; its window, when it opens one.
-    void StartLauncher(const std::string &args = "") {
+    void StartLauncher(const std::string &args = "", const std::string &command = "emulaunch") {
         // A name of its own each time: a launcher that is still ending holds the last one.
         outName_ = "T:launcher" + std::to_string(++starts_) + ".out";
         BPTR out = IDOS->Open(outName_.c_str(), MODE_NEWFILE);
         ASSERT_NE(out, 0);
-        ASSERT_EQ(IDOS->SystemTags(("emulaunch " + args).c_str(), SYS_Asynch, TRUE, SYS_Input, 0, SYS_Output, out,
+        ASSERT_EQ(IDOS->SystemTags((command + " " + args).c_str(), SYS_Asynch, TRUE, SYS_Input, 0, SYS_Output, out,
                                    NP_StackSize, 65536, TAG_DONE),
                   0);
         ASSERT_TRUE(AwaitPort("emulaunch", true)) << ReadFile(outName_);
@@ -715,6 +715,22 @@ TEST_F(LauncherTest, HelpRunsTheViewerOrSaysTheFileIsMissing) {
     EXPECT_NE(ReadFile("T:standins.log").find("MultiView \""), std::string::npos) << ReadFile("T:standins.log");
     EXPECT_NE(ReadFile("T:standins.log").find("emulaunch.guide\" WINDOW"), std::string::npos);
     Remove("C:emulaunch.guide");
+}
+
+// A quote in the program's path stays inside the quoted path of the command lines it runs.
+TEST_F(LauncherTest, CommandLinesQuoteThePathsTheyRun) {
+    tavro::testing::InstallModule(EMULAUNCH_FILE, "Odd\"Dir/emulaunch");
+    Ready();
+    WriteFile("SYS:Odd\"Dir/emulaunch.guide", "help");
+    StartLauncher("", "\"SYS:Odd*\"Dir/emulaunch\"");
+    EXPECT_TRUE(AwaitPort("emulaunch-patch", true)) << "the patch process started from that path";
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(w));
+    tavro::driver::TypeKey(0x5F);  // Help
+    Pass();
+    for (int i = 0; i < 50 && ReadFile("T:standins.log").empty(); i++) IDOS->Delay(2);
+    EXPECT_EQ(ReadFile("T:standins.log"), "MultiView \"SYS:Odd*\"Dir/emulaunch.guide\" WINDOW\n");
 }
 
 TEST_F(LauncherTest, TheFloppyNoiseProcessHearsOfEachChangeOnceAndCloseWaitsForThePort) {
