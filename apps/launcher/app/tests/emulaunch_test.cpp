@@ -676,6 +676,61 @@ TEST_F(LauncherTest, TimeOutRequesterAsksAgainUntilTheAnswerIsANumberInRange) {
         << ReadFile("ENVARC:emulaunch.cfg");
 }
 
+TEST_F(LauncherTest, PriorityAcceptsMinus127ToZeroAndTheProgramMustHaveItsTemplate) {
+    Ready();
+    StartEmulator();
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 1, 8);  // E-UAE priority...
+    for (const char *answer : {"1", "-128", "-5"}) {
+        Window *r = AwaitOther("emulaunch", w, 100);
+        ASSERT_NE(r, nullptr) << answer;
+        for (int i = 0; i < 12; i++) tavro::driver::TypeKey(0x46);
+        for (int i = 0; i < 12; i++) tavro::driver::TypeKey(0x41);
+        ASSERT_TRUE(tavro::driver::TypeText((std::string(answer) + "\n").c_str()));
+        tavro::driver::TypeKey(0x44);
+        Pass();
+    }
+    EXPECT_EQ(AwaitOther("emulaunch", w, 5), nullptr) << "-5 was taken";
+    EXPECT_NE(ReadFile("ENVARC:emulaunch.cfg").find("uaepri  = -5\n"), std::string::npos);
+    EXPECT_TRUE(Shown(Requesters(), "E-UAE must be closed & restarted for this change to take effect."));
+
+    // E-UAE program...: the file must exist and its folder hold the launcher's template.
+    MakeDir("SYS:Emu2");
+    WriteFile("SYS:Emu2/e-uae", "program");
+    struct Case {
+        const char *file;
+        bool withTemplate;
+        const char *message;  // none: stored
+    };
+    const Case cases[] = {
+        {"missing", false, "That E-UAE executable does not exist.\nThe new setting was not stored!"},
+        {"e-uae", false,
+         "That folder does not contain the required \".uaerc_emulaunch\" config file.\nThe new setting was not stored!"},
+        {"e-uae", true, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.withTemplate) WriteFile("SYS:Emu2/.uaerc_emulaunch", "");
+        tavro::QueueRequesterChoices("file", {{true, "SYS:Emu2", c.file}});
+        Pick(w, 1, 9);  // E-UAE program...
+        const auto log = Requesters();
+        bool asked = false;
+        for (const auto &r : log)
+            asked = asked || (r.kind == "file" && r.title == "Choose an E-UAE executable" &&
+                              r.text.find("drawer=\"SYS:E-UAE/\" file=\"e-uae\"") != std::string::npos);
+        EXPECT_TRUE(asked);
+        const std::string cfg = ReadFile("ENVARC:emulaunch.cfg");
+        if (c.message) {
+            EXPECT_TRUE(Shown(log, c.message));
+            EXPECT_NE(cfg.find("uaeexe  = SYS:E-UAE/e-uae\n"), std::string::npos);
+        } else {
+            EXPECT_NE(cfg.find("uaeexe  = SYS:Emu2/e-uae\n"), std::string::npos) << cfg;
+        }
+    }
+}
+
 TEST_F(LauncherTest, TheCommodityExchangeSwitchesThePatchAndEndsTheLauncher) {
     Ready();
     {
