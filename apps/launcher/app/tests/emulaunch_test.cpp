@@ -563,12 +563,33 @@ TEST_F(LauncherTest, TheWindowShowsItsTextAndFollowsTheEmulator) {
     const LONG lineHeight = w->WScreen->RastPort.Font->tf_YSize;
     EXPECT_EQ(w->Width - w->BorderLeft - w->BorderRight, std::max<LONG>(free + 20, 100));
     EXPECT_EQ(w->Height - w->BorderTop - w->BorderBottom, std::max<LONG>(6 * lineHeight + 20, 100));
-    // Text pixels (pen 1) on the background (pen 0), inside the inner area only.
-    LONG ink = 0;
-    for (LONG y = w->BorderTop; y < w->Height - w->BorderBottom; y++)
-        for (LONG x = w->BorderLeft; x < w->Width - w->BorderRight; x++)
-            if (ScreenPen(w->WScreen, w->LeftEdge + x, w->TopEdge + y) == 1) ink++;
-    EXPECT_GT(ink, 200);
+    // Text pixels (pen 1) on the background (pen 0): the six lines centred in the inner
+    // area, the first, third and last empty, the widest starting 10 pixels in.
+    const LONG innerW = w->Width - w->BorderLeft - w->BorderRight, innerH = w->Height - w->BorderTop - w->BorderBottom;
+    const LONG top = (innerH - 6 * lineHeight) / 2, left = (innerW - free) / 2;
+    std::vector<LONG> inkOfLine(6, 0);
+    LONG inkOutside = 0, firstColumn = innerW;
+    for (LONG y = 0; y < innerH; y++)
+        for (LONG x = 0; x < innerW; x++) {
+            const LONG pen = ScreenPen(w->WScreen, w->LeftEdge + w->BorderLeft + x, w->TopEdge + w->BorderTop + y);
+            if (pen != 1) {
+                EXPECT_EQ(pen, 0) << x << "," << y;
+                continue;
+            }
+            const LONG line = y < top ? -1 : (y - top) / lineHeight;
+            if (line < 0 || line > 5) inkOutside++;
+            else inkOfLine[line]++;
+            firstColumn = std::min(firstColumn, x);
+        }
+    EXPECT_EQ(inkOutside, 0);
+    EXPECT_EQ(inkOfLine[0], 0);
+    EXPECT_GT(inkOfLine[1], 100);
+    EXPECT_EQ(inkOfLine[2], 0);
+    EXPECT_GT(inkOfLine[3], 100);
+    EXPECT_GT(inkOfLine[4], 100);
+    EXPECT_EQ(inkOfLine[5], 0);
+    EXPECT_GE(firstColumn, left);
+    EXPECT_LE(firstColumn, left + 2);
     tavro::WriteScreenPNG(w->WScreen, Host("T/launcher.png").c_str());
 
     // Not running: the Control items are ghosted, the per-game ones too (no target).
@@ -729,6 +750,25 @@ TEST_F(LauncherTest, PriorityAcceptsMinus127ToZeroAndTheProgramMustHaveItsTempla
             EXPECT_NE(cfg.find("uaeexe  = SYS:Emu2/e-uae\n"), std::string::npos) << cfg;
         }
     }
+}
+
+TEST_F(LauncherTest, ShowLogAndBasicModeSayWhatTheyCouldNotDo) {
+    Ready();
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 3, 10);  // Show log
+    EXPECT_TRUE(Shown(Requesters(), "No log is available."));
+    WriteFile("T:uae.log", "log");
+    Pick(w, 3, 10);
+    for (int i = 0; i < 50 && ReadFile("T:standins.log").empty(); i++) IDOS->Delay(2);
+    EXPECT_EQ(ReadFile("T:standins.log"), "MultiView \"T:uae.log\" WINDOW\n");
+    Remove("T:uae.log");
+    // The classic system has no saved start-up sequence to switch with: the tick goes back.
+    Pick(w, 1, 4);  // Basic Quarn mode (faster)
+    EXPECT_TRUE(Shown(Requesters(), "ERROR:  Failed to change the Basic Quarn mode.\nYou may need to reinstall "
+                                    "emulaunch & create a new Quarn 3.x installation."));
+    EXPECT_FALSE(Checked(ItemAt(w, 1, 4)));
 }
 
 TEST_F(LauncherTest, TheCommodityExchangeSwitchesThePatchAndEndsTheLauncher) {
@@ -909,6 +949,10 @@ TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
     EXPECT_TRUE(Checked(ItemAt(w, 2, 1, 5))) << "no floppy_speed: default";
     EXPECT_TRUE(Enabled(ItemAt(w, 3, 6))) << "Relaunch last game";
     EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos) << "a drop on the window runs nothing";
+    // A change the config does not take (none is written yet) puts the ticks back as the file has them.
+    Pick(w, 2, 0, 2);  // Set frame skip to > 2
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 0)));
+    EXPECT_FALSE(Checked(ItemAt(w, 2, 0, 2)));
 
     Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Other.adf"});
     for (int sub = 0; sub <= 6; sub++) EXPECT_FALSE(Checked(ItemAt(w, 2, 0, sub))) << sub;
