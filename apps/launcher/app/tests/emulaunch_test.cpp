@@ -659,6 +659,58 @@ TEST_F(LauncherTest, AnEmulatorGoneUnseenIsNotSentTo) {
     EXPECT_FALSE(Enabled(ItemAt(w, 3, 0)));
 }
 
+TEST_F(LauncherTest, SaveCurrentFrameSkipAsksTheEmulatorForItsRate) {
+    Ready();
+    WriteFile("SYS:Work/Game.adf", "disk");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Game.adf"});
+    Spy(false);
+    StartEmulator("FRAMERATE=4");
+    Wake();
+    ASSERT_TRUE(Enabled(ItemAt(w, 3, 3))) << "running, with a target";
+    Pick(w, 3, 3);  // Save current frame skip
+    const std::vector<std::string> log = SplitLines(ReadFile("T:uae-standin.log"));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "CMD QUERY FRAMERATE");
+    EXPECT_EQ(log.back(), "REPLY 0 <4>");
+}
+
+// The stand-in as the launcher's peer: what it takes and what it refuses.
+TEST_F(LauncherTest, TheEmulatorStandInParsesTheLaunchersCommands) {
+    StartEmulator("DF0=Work:first.adf");
+    struct Case {
+        const char *command;
+        long rc;
+        const char *result;  // printed by RexxSend
+    };
+    const Case cases[] = {
+        {"QUERY NAME_DF0", 0, "Work:first.adf\n"},
+        {"INSERT 1 \"Work:a b.adf\"", 0, ""},
+        {"QUERY NAME_DF1", 0, "Work:a b.adf\n"},
+        {"INSERT 1 Work:a.adf", 10, nullptr},  // the path must be quoted
+        {"EJECT 4", 10, nullptr},
+        {"EJECT 1", 0, ""},
+        {"QUERY NAME_DF1", 0, "\n"},
+        {"FRAMERATE x", 10, nullptr},
+        {"FRAMERATE 3", 0, ""},
+        {"QUERY FRAMERATE", 0, "3\n"},
+        {"QUERY LED_DF2", 0, "0\n"},
+        {"UAEEXE \"cd Work:\"", 0, ""},
+        {"RESET", 0, ""},
+        {"query NAME_DF0", 10, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        Ran r = RunLine(std::string("RexxSend UAE ") + c.command);
+        EXPECT_EQ(r.rc, c.rc);
+        if (c.result) EXPECT_EQ(r.out, c.result);
+    }
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")).size(), std::size(cases));
+}
+
 TEST_F(LauncherTest, AnEmulatorThatRefusesToQuitIsReported) {
     Ready();
     StartEmulator("REFUSEQUIT");
