@@ -614,7 +614,7 @@ TEST_F(LauncherTest, TheWindowShowsItsTextAndFollowsTheEmulator) {
 
 TEST_F(LauncherTest, EmulatorCommandsGoOverItsPort) {
     Ready();
-    WriteFile("SYS:E-UAE/.uaerc", "gfx_framerate=3\n");
+    WriteFile("SYS:E-UAE/.uaerc", "gfx_framerate=100\n");  // sent whole, not cut to two digits
     WriteFile("SYS:Work/Disk Two.adf", "disk");
     StartEmulator("DF0=Work:first.adf");
     StartLauncher();
@@ -626,7 +626,7 @@ TEST_F(LauncherTest, EmulatorCommandsGoOverItsPort) {
     Pick(w, 3, 2, 6);  // Set frame skip to > default
     Pick(w, 3, 2, 0);  // Set frame skip to > 0 (off)
     const std::vector<std::string> want = {"QUERY NAME_DF0", "EJECT 3", "QUERY NAME_DF0", "EJECT 0",
-                                           "INSERT 0 \"SYS:Work/Disk Two.adf\"", "FRAMERATE 3", "FRAMERATE 1"};
+                                           "INSERT 0 \"SYS:Work/Disk Two.adf\"", "FRAMERATE 100", "FRAMERATE 1"};
     EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")), want);
     // The disk requester started at the disk that was in the drive.
     bool seen = false;
@@ -1019,6 +1019,37 @@ TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
     Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/notes.txt"});
     EXPECT_TRUE(Shown(Requesters(), "That cannot have per-game settings!"));
     Spy(false);
+}
+
+// A new target whose name takes as much room as the last one leaves the window's size as
+// it is, so no change event comes: the window shows the new name all the same.
+TEST_F(LauncherTest, ANewTargetOfTheSameWidthIsShownAtOnce) {
+    Ready();
+    WriteFile("SYS:Work/A.adf", "disk");
+    WriteFile("SYS:Work/B.adf", "disk");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    auto picture = [&]() {
+        std::vector<LONG> pens;
+        for (LONG y = w->BorderTop; y < w->Height - w->BorderBottom; y++)
+            for (LONG x = w->BorderLeft; x < w->Width - w->BorderRight; x++)
+                pens.push_back(ScreenPen(w->WScreen, w->LeftEdge + x, w->TopEdge + y));
+        return pens;
+    };
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/A.adf"});
+    const WORD width = w->Width;
+    const std::vector<LONG> first = picture();
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/B.adf"});
+    Spy(false);
+    RastPort rp;
+    IGraphics->InitRastPort(&rp);
+    IGraphics->SetFont(&rp, w->WScreen->RastPort.Font);
+    if (IGraphics->TextLength(&rp, "A", 1) == IGraphics->TextLength(&rp, "B", 1)) {
+        EXPECT_EQ(w->Width, width) << "the same size";
+    }
+    EXPECT_NE(picture(), first) << "B.adf is drawn in place of A.adf";
 }
 
 TEST_F(LauncherTest, TheIconTakesDropsAndStartHiddenIsWrittenIntoIt) {
