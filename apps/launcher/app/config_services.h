@@ -1,0 +1,50 @@
+#ifndef EMULAUNCH_CONFIG_SERVICES_H
+#define EMULAUNCH_CONFIG_SERVICES_H
+// What the launcher's entry, settings, menus and event loop ask of the emulator's
+// configs, of launches and of the two helper processes. pending_services.cpp holds the
+// placeholders that stand in until those parts of the launcher are written; each answers
+// "nothing done" and touches no file.
+#include "globals.h"
+
+namespace classlib {
+class trexxComm;
+}
+
+namespace emulaunch {
+
+// Emulator config lines.
+StringPtr getUaeConfigValue(const char *configPath, const char *key);  // NIL when absent
+bool changeUaeConfigLine(const char *configPath, const char *key, const char *value);
+
+// Shared and per-game settings in the emulator's configs.
+void readSharedConfigState(bool quiet);
+bool setDefaultJoystick(const char *value);
+bool setDefaultScreenSize(int32_t sizeIndex);
+bool setFullFloppyNoises(bool full);
+bool setOrb32BootDrive(const char *device);
+bool setPerGameFrameSkip(const char *value, classlib::trexxComm *comm);
+bool setPerGameFloppySpeed(const char *value, classlib::trexxComm *comm);
+bool setPerGameCollisionLevel(const char *value, classlib::trexxComm *comm);
+bool setPerGameJoystick(const char *value, classlib::trexxComm *comm);
+bool setPerGameScreenSize(int32_t sub, bool isDefault, classlib::trexxComm *comm);
+void editPerGameConfig();
+bool makePerGameConfig(const char *programPath);
+
+// Launching and the emulated system.
+void startEmulator(StringPtr file, StringPtr arguments, const char *configName, classlib::trexxComm *comm);
+bool setBasicQuarnMode(bool on);
+
+// Per-program choices and program kinds.
+int32_t getChoice(const char *name, const char *path);  // -1 when none is stored
+void setChoice(const char *name, const char *path, int32_t choice);
+void rememberChoice(classlib::trexxComm *comm);
+bool isWHDLoadGame(const char *path);
+bool isIconXScript(const char *path);
+
+// The two helper processes' own roles.
+void main_patch();
+void checkForFloppyNoisesArgs();
+
+} // namespace emulaunch
+
+#endif

@@ -1,0 +1,1177 @@
+// emulaunch in a booted system, started through the shell as a user starts it: the
+// installer modes read and write their files and variables, the launcher serves its port
+// and window (menus picked, value requesters typed into, the picture read back), and the
+// emulator's stand-in logs every command the launcher sends it.
+#include <intuition_fixture.h>
+#include <opened_library.h>
+#include <desktop/desktop.h>
+#include <dos/dostags.h>
+#include <graphics/displayinfo.h>
+#include <graphics/gfxbase.h>
+#include <libraries/commodities.h>
+#include <rexx/storage.h>
+#include <proto/dos.h>
+#include <proto/icon.h>
+#include <interfaces/quarn.h>
+#include <cstddef>
+#include <tavro/commodities_host.h>
+#include <tavro/desktop_driver.h>
+#include <tavro/host.h>
+#include <tavro/input_driver.h>
+#include <tavro/intuition_host.h>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct DOSIFace *IDOS = nullptr;
+struct IconIFace *IIcon = nullptr;
+
+namespace {
+
+using tavro::testing::OpenedLibrary;
+
+std::string Host(const std::string &sysPath) { return tavro::testing::TreeRoot() + "/" + sysPath; }
+
+void WriteFile(const std::string &name, const std::string &bytes) {
+    BPTR fh = IDOS->Open(name.c_str(), MODE_NEWFILE);
+    ASSERT_NE(fh, 0) << name;
+    if (!bytes.empty()) {
+        ASSERT_EQ(IDOS->Write(fh, bytes.data(), LONG(bytes.size())), LONG(bytes.size()));
+    }
+    IDOS->Close(fh);
+}
+std::string ReadFile(const std::string &name) { return tavro::testing::ReadDosFile(name.c_str()); }
+bool Exists(const std::string &name) {
+    BPTR lock = IDOS->Lock(name.c_str(), SHARED_LOCK);
+    IDOS->UnLock(lock);
+    return lock != 0;
+}
+void MakeDir(const std::string &name) { IDOS->UnLock(IDOS->CreateDir(name.c_str())); }
+void Remove(const std::string &name) { IDOS->DeleteFile(name.c_str()); }
+
+bool PortExists(const char *name) {
+    IExec->Forbid();
+    const bool found = IExec->FindPort(name) != nullptr;
+    IExec->Permit();
+    return found;
+}
+bool AwaitPort(const char *name, bool present, int ticks = 400) {
+    for (int i = 0; i < ticks && PortExists(name) != present; i++) IDOS->Delay(1);
+    return PortExists(name) == present;
+}
+
+std::vector<std::string> SplitLines(const std::string &text) {
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) out.push_back(line);
+    return out;
+}
+
+// A command's log lines of the emulator stand-in.
+std::vector<std::string> Commands(const std::string &log) {
+    std::vector<std::string> out;
+    for (const std::string &l : SplitLines(log))
+        if (l.rfind("CMD ", 0) == 0) out.push_back(l.substr(4));
+    return out;
+}
+
+// A public port of the test's own that records the commands sent to it and answers 0,
+// standing for the patch and floppy-noise processes.
+class RecordingPort {
+public:
+    explicit RecordingPort(const char *name) : name_(name) {
+        port_ = IExec->CreateMsgPort();
+        port_->mp_Node.ln_Name = const_cast<char *>(name_);
+        port_->mp_Node.ln_Pri = 0;
+        IExec->AddPort(port_);
+    }
+    ~RecordingPort() {
+        IExec->RemPort(port_);
+        Take();
+        IExec->DeleteMsgPort(port_);
+    }
+    std::vector<std::string> Take() {
+        while (auto *m = reinterpret_cast<RexxMsg *>(IExec->GetMsg(port_))) {
+            seen_.push_back(m->rm_Args[0] ? reinterpret_cast<const char *>(m->rm_Args[0]) : "");
+            m->rm_Result1 = 0;
+            m->rm_Result2 = 0;
+            IExec->ReplyMsg(&m->rm_Node);
+        }
+        return seen_;
+    }
+
+private:
+    const char *name_;
+    MsgPort *port_ = nullptr;
+    std::vector<std::string> seen_;
+};
+
+// The desktop's registrations of the launcher's window and icon, seen on their way.
+struct RegistrationSpy {
+    using AddWindow = AppWindow *(*)(QuarnIFace *, ULONG, ULONG, Window *, MsgPort *, const TagItem *);
+    using AddIcon = AppIcon *(*)(QuarnIFace *, ULONG, ULONG, CONST_STRPTR, MsgPort *, BPTR, DiskObject *,
+                                 const TagItem *);
+    static inline AddWindow originalWindow = nullptr;
+    static inline AddIcon originalIcon = nullptr;
+    static inline AppWindow *window = nullptr;
+    static inline AppIcon *icon = nullptr;
+    static AppWindow *AddAppWindowA(QuarnIFace *self, ULONG id, ULONG user, Window *w, MsgPort *port,
+                                    const TagItem *tags) {
+        return window = originalWindow(self, id, user, w, port, tags);
+    }
+    static AppIcon *AddAppIconA(QuarnIFace *self, ULONG id, ULONG user, CONST_STRPTR text, MsgPort *port, BPTR lock,
+                                DiskObject *object, const TagItem *tags) {
+        return icon = originalIcon(self, id, user, text, port, lock, object, tags);
+    }
+};
+
+const char kGoodSettings[] = "uaeexe  = SYS:E-UAE/e-uae\n"
+                             "uaescr  = E-UAE#?\n"
+                             "uaepri  = -2\n"
+                             "uaebkg  = -1\n"
+                             "uaefds  = 2\n"
+                             "timeout = 30\n"
+                             "qnprefs = 0\n";
+
+class LauncherTest : public tavro::testing::IntuitionTest {
+protected:
+    static void SetUpTestSuite() {
+        using tavro::testing::InstallModule;
+        InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+        InstallModule(REXXSYSLIB_LIBRARY_FILE, "Libs/rexxsyslib.library");
+        InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
+        InstallModule(APPLICATION_LIBRARY_FILE, "Libs/application.library");
+        InstallModule(QUARN_LIBRARY_FILE, "Libs/quarn.library");
+        InstallModule(EMULAUNCH_FILE, "C/emulaunch");
+        InstallModule(REXXSEND_PROGRAM_FILE, "C/RexxSend");
+        InstallModule(UAE_STANDIN_FILE, "E-UAE/e-uae");
+        InstallModule(MULTIVIEW_STANDIN_FILE, "Utilities/MultiView");
+        IntuitionTest::SetUpTestSuite();
+        dos_.open("dos.library", 53);
+        IDOS = dos_.get();
+        icon_.open("icon.library", 53);
+        IIcon = icon_.get();
+        quarn_.open("quarn.library", 53);
+        // Loaded once for the whole run, as a running system keeps them.
+        for (const char *name : {"icon.library", "rexxsyslib.library", "asl.library",
+                                 "quarn.library", "gadtools.library", "commodities.library", "utility.library",
+                                 "OmbraAPI.library"})
+            kept_.push_back(IExec->OpenLibrary(name, 0));
+    }
+    static void TearDownTestSuite() {
+        for (Library *l : kept_)
+            if (l) IExec->CloseLibrary(l);
+        quarn_.close();
+        icon_.close();
+        dos_.close();
+        IntuitionTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        IntuitionTest::SetUp();
+        allowLeaks_ = true;  // programs started here keep what the running system keeps
+        ASSERT_NE(IDOS, nullptr);
+        ASSERT_NE(IIcon, nullptr);
+        for (const char *dir : {"ENVARC:", "ENV:", "T:", "SYS:Work", "SYS:Quarn", "SYS:Quarn/S"}) MakeDir(dir);
+        for (const char *f : {"ENVARC:emulaunch.cfg", "ENVARC:emulaunch_uaedir", "ENVARC:emulaunch_qnpath",
+                              "T:emulaunch_tempSettings", "T:uae-standin.log", "T:standins.log", "T:out",
+                              "SYS:E-UAE/.uaerc", "SYS:E-UAE/.uaerc_emulaunch"})
+            Remove(f);
+        tavro::ClearRequesterAnswers();
+        tavro::TakeRequesterLog();
+        tavro::DebugCapture(true);
+        tavro::DebugTake();
+    }
+    void TearDown() override {
+        StopLauncher();
+        StopEmulator();
+        tavro::ClearRequesterAnswers();
+        tavro::DebugCapture(false);
+        IntuitionTest::TearDown();
+    }
+
+    // ---- the desktop ----
+    static void Spy(bool on) {
+        auto *q = reinterpret_cast<Interface *>(quarn_.get());
+        if (on) {
+            RegistrationSpy::window = nullptr;
+            RegistrationSpy::icon = nullptr;
+            RegistrationSpy::originalWindow = reinterpret_cast<RegistrationSpy::AddWindow>(IExec->SetMethod(
+                q, offsetof(QuarnIFace, AddAppWindowA), reinterpret_cast<APTR>(&RegistrationSpy::AddAppWindowA)));
+            RegistrationSpy::originalIcon = reinterpret_cast<RegistrationSpy::AddIcon>(IExec->SetMethod(
+                q, offsetof(QuarnIFace, AddAppIconA), reinterpret_cast<APTR>(&RegistrationSpy::AddAppIconA)));
+        } else {
+            IExec->SetMethod(q, offsetof(QuarnIFace, AddAppWindowA),
+                             reinterpret_cast<APTR>(RegistrationSpy::originalWindow));
+            IExec->SetMethod(q, offsetof(QuarnIFace, AddAppIconA), reinterpret_cast<APTR>(RegistrationSpy::originalIcon));
+        }
+    }
+    static void Drop(DesktopAction action, APTR target, std::vector<const char *> paths) {
+        ASSERT_NE(target, nullptr);
+        DesktopDriverMsg drop{};
+        drop.dd_Action = action;
+        drop.dd_Target = target;
+        drop.dd_X = drop.dd_Y = 20;
+        drop.dd_Count = ULONG(paths.size());
+        drop.dd_Paths = paths.data();
+        EXPECT_EQ(tavro::DriveDesktop(drop), LONG(DDR_OK));
+        Pass();
+    }
+    // The program's icon with these tool types.
+    static void WriteProgramIcon(std::vector<std::string> types) {
+        DiskObject *icon = IIcon->GetDefDiskObject(WBTOOL);
+        ASSERT_NE(icon, nullptr);
+        std::vector<STRPTR> list;
+        for (auto &t : types) list.push_back(t.data());
+        list.push_back(nullptr);
+        STRPTR *old = icon->do_ToolTypes;
+        icon->do_ToolTypes = list.data();
+        EXPECT_TRUE(IIcon->PutDiskObject("C:emulaunch", icon));
+        icon->do_ToolTypes = old;
+        IIcon->FreeDiskObject(icon);
+    }
+    static std::vector<std::string> ProgramToolTypes() {
+        std::vector<std::string> out;
+        DiskObject *icon = IIcon->GetDiskObject("C:emulaunch");
+        if (!icon) return out;
+        for (STRPTR *t = icon->do_ToolTypes; t && *t; t++) out.push_back(*t);
+        IIcon->FreeDiskObject(icon);
+        return out;
+    }
+
+    // ---- runs ----
+    // A shell line run to its end; its output from T:out.
+    struct Ran {
+        long rc;
+        std::string out;
+    };
+    static Ran RunLine(const std::string &line) {
+        const long rc = tavro::RunShellLine(line + " >T:out");
+        return {rc, ReadFile("T:out")};
+    }
+    void Ready(const char *settings = kGoodSettings) {
+        WriteFile("ENVARC:emulaunch.cfg", settings);
+        WriteFile("ENVARC:emulaunch_qnpath", "SYS:Quarn");
+    }
+    // The launcher started in the background, as from the shell; its window, when it opens one.
+    void StartLauncher(const std::string &args = "", const std::string &command = "emulaunch") {
+        // A name of its own each time: a launcher that is still ending holds the last one.
+        outName_ = "T:launcher" + std::to_string(++starts_) + ".out";
+        BPTR out = IDOS->Open(outName_.c_str(), MODE_NEWFILE);
+        ASSERT_NE(out, 0);
+        ASSERT_EQ(IDOS->SystemTags((command + " " + args).c_str(), SYS_Asynch, TRUE, SYS_Input, 0, SYS_Output, out,
+                                   NP_StackSize, 65536, TAG_DONE),
+                  0);
+        ASSERT_TRUE(AwaitPort("emulaunch", true)) << ReadFile(outName_);
+        launcher_ = true;
+        tavro::driver::Settle();
+    }
+    void StopLauncher() {
+        if (!launcher_) return;
+        if (PortExists("emulaunch")) tavro::RunShellLine("RexxSend emulaunch QUIT >Nil:");
+        EXPECT_TRUE(AwaitPort("emulaunch", false));
+        for (int i = 0; i < 50; i++) IDOS->Delay(1);
+        launcher_ = false;
+    }
+    void StartEmulator(const std::string &args = "") {
+        ASSERT_EQ(tavro::RunShellLine("Run >Nil: SYS:E-UAE/e-uae " + args), 0);
+        ASSERT_TRUE(AwaitPort("UAE", true));
+        emulator_ = true;
+    }
+    // QUIT, and Ctrl-C for a stand-in told to refuse or hang.
+    void StopEmulator() {
+        if (!emulator_) return;
+        emulator_ = false;
+        if (!PortExists("UAE")) return;
+        IExec->Forbid();
+        MsgPort *port = IExec->FindPort("UAE");
+        Task *task = port ? static_cast<Task *>(port->mp_SigTask) : nullptr;
+        IExec->Permit();
+        if (task) IExec->Signal(task, SIGBREAKF_CTRL_C);
+        EXPECT_TRUE(AwaitPort("UAE", false));
+    }
+    // Something for the launcher's loop to wake up for: a command it answers with 10.
+    static void Wake() {
+        EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch WAKE >Nil:"), 10);
+        Pass();
+    }
+    // A window of that title other than the given one (a requester over the launcher's).
+    static Window *AwaitOther(const std::string &title, Window *not_, int ticks = 300) {
+        for (int i = 0; i < ticks; i++) {
+            for (Screen *s = Base()->FirstScreen; s; s = s->NextScreen)
+                for (Window *w = s->FirstWindow; w; w = w->NextWindow)
+                    if (w != not_ && w->Title && title == reinterpret_cast<const char *>(w->Title)) {
+                        tavro::driver::Settle();
+                        return w;
+                    }
+            IDOS->Delay(1);
+        }
+        return nullptr;
+    }
+    // A pass of the launcher's loop over what the test just did.
+    static void Pass() {
+        for (int i = 0; i < 10; i++) IDOS->Delay(1);
+        tavro::driver::Settle();
+    }
+
+    // ---- the window ----
+    static Window *WindowTitled(const std::string &title) {
+        for (Screen *s = Base()->FirstScreen; s; s = s->NextScreen)
+            for (Window *w = s->FirstWindow; w; w = w->NextWindow)
+                if (w->Title && title == reinterpret_cast<const char *>(w->Title)) return w;
+        return nullptr;
+    }
+    static Window *AwaitWindow(const std::string &title, int ticks = 300) {
+        Window *w = nullptr;
+        for (int i = 0; i < ticks && !(w = WindowTitled(title)); i++) IDOS->Delay(1);
+        tavro::driver::Settle();
+        return w;
+    }
+    static void Pick(Window *w, UWORD menu, UWORD item, UWORD sub = 31) {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(tavro::driver::ActivateWindow(w));
+        ASSERT_TRUE(tavro::driver::PickMenuItems(w, {UWORD(menu | item << 5 | sub << 11)}));
+        Pass();
+    }
+    static MenuItem *ItemAt(Window *w, int menu, int item, int sub = -1) {
+        Menu *m = w->MenuStrip;
+        for (int i = 0; m && i < menu; i++) m = m->NextMenu;
+        if (!m) return nullptr;
+        MenuItem *it = m->FirstItem;
+        for (int i = 0; it && i < item; i++) it = it->NextItem;
+        if (!it || sub < 0) return it;
+        MenuItem *s = it->SubItem;
+        for (int i = 0; s && i < sub; i++) s = s->NextItem;
+        return s;
+    }
+    static bool Enabled(MenuItem *it) { return it && (it->Flags & ITEMENABLED); }
+    static bool Checked(MenuItem *it) { return it && (it->Flags & CHECKED); }
+
+    static std::vector<tavro::RequesterRecord> Requesters() { return tavro::TakeRequesterLog(); }
+    static bool Shown(const std::vector<tavro::RequesterRecord> &log, const std::string &text) {
+        for (const auto &r : log)
+            if (r.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    inline static tavro::LibraryInterface<DOSIFace> dos_;
+    inline static tavro::LibraryInterface<IconIFace> icon_;
+    inline static tavro::LibraryInterface<QuarnIFace> quarn_;
+    inline static std::vector<Library *> kept_;
+    bool launcher_ = false, emulator_ = false;
+    std::string outName_;
+    inline static int starts_ = 0;
+};
+
+// ---------------------------------------------------------------- run modes
+
+TEST_F(LauncherTest, EachSwitchRunsItsModeAndAnythingElseStartsTheLauncher) {
+    struct Case {
+        const char *args;
+        bool installerMode;  // -READ-PREFS- writes the variables; the launcher asks to be reinstalled
+    };
+    const Case cases[] = {
+        {"-READ-PREFS-", true},
+        {"-read-prefs-", false},          // case counts
+        {"-READ-PREFS- extra", false},    // a switch followed by more is a file name
+        {"\"-READ-PREFS-\"", true},       // the shell's quotes are gone by then
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        Remove("ENV:emulaunch_uaescr");
+        Remove("ENVARC:emulaunch.cfg");  // the launcher stops at once without its settings
+        Ran r = RunLine(std::string("emulaunch ") + c.args);
+        const auto log = Requesters();
+        EXPECT_EQ(Exists("ENV:emulaunch_uaescr"), c.installerMode);
+        EXPECT_EQ(Shown(log, "The config file \"EnvArc:emulaunch.cfg\" did not contain all the required parameters "
+                             "(or did not exist).\nPlease reinstall emulaunch."),
+                  !c.installerMode);
+        if (!c.installerMode) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0].title, "emulaunch");
+            EXPECT_EQ(log[0].text.rfind("ERROR:  ", 0), 0u);
+            EXPECT_EQ(r.rc, 10) << "the launcher ends with ERR, which prints nothing";
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+TEST_F(LauncherTest, AMissingDesktopLibraryIsReportedAsAnUnknownCode) {
+    // Without application.library initGlobals raises LIB, which no role catches.
+    const std::string lib = Host("Libs/application.library"), aside = Host("application.library.aside");
+    tavro::FlushModules();
+    ASSERT_EQ(rename(lib.c_str(), aside.c_str()), 0);
+    Ran r = RunLine("emulaunch -READ-PREFS-");
+    ASSERT_EQ(rename(aside.c_str(), lib.c_str()), 0);
+    EXPECT_EQ(r.out, "ERROR:  \" LIB\".\nPlease report this bug to the program author! (bugs@tavro.local)\n");
+    EXPECT_EQ(r.rc, 20);
+}
+
+// ---------------------------------------------------------------- settings and installer modes
+
+struct Variables {
+    std::string uaeexe, uaescr, uaepri, uaebkg, uaefds, timeout, qnprefs;
+};
+Variables ReadVariables() {
+    return {ReadFile("ENV:emulaunch_uaeexe"),  ReadFile("ENV:emulaunch_uaescr"),  ReadFile("ENV:emulaunch_uaepri"),
+            ReadFile("ENV:emulaunch_uaebkg"),  ReadFile("ENV:emulaunch_uaefds"),  ReadFile("ENV:emulaunch_timeout"),
+            ReadFile("ENV:emulaunch_qnprefs")};
+}
+void ExpectVariables(const Variables &got, const Variables &want) {
+    EXPECT_EQ(got.uaeexe, want.uaeexe);
+    EXPECT_EQ(got.uaescr, want.uaescr);
+    EXPECT_EQ(got.uaepri, want.uaepri);
+    EXPECT_EQ(got.uaebkg, want.uaebkg);
+    EXPECT_EQ(got.uaefds, want.uaefds);
+    EXPECT_EQ(got.timeout, want.timeout);
+    EXPECT_EQ(got.qnprefs, want.qnprefs);
+}
+
+TEST_F(LauncherTest, ReadPrefsNormalisesWhatTheSettingsFileHolds) {
+    struct Case {
+        const char *file;
+        Variables want;  // as the installer's variables show the settings read
+        const char *uaedir;
+    };
+    const Case cases[] = {
+        // Only the two texts, no blanks around "=", a key in capitals: the rest are defaults.
+        {"uaeexe=Work:Emu/e-uae\nUAESCR=E-UAE\n", {"Work:Emu/e-uae", "E-UAE", "0", "0", "2", "20", "-1"}, "Work:Emu"},
+        // Clamps, the -1 of old files, a time-out of 0, blanks kept behind a value, a longer key.
+        {"uaeexe  = Work:e-uae  \nuaescrXY = T\nuaepri = -200\nuaefds = -1\ntimeout = 0\nqnprefs = 5\n",
+         {"Work:e-uae  ", "T", "-127", "0", "1", "0", "-1"}, "Work:"},
+        {"uaeexe=a\r\nuaescr=b\r\nuaepri=9\r\nuaefds=0\r\nuaebkg=$10\r\ntimeout=%101\r\n",
+         {"a", "b", "5", "-1", "0", "5", "-1"}, ""},
+        // Damaged: letters for numbers read as 0, a line without "=" is skipped, a later key wins.
+        {"garbage\nuaeexe=x\nuaescr=first\nuaescr=second\nuaepri=abc\ntimeout=12x\nuaefds=99999999999\n",
+         {"x", "second", "0", "0", "0", "12", "-1"}, ""},
+        // No uaescr: incomplete, placeholders for the texts.
+        {"uaeexe=Work:e-uae\nuaepri=3\n", {"\n", "n/a", "3", "0", "2", "20", "-1"}, nullptr},
+        // No file at all.
+        {nullptr, {"\n", "n/a", "0", "0", "2", "20", "-1"}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "<no file>");
+        Remove("ENVARC:emulaunch.cfg");
+        Remove("ENVARC:emulaunch_uaedir");
+        WriteFile("ENV:emulaunch_uaedir", "old");
+        if (c.file) WriteFile("ENVARC:emulaunch.cfg", c.file);
+        Ran r = RunLine("emulaunch -READ-PREFS-");
+        EXPECT_EQ(r.rc, 0);
+        EXPECT_EQ(r.out, "");
+        ExpectVariables(ReadVariables(), c.want);
+        if (c.uaedir) {
+            EXPECT_EQ(ReadFile("ENVARC:emulaunch_uaedir"), c.uaedir);
+            EXPECT_FALSE(Exists("ENV:emulaunch_uaedir"));
+        } else {
+            EXPECT_FALSE(Exists("ENVARC:emulaunch_uaedir"));
+            EXPECT_TRUE(Exists("ENV:emulaunch_uaedir"));
+        }
+    }
+}
+
+TEST_F(LauncherTest, WritePrefsWritesTheSettingsFileAndReadPrefsGivesItBack) {
+    const Variables set{"Work:My Emulator/e-uae", "E-UAE#?", "-3", "-1", "1", "45", "0"};
+    WriteFile("ENV:emulaunch_uaeexe", set.uaeexe);
+    WriteFile("ENV:emulaunch_uaescr", set.uaescr);
+    WriteFile("ENV:emulaunch_uaepri", set.uaepri);
+    WriteFile("ENV:emulaunch_uaebkg", set.uaebkg);
+    WriteFile("ENV:emulaunch_uaefds", set.uaefds);
+    WriteFile("ENV:emulaunch_timeout", set.timeout);
+    WriteFile("ENV:emulaunch_qnprefs", set.qnprefs);
+    WriteFile("ENVARC:emulaunch.cfg", "old contents that must go entirely, longer than the new file will be ........"
+                                      "............................................................................");
+    ASSERT_EQ(RunLine("emulaunch -WRITE-PREFS-").rc, 0);
+    EXPECT_EQ(ReadFile("ENVARC:emulaunch.cfg"), "uaeexe  = Work:My Emulator/e-uae\n"
+                                                "uaescr  = E-UAE#?\n"
+                                                "uaepri  = -3\n"
+                                                "uaebkg  = -1\n"
+                                                "uaefds  = 1\n"
+                                                "timeout = 45\n"
+                                                "qnprefs = 0\n");
+    for (const char *v : {"ENV:emulaunch_uaeexe", "ENV:emulaunch_uaepri", "ENV:emulaunch_qnprefs"}) Remove(v);
+    ASSERT_EQ(RunLine("emulaunch -READ-PREFS-").rc, 0);
+    ExpectVariables(ReadVariables(), set);
+    EXPECT_EQ(ReadFile("ENVARC:emulaunch_uaedir"), "Work:My Emulator");
+}
+
+TEST_F(LauncherTest, ReadAndWriteSettingsExchangeThreeBigEndianNumbers) {
+    Ready();
+    ASSERT_EQ(RunLine("emulaunch -READ-SETTINGS-").rc, 0);
+    // Joystick and screen size unknown without an emulator config; floppy noises 3 (full).
+    EXPECT_EQ(ReadFile("T:emulaunch_tempSettings"), std::string("\0\0\0\0\0\0\0\0\0\0\0\3", 12));
+
+    // A joystick value the menu has no entry for warns once; the file is read whole.
+    WriteFile("T:emulaunch_tempSettings", std::string("\0\0\0\7\0\0\0\3\0\0\0\1", 12));
+    Ran r = RunLine("emulaunch -WRITE-SETTINGS-");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out, "WARNING:  \"BUG\"; installerMode_writeSettings(); unknown defaultJoystick value\n");
+    // A short exchange file is refused by the stream, as a damaged file.
+    WriteFile("T:emulaunch_tempSettings", std::string("\0\0\0\1\0\0", 6));
+    r = RunLine("emulaunch -WRITE-SETTINGS-");
+    EXPECT_EQ(r.rc, 20);
+    EXPECT_NE(r.out.find("cRestoreStream.read(); Read() read wrong amount"), std::string::npos) << r.out;
+    // Without settings the modes do nothing.
+    Remove("ENVARC:emulaunch.cfg");
+    Remove("T:emulaunch_tempSettings");
+    EXPECT_EQ(RunLine("emulaunch -READ-SETTINGS-").rc, 0);
+    EXPECT_FALSE(Exists("T:emulaunch_tempSettings"));
+}
+
+// ---------------------------------------------------------------- the launcher
+
+TEST_F(LauncherTest, OneLauncherAtATimeASecondStartForwardsItsRequest) {
+    Ready();
+    RecordingPort patch("emulaunch-patch");
+    StartLauncher();
+    tavro::DebugTake();
+    WriteFile("SYS:Work/My Game.adf", "disk");
+    Ran r = RunLine("emulaunch \"SYS:Work/My Game.adf\" -fast now");
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.out, "");
+    Pass();
+    const std::string debug = tavro::DebugTake();
+    EXPECT_NE(debug.find("My Game.adf> arguments=<-fast now> config=<>"), std::string::npos) << debug;
+    EXPECT_TRUE(PortExists("emulaunch")) << "the first launcher runs on";
+    // The TRexx port's commands: exact words only, RUN without a file runs nothing.
+    EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch run x >Nil:"), 10);
+    EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch RUN >Nil:"), 0);
+    Pass();
+    EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos);
+    // The clean-up tells the patch process to remove its patches.
+    StopLauncher();
+    EXPECT_EQ(patch.Take(), std::vector<std::string>{"UNPATCH"});
+}
+
+TEST_F(LauncherTest, TheWindowShowsItsTextAndFollowsTheEmulator) {
+    Ready();
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    // The text's size in the screen's font, from the lines the window must show.
+    RastPort rp;
+    IGraphics->InitRastPort(&rp);
+    IGraphics->SetFont(&rp, w->WScreen->RastPort.Font);
+    auto widest = [&](std::vector<const char *> lines) {
+        LONG m = 0;
+        for (const char *l : lines) m = std::max<LONG>(m, IGraphics->TextLength(&rp, l, ULONG(strlen(l))));
+        return m;
+    };
+    const LONG free = widest({"Double-click on a 68k program to run it in E-UAE!", "Per-game settings menu is for:  *nothing!*",
+                              "(drop a 68k program here to change this)"});
+    const LONG lineHeight = w->WScreen->RastPort.Font->tf_YSize;
+    EXPECT_EQ(w->Width - w->BorderLeft - w->BorderRight, std::max<LONG>(free + 20, 100));
+    EXPECT_EQ(w->Height - w->BorderTop - w->BorderBottom, std::max<LONG>(6 * lineHeight + 20, 100));
+    // Text pixels (pen 1) on the background (pen 0): the six lines centred in the inner
+    // area, the first, third and last empty, the widest starting 10 pixels in.
+    const LONG innerW = w->Width - w->BorderLeft - w->BorderRight, innerH = w->Height - w->BorderTop - w->BorderBottom;
+    const LONG top = (innerH - 6 * lineHeight) / 2, left = (innerW - free) / 2;
+    std::vector<LONG> inkOfLine(6, 0);
+    LONG inkOutside = 0, firstColumn = innerW;
+    for (LONG y = 0; y < innerH; y++)
+        for (LONG x = 0; x < innerW; x++) {
+            const LONG pen = ScreenPen(w->WScreen, w->LeftEdge + w->BorderLeft + x, w->TopEdge + w->BorderTop + y);
+            if (pen != 1) {
+                EXPECT_EQ(pen, 0) << x << "," << y;
+                continue;
+            }
+            const LONG line = y < top ? -1 : (y - top) / lineHeight;
+            if (line < 0 || line > 5) inkOutside++;
+            else inkOfLine[line]++;
+            firstColumn = std::min(firstColumn, x);
+        }
+    EXPECT_EQ(inkOutside, 0);
+    EXPECT_EQ(inkOfLine[0], 0);
+    EXPECT_GT(inkOfLine[1], 100);
+    EXPECT_EQ(inkOfLine[2], 0);
+    EXPECT_GT(inkOfLine[3], 100);
+    EXPECT_GT(inkOfLine[4], 100);
+    EXPECT_EQ(inkOfLine[5], 0);
+    EXPECT_GE(firstColumn, left);
+    EXPECT_LE(firstColumn, left + 2);
+    tavro::WriteScreenPNG(w->WScreen, Host("T/launcher.png").c_str());
+
+    // Not running: the Control items are ghosted, the per-game ones too (no target).
+    EXPECT_FALSE(Enabled(ItemAt(w, 3, 0)));
+    EXPECT_FALSE(Enabled(ItemAt(w, 2, 0)));
+    EXPECT_TRUE(Enabled(ItemAt(w, 3, 7))) << "Boot Quarn (separators count in the strip)";
+    EXPECT_FALSE(Enabled(ItemAt(w, 3, 6))) << "Relaunch last game";
+    // The emulator appears: the next wake-up of the loop sees its port.
+    StartEmulator();
+    Wake();
+    EXPECT_TRUE(Enabled(ItemAt(w, 3, 0)));
+    EXPECT_TRUE(Enabled(ItemAt(w, 3, 4))) << "Close E-UAE";
+    EXPECT_FALSE(Enabled(ItemAt(w, 3, 3))) << "Save current frame skip needs a game";
+    const LONG running = widest({"Double-click on a 68k program to run it in E-UAE!", "Per-game settings menu is for:  *nothing!*"});
+    EXPECT_EQ(w->Width - w->BorderLeft - w->BorderRight, std::max<LONG>(running + 20, 100));
+    // It quits on its own: at the next wake-up the Control items go grey again.
+    StopEmulator();
+    Wake();
+    EXPECT_FALSE(Enabled(ItemAt(w, 3, 0)));
+    EXPECT_EQ(w->Width - w->BorderLeft - w->BorderRight, std::max<LONG>(free + 20, 100));
+}
+
+TEST_F(LauncherTest, EmulatorCommandsGoOverItsPort) {
+    Ready();
+    WriteFile("SYS:E-UAE/.uaerc", "gfx_framerate=100\n");  // sent whole, not cut to two digits
+    WriteFile("SYS:Work/Disk Two.adf", "disk");
+    StartEmulator("DF0=Work:first.adf");
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 3, 1, 3);  // Eject disk in > drive 4
+    tavro::QueueRequesterChoices("file", {{true, "SYS:Work", "Disk Two.adf"}});
+    Pick(w, 3, 0, 0);  // Insert disk in > drive 1...
+    Pick(w, 3, 2, 6);  // Set frame skip to > default
+    Pick(w, 3, 2, 0);  // Set frame skip to > 0 (off)
+    const std::vector<std::string> want = {"QUERY NAME_DF0", "EJECT 3", "QUERY NAME_DF0", "EJECT 0",
+                                           "INSERT 0 \"SYS:Work/Disk Two.adf\"", "FRAMERATE 100", "FRAMERATE 1"};
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")), want);
+    // The disk requester started at the disk that was in the drive.
+    bool seen = false;
+    for (const auto &r : Requesters())
+        if (r.kind == "file")
+            seen = r.title == "Choose disk image" &&
+                   r.text.find("drawer=\"Work:\" file=\"first.adf\" pattern=\"#?.(adf|dms|zip)\" patterns") !=
+                       std::string::npos;
+    EXPECT_TRUE(seen);
+    // Close E-UAE: the launcher waits until the port is gone.
+    Pick(w, 3, 4);
+    EXPECT_FALSE(PortExists("UAE"));
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")).back(), "QUIT");
+    emulator_ = false;
+}
+
+TEST_F(LauncherTest, AnEmulatorGoneUnseenIsNotSentTo) {
+    Ready();
+    StartEmulator();
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Enabled(ItemAt(w, 3, 0)));
+    // It goes while the launcher sleeps: the menu still offers the Control items.
+    StopEmulator();
+    Remove("T:uae-standin.log");
+    Pick(w, 3, 0, 1);  // Insert disk in > drive 2...
+    EXPECT_TRUE(Shown(Requesters(), "E-UAE is not running."));
+    EXPECT_FALSE(Exists("T:uae-standin.log"));
+    EXPECT_FALSE(Enabled(ItemAt(w, 3, 0)));
+}
+
+TEST_F(LauncherTest, SaveCurrentFrameSkipAsksTheEmulatorForItsRate) {
+    Ready();
+    WriteFile("SYS:Work/Game.adf", "disk");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Game.adf"});
+    Spy(false);
+    StartEmulator("FRAMERATE=4");
+    Wake();
+    ASSERT_TRUE(Enabled(ItemAt(w, 3, 3))) << "running, with a target";
+    Pick(w, 3, 3);  // Save current frame skip
+    const std::vector<std::string> log = SplitLines(ReadFile("T:uae-standin.log"));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "CMD QUERY FRAMERATE");
+    EXPECT_EQ(log.back(), "REPLY 0 <4>");
+}
+
+// The stand-in as the launcher's peer: what it takes and what it refuses.
+TEST_F(LauncherTest, TheEmulatorStandInParsesTheLaunchersCommands) {
+    StartEmulator("DF0=Work:first.adf");
+    struct Case {
+        const char *command;
+        long rc;
+        const char *result;  // printed by RexxSend
+    };
+    const Case cases[] = {
+        {"QUERY NAME_DF0", 0, "Work:first.adf\n"},
+        {"INSERT 1 \"Work:a b.adf\"", 0, ""},
+        {"QUERY NAME_DF1", 0, "Work:a b.adf\n"},
+        {"INSERT 1 Work:a.adf", 10, nullptr},  // the path must be quoted
+        {"EJECT 4", 10, nullptr},
+        {"EJECT 1", 0, ""},
+        {"QUERY NAME_DF1", 0, "\n"},
+        {"FRAMERATE x", 10, nullptr},
+        {"FRAMERATE 3", 0, ""},
+        {"QUERY FRAMERATE", 0, "3\n"},
+        {"QUERY LED_DF2", 0, "0\n"},
+        {"UAEEXE \"cd Work:\"", 0, ""},
+        {"RESET", 0, ""},
+        {"query NAME_DF0", 10, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        Ran r = RunLine(std::string("RexxSend UAE ") + c.command);
+        EXPECT_EQ(r.rc, c.rc);
+        if (c.result) EXPECT_EQ(r.out, c.result);
+    }
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")).size(), std::size(cases));
+}
+
+TEST_F(LauncherTest, AnEmulatorThatRefusesToQuitIsReported) {
+    Ready();
+    StartEmulator("REFUSEQUIT");
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 3, 4);  // Close E-UAE
+    EXPECT_TRUE(Shown(Requesters(), "ERROR:  Could not close E-UAE."));
+    EXPECT_TRUE(PortExists("UAE"));
+    EXPECT_TRUE(Enabled(ItemAt(w, 3, 4))) << "still running";
+}
+
+TEST_F(LauncherTest, TimeOutRequesterAsksAgainUntilTheAnswerIsANumberInRange) {
+    Ready();
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 1, 7);  // E-UAE time out... (the strip counts the separators)
+    std::string shown = "30";  // the setting, then each refused answer
+    for (const char *answer : {"700", "12x", "45"}) {
+        Window *r = AwaitOther("emulaunch", w, 100);
+        ASSERT_NE(r, nullptr) << answer;
+        std::string field = "<no field>";
+        for (Gadget *g = r->FirstGadget; g; g = g->NextGadget)
+            if ((g->GadgetType & GTYP_GTYPEMASK) == GTYP_STRGADGET)
+                field = reinterpret_cast<const char *>(static_cast<StringInfo *>(g->SpecialInfo)->Buffer);
+        EXPECT_EQ(field, shown);
+        shown = answer;
+        for (int i = 0; i < 12; i++) tavro::driver::TypeKey(0x46);  // delete: the cursor starts at the left
+        for (int i = 0; i < 12; i++) tavro::driver::TypeKey(0x41);  // backspace
+        ASSERT_TRUE(tavro::driver::TypeText((std::string(answer) + "\n").c_str()));
+        tavro::driver::TypeKey(0x44);  // Return again: the field has let go
+        Pass();
+    }
+    EXPECT_NE(ReadFile("ENVARC:emulaunch.cfg").find("timeout = 45\n"), std::string::npos)
+        << ReadFile("ENVARC:emulaunch.cfg");
+}
+
+TEST_F(LauncherTest, PriorityAcceptsMinus127ToZeroAndTheProgramMustHaveItsTemplate) {
+    Ready();
+    StartEmulator();
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 1, 8);  // E-UAE priority...
+    for (const char *answer : {"1", "-128", "-5"}) {
+        Window *r = AwaitOther("emulaunch", w, 100);
+        ASSERT_NE(r, nullptr) << answer;
+        for (int i = 0; i < 12; i++) tavro::driver::TypeKey(0x46);
+        for (int i = 0; i < 12; i++) tavro::driver::TypeKey(0x41);
+        ASSERT_TRUE(tavro::driver::TypeText((std::string(answer) + "\n").c_str()));
+        tavro::driver::TypeKey(0x44);
+        Pass();
+    }
+    EXPECT_EQ(AwaitOther("emulaunch", w, 5), nullptr) << "-5 was taken";
+    EXPECT_NE(ReadFile("ENVARC:emulaunch.cfg").find("uaepri  = -5\n"), std::string::npos);
+    EXPECT_TRUE(Shown(Requesters(), "E-UAE must be closed & restarted for this change to take effect."));
+
+    // E-UAE program...: the file must exist and its folder hold the launcher's template.
+    MakeDir("SYS:Emu2");
+    WriteFile("SYS:Emu2/e-uae", "program");
+    struct Case {
+        const char *file;
+        bool withTemplate;
+        const char *message;  // none: stored
+    };
+    const Case cases[] = {
+        {"missing", false, "That E-UAE executable does not exist.\nThe new setting was not stored!"},
+        {"e-uae", false,
+         "That folder does not contain the required \".uaerc_emulaunch\" config file.\nThe new setting was not stored!"},
+        {"e-uae", true, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.withTemplate) WriteFile("SYS:Emu2/.uaerc_emulaunch", "");
+        tavro::QueueRequesterChoices("file", {{true, "SYS:Emu2", c.file}});
+        Pick(w, 1, 9);  // E-UAE program...
+        const auto log = Requesters();
+        bool asked = false;
+        for (const auto &r : log)
+            asked = asked || (r.kind == "file" && r.title == "Choose an E-UAE executable" &&
+                              r.text.find("drawer=\"SYS:E-UAE/\" file=\"e-uae\"") != std::string::npos);
+        EXPECT_TRUE(asked);
+        const std::string cfg = ReadFile("ENVARC:emulaunch.cfg");
+        if (c.message) {
+            EXPECT_TRUE(Shown(log, c.message));
+            EXPECT_NE(cfg.find("uaeexe  = SYS:E-UAE/e-uae\n"), std::string::npos);
+        } else {
+            EXPECT_NE(cfg.find("uaeexe  = SYS:Emu2/e-uae\n"), std::string::npos) << cfg;
+        }
+    }
+}
+
+TEST_F(LauncherTest, ShowLogAndBasicModeSayWhatTheyCouldNotDo) {
+    Ready();
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 3, 10);  // Show log
+    EXPECT_TRUE(Shown(Requesters(), "No log is available."));
+    WriteFile("T:uae.log", "log");
+    Pick(w, 3, 10);
+    for (int i = 0; i < 50 && ReadFile("T:standins.log").empty(); i++) IDOS->Delay(2);
+    EXPECT_EQ(ReadFile("T:standins.log"), "MultiView \"T:uae.log\" WINDOW\n");
+    Remove("T:uae.log");
+    // The classic system has no saved start-up sequence to switch with: the tick goes back.
+    Pick(w, 1, 4);  // Basic Quarn mode (faster)
+    EXPECT_TRUE(Shown(Requesters(), "ERROR:  Failed to change the Basic Quarn mode.\nYou may need to reinstall "
+                                    "emulaunch & create a new Quarn 3.x installation."));
+    EXPECT_FALSE(Checked(ItemAt(w, 1, 4)));
+}
+
+TEST_F(LauncherTest, TheCommodityExchangeSwitchesThePatchAndEndsTheLauncher) {
+    Ready();
+    {
+        RecordingPort patch("emulaunch-patch");  // before the launcher: its own patch process ends at once
+        StartLauncher();
+        EXPECT_TRUE(tavro::BrokerCommand("emulaunch", CXCMD_DISABLE));
+        Pass();
+        EXPECT_EQ(patch.Take(), std::vector<std::string>{"UNPATCH"});
+    }
+    tavro::ShellLog();
+    tavro::ClearShellLog();
+    EXPECT_TRUE(tavro::BrokerCommand("emulaunch", CXCMD_ENABLE));
+    Pass();
+    bool restarted = false;
+    for (const auto &c : tavro::ShellLog())
+        for (const auto &a : c.argv)
+            if (a == "-DO-PATCH-") restarted = true;
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(tavro::BrokerCommand("emulaunch", CXCMD_KILL));
+    EXPECT_TRUE(AwaitPort("emulaunch", false));
+    launcher_ = false;
+}
+
+TEST_F(LauncherTest, HelpRunsTheViewerOrSaysTheFileIsMissing) {
+    Ready();
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(w));
+    tavro::driver::TypeKey(0x5F);  // Help
+    Pass();
+    EXPECT_TRUE(Shown(Requesters(), "Could not find the Help file:\n"));
+    WriteFile("C:emulaunch.guide", "help");
+    tavro::driver::TypeKey(0x5F);
+    Pass();
+    for (int i = 0; i < 50 && ReadFile("T:standins.log").empty(); i++) IDOS->Delay(2);
+    EXPECT_NE(ReadFile("T:standins.log").find("MultiView \""), std::string::npos) << ReadFile("T:standins.log");
+    EXPECT_NE(ReadFile("T:standins.log").find("emulaunch.guide\" WINDOW"), std::string::npos);
+    Remove("C:emulaunch.guide");
+}
+
+// A quote in the program's path stays inside the quoted path of the command lines it runs.
+TEST_F(LauncherTest, CommandLinesQuoteThePathsTheyRun) {
+    tavro::testing::InstallModule(EMULAUNCH_FILE, "Odd\"Dir/emulaunch");
+    Ready();
+    WriteFile("SYS:Odd\"Dir/emulaunch.guide", "help");
+    StartLauncher("", "\"SYS:Odd*\"Dir/emulaunch\"");
+    EXPECT_TRUE(AwaitPort("emulaunch-patch", true)) << "the patch process started from that path";
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(w));
+    tavro::driver::TypeKey(0x5F);  // Help
+    Pass();
+    for (int i = 0; i < 50 && ReadFile("T:standins.log").empty(); i++) IDOS->Delay(2);
+    EXPECT_EQ(ReadFile("T:standins.log"), "MultiView \"SYS:Odd*\"Dir/emulaunch.guide\" WINDOW\n");
+}
+
+TEST_F(LauncherTest, TheFloppyNoiseProcessHearsOfEachChangeOnceAndCloseWaitsForThePort) {
+    Ready("uaeexe=SYS:E-UAE/e-uae\nuaescr=E-UAE\nuaefds=1\n");  // basic floppy noises
+    RecordingPort floppy("emulaunch-floppy");                     // the process runs already
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    StartEmulator("QUITDELAY=3");
+    Wake();
+    Wake();  // the same state again tells nobody
+    const UQUAD before = tavro::ClockMicros();
+    Pick(w, 3, 4);  // Close E-UAE: answered at once, the port stays three seconds
+    // The launcher looks once a second; it is done when it tells the floppy process.
+    for (int i = 0; i < 500 && floppy.Take().size() < 2; i++) IDOS->Delay(1);
+    const UQUAD waited = tavro::ClockMicros() - before;
+    EXPECT_FALSE(PortExists("UAE"));
+    emulator_ = false;
+    EXPECT_GE(waited, 3000000u);
+    EXPECT_LT(waited, 4500000u);
+    EXPECT_EQ(floppy.Take(), (std::vector<std::string>{"STARTED", "STOPPED"}));
+    // A second start forwards FRONT and leaves the floppy-noise process alone.
+    EXPECT_EQ(RunLine("emulaunch").rc, 0);
+    EXPECT_EQ(floppy.Take(), (std::vector<std::string>{"STARTED", "STOPPED"}));
+    StopLauncher();
+    EXPECT_EQ(floppy.Take(), (std::vector<std::string>{"STARTED", "STOPPED", "QUIT"}));
+}
+
+// A reply is waited for without a limit; Ctrl-C ends the wait with "BRK", and the clean-up
+// lets go of the unanswered message only once the emulator has given it back.
+TEST_F(LauncherTest, TheHelperProcessesRunFromTheLaunchersOwnFile) {
+    Ready("uaeexe=SYS:E-UAE/e-uae\nuaescr=E-UAE\nuaefds=1\n");  // basic floppy noises
+    tavro::ClearShellLog();
+    StartLauncher();
+    EXPECT_TRUE(AwaitPort("emulaunch-patch", true));
+    EXPECT_TRUE(AwaitPort("emulaunch-floppy", true));
+    std::vector<std::vector<std::string>> runs;
+    for (const auto &c : tavro::ShellLog())
+        if (!c.argv.empty() && c.argv[0] == "Run") runs.push_back(c.argv);
+    // The shell's log keeps no redirections.
+    const std::vector<std::vector<std::string>> want = {{"Run", "SYS:C/emulaunch", "-DO-PATCH-"},
+                                                        {"Run", "SYS:C/emulaunch", "-DO-FLOPPY-"}};
+    EXPECT_EQ(runs, want);
+    StopLauncher();
+    EXPECT_TRUE(AwaitPort("emulaunch-patch", false)) << "UNPATCH ended it";
+    EXPECT_TRUE(AwaitPort("emulaunch-floppy", false)) << "QUIT ended it";
+}
+
+TEST_F(LauncherTest, AHungEmulatorIsLeftWithCtrlC) {
+    Ready();
+    StartEmulator("HANG=1");  // answers the start-up's question, then nothing
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 3, 1, 0);  // Eject disk in > drive 1: no answer comes
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")), (std::vector<std::string>{"QUERY NAME_DF0", "EJECT 0"}));
+    EXPECT_TRUE(PortExists("emulaunch")) << "waiting for the reply";
+    IExec->Forbid();
+    MsgPort *port = IExec->FindPort("emulaunch");
+    Task *launcher = port ? static_cast<Task *>(port->mp_SigTask) : nullptr;
+    IExec->Permit();
+    ASSERT_NE(launcher, nullptr);
+    IExec->Signal(launcher, SIGBREAKF_CTRL_C);
+    Pass();
+    StopEmulator();  // its held messages go back as it ends
+    EXPECT_TRUE(AwaitPort("emulaunch", false));
+    const std::string report =
+        "ERROR:  \" BRK\".\nPlease report this bug to the program author! (bugs@tavro.local)\n";
+    std::string out;
+    for (int i = 0; i < 300 && (out = ReadFile(outName_)).find(report) == std::string::npos; i++)
+        IDOS->Delay(1);
+    launcher_ = false;
+    // Behind the shell's "[CLI n]" of the patch process's start.
+    ASSERT_GE(out.size(), report.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - report.size()), report);
+    EXPECT_EQ(WindowTitled("emulaunch"), nullptr) << "the clean-up closed the window";
+}
+
+TEST_F(LauncherTest, TheHotKeyTogglesTheWindowAndABadOneIsLeftOut) {
+    Ready();
+    StartLauncher("\"CX_POPKEY=ctrl alt e\"");
+    Window *w = AwaitWindow("emulaunch: Hot Key = <ctrl alt e>");
+    ASSERT_NE(w, nullptr);
+    tavro::driver::TypeKey(0x12, IEQUALIFIER_CONTROL | IEQUALIFIER_LALT);  // E
+    Pass();
+    EXPECT_EQ(WindowTitled("emulaunch: Hot Key = <ctrl alt e>"), nullptr);
+    tavro::driver::TypeKey(0x12, IEQUALIFIER_CONTROL | IEQUALIFIER_LALT);
+    Pass();
+    EXPECT_NE(AwaitWindow("emulaunch: Hot Key = <ctrl alt e>"), nullptr);
+    StopLauncher();
+
+    Requesters();
+    StartLauncher("\"CX_POPKEY=no such key\"");
+    EXPECT_NE(AwaitWindow("emulaunch: Hot Key = <no such key>"), nullptr);
+    EXPECT_TRUE(Requesters().empty()) << "no message for a hot key the commodity cannot read";
+}
+
+TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
+    Ready();
+    WriteFile("SYS:Work/Game.ADF", "disk");
+    WriteFile("SYS:Work/Game.ADF.uaerc_emulaunch", "gfx_framerate=1\ngfx_height_windowed=256\njoyport1=JOY0\n");
+    WriteFile("SYS:Work/Other.adf", "disk");
+    WriteFile("SYS:Work/Other.adf.uaerc_emulaunch", "gfx_framerate=7\ngfx_height_windowed=240\n");
+    WriteFile("SYS:Work/Hunks", std::string("\0\0\x03\xF3\0\0\0\0", 8));
+    WriteFile("SYS:Work/notes.txt", "text");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    // No target: the per-game items are ghosted, every group shows "default".
+    EXPECT_FALSE(Enabled(ItemAt(w, 2, 0)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 6)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 1, 5)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 5, 7)));
+
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Game.ADF"});
+    EXPECT_TRUE(Enabled(ItemAt(w, 2, 0)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 0))) << "gfx_framerate 1 is \"0 (off)\"";
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 4, 1))) << "joy0, whatever its case";
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 5, 4))) << "no screen type: window 320x256";
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 1, 5))) << "no floppy_speed: default";
+    EXPECT_TRUE(Enabled(ItemAt(w, 3, 6))) << "Relaunch last game";
+    EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos) << "a drop on the window runs nothing";
+    // A change the config does not take (none is written yet) puts the ticks back as the file has them.
+    Pick(w, 2, 0, 2);  // Set frame skip to > 2
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 0)));
+    EXPECT_FALSE(Checked(ItemAt(w, 2, 0, 2)));
+
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Other.adf"});
+    for (int sub = 0; sub <= 6; sub++) EXPECT_FALSE(Checked(ItemAt(w, 2, 0, sub))) << sub;
+    for (int sub = 0; sub <= 7; sub++) EXPECT_FALSE(Checked(ItemAt(w, 2, 5, sub))) << "240 windowed: " << sub;
+
+    Requesters();
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Hunks"});
+    bool noted = false;
+    for (const auto &r : Requesters())
+        noted = noted || (r.kind == "notification" && r.text.rfind("emulaunch will remember to run Hunks in E-UAE", 0) == 0);
+    EXPECT_TRUE(noted);
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/notes.txt"});
+    EXPECT_TRUE(Shown(Requesters(), "That cannot have per-game settings!"));
+    Spy(false);
+}
+
+// A new target whose name takes as much room as the last one leaves the window's size as
+// it is, so no change event comes: the window shows the new name all the same.
+TEST_F(LauncherTest, ANewTargetOfTheSameWidthIsShownAtOnce) {
+    Ready();
+    WriteFile("SYS:Work/A.adf", "disk");
+    WriteFile("SYS:Work/B.adf", "disk");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    auto picture = [&]() {
+        std::vector<LONG> pens;
+        for (LONG y = w->BorderTop; y < w->Height - w->BorderBottom; y++)
+            for (LONG x = w->BorderLeft; x < w->Width - w->BorderRight; x++)
+                pens.push_back(ScreenPen(w->WScreen, w->LeftEdge + x, w->TopEdge + y));
+        return pens;
+    };
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/A.adf"});
+    const WORD width = w->Width;
+    const std::vector<LONG> first = picture();
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/B.adf"});
+    Spy(false);
+    RastPort rp;
+    IGraphics->InitRastPort(&rp);
+    IGraphics->SetFont(&rp, w->WScreen->RastPort.Font);
+    if (IGraphics->TextLength(&rp, "A", 1) == IGraphics->TextLength(&rp, "B", 1)) {
+        EXPECT_EQ(w->Width, width) << "the same size";
+    }
+    EXPECT_NE(picture(), first) << "B.adf is drawn in place of A.adf";
+}
+
+TEST_F(LauncherTest, TheIconTakesDropsAndStartHiddenIsWrittenIntoIt) {
+    Ready();
+    WriteProgramIcon({"CX_POPUP=YES", "DONOTWAIT"});
+    WriteFile("SYS:Work/One.adf", "disk");
+    WriteFile("SYS:Work/Two.adf", "disk");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(RegistrationSpy::icon, nullptr) << "the program's icon is the application icon";
+    Pick(w, 0, 1);  // Start hidden
+    EXPECT_EQ(ProgramToolTypes(), (std::vector<std::string>{"CX_POPUP=NO", "DONOTWAIT"}));
+    EXPECT_TRUE(Checked(ItemAt(w, 0, 1)));
+    Pick(w, 0, 1);
+    EXPECT_EQ(ProgramToolTypes(), (std::vector<std::string>{"CX_POPUP=YES", "DONOTWAIT"}));
+
+    Requesters();
+    tavro::DebugTake();
+    Drop(DDA_DropOnIcon, RegistrationSpy::icon, {"SYS:Work"});
+    EXPECT_TRUE(Shown(Requesters(), "Folders are not (yet) supported here."));
+    Drop(DDA_DropOnIcon, RegistrationSpy::icon, {"SYS:Work/One.adf", "SYS:Work/Two.adf"});
+    const std::string debug = tavro::DebugTake();
+    EXPECT_NE(debug.find("startEmulator file=<SYS:Work/One.adf>"), std::string::npos) << debug;
+    EXPECT_EQ(debug.find("startEmulator"), debug.rfind("startEmulator")) << "only the first runs: " << debug;
+    Spy(false);
+    StopLauncher();
+    IIcon->DeleteDiskObject("C:emulaunch");
+}
+
+TEST_F(LauncherTest, ToolTypesCanStartItHiddenAndWithoutItsIcon) {
+    Ready();
+    WriteProgramIcon({});
+    StartEmulator("DF0=Work:a.adf");
+    Spy(true);
+    StartLauncher("\"CX_POPUP=no|yes\" APPICON=No");
+    Pass();
+    EXPECT_EQ(WindowTitled("emulaunch"), nullptr) << "a value matching no starts hidden";
+    EXPECT_EQ(RegistrationSpy::icon, nullptr);
+    // FRONT opens it, already knowing that the emulator runs.
+    EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch FRONT >Nil:"), 0);
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Enabled(ItemAt(w, 3, 0)));
+    Spy(false);
+    StopLauncher();
+    IIcon->DeleteDiskObject("C:emulaunch");
+}
+
+// ---------------------------------------------------------------- screen modes
+
+// Display modes of a board of the test's own, in the display database while it lives.
+class ModeBoard {
+public:
+    struct Mode {
+        WORD width, height;
+        UWORD depth;
+    };
+    explicit ModeBoard(std::initializer_list<Mode> modes) {
+        struct GfxBase *gfx = reinterpret_cast<struct GfxBase *>(IGraphics->Data.LibBase);
+        monitor_ = static_cast<DisplayInfoNode *>(IExec->AllocVec(56, MEMF_SHARED | MEMF_CLEAR));
+        monitor_->din_DisplayID = 0x70000000;
+        IExec->NewList(reinterpret_cast<List *>(&monitor_->din_Children));
+        IExec->AddTail(reinterpret_cast<List *>(&gfx->DisplayInfoDataBase->din_Children), &monitor_->din_Node);
+        ULONG id = 0x70001000;
+        for (const Mode &m : modes) {
+            auto *node = static_cast<DisplayInfoNode *>(IExec->AllocVec(56, MEMF_SHARED | MEMF_CLEAR));
+            node->din_DisplayID = ++id;
+            node->din_MinX = node->din_MinY = -1;
+            node->din_MaxX = WORD(m.width - 1);
+            node->din_MaxY = WORD(m.height - 1);
+            IExec->AddTail(reinterpret_cast<List *>(&monitor_->din_Children), &node->din_Node);
+            DimensionInfo dims{};
+            dims.MaxDepth = m.depth;
+            dims.Nominal = {0, 0, WORD(m.width - 1), WORD(m.height - 1)};
+            EXPECT_EQ(IGraphics->AddDisplayData(node, &dims, sizeof dims, DTAG_DIMS, 0), ULONG(sizeof dims));
+        }
+    }
+    // Records the library keeps for the nodes stay with them: the database never lets go.
+    ~ModeBoard() { IExec->Remove(&monitor_->din_Node); }
+
+private:
+    DisplayInfoNode *monitor_;
+};
+
+TEST_F(LauncherTest, TheScreenModeCheckWarnsWhenOnlyBiggerModesWouldServe) {
+    struct Case {
+        const char *config;
+        std::initializer_list<ModeBoard::Mode> modes;
+        const char *warning;  // the size named, or none
+    };
+    const Case cases[] = {
+        {"gfx_width_windowed=640\ngfx_height_windowed=512\ntavro.screen_type=custom\n", {{640, 480, 16}}, nullptr},
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\ntavro.screen_type=custom\n", {{640, 480, 16}}, "320x256"},
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\n", {{640, 480, 16}, {320, 256, 16}}, nullptr},
+        // The best fit is 640x256, not above 479 lines: no warning.
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\n", {{800, 600, 16}, {640, 256, 16}}, nullptr},
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\ntavro.screen_type=PUBLIC\n", {{640, 480, 16}}, nullptr},
+        {"", {{640, 480, 24}}, "0x0"},
+        {"gfx_width_windowed=320\ngfx_height_windowed=256\n", {{640, 480, 8}, {800, 600, 15}}, nullptr},
+    };
+    Ready();
+    Remove("ENVARC:emulaunch_qnpath");  // the launcher stops right after the check
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.config);
+        WriteFile("SYS:E-UAE/.uaerc", c.config);
+        ModeBoard board(c.modes);
+        Requesters();
+        RunLine("emulaunch");
+        std::vector<std::string> notes;
+        for (const auto &r : Requesters())
+            if (r.kind == "notification") notes.push_back(r.title + ": " + r.text);
+        if (!c.warning) {
+            EXPECT_TRUE(notes.empty()) << notes[0];
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], std::string("emulaunch: WARNING: Your default screen size will not be full-screen, because "
+                                        "your Monitor is missing a ") +
+                                c.warning + " ScreenMode [screen=FRONT closeonclick]");
+    }
+}
+
+} // namespace
