@@ -129,7 +129,8 @@ void Menu(InfoWindow *iw, ULONG number, LONG &close) {
         break;
     }
     case 76: case 77: case 78: case 79: case 80: case 81: ToolTypesMenu(iw, number); break;
-    case 67: case 70: case 113: case 117: ImageMenu(iw, number); break;
+    case 64: case 65: case 66: case 67: case 68: case 69: case 70: case 83: case 84: case 85: case 113: case 114:
+    case 117: ImageMenu(iw, number); break;
     case 6: case 7: case 8: case 9: case 10: ConvertType(iw, number - 5, close); break;
     default: break;
     }

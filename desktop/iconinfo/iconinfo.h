@@ -9,7 +9,9 @@
 #include <exec/lists.h>
 #include <exec/ports.h>
 #include <exec/semaphores.h>
+#include <utility/hooks.h>
 #include <intuition/classusr.h>
+#include <vector>
 
 struct DOSIFace;
 struct IntuitionIFace;
@@ -31,6 +33,8 @@ extern struct QuarnIFace *IQuarn;
 extern struct GadToolsIFace *IGadTools;
 extern struct UtilityIFace *IUtility;
 extern struct GfxIFace *IGraphics;
+struct DataTypesIFace;
+extern struct DataTypesIFace *IDataTypes;
 
 struct Screen;
 struct Window;
@@ -116,7 +120,12 @@ struct InfoWindow {
     BOOL defaultIcon;  // the object has no icon file of its own
     DiskObject *drawerSource; // the default icon whose drawer data a converted icon uses
     char shown[kGadgetCount][160]; // the texts the read-only gadgets show
+    Hook zoneHook;     // the drop zones' highlight, with the record as data
+    IClass *toolTypesEditorClass;
 };
+
+// The window's registration with the desktop.
+constexpr ULONG kAppWindowID = 0xCAFE;
 
 // Program-wide state.
 struct Program {
@@ -179,7 +188,12 @@ bool BuildMenus(InfoWindow *iw);
 void UpdateMenuStates(InfoWindow *iw);
 void EnableMenu(InfoWindow *iw, ULONG number, bool on);
 void RegisterDropZones(InfoWindow *iw);
+void RemoveDropZones(InfoWindow *iw);
 void RelayoutWindow(InfoWindow *iw);
+// The icon gadget shows `icon`, which becomes the window's; the old one is freed.
+void ReplaceShownIcon(InfoWindow *iw, DiskObject *icon);
+// A file requester on the window; `path` holds the start and gets the choice.
+bool RequestFile(InfoWindow *iw, CONST_STRPTR title, char *path, size_t size, CONST_STRPTR pattern, bool save);
 void IdentifyDefaultIconType(InfoWindow *iw, char *buffer, size_t size);
 LONG AskYesNo(InfoWindow *iw, CONST_STRPTR title, CONST_STRPTR text);
 ULONG PasskeyOf(CONST_STRPTR text);
@@ -187,13 +201,24 @@ ULONG PasskeyOf(CONST_STRPTR text);
 // drops.cpp
 void HandleWindowDrop(InfoWindow *iw, const ::AppMessage *msg);
 
-// conversion.cpp
+// image_conversion.cpp: each answers a new icon (laid out for the screen) or NULL and
+// the error (0 when the user cancelled).
 LONG SwapFirstPlanes(DiskObject *icon);
+// The source length's entries: how many destination pixels each position closes.
+bool ScaleTable(ULONG source, ULONG dest, std::vector<UBYTE> &table);
+DiskObject *ImageToIcon(InfoWindow *iw, CONST_STRPTR file, bool fresh, int which, LONG *error);
+LONG WriteIconPicture(CONST_STRPTR file, DiskObject *icon, Screen *screen, int which);
+DiskObject *ConvertToPaletteMapped(DiskObject *icon, Screen *screen, int choice, LONG *error);
+DiskObject *DefaultIconFor(CONST_STRPTR path, ULONG type, LONG *error);
+DiskObject *DuplicateIcon(DiskObject *target, DiskObject *source, Screen *screen, LONG *error);
+
+// conversion.cpp
 void ImageMenu(InfoWindow *iw, ULONG number);
 // The shown icon becomes one of another type (1 to 5), the window built again for it.
 void ConvertType(InfoWindow *iw, ULONG newType, LONG &close);
 
-// icon_gadget.cpp
+// icon_gadget.cpp: the layout group that holds the gadget (told the size of a new icon).
+constexpr ULONG kIconHolder = TAG_USER + 0x49490001;
 IClass *MakeIconImageClass();
 void FreeIconImageClass(IClass *cl);
 
@@ -209,6 +234,10 @@ void ShowToolTypes(InfoWindow *iw, STRPTR *list);
 STRPTR ChangeLinesText(CONST_STRPTR text, int mode); // a FreeVec copy
 void ChangeLines(InfoWindow *iw, bool currentLine, int mode);
 void ToolTypesMenu(InfoWindow *iw, ULONG number);
+// The private subclass of the texteditor class used for the tool types; its objects take
+// their window as kEditorWindow.
+constexpr ULONG kEditorWindow = TAG_USER + 0x49490002;
+IClass *MakeToolTypesEditorClass(IClass *texteditor);
 // The tool types the window shows, as the list to save; the texts live in `storage`.
 STRPTR *BuildToolTypeList(InfoWindow *iw, STRPTR *storage, LONG *error);
 

@@ -171,7 +171,9 @@ Object *IconRow(Builder &b, bool fileLayout) {
         row(LAYOUT_AddChild, b.Column(xy))(CHILD_WeightedWidth, 0);
     }
     if (fileLayout) row(LAYOUT_AddChild, Make(b.c.space, Tags()));
-    return b.Keep(22, b.Row(row));
+    Object *group = b.Keep(22, b.Row(row));
+    if (group && icon) IIntuition->SetAttrs(icon, kIconHolder, ULONG(group), TAG_DONE);
+    return group;
 }
 
 // A name takes no ":" or "/": such a key beeps and changes nothing.
@@ -273,11 +275,12 @@ Object *FileLayout(Builder &b, UBYTE type) {
     const bool wrap = !Switch(ArgNoWordWrap);
     Object *vert = b.Keep(1, Make(c.scroller, Tags()(GA_ID, 1)(SCROLLER_Orientation, SORIENT_VERT)));
     Object *horiz = wrap ? nullptr : b.Keep(0, Make(c.scroller, Tags()(GA_ID, 0)(SCROLLER_Orientation, SORIENT_HORIZ)));
+    if (!iw->toolTypesEditorClass) iw->toolTypesEditorClass = MakeToolTypesEditorClass(c.texteditor);
     Tags editor;
-    editor(GA_ID, 21)(GA_RelVerify, TRUE)(GA_TEXTEDITOR_WrapBorder, wrap ? 0 : 0xFFFF)(GA_TEXTEDITOR_VertScroller, vert);
+    editor(kEditorWindow, iw)(GA_ID, 21)(GA_RelVerify, TRUE)(GA_TabCycle, TRUE)(GA_TEXTEDITOR_WrapBorder, wrap ? 0 : 0xFFFF)(GA_TEXTEDITOR_VertScroller, vert);
     if (horiz) editor(GA_TEXTEDITOR_HorizScroller, horiz);
     Tags editorRow;
-    editorRow(LAYOUT_AddChild, b.Keep(21, Make(c.texteditor, editor)))(LAYOUT_AddChild, vert)(CHILD_WeightedWidth, 0);
+    editorRow(LAYOUT_AddChild, b.Keep(21, Make(iw->toolTypesEditorClass ? iw->toolTypesEditorClass : c.texteditor, editor)))(LAYOUT_AddChild, vert)(CHILD_WeightedWidth, 0);
     Tags editorColumn;
     editorColumn(LAYOUT_AddChild, b.Row(editorRow));
     if (horiz) editorColumn(LAYOUT_AddChild, horiz)(CHILD_WeightedHeight, 0);
@@ -377,7 +380,7 @@ Object *BuildWindow(InfoWindow *iw) {
                 Tags()(WA_Title, iw->path)(WA_CustomScreen, iw->screen)(WA_DragBar, TRUE)(WA_DepthGadget, TRUE)
                     (WA_SizeGadget, TRUE)(WA_CloseGadget, TRUE)(WA_Activate, TRUE)(WA_SizeBBottom, Switch(ArgSizeBBottom))
                     (WA_IDCMP, IDCMP_RAWKEY | IDCMP_INTUITICKS | IDCMP_NEWSIZE | IDCMP_MOUSEBUTTONS)
-                    (WINDOW_Position, position)(WINDOW_AppWindow, TRUE)(WINDOW_AppPort, iw->appPort)
+                    (WINDOW_Position, position)
                     (WINDOW_MenuStrip, iw->menuStrip)(WINDOW_Layout, rootLayout));
 }
 
@@ -396,6 +399,8 @@ void FreeWindowParts(InfoWindow *iw) {
         FreeLabelList(iw, *l, false);
     if (iw->drawInfo) IIntuition->FreeScreenDrawInfo(iw->screen, iw->drawInfo);
     iw->drawInfo = nullptr;
+    if (iw->toolTypesEditorClass) IIntuition->FreeClass(iw->toolTypesEditorClass);
+    iw->toolTypesEditorClass = nullptr;
     CloseClasses(iw);
 }
 

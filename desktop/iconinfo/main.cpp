@@ -5,6 +5,7 @@
 #include <desktop/desktop.h>
 #include <desktop/startup.h>
 #include <interfaces/commodities.h>
+#include <interfaces/datatypes.h>
 #include <interfaces/dos.h>
 #include <interfaces/gadtools.h>
 #include <interfaces/graphics.h>
@@ -29,6 +30,7 @@ struct QuarnIFace *IQuarn = nullptr;
 struct GadToolsIFace *IGadTools = nullptr;
 struct UtilityIFace *IUtility = nullptr;
 struct GfxIFace *IGraphics = nullptr;
+struct DataTypesIFace *IDataTypes = nullptr;
 
 namespace iconinfo {
 
@@ -184,6 +186,7 @@ void WaitForWindows() {
 }
 
 struct Libraries {
+    LibraryInterface<DataTypesIFace> datatypes{"datatypes.library", 44};
     LibraryInterface<DOSIFace> dos{"dos.library", 40};
     LibraryInterface<CommoditiesIFace> commodities{"commodities.library", 40};
     LibraryInterface<LocaleIFace> locale{"locale.library", 44};
@@ -193,7 +196,7 @@ struct Libraries {
     LibraryInterface<GfxIFace> graphics{"graphics.library", 40};
     LibraryInterface<IconIFace> icon{"icon.library", 44};
     LibraryInterface<GadToolsIFace> gadtools{"gadtools.library", 40};
-    bool ok() const { return dos && commodities && locale && quarn && utility && intuition && graphics && icon && gadtools; }
+    bool ok() const { return datatypes && dos && commodities && locale && quarn && utility && intuition && graphics && icon && gadtools; }
 };
 
 LONG Main(STRPTR, LONG) {
@@ -214,6 +217,7 @@ LONG Main(STRPTR, LONG) {
             IGadTools = libs.gadtools.get();
             IUtility = libs.utility.get();
             IGraphics = libs.graphics.get();
+            IDataTypes = libs.datatypes.get();
             CommoditiesIFace *cx = libs.commodities.get();
             Program &p = gProgram;
             p = Program{};

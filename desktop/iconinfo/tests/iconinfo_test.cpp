@@ -12,6 +12,7 @@
 #include <libraries/gadtools.h>
 #include <proto/dos.h>
 #include <proto/icon.h>
+#include <desktop/icon.h>
 #include <tavro/desktop_driver.h>
 #include <tavro/dos_host.h>
 #include <tavro/input_driver.h>
@@ -149,6 +150,85 @@ IconImages ImagesOf(const std::string &name) {
     return i;
 }
 
+
+// A palette-mapped or direct image of an icon file, as icon.library gives it.
+struct ChunkyFacts {
+    LONG kind = -1;
+    int images = 0;
+    ULONG width = 0, height = 0;
+    std::vector<UBYTE> palette, pixels;
+};
+ChunkyFacts ChunkyOf(const std::string &name) {
+    ChunkyFacts f;
+    DiskObject *icon = IIcon->GetDiskObject(name.c_str());
+    if (!icon) return f;
+    ULONG kind = 0;
+    IconImageRecord one{}, two{};
+    LONG e1 = 0, e2 = 0;
+    IIcon->IconControl(icon, ICONCTRLA_GetImageKind, &kind, TAG_DONE);
+    IIcon->IconControl(icon, ICONCTRLA_GetImageData1, &one, ICONA_ErrorCode, &e1, TAG_DONE);
+    IIcon->IconControl(icon, ICONCTRLA_GetImageData2, &two, ICONA_ErrorCode, &e2, TAG_DONE);
+    f.kind = LONG(kind);
+    f.images = (e1 == 0) + (e2 == 0);
+    if (e1 == 0) {
+        f.width = one.Width;
+        f.height = one.Height;
+        if (one.Palette) f.palette.assign(one.Palette, one.Palette + one.PaletteSize * 3);
+        f.pixels.assign(one.Pixels, one.Pixels + one.Width * one.Height * (kind == ICONIMAGE_DIRECT ? 4 : 1));
+    }
+    IIcon->FreeDiskObject(icon);
+    return f;
+}
+// Red, green and blue of each pixel of an image: a palette-mapped one through its palette.
+std::vector<UBYTE> Colours(const ChunkyFacts &f) {
+    std::vector<UBYTE> rgb;
+    for (size_t i = 0; i < size_t(f.width) * f.height; i++) {
+        if (f.kind == ICONIMAGE_DIRECT) rgb.insert(rgb.end(), f.pixels.begin() + i * 4 + 1, f.pixels.begin() + i * 4 + 4);
+        else if (size_t(f.pixels[i]) * 3 + 2 < f.palette.size())
+            rgb.insert(rgb.end(), f.palette.begin() + f.pixels[i] * 3, f.palette.begin() + f.pixels[i] * 3 + 3);
+    }
+    return rgb;
+}
+
+// Pictures made and read on the host with netpbm.
+struct Rgb24 {
+    UBYTE r, g, b;
+};
+template <typename F> void MakePicture(const std::string &sysPath, int w, int h, bool deep, F colourAt) {
+    std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const Rgb24 c = colourAt(x, y);
+            ppm += char(c.r), ppm += char(c.g), ppm += char(c.b);
+        }
+    const std::string in = Host(sysPath + ".ppm");
+    std::ofstream(in, std::ios::binary) << ppm;
+    Shell(std::string("ppmtoilbm -maxplanes 8 ") + (deep ? "-24if " : "") + "'" + in + "' > '" + Host(sysPath) +
+          "' 2>/dev/null");
+    ASSERT_GT(ReadHostFile(Host(sysPath)).size(), 40u) << "netpbm's ppmtoilbm made no picture of " << sysPath;
+}
+struct HostPicture {
+    int width = 0, height = 0;
+    std::vector<UBYTE> rgb;
+};
+HostPicture ReadPicture(const std::string &sysPath) {
+    HostPicture p;
+    const std::string out = Shell("ilbmtoppm '" + Host(sysPath) + "' 2>/dev/null");
+    int maxval = 0, used = 0;
+    if (sscanf(out.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used) != 3 || maxval != 255) return p;
+    p.rgb.assign(out.begin() + used + 1, out.end());
+    return p;
+}
+std::vector<UBYTE> ColoursOf(int w, int h, Rgb24 (*colourAt)(int, int)) {
+    std::vector<UBYTE> rgb;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const Rgb24 c = colourAt(x, y);
+            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+        }
+    return rgb;
+}
+
 struct Attributes {
     LONG protection = 0;
     std::string comment;
@@ -268,10 +348,13 @@ protected:
         tavro::testing::InstallModule(QUARN_LIBRARY_FILE, "Libs/quarn.library");
         tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
+        tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
+        tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
         tavro::testing::InstallModule(ICONINFO_FILE, "C/iconinfo");
         RivetTest::SetUpTestSuite();
         KeepServices({"quarn.library", "icon.library", "asl.library", "dos.library", "locale.library",
-                      "gadtools.library", "commodities.library"});
+                      "gadtools.library", "commodities.library", "datatypes.library",
+                      "datatypes/picture.datatype"});
     }
     void SetUp() override {
         RivetTest::SetUp();
@@ -487,7 +570,7 @@ TEST_F(IconInfoTest, AToolsPriorityStackAndProtectionAreShownAndSaved) {
     EXPECT_EQ(icon.stack, 20000);
 }
 
-TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixelAndTheAlternateImageGoes) {
+TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixel) {
     WriteFile("SYS:Work/pic", "x");
     WriteIcon("SYS:Work/pic", WBPROJECT, {}, nullptr, 0, true);
     const IconImages before = ImagesOf("SYS:Work/pic");
@@ -498,7 +581,6 @@ TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixelAndTheAlternateI
     Window *w = AwaitWindow("Work/pic");
     ASSERT_NE(w, nullptr);
     Pick(w, 2, 6, 0); // Icon image / Extras / Remap 1.3/2.0
-    Pick(w, 2, 6, 2); // Icon image / Extras / Delete alternate image
     Click(w, 2);
     ASSERT_TRUE(request.Wait());
     const IconImages after = ImagesOf("SYS:Work/pic");
@@ -510,7 +592,125 @@ TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixelAndTheAlternateI
         changed += after.normal[k] != before.normal[k];
     }
     EXPECT_GT(changed, 0) << "the fixture has pixels of colours 1 and 2";
-    EXPECT_FALSE(after.hasSelected);
+    EXPECT_TRUE(after.hasSelected);
+    for (size_t k = 0; k < before.selected.size(); k++)
+        EXPECT_EQ(after.selected[k], swapped(before.selected[k])) << "selected pixel " << k;
+}
+
+TEST_F(IconInfoTest, APlanarIconMadePaletteMappedKeepsItsPixelsInTheFileAndInAPicture) {
+    WriteFile("SYS:Work/pic", "x");
+    WriteIcon("SYS:Work/pic", WBPROJECT, {}, nullptr, 0, true);
+    const IconImages before = ImagesOf("SYS:Work/pic");
+    ASSERT_TRUE(before.hasSelected);
+    Start();
+    InfoRequest request("SYS:Work/pic");
+    Window *w = AwaitWindow("Work/pic");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 2, 5, 0); // Icon image / Convert to palette mapped / the classic palette
+    tavro::QueueRequesterChoices("file", {{true, "SYS:Work", "normal.iff"}});
+    Pick(w, 2, 12); // Icon image / Save...
+    Pick(w, 2, 6, 2); // Icon image / Extras / Delete alternate image
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+
+    // The classic eight-colour icon palette; a two-plane image takes its first four.
+    const UBYTE classic[8][3] = {{150, 150, 150}, {0, 0, 0},       {255, 255, 255}, {61, 101, 162},
+                                 {121, 121, 121}, {174, 174, 174}, {170, 146, 125}, {255, 170, 150}};
+    const ChunkyFacts icon = ChunkyOf("SYS:Work/pic");
+    EXPECT_EQ(icon.kind, ICONIMAGE_PALETTEMAPPED);
+    EXPECT_EQ(icon.images, 1) << "the alternate image is gone";
+    EXPECT_EQ(icon.pixels, std::vector<UBYTE>(before.normal.begin(), before.normal.end()));
+    EXPECT_EQ(icon.palette, std::vector<UBYTE>(&classic[0][0], &classic[4][0]));
+    const HostPicture picture = ReadPicture("Work/normal.iff");
+    ASSERT_EQ(size_t(picture.width) * picture.height, before.normal.size()) << "netpbm's ilbmtoppm read the picture";
+    std::vector<UBYTE> expected;
+    for (int c : before.normal) expected.insert(expected.end(), classic[c], classic[c] + 3);
+    EXPECT_EQ(picture.rgb, expected);
+}
+
+Rgb24 Tiles(int x, int y) {
+    static const Rgb24 t[16] = {{0, 0, 0},     {255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                {255, 255, 0}, {0, 255, 255}, {255, 0, 255}, {255, 255, 255},
+                                {128, 0, 0},   {0, 128, 0},   {0, 0, 128},   {128, 128, 0},
+                                {0, 128, 128}, {128, 0, 128}, {64, 64, 64},  {192, 192, 192}};
+    return t[(x / 8 + y / 8 * 3) % 16];
+}
+Rgb24 Shades(int x, int y) { return {UBYTE(x * 6), UBYTE(y * 8), UBYTE((x + y) * 3)}; }
+Rgb24 Halves(int x, int) { return x < 150 ? Rgb24{255, 0, 0} : Rgb24{0, 0, 255}; }
+Rgb24 Gradient(int x, int y) { return {UBYTE(x), UBYTE(y), 77}; }
+
+// Pictures loaded into an icon keep their pixels; large ones are scaled or cropped as
+// the user chooses; a copied image comes back from the clipboard.
+TEST_F(IconInfoTest, PicturesBecomeIconImagesCopiedScaledOrCropped) {
+    MakePicture("Work/tiles.iff", 64, 64, false, Tiles);
+    MakePicture("Work/shades.iff", 40, 30, true, Shades);
+    MakePicture("Work/halves.iff", 300, 200, false, Halves);
+    MakePicture("Work/gradient.iff", 300, 200, true, Gradient);
+    WriteFile("SYS:Work/img", "x");
+    WriteIcon("SYS:Work/img", WBPROJECT);
+    Start();
+    // Each step in a window of its own, saved and read back.
+    auto step = [&](const char *picture, std::vector<LONG> answers, UWORD item, bool copy) {
+        InfoRequest request("SYS:Work/img");
+        Window *w = AwaitWindow("Work/img");
+        ASSERT_NE(w, nullptr);
+        if (picture) tavro::QueueRequesterChoices("file", {{true, "SYS:Work", picture}});
+        tavro::QueueRequesterAnswers(answers);
+        tavro::TakeRequesterLog();
+        Pick(w, 2, item); // Icon image / Load... or Paste
+        if (copy) Pick(w, 2, 1); // Icon image / Copy
+        if (picture && std::string(picture) == "tiles.iff") {
+            Gadget *g = GadgetOf(w, 15);
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->Width, 64) << "the icon row makes room for the new icon";
+            EXPECT_EQ(g->Height, 64);
+        }
+        bool asked = false;
+        for (auto &r : tavro::TakeRequesterLog()) {
+            if (r.text.find("The size of the resulting icon (300x200)") != std::string::npos) asked = true;
+            EXPECT_EQ(r.text.find("An error occurred"), std::string::npos) << r.text;
+        }
+        EXPECT_EQ(asked, !answers.empty());
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+    };
+
+    step("tiles.iff", {}, 11, false);
+    ChunkyFacts f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_PALETTEMAPPED);
+    ASSERT_EQ(f.width * f.height, 64u * 64);
+    EXPECT_EQ(Colours(f), ColoursOf(64, 64, Tiles));
+
+    step("shades.iff", {}, 11, true);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_DIRECT);
+    ASSERT_EQ(f.width * f.height, 40u * 30);
+    EXPECT_EQ(Colours(f), ColoursOf(40, 30, Shades));
+    for (size_t i = 0; i < f.pixels.size(); i += 4) ASSERT_EQ(f.pixels[i], 255) << "a picture without alpha is opaque";
+
+    // Scale: 300 x 200 into 48 x 48 keeps the shape, 48 x 32; the halves stay apart.
+    step("halves.iff", {1}, 11, false);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_PALETTEMAPPED);
+    ASSERT_EQ(f.width, 48u);
+    ASSERT_EQ(f.height, 32u);
+    EXPECT_EQ(f.images, 1);
+    EXPECT_EQ(Colours(f), ColoursOf(48, 32, [](int x, int) { return x < 24 ? Rgb24{255, 0, 0} : Rgb24{0, 0, 255}; }));
+
+    // Crop: the top-left 48 x 48.
+    step("gradient.iff", {2}, 11, false);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_DIRECT);
+    ASSERT_EQ(f.width, 48u);
+    ASSERT_EQ(f.height, 48u);
+    EXPECT_EQ(Colours(f), ColoursOf(48, 48, Gradient));
+
+    // The clipboard still holds the shades copied above.
+    step(nullptr, {}, 2, false);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_DIRECT);
+    ASSERT_EQ(f.width * f.height, 40u * 30);
+    EXPECT_EQ(Colours(f), ColoursOf(40, 30, Shades));
 }
 
 TEST_F(IconInfoTest, AToolConvertedToAProjectTakesTheFirstToolsProgram) {
