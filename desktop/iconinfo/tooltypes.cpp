@@ -138,9 +138,9 @@ void ChangeLines(InfoWindow *iw, bool currentLine, int mode) {
     IIntuition->IDoMethod(iw->gadgets[21], GM_TEXTEDITOR_Command, 0UL, ULONG("ERASE"));
     std::string taken = line;
     IExec->FreeVec(line);
-    const bool lf = !taken.empty() && taken.back() == '\n';
-    if (lf) taken.pop_back();
-    std::string changed = ChangeLine(taken, mode) + (lf ? "\n" : "");
+    // The mark ends before the line feed, which stays in the text.
+    if (!taken.empty() && taken.back() == '\n') taken.pop_back();
+    const std::string changed = ChangeLine(taken, mode);
     IIntuition->IDoMethod(iw->gadgets[21], GM_TEXTEDITOR_InsertText, 0UL, ULONG(changed.c_str()),
                           ULONG(GV_TEXTEDITOR_InsertText_Cursor));
 }

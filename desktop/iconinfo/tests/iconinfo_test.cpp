@@ -749,8 +749,24 @@ TEST_F(IconInfoTest, IconsDroppedOnTheFieldsFillThem) {
     InfoRequest request("SYS:Work/shown");
     Window *w = AwaitWindow("Work/shown");
     ASSERT_NE(w, nullptr);
+    // The desktop sees the window's zones: the comment's, and the whole window's
+    // anywhere else; the zone's highlight is gone once the icon has left it.
+    std::vector<LONG> underComment;
+    Gadget *comment = GadgetOf(w, 11);
+    ASSERT_NE(comment, nullptr);
+    for (WORD x = 0; x < comment->Width; x++)
+        underComment.push_back(ScreenPen(w->WScreen, w->LeftEdge + comment->LeftEdge + x, w->TopEdge + comment->TopEdge));
+    tavro::TakeRequesterLog();
     DropOn(w, 11, {"SYS:Work/Other/donor"});
     EXPECT_EQ(TextOf(w, 11), "from the donor");
+    std::string zones;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.kind == "desktop") zones += r.title + ": " + r.text + "\n";
+    EXPECT_NE(zones.find("AppWindow 51966: got 1: SYS:Work/Other/donor zone 4"), std::string::npos) << zones;
+    std::vector<LONG> afterDrop;
+    for (WORD x = 0; x < comment->Width; x++)
+        afterDrop.push_back(ScreenPen(w->WScreen, w->LeftEdge + comment->LeftEdge + x, w->TopEdge + comment->TopEdge));
+    EXPECT_EQ(afterDrop, underComment);
     // A name from the same drawer would clash: a beep and nothing changes.
     const unsigned long beeps = tavro::DisplayBeepCount();
     DropOn(w, 5, {"SYS:Work/sibling"});
@@ -768,6 +784,31 @@ TEST_F(IconInfoTest, IconsDroppedOnTheFieldsFillThem) {
     ASSERT_TRUE(request.Wait());
     EXPECT_EQ(Examined("SYS:Work/shown").comment, "from the donor");
     EXPECT_EQ(ReadIcon("SYS:Work/shown").toolTypes, (std::vector<std::string>{"GIVEN=2", "OLD=1", ""}));
+}
+
+TEST_F(IconInfoTest, AShiftedClickInTheToolTypesTogglesTheLineUnderIt) {
+    WriteFile("SYS:Work/opts", "x");
+    WriteIcon("SYS:Work/opts", WBPROJECT, {"A=1", "DEBUG", "(QUIET)"});
+    Start();
+    InfoRequest request("SYS:Work/opts");
+    Window *w = AwaitWindow("Work/opts");
+    ASSERT_NE(w, nullptr);
+    IconPage(w);
+    Gadget *editor = GadgetOf(w, 21);
+    ASSERT_NE(editor, nullptr);
+    const WORD row = WORD(w->RPort->TxHeight + 1);
+    auto shiftClickRow = [&](int line) {
+        tavro::driver::PressKey(0x60);
+        tavro::driver::ClickAt(w, WORD(editor->LeftEdge + 12), WORD(editor->TopEdge + 2 + row * line + row / 2));
+        tavro::driver::ReleaseKey(0x60);
+        tavro::driver::Settle();
+        tavro::driver::Pause(2000000); // past the double-click time
+    };
+    shiftClickRow(1);
+    shiftClickRow(2);
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(ReadIcon("SYS:Work/opts").toolTypes, (std::vector<std::string>{"A=1", "(DEBUG)", "QUIET"}));
 }
 
 TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
