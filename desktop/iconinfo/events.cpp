@@ -98,6 +98,38 @@ void ReadIconAgain(InfoWindow *iw, LONG &close, bool objectChangedToo) {
     iw->modified = TRUE;
 }
 
+// A volume's root: write-protected with a passkey (none for an empty one), or opened
+// again with it. No key is kept here.
+void LockOrUnlockVolume(InfoWindow *iw) {
+    if (!iw->volumeRoot) return;
+    char volume[128];
+    if (!IDOS->NameFromLock(iw->lock, volume, sizeof volume) || !IDOS->Info(iw->lock, &iw->volumeInfo)) return;
+    char bare[128];
+    IUtility->Strlcpy(bare, volume, sizeof bare);
+    if (char *colon = strchr(bare, ':')) *colon = 0;
+    bool ok = true;
+    ULONG key = 0;
+    if (iw->volumeInfo.id_DiskState == ID_WRITE_PROTECTED) {
+        if (!IDOS->WriteProtect(volume, DOSFALSE, 0)) {
+            char text[256];
+            FormatText(text, sizeof text, Text(149), bare);
+            ok = AskPasskey(iw, &key, REQTYPE_STRING, Text(148), text) && IDOS->WriteProtect(volume, DOSFALSE, key);
+        }
+    } else if (AskPasskey(iw, &key, REQTYPE_STRINGEMPTY, Text(150), Text(151))) {
+        ULONG again = 0;
+        if (key == 0) ok = IDOS->WriteProtect(volume, DOSTRUE, 0);
+        else ok = AskPasskey(iw, &again, REQTYPE_STRINGEMPTY, Text(150), Text(152)) && again == key &&
+                  IDOS->WriteProtect(volume, DOSTRUE, key);
+    }
+    if (!ok) IIntuition->DisplayBeep(iw->screen);
+    if (IDOS->Info(iw->lock, &iw->volumeInfo)) {
+        const LONG state = iw->volumeInfo.id_DiskState;
+        ShowFormatted(iw, 14, "%s", Text(state == ID_WRITE_PROTECTED ? 14 : state == ID_VALIDATING ? 15 : 16));
+        if (iw->window && iw->gadgets[14])
+            IIntuition->RefreshGList(reinterpret_cast<Gadget *>(iw->gadgets[14]), iw->window, nullptr, 1);
+    }
+}
+
 void RefreshAfterChange(InfoWindow *iw) {
     IExec->SetSignal(0, SIGBREAKF_CTRL_E);
     FillWindow(iw);
@@ -145,6 +177,7 @@ void GadgetUp(InfoWindow *iw, UWORD id, UWORD code, LONG &close) {
     case 12:
         if (iw->diskObject->do_Type == WBDRAWER || iw->diskObject->do_Type == WBGARBAGE) ComputeDrawerSize(iw);
         break;
+    case 14: LockOrUnlockVolume(iw); break;
     case 15: RunObject(iw); break;
     case 20:
         if (iw->gadgets[20] && iw->window)

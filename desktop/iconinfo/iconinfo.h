@@ -46,6 +46,7 @@ struct DrawInfo;
 struct IClass;
 struct AppWindow;
 struct AppMessage;
+struct DosList;
 
 namespace iconinfo {
 
@@ -171,6 +172,16 @@ LONG RexxSend(CONST_STRPTR port, CONST_STRPTR command, char *result, size_t size
 bool QueryVersion(CONST_STRPTR path, char *buffer, size_t size);
 bool FindVersionText(const char *output, char *buffer, size_t size);
 UWORD ReadQualifier();
+// The device behind a volume: its name, the exec device and unit and the DOS type of its
+// start-up message, and its handler's own name (each empty when not known).
+struct VolumeDevice {
+    char deviceName[32];
+    char execDevice[32];
+    ULONG unit;
+    ULONG dosType;
+    char handlerName[32];
+};
+bool DescribeDevice(const DosList *volume, VolumeDevice &out);
 
 // window_services.cpp
 bool OpenInfoWindow(InfoWindow *iw);
@@ -197,6 +208,8 @@ bool RequestFile(InfoWindow *iw, CONST_STRPTR title, char *path, size_t size, CO
 void IdentifyDefaultIconType(InfoWindow *iw, char *buffer, size_t size);
 LONG AskYesNo(InfoWindow *iw, CONST_STRPTR title, CONST_STRPTR text);
 ULONG PasskeyOf(CONST_STRPTR text);
+// A hidden text asked for and made a passkey (0 for an empty text); 0 when cancelled.
+LONG AskPasskey(InfoWindow *iw, ULONG *key, ULONG type, CONST_STRPTR title, CONST_STRPTR text);
 
 // drops.cpp
 void HandleWindowDrop(InfoWindow *iw, const ::AppMessage *msg);

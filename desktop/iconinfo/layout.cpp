@@ -222,8 +222,12 @@ Object *VolumeLayout(Builder &b) {
     col(LAYOUT_AddChild, NameRow(b, Text(127), true))(CHILD_Label, b.Label(Text(23)));
     struct Row { int n; CONST_STRPTR format; int label; };
     const Row rows[] = {{7, "%s, %ld", 58}, {6, "%s (%s)", 24}, {8, "%s", 25}, {9, Text(97), 26}, {10, Text(97), 27},
-                        {12, "%s", 28},     {13, Text(54), 29}, {14, "%s", 30}};
+                        {12, "%s", 28},     {13, Text(54), 29}};
     for (const Row &r : rows) col(LAYOUT_AddChild, b.Text(r.n, r.format))(CHILD_Label, b.Label(Text(r.label)));
+    // The state is pressed to lock or unlock the volume.
+    col(LAYOUT_AddChild, b.Keep(14, Make(b.c.button, Tags()(GA_ID, 14)(GA_RelVerify, TRUE)(GA_Text, "")
+                                                       (BUTTON_Justification, BCJ_LEFT))))
+        (CHILD_Label, b.Label(Text(30)));
     Object *main = b.Keep(33, b.Column(col));
     Tags top;
     top(LAYOUT_AddChild, IconRow(b, false))(CHILD_WeightedWidth, 25)(LAYOUT_AddChild, main);

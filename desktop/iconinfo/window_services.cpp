@@ -271,6 +271,30 @@ LONG AskYesNo(InfoWindow *iw, CONST_STRPTR, CONST_STRPTR text) {
     return Message(iw, REQIMAGE_QUESTION, text, gProgram.yesNoText);
 }
 
+LONG AskPasskey(InfoWindow *iw, ULONG *key, ULONG type, CONST_STRPTR title, CONST_STRPTR text) {
+    *key = 0;
+    char buffer[128] = "";
+    const ULONG args[] = {ULONG(text)};
+    Object *req = iw->classes.requester
+                      ? static_cast<Object *>(IIntuition->NewObject(
+                            iw->classes.requester, nullptr, REQ_Type, type, REQ_TitleText, title, REQ_BodyText, "%s",
+                            REQ_VarArgs, args, REQ_GadgetText, Text(153), REQS_Buffer, buffer, REQS_MaxChars,
+                            sizeof buffer, REQS_Invisible, TRUE, REQS_AllowEmpty, type == REQTYPE_STRINGEMPTY, TAG_DONE))
+                      : nullptr;
+    if (!req) {
+        IIntuition->DisplayBeep(iw->screen);
+        return 0;
+    }
+    SetBusy(iw, true);
+    orRequest msg{RM_OPENREQ, nullptr, iw->window, iw->screen};
+    const LONG answer = LONG(IIntuition->DoMethodA(req, reinterpret_cast<Msg>(&msg)));
+    SetBusy(iw, false);
+    IIntuition->DisposeObject(req);
+    buffer[sizeof buffer - 1] = 0;
+    if (answer) *key = PasskeyOf(buffer);
+    return answer;
+}
+
 ULONG PasskeyOf(CONST_STRPTR text) {
     ULONG key = 0;
     for (const char *s = text; *s; s++) key = key * 10 + UBYTE(*s);

@@ -6,6 +6,9 @@
 #include <opened_library.h>
 #include <desktop/desktop.h>
 #include <dos/dostags.h>
+#include <dos/dosextens.h>
+#include <dos/filehandler.h>
+#include <exec/resident.h>
 #include <interfaces/quarn.h>
 #include <intuition/intuitionbase.h>
 #include <gadgets/integer.h>
@@ -1068,6 +1071,104 @@ TEST_F(IconInfoTest, AVolumeShowsItsSpaceAndIsRelabelledOnSave) {
     EXPECT_TRUE(ReadIcon("Scratch2:").present) << "the volume's icon is written";
     tavro::RemoveDosVolume("Scratch2");
     tavro::RemoveDosVolume("Scratch");
+}
+
+// The device behind a volume from the device list: its start-up message names the exec
+// device, unit and DOS type, a resident tag in its handler's code the handler; pressing
+// the state locks the volume with a passkey and opens it only with the same one.
+TEST_F(IconInfoTest, AVolumesDeviceIsDescribedAndTheVolumeLockedWithAPasskey) {
+    const std::string folder = Host("Work/DriveTree");
+    Shell("mkdir -p '" + folder + "'");
+    ASSERT_TRUE(tavro::AddDosDevice("DH7", "Drive", folder));
+    DosList *device = IDOS->LockDosList(LDF_DEVICES | LDF_READ);
+    device = IDOS->FindDosEntry(device, "DH7", LDF_DEVICES);
+    IDOS->UnLockDosList(LDF_DEVICES | LDF_READ);
+    ASSERT_NE(device, nullptr);
+    // A start-up message as a mount list makes it.
+    struct Startup {
+        FileSysStartupMsg fssm;
+        ULONG environ[20];
+        UBYTE deviceName[16];
+    } __attribute__((aligned(4))) startup{};
+    startup.deviceName[0] = 10;
+    memcpy(startup.deviceName + 1, "ata.device", 10);
+    startup.fssm.fssm_Unit = 2;
+    startup.fssm.fssm_Device = MKBADDR(startup.deviceName);
+    startup.fssm.fssm_Environ = MKBADDR(startup.environ);
+    startup.environ[DE_TABLESIZE] = 16;
+    startup.environ[DE_DOSTYPE] = 0x53465300; // SFS and 0
+    // The handler's code: a resident tag some bytes in.
+    std::vector<UBYTE> code(200, 0);
+    BPTR seg = IDOS->CreateSegList(code.data(), ULONG(code.size()), nullptr, 0);
+    ASSERT_NE(seg, 0);
+    UBYTE *bytes = static_cast<UBYTE *>(BADDR(seg)) + 4;
+    static const char id[] = "fastfs 1.2 (1.1.2020)\r\n";
+    Resident tag{};
+    tag.rt_MatchWord = RTC_MATCHWORD;
+    tag.rt_MatchTag = reinterpret_cast<Resident *>(bytes + 42);
+    tag.rt_IdString = const_cast<char *>(id);
+    memcpy(bytes + 42, &tag, sizeof tag);
+    device->dol_misc.dol_handler.dol_Startup = MKBADDR(&startup);
+    device->dol_misc.dol_handler.dol_SegList = seg;
+    Start();
+    {
+        InfoRequest request("Drive:");
+        Window *w = AwaitWindow("Drive:");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(TextOf(w, 46), "on DH7 (Disk)");
+        EXPECT_EQ(TextOf(w, 7), "ata.device, 2");
+        EXPECT_EQ(TextOf(w, 6), "fastfs 1.2  (SFS\\00)");
+        EXPECT_EQ(TextOf(w, 14), "read-/writeable");
+
+        // Two different keys: a beep, and the volume stays as it was.
+        const unsigned long beeps = tavro::DisplayBeepCount();
+        tavro::QueueRequesterChoices("string", {{true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secret"},
+                                                {true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secreT"}});
+        Click(w, 14);
+        EXPECT_EQ(tavro::DisplayBeepCount() - beeps, 1u);
+        EXPECT_EQ(TextOf(w, 14), "read-/writeable");
+        tavro::QueueRequesterChoices("string", {{true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secret"},
+                                                {true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secret"}});
+        Click(w, 14);
+        EXPECT_EQ(TextOf(w, 14), "write protected");
+        EXPECT_EQ(IDOS->Open("Drive:new", MODE_NEWFILE), 0);
+        // Unlocking asks for the key: a wrong one beeps, the right one opens it.
+        tavro::QueueRequesterChoices("string", {{true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "guess"}});
+        Click(w, 14);
+        EXPECT_EQ(tavro::DisplayBeepCount() - beeps, 2u);
+        EXPECT_EQ(TextOf(w, 14), "write protected");
+        tavro::TakeRequesterLog();
+        tavro::QueueRequesterChoices("string", {{true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secret"}});
+        Click(w, 14);
+        EXPECT_EQ(TextOf(w, 14), "read-/writeable");
+        bool asked = false;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.title == "Unlock volume" && r.text.find("Volume 'Drive' requires a passkey to unlock") != std::string::npos &&
+                r.text.find("hidden") != std::string::npos)
+                asked = true;
+        EXPECT_TRUE(asked);
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+    device->dol_misc.dol_handler.dol_Startup = 0;
+    device->dol_misc.dol_handler.dol_SegList = 0;
+    IDOS->UnLoadSeg(seg);
+    // Without a start-up message or handler code the two rows are left out.
+    {
+        InfoRequest request("Drive:");
+        Window *w = AwaitWindow("Drive:");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(TextOf(w, 46), "on DH7 (Disk)");
+        EXPECT_EQ(GadgetOf(w, 7), nullptr);
+        EXPECT_EQ(GadgetOf(w, 6), nullptr);
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+    tavro::ChangeDisk("DH7", "", "");
+    DosList *list = IDOS->LockDosList(LDF_WRITE | LDF_DEVICES);
+    IDOS->RemDosEntry(IDOS->FindDosEntry(list, "DH7", LDF_DEVICES));
+    IDOS->UnLockDosList(LDF_WRITE | LDF_DEVICES);
+    IDOS->FreeDosEntry(device);
 }
 
 TEST_F(IconInfoTest, ADamagedIconIsRefusedAndLeftAsItWas) {
