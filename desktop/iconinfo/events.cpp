@@ -12,6 +12,7 @@
 #include <gadgets/integer.h>
 #include <gadgets/layout.h>
 #include <interfaces/rivet.h>
+#include <interfaces/gadtools.h>
 #include <interfaces/dos.h>
 #include <interfaces/icon.h>
 #include <interfaces/intuition.h>
@@ -130,11 +131,29 @@ void LockOrUnlockVolume(InfoWindow *iw) {
     }
 }
 
+// The window filled again; a new default-icon type gets the menus built again.
 void RefreshAfterChange(InfoWindow *iw) {
     IExec->SetSignal(0, SIGBREAKF_CTRL_E);
-    FillWindow(iw);
+    if (!FillWindow(iw)) return;
     char type[30];
     IdentifyDefaultIconType(iw, type, sizeof type);
+    if (IUtility->Stricmp(type, iw->defaultIconType) != 0 && iw->windowObject) {
+        Menu *old = iw->menuStrip;
+        APTR oldInfo = iw->visualInfo;
+        iw->menuStrip = nullptr;
+        iw->visualInfo = nullptr;
+        if (BuildMenus(iw)) {
+            IIntuition->SetAttrs(iw->windowObject, WINDOW_MenuStrip, ULONG(iw->menuStrip), TAG_DONE);
+            if (old) IGadTools->FreeMenus(old);
+            if (oldInfo) IGadTools->FreeVisualInfo(oldInfo);
+            UpdateMenuStates(iw);
+        } else {
+            if (iw->menuStrip) IGadTools->FreeMenus(iw->menuStrip);
+            if (iw->visualInfo) IGadTools->FreeVisualInfo(iw->visualInfo);
+            iw->menuStrip = old;
+            iw->visualInfo = oldInfo;
+        }
+    }
     RelayoutWindow(iw);
 }
 
@@ -224,9 +243,7 @@ void WindowInput(InfoWindow *iw, LONG &close) {
             break;
         case WMHI_RAWKEY: {
             const UWORD key = UWORD(result & WMHI_KEYMASK);
-            if (key == 0x67) gProgram.closeAll = TRUE;
-            else if (key == 0xE7) gProgram.closeAll = FALSE;
-            else if (key == 0x45) {
+            if (key == 0x45) {
                 if (gProgram.closeAll) {
                     CloseOthers(iw);
                     gProgram.closeAll = FALSE;
@@ -258,6 +275,43 @@ void WindowInput(InfoWindow *iw, LONG &close) {
 
 } // namespace
 
+ULONG WindowInputHook(Hook *hook, APTR, APTR message) {
+    auto *iw = static_cast<InfoWindow *>(hook->h_Data);
+    auto *im = static_cast<IntuiMessage *>(message);
+    if (!iw || !im) return 0;
+    switch (im->Class) {
+    case IDCMP_DISKREMOVED:
+    case IDCMP_DISKINSERTED: {
+        if (im->Class == IDCMP_DISKINSERTED && Switch(ArgAutoClose)) break;
+        // No "insert volume" requesters while the volume is looked at again.
+        auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
+        APTR requesters = me->pr_WindowPtr;
+        me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+        if (FillWindow(iw)) RelayoutWindow(iw);
+        me->pr_WindowPtr = requesters;
+        break;
+    }
+    case IDCMP_RAWKEY:
+        if (im->Code == 0x67) gProgram.closeAll = TRUE;
+        else if (im->Code == 0xE7) gProgram.closeAll = FALSE;
+        break;
+    case IDCMP_MOUSEBUTTONS:
+        if (im->Code == SELECTDOWN) {
+            auto *g = reinterpret_cast<Gadget *>(iw->gadgets[15]);
+            if (g && (g->Flags & GFLG_SELECTED) && iw->window) {
+                g->Flags &= ~GFLG_SELECTED;
+                IIntuition->RefreshGList(g, iw->window, nullptr, 1);
+            }
+        }
+        break;
+    case IDCMP_INTUITICKS:
+        if (iw->refreshTicks > 0 && --iw->refreshTicks == 0) RefreshAfterChange(iw);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
 LONG HandleEvents(InfoWindow *iw, ULONG signals) {
     LONG close = 0;
     ULONG windowSignals = 0;
@@ -275,8 +329,18 @@ LONG HandleEvents(InfoWindow *iw, ULONG signals) {
     if (signals & SIGBREAKF_CTRL_C) close = 1;
     if (!close && (signals & SIGBREAKF_CTRL_D)) ReadIconAgain(iw, close, signals & SIGBREAKF_CTRL_E);
     if (!close && (signals & SIGBREAKF_CTRL_E)) {
-        for (int round = 5; round > 0; round--) IDOS->Delay(10);
-        RefreshAfterChange(iw);
+        // The writer gets five seconds to finish: counted in the window's ticks while it
+        // is active (the window stays usable), else waited for here.
+        bool deferred = false;
+        for (int round = 5; round > 0 && !deferred; round--) {
+            if (iw->window && (iw->window->Flags & WFLG_WINDOWACTIVE)) {
+                iw->refreshTicks = round * 10;
+                deferred = true;
+            } else {
+                IDOS->Delay(50);
+            }
+        }
+        if (!deferred) RefreshAfterChange(iw);
     }
     if (!close && (signals & SIGBREAKF_CTRL_F) && iw->window) {
         IIntuition->WindowToFront(iw->window);

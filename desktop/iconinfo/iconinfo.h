@@ -123,6 +123,7 @@ struct InfoWindow {
     char shown[kGadgetCount][160]; // the texts the read-only gadgets show
     Hook zoneHook;     // the drop zones' highlight, with the record as data
     IClass *toolTypesEditorClass;
+    Hook inputHook;    // the window's input as it arrives, with the record as data
 };
 
 // The window's registration with the desktop.
@@ -265,6 +266,9 @@ void ComputeDrawerSize(InfoWindow *iw);
 
 // events.cpp: non-zero ends the window's wait.
 LONG HandleEvents(InfoWindow *iw, ULONG signals);
+// Called with each of the window's input messages: disks, the close-all key, clicks
+// beside the icon and the ticks that end a deferred refresh.
+ULONG WindowInputHook(Hook *hook, APTR windowObject, APTR message);
 
 // entry.cpp
 BOOL ReplacementInfoMethod(QuarnIFace *self, BPTR lock, CONST_STRPTR name, Screen *screen);

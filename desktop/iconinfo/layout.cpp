@@ -376,6 +376,7 @@ Object *BuildWindow(InfoWindow *iw) {
     Object *rootLayout = b.Column(root);
     if (!iw->gadgets[33]) iw->gadgets[33] = rootLayout;
     if (!rootLayout) return nullptr;
+    iw->inputHook = Hook{{nullptr, nullptr}, WindowInputHook, nullptr, iw};
     CONST_STRPTR winpos = Option(ArgWinPos);
     ULONG position = WPOS_TOPLEFT;
     if (winpos && IUtility->Stricmp(winpos, "MOUSE") == 0) position = WPOS_CENTERMOUSE;
@@ -383,7 +384,11 @@ Object *BuildWindow(InfoWindow *iw) {
     return Make(iw->classes.window,
                 Tags()(WA_Title, iw->path)(WA_CustomScreen, iw->screen)(WA_DragBar, TRUE)(WA_DepthGadget, TRUE)
                     (WA_SizeGadget, TRUE)(WA_CloseGadget, TRUE)(WA_Activate, TRUE)(WA_SizeBBottom, Switch(ArgSizeBBottom))
-                    (WA_IDCMP, IDCMP_RAWKEY | IDCMP_INTUITICKS | IDCMP_NEWSIZE | IDCMP_MOUSEBUTTONS)
+                    (WA_IDCMP, IDCMP_RAWKEY | IDCMP_INTUITICKS | IDCMP_NEWSIZE | IDCMP_MOUSEBUTTONS |
+                                   IDCMP_CHANGEWINDOW | (type == WBDISK ? IDCMP_DISKINSERTED | IDCMP_DISKREMOVED : 0))
+                    (WINDOW_IDCMPHook, &iw->inputHook)
+                    (WINDOW_IDCMPHookBits, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY | IDCMP_DISKINSERTED | IDCMP_DISKREMOVED |
+                                               IDCMP_INTUITICKS | IDCMP_IDCMPUPDATE | IDCMP_CHANGEWINDOW)
                     (WINDOW_Position, position)
                     (WINDOW_MenuStrip, iw->menuStrip)(WINDOW_Layout, rootLayout));
 }

@@ -18,6 +18,7 @@
 #include <desktop/icon.h>
 #include <tavro/desktop_driver.h>
 #include <tavro/dos_host.h>
+#include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <tavro/intuition_host.h>
 #include <cstddef>
@@ -901,6 +902,39 @@ TEST_F(IconInfoTest, EscapeWithTheRightCommandKeyHeldClosesEveryWindow) {
     tavro::driver::ReleaseKey(0x67);
     EXPECT_TRUE(second.Wait(300));
     EXPECT_TRUE(first.Wait(300)) << "the other window closed too";
+}
+
+// A change of the object is shown five seconds later: counted in ticks while the window
+// is active, waited for in seconds while another window is.
+TEST_F(IconInfoTest, AChangeIsShownFiveSecondsLaterWhetherTheWindowIsActiveOrNot) {
+    for (const char *f : {"SYS:Work/watched", "SYS:Work/other"}) {
+        WriteFile(f, "x");
+        WriteIcon(f, WBPROJECT);
+    }
+    Start();
+    InfoRequest first("SYS:Work/watched");
+    Window *w = AwaitWindow("Work/watched");
+    ASSERT_NE(w, nullptr);
+    InfoRequest second("SYS:Work/other");
+    Window *other = AwaitWindow("Work/other");
+    ASSERT_NE(other, nullptr);
+    for (Window *active : {w, other}) {
+        SCOPED_TRACE(active == w ? "active" : "inactive");
+        tavro::driver::ActivateWindow(active);
+        tavro::driver::Settle();
+        const std::string comment = active == w ? "seen while active" : "seen while inactive";
+        const UQUAD start = tavro::ClockMicros();
+        ASSERT_TRUE(IDOS->SetComment("SYS:Work/watched", comment.c_str()));
+        for (int i = 0; i < 500 && TextOf(w, 11) != comment; i++) IDOS->Delay(2);
+        const UQUAD waited = tavro::ClockMicros() - start;
+        EXPECT_EQ(TextOf(w, 11), comment);
+        EXPECT_GE(waited, 4500000u);
+        EXPECT_LE(waited, 8000000u);
+    }
+    Click(other, 4);
+    ASSERT_TRUE(second.Wait());
+    Click(w, 4);
+    ASSERT_TRUE(first.Wait());
 }
 
 TEST_F(IconInfoTest, AChangeOfTheObjectOnDiskIsShownAfterTheWriterIsDone) {
