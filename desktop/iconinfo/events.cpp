@@ -165,6 +165,9 @@ void Menu(InfoWindow *iw, ULONG number, LONG &close) {
         if (Save(iw, iw->name, false)) close = 1;
         break;
     case 128: SaveAsDefaultType(iw); break;
+    case 101:
+        if (SaveAsDefaultIcon(iw)) close = 1;
+        break;
     case 102: LoadDefaultIcon(iw, close); break;
     case 103:
         DeleteIcon(iw, &shut);

@@ -259,6 +259,8 @@ STRPTR *BuildToolTypeList(InfoWindow *iw, STRPTR *storage, LONG *error);
 bool Save(InfoWindow *iw, CONST_STRPTR fileName, bool defaultIconMode);
 void DeleteIcon(InfoWindow *iw, bool *close);
 void SaveAsDefaultType(InfoWindow *iw);
+// "Save as default icon...": TRUE when saved (the window then closes).
+bool SaveAsDefaultIcon(InfoWindow *iw);
 void LoadDefaultIcon(InfoWindow *iw, LONG &close);
 
 // size.cpp

@@ -841,6 +841,28 @@ TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
     for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
 }
 
+// "Save as default icon...": a name without "def_" gets it, in the drawer chosen.
+TEST_F(IconInfoTest, SaveAsDefaultIconWritesTheChosenDefaultAndCloses) {
+    WriteFile("SYS:Work/memo", "x");
+    WriteIcon("SYS:Work/memo", WBPROJECT, {"KIND=memo"});
+    struct Case {
+        const char *drawer, *file, *written;
+    } cases[] = {{"ENVARC:Sys", "def_Letter.info", "ENVARC:Sys/def_Letter"}, {"ENV:Sys", "Memo", "ENV:Sys/def_Memo"}};
+    Start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        IDOS->DeleteFile((std::string(c.written) + ".info").c_str());
+        InfoRequest request("SYS:Work/memo");
+        Window *w = AwaitWindow("Work/memo");
+        ASSERT_NE(w, nullptr);
+        tavro::QueueRequesterChoices("file", {{true, c.drawer, c.file}});
+        Pick(w, 0, 8); // Project / Save as default icon...
+        ASSERT_TRUE(request.Wait());
+        EXPECT_EQ(ReadIcon(c.written).toolTypes, (std::vector<std::string>{"KIND=memo"}));
+        IDOS->DeleteFile((std::string(c.written) + ".info").c_str());
+    }
+}
+
 // Which requests get iconinfo's window and which the desktop's own requester.
 TEST_F(IconInfoTest, DevicesKernAndAppIconsGoToTheDesktopAndAnEmptyNameShowsTheDrawer) {
     MakeDir("SYS:Work/Shelf");
