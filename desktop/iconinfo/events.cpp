@@ -5,6 +5,7 @@
 #include <classes/window.h>
 #include <desktop/desktop.h>
 #include <desktop/icon.h>
+#include <desktop/quarn.h>
 #include <dos/dostags.h>
 #include <gadgets/chooser.h>
 #include <gadgets/clicktab.h>
@@ -67,11 +68,36 @@ void RunObject(InfoWindow *iw) {
 
 void VersionMenu(InfoWindow *iw) {
     char text[513];
-    if (!QueryVersion(iw->path, text, sizeof text)) {
+    if (!VersionOutput(iw->path, text, sizeof text)) {
         ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);
         return;
     }
-    Message(iw, REQIMAGE_INFO, text);
+    Message(iw, REQIMAGE_INFO, text, Text(86), "Version...");
+}
+
+// "Show clip...": the BEHOLDER viewer on the clipboard, started to run beside us.
+void ShowClip(InfoWindow *iw) {
+    char viewer[300], command[300];
+    CONST_STRPTR beholder = Option(ArgBeholder);
+    if (!beholder || !QuoteArgument(beholder, viewer, sizeof viewer) ||
+        snprintf(command, sizeof command, "%s CLIPBOARD", viewer) >= int(sizeof command)) {
+        ShowError(iw, ERROR_LINE_TOO_LONG);
+        return;
+    }
+    BPTR nil = IDOS->Open("NIL:", MODE_NEWFILE);
+    if (IDOS->SystemTags(command, SYS_Asynch, TRUE, SYS_Input, nil, SYS_Output, 0, TAG_DONE) != 0) {
+        ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);
+        if (nil) IDOS->Close(nil);
+    }
+}
+
+// "Glyphsmith...": the icon editor opened by the desktop with the object.
+void OpenIconEditor(InfoWindow *iw) {
+    CONST_STRPTR editor = Option(ArgGlyphsmith);
+    if (!editor) return;
+    if (!IQuarn->OpenQuarnObject(editor, QNOPENA_ArgLock, ULONG(iw->lock), QNOPENA_ArgName,
+                                 ULONG(iw->name[0] ? iw->name : "Disk"), TAG_DONE))
+        ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);
 }
 
 void ReadIconAgain(InfoWindow *iw, LONG &close, bool objectChangedToo) {
@@ -176,6 +202,8 @@ void Menu(InfoWindow *iw, ULONG number, LONG &close) {
     case 105: SignalNeighbour(iw, true); break;
     case 106: SignalNeighbour(iw, false); break;
     case 111: VersionMenu(iw); break;
+    case 73: ShowClip(iw); break;
+    case 74: OpenIconEditor(iw); break;
     case 19: {
         char text[256];
         snprintf(text, sizeof text, Text(154), "iconinfo 53.12", "2012", "the TavroOS team");

@@ -171,6 +171,8 @@ CONST_STRPTR Plural(ULONG n, int singular); // the singular text exactly for 1
 bool QuoteArgument(CONST_STRPTR text, char *buffer, size_t size);
 LONG RexxSend(CONST_STRPTR port, CONST_STRPTR command, char *result, size_t size);
 bool QueryVersion(CONST_STRPTR path, char *buffer, size_t size);
+// What "c:version" says of the file, at most 512 bytes; FALSE when it says nothing.
+bool VersionOutput(CONST_STRPTR path, char *text, size_t size);
 bool FindVersionText(const char *output, char *buffer, size_t size);
 UWORD ReadQualifier();
 // The device behind a volume: its name, the exec device and unit and the DOS type of its
@@ -194,7 +196,8 @@ void SetGadgetTags(InfoWindow *iw, int n, const TagItem *tags);
 void ShowFormatted(InfoWindow *iw, int n, CONST_STRPTR format, ...);
 void FormatText(char *buffer, size_t size, CONST_STRPTR format, ...);
 ULONG GetGadget(InfoWindow *iw, int n, ULONG tag);
-LONG Message(InfoWindow *iw, ULONG image, CONST_STRPTR text, CONST_STRPTR buttons = nullptr);
+LONG Message(InfoWindow *iw, ULONG image, CONST_STRPTR text, CONST_STRPTR buttons = nullptr,
+             CONST_STRPTR title = "iconinfo");
 void ShowError(InfoWindow *iw, LONG code);
 bool BuildMenus(InfoWindow *iw);
 void UpdateMenuStates(InfoWindow *iw);

@@ -183,26 +183,31 @@ bool FindVersionText(const char *text, char *buffer, size_t size) {
     return true;
 }
 
-bool QueryVersion(CONST_STRPTR path, char *buffer, size_t size) {
+bool VersionOutput(CONST_STRPTR path, char *text, size_t size) {
+    // Each query has a file of its own, so two windows never read each other's output.
     char file[108], quoted[480], command[512];
     snprintf(file, sizeof file, "t:iconinfo_%ld.tmp", long(IExec->AtomicIncrement(&gProgram.versionQueryCounter)));
-    if (!QuoteArgument(path, quoted, sizeof quoted)) return false;
+    if (size < 2 || !QuoteArgument(path, quoted, sizeof quoted)) return false;
     snprintf(command, sizeof command, "c:version %s file full", quoted);
     BPTR out = IDOS->Open(file, MODE_NEWFILE);
     if (!out) return false;
     bool ok = false;
     if (IDOS->SystemTags(command, SYS_Input, 0, SYS_Output, out, TAG_DONE) == 0) {
-        char text[513];
         IDOS->Seek(out, 0, OFFSET_BEGINNING);
-        const LONG n = IDOS->Read(out, text, 512);
+        const LONG n = IDOS->Read(out, text, LONG(std::min<size_t>(size, 512)));
         if (n >= 2) {
-            text[n < LONG(sizeof text) ? n : 512] = 0;
-            ok = FindVersionText(text, buffer, size);
+            text[n - 1] = 0; // the last byte read (the line end) ends the text
+            ok = true;
         }
     }
     IDOS->Close(out);
     IDOS->DeleteFile(file);
     return ok;
+}
+
+bool QueryVersion(CONST_STRPTR path, char *buffer, size_t size) {
+    char text[513];
+    return VersionOutput(path, text, sizeof text) && FindVersionText(text, buffer, size);
 }
 
 UWORD ReadQualifier() {

@@ -240,12 +240,12 @@ ULONG GetGadget(InfoWindow *iw, int n, ULONG tag) {
     return value;
 }
 
-LONG Message(InfoWindow *iw, ULONG image, CONST_STRPTR text, CONST_STRPTR buttons) {
+LONG Message(InfoWindow *iw, ULONG image, CONST_STRPTR text, CONST_STRPTR buttons, CONST_STRPTR title) {
     if (!iw->classes.requester) return -1;
     // The text is shown as it stands, never taken as a format.
     const ULONG args[] = {ULONG(text)};
     Object *req = static_cast<Object *>(IIntuition->NewObject(iw->classes.requester, nullptr, REQ_TitleText,
-                                                              "iconinfo", REQ_BodyText, "%s", REQ_VarArgs, args,
+                                                              title, REQ_BodyText, "%s", REQ_VarArgs, args,
                                                               REQ_GadgetText,
                                                               buttons ? buttons : Text(86), REQ_Image, image, TAG_DONE));
     if (!req) return -1;

@@ -863,6 +863,25 @@ TEST_F(IconInfoTest, SaveAsDefaultIconWritesTheChosenDefaultAndCloses) {
     }
 }
 
+// The icon editor is opened by the desktop with the object.
+TEST_F(IconInfoTest, TheIconEditorIsOpenedWithTheObject) {
+    WriteFile("SYS:Work/shape", "x");
+    WriteIcon("SYS:Work/shape", WBPROJECT);
+    WriteFile("SYS:Work/Glyph", "editor");
+    Start("GLYPHSMITH SYS:Work/Glyph");
+    InfoRequest request("SYS:Work/shape");
+    Window *w = AwaitWindow("Work/shape");
+    ASSERT_NE(w, nullptr);
+    tavro::TakeRequesterLog();
+    Pick(w, 2, 9); // Icon image / Glyphsmith...
+    bool opened = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.kind == "desktop" && r.title == "Open" && r.text == "SYS:Work/Glyph SYS:Work/shape") opened = true;
+    EXPECT_TRUE(opened);
+    Click(w, 4);
+    ASSERT_TRUE(request.Wait());
+}
+
 // Which requests get iconinfo's window and which the desktop's own requester.
 TEST_F(IconInfoTest, DevicesKernAndAppIconsGoToTheDesktopAndAnEmptyNameShowsTheDrawer) {
     MakeDir("SYS:Work/Shelf");
