@@ -11,6 +11,7 @@
 #include <exec/semaphores.h>
 #include <utility/hooks.h>
 #include <intuition/classusr.h>
+#include <intuition/intuition.h>
 #include <vector>
 
 struct DOSIFace;
@@ -124,6 +125,7 @@ struct InfoWindow {
     Hook zoneHook;     // the drop zones' highlight, with the record as data
     IClass *toolTypesEditorClass;
     Hook inputHook;    // the window's input as it arrives, with the record as data
+    WORD zoom[4];      // the zoom box: the visible part of the screen
 };
 
 // The window's registration with the desktop.
@@ -241,6 +243,9 @@ void FreeIconImageClass(IClass *cl);
 
 // layout.cpp
 Object *BuildWindow(InfoWindow *iw);
+// The part of the screen the display shows, below the screen's title bar when it starts
+// at the top.
+IBox ZoomBox(Screen *screen);
 void FreeWindowParts(InfoWindow *iw);
 
 // fill.cpp

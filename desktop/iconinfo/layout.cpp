@@ -29,6 +29,9 @@
 #include <proto/exec.h>
 #include <cstring>
 #include <vector>
+#include <algorithm>
+#include <graphics/view.h>
+#include <interfaces/graphics.h>
 
 namespace iconinfo {
 namespace {
@@ -344,6 +347,26 @@ Object *FileLayout(Builder &b, UBYTE type) {
 
 } // namespace
 
+IBox ZoomBox(Screen *screen) {
+    // The part of the screen the display shows: the view port's clip, else the screen.
+    LONG width = screen->Width, height = screen->Height;
+    if (auto *vpe = reinterpret_cast<ViewPortExtra *>(IGraphics->GfxLookUp(&screen->ViewPort))) {
+        const Rectangle &clip = vpe->DisplayClip;
+        if (clip.MaxX >= clip.MinX && clip.MaxY >= clip.MinY) {
+            width = std::min<LONG>(clip.MaxX - clip.MinX + 1, screen->Width);
+            height = std::min<LONG>(clip.MaxY - clip.MinY + 1, screen->Height);
+        }
+    }
+    IBox box{WORD(screen->LeftEdge > 0 ? 0 : -screen->LeftEdge), WORD(screen->TopEdge > 0 ? 0 : -screen->TopEdge),
+             WORD(width), WORD(height)};
+    if (box.Top == 0) {
+        // Below the screen's title bar.
+        box.Top = WORD(screen->BarHeight + 1);
+        box.Height = WORD(box.Height - box.Top);
+    }
+    return box;
+}
+
 Object *BuildWindow(InfoWindow *iw) {
     if (!OpenClasses(iw)) return nullptr;
     if (!iw->appPort && !(iw->appPort = IExec->CreateMsgPort())) return nullptr;
@@ -377,13 +400,18 @@ Object *BuildWindow(InfoWindow *iw) {
     if (!iw->gadgets[33]) iw->gadgets[33] = rootLayout;
     if (!rootLayout) return nullptr;
     iw->inputHook = Hook{{nullptr, nullptr}, WindowInputHook, nullptr, iw};
+    const IBox zoom = ZoomBox(iw->screen);
+    iw->zoom[0] = zoom.Left;
+    iw->zoom[1] = zoom.Top;
+    iw->zoom[2] = zoom.Width;
+    iw->zoom[3] = zoom.Height;
     CONST_STRPTR winpos = Option(ArgWinPos);
     ULONG position = WPOS_TOPLEFT;
     if (winpos && IUtility->Stricmp(winpos, "MOUSE") == 0) position = WPOS_CENTERMOUSE;
     else if (winpos && IUtility->Stricmp(winpos, "CENTER") == 0) position = WPOS_CENTERSCREEN;
     return Make(iw->classes.window,
                 Tags()(WA_Title, iw->path)(WA_CustomScreen, iw->screen)(WA_DragBar, TRUE)(WA_DepthGadget, TRUE)
-                    (WA_SizeGadget, TRUE)(WA_CloseGadget, TRUE)(WA_Activate, TRUE)(WA_SizeBBottom, Switch(ArgSizeBBottom))
+                    (WA_SizeGadget, TRUE)(WA_CloseGadget, TRUE)(WA_Zoom, iw->zoom)(WA_Activate, TRUE)(WA_SizeBBottom, Switch(ArgSizeBBottom))
                     (WA_IDCMP, IDCMP_RAWKEY | IDCMP_INTUITICKS | IDCMP_NEWSIZE | IDCMP_MOUSEBUTTONS |
                                    IDCMP_CHANGEWINDOW | (type == WBDISK ? IDCMP_DISKINSERTED | IDCMP_DISKREMOVED : 0))
                     (WINDOW_IDCMPHook, &iw->inputHook)

@@ -882,6 +882,26 @@ TEST_F(IconInfoTest, TheIconEditorIsOpenedWithTheObject) {
     ASSERT_TRUE(request.Wait());
 }
 
+// The zoom gadget's other box is the part of the screen the display shows, below the
+// screen's title bar.
+TEST_F(IconInfoTest, TheZoomBoxIsTheVisibleScreenBelowItsTitleBar) {
+    WriteFile("SYS:Work/zoomed", "x");
+    WriteIcon("SYS:Work/zoomed", WBPROJECT);
+    Start();
+    InfoRequest request("SYS:Work/zoomed");
+    Window *w = AwaitWindow("Work/zoomed");
+    ASSERT_NE(w, nullptr);
+    Screen *s = w->WScreen;
+    IIntuition->ZipWindow(w);
+    tavro::driver::Settle();
+    EXPECT_EQ(w->LeftEdge, 0);
+    EXPECT_EQ(w->TopEdge, s->BarHeight + 1);
+    EXPECT_EQ(w->Width, s->Width);
+    EXPECT_EQ(w->Height, s->Height - s->BarHeight - 1);
+    Click(w, 4);
+    ASSERT_TRUE(request.Wait());
+}
+
 // Which requests get iconinfo's window and which the desktop's own requester.
 TEST_F(IconInfoTest, DevicesKernAndAppIconsGoToTheDesktopAndAnEmptyNameShowsTheDrawer) {
     MakeDir("SYS:Work/Shelf");
