@@ -163,11 +163,16 @@ AppIcon *AddProgramAppIcon(MsgPort *port) {
     if (!IDOS->GetProgramName(name, sizeof name) || !name[0])
         snprintf(name, sizeof name, "PROGDIR:%.99s", me->pr_Task.tc_Node.ln_Name ? me->pr_Task.tc_Node.ln_Name : "");
     DiskObject *icon = IIcon->GetDiskObject(name);
+    if (!icon && !strchr(name, ':')) {
+        // A name as typed in a shell: the icon beside the program.
+        char beside[109];
+        snprintf(beside, sizeof beside, "PROGDIR:%.99s", IDOS->FilePart(name));
+        icon = IIcon->GetDiskObject(beside);
+    }
     if (!icon) return nullptr;
     icon->do_CurrentX = NumberOption(ArgAppIconX, NO_ICON_POSITION);
     icon->do_CurrentY = NumberOption(ArgAppIconY, NO_ICON_POSITION);
-    AppIcon *appIcon = IQuarn->AddAppIcon(0, 0, IDOS->FilePart(name), port, 0, icon,
-                                          TAG_DONE);
+    AppIcon *appIcon = IQuarn->AddAppIconA(0, 0, IDOS->FilePart(name), port, 0, icon, nullptr);
     IIcon->FreeDiskObject(icon);
     return appIcon;
 }

@@ -346,6 +346,20 @@ struct AppWindowSpy {
     }
 };
 
+// The desktop's registration of the program's AppIcon, and the icon it was given.
+struct AppIconSpy {
+    static inline AppIcon *(*original)(QuarnIFace *, ULONG, ULONG, CONST_STRPTR, MsgPort *, BPTR, DiskObject *,
+                                       const TagItem *) = nullptr;
+    static inline AppIcon *registration = nullptr;
+    static inline LONG x = 0, y = 0;
+    static AppIcon *AddAppIconA(QuarnIFace *self, ULONG id, ULONG user, CONST_STRPTR text, MsgPort *port, BPTR lock,
+                                DiskObject *icon, const TagItem *tags) {
+        x = icon ? icon->do_CurrentX : 0;
+        y = icon ? icon->do_CurrentY : 0;
+        return registration = original(self, id, user, text, port, lock, icon, tags);
+    }
+};
+
 class IconInfoTest : public tavro::testing::RivetTest {
 protected:
     static void SetUpTestSuite() {
@@ -370,6 +384,10 @@ protected:
         desktopMethod_ = InfoMethod();
         InfoRequest::quarn = quarn_->iface;
         AppWindowSpy::registration = nullptr;
+        AppIconSpy::registration = nullptr;
+        AppIconSpy::original = reinterpret_cast<decltype(AppIconSpy::original)>(
+            IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppIconA),
+                             reinterpret_cast<APTR>(&AppIconSpy::AddAppIconA)));
         AppWindowSpy::original = reinterpret_cast<decltype(AppWindowSpy::original)>(
             IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowA),
                              reinterpret_cast<APTR>(&AppWindowSpy::AddAppWindowA)));
@@ -384,6 +402,8 @@ protected:
         tavro::ClearRequesterAnswers();
         IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowA),
                          reinterpret_cast<APTR>(AppWindowSpy::original));
+        IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppIconA),
+                         reinterpret_cast<APTR>(AppIconSpy::original));
         delete quarn_;
         delete icon_;
         delete dos_;
@@ -900,6 +920,44 @@ TEST_F(IconInfoTest, TheZoomBoxIsTheVisibleScreenBelowItsTitleBar) {
     EXPECT_EQ(w->Height, s->Height - s->BarHeight - 1);
     Click(w, 4);
     ASSERT_TRUE(request.Wait());
+}
+
+// Icons dropped on the AppIcon get a window each, in processes of their own; one whose
+// window is open only brings it forward.
+TEST_F(IconInfoTest, IconsDroppedOnTheAppIconGetAWindowEach) {
+    WriteIcon("SYS:C/iconinfo", WBTOOL);
+    const char *objects[] = {"SYS:Work/d1", "SYS:Work/d2", "SYS:Work/d3"};
+    for (const char *o : objects) {
+        WriteFile(o, "x");
+        WriteIcon(o, WBPROJECT);
+    }
+    Start("APPICON APPICONX 40");
+    ASSERT_NE(AppIconSpy::registration, nullptr);
+    EXPECT_EQ(AppIconSpy::x, 40);
+    EXPECT_EQ(AppIconSpy::y, LONG(NO_ICON_POSITION)) << "only x is fixed";
+    auto drop = [](std::vector<const char *> paths) {
+        DesktopDriverMsg m{};
+        m.dd_Action = DDA_DropOnIcon;
+        m.dd_Target = AppIconSpy::registration;
+        m.dd_Count = ULONG(paths.size());
+        m.dd_Paths = paths.data();
+        EXPECT_EQ(tavro::DriveDesktop(m), LONG(DDR_OK));
+    };
+    drop({objects[0], objects[1], objects[2]});
+    for (const char *tail : {"Work/d1", "Work/d2", "Work/d3"}) EXPECT_NE(AwaitWindow(tail), nullptr) << tail;
+    drop({objects[1]});
+    for (int i = 0; i < 30; i++) IDOS->Delay(1);
+    tavro::driver::Settle();
+    int shown = 0;
+    Window *any = WindowEndingWith("Work/d1");
+    ASSERT_NE(any, nullptr);
+    for (Window *x = any->WScreen->FirstWindow; x; x = x->NextWindow)
+        if (x->Title && std::string(reinterpret_cast<const char *>(x->Title)).find("Work/d2") != std::string::npos) shown++;
+    EXPECT_EQ(shown, 1);
+    // Removing the program closes the three windows.
+    Stop();
+    for (const char *tail : {"Work/d1", "Work/d2", "Work/d3"}) EXPECT_EQ(WindowEndingWith(tail), nullptr) << tail;
+    IDOS->DeleteFile("SYS:C/iconinfo.info");
 }
 
 // Which requests get iconinfo's window and which the desktop's own requester.
