@@ -737,6 +737,55 @@ TEST_F(IconInfoTest, PicturesBecomeIconImagesCopiedScaledOrCropped) {
     EXPECT_EQ(Colours(f), ColoursOf(40, 30, Shades));
 }
 
+// "Image to icon" makes a picture's own icon from it; an icon dropped on the image lends
+// its images; "Default" takes those of the type's default icon.
+TEST_F(IconInfoTest, TheImageComesFromThePictureADroppedIconOrTheDefault) {
+    MakePicture("Work/tiles.iff", 64, 64, false, Tiles);
+    WriteIcon("SYS:Work/tiles.iff", WBPROJECT);
+    WriteFile("SYS:Work/plain", "x");
+    WriteIcon("SYS:Work/plain", WBPROJECT, {"KEEP=1"});
+    Start();
+    {
+        InfoRequest request("SYS:Work/tiles.iff");
+        Window *w = AwaitWindow("Work/tiles.iff");
+        ASSERT_NE(w, nullptr);
+        Pick(w, 2, 6, 1); // Icon image / Extras / Image to icon
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+    }
+    ChunkyFacts f = ChunkyOf("SYS:Work/tiles.iff");
+    EXPECT_EQ(f.kind, ICONIMAGE_PALETTEMAPPED);
+    EXPECT_EQ(f.images, 1);
+    ASSERT_EQ(f.width * f.height, 64u * 64);
+    EXPECT_EQ(Colours(f), ColoursOf(64, 64, Tiles));
+    {
+        InfoRequest request("SYS:Work/plain");
+        Window *w = AwaitWindow("Work/plain");
+        ASSERT_NE(w, nullptr);
+        DropOn(w, 15, {"SYS:Work/tiles.iff"});
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+    }
+    f = ChunkyOf("SYS:Work/plain");
+    EXPECT_EQ(f.kind, ICONIMAGE_PALETTEMAPPED);
+    EXPECT_EQ(Colours(f), ColoursOf(64, 64, Tiles));
+    EXPECT_EQ(ReadIcon("SYS:Work/plain").toolTypes, (std::vector<std::string>{"KEEP=1"})) << "only the image changes";
+    {
+        InfoRequest request("SYS:Work/plain");
+        Window *w = AwaitWindow("Work/plain");
+        ASSERT_NE(w, nullptr);
+        Pick(w, 2, 0); // Icon image / Default
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+    }
+    f = ChunkyOf("SYS:Work/plain");
+    EXPECT_EQ(f.kind, ICONIMAGE_PLANAR);
+    DiskObject *def = IIcon->GetDefDiskObject(WBPROJECT);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(ImagesOf("SYS:Work/plain").normal, Pixels(static_cast<const Image *>(def->do_Gadget.GadgetRender)));
+    IIcon->FreeDiskObject(def);
+}
+
 TEST_F(IconInfoTest, AToolConvertedToAProjectTakesTheFirstToolsProgram) {
     WriteFile("SYS:Work/t", "x");
     WriteIcon("SYS:Work/t", WBTOOL, {"A=1"});
