@@ -117,7 +117,9 @@ LONG ReadPicture(CONST_STRPTR file, Picture &pic) {
         pic.direct = bmh->bmh_Depth > 8;
         pic.xAspect = bmh->bmh_XAspect;
         pic.yAspect = bmh->bmh_YAspect;
-        if (!pic.direct && bmh->bmh_Masking == mskHasTransparentColor) pic.transparent = bmh->bmh_Transparent;
+        // A transparent colour no icon palette can hold is no transparent colour.
+        if (!pic.direct && bmh->bmh_Masking == mskHasTransparentColor && bmh->bmh_Transparent < 256)
+            pic.transparent = bmh->bmh_Transparent;
         pic.pixels.assign(size_t(pic.width) * pic.height * pic.Bpp(), 0);
         pdtBlitPixelArray read{PDTM_READPIXELARRAY, pic.pixels.data(), ULONG(pic.direct ? PBPAFMT_ARGB : PBPAFMT_LUT8),
                                ULONG(pic.width * pic.Bpp()), 0, 0, pic.width, pic.height};
