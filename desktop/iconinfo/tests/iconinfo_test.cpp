@@ -162,7 +162,8 @@ struct ChunkyFacts {
     ULONG width = 0, height = 0;
     std::vector<UBYTE> palette, pixels;
 };
-ChunkyFacts ChunkyOf(const std::string &name) {
+// With `second` the icon's second image.
+ChunkyFacts ChunkyOf(const std::string &name, bool second = false) {
     ChunkyFacts f;
     DiskObject *icon = IIcon->GetDiskObject(name.c_str());
     if (!icon) return f;
@@ -174,6 +175,10 @@ ChunkyFacts ChunkyOf(const std::string &name) {
     IIcon->IconControl(icon, ICONCTRLA_GetImageData2, &two, ICONA_ErrorCode, &e2, TAG_DONE);
     f.kind = LONG(kind);
     f.images = (e1 == 0) + (e2 == 0);
+    if (second) {
+        one = two;
+        e1 = e2;
+    }
     if (e1 == 0) {
         f.width = one.Width;
         f.height = one.Height;
@@ -784,6 +789,41 @@ TEST_F(IconInfoTest, TheImageComesFromThePictureADroppedIconOrTheDefault) {
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(ImagesOf("SYS:Work/plain").normal, Pixels(static_cast<const Image *>(def->do_Gadget.GadgetRender)));
     IIcon->FreeDiskObject(def);
+}
+
+// A picture loaded while the selected image is shown replaces only that one; the normal
+// image stays beside it, grown to the new size with colour 0 around it.
+TEST_F(IconInfoTest, APictureReplacesTheShownImageAndTheOtherGrowsBesideIt) {
+    MakePicture("Work/tiles.iff", 64, 64, false, Tiles);
+    WriteFile("SYS:Work/pair", "x");
+    WriteIcon("SYS:Work/pair", WBPROJECT, {}, nullptr, 0, true);
+    const IconImages before = ImagesOf("SYS:Work/pair");
+    DiskObject *planar = IIcon->GetDiskObject("SYS:Work/pair");
+    ASSERT_NE(planar, nullptr);
+    const Image *first = static_cast<const Image *>(planar->do_Gadget.GadgetRender);
+    const int w0 = first->Width, h0 = first->Height;
+    IIcon->FreeDiskObject(planar);
+    Start();
+    InfoRequest request("SYS:Work/pair");
+    Window *w = AwaitWindow("Work/pair");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 2, 5, 1); // Icon image / Convert to palette mapped / Default palette
+    Click(w, 15);     // the selected image shown
+    tavro::QueueRequesterChoices("file", {{true, "SYS:Work", "tiles.iff"}});
+    Pick(w, 2, 11); // Icon image / Load...
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const ChunkyFacts normal = ChunkyOf("SYS:Work/pair"), selected = ChunkyOf("SYS:Work/pair", true);
+    EXPECT_EQ(normal.images, 2);
+    ASSERT_EQ(selected.width * selected.height, 64u * 64);
+    EXPECT_EQ(Colours(selected), ColoursOf(64, 64, Tiles));
+    ASSERT_EQ(normal.width, 64u);
+    ASSERT_EQ(normal.height, 64u);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            const int want = x < w0 && y < h0 ? before.normal[size_t(y) * w0 + x] : 0;
+            ASSERT_EQ(normal.pixels[size_t(y) * 64 + x], want) << x << "," << y;
+        }
 }
 
 TEST_F(IconInfoTest, AToolConvertedToAProjectTakesTheFirstToolsProgram) {
