@@ -203,7 +203,8 @@ std::vector<UBYTE> Colours(const ChunkyFacts &f) {
 struct Rgb24 {
     UBYTE r, g, b;
 };
-template <typename F> void MakePicture(const std::string &sysPath, int w, int h, bool deep, F colourAt) {
+// `options` are ppmtoilbm's: "-24if" for a deep picture, "-hamforce" for hold-and-modify.
+template <typename F> void MakePicture(const std::string &sysPath, int w, int h, const char *options, F colourAt) {
     std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
@@ -212,8 +213,7 @@ template <typename F> void MakePicture(const std::string &sysPath, int w, int h,
         }
     const std::string in = Host(sysPath + ".ppm");
     std::ofstream(in, std::ios::binary) << ppm;
-    Shell(std::string("ppmtoilbm -maxplanes 8 ") + (deep ? "-24if " : "") + "'" + in + "' > '" + Host(sysPath) +
-          "' 2>/dev/null");
+    Shell(std::string("ppmtoilbm -maxplanes 8 ") + options + " '" + in + "' > '" + Host(sysPath) + "' 2>/dev/null");
     ASSERT_GT(ReadHostFile(Host(sysPath)).size(), 40u) << "netpbm's ppmtoilbm made no picture of " << sysPath;
 }
 struct HostPicture {
@@ -671,10 +671,11 @@ Rgb24 Gradient(int x, int y) { return {UBYTE(x), UBYTE(y), 77}; }
 // Pictures loaded into an icon keep their pixels; large ones are scaled or cropped as
 // the user chooses; a copied image comes back from the clipboard.
 TEST_F(IconInfoTest, PicturesBecomeIconImagesCopiedScaledOrCropped) {
-    MakePicture("Work/tiles.iff", 64, 64, false, Tiles);
-    MakePicture("Work/shades.iff", 40, 30, true, Shades);
-    MakePicture("Work/halves.iff", 300, 200, false, Halves);
-    MakePicture("Work/gradient.iff", 300, 200, true, Gradient);
+    MakePicture("Work/tiles.iff", 64, 64, "", Tiles);
+    MakePicture("Work/shades.iff", 40, 30, "-24if", Shades);
+    MakePicture("Work/halves.iff", 300, 200, "", Halves);
+    MakePicture("Work/gradient.iff", 300, 200, "-24if", Gradient);
+    MakePicture("Work/ham.iff", 16, 16, "-hamforce -hamplanes 6", Shades);
     WriteFile("SYS:Work/img", "x");
     WriteIcon("SYS:Work/img", WBPROJECT);
     Start();
@@ -734,6 +735,24 @@ TEST_F(IconInfoTest, PicturesBecomeIconImagesCopiedScaledOrCropped) {
     ASSERT_EQ(f.height, 48u);
     EXPECT_EQ(Colours(f), ColoursOf(48, 48, Gradient));
 
+    // A hold-and-modify picture has no colour numbers to keep: refused, the icon as it was.
+    {
+        InfoRequest request("SYS:Work/img");
+        Window *w = AwaitWindow("Work/img");
+        ASSERT_NE(w, nullptr);
+        tavro::QueueRequesterChoices("file", {{true, "SYS:Work", "ham.iff"}});
+        tavro::TakeRequesterLog();
+        Pick(w, 2, 11);
+        char fault[100];
+        IDOS->Fault(ERROR_OBJECT_WRONG_TYPE, nullptr, fault, sizeof fault);
+        bool refused = false;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.text == std::string("An error occurred:\n") + fault) refused = true;
+        EXPECT_TRUE(refused);
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+
     // The clipboard still holds the shades copied above.
     step(nullptr, {}, 2, false);
     f = ChunkyOf("SYS:Work/img");
@@ -745,7 +764,7 @@ TEST_F(IconInfoTest, PicturesBecomeIconImagesCopiedScaledOrCropped) {
 // "Image to icon" makes a picture's own icon from it; an icon dropped on the image lends
 // its images; "Default" takes those of the type's default icon.
 TEST_F(IconInfoTest, TheImageComesFromThePictureADroppedIconOrTheDefault) {
-    MakePicture("Work/tiles.iff", 64, 64, false, Tiles);
+    MakePicture("Work/tiles.iff", 64, 64, "", Tiles);
     WriteIcon("SYS:Work/tiles.iff", WBPROJECT);
     WriteFile("SYS:Work/plain", "x");
     WriteIcon("SYS:Work/plain", WBPROJECT, {"KEEP=1"});
@@ -794,7 +813,7 @@ TEST_F(IconInfoTest, TheImageComesFromThePictureADroppedIconOrTheDefault) {
 // A picture loaded while the selected image is shown replaces only that one; the normal
 // image stays beside it, grown to the new size with colour 0 around it.
 TEST_F(IconInfoTest, APictureReplacesTheShownImageAndTheOtherGrowsBesideIt) {
-    MakePicture("Work/tiles.iff", 64, 64, false, Tiles);
+    MakePicture("Work/tiles.iff", 64, 64, "", Tiles);
     WriteFile("SYS:Work/pair", "x");
     WriteIcon("SYS:Work/pair", WBPROJECT, {}, nullptr, 0, true);
     const IconImages before = ImagesOf("SYS:Work/pair");
