@@ -639,8 +639,10 @@ TEST_F(IconInfoTest, APlanarIconMadePaletteMappedKeepsItsPixelsInTheFileAndInAPi
     tavro::QueueRequesterChoices("file", {{true, "SYS:Work", "normal.iff"}});
     Pick(w, 2, 12); // Icon image / Save...
     Pick(w, 2, 6, 2); // Icon image / Extras / Delete alternate image
+    Pick(w, 2, 16);   // Icon image / Drop planar data
     Click(w, 2);
     ASSERT_TRUE(request.Wait());
+    EXPECT_TRUE(ImagesOf("SYS:Work/pic").normal.empty()) << "the planar image is left out of the file";
 
     // The classic eight-colour icon palette; a two-plane image takes its first four.
     const UBYTE classic[8][3] = {{150, 150, 150}, {0, 0, 0},       {255, 255, 255}, {61, 101, 162},
