@@ -678,6 +678,15 @@ TEST_F(IconInfoTest, PicturesBecomeIconImagesCopiedScaledOrCropped) {
     MakePicture("Work/halves.iff", 300, 200, "", Halves);
     MakePicture("Work/gradient.iff", 300, 200, "-24if", Gradient);
     MakePicture("Work/ham.iff", 16, 16, "-hamforce -hamplanes 6", Shades);
+    // 300 x 8 with alpha: four opaque red rows over four see-through green ones.
+    {
+        std::string pam = "P7\nWIDTH 300\nHEIGHT 8\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 300; x++) pam += y < 4 ? std::string("\xFF\x00\x00\xFF", 4) : std::string("\x00\xFF\x00\x00", 4);
+        std::ofstream(Host("Work/alpha.pam"), std::ios::binary) << pam;
+        Shell("pamtopng '" + Host("Work/alpha.pam") + "' > '" + Host("Work/alpha.png") + "' 2>/dev/null");
+        ASSERT_GT(ReadHostFile(Host("Work/alpha.png")).size(), 40u) << "netpbm's pamtopng made no picture";
+    }
     WriteFile("SYS:Work/img", "x");
     WriteIcon("SYS:Work/img", WBPROJECT);
     Start();
@@ -699,7 +708,7 @@ TEST_F(IconInfoTest, PicturesBecomeIconImagesCopiedScaledOrCropped) {
         }
         bool asked = false;
         for (auto &r : tavro::TakeRequesterLog()) {
-            if (r.text.find("The size of the resulting icon (300x200)") != std::string::npos) asked = true;
+            if (r.text.find("The size of the resulting icon (300x") != std::string::npos) asked = true;
             EXPECT_EQ(r.text.find("An error occurred"), std::string::npos) << r.text;
         }
         EXPECT_EQ(asked, !answers.empty());
@@ -728,6 +737,17 @@ TEST_F(IconInfoTest, PicturesBecomeIconImagesCopiedScaledOrCropped) {
     ASSERT_EQ(f.height, 32u);
     EXPECT_EQ(f.images, 1);
     EXPECT_EQ(Colours(f), ColoursOf(48, 32, [](int x, int) { return x < 24 ? Rgb24{255, 0, 0} : Rgb24{0, 0, 255}; }));
+
+    // Scaled with alpha: each destination pixel averages the opaque red and the see-through
+    // green, weighted by alpha, so no green shows: alpha 127 (half of 255), red 255.
+    step("alpha.png", {1}, 11, false);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_DIRECT);
+    ASSERT_EQ(f.width, 48u);
+    ASSERT_EQ(f.height, 1u);
+    for (size_t i = 0; i < f.pixels.size(); i += 4)
+        ASSERT_EQ(std::vector<UBYTE>(f.pixels.begin() + i, f.pixels.begin() + i + 4), (std::vector<UBYTE>{127, 255, 0, 0}))
+            << "pixel " << i / 4;
 
     // Crop: the top-left 48 x 48.
     step("gradient.iff", {2}, 11, false);
