@@ -960,6 +960,19 @@ TEST_F(IconInfoTest, AShiftedClickInTheToolTypesTogglesTheLineUnderIt) {
     };
     shiftClickRow(1);
     shiftClickRow(2);
+    // Tab leaves the editor and Shift+Return ends the editing: neither goes into the text.
+    auto clickRow = [&](int line) {
+        tavro::driver::ClickAt(w, WORD(editor->LeftEdge + 12), WORD(editor->TopEdge + 2 + row * line + row / 2));
+        tavro::driver::Settle();
+    };
+    clickRow(0);
+    tavro::driver::TypeKey(0x42); // Tab
+    tavro::driver::Settle();
+    clickRow(0);
+    tavro::driver::PressKey(0x60);
+    tavro::driver::TypeKey(0x44); // Return
+    tavro::driver::ReleaseKey(0x60);
+    tavro::driver::Settle();
     Click(w, 2);
     ASSERT_TRUE(request.Wait());
     EXPECT_EQ(ReadIcon("SYS:Work/opts").toolTypes, (std::vector<std::string>{"A=1", "(DEBUG)", "QUIET"}));
