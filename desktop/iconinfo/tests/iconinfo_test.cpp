@@ -1447,8 +1447,35 @@ TEST_F(IconInfoTest, AVolumesDeviceIsDescribedAndTheVolumeLockedWithAPasskey) {
         ASSERT_TRUE(request.Wait());
     }
     device->dol_misc.dol_handler.dol_Startup = 0;
-    device->dol_misc.dol_handler.dol_SegList = 0;
     IDOS->UnLoadSeg(seg);
+    // An old 68k handler names itself by its version text; without a start-up message the
+    // DOS type is the volume's own.
+    std::vector<UBYTE> legacy(64, 0);
+    const UBYTE head[] = {0, 0, 0, 0, 0x4E, 0x71, 0x4E, 0xF9, 0xFF, 0xFF, 0xFF, 0xFF};
+    memcpy(legacy.data(), head, sizeof head);
+    memcpy(legacy.data() + 28, "$VER: oldfs 2.1 (3.4.1995)\n", 27);
+    BPTR old = IDOS->CreateSegList(legacy.data(), ULONG(legacy.size()), nullptr, 0);
+    ASSERT_NE(old, 0);
+    device->dol_misc.dol_handler.dol_SegList = old;
+    {
+        InfoData id{};
+        BPTR root = IDOS->Lock("Drive:", SHARED_LOCK);
+        ASSERT_NE(root, 0);
+        IDOS->Info(root, &id);
+        IDOS->UnLock(root);
+        const ULONG t = ULONG(id.id_DiskType);
+        char type[16];
+        snprintf(type, sizeof type, "%c%c%c\\%02x", char(t >> 24), char(t >> 16), char(t >> 8), unsigned(t & 0xFF));
+        InfoRequest request("Drive:");
+        Window *w = AwaitWindow("Drive:");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(GadgetOf(w, 7), nullptr) << "no exec device without a start-up message";
+        EXPECT_EQ(TextOf(w, 6), std::string("oldfs 2.1  (") + type + ")");
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+    device->dol_misc.dol_handler.dol_SegList = 0;
+    IDOS->UnLoadSeg(old);
     // Without a start-up message or handler code the two rows are left out.
     {
         InfoRequest request("Drive:");
