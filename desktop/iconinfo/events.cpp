@@ -100,6 +100,17 @@ void OpenIconEditor(InfoWindow *iw) {
         ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);
 }
 
+// The page group shows the chosen page: the window takes in its gadgets, the drop zones
+// and the tool types menu follow.
+void ShowPage(InfoWindow *iw, ULONG page) {
+    if (iw->gadgets[32] && iw->window)
+        iw->classes.ilayout->SetPageGadgetAttrs(reinterpret_cast<Gadget *>(iw->gadgets[32]), iw->gadgets[32], iw->window,
+                                                nullptr, PAGE_Current, page, TAG_DONE);
+    RelayoutWindow(iw);
+    RegisterDropZones(iw);
+    UpdateMenuStates(iw);
+}
+
 void ReadIconAgain(InfoWindow *iw, LONG &close, bool objectChangedToo) {
     DiskObject *fresh = IIcon->GetIconTags(iw->name[0] ? iw->name : "Disk", ICONGETA_FailIfUnavailable, FALSE,
                                            ICONGETA_Screen, ULONG(iw->screen), TAG_DONE);
@@ -112,17 +123,18 @@ void ReadIconAgain(InfoWindow *iw, LONG &close, bool objectChangedToo) {
         if (!(iw->windowObject = BuildWindow(iw)) || !FillWindow(iw) || !OpenInfoWindow(iw)) close = -2;
         return;
     }
-    DiskObject *old = iw->diskObject;
-    iw->diskObject = fresh;
+    ReplaceShownIcon(iw, fresh);
     if (!objectChangedToo) {
+        // The icon page comes forward with what changed.
+        if (iw->gadgets[31] && GetGadget(iw, 31, CLICKTAB_Current) != 1) {
+            SetGadget(iw, 31, CLICKTAB_Current, 1);
+            ShowPage(iw, 1);
+        }
         ShowToolTypes(iw, fresh->do_ToolTypes);
         SetGadget(iw, 9, INTEGER_Number, ULONG(fresh->do_StackSize));
         SetGadget(iw, 20, GETFILE_FullFile, ULONG(fresh->do_DefaultTool ? fresh->do_DefaultTool : ""));
+        ShowIconFields(iw);
     }
-    SetGadget(iw, 15, GA_UserData, ULONG(fresh));
-    IIcon->FreeDiskObject(old);
-    UpdateMenuStates(iw);
-    iw->modified = TRUE;
 }
 
 // A volume's root: write-protected with a passkey (none for an empty one), or opened
@@ -247,15 +259,7 @@ void GadgetUp(InfoWindow *iw, UWORD id, UWORD code, LONG &close) {
         break;
     }
     case 29: QueryVersionButton(iw); break;
-    case 31:
-        // The page group shows the chosen page: the window takes in its gadgets.
-        if (iw->gadgets[32] && iw->window)
-            iw->classes.ilayout->SetPageGadgetAttrs(reinterpret_cast<Gadget *>(iw->gadgets[32]), iw->gadgets[32],
-                                                    iw->window, nullptr, PAGE_Current, ULONG(code), TAG_DONE);
-        RelayoutWindow(iw);
-        RegisterDropZones(iw);
-        UpdateMenuStates(iw);
-        break;
+    case 31: ShowPage(iw, code); break;
     default: break;
     }
 }

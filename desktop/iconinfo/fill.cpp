@@ -309,6 +309,11 @@ bool FillDisk(InfoWindow *iw) {
 
 } // namespace
 
+void ShowIconFields(InfoWindow *iw) {
+    ShowDrawerOptions(iw);
+    ShowPosition(iw);
+}
+
 bool FillWindow(InfoWindow *iw) {
     return iw->diskObject->do_Type == WBDISK ? FillDisk(iw) : FillFile(iw);
 }

@@ -250,6 +250,8 @@ void FreeWindowParts(InfoWindow *iw);
 
 // fill.cpp
 bool FillWindow(InfoWindow *iw);
+// The icon's drawer options and position shown again.
+void ShowIconFields(InfoWindow *iw);
 
 // tooltypes.cpp
 void ShowToolTypes(InfoWindow *iw, STRPTR *list);

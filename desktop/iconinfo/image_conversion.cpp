@@ -60,7 +60,7 @@ std::vector<UBYTE> ScreenPalette(Screen *screen, ULONG count) {
     return out;
 }
 
-// The icon's images copied as they are, or the error.
+// The new icon laid out for the screen; freed, with the error, when that fails.
 DiskObject *Layout(DiskObject *icon, Screen *screen, LONG *error) {
     if (IIcon->LayoutIconA(icon, screen, nullptr)) return icon;
     *error = IDOS->IoErr() ? IDOS->IoErr() : ERROR_NO_FREE_STORE;

@@ -11,6 +11,7 @@
 #include <exec/resident.h>
 #include <interfaces/quarn.h>
 #include <intuition/intuitionbase.h>
+#include <gadgets/clicktab.h>
 #include <gadgets/integer.h>
 #include <libraries/gadtools.h>
 #include <proto/dos.h>
@@ -1197,6 +1198,30 @@ TEST_F(IconInfoTest, AChangeIsShownFiveSecondsLaterWhetherTheWindowIsActiveOrNot
     ASSERT_TRUE(second.Wait());
     Click(w, 4);
     ASSERT_TRUE(first.Wait());
+}
+
+// A new icon file written by another program is shown on the icon page, its tool types
+// in the editor (and saved from there).
+TEST_F(IconInfoTest, AnIconChangedOnDiskComesForwardOnTheIconPage) {
+    WriteFile("SYS:Work/outside", "x");
+    WriteIcon("SYS:Work/outside", WBPROJECT, {"OLD=1"});
+    Start();
+    InfoRequest request("SYS:Work/outside");
+    Window *w = AwaitWindow("Work/outside");
+    ASSERT_NE(w, nullptr);
+    WriteIcon("SYS:Work/outside", WBPROJECT, {"NEW=2"}, "SYS:C/Viewer");
+    ULONG page = 0;
+    for (int i = 0; i < 200 && page != 1; i++) {
+        IDOS->Delay(2);
+        IIntuition->GetAttr(CLICKTAB_Current, reinterpret_cast<Object *>(GadgetOf(w, 31)), &page);
+    }
+    EXPECT_EQ(page, 1u);
+    tavro::driver::Settle();
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const IconFacts icon = ReadIcon("SYS:Work/outside");
+    EXPECT_EQ(icon.toolTypes, (std::vector<std::string>{"NEW=2"}));
+    EXPECT_EQ(icon.defaultTool, "SYS:C/Viewer");
 }
 
 TEST_F(IconInfoTest, AChangeOfTheObjectOnDiskIsShownAfterTheWriterIsDone) {
