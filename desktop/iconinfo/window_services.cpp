@@ -385,16 +385,18 @@ void RegisterDropZones(InfoWindow *iw) {
         {4, 11, pages && page != 1 && iw->gadgets[11]},
         {5, 5, iw->gadgets[5] && (!pages || page != 1)},
     };
+    auto add = [iw](ULONG id, LONG left, LONG top, LONG width, LONG height) {
+        const TagItem tags[] = {{ADZM_Left, ULONG(left)},   {ADZM_Top, ULONG(top)},
+                                {ADZM_Width, ULONG(width)}, {ADZM_Height, ULONG(height)},
+                                {ADZM_Hook, ULONG(&iw->zoneHook)}, {TAG_DONE, 0}};
+        IQuarn->AddAppWindowDropZoneA(iw->appWindow, id, ULONG(iw), tags);
+    };
     for (const Zone &z : zones) {
         if (!z.registered || !Shown(iw, z.gadget)) continue;
         auto *g = reinterpret_cast<Gadget *>(iw->gadgets[z.gadget]);
-        IQuarn->AddAppWindowDropZone(iw->appWindow, z.id, ULONG(iw), ADZM_Left, LONG(g->LeftEdge), ADZM_Top,
-                                     LONG(g->TopEdge), ADZM_Width, LONG(g->Width), ADZM_Height, LONG(g->Height),
-                                     ADZM_Hook, ULONG(&iw->zoneHook), TAG_DONE);
+        add(z.id, g->LeftEdge, g->TopEdge, g->Width, g->Height);
     }
-    IQuarn->AddAppWindowDropZone(iw->appWindow, 3, ULONG(iw), ADZM_Left, 0, ADZM_Top, 0, ADZM_Width,
-                                 LONG(iw->window->Width), ADZM_Height, LONG(iw->window->Height), ADZM_Hook,
-                                 ULONG(&iw->zoneHook), TAG_DONE);
+    add(3, 0, 0, iw->window->Width, iw->window->Height);
 }
 
 void ReplaceShownIcon(InfoWindow *iw, DiskObject *icon) {

@@ -5,12 +5,14 @@
 #include "rivet_fixture.h"
 #include <opened_library.h>
 #include <desktop/desktop.h>
+#include <desktop/quarn.h>
 #include <dos/dostags.h>
 #include <dos/dosextens.h>
 #include <dos/filehandler.h>
 #include <exec/resident.h>
 #include <interfaces/quarn.h>
 #include <intuition/intuitionbase.h>
+#include <intuition/screens.h>
 #include <gadgets/clicktab.h>
 #include <gadgets/integer.h>
 #include <libraries/gadtools.h>
@@ -352,6 +354,31 @@ struct AppWindowSpy {
     }
 };
 
+// The drop zones registered, with their boxes and hooks.
+struct DropZoneSpy {
+    static inline AppWindowDropZone *(*original)(QuarnIFace *, AppWindow *, ULONG, ULONG, const TagItem *) = nullptr;
+    struct Zone {
+        ULONG id;
+        IBox box;
+        Hook *hook;
+    };
+    static inline std::vector<Zone> zones;
+    static AppWindowDropZone *AddAppWindowDropZoneA(QuarnIFace *self, AppWindow *aw, ULONG id, ULONG user,
+                                                    const TagItem *tags) {
+        Zone z{id, {}, nullptr};
+        for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; t++) switch (t->ti_Tag) {
+            case ADZM_Left: z.box.Left = WORD(t->ti_Data); break;
+            case ADZM_Top: z.box.Top = WORD(t->ti_Data); break;
+            case ADZM_Width: z.box.Width = WORD(t->ti_Data); break;
+            case ADZM_Height: z.box.Height = WORD(t->ti_Data); break;
+            case ADZM_Hook: z.hook = reinterpret_cast<Hook *>(t->ti_Data); break;
+            default: break;
+            }
+        zones.push_back(z);
+        return original(self, aw, id, user, tags);
+    }
+};
+
 // The desktop's registration of the program's AppIcon, and the icon it was given.
 struct AppIconSpy {
     static inline AppIcon *(*original)(QuarnIFace *, ULONG, ULONG, CONST_STRPTR, MsgPort *, BPTR, DiskObject *,
@@ -391,6 +418,10 @@ protected:
         InfoRequest::quarn = quarn_->iface;
         AppWindowSpy::registration = nullptr;
         AppIconSpy::registration = nullptr;
+        DropZoneSpy::zones.clear();
+        DropZoneSpy::original = reinterpret_cast<decltype(DropZoneSpy::original)>(
+            IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowDropZoneA),
+                             reinterpret_cast<APTR>(&DropZoneSpy::AddAppWindowDropZoneA)));
         AppIconSpy::original = reinterpret_cast<decltype(AppIconSpy::original)>(
             IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppIconA),
                              reinterpret_cast<APTR>(&AppIconSpy::AddAppIconA)));
@@ -410,6 +441,8 @@ protected:
                          reinterpret_cast<APTR>(AppWindowSpy::original));
         IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppIconA),
                          reinterpret_cast<APTR>(AppIconSpy::original));
+        IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowDropZoneA),
+                         reinterpret_cast<APTR>(DropZoneSpy::original));
         delete quarn_;
         delete icon_;
         delete dos_;
@@ -939,6 +972,71 @@ TEST_F(IconInfoTest, IconsDroppedOnTheFieldsFillThem) {
     ASSERT_TRUE(request.Wait());
     EXPECT_EQ(Examined("SYS:Work/shown").comment, "from the donor");
     EXPECT_EQ(ReadIcon("SYS:Work/shown").toolTypes, (std::vector<std::string>{"GIVEN=2", "OLD=1", ""}));
+}
+
+// The zones follow the page: image, comment, name and the whole window on the first;
+// image, tool types, default tool and the window on the icon page. An icon dragged over a
+// zone marks it with a recessed box, and what it covered comes back when it leaves.
+TEST_F(IconInfoTest, DropZonesFollowThePageAndAreMarkedWhileAnIconIsOverThem) {
+    WriteFile("SYS:Work/target", "x");
+    WriteIcon("SYS:Work/target", WBPROJECT);
+    Start();
+    InfoRequest request("SYS:Work/target");
+    Window *w = AwaitWindow("Work/target");
+    ASSERT_NE(w, nullptr);
+    auto latest = [] {
+        // The zones of the last registration: from the last image zone on.
+        std::vector<DropZoneSpy::Zone> out;
+        for (auto &z : DropZoneSpy::zones) {
+            if (z.id == 0) out.clear();
+            out.push_back(z);
+        }
+        return out;
+    };
+    auto ids = [](const std::vector<DropZoneSpy::Zone> &zones) {
+        std::vector<ULONG> v;
+        for (auto &z : zones) v.push_back(z.id);
+        return v;
+    };
+    std::vector<DropZoneSpy::Zone> zones = latest();
+    EXPECT_EQ(ids(zones), (std::vector<ULONG>{0, 4, 5, 3}));
+    ASSERT_EQ(zones.size(), 4u);
+    Gadget *comment = GadgetOf(w, 11);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(zones[1].box.Left, comment->LeftEdge);
+    EXPECT_EQ(zones[1].box.Top, comment->TopEdge);
+    EXPECT_EQ(zones[1].box.Width, comment->Width);
+    EXPECT_EQ(zones[3].box.Width, w->Width);
+
+    // The comment's zone entered and left, as the desktop does while dragging.
+    const IBox b = zones[1].box;
+    auto edge = [&] {
+        std::vector<LONG> p;
+        for (WORD x = 0; x < b.Width; x++) p.push_back(ScreenPen(w->WScreen, w->LeftEdge + b.Left + x, w->TopEdge + b.Top));
+        for (WORD x = 0; x < b.Width; x++)
+            p.push_back(ScreenPen(w->WScreen, w->LeftEdge + b.Left + x, w->TopEdge + b.Top + b.Height - 1));
+        return p;
+    };
+    const std::vector<LONG> before = edge();
+    AppWindowDropZoneMsg msg{w->RPort, b, 4, 0, ADZMACTION_Enter};
+    ASSERT_NE(zones[1].hook, nullptr);
+    zones[1].hook->h_Entry(zones[1].hook, nullptr, &msg);
+    const std::vector<LONG> marked = edge();
+    EXPECT_NE(marked, before);
+    // Recessed: the top edge in the shadow pen, the bottom one in the shine pen.
+    DrawInfo *dri = IIntuition->GetScreenDrawInfo(w->WScreen);
+    ASSERT_NE(dri, nullptr);
+    EXPECT_EQ(marked[size_t(b.Width / 2)], LONG(dri->dri_Pens[SHADOWPEN]));
+    EXPECT_EQ(marked[size_t(b.Width + b.Width / 2)], LONG(dri->dri_Pens[SHINEPEN]));
+    IIntuition->FreeScreenDrawInfo(w->WScreen, dri);
+    msg.adzm_Action = ADZMACTION_Leave;
+    zones[1].hook->h_Entry(zones[1].hook, nullptr, &msg);
+    EXPECT_EQ(edge(), before);
+
+    IconPage(w);
+    EXPECT_EQ(ids(latest()), (std::vector<ULONG>{0, 1, 2, 3}));
+    Click(w, 4);
+    ASSERT_TRUE(request.Wait());
 }
 
 TEST_F(IconInfoTest, AShiftedClickInTheToolTypesTogglesTheLineUnderIt) {
