@@ -1,5 +1,5 @@
-// Changes of the shown icon's images: colours 1 and 2 swapped in the old planar way, the
-// selected image dropped, the frameless setting, the image read again from its file.
+// The "Icon image" and "Type" menus: the shown icon's images replaced, converted,
+// exported and read again, its frameless setting, and its type.
 #include "iconinfo.h"
 #include <desktop/desktop.h>
 #include <desktop/icon.h>
@@ -12,28 +12,12 @@
 #include <intuition/gadgetclass.h>
 #include <intuition/intuition.h>
 #include <libraries/gadtools.h>
+#include <dos/dostags.h>
 #include <proto/exec.h>
+#include <cstdio>
 #include <initializer_list>
 
 namespace iconinfo {
-
-// Planes 0 and 1 of both images exchanged, which swaps colours 1 and 2.
-LONG SwapFirstPlanes(DiskObject *icon) {
-    auto *first = static_cast<Image *>(icon->do_Gadget.GadgetRender);
-    if (!first || !first->ImageData) return ERROR_OBJECT_WRONG_TYPE;
-    for (Image *img : {first, static_cast<Image *>(icon->do_Gadget.SelectRender)}) {
-        if (!img || !img->ImageData) continue;
-        if (img->Depth < 2) return ERROR_OBJECT_WRONG_TYPE;
-        const ULONG words = ULONG((img->Width + 15) / 16) * ULONG(img->Height);
-        UWORD *plane0 = img->ImageData, *plane1 = img->ImageData + words;
-        for (ULONG k = 0; k < words; k++) {
-            const UWORD t = plane0[k];
-            plane0[k] = plane1[k];
-            plane1[k] = t;
-        }
-    }
-    return 0;
-}
 
 namespace {
 
@@ -101,10 +85,92 @@ void ConvertType(InfoWindow *iw, ULONG newType, LONG &close) {
     iw->modified = TRUE;
 }
 
+namespace {
+
+bool ShowsSelected(InfoWindow *iw) {
+    auto *g = reinterpret_cast<Gadget *>(iw->gadgets[15]);
+    return g && (g->Flags & GFLG_SELECTED);
+}
+
+// A new icon from a conversion shown, or its error; `replaced` tells whether the image
+// came from a picture.
+void Take(InfoWindow *iw, DiskObject *icon, LONG error, bool replaced) {
+    if (!icon) {
+        ShowError(iw, error);
+        return;
+    }
+    ReplaceShownIcon(iw, icon);
+    iw->imageReplaced = replaced;
+}
+
+void FromPicture(InfoWindow *iw, CONST_STRPTR file, bool fresh) {
+    LONG error = 0;
+    DiskObject *icon = ImageToIcon(iw, file, fresh, ShowsSelected(iw) ? 1 : 0, &error);
+    Take(iw, icon, error, true);
+}
+
+// "Image to icon": the IMAGE2ICON converter when one is named, else the object's own
+// picture made the icon's only image.
+void ImageToIconMenu(InfoWindow *iw) {
+    const UBYTE type = iw->diskObject->do_Type;
+    if (type != WBTOOL && type != WBPROJECT) {
+        ShowError(iw, ERROR_OBJECT_WRONG_TYPE);
+        return;
+    }
+    CONST_STRPTR converter = Option(ArgImage2Icon);
+    if (!converter || !converter[0]) {
+        FromPicture(iw, iw->name, true);
+        return;
+    }
+    char tool[300], object[300], command[512];
+    CONST_STRPTR options = Option(ArgImage2IconOpts);
+    if (!QuoteArgument(converter, tool, sizeof tool) || !QuoteArgument(iw->name, object, sizeof object) ||
+        snprintf(command, sizeof command, "%s %s %s\n", tool, object, options ? options : "") >= int(sizeof command)) {
+        ShowError(iw, ERROR_LINE_TOO_LONG);
+        return;
+    }
+    if (IDOS->SystemTags(command, NP_StackSize, 8192, SYS_Input, 0, SYS_Output, 0, TAG_DONE) != 0)
+        ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);
+}
+
+} // namespace
+
 void ImageMenu(InfoWindow *iw, ULONG number) {
     DiskObject *icon = iw->diskObject;
     SetBusy(iw, true);
     switch (number) {
+    case 64: {
+        LONG error = 0;
+        DiskObject *def = DefaultIconFor(iw->path, icon->do_Type, &error);
+        DiskObject *copy = def ? DuplicateIcon(icon, def, iw->screen, &error) : nullptr;
+        if (def) IIcon->FreeDiskObject(def);
+        Take(iw, copy, error, false);
+        break;
+    }
+    case 65:
+        if (LONG error = WriteIconPicture(nullptr, icon, iw->screen, ShowsSelected(iw) ? 1 : 0)) ShowError(iw, error);
+        else iw->modified = TRUE;
+        break;
+    case 66: FromPicture(iw, nullptr, false); break;
+    case 68: {
+        char file[512];
+        IUtility->Strlcpy(file, iw->loadPath, sizeof file);
+        if (RequestFile(iw, Text(68) + 2, file, sizeof file, nullptr, false)) FromPicture(iw, file, false);
+        break;
+    }
+    case 69: {
+        char file[512];
+        IUtility->Strlcpy(file, iw->savePath, sizeof file);
+        if (RequestFile(iw, Text(69) + 2, file, sizeof file, nullptr, true))
+            if (LONG error = WriteIconPicture(file, icon, iw->screen, ShowsSelected(iw) ? 1 : 0)) ShowError(iw, error);
+        break;
+    }
+    case 83: case 84: case 85: {
+        LONG error = 0;
+        Take(iw, ConvertToPaletteMapped(icon, iw->screen, int(number - 83), &error), error, iw->imageReplaced);
+        break;
+    }
+    case 114: ImageToIconMenu(iw); break;
     case 113:
         if (LONG error = SwapFirstPlanes(icon)) ShowError(iw, error);
         else {
@@ -113,7 +179,8 @@ void ImageMenu(InfoWindow *iw, ULONG number) {
         }
         break;
     case 117:
-        icon->do_Gadget.SelectRender = nullptr;
+        IIcon->IconControl(icon, ICONCTRLA_SetImageData2, 0, TAG_DONE);
+        IIcon->LayoutIconA(icon, iw->screen, nullptr);
         RedrawIcon(iw);
         UpdateMenuStates(iw);
         iw->modified = TRUE;
@@ -131,18 +198,12 @@ void ImageMenu(InfoWindow *iw, ULONG number) {
     }
     case 67: {
         // The icon file read again: its images are shown, the window's fields stay.
-        DiskObject *fresh = IIcon->GetIconTags(iw->name[0] ? iw->name : "Disk", ICONGETA_FailIfUnavailable, FALSE,
-                                               ICONGETA_Screen, ULONG(iw->screen), TAG_DONE);
-        if (!fresh) {
-            ShowError(iw, IDOS->IoErr());
-            break;
-        }
-        SetGadget(iw, 15, GA_UserData, ULONG(fresh));
-        IIcon->FreeDiskObject(iw->diskObject);
-        iw->diskObject = fresh;
-        iw->imageReplaced = FALSE;
-        RedrawIcon(iw);
-        UpdateMenuStates(iw);
+        LONG error = 0;
+        DiskObject *stored = IIcon->GetIconTags(iw->name[0] ? iw->name : "Disk", ICONGETA_FailIfUnavailable, FALSE,
+                                                ICONA_ErrorCode, ULONG(&error), TAG_DONE);
+        DiskObject *copy = stored ? DuplicateIcon(icon, stored, iw->screen, &error) : nullptr;
+        if (stored) IIcon->FreeDiskObject(stored);
+        Take(iw, copy, error, false);
         break;
     }
     default: break;

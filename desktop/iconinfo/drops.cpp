@@ -3,6 +3,7 @@
 #include "iconinfo.h"
 #include <desktop/desktop.h>
 #include <desktop/icon.h>
+#include <dos/dos.h>
 #include <gadgets/clicktab.h>
 #include <gadgets/getfile.h>
 #include <gadgets/texteditor.h>
@@ -127,13 +128,35 @@ void DropName(InfoWindow *iw, const WBArg &arg) {
     IDOS->UnLock(lock);
 }
 
+// The first dropped icon's images go into the shown icon.
+void DropImage(InfoWindow *iw, const WBArg &arg) {
+    char path[257];
+    LONG error = ERROR_LINE_TOO_LONG;
+    DiskObject *dropped = nullptr;
+    if (FullPath(arg.wa_Lock, arg.wa_Name, path, sizeof path))
+        dropped = IIcon->GetIconTags(path, ICONGETA_FailIfUnavailable, FALSE, ICONA_ErrorCode, ULONG(&error), TAG_DONE);
+    DiskObject *copy = dropped ? DuplicateIcon(iw->diskObject, dropped, iw->screen, &error) : nullptr;
+    if (dropped) IIcon->FreeDiskObject(dropped);
+    if (!copy) {
+        ShowError(iw, error);
+        return;
+    }
+    ReplaceShownIcon(iw, copy);
+    iw->imageReplaced = FALSE;
+}
+
 } // namespace
 
 void HandleWindowDrop(InfoWindow *iw, const AppMessage *msg) {
-    const Zone zone = ZoneAt(iw, msg->am_MouseX, msg->am_MouseY);
+    // The desktop names the zone of a drop on our registration; other drops are placed
+    // by their position.
+    const Zone zone = msg->am_ID == kAppWindowID && msg->am_DropZoneID <= ZoneName
+                          ? Zone(msg->am_DropZoneID)
+                          : ZoneAt(iw, msg->am_MouseX, msg->am_MouseY);
     if (msg->am_NumArgs < 1) return;
     const WBArg &first = msg->am_ArgList[0];
     switch (zone) {
+    case ZoneImage: DropImage(iw, first); break;
     case ZoneToolTypes: DropToolTypes(iw, first); break;
     case ZoneDefaultTool: DropDefaultTool(iw, first); break;
     case ZoneComment: DropComment(iw, first); break;

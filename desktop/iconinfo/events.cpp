@@ -5,6 +5,7 @@
 #include <classes/window.h>
 #include <desktop/desktop.h>
 #include <desktop/icon.h>
+#include <desktop/quarn.h>
 #include <dos/dostags.h>
 #include <gadgets/chooser.h>
 #include <gadgets/clicktab.h>
@@ -12,6 +13,7 @@
 #include <gadgets/integer.h>
 #include <gadgets/layout.h>
 #include <interfaces/rivet.h>
+#include <interfaces/gadtools.h>
 #include <interfaces/dos.h>
 #include <interfaces/icon.h>
 #include <interfaces/intuition.h>
@@ -66,11 +68,47 @@ void RunObject(InfoWindow *iw) {
 
 void VersionMenu(InfoWindow *iw) {
     char text[513];
-    if (!QueryVersion(iw->path, text, sizeof text)) {
+    if (!VersionOutput(iw->path, text, sizeof text)) {
         ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);
         return;
     }
-    Message(iw, REQIMAGE_INFO, text);
+    Message(iw, REQIMAGE_INFO, text, Text(86), "Version...");
+}
+
+// "Show clip...": the BEHOLDER viewer on the clipboard, started to run beside us.
+void ShowClip(InfoWindow *iw) {
+    char viewer[300], command[300];
+    CONST_STRPTR beholder = Option(ArgBeholder);
+    if (!beholder || !QuoteArgument(beholder, viewer, sizeof viewer) ||
+        snprintf(command, sizeof command, "%s CLIPBOARD", viewer) >= int(sizeof command)) {
+        ShowError(iw, ERROR_LINE_TOO_LONG);
+        return;
+    }
+    BPTR nil = IDOS->Open("NIL:", MODE_NEWFILE);
+    if (IDOS->SystemTags(command, SYS_Asynch, TRUE, SYS_Input, nil, SYS_Output, 0, TAG_DONE) != 0) {
+        ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);
+        if (nil) IDOS->Close(nil);
+    }
+}
+
+// "Glyphsmith...": the icon editor opened by the desktop with the object.
+void OpenIconEditor(InfoWindow *iw) {
+    CONST_STRPTR editor = Option(ArgGlyphsmith);
+    if (!editor) return;
+    if (!IQuarn->OpenQuarnObject(editor, QNOPENA_ArgLock, ULONG(iw->lock), QNOPENA_ArgName,
+                                 ULONG(iw->name[0] ? iw->name : "Disk"), TAG_DONE))
+        ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);
+}
+
+// The page group shows the chosen page: the window takes in its gadgets, the drop zones
+// and the tool types menu follow.
+void ShowPage(InfoWindow *iw, ULONG page) {
+    if (iw->gadgets[32] && iw->window)
+        iw->classes.ilayout->SetPageGadgetAttrs(reinterpret_cast<Gadget *>(iw->gadgets[32]), iw->gadgets[32], iw->window,
+                                                nullptr, PAGE_Current, page, TAG_DONE);
+    RelayoutWindow(iw);
+    RegisterDropZones(iw);
+    UpdateMenuStates(iw);
 }
 
 void ReadIconAgain(InfoWindow *iw, LONG &close, bool objectChangedToo) {
@@ -85,24 +123,75 @@ void ReadIconAgain(InfoWindow *iw, LONG &close, bool objectChangedToo) {
         if (!(iw->windowObject = BuildWindow(iw)) || !FillWindow(iw) || !OpenInfoWindow(iw)) close = -2;
         return;
     }
-    DiskObject *old = iw->diskObject;
-    iw->diskObject = fresh;
+    ReplaceShownIcon(iw, fresh);
     if (!objectChangedToo) {
+        // The icon page comes forward with what changed.
+        if (iw->gadgets[31] && GetGadget(iw, 31, CLICKTAB_Current) != 1) {
+            SetGadget(iw, 31, CLICKTAB_Current, 1);
+            ShowPage(iw, 1);
+        }
         ShowToolTypes(iw, fresh->do_ToolTypes);
         SetGadget(iw, 9, INTEGER_Number, ULONG(fresh->do_StackSize));
         SetGadget(iw, 20, GETFILE_FullFile, ULONG(fresh->do_DefaultTool ? fresh->do_DefaultTool : ""));
+        ShowIconFields(iw);
     }
-    SetGadget(iw, 15, GA_UserData, ULONG(fresh));
-    IIcon->FreeDiskObject(old);
-    UpdateMenuStates(iw);
-    iw->modified = TRUE;
 }
 
+// A volume's root: write-protected with a passkey (none for an empty one), or opened
+// again with it. No key is kept here.
+void LockOrUnlockVolume(InfoWindow *iw) {
+    if (!iw->volumeRoot) return;
+    char volume[128];
+    if (!IDOS->NameFromLock(iw->lock, volume, sizeof volume) || !IDOS->Info(iw->lock, &iw->volumeInfo)) return;
+    char bare[128];
+    IUtility->Strlcpy(bare, volume, sizeof bare);
+    if (char *colon = strchr(bare, ':')) *colon = 0;
+    bool ok = true;
+    ULONG key = 0;
+    if (iw->volumeInfo.id_DiskState == ID_WRITE_PROTECTED) {
+        if (!IDOS->WriteProtect(volume, DOSFALSE, 0)) {
+            char text[256];
+            FormatText(text, sizeof text, Text(149), bare);
+            ok = AskPasskey(iw, &key, REQTYPE_STRING, Text(148), text) && IDOS->WriteProtect(volume, DOSFALSE, key);
+        }
+    } else if (AskPasskey(iw, &key, REQTYPE_STRINGEMPTY, Text(150), Text(151))) {
+        ULONG again = 0;
+        if (key == 0) ok = IDOS->WriteProtect(volume, DOSTRUE, 0);
+        else ok = AskPasskey(iw, &again, REQTYPE_STRINGEMPTY, Text(150), Text(152)) && again == key &&
+                  IDOS->WriteProtect(volume, DOSTRUE, key);
+    }
+    if (!ok) IIntuition->DisplayBeep(iw->screen);
+    if (IDOS->Info(iw->lock, &iw->volumeInfo)) {
+        const LONG state = iw->volumeInfo.id_DiskState;
+        ShowFormatted(iw, 14, "%s", Text(state == ID_WRITE_PROTECTED ? 14 : state == ID_VALIDATING ? 15 : 16));
+        if (iw->window && iw->gadgets[14])
+            IIntuition->RefreshGList(reinterpret_cast<Gadget *>(iw->gadgets[14]), iw->window, nullptr, 1);
+    }
+}
+
+// The window filled again; a new default-icon type gets the menus built again.
 void RefreshAfterChange(InfoWindow *iw) {
     IExec->SetSignal(0, SIGBREAKF_CTRL_E);
-    FillWindow(iw);
+    if (!FillWindow(iw)) return;
     char type[30];
     IdentifyDefaultIconType(iw, type, sizeof type);
+    if (IUtility->Stricmp(type, iw->defaultIconType) != 0 && iw->windowObject) {
+        Menu *old = iw->menuStrip;
+        APTR oldInfo = iw->visualInfo;
+        iw->menuStrip = nullptr;
+        iw->visualInfo = nullptr;
+        if (BuildMenus(iw)) {
+            IIntuition->SetAttrs(iw->windowObject, WINDOW_MenuStrip, ULONG(iw->menuStrip), TAG_DONE);
+            if (old) IGadTools->FreeMenus(old);
+            if (oldInfo) IGadTools->FreeVisualInfo(oldInfo);
+            UpdateMenuStates(iw);
+        } else {
+            if (iw->menuStrip) IGadTools->FreeMenus(iw->menuStrip);
+            if (iw->visualInfo) IGadTools->FreeVisualInfo(iw->visualInfo);
+            iw->menuStrip = old;
+            iw->visualInfo = oldInfo;
+        }
+    }
     RelayoutWindow(iw);
 }
 
@@ -114,6 +203,9 @@ void Menu(InfoWindow *iw, ULONG number, LONG &close) {
         if (Save(iw, iw->name, false)) close = 1;
         break;
     case 128: SaveAsDefaultType(iw); break;
+    case 101:
+        if (SaveAsDefaultIcon(iw)) close = 1;
+        break;
     case 102: LoadDefaultIcon(iw, close); break;
     case 103:
         DeleteIcon(iw, &shut);
@@ -122,6 +214,8 @@ void Menu(InfoWindow *iw, ULONG number, LONG &close) {
     case 105: SignalNeighbour(iw, true); break;
     case 106: SignalNeighbour(iw, false); break;
     case 111: VersionMenu(iw); break;
+    case 73: ShowClip(iw); break;
+    case 74: OpenIconEditor(iw); break;
     case 19: {
         char text[256];
         snprintf(text, sizeof text, Text(154), "iconinfo 53.12", "2012", "the TavroOS team");
@@ -129,7 +223,8 @@ void Menu(InfoWindow *iw, ULONG number, LONG &close) {
         break;
     }
     case 76: case 77: case 78: case 79: case 80: case 81: ToolTypesMenu(iw, number); break;
-    case 67: case 70: case 113: case 117: ImageMenu(iw, number); break;
+    case 64: case 65: case 66: case 67: case 68: case 69: case 70: case 83: case 84: case 85: case 113: case 114:
+    case 117: ImageMenu(iw, number); break;
     case 6: case 7: case 8: case 9: case 10: ConvertType(iw, number - 5, close); break;
     default: break;
     }
@@ -144,6 +239,7 @@ void GadgetUp(InfoWindow *iw, UWORD id, UWORD code, LONG &close) {
     case 12:
         if (iw->diskObject->do_Type == WBDRAWER || iw->diskObject->do_Type == WBGARBAGE) ComputeDrawerSize(iw);
         break;
+    case 14: LockOrUnlockVolume(iw); break;
     case 15: RunObject(iw); break;
     case 20:
         if (iw->gadgets[20] && iw->window)
@@ -163,15 +259,7 @@ void GadgetUp(InfoWindow *iw, UWORD id, UWORD code, LONG &close) {
         break;
     }
     case 29: QueryVersionButton(iw); break;
-    case 31:
-        // The page group shows the chosen page: the window takes in its gadgets.
-        if (iw->gadgets[32] && iw->window)
-            iw->classes.ilayout->SetPageGadgetAttrs(reinterpret_cast<Gadget *>(iw->gadgets[32]), iw->gadgets[32],
-                                                    iw->window, nullptr, PAGE_Current, ULONG(code), TAG_DONE);
-        RelayoutWindow(iw);
-        RegisterDropZones(iw);
-        UpdateMenuStates(iw);
-        break;
+    case 31: ShowPage(iw, code); break;
     default: break;
     }
 }
@@ -190,9 +278,7 @@ void WindowInput(InfoWindow *iw, LONG &close) {
             break;
         case WMHI_RAWKEY: {
             const UWORD key = UWORD(result & WMHI_KEYMASK);
-            if (key == 0x67) gProgram.closeAll = TRUE;
-            else if (key == 0xE7) gProgram.closeAll = FALSE;
-            else if (key == 0x45) {
+            if (key == 0x45) {
                 if (gProgram.closeAll) {
                     CloseOthers(iw);
                     gProgram.closeAll = FALSE;
@@ -224,6 +310,43 @@ void WindowInput(InfoWindow *iw, LONG &close) {
 
 } // namespace
 
+ULONG WindowInputHook(Hook *hook, APTR, APTR message) {
+    auto *iw = static_cast<InfoWindow *>(hook->h_Data);
+    auto *im = static_cast<IntuiMessage *>(message);
+    if (!iw || !im) return 0;
+    switch (im->Class) {
+    case IDCMP_DISKREMOVED:
+    case IDCMP_DISKINSERTED: {
+        if (im->Class == IDCMP_DISKINSERTED && Switch(ArgAutoClose)) break;
+        // No "insert volume" requesters while the volume is looked at again.
+        auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
+        APTR requesters = me->pr_WindowPtr;
+        me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+        if (FillWindow(iw)) RelayoutWindow(iw);
+        me->pr_WindowPtr = requesters;
+        break;
+    }
+    case IDCMP_RAWKEY:
+        if (im->Code == 0x67) gProgram.closeAll = TRUE;
+        else if (im->Code == 0xE7) gProgram.closeAll = FALSE;
+        break;
+    case IDCMP_MOUSEBUTTONS:
+        if (im->Code == SELECTDOWN) {
+            auto *g = reinterpret_cast<Gadget *>(iw->gadgets[15]);
+            if (g && (g->Flags & GFLG_SELECTED) && iw->window) {
+                g->Flags &= ~GFLG_SELECTED;
+                IIntuition->RefreshGList(g, iw->window, nullptr, 1);
+            }
+        }
+        break;
+    case IDCMP_INTUITICKS:
+        if (iw->refreshTicks > 0 && --iw->refreshTicks == 0) RefreshAfterChange(iw);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
 LONG HandleEvents(InfoWindow *iw, ULONG signals) {
     LONG close = 0;
     ULONG windowSignals = 0;
@@ -241,8 +364,18 @@ LONG HandleEvents(InfoWindow *iw, ULONG signals) {
     if (signals & SIGBREAKF_CTRL_C) close = 1;
     if (!close && (signals & SIGBREAKF_CTRL_D)) ReadIconAgain(iw, close, signals & SIGBREAKF_CTRL_E);
     if (!close && (signals & SIGBREAKF_CTRL_E)) {
-        for (int round = 5; round > 0; round--) IDOS->Delay(10);
-        RefreshAfterChange(iw);
+        // The writer gets five seconds to finish: counted in the window's ticks while it
+        // is active (the window stays usable), else waited for here.
+        bool deferred = false;
+        for (int round = 5; round > 0 && !deferred; round--) {
+            if (iw->window && (iw->window->Flags & WFLG_WINDOWACTIVE)) {
+                iw->refreshTicks = round * 10;
+                deferred = true;
+            } else {
+                IDOS->Delay(50);
+            }
+        }
+        if (!deferred) RefreshAfterChange(iw);
     }
     if (!close && (signals & SIGBREAKF_CTRL_F) && iw->window) {
         IIntuition->WindowToFront(iw->window);

@@ -240,14 +240,30 @@ bool FillVolume(InfoWindow *iw) {
     IDOS->NameFromLock(iw->lock, volume, sizeof volume);
     if (char *colon = strchr(volume, ':')) *colon = 0;
     SetGadget(iw, 5, STRINGA_TextVal, ULONG(iw->name[0] ? iw->name : volume));
-    char device[32];
-    IUtility->Strlcpy(device, volume, sizeof device);
-    ShowFormatted(iw, 46, Text(127), device, TypeName(WBDISK));
-    // The handler's DOS type: the volume's own disk type for the DOS family.
-    char dosType[16];
-    DosTypeText(ULONG(id.id_DiskType), dosType, sizeof dosType);
-    ShowFormatted(iw, 6, "%s (%s)", "filesystem", dosType);
-    ShowFormatted(iw, 7, "%s, %ld", device, 0L);
+    const auto *node = static_cast<const DosList *>(BADDR(id.id_VolumeNode));
+    VolumeDevice device;
+    DescribeDevice(node, device);
+    ShowFormatted(iw, 46, Text(127), device.deviceName, TypeName(WBDISK));
+    // Rows the device cannot fill are taken out of the window.
+    auto removeRow = [iw](int n) {
+        if (!iw->gadgets[n] || !iw->gadgets[33]) return;
+        IIntuition->SetAttrs(iw->gadgets[33], LAYOUT_RemoveChild, ULONG(iw->gadgets[n]), TAG_DONE);
+        iw->gadgets[n] = nullptr;
+    };
+    if (!device.execDevice[0]) removeRow(7);
+    else ShowFormatted(iw, 7, "%s, %ld", device.execDevice, LONG(device.unit));
+    if (!device.handlerName[0]) {
+        removeRow(6);
+    } else {
+        // The DOS family's handlers name the volume's own disk type.
+        ULONG type = device.dosType;
+        if ((type & 0xFFFFFF00) == 0x444F5300) type = node && node->dol_misc.dol_volume.dol_DiskType
+                                                          ? ULONG(node->dol_misc.dol_volume.dol_DiskType)
+                                                          : ULONG(id.id_DiskType);
+        char dosType[16];
+        DosTypeText(type, dosType, sizeof dosType);
+        ShowFormatted(iw, 6, "%s (%s)", device.handlerName, dosType);
+    }
     DateStamp created{};
     FileInfoBlock fib;
     if (IDOS->Examine(iw->lock, &fib)) created = fib.fib_Date;
@@ -292,6 +308,11 @@ bool FillDisk(InfoWindow *iw) {
 }
 
 } // namespace
+
+void ShowIconFields(InfoWindow *iw) {
+    ShowDrawerOptions(iw);
+    ShowPosition(iw);
+}
 
 bool FillWindow(InfoWindow *iw) {
     return iw->diskObject->do_Type == WBDISK ? FillDisk(iw) : FillFile(iw);

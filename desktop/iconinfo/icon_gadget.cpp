@@ -11,6 +11,8 @@
 #include <intuition/classes.h>
 #include <intuition/gadgetclass.h>
 #include <intuition/intuition.h>
+#include <gadgets/layout.h>
+#include <interfaces/utility.h>
 #include <proto/exec.h>
 
 namespace iconinfo {
@@ -77,11 +79,33 @@ ULONG Input(IClass *cl, Object *o, gpInput *msg) {
     }
 }
 
+// The holder and a new icon: the row that holds the gadget is told its exact size.
+void Apply(IClass *cl, Object *o, const TagItem *tags) {
+    auto *d = static_cast<IconGadgetData *>(INST_DATA(cl, o));
+    if (TagItem *t = IUtility->FindTagItem(kIconHolder, tags)) d->holder = reinterpret_cast<Object *>(t->ti_Data);
+    if (!IUtility->FindTagItem(GA_UserData, tags) || !d->holder) return;
+    LONG w, h;
+    Measure(IconOf(o), w, h);
+    IIntuition->SetAttrs(d->holder, LAYOUT_ModifyChild, ULONG(o), CHILD_MinWidth, w, CHILD_MaxWidth, w,
+                         CHILD_MinHeight, h, CHILD_MaxHeight, h, TAG_DONE);
+}
+
 ULONG Dispatch(Hook *hook, APTR object, APTR message) {
     auto *cl = reinterpret_cast<IClass *>(hook);
     auto *o = static_cast<Object *>(object);
     auto *msg = static_cast<Msg>(message);
     switch (msg->MethodID) {
+    case OM_NEW: {
+        auto *made = reinterpret_cast<Object *>(IIntuition->IDoSuperMethodA(cl, o, msg));
+        if (made) Apply(cl, made, reinterpret_cast<opSet *>(msg)->ops_AttrList);
+        return ULONG(made);
+    }
+    case OM_SET:
+    case OM_UPDATE: {
+        const ULONG result = IIntuition->IDoSuperMethodA(cl, o, msg);
+        Apply(cl, o, reinterpret_cast<opSet *>(msg)->ops_AttrList);
+        return result;
+    }
     case GM_HITTEST: return GMR_GADGETHIT;
     case GM_RENDER: {
         auto *r = reinterpret_cast<gpRender *>(msg);

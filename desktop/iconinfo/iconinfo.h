@@ -9,7 +9,10 @@
 #include <exec/lists.h>
 #include <exec/ports.h>
 #include <exec/semaphores.h>
+#include <utility/hooks.h>
 #include <intuition/classusr.h>
+#include <intuition/intuition.h>
+#include <vector>
 
 struct DOSIFace;
 struct IntuitionIFace;
@@ -31,6 +34,8 @@ extern struct QuarnIFace *IQuarn;
 extern struct GadToolsIFace *IGadTools;
 extern struct UtilityIFace *IUtility;
 extern struct GfxIFace *IGraphics;
+struct DataTypesIFace;
+extern struct DataTypesIFace *IDataTypes;
 
 struct Screen;
 struct Window;
@@ -42,6 +47,7 @@ struct DrawInfo;
 struct IClass;
 struct AppWindow;
 struct AppMessage;
+struct DosList;
 
 namespace iconinfo {
 
@@ -116,7 +122,14 @@ struct InfoWindow {
     BOOL defaultIcon;  // the object has no icon file of its own
     DiskObject *drawerSource; // the default icon whose drawer data a converted icon uses
     char shown[kGadgetCount][160]; // the texts the read-only gadgets show
+    Hook zoneHook;     // the drop zones' highlight, with the record as data
+    IClass *toolTypesEditorClass;
+    Hook inputHook;    // the window's input as it arrives, with the record as data
+    WORD zoom[4];      // the zoom box: the visible part of the screen
 };
+
+// The window's registration with the desktop.
+constexpr ULONG kAppWindowID = 0xCAFE;
 
 // Program-wide state.
 struct Program {
@@ -160,8 +173,20 @@ CONST_STRPTR Plural(ULONG n, int singular); // the singular text exactly for 1
 bool QuoteArgument(CONST_STRPTR text, char *buffer, size_t size);
 LONG RexxSend(CONST_STRPTR port, CONST_STRPTR command, char *result, size_t size);
 bool QueryVersion(CONST_STRPTR path, char *buffer, size_t size);
+// What "c:version" says of the file, at most 512 bytes; FALSE when it says nothing.
+bool VersionOutput(CONST_STRPTR path, char *text, size_t size);
 bool FindVersionText(const char *output, char *buffer, size_t size);
 UWORD ReadQualifier();
+// The device behind a volume: its name, the exec device and unit and the DOS type of its
+// start-up message, and its handler's own name (each empty when not known).
+struct VolumeDevice {
+    char deviceName[32];
+    char execDevice[32];
+    ULONG unit;
+    ULONG dosType;
+    char handlerName[32];
+};
+bool DescribeDevice(const DosList *volume, VolumeDevice &out);
 
 // window_services.cpp
 bool OpenInfoWindow(InfoWindow *iw);
@@ -173,42 +198,70 @@ void SetGadgetTags(InfoWindow *iw, int n, const TagItem *tags);
 void ShowFormatted(InfoWindow *iw, int n, CONST_STRPTR format, ...);
 void FormatText(char *buffer, size_t size, CONST_STRPTR format, ...);
 ULONG GetGadget(InfoWindow *iw, int n, ULONG tag);
-LONG Message(InfoWindow *iw, ULONG image, CONST_STRPTR text, CONST_STRPTR buttons = nullptr);
+LONG Message(InfoWindow *iw, ULONG image, CONST_STRPTR text, CONST_STRPTR buttons = nullptr,
+             CONST_STRPTR title = "iconinfo");
 void ShowError(InfoWindow *iw, LONG code);
 bool BuildMenus(InfoWindow *iw);
 void UpdateMenuStates(InfoWindow *iw);
 void EnableMenu(InfoWindow *iw, ULONG number, bool on);
 void RegisterDropZones(InfoWindow *iw);
+void RemoveDropZones(InfoWindow *iw);
 void RelayoutWindow(InfoWindow *iw);
+// The icon gadget shows `icon`, which becomes the window's; the old one is freed.
+void ReplaceShownIcon(InfoWindow *iw, DiskObject *icon);
+// A file requester on the window; `path` holds the start and gets the choice.
+bool RequestFile(InfoWindow *iw, CONST_STRPTR title, char *path, size_t size, CONST_STRPTR pattern, bool save);
 void IdentifyDefaultIconType(InfoWindow *iw, char *buffer, size_t size);
 LONG AskYesNo(InfoWindow *iw, CONST_STRPTR title, CONST_STRPTR text);
 ULONG PasskeyOf(CONST_STRPTR text);
+// A hidden text asked for and made a passkey (0 for an empty text); 0 when cancelled.
+LONG AskPasskey(InfoWindow *iw, ULONG *key, ULONG type, CONST_STRPTR title, CONST_STRPTR text);
 
 // drops.cpp
 void HandleWindowDrop(InfoWindow *iw, const ::AppMessage *msg);
 
-// conversion.cpp
+// image_conversion.cpp: each answers a new icon (laid out for the screen) or NULL and
+// the error (0 when the user cancelled).
 LONG SwapFirstPlanes(DiskObject *icon);
+// The source length's entries: how many destination pixels each position closes.
+bool ScaleTable(ULONG source, ULONG dest, std::vector<UBYTE> &table);
+DiskObject *ImageToIcon(InfoWindow *iw, CONST_STRPTR file, bool fresh, int which, LONG *error);
+LONG WriteIconPicture(CONST_STRPTR file, DiskObject *icon, Screen *screen, int which);
+DiskObject *ConvertToPaletteMapped(DiskObject *icon, Screen *screen, int choice, LONG *error);
+DiskObject *DefaultIconFor(CONST_STRPTR path, ULONG type, LONG *error);
+DiskObject *DuplicateIcon(DiskObject *target, DiskObject *source, Screen *screen, LONG *error);
+
+// conversion.cpp
 void ImageMenu(InfoWindow *iw, ULONG number);
 // The shown icon becomes one of another type (1 to 5), the window built again for it.
 void ConvertType(InfoWindow *iw, ULONG newType, LONG &close);
 
-// icon_gadget.cpp
+// icon_gadget.cpp: the layout group that holds the gadget (told the size of a new icon).
+constexpr ULONG kIconHolder = TAG_USER + 0x49490001;
 IClass *MakeIconImageClass();
 void FreeIconImageClass(IClass *cl);
 
 // layout.cpp
 Object *BuildWindow(InfoWindow *iw);
+// The part of the screen the display shows, below the screen's title bar when it starts
+// at the top.
+IBox ZoomBox(Screen *screen);
 void FreeWindowParts(InfoWindow *iw);
 
 // fill.cpp
 bool FillWindow(InfoWindow *iw);
+// The icon's drawer options and position shown again.
+void ShowIconFields(InfoWindow *iw);
 
 // tooltypes.cpp
 void ShowToolTypes(InfoWindow *iw, STRPTR *list);
 STRPTR ChangeLinesText(CONST_STRPTR text, int mode); // a FreeVec copy
 void ChangeLines(InfoWindow *iw, bool currentLine, int mode);
 void ToolTypesMenu(InfoWindow *iw, ULONG number);
+// The private subclass of the texteditor class used for the tool types; its objects take
+// their window as kEditorWindow.
+constexpr ULONG kEditorWindow = TAG_USER + 0x49490002;
+IClass *MakeToolTypesEditorClass(IClass *texteditor);
 // The tool types the window shows, as the list to save; the texts live in `storage`.
 STRPTR *BuildToolTypeList(InfoWindow *iw, STRPTR *storage, LONG *error);
 
@@ -216,6 +269,8 @@ STRPTR *BuildToolTypeList(InfoWindow *iw, STRPTR *storage, LONG *error);
 bool Save(InfoWindow *iw, CONST_STRPTR fileName, bool defaultIconMode);
 void DeleteIcon(InfoWindow *iw, bool *close);
 void SaveAsDefaultType(InfoWindow *iw);
+// "Save as default icon...": TRUE when saved (the window then closes).
+bool SaveAsDefaultIcon(InfoWindow *iw);
 void LoadDefaultIcon(InfoWindow *iw, LONG &close);
 
 // size.cpp
@@ -223,6 +278,9 @@ void ComputeDrawerSize(InfoWindow *iw);
 
 // events.cpp: non-zero ends the window's wait.
 LONG HandleEvents(InfoWindow *iw, ULONG signals);
+// Called with each of the window's input messages: disks, the close-all key, clicks
+// beside the icon and the ticks that end a deferred refresh.
+ULONG WindowInputHook(Hook *hook, APTR windowObject, APTR message);
 
 // entry.cpp
 BOOL ReplacementInfoMethod(QuarnIFace *self, BPTR lock, CONST_STRPTR name, Screen *screen);

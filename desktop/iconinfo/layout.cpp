@@ -29,6 +29,9 @@
 #include <proto/exec.h>
 #include <cstring>
 #include <vector>
+#include <algorithm>
+#include <graphics/view.h>
+#include <interfaces/graphics.h>
 
 namespace iconinfo {
 namespace {
@@ -171,7 +174,9 @@ Object *IconRow(Builder &b, bool fileLayout) {
         row(LAYOUT_AddChild, b.Column(xy))(CHILD_WeightedWidth, 0);
     }
     if (fileLayout) row(LAYOUT_AddChild, Make(b.c.space, Tags()));
-    return b.Keep(22, b.Row(row));
+    Object *group = b.Keep(22, b.Row(row));
+    if (group && icon) IIntuition->SetAttrs(icon, kIconHolder, ULONG(group), TAG_DONE);
+    return group;
 }
 
 // A name takes no ":" or "/": such a key beeps and changes nothing.
@@ -220,8 +225,12 @@ Object *VolumeLayout(Builder &b) {
     col(LAYOUT_AddChild, NameRow(b, Text(127), true))(CHILD_Label, b.Label(Text(23)));
     struct Row { int n; CONST_STRPTR format; int label; };
     const Row rows[] = {{7, "%s, %ld", 58}, {6, "%s (%s)", 24}, {8, "%s", 25}, {9, Text(97), 26}, {10, Text(97), 27},
-                        {12, "%s", 28},     {13, Text(54), 29}, {14, "%s", 30}};
+                        {12, "%s", 28},     {13, Text(54), 29}};
     for (const Row &r : rows) col(LAYOUT_AddChild, b.Text(r.n, r.format))(CHILD_Label, b.Label(Text(r.label)));
+    // The state is pressed to lock or unlock the volume.
+    col(LAYOUT_AddChild, b.Keep(14, Make(b.c.button, Tags()(GA_ID, 14)(GA_RelVerify, TRUE)(GA_Text, "")
+                                                       (BUTTON_Justification, BCJ_LEFT))))
+        (CHILD_Label, b.Label(Text(30)));
     Object *main = b.Keep(33, b.Column(col));
     Tags top;
     top(LAYOUT_AddChild, IconRow(b, false))(CHILD_WeightedWidth, 25)(LAYOUT_AddChild, main);
@@ -273,11 +282,12 @@ Object *FileLayout(Builder &b, UBYTE type) {
     const bool wrap = !Switch(ArgNoWordWrap);
     Object *vert = b.Keep(1, Make(c.scroller, Tags()(GA_ID, 1)(SCROLLER_Orientation, SORIENT_VERT)));
     Object *horiz = wrap ? nullptr : b.Keep(0, Make(c.scroller, Tags()(GA_ID, 0)(SCROLLER_Orientation, SORIENT_HORIZ)));
+    if (!iw->toolTypesEditorClass) iw->toolTypesEditorClass = MakeToolTypesEditorClass(c.texteditor);
     Tags editor;
-    editor(GA_ID, 21)(GA_RelVerify, TRUE)(GA_TEXTEDITOR_WrapBorder, wrap ? 0 : 0xFFFF)(GA_TEXTEDITOR_VertScroller, vert);
+    editor(kEditorWindow, iw)(GA_ID, 21)(GA_RelVerify, TRUE)(GA_TabCycle, TRUE)(GA_TEXTEDITOR_WrapBorder, wrap ? 0 : 0xFFFF)(GA_TEXTEDITOR_VertScroller, vert);
     if (horiz) editor(GA_TEXTEDITOR_HorizScroller, horiz);
     Tags editorRow;
-    editorRow(LAYOUT_AddChild, b.Keep(21, Make(c.texteditor, editor)))(LAYOUT_AddChild, vert)(CHILD_WeightedWidth, 0);
+    editorRow(LAYOUT_AddChild, b.Keep(21, Make(iw->toolTypesEditorClass ? iw->toolTypesEditorClass : c.texteditor, editor)))(LAYOUT_AddChild, vert)(CHILD_WeightedWidth, 0);
     Tags editorColumn;
     editorColumn(LAYOUT_AddChild, b.Row(editorRow));
     if (horiz) editorColumn(LAYOUT_AddChild, horiz)(CHILD_WeightedHeight, 0);
@@ -337,6 +347,26 @@ Object *FileLayout(Builder &b, UBYTE type) {
 
 } // namespace
 
+IBox ZoomBox(Screen *screen) {
+    // The part of the screen the display shows: the view port's clip, else the screen.
+    LONG width = screen->Width, height = screen->Height;
+    if (auto *vpe = reinterpret_cast<ViewPortExtra *>(IGraphics->GfxLookUp(&screen->ViewPort))) {
+        const Rectangle &clip = vpe->DisplayClip;
+        if (clip.MaxX >= clip.MinX && clip.MaxY >= clip.MinY) {
+            width = std::min<LONG>(clip.MaxX - clip.MinX + 1, screen->Width);
+            height = std::min<LONG>(clip.MaxY - clip.MinY + 1, screen->Height);
+        }
+    }
+    IBox box{WORD(screen->LeftEdge > 0 ? 0 : -screen->LeftEdge), WORD(screen->TopEdge > 0 ? 0 : -screen->TopEdge),
+             WORD(width), WORD(height)};
+    if (box.Top == 0) {
+        // Below the screen's title bar.
+        box.Top = WORD(screen->BarHeight + 1);
+        box.Height = WORD(box.Height - box.Top);
+    }
+    return box;
+}
+
 Object *BuildWindow(InfoWindow *iw) {
     if (!OpenClasses(iw)) return nullptr;
     if (!iw->appPort && !(iw->appPort = IExec->CreateMsgPort())) return nullptr;
@@ -369,15 +399,25 @@ Object *BuildWindow(InfoWindow *iw) {
     Object *rootLayout = b.Column(root);
     if (!iw->gadgets[33]) iw->gadgets[33] = rootLayout;
     if (!rootLayout) return nullptr;
+    iw->inputHook = Hook{{nullptr, nullptr}, WindowInputHook, nullptr, iw};
+    const IBox zoom = ZoomBox(iw->screen);
+    iw->zoom[0] = zoom.Left;
+    iw->zoom[1] = zoom.Top;
+    iw->zoom[2] = zoom.Width;
+    iw->zoom[3] = zoom.Height;
     CONST_STRPTR winpos = Option(ArgWinPos);
     ULONG position = WPOS_TOPLEFT;
     if (winpos && IUtility->Stricmp(winpos, "MOUSE") == 0) position = WPOS_CENTERMOUSE;
     else if (winpos && IUtility->Stricmp(winpos, "CENTER") == 0) position = WPOS_CENTERSCREEN;
     return Make(iw->classes.window,
                 Tags()(WA_Title, iw->path)(WA_CustomScreen, iw->screen)(WA_DragBar, TRUE)(WA_DepthGadget, TRUE)
-                    (WA_SizeGadget, TRUE)(WA_CloseGadget, TRUE)(WA_Activate, TRUE)(WA_SizeBBottom, Switch(ArgSizeBBottom))
-                    (WA_IDCMP, IDCMP_RAWKEY | IDCMP_INTUITICKS | IDCMP_NEWSIZE | IDCMP_MOUSEBUTTONS)
-                    (WINDOW_Position, position)(WINDOW_AppWindow, TRUE)(WINDOW_AppPort, iw->appPort)
+                    (WA_SizeGadget, TRUE)(WA_CloseGadget, TRUE)(WA_Zoom, iw->zoom)(WA_Activate, TRUE)(WA_SizeBBottom, Switch(ArgSizeBBottom))
+                    (WA_IDCMP, IDCMP_RAWKEY | IDCMP_INTUITICKS | IDCMP_NEWSIZE | IDCMP_MOUSEBUTTONS |
+                                   IDCMP_CHANGEWINDOW | (type == WBDISK ? IDCMP_DISKINSERTED | IDCMP_DISKREMOVED : 0))
+                    (WINDOW_IDCMPHook, &iw->inputHook)
+                    (WINDOW_IDCMPHookBits, IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY | IDCMP_DISKINSERTED | IDCMP_DISKREMOVED |
+                                               IDCMP_INTUITICKS | IDCMP_IDCMPUPDATE | IDCMP_CHANGEWINDOW)
+                    (WINDOW_Position, position)
                     (WINDOW_MenuStrip, iw->menuStrip)(WINDOW_Layout, rootLayout));
 }
 
@@ -396,6 +436,8 @@ void FreeWindowParts(InfoWindow *iw) {
         FreeLabelList(iw, *l, false);
     if (iw->drawInfo) IIntuition->FreeScreenDrawInfo(iw->screen, iw->drawInfo);
     iw->drawInfo = nullptr;
+    if (iw->toolTypesEditorClass) IIntuition->FreeClass(iw->toolTypesEditorClass);
+    iw->toolTypesEditorClass = nullptr;
     CloseClasses(iw);
 }
 

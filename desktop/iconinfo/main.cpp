@@ -5,6 +5,7 @@
 #include <desktop/desktop.h>
 #include <desktop/startup.h>
 #include <interfaces/commodities.h>
+#include <interfaces/datatypes.h>
 #include <interfaces/dos.h>
 #include <interfaces/gadtools.h>
 #include <interfaces/graphics.h>
@@ -29,6 +30,7 @@ struct QuarnIFace *IQuarn = nullptr;
 struct GadToolsIFace *IGadTools = nullptr;
 struct UtilityIFace *IUtility = nullptr;
 struct GfxIFace *IGraphics = nullptr;
+struct DataTypesIFace *IDataTypes = nullptr;
 
 namespace iconinfo {
 
@@ -161,11 +163,16 @@ AppIcon *AddProgramAppIcon(MsgPort *port) {
     if (!IDOS->GetProgramName(name, sizeof name) || !name[0])
         snprintf(name, sizeof name, "PROGDIR:%.99s", me->pr_Task.tc_Node.ln_Name ? me->pr_Task.tc_Node.ln_Name : "");
     DiskObject *icon = IIcon->GetDiskObject(name);
+    if (!icon && !strchr(name, ':')) {
+        // A name as typed in a shell: the icon beside the program.
+        char beside[109];
+        snprintf(beside, sizeof beside, "PROGDIR:%.99s", IDOS->FilePart(name));
+        icon = IIcon->GetDiskObject(beside);
+    }
     if (!icon) return nullptr;
     icon->do_CurrentX = NumberOption(ArgAppIconX, NO_ICON_POSITION);
     icon->do_CurrentY = NumberOption(ArgAppIconY, NO_ICON_POSITION);
-    AppIcon *appIcon = IQuarn->AddAppIcon(0, 0, IDOS->FilePart(name), port, 0, icon,
-                                          TAG_DONE);
+    AppIcon *appIcon = IQuarn->AddAppIconA(0, 0, IDOS->FilePart(name), port, 0, icon, nullptr);
     IIcon->FreeDiskObject(icon);
     return appIcon;
 }
@@ -184,6 +191,7 @@ void WaitForWindows() {
 }
 
 struct Libraries {
+    LibraryInterface<DataTypesIFace> datatypes{"datatypes.library", 44};
     LibraryInterface<DOSIFace> dos{"dos.library", 40};
     LibraryInterface<CommoditiesIFace> commodities{"commodities.library", 40};
     LibraryInterface<LocaleIFace> locale{"locale.library", 44};
@@ -193,7 +201,7 @@ struct Libraries {
     LibraryInterface<GfxIFace> graphics{"graphics.library", 40};
     LibraryInterface<IconIFace> icon{"icon.library", 44};
     LibraryInterface<GadToolsIFace> gadtools{"gadtools.library", 40};
-    bool ok() const { return dos && commodities && locale && quarn && utility && intuition && graphics && icon && gadtools; }
+    bool ok() const { return datatypes && dos && commodities && locale && quarn && utility && intuition && graphics && icon && gadtools; }
 };
 
 LONG Main(STRPTR, LONG) {
@@ -214,6 +222,7 @@ LONG Main(STRPTR, LONG) {
             IGadTools = libs.gadtools.get();
             IUtility = libs.utility.get();
             IGraphics = libs.graphics.get();
+            IDataTypes = libs.datatypes.get();
             CommoditiesIFace *cx = libs.commodities.get();
             Program &p = gProgram;
             p = Program{};

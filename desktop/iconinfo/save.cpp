@@ -217,6 +217,25 @@ void SaveAsDefaultType(InfoWindow *iw) {
     Save(iw, name, true);
 }
 
+bool SaveAsDefaultIcon(InfoWindow *iw) {
+    char path[256] = "ENVARC:Sys/def_";
+    if (!RequestFile(iw, Text(101) + 2, path, sizeof path, "def_#?.info", true)) return false;
+    // Only the file's own name loses its ".info": a drawer may have one in its name.
+    char *file = IDOS->FilePart(path);
+    if (char *info = strstr(file, ".info")) *info = 0;
+    if (IUtility->Strnicmp(file, "def_", 4) == 0) return Save(iw, path, true);
+    char name[109];
+    snprintf(name, sizeof name, "def_%s", file);
+    *IDOS->PathPart(path) = 0;
+    BPTR drawer = IDOS->Lock(path, SHARED_LOCK);
+    if (!drawer) return false;
+    BPTR old = IDOS->CurrentDir(drawer);
+    const bool saved = Save(iw, name, true);
+    IDOS->CurrentDir(old);
+    IDOS->UnLock(drawer);
+    return saved;
+}
+
 void LoadDefaultIcon(InfoWindow *iw, LONG &close) {
     if (AskYesNo(iw, "Load default icon", Text(109)) != 1) return;
     DiskObject *fresh = IIcon->GetIconTags(nullptr, ICONGETA_GetDefaultType, iw->diskObject->do_Type, ICONGETA_Screen,

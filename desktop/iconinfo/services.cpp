@@ -2,7 +2,12 @@
 // matching and sorting, TRexx commands, version queries and the keyboard qualifiers.
 #include "iconinfo.h"
 #include <devices/input.h>
+#include <dos/dosextens.h>
 #include <dos/dostags.h>
+#include <dos/filehandler.h>
+#include <exec/resident.h>
+#include <proto/exec.h>
+#include <algorithm>
 #include <interfaces/dos.h>
 #include <interfaces/input.h>
 #include <interfaces/locale.h>
@@ -178,26 +183,31 @@ bool FindVersionText(const char *text, char *buffer, size_t size) {
     return true;
 }
 
-bool QueryVersion(CONST_STRPTR path, char *buffer, size_t size) {
+bool VersionOutput(CONST_STRPTR path, char *text, size_t size) {
+    // Each query has a file of its own, so two windows never read each other's output.
     char file[108], quoted[480], command[512];
     snprintf(file, sizeof file, "t:iconinfo_%ld.tmp", long(IExec->AtomicIncrement(&gProgram.versionQueryCounter)));
-    if (!QuoteArgument(path, quoted, sizeof quoted)) return false;
+    if (size < 2 || !QuoteArgument(path, quoted, sizeof quoted)) return false;
     snprintf(command, sizeof command, "c:version %s file full", quoted);
     BPTR out = IDOS->Open(file, MODE_NEWFILE);
     if (!out) return false;
     bool ok = false;
     if (IDOS->SystemTags(command, SYS_Input, 0, SYS_Output, out, TAG_DONE) == 0) {
-        char text[513];
         IDOS->Seek(out, 0, OFFSET_BEGINNING);
-        const LONG n = IDOS->Read(out, text, 512);
+        const LONG n = IDOS->Read(out, text, LONG(std::min<size_t>(size, 512)));
         if (n >= 2) {
-            text[n < LONG(sizeof text) ? n : 512] = 0;
-            ok = FindVersionText(text, buffer, size);
+            text[n - 1] = 0; // the last byte read (the line end) ends the text
+            ok = true;
         }
     }
     IDOS->Close(out);
     IDOS->DeleteFile(file);
     return ok;
+}
+
+bool QueryVersion(CONST_STRPTR path, char *buffer, size_t size) {
+    char text[513];
+    return VersionOutput(path, text, sizeof text) && FindVersionText(text, buffer, size);
 }
 
 UWORD ReadQualifier() {
@@ -214,6 +224,70 @@ UWORD ReadQualifier() {
     if (io) IExec->DeleteIORequest(io);
     if (port) IExec->DeleteMsgPort(port);
     return q;
+}
+
+namespace {
+
+// The handler's own name: the first resident tag in its code, the RAM disk's module, or
+// the version text of an old 68k handler; up to a line end or "(".
+void HandlerName(const DosList *device, char *out, size_t size) {
+    const char *text = nullptr;
+    for (BPTR seg = device->dol_misc.dol_handler.dol_SegList; seg && !text;) {
+        const auto *block = static_cast<const ULONG *>(BADDR(seg));
+        const ULONG bytes = block[-1];
+        if (bytes < 8 || bytes > 0x10000000) break; // not a segment we can read
+        const auto *code = reinterpret_cast<const UBYTE *>(block + 1);
+        const ULONG scan = std::min<ULONG>(bytes - 8, 16384);
+        for (ULONG at = 0; at + 6 <= scan && !text; at += 2) {
+            UWORD match;
+            ULONG self;
+            memcpy(&match, code + at, 2);
+            memcpy(&self, code + at + 2, 4);
+            if (match == RTC_MATCHWORD && self == ULONG(code + at) && at + sizeof(Resident) <= bytes - 8)
+                text = reinterpret_cast<const Resident *>(code + at)->rt_IdString;
+        }
+        seg = block[0];
+    }
+    char name[8] = "";
+    IUtility->Strlcpy(name, BSTR_TEXT(device->dol_Name), sizeof name);
+    if (!text && IUtility->Stricmp(name, "RAM") == 0)
+        if (Resident *r = IExec->FindResident("ram-handler")) text = r->rt_IdString;
+    if (!text && device->dol_misc.dol_handler.dol_SegList) {
+        const auto *block = static_cast<const ULONG *>(BADDR(device->dol_misc.dol_handler.dol_SegList));
+        const ULONG bytes = block[-1];
+        const auto *code = reinterpret_cast<const ULONG *>(block + 1);
+        if (bytes >= 8 + 34 && code[0] == 0 && code[1] == 0x4E714EF9 && code[2] == 0xFFFFFFFF && !code[3] && !code[4] &&
+            !code[5] && memcmp(reinterpret_cast<const char *>(code) + 28, "$VER: ", 6) == 0)
+            text = reinterpret_cast<const char *>(code) + 34;
+    }
+    size_t n = 0;
+    for (; text && n + 1 < size && text[n] && text[n] != '\n' && text[n] != '\r' && text[n] != '('; n++) out[n] = text[n];
+    out[n] = 0;
+}
+
+} // namespace
+
+bool DescribeDevice(const DosList *volume, VolumeDevice &out) {
+    out = VolumeDevice{};
+    out.dosType = 0x444F5300;
+    if (!volume || !volume->dol_Task) return false;
+    DosList *dl = IDOS->LockDosList(LDF_DEVICES | LDF_READ);
+    while ((dl = IDOS->NextDosEntry(dl, LDF_DEVICES)) && dl->dol_Task != volume->dol_Task) {}
+    if (dl) {
+        IUtility->Strlcpy(out.deviceName, BSTR_TEXT(dl->dol_Name), sizeof out.deviceName);
+        // A start-up message: a number below 64 is a handler's own setting, not one.
+        const BPTR startup = dl->dol_misc.dol_handler.dol_Startup;
+        if (ULONG(startup) >= 64) {
+            const auto *fssm = static_cast<const FileSysStartupMsg *>(BADDR(startup));
+            if (fssm->fssm_Device) IUtility->Strlcpy(out.execDevice, BSTR_TEXT(fssm->fssm_Device), sizeof out.execDevice);
+            out.unit = fssm->fssm_Unit;
+            const auto *env = static_cast<const ULONG *>(BADDR(fssm->fssm_Environ));
+            if (env && env[DE_TABLESIZE] >= DE_DOSTYPE) out.dosType = env[DE_DOSTYPE];
+        }
+        HandlerName(dl, out.handlerName, sizeof out.handlerName);
+    }
+    IDOS->UnLockDosList(LDF_DEVICES | LDF_READ);
+    return dl != nullptr;
 }
 
 } // namespace iconinfo

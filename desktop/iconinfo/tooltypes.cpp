@@ -10,6 +10,9 @@
 #include <interfaces/intuition.h>
 #include <interfaces/utility.h>
 #include <intuition/gadgetclass.h>
+#include <devices/inputevent.h>
+#include <devices/rawkeycodes.h>
+#include <intuition/classes.h>
 #include <proto/exec.h>
 #include <cstdio>
 #include <cstring>
@@ -135,11 +138,75 @@ void ChangeLines(InfoWindow *iw, bool currentLine, int mode) {
     IIntuition->IDoMethod(iw->gadgets[21], GM_TEXTEDITOR_Command, 0UL, ULONG("ERASE"));
     std::string taken = line;
     IExec->FreeVec(line);
-    const bool lf = !taken.empty() && taken.back() == '\n';
-    if (lf) taken.pop_back();
-    std::string changed = ChangeLine(taken, mode) + (lf ? "\n" : "");
+    // The mark ends before the line feed, which stays in the text.
+    if (!taken.empty() && taken.back() == '\n') taken.pop_back();
+    const std::string changed = ChangeLine(taken, mode);
     IIntuition->IDoMethod(iw->gadgets[21], GM_TEXTEDITOR_InsertText, 0UL, ULONG(changed.c_str()),
                           ULONG(GV_TEXTEDITOR_InsertText_Cursor));
+}
+
+namespace {
+
+// The time of the last shifted click in any tool types editor.
+ULONG gShiftClickSeconds = 0, gShiftClickMicros = 0;
+
+struct EditorData {
+    InfoWindow *iw;
+};
+
+bool Shifted(const InputEvent *ie) { return ie->ie_Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT); }
+
+// The tool types editor: Shift+Return ends the editing, and a shifted click toggles the
+// line under the cursor (the second click of a double click is kept from the editor).
+ULONG EditorDispatch(Hook *hook, APTR object, APTR message) {
+    auto *cl = reinterpret_cast<IClass *>(hook);
+    auto *o = static_cast<Object *>(object);
+    auto *msg = static_cast<Msg>(message);
+    switch (msg->MethodID) {
+    case OM_NEW: {
+        auto *made = reinterpret_cast<Object *>(IIntuition->IDoSuperMethodA(cl, o, msg));
+        if (made) {
+            auto *d = static_cast<EditorData *>(INST_DATA(cl, made));
+            d->iw = reinterpret_cast<InfoWindow *>(
+                IUtility->GetTagData(kEditorWindow, 0, reinterpret_cast<opSet *>(msg)->ops_AttrList));
+        }
+        return ULONG(made);
+    }
+    case GM_HANDLEINPUT: {
+        const InputEvent *ie = reinterpret_cast<gpInput *>(msg)->gpi_IEvent;
+        if (ie && ie->ie_Class == IECLASS_RAWKEY && (ie->ie_Code == RAWKEY_RETURN || ie->ie_Code == RAWKEY_KP_ENTER) &&
+            Shifted(ie))
+            return GMR_NOREUSE;
+        return IIntuition->IDoSuperMethodA(cl, o, msg);
+    }
+    case GM_GOACTIVE: {
+        auto *in = reinterpret_cast<gpInput *>(msg);
+        const InputEvent *ie = in->gpi_IEvent;
+        if (!ie || ie->ie_Class != IECLASS_RAWMOUSE || ie->ie_Code != IECODE_LBUTTON || !Shifted(ie))
+            return IIntuition->IDoSuperMethodA(cl, o, msg);
+        const ULONG s = ie->ie_TimeStamp.Seconds, m = ie->ie_TimeStamp.Microseconds;
+        const bool second = (gShiftClickSeconds || gShiftClickMicros) &&
+                            IIntuition->DoubleClick(gShiftClickSeconds, gShiftClickMicros, s, m);
+        gShiftClickSeconds = second ? 0 : s;
+        gShiftClickMicros = second ? 0 : m;
+        const ULONG result = second ? ULONG(GMR_MEACTIVE) : IIntuition->IDoSuperMethodA(cl, o, msg);
+        const Gadget *g = reinterpret_cast<Gadget *>(o);
+        auto *d = static_cast<EditorData *>(INST_DATA(cl, o));
+        if (d->iw && d->iw->toggleSignal >= 0 && in->gpi_Mouse.X >= 0 && in->gpi_Mouse.Y >= 0 &&
+            in->gpi_Mouse.X < g->Width - 1 && in->gpi_Mouse.Y < g->Height - 1)
+            IExec->Signal(d->iw->task, 1UL << d->iw->toggleSignal);
+        return result;
+    }
+    default: return IIntuition->IDoSuperMethodA(cl, o, msg);
+    }
+}
+
+} // namespace
+
+IClass *MakeToolTypesEditorClass(IClass *texteditor) {
+    IClass *cl = IIntuition->MakeClass(nullptr, nullptr, texteditor, sizeof(EditorData), 0);
+    if (cl) cl->cl_Dispatcher.h_Entry = EditorDispatch;
+    return cl;
 }
 
 void ToolTypesMenu(InfoWindow *iw, ULONG number) {

@@ -22,6 +22,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <desktop/quarn.h>
+#include <interfaces/asl.h>
+#include <interfaces/graphics.h>
+#include <interfaces/quarn.h>
+#include <libraries/asl.h>
+#include <graphics/rastport.h>
 
 namespace iconinfo {
 namespace {
@@ -125,16 +131,21 @@ void EnableMenu(InfoWindow *iw, ULONG number, bool on) {
 
 void UpdateMenuStates(InfoWindow *iw) {
     DiskObject *o = iw->diskObject;
-    LONG isDefault = FALSE;
-    IIcon->IconControl(o, ICONCTRLA_IsDefaultIcon, ULONG(&isDefault), TAG_DONE);
+    LONG isDefault = FALSE, mapped = FALSE, direct = FALSE;
+    IconImageRecord second{};
+    LONG noSecond = 0;
+    IIcon->IconControl(o, ICONCTRLA_IsDefaultIcon, ULONG(&isDefault), ICONCTRLA_IsPaletteMapped, ULONG(&mapped),
+                       ICONCTRLA_IsTrueColor, ULONG(&direct), TAG_DONE);
+    IIcon->IconControl(o, ICONCTRLA_GetImageData2, ULONG(&second), ICONA_ErrorCode, ULONG(&noSecond), TAG_DONE);
     const bool program = o->do_Type == WBTOOL || o->do_Type == WBPROJECT;
+    const bool chunky = mapped || direct;
     EnableMenu(iw, 111, program);
     EnableMenu(iw, 103, !isDefault);
     EnableMenu(iw, 102, !isDefault);
-    EnableMenu(iw, 71, false); // no extended image data on planar icons
-    EnableMenu(iw, 82, true);
-    EnableMenu(iw, 113, true);
-    EnableMenu(iw, 117, o->do_Gadget.SelectRender != nullptr);
+    EnableMenu(iw, 71, false); // icons here carry no NewIcons data
+    EnableMenu(iw, 82, !chunky);
+    EnableMenu(iw, 113, !chunky);
+    EnableMenu(iw, 117, chunky && !noSecond);
     EnableMenu(iw, 114, program);
     EnableMenu(iw, 70, true);
     // The tool types menu follows the page: on for the icon page only.
@@ -159,11 +170,13 @@ bool OpenInfoWindow(InfoWindow *iw) {
     IIntuition->GetAttr(WINDOW_SigMask, iw->windowObject, &windowSignals);
     iw->signalMask = windowSignals | (1UL << iw->appPort->mp_SigBit) | SIGBREAKF_CTRL_C | SIGBREAKF_CTRL_D |
                      SIGBREAKF_CTRL_E | SIGBREAKF_CTRL_F | (iw->toggleSignal >= 0 ? 1UL << iw->toggleSignal : 0);
+    RegisterDropZones(iw);
     UpdateMenuStates(iw);
     return true;
 }
 
 void CloseInfoWindow(InfoWindow *iw) {
+    RemoveDropZones(iw);
     if (iw->windowObject) IIntuition->IDoMethod(iw->windowObject, WM_CLOSE);
     iw->window = nullptr;
     FreeWindowParts(iw);
@@ -227,12 +240,12 @@ ULONG GetGadget(InfoWindow *iw, int n, ULONG tag) {
     return value;
 }
 
-LONG Message(InfoWindow *iw, ULONG image, CONST_STRPTR text, CONST_STRPTR buttons) {
+LONG Message(InfoWindow *iw, ULONG image, CONST_STRPTR text, CONST_STRPTR buttons, CONST_STRPTR title) {
     if (!iw->classes.requester) return -1;
     // The text is shown as it stands, never taken as a format.
     const ULONG args[] = {ULONG(text)};
     Object *req = static_cast<Object *>(IIntuition->NewObject(iw->classes.requester, nullptr, REQ_TitleText,
-                                                              "iconinfo", REQ_BodyText, "%s", REQ_VarArgs, args,
+                                                              title, REQ_BodyText, "%s", REQ_VarArgs, args,
                                                               REQ_GadgetText,
                                                               buttons ? buttons : Text(86), REQ_Image, image, TAG_DONE));
     if (!req) return -1;
@@ -258,13 +271,180 @@ LONG AskYesNo(InfoWindow *iw, CONST_STRPTR, CONST_STRPTR text) {
     return Message(iw, REQIMAGE_QUESTION, text, gProgram.yesNoText);
 }
 
+LONG AskPasskey(InfoWindow *iw, ULONG *key, ULONG type, CONST_STRPTR title, CONST_STRPTR text) {
+    *key = 0;
+    char buffer[128] = "";
+    const ULONG args[] = {ULONG(text)};
+    Object *req = iw->classes.requester
+                      ? static_cast<Object *>(IIntuition->NewObject(
+                            iw->classes.requester, nullptr, REQ_Type, type, REQ_TitleText, title, REQ_BodyText, "%s",
+                            REQ_VarArgs, args, REQ_GadgetText, Text(153), REQS_Buffer, buffer, REQS_MaxChars,
+                            sizeof buffer, REQS_Invisible, TRUE, REQS_AllowEmpty, type == REQTYPE_STRINGEMPTY, TAG_DONE))
+                      : nullptr;
+    if (!req) {
+        IIntuition->DisplayBeep(iw->screen);
+        return 0;
+    }
+    SetBusy(iw, true);
+    orRequest msg{RM_OPENREQ, nullptr, iw->window, iw->screen};
+    const LONG answer = LONG(IIntuition->DoMethodA(req, reinterpret_cast<Msg>(&msg)));
+    SetBusy(iw, false);
+    IIntuition->DisposeObject(req);
+    buffer[sizeof buffer - 1] = 0;
+    if (answer) *key = PasskeyOf(buffer);
+    return answer;
+}
+
 ULONG PasskeyOf(CONST_STRPTR text) {
     ULONG key = 0;
     for (const char *s = text; *s; s++) key = key * 10 + UBYTE(*s);
     return key;
 }
 
-void RegisterDropZones(InfoWindow *) {}
+namespace {
+
+// The one area under a highlighted drop zone (icons are dragged one drag at a time).
+BitMap *gZoneBackground = nullptr;
+
+void ComplementOutline(RastPort *rp, const IBox &b) {
+    const ULONG mode = rp->DrawMode;
+    IGraphics->SetDrMd(rp, COMPLEMENT);
+    IGraphics->Move(rp, b.Left, b.Top);
+    IGraphics->Draw(rp, WORD(b.Left + b.Width - 1), b.Top);
+    IGraphics->Draw(rp, WORD(b.Left + b.Width - 1), WORD(b.Top + b.Height - 1));
+    IGraphics->Draw(rp, b.Left, WORD(b.Top + b.Height - 1));
+    IGraphics->Draw(rp, b.Left, WORD(b.Top + 1));
+    IGraphics->SetDrMd(rp, mode);
+}
+
+// Told by the desktop while an icon is dragged over a zone: a recessed box marks it, and
+// what it covered comes back when the icon leaves.
+ULONG ZoneHook(Hook *hook, APTR, APTR message) {
+    auto *m = static_cast<AppWindowDropZoneMsg *>(message);
+    auto *iw = static_cast<InfoWindow *>(hook->h_Data);
+    RastPort *rp = m ? m->adzm_RastPort : nullptr;
+    if (!rp || !iw || m->adzm_ID == 3 || m->adzm_DropZoneBox.Width <= 0 || m->adzm_DropZoneBox.Height <= 0) return 0;
+    const IBox &b = m->adzm_DropZoneBox;
+    RastPort saved;
+    IGraphics->InitRastPort(&saved);
+    if (m->adzm_Action == ADZMACTION_Enter) {
+        const ULONG depth = rp->BitMap ? rp->BitMap->Depth : 8;
+        gZoneBackground = IGraphics->AllocBitMap(ULONG(b.Width), ULONG(b.Height), depth, 0, rp->BitMap);
+        if (gZoneBackground) {
+            saved.BitMap = gZoneBackground;
+            IGraphics->ClipBlit(rp, b.Left, b.Top, &saved, 0, 0, b.Width, b.Height, 0xC0);
+            IGadTools->DrawBevelBox(rp, b.Left, b.Top, b.Width, b.Height, GT_VisualInfo, ULONG(iw->visualInfo),
+                                    GTBB_Recessed, TRUE, TAG_DONE);
+        } else {
+            ComplementOutline(rp, b);
+        }
+    } else if (gZoneBackground) {
+        saved.BitMap = gZoneBackground;
+        IGraphics->ClipBlit(&saved, 0, 0, rp, b.Left, b.Top, b.Width, b.Height, 0xC0);
+        IGraphics->FreeBitMap(gZoneBackground);
+        gZoneBackground = nullptr;
+    } else {
+        ComplementOutline(rp, b);
+    }
+    return 0;
+}
+
+bool Shown(InfoWindow *iw, int n) {
+    auto *g = reinterpret_cast<Gadget *>(iw->gadgets[n]);
+    if (!g || !iw->window) return false;
+    for (Gadget *in = iw->window->FirstGadget; in; in = in->NextGadget)
+        if (in == g) return true;
+    return false;
+}
+
+} // namespace
+
+void RemoveDropZones(InfoWindow *iw) {
+    if (iw->appWindow) IQuarn->RemoveAppWindow(iw->appWindow);
+    iw->appWindow = nullptr;
+}
+
+void RegisterDropZones(InfoWindow *iw) {
+    RemoveDropZones(iw);
+    if (!iw->window || !iw->appPort) return;
+    iw->appWindow = IQuarn->AddAppWindowA(kAppWindowID, 0, iw->window, iw->appPort, nullptr);
+    if (!iw->appWindow) return; // the window works without drop zones
+    iw->zoneHook = Hook{{nullptr, nullptr}, ZoneHook, nullptr, iw};
+    ULONG page = 0;
+    const bool pages = iw->gadgets[32] != nullptr;
+    if (pages) IIntuition->GetAttr(PAGE_Current, iw->gadgets[32], &page);
+    struct Zone {
+        ULONG id;
+        int gadget;
+        bool registered;
+    };
+    const Zone zones[] = {
+        {0, 15, true},
+        {1, 21, pages && page == 1 && iw->gadgets[21]},
+        {2, 20, pages && page == 1 && iw->gadgets[37]},
+        {4, 11, pages && page != 1 && iw->gadgets[11]},
+        {5, 5, iw->gadgets[5] && (!pages || page != 1)},
+    };
+    auto add = [iw](ULONG id, LONG left, LONG top, LONG width, LONG height) {
+        const TagItem tags[] = {{ADZM_Left, ULONG(left)},   {ADZM_Top, ULONG(top)},
+                                {ADZM_Width, ULONG(width)}, {ADZM_Height, ULONG(height)},
+                                {ADZM_Hook, ULONG(&iw->zoneHook)}, {TAG_DONE, 0}};
+        IQuarn->AddAppWindowDropZoneA(iw->appWindow, id, ULONG(iw), tags);
+    };
+    for (const Zone &z : zones) {
+        if (!z.registered || !Shown(iw, z.gadget)) continue;
+        auto *g = reinterpret_cast<Gadget *>(iw->gadgets[z.gadget]);
+        add(z.id, g->LeftEdge, g->TopEdge, g->Width, g->Height);
+    }
+    add(3, 0, 0, iw->window->Width, iw->window->Height);
+}
+
+void ReplaceShownIcon(InfoWindow *iw, DiskObject *icon) {
+    DiskObject *old = iw->diskObject;
+    Rectangle before{}, after{};
+    IIcon->GetIconRectangleA(nullptr, old, nullptr, &before, nullptr);
+    IIcon->GetIconRectangleA(nullptr, icon, nullptr, &after, nullptr);
+    // The gadget tells the icon row the new icon's size.
+    SetGadget(iw, 15, GA_UserData, ULONG(icon));
+    iw->diskObject = icon;
+    IIcon->FreeDiskObject(old);
+    const bool sameSize = before.MaxX - before.MinX == after.MaxX - after.MinX &&
+                          before.MaxY - before.MinY == after.MaxY - after.MinY;
+    if (!sameSize) RelayoutWindow(iw);
+    else if (iw->window && iw->gadgets[15])
+        IIntuition->RefreshGList(reinterpret_cast<Gadget *>(iw->gadgets[15]), iw->window, nullptr, 1);
+    RegisterDropZones(iw);
+    UpdateMenuStates(iw);
+    iw->modified = TRUE;
+}
+
+bool RequestFile(InfoWindow *iw, CONST_STRPTR title, char *path, size_t size, CONST_STRPTR pattern, bool save) {
+    Library *base = IExec->OpenLibrary("asl.library", 0);
+    auto *asl = base ? reinterpret_cast<AslIFace *>(IExec->GetInterface(base, "main", 1, nullptr)) : nullptr;
+    bool chosen = false;
+    if (APTR req = asl ? asl->AllocAslRequestTags(ASL_FileRequest, TAG_DONE) : nullptr) {
+        char drawer[512];
+        IUtility->Strlcpy(drawer, path, sizeof drawer);
+        *IDOS->PathPart(drawer) = 0;
+        const bool ok = asl->AslRequestTags(req, ASLFR_Window, ULONG(iw->window), ASLFR_SleepWindow, TRUE,
+                                            ASLFR_TitleText, ULONG(title), ASLFR_DoSaveMode, save, ASLFR_InitialDrawer,
+                                            ULONG(drawer), ASLFR_InitialFile, ULONG(IDOS->FilePart(path)),
+                                            ASLFR_DoPatterns, TRUE, ASLFR_InitialPattern, ULONG(pattern ? pattern : ""),
+                                            ASLFR_RejectIcons, pattern == nullptr, TAG_DONE);
+        if (ok) {
+            auto *fr = static_cast<FileRequester *>(req);
+            char chosenPath[512];
+            IUtility->Strlcpy(chosenPath, fr->fr_Drawer ? fr->fr_Drawer : "", sizeof chosenPath);
+            chosen = fr->fr_File && fr->fr_File[0] && IDOS->AddPart(chosenPath, fr->fr_File, sizeof chosenPath) &&
+                     strlen(chosenPath) < size;
+            if (chosen) IUtility->Strlcpy(path, chosenPath, size);
+        }
+        asl->FreeAslRequest(req);
+    }
+    if (asl) IExec->DropInterface(reinterpret_cast<Interface *>(asl));
+    if (base) IExec->CloseLibrary(base);
+    return chosen;
+}
 
 void IdentifyDefaultIconType(InfoWindow *iw, char *buffer, size_t size) {
     const UBYTE type = iw->diskObject->do_Type;

@@ -18,6 +18,8 @@ struct EntryInfo {
     int handler = 0;           // devices served by a stand-in handler (kConsoleHandler)
     bool own = false;          // made by dos, freed by dos
     bool writeProtected = false;
+    bool lockedByKey = false;  // protected by WriteProtect, which can lift it again
+    ULONG passkey = 0;
     bool inhibited = false;
 };
 // Settings for volumes that host calls make before or after dos exists.

@@ -283,6 +283,30 @@ std::string StripColon(CONST_STRPTR name) {
     return s;
 }
 
+// A volume locked with a passkey opens only with the same key; a medium the host made
+// write-protected cannot be opened at all. The key is kept only while the lock holds.
+LONG WriteProtect(DOSIFace *, CONST_STRPTR volume, LONG on, ULONG passkey) {
+    SyncVolumes();
+    DosList *dl = FindEntry(StripColon(volume), (1UL << DLT_VOLUME) | (1UL << DLT_DEVICE));
+    if (dl && dl->dol_Type == DLT_DEVICE) {
+        EntryInfo *info = InfoOf(dl);
+        dl = info && !info->diskVolume.empty() ? FindEntry(info->diskVolume, 1UL << DLT_VOLUME) : nullptr;
+    }
+    if (!dl) return Fail(ERROR_DEVICE_NOT_MOUNTED);
+    EntryInfo &info = gEntryInfo[dl];
+    if (on) {
+        if (info.writeProtected) return Fail(ERROR_DISK_WRITE_PROTECTED);
+        info.writeProtected = info.lockedByKey = true;
+        info.passkey = passkey;
+        return DOSTRUE;
+    }
+    if (!info.writeProtected) return DOSTRUE;
+    if (!info.lockedByKey || info.passkey != passkey) return Fail(ERROR_DISK_WRITE_PROTECTED);
+    info.writeProtected = info.lockedByKey = false;
+    info.passkey = 0;
+    return DOSTRUE;
+}
+
 LONG Relabel(DOSIFace *, CONST_STRPTR volume, CONST_STRPTR newName) {
     std::string name = StripColon(volume), fresh = StripColon(newName);
     if (fresh.empty() || fresh.size() > 255 || fresh.find_first_of(":/") != std::string::npos)
@@ -380,6 +404,7 @@ void InstallObjectMethods(DOSIFace *i) {
     i->GetDiskInfo.fn = GetDiskInfo;
     i->GetDiskInfoTags.fn = GetDiskInfoTags;
     i->Relabel.fn = Relabel;
+    i->WriteProtect.fn = WriteProtect;
     i->GetDiskFileSystemData.fn = GetDiskFileSystemData;
     i->FreeDiskFileSystemData.fn = FreeDiskFileSystemData;
     i->IsFileSystem.fn = IsFileSystem;

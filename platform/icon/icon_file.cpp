@@ -14,8 +14,9 @@ enum PartBits : UBYTE {
     kHasDrawer = 1 << 3,
     kHasNormalImage = 1 << 4,
     kHasSelectedImage = 1 << 5,
+    kHasChunkyImages = 1 << 6,
 };
-constexpr UBYTE kKnownParts = 0x3F;
+constexpr UBYTE kKnownParts = 0x7F;
 
 class Reader {
 public:
@@ -89,7 +90,50 @@ void WriteImage(Writer &out, const PlanarImage &image) {
     for (size_t i = 0; i < words; i++) out.put(i < image.planes.size() ? image.planes[i] : 0, 2);
 }
 
+// A chunky image: width, height, transparent colour (signed), aspect, palette size, the
+// palette's triples, then the pixels.
+std::optional<ChunkyImage> ReadChunky(Reader &in, UBYTE kind) {
+    ChunkyImage image;
+    image.width = in.u16();
+    image.height = in.u16();
+    image.transparent = WORD(in.u16());
+    image.aspect = in.u8();
+    const UWORD paletteSize = in.u16();
+    if (!in.ok() || !image.width || !image.height || image.width > kMaxChunkySide || image.height > kMaxChunkySide ||
+        paletteSize > 256 || (kind == ICONIMAGE_DIRECT) != (paletteSize == 0))
+        return std::nullopt;
+    for (size_t i = 0; i < size_t(paletteSize) * 3 && in.ok(); i++) image.palette.push_back(in.u8());
+    const size_t bytes = size_t(image.width) * image.height * BytesPerPixel(kind);
+    image.pixels.reserve(bytes);
+    for (size_t i = 0; i < bytes && in.ok(); i++) image.pixels.push_back(in.u8());
+    if (!in.ok() || !ValidChunky(kind, image)) return std::nullopt;
+    return image;
+}
+
+void WriteChunky(Writer &out, const ChunkyImage &image) {
+    out.put(image.width, 2);
+    out.put(image.height, 2);
+    out.put(UWORD(image.transparent), 2);
+    out.put(image.aspect, 1);
+    out.put(image.palette.size() / 3, 2);
+    for (UBYTE b : image.palette) out.put(b, 1);
+    for (UBYTE b : image.pixels) out.put(b, 1);
+}
+
 } // namespace
+
+bool ValidChunky(UBYTE kind, const ChunkyImage &image) {
+    if (kind != ICONIMAGE_PALETTEMAPPED && kind != ICONIMAGE_DIRECT) return false;
+    if (!image.width || !image.height || image.width > kMaxChunkySide || image.height > kMaxChunkySide) return false;
+    if (image.pixels.size() != size_t(image.width) * image.height * BytesPerPixel(kind)) return false;
+    if (kind == ICONIMAGE_DIRECT) return image.palette.empty() && image.transparent == -1;
+    const size_t colours = image.palette.size() / 3;
+    if (image.palette.size() % 3 || colours < 1 || colours > 256) return false;
+    if (image.transparent < -1 || image.transparent >= LONG(colours)) return false;
+    for (UBYTE p : image.pixels)
+        if (p >= colours) return false;
+    return true;
+}
 
 std::optional<IconRecord> DecodeIcon(const std::vector<UBYTE> &bytes) {
     if (bytes.size() > kMaxFileSize) return std::nullopt;
@@ -133,6 +177,18 @@ std::optional<IconRecord> DecodeIcon(const std::vector<UBYTE> &bytes) {
         icon.selected = ReadImage(in);
         if (!icon.selected) return std::nullopt;
     }
+    if (parts & kHasChunkyImages) {
+        ChunkyImages chunky;
+        chunky.kind = in.u8();
+        const UBYTE count = in.u8();
+        if (!in.ok() || (chunky.kind != ICONIMAGE_PALETTEMAPPED && chunky.kind != ICONIMAGE_DIRECT) || count < 1 ||
+            count > 2)
+            return std::nullopt;
+        chunky.normal = ReadChunky(in, chunky.kind);
+        if (!chunky.normal) return std::nullopt;
+        if (count == 2 && !(chunky.selected = ReadChunky(in, chunky.kind))) return std::nullopt;
+        icon.chunky = std::move(chunky);
+    }
     if (!in.ok() || !in.atEnd()) return std::nullopt;
     return icon;
 }
@@ -141,7 +197,8 @@ std::vector<UBYTE> EncodeIcon(const IconRecord &icon) {
     Writer out;
     UBYTE parts = (icon.defaultTool ? kHasDefaultTool : 0) | (icon.toolWindow ? kHasToolWindow : 0) |
                   (icon.hasToolTypes ? kHasToolTypes : 0) | (icon.drawer ? kHasDrawer : 0) |
-                  (icon.normal ? kHasNormalImage : 0) | (icon.selected ? kHasSelectedImage : 0);
+                  (icon.normal ? kHasNormalImage : 0) | (icon.selected ? kHasSelectedImage : 0) |
+                  (icon.chunky && icon.chunky->normal ? kHasChunkyImages : 0);
     out.put(WB_DISKMAGIC, 2);
     out.put(kFormatVersion, 2);
     out.put(icon.type, 1);
@@ -172,6 +229,12 @@ std::vector<UBYTE> EncodeIcon(const IconRecord &icon) {
     }
     if (icon.normal) WriteImage(out, *icon.normal);
     if (icon.selected) WriteImage(out, *icon.selected);
+    if (icon.chunky && icon.chunky->normal) {
+        out.put(icon.chunky->kind, 1);
+        out.put(icon.chunky->selected ? 2 : 1, 1);
+        WriteChunky(out, *icon.chunky->normal);
+        if (icon.chunky->selected) WriteChunky(out, *icon.chunky->selected);
+    }
     return out.bytes;
 }
 

@@ -1,4 +1,4 @@
-// icon.library: disk objects read from and written to ".info" files (docs/icons.md),
+// icon.library: disk objects read from and written to ".info" files (docs/services.md),
 // default icons per type, tool types and the drawing of icon images.
 #include "icon_file.h"
 #include "icon_objects.h"
@@ -10,11 +10,14 @@
 #include <dos/dostags.h>
 #include <interfaces/intuition.h>
 #include <graphics/gfx.h>
+#include <interfaces/graphics.h>
+#include <intuition/screens.h>
 #include <stdarg.h>
 #include <string>
 
 struct DOSIFace *IDOS = nullptr;
 struct IntuitionIFace *IIntuition = nullptr;
+struct GfxIFace *IGraphics = nullptr;
 
 namespace {
 
@@ -96,6 +99,8 @@ LONG KindOfObject(CONST_STRPTR name) {
     return type;
 }
 
+BOOL LayoutIconA(IconIFace *, DiskObject *object, Screen *screen, const TagItem *);
+
 DiskObject *GetIconTagList(IconIFace *, CONST_STRPTR name, const TagItem *tags) {
     auto *errorCode = reinterpret_cast<LONG *>(tavro::GetTag(ICONA_ErrorCode, 0, tags));
     auto *isDefault = reinterpret_cast<LONG *>(tavro::GetTag(ICONGETA_IsDefaultIcon, 0, tags));
@@ -123,6 +128,8 @@ DiskObject *GetIconTagList(IconIFace *, CONST_STRPTR name, const TagItem *tags) 
     } else {
         IDOS->SetIoErr(ERROR_REQUIRED_ARG_MISSING);
     }
+    if (Screen *screen = reinterpret_cast<Screen *>(tavro::GetTag(ICONGETA_Screen, 0, tags)); o && screen)
+        LayoutIconA(nullptr, o, screen, nullptr);
     if (errorCode) *errorCode = o ? 0 : IDOS->IoErr();
     if (isDefault) *isDefault = o && fromDefault;
     return o;
@@ -163,6 +170,9 @@ BOOL PutIconTagList(IconIFace *, CONST_STRPTR name, const DiskObject *object, co
         stored->currentX = icon.currentX;
         stored->currentY = icon.currentY;
         icon = *stored;
+    } else if (tavro::GetTag(ICONPUTA_DropPlanarIconImage, FALSE, tags) && icon.chunky) {
+        icon.normal.reset();
+        icon.selected.reset();
     }
     return WriteWhole(file, EncodeIcon(icon)) ? TRUE : FALSE;
 }
@@ -195,9 +205,21 @@ BOOL MatchToolValue(IconIFace *, CONST_STRPTR typeString, CONST_STRPTR value) {
     return MatchValue(typeString, value) ? TRUE : FALSE;
 }
 
-DiskObject *DupDiskObjectA(IconIFace *, const DiskObject *object, const TagItem *) {
+DiskObject *DupDiskObjectA(IconIFace *, const DiskObject *object, const TagItem *tags) {
     if (!object) return nullptr;
-    return MakeDiskObject(RecordOf(object), IsDefault(object));
+    IconRecord icon = RecordOf(object);
+    if (auto *images = reinterpret_cast<const DiskObject *>(tavro::GetTag(ICONDUPA_ImagesOf, 0, tags))) {
+        IconRecord source = RecordOf(images);
+        icon.normal = std::move(source.normal);
+        icon.selected = std::move(source.selected);
+        icon.chunky = std::move(source.chunky);
+        icon.gadgetWidth = source.gadgetWidth;
+        icon.gadgetHeight = source.gadgetHeight;
+        icon.gadgetFlags = source.gadgetFlags;
+    }
+    DiskObject *o = MakeDiskObject(icon, IsDefault(object));
+    if (!o) IDOS->SetIoErr(ERROR_NO_FREE_STORE);
+    return o;
 }
 
 DiskObject *DupDiskObject(IconIFace *self, const DiskObject *object, ...) {
@@ -205,8 +227,20 @@ DiskObject *DupDiskObject(IconIFace *self, const DiskObject *object, ...) {
     return items ? DupDiskObjectA(self, object, items) : nullptr;
 }
 
-// Planar images need no remapping for a screen.
-BOOL LayoutIconA(IconIFace *, DiskObject *object, Screen *, const TagItem *) { return object ? TRUE : FALSE; }
+// Planar images are drawn with their own pens; palette-mapped and direct images take
+// the screen's nearest pen for each colour.
+BOOL LayoutIconA(IconIFace *, DiskObject *object, Screen *screen, const TagItem *) {
+    if (!object) return FALSE;
+    if (!screen || ChunkyKind(object) == ICONIMAGE_PLANAR) return TRUE;
+    ColorMap *cm = screen->ViewPort.ColorMap;
+    auto nearest = [cm](UBYTE r, UBYTE g, UBYTE b) {
+        const LONG pen = IGraphics->FindColor(cm, r * 0x01010101u, g * 0x01010101u, b * 0x01010101u, -1);
+        return UBYTE(pen < 0 ? 0 : pen);
+    };
+    if (LayoutChunky(object, nearest)) return TRUE;
+    IDOS->SetIoErr(ERROR_NO_FREE_STORE);
+    return FALSE;
+}
 
 BOOL LayoutIcon(IconIFace *self, DiskObject *object, Screen *screen, ...) {
     return LayoutIconA(self, object, screen, nullptr);
@@ -222,6 +256,13 @@ const struct Image *ImageFor(const DiskObject *object, ULONG state) {
 void DrawIconStateA(IconIFace *, RastPort *rp, const DiskObject *object, CONST_STRPTR, LONG left, LONG top, ULONG state,
                     const TagItem *) {
     if (!rp || !object) return;
+    const ULONG pen = IGraphics->GetAPen(rp);
+    const bool chunky = DrawChunky(object, state == IDS_SELECTED ? 1 : 0, [&](LONG x, LONG y, UBYTE p) {
+        IGraphics->SetAPen(rp, p);
+        IGraphics->PutPixel(rp, WORD(left + x), WORD(top + y));
+    });
+    IGraphics->SetAPen(rp, pen);
+    if (chunky) return;
     if (const struct Image *image = ImageFor(object, state))
         IIntuition->DrawImage(rp, const_cast<struct Image *>(image), left, top);
 }
@@ -238,6 +279,7 @@ BOOL GetIconRectangleA(IconIFace *, RastPort *, const DiskObject *object, CONST_
     const struct Image *image = ImageFor(object, IDS_NORMAL);
     WORD width = image ? image->Width : object->do_Gadget.Width;
     WORD height = image ? image->Height : object->do_Gadget.Height;
+    ChunkySize(object, width, height);
     if (width <= 0 || height <= 0) return FALSE;
     *rect = {0, 0, WORD(width - 1), WORD(height - 1)};
     return TRUE;
@@ -250,8 +292,11 @@ BOOL GetIconRectangle(IconIFace *self, RastPort *rp, const DiskObject *object, C
 
 // Each Get tag is answered through its pointer; the result counts the tags not known.
 ULONG IconControlA(IconIFace *, DiskObject *object, const TagItem *tags) {
+    auto *errorCode = reinterpret_cast<LONG *>(tavro::GetTag(ICONA_ErrorCode, 0, tags));
+    if (errorCode) *errorCode = object ? 0 : ERROR_REQUIRED_ARG_MISSING;
     if (!object) return 0;
     ULONG unknown = 0;
+    LONG error = 0;
     const TagItem *cursor = tags;
     while (TagItem *t = tavro::NextTag(&cursor)) {
         auto *answer = reinterpret_cast<LONG *>(t->ti_Data);
@@ -261,11 +306,29 @@ ULONG IconControlA(IconIFace *, DiskObject *object, const TagItem *tags) {
         case ICONCTRLA_SetFrameless: SetFrameless(object, t->ti_Data != 0); break;
         case ICONCTRLA_GetImage1: *reinterpret_cast<APTR *>(answer) = object->do_Gadget.GadgetRender; break;
         case ICONCTRLA_GetImage2: *reinterpret_cast<APTR *>(answer) = object->do_Gadget.SelectRender; break;
-        case ICONCTRLA_IsPaletteMapped:
-        case ICONCTRLA_IsTrueColor: *answer = FALSE; break;
+        case ICONCTRLA_IsPaletteMapped: *answer = ChunkyKind(object) == ICONIMAGE_PALETTEMAPPED; break;
+        case ICONCTRLA_IsTrueColor: *answer = ChunkyKind(object) == ICONIMAGE_DIRECT; break;
+        case ICONCTRLA_GetImageKind: *answer = LONG(ChunkyKind(object)); break;
+        case ICONCTRLA_GetImageData1:
+        case ICONCTRLA_GetImageData2:
+            if (LONG e = GetChunky(object, t->ti_Tag == ICONCTRLA_GetImageData2, reinterpret_cast<IconImageRecord *>(answer)))
+                error = e;
+            break;
+        case ICONCTRLA_SetImageData1:
+        case ICONCTRLA_SetImageData2:
+            if (LONG e = SetChunky(object, t->ti_Tag == ICONCTRLA_SetImageData2,
+                                   reinterpret_cast<const IconImageRecord *>(t->ti_Data)))
+                error = e;
+            break;
+        case ICONCTRLA_SetImageKind:
+            if (LONG e = SetChunkyKind(object, t->ti_Data)) error = e;
+            break;
+        case ICONA_ErrorCode: break;
         default: unknown++;
         }
     }
+    if (errorCode) *errorCode = error;
+    if (error) IDOS->SetIoErr(error);
     return unknown;
 }
 
@@ -278,6 +341,8 @@ const FrameDependency kNeeds[] = {
     {.name = "dos.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IDOS},
     {.name = "intuition.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1,
      .interfaceVar = &IIntuition},
+    {.name = "graphics.library", .version = 36, .interfaceName = "main", .interfaceVersion = 1,
+     .interfaceVar = &IGraphics},
     {}};
 
 constexpr char kName[] = "icon.library";

@@ -1,5 +1,6 @@
 // Owner blocks of disk objects, and the built-in default icons.
 #include "icon_objects.h"
+#include <dos/dos.h>
 #include <proto/exec.h>
 #include <cstring>
 #include <stddef.h>
@@ -13,11 +14,21 @@ struct Piece {
     Piece *next;
 };
 
+// A palette-mapped or direct image kept with its object; `pens` and `drawn` are made by
+// a layout for a screen (the pen and whether it is drawn, per pixel).
+struct StoredChunky {
+    IconImageRecord record;
+    UBYTE *pens;
+    UBYTE *drawn;
+};
+
 struct OwnerBlock {
     ULONG magic;
     Piece *pieces;
     bool isDefault;
     bool frameless;
+    UBYTE chunkyKind;
+    StoredChunky *chunky[2];
     struct DiskObject object;
 };
 
@@ -60,6 +71,32 @@ struct Image *CopyImage(OwnerBlock *owner, const PlanarImage &image, bool &ok) {
     record->ImageData = data;
     record->PlanePick = UBYTE((1u << image.depth) - 1);
     return record;
+}
+
+// The image copied into pieces of the owner; NULL when memory runs out.
+StoredChunky *StoreChunky(OwnerBlock *owner, UBYTE kind, const ChunkyImage &image) {
+    auto *stored = static_cast<StoredChunky *>(Allocate(owner, sizeof(StoredChunky)));
+    auto *pixels = static_cast<UBYTE *>(Allocate(owner, image.pixels.size()));
+    auto *palette = image.palette.empty() ? nullptr : static_cast<UBYTE *>(Allocate(owner, image.palette.size()));
+    if (!stored || !pixels || (!image.palette.empty() && !palette)) return nullptr;
+    memcpy(pixels, image.pixels.data(), image.pixels.size());
+    if (palette) memcpy(palette, image.palette.data(), image.palette.size());
+    stored->record = {image.width, image.height, kind == ICONIMAGE_DIRECT ? -1 : image.transparent,
+                      ULONG(image.palette.size() / 3), image.aspect, palette, pixels};
+    return stored;
+}
+
+ChunkyImage ChunkyOf(UBYTE kind, const IconImageRecord &r) {
+    ChunkyImage image;
+    image.width = UWORD(r.Width);
+    image.height = UWORD(r.Height);
+    image.aspect = UBYTE(r.Aspect);
+    if (kind == ICONIMAGE_PALETTEMAPPED) {
+        image.transparent = r.TransparentColour;
+        if (r.Palette) image.palette.assign(r.Palette, r.Palette + size_t(r.PaletteSize) * 3);
+    }
+    if (r.Pixels) image.pixels.assign(r.Pixels, r.Pixels + size_t(r.Width) * r.Height * BytesPerPixel(kind));
+    return image;
 }
 
 std::optional<PlanarImage> ImageOf(const void *render) {
@@ -127,6 +164,12 @@ DiskObject *MakeDiskObject(const IconRecord &icon, bool isDefault) {
     }
     if (ok && icon.normal) o.do_Gadget.GadgetRender = CopyImage(owner, *icon.normal, ok);
     if (ok && icon.selected) o.do_Gadget.SelectRender = CopyImage(owner, *icon.selected, ok);
+    if (ok && icon.chunky && icon.chunky->normal) {
+        owner->chunkyKind = icon.chunky->kind;
+        ok = (owner->chunky[0] = StoreChunky(owner, icon.chunky->kind, *icon.chunky->normal)) != nullptr;
+        if (ok && icon.chunky->selected)
+            ok = (owner->chunky[1] = StoreChunky(owner, icon.chunky->kind, *icon.chunky->selected)) != nullptr;
+    }
     if (ok && icon.normal && !icon.gadgetWidth) {
         o.do_Gadget.Width = WORD(icon.normal->width);
         o.do_Gadget.Height = WORD(icon.normal->height);
@@ -157,6 +200,13 @@ IconRecord RecordOf(const DiskObject *object) {
     if (object->do_DrawerData) icon.drawer = *object->do_DrawerData;
     icon.normal = ImageOf(object->do_Gadget.GadgetRender);
     icon.selected = ImageOf(object->do_Gadget.SelectRender);
+    if (OwnerBlock *owner = OwnerOf(object); owner && owner->chunky[0]) {
+        ChunkyImages chunky;
+        chunky.kind = owner->chunkyKind;
+        chunky.normal = ChunkyOf(owner->chunkyKind, owner->chunky[0]->record);
+        if (owner->chunky[1]) chunky.selected = ChunkyOf(owner->chunkyKind, owner->chunky[1]->record);
+        icon.chunky = std::move(chunky);
+    }
     return icon;
 }
 
@@ -185,6 +235,103 @@ bool Frameless(const DiskObject *object) {
 
 void SetFrameless(DiskObject *object, bool on) {
     if (OwnerBlock *owner = OwnerOf(object)) owner->frameless = on;
+}
+
+UBYTE ChunkyKind(const DiskObject *object) {
+    OwnerBlock *owner = OwnerOf(object);
+    return owner && owner->chunky[0] ? owner->chunkyKind : ICONIMAGE_PLANAR;
+}
+
+LONG GetChunky(const DiskObject *object, int which, IconImageRecord *out) {
+    OwnerBlock *owner = OwnerOf(object);
+    if (!out) return ERROR_REQUIRED_ARG_MISSING;
+    if (!owner || which < 0 || which > 1 || !owner->chunky[which]) return ERROR_OBJECT_NOT_FOUND;
+    *out = owner->chunky[which]->record;
+    return 0;
+}
+
+LONG SetChunky(DiskObject *object, int which, const IconImageRecord *record) {
+    OwnerBlock *owner = OwnerOf(object);
+    if (!owner || which < 0 || which > 1) return ERROR_OBJECT_WRONG_TYPE;
+    if (!record) {
+        if (which == 0) return ERROR_REQUIRED_ARG_MISSING;
+        owner->chunky[1] = nullptr;
+        return 0;
+    }
+    const UBYTE kind = owner->chunkyKind;
+    if (kind != ICONIMAGE_PALETTEMAPPED && kind != ICONIMAGE_DIRECT) return ERROR_OBJECT_WRONG_TYPE;
+    // Sizes are checked before anything is copied from the caller's memory.
+    if (!record->Width || !record->Height || record->Width > kMaxChunkySide || record->Height > kMaxChunkySide ||
+        !record->Pixels || (kind == ICONIMAGE_PALETTEMAPPED && (!record->Palette || !record->PaletteSize ||
+                                                                record->PaletteSize > 256)))
+        return ERROR_BAD_NUMBER;
+    const ChunkyImage image = ChunkyOf(kind, *record);
+    if (!ValidChunky(kind, image)) return ERROR_BAD_NUMBER;
+    if (which == 1 && !owner->chunky[0]) return ERROR_OBJECT_NOT_FOUND;
+    StoredChunky *stored = StoreChunky(owner, kind, image);
+    if (!stored) return ERROR_NO_FREE_STORE;
+    owner->chunky[which] = stored;
+    return 0;
+}
+
+LONG SetChunkyKind(DiskObject *object, ULONG kind) {
+    OwnerBlock *owner = OwnerOf(object);
+    if (!owner || kind > ICONIMAGE_DIRECT) return ERROR_OBJECT_WRONG_TYPE;
+    if (kind != owner->chunkyKind) owner->chunky[0] = owner->chunky[1] = nullptr;
+    owner->chunkyKind = UBYTE(kind);
+    return 0;
+}
+
+bool ChunkySize(const DiskObject *object, WORD &width, WORD &height) {
+    OwnerBlock *owner = OwnerOf(object);
+    if (!owner || !owner->chunky[0]) return false;
+    width = WORD(owner->chunky[0]->record.Width);
+    height = WORD(owner->chunky[0]->record.Height);
+    return true;
+}
+
+bool LayoutChunky(DiskObject *object, const PenFinder &nearest) {
+    OwnerBlock *owner = OwnerOf(object);
+    if (!owner) return false;
+    for (StoredChunky *c : owner->chunky) {
+        if (!c) continue;
+        const IconImageRecord &r = c->record;
+        const size_t n = size_t(r.Width) * r.Height;
+        auto *pens = static_cast<UBYTE *>(Allocate(owner, n));
+        auto *drawn = static_cast<UBYTE *>(Allocate(owner, n));
+        if (!pens || !drawn) return false;
+        if (owner->chunkyKind == ICONIMAGE_PALETTEMAPPED) {
+            UBYTE map[256];
+            for (ULONG k = 0; k < r.PaletteSize; k++)
+                map[k] = nearest(r.Palette[k * 3], r.Palette[k * 3 + 1], r.Palette[k * 3 + 2]);
+            for (size_t i = 0; i < n; i++) {
+                pens[i] = map[r.Pixels[i]];
+                drawn[i] = LONG(r.Pixels[i]) != r.TransparentColour;
+            }
+        } else {
+            for (size_t i = 0; i < n; i++) {
+                const UBYTE *p = &r.Pixels[i * 4];
+                drawn[i] = p[0] >= 128;
+                pens[i] = drawn[i] ? nearest(p[1], p[2], p[3]) : 0;
+            }
+        }
+        c->pens = pens;
+        c->drawn = drawn;
+    }
+    return true;
+}
+
+bool DrawChunky(const DiskObject *object, int which, const PixelSink &put) {
+    OwnerBlock *owner = OwnerOf(object);
+    if (!owner || !owner->chunky[0]) return false;
+    const StoredChunky *c = owner->chunky[which == 1 && owner->chunky[1] ? 1 : 0];
+    if (!c->pens) return false; // not laid out for a screen: the planar image is drawn
+    for (ULONG y = 0; y < c->record.Height; y++)
+        for (ULONG x = 0; x < c->record.Width; x++) {
+            const size_t i = y * c->record.Width + x;
+            if (c->drawn[i]) put(LONG(x), LONG(y), c->pens[i]);
+        }
+    return true;
 }
 
 IconRecord DefaultRecord(LONG type) {

@@ -118,10 +118,21 @@ BOOL QNInfo(QuarnIFace *, BPTR lock, CONST_STRPTR name, Screen *) {
 
 // A drawer opens in a window of its own (kept as open); any other object is started the
 // way a double click would, which headless is only logged.
-BOOL OpenQuarnObjectA(QuarnIFace *, CONST_STRPTR name, const TagItem *) {
+BOOL OpenQuarnObjectA(QuarnIFace *, CONST_STRPTR name, const TagItem *tags) {
     BPTR lock = name ? IDOS->Lock(name, SHARED_LOCK) : 0;
     if (!lock) return FALSE;
     std::string full = FullName(lock);
+    // A project handed to the program: named after the program's own path.
+    if (auto *argName = reinterpret_cast<CONST_STRPTR>(tavro::GetTag(QNOPENA_ArgName, 0, tags))) {
+        BPTR old = IDOS->CurrentDir(BPTR(tavro::GetTag(QNOPENA_ArgLock, 0, tags)));
+        const std::string arg = FullNameOf(argName);
+        IDOS->CurrentDir(old);
+        if (arg.empty()) {
+            IDOS->UnLock(lock);
+            return FALSE;
+        }
+        full += " " + arg;
+    }
     FileInfoBlock fib;
     bool drawer = IDOS->Examine(lock, &fib) && fib.fib_DirEntryType > 0;
     IDOS->UnLock(lock);

@@ -5,15 +5,23 @@
 #include "rivet_fixture.h"
 #include <opened_library.h>
 #include <desktop/desktop.h>
+#include <desktop/quarn.h>
 #include <dos/dostags.h>
+#include <dos/dosextens.h>
+#include <dos/filehandler.h>
+#include <exec/resident.h>
 #include <interfaces/quarn.h>
 #include <intuition/intuitionbase.h>
+#include <intuition/screens.h>
+#include <gadgets/clicktab.h>
 #include <gadgets/integer.h>
 #include <libraries/gadtools.h>
 #include <proto/dos.h>
 #include <proto/icon.h>
+#include <desktop/icon.h>
 #include <tavro/desktop_driver.h>
 #include <tavro/dos_host.h>
+#include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <tavro/intuition_host.h>
 #include <cstddef>
@@ -149,6 +157,90 @@ IconImages ImagesOf(const std::string &name) {
     return i;
 }
 
+
+// A palette-mapped or direct image of an icon file, as icon.library gives it.
+struct ChunkyFacts {
+    LONG kind = -1;
+    int images = 0;
+    ULONG width = 0, height = 0;
+    std::vector<UBYTE> palette, pixels;
+};
+// With `second` the icon's second image.
+ChunkyFacts ChunkyOf(const std::string &name, bool second = false) {
+    ChunkyFacts f;
+    DiskObject *icon = IIcon->GetDiskObject(name.c_str());
+    if (!icon) return f;
+    ULONG kind = 0;
+    IconImageRecord one{}, two{};
+    LONG e1 = 0, e2 = 0;
+    IIcon->IconControl(icon, ICONCTRLA_GetImageKind, &kind, TAG_DONE);
+    IIcon->IconControl(icon, ICONCTRLA_GetImageData1, &one, ICONA_ErrorCode, &e1, TAG_DONE);
+    IIcon->IconControl(icon, ICONCTRLA_GetImageData2, &two, ICONA_ErrorCode, &e2, TAG_DONE);
+    f.kind = LONG(kind);
+    f.images = (e1 == 0) + (e2 == 0);
+    if (second) {
+        one = two;
+        e1 = e2;
+    }
+    if (e1 == 0) {
+        f.width = one.Width;
+        f.height = one.Height;
+        if (one.Palette) f.palette.assign(one.Palette, one.Palette + one.PaletteSize * 3);
+        f.pixels.assign(one.Pixels, one.Pixels + one.Width * one.Height * (kind == ICONIMAGE_DIRECT ? 4 : 1));
+    }
+    IIcon->FreeDiskObject(icon);
+    return f;
+}
+// Red, green and blue of each pixel of an image: a palette-mapped one through its palette.
+std::vector<UBYTE> Colours(const ChunkyFacts &f) {
+    std::vector<UBYTE> rgb;
+    for (size_t i = 0; i < size_t(f.width) * f.height; i++) {
+        if (f.kind == ICONIMAGE_DIRECT) rgb.insert(rgb.end(), f.pixels.begin() + i * 4 + 1, f.pixels.begin() + i * 4 + 4);
+        else if (size_t(f.pixels[i]) * 3 + 2 < f.palette.size())
+            rgb.insert(rgb.end(), f.palette.begin() + f.pixels[i] * 3, f.palette.begin() + f.pixels[i] * 3 + 3);
+    }
+    return rgb;
+}
+
+// Pictures made and read on the host with netpbm.
+struct Rgb24 {
+    UBYTE r, g, b;
+};
+// `options` are ppmtoilbm's: "-24if" for a deep picture, "-hamforce" for hold-and-modify.
+template <typename F> void MakePicture(const std::string &sysPath, int w, int h, const char *options, F colourAt) {
+    std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const Rgb24 c = colourAt(x, y);
+            ppm += char(c.r), ppm += char(c.g), ppm += char(c.b);
+        }
+    const std::string in = Host(sysPath + ".ppm");
+    std::ofstream(in, std::ios::binary) << ppm;
+    Shell(std::string("ppmtoilbm -maxplanes 8 ") + options + " '" + in + "' > '" + Host(sysPath) + "' 2>/dev/null");
+    ASSERT_GT(ReadHostFile(Host(sysPath)).size(), 40u) << "netpbm's ppmtoilbm made no picture of " << sysPath;
+}
+struct HostPicture {
+    int width = 0, height = 0;
+    std::vector<UBYTE> rgb;
+};
+HostPicture ReadPicture(const std::string &sysPath) {
+    HostPicture p;
+    const std::string out = Shell("ilbmtoppm '" + Host(sysPath) + "' 2>/dev/null");
+    int maxval = 0, used = 0;
+    if (sscanf(out.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used) != 3 || maxval != 255) return p;
+    p.rgb.assign(out.begin() + used + 1, out.end());
+    return p;
+}
+std::vector<UBYTE> ColoursOf(int w, int h, Rgb24 (*colourAt)(int, int)) {
+    std::vector<UBYTE> rgb;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const Rgb24 c = colourAt(x, y);
+            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+        }
+    return rgb;
+}
+
 struct Attributes {
     LONG protection = 0;
     std::string comment;
@@ -262,16 +354,58 @@ struct AppWindowSpy {
     }
 };
 
+// The drop zones registered, with their boxes and hooks.
+struct DropZoneSpy {
+    static inline AppWindowDropZone *(*original)(QuarnIFace *, AppWindow *, ULONG, ULONG, const TagItem *) = nullptr;
+    struct Zone {
+        ULONG id;
+        IBox box;
+        Hook *hook;
+    };
+    static inline std::vector<Zone> zones;
+    static AppWindowDropZone *AddAppWindowDropZoneA(QuarnIFace *self, AppWindow *aw, ULONG id, ULONG user,
+                                                    const TagItem *tags) {
+        Zone z{id, {}, nullptr};
+        for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; t++) switch (t->ti_Tag) {
+            case ADZM_Left: z.box.Left = WORD(t->ti_Data); break;
+            case ADZM_Top: z.box.Top = WORD(t->ti_Data); break;
+            case ADZM_Width: z.box.Width = WORD(t->ti_Data); break;
+            case ADZM_Height: z.box.Height = WORD(t->ti_Data); break;
+            case ADZM_Hook: z.hook = reinterpret_cast<Hook *>(t->ti_Data); break;
+            default: break;
+            }
+        zones.push_back(z);
+        return original(self, aw, id, user, tags);
+    }
+};
+
+// The desktop's registration of the program's AppIcon, and the icon it was given.
+struct AppIconSpy {
+    static inline AppIcon *(*original)(QuarnIFace *, ULONG, ULONG, CONST_STRPTR, MsgPort *, BPTR, DiskObject *,
+                                       const TagItem *) = nullptr;
+    static inline AppIcon *registration = nullptr;
+    static inline LONG x = 0, y = 0;
+    static AppIcon *AddAppIconA(QuarnIFace *self, ULONG id, ULONG user, CONST_STRPTR text, MsgPort *port, BPTR lock,
+                                DiskObject *icon, const TagItem *tags) {
+        x = icon ? icon->do_CurrentX : 0;
+        y = icon ? icon->do_CurrentY : 0;
+        return registration = original(self, id, user, text, port, lock, icon, tags);
+    }
+};
+
 class IconInfoTest : public tavro::testing::RivetTest {
 protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(QUARN_LIBRARY_FILE, "Libs/quarn.library");
         tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
+        tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
+        tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
         tavro::testing::InstallModule(ICONINFO_FILE, "C/iconinfo");
         RivetTest::SetUpTestSuite();
         KeepServices({"quarn.library", "icon.library", "asl.library", "dos.library", "locale.library",
-                      "gadtools.library", "commodities.library"});
+                      "gadtools.library", "commodities.library", "datatypes.library",
+                      "datatypes/picture.datatype"});
     }
     void SetUp() override {
         RivetTest::SetUp();
@@ -283,6 +417,14 @@ protected:
         desktopMethod_ = InfoMethod();
         InfoRequest::quarn = quarn_->iface;
         AppWindowSpy::registration = nullptr;
+        AppIconSpy::registration = nullptr;
+        DropZoneSpy::zones.clear();
+        DropZoneSpy::original = reinterpret_cast<decltype(DropZoneSpy::original)>(
+            IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowDropZoneA),
+                             reinterpret_cast<APTR>(&DropZoneSpy::AddAppWindowDropZoneA)));
+        AppIconSpy::original = reinterpret_cast<decltype(AppIconSpy::original)>(
+            IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppIconA),
+                             reinterpret_cast<APTR>(&AppIconSpy::AddAppIconA)));
         AppWindowSpy::original = reinterpret_cast<decltype(AppWindowSpy::original)>(
             IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowA),
                              reinterpret_cast<APTR>(&AppWindowSpy::AddAppWindowA)));
@@ -297,6 +439,10 @@ protected:
         tavro::ClearRequesterAnswers();
         IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowA),
                          reinterpret_cast<APTR>(AppWindowSpy::original));
+        IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppIconA),
+                         reinterpret_cast<APTR>(AppIconSpy::original));
+        IExec->SetMethod(reinterpret_cast<Interface *>(quarn_->iface), offsetof(QuarnIFace, AddAppWindowDropZoneA),
+                         reinterpret_cast<APTR>(DropZoneSpy::original));
         delete quarn_;
         delete icon_;
         delete dos_;
@@ -487,7 +633,7 @@ TEST_F(IconInfoTest, AToolsPriorityStackAndProtectionAreShownAndSaved) {
     EXPECT_EQ(icon.stack, 20000);
 }
 
-TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixelAndTheAlternateImageGoes) {
+TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixel) {
     WriteFile("SYS:Work/pic", "x");
     WriteIcon("SYS:Work/pic", WBPROJECT, {}, nullptr, 0, true);
     const IconImages before = ImagesOf("SYS:Work/pic");
@@ -498,7 +644,6 @@ TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixelAndTheAlternateI
     Window *w = AwaitWindow("Work/pic");
     ASSERT_NE(w, nullptr);
     Pick(w, 2, 6, 0); // Icon image / Extras / Remap 1.3/2.0
-    Pick(w, 2, 6, 2); // Icon image / Extras / Delete alternate image
     Click(w, 2);
     ASSERT_TRUE(request.Wait());
     const IconImages after = ImagesOf("SYS:Work/pic");
@@ -510,7 +655,250 @@ TEST_F(IconInfoTest, RemappingSwapsColoursOneAndTwoPixelForPixelAndTheAlternateI
         changed += after.normal[k] != before.normal[k];
     }
     EXPECT_GT(changed, 0) << "the fixture has pixels of colours 1 and 2";
-    EXPECT_FALSE(after.hasSelected);
+    EXPECT_TRUE(after.hasSelected);
+    for (size_t k = 0; k < before.selected.size(); k++)
+        EXPECT_EQ(after.selected[k], swapped(before.selected[k])) << "selected pixel " << k;
+}
+
+TEST_F(IconInfoTest, APlanarIconMadePaletteMappedKeepsItsPixelsInTheFileAndInAPicture) {
+    WriteFile("SYS:Work/pic", "x");
+    WriteIcon("SYS:Work/pic", WBPROJECT, {}, nullptr, 0, true);
+    const IconImages before = ImagesOf("SYS:Work/pic");
+    ASSERT_TRUE(before.hasSelected);
+    Start();
+    InfoRequest request("SYS:Work/pic");
+    Window *w = AwaitWindow("Work/pic");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 2, 5, 0); // Icon image / Convert to palette mapped / the classic palette
+    tavro::QueueRequesterChoices("file", {{true, "SYS:Work", "normal.iff"}});
+    Pick(w, 2, 12); // Icon image / Save...
+    Pick(w, 2, 6, 2); // Icon image / Extras / Delete alternate image
+    Pick(w, 2, 16);   // Icon image / Drop planar data
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_TRUE(ImagesOf("SYS:Work/pic").normal.empty()) << "the planar image is left out of the file";
+
+    // The classic eight-colour icon palette; a two-plane image takes its first four.
+    const UBYTE classic[8][3] = {{150, 150, 150}, {0, 0, 0},       {255, 255, 255}, {61, 101, 162},
+                                 {121, 121, 121}, {174, 174, 174}, {170, 146, 125}, {255, 170, 150}};
+    const ChunkyFacts icon = ChunkyOf("SYS:Work/pic");
+    EXPECT_EQ(icon.kind, ICONIMAGE_PALETTEMAPPED);
+    EXPECT_EQ(icon.images, 1) << "the alternate image is gone";
+    EXPECT_EQ(icon.pixels, std::vector<UBYTE>(before.normal.begin(), before.normal.end()));
+    EXPECT_EQ(icon.palette, std::vector<UBYTE>(&classic[0][0], &classic[4][0]));
+    const HostPicture picture = ReadPicture("Work/normal.iff");
+    ASSERT_EQ(size_t(picture.width) * picture.height, before.normal.size()) << "netpbm's ilbmtoppm read the picture";
+    std::vector<UBYTE> expected;
+    for (int c : before.normal) expected.insert(expected.end(), classic[c], classic[c] + 3);
+    EXPECT_EQ(picture.rgb, expected);
+}
+
+Rgb24 Tiles(int x, int y) {
+    static const Rgb24 t[16] = {{0, 0, 0},     {255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                {255, 255, 0}, {0, 255, 255}, {255, 0, 255}, {255, 255, 255},
+                                {128, 0, 0},   {0, 128, 0},   {0, 0, 128},   {128, 128, 0},
+                                {0, 128, 128}, {128, 0, 128}, {64, 64, 64},  {192, 192, 192}};
+    return t[(x / 8 + y / 8 * 3) % 16];
+}
+Rgb24 Shades(int x, int y) { return {UBYTE(x * 6), UBYTE(y * 8), UBYTE((x + y) * 3)}; }
+Rgb24 Halves(int x, int) { return x < 150 ? Rgb24{255, 0, 0} : Rgb24{0, 0, 255}; }
+Rgb24 Gradient(int x, int y) { return {UBYTE(x), UBYTE(y), 77}; }
+
+// Pictures loaded into an icon keep their pixels; large ones are scaled or cropped as
+// the user chooses; a copied image comes back from the clipboard.
+TEST_F(IconInfoTest, PicturesBecomeIconImagesCopiedScaledOrCropped) {
+    MakePicture("Work/tiles.iff", 64, 64, "", Tiles);
+    MakePicture("Work/shades.iff", 40, 30, "-24if", Shades);
+    MakePicture("Work/halves.iff", 300, 200, "", Halves);
+    MakePicture("Work/gradient.iff", 300, 200, "-24if", Gradient);
+    MakePicture("Work/ham.iff", 16, 16, "-hamforce -hamplanes 6", Shades);
+    // 300 x 8 with alpha: four opaque red rows over four see-through green ones.
+    {
+        std::string pam = "P7\nWIDTH 300\nHEIGHT 8\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 300; x++) pam += y < 4 ? std::string("\xFF\x00\x00\xFF", 4) : std::string("\x00\xFF\x00\x00", 4);
+        std::ofstream(Host("Work/alpha.pam"), std::ios::binary) << pam;
+        Shell("pamtopng '" + Host("Work/alpha.pam") + "' > '" + Host("Work/alpha.png") + "' 2>/dev/null");
+        ASSERT_GT(ReadHostFile(Host("Work/alpha.png")).size(), 40u) << "netpbm's pamtopng made no picture";
+    }
+    WriteFile("SYS:Work/img", "x");
+    WriteIcon("SYS:Work/img", WBPROJECT);
+    Start();
+    // Each step in a window of its own, saved and read back.
+    auto step = [&](const char *picture, std::vector<LONG> answers, UWORD item, bool copy) {
+        InfoRequest request("SYS:Work/img");
+        Window *w = AwaitWindow("Work/img");
+        ASSERT_NE(w, nullptr);
+        if (picture) tavro::QueueRequesterChoices("file", {{true, "SYS:Work", picture}});
+        tavro::QueueRequesterAnswers(answers);
+        tavro::TakeRequesterLog();
+        Pick(w, 2, item); // Icon image / Load... or Paste
+        if (copy) Pick(w, 2, 1); // Icon image / Copy
+        if (picture && std::string(picture) == "tiles.iff") {
+            Gadget *g = GadgetOf(w, 15);
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->Width, 64) << "the icon row makes room for the new icon";
+            EXPECT_EQ(g->Height, 64);
+        }
+        bool asked = false;
+        for (auto &r : tavro::TakeRequesterLog()) {
+            if (r.text.find("The size of the resulting icon (300x") != std::string::npos) asked = true;
+            EXPECT_EQ(r.text.find("An error occurred"), std::string::npos) << r.text;
+        }
+        EXPECT_EQ(asked, !answers.empty());
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+    };
+
+    step("tiles.iff", {}, 11, false);
+    ChunkyFacts f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_PALETTEMAPPED);
+    ASSERT_EQ(f.width * f.height, 64u * 64);
+    EXPECT_EQ(Colours(f), ColoursOf(64, 64, Tiles));
+
+    step("shades.iff", {}, 11, true);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_DIRECT);
+    ASSERT_EQ(f.width * f.height, 40u * 30);
+    EXPECT_EQ(Colours(f), ColoursOf(40, 30, Shades));
+    for (size_t i = 0; i < f.pixels.size(); i += 4) ASSERT_EQ(f.pixels[i], 255) << "a picture without alpha is opaque";
+
+    // Scale: 300 x 200 into 48 x 48 keeps the shape, 48 x 32; the halves stay apart.
+    step("halves.iff", {1}, 11, false);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_PALETTEMAPPED);
+    ASSERT_EQ(f.width, 48u);
+    ASSERT_EQ(f.height, 32u);
+    EXPECT_EQ(f.images, 1);
+    EXPECT_EQ(Colours(f), ColoursOf(48, 32, [](int x, int) { return x < 24 ? Rgb24{255, 0, 0} : Rgb24{0, 0, 255}; }));
+
+    // Scaled with alpha: each destination pixel averages the opaque red and the see-through
+    // green, weighted by alpha, so no green shows: alpha 127 (half of 255), red 255.
+    step("alpha.png", {1}, 11, false);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_DIRECT);
+    ASSERT_EQ(f.width, 48u);
+    ASSERT_EQ(f.height, 1u);
+    for (size_t i = 0; i < f.pixels.size(); i += 4)
+        ASSERT_EQ(std::vector<UBYTE>(f.pixels.begin() + i, f.pixels.begin() + i + 4), (std::vector<UBYTE>{127, 255, 0, 0}))
+            << "pixel " << i / 4;
+
+    // Crop: the top-left 48 x 48.
+    step("gradient.iff", {2}, 11, false);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_DIRECT);
+    ASSERT_EQ(f.width, 48u);
+    ASSERT_EQ(f.height, 48u);
+    EXPECT_EQ(Colours(f), ColoursOf(48, 48, Gradient));
+
+    // A hold-and-modify picture has no colour numbers to keep: refused, the icon as it was.
+    {
+        InfoRequest request("SYS:Work/img");
+        Window *w = AwaitWindow("Work/img");
+        ASSERT_NE(w, nullptr);
+        tavro::QueueRequesterChoices("file", {{true, "SYS:Work", "ham.iff"}});
+        tavro::TakeRequesterLog();
+        Pick(w, 2, 11);
+        char fault[100];
+        IDOS->Fault(ERROR_OBJECT_WRONG_TYPE, nullptr, fault, sizeof fault);
+        bool refused = false;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.text == std::string("An error occurred:\n") + fault) refused = true;
+        EXPECT_TRUE(refused);
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+
+    // The clipboard still holds the shades copied above.
+    step(nullptr, {}, 2, false);
+    f = ChunkyOf("SYS:Work/img");
+    EXPECT_EQ(f.kind, ICONIMAGE_DIRECT);
+    ASSERT_EQ(f.width * f.height, 40u * 30);
+    EXPECT_EQ(Colours(f), ColoursOf(40, 30, Shades));
+}
+
+// "Image to icon" makes a picture's own icon from it; an icon dropped on the image lends
+// its images; "Default" takes those of the type's default icon.
+TEST_F(IconInfoTest, TheImageComesFromThePictureADroppedIconOrTheDefault) {
+    MakePicture("Work/tiles.iff", 64, 64, "", Tiles);
+    WriteIcon("SYS:Work/tiles.iff", WBPROJECT);
+    WriteFile("SYS:Work/plain", "x");
+    WriteIcon("SYS:Work/plain", WBPROJECT, {"KEEP=1"});
+    Start();
+    {
+        InfoRequest request("SYS:Work/tiles.iff");
+        Window *w = AwaitWindow("Work/tiles.iff");
+        ASSERT_NE(w, nullptr);
+        Pick(w, 2, 6, 1); // Icon image / Extras / Image to icon
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+    }
+    ChunkyFacts f = ChunkyOf("SYS:Work/tiles.iff");
+    EXPECT_EQ(f.kind, ICONIMAGE_PALETTEMAPPED);
+    EXPECT_EQ(f.images, 1);
+    ASSERT_EQ(f.width * f.height, 64u * 64);
+    EXPECT_EQ(Colours(f), ColoursOf(64, 64, Tiles));
+    {
+        InfoRequest request("SYS:Work/plain");
+        Window *w = AwaitWindow("Work/plain");
+        ASSERT_NE(w, nullptr);
+        DropOn(w, 15, {"SYS:Work/tiles.iff"});
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+    }
+    f = ChunkyOf("SYS:Work/plain");
+    EXPECT_EQ(f.kind, ICONIMAGE_PALETTEMAPPED);
+    EXPECT_EQ(Colours(f), ColoursOf(64, 64, Tiles));
+    EXPECT_EQ(ReadIcon("SYS:Work/plain").toolTypes, (std::vector<std::string>{"KEEP=1"})) << "only the image changes";
+    {
+        InfoRequest request("SYS:Work/plain");
+        Window *w = AwaitWindow("Work/plain");
+        ASSERT_NE(w, nullptr);
+        Pick(w, 2, 0); // Icon image / Default
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+    }
+    f = ChunkyOf("SYS:Work/plain");
+    EXPECT_EQ(f.kind, ICONIMAGE_PLANAR);
+    DiskObject *def = IIcon->GetDefDiskObject(WBPROJECT);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(ImagesOf("SYS:Work/plain").normal, Pixels(static_cast<const Image *>(def->do_Gadget.GadgetRender)));
+    IIcon->FreeDiskObject(def);
+}
+
+// A picture loaded while the selected image is shown replaces only that one; the normal
+// image stays beside it, grown to the new size with colour 0 around it.
+TEST_F(IconInfoTest, APictureReplacesTheShownImageAndTheOtherGrowsBesideIt) {
+    MakePicture("Work/tiles.iff", 64, 64, "", Tiles);
+    WriteFile("SYS:Work/pair", "x");
+    WriteIcon("SYS:Work/pair", WBPROJECT, {}, nullptr, 0, true);
+    const IconImages before = ImagesOf("SYS:Work/pair");
+    DiskObject *planar = IIcon->GetDiskObject("SYS:Work/pair");
+    ASSERT_NE(planar, nullptr);
+    const Image *first = static_cast<const Image *>(planar->do_Gadget.GadgetRender);
+    const int w0 = first->Width, h0 = first->Height;
+    IIcon->FreeDiskObject(planar);
+    Start();
+    InfoRequest request("SYS:Work/pair");
+    Window *w = AwaitWindow("Work/pair");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 2, 5, 1); // Icon image / Convert to palette mapped / Default palette
+    Click(w, 15);     // the selected image shown
+    tavro::QueueRequesterChoices("file", {{true, "SYS:Work", "tiles.iff"}});
+    Pick(w, 2, 11); // Icon image / Load...
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const ChunkyFacts normal = ChunkyOf("SYS:Work/pair"), selected = ChunkyOf("SYS:Work/pair", true);
+    EXPECT_EQ(normal.images, 2);
+    ASSERT_EQ(selected.width * selected.height, 64u * 64);
+    EXPECT_EQ(Colours(selected), ColoursOf(64, 64, Tiles));
+    ASSERT_EQ(normal.width, 64u);
+    ASSERT_EQ(normal.height, 64u);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            const int want = x < w0 && y < h0 ? before.normal[size_t(y) * w0 + x] : 0;
+            ASSERT_EQ(normal.pixels[size_t(y) * 64 + x], want) << x << "," << y;
+        }
 }
 
 TEST_F(IconInfoTest, AToolConvertedToAProjectTakesTheFirstToolsProgram) {
@@ -549,8 +937,24 @@ TEST_F(IconInfoTest, IconsDroppedOnTheFieldsFillThem) {
     InfoRequest request("SYS:Work/shown");
     Window *w = AwaitWindow("Work/shown");
     ASSERT_NE(w, nullptr);
+    // The desktop sees the window's zones: the comment's, and the whole window's
+    // anywhere else; the zone's highlight is gone once the icon has left it.
+    std::vector<LONG> underComment;
+    Gadget *comment = GadgetOf(w, 11);
+    ASSERT_NE(comment, nullptr);
+    for (WORD x = 0; x < comment->Width; x++)
+        underComment.push_back(ScreenPen(w->WScreen, w->LeftEdge + comment->LeftEdge + x, w->TopEdge + comment->TopEdge));
+    tavro::TakeRequesterLog();
     DropOn(w, 11, {"SYS:Work/Other/donor"});
     EXPECT_EQ(TextOf(w, 11), "from the donor");
+    std::string zones;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.kind == "desktop") zones += r.title + ": " + r.text + "\n";
+    EXPECT_NE(zones.find("AppWindow 51966: got 1: SYS:Work/Other/donor zone 4"), std::string::npos) << zones;
+    std::vector<LONG> afterDrop;
+    for (WORD x = 0; x < comment->Width; x++)
+        afterDrop.push_back(ScreenPen(w->WScreen, w->LeftEdge + comment->LeftEdge + x, w->TopEdge + comment->TopEdge));
+    EXPECT_EQ(afterDrop, underComment);
     // A name from the same drawer would clash: a beep and nothing changes.
     const unsigned long beeps = tavro::DisplayBeepCount();
     DropOn(w, 5, {"SYS:Work/sibling"});
@@ -568,6 +972,109 @@ TEST_F(IconInfoTest, IconsDroppedOnTheFieldsFillThem) {
     ASSERT_TRUE(request.Wait());
     EXPECT_EQ(Examined("SYS:Work/shown").comment, "from the donor");
     EXPECT_EQ(ReadIcon("SYS:Work/shown").toolTypes, (std::vector<std::string>{"GIVEN=2", "OLD=1", ""}));
+}
+
+// The zones follow the page: image, comment, name and the whole window on the first;
+// image, tool types, default tool and the window on the icon page. An icon dragged over a
+// zone marks it with a recessed box, and what it covered comes back when it leaves.
+TEST_F(IconInfoTest, DropZonesFollowThePageAndAreMarkedWhileAnIconIsOverThem) {
+    WriteFile("SYS:Work/target", "x");
+    WriteIcon("SYS:Work/target", WBPROJECT);
+    Start();
+    InfoRequest request("SYS:Work/target");
+    Window *w = AwaitWindow("Work/target");
+    ASSERT_NE(w, nullptr);
+    auto latest = [] {
+        // The zones of the last registration: from the last image zone on.
+        std::vector<DropZoneSpy::Zone> out;
+        for (auto &z : DropZoneSpy::zones) {
+            if (z.id == 0) out.clear();
+            out.push_back(z);
+        }
+        return out;
+    };
+    auto ids = [](const std::vector<DropZoneSpy::Zone> &zones) {
+        std::vector<ULONG> v;
+        for (auto &z : zones) v.push_back(z.id);
+        return v;
+    };
+    std::vector<DropZoneSpy::Zone> zones = latest();
+    EXPECT_EQ(ids(zones), (std::vector<ULONG>{0, 4, 5, 3}));
+    ASSERT_EQ(zones.size(), 4u);
+    Gadget *comment = GadgetOf(w, 11);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(zones[1].box.Left, comment->LeftEdge);
+    EXPECT_EQ(zones[1].box.Top, comment->TopEdge);
+    EXPECT_EQ(zones[1].box.Width, comment->Width);
+    EXPECT_EQ(zones[3].box.Width, w->Width);
+
+    // The comment's zone entered and left, as the desktop does while dragging.
+    const IBox b = zones[1].box;
+    auto edge = [&] {
+        std::vector<LONG> p;
+        for (WORD x = 0; x < b.Width; x++) p.push_back(ScreenPen(w->WScreen, w->LeftEdge + b.Left + x, w->TopEdge + b.Top));
+        for (WORD x = 0; x < b.Width; x++)
+            p.push_back(ScreenPen(w->WScreen, w->LeftEdge + b.Left + x, w->TopEdge + b.Top + b.Height - 1));
+        return p;
+    };
+    const std::vector<LONG> before = edge();
+    AppWindowDropZoneMsg msg{w->RPort, b, 4, 0, ADZMACTION_Enter};
+    ASSERT_NE(zones[1].hook, nullptr);
+    zones[1].hook->h_Entry(zones[1].hook, nullptr, &msg);
+    const std::vector<LONG> marked = edge();
+    EXPECT_NE(marked, before);
+    // Recessed: the top edge in the shadow pen, the bottom one in the shine pen.
+    DrawInfo *dri = IIntuition->GetScreenDrawInfo(w->WScreen);
+    ASSERT_NE(dri, nullptr);
+    EXPECT_EQ(marked[size_t(b.Width / 2)], LONG(dri->dri_Pens[SHADOWPEN]));
+    EXPECT_EQ(marked[size_t(b.Width + b.Width / 2)], LONG(dri->dri_Pens[SHINEPEN]));
+    IIntuition->FreeScreenDrawInfo(w->WScreen, dri);
+    msg.adzm_Action = ADZMACTION_Leave;
+    zones[1].hook->h_Entry(zones[1].hook, nullptr, &msg);
+    EXPECT_EQ(edge(), before);
+
+    IconPage(w);
+    EXPECT_EQ(ids(latest()), (std::vector<ULONG>{0, 1, 2, 3}));
+    Click(w, 4);
+    ASSERT_TRUE(request.Wait());
+}
+
+TEST_F(IconInfoTest, AShiftedClickInTheToolTypesTogglesTheLineUnderIt) {
+    WriteFile("SYS:Work/opts", "x");
+    WriteIcon("SYS:Work/opts", WBPROJECT, {"A=1", "DEBUG", "(QUIET)"});
+    Start();
+    InfoRequest request("SYS:Work/opts");
+    Window *w = AwaitWindow("Work/opts");
+    ASSERT_NE(w, nullptr);
+    IconPage(w);
+    Gadget *editor = GadgetOf(w, 21);
+    ASSERT_NE(editor, nullptr);
+    const WORD row = WORD(w->RPort->TxHeight + 1);
+    auto shiftClickRow = [&](int line) {
+        tavro::driver::PressKey(0x60);
+        tavro::driver::ClickAt(w, WORD(editor->LeftEdge + 12), WORD(editor->TopEdge + 2 + row * line + row / 2));
+        tavro::driver::ReleaseKey(0x60);
+        tavro::driver::Settle();
+        tavro::driver::Pause(2000000); // past the double-click time
+    };
+    shiftClickRow(1);
+    shiftClickRow(2);
+    // Tab leaves the editor and Shift+Return ends the editing: neither goes into the text.
+    auto clickRow = [&](int line) {
+        tavro::driver::ClickAt(w, WORD(editor->LeftEdge + 12), WORD(editor->TopEdge + 2 + row * line + row / 2));
+        tavro::driver::Settle();
+    };
+    clickRow(0);
+    tavro::driver::TypeKey(0x42); // Tab
+    tavro::driver::Settle();
+    clickRow(0);
+    tavro::driver::PressKey(0x60);
+    tavro::driver::TypeKey(0x44); // Return
+    tavro::driver::ReleaseKey(0x60);
+    tavro::driver::Settle();
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(ReadIcon("SYS:Work/opts").toolTypes, (std::vector<std::string>{"A=1", "(DEBUG)", "QUIET"}));
 }
 
 TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
@@ -594,6 +1101,105 @@ TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
         if (r.text.find("Delete the icon for 'doc'?") != std::string::npos) asked = true;
     EXPECT_TRUE(asked);
     for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
+}
+
+// "Save as default icon...": a name without "def_" gets it, in the drawer chosen.
+TEST_F(IconInfoTest, SaveAsDefaultIconWritesTheChosenDefaultAndCloses) {
+    WriteFile("SYS:Work/memo", "x");
+    WriteIcon("SYS:Work/memo", WBPROJECT, {"KIND=memo"});
+    struct Case {
+        const char *drawer, *file, *written;
+    } cases[] = {{"ENVARC:Sys", "def_Letter.info", "ENVARC:Sys/def_Letter"}, {"ENV:Sys", "Memo", "ENV:Sys/def_Memo"}};
+    Start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        IDOS->DeleteFile((std::string(c.written) + ".info").c_str());
+        InfoRequest request("SYS:Work/memo");
+        Window *w = AwaitWindow("Work/memo");
+        ASSERT_NE(w, nullptr);
+        tavro::QueueRequesterChoices("file", {{true, c.drawer, c.file}});
+        Pick(w, 0, 8); // Project / Save as default icon...
+        ASSERT_TRUE(request.Wait());
+        EXPECT_EQ(ReadIcon(c.written).toolTypes, (std::vector<std::string>{"KIND=memo"}));
+        IDOS->DeleteFile((std::string(c.written) + ".info").c_str());
+    }
+}
+
+// The icon editor is opened by the desktop with the object.
+TEST_F(IconInfoTest, TheIconEditorIsOpenedWithTheObject) {
+    WriteFile("SYS:Work/shape", "x");
+    WriteIcon("SYS:Work/shape", WBPROJECT);
+    WriteFile("SYS:Work/Glyph", "editor");
+    Start("GLYPHSMITH SYS:Work/Glyph");
+    InfoRequest request("SYS:Work/shape");
+    Window *w = AwaitWindow("Work/shape");
+    ASSERT_NE(w, nullptr);
+    tavro::TakeRequesterLog();
+    Pick(w, 2, 9); // Icon image / Glyphsmith...
+    bool opened = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        if (r.kind == "desktop" && r.title == "Open" && r.text == "SYS:Work/Glyph SYS:Work/shape") opened = true;
+    EXPECT_TRUE(opened);
+    Click(w, 4);
+    ASSERT_TRUE(request.Wait());
+}
+
+// The zoom gadget's other box is the part of the screen the display shows, below the
+// screen's title bar.
+TEST_F(IconInfoTest, TheZoomBoxIsTheVisibleScreenBelowItsTitleBar) {
+    WriteFile("SYS:Work/zoomed", "x");
+    WriteIcon("SYS:Work/zoomed", WBPROJECT);
+    Start();
+    InfoRequest request("SYS:Work/zoomed");
+    Window *w = AwaitWindow("Work/zoomed");
+    ASSERT_NE(w, nullptr);
+    Screen *s = w->WScreen;
+    IIntuition->ZipWindow(w);
+    tavro::driver::Settle();
+    EXPECT_EQ(w->LeftEdge, 0);
+    EXPECT_EQ(w->TopEdge, s->BarHeight + 1);
+    EXPECT_EQ(w->Width, s->Width);
+    EXPECT_EQ(w->Height, s->Height - s->BarHeight - 1);
+    Click(w, 4);
+    ASSERT_TRUE(request.Wait());
+}
+
+// Icons dropped on the AppIcon get a window each, in processes of their own; one whose
+// window is open only brings it forward.
+TEST_F(IconInfoTest, IconsDroppedOnTheAppIconGetAWindowEach) {
+    WriteIcon("SYS:C/iconinfo", WBTOOL);
+    const char *objects[] = {"SYS:Work/d1", "SYS:Work/d2", "SYS:Work/d3"};
+    for (const char *o : objects) {
+        WriteFile(o, "x");
+        WriteIcon(o, WBPROJECT);
+    }
+    Start("APPICON APPICONX 40");
+    ASSERT_NE(AppIconSpy::registration, nullptr);
+    EXPECT_EQ(AppIconSpy::x, 40);
+    EXPECT_EQ(AppIconSpy::y, LONG(NO_ICON_POSITION)) << "only x is fixed";
+    auto drop = [](std::vector<const char *> paths) {
+        DesktopDriverMsg m{};
+        m.dd_Action = DDA_DropOnIcon;
+        m.dd_Target = AppIconSpy::registration;
+        m.dd_Count = ULONG(paths.size());
+        m.dd_Paths = paths.data();
+        EXPECT_EQ(tavro::DriveDesktop(m), LONG(DDR_OK));
+    };
+    drop({objects[0], objects[1], objects[2]});
+    for (const char *tail : {"Work/d1", "Work/d2", "Work/d3"}) EXPECT_NE(AwaitWindow(tail), nullptr) << tail;
+    drop({objects[1]});
+    for (int i = 0; i < 30; i++) IDOS->Delay(1);
+    tavro::driver::Settle();
+    int shown = 0;
+    Window *any = WindowEndingWith("Work/d1");
+    ASSERT_NE(any, nullptr);
+    for (Window *x = any->WScreen->FirstWindow; x; x = x->NextWindow)
+        if (x->Title && std::string(reinterpret_cast<const char *>(x->Title)).find("Work/d2") != std::string::npos) shown++;
+    EXPECT_EQ(shown, 1);
+    // Removing the program closes the three windows.
+    Stop();
+    for (const char *tail : {"Work/d1", "Work/d2", "Work/d3"}) EXPECT_EQ(WindowEndingWith(tail), nullptr) << tail;
+    IDOS->DeleteFile("SYS:C/iconinfo.info");
 }
 
 // Which requests get iconinfo's window and which the desktop's own requester.
@@ -657,6 +1263,63 @@ TEST_F(IconInfoTest, EscapeWithTheRightCommandKeyHeldClosesEveryWindow) {
     tavro::driver::ReleaseKey(0x67);
     EXPECT_TRUE(second.Wait(300));
     EXPECT_TRUE(first.Wait(300)) << "the other window closed too";
+}
+
+// A change of the object is shown five seconds later: counted in ticks while the window
+// is active, waited for in seconds while another window is.
+TEST_F(IconInfoTest, AChangeIsShownFiveSecondsLaterWhetherTheWindowIsActiveOrNot) {
+    for (const char *f : {"SYS:Work/watched", "SYS:Work/other"}) {
+        WriteFile(f, "x");
+        WriteIcon(f, WBPROJECT);
+    }
+    Start();
+    InfoRequest first("SYS:Work/watched");
+    Window *w = AwaitWindow("Work/watched");
+    ASSERT_NE(w, nullptr);
+    InfoRequest second("SYS:Work/other");
+    Window *other = AwaitWindow("Work/other");
+    ASSERT_NE(other, nullptr);
+    for (Window *active : {w, other}) {
+        SCOPED_TRACE(active == w ? "active" : "inactive");
+        tavro::driver::ActivateWindow(active);
+        tavro::driver::Settle();
+        const std::string comment = active == w ? "seen while active" : "seen while inactive";
+        const UQUAD start = tavro::ClockMicros();
+        ASSERT_TRUE(IDOS->SetComment("SYS:Work/watched", comment.c_str()));
+        for (int i = 0; i < 500 && TextOf(w, 11) != comment; i++) IDOS->Delay(2);
+        const UQUAD waited = tavro::ClockMicros() - start;
+        EXPECT_EQ(TextOf(w, 11), comment);
+        EXPECT_GE(waited, 4500000u);
+        EXPECT_LE(waited, 8000000u);
+    }
+    Click(other, 4);
+    ASSERT_TRUE(second.Wait());
+    Click(w, 4);
+    ASSERT_TRUE(first.Wait());
+}
+
+// A new icon file written by another program is shown on the icon page, its tool types
+// in the editor (and saved from there).
+TEST_F(IconInfoTest, AnIconChangedOnDiskComesForwardOnTheIconPage) {
+    WriteFile("SYS:Work/outside", "x");
+    WriteIcon("SYS:Work/outside", WBPROJECT, {"OLD=1"});
+    Start();
+    InfoRequest request("SYS:Work/outside");
+    Window *w = AwaitWindow("Work/outside");
+    ASSERT_NE(w, nullptr);
+    WriteIcon("SYS:Work/outside", WBPROJECT, {"NEW=2"}, "SYS:C/Viewer");
+    ULONG page = 0;
+    for (int i = 0; i < 200 && page != 1; i++) {
+        IDOS->Delay(2);
+        IIntuition->GetAttr(CLICKTAB_Current, reinterpret_cast<Object *>(GadgetOf(w, 31)), &page);
+    }
+    EXPECT_EQ(page, 1u);
+    tavro::driver::Settle();
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const IconFacts icon = ReadIcon("SYS:Work/outside");
+    EXPECT_EQ(icon.toolTypes, (std::vector<std::string>{"NEW=2"}));
+    EXPECT_EQ(icon.defaultTool, "SYS:C/Viewer");
 }
 
 TEST_F(IconInfoTest, AChangeOfTheObjectOnDiskIsShownAfterTheWriterIsDone) {
@@ -827,6 +1490,131 @@ TEST_F(IconInfoTest, AVolumeShowsItsSpaceAndIsRelabelledOnSave) {
     EXPECT_TRUE(ReadIcon("Scratch2:").present) << "the volume's icon is written";
     tavro::RemoveDosVolume("Scratch2");
     tavro::RemoveDosVolume("Scratch");
+}
+
+// The device behind a volume from the device list: its start-up message names the exec
+// device, unit and DOS type, a resident tag in its handler's code the handler; pressing
+// the state locks the volume with a passkey and opens it only with the same one.
+TEST_F(IconInfoTest, AVolumesDeviceIsDescribedAndTheVolumeLockedWithAPasskey) {
+    const std::string folder = Host("Work/DriveTree");
+    Shell("mkdir -p '" + folder + "'");
+    ASSERT_TRUE(tavro::AddDosDevice("DH7", "Drive", folder));
+    DosList *device = IDOS->LockDosList(LDF_DEVICES | LDF_READ);
+    device = IDOS->FindDosEntry(device, "DH7", LDF_DEVICES);
+    IDOS->UnLockDosList(LDF_DEVICES | LDF_READ);
+    ASSERT_NE(device, nullptr);
+    // A start-up message as a mount list makes it.
+    struct Startup {
+        FileSysStartupMsg fssm;
+        ULONG environ[20];
+        UBYTE deviceName[16];
+    } __attribute__((aligned(4))) startup{};
+    startup.deviceName[0] = 10;
+    memcpy(startup.deviceName + 1, "ata.device", 10);
+    startup.fssm.fssm_Unit = 2;
+    startup.fssm.fssm_Device = MKBADDR(startup.deviceName);
+    startup.fssm.fssm_Environ = MKBADDR(startup.environ);
+    startup.environ[DE_TABLESIZE] = 16;
+    startup.environ[DE_DOSTYPE] = 0x53465300; // SFS and 0
+    // The handler's code: a resident tag some bytes in.
+    std::vector<UBYTE> code(200, 0);
+    BPTR seg = IDOS->CreateSegList(code.data(), ULONG(code.size()), nullptr, 0);
+    ASSERT_NE(seg, 0);
+    UBYTE *bytes = static_cast<UBYTE *>(BADDR(seg)) + 4;
+    static const char id[] = "fastfs 1.2 (1.1.2020)\r\n";
+    Resident tag{};
+    tag.rt_MatchWord = RTC_MATCHWORD;
+    tag.rt_MatchTag = reinterpret_cast<Resident *>(bytes + 42);
+    tag.rt_IdString = const_cast<char *>(id);
+    memcpy(bytes + 42, &tag, sizeof tag);
+    device->dol_misc.dol_handler.dol_Startup = MKBADDR(&startup);
+    device->dol_misc.dol_handler.dol_SegList = seg;
+    Start();
+    {
+        InfoRequest request("Drive:");
+        Window *w = AwaitWindow("Drive:");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(TextOf(w, 46), "on DH7 (Disk)");
+        EXPECT_EQ(TextOf(w, 7), "ata.device, 2");
+        EXPECT_EQ(TextOf(w, 6), "fastfs 1.2  (SFS\\00)");
+        EXPECT_EQ(TextOf(w, 14), "read-/writeable");
+
+        // Two different keys: a beep, and the volume stays as it was.
+        const unsigned long beeps = tavro::DisplayBeepCount();
+        tavro::QueueRequesterChoices("string", {{true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secret"},
+                                                {true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secreT"}});
+        Click(w, 14);
+        EXPECT_EQ(tavro::DisplayBeepCount() - beeps, 1u);
+        EXPECT_EQ(TextOf(w, 14), "read-/writeable");
+        tavro::QueueRequesterChoices("string", {{true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secret"},
+                                                {true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secret"}});
+        Click(w, 14);
+        EXPECT_EQ(TextOf(w, 14), "write protected");
+        EXPECT_EQ(IDOS->Open("Drive:new", MODE_NEWFILE), 0);
+        // Unlocking asks for the key: a wrong one beeps, the right one opens it.
+        tavro::QueueRequesterChoices("string", {{true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "guess"}});
+        Click(w, 14);
+        EXPECT_EQ(tavro::DisplayBeepCount() - beeps, 2u);
+        EXPECT_EQ(TextOf(w, 14), "write protected");
+        tavro::TakeRequesterLog();
+        tavro::QueueRequesterChoices("string", {{true, "", "", "", {}, "", 0, 0, 0, 0, 0, 0, "secret"}});
+        Click(w, 14);
+        EXPECT_EQ(TextOf(w, 14), "read-/writeable");
+        bool asked = false;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.title == "Unlock volume" && r.text.find("Volume 'Drive' requires a passkey to unlock") != std::string::npos &&
+                r.text.find("hidden") != std::string::npos)
+                asked = true;
+        EXPECT_TRUE(asked);
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+    device->dol_misc.dol_handler.dol_Startup = 0;
+    IDOS->UnLoadSeg(seg);
+    // An old 68k handler names itself by its version text; without a start-up message the
+    // DOS type is the volume's own.
+    std::vector<UBYTE> legacy(64, 0);
+    const UBYTE head[] = {0, 0, 0, 0, 0x4E, 0x71, 0x4E, 0xF9, 0xFF, 0xFF, 0xFF, 0xFF};
+    memcpy(legacy.data(), head, sizeof head);
+    memcpy(legacy.data() + 28, "$VER: oldfs 2.1 (3.4.1995)\n", 27);
+    BPTR old = IDOS->CreateSegList(legacy.data(), ULONG(legacy.size()), nullptr, 0);
+    ASSERT_NE(old, 0);
+    device->dol_misc.dol_handler.dol_SegList = old;
+    {
+        InfoData id{};
+        BPTR root = IDOS->Lock("Drive:", SHARED_LOCK);
+        ASSERT_NE(root, 0);
+        IDOS->Info(root, &id);
+        IDOS->UnLock(root);
+        const ULONG t = ULONG(id.id_DiskType);
+        char type[16];
+        snprintf(type, sizeof type, "%c%c%c\\%02x", char(t >> 24), char(t >> 16), char(t >> 8), unsigned(t & 0xFF));
+        InfoRequest request("Drive:");
+        Window *w = AwaitWindow("Drive:");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(GadgetOf(w, 7), nullptr) << "no exec device without a start-up message";
+        EXPECT_EQ(TextOf(w, 6), std::string("oldfs 2.1  (") + type + ")");
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+    device->dol_misc.dol_handler.dol_SegList = 0;
+    IDOS->UnLoadSeg(old);
+    // Without a start-up message or handler code the two rows are left out.
+    {
+        InfoRequest request("Drive:");
+        Window *w = AwaitWindow("Drive:");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(TextOf(w, 46), "on DH7 (Disk)");
+        EXPECT_EQ(GadgetOf(w, 7), nullptr);
+        EXPECT_EQ(GadgetOf(w, 6), nullptr);
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+    tavro::ChangeDisk("DH7", "", "");
+    DosList *list = IDOS->LockDosList(LDF_WRITE | LDF_DEVICES);
+    IDOS->RemDosEntry(IDOS->FindDosEntry(list, "DH7", LDF_DEVICES));
+    IDOS->UnLockDosList(LDF_WRITE | LDF_DEVICES);
+    IDOS->FreeDosEntry(device);
 }
 
 TEST_F(IconInfoTest, ADamagedIconIsRefusedAndLeftAsItWas) {

@@ -247,6 +247,42 @@ TEST_F(DosVolumes, InfoAndWriteProtectedVolumes) {
     EXPECT_EQ(IDOS->Lock("Opened:", SHARED_LOCK), 0);
 }
 
+// A lock with a passkey lifts only with that key; the host's protection not at all.
+TEST_F(DosVolumes, WriteProtectWithAPasskey) {
+    std::filesystem::create_directories(H("keyed"));
+    std::filesystem::create_directories(H("medium"));
+    ASSERT_TRUE(tavro::AddDosVolume("Keyed", H("keyed")));
+    ASSERT_TRUE(tavro::AddDosVolume("Medium", H("medium"), true));
+    auto state = [&](const char *volume) {
+        InfoData id{};
+        BPTR lock = IDOS->Lock(volume, SHARED_LOCK);
+        EXPECT_NE(lock, 0) << volume;
+        IDOS->Info(lock, &id);
+        IDOS->UnLock(lock);
+        return id.id_DiskState;
+    };
+    EXPECT_EQ(IDOS->WriteProtect("Keyed:", DOSTRUE, 1234), DOSTRUE);
+    EXPECT_EQ(state("Keyed:"), ID_WRITE_PROTECTED);
+    EXPECT_EQ(IDOS->Open("Keyed:new", MODE_NEWFILE), 0);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_DISK_WRITE_PROTECTED);
+    EXPECT_EQ(IDOS->WriteProtect("Keyed:", DOSTRUE, 5), DOSFALSE) << "locked already";
+    struct Case {
+        const char *volume;
+        ULONG key;
+        LONG result;
+    } cases[] = {{"Keyed:", 0, DOSFALSE}, {"Keyed:", 1235, DOSFALSE}, {"Keyed:", 1234, DOSTRUE},
+                 {"Keyed:", 99, DOSTRUE} /* open already */, {"Medium:", 0, DOSFALSE}, {"Nowhere:", 0, DOSFALSE}};
+    for (const Case &c : cases)
+        EXPECT_EQ(IDOS->WriteProtect(c.volume, DOSFALSE, c.key), c.result) << c.volume << " " << c.key;
+    EXPECT_EQ(state("Keyed:"), ID_VALIDATED);
+    EXPECT_EQ(state("Medium:"), ID_WRITE_PROTECTED);
+    BPTR fh = IDOS->Open("Keyed:new", MODE_NEWFILE);
+    EXPECT_NE(fh, 0);
+    IDOS->Close(fh);
+    tavro::RemoveDosVolume("Keyed");
+    tavro::RemoveDosVolume("Medium");
+}
+
 int gRequests = 0;
 std::string gRequestedVolume;
 LONG CountingErrorReport(DOSIFace *, LONG code, LONG type, ULONG arg, MsgPort *) {

@@ -5,6 +5,7 @@
 #include <proto/icon.h>
 #include <proto/dos.h>
 #include <proto/graphics.h>
+#include <intuition/screens.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -192,6 +193,105 @@ TEST_F(IconTest, DrawIconStateDrawsTheImageOfEachState) {
     gfx->FreeBitMap(bm);
 }
 
+// Palette-mapped and direct images: kept through a file, drawn with a screen's nearest
+// pens, and bad records refused.
+TEST_F(IconTest, PaletteMappedAndDirectImagesAreStoredAndDrawn) {
+    OpenedLibrary<GfxIFace> gfx("graphics.library", 54);
+    ASSERT_TRUE(gfx);
+    DiskObject *icon = Icon()->GetDefDiskObject(WBTOOL);
+    ASSERT_NE(icon, nullptr);
+    LONG error = -1;
+    IconImageRecord planarOnly{1, 1, -1, 1, 17, nullptr, nullptr};
+    Icon()->IconControl(icon, ICONCTRLA_SetImageData1, &planarOnly, ICONA_ErrorCode, &error, TAG_DONE);
+    EXPECT_EQ(error, ERROR_OBJECT_WRONG_TYPE) << "a planar icon takes no chunky image";
+
+    // 3 x 2: black, white, red / red, white, black; the second image has black see-through.
+    const UBYTE palette[] = {0, 0, 0, 255, 255, 255, 250, 10, 10};
+    UBYTE first[] = {0, 1, 2, 2, 1, 0}, second[] = {0, 0, 1, 1, 0, 0};
+    const IconImageRecord one{3, 2, -1, 3, 17, palette, first}, two{3, 2, 0, 3, 17, palette, second};
+    Icon()->IconControl(icon, ICONCTRLA_SetImageKind, ICONIMAGE_PALETTEMAPPED, ICONCTRLA_SetImageData1, &one,
+                        ICONCTRLA_SetImageData2, &two, ICONA_ErrorCode, &error, TAG_DONE);
+    EXPECT_EQ(error, 0);
+    UBYTE bad[] = {0, 1, 2, 3, 0, 0};
+    const IconImageRecord badColour{3, 2, -1, 3, 17, palette, bad}, tooWide{257, 1, -1, 3, 17, palette, bad},
+        empty{0, 2, -1, 3, 17, palette, bad};
+    for (const IconImageRecord *r : {&badColour, &tooWide, &empty}) {
+        Icon()->IconControl(icon, ICONCTRLA_SetImageData1, r, ICONA_ErrorCode, &error, TAG_DONE);
+        EXPECT_EQ(error, ERROR_BAD_NUMBER) << r->Width;
+    }
+    ASSERT_TRUE(Icon()->PutDiskObject("RAM:chunky", icon));
+    Icon()->FreeDiskObject(icon);
+
+    icon = Icon()->GetDiskObject("RAM:chunky");
+    ASSERT_NE(icon, nullptr);
+    LONG mapped = FALSE, direct = TRUE;
+    IconImageRecord got{}, got2{};
+    Icon()->IconControl(icon, ICONCTRLA_IsPaletteMapped, &mapped, ICONCTRLA_IsTrueColor, &direct,
+                        ICONCTRLA_GetImageData1, &got, ICONCTRLA_GetImageData2, &got2, TAG_DONE);
+    EXPECT_TRUE(mapped);
+    EXPECT_FALSE(direct);
+    ASSERT_EQ(got.Width, 3u);
+    ASSERT_EQ(got.Height, 2u);
+    ASSERT_EQ(got.PaletteSize, 3u);
+    EXPECT_EQ(Bytes(got.Pixels, got.Pixels + 6), Bytes(first, first + 6));
+    EXPECT_EQ(Bytes(got.Palette, got.Palette + 9), Bytes(palette, palette + 9));
+    EXPECT_EQ(got2.TransparentColour, 0);
+    EXPECT_EQ(Bytes(got2.Pixels, got2.Pixels + 6), Bytes(second, second + 6));
+    Rectangle box{};
+    ASSERT_TRUE(Icon()->GetIconRectangleA(nullptr, icon, nullptr, &box, nullptr));
+    EXPECT_EQ(box.MaxX, 2);
+    EXPECT_EQ(box.MaxY, 1);
+
+    // A screen of eight pens: black, white, red, blue, then green.
+    Screen screen{};
+    screen.ViewPort.ColorMap = gfx->GetColorMap(8);
+    ASSERT_NE(screen.ViewPort.ColorMap, nullptr);
+    const ULONG pens[8][3] = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255},
+                              {0, 255, 0}, {0, 255, 0}, {0, 255, 0}, {0, 255, 0}};
+    for (ULONG k = 0; k < 8; k++)
+        gfx->SetRGB32CM(screen.ViewPort.ColorMap, k, pens[k][0] * 0x01010101u, pens[k][1] * 0x01010101u,
+                        pens[k][2] * 0x01010101u);
+    ASSERT_TRUE(Icon()->LayoutIconA(icon, &screen, nullptr));
+    BitMap *bm = gfx->AllocBitMap(16, 4, 3, BMF_CLEAR, nullptr);
+    ASSERT_NE(bm, nullptr);
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = bm;
+    gfx->SetAPen(&rp, 4);
+    for (WORD y = 0; y < 4; y++)
+        for (WORD x = 0; x < 16; x++) gfx->PutPixel(&rp, x, y);
+    Icon()->DrawIconState(&rp, icon, nullptr, 1, 1, IDS_NORMAL, TAG_DONE);
+    Icon()->DrawIconState(&rp, icon, nullptr, 5, 1, IDS_SELECTED, TAG_DONE);
+
+    // Direct: blue, then a see-through pixel.
+    DiskObject *deep = Icon()->DupDiskObject(icon, TAG_DONE);
+    ASSERT_NE(deep, nullptr);
+    UBYTE argb[] = {255, 0, 0, 255, 0, 255, 255, 255};
+    const IconImageRecord blue{2, 1, -1, 0, 17, nullptr, argb};
+    Icon()->IconControl(deep, ICONCTRLA_SetImageKind, ICONIMAGE_DIRECT, ICONCTRLA_SetImageData1, &blue,
+                        ICONA_ErrorCode, &error, TAG_DONE);
+    EXPECT_EQ(error, 0);
+    Icon()->IconControl(deep, ICONCTRLA_GetImageData2, &got2, ICONA_ErrorCode, &error, TAG_DONE);
+    EXPECT_EQ(error, ERROR_OBJECT_NOT_FOUND) << "a change of kind drops the old images";
+    gfx->SetAPen(&rp, 0);
+    ASSERT_TRUE(Icon()->LayoutIconA(deep, &screen, nullptr));
+    Icon()->DrawIconState(&rp, deep, nullptr, 10, 1, IDS_NORMAL, TAG_DONE);
+    EXPECT_EQ(PensOf(gfx.iface, &rp, 16, 4),
+              (std::vector<std::string>{"4444444444444444", "4012444144344444", "4210414444444444", "4444444444444444"}));
+
+    // A copy that carries another icon's images keeps its own fields.
+    DiskObject *carrier = Icon()->DupDiskObject(icon, ICONDUPA_ImagesOf, deep, TAG_DONE);
+    ASSERT_NE(carrier, nullptr);
+    Icon()->IconControl(carrier, ICONCTRLA_IsTrueColor, &direct, TAG_DONE);
+    EXPECT_TRUE(direct);
+    EXPECT_EQ(carrier->do_Type, WBTOOL);
+    Icon()->FreeDiskObject(carrier);
+    Icon()->FreeDiskObject(deep);
+    Icon()->FreeDiskObject(icon);
+    gfx->FreeBitMap(bm);
+    gfx->FreeColorMap(screen.ViewPort.ColorMap);
+}
+
 TEST_F(IconTest, DefaultIconsPerTypeAndForObjectsWithout) {
     for (LONG type = WBDISK; type <= WBAPPICON; type++) {
         DiskObject *o = Icon()->GetDefDiskObject(type);
@@ -306,6 +406,13 @@ TEST_F(IconTest, DamagedFilesAreRefused) {
         {"image of absurd size", With(Header(WBTOOL, 0x10), {0x7F, 0xFF, 0x7F, 0xFF, 8, 0})},
         {"image of depth 9", With(Header(WBTOOL, 0x10), {0, 1, 0, 1, 9, 0})},
         {"image planes cut short", With(Header(WBTOOL, 0x10), {0, 16, 0, 2, 2, 0, 0xFF, 0xFF})},
+        {"unknown chunky image kind", With(Header(WBTOOL, 0x40), {3, 1})},
+        {"no chunky image", With(Header(WBTOOL, 0x40), {1, 0})},
+        {"chunky image too wide", With(Header(WBTOOL, 0x40), {1, 1, 1, 1, 0, 1, 0xFF, 0xFF, 17, 0, 1, 0, 0, 0, 0})},
+        {"direct image with a palette", With(Header(WBTOOL, 0x40), {2, 1, 0, 1, 0, 1, 0xFF, 0xFF, 17, 0, 1, 1, 2, 3, 0, 0, 0, 0})},
+        {"colour past the palette", With(Header(WBTOOL, 0x40), {1, 1, 0, 1, 0, 1, 0xFF, 0xFF, 17, 0, 1, 1, 2, 3, 5})},
+        {"transparent colour past the palette", With(Header(WBTOOL, 0x40), {1, 1, 0, 1, 0, 1, 0, 3, 17, 0, 1, 1, 2, 3, 0})},
+        {"chunky pixels cut short", With(Header(WBTOOL, 0x40), {1, 1, 0, 2, 0, 1, 0xFF, 0xFF, 17, 0, 1, 1, 2, 3, 0})},
         {"bytes left over", With(good, {0})},
     };
     cases[2].bytes[1] = 0x11;

@@ -19,6 +19,11 @@
 #define QNCTRL_DuplicateSearchPath 0x8000A060 // BPTR *: a copy of the program path (PathNode chain)
 #define QNCTRL_FreeSearchPath 0x8000A061      // BPTR: a copy to free
 
+// OpenQuarnObjectA tags: a project to hand to the program opened, as a directory lock and
+// a name inside it.
+#define QNOPENA_ArgLock 0x8000A101 // BPTR
+#define QNOPENA_ArgName 0x8000A102 // CONST_STRPTR
+
 // Drop-zone tags of AddAppWindowDropZoneA: the box, relative to the window.
 #define ADZM_Left 0x80000101
 #define ADZM_Top 0x80000102

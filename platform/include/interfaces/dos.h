@@ -100,7 +100,8 @@ struct DOSIFace;
     M(85, GetDiskFileSystemData, struct FileSystemData *(CONST_STRPTR)) \
     M(86, FreeDiskFileSystemData, void(struct FileSystemData *)) \
     M(87, IsFileSystem, LONG(CONST_STRPTR)) \
-    R(88, 91) \
+    M(88, WriteProtect, LONG(CONST_STRPTR, LONG, ULONG)) \
+    R(89, 91) \
     /* dos objects */ \
     M(92, AllocDosObject, APTR(ULONG, const struct TagItem *)) \
     M(93, AllocDosObjectTags, APTR(ULONG, ...)) \
