@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -55,12 +56,30 @@ std::string MatchEntry(const std::string &dir, const std::string &part) {
     return exact; // a new name keeps the case it was given
 }
 
+// The scratch folders this process made, and the process that made them: they go when
+// it ends (a forked child ending leaves its parent's folders alone).
+std::vector<std::string> gScratch;
+pid_t gScratchOwner = 0;
+
+void RemoveScratch() {
+    if (getpid() != gScratchOwner) return;
+    for (const std::string &dir : gScratch) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+}
+
 std::string MakeScratch(const char *what) {
     const char *tmp = getenv("TMPDIR");
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavro-" + what + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
     if (!mkdtemp(buf.data())) return std::string(tmp ? tmp : "/tmp");
+    if (gScratch.empty()) {
+        gScratchOwner = getpid();
+        atexit(RemoveScratch);
+    }
+    gScratch.push_back(buf.data());
     return buf.data();
 }
 

@@ -32,7 +32,8 @@ struct VolumeMapping {
 };
 std::vector<VolumeMapping> ListVolumes();
 unsigned long VolumesGeneration();
-// Fresh ENV:, T: and RAM: folders for this run, below the host's temporary folder.
+// Fresh ENV:, T: and RAM: folders for this run, below the host's temporary folder; they
+// are removed with everything in them when the process ends.
 void SetupScratchVolumes();
 // Creates the folders of a system tree that are missing.
 void MakeSystemTree(const std::string &root);
