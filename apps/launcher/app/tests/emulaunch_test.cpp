@@ -706,7 +706,9 @@ TEST_F(LauncherTest, TheEmulatorStandInParsesTheLaunchersCommands) {
         SCOPED_TRACE(c.command);
         Ran r = RunLine(std::string("RexxSend UAE ") + c.command);
         EXPECT_EQ(r.rc, c.rc);
-        if (c.result) EXPECT_EQ(r.out, c.result);
+        if (c.result) {
+            EXPECT_EQ(r.out, c.result);
+        }
     }
     EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")).size(), std::size(cases));
 }
