@@ -86,7 +86,20 @@ int main(int argc, char **argv) {
             idle();
         });
     };
-    const double fillEngine = fills(board->FillRect), fillSoftware = fills(board->FillRectFallback);
+    // What each path left: the last fill's pen at the screen's far corner.
+    auto corner = [&] {
+        const UBYTE *p = reinterpret_cast<const UBYTE *>(screen.Memory) + (height - 1) * bytesPerRow + (width - 1) * 2;
+        return ULONG(p[0] << 8 | p[1]);
+    };
+    const double fillEngine = fills(board->FillRect);
+    const ULONG engineCorner = corner();
+    const double fillSoftware = fills(board->FillRectFallback);
+    const ULONG softwareCorner = corner();
+    if (engineCorner != 0x1234u + repeats - 1 || softwareCorner != engineCorner) {
+        std::fprintf(stderr, "radeon2d_bench: the fills left %04x (engine) and %04x (software)\n", unsigned(engineCorner),
+                     unsigned(softwareCorner));
+        return 1;
+    }
     const double copyEngine = copies(board->CopyRect), copySoftware = copies(board->CopyRectFallback);
     std::printf("radeon2d: %ld x %ld RGB16 screen on a Radeon 7200 model, %d repeats\n", long(width), long(height),
                 repeats);
