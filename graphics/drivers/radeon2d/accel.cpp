@@ -239,7 +239,7 @@ void DrawTemplateRegs(BoardContext *board, const SurfaceInfo *s, const Template 
         address -= 1024;
     }
     const ULONG words = (ULONG(h) * row + 3) / 4;
-    const UQUAD pairs = 14 + UQUAD(words);
+    const UQUAD pairs = 15 + UQUAD(words); // 12 to set up, the data, 3 to open the clip again
     if (pairs * 2 > kWriterWords) return; // too large for one reservation: nothing drawn
     Pairs p(board, ULONG(pairs));
     if (!p) return;

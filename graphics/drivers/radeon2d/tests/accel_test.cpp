@@ -181,5 +181,10 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
                 Call(board_, k ? BOARD_DRAW_TEMPLATE_FALLBACK : BOARD_DRAW_TEMPLATE, &s_[k],
                      static_cast<const Template *>(&t), c.x, c.y, c.w, c.h, f.mask, f.format);
             EXPECT_EQ(Differences(), "");
+            // The clip is open again for the next call.
+            RadeonChip &chip = *chips_.back();
+            EXPECT_EQ(chip.Register(RADEON_SC_TOP_LEFT), 0u);
+            EXPECT_EQ(chip.Register(RADEON_SC_BOTTOM_RIGHT), 0x1FFF1FFFu);
+            EXPECT_EQ(chip.Register(RADEON_SRC_SC_BOTTOM_RIGHT), 0x1FFF1FFFu);
         }
 }
