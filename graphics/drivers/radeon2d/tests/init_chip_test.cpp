@@ -317,7 +317,7 @@ TEST_F(RadeonBoardTest, DdcBusesCarryTheMonitorsEdid) {
     BoardContext *board = InitBoard();
     ASSERT_NE(board, nullptr);
     std::vector<std::string> names;
-    for (Node *n = reinterpret_cast<List *>(&board->DdcBuses)->lh_Head; n->ln_Succ; n = n->ln_Succ) {
+    for (Node *n = reinterpret_cast<Node *>(board->DdcBuses.mlh_Head); n->ln_Succ; n = n->ln_Succ) {
         names.push_back(n->ln_Name);
         auto *bus = reinterpret_cast<vidcore::DdcBus *>(n);
         EXPECT_EQ(bus->getSCL(bus), 1u) << n->ln_Name << ": released lines read high";
@@ -328,4 +328,45 @@ TEST_F(RadeonBoardTest, DdcBusesCarryTheMonitorsEdid) {
     ASSERT_NE(monitor, nullptr) << "no EDID read";
     EXPECT_STREQ(monitor->name, "RADEON TEST");
     EXPECT_EQ(monitor->onDviBus, 0u);
+}
+
+// The three families the machine description offers, each set up and drawing.
+TEST_F(RadeonBoardTest, BoardsOfEveryFamilyComeUpAndDraw) {
+    struct Family {
+        tavro::hw::RadeonFamily family;
+        UWORD device;
+        const char *name;
+        ULONG code;
+    };
+    const Family kFamilies[] = {{tavro::hw::RadeonFamily::R100, 0x5144, "Radeon 7200", 2},
+                                {tavro::hw::RadeonFamily::R200, 0x5148, "Radeon 8500", 4},
+                                {tavro::hw::RadeonFamily::R300, 0x4E44, "Radeon 9700 Pro", 8}};
+    for (const Family &f : kFamilies) {
+        RadeonChip::Config config = R100();
+        config.family = f.family;
+        config.deviceId = f.device;
+        Plug(config, UBYTE(5 + (&f - kFamilies)));
+    }
+    for (size_t n = 0; n < std::size(kFamilies); n++) {
+        BoardContext *board = InitBoard();
+        ASSERT_NE(board, nullptr);
+        size_t which = 0;
+        while (which < chips_.size() && chips_[which]->Pci()->BarAddress(0) != board->ApertureBase) which++;
+        ASSERT_LT(which, chips_.size());
+        const Family &f = kFamilies[which];
+        SCOPED_TRACE(f.name);
+        EXPECT_STREQ(board->CardName, f.name);
+        EXPECT_EQ(board->CardData[2], f.code);
+        EXPECT_EQ(board->MemorySize, (32u << 20) - kReserve);
+        ASSERT_TRUE(board->BoardFlags & BOARDF_ACCELERATOR);
+        SurfaceInfo s = {};
+        s.Memory = board->MemoryBase;
+        s.BytesPerRow = 256;
+        s.Format = PIXFMT_ARGB32;
+        Call(board, BOARD_FILL_RECT, static_cast<const SurfaceInfo *>(&s), LONG(2), LONG(3), LONG(4), LONG(5),
+             ULONG(0x11223344), ULONG(0xFF), ULONG(PIXFMT_ARGB32));
+        Call(board, BOARD_WAIT_BLITTER_IDLE);
+        const UBYTE *p = reinterpret_cast<const UBYTE *>(s.Memory) + 3 * 256 + 2 * 4;
+        EXPECT_EQ(ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3], 0x11223344u);
+    }
 }
