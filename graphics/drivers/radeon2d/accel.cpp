@@ -23,7 +23,7 @@ struct CommandWriter {
 namespace {
 
 constexpr ULONG kWriterWords = 16384;
-constexpr ULONG kIdlePolls = 1000000; // an engine that stays busy longer is given up on
+constexpr ULONG kIdlePolls = 250000; // reads of the status: far longer than any 2D operation takes
 
 ULONG FreeFifoEntries(BoardContext *board) { return Reg(board, RADEON_RBBM_STATUS) & RADEON_RBBM_FIFO_MASK; }
 

@@ -188,3 +188,28 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
             EXPECT_EQ(chip.Register(RADEON_SRC_SC_BOTTOM_RIGHT), 0x1FFF1FFFu);
         }
 }
+
+// Rectangles the engine's 14-bit sizes cannot hold, or that hold nothing, are not started;
+// an engine that never goes idle is given up on instead of holding the caller for ever.
+TEST_F(AccelTest, EmptyAndOversizedRectanglesAreRefusedAndAStuckEngineIsNotWaitedForEver) {
+    ASSERT_NE(Up(), nullptr);
+    RadeonChip &chip = *chips_.back();
+    Surfaces(PIXFMT_RGB16, 0);
+    const ULONG before = chip.Engine().Operations();
+    struct Size {
+        LONG w, h;
+    };
+    for (const Size &s : {Size{0, 10}, Size{10, 0}, Size{-5, 10}, Size{10, -1}, Size{0x4000, 1}}) {
+        Call(board_, BOARD_FILL_RECT, &s_[0], LONG(0), LONG(0), s.w, s.h, ULONG(0xFFFF), ULONG(0xFF),
+             ULONG(PIXFMT_RGB16));
+        Call(board_, BOARD_COPY_RECT, &s_[0], LONG(0), LONG(0), LONG(5), LONG(5), s.w, s.h, ULONG(0xFF),
+             ULONG(PIXFMT_RGB16));
+    }
+    Idle();
+    EXPECT_EQ(chip.Engine().Operations(), before);
+    EXPECT_EQ(memcmp(Pixels(0), original_.data(), original_.size()), 0);
+    chip.faults.stuckBusy = true;
+    Idle();
+    EXPECT_TRUE(HwRead32(Regs(board_) + RADEON_RBBM_STATUS, HWB_SYNC) & RADEON_RBBM_BUSY) << "still busy, and returned";
+    chip.faults.stuckBusy = false;
+}
