@@ -60,3 +60,46 @@ TEST_F(RadeonBoardTest, AScreenInAnEdidModeIsShownFromVideoMemory) {
     vc_->UnlockBitMapSurface(bm, board->BoardNumber);
     intuition->CloseScreen(screen);
 }
+
+// An overlay opened through vidcore on a screen in a Radeon mode: vidcore passes the
+// screen's format and mode, the chip driver's buffers come from vidcore's card memory,
+// and showing it programs the chip's scaler.
+TEST_F(RadeonBoardTest, AnOverlayThroughVidcoreOnARadeonScreen) {
+    tavro::hw::RadeonChip::Config config = R100();
+    config.vgaMonitor = tavro::hw::BuildEdid({.preferred = tavro::hw::EdidMode1024x768()});
+    tavro::hw::RadeonChip &chip = Plug(config);
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const DisplayRecord *mode = nullptr;
+    for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+        const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
+        if (rec->width == 1024 && rec->height == 768 && (rec->displayId >> 20) != 0xFFF) mode = rec;
+    }
+    ASSERT_NE(mode, nullptr);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    Screen *screen = intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet,
+                                               TRUE, TAG_END);
+    ASSERT_NE(screen, nullptr);
+    ModeTiming *timing = static_cast<ModeTiming *>(mode->depthInfo[2]);
+    board->CurrentMode = timing;
+    OverlayNode *ov = vc_->CreateOverlayTags(screen, 4, 0x80000007, ULONG(PIXFMT_YUV16A), 0x8000000A, 320,
+                                             0x8000000B, 240, OVA_BufferCount, 2, TAG_DONE);
+    ASSERT_NE(ov, nullptr);
+    ULONG format = 0, count = 0, buffer = 0;
+    vc_->GetOverlayAttrs(ov, OVA_PixelFormat, &format, OVA_BufferCount, &count, OVA_BufferBitMap, &buffer, TAG_DONE);
+    EXPECT_EQ(count, 2u);
+    EXPECT_NE(buffer, 0u);
+    EXPECT_FALSE(chip.OverlayShown());
+    EXPECT_EQ(vc_->SetOverlayAttrs(ov, 0x80000003, 200, 0x80000004, 100, 0x80000005, 640, 0x80000006, 480,
+                                   OVA_Visible, 1, OVA_Enable, 1, TAG_DONE),
+              0u);
+    EXPECT_TRUE(chip.OverlayShown());
+    EXPECT_EQ(chip.Register(0x0400), 100u << 16 | 200);
+    EXPECT_EQ(chip.Register(0x0404), (100u + 479) << 16 | (200 + 639));
+    EXPECT_EQ(chip.Register(0x0480) & 0xFFFF, 2048u) << "doubled: increment 4096 / 2";
+    EXPECT_EQ(vc_->DeleteOverlay(ov), 1);
+    EXPECT_EQ(board->ChipData[10], 0u) << "the shadow block went with it";
+    board->CurrentMode = nullptr;
+    intuition->CloseScreen(screen);
+}
