@@ -1,20 +1,30 @@
-# tavro_board_driver(CARD <file> CARD_SOURCES ... CHIP <file> CHIP_SOURCES ...
+# tavro_board_driver([CARD <file> CARD_SOURCES ...] [CHIP <file> CHIP_SOURCES ...]
 #                    [CHIP68K <file> CHIP68K_SOURCES ... [CHIP68K_DEPENDS ...]]
-#                    [MODEL <chip model library>])
+#                    [MODEL <chip model library>] [SYSTEM])
 # A board driver's parts, each named by its file ("modelcard.card" is target
 # modelcard_card): the native card and chip parts as modules on the shared driver
 # support, and optionally a 68k chip part as a hunk file beside them (its target exists
 # only with the 68k cross compiler; HUNK_FILE gives its path). MODEL names the chip model
-# whose register sheet the parts include, without linking the model.
+# whose register sheet the parts include, without linking the model. SYSTEM puts the native
+# parts into the system tree's Libs/Ombra/, where the graphics core looks for them at boot.
+# A card part and its chip parts may be declared apart (a card driver serving several
+# chip drivers), but each part needs its sources.
 function(tavro_board_driver)
-  cmake_parse_arguments(B "" "CARD;CHIP;CHIP68K;MODEL" "CARD_SOURCES;CHIP_SOURCES;CHIP68K_SOURCES;CHIP68K_DEPENDS"
+  cmake_parse_arguments(B "SYSTEM" "CARD;CHIP;CHIP68K;MODEL" "CARD_SOURCES;CHIP_SOURCES;CHIP68K_SOURCES;CHIP68K_DEPENDS"
                         ${ARGN})
-  if(NOT B_CARD OR NOT B_CHIP OR NOT B_CARD_SOURCES OR NOT B_CHIP_SOURCES)
-    message(FATAL_ERROR "tavro_board_driver: a card and a chip part, each with its sources")
+  if((NOT B_CARD AND NOT B_CHIP) OR (B_CARD AND NOT B_CARD_SOURCES) OR (B_CHIP AND NOT B_CHIP_SOURCES))
+    message(FATAL_ERROR "tavro_board_driver: a card or a chip part, each with its sources")
+  endif()
+  set(dest "")
+  if(B_SYSTEM)
+    set(dest Libs/Ombra)
   endif()
   foreach(part CARD CHIP)
+    if(NOT B_${part})
+      continue()
+    endif()
     string(REPLACE "." "_" target ${B_${part}})
-    tavro_module(${target} FILE ${B_${part}} DEST "" SOURCES ${B_${part}_SOURCES})
+    tavro_module(${target} FILE ${B_${part}} DEST "${dest}" SOURCES ${B_${part}_SOURCES})
     target_link_libraries(${target} PRIVATE board_driver_support)
     if(B_MODEL)
       target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${B_MODEL},INTERFACE_INCLUDE_DIRECTORIES>)

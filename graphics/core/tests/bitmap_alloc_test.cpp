@@ -1,6 +1,6 @@
 // vidcore bitmaps on the model board: the layout in main memory, placement and padding
-// in card memory, the fall back to main memory, and the moves out of card memory and
-// back that the allocator makes when it needs room.
+// in card memory (also on a Radeon board), the fall back to main memory, and the moves out
+// of card memory and back that the allocator makes when it needs room.
 #include "board_fixture.h"
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
@@ -35,6 +35,16 @@ protected:
     // The bitmap pool keeps the block its first item came from: counts of live blocks
     // start after that.
     void WarmUpPool() { vc_->FreeBitMapTagList(nullptr, Alloc(nullptr, 16, 1, {}), nullptr); }
+    // Cases run on either board.
+    void CardMemoryWithPaddingCleared();
+    void CardOnlyOnAFullCard();
+};
+class RadeonBitMapAllocTest : public BitMapAllocTest {
+protected:
+    void SetUp() override {
+        onRadeon_ = true;
+        BitMapAllocTest::SetUp();
+    }
 };
 
 TEST_F(BitMapAllocTest, MainMemoryLayoutsAndTheirAttributes) {
@@ -118,10 +128,15 @@ TEST_F(BitMapAllocTest, ClearingFillsEveryPixelWithColourZero) {
     vc_->FreeBitMapTagList(nullptr, bm, nullptr);
 }
 
-TEST_F(BitMapAllocTest, ABitMapOnTheBoardGetsCardMemoryWithItsPaddingCleared) {
+TEST_F(BitMapAllocTest, ABitMapOnTheBoardGetsCardMemoryWithItsPaddingCleared) { CardMemoryWithPaddingCleared(); }
+TEST_F(RadeonBitMapAllocTest, ABitMapOnTheBoardGetsCardMemoryWithItsPaddingCleared) {
+    CardMemoryWithPaddingCleared();
+}
+
+void BitMapAllocTest::CardMemoryWithPaddingCleared() {
     BoardContext *board = InitModelBoard({"MODELFLAGS=0x8000"});
     ASSERT_NE(board, nullptr);
-    memset(chip_->CardMemory(), 0xEE, board->MemorySize);
+    memset(CardMemory(board), 0xEE, board->MemorySize);
     const ULONG freeBefore = board->VideoMemoryFree;
     // 600 pixels: a layout of 608, one extra row, rows of (608 + 127) & ~127 = 640 bytes.
     BitMap *bm = Alloc(board, 600, 20, {});
@@ -178,7 +193,10 @@ TEST_F(BitMapAllocTest, TheBoardsFormatsAndFlagsDecideWhetherTheCardIsTried) {
     }
 }
 
-TEST_F(BitMapAllocTest, CardOnlyOnAFullCardFailsAndLeaksNothing) {
+TEST_F(BitMapAllocTest, CardOnlyOnAFullCardFailsAndLeaksNothing) { CardOnlyOnAFullCard(); }
+TEST_F(RadeonBitMapAllocTest, CardOnlyOnAFullCardFailsAndLeaksNothing) { CardOnlyOnAFullCard(); }
+
+void BitMapAllocTest::CardOnlyOnAFullCard() {
     BoardContext *board = InitModelBoard({"MODELFLAGS=0x8000"});
     ASSERT_NE(board, nullptr);
     const ULONG all = vc_->AllocVideoMemory(board, board->LargestChunk, 0, 0);

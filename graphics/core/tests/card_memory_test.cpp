@@ -1,6 +1,6 @@
-// The card-memory allocator of the model board, checked against a plain reference
-// allocator written here: best fit in 32-byte units inside the first region that has
-// room, free neighbours merged.
+// The card-memory allocator of the model board and of a Radeon board, checked against a
+// plain reference allocator written here: best fit in 32-byte units inside the first
+// region that has room, free neighbours merged.
 #include "board_fixture.h"
 #include "card_memory_reference.h"
 #include <vidcore/records.h>
@@ -41,7 +41,19 @@ protected:
         if (board) ref_ = ReferenceCardMemory(board);
         return board;
     }
+    // The cases, run on either board.
+    void AllocationFreeAndMerging();
+    void RandomAllocationsAndFrees();
     ReferenceCardMemory ref_;
+};
+// The same cases on the Radeon board, whose card memory is the one region its chip
+// driver leaves (the cases cutting memory into the model board's regions are the model's).
+class RadeonCardMemoryTest : public CardMemoryTest {
+protected:
+    void SetUp() override {
+        onRadeon_ = true;
+        CardMemoryTest::SetUp();
+    }
 };
 
 // One step: allocate size (expect: offset from the card base, or kFails), or free the
@@ -83,8 +95,9 @@ const AllocCase kCases[] = {
       {Step::Alloc, 32, 4064}, {Step::Alloc, 1, kFails}, {Step::Alloc, 0, kFails}}},
 };
 
-TEST_F(CardMemoryTest, AllocationFreeAndMergingFollowTheTable) {
+void CardMemoryTest::AllocationFreeAndMerging() {
     for (const AllocCase &c : kCases) {
+        if (onRadeon_ && c.regions) continue;
         SCOPED_TRACE(c.name);
         // Each case gets a board of its own: boards stay for the system's life.
         BoardContext *board = Board(c.regions);
@@ -111,7 +124,15 @@ TEST_F(CardMemoryTest, AllocationFreeAndMergingFollowTheTable) {
     }
 }
 
-TEST_F(CardMemoryTest, TenThousandRandomAllocationsAndFreesNeverOverlapAndEndAllFree) {
+TEST_F(CardMemoryTest, AllocationFreeAndMergingFollowTheTable) { AllocationFreeAndMerging(); }
+TEST_F(RadeonCardMemoryTest, AllocationFreeAndMergingFollowTheTable) { AllocationFreeAndMerging(); }
+
+TEST_F(CardMemoryTest, TenThousandRandomAllocationsAndFreesNeverOverlapAndEndAllFree) { RandomAllocationsAndFrees(); }
+TEST_F(RadeonCardMemoryTest, TenThousandRandomAllocationsAndFreesNeverOverlapAndEndAllFree) {
+    RandomAllocationsAndFrees();
+}
+
+void CardMemoryTest::RandomAllocationsAndFrees() {
     BoardContext *board = Board("MODELREGIONS=262144,131072,65536,32768");
     ASSERT_NE(board, nullptr);
     std::mt19937 rng(70);

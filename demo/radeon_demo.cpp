@@ -1,0 +1,142 @@
+// A screen on the Radeon board: vidcore sets the board up through pcicard.card and
+// radeon2d.chip, enters the modes the monitor's EDID allows, and the window system opens
+// a screen in the largest of them up to 1024 x 768; the screen is put on the card, drawn
+// into by the board's 2D engine, and put on display (as the display engine is told: timing, clock, DAC,
+// aperture and start), and the picture the display engine shows is read back from the
+// board's video memory.
+//
+//     RadeonDemo TO=<host file>     writes that picture as a PNG file there
+//
+// Boot with a machine description that holds `card radeon SLOT r100` (TAVRO_CARDS).
+#include "demo_program.h"
+#include <interfaces/vidcore.h>
+#include <interfaces/intuition.h>
+#include <intuition/screens.h>
+#include <intuition/intuition.h>
+#include <vidcore/records.h>
+#include <vidcore/vidcore_base.h>
+#include <tavro/png.h>
+#include <tavro/hw.h>
+#include <cstring>
+
+struct IntuitionIFace *IIntuition = nullptr;
+
+namespace {
+
+constexpr char kName[] = "RadeonDemo";
+constexpr ULONG kRgb16Form = 0x102; // a board mode's display ID with this: its RGB16 form
+
+// The board's largest mode up to 1024 x 768.
+const DisplayRecord *PickMode(BoardContext *board) {
+    const DisplayRecord *best = nullptr;
+    for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+        const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
+        if ((rec->displayId >> 20) == 0xFFF || rec->width > 1024 || rec->height > 768) continue;
+        if (!best || ULONG(rec->width) * rec->height > ULONG(best->width) * best->height) best = rec;
+    }
+    return best;
+}
+
+// A board function, called natively with the record first (the Radeon's are native).
+template <typename R = void, typename... A> R Slot(BoardContext *board, APTR fn, A... args) {
+    return reinterpret_cast<R (*)(BoardContext *, A...)>(fn)(board, args...);
+}
+
+// Boxes in seven colours, a copy of them, and a one-bit pattern in two colours, drawn by
+// the board's 2D engine into the screen's pixels on the card.
+void DrawOn(BoardContext *board, const SurfaceInfo *s, ULONG width, ULONG height) {
+    static const ULONG kColours[] = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0xF81F, 0x07FF, 0xFFFF};
+    Slot(board, board->FillRect, s, LONG(0), LONG(0), LONG(width), LONG(height), ULONG(0x2945), ULONG(0xFF),
+         ULONG(PIXFMT_RGB16));
+    for (LONG k = 0; k < 7; k++)
+        Slot(board, board->FillRect, s, LONG(40 + 60 * k), LONG(40), LONG(48), LONG(48), kColours[k], ULONG(0xFF),
+             ULONG(PIXFMT_RGB16));
+    Slot(board, board->CopyRect, s, LONG(40), LONG(40), LONG(40), LONG(120), LONG(420), LONG(48), ULONG(0xFF),
+         ULONG(PIXFMT_RGB16));
+    static UWORD bits[32 * 2];
+    for (int row = 0; row < 32; row++) bits[2 * row] = bits[2 * row + 1] = UWORD(row & 4 ? 0xF0F0 : 0x0F0F);
+    Template t = {};
+    t.Memory = reinterpret_cast<ULONG>(bits);
+    t.BytesPerRow = 4;
+    t.DrawMode = pixelengine::DrawModeTwoColour;
+    t.Foreground = 0xFFFF;
+    t.Background = 0x0010;
+    Slot(board, board->DrawTemplate, s, static_cast<const Template *>(&t), LONG(40), LONG(200), LONG(32), LONG(32),
+         ULONG(0xFF), ULONG(PIXFMT_RGB16));
+    Slot(board, board->WaitBlitterIdle);
+}
+
+// Shows the surface: what vidcore's display path asks of the board's functions.
+void PutOnDisplay(BoardContext *board, ModeTiming *timing, const SurfaceInfo &s, ULONG width) {
+    Slot(board, board->SetDacFormat, ULONG(PIXFMT_RGB16));
+    Slot(board, board->SetApertureFormat, ULONG(PIXFMT_RGB16));
+    Slot<ULONG>(board, board->ResolvePixelClock, timing, timing->pixelClock, ULONG(PIXFMT_RGB16));
+    Slot(board, board->SetDisplayTiming, timing, ULONG(0));
+    Slot(board, board->SetPixelClock);
+    Slot(board, board->SetDisplayStart, s.Memory, width, LONG(0), LONG(0), ULONG(PIXFMT_RGB16));
+    Slot<ULONG>(board, board->SetDisplayEnable, ULONG(1));
+}
+
+// The picture the display engine shows: its start and pitch from the CRT controller, its
+// size from the timing registers, the pixels straight from video memory.
+bool WriteDisplayedPicture(BoardContext *board, const char *file) {
+    const UBYTE *regs = reinterpret_cast<const UBYTE *>(board->RegisterBase);
+    const ULONG offset = HwRead32(regs + 0x0224, HWB_SYNC), pitch = HwRead32(regs + 0x022C, HWB_SYNC);
+    const ULONG width = ((HwRead32(regs + 0x0200, HWB_SYNC) >> 16 & 0x1FF) + 1) * 8;
+    const ULONG height = (HwRead32(regs + 0x0208, HWB_SYNC) >> 16 & 0xFFF) + 1;
+    BitMap shown = {};
+    shown.BytesPerRow = UWORD(pitch * 8 * 2); // the pitch is in 8-pixel units
+    shown.Rows = UWORD(height);
+    shown.Depth = 16;
+    shown.pad = BMPAD_DIRECT | PIXF_R5G6B5;
+    shown.Planes[0] = reinterpret_cast<PLANEPTR>(board->ApertureBase + offset);
+    IDOS->Printf("the display engine shows %lu x %lu from card offset 0x%lx, %lu bytes a row\n", width, height, offset,
+                 ULONG(shown.BytesPerRow));
+    return tavro::WriteBitMapPNG(file, &shown, nullptr, width, height);
+}
+
+LONG RadeonDemo(STRPTR args, LONG) {
+    const char *file = args && !strncasecmp(args, "TO=", 3) ? args + 3 : nullptr;
+    char path[256] = {};
+    if (file) {
+        strncpy(path, file, sizeof path - 1);
+        for (char *p = path; *p; p++)
+            if (*p == '\n' || *p == ' ') *p = 0;
+    }
+    if (!path[0]) return demo::Fail(kName, "usage: RadeonDemo TO=<host file>");
+    demo::OpenedLibrary<VidcoreIFace> vc(VIDCORE_NAME, VIDCORE_VERSION);
+    if (!vc) return demo::Fail(kName, "vidcore.library cannot be opened");
+    BoardContext *board = vc->InitBoardTags("pcicard", TAG_DONE);
+    if (!board) return demo::Fail(kName, "no Radeon board set up (a machine description with `card radeon SLOT r100`?)");
+    if (!board->FillRect || !board->CopyRect || !board->DrawTemplate || !board->WaitBlitterIdle)
+        return demo::Fail(kName, "the board has no 2D acceleration");
+    IDOS->Printf("board \"%s\": %lu KB of card memory for bitmaps\n", board->CardName, board->MemorySize >> 10);
+    if (vc->CreateScreenModes(board) != 1) return demo::Fail(kName, "no screen modes");
+    const DisplayRecord *mode = PickMode(board);
+    if (!mode || !mode->depthInfo[2]) return demo::Fail(kName, "no mode up to 1024 x 768 in 16 bits");
+    IDOS->Printf("screen mode \"%s\" (%lu x %lu)\n", mode->name, ULONG(mode->width), ULONG(mode->height));
+    demo::OpenedLibrary<IntuitionIFace> intuition("intuition.library", 0);
+    if (!intuition) return demo::Fail(kName, "intuition cannot be opened");
+    IIntuition = intuition.get();
+    Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | kRgb16Form, SA_Depth, 16,
+                                                SA_Quiet, TRUE, TAG_END);
+    if (!screen) return demo::Fail(kName, "the window system cannot open the screen");
+    LONG rc = RETURN_OK;
+    BitMap *bm = screen->ViewPort.RasInfo->BitMap;
+    SurfaceInfo surface = {};
+    if (rc == RETURN_OK && vc->LockBitMapSurface(bm, board->BoardNumber, &surface, sizeof surface) == 1) {
+            DrawOn(board, &surface, mode->width, mode->height);
+        PutOnDisplay(board, static_cast<ModeTiming *>(mode->depthInfo[2]), surface, mode->width);
+        if (WriteDisplayedPicture(board, path)) IDOS->Printf("picture of the display: %s\n", path);
+        else rc = demo::Fail(kName, "cannot write the picture");
+        vc->UnlockBitMapSurface(bm, board->BoardNumber);
+    } else if (rc == RETURN_OK) {
+        rc = demo::Fail(kName, "the screen's bitmap cannot be put on the card");
+    }
+    IIntuition->CloseScreen(screen);
+    return rc;
+}
+
+} // namespace
+
+DEMO_PROGRAM(RadeonDemo)

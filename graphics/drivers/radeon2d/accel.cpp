@@ -1,0 +1,320 @@
+// 2D acceleration: each drawing call becomes register writes for the chip's 2D engine,
+// handed to the board's command writer, which stores them as the engine's FIFO takes
+// them. No call waits for the engine; the graphics core waits before it touches card
+// memory itself.
+#include "radeon2d.h"
+#include <proto/exec.h>
+
+namespace radeon2d {
+
+// The command writer: pairs of {register / 4, value} gathered in a buffer and sent on
+// flush. Without a command-processor board it stores them as registers, paced by the
+// engine FIFO's free entries.
+struct CommandWriter {
+    ULONG *buffer;
+    ULONG capacity; // words
+    ULONG fill;
+    ULONG flushed;
+    ULONG *(*Reserve)(CommandWriter *, BoardContext *, ULONG);
+    void (*Flush)(CommandWriter *, BoardContext *);
+    void (*FlushAndWait)(CommandWriter *, BoardContext *);
+};
+
+namespace {
+
+constexpr ULONG kWriterWords = 16384;
+constexpr ULONG kIdlePolls = 250000; // reads of the status: far longer than any 2D operation takes
+
+ULONG FreeFifoEntries(BoardContext *board) { return Reg(board, RADEON_RBBM_STATUS) & RADEON_RBBM_FIFO_MASK; }
+
+void DirectFlush(CommandWriter *w, BoardContext *board) {
+    ULONG pairs = (w->fill - w->flushed) / 2;
+    ULONG stalls = 0;
+    while (pairs) {
+        ULONG k = FreeFifoEntries(board);
+        if (!k) {
+            if (++stalls > kIdlePolls) break; // a stuck engine: the rest is dropped
+            continue;
+        }
+        stalls = 0;
+        if (k > pairs) k = pairs;
+        for (; k; k--, pairs--) {
+            const ULONG *pair = w->buffer + w->flushed;
+            SetReg(board, (pair[0] * 4) & 0xFFFC, pair[1]);
+            w->flushed += 2;
+        }
+    }
+    w->fill = w->flushed = 0;
+}
+
+ULONG *Reserve(CommandWriter *w, BoardContext *board, ULONG count) {
+    if (!count || count > w->capacity) return nullptr;
+    if (w->fill + count > w->capacity) {
+        w->FlushAndWait(w, board);
+        w->fill = w->flushed = 0;
+    }
+    ULONG *at = w->buffer + w->fill;
+    w->fill += count;
+    return at;
+}
+
+CommandWriter *CreateCommandWriter(BoardContext *board) {
+    board->ChipData[kCPBoard] = 0; // no command-processor board: the direct variant
+    auto *w = static_cast<CommandWriter *>(IExec->AllocVec(sizeof(CommandWriter), MEMF_PRIVATE | MEMF_CLEAR));
+    if (!w) return nullptr;
+    w->buffer = static_cast<ULONG *>(IExec->AllocVec(kWriterWords * 4, MEMF_PRIVATE | MEMF_CLEAR));
+    if (!w->buffer) {
+        IExec->FreeVec(w);
+        return nullptr;
+    }
+    w->capacity = kWriterWords;
+    w->Reserve = Reserve;
+    w->Flush = DirectFlush;
+    w->FlushAndWait = DirectFlush;
+    return w;
+}
+
+CommandWriter *WriterOf(BoardContext *board) { return PrivateOf(board)->writer; }
+
+// Register pairs for one operation, reserved in one piece and sent at the end.
+class Pairs {
+public:
+    Pairs(BoardContext *board, ULONG pairs) : board_(board), w_(WriterOf(board)) {
+        at_ = w_->Reserve(w_, board, 2 * pairs);
+    }
+    ~Pairs() {
+        if (at_) w_->Flush(w_, board_);
+    }
+    explicit operator bool() const { return at_ != nullptr; }
+    void operator()(ULONG reg, ULONG value) {
+        *at_++ = reg / 4;
+        *at_++ = value;
+    }
+
+private:
+    BoardContext *board_;
+    CommandWriter *w_;
+    ULONG *at_;
+};
+
+ULONG EngineDataType(ULONG format) {
+    switch (format) {
+    case 1: return 2;
+    case 2: case 3: return 5;
+    case 4: case 5: case 10: case 11: case 12: case 13: return 3;
+    case 6: case 7: case 8: case 9: return 6;
+    default: return 0;
+    }
+}
+ULONG WriteMask(ULONG mask, ULONG format) { return format == PIXFMT_CLUT8 ? (mask | 0xFFFFFF00) : 0xFFFFFFFF; }
+ULONG PitchOffset(ULONG address, WORD bytesPerRow) { return (ULONG(UWORD(bytesPerRow)) >> 6) << 22 | address >> 10; }
+
+// Offsets are in 1 KB units: the address's low ten bits move the coordinates instead.
+void AlignToSurface(ULONG address, WORD bytesPerRow, ULONG format, LONG &x, LONG &y) {
+    const ULONG r = address & 0x3FF, row = UWORD(bytesPerRow), b = FormatBytes(format);
+    if (!row || !b) return;
+    x += LONG((r % row) / b);
+    y += LONG(r / row);
+}
+
+// Copies walk away from the overlap: towards smaller coordinates when the destination
+// lies right of (below) the source.
+ULONG BlitDirection(LONG &sx, LONG &sy, LONG &dx, LONG &dy, LONG w, LONG h) {
+    ULONG direction = 0;
+    if (dx > sx) {
+        sx += w - 1;
+        dx += w - 1;
+    } else {
+        direction |= 1;
+    }
+    if (dy > sy) {
+        sy += h - 1;
+        dy += h - 1;
+    } else {
+        direction |= 2;
+    }
+    return direction;
+}
+
+ULONG Yx(LONG y, LONG x) { return ULONG(y) << 16 | (ULONG(x) & 0xFFFF); }
+ULONG Xy(LONG x, LONG y) { return ULONG(x) << 16 | (ULONG(y) & 0xFFFF); }
+bool Drawable(LONG w, LONG h) { return w > 0 && h > 0 && w <= 0x3FFF && h <= 0x3FFF; }
+
+void WaitBlitterIdle(BoardContext *board) {
+    for (ULONG n = 0; n < kIdlePolls && FreeFifoEntries(board) < RADEON_ENGINE_FIFO_ENTRIES; n++) {
+    }
+    for (ULONG n = 0; n < kIdlePolls && (Reg(board, RADEON_RBBM_STATUS) & RADEON_RBBM_BUSY); n++) {
+    }
+}
+
+void FillRect(BoardContext *board, const SurfaceInfo *s, LONG x, LONG y, LONG w, LONG h, ULONG pen, ULONG mask,
+              ULONG format) {
+    if (format == 19) w += w / 2;
+    else if (format == 20) w += w / 8;
+    if (!Drawable(w, h)) return;
+    AlignToSurface(s->Memory, s->BytesPerRow, format, x, y);
+    Pairs p(board, 8);
+    if (!p) return;
+    p(RADEON_DST_PITCH_OFFSET, PitchOffset(s->Memory, s->BytesPerRow));
+    p(RADEON_DP_MIX, 0x00F00200);
+    p(RADEON_DP_BRUSH_FRGD_CLR, pen);
+    p(RADEON_DP_WRITE_MASK, format == 19 || format == 20 ? 0xFFFFFFFF : WriteMask(mask, format));
+    p(RADEON_DP_DATATYPE, EngineDataType(format) | 0x40030F00);
+    p(RADEON_DP_CNTL, 3);
+    p(RADEON_DST_X_Y, Xy(x, y));
+    p(RADEON_DST_WIDTH_HEIGHT, Xy(w, h));
+}
+
+void InvertRect(BoardContext *board, const SurfaceInfo *s, LONG x, LONG y, LONG w, LONG h, ULONG mask, ULONG format) {
+    if (CardWordOf(board, kChipCode) <= 4) {
+        using Invert = void (*)(BoardContext *, const SurfaceInfo *, LONG, LONG, LONG, LONG, ULONG, ULONG);
+        reinterpret_cast<Invert>(board->InvertRectFallback)(board, s, x, y, w, h, mask, format);
+        return;
+    }
+    if (!Drawable(w, h)) return;
+    AlignToSurface(s->Memory, s->BytesPerRow, format, x, y);
+    Pairs p(board, 7);
+    if (!p) return;
+    p(RADEON_DST_PITCH_OFFSET, PitchOffset(s->Memory, s->BytesPerRow));
+    p(RADEON_DP_MIX, 0x00550000);
+    p(RADEON_DP_WRITE_MASK, WriteMask(mask, format));
+    p(RADEON_DP_DATATYPE, EngineDataType(format) | 0x0D00);
+    p(RADEON_DP_CNTL, 3);
+    p(RADEON_DST_X_Y, Xy(x, y));
+    p(RADEON_DST_WIDTH_HEIGHT, Xy(w, h));
+}
+
+void CopyRect(BoardContext *board, const SurfaceInfo *s, LONG sx, LONG sy, LONG dx, LONG dy, LONG w, LONG h,
+              ULONG mask, ULONG format) {
+    if (!Drawable(w, h)) return;
+    const ULONG direction = BlitDirection(sx, sy, dx, dy, w, h);
+    AlignToSurface(s->Memory, s->BytesPerRow, format, sx, sy);
+    AlignToSurface(s->Memory, s->BytesPerRow, format, dx, dy);
+    Pairs p(board, 9);
+    if (!p) return;
+    const ULONG po = PitchOffset(s->Memory, s->BytesPerRow);
+    p(RADEON_SRC_PITCH_OFFSET, po);
+    p(RADEON_DST_PITCH_OFFSET, po);
+    p(RADEON_SRC_Y_X, Yx(sy, sx));
+    p(RADEON_DST_Y_X, Yx(dy, dx));
+    p(RADEON_DP_MIX, 0x00CC0200);
+    p(RADEON_DP_WRITE_MASK, WriteMask(mask, format));
+    p(RADEON_DP_DATATYPE, EngineDataType(format) | 0x40030F00);
+    p(RADEON_DP_CNTL, direction);
+    p(RADEON_DST_WIDTH_HEIGHT, Xy(w, h));
+}
+
+void BlitRectMinterm(BoardContext *board, const SurfaceInfo *from, const SurfaceInfo *to, LONG sx, LONG sy, LONG dx,
+                     LONG dy, LONG w, LONG h, ULONG minterm, ULONG format) {
+    if (!Drawable(w, h)) return;
+    const ULONG direction = BlitDirection(sx, sy, dx, dy, w, h);
+    AlignToSurface(from->Memory, from->BytesPerRow, format, sx, sy);
+    AlignToSurface(to->Memory, to->BytesPerRow, format, dx, dy);
+    Pairs p(board, 9);
+    if (!p) return;
+    p(RADEON_SRC_PITCH_OFFSET, PitchOffset(from->Memory, from->BytesPerRow));
+    p(RADEON_DST_PITCH_OFFSET, PitchOffset(to->Memory, to->BytesPerRow));
+    p(RADEON_SRC_X_Y, Xy(sx, sy));
+    p(RADEON_DST_X_Y, Xy(dx, dy));
+    p(RADEON_DP_MIX, ((minterm & 15) * 0x11) << 16 | 0x200);
+    p(RADEON_DP_WRITE_MASK, 0xFFFFFFFF);
+    p(RADEON_DP_DATATYPE, EngineDataType(format) | 0x40030000);
+    p(RADEON_DP_CNTL, direction);
+    p(RADEON_DST_WIDTH_HEIGHT, Xy(w, h));
+}
+
+// Template bits through the host-data register: each 32-bit word of the template rows,
+// byte-reversed for the chip, which reads them little-endian.
+void DrawTemplateRegs(BoardContext *board, const SurfaceInfo *s, const Template *t, LONG x, LONG y, LONG w, LONG h,
+                      ULONG mask, ULONG format) {
+    const ULONG row = UWORD(t->BytesPerRow);
+    if (!Drawable(w, h) || !row || row > 0x1FFF) return;
+    const ULONG b = FormatBytes(format);
+    if (!b) return;
+    LONG xp = x - t->Offset;
+    AlignToSurface(s->Memory, s->BytesPerRow, format, xp, y);
+    ULONG address = s->Memory;
+    if (xp < 0) {
+        xp += LONG(1024 / b);
+        address -= 1024;
+    }
+    const ULONG words = (ULONG(h) * row + 3) / 4;
+    const UQUAD pairs = 15 + UQUAD(words); // 12 to set up, the data, 3 to open the clip again
+    if (pairs * 2 > kWriterWords) return; // too large for one reservation: nothing drawn
+    Pairs p(board, ULONG(pairs));
+    if (!p) return;
+    const bool complement = t->DrawMode & pixelengine::DrawModeComplement;
+    const bool twoColour = t->DrawMode & pixelengine::DrawModeTwoColour;
+    const bool inverse = t->DrawMode & pixelengine::DrawModeInverse;
+    p(RADEON_DP_WRITE_MASK, WriteMask(mask, format));
+    p(RADEON_DST_PITCH_OFFSET, PitchOffset(address, s->BytesPerRow));
+    p(RADEON_DP_MIX, complement ? 0x00660400 : 0x00CC0400);
+    p(RADEON_DP_DATATYPE, EngineDataType(format) | 0x0F00 | (twoColour ? 0 : 0x00010000));
+    p(RADEON_DP_CNTL, 3);
+    p(RADEON_SC_TOP_LEFT, ULONG(t->Offset + xp));
+    p(RADEON_SC_BOTTOM_RIGHT, ULONG(xp + t->Offset + w) | 0x1FFF0000);
+    p(RADEON_SRC_SC_BOTTOM_RIGHT, ULONG(w + t->Offset) | 0x1FFF0000);
+    p(RADEON_DST_X_Y, Xy(xp, y));
+    p(RADEON_DP_SRC_FRGD_CLR, t->Foreground);
+    p(RADEON_DP_SRC_BKGD_CLR, t->Background);
+    p(RADEON_DST_WIDTH_HEIGHT, ULONG(h) | row << 19);
+    const auto *bits = reinterpret_cast<const UBYTE *>(t->Memory);
+    const ULONG bytes = ULONG(h) * row;
+    for (ULONG k = 0; k < words; k++) {
+        ULONG word = 0;
+        for (ULONG i = 0; i < 4; i++) word |= ULONG(4 * k + i < bytes ? bits[4 * k + i] : 0) << (8 * i);
+        p(RADEON_HOST_DATA0, inverse ? ~word : word);
+    }
+    p(RADEON_SC_TOP_LEFT, 0);
+    p(RADEON_SC_BOTTOM_RIGHT, 0x1FFF1FFF);
+    p(RADEON_SRC_SC_BOTTOM_RIGHT, 0x1FFF1FFF);
+}
+
+void InitEngine2D(BoardContext *board) {
+    MaskReg(board, RADEON_RB2D_DSTCACHE_CTLSTAT, 0, 0xF);
+    for (ULONG n = 0; n < kIdlePolls && (Reg(board, RADEON_RB2D_DSTCACHE_CTLSTAT) & 0x80000000u); n++) {
+    }
+    const ULONG clocks = ReadPll(board, 0x12), reset = Reg(board, 0x0D00);
+    WritePll(board, 0x12, clocks | 0x003F0000);
+    SetReg(board, 0x0D00, reset | 1);
+    HwBarrier(HWB_SYNC);
+    HwBarrier(HWB_SYNC);
+    HwBarrier(HWB_SYNC);
+    SetReg(board, 0x0D00, reset & ~1u);
+    WritePll(board, 0x12, clocks);
+    SetReg(board, 0x0D00, reset);
+    {
+        Pairs p(board, 11);
+        if (!p) return;
+        p(RADEON_SC_TOP_LEFT, 0);
+        p(RADEON_SC_BOTTOM_RIGHT, 0x1FFF1FFF);
+        p(RADEON_SRC_SC_BOTTOM_RIGHT, 0x1FFF1FFF);
+        p(RADEON_DP_GUI_MASTER_CNTL, 0x52CC30FF);
+        p(RADEON_DST_LINE_START, 0);
+        p(RADEON_DST_LINE_END, 0);
+        p(RADEON_DP_BRUSH_FRGD_CLR, 0xFFFFFFFF);
+        p(RADEON_DP_BRUSH_BKGD_CLR, 0);
+        p(RADEON_DP_SRC_FRGD_CLR, 0xFFFFFFFF);
+        p(RADEON_DP_SRC_BKGD_CLR, 0);
+        p(RADEON_DP_WRITE_MASK, 0xFFFFFFFF);
+    }
+    WaitBlitterIdle(board);
+}
+
+} // namespace
+
+void Install2D(BoardContext *board) {
+    CommandWriter *w = CreateCommandWriter(board);
+    PrivateOf(board)->writer = w;
+    if (!w) return;
+    board->WaitBlitterIdle = Fn(WaitBlitterIdle);
+    board->FillRect = Fn(FillRect);
+    board->InvertRect = Fn(InvertRect);
+    board->CopyRect = Fn(CopyRect);
+    board->DrawTemplate = Fn(DrawTemplateRegs);
+    board->BlitRectMinterm = Fn(BlitRectMinterm);
+    InitEngine2D(board);
+    board->BoardFlags |= BOARDF_ACCELERATOR;
+}
+
+} // namespace radeon2d

@@ -1,0 +1,105 @@
+// A screen the window system opens in a mode vidcore made from the Radeon's EDID, put on
+// the card, drawn into by the 2D engine and put on display through the chip driver's
+// functions: the display engine's start, pitch and size lead to the pixels drawn.
+#include "radeon_board_fixture.h"
+#include <interfaces/intuition.h>
+#include <intuition/screens.h>
+#include <tavro/library_interface.h>
+
+using namespace radeon2d_test;
+
+TEST_F(RadeonBoardTest, AScreenInAnEdidModeIsShownFromVideoMemory) {
+    tavro::hw::RadeonChip::Config config = R100();
+    config.vgaMonitor = tavro::hw::BuildEdid({.preferred = tavro::hw::EdidMode1024x768()});
+    tavro::hw::RadeonChip &chip = Plug(config);
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const DisplayRecord *mode = nullptr;
+    for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+        const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
+        if (rec->width == 1024 && rec->height == 768 && (rec->displayId >> 20) != 0xFFF) mode = rec;
+    }
+    ASSERT_NE(mode, nullptr) << "the monitor's preferred 1024 x 768";
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    ASSERT_TRUE(intuition);
+    Screen *screen = intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet,
+                                               TRUE, TAG_END);
+    ASSERT_NE(screen, nullptr);
+    BitMap *bm = screen->ViewPort.RasInfo->BitMap;
+    SurfaceInfo s = {};
+    ASSERT_EQ(vc_->LockBitMapSurface(bm, board->BoardNumber, &s, sizeof s), 1u);
+    EXPECT_GE(s.Memory, board->MemoryBase);
+    Call(board, BOARD_FILL_RECT, static_cast<const SurfaceInfo *>(&s), LONG(0), LONG(0), LONG(1024), LONG(768),
+         ULONG(0x2945), ULONG(0xFF), ULONG(PIXFMT_RGB16));
+    Call(board, BOARD_FILL_RECT, static_cast<const SurfaceInfo *>(&s), LONG(100), LONG(200), LONG(50), LONG(40),
+         ULONG(0xF800), ULONG(0xFF), ULONG(PIXFMT_RGB16));
+    Call(board, BOARD_WAIT_BLITTER_IDLE);
+    // On display: DAC, aperture, timing, clock, start.
+    auto *timing = static_cast<ModeTiming *>(mode->depthInfo[2]);
+    ASSERT_NE(timing, nullptr);
+    Call(board, BOARD_SET_DAC_FORMAT, ULONG(PIXFMT_RGB16));
+    Call(board, BOARD_SET_APERTURE_FORMAT, ULONG(PIXFMT_RGB16));
+    Call<ULONG>(board, BOARD_RESOLVE_PIXEL_CLOCK, timing, timing->pixelClock, ULONG(PIXFMT_RGB16));
+    Call(board, BOARD_SET_DISPLAY_TIMING, timing, ULONG(0));
+    Call(board, BOARD_SET_PIXEL_CLOCK);
+    Call(board, BOARD_SET_DISPLAY_START, s.Memory, ULONG(1024), LONG(0), LONG(0), ULONG(PIXFMT_RGB16));
+    const ULONG width = ((chip.Register(0x0200) >> 16 & 0x1FF) + 1) * 8;
+    const ULONG height = (chip.Register(0x0208) >> 16 & 0xFFF) + 1;
+    EXPECT_EQ(width, 1024u);
+    EXPECT_EQ(height, 768u);
+    EXPECT_EQ(chip.Register(RADEON_CRTC_GEN_CNTL) >> 8 & 0xF, 4u) << "16-bit pixels";
+    const ULONG pitch = chip.Register(RADEON_CRTC_PITCH) * 8 * 2;
+    const UBYTE *shown = chip.VideoMemory() + chip.Register(RADEON_CRTC_OFFSET);
+    auto pixel = [&](ULONG x, ULONG y) { return UWORD(shown[y * pitch + 2 * x] << 8 | shown[y * pitch + 2 * x + 1]); };
+    EXPECT_EQ(pixel(0, 0), 0x2945);
+    EXPECT_EQ(pixel(1023, 767), 0x2945);
+    EXPECT_EQ(pixel(100, 200), 0xF800);
+    EXPECT_EQ(pixel(149, 239), 0xF800);
+    EXPECT_EQ(pixel(150, 239), 0x2945);
+    vc_->UnlockBitMapSurface(bm, board->BoardNumber);
+    intuition->CloseScreen(screen);
+}
+
+// An overlay opened through vidcore on a screen in a Radeon mode: vidcore passes the
+// screen's format and mode, the chip driver's buffers come from vidcore's card memory,
+// and showing it programs the chip's scaler.
+TEST_F(RadeonBoardTest, AnOverlayThroughVidcoreOnARadeonScreen) {
+    tavro::hw::RadeonChip::Config config = R100();
+    config.vgaMonitor = tavro::hw::BuildEdid({.preferred = tavro::hw::EdidMode1024x768()});
+    tavro::hw::RadeonChip &chip = Plug(config);
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const DisplayRecord *mode = nullptr;
+    for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+        const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
+        if (rec->width == 1024 && rec->height == 768 && (rec->displayId >> 20) != 0xFFF) mode = rec;
+    }
+    ASSERT_NE(mode, nullptr);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    Screen *screen = intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet,
+                                               TRUE, TAG_END);
+    ASSERT_NE(screen, nullptr);
+    ModeTiming *timing = static_cast<ModeTiming *>(mode->depthInfo[2]);
+    board->CurrentMode = timing;
+    OverlayNode *ov = vc_->CreateOverlayTags(screen, 4, 0x80000007, ULONG(PIXFMT_YUV16A), 0x8000000A, 320,
+                                             0x8000000B, 240, OVA_BufferCount, 2, TAG_DONE);
+    ASSERT_NE(ov, nullptr);
+    ULONG format = 0, count = 0, buffer = 0;
+    vc_->GetOverlayAttrs(ov, OVA_PixelFormat, &format, OVA_BufferCount, &count, OVA_BufferBitMap, &buffer, TAG_DONE);
+    EXPECT_EQ(count, 2u);
+    EXPECT_NE(buffer, 0u);
+    EXPECT_FALSE(chip.OverlayShown());
+    EXPECT_EQ(vc_->SetOverlayAttrs(ov, 0x80000003, 200, 0x80000004, 100, 0x80000005, 640, 0x80000006, 480,
+                                   OVA_Visible, 1, OVA_Enable, 1, TAG_DONE),
+              0u);
+    EXPECT_TRUE(chip.OverlayShown());
+    EXPECT_EQ(chip.Register(0x0400), 100u << 16 | 200);
+    EXPECT_EQ(chip.Register(0x0404), (100u + 479) << 16 | (200 + 639));
+    EXPECT_EQ(chip.Register(0x0480) & 0xFFFF, 2048u) << "doubled: increment 4096 / 2";
+    EXPECT_EQ(vc_->DeleteOverlay(ov), 1);
+    EXPECT_EQ(board->ChipData[10], 0u) << "the shadow block went with it";
+    board->CurrentMode = nullptr;
+    intuition->CloseScreen(screen);
+}
