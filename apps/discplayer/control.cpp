@@ -198,6 +198,17 @@ void EndOfPlay(PlayerWindow *pw) {
     }
 }
 
+// A programmed or shuffled list whose entry ended with the disc's last track goes on with
+// its next entry, as it does when the drive reaches another track.
+void Completed(PlayerWindow *pw) {
+    if (pw->play_list && pw->play_list != pw->disc_list && discplayer_list_next(pw->play_list) &&
+        !(pw->repeat && pw->play_mode == MODE_TRACK)) {
+        discplayer_command(pw, GID_NEXT, 0, 0, 0);
+        return;
+    }
+    EndOfPlay(pw);
+}
+
 void Following(PlayerWindow *pw, const CdPosition &p) {
     const LONG index = DriveTrackIndex(p);
     if (index == pw->current_track) return RunningTimes(pw, p);
@@ -228,7 +239,7 @@ void Poll(PlayerWindow *pw) {
     } else {
         if (present && read && p.audio_status != pw->last_status) discplayer_update_buttons(pw, p.audio_status);
         if (present && read && p.audio_status == AS_PLAYING) Following(pw, p);
-        else if (present && read && p.audio_status == AS_COMPLETED) EndOfPlay(pw);
+        else if (present && read && p.audio_status == AS_COMPLETED) Completed(pw);
     }
     if (read) pw->last_status = p.audio_status;
 }

@@ -461,6 +461,74 @@ TEST_F(Player, ASecondCopyForTheSameDriveEndsAtOnce) {
         << "another unit starts (and fails on an empty ID)";
 }
 
+// Every start-up failure ends in one requester titled "discplayer error" and return code 10.
+TEST_F(Player, ADriveThatCannotBeUsedIsReportedOnce) {
+    adapter_ = std::make_unique<Lsi53c8xx>("lsi", Lsi53c8xx::Placement{0, 6, 0, 0}, Lsi53c8xx::Options{0x000F, 0x26});
+    ASSERT_NE(adapter_->Pci(), nullptr);
+    adapter_->Attach(3, std::make_unique<ScsiTarget>(ScsiTarget::Kind::Disk, ScsiTarget::Identity()))
+        ->Target()
+        .InsertMedium(std::make_unique<DiskImage>(64, 512));
+    ScsiTarget::Identity old;
+    old.product = "OLD CD";
+    old.removable = true;
+    old.version = 1;
+    adapter_->Attach(4, std::make_unique<ScsiTarget>(ScsiTarget::Kind::Cdrom, old));
+    struct Case {
+        const char *args, *text;
+    } cases[] = {
+        {"DEVICE=lsi8xxscsi.device UNIT=5", "Could not open SCSI device driver (lsi8xxscsi.device, unit 5)"},
+        {"DEVICE=none.device UNIT=2", "Could not open SCSI device driver (none.device, unit 2)"},
+        {"DEVICE=lsi8xxscsi.device UNIT=3", "Device is not a CD-ROM drive (lsi8xxscsi.device, unit 3, type 0)"},
+        {"DEVICE=lsi8xxscsi.device UNIT=2 PEEKTIME=fast", "bad number"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        tavro::TakeRequesterLog();
+        EXPECT_EQ(IDOS->SystemTags((std::string("discplayer ") + c.args).c_str(), SYS_Input, 0, SYS_Output, 0, TAG_DONE),
+                  10);
+        std::vector<tavro::RequesterRecord> shown = tavro::TakeRequesterLog();
+        ASSERT_EQ(shown.size(), 1u) << shown[0].title << ": " << shown[0].text;
+        EXPECT_EQ(shown[0].title, "discplayer error");
+        EXPECT_EQ(shown[0].text.rfind(c.text, 0), 0u) << shown[0].text;
+        EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"Ok"});
+    }
+    // A drive that does not claim SCSI-2 is played digitally, without a message; without
+    // an audio system that fails to open.
+    tavro::TakeRequesterLog();
+    EXPECT_EQ(IDOS->SystemTags("discplayer DEVICE=lsi8xxscsi.device UNIT=4 DOSDEV=CD9", SYS_Input, 0, SYS_Output, 0,
+                               TAG_DONE),
+              10);
+    std::vector<tavro::RequesterRecord> shown = tavro::TakeRequesterLog();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().title, "discplayer error");
+    EXPECT_EQ(shown.back().text, "Error 20") << "the digital path's failure code";
+}
+
+// In Program mode the track buttons build the play list, which the player follows from
+// entry to entry; stop returns to the disc's own list.
+TEST_F(Player, ProgramModePlaysTheChosenTracksInTheirOrder) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff", "t2.aiff", "t3.aiff"}));
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    Key(RAWKEY_F8); // play mode: Program
+    Click(14 + 2);  // track 3
+    Click(14 + 0);  // track 1
+    const std::vector<std::string> lines = Messages();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"The play list is now empty.", "Added track 3 (1 entry in play list).",
+                                        "Added track 1 (2 entries in play list)."}));
+    EXPECT_TRUE(Shows(0, "03. Track 3 (1 of 2)"));
+    Click(4);
+    EXPECT_EQ(Playing(drive).first, 2);
+    // The drive plays on past track 3's end; the player moves to the next entry.
+    Run(drive.Disc()->tracks[2].frames * 1000000ull / 75 + 500000);
+    EXPECT_EQ(Playing(drive).first, 0) << AllMessages();
+    EXPECT_TRUE(Shows(0, "01. Track 1 (2 of 2)"));
+    Key(RAWKEY_CRSRUP);
+    EXPECT_TRUE(Logged("Play list was reset.")) << AllMessages();
+    EXPECT_TRUE(Shows(0, Entry(1, 3)));
+}
+
 // The disc id of the query is that of cd-discid for the same table of contents, with the
 // same track offsets and disc length.
 TEST_F(Player, LooksTheDiscUpCachesItAndReadsTheCacheWithoutTheServer) {
