@@ -461,6 +461,47 @@ TEST_F(Player, ASecondCopyForTheSameDriveEndsAtOnce) {
         << "another unit starts (and fails on an empty ID)";
 }
 
+// Data tracks get no entry; stop parks the head at the first audio track.
+TEST_F(Player, DataTracksAreLeftOutAndStopParksAtTheFirstAudioTrack) {
+    auto disc = SoxDisc({});
+    disc->AddData(300);
+    std::string why;
+    ASSERT_TRUE(disc->AddAudioFile(SOUNDS_DIR "/t2.aiff", why)) << why;
+    disc->AddData(200);
+    ASSERT_TRUE(disc->AddAudioFile(SOUNDS_DIR "/t3.aiff", why)) << why;
+    ScsiTarget &drive = ScsiDrive(disc);
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    EXPECT_TRUE(Shows(0, "02. Track 2 (1 of 2)")) << AllMessages();
+    Key(RAWKEY_CRSRRIGHT);
+    EXPECT_TRUE(Shows(0, "04. Track 4 (2 of 2)")) << "track 3 holds data";
+    Click(4);
+    EXPECT_EQ(Playing(drive).first, 3);
+    Run(500000); // stop is enabled once a poll has seen the drive play
+    Key(RAWKEY_CRSRUP);
+    // Track 2 starts at block 300: 00:06:00 with the lead-in.
+    EXPECT_EQ(drive.playFrom, 0x000600u);
+    EXPECT_EQ(drive.playTo, 0x000600u);
+    EXPECT_NE(drive.PlayStatus(), ScsiTarget::kPlaying);
+    EXPECT_TRUE(Shows(0, "02. Track 2 (1 of 2)"));
+}
+
+// With a proxy the connection goes to it and the request names the server in full.
+TEST_F(Player, AProxyGetsTheRequestInAbsoluteForm) {
+    ScsiDrive(SoxDisc({"t1.aiff"}));
+    CddbServer proxy(root_, "good");
+    ASSERT_GT(proxy.port, 0) << "python3 is missing: run scripts/setup";
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 USECDDB CACHEDIR=SYS:CDDB USER=a=b@c&d PROXY=HTTP://127.0.0.1:" +
+                    std::to_string(proxy.port) + " URL=http://cddb.tavro.test:8880/~db/cddb.cgi"),
+              nullptr);
+    AwaitLookup();
+    const std::vector<std::string> requests = proxy.Requests();
+    ASSERT_EQ(requests.size(), 2u) << AllMessages();
+    EXPECT_EQ(requests[0].rfind("GET http://cddb.tavro.test:8880/~db/cddb.cgi?cmd=cddb+query+", 0), 0u) << requests[0];
+    const std::string hello = "&hello=a%3db+c%26d+discplayer+53.10&proto=4 HTTP/1.0";
+    EXPECT_EQ(requests[1].substr(requests[1].size() - hello.size()), hello);
+    EXPECT_TRUE(Logged("Looking up cddb.tavro.test...")) << AllMessages();
+}
+
 // Every start-up failure ends in one requester titled "discplayer error" and return code 10.
 TEST_F(Player, ADriveThatCannotBeUsedIsReportedOnce) {
     adapter_ = std::make_unique<Lsi53c8xx>("lsi", Lsi53c8xx::Placement{0, 6, 0, 0}, Lsi53c8xx::Options{0x000F, 0x26});
@@ -568,6 +609,13 @@ TEST_F(Player, LooksTheDiscUpCachesItAndReadsTheCacheWithoutTheServer) {
     }
     const std::string cached = HostFile(root_ + "/CDDB/" + id);
     EXPECT_EQ(cached, HostFile(root_ + "/record.txt")) << "the read reply's lines, as they came";
+    alignas(4) FileInfoBlock fib{};
+    BPTR lock = IDOS->Lock(("SYS:CDDB/" + id).c_str(), SHARED_LOCK);
+    ASSERT_NE(lock, 0);
+    EXPECT_TRUE(IDOS->Examine(lock, &fib));
+    IDOS->UnLock(lock);
+    EXPECT_STREQ(fib.fib_Comment, "Someone / Something");
+    EXPECT_EQ(fib.fib_Protection & 0x2203, 0x2) << "not executable, deletable";
     // Without the server (and without USECDDB) the cache names the disc.
     ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 CACHEDIR=SYS:CDDB"), nullptr);
     EXPECT_STREQ(reinterpret_cast<const char *>(window_->Title), "discplayer: Someone / Something") << AllMessages();
