@@ -216,8 +216,7 @@ LONG discplayer_cd_stop() {
         discplayer_ahi_stop();
         return 0;
     }
-    // Pausing what does not play is refused by some drives; the stop goes on all the same.
-    discplayer_cd_pause();
+    if (LONG r = discplayer_cd_pause()) return r;
     LONG first = 0;
     if (LONG r = discplayer_toc_first_audio(&first)) return r;
     const UBYTE *d = discplayer_toc_entry(first);
