@@ -350,6 +350,12 @@ TEST_F(Player, PlayPauseSeekNextAndPreviousFollowTheDriveOverScsi) {
     const AudioDisc &disc = *drive.Disc();
     ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
     const ULONG discSeconds = DiscSeconds(disc), first = disc.tracks[0].frames / 75;
+    // The transport buttons' size follows the screen font: height F + 6 made odd, width
+    // 1.618 times that made odd.
+    const WORD F = window_->WScreen->Font->ta_YSize;
+    const WORD B = WORD((F + 6) | 1), P = WORD((B * 1618 / 1000) | 1);
+    EXPECT_EQ(GadgetOf(4)->Height, B);
+    EXPECT_EQ(GadgetOf(4)->Width, P);
     EXPECT_TRUE(Shows(0, Entry(1, 3))) << AllMessages();
     EXPECT_TRUE(Shows(1, Mmss(first) + "         " + Mmss(discSeconds)));
     EXPECT_FALSE(Disabled(4)) << "play";
@@ -483,6 +489,32 @@ TEST_F(Player, DataTracksAreLeftOutAndStopParksAtTheFirstAudioTrack) {
     EXPECT_EQ(drive.playTo, 0x000600u);
     EXPECT_NE(drive.PlayStatus(), ScsiTarget::kPlaying);
     EXPECT_TRUE(Shows(0, "02. Track 2 (1 of 2)"));
+}
+
+// A table of contents whose header names more tracks than it holds is no disc: the player
+// stays without one rather than reading descriptors past the answer.
+TEST_F(Player, ATableOfContentsThatDoesNotHoldItsTracksIsNoDisc) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff"}));
+    struct Case {
+        const char *name;
+        std::vector<UBYTE> toc;
+    } cases[] = {
+        // tracks 1 to 120, two descriptors sent
+        {"120 tracks", {0, 18, 1, 120, 0, 0x10, 1, 0, 0, 0, 2, 0, 0, 0x10, 0xAA, 0, 0, 0, 5, 0}},
+        // tracks 5 to 1
+        {"last before first", {0, 18, 5, 1, 0, 0x10, 5, 0, 0, 0, 2, 0, 0, 0x10, 0xAA, 0, 0, 0, 5, 0}},
+        // three tracks named, one descriptor and no lead-out sent
+        {"descriptors missing", {0, 10, 1, 3, 0, 0x10, 1, 0, 0, 0, 2, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        drive.reportedToc = c.toc;
+        ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+        EXPECT_TRUE(Shows(0, "")) << AllMessages();
+        EXPECT_TRUE(Disabled(4)) << "play";
+        EXPECT_TRUE(Disabled(14)) << "track button 1";
+        Quit();
+    }
 }
 
 // With a proxy the connection goes to it and the request names the server in full.

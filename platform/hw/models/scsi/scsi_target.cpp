@@ -544,6 +544,10 @@ void ScsiTarget::ReadSubChannel(CommandCall &c) {
 
 // Format 0 of an audio disc: every track from the one asked for, then the lead-out.
 void ScsiTarget::AudioToc(CommandCall &c, bool msf, UBYTE from) {
+    if (reportedToc) {
+        c.results = *reportedToc;
+        return Trim(c.results, Be16(c.params.data() + 6));
+    }
     const AudioDisc &disc = *audio_;
     const UBYTE last = UBYTE(disc.firstTrack + disc.tracks.size() - 1);
     if (from > last && from != 0xAA) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);

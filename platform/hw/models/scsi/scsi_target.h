@@ -79,6 +79,9 @@ public:
     enum AudioStatus : UBYTE { kPlaying = 0x11, kPaused = 0x12, kCompleted = 0x13, kStoppedByError = 0x14, kNoStatus = 0x15 };
     UBYTE PlayStatus();
     ULONG PlayPosition();
+    // A faulty drive: READ TOC of an audio disc answers these bytes instead (its header
+    // may name tracks the answer does not hold).
+    std::optional<std::vector<UBYTE>> reportedToc;
     // The audio control page's volumes of output ports 0 and 1.
     UBYTE volume[2] = {255, 255};
     bool HasMedium() const { return medium_ != nullptr; }
