@@ -45,12 +45,35 @@ void Grouped(char *out, size_t size, long value) {
     out[at] = 0;
 }
 
+// The kinds of a format's conversions in order: 's' for a text, 'n' for a number, '?' for
+// anything else.
+void Conversions(CONST_STRPTR format, char *kinds, size_t size) {
+    size_t n = 0;
+    for (const char *p = format; *p; p++) {
+        if (*p != '%') continue;
+        p++;
+        if (*p == '%') continue;
+        while (*p && strchr("-+ 0#123456789l", *p)) p++;
+        const char kind = *p == 's' ? 's' : *p && strchr("dcuxXD", *p) ? 'n' : '?';
+        if (n + 1 < size) kinds[n++] = kind;
+        if (!*p) break;
+    }
+    kinds[n] = 0;
+}
+
 } // namespace
 
+// A translation is taken only when it asks for the same arguments as the built-in text,
+// in the same order: the texts are formats, and the arguments are the built-in text's.
 CONST_STRPTR discplayer_get_string(LONG number) {
     CONST_STRPTR builtin = Builtin(number);
-    if (gCatalog && gLib.locale) return gLib.locale->GetCatalogStr(gCatalog, number, builtin);
-    return builtin;
+    if (!gCatalog || !gLib.locale) return builtin;
+    CONST_STRPTR translated = gLib.locale->GetCatalogStr(gCatalog, number, builtin);
+    if (!translated || translated == builtin) return builtin;
+    char want[32], got[32];
+    Conversions(builtin, want, sizeof want);
+    Conversions(translated, got, sizeof got);
+    return strcmp(want, got) == 0 ? translated : builtin;
 }
 
 void discplayer_error_text(LONG code, CONST_STRPTR extra, STRPTR buffer, ULONG size) {

@@ -534,6 +534,42 @@ TEST_F(Player, AProxyGetsTheRequestInAbsoluteForm) {
     EXPECT_TRUE(Logged("Looking up cddb.tavro.test...")) << AllMessages();
 }
 
+// A catalog of version 45 or later replaces the built-in texts, but only with texts that ask
+// for the same arguments; "_" in a label makes the next letter the gadget's shortcut.
+TEST_F(Player, TranslationsReplaceTextsThatTakeTheSameArguments) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff", "t2.aiff", "t3.aiff"}));
+    struct Case {
+        int version;
+        const char *selected, *invalid;
+        bool shortcut;
+    } cases[] = {
+        {45, "Spur 3 gewaehlt.", "Invalid track number 99.", true},
+        {44, "Select track 3.", "Invalid track number 99.", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        Host("mkdir -p " + root_ + "/C/Catalogs/english");
+        std::ofstream(root_ + "/C/Catalogs/english/discplayer.catalog")
+            << "#catalog\n#version " << c.version << "\n#language english\n72=_Shuffle\n"
+            << "114=Spur %ld gewaehlt.\n115=Falsch: %s %n\n";
+        ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+        tavro::driver::TypeText("3");
+        Run(700000);
+        EXPECT_TRUE(Logged(c.selected)) << AllMessages();
+        tavro::driver::TypeText("99");
+        Run(700000);
+        EXPECT_TRUE(Logged(c.invalid)) << "a translation asking for other arguments is not used";
+        Click(4);
+        Run(500000);
+        tavro::driver::TypeText("s"); // Shuffle, while playing, by its shortcut
+        Run(800000);
+        Key(RAWKEY_CRSRUP);
+        EXPECT_EQ(Logged("Play list was reset."), c.shortcut) << AllMessages();
+        EXPECT_NE(drive.PlayStatus(), ScsiTarget::kPlaying);
+        Quit();
+    }
+}
+
 // Every start-up failure ends in one requester titled "discplayer error" and return code 10.
 TEST_F(Player, ADriveThatCannotBeUsedIsReportedOnce) {
     adapter_ = std::make_unique<Lsi53c8xx>("lsi", Lsi53c8xx::Placement{0, 6, 0, 0}, Lsi53c8xx::Options{0x000F, 0x26});
