@@ -570,6 +570,61 @@ TEST_F(Player, TranslationsReplaceTextsThatTakeTheSameArguments) {
     }
 }
 
+// URL, PROXY and USER as the options give them, and what each form leaves alone.
+TEST_F(Player, NetworkOptionsNameTheServerAndTheGreeting) {
+    ScsiDrive(SoxDisc({"t1.aiff"}));
+    struct Case {
+        const char *options; // "PORT" stands for the server's port
+        const char *request, *logged;
+    } cases[] = {
+        {"URL=127.0.0.1:PORT/~x/db.cgi USER=nobody", "GET /~x/db.cgi?cmd=cddb+query+", nullptr},
+        {"URL=HTTP://127.0.0.1:PORT/~x/db.cgi PROXY=127.0.0.1", "GET /~x/db.cgi?cmd=cddb+query+", nullptr},
+        {"URL=127.0.0.1:PORT", nullptr, "Could not connect to 'cddb.tavro.invalid:80' (Host name is not known)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options);
+        CddbServer server(root_, "good");
+        ASSERT_GT(server.port, 0) << "python3 is missing: run scripts/setup";
+        std::string options = c.options;
+        options.replace(options.find("PORT"), 4, std::to_string(server.port));
+        // Each case its own cache, so that each goes to the network.
+        ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 USECDDB CACHEDIR=T:CDDB" + std::to_string(&c - cases) + " " +
+                        options),
+                  nullptr);
+        AwaitLookup();
+        const std::vector<std::string> requests = server.Requests();
+        if (c.request) {
+            ASSERT_EQ(requests.size(), 2u) << AllMessages();
+            EXPECT_EQ(requests[0].rfind(c.request, 0), 0u) << requests[0];
+            EXPECT_NE(requests[0].find("&hello=anonymous+tavro+discplayer+53.10&proto=4 HTTP/1.0"), std::string::npos)
+                << "a USER without \"@\" keeps the default greeting";
+        } else {
+            EXPECT_TRUE(requests.empty());
+            EXPECT_TRUE(Logged(c.logged)) << AllMessages();
+        }
+        Quit();
+    }
+}
+
+// DOSDEV takes the drive from a mounted device's start-up record, with or without its
+// colon; SKIP sets how far Shift with a cursor key seeks.
+TEST_F(Player, DosdevNamesTheDriveAndSkipSetsTheSeek) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff", "t2.aiff"}));
+    ASSERT_TRUE(MountCdAudioVolume(drive, "CD0", "lsi8xxscsi.device", 2, root_ + "/cdfs"));
+    for (const char *dosdev : {"CD0:", "CD0"}) {
+        SCOPED_TRACE(dosdev);
+        ASSERT_NE(Start(std::string("DEVICE=none.device UNIT=7 SKIP=3 DOSDEV=") + dosdev), nullptr);
+        EXPECT_TRUE(Shows(0, Entry(1, 2))) << AllMessages();
+        Click(4);
+        Run(1200000);
+        const ULONG before = Playing(drive).second;
+        Key(RAWKEY_CRSRRIGHT, IEQUALIFIER_LSHIFT);
+        EXPECT_EQ(drive.playFrom >> 8, 2 + before + 3) << "PLAY AUDIO MSF from second " << before + 3;
+        Key(RAWKEY_CRSRUP);
+        Quit();
+    }
+}
+
 // Every start-up failure ends in one requester titled "discplayer error" and return code 10.
 TEST_F(Player, ADriveThatCannotBeUsedIsReportedOnce) {
     adapter_ = std::make_unique<Lsi53c8xx>("lsi", Lsi53c8xx::Placement{0, 6, 0, 0}, Lsi53c8xx::Options{0x000F, 0x26});
