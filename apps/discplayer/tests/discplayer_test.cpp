@@ -18,6 +18,9 @@
 #include <smiaudio/smiaudio_chip.h>
 #include <proto/dos.h>
 #include <interfaces/gadtools.h>
+#include <interfaces/icon.h>
+#include <desktop/desktop.h>
+#include <desktop/icon.h>
 #include <interfaces/graphics.h>
 #include <interfaces/intuition.h>
 #include <tavro/dos_host.h>
@@ -416,6 +419,15 @@ TEST_F(Player, TypedNumbersAndTrackButtonsSelectTracksAndTheEndOfTheDiscStops) {
     tavro::driver::TypeText("9");
     Run(700000);
     EXPECT_TRUE(Logged("Invalid track number 99.")) << AllMessages();
+    // The list keeps the newest 20 lines.
+    for (int i = 0; i < 20; i++) {
+        tavro::driver::TypeText("5");
+        Run(600000);
+    }
+    const std::vector<std::string> lines = Messages();
+    EXPECT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines.back(), "Invalid track number 5.");
+    EXPECT_EQ(lines.front(), "Invalid track number 5.") << "the first lines went";
     Click(14 + 1); // track button 2
     EXPECT_TRUE(Shows(0, Entry(2, 3)));
     Click(4);
@@ -465,6 +477,13 @@ TEST_F(Player, ASecondCopyForTheSameDriveEndsAtOnce) {
     EXPECT_EQ(PlayerWindowNow(), window_) << "one window";
     EXPECT_EQ(IDOS->SystemTags("discplayer DEVICE=lsi8xxscsi.device UNIT=5", SYS_Input, 0, SYS_Output, 0, TAG_DONE), 10)
         << "another unit starts (and fails on an empty ID)";
+    // Break signal C ends the player as its close gadget does.
+    auto *player = static_cast<Task *>(window_->UserPort->mp_SigTask);
+    ASSERT_NE(player, nullptr);
+    IExec->Signal(player, SIGBREAKF_CTRL_C);
+    for (int i = 0; i < 300 && PlayerWindowNow(); i++) IDOS->Delay(1);
+    EXPECT_EQ(PlayerWindowNow(), nullptr);
+    window_ = nullptr;
 }
 
 // Data tracks get no entry; stop parks the head at the first audio track.
@@ -623,6 +642,33 @@ TEST_F(Player, DosdevNamesTheDriveAndSkipSetsTheSeek) {
         Key(RAWKEY_CRSRUP);
         Quit();
     }
+}
+
+// From the Shell the program's icon gives the defaults that the arguments override: a
+// switch not given clears the icon's, a keyword not given keeps it.
+TEST_F(Player, TheIconsToolTypesAreTheDefaultsOfAShellStart) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff"}));
+    OpenedLibrary<IconIFace> icons("icon.library", 0);
+    ASSERT_NE(icons.iface, nullptr);
+    DiskObject *icon = icons.iface->GetDefDiskObject(WBTOOL);
+    ASSERT_NE(icon, nullptr);
+    std::vector<std::string> types = {"DEVICE=lsi8xxscsi.device", "UNIT=2", "USEAHI", "LISTSIZE=3"};
+    std::vector<STRPTR> list;
+    for (std::string &t : types) list.push_back(t.data());
+    list.push_back(nullptr);
+    STRPTR *old = icon->do_ToolTypes;
+    icon->do_ToolTypes = list.data();
+    ASSERT_TRUE(icons.iface->PutDiskObject("C:discplayer", icon));
+    icon->do_ToolTypes = old;
+    icons.iface->FreeDiskObject(icon);
+    ASSERT_NE(Start("PEEKTIME=5000000"), nullptr) << "the icon's DEVICE and UNIT";
+    Run(1000000); // the first poll, after 0.999999 seconds, reads the disc
+    EXPECT_TRUE(Shows(0, Entry(1, 1)));
+    Click(4);
+    EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kPlaying) << "played by the drive: USEAHI was not given";
+    // A PEEKTIME above a second polls every 0.999999 seconds.
+    Run(2100000);
+    EXPECT_TRUE(Shows(1, PlayingLine(drive))) << PlayingLine(drive);
 }
 
 // Every start-up failure ends in one requester titled "discplayer error" and return code 10.
