@@ -13,6 +13,7 @@
 #include <intuition/intuitionbase.h>
 #include <libraries/gadtools.h>
 #include <lsi53c8xx/lsi53c8xx_chip.h>
+#include <machine/machine_description.h>
 #include <ata/atapi_drive.h>
 #include <sii0680/sii0680_card.h>
 #include <smiaudio/smiaudio_chip.h>
@@ -668,6 +669,48 @@ TEST_F(Player, TheIconsToolTypesAreTheDefaultsOfAShellStart) {
     EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kPlaying) << "played by the drive: USEAHI was not given";
     // A PEEKTIME above a second polls every 0.999999 seconds.
     Run(2100000);
+    EXPECT_TRUE(Shows(1, PlayingLine(drive))) << PlayingLine(drive);
+}
+
+// A machine description's cdrom line may name an audio disc: a list of track files.
+TEST_F(Player, AMachineDescriptionPutsAnAudioDiscInTheDrive) {
+    const std::string folder = root_ + "/machine";
+    Host("mkdir -p " + folder + " && cp " SOUNDS_DIR "/t2.aiff " SOUNDS_DIR "/t3.aiff " + folder);
+    std::ofstream(folder + "/tones.cdaudio") << "# two tones and data\nt2.aiff\nt3.aiff\ndata 500\n";
+    std::ofstream(folder + "/cd.cards") << "card lsi53c8xx 6\ncdrom 2 tones.cdaudio\n";
+    MachineReport report = LoadMachineDescription(folder + "/cd.cards");
+    ASSERT_TRUE(report.errors.empty()) << report.errors[0];
+    EXPECT_EQ(report.built.back(), "cdrom 2: tones.cdaudio (3 tracks)");
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    EXPECT_TRUE(Shows(0, Entry(1, 2))) << AllMessages();
+    Quit();
+    DropMachine();
+    // A list naming a file that is not CD audio is refused with its reason.
+    std::ofstream(folder + "/bad.cdaudio") << "cd.cards\n";
+    std::ofstream(folder + "/bad.cards") << "card lsi53c8xx 6\ncdrom 2 bad.cdaudio\n";
+    report = LoadMachineDescription(folder + "/bad.cards");
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_NE(report.errors[0].find("bad.cdaudio: " + folder + "/cd.cards is not an AIFF file"), std::string::npos)
+        << report.errors[0];
+    DropMachine();
+}
+
+// While the right button is held the display keeps what it showed; the updates of that
+// time are dropped, and the next one after the release shows.
+TEST_F(Player, WhileTheRightButtonIsHeldTheDisplayStays) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff"}));
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    Click(4);
+    Run(1400000);
+    const std::string before = PlayingLine(drive);
+    ASSERT_TRUE(Shows(1, before)) << before;
+    tavro::driver::PointAt(window_, 20, WORD(window_->Height - 10));
+    tavro::driver::PressButton(IECODE_RBUTTON);
+    Run(2000000);
+    EXPECT_NE(PlayingLine(drive), before) << "the drive played on";
+    EXPECT_TRUE(Shows(1, before)) << "not redrawn while held";
+    tavro::driver::ReleaseButton(IECODE_RBUTTON);
+    Run(1000000);
     EXPECT_TRUE(Shows(1, PlayingLine(drive))) << PlayingLine(drive);
 }
 
