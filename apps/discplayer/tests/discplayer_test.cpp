@@ -892,4 +892,57 @@ TEST_F(Player, DigitalPlaybackPlaysTheTracksSamples) {
     EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kNoStatus) << "the drive itself never played";
 }
 
+// Track files as the digital path checks them: the sound data may be followed by up to 16
+// bytes, not 17; the COMM chunk must be of its size; the file must be an IFF FORM.
+TEST_F(Player, DigitalPlaybackPlaysOnlyTrackFilesItCanRead) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"d1.aiff"}));
+    auto chip = std::make_unique<SmiAudioChip>("smi", SmiAudioChip::Placement{0, 9, 0, 0});
+    ASSERT_NE(chip->Pci(), nullptr);
+    const std::string folder = root_ + "/tracks";
+    ASSERT_TRUE(tavro::AddDosDevice("CDX", "Tracks", folder));
+    const std::vector<UBYTE> good = MakeCdAiff(drive.Disc()->tracks[0].samples);
+    constexpr size_t kSsndSize = 12 + 26 + 4; // FORM header, COMM chunk, "SSND"
+    auto withSsndExtra = [&](ULONG extra) {
+        std::vector<UBYTE> f = good;
+        f.insert(f.end(), extra - 8, 0); // the chunk's own 8 bytes of offset and block size count
+        ULONG size = ULONG(f.size() - kSsndSize - 4);
+        for (int i = 0; i < 4; i++) f[kSsndSize + size_t(i)] = UBYTE(size >> (24 - 8 * i));
+        return f;
+    };
+    std::vector<UBYTE> longComm = good;
+    longComm[12 + 7] = 20;
+    longComm.insert(longComm.begin() + 12 + 26, 2, 0);
+    std::vector<UBYTE> notForm = good;
+    notForm[0] = 'X';
+    struct Case {
+        const char *name;
+        std::vector<UBYTE> file;
+        bool plays;
+    } cases[] = {
+        {"16 bytes after the data", withSsndExtra(16), true},
+        {"17 bytes after the data", withSsndExtra(17), false},
+        {"a COMM chunk of 20 bytes", longComm, false},
+        {"no FORM", notForm, false},
+        {"a good file after them", good, true},
+    };
+    // Each play opens the track file again: one run of the player takes every case.
+    std::ofstream(folder + "/Track01", std::ios::binary)
+        .write(reinterpret_cast<const char *>(good.data()), std::streamsize(good.size()));
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 USEAHI DOSDEV=CDX"), nullptr);
+    size_t heard = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder + "/Track01", std::ios::binary)
+            .write(reinterpret_cast<const char *>(c.file.data()), std::streamsize(c.file.size()));
+        Click(4);
+        for (ULONG t = 0; t < 700000; t += 200) tavro::AdvanceClock(200);
+        tavro::driver::Settle();
+        const std::vector<int16_t> got = chip->Captured();
+        bool sound = false;
+        for (size_t i = heard; i < got.size() && !sound; i++) sound = got[i] != 0;
+        heard = got.size();
+        EXPECT_EQ(sound, c.plays);
+    }
+}
+
 } // namespace
