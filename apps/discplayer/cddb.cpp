@@ -207,7 +207,11 @@ LONG Send(Connection *c, const char *text) { return gLib.socket->send(c->socket,
 
 void Append(char *area, ULONG size, const char *text) {
     const size_t used = strlen(area);
-    if (used + 1 < size) snprintf(area + used, size - used, "%s", text);
+    if (used + 1 >= size) return;
+    size_t n = strlen(text);
+    if (n > size - used - 1) n = size - used - 1;
+    memmove(area + used, text, n);
+    area[used + n] = 0;
 }
 
 LONG Request(Connection *c, const char *format, ...) {
@@ -229,11 +233,8 @@ LONG Request(Connection *c, const char *format, ...) {
     Append(query, kArea, hello);
     Append(query, kArea, "&");
     Append(query, kArea, "proto=4");
-    // The request line goes where the command was: the command is encoded into the query.
-    char *line = command;
     char *text = static_cast<char *>(discplayer_pool_alloc(kArea));
     if (!text) return discplayer_pool_free(block), DP_NO_MEMORY;
-    (void)line;
     if (gSettings.proxy_host[0])
         snprintf(text, kArea, "GET http://%s:%lu%s?cmd=%s HTTP/1.0\r\n\r\n", gSettings.server_host,
                  (unsigned long)gSettings.server_port, gSettings.server_path, query);

@@ -134,11 +134,11 @@ void discplayer_vformat(STRPTR buffer, ULONG size, CONST_STRPTR format, va_list 
             p++;
             continue;
         }
-        char spec[16];
+        char directive[16];
         size_t n = 0;
-        spec[n++] = '%';
-        while (*p && strchr("-+ 0#", *p) && n < 8) spec[n++] = *p++;
-        while (*p >= '0' && *p <= '9' && n < 12) spec[n++] = *p++;
+        directive[n++] = '%';
+        while (*p && strchr("-+ 0#", *p) && n < 8) directive[n++] = *p++;
+        while (*p >= '0' && *p <= '9' && n < 12) directive[n++] = *p++;
         bool isLong = false;
         if (*p == 'l') {
             isLong = true;
@@ -150,19 +150,19 @@ void discplayer_vformat(STRPTR buffer, ULONG size, CONST_STRPTR format, va_list 
         if (conversion && strchr("sdcuxXD", conversion)) {
             p++;
             if (conversion == 's') {
-                spec[n++] = 's';
-                spec[n] = 0;
+                directive[n++] = 's';
+                directive[n] = 0;
                 const char *text = va_arg(args, const char *);
-                snprintf(piece, sizeof piece, spec, text ? text : "");
+                snprintf(piece, sizeof piece, directive, text ? text : "");
             } else if (conversion == 'D') {
                 Grouped(piece, sizeof piece, long(va_arg(args, LONG)));
             } else {
-                if (conversion != 'c') spec[n++] = 'l';
-                spec[n++] = conversion;
-                spec[n] = 0;
+                if (conversion != 'c') directive[n++] = 'l';
+                directive[n++] = conversion;
+                directive[n] = 0;
                 long value = long(va_arg(args, LONG));
-                if (conversion == 'c') snprintf(piece, sizeof piece, spec, int(value));
-                else snprintf(piece, sizeof piece, spec, value);
+                if (conversion == 'c') snprintf(piece, sizeof piece, directive, int(value));
+                else snprintf(piece, sizeof piece, directive, value);
             }
             (void)isLong;
             Append(buffer, size, at, piece, strlen(piece));

@@ -714,6 +714,38 @@ TEST_F(Player, WhileTheRightButtonIsHeldTheDisplayStays) {
     EXPECT_TRUE(Shows(1, PlayingLine(drive))) << PlayingLine(drive);
 }
 
+// Repeat in Track mode plays the one track again at its end.
+TEST_F(Player, RepeatInTrackModePlaysTheTrackAgain) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"t2.aiff", "t3.aiff"}));
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    Key(RAWKEY_F9); // Repeat
+    EXPECT_TRUE(Selected(13)) << "the Repeat box is ticked";
+    Key(RAWKEY_F8);
+    Key(RAWKEY_F8); // Continue, Program, Track
+    Click(4);
+    const ULONG next = drive.Disc()->tracks[0].frames + 150;
+    EXPECT_EQ(drive.playTo, (next / 4500) << 16 | (next / 75 % 60) << 8 | next % 75)
+        << "PLAY AUDIO MSF up to the next track's start only";
+    Run(drive.Disc()->tracks[0].frames * 1000000ull / 75 + 600000);
+    EXPECT_TRUE(Logged("Repeating track 1.")) << AllMessages();
+    EXPECT_EQ(Playing(drive).first, 0);
+    EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kPlaying);
+}
+
+// The window's menu quits (by its command key: the right button belongs to the window);
+// a damaged window is drawn again.
+TEST_F(Player, TheMenuQuitsAndADamagedDisplayIsRedrawn) {
+    ScsiDrive(SoxDisc({"t1.aiff"}));
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    tavro::driver::DamageWindow(window_, Rectangle{0, 0, WORD(window_->Width - 1), WORD(window_->Height - 1)});
+    Run(300000);
+    EXPECT_TRUE(Shows(0, Entry(1, 1)));
+    tavro::driver::TypeKey(RAWKEY_Q, IEQUALIFIER_RCOMMAND);
+    for (int i = 0; i < 300 && PlayerWindowNow(); i++) IDOS->Delay(1);
+    EXPECT_EQ(PlayerWindowNow(), nullptr) << "Project/Quit";
+    window_ = nullptr;
+}
+
 // Every start-up failure ends in one requester titled "discplayer error" and return code 10.
 TEST_F(Player, ADriveThatCannotBeUsedIsReportedOnce) {
     adapter_ = std::make_unique<Lsi53c8xx>("lsi", Lsi53c8xx::Placement{0, 6, 0, 0}, Lsi53c8xx::Options{0x000F, 0x26});
