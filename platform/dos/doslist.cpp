@@ -9,6 +9,7 @@
 #include <tavro/dos_host.h>
 #include <cstdio>
 #include <cstring>
+#include <dos/filehandler.h>
 
 namespace tavro {
 namespace dos {
@@ -230,6 +231,39 @@ void ChangeDisk(const std::string &device, const std::string &volume, const std:
         dl->dol_Task = nullptr;
     }
     dos::gDiskChanges[dos::Upper(device)]++;
+}
+
+bool SetDosDeviceDrive(const std::string &device, const std::string &execDevice, unsigned long unit,
+                       unsigned long flags, unsigned long bufMemType) {
+    // In the system's memory, as a mounted device's record is, so that programs may check
+    // where it points; kept for the life of the device.
+    struct Startup {
+        FileSysStartupMsg fssm;
+        DosEnvec env;
+        char name[260];
+    };
+    DosList *dl = dos::FindEntry(device, 1UL << DLT_DEVICE);
+    if (!dl || execDevice.size() > 255) return false;
+    auto *record = static_cast<Startup *>(gIExec->AllocVec(sizeof(Startup), MEMF_SHARED | MEMF_CLEAR));
+    if (!record) return false;
+    Startup &r = *record;
+    r.name[0] = char(execDevice.size());
+    memcpy(r.name + 1, execDevice.data(), execDevice.size());
+    r.env.de_TableSize = 19;
+    r.env.de_SizeBlock = 2048 / 4;
+    r.env.de_Surfaces = 1;
+    r.env.de_SectorPerBlock = 1;
+    r.env.de_BlocksPerTrack = 1;
+    r.env.de_NumBuffers = 5;
+    r.env.de_BufMemType = ULONG(bufMemType);
+    r.env.de_MaxTransfer = 0x7FFFFFFF;
+    r.env.de_Mask = 0xFFFFFFFE;
+    r.fssm.fssm_Unit = ULONG(unit);
+    r.fssm.fssm_Device = MKBADDR(r.name);
+    r.fssm.fssm_Environ = MKBADDR(&r.env);
+    r.fssm.fssm_Flags = ULONG(flags);
+    dl->dol_misc.dol_handler.dol_Startup = MKBADDR(&r.fssm);
+    return true;
 }
 
 unsigned long DiskChanges(const std::string &device) {

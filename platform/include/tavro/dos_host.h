@@ -33,6 +33,11 @@ void SetVolumeQuirks(const std::string &name, unsigned quirks);
 bool AddDosDevice(const std::string &device, const std::string &volume, const std::string &hostFolder);
 void ChangeDisk(const std::string &device, const std::string &volume, const std::string &hostFolder);
 unsigned long DiskChanges(const std::string &device);
+// The drive behind a DOS device as its mount entry tells its file system: the start-up
+// record with the exec device, unit, open flags and an environment vector holding the
+// buffer memory type. False when there is no such device.
+bool SetDosDeviceDrive(const std::string &device, const std::string &execDevice, unsigned long unit,
+                       unsigned long flags = 0, unsigned long bufMemType = 0);
 
 // Inhibit and Format calls, in order ("Inhibit DF0: on", "Format DF0: \"Name\" 0x444F5301"),
 // taken and cleared.

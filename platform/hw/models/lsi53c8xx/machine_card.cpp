@@ -27,6 +27,13 @@ public:
             built = "disk " + std::to_string(id) + ": " + file + " (" + std::to_string(blocks) + " blocks)";
             return true;
         }
+        if (IsAudioDiscFile(file)) {
+            std::shared_ptr<AudioDisc> audio = OpenDescribedAudioDisc(folder, file, error);
+            if (!audio) return Fail(why, error);
+            chip_->Attach(id, Lsi53c8xx::CdDrive())->Target().InsertAudioDisc(audio);
+            built = "cdrom " + std::to_string(id) + ": " + file + " (" + std::to_string(audio->tracks.size()) + " tracks)";
+            return true;
+        }
         std::unique_ptr<DiskImage> disc;
         if (!file.empty()) {
             disc = OpenDescribedImage(folder, file, 2048, true, error);

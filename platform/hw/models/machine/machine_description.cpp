@@ -128,6 +128,18 @@ std::unique_ptr<DiskImage> OpenDescribedImage(const std::string &folder, const s
     return nullptr;
 }
 
+bool IsAudioDiscFile(const std::string &file) {
+    return file.size() > 8 && file.compare(file.size() - 8, 8, ".cdaudio") == 0;
+}
+
+std::shared_ptr<AudioDisc> OpenDescribedAudioDisc(const std::string &folder, const std::string &file, std::string &why) {
+    std::string path = DescribedPath(folder, file);
+    size_t cut = path.find_last_of('/');
+    std::unique_ptr<AudioDisc> disc = AudioDisc::Describe(path, cut == std::string::npos ? "." : path.substr(0, cut), why);
+    if (!disc) why = file + ": " + why;
+    return std::shared_ptr<AudioDisc>(std::move(disc));
+}
+
 MachineReport LoadMachineDescription(const std::string &path, bool optional) {
     MachineReport report;
     std::ifstream in(path);
@@ -233,7 +245,14 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 DriveDescription d;
                 d.model = "TAVRO CD";
                 auto drive = std::make_unique<AtapiDrive>(d);
-                if (!file.empty()) {
+                if (IsAudioDiscFile(file)) {
+                    std::shared_ptr<AudioDisc> disc = OpenDescribedAudioDisc(folder, file, error);
+                    if (!disc) {
+                        fail(error);
+                        continue;
+                    }
+                    drive->Target().InsertAudioDisc(disc);
+                } else if (!file.empty()) {
                     auto image = OpenDescribedImage(folder, file, 2048, true, error);
                     if (!image) {
                         fail(error);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <scsi/audio_disc.h>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ std::string DescribedPath(const std::string &folder, const std::string &file);
 // The image file a drive line names, of whole blocks of blockSize bytes and at least one;
 // null with the reason otherwise.
 class DiskImage;
+// A disc description file (its name ends in ".cdaudio"; AudioDisc::Describe gives its
+// lines) names an audio CD for a CD drive: true when `file` is one. The disc, or null with
+// the reason.
+bool IsAudioDiscFile(const std::string &file);
+std::shared_ptr<AudioDisc> OpenDescribedAudioDisc(const std::string &folder, const std::string &file, std::string &why);
 std::unique_ptr<DiskImage> OpenDescribedImage(const std::string &folder, const std::string &file, ULONG blockSize,
                                               bool readOnly, std::string &why);
 

@@ -1,6 +1,7 @@
 // The SCSI command set of the target core. Command blocks are read through their
 // parameter bytes (the block after the operation code): p[0] is CDB byte 1.
 #include "scsi_target.h"
+#include <tavro/hw.h>
 #include <algorithm>
 #include <cstring>
 
@@ -25,7 +26,15 @@ void Trim(std::vector<UBYTE> &v, ULONG allocation) {
     if (v.size() > allocation) v.resize(allocation);
 }
 
-constexpr UBYTE kCachingPage = 0x08, kCdCapabilitiesPage = 0x2A, kAllPages = 0x3F;
+constexpr UBYTE kCachingPage = 0x08, kAudioControlPage = 0x0E, kCdCapabilitiesPage = 0x2A, kAllPages = 0x3F;
+
+// Minutes, seconds and frames of a block address (which counts from the end of the
+// 2-second pre-gap), and back.
+void PutMsf(std::vector<UBYTE> &v, ULONG lba) {
+    ULONG f = lba + 150;
+    v.insert(v.end(), {0, UBYTE(f / (75 * 60)), UBYTE(f / 75 % 60), UBYTE(f % 75)});
+}
+ULONG MsfFrames(const UBYTE *p) { return (ULONG(p[0]) * 60 + p[1]) * 75 + p[2]; }
 
 } // namespace
 
@@ -55,8 +64,10 @@ const CommandTable<ScsiTarget> ScsiTarget::kCommands(
         {0x2A, "WRITE(10)", 9, &ScsiTarget::Write10},
         {0x35, "SYNCHRONIZE CACHE(10)", 9, &ScsiTarget::SynchronizeCache},
         {0x37, "READ DEFECT DATA(10)", 9, &ScsiTarget::ReadDefectData10},
+        {0x42, "READ SUB-CHANNEL", 9, &ScsiTarget::ReadSubChannel},
         {0x43, "READ TOC", 9, &ScsiTarget::ReadToc},
         {0x47, "PLAY AUDIO MSF", 9, &ScsiTarget::PlayAudioMsf},
+        {0x4B, "PAUSE/RESUME", 9, &ScsiTarget::PauseResume},
         {0x51, "READ DISC INFORMATION", 9, &ScsiTarget::ReadDiscInformation},
         {0x55, "MODE SELECT(10)", 9, &ScsiTarget::ModeSelect10},
         {0x5A, "MODE SENSE(10)", 9, &ScsiTarget::ModeSense10},
@@ -74,13 +85,28 @@ ScsiTarget::ScsiTarget(Kind kind, Identity identity) : kind_(kind), identity_(st
 void ScsiTarget::InsertMedium(std::unique_ptr<DiskImage> medium) {
     medium_ = std::move(medium);
     tray_.reset();
+    audio_.reset();
+    trayAudio_.reset();
+    playState_ = kNoStatus;
     attention_ = medium_ != nullptr;
     attentionAsc_ = 0x28;
     notReadyLeft_ = medium_ ? becomingReady : 0;
 }
 
+void ScsiTarget::InsertAudioDisc(std::shared_ptr<const AudioDisc> disc) {
+    if (!disc) return InsertMedium(nullptr);
+    InsertMedium(std::make_unique<DiskImage>(disc->LeadOut(), 2048));
+    audio_ = std::move(disc);
+    DiscChanged();
+}
+
 std::unique_ptr<DiskImage> ScsiTarget::RemoveMedium() {
     attention_ = false;
+    playState_ = kNoStatus;
+    bool hadDisc = audio_ != nullptr;
+    audio_.reset();
+    trayAudio_.reset();
+    if (hadDisc) DiscChanged();
     if (!medium_) return std::move(tray_);
     return std::move(medium_);
 }
@@ -197,6 +223,12 @@ std::vector<UBYTE> ScsiTarget::ModePages(UBYTE page, bool &known) const {
         v.insert(v.end(), {kCachingPage, 18, UBYTE(writeCache ? 0x04 : 0x00)});
         v.resize(v.size() + 17, 0);
     }
+    if (kind_ == Kind::Cdrom && (page == kAudioControlPage || page == kAllPages)) {
+        known = true;
+        // Immediate play; output port 0 carries channel 0, port 1 channel 1.
+        const UBYTE audio[] = {kAudioControlPage, 14, 0x04, 0, 0, 0, 0, 0, 0x01, volume[0], 0x02, volume[1], 0, 0, 0, 0};
+        v.insert(v.end(), std::begin(audio), std::end(audio));
+    }
     if (kind_ == Kind::Cdrom && (page == kCdCapabilitiesPage || page == kAllPages)) {
         known = true;
         // Reads CD-R/RW, ejects, locks; 24x read, 24x write.
@@ -238,6 +270,10 @@ void ScsiTarget::ApplyModePages(std::span<const UBYTE> pages) {
         UBYTE page = pages[at] & 0x3F, length = pages[at + 1];
         if (at + 2 + length > pages.size()) break;
         if (page == kCachingPage && length >= 1) writeCache = pages[at + 2] & 0x04;
+        if (page == kAudioControlPage && kind_ == Kind::Cdrom && length >= 10) {
+            volume[0] = pages[at + 9];
+            volume[1] = pages[at + 11];
+        }
         at += 2 + length;
     }
 }
@@ -259,15 +295,26 @@ void ScsiTarget::StartStop(CommandCall &c) {
     bool start = c.params[3] & 0x01, loadEject = c.params[3] & 0x02;
     if (!loadEject) {
         if (start) NeedMedium();
+        else StopPlay(); // a stopped spindle ends the play
         return;
     }
     if (!identity_.removable) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     if (start) {
-        if (!medium_ && tray_) InsertMedium(std::move(tray_));
+        if (!medium_ && tray_) {
+            std::shared_ptr<const AudioDisc> disc = std::move(trayAudio_);
+            InsertMedium(std::move(tray_));
+            audio_ = std::move(disc);
+            if (audio_) DiscChanged();
+        }
         return;
     }
     if (prevent_) return Fail(SENSE_ILLEGAL_REQUEST, 0x53, 0x02); // medium removal prevented
-    if (medium_) tray_ = std::move(medium_);
+    playState_ = kNoStatus;
+    if (medium_) {
+        tray_ = std::move(medium_);
+        trayAudio_ = std::move(audio_);
+        if (trayAudio_) DiscChanged();
+    }
     attention_ = false;
 }
 
@@ -344,6 +391,7 @@ void ScsiTarget::ReadToc(CommandCall &c) {
     if (format != 0) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     bool msf = c.params[0] & 0x02;
     UBYTE from = c.params[5];
+    if (audio_) return AudioToc(c, msf, from);
     if (from > 1 && from != 0xAA) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     auto address = [&](std::vector<UBYTE> &v, ULONG lba) {
         if (!msf) return Put32(v, lba);
@@ -395,12 +443,129 @@ void ScsiTarget::SetCdSpeed(CommandCall &c) {
     writeSpeed = Be16(c.params.data() + 3);
 }
 
-// The audio is not played; the addresses are kept for a test to see.
+// The addresses are kept for a test to see. With an audio disc the drive plays: from the
+// start (FF:FF:FF: where the play is) up to the end, which must not lie before it; a start
+// equal to the end plays nothing. Data tracks do not play.
 void ScsiTarget::PlayAudioMsf(CommandCall &c) {
     if (kind_ != Kind::Cdrom) return Unknown(c);
     if (!NeedMedium()) return;
     playFrom = ULONG(c.params[2]) << 16 | ULONG(c.params[3]) << 8 | c.params[4];
     playTo = ULONG(c.params[5]) << 16 | ULONG(c.params[6]) << 8 | c.params[7];
+    if (!audio_) return;
+    ULONG here = PlayPosition();
+    ULONG from = playFrom == 0xFFFFFF ? here + AudioDisc::kLeadIn : MsfFrames(c.params.data() + 2);
+    ULONG to = MsfFrames(c.params.data() + 5);
+    if (from < AudioDisc::kLeadIn || to < AudioDisc::kLeadIn) return Fail(SENSE_ILLEGAL_REQUEST, 0x21, 0x00);
+    from -= AudioDisc::kLeadIn;
+    to -= AudioDisc::kLeadIn;
+    if (from > to || to > audio_->LeadOut()) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    if (from == to) {
+        playState_ = kNoStatus;
+        playAt_ = playEnd_ = from;
+        return;
+    }
+    int track = audio_->TrackAt(from);
+    if (track < 0 || audio_->tracks[size_t(track)].data) return Fail(SENSE_ILLEGAL_REQUEST, 0x64, 0x00);
+    playAt_ = from;
+    playEnd_ = to;
+    playClock_ = Model::Now();
+    playState_ = kPlaying;
+}
+
+ULONG ScsiTarget::PlayPosition() {
+    if (playState_ != kPlaying) return playAt_;
+    UQUAD frames = (Model::Now() - playClock_) * 75 / 1000000;
+    if (frames >= playEnd_ - playAt_) {
+        playAt_ = playEnd_;
+        playState_ = kCompleted;
+        return playAt_;
+    }
+    return playAt_ + ULONG(frames);
+}
+
+UBYTE ScsiTarget::PlayStatus() {
+    PlayPosition();
+    return playState_;
+}
+
+void ScsiTarget::StopPlay() {
+    PlayPosition();
+    if (playState_ == kPlaying || playState_ == kPaused) playState_ = kNoStatus;
+}
+
+void ScsiTarget::PauseResume(CommandCall &c) {
+    if (kind_ != Kind::Cdrom) return Unknown(c);
+    if (!NeedMedium()) return;
+    ULONG at = PlayPosition();
+    bool resume = c.params[7] & 0x01;
+    if (resume) {
+        if (playState_ != kPaused) return Fail(SENSE_ILLEGAL_REQUEST, 0x2C, 0x00); // command sequence error
+        playState_ = kPlaying;
+        playClock_ = Model::Now();
+        return;
+    }
+    if (playState_ == kPlaying) {
+        playAt_ = at;
+        playState_ = kPaused;
+    } else if (playState_ != kPaused) {
+        return Fail(SENSE_ILLEGAL_REQUEST, 0x2C, 0x00);
+    }
+}
+
+// Sub-Q, format 1 (the current position) only. The status "play completed" is told once;
+// then there is none to report.
+void ScsiTarget::ReadSubChannel(CommandCall &c) {
+    if (kind_ != Kind::Cdrom) return Unknown(c);
+    if (!NeedMedium()) return;
+    bool msf = c.params[0] & 0x02, subQ = c.params[1] & 0x40;
+    UBYTE format = c.params[2];
+    if (subQ && format != 1) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    ULONG at = PlayPosition();
+    UBYTE status = audio_ ? playState_ : UBYTE(kNoStatus);
+    if (playState_ == kCompleted) playState_ = kNoStatus;
+    std::vector<UBYTE> &v = c.results;
+    v = {0, status, 0, UBYTE(subQ ? 12 : 0)};
+    if (subQ) {
+        int track = audio_ ? audio_->TrackAt(at) : -1;
+        if (audio_ && track < 0) track = int(audio_->tracks.size()) - 1;
+        ULONG start = track >= 0 ? audio_->TrackStart(size_t(track)) : 0;
+        bool data = track >= 0 && audio_->tracks[size_t(track)].data;
+        v.insert(v.end(), {1, UBYTE(0x10 | (data ? 0x04 : 0x00)), UBYTE(track >= 0 ? audio_->firstTrack + track : 0), 1});
+        auto address = [&](ULONG lba, bool relative) {
+            if (!msf) return Put32(v, lba);
+            if (!relative) return PutMsf(v, lba);
+            v.insert(v.end(), {0, UBYTE(lba / (75 * 60)), UBYTE(lba / 75 % 60), UBYTE(lba % 75)});
+        };
+        address(at, false);
+        address(at - start, true);
+    }
+    Trim(v, Be16(c.params.data() + 6));
+}
+
+// Format 0 of an audio disc: every track from the one asked for, then the lead-out.
+void ScsiTarget::AudioToc(CommandCall &c, bool msf, UBYTE from) {
+    if (reportedToc) {
+        c.results = *reportedToc;
+        return Trim(c.results, Be16(c.params.data() + 6));
+    }
+    const AudioDisc &disc = *audio_;
+    const UBYTE last = UBYTE(disc.firstTrack + disc.tracks.size() - 1);
+    if (from > last && from != 0xAA) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    std::vector<UBYTE> d;
+    auto descriptor = [&](UBYTE control, UBYTE number, ULONG lba) {
+        d.insert(d.end(), {0, UBYTE(0x10 | control), number, 0});
+        if (msf) PutMsf(d, lba);
+        else Put32(d, lba);
+    };
+    for (size_t t = 0; t < disc.tracks.size(); t++) {
+        UBYTE number = UBYTE(disc.firstTrack + t);
+        if (from != 0xAA && number >= from) descriptor(disc.tracks[t].data ? 0x04 : 0x00, number, disc.TrackStart(t));
+    }
+    descriptor(disc.tracks.back().data ? 0x04 : 0x00, 0xAA, disc.LeadOut());
+    Put16(c.results, ULONG(d.size() + 2));
+    c.results.insert(c.results.end(), {disc.firstTrack, last});
+    c.results.insert(c.results.end(), d.begin(), d.end());
+    Trim(c.results, Be16(c.params.data() + 6));
 }
 
 void ScsiTarget::Unknown(CommandCall &) { Fail(SENSE_ILLEGAL_REQUEST, 0x20, 0x00); }

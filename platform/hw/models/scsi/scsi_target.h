@@ -7,7 +7,9 @@
 #include <exec/types.h>
 #include <tavro/hw_commands.h>
 #include <ata/disk_image.h>
+#include <scsi/audio_disc.h>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +66,24 @@ public:
         attentionAsc_ = 0x29;
         attention_ = true;
     }
+    // An audio disc goes in like any medium (its blocks are its frames); the drive's table of
+    // contents, PLAY AUDIO, READ SUB-CHANNEL, PAUSE/RESUME and the audio control page then
+    // work from its tracks. Ejecting keeps it in the tray with the medium.
+    void InsertAudioDisc(std::shared_ptr<const AudioDisc> disc);
+    const AudioDisc *Disc() const { return audio_.get(); }
+    // Called whenever the disc in the drive changes (inserted, ejected, loaded, removed),
+    // with the disc now in it or null: the CD file system's stand-in follows it.
+    std::function<void(std::shared_ptr<const AudioDisc>)> onDiscChange;
+    // Audio play: the sub-channel's audio status and where the play is (a block address
+    // from 0), as the drive would report them now.
+    enum AudioStatus : UBYTE { kPlaying = 0x11, kPaused = 0x12, kCompleted = 0x13, kStoppedByError = 0x14, kNoStatus = 0x15 };
+    UBYTE PlayStatus();
+    ULONG PlayPosition();
+    // A faulty drive: READ TOC of an audio disc answers these bytes instead (its header
+    // may name tracks the answer does not hold).
+    std::optional<std::vector<UBYTE>> reportedToc;
+    // The audio control page's volumes of output ports 0 and 1.
+    UBYTE volume[2] = {255, 255};
     bool HasMedium() const { return medium_ != nullptr; }
     DiskImage *Medium() const { return medium_.get(); }
     bool Prevented() const { return prevent_; }
@@ -125,6 +145,13 @@ private:
     void SetCdSpeed(CommandCall &c);
     void ReadDefectData10(CommandCall &c);
     void PlayAudioMsf(CommandCall &c);
+    void ReadSubChannel(CommandCall &c);
+    void PauseResume(CommandCall &c);
+    void AudioToc(CommandCall &c, bool msf, UBYTE from);
+    void StopPlay();
+    void DiscChanged() {
+        if (onDiscChange) onDiscChange(audio_);
+    }
     void Unknown(CommandCall &c);
 
     bool NeedMedium();
@@ -143,6 +170,12 @@ private:
     Kind kind_;
     Identity identity_;
     std::unique_ptr<DiskImage> medium_, tray_;
+    std::shared_ptr<const AudioDisc> audio_, trayAudio_;
+    // The play: from a block to one before `playEnd_`, started (or resumed) at `playClock_`
+    // of the clock's microseconds from `playAt_`.
+    UBYTE playState_ = kNoStatus;
+    ULONG playAt_ = 0, playEnd_ = 0;
+    UQUAD playClock_ = 0;
     bool prevent_ = false;
     bool attention_ = false;
     UBYTE attentionAsc_ = 0x28;

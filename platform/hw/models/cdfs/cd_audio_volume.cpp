@@ -1,0 +1,45 @@
+// The CD file system's stand-in: the audio tracks of the disc in a drive model as files.
+#include "cd_audio_volume.h"
+#include <tavro/dos_host.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace tavro::hw {
+namespace {
+
+void WriteTracks(const AudioDisc &disc, const std::string &folder) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder, ec);
+    int number = 0;
+    for (const AudioDisc::Track &t : disc.tracks) {
+        number++;
+        if (t.data) continue;
+        char name[24];
+        snprintf(name, sizeof name, "/Track%02d", number % 100);
+        std::vector<UBYTE> file = MakeCdAiff(t.samples);
+        std::ofstream(folder + name, std::ios::binary).write(reinterpret_cast<const char *>(file.data()),
+                                                             std::streamsize(file.size()));
+    }
+}
+
+} // namespace
+
+bool MountCdAudioVolume(ScsiTarget &drive, const std::string &device, const std::string &execDevice, ULONG unit,
+                        const std::string &hostFolder) {
+    const std::string volume = "AudioCD";
+    auto follow = [device, volume, hostFolder](std::shared_ptr<const AudioDisc> disc) {
+        if (!disc) return ChangeDisk(device, "", "");
+        WriteTracks(*disc, hostFolder);
+        ChangeDisk(device, volume, hostFolder);
+    };
+    const AudioDisc *now = drive.Disc();
+    if (now) WriteTracks(*now, hostFolder);
+    if (!AddDosDevice(device, now ? volume : "", now ? hostFolder : "")) return false;
+    SetDosDeviceDrive(device, execDevice, unit);
+    drive.onDiscChange = follow;
+    return true;
+}
+
+} // namespace tavro::hw
