@@ -93,6 +93,41 @@ bool Prepare(const SurfaceInfo *source, const SurfaceInfo *destination, ScaleArg
 // One source row across into d: every used source pixel written its count of times.
 using RowPass = void (*)(const UBYTE *s, UBYTE *d, const UWORD *steps, LONG width, const void *extra);
 
+// The value written k times; runs of one and two (the common factors) without a loop.
+template <ULONG Bytes> [[gnu::always_inline]] inline UBYTE *Repeat(UBYTE *d, ULONG v, ULONG k) {
+    if constexpr (Bytes == 3) {
+        for (; k; k--, d += 3) mem::Store24(d, v);
+        return d;
+    } else {
+        auto put = [](UBYTE *p, ULONG value) {
+            if constexpr (Bytes == 2) mem::Store16(p, UWORD(value));
+            else mem::Store32(p, value);
+        };
+        if (k == 1) {
+            put(d, v);
+            return d + Bytes;
+        }
+        if constexpr (Bytes == 2) {
+            if (k == 2) {
+                put(d, v), put(d + 2, v);
+                return d + 4;
+            }
+            return RepeatPixel16(d, UWORD(v), k);
+        } else {
+            for (; k >= 2; k -= 2, d += 8) put(d, v), put(d + 4, v);
+            if (k) put(d, v), d += 4;
+            return d;
+        }
+    }
+}
+
+template <ULONG Bytes> [[gnu::always_inline]] inline ULONG LoadPixel(const UBYTE *s) {
+    if constexpr (Bytes == 1) return *s;
+    else if constexpr (Bytes == 2) return mem::Load16(s);
+    else if constexpr (Bytes == 3) return mem::Load24(s);
+    else return mem::Load32(s);
+}
+
 template <ULONG Bytes> void SameFormatRow(const UBYTE *s, UBYTE *d, const UWORD *steps, LONG width, const void *) {
     for (LONG i = 0; i < width; i++, s += Bytes) {
         const ULONG k = steps[i];
@@ -100,12 +135,8 @@ template <ULONG Bytes> void SameFormatRow(const UBYTE *s, UBYTE *d, const UWORD 
         if constexpr (Bytes == 1) {
             for (ULONG j = 0; j < k; j++) d[j] = *s;
             d += k;
-        } else if constexpr (Bytes == 2) {
-            d = RepeatPixel16(d, mem::Load16(s), k);
-        } else if constexpr (Bytes == 3) {
-            d = RepeatPixel24(d, s, k);
         } else {
-            d = reinterpret_cast<UBYTE *>(RepeatPixel32(reinterpret_cast<ULONG *>(d), reinterpret_cast<const ULONG *>(s), k));
+            d = Repeat<Bytes>(d, LoadPixel<Bytes>(s), k);
         }
     }
 }
@@ -118,14 +149,8 @@ template <ULONG Bytes> void PenRow(const UBYTE *s, UBYTE *d, const UWORD *steps,
         const ULONG k = steps[i];
         if (!k) continue;
         const ULONG v = pens[*s];
-        if constexpr (Bytes == 2) {
-            d = RepeatPixel16(d, UWORD(v), k);
-        } else if constexpr (Bytes == 3) {
-            const UBYTE bytes[3] = {UBYTE(v), UBYTE(v >> 8), UBYTE(v >> 16)};
-            d = RepeatPixel24(d, bytes, k);
-        } else {
-            d = reinterpret_cast<UBYTE *>(RepeatPixel32(reinterpret_cast<ULONG *>(d), &v, k));
-        }
+        if constexpr (Bytes == 3) d = Repeat<3>(d, (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF), k);
+        else d = Repeat<Bytes>(d, Bytes == 2 ? (v & 0xFFFF) : v, k);
     }
 }
 
@@ -149,8 +174,20 @@ void ConvertingRow(const UBYTE *s, UBYTE *d, const UWORD *steps, LONG width, con
 void BytesRow(const UBYTE *s, UBYTE *d, const UWORD *steps, LONG width, const void *) {
     for (LONG i = 0; i < width; i++, s++) {
         ULONG k = steps[i];
-        if (!k) continue;
         const UBYTE b = *s;
+        if (k <= 4) {
+            // Short runs byte by byte (spelt out, so that they do not become calls): the
+            // word path only pays for itself on long ones.
+            switch (k) {
+            case 4: d[3] = b; [[fallthrough]];
+            case 3: d[2] = b; [[fallthrough]];
+            case 2: d[1] = b; [[fallthrough]];
+            case 1: d[0] = b; break;
+            default: break;
+            }
+            d += k;
+            continue;
+        }
         for (; k && (uintptr_t(d) & 3); k--) *d++ = b;
         const ULONG word = mem::ByteWord(b);
         for (; k >= 4; k -= 4, d += 4) mem::Store32(d, word);

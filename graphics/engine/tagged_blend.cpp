@@ -135,9 +135,18 @@ void BlendSurfaceRect(const TaggedBlend &b, const SurfaceInfo *source, LONG sx, 
     TaggedBlend blend = b;
     blend.destination32 = PixelBytes[df] == 4;
     const ULONG sb = PixelBytes[sf];
+    // An ARGB32 destination on word boundaries is its own row buffer.
+    const bool inPlace = df == kArgb && !(uintptr_t(PixelAddress(destination, dx, dy, 4)) & 3) &&
+                         !(destination->BytesPerRow & 3);
     for (LONG r = 0; r < height; r++) {
-        ReadRowToArgb(destination, dx, dy + r, width, row);
         const UBYTE *s = PixelAddress(source, sx, sy + r, sb);
+        if (inPlace) {
+            ULONG *own = reinterpret_cast<ULONG *>(PixelAddress(destination, dx, dy + r, 4));
+            if (pens) BlendPaletteRow(blend, own, s, sx, sy + r, width);
+            else kTrueColorRows[sf](blend, own, s, sx, sy + r, width);
+            continue;
+        }
+        ReadRowToArgb(destination, dx, dy + r, width, row);
         if (pens) BlendPaletteRow(blend, row, s, sx, sy + r, width);
         else kTrueColorRows[sf](blend, row, s, sx, sy + r, width);
         WriteRowFromArgb(row, destination, dx, dy + r, width);
