@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 #include "pixel_values.h"
 #include "reference_pixels.h"
+#include "scale_reference.h"
 #include <pixelengine/pen_table.h>
 #include <pixelengine/scaler.h>
 #include <graphics/gfx.h>
@@ -15,38 +16,6 @@ using namespace pixelengine::testing;
 namespace {
 
 class Scaler : public EngineTest {};
-
-// The repeat counts from the rule: a Bresenham walk over the longer side, then the total
-// mended (the shortfall onto the last count, an excess off the first non-zero counts).
-std::vector<UWORD> ReferenceSteps(LONG n, LONG m) {
-    std::vector<UWORD> t(n, 1);
-    if (n > m) {
-        for (LONG i = 0, e = m - 2 * n; i < n; i++, e += 2 * m) {
-            t[i] = e > 0;
-            if (e > 0) e -= 2 * n;
-        }
-    } else if (n < m) {
-        LONG written = 0, k = 0, e = n - 2 * m;
-        while (written < n) {
-            k++;
-            if (e > 0) t[written++] = UWORD(k), k = 0, e -= 2 * m;
-            e += 2 * n;
-        }
-    }
-    LONG total = 0;
-    for (UWORD c : t) total += c;
-    if (total < m) t[n - 1] = UWORD(t[n - 1] + m - total);
-    for (LONG i = 0; total > m; i = (i + 1) % n)
-        if (t[i]) t[i]--, total--;
-    return t;
-}
-
-// Destination column j takes source column SourceOf(counts)[j].
-std::vector<LONG> SourceOf(const std::vector<UWORD> &counts) {
-    std::vector<LONG> from;
-    for (size_t i = 0; i < counts.size(); i++) from.insert(from.end(), counts[i], LONG(i));
-    return from;
-}
 
 TEST_F(Scaler, RepeatCountsOfTheRule) {
     struct Case {
