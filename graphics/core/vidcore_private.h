@@ -169,6 +169,9 @@ void DrawSurfacePattern(VidcoreIFace *, const SurfaceInfo *, const Pattern *, LO
 void DrawSurfaceLine(VidcoreIFace *, const SurfaceInfo *, const LineInfo *, ULONG mask, ULONG format);
 void BlitSurfaceRect(VidcoreIFace *, const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy,
                      LONG dx, LONG dy, LONG w, LONG h, ULONG minterm, ULONG format);
+// A colour 0xAARRGGBB into one pixel of memory the caller addresses, and back.
+void WriteSurfacePixel(VidcoreIFace *, APTR memory, LONG bytesPerRow, LONG x, LONG y, ULONG colour, ULONG format);
+ULONG ReadSurfacePixel(VidcoreIFace *, CONST_APTR memory, LONG bytesPerRow, LONG x, LONG y, ULONG format);
 
 // The environment process and its variables (env_handler.cpp). Numbers take "$" (hex),
 // "%" (binary) and "-"; anything else in them makes them invalid (FALSE).

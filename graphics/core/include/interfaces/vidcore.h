@@ -80,7 +80,8 @@ struct Screen;
     CALL(52, -282, RemKeyValue, ULONG(APTR)) \
     CALL(53, -288, ObtainRenderLock, ULONG(struct PriLockNode *, ULONG)) \
     CALL(54, -294, ReleaseRenderLock, void(struct PriLockNode *)) \
-    NONE(55, 56, -300) \
+    CALL(55, -300, WriteSurfacePixel, void(APTR, LONG, LONG, LONG, ULONG, ULONG)) \
+    CALL(56, -306, ReadSurfacePixel, ULONG(CONST_APTR, LONG, LONG, LONG, ULONG)) \
     CALL(57, -312, ExtractColorPlane, \
          ULONG(const SurfaceInfo *, LONG, LONG, UBYTE *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(58, -318, Unused58, ULONG()) \
