@@ -53,6 +53,9 @@ void InstallIntuitionPatches();
 
 // The board functions of the replacements that draw on board bitmaps.
 LONG PutPixelOnBoard(BoardBitMap *record, RastPort *rp, WORD x, WORD y); // pixel_write.cpp
+// The tagged blit (tagged_blit.cpp): -1 done, 0 refused, or the count of tags read up to an
+// unknown one (nothing drawn).
+LONG TaggedBlitReplacement(GfxIFace *, const struct TagItem *tags);
 
 // The render lock (render_lock.cpp).
 void InitPriLock(PriLock *lock);
