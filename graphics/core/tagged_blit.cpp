@@ -4,6 +4,7 @@
 // to the destination's layer.
 #include "vidcore_private.h"
 #include "board_calls.h"
+#include "kept_slot.h"
 #include <graphics/blit.h>
 #include <graphics/clip.h>
 #include <graphics/rastport.h>
@@ -174,7 +175,12 @@ LONG Copy(const Request &q, Side &src, Side &dst) {
 
 } // namespace
 
-LONG TaggedBlitReplacement(GfxIFace *, const TagItem *tags) {
+LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
+    // Two requests of the platform's own are its business: pens picked from a colour map
+    // and coverage-map sources.
+    if (IUtility->FindTagItem(BLITA_ColorMap, tags) ||
+        IUtility->GetTagData(BLITA_SrcType, BLITT_BITMAP, tags) == BLITT_ALPHA)
+        return VIDCORE_KEPT(GfxIFace, BlitTagList)::old(self, tags);
     Request q;
     LONG read = 0;
     const TagItem *state = tags, *tag;
@@ -226,7 +232,6 @@ LONG TaggedBlitReplacement(GfxIFace *, const TagItem *tags) {
                                 WORD(q.width), WORD(q.height));
         return -1;
     }
-    if (q.sourceKind == BLITT_ALPHA) return 0; // coverage maps are not drawn here
     // A source without layer is clipped to its bitmap.
     if (!src.rp->Layer && src.rp->BitMap) {
         if (q.sx < 0) q.width += q.sx, q.dx -= q.sx, q.sx = 0;

@@ -166,5 +166,29 @@ TEST_F(TaggedBlitTest, RefusedRequestsDrawNothing) {
     vc_->FreeBitMapTags(nullptr, pens, TAG_DONE);
 }
 
+// Pens picked from a colour map are the platform's own request: it reaches the platform's
+// blit, which draws the nearest pen into a planar bitmap of its own.
+TEST_F(TaggedBlitTest, ColourMapRequestsReachThePlatform) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    ColorMap *cm = gfx->GetColorMap(256);
+    ASSERT_NE(cm, nullptr);
+    for (ULONG p = 0; p < 256; p++) gfx->SetRGB32CM(cm, p, 0, 0, 0);
+    gfx->SetRGB32CM(cm, 5, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+    UBYTE planes[8][2] = {};
+    BitMap planar{};
+    planar.BytesPerRow = 2, planar.Rows = 1, planar.Depth = 8;
+    for (int p = 0; p < 8; p++) planar.Planes[p] = planes[p];
+    const ULONG white = 0xFFFFFFFF;
+    const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(&white))}, {BLITA_SrcType, BLITT_ARGB32},
+                            {BLITA_SrcBytesPerRow, 4}, {BLITA_Dest, ULONG(uintptr_t(&planar))}, {BLITA_Width, 1},
+                            {BLITA_Height, 1}, {BLITA_ColorMap, ULONG(uintptr_t(cm))}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(tags), -1);
+    UBYTE pen = 0;
+    for (int p = 0; p < 8; p++) pen |= UBYTE(((planes[p][0] >> 7) & 1) << p);
+    EXPECT_EQ(pen, 5);
+    gfx->FreeColorMap(cm);
+}
+
 } // namespace
 } // namespace vidcore_test
