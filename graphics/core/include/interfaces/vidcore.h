@@ -9,6 +9,7 @@
 
 struct VidcoreIFace;
 struct Screen;
+struct RastPort;
 
 // Tool types for InitBoard: a NULL-terminated array of "NAME=value" strings. When they
 // are given, every setting comes from them; otherwise from the tags below.
@@ -74,7 +75,10 @@ struct Screen;
     CALL(44, -234, FindDisplayRecord, struct DisplayRecord *(ULONG)) \
     CALL(45, -240, AddDisplayRecord, void(struct DisplayRecord *)) \
     CALL(46, -246, Unused46, ULONG()) \
-    NONE(47, 49, -252) \
+    CALL(47, -252, DoPixelHookClipped, void(struct RastPort *, LONG, LONG, APTR)) \
+    CALL(48, -258, DoRectHookClipped, void(struct RastPort *, LONG, LONG, LONG, LONG, APTR)) \
+    CALL(49, -264, WritePixelArrayClipped, \
+         void(APTR, LONG, LONG, struct RastPort *, LONG, LONG, LONG, LONG, APTR)) \
     CALL(50, -270, FindKeyValue, ULONG(APTR)) \
     CALL(51, -276, AddKeyValue, ULONG(APTR, ULONG)) \
     CALL(52, -282, RemKeyValue, ULONG(APTR)) \
