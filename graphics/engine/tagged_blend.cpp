@@ -77,9 +77,8 @@ template <ULONG F> void ReadRowOf(const UBYTE *p, ULONG *row, LONG width) {
 }
 template <ULONG F> void WriteRowOf(const ULONG *row, UBYTE *p, LONG width) {
     for (LONG i = 0; i < width; i++, p += PixelBytes[F]) {
-        UBYTE argb[4];
-        mem::StoreBE32(argb, row[i]);
-        const ULONG v = read::Read<kArgb, F>(argb);
+        const ULONG w = row[i], r = (w >> 16) & 0xFF, g = (w >> 8) & 0xFF, b = w & 0xFF;
+        const ULONG v = read::Encode<F>(read::Colour{w >> 24, r, g, b, r >> 3, g >> 2, b >> 3});
         if constexpr (PixelBytes[F] == 2) mem::StoreBE16(p, v);
         else if constexpr (PixelBytes[F] == 3) mem::Store24(p, v);
         else mem::StoreBE32(p, v);
