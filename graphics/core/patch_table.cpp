@@ -81,7 +81,7 @@ const PatchEntry kPatchTable[] = {
     PASS(GfxIFace, UnlockLayerDirect, -438),
     Row<VIDCORE_KEPT(GfxIFace, AllocPlane)>(AllocPlaneReplacement, -492),
     Row<VIDCORE_KEPT(GfxIFace, FreePlane)>(FreePlaneReplacement, -498),
-    PASS(GfxIFace, BlitTagList, -906),
+    Row<VIDCORE_KEPT(GfxIFace, BlitTagList)>(TaggedBlitReplacement, -906),
     PASS(GfxIFace, CompositeTagList, 0),
     kEnd,
     PASS(GfxIFace, WriteChunkyBlock, -1056),

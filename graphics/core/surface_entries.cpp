@@ -4,6 +4,7 @@
 #include "vidcore_private.h"
 #include <pixelengine/engine.h>
 #include <pixelengine/families.h>
+#include <pixelengine/pixel_access.h>
 #include <pixelengine/vector_rect.h>
 
 namespace vidcore {
@@ -81,6 +82,14 @@ void BlitSurfaceRect(VidcoreIFace *self, const SurfaceInfo *source, const Surfac
     if (format > kLastPixelFormat) return;
     if (auto member = DrawFamilyTable.blit[format])
         member(source, destination, Word(sx), Word(sy), Word(dx), Word(dy), Word(w), Word(h), minterm);
+}
+
+void WriteSurfacePixel(VidcoreIFace *, APTR memory, LONG bytesPerRow, LONG x, LONG y, ULONG colour, ULONG format) {
+    pixelengine::WriteSurfacePixel(memory, bytesPerRow, x, y, colour, format);
+}
+
+ULONG ReadSurfacePixel(VidcoreIFace *, CONST_APTR memory, LONG bytesPerRow, LONG x, LONG y, ULONG format) {
+    return pixelengine::ReadSurfacePixel(memory, bytesPerRow, x, y, format);
 }
 
 } // namespace vidcore

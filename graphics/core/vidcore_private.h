@@ -53,6 +53,9 @@ void InstallIntuitionPatches();
 
 // The board functions of the replacements that draw on board bitmaps.
 LONG PutPixelOnBoard(BoardBitMap *record, RastPort *rp, WORD x, WORD y); // pixel_write.cpp
+// The tagged blit (tagged_blit.cpp): -1 done, 0 refused, or the count of tags read up to an
+// unknown one (nothing drawn).
+LONG TaggedBlitReplacement(GfxIFace *, const struct TagItem *tags);
 
 // The render lock (render_lock.cpp).
 void InitPriLock(PriLock *lock);
@@ -169,6 +172,17 @@ void DrawSurfacePattern(VidcoreIFace *, const SurfaceInfo *, const Pattern *, LO
 void DrawSurfaceLine(VidcoreIFace *, const SurfaceInfo *, const LineInfo *, ULONG mask, ULONG format);
 void BlitSurfaceRect(VidcoreIFace *, const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy,
                      LONG dx, LONG dy, LONG w, LONG h, ULONG minterm, ULONG format);
+// Callbacks once per visible piece of a point or rectangle of a rastport (clipped_hooks.cpp);
+// the extended form passes two more values and is reached only from within vidcore.
+void DoPixelHookClipped(VidcoreIFace *, struct RastPort *rp, LONG x, LONG y, APTR function);
+void DoRectHookClipped(VidcoreIFace *, struct RastPort *rp, LONG x, LONG y, LONG width, LONG height, APTR function);
+void WritePixelArrayClipped(VidcoreIFace *, APTR data, LONG sx, LONG sy, struct RastPort *rp, LONG x, LONG y,
+                            LONG width, LONG height, APTR function);
+void WritePixelArrayClippedEx(APTR data, LONG sx, LONG sy, struct RastPort *rp, LONG x, LONG y, LONG width,
+                              LONG height, APTR function, ULONG value1, ULONG value2);
+// A colour 0xAARRGGBB into one pixel of memory the caller addresses, and back.
+void WriteSurfacePixel(VidcoreIFace *, APTR memory, LONG bytesPerRow, LONG x, LONG y, ULONG colour, ULONG format);
+ULONG ReadSurfacePixel(VidcoreIFace *, CONST_APTR memory, LONG bytesPerRow, LONG x, LONG y, ULONG format);
 
 // The environment process and its variables (env_handler.cpp). Numbers take "$" (hex),
 // "%" (binary) and "-"; anything else in them makes them invalid (FALSE).

@@ -181,5 +181,31 @@ TEST_F(SurfaceTest, AColourPlaneMarksMatchingPixelsAndKeepsTheBitsAround) {
     }
 }
 
+// Slots 55 and 56 on a vidcore bitmap's pixels, natively and through the 68k entries: the
+// colour stored in the bitmap's layout and read back as 0xAARRGGBB.
+TEST_F(SurfaceTest, SurfacePixelSlotsStoreAndReadColours) {
+    BitMap *bm = vc_->AllocBitMapTags(nullptr, 16, 4, 0x80000002, ULONG(PIXFMT_RGB15), TAG_DONE);
+    ASSERT_NE(bm, nullptr);
+    UBYTE *pixels = bm->Planes[1];
+    const LONG row = bm->BytesPerRow;
+    vc_->WriteSurfacePixel(pixels, row, 3, 2, 0x00FFFFFF, PIXFMT_RGB15);
+    EXPECT_EQ(pixels[2 * row + 6], 0xFF);
+    EXPECT_EQ(pixels[2 * row + 7], 0xFF);
+    EXPECT_EQ(vc_->ReadSurfacePixel(pixels, row, 3, 2, PIXFMT_RGB15), 0xFFFFFFFFu);
+    Regs68k regs{};
+    // The arguments in D0 onwards, in their order.
+    regs.d[0] = ULONG(uintptr_t(pixels)), regs.d[1] = ULONG(row), regs.d[2] = 5, regs.d[3] = 1;
+    regs.d[4] = 0x00F80000, regs.d[5] = PIXFMT_RGB15;
+    IExec->Call68kFunction(lib_, -300, &regs);
+    EXPECT_EQ(pixels[row + 10], 0xFC) << "bit 15 and red 31";
+    EXPECT_EQ(pixels[row + 11], 0x00);
+    regs = {};
+    regs.d[0] = ULONG(uintptr_t(pixels)), regs.d[1] = ULONG(row), regs.d[2] = 5, regs.d[3] = 1;
+    regs.d[4] = PIXFMT_RGB15;
+    EXPECT_EQ(IExec->Call68kFunction(lib_, -306, &regs), 0xFFFF0000u);
+    EXPECT_EQ(vc_->ReadSurfacePixel(pixels, row, 0, 0, 22), 0u);
+    vc_->FreeBitMapTags(nullptr, bm, TAG_DONE);
+}
+
 } // namespace
 } // namespace vidcore_test

@@ -9,6 +9,7 @@
 
 struct VidcoreIFace;
 struct Screen;
+struct RastPort;
 
 // Tool types for InitBoard: a NULL-terminated array of "NAME=value" strings. When they
 // are given, every setting comes from them; otherwise from the tags below.
@@ -74,13 +75,17 @@ struct Screen;
     CALL(44, -234, FindDisplayRecord, struct DisplayRecord *(ULONG)) \
     CALL(45, -240, AddDisplayRecord, void(struct DisplayRecord *)) \
     CALL(46, -246, Unused46, ULONG()) \
-    NONE(47, 49, -252) \
+    CALL(47, -252, DoPixelHookClipped, void(struct RastPort *, LONG, LONG, APTR)) \
+    CALL(48, -258, DoRectHookClipped, void(struct RastPort *, LONG, LONG, LONG, LONG, APTR)) \
+    CALL(49, -264, WritePixelArrayClipped, \
+         void(APTR, LONG, LONG, struct RastPort *, LONG, LONG, LONG, LONG, APTR)) \
     CALL(50, -270, FindKeyValue, ULONG(APTR)) \
     CALL(51, -276, AddKeyValue, ULONG(APTR, ULONG)) \
     CALL(52, -282, RemKeyValue, ULONG(APTR)) \
     CALL(53, -288, ObtainRenderLock, ULONG(struct PriLockNode *, ULONG)) \
     CALL(54, -294, ReleaseRenderLock, void(struct PriLockNode *)) \
-    NONE(55, 56, -300) \
+    CALL(55, -300, WriteSurfacePixel, void(APTR, LONG, LONG, LONG, ULONG, ULONG)) \
+    CALL(56, -306, ReadSurfacePixel, ULONG(CONST_APTR, LONG, LONG, LONG, ULONG)) \
     CALL(57, -312, ExtractColorPlane, \
          ULONG(const SurfaceInfo *, LONG, LONG, UBYTE *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(58, -318, Unused58, ULONG()) \

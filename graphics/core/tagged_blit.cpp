@@ -1,0 +1,255 @@
+// The tagged blit: a rectangle from a bitmap, rastport or pixel array into another, copied
+// by the graphics blits or blended row by row by the pixel engine (global alpha, an alpha
+// plane, the source's or the destination's alpha, pens through a colour table), clipped
+// to the destination's layer.
+#include "vidcore_private.h"
+#include "board_calls.h"
+#include "kept_slot.h"
+#include <graphics/blit.h>
+#include <graphics/clip.h>
+#include <graphics/rastport.h>
+#include <pixelengine/colour.h>
+#include <pixelengine/pen_table.h>
+#include <pixelengine/tagged_blend.h>
+#include <proto/exec.h>
+#include <cstring>
+
+namespace vidcore {
+namespace {
+
+using pixelengine::SurfaceInfo;
+
+constexpr LONG kMaxArrayRow = 0x7FFF;
+constexpr ULONG kExtensionBytes = 106;
+
+struct Request {
+    LONG sx = 0, sy = 0, dx = 0, dy = 0, width = 0, height = 0;
+    APTR source = nullptr, destination = nullptr;
+    ULONG minterm = 0xC0;
+    bool maskGiven = false;
+    ULONG mask = 0xFF;
+    const UBYTE *maskPlane = nullptr, *alphaPlane = nullptr;
+    LONG sourceRow = 0, destinationRow = 0;
+    ULONG sourceKind = BLITT_BITMAP, destinationKind = BLITT_BITMAP;
+    UWORD useSourceAlpha = 0, useDestAlpha = 0;
+    ULONG alpha = 255;
+    const ULONG *colorTable = nullptr;
+};
+
+bool IsArray(ULONG kind) { return kind == BLITT_CHUNKY || kind == BLITT_RGB24 || kind == BLITT_ARGB32; }
+ULONG ArrayFormat(ULONG kind) {
+    return kind == BLITT_CHUNKY ? PIXFMT_CLUT8 : kind == BLITT_RGB24 ? PIXFMT_RGB24 : PIXFMT_ARGB32;
+}
+
+// One side of the blit as a rastport: the caller's, or one of ours on a bitmap (an array
+// wrapped as a memory-resident vidcore bitmap).
+struct Side {
+    RastPort own;
+    BitMap array;
+    alignas(4) UBYTE extension[kExtensionBytes];
+    RastPort *rp = nullptr;
+
+    bool Prepare(APTR object, ULONG kind, LONG bytesPerRow) {
+        if (kind == BLITT_RASTPORT) {
+            rp = static_cast<RastPort *>(object);
+            return true;
+        }
+        IGraphics->InitRastPort(&own);
+        rp = &own;
+        if (kind == BLITT_BITMAP) {
+            own.BitMap = static_cast<BitMap *>(object);
+            return true;
+        }
+        if (!IsArray(kind) || bytesPerRow < 1 || bytesPerRow > kMaxArrayRow) return false;
+        memset(&array, 0, sizeof array);
+        memset(extension, 0, sizeof extension);
+        reinterpret_cast<BitMapExtension *>(extension)->flags = BMEF_NEVERBOARD;
+        array.BytesPerRow = UWORD(bytesPerRow);
+        array.Rows = 0x7FFF;
+        array.Depth = 8;
+        array.pad = UWORD(VIDCORE_PAD_MARK | ArrayFormat(kind));
+        for (int p = 0; p < 3; p++) array.Planes[p] = static_cast<PLANEPTR>(object);
+        array.Planes[6] = reinterpret_cast<PLANEPTR>(extension);
+        own.BitMap = &array;
+        return true;
+    }
+};
+
+// Where the processor reaches a vidcore bitmap's pixels: card memory through its record
+// (the board prepared for the format), else its main-memory pixels. False without pixels.
+bool SurfaceOf(BitMap *bm, SurfaceInfo *s, BoardBitMap **record) {
+    *record = nullptr;
+    if (!bm || !IsVidcoreBitMap(bm)) return false;
+    *s = {};
+    s->Format = pixelengine::BitMapPixelFormat(bm);
+    if (BoardBitMap *r = ISelf->FindBitMapRecord(bm)) {
+        SlotWaitBlitterIdle::Call(r->board);
+        SlotSetApertureFormat::Call(r->board, s->Format);
+        s->Memory = ULONG(uintptr_t(r->surface.address));
+        s->BytesPerRow = WORD(r->surface.bytesPerRow);
+        *record = r;
+        return s->Memory != 0;
+    }
+    s->Memory = ULONG(uintptr_t(bm->Planes[1]));
+    s->BytesPerRow = WORD(bm->BytesPerRow);
+    return s->Memory != 0;
+}
+
+struct BlendJob {
+    Hook hook;
+    const pixelengine::TaggedBlend *blend;
+    SurfaceInfo source;
+    LONG sx, sy, dx, dy; // origins of the whole rectangle
+    ULONG *row;
+    bool refused;
+};
+
+// One visible piece of the destination: the source position moved as the piece lies in
+// the rectangle, the destination read from the bitmap the walk names.
+ULONG BlendPiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
+    BlendJob *job = reinterpret_cast<BlendJob *>(hook);
+    const LONG w = msg->Bounds.MaxX - msg->Bounds.MinX + 1, h = msg->Bounds.MaxY - msg->Bounds.MinY + 1;
+    LONG sx = job->sx, sy = job->sy;
+    if (msg->Layer) sx += msg->OffsetX - job->dx, sy += msg->OffsetY - job->dy;
+    else sx += msg->Bounds.MinX - job->dx, sy += msg->Bounds.MinY - job->dy;
+    SurfaceInfo destination;
+    BoardBitMap *record;
+    if (!SurfaceOf(rp->BitMap, &destination, &record)) {
+        job->refused = true;
+        return 0;
+    }
+    pixelengine::BlendSurfaceRect(*job->blend, &job->source, sx, sy, &destination, msg->Bounds.MinX,
+                                  msg->Bounds.MinY, w, h, job->row);
+    if (record) ISelf->AddDirtyRect(record, msg->Bounds.MinX, msg->Bounds.MinY, msg->Bounds.MaxX, msg->Bounds.MaxY);
+    return 0;
+}
+
+LONG Blend(const Request &q, Side &src, Side &dst) {
+    BitMap *dbm = dst.rp->BitMap;
+    if (!dbm || IGraphics->GetBitMapAttr(dbm, BMA_DEPTH) < 15) return 0;
+    SurfaceInfo source;
+    BoardBitMap *sourceRecord;
+    if (!SurfaceOf(src.rp->BitMap, &source, &sourceRecord)) return 0;
+    const bool pens = pixelengine::PixelBytes[source.Format < pixelengine::kPixelFormats ? source.Format : 0] == 1;
+    if (pens && (!q.colorTable || source.Format != PIXFMT_CLUT8)) return 0;
+    pixelengine::TaggedBlend blend;
+    blend.globalAlpha = q.alpha;
+    blend.alphaPlane = q.alphaPlane;
+    blend.alphaBytesPerRow = LONG(IGraphics->GetBitMapAttr(src.rp->BitMap, BMA_WIDTH));
+    blend.useSourceAlpha = q.useSourceAlpha != 0;
+    blend.useDestAlpha = q.useDestAlpha != 0;
+    blend.colorTable = q.colorTable;
+    // The row buffer: width words of 0xAARRGGBB and a row of pens.
+    const ULONG rowBytes = ULONG(q.width) * 5 + 15;
+    ULONG *row = static_cast<ULONG *>(IExec->AllocVec(rowBytes, MEMF_SHARED));
+    if (!row) return 0;
+    BlendJob job{};
+    job.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(BlendPiece);
+    job.blend = &blend;
+    job.source = source;
+    job.sx = q.sx, job.sy = q.sy, job.dx = q.dx, job.dy = q.dy;
+    job.row = row;
+    const Rectangle rect = {WORD(q.dx), WORD(q.dy), WORD(q.dx + q.width - 1), WORD(q.dy + q.height - 1)};
+    ILayers->DoHookClipRects(&job.hook, dst.rp, &rect);
+    IExec->FreeVec(row);
+    return job.refused ? 0 : -1;
+}
+
+// Plain and masked copies go through the graphics library's own blits.
+LONG Copy(const Request &q, Side &src, Side &dst) {
+    const UBYTE minterm = UBYTE(q.minterm);
+    if (q.maskPlane) {
+        IGraphics->BlitMaskedToRastPort(src.rp->BitMap, WORD(q.sx), WORD(q.sy), dst.rp, WORD(q.dx), WORD(q.dy),
+                                        WORD(q.width), WORD(q.height), minterm, q.maskPlane);
+        return -1;
+    }
+    const UBYTE oldMask = dst.rp->Mask;
+    dst.rp->Mask = UBYTE(q.mask);
+    if (src.rp->Layer) IGraphics->ClipBlit(src.rp, WORD(q.sx), WORD(q.sy), dst.rp, WORD(q.dx), WORD(q.dy),
+                                           WORD(q.width), WORD(q.height), minterm);
+    else IGraphics->BlitBitMapToRastPort(src.rp->BitMap, WORD(q.sx), WORD(q.sy), dst.rp, WORD(q.dx), WORD(q.dy),
+                                         WORD(q.width), WORD(q.height), minterm);
+    dst.rp->Mask = oldMask;
+    return -1;
+}
+
+} // namespace
+
+LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
+    // Two requests of the platform's own are its business: pens picked from a colour map
+    // and coverage-map sources.
+    if (IUtility->FindTagItem(BLITA_ColorMap, tags) ||
+        IUtility->GetTagData(BLITA_SrcType, BLITT_BITMAP, tags) == BLITT_ALPHA)
+        return VIDCORE_KEPT(GfxIFace, BlitTagList)::old(self, tags);
+    Request q;
+    LONG read = 0;
+    const TagItem *state = tags, *tag;
+    while ((tag = IUtility->NextTagItem(&state))) {
+        read++;
+        const ULONG v = tag->ti_Data;
+        switch (tag->ti_Tag) {
+        case BLITA_SrcX: q.sx = LONG(v); break;
+        case BLITA_SrcY: q.sy = LONG(v); break;
+        case BLITA_DestX: q.dx = LONG(v); break;
+        case BLITA_DestY: q.dy = LONG(v); break;
+        case BLITA_Width: q.width = LONG(v); break;
+        case BLITA_Height: q.height = LONG(v); break;
+        case BLITA_Source: q.source = reinterpret_cast<APTR>(v); break;
+        case BLITA_Dest: q.destination = reinterpret_cast<APTR>(v); break;
+        case BLITA_Minterm: q.minterm = v; break;
+        case BLITA_Mask: q.maskGiven = true, q.mask = v & 0xFF; break;
+        case BLITA_MaskPlane: q.maskPlane = reinterpret_cast<const UBYTE *>(v); break;
+        case BLITA_AlphaPlane: q.alphaPlane = reinterpret_cast<const UBYTE *>(v); break;
+        case BLITA_SrcBytesPerRow: q.sourceRow = LONG(v); break;
+        case BLITA_SrcType: q.sourceKind = v; break;
+        case BLITA_DestBytesPerRow: q.destinationRow = LONG(v); break;
+        case BLITA_DestType: q.destinationKind = v; break;
+        case BLITA_UseSrcAlpha: q.useSourceAlpha = UWORD(v); break;
+        case BLITA_UseDestAlpha: q.useDestAlpha = UWORD(v); break;
+        case BLITA_Alpha:
+            q.alpha = v >> 24;
+            if (!q.alpha) return -1; // fully transparent: nothing to draw
+            break;
+        case BLITA_CLUT: q.colorTable = reinterpret_cast<const ULONG *>(v); break;
+        default: return read; // an unknown tag: nothing drawn
+        }
+    }
+    if (q.width < 1 || q.height < 1 || q.width > 0x7FFF || q.height > 0x7FFF || !q.source || !q.destination) return 0;
+    if (q.destinationKind == BLITT_TEMPLATE || q.destinationKind == BLITT_ALPHA) return 0;
+    Side src, dst;
+    const bool raw = q.sourceKind == BLITT_TEMPLATE || q.sourceKind == BLITT_ALPHA;
+    if (!raw && !src.Prepare(q.source, q.sourceKind, q.sourceRow)) return 0;
+    if (!dst.Prepare(q.destination, q.destinationKind, q.destinationRow)) return 0;
+    if (raw && q.destinationKind != BLITT_RASTPORT) return 0;
+    if (!q.maskGiven) q.mask = dst.rp->Mask;
+    // A colour table paints true-colour pixels: a pen or planar destination cannot take it.
+    BitMap *dbm = dst.rp->BitMap;
+    if (q.colorTable && dbm && IsVidcoreBitMap(dbm) && pixelengine::BitMapPixelFormat(dbm) <= PIXFMT_CLUT8) return 0;
+    if (q.sourceKind == BLITT_TEMPLATE) {
+        if (q.sourceRow < 1 || q.sourceRow > kMaxArrayRow) return 0;
+        const UBYTE *first = static_cast<const UBYTE *>(q.source) + (q.sx / 16) * 2 + q.sy * q.sourceRow;
+        IGraphics->BlitTemplate(first, WORD(q.sx & 15), WORD(q.sourceRow), dst.rp, WORD(q.dx), WORD(q.dy),
+                                WORD(q.width), WORD(q.height));
+        return -1;
+    }
+    // A source without layer is clipped to its bitmap.
+    if (!src.rp->Layer && src.rp->BitMap) {
+        if (q.sx < 0) q.width += q.sx, q.dx -= q.sx, q.sx = 0;
+        if (q.sy < 0) q.height += q.sy, q.dy -= q.sy, q.sy = 0;
+        const LONG sw = LONG(IGraphics->GetBitMapAttr(src.rp->BitMap, BMA_WIDTH));
+        const LONG sh = LONG(IGraphics->GetBitMapAttr(src.rp->BitMap, BMA_HEIGHT));
+        if (q.sx + q.width > sw) q.width = sw - q.sx;
+        if (q.sy + q.height > sh) q.height = sh - q.sy;
+        if (q.width < 1 || q.height < 1) return -1;
+    }
+    const bool blending = q.useSourceAlpha || q.useDestAlpha || q.alphaPlane || q.alpha != 255;
+    if (!blending) return Copy(q, src, dst);
+    if (src.rp->Layer) return 0; // layered sources are copied only
+    Layer *layer = dst.rp->Layer;
+    if (layer) ILayers->LockLayer(0, layer);
+    const LONG result = Blend(q, src, dst);
+    if (layer) ILayers->UnlockLayer(layer);
+    return result;
+}
+
+} // namespace vidcore

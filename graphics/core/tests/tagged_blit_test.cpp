@@ -1,0 +1,194 @@
+// The tagged blit replacement reached through the graphics library's tag-list blit: pixel
+// arrays and vidcore bitmaps blended onto vidcore bitmaps by global alpha, source alpha and
+// colour tables (expected values from the blend rule written here), source clipping, and
+// the requests it refuses without drawing.
+#include "board_fixture.h"
+#include <interfaces/graphics.h>
+#include <tavro/library_interface.h>
+#include <graphics/blit.h>
+#include <vidcore/pixel_format.h>
+#include <cstring>
+
+namespace vidcore_test {
+namespace {
+
+struct Graphics : tavro::LibraryInterface<GfxIFace> {
+    Graphics() : LibraryInterface("graphics.library", 0) {}
+};
+
+constexpr ULONG kFormatTag = 0x80000002;
+
+// c over d by a on 32-bit words: the red/blue and green lanes move by (c - d) * a >> 8.
+ULONG Lanes(ULONG c, ULONG d, ULONG a) {
+    const uint32_t rb = uint32_t(uint32_t(uint32_t((c & 0xFF00FF) - (d & 0xFF00FF)) * a) >> 8) + (d & 0xFF00FF);
+    const uint32_t g = uint32_t(uint32_t(uint32_t((c & 0xFF00) - (d & 0xFF00)) * a) >> 8) + (d & 0xFF00);
+    return (rb & 0xFF00FF) | (g & 0xFF00) | (a << 24);
+}
+ULONG BlendRule(ULONG c, ULONG d, ULONG a) { return a == 0 ? d & 0xFFFFFF : a == 255 ? c | 0xFF000000 : Lanes(c, d, a); }
+
+ULONG Word(const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
+void PutWord(UBYTE *p, ULONG v) { p[0] = UBYTE(v >> 24), p[1] = UBYTE(v >> 16), p[2] = UBYTE(v >> 8), p[3] = UBYTE(v); }
+
+class TaggedBlitTest : public BoardTest {
+protected:
+    BitMap *Alloc(ULONG w, ULONG h, ULONG format) {
+        BitMap *bm = vc_->AllocBitMapTags(nullptr, w, h, kFormatTag, format, TAG_DONE);
+        if (bm)
+            for (ULONG i = 0; i < ULONG(bm->BytesPerRow) * h; i++) bm->Planes[1][i] = UBYTE(i * 37 + 11);
+        return bm;
+    }
+};
+
+TEST_F(TaggedBlitTest, ArraysAndBitMapsBlendOntoArgbBitMaps) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    constexpr LONG kW = 8, kH = 4;
+    std::vector<UBYTE> argb(kW * kH * 4), pens(kW * kH);
+    for (size_t i = 0; i < argb.size(); i++) argb[i] = UBYTE(i * 53 + 7);
+    for (size_t i = 0; i < pens.size(); i++) pens[i] = UBYTE(i * 29);
+    std::vector<ULONG> table(256);
+    for (ULONG p = 0; p < 256; p++) table[p] = 0x9E3779B9u * (p + 1);
+    struct Case {
+        const char *what;
+        bool pensSource;
+        ULONG alphaTag;
+        bool sourceAlpha;
+    };
+    const Case cases[] = {
+        {"ARGB32 array at global alpha 128", false, 0x80FFFFFF, false},
+        {"ARGB32 array by its own alpha", false, 0xFFFFFFFF, true},
+        {"ARGB32 array by its own alpha scaled by 0x40", false, 0x40000000, true},
+        {"pens through the colour table at 200", true, 0xC8000000, false},
+        {"pens by the colour table's alpha", true, 0xFFFFFFFF, true},
+    };
+    for (const Case &c : cases) {
+        BitMap *dst = Alloc(kW + 2, kH + 2, PIXFMT_ARGB32);
+        ASSERT_NE(dst, nullptr);
+        const LONG row = dst->BytesPerRow;
+        std::vector<UBYTE> want(dst->Planes[1], dst->Planes[1] + row * (kH + 2));
+        const LONG sx = 1, sy = 1, dx = 2, dy = 1, w = 6, h = 3;
+        const ULONG g = c.alphaTag >> 24;
+        for (LONG y = 0; y < h; y++)
+            for (LONG x = 0; x < w; x++) {
+                const ULONG s = c.pensSource ? table[pens[(sy + y) * kW + sx + x]] : Word(&argb[((sy + y) * kW + sx + x) * 4]);
+                UBYTE *d = &want[(dy + y) * row + (dx + x) * 4];
+                const ULONG a = c.sourceAlpha ? (g == 255 ? s >> 24 : (s >> 24) * g >> 8) : g;
+                PutWord(d, c.sourceAlpha ? BlendRule(s, Word(d), a) : Lanes(s, Word(d), a));
+            }
+        const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(c.pensSource ? pens.data() : argb.data()))},
+                                {BLITA_SrcType, ULONG(c.pensSource ? BLITT_CHUNKY : BLITT_ARGB32)},
+                                {BLITA_SrcBytesPerRow, ULONG(c.pensSource ? kW : kW * 4)},
+                                {BLITA_SrcX, ULONG(sx)}, {BLITA_SrcY, ULONG(sy)},
+                                {BLITA_Dest, ULONG(uintptr_t(dst))}, {BLITA_DestX, ULONG(dx)}, {BLITA_DestY, ULONG(dy)},
+                                {BLITA_Width, ULONG(w)}, {BLITA_Height, ULONG(h)},
+                                {BLITA_Alpha, c.alphaTag}, {BLITA_UseSrcAlpha, c.sourceAlpha ? 1u : 0u},
+                                {BLITA_CLUT, ULONG(uintptr_t(table.data()))}, {TAG_DONE, 0}};
+        EXPECT_EQ(gfx->BlitTagList(tags), -1) << c.what;
+        EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + row * (kH + 2)), want) << c.what;
+        vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
+}
+
+TEST_F(TaggedBlitTest, SixteenBitDestinationAndSourceClipping) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    // White at 128 over black RGB16: 0x7F in each channel, 0x7BEF in 5-6-5 bits.
+    BitMap *dst = Alloc(4, 1, PIXFMT_RGB16);
+    ASSERT_NE(dst, nullptr);
+    memset(dst->Planes[1], 0, dst->BytesPerRow);
+    const ULONG white = 0xFFFFFFFF;
+    const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(&white))}, {BLITA_SrcType, BLITT_ARGB32},
+                            {BLITA_SrcBytesPerRow, 4}, {BLITA_Dest, ULONG(uintptr_t(dst))}, {BLITA_DestX, 2},
+                            {BLITA_Width, 1}, {BLITA_Height, 1}, {BLITA_Alpha, 0x80FFFFFF}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(tags), -1);
+    EXPECT_EQ((std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + 8)), (std::vector<UBYTE>{0, 0, 0, 0, 0x7B, 0xEF, 0, 0}));
+    vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+
+    // SrcX -5 with DestX 10 and width 20: 15 pixels from source column 0 at column 15.
+    BitMap *src = Alloc(20, 1, PIXFMT_ARGB32), *wide = Alloc(40, 1, PIXFMT_ARGB32);
+    ASSERT_NE(src, nullptr);
+    ASSERT_NE(wide, nullptr);
+    for (LONG x = 0; x < 20; x++) PutWord(src->Planes[1] + 4 * x, 0xFF000000u | ULONG(x + 1));
+    memset(wide->Planes[1], 0, 160);
+    const TagItem clip[] = {{BLITA_Source, ULONG(uintptr_t(src))}, {BLITA_SrcX, ULONG(-5)},
+                            {BLITA_Dest, ULONG(uintptr_t(wide))}, {BLITA_DestX, 10}, {BLITA_Width, 20},
+                            {BLITA_Height, 1}, {BLITA_UseSrcAlpha, 1}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(clip), -1);
+    for (LONG x = 0; x < 40; x++)
+        EXPECT_EQ(Word(wide->Planes[1] + 4 * x), x >= 15 && x < 30 ? 0xFF000000u | ULONG(x - 15 + 1) : 0u) << x;
+    vc_->FreeBitMapTags(nullptr, src, TAG_DONE);
+    vc_->FreeBitMapTags(nullptr, wide, TAG_DONE);
+}
+
+TEST_F(TaggedBlitTest, RefusedRequestsDrawNothing) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    BitMap *dst = Alloc(8, 2, PIXFMT_ARGB32), *pens = Alloc(8, 2, PIXFMT_CLUT8);
+    ASSERT_NE(dst, nullptr);
+    ASSERT_NE(pens, nullptr);
+    const std::vector<UBYTE> before(dst->Planes[1], dst->Planes[1] + dst->BytesPerRow * 2);
+    const std::vector<UBYTE> pensBefore(pens->Planes[1], pens->Planes[1] + pens->BytesPerRow * 2);
+    std::vector<UBYTE> array(64, 0x55);
+    std::vector<ULONG> table(256, 0xFF123456);
+    const ULONG src = ULONG(uintptr_t(array.data())), d = ULONG(uintptr_t(dst)), p = ULONG(uintptr_t(pens));
+    struct Case {
+        const char *what;
+        std::vector<TagItem> tags;
+        LONG want;
+    };
+    const std::vector<TagItem> base = {{BLITA_Source, src}, {BLITA_SrcType, BLITT_ARGB32}, {BLITA_SrcBytesPerRow, 32}};
+    auto with = [&](std::vector<TagItem> more) {
+        std::vector<TagItem> t = base;
+        t.insert(t.end(), more.begin(), more.end());
+        t.push_back({TAG_DONE, 0});
+        return t;
+    };
+    const Case cases[] = {
+        {"alpha 0: nothing to draw, done", with({{BLITA_Dest, d}, {BLITA_Width, 2}, {BLITA_Height, 1}, {BLITA_Alpha, 0}}), -1},
+        {"zero width", with({{BLITA_Dest, d}, {BLITA_Width, 0}, {BLITA_Height, 1}, {BLITA_Alpha, 0x80000000}}), 0},
+        {"negative height", with({{BLITA_Dest, d}, {BLITA_Width, 2}, {BLITA_Height, ULONG(-1)}, {BLITA_Alpha, 0x80000000}}), 0},
+        {"width beyond 32767", with({{BLITA_Dest, d}, {BLITA_Width, 0x10002}, {BLITA_Height, 1}, {BLITA_Alpha, 0x80000000}}), 0},
+        {"no destination", with({{BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"array destination with bytes per row 0", with({{BLITA_Dest, src}, {BLITA_DestType, BLITT_ARGB32}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"array destination with bytes per row 0x8000", with({{BLITA_Dest, src}, {BLITA_DestType, BLITT_ARGB32}, {BLITA_DestBytesPerRow, 0x8000}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"an unknown kind", with({{BLITA_Dest, d}, {BLITA_DestType, 7}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"a template destination", with({{BLITA_Dest, d}, {BLITA_DestType, BLITT_TEMPLATE}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"colour table onto pens", with({{BLITA_Dest, p}, {BLITA_Width, 2}, {BLITA_Height, 1}, {BLITA_CLUT, ULONG(uintptr_t(table.data()))}}), 0},
+        {"blending onto pens", with({{BLITA_Dest, p}, {BLITA_Width, 2}, {BLITA_Height, 1}, {BLITA_Alpha, 0x80000000}}), 0},
+        {"an unknown tag: the count read", with({{BLITA_Dest, d}, {BLITA_Width, 2}, {0x80000099, 1}, {BLITA_Height, 1}}), 6},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(gfx->BlitTagList(c.tags.data()), c.want) << c.what;
+        EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + dst->BytesPerRow * 2), before) << c.what;
+        EXPECT_EQ(std::vector<UBYTE>(pens->Planes[1], pens->Planes[1] + pens->BytesPerRow * 2), pensBefore) << c.what;
+    }
+    vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    vc_->FreeBitMapTags(nullptr, pens, TAG_DONE);
+}
+
+// Pens picked from a colour map are the platform's own request: it reaches the platform's
+// blit, which draws the nearest pen into a planar bitmap of its own.
+TEST_F(TaggedBlitTest, ColourMapRequestsReachThePlatform) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    ColorMap *cm = gfx->GetColorMap(256);
+    ASSERT_NE(cm, nullptr);
+    for (ULONG p = 0; p < 256; p++) gfx->SetRGB32CM(cm, p, 0, 0, 0);
+    gfx->SetRGB32CM(cm, 5, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+    UBYTE planes[8][2] = {};
+    BitMap planar{};
+    planar.BytesPerRow = 2, planar.Rows = 1, planar.Depth = 8;
+    for (int p = 0; p < 8; p++) planar.Planes[p] = planes[p];
+    const ULONG white = 0xFFFFFFFF;
+    const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(&white))}, {BLITA_SrcType, BLITT_ARGB32},
+                            {BLITA_SrcBytesPerRow, 4}, {BLITA_Dest, ULONG(uintptr_t(&planar))}, {BLITA_Width, 1},
+                            {BLITA_Height, 1}, {BLITA_ColorMap, ULONG(uintptr_t(cm))}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(tags), -1);
+    UBYTE pen = 0;
+    for (int p = 0; p < 8; p++) pen |= UBYTE(((planes[p][0] >> 7) & 1) << p);
+    EXPECT_EQ(pen, 5);
+    gfx->FreeColorMap(cm);
+}
+
+} // namespace
+} // namespace vidcore_test

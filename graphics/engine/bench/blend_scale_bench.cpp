@@ -1,0 +1,149 @@
+// Speed of the tagged blit's blending and of the replicating scaler, each beside memcpy of
+// the bytes it writes in the same run: 640 x 480 destinations at 16, 24 and 32 bits, global
+// alpha, alpha plane and source alpha, pens through a colour table; the scaler up (x2) and
+// down (/2), same format and converting. Prints bytes per second; run it on a G4
+// (QEMU_CPU=7450) too.
+#include <pixelengine/engine.h>
+#include <pixelengine/scaler.h>
+#include <pixelengine/tagged_blend.h>
+#include <graphics/gfx.h>
+#include <proto/exec.h>
+#include <interfaces/mmu.h>
+#include <interfaces/utility.h>
+#include <exec/execbase.h>
+#include <tavro/host.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ExecIFace *IExec = nullptr;
+struct ExecBase *SysBase = nullptr;
+
+using namespace pixelengine;
+
+namespace {
+
+constexpr LONG kWidth = 640, kHeight = 480;
+constexpr WORD kRow = 4096;
+
+double Seconds(int rounds, const std::function<void()> &work) {
+    work();
+    double best = 1e30;
+    for (int r = 0; r < rounds; r++) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void Row(const char *op, const char *what, double bytes, double t, double tRef) {
+    std::printf("%-8s %-22s %9.1f MB/s   memcpy %9.1f MB/s   %5.0f%%\n", op, what, bytes / t / 1e6, bytes / tRef / 1e6,
+                100.0 * tRef / t);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    if (rounds < 1) {
+        std::fprintf(stderr, "usage: graphics_blend_scale_bench [ROUNDS]\n");
+        return 1;
+    }
+    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
+    if (!mkdtemp(root.data())) {
+        std::perror("graphics_blend_scale_bench: temporary tree");
+        return 1;
+    }
+    tavro::BootOptions options;
+    options.root = root.c_str();
+    IExec = tavro::Boot(options);
+    SysBase = reinterpret_cast<ExecBase *>(IExec->Data.LibBase);
+    Library *utilityBase = IExec->OpenLibrary("utility.library", 0);
+    auto *utility = utilityBase ? reinterpret_cast<UtilityIFace *>(IExec->GetInterface(utilityBase, "main", 1, nullptr)) : nullptr;
+    auto *mmu = reinterpret_cast<MMUIFace *>(IExec->GetInterface(&SysBase->LibNode, "mmu", 1, nullptr));
+    if (!utility || !mmu || !StartPixelEngine(IExec, utility, mmu)) {
+        std::fprintf(stderr, "graphics_blend_scale_bench: the engine does not start\n");
+        return 1;
+    }
+    std::vector<UBYTE> a(size_t(kRow) * kHeight * 2 + 64), b(size_t(kRow) * kHeight * 2 + 64), plane(size_t(kWidth) * kHeight);
+    for (size_t i = 0; i < a.size(); i++) a[i] = UBYTE(i * 13), b[i] = UBYTE(i * 7);
+    for (size_t i = 0; i < plane.size(); i++) plane[i] = UBYTE(i * 29);
+    UBYTE *srcBytes = reinterpret_cast<UBYTE *>((uintptr_t(a.data()) + 31) & ~uintptr_t(31));
+    UBYTE *dstBytes = reinterpret_cast<UBYTE *>((uintptr_t(b.data()) + 31) & ~uintptr_t(31));
+    std::vector<ULONG> table(256), row(kWidth);
+    for (ULONG p = 0; p < 256; p++) table[p] = 0x9E3779B9u * (p + 1);
+    auto memcpyRows = [&](size_t rowBytes, LONG rows) {
+        return Seconds(rounds, [&] {
+            for (LONG r = 0; r < rows; r++) memcpy(dstBytes + r * kRow, srcBytes + r * kRow, rowBytes);
+        });
+    };
+    auto surface = [](UBYTE *memory, ULONG format) {
+        SurfaceInfo s{};
+        s.Memory = ULONG(uintptr_t(memory));
+        s.BytesPerRow = kRow;
+        s.Format = format;
+        return s;
+    };
+    std::printf("tagged blit and scaler, %ld x %ld destination pixels, %d rounds, processor %s\n", long(kWidth),
+                long(kHeight), rounds, Engine().HasVectorUnit ? "with vector unit" : "without vector unit");
+
+    struct Blend {
+        const char *what;
+        ULONG sf, df;
+        ULONG alpha;
+        bool plane, sourceAlpha;
+    };
+    const Blend blends[] = {
+        {"ARGB32 on ARGB32 a128", 6, 6, 128, false, false}, {"ARGB32 on ARGB32 plane", 6, 6, 255, true, false},
+        {"ARGB32 on ARGB32 srcA", 6, 6, 255, false, true},  {"RGB24 on RGB24 a128", 2, 2, 128, false, false},
+        {"RGB16 on RGB16 a128", 10, 10, 128, false, false}, {"pens on ARGB32 a128", 1, 6, 128, false, false},
+        {"pens on RGB16 srcA", 1, 10, 255, false, true},
+    };
+    for (const Blend &bl : blends) {
+        const SurfaceInfo src = surface(srcBytes, bl.sf), dst = surface(dstBytes, bl.df);
+        TaggedBlend t;
+        t.globalAlpha = bl.alpha;
+        t.alphaPlane = bl.plane ? plane.data() : nullptr;
+        t.alphaBytesPerRow = kWidth;
+        t.useSourceAlpha = bl.sourceAlpha;
+        t.colorTable = table.data();
+        const double tBlend =
+            Seconds(rounds, [&] { BlendSurfaceRect(t, &src, 0, 0, &dst, 0, 0, kWidth, kHeight, row.data()); });
+        const size_t rowBytes = size_t(kWidth) * PixelBytes[bl.df];
+        Row("blend", bl.what, double(rowBytes) * kHeight, tBlend, memcpyRows(rowBytes, kHeight));
+    }
+
+    struct Scale {
+        const char *what;
+        ULONG sf, df;
+        UWORD srcWidth, srcHeight, srcFactor, destFactor;
+    };
+    const Scale scales[] = {
+        {"32 bit x2", 6, 6, kWidth / 2, kHeight / 2, 1, 2},  {"32 bit /2", 6, 6, 1024, kHeight * 2, 2, 1},
+        {"16 bit x2", 10, 10, kWidth / 2, kHeight / 2, 1, 2}, {"24 bit x2", 2, 2, kWidth / 2, kHeight / 2, 1, 2},
+        {"8 bit x2", 1, 1, kWidth / 2, kHeight / 2, 1, 2},   {"RGB16 to ARGB32 x2", 10, 6, kWidth / 2, kHeight / 2, 1, 2},
+    };
+    for (const Scale &sc : scales) {
+        const SurfaceInfo src = surface(srcBytes, sc.sf), dst = surface(dstBytes, sc.df);
+        ScaleArgs args{};
+        args.SrcWidth = sc.srcWidth, args.SrcHeight = sc.srcHeight;
+        args.XSrcFactor = args.YSrcFactor = sc.srcFactor;
+        args.XDestFactor = args.YDestFactor = sc.destFactor;
+        const bool bytes = sc.sf == 1;
+        const double tScale = Seconds(rounds, [&] {
+            if (bytes) ScaleSurfaceRect8(&src, &dst, &args, nullptr);
+            else ScaleSurfaceRect(&src, &dst, &args, nullptr);
+        });
+        const size_t rowBytes = size_t(args.DestWidth) * PixelBytes[sc.df];
+        Row("scale", sc.what, double(rowBytes) * args.DestHeight, tScale, memcpyRows(rowBytes, args.DestHeight));
+    }
+    StopPixelEngine();
+    return 0;
+}

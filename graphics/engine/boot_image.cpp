@@ -1,0 +1,53 @@
+// The boot picture's palette list and packed rows.
+#include <pixelengine/boot_image.h>
+#include "memory_access.h"
+
+namespace pixelengine {
+
+ULONG ReadBootPalette(const ULONG *list, UBYTE (*palette)[3]) {
+    ULONG set = 0;
+    for (;;) {
+        const LONG header = LONG(mem::LoadBE32(list++));
+        if (header <= 0) return set;
+        const LONG count = LONG(WORD(header >> 16)), first = header & 0xFFFF;
+        for (LONG j = 0; j < count; j++, list += 3) {
+            if (first + j > 255) continue; // the colour map has 256 entries
+            for (int c = 0; c < 3; c++) palette[first + j][c] = UBYTE(mem::LoadBE32(list + c) >> 24);
+            set++;
+        }
+    }
+}
+
+bool BootImageFits(const BootImageDescriptor *d) {
+    if (d->kind != kBootImageKind || !d->palette || !d->image) return false;
+    const UBYTE *image = reinterpret_cast<const UBYTE *>(uintptr_t(d->image));
+    return mem::LoadBE16(image) <= kBootImageWidth && mem::LoadBE16(image + 2) <= kBootImageHeight;
+}
+
+ULONG UnpackBootImage(const UBYTE *image, UBYTE *base, LONG bytesPerRow, void (*zero)(APTR, ULONG)) {
+    const LONG width = mem::LoadBE16(image), height = mem::LoadBE16(image + 2);
+    if (width > kBootImageWidth || height > kBootImageHeight) return 0;
+    const UBYTE *p = image + 4;
+    UBYTE *row = base;
+    if (width != kBootImageWidth || height != kBootImageHeight) {
+        zero(base, ULONG(bytesPerRow) * kBootImageHeight);
+        row = base + ((kBootImageHeight - height) / 2) * bytesPerRow + (kBootImageWidth - width) / 2;
+    }
+    for (LONG r = 0; r < height; r++, row += bytesPerRow) {
+        for (LONG x = 0; x < width;) {
+            const BYTE n = BYTE(*p++);
+            if (n == -128) continue;
+            if (n >= 0) {
+                if (x + n + 1 > width) return ULONG(r);
+                for (LONG k = 0; k <= n; k++) row[x++] = *p++;
+            } else {
+                if (x + 1 - n > width) return ULONG(r);
+                const UBYTE v = *p++;
+                for (LONG k = 0; k < 1 - n; k++) row[x++] = v;
+            }
+        }
+    }
+    return ULONG(height);
+}
+
+} // namespace pixelengine
