@@ -4,6 +4,7 @@
 // bad handle or index first).
 #include "command_table.h"
 #include "layout_commands.h"
+#include "rdb_commands.h"
 #include <diskmason/unit_check.h>
 #include <diskmason/model_commands.h>
 #include <array>
@@ -132,9 +133,9 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_FILTERDEVICES, N::None, dm_cmd_filterdevices},
     {DMCMD_LISTDEVICES, N::None, dm_cmd_listdevices},
     {DMCMD_DENYDEVICE, N::None, dm_cmd_denydevice},
-    {DMCMD_REREADRDB, N::Unit, NotCarried},
-    {DMCMD_WRITERDB, N::Unit, NotCarried},
-    {DMCMD_LOSTPARTITIONS, N::Unit, NotCarried},
+    {DMCMD_REREADRDB, N::Unit, dm_cmd_rereadrdb},
+    {DMCMD_WRITERDB, N::Unit, dm_cmd_writerdb},
+    {DMCMD_LOSTPARTITIONS, N::Unit, dm_cmd_lostpartitions},
     {DMCMD_CHECKUNIT, N::Unit, dm_cmd_checkunit},
     {DMCMD_MARKCHANGED, N::Unit, MarkChanged},
     {DMCMD_REPAIR, N::Unit, dm_cmd_repair},
@@ -145,12 +146,12 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_RESTORECONFIG, N::Unit, NotCarried},
     {DMCMD_FITCONFIG, N::Unit, NotCarried},
     {DMCMD_PROBECONFIG, N::Unit, NotCarried},
-    {DMCMD_EXPORTMOUNTLIST, N::UnitPartition, NotCarried},
-    {DMCMD_EXPORTRDBTEXT, N::Unit, NotCarried},
-    {DMCMD_LOADRDBIMAGE, N::Unit, NotCarried},
-    {DMCMD_SAVERDBIMAGE, N::Unit, NotCarried},
+    {DMCMD_EXPORTMOUNTLIST, N::UnitPartition, dm_cmd_exportmountlist},
+    {DMCMD_EXPORTRDBTEXT, N::Unit, dm_cmd_exportrdbtext},
+    {DMCMD_LOADRDBIMAGE, N::Unit, dm_cmd_loadrdbimage},
+    {DMCMD_SAVERDBIMAGE, N::Unit, dm_cmd_saverdbimage},
     {DMCMD_IMPORTBLOCKLIST, N::Unit, NotCarried},
-    {DMCMD_RDBFREESPACE, N::Unit, NotCarried},
+    {DMCMD_RDBFREESPACE, N::Unit, dm_cmd_rdbfreespace},
     {DMCMD_ADDFILESYS, N::Unit, NotCarried},
     {DMCMD_REMFILESYS, N::UnitFilesys, NotCarried},
     {DMCMD_SAVEFILESYS, N::UnitFilesys, NotCarried},

@@ -224,9 +224,9 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
     const ULONG d = disk.handle(), e = empty.handle(), unset = 0xDEADBEEF;
     const Request requests[] = {
         {DMCMD_REREADRDB, d, 2, 0, 0, 0, DM_RES_BAD_INDEX, "unit index at the count"},
-        {DMCMD_REREADRDB, d, 1, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "last unit, operation not carried"},
+        {DMCMD_REREADRDB, d, 1, 0, 0, 0, DM_RES_RDB_NOT_READ, "last unit, no device unit to read"},
         {DMCMD_EXPORTMOUNTLIST, d, 1, 3, 0, 0, DM_RES_BAD_INDEX, "partition index at the count"},
-        {DMCMD_EXPORTMOUNTLIST, d, 1, 2, 0, 0, DM_RES_UNKNOWN_COMMAND, "last partition"},
+        {DMCMD_NEWDISK, d, 1, 2, 0, 0, DM_RES_UNKNOWN_COMMAND, "last partition, operation not carried"},
         {DMCMD_EXPORTMOUNTLIST, d, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a partition count without entries"},
         {DMCMD_SAVEFILESYS, d, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a filesystem count without entries"},
         {DMCMD_REMFILESYS, d, 1, 1, 0, 0, DM_RES_BAD_INDEX, "filesystem index at the count"},

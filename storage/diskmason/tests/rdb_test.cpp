@@ -1,0 +1,465 @@
+// The rigid-disk reader and writer over the real disk drivers: tables laid out by hand
+// in a drive model's image from the published block layout, read into the model (or
+// refused when damaged, the image untouched), written back by the writer inside its
+// area only, and read back as they were written; and the two text exports.
+#include "disk_rig.h"
+#include "front_end.h"
+#include "device_open.h"
+#include "rdb.h"
+#include <diskmason/snapshots.h>
+#include <diskmason/unit_model.h>
+#include <ata/identify.h>
+#include <lsi53c8xx/lsi53c8xx_chip.h>
+#include <tavro/host.h>
+#include <cstring>
+#include <functional>
+#include <algorithm>
+#include <map>
+
+using namespace tavro::hw;
+
+namespace {
+
+constexpr ULONG kBlocks = 16384; // 128 cylinders of 4 heads x 32 sectors
+constexpr ULONG kB = 512;
+constexpr ULONG kEnd = 0xFFFFFFFF;
+constexpr ULONG kPfs = 0x50465303, kDos1 = 0x444F5301, kDos3 = 0x444F5303;
+
+using Block = std::vector<UBYTE>;
+
+ULONG Get(const Block &b, size_t at) { return ULONG(b[at]) << 24 | ULONG(b[at + 1]) << 16 | ULONG(b[at + 2]) << 8 | b[at + 3]; }
+void Set(Block &b, size_t at, ULONG v) {
+    for (int i = 0; i < 4; i++) b[at + i] = UBYTE(v >> (24 - 8 * i));
+}
+ULONG Id(const char *four) { return ULONG(UBYTE(four[0])) << 24 | UBYTE(four[1]) << 16 | UBYTE(four[2]) << 8 | UBYTE(four[3]); }
+// The sum of the first SummedLongs longwords (as the layout defines it).
+ULONG Sum(const Block &b) {
+    ULONG sum = 0, n = Get(b, 4);
+    for (ULONG i = 0; i < n && i < b.size() / 4; i++) sum += Get(b, i * 4);
+    return sum;
+}
+void Seal(Block &b) {
+    Set(b, 8, 0);
+    Set(b, 8, 0 - Sum(b));
+}
+
+// A hand-laid table in the published layout: block numbers and contents as the test
+// wants them, sealed when the blocks are put on the image.
+struct Table {
+    std::map<ULONG, Block> blocks;
+    std::vector<UBYTE> fsCode, bootCode, initCode;
+
+    Block &At(ULONG n) {
+        auto &b = blocks[n];
+        if (b.empty()) b.assign(kB, 0);
+        return b;
+    }
+    static Table Standard() {
+        Table t;
+        for (int i = 0; i < 600; i++) t.fsCode.push_back(UBYTE(i * 7 + 1));
+        for (int i = 0; i < 100; i++) t.bootCode.push_back(UBYTE(0xB0 + i));
+        for (int i = 0; i < 40; i++) t.initCode.push_back(UBYTE(0x40 + i));
+        // A stale header below the area, which the writer clears.
+        Block &stale = t.At(0);
+        Set(stale, 0, Id("BOOT"));
+        Set(stale, 100, 0x12345678);
+        Block &r = t.At(1);
+        const ULONG rdsk[] = {Id("RDSK"), 64, 0, 7, kB, 0x48, 9, 4, 6, 10, 2, kEnd, kEnd, kEnd, kEnd, kEnd,
+                              128, 32, 4, 1, 128};
+        for (size_t i = 0; i < std::size(rdsk); i++) Set(r, i * 4, rdsk[i]);
+        const ULONG area[] = {1, 255, 2, 127, 128, 0, 12};
+        for (size_t i = 0; i < std::size(area); i++) Set(r, 128 + i * 4, area[i]);
+        memcpy(&r[160], "TAVRO   RDB DISK        1.0 ", 28);
+        Code(t.At(2), "BOOT", t.bootCode, 0, t.bootCode.size(), kEnd);
+        t.Partition(4, 5, "DH1", 66, 127, kDos1, 16);
+        t.Partition(5, kEnd, "DH0", 2, 65, kPfs, 19);
+        Block &f = t.At(6);
+        const ULONG fshd[] = {Id("FSHD"), 64, 0, 7, kEnd, 0, 0, 0, kPfs, 0x00130002, 0x180, 0, 0, 0, 0, 16384, 10, 0, 7,
+                              kEnd};
+        for (size_t i = 0; i < std::size(fshd); i++) Set(f, i * 4, fshd[i]);
+        memcpy(&f[172], "L:pfs3aio", 9);
+        Code(t.At(7), "LSEG", t.fsCode, 0, 492, 8);
+        Code(t.At(8), "LSEG", t.fsCode, 492, 108, kEnd);
+        Block &bad = t.At(9);
+        const ULONG badb[] = {Id("BADB"), 128, 0, 7, kEnd, 0, 100, 9000, 200, 9001, 300, 9002};
+        for (size_t i = 0; i < std::size(badb); i++) Set(bad, i * 4, badb[i]);
+        Code(t.At(10), "LSEG", t.initCode, 0, 40, kEnd);
+        return t;
+    }
+    void Partition(ULONG n, ULONG next, const char *name, ULONG low, ULONG high, ULONG dosType, ULONG tableSize) {
+        Block &p = At(n);
+        const ULONG head[] = {Id("PART"), 64, 0, 7, next, 0, 0, 0, 0};
+        for (size_t i = 0; i < std::size(head); i++) Set(p, i * 4, head[i]);
+        p[36] = UBYTE(strlen(name));
+        memcpy(&p[37], name, strlen(name));
+        const ULONG env[] = {tableSize, 128, 0, 4, 1, 32, 2, 0, 0, low, high, 30, 0, 0x1FE00, 0x7FFFFFFE, 0, dosType, 0, 0, 2};
+        for (size_t i = 0; i < std::size(env); i++) Set(p, 128 + i * 4, env[i]);
+    }
+    static void Code(Block &b, const char *id, const std::vector<UBYTE> &code, size_t from, size_t bytes, ULONG next) {
+        Set(b, 0, Id(id));
+        Set(b, 4, ULONG(5 + (bytes + 3) / 4));
+        Set(b, 12, 7);
+        Set(b, 16, next);
+        memcpy(&b[20], code.data() + from, bytes);
+    }
+    // Puts every block on the image, sealed unless listed as left as it is.
+    void Lay(DiskImage &image, const std::vector<ULONG> &unsealed = {}) {
+        for (auto &[n, b] : blocks) {
+            Block copy = b;
+            if (n != 0 && std::find(unsealed.begin(), unsealed.end(), n) == unsealed.end()) Seal(copy);
+            image.Write(n, 1, copy.data());
+        }
+    }
+};
+
+Block ReadBlock(const DiskImage &image, ULONG n) {
+    Block b(kB);
+    image.Read(n, 1, b.data());
+    return b;
+}
+
+std::vector<UBYTE> Bytes(const void *p, size_t n) {
+    auto *b = static_cast<const UBYTE *>(p);
+    return std::vector<UBYTE>(b, b + n);
+}
+
+std::string DriveName(const DM_PARTITION &p) {
+    return std::string(reinterpret_cast<const char *>(p.dp_Block.pb_DriveName + 1), p.dp_Block.pb_DriveName[0]);
+}
+
+class RigidDisk : public DiskRig {
+protected:
+    static void SetUpTestSuite() {
+        DiskRig::SetUpTestSuite();
+        tavro::testing::InstallModule(LSI8XXSCSI_FILE, "Devs/lsi8xxscsi.device");
+    }
+    void TearDown() override {
+        DiskRig::TearDown();
+        adapter_.reset();
+    }
+    // A disk on the SiI0680 card (unit 0) or on the SCSI adapter (ID 2), its image laid
+    // out by the table first.
+    DiskImage &Disk(bool scsi, Table table = Table::Standard()) {
+        auto image = std::make_unique<DiskImage>(kBlocks, kB);
+        DiskImage &ref = *image;
+        table.Lay(ref);
+        if (scsi) {
+            adapter_ = std::make_unique<Lsi53c8xx>("lsi", Lsi53c8xx::Placement{0, 6, 0, 0});
+            adapter_->Attach(2, Lsi53c8xx::Disk(std::move(image), "RDB DISK"));
+            device_ = "lsi8xxscsi.device";
+        } else {
+            DriveDescription d;
+            d.model = "TAVRO   RDB DISK";
+            d.firmware = "1.0";
+            d.sectors = kBlocks;
+            Card(4).Attach(0, 0, std::make_unique<AtaDisk>(d, std::move(image)));
+        }
+        StartDriver();
+        return ref;
+    }
+    DM_DEVICE *Open() {
+        DmOpenResult r = dm_device_open(device_, IExec->FindTask(nullptr), 0, 0);
+        EXPECT_EQ(r.result, ULONG(DM_RES_DEVICE_OPENED)) << tavro::DebugTake();
+        return reinterpret_cast<DM_DEVICE *>(r.handle);
+    }
+    int Reread(DM_DEVICE *d) {
+        dm_unit_reset(d, 0, FALSE, FALSE);
+        return dm_rdb_read_disk(d, 0, FALSE);
+    }
+    std::vector<UBYTE> Whole(const DiskImage &image) {
+        std::vector<UBYTE> all(kBlocks * kB);
+        image.Read(0, kBlocks, all.data());
+        return all;
+    }
+
+    // What the standard table holds, as the model must show it.
+    void ExpectStandardModel(const DM_UNIT &u, const Table &t) {
+        const DM_UNITMODEL &m = u.du_Model;
+        EXPECT_FALSE(m.um_State & DMUS_NORDB);
+        EXPECT_EQ(m.um_DamageCount, 0);
+        EXPECT_EQ(m.um_RDB.ri_Block.rdb_CylBlocks, 128u);
+        EXPECT_EQ(m.um_RDB.ri_Block.rdb_LoCylinder, 2u);
+        ASSERT_EQ(m.um_PartitionCount, 2);
+        // In cylinder order, not chain order; the "DOS" partition takes its boot block's type.
+        EXPECT_EQ(DriveName(m.um_Partitions[0]), "DH0");
+        EXPECT_EQ(DriveName(m.um_Partitions[1]), "DH1");
+        EXPECT_EQ(m.um_Partitions[0].dp_Block.pb_Environment[DE_LOWCYL], 2u);
+        EXPECT_EQ(m.um_Partitions[1].dp_Block.pb_Environment[DE_UPPERCYL], 127u);
+        EXPECT_EQ(m.um_Partitions[0].dp_Block.pb_Environment[DE_DOSTYPE], kPfs);
+        EXPECT_EQ(m.um_Partitions[1].dp_Block.pb_Environment[DE_DOSTYPE], kDos3);
+        ASSERT_EQ(m.um_FileSysCount, 1);
+        const DM_FILESYS &fs = m.um_FileSys[0];
+        EXPECT_EQ(fs.df_Block.fhb_DosType, kPfs);
+        EXPECT_EQ(fs.df_CodeState, 0u);
+        ASSERT_EQ(fs.df_Block.fhb_Reserved1[1], t.fsCode.size());
+        EXPECT_EQ(Bytes(reinterpret_cast<const void *>(fs.df_Block.fhb_Reserved1[0]), t.fsCode.size()), t.fsCode);
+        ASSERT_EQ(m.um_BootCodeSize, t.bootCode.size());
+        EXPECT_EQ(Bytes(m.um_BootCode, m.um_BootCodeSize), t.bootCode);
+        ASSERT_EQ(m.um_DriveInitSize, t.initCode.size());
+        EXPECT_EQ(Bytes(m.um_DriveInit, m.um_DriveInitSize), t.initCode);
+        // Three pairs, the zero pairs after them not taken.
+        ASSERT_EQ(m.um_BadBlockCount, 3u);
+        for (ULONG i = 0; i < 3; i++) {
+            EXPECT_EQ(m.um_BadBlocks[i].bb_Block, 100 * (i + 1));
+            EXPECT_EQ(m.um_BadBlocks[i].bb_Replacement, 9000 + i);
+        }
+    }
+
+    void ReadsTheHandLaidTable(bool scsi) {
+        Table t = Table::Standard();
+        // The "DOS" partition's own boot block, at its first cylinder.
+        Block boot(kB, 0);
+        Set(boot, 0, kDos3);
+        DiskImage &image = Disk(scsi);
+        image.Write(66 * 128, 1, boot.data());
+        std::vector<UBYTE> before = Whole(image);
+        DM_DEVICE *d = Open();
+        ASSERT_NE(d, nullptr);
+        ExpectStandardModel(d->dv_Units[0], t);
+        EXPECT_EQ(Whole(image), before) << "reading writes nothing";
+        // The open made the read the committed copy.
+        EXPECT_EQ(d->dv_Units[0].du_Committed.um_PartitionCount, 2);
+    }
+
+    // Writes the model with longer filesystem code and 62 bad-block pairs, checks every
+    // block of the area against the layout and the rest of the disk against what it
+    // was, then reads the area back.
+    void WritesAndReadsBack(bool scsi) {
+        DiskImage &image = Disk(scsi);
+        DM_DEVICE *d = Open();
+        ASSERT_NE(d, nullptr);
+        DM_UNIT &u = d->dv_Units[0];
+        DM_UNITMODEL &m = u.du_Model;
+        ASSERT_EQ(m.um_PartitionCount, 2);
+        // Nothing changed yet: nothing to write.
+        EXPECT_EQ(dm_rdb_write(&u, 0), ULONG(DM_WRITE_NOTHING));
+
+        std::vector<UBYTE> code(1000);
+        for (size_t i = 0; i < code.size(); i++) code[i] = UBYTE(i ^ 0x5A);
+        auto *newCode = static_cast<UBYTE *>(IExec->AllocPooled(m.um_Pool, 1000));
+        memcpy(newCode, code.data(), 1000);
+        m.um_FileSys[0].df_Block.fhb_Reserved1[0] = reinterpret_cast<ULONG>(newCode);
+        m.um_FileSys[0].df_Block.fhb_Reserved1[1] = 1000;
+        auto *pairs = static_cast<DM_BADBLOCK *>(IExec->AllocPooled(m.um_Pool, 62 * sizeof(DM_BADBLOCK)));
+        for (ULONG i = 0; i < 62; i++) pairs[i] = {1000 + i, 15000 + i};
+        m.um_BadBlocks = pairs;
+        m.um_BadBlockCount = 62;
+        dm_unit_mark_changed(&u, DMUS_CHG_ALL);
+
+        // Too few cylinders below the partitions: refused, nothing written.
+        std::vector<UBYTE> before = Whole(image);
+        m.um_RDB.ri_Block.rdb_LoCylinder = 0;
+        EXPECT_EQ(dm_rdb_write(&u, 0), (1UL << 16) | DM_WRITE_AREA_SMALL);
+        EXPECT_EQ(Whole(image), before);
+        m.um_RDB.ri_Block.rdb_LoCylinder = 2;
+
+        DM_UNITMODEL saved = m;
+        std::vector<DM_PARTITION> partitions(m.um_Partitions, m.um_Partitions + 2);
+        std::vector<UBYTE> boot = Bytes(m.um_BootCode, m.um_BootCodeSize), init = Bytes(m.um_DriveInit, m.um_DriveInitSize);
+        ASSERT_EQ(dm_rdb_write(&u, 0), ULONG(DM_WRITE_DONE));
+        EXPECT_FALSE(m.um_State & DMUS_CHG_ALL);
+
+        // The area: RDSK at 1, boot code, two partitions, the header, three blocks of
+        // code, the drive-init code and two bad-block blocks; block 11 is the last.
+        const ULONG host = d->dv_Defaults.dd_HostID;
+        struct Expect { ULONG block; const char *id; ULONG summed; ULONG next; };
+        const Expect area[] = {{1, "RDSK", 64, 0},     {2, "BOOT", 30, kEnd},  {3, "PART", 64, 4},
+                               {4, "PART", 64, kEnd},  {5, "FSHD", 64, kEnd},  {6, "LSEG", 128, 7},
+                               {7, "LSEG", 128, 8},    {8, "LSEG", 9, kEnd},   {9, "LSEG", 15, kEnd},
+                               {10, "BADB", 128, 11},  {11, "BADB", 8, kEnd}};
+        for (const Expect &e : area) {
+            Block b = ReadBlock(image, e.block);
+            EXPECT_EQ(Get(b, 0), Id(e.id)) << e.block;
+            EXPECT_EQ(Get(b, 4), e.summed) << e.block;
+            EXPECT_EQ(Sum(b), 0u) << e.block;
+            EXPECT_EQ(Get(b, 12), host) << e.block;
+            if (e.block != 1) {
+                EXPECT_EQ(Get(b, 16), e.next) << e.block;
+            }
+        }
+        Block r = ReadBlock(image, 1);
+        EXPECT_EQ(Get(r, 24), 10u); // bad blocks
+        EXPECT_EQ(Get(r, 28), 3u);  // partitions
+        EXPECT_EQ(Get(r, 32), 5u);  // filesystem headers
+        EXPECT_EQ(Get(r, 36), 9u);  // drive init
+        EXPECT_EQ(Get(r, 40), 2u);  // boot code
+        EXPECT_EQ(Get(r, 152), 11u);
+        EXPECT_EQ(Get(ReadBlock(image, 5), 72), 6u);
+        EXPECT_EQ(Get(ReadBlock(image, 3), 28), 0u) << "the engine's problem mask stays in memory";
+        // The last code block holds the last 16 bytes; the second bad-block block one pair.
+        Block last = ReadBlock(image, 8);
+        EXPECT_EQ(Bytes(&last[20], 16), std::vector<UBYTE>(code.end() - 16, code.end()));
+        Block bad = ReadBlock(image, 11);
+        EXPECT_EQ(Get(bad, 24), 1061u);
+        EXPECT_EQ(Get(bad, 28), 15061u);
+
+        // Outside the area only the stale header's first longword changed.
+        std::vector<UBYTE> after = Whole(image);
+        for (size_t i = 0; i < 4; i++) before[i] = 0;
+        EXPECT_TRUE(std::equal(after.begin(), after.begin() + kB, before.begin())) << "block 0";
+        EXPECT_TRUE(std::equal(after.begin() + 12 * kB, after.end(), before.begin() + 12 * kB)) << "past the area";
+
+        // Read back: the same model.
+        ASSERT_EQ(Reread(d), DM_RDB_READ);
+        ASSERT_EQ(m.um_PartitionCount, 2);
+        for (ULONG i = 0; i < 2; i++) {
+            const ULONG *a = reinterpret_cast<const ULONG *>(&partitions[i]), *b = reinterpret_cast<const ULONG *>(&m.um_Partitions[i]);
+            for (ULONG w = 0; w < 64; w++)
+                if (w != 2 && w != 3 && w != 4 && w != 7) {
+                    EXPECT_EQ(a[w], b[w]) << "partition " << i << " longword " << w;
+                }
+        }
+        ASSERT_EQ(m.um_FileSysCount, 1);
+        EXPECT_EQ(Bytes(reinterpret_cast<void *>(m.um_FileSys[0].df_Block.fhb_Reserved1[0]),
+                        m.um_FileSys[0].df_Block.fhb_Reserved1[1]),
+                  code);
+        EXPECT_EQ(m.um_FileSys[0].df_Block.fhb_DosType, kPfs);
+        EXPECT_EQ(Bytes(m.um_BootCode, m.um_BootCodeSize), boot);
+        EXPECT_EQ(Bytes(m.um_DriveInit, m.um_DriveInitSize), init);
+        ASSERT_EQ(m.um_BadBlockCount, 62u);
+        EXPECT_EQ(m.um_BadBlocks[61].bb_Block, 1061u);
+        // The drive's and the area's fields and the identification, as they were.
+        EXPECT_EQ(Bytes(reinterpret_cast<UBYTE *>(&m.um_RDB) + 64, 88), Bytes(reinterpret_cast<UBYTE *>(&saved.um_RDB) + 64, 88));
+        EXPECT_EQ(Bytes(reinterpret_cast<UBYTE *>(&m.um_RDB) + 160, 96), Bytes(reinterpret_cast<UBYTE *>(&saved.um_RDB) + 160, 96));
+        EXPECT_EQ(m.um_RDB.ri_Block.rdb_HighRDSKBlock, 11u);
+    }
+
+    std::unique_ptr<Lsi53c8xx> adapter_;
+};
+
+TEST_F(RigidDisk, ReadsAHandLaidTableThroughTheAtaDriver) { ReadsTheHandLaidTable(false); }
+TEST_F(RigidDisk, ReadsAHandLaidTableThroughTheScsiDriver) { ReadsTheHandLaidTable(true); }
+TEST_F(RigidDisk, WritesInsideItsAreaAndReadsBackThroughTheAtaDriver) { WritesAndReadsBack(false); }
+TEST_F(RigidDisk, WritesInsideItsAreaAndReadsBackThroughTheScsiDriver) { WritesAndReadsBack(true); }
+
+// Damaged tables: each list ends at its first bad block, the damage is told, and the
+// disk is not written.
+TEST_F(RigidDisk, DamagedTablesAreReadUpToTheDamageAndNothingIsWritten) {
+    struct Case {
+        const char *name;
+        std::function<void(Table &)> damage;
+        std::vector<ULONG> unsealed;
+        int result;
+        UWORD partitions;
+        std::vector<UWORD> damaged;
+    };
+    auto relink = [](ULONG block, ULONG next) { return [=](Table &t) { Set(t.At(block), 16, next); }; };
+    const Case cases[] = {
+        {"rigid disk block checksum", [](Table &t) { Set(t.At(1), 80, 1); }, {1}, DM_RDB_BAD_HEADER, 0, {1}},
+        {"PC table signature", [](Table &t) { Set(t.At(1), 508, 0x55AA); }, {1}, DM_RDB_NONE, 0, {}},
+        {"rigid disk block in block 15", [](Table &t) { t.blocks[15] = t.blocks[1]; t.blocks.erase(1); t.At(1); }, {},
+         DM_RDB_READ, 2, {}},
+        {"rigid disk block in block 16", [](Table &t) { t.blocks[16] = t.blocks[1]; t.blocks.erase(1); t.At(1); }, {},
+         DM_RDB_NONE, 0, {}},
+        {"partition list loops", relink(5, 4), {}, -DM_DAMAGE_PARTITIONS, 2, {4}},
+        {"partition link past the disk", relink(5, 20000), {}, -DM_DAMAGE_PARTITIONS, 2, {20000}},
+        {"third partition checksum", [](Table &t) { Set(t.At(5), 16, 11); t.Partition(11, kEnd, "DH2", 1, 1, kPfs, 16); },
+         {11}, -DM_DAMAGE_PARTITIONS, 2, {11}},
+        {"partition sums more longwords than the block", [](Table &t) { Set(t.At(4), 4, 200); }, {},
+         -DM_DAMAGE_PARTITIONS, 0, {4}},
+        {"filesystem code loops", relink(8, 7), {}, -DM_DAMAGE_FILESYS, 2, {}},
+        {"bad-block list wrong id", [](Table &t) { Set(t.At(9), 0, Id("BADX")); }, {}, -DM_DAMAGE_BADBLOCKS, 2, {9}},
+        {"boot code checksum", [](Table &t) { Set(t.At(2), 40, 1); }, {2}, -DM_DAMAGE_BOOTCODE, 2, {}},
+    };
+    DiskImage &image = Disk(true);
+    DM_DEVICE *d = Open();
+    ASSERT_NE(d, nullptr);
+    DM_UNITMODEL &m = d->dv_Units[0].du_Model;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<UBYTE> blank(kB * 32, 0);
+        image.Write(0, 32, blank.data());
+        Table t = Table::Standard();
+        c.damage(t);
+        t.Lay(image, c.unsealed);
+        std::vector<UBYTE> before = Whole(image);
+        EXPECT_EQ(Reread(d), c.result);
+        EXPECT_EQ(dm_unit_entry_count(&d->dv_Units[0], DM_LIST_PARTITIONS), c.partitions);
+        EXPECT_EQ(std::vector<UWORD>(m.um_Damaged, m.um_Damaged + m.um_DamageCount), c.damaged);
+        EXPECT_EQ(bool(m.um_State & DMUS_NORDB), c.result == DM_RDB_NONE || c.result == DM_RDB_BAD_HEADER);
+        EXPECT_EQ(Whole(image), before);
+    }
+    // What the code state words say of a damaged chain: kind and block.
+    Table loop = Table::Standard();
+    Set(loop.At(2), 40, 1);
+    Set(loop.At(8), 16, 7);
+    loop.Lay(image, {2});
+    EXPECT_EQ(Reread(d), -(DM_DAMAGE_FILESYS | DM_DAMAGE_BOOTCODE));
+    ASSERT_EQ(m.um_FileSysCount, 1);
+    EXPECT_EQ(m.um_FileSys[0].df_CodeState, 7u << 16 | 0x1);
+    EXPECT_EQ(m.um_FileSys[0].df_Block.fhb_Reserved1[0], 0u);
+    EXPECT_EQ(m.um_BootCodeState, 2u << 16 | 0x4);
+    EXPECT_EQ(m.um_BootCode, nullptr);
+    // A header without a code chain is no damage.
+    Table none = Table::Standard();
+    Set(none.At(6), 72, kEnd);
+    none.Lay(image);
+    EXPECT_EQ(Reread(d), DM_RDB_READ);
+    EXPECT_EQ(m.um_FileSys[0].df_CodeState, ULONG(DMCS_NOCODE));
+    EXPECT_EQ(m.um_FileSys[0].df_Block.fhb_Reserved1[1], 0u);
+}
+
+// The partitions on the disk that the model no longer has, by name.
+TEST_F(RigidDisk, LostPartitionsAreNamed) {
+    Disk(false);
+    DM_DEVICE *d = Open();
+    ASSERT_NE(d, nullptr);
+    DM_UNIT &u = d->dv_Units[0];
+    char names[64];
+    memset(names, 'x', sizeof names);
+    EXPECT_EQ(dm_lost_partitions(&u, names, sizeof names), 0);
+    EXPECT_EQ(names[0], 0);
+    ASSERT_EQ(dm_unit_remove_entry(&u, 0, DM_LIST_PARTITIONS), 1);
+    EXPECT_EQ(dm_lost_partitions(&u, names, sizeof names), 1);
+    EXPECT_EQ(std::string(names, 5), std::string("DH0\0\0", 5));
+    // A name that does not fit is counted and not written.
+    EXPECT_EQ(dm_lost_partitions(&u, names, 4), 1);
+    EXPECT_EQ(names[0], 0);
+}
+
+std::string ReadText(const char *dosPath) { return ReadHostFile(tavro::HostPath(dosPath)); }
+
+TEST_F(RigidDisk, ExportsMatchTheirGoldenTexts) {
+    Disk(false);
+    DM_DEVICE *d = Open();
+    ASSERT_NE(d, nullptr);
+    DM_UNIT &u = d->dv_Units[0];
+    const std::string dh0 =
+        "\n\tDevice\t\t= sii0680ata.device\n\tUnit\t\t= 0\n\tFlags\t\t= 0\n\tSurfaces\t= 4\n"
+        "\tSectorsPerBlock\t= 1\n\tBlocksPerTrack\t= 32\n\tReserved\t= 2\n\tLowCyl\t\t= 2\n\tHighCyl\t\t= 65\n"
+        "\tBuffers\t\t= 30\n\tBufMemType\t= 0\n\tMaxTransfer\t= 0x1fe00\n\tMask\t\t= 0x7ffffffe\n"
+        "\tDosType\t\t= 0x50465303\n\tBootBlocks\t\t= 2\n\tPriority\t= 10\n\tStacksize\t= 16384\n"
+        "\tGlobVec\t\t= -1\n\tFileSystem\t= L:pfs3aio\n#\n";
+    // DH1 (table size 16) has no filesystem entry for its type and gets no BootBlocks line.
+    const std::string dh1 =
+        "DH1:\n\tDevice\t\t= sii0680ata.device\n\tUnit\t\t= 0\n\tFlags\t\t= 0\n\tSurfaces\t= 4\n"
+        "\tSectorsPerBlock\t= 1\n\tBlocksPerTrack\t= 32\n\tReserved\t= 2\n\tLowCyl\t\t= 66\n\tHighCyl\t\t= 127\n"
+        "\tBuffers\t\t= 30\n\tBufMemType\t= 0\n\tMaxTransfer\t= 0x1fe00\n\tMask\t\t= 0x7ffffffe\n"
+        "\tDosType\t\t= 0x444f5301\n\tGlobVec\t\t= -1\n#\n";
+    EXPECT_EQ(dm_export_mountlist(&u, 0, d, "RAM:Mountlist", 1), 0u);
+    EXPECT_EQ(ReadText("RAM:Mountlist"), dh0);
+    EXPECT_EQ(dm_export_mountlist(&u, 1, d, "RAM:Mountlist", 0), 0u);
+    EXPECT_EQ(ReadText("RAM:Mountlist"), dh0 + dh1);
+    // Appending needs the file; a path that cannot be made gives the DOS error.
+    EXPECT_EQ(dm_export_mountlist(&u, 1, d, "RAM:NoSuchList", 0), ULONG(ERROR_OBJECT_NOT_FOUND));
+    EXPECT_NE(dm_export_rdbtext(&u, d, "NOSUCHVOLUME:rdb.txt"), 0u);
+
+    // A filesystem file name of 70 characters cuts its line, line end and all.
+    std::string longName(70, 'n');
+    memcpy(reinterpret_cast<char *>(&u.du_Model.um_FileSys[0].df_Block) + 172, longName.c_str(), 71);
+    EXPECT_EQ(dm_export_mountlist(&u, 0, d, "RAM:Long", 1), 0u);
+    std::string cut = ReadText("RAM:Long");
+    EXPECT_NE(cut.find("\tFileSystem\t= " + std::string(65, 'n') + "#\n"), std::string::npos) << cut;
+
+    EXPECT_EQ(dm_export_rdbtext(&u, d, "RAM:rdb.txt"), 0u);
+    EXPECT_EQ(ReadText("RAM:rdb.txt"),
+              "/* RigidDiskBlock. */\n"
+              "TAVRO" + std::string(4, ' ') + "RDB DISK" + std::string(9, ' ') + "1.0 :    disk = sii0680ata.device\n" +
+              "\tUnit = 0\n\tBytesperBlock = 512\n\t/* Physical drive characteristics */\n"
+              "\tCylinders = 128\n\tHeads = 4\n\tSectors = 32\n\tInterleave = 1\n"
+              "\t/* Logical drive characteristics */\n\tMinCyl = 2 ; MaxCyl = 127\n\tCylinderBlocks = 128\n"
+              "\tRDBlow = 1 ; RDBhi = 255\n\tHiLun = FALSE\n\tHiID = FALSE\n\tHiDrive = FALSE\n"
+              "\tReselect = FALSE\n\tSynchronous = TRUE\n#\n");
+}
+
+} // namespace
