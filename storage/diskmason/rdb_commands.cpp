@@ -1,8 +1,11 @@
 // Requests on a unit's rigid disk blocks: reading them again (from the disk or an image
 // file), writing them (to the disk or an image file), the room left for code, the
-// partitions the disk has and the model lacks, and the two text exports.
+// partitions the disk has and the model lacks, the two text exports and the layout
+// files a unit's model is saved into and restored from.
 #include "rdb_commands.h"
 #include "rdb.h"
+#include "layout_files.h"
+#include <diskmason/unit_check.h>
 #include "scsi_layer.h"
 #include "unit_discovery.h"
 #include <diskmason/snapshots.h>
@@ -92,4 +95,39 @@ DmOutcome dm_cmd_exportmountlist(DmRequest &req) {
 
 DmOutcome dm_cmd_exportrdbtext(DmRequest &req) {
     return FileResult(req, dm_export_rdbtext(req.unit, req.device, Text(req.msg->dm_Arg1)));
+}
+
+// ---- layout files ----------------------------------------------------------------------
+
+DmOutcome dm_cmd_saveconfig(DmRequest &req) {
+    const DM_MSG *m = req.msg;
+    switch (dm_layout_save(req.unit, Text(m->dm_Arg1), m->dm_Arg2 & 0xFFFF, m->dm_Arg3 ? Text(m->dm_Arg3) : nullptr)) {
+    case DM_LAYOUT_DONE: return dm_answer(req, DM_RES_DONE);
+    case DM_LAYOUT_NOTHING: return dm_answer(req, DM_RES_LAYOUT_HAS_ERRORS);
+    case DM_LAYOUT_EXISTS: return FileResult(req, ERROR_OBJECT_EXISTS);
+    default: return FileResult(req, ULONG(IDOS->IoErr()) ? ULONG(IDOS->IoErr()) : ULONG(-1));
+    }
+}
+
+DmOutcome dm_cmd_restoreconfig(DmRequest &req) {
+    switch (dm_layout_restore(req.unit, Text(req.msg->dm_Arg1))) {
+    case DM_LAYOUT_DONE: dm_layout_check(req.unit, req.device->dv_Addresses); return dm_answer(req, DM_RES_DONE);
+    case DM_LAYOUT_OTHER_DISK: return dm_answer(req, DM_RES_LAYOUT_MISMATCH);
+    case DM_LAYOUT_UNKNOWN:
+    case DM_LAYOUT_VERSION:
+    case DM_LAYOUT_DAMAGED: return FileResult(req, ULONG(-1));
+    default: return FileResult(req, ULONG(IDOS->IoErr()) ? ULONG(IDOS->IoErr()) : ULONG(-1));
+    }
+}
+
+DmOutcome dm_cmd_probeconfig(DmRequest &req) {
+    auto *info = reinterpret_cast<DM_PROBEINFO *>(req.msg->dm_Arg2);
+    if (!info) return dm_answer(req, DM_RES_BAD_INDEX);
+    switch (dm_layout_probe(req.unit, Text(req.msg->dm_Arg1), info, req.msg->dm_Arg3 & 0xFFFF)) {
+    case DM_LAYOUT_DONE: req.msg->dm_Arg0 = 1; return dm_answer(req, DM_RES_DONE);
+    case DM_LAYOUT_BLOCKLIST: req.msg->dm_Arg0 = 2; return dm_answer(req, DM_RES_DONE);
+    case DM_LAYOUT_NO_MEMORY: return dm_answer(req, DM_RES_NO_MEMORY);
+    case DM_LAYOUT_NO_FILE: return FileResult(req, ULONG(IDOS->IoErr()) ? ULONG(IDOS->IoErr()) : ULONG(-1));
+    default: return FileResult(req, ULONG(-1));
+    }
 }

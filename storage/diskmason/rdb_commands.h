@@ -1,6 +1,6 @@
 #ifndef DISKMASON_RDB_COMMANDS_H
 #define DISKMASON_RDB_COMMANDS_H
-// Requests on a unit's rigid disk blocks and their text exports; each runs after the
+// Requests on a unit's rigid disk blocks, their text exports and layout files; each runs after the
 // dispatcher's handle, unit and partition checks.
 #include "command_table.h"
 
@@ -15,5 +15,8 @@ DmOutcome dm_cmd_saverdbimage(DmRequest &);
 DmOutcome dm_cmd_rdbfreespace(DmRequest &);
 DmOutcome dm_cmd_exportmountlist(DmRequest &);
 DmOutcome dm_cmd_exportrdbtext(DmRequest &);
+DmOutcome dm_cmd_saveconfig(DmRequest &);
+DmOutcome dm_cmd_restoreconfig(DmRequest &);
+DmOutcome dm_cmd_probeconfig(DmRequest &);
 
 #endif

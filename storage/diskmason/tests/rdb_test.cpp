@@ -6,6 +6,7 @@
 #include "front_end.h"
 #include "device_open.h"
 #include "rdb.h"
+#include "layout_files.h"
 #include <diskmason/snapshots.h>
 #include <diskmason/unit_model.h>
 #include <ata/identify.h>
@@ -84,6 +85,8 @@ struct Table {
         const ULONG badb[] = {Id("BADB"), 128, 0, 7, kEnd, 0, 100, 9000, 200, 9001, 300, 9002};
         for (size_t i = 0; i < std::size(badb); i++) Set(bad, i * 4, badb[i]);
         Code(t.At(10), "LSEG", t.initCode, 0, 40, kEnd);
+        // DH1's own boot block, at its first cylinder: a newer "DOS" than its entry says.
+        Set(t.At(66 * 128), 0, kDos3);
         return t;
     }
     void Partition(ULONG n, ULONG next, const char *name, ULONG low, ULONG high, ULONG dosType, ULONG tableSize) {
@@ -207,11 +210,7 @@ protected:
 
     void ReadsTheHandLaidTable(bool scsi) {
         Table t = Table::Standard();
-        // The "DOS" partition's own boot block, at its first cylinder.
-        Block boot(kB, 0);
-        Set(boot, 0, kDos3);
         DiskImage &image = Disk(scsi);
-        image.Write(66 * 128, 1, boot.data());
         std::vector<UBYTE> before = Whole(image);
         DM_DEVICE *d = Open();
         ASSERT_NE(d, nullptr);
@@ -435,7 +434,7 @@ TEST_F(RigidDisk, ExportsMatchTheirGoldenTexts) {
         "DH1:\n\tDevice\t\t= sii0680ata.device\n\tUnit\t\t= 0\n\tFlags\t\t= 0\n\tSurfaces\t= 4\n"
         "\tSectorsPerBlock\t= 1\n\tBlocksPerTrack\t= 32\n\tReserved\t= 2\n\tLowCyl\t\t= 66\n\tHighCyl\t\t= 127\n"
         "\tBuffers\t\t= 30\n\tBufMemType\t= 0\n\tMaxTransfer\t= 0x1fe00\n\tMask\t\t= 0x7ffffffe\n"
-        "\tDosType\t\t= 0x444f5301\n\tGlobVec\t\t= -1\n#\n";
+        "\tDosType\t\t= 0x444f5303\n\tGlobVec\t\t= -1\n#\n";
     EXPECT_EQ(dm_export_mountlist(&u, 0, d, "RAM:Mountlist", 1), 0u);
     EXPECT_EQ(ReadText("RAM:Mountlist"), dh0);
     EXPECT_EQ(dm_export_mountlist(&u, 1, d, "RAM:Mountlist", 0), 0u);
@@ -463,3 +462,129 @@ TEST_F(RigidDisk, ExportsMatchTheirGoldenTexts) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<UBYTE> HostBytes(const char *dosPath) {
+    std::string s = ReadHostFile(tavro::HostPath(dosPath));
+    return std::vector<UBYTE>(s.begin(), s.end());
+}
+void PutHostBytes(const char *dosPath, const std::vector<UBYTE> &bytes) {
+    BPTR f = IDOS->Open(dosPath, MODE_NEWFILE);
+    ASSERT_NE(f, 0);
+    IDOS->Write(f, bytes.data(), LONG(bytes.size()));
+    IDOS->Close(f);
+}
+ULONG GetV(const std::vector<UBYTE> &b, size_t at) {
+    return ULONG(b[at]) << 24 | ULONG(b[at + 1]) << 16 | ULONG(b[at + 2]) << 8 | b[at + 3];
+}
+
+// A block-list record of n entries, its checksum set (or not) as the layout says.
+std::vector<UBYTE> Hrc2(ULONG n, bool sealed = true, ULONG size = 0) {
+    if (!size) size = 104 + 60 * (n - 1);
+    Block r(size, 0);
+    const ULONG head[] = {Id("HRC2"), n, kB, 0, 128, 128, 4, 32};
+    for (size_t i = 0; i < std::size(head); i++) Set(r, i * 4, head[i]);
+    for (ULONG i = 0; i < n && 40 + 60 * i + 60 <= size; i++) {
+        Set(r, 40 + 60 * i, 2 + 10 * i);
+        Set(r, 44 + 60 * i, 11 + 10 * i);
+        Set(r, 48 + 60 * i, kB);
+        Set(r, 60 + 60 * i, kDos3);
+    }
+    ULONG sum = 0;
+    for (size_t i = 0; i + 4 <= size; i += 4) sum += Get(r, i);
+    if (sealed && size % 4 == 0) Set(r, size - 4, Get(r, size - 4) - sum);
+    return r;
+}
+
+} // namespace
+
+// A unit's layout saved as a layout file, its chunks in their order, put back exactly
+// onto the disk after the model changed, and refused on a disk of another size; the
+// probe tells layout files and block-list records apart.
+TEST_F(RigidDisk, LayoutFilesSaveRestoreAndProbe) {
+    Disk(false);
+    DM_DEVICE *d = Open();
+    ASSERT_NE(d, nullptr);
+    DM_UNIT &u = d->dv_Units[0];
+    DM_UNITMODEL &m = u.du_Model;
+    ASSERT_FALSE(m.um_State & DMUS_ERRORS) << std::hex << m.um_RDBErrors;
+    ASSERT_EQ(dm_layout_save(&u, "RAM:layout", 0, "two partitions"), DM_LAYOUT_DONE);
+    EXPECT_EQ(dm_layout_save(&u, "RAM:layout", 0, nullptr), DM_LAYOUT_EXISTS);
+
+    // The file as the format lays it out: header, then the chunks in the writer's order.
+    std::vector<UBYTE> file = HostBytes("RAM:layout");
+    ASSERT_GE(file.size(), 160u);
+    EXPECT_EQ(GetV(file, 0), Id("PCPF"));
+    EXPECT_EQ(GetV(file, 4), 0x00010000u);
+    EXPECT_EQ(GetV(file, 8), 0x00010002u);  // one filesystem, two partitions
+    EXPECT_EQ(GetV(file, 12) >> 16, 7u);    // drive init, bad blocks, boot code
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&file[16])), "two partitions");
+    std::vector<std::pair<std::string, ULONG>> chunks;
+    for (size_t at = 160; at + 8 <= file.size();) {
+        ULONG id = GetV(file, at), length = GetV(file, at + 4);
+        chunks.push_back({std::string(reinterpret_cast<const char *>(&file[at]), 4), length});
+        at += 8 + length;
+        if (id == Id("STOP")) {
+            EXPECT_EQ(at, file.size());
+            break;
+        }
+    }
+    const std::vector<std::pair<std::string, ULONG>> order = {
+        {"PSGE", 40}, {"PSDL", 20}, {"PRDB", 512}, {"PERR", 16}, {"PRDB", 24}, {"PPAR", 512},
+        {"PDIL", 40}, {"PA1B", 100}, {"PFSY", 264}, {"PFSL", 600}, {"STOP", 0}};
+    EXPECT_EQ(chunks, order);
+
+    DM_PROBEINFO info;
+    memset(&info, 0x55, sizeof info);
+    EXPECT_EQ(dm_layout_probe(&u, "RAM:layout", &info, 0), DM_LAYOUT_DONE);
+    EXPECT_STREQ(info.pi_Description, "two partitions");
+    EXPECT_EQ(info.pi_Partitions, 2);
+    EXPECT_EQ(info.pi_FileSystems, 1);
+    EXPECT_EQ(info.pi_TooBig, 0);
+    EXPECT_EQ(dm_layout_probe(&u, "RAM:layout", &info, 1), DM_LAYOUT_DONE);
+    EXPECT_EQ(info.pi_TooBig, 0);
+
+    // Restored exactly after the model lost a partition and its code.
+    ASSERT_EQ(dm_unit_remove_entry(&u, 0, DM_LIST_PARTITIONS), 1);
+    m.um_BootCode = nullptr;
+    m.um_BootCodeSize = 0;
+    ASSERT_EQ(dm_layout_restore(&u, "RAM:layout"), DM_LAYOUT_DONE);
+    ExpectStandardModel(u, Table::Standard());
+    EXPECT_EQ(m.um_State & DMUS_CHG_ALL, DMUS_CHG_ALL);
+
+    // Damaged files: cut short (no STOP) and a chunk length past the end.
+    struct Bad { const char *name; std::vector<UBYTE> bytes; int result; };
+    std::vector<UBYTE> cut(file.begin(), file.end() - 8), longer = file, version = file;
+    Set(longer, 164, 0x7FFFFFF0);
+    Set(version, 4, 0x00020000);
+    const Bad bad[] = {
+        {"no STOP", cut, DM_LAYOUT_DAMAGED},
+        {"chunk past the end", longer, DM_LAYOUT_DAMAGED},
+        {"another version", version, DM_LAYOUT_VERSION},
+        {"block list of one entry", Hrc2(1), DM_LAYOUT_BLOCKLIST},
+        {"block list of two entries", Hrc2(2), DM_LAYOUT_BLOCKLIST},
+        {"block list of 99 bytes", Hrc2(1, true, 99), DM_LAYOUT_UNKNOWN},
+        {"block list whose sum is not 0", Hrc2(2, false), DM_LAYOUT_UNKNOWN},
+        {"block list of another count", Hrc2(2, true, 104), DM_LAYOUT_UNKNOWN},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.name);
+        PutHostBytes("RAM:bad", b.bytes);
+        EXPECT_EQ(dm_layout_probe(&u, "RAM:bad", &info, 0), b.result);
+        if (b.result != DM_LAYOUT_BLOCKLIST) {
+            EXPECT_NE(dm_layout_restore(&u, "RAM:bad"), DM_LAYOUT_DONE);
+        }
+    }
+    EXPECT_EQ(dm_layout_probe(&u, "RAM:none", &info, 0), DM_LAYOUT_NO_FILE);
+    // The model is whole still after the refusals that came before it was emptied.
+    PutHostBytes("RAM:bad", version);
+    EXPECT_EQ(dm_layout_restore(&u, "RAM:bad"), DM_LAYOUT_VERSION);
+    ExpectStandardModel(u, Table::Standard());
+
+    // Another disk: a different capacity.
+    u.du_Geometry.dg_Capacity += 1;
+    EXPECT_EQ(dm_layout_probe(&u, "RAM:layout", &info, 0), DM_LAYOUT_OTHER_DISK);
+    EXPECT_EQ(dm_layout_restore(&u, "RAM:layout"), DM_LAYOUT_OTHER_DISK);
+    u.du_Geometry.dg_Capacity -= 1;
+}
