@@ -305,6 +305,9 @@ int dm_rdb_read(DM_DEVICE *device, ULONG unitIndex, BOOL commit, BPTR imageFile)
         if (commit) dm_commit_all(unit);
         return DM_RDB_UNREADABLE;
     }
+    // The defect lists tell a layout file which disk it belongs to, with or without a
+    // rigid disk block on it.
+    ReadDefects(device, unit);
     LONG found = FindRdsk(r.work, r.blockBytes);
     if (found < 0) {
         NoRdb(unit);
@@ -321,7 +324,6 @@ int dm_rdb_read(DM_DEVICE *device, ULONG unitIndex, BOOL commit, BPTR imageFile)
     }
     memcpy(&m.um_RDB, header, sizeof m.um_RDB);
     m.um_State &= ~DMUS_NORDB;
-    ReadDefects(device, unit);
 
     const RigidDiskBlock rdb = m.um_RDB.ri_Block;
     UWORD damage = 0;

@@ -12,6 +12,7 @@
 #include <ata/identify.h>
 #include <lsi53c8xx/lsi53c8xx_chip.h>
 #include <tavro/host.h>
+#include <dos/dostags.h>
 #include <cstring>
 #include <functional>
 #include <algorithm>
@@ -135,6 +136,16 @@ protected:
     static void SetUpTestSuite() {
         DiskRig::SetUpTestSuite();
         tavro::testing::InstallModule(LSI8XXSCSI_FILE, "Devs/lsi8xxscsi.device");
+        tavro::testing::InstallModule(DISKMASON_FILE, "C/diskmason");
+        tavro::testing::InstallModule(DMTOOL_FILE, "C/dmtool");
+    }
+    // dmtool run from a shell command line: its output and return code.
+    static LONG Dmtool(const std::string &arguments, std::string *output) {
+        BPTR out = IDOS->Open("RAM:dmtool.out", MODE_NEWFILE);
+        LONG rc = IDOS->SystemTags(("dmtool " + arguments).c_str(), SYS_Output, out, TAG_DONE);
+        IDOS->Close(out);
+        *output = ReadHostFile(tavro::HostPath("RAM:dmtool.out"));
+        return rc;
     }
     void TearDown() override {
         DiskRig::TearDown();
@@ -416,6 +427,14 @@ TEST_F(RigidDisk, LostPartitionsAreNamed) {
     EXPECT_EQ(names[0], 0);
 }
 
+// DH0 of the standard table as a mount-list entry of a file of its own.
+const std::string kDh0Entry =
+        "\n\tDevice\t\t= sii0680ata.device\n\tUnit\t\t= 0\n\tFlags\t\t= 0\n\tSurfaces\t= 4\n"
+        "\tSectorsPerBlock\t= 1\n\tBlocksPerTrack\t= 32\n\tReserved\t= 2\n\tLowCyl\t\t= 2\n\tHighCyl\t\t= 65\n"
+        "\tBuffers\t\t= 30\n\tBufMemType\t= 0\n\tMaxTransfer\t= 0x1fe00\n\tMask\t\t= 0x7ffffffe\n"
+        "\tDosType\t\t= 0x50465303\n\tBootBlocks\t\t= 2\n\tPriority\t= 10\n\tStacksize\t= 16384\n"
+        "\tGlobVec\t\t= -1\n\tFileSystem\t= L:pfs3aio\n#\n";
+
 std::string ReadText(const char *dosPath) { return ReadHostFile(tavro::HostPath(dosPath)); }
 
 TEST_F(RigidDisk, ExportsMatchTheirGoldenTexts) {
@@ -423,12 +442,6 @@ TEST_F(RigidDisk, ExportsMatchTheirGoldenTexts) {
     DM_DEVICE *d = Open();
     ASSERT_NE(d, nullptr);
     DM_UNIT &u = d->dv_Units[0];
-    const std::string dh0 =
-        "\n\tDevice\t\t= sii0680ata.device\n\tUnit\t\t= 0\n\tFlags\t\t= 0\n\tSurfaces\t= 4\n"
-        "\tSectorsPerBlock\t= 1\n\tBlocksPerTrack\t= 32\n\tReserved\t= 2\n\tLowCyl\t\t= 2\n\tHighCyl\t\t= 65\n"
-        "\tBuffers\t\t= 30\n\tBufMemType\t= 0\n\tMaxTransfer\t= 0x1fe00\n\tMask\t\t= 0x7ffffffe\n"
-        "\tDosType\t\t= 0x50465303\n\tBootBlocks\t\t= 2\n\tPriority\t= 10\n\tStacksize\t= 16384\n"
-        "\tGlobVec\t\t= -1\n\tFileSystem\t= L:pfs3aio\n#\n";
     // DH1 (table size 16) has no filesystem entry for its type and gets no BootBlocks line.
     const std::string dh1 =
         "DH1:\n\tDevice\t\t= sii0680ata.device\n\tUnit\t\t= 0\n\tFlags\t\t= 0\n\tSurfaces\t= 4\n"
@@ -436,9 +449,9 @@ TEST_F(RigidDisk, ExportsMatchTheirGoldenTexts) {
         "\tBuffers\t\t= 30\n\tBufMemType\t= 0\n\tMaxTransfer\t= 0x1fe00\n\tMask\t\t= 0x7ffffffe\n"
         "\tDosType\t\t= 0x444f5303\n\tGlobVec\t\t= -1\n#\n";
     EXPECT_EQ(dm_export_mountlist(&u, 0, d, "RAM:Mountlist", 1), 0u);
-    EXPECT_EQ(ReadText("RAM:Mountlist"), dh0);
+    EXPECT_EQ(ReadText("RAM:Mountlist"), kDh0Entry);
     EXPECT_EQ(dm_export_mountlist(&u, 1, d, "RAM:Mountlist", 0), 0u);
-    EXPECT_EQ(ReadText("RAM:Mountlist"), dh0 + dh1);
+    EXPECT_EQ(ReadText("RAM:Mountlist"), kDh0Entry + dh1);
     // Appending needs the file; a path that cannot be made gives the DOS error.
     EXPECT_EQ(dm_export_mountlist(&u, 1, d, "RAM:NoSuchList", 0), ULONG(ERROR_OBJECT_NOT_FOUND));
     EXPECT_NE(dm_export_rdbtext(&u, d, "NOSUCHVOLUME:rdb.txt"), 0u);
@@ -587,4 +600,44 @@ TEST_F(RigidDisk, LayoutFilesSaveRestoreAndProbe) {
     EXPECT_EQ(dm_layout_probe(&u, "RAM:layout", &info, 0), DM_LAYOUT_OTHER_DISK);
     EXPECT_EQ(dm_layout_restore(&u, "RAM:layout"), DM_LAYOUT_OTHER_DISK);
     u.du_Geometry.dg_Capacity -= 1;
+}
+
+// dmtool over the engine and the real driver: the table read from the disk, a
+// partition's mount-list entry, and a layout saved, then written back onto a disk whose
+// rigid-disk area was wiped.
+TEST_F(RigidDisk, DmtoolPrintsTheTableExportsItAndWritesItFromALayoutFile) {
+    DiskImage &image = Disk(false);
+    std::string out;
+    ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
+    const std::string table = "layout 2 partitions\n"
+                              "partition DH0 cylinders 2-65 type 0x50465303\n"
+                              "partition DH1 cylinders 66-127 type 0x444F5303\n"
+                              "filesystem type 0x50465303 version 19.2 code 600 bytes\n"
+                              "boot code 100 bytes\ndrive init 40 bytes\nbad blocks 3\n";
+    EXPECT_NE(out.find(table), std::string::npos) << out;
+    ASSERT_EQ(Dmtool("sii0680ata.device MOUNTLIST=0", &out), 0) << out;
+    EXPECT_EQ(out, kDh0Entry);
+    ASSERT_EQ(Dmtool("sii0680ata.device RDBTEXT", &out), 0) << out;
+    EXPECT_EQ(out.rfind("/* RigidDiskBlock. */\n", 0), 0u) << out;
+    EXPECT_NE(out.find("\tMinCyl = 2 ; MaxCyl = 127\n"), std::string::npos) << out;
+    EXPECT_EQ(Dmtool("sii0680ata.device MOUNTLIST=2", &out), RETURN_ERROR) << "no third partition";
+    ASSERT_EQ(Dmtool("sii0680ata.device SAVE=RAM:saved.layout", &out), 0) << out;
+    EXPECT_EQ(out, "saved RAM:saved.layout\n");
+
+    std::vector<UBYTE> blank(kB * 16, 0);
+    image.Write(0, 16, blank.data());
+    ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
+    EXPECT_NE(out.find("layout none\n"), std::string::npos) << out;
+    ASSERT_EQ(Dmtool("sii0680ata.device WRITE=RAM:saved.layout", &out), 0) << out;
+    EXPECT_EQ(out.rfind("written RAM:saved.layout\n", 0), 0u) << out;
+    EXPECT_NE(out.find(table), std::string::npos) << out;
+    // On the disk, in the writer's order from block 1.
+    const char *ids[] = {"RDSK", "BOOT", "PART", "PART", "FSHD", "LSEG", "LSEG", "LSEG", "BADB"};
+    for (ULONG i = 0; i < std::size(ids); i++) {
+        Block b = ReadBlock(image, 1 + i);
+        EXPECT_EQ(Get(b, 0), Id(ids[i])) << i;
+        EXPECT_EQ(Sum(b), 0u) << i;
+    }
+    ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
+    EXPECT_NE(out.find(table), std::string::npos) << out;
 }
