@@ -5,6 +5,7 @@
 #include "command_table.h"
 #include "layout_commands.h"
 #include "rdb_commands.h"
+#include "code_entries.h"
 #include <diskmason/unit_check.h>
 #include <diskmason/model_commands.h>
 #include <array>
@@ -69,13 +70,13 @@ DmOutcome NewLayout(DmRequest &req) {
 DmOutcome CopyFilesys(DmRequest &req) {
     if (!NeedsMet(req, DmNeeds::UnitFilesys) || !Valid(req, DM_INDEX_UNIT, req.msg->dm_Arg2))
         return dm_answer(req, DM_RES_BAD_INDEX);
-    return NotCarried(req);
+    return dm_cmd_copyfilesys(req);
 }
 
 DmOutcome ReplaceFilesys(DmRequest &req) {
     if (!NeedsMet(req, DmNeeds::UnitFilesys) || !Valid(req, DM_INDEX_FILESYS, req.msg->dm_Arg2, req.msg->dm_Arg3))
         return dm_answer(req, DM_RES_BAD_INDEX);
-    return NotCarried(req);
+    return dm_cmd_replacefilesys(req);
 }
 
 DmOutcome FreeDriveName(DmRequest &req) {
@@ -152,22 +153,22 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_SAVERDBIMAGE, N::Unit, dm_cmd_saverdbimage},
     {DMCMD_IMPORTBLOCKLIST, N::Unit, NotCarried},
     {DMCMD_RDBFREESPACE, N::Unit, dm_cmd_rdbfreespace},
-    {DMCMD_ADDFILESYS, N::Unit, NotCarried},
-    {DMCMD_REMFILESYS, N::UnitFilesys, NotCarried},
-    {DMCMD_SAVEFILESYS, N::UnitFilesys, NotCarried},
+    {DMCMD_ADDFILESYS, N::Unit, dm_cmd_addfilesys},
+    {DMCMD_REMFILESYS, N::UnitFilesys, dm_cmd_remfilesys},
+    {DMCMD_SAVEFILESYS, N::UnitFilesys, dm_cmd_savefilesys},
     {DMCMD_COPYFILESYS, N::Own, CopyFilesys},
     {DMCMD_REPLACEFILESYS, N::Own, ReplaceFilesys},
     {DMCMD_FSFILENAME, N::UnitFilesys, NotCarried},
-    {DMCMD_SETFILESYSNAME, N::UnitFilesys, NotCarried},
-    {DMCMD_LOADDRIVEINIT, N::Unit, NotCarried},
-    {DMCMD_SAVEDRIVEINIT, N::Unit, NotCarried},
-    {DMCMD_REMDRIVEINIT, N::Unit, NotCarried},
+    {DMCMD_SETFILESYSNAME, N::UnitFilesys, dm_cmd_setfilesysname},
+    {DMCMD_LOADDRIVEINIT, N::Unit, dm_cmd_loaddriveinit},
+    {DMCMD_SAVEDRIVEINIT, N::Unit, dm_cmd_savedriveinit},
+    {DMCMD_REMDRIVEINIT, N::Unit, dm_cmd_remdriveinit},
     {DMCMD_DRIVEINITNAME, N::Unit, NotCarried},
-    {DMCMD_LOADBOOTCODE, N::Unit, NotCarried},
-    {DMCMD_SAVEBOOTCODE, N::Unit, NotCarried},
-    {DMCMD_REMBOOTCODE, N::Unit, NotCarried},
+    {DMCMD_LOADBOOTCODE, N::Unit, dm_cmd_loadbootcode},
+    {DMCMD_SAVEBOOTCODE, N::Unit, dm_cmd_savebootcode},
+    {DMCMD_REMBOOTCODE, N::Unit, dm_cmd_rembootcode},
     {DMCMD_BOOTCODENAME, N::Unit, NotCarried},
-    {DMCMD_ADDBADBLOCKS, N::Unit, NotCarried},
+    {DMCMD_ADDBADBLOCKS, N::Unit, dm_cmd_addbadblocks},
     {DMCMD_FREEDRIVENAME, N::Own, FreeDriveName},
     {DMCMD_ADDPARTITION, N::Unit, dm_cmd_addpartition},
     {DMCMD_SPLITPARTITION, N::UnitPartition, dm_cmd_splitpartition},

@@ -231,7 +231,7 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
         {DMCMD_SAVEFILESYS, d, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a filesystem count without entries"},
         {DMCMD_REMFILESYS, d, 1, 1, 0, 0, DM_RES_BAD_INDEX, "filesystem index at the count"},
         {DMCMD_COPYFILESYS, d, 1, 0, 2, 0, DM_RES_BAD_INDEX, "copy to a unit past the count"},
-        {DMCMD_COPYFILESYS, d, 1, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "copy to unit 0"},
+        {DMCMD_COPYFILESYS, d, 1, 0, 0, 0, DM_RES_NO_MEMORY, "copy to unit 0, which has no pool"},
         {DMCMD_REPLACEFILESYS, d, 1, 0, 0, 0, DM_RES_BAD_INDEX, "replace from a unit without entries"},
         {DMCMD_GETLIMITS, d, 1, 3, DM_KIND_PARTITION, 0, DM_RES_BAD_INDEX, "limits of a partition past the count"},
         {DMCMD_GETLIMITS, d, 1, 99, DM_KIND_RDB, 0, DM_RES_LIMITS, "limits of the RDB ignore the index"},
