@@ -35,4 +35,11 @@ DmOutcome dm_cmd_savebootcode(DmRequest &);
 DmOutcome dm_cmd_rembootcode(DmRequest &);
 DmOutcome dm_cmd_addbadblocks(DmRequest &);
 
+// The file a filesystem entry's code came from ("L:" and its recorded name, or the file
+// in L: that holds the same bytes), in the device's text area; none when not found.
+STRPTR dm_fs_file_name(struct DM_DEVICE *device, struct DM_UNIT *unit, UWORD entry, ULONG *size);
+DmOutcome dm_cmd_fsfilename(DmRequest &);
+DmOutcome dm_cmd_driveinitname(DmRequest &);
+DmOutcome dm_cmd_bootcodename(DmRequest &);
+
 #endif

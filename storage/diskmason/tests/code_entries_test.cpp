@@ -191,3 +191,46 @@ TEST_F(CodeEntries, BadBlockListsAddUp) {
 }
 
 } // namespace
+
+namespace {
+
+// Where code came from: the recorded names, or the file in L: with the same bytes.
+TEST_F(CodeEntries, CodeFileNames) {
+    FreshLayout();
+    const Bytes fs = Program("$VER: a.fs 1.1");
+    Bytes near = fs;
+    near.back() ^= 1; // the same size, the last byte differs
+    Put("L:near.fs", near);
+    Put("L:same.fs", fs);
+    Put("RAM:a.fs", fs);
+    ASSERT_EQ(Ask(DMCMD_ADDFILESYS, Name("RAM:a.fs"), 0x50465303), ULONG(DM_RES_FILESYS_ADDED));
+    auto answer = [&] { return std::string(reinterpret_cast<const char *>(Last()->dm_Arg0)); };
+    ASSERT_EQ(Ask(DMCMD_FSFILENAME, 0), ULONG(DM_RES_FS_FILE_NAME));
+    EXPECT_EQ(answer(), "RAM:a.fs") << "a name with a colon stands as it is";
+    EXPECT_EQ(Last()->dm_Arg1, fs.size());
+    ASSERT_EQ(Ask(DMCMD_SETFILESYSNAME, 0, Name("x.fs")), ULONG(DM_RES_OK));
+    ASSERT_EQ(Ask(DMCMD_FSFILENAME, 0), ULONG(DM_RES_FS_FILE_NAME));
+    EXPECT_EQ(answer(), "L:x.fs");
+    ASSERT_EQ(Ask(DMCMD_SETFILESYSNAME, 0, Name("")), ULONG(DM_RES_OK));
+    ASSERT_EQ(Ask(DMCMD_FSFILENAME, 0), ULONG(DM_RES_FS_FILE_NAME));
+    EXPECT_EQ(answer(), "L:same.fs");
+    IDOS->DeleteFile("L:same.fs");
+    EXPECT_EQ(Ask(DMCMD_FSFILENAME, 0), ULONG(DM_RES_NO_FS_FILE_NAME));
+    EXPECT_EQ(Last()->dm_Arg1, fs.size());
+    IDOS->DeleteFile("L:near.fs");
+
+    EXPECT_EQ(Ask(DMCMD_BOOTCODENAME), ULONG(DM_RES_BAD_INDEX)) << "no boot code";
+    Put("RAM:boot", Program("$VER: boot 3.4 $VER: boot 5.6"));
+    ASSERT_EQ(Ask(DMCMD_LOADBOOTCODE, Name("RAM:boot")), ULONG(DM_RES_DONE));
+    ASSERT_EQ(Ask(DMCMD_BOOTCODENAME), ULONG(DM_RES_BOOTCODE_NAME));
+    EXPECT_EQ(answer(), "RAM:boot");
+    EXPECT_EQ(Last()->dm_Arg2, 0x00050006u) << "the last version text of the block";
+    live().um_RDB.ri_BootCodeName[0] = 0;
+    EXPECT_EQ(Ask(DMCMD_BOOTCODENAME), ULONG(DM_RES_NO_BOOTCODE_NAME));
+    Put("RAM:init", Program("init"));
+    ASSERT_EQ(Ask(DMCMD_LOADDRIVEINIT, Name("RAM:init")), ULONG(DM_RES_DONE));
+    ASSERT_EQ(Ask(DMCMD_DRIVEINITNAME), ULONG(DM_RES_DRIVEINIT_NAME));
+    EXPECT_EQ(answer(), "RAM:init");
+}
+
+} // namespace
