@@ -151,7 +151,7 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_EXPORTRDBTEXT, N::Unit, dm_cmd_exportrdbtext},
     {DMCMD_LOADRDBIMAGE, N::Unit, dm_cmd_loadrdbimage},
     {DMCMD_SAVERDBIMAGE, N::Unit, dm_cmd_saverdbimage},
-    {DMCMD_IMPORTBLOCKLIST, N::Unit, NotCarried},
+    {DMCMD_IMPORTBLOCKLIST, N::Unit, dm_cmd_importblocklist},
     {DMCMD_RDBFREESPACE, N::Unit, dm_cmd_rdbfreespace},
     {DMCMD_ADDFILESYS, N::Unit, dm_cmd_addfilesys},
     {DMCMD_REMFILESYS, N::UnitFilesys, dm_cmd_remfilesys},

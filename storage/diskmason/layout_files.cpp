@@ -6,6 +6,11 @@
 #include "scsi_layer.h"
 #include <diskmason/block_checksum.h>
 #include <diskmason/unit_model.h>
+#include <diskmason/unit_check.h>
+#include <diskmason/partition_edit.h>
+#include <diskmason/drive_names.h>
+#include <dos/filehandler.h>
+#include <cstdio>
 #include <proto/exec.h>
 #include <proto/dos.h>
 #include <cstring>
@@ -404,4 +409,66 @@ int dm_layout_restore(DM_UNIT *unit, CONST_STRPTR fileName) {
     m.um_State &= ~DMUS_NORDB;
     dm_unit_mark_changed(unit, DMUS_CHG_ALL);
     return DM_LAYOUT_DONE;
+}
+
+// ---- block-list records -----------------------------------------------------------------
+
+int dm_blocklist_import(DM_UNIT *unit, CONST_STRPTR fileName, DM_DEVICE *device) {
+    File f(fileName, MODE_OLDFILE);
+    if (!f) return DM_IMPORT_NO_FILE;
+    LONG size = f.Size();
+    if (size < 100) return DM_IMPORT_INVALID;
+    auto *record = static_cast<ULONG *>(IExec->AllocVec(ULONG(size), MEMF_ANY));
+    if (!record) return DM_IMPORT_NO_MEMORY;
+    struct Free {
+        ULONG *p;
+        ~Free() { IExec->FreeVec(p); }
+    } freeRecord{record};
+    if (!f.Read(record, ULONG(size))) return DM_IMPORT_INVALID;
+    const ULONG n = record[1], blockBytes = record[2], cylinders = record[4], cylBlocks = record[5];
+    if (record[0] != kHRC2 || n != ULONG(size - 104) / 60 + 1 || n >= 0x10000 ||
+        dm_checksum(record, UWORD(size / 4 - 1), ULONG(size / 4), 1) != DM_SUM_RIGHT)
+        return DM_IMPORT_INVALID;
+    // A record that cannot describe this disk is refused before the model changes: it
+    // needs a cylinder size, the unit's block size and room on the unit.
+    const DM_GEOMETRY &g = unit->du_Geometry;
+    if (cylBlocks == 0 || cylinders == 0 || blockBytes != g.dg_BlockSize ||
+        UQUAD(cylBlocks) * cylinders > g.dg_Capacity)
+        return DM_IMPORT_INVALID;
+    if (!dm_unit_new_layout(unit, device->dv_Addresses)) return DM_IMPORT_NO_MEMORY;
+
+    RigidDiskBlock &rdb = unit->du_Model.um_RDB.ri_Block;
+    const auto *entries = reinterpret_cast<const UBYTE *>(record) + 40;
+    auto entryLong = [&](ULONG i, ULONG offset) { return *reinterpret_cast<const ULONG *>(entries + 60 * i + offset); };
+    rdb.rdb_BlockBytes = blockBytes;
+    rdb.rdb_CylBlocks = cylBlocks;
+    rdb.rdb_HiCylinder = cylinders - 1;
+    rdb.rdb_LoCylinder = ULONG(1048576ull / (UQUAD(cylBlocks) * blockBytes));
+    if (entryLong(0, 0) < rdb.rdb_LoCylinder) rdb.rdb_LoCylinder = entryLong(0, 0);
+    rdb.rdb_AutoParkSeconds = 0;
+    for (ULONG i = 0; i < n; i++) {
+        char name[DM_DRIVENAME_SIZE];
+        memcpy(name, entries + 60 * i + 28, sizeof name - 1);
+        name[sizeof name - 1] = 0;
+        const ULONG low = entryLong(i, 0);
+        if (!name[0]) {
+            STRPTR free = dm_free_drive_name(device, 0);
+            if (free) snprintf(name, sizeof name, "%s", free);
+        }
+        if (dm_partition_create_at(unit, low, entryLong(i, 4), entryLong(i, 20), entryLong(i, 8) & 0xFFFF, FALSE,
+                                   name) != 0)
+            continue;
+        DM_UNITMODEL &m = unit->du_Model;
+        for (ULONG p = 0; p < m.um_PartitionCount; p++) {
+            ULONG *env = m.um_Partitions[p].dp_Block.pb_Environment;
+            if (env[DE_LOWCYL] != low) continue;
+            env[DE_RESERVEDBLKS] = entryLong(i, 12);
+            env[DE_PREFAC] = entryLong(i, 16);
+            env[DE_BOOTPRI] = entryLong(i, 24);
+        }
+    }
+    dm_unit_check(unit, device->dv_Addresses, 0);
+    dm_repair(unit, 0, DM_KIND_RDB, 1, 10);
+    dm_unit_update_state(unit);
+    return DM_IMPORT_DONE;
 }

@@ -39,4 +39,8 @@ int dm_layout_probe(struct DM_UNIT *unit, CONST_STRPTR fileName, struct DM_PROBE
 int dm_layout_restore(struct DM_UNIT *unit, CONST_STRPTR fileName);
 BOOL dm_compare_defect_list(const void *a, const void *b, ULONG count, UWORD format);
 
+// Builds the unit's layout from a block-list record file.
+enum : int { DM_IMPORT_DONE = 10, DM_IMPORT_NO_FILE = 1, DM_IMPORT_INVALID = 3, DM_IMPORT_NO_MEMORY = 9 };
+int dm_blocklist_import(struct DM_UNIT *unit, CONST_STRPTR fileName, struct DM_DEVICE *device);
+
 #endif

@@ -131,3 +131,9 @@ DmOutcome dm_cmd_probeconfig(DmRequest &req) {
     default: return FileResult(req, ULONG(-1));
     }
 }
+
+DmOutcome dm_cmd_importblocklist(DmRequest &req) {
+    if (dm_blocklist_import(req.unit, Text(req.msg->dm_Arg1), req.device) == DM_IMPORT_DONE)
+        return dm_answer(req, DM_RES_DONE);
+    return FileResult(req, ULONG(-1));
+}

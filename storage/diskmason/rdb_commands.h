@@ -18,5 +18,6 @@ DmOutcome dm_cmd_exportrdbtext(DmRequest &);
 DmOutcome dm_cmd_saveconfig(DmRequest &);
 DmOutcome dm_cmd_restoreconfig(DmRequest &);
 DmOutcome dm_cmd_probeconfig(DmRequest &);
+DmOutcome dm_cmd_importblocklist(DmRequest &);
 
 #endif

@@ -493,16 +493,19 @@ ULONG GetV(const std::vector<UBYTE> &b, size_t at) {
 }
 
 // A block-list record of n entries, its checksum set (or not) as the layout says.
-std::vector<UBYTE> Hrc2(ULONG n, bool sealed = true, ULONG size = 0) {
+std::vector<UBYTE> Hrc2(ULONG n, bool sealed = true, ULONG size = 0, const char *firstName = "") {
     if (!size) size = 104 + 60 * (n - 1);
     Block r(size, 0);
+    if (size >= 100) memcpy(&r[40 + 28], firstName, strlen(firstName));
     const ULONG head[] = {Id("HRC2"), n, kB, 0, 128, 128, 4, 32};
     for (size_t i = 0; i < std::size(head); i++) Set(r, i * 4, head[i]);
     for (ULONG i = 0; i < n && 40 + 60 * i + 60 <= size; i++) {
         Set(r, 40 + 60 * i, 2 + 10 * i);
         Set(r, 44 + 60 * i, 11 + 10 * i);
         Set(r, 48 + 60 * i, kB);
+        Set(r, 52 + 60 * i, 3 + i);  // reserved blocks
         Set(r, 60 + 60 * i, kDos3);
+        Set(r, 64 + 60 * i, 5);      // boot priority
     }
     ULONG sum = 0;
     for (size_t i = 0; i + 4 <= size; i += 4) sum += Get(r, i);
@@ -640,4 +643,39 @@ TEST_F(RigidDisk, DmtoolPrintsTheTableExportsItAndWritesItFromALayoutFile) {
     }
     ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
     EXPECT_NE(out.find(table), std::string::npos) << out;
+}
+
+// A block-list record makes a fresh layout of its entries; a bad record changes nothing.
+TEST_F(RigidDisk, BlockListRecordsAreImported) {
+    Disk(false);
+    DM_DEVICE *d = Open();
+    ASSERT_NE(d, nullptr);
+    DM_UNIT &u = d->dv_Units[0];
+    DM_UNITMODEL &m = u.du_Model;
+    PutHostBytes("RAM:bad.hrc", Hrc2(2, false));
+    EXPECT_EQ(dm_blocklist_import(&u, "RAM:bad.hrc", d), DM_IMPORT_INVALID);
+    ASSERT_EQ(m.um_PartitionCount, 2) << "the model as read";
+    EXPECT_EQ(dm_blocklist_import(&u, "RAM:none.hrc", d), DM_IMPORT_NO_FILE);
+
+    PutHostBytes("RAM:two.hrc", Hrc2(2, true, 0, "WORK"));
+    ASSERT_EQ(dm_blocklist_import(&u, "RAM:two.hrc", d), DM_IMPORT_DONE);
+    EXPECT_EQ(m.um_RDB.ri_Block.rdb_CylBlocks, 128u);
+    EXPECT_EQ(m.um_RDB.ri_Block.rdb_HiCylinder, 127u);
+    EXPECT_EQ(m.um_RDB.ri_Block.rdb_LoCylinder, 2u) << "lowered to the first entry's start";
+    ASSERT_EQ(m.um_PartitionCount, 2);
+    const char *names[] = {"WORK", "DH0"};
+    for (ULONG i = 0; i < 2; i++) {
+        const ULONG *env = m.um_Partitions[i].dp_Block.pb_Environment;
+        EXPECT_EQ(DriveName(m.um_Partitions[i]), names[i]);
+        EXPECT_EQ(env[DE_LOWCYL], 2 + 10 * i);
+        EXPECT_EQ(env[DE_UPPERCYL], 11 + 10 * i);
+        EXPECT_EQ(env[DE_DOSTYPE], kDos3);
+        EXPECT_EQ(env[DE_RESERVEDBLKS], 3 + i);
+        EXPECT_EQ(env[DE_BOOTPRI], 5u);
+    }
+    EXPECT_TRUE(m.um_State & DMUS_UNSAVED);
+    // Written and read back as any layout.
+    ASSERT_EQ(dm_rdb_write(&u, 0), ULONG(DM_WRITE_DONE));
+    ASSERT_EQ(Reread(d), DM_RDB_READ);
+    EXPECT_EQ(m.um_PartitionCount, 2);
 }
