@@ -253,6 +253,18 @@ Reader MakeReader(DM_UNIT *unit, bool fromImage) {
                   unit->du_Geometry.dg_Capacity, fromImage};
 }
 
+// The 16 blocks the rigid disk block may be in. An image file may hold fewer: what it
+// holds of them is searched, the rest reads as empty.
+bool ReadSearchBlocks(Reader &r, BPTR imageFile) {
+    const ULONG bytes = kSearchBlocks * r.blockBytes;
+    if (!imageFile) return (dm_rdb_io(r.unit, DM_IO_READ, kSearchBlocks, 0, r.work) & 0xFFFF) == 0;
+    if (IDOS->Seek(imageFile, 0, OFFSET_BEGINNING) < 0) return false;
+    LONG got = IDOS->Read(imageFile, r.work, LONG(bytes));
+    if (got < LONG(r.blockBytes)) return false;
+    memset(r.work + got, 0, bytes - ULONG(got));
+    return true;
+}
+
 bool ReaderUsable(const Reader &r) {
     return r.work && r.blockBytes >= 512 && r.blockBytes <= kMaxBlockBytes && r.blockBytes % 4 == 0;
 }
@@ -300,7 +312,7 @@ int dm_rdb_read(DM_DEVICE *device, ULONG unitIndex, BOOL commit, BPTR imageFile)
     dm_notify(0, 255, unit->du_Address.ua_Target, unit->du_Address.ua_Lun, DM_PHASE_RDB, 0);
 
     Reader r = MakeReader(unit, imageFile != 0);
-    if (!ReaderUsable(r) || (dm_rdb_io(unit, DM_IO_READ, kSearchBlocks, 0, r.work) & 0xFFFF) != 0) {
+    if (!ReaderUsable(r) || !ReadSearchBlocks(r, imageFile)) {
         NoRdb(unit);
         if (commit) dm_commit_all(unit);
         return DM_RDB_UNREADABLE;

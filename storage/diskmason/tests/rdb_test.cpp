@@ -679,3 +679,35 @@ TEST_F(RigidDisk, BlockListRecordsAreImported) {
     ASSERT_EQ(Reread(d), DM_RDB_READ);
     EXPECT_EQ(m.um_PartitionCount, 2);
 }
+
+// The rigid disk blocks into an image file and back: the file holds the area from block
+// 0, empty below rdb_RDBBlocksLo; the reader takes it while the disk has none.
+TEST_F(RigidDisk, ImageFilesHoldTheAreaAndReadBack) {
+    DiskImage &image = Disk(true);
+    DM_DEVICE *d = Open();
+    ASSERT_NE(d, nullptr);
+    DM_UNIT &u = d->dv_Units[0];
+    BPTR file = IDOS->Open("RAM:rdb.img", MODE_NEWFILE);
+    ASSERT_NE(file, 0);
+    // Written even without unsaved changes.
+    EXPECT_EQ(dm_rdb_write(&u, file), ULONG(DM_WRITE_DONE));
+    IDOS->Close(file);
+    std::vector<UBYTE> bytes = HostBytes("RAM:rdb.img");
+    ASSERT_EQ(bytes.size(), 10 * kB);
+    EXPECT_EQ(std::vector<UBYTE>(bytes.begin(), bytes.begin() + kB), std::vector<UBYTE>(kB, 0));
+    const char *ids[] = {"RDSK", "BOOT", "PART", "PART", "FSHD", "LSEG", "LSEG", "LSEG", "BADB"};
+    for (ULONG i = 0; i < std::size(ids); i++) {
+        Block b(bytes.begin() + (i + 1) * kB, bytes.begin() + (i + 2) * kB);
+        EXPECT_EQ(Get(b, 0), Id(ids[i])) << i;
+        EXPECT_EQ(Sum(b), 0u) << i;
+    }
+
+    std::vector<UBYTE> blank(kB * 16, 0);
+    image.Write(0, 16, blank.data());
+    std::vector<UBYTE> before = Whole(image);
+    dm_unit_reset(d, 0, FALSE, FALSE);
+    ASSERT_EQ(dm_rdb_read_file(d, 0, FALSE, "RAM:rdb.img"), DM_RDB_READ);
+    ExpectStandardModel(u, Table::Standard());
+    EXPECT_EQ(Whole(image), before);
+    EXPECT_EQ(dm_rdb_read_file(d, 0, FALSE, "RAM:no.img"), 0);
+}
