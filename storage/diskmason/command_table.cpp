@@ -145,7 +145,7 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_NEWLAYOUT, N::Own, NewLayout},
     {DMCMD_SAVECONFIG, N::Unit, dm_cmd_saveconfig},
     {DMCMD_RESTORECONFIG, N::Unit, dm_cmd_restoreconfig},
-    {DMCMD_FITCONFIG, N::Unit, NotCarried},
+    {DMCMD_FITCONFIG, N::Unit, dm_cmd_fitconfig},
     {DMCMD_PROBECONFIG, N::Unit, dm_cmd_probeconfig},
     {DMCMD_EXPORTMOUNTLIST, N::UnitPartition, dm_cmd_exportmountlist},
     {DMCMD_EXPORTRDBTEXT, N::Unit, dm_cmd_exportrdbtext},

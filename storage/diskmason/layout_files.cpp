@@ -15,6 +15,9 @@
 #include <proto/dos.h>
 #include <cstring>
 #include <initializer_list>
+#include <cmath>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -471,4 +474,215 @@ int dm_blocklist_import(DM_UNIT *unit, CONST_STRPTR fileName, DM_DEVICE *device)
     dm_repair(unit, 0, DM_KIND_RDB, 1, 10);
     dm_unit_update_state(unit);
     return DM_IMPORT_DONE;
+}
+
+// ---- fitting a layout file onto another disk ---------------------------------------------
+
+namespace {
+
+double AreaBytes(const RigidDiskBlock &r) {
+    return (double(r.rdb_HiCylinder) - double(r.rdb_LoCylinder)) * r.rdb_CylBlocks * r.rdb_BlockBytes;
+}
+UQUAD AreaBytes64(const RigidDiskBlock &r) {
+    if (r.rdb_HiCylinder < r.rdb_LoCylinder) return 0;
+    return (UQUAD(r.rdb_HiCylinder) - r.rdb_LoCylinder + 1) * r.rdb_CylBlocks * r.rdb_BlockBytes;
+}
+UQUAD CylBytes(const ULONG *env) { return UQUAD(env[DE_SIZEBLOCK]) * 4 * env[DE_BLKSPERTRACK] * env[DE_NUMHEADS]; }
+ULONG BlockBytes(const ULONG *env) { return ULONG(env[DE_SIZEBLOCK] * 4 * (env[DE_SECSPERBLK] & 0xFFFF)); }
+
+BOOL SectorsOnly(DM_DEVICE *device, DM_UNIT *unit, ULONG dosType) {
+    return (dosType >> 8) == 0x444F53 ? dm_ffs_block_ok(device, FALSE, unit, dosType) : TRUE;
+}
+
+std::string_view NameOf(const DM_PARTITION &p) {
+    ULONG n = p.dp_Block.pb_DriveName[0] < DM_DRIVENAME_SIZE ? p.dp_Block.pb_DriveName[0] : DM_DRIVENAME_SIZE - 1;
+    return std::string_view(reinterpret_cast<const char *>(p.dp_Block.pb_DriveName + 1), n);
+}
+
+DM_PARTITION *PartitionAt(DM_UNIT *unit, ULONG low) {
+    DM_UNITMODEL &m = unit->du_Model;
+    for (ULONG i = 0; i < m.um_PartitionCount; i++)
+        if (m.um_Partitions[i].dp_Block.pb_Environment[DE_LOWCYL] == low) return &m.um_Partitions[i];
+    return nullptr;
+}
+
+bool CreateAt(DM_DEVICE *device, DM_UNIT *unit, const DM_PARTITION &from, ULONG low, ULONG high) {
+    const ULONG *env = from.dp_Block.pb_Environment;
+    std::string name(NameOf(from));
+    return dm_partition_create_at(unit, low, high, env[DE_DOSTYPE], BlockBytes(env),
+                                  SectorsOnly(device, unit, env[DE_DOSTYPE]), name.c_str()) == 0;
+}
+
+} // namespace
+
+int dm_layout_fit(DM_UNIT *unit, CONST_STRPTR fileName, UBYTE mode, DM_DEVICE *device, UWORD *grew) {
+    *grew = 0;
+    File f(fileName, MODE_OLDFILE);
+    Header h;
+    if (int bad = OpenLayout(f, &h)) return bad;
+    if (!dm_layout_file_check(f.get())) return DM_LAYOUT_DAMAGED;
+    ::Chunk c;
+    if (!f.Chunk(&c) || c.id != kPSGE || c.length != sizeof(DM_GEOMETRY) || !f.Skip(c.length)) return DM_LAYOUT_DAMAGED;
+
+    DM_UNITMODEL &m = unit->du_Model;
+    if (m.um_State & DMUS_NORDB) {
+        if (!dm_unit_new_layout(unit, device->dv_Addresses)) return DM_LAYOUT_NO_MEMORY;
+    } else {
+        APTR fresh = IExec->CreatePool(unit->du_Defaults ? unit->du_Defaults->dd_BufMemType : MEMF_ANY,
+                                       DM_UNIT_POOL_PUDDLE, DM_UNIT_POOL_THRESH);
+        if (!fresh) return DM_LAYOUT_NO_MEMORY;
+        dm_model_forget_sections(&m);
+        if (m.um_Pool) IExec->DeletePool(m.um_Pool);
+        m.um_Pool = fresh;
+    }
+    APTR pool = m.um_Pool;
+    bool pending = false;
+    auto next = [&] { return pending ? (pending = false, true) : f.Chunk(&c); };
+    auto skipTo = [&](ULONG id) {
+        for (;;) {
+            if (!next() || c.id == kSTOP) return false;
+            if (c.id == id) return true;
+            if (!f.Skip(c.length)) return false;
+        }
+    };
+    DM_RDBIMAGE file;
+    if (!skipTo(kPRDB) || c.length != sizeof file || !f.Read(&file, sizeof file)) return DM_LAYOUT_DAMAGED;
+    const RigidDiskBlock &F = file.ri_Block;
+    if (f.Chunk(&c)) {
+        if (c.id == kPERR) f.Skip(c.length);
+        else pending = true;
+    }
+    const ULONG P = h.partitions;
+    DM_PARTITION *parts = nullptr;
+    if (P) {
+        if (!skipTo(kPPAR) || c.length != P * sizeof(DM_PARTITION)) return DM_LAYOUT_DAMAGED;
+        parts = static_cast<DM_PARTITION *>(IExec->AllocPooled(pool, c.length));
+        if (!parts) return DM_LAYOUT_NO_MEMORY;
+        if (!f.Read(parts, c.length)) return DM_LAYOUT_DAMAGED;
+    }
+    bool more = next();
+    if (more && c.id == kPDIL) more = f.Skip(c.length) && f.Chunk(&c);
+    if (more && c.id == kPA1B) {
+        APTR boot;
+        bool noMemory = false;
+        if (!ReadInto(f, pool, c.length, &boot, &noMemory)) return noMemory ? DM_LAYOUT_NO_MEMORY : DM_LAYOUT_DAMAGED;
+        m.um_BootCode = boot;
+        m.um_BootCodeSize = c.length;
+        more = f.Chunk(&c);
+    }
+    if (more && c.id != kSTOP && h.filesystems) {
+        auto *entries = static_cast<DM_FILESYS *>(IExec->AllocPooled(pool, ULONG(h.filesystems) * sizeof(DM_FILESYS)));
+        if (!entries) return DM_LAYOUT_NO_MEMORY;
+        m.um_FileSys = entries;
+        for (ULONG i = 0; i < h.filesystems; i++) {
+            DM_FILESYS &fs = entries[i];
+            if ((i > 0 && !f.Chunk(&c)) || c.id != kPFSY || c.length != sizeof fs || !f.Read(&fs, sizeof fs))
+                return DM_LAYOUT_DAMAGED;
+            ULONG size = fs.df_Block.fhb_Reserved1[1];
+            fs.df_Block.fhb_Reserved1[0] = 0;
+            if (size) {
+                APTR code;
+                bool noMemory = false;
+                if (!f.Chunk(&c) || c.id != kPFSL || c.length != size || !ReadInto(f, pool, size, &code, &noMemory)) {
+                    fs.df_Block.fhb_Reserved1[1] = 0;
+                    return noMemory ? DM_LAYOUT_NO_MEMORY : DM_LAYOUT_DAMAGED;
+                }
+                fs.df_Block.fhb_Reserved1[0] = reinterpret_cast<ULONG>(code);
+            }
+            m.um_FileSysCount = UWORD(i + 1);
+        }
+    }
+
+    RigidDiskBlock &R = m.um_RDB.ri_Block;
+    const UQUAD Cu = UQUAD(R.rdb_CylBlocks) * R.rdb_BlockBytes;
+    if (Cu == 0) return DM_LAYOUT_DAMAGED;
+    const double U = AreaBytes(R), V = AreaBytes(F);
+    if (U >= V && mode != 0) {
+        // The same byte layout: each partition after the same gap, of the same size.
+        ULONG cursor = R.rdb_LoCylinder;
+        for (ULONG k = 0; k < P; k++) {
+            const ULONG *env = parts[k].dp_Block.pb_Environment;
+            const UQUAD Ck = CylBytes(env);
+            ULONG gap = k == 0 ? env[DE_LOWCYL] - F.rdb_LoCylinder : env[DE_LOWCYL] - parts[k - 1].dp_Block.pb_Environment[DE_UPPERCYL] - 1;
+            if (env[DE_UPPERCYL] < env[DE_LOWCYL] || LONG(gap) < 0) continue;
+            UQUAD low = cursor + UQUAD(gap) * Ck / Cu;
+            UQUAD cylinders = ((UQUAD(env[DE_UPPERCYL]) - env[DE_LOWCYL] + 1) * Ck + Cu - 1) / Cu;
+            UQUAD high = low + cylinders - 1;
+            if (high > R.rdb_HiCylinder || !CreateAt(device, unit, parts[k], ULONG(low), ULONG(high))) continue;
+            cursor = ULONG(high + 1);
+            if (DM_PARTITION *made = PartitionAt(unit, ULONG(low))) {
+                PartitionBlock &to = made->dp_Block;
+                const PartitionBlock &from = parts[k].dp_Block;
+                memcpy(to.pb_DriveName, from.pb_DriveName, sizeof to.pb_DriveName);
+                for (int e : {DE_RESERVEDBLKS, DE_PREFAC, DE_INTERLEAVE}) to.pb_Environment[e] = from.pb_Environment[e];
+                for (int e = DE_NUMBUFFERS; e <= DE_BOOTBLOCKS; e++) to.pb_Environment[e] = from.pb_Environment[e];
+                to.pb_Flags = from.pb_Flags;
+                to.pb_DevFlags = from.pb_DevFlags;
+            }
+        }
+    } else if (mode != 1 && mode != 2) {
+        // Scaled: every gap and partition keeps its share of the area.
+        const double r = V > 0 ? U / V : 1;
+        const ULONG area = dm_rdb_area_blocks(unit);
+        if (area != DM_AREA_UNFIT && UQUAD(R.rdb_LoCylinder) * R.rdb_CylBlocks < area) {
+            *grew = 1;
+            R.rdb_LoCylinder = ULONG((UQUAD(area) + R.rdb_CylBlocks - 1) / R.rdb_CylBlocks);
+        }
+        bool endedAtHigh = P && parts[P - 1].dp_Block.pb_Environment[DE_UPPERCYL] == F.rdb_HiCylinder;
+        double c = R.rdb_LoCylinder;
+        ULONG surfaces, perTrack;
+        dm_split_factor(R.rdb_CylBlocks, &surfaces, &perTrack);
+        ULONG kept = 0, previousHigh = 0;
+        for (ULONG k = 0; k < P; k++) {
+            ULONG *env = parts[k].dp_Block.pb_Environment;
+            // Gaps come from the file's cylinders, before this loop moves the partitions.
+            ULONG gap = k == 0 ? env[DE_LOWCYL] - F.rdb_LoCylinder : env[DE_LOWCYL] - previousHigh - 1;
+            previousHigh = env[DE_UPPERCYL];
+            const double Ck = double(CylBytes(env));
+            const ULONG oldBlock = BlockBytes(env);
+            if (LONG(gap) > 0) c += std::floor(double(gap) * F.rdb_CylBlocks * F.rdb_BlockBytes * r / double(Cu));
+            double cylinders = std::floor(Ck * (double(env[DE_UPPERCYL]) - env[DE_LOWCYL] + 1) * r / double(Cu));
+            // A partition is at least one cylinder; its end is its start plus its size less one.
+            double e = c + (cylinders < 1 ? 1 : cylinders) - 1;
+            if (c > R.rdb_HiCylinder) break;
+            if (e > R.rdb_HiCylinder) e = R.rdb_HiCylinder;
+            env[DE_SIZEBLOCK] = R.rdb_BlockBytes / 4;
+            env[DE_NUMHEADS] = surfaces;
+            env[DE_BLKSPERTRACK] = perTrack;
+            env[DE_SECSPERBLK] = 1;
+            env[DE_INTERLEAVE] = 0;
+            env[DE_LOWCYL] = ULONG(c);
+            env[DE_UPPERCYL] = ULONG(e);
+            dm_partition_set_block_size(&parts[k], oldBlock, SectorsOnly(device, unit, env[DE_DOSTYPE]));
+            c = e + 1;
+            kept = k + 1;
+        }
+        m.um_Partitions = kept ? parts : nullptr;
+        m.um_PartitionCount = UWORD(kept);
+        if (endedAtHigh && kept == P && kept && parts[kept - 1].dp_Block.pb_Environment[DE_UPPERCYL] < R.rdb_HiCylinder)
+            parts[kept - 1].dp_Block.pb_Environment[DE_UPPERCYL] = R.rdb_HiCylinder;
+        dm_unit_mark_changed(unit, DMUS_CHG_PARTITIONS);
+    } else {
+        // A smaller disk: the partitions keep their byte positions (mode 2) or their
+        // distance from the end (mode 1), as far as the disk reaches.
+        const UQUAD E = AreaBytes64(R);
+        const UQUAD D = mode == 1 && AreaBytes64(F) > E ? AreaBytes64(F) - E : 0;
+        for (ULONG k = 0; k < P; k++) {
+            const ULONG *env = parts[k].dp_Block.pb_Environment;
+            const UQUAD Ck = CylBytes(env);
+            UQUAD start = Ck * env[DE_LOWCYL], end = Ck * (UQUAD(env[DE_UPPERCYL]) + 1) - UQUAD(env[DE_SIZEBLOCK]) * 4;
+            if (mode == 2 && start > E) break;
+            start = start > D ? start - D : 0;
+            end = end > D ? end - D : 0;
+            UQUAD low = (start + Cu - 1) / Cu, high = end / Cu;
+            if ((k == 0 && env[DE_LOWCYL] == F.rdb_LoCylinder) || low < R.rdb_LoCylinder) low = R.rdb_LoCylinder;
+            if (high > R.rdb_HiCylinder) high = R.rdb_HiCylinder;
+            if (low > high || !CreateAt(device, unit, parts[k], ULONG(low), ULONG(high))) break;
+        }
+    }
+    m.um_State &= ~DMUS_NORDB;
+    dm_unit_mark_changed(unit, DMUS_CHG_FILESYS | DMUS_CHG_BOOTCODE);
+    dm_unit_check(unit, device->dv_Addresses, 0);
+    dm_unit_update_state(unit);
+    return DM_LAYOUT_DONE;
 }

@@ -39,6 +39,12 @@ int dm_layout_probe(struct DM_UNIT *unit, CONST_STRPTR fileName, struct DM_PROBE
 int dm_layout_restore(struct DM_UNIT *unit, CONST_STRPTR fileName);
 BOOL dm_compare_defect_list(const void *a, const void *b, ULONG count, UWORD format);
 
+// Loads a layout file onto another disk: mode 0 scales every partition to the unit's
+// area, 1 keeps their distance from the area's end, 2 their byte positions, as far as
+// the unit reaches (1 and 2 keep the byte layout where the unit's area is no smaller).
+// grew: 1 when the rigid-disk area had to be enlarged.
+int dm_layout_fit(struct DM_UNIT *unit, CONST_STRPTR fileName, UBYTE mode, struct DM_DEVICE *device, UWORD *grew);
+
 // Builds the unit's layout from a block-list record file.
 enum : int { DM_IMPORT_DONE = 10, DM_IMPORT_NO_FILE = 1, DM_IMPORT_INVALID = 3, DM_IMPORT_NO_MEMORY = 9 };
 int dm_blocklist_import(struct DM_UNIT *unit, CONST_STRPTR fileName, struct DM_DEVICE *device);

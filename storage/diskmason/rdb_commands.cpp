@@ -137,3 +137,15 @@ DmOutcome dm_cmd_importblocklist(DmRequest &req) {
         return dm_answer(req, DM_RES_DONE);
     return FileResult(req, ULONG(-1));
 }
+
+DmOutcome dm_cmd_fitconfig(DmRequest &req) {
+    UWORD grew = 0;
+    switch (dm_layout_fit(req.unit, Text(req.msg->dm_Arg1), UBYTE(req.msg->dm_Arg2), req.device, &grew)) {
+    case DM_LAYOUT_DONE: req.msg->dm_Arg0 = grew; return dm_answer(req, DM_RES_DONE);
+    case DM_LAYOUT_UNKNOWN:
+    case DM_LAYOUT_VERSION:
+    case DM_LAYOUT_DAMAGED: return FileResult(req, ULONG(-1));
+    case DM_LAYOUT_NO_MEMORY: return dm_answer(req, DM_RES_NO_MEMORY);
+    default: return FileResult(req, ULONG(IDOS->IoErr()) ? ULONG(IDOS->IoErr()) : ULONG(-1));
+    }
+}

@@ -19,5 +19,6 @@ DmOutcome dm_cmd_saveconfig(DmRequest &);
 DmOutcome dm_cmd_restoreconfig(DmRequest &);
 DmOutcome dm_cmd_probeconfig(DmRequest &);
 DmOutcome dm_cmd_importblocklist(DmRequest &);
+DmOutcome dm_cmd_fitconfig(DmRequest &);
 
 #endif

@@ -711,3 +711,47 @@ TEST_F(RigidDisk, ImageFilesHoldTheAreaAndReadBack) {
     EXPECT_EQ(Whole(image), before);
     EXPECT_EQ(dm_rdb_read_file(d, 0, FALSE, "RAM:no.img"), 0);
 }
+
+// A layout file fitted onto a unit: the same byte layout where the unit's area is as
+// large, scaled in mode 0, and on a smaller area by position (2) or from the end (1).
+TEST_F(RigidDisk, LayoutFilesAreFittedOntoAnotherArea) {
+    Disk(false);
+    DM_DEVICE *d = Open();
+    ASSERT_NE(d, nullptr);
+    DM_UNIT &u = d->dv_Units[0];
+    DM_UNITMODEL &m = u.du_Model;
+    ASSERT_EQ(dm_layout_save(&u, "RAM:fit.layout", 1, nullptr), DM_LAYOUT_DONE);
+    using Ranges = std::vector<std::pair<ULONG, ULONG>>;
+    auto ranges = [&] {
+        Ranges r;
+        for (ULONG i = 0; i < m.um_PartitionCount; i++)
+            r.push_back({m.um_Partitions[i].dp_Block.pb_Environment[DE_LOWCYL], m.um_Partitions[i].dp_Block.pb_Environment[DE_UPPERCYL]});
+        return r;
+    };
+    struct Case { const char *name; UBYTE mode; ULONG high; Ranges expect; };
+    const Case cases[] = {
+        {"same area, by position", 2, 127, {{2, 65}, {66, 127}}},
+        {"same area, scaled", 0, 127, {{2, 65}, {66, 127}}},
+        {"smaller area, by position", 2, 70, {{2, 65}, {66, 70}}},
+        {"much smaller area, by position", 2, 50, {{2, 50}}},
+        {"smaller area, from the end", 1, 70, {{2, 8}, {9, 70}}},
+        {"smaller area, scaled", 0, 64, {{2, 32}, {33, 64}}},
+    };
+    UWORD grew = 9;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.um_RDB.ri_Block.rdb_HiCylinder = c.high;
+        ASSERT_EQ(dm_layout_fit(&u, "RAM:fit.layout", c.mode, d, &grew), DM_LAYOUT_DONE);
+        EXPECT_EQ(grew, 0);
+        EXPECT_EQ(ranges(), c.expect);
+        ASSERT_GE(m.um_PartitionCount, 1);
+        EXPECT_EQ(DriveName(m.um_Partitions[0]), "DH0");
+        EXPECT_EQ(m.um_Partitions[0].dp_Block.pb_Environment[DE_DOSTYPE], kPfs);
+        EXPECT_EQ(m.um_FileSysCount, 1);
+        EXPECT_EQ(m.um_BootCodeSize, 100u);
+        EXPECT_EQ(m.um_DriveInit, nullptr) << "drive-init code is not taken over";
+        EXPECT_EQ(m.um_BadBlockCount, 0u) << "nor are the bad-block pairs";
+    }
+    PutHostBytes("RAM:bad", Hrc2(1));
+    EXPECT_EQ(dm_layout_fit(&u, "RAM:bad", 0, d, &grew), DM_LAYOUT_UNKNOWN);
+}
