@@ -262,6 +262,16 @@ protected:
         EXPECT_EQ(dm_rdb_write(&u, 0), (1UL << 16) | DM_WRITE_AREA_SMALL);
         EXPECT_EQ(Whole(image), before);
         m.um_RDB.ri_Block.rdb_LoCylinder = 2;
+        // Blocks of another size than the unit's, or an area past its end: nothing written.
+        m.um_RDB.ri_Block.rdb_BlockBytes = 1024;
+        EXPECT_EQ(dm_rdb_write(&u, 0), (1UL << 16) | DM_WRITE_FAILED);
+        m.um_RDB.ri_Block.rdb_BlockBytes = kB;
+        m.um_RDB.ri_Block.rdb_RDBBlocksLo = kBlocks - 4;
+        m.um_RDB.ri_Block.rdb_LoCylinder = 130;
+        EXPECT_EQ(dm_rdb_write(&u, 0), ((kBlocks - 4) << 16) | DM_WRITE_FAILED);
+        m.um_RDB.ri_Block.rdb_RDBBlocksLo = 1;
+        m.um_RDB.ri_Block.rdb_LoCylinder = 2;
+        EXPECT_EQ(Whole(image), before);
 
         DM_UNITMODEL saved = m;
         std::vector<DM_PARTITION> partitions(m.um_Partitions, m.um_Partitions + 2);
@@ -653,6 +663,17 @@ TEST_F(RigidDisk, BlockListRecordsAreImported) {
     DM_UNIT &u = d->dv_Units[0];
     DM_UNITMODEL &m = u.du_Model;
     PutHostBytes("RAM:bad.hrc", Hrc2(2, false));
+    EXPECT_EQ(dm_blocklist_import(&u, "RAM:bad.hrc", d), DM_IMPORT_INVALID);
+    // Sound records that cannot describe this unit: another block size, more cylinders.
+    std::vector<UBYTE> other = Hrc2(2);
+    Set(other, 8, 1024);
+    Set(other, other.size() - 4, Get(other, other.size() - 4) - 512);
+    PutHostBytes("RAM:bad.hrc", other);
+    EXPECT_EQ(dm_blocklist_import(&u, "RAM:bad.hrc", d), DM_IMPORT_INVALID);
+    std::vector<UBYTE> larger = Hrc2(2);
+    Set(larger, 16, 129);
+    Set(larger, larger.size() - 4, Get(larger, larger.size() - 4) - 1);
+    PutHostBytes("RAM:bad.hrc", larger);
     EXPECT_EQ(dm_blocklist_import(&u, "RAM:bad.hrc", d), DM_IMPORT_INVALID);
     ASSERT_EQ(m.um_PartitionCount, 2) << "the model as read";
     EXPECT_EQ(dm_blocklist_import(&u, "RAM:none.hrc", d), DM_IMPORT_NO_FILE);
