@@ -4,6 +4,8 @@
 // bad handle or index first).
 #include "command_table.h"
 #include "layout_commands.h"
+#include "rdb_commands.h"
+#include "code_entries.h"
 #include <diskmason/unit_check.h>
 #include <diskmason/model_commands.h>
 #include <array>
@@ -68,13 +70,13 @@ DmOutcome NewLayout(DmRequest &req) {
 DmOutcome CopyFilesys(DmRequest &req) {
     if (!NeedsMet(req, DmNeeds::UnitFilesys) || !Valid(req, DM_INDEX_UNIT, req.msg->dm_Arg2))
         return dm_answer(req, DM_RES_BAD_INDEX);
-    return NotCarried(req);
+    return dm_cmd_copyfilesys(req);
 }
 
 DmOutcome ReplaceFilesys(DmRequest &req) {
     if (!NeedsMet(req, DmNeeds::UnitFilesys) || !Valid(req, DM_INDEX_FILESYS, req.msg->dm_Arg2, req.msg->dm_Arg3))
         return dm_answer(req, DM_RES_BAD_INDEX);
-    return NotCarried(req);
+    return dm_cmd_replacefilesys(req);
 }
 
 DmOutcome FreeDriveName(DmRequest &req) {
@@ -132,41 +134,41 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_FILTERDEVICES, N::None, dm_cmd_filterdevices},
     {DMCMD_LISTDEVICES, N::None, dm_cmd_listdevices},
     {DMCMD_DENYDEVICE, N::None, dm_cmd_denydevice},
-    {DMCMD_REREADRDB, N::Unit, NotCarried},
-    {DMCMD_WRITERDB, N::Unit, NotCarried},
-    {DMCMD_LOSTPARTITIONS, N::Unit, NotCarried},
+    {DMCMD_REREADRDB, N::Unit, dm_cmd_rereadrdb},
+    {DMCMD_WRITERDB, N::Unit, dm_cmd_writerdb},
+    {DMCMD_LOSTPARTITIONS, N::Unit, dm_cmd_lostpartitions},
     {DMCMD_CHECKUNIT, N::Unit, dm_cmd_checkunit},
     {DMCMD_MARKCHANGED, N::Unit, MarkChanged},
     {DMCMD_REPAIR, N::Unit, dm_cmd_repair},
     {DMCMD_GETLIMITS, N::Own, GetLimits},
     {DMCMD_FITRDBAREA, N::Unit, dm_cmd_fitrdbarea},
     {DMCMD_NEWLAYOUT, N::Own, NewLayout},
-    {DMCMD_SAVECONFIG, N::Unit, NotCarried},
-    {DMCMD_RESTORECONFIG, N::Unit, NotCarried},
-    {DMCMD_FITCONFIG, N::Unit, NotCarried},
-    {DMCMD_PROBECONFIG, N::Unit, NotCarried},
-    {DMCMD_EXPORTMOUNTLIST, N::UnitPartition, NotCarried},
-    {DMCMD_EXPORTRDBTEXT, N::Unit, NotCarried},
-    {DMCMD_LOADRDBIMAGE, N::Unit, NotCarried},
-    {DMCMD_SAVERDBIMAGE, N::Unit, NotCarried},
-    {DMCMD_IMPORTBLOCKLIST, N::Unit, NotCarried},
-    {DMCMD_RDBFREESPACE, N::Unit, NotCarried},
-    {DMCMD_ADDFILESYS, N::Unit, NotCarried},
-    {DMCMD_REMFILESYS, N::UnitFilesys, NotCarried},
-    {DMCMD_SAVEFILESYS, N::UnitFilesys, NotCarried},
+    {DMCMD_SAVECONFIG, N::Unit, dm_cmd_saveconfig},
+    {DMCMD_RESTORECONFIG, N::Unit, dm_cmd_restoreconfig},
+    {DMCMD_FITCONFIG, N::Unit, dm_cmd_fitconfig},
+    {DMCMD_PROBECONFIG, N::Unit, dm_cmd_probeconfig},
+    {DMCMD_EXPORTMOUNTLIST, N::UnitPartition, dm_cmd_exportmountlist},
+    {DMCMD_EXPORTRDBTEXT, N::Unit, dm_cmd_exportrdbtext},
+    {DMCMD_LOADRDBIMAGE, N::Unit, dm_cmd_loadrdbimage},
+    {DMCMD_SAVERDBIMAGE, N::Unit, dm_cmd_saverdbimage},
+    {DMCMD_IMPORTBLOCKLIST, N::Unit, dm_cmd_importblocklist},
+    {DMCMD_RDBFREESPACE, N::Unit, dm_cmd_rdbfreespace},
+    {DMCMD_ADDFILESYS, N::Unit, dm_cmd_addfilesys},
+    {DMCMD_REMFILESYS, N::UnitFilesys, dm_cmd_remfilesys},
+    {DMCMD_SAVEFILESYS, N::UnitFilesys, dm_cmd_savefilesys},
     {DMCMD_COPYFILESYS, N::Own, CopyFilesys},
     {DMCMD_REPLACEFILESYS, N::Own, ReplaceFilesys},
-    {DMCMD_FSFILENAME, N::UnitFilesys, NotCarried},
-    {DMCMD_SETFILESYSNAME, N::UnitFilesys, NotCarried},
-    {DMCMD_LOADDRIVEINIT, N::Unit, NotCarried},
-    {DMCMD_SAVEDRIVEINIT, N::Unit, NotCarried},
-    {DMCMD_REMDRIVEINIT, N::Unit, NotCarried},
-    {DMCMD_DRIVEINITNAME, N::Unit, NotCarried},
-    {DMCMD_LOADBOOTCODE, N::Unit, NotCarried},
-    {DMCMD_SAVEBOOTCODE, N::Unit, NotCarried},
-    {DMCMD_REMBOOTCODE, N::Unit, NotCarried},
-    {DMCMD_BOOTCODENAME, N::Unit, NotCarried},
-    {DMCMD_ADDBADBLOCKS, N::Unit, NotCarried},
+    {DMCMD_FSFILENAME, N::UnitFilesys, dm_cmd_fsfilename},
+    {DMCMD_SETFILESYSNAME, N::UnitFilesys, dm_cmd_setfilesysname},
+    {DMCMD_LOADDRIVEINIT, N::Unit, dm_cmd_loaddriveinit},
+    {DMCMD_SAVEDRIVEINIT, N::Unit, dm_cmd_savedriveinit},
+    {DMCMD_REMDRIVEINIT, N::Unit, dm_cmd_remdriveinit},
+    {DMCMD_DRIVEINITNAME, N::Unit, dm_cmd_driveinitname},
+    {DMCMD_LOADBOOTCODE, N::Unit, dm_cmd_loadbootcode},
+    {DMCMD_SAVEBOOTCODE, N::Unit, dm_cmd_savebootcode},
+    {DMCMD_REMBOOTCODE, N::Unit, dm_cmd_rembootcode},
+    {DMCMD_BOOTCODENAME, N::Unit, dm_cmd_bootcodename},
+    {DMCMD_ADDBADBLOCKS, N::Unit, dm_cmd_addbadblocks},
     {DMCMD_FREEDRIVENAME, N::Own, FreeDriveName},
     {DMCMD_ADDPARTITION, N::Unit, dm_cmd_addpartition},
     {DMCMD_SPLITPARTITION, N::UnitPartition, dm_cmd_splitpartition},

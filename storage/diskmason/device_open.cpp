@@ -3,6 +3,7 @@
 #include "device_open.h"
 #include "device_lists.h"
 #include "registry.h"
+#include "rdb.h"
 #include "scsi_layer.h"
 #include "unit_discovery.h"
 #include <diskmason/unit_model.h>
@@ -64,10 +65,11 @@ void Release(DM_DEVICE *d) {
     IExec->FreeVec(d);
 }
 
-// A first look at each unit: disks with a readable capacity keep the device's figures
-// until their rigid disk blocks are read; removable ones without a medium get the
-// default geometry; anything else is no disk for the engine.
-void LookAtUnits(DM_DEVICE *d, ULONG count) {
+// A first look at each unit: disks with a readable capacity (removable ones with a
+// medium) get their rigid disk blocks read; removable ones without a medium the default
+// geometry; anything else is no disk for the engine. False when memory ran out, the
+// units before the failing one then emptied.
+bool LookAtUnits(DM_DEVICE *d, ULONG count) {
     for (ULONG i = 0; i < count; i++) {
         DM_UNIT &u = d->dv_Units[i];
         UBYTE type = u.du_Address.ua_Type, kind = type & DMUA_TYPEMASK;
@@ -81,8 +83,14 @@ void LookAtUnits(DM_DEVICE *d, ULONG count) {
             dm_unit_default_geometry(&u);
             continue;
         }
-        dm_unit_default_geometry(&u);
+        int result = dm_rdb_read_disk(d, i, TRUE);
+        if (result == DM_RDB_NO_MEMORY) {
+            for (ULONG j = 0; j <= i; j++) dm_unit_reset(d, j, FALSE, FALSE);
+            return false;
+        }
+        dm_store_damage(&u, result);
     }
+    return true;
 }
 
 } // namespace
@@ -115,8 +123,7 @@ DmOpenResult dm_device_open(CONST_STRPTR name, Task *owner, ULONG flags, UWORD d
         return {DM_RES_DEVICE_NOT_OPENED, units ? ULONG(DM_OPEN_SKIPPED) : ULONG(DM_OPEN_NO_UNIT), 0};
     }
     dm_host_id(d);
-    LookAtUnits(d, units);
-    if (!dm_devlist_add(d, owner)) {
+    if (!LookAtUnits(d, units) || !dm_devlist_add(d, owner)) {
         Release(d);
         return {DM_RES_NO_MEMORY, 0, 0};
     }

@@ -1,6 +1,9 @@
 // dmtool: prints what the disk preparation engine knows of one unit of a device (its
-// identification, geometry and current layout) in a plain text form, one "key value"
-// pair a line. It uses the running engine, or starts one and ends it afterwards.
+// identification, geometry and the partition table read from its rigid disk blocks) in
+// a plain text form, one "key value" pair a line; prints a partition's mount-list entry
+// or the rigid disk block's description; saves the unit's layout into a layout file, or
+// puts one back and writes it to the disk. It uses the running engine, or starts one
+// and ends it afterwards.
 #include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <diskmason/records.h>
@@ -17,7 +20,9 @@ struct DosLibrary *DOSBase = nullptr;
 
 namespace {
 
-constexpr CONST_STRPTR kTemplate = "DEVICE/A,UNIT/N";
+constexpr CONST_STRPTR kTemplate = "DEVICE/A,UNIT/N,MOUNTLIST/K/N,RDBTEXT/S,SAVE/K,WRITE/K";
+// Where an export is made before it is printed.
+constexpr CONST_STRPTR kExportFile = "RAM:dmtool.export";
 constexpr int kWaitTicks = 250; // 5 seconds for the engine to come up or answer
 
 void Say(const char *text) { IDOS->PutStr(text); }
@@ -55,10 +60,19 @@ public:
     bool Ready() const { return reply_ != nullptr; }
     // One request; its result word, or 0 when the engine is gone or does not answer.
     ULONG Ask(ULONG command, ULONG device = 0, ULONG arg0 = 0, ULONG arg2 = 0, ULONG arg5 = 0) {
+        return AskAll(command, device, {arg0, 0, arg2, 0, 0, arg5});
+    }
+    struct Args {
+        ULONG a0, a1, a2, a3, a4, a5;
+    };
+    ULONG AskAll(ULONG command, ULONG device, const Args &a) {
         dm_fill_request(&msg_, reply_, command, device);
-        msg_.dm_Arg0 = arg0;
-        msg_.dm_Arg2 = arg2;
-        msg_.dm_Arg5 = arg5;
+        msg_.dm_Arg0 = a.a0;
+        msg_.dm_Arg1 = a.a1;
+        msg_.dm_Arg2 = a.a2;
+        msg_.dm_Arg3 = a.a3;
+        msg_.dm_Arg4 = a.a4;
+        msg_.dm_Arg5 = a.a5;
         if (!dm_post_request(&msg_)) return 0;
         // The engine answers every request it takes; it may take long over a big scan.
         IExec->WaitPort(reply_);
@@ -125,9 +139,74 @@ void PrintUnit(const DM_DEVICE *d, ULONG index) {
              static_cast<unsigned long>(p.pb_Environment[DE_UPPERCYL]),
              static_cast<unsigned long>(p.pb_Environment[DE_DOSTYPE]));
     }
+    for (ULONG i = 0; m.um_FileSys && i < m.um_FileSysCount; i++) {
+        const FileSysHeaderBlock &f = m.um_FileSys[i].df_Block;
+        Line("filesystem type 0x%08lX version %lu.%lu code %lu bytes\n", static_cast<unsigned long>(f.fhb_DosType),
+             static_cast<unsigned long>(f.fhb_Version >> 16), static_cast<unsigned long>(f.fhb_Version & 0xFFFF),
+             static_cast<unsigned long>(f.fhb_Reserved1[1]));
+    }
+    Line("boot code %lu bytes\ndrive init %lu bytes\nbad blocks %lu\n", static_cast<unsigned long>(m.um_BootCodeSize),
+         static_cast<unsigned long>(m.um_DriveInitSize), static_cast<unsigned long>(m.um_BadBlocks ? m.um_BadBlockCount : 0));
+    if (m.um_DamageFlags) Line("damage 0x%X\n", m.um_DamageFlags);
 }
 
-LONG Run(CONST_STRPTR device, ULONG unit) {
+// Copies a file the engine wrote to the output, then removes it.
+bool PrintFile(CONST_STRPTR name) {
+    BPTR file = IDOS->Open(name, MODE_OLDFILE);
+    if (!file) return false;
+    char buffer[256];
+    for (LONG n; (n = IDOS->Read(file, buffer, sizeof buffer)) > 0;) IDOS->Write(IDOS->Output(), buffer, n);
+    IDOS->Close(file);
+    IDOS->DeleteFile(name);
+    return true;
+}
+
+struct Actions {
+    LONG *mountlist; // partition number, or none
+    bool rdbText;
+    CONST_STRPTR save, write;
+};
+
+// One failed request: what the engine said.
+LONG Failed(const char *what, const Client &client) {
+    Line("dmtool: %s failed: result %lu, code %ld\n", what, static_cast<unsigned long>(client.msg_.dm_Result),
+         static_cast<long>(LONG(client.msg_.dm_Arg0)));
+    return RETURN_ERROR;
+}
+
+LONG Act(Client &client, ULONG handle, ULONG unit, const Actions &a) {
+    const auto *d = reinterpret_cast<const DM_DEVICE *>(handle);
+    if (a.mountlist) {
+        if (client.AskAll(DMCMD_EXPORTMOUNTLIST, handle, {unit, ULONG(*a.mountlist), ULONG(kExportFile), 1, 0, 0}) !=
+            DM_RES_DONE)
+            return Failed("mount-list export", client);
+        PrintFile(kExportFile);
+        return RETURN_OK;
+    }
+    if (a.rdbText) {
+        if (client.AskAll(DMCMD_EXPORTRDBTEXT, handle, {unit, ULONG(kExportFile), 0, 0, 0, 0}) != DM_RES_DONE)
+            return Failed("rigid disk block text", client);
+        PrintFile(kExportFile);
+        return RETURN_OK;
+    }
+    if (a.save) {
+        if (client.AskAll(DMCMD_SAVECONFIG, handle, {unit, ULONG(a.save), 1, 0, 0, 0}) != DM_RES_DONE)
+            return Failed("saving the layout", client);
+        Line("saved %s\n", a.save);
+        return RETURN_OK;
+    }
+    if (a.write) {
+        if (client.AskAll(DMCMD_RESTORECONFIG, handle, {unit, ULONG(a.write), 0, 0, 0, 0}) != DM_RES_DONE)
+            return Failed("loading the layout", client);
+        if (client.AskAll(DMCMD_WRITERDB, handle, {unit, 0, 0, 0, 0, 0}) != DM_RES_RDB_WRITTEN)
+            return Failed("writing the rigid disk blocks", client);
+        Line("written %s\n", a.write);
+    }
+    PrintUnit(d, unit);
+    return RETURN_OK;
+}
+
+LONG Run(CONST_STRPTR device, ULONG unit, const Actions &actions) {
     bool started = false;
     if (!EngineUp()) {
         if (!StartEngine()) {
@@ -162,7 +241,7 @@ LONG Run(CONST_STRPTR device, ULONG unit) {
                      static_cast<unsigned long>(unit));
                 rc = RETURN_ERROR;
             } else {
-                PrintUnit(d, unit);
+                rc = Act(client, handle, unit, actions);
             }
             client.Ask(DMCMD_CLOSEDEVICE, handle, 0, 0, DM_GUARD_CLOSE);
         }
@@ -177,13 +256,15 @@ LONG Dmtool(STRPTR, LONG) {
     IDOS = dos.get();
     LONG rc = RETURN_FAIL;
     if (IDOS) {
-        LONG args[2] = {0, 0};
+        LONG args[6] = {};
         if (RDArgs *rda = IDOS->ReadArgs(kTemplate, args, nullptr)) {
             ULONG unit = args[1] ? *reinterpret_cast<LONG *>(args[1]) : 0;
-            rc = Run(reinterpret_cast<CONST_STRPTR>(args[0]), unit);
+            Actions actions{reinterpret_cast<LONG *>(args[2]), args[3] != 0, reinterpret_cast<CONST_STRPTR>(args[4]),
+                            reinterpret_cast<CONST_STRPTR>(args[5])};
+            rc = Run(reinterpret_cast<CONST_STRPTR>(args[0]), unit, actions);
             IDOS->FreeArgs(rda);
         } else {
-            Say("dmtool: usage: dmtool DEVICE [UNIT]\n");
+            Say("dmtool: usage: dmtool DEVICE [UNIT] [MOUNTLIST=PARTITION] [RDBTEXT] [SAVE=FILE] [WRITE=FILE]\n");
             rc = RETURN_ERROR;
         }
     }

@@ -30,6 +30,9 @@ void DiskRig::SetUpTestSuite() {
 void DiskRig::SetUp() {
     DriverTest::SetUp();
     gDm = DmEngine{};
+    // The engine's read buffer, as its start-up makes it.
+    gDm.workArea = IExec->AllocVec(DM_WORK_AREA_SIZE, MEMF_SHARED | MEMF_CLEAR);
+    ASSERT_TRUE(gDm.workArea);
     ASSERT_TRUE(dm_registry_setup());
     ASSERT_TRUE(dm_devlists_build());
 }
@@ -39,6 +42,8 @@ void DiskRig::TearDown() {
     dm_devlist_close_all();
     dm_registry_release();
     dm_devlists_release();
+    IExec->FreeVec(gDm.workArea);
+    gDm.workArea = nullptr;
     DriverTest::TearDown();
 }
 

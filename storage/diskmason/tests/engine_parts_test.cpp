@@ -224,14 +224,14 @@ TEST_F(EngineParts, RequestsOnDevicesHeldOpen) {
     const ULONG d = disk.handle(), e = empty.handle(), unset = 0xDEADBEEF;
     const Request requests[] = {
         {DMCMD_REREADRDB, d, 2, 0, 0, 0, DM_RES_BAD_INDEX, "unit index at the count"},
-        {DMCMD_REREADRDB, d, 1, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "last unit, operation not carried"},
+        {DMCMD_REREADRDB, d, 1, 0, 0, 0, DM_RES_RDB_NOT_READ, "last unit, no device unit to read"},
         {DMCMD_EXPORTMOUNTLIST, d, 1, 3, 0, 0, DM_RES_BAD_INDEX, "partition index at the count"},
-        {DMCMD_EXPORTMOUNTLIST, d, 1, 2, 0, 0, DM_RES_UNKNOWN_COMMAND, "last partition"},
+        {DMCMD_NEWDISK, d, 1, 2, 0, 0, DM_RES_UNKNOWN_COMMAND, "last partition, operation not carried"},
         {DMCMD_EXPORTMOUNTLIST, d, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a partition count without entries"},
         {DMCMD_SAVEFILESYS, d, 0, 0, 0, 0, DM_RES_BAD_INDEX, "a filesystem count without entries"},
         {DMCMD_REMFILESYS, d, 1, 1, 0, 0, DM_RES_BAD_INDEX, "filesystem index at the count"},
         {DMCMD_COPYFILESYS, d, 1, 0, 2, 0, DM_RES_BAD_INDEX, "copy to a unit past the count"},
-        {DMCMD_COPYFILESYS, d, 1, 0, 0, 0, DM_RES_UNKNOWN_COMMAND, "copy to unit 0"},
+        {DMCMD_COPYFILESYS, d, 1, 0, 0, 0, DM_RES_NO_MEMORY, "copy to unit 0, which has no pool"},
         {DMCMD_REPLACEFILESYS, d, 1, 0, 0, 0, DM_RES_BAD_INDEX, "replace from a unit without entries"},
         {DMCMD_GETLIMITS, d, 1, 3, DM_KIND_PARTITION, 0, DM_RES_BAD_INDEX, "limits of a partition past the count"},
         {DMCMD_GETLIMITS, d, 1, 99, DM_KIND_RDB, 0, DM_RES_LIMITS, "limits of the RDB ignore the index"},
