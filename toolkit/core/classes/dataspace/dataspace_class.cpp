@@ -12,11 +12,7 @@
 
 namespace kel::dataspace {
 
-KEL_DataspaceItem *FindItem(const Instance *d, ULONG id) {
-    for (KEL_DataspaceItem *item = First(d); item; item = Next(item))
-        if (item->di_ID == id) return item;
-    return nullptr;
-}
+KEL_DataspaceItem *FindItem(const Instance *d, ULONG id) { return IndexFind(d->index, id); }
 
 KEL_DataspaceItem *NewItem(Instance *d, ULONG id, ULONG length) {
     auto *item = static_cast<KEL_DataspaceItem *>(IExec->AllocVecPooled(d->pool, sizeof(KEL_DataspaceItem) + length));
@@ -26,15 +22,25 @@ KEL_DataspaceItem *NewItem(Instance *d, ULONG id, ULONG length) {
     return item;
 }
 
+bool LinkItem(Instance *d, KEL_DataspaceItem *item) {
+    if (!IndexAdd(d->index, item)) return false;
+    IExec->AddTail(reinterpret_cast<List *>(&d->items), reinterpret_cast<Node *>(&item->di_Node));
+    return true;
+}
+
 void FreeItem(Instance *d, KEL_DataspaceItem *item) {
+    IndexRemove(d->index, item->di_ID);
     IExec->Remove(reinterpret_cast<Node *>(&item->di_Node));
     IExec->FreeVecPooled(d->pool, item);
 }
 
+// The index slot of the old item takes the replacement (same ID): nothing to allocate.
 void ReplaceItem(Instance *d, KEL_DataspaceItem *old, KEL_DataspaceItem *replacement) {
     IExec->Insert(reinterpret_cast<List *>(&d->items), reinterpret_cast<Node *>(&replacement->di_Node),
                   reinterpret_cast<Node *>(&old->di_Node));
-    FreeItem(d, old);
+    IndexAdd(d->index, replacement);
+    IExec->Remove(reinterpret_cast<Node *>(&old->di_Node));
+    IExec->FreeVecPooled(d->pool, old);
 }
 
 KEL_DataspaceItem *Plain(Object *obj, KEL_DataspaceItem *item) {
@@ -58,7 +64,10 @@ Added AddItem(Object *obj, Instance *d, const void *data, ULONG length, ULONG id
     }
     if (!item) {
         if (!(item = NewItem(d, id, length))) return Added::NoMemory;
-        IExec->AddTail(reinterpret_cast<List *>(&d->items), reinterpret_cast<Node *>(&item->di_Node));
+        if (!LinkItem(d, item)) {
+            IExec->FreeVecPooled(d->pool, item);
+            return Added::NoMemory;
+        }
     }
     if (data) memmove(KEL_DSITEM_DATA(item), data, length);
     *stored = KEL_DSITEM_DATA(item);
@@ -89,6 +98,7 @@ constexpr kel::attr::Attribute kAttributes[] = {
 ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     Instance *d = InstanceOf(cl, obj);
     CloseCompressor(d);
+    IndexFree(d->index);
     if (d->poolOwned && d->pool) IExec->FreeSysObject(ASOT_MEMPOOL, d->pool);
     d->pool = nullptr;
     return kel::DoSuper(cl, obj, msg);
@@ -99,6 +109,7 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if (!made) return 0;
     Instance *d = InstanceOf(cl, made);
     IExec->NewList(reinterpret_cast<List *>(&d->items));
+    d->index = ItemIndex{};
     const TagItem *tags = msg->ops_AttrList;
     if ((d->pool = reinterpret_cast<APTR>(tavro::GetTag(KELA_Dataspace_Pool, 0, tags)))) {
         d->poolOwned = 0;
