@@ -35,6 +35,7 @@ template <typename Work> double Seconds(Work work) {
 struct Figures {
     double seconds = 0; // the 64 MiB through the device, 0 when it does not open
     double queued = 0;  // one request that touches no drive
+    ULONG reads = 0, writes = 0, dmas = 0, interrupts = 0; // of the chip for one more read request
 };
 
 // Reads the whole image through unit 0 of the device in requests of the given size.
@@ -62,6 +63,18 @@ Figures ReadThrough(const char *device, ULONG request, ULONG &bad) {
     // The blocks start with their MiB number: a spot check of what arrived last.
     const ULONG last = kImageBytes / (1 << 20) - 1;
     if (std::memcmp(buffer + request - 512, &last, sizeof last) != 0) bad++;
+    // What one more request costs the chip: its register reads and writes, DMA moves and
+    // interrupt line changes, from the frame's log.
+    TakeLog();
+    io->io_Command = CMD_READ;
+    io->io_Offset = 0;
+    IExec->DoIO(reinterpret_cast<IORequest *>(io));
+    for (const LogEntry &e : TakeLog()) {
+        if (e.kind == LogEntry::Kind::Read) f.reads += e.repeat;
+        if (e.kind == LogEntry::Kind::Write) f.writes += e.repeat;
+        if (e.kind == LogEntry::Kind::DmaRead || e.kind == LogEntry::Kind::DmaWrite) f.dmas++;
+        if (e.kind == LogEntry::Kind::Interrupt) f.interrupts++;
+    }
     DriveGeometry geometry{};
     const int trips = 2000;
     f.queued = Seconds([&] {
@@ -157,6 +170,9 @@ int main(int argc, char **argv) {
         std::printf("%-28s %8.1f MiB/s  (%.3f s)  %5.1f %% of direct; %.0f us a request, %.0f us a queued one\n",
                     row.name, mib / row.f.seconds, row.f.seconds, 100.0 * file / row.f.seconds,
                     1e6 * row.f.seconds / (kImageBytes / request), 1e6 * row.f.queued);
+        std::printf("%-28s a request: %lu register reads, %lu writes, %lu DMA moves, %lu interrupt changes\n", "",
+                    static_cast<unsigned long>(row.f.reads), static_cast<unsigned long>(row.f.writes),
+                    static_cast<unsigned long>(row.f.dmas), static_cast<unsigned long>(row.f.interrupts));
     }
     if (bad) std::printf("%lu requests failed\n", static_cast<unsigned long>(bad));
     std::filesystem::remove_all(root);
