@@ -10,7 +10,8 @@ struct IFFHandle;
 
 namespace kel::dataspace {
 
-// Items by ID (dataspace_index.cpp): slots is 0 or a power of two, at most half used.
+// Items by ID (dataspace_index.cpp): slots is 0 (no table) or a power of two, at most
+// half used.
 struct ItemIndex {
     struct KEL_DataspaceItem **table;
     ULONG slots;
@@ -30,8 +31,13 @@ struct Instance {
     UWORD skipUnchanged;      // KELA_Dataspace_SkipUnchanged
     struct Library *bz2;      // 0 not looked for yet, kNoCompressor, else open
     struct BZ2IFace *bz2IFace;
-    ItemIndex index;          // every item of the list by its ID
+    ULONG count;              // items in the list
+    ItemIndex index;          // every item by its ID, once there are more than kLinearItems
 };
+
+// Up to this many items a data space is searched along its list and keeps no index, so a
+// small one costs no allocation beyond its items.
+constexpr ULONG kLinearItems = 32;
 
 inline struct Library *const kNoCompressor = reinterpret_cast<struct Library *>(1);
 

@@ -12,7 +12,26 @@
 
 namespace kel::dataspace {
 
-KEL_DataspaceItem *FindItem(const Instance *d, ULONG id) { return IndexFind(d->index, id); }
+KEL_DataspaceItem *FindItem(const Instance *d, ULONG id) {
+    if (d->index.slots) return IndexFind(d->index, id);
+    for (KEL_DataspaceItem *item = First(d); item; item = Next(item))
+        if (item->di_ID == id) return item;
+    return nullptr;
+}
+
+namespace {
+
+// The index of every item in the list, made as the list outgrows the linear search.
+bool BuildIndex(Instance *d) {
+    for (KEL_DataspaceItem *item = First(d); item; item = Next(item))
+        if (!IndexAdd(d->index, item)) {
+            IndexFree(d->index);
+            return false;
+        }
+    return true;
+}
+
+} // namespace
 
 KEL_DataspaceItem *NewItem(Instance *d, ULONG id, ULONG length) {
     auto *item = static_cast<KEL_DataspaceItem *>(IExec->AllocVecPooled(d->pool, sizeof(KEL_DataspaceItem) + length));
@@ -23,14 +42,17 @@ KEL_DataspaceItem *NewItem(Instance *d, ULONG id, ULONG length) {
 }
 
 bool LinkItem(Instance *d, KEL_DataspaceItem *item) {
-    if (!IndexAdd(d->index, item)) return false;
+    if (!d->index.slots && d->count + 1 > kLinearItems && !BuildIndex(d)) return false;
+    if (d->index.slots && !IndexAdd(d->index, item)) return false;
     IExec->AddTail(reinterpret_cast<List *>(&d->items), reinterpret_cast<Node *>(&item->di_Node));
+    d->count++;
     return true;
 }
 
 void FreeItem(Instance *d, KEL_DataspaceItem *item) {
     IndexRemove(d->index, item->di_ID);
     IExec->Remove(reinterpret_cast<Node *>(&item->di_Node));
+    d->count--;
     IExec->FreeVecPooled(d->pool, item);
 }
 
@@ -38,7 +60,7 @@ void FreeItem(Instance *d, KEL_DataspaceItem *item) {
 void ReplaceItem(Instance *d, KEL_DataspaceItem *old, KEL_DataspaceItem *replacement) {
     IExec->Insert(reinterpret_cast<List *>(&d->items), reinterpret_cast<Node *>(&replacement->di_Node),
                   reinterpret_cast<Node *>(&old->di_Node));
-    IndexAdd(d->index, replacement);
+    if (d->index.slots) IndexAdd(d->index, replacement);
     IExec->Remove(reinterpret_cast<Node *>(&old->di_Node));
     IExec->FreeVecPooled(d->pool, old);
 }
@@ -109,6 +131,7 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if (!made) return 0;
     Instance *d = InstanceOf(cl, made);
     IExec->NewList(reinterpret_cast<List *>(&d->items));
+    d->count = 0;
     d->index = ItemIndex{};
     const TagItem *tags = msg->ops_AttrList;
     if ((d->pool = reinterpret_cast<APTR>(tavro::GetTag(KELA_Dataspace_Pool, 0, tags)))) {
@@ -189,11 +212,7 @@ ULONG Merge(Object *obj, Object *source) {
     return added;
 }
 
-ULONG Count(const Instance *d) {
-    ULONG n = 0;
-    for (const KEL_DataspaceItem *item = First(d); item; item = Next(item)) n++;
-    return n;
-}
+ULONG Count(const Instance *d) { return d->count; }
 
 ULONG Compare(KELP_Class *cl, Object *obj, Instance *d, Object *other) {
     if (!IsDataspace(cl, other)) return 0;
