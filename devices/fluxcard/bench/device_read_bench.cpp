@@ -11,6 +11,7 @@
 #include <dos/var.h>
 #include <interfaces/dos.h>
 #include <tavro/host.h>
+#include <tavro/hw.h>
 #include <tavro/library_interface.h>
 #include <fluxcard_chip.h>
 #include <chrono>
@@ -83,7 +84,14 @@ int main(int argc, char **argv) {
     int failed = 0;
     const auto start = std::chrono::steady_clock::now();
     const UQUAD clockStart = tavro::ClockMicros();
+    ULONG firstTrackReads = 0, firstTrackWrites = 0;
+    tavro::hw::TakeLog();
     for (int t = 0; t < kTracks; t++) {
+        if (t == 1) // the card's register accesses for the first track, from the frame's log
+            for (const tavro::hw::LogEntry &e : tavro::hw::TakeLog()) {
+                if (e.kind == tavro::hw::LogEntry::Kind::Read) firstTrackReads += e.repeat;
+                if (e.kind == tavro::hw::LogEntry::Kind::Write) firstTrackWrites += e.repeat;
+            }
         io->io_Command = CMD_READ;
         io->io_Data = read.data() + size_t(t) * kTrackBytes;
         io->io_Length = kTrackBytes;
@@ -103,6 +111,8 @@ int main(int argc, char **argv) {
     std::printf("device, card model, flux  %7.1f tracks/s  (%.2f s on the wall, %.2f s of system time, %.0f ms a track)"
                 "  %.2fx a real drive\n",
                 kTracks / seconds, seconds, systemSeconds, 1000.0 * seconds / kTracks, kTracks / seconds / kDriveTracksPerSecond);
+    std::printf("the first track took %lu register reads and %lu register writes of the card\n",
+                static_cast<unsigned long>(firstTrackReads), static_cast<unsigned long>(firstTrackWrites));
     if (failed || !same) std::printf("%d reads failed; the data %s\n", failed, same ? "match" : "DIFFER");
     std::filesystem::remove_all(root);
     return failed || !same ? 1 : 0;
