@@ -175,6 +175,35 @@ TEST_F(DataspaceTest, ManyItemsAddedAndRemovedAtRandomFindTheirOwnBytes) {
     Dispose(ds);
 }
 
+// The 33rd item makes the ID index (and grows it at once): memory running out at each
+// allocation in turn fails that Add alone, leaves the 32 items found and nothing behind.
+TEST_F(DataspaceTest, AnAddThatCannotIndexItsItemFailsAndKeepsTheOthers) {
+    Object *ds = NewDataspace();
+    for (ULONG id = 1; id <= 32; id++) ASSERT_NE(Add(ds, id, Word32(id)), 0u);
+    bool added = false;
+    int failures = 0;
+    for (long n = 0; n < 20 && !added; n++) {
+        const long live = tavro::LiveAllocations();
+        tavro::FailAllocationAfter(n);
+        added = Add(ds, 33, Word32(33)) != 0;
+        const bool hit = !tavro::AllocationFailurePending();
+        tavro::FailAllocationAfter(-1);
+        if (added) {
+            EXPECT_FALSE(hit) << n;
+            break;
+        }
+        failures++;
+        EXPECT_TRUE(hit) << "an Add fails only without memory, " << n;
+        EXPECT_EQ(Find(ds, 33), std::nullopt) << n;
+        EXPECT_EQ(Items(ds).size(), 32u) << n;
+        EXPECT_EQ(tavro::LiveAllocations(), live) << "after failing at allocation " << n;
+    }
+    EXPECT_TRUE(added);
+    EXPECT_GE(failures, 1);
+    for (ULONG id = 1; id <= 33; id++) EXPECT_EQ(Find(ds, id), Word32(id)) << "ID " << id;
+    Dispose(ds);
+}
+
 // A plain data space with a filter attribute on hears no filter answer: it refuses all.
 TEST_F(DataspaceTest, FiltersGuardChangesAndMergesCountWhatIsAdmitted) {
     Object *plain = NewDataspace();

@@ -42,8 +42,12 @@ KEL_DataspaceItem *NewItem(Instance *d, ULONG id, ULONG length) {
 }
 
 bool LinkItem(Instance *d, KEL_DataspaceItem *item) {
-    if (!d->index.slots && d->count + 1 > kLinearItems && !BuildIndex(d)) return false;
-    if (d->index.slots && !IndexAdd(d->index, item)) return false;
+    const bool building = !d->index.slots && d->count + 1 > kLinearItems;
+    if (building && !BuildIndex(d)) return false;
+    if (d->index.slots && !IndexAdd(d->index, item)) {
+        if (building) IndexFree(d->index); // back to the linear search, as before the Add
+        return false;
+    }
     IExec->AddTail(reinterpret_cast<List *>(&d->items), reinterpret_cast<Node *>(&item->di_Node));
     d->count++;
     return true;
