@@ -1,12 +1,15 @@
-// Sequential reads of a 64 MiB disk image through sii0680ata.device opened by name (the
-// driver against a SiI0680 card model with a disk model on the image file), beside reading
-// the same file directly in the same request sizes, measured in the same run. Prints
-// MiB/s of each and the driver's share of the direct figure.
+// Sequential reads of a 64 MiB disk image through sii0680ata.device and lsi8xxscsi.device
+// opened by name (each driver against its chip model: a SiI0680 card with an ATA disk, a
+// 53C8xx adapter with a SCSI disk, both on the image file), beside reading the same file
+// directly in the same request sizes, measured in the same run. Prints MiB/s of each and
+// each driver's share of the direct figure.
 #include <proto/exec.h>
 #include <tavro/host.h>
 #include <ata/ata_disk.h>
 #include <devices/trackdisk.h>
 #include <sii0680/sii0680_card.h>
+#include <lsi53c8xx/lsi53c8xx_chip.h>
+#include <scsi/scsi_target.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,66 @@ template <typename Work> double Seconds(Work work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+struct Figures {
+    double seconds = 0; // the 64 MiB through the device, 0 when it does not open
+    double queued = 0;  // one request that touches no drive
+    ULONG reads = 0, writes = 0, dmas = 0, interrupts = 0; // of the chip for one more read request
+};
+
+// Reads the whole image through unit 0 of the device in requests of the given size.
+Figures ReadThrough(const char *device, ULONG request, ULONG &bad) {
+    Figures f;
+    MsgPort *port = IExec->CreateMsgPort();
+    auto *io = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port, sizeof(IOStdReq)));
+    if (IExec->OpenDevice(device, 0, reinterpret_cast<IORequest *>(io), 0) != 0) {
+        std::fprintf(stderr, "ata_disk_read_bench: %s unit 0 does not open\n", device);
+        bad++;
+        return f;
+    }
+    const TagItem tags[] = {{AVT_Type, MEMF_SHARED}, {AVT_Contiguous, TRUE}, {AVT_Alignment, 4096},
+                            {AVT_PhysicalAlignment, 4096}, {TAG_DONE, 0}};
+    auto *buffer = static_cast<UBYTE *>(IExec->AllocVecTagList(request, tags));
+    f.seconds = Seconds([&] {
+        for (ULONG at = 0; at < kImageBytes; at += request) {
+            io->io_Command = CMD_READ;
+            io->io_Data = buffer;
+            io->io_Length = request;
+            io->io_Offset = at;
+            if (IExec->DoIO(reinterpret_cast<IORequest *>(io)) != 0) bad++;
+        }
+    });
+    // The blocks start with their MiB number: a spot check of what arrived last.
+    const ULONG last = kImageBytes / (1 << 20) - 1;
+    if (std::memcmp(buffer + request - 512, &last, sizeof last) != 0) bad++;
+    // What one more request costs the chip: its register reads and writes, DMA moves and
+    // interrupt line changes, from the frame's log.
+    TakeLog();
+    io->io_Command = CMD_READ;
+    io->io_Offset = 0;
+    IExec->DoIO(reinterpret_cast<IORequest *>(io));
+    for (const LogEntry &e : TakeLog()) {
+        if (e.kind == LogEntry::Kind::Read) f.reads += e.repeat;
+        if (e.kind == LogEntry::Kind::Write) f.writes += e.repeat;
+        if (e.kind == LogEntry::Kind::DmaRead || e.kind == LogEntry::Kind::DmaWrite) f.dmas++;
+        if (e.kind == LogEntry::Kind::Interrupt) f.interrupts++;
+    }
+    DriveGeometry geometry{};
+    const int trips = 2000;
+    f.queued = Seconds([&] {
+        for (int i = 0; i < trips; i++) {
+            io->io_Command = TD_GETGEOMETRY;
+            io->io_Data = &geometry;
+            io->io_Length = sizeof geometry;
+            IExec->DoIO(reinterpret_cast<IORequest *>(io));
+        }
+    }) / trips;
+    IExec->CloseDevice(reinterpret_cast<IORequest *>(io));
+    IExec->FreeVec(buffer);
+    IExec->DeleteIORequest(reinterpret_cast<IORequest *>(io));
+    IExec->DeleteMsgPort(port);
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -43,7 +106,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     std::filesystem::create_directories(root + "/Devs");
+    std::filesystem::create_directories(root + "/Libs");
     std::filesystem::copy_file(SII0680ATA_FILE, root + "/Devs/sii0680ata.device");
+    std::filesystem::copy_file(LSI8XXSCSI_FILE, root + "/Devs/lsi8xxscsi.device");
+    std::filesystem::copy_file(NONVOLATILE_FILE, root + "/Libs/nonvolatile.library");
     const std::string image = root + "/disk.img";
     {
         std::ofstream out(image, std::ios::binary);
@@ -70,36 +136,20 @@ int main(int argc, char **argv) {
     if (const char *busy = getenv("ATA_BENCH_BUSY")) drive->busyMicros = ULONG(atol(busy));
     const ULONG busyMicros = drive->busyMicros;
     card.Attach(0, 0, std::move(drive));
-    MsgPort *port = IExec->CreateMsgPort();
-    auto *io = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port, sizeof(IOStdReq)));
-    if (IExec->OpenDevice("sii0680ata.device", 0, reinterpret_cast<IORequest *>(io), 0) != 0) {
-        std::fprintf(stderr, "ata_disk_read_bench: sii0680ata.device unit 0 does not open\n");
-        return 1;
+    Lsi53c8xx adapter("lsi", Lsi53c8xx::Placement{0, 6, 0, 0});
+    {
+        auto scsiImage = DiskImage::OpenFile(image, 512, true, &error);
+        if (!scsiImage) {
+            std::fprintf(stderr, "ata_disk_read_bench: %s\n", error.c_str());
+            return 1;
+        }
+        auto target = std::make_unique<ScsiTarget>(ScsiTarget::Kind::Disk, ScsiTarget::Identity());
+        target->InsertMedium(std::move(scsiImage));
+        adapter.Attach(0, std::move(target));
     }
-    const TagItem tags[] = {{AVT_Type, MEMF_SHARED}, {AVT_Contiguous, TRUE}, {AVT_Alignment, 4096},
-                            {AVT_PhysicalAlignment, 4096}, {TAG_DONE, 0}};
-    auto *buffer = static_cast<UBYTE *>(IExec->AllocVecTagList(request, tags));
     ULONG bad = 0;
-    double driver = Seconds([&] {
-        for (ULONG at = 0; at < kImageBytes; at += request) {
-            io->io_Command = CMD_READ;
-            io->io_Data = buffer;
-            io->io_Length = request;
-            io->io_Offset = at;
-            if (IExec->DoIO(reinterpret_cast<IORequest *>(io)) != 0) bad++;
-        }
-    });
-    // The round trip of a queued request that touches no drive, for the cost per command.
-    DriveGeometry geometry{};
-    const int trips = 2000;
-    double queued = Seconds([&] {
-        for (int i = 0; i < trips; i++) {
-            io->io_Command = TD_GETGEOMETRY;
-            io->io_Data = &geometry;
-            io->io_Length = sizeof geometry;
-            IExec->DoIO(reinterpret_cast<IORequest *>(io));
-        }
-    });
+    Figures ata = ReadThrough("sii0680ata.device", request, bad);
+    Figures scsi = ReadThrough("lsi8xxscsi.device", request, bad);
     std::vector<char> direct(request);
     FILE *f = std::fopen(image.c_str(), "rb");
     double file = Seconds([&] {
@@ -110,13 +160,21 @@ int main(int argc, char **argv) {
     const double mib = double(kImageBytes) / (1 << 20);
     std::printf("64 MiB in %lu KiB requests, drive busy %lu us a command\n", static_cast<unsigned long>(request / 1024),
                 static_cast<unsigned long>(busyMicros));
-    std::printf("sii0680ata.device CMD_READ   %8.1f MiB/s  (%.2f s)\n", mib / driver, driver);
-    std::printf("image file fread (reference) %8.1f MiB/s  (%.2f s)\n", mib / file, file);
-    std::printf("driver / direct              %8.1f %%\n", 100.0 * file / driver);
-    std::printf("per read request %.0f us; a queued request without the drive %.0f us\n",
-                1e6 * driver / (kImageBytes / request), 1e6 * queued / trips);
+    std::printf("image file fread (reference) %8.1f MiB/s  (%.3f s)\n", mib / file, file);
+    const struct {
+        const char *name;
+        const Figures &f;
+    } rows[] = {{"sii0680ata.device CMD_READ", ata}, {"lsi8xxscsi.device CMD_READ", scsi}};
+    for (const auto &row : rows) {
+        if (!row.f.seconds) continue;
+        std::printf("%-28s %8.1f MiB/s  (%.3f s)  %5.1f %% of direct; %.0f us a request, %.0f us a queued one\n",
+                    row.name, mib / row.f.seconds, row.f.seconds, 100.0 * file / row.f.seconds,
+                    1e6 * row.f.seconds / (kImageBytes / request), 1e6 * row.f.queued);
+        std::printf("%-28s a request: %lu register reads, %lu writes, %lu DMA moves, %lu interrupt changes\n", "",
+                    static_cast<unsigned long>(row.f.reads), static_cast<unsigned long>(row.f.writes),
+                    static_cast<unsigned long>(row.f.dmas), static_cast<unsigned long>(row.f.interrupts));
+    }
     if (bad) std::printf("%lu requests failed\n", static_cast<unsigned long>(bad));
-    IExec->CloseDevice(reinterpret_cast<IORequest *>(io));
     std::filesystem::remove_all(root);
     return bad ? 1 : 0;
 }

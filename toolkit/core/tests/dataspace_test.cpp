@@ -7,6 +7,9 @@
 #include <interfaces/iffparse.h>
 #include <kel/ids/application.h>
 #include <kel/ids/notify.h>
+#include <map>
+#include <optional>
+#include <random>
 
 using namespace kel::testing;
 
@@ -140,6 +143,64 @@ TEST_F(DataspaceTest, IterationSurvivesRemovingTheReturnedItemAndStartsOver) {
     EXPECT_EQ(seen, (std::vector<ULONG>{1, 2, 3, 4, 5}));
     EXPECT_EQ(cursor, 0u);
     EXPECT_EQ(IDs(ds), (std::vector<ULONG>{2, 4})) << "the next pass starts at the first item again";
+    Dispose(ds);
+}
+
+// Thousands of adds, longer values, removals and finds in a random order against a map
+// kept beside: every ID finds its own latest bytes and every removed one finds nothing,
+// also IDs that differ only in high bits and the IDs 0 and 0xFFFFFFFF.
+TEST_F(DataspaceTest, ManyItemsAddedAndRemovedAtRandomFindTheirOwnBytes) {
+    Object *ds = NewDataspace();
+    std::mt19937 random(55);
+    std::vector<ULONG> ids = {0, 0xFFFFFFFFu};
+    for (ULONG i = 1; i <= 1500; i++) ids.push_back(i % 3 ? i : i << 20);
+    std::map<ULONG, Bytes> held;
+    for (int step = 0; step < 12000; step++) {
+        const ULONG id = ids[random() % ids.size()];
+        if (random() % 4 == 0) {
+            EXPECT_EQ(Do(ds, {KELM_Dataspace_Remove, id}), held.erase(id) ? id : 0u);
+        } else {
+            const Bytes value(size_t(1 + random() % 24), char('a' + step % 26));
+            ASSERT_NE(Add(ds, id, value), 0u);
+            held[id] = value;
+        }
+    }
+    for (ULONG id : ids) {
+        const auto it = held.find(id);
+        EXPECT_EQ(Find(ds, id), it == held.end() ? std::nullopt : std::optional<Bytes>(it->second)) << "ID " << id;
+    }
+    EXPECT_EQ(Items(ds).size(), held.size());
+    Do(ds, {KELM_Dataspace_Clear});
+    for (ULONG id : ids) EXPECT_EQ(Find(ds, id), std::nullopt) << "ID " << id << " after Clear";
+    Dispose(ds);
+}
+
+// The 33rd item makes the ID index (and grows it at once): memory running out at each
+// allocation in turn fails that Add alone, leaves the 32 items found and nothing behind.
+TEST_F(DataspaceTest, AnAddThatCannotIndexItsItemFailsAndKeepsTheOthers) {
+    Object *ds = NewDataspace();
+    for (ULONG id = 1; id <= 32; id++) ASSERT_NE(Add(ds, id, Word32(id)), 0u);
+    bool added = false;
+    int failures = 0;
+    for (long n = 0; n < 20 && !added; n++) {
+        const long live = tavro::LiveAllocations();
+        tavro::FailAllocationAfter(n);
+        added = Add(ds, 33, Word32(33)) != 0;
+        const bool hit = !tavro::AllocationFailurePending();
+        tavro::FailAllocationAfter(-1);
+        if (added) {
+            EXPECT_FALSE(hit) << n;
+            break;
+        }
+        failures++;
+        EXPECT_TRUE(hit) << "an Add fails only without memory, " << n;
+        EXPECT_EQ(Find(ds, 33), std::nullopt) << n;
+        EXPECT_EQ(Items(ds).size(), 32u) << n;
+        EXPECT_EQ(tavro::LiveAllocations(), live) << "after failing at allocation " << n;
+    }
+    EXPECT_TRUE(added);
+    EXPECT_GE(failures, 1);
+    for (ULONG id = 1; id <= 33; id++) EXPECT_EQ(Find(ds, id), Word32(id)) << "ID " << id;
     Dispose(ds);
 }
 

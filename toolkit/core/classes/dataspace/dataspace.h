@@ -10,6 +10,18 @@ struct IFFHandle;
 
 namespace kel::dataspace {
 
+// Items by ID (dataspace_index.cpp): slots is 0 (no table) or a power of two, at most
+// half used.
+struct ItemIndex {
+    struct KEL_DataspaceItem **table;
+    ULONG slots;
+    ULONG used;
+};
+struct KEL_DataspaceItem *IndexFind(const ItemIndex &index, ULONG id);
+bool IndexAdd(ItemIndex &index, struct KEL_DataspaceItem *item); // replaces one of its ID; false without memory
+void IndexRemove(ItemIndex &index, ULONG id);
+void IndexFree(ItemIndex &index);
+
 struct Instance {
     struct MinList items;     // KEL_DataspaceItem records in insertion order
     APTR pool;                // where every item comes from
@@ -19,7 +31,13 @@ struct Instance {
     UWORD skipUnchanged;      // KELA_Dataspace_SkipUnchanged
     struct Library *bz2;      // 0 not looked for yet, kNoCompressor, else open
     struct BZ2IFace *bz2IFace;
+    ULONG count;              // items in the list
+    ItemIndex index;          // every item by its ID, once there are more than kLinearItems
 };
+
+// Up to this many items a data space is searched along its list and keeps no index, so a
+// small one costs no allocation beyond its items.
+constexpr ULONG kLinearItems = 32;
 
 inline struct Library *const kNoCompressor = reinterpret_cast<struct Library *>(1);
 
@@ -36,6 +54,8 @@ inline KEL_DataspaceItem *Next(const KEL_DataspaceItem *item) {
 
 KEL_DataspaceItem *FindItem(const Instance *d, ULONG id);
 KEL_DataspaceItem *NewItem(Instance *d, ULONG id, ULONG length); // not linked, null without memory
+// Links a new item at the end of the list; false (the item not linked) without memory.
+bool LinkItem(Instance *d, KEL_DataspaceItem *item);
 void FreeItem(Instance *d, KEL_DataspaceItem *item);             // unlinks and frees
 // Puts a new block in the old one's place in the list and frees the old one.
 void ReplaceItem(Instance *d, KEL_DataspaceItem *old, KEL_DataspaceItem *replacement);

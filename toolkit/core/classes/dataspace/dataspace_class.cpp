@@ -13,10 +13,25 @@
 namespace kel::dataspace {
 
 KEL_DataspaceItem *FindItem(const Instance *d, ULONG id) {
+    if (d->index.slots) return IndexFind(d->index, id);
     for (KEL_DataspaceItem *item = First(d); item; item = Next(item))
         if (item->di_ID == id) return item;
     return nullptr;
 }
+
+namespace {
+
+// The index of every item in the list, made as the list outgrows the linear search.
+bool BuildIndex(Instance *d) {
+    for (KEL_DataspaceItem *item = First(d); item; item = Next(item))
+        if (!IndexAdd(d->index, item)) {
+            IndexFree(d->index);
+            return false;
+        }
+    return true;
+}
+
+} // namespace
 
 KEL_DataspaceItem *NewItem(Instance *d, ULONG id, ULONG length) {
     auto *item = static_cast<KEL_DataspaceItem *>(IExec->AllocVecPooled(d->pool, sizeof(KEL_DataspaceItem) + length));
@@ -26,15 +41,32 @@ KEL_DataspaceItem *NewItem(Instance *d, ULONG id, ULONG length) {
     return item;
 }
 
+bool LinkItem(Instance *d, KEL_DataspaceItem *item) {
+    const bool building = !d->index.slots && d->count + 1 > kLinearItems;
+    if (building && !BuildIndex(d)) return false;
+    if (d->index.slots && !IndexAdd(d->index, item)) {
+        if (building) IndexFree(d->index); // back to the linear search, as before the Add
+        return false;
+    }
+    IExec->AddTail(reinterpret_cast<List *>(&d->items), reinterpret_cast<Node *>(&item->di_Node));
+    d->count++;
+    return true;
+}
+
 void FreeItem(Instance *d, KEL_DataspaceItem *item) {
+    IndexRemove(d->index, item->di_ID);
     IExec->Remove(reinterpret_cast<Node *>(&item->di_Node));
+    d->count--;
     IExec->FreeVecPooled(d->pool, item);
 }
 
+// The index slot of the old item takes the replacement (same ID): nothing to allocate.
 void ReplaceItem(Instance *d, KEL_DataspaceItem *old, KEL_DataspaceItem *replacement) {
     IExec->Insert(reinterpret_cast<List *>(&d->items), reinterpret_cast<Node *>(&replacement->di_Node),
                   reinterpret_cast<Node *>(&old->di_Node));
-    FreeItem(d, old);
+    if (d->index.slots) IndexAdd(d->index, replacement);
+    IExec->Remove(reinterpret_cast<Node *>(&old->di_Node));
+    IExec->FreeVecPooled(d->pool, old);
 }
 
 KEL_DataspaceItem *Plain(Object *obj, KEL_DataspaceItem *item) {
@@ -58,7 +90,10 @@ Added AddItem(Object *obj, Instance *d, const void *data, ULONG length, ULONG id
     }
     if (!item) {
         if (!(item = NewItem(d, id, length))) return Added::NoMemory;
-        IExec->AddTail(reinterpret_cast<List *>(&d->items), reinterpret_cast<Node *>(&item->di_Node));
+        if (!LinkItem(d, item)) {
+            IExec->FreeVecPooled(d->pool, item);
+            return Added::NoMemory;
+        }
     }
     if (data) memmove(KEL_DSITEM_DATA(item), data, length);
     *stored = KEL_DSITEM_DATA(item);
@@ -89,6 +124,7 @@ constexpr kel::attr::Attribute kAttributes[] = {
 ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     Instance *d = InstanceOf(cl, obj);
     CloseCompressor(d);
+    IndexFree(d->index);
     if (d->poolOwned && d->pool) IExec->FreeSysObject(ASOT_MEMPOOL, d->pool);
     d->pool = nullptr;
     return kel::DoSuper(cl, obj, msg);
@@ -99,6 +135,8 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if (!made) return 0;
     Instance *d = InstanceOf(cl, made);
     IExec->NewList(reinterpret_cast<List *>(&d->items));
+    d->count = 0;
+    d->index = ItemIndex{};
     const TagItem *tags = msg->ops_AttrList;
     if ((d->pool = reinterpret_cast<APTR>(tavro::GetTag(KELA_Dataspace_Pool, 0, tags)))) {
         d->poolOwned = 0;
@@ -178,11 +216,7 @@ ULONG Merge(Object *obj, Object *source) {
     return added;
 }
 
-ULONG Count(const Instance *d) {
-    ULONG n = 0;
-    for (const KEL_DataspaceItem *item = First(d); item; item = Next(item)) n++;
-    return n;
-}
+ULONG Count(const Instance *d) { return d->count; }
 
 ULONG Compare(KELP_Class *cl, Object *obj, Instance *d, Object *other) {
     if (!IsDataspace(cl, other)) return 0;

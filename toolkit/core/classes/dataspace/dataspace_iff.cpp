@@ -6,12 +6,42 @@
 
 namespace kel::dataspace {
 
+namespace {
+
+// One buffer for the data of every item read, outside the data space's pool: taking and
+// giving back a block of the pool per item would leave holes that later items search.
+class ReadBuffer {
+public:
+    ReadBuffer() = default;
+    ReadBuffer(const ReadBuffer &) = delete;
+    ReadBuffer &operator=(const ReadBuffer &) = delete;
+    ~ReadBuffer() { IExec->FreeVec(data_); }
+    // At least length bytes; null without memory.
+    UBYTE *Hold(ULONG length) {
+        if (length <= size_) return data_;
+        ULONG size = size_ ? size_ : 256;
+        while (size < length) size *= 2;
+        IExec->FreeVec(data_);
+        size_ = 0;
+        if (!(data_ = static_cast<UBYTE *>(IExec->AllocVec(size, MEMF_PRIVATE)))) return nullptr;
+        size_ = size;
+        return data_;
+    }
+
+private:
+    UBYTE *data_ = nullptr;
+    ULONG size_ = 0;
+};
+
+} // namespace
+
 // From inside a chunk to its end: 0 at the end, 1 without iffparse.library, else a
 // negative IFF error.
 LONG ReadIFF(Object *obj, Instance *d, IFFHandle *iff) {
     IffLibrary lib(kIffParseName, kIffParseVersion);
     if (!lib) return 1;
     IFFParseIFace *io = lib.get();
+    ReadBuffer buffer;
     for (;;) {
         ULONG header[2];
         LONG got = io->ReadChunkBytes(iff, header, sizeof header);
@@ -21,18 +51,16 @@ LONG ReadIFF(Object *obj, Instance *d, IFFHandle *iff) {
         if (length > KEL_DS_MAXIFFITEM) return IFFERR_NOMEM;
         UBYTE *data = nullptr;
         if (length) {
-            if (!(data = static_cast<UBYTE *>(IExec->AllocVecPooled(d->pool, length)))) return IFFERR_NOMEM;
+            if (!(data = buffer.Hold(length))) return IFFERR_NOMEM;
             got = io->ReadChunkBytes(iff, data, LONG(length));
             if (got < LONG(length)) {
-                IExec->FreeVecPooled(d->pool, data);
                 if (got <= 0) return got;
                 continue;
             }
         }
         UBYTE *stored = nullptr;
-        const bool failed = (!d->filterIO || Admits(obj, id)) && AddItem(obj, d, data, length, id, &stored) == Added::NoMemory;
-        if (data) IExec->FreeVecPooled(d->pool, data);
-        if (failed) return IFFERR_NOMEM;
+        if ((!d->filterIO || Admits(obj, id)) && AddItem(obj, d, data, length, id, &stored) == Added::NoMemory)
+            return IFFERR_NOMEM;
     }
 }
 
