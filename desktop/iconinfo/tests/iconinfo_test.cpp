@@ -5,6 +5,7 @@
 #include "rivet_fixture.h"
 #include <opened_library.h>
 #include <desktop/desktop.h>
+#include <graphics/regions.h>
 #include <desktop/quarn.h>
 #include <dos/dostags.h>
 #include <dos/dosextens.h>
@@ -402,6 +403,7 @@ protected:
         tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
         tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
         tavro::testing::InstallModule(ICONINFO_FILE, "C/iconinfo");
+        tavro::testing::InstallModule(MULTIVIEW_STANDIN_FILE, "Utilities/MultiView");
         RivetTest::SetUpTestSuite();
         KeepServices({"quarn.library", "icon.library", "asl.library", "dos.library", "locale.library",
                       "gadtools.library", "commodities.library", "datatypes.library",
@@ -601,6 +603,55 @@ TEST_F(IconInfoTest, AProjectsCommentProtectionToolTypesAndDefaultToolAreSaved) 
     EXPECT_EQ(icon.type, WBPROJECT);
     EXPECT_EQ(icon.toolTypes, (std::vector<std::string>{"CLI", "DONOTPROMPT", "NEW=2", "DEBUG"}));
     EXPECT_EQ(icon.defaultTool, "SYS:C/Editor");
+}
+
+// A file without an icon of its own is saved with CREATEICON ASK: the question comes as the
+// timed DOS requester where intuition is newer than 51.11, else as the window's classic
+// requester; "no" keeps the file without an icon but still stores the comment.
+TEST_F(IconInfoTest, CreateIconAskIsAskedInTheRequesterThatIntuitionsVersionGives) {
+    Library &intuition = Base()->LibNode;
+    const UWORD version = intuition.lib_Version, revision = intuition.lib_Revision;
+    ASSERT_GT(version, 51) << "the platform's intuition is expected to be new";
+    struct Case {
+        UWORD version, revision;
+        LONG answer;
+        const char *kind;
+        bool iconWritten;
+    } cases[] = {
+        {version, revision, 1, "dos", true},
+        {51, 12, 0, "dos", false},
+        {51, 11, 1, "intuition", true},
+        {50, 99, 0, "intuition", false},
+    };
+    Start("CREATEICON ASK");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + "." + std::to_string(c.revision));
+        IDOS->DeleteFile("SYS:Work/plain.info");
+        WriteFile("SYS:Work/plain", "text");
+        InfoRequest request("SYS:Work/plain");
+        Window *w = AwaitWindow("Work/plain");
+        ASSERT_NE(w, nullptr);
+        const std::string comment = "v" + std::to_string(c.version) + "." + std::to_string(c.revision);
+        Type(w, 11, comment);
+        tavro::TakeRequesterLog();
+        tavro::QueueRequesterAnswers({c.answer});
+        intuition.lib_Version = c.version;
+        intuition.lib_Revision = c.revision;
+        Click(w, 2);
+        const bool closed = request.Wait();
+        intuition.lib_Version = version;
+        intuition.lib_Revision = revision;
+        ASSERT_TRUE(closed);
+        std::vector<tavro::RequesterRecord> asked;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.text == "plain has no icon. Should I create one?") asked.push_back(r);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].kind, c.kind);
+        EXPECT_EQ(asked[0].title, "Save");
+        EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_EQ(ReadHostFile(Host("Work/plain.info")).empty(), !c.iconWritten);
+        EXPECT_EQ(Examined("SYS:Work/plain").comment, comment);
+    }
 }
 
 TEST_F(IconInfoTest, AToolsPriorityStackAndProtectionAreShownAndSaved) {
@@ -1098,7 +1149,8 @@ TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
     EXPECT_EQ(Examined("SYS:Work/doc").size, 1) << "the object stays";
     bool asked = false;
     for (auto &r : tavro::TakeRequesterLog())
-        if (r.text.find("Delete the icon for 'doc'?") != std::string::npos) asked = true;
+        if (r.text == "Delete the icon for 'doc'?")
+            asked = r.kind == "dos" && r.title == "Delete icon..." && r.buttons == std::vector<std::string>{"Yes", "No"};
     EXPECT_TRUE(asked);
     for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
 }
@@ -1144,6 +1196,36 @@ TEST_F(IconInfoTest, TheIconEditorIsOpenedWithTheObject) {
     ASSERT_TRUE(request.Wait());
 }
 
+// "Show clip...": the BEHOLDER viewer is started beside the window with the word CLIPBOARD;
+// a viewer whose name holds a blank is still one word, and the window stays usable.
+TEST_F(IconInfoTest, ShowClipStartsTheViewerOnTheClipboard) {
+    tavro::testing::InstallModule(MULTIVIEW_STANDIN_FILE, "Utilities/Clip Viewer");
+    WriteFile("SYS:Work/clip", "x");
+    WriteIcon("SYS:Work/clip", WBPROJECT);
+    for (const char *beholder : {"SYS:Utilities/MultiView", "\"SYS:Utilities/Clip Viewer\""}) {
+        SCOPED_TRACE(beholder);
+        IDOS->DeleteFile("T:standins.log");
+        Start(std::string("BEHOLDER ") + beholder);
+        InfoRequest request("SYS:Work/clip");
+        Window *w = AwaitWindow("Work/clip");
+        ASSERT_NE(w, nullptr);
+        tavro::TakeRequesterLog();
+        Pick(w, 2, 8); // Icon image / Show clip...
+        std::string log;
+        for (int i = 0; i < 200 && log.empty(); i++) {
+            IDOS->Delay(1);
+            log = tavro::testing::ReadDosFile("T:standins.log");
+        }
+        EXPECT_EQ(log, "MultiView CLIPBOARD\n");
+        for (auto &r : tavro::TakeRequesterLog()) EXPECT_NE(r.text.rfind("An error occurred:", 0), 0u) << r.text;
+        Type(w, 11, "seen");
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+        EXPECT_EQ(Examined("SYS:Work/clip").comment, "seen");
+        Stop();
+    }
+}
+
 // The zoom gadget's other box is the part of the screen the display shows, below the
 // screen's title bar.
 TEST_F(IconInfoTest, TheZoomBoxIsTheVisibleScreenBelowItsTitleBar) {
@@ -1185,6 +1267,17 @@ TEST_F(IconInfoTest, IconsDroppedOnTheAppIconGetAWindowEach) {
         m.dd_Paths = paths.data();
         EXPECT_EQ(tavro::DriveDesktop(m), LONG(DDR_OK));
     };
+    // The desktop's Open command is switched off for the AppIcon.
+    tavro::TakeRequesterLog();
+    DesktopDriverMsg open{};
+    open.dd_Action = DDA_OpenIcon;
+    open.dd_Target = AppIconSpy::registration;
+    EXPECT_EQ(tavro::DriveDesktop(open), LONG(DDR_NOT_OFFERED));
+    bool refused = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        refused |= r.kind == "desktop" && r.title == "AppIcon 0 \"iconinfo\"" && r.text == "Open is switched off";
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Running());
     drop({objects[0], objects[1], objects[2]});
     for (const char *tail : {"Work/d1", "Work/d2", "Work/d3"}) EXPECT_NE(AwaitWindow(tail), nullptr) << tail;
     drop({objects[1]});
@@ -1433,6 +1526,29 @@ TEST_F(IconInfoTest, AnEmptyDrawerCountsNothingAndADoubleClickOnItsIconOpensIt) 
     tavro::driver::Pause(2000000);
     Click(w, 15);
     EXPECT_EQ(pixels(), normal);
+
+    // Given a clip region over its left half, the gadget draws the selected image there
+    // only, and the window's layer has its own region (none) back afterwards.
+    constexpr ULONG kIconClipRegion = TAG_USER + 0x49490002;
+    Region *half = IGraphics->NewRegion();
+    ASSERT_NE(half, nullptr);
+    const WORD split = WORD(g->Width / 2);
+    Rectangle left{g->LeftEdge, g->TopEdge, WORD(g->LeftEdge + split - 1), WORD(g->TopEdge + g->Height - 1)};
+    ASSERT_TRUE(IGraphics->OrRectRegion(half, &left));
+    IIntuition->SetAttrs(reinterpret_cast<Object *>(g), kIconClipRegion, ULONG(half), TAG_DONE);
+    tavro::driver::Pause(2000000);
+    Click(w, 15);
+    std::vector<LONG> clipped;
+    for (LONG y = 0; y < g->Height; y++)
+        for (LONG x = 0; x < g->Width; x++) clipped.push_back((x < split ? selected : normal)[size_t(y * g->Width + x)]);
+    EXPECT_EQ(pixels(), clipped);
+    EXPECT_EQ(w->WLayer->ClipRegion, nullptr);
+    IIntuition->SetAttrs(reinterpret_cast<Object *>(g), kIconClipRegion, 0, TAG_DONE);
+    IGraphics->DisposeRegion(half);
+    tavro::driver::Pause(2000000);
+    Click(w, 15);
+    EXPECT_EQ(pixels(), normal);
+
     tavro::driver::Pause(2000000);
     tavro::TakeRequesterLog();
     Click(w, 15);
