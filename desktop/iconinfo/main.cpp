@@ -210,7 +210,15 @@ struct Libraries {
     bool ok() const { return datatypes && dos && commodities && layers && locale && quarn && utility && intuition && graphics && icon && gadtools; }
 };
 
+const char kVersion[] __attribute__((used)) = "$VER: iconinfo 53.12 (3.6.2012)";
+constexpr ULONG kAlertNoCRuntime = 0x0003800E;
+
 LONG Main(STRPTR, LONG) {
+    LibraryInterface<Interface> cRuntime{"newlib.library", 53};
+    if (!cRuntime) {
+        IExec->Alert(kAlertNoCRuntime);
+        return RETURN_OK;
+    }
     auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
     DesktopStartup *startup = nullptr;
     if (!me->pr_CLI) {
@@ -235,8 +243,11 @@ LONG Main(STRPTR, LONG) {
             p = Program{};
             SetDefaults();
             ArgumentStore store;
-            bool ok = true;
-            if (startup) ok = ReadToolTypeArguments(startup, store);
+            // Our replacement of the information method is native code: a 68k desktop
+            // library would call it wrongly.
+            bool ok = IQuarn->Data.LibBase->lib_ABIVersion != LIBABI_68K;
+            if (!ok) IDOS->PutStr("Needs native quarn.library!\n");
+            else if (startup) ok = ReadToolTypeArguments(startup, store);
             else ok = (store.shell = IDOS->ReadArgs(kTemplate, p.arguments, nullptr)) != nullptr;
             if (ok) ok = (p.iconImageClass = MakeIconImageClass()) != nullptr;
             if (ok) {

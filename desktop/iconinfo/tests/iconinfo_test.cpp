@@ -1733,6 +1733,23 @@ TEST_F(IconInfoTest, AVolumesDeviceIsDescribedAndTheVolumeLockedWithAPasskey) {
     IDOS->FreeDosEntry(device);
 }
 
+// A desktop library of the 68k kind could not call the native replacement: the program
+// says so and ends, and the desktop keeps its own information method.
+TEST_F(IconInfoTest, A68kDesktopLibraryIsRefused) {
+    Library *desktop = quarn_->iface->Data.LibBase;
+    const UBYTE abi = desktop->lib_ABIVersion;
+    desktop->lib_ABIVersion = LIBABI_68K;
+    BPTR out = IDOS->Open("T:iconinfo.out", MODE_NEWFILE);
+    ASSERT_NE(out, 0);
+    const LONG rc = IDOS->SystemTags("iconinfo", SYS_Input, 0, SYS_Output, out, TAG_DONE);
+    IDOS->Close(out);
+    const bool replaced = Running();
+    desktop->lib_ABIVersion = abi;
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(tavro::testing::ReadDosFile("T:iconinfo.out"), "Needs native quarn.library!\n");
+}
+
 TEST_F(IconInfoTest, ADamagedIconIsRefusedAndLeftAsItWas) {
     WriteFile("SYS:Work/bad", "data");
     const std::string damaged = "\xE3\x10\x00\x01\x04\xC0 not an icon";
