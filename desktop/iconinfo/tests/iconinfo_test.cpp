@@ -404,6 +404,8 @@ protected:
         tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
         tavro::testing::InstallModule(ICONINFO_FILE, "C/iconinfo");
         tavro::testing::InstallModule(MULTIVIEW_STANDIN_FILE, "Utilities/MultiView");
+        tavro::testing::InstallModule(MULTIVIEW_STANDIN_FILE, "C/qnrun"); // logs how it was started
+        tavro::testing::InstallModule(VERSION_COMMAND_FILE, "C/version");
         RivetTest::SetUpTestSuite();
         KeepServices({"quarn.library", "icon.library", "asl.library", "dos.library", "locale.library",
                       "gadtools.library", "commodities.library", "datatypes.library",
@@ -1202,7 +1204,12 @@ TEST_F(IconInfoTest, ShowClipStartsTheViewerOnTheClipboard) {
     tavro::testing::InstallModule(MULTIVIEW_STANDIN_FILE, "Utilities/Clip Viewer");
     WriteFile("SYS:Work/clip", "x");
     WriteIcon("SYS:Work/clip", WBPROJECT);
-    for (const char *beholder : {"SYS:Utilities/MultiView", "\"SYS:Utilities/Clip Viewer\""}) {
+    struct Case {
+        const char *beholder, *started;
+    } cases[] = {{"SYS:Utilities/MultiView", "MultiView CLIPBOARD\n"},
+                 {"\"SYS:Utilities/Clip Viewer\"", "Clip Viewer CLIPBOARD\n"}};
+    for (const Case &c : cases) {
+        const char *beholder = c.beholder;
         SCOPED_TRACE(beholder);
         IDOS->DeleteFile("T:standins.log");
         Start(std::string("BEHOLDER ") + beholder);
@@ -1216,7 +1223,7 @@ TEST_F(IconInfoTest, ShowClipStartsTheViewerOnTheClipboard) {
             IDOS->Delay(1);
             log = tavro::testing::ReadDosFile("T:standins.log");
         }
-        EXPECT_EQ(log, "MultiView CLIPBOARD\n");
+        EXPECT_EQ(log, c.started);
         for (auto &r : tavro::TakeRequesterLog()) EXPECT_NE(r.text.rfind("An error occurred:", 0), 0u) << r.text;
         Type(w, 11, "seen");
         Click(w, 2);
@@ -1224,6 +1231,72 @@ TEST_F(IconInfoTest, ShowClipStartsTheViewerOnTheClipboard) {
         EXPECT_EQ(Examined("SYS:Work/clip").comment, "seen");
         Stop();
     }
+}
+
+// Versions come from c:version: with AUTOGETVERSION as the window opens (files up to
+// 512 KiB), else from the "?" button; the text from the first blank followed by a digit or
+// a "v" up to the line's end or a ")"; "not available" without one. "Version..." shows the
+// command's whole answer. No temporary file is left behind, and a double click on the
+// image runs c:qnrun with the name quoted (a quote in it escaped).
+TEST_F(IconInfoTest, VersionsAreAskedOfTheVersionCommandAndADoubleClickRunsTheObject) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *shown;
+        bool automatic;
+    } cases[] = {
+        {"Editor", "\x7f" "ELF....$VER: Editor 2.5 (1.1.2000) extra\n", "2.5 (1.1.2000)", true},
+        {"vtool", "$VER: vtool v7 beta\n", "v7 beta", true},
+        {"plain", "no version text here\n", "not available", true},
+        {"Say\"hi", "$VER: Say 3.1\n", "3.1", true},
+        {"Big", "$VER: Big 1.4 (3.3.2003)\n" + std::string(600 * 1024, 'x'), "1.4 (3.3.2003)", false},
+    };
+    Start("AUTOGETVERSION");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("SYS:Work/") + c.name;
+        WriteFile(path, c.bytes);
+        WriteIcon(path, WBTOOL);
+        InfoRequest request(path);
+        Window *w = AwaitWindow(std::string("Work/") + c.name);
+        ASSERT_NE(w, nullptr);
+        if (!c.automatic) {
+            EXPECT_EQ(TextOf(w, 29), "_?") << "too large to be asked as the window opens";
+            Click(w, 29);
+        }
+        EXPECT_EQ(TextOf(w, 29), c.shown);
+
+        tavro::TakeRequesterLog();
+        Pick(w, 0, 3); // Project / Version...
+        std::vector<tavro::RequesterRecord> shown;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.title == "Version...") shown.push_back(r);
+        if (std::string(c.shown) != "not available") {
+            ASSERT_EQ(shown.size(), 1u);
+            const std::string answer = c.bytes.substr(c.bytes.find("$VER: ") + 6);
+            EXPECT_EQ(shown[0].text, answer.substr(0, answer.find('\n')));
+            EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"Okay"});
+        }
+
+        tavro::testing::ReadDosFile("T:standins.log");
+        IDOS->DeleteFile("T:standins.log");
+        Click(w, 15);
+        tavro::driver::Pause(2000000);
+        Click(w, 15);
+        Click(w, 15);
+        std::string quoted = c.name;
+        for (size_t at = quoted.find('"'); at != std::string::npos; at = quoted.find('"', at + 2)) quoted.insert(at, "*");
+        EXPECT_EQ(tavro::testing::ReadDosFile("T:standins.log"), "qnrun \"" + quoted + "\"\n");
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+    // The queries' temporary files are gone.
+    BPTR t = IDOS->Lock("T:", SHARED_LOCK);
+    ASSERT_NE(t, 0);
+    FileInfoBlock fib;
+    ASSERT_TRUE(IDOS->Examine(t, &fib));
+    while (IDOS->ExNext(t, &fib)) EXPECT_EQ(std::string(fib.fib_FileName).find("iconinfo_"), std::string::npos) << fib.fib_FileName;
+    IDOS->UnLock(t);
 }
 
 // The zoom gadget's other box is the part of the screen the display shows, below the
