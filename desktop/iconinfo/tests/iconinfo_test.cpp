@@ -15,6 +15,7 @@
 #include <intuition/intuitionbase.h>
 #include <intuition/screens.h>
 #include <gadgets/clicktab.h>
+#include <gadgets/getfile.h>
 #include <gadgets/integer.h>
 #include <libraries/gadtools.h>
 #include <proto/dos.h>
@@ -1155,6 +1156,79 @@ TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
             asked = r.kind == "dos" && r.title == "Delete icon..." && r.buttons == std::vector<std::string>{"Yes", "No"};
     EXPECT_TRUE(asked);
     for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
+}
+
+// "Load default icon" asks first (the timed DOS requester); "no" keeps the icon, "yes"
+// shows the type's default icon, which Save then writes.
+TEST_F(IconInfoTest, LoadDefaultIconReplacesTheIconAfterAsking) {
+    WriteFile("SYS:Work/letter", "x");
+    WriteIcon("SYS:Work/letter", WBPROJECT, {"OWN=1"}, "C:Ed");
+    Start();
+    InfoRequest request("SYS:Work/letter");
+    Window *w = AwaitWindow("Work/letter");
+    ASSERT_NE(w, nullptr);
+    for (LONG answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        tavro::TakeRequesterLog();
+        tavro::QueueRequesterAnswers({answer});
+        Pick(w, 0, 7); // Project / Load default icon
+        int asked = 0;
+        for (auto &r : tavro::TakeRequesterLog())
+            asked += r.kind == "dos" && r.title == "Load default icon" &&
+                     r.text == "Are you sure? You'll lose all changes!" &&
+                     r.buttons == std::vector<std::string>{"Yes", "No"};
+        EXPECT_EQ(asked, 1);
+        w = AwaitWindow("Work/letter");
+        ASSERT_NE(w, nullptr);
+        IconPage(w);
+        ULONG tool = 0;
+        ASSERT_NE(GadgetOf(w, 20), nullptr);
+        IIntuition->GetAttr(GETFILE_FullFile, reinterpret_cast<Object *>(GadgetOf(w, 20)), &tool);
+        EXPECT_EQ(std::string(tool ? reinterpret_cast<const char *>(tool) : ""), answer ? "" : "C:Ed");
+    }
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const IconFacts saved = ReadIcon("SYS:Work/letter");
+    EXPECT_TRUE(saved.present);
+    EXPECT_EQ(saved.toolTypes, std::vector<std::string>{});
+    EXPECT_EQ(saved.defaultTool, "");
+}
+
+// "Next" and "Previous" bring the window after or before this one forward, without
+// wrapping round at either end.
+TEST_F(IconInfoTest, NextAndPreviousBringTheNeighbouringWindowForward) {
+    for (const char *o : {"SYS:Work/n1", "SYS:Work/n2"}) {
+        WriteFile(o, "x");
+        WriteIcon(o, WBPROJECT);
+    }
+    Start();
+    InfoRequest first("SYS:Work/n1");
+    Window *one = AwaitWindow("Work/n1");
+    ASSERT_NE(one, nullptr);
+    InfoRequest second("SYS:Work/n2");
+    Window *two = AwaitWindow("Work/n2");
+    ASSERT_NE(two, nullptr);
+    auto active = [] {
+        for (int i = 0; i < 20; i++) IDOS->Delay(1);
+        tavro::driver::Settle();
+        return Base()->ActiveWindow;
+    };
+    struct Step {
+        Window **in;
+        UWORD item; // Project / Next or Previous
+        Window **then;
+    } steps[] = {{&one, 0, &two}, {&two, 0, &two}, {&two, 1, &one}, {&one, 1, &one}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(*s.in == one ? "n1" : "n2") + (s.item ? " Previous" : " Next"));
+        IIntuition->ActivateWindow(*s.in);
+        ASSERT_EQ(active(), *s.in);
+        Pick(*s.in, 0, s.item);
+        EXPECT_EQ(active(), *s.then);
+    }
+    Click(one, 4);
+    Click(two, 4);
+    ASSERT_TRUE(first.Wait());
+    ASSERT_TRUE(second.Wait());
 }
 
 // "Save as default icon...": a name without "def_" gets it, in the drawer chosen.
