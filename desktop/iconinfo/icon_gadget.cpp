@@ -13,14 +13,17 @@
 #include <intuition/intuition.h>
 #include <gadgets/layout.h>
 #include <interfaces/utility.h>
+#include <graphics/regions.h>
 #include <proto/exec.h>
+#include <interfaces/layers.h>
+#include <proto/layers.h>
 
 namespace iconinfo {
 namespace {
 
 struct IconGadgetData {
     ULONG seconds, micros; // the last left-button press, 0 when forgotten
-    APTR clipRegion;
+    Region *clipRegion;
     Object *holder;
 };
 
@@ -33,21 +36,26 @@ void Measure(DiskObject *icon, LONG &w, LONG &h) {
     h = r.MaxY - r.MinY + 1;
 }
 
-void Render(Object *o, RastPort *rp) {
+void Render(IClass *cl, Object *o, RastPort *rp) {
     auto *g = reinterpret_cast<Gadget *>(o);
+    auto *d = static_cast<IconGadgetData *>(INST_DATA(cl, o));
     DiskObject *icon = IconOf(o);
     if (!icon || !rp) return;
+    // The layer's own region comes back after the drawing.
+    Layer *layer = d->clipRegion ? rp->Layer : nullptr;
+    Region *previous = layer ? ILayers->InstallClipRegion(layer, d->clipRegion) : nullptr;
     LONG frameless = -1;
     IIcon->IconControl(icon, ICONCTRLA_GetFrameless, ULONG(&frameless), TAG_DONE);
     IIcon->DrawIconState(rp, icon, nullptr, g->LeftEdge, g->TopEdge, (g->Flags & GFLG_SELECTED) ? IDS_SELECTED : IDS_NORMAL,
                          ICONDRAWA_Frameless, frameless > 0, ICONDRAWA_Borderless, TRUE,
                          ICONDRAWA_EraseBackground, TRUE, TAG_DONE);
+    if (layer) ILayers->InstallClipRegion(layer, previous);
 }
 
-void Redraw(Object *o, GadgetInfo *gi) {
+void Redraw(IClass *cl, Object *o, GadgetInfo *gi) {
     if (!gi) return;
     if (RastPort *rp = IIntuition->ObtainGIRPort(gi)) {
-        Render(o, rp);
+        Render(cl, o, rp);
         IIntuition->ReleaseGIRPort(rp);
     }
 }
@@ -64,7 +72,7 @@ ULONG Input(IClass *cl, Object *o, gpInput *msg) {
         const ULONG s = ie->ie_TimeStamp.Seconds, m = ie->ie_TimeStamp.Microseconds;
         if ((d->seconds || d->micros) && IIntuition->DoubleClick(d->seconds, d->micros, s, m)) {
             g->Flags |= GFLG_SELECTED;
-            Redraw(o, msg->gpi_GInfo);
+            Redraw(cl, o, msg->gpi_GInfo);
             d->seconds = d->micros = 0;
             *msg->gpi_Termination = 0;
             return GMR_NOREUSE | GMR_VERIFY;
@@ -72,7 +80,7 @@ ULONG Input(IClass *cl, Object *o, gpInput *msg) {
         d->seconds = s;
         d->micros = m;
         g->Flags ^= GFLG_SELECTED;
-        Redraw(o, msg->gpi_GInfo);
+        Redraw(cl, o, msg->gpi_GInfo);
         return GMR_NOREUSE;
     }
     default: return GMR_MEACTIVE;
@@ -83,6 +91,7 @@ ULONG Input(IClass *cl, Object *o, gpInput *msg) {
 void Apply(IClass *cl, Object *o, const TagItem *tags) {
     auto *d = static_cast<IconGadgetData *>(INST_DATA(cl, o));
     if (TagItem *t = IUtility->FindTagItem(kIconHolder, tags)) d->holder = reinterpret_cast<Object *>(t->ti_Data);
+    if (TagItem *t = IUtility->FindTagItem(kIconClipRegion, tags)) d->clipRegion = reinterpret_cast<Region *>(t->ti_Data);
     if (!IUtility->FindTagItem(GA_UserData, tags) || !d->holder) return;
     LONG w, h;
     Measure(IconOf(o), w, h);
@@ -109,7 +118,7 @@ ULONG Dispatch(Hook *hook, APTR object, APTR message) {
     case GM_HITTEST: return GMR_GADGETHIT;
     case GM_RENDER: {
         auto *r = reinterpret_cast<gpRender *>(msg);
-        Render(o, r->gpr_RPort);
+        Render(cl, o, r->gpr_RPort);
         return 0;
     }
     case GM_DOMAIN: {

@@ -90,6 +90,7 @@ struct InfoWindow {
     Task *task;
     WindowClasses classes;
     List *startFromLabels, *toolLabels, *showLabels, *viewLabels, *infoFilesLabels, *sortLabels, *tabLabels;
+    List *previewLabels; // the drawer's preview setting; no gadget shows it yet
     LONG toggleSignal;
     APTR visualInfo;
     BPTR lock;
@@ -213,6 +214,9 @@ void ReplaceShownIcon(InfoWindow *iw, DiskObject *icon);
 bool RequestFile(InfoWindow *iw, CONST_STRPTR title, char *path, size_t size, CONST_STRPTR pattern, bool save);
 void IdentifyDefaultIconType(InfoWindow *iw, char *buffer, size_t size);
 LONG AskYesNo(InfoWindow *iw, CONST_STRPTR title, CONST_STRPTR text);
+// The questions and reports of saving and of the icon commands: buttons 1, 2 ... from the
+// left, 0 for the last.
+LONG Choose(InfoWindow *iw, ULONG image, CONST_STRPTR title, CONST_STRPTR text, CONST_STRPTR buttons);
 ULONG PasskeyOf(CONST_STRPTR text);
 // A hidden text asked for and made a passkey (0 for an empty text); 0 when cancelled.
 LONG AskPasskey(InfoWindow *iw, ULONG *key, ULONG type, CONST_STRPTR title, CONST_STRPTR text);
@@ -236,8 +240,10 @@ void ImageMenu(InfoWindow *iw, ULONG number);
 // The shown icon becomes one of another type (1 to 5), the window built again for it.
 void ConvertType(InfoWindow *iw, ULONG newType, LONG &close);
 
-// icon_gadget.cpp: the layout group that holds the gadget (told the size of a new icon).
+// icon_gadget.cpp: the layout group that holds the gadget (told the size of a new icon),
+// and a region (window coordinates) that the gadget's drawing is limited to, none by default.
 constexpr ULONG kIconHolder = TAG_USER + 0x49490001;
+constexpr ULONG kIconClipRegion = TAG_USER + 0x49490002;
 IClass *MakeIconImageClass();
 void FreeIconImageClass(IClass *cl);
 

@@ -378,6 +378,7 @@ Object *BuildWindow(InfoWindow *iw) {
     iw->viewLabels = NewLabelList(iw, false, {Text(131), Text(134), Text(135), Text(136), Text(137), Text(138)});
     iw->infoFilesLabels = NewLabelList(iw, false, {Text(131), Text(143), Text(144)});
     iw->sortLabels = NewLabelList(iw, false, {Text(131), Text(141), Text(142)});
+    iw->previewLabels = NewLabelList(iw, false, {Text(131), Text(146), Text(147)});
     const UBYTE type = iw->diskObject->do_Type;
     Object *top;
     iw->volumeRoot = FALSE;
@@ -432,7 +433,7 @@ void FreeWindowParts(InfoWindow *iw) {
     iw->visualInfo = nullptr;
     FreeLabelList(iw, iw->tabLabels, true);
     for (List **l : {&iw->startFromLabels, &iw->toolLabels, &iw->showLabels, &iw->viewLabels, &iw->infoFilesLabels,
-                     &iw->sortLabels})
+                     &iw->sortLabels, &iw->previewLabels})
         FreeLabelList(iw, *l, false);
     if (iw->drawInfo) IIntuition->FreeScreenDrawInfo(iw->screen, iw->drawInfo);
     iw->drawInfo = nullptr;

@@ -3,6 +3,7 @@
 // for every information window to close.
 #include "iconinfo.h"
 #include <desktop/desktop.h>
+#include <desktop/quarn.h>
 #include <desktop/startup.h>
 #include <interfaces/commodities.h>
 #include <interfaces/datatypes.h>
@@ -11,6 +12,7 @@
 #include <interfaces/graphics.h>
 #include <interfaces/icon.h>
 #include <interfaces/intuition.h>
+#include <interfaces/layers.h>
 #include <interfaces/locale.h>
 #include <interfaces/quarn.h>
 #include <interfaces/utility.h>
@@ -31,6 +33,7 @@ struct GadToolsIFace *IGadTools = nullptr;
 struct UtilityIFace *IUtility = nullptr;
 struct GfxIFace *IGraphics = nullptr;
 struct DataTypesIFace *IDataTypes = nullptr;
+struct LayersIFace *ILayers = nullptr;
 
 namespace iconinfo {
 
@@ -172,7 +175,9 @@ AppIcon *AddProgramAppIcon(MsgPort *port) {
     if (!icon) return nullptr;
     icon->do_CurrentX = NumberOption(ArgAppIconX, NO_ICON_POSITION);
     icon->do_CurrentY = NumberOption(ArgAppIconY, NO_ICON_POSITION);
-    AppIcon *appIcon = IQuarn->AddAppIconA(0, 0, IDOS->FilePart(name), port, 0, icon, nullptr);
+    // The desktop's Open command would start a second copy, which removes this one.
+    const TagItem tags[] = {{QNAPPICONA_SupportsOpen, FALSE}, {TAG_DONE, 0}};
+    AppIcon *appIcon = IQuarn->AddAppIconA(0, 0, IDOS->FilePart(name), port, 0, icon, tags);
     IIcon->FreeDiskObject(icon);
     return appIcon;
 }
@@ -194,6 +199,7 @@ struct Libraries {
     LibraryInterface<DataTypesIFace> datatypes{"datatypes.library", 44};
     LibraryInterface<DOSIFace> dos{"dos.library", 40};
     LibraryInterface<CommoditiesIFace> commodities{"commodities.library", 40};
+    LibraryInterface<LayersIFace> layers{"layers.library", 40};
     LibraryInterface<LocaleIFace> locale{"locale.library", 44};
     LibraryInterface<QuarnIFace> quarn{"quarn.library", 44};
     LibraryInterface<UtilityIFace> utility{"utility.library", 40};
@@ -201,10 +207,18 @@ struct Libraries {
     LibraryInterface<GfxIFace> graphics{"graphics.library", 40};
     LibraryInterface<IconIFace> icon{"icon.library", 44};
     LibraryInterface<GadToolsIFace> gadtools{"gadtools.library", 40};
-    bool ok() const { return datatypes && dos && commodities && locale && quarn && utility && intuition && graphics && icon && gadtools; }
+    bool ok() const { return datatypes && dos && commodities && layers && locale && quarn && utility && intuition && graphics && icon && gadtools; }
 };
 
+const char kVersion[] __attribute__((used)) = "$VER: iconinfo 53.12 (3.6.2012)";
+constexpr ULONG kAlertNoCRuntime = 0x0003800E;
+
 LONG Main(STRPTR, LONG) {
+    LibraryInterface<Interface> cRuntime{"newlib.library", 53};
+    if (!cRuntime) {
+        IExec->Alert(kAlertNoCRuntime);
+        return RETURN_OK;
+    }
     auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
     DesktopStartup *startup = nullptr;
     if (!me->pr_CLI) {
@@ -223,13 +237,17 @@ LONG Main(STRPTR, LONG) {
             IUtility = libs.utility.get();
             IGraphics = libs.graphics.get();
             IDataTypes = libs.datatypes.get();
+            ILayers = libs.layers.get();
             CommoditiesIFace *cx = libs.commodities.get();
             Program &p = gProgram;
             p = Program{};
             SetDefaults();
             ArgumentStore store;
-            bool ok = true;
-            if (startup) ok = ReadToolTypeArguments(startup, store);
+            // Our replacement of the information method is native code: a 68k desktop
+            // library would call it wrongly.
+            bool ok = IQuarn->Data.LibBase->lib_ABIVersion != LIBABI_68K;
+            if (!ok) IDOS->PutStr("Needs native quarn.library!\n");
+            else if (startup) ok = ReadToolTypeArguments(startup, store);
             else ok = (store.shell = IDOS->ReadArgs(kTemplate, p.arguments, nullptr)) != nullptr;
             if (ok) ok = (p.iconImageClass = MakeIconImageClass()) != nullptr;
             if (ok) {

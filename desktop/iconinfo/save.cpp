@@ -8,6 +8,7 @@
 #include <gadgets/chooser.h>
 #include <gadgets/getfile.h>
 #include <gadgets/integer.h>
+#include <dos/dostags.h>
 #include <interfaces/dos.h>
 #include <interfaces/icon.h>
 #include <interfaces/intuition.h>
@@ -191,11 +192,11 @@ bool Save(InfoWindow *iw, CONST_STRPTR fileName, bool defaultMode) {
         else if (mode && IUtility->Stricmp(mode, "ASK") == 0) {
             char text[256];
             snprintf(text, sizeof text, Text(108), saveName);
-            writeIcon = AskYesNo(iw, Text(100) + 2, text) == 1;
+            writeIcon = Choose(iw, TDRIMAGE_QUESTION, Text(100) + 2, text, gProgram.yesNoText) == 1;
         }
     }
     if (!error && writeIcon) error = WriteIcon(iw, saveName, defaultMode, mustWrite);
-    if (error == ERROR_TOO_MANY_LEVELS) Message(iw, REQIMAGE_ERROR, Text(118));
+    if (error == ERROR_TOO_MANY_LEVELS) Choose(iw, TDRIMAGE_ERROR, "iconinfo", Text(118), Text(86));
     else if (error) ShowError(iw, error);
     if (!error && !defaultMode && IUtility->Stricmp(saveName, "Disk") != 0) SaveCommentAndProtection(iw, saveName);
     if (!error && writeIcon) {
@@ -237,7 +238,7 @@ bool SaveAsDefaultIcon(InfoWindow *iw) {
 }
 
 void LoadDefaultIcon(InfoWindow *iw, LONG &close) {
-    if (AskYesNo(iw, "Load default icon", Text(109)) != 1) return;
+    if (Choose(iw, TDRIMAGE_QUESTION, "Load default icon", Text(109), gProgram.yesNoText) != 1) return;
     DiskObject *fresh = IIcon->GetIconTags(nullptr, ICONGETA_GetDefaultType, iw->diskObject->do_Type, ICONGETA_Screen,
                                            ULONG(iw->screen), TAG_DONE);
     if (!fresh) {
@@ -260,7 +261,7 @@ void DeleteIcon(InfoWindow *iw, bool *close) {
         shown = volume;
     }
     snprintf(text, sizeof text, Text(104), shown);
-    if (AskYesNo(iw, Text(103) + 2, text) != 1) return;
+    if (Choose(iw, TDRIMAGE_QUESTION, Text(103) + 2, text, gProgram.yesNoText) != 1) return;
     if (IIcon->DeleteDiskObject(iw->name[0] ? iw->name : "Disk")) {
         IQuarn->UpdateQuarn(iw->name, iw->lock, TRUE);
         *close = true;

@@ -6,6 +6,7 @@
 #include <desktop/desktop.h>
 #include <desktop/icon.h>
 #include <gadgets/layout.h>
+#include <dos/dostags.h>
 #include <interfaces/dos.h>
 #include <interfaces/gadtools.h>
 #include <interfaces/icon.h>
@@ -267,8 +268,28 @@ void ShowError(InfoWindow *iw, LONG code) {
     Message(iw, REQIMAGE_ERROR, text);
 }
 
-LONG AskYesNo(InfoWindow *iw, CONST_STRPTR, CONST_STRPTR text) {
-    return Message(iw, REQIMAGE_QUESTION, text, gProgram.yesNoText);
+LONG AskYesNo(InfoWindow *iw, CONST_STRPTR title, CONST_STRPTR text) {
+    return Message(iw, REQIMAGE_QUESTION, text, gProgram.yesNoText, title);
+}
+
+// Intuition newer than 51.11 has the timed DOS requester; older ones get the window's
+// classic requester. Either waits for an answer and shows the text as it stands.
+LONG Choose(InfoWindow *iw, ULONG image, CONST_STRPTR title, CONST_STRPTR text, CONST_STRPTR buttons) {
+    const Library *intuition = IIntuition->Data.LibBase;
+    const bool timed = intuition->lib_Version > 51 || (intuition->lib_Version == 51 && intuition->lib_Revision > 11);
+    const ULONG args[] = {ULONG(text)};
+    SetBusy(iw, true);
+    LONG answer;
+    if (timed) {
+        answer = IDOS->TimedDosRequesterTags(TDR_TitleString, ULONG(title), TDR_FormatString, ULONG("%s"),
+                                             TDR_ArgArray, ULONG(args), TDR_GadgetString, ULONG(buttons),
+                                             TDR_ImageType, image, TDR_Window, ULONG(iw->window), TAG_DONE);
+    } else {
+        EasyStruct es{sizeof(EasyStruct), 0, title, "%s", buttons, iw->screen, nullptr};
+        answer = IIntuition->EasyRequest(iw->window, &es, nullptr, text);
+    }
+    SetBusy(iw, false);
+    return answer;
 }
 
 LONG AskPasskey(InfoWindow *iw, ULONG *key, ULONG type, CONST_STRPTR title, CONST_STRPTR text) {

@@ -123,11 +123,29 @@ LONG Deliver(DesktopDriverMsg &m, UWORD type) {
     std::string title = std::string(kKindNames[type - AMTYPE_APPWINDOW]) + " " + std::to_string(r->id);
     if (!r->text.empty()) title += " \"" + r->text + "\"";
     std::string text = m.dd_Count ? "got " + std::to_string(m.dd_Count) + ": " + Joined(m) + where
-                                  : (type == AMTYPE_APPICON ? "double click" : "picked");
+                                  : type != AMTYPE_APPICON      ? "picked"
+                                  : m.dd_Action == DDA_OpenIcon ? "opened"
+                                                                : "double click";
     IExec->PutMsg(r->port, &am->am_Message);
     gOutstanding++;
     tavro::RecordShownMessage("desktop", title, text);
     return DDR_OK;
+}
+
+// The Open command on a selected app icon reaches its owner as a double click does,
+// unless the owner switched it off: then the command is not offered for the icon.
+LONG OpenIcon(DesktopDriverMsg &m) {
+    {
+        Locked g;
+        Registration *r = FindRegistration(m.dd_Target, AMTYPE_APPICON);
+        if (!r) return DDR_NO_TARGET;
+        if (!r->opens) {
+            tavro::RecordShownMessage("desktop", "AppIcon " + std::to_string(r->id) + " \"" + r->text + "\"",
+                                      "Open is switched off");
+            return DDR_NOT_OFFERED;
+        }
+    }
+    return Deliver(m, AMTYPE_APPICON);
 }
 
 // The information method through the library's own interface, so a replacement gets it.
@@ -254,6 +272,7 @@ LONG Act(DesktopDriverMsg &m) {
     case DDA_DropOnWindow: return Deliver(m, AMTYPE_APPWINDOW);
     case DDA_DropOnIcon: return m.dd_Count ? Deliver(m, AMTYPE_APPICON) : DDR_BAD_OBJECT;
     case DDA_DoubleClickIcon: m.dd_Count = 0; return Deliver(m, AMTYPE_APPICON);
+    case DDA_OpenIcon: m.dd_Count = 0; return OpenIcon(m);
     case DDA_PickMenuItem: return Deliver(m, AMTYPE_APPMENUITEM);
     case DDA_Information: return Information(m);
     case DDA_Copy:

@@ -27,6 +27,7 @@ struct Registration {
     Window *window = nullptr;       // app windows
     std::string text;               // app icons and menu items
     std::vector<DropZone *> zones;  // app windows
+    bool opens = true;              // app icons: the desktop's Open command reaches the owner
 };
 
 // The registrations, the desktop's settings and hooks, all under Lock().

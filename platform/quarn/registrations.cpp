@@ -76,12 +76,14 @@ BOOL RemoveAppWindow(QuarnIFace *, AppWindow *handle) { return Remove(handle, AM
 // The desktop keeps nothing of the icon: headless, it is never drawn. Where it is shown
 // (the icon's place, or one the desktop picks) is logged.
 AppIcon *AddAppIconA(QuarnIFace *, ULONG id, ULONG userData, CONST_STRPTR text, MsgPort *port, BPTR, DiskObject *icon,
-                     const TagItem *) {
+                     const TagItem *tags) {
     if (!text || !port || !icon) return nullptr;
     auto place = [](LONG at) { return at == NO_ICON_POSITION ? std::string("free") : std::to_string(at); };
     tavro::RecordShownMessage("desktop", "AppIcon " + std::to_string(id) + " \"" + text + "\"",
                               "shown at " + place(icon->do_CurrentX) + "," + place(icon->do_CurrentY));
-    return Add<AppIcon>(new Registration{AMTYPE_APPICON, id, userData, port, nullptr, text, {}});
+    auto *r = new Registration{AMTYPE_APPICON, id, userData, port, nullptr, text, {}};
+    r->opens = tavro::GetTag(QNAPPICONA_SupportsOpen, TRUE, tags) != FALSE;
+    return Add<AppIcon>(r);
 }
 
 AppIcon *AddAppIcon(QuarnIFace *self, ULONG id, ULONG userData, CONST_STRPTR text, MsgPort *port, BPTR lock,

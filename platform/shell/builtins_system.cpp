@@ -129,11 +129,12 @@ LONG CmdAssign(STRPTR, LONG, ExecIFace *) {
     return RETURN_OK;
 }
 
-// Version NAME VERSION/N REVISION/N FILE/S: the version of the kernel, a library or a
-// file (its "$VER: " text); return code 5 when older than VERSION.REVISION.
+// Version NAME VERSION/N REVISION/N FILE/S FULL/S: the version of the kernel, a library or
+// a file (its "$VER: " text, which is always shown whole, so FULL changes nothing); return
+// code 5 when older than VERSION.REVISION.
 LONG CmdVersion(STRPTR, LONG, ExecIFace *) {
-    enum { kName, kVersion, kRevision, kFile, kCount };
-    Arguments a("NAME,VERSION/N,REVISION/N,FILE/S", kCount);
+    enum { kName, kVersion, kRevision, kFile, kFull, kCount };
+    Arguments a("NAME,VERSION/N,REVISION/N,FILE/S,FULL/S", kCount);
     if (!a.ok()) return a.fail("Version");
     DOSIFace *dos = Dos();
     LONG version = -1, revision = -1;

@@ -5,6 +5,7 @@
 #include "rivet_fixture.h"
 #include <opened_library.h>
 #include <desktop/desktop.h>
+#include <graphics/regions.h>
 #include <desktop/quarn.h>
 #include <dos/dostags.h>
 #include <dos/dosextens.h>
@@ -14,6 +15,7 @@
 #include <intuition/intuitionbase.h>
 #include <intuition/screens.h>
 #include <gadgets/clicktab.h>
+#include <gadgets/getfile.h>
 #include <gadgets/integer.h>
 #include <libraries/gadtools.h>
 #include <proto/dos.h>
@@ -402,6 +404,9 @@ protected:
         tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
         tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
         tavro::testing::InstallModule(ICONINFO_FILE, "C/iconinfo");
+        tavro::testing::InstallModule(MULTIVIEW_STANDIN_FILE, "Utilities/MultiView");
+        tavro::testing::InstallModule(MULTIVIEW_STANDIN_FILE, "C/qnrun"); // logs how it was started
+        tavro::testing::InstallModule(VERSION_COMMAND_FILE, "C/version");
         RivetTest::SetUpTestSuite();
         KeepServices({"quarn.library", "icon.library", "asl.library", "dos.library", "locale.library",
                       "gadtools.library", "commodities.library", "datatypes.library",
@@ -601,6 +606,55 @@ TEST_F(IconInfoTest, AProjectsCommentProtectionToolTypesAndDefaultToolAreSaved) 
     EXPECT_EQ(icon.type, WBPROJECT);
     EXPECT_EQ(icon.toolTypes, (std::vector<std::string>{"CLI", "DONOTPROMPT", "NEW=2", "DEBUG"}));
     EXPECT_EQ(icon.defaultTool, "SYS:C/Editor");
+}
+
+// A file without an icon of its own is saved with CREATEICON ASK: the question comes as the
+// timed DOS requester where intuition is newer than 51.11, else as the window's classic
+// requester; "no" keeps the file without an icon but still stores the comment.
+TEST_F(IconInfoTest, CreateIconAskIsAskedInTheRequesterThatIntuitionsVersionGives) {
+    Library &intuition = Base()->LibNode;
+    const UWORD version = intuition.lib_Version, revision = intuition.lib_Revision;
+    ASSERT_GT(version, 51) << "the platform's intuition is expected to be new";
+    struct Case {
+        UWORD version, revision;
+        LONG answer;
+        const char *kind;
+        bool iconWritten;
+    } cases[] = {
+        {version, revision, 1, "dos", true},
+        {51, 12, 0, "dos", false},
+        {51, 11, 1, "intuition", true},
+        {50, 99, 0, "intuition", false},
+    };
+    Start("CREATEICON ASK");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.version) + "." + std::to_string(c.revision));
+        IDOS->DeleteFile("SYS:Work/plain.info");
+        WriteFile("SYS:Work/plain", "text");
+        InfoRequest request("SYS:Work/plain");
+        Window *w = AwaitWindow("Work/plain");
+        ASSERT_NE(w, nullptr);
+        const std::string comment = "v" + std::to_string(c.version) + "." + std::to_string(c.revision);
+        Type(w, 11, comment);
+        tavro::TakeRequesterLog();
+        tavro::QueueRequesterAnswers({c.answer});
+        intuition.lib_Version = c.version;
+        intuition.lib_Revision = c.revision;
+        Click(w, 2);
+        const bool closed = request.Wait();
+        intuition.lib_Version = version;
+        intuition.lib_Revision = revision;
+        ASSERT_TRUE(closed);
+        std::vector<tavro::RequesterRecord> asked;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.text == "plain has no icon. Should I create one?") asked.push_back(r);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].kind, c.kind);
+        EXPECT_EQ(asked[0].title, "Save");
+        EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_EQ(ReadHostFile(Host("Work/plain.info")).empty(), !c.iconWritten);
+        EXPECT_EQ(Examined("SYS:Work/plain").comment, comment);
+    }
 }
 
 TEST_F(IconInfoTest, AToolsPriorityStackAndProtectionAreShownAndSaved) {
@@ -1098,9 +1152,83 @@ TEST_F(IconInfoTest, TheProjectMenuSavesAsTheDefaultIconAndDeletesTheIcon) {
     EXPECT_EQ(Examined("SYS:Work/doc").size, 1) << "the object stays";
     bool asked = false;
     for (auto &r : tavro::TakeRequesterLog())
-        if (r.text.find("Delete the icon for 'doc'?") != std::string::npos) asked = true;
+        if (r.text == "Delete the icon for 'doc'?")
+            asked = r.kind == "dos" && r.title == "Delete icon..." && r.buttons == std::vector<std::string>{"Yes", "No"};
     EXPECT_TRUE(asked);
     for (const char *f : {"ENV:Sys/def_Project.info", "ENVARC:Sys/def_Project.info"}) IDOS->DeleteFile(f);
+}
+
+// "Load default icon" asks first (the timed DOS requester); "no" keeps the icon, "yes"
+// shows the type's default icon, which Save then writes.
+TEST_F(IconInfoTest, LoadDefaultIconReplacesTheIconAfterAsking) {
+    WriteFile("SYS:Work/letter", "x");
+    WriteIcon("SYS:Work/letter", WBPROJECT, {"OWN=1"}, "C:Ed");
+    Start();
+    InfoRequest request("SYS:Work/letter");
+    Window *w = AwaitWindow("Work/letter");
+    ASSERT_NE(w, nullptr);
+    for (LONG answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        tavro::TakeRequesterLog();
+        tavro::QueueRequesterAnswers({answer});
+        Pick(w, 0, 7); // Project / Load default icon
+        int asked = 0;
+        for (auto &r : tavro::TakeRequesterLog())
+            asked += r.kind == "dos" && r.title == "Load default icon" &&
+                     r.text == "Are you sure? You'll lose all changes!" &&
+                     r.buttons == std::vector<std::string>{"Yes", "No"};
+        EXPECT_EQ(asked, 1);
+        w = AwaitWindow("Work/letter");
+        ASSERT_NE(w, nullptr);
+        IconPage(w);
+        ULONG tool = 0;
+        ASSERT_NE(GadgetOf(w, 20), nullptr);
+        IIntuition->GetAttr(GETFILE_FullFile, reinterpret_cast<Object *>(GadgetOf(w, 20)), &tool);
+        EXPECT_EQ(std::string(tool ? reinterpret_cast<const char *>(tool) : ""), answer ? "" : "C:Ed");
+    }
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    const IconFacts saved = ReadIcon("SYS:Work/letter");
+    EXPECT_TRUE(saved.present);
+    EXPECT_EQ(saved.toolTypes, std::vector<std::string>{});
+    EXPECT_EQ(saved.defaultTool, "");
+}
+
+// "Next" and "Previous" bring the window after or before this one forward, without
+// wrapping round at either end.
+TEST_F(IconInfoTest, NextAndPreviousBringTheNeighbouringWindowForward) {
+    for (const char *o : {"SYS:Work/n1", "SYS:Work/n2"}) {
+        WriteFile(o, "x");
+        WriteIcon(o, WBPROJECT);
+    }
+    Start();
+    InfoRequest first("SYS:Work/n1");
+    Window *one = AwaitWindow("Work/n1");
+    ASSERT_NE(one, nullptr);
+    InfoRequest second("SYS:Work/n2");
+    Window *two = AwaitWindow("Work/n2");
+    ASSERT_NE(two, nullptr);
+    auto active = [] {
+        for (int i = 0; i < 20; i++) IDOS->Delay(1);
+        tavro::driver::Settle();
+        return Base()->ActiveWindow;
+    };
+    struct Step {
+        Window **in;
+        UWORD item; // Project / Next or Previous
+        Window **then;
+    } steps[] = {{&one, 0, &two}, {&two, 0, &two}, {&two, 1, &one}, {&one, 1, &one}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(std::string(*s.in == one ? "n1" : "n2") + (s.item ? " Previous" : " Next"));
+        IIntuition->ActivateWindow(*s.in);
+        ASSERT_EQ(active(), *s.in);
+        Pick(*s.in, 0, s.item);
+        EXPECT_EQ(active(), *s.then);
+    }
+    Click(one, 4);
+    Click(two, 4);
+    ASSERT_TRUE(first.Wait());
+    ASSERT_TRUE(second.Wait());
 }
 
 // "Save as default icon...": a name without "def_" gets it, in the drawer chosen.
@@ -1144,6 +1272,107 @@ TEST_F(IconInfoTest, TheIconEditorIsOpenedWithTheObject) {
     ASSERT_TRUE(request.Wait());
 }
 
+// "Show clip...": the BEHOLDER viewer is started beside the window with the word CLIPBOARD;
+// a viewer whose name holds a blank is still one word, and the window stays usable.
+TEST_F(IconInfoTest, ShowClipStartsTheViewerOnTheClipboard) {
+    tavro::testing::InstallModule(MULTIVIEW_STANDIN_FILE, "Utilities/Clip Viewer");
+    WriteFile("SYS:Work/clip", "x");
+    WriteIcon("SYS:Work/clip", WBPROJECT);
+    struct Case {
+        const char *beholder, *started;
+    } cases[] = {{"SYS:Utilities/MultiView", "MultiView CLIPBOARD\n"},
+                 {"\"SYS:Utilities/Clip Viewer\"", "Clip Viewer CLIPBOARD\n"}};
+    for (const Case &c : cases) {
+        const char *beholder = c.beholder;
+        SCOPED_TRACE(beholder);
+        IDOS->DeleteFile("T:standins.log");
+        Start(std::string("BEHOLDER ") + beholder);
+        InfoRequest request("SYS:Work/clip");
+        Window *w = AwaitWindow("Work/clip");
+        ASSERT_NE(w, nullptr);
+        tavro::TakeRequesterLog();
+        Pick(w, 2, 8); // Icon image / Show clip...
+        std::string log;
+        for (int i = 0; i < 200 && log.empty(); i++) {
+            IDOS->Delay(1);
+            log = tavro::testing::ReadDosFile("T:standins.log");
+        }
+        EXPECT_EQ(log, c.started);
+        for (auto &r : tavro::TakeRequesterLog()) EXPECT_NE(r.text.rfind("An error occurred:", 0), 0u) << r.text;
+        Type(w, 11, "seen");
+        Click(w, 2);
+        ASSERT_TRUE(request.Wait());
+        EXPECT_EQ(Examined("SYS:Work/clip").comment, "seen");
+        Stop();
+    }
+}
+
+// Versions come from c:version: with AUTOGETVERSION as the window opens (files up to
+// 512 KiB), else from the "?" button; the text from the first blank followed by a digit or
+// a "v" up to the line's end or a ")"; "not available" without one. "Version..." shows the
+// command's whole answer. No temporary file is left behind, and a double click on the
+// image runs c:qnrun with the name quoted (a quote in it escaped).
+TEST_F(IconInfoTest, VersionsAreAskedOfTheVersionCommandAndADoubleClickRunsTheObject) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *shown;
+        bool automatic;
+    } cases[] = {
+        {"Editor", "\x7f" "ELF....$VER: Editor 2.5 (1.1.2000) extra\n", "2.5 (1.1.2000)", true},
+        {"vtool", "$VER: vtool v7 beta\n", "v7 beta", true},
+        {"plain", "no version text here\n", "not available", true},
+        {"Say\"hi", "$VER: Say 3.1\n", "3.1", true},
+        {"Big", "$VER: Big 1.4 (3.3.2003)\n" + std::string(600 * 1024, 'x'), "1.4 (3.3.2003)", false},
+    };
+    Start("AUTOGETVERSION");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("SYS:Work/") + c.name;
+        WriteFile(path, c.bytes);
+        WriteIcon(path, WBTOOL);
+        InfoRequest request(path);
+        Window *w = AwaitWindow(std::string("Work/") + c.name);
+        ASSERT_NE(w, nullptr);
+        if (!c.automatic) {
+            EXPECT_EQ(TextOf(w, 29), "_?") << "too large to be asked as the window opens";
+            Click(w, 29);
+        }
+        EXPECT_EQ(TextOf(w, 29), c.shown);
+
+        tavro::TakeRequesterLog();
+        Pick(w, 0, 3); // Project / Version...
+        std::vector<tavro::RequesterRecord> shown;
+        for (auto &r : tavro::TakeRequesterLog())
+            if (r.title == "Version...") shown.push_back(r);
+        if (std::string(c.shown) != "not available") {
+            ASSERT_EQ(shown.size(), 1u);
+            const std::string answer = c.bytes.substr(c.bytes.find("$VER: ") + 6);
+            EXPECT_EQ(shown[0].text, answer.substr(0, answer.find('\n')));
+            EXPECT_EQ(shown[0].buttons, std::vector<std::string>{"Okay"});
+        }
+
+        tavro::testing::ReadDosFile("T:standins.log");
+        IDOS->DeleteFile("T:standins.log");
+        Click(w, 15);
+        tavro::driver::Pause(2000000);
+        Click(w, 15);
+        Click(w, 15);
+        std::string quoted = c.name;
+        for (size_t at = quoted.find('"'); at != std::string::npos; at = quoted.find('"', at + 2)) quoted.insert(at, "*");
+        EXPECT_EQ(tavro::testing::ReadDosFile("T:standins.log"), "qnrun \"" + quoted + "\"\n");
+        Click(w, 4);
+        ASSERT_TRUE(request.Wait());
+    }
+    // The queries' temporary files are gone.
+    BPTR t = IDOS->Lock("T:", SHARED_LOCK);
+    ASSERT_NE(t, 0);
+    FileInfoBlock fib;
+    ASSERT_TRUE(IDOS->Examine(t, &fib));
+    while (IDOS->ExNext(t, &fib)) EXPECT_EQ(std::string(fib.fib_FileName).find("iconinfo_"), std::string::npos) << fib.fib_FileName;
+    IDOS->UnLock(t);
+}
+
 // The zoom gadget's other box is the part of the screen the display shows, below the
 // screen's title bar.
 TEST_F(IconInfoTest, TheZoomBoxIsTheVisibleScreenBelowItsTitleBar) {
@@ -1185,6 +1414,17 @@ TEST_F(IconInfoTest, IconsDroppedOnTheAppIconGetAWindowEach) {
         m.dd_Paths = paths.data();
         EXPECT_EQ(tavro::DriveDesktop(m), LONG(DDR_OK));
     };
+    // The desktop's Open command is switched off for the AppIcon.
+    tavro::TakeRequesterLog();
+    DesktopDriverMsg open{};
+    open.dd_Action = DDA_OpenIcon;
+    open.dd_Target = AppIconSpy::registration;
+    EXPECT_EQ(tavro::DriveDesktop(open), LONG(DDR_NOT_OFFERED));
+    bool refused = false;
+    for (auto &r : tavro::TakeRequesterLog())
+        refused |= r.kind == "desktop" && r.title == "AppIcon 0 \"iconinfo\"" && r.text == "Open is switched off";
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Running());
     drop({objects[0], objects[1], objects[2]});
     for (const char *tail : {"Work/d1", "Work/d2", "Work/d3"}) EXPECT_NE(AwaitWindow(tail), nullptr) << tail;
     drop({objects[1]});
@@ -1433,6 +1673,29 @@ TEST_F(IconInfoTest, AnEmptyDrawerCountsNothingAndADoubleClickOnItsIconOpensIt) 
     tavro::driver::Pause(2000000);
     Click(w, 15);
     EXPECT_EQ(pixels(), normal);
+
+    // Given a clip region over its left half, the gadget draws the selected image there
+    // only, and the window's layer has its own region (none) back afterwards.
+    constexpr ULONG kIconClipRegion = TAG_USER + 0x49490002;
+    Region *half = IGraphics->NewRegion();
+    ASSERT_NE(half, nullptr);
+    const WORD split = WORD(g->Width / 2);
+    Rectangle left{g->LeftEdge, g->TopEdge, WORD(g->LeftEdge + split - 1), WORD(g->TopEdge + g->Height - 1)};
+    ASSERT_TRUE(IGraphics->OrRectRegion(half, &left));
+    IIntuition->SetAttrs(reinterpret_cast<Object *>(g), kIconClipRegion, ULONG(half), TAG_DONE);
+    tavro::driver::Pause(2000000);
+    Click(w, 15);
+    std::vector<LONG> clipped;
+    for (LONG y = 0; y < g->Height; y++)
+        for (LONG x = 0; x < g->Width; x++) clipped.push_back((x < split ? selected : normal)[size_t(y * g->Width + x)]);
+    EXPECT_EQ(pixels(), clipped);
+    EXPECT_EQ(w->WLayer->ClipRegion, nullptr);
+    IIntuition->SetAttrs(reinterpret_cast<Object *>(g), kIconClipRegion, 0, TAG_DONE);
+    IGraphics->DisposeRegion(half);
+    tavro::driver::Pause(2000000);
+    Click(w, 15);
+    EXPECT_EQ(pixels(), normal);
+
     tavro::driver::Pause(2000000);
     tavro::TakeRequesterLog();
     Click(w, 15);
@@ -1615,6 +1878,23 @@ TEST_F(IconInfoTest, AVolumesDeviceIsDescribedAndTheVolumeLockedWithAPasskey) {
     IDOS->RemDosEntry(IDOS->FindDosEntry(list, "DH7", LDF_DEVICES));
     IDOS->UnLockDosList(LDF_WRITE | LDF_DEVICES);
     IDOS->FreeDosEntry(device);
+}
+
+// A desktop library of the 68k kind could not call the native replacement: the program
+// says so and ends, and the desktop keeps its own information method.
+TEST_F(IconInfoTest, A68kDesktopLibraryIsRefused) {
+    Library *desktop = quarn_->iface->Data.LibBase;
+    const UBYTE abi = desktop->lib_ABIVersion;
+    desktop->lib_ABIVersion = LIBABI_68K;
+    BPTR out = IDOS->Open("T:iconinfo.out", MODE_NEWFILE);
+    ASSERT_NE(out, 0);
+    const LONG rc = IDOS->SystemTags("iconinfo", SYS_Input, 0, SYS_Output, out, TAG_DONE);
+    IDOS->Close(out);
+    const bool replaced = Running();
+    desktop->lib_ABIVersion = abi;
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(tavro::testing::ReadDosFile("T:iconinfo.out"), "Needs native quarn.library!\n");
 }
 
 TEST_F(IconInfoTest, ADamagedIconIsRefusedAndLeftAsItWas) {

@@ -24,6 +24,9 @@
 #define QNOPENA_ArgLock 0x8000A101 // BPTR
 #define QNOPENA_ArgName 0x8000A102 // CONST_STRPTR
 
+// AddAppIconA tags.
+#define QNAPPICONA_SupportsOpen 0x8000A201 // BOOL, default TRUE: the desktop's Open command works on the icon
+
 // Drop-zone tags of AddAppWindowDropZoneA: the box, relative to the window.
 #define ADZM_Left 0x80000101
 #define ADZM_Top 0x80000102

@@ -22,6 +22,7 @@ enum DesktopAction : ULONG {
                            // ask); a drawer (or a link to one) goes as its contents, then itself
     DDA_TextInput = 8,     // operation: TIACTION_*; text: the name the requester starts with;
                            // paths[0], if any: the drawer that is current for the hook
+    DDA_OpenIcon = 9,      // target: AppIcon; the desktop's Open command with the icon selected
 };
 
 // Answers in dd_Result.
@@ -31,6 +32,7 @@ enum DesktopAction : ULONG {
 #define DDR_NO_MEMORY 3
 #define DDR_NO_HOOK 4     // nothing installed to do it headless
 #define DDR_BAD_ACTION 5
+#define DDR_NOT_OFFERED 6 // the command is switched off for the target
 
 struct DesktopDriverMsg {
     struct Message dd_Message;

@@ -164,6 +164,7 @@ TEST_F(QuarnTest, AppMenuItemPickAndAppIconClicksAndDrops) {
         {DDA_PickMenuItem, mi, {}, AMTYPE_APPMENUITEM, 0, 0, "AppMenuItem 0 \"emulaunch\": picked"},
         {DDA_PickMenuItem, mi, {"RAM:b.txt"}, AMTYPE_APPMENUITEM, 0, 1, "AppMenuItem 0 \"emulaunch\": got 1: RAM:b.txt"},
         {DDA_DoubleClickIcon, ai, {}, AMTYPE_APPICON, 2, 0, "AppIcon 2 \"emulaunch\": double click"},
+        {DDA_OpenIcon, ai, {}, AMTYPE_APPICON, 2, 0, "AppIcon 2 \"emulaunch\": opened"},
         {DDA_DropOnIcon, ai, {"RAM:Docs", "RAM:b.txt", "RAM:"}, AMTYPE_APPICON, 2, 3,
          "AppIcon 2 \"emulaunch\": got 3: RAM:Docs RAM:b.txt RAM:"},
     };
@@ -194,6 +195,25 @@ TEST_F(QuarnTest, AppMenuItemPickAndAppIconClicksAndDrops) {
     EXPECT_EQ(Drive(DDA_DropOnIcon, ai), DDR_BAD_OBJECT);
     EXPECT_EQ(Drive(99, ai), DDR_BAD_ACTION);
     EXPECT_EQ(Take(), nullptr);
+
+    // An icon whose owner switched the Open command off gets no message from it; a double
+    // click and a drop still reach the owner.
+    AppIcon *closed = Qn()->AddAppIcon(3, 0, "tool", port_, 0, &icon, QNAPPICONA_SupportsOpen, FALSE, TAG_DONE);
+    ASSERT_NE(closed, nullptr);
+    DesktopLog();
+    EXPECT_EQ(Drive(DDA_OpenIcon, closed), DDR_NOT_OFFERED);
+    EXPECT_EQ(Take(), nullptr);
+    EXPECT_EQ(DesktopLog(), std::vector<std::string>{"AppIcon 3 \"tool\": Open is switched off"});
+    for (ULONG action : {ULONG(DDA_DoubleClickIcon), ULONG(DDA_DropOnIcon)}) {
+        ASSERT_EQ(Drive(action, closed, action == DDA_DropOnIcon ? std::vector<const char *>{"RAM:b.txt"}
+                                                                 : std::vector<const char *>{}),
+                  DDR_OK);
+        AppMessage *got = Take();
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->am_ID, 3u);
+        IExec->ReplyMsg(&got->am_Message);
+    }
+    EXPECT_TRUE(Qn()->RemoveAppIcon(closed));
 
     EXPECT_TRUE(Qn()->RemoveAppIcon(ai));
     EXPECT_FALSE(Qn()->RemoveAppMenuItem(reinterpret_cast<AppMenuItem *>(ai))); // not a menu item
