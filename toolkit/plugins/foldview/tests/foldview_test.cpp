@@ -440,3 +440,73 @@ TEST_F(FoldviewTest, VolumeList) {
 }
 
 } // namespace
+
+namespace {
+
+// Standard CRC-32 (reflected, polynomial 0xedb88320) of a text.
+ULONG Crc32(const std::string &text) {
+    ULONG crc = 0xffffffff;
+    for (unsigned char c : text) {
+        crc ^= c;
+        for (int k = 0; k < 8; k++) crc = crc & 1 ? (crc >> 1) ^ 0xedb88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+std::string FullName(const char *name) {
+    char buf[512] = "";
+    BPTR lock = IDOS->Lock(name, SHARED_LOCK);
+    if (lock) IDOS->NameFromLock(lock, buf, sizeof buf);
+    IDOS->UnLock(lock);
+    return buf;
+}
+
+std::string Hex(ULONG key) {
+    char buf[16];
+    snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(key));
+    return buf;
+}
+
+// The column format of a directory is kept in the settings file under the key of its
+// full name, found again for the drawers below it, and written back when a list that
+// changed it goes; lines of another layout are not taken.
+TEST_F(FoldviewTest, FormatsRememberedPerDirectory) {
+    fs::create_directories(work_ / "Fmt" / "Sub");
+    Touch(work_ / "Fmt" / "Sub" / "small", 1);
+    Touch(work_ / "Fmt" / "Sub" / "large", 2);
+    const std::string parent = FullName("SYS:Work/Fmt"), sub = FullName("SYS:Work/Fmt/Sub");
+    ASSERT_FALSE(parent.empty());
+    const std::string columns = "C=7,C=0 MIW=50 MAW=-2,C=1 P=\033r,C=9 P=\033r H,C=8 P=\033r  ,C=2 P=\033r H,C=3 P=\033r H,"
+                                "C=4 P=\033r H,C=6 H,C=5 H";
+    if (BPTR made = IDOS->CreateDir("ENV:kel")) IDOS->UnLock(made);
+    const std::string file = "0000002a MODE=2 C=0\n" + Hex(Crc32(parent)) + " MODE=0 SORT=2 HILO=1 " + columns + "\n";
+    BPTR fh = IDOS->Open("ENV:kel/Foldview-Format.txt", MODE_NEWFILE);
+    ASSERT_TRUE(fh);
+    IDOS->Write(fh, file.data(), LONG(file.size()));
+    IDOS->Close(fh);
+
+    Object *list = Shown("SYS:Work/Fmt/Sub");
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    EXPECT_EQ(Get(list, KELA_Foldview_SortType), 2u) << "the parent's format";
+    EXPECT_EQ(Get(list, KELA_Foldview_SortHighLow), 1u);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"large", "small"}));
+
+    Set(list, {{KELA_Foldview_SortType, 0}});
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"small", "large"}));
+    Set(win_, {{KELA_Window_Open, FALSE}});
+    Do(app_, {OM_REMMEMBER, Addr(win_)});
+    Dispose(win_);
+    win_ = nullptr;
+
+    const std::vector<std::string> lines = Lines(tavro::testing::ReadDosFile("ENV:kel/Foldview-Format.txt"));
+    // The parent's line as it was, the drawer's own as the list reads its columns back;
+    // the one-column line is gone.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Hex(Crc32(parent)) + " MODE=0 SORT=2 HILO=1 " + columns);
+    const std::string own = Hex(Crc32(sub)) + " MODE=0 SORT=0 HILO=1 C=7,C=0 ";
+    EXPECT_EQ(lines[1].substr(0, own.size()), own);
+    EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ','), 9);
+}
+
+} // namespace
