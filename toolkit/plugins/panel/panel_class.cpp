@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr char kVersion[] = "$VER: Panel.kel 20." KEL_PLUGIN_TEXT(PANEL_REVISION) " (" KEL_PLUGIN_DATE ")";
+// The library's own version text, as the Version command finds it in the file.
+constexpr char kVersion[] = KEL_PLUGIN_VERSION_TEXT("Panel.kel", PANEL_REVISION);
 constexpr LONG kMinWidth = 400, kRelativeHeight = -140;
 
 struct PanelData {
