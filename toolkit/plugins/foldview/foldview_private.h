@@ -1,0 +1,103 @@
+#ifndef FOLDVIEW_PRIVATE_H
+#define FOLDVIEW_PRIVATE_H
+// Foldview.kel's instance data and the helpers its three parts share: the class
+// (foldview_class.cpp), the reader process (foldview_reader.cpp) and the column texts
+// with the format store (foldview_columns.cpp).
+#include <kel/foldview.h>
+#include <kel/plugin_frame.h>
+#include <dos/dos.h>
+#include <dos/exall.h>
+#include <exec/lists.h>
+#include <utility/hooks.h>
+#include <kel/ids/application.h>
+#include <kel/ids/area.h>
+#include <kel/ids/filelists.h>
+#include <kel/ids/image.h>
+#include <kel/ids/list.h>
+#include <kel/ids/notify.h>
+
+#define FOLDVIEW_REVISION 418
+
+namespace foldview {
+
+constexpr ULONG kBatchBytes = 50000;
+constexpr ULONG kMaxIconKeys = 256;
+constexpr ULONG kKeyVolumes = 1, kKeyVolumesCompact = 3;
+constexpr ULONG kReaderStart = 1, kReaderEnd = 2;
+
+struct FoldviewData {
+    Object *self;
+    CONST_STRPTR pattern;
+    CONST_STRPTR rejectPattern, acceptPattern;
+    struct Hook *filterHook;
+    struct FileInfoBlock *fib;
+    struct Hook multiTest;
+    ULONG numFiles, numDrawers, numBytes;
+    UBYTE multiSelectDrawers, rejectIcons, filesOnly, drawersOnly, filterDrawers;
+    LONG sortType, sortDirs, sortHighLow, status;
+    char textName[416], textDate[160], textTime[160], textDateTime[64], textSize[288], textUsed[288],
+        textFlags[176], textComment[400], textType[400], textThumb[304];
+    char path[1024];
+    char directory[512];
+    char prepared[256];
+    LONG exAllType;
+    LONG viewMode;
+    ULONG formatKey;
+    BOOL formatChanged;
+    Object *process;
+    // Shared with the reader, under the process object's semaphore.
+    char dirRequest[512];
+    BOOL reread;
+    ULONG generation;    // raised by every request; results of older reads are dropped
+    struct MinList batches; // batches pushed to the application and not yet taken
+    LONG applyDepth;
+    LONG volumeStyle;
+    ULONG iconKeys[kMaxIconKeys];
+    ULONG iconKeyCount;
+};
+
+// A scan buffer as handed to the application task: the header, then the records.
+struct Batch {
+    struct MinNode node;
+    ULONG generation;
+    struct MinNode *extras; // comment texts made for soft links, freed with the batch
+    ExAllData records[1];
+};
+
+inline FoldviewData *DataOf(KELP_Class *cl, Object *obj) { return static_cast<FoldviewData *>(INST_DATA(cl, obj)); }
+inline bool DrawerLike(LONG type) { return type >= 0; }
+inline bool IsVolumeType(LONG type) {
+    return type == FOLDVIEW_TYPE_DEVICE || type == FOLDVIEW_TYPE_VOLUME || type == FOLDVIEW_TYPE_ASSIGN;
+}
+inline UQUAD SizeOf(const FoldviewEntry *e) { return (UQUAD(e->fe_SizeHigh) << 32) | e->fe_SizeLow; }
+inline UQUAD UsedOf(const FoldviewEntry *e) { return (UQUAD(e->fe_UsedHigh) << 32) | e->fe_UsedLow; }
+
+// Case-insensitive (A-Z only) comparison of whole texts, bytes unsigned.
+int CompareNames(const char *a, const char *b);
+// A file's extension from its last "." (dot included), "" without one; the three
+// volume-list types and drawers get their type texts.
+CONST_STRPTR TypeText(const FoldviewEntry *e);
+CONST_STRPTR LocaleText(LONG id);
+
+// Reader (foldview_reader.cpp).
+ULONG ProcessMethod(KELP_Class *cl, Object *obj, const ULONG *msg);
+ULONG ReaderMethod(KELP_Class *cl, Object *obj, const ULONG *msg);
+void FreeBatch(Batch *batch);
+
+// Columns and formats (foldview_columns.cpp).
+ULONG DisplayMethod(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts);
+ULONG FormatChanged(KELP_Class *cl, Object *obj, Msg msg);
+void ApplyFormat(Object *obj, FoldviewData *d, ULONG key, bool wasVolumes);
+char *MemStr(UQUAD size, char *buffer, ULONG bufferSize);
+ULONG HexToLong(const char *text);
+const char *CheckFormat(const char *text);
+void LoadFormats();
+void SaveFormats(CONST_STRPTR fileName);
+Object *FormatSpace();
+void SetFormatSpace(Object *space);
+extern const char kDirectoryFormat[];
+extern const char kDefaultListFormat[];
+
+} // namespace foldview
+
+#endif

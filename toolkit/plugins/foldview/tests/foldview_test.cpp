@@ -1,0 +1,512 @@
+// Foldview.kel loaded by name and shown in a real window, reading drawers that the test
+// makes in the system tree; what it lists is compared with the host's own ls of the
+// same folder, and clicks and keys go through the input device.
+#include "window_fixture.h"
+#include <opened_library.h>
+#include <tavro/input_driver.h>
+#include <kel/foldview.h>
+#include <kel/list.h>
+#include <proto/dos.h>
+#include <dos/dosextens.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <kel/ids/area.h>
+#include <kel/ids/filelists.h>
+#include <kel/ids/list.h>
+#include <kel/ids/window.h>
+
+struct DOSIFace *IDOS = nullptr;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Shell(const std::string &command) {
+    std::string out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    pclose(pipe);
+    return out;
+}
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) out.push_back(text.substr(start, end - start));
+    return out;
+}
+// The host's listing of a folder (every entry but . and ..), names as raw bytes.
+std::vector<std::string> HostLs(const std::string &folder) {
+    return Lines(Shell("LC_ALL=C ls -A1 --quoting-style=literal '" + folder + "'"));
+}
+// Entries the list counts as drawers: folders, links to folders and dangling links.
+std::set<std::string> HostDrawerLike(const std::string &folder) {
+    auto v = Lines(Shell("find '" + folder + "' -mindepth 1 -maxdepth 1 \\( -type d -o -xtype d -o -xtype l \\) -printf '%f\\n'"));
+    return {v.begin(), v.end()};
+}
+int Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+bool NameBefore(const std::string &a, const std::string &b) {
+    for (size_t i = 0;; i++) {
+        const int x = i < a.size() ? Fold(a[i]) : 0, y = i < b.size() ? Fold(b[i]) : 0;
+        if (x != y || !x) return x < y;
+    }
+}
+// Drawers first, then names without regard to case.
+std::vector<std::string> Expected(const std::string &folder) {
+    std::vector<std::string> names = HostLs(folder);
+    const std::set<std::string> drawers = HostDrawerLike(folder);
+    std::sort(names.begin(), names.end(), [&](const std::string &a, const std::string &b) {
+        const bool da = drawers.count(a), db = drawers.count(b);
+        return da != db ? da : NameBefore(a, b);
+    });
+    return names;
+}
+void Touch(const fs::path &p, size_t size = 0) {
+    std::ofstream f(p, std::ios::binary);
+    f << std::string(size, 'x');
+}
+
+class FoldviewTest : public WindowTest {
+protected:
+    static void SetUpTestSuite() {
+        WindowTest::SetUpTestSuite();
+        const std::string sys = getenv("TAVRO_SYS");
+        tavro::testing::InstallModule(sys + "/Libs/kellocale.library", "Libs/kellocale.library");
+        tavro::testing::InstallModule(sys + "/Libs/kel/Foldview.kel", "Libs/kel/Foldview.kel");
+    }
+    void SetUp() override {
+        WindowTest::SetUp();
+        dos_ = std::make_unique<tavro::testing::OpenedLibrary<DOSIFace>>("dos.library", 36);
+        IDOS = dos_->iface;
+        work_ = fs::path(tavro::testing::TreeRoot()) / "Work";
+        fs::remove_all(work_);
+        fs::create_directories(work_);
+    }
+    void TearDown() override {
+        for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
+        apps_.clear();
+        dos_.reset();
+        IDOS = nullptr;
+        WindowTest::TearDown();
+        fs::remove_all(work_);
+    }
+
+    // A directory list 300 x 200 with its title row, in a window of its own.
+    Object *Shown(const char *directory, std::vector<TagItem> tags = {}) {
+        tags.insert(tags.begin(), {{KELA_List_Title, TRUE}, {KELA_Foldview_Directory, Addr(directory)}});
+        Object *list = New("Foldview.kel", tags);
+        EXPECT_NE(list, nullptr);
+        if (!list) return nullptr;
+        Object *view = New("Listview.kel", {{KELA_List_Self, Addr(list)}, {KELA_Area_FixedWidth, 300}, {KELA_Area_FixedHeight, 200}});
+        win_ = Win(Group({view}), {{KELA_Window_LeftEdge, 20}, {KELA_Window_TopEdge, 20}});
+        EXPECT_TRUE(Open(win_));
+        return list;
+    }
+    // Serves the application until the read is over (status no longer 1 or 0 after a
+    // start), at most a few seconds of the virtual clock.
+    void ReadUntilSettled(Object *list, int rounds = 3000) {
+        for (int i = 0; i < rounds; i++) {
+            RunLoopUntilIdle(app_);
+            if (Get(list, KELA_Foldview_Status) == FOLDVIEW_STATUS_VALID) return;
+            IDOS->Delay(1);
+        }
+    }
+    // One round of the application's loop; when it had nothing to do, one tick passes
+    // (the reader runs meanwhile).
+    void Step() {
+        ULONG signals = 0;
+        if (!Do(app_, {KELM_Application_NewInput, Addr(&signals)})) IDOS->Delay(1);
+    }
+    static std::vector<std::string> Names(Object *list) {
+        std::vector<std::string> out;
+        const LONG n = LONG(Get(list, KELA_List_Entries));
+        for (LONG i = 0; i < n; i++) {
+            FileInfoBlock *fib = nullptr;
+            Do(list, {KELM_List_GetEntry, ULONG(i), Addr(&fib)});
+            out.push_back(fib ? fib->fib_FileName : "<none>");
+        }
+        return out;
+    }
+    // The ten column texts the list shows for entry i (-1: the title row).
+    std::vector<std::string> Columns(Object *list, LONG i) {
+        FoldviewEntry *e = nullptr;
+        if (i >= 0) {
+            ULONG msg[] = {KELM_List_GetEntry, ULONG(i), 0};
+            // The List's own answer is the entry record.
+            KELP_Class *cl = kel_->KEL_GetClass("Foldview.kel");
+            e = reinterpret_cast<FoldviewEntry *>(kel::DoSuper(cl, list, reinterpret_cast<Msg>(msg)));
+            kel_->KEL_FreeClass(cl);
+        }
+        ULONG slots[9 + 10] = {};
+        Do(list, {KELM_List_Display, Addr(e), Addr(slots + 9)});
+        std::vector<std::string> out;
+        for (int c = 0; c < 10; c++) out.push_back(slots[9 + c] ? reinterpret_cast<const char *>(slots[9 + c]) : "");
+        return out;
+    }
+    static LONG Index(Object *list, const std::string &name) {
+        const auto names = Names(list);
+        auto it = std::find(names.begin(), names.end(), name);
+        return it == names.end() ? -1 : LONG(it - names.begin());
+    }
+
+    std::unique_ptr<tavro::testing::OpenedLibrary<DOSIFace>> dos_;
+    fs::path work_;
+    Object *win_ = nullptr;
+};
+
+// A nested drawer with names of every kind: blanks, Latin-1 letters, links to a drawer,
+// a dangling link, an unreadable file, a file without extension.
+TEST_F(FoldviewTest, ListsADrawerAsTheHostHoldsIt) {
+    const fs::path tree = work_ / "Tree";
+    fs::create_directories(tree / "Sub Drawer" / "Deeper");
+    fs::create_directories(tree / "alpha");
+    Touch(tree / "Read Me.txt", 100);
+    Touch(tree / "caf\xe9 cr\xe8me.doc", 200);
+    Touch(tree / "\xc4rger", 3);
+    Touch(tree / "zeta.info", 10);
+    Touch(tree / "Zebra", 1);
+    Touch(tree / "locked", 5);
+    chmod((tree / "locked").c_str(), 0);
+    Touch(tree / "Sub Drawer" / "inner", 7);
+    fs::create_symlink("SYS:Work/Tree/Sub Drawer", tree / "Shortcut");
+    fs::create_symlink("SYS:Work/Tree/gone", tree / "Dangling");
+
+    Object *list = Shown("SYS:Work/Tree");
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
+    const std::vector<std::string> expected = Expected(tree.string());
+    ASSERT_EQ(expected.size(), 10u) << "the host's ls of the fixture";
+    EXPECT_EQ(Names(list), expected);
+
+    // Counters: files, drawers, and their bytes with 512 for each entry.
+    ULONG files = 0, drawers = 0, bytes = 0;
+    const std::set<std::string> drawerLike = HostDrawerLike(tree.string());
+    for (const std::string &n : expected) {
+        if (drawerLike.count(n)) drawers++, bytes += 512;
+        else files++, bytes += ULONG(fs::file_size(tree / n)) + 512;
+    }
+    EXPECT_EQ(Get(list, KELA_Foldview_NumFiles), files);
+    EXPECT_EQ(Get(list, KELA_Foldview_NumDrawers), drawers);
+    EXPECT_EQ(Get(list, KELA_Foldview_NumBytes), bytes);
+
+    // The link to a drawer is marked in the name column and typed as a drawer; the
+    // dangling one stays a soft link and also sorts with the drawers.
+    EXPECT_EQ(Columns(list, Index(list, "Shortcut"))[0], "\273Shortcut");
+    EXPECT_EQ(Columns(list, Index(list, "Shortcut"))[6], "<Drawer>");
+    EXPECT_EQ(Columns(list, Index(list, "Dangling"))[0], "\273Dangling");
+    EXPECT_EQ(Columns(list, Index(list, "Read Me.txt"))[6], ".txt");
+    EXPECT_EQ(Columns(list, Index(list, "Zebra"))[6], "");
+
+    // The drawer below, through the same object.
+    Set(list, {{KELA_Foldview_Directory, Addr("SYS:Work/Tree/Sub Drawer/")}});
+    ReadUntilSettled(list);
+    EXPECT_STREQ(Text(list, KELA_Foldview_Directory), "SYS:Work/Tree/Sub Drawer");
+    EXPECT_EQ(Names(list), Expected((tree / "Sub Drawer").string()));
+
+    // The active entry's full name.
+    Set(list, {{KELA_List_Active, 1}});
+    EXPECT_STREQ(Text(list, KELA_Foldview_Path), "SYS:Work/Tree/Sub Drawer/inner");
+}
+
+// 5,000 files are read by the list's own process: while the application task sleeps the
+// reader scans the drawer, so what it read reaches the list even when the drawer is gone
+// by the time the application takes the results. A new directory asked for while the
+// old one's batches wait in the application's queue drops them; closing the window with
+// batches queued loses nothing.
+TEST_F(FoldviewTest, ReadsALargeDrawerInTheBackground) {
+    const fs::path many = work_ / "Many", moved = work_ / "Moved", few = work_ / "Few";
+    fs::create_directories(many);
+    fs::create_directories(few);
+    for (int i = 0; i < 5000; i++) Touch(many / ("file " + std::to_string(i * 7919 % 5000) + ".dat"));
+    Touch(few / "only one");
+    Object *list = Shown("SYS:Work/Many");
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
+    const std::vector<std::string> expected = Expected(many.string());
+    EXPECT_EQ(Names(list), expected);
+    EXPECT_EQ(Get(list, KELA_Foldview_NumFiles), 5000u);
+
+    // The window answers the pointer and keys with all of them listed.
+    ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(win_)));
+    auto *data = static_cast<KEL_ListData *>(INST_DATA(kel_->KEL_GetClass("List.kel"), list));
+    const KEL_AreaData *area = KEL_AREADATA(data->ld_EntryArea);
+    const LONG rowHeight = LONG(Get(list, KELA_List_EntryHeight));
+    tavro::driver::ClickAt(SystemWindow(win_), WORD(area->mad_Left + 40), WORD(area->mad_Top + area->mad_AddTop + rowHeight / 2));
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(LONG(Get(list, KELA_List_Active)), 0);
+    Set(win_, {{KELA_Window_ActiveObject, Addr(list)}});
+    tavro::driver::TypeKey(RAWKEY_CRSRDOWN);
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(LONG(Get(list, KELA_List_Active)), 1);
+
+    // Read again while the application task sleeps; the drawer goes before the results
+    // are taken.
+    Do(list, {KELM_Foldview_ReRead});
+    IDOS->Delay(2);
+    EXPECT_EQ(Get(list, KELA_List_Entries), 0u);
+    fs::rename(many, moved);
+    ReadUntilSettled(list);
+    EXPECT_EQ(Names(list), expected);
+
+    // The moved drawer read and waiting in the queue, then another directory.
+    Set(list, {{KELA_Foldview_Directory, Addr("SYS:Work/Moved")}});
+    IDOS->Delay(2);
+    Set(list, {{KELA_Foldview_Directory, Addr("SYS:Work/Few")}});
+    ReadUntilSettled(list);
+    EXPECT_EQ(Names(list), std::vector<std::string>{"only one"});
+
+    // Queued batches of a window that closes.
+    Set(list, {{KELA_Foldview_Directory, Addr("SYS:Work/Moved")}});
+    IDOS->Delay(2);
+    Set(win_, {{KELA_Window_Open, FALSE}});
+}
+
+// The size, flags and comment columns, by the rules of the size text and line breaks.
+TEST_F(FoldviewTest, ColumnTexts) {
+    const fs::path d = work_ / "Sizes";
+    fs::create_directories(d);
+    struct Case {
+        const char *name;
+        size_t size;
+        const char *plain, *multi;
+    } cases[] = {
+        {"empty", 0, "<empty>", "<empty>"},
+        {"b1023", 1023, "1023 B", "1023 B\n\033P[80------]1.023"},
+        {"k1024", 1024, "1.0 kB", "1.0 kB\n\033P[80------]1.024"},
+        {"k1536", 1536, "1.5 kB", "1.5 kB\n\033P[80------]1.536"},
+        {"k6143", 6143, "5.9 kB", "5.9 kB\n\033P[80------]6.143"},
+        {"k1048575", 1048575, "1023.9 kB", "1023.9 kB\n\033P[80------]1.048.575"},
+        {"m1234567", 1234567, "1.1 MB", "1.1 MB\n\033P[80------]1.234.567"},
+        {"m10485760", 10485760, "10.0 MB", "10.0 MB\n\033P[80------]10.485.760"},
+    };
+    for (const Case &c : cases) Touch(d / c.name, c.size);
+    const std::string noBlanks(65, 'c');
+    Touch(d / "commented");
+    Touch(d / "long comment");
+    Object *list = Shown("SYS:Work/Sizes");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(IDOS->SetComment("SYS:Work/Sizes/commented", "one two three"));
+    ASSERT_TRUE(IDOS->SetComment("SYS:Work/Sizes/long comment", noBlanks.c_str()));
+    ASSERT_TRUE(IDOS->SetProtection("SYS:Work/Sizes/empty", 0));
+    Do(list, {KELM_Foldview_ReRead});
+    ReadUntilSettled(list);
+    ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
+    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], c.plain) << c.name;
+    EXPECT_EQ(Columns(list, Index(list, "empty"))[4], "----rwed");
+    EXPECT_EQ(Columns(list, Index(list, "commented"))[5], "one two three");
+
+    Set(list, {{KELA_Foldview_ViewMode, 2}});
+    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], c.multi) << c.name;
+    EXPECT_EQ(Columns(list, Index(list, "empty"))[4], "----rwed\n\033P[80------]-rwx------");
+    EXPECT_EQ(Columns(list, Index(list, "commented"))[5], "one two\nthree");
+    EXPECT_EQ(Columns(list, Index(list, "long comment"))[5], noBlanks.substr(0, 33) + "\n" + noBlanks.substr(33));
+    // A step past the largest mode wraps to the plain list.
+    Set(list, {{KELA_Foldview_ViewMode, 3}});
+    Set(list, {{KELA_Foldview_ViewMode, ULONG(-1)}});
+    EXPECT_EQ(Get(list, KELA_Foldview_ViewMode), 0u);
+}
+
+// Clicks on the title row through the input device choose and reverse the sort.
+TEST_F(FoldviewTest, TitleClicksSort) {
+    const fs::path d = work_ / "Sort";
+    fs::create_directories(d / "drawer");
+    const std::map<std::string, size_t> sizes = {{"a", 300}, {"B", 100}, {"c", 200}, {"d", 100}};
+    for (const auto &[name, size] : sizes) Touch(d / name, size);
+    Object *list = Shown("SYS:Work/Sort");
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    ASSERT_EQ(Names(list), Expected(d.string()));
+    // The size column's title button.
+    auto *data = static_cast<KEL_ListData *>(INST_DATA(kel_->KEL_GetClass("List.kel"), list));
+    Object *sizeTitle = nullptr;
+    for (Object *child = nullptr;
+         (child = reinterpret_cast<Object *>(Do(data->ld_TitleGroup, {KELM_Family_GetChild, ULONG(-2), Addr(child)})));)
+        if (auto *c = reinterpret_cast<KEL_ListColumn *>(KEL_NOTIFYDATA(child)->nd_UserData); c && c->lc_Column == 1) sizeTitle = child;
+    ASSERT_NE(sizeTitle, nullptr);
+    const KEL_AreaData *t = KEL_AREADATA(sizeTitle);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(win_)));
+    auto clickTitle = [&] {
+        tavro::driver::ClickAt(SystemWindow(win_), WORD(t->mad_Left + t->mad_Width / 2), WORD(t->mad_Top + t->mad_Height / 2));
+        RunLoopUntilIdle(app_);
+        tavro::driver::Pause(2000000); // not a double click
+    };
+    // Sizes ascending, equal sizes by name, the drawer still first.
+    clickTitle();
+    EXPECT_EQ(Get(list, KELA_Foldview_SortType), 2u);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"drawer", "B", "d", "c", "a"}));
+    clickTitle();
+    EXPECT_EQ(Get(list, KELA_Foldview_SortHighLow), 1u);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"drawer", "a", "c", "B", "d"}));
+}
+
+// Directories that cannot be read, or that went before the reader got to them, give an
+// empty list with status 0 and no requester.
+TEST_F(FoldviewTest, UnreadableDirectories) {
+    Touch(work_ / "plain file");
+    fs::create_directories(work_ / "Doomed");
+    Touch(work_ / "Doomed" / "x");
+    struct Case {
+        const char *directory;
+        std::function<void()> before;
+    } cases[] = {
+        {"SYS:Work/plain file", [] {}},
+        {"SYS:Work/Missing", [] {}},
+        {"NOSUCHVOLUME:", [] {}},
+        {"SYS:Work/Doomed", [this] { fs::remove_all(work_ / "Doomed"); }},
+    };
+    for (const Case &c : cases) {
+        Object *list = New("Foldview.kel", {{KELA_Foldview_Directory, Addr(c.directory)}});
+        ASSERT_NE(list, nullptr);
+        c.before();
+        Object *view = New("Listview.kel", {{KELA_List_Self, Addr(list)}, {KELA_Area_FixedWidth, 200}, {KELA_Area_FixedHeight, 100}});
+        Object *win = Win(Group({view}));
+        ASSERT_TRUE(Open(win));
+        for (int i = 0; i < 50; i++) RunLoopUntilIdle(app_), IDOS->Delay(1);
+        EXPECT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_INVALID)) << c.directory;
+        EXPECT_EQ(Get(list, KELA_List_Entries), 0u) << c.directory;
+        EXPECT_EQ(Get(list, KELA_Foldview_NumFiles), 0u) << c.directory;
+        Set(win, {{KELA_Window_Open, FALSE}});
+        Do(app_, {OM_REMMEMBER, Addr(win)});
+        Dispose(win);
+    }
+
+}
+
+// "[VOLUMES]" lists what dos's list holds, each name with its colon; late and
+// non-binding assigns carry their paths and are not resolved.
+TEST_F(FoldviewTest, VolumeList) {
+    fs::create_directories(work_ / "Late");
+    ASSERT_TRUE(IDOS->AssignLate("LATEONE", "SYS:Work/Late"));
+    ASSERT_TRUE(IDOS->AssignPath("PATHONE", "SYS:Work"));
+    std::map<std::string, std::string> expected; // name -> type text
+    const ULONG flags = LDF_READ | LDF_DEVICES | LDF_VOLUMES | LDF_ASSIGNS;
+    std::vector<std::pair<std::string, LONG>> listed;
+    DosList *dl = IDOS->LockDosList(flags);
+    while ((dl = IDOS->NextDosEntry(dl, flags & ~LDF_READ))) {
+        if (dl->dol_Type == DLT_DEVICE && !dl->dol_Task) continue;
+        listed.push_back({std::string(BSTR_TEXT(dl->dol_Name), BSTR_LENGTH(dl->dol_Name)) + ":", dl->dol_Type});
+    }
+    IDOS->UnLockDosList(flags);
+    for (const auto &[name, type] : listed) {
+        const bool bound = type == DLT_LATE || type == DLT_NONBINDING;
+        if (!bound) {
+            BPTR lock = IDOS->Lock(name.c_str(), SHARED_LOCK);
+            if (!lock) continue;
+            IDOS->UnLock(lock);
+        }
+        expected[name] = type == DLT_DEVICE ? "<Device>" : type == DLT_VOLUME ? "<Volume>" : "<Assign>";
+    }
+    ASSERT_TRUE(expected.count("SYS:") && expected.count("LATEONE:") && expected.count("PATHONE:"));
+
+    Object *list = Shown(FOLDVIEW_VOLUMES);
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
+    std::map<std::string, std::string> shown;
+    const LONG n = LONG(Get(list, KELA_List_Entries));
+    for (LONG i = 0; i < n; i++) {
+        const auto cols = Columns(list, i);
+        shown[Names(list)[size_t(i)]] = cols[6];
+        if (Names(list)[size_t(i)] == "LATEONE:") {
+            EXPECT_EQ(cols[5], "<SYS:Work/Late>");
+        }
+        if (Names(list)[size_t(i)] == "PATHONE:") {
+            EXPECT_EQ(cols[5], "[SYS:Work]");
+        }
+    }
+    EXPECT_EQ(shown, expected);
+    // The volume list's own format: sorted by type, descending, small pictures.
+    EXPECT_EQ(Get(list, KELA_Foldview_SortType), 5u);
+    EXPECT_EQ(Get(list, KELA_Foldview_SortHighLow), 1u);
+    EXPECT_EQ(Get(list, KELA_Foldview_ViewMode), 1u);
+    // Capacities of the system volume.
+    const LONG sys = Index(list, "SYS:");
+    ASSERT_GE(sys, 0);
+    EXPECT_NE(Columns(list, sys)[1], "");
+    IDOS->AssignLock("LATEONE", 0);
+    IDOS->AssignLock("PATHONE", 0);
+}
+
+} // namespace
+
+namespace {
+
+// Standard CRC-32 (reflected, polynomial 0xedb88320) of a text.
+ULONG Crc32(const std::string &text) {
+    ULONG crc = 0xffffffff;
+    for (unsigned char c : text) {
+        crc ^= c;
+        for (int k = 0; k < 8; k++) crc = crc & 1 ? (crc >> 1) ^ 0xedb88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+std::string FullName(const char *name) {
+    char buf[512] = "";
+    BPTR lock = IDOS->Lock(name, SHARED_LOCK);
+    if (lock) IDOS->NameFromLock(lock, buf, sizeof buf);
+    IDOS->UnLock(lock);
+    return buf;
+}
+
+std::string Hex(ULONG key) {
+    char buf[16];
+    snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(key));
+    return buf;
+}
+
+// The column format of a directory is kept in the settings file under the key of its
+// full name, found again for the drawers below it, and written back when a list that
+// changed it goes; lines of another layout are not taken.
+TEST_F(FoldviewTest, FormatsRememberedPerDirectory) {
+    fs::create_directories(work_ / "Fmt" / "Sub");
+    Touch(work_ / "Fmt" / "Sub" / "small", 1);
+    Touch(work_ / "Fmt" / "Sub" / "large", 2);
+    const std::string parent = FullName("SYS:Work/Fmt"), sub = FullName("SYS:Work/Fmt/Sub");
+    ASSERT_FALSE(parent.empty());
+    const std::string columns = "C=7,C=0 MIW=50 MAW=-2,C=1 P=\033r,C=9 P=\033r H,C=8 P=\033r  ,C=2 P=\033r H,C=3 P=\033r H,"
+                                "C=4 P=\033r H,C=6 H,C=5 H";
+    if (BPTR made = IDOS->CreateDir("ENV:kel")) IDOS->UnLock(made);
+    const std::string file = "0000002a MODE=2 C=0\n" + Hex(Crc32(parent)) + " MODE=0 SORT=2 HILO=1 " + columns + "\n";
+    BPTR fh = IDOS->Open("ENV:kel/Foldview-Format.txt", MODE_NEWFILE);
+    ASSERT_TRUE(fh);
+    IDOS->Write(fh, file.data(), LONG(file.size()));
+    IDOS->Close(fh);
+
+    Object *list = Shown("SYS:Work/Fmt/Sub");
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    EXPECT_EQ(Get(list, KELA_Foldview_SortType), 2u) << "the parent's format";
+    EXPECT_EQ(Get(list, KELA_Foldview_SortHighLow), 1u);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"large", "small"}));
+
+    Set(list, {{KELA_Foldview_SortType, 0}});
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"small", "large"}));
+    Set(win_, {{KELA_Window_Open, FALSE}});
+    Do(app_, {OM_REMMEMBER, Addr(win_)});
+    Dispose(win_);
+    win_ = nullptr;
+
+    const std::vector<std::string> lines = Lines(tavro::testing::ReadDosFile("ENV:kel/Foldview-Format.txt"));
+    // The parent's line as it was, the drawer's own as the list reads its columns back;
+    // the one-column line is gone.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Hex(Crc32(parent)) + " MODE=0 SORT=2 HILO=1 " + columns);
+    const std::string own = Hex(Crc32(sub)) + " MODE=0 SORT=0 HILO=1 C=7,C=0 ";
+    EXPECT_EQ(lines[1].substr(0, own.size()), own);
+    EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ','), 9);
+}
+
+} // namespace
