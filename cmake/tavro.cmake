@@ -35,7 +35,9 @@ function(tavro_test name)
     foreach(line ${lines})
       string(REGEX REPLACE "^TEST(_F)?\\(([A-Za-z0-9_]+), ([A-Za-z0-9_]+)\\).*" "\\2.\\3" test "${line}")
       add_test(NAME ${name}_${test} COMMAND ${name} --gtest_filter=${test})
-      set_tests_properties(${name}_${test} PROPERTIES TIMEOUT 120 ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}")
+      # A filter that names no test of the binary runs nothing and exits 0: that is a failure.
+      set_tests_properties(${name}_${test} PROPERTIES TIMEOUT 120 ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}"
+                           FAIL_REGULAR_EXPRESSION "Running 0 tests from")
     endforeach()
   endforeach()
 endfunction()

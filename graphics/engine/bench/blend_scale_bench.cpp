@@ -3,6 +3,7 @@
 // alpha, alpha plane and source alpha, pens through a colour table; the scaler up (x2) and
 // down (/2), same format and converting. Prints bytes per second; run it on a G4
 // (QEMU_CPU=7450) too.
+#include "bench_boot.h"
 #include <pixelengine/engine.h>
 #include <pixelengine/scaler.h>
 #include <pixelengine/tagged_blend.h>
@@ -56,22 +57,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: graphics_blend_scale_bench [ROUNDS]\n");
         return 1;
     }
-    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::perror("graphics_blend_scale_bench: temporary tree");
-        return 1;
-    }
-    tavro::BootOptions options;
-    options.root = root.c_str();
-    IExec = tavro::Boot(options);
-    SysBase = reinterpret_cast<ExecBase *>(IExec->Data.LibBase);
-    Library *utilityBase = IExec->OpenLibrary("utility.library", 0);
-    auto *utility = utilityBase ? reinterpret_cast<UtilityIFace *>(IExec->GetInterface(utilityBase, "main", 1, nullptr)) : nullptr;
-    auto *mmu = reinterpret_cast<MMUIFace *>(IExec->GetInterface(&SysBase->LibNode, "mmu", 1, nullptr));
-    if (!utility || !mmu || !StartPixelEngine(IExec, utility, mmu)) {
-        std::fprintf(stderr, "graphics_blend_scale_bench: the engine does not start\n");
-        return 1;
-    }
+    if (!BootPixelEngineForBench("graphics_blend_scale_bench")) return 1;
     std::vector<UBYTE> a(size_t(kRow) * kHeight * 2 + 64), b(size_t(kRow) * kHeight * 2 + 64), plane(size_t(kWidth) * kHeight);
     for (size_t i = 0; i < a.size(); i++) a[i] = UBYTE(i * 13), b[i] = UBYTE(i * 7);
     for (size_t i = 0; i < plane.size(); i++) plane[i] = UBYTE(i * 29);

@@ -6,6 +6,7 @@
 // planar conversions, plane blits, masked blits and swaps beside memcpy of the bytes they
 // write. Prints bytes per second; run it on a G4
 // (QEMU_CPU=7450) for the vector rows.
+#include "bench_boot.h"
 #include <pixelengine/engine.h>
 #include <pixelengine/families.h>
 #include <pixelengine/vector_rect.h>
@@ -70,22 +71,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: graphics_engine_bench [ROUNDS]\n");
         return 1;
     }
-    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::perror("graphics_engine_bench: temporary tree");
-        return 1;
-    }
-    tavro::BootOptions options;
-    options.root = root.c_str();
-    IExec = tavro::Boot(options);
-    SysBase = reinterpret_cast<ExecBase *>(IExec->Data.LibBase);
-    Library *utilityBase = IExec->OpenLibrary("utility.library", 0);
-    auto *utility = utilityBase ? reinterpret_cast<UtilityIFace *>(IExec->GetInterface(utilityBase, "main", 1, nullptr)) : nullptr;
-    auto *mmu = reinterpret_cast<MMUIFace *>(IExec->GetInterface(&SysBase->LibNode, "mmu", 1, nullptr));
-    if (!utility || !mmu || !StartPixelEngine(IExec, utility, mmu)) {
-        std::fprintf(stderr, "graphics_engine_bench: the engine does not start\n");
-        return 1;
-    }
+    if (!BootPixelEngineForBench("graphics_engine_bench")) return 1;
     const bool vector = Engine().HasVectorUnit;
     std::vector<UBYTE> a(size_t(kRow) * kHeight + 64), b(size_t(kRow) * kHeight + 64);
     for (size_t i = 0; i < a.size(); i++) a[i] = UBYTE(i * 13);
