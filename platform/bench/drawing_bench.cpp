@@ -1,6 +1,7 @@
 // Drawing speed of graphics.library on a 640 x 480 screen bitmap of 8 planes: a solid
 // fill and a full-screen copy blit, each beside memset and memcpy of the same bytes,
 // measured in the same run. Prints milliseconds per operation.
+#include <tavro/bench_tree.h>
 #include <proto/exec.h>
 #include <proto/graphics.h>
 #include <tavro/host.h>
@@ -40,11 +41,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: graphics_drawing_bench [ROUNDS]\n");
         return 1;
     }
-    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::perror("graphics_drawing_bench: temporary tree");
-        return 1;
-    }
+    const std::string root = tavro::MakeBenchTree("graphics_drawing_bench");
+    if (root.empty()) return 1;
     tavro::BootOptions options;
     options.root = root.c_str();
     IExec = tavro::Boot(options);

@@ -6,6 +6,7 @@
 //
 //   fluxcard_device_read_bench [virtual]   (virtual: on the virtual clock, which jumps to
 //                                           the next event while every task waits)
+#include <tavro/bench_tree.h>
 #include <proto/exec.h>
 #include <devices/trackdisk.h>
 #include <dos/var.h>
@@ -48,11 +49,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: fluxcard_device_read_bench [virtual]\n");
         return 1;
     }
-    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::perror("fluxcard_device_read_bench: temporary tree");
-        return 1;
-    }
+    const std::string root = tavro::MakeBenchTree("fluxcard_device_read_bench");
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/Devs");
     std::filesystem::copy_file(FLUXCARD_DEVICE_FILE, root + "/Devs/fluxcard.device");
     tavro::BootOptions options;

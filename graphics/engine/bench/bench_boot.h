@@ -9,24 +9,13 @@
 #include <interfaces/utility.h>
 #include <exec/execbase.h>
 #include <tavro/host.h>
+#include <tavro/bench_tree.h>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 inline bool BootPixelEngineForBench(const char *benchName) {
-    static std::string root;
-    root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::fprintf(stderr, "%s: temporary tree: ", benchName);
-        std::perror("");
-        return false;
-    }
-    // The tree goes when the benchmark ends.
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    });
+    static const std::string root = tavro::MakeBenchTree(benchName); // the boot keeps its path
+    if (root.empty()) return false;
     tavro::BootOptions options;
     options.root = root.c_str();
     IExec = tavro::Boot(options);

@@ -3,6 +3,7 @@
 // 53C8xx adapter with a SCSI disk, both on the image file), beside reading the same file
 // directly in the same request sizes, measured in the same run. Prints MiB/s of each and
 // each driver's share of the direct figure.
+#include <tavro/bench_tree.h>
 #include <proto/exec.h>
 #include <tavro/host.h>
 #include <ata/ata_disk.h>
@@ -100,11 +101,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: ata_disk_read_bench [REQUEST_KIB] (a power of two up to 65536)\n");
         return 1;
     }
-    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::perror("ata_disk_read_bench: temporary tree");
-        return 1;
-    }
+    const std::string root = tavro::MakeBenchTree("ata_disk_read_bench");
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/Devs");
     std::filesystem::create_directories(root + "/Libs");
     std::filesystem::copy_file(SII0680ATA_FILE, root + "/Devs/sii0680ata.device");

@@ -1,6 +1,7 @@
 // How fast a List repaints: a full 40-row view of a 100,000-entry, three-column List in a
 // real window, repainted completely at far-apart positions, beside a plain fill of the
 // same area with one pen, in the same run.
+#include <tavro/bench_tree.h>
 #include <proto/exec.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
@@ -69,11 +70,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: kel_list_draw_bench [REPEATS]  (of each measure, in each of %d rounds)\n", kRounds);
         return 1;
     }
-    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::perror("kel_list_draw_bench: temporary tree");
-        return 1;
-    }
+    const std::string root = tavro::MakeBenchTree("kel_list_draw_bench");
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/Libs");
     std::filesystem::create_directories(root + "/Fonts");
     std::filesystem::copy_file(KELMASTER_FILE, root + "/Libs/kelmaster.library");

@@ -1,6 +1,7 @@
 // How fast a List takes and sorts many strings: 100,000 random words inserted at the end
 // and sorted with the List's default (case-insensitive) order, beside std::stable_sort of
 // the same strings with the C library's case-insensitive comparison, in the same run.
+#include <tavro/bench_tree.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <kel/kelmaster.h>
@@ -48,11 +49,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: kel_list_sort_bench [ENTRIES]\n");
         return 1;
     }
-    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::perror("kel_list_sort_bench: temporary tree");
-        return 1;
-    }
+    const std::string root = tavro::MakeBenchTree("kel_list_sort_bench");
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/Libs");
     std::filesystem::copy_file(KELMASTER_FILE, root + "/Libs/kelmaster.library");
     tavro::BootOptions options;

@@ -2,6 +2,7 @@
 // bytes each) written by KELP_WritePrefs, read back by KELP_ReadPrefs into an empty data
 // space, for N/2 and N so that the growth shows, beside a plain read of the same file's
 // bytes through dos.library in the same run.
+#include <tavro/bench_tree.h>
 #include <proto/exec.h>
 #include <proto/dos.h>
 #include <proto/intuition.h>
@@ -71,11 +72,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: kel_settings_load_bench [ITEMS]\n");
         return 1;
     }
-    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::perror("kel_settings_load_bench: temporary tree");
-        return 1;
-    }
+    const std::string root = tavro::MakeBenchTree("kel_settings_load_bench");
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/Libs");
     std::filesystem::copy_file(KELMASTER_FILE, root + "/Libs/kelmaster.library");
     tavro::BootOptions options;

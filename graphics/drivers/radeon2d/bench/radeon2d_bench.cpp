@@ -2,6 +2,7 @@
 // 2D engine, beside vidcore's software path on the same screen, in the same run.
 //
 //     scripts/bench radeon2d [REPEATS] [WIDTH HEIGHT]
+#include <tavro/bench_tree.h>
 #include <proto/exec.h>
 #include <interfaces/vidcore.h>
 #include <vidcore/vidcore_base.h>
@@ -38,11 +39,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: radeon2d_bench [REPEATS] [WIDTH HEIGHT]\n");
         return 1;
     }
-    std::string root = (std::filesystem::temp_directory_path() / "tavro-bench-XXXXXX").string();
-    if (!mkdtemp(root.data())) {
-        std::perror("radeon2d_bench: temporary tree");
-        return 1;
-    }
+    const std::string root = tavro::MakeBenchTree("radeon2d_bench");
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/Libs/Ombra");
     std::filesystem::copy_file(VIDCORE_FILE, root + "/Libs/vidcore.library");
     std::filesystem::copy_file(ICON_LIBRARY_FILE, root + "/Libs/icon.library");
