@@ -282,14 +282,20 @@ void ControlAction(LoopState &s, int32_t id, int32_t item, int32_t sub) {
     }
 }
 
+// An action that ends with a quiet abort has told the user already; the loop goes on.
 void MenuAction(LoopState &s, int32_t id) {
     const int32_t menu = (id & 0xF00) >> 8, item = (id & 0xF0) >> 4, sub = id & 0xF;
-    switch (menu) {
-    case 0: ProjectAction(s, id); break;
-    case 1: SharedAction(s, id, item, sub); break;
-    case 2: PerGameAction(s, item, sub); break;
-    case 3: ControlAction(s, id, item, sub); break;
-    default: break;
+    try {
+        switch (menu) {
+        case 0: ProjectAction(s, id); break;
+        case 1: SharedAction(s, id, item, sub); break;
+        case 2: PerGameAction(s, item, sub); break;
+        case 3: ControlAction(s, id, item, sub); break;
+        default: break;
+        }
+    } catch (const classlib::eException &e) {
+        if (e.code() != 0) throw;
+        updateMenuStates();
     }
 }
 
@@ -551,7 +557,7 @@ bool setLiveFrameSkip(int32_t value, bool isDefault, classlib::trexxComm *comm) 
     text->format("%ld", long(value));
     classlib::trexxMsgSent *sent = comm->sendMsg(kEmulatorPort, "FRAMERATE", text->text(), 0);
     if (!sent) return false;
-    sent->waitForReply();
+    awaitEmulatorReply(comm, sent);
     delete sent;
     return true;
 }

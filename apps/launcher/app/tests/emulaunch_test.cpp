@@ -706,7 +706,9 @@ TEST_F(LauncherTest, TheEmulatorStandInParsesTheLaunchersCommands) {
         SCOPED_TRACE(c.command);
         Ran r = RunLine(std::string("RexxSend UAE ") + c.command);
         EXPECT_EQ(r.rc, c.rc);
-        if (c.result) EXPECT_EQ(r.out, c.result);
+        if (c.result) {
+            EXPECT_EQ(r.out, c.result);
+        }
     }
     EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")).size(), std::size(cases));
 }
@@ -906,8 +908,6 @@ TEST_F(LauncherTest, TheFloppyNoiseProcessHearsOfEachChangeOnceAndCloseWaitsForT
     EXPECT_EQ(floppy.Take(), (std::vector<std::string>{"STARTED", "STOPPED", "QUIT"}));
 }
 
-// A reply is waited for without a limit; Ctrl-C ends the wait with "BRK", and the clean-up
-// lets go of the unanswered message only once the emulator has given it back.
 TEST_F(LauncherTest, TheHelperProcessesRunFromTheLaunchersOwnFile) {
     Ready("uaeexe=SYS:E-UAE/e-uae\nuaescr=E-UAE\nuaefds=1\n");  // basic floppy noises
     tavro::ClearShellLog();
@@ -926,34 +926,39 @@ TEST_F(LauncherTest, TheHelperProcessesRunFromTheLaunchersOwnFile) {
     EXPECT_TRUE(AwaitPort("emulaunch-floppy", false)) << "QUIT ended it";
 }
 
-TEST_F(LauncherTest, AHungEmulatorIsLeftWithCtrlC) {
-    Ready();
+// A reply is waited for as long as the time-out setting: then the user is told, the pick
+// ends and the launcher takes the next one; the replies that come late are taken quietly.
+TEST_F(LauncherTest, AHungEmulatorTimesOutAndTheLauncherGoesOn) {
+    Ready("uaeexe=SYS:E-UAE/e-uae\nuaescr=E-UAE\ntimeout=1\n");
     StartEmulator("HANG=1");  // answers the start-up's question, then nothing
     StartLauncher();
     Window *w = AwaitWindow("emulaunch");
     ASSERT_NE(w, nullptr);
+    Requesters();
+    const UQUAD before = tavro::ClockMicros();
     Pick(w, 3, 1, 0);  // Eject disk in > drive 1: no answer comes
-    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")), (std::vector<std::string>{"QUERY NAME_DF0", "EJECT 0"}));
-    EXPECT_TRUE(PortExists("emulaunch")) << "waiting for the reply";
-    IExec->Forbid();
-    MsgPort *port = IExec->FindPort("emulaunch");
-    Task *launcher = port ? static_cast<Task *>(port->mp_SigTask) : nullptr;
-    IExec->Permit();
-    ASSERT_NE(launcher, nullptr);
-    IExec->Signal(launcher, SIGBREAKF_CTRL_C);
+    std::vector<tavro::RequesterRecord> log;
+    for (int i = 0; i < 300 && (log = Requesters()).empty(); i++) IDOS->Delay(1);
+    const UQUAD waited = tavro::ClockMicros() - before;
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].title, "emulaunch");
+    EXPECT_EQ(log[0].text, "ERROR:  E-UAE did not answer within 1 second.");
+    EXPECT_GE(waited, 1000000u) << "the time-out setting is one second";
+    EXPECT_LT(waited, 4000000u);
+
+    // The next pick is taken and waited for in the same way.
+    Pick(w, 3, 1, 2);  // drive 3
+    for (int i = 0; i < 300 && (log = Requesters()).empty(); i++) IDOS->Delay(1);
+    EXPECT_TRUE(Shown(log, "ERROR:  E-UAE did not answer within 1 second."));
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")),
+              (std::vector<std::string>{"QUERY NAME_DF0", "EJECT 0", "EJECT 2"}));
+
+    StopEmulator();  // its held messages go back now, long after the launcher let them go
     Pass();
-    StopEmulator();  // its held messages go back as it ends
-    EXPECT_TRUE(AwaitPort("emulaunch", false));
-    const std::string report =
-        "ERROR:  \" BRK\".\nPlease report this bug to the program author! (bugs@tavro.local)\n";
-    std::string out;
-    for (int i = 0; i < 300 && (out = ReadFile(outName_)).find(report) == std::string::npos; i++)
-        IDOS->Delay(1);
-    launcher_ = false;
-    // Behind the shell's "[CLI n]" of the patch process's start.
-    ASSERT_GE(out.size(), report.size()) << out;
-    EXPECT_EQ(out.substr(out.size() - report.size()), report);
-    EXPECT_EQ(WindowTitled("emulaunch"), nullptr) << "the clean-up closed the window";
+    Wake();  // still serving its port, and it sees the emulator gone
+    EXPECT_FALSE(Enabled(ItemAt(w, 3, 4))) << "Close E-UAE ghosted";
+    StopLauncher();
+    EXPECT_EQ(ReadFile(outName_).find("ERROR"), std::string::npos) << ReadFile(outName_);
 }
 
 TEST_F(LauncherTest, TheHotKeyTogglesTheWindowAndABadOneIsLeftOut) {
