@@ -13,7 +13,11 @@ class trexxComm;
 namespace emulaunch {
 
 // Emulator config lines.
-StringPtr getUaeConfigValue(const char *configPath, const char *key);  // NIL when absent
+// The value of the key's first line; when no line has it, NIL or (flag clear) an empty text.
+StringPtr getUaeConfigValue(const char *configPath, const char *key, bool noneWhenMissing = true);
+// Sets the key (at the place of its last line, or at the end), or deletes it for a NIL
+// value; every line of the key goes. The file is written in any case; false when that
+// failed.
 bool changeUaeConfigLine(const char *configPath, const char *key, const char *value);
 
 // Shared and per-game settings in the emulator's configs.

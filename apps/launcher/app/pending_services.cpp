@@ -12,7 +12,6 @@
 
 namespace emulaunch {
 
-bool changeUaeConfigLine(const char *, const char *, const char *) { return false; }
 // Only the classic system path for now: the variable's first line, kept while that
 // folder exists.
 void readSharedConfigState(bool) {
