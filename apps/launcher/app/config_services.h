@@ -42,7 +42,12 @@ bool setBasicQuarnMode(bool on);
 int32_t getChoice(const char *name, const char *path);  // -1 when none is stored
 void setChoice(const char *name, const char *path, int32_t choice);
 void rememberChoice(classlib::trexxComm *comm);
+// Makes every missing folder of a host-neutral path (of the folder holding it when the
+// path names a file or dropLast is set); false when one could not be made.
+bool createPath(const char *path, bool dropLast);
 bool isWHDLoadGame(const char *path);
+// Ends in ".adf", ".dms" or ".zip" in any letter case.
+bool isDiskImageName(const char *path);
 bool isIconXScript(const char *path);
 
 // The two helper processes' own roles.

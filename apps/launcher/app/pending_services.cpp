@@ -39,11 +39,6 @@ void startEmulator(StringPtr file, StringPtr arguments, const char *configName, 
                        file ? file->text() : "", arguments ? arguments->text() : "", configName ? configName : "");
 }
 bool setBasicQuarnMode(bool) { return false; }
-int32_t getChoice(const char *, const char *) { return -1; }
-void setChoice(const char *, const char *, int32_t) {}
-void rememberChoice(classlib::trexxComm *) {}
-bool isWHDLoadGame(const char *) { return false; }
-bool isIconXScript(const char *) { return false; }
 // The two helper processes keep their ports and answer every command with 0, patching
 // nothing and playing nothing, so that the launcher's starts, stops and notices reach
 // someone; each ends on its command to end (or Ctrl-C) and a second copy ends at once.

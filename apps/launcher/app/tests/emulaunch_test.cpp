@@ -176,7 +176,8 @@ protected:
         for (const char *dir : {"ENVARC:", "ENV:", "T:", "SYS:Work", "SYS:Quarn", "SYS:Quarn/S"}) MakeDir(dir);
         for (const char *f : {"ENVARC:emulaunch.cfg", "ENVARC:emulaunch_uaedir", "ENVARC:emulaunch_qnpath",
                               "T:emulaunch_tempSettings", "T:uae-standin.log", "T:standins.log", "T:out",
-                              "SYS:E-UAE/.uaerc", "SYS:E-UAE/.uaerc_emulaunch"})
+                              "SYS:E-UAE/.uaerc", "SYS:E-UAE/.uaerc_emulaunch", "ENV:emulaunch/apps/Hunks",
+                              "ENVARC:emulaunch/apps/Hunks"})
             Remove(f);
         tavro::ClearRequesterAnswers();
         tavro::TakeRequesterLog();
@@ -1023,6 +1024,38 @@ TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
     EXPECT_TRUE(noted);
     Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/notes.txt"});
     EXPECT_TRUE(Shown(Requesters(), "That cannot have per-game settings!"));
+    Spy(false);
+}
+
+// "Prevent game from being run in E-UAE" stores choice 2 for a program the start-intercept
+// patch would ask about and lets go of it; a disk image is told it needs no such choice.
+TEST_F(LauncherTest, PreventingAProgramRemembersToRunItNatively) {
+    Ready();
+    WriteFile("SYS:Work/Hunks", std::string("\0\0\x03\xF3\0\0\0\0", 8));
+    WriteFile("SYS:Work/Game.adf", "disk");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Hunks"});
+    EXPECT_EQ(SplitLines(ReadFile("ENVARC:emulaunch/apps/Hunks")).back(), "1") << "a drop stores run-in-emulator";
+    Requesters();
+    Pick(w, 2, 8);  // Prevent game from being run in E-UAE (the bars count as items)
+    const std::vector<std::string> stored = SplitLines(ReadFile("ENV:emulaunch/apps/Hunks"));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1], "2");
+    EXPECT_EQ(ReadFile("ENVARC:emulaunch/apps/Hunks"), ReadFile("ENV:emulaunch/apps/Hunks"));
+    bool noted = false;
+    for (const auto &r : Requesters())
+        noted = noted || (r.kind == "notification" && r.text.rfind("emulaunch will remember to NOT run Hunks in E-UAE", 0) == 0);
+    EXPECT_TRUE(noted);
+    EXPECT_FALSE(Enabled(ItemAt(w, 2, 0))) << "no per-game target any more";
+
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Game.adf"});
+    Pick(w, 2, 8);
+    EXPECT_TRUE(Shown(Requesters(), "Game.adf is not the kind of game that needs configurable 68k redirection."));
+    EXPECT_FALSE(Exists("ENV:emulaunch/apps/Game.adf"));
+    EXPECT_TRUE(Enabled(ItemAt(w, 2, 0))) << "the target stays";
     Spy(false);
 }
 
