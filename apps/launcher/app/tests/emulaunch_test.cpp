@@ -18,6 +18,7 @@
 #include <tavro/desktop_driver.h>
 #include <tavro/host.h>
 #include <tavro/input_driver.h>
+#include <tavro/ombraapi_host.h>
 #include <tavro/intuition_host.h>
 #include <cstring>
 #include <fstream>
@@ -177,7 +178,8 @@ protected:
         for (const char *f : {"ENVARC:emulaunch.cfg", "ENVARC:emulaunch_uaedir", "ENVARC:emulaunch_qnpath",
                               "T:emulaunch_tempSettings", "T:uae-standin.log", "T:standins.log", "T:out",
                               "SYS:E-UAE/.uaerc", "SYS:E-UAE/.uaerc_emulaunch", "ENV:emulaunch/apps/Hunks",
-                              "ENVARC:emulaunch/apps/Hunks"})
+                              "ENVARC:emulaunch/apps/Hunks", "SYS:Work/Hunks.uaerc_emulaunch",
+                              "SYS:Work/Game.adf.uaerc_emulaunch", "SYS:Work/GameAGA.adf.uaerc_emulaunch"})
             Remove(f);
         tavro::ClearRequesterAnswers();
         tavro::TakeRequesterLog();
@@ -1007,10 +1009,11 @@ TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
     EXPECT_TRUE(Checked(ItemAt(w, 2, 1, 5))) << "no floppy_speed: default";
     EXPECT_TRUE(Enabled(ItemAt(w, 3, 6))) << "Relaunch last game";
     EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos) << "a drop on the window runs nothing";
-    // A change the config does not take (none is written yet) puts the ticks back as the file has them.
+    // A change goes into the game's own config, in place, and the ticks follow it.
     Pick(w, 2, 0, 2);  // Set frame skip to > 2
-    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 0)));
-    EXPECT_FALSE(Checked(ItemAt(w, 2, 0, 2)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 2)));
+    EXPECT_FALSE(Checked(ItemAt(w, 2, 0, 0)));
+    EXPECT_EQ(ReadFile("SYS:Work/Game.ADF.uaerc_emulaunch"), "gfx_framerate=3\ngfx_height_windowed=256\njoyport1=JOY0\n");
 
     Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Other.adf"});
     for (int sub = 0; sub <= 6; sub++) EXPECT_FALSE(Checked(ItemAt(w, 2, 0, sub))) << sub;
@@ -1056,6 +1059,117 @@ TEST_F(LauncherTest, PreventingAProgramRemembersToRunItNatively) {
     EXPECT_TRUE(Shown(Requesters(), "Game.adf is not the kind of game that needs configurable 68k redirection."));
     EXPECT_FALSE(Exists("ENV:emulaunch/apps/Game.adf"));
     EXPECT_TRUE(Enabled(ItemAt(w, 2, 0))) << "the target stays";
+    Spy(false);
+}
+
+// The shared settings live in the emulator's own config: read back into the ticks at
+// start, each pick writing its lines (the screen size its nine, by the board's driver).
+TEST_F(LauncherTest, SharedSettingsAreTheEmulatorsOwnConfigLines) {
+    Ready();
+    WriteFile("SYS:E-UAE/.uaerc", "joyport1=KBD2\ngfx_height_windowed=256\nfloppy0sound=0");
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Checked(ItemAt(w, 1, 0, 4))) << "kbd2, in any case (behind a bar)";
+    EXPECT_TRUE(Checked(ItemAt(w, 1, 1, 4))) << "256 lines and no screen type: window 320x256";
+
+    Pick(w, 1, 1, 2);  // Set default screen size to > 640x480
+    const std::string hiRes = "joyport1=KBD2\ngfx_height_windowed=480\nfloppy0sound=0\ngfx_width_windowed=640\n"
+                              "gfx_lores=false\ngfx_correct_aspect=yes\ngfx_linemode=double\ngfx_framerate=2\n"
+                              "tavro.screen_type=custom\ngfx_fullscreen_tavro=true\n"
+                              "#EMULAUNCH: SCREENMODE=ScreenMode_HiRes.prefs";
+    EXPECT_EQ(ReadFile("SYS:E-UAE/.uaerc"), hiRes);
+    Pick(w, 1, 1, 1);  // 320x240: the marker goes
+    EXPECT_EQ(ReadFile("SYS:E-UAE/.uaerc"),
+              "joyport1=KBD2\ngfx_height_windowed=240\nfloppy0sound=0\ngfx_width_windowed=320\n"
+              "gfx_lores=true\ngfx_correct_aspect=no\ngfx_linemode=none\ngfx_framerate=1\n"
+              "tavro.screen_type=custom\ngfx_fullscreen_tavro=true");
+    tavro::SetGraphicsBoardChipName("RADHD2D.chip");
+    Pick(w, 1, 1, 2);
+    tavro::SetGraphicsBoardChipName("display.chip");
+    EXPECT_NE(ReadFile("SYS:E-UAE/.uaerc").find("gfx_framerate=1\n"), std::string::npos) << "every frame on that board";
+
+    Pick(w, 1, 0, 1);  // Set default joystick to > joy0
+    EXPECT_EQ(SplitLines(ReadFile("SYS:E-UAE/.uaerc"))[0], "joyport1=joy0");
+    // Full noises while a floppy0sound line is there, whatever its value: nothing changes.
+    const std::string before = ReadFile("SYS:E-UAE/.uaerc");
+    Pick(w, 1, 2, 2);
+    EXPECT_EQ(ReadFile("SYS:E-UAE/.uaerc"), before);
+    Pick(w, 1, 2, 0);  // none: the line is parked
+    const std::string parked = ReadFile("SYS:E-UAE/.uaerc");
+    EXPECT_EQ(parked.find("\nfloppy0sound="), std::string::npos);
+    EXPECT_EQ(parked.substr(parked.size() - 26), "\n#DISABLED: floppy0sound=1");
+    Pick(w, 1, 2, 2);
+    const std::string full = ReadFile("SYS:E-UAE/.uaerc");
+    EXPECT_EQ(full.find("#DISABLED"), std::string::npos);
+    EXPECT_EQ(full.substr(full.size() - 15), "\nfloppy0sound=1");
+
+    // The CD console's drive: with no disc to name, the volume is "CD:".
+    WriteFile("SYS:E-UAE/.uaerc_Orb32", "filesystem2=ro,CD0:Old:ICD0:,1\ngfx_lores=true");
+    Pick(w, 3, 8, 0);  // Boot Orb32 from > CD0: (real drive)
+    EXPECT_EQ(ReadFile("SYS:E-UAE/.uaerc_Orb32"), "filesystem2=ro,CD0:CD:CD0:,1\ngfx_lores=true");
+    Remove("SYS:E-UAE/.uaerc_Orb32");
+}
+
+// A game's own config is made from the template when first needed, as its kind asks:
+// nothing for a plain disk image, the template without its floppy lines for an AGA one,
+// the whole template for a program; a change while the emulator runs asks first and
+// then starts the game anew.
+TEST_F(LauncherTest, PerGameConfigsAreMadeFromTheTemplateByKind) {
+    Ready();
+    const std::string templ = "floppy0=df0.adf\nFloppy_speed=100\nkeep=1";
+    WriteFile("SYS:E-UAE/.uaerc_emulaunch", templ);
+    WriteFile("SYS:Work/Game.adf", "disk");
+    WriteFile("SYS:Work/GameAGA.adf", "disk");
+    WriteFile("SYS:Work/Hunks", std::string("\0\0\x03\xF3\0\0\0\0", 8));
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char *program;
+        std::string made;
+    };
+    const Case cases[] = {
+        {"SYS:Work/Game.adf", "gfx_framerate=3"},
+        {"SYS:Work/GameAGA.adf", "keep=1\ngfx_framerate=3"},
+        {"SYS:Work/Hunks", templ + "\ngfx_framerate=3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        Drop(DDA_DropOnWindow, RegistrationSpy::window, {c.program});
+        Requesters();
+        tavro::QueueRequesterAnswers({0});  // Cancel: nothing is made
+        Pick(w, 2, 0, 2);
+        EXPECT_FALSE(Exists(std::string(c.program) + ".uaerc_emulaunch"));
+        tavro::QueueRequesterAnswers({1});
+        Pick(w, 2, 0, 2);  // Set frame skip to > 2
+        const auto log = Requesters();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].text, std::string("Creating a per-game config file for ") + IDOS->FilePart(c.program) + ".");
+        EXPECT_EQ(ReadFile(std::string(c.program) + ".uaerc_emulaunch"), c.made);
+    }
+    // Default screen size for the game: the nine lines go (the frame rate is one of them),
+    // the others stay.
+    Pick(w, 2, 5, 2);  // 640x480
+    EXPECT_NE(ReadFile("SYS:Work/Hunks.uaerc_emulaunch").find("#EMULAUNCH: SCREENMODE=ScreenMode_HiRes.prefs"),
+              std::string::npos);
+    Pick(w, 2, 5, 7);  // default
+    EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch"), templ);
+
+    StartEmulator();
+    Wake();
+    tavro::DebugTake();
+    Requesters();
+    tavro::QueueRequesterAnswers({0});  // No
+    Pick(w, 2, 4, 0);  // Set joystick to > joy1
+    EXPECT_TRUE(Shown(Requesters(), "This requires restarting E-UAE.  Is that OK?"));
+    EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch"), templ);
+    EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos);
+    tavro::QueueRequesterAnswers({1});
+    Pick(w, 2, 4, 0);
+    EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch"), templ + "\njoyport1=joy1");
+    EXPECT_NE(tavro::DebugTake().find("startEmulator file=<SYS:Work/Hunks>"), std::string::npos) << "started anew";
     Spy(false);
 }
 
