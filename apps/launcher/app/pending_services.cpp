@@ -1,4 +1,4 @@
-// Placeholders for launches, Basic Quarn mode and the two helper processes, which are
+// Placeholders for launches and the two helper processes, which are
 // written next. Each one does nothing and says so by its result, so that the menus and
 // the event loop run their whole road already.
 #include "config_services.h"
@@ -16,7 +16,6 @@ void startEmulator(StringPtr file, StringPtr arguments, const char *configName, 
     IExec->DebugPrintF("emulaunch: startEmulator file=<%s> arguments=<%s> config=<%s>\n",
                        file ? file->text() : "", arguments ? arguments->text() : "", configName ? configName : "");
 }
-bool setBasicQuarnMode(bool) { return false; }
 // The two helper processes keep their ports and answer every command with 0, patching
 // nothing and playing nothing, so that the launcher's starts, stops and notices reach
 // someone; each ends on its command to end (or Ctrl-C) and a second copy ends at once.

@@ -179,7 +179,8 @@ protected:
                               "T:emulaunch_tempSettings", "T:uae-standin.log", "T:standins.log", "T:out",
                               "SYS:E-UAE/.uaerc", "SYS:E-UAE/.uaerc_emulaunch", "ENV:emulaunch/apps/Hunks",
                               "ENVARC:emulaunch/apps/Hunks", "SYS:Work/Hunks.uaerc_emulaunch",
-                              "SYS:Work/Game.adf.uaerc_emulaunch", "SYS:Work/GameAGA.adf.uaerc_emulaunch"})
+                              "SYS:Work/Game.adf.uaerc_emulaunch", "SYS:Work/GameAGA.adf.uaerc_emulaunch",
+                              "SYS:Quarn/S/StartUp-Sequence", "SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode"})
             Remove(f);
         tavro::ClearRequesterAnswers();
         tavro::TakeRequesterLog();
@@ -826,6 +827,41 @@ TEST_F(LauncherTest, ShowLogAndBasicModeSayWhatTheyCouldNotDo) {
     EXPECT_TRUE(Shown(Requesters(), "ERROR:  Failed to change the Basic Quarn mode.\nYou may need to reinstall "
                                     "emulaunch & create a new Quarn 3.x installation."));
     EXPECT_FALSE(Checked(ItemAt(w, 1, 4)));
+}
+
+// Basic Quarn mode swaps the installation's start-up sequence for the minimal one and
+// puts the user's back byte for byte; the tick follows the installation.
+TEST_F(LauncherTest, BasicQuarnModeSwapsTheStartUpSequence) {
+    const std::string minimal =
+        "FailAt 21\nC:SetPatch QUIET\nC:Version >Nil:\nC:MakeDir RAM:T RAM:Clipboards RAM:Env RAM:Env/Sys\n"
+        "C:Copy >Nil: EnvArc: RAM:Env ALL NOREQ\n\nResident >Nil: C:Assign PURE\nResident >Nil: C:Execute PURE\n\n"
+        "Assign >Nil: Env: RAM:Env\nAssign >Nil: T: RAM:T\nAssign >Nil: CLIPS: RAM:Clipboards\nAssign >Nil: REXX: S:\n"
+        "Assign >Nil: PRINTERS: DEVS:Printers\nAssign >Nil: KEYMAPS: DEVS:Keymaps\nAssign >Nil: LOCALE: SYS:Locale\n"
+        "Assign >Nil: LIBS: SYS:Classes ADD\nAssign >Nil: HELP: LOCALE:Help DEFER\n\nC:IPrefs\n\n"
+        "If EXISTS S:User-Startup\n\tExecute S:User-Startup\nEndIf\nExecute S:emulaunch\nEndCLI >NIL:\n";
+    ASSERT_EQ(minimal.size(), 574u);
+    const std::string users = std::string("; mine\r\nLoadWB\n\0end", 22);
+    Ready();
+    WriteFile("SYS:Quarn/S/StartUp-Sequence", users);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(Checked(ItemAt(w, 1, 4)));
+    Requesters();
+    Pick(w, 1, 4);  // Basic Quarn mode (faster)
+    EXPECT_TRUE(Requesters().empty());
+    EXPECT_TRUE(Checked(ItemAt(w, 1, 4)));
+    EXPECT_EQ(ReadFile("SYS:Quarn/S/StartUp-Sequence"), minimal);
+    EXPECT_EQ(ReadFile("SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode"), users);
+    StopLauncher();
+    StartLauncher();  // read from the installation at start-up
+    w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Checked(ItemAt(w, 1, 4)));
+    Pick(w, 1, 4);
+    EXPECT_FALSE(Checked(ItemAt(w, 1, 4)));
+    EXPECT_EQ(ReadFile("SYS:Quarn/S/StartUp-Sequence"), users);
+    EXPECT_FALSE(Exists("SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode"));
 }
 
 TEST_F(LauncherTest, TheCommodityExchangeSwitchesThePatchAndEndsTheLauncher) {
