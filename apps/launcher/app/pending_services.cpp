@@ -1,6 +1,5 @@
-// Placeholders for launches and the two helper processes, which are
-// written next. Each one does nothing and says so by its result, so that the menus and
-// the event loop run their whole road already.
+// Placeholders for the two helper processes, which are written next: each keeps its
+// port and answers, so that the launcher's starts, stops and notices reach someone.
 #include "config_services.h"
 #include "utilities.h"
 #include <exception.h>
@@ -11,11 +10,6 @@
 
 namespace emulaunch {
 
-// Says on the debug log what it was asked to run.
-void startEmulator(StringPtr file, StringPtr arguments, const char *configName, classlib::trexxComm *) {
-    IExec->DebugPrintF("emulaunch: startEmulator file=<%s> arguments=<%s> config=<%s>\n",
-                       file ? file->text() : "", arguments ? arguments->text() : "", configName ? configName : "");
-}
 // The two helper processes keep their ports and answer every command with 0, patching
 // nothing and playing nothing, so that the launcher's starts, stops and notices reach
 // someone; each ends on its command to end (or Ctrl-C) and a second copy ends at once.

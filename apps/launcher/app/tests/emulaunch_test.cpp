@@ -135,6 +135,9 @@ const char kGoodSettings[] = "uaeexe  = SYS:E-UAE/e-uae\n"
                              "uaefds  = 2\n"
                              "timeout = 30\n"
                              "qnprefs = 0\n";
+// The same with the emulator's screen left where it opens: a launch waits for no screen.
+const char kLaunchSettings[] = "uaeexe = SYS:E-UAE/e-uae\nuaescr = E-UAE#?\nuaepri = -2\nuaebkg = 0\n"
+                               "uaefds = 2\ntimeout = 30\nqnprefs = 0\n";
 
 class LauncherTest : public tavro::testing::IntuitionTest {
 protected:
@@ -180,7 +183,9 @@ protected:
                               "SYS:E-UAE/.uaerc", "SYS:E-UAE/.uaerc_emulaunch", "ENV:emulaunch/apps/Hunks",
                               "ENVARC:emulaunch/apps/Hunks", "SYS:Work/Hunks.uaerc_emulaunch",
                               "SYS:Work/Game.adf.uaerc_emulaunch", "SYS:Work/GameAGA.adf.uaerc_emulaunch",
-                              "SYS:Quarn/S/StartUp-Sequence", "SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode"})
+                              "SYS:Quarn/S/StartUp-Sequence", "SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode",
+                              "SYS:E-UAE/.uaerc_emulaunch.bak", "SYS:Quarn/S/User-Startup", "SYS:E-UAE/Floppies",
+                              "T:uae.log", "T:emulaunch.script"})
             Remove(f);
         tavro::ClearRequesterAnswers();
         tavro::TakeRequesterLog();
@@ -526,23 +531,23 @@ TEST_F(LauncherTest, ReadAndWriteSettingsExchangeThreeBigEndianNumbers) {
 // ---------------------------------------------------------------- the launcher
 
 TEST_F(LauncherTest, OneLauncherAtATimeASecondStartForwardsItsRequest) {
-    Ready();
+    Ready(kLaunchSettings);
     RecordingPort patch("emulaunch-patch");
     StartLauncher();
-    tavro::DebugTake();
     WriteFile("SYS:Work/My Game.adf", "disk");
     Ran r = RunLine("emulaunch \"SYS:Work/My Game.adf\" -fast now");
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.out, "");
+    ASSERT_TRUE(AwaitPort("UAE", true)) << "the first launcher launched it";
+    emulator_ = true;
     Pass();
-    const std::string debug = tavro::DebugTake();
-    EXPECT_NE(debug.find("My Game.adf> arguments=<-fast now> config=<>"), std::string::npos) << debug;
+    EXPECT_EQ(SplitLines(ReadFile("T:uae-standin.log"))[0], "START -0 \"SYS:Work/My Game.adf\"");
     EXPECT_TRUE(PortExists("emulaunch")) << "the first launcher runs on";
     // The TRexx port's commands: exact words only, RUN without a file runs nothing.
     EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch run x >Nil:"), 10);
     EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch RUN >Nil:"), 0);
     Pass();
-    EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos);
+    EXPECT_EQ(SplitLines(ReadFile("T:uae-standin.log")).size(), 1u) << "nothing more was launched";
     // The clean-up tells the patch process to remove its patches.
     StopLauncher();
     EXPECT_EQ(patch.Take(), std::vector<std::string>{"UNPATCH"});
@@ -1016,7 +1021,13 @@ TEST_F(LauncherTest, TheHotKeyTogglesTheWindowAndABadOneIsLeftOut) {
     Requesters();
     StartLauncher("\"CX_POPKEY=no such key\"");
     EXPECT_NE(AwaitWindow("emulaunch: Hot Key = <no such key>"), nullptr);
-    EXPECT_TRUE(Requesters().empty()) << "no message for a hot key the commodity cannot read";
+    // No message for a hot key the commodity cannot read; the word names no file to run.
+    std::vector<tavro::RequesterRecord> log;
+    for (const auto &r : Requesters())
+        if (r.kind != "notification") log.push_back(r);  // the launch's progress
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text.find("ERROR:  The file \""), 0u);
+    EXPECT_NE(log[0].text.find("CX_POPKEY=no such key\" does not exist."), std::string::npos);
 }
 
 TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
@@ -1101,7 +1112,7 @@ TEST_F(LauncherTest, PreventingAProgramRemembersToRunItNatively) {
 // The shared settings live in the emulator's own config: read back into the ticks at
 // start, each pick writing its lines (the screen size its nine, by the board's driver).
 TEST_F(LauncherTest, SharedSettingsAreTheEmulatorsOwnConfigLines) {
-    Ready();
+    Ready(kLaunchSettings);
     WriteFile("SYS:E-UAE/.uaerc", "joyport1=KBD2\ngfx_height_windowed=256\nfloppy0sound=0");
     StartLauncher();
     Window *w = AwaitWindow("emulaunch");
@@ -1144,6 +1155,11 @@ TEST_F(LauncherTest, SharedSettingsAreTheEmulatorsOwnConfigLines) {
     WriteFile("SYS:E-UAE/.uaerc_Orb32", "filesystem2=ro,CD0:Old:ICD0:,1\ngfx_lores=true");
     Pick(w, 3, 8, 0);  // Boot Orb32 from > CD0: (real drive)
     EXPECT_EQ(ReadFile("SYS:E-UAE/.uaerc_Orb32"), "filesystem2=ro,CD0:CD:CD0:,1\ngfx_lores=true");
+    // The boot takes that config as it stands: no boot drive, no remote shell.
+    ASSERT_TRUE(AwaitPort("UAE", true));
+    emulator_ = true;
+    Pass();
+    EXPECT_EQ(ReadFile("T:uae-standin.log"), "START -f \"SYS:E-UAE/.uaerc_Orb32\"\n");
     Remove("SYS:E-UAE/.uaerc_Orb32");
 }
 
@@ -1152,9 +1168,10 @@ TEST_F(LauncherTest, SharedSettingsAreTheEmulatorsOwnConfigLines) {
 // the whole template for a program; a change while the emulator runs asks first and
 // then starts the game anew.
 TEST_F(LauncherTest, PerGameConfigsAreMadeFromTheTemplateByKind) {
-    Ready();
+    Ready(kLaunchSettings);
     const std::string templ = "floppy0=df0.adf\nFloppy_speed=100\nkeep=1";
     WriteFile("SYS:E-UAE/.uaerc_emulaunch", templ);
+    WriteFile("SYS:E-UAE/.uaerc_emulaunch.bak", "b");
     WriteFile("SYS:Work/Game.adf", "disk");
     WriteFile("SYS:Work/GameAGA.adf", "disk");
     WriteFile("SYS:Work/Hunks", std::string("\0\0\x03\xF3\0\0\0\0", 8));
@@ -1195,18 +1212,68 @@ TEST_F(LauncherTest, PerGameConfigsAreMadeFromTheTemplateByKind) {
 
     StartEmulator();
     Wake();
-    tavro::DebugTake();
     Requesters();
     tavro::QueueRequesterAnswers({0});  // No
     Pick(w, 2, 4, 0);  // Set joystick to > joy1
     EXPECT_TRUE(Shown(Requesters(), "This requires restarting E-UAE.  Is that OK?"));
     EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch"), templ);
-    EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos);
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")), std::vector<std::string>{}) << "nothing sent";
+    // Yes: the line is written and the game launched anew with its own config, which
+    // first gets the boot drive and its volume mapped (SYS: under a free name).
     tavro::QueueRequesterAnswers({1});
     Pick(w, 2, 4, 0);
-    EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch"), templ + "\njoyport1=joy1");
-    EXPECT_NE(tavro::DebugTake().find("startEmulator file=<SYS:Work/Hunks>"), std::string::npos) << "started anew";
+    ASSERT_TRUE(AwaitPort("UAE", true));
+    for (int i = 0; i < 100 && Commands(ReadFile("T:uae-standin.log")).size() < 4; i++) IDOS->Delay(2);
+    EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch"),
+              templ + "\njoyport1=joy1\nfilesystem2=rw,DH0:Quarn:SYS:Quarn,1\nfilesystem2=ro,SYS2_:SYS2:SYS:,-1");
+    const std::vector<std::string> log = SplitLines(ReadFile("T:uae-standin.log"));
+    const std::vector<std::string> want = {
+        "START ",
+        "CMD QUIT",
+        "REPLY 0",
+        "END",
+        "START -f \"SYS:Work/Hunks.uaerc_emulaunch\"",
+        "CMD UAEEXE Echo \"\" >NIL:",
+        "REPLY 0",
+        "CMD UAEEXE Echo \"CD *\"SYS2:Work/*\"*N*\"Hunks*\" \" >T:emulaunch.script",
+        "REPLY 0",
+        "CMD UAEEXE Execute T:emulaunch.script <>\"CON:/20///Hunks starting...  Please wait!/WAIT/CLOSE\"",
+        "REPLY 0",
+    };
+    EXPECT_EQ(log, want);
+    EXPECT_EQ(ReadFile("SYS:Quarn/S/User-Startup"), "Run <>Nil: C:uae_rcli") << "the remote shell's line was added";
     Spy(false);
+}
+
+// Disk images: the first launch starts the emulator with the disk and its numbered
+// siblings up to the first one missing; the next, while it runs, swaps the disks in with
+// a reset instead of a restart.
+TEST_F(LauncherTest, DiskImagesBootWithTheirSiblingsAndASecondIsSwappedIn) {
+    Ready(kLaunchSettings);
+    for (const char *f : {"SYS:Work/G Disk1.adf", "SYS:Work/G Disk2.adf", "SYS:Work/G Disk3.adf", "SYS:Work/H1.adf",
+                          "SYS:Work/H3.adf", "SYS:Work/Other.ADF"})
+        WriteFile(f, "disk");
+    StartLauncher();
+    EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch RUN \"SYS:Work/G Disk1.adf\" >Nil:"), 0);
+    ASSERT_TRUE(AwaitPort("UAE", true));
+    emulator_ = true;
+    Pass();
+    EXPECT_EQ(SplitLines(ReadFile("T:uae-standin.log"))[0],
+              "START -0 \"SYS:Work/G Disk1.adf\" -1 \"SYS:Work/G Disk2.adf\" -2 \"SYS:Work/G Disk3.adf\"");
+    EXPECT_EQ(ReadFile("T:emulaunch.script"),
+              "ChangeTaskPri -2\nStack 132768\ne-uae -0 \"SYS:Work/G Disk1.adf\" -1 \"SYS:Work/G Disk2.adf\" -2 "
+              "\"SYS:Work/G Disk3.adf\"\n");
+    EXPECT_TRUE(Exists("SYS:E-UAE/Floppies")) << "the emulator's disk requester opens where the disk is";
+
+    EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch RUN SYS:Work/H1.adf >Nil:"), 0);  // H2 is missing
+    for (int i = 0; i < 200 && Commands(ReadFile("T:uae-standin.log")).size() < 6; i++) IDOS->Delay(2);
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")),
+              (std::vector<std::string>{"EJECT 0", "EJECT 1", "EJECT 2", "EJECT 3", "RESET",
+                                        "INSERT 0 \"SYS:Work/H1.adf\""}));
+    EXPECT_EQ(SplitLines(ReadFile("T:uae-standin.log"))[0].rfind("START ", 0), 0u);
+    size_t starts = 0;
+    for (const std::string &l : SplitLines(ReadFile("T:uae-standin.log"))) starts += l.rfind("START", 0) == 0;
+    EXPECT_EQ(starts, 1u) << "no restart";
 }
 
 // A new target whose name takes as much room as the last one leaves the window's size as
@@ -1241,7 +1308,7 @@ TEST_F(LauncherTest, ANewTargetOfTheSameWidthIsShownAtOnce) {
 }
 
 TEST_F(LauncherTest, TheIconTakesDropsAndStartHiddenIsWrittenIntoIt) {
-    Ready();
+    Ready(kLaunchSettings);
     WriteProgramIcon({"CX_POPUP=YES", "DONOTWAIT"});
     WriteFile("SYS:Work/One.adf", "disk");
     WriteFile("SYS:Work/Two.adf", "disk");
@@ -1261,9 +1328,11 @@ TEST_F(LauncherTest, TheIconTakesDropsAndStartHiddenIsWrittenIntoIt) {
     Drop(DDA_DropOnIcon, RegistrationSpy::icon, {"SYS:Work"});
     EXPECT_TRUE(Shown(Requesters(), "Folders are not (yet) supported here."));
     Drop(DDA_DropOnIcon, RegistrationSpy::icon, {"SYS:Work/One.adf", "SYS:Work/Two.adf"});
-    const std::string debug = tavro::DebugTake();
-    EXPECT_NE(debug.find("startEmulator file=<SYS:Work/One.adf>"), std::string::npos) << debug;
-    EXPECT_EQ(debug.find("startEmulator"), debug.rfind("startEmulator")) << "only the first runs: " << debug;
+    ASSERT_TRUE(AwaitPort("UAE", true));
+    emulator_ = true;
+    Pass();
+    // Only the first runs; a lone disk brings no others along.
+    EXPECT_EQ(ReadFile("T:uae-standin.log"), "START -0 \"SYS:Work/One.adf\"\n");
     Spy(false);
     StopLauncher();
     IIcon->DeleteDiskObject("C:emulaunch");
