@@ -1,4 +1,4 @@
-// OmbraAPI.library: the graphics programming library's bitmap calls, as the platform's
+// OmbraAPI.library: the graphics programming library's bitmap calls and its board query, as the platform's
 // stand-in until the graphics system's own library is installed (a module of that name
 // in LIBS: replaces this one). Bitmaps come from graphics.library.
 #include <interfaces/ombraapi.h>
@@ -6,6 +6,9 @@
 #include "../core/platform_library.h"
 #include <tavro/vectors.h>
 #include "../exec/kernel.h"
+#include <tavro/ombraapi_host.h>
+#include <tavro/tagwalk.h>
+#include <string>
 
 namespace tavro {
 namespace {
@@ -49,6 +52,25 @@ void ApiFreeBitMap(OmbraAPIIFace *, BitMap *bm) {
     if (gGfx && bm) gGfx->FreeBitMap(bm);
 }
 
+// The platform's display counts as one board.
+std::string &BoardChipName() {
+    static std::string name = "display.chip";
+    return name;
+}
+
+LONG ApiQueryBoardTagList(OmbraAPIIFace *, ULONG board, TagItem *tags) {
+    if (board != 0) return -1;
+    LONG answered = 0;
+    const TagItem *cursor = tags;
+    while (TagItem *t = NextTag(&cursor)) {
+        if (t->ti_Tag == OMBBQ_ChipDriverName && t->ti_Data) {
+            *reinterpret_cast<CONST_STRPTR *>(t->ti_Data) = BoardChipName().c_str();
+            answered++;
+        }
+    }
+    return answered;
+}
+
 constexpr char kOmbraLog[] = "OmbraAPI";
 
 const APTR *OmbraVector() {
@@ -56,6 +78,7 @@ const APTR *OmbraVector() {
         [](OmbraAPIIFace *v) {
             v->ApiAllocBitMap.fn = ApiAllocBitMap;
             v->ApiFreeBitMap.fn = ApiFreeBitMap;
+            v->ApiQueryBoardTagList.fn = ApiQueryBoardTagList;
         });
     return vector;
 }
@@ -72,6 +95,8 @@ Library *CreateOmbraLibrary() {
 }
 
 } // namespace
+
+void SetGraphicsBoardChipName(const std::string &name) { BoardChipName() = name; }
 
 void RegisterOmbraAPILibrary() { RegisterBuiltinLibrary(kOmbraName, CreateOmbraLibrary); }
 

@@ -13,7 +13,11 @@ class trexxComm;
 namespace emulaunch {
 
 // Emulator config lines.
-StringPtr getUaeConfigValue(const char *configPath, const char *key);  // NIL when absent
+// The value of the key's first line; when no line has it, NIL or (flag clear) an empty text.
+StringPtr getUaeConfigValue(const char *configPath, const char *key, bool noneWhenMissing = true);
+// Sets the key (at the place of its last line, or at the end), or deletes it for a NIL
+// value; every line of the key goes. The file is written in any case; false when that
+// failed.
 bool changeUaeConfigLine(const char *configPath, const char *key, const char *value);
 
 // Shared and per-game settings in the emulator's configs.
@@ -38,7 +42,12 @@ bool setBasicQuarnMode(bool on);
 int32_t getChoice(const char *name, const char *path);  // -1 when none is stored
 void setChoice(const char *name, const char *path, int32_t choice);
 void rememberChoice(classlib::trexxComm *comm);
+// Makes every missing folder of a host-neutral path (of the folder holding it when the
+// path names a file or dropLast is set); false when one could not be made.
+bool createPath(const char *path, bool dropLast);
 bool isWHDLoadGame(const char *path);
+// Ends in ".adf", ".dms" or ".zip" in any letter case.
+bool isDiskImageName(const char *path);
 bool isIconXScript(const char *path);
 
 // The two helper processes' own roles.

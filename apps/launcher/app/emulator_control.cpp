@@ -8,6 +8,7 @@
 #include <trexx.h>
 #include <proto/dos.h>
 #include <proto/exec.h>
+#include <cstdint>
 
 namespace emulaunch {
 namespace {
@@ -15,7 +16,27 @@ struct SentMessage {
     classlib::trexxMsgSent *msg = nullptr;
     ~SentMessage() { delete msg; }
 };
+
+// The time-out setting in ticks (a negative one counts as its default), capped at what a
+// 32-bit wait holds.
+uint32_t ReplyTicks() {
+    const int64_t seconds = gSettings.timeout < 0 ? 20 : gSettings.timeout;
+    const int64_t ticks = seconds * 50;
+    return ticks > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(ticks);
+}
 } // namespace
+
+[[noreturn]] void quietAbort() { throw classlib::eException(0); }
+
+void awaitEmulatorReply(classlib::trexxComm *comm, classlib::trexxMsgSent *&sent) {
+    if (sent->waitForReplyWithin(ReplyTicks())) return;
+    // The emulator still holds the message: the port keeps it until the reply comes.
+    comm->abandon(sent);
+    sent = nullptr;
+    const long seconds = gSettings.timeout < 0 ? 20 : long(gSettings.timeout);
+    errorRequest("E-UAE did not answer within %ld second%s.", seconds, seconds == 1 ? "" : "s");
+    quietAbort();
+}
 
 void waitTicks(uint32_t ticks) {
     IDOS->Delay(ticks);
@@ -28,7 +49,7 @@ EmulatorReply sendToEmulator(classlib::trexxComm *comm, const char *command, con
     sent.msg = comm->sendMsg(kEmulatorPort, command, argument, wantResult ? classlib::trexxComm::kResultRequested : 0);
     if (!sent.msg) return reply;
     reply.sent = true;
-    sent.msg->waitForReply();
+    awaitEmulatorReply(comm, sent.msg);
     reply.returnCode = sent.msg->infoReturnCode().primary;
     if (const char *text = sent.msg->infoReturnString()) reply.result = classlib::CopyString(text);
     return reply;
@@ -61,7 +82,7 @@ bool quitEmulator(classlib::trexxComm *comm) {
     SentMessage sent;
     sent.msg = comm->sendMsg(kEmulatorPort, "QUIT", nullptr, 0);
     if (sent.msg) {
-        sent.msg->waitForReply();
+        awaitEmulatorReply(comm, sent.msg);
         if (sent.msg->infoReturnCode().primary != 0) return false;
     }
     while (comm->portExists(kEmulatorPort)) waitTicks(50);

@@ -282,14 +282,20 @@ void ControlAction(LoopState &s, int32_t id, int32_t item, int32_t sub) {
     }
 }
 
+// An action that ends with a quiet abort has told the user already; the loop goes on.
 void MenuAction(LoopState &s, int32_t id) {
     const int32_t menu = (id & 0xF00) >> 8, item = (id & 0xF0) >> 4, sub = id & 0xF;
-    switch (menu) {
-    case 0: ProjectAction(s, id); break;
-    case 1: SharedAction(s, id, item, sub); break;
-    case 2: PerGameAction(s, item, sub); break;
-    case 3: ControlAction(s, id, item, sub); break;
-    default: break;
+    try {
+        switch (menu) {
+        case 0: ProjectAction(s, id); break;
+        case 1: SharedAction(s, id, item, sub); break;
+        case 2: PerGameAction(s, item, sub); break;
+        case 3: ControlAction(s, id, item, sub); break;
+        default: break;
+        }
+    } catch (const classlib::eException &e) {
+        if (e.code() != 0) throw;
+        updateMenuStates();
     }
 }
 
@@ -364,8 +370,7 @@ void DropOnWindow(StringPtr path) {
                          " in E-UAE");
     }
     const char *p = path->text();
-    if (choice == 1 || EndsWithNoCase(p, ".adf") || EndsWithNoCase(p, ".dms") || EndsWithNoCase(p, ".zip") ||
-        isWHDLoadGame(p)) {
+    if (choice == 1 || isDiskImageName(p) || isWHDLoadGame(p)) {
         if (!gEmulatorRunning) {
             setPerGameTarget(p);
             if (gWin.window) IIntuition->ActivateWindow(gWin.window);
@@ -435,6 +440,32 @@ void BrokerMessages(LoopState &s) {
 }
 
 } // namespace
+
+// "Prevent game from being run in E-UAE": choice 2 for the program the launcher ran last,
+// when it is one the start-intercept patch would ask about.
+void rememberChoice(classlib::trexxComm *comm) {
+    if (!gLastProgram) return;
+    StringPtr target = classlib::CopyString(gLastProgram->text());
+    StringPtr name = classlib::CopyString(IDOS->FilePart(target->text()));
+    if (getChoice(name->text(), target->text()) != -1 || is68kProgram(target->text()) ||
+        isIconXScript(target->text())) {
+        setChoice(name->text(), target->text(), 2);
+        gLastProgram.reset();
+        gLastProgramArgs.reset();
+        gLastConfigName.reset();
+        layoutOurWindow();
+        drawWindowText();
+        readPerGameMenuChoices();
+        updateMenuStates();
+        StringPtr text = classlib::strJoin({kProgramName, " will remember to NOT run ", name->text()});
+        showNotification(comm, text->text(), " in E-UAE");
+        return;
+    }
+    if (isWHDLoadGame(target->text()) || isDiskImageName(target->text()))
+        infoRequest("%s is not the kind of game that needs configurable 68k redirection.", name->text());
+    else
+        infoRequest("%s does not appear to be a 68k program.", name->text());
+}
 
 void runEventLoop(LoopState &s) {
     while (!s.quitRequested) {
@@ -551,7 +582,7 @@ bool setLiveFrameSkip(int32_t value, bool isDefault, classlib::trexxComm *comm) 
     text->format("%ld", long(value));
     classlib::trexxMsgSent *sent = comm->sendMsg(kEmulatorPort, "FRAMERATE", text->text(), 0);
     if (!sent) return false;
-    sent->waitForReply();
+    awaitEmulatorReply(comm, sent);
     delete sent;
     return true;
 }

@@ -8,6 +8,7 @@ struct Screen;
 
 namespace classlib {
 class trexxComm;
+class trexxMsgSent;
 }
 
 namespace emulaunch {
@@ -89,6 +90,12 @@ struct EmulatorReply {
     StringPtr result;
 };
 EmulatorReply sendToEmulator(classlib::trexxComm *comm, const char *command, const char *argument, bool wantResult);
+// Waits for the emulator's reply for the time-out setting. When none comes, the message is
+// left to the port (its late reply frees it), sent becomes NIL, the user is told and the
+// operation ends with a quiet abort.
+void awaitEmulatorReply(classlib::trexxComm *comm, classlib::trexxMsgSent *&sent);
+// Ends the operation under way after it has shown its own message (exception code 0).
+[[noreturn]] void quietAbort();
 // Waits ticks while testing Ctrl-C, which raises "BRK".
 void waitTicks(uint32_t ticks);
 

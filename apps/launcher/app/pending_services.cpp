@@ -1,7 +1,5 @@
-// Placeholders for the config editing, per-game settings, launches, Basic Quarn mode,
-// per-program choices and the two helper processes, which are written next. Each one
-// does nothing and says so by its result, so that the menus and the event loop run
-// their whole road already.
+// Placeholders for the two helper processes, which are written next: each keeps its
+// port and answers, so that the launcher's starts, stops and notices reach someone.
 #include "config_services.h"
 #include "utilities.h"
 #include <exception.h>
@@ -12,39 +10,6 @@
 
 namespace emulaunch {
 
-bool changeUaeConfigLine(const char *, const char *, const char *) { return false; }
-// Only the classic system path for now: the variable's first line, kept while that
-// folder exists.
-void readSharedConfigState(bool) {
-    gDefaultJoystick = 0;
-    gDefaultScreenSize = 0;
-    gClassicSystemPath.reset();
-    Lines lines = readLines(kClassicPathVar);
-    if (lines.first && lines.first->length() > 0 && classlib::ExistsAs(lines.first->text(), 2))
-        gClassicSystemPath = classlib::CopyString(lines.first->text());
-}
-bool setDefaultJoystick(const char *) { return false; }
-bool setDefaultScreenSize(int32_t) { return false; }
-bool setFullFloppyNoises(bool) { return false; }
-bool setOrb32BootDrive(const char *) { return false; }
-bool setPerGameFrameSkip(const char *, classlib::trexxComm *) { return false; }
-bool setPerGameFloppySpeed(const char *, classlib::trexxComm *) { return false; }
-bool setPerGameCollisionLevel(const char *, classlib::trexxComm *) { return false; }
-bool setPerGameJoystick(const char *, classlib::trexxComm *) { return false; }
-bool setPerGameScreenSize(int32_t, bool, classlib::trexxComm *) { return false; }
-void editPerGameConfig() {}
-bool makePerGameConfig(const char *) { return false; }
-// Says on the debug log what it was asked to run.
-void startEmulator(StringPtr file, StringPtr arguments, const char *configName, classlib::trexxComm *) {
-    IExec->DebugPrintF("emulaunch: startEmulator file=<%s> arguments=<%s> config=<%s>\n",
-                       file ? file->text() : "", arguments ? arguments->text() : "", configName ? configName : "");
-}
-bool setBasicQuarnMode(bool) { return false; }
-int32_t getChoice(const char *, const char *) { return -1; }
-void setChoice(const char *, const char *, int32_t) {}
-void rememberChoice(classlib::trexxComm *) {}
-bool isWHDLoadGame(const char *) { return false; }
-bool isIconXScript(const char *) { return false; }
 // The two helper processes keep their ports and answer every command with 0, patching
 // nothing and playing nothing, so that the launcher's starts, stops and notices reach
 // someone; each ends on its command to end (or Ctrl-C) and a second copy ends at once.

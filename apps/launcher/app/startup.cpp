@@ -172,8 +172,14 @@ void StartUp(LoopState &s, StringPtr &file, StringPtr &arguments) {
     if (gEmulatorRunning) {
         gEmulatorRunsAga = kFalse;
         gEmulatorUsesOwnConfig = kFalse;
-        EmulatorReply reply = sendToEmulator(s.launcherPort, "QUERY", "NAME_DF0", true);
-        gEmulatorRunsDiskImage = Flag(reply.sent && reply.returnCode == 0 && reply.result && reply.result->length() > 0);
+        try {
+            EmulatorReply reply = sendToEmulator(s.launcherPort, "QUERY", "NAME_DF0", true);
+            gEmulatorRunsDiskImage =
+                Flag(reply.sent && reply.returnCode == 0 && reply.result && reply.result->length() > 0);
+        } catch (const classlib::eException &e) {
+            if (e.code() != 0) throw;  // an emulator that did not answer: taken as no disk
+            gEmulatorRunsDiskImage = kFalse;
+        }
     }
     if (file) startEmulator(std::move(file), std::move(arguments), nullptr, s.launcherPort);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <dos/dos.h>
 #include <exec/nodes.h>
+#include <proto/dos.h>
 #include <proto/exec.h>
 #include <proto/rexxsyslib.h>
 
@@ -77,6 +78,15 @@ trexxMsgSent::~trexxMsgSent() {
 
 void trexxMsgSent::waitForReply() {
     while (!replied_) comm_->processNewMsgs(2);
+}
+
+bool trexxMsgSent::waitForReplyWithin(uint32_t ticks) {
+    for (uint32_t waited = 0;; ++waited) {
+        if (checkForReply()) return true;
+        if (waited >= ticks) return false;
+        IDOS->Delay(1);
+        if (IExec->SetSignal(0, SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C) Raise("BRK");
+    }
 }
 
 bool trexxMsgSent::checkForReply() {
@@ -260,6 +270,22 @@ void trexxComm::takeReply(RexxMsg *msg) {
     auto *sent = static_cast<trexxMsgSent *>(sent_->get(KeyOf(msg), true));
     if (!sent) RaiseMethod("BUG", "trexxComm", "processNewMsgs", "unknown rexxmsg");
     sent->replied_ = true;
+    if (sent->abandoned_) {
+        --abandoned_;
+        delete sent;
+    }
+}
+
+void trexxComm::abandon(trexxMsgSent *msg) {
+    if (!msg) return;
+    if (msg->comm_ != this) RaiseMethod("EMU", "trexxComm", "abandon", "message was not sent from this port");
+    if (msg->abandoned_) RaiseMethod("EMU", "trexxComm", "abandon", "message has already been abandoned");
+    if (msg->replied_) {
+        delete msg;
+        return;
+    }
+    msg->abandoned_ = true;
+    ++abandoned_;
 }
 
 void trexxComm::queueUnread(trexxMsgReceived *msg) {
@@ -364,7 +390,8 @@ void trexxComm::unlinkUnread(trexxMsgReceived *msg) {
 void trexxComm::close() {
     requireOpen("close");
     if (portName_) IExec->RemPort(port_);
-    while (outstanding_ > 0) processNewMsgs(2);
+    while (outstanding_ > abandoned_) processNewMsgs(2);
+    processNewMsgs(0);  // late replies that are in already
     while (trexxMsgReceived *msg = unreadHead_) {
         unlinkUnread(msg);
         msg->acknowledge(0, nullptr);
@@ -377,6 +404,16 @@ void trexxComm::close() {
     }
     MsgPort *port = port_;
     port_ = nullptr;
+    if (abandoned_ > 0) {
+        // Still held by a receiver that may answer any time: the port, its name, the
+        // messages and their table stay allocated for good; arrivals only queue.
+        port->mp_Flags = (port->mp_Flags & ~PF_ACTION) | PA_IGNORE;
+        port->mp_SigTask = nullptr;
+        (void)portName_.release();
+        sent_ = nullptr;
+        abandoned_ = outstanding_ = 0;
+        return;
+    }
     while (Message *m = IExec->GetMsg(port)) {
         printf("BUG: trexxComm.close(); a message was unexpectedly received\n");
         if (m->mn_Node.ln_Type == NT_MESSAGE) {

@@ -48,6 +48,9 @@ public:
 
     virtual void initMsg(trexxComm *comm, RexxMsg *msg);
     virtual void waitForReply();
+    // Waits at most ticks fiftieths of a second, testing Ctrl-C ("BRK") at every pass;
+    // false when the reply has not come by then.
+    virtual bool waitForReplyWithin(uint32_t ticks);
     // Never waits.
     virtual bool checkForReply();
     struct ReturnCode {
@@ -62,6 +65,7 @@ public:
 private:
     friend class trexxComm;
     bool replied_ = false;
+    bool abandoned_ = false;  // owned by its port until the late reply comes
 };
 
 class trexxMsgReceived : public trexxMsgBase {
@@ -107,7 +111,10 @@ public:
     // is taken. extension goes to every message sent (NIL: the platform's default) and
     // is referenced, not copied.
     virtual Opened create(const char *portName, int8_t priority, const char *extension);
-    // Waits for every reply still out, acknowledges what it still holds with 0.
+    // Waits for every reply still out but the abandoned ones, acknowledges what it still
+    // holds with 0. While an abandoned message is still held by its receiver, the port is
+    // taken off the public list and left allocated (set to ignore arrivals), so that the
+    // late reply never lands in freed memory.
     virtual void close();
     virtual bool isOpen() const { return port_ != nullptr; }
     // May be out of date at once: nothing is held while asking.
@@ -125,8 +132,13 @@ public:
     // The oldest command not handed out yet; the caller acknowledges and deletes it.
     virtual trexxMsgReceived *receiveMsg(bool noWait);
     virtual uint32_t infoSignalMask() const;
+    // Lets go of a sent message whose holder will not wait any longer: a replied one is
+    // deleted at once; otherwise the port keeps it and deletes it when its reply comes.
+    // The holder must not touch it again.
+    virtual void abandon(trexxMsgSent *msg);
 
     int32_t infoOutstanding() const { return outstanding_; }
+    int32_t infoAbandoned() const { return abandoned_; }
 
 private:
     friend class trexxMsgReceived;
@@ -138,6 +150,7 @@ private:
 
     MsgPort *port_ = nullptr;
     int32_t outstanding_ = 0;
+    int32_t abandoned_ = 0;  // of outstanding_
     cNumberSpace *sent_ = nullptr;
     const char *extension_ = nullptr;
     StringPtr portName_;

@@ -1,9 +1,11 @@
 #ifndef INTERFACES_OMBRAAPI_H
 #define INTERFACES_OMBRAAPI_H
 // The "main" interface of the graphics programming library "OmbraAPI.library": the
-// platform's stand-in holds its bitmap calls (slots 4 and 5); the other slots answer 0.
+// platform's stand-in holds its bitmap calls (slots 4 and 5) and the board query (slot
+// 38); the other slots answer 0.
 #include <exec/interfaces.h>
 #include <graphics/gfx.h>
+#include <utility/tagitem.h>
 
 struct OmbraAPIIFace;
 
@@ -30,12 +32,17 @@ struct OmbraAPIIFace;
 #define OMBPF_BGR15PC 13
 #define OMBPF_ALPHA8 21
 
+// ApiQueryBoardTagList tags: the answer is stored at the tag's address.
+#define OMBBQ_ChipDriverName 0x8005007B // CONST_STRPTR, owned by the library
+
 // M(slot, name, signature); R(first, last) marks reserved slots.
 #define TAVRO_OMBRAAPI_METHODS(M, R) \
     M(4, ApiAllocBitMap, struct BitMap *(ULONG width, ULONG height, ULONG depth, ULONG flags, \
                                          struct BitMap *friendBitMap, ULONG pixelFormat)) \
     M(5, ApiFreeBitMap, void(struct BitMap *)) \
-    R(6, 42)
+    R(6, 37) \
+    M(38, ApiQueryBoardTagList, LONG(ULONG board, struct TagItem *tags)) \
+    R(39, 42)
 
 #define TAVRO_OMBRAAPI_SLOTS 43
 
@@ -59,5 +66,6 @@ TAVRO_OMBRAAPI_METHODS(TAVRO_OMBRAAPI_CHECK, TAVRO_OMBRAAPI_NOCHECK)
 TAVRO_LAYOUT(OmbraAPIIFace, IFACE_SLOT_OFFSET(TAVRO_OMBRAAPI_SLOTS));
 TAVRO_OFFSET(OmbraAPIIFace, ApiAllocBitMap, 76);
 TAVRO_OFFSET(OmbraAPIIFace, ApiFreeBitMap, 80);
+TAVRO_OFFSET(OmbraAPIIFace, ApiQueryBoardTagList, 212);
 
 #endif

@@ -2,6 +2,7 @@
 // friend's), cleared and displayable bitmaps, and the formats and sizes it refuses.
 #include "../../graphics/tests/graphics_harness.h"
 #include <interfaces/ombraapi.h>
+#include <tavro/ombraapi_host.h>
 #include <tavro/library_interface.h>
 
 namespace {
@@ -77,6 +78,30 @@ TEST_F(OmbraAPI, TheClearFlagClearsAndFreeingNothingIsHarmless) {
     EXPECT_TRUE(IGraphics->GetBitMapAttr(bm, BMA_FLAGS) & BMF_DISPLAYABLE);
     api_->ApiFreeBitMap(bm);
     api_->ApiFreeBitMap(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// One board: its chip driver name for the one tag known, the other tags skipped, and -1
+// for a board that is not there.
+TEST_F(OmbraAPI, TheBoardQueryAnswersTheChipDriverOfBoardZero) {
+    tavro::SetGraphicsBoardChipName("radhd2d.chip");
+    CONST_STRPTR name = nullptr;
+    ULONG unknown = 7;
+    TagItem more[] = {{OMBBQ_ChipDriverName, ULONG(&name)}, {TAG_DONE, 0}};
+    TagItem tags[] = {{0x80050001, ULONG(&unknown)}, {TAG_SKIP, 1}, {OMBBQ_ChipDriverName, 0}, {TAG_MORE, ULONG(more)}};
+    EXPECT_EQ(api_->ApiQueryBoardTagList(0, tags), 1);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char *>(name), "radhd2d.chip");
+    EXPECT_EQ(unknown, 7u);
+    name = nullptr;
+    EXPECT_EQ(api_->ApiQueryBoardTagList(1, more), -1);
+    EXPECT_EQ(name, nullptr);
+    tavro::SetGraphicsBoardChipName("display.chip");
+    EXPECT_EQ(api_->ApiQueryBoardTagList(0, more), 1);
+    EXPECT_STREQ(reinterpret_cast<const char *>(name), "display.chip");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <tavro/desktop_driver.h>
 #include <tavro/host.h>
 #include <tavro/input_driver.h>
+#include <tavro/ombraapi_host.h>
 #include <tavro/intuition_host.h>
 #include <cstring>
 #include <fstream>
@@ -134,6 +135,9 @@ const char kGoodSettings[] = "uaeexe  = SYS:E-UAE/e-uae\n"
                              "uaefds  = 2\n"
                              "timeout = 30\n"
                              "qnprefs = 0\n";
+// The same with the emulator's screen left where it opens: a launch waits for no screen.
+const char kLaunchSettings[] = "uaeexe = SYS:E-UAE/e-uae\nuaescr = E-UAE#?\nuaepri = -2\nuaebkg = 0\n"
+                               "uaefds = 2\ntimeout = 30\nqnprefs = 0\n";
 
 class LauncherTest : public tavro::testing::IntuitionTest {
 protected:
@@ -176,7 +180,12 @@ protected:
         for (const char *dir : {"ENVARC:", "ENV:", "T:", "SYS:Work", "SYS:Quarn", "SYS:Quarn/S"}) MakeDir(dir);
         for (const char *f : {"ENVARC:emulaunch.cfg", "ENVARC:emulaunch_uaedir", "ENVARC:emulaunch_qnpath",
                               "T:emulaunch_tempSettings", "T:uae-standin.log", "T:standins.log", "T:out",
-                              "SYS:E-UAE/.uaerc", "SYS:E-UAE/.uaerc_emulaunch"})
+                              "SYS:E-UAE/.uaerc", "SYS:E-UAE/.uaerc_emulaunch", "ENV:emulaunch/apps/Hunks",
+                              "ENVARC:emulaunch/apps/Hunks", "SYS:Work/Hunks.uaerc_emulaunch",
+                              "SYS:Work/Game.adf.uaerc_emulaunch", "SYS:Work/GameAGA.adf.uaerc_emulaunch",
+                              "SYS:Quarn/S/StartUp-Sequence", "SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode",
+                              "SYS:E-UAE/.uaerc_emulaunch.bak", "SYS:Quarn/S/User-Startup", "SYS:E-UAE/Floppies",
+                              "T:uae.log", "T:emulaunch.script"})
             Remove(f);
         tavro::ClearRequesterAnswers();
         tavro::TakeRequesterLog();
@@ -522,23 +531,23 @@ TEST_F(LauncherTest, ReadAndWriteSettingsExchangeThreeBigEndianNumbers) {
 // ---------------------------------------------------------------- the launcher
 
 TEST_F(LauncherTest, OneLauncherAtATimeASecondStartForwardsItsRequest) {
-    Ready();
+    Ready(kLaunchSettings);
     RecordingPort patch("emulaunch-patch");
     StartLauncher();
-    tavro::DebugTake();
     WriteFile("SYS:Work/My Game.adf", "disk");
     Ran r = RunLine("emulaunch \"SYS:Work/My Game.adf\" -fast now");
     EXPECT_EQ(r.rc, 0);
     EXPECT_EQ(r.out, "");
+    ASSERT_TRUE(AwaitPort("UAE", true)) << "the first launcher launched it";
+    emulator_ = true;
     Pass();
-    const std::string debug = tavro::DebugTake();
-    EXPECT_NE(debug.find("My Game.adf> arguments=<-fast now> config=<>"), std::string::npos) << debug;
+    EXPECT_EQ(SplitLines(ReadFile("T:uae-standin.log"))[0], "START -0 \"SYS:Work/My Game.adf\"");
     EXPECT_TRUE(PortExists("emulaunch")) << "the first launcher runs on";
     // The TRexx port's commands: exact words only, RUN without a file runs nothing.
     EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch run x >Nil:"), 10);
     EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch RUN >Nil:"), 0);
     Pass();
-    EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos);
+    EXPECT_EQ(SplitLines(ReadFile("T:uae-standin.log")).size(), 1u) << "nothing more was launched";
     // The clean-up tells the patch process to remove its patches.
     StopLauncher();
     EXPECT_EQ(patch.Take(), std::vector<std::string>{"UNPATCH"});
@@ -825,6 +834,41 @@ TEST_F(LauncherTest, ShowLogAndBasicModeSayWhatTheyCouldNotDo) {
     EXPECT_FALSE(Checked(ItemAt(w, 1, 4)));
 }
 
+// Basic Quarn mode swaps the installation's start-up sequence for the minimal one and
+// puts the user's back byte for byte; the tick follows the installation.
+TEST_F(LauncherTest, BasicQuarnModeSwapsTheStartUpSequence) {
+    const std::string minimal =
+        "FailAt 21\nC:SetPatch QUIET\nC:Version >Nil:\nC:MakeDir RAM:T RAM:Clipboards RAM:Env RAM:Env/Sys\n"
+        "C:Copy >Nil: EnvArc: RAM:Env ALL NOREQ\n\nResident >Nil: C:Assign PURE\nResident >Nil: C:Execute PURE\n\n"
+        "Assign >Nil: Env: RAM:Env\nAssign >Nil: T: RAM:T\nAssign >Nil: CLIPS: RAM:Clipboards\nAssign >Nil: REXX: S:\n"
+        "Assign >Nil: PRINTERS: DEVS:Printers\nAssign >Nil: KEYMAPS: DEVS:Keymaps\nAssign >Nil: LOCALE: SYS:Locale\n"
+        "Assign >Nil: LIBS: SYS:Classes ADD\nAssign >Nil: HELP: LOCALE:Help DEFER\n\nC:IPrefs\n\n"
+        "If EXISTS S:User-Startup\n\tExecute S:User-Startup\nEndIf\nExecute S:emulaunch\nEndCLI >NIL:\n";
+    ASSERT_EQ(minimal.size(), 574u);
+    const std::string users = std::string("; mine\r\nLoadWB\n\0end", 22);
+    Ready();
+    WriteFile("SYS:Quarn/S/StartUp-Sequence", users);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(Checked(ItemAt(w, 1, 4)));
+    Requesters();
+    Pick(w, 1, 4);  // Basic Quarn mode (faster)
+    EXPECT_TRUE(Requesters().empty());
+    EXPECT_TRUE(Checked(ItemAt(w, 1, 4)));
+    EXPECT_EQ(ReadFile("SYS:Quarn/S/StartUp-Sequence"), minimal);
+    EXPECT_EQ(ReadFile("SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode"), users);
+    StopLauncher();
+    StartLauncher();  // read from the installation at start-up
+    w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Checked(ItemAt(w, 1, 4)));
+    Pick(w, 1, 4);
+    EXPECT_FALSE(Checked(ItemAt(w, 1, 4)));
+    EXPECT_EQ(ReadFile("SYS:Quarn/S/StartUp-Sequence"), users);
+    EXPECT_FALSE(Exists("SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode"));
+}
+
 TEST_F(LauncherTest, TheCommodityExchangeSwitchesThePatchAndEndsTheLauncher) {
     Ready();
     {
@@ -908,8 +952,6 @@ TEST_F(LauncherTest, TheFloppyNoiseProcessHearsOfEachChangeOnceAndCloseWaitsForT
     EXPECT_EQ(floppy.Take(), (std::vector<std::string>{"STARTED", "STOPPED", "QUIT"}));
 }
 
-// A reply is waited for without a limit; Ctrl-C ends the wait with "BRK", and the clean-up
-// lets go of the unanswered message only once the emulator has given it back.
 TEST_F(LauncherTest, TheHelperProcessesRunFromTheLaunchersOwnFile) {
     Ready("uaeexe=SYS:E-UAE/e-uae\nuaescr=E-UAE\nuaefds=1\n");  // basic floppy noises
     tavro::ClearShellLog();
@@ -928,34 +970,39 @@ TEST_F(LauncherTest, TheHelperProcessesRunFromTheLaunchersOwnFile) {
     EXPECT_TRUE(AwaitPort("emulaunch-floppy", false)) << "QUIT ended it";
 }
 
-TEST_F(LauncherTest, AHungEmulatorIsLeftWithCtrlC) {
-    Ready();
+// A reply is waited for as long as the time-out setting: then the user is told, the pick
+// ends and the launcher takes the next one; the replies that come late are taken quietly.
+TEST_F(LauncherTest, AHungEmulatorTimesOutAndTheLauncherGoesOn) {
+    Ready("uaeexe=SYS:E-UAE/e-uae\nuaescr=E-UAE\ntimeout=1\n");
     StartEmulator("HANG=1");  // answers the start-up's question, then nothing
     StartLauncher();
     Window *w = AwaitWindow("emulaunch");
     ASSERT_NE(w, nullptr);
+    Requesters();
+    const UQUAD before = tavro::ClockMicros();
     Pick(w, 3, 1, 0);  // Eject disk in > drive 1: no answer comes
-    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")), (std::vector<std::string>{"QUERY NAME_DF0", "EJECT 0"}));
-    EXPECT_TRUE(PortExists("emulaunch")) << "waiting for the reply";
-    IExec->Forbid();
-    MsgPort *port = IExec->FindPort("emulaunch");
-    Task *launcher = port ? static_cast<Task *>(port->mp_SigTask) : nullptr;
-    IExec->Permit();
-    ASSERT_NE(launcher, nullptr);
-    IExec->Signal(launcher, SIGBREAKF_CTRL_C);
+    std::vector<tavro::RequesterRecord> log;
+    for (int i = 0; i < 300 && (log = Requesters()).empty(); i++) IDOS->Delay(1);
+    const UQUAD waited = tavro::ClockMicros() - before;
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].title, "emulaunch");
+    EXPECT_EQ(log[0].text, "ERROR:  E-UAE did not answer within 1 second.");
+    EXPECT_GE(waited, 1000000u) << "the time-out setting is one second";
+    EXPECT_LT(waited, 4000000u);
+
+    // The next pick is taken and waited for in the same way.
+    Pick(w, 3, 1, 2);  // drive 3
+    for (int i = 0; i < 300 && (log = Requesters()).empty(); i++) IDOS->Delay(1);
+    EXPECT_TRUE(Shown(log, "ERROR:  E-UAE did not answer within 1 second."));
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")),
+              (std::vector<std::string>{"QUERY NAME_DF0", "EJECT 0", "EJECT 2"}));
+
+    StopEmulator();  // its held messages go back now, long after the launcher let them go
     Pass();
-    StopEmulator();  // its held messages go back as it ends
-    EXPECT_TRUE(AwaitPort("emulaunch", false));
-    const std::string report =
-        "ERROR:  \" BRK\".\nPlease report this bug to the program author! (bugs@tavro.local)\n";
-    std::string out;
-    for (int i = 0; i < 300 && (out = ReadFile(outName_)).find(report) == std::string::npos; i++)
-        IDOS->Delay(1);
-    launcher_ = false;
-    // Behind the shell's "[CLI n]" of the patch process's start.
-    ASSERT_GE(out.size(), report.size()) << out;
-    EXPECT_EQ(out.substr(out.size() - report.size()), report);
-    EXPECT_EQ(WindowTitled("emulaunch"), nullptr) << "the clean-up closed the window";
+    Wake();  // still serving its port, and it sees the emulator gone
+    EXPECT_FALSE(Enabled(ItemAt(w, 3, 4))) << "Close E-UAE ghosted";
+    StopLauncher();
+    EXPECT_EQ(ReadFile(outName_).find("ERROR"), std::string::npos) << ReadFile(outName_);
 }
 
 TEST_F(LauncherTest, TheHotKeyTogglesTheWindowAndABadOneIsLeftOut) {
@@ -974,7 +1021,13 @@ TEST_F(LauncherTest, TheHotKeyTogglesTheWindowAndABadOneIsLeftOut) {
     Requesters();
     StartLauncher("\"CX_POPKEY=no such key\"");
     EXPECT_NE(AwaitWindow("emulaunch: Hot Key = <no such key>"), nullptr);
-    EXPECT_TRUE(Requesters().empty()) << "no message for a hot key the commodity cannot read";
+    // No message for a hot key the commodity cannot read; the word names no file to run.
+    std::vector<tavro::RequesterRecord> log;
+    for (const auto &r : Requesters())
+        if (r.kind != "notification") log.push_back(r);  // the launch's progress
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text.find("ERROR:  The file \""), 0u);
+    EXPECT_NE(log[0].text.find("CX_POPKEY=no such key\" does not exist."), std::string::npos);
 }
 
 TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
@@ -1003,10 +1056,11 @@ TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
     EXPECT_TRUE(Checked(ItemAt(w, 2, 1, 5))) << "no floppy_speed: default";
     EXPECT_TRUE(Enabled(ItemAt(w, 3, 6))) << "Relaunch last game";
     EXPECT_EQ(tavro::DebugTake().find("startEmulator"), std::string::npos) << "a drop on the window runs nothing";
-    // A change the config does not take (none is written yet) puts the ticks back as the file has them.
+    // A change goes into the game's own config, in place, and the ticks follow it.
     Pick(w, 2, 0, 2);  // Set frame skip to > 2
-    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 0)));
-    EXPECT_FALSE(Checked(ItemAt(w, 2, 0, 2)));
+    EXPECT_TRUE(Checked(ItemAt(w, 2, 0, 2)));
+    EXPECT_FALSE(Checked(ItemAt(w, 2, 0, 0)));
+    EXPECT_EQ(ReadFile("SYS:Work/Game.ADF.uaerc_emulaunch"), "gfx_framerate=3\ngfx_height_windowed=256\njoyport1=JOY0\n");
 
     Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Other.adf"});
     for (int sub = 0; sub <= 6; sub++) EXPECT_FALSE(Checked(ItemAt(w, 2, 0, sub))) << sub;
@@ -1021,6 +1075,205 @@ TEST_F(LauncherTest, ADropOnTheWindowChoosesThePerGameTargetAndItsTicks) {
     Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/notes.txt"});
     EXPECT_TRUE(Shown(Requesters(), "That cannot have per-game settings!"));
     Spy(false);
+}
+
+// "Prevent game from being run in E-UAE" stores choice 2 for a program the start-intercept
+// patch would ask about and lets go of it; a disk image is told it needs no such choice.
+TEST_F(LauncherTest, PreventingAProgramRemembersToRunItNatively) {
+    Ready();
+    WriteFile("SYS:Work/Hunks", std::string("\0\0\x03\xF3\0\0\0\0", 8));
+    WriteFile("SYS:Work/Game.adf", "disk");
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Hunks"});
+    EXPECT_EQ(SplitLines(ReadFile("ENVARC:emulaunch/apps/Hunks")).back(), "1") << "a drop stores run-in-emulator";
+    Requesters();
+    Pick(w, 2, 8);  // Prevent game from being run in E-UAE (the bars count as items)
+    const std::vector<std::string> stored = SplitLines(ReadFile("ENV:emulaunch/apps/Hunks"));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1], "2");
+    EXPECT_EQ(ReadFile("ENVARC:emulaunch/apps/Hunks"), ReadFile("ENV:emulaunch/apps/Hunks"));
+    bool noted = false;
+    for (const auto &r : Requesters())
+        noted = noted || (r.kind == "notification" && r.text.rfind("emulaunch will remember to NOT run Hunks in E-UAE", 0) == 0);
+    EXPECT_TRUE(noted);
+    EXPECT_FALSE(Enabled(ItemAt(w, 2, 0))) << "no per-game target any more";
+
+    Drop(DDA_DropOnWindow, RegistrationSpy::window, {"SYS:Work/Game.adf"});
+    Pick(w, 2, 8);
+    EXPECT_TRUE(Shown(Requesters(), "Game.adf is not the kind of game that needs configurable 68k redirection."));
+    EXPECT_FALSE(Exists("ENV:emulaunch/apps/Game.adf"));
+    EXPECT_TRUE(Enabled(ItemAt(w, 2, 0))) << "the target stays";
+    Spy(false);
+}
+
+// The shared settings live in the emulator's own config: read back into the ticks at
+// start, each pick writing its lines (the screen size its nine, by the board's driver).
+TEST_F(LauncherTest, SharedSettingsAreTheEmulatorsOwnConfigLines) {
+    Ready(kLaunchSettings);
+    WriteFile("SYS:E-UAE/.uaerc", "joyport1=KBD2\ngfx_height_windowed=256\nfloppy0sound=0");
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Checked(ItemAt(w, 1, 0, 4))) << "kbd2, in any case (behind a bar)";
+    EXPECT_TRUE(Checked(ItemAt(w, 1, 1, 4))) << "256 lines and no screen type: window 320x256";
+
+    Pick(w, 1, 1, 2);  // Set default screen size to > 640x480
+    const std::string hiRes = "joyport1=KBD2\ngfx_height_windowed=480\nfloppy0sound=0\ngfx_width_windowed=640\n"
+                              "gfx_lores=false\ngfx_correct_aspect=yes\ngfx_linemode=double\ngfx_framerate=2\n"
+                              "tavro.screen_type=custom\ngfx_fullscreen_tavro=true\n"
+                              "#EMULAUNCH: SCREENMODE=ScreenMode_HiRes.prefs";
+    EXPECT_EQ(ReadFile("SYS:E-UAE/.uaerc"), hiRes);
+    Pick(w, 1, 1, 1);  // 320x240: the marker goes
+    EXPECT_EQ(ReadFile("SYS:E-UAE/.uaerc"),
+              "joyport1=KBD2\ngfx_height_windowed=240\nfloppy0sound=0\ngfx_width_windowed=320\n"
+              "gfx_lores=true\ngfx_correct_aspect=no\ngfx_linemode=none\ngfx_framerate=1\n"
+              "tavro.screen_type=custom\ngfx_fullscreen_tavro=true");
+    tavro::SetGraphicsBoardChipName("RADHD2D.chip");
+    Pick(w, 1, 1, 2);
+    tavro::SetGraphicsBoardChipName("display.chip");
+    EXPECT_NE(ReadFile("SYS:E-UAE/.uaerc").find("gfx_framerate=1\n"), std::string::npos) << "every frame on that board";
+
+    Pick(w, 1, 0, 1);  // Set default joystick to > joy0
+    EXPECT_EQ(SplitLines(ReadFile("SYS:E-UAE/.uaerc"))[0], "joyport1=joy0");
+    // Full noises while a floppy0sound line is there, whatever its value: nothing changes.
+    const std::string before = ReadFile("SYS:E-UAE/.uaerc");
+    Pick(w, 1, 2, 2);
+    EXPECT_EQ(ReadFile("SYS:E-UAE/.uaerc"), before);
+    Pick(w, 1, 2, 0);  // none: the line is parked
+    const std::string parked = ReadFile("SYS:E-UAE/.uaerc");
+    EXPECT_EQ(parked.find("\nfloppy0sound="), std::string::npos);
+    EXPECT_EQ(parked.substr(parked.size() - 26), "\n#DISABLED: floppy0sound=1");
+    Pick(w, 1, 2, 2);
+    const std::string full = ReadFile("SYS:E-UAE/.uaerc");
+    EXPECT_EQ(full.find("#DISABLED"), std::string::npos);
+    EXPECT_EQ(full.substr(full.size() - 15), "\nfloppy0sound=1");
+
+    // The CD console's drive: with no disc to name, the volume is "CD:".
+    WriteFile("SYS:E-UAE/.uaerc_Orb32", "filesystem2=ro,CD0:Old:ICD0:,1\ngfx_lores=true");
+    Pick(w, 3, 8, 0);  // Boot Orb32 from > CD0: (real drive)
+    EXPECT_EQ(ReadFile("SYS:E-UAE/.uaerc_Orb32"), "filesystem2=ro,CD0:CD:CD0:,1\ngfx_lores=true");
+    // The boot takes that config as it stands: no boot drive, no remote shell.
+    ASSERT_TRUE(AwaitPort("UAE", true));
+    emulator_ = true;
+    Pass();
+    EXPECT_EQ(ReadFile("T:uae-standin.log"), "START -f \"SYS:E-UAE/.uaerc_Orb32\"\n");
+    Remove("SYS:E-UAE/.uaerc_Orb32");
+}
+
+// A game's own config is made from the template when first needed, as its kind asks:
+// nothing for a plain disk image, the template without its floppy lines for an AGA one,
+// the whole template for a program; a change while the emulator runs asks first and
+// then starts the game anew.
+TEST_F(LauncherTest, PerGameConfigsAreMadeFromTheTemplateByKind) {
+    Ready(kLaunchSettings);
+    const std::string templ = "floppy0=df0.adf\nFloppy_speed=100\nkeep=1";
+    WriteFile("SYS:E-UAE/.uaerc_emulaunch", templ);
+    WriteFile("SYS:E-UAE/.uaerc_emulaunch.bak", "b");
+    WriteFile("SYS:Work/Game.adf", "disk");
+    WriteFile("SYS:Work/GameAGA.adf", "disk");
+    WriteFile("SYS:Work/Hunks", std::string("\0\0\x03\xF3\0\0\0\0", 8));
+    Spy(true);
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char *program;
+        std::string made;
+    };
+    const Case cases[] = {
+        {"SYS:Work/Game.adf", "gfx_framerate=3"},
+        {"SYS:Work/GameAGA.adf", "keep=1\ngfx_framerate=3"},
+        {"SYS:Work/Hunks", templ + "\ngfx_framerate=3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.program);
+        Drop(DDA_DropOnWindow, RegistrationSpy::window, {c.program});
+        Requesters();
+        tavro::QueueRequesterAnswers({0});  // Cancel: nothing is made
+        Pick(w, 2, 0, 2);
+        EXPECT_FALSE(Exists(std::string(c.program) + ".uaerc_emulaunch"));
+        tavro::QueueRequesterAnswers({1});
+        Pick(w, 2, 0, 2);  // Set frame skip to > 2
+        const auto log = Requesters();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].text, std::string("Creating a per-game config file for ") + IDOS->FilePart(c.program) + ".");
+        EXPECT_EQ(ReadFile(std::string(c.program) + ".uaerc_emulaunch"), c.made);
+    }
+    // Default screen size for the game: the nine lines go (the frame rate is one of them),
+    // the others stay.
+    Pick(w, 2, 5, 2);  // 640x480
+    EXPECT_NE(ReadFile("SYS:Work/Hunks.uaerc_emulaunch").find("#EMULAUNCH: SCREENMODE=ScreenMode_HiRes.prefs"),
+              std::string::npos);
+    Pick(w, 2, 5, 7);  // default
+    EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch"), templ);
+
+    StartEmulator();
+    Wake();
+    Requesters();
+    tavro::QueueRequesterAnswers({0});  // No
+    Pick(w, 2, 4, 0);  // Set joystick to > joy1
+    EXPECT_TRUE(Shown(Requesters(), "This requires restarting E-UAE.  Is that OK?"));
+    EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch"), templ);
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")), std::vector<std::string>{}) << "nothing sent";
+    // Yes: the line is written and the game launched anew with its own config, which
+    // first gets the boot drive and its volume mapped (SYS: under a free name).
+    tavro::QueueRequesterAnswers({1});
+    Pick(w, 2, 4, 0);
+    ASSERT_TRUE(AwaitPort("UAE", true));
+    for (int i = 0; i < 100 && Commands(ReadFile("T:uae-standin.log")).size() < 4; i++) IDOS->Delay(2);
+    EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch"),
+              templ + "\njoyport1=joy1\nfilesystem2=rw,DH0:Quarn:SYS:Quarn,1\nfilesystem2=ro,SYS2_:SYS2:SYS:,-1");
+    const std::vector<std::string> log = SplitLines(ReadFile("T:uae-standin.log"));
+    const std::vector<std::string> want = {
+        "START ",
+        "CMD QUIT",
+        "REPLY 0",
+        "END",
+        "START -f \"SYS:Work/Hunks.uaerc_emulaunch\"",
+        "CMD UAEEXE Echo \"\" >NIL:",
+        "REPLY 0",
+        "CMD UAEEXE Echo \"CD *\"SYS2:Work/*\"*N*\"Hunks*\" \" >T:emulaunch.script",
+        "REPLY 0",
+        "CMD UAEEXE Execute T:emulaunch.script <>\"CON:/20///Hunks starting...  Please wait!/WAIT/CLOSE\"",
+        "REPLY 0",
+    };
+    EXPECT_EQ(log, want);
+    EXPECT_EQ(ReadFile("SYS:Quarn/S/User-Startup"), "Run <>Nil: C:uae_rcli") << "the remote shell's line was added";
+    Spy(false);
+}
+
+// Disk images: the first launch starts the emulator with the disk and its numbered
+// siblings up to the first one missing; the next, while it runs, swaps the disks in with
+// a reset instead of a restart.
+TEST_F(LauncherTest, DiskImagesBootWithTheirSiblingsAndASecondIsSwappedIn) {
+    Ready(kLaunchSettings);
+    for (const char *f : {"SYS:Work/G Disk1.adf", "SYS:Work/G Disk2.adf", "SYS:Work/G Disk3.adf", "SYS:Work/H1.adf",
+                          "SYS:Work/H3.adf", "SYS:Work/Other.ADF"})
+        WriteFile(f, "disk");
+    StartLauncher();
+    EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch RUN \"SYS:Work/G Disk1.adf\" >Nil:"), 0);
+    ASSERT_TRUE(AwaitPort("UAE", true));
+    emulator_ = true;
+    Pass();
+    EXPECT_EQ(SplitLines(ReadFile("T:uae-standin.log"))[0],
+              "START -0 \"SYS:Work/G Disk1.adf\" -1 \"SYS:Work/G Disk2.adf\" -2 \"SYS:Work/G Disk3.adf\"");
+    EXPECT_EQ(ReadFile("T:emulaunch.script"),
+              "ChangeTaskPri -2\nStack 132768\ne-uae -0 \"SYS:Work/G Disk1.adf\" -1 \"SYS:Work/G Disk2.adf\" -2 "
+              "\"SYS:Work/G Disk3.adf\"\n");
+    EXPECT_TRUE(Exists("SYS:E-UAE/Floppies")) << "the emulator's disk requester opens where the disk is";
+
+    EXPECT_EQ(tavro::RunShellLine("RexxSend emulaunch RUN SYS:Work/H1.adf >Nil:"), 0);  // H2 is missing
+    for (int i = 0; i < 200 && Commands(ReadFile("T:uae-standin.log")).size() < 6; i++) IDOS->Delay(2);
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")),
+              (std::vector<std::string>{"EJECT 0", "EJECT 1", "EJECT 2", "EJECT 3", "RESET",
+                                        "INSERT 0 \"SYS:Work/H1.adf\""}));
+    EXPECT_EQ(SplitLines(ReadFile("T:uae-standin.log"))[0].rfind("START ", 0), 0u);
+    size_t starts = 0;
+    for (const std::string &l : SplitLines(ReadFile("T:uae-standin.log"))) starts += l.rfind("START", 0) == 0;
+    EXPECT_EQ(starts, 1u) << "no restart";
 }
 
 // A new target whose name takes as much room as the last one leaves the window's size as
@@ -1055,7 +1308,7 @@ TEST_F(LauncherTest, ANewTargetOfTheSameWidthIsShownAtOnce) {
 }
 
 TEST_F(LauncherTest, TheIconTakesDropsAndStartHiddenIsWrittenIntoIt) {
-    Ready();
+    Ready(kLaunchSettings);
     WriteProgramIcon({"CX_POPUP=YES", "DONOTWAIT"});
     WriteFile("SYS:Work/One.adf", "disk");
     WriteFile("SYS:Work/Two.adf", "disk");
@@ -1075,9 +1328,11 @@ TEST_F(LauncherTest, TheIconTakesDropsAndStartHiddenIsWrittenIntoIt) {
     Drop(DDA_DropOnIcon, RegistrationSpy::icon, {"SYS:Work"});
     EXPECT_TRUE(Shown(Requesters(), "Folders are not (yet) supported here."));
     Drop(DDA_DropOnIcon, RegistrationSpy::icon, {"SYS:Work/One.adf", "SYS:Work/Two.adf"});
-    const std::string debug = tavro::DebugTake();
-    EXPECT_NE(debug.find("startEmulator file=<SYS:Work/One.adf>"), std::string::npos) << debug;
-    EXPECT_EQ(debug.find("startEmulator"), debug.rfind("startEmulator")) << "only the first runs: " << debug;
+    ASSERT_TRUE(AwaitPort("UAE", true));
+    emulator_ = true;
+    Pass();
+    // Only the first runs; a lone disk brings no others along.
+    EXPECT_EQ(ReadFile("T:uae-standin.log"), "START -0 \"SYS:Work/One.adf\"\n");
     Spy(false);
     StopLauncher();
     IIcon->DeleteDiskObject("C:emulaunch");

@@ -22,7 +22,16 @@ protected:
         LibTest::SetUpTestSuite();
         tavro::testing::InstallModule(REXXSYSLIB_LIBRARY_FILE, "Libs/rexxsyslib.library");
         tavro::testing::InstallModule(REXXSEND_PROGRAM_FILE, "C/RexxSend");
+        // Kept loaded for the whole run, so that what a test leaves on purpose in its
+        // memory is not freed in a later test's count.
+        kept_ = IExec->OpenLibrary("rexxsyslib.library", 0);
     }
+    static void TearDownTestSuite() {
+        if (kept_) IExec->CloseLibrary(kept_);
+        kept_ = nullptr;
+        LibTest::TearDownTestSuite();
+    }
+    inline static Library *kept_ = nullptr;
     void SetUp() override {
         LibTest::SetUp();
         rexx_ = std::make_unique<tavro::testing::OpenedLibrary<RexxSysIFace>>("rexxsyslib.library", 0);
@@ -191,6 +200,60 @@ TEST_F(TrexxTest, MisuseAndRefusals) {
     IRexxSys = saved;
     EXPECT_FALSE(opened.success);
     EXPECT_STREQ(opened.failure, "failed to open rexxsyslib.library");
+}
+
+// A reply that does not come in time: the wait gives up after its ticks, Ctrl-C breaks it,
+// and an abandoned message is freed by its late reply (the fixture's leak check sees the
+// message and its strings go), or at once when the reply is in already.
+TEST_F(TrexxTest, AWaitGivesUpAndAnAbandonedMessageGoesWithItsLateReply) {
+    std::unique_ptr<trexxMsgSent> slow(client_.sendMsg("LIBTEST", "SLOW", nullptr, trexxComm::kResultRequested));
+    ASSERT_NE(slow, nullptr);
+    const UQUAD before = tavro::ClockMicros();
+    EXPECT_FALSE(slow->waitForReplyWithin(10));
+    EXPECT_GE(tavro::ClockMicros() - before, 10u * 20000u) << "ten ticks of a fiftieth of a second";
+    IExec->SetSignal(SIGBREAKF_CTRL_C, SIGBREAKF_CTRL_C);
+    EXPECT_RAISES(slow->waitForReplyWithin(1000), "BRK", "");
+    EXPECT_EQ(IExec->SetSignal(0, SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C, 0u) << "the break was taken";
+
+    client_.abandon(slow.release());
+    EXPECT_EQ(client_.infoAbandoned(), 1);
+    EXPECT_EQ(client_.infoOutstanding(), 1);
+    std::unique_ptr<trexxMsgReceived> got(server_.receiveMsg(true));
+    ASSERT_NE(got, nullptr);
+    got->acknowledge(0, "late");
+    client_.processNewMsgs(0);
+    EXPECT_EQ(client_.infoAbandoned(), 0);
+    EXPECT_EQ(client_.infoOutstanding(), 0);
+
+    // Answered before it was given up: deleted there and then.
+    std::unique_ptr<trexxMsgSent> quick(client_.sendMsg("LIBTEST", "QUICK", nullptr, 0));
+    got.reset(server_.receiveMsg(true));
+    got->acknowledge(0, nullptr);
+    EXPECT_TRUE(quick->waitForReplyWithin(0));
+    client_.abandon(quick.release());
+    EXPECT_EQ(client_.infoAbandoned(), 0);
+    EXPECT_EQ(client_.infoOutstanding(), 0);
+
+    std::unique_ptr<trexxMsgSent> other(server_.sendMsg("LIBTEST", "SELF", nullptr, 0));
+    EXPECT_RAISES(client_.abandon(other.get()), "EMU", "trexxComm.abandon(); message was not sent from this port");
+    std::unique_ptr<trexxMsgReceived> self(server_.receiveMsg(true));
+    self->acknowledge(0, nullptr);
+}
+
+// Closing while an abandoned message is still held does not wait for it, and the late
+// reply lands in the port that was kept for it.
+TEST_F(TrexxTest, CloseLeavesThePortOfAMessageStillHeld) {
+    allowLeaks_ = true;  // the port and the message are kept for the reply that never gets read
+    trexxMsgSent *held = client_.sendMsg("LIBTEST", "HELD", nullptr, trexxComm::kResultRequested);
+    ASSERT_NE(held, nullptr);
+    client_.abandon(held);
+    std::unique_ptr<trexxMsgReceived> got(server_.receiveMsg(true));
+    ASSERT_NE(got, nullptr);
+    const UQUAD before = tavro::ClockMicros();
+    client_.close();
+    EXPECT_LT(tavro::ClockMicros() - before, 2000000u) << "close did not wait for the held message";
+    EXPECT_FALSE(client_.isOpen());
+    got->acknowledge(0, "too late");
 }
 
 // A port served on a task of its own, as the launcher serves its own, answers RexxSend.
