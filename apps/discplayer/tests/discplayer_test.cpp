@@ -27,6 +27,7 @@
 #include <tavro/dos_host.h>
 #include <tavro/input_driver.h>
 #include <tavro/intuition_host.h>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -331,6 +332,20 @@ protected:
         snprintf(t, sizeof t, "%02d. %s (%d of %d)", number,
                  title.empty() ? ("Track " + std::to_string(number)).c_str() : title.c_str(), number, count);
         return t;
+    }
+    // The samples of a track sox resampled to the chip's 48 kHz that the chip played
+    // otherwise (by more than 1), after the 50 ms of silence the audio system starts with;
+    // the edges, where resamplers differ, are left out. All of them when too few played.
+    static size_t DifferingSamples(const std::vector<int16_t> &got, const std::vector<int16_t> &want) {
+        constexpr size_t kLeadIn = 2400 * 2;
+        if (want.empty() || got.size() < kLeadIn + want.size()) {
+            ADD_FAILURE() << "played " << got.size() / 2 << " frames of " << want.size() / 2;
+            return want.size() + 1;
+        }
+        size_t differ = 0;
+        for (size_t i = 400; i + 400 < want.size(); i++)
+            if (std::abs(got[kLeadIn + i] - want[i]) > 1) differ++;
+        return differ;
     }
     // The track the model plays and the seconds into it.
     static std::pair<int, ULONG> Playing(ScsiTarget &drive) {
@@ -672,17 +687,35 @@ TEST_F(Player, TheIconsToolTypesAreTheDefaultsOfAShellStart) {
     EXPECT_TRUE(Shows(1, PlayingLine(drive))) << PlayingLine(drive);
 }
 
-// A machine description's cdrom line may name an audio disc: a list of track files.
-TEST_F(Player, AMachineDescriptionPutsAnAudioDiscInTheDrive) {
+// A machine description's cdrom line may name an audio disc: a list of track files. Each
+// such drive gets the CD file system's device, CD0, CD1 ... for the unit its driver gives
+// it, so the player finds the track files by DEVICE and UNIT alone and plays digitally.
+TEST_F(Player, AMachineDescriptionPutsAnAudioDiscInTheDriveAndMountsItsTracks) {
     const std::string folder = root_ + "/machine";
-    Host("mkdir -p " + folder + " && cp " SOUNDS_DIR "/t2.aiff " SOUNDS_DIR "/t3.aiff " + folder);
-    std::ofstream(folder + "/tones.cdaudio") << "# two tones and data\nt2.aiff\nt3.aiff\ndata 500\n";
-    std::ofstream(folder + "/cd.cards") << "card lsi53c8xx 6\ncdrom 2 tones.cdaudio\n";
+    Host("mkdir -p " + folder + " && cp " SOUNDS_DIR "/d1.aiff " SOUNDS_DIR "/d2.aiff " + folder);
+    std::ofstream(folder + "/tones.cdaudio") << "# two tones and data\nd1.aiff\nd2.aiff\ndata 500\n";
+    // The SiI0680 card in slot 5 is the second of its kind by slot: sii0680ata.device
+    // numbers its units chip x 4 + channel x 2 + position, so channel 1's slave is unit 7.
+    std::ofstream(folder + "/cd.cards") << "card lsi53c8xx 6\ncdrom 2 tones.cdaudio\ncard sii0680 5\ncdrom 1 1 tones.cdaudio\n"
+                                           "card sii0680 3\n";
     MachineReport report = LoadMachineDescription(folder + "/cd.cards");
     ASSERT_TRUE(report.errors.empty()) << report.errors[0];
-    EXPECT_EQ(report.built.back(), "cdrom 2: tones.cdaudio (3 tracks)");
-    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    const std::vector<std::string> built(report.built.end() - 2, report.built.end());
+    EXPECT_EQ(built, (std::vector<std::string>{"CD0: the audio disc of lsi8xxscsi.device unit 2",
+                                               "CD1: the audio disc of sii0680ata.device unit 7"}));
+    EXPECT_NE(std::find(report.built.begin(), report.built.end(), "cdrom 2: tones.cdaudio (3 tracks)"), report.built.end());
+    BPTR lock = IDOS->Lock("CD1:Track02", ACCESS_READ);
+    EXPECT_NE(lock, BPTR(0)) << "the track files on CD1:";
+    if (lock) IDOS->UnLock(lock);
+    auto chip = std::make_unique<SmiAudioChip>("smi", SmiAudioChip::Placement{0, 9, 0, 0});
+    ASSERT_NE(chip->Pci(), nullptr);
+    ASSERT_NE(Start("DEVICE=sii0680ata.device UNIT=7 USEAHI"), nullptr);
     EXPECT_TRUE(Shows(0, Entry(1, 2))) << AllMessages();
+    Click(14 + 1); // track 2
+    Click(4);
+    for (ULONG t = 0; t < 1800000; t += 200) tavro::AdvanceClock(200);
+    tavro::driver::Settle();
+    EXPECT_EQ(DifferingSamples(chip->Captured(), ReadWav(SOUNDS_DIR "/d2-48.wav")), 0u) << AllMessages();
     Quit();
     DropMachine();
     // A list naming a file that is not CD audio is refused with its reason.
@@ -913,14 +946,7 @@ TEST_F(Player, DigitalPlaybackPlaysTheTracksSamples) {
     Click(4);
     for (ULONG t = 0; t < 1800000; t += 200) tavro::AdvanceClock(200);
     tavro::driver::Settle();
-    const std::vector<int16_t> want = ReadWav(SOUNDS_DIR "/d2-48.wav"), got = chip->Captured();
-    ASSERT_FALSE(want.empty());
-    constexpr size_t kLeadIn = 2400 * 2;
-    ASSERT_GE(got.size(), kLeadIn + want.size()) << "played " << got.size() / 2 << " frames";
-    size_t differ = 0;
-    for (size_t i = 400; i + 400 < want.size(); i++)
-        if (std::abs(got[kLeadIn + i] - want[i]) > 1) differ++;
-    EXPECT_EQ(differ, 0u) << "samples off by more than 1";
+    EXPECT_EQ(DifferingSamples(chip->Captured(), ReadWav(SOUNDS_DIR "/d2-48.wav")), 0u) << "samples off by more than 1";
     EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kNoStatus) << "the drive itself never played";
 }
 
