@@ -1170,4 +1170,34 @@ TEST_F(Player, ADesktopStartTakesTheIconsToolTypes) {
     EXPECT_TRUE(StartupReplied());
 }
 
+// A player started while the one before it still closes (the audio card playing out what
+// was mixed) is a player of its own: its audio open waits for the old close, and it plays.
+TEST_F(Player, APlayerStartedWhileTheLastOneClosesGetsTheDriveAndPlays) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"s1.aiff"}));
+    ASSERT_TRUE(MountCdAudioVolume(drive, "CD0", "lsi8xxscsi.device", 2, root_ + "/cdfs"));
+    auto chip = std::make_unique<SmiAudioChip>("smi", SmiAudioChip::Placement{0, 9, 0, 0});
+    ASSERT_NE(chip->Pci(), nullptr);
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 USEAHI"), nullptr);
+    Click(4);
+    Clock(600000);
+    tavro::driver::ActivateWindow(window_);
+    tavro::driver::TypeKey(RAWKEY_ESC);
+    for (int i = 0; i < 200 && PlayerWindowNow(); i++) Clock(1000);
+    window_ = nullptr;
+    ASSERT_EQ(PlayerWindowNow(), nullptr);
+    BPTR out = IDOS->Open("T:discplayer.out", MODE_NEWFILE);
+    ASSERT_EQ(IDOS->SystemTags("discplayer DEVICE=lsi8xxscsi.device UNIT=2 USEAHI", SYS_Asynch, TRUE, SYS_Input, 0,
+                               SYS_Output, out, NP_StackSize, 65536, TAG_DONE),
+              0);
+    for (int i = 0; i < 400 && !(window_ = PlayerWindowNow()); i++) Clock(5000);
+    ASSERT_NE(window_, nullptr) << "the second player's window: " << tavro::testing::ReadDosFile("T:discplayer.out")
+                                << tavro::DebugTake();
+    Clock(400000);
+    Click(4);
+    const size_t before = chip->Captured().size() / 2;
+    Clock(1500000);
+    const std::vector<int16_t> got = chip->Captured();
+    EXPECT_LT(FirstSoundFrom(got, before), got.size() / 2 - 48000) << "the second player plays";
+}
+
 } // namespace
