@@ -22,9 +22,6 @@
 namespace tavro::hw {
 namespace {
 
-struct Card;
-std::vector<Card> &Cards();
-
 struct Card {
     std::unique_ptr<PciIdeCard> model;    // an ATA card
     std::unique_ptr<DescribedCard> other; // or a card of an added kind
@@ -38,7 +35,7 @@ std::vector<Card> &Cards() {
     return cards;
 }
 
-// An audio drive waiting for its CD file system device; card -1 while its line is read.
+// An audio drive waiting for its CD file system device; no kind yet while its line is read.
 struct AudioDrive {
     ScsiTarget *drive;
     std::string execDevice;
@@ -77,8 +74,8 @@ const std::string &TrackFolderRoot() {
 void NoteAtaAudioDrive(ScsiTarget &drive, const Card &card, int channel, int position) {
     const bool onePerPort = card.kindName == "sii3512" || card.kindName == "sii3112";
     const ULONG perPort = onePerPort ? 1 : 2;
-    PendingAudioDrives().push_back(
-        {&drive, card.kindName + "ata.device", ULONG(channel) * perPort + ULONG(position), perPort * 2, card.kindName, card.slot});
+    const ULONG unitInCard = ULONG(channel) * perPort + ULONG(position);
+    PendingAudioDrives().push_back({&drive, card.kindName + "ata.device", unitInCard, perPort * 2, card.kindName, card.slot});
 }
 
 // Mounts the waiting drives, numbering each card among those of its kind by PCI slot as
@@ -154,7 +151,6 @@ std::unique_ptr<PciIdeCard> MakeCard(const std::string &kind, UBYTE slot) {
     if (const IdePersonality *p = FindIdePersonality(kind)) return std::make_unique<PciIdeCard>(p->name, *p, where);
     return nullptr;
 }
-
 
 std::string FolderOf(const std::string &path) {
     size_t cut = path.find_last_of('/');
