@@ -191,9 +191,11 @@ LONG discplayer_main(DesktopStartup *startup) {
     }
     discplayer_event_loop(pw);
     discplayer_window_close(pw);
+    // The window is gone: a copy started from here on is a player of its own, not one to
+    // bring to the front, even while the audio card still plays out what was mixed.
+    discplayer_unregister_drive();
     if (gSettings.use_digital) discplayer_ahi_close();
     discplayer_cd_close();
-    discplayer_unregister_drive();
     Shutdown();
     return RETURN_OK;
 }

@@ -153,8 +153,7 @@ void CloseUnit(AhiBase *b, AhiUnit *u) {
     IExec->FreeVec(u);
 }
 
-void DevOpen(FrameBase *fb, IORequest *io, ULONG unit, ULONG) {
-    auto *b = reinterpret_cast<AhiBase *>(fb);
+void OpenOn(AhiBase *b, IORequest *io, ULONG unit) {
     io->io_Error = IOERR_OPENFAIL;
     if (unit >= AHI_UNITS) return;
     // Replies and flags are written into the whole request.
@@ -169,8 +168,17 @@ void DevOpen(FrameBase *fb, IORequest *io, ULONG unit, ULONG) {
     io->io_Error = 0;
 }
 
+// Opens and closes take the base's semaphore: the last close waits while the card plays
+// out, and an open meanwhile must wait for the unit to be gone rather than join it.
+void DevOpen(FrameBase *fb, IORequest *io, ULONG unit, ULONG) {
+    IExec->ObtainSemaphore(&fb->sem);
+    OpenOn(reinterpret_cast<AhiBase *>(fb), io, unit);
+    IExec->ReleaseSemaphore(&fb->sem);
+}
+
 void DevClose(FrameBase *fb, IORequest *io) {
     auto *b = reinterpret_cast<AhiBase *>(fb);
+    IExec->ObtainSemaphore(&fb->sem);
     for (ULONG n = 0; n < AHI_UNITS; n++) {
         AhiUnit *u = b->units[n];
         if (!u || io->io_Unit != reinterpret_cast<Unit *>(u)) continue;
@@ -179,6 +187,7 @@ void DevClose(FrameBase *fb, IORequest *io) {
             b->units[n] = nullptr;
         }
     }
+    IExec->ReleaseSemaphore(&fb->sem);
 }
 
 BYTE StartPlaying(AhiUnit *u) {

@@ -22,11 +22,13 @@
 #include <interfaces/icon.h>
 #include <desktop/desktop.h>
 #include <desktop/icon.h>
+#include <desktop/startup.h>
 #include <interfaces/graphics.h>
 #include <interfaces/intuition.h>
 #include <tavro/dos_host.h>
 #include <tavro/input_driver.h>
 #include <tavro/intuition_host.h>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -136,6 +138,10 @@ protected:
     }
     void TearDown() override {
         Quit();
+        if (startupReply_) {
+            IExec->DeleteMsgPort(startupReply_);
+            IDOS->UnLock(startupLock_);
+        }
         tavro::DebugCapture(false);
         gadtools_.reset();
         graphics_.reset();
@@ -172,6 +178,9 @@ protected:
         EXPECT_EQ(IDOS->SystemTags(("discplayer " + args).c_str(), SYS_Asynch, TRUE, SYS_Input, 0, SYS_Output, out,
                                    NP_StackSize, 65536, TAG_DONE),
                   0);
+        return AwaitWindow();
+    }
+    Window *AwaitWindow() {
         Window *w = nullptr;
         for (int i = 0; i < 400 && !(w = PlayerWindowNow()); i++) IDOS->Delay(1);
         EXPECT_NE(w, nullptr) << tavro::testing::ReadDosFile("T:discplayer.out") << tavro::DebugTake();
@@ -332,6 +341,70 @@ protected:
                  title.empty() ? ("Track " + std::to_string(number)).c_str() : title.c_str(), number, count);
         return t;
     }
+    // The samples of a track sox resampled to the chip's 48 kHz that the chip played
+    // otherwise (by more than 1), after the 50 ms of silence the audio system starts with;
+    // the edges, where resamplers differ, are left out. All of them when too few played.
+    static size_t DifferingSamples(const std::vector<int16_t> &got, const std::vector<int16_t> &want) {
+        constexpr size_t kLeadIn = 2400 * 2;
+        if (want.empty() || got.size() < kLeadIn + want.size()) {
+            ADD_FAILURE() << "played " << got.size() / 2 << " frames of " << want.size() / 2;
+            return want.size() + 1;
+        }
+        size_t differ = 0;
+        for (size_t i = 400; i + 400 < want.size(); i++)
+            if (std::abs(got[kLeadIn + i] - want[i]) > 1) differ++;
+        return differ;
+    }
+    // The virtual clock stepped finely, as the audio chip's model needs it.
+    static void Clock(ULONG micros) {
+        for (ULONG t = 0; t < micros; t += 200) tavro::AdvanceClock(200);
+        tavro::driver::Settle();
+    }
+    // The frame of `want` (stereo, 48 kHz) at which the 480 frames that the chip played
+    // from frame `at` are found, off by 40 a sample on average (the resampler restarted
+    // in another phase than sox's); -1 when nowhere. A frame's shift at the sweep's
+    // lowest tone is off by about 270.
+    static long FoundAt(const std::vector<int16_t> &got, size_t at, const std::vector<int16_t> &want) {
+        constexpr size_t n = 960;
+        constexpr long kMostOff = 40 * long(n);
+        if (got.size() < at * 2 + n) return -1;
+        for (size_t f = 0; f * 2 + n <= want.size(); f++) {
+            long off = 0;
+            for (size_t i = 0; i < n && off <= kMostOff; i++) off += std::abs(got[at * 2 + i] - want[f * 2 + i]);
+            if (off <= kMostOff) return long(f);
+        }
+        return -1;
+    }
+    static size_t FirstSoundFrom(const std::vector<int16_t> &got, size_t frame) {
+        while (frame * 2 + 1 < got.size() && !got[frame * 2] && !got[frame * 2 + 1]) frame++;
+        return frame;
+    }
+    // Starts the program as the desktop does, its icon in `drawer`: the start-up message
+    // names the tool first. The message comes back when the program ends.
+    Window *StartFromDesktop(const char *drawer) {
+        startupReply_ = IExec->CreateMsgPort();
+        startupLock_ = IDOS->Lock(drawer, SHARED_LOCK);
+        startupArg_ = {startupLock_, const_cast<STRPTR>("discplayer")};
+        startup_ = DesktopStartup{};
+        startup_.sm_Message.mn_ReplyPort = startupReply_;
+        startup_.sm_Message.mn_Length = sizeof startup_;
+        startup_.sm_NumArgs = 1;
+        startup_.sm_ArgList = &startupArg_;
+        BPTR seg = IDOS->LoadSeg((std::string(drawer) + "discplayer").c_str());
+        EXPECT_NE(seg, BPTR(0));
+        Process *p = IDOS->CreateNewProcTags(NP_Seglist, seg, NP_FreeSeglist, TRUE, NP_Name, "discplayer", NP_Cli, FALSE,
+                                             NP_StackSize, 65536, NP_StartupMsg, &startup_, TAG_DONE);
+        EXPECT_NE(p, nullptr);
+        return AwaitWindow();
+    }
+    // The start-up message of a desktop start, once the program has replied it.
+    bool StartupReplied() {
+        for (int i = 0; i < 300; i++) {
+            if (Message *m = IExec->GetMsg(startupReply_)) return m == &startup_.sm_Message;
+            IDOS->Delay(1);
+        }
+        return false;
+    }
     // The track the model plays and the seconds into it.
     static std::pair<int, ULONG> Playing(ScsiTarget &drive) {
         const ULONG at = drive.PlayPosition();
@@ -346,6 +419,10 @@ protected:
     std::unique_ptr<Lsi53c8xx> adapter_;
     std::unique_ptr<Sii0680Card> card_;
     Window *window_ = nullptr;
+    DesktopStartup startup_{};
+    WBArg startupArg_{};
+    BPTR startupLock_ = 0;
+    MsgPort *startupReply_ = nullptr;
     std::string root_;
 };
 
@@ -672,17 +749,35 @@ TEST_F(Player, TheIconsToolTypesAreTheDefaultsOfAShellStart) {
     EXPECT_TRUE(Shows(1, PlayingLine(drive))) << PlayingLine(drive);
 }
 
-// A machine description's cdrom line may name an audio disc: a list of track files.
-TEST_F(Player, AMachineDescriptionPutsAnAudioDiscInTheDrive) {
+// A machine description's cdrom line may name an audio disc: a list of track files. Each
+// such drive gets the CD file system's device, CD0, CD1 ... for the unit its driver gives
+// it, so the player finds the track files by DEVICE and UNIT alone and plays digitally.
+TEST_F(Player, AMachineDescriptionPutsAnAudioDiscInTheDriveAndMountsItsTracks) {
     const std::string folder = root_ + "/machine";
-    Host("mkdir -p " + folder + " && cp " SOUNDS_DIR "/t2.aiff " SOUNDS_DIR "/t3.aiff " + folder);
-    std::ofstream(folder + "/tones.cdaudio") << "# two tones and data\nt2.aiff\nt3.aiff\ndata 500\n";
-    std::ofstream(folder + "/cd.cards") << "card lsi53c8xx 6\ncdrom 2 tones.cdaudio\n";
+    Host("mkdir -p " + folder + " && cp " SOUNDS_DIR "/d1.aiff " SOUNDS_DIR "/d2.aiff " + folder);
+    std::ofstream(folder + "/tones.cdaudio") << "# two tones and data\nd1.aiff\nd2.aiff\ndata 500\n";
+    // The SiI0680 card in slot 5 is the second of its kind by slot: sii0680ata.device
+    // numbers its units chip x 4 + channel x 2 + position, so channel 1's slave is unit 7.
+    std::ofstream(folder + "/cd.cards") << "card lsi53c8xx 6\ncdrom 2 tones.cdaudio\ncard sii0680 5\ncdrom 1 1 tones.cdaudio\n"
+                                           "card sii0680 3\n";
     MachineReport report = LoadMachineDescription(folder + "/cd.cards");
     ASSERT_TRUE(report.errors.empty()) << report.errors[0];
-    EXPECT_EQ(report.built.back(), "cdrom 2: tones.cdaudio (3 tracks)");
-    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    const std::vector<std::string> built(report.built.end() - 2, report.built.end());
+    EXPECT_EQ(built, (std::vector<std::string>{"CD0: the audio disc of lsi8xxscsi.device unit 2",
+                                               "CD1: the audio disc of sii0680ata.device unit 7"}));
+    EXPECT_NE(std::find(report.built.begin(), report.built.end(), "cdrom 2: tones.cdaudio (3 tracks)"), report.built.end());
+    BPTR lock = IDOS->Lock("CD1:Track02", ACCESS_READ);
+    EXPECT_NE(lock, BPTR(0)) << "the track files on CD1:";
+    if (lock) IDOS->UnLock(lock);
+    auto chip = std::make_unique<SmiAudioChip>("smi", SmiAudioChip::Placement{0, 9, 0, 0});
+    ASSERT_NE(chip->Pci(), nullptr);
+    ASSERT_NE(Start("DEVICE=sii0680ata.device UNIT=7 USEAHI"), nullptr);
     EXPECT_TRUE(Shows(0, Entry(1, 2))) << AllMessages();
+    Click(14 + 1); // track 2
+    Click(4);
+    for (ULONG t = 0; t < 1800000; t += 200) tavro::AdvanceClock(200);
+    tavro::driver::Settle();
+    EXPECT_EQ(DifferingSamples(chip->Captured(), ReadWav(SOUNDS_DIR "/d2-48.wav")), 0u) << AllMessages();
     Quit();
     DropMachine();
     // A list naming a file that is not CD audio is refused with its reason.
@@ -913,14 +1008,7 @@ TEST_F(Player, DigitalPlaybackPlaysTheTracksSamples) {
     Click(4);
     for (ULONG t = 0; t < 1800000; t += 200) tavro::AdvanceClock(200);
     tavro::driver::Settle();
-    const std::vector<int16_t> want = ReadWav(SOUNDS_DIR "/d2-48.wav"), got = chip->Captured();
-    ASSERT_FALSE(want.empty());
-    constexpr size_t kLeadIn = 2400 * 2;
-    ASSERT_GE(got.size(), kLeadIn + want.size()) << "played " << got.size() / 2 << " frames";
-    size_t differ = 0;
-    for (size_t i = 400; i + 400 < want.size(); i++)
-        if (std::abs(got[kLeadIn + i] - want[i]) > 1) differ++;
-    EXPECT_EQ(differ, 0u) << "samples off by more than 1";
+    EXPECT_EQ(DifferingSamples(chip->Captured(), ReadWav(SOUNDS_DIR "/d2-48.wav")), 0u) << "samples off by more than 1";
     EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kNoStatus) << "the drive itself never played";
 }
 
@@ -975,6 +1063,141 @@ TEST_F(Player, DigitalPlaybackPlaysOnlyTrackFilesItCanRead) {
         heard = got.size();
         EXPECT_EQ(sound, c.plays);
     }
+}
+
+// Digital pause holds the stream; resuming plays again from the start of the second that
+// was playing, and Shift with a cursor key seeks SKIP seconds on from the time shown. The
+// track is a sweep, so each place in it is found again in what the chip played.
+TEST_F(Player, DigitalPauseResumeAndSeekPlayTheTrackFromTheRightPlace) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"s1.aiff"}));
+    ASSERT_TRUE(MountCdAudioVolume(drive, "CD0", "lsi8xxscsi.device", 2, root_ + "/cdfs"));
+    auto chip = std::make_unique<SmiAudioChip>("smi", SmiAudioChip::Placement{0, 9, 0, 0});
+    ASSERT_NE(chip->Pci(), nullptr);
+    const std::vector<int16_t> want = ReadWav(SOUNDS_DIR "/s1-48.wav");
+    ASSERT_GT(want.size(), 7u * 96000);
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 USEAHI SKIP=3"), nullptr);
+    Click(4);
+    Clock(1500000);
+    constexpr size_t kLeadIn = 2400, kSecond = 48000;
+    std::vector<int16_t> got = chip->Captured();
+    const size_t played = got.size() / 2 - kLeadIn; // frames of the track heard
+    ASSERT_GT(played, kSecond) << "the track plays";
+    Key(RAWKEY_SPACE);
+    const size_t paused = chip->Captured().size() / 2;
+    Clock(1000000);
+    got = chip->Captured();
+    EXPECT_EQ(FirstSoundFrom(got, paused + 4800), got.size() / 2) << "silent while paused";
+    const size_t resumed = got.size() / 2;
+    Key(RAWKEY_SPACE);
+    Clock(600000);
+    got = chip->Captured();
+    const size_t back = FirstSoundFrom(got, resumed);
+    const long resumedAt = FoundAt(got, back + 2400, want);
+    ASSERT_GE(resumedAt, 0) << "the resumed sound is the track's";
+    // Playing goes on from the start of a second of the track at most two before the
+    // place heard at the pause (a buffer is a second; the two held may both be replayed),
+    // never past it.
+    const size_t heard = paused - kLeadIn, from = size_t(resumedAt) - 2400;
+    EXPECT_LE(std::min(from % kSecond, kSecond - from % kSecond), 200u) << "a second's start: " << from;
+    EXPECT_LE(from, heard);
+    EXPECT_GE(from + 2 * kSecond, heard);
+    // Seek: from the second shown when the key comes, SKIP seconds on.
+    const size_t keyFrame = got.size() / 2;
+    const size_t shown = (size_t(resumedAt) - 2400 + (keyFrame - back)) / kSecond;
+    Key(RAWKEY_CRSRRIGHT, IEQUALIFIER_LSHIFT);
+    Clock(2500000);
+    got = chip->Captured();
+    const long seekedAt = FoundAt(got, got.size() / 2 - 4800, want);
+    ASSERT_GE(seekedAt, 0) << "the sound after the seek is the track's";
+    EXPECT_GE(size_t(seekedAt), (shown + 3) * kSecond) << "on from second " << shown + 3;
+    EXPECT_LT(size_t(seekedAt), (shown + 5) * kSecond);
+    EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kNoStatus) << "the drive itself never played";
+}
+
+// Eject shows the busy pointer while the drive moves its tray, and the normal one after.
+TEST_F(Player, EjectShowsTheBusyPointerWhileTheTrayMoves) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff"}));
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2"), nullptr);
+    using tavro::WindowPointer;
+    using tavro::WindowPointerShown;
+    std::vector<WindowPointer> during;
+    drive.onDiscChange = [&](std::shared_ptr<const AudioDisc>) { during.push_back(WindowPointerShown(window_)); };
+    EXPECT_EQ(WindowPointerShown(window_), WindowPointer::Default);
+    Click(8);
+    EXPECT_EQ(drive.Disc(), nullptr) << "ejected";
+    EXPECT_EQ(during, std::vector<WindowPointer>{WindowPointer::Busy});
+    EXPECT_EQ(WindowPointerShown(window_), WindowPointer::Default);
+    // Closing asks the drive first whether a disc is in, which an empty drive answers
+    // NOT READY after the driver's retries: busy all that time.
+    Click(8);
+    for (int i = 0; i < 60 && !drive.Disc(); i++) {
+        EXPECT_EQ(WindowPointerShown(window_), WindowPointer::Busy);
+        Run(250000);
+    }
+    Run(kCommandTime);
+    EXPECT_NE(drive.Disc(), nullptr) << "the disc is back";
+    EXPECT_EQ(during, (std::vector<WindowPointer>{WindowPointer::Busy, WindowPointer::Busy}));
+    EXPECT_EQ(WindowPointerShown(window_), WindowPointer::Default);
+    drive.onDiscChange = nullptr;
+}
+
+// Started from the desktop the program takes its options from its icon's tool types alone
+// and replies the start-up message when it ends.
+TEST_F(Player, ADesktopStartTakesTheIconsToolTypes) {
+    ScsiTarget &drive = AtapiDriveWith(SoxDisc({"t1.aiff", "t2.aiff"}));
+    OpenedLibrary<IconIFace> icons("icon.library", 0);
+    ASSERT_NE(icons.iface, nullptr);
+    DiskObject *icon = icons.iface->GetDefDiskObject(WBTOOL);
+    ASSERT_NE(icon, nullptr);
+    std::vector<std::string> types = {"DEVICE=sii0680ata.device", "UNIT=0", "SKIP=2"};
+    std::vector<STRPTR> list;
+    for (std::string &t : types) list.push_back(t.data());
+    list.push_back(nullptr);
+    STRPTR *old = icon->do_ToolTypes;
+    icon->do_ToolTypes = list.data();
+    ASSERT_TRUE(icons.iface->PutDiskObject("C:discplayer", icon));
+    icon->do_ToolTypes = old;
+    icons.iface->FreeDiskObject(icon);
+    ASSERT_NE(StartFromDesktop("C:"), nullptr) << "the icon's DEVICE and UNIT";
+    EXPECT_TRUE(Shows(0, Entry(1, 2))) << AllMessages();
+    Click(4);
+    Run(1200000);
+    EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kPlaying);
+    const ULONG before = Playing(drive).second;
+    Key(RAWKEY_CRSRRIGHT, IEQUALIFIER_LSHIFT);
+    EXPECT_EQ(drive.playFrom >> 8, 2 + before + 2) << "the icon's SKIP";
+    Quit();
+    EXPECT_TRUE(StartupReplied());
+}
+
+// A player started while the one before it still closes (the audio card playing out what
+// was mixed) is a player of its own: its audio open waits for the old close, and it plays.
+TEST_F(Player, APlayerStartedWhileTheLastOneClosesGetsTheDriveAndPlays) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"s1.aiff"}));
+    ASSERT_TRUE(MountCdAudioVolume(drive, "CD0", "lsi8xxscsi.device", 2, root_ + "/cdfs"));
+    auto chip = std::make_unique<SmiAudioChip>("smi", SmiAudioChip::Placement{0, 9, 0, 0});
+    ASSERT_NE(chip->Pci(), nullptr);
+    ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 USEAHI"), nullptr);
+    Click(4);
+    Clock(600000);
+    tavro::driver::ActivateWindow(window_);
+    tavro::driver::TypeKey(RAWKEY_ESC);
+    for (int i = 0; i < 200 && PlayerWindowNow(); i++) Clock(1000);
+    window_ = nullptr;
+    ASSERT_EQ(PlayerWindowNow(), nullptr);
+    BPTR out = IDOS->Open("T:discplayer.out", MODE_NEWFILE);
+    ASSERT_EQ(IDOS->SystemTags("discplayer DEVICE=lsi8xxscsi.device UNIT=2 USEAHI", SYS_Asynch, TRUE, SYS_Input, 0,
+                               SYS_Output, out, NP_StackSize, 65536, TAG_DONE),
+              0);
+    for (int i = 0; i < 400 && !(window_ = PlayerWindowNow()); i++) Clock(5000);
+    ASSERT_NE(window_, nullptr) << "the second player's window: " << tavro::testing::ReadDosFile("T:discplayer.out")
+                                << tavro::DebugTake();
+    Clock(400000);
+    Click(4);
+    const size_t before = chip->Captured().size() / 2;
+    Clock(1500000);
+    const std::vector<int16_t> got = chip->Captured();
+    EXPECT_LT(FirstSoundFrom(got, before), got.size() / 2 - 48000) << "the second player plays";
 }
 
 } // namespace

@@ -30,7 +30,10 @@ public:
         if (IsAudioDiscFile(file)) {
             std::shared_ptr<AudioDisc> audio = OpenDescribedAudioDisc(folder, file, error);
             if (!audio) return Fail(why, error);
-            chip_->Attach(id, Lsi53c8xx::CdDrive())->Target().InsertAudioDisc(audio);
+            ScsiTarget &drive = chip_->Attach(id, Lsi53c8xx::CdDrive())->Target();
+            drive.InsertAudioDisc(audio);
+            // lsi8xxscsi.device numbers its units chip x 16 + SCSI ID.
+            NoteAudioDrive(drive, "lsi8xxscsi.device", ULONG(id), 16);
             built = "cdrom " + std::to_string(id) + ": " + file + " (" + std::to_string(audio->tracks.size()) + " tracks)";
             return true;
         }

@@ -4,6 +4,7 @@
 #include "machine_description.h"
 #include <ata/ata_disk.h>
 #include <ata/atapi_drive.h>
+#include <cdfs/cd_audio_volume.h>
 #include <lsi53c8xx/machine_card.h>
 #include <sii0680/sii0680_card.h>
 #include <siisata/sii_sata_card.h>
@@ -11,10 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavro::hw {
 namespace {
@@ -23,7 +26,79 @@ struct Card {
     std::unique_ptr<PciIdeCard> model;    // an ATA card
     std::unique_ptr<DescribedCard> other; // or a card of an added kind
     const CardKind *kind = nullptr;
+    std::string kindName;
+    UBYTE slot = 0;
 };
+
+std::vector<Card> &Cards() {
+    static std::vector<Card> cards;
+    return cards;
+}
+
+// An audio drive waiting for its CD file system device; no kind yet while its line is read.
+struct AudioDrive {
+    ScsiTarget *drive;
+    std::string execDevice;
+    ULONG unitInCard, unitsPerCard;
+    std::string kindName;
+    UBYTE slot = 0;
+};
+
+std::vector<AudioDrive> &PendingAudioDrives() {
+    static std::vector<AudioDrive> drives;
+    return drives;
+}
+
+// The track files of the mounted audio discs, removed when the program ends.
+struct TrackFolder {
+    std::string path;
+    ~TrackFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::string &TrackFolderRoot() {
+    static TrackFolder folder;
+    if (folder.path.empty()) {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        folder.path = (base / ("tavro-cdfs-" + std::to_string(getpid()))).string();
+    }
+    return folder.path;
+}
+
+// The exec device and unit layout of the ATA drivers: units chip x 4 + channel x 2 +
+// position, but chip x 2 + port on the two-port Serial ATA chips.
+void NoteAtaAudioDrive(ScsiTarget &drive, const Card &card, int channel, int position) {
+    const bool onePerPort = card.kindName == "sii3512" || card.kindName == "sii3112";
+    const ULONG perPort = onePerPort ? 1 : 2;
+    const ULONG unitInCard = ULONG(channel) * perPort + ULONG(position);
+    PendingAudioDrives().push_back({&drive, card.kindName + "ata.device", unitInCard, perPort * 2, card.kindName, card.slot});
+}
+
+// Mounts the waiting drives, numbering each card among those of its kind by PCI slot as
+// the drivers find them on the bus.
+void MountAudioDrives(MachineReport &report) {
+    int next = 0; // a name a description read before took stays taken
+    for (const AudioDrive &a : PendingAudioDrives()) {
+        ULONG chip = 0;
+        for (const Card &c : Cards())
+            if (c.kindName == a.kindName && c.slot < a.slot) chip++;
+        const ULONG unit = chip * a.unitsPerCard + a.unitInCard;
+        std::string device;
+        bool mounted = false;
+        for (int tries = 0; tries < 100 && !mounted; tries++) {
+            device = "CD" + std::to_string(next++);
+            mounted = MountCdAudioVolume(*a.drive, device, a.execDevice, unit, TrackFolderRoot() + "/" + device);
+        }
+        if (mounted)
+            report.built.push_back(device + ": the audio disc of " + a.execDevice + " unit " + std::to_string(unit));
+        else report.errors.push_back("no DOS device could be added for the audio disc of " + a.execDevice);
+    }
+    PendingAudioDrives().clear();
+}
 
 std::vector<CardKind> &Kinds() {
     static std::vector<CardKind> kinds = {LsiCardKind()};
@@ -77,11 +152,6 @@ std::unique_ptr<PciIdeCard> MakeCard(const std::string &kind, UBYTE slot) {
     return nullptr;
 }
 
-std::vector<Card> &Cards() {
-    static std::vector<Card> cards;
-    return cards;
-}
-
 std::string FolderOf(const std::string &path) {
     size_t cut = path.find_last_of('/');
     return cut == std::string::npos ? "." : path.substr(0, cut);
@@ -96,6 +166,10 @@ std::string ModelName(const std::string &file, const char *fallback) {
 }
 
 } // namespace
+
+void NoteAudioDrive(ScsiTarget &drive, const std::string &execDevice, ULONG unitInCard, ULONG unitsPerCard) {
+    PendingAudioDrives().push_back({&drive, execDevice, unitInCard, unitsPerCard, "", 0});
+}
 
 void AddCardKind(CardKind kind) {
     for (CardKind &k : Kinds())
@@ -196,6 +270,8 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                 current = nullptr;
                 continue;
             }
+            card.kindName = kind;
+            card.slot = UBYTE(slot);
             Cards().push_back(std::move(card));
             current = &Cards().back();
             refusedCard = 0;
@@ -252,6 +328,7 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                         continue;
                     }
                     drive->Target().InsertAudioDisc(disc);
+                    NoteAtaAudioDrive(drive->Target(), *current, channel, position);
                 } else if (!file.empty()) {
                     auto image = OpenDescribedImage(folder, file, 2048, true, error);
                     if (!image) {
@@ -275,13 +352,22 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             std::string built, why;
             if (current->other->DriveLine(verb, words, folder, built, why)) report.built.push_back(built);
             else fail(why);
+            for (AudioDrive &a : PendingAudioDrives())
+                if (a.kindName.empty()) {
+                    a.kindName = current->kindName;
+                    a.slot = current->slot;
+                }
         } else {
             fail("unknown line \"" + verb + "\" (" + Alternatives({"card", "disk", "cdrom"}, true) + ")");
         }
     }
+    MountAudioDrives(report);
     return report;
 }
 
-void DropMachine() { Cards().clear(); }
+void DropMachine() {
+    PendingAudioDrives().clear();
+    Cards().clear();
+}
 
 } // namespace tavro::hw

@@ -52,6 +52,12 @@ class DiskImage;
 // the reason.
 bool IsAudioDiscFile(const std::string &file);
 std::shared_ptr<AudioDisc> OpenDescribedAudioDisc(const std::string &folder, const std::string &file, std::string &why);
+// A CD drive of a described card holding an audio disc gets the CD file system's device
+// ("CD0", "CD1" ... in the order of the lines) once the whole description is read, when
+// the drivers' unit numbers are known: the card's exec device, and as unit the place of
+// the card among those of its kind by PCI slot times unitsPerCard, plus unitInCard.
+class ScsiTarget;
+void NoteAudioDrive(ScsiTarget &drive, const std::string &execDevice, ULONG unitInCard, ULONG unitsPerCard);
 std::unique_ptr<DiskImage> OpenDescribedImage(const std::string &folder, const std::string &file, ULONG blockSize,
                                               bool readOnly, std::string &why);
 
