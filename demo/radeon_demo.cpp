@@ -1,9 +1,9 @@
 // A screen on the Radeon board: vidcore sets the board up through pcicard.card and
 // radeon2d.chip, enters the modes the monitor's EDID allows, and the window system opens
-// a screen in the largest of them up to 1024 x 768; the screen is put on the card, drawn
-// into by the board's 2D engine, and put on display (as the display engine is told: timing, clock, DAC,
-// aperture and start), and the picture the display engine shows is read back from the
-// board's video memory.
+// a screen in the largest of them up to 1024 x 768; the screen is put on the card, a
+// window opened on it and drawn into through graphics.library, the screen put on display
+// (as the display engine is told: timing, clock, DAC, aperture and start), and the
+// picture the display engine shows is read back from the board's video memory.
 //
 //     RadeonDemo TO=<host file>     writes that picture as a PNG file there
 //
@@ -13,6 +13,8 @@
 #include <interfaces/intuition.h>
 #include <intuition/screens.h>
 #include <intuition/intuition.h>
+#include <interfaces/graphics.h>
+#include <graphics/rastport.h>
 #include <vidcore/records.h>
 #include <vidcore/vidcore_base.h>
 #include <tavro/png.h>
@@ -42,28 +44,31 @@ template <typename R = void, typename... A> R Slot(BoardContext *board, APTR fn,
     return reinterpret_cast<R (*)(BoardContext *, A...)>(fn)(board, args...);
 }
 
-// Boxes in seven colours, a copy of them, and a one-bit pattern in two colours, drawn by
-// the board's 2D engine into the screen's pixels on the card.
-void DrawOn(BoardContext *board, const SurfaceInfo *s, ULONG width, ULONG height) {
-    static const ULONG kColours[] = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0xF81F, 0x07FF, 0xFFFF};
-    Slot(board, board->FillRect, s, LONG(0), LONG(0), LONG(width), LONG(height), ULONG(0x2945), ULONG(0xFF),
-         ULONG(PIXFMT_RGB16));
-    for (LONG k = 0; k < 7; k++)
-        Slot(board, board->FillRect, s, LONG(40 + 60 * k), LONG(40), LONG(48), LONG(48), kColours[k], ULONG(0xFF),
-             ULONG(PIXFMT_RGB16));
-    Slot(board, board->CopyRect, s, LONG(40), LONG(40), LONG(40), LONG(120), LONG(420), LONG(48), ULONG(0xFF),
-         ULONG(PIXFMT_RGB16));
-    static UWORD bits[32 * 2];
-    for (int row = 0; row < 32; row++) bits[2 * row] = bits[2 * row + 1] = UWORD(row & 4 ? 0xF0F0 : 0x0F0F);
-    Template t = {};
-    t.Memory = reinterpret_cast<ULONG>(bits);
-    t.BytesPerRow = 4;
-    t.DrawMode = pixelengine::DrawModeTwoColour;
-    t.Foreground = 0xFFFF;
-    t.Background = 0x0010;
-    Slot(board, board->DrawTemplate, s, static_cast<const Template *>(&t), LONG(40), LONG(200), LONG(32), LONG(32),
-         ULONG(0xFF), ULONG(PIXFMT_RGB16));
-    Slot(board, board->WaitBlitterIdle);
+void FillBox(GfxIFace *gfx, RastPort *rp, ULONG argb, LONG x0, LONG y0, LONG x1, LONG y1) {
+    gfx->SetRastPortAttrsTags(rp, RPTAG_APenColor, argb, TAG_END);
+    gfx->FillRastRect(rp, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
+}
+
+// What a program draws through graphics.library: the screen's background, then a window
+// with boxes in seven colours and a line of text. The window stays open until closed.
+Window *DrawOn(GfxIFace *gfx, Screen *screen) {
+    static const ULONG kColours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
+                                     0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+    FillBox(gfx, &screen->RastPort, 0xFF282828, 0, 0, screen->Width - 1, screen->Height - 1);
+    Window *window = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 20, WA_Top, 30,
+                                                WA_Width, 480, WA_Height, 200, WA_Title, "RadeonDemo", TAG_END);
+    if (!window) return nullptr;
+    RastPort *rp = window->RPort;
+    const LONG left = window->BorderLeft, top = window->BorderTop;
+    FillBox(gfx, rp, 0xFF102040, left, top, window->Width - window->BorderRight - 1,
+            window->Height - window->BorderBottom - 1);
+    for (LONG k = 0; k < 7; k++) FillBox(gfx, rp, kColours[k], left + 16 + 64 * k, top + 16, left + 63 + 64 * k, top + 63);
+    static const char kText[] = "Drawn through graphics.library";
+    gfx->SetRastPortAttrsTags(rp, RPTAG_APenColor, 0xFFFFFFFF, TAG_END);
+    gfx->SetDrMd(rp, JAM1);
+    gfx->Move(rp, WORD(left + 16), WORD(top + 100));
+    gfx->Text(rp, kText, sizeof kText - 1);
+    return window;
 }
 
 // Shows the surface: what vidcore's display path asks of the board's functions.
@@ -108,8 +113,6 @@ LONG RadeonDemo(STRPTR args, LONG) {
     if (!vc) return demo::Fail(kName, "vidcore.library cannot be opened");
     BoardContext *board = vc->InitBoardTags("pcicard", TAG_DONE);
     if (!board) return demo::Fail(kName, "no Radeon board set up (a machine description with `card radeon SLOT r100`?)");
-    if (!board->FillRect || !board->CopyRect || !board->DrawTemplate || !board->WaitBlitterIdle)
-        return demo::Fail(kName, "the board has no 2D acceleration");
     IDOS->Printf("board \"%s\": %lu KB of card memory for bitmaps\n", board->CardName, board->MemorySize >> 10);
     if (vc->CreateScreenModes(board) != 1) return demo::Fail(kName, "no screen modes");
     const DisplayRecord *mode = PickMode(board);
@@ -118,19 +121,25 @@ LONG RadeonDemo(STRPTR args, LONG) {
     demo::OpenedLibrary<IntuitionIFace> intuition("intuition.library", 0);
     if (!intuition) return demo::Fail(kName, "intuition cannot be opened");
     IIntuition = intuition.get();
+    demo::OpenedLibrary<GfxIFace> gfx("graphics.library", 0);
+    if (!gfx) return demo::Fail(kName, "graphics.library cannot be opened");
     Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | kRgb16Form, SA_Depth, 16,
                                                 SA_Quiet, TRUE, TAG_END);
     if (!screen) return demo::Fail(kName, "the window system cannot open the screen");
     LONG rc = RETURN_OK;
     BitMap *bm = screen->ViewPort.RasInfo->BitMap;
     SurfaceInfo surface = {};
-    if (rc == RETURN_OK && vc->LockBitMapSurface(bm, board->BoardNumber, &surface, sizeof surface) == 1) {
-            DrawOn(board, &surface, mode->width, mode->height);
+    if (vc->LockBitMapSurface(bm, board->BoardNumber, &surface, sizeof surface) == 1) {
+        Window *window = DrawOn(gfx.get(), screen);
+        if (!window) rc = demo::Fail(kName, "the window system cannot open the window");
         PutOnDisplay(board, static_cast<ModeTiming *>(mode->depthInfo[2]), surface, mode->width);
-        if (WriteDisplayedPicture(board, path)) IDOS->Printf("picture of the display: %s\n", path);
-        else rc = demo::Fail(kName, "cannot write the picture");
+        if (rc == RETURN_OK) {
+            if (WriteDisplayedPicture(board, path)) IDOS->Printf("picture of the display: %s\n", path);
+            else rc = demo::Fail(kName, "cannot write the picture");
+        }
+        if (window) IIntuition->CloseWindow(window);
         vc->UnlockBitMapSurface(bm, board->BoardNumber);
-    } else if (rc == RETURN_OK) {
+    } else {
         rc = demo::Fail(kName, "the screen's bitmap cannot be put on the card");
     }
     IIntuition->CloseScreen(screen);

@@ -66,7 +66,7 @@ BitMap *AllocDirect(ULONG width, ULONG height, ULONG pixfmt, ULONG flags, const 
     bm->pad = UWORD(BMPAD_DIRECT | pixfmt);
     bm->Planes[0] = static_cast<PLANEPTR>(pixels);
     // A friend's pen colours go on with it.
-    if (friendBm && IsDirect(friendBm)) {
+    if (friendBm && IsDirect(friendBm) && !IsBoardChunky(friendBm)) {
         bm->Planes[7] = friendBm->Planes[7];
         HoldMapPens(bm);
     }

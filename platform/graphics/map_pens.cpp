@@ -47,7 +47,8 @@ void Unhold(MapPens *t) {
 } // namespace
 
 void ShowMapPens(ColorMap *cm, BitMap *bm) {
-    if (!cm || !bm || !IsDirect(bm)) return;
+    // A board chunky bitmap's Planes[7] is its core's colour table.
+    if (!cm || !bm || !IsDirect(bm) || IsBoardChunky(bm)) return;
     std::lock_guard<std::mutex> hold(gLock);
     MapPens *carried = Carried(bm);
     if (bm->Planes[7] && !carried) return;

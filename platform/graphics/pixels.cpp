@@ -24,6 +24,16 @@ const FormatInfo kFormats[PIXF_COUNT] = {
     {0, 0, 0xFF},
 };
 
+// The board core's formats 0-13 (planar 4, CLUT8, RGB24, BGR24, RGB16PC, RGB15PC, ARGB32,
+// ABGR32, RGBA32, BGRA32, RGB16, RGB15, BGR16PC, BGR15PC) as PIXF_*; the others and the
+// ones without a counterpart here are PIXF_COUNT.
+constexpr UBYTE kBoardFormats[32] = {
+    PIXF_COUNT,    PIXF_COUNT,    PIXF_R8G8B8,   PIXF_B8G8R8,   PIXF_R5G6B5PC, PIXF_R5G5B5PC, PIXF_A8R8G8B8,
+    PIXF_COUNT,    PIXF_R8G8B8A8, PIXF_B8G8R8A8, PIXF_R5G6B5,   PIXF_R5G5B5,   PIXF_B5G6R5PC, PIXF_B5G5R5PC,
+    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,
+    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,
+    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT};
+
 inline ULONG Expand5(ULONG v) { return (v << 3) | (v >> 2); }
 inline ULONG Expand6(ULONG v) { return (v << 2) | (v >> 4); }
 inline ULONG Swap16(ULONG v) { return ((v & 0xFF) << 8) | ((v >> 8) & 0xFF); }
@@ -36,6 +46,8 @@ UBYTE *PixelAddress(const BitMap *bm, LONG x, LONG y) {
 ULONG PlaneModulo(const BitMap *bm) { return bm->BytesPerRow; }
 
 } // namespace
+
+ULONG BoardChunkyFormat(const BitMap *bm) { return kBoardFormats[bm->pad & 31]; }
 
 const FormatInfo &FormatOf(ULONG pixfmt) { return kFormats[pixfmt < PIXF_COUNT ? pixfmt : 0]; }
 
@@ -66,7 +78,7 @@ LONG RowsOf(const BitMap *bm) { return bm ? bm->Rows : 0; }
 
 ULONG PenColor(const BitMap *bm, ULONG pen) {
     pen &= 0xFF;
-    if (bm && IsDirect(bm) && bm->Planes[7]) return reinterpret_cast<const ULONG *>(bm->Planes[7])[pen];
+    if (bm && IsDirect(bm) && !IsBoardChunky(bm) && bm->Planes[7]) return reinterpret_cast<const ULONG *>(bm->Planes[7])[pen];
     // Default colours: pen 0 black, 1 white, 2 grey, 3 blue, then a 3-3-2 colour cube.
     static const ULONG kFirst[4] = {0xFF000000, 0xFFFFFFFF, 0xFF999999, 0xFF3B67A2};
     if (pen < 4) return kFirst[pen];

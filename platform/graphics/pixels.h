@@ -14,8 +14,15 @@ struct FormatInfo {
 };
 const FormatInfo &FormatOf(ULONG pixfmt);
 
-inline bool IsDirect(const BitMap *bm) { return bm && (bm->pad & BMPAD_DIRECT_MASK) == BMPAD_DIRECT; }
-inline ULONG DirectFormat(const BitMap *bm) { return bm->pad & 0x0F; }
+// A board core's chunky bitmap; its format as PIXF_* (PIXF_COUNT where none matches).
+inline bool IsBoardChunky(const BitMap *bm) { return (bm->pad & BMPAD_CHUNKY_MASK) == BMPAD_CHUNKY; }
+ULONG BoardChunkyFormat(const BitMap *bm);
+// Board chunky bitmaps in a format this library draws are direct-colour bitmaps to it;
+// their Planes[7] is the core's own table, not a pen table.
+inline bool IsDirect(const BitMap *bm) {
+    return bm && ((bm->pad & BMPAD_DIRECT_MASK) == BMPAD_DIRECT || (IsBoardChunky(bm) && BoardChunkyFormat(bm) < PIXF_COUNT));
+}
+inline ULONG DirectFormat(const BitMap *bm) { return IsBoardChunky(bm) ? BoardChunkyFormat(bm) : bm->pad & 0x0F; }
 inline bool IsConstPlane(PLANEPTR p) { return p == BITMAP_PLANE_ZERO || p == BITMAP_PLANE_ONES; }
 
 // Planar bitmaps whose planes share rows (flagged, or laid out that way by their maker).

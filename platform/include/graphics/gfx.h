@@ -77,6 +77,11 @@ TAVRO_OFFSET(BitMap, Planes, 8);
 // in the low four bits.
 #define BMPAD_DIRECT 0x4400
 #define BMPAD_DIRECT_MASK 0xFFF0
+// Chunky bitmaps of the board graphics core: pad word & BMPAD_CHUNKY_MASK == BMPAD_CHUNKY,
+// the core's pixel-format number in the low five bits, the pixels at Planes[0] in rows
+// of BytesPerRow bytes; Planes[1] to [7] belong to the core.
+#define BMPAD_CHUNKY 0xF8C0
+#define BMPAD_CHUNKY_MASK 0xFCC0
 
 // GetBitMapAttr attributes
 #define BMA_HEIGHT 0

@@ -2,6 +2,7 @@
 // the card, drawn into by the 2D engine and put on display through the chip driver's
 // functions: the display engine's start, pitch and size lead to the pixels drawn.
 #include "radeon_board_fixture.h"
+#include "../../../core/tests/screen_drawing_check.h"
 #include <interfaces/intuition.h>
 #include <intuition/screens.h>
 #include <tavro/library_interface.h>
@@ -102,4 +103,18 @@ TEST_F(RadeonBoardTest, AnOverlayThroughVidcoreOnARadeonScreen) {
     EXPECT_EQ(board->ChipData[10], 0u) << "the shadow block went with it";
     board->CurrentMode = nullptr;
     intuition->CloseScreen(screen);
+}
+
+// A window on a screen in the Radeon's EDID mode, drawn into through graphics.library:
+// the fill and the text land in the board's video memory.
+TEST_F(RadeonBoardTest, RectFillAndTextInAWindowOnARadeonScreenLandInVideoMemory) {
+    tavro::hw::RadeonChip::Config config = R100();
+    config.vgaMonitor = tavro::hw::BuildEdid({.preferred = tavro::hw::EdidMode1024x768()});
+    tavro::hw::RadeonChip &chip = Plug(config);
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    // Video memory starts at the aperture; the card memory vidcore hands out at MemoryBase.
+    ASSERT_GE(board->MemoryBase, board->ApertureBase);
+    vidcore_test::DrawInAWindowAndReadBack(vc_, board, chip.VideoMemory() + (board->MemoryBase - board->ApertureBase),
+                                           1024, 768);
 }
