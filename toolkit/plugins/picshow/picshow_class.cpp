@@ -3,6 +3,7 @@
 // steps on request), lightened while the pointer is over it and darkened while the left
 // button is held on it; pictures with a mask or an alpha channel are drawn over the
 // object's own background.
+#include <kel/placement_offsets.h>
 #include "picshow.h"
 #include <kel/renderinfo.h>
 #include <kel/ids/area.h>
@@ -183,13 +184,7 @@ ULONG AskMinMax(KELP_Class *cl, Object *obj, Msg msg) {
 ULONG Layout(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG result = kel::DoSuper(cl, obj, msg);
     const PicshowData *d = Data(cl, obj);
-    KEL_AreaData *a = KEL_AREADATA(obj);
-    Object *parent = KEL_NOTIFYDATA(obj)->nd_Parent;
-    const KEL_AreaData *p = parent ? KEL_AREADATA(parent) : nullptr;
-    if (d->leftOffset >= 0) a->mad_Left = WORD(a->mad_Left + d->leftOffset);
-    else if (p) a->mad_Left = WORD(p->mad_Left + p->mad_Width + 1 + d->leftOffset - a->mad_Width);
-    if (d->topOffset >= 0) a->mad_Top = WORD(a->mad_Top + d->topOffset);
-    else if (p) a->mad_Top = WORD(p->mad_Top + p->mad_Height + 1 + d->topOffset - a->mad_Height);
+    kel::ApplyPlacementOffsets(obj, d->leftOffset, d->topOffset);
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Pixmap.kel: a picture held in memory (pen indexes, RGB24 or ARGB32; raw, byte-run or
 // bzip2), decoded once, mapped onto the screen's pens on screens of 8 planes or fewer
 // (with a mask from the alpha channel) and blitted directly on deeper ones.
+#include <kel/placement_offsets.h>
 #include <kel/plugin_frame.h>
 #include <kel/area.h>
 #include <kel/attribute_table.h>
@@ -326,17 +327,11 @@ ULONG Draw(KELP_Class *cl, Object *obj, Msg msg) {
     return 0;
 }
 
-// Placement offsets: a negative offset counts from the parent's right or bottom edge.
+// Placement offsets: a negative one counts from the parent's right or bottom edge.
 ULONG Layout(KELP_Class *cl, Object *obj, Msg msg) {
     const ULONG result = kel::DoSuper(cl, obj, msg);
     const PixmapData *d = Data(cl, obj);
-    KEL_AreaData *a = KEL_AREADATA(obj);
-    Object *parent = KEL_NOTIFYDATA(obj)->nd_Parent;
-    const KEL_AreaData *p = parent ? KEL_AREADATA(parent) : nullptr;
-    if (d->leftOffset >= 0) a->mad_Left = WORD(a->mad_Left + d->leftOffset);
-    else if (p) a->mad_Left = WORD(p->mad_Left + p->mad_Width + 1 + d->leftOffset - a->mad_Width);
-    if (d->topOffset >= 0) a->mad_Top = WORD(a->mad_Top + d->topOffset);
-    else if (p) a->mad_Top = WORD(p->mad_Top + p->mad_Height + 1 + d->topOffset - a->mad_Height);
+    kel::ApplyPlacementOffsets(obj, d->leftOffset, d->topOffset);
     return result;
 }
 
