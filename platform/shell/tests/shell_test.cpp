@@ -58,9 +58,7 @@ protected:
         dosBase_.open("dos.library", 0);
         IDOS = dosBase_.get();
         ASSERT_NE(IDOS, nullptr);
-        const char *sys = getenv("TAVRO_SYS");
-        ASSERT_NE(sys, nullptr);
-        tavro::testing::InstallModule(std::string(sys) + "/C/SampleDemo", "C/SampleDemo");
+        tavro::testing::InstallModule(SAMPLE_DEMO_FILE, "C/SampleDemo");
         tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/sample.library");
     }
     static void TearDownTestSuite() {
