@@ -41,6 +41,21 @@ protected:
         EXPECT_NE(chips_.back()->Pci(), nullptr);
         return *chips_.back();
     }
+    // A Radeon whose monitor prefers 1024 x 768.
+    tavro::hw::RadeonChip &PlugWith1024x768Monitor() {
+        tavro::hw::RadeonChip::Config config = R100();
+        config.vgaMonitor = tavro::hw::BuildEdid({.preferred = tavro::hw::EdidMode1024x768()});
+        return Plug(config);
+    }
+    // The display record vidcore made for that monitor's 1024 x 768 (not a fallback mode).
+    static const DisplayRecord *EdidMode1024x768(const BoardContext *board) {
+        const DisplayRecord *mode = nullptr;
+        for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+            const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
+            if (rec->width == 1024 && rec->height == 768 && (rec->displayId >> 20) != 0xFFF) mode = rec;
+        }
+        return mode;
+    }
     // vidcore opened (the card driver scans the bus at its first open, so plug first).
     BoardContext *InitBoard(std::vector<CONST_STRPTR> toolTypes = {}) {
         if (!vc_) {

@@ -10,17 +10,11 @@
 using namespace radeon2d_test;
 
 TEST_F(RadeonBoardTest, AScreenInAnEdidModeIsShownFromVideoMemory) {
-    tavro::hw::RadeonChip::Config config = R100();
-    config.vgaMonitor = tavro::hw::BuildEdid({.preferred = tavro::hw::EdidMode1024x768()});
-    tavro::hw::RadeonChip &chip = Plug(config);
+    tavro::hw::RadeonChip &chip = PlugWith1024x768Monitor();
     BoardContext *board = InitBoard();
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
-    const DisplayRecord *mode = nullptr;
-    for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
-        const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
-        if (rec->width == 1024 && rec->height == 768 && (rec->displayId >> 20) != 0xFFF) mode = rec;
-    }
+    const DisplayRecord *mode = EdidMode1024x768(board);
     ASSERT_NE(mode, nullptr) << "the monitor's preferred 1024 x 768";
     tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
     ASSERT_TRUE(intuition);
@@ -66,17 +60,11 @@ TEST_F(RadeonBoardTest, AScreenInAnEdidModeIsShownFromVideoMemory) {
 // screen's format and mode, the chip driver's buffers come from vidcore's card memory,
 // and showing it programs the chip's scaler.
 TEST_F(RadeonBoardTest, AnOverlayThroughVidcoreOnARadeonScreen) {
-    tavro::hw::RadeonChip::Config config = R100();
-    config.vgaMonitor = tavro::hw::BuildEdid({.preferred = tavro::hw::EdidMode1024x768()});
-    tavro::hw::RadeonChip &chip = Plug(config);
+    tavro::hw::RadeonChip &chip = PlugWith1024x768Monitor();
     BoardContext *board = InitBoard();
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
-    const DisplayRecord *mode = nullptr;
-    for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
-        const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
-        if (rec->width == 1024 && rec->height == 768 && (rec->displayId >> 20) != 0xFFF) mode = rec;
-    }
+    const DisplayRecord *mode = EdidMode1024x768(board);
     ASSERT_NE(mode, nullptr);
     tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
     Screen *screen = intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet,
@@ -108,9 +96,7 @@ TEST_F(RadeonBoardTest, AnOverlayThroughVidcoreOnARadeonScreen) {
 // A window on a screen in the Radeon's EDID mode, drawn into through graphics.library:
 // the fill and the text land in the board's video memory.
 TEST_F(RadeonBoardTest, RectFillAndTextInAWindowOnARadeonScreenLandInVideoMemory) {
-    tavro::hw::RadeonChip::Config config = R100();
-    config.vgaMonitor = tavro::hw::BuildEdid({.preferred = tavro::hw::EdidMode1024x768()});
-    tavro::hw::RadeonChip &chip = Plug(config);
+    tavro::hw::RadeonChip &chip = PlugWith1024x768Monitor();
     BoardContext *board = InitBoard();
     ASSERT_NE(board, nullptr);
     // Video memory starts at the aperture; the card memory vidcore hands out at MemoryBase.
