@@ -722,15 +722,12 @@ TEST_F(Player, DosdevNamesTheDriveAndSkipSetsTheSeek) {
     }
 }
 
-// From the Shell the program's icon gives the defaults that the arguments override: a
-// switch not given clears the icon's, a keyword not given keeps it.
-TEST_F(Player, TheIconsToolTypesAreTheDefaultsOfAShellStart) {
-    ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff"}));
+// Gives C:discplayer a tool icon holding these tool types.
+void WriteProgramIcon(std::vector<std::string> types) {
     OpenedLibrary<IconIFace> icons("icon.library", 0);
     ASSERT_NE(icons.iface, nullptr);
     DiskObject *icon = icons.iface->GetDefDiskObject(WBTOOL);
     ASSERT_NE(icon, nullptr);
-    std::vector<std::string> types = {"DEVICE=lsi8xxscsi.device", "UNIT=2", "USEAHI", "LISTSIZE=3"};
     std::vector<STRPTR> list;
     for (std::string &t : types) list.push_back(t.data());
     list.push_back(nullptr);
@@ -739,6 +736,13 @@ TEST_F(Player, TheIconsToolTypesAreTheDefaultsOfAShellStart) {
     ASSERT_TRUE(icons.iface->PutDiskObject("C:discplayer", icon));
     icon->do_ToolTypes = old;
     icons.iface->FreeDiskObject(icon);
+}
+
+// From the Shell the program's icon gives the defaults that the arguments override: a
+// switch not given clears the icon's, a keyword not given keeps it.
+TEST_F(Player, TheIconsToolTypesAreTheDefaultsOfAShellStart) {
+    ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff"}));
+    ASSERT_NO_FATAL_FAILURE(WriteProgramIcon({"DEVICE=lsi8xxscsi.device", "UNIT=2", "USEAHI", "LISTSIZE=3"}));
     ASSERT_NE(Start("PEEKTIME=5000000"), nullptr) << "the icon's DEVICE and UNIT";
     Run(1000000); // the first poll, after 0.999999 seconds, reads the disc
     EXPECT_TRUE(Shows(0, Entry(1, 1)));
@@ -1145,19 +1149,7 @@ TEST_F(Player, EjectShowsTheBusyPointerWhileTheTrayMoves) {
 // and replies the start-up message when it ends.
 TEST_F(Player, ADesktopStartTakesTheIconsToolTypes) {
     ScsiTarget &drive = AtapiDriveWith(SoxDisc({"t1.aiff", "t2.aiff"}));
-    OpenedLibrary<IconIFace> icons("icon.library", 0);
-    ASSERT_NE(icons.iface, nullptr);
-    DiskObject *icon = icons.iface->GetDefDiskObject(WBTOOL);
-    ASSERT_NE(icon, nullptr);
-    std::vector<std::string> types = {"DEVICE=sii0680ata.device", "UNIT=0", "SKIP=2"};
-    std::vector<STRPTR> list;
-    for (std::string &t : types) list.push_back(t.data());
-    list.push_back(nullptr);
-    STRPTR *old = icon->do_ToolTypes;
-    icon->do_ToolTypes = list.data();
-    ASSERT_TRUE(icons.iface->PutDiskObject("C:discplayer", icon));
-    icon->do_ToolTypes = old;
-    icons.iface->FreeDiskObject(icon);
+    ASSERT_NO_FATAL_FAILURE(WriteProgramIcon({"DEVICE=sii0680ata.device", "UNIT=0", "SKIP=2"}));
     ASSERT_NE(StartFromDesktop("C:"), nullptr) << "the icon's DEVICE and UNIT";
     EXPECT_TRUE(Shows(0, Entry(1, 2))) << AllMessages();
     Click(4);
