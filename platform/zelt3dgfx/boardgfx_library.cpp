@@ -1,0 +1,265 @@
+// boardgfx.library: the graphics driver behind the 3D interface library. It binds
+// bitmaps of the graphics core's boards (and the platform's direct-colour bitmaps) to
+// 3D contexts, judges display modes by the display database, holds the display lock
+// for 3D drawing and hands out a window of video memory to the 3D drivers.
+//
+// Mode kinds: the variable Zelt3D/ModeKinds ("<display id>=<kind>" pairs in hex or
+// decimal, separated by spaces or commas; an id whose lower half is 0 stands for every
+// mode of that monitor) comes first; otherwise modes served by a board answer kind 2 and
+// every other mode kind 1 (software only).
+#include <tavro/frame.h>
+#include <interfaces/dos.h>
+#include <interfaces/graphics.h>
+#include <interfaces/zelt3dgfx.h>
+#include <graphics/displayinfo.h>
+#include <graphics/gfx.h>
+#include <map>
+#include <new>
+#include <stdlib.h>
+#include <string.h>
+
+struct DOSIFace *IDOS = nullptr;
+struct GfxIFace *IGraphics = nullptr;
+
+namespace {
+
+constexpr ULONG kBoardKind = 2;
+constexpr ULONG kSoftwareKind = 1;
+constexpr ULONG kVideoMemorySize = 2u << 20;
+constexpr ULONG kVideoAlign = 32;
+constexpr LONG kBadArgument = -2;
+constexpr LONG kFormatRefused = -18;
+
+// The graphics core's pixel formats by number: bits per pixel, 0 for formats no 3D
+// context can draw to (planar, YUV).
+constexpr UBYTE kFormatBits[22] = {0, 8, 24, 24, 16, 16, 32, 32, 32, 32, 16, 16, 16, 16, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr bool HasAlpha(ULONG format) { return format >= 6 && format <= 9; }
+
+// The platform's direct-colour formats (PIXF_*) as graphics core formats (0: none).
+constexpr UBYTE kDirectFormats[PIXF_COUNT] = {0, 11, 0, 5, 13, 10, 0, 4, 12, 2, 3, 6, 9, 8, 0, 0};
+
+struct State {
+    SignalSemaphore displayLock;
+    UBYTE *video = nullptr;            // the window the 3D drivers' blocks come from
+    std::map<ULONG, ULONG> used;       // offset -> size of each block handed out
+    ULONG attached = 0;                // contexts between attach and detach
+};
+State *gState = nullptr;
+
+ULONG RoundUp(ULONG size) { return (size + kVideoAlign - 1) & ~(kVideoAlign - 1); }
+
+APTR AllocVideoMemory(Z3D_GfxDriverInterface *, Z3D_Context *ctx, ULONG size, ULONG kind) {
+    if (!ctx || size == 0 || size > kVideoMemorySize || kind > Z3DGFX_MEM_ZBUFFER) return nullptr;
+    const ULONG need = RoundUp(size);
+    ULONG at = 0;
+    for (const auto &[offset, length] : gState->used) {
+        if (offset - at >= need) break;
+        at = offset + RoundUp(length);
+    }
+    if (UQUAD(at) + need > kVideoMemorySize) return nullptr;
+    gState->used[at] = size;
+    return gState->video + at;
+}
+
+LONG FreeVideoMemory(Z3D_GfxDriverInterface *, Z3D_Context *, APTR block, ULONG size, ULONG) {
+    const ULONG offset = ULONG(static_cast<UBYTE *>(block) - gState->video);
+    auto found = block ? gState->used.find(offset) : gState->used.end();
+    if (found == gState->used.end() || found->second != size) {
+        // A wrong size would free a neighbour's memory with it: keep the block.
+        IExec->DebugPrintF("boardgfx.library: FreeVideoMemory(%p, %lu) matches no block handed out\n", block, size);
+        return kBadArgument;
+    }
+    gState->used.erase(found);
+    return 0;
+}
+
+// The graphics core format of a bitmap, or -1.
+LONG FormatOf(const BitMap *bm) {
+    if ((bm->pad & BMPAD_CHUNKY_MASK) == BMPAD_CHUNKY) {
+        const ULONG f = bm->pad & 0x1F;
+        return f < 22 && kFormatBits[f] ? LONG(f) : -1;
+    }
+    if ((bm->pad & BMPAD_DIRECT_MASK) == BMPAD_DIRECT) {
+        const ULONG f = bm->pad & 0x0F;
+        return kDirectFormats[f] ? kDirectFormats[f] : -1;
+    }
+    return -1;
+}
+
+LONG BindBitMap(Z3D_GfxDriverInterface *, Z3D_Context *ctx, BitMap *, ULONG, Z3D_Scissor *) {
+    if (!ctx || !ctx->bitMap) return kBadArgument;
+    BitMap *bm = ctx->bitMap;
+    const LONG format = FormatOf(bm);
+    if (format < 0) return kFormatRefused;
+    const ULONG width = IGraphics->GetBitMapAttr(bm, BMA_WIDTH);
+    if (ctx->yOffset >= bm->Rows || width == 0) return kBadArgument;
+    ctx->destFormat = Z3D_DESTFORMAT(format);
+    ctx->width = width;
+    ctx->height = bm->Rows - ctx->yOffset;
+    ctx->bytesPerRow = bm->BytesPerRow;
+    ctx->destDepth = kFormatBits[format];
+    ctx->destIndexed = format == 1;
+    ctx->destAlphaFlag = HasAlpha(ULONG(format));
+    ctx->bitmapMemory = bm->Planes[0] + ULONG(ctx->yOffset) * bm->BytesPerRow;
+    ctx->vramBase = gState->video;
+    ctx->regWindow = nullptr; // no chip of its own behind this driver
+    return 0;
+}
+
+// Reads a number of the kinds variable: hex with 0x, else decimal.
+bool NextNumber(const char *&p, ULONG &value) {
+    while (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n') p++;
+    if (!*p) return false;
+    char *end = nullptr;
+    value = strtoul(p, &end, 0);
+    if (end == p) return false;
+    p = end;
+    return true;
+}
+
+bool KindFromVariable(ULONG mode, ULONG &kind) {
+    char text[512];
+    if (IDOS->GetVar("Zelt3D/ModeKinds", text, sizeof(text), GVF_GLOBAL_ONLY) < 0) return false;
+    bool found = false;
+    for (const char *p = text;;) {
+        ULONG id, value;
+        if (!NextNumber(p, id) || *p != '=') break;
+        p++;
+        if (!NextNumber(p, value)) break;
+        if (id == mode) return kind = value, true;
+        if ((id & 0xFFFF) == 0 && (mode & 0xFFFF0000) == id && !found) kind = value, found = true;
+    }
+    return found;
+}
+
+ULONG ModeKind(Z3D_GfxDriverInterface *, ULONG mode) {
+    ULONG kind;
+    if (KindFromVariable(mode, kind)) return kind;
+    // A board's mode carries the board's viewport table (vector record type 2) or says
+    // it is foreign to the built-in display.
+    DisplayInfoHandle handle = IGraphics->FindDisplayEntry(mode);
+    if (!handle) return kSoftwareKind;
+    DisplayInfo info;
+    VecInfo vec;
+    if (IGraphics->GetDisplayInfoData(handle, &info, sizeof(info), DTAG_DISP, mode) >= sizeof(QueryHeader) &&
+        (info.PropertyFlags & DIPF_IS_FOREIGN))
+        return kBoardKind;
+    if (IGraphics->GetDisplayInfoData(handle, &vec, sizeof(vec), DTAG_VEC, mode) >= sizeof(QueryHeader) && vec.Type == 2)
+        return kBoardKind;
+    return kSoftwareKind;
+}
+
+// A mode's pixel format by its depth, as the graphics core builds its board modes.
+ULONG FormatOfDepth(ULONG depth) {
+    switch (depth) {
+    case 8: return 1;
+    case 15: return 11;
+    case 16: return 10;
+    case 24: return 2;
+    case 32: return 6;
+    default: return 0;
+    }
+}
+
+ULONG ModeDrawable(Z3D_GfxDriverInterface *, ULONG mode, ULONG formats, ULONG *width, ULONG *height) {
+    DisplayInfoHandle handle = IGraphics->FindDisplayEntry(mode);
+    DimensionInfo dims;
+    if (!handle || IGraphics->GetDisplayInfoData(handle, &dims, sizeof(dims), DTAG_DIMS, mode) < sizeof(QueryHeader))
+        return 0;
+    if (width) *width = ULONG(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
+    if (height) *height = ULONG(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
+    const ULONG format = FormatOfDepth(dims.MaxDepth);
+    return format && (formats & Z3D_DESTFORMAT(format)) ? 1 : 0;
+}
+
+LONG LockDisplay(Z3D_GfxDriverInterface *, Z3D_Context *ctx, ULONG kind) {
+    if (!ctx || kind < 8 || kind > 11) return kBadArgument;
+    IExec->ObtainSemaphore(&gState->displayLock);
+    ctx->hwLocked = 1;
+    return 0;
+}
+
+void UnlockDisplay(Z3D_GfxDriverInterface *, Z3D_Context *ctx) {
+    if (!ctx || !ctx->hwLocked) return;
+    ctx->hwLocked = 0;
+    IExec->ReleaseSemaphore(&gState->displayLock);
+}
+
+APTR DriverHandle(Z3D_GfxDriverInterface *) { return gState; }
+
+ULONG Control(Z3D_GfxDriverInterface *, Z3D_Context *, ULONG, APTR) { return 0; }
+
+LONG AttachContext(Z3D_GfxDriverInterface *, Z3D_Context *ctx) {
+    if (!ctx) return kBadArgument;
+    gState->attached++;
+    return 0;
+}
+
+LONG DetachContext(Z3D_GfxDriverInterface *, Z3D_Context *ctx) {
+    if (ctx && gState->attached) gState->attached--;
+    return 0;
+}
+
+BOOL Init(FrameBase *) {
+    void *memory = IExec->AllocVec(sizeof(State), MEMF_CLEAR);
+    if (!memory) return FALSE;
+    gState = new (memory) State();
+    gState->video = static_cast<UBYTE *>(IExec->AllocVec(kVideoMemorySize, MEMF_CLEAR));
+    if (!gState->video) {
+        gState->~State();
+        IExec->FreeVec(gState);
+        gState = nullptr;
+        return FALSE;
+    }
+    IExec->InitSemaphore(&gState->displayLock);
+    return TRUE;
+}
+
+void Expunge(FrameBase *) {
+    if (!gState) return;
+    IExec->FreeVec(gState->video);
+    gState->~State();
+    IExec->FreeVec(gState);
+    gState = nullptr;
+}
+
+const FrameDependency kNeeds[] = {
+    {.name = "dos.library", .version = 50, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IDOS},
+    {.name = "graphics.library", .version = 0, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IGraphics},
+    {}};
+
+constexpr char kName[] = "boardgfx.library";
+
+const APTR *const kMain = tavro::frame::MainVector<
+    Z3D_GfxDriverInterface, TAVRO_Z3DGFX_SLOTS, kName, tavro::frame::Counting::Counted,
+    TAVRO_SLOT(Z3D_GfxDriverInterface, AllocVideoMemory, AllocVideoMemory),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, BindBitMap, BindBitMap),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, FreeVideoMemory, FreeVideoMemory),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, ModeKind, ModeKind),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, LockDisplay, LockDisplay),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, UnlockDisplay, UnlockDisplay),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, DriverHandle, DriverHandle),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, Control, Control),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, AttachContext, AttachContext),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, DetachContext, DetachContext),
+    TAVRO_SLOT(Z3D_GfxDriverInterface, ModeDrawable, ModeDrawable)>;
+
+const FrameSpecRecord kSpec = {
+    .name = kName,
+    .versionText = "$VER: boardgfx.library 1.0 (28.12.2026)",
+    .version = 1,
+    .revision = 0,
+    .baseSize = sizeof(FrameBase),
+    .type = NT_LIBRARY,
+    .priority = 0,
+    .residentFlags = 0,
+    .mainVector = kMain,
+    .vector68k = nullptr,
+    .dependencies = kNeeds,
+    .init = Init,
+    .expunge = Expunge,
+};
+
+} // namespace
+
+TAVRO_MODULE(kSpec);
