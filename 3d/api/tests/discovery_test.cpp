@@ -145,6 +145,12 @@ TEST_F(Discovery, ATwentyFirstDriverIsNotEntered) {
 }
 
 TEST_F(Discovery, WithoutAGraphicsDriverThereIsNoDefault) {
+    // No driver at all: an empty table.
+    ASSERT_TRUE(z_.Open());
+    EXPECT_EQ(z_->Z3D_GetDriverKinds(), 1u);
+    EXPECT_EQ(z_->Z3D_GetDrivers()[0], nullptr);
+    z_.Close();
+
     std::filesystem::remove(tavro::testing::TreeRoot() + "/Libs/Zelt3D/GFXdrivers/boardgfx.library");
     InstallDriver(ZELT3D_REF_A_FILE, "Libs/Zelt3D/HWdrivers/a.library");
     SetVar("Zelt3D/CPUDriver", "ref3d_s.library");
