@@ -196,12 +196,13 @@ void Z3D_DestroyContext(Zelt3DIFace *self, Z3D_Context *ctx) {
     for (MinList *list : {&ctx->textures, &ctx->residentTextures}) {
         for (MinNode *n = list->mlh_Head; n->mln_Succ;) {
             MinNode *next = n->mln_Succ;
-            Z3D_FreeTexture(self, ctx, reinterpret_cast<Z3D_Texture *>(n));
+            self->Z3D_FreeTexture(ctx, reinterpret_cast<Z3D_Texture *>(n));
             n = next;
         }
     }
-    if (ctx->zBuffer) Z3D_FreeZBuffer(self, ctx);
-    if (ctx->stencilBuffer) Z3D_FreeStencilBuffer(self, ctx);
+    // Through the library's own slots, so that a replaced slot is the one used.
+    if (ctx->zBuffer) self->Z3D_FreeZBuffer(ctx);
+    if (ctx->stencilBuffer) self->Z3D_FreeStencilBuffer(ctx);
     ctx->driver->Z3DDrv_FreeContext(ctx);
     gDrivers.gfx->DetachContext(ctx);
     Free(ctx);
@@ -253,7 +254,7 @@ LONG Z3D_LockHardware(Zelt3DIFace *, Z3D_Context *ctx) {
 
 void Z3D_UnlockHardware(Zelt3DIFace *self, Z3D_Context *ctx) {
     if (!ctx || !ctx->hwLocked) return;
-    Z3D_WaitIdle(self, ctx);
+    self->Z3D_WaitIdle(ctx);
     ctx->driver->Z3DDrv_UnlockHardware(ctx);
     gDrivers.gfx->UnlockDisplay(ctx);
 }

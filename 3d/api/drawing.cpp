@@ -184,7 +184,7 @@ LONG Z3D_SetTextureBlendTags(Zelt3DIFace *self, Z3D_Context *ctx, ULONG first, .
 LONG Z3D_Reserved49(Zelt3DIFace *) { return Z3D_OK; }
 
 LONG Z3D_Reserved70(Zelt3DIFace *self, Z3D_Context *ctx) {
-    Z3D_Reserved49(self);
+    self->Z3D_Reserved49();
     if (!ctx) return Z3DERR_BadArgs;
     return ctx->driver->Z3DDrv_Reserved58(ctx);
 }
@@ -312,16 +312,17 @@ LONG Z3D_SetDrawRegion(Zelt3DIFace *self, Z3D_Context *ctx, BitMap *bitmap, ULON
     if (ctx->state & Z3DST_HalfHeight) ctx->height = ULONG(LONG(ctx->height) / 2);
     if ((ctx->destFormat & ctx->driverFormats) == 0) return Z3DERR_DestFormat;
     if (ctx->width != oldWidth || ctx->height != oldHeight) {
-        Z3D_FlushTextures(self, ctx);
+        // Through the library's own slots, so that a replaced slot is the one used.
+        self->Z3D_FlushTextures(ctx);
         if (ctx->zBuffer) {
-            Z3D_FreeZBuffer(self, ctx);
-            if (Z3D_AllocZBuffer(self, ctx) != Z3D_OK) ctx->zLost = 1;
+            self->Z3D_FreeZBuffer(ctx);
+            if (self->Z3D_AllocZBuffer(ctx) != Z3D_OK) ctx->zLost = 1;
         } else if (ctx->zLost) {
-            if (Z3D_AllocZBuffer(self, ctx) == Z3D_OK) ctx->zLost = 0;
+            if (self->Z3D_AllocZBuffer(ctx) == Z3D_OK) ctx->zLost = 0;
         }
         if (ctx->stencilBuffer) {
-            Z3D_FreeStencilBuffer(self, ctx);
-            Z3D_AllocStencilBuffer(self, ctx);
+            self->Z3D_FreeStencilBuffer(ctx);
+            self->Z3D_AllocStencilBuffer(ctx);
         }
     }
     DefaultScissor(ctx, scissor);

@@ -185,5 +185,34 @@ TEST_F(Discovery, DriverQueriesGoToTheEntryGiven) {
     EXPECT_TRUE(TakeLog().empty());
 }
 
+TEST_F(Discovery, SixtyEightKCallersReachTheSlotsThroughTheJumpTable) {
+    InstallDriver(ZELT3D_REF_A_FILE, "Libs/Zelt3D/HWdrivers/a.library");
+    ASSERT_TRUE(z_.Open());
+    Library *lib = z_.library();
+    // Open, Close, Expunge, Reserved, then slots 0-87 without 1, 13, 68 and 80.
+    EXPECT_EQ(lib->lib_NegSize, 88 * LIB_VECTSIZE);
+    auto entryOf = [](int slot) {
+        int skipped = 0;
+        for (int s : {1, 13, 68, 80}) skipped += s < slot;
+        return LIB_USERDEF - (slot - skipped) * LIB_VECTSIZE;
+    };
+    Regs68k regs{};
+    EXPECT_EQ(IExec->Call68kFunction(lib, entryOf(5), &regs), 4u) << "Z3D_GetDriverKinds";
+    regs = {};
+    EXPECT_EQ(IExec->Call68kFunction(lib, entryOf(64), &regs), ULONG(z_->Z3D_GetDrivers())) << "Z3D_GetDrivers";
+    regs = {};
+    regs.d[0] = ULONG(Entries(z_.get())[0]);
+    regs.d[1] = 111;
+    regs.d[2] = 0x400;
+    EXPECT_EQ(IExec->Call68kFunction(lib, entryOf(65), &regs), 2048u) << "Z3D_QueryDriver";
+    regs = {};
+    regs.d[0] = 0x12345678;
+    EXPECT_EQ(IExec->Call68kFunction(lib, entryOf(71), &regs), 0u) << "Z3D_TestMode of no mode";
+    for (int offset : {-18, -24}) {
+        regs = {};
+        EXPECT_EQ(IExec->Call68kFunction(lib, offset, &regs), 0u) << offset;
+    }
+}
+
 } // namespace
 } // namespace zelt3d_test
