@@ -230,6 +230,11 @@ TEST_F(Drawing, FogParametersAreCheckedAndKept) {
     EXPECT_EQ(z_->Z3D_SetFogParams(ctx_, &same, 1), -2);
     EXPECT_EQ(z_->Z3D_SetFogParams(ctx_, &negative, 1), -2);
     EXPECT_EQ(z_->Z3D_SetFogParams(ctx_, nullptr, 1), -2);
+    // Not-a-number passes no comparison: refused too.
+    Z3D_FogParams notANumber = {__builtin_nanf(""), 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(z_->Z3D_SetFogParams(ctx_, &notANumber, 1), -2);
+    notANumber = {1.0f, 0.0f, __builtin_nanf(""), 0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(z_->Z3D_SetFogParams(ctx_, &notANumber, 1), -2);
     EXPECT_EQ(ctx_->fog.end, 1.0f) << "unchanged by a refused call";
     EXPECT_EQ(ctx_->fog.start, 0.0f);
     EXPECT_EQ(z_->Z3D_SetFogParams(ctx_, &good, 2), 0);
@@ -319,6 +324,10 @@ TEST_F(Board3DTest, OlderDriversGetOnlyTheMethodsOfTheirVersion) {
                                 "a Z3DDrv_ClearZBuffer " + Hex(ctx) + " *0.75",
                                 "a Z3DDrv_ClearStencilBuffer " + Hex(ctx) + " *3",
                                 "a Z3DDrv_SetVertexArray " + Hex(ctx) + " " + Hex(verts) + " 64 0 0"}));
+    // Channels outside 0..1 stay within their own byte.
+    Z3D_Color loud = {2.0f, -1.0f, 0.5f, 1.0f};
+    EXPECT_EQ(z_->Z3D_ClearBuffers(ctx, &loud, nullptr, nullptr), 0);
+    EXPECT_EQ(TakeLog(), Lines{"a Z3DDrv_ClearDrawRegion " + Hex(ctx) + " " + std::to_string(0xFFFF007Fu)});
     // A clear that fails stops the rest.
     SetVar("ZRef/a/Fail/Z3DDrv_ClearDrawRegion", "-8");
     EXPECT_EQ(z_->Z3D_ClearBuffers(ctx, &color, &depth, nullptr), -8);
