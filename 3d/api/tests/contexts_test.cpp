@@ -47,7 +47,8 @@ TEST_F(Board3DTest, AContextOnABoardBitmapTakesTheModesDriverAndItsDefaults) {
     EXPECT_EQ(ctx->supportedStates, 0xFFFFFFFFu);
 
     Lines expected;
-    for (int q : {111, 112, 113, 114, 20, 21, 22, 23}) expected.push_back(Call("Z3DDrv_Query", ctx, std::to_string(q) + " 1024 0"));
+    for (int q : {111, 112, 113, 114, 20, 21, 22, 23})
+        expected.push_back(Call("Z3DDrv_Query", ctx, std::to_string(q) + " 1024 0"));
     expected.push_back(Call("Z3DDrv_InitContext", ctx));
     expected.push_back(Call("Z3DDrv_SetCurrentPen", ctx, "0"));
     expected.push_back(Call("Z3DDrv_SetCurrentColor", ctx, "{1,1,1,1}"));

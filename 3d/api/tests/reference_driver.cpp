@@ -125,7 +125,8 @@ std::string Arg(Z3D_LineList *l) {
 }
 std::string Arg(const TagItem *tags) {
     std::string s = "{";
-    for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; t++) s += Fmt("%s0x%x=%u", s.size() > 1 ? " " : "", t->ti_Tag, t->ti_Data);
+    for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; t++)
+        s += Fmt("%s0x%x=%u", s.size() > 1 ? " " : "", t->ti_Tag, t->ti_Data);
     return s + "}";
 }
 
@@ -297,14 +298,16 @@ REF_SPECIAL(Z3DDrv_FreeTexture, LONG(Z3D_Context *, Z3D_Texture *)) {
 // The V forms carry vertex pointers.
 REF_SPECIAL(Z3DDrv_DrawTriangleStripV, LONG(Z3D_Context *, Z3D_TriangleList *)) {
     static LONG fn(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_TriangleList *l) {
- WriteLine(std::string(REF_TAG " ") + k_Z3DDrv_DrawTriangleStripV + " " + Hex(ctx) + " " + VertexList(l, true, nullptr));
+        WriteLine(std::string(REF_TAG " ") + k_Z3DDrv_DrawTriangleStripV + " " + Hex(ctx) + " " +
+                  VertexList(l, true, nullptr));
         return Result(k_Z3DDrv_DrawTriangleStripV);
     }
 };
 
 REF_SPECIAL(Z3DDrv_DrawTriangleFanV, LONG(Z3D_Context *, Z3D_TriangleList *)) {
     static LONG fn(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_TriangleList *l) {
- WriteLine(std::string(REF_TAG " ") + k_Z3DDrv_DrawTriangleFanV + " " + Hex(ctx) + " " + VertexList(l, true, nullptr));
+        WriteLine(std::string(REF_TAG " ") + k_Z3DDrv_DrawTriangleFanV + " " + Hex(ctx) + " " +
+                  VertexList(l, true, nullptr));
         return Result(k_Z3DDrv_DrawTriangleFanV);
     }
 };

@@ -45,7 +45,8 @@ std::vector<UBYTE> HalveGrey(const std::vector<UBYTE> &src, ULONG w, ULONG h) {
     for (ULONG y = 0; y < dh; y++)
         for (ULONG x = 0; x < dw; x++) {
             auto at = [&](ULONG sx, ULONG sy) { return ULONG(src[std::min(sy, h - 1) * w + std::min(sx, w - 1)]); };
-            out[y * dw + x] = UBYTE((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) >> 2);
+            const ULONG sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+            out[y * dw + x] = UBYTE(sum >> 2);
         }
     return out;
 }
@@ -355,7 +356,8 @@ TEST_F(Board3DTest, AContextWideEnvironmentTakesOnlySupportedModes) {
                                                 Z3DTEX_Width, 2, Z3DTEX_Height, 2, TAG_DONE);
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(ctx->state & Z3DST_ContextTexEnv, ULONG(Z3DST_ContextTexEnv));
-    EXPECT_EQ(CallsOf(TakeLog(), "Z3DDrv_SetTextureEnv"), Lines{"a Z3DDrv_SetTextureEnv " + Hex(ctx) + " " + Hex(tex) + " 3 null"});
+    EXPECT_EQ(CallsOf(TakeLog(), "Z3DDrv_SetTextureEnv"),
+              Lines{"a Z3DDrv_SetTextureEnv " + Hex(ctx) + " " + Hex(tex) + " 3 null"});
 }
 
 } // namespace
