@@ -1307,6 +1307,59 @@ TEST_F(IconInfoTest, ShowClipStartsTheViewerOnTheClipboard) {
     }
 }
 
+// A viewer that is not there cannot be started: the window says so and stays usable.
+TEST_F(IconInfoTest, ShowClipSaysWhenTheViewerCannotBeStarted) {
+    WriteFile("SYS:Work/clip", "x");
+    WriteIcon("SYS:Work/clip", WBPROJECT);
+    IDOS->DeleteFile("T:standins.log");
+    Start("BEHOLDER SYS:Utilities/NoSuchViewer");
+    InfoRequest request("SYS:Work/clip");
+    Window *w = AwaitWindow("Work/clip");
+    ASSERT_NE(w, nullptr);
+    tavro::TakeRequesterLog();
+    Pick(w, 2, 8); // Icon image / Show clip...
+    char fault[100];
+    IDOS->Fault(ERROR_OBJECT_NOT_FOUND, nullptr, fault, sizeof fault);
+    bool told = false;
+    for (auto &r : tavro::TakeRequesterLog()) told = told || r.text == std::string("An error occurred:\n") + fault;
+    EXPECT_TRUE(told);
+    Type(w, 11, "seen");
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(Examined("SYS:Work/clip").comment, "seen");
+}
+
+// SCALELAYOUTX/Y scale the top block's least size as the layout measures it: at 100 % the
+// window's least size is the plain one, and each further step adds the same share of it.
+TEST_F(IconInfoTest, ScaleLayoutScalesTheTopBlocksMeasuredSize) {
+    WriteFile("SYS:Work/scaled", "x");
+    WriteIcon("SYS:Work/scaled", WBPROJECT);
+    auto least = [&](const std::string &args) {
+        std::pair<LONG, LONG> size{0, 0};
+        Start(args);
+        InfoRequest request("SYS:Work/scaled");
+        Window *w = AwaitWindow("Work/scaled");
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            size = {w->MinWidth, w->MinHeight};
+            Click(w, 4); // Cancel
+        }
+        EXPECT_TRUE(request.Wait());
+        Stop();
+        return size;
+    };
+    const auto plain = least("");
+    const auto at100 = least("SCALELAYOUTX 100 SCALELAYOUTY 100");
+    // Small steps: the window stays inside the 640-pixel screen.
+    const auto at105 = least("SCALELAYOUTX 105 SCALELAYOUTY 105");
+    const auto at110 = least("SCALELAYOUTX 110 SCALELAYOUTY 110");
+    EXPECT_EQ(at100, plain);
+    EXPECT_GT(at105.first, plain.first);
+    EXPECT_GT(at105.second, plain.second);
+    EXPECT_NEAR(at110.first - plain.first, 2 * (at105.first - plain.first), 1);
+    EXPECT_NEAR(at110.second - plain.second, 2 * (at105.second - plain.second), 1);
+}
+
 // Versions come from c:version: with AUTOGETVERSION as the window opens (files up to
 // 512 KiB), else from the "?" button; the text from the first blank followed by a digit or
 // a "v" up to the line's end or a ")"; "not available" without one. "Version..." shows the
