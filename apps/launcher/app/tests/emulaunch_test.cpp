@@ -1064,4 +1064,181 @@ TEST_F(LauncherTest, TheScreenModeCheckWarnsWhenOnlyBiggerModesWouldServe) {
     }
 }
 
+// ---------------------------------------------------------------- launching a program
+
+// A launch of SYS:Work/Hunks (a 68k program) through the port, with the template and its
+// backup in place; the emulator stand-in takes further options from ENV:uae-standin.
+class ProgramLaunchTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        WriteFile("SYS:Work/Hunks", std::string("\0\0\x03\xF3\0\0\0\0", 8));
+        WriteFile("SYS:E-UAE/.uaerc_emulaunch", "gfx_width=320\ngfx_height=256");
+        WriteFile("SYS:E-UAE/.uaerc_emulaunch.bak", "b");
+        Remove("ENV:uae-standin");
+        Remove("SYS:Quarn/S/emulaunch");
+    }
+    void TearDown() override {
+        Remove("ENV:uae-standin");
+        LauncherTest::TearDown();
+    }
+    static void StandInOptions(const char *options) { WriteFile("ENV:uae-standin", options); }
+    // RUN through the port; the emulator it starts is stopped with the test.
+    void Launch(const char *file = "SYS:Work/Hunks") {
+        EXPECT_EQ(tavro::RunShellLine(std::string("RexxSend emulaunch RUN ") + file + " >Nil:"), 0);
+        emulator_ = true;
+    }
+    // Waits until the stand-in's log holds that command (or two seconds of virtual time went by).
+    static bool AwaitCommand(const std::string &command) {
+        for (int i = 0; i < 300; i++) {
+            for (const std::string &c : Commands(ReadFile("T:uae-standin.log")))
+                if (c == command) return true;
+            IDOS->Delay(2);
+        }
+        return false;
+    }
+    // The requesters shown, without the pop-up notifications ("Launching ...").
+    static std::vector<tavro::RequesterRecord> Questions() {
+        std::vector<tavro::RequesterRecord> out;
+        for (const auto &r : Requesters())
+            if (r.kind != "notification") out.push_back(r);
+        return out;
+    }
+    static bool AwaitShown(const std::string &text, std::vector<tavro::RequesterRecord> &log) {
+        for (int i = 0; i < 300; i++) {
+            for (const auto &r : Requesters()) log.push_back(r);
+            if (Shown(log, text)) return true;
+            IDOS->Delay(2);
+        }
+        return false;
+    }
+};
+
+const char kShortWaitSettings[] = "uaeexe = SYS:E-UAE/e-uae\nuaescr = E-UAE#?\nuaepri = -2\nuaebkg = 0\n"
+                                  "uaefds = 2\ntimeout = 1\nqnprefs = 0\n";
+
+// With a time-out of one second the remote shell is probed three times, a second apart
+// (the count passes the time-out after the second pause), then the user is told, one last
+// probe follows, and the program is not sent.
+TEST_F(ProgramLaunchTest, ARemoteShellThatNeverAnswersIsReportedAndNothingIsSent) {
+    Ready(kShortWaitSettings);
+    StandInOptions("NOSHELL");
+    StartLauncher();
+    Requesters();
+    const UQUAD before = tavro::ClockMicros();
+    Launch();
+    std::vector<tavro::RequesterRecord> log;
+    ASSERT_TRUE(AwaitShown("TavroOS in E-UAE is not responding.  Suggestions:\n\n1. If TavroOS boots too slowly", log))
+        << ReadFile("T:uae-standin.log") << (log.empty() ? "" : log.back().text);
+    EXPECT_GE(tavro::ClockMicros() - before, 2000000u) << "a second between the probes";
+    ASSERT_TRUE(AwaitCommand("UAEEXE Path >NIL:"));
+    Pass();
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")),
+              (std::vector<std::string>{"UAEEXE Echo \"\" >NIL:", "UAEEXE Echo \"\" >NIL:", "UAEEXE Echo \"\" >NIL:",
+                                        "UAEEXE Path >NIL:"}));
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Wake();  // the launch ended and the launcher serves its port again
+}
+
+// A template smaller than half its backup brings up the replacement question: Yes copies
+// the backup over it before the launch edits it, No leaves it.
+TEST_F(ProgramLaunchTest, ATemplateSmallerThanHalfItsBackupIsOfferedTheBackup) {
+    Ready(kLaunchSettings);
+    const std::string backup = "gfx_width=640\ngfx_height=512\nchipmem_size=4";
+    struct Case {
+        LONG answer;
+        const char *firstLine;
+    } cases[] = {{1, "gfx_width=640"}, {0, "x=1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        WriteFile("SYS:E-UAE/.uaerc_emulaunch", "x=1");
+        WriteFile("SYS:E-UAE/.uaerc_emulaunch.bak", backup);
+        Remove("T:uae-standin.log");
+        StartLauncher();
+        Requesters();
+        tavro::QueueRequesterAnswers({c.answer});
+        Launch();
+        ASSERT_TRUE(AwaitCommand("UAEEXE Execute T:emulaunch.script <>\"CON:/20///Hunks starting...  Please wait!/WAIT/CLOSE\"") ||
+                    AwaitCommand("UAEEXE CD \"SYS2:Work/\"")) << ReadFile("T:uae-standin.log");
+        const auto log = Questions();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0].text, "The E-UAE config file \"SYS:E-UAE/.uaerc_emulaunch\" looks suspiciously empty, and may "
+                               "not work.\nDo you want to replace it with one that should work?");
+        EXPECT_EQ(log[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_EQ(SplitLines(ReadFile("SYS:E-UAE/.uaerc_emulaunch"))[0], c.firstLine);
+        StopLauncher();
+        StopEmulator();
+    }
+    // Half or more of the backup's size asks nothing.
+    WriteFile("SYS:E-UAE/.uaerc_emulaunch", backup.substr(0, backup.size() / 2));
+    Remove("T:uae-standin.log");
+    StartLauncher();
+    Requesters();
+    Launch();
+    ASSERT_TRUE(AwaitCommand("UAEEXE Echo \"\" >NIL:"));
+    for (const auto &r : Requesters()) EXPECT_EQ(r.text.find("suspiciously empty"), std::string::npos);
+}
+
+// A game whose own config asks for Basic Quarn mode: Yes switches it on and the program
+// goes into the classic system's S/emulaunch; No twice forgets the question for that game.
+TEST_F(ProgramLaunchTest, AGameThatWantsBasicQuarnModeAsksAtLaunch) {
+    Ready(kLaunchSettings);
+    const std::string question = "This game works best using Basic Quarn mode.\n\nIs it OK to switch to Basic Quarn "
+                                 "mode?\n(You can switch back later, using the \"Shared settings\" menu.)";
+    struct Case {
+        std::vector<LONG> answers;
+        bool basic, markerKept;
+    } cases[] = {{{0, 1}, false, true}, {{0, 0}, false, false}, {{1}, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answers.size() * 10 + c.answers.back());
+        WriteFile("SYS:Quarn/S/StartUp-Sequence", "LoadWB\n");
+        Remove("SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode");
+        Remove("SYS:Quarn/S/emulaunch");
+        Remove("T:uae-standin.log");
+        WriteFile("SYS:Work/Hunks.uaerc_emulaunch", "#EMULAUNCH: QUARNMODE=basic\ngfx_width=320");
+        StartLauncher();
+        Requesters();
+        tavro::QueueRequesterAnswers(c.answers);
+        Launch();
+        ASSERT_TRUE(AwaitPort("UAE", true));
+        Pass();
+        const auto log = Questions();
+        ASSERT_GE(log.size(), c.answers.size());
+        EXPECT_EQ(log[0].text, question);
+        if (c.answers[0] == 0)
+            EXPECT_EQ(log[1].text, "For this game, do you want to be asked about Basic Quarn mode again?");
+        EXPECT_EQ(Exists("SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode"), c.basic);
+        EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch").find("#EMULAUNCH: QUARNMODE") != std::string::npos,
+                  c.markerKept);
+        if (c.basic) {
+            EXPECT_NE(ReadFile("SYS:Quarn/S/emulaunch").find("Hunks"), std::string::npos) << "run at the next boot";
+            for (const std::string &cmd : Commands(ReadFile("T:uae-standin.log")))
+                EXPECT_NE(cmd.rfind("UAEEXE", 0), 0u) << "nothing goes to the remote shell: " << cmd;
+        } else {
+            EXPECT_TRUE(AwaitCommand("UAEEXE Echo \"\" >NIL:"));
+        }
+        StopLauncher();
+        StopEmulator();
+    }
+}
+
+// "E-UAE stay in background": the launch waits for the emulator's screen to open, then
+// puts the launcher's screen back in front, and goes on with the program.
+TEST_F(ProgramLaunchTest, StayInBackgroundWaitsForTheEmulatorsScreen) {
+    Ready(kGoodSettings);  // uaebkg = -1, uaescr = E-UAE#?
+    StandInOptions("SCREEN=E-UAE_stand-in");
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Screen *ours = w->WScreen;
+    Launch();
+    ASSERT_TRUE(AwaitCommand("UAEEXE Echo \"\" >NIL:")) << "the launch went on past the wait";
+    Screen *emulator = nullptr;
+    for (Screen *s = Base()->FirstScreen; s; s = s->NextScreen)
+        if (s->Title && std::string(reinterpret_cast<const char *>(s->Title)) == "E-UAE_stand-in") emulator = s;
+    ASSERT_NE(emulator, nullptr) << "the emulator opened its screen";
+    EXPECT_EQ(Base()->FirstScreen, ours) << "the launcher's screen is in front again";
+}
+
 } // namespace
