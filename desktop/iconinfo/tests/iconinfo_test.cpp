@@ -298,7 +298,9 @@ ULONG Percent(ULONG total, ULONG part) {
 class InfoRequest {
 public:
     // With `asDrawer` the drawer itself is locked and the name is empty.
-    explicit InfoRequest(const std::string &path, bool asDrawer = false) : path_(path), asDrawer_(asDrawer) {
+    // With `lowStack` the asking process's task record says only 8 KiB of stack are left.
+    explicit InfoRequest(const std::string &path, bool asDrawer = false, bool lowStack = false)
+        : path_(path), asDrawer_(asDrawer), lowStack_(lowStack) {
         pending_ = this;
         process_ = IDOS->CreateNewProcTags(NP_Entry, ULONG(&Entry), NP_Name, ULONG("information request"),
                                            NP_StackSize, 65536, TAG_DONE);
@@ -317,6 +319,9 @@ public:
     }
     bool Done() const { return done_; }
     LONG Answer() const { return answer_; }
+    Task *Asker() const { return &process_->pr_Task; }
+    // The stack bounds the record gave before the request and gives after it.
+    APTR lowerBefore = nullptr, upperBefore = nullptr, lowerAfter = nullptr, upperAfter = nullptr;
 
     static inline QuarnIFace *quarn = nullptr;
 
@@ -331,17 +336,33 @@ private:
             dir = dir.substr(0, dir[cut] == ':' ? cut + 1 : cut);
         }
         BPTR lock = IDOS->Lock(dir.c_str(), SHARED_LOCK);
+        Task *me = IExec->FindTask(nullptr);
+        StackSwapStruct narrowed{};
+        char here = 0;
+        if (r->lowStack_) {
+            narrowed.stk_Lower = &here - 8192;
+            narrowed.stk_Upper = ULONG(&here) + 64;
+            narrowed.stk_Pointer = &here;
+            IExec->StackSwap(&narrowed);
+            r->lowerBefore = me->tc_SPLower;
+            r->upperBefore = me->tc_SPUpper;
+        }
         if (lock) {
             Screen *s = IIntuition->LockPubScreen(nullptr);
             r->answer_ = quarn->QNInfo(lock, name.c_str(), s);
             if (s) IIntuition->UnlockPubScreen(nullptr, s);
             IDOS->UnLock(lock);
         }
+        if (r->lowStack_) {
+            r->lowerAfter = me->tc_SPLower;
+            r->upperAfter = me->tc_SPUpper;
+            IExec->StackSwap(&narrowed);
+        }
         r->done_ = true;
     }
     static inline InfoRequest *pending_ = nullptr;
     std::string path_;
-    bool asDrawer_ = false;
+    bool asDrawer_ = false, lowStack_ = false;
     Process *process_ = nullptr;
     volatile bool started_ = false, done_ = false;
     volatile LONG answer_ = -1;
@@ -1327,6 +1348,28 @@ TEST_F(IconInfoTest, ShowClipSaysWhenTheViewerCannotBeStarted) {
     Click(w, 2);
     ASSERT_TRUE(request.Wait());
     EXPECT_EQ(Examined("SYS:Work/clip").comment, "seen");
+}
+
+// A request from a process whose record leaves less than 14 KiB of stack runs on a private
+// 16 KiB stack for the time of the window (the record says so meanwhile) and gives the
+// caller its own bounds back. Host threads always have more, so the record is narrowed.
+TEST_F(IconInfoTest, ALowStackRequestRunsOnAPrivateStack) {
+    WriteFile("SYS:Work/low", "x");
+    WriteIcon("SYS:Work/low", WBPROJECT);
+    Start();
+    InfoRequest request("SYS:Work/low", false, true);
+    Window *w = AwaitWindow("Work/low");
+    ASSERT_NE(w, nullptr);
+    const ULONG lower = ULONG(request.Asker()->tc_SPLower), upper = ULONG(request.Asker()->tc_SPUpper);
+    EXPECT_EQ(upper - lower, 16384u) << "the private stack";
+    EXPECT_NE(request.Asker()->tc_SPLower, request.lowerBefore);
+    Type(w, 11, "low");
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(request.Answer(), TRUE);
+    EXPECT_EQ(request.lowerAfter, request.lowerBefore);
+    EXPECT_EQ(request.upperAfter, request.upperBefore);
+    EXPECT_EQ(Examined("SYS:Work/low").comment, "low");
 }
 
 // SCALELAYOUTX/Y scale the top block's least size as the layout measures it: at 100 % the
