@@ -84,6 +84,16 @@ void ShowClip(InfoWindow *iw) {
         ShowError(iw, ERROR_LINE_TOO_LONG);
         return;
     }
+    // A viewer named by a path that is not there cannot be started: that is said here,
+    // since the run beside us would fail where nobody sees it.
+    if (strchr(beholder, ':') || strchr(beholder, '/')) {
+        BPTR viewerLock = IDOS->Lock(beholder, SHARED_LOCK);
+        if (!viewerLock) {
+            ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);
+            return;
+        }
+        IDOS->UnLock(viewerLock);
+    }
     BPTR nil = IDOS->Open("NIL:", MODE_NEWFILE);
     if (IDOS->SystemTags(command, SYS_Asynch, TRUE, SYS_Input, nil, SYS_Output, 0, TAG_DONE) != 0) {
         ShowError(iw, IDOS->IoErr() ? IDOS->IoErr() : ERROR_OBJECT_NOT_FOUND);

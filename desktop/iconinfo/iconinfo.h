@@ -122,6 +122,7 @@ struct InfoWindow {
     BOOL volumeRoot;   // the volume layout is shown
     BOOL defaultIcon;  // the object has no icon file of its own
     DiskObject *drawerSource; // the default icon whose drawer data a converted icon uses
+    Object *topBlock;         // the layout's top block, which SCALELAYOUTX/Y scale
     char shown[kGadgetCount][160]; // the texts the read-only gadgets show
     Hook zoneHook;     // the drop zones' highlight, with the record as data
     IClass *toolTypesEditorClass;
@@ -249,6 +250,7 @@ void FreeIconImageClass(IClass *cl);
 
 // layout.cpp
 Object *BuildWindow(InfoWindow *iw);
+void ScaleTopBlock(InfoWindow *iw);
 // The part of the screen the display shows, below the screen's title bar when it starts
 // at the top.
 IBox ZoomBox(Screen *screen);

@@ -367,6 +367,32 @@ IBox ZoomBox(Screen *screen) {
     return box;
 }
 
+namespace {
+
+// A size scaled by a percentage, held within what a gadget's size can be.
+LONG ScaledSize(LONG size, LONG percent) {
+    const int64_t scaled = int64_t(size) * percent / 100;
+    return LONG(scaled > 0x7FFF ? 0x7FFF : scaled);
+}
+
+} // namespace
+
+// SCALELAYOUTX/Y scale the top block's least size by a percentage: measured as the window
+// will measure it (in the screen's font, with the texts filled in), so it runs once the
+// window is filled, before it opens.
+void ScaleTopBlock(InfoWindow *iw) {
+    const LONG sx = NumberOption(ArgScaleLayoutX, 0), sy = NumberOption(ArgScaleLayoutY, 0);
+    Object *root = iw->gadgets[33];
+    if ((sx <= 0 && sy <= 0) || !iw->topBlock || !root) return;
+    gpDomain msg{GM_DOMAIN, nullptr, &iw->screen->RastPort, GDOMAIN_MINIMUM, {0, 0, 0, 0}, nullptr};
+    IIntuition->DoMethodA(iw->topBlock, reinterpret_cast<Msg>(&msg));
+    Tags change;
+    change(LAYOUT_ModifyChild, iw->topBlock);
+    if (sx > 0) change(CHILD_MinWidth, ScaledSize(msg.gpd_Domain.Width, sx));
+    if (sy > 0) change(CHILD_MinHeight, ScaledSize(msg.gpd_Domain.Height, sy));
+    IIntuition->SetAttrsA(root, const_cast<TagItem *>(change.list()));
+}
+
 Object *BuildWindow(InfoWindow *iw) {
     if (!OpenClasses(iw)) return nullptr;
     if (!iw->appPort && !(iw->appPort = IExec->CreateMsgPort())) return nullptr;
@@ -393,9 +419,7 @@ Object *BuildWindow(InfoWindow *iw) {
     if (!top) return nullptr;
     Tags root;
     root(LAYOUT_AddChild, top);
-    // SCALELAYOUTX/Y scale the top block's minimum size by a percentage.
-    if (LONG sx = NumberOption(ArgScaleLayoutX, 0); sx > 0) root(CHILD_MinWidth, 300 * sx / 100);
-    if (LONG sy = NumberOption(ArgScaleLayoutY, 0); sy > 0) root(CHILD_MinHeight, 150 * sy / 100);
+    iw->topBlock = top;  // scaled by SCALELAYOUTX/Y once filled (ScaleTopBlock)
     root(LAYOUT_AddChild, ButtonRow(b))(CHILD_WeightedHeight, 0);
     Object *rootLayout = b.Column(root);
     if (!iw->gadgets[33]) iw->gadgets[33] = rootLayout;

@@ -164,6 +164,7 @@ void UpdateMenuStates(InfoWindow *iw) {
 }
 
 bool OpenInfoWindow(InfoWindow *iw) {
+    ScaleTopBlock(iw);
     iw->window = reinterpret_cast<Window *>(IIntuition->IDoMethod(iw->windowObject, WM_OPEN));
     if (!iw->window) return false;
     iw->toggleSignal = IExec->AllocSignal(-1);

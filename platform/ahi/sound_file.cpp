@@ -12,18 +12,46 @@ UWORD Le16(const UBYTE *p) { return UWORD(p[0] | p[1] << 8); }
 ULONG Be32(const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | ULONG(p[3]); }
 UWORD Be16(const UBYTE *p) { return UWORD(p[0] << 8 | p[1]); }
 
+// Reads at offsets of a sound file, wherever it lies.
 class Reader {
 public:
-    Reader(DOSIFace *dos, BPTR file) : dos_(dos), file_(file) {}
-    bool At(UQUAD offset) {
+    virtual ~Reader() = default;
+    virtual bool At(UQUAD offset) = 0;
+    virtual bool Get(UBYTE *to, LONG n) = 0;
+};
+
+class FileReader : public Reader {
+public:
+    FileReader(DOSIFace *dos, BPTR file) : dos_(dos), file_(file) {}
+    bool At(UQUAD offset) override {
         if (offset > 0x7FFFFFFF) return false;
         return dos_->Seek(file_, LONG(offset), OFFSET_BEGINNING) >= 0;
     }
-    bool Get(UBYTE *to, LONG n) { return dos_->Read(file_, to, n) == n; }
+    bool Get(UBYTE *to, LONG n) override { return dos_->Read(file_, to, n) == n; }
 
 private:
     DOSIFace *dos_;
     BPTR file_;
+};
+
+class MemoryReader : public Reader {
+public:
+    MemoryReader(const UBYTE *bytes, UQUAD size) : bytes_(bytes), size_(size) {}
+    bool At(UQUAD offset) override {
+        if (offset > size_) return false;
+        at_ = offset;
+        return true;
+    }
+    bool Get(UBYTE *to, LONG n) override {
+        if (n < 0 || UQUAD(n) > size_ - at_) return false;
+        memcpy(to, bytes_ + at_, size_t(n));
+        at_ += UQUAD(n);
+        return true;
+    }
+
+private:
+    const UBYTE *bytes_;
+    UQUAD size_, at_ = 0;
 };
 
 // The integer part of an 80-bit extended number (AIFF's sample rate); 0 when out of range.
@@ -97,17 +125,28 @@ const char *ReadAiff(Reader &in, SoundFile &s, UQUAD fileSize) {
     return "the file has no sound data";
 }
 
+const char *ReadHeader(Reader &in, UQUAD size, SoundFile &sound) {
+    if (size < 12) return "the file is too short for a sound file";
+    UBYTE h[12];
+    if (!in.At(0) || !in.Get(h, 12)) return "the file cannot be read";
+    if (memcmp(h, "RIFF", 4) == 0 && memcmp(h + 8, "WAVE", 4) == 0) return ReadWav(in, sound, size);
+    if (memcmp(h, "FORM", 4) == 0 && memcmp(h + 8, "AIFF", 4) == 0) return ReadAiff(in, sound, size);
+    return "the file is neither a WAV nor an AIFF file";
+}
+
 } // namespace
 
 const char *ReadSoundHeader(DOSIFace *dos, BPTR file, SoundFile &sound) {
     QUAD size = dos->GetFileSize(file);
-    if (size < 12) return "the file is too short for a sound file";
-    Reader in(dos, file);
-    UBYTE h[12];
-    if (!in.At(0) || !in.Get(h, 12)) return "the file cannot be read";
-    if (memcmp(h, "RIFF", 4) == 0 && memcmp(h + 8, "WAVE", 4) == 0) return ReadWav(in, sound, UQUAD(size));
-    if (memcmp(h, "FORM", 4) == 0 && memcmp(h + 8, "AIFF", 4) == 0) return ReadAiff(in, sound, UQUAD(size));
-    return "the file is neither a WAV nor an AIFF file";
+    if (size < 0) return "the file cannot be read";
+    FileReader in(dos, file);
+    return ReadHeader(in, UQUAD(size), sound);
+}
+
+const char *ReadSoundHeader(const UBYTE *bytes, UQUAD size, SoundFile &sound) {
+    if (!bytes) return "the file is too short for a sound file";
+    MemoryReader in(bytes, size);
+    return ReadHeader(in, size, sound);
 }
 
 } // namespace tavro::ahi

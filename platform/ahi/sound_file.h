@@ -14,6 +14,8 @@ struct SoundFile {
 
 // Reads the header of an open file; NULL when it is usable, else what is wrong with it.
 const char *ReadSoundHeader(DOSIFace *dos, BPTR file, SoundFile &sound);
+// The same for a whole file held in memory (dataStart is then an offset into it).
+const char *ReadSoundHeader(const UBYTE *bytes, UQUAD size, SoundFile &sound);
 
 } // namespace tavro::ahi
 

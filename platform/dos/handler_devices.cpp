@@ -32,8 +32,16 @@ std::string TrimBlanks(const std::string &s) {
 
 // Reads "DEVS:Mount/<device>": lines of "Keyword = value", ';' starts a comment line.
 bool ReadMountEntry(const std::string &device, DosList *&out) {
+    // Only a name that is no volume can be a mounted device: asked without the
+    // requester that an unknown volume would otherwise raise.
     VolumeTarget known;
-    if (FindVolumeTarget(device, known) == 0 || !FindEntry("DEVS", ~0UL)) return false;
+    Task *me = gIExec->FindTask(nullptr);
+    Process *pr = me->tc_Node.ln_Type == NT_PROCESS ? reinterpret_cast<Process *>(me) : nullptr;
+    APTR window = pr ? pr->pr_WindowPtr : nullptr;
+    if (pr) pr->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+    const bool isVolume = FindVolumeTarget(device, known) == 0;
+    if (pr) pr->pr_WindowPtr = window;
+    if (isVolume || !FindEntry("DEVS", ~0UL)) return false;
     BPTR fh = gIDOS->Open(("DEVS:Mount/" + device).c_str(), MODE_OLDFILE);
     if (!fh) return false;
     std::string text;

@@ -289,9 +289,14 @@ LONG Unload(BPTR segList) {
 LONG UnLoadSeg(DOSIFace *, BPTR segList) { return Unload(segList); }
 LONG InternalUnLoadSeg(DOSIFace *, BPTR segList, APTR) { return Unload(segList); }
 
+// What an empty segment list runs: nothing, successfully.
+LONG EmptyCommand(STRPTR, LONG, ExecIFace *) { return RETURN_OK; }
+
 // A segment list of one hunk holding a copy of the given bytes (zeroes when there are
-// none); the entry, when given, is what RunCommand calls.
+// none); the entry, when given, is what RunCommand calls. One made of nothing at all is
+// a command that does nothing (a loader that refuses a file hands it out instead).
 BPTR CreateSegList(DOSIFace *, APTR data, ULONG length, APTR entry, ULONG) {
+    if (!data && length == 0 && !entry) entry = reinterpret_cast<APTR>(EmptyCommand);
     if (length > kHunkMaxBytes) {
         gIDOS->SetIoErr(ERROR_OBJECT_TOO_LARGE);
         return 0;

@@ -33,6 +33,7 @@ int gInterruptDepth = 0;                    // > 0 while interrupt work runs
 bool gReschedule = false;                   // a higher-priority task became ready
 thread_local Task *tCurrent = nullptr;      // the task this host thread is
 int gHostCalls = 0;                         // tasks inside a blocking host call
+bool gIdleAdvancing = false;                // the idle processor is moving virtual time on
 
 // Kernel calls in a time slice: short enough that a background program gets on while
 // the shell works, long enough that switching costs little.
@@ -189,13 +190,25 @@ void AtKernelCall(std::unique_lock<std::mutex> &lk) {
 // An outside host thread takes the idle processor to run interrupt work, then hands it
 // to whatever became ready.
 void RunAsIdleInterrupt(std::unique_lock<std::mutex> &lk) {
-    gSysBase->ThisTask = kInterruptOwner;
-    gSysBase->IDNestCnt = -1;
-    DrainPending(lk);
-    if (Node *n = gIExec->RemHead(&gSysBase->TaskReady)) {
-        Dispatch(reinterpret_cast<Task *>(n));
-    } else {
+    for (;;) {
+        gSysBase->ThisTask = kInterruptOwner;
+        gSysBase->IDNestCnt = -1;
+        DrainPending(lk);
+        if (Node *n = gIExec->RemHead(&gSysBase->TaskReady)) {
+            Dispatch(reinterpret_cast<Task *>(n));
+            return;
+        }
         gSysBase->ThisTask = nullptr;
+        // The work woke nobody and every task still waits: virtual time moves on to the
+        // next event, as it does inside Wait (else the system would stand still).
+        // The interrupts it posts are run by this loop, not by a nested one.
+        if (!gIdleAdvance || gHostCalls != 0 || gIdleAdvancing) return;
+        gIdleAdvancing = true;
+        lk.unlock();
+        const bool fired = gIdleAdvance();
+        lk.lock();
+        gIdleAdvancing = false;
+        if (gSysBase->ThisTask || (!fired && gPending.empty())) return;
     }
 }
 
@@ -609,7 +622,7 @@ void PostInterrupt(std::function<void()> work) {
     gPending.push_back(std::move(work));
     Task *r = Running();
     if (!r) {
-        RunAsIdleInterrupt(lk);
+        if (!gIdleAdvancing) RunAsIdleInterrupt(lk);
     } else if (tCurrent && r == tCurrent && gSysBase->IDNestCnt < 0 && gInterruptDepth == 0) {
         DrainPending(lk);
         MaybePreempt(lk);

@@ -126,9 +126,17 @@ LONG RunSegment(BPTR seg, const Command &cmd, BPTR home) {
 LONG RunFound(const Command &cmd) {
     DOSIFace *dos = Dos();
     if (BuiltinEntry entry = FindBuiltin(cmd.name)) {
-        // A built-in is part of the shell: it runs on the shell's own code, with its
-        // argument line where ReadArgs finds it, as RunCommand would set it for a program.
+        // A built-in is part of the shell: it runs on the shell's own code. It is run
+        // through RunCommand as a one-entry segment list like any resident command, so
+        // that whoever replaces RunCommand sees every command the shell runs.
         CommandName name(cmd.name);
+        if (BPTR seg = dos->CreateSegList(nullptr, 0, reinterpret_cast<APTR>(entry), 0)) {
+            LONG rc = dos->RunCommand(seg, StackSize(), cmd.argText.c_str(), ULONG(cmd.argText.size()));
+            LONG err = dos->IoErr();
+            dos->UnLoadSeg(seg);
+            dos->SetIoErr(err);
+            return rc;
+        }
         STRPTR oldArgs = dos->SetArgStr(cmd.argText.c_str());
         LONG rc = entry(const_cast<STRPTR>(cmd.argText.c_str()), LONG(cmd.argText.size()), gIExec);
         dos->SetArgStr(oldArgs);

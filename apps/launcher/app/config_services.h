@@ -1,9 +1,7 @@
 #ifndef EMULAUNCH_CONFIG_SERVICES_H
 #define EMULAUNCH_CONFIG_SERVICES_H
 // What the launcher's entry, settings, menus and event loop ask of the emulator's
-// configs, of launches and of the two helper processes. pending_services.cpp holds the
-// placeholders that stand in until those parts of the launcher are written; each answers
-// "nothing done" and touches no file.
+// configs, of launches and of the two helper processes.
 #include "globals.h"
 
 namespace classlib {
@@ -50,8 +48,9 @@ bool isWHDLoadGame(const char *path);
 bool isDiskImageName(const char *path);
 bool isIconXScript(const char *path);
 
-// The two helper processes' own roles.
+// The two helper processes' own roles (patch_process.cpp, floppy_noise.cpp).
 void main_patch();
+void initFloppyNames();
 void checkForFloppyNoisesArgs();
 
 } // namespace emulaunch

@@ -212,6 +212,7 @@ LONG Run(STRPTR args, LONG length) {
     try {
         initFixedNames();
         initPatchNames();
+        initFloppyNames();
         initGlobals();
         gArgumentLine = gDesktopStartup ? classlib::CopyString("")
                                         : JoinArguments(ArgumentWords(reinterpret_cast<const char *>(args), length));

@@ -298,7 +298,9 @@ ULONG Percent(ULONG total, ULONG part) {
 class InfoRequest {
 public:
     // With `asDrawer` the drawer itself is locked and the name is empty.
-    explicit InfoRequest(const std::string &path, bool asDrawer = false) : path_(path), asDrawer_(asDrawer) {
+    // With `lowStack` the asking process's task record says only 8 KiB of stack are left.
+    explicit InfoRequest(const std::string &path, bool asDrawer = false, bool lowStack = false)
+        : path_(path), asDrawer_(asDrawer), lowStack_(lowStack) {
         pending_ = this;
         process_ = IDOS->CreateNewProcTags(NP_Entry, ULONG(&Entry), NP_Name, ULONG("information request"),
                                            NP_StackSize, 65536, TAG_DONE);
@@ -317,6 +319,9 @@ public:
     }
     bool Done() const { return done_; }
     LONG Answer() const { return answer_; }
+    Task *Asker() const { return &process_->pr_Task; }
+    // The stack bounds the record gave before the request and gives after it.
+    APTR lowerBefore = nullptr, upperBefore = nullptr, lowerAfter = nullptr, upperAfter = nullptr;
 
     static inline QuarnIFace *quarn = nullptr;
 
@@ -331,17 +336,33 @@ private:
             dir = dir.substr(0, dir[cut] == ':' ? cut + 1 : cut);
         }
         BPTR lock = IDOS->Lock(dir.c_str(), SHARED_LOCK);
+        Task *me = IExec->FindTask(nullptr);
+        StackSwapStruct narrowed{};
+        char here = 0;
+        if (r->lowStack_) {
+            narrowed.stk_Lower = &here - 8192;
+            narrowed.stk_Upper = ULONG(&here) + 64;
+            narrowed.stk_Pointer = &here;
+            IExec->StackSwap(&narrowed);
+            r->lowerBefore = me->tc_SPLower;
+            r->upperBefore = me->tc_SPUpper;
+        }
         if (lock) {
             Screen *s = IIntuition->LockPubScreen(nullptr);
             r->answer_ = quarn->QNInfo(lock, name.c_str(), s);
             if (s) IIntuition->UnlockPubScreen(nullptr, s);
             IDOS->UnLock(lock);
         }
+        if (r->lowStack_) {
+            r->lowerAfter = me->tc_SPLower;
+            r->upperAfter = me->tc_SPUpper;
+            IExec->StackSwap(&narrowed);
+        }
         r->done_ = true;
     }
     static inline InfoRequest *pending_ = nullptr;
     std::string path_;
-    bool asDrawer_ = false;
+    bool asDrawer_ = false, lowStack_ = false;
     Process *process_ = nullptr;
     volatile bool started_ = false, done_ = false;
     volatile LONG answer_ = -1;
@@ -1305,6 +1326,81 @@ TEST_F(IconInfoTest, ShowClipStartsTheViewerOnTheClipboard) {
         EXPECT_EQ(Examined("SYS:Work/clip").comment, "seen");
         Stop();
     }
+}
+
+// A viewer that is not there cannot be started: the window says so and stays usable.
+TEST_F(IconInfoTest, ShowClipSaysWhenTheViewerCannotBeStarted) {
+    WriteFile("SYS:Work/clip", "x");
+    WriteIcon("SYS:Work/clip", WBPROJECT);
+    IDOS->DeleteFile("T:standins.log");
+    Start("BEHOLDER SYS:Utilities/NoSuchViewer");
+    InfoRequest request("SYS:Work/clip");
+    Window *w = AwaitWindow("Work/clip");
+    ASSERT_NE(w, nullptr);
+    tavro::TakeRequesterLog();
+    Pick(w, 2, 8); // Icon image / Show clip...
+    char fault[100];
+    IDOS->Fault(ERROR_OBJECT_NOT_FOUND, nullptr, fault, sizeof fault);
+    bool told = false;
+    for (auto &r : tavro::TakeRequesterLog()) told = told || r.text == std::string("An error occurred:\n") + fault;
+    EXPECT_TRUE(told);
+    Type(w, 11, "seen");
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(Examined("SYS:Work/clip").comment, "seen");
+}
+
+// A request from a process whose record leaves less than 14 KiB of stack runs on a private
+// 16 KiB stack for the time of the window (the record says so meanwhile) and gives the
+// caller its own bounds back. Host threads always have more, so the record is narrowed.
+TEST_F(IconInfoTest, ALowStackRequestRunsOnAPrivateStack) {
+    WriteFile("SYS:Work/low", "x");
+    WriteIcon("SYS:Work/low", WBPROJECT);
+    Start();
+    InfoRequest request("SYS:Work/low", false, true);
+    Window *w = AwaitWindow("Work/low");
+    ASSERT_NE(w, nullptr);
+    const ULONG lower = ULONG(request.Asker()->tc_SPLower), upper = ULONG(request.Asker()->tc_SPUpper);
+    EXPECT_EQ(upper - lower, 16384u) << "the private stack";
+    EXPECT_NE(request.Asker()->tc_SPLower, request.lowerBefore);
+    Type(w, 11, "low");
+    Click(w, 2);
+    ASSERT_TRUE(request.Wait());
+    EXPECT_EQ(request.Answer(), TRUE);
+    EXPECT_EQ(request.lowerAfter, request.lowerBefore);
+    EXPECT_EQ(request.upperAfter, request.upperBefore);
+    EXPECT_EQ(Examined("SYS:Work/low").comment, "low");
+}
+
+// SCALELAYOUTX/Y scale the top block's least size as the layout measures it: at 100 % the
+// window's least size is the plain one, and each further step adds the same share of it.
+TEST_F(IconInfoTest, ScaleLayoutScalesTheTopBlocksMeasuredSize) {
+    WriteFile("SYS:Work/scaled", "x");
+    WriteIcon("SYS:Work/scaled", WBPROJECT);
+    auto least = [&](const std::string &args) {
+        std::pair<LONG, LONG> size{0, 0};
+        Start(args);
+        InfoRequest request("SYS:Work/scaled");
+        Window *w = AwaitWindow("Work/scaled");
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            size = {w->MinWidth, w->MinHeight};
+            Click(w, 4); // Cancel
+        }
+        EXPECT_TRUE(request.Wait());
+        Stop();
+        return size;
+    };
+    const auto plain = least("");
+    const auto at100 = least("SCALELAYOUTX 100 SCALELAYOUTY 100");
+    // Small steps: the window stays inside the 640-pixel screen.
+    const auto at105 = least("SCALELAYOUTX 105 SCALELAYOUTY 105");
+    const auto at110 = least("SCALELAYOUTX 110 SCALELAYOUTY 110");
+    EXPECT_EQ(at100, plain);
+    EXPECT_GT(at105.first, plain.first);
+    EXPECT_GT(at105.second, plain.second);
+    EXPECT_NEAR(at110.first - plain.first, 2 * (at105.first - plain.first), 1);
+    EXPECT_NEAR(at110.second - plain.second, 2 * (at105.second - plain.second), 1);
 }
 
 // Versions come from c:version: with AUTOGETVERSION as the window opens (files up to

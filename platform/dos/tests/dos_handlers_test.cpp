@@ -2,6 +2,7 @@
 // started on the device's first use, and files opened, read, written and closed on it.
 #include "dos_fixture.h"
 #include <handler_device.h>
+#include <tavro/host.h>
 #include <string>
 
 namespace {
@@ -34,10 +35,13 @@ protected:
         DosWrite("DEVS:Mount/ECHO", "; a test device\nHandler = L:sample-handler\nStackSize = 8192\nPriority = 1\n");
         DosWrite("DEVS:Mount/BROKEN", "Handler = L:no-such-handler\n");
         // The device's entry, made on first use, lives for the run.
+        tavro::TakeRequesterLog();
         IDOS->Close(IDOS->Open("ECHO:x", MODE_OLDFILE));
+        firstUseRequesters_ = tavro::TakeRequesterLog();
         IDOS->Open("BROKEN:x", MODE_OLDFILE);
         StopHandlerDevice("ECHO");
     }
+    inline static std::vector<tavro::RequesterRecord> firstUseRequesters_;
     static ULONG MyID() { return reinterpret_cast<Process *>(IExec->FindTask(nullptr))->pr_ProcessID; }
 };
 
@@ -76,6 +80,11 @@ TEST_F(DosHandlers, AMountedDeviceIsServedByItsHandlerFromFirstUse) {
     EXPECT_NE(DevicePort("ECHO"), nullptr);
     IDOS->Close(fh);
     StopHandlerDevice("ECHO");
+}
+
+// A device's first use, which reads its mount entry, asks for no volume of its name.
+TEST_F(DosHandlers, TheFirstUseAsksForNoVolume) {
+    EXPECT_TRUE(firstUseRequesters_.empty()) << firstUseRequesters_[0].text;
 }
 
 TEST_F(DosHandlers, FailuresReachTheCaller) {

@@ -229,6 +229,22 @@ TEST_F(DosSegments, TheResidentListCountsItsUsers) {
     EXPECT_EQ(IDOS->UnLoadSeg(seg), DOSTRUE);
 }
 
+// A segment list made of nothing (what a loader hands out for a load it refuses) runs as
+// a command that does nothing and succeeds; one of bytes without an entry is 68k code.
+TEST_F(DosSegments, AnEmptySegmentListRunsAsNothing) {
+    const char line[] = "\n";
+    BPTR empty = IDOS->CreateSegList(nullptr, 0, nullptr, 0);
+    ASSERT_NE(empty, 0);
+    EXPECT_EQ(IDOS->RunCommand(empty, 8192, line, sizeof line - 1), RETURN_OK);
+    EXPECT_EQ(IDOS->UnLoadSeg(empty), DOSTRUE);
+    tavro::DebugCapture(true);
+    BPTR zeroes = IDOS->CreateSegList(nullptr, 64, nullptr, 0);
+    ASSERT_NE(zeroes, 0);
+    EXPECT_EQ(IDOS->RunCommand(zeroes, 8192, line, sizeof line - 1), -1);
+    EXPECT_EQ(IDOS->UnLoadSeg(zeroes), DOSTRUE);
+    tavro::DebugCapture(false);
+}
+
 // No 68k emulator is installed: a 68k program fails to run, it does not end with 0.
 TEST_F(DosSegments, A68kProgramFailsWhileNo68kCodeCanRun) {
     tavro::DebugCapture(true);

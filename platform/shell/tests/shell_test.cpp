@@ -338,7 +338,12 @@ TEST_F(Shell, ExecuteRunsScriptLinesUntilTheFailLevelWithProgramsThroughTheComma
                                         {"Type", "T:not-there"}}));
     std::vector<std::string> seen;
     for (const RunRecord &run : gRuns) seen.push_back(run.task + "|" + run.command + "|" + run.args);
-    EXPECT_EQ(seen, (std::vector<std::string>{"Shell Process|SampleDemo|first\n", "Shell Process|SampleDemo|second\n"}));
+    // Built-in commands go through the command-run entry as programs do.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Shell Process|Execute|T:script\n", "Shell Process|Echo|one\n",
+                                              "Shell Process|SampleDemo|first\n",
+                                              "Shell Process|Version|dos.library VERSION 999\n",
+                                              "Shell Process|Echo|two\n", "Shell Process|SampleDemo|second\n",
+                                              "Shell Process|Type|T:not-there\n"}));
 
     // Ctrl-D between lines ends the script.
     gBreakOn = "first\n";
@@ -374,6 +379,7 @@ TEST_F(Shell, RunStartsABackgroundShell) {
 
     // A program it runs sees a process of that name with a shell context naming it.
     tavro::ClearShellLog();
+    gRuns.clear();
     EXPECT_EQ(Run("Run SampleDemo quietly").rc, 0);
     ASSERT_TRUE(WaitForFinished(2));
     ASSERT_EQ(gRuns.size(), 1u);

@@ -2,9 +2,15 @@
 // launcher sends there, keeps the four drives' disks and the frame rate, and logs how it
 // was started and every command it got with its answer.
 //
-//   e-uae [LOG=<file>] [DF0=<disk>] ... [DF3=<disk>] [FRAMERATE=<n>] [QUITDELAY=<seconds>]
-//         [REFUSEQUIT] [FAIL] [HANG[=<n>]] [emulator arguments ...]
+//   e-uae [LOG=<file>] [DF0=<disk>] ... [DF3=<disk>] [LED0=<lights>] ... [LED3=<lights>]
+//         [FRAMERATE=<n>] [QUITDELAY=<seconds>] [REFUSEQUIT] [FAIL] [HANG[=<n>]] [emulator arguments ...]
 //
+// NOSHELL answers every UAEEXE with 10, as when the remote shell never started; SCREEN=title
+// opens a screen of that title while the port is served. Options also come from the
+// variable "uae-standin" (for starts the launcher makes); they are not logged.
+//
+// A drive's lights are its answers to the light queries in turn, "0" (off) or "1" (on)
+// each, the last one kept for every query after them ("0" when none are given).
 // LOG defaults to "T:uae-standin.log". FAIL answers every command with 10; HANG answers
 // nothing (after the first n commands) until Ctrl-C; REFUSEQUIT answers QUIT with 5 and runs on; QUITDELAY keeps the
 // port that many seconds after a QUIT.
@@ -14,6 +20,8 @@
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <proto/rexxsyslib.h>
+#include <proto/intuition.h>
+#include <intuition/screens.h>
 #include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <cstdlib>
@@ -23,15 +31,19 @@
 
 struct DOSIFace *IDOS = nullptr;
 struct RexxSysIFace *IRexxSys = nullptr;
+struct IntuitionIFace *IIntuition = nullptr;
 
 namespace {
 
 struct Options {
     std::string log = "T:uae-standin.log";
     std::string disks[4];
+    std::string lights[4];
+    size_t lightQueries[4] = {};
     std::string frameRate = "1";
     long quitDelay = 0;
-    bool refuseQuit = false, fail = false, hang = false;
+    bool refuseQuit = false, fail = false, hang = false, noShell = false;
+    std::string screen;
     long answeredBeforeHang = 0;
 };
 
@@ -85,8 +97,13 @@ Answer Serve(Options &o, const std::string &command, const std::string &params, 
     if (command == "QUERY") {
         if (params.size() == 8 && params.compare(0, 7, "NAME_DF") == 0 && Drive(params.substr(7)) >= 0)
             return {0, o.disks[params[7] - '0'], true};
-        if (params.size() == 7 && params.compare(0, 6, "LED_DF") == 0 && Drive(params.substr(6)) >= 0)
-            return {0, "0", true};
+        if (params.size() == 7 && params.compare(0, 6, "LED_DF") == 0 && Drive(params.substr(6)) >= 0) {
+            const std::string &lights = o.lights[params[6] - '0'];
+            size_t &n = o.lightQueries[params[6] - '0'];
+            const char light = lights.empty() ? '0' : lights[n < lights.size() ? n : lights.size() - 1];
+            n++;
+            return {0, std::string(1, light), true};
+        }
         if (params == "FRAMERATE") return {0, o.frameRate, true};
         return {10, "", false};
     }
@@ -110,7 +127,7 @@ Answer Serve(Options &o, const std::string &command, const std::string &params, 
         o.frameRate = params;
         return {0, "", false};
     }
-    if (command == "UAEEXE") return {0, "", false};
+    if (command == "UAEEXE") return {o.noShell ? 10 : 0, "", false};
     if (command == "QUIT") {
         if (o.refuseQuit) return {5, "", false};
         quit = true;
@@ -122,23 +139,35 @@ Answer Serve(Options &o, const std::string &command, const std::string &params, 
 LONG Main(STRPTR args, LONG length) {
     tavro::LibraryInterface<DOSIFace> dos("dos.library", 39);
     tavro::LibraryInterface<RexxSysIFace> rexx("rexxsyslib.library", 0);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
     IDOS = dos.get();
     IRexxSys = rexx.get();
+    IIntuition = intuition.get();
     if (!IDOS || !IRexxSys) return 20;
     Options o;
     std::string started;
-    for (const std::string &w : Words(reinterpret_cast<const char *>(args), length)) {
+    auto take = [&o](const std::string &w) {
         std::string v;
         if (Starts(w, "LOG=", v)) o.log = v;
         else if (Starts(w, "DF", v) && v.size() > 2 && v[0] >= '0' && v[0] <= '3' && v[1] == '=') o.disks[v[0] - '0'] = v.substr(2);
+        else if (Starts(w, "LED", v) && v.size() > 2 && v[0] >= '0' && v[0] <= '3' && v[1] == '=') o.lights[v[0] - '0'] = v.substr(2);
         else if (Starts(w, "FRAMERATE=", v)) o.frameRate = v;
         else if (Starts(w, "QUITDELAY=", v)) o.quitDelay = atol(v.c_str());
+        else if (Starts(w, "SCREEN=", v)) o.screen = v;
+        else if (strcasecmp(w.c_str(), "NOSHELL") == 0) o.noShell = true;
         else if (strcasecmp(w.c_str(), "REFUSEQUIT") == 0) o.refuseQuit = true;
         else if (strcasecmp(w.c_str(), "FAIL") == 0) o.fail = true;
         else if (strcasecmp(w.c_str(), "HANG") == 0) o.hang = true;
         else if (Starts(w, "HANG=", v)) o.hang = true, o.answeredBeforeHang = atol(v.c_str());
+    };
+    for (const std::string &w : Words(reinterpret_cast<const char *>(args), length)) {
+        take(w);
         started += (started.empty() ? "" : " ") + w;
     }
+    char more[256];
+    const LONG got = IDOS->GetVar("uae-standin", more, sizeof more, 0);
+    if (got > 0)
+        for (const std::string &w : Words(more, got)) take(w);
     std::string argLine(reinterpret_cast<const char *>(args), size_t(length > 0 ? length : 0));
     while (!argLine.empty() && (argLine.back() == '\n' || argLine.back() == ' ')) argLine.pop_back();
     classlib::StartClassLibrary();
@@ -151,6 +180,10 @@ LONG Main(STRPTR args, LONG length) {
             return 20;
         }
         Log(o, "START " + argLine);
+        Screen *screen = nullptr;
+        if (!o.screen.empty() && IIntuition)
+            screen = IIntuition->OpenScreenTags(nullptr, SA_Title, ULONG(o.screen.c_str()), SA_Width, 320, SA_Height, 200,
+                                                SA_Depth, 2, SA_ShowTitle, TRUE, TAG_DONE);
         std::vector<classlib::trexxMsgReceived *> held;
         bool quit = false;
         try {
@@ -181,6 +214,7 @@ LONG Main(STRPTR args, LONG length) {
             rc = 5;
         }
         for (classlib::trexxMsgReceived *m : held) delete m;
+        if (screen) IIntuition->CloseScreen(screen);
         port.close();
         Log(o, "END");
     }
