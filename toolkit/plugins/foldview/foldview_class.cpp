@@ -3,13 +3,20 @@
 #include "foldview_private.h"
 #include <kel/kellocale.h>
 #include <dos/dostags.h>
+#include <libraries/locale.h>
 #include <proto/exec.h>
+#include <proto/locale.h>
 #include <tavro/tagwalk.h>
 #include <cstring>
+
+struct LocaleIFace *ILocale = nullptr;
 
 namespace foldview {
 
 namespace {
+
+Library *LocaleBase = nullptr;
+Locale *gLocale = nullptr;
 
 struct ColumnSort {
     LONG sortType; // chosen by a click on the column
@@ -19,6 +26,7 @@ struct ColumnSort {
 constexpr ColumnSort kClickSort[10] = {{0, 0}, {2, 1}, {1, 8}, {1, 8}, {4, 4}, {3, 5}, {5, 6}, {-1, -1}, {1, 8}, {6, 9}};
 constexpr LONG kSortColumn[7] = {0, 8, 1, 5, 4, 6, 9};
 constexpr LONG kLineHeight[4] = {0, 17, 38, 53};
+constexpr ULONG kShiftQualifiers = 0x0003;
 
 void SetOne(Object *obj, ULONG tag, ULONG value) {
     TagItem tags[] = {{tag, value}, {TAG_DONE, 0}};
@@ -134,6 +142,14 @@ void ParseTags(KELP_Class *, Object *obj, FoldviewData *d, TagItem *tags, bool c
             if (creating || v > 9) break;
             if (v == 7) {
                 SetOne(obj, KELA_Foldview_ViewMode, ULONG(-1));
+                break;
+            }
+            // Either shift key held on the name column steps the drawer grouping alone.
+            ULONG app = 0, qualifier = 0;
+            IIntuition->GetAttr(KELA_Notify_ApplicationObject, obj, &app);
+            if (app) IIntuition->GetAttr(KELA_Application_Qualifier, reinterpret_cast<Object *>(app), &qualifier);
+            if (v == 0 && (qualifier & kShiftQualifiers)) {
+                SetOne(obj, KELA_Foldview_SortDirs, ULONG(d->sortDirs >= 0 && d->sortDirs < 2 ? d->sortDirs + 1 : 0));
                 break;
             }
             const ColumnSort &c = kClickSort[v];
@@ -360,8 +376,13 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     return kel::DoSuper(cl, obj, msg);
 }
 
+// The locale library is optional: without it names compare without regard to case and
+// numbers keep "." as their decimal point.
 BOOL OpenHook(bool first) {
+    if (!LocaleBase) LocaleBase = IExec->OpenLibrary("locale.library", 38);
+    if (LocaleBase && !ILocale) ILocale = reinterpret_cast<LocaleIFace *>(IExec->GetInterface(LocaleBase, "main", 1, nullptr));
     if (first) {
+        if (ILocale) gLocale = ILocale->OpenLocale(nullptr);
         SetFormatSpace(IKELMaster->KEL_NewObject("Dataspace.kel", TAG_DONE));
         LoadFormats();
     }
@@ -372,18 +393,26 @@ void CloseHook(bool last) {
     if (!last) return;
     if (Object *space = FormatSpace()) IKELMaster->KEL_DisposeObject(space);
     SetFormatSpace(nullptr);
+    if (gLocale && ILocale) ILocale->CloseLocale(gLocale);
+    gLocale = nullptr;
+}
+
+void ExpungeHook() {
+    if (ILocale) IExec->DropInterface(reinterpret_cast<Interface *>(ILocale));
+    ILocale = nullptr;
+    if (LocaleBase) IExec->CloseLibrary(LocaleBase);
+    LocaleBase = nullptr;
 }
 
 } // namespace
 
 int CompareNames(const char *a, const char *b) {
-    for (;; a++, b++) {
-        int x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y || !x) return x < y ? -1 : x > y ? 1 : 0;
-    }
+    const LONG order = ILocale && gLocale ? ILocale->StrnCmp(gLocale, reinterpret_cast<CONST_STRPTR>(a), reinterpret_cast<CONST_STRPTR>(b), -1, SC_ASCII)
+                                          : IUtility->Stricmp(reinterpret_cast<CONST_STRPTR>(a), reinterpret_cast<CONST_STRPTR>(b));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
+
+const Locale *UserLocale() { return gLocale; }
 
 CONST_STRPTR LocaleText(LONG id) {
     return IKELLocale ? reinterpret_cast<KELLocaleIFace *>(IKELLocale)->KELL_GetString(id) : reinterpret_cast<CONST_STRPTR>("");
@@ -403,4 +432,5 @@ CONST_STRPTR TypeText(const FoldviewEntry *e) {
 } // namespace foldview
 
 KEL_PLUGIN_KEL_LOCALE(Foldview, "Foldview.kel", FOLDVIEW_REVISION, "List.kel", foldview::FoldviewData,
-                      foldview::Dispatcher, .openHook = foldview::OpenHook, .closeHook = foldview::CloseHook)
+                      foldview::Dispatcher, .openHook = foldview::OpenHook, .closeHook = foldview::CloseHook,
+                      .expungeHook = foldview::ExpungeHook)

@@ -3,6 +3,7 @@
 #include "foldview_private.h"
 #include <kel/dataspace.h>
 #include <dos/datetime.h>
+#include <libraries/locale.h>
 #include <proto/exec.h>
 #include <cstdio>
 #include <cstdlib>
@@ -70,14 +71,24 @@ void TitleRow(FoldviewData *d) {
     snprintf(d->textThumb, sizeof d->textThumb, "%s", kThumbTitle);
 }
 
-// The exact byte count with a group separator every three digits from the right.
+// The exact byte count with the locale's group separator every group size digits from
+// the right ("." and 3 without a locale).
 void Grouped(UQUAD n, char *out, size_t size) {
+    const Locale *locale = UserLocale();
+    const char *separator = locale && locale->loc_GroupSeparator ? reinterpret_cast<const char *>(locale->loc_GroupSeparator) : ".";
+    const UBYTE *grouping = locale ? locale->loc_Grouping : nullptr;
+    const size_t group = grouping && grouping[0] ? grouping[0] : 3;
     char digits[24];
     snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(n));
-    const size_t len = strlen(digits);
+    const size_t len = strlen(digits), sepLength = strlen(separator);
     size_t o = 0;
-    for (size_t i = 0; i < len && o + 2 < size; i++) {
-        if (i && (len - i) % 3 == 0) out[o++] = '.';
+    for (size_t i = 0; i < len; i++) {
+        if (i && (len - i) % group == 0) {
+            if (o + sepLength + 1 >= size) break;
+            memcpy(out + o, separator, sepLength);
+            o += sepLength;
+        }
+        if (o + 2 > size) break;
         out[o++] = digits[i];
     }
     out[o] = 0;
@@ -235,6 +246,9 @@ char *MemStr(UQUAD size, char *buffer, ULONG bufferSize) {
         snprintf(buffer, bufferSize, "%llu.%1d %s", n / u.unit, int((size % u.unit) * 10 / u.unit), u.name);
         break;
     }
+    const Locale *locale = UserLocale();
+    if (char *dot = strchr(buffer, '.'); dot && locale && locale->loc_DecimalPoint && locale->loc_DecimalPoint[0])
+        *dot = char(locale->loc_DecimalPoint[0]);
     return buffer;
 }
 

@@ -18,6 +18,8 @@
 
 #define FOLDVIEW_REVISION 418
 
+struct Locale;
+
 namespace foldview {
 
 constexpr ULONG kBatchBytes = 50000;
@@ -72,8 +74,11 @@ inline bool IsVolumeType(LONG type) {
 inline UQUAD SizeOf(const FoldviewEntry *e) { return (UQUAD(e->fe_SizeHigh) << 32) | e->fe_SizeLow; }
 inline UQUAD UsedOf(const FoldviewEntry *e) { return (UQUAD(e->fe_UsedHigh) << 32) | e->fe_UsedLow; }
 
-// Case-insensitive (A-Z only) comparison of whole texts, bytes unsigned.
+// Names compared by the user's locale in its plain mode, or without regard to case
+// when there is no locale library: -1, 0 or 1.
 int CompareNames(const char *a, const char *b);
+// The user's default locale while the library is open; NULL without a locale library.
+const Locale *UserLocale();
 // A file's extension from its last "." (dot included), "" without one; the three
 // volume-list types and drawers get their type texts.
 CONST_STRPTR TypeText(const FoldviewEntry *e);

@@ -8,6 +8,8 @@
 #include <kel/list.h>
 #include <proto/dos.h>
 #include <dos/dosextens.h>
+#include <interfaces/locale.h>
+#include <libraries/locale.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +56,9 @@ std::set<std::string> HostDrawerLike(const std::string &folder) {
     auto v = Lines(Shell("find '" + folder + "' -mindepth 1 -maxdepth 1 \\( -type d -o -xtype d -o -xtype l \\) -printf '%f\\n'"));
     return {v.begin(), v.end()};
 }
-int Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+// The user's locale compares names folded to capitals, accented Latin-1 letters too
+// (0xE0-0xFE but the division sign lie 0x20 above their capitals).
+int Fold(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? c - 32 : c; }
 bool NameBefore(const std::string &a, const std::string &b) {
     for (size_t i = 0;; i++) {
         const int x = i < a.size() ? Fold(a[i]) : 0, y = i < b.size() ? Fold(b[i]) : 0;
@@ -173,6 +177,8 @@ TEST_F(FoldviewTest, ListsADrawerAsTheHostHoldsIt) {
     Touch(tree / "Read Me.txt", 100);
     Touch(tree / "caf\xe9 cr\xe8me.doc", 200);
     Touch(tree / "\xc4rger", 3);
+    Touch(tree / "\xe4pfel", 4);
+    Touch(tree / "_under", 2);
     Touch(tree / "zeta.info", 10);
     Touch(tree / "Zebra", 1);
     Touch(tree / "locked", 5);
@@ -186,7 +192,7 @@ TEST_F(FoldviewTest, ListsADrawerAsTheHostHoldsIt) {
     ReadUntilSettled(list);
     ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
     const std::vector<std::string> expected = Expected(tree.string());
-    ASSERT_EQ(expected.size(), 10u) << "the host's ls of the fixture";
+    ASSERT_EQ(expected.size(), 12u) << "the host's ls of the fixture";
     EXPECT_EQ(Names(list), expected);
 
     // Counters: files, drawers, and their bytes with 512 for each entry.
@@ -273,6 +279,27 @@ TEST_F(FoldviewTest, ReadsALargeDrawerInTheBackground) {
     Set(win_, {{KELA_Window_Open, FALSE}});
 }
 
+// A size text as the user's locale writes its numbers: its decimal point in the short
+// size, its group separator in the exact count on the second line.
+std::string Localised(const std::string &text) {
+    tavro::testing::OpenedLibrary<LocaleIFace> locale("locale.library", 38);
+    Locale *user = locale.iface ? locale.iface->OpenLocale(nullptr) : nullptr;
+    EXPECT_NE(user, nullptr);
+    if (!user) return text;
+    const std::string point = reinterpret_cast<const char *>(user->loc_DecimalPoint);
+    const std::string separator = reinterpret_cast<const char *>(user->loc_GroupSeparator);
+    locale.iface->CloseLocale(user);
+    const size_t secondLine = text.find(']');
+    std::string out;
+    bool pointDone = false;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '.') out += text[i];
+        else if (secondLine != std::string::npos && i > secondLine) out += separator;
+        else out += pointDone ? "." : point, pointDone = true;
+    }
+    return out;
+}
+
 // The size, flags and comment columns, by the rules of the size text and line breaks.
 TEST_F(FoldviewTest, ColumnTexts) {
     const fs::path d = work_ / "Sizes";
@@ -303,12 +330,12 @@ TEST_F(FoldviewTest, ColumnTexts) {
     Do(list, {KELM_Foldview_ReRead});
     ReadUntilSettled(list);
     ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
-    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], c.plain) << c.name;
+    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], Localised(c.plain)) << c.name;
     EXPECT_EQ(Columns(list, Index(list, "empty"))[4], "----rwed");
     EXPECT_EQ(Columns(list, Index(list, "commented"))[5], "one two three");
 
     Set(list, {{KELA_Foldview_ViewMode, 2}});
-    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], c.multi) << c.name;
+    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], Localised(c.multi)) << c.name;
     EXPECT_EQ(Columns(list, Index(list, "empty"))[4], "----rwed\n\033P[80------]-rwx------");
     EXPECT_EQ(Columns(list, Index(list, "commented"))[5], "one two\nthree");
     EXPECT_EQ(Columns(list, Index(list, "long comment"))[5], noBlanks.substr(0, 33) + "\n" + noBlanks.substr(33));
@@ -321,7 +348,7 @@ TEST_F(FoldviewTest, ColumnTexts) {
 // Clicks on the title row through the input device choose and reverse the sort.
 TEST_F(FoldviewTest, TitleClicksSort) {
     const fs::path d = work_ / "Sort";
-    fs::create_directories(d / "drawer");
+    fs::create_directories(d / "b drawer");
     const std::map<std::string, size_t> sizes = {{"a", 300}, {"B", 100}, {"c", 200}, {"d", 100}};
     for (const auto &[name, size] : sizes) Touch(d / name, size);
     Object *list = Shown("SYS:Work/Sort");
@@ -330,25 +357,47 @@ TEST_F(FoldviewTest, TitleClicksSort) {
     ASSERT_EQ(Names(list), Expected(d.string()));
     // The size column's title button.
     auto *data = static_cast<KEL_ListData *>(INST_DATA(kel_->KEL_GetClass("List.kel"), list));
-    Object *sizeTitle = nullptr;
+    Object *titles[10] = {};
     for (Object *child = nullptr;
          (child = reinterpret_cast<Object *>(Do(data->ld_TitleGroup, {KELM_Family_GetChild, ULONG(-2), Addr(child)})));)
-        if (auto *c = reinterpret_cast<KEL_ListColumn *>(KEL_NOTIFYDATA(child)->nd_UserData); c && c->lc_Column == 1) sizeTitle = child;
-    ASSERT_NE(sizeTitle, nullptr);
-    const KEL_AreaData *t = KEL_AREADATA(sizeTitle);
+        if (auto *c = reinterpret_cast<KEL_ListColumn *>(KEL_NOTIFYDATA(child)->nd_UserData); c && c->lc_Column < 10)
+            titles[c->lc_Column] = child;
+    ASSERT_NE(titles[1], nullptr);
+    ASSERT_NE(titles[0], nullptr);
     ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(win_)));
-    auto clickTitle = [&] {
+    auto clickTitle = [&](int column = 1, UWORD qualifiers = 0) {
+        const KEL_AreaData *t = KEL_AREADATA(titles[column]);
+        if (qualifiers) tavro::driver::PressKey(RAWKEY_LSHIFT);
         tavro::driver::ClickAt(SystemWindow(win_), WORD(t->mad_Left + t->mad_Width / 2), WORD(t->mad_Top + t->mad_Height / 2));
+        if (qualifiers) tavro::driver::ReleaseKey(RAWKEY_LSHIFT);
         RunLoopUntilIdle(app_);
         tavro::driver::Pause(2000000); // not a double click
     };
     // Sizes ascending, equal sizes by name, the drawer still first.
     clickTitle();
     EXPECT_EQ(Get(list, KELA_Foldview_SortType), 2u);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"drawer", "B", "d", "c", "a"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"b drawer", "B", "d", "c", "a"}));
     clickTitle();
     EXPECT_EQ(Get(list, KELA_Foldview_SortHighLow), 1u);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"drawer", "a", "c", "B", "d"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"b drawer", "a", "c", "B", "d"}));
+    // The name column keeps the direction: names descending, the drawer first.
+    clickTitle(0);
+    EXPECT_EQ(Get(list, KELA_Foldview_SortType), 0u);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"b drawer", "d", "c", "B", "a"}));
+    // Shift on it steps the drawer grouping alone: last, mixed, first.
+    const struct {
+        ULONG dirs;
+        std::vector<std::string> names;
+    } steps[] = {{1, {"d", "c", "B", "a", "b drawer"}},
+                 {2, {"d", "c", "b drawer", "B", "a"}},
+                 {0, {"b drawer", "d", "c", "B", "a"}}};
+    for (const auto &step : steps) {
+        clickTitle(0, IEQUALIFIER_LSHIFT);
+        EXPECT_EQ(Get(list, KELA_Foldview_SortDirs), step.dirs);
+        EXPECT_EQ(Get(list, KELA_Foldview_SortType), 0u);
+        EXPECT_EQ(Get(list, KELA_Foldview_SortHighLow), 1u);
+        EXPECT_EQ(Names(list), step.names) << step.dirs;
+    }
 }
 
 // Directories that cannot be read, or that went before the reader got to them, give an
