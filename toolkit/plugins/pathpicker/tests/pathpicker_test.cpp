@@ -225,10 +225,10 @@ TEST_F(PathpickerTest, NavigatesByReturnParentVolumesAndNavigator) {
     Settle(panel);
     EXPECT_EQ(FullName(Drawer(panel)), FullName("SYS:Work/a/b/c"));
 
-    // A sibling whose name starts like the one left is no parent of it.
-    EnterDrawer(panel, "SYS:Work/a");
+    // A drawer whose name is the start of the one left is no parent of it.
     EnterDrawer(panel, "SYS:Work/ab");
-    EXPECT_EQ(Navigator(panel), (std::vector<std::string>{root, "Work/", "ab/", "|"}));
+    EnterDrawer(panel, "SYS:Work/a");
+    EXPECT_EQ(Navigator(panel), (std::vector<std::string>{root, "Work/", "a/", "|"}));
 
     // Parent of a volume root: the volume list with the volume marked; parent there does
     // nothing. The volumes button twice returns to where the user was.
