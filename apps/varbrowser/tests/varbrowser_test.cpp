@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 #include "../browser.h"
 #include <opened_library.h>
+#include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <kel/list.h>
 #include <proto/dos.h>
@@ -64,6 +65,8 @@ protected:
     void TearDown() override {
         for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
         apps_.clear();
+        // Foldview.kel keeps its thumbnails until it leaves memory.
+        tavro::FlushModules();
         dos_.reset();
         IDOS = nullptr;
         WindowTest::TearDown();

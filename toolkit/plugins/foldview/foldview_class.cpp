@@ -7,6 +7,7 @@
 #include <proto/exec.h>
 #include <proto/locale.h>
 #include <tavro/tagwalk.h>
+#include <cstdio>
 #include <cstring>
 
 struct LocaleIFace *ILocale = nullptr;
@@ -172,6 +173,7 @@ ULONG Construct(const ULONG *msg) {
     const auto *pair = reinterpret_cast<const ULONG *>(msg[1]);
     APTR pool = reinterpret_cast<APTR>(msg[2]);
     const auto *rec = pair ? reinterpret_cast<const ExAllData *>(pair[0]) : nullptr;
+    const ULONG pathKey = pair ? pair[1] : 0;
     if (!rec || !rec->ed_Name || !rec->ed_Name[0]) return 0;
     const char *name = reinterpret_cast<const char *>(rec->ed_Name);
     const char *comment = rec->ed_Comment ? reinterpret_cast<const char *>(rec->ed_Comment) : "";
@@ -197,8 +199,16 @@ ULONG Construct(const ULONG *msg) {
     memcpy(texts + nameLength + 1, comment, commentLength + 1);
     e->fe_Name = texts;
     e->fe_Comment = texts + nameLength + 1;
-    // Thumbnails are not made: every entry is done with.
-    e->fe_ThumbState = -1;
+    // A thumbnail already in the store is attached at once.
+    char source[256];
+    ThumbnailName(e, source, sizeof source);
+    const ULONG mix = IsVolumeType(e->fe_Type) ? 0 : pathKey;
+    if (!SetThumbnail(e, IKELMaster->KELP_CRC32(source, ULONG(strlen(source))) ^ mix) && e->fe_Type < 0 &&
+        !strstr(e->fe_Name, ".info")) {
+        const size_t n = strlen(source);
+        snprintf(source + n, sizeof source - n, ".info");
+        SetThumbnail(e, IKELMaster->KELP_CRC32(source, ULONG(strlen(source))) ^ mix);
+    }
     return reinterpret_cast<ULONG>(e);
 }
 
@@ -359,7 +369,10 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
                              reinterpret_cast<const FoldviewEntry *>(w[2])));
     case KELM_List_Construct: return Construct(w);
     case KELM_List_Destruct:
-        if (w[1]) IExec->FreeVecPooled(reinterpret_cast<APTR>(w[2]), reinterpret_cast<APTR>(w[1]));
+        if (w[1]) {
+            ReleaseThumbnail(reinterpret_cast<FoldviewEntry *>(w[1]));
+            IExec->FreeVecPooled(reinterpret_cast<APTR>(w[2]), reinterpret_cast<APTR>(w[1]));
+        }
         return 0;
     case KELM_List_GetEntry: return GetEntry(cl, obj, DataOf(cl, obj), msg);
     case KELM_List_Display:
@@ -369,7 +382,7 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Foldview_ReRead: return ReRead(obj, DataOf(cl, obj));
     case KELM_Foldview_GetDirLock: return GetDirLock(obj);
     case KELM_Foldview_AcceptEntry: return TRUE;
-    case KELM_Foldview_NextThumbnail: return 0;
+    case KELM_Foldview_NextThumbnail: return NextThumbnail(cl, obj, DataOf(cl, obj), w[1], w[2]);
     case KELM_Foldview_Reader: return ReaderMethod(cl, obj, w);
     case KELM_Imagespace_Process: return ProcessMethod(cl, obj, w);
     }
@@ -381,6 +394,7 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 BOOL OpenHook(bool first) {
     if (!LocaleBase) LocaleBase = IExec->OpenLibrary("locale.library", 38);
     if (LocaleBase && !ILocale) ILocale = reinterpret_cast<LocaleIFace *>(IExec->GetInterface(LocaleBase, "main", 1, nullptr));
+    OpenThumbnails(first);
     if (first) {
         if (ILocale) gLocale = ILocale->OpenLocale(nullptr);
         SetFormatSpace(IKELMaster->KEL_NewObject("Dataspace.kel", TAG_DONE));
@@ -398,6 +412,7 @@ void CloseHook(bool last) {
 }
 
 void ExpungeHook() {
+    ExpungeThumbnails();
     if (ILocale) IExec->DropInterface(reinterpret_cast<Interface *>(ILocale));
     ILocale = nullptr;
     if (LocaleBase) IExec->CloseLibrary(LocaleBase);

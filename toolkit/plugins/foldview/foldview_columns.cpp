@@ -143,6 +143,10 @@ void EntryRow(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts) {
     auto *slots = reinterpret_cast<ULONG *>(texts);
     if (d->sortType >= 0 && d->sortType <= 6) slots[-7] = ULONG(kEntrySortColumn[d->sortType]);
     snprintf(d->textName, sizeof d->textName, "%s%s", e->fe_Protection & FOLDVIEW_PROT_LINK ? "\273" : "", e->fe_Name);
+    if (const auto *record = static_cast<const ThumbRecord *>(e->fe_Thumbnail); record && multi && record->info[0]) {
+        Cat(d->textName, sizeof d->textName, "\n\033P[80------]   ");
+        Cat(d->textName, sizeof d->textName, record->info);
+    }
     // Date and time.
     d->textDate[0] = d->textTime[0] = d->textDateTime[0] = 0;
     if (!IsVolumeType(e->fe_Type)) {
@@ -188,9 +192,15 @@ void EntryRow(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts) {
     snprintf(d->textType, sizeof d->textType, "%s", reinterpret_cast<const char *>(TypeText(e)));
     CommentText(e->fe_Comment ? e->fe_Comment : "", multi && !IsVolumeType(e->fe_Type), d->textComment,
                 sizeof d->textComment);
-    // No pictures are made for entries: the column shows the name in the large mode only.
+    // The picture: the small one in mode 1, the large one in modes 2 and 3, where it stands
+    // centred above the name.
     d->textThumb[0] = 0;
-    if (d->viewMode == 3) snprintf(d->textThumb, sizeof d->textThumb, "\033c\n%s", e->fe_Name);
+    char image[32] = "";
+    if (const auto *record = static_cast<const ThumbRecord *>(e->fe_Thumbnail); record && d->viewMode != 0)
+        snprintf(image, sizeof image, "\033A[%lx]",
+                 static_cast<unsigned long>(ULONG(d->viewMode == 1 ? &record->small : &record->large)));
+    if (d->viewMode == 3) snprintf(d->textThumb, sizeof d->textThumb, "\033c%s\n%s", image, e->fe_Name);
+    else snprintf(d->textThumb, sizeof d->textThumb, "%s", image);
 }
 
 const char *After(const char *text, const char *prefix, LONG *value, bool *ok) {

@@ -52,6 +52,12 @@ struct FoldviewData {
     BOOL reread;
     ULONG generation;    // raised by every request; results of older reads are dropped
     struct MinList batches; // batches pushed to the application and not yet taken
+    // The thumbnail request, read by the process under the same semaphore: its number (0
+    // none), whether the source also has an icon, its name; the last number handed out.
+    ULONG thumbRequest;
+    BOOL thumbHasIcon;
+    char thumbName[256];
+    ULONG thumbCounter;
     LONG applyDepth;
     LONG volumeStyle;
     ULONG iconKeys[kMaxIconKeys];
@@ -65,6 +71,22 @@ struct Batch {
     struct MinNode *extras; // comment texts made for soft links, freed with the batch
     ExAllData records[1];
 };
+
+// A thumbnail picture: its size, two words left 0, then width x height ARGB pixels.
+struct ThumbImage {
+    ULONG width, height;
+    ULONG reserved[2];
+};
+// One record of the thumbnail store: the large image's pixels follow the record.
+struct ThumbRecord {
+    ULONG refs;       // entries pointing at it
+    char info[24];    // "W x H x D" of the source picture
+    ThumbImage small; // 20 x 15
+    ULONG smallPixels[480];
+    ThumbImage large; // at most 48 x 36
+};
+static_assert(sizeof(ThumbRecord) == 1980, "the record's layout");
+constexpr ULONG kThumbMaxWidth = 48, kThumbMaxHeight = 36;
 
 inline FoldviewData *DataOf(KELP_Class *cl, Object *obj) { return static_cast<FoldviewData *>(INST_DATA(cl, obj)); }
 inline bool DrawerLike(LONG type) { return type >= 0; }
@@ -88,6 +110,16 @@ CONST_STRPTR LocaleText(LONG id);
 ULONG ProcessMethod(KELP_Class *cl, Object *obj, const ULONG *msg);
 ULONG ReaderMethod(KELP_Class *cl, Object *obj, const ULONG *msg);
 void FreeBatch(Batch *batch);
+
+// Thumbnails (foldview_thumbnails.cpp).
+void OpenThumbnails(bool first);
+void ExpungeThumbnails();
+Object *ThumbnailSpace();
+void ThumbnailName(const FoldviewEntry *e, char *buffer, size_t size);
+ThumbRecord *SetThumbnail(FoldviewEntry *e, ULONG key);
+void ReleaseThumbnail(FoldviewEntry *e);
+ULONG CreateThumbnail(struct Screen *screen, const char *name, LONG maxWidth, LONG maxHeight, ULONG pathKey);
+ULONG NextThumbnail(KELP_Class *cl, Object *obj, FoldviewData *d, ULONG request, ULONG key);
 
 // Columns and formats (foldview_columns.cpp).
 ULONG DisplayMethod(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts);

@@ -2,6 +2,7 @@
 // new drawer, and Aslstring, whose raw keys reach the panel first.
 #include "pathpicker_private.h"
 #include <kel/area.h>
+#include <kel/list.h>
 #include <dos/exall.h>
 #include <proto/exec.h>
 #include <tavro/tagwalk.h>
@@ -205,13 +206,13 @@ ULONG ContextMenuAdd(KELP_Class *cl, Object *list, AsldirData *d, Msg msg) {
             if (made) kel::DoMethod(d->entryMenu, OM_ADDMEMBER, ULONG(made));
         }
         kel::DoMethod(reinterpret_cast<Object *>(w[1]), OM_ADDMEMBER, ULONG(d->entryMenu));
-        ULONG test[4] = {};
-        kel::DoMethod(list, KELM_List_TestPos, w[2], w[3], ULONG(test));
+        KEL_ListTestPos test{};
+        kel::DoMethod(list, KELM_List_TestPos, w[2], w[3], ULONG(&test));
         const LONG active = LONG(GetValue(list, KELA_List_Active));
-        if (!(test[1] & 0xf) && LONG(test[0]) >= 0 && active != 0) {
-            ULONG words[2] = {};
-            if (kel::DoMethod(list, KELM_List_EntryVisible, ULONG(active + 1), 0, ULONG(words)) && w[5])
-                *reinterpret_cast<ULONG *>(w[5]) = words[1];
+        if (!(test.tp_Flags & 0xf) && test.tp_Entry >= 0 && active != 0) {
+            LONG words[2] = {};
+            if (kel::DoMethod(list, KELM_List_EntryVisible, ULONG(active + 1), 0, ULONG(&words[0]), ULONG(&words[1])) && w[5])
+                *reinterpret_cast<LONG *>(w[5]) = words[1];
         }
     }
     IDOS->UnLock(lock);

@@ -3,6 +3,7 @@
 // same folder, and clicks and keys go through the input device.
 #include "window_fixture.h"
 #include <opened_library.h>
+#include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <kel/foldview.h>
 #include <kel/list.h>
@@ -87,7 +88,19 @@ protected:
         const std::string sys = getenv("TAVRO_SYS");
         tavro::testing::InstallModule(sys + "/Libs/kellocale.library", "Libs/kellocale.library");
         tavro::testing::InstallModule(sys + "/Libs/kel/Foldview.kel", "Libs/kel/Foldview.kel");
+        tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
+        tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
+        // datatypes.library stays in memory once loaded, with the classes it opened: loaded
+        // here, it is no leak of a test.
+        for (const char *name : {"datatypes.library", "datatypes/picture.datatype"}) kept_.push_back(IExec->OpenLibrary(name, 0));
     }
+    static void TearDownTestSuite() {
+        for (Library *l : kept_)
+            if (l) IExec->CloseLibrary(l);
+        kept_.clear();
+        WindowTest::TearDownTestSuite();
+    }
+    static inline std::vector<Library *> kept_;
     void SetUp() override {
         WindowTest::SetUp();
         dos_ = std::make_unique<tavro::testing::OpenedLibrary<DOSIFace>>("dos.library", 36);
@@ -99,6 +112,8 @@ protected:
     void TearDown() override {
         for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
         apps_.clear();
+        // Foldview.kel keeps its thumbnails until it leaves memory.
+        tavro::FlushModules();
         dos_.reset();
         IDOS = nullptr;
         WindowTest::TearDown();
@@ -556,6 +571,150 @@ TEST_F(FoldviewTest, FormatsRememberedPerDirectory) {
     const std::string own = Hex(Crc32(sub)) + " MODE=0 SORT=0 HILO=1 C=7,C=0 ";
     EXPECT_EQ(lines[1].substr(0, own.size()), own);
     EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ','), 9);
+}
+
+} // namespace
+
+namespace {
+
+struct Image {
+    ULONG width = 0, height = 0;
+    std::vector<ULONG> pixels;
+};
+// The picture the thumbnail column shows ("\033A[address]"), empty when it shows none.
+Image Pictured(const std::string &column) {
+    Image out;
+    const size_t at = column.find("\033A[");
+    if (at == std::string::npos) return out;
+    const auto *image = reinterpret_cast<const ULONG *>(strtoul(column.c_str() + at + 3, nullptr, 16));
+    out.width = image[0], out.height = image[1];
+    out.pixels.assign(image + 4, image + 4 + out.width * out.height);
+    return out;
+}
+// netpbm's plain reading of a picture, as 0xFFRRGGBB.
+std::vector<ULONG> ReadPlainPnm(const std::string &file, ULONG *w, ULONG *h) {
+    std::ifstream in(file);
+    std::string magic;
+    ULONG max = 0;
+    in >> magic >> *w >> *h >> max;
+    std::vector<ULONG> out;
+    for (ULONG i = 0; i < *w * *h; i++) {
+        ULONG r, g, b;
+        in >> r >> g >> b;
+        out.push_back(0xff000000UL | r << 16 | g << 8 | b);
+    }
+    return out;
+}
+// Bilinear scaling in 16.16 fixed point, as the thumbnails are made.
+std::vector<ULONG> Bilinear(const std::vector<ULONG> &src, ULONG sw, ULONG sh, ULONG w, ULONG h) {
+    std::vector<ULONG> out;
+    const uint64_t stepX = (uint64_t(sw) * 65536 - 65536) / w, stepY = (uint64_t(sh) * 65536 - 65536) / h;
+    for (ULONG y = 0; y < h; y++)
+        for (ULONG x = 0; x < w; x++) {
+            const uint64_t px = x * stepX, py = y * stepY;
+            const ULONG ix = ULONG(px >> 16), iy = ULONG(py >> 16), fx = ULONG(px & 0xffff), fy = ULONG(py & 0xffff);
+            const ULONG ix1 = std::min(ix + 1, sw - 1), iy1 = std::min(iy + 1, sh - 1);
+            const uint64_t w0 = uint64_t(65535 - fx) * (65535 - fy) / 65536, w1 = uint64_t(fx) * (65535 - fy) / 65536,
+                           w2 = uint64_t(65535 - fx) * fy / 65536, w3 = 65536 - w0 - w1 - w2;
+            const ULONG p[4] = {src[iy * sw + ix], src[iy * sw + ix1], src[iy1 * sw + ix], src[iy1 * sw + ix1]};
+            const uint64_t wt[4] = {w0, w1, w2, w3};
+            ULONG v = 0;
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                uint64_t sum = 0;
+                for (int k = 0; k < 4; k++) sum += wt[k] * ((p[k] >> shift) & 0xff);
+                v |= ULONG(sum / 65536) << shift;
+            }
+            out.push_back(v);
+        }
+    return out;
+}
+
+// Pictures made by netpbm get thumbnails in the reader process: sizes kept in proportion
+// and never enlarged in the large image, the small one always 20 x 15, pixels scaled
+// bilinearly; a picture out of range, an all-black one and a text file as the rules say.
+// A second list on the same drawer shares the records, and a list read again finds them
+// without asking its reader.
+TEST_F(FoldviewTest, ThumbnailsOfPictures) {
+    const fs::path d = work_ / "Pictures";
+    fs::create_directories(d / "Sub");
+    for (const char *name : {"wide.png", "tall.png", "small.png", "thin.png", "black.png", "six.png"})
+        fs::copy_file(fs::path(PICTURE_DIR) / name, d / name);
+    Touch(d / "readme.TXT", 10);
+    Object *list = Shown("SYS:Work/Pictures", {{KELA_Foldview_ViewMode, 2}});
+    ASSERT_NE(list, nullptr);
+    KELP_Class *cl = kel_->KEL_GetClass("Foldview.kel");
+    auto entry = [&](const std::string &name) {
+        ULONG msg[] = {KELM_List_GetEntry, ULONG(Index(list, name)), 0};
+        return reinterpret_cast<FoldviewEntry *>(kel::DoSuper(cl, list, reinterpret_cast<Msg>(msg)));
+    };
+    auto settled = [&] {
+        for (int i = 0; i < 3000; i++) {
+            RunLoopUntilIdle(app_);
+            bool busy = Get(list, KELA_Foldview_Status) != FOLDVIEW_STATUS_VALID;
+            for (const std::string &n : Names(list)) busy |= entry(n)->fe_ThumbState != -1;
+            if (!busy) return;
+            IDOS->Delay(1);
+        }
+    };
+    settled();
+    ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
+    const struct {
+        const char *name;
+        ULONG width, height, colour;
+        const char *info;
+    } cases[] = {
+        {"wide.png", 48, 36, 0xffff0000, "640 x 480 x 24"},
+        {"tall.png", 10, 36, 0xff00ff00, "30 x 100 x 24"},
+        {"small.png", 20, 10, 0xff0000ff, "20 x 10 x 24"},
+        {"black.png", 8, 6, 0xff000000, "8 x 6 x 24"}, // opaque: stays black
+    };
+    for (const auto &c : cases) {
+        const auto cols = Columns(list, Index(list, c.name));
+        const Image large = Pictured(cols[7]);
+        EXPECT_EQ(large.width, c.width) << c.name;
+        EXPECT_EQ(large.height, c.height) << c.name;
+        EXPECT_EQ(large.pixels, std::vector<ULONG>(c.width * c.height, c.colour)) << c.name;
+        EXPECT_EQ(cols[0], std::string(c.name) + "\n\033P[80------]   " + c.info);
+    }
+    // Out of range, and a text file that is never asked for.
+    EXPECT_EQ(Columns(list, Index(list, "thin.png"))[7], "");
+    EXPECT_EQ(entry("thin.png")->fe_Thumbnail, nullptr);
+    EXPECT_EQ(Columns(list, Index(list, "readme.TXT"))[7], "");
+    EXPECT_EQ(Columns(list, Index(list, "Sub"))[7], "") << "a drawer without an icon";
+
+    // Six colours: the large image is the picture itself, the small one 20 x 15 scaled.
+    ULONG sw = 0, sh = 0;
+    const std::vector<ULONG> six = ReadPlainPnm(std::string(PICTURE_DIR) + "/six.ref.pnm", &sw, &sh);
+    ASSERT_EQ(six.size(), 6u);
+    EXPECT_EQ(Pictured(Columns(list, Index(list, "six.png"))[7]).pixels, six);
+    Set(list, {{KELA_Foldview_ViewMode, 1}});
+    const Image small = Pictured(Columns(list, Index(list, "six.png"))[7]);
+    EXPECT_EQ(small.width, 20u);
+    EXPECT_EQ(small.height, 15u);
+    EXPECT_EQ(small.pixels, Bilinear(six, sw, sh, 20, 15));
+
+    // A second list on the drawer shares the records; read again, the first list attaches
+    // them while it builds its entries.
+    const FoldviewEntry *wide = entry("wide.png");
+    Object *second = New("Foldview.kel", {{KELA_Foldview_Directory, Addr("SYS:Work/Pictures")}, {KELA_Foldview_ViewMode, 1}});
+    ASSERT_NE(second, nullptr);
+    Object *view = New("Listview.kel", {{KELA_List_Self, Addr(second)}, {KELA_Area_FixedWidth, 200}, {KELA_Area_FixedHeight, 100}});
+    Object *win = Win(Group({view}), {{KELA_Window_LeftEdge, 330}, {KELA_Window_TopEdge, 20}});
+    ASSERT_TRUE(Open(win));
+    ReadUntilSettled(second);
+    ULONG msg[] = {KELM_List_GetEntry, ULONG(Index(second, "wide.png")), 0};
+    const auto *other = reinterpret_cast<FoldviewEntry *>(kel::DoSuper(cl, second, reinterpret_cast<Msg>(msg)));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->fe_ThumbState, -1);
+    EXPECT_EQ(other->fe_Thumbnail, wide->fe_Thumbnail);
+    Set(win, {{KELA_Window_Open, FALSE}});
+    Do(app_, {OM_REMMEMBER, Addr(win)});
+    Dispose(win);
+    Do(list, {KELM_Foldview_ReRead});
+    ReadUntilSettled(list);
+    EXPECT_EQ(entry("wide.png")->fe_ThumbState, -1);
+    EXPECT_EQ(Pictured(Columns(list, Index(list, "wide.png"))[7]).width, 20u);
+    kel_->KEL_FreeClass(cl);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 #include <opened_library.h>
 #include <task_harness.h>
+#include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <desktop/desktop.h>
 #include <dos/dosasl.h>
@@ -57,6 +58,10 @@ protected:
     void TearDown() override {
         for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
         apps_.clear();
+        for (Object *o : loose_) Dispose(o);
+        loose_.clear();
+        // Foldview.kel keeps its thumbnails until it leaves memory.
+        tavro::FlushModules();
         dos_.reset();
         IDOS = nullptr;
         WindowTest::TearDown();
