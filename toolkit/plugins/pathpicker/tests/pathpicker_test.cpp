@@ -354,6 +354,41 @@ TEST_F(PathpickerTest, CommandKeys) {
     EXPECT_EQ(LONG(Get(list, KELA_List_CursorPos)), Index(list, "K"));
 }
 
+// Rename and new drawer edit the entry in place through the list's editor: the typed name
+// reaches the disk and the entry; a new drawer whose name is emptied is dropped unmade.
+TEST_F(PathpickerTest, RenameAndNewDrawerInPlace) {
+    const fs::path k = work_ / "E";
+    fs::create_directories(k);
+    Touch(k / "old name");
+    Object *panel = Shown({{kInitialDrawer, Addr("SYS:Work/E")}});
+    ASSERT_NE(panel, nullptr);
+    Object *list = ListOf(panel);
+    Settle(panel);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(win_)));
+    auto command = [&](UWORD key, const char *typed) {
+        ClickCentre(FileStringOf(panel));
+        tavro::driver::TypeKey(key, IEQUALIFIER_RCOMMAND);
+        RunLoopUntilIdle(app_);
+        tavro::driver::TypeKey(RAWKEY_X, IEQUALIFIER_RCOMMAND); // clears the editor
+        ASSERT_TRUE(tavro::driver::TypeText(typed));
+        RunLoopUntilIdle(app_);
+    };
+    Set(list, {{KELA_List_Active, ULONG(Index(list, "old name"))}});
+    command(RAWKEY_R, "new name\n");
+    EXPECT_TRUE(fs::exists(k / "new name"));
+    EXPECT_FALSE(fs::exists(k / "old name"));
+    EXPECT_EQ(Names(list), std::vector<std::string>{"new name"});
+    EXPECT_EQ(File(panel), "new name");
+
+    command(RAWKEY_N, "Made\n");
+    EXPECT_TRUE(fs::is_directory(k / "Made"));
+    EXPECT_EQ(Index(list, "Made"), LONG(Get(list, KELA_List_Active)));
+
+    command(RAWKEY_N, "\n");
+    EXPECT_EQ(Names(list).size(), 2u) << "the empty new drawer is dropped";
+    EXPECT_EQ(std::distance(fs::directory_iterator(k), fs::directory_iterator()), 2);
+}
+
 // The argument list of a selection: one lock shared by every record, the names in list
 // order; without a selection the typed file; nothing without either.
 TEST_F(PathpickerTest, ArgumentList) {
