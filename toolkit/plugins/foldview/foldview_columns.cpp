@@ -196,7 +196,9 @@ void EntryRow(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts) {
     // centred above the name.
     d->textThumb[0] = 0;
     char image[32] = "";
-    if (const auto *record = static_cast<const ThumbRecord *>(e->fe_Thumbnail); record && d->viewMode != 0)
+    const auto *record = static_cast<const ThumbRecord *>(e->fe_Thumbnail);
+    if (!record && d->viewMode != 0) record = DefaultThumbnail(e);
+    if (record && d->viewMode != 0)
         snprintf(image, sizeof image, "\033A[%lx]",
                  static_cast<unsigned long>(ULONG(d->viewMode == 1 ? &record->small : &record->large)));
     if (d->viewMode == 3) snprintf(d->textThumb, sizeof d->textThumb, "\033c%s\n%s", image, e->fe_Name);

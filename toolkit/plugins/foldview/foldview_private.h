@@ -87,6 +87,7 @@ struct ThumbRecord {
 };
 static_assert(sizeof(ThumbRecord) == 1980, "the record's layout");
 constexpr ULONG kThumbMaxWidth = 48, kThumbMaxHeight = 36;
+enum { kDefDevice, kDefVolume, kDefAssign, kDefDisk, kDefDrawer, kDefRAM, kDefKEL, kDefaultKinds };
 
 inline FoldviewData *DataOf(KELP_Class *cl, Object *obj) { return static_cast<FoldviewData *>(INST_DATA(cl, obj)); }
 inline bool DrawerLike(LONG type) { return type >= 0; }
@@ -118,7 +119,10 @@ Object *ThumbnailSpace();
 void ThumbnailName(const FoldviewEntry *e, char *buffer, size_t size);
 ThumbRecord *SetThumbnail(FoldviewEntry *e, ULONG key);
 void ReleaseThumbnail(FoldviewEntry *e);
-ULONG CreateThumbnail(struct Screen *screen, const char *name, LONG maxWidth, LONG maxHeight, ULONG pathKey);
+ULONG CreateThumbnail(struct Screen *screen, const char *name, LONG defaultType, LONG maxWidth, LONG maxHeight, ULONG pathKey);
+void MakeDefaults();
+// The picture of an entry that has none of its own: per kind, NULL for most files.
+const ThumbRecord *DefaultThumbnail(const FoldviewEntry *e);
 ULONG NextThumbnail(KELP_Class *cl, Object *obj, FoldviewData *d, ULONG request, ULONG key);
 
 // Columns and formats (foldview_columns.cpp).

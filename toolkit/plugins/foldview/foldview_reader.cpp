@@ -265,11 +265,11 @@ struct Reader {
         KEL_RenderInfo *ri = KEL_AREADATA(obj)->mad_RenderInfo;
         Screen *screen = ri ? ri->Screen : nullptr;
         const ULONG key = lock ? pathKey : 0;
-        ULONG made = CreateThumbnail(screen, name, kThumbMaxWidth, kThumbMaxHeight, key);
+        ULONG made = CreateThumbnail(screen, name, 0, kThumbMaxWidth, kThumbMaxHeight, key);
         if (!made && hasIcon) {
             const size_t n = strlen(name);
             snprintf(name + n, sizeof name - n, ".info");
-            made = CreateThumbnail(screen, name, kThumbMaxWidth, kThumbMaxHeight, key);
+            made = CreateThumbnail(screen, name, 0, kThumbMaxWidth, kThumbMaxHeight, key);
         }
         if (lock) IDOS->CurrentDir(old);
         // A result that cannot be pushed is dropped: its entry is not asked for again.

@@ -8,12 +8,17 @@
 #include <kel/renderinfo.h>
 #include <datatypes/datatypes.h>
 #include <datatypes/pictureclass.h>
+#include <desktop/desktop.h>
+#include <desktop/icon.h>
+#include <intuition/intuition.h>
 #include <proto/datatypes.h>
+#include <proto/icon.h>
 #include <proto/exec.h>
 #include <cstdio>
 #include <cstring>
 
 struct DataTypesIFace *IDataTypes = nullptr;
+struct IconIFace *IIcon = nullptr;
 
 namespace foldview {
 
@@ -23,8 +28,10 @@ constexpr ULONG kFailedSlots = 10000;
 constexpr ULONG kSmallWidth = 20, kSmallHeight = 15;
 constexpr LONG kMinSide = 2, kMaxSide = 9999;
 
-Library *DataTypesBase = nullptr;
+Library *DataTypesBase = nullptr, *IconBase = nullptr;
 Object *gThumbs = nullptr;
+// Pinned records of the pictures shown for entries without one of their own.
+ThumbRecord *gDefaults[kDefaultKinds];
 ULONG gFailed[kFailedSlots];
 ULONG gFailedNext = 0, gFailedUsed = 0;
 SignalSemaphore gFailedSema;
@@ -34,6 +41,13 @@ const char *const kNoThumbnail[] = {"c",   "h",   "o",   "lha", "lzx", "zip", "k
                                     "kcp", "mp3", "ogg", "txt", "gz",  "doc", "library", "device"};
 
 ULONG Key(const char *text) { return IKELMaster->KELP_CRC32(text, ULONG(strlen(text))); }
+
+void CopyText(char *to, const char *from, size_t size) {
+    size_t n = strlen(from);
+    if (n >= size) n = size - 1;
+    memcpy(to, from, n);
+    to[n] = 0;
+}
 
 bool Failed(ULONG key) {
     // Read without the semaphore: a key being written is at worst tried once more.
@@ -137,6 +151,73 @@ ULONG *ReadPicture(Screen *screen, const char *name, LONG *width, LONG *height, 
     return pixels;
 }
 
+// The pixels of an icon's first image as ARGB rows of the width rounded up to 16: a
+// palette-mapped one through its palette (its transparent colour clear), a direct one as it
+// is, a planar one through the screen's colours. NULL when there is no icon to be had.
+ULONG *ReadIcon(Screen *screen, const char *name, LONG defaultType, LONG *width, LONG *height) {
+    if (!IIcon || IconBase->lib_Version < 44) return nullptr;
+    const size_t n = strlen(name);
+    if (n <= 5 || IUtility->Stricmp(name + n - 5, ".info") != 0) return nullptr;
+    char base[256];
+    CopyText(base, name, n - 5 + 1 < sizeof base ? n - 5 + 1 : sizeof base);
+    DiskObject *icon = IIcon->GetIconTags(base, ICONGETA_FailIfUnavailable, TRUE, screen ? ULONG(ICONGETA_Screen) : ULONG(TAG_IGNORE),
+                                          ULONG(screen), TAG_DONE);
+    if (!icon && defaultType) icon = IIcon->GetIconTags(nullptr, ICONGETA_GetDefaultType, ULONG(defaultType), TAG_DONE);
+    if (!icon) return nullptr;
+    if (screen) IIcon->LayoutIcon(icon, screen, TAG_DONE);
+    LONG paletted = 0, direct = 0;
+    IIcon->IconControl(icon, ICONCTRLA_IsPaletteMapped, ULONG(&paletted), ICONCTRLA_IsTrueColor, ULONG(&direct), TAG_DONE);
+    ULONG *pixels = nullptr;
+    IconImageRecord record{};
+    LONG error = 0;
+    if (paletted || direct) IIcon->IconControl(icon, ICONCTRLA_GetImageData1, ULONG(&record), ICONA_ErrorCode, ULONG(&error), TAG_DONE);
+    if ((paletted || direct) && !error && record.Pixels &&
+        record.Width && record.Height && (direct || record.Palette)) {
+        *width = LONG(record.Width), *height = LONG(record.Height);
+        const ULONG modulo = Align16(record.Width);
+        pixels = static_cast<ULONG *>(IExec->AllocVec(record.Height * modulo * 4, MEMF_SHARED | MEMF_CLEAR));
+        for (ULONG y = 0; pixels && y < record.Height; y++)
+            for (ULONG x = 0; x < record.Width; x++) {
+                const ULONG i = y * record.Width + x;
+                ULONG argb;
+                if (direct) {
+                    const UBYTE *p = record.Pixels + i * 4;
+                    argb = ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3];
+                } else {
+                    const UBYTE index = record.Pixels[i];
+                    const UBYTE *c = record.Palette + (index < record.PaletteSize ? index : 0) * 3;
+                    const ULONG alpha = LONG(index) == record.TransparentColour ? 0 : 0xff;
+                    argb = alpha << 24 | ULONG(c[0]) << 16 | ULONG(c[1]) << 8 | c[2];
+                }
+                pixels[y * modulo + x] = argb;
+            }
+    } else if (Image *image = static_cast<Image *>(icon->do_Gadget.GadgetRender); image && image->ImageData && screen) {
+        // Planar: up to 8 planes of rows of whole words, coloured by the screen.
+        *width = image->Width, *height = image->Height;
+        const LONG depth = image->Depth < 8 ? image->Depth : 8;
+        const ULONG words = (ULONG(image->Width) + 15) / 16, modulo = Align16(ULONG(image->Width));
+        if (image->Width > 0 && image->Height > 0)
+            pixels = static_cast<ULONG *>(IExec->AllocVec(ULONG(image->Height) * modulo * 4, MEMF_SHARED | MEMF_CLEAR));
+        for (LONG y = 0; pixels && y < image->Height; y++)
+            for (LONG x = 0; x < image->Width; x++) {
+                ULONG index = 0;
+                for (LONG plane = 0; plane < depth; plane++) {
+                    const UWORD word = image->ImageData[(plane * image->Height + y) * words + x / 16];
+                    if (word & (0x8000 >> (x % 16))) index |= 1UL << plane;
+                }
+                ULONG rgb[3] = {};
+                IGraphics->GetRGB32(screen->ViewPort.ColorMap, index, 1, rgb);
+                pixels[y * modulo + x] = 0xff000000UL | (rgb[0] >> 24) << 16 | (rgb[1] >> 24) << 8 | rgb[2] >> 24;
+            }
+    }
+    IIcon->FreeDiskObject(icon);
+    if (pixels && (*width < kMinSide || *width > kMaxSide || *height < kMinSide || *height > kMaxSide)) {
+        IExec->FreeVec(pixels);
+        pixels = nullptr;
+    }
+    return pixels;
+}
+
 // The large image's size: never enlarged, each side limited on its own, the picture's
 // proportions kept through the longer side.
 void LargeSize(LONG w, LONG h, LONG maxWidth, LONG maxHeight, LONG *width, LONG *height) {
@@ -159,24 +240,82 @@ void LargeSize(LONG w, LONG h, LONG maxWidth, LONG maxHeight, LONG *width, LONG 
 
 Object *ThumbnailSpace() { return gThumbs; }
 
+namespace {
+
+// A pinned record made from an icon file of ENV:sys (the current directory while they are
+// made), with the platform's default icon of the type as fallback.
+ThumbRecord *MakeDefThumbnail(Screen *screen, const char *file, LONG defaultType) {
+    kel::DoMethod(gThumbs, KELM_Semaphore_Obtain);
+    ThumbRecord *record = nullptr;
+    if (const ULONG key = CreateThumbnail(screen, file, defaultType, kThumbMaxWidth, kThumbMaxHeight, Key("env:sys"))) {
+        record = reinterpret_cast<ThumbRecord *>(kel::DoMethod(gThumbs, KELM_Dataspace_Find, key));
+        if (record) record->refs = 9999;
+    }
+    kel::DoMethod(gThumbs, KELM_Semaphore_Release);
+    return record;
+}
+
+} // namespace
+
+void MakeDefaults() {
+    static const struct {
+        const char *file;
+        LONG type;
+    } kFiles[kDefaultKinds] = {{"def_Device.info", WBDEVICE}, {"def_Volume.info", WBDISK}, {"def_Assign.info", WBDRAWER},
+                               {"def_Disk.info", WBDISK},     {"def_Drawer.info", WBDRAWER}, {"def_RAMdisk.info", WBDISK},
+                               {"def_KEL.info", WBPROJECT}};
+    BPTR sys = IDOS->Lock("env:sys", SHARED_LOCK);
+    if (!sys) return;
+    BPTR old = IDOS->CurrentDir(sys);
+    Screen *screen = IIntuition->LockPubScreen(nullptr);
+    for (int i = 0; i < kDefaultKinds; i++) gDefaults[i] = MakeDefThumbnail(screen, kFiles[i].file, kFiles[i].type);
+    if (screen) IIntuition->UnlockPubScreen(nullptr, screen);
+    IDOS->CurrentDir(old);
+    IDOS->UnLock(sys);
+}
+
+const ThumbRecord *DefaultThumbnail(const FoldviewEntry *e) {
+    auto pick = [](int kind, int fallback) { return gDefaults[kind] ? gDefaults[kind] : fallback >= 0 ? gDefaults[fallback] : nullptr; };
+    const bool ram = IUtility->Strnicmp(e->fe_Name, "ram", 3) == 0;
+    switch (e->fe_Type) {
+    case FOLDVIEW_TYPE_DEVICE: return ram ? pick(kDefRAM, kDefDisk) : pick(kDefDevice, kDefDisk);
+    case FOLDVIEW_TYPE_VOLUME: return ram ? pick(kDefRAM, kDefDisk) : pick(kDefVolume, kDefDisk);
+    case FOLDVIEW_TYPE_ASSIGN: return pick(kDefAssign, kDefDrawer);
+    }
+    if (e->fe_Type >= 0) return pick(kDefDrawer, -1);
+    const char *dot = strrchr(e->fe_Name, '.');
+    if (!dot) return nullptr;
+    const bool kel = IUtility->Stricmp(dot, ".kel") == 0 || IUtility->Stricmp(dot, ".kcc") == 0 || IUtility->Stricmp(dot, ".kcp") == 0 ||
+                     (IUtility->Stricmp(dot, ".library") == 0 && IUtility->Strnicmp(e->fe_Name, "kel", 3) == 0);
+    return kel ? pick(kDefKEL, -1) : nullptr;
+}
+
 void OpenThumbnails(bool first) {
     if (!DataTypesBase) DataTypesBase = IExec->OpenLibrary("datatypes.library", 39);
     if (DataTypesBase && !IDataTypes)
         IDataTypes = reinterpret_cast<DataTypesIFace *>(IExec->GetInterface(DataTypesBase, "main", 1, nullptr));
+    if (!IconBase) IconBase = IExec->OpenLibrary("icon.library", 39);
+    if (IconBase && !IIcon) IIcon = reinterpret_cast<IconIFace *>(IExec->GetInterface(IconBase, "main", 1, nullptr));
     if (!first) return;
     static bool semaphoreReady = false;
     if (!semaphoreReady) {
         IExec->InitSemaphore(&gFailedSema);
         semaphoreReady = true;
     }
-    if (!gThumbs)
-        gThumbs = IKELMaster->KEL_NewObject("Dataspace.kel", KELA_Dataspace_PoolFlags, 0x10001, KELA_Dataspace_PoolPuddle, 30000,
-                                            KELA_Dataspace_PoolThreshold, 10000, TAG_DONE);
+    if (gThumbs) return;
+    gThumbs = IKELMaster->KEL_NewObject("Dataspace.kel", KELA_Dataspace_PoolFlags, 0x10001, KELA_Dataspace_PoolPuddle, 30000,
+                                        KELA_Dataspace_PoolThreshold, 10000, TAG_DONE);
+    if (gThumbs) MakeDefaults();
 }
 
 void ExpungeThumbnails() {
     if (gThumbs && IKELMaster) IKELMaster->KEL_DisposeObject(gThumbs);
     gThumbs = nullptr;
+    for (ThumbRecord *&r : gDefaults) r = nullptr;
+    if (IIcon) IExec->DropInterface(reinterpret_cast<Interface *>(IIcon));
+    IIcon = nullptr;
+    if (IconBase) IExec->CloseLibrary(IconBase);
+    IconBase = nullptr;
     if (IDataTypes) IExec->DropInterface(reinterpret_cast<Interface *>(IDataTypes));
     IDataTypes = nullptr;
     if (DataTypesBase) IExec->CloseLibrary(DataTypesBase);
@@ -232,7 +371,7 @@ void ReleaseThumbnail(FoldviewEntry *e) {
     e->fe_Thumbnail = nullptr;
 }
 
-ULONG CreateThumbnail(Screen *screen, const char *name, LONG maxWidth, LONG maxHeight, ULONG pathKey) {
+ULONG CreateThumbnail(Screen *screen, const char *name, LONG defaultType, LONG maxWidth, LONG maxHeight, ULONG pathKey) {
     const ULONG key = Key(name) ^ pathKey;
     if (!gThumbs) return 0;
     kel::DoMethod(gThumbs, KELM_Semaphore_Obtain);
@@ -242,6 +381,7 @@ ULONG CreateThumbnail(Screen *screen, const char *name, LONG maxWidth, LONG maxH
     if (Failed(key)) return 0;
     LONG w = 0, h = 0, depth = 32;
     ULONG *pixels = ReadPicture(screen, name, &w, &h, &depth);
+    if (!pixels) pixels = ReadIcon(screen, name, defaultType, &w, &h);
     if (!pixels) {
         RecordFailed(key);
         return 0;

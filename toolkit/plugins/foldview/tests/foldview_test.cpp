@@ -10,6 +10,9 @@
 #include <proto/dos.h>
 #include <dos/dosextens.h>
 #include <interfaces/locale.h>
+#include <interfaces/icon.h>
+#include <desktop/desktop.h>
+#include <desktop/icon.h>
 #include <libraries/locale.h>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -90,6 +93,7 @@ protected:
         tavro::testing::InstallModule(sys + "/Libs/kel/Foldview.kel", "Libs/kel/Foldview.kel");
         tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
         tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
+        tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
         // datatypes.library stays in memory once loaded, with the classes it opened: loaded
         // here, it is no leak of a test.
         for (const char *name : {"datatypes.library", "datatypes/picture.datatype"}) kept_.push_back(IExec->OpenLibrary(name, 0));
@@ -640,6 +644,25 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
     for (const char *name : {"wide.png", "tall.png", "small.png", "thin.png", "black.png", "six.png"})
         fs::copy_file(fs::path(PICTURE_DIR) / name, d / name);
     Touch(d / "readme.TXT", 10);
+    // Icons with a direct image of four colours: one of a file that no datatype reads, one
+    // of a drawer.
+    const std::vector<ULONG> iconPixels = {0xff102030, 0xff405060, 0x80708090, 0xffa0b0c0};
+    {
+        tavro::testing::OpenedLibrary<IconIFace> icon("icon.library", 44);
+        ASSERT_NE(icon.iface, nullptr);
+        Touch(d / "photo.jpg", 40);
+        for (auto [path, type] : {std::pair{"SYS:Work/Pictures/photo.jpg", WBPROJECT}, {"SYS:Work/Pictures/Sub", WBDRAWER}}) {
+            DiskObject *o = icon.iface->GetDefDiskObject(type);
+            ASSERT_NE(o, nullptr);
+            std::vector<UBYTE> bytes;
+            for (ULONG p : iconPixels)
+                for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(UBYTE(p >> shift));
+            IconImageRecord record{2, 2, -1, 0, 17, nullptr, bytes.data()};
+            icon.iface->IconControl(o, ICONCTRLA_SetImageKind, ICONIMAGE_DIRECT, ICONCTRLA_SetImageData1, Addr(&record), TAG_DONE);
+            EXPECT_TRUE(icon.iface->PutDiskObject(path, o)) << path;
+            icon.iface->FreeDiskObject(o);
+        }
+    }
     Object *list = Shown("SYS:Work/Pictures", {{KELA_Foldview_ViewMode, 2}});
     ASSERT_NE(list, nullptr);
     KELP_Class *cl = kel_->KEL_GetClass("Foldview.kel");
@@ -680,7 +703,12 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
     EXPECT_EQ(Columns(list, Index(list, "thin.png"))[7], "");
     EXPECT_EQ(entry("thin.png")->fe_Thumbnail, nullptr);
     EXPECT_EQ(Columns(list, Index(list, "readme.TXT"))[7], "");
-    EXPECT_EQ(Columns(list, Index(list, "Sub"))[7], "") << "a drawer without an icon";
+    // The file datatypes cannot read shows its icon; the drawer its own.
+    for (const char *name : {"photo.jpg", "Sub"}) {
+        const Image fromIcon = Pictured(Columns(list, Index(list, name))[7]);
+        EXPECT_EQ(fromIcon.width, 2u) << name;
+        EXPECT_EQ(fromIcon.pixels, iconPixels) << name;
+    }
 
     // Six colours: the large image is the picture itself, the small one 20 x 15 scaled.
     ULONG sw = 0, sh = 0;
@@ -715,6 +743,36 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
     EXPECT_EQ(entry("wide.png")->fe_ThumbState, -1);
     EXPECT_EQ(Pictured(Columns(list, Index(list, "wide.png"))[7]).width, 20u);
     kel_->KEL_FreeClass(cl);
+}
+
+// Entries without a picture of their own show the default one of their kind, made from
+// the icons in ENV:sys when the library is first opened.
+TEST_F(FoldviewTest, DefaultPicturesFromEnvSys) {
+    const std::vector<ULONG> pixels = {0xff112233, 0xff445566, 0xff778899, 0xffaabbcc};
+    {
+        tavro::testing::OpenedLibrary<IconIFace> icon("icon.library", 44);
+        ASSERT_NE(icon.iface, nullptr);
+        if (BPTR made = IDOS->CreateDir("ENV:sys")) IDOS->UnLock(made);
+        DiskObject *o = icon.iface->GetDefDiskObject(WBDRAWER);
+        ASSERT_NE(o, nullptr);
+        std::vector<UBYTE> bytes;
+        for (ULONG p : pixels)
+            for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(UBYTE(p >> shift));
+        IconImageRecord record{2, 2, -1, 0, 17, nullptr, bytes.data()};
+        icon.iface->IconControl(o, ICONCTRLA_SetImageKind, ICONIMAGE_DIRECT, ICONCTRLA_SetImageData1, Addr(&record), TAG_DONE);
+        ASSERT_TRUE(icon.iface->PutDiskObject("ENV:sys/def_Drawer", o));
+        icon.iface->FreeDiskObject(o);
+    }
+    fs::create_directories(work_ / "D" / "Plain");
+    Touch(work_ / "D" / "file");
+    Object *list = Shown("SYS:Work/D", {{KELA_Foldview_ViewMode, 1}});
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    const Image shown = Pictured(Columns(list, Index(list, "Plain"))[7]);
+    EXPECT_EQ(shown.width, 20u) << "the small image in mode 1";
+    EXPECT_EQ(shown.pixels, Bilinear(pixels, 2, 2, 20, 15));
+    EXPECT_EQ(Columns(list, Index(list, "file"))[7], "") << "a file has no default picture";
+    IDOS->DeleteFile("ENV:sys/def_Drawer.info");
 }
 
 } // namespace
