@@ -282,6 +282,38 @@ TEST_F(PathpickerTest, History) {
     EXPECT_EQ(Drawer(panel), FullName("SYS:Work/d1"));
 }
 
+// The history's context menu lists each directory once, newest first, and choosing one
+// goes there.
+TEST_F(PathpickerTest, HistoryMenu) {
+    fs::create_directories(work_ / "a");
+    fs::create_directories(work_ / "b");
+    Object *panel = Shown({{kInitialDrawer, Addr("SYS:Work")}});
+    ASSERT_NE(panel, nullptr);
+    Settle(panel);
+    EnterDrawer(panel, "SYS:Work/a");
+    EnterDrawer(panel, "SYS:Work/a");
+    EnterDrawer(panel, "SYS:Work/b");
+    Object *strip = New("Menustrip.kel", {});
+    ASSERT_NE(strip, nullptr);
+    LONG x = 0, y = 0;
+    Do(panel, {KELM_Area_ContextMenuAdd, Addr(strip), 0, 0, Addr(&x), Addr(&y)});
+    Object *menu = Child(strip, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(Text(menu, KELA_Menu_Title), "Directory History");
+    std::vector<std::string> titles;
+    std::vector<Object *> items;
+    for (Object *i = Child(menu, 0); i; i = reinterpret_cast<Object *>(Do(menu, {KELM_Family_GetChild, ULONG(-2), Addr(i)}))) {
+        titles.push_back(Text(i, KELA_Menuitem_Title));
+        items.push_back(i);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{FullName("SYS:Work/b"), FullName("SYS:Work/a"), FullName("SYS:Work")}));
+    ASSERT_EQ(items.size(), 3u);
+    Do(panel, {KELM_Area_ContextMenuChoice, Addr(items[1])});
+    Settle(panel);
+    EXPECT_EQ(Drawer(panel), FullName("SYS:Work/a"));
+    Dispose(strip);
+}
+
 // Typing a name moves the type-ahead mark through a name-sorted list; the first cursor
 // key lands on the marked entry or, going up from a gap, on the one above; a complete
 // name activates its entry; another sort order shows no mark.
@@ -449,6 +481,56 @@ TEST_F(PathpickerTest, PathAttribute) {
     EXPECT_EQ(Drawer(panel), "SYS:Work/a");
     EXPECT_EQ(File(panel), "new.txt");
     EXPECT_EQ(Get(panel, 0x8008000a), 0u) << "no pattern string";
+}
+
+// A drawer icon dropped on the panel keeps the typed file name behind the drawer's full
+// name; a file icon is split into its drawer and name.
+TEST_F(PathpickerTest, DroppedIcons) {
+    fs::create_directories(work_ / "Drop" / "Inner");
+    Touch(work_ / "Drop" / "picked.txt");
+    Object *panel = Shown({{kInitialDrawer, Addr("SYS:Work")}, {kInitialFile, Addr("x.txt")}});
+    ASSERT_NE(panel, nullptr);
+    Settle(panel);
+    BPTR drop = IDOS->Lock("SYS:Work/Drop", SHARED_LOCK);
+    ASSERT_TRUE(drop);
+    const struct {
+        const char *name, *drawer, *file;
+    } cases[] = {{"Inner", "SYS:Work/Drop/Inner", "x.txt"}, {"picked.txt", "SYS:Work/Drop", "picked.txt"}};
+    for (const auto &c : cases) {
+        Set(panel, {{kInitialFile, Addr("x.txt")}});
+        WBArg arg{drop, const_cast<STRPTR>(c.name)};
+        AppMessage message{};
+        message.am_NumArgs = 1;
+        message.am_ArgList = &arg;
+        Set(panel, {{KELA_Notify_AppMessage, Addr(&message)}});
+        Settle(panel);
+        EXPECT_EQ(FullName(Drawer(panel)), FullName(c.drawer)) << c.name;
+        EXPECT_EQ(File(panel), c.file) << c.name;
+    }
+    IDOS->UnLock(drop);
+}
+
+// The volumes column: shown and hidden by its toggle, the choice kept in ENV: and ENVARC:.
+TEST_F(PathpickerTest, VolumesColumn) {
+    Object *panel = Shown({{kInitialDrawer, Addr("SYS:Work")}});
+    ASSERT_NE(panel, nullptr);
+    Settle(panel);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(win_)));
+    Object *toggle = Tool(panel, 6);
+    ClickCentre(toggle);
+    for (int i = 0; i < 200; i++) RunLoopUntilIdle(app_), IDOS->Delay(1);
+    Object *row = Child(panel, 1);
+    Object *volumes = Child(row, 2);
+    ASSERT_NE(volumes, nullptr) << "the balance and the volume list follow the directory list";
+    EXPECT_STREQ(Text(volumes, KELA_Foldview_Directory), FOLDVIEW_VOLUMES);
+    EXPECT_GT(Get(volumes, KELA_List_Entries), 0u);
+    EXPECT_EQ(tavro::testing::ReadDosFile("ENV:kel/pathpicker"), "VOLCOL=1");
+    EXPECT_EQ(tavro::testing::ReadDosFile("ENVARC:kel/pathpicker"), "VOLCOL=1");
+    ClickCentre(toggle);
+    EXPECT_EQ(Get(volumes, KELA_Area_ShowMe), 0u);
+    EXPECT_EQ(tavro::testing::ReadDosFile("ENV:kel/pathpicker"), "");
+    IDOS->DeleteFile("ENV:kel/pathpicker");
+    IDOS->DeleteFile("ENVARC:kel/pathpicker");
 }
 
 // Run modally on a task of its own: the user double-clicks a drawer, clicks a file with
