@@ -421,6 +421,41 @@ TEST_F(PathpickerTest, RenameAndNewDrawerInPlace) {
     EXPECT_EQ(std::distance(fs::directory_iterator(k), fs::directory_iterator()), 2);
 }
 
+// The list's context menu: the commands for the selection, each with its key, and the
+// chosen one run on the list.
+TEST_F(PathpickerTest, ListContextMenu) {
+    fs::create_directories(work_ / "C");
+    Touch(work_ / "C" / "only");
+    Object *panel = Shown({{kInitialDrawer, Addr("SYS:Work/C")}});
+    ASSERT_NE(panel, nullptr);
+    Object *list = ListOf(panel);
+    Settle(panel);
+    Set(list, {{KELA_List_Active, 0}});
+    Object *strip = New("Menustrip.kel", {});
+    ASSERT_NE(strip, nullptr);
+    LONG x = 0, y = 0;
+    Do(list, {KELM_Area_ContextMenuAdd, Addr(strip), 0, 0, Addr(&x), Addr(&y)});
+    Object *menu = Child(strip, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(Text(menu, KELA_Menu_Title), "only");
+    std::vector<std::string> shown;
+    Object *parentItem = nullptr;
+    for (Object *i = Child(menu, 0); i; i = reinterpret_cast<Object *>(Do(menu, {KELM_Family_GetChild, ULONG(-2), Addr(i)}))) {
+        const ULONG title = Get(i, KELA_Menuitem_Title);
+        // A one-letter title followed by its label, as the menu shows it.
+        const std::string text = title == ~0UL ? "|" : std::string(reinterpret_cast<const char *>(title)) + " " +
+                                                          reinterpret_cast<const char *>(title + 2);
+        shown.push_back(text);
+        if (text == "P Parent") parentItem = i;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"R Rename", "D Delete...", "N New Drawer", "|", "P Parent", "O Volumes"}));
+    ASSERT_NE(parentItem, nullptr);
+    Do(list, {KELM_Area_ContextMenuChoice, Addr(parentItem)});
+    Settle(panel);
+    EXPECT_EQ(Drawer(panel), "SYS:Work");
+    Dispose(strip);
+}
+
 // The argument list of a selection: one lock shared by every record, the names in list
 // order; without a selection the typed file; nothing without either.
 TEST_F(PathpickerTest, ArgumentList) {
