@@ -272,11 +272,13 @@ ULONG GetDirLock(Object *obj) {
     ULONG text = 0;
     IIntuition->GetAttr(KELA_Foldview_Directory, obj, &text);
     if (!text) return 0;
-    auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    APTR window = me->pr_WindowPtr;
-    me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+    // Only a process has a requester window to switch off.
+    Task *task = IExec->FindTask(nullptr);
+    auto *me = task->tc_Node.ln_Type == NT_PROCESS ? reinterpret_cast<Process *>(task) : nullptr;
+    APTR window = me ? me->pr_WindowPtr : nullptr;
+    if (me) me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
     BPTR lock = IDOS->Lock(reinterpret_cast<CONST_STRPTR>(text), SHARED_LOCK);
-    me->pr_WindowPtr = window;
+    if (me) me->pr_WindowPtr = window;
     return ULONG(lock);
 }
 

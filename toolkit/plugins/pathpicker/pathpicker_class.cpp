@@ -396,11 +396,13 @@ Object *WindowObjectOf(Object *obj) {
 bool Shown(Object *obj) { return (KEL_AREADATA(obj)->mad_Flags & KELADF_SHOWN) != 0; }
 
 BPTR LockQuiet(CONST_STRPTR name) {
-    auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    APTR window = me->pr_WindowPtr;
-    me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+    // Only a process has a requester window to switch off.
+    Task *task = IExec->FindTask(nullptr);
+    auto *me = task->tc_Node.ln_Type == NT_PROCESS ? reinterpret_cast<Process *>(task) : nullptr;
+    APTR window = me ? me->pr_WindowPtr : nullptr;
+    if (me) me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
     BPTR lock = IDOS->Lock(name, SHARED_LOCK);
-    me->pr_WindowPtr = window;
+    if (me) me->pr_WindowPtr = window;
     return lock;
 }
 

@@ -8,6 +8,7 @@
 #include <tavro/input_driver.h>
 #include <desktop/desktop.h>
 #include <dos/dosasl.h>
+#include <dos/dostags.h>
 #include <kel/foldview.h>
 #include <kel/list.h>
 #include <kel/panel.h>
@@ -566,6 +567,80 @@ TEST_F(PathpickerTest, VolumesColumn) {
     EXPECT_EQ(tavro::testing::ReadDosFile("ENV:kel/pathpicker"), "");
     IDOS->DeleteFile("ENV:kel/pathpicker");
     IDOS->DeleteFile("ENVARC:kel/pathpicker");
+}
+
+// Delete on a modal panel run by a process of its own (a program's): the user confirms,
+// the write-protected files fail, and "Force" clears their protection and deletes them.
+struct ModalRun {
+    Object *panel;
+    KEL_PanelRequest *request;
+    volatile ULONG result;
+    volatile bool done;
+};
+ModalRun *gRun = nullptr;
+LONG RunPanel(STRPTR, LONG, ExecBase *) {
+    gRun->result = kel::DoMethod(gRun->panel, KELM_Panel_Operate, ULONG(gRun->request));
+    gRun->done = true;
+    return 0;
+}
+
+TEST_F(PathpickerTest, DeleteWithForce) {
+    const fs::path d = work_ / "Del";
+    fs::create_directories(d);
+    for (int i = 0; i < 12; i++) {
+        const std::string name = "locked " + std::to_string(10 + i);
+        Touch(d / name);
+        ASSERT_TRUE(IDOS->SetProtection(("SYS:Work/Del/" + name).c_str(), FIBF_DELETE));
+    }
+    Object *panel = New("Pathpicker.kel", {{kInitialDrawer, Addr("SYS:Work/Del")}, {KELA_Pathpicker_MultiSelect, TRUE}});
+    ASSERT_NE(panel, nullptr);
+    loose_.push_back(panel);
+    Object *list = ListOf(panel);
+    KEL_PanelRequest r{};
+    r.pr_Screen = screen_;
+    r.pr_Width = 420, r.pr_Height = 360, r.pr_Left = 10, r.pr_Top = 10;
+    ModalRun run{panel, &r, 99, false};
+    gRun = &run;
+    ASSERT_NE(IDOS->CreateNewProcTags(NP_Entry, RunPanel, NP_Name, "panel caller", NP_StackSize, 65536, TAG_DONE), nullptr);
+    for (int i = 0; i < 500 && !r.pr_PanelObject; i++) tavro::driver::Pause(20000);
+    KEL_RenderInfo *ri = KEL_AREADATA(panel)->mad_RenderInfo;
+    ASSERT_TRUE(ri && ri->Window);
+    Window *w = ri->Window;
+    ASSERT_TRUE(tavro::driver::ActivateWindow(w));
+    for (int i = 0; i < 500 && Get(list, KELA_Foldview_Status) != FOLDVIEW_STATUS_VALID; i++) tavro::driver::Pause(20000);
+    ASSERT_EQ(Names(list).size(), 12u);
+    // Every entry selected with the command key and space, the file string active.
+    const KEL_AreaData *file = KEL_AREADATA(FileStringOf(panel));
+    tavro::driver::ClickAt(w, WORD(file->mad_Left + file->mad_Width / 2), WORD(file->mad_Top + file->mad_Height / 2));
+    tavro::driver::Pause(2000000);
+    Set(list, {{KELA_List_Active, 0}});
+    for (int i = 0; i < 12; i++) tavro::driver::TypeKey(RAWKEY_SPACE, IEQUALIFIER_RCOMMAND);
+    tavro::driver::TypeKey(RAWKEY_D, IEQUALIFIER_RCOMMAND);
+    // The confirmation and the report of the failures: the left button of each (Delete,
+    // then Force).
+    std::vector<std::string> titles;
+    Window *previous = w;
+    for (int answer = 0; answer < 2; answer++) {
+        Window *req = nullptr;
+        for (int i = 0; i < 500 && !req; i++) {
+            req = ActiveWindow();
+            if (req == w || req == previous) req = nullptr, tavro::driver::Pause(20000);
+        }
+        ASSERT_NE(req, nullptr) << "requester " << answer;
+        titles.push_back(req->Title ? reinterpret_cast<const char *>(req->Title) : "");
+        tavro::driver::ClickAt(req, WORD(req->BorderLeft + 16), WORD(req->Height - req->BorderBottom - 10));
+        tavro::driver::Pause(500000);
+        previous = req;
+    }
+    for (int i = 0; i < 500 && Get(list, KELA_List_Entries); i++) tavro::driver::Pause(20000);
+    Set(panel, {{KELA_Panel_Done, FALSE}});
+    for (int i = 0; i < 500 && !run.done; i++) tavro::driver::Pause(20000);
+    ASSERT_TRUE(run.done);
+    EXPECT_EQ(run.result, 0u);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Warning", "Warning"}));
+    EXPECT_FALSE(fs::exists(d / "locked 10"));
+    EXPECT_FALSE(fs::exists(d / "locked 21"));
+    EXPECT_EQ(Get(list, KELA_List_Entries), 0u);
 }
 
 // Run modally on a task of its own: the user double-clicks a drawer, clicks a file with
