@@ -638,6 +638,8 @@ std::vector<ULONG> Bilinear(const std::vector<ULONG> &src, ULONG sw, ULONG sh, U
 // bilinearly; a picture out of range, an all-black one and a text file as the rules say.
 // A second list on the same drawer shares the records, and a list read again finds them
 // without asking its reader.
+const std::string kLongName = "a picture whose name runs on well past sixty-four characters, as names may";
+
 TEST_F(FoldviewTest, ThumbnailsOfPictures) {
     const fs::path d = work_ / "Pictures";
     fs::create_directories(d / "Sub");
@@ -651,7 +653,10 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
         tavro::testing::OpenedLibrary<IconIFace> icon("icon.library", 44);
         ASSERT_NE(icon.iface, nullptr);
         Touch(d / "photo.jpg", 40);
-        for (auto [path, type] : {std::pair{"SYS:Work/Pictures/photo.jpg", WBPROJECT}, {"SYS:Work/Pictures/Sub", WBDRAWER}}) {
+        Touch(d / (kLongName + ".jpg"), 40);
+        const std::string longPath = "SYS:Work/Pictures/" + kLongName + ".jpg";
+        for (auto [path, type] : {std::pair{"SYS:Work/Pictures/photo.jpg", WBPROJECT}, {"SYS:Work/Pictures/Sub", WBDRAWER},
+                                  {longPath.c_str(), WBPROJECT}}) {
             DiskObject *o = icon.iface->GetDefDiskObject(type);
             ASSERT_NE(o, nullptr);
             std::vector<UBYTE> bytes;
@@ -703,8 +708,9 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
     EXPECT_EQ(Columns(list, Index(list, "thin.png"))[7], "");
     EXPECT_EQ(entry("thin.png")->fe_Thumbnail, nullptr);
     EXPECT_EQ(Columns(list, Index(list, "readme.TXT"))[7], "");
-    // The file datatypes cannot read shows its icon; the drawer its own.
-    for (const char *name : {"photo.jpg", "Sub"}) {
+    // The file datatypes cannot read shows its icon, also under a name longer than 64
+    // characters; the drawer its own.
+    for (const std::string name : {std::string("photo.jpg"), std::string("Sub"), kLongName + ".jpg"}) {
         const Image fromIcon = Pictured(Columns(list, Index(list, name))[7]);
         EXPECT_EQ(fromIcon.width, 2u) << name;
         EXPECT_EQ(fromIcon.pixels, iconPixels) << name;
