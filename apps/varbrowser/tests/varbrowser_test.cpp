@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 #include "../browser.h"
 #include <opened_library.h>
+#include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <kel/list.h>
 #include <proto/dos.h>
@@ -54,6 +55,7 @@ protected:
         tavro::testing::InstallModule(sys + "/Libs/kellocale.library", "Libs/kellocale.library");
         tavro::testing::InstallModule(sys + "/Libs/kel/Foldview.kel", "Libs/kel/Foldview.kel");
         tavro::testing::InstallModule(sys + "/Libs/kel/Flowtext.kel", "Libs/kel/Flowtext.kel");
+        tavro::testing::InstallModule(STAND_IN_EDITOR_FILE, "C/ed");
     }
     void SetUp() override {
         WindowTest::SetUp();
@@ -63,6 +65,8 @@ protected:
     void TearDown() override {
         for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
         apps_.clear();
+        // Foldview.kel keeps its thumbnails until it leaves memory.
+        tavro::FlushModules();
         dos_.reset();
         IDOS = nullptr;
         WindowTest::TearDown();
@@ -88,11 +92,13 @@ protected:
         }
         return out;
     }
-    void ClickRow(varbrowser::Browser *b, LONG row) {
+    void ClickRow(varbrowser::Browser *b, LONG row, bool twice = false) {
         auto *d = static_cast<KEL_ListData *>(INST_DATA(kel_->KEL_GetClass("List.kel"), b->varList));
         const KEL_AreaData *a = KEL_AREADATA(d->ld_EntryArea);
         const LONG h = LONG(Get(b->varList, KELA_List_EntryHeight)), top = LONG(Get(b->varList, KELA_List_TopPixel));
-        tavro::driver::ClickAt(SystemWindow(b->window), WORD(a->mad_Left + 10), WORD(a->mad_Top + a->mad_AddTop + row * h - top + h / 2));
+        const WORD x = WORD(a->mad_Left + 10), y = WORD(a->mad_Top + a->mad_AddTop + row * h - top + h / 2);
+        tavro::driver::ClickAt(SystemWindow(b->window), x, y);
+        if (twice) tavro::driver::ClickAt(SystemWindow(b->window), x, y);
         tavro::driver::Pause(1000000);
     }
     void ClickButton(varbrowser::Browser *b, Object *button) {
@@ -163,6 +169,40 @@ TEST_F(VarbrowserTest, BrowsesShowsSavesAndDeletes) {
     // The close gadget is the quit request.
     Set(b.window, {{KELA_Window_CloseRequest, TRUE}});
     EXPECT_FALSE(Serve(&b, 5));
+}
+
+// Edit, by the button and by a double click, starts the editor in C: on exactly the
+// chosen variable's file, whatever its name holds.
+TEST_F(VarbrowserTest, EditStartsTheEditorOnTheVariable) {
+    const char *names[] = {"to edit", "quote\"d", "star*name"};
+    for (const char *name : names) WriteVar(name, "value");
+    static varbrowser::Browser b{};
+    b = varbrowser::Browser{};
+    b.kel = kel_;
+    b.dos = IDOS;
+    ASSERT_TRUE(varbrowser::Build(&b));
+    apps_.push_back(b.app);
+    Set(b.window, {{KELA_Window_Open, TRUE}});
+    for (int i = 0; i < 200 && Get(b.varList, KELA_Foldview_Status) != 2; i++) Serve(&b, 1);
+    ASSERT_EQ(Get(b.varList, KELA_Foldview_Status), 2u);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(b.window)));
+    for (const char *name : names) {
+        const auto shown = Names(b.varList);
+        const auto it = std::find(shown.begin(), shown.end(), name);
+        ASSERT_NE(it, shown.end()) << name;
+        ClickRow(&b, LONG(it - shown.begin()));
+        Serve(&b, 5);
+        ClickButton(&b, b.edit);
+        Serve(&b, 5);
+        EXPECT_EQ(tavro::testing::ReadDosFile((std::string("ENV:") + name).c_str()), "value\nedited sticky") << name;
+    }
+    // A double click on a row edits it too.
+    const auto shown = Names(b.varList);
+    const LONG row = LONG(std::find(shown.begin(), shown.end(), "to edit") - shown.begin());
+    ClickRow(&b, row, true);
+    Serve(&b, 5);
+    EXPECT_EQ(tavro::testing::ReadDosFile("ENV:to edit"), "value\nedited sticky\nedited sticky");
+    for (const char *name : names) IDOS->DeleteFile((std::string("ENV:") + name).c_str());
 }
 
 TEST_F(VarbrowserTest, QuotesEveryArgumentWhole) {

@@ -3,13 +3,21 @@
 #include "foldview_private.h"
 #include <kel/kellocale.h>
 #include <dos/dostags.h>
+#include <libraries/locale.h>
 #include <proto/exec.h>
+#include <proto/locale.h>
 #include <tavro/tagwalk.h>
+#include <cstdio>
 #include <cstring>
+
+struct LocaleIFace *ILocale = nullptr;
 
 namespace foldview {
 
 namespace {
+
+Library *LocaleBase = nullptr;
+Locale *gLocale = nullptr;
 
 struct ColumnSort {
     LONG sortType; // chosen by a click on the column
@@ -19,6 +27,7 @@ struct ColumnSort {
 constexpr ColumnSort kClickSort[10] = {{0, 0}, {2, 1}, {1, 8}, {1, 8}, {4, 4}, {3, 5}, {5, 6}, {-1, -1}, {1, 8}, {6, 9}};
 constexpr LONG kSortColumn[7] = {0, 8, 1, 5, 4, 6, 9};
 constexpr LONG kLineHeight[4] = {0, 17, 38, 53};
+constexpr ULONG kShiftQualifiers = 0x0003;
 
 void SetOne(Object *obj, ULONG tag, ULONG value) {
     TagItem tags[] = {{tag, value}, {TAG_DONE, 0}};
@@ -136,6 +145,14 @@ void ParseTags(KELP_Class *, Object *obj, FoldviewData *d, TagItem *tags, bool c
                 SetOne(obj, KELA_Foldview_ViewMode, ULONG(-1));
                 break;
             }
+            // Either shift key held on the name column steps the drawer grouping alone.
+            ULONG app = 0, qualifier = 0;
+            IIntuition->GetAttr(KELA_Notify_ApplicationObject, obj, &app);
+            if (app) IIntuition->GetAttr(KELA_Application_Qualifier, reinterpret_cast<Object *>(app), &qualifier);
+            if (v == 0 && (qualifier & kShiftQualifiers)) {
+                SetOne(obj, KELA_Foldview_SortDirs, ULONG(d->sortDirs >= 0 && d->sortDirs < 2 ? d->sortDirs + 1 : 0));
+                break;
+            }
             const ColumnSort &c = kClickSort[v];
             const LONG current = d->sortType >= 0 && d->sortType <= 6 ? kSortColumn[d->sortType] : -1;
             const LONG highLow = c.column == current ? !d->sortHighLow : d->sortHighLow;
@@ -156,6 +173,7 @@ ULONG Construct(const ULONG *msg) {
     const auto *pair = reinterpret_cast<const ULONG *>(msg[1]);
     APTR pool = reinterpret_cast<APTR>(msg[2]);
     const auto *rec = pair ? reinterpret_cast<const ExAllData *>(pair[0]) : nullptr;
+    const ULONG pathKey = pair ? pair[1] : 0;
     if (!rec || !rec->ed_Name || !rec->ed_Name[0]) return 0;
     const char *name = reinterpret_cast<const char *>(rec->ed_Name);
     const char *comment = rec->ed_Comment ? reinterpret_cast<const char *>(rec->ed_Comment) : "";
@@ -181,8 +199,16 @@ ULONG Construct(const ULONG *msg) {
     memcpy(texts + nameLength + 1, comment, commentLength + 1);
     e->fe_Name = texts;
     e->fe_Comment = texts + nameLength + 1;
-    // Thumbnails are not made: every entry is done with.
-    e->fe_ThumbState = -1;
+    // A thumbnail already in the store is attached at once.
+    char source[256];
+    ThumbnailName(e, source, sizeof source);
+    const ULONG mix = IsVolumeType(e->fe_Type) ? 0 : pathKey;
+    if (!SetThumbnail(e, IKELMaster->KELP_CRC32(source, ULONG(strlen(source))) ^ mix) && e->fe_Type < 0 &&
+        !strstr(e->fe_Name, ".info")) {
+        const size_t n = strlen(source);
+        snprintf(source + n, sizeof source - n, ".info");
+        SetThumbnail(e, IKELMaster->KELP_CRC32(source, ULONG(strlen(source))) ^ mix);
+    }
     return reinterpret_cast<ULONG>(e);
 }
 
@@ -246,11 +272,13 @@ ULONG GetDirLock(Object *obj) {
     ULONG text = 0;
     IIntuition->GetAttr(KELA_Foldview_Directory, obj, &text);
     if (!text) return 0;
-    auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    APTR window = me->pr_WindowPtr;
-    me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+    // Only a process has a requester window to switch off.
+    Task *task = IExec->FindTask(nullptr);
+    auto *me = task->tc_Node.ln_Type == NT_PROCESS ? reinterpret_cast<Process *>(task) : nullptr;
+    APTR window = me ? me->pr_WindowPtr : nullptr;
+    if (me) me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
     BPTR lock = IDOS->Lock(reinterpret_cast<CONST_STRPTR>(text), SHARED_LOCK);
-    me->pr_WindowPtr = window;
+    if (me) me->pr_WindowPtr = window;
     return ULONG(lock);
 }
 
@@ -343,7 +371,10 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
                              reinterpret_cast<const FoldviewEntry *>(w[2])));
     case KELM_List_Construct: return Construct(w);
     case KELM_List_Destruct:
-        if (w[1]) IExec->FreeVecPooled(reinterpret_cast<APTR>(w[2]), reinterpret_cast<APTR>(w[1]));
+        if (w[1]) {
+            ReleaseThumbnail(reinterpret_cast<FoldviewEntry *>(w[1]));
+            IExec->FreeVecPooled(reinterpret_cast<APTR>(w[2]), reinterpret_cast<APTR>(w[1]));
+        }
         return 0;
     case KELM_List_GetEntry: return GetEntry(cl, obj, DataOf(cl, obj), msg);
     case KELM_List_Display:
@@ -353,15 +384,21 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Foldview_ReRead: return ReRead(obj, DataOf(cl, obj));
     case KELM_Foldview_GetDirLock: return GetDirLock(obj);
     case KELM_Foldview_AcceptEntry: return TRUE;
-    case KELM_Foldview_NextThumbnail: return 0;
+    case KELM_Foldview_NextThumbnail: return NextThumbnail(cl, obj, DataOf(cl, obj), w[1], w[2]);
     case KELM_Foldview_Reader: return ReaderMethod(cl, obj, w);
     case KELM_Imagespace_Process: return ProcessMethod(cl, obj, w);
     }
     return kel::DoSuper(cl, obj, msg);
 }
 
+// The locale library is optional: without it names compare without regard to case and
+// numbers keep "." as their decimal point.
 BOOL OpenHook(bool first) {
+    if (!LocaleBase) LocaleBase = IExec->OpenLibrary("locale.library", 38);
+    if (LocaleBase && !ILocale) ILocale = reinterpret_cast<LocaleIFace *>(IExec->GetInterface(LocaleBase, "main", 1, nullptr));
+    OpenThumbnails(first);
     if (first) {
+        if (ILocale) gLocale = ILocale->OpenLocale(nullptr);
         SetFormatSpace(IKELMaster->KEL_NewObject("Dataspace.kel", TAG_DONE));
         LoadFormats();
     }
@@ -372,18 +409,27 @@ void CloseHook(bool last) {
     if (!last) return;
     if (Object *space = FormatSpace()) IKELMaster->KEL_DisposeObject(space);
     SetFormatSpace(nullptr);
+    if (gLocale && ILocale) ILocale->CloseLocale(gLocale);
+    gLocale = nullptr;
+}
+
+void ExpungeHook() {
+    ExpungeThumbnails();
+    if (ILocale) IExec->DropInterface(reinterpret_cast<Interface *>(ILocale));
+    ILocale = nullptr;
+    if (LocaleBase) IExec->CloseLibrary(LocaleBase);
+    LocaleBase = nullptr;
 }
 
 } // namespace
 
 int CompareNames(const char *a, const char *b) {
-    for (;; a++, b++) {
-        int x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y || !x) return x < y ? -1 : x > y ? 1 : 0;
-    }
+    const LONG order = ILocale && gLocale ? ILocale->StrnCmp(gLocale, reinterpret_cast<CONST_STRPTR>(a), reinterpret_cast<CONST_STRPTR>(b), -1, SC_ASCII)
+                                          : IUtility->Stricmp(reinterpret_cast<CONST_STRPTR>(a), reinterpret_cast<CONST_STRPTR>(b));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
+
+const Locale *UserLocale() { return gLocale; }
 
 CONST_STRPTR LocaleText(LONG id) {
     return IKELLocale ? reinterpret_cast<KELLocaleIFace *>(IKELLocale)->KELL_GetString(id) : reinterpret_cast<CONST_STRPTR>("");
@@ -403,4 +449,5 @@ CONST_STRPTR TypeText(const FoldviewEntry *e) {
 } // namespace foldview
 
 KEL_PLUGIN_KEL_LOCALE(Foldview, "Foldview.kel", FOLDVIEW_REVISION, "List.kel", foldview::FoldviewData,
-                      foldview::Dispatcher, .openHook = foldview::OpenHook, .closeHook = foldview::CloseHook)
+                      foldview::Dispatcher, .openHook = foldview::OpenHook, .closeHook = foldview::CloseHook,
+                      .expungeHook = foldview::ExpungeHook)

@@ -3,6 +3,7 @@
 #include "foldview_private.h"
 #include <kel/dataspace.h>
 #include <dos/datetime.h>
+#include <libraries/locale.h>
 #include <proto/exec.h>
 #include <cstdio>
 #include <cstdlib>
@@ -70,14 +71,24 @@ void TitleRow(FoldviewData *d) {
     snprintf(d->textThumb, sizeof d->textThumb, "%s", kThumbTitle);
 }
 
-// The exact byte count with a group separator every three digits from the right.
+// The exact byte count with the locale's group separator every group size digits from
+// the right ("." and 3 without a locale).
 void Grouped(UQUAD n, char *out, size_t size) {
+    const Locale *locale = UserLocale();
+    const char *separator = locale && locale->loc_GroupSeparator ? reinterpret_cast<const char *>(locale->loc_GroupSeparator) : ".";
+    const UBYTE *grouping = locale ? locale->loc_Grouping : nullptr;
+    const size_t group = grouping && grouping[0] ? grouping[0] : 3;
     char digits[24];
     snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(n));
-    const size_t len = strlen(digits);
+    const size_t len = strlen(digits), sepLength = strlen(separator);
     size_t o = 0;
-    for (size_t i = 0; i < len && o + 2 < size; i++) {
-        if (i && (len - i) % 3 == 0) out[o++] = '.';
+    for (size_t i = 0; i < len; i++) {
+        if (i && (len - i) % group == 0) {
+            if (o + sepLength + 1 >= size) break;
+            memcpy(out + o, separator, sepLength);
+            o += sepLength;
+        }
+        if (o + 2 > size) break;
         out[o++] = digits[i];
     }
     out[o] = 0;
@@ -132,6 +143,10 @@ void EntryRow(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts) {
     auto *slots = reinterpret_cast<ULONG *>(texts);
     if (d->sortType >= 0 && d->sortType <= 6) slots[-7] = ULONG(kEntrySortColumn[d->sortType]);
     snprintf(d->textName, sizeof d->textName, "%s%s", e->fe_Protection & FOLDVIEW_PROT_LINK ? "\273" : "", e->fe_Name);
+    if (const auto *record = static_cast<const ThumbRecord *>(e->fe_Thumbnail); record && multi && record->info[0]) {
+        Cat(d->textName, sizeof d->textName, "\n\033P[80------]   ");
+        Cat(d->textName, sizeof d->textName, record->info);
+    }
     // Date and time.
     d->textDate[0] = d->textTime[0] = d->textDateTime[0] = 0;
     if (!IsVolumeType(e->fe_Type)) {
@@ -177,9 +192,17 @@ void EntryRow(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts) {
     snprintf(d->textType, sizeof d->textType, "%s", reinterpret_cast<const char *>(TypeText(e)));
     CommentText(e->fe_Comment ? e->fe_Comment : "", multi && !IsVolumeType(e->fe_Type), d->textComment,
                 sizeof d->textComment);
-    // No pictures are made for entries: the column shows the name in the large mode only.
+    // The picture: the small one in mode 1, the large one in modes 2 and 3, where it stands
+    // centred above the name.
     d->textThumb[0] = 0;
-    if (d->viewMode == 3) snprintf(d->textThumb, sizeof d->textThumb, "\033c\n%s", e->fe_Name);
+    char image[32] = "";
+    const auto *record = static_cast<const ThumbRecord *>(e->fe_Thumbnail);
+    if (!record && d->viewMode != 0) record = DefaultThumbnail(e);
+    if (record && d->viewMode != 0)
+        snprintf(image, sizeof image, "\033A[%lx]",
+                 static_cast<unsigned long>(ULONG(d->viewMode == 1 ? &record->small : &record->large)));
+    if (d->viewMode == 3) snprintf(d->textThumb, sizeof d->textThumb, "\033c%s\n%s", image, e->fe_Name);
+    else snprintf(d->textThumb, sizeof d->textThumb, "%s", image);
 }
 
 const char *After(const char *text, const char *prefix, LONG *value, bool *ok) {
@@ -235,6 +258,9 @@ char *MemStr(UQUAD size, char *buffer, ULONG bufferSize) {
         snprintf(buffer, bufferSize, "%llu.%1d %s", n / u.unit, int((size % u.unit) * 10 / u.unit), u.name);
         break;
     }
+    const Locale *locale = UserLocale();
+    if (char *dot = strchr(buffer, '.'); dot && locale && locale->loc_DecimalPoint && locale->loc_DecimalPoint[0])
+        *dot = char(locale->loc_DecimalPoint[0]);
     return buffer;
 }
 

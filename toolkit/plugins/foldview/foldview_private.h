@@ -18,6 +18,8 @@
 
 #define FOLDVIEW_REVISION 418
 
+struct Locale;
+
 namespace foldview {
 
 constexpr ULONG kBatchBytes = 50000;
@@ -50,6 +52,12 @@ struct FoldviewData {
     BOOL reread;
     ULONG generation;    // raised by every request; results of older reads are dropped
     struct MinList batches; // batches pushed to the application and not yet taken
+    // The thumbnail request, read by the process under the same semaphore: its number (0
+    // none), whether the source also has an icon, its name; the last number handed out.
+    ULONG thumbRequest;
+    BOOL thumbHasIcon;
+    char thumbName[256];
+    ULONG thumbCounter;
     LONG applyDepth;
     LONG volumeStyle;
     ULONG iconKeys[kMaxIconKeys];
@@ -64,6 +72,23 @@ struct Batch {
     ExAllData records[1];
 };
 
+// A thumbnail picture: its size, two words left 0, then width x height ARGB pixels.
+struct ThumbImage {
+    ULONG width, height;
+    ULONG reserved[2];
+};
+// One record of the thumbnail store: the large image's pixels follow the record.
+struct ThumbRecord {
+    ULONG refs;       // entries pointing at it
+    char info[24];    // "W x H x D" of the source picture
+    ThumbImage small; // 20 x 15
+    ULONG smallPixels[480];
+    ThumbImage large; // at most 48 x 36
+};
+static_assert(sizeof(ThumbRecord) == 1980, "the record's layout");
+constexpr ULONG kThumbMaxWidth = 48, kThumbMaxHeight = 36;
+enum { kDefDevice, kDefVolume, kDefAssign, kDefDisk, kDefDrawer, kDefRAM, kDefKEL, kDefaultKinds };
+
 inline FoldviewData *DataOf(KELP_Class *cl, Object *obj) { return static_cast<FoldviewData *>(INST_DATA(cl, obj)); }
 inline bool DrawerLike(LONG type) { return type >= 0; }
 inline bool IsVolumeType(LONG type) {
@@ -72,8 +97,11 @@ inline bool IsVolumeType(LONG type) {
 inline UQUAD SizeOf(const FoldviewEntry *e) { return (UQUAD(e->fe_SizeHigh) << 32) | e->fe_SizeLow; }
 inline UQUAD UsedOf(const FoldviewEntry *e) { return (UQUAD(e->fe_UsedHigh) << 32) | e->fe_UsedLow; }
 
-// Case-insensitive (A-Z only) comparison of whole texts, bytes unsigned.
+// Names compared by the user's locale in its plain mode, or without regard to case
+// when there is no locale library: -1, 0 or 1.
 int CompareNames(const char *a, const char *b);
+// The user's default locale while the library is open; NULL without a locale library.
+const Locale *UserLocale();
 // A file's extension from its last "." (dot included), "" without one; the three
 // volume-list types and drawers get their type texts.
 CONST_STRPTR TypeText(const FoldviewEntry *e);
@@ -83,6 +111,19 @@ CONST_STRPTR LocaleText(LONG id);
 ULONG ProcessMethod(KELP_Class *cl, Object *obj, const ULONG *msg);
 ULONG ReaderMethod(KELP_Class *cl, Object *obj, const ULONG *msg);
 void FreeBatch(Batch *batch);
+
+// Thumbnails (foldview_thumbnails.cpp).
+void OpenThumbnails(bool first);
+void ExpungeThumbnails();
+Object *ThumbnailSpace();
+void ThumbnailName(const FoldviewEntry *e, char *buffer, size_t size);
+ThumbRecord *SetThumbnail(FoldviewEntry *e, ULONG key);
+void ReleaseThumbnail(FoldviewEntry *e);
+ULONG CreateThumbnail(struct Screen *screen, const char *name, LONG defaultType, LONG maxWidth, LONG maxHeight, ULONG pathKey);
+void MakeDefaults();
+// The picture of an entry that has none of its own: per kind, NULL for most files.
+const ThumbRecord *DefaultThumbnail(const FoldviewEntry *e);
+ULONG NextThumbnail(KELP_Class *cl, Object *obj, FoldviewData *d, ULONG request, ULONG key);
 
 // Columns and formats (foldview_columns.cpp).
 ULONG DisplayMethod(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts);

@@ -2,6 +2,8 @@
 // them to the application task by pushed methods; the application task filters them and
 // puts them into the list.
 #include "foldview_private.h"
+#include <kel/area.h>
+#include <kel/renderinfo.h>
 #include <dos/dostags.h>
 #include <dos/dosextens.h>
 #include <proto/exec.h>
@@ -240,6 +242,40 @@ struct Reader {
         pending = kReaderStart;
     }
 
+    // Between reads: the thumbnail asked for, made while the list is shown, its key pushed
+    // back; otherwise the process sleeps until it is woken.
+    void ThumbnailStep() {
+        if (!(KEL_AREADATA(obj)->mad_Flags & KELADF_SHOWN)) {
+            IExec->Wait(SIGBREAKF_CTRL_C);
+            return;
+        }
+        char name[256];
+        kel::DoMethod(process, KELM_Semaphore_Obtain);
+        const ULONG request = d->thumbRequest;
+        const bool hasIcon = d->thumbHasIcon;
+        if (request) memcpy(name, d->thumbName, sizeof name);
+        d->thumbRequest = 0;
+        kel::DoMethod(process, KELM_Semaphore_Release);
+        if (!request) {
+            IExec->Wait(SIGBREAKF_CTRL_C);
+            return;
+        }
+        name[sizeof name - 1] = 0;
+        BPTR old = lock ? IDOS->CurrentDir(lock) : 0;
+        KEL_RenderInfo *ri = KEL_AREADATA(obj)->mad_RenderInfo;
+        Screen *screen = ri ? ri->Screen : nullptr;
+        const ULONG key = lock ? pathKey : 0;
+        ULONG made = CreateThumbnail(screen, name, 0, kThumbMaxWidth, kThumbMaxHeight, key);
+        if (!made && hasIcon) {
+            const size_t n = strlen(name);
+            snprintf(name + n, sizeof name - n, ".info");
+            made = CreateThumbnail(screen, name, 0, kThumbMaxWidth, kThumbMaxHeight, key);
+        }
+        if (lock) IDOS->CurrentDir(old);
+        // A result that cannot be pushed is dropped: its entry is not asked for again.
+        if (app) kel::DoMethod(app, KELM_Application_PushMethod, ULONG(obj), 3, KELM_Foldview_NextThumbnail, request, made);
+    }
+
     void ReadBatch() {
         Batch *b = NewBatch(generation);
         if (!b) {
@@ -316,7 +352,7 @@ ULONG ProcessMethod(KELP_Class *cl, Object *obj, const ULONG *msg) {
             }
             continue;
         }
-        IExec->Wait(SIGBREAKF_CTRL_C);
+        r.ThumbnailStep();
     }
     if (r.app) kel::DoMethod(r.app, KELM_Application_UnpushMethod, ULONG(obj), 0, 0);
     // What was pushed and never taken is freed here: the application dropped the methods.

@@ -117,6 +117,7 @@ BOOL Init(FrameBase *base) {
 
 void Expunge(FrameBase *) {
     const Description &d = Self();
+    if (d.expungeHook) d.expungeHook();
     switch (d.kind) {
     case Kind::Kcc: DeleteCustomClass(); break;
     case Kind::Kel:

@@ -72,6 +72,7 @@ struct ApplicationData {
     ULONG clockBase[2];
     struct TimerIFace *timerIface; // set with the first Uptime
     LONG moveDelay;
+    ULONG lastQualifier; // of the last window event taken from the port
     APTR diskObject;
     struct Task *task;
     struct Library *appLibBase;

@@ -162,6 +162,7 @@ constexpr kel::attr::Attribute kAttributes[] = {
     KEL_ATTR(KELA_Application_BrokerHook, ApplicationData, brokerHook, Long, ISG),
     KEL_ATTR(KELA_Application_BrokerPort, ApplicationData, brokerPort, Long, G),
     KEL_ATTR(KELA_Application_Broker, ApplicationData, broker, Long, G),
+    KEL_ATTR(KELA_Application_Qualifier, ApplicationData, lastQualifier, Long, G),
     KEL_ATTR(KELA_Application_Active, ApplicationData, brokerActive, Bool, IG),
     KEL_ATTR(KELA_Application_Active, ApplicationData, brokerActive, Bool, S).WithSet(SetActive),
     KEL_ATTR(KELA_Application_RexxHook, ApplicationData, rexxHook, Long, ISG),

@@ -253,6 +253,7 @@ bool WindowMessage(Object *app, ApplicationData *d) {
         copy.msg.IAddress = updated;
     }
     IExec->ReplyMsg(m);
+    d->lastQualifier = copy.msg.Qualifier;
     ULONG key = kNoKey;
     if (copy.msg.Class == IDCMP_RAWKEY) {
         LONG found = KELP_TestIntuiMsg(app, &copy.msg);

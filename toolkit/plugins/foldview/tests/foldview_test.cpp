@@ -3,11 +3,17 @@
 // same folder, and clicks and keys go through the input device.
 #include "window_fixture.h"
 #include <opened_library.h>
+#include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <kel/foldview.h>
 #include <kel/list.h>
 #include <proto/dos.h>
 #include <dos/dosextens.h>
+#include <interfaces/locale.h>
+#include <interfaces/icon.h>
+#include <desktop/desktop.h>
+#include <desktop/icon.h>
+#include <libraries/locale.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +60,9 @@ std::set<std::string> HostDrawerLike(const std::string &folder) {
     auto v = Lines(Shell("find '" + folder + "' -mindepth 1 -maxdepth 1 \\( -type d -o -xtype d -o -xtype l \\) -printf '%f\\n'"));
     return {v.begin(), v.end()};
 }
-int Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+// The user's locale compares names folded to capitals, accented Latin-1 letters too
+// (0xE0-0xFE but the division sign lie 0x20 above their capitals).
+int Fold(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? c - 32 : c; }
 bool NameBefore(const std::string &a, const std::string &b) {
     for (size_t i = 0;; i++) {
         const int x = i < a.size() ? Fold(a[i]) : 0, y = i < b.size() ? Fold(b[i]) : 0;
@@ -83,7 +91,20 @@ protected:
         const std::string sys = getenv("TAVRO_SYS");
         tavro::testing::InstallModule(sys + "/Libs/kellocale.library", "Libs/kellocale.library");
         tavro::testing::InstallModule(sys + "/Libs/kel/Foldview.kel", "Libs/kel/Foldview.kel");
+        tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
+        tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
+        tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+        // datatypes.library stays in memory once loaded, with the classes it opened: loaded
+        // here, it is no leak of a test.
+        for (const char *name : {"datatypes.library", "datatypes/picture.datatype"}) kept_.push_back(IExec->OpenLibrary(name, 0));
     }
+    static void TearDownTestSuite() {
+        for (Library *l : kept_)
+            if (l) IExec->CloseLibrary(l);
+        kept_.clear();
+        WindowTest::TearDownTestSuite();
+    }
+    static inline std::vector<Library *> kept_;
     void SetUp() override {
         WindowTest::SetUp();
         dos_ = std::make_unique<tavro::testing::OpenedLibrary<DOSIFace>>("dos.library", 36);
@@ -95,6 +116,8 @@ protected:
     void TearDown() override {
         for (auto it = apps_.rbegin(); it != apps_.rend(); ++it) Dispose(*it);
         apps_.clear();
+        // Foldview.kel keeps its thumbnails until it leaves memory.
+        tavro::FlushModules();
         dos_.reset();
         IDOS = nullptr;
         WindowTest::TearDown();
@@ -173,6 +196,8 @@ TEST_F(FoldviewTest, ListsADrawerAsTheHostHoldsIt) {
     Touch(tree / "Read Me.txt", 100);
     Touch(tree / "caf\xe9 cr\xe8me.doc", 200);
     Touch(tree / "\xc4rger", 3);
+    Touch(tree / "\xe4pfel", 4);
+    Touch(tree / "_under", 2);
     Touch(tree / "zeta.info", 10);
     Touch(tree / "Zebra", 1);
     Touch(tree / "locked", 5);
@@ -186,7 +211,7 @@ TEST_F(FoldviewTest, ListsADrawerAsTheHostHoldsIt) {
     ReadUntilSettled(list);
     ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
     const std::vector<std::string> expected = Expected(tree.string());
-    ASSERT_EQ(expected.size(), 10u) << "the host's ls of the fixture";
+    ASSERT_EQ(expected.size(), 12u) << "the host's ls of the fixture";
     EXPECT_EQ(Names(list), expected);
 
     // Counters: files, drawers, and their bytes with 512 for each entry.
@@ -273,6 +298,27 @@ TEST_F(FoldviewTest, ReadsALargeDrawerInTheBackground) {
     Set(win_, {{KELA_Window_Open, FALSE}});
 }
 
+// A size text as the user's locale writes its numbers: its decimal point in the short
+// size, its group separator in the exact count on the second line.
+std::string Localised(const std::string &text) {
+    tavro::testing::OpenedLibrary<LocaleIFace> locale("locale.library", 38);
+    Locale *user = locale.iface ? locale.iface->OpenLocale(nullptr) : nullptr;
+    EXPECT_NE(user, nullptr);
+    if (!user) return text;
+    const std::string point = reinterpret_cast<const char *>(user->loc_DecimalPoint);
+    const std::string separator = reinterpret_cast<const char *>(user->loc_GroupSeparator);
+    locale.iface->CloseLocale(user);
+    const size_t secondLine = text.find(']');
+    std::string out;
+    bool pointDone = false;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '.') out += text[i];
+        else if (secondLine != std::string::npos && i > secondLine) out += separator;
+        else out += pointDone ? "." : point, pointDone = true;
+    }
+    return out;
+}
+
 // The size, flags and comment columns, by the rules of the size text and line breaks.
 TEST_F(FoldviewTest, ColumnTexts) {
     const fs::path d = work_ / "Sizes";
@@ -303,12 +349,12 @@ TEST_F(FoldviewTest, ColumnTexts) {
     Do(list, {KELM_Foldview_ReRead});
     ReadUntilSettled(list);
     ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
-    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], c.plain) << c.name;
+    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], Localised(c.plain)) << c.name;
     EXPECT_EQ(Columns(list, Index(list, "empty"))[4], "----rwed");
     EXPECT_EQ(Columns(list, Index(list, "commented"))[5], "one two three");
 
     Set(list, {{KELA_Foldview_ViewMode, 2}});
-    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], c.multi) << c.name;
+    for (const Case &c : cases) EXPECT_EQ(Columns(list, Index(list, c.name))[1], Localised(c.multi)) << c.name;
     EXPECT_EQ(Columns(list, Index(list, "empty"))[4], "----rwed\n\033P[80------]-rwx------");
     EXPECT_EQ(Columns(list, Index(list, "commented"))[5], "one two\nthree");
     EXPECT_EQ(Columns(list, Index(list, "long comment"))[5], noBlanks.substr(0, 33) + "\n" + noBlanks.substr(33));
@@ -321,7 +367,7 @@ TEST_F(FoldviewTest, ColumnTexts) {
 // Clicks on the title row through the input device choose and reverse the sort.
 TEST_F(FoldviewTest, TitleClicksSort) {
     const fs::path d = work_ / "Sort";
-    fs::create_directories(d / "drawer");
+    fs::create_directories(d / "b drawer");
     const std::map<std::string, size_t> sizes = {{"a", 300}, {"B", 100}, {"c", 200}, {"d", 100}};
     for (const auto &[name, size] : sizes) Touch(d / name, size);
     Object *list = Shown("SYS:Work/Sort");
@@ -330,25 +376,47 @@ TEST_F(FoldviewTest, TitleClicksSort) {
     ASSERT_EQ(Names(list), Expected(d.string()));
     // The size column's title button.
     auto *data = static_cast<KEL_ListData *>(INST_DATA(kel_->KEL_GetClass("List.kel"), list));
-    Object *sizeTitle = nullptr;
+    Object *titles[10] = {};
     for (Object *child = nullptr;
          (child = reinterpret_cast<Object *>(Do(data->ld_TitleGroup, {KELM_Family_GetChild, ULONG(-2), Addr(child)})));)
-        if (auto *c = reinterpret_cast<KEL_ListColumn *>(KEL_NOTIFYDATA(child)->nd_UserData); c && c->lc_Column == 1) sizeTitle = child;
-    ASSERT_NE(sizeTitle, nullptr);
-    const KEL_AreaData *t = KEL_AREADATA(sizeTitle);
+        if (auto *c = reinterpret_cast<KEL_ListColumn *>(KEL_NOTIFYDATA(child)->nd_UserData); c && c->lc_Column < 10)
+            titles[c->lc_Column] = child;
+    ASSERT_NE(titles[1], nullptr);
+    ASSERT_NE(titles[0], nullptr);
     ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(win_)));
-    auto clickTitle = [&] {
+    auto clickTitle = [&](int column = 1, UWORD qualifiers = 0) {
+        const KEL_AreaData *t = KEL_AREADATA(titles[column]);
+        if (qualifiers) tavro::driver::PressKey(RAWKEY_LSHIFT);
         tavro::driver::ClickAt(SystemWindow(win_), WORD(t->mad_Left + t->mad_Width / 2), WORD(t->mad_Top + t->mad_Height / 2));
+        if (qualifiers) tavro::driver::ReleaseKey(RAWKEY_LSHIFT);
         RunLoopUntilIdle(app_);
         tavro::driver::Pause(2000000); // not a double click
     };
     // Sizes ascending, equal sizes by name, the drawer still first.
     clickTitle();
     EXPECT_EQ(Get(list, KELA_Foldview_SortType), 2u);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"drawer", "B", "d", "c", "a"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"b drawer", "B", "d", "c", "a"}));
     clickTitle();
     EXPECT_EQ(Get(list, KELA_Foldview_SortHighLow), 1u);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"drawer", "a", "c", "B", "d"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"b drawer", "a", "c", "B", "d"}));
+    // The name column keeps the direction: names descending, the drawer first.
+    clickTitle(0);
+    EXPECT_EQ(Get(list, KELA_Foldview_SortType), 0u);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"b drawer", "d", "c", "B", "a"}));
+    // Shift on it steps the drawer grouping alone: last, mixed, first.
+    const struct {
+        ULONG dirs;
+        std::vector<std::string> names;
+    } steps[] = {{1, {"d", "c", "B", "a", "b drawer"}},
+                 {2, {"d", "c", "b drawer", "B", "a"}},
+                 {0, {"b drawer", "d", "c", "B", "a"}}};
+    for (const auto &step : steps) {
+        clickTitle(0, IEQUALIFIER_LSHIFT);
+        EXPECT_EQ(Get(list, KELA_Foldview_SortDirs), step.dirs);
+        EXPECT_EQ(Get(list, KELA_Foldview_SortType), 0u);
+        EXPECT_EQ(Get(list, KELA_Foldview_SortHighLow), 1u);
+        EXPECT_EQ(Names(list), step.names) << step.dirs;
+    }
 }
 
 // Directories that cannot be read, or that went before the reader got to them, give an
@@ -507,6 +575,210 @@ TEST_F(FoldviewTest, FormatsRememberedPerDirectory) {
     const std::string own = Hex(Crc32(sub)) + " MODE=0 SORT=0 HILO=1 C=7,C=0 ";
     EXPECT_EQ(lines[1].substr(0, own.size()), own);
     EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ','), 9);
+}
+
+} // namespace
+
+namespace {
+
+struct Image {
+    ULONG width = 0, height = 0;
+    std::vector<ULONG> pixels;
+};
+// The picture the thumbnail column shows ("\033A[address]"), empty when it shows none.
+Image Pictured(const std::string &column) {
+    Image out;
+    const size_t at = column.find("\033A[");
+    if (at == std::string::npos) return out;
+    const auto *image = reinterpret_cast<const ULONG *>(strtoul(column.c_str() + at + 3, nullptr, 16));
+    out.width = image[0], out.height = image[1];
+    out.pixels.assign(image + 4, image + 4 + out.width * out.height);
+    return out;
+}
+// netpbm's plain reading of a picture, as 0xFFRRGGBB.
+std::vector<ULONG> ReadPlainPnm(const std::string &file, ULONG *w, ULONG *h) {
+    std::ifstream in(file);
+    std::string magic;
+    ULONG max = 0;
+    in >> magic >> *w >> *h >> max;
+    std::vector<ULONG> out;
+    for (ULONG i = 0; i < *w * *h; i++) {
+        ULONG r, g, b;
+        in >> r >> g >> b;
+        out.push_back(0xff000000UL | r << 16 | g << 8 | b);
+    }
+    return out;
+}
+// Bilinear scaling in 16.16 fixed point, as the thumbnails are made.
+std::vector<ULONG> Bilinear(const std::vector<ULONG> &src, ULONG sw, ULONG sh, ULONG w, ULONG h) {
+    std::vector<ULONG> out;
+    const uint64_t stepX = (uint64_t(sw) * 65536 - 65536) / w, stepY = (uint64_t(sh) * 65536 - 65536) / h;
+    for (ULONG y = 0; y < h; y++)
+        for (ULONG x = 0; x < w; x++) {
+            const uint64_t px = x * stepX, py = y * stepY;
+            const ULONG ix = ULONG(px >> 16), iy = ULONG(py >> 16), fx = ULONG(px & 0xffff), fy = ULONG(py & 0xffff);
+            const ULONG ix1 = std::min(ix + 1, sw - 1), iy1 = std::min(iy + 1, sh - 1);
+            const uint64_t w0 = uint64_t(65535 - fx) * (65535 - fy) / 65536, w1 = uint64_t(fx) * (65535 - fy) / 65536,
+                           w2 = uint64_t(65535 - fx) * fy / 65536, w3 = 65536 - w0 - w1 - w2;
+            const ULONG p[4] = {src[iy * sw + ix], src[iy * sw + ix1], src[iy1 * sw + ix], src[iy1 * sw + ix1]};
+            const uint64_t wt[4] = {w0, w1, w2, w3};
+            ULONG v = 0;
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                uint64_t sum = 0;
+                for (int k = 0; k < 4; k++) sum += wt[k] * ((p[k] >> shift) & 0xff);
+                v |= ULONG(sum / 65536) << shift;
+            }
+            out.push_back(v);
+        }
+    return out;
+}
+
+// Pictures made by netpbm get thumbnails in the reader process: sizes kept in proportion
+// and never enlarged in the large image, the small one always 20 x 15, pixels scaled
+// bilinearly; a picture out of range, an all-black one and a text file as the rules say.
+// A second list on the same drawer shares the records, and a list read again finds them
+// without asking its reader.
+const std::string kLongName = "a picture whose name runs on well past sixty-four characters, as names may";
+
+TEST_F(FoldviewTest, ThumbnailsOfPictures) {
+    const fs::path d = work_ / "Pictures";
+    fs::create_directories(d / "Sub");
+    for (const char *name : {"wide.png", "tall.png", "small.png", "thin.png", "black.png", "six.png"})
+        fs::copy_file(fs::path(PICTURE_DIR) / name, d / name);
+    Touch(d / "readme.TXT", 10);
+    // Icons with a direct image of four colours: one of a file that no datatype reads, one
+    // of a drawer.
+    const std::vector<ULONG> iconPixels = {0xff102030, 0xff405060, 0x80708090, 0xffa0b0c0};
+    {
+        tavro::testing::OpenedLibrary<IconIFace> icon("icon.library", 44);
+        ASSERT_NE(icon.iface, nullptr);
+        Touch(d / "photo.jpg", 40);
+        Touch(d / (kLongName + ".jpg"), 40);
+        const std::string longPath = "SYS:Work/Pictures/" + kLongName + ".jpg";
+        for (auto [path, type] : {std::pair{"SYS:Work/Pictures/photo.jpg", WBPROJECT}, {"SYS:Work/Pictures/Sub", WBDRAWER},
+                                  {longPath.c_str(), WBPROJECT}}) {
+            DiskObject *o = icon.iface->GetDefDiskObject(type);
+            ASSERT_NE(o, nullptr);
+            std::vector<UBYTE> bytes;
+            for (ULONG p : iconPixels)
+                for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(UBYTE(p >> shift));
+            IconImageRecord record{2, 2, -1, 0, 17, nullptr, bytes.data()};
+            icon.iface->IconControl(o, ICONCTRLA_SetImageKind, ICONIMAGE_DIRECT, ICONCTRLA_SetImageData1, Addr(&record), TAG_DONE);
+            EXPECT_TRUE(icon.iface->PutDiskObject(path, o)) << path;
+            icon.iface->FreeDiskObject(o);
+        }
+    }
+    Object *list = Shown("SYS:Work/Pictures", {{KELA_Foldview_ViewMode, 2}});
+    ASSERT_NE(list, nullptr);
+    KELP_Class *cl = kel_->KEL_GetClass("Foldview.kel");
+    auto entry = [&](const std::string &name) {
+        ULONG msg[] = {KELM_List_GetEntry, ULONG(Index(list, name)), 0};
+        return reinterpret_cast<FoldviewEntry *>(kel::DoSuper(cl, list, reinterpret_cast<Msg>(msg)));
+    };
+    auto settled = [&] {
+        for (int i = 0; i < 3000; i++) {
+            RunLoopUntilIdle(app_);
+            bool busy = Get(list, KELA_Foldview_Status) != FOLDVIEW_STATUS_VALID;
+            for (const std::string &n : Names(list)) busy |= entry(n)->fe_ThumbState != -1;
+            if (!busy) return;
+            IDOS->Delay(1);
+        }
+    };
+    settled();
+    ASSERT_EQ(Get(list, KELA_Foldview_Status), ULONG(FOLDVIEW_STATUS_VALID));
+    const struct {
+        const char *name;
+        ULONG width, height, colour;
+        const char *info;
+    } cases[] = {
+        {"wide.png", 48, 36, 0xffff0000, "640 x 480 x 24"},
+        {"tall.png", 10, 36, 0xff00ff00, "30 x 100 x 24"},
+        {"small.png", 20, 10, 0xff0000ff, "20 x 10 x 24"},
+        {"black.png", 8, 6, 0xff000000, "8 x 6 x 24"}, // opaque: stays black
+    };
+    for (const auto &c : cases) {
+        const auto cols = Columns(list, Index(list, c.name));
+        const Image large = Pictured(cols[7]);
+        EXPECT_EQ(large.width, c.width) << c.name;
+        EXPECT_EQ(large.height, c.height) << c.name;
+        EXPECT_EQ(large.pixels, std::vector<ULONG>(c.width * c.height, c.colour)) << c.name;
+        EXPECT_EQ(cols[0], std::string(c.name) + "\n\033P[80------]   " + c.info);
+    }
+    // Out of range, and a text file that is never asked for.
+    EXPECT_EQ(Columns(list, Index(list, "thin.png"))[7], "");
+    EXPECT_EQ(entry("thin.png")->fe_Thumbnail, nullptr);
+    EXPECT_EQ(Columns(list, Index(list, "readme.TXT"))[7], "");
+    // The file datatypes cannot read shows its icon, also under a name longer than 64
+    // characters; the drawer its own.
+    for (const std::string name : {std::string("photo.jpg"), std::string("Sub"), kLongName + ".jpg"}) {
+        const Image fromIcon = Pictured(Columns(list, Index(list, name))[7]);
+        EXPECT_EQ(fromIcon.width, 2u) << name;
+        EXPECT_EQ(fromIcon.pixels, iconPixels) << name;
+    }
+
+    // Six colours: the large image is the picture itself, the small one 20 x 15 scaled.
+    ULONG sw = 0, sh = 0;
+    const std::vector<ULONG> six = ReadPlainPnm(std::string(PICTURE_DIR) + "/six.ref.pnm", &sw, &sh);
+    ASSERT_EQ(six.size(), 6u);
+    EXPECT_EQ(Pictured(Columns(list, Index(list, "six.png"))[7]).pixels, six);
+    Set(list, {{KELA_Foldview_ViewMode, 1}});
+    const Image small = Pictured(Columns(list, Index(list, "six.png"))[7]);
+    EXPECT_EQ(small.width, 20u);
+    EXPECT_EQ(small.height, 15u);
+    EXPECT_EQ(small.pixels, Bilinear(six, sw, sh, 20, 15));
+
+    // A second list on the drawer shares the records; read again, the first list attaches
+    // them while it builds its entries.
+    const FoldviewEntry *wide = entry("wide.png");
+    Object *second = New("Foldview.kel", {{KELA_Foldview_Directory, Addr("SYS:Work/Pictures")}, {KELA_Foldview_ViewMode, 1}});
+    ASSERT_NE(second, nullptr);
+    Object *view = New("Listview.kel", {{KELA_List_Self, Addr(second)}, {KELA_Area_FixedWidth, 200}, {KELA_Area_FixedHeight, 100}});
+    Object *win = Win(Group({view}), {{KELA_Window_LeftEdge, 330}, {KELA_Window_TopEdge, 20}});
+    ASSERT_TRUE(Open(win));
+    ReadUntilSettled(second);
+    ULONG msg[] = {KELM_List_GetEntry, ULONG(Index(second, "wide.png")), 0};
+    const auto *other = reinterpret_cast<FoldviewEntry *>(kel::DoSuper(cl, second, reinterpret_cast<Msg>(msg)));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->fe_ThumbState, -1);
+    EXPECT_EQ(other->fe_Thumbnail, wide->fe_Thumbnail);
+    Set(win, {{KELA_Window_Open, FALSE}});
+    Do(app_, {OM_REMMEMBER, Addr(win)});
+    Dispose(win);
+    Do(list, {KELM_Foldview_ReRead});
+    ReadUntilSettled(list);
+    EXPECT_EQ(entry("wide.png")->fe_ThumbState, -1);
+    EXPECT_EQ(Pictured(Columns(list, Index(list, "wide.png"))[7]).width, 20u);
+    kel_->KEL_FreeClass(cl);
+}
+
+// Entries without a picture of their own show the default one of their kind, made from
+// the icons in ENV:sys when the library is first opened.
+TEST_F(FoldviewTest, DefaultPicturesFromEnvSys) {
+    const std::vector<ULONG> pixels = {0xff112233, 0xff445566, 0xff778899, 0xffaabbcc};
+    {
+        tavro::testing::OpenedLibrary<IconIFace> icon("icon.library", 44);
+        ASSERT_NE(icon.iface, nullptr);
+        if (BPTR made = IDOS->CreateDir("ENV:sys")) IDOS->UnLock(made);
+        DiskObject *o = icon.iface->GetDefDiskObject(WBDRAWER);
+        ASSERT_NE(o, nullptr);
+        std::vector<UBYTE> bytes;
+        for (ULONG p : pixels)
+            for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(UBYTE(p >> shift));
+        IconImageRecord record{2, 2, -1, 0, 17, nullptr, bytes.data()};
+        icon.iface->IconControl(o, ICONCTRLA_SetImageKind, ICONIMAGE_DIRECT, ICONCTRLA_SetImageData1, Addr(&record), TAG_DONE);
+        ASSERT_TRUE(icon.iface->PutDiskObject("ENV:sys/def_Drawer", o));
+        icon.iface->FreeDiskObject(o);
+    }
+    fs::create_directories(work_ / "D" / "Plain");
+    Touch(work_ / "D" / "file");
+    Object *list = Shown("SYS:Work/D", {{KELA_Foldview_ViewMode, 1}});
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    const Image shown = Pictured(Columns(list, Index(list, "Plain"))[7]);
+    EXPECT_EQ(shown.width, 20u) << "the small image in mode 1";
+    EXPECT_EQ(shown.pixels, Bilinear(pixels, 2, 2, 20, 15));
+    EXPECT_EQ(Columns(list, Index(list, "file"))[7], "") << "a file has no default picture";
+    IDOS->DeleteFile("ENV:sys/def_Drawer.info");
 }
 
 } // namespace

@@ -79,6 +79,7 @@
     ID(KELA_Application_SingleTask, 0x8042a2c8, Attribute)                 \
     ID(KELA_Application_Version, 0x8042b33f, Attribute)                    \
     ID(KELA_Application_Window, 0x8042bfe0, Attribute)                     \
+    ID(KELA_Application_Qualifier, 0x80421e5f, Attribute)                  \
     ID(KELA_Application_BrokerPri, 0x8042c8d0, Attribute)                  \
     ID(KELA_Application_Port, 0x8042d4ef, Attribute)                       \
     ID(KELA_Application_RexxString, 0x8042d711, Attribute)                 \

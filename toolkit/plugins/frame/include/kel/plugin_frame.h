@@ -77,6 +77,9 @@ struct Description {
     // its own steps of that open.
     BOOL (*openHook)(bool first);
     void (*closeHook)(bool last);
+    // Called under the base semaphore when the library leaves memory, before the frame's
+    // own expunge steps: frees what the plug-in keeps for as long as it is loaded.
+    void (*expungeHook)();
 };
 
 // The frame's steps, shared by every plug-in file.
