@@ -56,6 +56,8 @@ class Installer : public tavro::testing::SystemTest {
 protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(PKGINSTALL_TEST_PROGRAM_FILE, "C/pkginstall");
+        // The program with its own window, in a system without the window's classes.
+        tavro::testing::InstallModule(PKGINSTALL_PROGRAM_FILE, "C/pkginstall-windowed");
         tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
         std::filesystem::copy(PYTHON_TREE, tavro::testing::TreeRoot() + "/Python",
                               std::filesystem::copy_options::recursive |
@@ -392,6 +394,13 @@ TEST_F(Installer, AMissingScriptShowsTheQuitBoxAndFails) {
     EXPECT_FALSE(Contains(log, "Open")) << "the window never opens";
     EXPECT_TRUE(Out().empty());
     EXPECT_EQ(Read("RAM:err"), std::string("pkginstall: ") + (kNoScriptBox + 18) + "nothere.py)\n");
+}
+
+TEST_F(Installer, WithoutItsWindowTheProgramSaysSoAndFails) {
+    Write("RAM:x.py", "print('ran')\n");
+    EXPECT_EQ(Run("pkginstall-windowed PACKAGE=x.py"), RETURN_FAIL);
+    EXPECT_EQ(Read("RAM:out"), "") << "the script does not run";
+    EXPECT_EQ(Read("RAM:err"), "pkginstall: The installer window cannot be opened (x.py)\n");
 }
 
 // The runtime's library as scripts use it: the same answers as the host's own python3

@@ -326,6 +326,10 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     EXPECT_EQ(TextOf(kCancel), "_Cancel");
     Picture("1-welcome");
 
+    Step(kNext); // the processing page: its processor unlocks Next, and only Next
+    EXPECT_TRUE(Shows("Looking at the system..."));
+    EXPECT_TRUE(Disabled(kPrevious));
+    EXPECT_FALSE(Disabled(kNext));
     Step(kNext); // the licence, in the language asked
     EXPECT_TRUE(Shows("Lizenz der Demo-Werkzeuge.")) << "license_deutsch.txt";
     EXPECT_TRUE(Disabled(kNext)) << "not agreed yet";
@@ -370,7 +374,11 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     Step(kNext); // the script's own page
     Click(GUI_BOX);
     Click(GUI_CHOOSER);
-    Click(GUI_BUTTON);
+    EXPECT_TRUE(Selected(GUI_BOX));
+    Click(GUI_BUTTON); // its handler changes the other elements
+    EXPECT_FALSE(Selected(GUI_BOX));
+    EXPECT_TRUE(Disabled(GUI_CHOOSER));
+    EXPECT_EQ(TextOf(GUI_BUTTON), "Checked");
     EXPECT_TRUE(Shows("Install the examples")) << "the check box in its group";
     Picture("5-options");
 
@@ -403,8 +411,9 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     auto out = AwaitEnd();
     std::vector<std::string> expected = {
         "left 0 1", "left 0 1",     // Next asks the exit handler, and the page change tells it again
-        "entered 2", "entered 2",   // the readme, entered twice
-        "box 4 0 1", "chooser 4 1 1", "button 4 3 1 1 demo",
+        "processed 1",
+        "entered 3", "entered 3",   // the readme, entered twice
+        "box 5 0 1", "chooser 5 1 1", "button 5 3 1 1 demo",
         "install page left 1", "install page left 1",
         "action plain", "action readme",
         "wizard ended SYS:work/target",
@@ -424,6 +433,41 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     EXPECT_EQ(Read("SYS:work/target/Demo/x.dat"), "x") << "a trailing / copies the drawer's contents";
     EXPECT_EQ(Read("SYS:work/target/Demo/Sub/y.dat"), "why");
     EXPECT_FALSE(Exists("SYS:work/target/Demo/data"));
+}
+
+// Existing files are left alone unless the user says otherwise: the first one asks, and
+// the answer holds for the files after it, also of later packages.
+TEST_F(Wizard, AnExistingFileAsksOnceForAllThatFollow) {
+    const struct {
+        LONG answer;
+        const char *one, *three;
+    } cases[] = {
+        {3, "new one", "new three"}, // "_Always Overwrite"
+        {0, "old one", "old three"}, // "_Never Overwrite"
+    };
+    for (const auto &c : cases) {
+        MakePackage("overwrite.py");
+        for (const char *name : {"one", "two", "three"}) Write(std::string("SYS:work/pkg/") + name + ".txt", std::string("new ") + name);
+        MakeDir("SYS:work/target");
+        IDOS->DeleteFile("SYS:work/target/two.txt");
+        Write("SYS:work/target/one.txt", "old one");
+        Write("SYS:work/target/three.txt", "old three");
+        tavro::TakeRequesterLog();
+        Start("PACKAGE=install.py");
+        tavro::QueueRequesterAnswers({c.answer});
+        Step(kNext);
+        AwaitPage([&] { return TextOf(kCancel) == "_Finish"; });
+        Click(kCancel);
+        AwaitEnd();
+        auto log = tavro::TakeRequesterLog();
+        ASSERT_EQ(log.size(), 1u) << c.answer;
+        EXPECT_EQ(log[0].text, "\033cWarning: The file \n\"SYS:work/target/one.txt\"\nalready exists.\nDo you want to overwrite it?");
+        EXPECT_EQ(log[0].buttons,
+                  (std::vector<std::string>{"_Overwrite", "_Skip this file", "_Always Overwrite", "_Never Overwrite"}));
+        EXPECT_EQ(Read("SYS:work/target/one.txt"), c.one);
+        EXPECT_EQ(Read("SYS:work/target/two.txt"), "new two") << "a new file is copied whatever the answer";
+        EXPECT_EQ(Read("SYS:work/target/three.txt"), c.three);
+    }
 }
 
 // The licence page in two languages: the German text by LANGUAGE, the plain one without a

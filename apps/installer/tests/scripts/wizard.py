@@ -31,6 +31,13 @@ i.SetString(welcome, "message", "Welcome to the Demo package.\n"
             "This wizard copies its tools into a drawer of your choice.")
 i.SetObject(welcome, "exithandler", left)
 
+processing = i.NewPage(i.PROCESSING)
+i.SetString(processing, "message", "Looking at the system...")
+def look(page):
+    log("processed", page)
+    return True
+i.SetObject(processing, "processor", look)
+
 licence = i.NewPage(i.LICENSE)
 readme = i.NewPage(i.README)
 i.SetObject(readme, "entryhandler", entered)
@@ -49,6 +56,9 @@ def on_chooser(page, id, code):
 def on_button(page, id):
     log("button", page, id - box, i.GetUIAttr(page, box, i.GUI_CHECKED),
         i.GetUIAttr(page, chooser, i.GUI_SELECTED), i.GetUIAttr(page, name, i.GUI_STRING))
+    i.SetUIAttr(page, box, i.GUI_CHECKED, False)
+    i.SetUIAttr(page, chooser, i.GUI_ACTIVE, "a text disables")
+    i.SetUIAttr(page, button, i.GUI_LABEL, "Checked")
 box = i.AddCheckBox("Install the examples", 1, 0, on_box)
 chooser = i.AddChooser(["Small", "Large"], "Size", 1, 0, i.CHOOSER_POPUP, on_chooser)
 name = i.AddString("Name", 1, "demo")
