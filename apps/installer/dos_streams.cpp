@@ -18,8 +18,6 @@ Task *gProgramTask = nullptr; // the task whose streams these are
 std::mutex gQueueLock;
 std::deque<std::pair<long, std::string>> gThreadOutput; // (stream, text) in the order written
 
-bool OnProgramTask() { return gProgramTask && IExec->FindTask(nullptr) == gProgramTask; }
-
 BPTR HandleOf(long stream) {
     if (stream == INPUT) return IDOS->Input();
     if (stream == ERROR_OUTPUT && IDOS->ErrorOutput()) return IDOS->ErrorOutput();
@@ -124,6 +122,8 @@ def remember(filename, source):
 PyObject *gNamespace = nullptr;
 
 } // namespace
+
+bool OnProgramTask() { return gProgramTask && IExec->FindTask(nullptr) == gProgramTask; }
 
 void DrainThreadOutput() {
     if (!OnProgramTask()) return;

@@ -18,6 +18,9 @@ bool Install();
 void Forget();
 // Writes what the script's threads left, in order. Only on the program's task.
 void DrainThreadOutput();
+// Whether the caller is the program's task (the script's threads are not: they make no
+// platform calls).
+bool OnProgramTask();
 // A line from the program itself, straight to the error output.
 void WriteError(const char *text);
 // Lets tracebacks show the lines of a script that was run from memory.

@@ -424,12 +424,14 @@ TEST_F(Installer, WhatTheScriptsThreadsPrintReachesTheOutput) {
     WriteScript("RAM:threads.py", "threads.py");
     EXPECT_EQ(Run("pkginstall PACKAGE=threads.py"), 0);
     auto out = Out();
-    ASSERT_EQ(out.size(), 9u) << Read("RAM:out") << Read("RAM:err");
+    ASSERT_EQ(out.size(), 10u) << Read("RAM:out") << Read("RAM:err");
     std::vector<std::string> started(out.begin(), out.begin() + 4);
     std::sort(started.begin(), started.end());
     EXPECT_EQ(started, (std::vector<std::string>{"thread 0", "thread 1", "thread 2", "thread 3"}));
     EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.end()),
-              (std::vector<std::string>{"joined", "after a sleep in a thread", "main saw it", "script ends", "late thread"}));
+              (std::vector<std::string>{"joined", "after a sleep in a thread",
+                                        "a thread opens no platform name: A platform name is opened by the script's main thread only",
+                                        "main saw it", "script ends", "late thread"}));
     EXPECT_EQ(Read("RAM:err"), "");
 }
 

@@ -16,6 +16,10 @@ done = threading.Event()
 def sleeper():
     time.sleep(0.05)
     print("after a sleep in a thread")
+    try:
+        open("RAM:made-by-a-thread", "w")
+    except OSError as e:
+        print("a thread opens no platform name:", e)
     done.set()
 threading.Thread(target=sleeper).start()
 while not done.is_set():
