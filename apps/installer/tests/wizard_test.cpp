@@ -501,6 +501,36 @@ TEST_F(Wizard, TheLicenceFollowsTheLanguageAndGatesNext) {
                                                     "agreed 1"}));
 }
 
+// A handler that raises is reported as the script's own errors are, and the wizard and the
+// script go on.
+TEST_F(Wizard, AHandlerThatRaisesIsReportedAndTheWizardGoesOn) {
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                     "page = i.NewPage(i.GUI)\n"
+                                     "i.StartGUI(page)\n"
+                                     "i.BeginGroup()\n"
+                                     "def broken(page, id):\n"
+                                     "    return 1 / 0\n"
+                                     "i.AddButton('Break', i.BUTTON_FRAME, 1, broken)\n"
+                                     "i.EndGroup()\n"
+                                     "i.NewPage(i.FINISH)\n"
+                                     "i.RunInstaller()\n"
+                                     "print('the script goes on')\n");
+    Start("PACKAGE=install.py");
+    Click(100);
+    ASSERT_NE(WindowNow(), nullptr);
+    Step(kNext);
+    EXPECT_EQ(TextOf(kCancel), "_Finish");
+    Click(kCancel);
+    EXPECT_EQ(AwaitEnd(), std::vector<std::string>{"the script goes on"});
+    auto err = Lines(Read("T:wizard.err"));
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.front(), "Traceback (most recent call last):");
+    EXPECT_EQ(err.back(), "ZeroDivisionError: division by zero");
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "no error box: the script did not fail";
+}
+
 TEST_F(Wizard, AScriptThatRaisesShowsItsTracebackAndTheErrorBox) {
     MakeDir("SYS:work");
     MakeDir("SYS:work/pkg");
