@@ -35,7 +35,7 @@ private:
     struct Gauge {
         Object *gadget = nullptr;
         UQUAD total = 0, done = 0;
-        ULONG scale = 1;
+        UQUAD scale = 1; // a power of two: above 2^32 for sizes above 2^63
         void SetTotal(UQUAD size, struct Window *window);
         void SetDone(UQUAD count, struct Window *window);
     };

@@ -387,13 +387,14 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     ASSERT_TRUE(Exists("T:installed")) << Read("T:wizard.out") << Read("T:wizard.err");
     EXPECT_TRUE(Disabled(kPrevious) && Disabled(kNext) && Disabled(kCancel)) << "no way out while installing";
     EXPECT_TRUE(Shows("Installing Data (2/2)")) << "the headline names the last package";
-    // The last file the scan found, and the gauges full: the package's runs to its size
-    // (4 bytes: "x" and "why"), the file's to the last file's.
+    // The last file the scan found, and the gauges: the package's runs to the size the
+    // script gave, the largest there is, in units of 2^33 bytes (of which 4 are done); the
+    // file's, full, to the last file's size.
     const bool whyLast = Shows("y.dat");
     EXPECT_TRUE(whyLast || Shows("x.dat")) << "the last file";
     auto gauges = Gauges();
     ASSERT_EQ(gauges.size(), 2u);
-    EXPECT_EQ(gauges[0], std::make_pair(ULONG(4), ULONG(4)));
+    EXPECT_EQ(gauges[0], std::make_pair(ULONG(0), ULONG(0x7FFFFFFF)));
     EXPECT_EQ(gauges[1], whyLast ? std::make_pair(ULONG(3), ULONG(3)) : std::make_pair(ULONG(1), ULONG(1)));
     Picture("6-install");
     Write("T:go", "");

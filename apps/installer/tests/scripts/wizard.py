@@ -70,7 +70,7 @@ install = i.NewPage(i.INSTALL)
 i.SetObject(install, "exithandler", hold_install_page)
 
 i.AddPackage(i.FILEPACKAGE, name="Tools", files=["Tool", "Docs"])
-i.AddPackage(i.FILEPACKAGE, name="Data", files=["data/"])
+i.AddPackage(i.FILEPACKAGE, name="Data", files=["data/"], diskspace=2**64 - 1)
 
 def action(text):
     def run():
