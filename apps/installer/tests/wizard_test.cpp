@@ -8,6 +8,7 @@
 #include <dos/dostags.h>
 #include <dos/exall.h>
 #include <gadgets/fuelgauge.h>
+#include <images/bitmap.h>
 #include <intuition/intuitionbase.h>
 #include <intuition/screens.h>
 #include <proto/dos.h>
@@ -98,9 +99,15 @@ protected:
         RivetTest::SetUpTestSuite();
         tavro::testing::InstallModule(PKGINSTALL_PROGRAM_FILE, "C/pkginstall");
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
+        tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
+        tavro::testing::InstallModule(PICTURE_DATATYPE_FILE, "Libs/datatypes/picture.datatype");
         std::filesystem::copy(PYTHON_TREE, tavro::testing::TreeRoot() + "/Python",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        KeepServices({"dos.library", "asl.library", "locale.library", "utility.library"});
+        KeepServices({"dos.library", "asl.library", "locale.library", "utility.library", "datatypes.library"});
+        // The picture class keeps what its first picture makes: read one before the tests count.
+        tavro::testing::InstallModule(std::string(PICTURE_DIR) + "/palette.png", "Pictures/logo.png");
+        IIntuition->DisposeObject(IIntuition->NewObject(ClassOf("images/bitmap.image"), nullptr, BITMAP_SourceFile,
+                                                        ULONG("SYS:Pictures/logo.png"), TAG_DONE));
     }
     static void TearDownTestSuite() { RivetTest::TearDownTestSuite(); }
     void SetUp() override {
@@ -252,6 +259,37 @@ protected:
                     same = std::equal(want[size_t(dy)].begin(), want[size_t(dy)].begin() + width, have[size_t(y + dy)].begin() + x);
                 if (same) return true;
             }
+        return false;
+    }
+    // Whether the window shows the picture (a binary PNM file on the host, 8 bits a
+    // component) somewhere, each pixel in the screen colour of its pen.
+    bool ShowsPicture(const std::string &pnm) const {
+        std::ifstream in(pnm, std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, maximum = 0;
+        in >> magic >> w >> h >> maximum;
+        in.get();
+        std::vector<UBYTE> want(size_t(w) * h * 3);
+        in.read(reinterpret_cast<char *>(want.data()), std::streamsize(want.size()));
+        if (magic != "P6" || maximum != 255 || !in || w <= 0 || h <= 0) return false;
+        const ColorMap *cm = window_->WScreen->ViewPort.ColorMap;
+        ULONG colours[256][3];
+        for (ULONG pen = 0; pen < 256; pen++) IGraphics->GetRGB32(cm, pen, 1, colours[pen]);
+        const WORD W = window_->Width, H = window_->Height;
+        std::vector<std::vector<UBYTE>> have(size_t(H), std::vector<UBYTE>(size_t(W) + 16));
+        for (WORD y = 0; y < H; y++) IGraphics->ReadPixelRow8(window_->RPort, 0, UWORD(y), UWORD(W), have[size_t(y)].data(), nullptr);
+        auto same = [&](int x0, int y0) {
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    const ULONG *c = colours[have[size_t(y0 + y)][size_t(x0 + x)]];
+                    const UBYTE *p = &want[(size_t(y) * w + x) * 3];
+                    if ((c[0] >> 24) != p[0] || (c[1] >> 24) != p[1] || (c[2] >> 24) != p[2]) return false;
+                }
+            return true;
+        };
+        for (int y = 0; y + h <= H; y++)
+            for (int x = 0; x + w <= W; x++)
+                if (same(x, y)) return true;
         return false;
     }
     // The screen, for a person to look at (WIZARD_PICTURES names the folder).
@@ -500,6 +538,45 @@ TEST_F(Wizard, TheLicenceFollowsTheLanguageAndGatesNext) {
     Click(kCancel);
     EXPECT_EQ(AwaitEnd(), (std::vector<std::string>{"licence 'Licence of the demo tools.\\nFor testing only.\\n'",
                                                     "agreed 1"}));
+}
+
+// On a screen larger than 640 x 480 the window keeps that size, centred, with a title,
+// drag bar, depth and close gadgets and no size gadget, and the logo; its close gadget
+// cancels.
+TEST_F(Wizard, OnALargeScreenTheWindowIsTitledAndClosingItCancels) {
+    Screen *big = IIntuition->OpenScreenTags(nullptr, SA_Type, PUBLICSCREEN, SA_PubName, ULONG("BIG"), SA_Width, 1024,
+                                             SA_Height, 768, SA_Depth, 8, TAG_END);
+    ASSERT_NE(big, nullptr);
+    IIntuition->PubScreenStatus(big, 0);
+    IIntuition->SetDefaultPubScreen("BIG");
+    MakePackage("languages.py");
+    // A logo beside the script, on a deep screen and a window above 400 pixels high.
+    std::filesystem::copy_file(tavro::HostPath("SYS:Pictures/logo.png"), tavro::HostPath("SYS:work/pkg/logo.png"),
+                               std::filesystem::copy_options::overwrite_existing);
+    Start("PACKAGE=install.py LOGO=logo.png");
+    EXPECT_EQ(window_->WScreen, big);
+    EXPECT_TRUE(ShowsPicture(std::string(PICTURE_DIR) + "/palette.ref.pnm")) << "netpbm's reading of the logo";
+    ASSERT_NE(window_->Title, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char *>(window_->Title), "pkginstall");
+    EXPECT_FALSE(window_->Flags & WFLG_BORDERLESS);
+    EXPECT_TRUE(window_->Flags & WFLG_CLOSEGADGET);
+    EXPECT_FALSE(window_->Flags & WFLG_SIZEGADGET);
+    EXPECT_EQ(window_->Width - window_->BorderLeft - window_->BorderRight, 640);
+    EXPECT_EQ(window_->Height - window_->BorderTop - window_->BorderBottom, 480);
+    EXPECT_LE(std::abs(window_->LeftEdge - (1024 - window_->Width) / 2), 1) << "centred";
+    Gadget *close = nullptr;
+    for (Gadget *g = window_->FirstGadget; g; g = g->NextGadget)
+        if ((g->GadgetType & GTYP_SYSTYPEMASK) == GTYP_CLOSE) close = g;
+    ASSERT_NE(close, nullptr);
+    tavro::QueueRequesterAnswers({1});
+    ClickGadget(window_, reinterpret_cast<Object *>(close));
+    EXPECT_EQ(AwaitEnd(), (std::vector<std::string>{"licence 'Licence of the demo tools.\\nFor testing only.\\n'",
+                                                    "agreed 0"}));
+    auto log = tavro::TakeRequesterLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "Do you really want to cancel installation?");
+    IIntuition->SetDefaultPubScreen(nullptr);
+    EXPECT_TRUE(IIntuition->CloseScreen(big));
 }
 
 // A handler that raises is reported as the script's own errors are, and the wizard and the
