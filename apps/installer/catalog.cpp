@@ -60,10 +60,17 @@ std::string Conversions(const char *text) {
 } // namespace
 
 CLocale::CLocale(const char *language) {
+    if (language) language_ = language;
     for (const auto &row : CatCompArray) texts_.emplace(row.id, row.text);
     if (!locale_.open("locale.library", 0)) return;
     // The user's locale gives the preferred languages when no language is asked for.
     Locale *user = locale_->OpenLocale(nullptr);
+    if (language)
+        language_ = language;
+    else if (user && user->loc_PrefLanguages[0])
+        language_ = user->loc_PrefLanguages[0];
+    else if (user && user->loc_LanguageName)
+        language_ = user->loc_LanguageName;
     if (language)
         catalog_ = locale_->OpenCatalog(user, "pkginstall.catalog", OC_BuiltInLanguage, "english", OC_Language,
                                         language, TAG_DONE);

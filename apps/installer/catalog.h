@@ -21,11 +21,15 @@ public:
     // Lives as long as this object.
     const char *GetString(ULONG id);
     bool HasCatalog() const { return catalog_ != nullptr; }
+    // The language asked for, else the user's first (or the locale's own); "" without a
+    // locale.
+    const std::string &Language() const { return language_; }
 
 private:
     std::map<ULONG, std::string> texts_;
     tavro::LibraryInterface<LocaleIFace> locale_;
     Catalog *catalog_ = nullptr;
+    std::string language_;
 };
 
 // Message numbers of the built-in table.

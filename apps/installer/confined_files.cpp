@@ -1,5 +1,6 @@
 // The script's files kept in the system's tree; see confined_files.h.
 #include "confined_files.h"
+#include "dos_streams.h"
 #include "latin1.h"
 #include <Python.h>
 #include <proto/dos.h>
@@ -257,6 +258,12 @@ PyObject *ConfinedOpen(PyObject *, PyObject *args, PyObject *kwargs) {
         // A host path (or no name at all): the interpreter's open, under the audit hook.
         Py_DECREF(path);
         return PyObject_Call(gHostOpen, args, kwargs);
+    }
+    // dos is the program's task's: a thread of the script has no part of the processor.
+    if (!DosStreams::OnProgramTask()) {
+        Py_DECREF(path);
+        PyErr_SetString(PyExc_OSError, "A platform name is opened by the script's main thread only");
+        return nullptr;
     }
     std::string host;
     bool created = false;

@@ -1,12 +1,22 @@
 #include "dos_streams.h"
 #include <Python.h>
 #include <proto/dos.h>
+#include <proto/exec.h>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace DosStreams {
 namespace {
 
 enum Stream { INPUT = 0, OUTPUT = 1, ERROR_OUTPUT = 2 };
+constexpr Py_ssize_t kLargestRead = 65536; // one read from the input at most
+
+Task *gProgramTask = nullptr; // the task whose streams these are
+std::mutex gQueueLock;
+std::deque<std::pair<long, std::string>> gThreadOutput; // (stream, text) in the order written
 
 BPTR HandleOf(long stream) {
     if (stream == INPUT) return IDOS->Input();
@@ -14,14 +24,24 @@ BPTR HandleOf(long stream) {
     return IDOS->Output();
 }
 
+// Without a stream (a process with none) the text goes nowhere, as to "NIL:".
+bool WriteNow(long stream, const void *data, size_t length) {
+    BPTR fh = HandleOf(stream);
+    return !fh || length == 0 || IDOS->FWrite(fh, data, 1, ULONG(length)) == ULONG(length);
+}
+
 PyObject *Write(PyObject *, PyObject *args) {
     long stream;
     Py_buffer data;
     if (!PyArg_ParseTuple(args, "ly*", &stream, &data)) return nullptr;
-    BPTR fh = HandleOf(stream);
     Py_ssize_t written = data.len;
-    // Without a stream (a process with none) the text goes nowhere, as to "NIL:".
-    if (fh && data.len > 0 && IDOS->FWrite(fh, data.buf, 1, ULONG(data.len)) != ULONG(data.len)) written = -1;
+    if (!OnProgramTask()) {
+        std::lock_guard<std::mutex> hold(gQueueLock);
+        gThreadOutput.emplace_back(stream, std::string(static_cast<const char *>(data.buf), size_t(data.len)));
+    } else {
+        DrainThreadOutput();
+        if (!WriteNow(stream, data.buf, size_t(data.len))) written = -1;
+    }
     PyBuffer_Release(&data);
     if (written < 0) return PyErr_Format(PyExc_OSError, "cannot write to the DOS stream");
     return PyLong_FromSsize_t(written);
@@ -30,6 +50,8 @@ PyObject *Write(PyObject *, PyObject *args) {
 PyObject *Flush(PyObject *, PyObject *args) {
     long stream;
     if (!PyArg_ParseTuple(args, "l", &stream)) return nullptr;
+    if (!OnProgramTask()) Py_RETURN_NONE;
+    DrainThreadOutput();
     if (BPTR fh = HandleOf(stream)) IDOS->Flush(fh);
     Py_RETURN_NONE;
 }
@@ -37,8 +59,9 @@ PyObject *Flush(PyObject *, PyObject *args) {
 PyObject *Read(PyObject *, PyObject *args) {
     Py_ssize_t wanted;
     if (!PyArg_ParseTuple(args, "n", &wanted)) return nullptr;
-    BPTR fh = HandleOf(INPUT);
+    BPTR fh = OnProgramTask() ? HandleOf(INPUT) : 0;
     if (!fh || wanted <= 0) return PyBytes_FromStringAndSize(nullptr, 0);
+    if (wanted > kLargestRead) wanted = kLargestRead;
     PyObject *bytes = PyBytes_FromStringAndSize(nullptr, wanted);
     if (!bytes) return nullptr;
     LONG got = IDOS->FRead(fh, PyBytes_AS_STRING(bytes), 1, ULONG(wanted));
@@ -100,7 +123,25 @@ PyObject *gNamespace = nullptr;
 
 } // namespace
 
+bool OnProgramTask() { return gProgramTask && IExec->FindTask(nullptr) == gProgramTask; }
+
+void DrainThreadOutput() {
+    if (!OnProgramTask()) return;
+    for (;;) {
+        std::pair<long, std::string> next;
+        {
+            std::lock_guard<std::mutex> hold(gQueueLock);
+            if (gThreadOutput.empty()) break;
+            next = std::move(gThreadOutput.front());
+            gThreadOutput.pop_front();
+        }
+        WriteNow(next.first, next.second.data(), next.second.size());
+        if (BPTR fh = HandleOf(next.first)) IDOS->Flush(fh);
+    }
+}
+
 bool Install() {
+    gProgramTask = IExec->FindTask(nullptr);
     gNamespace = PyDict_New();
     if (!gNamespace) return false;
     PyObject *calls = PyDict_New();

@@ -1,7 +1,7 @@
 #ifndef INSTALLER_GUI_PAGE_H
 #define INSTALLER_GUI_PAGE_H
 // A page the script builds itself (type GUI): groups and controls added one by one between
-// StartGUI and EndGUI. Element calls answer the control's id, or -1 when it cannot be made.
+// StartGUI and EndGUI. Element calls answer the control's id, or 0 when it cannot be made.
 #include "page.h"
 
 class CGUIWindow;
@@ -9,6 +9,7 @@ class CGUIWindow;
 class CGUIPage : public CPage {
 public:
     enum GUIConstant { GROUP_HORIZONTAL = 0, GROUP_VERTICAL = 1 };
+    enum Attribute { GUI_LABEL = 0, GUI_SELECTED = 1, GUI_CHECKED = 2, GUI_ONCLICK = 3, GUI_ACTIVE = 4, GUI_STRING = 5 };
 
     PageType GetType() override { return GUI; }
     virtual void StartGUI(CGUIWindow *window) = 0;

@@ -4,6 +4,7 @@
 // CreateCGUIWindow and never named elsewhere.
 #include "unknown.h"
 #include <exec/types.h>
+#include <intuition/classusr.h>
 #include <cstdarg>
 
 struct Window;
@@ -38,7 +39,10 @@ public:
     }
     virtual void UpdateButtons() = 0;
     virtual void VariableUpdate(const char *name) = 0;
-    virtual int OnCancel(bool force) = 0;
+    // 0 ends the wizard. Asks the user first unless forced.
+    virtual int OnCancel(bool force);
+    // Sends one attribute to a gadget of this window, which redraws and notifies.
+    virtual void UpdateGadget(Object *gadget, ULONG tag, ULONG value);
     virtual int UniqueID() = 0;
     virtual int OnNext() = 0;
     virtual int OnPrevious() = 0;
@@ -51,7 +55,10 @@ public:
     virtual void UpdProgress(UQUAD bytes) = 0;
     virtual void SetInstallDir(const char *path) = 0;
     virtual const char *GetInstallDir() = 0;
+    // Serves pending input; 0 once the user has ended the wizard.
     virtual int Ping() = 0;
+    // The page group the pages' gadgets live in.
+    virtual Object *GetClientArea() = 0;
     virtual void SetOverwriteMode(OverwriteMode mode) { overwriteMode_ = mode; }
     virtual OverwriteMode GetOverwriteMode() { return overwriteMode_; }
 

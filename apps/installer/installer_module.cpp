@@ -69,7 +69,7 @@ CGUIPage *AsGUIPage(CPage *page) {
 PyObject *Callable(PyObject *object) { return object == Py_None ? nullptr : object; }
 
 PyObject *ControlId(int id, const char *failure) {
-    if (id < 0) return Fail(failure);
+    if (id == 0) return Fail(failure);
     return PyLong_FromLong(id);
 }
 

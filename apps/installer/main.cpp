@@ -2,6 +2,7 @@
 // start parameters, opens the catalog and the window, runs the script in the embedded
 // interpreter and reports a script that fails.
 #include "catalog.h"
+#include "dos_streams.h"
 #include "gui_window.h"
 #include "page.h"
 #include "python_runtime.h"
@@ -77,15 +78,30 @@ bool ScriptExists() {
     return true;
 }
 
-void RunScript(int argc, char **argv) {
+// A start that cannot run its script says so on the error output too: a shell user may not
+// see the box (the desktop starts have no output worth the name).
+void Complain(const char *format, const char *argument) {
+    char line[600];
+    snprintf(line, sizeof line, format, argument);
+    DosStreams::WriteError("pkginstall: ");
+    DosStreams::WriteError(line);
+    DosStreams::WriteError("\n");
+}
+
+LONG RunScript(int argc, char **argv) {
     InstallerDirectory directory;
     if (!ScriptExists()) {
         gWindow->MessageBox("Quit", kNoScript, gFilename.c_str());
-        return;
+        Complain(kNoScript, gFilename.c_str());
+        return RETURN_FAIL;
     }
-    gWindow->Open();
+    if (!gWindow->Open()) {
+        Complain("The installer window cannot be opened (%s)", gFilename.c_str());
+        return RETURN_FAIL;
+    }
     int result = RunPython(gFilename.c_str(), argc, argv);
     if (result != 0) gWindow->MessageBox(gLocale->GetString(MSG_OK), gLocale->GetString(MSG_RUNTIME_ERROR), result);
+    return RETURN_OK;
 }
 
 LONG Install(const DesktopStartup *startup, STRPTR args, LONG length) {
@@ -99,12 +115,15 @@ LONG Install(const DesktopStartup *startup, STRPTR args, LONG length) {
     const char *packageName = Utils::FindParam("PACKAGENAME", gParams);
     gPackageName = packageName ? packageName : "the package";
 
+    LONG result = RETURN_FAIL;
     gWindow = CGUIWindow::CreateCGUIWindow(gParams);
     if (gWindow) {
         // The interpreter gets no argument vector; a shell start's count stands for "shell".
-        RunScript(startup ? 0 : 1, nullptr);
+        result = RunScript(startup ? 0 : 1, nullptr);
         gWindow->Release();
         gWindow = nullptr;
+    } else {
+        Complain("The installer window cannot be made (%s)", gFilename.c_str());
     }
     if (CPage::LivePages() == 0) CPage::FreePostInstallActions();
     delete gLocale;
@@ -113,7 +132,7 @@ LONG Install(const DesktopStartup *startup, STRPTR args, LONG length) {
     gFilename.clear();
     gInstallerDir.clear();
     gPackageName.clear();
-    return RETURN_OK;
+    return result;
 }
 
 LONG Main(STRPTR args, LONG length) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CGUIWindow;
+
 class CPackage : public CUnknown {
 public:
     enum PackageType { ARCHIVEPACKAGE = 0, FILEPACKAGE = 1, HANDLERPACKAGE = 2 };
@@ -33,6 +35,11 @@ public:
     virtual void SetOption(const std::string &key, const std::string &value) { (void)key, (void)value; }
     virtual void SetAlternatePath(const std::string &path) { alternatePath_ = path; }
     virtual const std::optional<std::string> &GetAlternatePath() { return alternatePath_; }
+    // Copies the package into the window's install directory, reporting each file and
+    // block to it; false on the first failure (what was copied stays).
+    virtual bool Install(CGUIWindow *window) = 0;
+    // Never set by the packages that exist.
+    virtual const char *GetErrorString() { return nullptr; }
 
 protected:
     CPackage() = default;
@@ -64,9 +71,20 @@ public:
     void SetOption(const std::string &key, const std::string &value) override;
     const std::vector<FileEntry> &Entries() const { return entries_; }
     bool Overwrite() const { return overwrite_; }
+    bool Install(CGUIWindow *window) override;
+    // A drawer entry copies the drawer (or with contentsOnly its contents), a file entry
+    // the file, into the install directory.
+    bool InstallSingle(const FileEntry &entry, CGUIWindow *window);
+    // source relative to the current directory; true also for a file left alone.
+    bool CopyFile(const char *source, const char *destinationDir, CGUIWindow *window);
+    bool CopyDirectory(const char *source, const char *destinationDir, CGUIWindow *window, bool contentsOnly);
+
+    static constexpr ULONG kCopyBufferSize = 0x40000;
 
 private:
     std::vector<FileEntry> entries_;
+    void *copyBuffer_ = nullptr; // only during Install
+    ULONG copyBufferSize_ = 0;
     bool overwrite_ = true;
 };
 

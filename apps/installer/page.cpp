@@ -1,6 +1,8 @@
 #include "page.h"
 #include "gui_window.h"
+#include "catalog.h"
 #include <Python.h>
+#include <cstdarg>
 
 long CPage::numInstances_ = 0;
 CPage::PostInstallAction *CPage::piaList_ = nullptr;
@@ -94,4 +96,58 @@ int CPage::AddPostInstallAction(const char *name, const char *description, bool 
 
 void CPage::DropPostInstallCallbacks() {
     for (PostInstallAction *action = piaList_; action; action = action->next) Py_CLEAR(action->callback);
+}
+
+namespace {
+
+// Calls a script handler; only the True object itself allows. A handler that raises is
+// shown on the error output, as an uncaught error of the script would be.
+int CallsTrue(PyObject *callable, const char *format, ...) {
+    if (!callable) return 1;
+    va_list args;
+    va_start(args, format);
+    PyObject *arguments = Py_VaBuildValue(format, args);
+    va_end(args);
+    PyObject *result = arguments ? PyObject_CallObject(callable, arguments) : nullptr;
+    Py_XDECREF(arguments);
+    if (!result) {
+        PyErr_Print();
+        return 0;
+    }
+    const int allowed = result == Py_True;
+    Py_DECREF(result);
+    return allowed;
+}
+
+} // namespace
+
+int CPage::EnterPage() {
+    PyObject *handler = GetObjectVariable("entryhandler");
+    if (!handler) return 1;
+    return CallsTrue(handler, "(i)", int(GetPageNumber()));
+}
+
+int CPage::LeavePage(int direction) {
+    PyObject *handler = GetObjectVariable("exithandler");
+    if (!handler) return 1;
+    return CallsTrue(handler, "(ii)", int(GetPageNumber()), direction);
+}
+
+const char *CPage::GetDefaultCancelLabel() {
+    auto found = variables_.find("canceltext");
+    if (found != variables_.end() && found->second.kind == STRING) return found->second.text.c_str();
+    if (GetType() == FINISH || IntegerOr0("final") != 0) return gLocale->GetString(MSG_FINISH);
+    return gLocale->GetString(MSG_CANCEL);
+}
+
+int CPage::RunSingleAction(PostInstallAction *action) {
+    if (!action->callback) return 1;
+    return CallsTrue(action->callback, "()");
+}
+
+int CPage::RunAllPostInstallActions() {
+    int all = 1;
+    for (PostInstallAction *action = piaList_; action; action = action->next)
+        if (action->selected && action->callback && !RunSingleAction(action)) all = 0;
+    return all;
 }

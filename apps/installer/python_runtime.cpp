@@ -8,6 +8,7 @@
 #include "gui_window.h"
 #include "installer_module.h"
 #include "page.h"
+#include "script_sleep.h"
 #include <Python.h>
 #include <proto/dos.h>
 #include <tavro/host_files.h>
@@ -179,9 +180,22 @@ int RunPython(const char *scriptPath, int argc, char **argv) {
     if (PyImport_AppendInittab("installer", InstallerModule::Init) < 0 ||
         !StartInterpreter(hostPath, HostFolder("PYTHON:")))
         return -1;
-    int result = DosStreams::Install() && ConfinedFiles::Install() ? RunSource(scriptPath, source) : -1;
+    int result = DosStreams::Install() && ConfinedFiles::Install() && ScriptSleep::Install()
+                     ? RunSource(scriptPath, source)
+                     : -1;
     if (result != 0 && PyErr_Occurred()) PyErr_Print();
     DropScriptObjects();
+    // The interpreter waits for the script's threads as it ends; what they wrote follows.
     Py_FinalizeEx();
+    DosStreams::DrainThreadOutput();
     return result;
+}
+
+InterpreterUnlocked::InterpreterUnlocked() {
+    if (Py_IsInitialized() && PyGILState_Check()) state_ = PyEval_SaveThread();
+}
+
+InterpreterUnlocked::~InterpreterUnlocked() {
+    if (state_) PyEval_RestoreThread(static_cast<PyThreadState *>(state_));
+    if (state_) DosStreams::DrainThreadOutput();
 }

@@ -9,4 +9,17 @@
 // error output. The arguments are not given to the script.
 int RunPython(const char *scriptPath, int argc, char **argv);
 
+// While it lives the script's other threads may run: the calling thread gives up the
+// interpreter's lock if it holds it (the program waits for the user or the clock).
+class InterpreterUnlocked {
+public:
+    InterpreterUnlocked();
+    ~InterpreterUnlocked();
+    InterpreterUnlocked(const InterpreterUnlocked &) = delete;
+    InterpreterUnlocked &operator=(const InterpreterUnlocked &) = delete;
+
+private:
+    void *state_ = nullptr;
+};
+
 #endif

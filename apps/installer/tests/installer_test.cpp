@@ -56,7 +56,8 @@ class Installer : public tavro::testing::SystemTest {
 protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(PKGINSTALL_TEST_PROGRAM_FILE, "C/pkginstall");
-        tavro::testing::InstallModule(PKGINSTALL_PROGRAM_FILE, "C/pkginstall-without-window");
+        // The program with its own window, in a system without the window's classes.
+        tavro::testing::InstallModule(PKGINSTALL_PROGRAM_FILE, "C/pkginstall-windowed");
         tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
         std::filesystem::copy(PYTHON_TREE, tavro::testing::TreeRoot() + "/Python",
                               std::filesystem::copy_options::recursive |
@@ -386,20 +387,64 @@ TEST_F(Installer, ScriptsAreUtf8UnlessTheirCodingLineSaysOtherwise) {
     EXPECT_TRUE(Contains(WindowLog(), kRuntimeErrorBox));
 }
 
-// The installed program, whose window is not built yet, ends without a word.
-TEST_F(Installer, WithoutAWindowTheProgramEndsSilently) {
-    Write("RAM:x.py", "print('ran')\n");
-    EXPECT_EQ(Run("pkginstall-without-window PACKAGE=x.py"), 0);
-    EXPECT_EQ(Read("RAM:out"), "");
-    EXPECT_EQ(Read("RAM:err"), "");
-}
-
-TEST_F(Installer, AMissingScriptShowsOnlyTheQuitBox) {
-    EXPECT_EQ(Run("pkginstall PACKAGE=nothere.py"), 0);
+TEST_F(Installer, AMissingScriptShowsTheQuitBoxAndFails) {
+    EXPECT_EQ(Run("pkginstall PACKAGE=nothere.py"), RETURN_FAIL);
     auto log = WindowLog();
     EXPECT_TRUE(Contains(log, std::string(kNoScriptBox) + "nothere.py)"));
     EXPECT_FALSE(Contains(log, "Open")) << "the window never opens";
     EXPECT_TRUE(Out().empty());
+    EXPECT_EQ(Read("RAM:err"), std::string("pkginstall: ") + (kNoScriptBox + 18) + "nothere.py)\n");
+}
+
+TEST_F(Installer, WithoutItsWindowTheProgramSaysSoAndFails) {
+    Write("RAM:x.py", "print('ran')\n");
+    EXPECT_EQ(Run("pkginstall-windowed PACKAGE=x.py"), RETURN_FAIL);
+    EXPECT_EQ(Read("RAM:out"), "") << "the script does not run";
+    EXPECT_EQ(Read("RAM:err"), "pkginstall: The installer window cannot be opened (x.py)\n");
+}
+
+// The runtime's library as scripts use it: the same answers as the host's own python3
+// running the same script.
+TEST_F(Installer, TheStandardLibraryAnswersAsTheHostsPython) {
+    const std::string script = std::string(INSTALLER_SCRIPTS) + "/stdlib.py";
+    std::string host;
+    if (FILE *pipe = popen(("python3 '" + script + "' 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) host.append(buffer, n);
+        pclose(pipe);
+    }
+    ASSERT_NE(host.find("tempfile"), std::string::npos) << "the host's python3 (scripts/setup) ran: " << host;
+    WriteScript("RAM:stdlib.py", "stdlib.py");
+    EXPECT_EQ(Run("pkginstall PACKAGE=stdlib.py"), 0);
+    EXPECT_EQ(Read("RAM:out"), host) << Read("RAM:err");
+    EXPECT_EQ(Read("RAM:err"), "");
+}
+
+TEST_F(Installer, WhatTheScriptsThreadsPrintReachesTheOutput) {
+    WriteScript("RAM:threads.py", "threads.py");
+    EXPECT_EQ(Run("pkginstall PACKAGE=threads.py"), 0);
+    auto out = Out();
+    ASSERT_EQ(out.size(), 10u) << Read("RAM:out") << Read("RAM:err");
+    std::vector<std::string> started(out.begin(), out.begin() + 4);
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<std::string>{"thread 0", "thread 1", "thread 2", "thread 3"}));
+    EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.end()),
+              (std::vector<std::string>{"joined", "after a sleep in a thread",
+                                        "a thread opens no platform name: A platform name is opened by the script's main thread only",
+                                        "main saw it", "script ends", "late thread"}));
+    EXPECT_EQ(Read("RAM:err"), "");
+}
+
+// A relative name is looked up from the shell's current directory, as dos does for every
+// program.
+TEST_F(Installer, ARelativeOpenFindsTheFileBesideItInTheTree) {
+    IDOS->UnLock(IDOS->CreateDir("SYS:work"));
+    Write("SYS:work/data.txt", "beside the script\n");
+    Write("SYS:work/rel.py", "import os\nprint(open('data.txt').read().strip(), os.path.basename(__file__))\n");
+    EXPECT_EQ(Run("CD SYS:work\npkginstall PACKAGE=rel.py"), 0);
+    EXPECT_EQ(Out(), std::vector<std::string>{"beside the script rel.py"}) << Read("RAM:err");
+    IDOS->DeleteFile("SYS:work/data.txt");
+    IDOS->DeleteFile("SYS:work/rel.py");
 }
 
 TEST_F(Installer, DesktopStartsRunTheIconsScriptInTheIconsDrawer) {
@@ -437,9 +482,10 @@ TEST_F(Installer, DesktopStartsRunTheIconsScriptInTheIconsDrawer) {
     DesktopStart({{"RAM:My,Pkg", "pkginstall"}});
     EXPECT_EQ(Out(), (std::vector<std::string>{"ran chosen.py beside the script", drawer, "chosen"}));
 
-    // An object without an icon: the line on the output and the box without a script.
+    // An object without an icon: the lines on the output and the box without a script.
     DesktopStart({{"C:", "pkginstall"}, {"RAM:My,Pkg", "helper.py"}});
-    EXPECT_EQ(Out(), std::vector<std::string>{"ERROR: Cannot lock icon"});
+    EXPECT_EQ(Out(), (std::vector<std::string>{"ERROR: Cannot lock icon",
+                                               std::string("pkginstall: ") + (kNoScriptBox + 18) + ")"}));
     log = WindowLog();
     EXPECT_TRUE(Contains(log, std::string(kNoScriptBox) + ")"));
     EXPECT_FALSE(Contains(log, "Open"));

@@ -80,6 +80,7 @@ public:
     void SetInstallDir(const char *path) override { installDir_ = path; }
     const char *GetInstallDir() override { return installDir_.c_str(); }
     int Ping() override { return 1; }
+    Object *GetClientArea() override { return nullptr; }
 
 private:
     static void Log(const std::string &line) {

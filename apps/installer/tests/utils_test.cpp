@@ -4,8 +4,10 @@
 #include <opened_library.h>
 #include <proto/dos.h>
 #include "catalog.h"
+#include "text_label.h"
 #include "utils.h"
 #include "dos_files.h"
+#include <cstring>
 #include <string>
 
 struct DOSIFace *IDOS = nullptr;
@@ -184,6 +186,36 @@ TEST_F(InstallerUtils, TheCatalogGivesTranslationsThatFitTheirFormats) {
     EXPECT_TRUE(preferred.HasCatalog());
     EXPECT_STREQ(preferred.GetString(99), "Unbekannt");
     IDOS->DeleteFile("ENV:Sys/locale.prefs");
+}
+
+// Where a label's line ends, for the fitted part of a text: what the line keeps and how
+// far the next line starts.
+TEST(TextLabelLines, AWrappedLineEndsAtAWordOrABreak) {
+    struct Case {
+        const char *text;
+        ULONG fitted;
+        const char *kept;
+        ULONG advance;
+    } cases[] = {
+        {"one two three", 7, "one two", 8},        // the fit ends at the space: it is used up
+        {"one two three", 10, "one two ", 8},      // inside a word: back to the space, kept
+        {"abcdefgh", 3, "", 0},                    // a word wider than the line ends the text
+        {"one\n\ntwo", 9, "one", 4},              // a hard break ends the line
+        {"one \ntwo", 4, "one ", 5},               // a soft break uses up the newline behind it
+        {"one \n\ntwo", 4, "one ", 6},            // ... and white space behind it, up to a newline
+        {"ab\n  cd", 7, "ab", 3},                  // spaces after a break inside the fit stay
+        {"ab\n  cd", 2, "ab", 5},                  // after a break just behind it they go
+        {"\nab", 3, "", 1},
+        {"tab\there", 8, "tab\there", 8},          // the end of the text
+        {"a b", 1, "a", 2},
+        {"one  \n  two", 3, "one", 6},            // spaces up to one newline go; the next line starts after it
+    };
+    for (const Case &c : cases) {
+        TextLabelClass::LayoutBox box{nullptr, c.text, c.fitted, 0, 0};
+        const ULONG advance = TextLabelClass::CutBoxToWord(box, c.text + strlen(c.text));
+        EXPECT_EQ(std::string(box.start, box.length), c.kept) << c.text << " / " << c.fitted;
+        EXPECT_EQ(advance, c.advance) << c.text << " / " << c.fitted;
+    }
 }
 
 } // namespace
