@@ -52,6 +52,7 @@ const CommandTable<ScsiTarget> ScsiTarget::kCommands(
     {
         {0x00, "TEST UNIT READY", 5, &ScsiTarget::TestUnitReady},
         {0x03, "REQUEST SENSE", 5, &ScsiTarget::RequestSense},
+        {0x04, "FORMAT UNIT", 5, &ScsiTarget::FormatUnit},
         {0x08, "READ(6)", 5, &ScsiTarget::Read6},
         {0x0A, "WRITE(6)", 5, &ScsiTarget::Write6},
         {0x12, "INQUIRY", 5, &ScsiTarget::Inquiry},
@@ -64,11 +65,16 @@ const CommandTable<ScsiTarget> ScsiTarget::kCommands(
         {0x2A, "WRITE(10)", 9, &ScsiTarget::Write10},
         {0x35, "SYNCHRONIZE CACHE(10)", 9, &ScsiTarget::SynchronizeCache},
         {0x37, "READ DEFECT DATA(10)", 9, &ScsiTarget::ReadDefectData10},
+        {0x3B, "WRITE BUFFER", 9, &ScsiTarget::WriteBuffer},
+        {0x3C, "READ BUFFER", 9, &ScsiTarget::ReadBuffer},
+        {0x41, "WRITE SAME(10)", 9, &ScsiTarget::WriteSame10},
         {0x42, "READ SUB-CHANNEL", 9, &ScsiTarget::ReadSubChannel},
         {0x43, "READ TOC", 9, &ScsiTarget::ReadToc},
         {0x47, "PLAY AUDIO MSF", 9, &ScsiTarget::PlayAudioMsf},
         {0x4B, "PAUSE/RESUME", 9, &ScsiTarget::PauseResume},
+        {0x4D, "LOG SENSE", 9, &ScsiTarget::LogSense},
         {0x51, "READ DISC INFORMATION", 9, &ScsiTarget::ReadDiscInformation},
+        {0x52, "READ TRACK INFORMATION", 9, &ScsiTarget::ReadTrackInformation},
         {0x55, "MODE SELECT(10)", 9, &ScsiTarget::ModeSelect10},
         {0x5A, "MODE SENSE(10)", 9, &ScsiTarget::ModeSense10},
         {0x88, "READ(16)", 15, &ScsiTarget::Read16},
@@ -122,6 +128,9 @@ ULONG ScsiTarget::DataOutLength(std::span<const UBYTE> cdb) const {
     case 0x8A: blocks = cdb.size() >= 16 ? Be32(c + 10) : 0; break;
     case 0x15: return cdb.size() >= 6 ? c[4] : 0;
     case 0x55: return cdb.size() >= 10 ? Be16(c + 7) : 0;
+    case 0x04: return cdb.size() >= 6 && (c[1] & 0x10) ? 4 : 0; // the list header first
+    case 0x3B: return cdb.size() >= 10 ? std::min<ULONG>(ULONG(c[6]) << 16 | Be16(c + 7), kLargestTransfer) : 0;
+    case 0x41: return cdb.size() >= 10 ? ULONG(block) : 0;
     default: return 0;
     }
     UQUAD bytes = blocks * block;
@@ -149,6 +158,10 @@ UBYTE ScsiTarget::Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out
     if (attention_ && cdb[0] != 0x12 && cdb[0] != 0x03) {
         attention_ = false;
         Fail(SENSE_UNIT_ATTENTION, attentionAsc_, 0x00);
+        return status_;
+    }
+    if (cdb[0] != 0x12 && cdb[0] != 0x03 && Formatting()) {
+        ProgressSense();
         return status_;
     }
     kCommands.Run(*this, call);
@@ -190,6 +203,8 @@ bool ScsiTarget::SixByteRefused() {
 void ScsiTarget::TestUnitReady(CommandCall &) { NeedMedium(); }
 
 void ScsiTarget::RequestSense(CommandCall &c) {
+    if (Formatting()) ProgressSense();
+    status_ = SCSI_GOOD;
     std::array<UBYTE, 18> s = sense_[0] ? sense_ : FixedSense(SENSE_NONE, 0, 0);
     if (!medium_ && !sense_[0] && identity_.removable) s = FixedSense(SENSE_NOT_READY, 0x3A, 0x00);
     c.results.assign(s.begin(), s.end());
@@ -198,10 +213,7 @@ void ScsiTarget::RequestSense(CommandCall &c) {
 }
 
 void ScsiTarget::Inquiry(CommandCall &c) {
-    if (c.params[0] & 0x01) { // vital product data pages are not kept
-        Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
-        return;
-    }
+    if (c.params[0] & 0x01) return VitalProductData(c);
     std::vector<UBYTE> &v = c.results;
     v.push_back(UBYTE(identity_.qualifier << 5 | PeripheralType()));
     v.push_back(identity_.removable ? 0x80 : 0x00);
@@ -247,7 +259,8 @@ std::vector<UBYTE> ScsiTarget::ModePages(UBYTE page, bool &known) const {
 void ScsiTarget::ModeSense6(CommandCall &c) {
     if (SixByteRefused()) return;
     bool known;
-    std::vector<UBYTE> pages = ModePages(c.params[1] & 0x3F, known);
+    std::vector<UBYTE> pages = PageVariant(c.params[1] >> 6, c.params[1] & 0x3F, known);
+    if (status_ != SCSI_GOOD) return;
     if (!known) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     c.results = {UBYTE(pages.size() + 3), 0, UBYTE(medium_ && medium_->ReadOnly() ? 0x80 : 0), 0};
     c.results.insert(c.results.end(), pages.begin(), pages.end());
@@ -255,8 +268,10 @@ void ScsiTarget::ModeSense6(CommandCall &c) {
 }
 
 void ScsiTarget::ModeSense10(CommandCall &c) {
+    if (!acceptsModeSense10) return Fail(SENSE_ILLEGAL_REQUEST, 0x20, 0x00);
     bool known;
-    std::vector<UBYTE> pages = ModePages(c.params[1] & 0x3F, known);
+    std::vector<UBYTE> pages = PageVariant(c.params[1] >> 6, c.params[1] & 0x3F, known);
+    if (status_ != SCSI_GOOD) return;
     if (!known) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     Put16(c.results, ULONG(pages.size() + 6));
     c.results.insert(c.results.end(), {0, UBYTE(medium_ && medium_->ReadOnly() ? 0x80 : 0), 0, 0, 0, 0});
@@ -270,6 +285,15 @@ void ScsiTarget::ApplyModePages(std::span<const UBYTE> pages) {
         UBYTE page = pages[at] & 0x3F, length = pages[at + 1];
         if (at + 2 + length > pages.size()) break;
         if (page == kCachingPage && length >= 1) writeCache = pages[at + 2] & 0x04;
+        auto extra = extraPages.find(page);
+        if (extra != extraPages.end() && extra->second.size() == size_t(length) + 2) {
+            // Only the bits the page lets change take the new values.
+            auto mask = changeablePages.find(page);
+            for (size_t i = 2; i < extra->second.size(); i++) {
+                UBYTE m = mask != changeablePages.end() && i < mask->second.size() ? mask->second[i] : 0;
+                extra->second[i] = UBYTE((extra->second[i] & ~m) | (pages[at + i] & m));
+            }
+        }
         if (page == kAudioControlPage && kind_ == Kind::Cdrom && length >= 10) {
             volume[0] = pages[at + 9];
             volume[1] = pages[at + 11];
@@ -280,12 +304,14 @@ void ScsiTarget::ApplyModePages(std::span<const UBYTE> pages) {
 
 void ScsiTarget::ModeSelect6(CommandCall &) {
     if (SixByteRefused()) return;
+    modeSelects.emplace_back(out_.begin(), out_.end());
     if (out_.size() < 4) return;
     size_t skip = 4 + out_[3];
     if (skip <= out_.size()) ApplyModePages(out_.subspan(skip));
 }
 
 void ScsiTarget::ModeSelect10(CommandCall &) {
+    modeSelects.emplace_back(out_.begin(), out_.end());
     if (out_.size() < 8) return;
     size_t skip = 8 + Be16(out_.data() + 6);
     if (skip <= out_.size()) ApplyModePages(out_.subspan(skip));
@@ -359,6 +385,7 @@ void ScsiTarget::WriteBlocks(UQUAD lba, ULONG count) {
     if (!TransferFits(count)) return;
     // Every byte the command names must have come: a short data-out writes nothing.
     if (out_.size() < UQUAD(count) * medium_->BlockSize()) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    if (onWrite) onWrite(lba, count, out_.first(size_t(count) * medium_->BlockSize()));
     if (!medium_->Write(lba, count, out_.data())) Fail(SENSE_MEDIUM_ERROR, 0x0C, 0x00);
 }
 
@@ -388,6 +415,7 @@ void ScsiTarget::ReadToc(CommandCall &c) {
     if (!NeedMedium()) return;
     UBYTE format = c.params[1] & 0x0F;
     if (format == 0 && (c.params[8] >> 6)) format = c.params[8] >> 6;
+    if (format == 4) return ReadAtip(c);
     if (format != 0) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     bool msf = c.params[0] & 0x02;
     UBYTE from = c.params[5];
@@ -433,6 +461,17 @@ void ScsiTarget::ReadDiscInformation(CommandCall &c) {
     if (!NeedMedium()) return;
     c.results = {0, 32, UBYTE(0x0E | (erasable ? 0x10 : 0)), 1, 1, 1, 1};
     c.results.resize(32);
+    // A complete disc has no lead-in or lead-out left to tell.
+    std::fill(c.results.begin() + 16, c.results.begin() + 24, 0xFF);
+    if (recordable) {
+        const Recordable &r = *recordable;
+        c.results[2] = UBYTE((r.status & 3) | (r.status == 2 ? 0x0C : 0) | (erasable ? 0x10 : 0));
+        if (r.status != 2) {
+            c.results[16] = 0;
+            std::copy(r.leadIn, r.leadIn + 3, c.results.begin() + 17);
+            if (r.capacity) c.results[20] = 0, c.results[21] = 79, c.results[22] = 59, c.results[23] = 74;
+        }
+    }
     Trim(c.results, Be16(c.params.data() + 6));
 }
 
