@@ -9,6 +9,8 @@
 #include "unit_discovery.h"
 #include "unit_tools.h"
 #include <tavro/host.h>
+#include <tavro/dos_host.h>
+#include <dos/dosextens.h>
 #include <dos/filehandler.h>
 #include <cmath>
 #include <cstring>
@@ -384,6 +386,52 @@ TEST_F(UnitTools, ANewDiskIsZeroedWithWriteSame) {
         EXPECT_EQ(block, std::vector<UBYTE>(512, 0)) << lba;
     }
     EXPECT_EQ(Serve(DMCMD_NEWDISK, {0, 2}), ULONG(DM_RES_BAD_INDEX));
+
+    // With the format flag: the partition's DOS device is formatted when it covers the
+    // same blocks, left alone when it starts elsewhere, and a partition without one is
+    // only zeroed.
+    parts[0].dp_Block.pb_DriveName[0] = 3;
+    memcpy(parts[0].dp_Block.pb_DriveName + 1, "DH5", 3);
+    struct Mount {
+        FileSysStartupMsg fssm;
+        ULONG env[17];
+    };
+    std::vector<DosList *> entries;
+    auto mount = [&](const char *name, ULONG low) {
+        auto *m = static_cast<Mount *>(IExec->AllocVec(sizeof(Mount), MEMF_CLEAR));
+        m->env[DE_TABLESIZE] = 16;
+        m->env[DE_NUMHEADS] = 16;
+        m->env[DE_BLKSPERTRACK] = 63;
+        m->env[DE_LOWCYL] = low;
+        m->env[DE_UPPERCYL] = 10;
+        m->env[DE_DOSTYPE] = 0x444F5303;
+        m->fssm.fssm_Environ = MKBADDR(m->env);
+        DosList *dl = IDOS->MakeDosEntry(name, DLT_DEVICE);
+        dl->dol_misc.dol_handler.dol_Startup = MKBADDR(&m->fssm);
+        EXPECT_TRUE(IDOS->AddDosEntry(dl));
+        entries.push_back(dl);
+        return m;
+    };
+    tavro::TakeDosActions();
+    Mount *m = mount("DH5", 2);
+    EXPECT_EQ(Serve(DMCMD_NEWDISK, {0, 0, 1}), ULONG(DM_RES_OK));
+    EXPECT_EQ(last_.dm_Arg0, 1u);
+    EXPECT_EQ(tavro::TakeDosActions(), (std::vector<std::string>{"Inhibit DH5: on",
+                                                                 "Format DH5: \"Newly formatted disk\" 0x444F5303",
+                                                                 "Inhibit DH5: off"}));
+    m->env[DE_LOWCYL] = 3;
+    EXPECT_EQ(Serve(DMCMD_NEWDISK, {0, 0, 1}), ULONG(DM_RES_OK));
+    EXPECT_EQ(last_.dm_Arg0, 3u) << "the DOS device starts elsewhere";
+    EXPECT_TRUE(tavro::TakeDosActions().empty());
+    memcpy(parts[0].dp_Block.pb_DriveName + 1, "DH9", 3);
+    EXPECT_EQ(Serve(DMCMD_NEWDISK, {0, 0, 1}), ULONG(DM_RES_OK));
+    EXPECT_EQ(last_.dm_Arg0, 1u) << "no DOS device of that name";
+    for (DosList *dl : entries) {
+        IDOS->RemDosEntry(dl);
+        IExec->FreeVec(BADDR(dl->dol_misc.dol_handler.dol_Startup)); // the Mount record
+        dl->dol_misc.dol_handler.dol_Startup = 0;
+        IDOS->FreeDosEntry(dl);
+    }
     u.du_Model.um_Partitions = saved;
     u.du_Model.um_PartitionCount = savedCount;
     // The whole unit: one command to the end of the medium.

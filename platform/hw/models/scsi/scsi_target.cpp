@@ -154,6 +154,9 @@ UBYTE ScsiTarget::Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out
     }
     call.params = cdb.subspan(1);
     out_ = out;
+    // Sense data tell of the command before: any other command than REQUEST SENSE
+    // clears them.
+    if (cdb[0] != 0x03) sense_ = {};
     // A pending unit attention is reported once, by any command but INQUIRY and REQUEST SENSE.
     if (attention_ && cdb[0] != 0x12 && cdb[0] != 0x03) {
         attention_ = false;
