@@ -90,6 +90,7 @@ std::vector<UBYTE> DrivePage(ScsiTarget &disk, UBYTE code, UBYTE control) {
 
 TEST_F(ModePages, PagesAreSplitIntoTheirFields) {
     ScsiTarget &disk = Disk();
+    EXPECT_EQ(Serve(DMCMD_SETMODEFIELD, {0, 0x08, 0, 0, 1}), ULONG(DM_RES_MODE_FIELD_REFUSED)) << "not read yet";
     EXPECT_EQ(Serve(DMCMD_READMODEPAGES, {0}), ULONG(DM_RES_MODE_PAGES));
     EXPECT_EQ(Serve(DMCMD_READMODEPAGES, {0}), ULONG(DM_RES_NO_MODE_PAGES)) << "read once";
     DM_MODECTX *c = Context();
@@ -180,6 +181,51 @@ TEST_F(ModePages, AnOlderDriveIsReadWithTheSixByteCommand) {
     EXPECT_EQ(Notch(0x01)->mn_Saved, nullptr);
     EXPECT_EQ(Field(0x01, "Read retry count")->mf_Current, 5u);
     EXPECT_EQ(Field(0x01, "Read retry count")->mf_Saved, 0u);
+}
+
+// A notched drive: every notch of a notched page has its own record and values, read,
+// reloaded and written with that notch made active first.
+TEST_F(ModePages, ANotchedDriveKeepsEachNotchsValues) {
+    ScsiTarget &disk = Disk();
+    ScsiTarget::Notches notches;
+    notches.maxNotches = 2;
+    std::vector<UBYTE> page = disk.extraPages[0x01];
+    disk.extraPages.erase(0x01);
+    for (UBYTE i = 0; i < 3; i++) {
+        page[3] = UBYTE(5 + i);
+        notches.byNotch[0x01].push_back(page);
+    }
+    disk.notches = notches;
+    ASSERT_EQ(Serve(DMCMD_READMODEPAGES, {0}), ULONG(DM_RES_MODE_PAGES));
+    DM_MODECTX *c = Context();
+    EXPECT_TRUE(c->mc_Flags & DMMC_NOTCHED);
+    EXPECT_EQ(c->mc_MaxNotches, 2);
+    EXPECT_EQ(c->mc_NotchedPages[0], 0x01);
+    EXPECT_EQ(c->mc_NotchedPages[1], 255);
+    ULONG retries = 0;
+    Field(0x01, "Read retry count", &retries);
+    auto retryCount = [&](UWORD position) {
+        DM_MODENOTCH *n = dm_find_notch(&c->mc_Pages, 0x01, position);
+        auto *f = n ? reinterpret_cast<DM_MODEFIELD *>(dm_list_nth(&n->mn_Fields, retries)) : nullptr;
+        return f ? f->mf_Current : 0xFFFFFFFFu;
+    };
+    ASSERT_EQ(dm_list_count(&Page(0x01)->mp_Notches), 3u);
+    EXPECT_EQ(Page(0x01)->mp_Notched, 1);
+    for (UWORD i = 0; i < 3; i++) {
+        EXPECT_EQ(dm_find_notch(&c->mc_Pages, 0x01, i)->mn_Notch, i);
+        EXPECT_EQ(retryCount(i), 5u + i) << i;
+    }
+    EXPECT_EQ(dm_list_count(&Page(0x08)->mp_Notches), 1u) << "a page the notches do not change";
+    EXPECT_EQ(Field(0x0C, "Maximum number of notches")->mf_Current, 2u);
+
+    disk.notches->byNotch[0x01][2][3] = 0x21;
+    EXPECT_EQ(Serve(DMCMD_RELOADMODEPAGE, {0, 0x01, 2}), ULONG(DM_RES_OK));
+    EXPECT_EQ(retryCount(2), 0x21u);
+    EXPECT_EQ(Serve(DMCMD_RELOADMODEPAGE, {0, 0x01, 3}), ULONG(DM_RES_SCSI_FAILED)) << "past the highest notch";
+    EXPECT_EQ(Serve(DMCMD_SETMODEFIELD, {0, 0x01, 1, retries, 0x44}), ULONG(DM_RES_OK));
+    EXPECT_EQ(Serve(DMCMD_WRITEMODEPAGE, {0, 0x01, 1, 0, 0, DM_GUARD_MODESELECT}), ULONG(DM_RES_OK));
+    EXPECT_EQ(disk.notches->byNotch[0x01][1][3], 0x44);
+    EXPECT_EQ(disk.notches->byNotch[0x01][0][3], 5);
 }
 
 // A processor: its pages but the three every type has are the fallback's, one

@@ -347,6 +347,13 @@ TEST_F(UnitTools, TheBufferTestMovesWholeBuffers) {
     EXPECT_EQ(record.bt_Size, 4096u);
     EXPECT_EQ(record.bt_Mismatches, 1024u);
     EXPECT_EQ(record.bt_MismatchPercent, 100.0);
+    // A drive that refuses WRITE BUFFER fails the write test: the request's error counts,
+    // not only the status byte.
+    disk.bufferWritable = false;
+    disk.bufferCorrupts = false;
+    EXPECT_EQ(Serve(DMCMD_BUFFERTEST, {0, 0x10, 4096, reinterpret_cast<ULONG>(&record)}), ULONG(DM_RES_BUFFER_TEST));
+    EXPECT_EQ(last_.dm_Arg0, 1u);
+    EXPECT_EQ(last_.dm_Arg1, 0u);
     // Zero bytes (after rounding) test nothing; no record is refused.
     EXPECT_EQ(Serve(DMCMD_BUFFERTEST, {0, 0x11, 3, reinterpret_cast<ULONG>(&record)}), ULONG(DM_RES_BUFFER_TEST));
     EXPECT_EQ(last_.dm_Arg0, 1u);
@@ -529,6 +536,7 @@ TEST_F(DiscInfo, DiscsThatTellNothing) {
     EXPECT_EQ(Ask(), ULONG(DM_RES_NO_DISC_INFO));
     EXPECT_EQ(last_.dm_Arg0, ULONG(DM_DISC_NO_TABLE));
     EXPECT_EQ(Serve(DMCMD_DISCINFO, {0, reinterpret_cast<ULONG>(name_)}), ULONG(DM_RES_WRONG_UNIT_TYPE));
+    EXPECT_EQ(Serve(DMCMD_WIPE, {1}), ULONG(DM_RES_WRONG_UNIT_TYPE)) << "a CD drive is not wiped";
 }
 
 } // namespace

@@ -26,7 +26,8 @@ void Trim(std::vector<UBYTE> &v, ULONG allocation) {
     if (v.size() > allocation) v.resize(allocation);
 }
 
-constexpr UBYTE kCachingPage = 0x08, kAudioControlPage = 0x0E, kCdCapabilitiesPage = 0x2A, kAllPages = 0x3F;
+constexpr UBYTE kCachingPage = 0x08, kNotchPage = 0x0C, kAudioControlPage = 0x0E, kCdCapabilitiesPage = 0x2A,
+                kAllPages = 0x3F;
 
 // Minutes, seconds and frames of a block address (which counts from the end of the
 // 2-second pre-gap), and back.
@@ -256,6 +257,21 @@ std::vector<UBYTE> ScsiTarget::ModePages(UBYTE page, bool &known) const {
             known = true;
             v.insert(v.end(), bytes.begin(), bytes.end());
         }
+    if (notches) {
+        if (page == kNotchPage || page == kAllPages) {
+            known = true;
+            UWORD max = notches->maxNotches, active = notches->active;
+            std::vector<UBYTE> n = {kNotchPage, 22, 0x80, 0, UBYTE(max >> 8), UBYTE(max), UBYTE(active >> 8), UBYTE(active)};
+            n.resize(24, 0);
+            for (const auto &entry : notches->byNotch) n[23 - entry.first / 8] |= UBYTE(1 << (entry.first % 8));
+            v.insert(v.end(), n.begin(), n.end());
+        }
+        for (const auto &[code, values] : notches->byNotch)
+            if ((page == code || page == kAllPages) && notches->active < values.size()) {
+                known = true;
+                v.insert(v.end(), values[notches->active].begin(), values[notches->active].end());
+            }
+    }
     return v;
 }
 
@@ -288,13 +304,21 @@ void ScsiTarget::ApplyModePages(std::span<const UBYTE> pages) {
         UBYTE page = pages[at] & 0x3F, length = pages[at + 1];
         if (at + 2 + length > pages.size()) break;
         if (page == kCachingPage && length >= 1) writeCache = pages[at + 2] & 0x04;
-        auto extra = extraPages.find(page);
-        if (extra != extraPages.end() && extra->second.size() == size_t(length) + 2) {
+        if (page == kNotchPage && notches && length >= 6) {
+            UWORD active = UWORD(pages[at + 6] << 8 | pages[at + 7]);
+            if (active <= notches->maxNotches) notches->active = active;
+        }
+        std::vector<UBYTE> *values = nullptr;
+        if (auto extra = extraPages.find(page); extra != extraPages.end()) values = &extra->second;
+        if (notches)
+            if (auto n = notches->byNotch.find(page); n != notches->byNotch.end() && notches->active < n->second.size())
+                values = &n->second[notches->active];
+        if (values && values->size() == size_t(length) + 2) {
             // Only the bits the page lets change take the new values.
             auto mask = changeablePages.find(page);
-            for (size_t i = 2; i < extra->second.size(); i++) {
+            for (size_t i = 2; i < values->size(); i++) {
                 UBYTE m = mask != changeablePages.end() && i < mask->second.size() ? mask->second[i] : 0;
-                extra->second[i] = UBYTE((extra->second[i] & ~m) | (pages[at + i] & m));
+                (*values)[i] = UBYTE(((*values)[i] & ~m) | (pages[at + i] & m));
             }
         }
         if (page == kAudioControlPage && kind_ == Kind::Cdrom && length >= 10) {

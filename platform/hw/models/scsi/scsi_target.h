@@ -150,6 +150,7 @@ public:
     // mode 3 describes it); `bufferCorrupts` flips one bit of every word read back.
     std::vector<UBYTE> buffer = std::vector<UBYTE>(65536);
     bool bufferCorrupts = false;
+    bool bufferWritable = true; // else WRITE BUFFER ends in ILLEGAL REQUEST
     // WRITE SAME(10) calls, as block address and count.
     std::vector<std::pair<ULONG, ULONG>> writeSames;
     // Called with every block write (address, count, the data) before it goes to the medium.
@@ -167,6 +168,15 @@ public:
     // values are refused (ILLEGAL REQUEST, saving parameters not supported, 39/00).
     std::map<UBYTE, std::vector<UBYTE>> changeablePages, defaultPages;
     bool savesPages = true;
+    // A notched disk: the notch page (0Ch) tells the highest notch and which pages differ by
+    // notch; MODE SELECT of the notch page chooses the active notch, and a notched page
+    // reads and takes the active notch's values (`byNotch[code][notch]`, each a whole page).
+    struct Notches {
+        UWORD maxNotches = 0;
+        std::map<UBYTE, std::vector<std::vector<UBYTE>>> byNotch;
+        UWORD active = 0;
+    };
+    std::optional<Notches> notches;
     // MODE SELECT parameter lists, as they came.
     std::vector<std::vector<UBYTE>> modeSelects;
 

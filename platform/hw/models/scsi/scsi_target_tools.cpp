@@ -118,7 +118,7 @@ void ScsiTarget::WriteBuffer(CommandCall &c) {
     UBYTE mode = c.params[0] & 0x1F, id = c.params[1];
     ULONG offset = Be24(c.params.data() + 2), length = Be24(c.params.data() + 5);
     ULONG capacity = ULONG(buffer.size());
-    if ((mode != 0 && mode != 2) || id != 0) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    if ((mode != 0 && mode != 2) || id != 0 || !bufferWritable) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     const UBYTE *from = out_.data();
     if (mode == 0) {
         if (offset || length < 4) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
