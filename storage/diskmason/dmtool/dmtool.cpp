@@ -25,8 +25,8 @@ namespace {
 
 constexpr CONST_STRPTR kTemplate =
     "DEVICE/A,UNIT/N,MOUNTLIST/K/N,RDBTEXT/S,SAVE/K,WRITE/K,SENSE/K,MODEPAGES/S,VPD/S,TEMPERATURE/S,DISCINFO/S,"
-    "BUFFERTEST/K/N,FORMAT/S,WIPE/S,NEWDISK/K,YES/S";
-enum { kArgCount = 16 };
+    "BUFFERTEST/K/N,FORMAT/S,WIPE/S,NEWDISK/K,YES/S,SETFIELD/K,SAVED/S";
+enum { kArgCount = 18 };
 // Where an export is made before it is printed.
 constexpr CONST_STRPTR kExportFile = "RAM:dmtool.export";
 constexpr int kWaitTicks = 250; // 5 seconds for the engine to come up or answer
@@ -258,7 +258,53 @@ struct Actions {
     bool format, wipe;
     CONST_STRPTR newDisk; // "ALL" or a partition number
     bool yes;             // the destructive actions run only with it
+    CONST_STRPTR setField; // "PAGE,NOTCH,FIELD,VALUE[;...]", numbers as C writes them
+    bool saved;            // the pages set are saved too
 };
+
+LONG Failed(const char *what, const Client &client);
+
+// Sets mode-page fields, writes the pages back and prints them as the drive has them now.
+LONG SetFields(Client &client, ULONG handle, ULONG unit, CONST_STRPTR specs, bool saved) {
+    const auto *d = reinterpret_cast<const DM_DEVICE *>(handle);
+    ULONG r = client.Ask(DMCMD_READMODEPAGES, handle, unit);
+    if (r != DM_RES_MODE_PAGES && r != DM_RES_NO_MODE_PAGES) return Failed("reading the mode pages", client);
+    ULONG pages[16][2], count = 0;
+    for (const char *p = specs; *p;) {
+        ULONG v[4];
+        char *end = const_cast<char *>(p);
+        for (int i = 0; i < 4; i++) {
+            v[i] = strtoul(p, &end, 0);
+            if (end == p || (i < 3 && *end != ',')) {
+                Line("dmtool: SETFIELD wants PAGE,NOTCH,FIELD,VALUE, not \"%s\"\n", specs);
+                return RETURN_ERROR;
+            }
+            p = i < 3 ? end + 1 : end;
+        }
+        if (client.AskAll(DMCMD_SETMODEFIELD, handle, {unit, v[0], v[1], v[2], v[3], 0}) != DM_RES_OK)
+            return Failed("setting the field", client);
+        bool known = false;
+        for (ULONG i = 0; i < count; i++) known |= pages[i][0] == v[0] && pages[i][1] == v[1];
+        if (!known && count < 16) pages[count][0] = v[0], pages[count++][1] = v[1];
+        if (*p == ';') p++;
+        else if (*p) {
+            Line("dmtool: SETFIELD wants PAGE,NOTCH,FIELD,VALUE, not \"%s\"\n", specs);
+            return RETURN_ERROR;
+        }
+    }
+    if (count == 1) {
+        r = client.AskAll(DMCMD_WRITEMODEPAGE, handle, {unit, pages[0][0], pages[0][1], saved ? 1u : 0u, 0,
+                                                        DM_GUARD_MODESELECT});
+        if (r != DM_RES_OK) return Failed("writing the page", client);
+    } else {
+        client.AskAll(DMCMD_WRITEALLMODEPAGES, handle, {unit, saved ? 1u : 0u, 0, 0, 0, DM_GUARD_MODESELECT});
+    }
+    for (ULONG i = 0; i < count; i++)
+        if (client.AskAll(DMCMD_RELOADMODEPAGE, handle, {unit, pages[i][0], pages[i][1], 0, 0, 0}) != DM_RES_OK)
+            return Failed("reading the page again", client);
+    PrintModePages(d->dv_Units[unit]);
+    return RETURN_OK;
+}
 
 // One failed request: what the engine said.
 LONG Failed(const char *what, const Client &client) {
@@ -285,6 +331,7 @@ LONG ActOnUnit(Client &client, ULONG handle, ULONG unit, const Actions &a) {
         Line("key \"%s\"\ntext \"%s\"\n", keyText, pairText);
         return RETURN_OK;
     }
+    if (a.setField) return SetFields(client, handle, unit, a.setField, a.saved);
     if (a.modePages) {
         ULONG r = client.Ask(DMCMD_READMODEPAGES, handle, unit);
         if (r != DM_RES_MODE_PAGES && r != DM_RES_NO_MODE_PAGES) return Failed("reading the mode pages", client);
@@ -455,13 +502,14 @@ LONG Dmtool(STRPTR, LONG) {
             auto text = [&](int i) { return reinterpret_cast<CONST_STRPTR>(args[i]); };
             Actions actions{reinterpret_cast<LONG *>(args[2]), args[3] != 0, text(4), text(5), text(6),
                             args[7] != 0, args[8] != 0, args[9] != 0, args[10] != 0,
-                            reinterpret_cast<LONG *>(args[11]), args[12] != 0, args[13] != 0, text(14), args[15] != 0};
+                            reinterpret_cast<LONG *>(args[11]), args[12] != 0, args[13] != 0, text(14), args[15] != 0,
+                            text(16), args[17] != 0};
             rc = Run(reinterpret_cast<CONST_STRPTR>(args[0]), unit, actions);
             IDOS->FreeArgs(rda);
         } else {
             Say("dmtool: usage: dmtool DEVICE [UNIT] [MOUNTLIST=PARTITION] [RDBTEXT] [SAVE=FILE] [WRITE=FILE]\n"
                 "  [SENSE=HEXBYTES] [MODEPAGES] [VPD] [TEMPERATURE] [DISCINFO] [BUFFERTEST=BYTES]\n"
-                "  [FORMAT YES] [WIPE YES] [NEWDISK=ALL|PARTITION YES]\n");
+                "  [SETFIELD=PAGE,NOTCH,FIELD,VALUE[;...] [SAVED]] [FORMAT YES] [WIPE YES] [NEWDISK=ALL|PARTITION YES]\n");
             rc = RETURN_ERROR;
         }
     }

@@ -57,6 +57,21 @@ TEST_F(DmtoolTools, ReportsWhatTheDriveTells) {
     EXPECT_NE(out.find("page 0x08 Caching size 20\n"), std::string::npos) << out;
     EXPECT_NE(out.find("  field 2 \"Write cache enable\" current 1 changeable 0x1 default 1 saved 1\n"),
               std::string::npos) << out;
+    // The write cache off: the drive has it off, and the page read again says so.
+    ASSERT_EQ(Dmtool("SETFIELD=8,0,2,0", &out), 0) << out;
+    EXPECT_FALSE(disk_->writeCache);
+    EXPECT_NE(out.find("  field 2 \"Write cache enable\" current 0 changeable 0x1"), std::string::npos) << out;
+    // Two pages at once, one field the drive does not let change.
+    disk_->extraPages[0x01] = {0x81, 0x0A, 0x00, 0x05, 0, 0, 0, 0, 0x07, 0, 0, 0};
+    disk_->changeablePages[0x01] = {0x01, 0x0A, 0x00, 0xFF, 0, 0, 0, 0, 0x00, 0, 0, 0};
+    ASSERT_EQ(Dmtool("SETFIELD=\"8,0,2,1;1,0,8,9;1,0,13,3\"", &out), 0) << out;
+    EXPECT_TRUE(disk_->writeCache);
+    EXPECT_EQ(disk_->extraPages[0x01][3], 9);
+    EXPECT_EQ(disk_->extraPages[0x01][8], 7);
+    ASSERT_EQ(Dmtool("SETFIELD=1,0,8,4 SAVED", &out), 0) << out;
+    EXPECT_EQ(disk_->extraPages[0x01][3], 4);
+    EXPECT_EQ(Dmtool("SETFIELD=8,0,2,0 SAVED", &out), RETURN_ERROR) << "the caching page cannot be saved: " << out;
+    EXPECT_EQ(Dmtool("SETFIELD=8,0", &out), RETURN_ERROR) << out;
     disk_->vpdPages[0x80] = {0, 0x80, 0, 3, 'S', 'N', '7'};
     ASSERT_EQ(Dmtool("VPD", &out), 0) << out;
     EXPECT_NE(out.find("vpd 0x80 Unit serial number\n  Product serial number \"SN7\"\n"), std::string::npos) << out;
