@@ -12,25 +12,7 @@ constexpr ULONG kSense = 252;
 constexpr ULONG kAllPagesLength = 16384;
 constexpr UBYTE kNotchPage = 0x0C;
 
-// One command on the context's request and buffers; true for success.
-bool Command(DM_MODECTX *c, const UBYTE *cdb, UBYTE length, ULONG dataLength, UBYTE flags) {
-    // A read starts on a cleared buffer; a write sends the buffer as it is.
-    WORD clear = (flags & DM_SCSI_READ) ? TRUE : FALSE;
-    DM_SCSIBUF *cmd = c->mc_Cmd;
-    if (!cmd->sb_Buffer) {
-        cmd->sb_Buffer = IExec->AllocVec(16, MEMF_SHARED | MEMF_CLEAR);
-        if (!cmd->sb_Buffer) return false;
-    }
-    memcpy(cmd->sb_Buffer, cdb, length);
-    cmd->sb_Size = length;
-    cmd->sb_Attrs = c->mc_BufAttrs;
-    return dm_scsi_do(c->mc_Request, cmd, c->mc_Data, dataLength, c->mc_Sense, kSense, clear, c->mc_Lun,
-                      flags | DM_SCSI_AUTOSENSE) == 0;
-}
-
 UBYTE *Data(DM_MODECTX *c) { return static_cast<UBYTE *>(c->mc_Data->sb_Buffer); }
-// Bytes the last command really moved, no more than the buffer holds.
-ULONG Moved(DM_MODECTX *c) { return c->mc_Data->sb_Attrs < c->mc_Data->sb_Size ? c->mc_Data->sb_Attrs : c->mc_Data->sb_Size; }
 
 template <typename T> T *New(DM_MODECTX *c, ULONG size = sizeof(T)) {
     return static_cast<T *>(IExec->AllocPooled(c->mc_Pool, size));
@@ -43,7 +25,7 @@ void Append(MinList *list, MinNode *node) { IExec->AddTail(reinterpret_cast<List
 // end the mode data length gives, never past what came.
 bool AddAll(DM_MODECTX *c, bool ten, UBYTE control, UWORD notch) {
     const UBYTE *d = Data(c);
-    ULONG moved = Moved(c);
+    ULONG moved = dm_mode_moved(c);
     ULONG header = ten ? 8 : 4;
     if (moved < header) return false;
     ULONG end = ten ? (ULONG(d[0]) << 8 | d[1]) + 2 : ULONG(d[0]) + 1;
@@ -74,6 +56,24 @@ void PutBits(UBYTE *values, ULONG size, UWORD o, UBYTE w, ULONG v) {
 }
 
 } // namespace
+
+BOOL dm_mode_command(DM_MODECTX *c, const UBYTE *cdb, UBYTE length, ULONG dataLength, UBYTE flags) {
+    WORD clear = (flags & DM_SCSI_READ) ? TRUE : FALSE;
+    DM_SCSIBUF *cmd = c->mc_Cmd;
+    if (!cmd->sb_Buffer) {
+        cmd->sb_Buffer = IExec->AllocVec(16, MEMF_SHARED | MEMF_CLEAR);
+        if (!cmd->sb_Buffer) return FALSE;
+    }
+    memcpy(cmd->sb_Buffer, cdb, length);
+    cmd->sb_Size = length;
+    cmd->sb_Attrs = c->mc_BufAttrs;
+    return dm_scsi_do(c->mc_Request, cmd, c->mc_Data, dataLength, c->mc_Sense, kSense, clear, c->mc_Lun,
+                      flags | DM_SCSI_AUTOSENSE) == 0;
+}
+
+ULONG dm_mode_moved(const DM_MODECTX *c) {
+    return c->mc_Data->sb_Attrs < c->mc_Data->sb_Size ? c->mc_Data->sb_Attrs : c->mc_Data->sb_Size;
+}
 
 ULONG dm_list_count(const MinList *list) {
     ULONG n = 0;
@@ -118,9 +118,9 @@ ULONG dm_get_bits(const UBYTE *values, ULONG size, UWORD o, UBYTE w) {
 
 const UBYTE *dm_mode_sense_page(DM_MODECTX *c, UBYTE code, UBYTE control) {
     const UBYTE cdb[6] = {0x1A, 0x00, UBYTE(control << 6 | (code & 0x3F)), 0x00, 0xFF, 0x00};
-    if (!Command(c, cdb, 6, 255, DM_SCSI_READ)) return nullptr;
+    if (!dm_mode_command(c, cdb, 6, 255, DM_SCSI_READ)) return nullptr;
     const UBYTE *d = Data(c);
-    ULONG moved = Moved(c);
+    ULONG moved = dm_mode_moved(c);
     if (moved < 4) return nullptr;
     ULONG at = 4 + ULONG(d[3]);
     if (at + 2 > moved || at + 2 + d[at + 1] > moved) return nullptr;
@@ -132,7 +132,7 @@ BOOL dm_mode_select(DM_MODECTX *c, UWORD length, WORD save) {
     if (length > 255 || length < 4) return FALSE;
     Data(c)[0] &= 0x7F;
     const UBYTE cdb[6] = {0x15, UBYTE(0x10 | (save ? 0x01 : 0x00)), 0, 0, UBYTE(length), 0};
-    return Command(c, cdb, 6, length, 0);
+    return dm_mode_command(c, cdb, 6, length, 0);
 }
 
 BOOL dm_read_notches(DM_MODECTX *c) {
@@ -152,7 +152,7 @@ BOOL dm_read_notches(DM_MODECTX *c) {
 BOOL dm_select_notch(DM_MODECTX *c, UWORD notch) {
     UBYTE *p = const_cast<UBYTE *>(dm_mode_sense_page(c, kNotchPage, DM_PC_CURRENT));
     if (!p || p[1] < 6) return FALSE;
-    ULONG moved = Moved(c);
+    ULONG moved = dm_mode_moved(c);
     Data(c)[0] = 0;
     p[6] = UBYTE(notch >> 8);
     p[7] = UBYTE(notch);
@@ -247,11 +247,11 @@ BOOL dm_read_mode_pages(DM_MODECTX *c) {
     }
     UBYTE ten[10] = {0x5A, 0x08, 0x3F, 0, 0, 0, 0, UBYTE(kAllPagesLength >> 8), UBYTE(kAllPagesLength), 0};
     UBYTE six[6] = {0x1A, 0x08, 0x3F, 0, 0xFF, 0};
-    bool useTen = Command(c, ten, 10, kAllPagesLength, DM_SCSI_READ);
-    if (!useTen && !Command(c, six, 6, 255, DM_SCSI_READ)) return FALSE;
+    bool useTen = dm_mode_command(c, ten, 10, kAllPagesLength, DM_SCSI_READ);
+    if (!useTen && !dm_mode_command(c, six, 6, 255, DM_SCSI_READ)) return FALSE;
     auto read = [&](UBYTE control) {
         ten[2] = six[2] = UBYTE(control << 6 | 0x3F);
-        return useTen ? Command(c, ten, 10, kAllPagesLength, DM_SCSI_READ) : Command(c, six, 6, 255, DM_SCSI_READ);
+        return useTen ? dm_mode_command(c, ten, 10, kAllPagesLength, DM_SCSI_READ) : dm_mode_command(c, six, 6, 255, DM_SCSI_READ);
     };
     if (!AddAll(c, useTen, DM_PC_CURRENT, 0)) return FALSE;
     if (!read(DM_PC_CHANGEABLE) || !AddAll(c, useTen, DM_PC_CHANGEABLE, 0)) return FALSE;

@@ -26,6 +26,12 @@ BOOL dm_set_field(struct MinList *pages, UWORD code, UWORD notchPosition, UWORD 
 LONG dm_write_page(struct DM_MODECTX *context, UWORD code, UWORD notchPosition, WORD save);
 void dm_write_all_pages(struct DM_MODECTX *context, WORD save);
 
+// One command on the context's request and buffers, with autosense (a read starts on a
+// cleared buffer, a write sends it as it is); and the data bytes it moved, no more than
+// the buffer holds.
+BOOL dm_mode_command(struct DM_MODECTX *context, const UBYTE *cdb, UBYTE length, ULONG dataLength, UBYTE flags);
+ULONG dm_mode_moved(const struct DM_MODECTX *context);
+
 BOOL dm_inquiry_vpd(struct DM_MODECTX *context, UBYTE code);
 BOOL dm_read_vpd(struct DM_MODECTX *context);
 

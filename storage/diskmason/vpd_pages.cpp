@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr ULONG kSense = 252;
 constexpr ULONG kVpdLength = 254;
 constexpr ULONG kTitleSize = 80;
 
@@ -107,30 +106,19 @@ struct Decoder {
     }
 };
 
-ULONG Moved(DM_MODECTX *c) { return c->mc_Data->sb_Attrs < c->mc_Data->sb_Size ? c->mc_Data->sb_Attrs : c->mc_Data->sb_Size; }
 
 } // namespace
 
 BOOL dm_inquiry_vpd(DM_MODECTX *c, UBYTE code) {
-    UBYTE cdb[6] = {0x12, 0x01, code, 0x00, UBYTE(kVpdLength), 0x00};
-    DM_SCSIBUF *cmd = c->mc_Cmd;
-    if (!cmd->sb_Buffer) {
-        cmd->sb_Buffer = IExec->AllocVec(16, MEMF_SHARED | MEMF_CLEAR);
-        if (!cmd->sb_Buffer) return FALSE;
-    }
-    memcpy(cmd->sb_Buffer, cdb, 6);
-    cmd->sb_Size = 6;
-    cmd->sb_Attrs = c->mc_BufAttrs;
-    if (dm_scsi_do(c->mc_Request, cmd, c->mc_Data, kVpdLength, c->mc_Sense, kSense, TRUE, c->mc_Lun,
-                   DM_SCSI_READ | DM_SCSI_AUTOSENSE) != 0)
-        return FALSE;
-    return Moved(c) >= 4 && static_cast<const UBYTE *>(c->mc_Data->sb_Buffer)[1] == code;
+    const UBYTE cdb[6] = {0x12, 0x01, code, 0x00, UBYTE(kVpdLength), 0x00};
+    if (!dm_mode_command(c, cdb, 6, kVpdLength, DM_SCSI_READ)) return FALSE;
+    return dm_mode_moved(c) >= 4 && static_cast<const UBYTE *>(c->mc_Data->sb_Buffer)[1] == code;
 }
 
 BOOL dm_read_vpd(DM_MODECTX *c) {
     if (!dm_inquiry_vpd(c, 0x00)) return FALSE;
     const auto *d = static_cast<const UBYTE *>(c->mc_Data->sb_Buffer);
-    ULONG moved = Moved(c);
+    ULONG moved = dm_mode_moved(c);
     c->mc_Qualifier = UBYTE(d[0] >> 5);
     c->mc_VpdType = UBYTE(d[0] & 0x1F);
     // Only codes that came are asked for.
@@ -151,7 +139,7 @@ BOOL dm_read_vpd(DM_MODECTX *c) {
         DM_VPDPAGE *page = &pages[i];
         page->vp_Code = codes[i];
         IExec->NewList(reinterpret_cast<List *>(&page->vp_Fields));
-        Decoder decoder{c, page, static_cast<const UBYTE *>(c->mc_Data->sb_Buffer), Moved(c)};
+        Decoder decoder{c, page, static_cast<const UBYTE *>(c->mc_Data->sb_Buffer), dm_mode_moved(c)};
         if (!decoder.Decode()) return drop();
         page->vp_Decoded = 1;
     }

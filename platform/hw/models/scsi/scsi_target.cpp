@@ -1,6 +1,7 @@
 // The SCSI command set of the target core. Command blocks are read through their
 // parameter bytes (the block after the operation code): p[0] is CDB byte 1.
 #include "scsi_target.h"
+#include "scsi_bytes.h"
 #include <tavro/hw.h>
 #include <algorithm>
 #include <cstring>
@@ -8,22 +9,9 @@
 namespace tavro::hw {
 namespace {
 
-ULONG Be16(const UBYTE *p) { return ULONG(p[0]) << 8 | p[1]; }
-ULONG Be32(const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
-UQUAD Be64(const UBYTE *p) { return UQUAD(Be32(p)) << 32 | Be32(p + 4); }
-void Put16(std::vector<UBYTE> &v, ULONG x) {
-    v.push_back(UBYTE(x >> 8));
-    v.push_back(UBYTE(x));
-}
-void Put32(std::vector<UBYTE> &v, ULONG x) {
-    Put16(v, x >> 16);
-    Put16(v, x & 0xFFFF);
-}
+using namespace scsi_bytes;
 void PutText(std::vector<UBYTE> &v, const std::string &s, size_t n) {
     for (size_t i = 0; i < n; i++) v.push_back(UBYTE(i < s.size() ? s[i] : ' '));
-}
-void Trim(std::vector<UBYTE> &v, ULONG allocation) {
-    if (v.size() > allocation) v.resize(allocation);
 }
 
 constexpr UBYTE kCachingPage = 0x08, kNotchPage = 0x0C, kAudioControlPage = 0x0E, kCdCapabilitiesPage = 0x2A,

@@ -2,18 +2,14 @@
 // temperature log page, recordable-disc information, vital product data and the page
 // control of MODE SENSE.
 #include "scsi_target.h"
+#include "scsi_bytes.h"
 #include <tavro/hw.h>
 #include <algorithm>
 
 namespace tavro::hw {
 namespace {
 
-ULONG Be16(const UBYTE *p) { return ULONG(p[0]) << 8 | p[1]; }
-ULONG Be24(const UBYTE *p) { return ULONG(p[0]) << 16 | Be16(p + 1); }
-ULONG Be32(const UBYTE *p) { return ULONG(p[0]) << 24 | Be24(p + 1); }
-void Trim(std::vector<UBYTE> &v, ULONG allocation) {
-    if (v.size() > allocation) v.resize(allocation);
-}
+using namespace scsi_bytes;
 
 constexpr UBYTE kFormatData = 0x10, kListImmediate = 0x02, kListPattern = 0x08;
 constexpr UBYTE kCachingPage = 0x08;
