@@ -3,7 +3,11 @@
 // case and punctuation, the way the two word them).
 #include "tools_rig.h"
 #include "scsi_layer.h"
+#include "engine.h"
+#include <tavro/host.h>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 
 namespace {
@@ -138,6 +142,28 @@ TEST_F(SenseDecoder, SourcesOfTheSenseData) {
     auto [k, t] = Decode(other.data());
     EXPECT_EQ(k, std::string(99, '#'));
     EXPECT_EQ(t, std::string(99, '#'));
+}
+
+// The catalog's texts replace the built-in ones; a numbered text whose catalog form asks
+// for anything but the two numbers is not taken (it would read what is not there).
+TEST_F(SenseDecoder, CatalogTextsAndTheirNumbers) {
+    std::string env = tavro::HostPath("ENV:"), locale = tavro::HostPath("LOCALE:");
+    std::filesystem::create_directories(env + "/Sys");
+    std::filesystem::create_directories(locale + "/Catalogs/deutsch");
+    std::ofstream(env + "/Sys/locale.prefs") << "language = deutsch\n";
+    std::ofstream(locale + "/Catalogs/deutsch/diskmason.catalog")
+        << "#catalog\n5=Unzul\\xe4ssige Anfrage\n142=Ung\\xfcltiges Feld im CDB\n"
+           "364=Bauteil %s defekt\n365=Dekompression: Algorithmus %u (hex: %x)\n366=%x %u\n";
+    dm_catalog_open();
+    EXPECT_NE(gDm.catalog, nullptr);
+    auto [key, text] = Decode(nullptr, 0, 5, 0x24, 0x00);
+    EXPECT_EQ(key, "Unzul\xe4ssige Anfrage");
+    EXPECT_EQ(text, "Ung\xfcltiges Feld im CDB");
+    EXPECT_EQ(Decode(nullptr, 0, 4, 0x70, 0x12).second, "Dekompression: Algorithmus 18 (hex: 12)");
+    EXPECT_EQ(Decode(nullptr, 0, 4, 0x40, 0x81).second, "Diagnostic failure on component 129 (hex: 81)");
+    EXPECT_EQ(Decode(nullptr, 0, 4, 0x5D, 0x20).second, "Detailed failure prediction information: 32 (hex: 20)");
+    dm_catalog_close();
+    std::filesystem::remove(env + "/Sys/locale.prefs");
 }
 
 } // namespace
