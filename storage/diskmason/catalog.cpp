@@ -13,7 +13,11 @@ void dm_catalog_open() {
         gLocale.close();
         return;
     }
-    gDm.catalog = gLocale->OpenCatalogA(nullptr, DM_CATALOG_NAME, nullptr);
+    // The user's default locale, which is what "no locale" stands for: its languages
+    // choose the catalog.
+    Locale *locale = gLocale->OpenLocale(nullptr);
+    gDm.catalog = gLocale->OpenCatalogA(locale, DM_CATALOG_NAME, nullptr);
+    if (locale) gLocale->CloseLocale(locale);
 }
 
 void dm_catalog_close() {

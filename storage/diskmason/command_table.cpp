@@ -1,7 +1,5 @@
 // The command table: every code a request may carry, what must be valid before its
-// operation runs, and the operation. Codes not listed answer 16001, as do operations
-// this engine does not carry yet (after their checks, so a front end still learns of a
-// bad handle or index first).
+// operation runs, and the operation. Codes not listed answer 16001.
 #include "command_table.h"
 #include "layout_commands.h"
 #include "rdb_commands.h"
@@ -13,7 +11,6 @@
 namespace {
 
 DmOutcome Unknown(DmRequest &req) { return dm_answer(req, DM_RES_UNKNOWN_COMMAND); }
-DmOutcome NotCarried(DmRequest &req) { return dm_answer(req, DM_RES_UNKNOWN_COMMAND); }
 
 bool Valid(const DmRequest &req, int kind, ULONG a, ULONG b = 0) {
     return req.device && dm_check_index(req.device, kind, a, b);
@@ -45,10 +42,10 @@ DmOutcome GetLimits(DmRequest &req) {
 }
 
 // Guard first, then the unit.
-template <ULONG Guard> DmOutcome GuardThenUnit(DmRequest &req) {
+template <ULONG Guard, DmOperation Op> DmOutcome GuardThenUnit(DmRequest &req) {
     if (req.msg->dm_Arg5 != Guard) return dm_answer(req, DM_RES_REFUSED);
     if (!req.unit) return dm_answer(req, DM_RES_BAD_INDEX);
-    return NotCarried(req);
+    return Op(req);
 }
 
 // The front end changed sections of the model in place; the result word stays as it set it.
@@ -90,7 +87,7 @@ DmOutcome FreeDriveName(DmRequest &req) {
 // The device's last sense data is decoded only through a valid handle.
 DmOutcome DecodeSense(DmRequest &req) {
     if (LONG(req.msg->dm_Arg0) == -1 && !req.device) return dm_answer(req, DM_RES_BAD_INDEX);
-    return NotCarried(req);
+    return dm_cmd_decodesense(req);
 }
 
 DmOutcome LowLevelFormat(DmRequest &req) {
@@ -98,13 +95,13 @@ DmOutcome LowLevelFormat(DmRequest &req) {
     if (req.device->dv_Defaults.dd_Flags & DMDF_TRANSLATES) return dm_answer(req, DM_RES_DEVICE_TRANSLATES);
     if (!req.unit) return dm_answer(req, DM_RES_BAD_INDEX);
     if (req.msg->dm_Arg5 != DM_GUARD_FORMAT) return dm_answer(req, DM_RES_REFUSED);
-    return NotCarried(req);
+    return dm_cmd_lowlevelformat(req);
 }
 
 DmOutcome NewDisk(DmRequest &req) {
     bool whole = LONG(req.msg->dm_Arg1) == -1;
     if (!NeedsMet(req, whole ? DmNeeds::Unit : DmNeeds::UnitPartition)) return dm_answer(req, DM_RES_BAD_INDEX);
-    return NotCarried(req);
+    return dm_cmd_newdisk(req);
 }
 
 // Without its guard the request goes back with the result word as the front end set it.
@@ -182,21 +179,21 @@ constexpr DmCommand kCommands[] = {
     {DMCMD_DECODESENSE, N::Own, DecodeSense},
     {DMCMD_LOWLEVELFORMAT, N::Own, LowLevelFormat},
     {DMCMD_NEWDISK, N::Own, NewDisk},
-    {DMCMD_BUFFERTEST, N::Unit, NotCarried},
+    {DMCMD_BUFFERTEST, N::Unit, dm_cmd_buffertest},
     {DMCMD_RESETUNIT, N::Own, ResetUnit},
     {DMCMD_FLUSHCACHE, N::Unit, dm_cmd_flushcache},
     {DMCMD_EJECT, N::Unit, dm_cmd_eject},
     {DMCMD_LOAD, N::Unit, dm_cmd_load},
     {DMCMD_STARTSTOP, N::Unit, dm_cmd_startstop},
-    {DMCMD_TEMPERATURE, N::Unit, NotCarried},
-    {DMCMD_WIPE, N::Unit, NotCarried},
-    {DMCMD_READMODEPAGES, N::Unit, NotCarried},
-    {DMCMD_READVPD, N::Unit, NotCarried},
-    {DMCMD_SETMODEFIELD, N::Unit, NotCarried},
-    {DMCMD_RELOADMODEPAGE, N::Unit, NotCarried},
-    {DMCMD_WRITEMODEPAGE, N::Own, GuardThenUnit<DM_GUARD_MODESELECT>},
-    {DMCMD_WRITEALLMODEPAGES, N::Own, GuardThenUnit<DM_GUARD_MODESELECT>},
-    {DMCMD_DISCINFO, N::Unit, NotCarried},
+    {DMCMD_TEMPERATURE, N::Unit, dm_cmd_temperature},
+    {DMCMD_WIPE, N::Unit, dm_cmd_wipe},
+    {DMCMD_READMODEPAGES, N::Unit, dm_cmd_readmodepages},
+    {DMCMD_READVPD, N::Unit, dm_cmd_readvpd},
+    {DMCMD_SETMODEFIELD, N::Unit, dm_cmd_setmodefield},
+    {DMCMD_RELOADMODEPAGE, N::Unit, dm_cmd_reloadmodepage},
+    {DMCMD_WRITEMODEPAGE, N::Own, GuardThenUnit<DM_GUARD_MODESELECT, dm_cmd_writemodepage>},
+    {DMCMD_WRITEALLMODEPAGES, N::Own, GuardThenUnit<DM_GUARD_MODESELECT, dm_cmd_writeallmodepages>},
+    {DMCMD_DISCINFO, N::Unit, dm_cmd_discinfo},
     {DMCMD_NOP800, N::None, dm_cmd_done},
     {DMCMD_NOP801, N::None, dm_cmd_done},
     {DMCMD_NOP802, N::None, dm_cmd_changed},

@@ -59,4 +59,20 @@ DmOutcome dm_cmd_startstop(DmRequest &);
 // A failed SCSI command: 16603 with the device's sense report.
 DmOutcome dm_answer_sense(DmRequest &);
 
+// SCSI utilities of a unit (sense_decoder.cpp, low_level_format.cpp, buffer_test.cpp,
+// drive_info.cpp, wipe.cpp, mode_commands.cpp).
+DmOutcome dm_cmd_decodesense(DmRequest &);
+DmOutcome dm_cmd_lowlevelformat(DmRequest &);
+DmOutcome dm_cmd_newdisk(DmRequest &);
+DmOutcome dm_cmd_buffertest(DmRequest &);
+DmOutcome dm_cmd_temperature(DmRequest &);
+DmOutcome dm_cmd_wipe(DmRequest &);
+DmOutcome dm_cmd_discinfo(DmRequest &);
+DmOutcome dm_cmd_readmodepages(DmRequest &);
+DmOutcome dm_cmd_readvpd(DmRequest &);
+DmOutcome dm_cmd_setmodefield(DmRequest &);
+DmOutcome dm_cmd_reloadmodepage(DmRequest &);
+DmOutcome dm_cmd_writemodepage(DmRequest &);
+DmOutcome dm_cmd_writeallmodepages(DmRequest &);
+
 #endif

@@ -6,13 +6,16 @@
 // and ends it afterwards.
 #include <tavro/library_interface.h>
 #include <tavro/program.h>
+#include <diskmason/mode_records.h>
 #include <diskmason/records.h>
 #include <diskmason/request.h>
+#include <diskmason/tool_records.h>
 #include <dos/dos.h>
 #include <dos/dostags.h>
 #include <dos/filehandler.h>
 #include <proto/dos.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 struct DOSIFace *IDOS = nullptr;
@@ -20,7 +23,10 @@ struct DosLibrary *DOSBase = nullptr;
 
 namespace {
 
-constexpr CONST_STRPTR kTemplate = "DEVICE/A,UNIT/N,MOUNTLIST/K/N,RDBTEXT/S,SAVE/K,WRITE/K";
+constexpr CONST_STRPTR kTemplate =
+    "DEVICE/A,UNIT/N,MOUNTLIST/K/N,RDBTEXT/S,SAVE/K,WRITE/K,SENSE/K,MODEPAGES/S,VPD/S,TEMPERATURE/S,DISCINFO/S,"
+    "BUFFERTEST/K/N,FORMAT/S,WIPE/S,NEWDISK/K,YES/S,SETFIELD/K,SAVED/S";
+enum { kArgCount = 18 };
 // Where an export is made before it is printed.
 constexpr CONST_STRPTR kExportFile = "RAM:dmtool.export";
 constexpr int kWaitTicks = 250; // 5 seconds for the engine to come up or answer
@@ -150,6 +156,87 @@ void PrintUnit(const DM_DEVICE *d, ULONG index) {
     if (m.um_DamageFlags) Line("damage 0x%X\n", m.um_DamageFlags);
 }
 
+// ---- the unit utilities --------------------------------------------------------------
+
+// "70 00 05 ..." or "700005...": at most 252 bytes.
+ULONG ParseHex(CONST_STRPTR text, UBYTE *into, ULONG room) {
+    ULONG n = 0;
+    int digits = 0;
+    UBYTE value = 0;
+    for (const char *p = text; *p && n < room; p++) {
+        int d = (*p >= '0' && *p <= '9') ? *p - '0' : (*p >= 'a' && *p <= 'f') ? *p - 'a' + 10
+                : (*p >= 'A' && *p <= 'F') ? *p - 'A' + 10 : -1;
+        if (d < 0) {
+            if (digits) into[n++] = value;
+            digits = 0;
+            value = 0;
+            continue;
+        }
+        value = UBYTE(value << 4 | d);
+        if (++digits == 2) {
+            into[n++] = value;
+            digits = 0;
+            value = 0;
+        }
+    }
+    if (digits && n < room) into[n++] = value;
+    return n;
+}
+
+void PrintModePages(const DM_UNIT &u) {
+    const auto *c = reinterpret_cast<const DM_MODECTX *>(u.du_ModeCtx);
+    Line("mode pages %u%s\n", c->mc_PageCount, (c->mc_Flags & DMMC_NOTCHED) ? " notched" : "");
+    for (MinNode *n = c->mc_Pages.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+        const auto *page = reinterpret_cast<const DM_MODEPAGE *>(n);
+        Line("page 0x%02X %s size %u%s\n", page->mp_Code, page->mp_Node.ln_Name, page->mp_Size,
+             page->mp_Saveable ? " saveable" : "");
+        for (MinNode *m = page->mp_Notches.mlh_Head; m->mln_Succ; m = m->mln_Succ) {
+            const auto *notch = reinterpret_cast<const DM_MODENOTCH *>(m);
+            if (c->mc_Flags & DMMC_NOTCHED) Line(" notch %u\n", notch->mn_Notch);
+            for (MinNode *f = notch->mn_Fields.mlh_Head; f->mln_Succ; f = f->mln_Succ) {
+                const auto *field = reinterpret_cast<const DM_MODEFIELD *>(f);
+                Line("  field %u \"%s\" current %lu changeable 0x%lX default %lu", field->mf_Position, field->mf_Name,
+                     static_cast<unsigned long>(field->mf_Current), static_cast<unsigned long>(field->mf_Changeable),
+                     static_cast<unsigned long>(field->mf_Default));
+                if (notch->mn_Saved) Line(" saved %lu", static_cast<unsigned long>(field->mf_Saved));
+                Say("\n");
+            }
+        }
+    }
+}
+
+void PrintVpd(const DM_UNIT &u) {
+    const auto *c = reinterpret_cast<const DM_MODECTX *>(u.du_ModeCtx);
+    Line("vpd pages %u qualifier %u type %u\n", c->mc_VpdCount, c->mc_Qualifier, c->mc_VpdType);
+    for (ULONG i = 0; i < c->mc_VpdCount; i++) {
+        const DM_VPDPAGE &page = c->mc_Vpd[i];
+        Line("vpd 0x%02X %s\n", page.vp_Code, page.vp_Title);
+        for (MinNode *n = page.vp_Fields.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+            const auto *f = reinterpret_cast<const DM_VPDFIELD *>(n);
+            if (f->vf_Number) {
+                Line("  %s %lu\n", f->vf_Name, static_cast<unsigned long>(f->vf_Value));
+            } else if (f->vf_Text) {
+                Line("  %s \"%s\"\n", f->vf_Name, reinterpret_cast<const char *>(f->vf_Value));
+            } else {
+                Line("  %s", f->vf_Name);
+                const auto *b = reinterpret_cast<const UBYTE *>(f->vf_Value);
+                for (ULONG k = 0; k + 1 < f->vf_Length; k++) Line(" %02X", b[k]);
+                Say("\n");
+            }
+        }
+    }
+}
+
+// The sense report of a failed command, decoded.
+LONG SenseFailed(const char *what, Client &client, ULONG handle) {
+    ULONG key = client.msg_.dm_Arg2, asc = client.msg_.dm_Arg3, ascq = client.msg_.dm_Arg4;
+    char keyText[80] = {}, pairText[80] = {};
+    client.AskAll(DMCMD_DECODESENSE, handle, {0, key, asc, ascq, ULONG(keyText), ULONG(pairText)});
+    Line("dmtool: %s failed: %s, %s (%02lX/%02lX)\n", what, keyText, pairText, static_cast<unsigned long>(asc),
+         static_cast<unsigned long>(ascq));
+    return RETURN_ERROR;
+}
+
 // Copies a file the engine wrote to the output, then removes it.
 bool PrintFile(CONST_STRPTR name) {
     BPTR file = IDOS->Open(name, MODE_OLDFILE);
@@ -165,7 +252,59 @@ struct Actions {
     LONG *mountlist; // partition number, or none
     bool rdbText;
     CONST_STRPTR save, write;
+    CONST_STRPTR sense;
+    bool modePages, vpd, temperature, discInfo;
+    LONG *bufferTest; // bytes, or none
+    bool format, wipe;
+    CONST_STRPTR newDisk; // "ALL" or a partition number
+    bool yes;             // the destructive actions run only with it
+    CONST_STRPTR setField; // "PAGE,NOTCH,FIELD,VALUE[;...]", numbers as C writes them
+    bool saved;            // the pages set are saved too
 };
+
+LONG Failed(const char *what, const Client &client);
+
+// Sets mode-page fields, writes the pages back and prints them as the drive has them now.
+LONG SetFields(Client &client, ULONG handle, ULONG unit, CONST_STRPTR specs, bool saved) {
+    const auto *d = reinterpret_cast<const DM_DEVICE *>(handle);
+    ULONG r = client.Ask(DMCMD_READMODEPAGES, handle, unit);
+    if (r != DM_RES_MODE_PAGES && r != DM_RES_NO_MODE_PAGES) return Failed("reading the mode pages", client);
+    ULONG pages[16][2], count = 0;
+    for (const char *p = specs; *p;) {
+        ULONG v[4];
+        char *end = const_cast<char *>(p);
+        for (int i = 0; i < 4; i++) {
+            v[i] = strtoul(p, &end, 0);
+            if (end == p || (i < 3 && *end != ',')) {
+                Line("dmtool: SETFIELD wants PAGE,NOTCH,FIELD,VALUE, not \"%s\"\n", specs);
+                return RETURN_ERROR;
+            }
+            p = i < 3 ? end + 1 : end;
+        }
+        if (client.AskAll(DMCMD_SETMODEFIELD, handle, {unit, v[0], v[1], v[2], v[3], 0}) != DM_RES_OK)
+            return Failed("setting the field", client);
+        bool known = false;
+        for (ULONG i = 0; i < count; i++) known |= pages[i][0] == v[0] && pages[i][1] == v[1];
+        if (!known && count < 16) pages[count][0] = v[0], pages[count++][1] = v[1];
+        if (*p == ';') p++;
+        else if (*p) {
+            Line("dmtool: SETFIELD wants PAGE,NOTCH,FIELD,VALUE, not \"%s\"\n", specs);
+            return RETURN_ERROR;
+        }
+    }
+    if (count == 1) {
+        r = client.AskAll(DMCMD_WRITEMODEPAGE, handle, {unit, pages[0][0], pages[0][1], saved ? 1u : 0u, 0,
+                                                        DM_GUARD_MODESELECT});
+        if (r != DM_RES_OK) return Failed("writing the page", client);
+    } else {
+        client.AskAll(DMCMD_WRITEALLMODEPAGES, handle, {unit, saved ? 1u : 0u, 0, 0, 0, DM_GUARD_MODESELECT});
+    }
+    for (ULONG i = 0; i < count; i++)
+        if (client.AskAll(DMCMD_RELOADMODEPAGE, handle, {unit, pages[i][0], pages[i][1], 0, 0, 0}) != DM_RES_OK)
+            return Failed("reading the page again", client);
+    PrintModePages(d->dv_Units[unit]);
+    return RETURN_OK;
+}
 
 // One failed request: what the engine said.
 LONG Failed(const char *what, const Client &client) {
@@ -174,8 +313,109 @@ LONG Failed(const char *what, const Client &client) {
     return RETURN_ERROR;
 }
 
+// The unit utilities; -1 when none was asked for.
+LONG ActOnUnit(Client &client, ULONG handle, ULONG unit, const Actions &a) {
+    const auto *d = reinterpret_cast<const DM_DEVICE *>(handle);
+    if (a.sense) {
+        UBYTE bytes[252] = {};
+        if (ParseHex(a.sense, bytes, sizeof bytes) == 0) {
+            Say("dmtool: SENSE wants the sense bytes in hexadecimal\n");
+            return RETURN_ERROR;
+        }
+        char keyText[80] = {}, pairText[80] = {};
+        client.AskAll(DMCMD_DECODESENSE, handle, {ULONG(bytes), 0, 0, 0, ULONG(keyText), ULONG(pairText)});
+        if (!keyText[0]) {
+            Say("dmtool: not fixed or descriptor format sense data\n");
+            return RETURN_ERROR;
+        }
+        Line("key \"%s\"\ntext \"%s\"\n", keyText, pairText);
+        return RETURN_OK;
+    }
+    if (a.setField) return SetFields(client, handle, unit, a.setField, a.saved);
+    if (a.modePages) {
+        ULONG r = client.Ask(DMCMD_READMODEPAGES, handle, unit);
+        if (r != DM_RES_MODE_PAGES && r != DM_RES_NO_MODE_PAGES) return Failed("reading the mode pages", client);
+        PrintModePages(d->dv_Units[unit]);
+        return RETURN_OK;
+    }
+    if (a.vpd) {
+        ULONG r = client.Ask(DMCMD_READVPD, handle, unit);
+        if (r != DM_RES_MODE_PAGES && r != DM_RES_NO_MODE_PAGES) return Failed("reading the vital product data", client);
+        PrintVpd(d->dv_Units[unit]);
+        return RETURN_OK;
+    }
+    if (a.temperature) {
+        if (client.Ask(DMCMD_TEMPERATURE, handle, unit) != DM_RES_OK) return Failed("reading the temperature", client);
+        Line("temperature %lu\n", static_cast<unsigned long>(client.msg_.dm_Arg0));
+        if (client.msg_.dm_Arg1 == 255) Say("reference none\n");
+        else Line("reference %lu\n", static_cast<unsigned long>(client.msg_.dm_Arg1));
+        return RETURN_OK;
+    }
+    if (a.discInfo) {
+        char maker[DM_DISC_NAME_SIZE] = {};
+        ULONG r = client.AskAll(DMCMD_DISCINFO, handle, {unit, ULONG(maker), 0, 0, 0, 0});
+        const DM_MSG &m = client.msg_;
+        if (r != DM_RES_DISC_INFO && r != DM_RES_NO_DISC_INFO) return Failed("reading the disc information", client);
+        Line("disc class 0x%lX\n", static_cast<unsigned long>(m.dm_Arg0));
+        if (maker[0]) Line("maker \"%s\"\n", maker);
+        if (r == DM_RES_DISC_INFO && !(m.dm_Arg0 & (DM_DISC_CAPACITY_UNREAD | DM_DISC_CAPACITY_SKIPPED)))
+            Line("free %lu blocks %02lu:%02lu:%02lu\n", static_cast<unsigned long>(m.dm_Arg4),
+                 static_cast<unsigned long>(m.dm_Arg1), static_cast<unsigned long>(m.dm_Arg2),
+                 static_cast<unsigned long>(m.dm_Arg3));
+        if (m.dm_Arg0 & DM_DISC_ERASABLE) Say("erasable\n");
+        return RETURN_OK;
+    }
+    if (a.bufferTest) {
+        DM_BUFTEST record{};
+        ULONG r = client.AskAll(DMCMD_BUFFERTEST, handle, {unit, 0x11, ULONG(*a.bufferTest), ULONG(&record), 0, 0});
+        if (r != DM_RES_BUFFER_TEST) return Failed("the buffer test", client);
+        Line("size %lu\nbuffer %lu\n", static_cast<unsigned long>(record.bt_Size),
+             static_cast<unsigned long>(record.bt_Capacity));
+        if (client.msg_.dm_Arg0) Say("write failed\n");
+        else Line("write %lu.%06lu s %.2f MB/s\n", static_cast<unsigned long>(record.bt_WriteSeconds),
+                  static_cast<unsigned long>(record.bt_WriteMicros), record.bt_WriteRate);
+        if (client.msg_.dm_Arg1) Say("read failed\n");
+        else Line("read %lu.%06lu s %.2f MB/s\nmismatched words %lu\n", static_cast<unsigned long>(record.bt_ReadSeconds),
+                  static_cast<unsigned long>(record.bt_ReadMicros), record.bt_ReadRate,
+                  static_cast<unsigned long>(record.bt_Mismatches));
+        return client.msg_.dm_Arg0 || client.msg_.dm_Arg1 ? RETURN_WARN : RETURN_OK;
+    }
+    if ((a.format || a.wipe || a.newDisk) && !a.yes) {
+        Say("dmtool: FORMAT, WIPE and NEWDISK destroy the unit's data: add YES to go on\n");
+        return RETURN_ERROR;
+    }
+    if (a.format) {
+        ULONG r = client.AskAll(DMCMD_LOWLEVELFORMAT, handle, {unit, 0, 0, 0, 1, DM_GUARD_FORMAT});
+        if (r == DM_RES_SCSI_FAILED) return SenseFailed("the format", client, handle);
+        if (r != DM_RES_FORMAT_DONE) return Failed("the format", client);
+        Say("formatted\n");
+        return RETURN_OK;
+    }
+    if (a.wipe) {
+        if (client.Ask(DMCMD_WIPE, handle, unit) != DM_RES_OK) return Failed("the wipe", client);
+        Say("wiped\n");
+        return RETURN_OK;
+    }
+    if (a.newDisk) {
+        bool all = !strcmp(a.newDisk, "ALL") || !strcmp(a.newDisk, "all");
+        char *end = nullptr;
+        ULONG partition = all ? ULONG(-1) : strtoul(a.newDisk, &end, 10);
+        if (!all && (end == a.newDisk || *end)) {
+            Say("dmtool: NEWDISK wants ALL or a partition number\n");
+            return RETURN_ERROR;
+        }
+        ULONG r = client.AskAll(DMCMD_NEWDISK, handle, {unit, partition, 0, 0, 0, 0});
+        if (r == DM_RES_SCSI_FAILED) return SenseFailed("zeroing", client, handle);
+        if (r != DM_RES_OK) return Failed("zeroing", client);
+        Say("zeroed\n");
+        return RETURN_OK;
+    }
+    return -1;
+}
+
 LONG Act(Client &client, ULONG handle, ULONG unit, const Actions &a) {
     const auto *d = reinterpret_cast<const DM_DEVICE *>(handle);
+    if (LONG rc = ActOnUnit(client, handle, unit, a); rc >= 0) return rc;
     if (a.mountlist) {
         if (client.AskAll(DMCMD_EXPORTMOUNTLIST, handle, {unit, ULONG(*a.mountlist), ULONG(kExportFile), 1, 0, 0}) !=
             DM_RES_DONE)
@@ -256,15 +496,20 @@ LONG Dmtool(STRPTR, LONG) {
     IDOS = dos.get();
     LONG rc = RETURN_FAIL;
     if (IDOS) {
-        LONG args[6] = {};
+        LONG args[kArgCount] = {};
         if (RDArgs *rda = IDOS->ReadArgs(kTemplate, args, nullptr)) {
             ULONG unit = args[1] ? *reinterpret_cast<LONG *>(args[1]) : 0;
-            Actions actions{reinterpret_cast<LONG *>(args[2]), args[3] != 0, reinterpret_cast<CONST_STRPTR>(args[4]),
-                            reinterpret_cast<CONST_STRPTR>(args[5])};
+            auto text = [&](int i) { return reinterpret_cast<CONST_STRPTR>(args[i]); };
+            Actions actions{reinterpret_cast<LONG *>(args[2]), args[3] != 0, text(4), text(5), text(6),
+                            args[7] != 0, args[8] != 0, args[9] != 0, args[10] != 0,
+                            reinterpret_cast<LONG *>(args[11]), args[12] != 0, args[13] != 0, text(14), args[15] != 0,
+                            text(16), args[17] != 0};
             rc = Run(reinterpret_cast<CONST_STRPTR>(args[0]), unit, actions);
             IDOS->FreeArgs(rda);
         } else {
-            Say("dmtool: usage: dmtool DEVICE [UNIT] [MOUNTLIST=PARTITION] [RDBTEXT] [SAVE=FILE] [WRITE=FILE]\n");
+            Say("dmtool: usage: dmtool DEVICE [UNIT] [MOUNTLIST=PARTITION] [RDBTEXT] [SAVE=FILE] [WRITE=FILE]\n"
+                "  [SENSE=HEXBYTES] [MODEPAGES] [VPD] [TEMPERATURE] [DISCINFO] [BUFFERTEST=BYTES]\n"
+                "  [SETFIELD=PAGE,NOTCH,FIELD,VALUE[;...] [SAVED]] [FORMAT YES] [WIPE YES] [NEWDISK=ALL|PARTITION YES]\n");
             rc = RETURN_ERROR;
         }
     }

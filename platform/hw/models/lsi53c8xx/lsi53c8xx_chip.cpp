@@ -365,9 +365,14 @@ UQUAD Lsi53c8xx::BlockMove(ULONG w0, ULONG w1) {
         }
         // A command block's first byte tells the target how long the block is.
         if (phase == LSI_PHASE_COMMAND && bus_.cdb.empty()) bus_.want = CdbLength(bytes[0]);
-        ULONG n = std::min(count, bus_.want);
-        moved = n;
-        Received(phase, bytes.data(), n);
+        // A target that asks for its data piece by piece stays in the phase: one move
+        // carries on into the next piece.
+        while (moved < count && bus_.want) {
+            ULONG n = std::min(count - moved, bus_.want);
+            Received(phase, bytes.data() + moved, n);
+            moved += n;
+            if (phase != LSI_PHASE_DATA_OUT || bus_.phase != phase || bus_.id < 0) break;
+        }
     }
     SetReg(LSI_DBC, 3, count - moved);
     if (moved < count && running_) {
@@ -552,8 +557,11 @@ void Lsi53c8xx::Received(UBYTE phase, const UBYTE *bytes, ULONG n) {
         }
     }
     if (bus_.want) return;
-    if (phase == LSI_PHASE_COMMAND) CommandDone();
-    else Advance();
+    if (phase == LSI_PHASE_COMMAND) return CommandDone();
+    if (phase == LSI_PHASE_DATA_OUT)
+        if (ULONG more = targets_[bus_.id]->Target().MoreDataOut(bus_.cdb, bus_.out))
+            bus_.next.push_front({Step::Kind::Phase, LSI_PHASE_DATA_OUT, {}, more});
+    Advance();
 }
 
 void Lsi53c8xx::CommandDone() {

@@ -1,6 +1,7 @@
 // The SCSI command set of the target core. Command blocks are read through their
 // parameter bytes (the block after the operation code): p[0] is CDB byte 1.
 #include "scsi_target.h"
+#include "scsi_bytes.h"
 #include <tavro/hw.h>
 #include <algorithm>
 #include <cstring>
@@ -8,25 +9,13 @@
 namespace tavro::hw {
 namespace {
 
-ULONG Be16(const UBYTE *p) { return ULONG(p[0]) << 8 | p[1]; }
-ULONG Be32(const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
-UQUAD Be64(const UBYTE *p) { return UQUAD(Be32(p)) << 32 | Be32(p + 4); }
-void Put16(std::vector<UBYTE> &v, ULONG x) {
-    v.push_back(UBYTE(x >> 8));
-    v.push_back(UBYTE(x));
-}
-void Put32(std::vector<UBYTE> &v, ULONG x) {
-    Put16(v, x >> 16);
-    Put16(v, x & 0xFFFF);
-}
+using namespace scsi_bytes;
 void PutText(std::vector<UBYTE> &v, const std::string &s, size_t n) {
     for (size_t i = 0; i < n; i++) v.push_back(UBYTE(i < s.size() ? s[i] : ' '));
 }
-void Trim(std::vector<UBYTE> &v, ULONG allocation) {
-    if (v.size() > allocation) v.resize(allocation);
-}
 
-constexpr UBYTE kCachingPage = 0x08, kAudioControlPage = 0x0E, kCdCapabilitiesPage = 0x2A, kAllPages = 0x3F;
+constexpr UBYTE kCachingPage = 0x08, kNotchPage = 0x0C, kAudioControlPage = 0x0E, kCdCapabilitiesPage = 0x2A,
+                kAllPages = 0x3F;
 
 // Minutes, seconds and frames of a block address (which counts from the end of the
 // 2-second pre-gap), and back.
@@ -52,6 +41,7 @@ const CommandTable<ScsiTarget> ScsiTarget::kCommands(
     {
         {0x00, "TEST UNIT READY", 5, &ScsiTarget::TestUnitReady},
         {0x03, "REQUEST SENSE", 5, &ScsiTarget::RequestSense},
+        {0x04, "FORMAT UNIT", 5, &ScsiTarget::FormatUnit},
         {0x08, "READ(6)", 5, &ScsiTarget::Read6},
         {0x0A, "WRITE(6)", 5, &ScsiTarget::Write6},
         {0x12, "INQUIRY", 5, &ScsiTarget::Inquiry},
@@ -64,11 +54,16 @@ const CommandTable<ScsiTarget> ScsiTarget::kCommands(
         {0x2A, "WRITE(10)", 9, &ScsiTarget::Write10},
         {0x35, "SYNCHRONIZE CACHE(10)", 9, &ScsiTarget::SynchronizeCache},
         {0x37, "READ DEFECT DATA(10)", 9, &ScsiTarget::ReadDefectData10},
+        {0x3B, "WRITE BUFFER", 9, &ScsiTarget::WriteBuffer},
+        {0x3C, "READ BUFFER", 9, &ScsiTarget::ReadBuffer},
+        {0x41, "WRITE SAME(10)", 9, &ScsiTarget::WriteSame10},
         {0x42, "READ SUB-CHANNEL", 9, &ScsiTarget::ReadSubChannel},
         {0x43, "READ TOC", 9, &ScsiTarget::ReadToc},
         {0x47, "PLAY AUDIO MSF", 9, &ScsiTarget::PlayAudioMsf},
         {0x4B, "PAUSE/RESUME", 9, &ScsiTarget::PauseResume},
+        {0x4D, "LOG SENSE", 9, &ScsiTarget::LogSense},
         {0x51, "READ DISC INFORMATION", 9, &ScsiTarget::ReadDiscInformation},
+        {0x52, "READ TRACK INFORMATION", 9, &ScsiTarget::ReadTrackInformation},
         {0x55, "MODE SELECT(10)", 9, &ScsiTarget::ModeSelect10},
         {0x5A, "MODE SENSE(10)", 9, &ScsiTarget::ModeSense10},
         {0x88, "READ(16)", 15, &ScsiTarget::Read16},
@@ -122,6 +117,9 @@ ULONG ScsiTarget::DataOutLength(std::span<const UBYTE> cdb) const {
     case 0x8A: blocks = cdb.size() >= 16 ? Be32(c + 10) : 0; break;
     case 0x15: return cdb.size() >= 6 ? c[4] : 0;
     case 0x55: return cdb.size() >= 10 ? Be16(c + 7) : 0;
+    case 0x04: return cdb.size() >= 6 && (c[1] & 0x10) ? 4 : 0; // the list header first
+    case 0x3B: return cdb.size() >= 10 ? std::min<ULONG>(ULONG(c[6]) << 16 | Be16(c + 7), kLargestTransfer) : 0;
+    case 0x41: return cdb.size() >= 10 ? ULONG(block) : 0;
     default: return 0;
     }
     UQUAD bytes = blocks * block;
@@ -145,10 +143,17 @@ UBYTE ScsiTarget::Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out
     }
     call.params = cdb.subspan(1);
     out_ = out;
+    // Sense data tell of the command before: any other command than REQUEST SENSE
+    // clears them.
+    if (cdb[0] != 0x03) sense_ = {};
     // A pending unit attention is reported once, by any command but INQUIRY and REQUEST SENSE.
     if (attention_ && cdb[0] != 0x12 && cdb[0] != 0x03) {
         attention_ = false;
         Fail(SENSE_UNIT_ATTENTION, attentionAsc_, 0x00);
+        return status_;
+    }
+    if (cdb[0] != 0x12 && cdb[0] != 0x03 && Formatting()) {
+        ProgressSense();
         return status_;
     }
     kCommands.Run(*this, call);
@@ -190,6 +195,8 @@ bool ScsiTarget::SixByteRefused() {
 void ScsiTarget::TestUnitReady(CommandCall &) { NeedMedium(); }
 
 void ScsiTarget::RequestSense(CommandCall &c) {
+    if (Formatting()) ProgressSense();
+    status_ = SCSI_GOOD;
     std::array<UBYTE, 18> s = sense_[0] ? sense_ : FixedSense(SENSE_NONE, 0, 0);
     if (!medium_ && !sense_[0] && identity_.removable) s = FixedSense(SENSE_NOT_READY, 0x3A, 0x00);
     c.results.assign(s.begin(), s.end());
@@ -198,10 +205,7 @@ void ScsiTarget::RequestSense(CommandCall &c) {
 }
 
 void ScsiTarget::Inquiry(CommandCall &c) {
-    if (c.params[0] & 0x01) { // vital product data pages are not kept
-        Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
-        return;
-    }
+    if (c.params[0] & 0x01) return VitalProductData(c);
     std::vector<UBYTE> &v = c.results;
     v.push_back(UBYTE(identity_.qualifier << 5 | PeripheralType()));
     v.push_back(identity_.removable ? 0x80 : 0x00);
@@ -241,13 +245,29 @@ std::vector<UBYTE> ScsiTarget::ModePages(UBYTE page, bool &known) const {
             known = true;
             v.insert(v.end(), bytes.begin(), bytes.end());
         }
+    if (notches) {
+        if (page == kNotchPage || page == kAllPages) {
+            known = true;
+            UWORD max = notches->maxNotches, active = notches->active;
+            std::vector<UBYTE> n = {kNotchPage, 22, 0x80, 0, UBYTE(max >> 8), UBYTE(max), UBYTE(active >> 8), UBYTE(active)};
+            n.resize(24, 0);
+            for (const auto &entry : notches->byNotch) n[23 - entry.first / 8] |= UBYTE(1 << (entry.first % 8));
+            v.insert(v.end(), n.begin(), n.end());
+        }
+        for (const auto &[code, values] : notches->byNotch)
+            if ((page == code || page == kAllPages) && notches->active < values.size()) {
+                known = true;
+                v.insert(v.end(), values[notches->active].begin(), values[notches->active].end());
+            }
+    }
     return v;
 }
 
 void ScsiTarget::ModeSense6(CommandCall &c) {
     if (SixByteRefused()) return;
     bool known;
-    std::vector<UBYTE> pages = ModePages(c.params[1] & 0x3F, known);
+    std::vector<UBYTE> pages = PageVariant(c.params[1] >> 6, c.params[1] & 0x3F, known);
+    if (status_ != SCSI_GOOD) return;
     if (!known) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     c.results = {UBYTE(pages.size() + 3), 0, UBYTE(medium_ && medium_->ReadOnly() ? 0x80 : 0), 0};
     c.results.insert(c.results.end(), pages.begin(), pages.end());
@@ -255,8 +275,10 @@ void ScsiTarget::ModeSense6(CommandCall &c) {
 }
 
 void ScsiTarget::ModeSense10(CommandCall &c) {
+    if (!acceptsModeSense10) return Fail(SENSE_ILLEGAL_REQUEST, 0x20, 0x00);
     bool known;
-    std::vector<UBYTE> pages = ModePages(c.params[1] & 0x3F, known);
+    std::vector<UBYTE> pages = PageVariant(c.params[1] >> 6, c.params[1] & 0x3F, known);
+    if (status_ != SCSI_GOOD) return;
     if (!known) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     Put16(c.results, ULONG(pages.size() + 6));
     c.results.insert(c.results.end(), {0, UBYTE(medium_ && medium_->ReadOnly() ? 0x80 : 0), 0, 0, 0, 0});
@@ -270,6 +292,23 @@ void ScsiTarget::ApplyModePages(std::span<const UBYTE> pages) {
         UBYTE page = pages[at] & 0x3F, length = pages[at + 1];
         if (at + 2 + length > pages.size()) break;
         if (page == kCachingPage && length >= 1) writeCache = pages[at + 2] & 0x04;
+        if (page == kNotchPage && notches && length >= 6) {
+            UWORD active = UWORD(pages[at + 6] << 8 | pages[at + 7]);
+            if (active <= notches->maxNotches) notches->active = active;
+        }
+        std::vector<UBYTE> *values = nullptr;
+        if (auto extra = extraPages.find(page); extra != extraPages.end()) values = &extra->second;
+        if (notches)
+            if (auto n = notches->byNotch.find(page); n != notches->byNotch.end() && notches->active < n->second.size())
+                values = &n->second[notches->active];
+        if (values && values->size() == size_t(length) + 2) {
+            // Only the bits the page lets change take the new values.
+            auto mask = changeablePages.find(page);
+            for (size_t i = 2; i < values->size(); i++) {
+                UBYTE m = mask != changeablePages.end() && i < mask->second.size() ? mask->second[i] : 0;
+                (*values)[i] = UBYTE(((*values)[i] & ~m) | (pages[at + i] & m));
+            }
+        }
         if (page == kAudioControlPage && kind_ == Kind::Cdrom && length >= 10) {
             volume[0] = pages[at + 9];
             volume[1] = pages[at + 11];
@@ -280,12 +319,14 @@ void ScsiTarget::ApplyModePages(std::span<const UBYTE> pages) {
 
 void ScsiTarget::ModeSelect6(CommandCall &) {
     if (SixByteRefused()) return;
+    modeSelects.emplace_back(out_.begin(), out_.end());
     if (out_.size() < 4) return;
     size_t skip = 4 + out_[3];
     if (skip <= out_.size()) ApplyModePages(out_.subspan(skip));
 }
 
 void ScsiTarget::ModeSelect10(CommandCall &) {
+    modeSelects.emplace_back(out_.begin(), out_.end());
     if (out_.size() < 8) return;
     size_t skip = 8 + Be16(out_.data() + 6);
     if (skip <= out_.size()) ApplyModePages(out_.subspan(skip));
@@ -359,6 +400,7 @@ void ScsiTarget::WriteBlocks(UQUAD lba, ULONG count) {
     if (!TransferFits(count)) return;
     // Every byte the command names must have come: a short data-out writes nothing.
     if (out_.size() < UQUAD(count) * medium_->BlockSize()) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
+    if (onWrite) onWrite(lba, count, out_.first(size_t(count) * medium_->BlockSize()));
     if (!medium_->Write(lba, count, out_.data())) Fail(SENSE_MEDIUM_ERROR, 0x0C, 0x00);
 }
 
@@ -388,6 +430,7 @@ void ScsiTarget::ReadToc(CommandCall &c) {
     if (!NeedMedium()) return;
     UBYTE format = c.params[1] & 0x0F;
     if (format == 0 && (c.params[8] >> 6)) format = c.params[8] >> 6;
+    if (format == 4) return ReadAtip(c);
     if (format != 0) return Fail(SENSE_ILLEGAL_REQUEST, 0x24, 0x00);
     bool msf = c.params[0] & 0x02;
     UBYTE from = c.params[5];
@@ -433,6 +476,17 @@ void ScsiTarget::ReadDiscInformation(CommandCall &c) {
     if (!NeedMedium()) return;
     c.results = {0, 32, UBYTE(0x0E | (erasable ? 0x10 : 0)), 1, 1, 1, 1};
     c.results.resize(32);
+    // A complete disc has no lead-in or lead-out left to tell.
+    std::fill(c.results.begin() + 16, c.results.begin() + 24, 0xFF);
+    if (recordable) {
+        const Recordable &r = *recordable;
+        c.results[2] = UBYTE((r.status & 3) | (r.status == 2 ? 0x0C : 0) | (erasable ? 0x10 : 0));
+        if (r.status != 2) {
+            c.results[16] = 0;
+            std::copy(r.leadIn, r.leadIn + 3, c.results.begin() + 17);
+            if (r.capacity) c.results[20] = 0, c.results[21] = 79, c.results[22] = 59, c.results[23] = 74;
+        }
+    }
     Trim(c.results, Be16(c.params.data() + 6));
 }
 

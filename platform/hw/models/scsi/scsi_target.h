@@ -95,6 +95,9 @@ public:
     // The bytes the initiator sends with this command (its data-out phase): 0 for a
     // transfer the drive refuses by its length.
     ULONG DataOutLength(std::span<const UBYTE> cdb) const;
+    // Further data-out bytes the drive asks for after those received so far: a format
+    // parameter list tells its own length piece by piece.
+    ULONG MoreDataOut(std::span<const UBYTE> cdb, std::span<const UBYTE> received) const;
     // Runs one command: the status byte; data-in goes to `in`.
     UBYTE Execute(std::span<const UBYTE> cdb, std::span<const UBYTE> out, std::vector<UBYTE> &in);
     // The sense of the last CHECK CONDITION (18 bytes, fixed format, current error); REQUEST
@@ -116,6 +119,70 @@ public:
     // CONDITION, recovered error 1C/00, as drives that say so do (the list still comes).
     bool flagsOtherDefectFormat = false;
     bool erasable = false;  // READ DISC INFORMATION: a rewritable disc
+    // A recordable disc (CD-R/RW) instead of a pressed one: READ DISC INFORMATION reports
+    // its status and lead-in, READ TOC format 4 its ATIP and READ TRACK INFORMATION its
+    // free blocks.
+    struct Recordable {
+        UBYTE status = 0;           // disc status: 0 empty, 1 appendable, 2 complete
+        UBYTE leadIn[3] = {97, 24, 0}; // lead-in start time: minute, second, frame
+        bool atip = true;           // READ ATIP answers (else CHECK CONDITION, 05 24/00)
+        bool capacity = true;       // the last possible lead-out is known (else FF FF FF)
+        ULONG freeBlocks = 0;       // of the invisible track
+    };
+    std::optional<Recordable> recordable;
+
+    // FORMAT UNIT. Every call is kept (command bytes and parameter list). The first
+    // `formatRefusals` calls are refused (ILLEGAL REQUEST, invalid field in CDB); an
+    // accepted one writes the initialization pattern (zeros without one) over the medium.
+    // An immediate format (list byte 1 bit 1) takes `formatMicros` of the clock, during
+    // which commands answer NOT READY, format in progress (04/04) with the progress in the
+    // sense-key specific bytes; `formatFailsAfter` (when not 0) ends it early with MEDIUM
+    // ERROR, medium format corrupted (31/00).
+    struct FormatCall {
+        std::vector<UBYTE> cdb, list;
+    };
+    std::vector<FormatCall> formats;
+    ULONG formatRefusals = 0;
+    UQUAD formatMicros = 0, formatFailsAfter = 0;
+    bool Formatting();
+
+    // The drive's data buffer for READ BUFFER and WRITE BUFFER (modes 0 and 2, buffer 0;
+    // mode 3 describes it); `bufferCorrupts` flips one bit of every word read back.
+    std::vector<UBYTE> buffer = std::vector<UBYTE>(65536);
+    bool bufferCorrupts = false;
+    bool bufferWritable = true; // else WRITE BUFFER ends in ILLEGAL REQUEST
+    // WRITE SAME(10) calls, as block address and count.
+    std::vector<std::pair<ULONG, ULONG>> writeSames;
+    // Called with every block write (address, count, the data) before it goes to the medium.
+    std::function<void(UQUAD, ULONG, std::span<const UBYTE>)> onWrite;
+    // An older drive answers MODE SENSE(10) with ILLEGAL REQUEST.
+    bool acceptsModeSense10 = true;
+
+    // LOG SENSE page 0Dh: temperature and reference temperature (degrees Celsius);
+    // `temperaturePage` replaces the page when set.
+    UBYTE temperature = 35, referenceTemperature = 60;
+    std::optional<std::vector<UBYTE>> temperaturePage;
+
+    // Mode pages: the changeable mask of an extra page (all zeros when not given), its
+    // default values (its current ones when not given); without `savesPages` saved
+    // values are refused (ILLEGAL REQUEST, saving parameters not supported, 39/00).
+    std::map<UBYTE, std::vector<UBYTE>> changeablePages, defaultPages;
+    bool savesPages = true;
+    // A notched disk: the notch page (0Ch) tells the highest notch and which pages differ by
+    // notch; MODE SELECT of the notch page chooses the active notch, and a notched page
+    // reads and takes the active notch's values (`byNotch[code][notch]`, each a whole page).
+    struct Notches {
+        UWORD maxNotches = 0;
+        std::map<UBYTE, std::vector<std::vector<UBYTE>>> byNotch;
+        UWORD active = 0;
+    };
+    std::optional<Notches> notches;
+    // MODE SELECT parameter lists, as they came.
+    std::vector<std::vector<UBYTE>> modeSelects;
+
+    // Vital product data pages by code (each whole: byte 1 its code); page 00 is made
+    // from the codes present. With none given INQUIRY with EVPD is refused.
+    std::map<UBYTE, std::vector<UBYTE>> vpdPages;
     UWORD readSpeed = 0xFFFF, writeSpeed = 0xFFFF; // the last SET CD SPEED
     ULONG playFrom = 0, playTo = 0;                // the last PLAY AUDIO MSF, as MMSSFF
 
@@ -153,6 +220,16 @@ private:
         if (onDiscChange) onDiscChange(audio_);
     }
     void Unknown(CommandCall &c);
+    void FormatUnit(CommandCall &c);
+    void ReadBuffer(CommandCall &c);
+    void WriteBuffer(CommandCall &c);
+    void WriteSame10(CommandCall &c);
+    void LogSense(CommandCall &c);
+    void ReadTrackInformation(CommandCall &c);
+    void ReadAtip(CommandCall &c);
+    void VitalProductData(CommandCall &c);
+    void ProgressSense();
+    std::vector<UBYTE> PageVariant(UBYTE control, UBYTE page, bool &known);
 
     bool NeedMedium();
     bool keepData_ = false; // the current command's CHECK CONDITION keeps its data
@@ -183,6 +260,8 @@ private:
     UBYTE status_ = SCSI_GOOD;
     std::array<UBYTE, 18> sense_{};
     std::span<const UBYTE> out_; // the command's data-out
+    UQUAD formatStart_ = 0;
+    bool formatRunning_ = false, formatFailed_ = false;
 };
 
 // Fixed-format sense data of a current error.

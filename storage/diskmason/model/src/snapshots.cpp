@@ -1,6 +1,7 @@
 // Commit and undo: each section of a unit copied whole between its live model and its
 // committed copy. Every copy allocates anew from the destination half's pool, so the
 // two halves never share memory.
+#include <diskmason/mode_records.h>
 #include <diskmason/snapshots.h>
 #include <proto/exec.h>
 #include <cstring>
@@ -211,6 +212,7 @@ int dm_undo_section(DM_UNIT *unit, ULONG section) { return TransferSection(unit,
 
 void dm_unit_reset(DM_DEVICE *device, ULONG unit_index, BOOL close_request, BOOL free_committed) {
     DM_UNIT *unit = &device->dv_Units[unit_index];
+    dm_mode_context_free(dm_mode_context(unit));
     DM_UNITMODEL &live = unit->du_Model, &committed = unit->du_Committed;
     auto dropPool = [](DM_UNITMODEL &m) {
         if (m.um_Pool) IExec->DeletePool(m.um_Pool);
