@@ -214,7 +214,7 @@ void ConvertRow(const Conversion &c, const SurfaceInfo *source, const SurfaceInf
     row.Memory = ULONG(uintptr_t(c.row));
     row.BytesPerRow = 0x7FFF; // one row
     row.Format = destination->Format;
-    BlitDirectMinterm(source, &row, sx, sy, 0, 0, width, 1, 12);
+    ConvertRectScalar(source, &row, sx, sy, 0, 0, width, 1);
 }
 
 void Scale(const SurfaceInfo *source, const SurfaceInfo *destination, const ScaleArgs *args, const ScaleBoard *board,

@@ -45,27 +45,28 @@ double Median(std::vector<double> v) {
 }
 
 // The kernel and its memcpy in alternating rounds, so that both see the same load on a
-// shared machine; the medians of each are printed.
+// shared machine: the medians of each, and the median of the rounds' own ratios.
 void Measure(const char *op, const char *what, double bytes, int rounds, const std::function<void()> &work,
              const std::function<void()> &reference) {
     work();
     reference();
-    std::vector<double> t, tRef;
+    std::vector<double> t, tRef, ratio;
     for (int r = 0; r < rounds; r++) {
         t.push_back(Time(work));
         tRef.push_back(Time(reference));
+        ratio.push_back(tRef.back() / t.back());
     }
-    const double k = Median(t), m = Median(tRef);
-    std::printf("%-8s %-22s %9.1f MB/s   memcpy %9.1f MB/s   %5.0f%%\n", op, what, bytes / k / 1e6, bytes / m / 1e6,
-                100.0 * m / k);
+    std::printf("%-8s %-22s %9.1f MB/s   memcpy %9.1f MB/s   %5.0f%%\n", op, what, bytes / Median(t) / 1e6,
+                bytes / Median(tRef) / 1e6, 100.0 * Median(ratio));
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const char *only = argc > 2 ? argv[2] : nullptr; // the cases whose name holds this text
     if (rounds < 1) {
-        std::fprintf(stderr, "usage: graphics_blend_scale_bench [ROUNDS]\n");
+        std::fprintf(stderr, "usage: graphics_blend_scale_bench [ROUNDS [NAME]]\n");
         return 1;
     }
     if (!BootPixelEngineForBench("graphics_blend_scale_bench")) return 1;
@@ -104,6 +105,7 @@ int main(int argc, char **argv) {
         {"pens on RGB16 srcA", 1, 10, 255, false, true},
     };
     for (const Blend &bl : blends) {
+        if (only && !std::strstr(bl.what, only)) continue;
         const SurfaceInfo src = surface(srcBytes, bl.sf), dst = surface(dstBytes, bl.df);
         TaggedBlend t;
         t.globalAlpha = bl.alpha;
@@ -128,6 +130,7 @@ int main(int argc, char **argv) {
         {"8 bit x2", 1, 1, kWidth / 2, kHeight / 2, 1, 2},   {"RGB16 to ARGB32 x2", 10, 6, kWidth / 2, kHeight / 2, 1, 2},
     };
     for (const Scale &sc : scales) {
+        if (only && !std::strstr(sc.what, only)) continue;
         const SurfaceInfo src = surface(srcBytes, sc.sf), dst = surface(dstBytes, sc.df);
         ScaleArgs args{};
         args.SrcWidth = sc.srcWidth, args.SrcHeight = sc.srcHeight;
