@@ -75,30 +75,45 @@ struct Side {
     }
 };
 
-// Where the processor reaches a vidcore bitmap's pixels: card memory through its record
-// (the board prepared for the format), else its main-memory pixels. False without pixels.
-bool SurfaceOf(BitMap *bm, SurfaceInfo *s, BoardBitMap **record) {
-    *record = nullptr;
-    if (!bm || !IsVidcoreBitMap(bm)) return false;
-    *s = {};
-    s->Format = pixelengine::BitMapPixelFormat(bm);
-    if (BoardBitMap *r = ISelf->FindBitMapRecord(bm)) {
-        SlotWaitBlitterIdle::Call(r->board);
-        SlotSetApertureFormat::Call(r->board, s->Format);
-        s->Memory = ULONG(uintptr_t(r->surface.address));
-        s->BytesPerRow = WORD(r->surface.bytesPerRow);
-        *record = r;
-        return s->Memory != 0;
-    }
-    s->Memory = ULONG(uintptr_t(bm->Planes[1]));
-    s->BytesPerRow = WORD(bm->BytesPerRow);
-    return s->Memory != 0;
+// A vidcore bitmap's board number for the lock order (-1: not on a board).
+LONG BoardNumberOf(BitMap *bm) {
+    BoardBitMap *r = IsVidcoreBitMap(bm) ? ISelf->FindBitMapRecord(bm) : nullptr;
+    return r ? LONG(r->board->BoardNumber) : -1;
 }
+
+// Both bitmaps of one piece locked for the processor, the lower board number first (the
+// destination first on a tie), and unlocked in the reverse order. False when either has no
+// pixels the processor can reach.
+struct PieceAccess {
+    BitMap *first, *second;
+    BitMapAccess source{}, destination{};
+    bool ok;
+    PieceAccess(BitMap *src, BitMap *dst) {
+        const bool sourceFirst = BoardNumberOf(src) < BoardNumberOf(dst);
+        first = sourceFirst ? src : dst, second = src == dst ? nullptr : sourceFirst ? dst : src;
+        BitMapAccess &a = sourceFirst ? source : destination, &b = sourceFirst ? destination : source;
+        ok = LockBitMapForCpu(first, &a);
+        if (second) ok = LockBitMapForCpu(second, &b) && ok;
+        else b = a; // one bitmap, locked once
+        ok = ok && source.memory && destination.memory;
+    }
+    ~PieceAccess() {
+        if (second) UnlockBitMapForCpu(second);
+        UnlockBitMapForCpu(first);
+    }
+    static SurfaceInfo Surface(const BitMapAccess &a) {
+        SurfaceInfo s{};
+        s.Memory = a.memory;
+        s.BytesPerRow = a.bytesPerRow;
+        s.Format = a.format;
+        return s;
+    }
+};
 
 struct BlendJob {
     Hook hook;
     const pixelengine::TaggedBlend *blend;
-    SurfaceInfo source;
+    BitMap *source;
     LONG sx, sy, dx, dy; // origins of the whole rectangle
     ULONG *row;
     bool refused;
@@ -112,26 +127,29 @@ ULONG BlendPiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
     LONG sx = job->sx, sy = job->sy;
     if (msg->Layer) sx += msg->OffsetX - job->dx, sy += msg->OffsetY - job->dy;
     else sx += msg->Bounds.MinX - job->dx, sy += msg->Bounds.MinY - job->dy;
-    SurfaceInfo destination;
-    BoardBitMap *record;
-    if (!SurfaceOf(rp->BitMap, &destination, &record)) {
+    if (!rp->BitMap || !IsVidcoreBitMap(rp->BitMap)) {
         job->refused = true;
         return 0;
     }
-    pixelengine::BlendSurfaceRect(*job->blend, &job->source, sx, sy, &destination, msg->Bounds.MinX,
-                                  msg->Bounds.MinY, w, h, job->row);
-    if (record) ISelf->AddDirtyRect(record, msg->Bounds.MinX, msg->Bounds.MinY, msg->Bounds.MaxX, msg->Bounds.MaxY);
+    PieceAccess access(job->source, rp->BitMap);
+    if (!access.ok) {
+        job->refused = true;
+        return 0;
+    }
+    const SurfaceInfo source = PieceAccess::Surface(access.source), destination = PieceAccess::Surface(access.destination);
+    pixelengine::BlendSurfaceRect(*job->blend, &source, sx, sy, &destination, msg->Bounds.MinX, msg->Bounds.MinY, w, h,
+                                  job->row);
     return 0;
 }
 
 LONG Blend(const Request &q, Side &src, Side &dst) {
     BitMap *dbm = dst.rp->BitMap;
     if (!dbm || IGraphics->GetBitMapAttr(dbm, BMA_DEPTH) < 15) return 0;
-    SurfaceInfo source;
-    BoardBitMap *sourceRecord;
-    if (!SurfaceOf(src.rp->BitMap, &source, &sourceRecord)) return 0;
-    const bool pens = pixelengine::PixelBytes[source.Format < pixelengine::kPixelFormats ? source.Format : 0] == 1;
-    if (pens && (!q.colorTable || source.Format != PIXFMT_CLUT8)) return 0;
+    BitMap *sbm = src.rp->BitMap;
+    if (!sbm || !IsVidcoreBitMap(sbm)) return 0;
+    const ULONG sourceFormat = pixelengine::BitMapPixelFormat(sbm);
+    const bool pens = pixelengine::PixelBytes[sourceFormat < pixelengine::kPixelFormats ? sourceFormat : 0] == 1;
+    if (pens && (!q.colorTable || sourceFormat != PIXFMT_CLUT8)) return 0;
     pixelengine::TaggedBlend blend;
     blend.globalAlpha = q.alpha;
     blend.alphaPlane = q.alphaPlane;
@@ -146,7 +164,7 @@ LONG Blend(const Request &q, Side &src, Side &dst) {
     BlendJob job{};
     job.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(BlendPiece);
     job.blend = &blend;
-    job.source = source;
+    job.source = sbm;
     job.sx = q.sx, job.sy = q.sy, job.dx = q.dx, job.dy = q.dy;
     job.row = row;
     const Rectangle rect = {WORD(q.dx), WORD(q.dy), WORD(q.dx + q.width - 1), WORD(q.dy + q.height - 1)};
