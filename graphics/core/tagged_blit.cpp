@@ -9,6 +9,7 @@
 #include <graphics/clip.h>
 #include <graphics/rastport.h>
 #include <pixelengine/colour.h>
+#include <pixelengine/minterm.h>
 #include <pixelengine/pen_table.h>
 #include <pixelengine/tagged_blend.h>
 #include <proto/exec.h>
@@ -173,6 +174,78 @@ LONG Blend(const Request &q, Side &src, Side &dst) {
     return job.refused ? 0 : -1;
 }
 
+// A plain copy of pens with a colour table onto a true-colour bitmap: the pens take the
+// table's colours in the destination's format, never the bitmap's own pens, under the
+// minterm. One job per call, one piece per visible part of the destination.
+struct TableJob {
+    Hook hook;
+    BitMap *source;
+    LONG sx, sy, dx, dy;
+    const ULONG *table;
+    ULONG minterm;
+    bool refused;
+};
+
+ULONG TablePiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
+    TableJob *job = reinterpret_cast<TableJob *>(hook);
+    const LONG w = msg->Bounds.MaxX - msg->Bounds.MinX + 1, h = msg->Bounds.MaxY - msg->Bounds.MinY + 1;
+    LONG sx = job->sx, sy = job->sy;
+    if (msg->Layer) sx += msg->OffsetX - job->dx, sy += msg->OffsetY - job->dy;
+    else sx += msg->Bounds.MinX - job->dx, sy += msg->Bounds.MinY - job->dy;
+    if (!rp->BitMap || !IsVidcoreBitMap(rp->BitMap)) {
+        job->refused = true;
+        return 0;
+    }
+    PieceAccess access(job->source, rp->BitMap);
+    const ULONG df = access.destination.format;
+    if (!access.ok || df < PIXFMT_RGB24 || df > PIXFMT_BGR15PC || access.source.format != PIXFMT_CLUT8) {
+        job->refused = true;
+        return 0;
+    }
+    const ULONG db = pixelengine::PixelBytes[df];
+    // The pixel functions take a 3-byte value with its first byte on top.
+    ULONG values[256];
+    for (ULONG p = 0; p < 256; p++) {
+        const ULONG c = job->table[p];
+        const ULONG v = pixelengine::EncodeColorComponents((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, df);
+        values[p] = db == 3 ? (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF) : v;
+    }
+    const pixelengine::PixelMintermFunction apply =
+        pixelengine::MintermFunctionTable.pixelMinterms[db * 16 + ((job->minterm >> 4) & 15)];
+    const ULONG inversion = pixelengine::FormatInversionMask[df];
+    const SurfaceInfo source = PieceAccess::Surface(access.source), destination = PieceAccess::Surface(access.destination);
+    for (LONG r = 0; r < h; r++) {
+        const UBYTE *pens = pixelengine::PixelAddress(&source, sx, sy + r, 1);
+        UBYTE *d = pixelengine::PixelAddress(&destination, msg->Bounds.MinX, msg->Bounds.MinY + r, db);
+        for (LONG i = 0; i < w; i++, d += db) apply(d, values[pens[i]], inversion);
+    }
+    return 0;
+}
+
+LONG CopyThroughTable(const Request &q, Side &src, Side &dst) {
+    TableJob job{};
+    job.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(TablePiece);
+    job.source = src.rp->BitMap;
+    job.sx = q.sx, job.sy = q.sy, job.dx = q.dx, job.dy = q.dy;
+    job.table = q.colorTable;
+    job.minterm = q.minterm;
+    const Rectangle rect = {WORD(q.dx), WORD(q.dy), WORD(q.dx + q.width - 1), WORD(q.dy + q.height - 1)};
+    Layer *layer = dst.rp->Layer;
+    if (layer) ILayers->LockLayer(0, layer);
+    ILayers->DoHookClipRects(&job.hook, dst.rp, &rect);
+    if (layer) ILayers->UnlockLayer(layer);
+    return job.refused ? 0 : -1;
+}
+
+// A colour table with a pen source that is not layered, onto a true-colour vidcore bitmap.
+bool TableCopy(const Request &q, const Side &src, const Side &dst) {
+    BitMap *sbm = src.rp->BitMap, *dbm = dst.rp->BitMap;
+    if (!q.colorTable || q.maskPlane || src.rp->Layer || !sbm || !dbm) return false;
+    if (!IsVidcoreBitMap(sbm) || !IsVidcoreBitMap(dbm)) return false;
+    const ULONG df = pixelengine::BitMapPixelFormat(dbm);
+    return pixelengine::BitMapPixelFormat(sbm) == PIXFMT_CLUT8 && df >= PIXFMT_RGB24 && df <= PIXFMT_BGR15PC;
+}
+
 // Plain and masked copies go through the graphics library's own blits.
 LONG Copy(const Request &q, Side &src, Side &dst) {
     const UBYTE minterm = UBYTE(q.minterm);
@@ -261,7 +334,7 @@ LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
         if (q.width < 1 || q.height < 1) return -1;
     }
     const bool blending = q.useSourceAlpha || q.useDestAlpha || q.alphaPlane || q.alpha != 255;
-    if (!blending) return Copy(q, src, dst);
+    if (!blending) return TableCopy(q, src, dst) ? CopyThroughTable(q, src, dst) : Copy(q, src, dst);
     if (src.rp->Layer) return 0; // layered sources are copied only
     Layer *layer = dst.rp->Layer;
     if (layer) ILayers->LockLayer(0, layer);

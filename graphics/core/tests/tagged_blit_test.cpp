@@ -7,6 +7,7 @@
 #include <tavro/library_interface.h>
 #include <graphics/blit.h>
 #include <vidcore/pixel_format.h>
+#include <algorithm>
 #include <cstring>
 
 namespace vidcore_test {
@@ -118,6 +119,54 @@ TEST_F(TaggedBlitTest, SixteenBitDestinationAndSourceClipping) {
         EXPECT_EQ(Word(wide->Planes[1] + 4 * x), x >= 15 && x < 30 ? 0xFF000000u | ULONG(x - 15 + 1) : 0u) << x;
     vc_->FreeBitMapTags(nullptr, src, TAG_DONE);
     vc_->FreeBitMapTags(nullptr, wide, TAG_DONE);
+}
+
+// Pens copied with a colour table (no blending) take the table's colours in the
+// destination's format, never the bitmap's own pens; a minterm applies to those values.
+TEST_F(TaggedBlitTest, PensCopiedWithAColourTableTakeTheTablesColours) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    constexpr LONG kW = 5, kH = 3;
+    std::vector<UBYTE> pens(kW * kH);
+    for (size_t i = 0; i < pens.size(); i++) pens[i] = UBYTE(i * 71 + 3);
+    std::vector<ULONG> table(256);
+    for (ULONG p = 0; p < 256; p++) table[p] = 0x9E3779B9u * (p + 1);
+    // The destination's bytes of colour 0xAARRGGBB, the alpha byte 255.
+    auto bytesOf = [](ULONG format, ULONG c) -> std::vector<UBYTE> {
+        const UBYTE r = UBYTE(c >> 16), g = UBYTE(c >> 8), b = UBYTE(c);
+        if (format == PIXFMT_RGB16) {
+            const UWORD v = UWORD((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+            return {UBYTE(v >> 8), UBYTE(v)};
+        }
+        if (format == PIXFMT_BGR24) return {b, g, r};
+        return {0xFF, r, g, b};
+    };
+    const struct {
+        ULONG format, minterm;
+    } cases[] = {{PIXFMT_RGB16, 0xC0}, {PIXFMT_BGR24, 0xC0}, {PIXFMT_ARGB32, 0xC0}, {PIXFMT_RGB16, 0x30}};
+    for (const auto &c : cases) {
+        BitMap *dst = Alloc(kW + 3, kH + 1, c.format);
+        ASSERT_NE(dst, nullptr);
+        const LONG row = dst->BytesPerRow, bpp = PixelFormatBytes[c.format];
+        std::vector<UBYTE> want(dst->Planes[1], dst->Planes[1] + row * (kH + 1));
+        const LONG dx = 2, dy = 1, w = 4, h = 2, sx = 1, sy = 1;
+        for (LONG y = 0; y < h; y++)
+            for (LONG x = 0; x < w; x++) {
+                std::vector<UBYTE> v = bytesOf(c.format, table[pens[(sy + y) * kW + sx + x]]);
+                if (c.minterm == 0x30)
+                    for (UBYTE &b : v) b = UBYTE(~b);
+                std::copy(v.begin(), v.end(), &want[(dy + y) * row + (dx + x) * bpp]);
+            }
+        const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(pens.data()))}, {BLITA_SrcType, BLITT_CHUNKY},
+                                {BLITA_SrcBytesPerRow, ULONG(kW)}, {BLITA_SrcX, ULONG(sx)}, {BLITA_SrcY, ULONG(sy)},
+                                {BLITA_Dest, ULONG(uintptr_t(dst))}, {BLITA_DestX, ULONG(dx)}, {BLITA_DestY, ULONG(dy)},
+                                {BLITA_Width, ULONG(w)}, {BLITA_Height, ULONG(h)}, {BLITA_Minterm, c.minterm},
+                                {BLITA_CLUT, ULONG(uintptr_t(table.data()))}, {TAG_DONE, 0}};
+        EXPECT_EQ(gfx->BlitTagList(tags), -1) << c.format;
+        EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + row * (kH + 1)), want)
+            << "format " << c.format << " minterm " << c.minterm;
+        vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
 }
 
 TEST_F(TaggedBlitTest, RefusedRequestsDrawNothing) {
