@@ -267,11 +267,8 @@ LONG Copy(const Request &q, Side &src, Side &dst) {
 } // namespace
 
 LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
-    // Two requests of the platform's own are its business: pens picked from a colour map
-    // and coverage-map sources.
-    if (IUtility->FindTagItem(BLITA_ColorMap, tags) ||
-        IUtility->GetTagData(BLITA_SrcType, BLITT_BITMAP, tags) == BLITT_ALPHA)
-        return VIDCORE_KEPT(GfxIFace, BlitTagList)::old(self, tags);
+    // Pens picked from a colour map are the platform's business.
+    if (IUtility->FindTagItem(BLITA_ColorMap, tags)) return VIDCORE_KEPT(GfxIFace, BlitTagList)::old(self, tags);
     Request q;
     LONG read = 0;
     const TagItem *state = tags, *tag;
@@ -316,6 +313,14 @@ LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
     // A colour table paints true-colour pixels: a pen or planar destination cannot take it.
     BitMap *dbm = dst.rp->BitMap;
     if (q.colorTable && dbm && IsVidcoreBitMap(dbm) && pixelengine::BitMapPixelFormat(dbm) <= PIXFMT_CLUT8) return 0;
+    if (q.sourceKind == BLITT_ALPHA) {
+        // Coverage is drawn on direct-colour bitmaps only.
+        if (q.sourceRow < 1 || q.sourceRow > kMaxArrayRow) return 0;
+        if (dbm && IGraphics->GetBitMapAttr(dbm, BMA_DEPTH) > 14)
+            DrawCoverageMap(static_cast<const UBYTE *>(q.source) + q.sy * q.sourceRow + q.sx, q.sourceRow, dst.rp, q.dx,
+                            q.dy, q.width, q.height);
+        return -1;
+    }
     if (q.sourceKind == BLITT_TEMPLATE) {
         if (q.sourceRow < 1 || q.sourceRow > kMaxArrayRow) return 0;
         const UBYTE *first = static_cast<const UBYTE *>(q.source) + (q.sx / 16) * 2 + q.sy * q.sourceRow;

@@ -68,6 +68,10 @@ struct BitMapAccess {
 ULONG LockBitMapForCpu(BitMap *bm, BitMapAccess *access);
 void UnlockBitMapForCpu(BitMap *bm);
 
+// The rastport's colours through an 8-bit coverage map at its first pixel
+// (coverage_map.cpp); the width is cut to the map's bytes per row.
+void DrawCoverageMap(const UBYTE *map, LONG mapBytesPerRow, RastPort *rp, LONG x, LONG y, LONG width, LONG height);
+
 // The render lock (render_lock.cpp).
 void InitPriLock(PriLock *lock);
 void ObtainPriLock(PriLock *lock, PriLockNode *node, ULONG exclusive);

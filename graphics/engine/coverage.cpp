@@ -2,6 +2,7 @@
 // its base toward its target by its coverage byte.
 #include <pixelengine/coverage.h>
 #include <pixelengine/engine.h>
+#include <cstdint>
 
 namespace pixelengine {
 
@@ -33,7 +34,8 @@ void CoverageBlend(const UBYTE *coverage, const ULONG *base, ULONG *output, ULON
 
 void DrawCoverageRow(const UBYTE *coverage, const ULONG *base, ULONG *output, ULONG count, ULONG foreground,
                      ULONG background, ULONG drawMode) {
-    if ((Engine().Flags & VectorUnitEnabled) && count > 15)
+    const bool aligned = !(uintptr_t(output) & 15) && !(uintptr_t(base) & 15);
+    if ((Engine().Flags & VectorUnitEnabled) && count > 15 && aligned)
         return VectorCoverageBlend(coverage, base, output, count, foreground, background, drawMode);
     CoverageBlend(coverage, base, output, count, foreground, background, drawMode);
 }

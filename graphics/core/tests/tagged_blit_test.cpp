@@ -6,6 +6,7 @@
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
 #include <graphics/blit.h>
+#include <graphics/rastport.h>
 #include <vidcore/pixel_format.h>
 #include <algorithm>
 #include <cstring>
@@ -167,6 +168,90 @@ TEST_F(TaggedBlitTest, PensCopiedWithAColourTableTakeTheTablesColours) {
             << "format " << c.format << " minterm " << c.minterm;
         vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
     }
+}
+
+// A coverage map drawn through a rastport's colours, by draw mode: one colour over the
+// picture, two colours, the picture's complement, inverted coverage; every byte of a pixel
+// moves by (target - base) * a >> 8, 0 keeps the base and 255 writes the target. The width
+// is cut to the map's row; shallow bitmaps are left alone.
+TEST_F(TaggedBlitTest, CoverageMapsByDrawMode) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    constexpr LONG kMapRow = 6, kH = 3;
+    std::vector<UBYTE> map(kMapRow * kH);
+    for (size_t i = 0; i < map.size(); i++) map[i] = UBYTE(i * 67 + 1);
+    map[0] = 0, map[1] = 255, map[2] = 128;
+    const ULONG fg = 0x00C81E5A, bg = 0x00102030;
+    auto toward = [](ULONG t, ULONG b, ULONG a) {
+        ULONG out = 0;
+        for (int k = 0; k < 32; k += 8) {
+            const LONG tc = LONG((t >> k) & 0xFF), bc = LONG((b >> k) & 0xFF), d = (tc - bc) * LONG(a);
+            out |= ULONG(bc + (d >= 0 ? d / 256 : -((-d + 255) / 256))) << k;
+        }
+        return out;
+    };
+    // RGB16 pixels as colours and back (5 and 6 bits widened by their top bits).
+    auto from565 = [](ULONG v) {
+        const ULONG r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+        return 0xFF000000 | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
+    };
+    auto to565 = [](ULONG c) { return ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31); };
+    const struct {
+        const char *what;
+        ULONG format;
+        BYTE drawMode;
+        LONG width;
+    } cases[] = {{"one colour", PIXFMT_ARGB32, JAM1, 5},
+                 {"two colours", PIXFMT_ARGB32, JAM2, 5},
+                 {"complement", PIXFMT_ARGB32, COMPLEMENT, 5},
+                 {"inverted coverage", PIXFMT_ARGB32, JAM1 | INVERSVID, 5},
+                 {"width cut to the map's row", PIXFMT_ARGB32, JAM1, kMapRow + 3},
+                 {"RGB16 one colour", PIXFMT_RGB16, JAM1, 5}};
+    for (const auto &c : cases) {
+        BitMap *dst = Alloc(12, kH + 2, c.format);
+        ASSERT_NE(dst, nullptr);
+        RastPort rp;
+        gfx->InitRastPort(&rp);
+        rp.BitMap = dst;
+        rp.DrawMode = c.drawMode;
+        rp.Flags |= RPF_FGRGB | RPF_BGRGB;
+        rp.FgColor = fg, rp.BgColor = bg;
+        const LONG row = dst->BytesPerRow, bpp = PixelFormatBytes[c.format], dx = 2, dy = 1;
+        std::vector<UBYTE> want(dst->Planes[1], dst->Planes[1] + row * (kH + 2));
+        const LONG w = c.width < kMapRow ? c.width : kMapRow;
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < w; x++) {
+                UBYTE *p = &want[(dy + y) * row + (dx + x) * bpp];
+                const ULONG d = bpp == 4 ? Word(p) : from565(ULONG(p[0]) << 8 | p[1]);
+                ULONG a = map[y * kMapRow + x];
+                if (c.drawMode & INVERSVID) a ^= 0xFF;
+                const bool two = c.drawMode & JAM2;
+                const ULONG b = two ? bg : d, t = (c.drawMode & COMPLEMENT) ? ~d : fg;
+                const ULONG out = a == 0 ? b : a == 255 ? t : toward(t, b, a);
+                if (bpp == 4) PutWord(p, out);
+                else p[0] = UBYTE(to565(out) >> 8), p[1] = UBYTE(to565(out));
+            }
+        const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(map.data()))}, {BLITA_SrcType, BLITT_ALPHA},
+                                {BLITA_SrcBytesPerRow, ULONG(kMapRow)}, {BLITA_Dest, ULONG(uintptr_t(&rp))},
+                                {BLITA_DestType, BLITT_RASTPORT}, {BLITA_DestX, ULONG(dx)}, {BLITA_DestY, ULONG(dy)},
+                                {BLITA_Width, ULONG(c.width)}, {BLITA_Height, ULONG(kH)}, {TAG_DONE, 0}};
+        EXPECT_EQ(gfx->BlitTagList(tags), -1) << c.what;
+        EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + row * (kH + 2)), want) << c.what;
+        vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
+    // An 8-bit destination takes no coverage.
+    BitMap *pens = Alloc(8, kH, PIXFMT_CLUT8);
+    ASSERT_NE(pens, nullptr);
+    const std::vector<UBYTE> before(pens->Planes[1], pens->Planes[1] + pens->BytesPerRow * kH);
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = pens;
+    const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(map.data()))}, {BLITA_SrcType, BLITT_ALPHA},
+                            {BLITA_SrcBytesPerRow, ULONG(kMapRow)}, {BLITA_Dest, ULONG(uintptr_t(&rp))},
+                            {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 4}, {BLITA_Height, ULONG(kH)}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(tags), -1);
+    EXPECT_EQ(std::vector<UBYTE>(pens->Planes[1], pens->Planes[1] + pens->BytesPerRow * kH), before);
+    vc_->FreeBitMapTags(nullptr, pens, TAG_DONE);
 }
 
 TEST_F(TaggedBlitTest, RefusedRequestsDrawNothing) {

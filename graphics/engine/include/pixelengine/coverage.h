@@ -22,7 +22,7 @@ void CoverageBlend(const UBYTE *coverage, const ULONG *base, ULONG *output, ULON
                    ULONG background, ULONG drawMode);
 
 // One row of coverage drawing: the vector path while VectorUnitEnabled is set and the row
-// is wider than 15 pixels (rows 16-byte aligned), else the scalar one.
+// is wider than 15 pixels and both rows are 16-byte aligned, else the scalar one.
 void DrawCoverageRow(const UBYTE *coverage, const ULONG *base, ULONG *output, ULONG count, ULONG foreground,
                      ULONG background, ULONG drawMode);
 
