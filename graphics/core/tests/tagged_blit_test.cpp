@@ -206,7 +206,10 @@ TEST_F(TaggedBlitTest, CoverageMapsByDrawMode) {
                  {"complement", PIXFMT_ARGB32, COMPLEMENT, 5},
                  {"inverted coverage", PIXFMT_ARGB32, JAM1 | INVERSVID, 5},
                  {"width cut to the map's row", PIXFMT_ARGB32, JAM1, kMapRow + 3},
-                 {"RGB16 one colour", PIXFMT_RGB16, JAM1, 5}};
+                 {"RGB16 one colour", PIXFMT_RGB16, JAM1, 5},
+                 // Over the backfill (mode bit 8 with JAM2); a rastport without layer has none,
+                 // so its picture is the background.
+                 {"backfill without a layer", PIXFMT_ARGB32, JAM2 | 8, 5}};
     for (const auto &c : cases) {
         BitMap *dst = Alloc(12, kH + 2, c.format);
         ASSERT_NE(dst, nullptr);
@@ -225,7 +228,7 @@ TEST_F(TaggedBlitTest, CoverageMapsByDrawMode) {
                 const ULONG d = bpp == 4 ? Word(p) : from565(ULONG(p[0]) << 8 | p[1]);
                 ULONG a = map[y * kMapRow + x];
                 if (c.drawMode & INVERSVID) a ^= 0xFF;
-                const bool two = c.drawMode & JAM2;
+                const bool two = (c.drawMode & JAM2) && !(c.drawMode & 8);
                 const ULONG b = two ? bg : d, t = (c.drawMode & COMPLEMENT) ? ~d : fg;
                 const ULONG out = a == 0 ? b : a == 255 ? t : toward(t, b, a);
                 if (bpp == 4) PutWord(p, out);
