@@ -313,16 +313,21 @@ LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
     // A colour table paints true-colour pixels: a pen or planar destination cannot take it.
     BitMap *dbm = dst.rp->BitMap;
     if (q.colorTable && dbm && IsVidcoreBitMap(dbm) && pixelengine::BitMapPixelFormat(dbm) <= PIXFMT_CLUT8) return 0;
+    if (raw) {
+        // A raw source is read from its first pixel on: a position before it, or one whose
+        // offset passes 31 bits, is refused.
+        if (q.sourceRow < 1 || q.sourceRow > kMaxArrayRow || q.sx < 0 || q.sy < 0) return 0;
+        const UQUAD column = q.sourceKind == BLITT_ALPHA ? ULONG(q.sx) : ULONG(q.sx / 16) * 2;
+        if (UQUAD(ULONG(q.sy)) * ULONG(q.sourceRow) + column > 0x7FFFFFFF) return 0;
+    }
     if (q.sourceKind == BLITT_ALPHA) {
         // Coverage is drawn on direct-colour bitmaps only.
-        if (q.sourceRow < 1 || q.sourceRow > kMaxArrayRow) return 0;
         if (dbm && IGraphics->GetBitMapAttr(dbm, BMA_DEPTH) > 14)
             DrawCoverageMap(static_cast<const UBYTE *>(q.source) + q.sy * q.sourceRow + q.sx, q.sourceRow, dst.rp, q.dx,
                             q.dy, q.width, q.height);
         return -1;
     }
     if (q.sourceKind == BLITT_TEMPLATE) {
-        if (q.sourceRow < 1 || q.sourceRow > kMaxArrayRow) return 0;
         const UBYTE *first = static_cast<const UBYTE *>(q.source) + (q.sx / 16) * 2 + q.sy * q.sourceRow;
         IGraphics->BlitTemplate(first, WORD(q.sx & 15), WORD(q.sourceRow), dst.rp, WORD(q.dx), WORD(q.dy),
                                 WORD(q.width), WORD(q.height));

@@ -267,7 +267,11 @@ TEST_F(TaggedBlitTest, RefusedRequestsDrawNothing) {
     const std::vector<UBYTE> pensBefore(pens->Planes[1], pens->Planes[1] + pens->BytesPerRow * 2);
     std::vector<UBYTE> array(64, 0x55);
     std::vector<ULONG> table(256, 0xFF123456);
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = dst;
     const ULONG src = ULONG(uintptr_t(array.data())), d = ULONG(uintptr_t(dst)), p = ULONG(uintptr_t(pens));
+    const ULONG r = ULONG(uintptr_t(&rp));
     struct Case {
         const char *what;
         std::vector<TagItem> tags;
@@ -293,6 +297,11 @@ TEST_F(TaggedBlitTest, RefusedRequestsDrawNothing) {
         {"colour table onto pens", with({{BLITA_Dest, p}, {BLITA_Width, 2}, {BLITA_Height, 1}, {BLITA_CLUT, ULONG(uintptr_t(table.data()))}}), 0},
         {"blending onto pens", with({{BLITA_Dest, p}, {BLITA_Width, 2}, {BLITA_Height, 1}, {BLITA_Alpha, 0x80000000}}), 0},
         {"an unknown tag: the count read", with({{BLITA_Dest, d}, {BLITA_Width, 2}, {0x80000099, 1}, {BLITA_Height, 1}}), 6},
+        // Raw sources (coverage, template) read from their first pixel on.
+        {"coverage from a negative source x", with({{BLITA_SrcType, BLITT_ALPHA}, {BLITA_SrcX, ULONG(-1)}, {BLITA_Dest, r}, {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"template from a negative source y", with({{BLITA_SrcType, BLITT_TEMPLATE}, {BLITA_SrcY, ULONG(-2)}, {BLITA_Dest, r}, {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"coverage whose offset passes 31 bits", with({{BLITA_SrcType, BLITT_ALPHA}, {BLITA_SrcY, 0x7000000}, {BLITA_Dest, r}, {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"coverage with bytes per row 0", with({{BLITA_SrcType, BLITT_ALPHA}, {BLITA_SrcBytesPerRow, 0}, {BLITA_Dest, r}, {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(gfx->BlitTagList(c.tags.data()), c.want) << c.what;
