@@ -2,7 +2,7 @@
 // render lock from the first lock to the last unlock, and for a bitmap in card memory holds
 // the board's semaphore with the accelerator idle and the aperture in the bitmap's format,
 // the software pointer taken off the picture while the processor works on it.
-#include "vidcore_private.h"
+#include "cpu_access.h"
 #include "board_calls.h"
 #include <pixelengine/pen_table.h>
 #include <proto/exec.h>
@@ -70,6 +70,41 @@ void UnlockBitMapForCpu(BitMap *bm) {
     IExec->ObtainSemaphore(&ext->lock);
     if (ext->lockCount && --ext->lockCount == 0) ReleaseRenderLock(ISelf, &ext->lockNode);
     IExec->ReleaseSemaphore(&ext->lock);
+}
+
+namespace {
+
+// A vidcore bitmap's board number for the lock order (-1: not on a board).
+LONG BoardNumberOf(BitMap *bm) {
+    BoardBitMap *r = bm && IsVidcoreBitMap(bm) ? FindBitMapRecord(ISelf, bm) : nullptr;
+    return r ? LONG(r->board->BoardNumber) : -1;
+}
+
+} // namespace
+
+BitMapPairAccess::BitMapPairAccess(BitMap *source, BitMap *destination) {
+    const bool sourceFirst = BoardNumberOf(source) < BoardNumberOf(destination);
+    first_ = sourceFirst ? source : destination;
+    second_ = source == destination ? nullptr : sourceFirst ? destination : source;
+    BitMapAccess &a = sourceFirst ? this->source : this->destination;
+    BitMapAccess &b = sourceFirst ? this->destination : this->source;
+    ok = LockBitMapForCpu(first_, &a);
+    if (second_) ok = LockBitMapForCpu(second_, &b) && ok;
+    else b = a;
+    ok = ok && this->source.memory && this->destination.memory;
+}
+
+BitMapPairAccess::~BitMapPairAccess() {
+    if (second_) UnlockBitMapForCpu(second_);
+    UnlockBitMapForCpu(first_);
+}
+
+pixelengine::SurfaceInfo BitMapPairAccess::Surface(const BitMapAccess &a) {
+    pixelengine::SurfaceInfo s{};
+    s.Memory = a.memory;
+    s.BytesPerRow = a.bytesPerRow;
+    s.Format = a.format;
+    return s;
 }
 
 } // namespace vidcore

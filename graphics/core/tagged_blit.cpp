@@ -5,6 +5,7 @@
 #include "vidcore_private.h"
 #include "board_calls.h"
 #include "kept_slot.h"
+#include "cpu_access.h"
 #include <graphics/blit.h>
 #include <graphics/clip.h>
 #include <graphics/rastport.h>
@@ -76,41 +77,6 @@ struct Side {
     }
 };
 
-// A vidcore bitmap's board number for the lock order (-1: not on a board).
-LONG BoardNumberOf(BitMap *bm) {
-    BoardBitMap *r = IsVidcoreBitMap(bm) ? ISelf->FindBitMapRecord(bm) : nullptr;
-    return r ? LONG(r->board->BoardNumber) : -1;
-}
-
-// Both bitmaps of one piece locked for the processor, the lower board number first (the
-// destination first on a tie), and unlocked in the reverse order. False when either has no
-// pixels the processor can reach.
-struct PieceAccess {
-    BitMap *first, *second;
-    BitMapAccess source{}, destination{};
-    bool ok;
-    PieceAccess(BitMap *src, BitMap *dst) {
-        const bool sourceFirst = BoardNumberOf(src) < BoardNumberOf(dst);
-        first = sourceFirst ? src : dst, second = src == dst ? nullptr : sourceFirst ? dst : src;
-        BitMapAccess &a = sourceFirst ? source : destination, &b = sourceFirst ? destination : source;
-        ok = LockBitMapForCpu(first, &a);
-        if (second) ok = LockBitMapForCpu(second, &b) && ok;
-        else b = a; // one bitmap, locked once
-        ok = ok && source.memory && destination.memory;
-    }
-    ~PieceAccess() {
-        if (second) UnlockBitMapForCpu(second);
-        UnlockBitMapForCpu(first);
-    }
-    static SurfaceInfo Surface(const BitMapAccess &a) {
-        SurfaceInfo s{};
-        s.Memory = a.memory;
-        s.BytesPerRow = a.bytesPerRow;
-        s.Format = a.format;
-        return s;
-    }
-};
-
 struct BlendJob {
     Hook hook;
     const pixelengine::TaggedBlend *blend;
@@ -132,12 +98,13 @@ ULONG BlendPiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
         job->refused = true;
         return 0;
     }
-    PieceAccess access(job->source, rp->BitMap);
+    BitMapPairAccess access(job->source, rp->BitMap);
     if (!access.ok) {
         job->refused = true;
         return 0;
     }
-    const SurfaceInfo source = PieceAccess::Surface(access.source), destination = PieceAccess::Surface(access.destination);
+    const SurfaceInfo source = BitMapPairAccess::Surface(access.source);
+    const SurfaceInfo destination = BitMapPairAccess::Surface(access.destination);
     pixelengine::BlendSurfaceRect(*job->blend, &source, sx, sy, &destination, msg->Bounds.MinX, msg->Bounds.MinY, w, h,
                                   job->row);
     return 0;
@@ -196,7 +163,7 @@ ULONG TablePiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
         job->refused = true;
         return 0;
     }
-    PieceAccess access(job->source, rp->BitMap);
+    BitMapPairAccess access(job->source, rp->BitMap);
     const ULONG df = access.destination.format;
     if (!access.ok || df < PIXFMT_RGB24 || df > PIXFMT_BGR15PC || access.source.format != PIXFMT_CLUT8) {
         job->refused = true;
@@ -213,7 +180,8 @@ ULONG TablePiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
     const pixelengine::PixelMintermFunction apply =
         pixelengine::MintermFunctionTable.pixelMinterms[db * 16 + ((job->minterm >> 4) & 15)];
     const ULONG inversion = pixelengine::FormatInversionMask[df];
-    const SurfaceInfo source = PieceAccess::Surface(access.source), destination = PieceAccess::Surface(access.destination);
+    const SurfaceInfo source = BitMapPairAccess::Surface(access.source);
+    const SurfaceInfo destination = BitMapPairAccess::Surface(access.destination);
     for (LONG r = 0; r < h; r++) {
         const UBYTE *pens = pixelengine::PixelAddress(&source, sx, sy + r, 1);
         UBYTE *d = pixelengine::PixelAddress(&destination, msg->Bounds.MinX, msg->Bounds.MinY + r, db);
