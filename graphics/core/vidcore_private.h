@@ -72,6 +72,9 @@ void UnlockBitMapForCpu(BitMap *bm);
 // (coverage_map.cpp); the width is cut to the map's bytes per row.
 void DrawCoverageMap(const UBYTE *map, LONG mapBytesPerRow, RastPort *rp, LONG x, LONG y, LONG width, LONG height);
 
+// ScaleBitMap between vidcore chunky bitmaps (bitmap_scaling.cpp).
+void ScaleBitMapReplacement(GfxIFace *, struct BitScaleArgs *args);
+
 // The render lock (render_lock.cpp).
 void InitPriLock(PriLock *lock);
 void ObtainPriLock(PriLock *lock, PriLockNode *node, ULONG exclusive);
