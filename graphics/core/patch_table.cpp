@@ -61,7 +61,7 @@ const PatchEntry kPatchTable[] = {
     PASS(GfxIFace, Text, -60),
     PASS(GfxIFace, FillRaster, -234),
     PASS(GfxIFace, BlitClear, -300),
-    PASS(GfxIFace, ScaleBitMap, -678),
+    Row<VIDCORE_KEPT(GfxIFace, ScaleBitMap)>(ScaleBitMapReplacement, -678),
     PASS(GfxIFace, AreaEnd, -264),
     PASS(GfxIFace, FloodRegion, -330),
     ON_BOARD(GfxIFace, PutPixel, -324, PutPixelOnBoard),

@@ -5,10 +5,12 @@
 #include "vidcore_private.h"
 #include "board_calls.h"
 #include "kept_slot.h"
+#include "cpu_access.h"
 #include <graphics/blit.h>
 #include <graphics/clip.h>
 #include <graphics/rastport.h>
 #include <pixelengine/colour.h>
+#include <pixelengine/minterm.h>
 #include <pixelengine/pen_table.h>
 #include <pixelengine/tagged_blend.h>
 #include <proto/exec.h>
@@ -75,30 +77,10 @@ struct Side {
     }
 };
 
-// Where the processor reaches a vidcore bitmap's pixels: card memory through its record
-// (the board prepared for the format), else its main-memory pixels. False without pixels.
-bool SurfaceOf(BitMap *bm, SurfaceInfo *s, BoardBitMap **record) {
-    *record = nullptr;
-    if (!bm || !IsVidcoreBitMap(bm)) return false;
-    *s = {};
-    s->Format = pixelengine::BitMapPixelFormat(bm);
-    if (BoardBitMap *r = ISelf->FindBitMapRecord(bm)) {
-        SlotWaitBlitterIdle::Call(r->board);
-        SlotSetApertureFormat::Call(r->board, s->Format);
-        s->Memory = ULONG(uintptr_t(r->surface.address));
-        s->BytesPerRow = WORD(r->surface.bytesPerRow);
-        *record = r;
-        return s->Memory != 0;
-    }
-    s->Memory = ULONG(uintptr_t(bm->Planes[1]));
-    s->BytesPerRow = WORD(bm->BytesPerRow);
-    return s->Memory != 0;
-}
-
 struct BlendJob {
     Hook hook;
     const pixelengine::TaggedBlend *blend;
-    SurfaceInfo source;
+    BitMap *source;
     LONG sx, sy, dx, dy; // origins of the whole rectangle
     ULONG *row;
     bool refused;
@@ -112,26 +94,30 @@ ULONG BlendPiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
     LONG sx = job->sx, sy = job->sy;
     if (msg->Layer) sx += msg->OffsetX - job->dx, sy += msg->OffsetY - job->dy;
     else sx += msg->Bounds.MinX - job->dx, sy += msg->Bounds.MinY - job->dy;
-    SurfaceInfo destination;
-    BoardBitMap *record;
-    if (!SurfaceOf(rp->BitMap, &destination, &record)) {
+    if (!rp->BitMap || !IsVidcoreBitMap(rp->BitMap)) {
         job->refused = true;
         return 0;
     }
-    pixelengine::BlendSurfaceRect(*job->blend, &job->source, sx, sy, &destination, msg->Bounds.MinX,
-                                  msg->Bounds.MinY, w, h, job->row);
-    if (record) ISelf->AddDirtyRect(record, msg->Bounds.MinX, msg->Bounds.MinY, msg->Bounds.MaxX, msg->Bounds.MaxY);
+    BitMapPairAccess access(job->source, rp->BitMap);
+    if (!access.ok) {
+        job->refused = true;
+        return 0;
+    }
+    const SurfaceInfo source = BitMapPairAccess::Surface(access.source);
+    const SurfaceInfo destination = BitMapPairAccess::Surface(access.destination);
+    pixelengine::BlendSurfaceRect(*job->blend, &source, sx, sy, &destination, msg->Bounds.MinX, msg->Bounds.MinY, w, h,
+                                  job->row);
     return 0;
 }
 
 LONG Blend(const Request &q, Side &src, Side &dst) {
     BitMap *dbm = dst.rp->BitMap;
     if (!dbm || IGraphics->GetBitMapAttr(dbm, BMA_DEPTH) < 15) return 0;
-    SurfaceInfo source;
-    BoardBitMap *sourceRecord;
-    if (!SurfaceOf(src.rp->BitMap, &source, &sourceRecord)) return 0;
-    const bool pens = pixelengine::PixelBytes[source.Format < pixelengine::kPixelFormats ? source.Format : 0] == 1;
-    if (pens && (!q.colorTable || source.Format != PIXFMT_CLUT8)) return 0;
+    BitMap *sbm = src.rp->BitMap;
+    if (!sbm || !IsVidcoreBitMap(sbm)) return 0;
+    const ULONG sourceFormat = pixelengine::BitMapPixelFormat(sbm);
+    const bool pens = pixelengine::PixelBytes[sourceFormat < pixelengine::kPixelFormats ? sourceFormat : 0] == 1;
+    if (pens && (!q.colorTable || sourceFormat != PIXFMT_CLUT8)) return 0;
     pixelengine::TaggedBlend blend;
     blend.globalAlpha = q.alpha;
     blend.alphaPlane = q.alphaPlane;
@@ -146,13 +132,86 @@ LONG Blend(const Request &q, Side &src, Side &dst) {
     BlendJob job{};
     job.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(BlendPiece);
     job.blend = &blend;
-    job.source = source;
+    job.source = sbm;
     job.sx = q.sx, job.sy = q.sy, job.dx = q.dx, job.dy = q.dy;
     job.row = row;
     const Rectangle rect = {WORD(q.dx), WORD(q.dy), WORD(q.dx + q.width - 1), WORD(q.dy + q.height - 1)};
     ILayers->DoHookClipRects(&job.hook, dst.rp, &rect);
     IExec->FreeVec(row);
     return job.refused ? 0 : -1;
+}
+
+// A plain copy of pens with a colour table onto a true-colour bitmap: the pens take the
+// table's colours in the destination's format, never the bitmap's own pens, under the
+// minterm. One job per call, one piece per visible part of the destination.
+struct TableJob {
+    Hook hook;
+    BitMap *source;
+    LONG sx, sy, dx, dy;
+    const ULONG *table;
+    ULONG minterm;
+    bool refused;
+};
+
+ULONG TablePiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
+    TableJob *job = reinterpret_cast<TableJob *>(hook);
+    const LONG w = msg->Bounds.MaxX - msg->Bounds.MinX + 1, h = msg->Bounds.MaxY - msg->Bounds.MinY + 1;
+    LONG sx = job->sx, sy = job->sy;
+    if (msg->Layer) sx += msg->OffsetX - job->dx, sy += msg->OffsetY - job->dy;
+    else sx += msg->Bounds.MinX - job->dx, sy += msg->Bounds.MinY - job->dy;
+    if (!rp->BitMap || !IsVidcoreBitMap(rp->BitMap)) {
+        job->refused = true;
+        return 0;
+    }
+    BitMapPairAccess access(job->source, rp->BitMap);
+    const ULONG df = access.destination.format;
+    if (!access.ok || df < PIXFMT_RGB24 || df > PIXFMT_BGR15PC || access.source.format != PIXFMT_CLUT8) {
+        job->refused = true;
+        return 0;
+    }
+    const ULONG db = pixelengine::PixelBytes[df];
+    // The pixel functions take a 3-byte value with its first byte on top.
+    ULONG values[256];
+    for (ULONG p = 0; p < 256; p++) {
+        const ULONG c = job->table[p];
+        const ULONG v = pixelengine::EncodeColorComponents((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, df);
+        values[p] = db == 3 ? (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF) : v;
+    }
+    const pixelengine::PixelMintermFunction apply =
+        pixelengine::MintermFunctionTable.pixelMinterms[db * 16 + ((job->minterm >> 4) & 15)];
+    const ULONG inversion = pixelengine::FormatInversionMask[df];
+    const SurfaceInfo source = BitMapPairAccess::Surface(access.source);
+    const SurfaceInfo destination = BitMapPairAccess::Surface(access.destination);
+    for (LONG r = 0; r < h; r++) {
+        const UBYTE *pens = pixelengine::PixelAddress(&source, sx, sy + r, 1);
+        UBYTE *d = pixelengine::PixelAddress(&destination, msg->Bounds.MinX, msg->Bounds.MinY + r, db);
+        for (LONG i = 0; i < w; i++, d += db) apply(d, values[pens[i]], inversion);
+    }
+    return 0;
+}
+
+LONG CopyThroughTable(const Request &q, Side &src, Side &dst) {
+    TableJob job{};
+    job.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(TablePiece);
+    job.source = src.rp->BitMap;
+    job.sx = q.sx, job.sy = q.sy, job.dx = q.dx, job.dy = q.dy;
+    job.table = q.colorTable;
+    job.minterm = q.minterm;
+    const Rectangle rect = {WORD(q.dx), WORD(q.dy), WORD(q.dx + q.width - 1), WORD(q.dy + q.height - 1)};
+    Layer *layer = dst.rp->Layer;
+    if (layer) ILayers->LockLayer(0, layer);
+    ILayers->DoHookClipRects(&job.hook, dst.rp, &rect);
+    if (layer) ILayers->UnlockLayer(layer);
+    return job.refused ? 0 : -1;
+}
+
+// A colour table with a pen source that is not layered, onto a true-colour vidcore bitmap.
+bool TableCopy(const Request &q, const Side &src, const Side &dst) {
+    BitMap *sbm = src.rp->BitMap, *dbm = dst.rp->BitMap;
+    if (!q.colorTable || q.maskPlane || src.rp->Layer || !sbm || !dbm) return false;
+    if (!IsVidcoreBitMap(sbm) || !IsVidcoreBitMap(dbm)) return false;
+    const ULONG df = pixelengine::BitMapPixelFormat(dbm);
+    return pixelengine::BitMapPixelFormat(sbm) == PIXFMT_CLUT8 && df >= PIXFMT_RGB24 && df <= PIXFMT_BGR15PC;
 }
 
 // Plain and masked copies go through the graphics library's own blits.
@@ -176,11 +235,8 @@ LONG Copy(const Request &q, Side &src, Side &dst) {
 } // namespace
 
 LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
-    // Two requests of the platform's own are its business: pens picked from a colour map
-    // and coverage-map sources.
-    if (IUtility->FindTagItem(BLITA_ColorMap, tags) ||
-        IUtility->GetTagData(BLITA_SrcType, BLITT_BITMAP, tags) == BLITT_ALPHA)
-        return VIDCORE_KEPT(GfxIFace, BlitTagList)::old(self, tags);
+    // Pens picked from a colour map are the platform's business.
+    if (IUtility->FindTagItem(BLITA_ColorMap, tags)) return VIDCORE_KEPT(GfxIFace, BlitTagList)::old(self, tags);
     Request q;
     LONG read = 0;
     const TagItem *state = tags, *tag;
@@ -225,8 +281,21 @@ LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
     // A colour table paints true-colour pixels: a pen or planar destination cannot take it.
     BitMap *dbm = dst.rp->BitMap;
     if (q.colorTable && dbm && IsVidcoreBitMap(dbm) && pixelengine::BitMapPixelFormat(dbm) <= PIXFMT_CLUT8) return 0;
+    if (raw) {
+        // A raw source is read from its first pixel on: a position before it, or one whose
+        // offset passes 31 bits, is refused.
+        if (q.sourceRow < 1 || q.sourceRow > kMaxArrayRow || q.sx < 0 || q.sy < 0) return 0;
+        const UQUAD column = q.sourceKind == BLITT_ALPHA ? ULONG(q.sx) : ULONG(q.sx / 16) * 2;
+        if (UQUAD(ULONG(q.sy)) * ULONG(q.sourceRow) + column > 0x7FFFFFFF) return 0;
+    }
+    if (q.sourceKind == BLITT_ALPHA) {
+        // Coverage is drawn on direct-colour bitmaps only.
+        if (dbm && IGraphics->GetBitMapAttr(dbm, BMA_DEPTH) > 14)
+            DrawCoverageMap(static_cast<const UBYTE *>(q.source) + q.sy * q.sourceRow + q.sx, q.sourceRow, dst.rp, q.dx,
+                            q.dy, q.width, q.height);
+        return -1;
+    }
     if (q.sourceKind == BLITT_TEMPLATE) {
-        if (q.sourceRow < 1 || q.sourceRow > kMaxArrayRow) return 0;
         const UBYTE *first = static_cast<const UBYTE *>(q.source) + (q.sx / 16) * 2 + q.sy * q.sourceRow;
         IGraphics->BlitTemplate(first, WORD(q.sx & 15), WORD(q.sourceRow), dst.rp, WORD(q.dx), WORD(q.dy),
                                 WORD(q.width), WORD(q.height));
@@ -243,7 +312,7 @@ LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
         if (q.width < 1 || q.height < 1) return -1;
     }
     const bool blending = q.useSourceAlpha || q.useDestAlpha || q.alphaPlane || q.alpha != 255;
-    if (!blending) return Copy(q, src, dst);
+    if (!blending) return TableCopy(q, src, dst) ? CopyThroughTable(q, src, dst) : Copy(q, src, dst);
     if (src.rp->Layer) return 0; // layered sources are copied only
     Layer *layer = dst.rp->Layer;
     if (layer) ILayers->LockLayer(0, layer);

@@ -57,6 +57,24 @@ LONG PutPixelOnBoard(BoardBitMap *record, RastPort *rp, WORD x, WORD y); // pixe
 // unknown one (nothing drawn).
 LONG TaggedBlitReplacement(GfxIFace *, const struct TagItem *tags);
 
+// Processor access to a vidcore bitmap's pixels (cpu_access.cpp). The lock nests per
+// bitmap; it answers 1 for a vidcore bitmap (all fields 0 when it has no pixels), else 0
+// with all fields 0. Each lock is paired with one unlock, which marks a board bitmap dirty.
+struct BitMapAccess {
+    ULONG memory;
+    WORD bytesPerRow;
+    ULONG format;
+};
+ULONG LockBitMapForCpu(BitMap *bm, BitMapAccess *access);
+void UnlockBitMapForCpu(BitMap *bm);
+
+// The rastport's colours through an 8-bit coverage map at its first pixel
+// (coverage_map.cpp); the width is cut to the map's bytes per row.
+void DrawCoverageMap(const UBYTE *map, LONG mapBytesPerRow, RastPort *rp, LONG x, LONG y, LONG width, LONG height);
+
+// ScaleBitMap between vidcore chunky bitmaps (bitmap_scaling.cpp).
+void ScaleBitMapReplacement(GfxIFace *, struct BitScaleArgs *args);
+
 // The render lock (render_lock.cpp).
 void InitPriLock(PriLock *lock);
 void ObtainPriLock(PriLock *lock, PriLockNode *node, ULONG exclusive);

@@ -215,14 +215,21 @@ ULONG BlitDirectMinterm(const SurfaceInfo *source, const SurfaceInfo *destinatio
     }
     if (Vectorable(source, destination, width) && ConvertRectVector(source, sx, sy, destination, dx, dy, width, height))
         return 0;
+    ConvertRectScalar(source, destination, sx, sy, dx, dy, width, height);
+    return 0;
+}
+
+void ConvertRectScalar(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
+                       LONG width, LONG height) {
+    const ULONG sf = source->Format, df = destination->Format;
+    if (sf >= kPixelFormats || df >= kPixelFormats || sf == df || !DrawableRect(width, height)) return;
     if (sf == 4 || sf == 10) {
         if (FastConverter convert = FindFastConverter(sf, df)) {
             convert(source, destination, sx, sy, dx, dy, width, height);
-            return 0;
+            return;
         }
     }
     ConvertRows(source, destination, sx, sy, dx, dy, width, height);
-    return 0;
 }
 
 namespace {

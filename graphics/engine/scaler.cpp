@@ -6,6 +6,7 @@
 #include <pixelengine/pen_table.h>
 #include "memory_access.h"
 #include "scratch.h"
+#include <pixelengine/direct_blit.h>
 
 namespace pixelengine {
 
@@ -74,139 +75,166 @@ struct Scaling {
     LONG srcWidth, srcHeight, destWidth, destHeight;
 };
 
-// The destination size into args, the two step tables into scratch; false draws nothing.
-bool Prepare(const SurfaceInfo *source, const SurfaceInfo *destination, ScaleArgs *args, Scratch &scratch,
-             Scaling &s, bool bytes) {
+// The destination size into args; false draws nothing.
+bool Sizes(const SurfaceInfo *source, const SurfaceInfo *destination, ScaleArgs *args, Scaling &s, bool bytes) {
     args->DestWidth = UWORD(ScaleDivision(args->SrcWidth, args->XDestFactor, args->XSrcFactor));
     args->DestHeight = UWORD(ScaleDivision(args->SrcHeight, args->YDestFactor, args->YSrcFactor));
     s = {nullptr, nullptr, args->SrcWidth, args->SrcHeight, args->DestWidth, args->DestHeight};
     if (!DrawableRect(s.srcWidth, s.srcHeight) || !DrawableRect(s.destWidth, s.destHeight)) return false;
     const ULONG sf = source->Format, df = destination->Format;
     if (sf == 0 || df == 0 || sf >= kPixelFormats || df >= kPixelFormats) return false;
-    if (bytes && (PixelBytes[sf] != 1 || PixelBytes[df] != 1)) return false;
-    if (!scratch.get()) return false;
-    s.xSteps = reinterpret_cast<UWORD *>(scratch.get());
+    return !bytes || (PixelBytes[sf] == 1 && PixelBytes[df] == 1);
+}
+
+// The step tables at the start of the scratch buffer; false when a table is refused.
+bool Steps(UBYTE *scratch, Scaling &s) {
+    s.xSteps = reinterpret_cast<UWORD *>(scratch);
     s.ySteps = s.xSteps + s.srcWidth;
     return BuildScaleSteps(s.xSteps, s.srcWidth, s.destWidth) && BuildScaleSteps(s.ySteps, s.srcHeight, s.destHeight);
 }
 
-// One source row across into d: every used source pixel written its count of times.
-using RowPass = void (*)(const UBYTE *s, UBYTE *d, const UWORD *steps, LONG width, const void *extra);
-
-// The value written k times; runs of one and two (the common factors) without a loop.
-template <ULONG Bytes> [[gnu::always_inline]] inline UBYTE *Repeat(UBYTE *d, ULONG v, ULONG k) {
-    if constexpr (Bytes == 3) {
-        for (; k; k--, d += 3) mem::Store24(d, v);
-        return d;
-    } else {
-        auto put = [](UBYTE *p, ULONG value) {
-            if constexpr (Bytes == 2) mem::Store16(p, UWORD(value));
-            else mem::Store32(p, value);
-        };
-        if (k == 1) {
-            put(d, v);
-            return d + Bytes;
-        }
-        if constexpr (Bytes == 2) {
-            if (k == 2) {
-                put(d, v), put(d + 2, v);
-                return d + 4;
-            }
-            return RepeatPixel16(d, UWORD(v), k);
-        } else {
-            for (; k >= 2; k -= 2, d += 8) put(d, v), put(d + 4, v);
-            if (k) put(d, v), d += 4;
-            return d;
-        }
-    }
-}
-
-template <ULONG Bytes> [[gnu::always_inline]] inline ULONG LoadPixel(const UBYTE *s) {
-    if constexpr (Bytes == 1) return *s;
-    else if constexpr (Bytes == 2) return mem::Load16(s);
-    else if constexpr (Bytes == 3) return mem::Load24(s);
-    else return mem::Load32(s);
-}
-
-template <ULONG Bytes> void SameFormatRow(const UBYTE *s, UBYTE *d, const UWORD *steps, LONG width, const void *) {
-    for (LONG i = 0; i < width; i++, s += Bytes) {
-        const ULONG k = steps[i];
-        if (!k) continue;
-        if constexpr (Bytes == 1) {
-            for (ULONG j = 0; j < k; j++) d[j] = *s;
-            d += k;
-        } else {
-            d = Repeat<Bytes>(d, LoadPixel<Bytes>(s), k);
-        }
-    }
-}
-
-// CLUT8 pens through the destination's pen table (24-bit entries hold their first byte in
-// bits 0-7).
-template <ULONG Bytes> void PenRow(const UBYTE *s, UBYTE *d, const UWORD *steps, LONG width, const void *extra) {
-    const ULONG *pens = static_cast<const ULONG *>(extra) + kPenTablePens;
-    for (LONG i = 0; i < width; i++, s++) {
-        const ULONG k = steps[i];
-        if (!k) continue;
-        const ULONG v = pens[*s];
-        if constexpr (Bytes == 3) d = Repeat<3>(d, (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF), k);
-        else d = Repeat<Bytes>(d, Bytes == 2 ? (v & 0xFFFF) : v, k);
-    }
-}
-
-struct ConvertingPass {
-    PixelReader read;
-    PixelMintermFunction store;
-    ULONG sourceBytes, destinationBytes, inversionMask;
+// The horizontal pass over a row of pixels of the destination's size: a copy when every
+// count is 1, doubled pixels when every count is 2, else each destination pixel fetched
+// from its source pixel through a table of byte offsets built once per call. None of the
+// loops tests a count.
+struct Across {
+    enum Kind { Copy, Double, Gather } kind;
+    const ULONG *offsets;
+    LONG srcWidth, destWidth;
 };
 
-void ConvertingRow(const UBYTE *s, UBYTE *d, const UWORD *steps, LONG width, const void *extra) {
-    const ConvertingPass &c = *static_cast<const ConvertingPass *>(extra);
-    for (LONG i = 0; i < width; i++, s += c.sourceBytes) {
-        const ULONG k = steps[i];
-        if (!k) continue;
-        const ULONG v = c.read(s);
-        for (ULONG j = 0; j < k; j++, d += c.destinationBytes) c.store(d, v, c.inversionMask);
+Across PlanAcross(const Scaling &s, ULONG bytes, ULONG *offsets) {
+    bool ones = true, twos = true;
+    for (LONG i = 0; i < s.srcWidth; i++) ones &= s.xSteps[i] == 1, twos &= s.xSteps[i] == 2;
+    if (ones) return {Across::Copy, nullptr, s.srcWidth, s.destWidth};
+    if (twos) return {Across::Double, nullptr, s.srcWidth, s.destWidth};
+    ULONG *o = offsets;
+    for (LONG i = 0; i < s.srcWidth; i++)
+        for (ULONG k = s.xSteps[i]; k; k--) *o++ = ULONG(i) * bytes;
+    return {Across::Gather, offsets, s.srcWidth, s.destWidth};
+}
+
+template <ULONG Bytes> void DoubleRow(const UBYTE *s, UBYTE *d, LONG n) {
+    LONG i = 0;
+    if constexpr (Bytes == 4) {
+#pragma GCC unroll 4
+        for (; i < n; i++, s += 4, d += 8) {
+            const ULONG v = mem::Load32(s);
+            mem::Store32(d, v), mem::Store32(d + 4, v);
+        }
+    } else if constexpr (Bytes == 2) {
+        // Two pixels a b in, the words a a and b b out.
+#pragma GCC unroll 2
+        for (; i + 2 <= n; i += 2, s += 4, d += 8) {
+            const ULONG x = mem::LoadBE32(s);
+            mem::StoreBE32(d, (x & 0xFFFF0000) | x >> 16), mem::StoreBE32(d + 4, x << 16 | (x & 0xFFFF));
+        }
+        if (i < n) {
+            const ULONG v = mem::LoadBE16(s);
+            mem::StoreBE32(d, v << 16 | v);
+        }
+    } else if constexpr (Bytes == 3) {
+#pragma GCC unroll 2
+        for (; i < n; i++, s += 3, d += 6) {
+            const UBYTE b0 = s[0], b1 = s[1], b2 = s[2];
+            d[0] = b0, d[1] = b1, d[2] = b2, d[3] = b0, d[4] = b1, d[5] = b2;
+        }
+    } else {
+        // Four bytes a b c d in, the words a a b b and c c d d out.
+#pragma GCC unroll 2
+        for (; i + 4 <= n; i += 4, s += 4, d += 8) {
+            const ULONG x = mem::LoadBE32(s);
+            mem::StoreBE32(d, (x & 0xFF000000) | ((x >> 8) & 0x00FFFF00) | ((x >> 16) & 0xFF));
+            mem::StoreBE32(d + 4, ((x << 16) & 0xFF000000) | ((x << 8) & 0x00FFFF00) | (x & 0xFF));
+        }
+        for (; i < n; i++, s++, d += 2) d[0] = d[1] = *s;
     }
 }
 
-// A CLUT8 destination row, byte runs as aligned words where they are long enough.
-void BytesRow(const UBYTE *s, UBYTE *d, const UWORD *steps, LONG width, const void *) {
-    for (LONG i = 0; i < width; i++, s++) {
-        ULONG k = steps[i];
-        const UBYTE b = *s;
-        if (k <= 4) {
-            // Short runs byte by byte (spelt out, so that they do not become calls): the
-            // word path only pays for itself on long ones.
-            switch (k) {
-            case 4: d[3] = b; [[fallthrough]];
-            case 3: d[2] = b; [[fallthrough]];
-            case 2: d[1] = b; [[fallthrough]];
-            case 1: d[0] = b; break;
-            default: break;
-            }
-            d += k;
-            continue;
+template <ULONG Bytes> void GatherRow(const UBYTE *s, UBYTE *d, const ULONG *offsets, LONG n) {
+    LONG j = 0;
+    if constexpr (Bytes == 4) {
+#pragma GCC unroll 4
+        for (; j < n; j++, d += 4) mem::Store32(d, mem::Load32(s + offsets[j]));
+    } else if constexpr (Bytes == 2) {
+#pragma GCC unroll 4
+        for (; j < n; j++, d += 2) mem::Store16(d, mem::Load16(s + offsets[j]));
+    } else if constexpr (Bytes == 3) {
+#pragma GCC unroll 2
+        for (; j < n; j++, d += 3) {
+            const UBYTE *p = s + offsets[j];
+            d[0] = p[0], d[1] = p[1], d[2] = p[2];
         }
-        for (; k && (uintptr_t(d) & 3); k--) *d++ = b;
-        const ULONG word = mem::ByteWord(b);
-        for (; k >= 4; k -= 4, d += 4) mem::Store32(d, word);
-        for (; k; k--) *d++ = b;
+    } else {
+        for (; j < n && (uintptr_t(d) & 3); j++) *d++ = s[offsets[j]];
+#pragma GCC unroll 2
+        for (; j + 4 <= n; j += 4, d += 4)
+            mem::StoreBE32(d, ULONG(s[offsets[j]]) << 24 | ULONG(s[offsets[j + 1]]) << 16 |
+                                  ULONG(s[offsets[j + 2]]) << 8 | s[offsets[j + 3]]);
+        for (; j < n; j++) *d++ = s[offsets[j]];
     }
+}
+
+template <ULONG Bytes> void AcrossRow(const Across &a, const UBYTE *s, UBYTE *d) {
+    switch (a.kind) {
+    case Across::Copy: return Engine().Mem.CopyBoardToBoard(s, d, ULONG(a.destWidth) * Bytes);
+    case Across::Double: return DoubleRow<Bytes>(s, d, a.srcWidth);
+    case Across::Gather: return GatherRow<Bytes>(s, d, a.offsets, a.destWidth);
+    }
+}
+
+using AcrossPass = void (*)(const Across &, const UBYTE *, UBYTE *);
+constexpr AcrossPass kAcross[5] = {nullptr, AcrossRow<1>, AcrossRow<2>, AcrossRow<3>, AcrossRow<4>};
+
+// How a source row becomes a row of destination pixels before the pass across: as it is
+// (same format), pens through the destination's pen table, or through the converting copy
+// of the direct-colour blit (the pair's reader, each value stored as it is).
+struct Conversion {
+    enum Kind { None, Pens, Convert } kind = None;
+    const ULONG *pens = nullptr;
+    UBYTE *row = nullptr; // one converted row of source width pixels
+};
+
+void ConvertRow(const Conversion &c, const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy,
+                LONG width) {
+    const ULONG db = PixelBytes[destination->Format];
+    if (c.kind == Conversion::Pens) {
+        // 24-bit entries hold their first byte in bits 0-7.
+        const UBYTE *s = PixelAddress(source, sx, sy, 1);
+        UBYTE *d = c.row;
+        for (LONG i = 0; i < width; i++, d += db) {
+            const ULONG v = c.pens[s[i]];
+            if (db == 2) mem::Store16(d, UWORD(v));
+            else if (db == 3) d[0] = UBYTE(v), d[1] = UBYTE(v >> 8), d[2] = UBYTE(v >> 16);
+            else mem::Store32(d, v);
+        }
+        return;
+    }
+    SurfaceInfo row{};
+    row.Memory = ULONG(uintptr_t(c.row));
+    row.BytesPerRow = 0x7FFF; // one row
+    row.Format = destination->Format;
+    ConvertRectScalar(source, &row, sx, sy, 0, 0, width, 1);
 }
 
 void Scale(const SurfaceInfo *source, const SurfaceInfo *destination, const ScaleArgs *args, const ScaleBoard *board,
-           const Scaling &s, RowPass pass, const void *extra, bool plainCopy) {
+           const Scaling &s, const Across &across, const Conversion &conversion, bool plainCopy) {
     const ULONG sb = PixelBytes[source->Format], db = PixelBytes[destination->Format];
     const UBYTE *src = PixelAddress(source, args->SrcX, args->SrcY, sb);
     UBYTE *dst = PixelAddress(destination, args->DestX, args->DestY, db);
     const ULONG rowBytes = ULONG(s.destWidth) * db;
     const CopyRoutine copy = plainCopy ? Engine().Mem.CopyMainToMain : Engine().Mem.CopyBoardToBoard;
+    const AcrossPass pass = kAcross[db];
     LONG destRow = args->DestY;
     for (LONG r = 0; r < s.srcHeight; r++, src += source->BytesPerRow) {
         const LONG c = s.ySteps[r];
         if (!c) continue;
-        pass(src, dst, s.xSteps, s.srcWidth, extra);
+        if (conversion.kind == Conversion::None) {
+            pass(across, src, dst);
+        } else {
+            ConvertRow(conversion, source, destination, args->SrcX, args->SrcY + r, s.srcWidth);
+            pass(across, conversion.row, dst);
+        }
         if (board && board->blitRectMinterm) {
             // Blits of the rows done so far, doubling, until the group is complete.
             for (LONG done = 1; done < c;) {
@@ -224,36 +252,49 @@ void Scale(const SurfaceInfo *source, const SurfaceInfo *destination, const Scal
     }
 }
 
+// One scratch buffer for the call: the two step tables, the offsets of the pass across
+// and, when converting, one converted row.
+void Run(const SurfaceInfo *source, const SurfaceInfo *destination, ScaleArgs *args, const ScaleBoard *board,
+         Scaling &s, Conversion conversion, bool plainCopy) {
+    const ULONG db = PixelBytes[destination->Format];
+    const ULONG steps = (2 * (ULONG(s.srcWidth) + ULONG(s.srcHeight)) + 3) & ~3u;
+    const ULONG offsets = 4 * ULONG(s.destWidth);
+    const ULONG row = conversion.kind == Conversion::None ? 0 : ULONG(s.srcWidth) * db;
+    Scratch scratch(steps + offsets + row);
+    if (!scratch.get() || !Steps(scratch.get(), s)) return;
+    const Across across = PlanAcross(s, db, reinterpret_cast<ULONG *>(scratch.get() + steps));
+    conversion.row = scratch.get() + steps + offsets;
+    Scale(source, destination, args, board, s, across, conversion, plainCopy);
+}
+
 } // namespace
 
 void ScaleSurfaceRect(const SurfaceInfo *source, const SurfaceInfo *destination, ScaleArgs *args,
                       const ScaleBoard *board) {
-    Scratch scratch(2 * (ULONG(args->SrcWidth) + args->SrcHeight));
     Scaling s;
-    if (!Prepare(source, destination, args, scratch, s, false)) return;
+    if (!Sizes(source, destination, args, s, false)) return;
     const ULONG sf = source->Format, df = destination->Format;
-    const ULONG sb = PixelBytes[sf], db = PixelBytes[df];
-    static constexpr RowPass kSame[5] = {nullptr, SameFormatRow<1>, SameFormatRow<2>, SameFormatRow<3>, SameFormatRow<4>};
-    static constexpr RowPass kPens[5] = {nullptr, nullptr, PenRow<2>, PenRow<3>, PenRow<4>};
-    if (sf == df) return Scale(source, destination, args, board, s, kSame[sb], nullptr, false);
+    const ULONG db = PixelBytes[df];
+    Conversion c;
+    if (sf == df) return Run(source, destination, args, board, s, c, false);
     if (sf == 1 && db > 1) {
-        const ULONG *pens = args->DestBitMap ? PenPixelTableOf(args->DestBitMap) : nullptr;
-        if (!pens) return; // no colours to map the pens to
-        return Scale(source, destination, args, board, s, kPens[db], pens, false);
+        c.pens = args->DestBitMap ? PenPixelTableOf(args->DestBitMap) : nullptr;
+        if (!c.pens) return; // no colours to map the pens to
+        c.pens += kPenTablePens;
+        c.kind = Conversion::Pens;
+        return Run(source, destination, args, board, s, c, false);
     }
-    if (db == 1 && df != 1) return; // no conversion stores one-byte pixels of other formats
-    const ConvertingPass c = {PixelReaderFor(sf, df), MintermFunctionTable.pixelMinterms[db * 16 + 12], sb, db,
-                               FormatInversionMask[df]};
-    if (db == 1 || c.read == ReadNoPixel) return;
-    Scale(source, destination, args, board, s, ConvertingRow, &c, false);
+    if (db == 1) return; // no conversion stores one-byte pixels of other formats
+    if (PixelReaderFor(sf, df) == ReadNoPixel) return;
+    c.kind = Conversion::Convert;
+    Run(source, destination, args, board, s, c, false);
 }
 
 void ScaleSurfaceRect8(const SurfaceInfo *source, const SurfaceInfo *destination, ScaleArgs *args,
                        const ScaleBoard *board) {
-    Scratch scratch(2 * (ULONG(args->SrcWidth) + args->SrcHeight));
     Scaling s;
-    if (!Prepare(source, destination, args, scratch, s, true)) return;
-    Scale(source, destination, args, board, s, BytesRow, nullptr, true);
+    if (!Sizes(source, destination, args, s, true)) return;
+    Run(source, destination, args, board, s, Conversion{}, true);
 }
 
 } // namespace pixelengine

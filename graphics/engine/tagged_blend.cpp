@@ -11,8 +11,6 @@ namespace {
 
 constexpr ULONG kArgb = 6;
 
-inline ULONG Scaled(ULONG a, ULONG g) { return g == 255 ? a : (a * g) >> 8; }
-
 enum class Mode { AlphaPlane, SourceAlpha, DestAlpha, Global };
 
 // The factor mode of a row; sourceAlpha says whether the source has an alpha to use.
@@ -23,41 +21,111 @@ Mode ModeOf(const TaggedBlend &b, bool sourceAlpha) {
     return Mode::Global;
 }
 
-// planeZeroKeeps: a zero plane byte leaves d alone (palette kernels) instead of clearing
-// its alpha byte.
-template <Mode M, bool PlaneZeroKeeps, typename Colour>
+// The two lanes moved by f (0..256) without the alpha byte. f = 256 gives c's colour
+// exactly (the products lose only bits above the lanes), so an opaque pixel needs no branch
+// of its own: BlendPixel(c, d, a) is Lanes(c, d, a + (a == 255)) | a << 24, and a = 0
+// already keeps d's colour.
+[[gnu::always_inline]] inline ULONG Lanes(ULONG c, ULONG d, ULONG f) {
+    const ULONG drb = d & 0xFF00FF, dg = d & 0xFF00;
+    const ULONG rb = ((((c & 0xFF00FF) - drb) * f) >> 8) + drb;
+    const ULONG g = ((((c & 0xFF00) - dg) * f) >> 8) + dg;
+    return (rb & 0xFF00FF) | (g & 0xFF00);
+}
+[[gnu::always_inline]] inline ULONG Blend(ULONG c, ULONG d, ULONG a) {
+    return Lanes(c, d, a + ((a + 1) >> 8)) | a << 24;
+}
+
+// The pixel loops have no branches but the loop's own, and are unrolled: the inner loops
+// are where the time goes. Scale says whether a global alpha below 255 scales the factor;
+// PlaneZeroKeeps makes a zero plane byte leave d alone (palette kernels) instead of
+// clearing its alpha byte (which the blend with a = 0 does by itself).
+template <Mode M, bool PlaneZeroKeeps, bool Scale, typename Colour>
 [[gnu::always_inline]] inline void BlendLoop(const TaggedBlend &b, ULONG *row, LONG sx, LONG sy, LONG width,
                                              Colour colour) {
     const ULONG g = b.globalAlpha;
+    auto scaled = [g](ULONG a) { return Scale ? (a * g) >> 8 : a; };
     const UBYTE *plane = M == Mode::AlphaPlane ? b.alphaPlane + sy * b.alphaBytesPerRow + sx : nullptr;
+#pragma GCC unroll 4
     for (LONG i = 0; i < width; i++) {
         const ULONG d = row[i];
         if constexpr (M == Mode::AlphaPlane) {
             const ULONG byte = plane[i];
-            if (!byte) {
-                if constexpr (!PlaneZeroKeeps) row[i] = d & 0x00FFFFFF;
-                continue;
+            const ULONG out = Blend(colour(i), d, scaled(byte));
+            if constexpr (PlaneZeroKeeps) {
+                const ULONG keep = ((byte + 255) >> 8) - 1; // all ones for a zero byte
+                row[i] = (out & ~keep) | (d & keep);
+            } else {
+                row[i] = out;
             }
-            row[i] = BlendPixel(colour(i), d, Scaled(byte, g));
         } else if constexpr (M == Mode::SourceAlpha) {
             const ULONG c = colour(i);
-            row[i] = BlendPixel(c, d, Scaled(c >> 24, g));
+            row[i] = Blend(c, d, scaled(c >> 24));
         } else if constexpr (M == Mode::DestAlpha) {
-            row[i] = BlendPixel(colour(i), d, Scaled(255 - (d >> 24), g));
+            row[i] = Blend(colour(i), d, scaled(255 - (d >> 24)));
         } else {
-            row[i] = BlendLanes(colour(i), d, g);
+            row[i] = Lanes(colour(i), d, g) | g << 24;
         }
     }
 }
 
 template <bool PlaneZeroKeeps, typename Colour>
 void BlendByMode(Mode m, const TaggedBlend &b, ULONG *row, LONG sx, LONG sy, LONG width, Colour colour) {
+    const bool scale = b.globalAlpha != 255;
     switch (m) {
-    case Mode::AlphaPlane: return BlendLoop<Mode::AlphaPlane, PlaneZeroKeeps>(b, row, sx, sy, width, colour);
-    case Mode::SourceAlpha: return BlendLoop<Mode::SourceAlpha, PlaneZeroKeeps>(b, row, sx, sy, width, colour);
-    case Mode::DestAlpha: return BlendLoop<Mode::DestAlpha, PlaneZeroKeeps>(b, row, sx, sy, width, colour);
-    case Mode::Global: return BlendLoop<Mode::Global, PlaneZeroKeeps>(b, row, sx, sy, width, colour);
+    case Mode::AlphaPlane:
+        return scale ? BlendLoop<Mode::AlphaPlane, PlaneZeroKeeps, true>(b, row, sx, sy, width, colour)
+                     : BlendLoop<Mode::AlphaPlane, PlaneZeroKeeps, false>(b, row, sx, sy, width, colour);
+    case Mode::SourceAlpha:
+        return scale ? BlendLoop<Mode::SourceAlpha, PlaneZeroKeeps, true>(b, row, sx, sy, width, colour)
+                     : BlendLoop<Mode::SourceAlpha, PlaneZeroKeeps, false>(b, row, sx, sy, width, colour);
+    case Mode::DestAlpha:
+        return scale ? BlendLoop<Mode::DestAlpha, PlaneZeroKeeps, true>(b, row, sx, sy, width, colour)
+                     : BlendLoop<Mode::DestAlpha, PlaneZeroKeeps, false>(b, row, sx, sy, width, colour);
+    case Mode::Global: return BlendLoop<Mode::Global, PlaneZeroKeeps, false>(b, row, sx, sy, width, colour);
     }
+}
+
+using RowRead = void (*)(const UBYTE *, ULONG *, LONG);
+using RowWrite = void (*)(const ULONG *, UBYTE *, LONG);
+
+// A 16-bit pixel's two bytes each decoded by a table; their sum is the 0xAARRGGBB colour.
+// That holds because no channel's widening mixes bits of the two bytes but by addition
+// (the green of the 15-bit formats widens to gh * 66 + gl * 8 + (gl >> 2) for its high
+// and low bits gh, gl).
+struct Decode16Tables {
+    ULONG first[256], second[256]; // by the byte at the lower and the higher address
+};
+
+constexpr ULONG Decode16(ULONG f, ULONG v) {
+    const layout::Layout &l = layout::kLayouts[f];
+    ULONG top, g, bottom;
+    if (l.kind == layout::Kind::Rgb565) top = v >> 11, g = layout::Widen6((v >> 5) & 63), bottom = v & 31;
+    else top = (v >> 10) & 31, g = layout::Widen5((v >> 5) & 31), bottom = v & 31;
+    const ULONG r = layout::Widen5(l.blueTop ? bottom : top), b = layout::Widen5(l.blueTop ? top : bottom);
+    return 0xFF000000 | r << 16 | g << 8 | b;
+}
+
+constexpr Decode16Tables MakeDecode16(ULONG f) {
+    Decode16Tables t{};
+    const bool little = layout::kLayouts[f].littleEndian;
+    for (ULONG byte = 0; byte < 256; byte++) {
+        t.first[byte] = Decode16(f, little ? byte : byte << 8);
+        t.second[byte] = Decode16(f, little ? byte << 8 : byte) - 0xFF000000;
+    }
+    return t;
+}
+
+template <ULONG F> inline constexpr Decode16Tables kDecode16 = MakeDecode16(F);
+
+// A source pixel as 0xAARRGGBB.
+template <ULONG F> [[gnu::always_inline]] inline ULONG ToArgb(const UBYTE *p) {
+    if constexpr (layout::Is16(F)) return kDecode16<F>.first[p[0]] + kDecode16<F>.second[p[1]];
+    else return read::Read<F, kArgb>(p);
+}
+
+template <ULONG F> void ReadRowOf(const UBYTE *p, ULONG *row, LONG width) {
+#pragma GCC unroll 4
+    for (LONG i = 0; i < width; i++, p += PixelBytes[F]) row[i] = ToArgb<F>(p);
 }
 
 using TrueColorRow = void (*)(const TaggedBlend &, ULONG *, const UBYTE *, LONG, LONG, LONG);
@@ -65,23 +133,39 @@ using TrueColorRow = void (*)(const TaggedBlend &, ULONG *, const UBYTE *, LONG,
 template <ULONG S> void TrueColorRowOf(const TaggedBlend &b, ULONG *row, const UBYTE *source, LONG sx, LONG sy,
                                        LONG width) {
     constexpr ULONG bytes = PixelBytes[S];
-    auto colour = [source](LONG i) { return read::Read<S, kArgb>(source + i * bytes); };
+    auto colour = [source](LONG i) { return ToArgb<S>(source + i * bytes); };
     BlendByMode<false>(ModeOf(b, bytes == 4), b, row, sx, sy, width, colour);
 }
 
-using RowRead = void (*)(const UBYTE *, ULONG *, LONG);
-using RowWrite = void (*)(const ULONG *, UBYTE *, LONG);
-
-template <ULONG F> void ReadRowOf(const UBYTE *p, ULONG *row, LONG width) {
-    for (LONG i = 0; i < width; i++, p += PixelBytes[F]) row[i] = read::Read<F, kArgb>(p);
+// 0xAARRGGBB in a 16-bit format's word, before its byte order.
+template <ULONG F> constexpr ULONG Encode16(ULONG w) {
+    constexpr layout::Layout l = layout::kLayouts[F];
+    if constexpr (l.kind == layout::Kind::Rgb565) {
+        const ULONG g = (w >> 5) & 0x07E0;
+        return l.blueTop ? ((w << 8) & 0xF800) | g | ((w >> 19) & 0x1F) : ((w >> 8) & 0xF800) | g | ((w >> 3) & 0x1F);
+    } else {
+        const ULONG g = (w >> 6) & 0x03E0;
+        return l.blueTop ? ((w << 7) & 0x7C00) | g | ((w >> 19) & 0x1F) : ((w >> 9) & 0x7C00) | g | ((w >> 3) & 0x1F);
+    }
 }
+
 template <ULONG F> void WriteRowOf(const ULONG *row, UBYTE *p, LONG width) {
-    for (LONG i = 0; i < width; i++, p += PixelBytes[F]) {
-        const ULONG w = row[i], r = (w >> 16) & 0xFF, g = (w >> 8) & 0xFF, b = w & 0xFF;
-        const ULONG v = read::Encode<F>(read::Colour{w >> 24, r, g, b, r >> 3, g >> 2, b >> 3});
-        if constexpr (PixelBytes[F] == 2) mem::StoreBE16(p, v);
-        else if constexpr (PixelBytes[F] == 3) mem::Store24(p, v);
-        else mem::StoreBE32(p, v);
+    constexpr layout::Layout l = layout::kLayouts[F];
+    if constexpr (layout::Is16(F)) {
+#pragma GCC unroll 4
+        for (LONG i = 0; i < width; i++, p += 2) mem::StoreBE16(p, layout::InMemoryOrder16(F, Encode16<F>(row[i])));
+    } else if constexpr (l.kind == layout::Kind::Rgb24) {
+#pragma GCC unroll 4
+        for (LONG i = 0; i < width; i++, p += 3) {
+            const ULONG w = row[i];
+            p[l.r] = UBYTE(w >> 16), p[l.g] = UBYTE(w >> 8), p[l.b] = UBYTE(w);
+        }
+    } else {
+#pragma GCC unroll 4
+        for (LONG i = 0; i < width; i++, p += 4) {
+            const ULONG w = row[i];
+            mem::StoreBE32(p, read::Place<F>(w >> 24, (w >> 16) & 0xFF, (w >> 8) & 0xFF, w & 0xFF));
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 // card's save area, cut at the bitmap's edges; its place and its colours as the display
 // code sets them. Pixels are read back from card memory.
 #include "board_fixture.h"
+#include <interfaces/graphics.h>
+#include <tavro/library_interface.h>
+#include <graphics/blit.h>
 #include <vidcore/pixel_format.h>
 #include <vidcore/pointer_state.h>
 #include <vidcore/records.h>
@@ -253,6 +256,51 @@ TEST_F(SoftPointerTest, TheSmallPointerIsDrawnFromItsMasksOverItsBackground) {
         vc_->CopyRectIn(board_, rec, board_->PointerRect, c.x, c.y);
         EXPECT_EQ(Snapshot(), before) << "the pointer leaves its background behind";
     }
+}
+
+// A tagged blit blending over a bitmap that shows the pointer blends with the picture under
+// the pointer, not with the pointer's pixels, and leaves the pointer drawn over the result
+// with the blended picture saved beneath it.
+TEST_F(SoftPointerTest, BlendingUnderThePointerBlendsThePictureAndRedrawsThePointer) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    ASSERT_TRUE(gfx);
+    board_->PointerBuffer = nullptr;
+    BoardBitMap *rec = CardBitMap(PIXFMT_ARGB32);
+    ASSERT_NE(rec, nullptr);
+    const SmallImage image;
+    image.Load(board_, PIXFMT_ARGB32);
+    PlacePointer(20, 9, 32, SmallImage::kRows);
+    const std::vector<UBYTE> picture = Snapshot();
+    vc_->CopyRectOut(board_, rec, board_->PointerRect, 20, 9);
+    vc_->DrawSoftPointer(board_, rec);
+    rec->flags |= BBMF_POINTER_SHOWN;
+    std::vector<UBYTE> argb(kW * kH * 4);
+    for (size_t i = 0; i < argb.size(); i++) argb[i] = UBYTE(i * 53 + 7);
+    const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(argb.data()))}, {BLITA_SrcType, BLITT_ARGB32},
+                            {BLITA_SrcBytesPerRow, ULONG(kW * 4)},         {BLITA_Dest, ULONG(uintptr_t(bm_))},
+                            {BLITA_Width, ULONG(kW)},                      {BLITA_Height, ULONG(kH)},
+                            {BLITA_Alpha, 0x80000000},                     {TAG_DONE, 0}};
+    ASSERT_EQ(gfx->BlitTagList(tags), -1);
+    // The blend rule: each 8-bit channel moves by (c - d) * 128 >> 8, the alpha byte is 128.
+    std::vector<UBYTE> blended(picture);
+    for (LONG y = 0; y < kH; y++)
+        for (LONG x = 0; x < kW; x++) {
+            const UBYTE *c = &argb[(y * kW + x) * 4];
+            UBYTE *d = &blended[y * bpr_ + x * 4];
+            d[0] = 0x80;
+            for (int k = 1; k < 4; k++) d[k] = UBYTE(d[k] + ((LONG(c[k]) - LONG(d[k])) * 128 >> 8));
+        }
+    for (LONG y = 0; y < kH; y++)
+        for (LONG x = 0; x < kW; x++) {
+            const UBYTE pen = Inside(x, y) ? image.Pen(x - 20, y - 9) : 0;
+            for (LONG b = 0; b < 4; b++) {
+                const UBYTE want = pen ? SmallImage::ScratchByte(PIXFMT_ARGB32, pen, x - 20, y - 9, b)
+                                       : blended[y * bpr_ + x * 4 + b];
+                ASSERT_EQ(pixels_[y * bpr_ + x * 4 + b], want) << "pixel " << x << "," << y << " byte " << b;
+            }
+        }
+    vc_->CopyRectIn(board_, rec, board_->PointerRect, 20, 9);
+    EXPECT_EQ(Snapshot(), blended) << "the blended picture lies under the pointer";
 }
 
 // The accelerator's two steps: the template of the visible masks (from the first visible

@@ -6,7 +6,9 @@
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
 #include <graphics/blit.h>
+#include <graphics/rastport.h>
 #include <vidcore/pixel_format.h>
+#include <algorithm>
 #include <cstring>
 
 namespace vidcore_test {
@@ -120,6 +122,141 @@ TEST_F(TaggedBlitTest, SixteenBitDestinationAndSourceClipping) {
     vc_->FreeBitMapTags(nullptr, wide, TAG_DONE);
 }
 
+// Pens copied with a colour table (no blending) take the table's colours in the
+// destination's format, never the bitmap's own pens; a minterm applies to those values.
+TEST_F(TaggedBlitTest, PensCopiedWithAColourTableTakeTheTablesColours) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    constexpr LONG kW = 5, kH = 3;
+    std::vector<UBYTE> pens(kW * kH);
+    for (size_t i = 0; i < pens.size(); i++) pens[i] = UBYTE(i * 71 + 3);
+    std::vector<ULONG> table(256);
+    for (ULONG p = 0; p < 256; p++) table[p] = 0x9E3779B9u * (p + 1);
+    // The destination's bytes of colour 0xAARRGGBB, the alpha byte 255.
+    auto bytesOf = [](ULONG format, ULONG c) -> std::vector<UBYTE> {
+        const UBYTE r = UBYTE(c >> 16), g = UBYTE(c >> 8), b = UBYTE(c);
+        if (format == PIXFMT_RGB16) {
+            const UWORD v = UWORD((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+            return {UBYTE(v >> 8), UBYTE(v)};
+        }
+        if (format == PIXFMT_BGR24) return {b, g, r};
+        return {0xFF, r, g, b};
+    };
+    const struct {
+        ULONG format, minterm;
+    } cases[] = {{PIXFMT_RGB16, 0xC0}, {PIXFMT_BGR24, 0xC0}, {PIXFMT_ARGB32, 0xC0}, {PIXFMT_RGB16, 0x30}};
+    for (const auto &c : cases) {
+        BitMap *dst = Alloc(kW + 3, kH + 1, c.format);
+        ASSERT_NE(dst, nullptr);
+        const LONG row = dst->BytesPerRow, bpp = PixelFormatBytes[c.format];
+        std::vector<UBYTE> want(dst->Planes[1], dst->Planes[1] + row * (kH + 1));
+        const LONG dx = 2, dy = 1, w = 4, h = 2, sx = 1, sy = 1;
+        for (LONG y = 0; y < h; y++)
+            for (LONG x = 0; x < w; x++) {
+                std::vector<UBYTE> v = bytesOf(c.format, table[pens[(sy + y) * kW + sx + x]]);
+                if (c.minterm == 0x30)
+                    for (UBYTE &b : v) b = UBYTE(~b);
+                std::copy(v.begin(), v.end(), &want[(dy + y) * row + (dx + x) * bpp]);
+            }
+        const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(pens.data()))}, {BLITA_SrcType, BLITT_CHUNKY},
+                                {BLITA_SrcBytesPerRow, ULONG(kW)}, {BLITA_SrcX, ULONG(sx)}, {BLITA_SrcY, ULONG(sy)},
+                                {BLITA_Dest, ULONG(uintptr_t(dst))}, {BLITA_DestX, ULONG(dx)}, {BLITA_DestY, ULONG(dy)},
+                                {BLITA_Width, ULONG(w)}, {BLITA_Height, ULONG(h)}, {BLITA_Minterm, c.minterm},
+                                {BLITA_CLUT, ULONG(uintptr_t(table.data()))}, {TAG_DONE, 0}};
+        EXPECT_EQ(gfx->BlitTagList(tags), -1) << c.format;
+        EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + row * (kH + 1)), want)
+            << "format " << c.format << " minterm " << c.minterm;
+        vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
+}
+
+// A coverage map drawn through a rastport's colours, by draw mode: one colour over the
+// picture, two colours, the picture's complement, inverted coverage; every byte of a pixel
+// moves by (target - base) * a >> 8, 0 keeps the base and 255 writes the target. The width
+// is cut to the map's row; shallow bitmaps are left alone.
+TEST_F(TaggedBlitTest, CoverageMapsByDrawMode) {
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    constexpr LONG kMapRow = 6, kH = 3;
+    std::vector<UBYTE> map(kMapRow * kH);
+    for (size_t i = 0; i < map.size(); i++) map[i] = UBYTE(i * 67 + 1);
+    map[0] = 0, map[1] = 255, map[2] = 128;
+    const ULONG fg = 0x00C81E5A, bg = 0x00102030;
+    auto toward = [](ULONG t, ULONG b, ULONG a) {
+        ULONG out = 0;
+        for (int k = 0; k < 32; k += 8) {
+            const LONG tc = LONG((t >> k) & 0xFF), bc = LONG((b >> k) & 0xFF), d = (tc - bc) * LONG(a);
+            out |= ULONG(bc + (d >= 0 ? d / 256 : -((-d + 255) / 256))) << k;
+        }
+        return out;
+    };
+    // RGB16 pixels as colours and back (5 and 6 bits widened by their top bits).
+    auto from565 = [](ULONG v) {
+        const ULONG r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+        return 0xFF000000 | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
+    };
+    auto to565 = [](ULONG c) { return ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31); };
+    const struct {
+        const char *what;
+        ULONG format;
+        BYTE drawMode;
+        LONG width;
+    } cases[] = {{"one colour", PIXFMT_ARGB32, JAM1, 5},
+                 {"two colours", PIXFMT_ARGB32, JAM2, 5},
+                 {"complement", PIXFMT_ARGB32, COMPLEMENT, 5},
+                 {"inverted coverage", PIXFMT_ARGB32, JAM1 | INVERSVID, 5},
+                 {"width cut to the map's row", PIXFMT_ARGB32, JAM1, kMapRow + 3},
+                 {"RGB16 one colour", PIXFMT_RGB16, JAM1, 5},
+                 // Over the backfill (mode bit 8 with JAM2); a rastport without layer has none,
+                 // so its picture is the background.
+                 {"backfill without a layer", PIXFMT_ARGB32, JAM2 | 8, 5}};
+    for (const auto &c : cases) {
+        BitMap *dst = Alloc(12, kH + 2, c.format);
+        ASSERT_NE(dst, nullptr);
+        RastPort rp;
+        gfx->InitRastPort(&rp);
+        rp.BitMap = dst;
+        rp.DrawMode = c.drawMode;
+        rp.Flags |= RPF_FGRGB | RPF_BGRGB;
+        rp.FgColor = fg, rp.BgColor = bg;
+        const LONG row = dst->BytesPerRow, bpp = PixelFormatBytes[c.format], dx = 2, dy = 1;
+        std::vector<UBYTE> want(dst->Planes[1], dst->Planes[1] + row * (kH + 2));
+        const LONG w = c.width < kMapRow ? c.width : kMapRow;
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < w; x++) {
+                UBYTE *p = &want[(dy + y) * row + (dx + x) * bpp];
+                const ULONG d = bpp == 4 ? Word(p) : from565(ULONG(p[0]) << 8 | p[1]);
+                ULONG a = map[y * kMapRow + x];
+                if (c.drawMode & INVERSVID) a ^= 0xFF;
+                const bool two = (c.drawMode & JAM2) && !(c.drawMode & 8);
+                const ULONG b = two ? bg : d, t = (c.drawMode & COMPLEMENT) ? ~d : fg;
+                const ULONG out = a == 0 ? b : a == 255 ? t : toward(t, b, a);
+                if (bpp == 4) PutWord(p, out);
+                else p[0] = UBYTE(to565(out) >> 8), p[1] = UBYTE(to565(out));
+            }
+        const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(map.data()))}, {BLITA_SrcType, BLITT_ALPHA},
+                                {BLITA_SrcBytesPerRow, ULONG(kMapRow)}, {BLITA_Dest, ULONG(uintptr_t(&rp))},
+                                {BLITA_DestType, BLITT_RASTPORT}, {BLITA_DestX, ULONG(dx)}, {BLITA_DestY, ULONG(dy)},
+                                {BLITA_Width, ULONG(c.width)}, {BLITA_Height, ULONG(kH)}, {TAG_DONE, 0}};
+        EXPECT_EQ(gfx->BlitTagList(tags), -1) << c.what;
+        EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + row * (kH + 2)), want) << c.what;
+        vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
+    // An 8-bit destination takes no coverage.
+    BitMap *pens = Alloc(8, kH, PIXFMT_CLUT8);
+    ASSERT_NE(pens, nullptr);
+    const std::vector<UBYTE> before(pens->Planes[1], pens->Planes[1] + pens->BytesPerRow * kH);
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = pens;
+    const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(map.data()))}, {BLITA_SrcType, BLITT_ALPHA},
+                            {BLITA_SrcBytesPerRow, ULONG(kMapRow)}, {BLITA_Dest, ULONG(uintptr_t(&rp))},
+                            {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 4}, {BLITA_Height, ULONG(kH)}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(tags), -1);
+    EXPECT_EQ(std::vector<UBYTE>(pens->Planes[1], pens->Planes[1] + pens->BytesPerRow * kH), before);
+    vc_->FreeBitMapTags(nullptr, pens, TAG_DONE);
+}
+
 TEST_F(TaggedBlitTest, RefusedRequestsDrawNothing) {
     Graphics gfx;
     ASSERT_TRUE(gfx);
@@ -130,7 +267,11 @@ TEST_F(TaggedBlitTest, RefusedRequestsDrawNothing) {
     const std::vector<UBYTE> pensBefore(pens->Planes[1], pens->Planes[1] + pens->BytesPerRow * 2);
     std::vector<UBYTE> array(64, 0x55);
     std::vector<ULONG> table(256, 0xFF123456);
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = dst;
     const ULONG src = ULONG(uintptr_t(array.data())), d = ULONG(uintptr_t(dst)), p = ULONG(uintptr_t(pens));
+    const ULONG r = ULONG(uintptr_t(&rp));
     struct Case {
         const char *what;
         std::vector<TagItem> tags;
@@ -156,6 +297,11 @@ TEST_F(TaggedBlitTest, RefusedRequestsDrawNothing) {
         {"colour table onto pens", with({{BLITA_Dest, p}, {BLITA_Width, 2}, {BLITA_Height, 1}, {BLITA_CLUT, ULONG(uintptr_t(table.data()))}}), 0},
         {"blending onto pens", with({{BLITA_Dest, p}, {BLITA_Width, 2}, {BLITA_Height, 1}, {BLITA_Alpha, 0x80000000}}), 0},
         {"an unknown tag: the count read", with({{BLITA_Dest, d}, {BLITA_Width, 2}, {0x80000099, 1}, {BLITA_Height, 1}}), 6},
+        // Raw sources (coverage, template) read from their first pixel on.
+        {"coverage from a negative source x", with({{BLITA_SrcType, BLITT_ALPHA}, {BLITA_SrcX, ULONG(-1)}, {BLITA_Dest, r}, {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"template from a negative source y", with({{BLITA_SrcType, BLITT_TEMPLATE}, {BLITA_SrcY, ULONG(-2)}, {BLITA_Dest, r}, {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"coverage whose offset passes 31 bits", with({{BLITA_SrcType, BLITT_ALPHA}, {BLITA_SrcY, 0x7000000}, {BLITA_Dest, r}, {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
+        {"coverage with bytes per row 0", with({{BLITA_SrcType, BLITT_ALPHA}, {BLITA_SrcBytesPerRow, 0}, {BLITA_Dest, r}, {BLITA_DestType, BLITT_RASTPORT}, {BLITA_Width, 2}, {BLITA_Height, 1}}), 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(gfx->BlitTagList(c.tags.data()), c.want) << c.what;

@@ -1,8 +1,8 @@
 // Speed of the tagged blit's blending and of the replicating scaler, each beside memcpy of
-// the bytes it writes in the same run: 640 x 480 destinations at 16, 24 and 32 bits, global
-// alpha, alpha plane and source alpha, pens through a colour table; the scaler up (x2) and
-// down (/2), same format and converting. Prints bytes per second; run it on a G4
-// (QEMU_CPU=7450) too.
+// the bytes it writes, timed in alternating rounds of the same run (medians of each): 640 x
+// 480 destinations at 16, 24 and 32 bits, global alpha, alpha plane and source alpha, pens
+// through a colour table; the scaler up (x2) and down (/2), same format and converting.
+// Prints bytes per second; run it on a G4 (QEMU_CPU=7450) too.
 #include "bench_boot.h"
 #include <pixelengine/engine.h>
 #include <pixelengine/scaler.h>
@@ -33,28 +33,40 @@ namespace {
 constexpr LONG kWidth = 640, kHeight = 480;
 constexpr WORD kRow = 4096;
 
-double Seconds(int rounds, const std::function<void()> &work) {
+double Time(const std::function<void()> &work) {
+    const auto start = std::chrono::steady_clock::now();
     work();
-    double best = 1e30;
-    for (int r = 0; r < rounds; r++) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Row(const char *op, const char *what, double bytes, double t, double tRef) {
-    std::printf("%-8s %-22s %9.1f MB/s   memcpy %9.1f MB/s   %5.0f%%\n", op, what, bytes / t / 1e6, bytes / tRef / 1e6,
-                100.0 * tRef / t);
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The kernel and its memcpy in alternating rounds, so that both see the same load on a
+// shared machine: the medians of each, and the median of the rounds' own ratios.
+void Measure(const char *op, const char *what, double bytes, int rounds, const std::function<void()> &work,
+             const std::function<void()> &reference) {
+    work();
+    reference();
+    std::vector<double> t, tRef, ratio;
+    for (int r = 0; r < rounds; r++) {
+        t.push_back(Time(work));
+        tRef.push_back(Time(reference));
+        ratio.push_back(tRef.back() / t.back());
+    }
+    std::printf("%-8s %-22s %9.1f MB/s   memcpy %9.1f MB/s   %5.0f%%\n", op, what, bytes / Median(t) / 1e6,
+                bytes / Median(tRef) / 1e6, 100.0 * Median(ratio));
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const char *only = argc > 2 ? argv[2] : nullptr; // the cases whose name holds this text
     if (rounds < 1) {
-        std::fprintf(stderr, "usage: graphics_blend_scale_bench [ROUNDS]\n");
+        std::fprintf(stderr, "usage: graphics_blend_scale_bench [ROUNDS [NAME]]\n");
         return 1;
     }
     if (!BootPixelEngineForBench("graphics_blend_scale_bench")) return 1;
@@ -66,9 +78,9 @@ int main(int argc, char **argv) {
     std::vector<ULONG> table(256), row(kWidth);
     for (ULONG p = 0; p < 256; p++) table[p] = 0x9E3779B9u * (p + 1);
     auto memcpyRows = [&](size_t rowBytes, LONG rows) {
-        return Seconds(rounds, [&] {
+        return [=] {
             for (LONG r = 0; r < rows; r++) memcpy(dstBytes + r * kRow, srcBytes + r * kRow, rowBytes);
-        });
+        };
     };
     auto surface = [](UBYTE *memory, ULONG format) {
         SurfaceInfo s{};
@@ -93,6 +105,7 @@ int main(int argc, char **argv) {
         {"pens on RGB16 srcA", 1, 10, 255, false, true},
     };
     for (const Blend &bl : blends) {
+        if (only && !std::strstr(bl.what, only)) continue;
         const SurfaceInfo src = surface(srcBytes, bl.sf), dst = surface(dstBytes, bl.df);
         TaggedBlend t;
         t.globalAlpha = bl.alpha;
@@ -100,10 +113,10 @@ int main(int argc, char **argv) {
         t.alphaBytesPerRow = kWidth;
         t.useSourceAlpha = bl.sourceAlpha;
         t.colorTable = table.data();
-        const double tBlend =
-            Seconds(rounds, [&] { BlendSurfaceRect(t, &src, 0, 0, &dst, 0, 0, kWidth, kHeight, row.data()); });
         const size_t rowBytes = size_t(kWidth) * PixelBytes[bl.df];
-        Row("blend", bl.what, double(rowBytes) * kHeight, tBlend, memcpyRows(rowBytes, kHeight));
+        Measure("blend", bl.what, double(rowBytes) * kHeight, rounds,
+                [&] { BlendSurfaceRect(t, &src, 0, 0, &dst, 0, 0, kWidth, kHeight, row.data()); },
+                memcpyRows(rowBytes, kHeight));
     }
 
     struct Scale {
@@ -117,18 +130,21 @@ int main(int argc, char **argv) {
         {"8 bit x2", 1, 1, kWidth / 2, kHeight / 2, 1, 2},   {"RGB16 to ARGB32 x2", 10, 6, kWidth / 2, kHeight / 2, 1, 2},
     };
     for (const Scale &sc : scales) {
+        if (only && !std::strstr(sc.what, only)) continue;
         const SurfaceInfo src = surface(srcBytes, sc.sf), dst = surface(dstBytes, sc.df);
         ScaleArgs args{};
         args.SrcWidth = sc.srcWidth, args.SrcHeight = sc.srcHeight;
         args.XSrcFactor = args.YSrcFactor = sc.srcFactor;
         args.XDestFactor = args.YDestFactor = sc.destFactor;
         const bool bytes = sc.sf == 1;
-        const double tScale = Seconds(rounds, [&] {
+        auto scale = [&] {
             if (bytes) ScaleSurfaceRect8(&src, &dst, &args, nullptr);
             else ScaleSurfaceRect(&src, &dst, &args, nullptr);
-        });
+        };
+        scale(); // the destination size
         const size_t rowBytes = size_t(args.DestWidth) * PixelBytes[sc.df];
-        Row("scale", sc.what, double(rowBytes) * args.DestHeight, tScale, memcpyRows(rowBytes, args.DestHeight));
+        Measure("scale", sc.what, double(rowBytes) * args.DestHeight, rounds, scale,
+                memcpyRows(rowBytes, args.DestHeight));
     }
     StopPixelEngine();
     return 0;

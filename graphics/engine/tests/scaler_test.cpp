@@ -114,7 +114,7 @@ TEST_F(Scaler, EveryFormatPairUpAndDown) {
     struct Factors {
         ULONG xs, xd, ys, yd;
     };
-    const Factors factors[] = {{2, 5, 3, 7}, {5, 2, 6, 4}, {1, 1, 1, 1}, {3, 1, 1, 3}};
+    const Factors factors[] = {{2, 5, 3, 7}, {5, 2, 6, 4}, {1, 1, 1, 1}, {3, 1, 1, 3}, {1, 2, 2, 1}};
     for (ULONG sf : formats)
         for (ULONG df : formats) {
             if (PixelBytes[df] == 1 && sf != df) continue; // one-byte destinations take their own format only

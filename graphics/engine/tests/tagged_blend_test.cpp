@@ -4,6 +4,8 @@
 #include "engine_fixture.h"
 #include "pixel_values.h"
 #include "reference_pixels.h"
+#include <pixelengine/coverage.h>
+#include <pixelengine/records.h>
 #include <pixelengine/tagged_blend.h>
 #include <cstring>
 
@@ -129,6 +131,48 @@ TEST_F(TaggedBlendTest, RefusedRectanglesAndFormatsWriteNothing) {
         if (c.table) b.colorTable = table.data();
         BlendSurfaceRect(b, &src.surface, 0, 0, &dst.surface, 0, 0, c.w, c.h, row.data());
         EXPECT_EQ(dst.bytes, before) << c.what;
+    }
+}
+
+// Coverage rows: every byte of the pixel moves from its base toward its target by
+// floor((t - b) * a / 256); coverage 0 keeps the base, 255 writes the target.
+TEST_F(TaggedBlendTest, CoverageRowsInEachMode) {
+    const std::vector<UBYTE> coverage = [] {
+        std::vector<UBYTE> c = Noise(37, 5);
+        c[0] = 0, c[1] = 255, c[2] = 128, c[3] = 1, c[4] = 254;
+        return c;
+    }();
+    const std::vector<UBYTE> baseBytes = Noise(coverage.size() * 4, 6);
+    std::vector<ULONG> base(coverage.size());
+    for (size_t i = 0; i < base.size(); i++)
+        base[i] = ULONG(baseBytes[4 * i]) << 24 | ULONG(baseBytes[4 * i + 1]) << 16 | ULONG(baseBytes[4 * i + 2]) << 8 |
+                  baseBytes[4 * i + 3];
+    const ULONG fg = 0x00C81E5A, bg = 0x7F102030;
+    auto toward = [](ULONG t, ULONG b, ULONG a) {
+        ULONG out = 0;
+        for (int k = 0; k < 32; k += 8) {
+            const LONG tc = LONG((t >> k) & 0xFF), bc = LONG((b >> k) & 0xFF);
+            const LONG d = (tc - bc) * LONG(a);
+            out |= ULONG(bc + (d >= 0 ? d / 256 : -((-d + 255) / 256))) << k;
+        }
+        return out;
+    };
+    const struct {
+        const char *what;
+        ULONG mode;
+        bool withBase;
+    } modes[] = {{"one colour", 0, true}, {"complement", DrawModeComplement, true},
+                 {"two colours", DrawModeTwoColour, false}, {"one colour inverted", DrawModeInverse, true},
+                 {"two colours inverted", DrawModeTwoColour | DrawModeInverse, false}};
+    for (const auto &m : modes) {
+        std::vector<ULONG> out(coverage.size(), 0xDEADBEEF);
+        CoverageBlend(coverage.data(), m.withBase ? base.data() : nullptr, out.data(), ULONG(out.size()), fg, bg, m.mode);
+        for (size_t i = 0; i < out.size(); i++) {
+            const ULONG a = (m.mode & DrawModeInverse) ? coverage[i] ^ 0xFF : coverage[i];
+            const ULONG b = m.withBase ? base[i] : bg, t = (m.mode & DrawModeComplement) ? ~base[i] : fg;
+            const ULONG want = a == 0 ? b : a == 255 ? t : toward(t, b, a);
+            ASSERT_EQ(out[i], want) << m.what << " pixel " << i << " coverage " << a;
+        }
     }
 }
 

@@ -13,6 +13,19 @@ namespace pixelengine {
 void VectorCoverageBlend(const UBYTE *coverage, const ULONG *base, ULONG *output, ULONG count, ULONG foreground,
                          ULONG background, ULONG drawMode);
 
+// The scalar path, the same arguments: a = the coverage byte (complemented with
+// DrawModeInverse). With a base row: 0 keeps the base pixel, 255 writes the target (the
+// foreground, or the base pixel's complement with DrawModeComplement), else all four
+// bytes move from the base pixel toward the target by (t - b) * a >> 8. Without one (two
+// colours): the same from the background toward the foreground.
+void CoverageBlend(const UBYTE *coverage, const ULONG *base, ULONG *output, ULONG count, ULONG foreground,
+                   ULONG background, ULONG drawMode);
+
+// One row of coverage drawing: the vector path while VectorUnitEnabled is set and the row
+// is wider than 15 pixels and both rows are 16-byte aligned, else the scalar one.
+void DrawCoverageRow(const UBYTE *coverage, const ULONG *base, ULONG *output, ULONG count, ULONG foreground,
+                     ULONG background, ULONG drawMode);
+
 } // namespace pixelengine
 
 #endif

@@ -9,6 +9,11 @@ namespace pixelengine {
 // The blit family member of every format that is not 8-bit; the minterm is a byte.
 ULONG BlitDirectMinterm(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
                         LONG width, LONG height, ULONG minterm);
+// The converting copy (minterm 12 between two formats) without the vector unit: the fast
+// converters, else the pair's reader row by row. The scaler converts its rows this way: for
+// single rows the vector unit's converting copy measured slower than these.
+void ConvertRectScalar(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
+                       LONG width, LONG height);
 // Minterm 12 copies the bytes, any other one their complements.
 void WriteAlphaChannel(const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy, LONG dx, LONG dy,
                        LONG width, LONG height, ULONG minterm);
