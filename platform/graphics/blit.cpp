@@ -186,7 +186,7 @@ ULONG WritablePlanes(const BitMap *bm, ULONG mask) {
 // Returns the number of planes processed (the destination's depth for direct colour).
 LONG BltBitMap(GfxIFace *, const BitMap *src, WORD sx0, WORD sy0, BitMap *dst, WORD dx0, WORD dy0, WORD w0, WORD h0,
                UBYTE minterm, UBYTE mask, PLANEPTR) {
-    if (!src || !dst) return 0;
+    if (!CanDraw(src) || !CanDraw(dst)) return 0;
     LONG sx = sx0, sy = sy0, dx = dx0, dy = dy0, w = w0, h = h0;
     if (w <= 0 || h <= 0 || !ClipBlitRect(src, sx, sy, dst, dx, dy, w, h)) return 0;
     if (IsDirect(src) && !IsDirect(dst)) return 0; // colours have no pens here
@@ -275,7 +275,7 @@ void MaskedPlanarPiece(const BitMap *src, LONG sx, LONG sy, LONG dx, LONG dy, co
 
 void BlitMaskedToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastPort *rp, WORD dx, WORD dy, WORD w,
                           WORD h, UBYTE minterm, const UBYTE *mask) {
-    if (!src || !rp || !mask || w <= 0 || h <= 0) return;
+    if (!CanDraw(src) || !rp || !mask || w <= 0 || h <= 0) return;
     const UBYTE op = (minterm & 0xF0) == 0xC0 ? 0xE0 : (minterm & 0xF0);
     const ULONG maskBpr = PlaneRowBytes(src);
     LayerHold hold(rp);

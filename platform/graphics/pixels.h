@@ -23,6 +23,10 @@ inline bool IsDirect(const BitMap *bm) {
     return bm && ((bm->pad & BMPAD_DIRECT_MASK) == BMPAD_DIRECT || (IsBoardChunky(bm) && BoardChunkyFormat(bm) < PIXF_COUNT));
 }
 inline ULONG DirectFormat(const BitMap *bm) { return IsBoardChunky(bm) ? BoardChunkyFormat(bm) : bm->pad & 0x0F; }
+// Whether this library can draw into the bitmap: a board chunky bitmap in a format it has
+// no counterpart for (CLUT8 among them) is neither planar nor direct to it and is left
+// alone by every drawing call.
+inline bool CanDraw(const BitMap *bm) { return bm && (!IsBoardChunky(bm) || IsDirect(bm)); }
 inline bool IsConstPlane(PLANEPTR p) { return p == BITMAP_PLANE_ZERO || p == BITMAP_PLANE_ONES; }
 
 // Planar bitmaps whose planes share rows (flagged, or laid out that way by their maker).

@@ -104,3 +104,92 @@ TEST_F(RadeonBoardTest, RectFillAndTextInAWindowOnARadeonScreenLandInVideoMemory
     vidcore_test::DrawInAWindowAndReadBack(vc_, board, chip.VideoMemory() + (board->MemoryBase - board->ApertureBase),
                                            1024, 768);
 }
+
+namespace {
+
+// The screen's RGB16 mode of the monitor's 1024 x 768, opened by the window system.
+Screen *OpenRgb16Screen(IntuitionIFace *intuition, const DisplayRecord *mode) {
+    return intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet, TRUE,
+                                     TAG_END);
+}
+
+} // namespace
+
+// Pens drawn on a screen in a board mode are the screen's colours, as on any other screen,
+// and follow a colour changed after the screen opened.
+TEST_F(RadeonBoardTest, PensOnARadeonScreenAreTheScreensColours) {
+    PlugWith1024x768Monitor();
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const DisplayRecord *mode = EdidMode1024x768(board);
+    ASSERT_NE(mode, nullptr);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    Screen *screen = OpenRgb16Screen(intuition.get(), mode);
+    ASSERT_NE(screen, nullptr);
+    BitMap *bm = screen->ViewPort.RasInfo->BitMap;
+    RastPort *rp = &screen->RastPort;
+    auto pixel = [&](LONG x, LONG y) {
+        const UBYTE *p = bm->Planes[0] + y * bm->BytesPerRow + 2 * x;
+        return UWORD(p[0] << 8 | p[1]);
+    };
+    struct Step {
+        ULONG pen, argb;
+        LONG x;
+    };
+    for (const Step &s : {Step{7, 0xFFC08040, 10}, Step{7, 0xFF2060E0, 40}, Step{200, 0xFF10F010, 70}}) {
+        SCOPED_TRACE(s.x);
+        gfx->SetRGB32(&screen->ViewPort, s.pen, (s.argb >> 16 & 0xFF) * 0x01010101u, (s.argb >> 8 & 0xFF) * 0x01010101u,
+                      (s.argb & 0xFF) * 0x01010101u);
+        gfx->SetAPen(rp, s.pen);
+        gfx->FillRastRect(rp, WORD(s.x), 10, WORD(s.x + 19), 29);
+        EXPECT_EQ(pixel(s.x, 10), vidcore_test::Rgb16(s.argb));
+        EXPECT_EQ(pixel(s.x + 19, 29), vidcore_test::Rgb16(s.argb));
+    }
+    EXPECT_NE(pixel(10, 10), pixel(40, 10)) << "the first fill kept the colour it was drawn in";
+    intuition->CloseScreen(screen);
+}
+
+// Bitmaps vidcore makes on request in its own formats: ABGR32 is drawn into like the other
+// direct-colour formats; CLUT8, whose pixels are pens in vidcore's layout, is left alone
+// by the platform's drawing calls instead of being taken for planes.
+TEST_F(RadeonBoardTest, VidcoresAbgrBitMapsAreDrawnAndItsClutBitMapsLeftAlone) {
+    PlugWith1024x768Monitor();
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    auto make = [&](ULONG format) {
+        return vc_->AllocBitMapTags(board, 64, 16, 0x80000002, format, 0x80000003, 1, TAG_DONE);
+    };
+    BitMap *abgr = make(PIXFMT_ABGR32), *clut = make(PIXFMT_CLUT8);
+    ASSERT_NE(abgr, nullptr);
+    ASSERT_NE(clut, nullptr);
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = abgr;
+    gfx->SetRastPortAttrsTags(&rp, RPTAG_APenColor, 0xFF102030, TAG_END);
+    gfx->FillRastRect(&rp, 2, 3, 9, 5);
+    const UBYTE *at = abgr->Planes[0] + 4 * abgr->BytesPerRow + 4 * 5;
+    EXPECT_EQ(at[0], 0xFF);
+    EXPECT_EQ(at[1], 0x30) << "blue";
+    EXPECT_EQ(at[2], 0x20);
+    EXPECT_EQ(at[3], 0x10) << "red";
+
+    const std::vector<UBYTE> before(clut->Planes[0], clut->Planes[0] + 16 * clut->BytesPerRow);
+    const std::vector<PLANEPTR> planes(clut->Planes, clut->Planes + 8);
+    rp.BitMap = clut;
+    gfx->SetAPen(&rp, 3);
+    gfx->FillRastRect(&rp, 0, 0, 63, 15);
+    gfx->Move(&rp, 2, 10);
+    gfx->Text(&rp, "Hi", 2);
+    gfx->Move(&rp, 0, 0);
+    gfx->Draw(&rp, 63, 15);
+    gfx->FillRaster(&rp, 1);
+    EXPECT_EQ(gfx->BltBitMap(abgr, 0, 0, clut, 0, 0, 16, 16, 0xC0, 0xFF, nullptr), 0);
+    EXPECT_EQ(gfx->BltBitMap(clut, 0, 0, abgr, 0, 0, 16, 16, 0xC0, 0xFF, nullptr), 0);
+    EXPECT_EQ(std::vector<UBYTE>(clut->Planes[0], clut->Planes[0] + 16 * clut->BytesPerRow), before);
+    EXPECT_EQ(std::vector<PLANEPTR>(clut->Planes, clut->Planes + 8), planes) << "vidcore's words of the bitmap";
+    vc_->FreeBitMapTagList(board, abgr, nullptr);
+    vc_->FreeBitMapTagList(board, clut, nullptr);
+}
