@@ -54,6 +54,7 @@ ULONG BoardChunkyFormat(const BitMap *bm) { return kBoardFormats[bm->pad & 31]; 
 const FormatInfo &FormatOf(ULONG pixfmt) { return kFormats[pixfmt < PIXF_COUNT ? pixfmt : 0]; }
 
 bool LooksInterleaved(const BitMap *bm) {
+    if (IsChunkyPens(bm)) return false;
     if (IsDirect(bm)) return false;
     if (bm->Flags & BMF_INTERLEAVED) return true;
     if (bm->Depth < 2 || IsConstPlane(bm->Planes[0]) || IsConstPlane(bm->Planes[1])) return false;
@@ -64,7 +65,7 @@ bool LooksInterleaved(const BitMap *bm) {
 }
 
 ULONG PlaneRowBytes(const BitMap *bm) {
-    if (IsDirect(bm)) return ((ULONG(WidthOf(bm)) + 15) >> 4) * 2;
+    if (IsDirect(bm) || IsChunkyPens(bm)) return ((ULONG(WidthOf(bm)) + 15) >> 4) * 2;
     return LooksInterleaved(bm) && bm->Depth ? bm->BytesPerRow / bm->Depth : bm->BytesPerRow;
 }
 
@@ -74,6 +75,7 @@ LONG WidthOf(const BitMap *bm) {
         ULONG bpp = FormatOf(DirectFormat(bm)).bytes;
         return bpp ? bm->BytesPerRow / bpp : 0;
     }
+    if (IsChunkyPens(bm)) return bm->BytesPerRow;
     return LONG(PlaneRowBytes(bm)) * 8;
 }
 LONG RowsOf(const BitMap *bm) { return bm ? bm->Rows : 0; }
@@ -96,6 +98,7 @@ ULONG PenColor(const BitMap *bm, ULONG pen) {
 }
 
 ULONG ReadPen(const BitMap *bm, LONG x, LONG y) {
+    if (IsChunkyPens(bm)) return bm->Planes[0][ULONG(y) * bm->BytesPerRow + ULONG(x)];
     ULONG pen = 0;
     const ULONG offset = ULONG(y) * PlaneModulo(bm) + (ULONG(x) >> 3);
     const UBYTE bit = 0x80 >> (x & 7);
@@ -109,6 +112,11 @@ ULONG ReadPen(const BitMap *bm, LONG x, LONG y) {
 }
 
 void WritePen(BitMap *bm, LONG x, LONG y, ULONG pen, ULONG mask) {
+    if (IsChunkyPens(bm)) {
+        UBYTE &p = bm->Planes[0][ULONG(y) * bm->BytesPerRow + ULONG(x)];
+        p = UBYTE((p & ~mask) | (pen & mask));
+        return;
+    }
     const ULONG offset = ULONG(y) * PlaneModulo(bm) + (ULONG(x) >> 3);
     const UBYTE bit = 0x80 >> (x & 7);
     const int depth = bm->Depth > 8 ? 8 : bm->Depth;
@@ -120,6 +128,10 @@ void WritePen(BitMap *bm, LONG x, LONG y, ULONG pen, ULONG mask) {
 }
 
 void InvertPen(BitMap *bm, LONG x, LONG y, ULONG mask) {
+    if (IsChunkyPens(bm)) {
+        bm->Planes[0][ULONG(y) * bm->BytesPerRow + ULONG(x)] ^= UBYTE(mask);
+        return;
+    }
     const ULONG offset = ULONG(y) * PlaneModulo(bm) + (ULONG(x) >> 3);
     const UBYTE bit = 0x80 >> (x & 7);
     const int depth = bm->Depth > 8 ? 8 : bm->Depth;
