@@ -5,9 +5,13 @@
 // (as the display engine is told: timing, clock, DAC, aperture and start), and the
 // picture the display engine shows is read back from the board's video memory.
 //
-//     RadeonDemo TO=<host file>     writes that picture as a PNG file there
+//     RadeonDemo TO=<host file>          writes that picture as a PNG file there
+//     RadeonDemo DESKTOP TO=<host file>  the same in a window on the desktop screen, which
+//                                        the machine opened on the Radeon at boot; writes
+//                                        the desktop's picture from video memory
 //
-// Boot with a machine description that holds `card radeon SLOT r100` (TAVRO_CARDS).
+// Boot with a machine description that holds `card radeon SLOT r100` (TAVRO_CARDS): the
+// machine then starts vidcore and pcicard.card at boot, which set the board up.
 #include "demo_program.h"
 #include <interfaces/vidcore.h>
 #include <interfaces/intuition.h>
@@ -28,12 +32,12 @@ namespace {
 constexpr char kName[] = "RadeonDemo";
 constexpr ULONG kRgb16Form = 0x102; // a board mode's display ID with this: its RGB16 form
 
-// The board's largest mode up to 1024 x 768.
+// The board's largest mode up to 1024 x 768 that has a 16-bit form.
 const DisplayRecord *PickMode(BoardContext *board) {
     const DisplayRecord *best = nullptr;
     for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
         const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
-        if ((rec->displayId >> 20) == 0xFFF || rec->width > 1024 || rec->height > 768) continue;
+        if ((rec->displayId >> 20) == 0xFFF || !rec->depthInfo[2] || rec->width > 1024 || rec->height > 768) continue;
         if (!best || ULONG(rec->width) * rec->height > ULONG(best->width) * best->height) best = rec;
     }
     return best;
@@ -100,7 +104,78 @@ bool WriteDisplayedPicture(BoardContext *board, const char *file) {
     return tavro::WriteBitMapPNG(file, &shown, nullptr, width, height);
 }
 
+// The Radeon vidcore set up at boot, completed now with the modes that needed the disk
+// (asking for it by its name does that), else one it sets up now.
+BoardContext *RadeonBoard(VidcoreIFace *vc, Library *base) {
+    const auto *vb = reinterpret_cast<const VidcoreBase *>(base);
+    for (ULONG k = 0; k < vb->boardCount && k < VIDCORE_MAX_BOARDS; k++)
+        if (BoardContext *boot = vb->boards[k]; boot && boot->PciVendorId == 0x1002 && boot->CardName)
+            return boot->DeferredInit ? vc->InitBoardTags(boot->CardName, TAG_DONE) : boot;
+    return vc->InitBoardTags("pcicard", TAG_DONE);
+}
+
+// The desktop screen: on the Radeon's card memory since boot, in a mode of the board's.
+LONG OnTheDesktop(VidcoreIFace *vc, BoardContext *board, GfxIFace *gfx, const char *path) {
+    Screen *desktop = IIntuition->LockPubScreen(nullptr);
+    if (!desktop) return demo::Fail(kName, "no desktop screen");
+    LONG rc = RETURN_OK;
+    BitMap *bm = desktop->ViewPort.RasInfo->BitMap;
+    const ULONG mode = gfx->GetVPModeID(&desktop->ViewPort);
+    const DisplayRecord *record = vc->FindDisplayRecord(mode);
+    SurfaceInfo surface = {};
+    if (!IsVidcoreBitMap(bm) || !record || record->board != board) {
+        rc = demo::Fail(kName, "the desktop screen is not in a mode of the Radeon");
+    } else if (vc->LockBitMapSurface(bm, board->BoardNumber, &surface, sizeof surface) != 1 ||
+               surface.Memory < board->MemoryBase || surface.Memory >= board->MemoryBase + board->MemorySize) {
+        rc = demo::Fail(kName, "the desktop screen's bitmap is not in the Radeon's card memory");
+    } else {
+        IDOS->Printf("desktop %ld x %ld in mode 0x%08lx (\"%s\") at card address 0x%08lx\n", LONG(desktop->Width),
+                     LONG(desktop->Height), mode, record->name, surface.Memory);
+        Window *window = IIntuition->OpenWindowTags(nullptr, WA_PubScreen, desktop, WA_Left, 20, WA_Top, 30, WA_Width,
+                                                    480, WA_Height, 200, WA_Title, "RadeonDemo", TAG_END);
+        if (!window) {
+            rc = demo::Fail(kName, "the window system cannot open the window on the desktop");
+        } else {
+            RastPort *rp = window->RPort;
+            for (LONG k = 0; k < 7; k++) {
+                gfx->SetAPen(rp, ULONG(k + 1));
+                gfx->FillRastRect(rp, WORD(window->BorderLeft + 16 + 64 * k), WORD(window->BorderTop + 16),
+                                  WORD(window->BorderLeft + 63 + 64 * k), WORD(window->BorderTop + 63));
+            }
+            gfx->SetAPen(rp, 1);
+            gfx->Move(rp, WORD(window->BorderLeft + 16), WORD(window->BorderTop + 100));
+            gfx->Text(rp, "Drawn on the desktop", 20);
+            // The boxes are in video memory: the colour of pen k + 1 (RGB16, high byte
+            // first) at the middle of box k.
+            const auto *card = reinterpret_cast<const UBYTE *>(surface.Memory);
+            for (LONG k = 0; k < 7 && rc == RETURN_OK; k++) {
+                const LONG x = window->LeftEdge + window->BorderLeft + 40 + 64 * k;
+                const LONG y = window->TopEdge + window->BorderTop + 40;
+                ULONG rgb[3] = {};
+                gfx->GetRGB32(desktop->ViewPort.ColorMap, ULONG(k + 1), 1, rgb);
+                const UWORD want = UWORD((rgb[0] >> 27) << 11 | (rgb[1] >> 26) << 5 | (rgb[2] >> 27));
+                const UBYTE *p = card + y * UWORD(surface.BytesPerRow) + 2 * x;
+                if (surface.Format != PIXFMT_RGB16 || UWORD(p[0] << 8 | p[1]) != want)
+                    rc = demo::Fail(kName, "the window's drawing is not in the desktop's video memory");
+            }
+            if (rc == RETURN_OK) {
+                if (tavro::WriteBitMapPNG(path, bm, desktop->ViewPort.ColorMap, ULONG(desktop->Width),
+                                          ULONG(desktop->Height)))
+                    IDOS->Printf("picture of the desktop: %s\n", path);
+                else
+                    rc = demo::Fail(kName, "cannot write the picture");
+            }
+            IIntuition->CloseWindow(window);
+        }
+        vc->UnlockBitMapSurface(bm, board->BoardNumber);
+    }
+    IIntuition->UnlockPubScreen(nullptr, desktop);
+    return rc;
+}
+
 LONG RadeonDemo(STRPTR args, LONG) {
+    const bool onDesktop = args && !strncasecmp(args, "DESKTOP ", 8);
+    if (onDesktop) args += 8;
     const char *file = args && !strncasecmp(args, "TO=", 3) ? args + 3 : nullptr;
     char path[256] = {};
     if (file) {
@@ -108,13 +183,14 @@ LONG RadeonDemo(STRPTR args, LONG) {
         for (char *p = path; *p; p++)
             if (*p == '\n' || *p == ' ') *p = 0;
     }
-    if (!path[0]) return demo::Fail(kName, "usage: RadeonDemo TO=<host file>");
+    if (!path[0]) return demo::Fail(kName, "usage: RadeonDemo [DESKTOP] TO=<host file>");
     demo::OpenedLibrary<VidcoreIFace> vc(VIDCORE_NAME, VIDCORE_VERSION);
     if (!vc) return demo::Fail(kName, "vidcore.library cannot be opened");
-    BoardContext *board = vc->InitBoardTags("pcicard", TAG_DONE);
+    BoardContext *board = RadeonBoard(vc.get(), vc.library());
     if (!board) return demo::Fail(kName, "no Radeon board set up (a machine description with `card radeon SLOT r100`?)");
     IDOS->Printf("board \"%s\": %lu KB of card memory for bitmaps\n", board->CardName, board->MemorySize >> 10);
-    if (vc->CreateScreenModes(board) != 1) return demo::Fail(kName, "no screen modes");
+    // Enters the modes not entered yet (those of a boot board's completion among them).
+    vc->CreateScreenModes(board);
     const DisplayRecord *mode = PickMode(board);
     if (!mode || !mode->depthInfo[2]) return demo::Fail(kName, "no mode up to 1024 x 768 in 16 bits");
     IDOS->Printf("screen mode \"%s\" (%lu x %lu)\n", mode->name, ULONG(mode->width), ULONG(mode->height));
@@ -123,6 +199,8 @@ LONG RadeonDemo(STRPTR args, LONG) {
     IIntuition = intuition.get();
     demo::OpenedLibrary<GfxIFace> gfx("graphics.library", 0);
     if (!gfx) return demo::Fail(kName, "graphics.library cannot be opened");
+    // The desktop the machine opened on the board at boot, the monitor's modes beside it.
+    if (onDesktop) return OnTheDesktop(vc.get(), board, gfx.get(), path);
     Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | kRgb16Form, SA_Depth, 16,
                                                 SA_Quiet, TRUE, TAG_END);
     if (!screen) return demo::Fail(kName, "the window system cannot open the screen");

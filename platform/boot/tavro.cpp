@@ -90,7 +90,7 @@ int main(int argc, char **argv) {
     tavro::hw::MachineReport machine =
         tavro::hw::LoadMachineDescription(named ? std::string(cards) : root + "/Machine.cards", !named);
     for (const std::string &e : machine.errors) fprintf(stderr, "tavro: %s\n", e.c_str());
-    int residents = tavro::RunResidents();
+    int residents = tavro::RunResidents(machine.bootModules);
     if (argc < 2) {
         printf("TavroOS stand-in booted on %s (%d resident module%s started)\n", root.c_str(), residents,
                residents == 1 ? "" : "s");

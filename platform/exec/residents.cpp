@@ -95,7 +95,7 @@ void AddResident(Resident *res) {
     if (res && res->rt_MatchWord == RTC_MATCHWORD) gResidents.push_back({res, 0});
 }
 
-int RunResidents() {
+int RunResidents(const std::vector<std::string> &moreModules) {
     std::string dir = ResolvePath("RESIDENTS:");
     std::vector<std::string> files;
     if (DIR *d = opendir(dir.c_str())) {
@@ -104,12 +104,17 @@ int RunResidents() {
         closedir(d);
     }
     std::sort(files.begin(), files.end());
+    std::vector<std::string> names;
+    for (const std::string &f : files) names.push_back("RESIDENTS:" + f);
+    names.insert(names.end(), moreModules.begin(), moreModules.end());
     size_t before = gResidents.size();
-    for (const std::string &f : files) {
+    for (size_t i = 0; i < names.size(); i++) {
         BPTR seg = 0;
-        std::string name = "RESIDENTS:" + f;
-        Resident *res = LoadModule(name.c_str(), nullptr, &seg);
-        if (!res) continue;
+        Resident *res = LoadModule(names[i].c_str(), nullptr, &seg);
+        if (!res) {
+            if (i >= files.size()) KernelLog("exec: the boot module %s cannot be loaded\n", names[i].c_str());
+            continue;
+        }
         gResidents.push_back({res, seg});
         // A file may carry further resident records: the end-skip of one leads to the next.
         for (int more = 0; more < 8; more++) {

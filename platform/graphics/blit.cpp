@@ -46,7 +46,7 @@ struct MemoryRange {
     const UBYTE *first, *end;
 };
 MemoryRange PlaneRange(const BitMap *bm, int p) {
-    const int planes = IsDirect(bm) ? 1 : bm->Depth > 8 ? 8 : bm->Depth;
+    const int planes = IsDirect(bm) || IsChunkyPens(bm) ? 1 : bm->Depth > 8 ? 8 : bm->Depth;
     if (p >= planes || IsConstPlane(bm->Planes[p])) return {nullptr, nullptr};
     return {bm->Planes[p], bm->Planes[p] + size_t(bm->BytesPerRow) * bm->Rows};
 }
@@ -175,6 +175,22 @@ void BlitPlanar(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG 
     }
 }
 
+// Pens to pens when either side holds chunky pens: a pixel at a time, the source read
+// whole first when it shares the destination's memory.
+void BlitPens(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG dy, LONG w, LONG h, UBYTE minterm,
+              ULONG mask) {
+    const bool staged = SharesMemory(src, dst);
+    std::vector<UBYTE> pens(staged ? size_t(w) * size_t(h) : 0);
+    if (staged)
+        for (LONG y = 0; y < h; y++)
+            for (LONG x = 0; x < w; x++) pens[size_t(y) * w + x] = UBYTE(ReadPen(src, sx + x, sy + y));
+    for (LONG y = 0; y < h; y++)
+        for (LONG x = 0; x < w; x++) {
+            const ULONG s = staged ? pens[size_t(y) * w + x] : ReadPen(src, sx + x, sy + y);
+            WritePen(dst, dx + x, dy + y, ApplyMinterm(minterm, s, ReadPen(dst, dx + x, dy + y)), mask);
+        }
+}
+
 ULONG WritablePlanes(const BitMap *bm, ULONG mask) {
     const int depth = bm->Depth > 8 ? 8 : bm->Depth;
     ULONG planes = 0;
@@ -186,12 +202,16 @@ ULONG WritablePlanes(const BitMap *bm, ULONG mask) {
 // Returns the number of planes processed (the destination's depth for direct colour).
 LONG BltBitMap(GfxIFace *, const BitMap *src, WORD sx0, WORD sy0, BitMap *dst, WORD dx0, WORD dy0, WORD w0, WORD h0,
                UBYTE minterm, UBYTE mask, PLANEPTR) {
-    if (!src || !dst) return 0;
+    if (!CanDraw(src) || !CanDraw(dst)) return 0;
     LONG sx = sx0, sy = sy0, dx = dx0, dy = dy0, w = w0, h = h0;
     if (w <= 0 || h <= 0 || !ClipBlitRect(src, sx, sy, dst, dx, dy, w, h)) return 0;
     if (IsDirect(src) && !IsDirect(dst)) return 0; // colours have no pens here
     if (IsDirect(dst)) {
         BlitToDirect(src, sx, sy, dst, dx, dy, w, h, minterm);
+        return dst->Depth;
+    }
+    if (IsChunkyPens(src) || IsChunkyPens(dst)) {
+        BlitPens(src, sx, sy, dst, dx, dy, w, h, minterm, mask);
         return dst->Depth;
     }
     const ULONG planes = WritablePlanes(dst, mask);
@@ -275,7 +295,7 @@ void MaskedPlanarPiece(const BitMap *src, LONG sx, LONG sy, LONG dx, LONG dy, co
 
 void BlitMaskedToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastPort *rp, WORD dx, WORD dy, WORD w,
                           WORD h, UBYTE minterm, const UBYTE *mask) {
-    if (!src || !rp || !mask || w <= 0 || h <= 0) return;
+    if (!CanDraw(src) || !rp || !mask || w <= 0 || h <= 0) return;
     const UBYTE op = (minterm & 0xF0) == 0xC0 ? 0xE0 : (minterm & 0xF0);
     const ULONG maskBpr = PlaneRowBytes(src);
     LayerHold hold(rp);
@@ -283,7 +303,7 @@ void BlitMaskedToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastP
         BitMap *dst = p.bitmap;
         const bool dstDirect = IsDirect(dst), srcDirect = IsDirect(src);
         if (srcDirect && !dstDirect) return;
-        if (!dstDirect) {
+        if (!dstDirect && !IsChunkyPens(dst) && !IsChunkyPens(src)) {
             MaskedPlanarPiece(src, sx, sy, dx, dy, p, WritablePlanes(dst, rp->Mask), mask, maskBpr, op);
             return;
         }
@@ -295,6 +315,10 @@ void BlitMaskedToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastP
                 const ULONG mbits = m ? 0xFFFFFFFF : 0;
                 const LONG bx = x + p.dx, by = y + p.dy;
                 ULONG s = ReadValue(src, mx, my);
+                if (!dstDirect) {
+                    WritePen(dst, bx, by, MaskedValue(op, s, ReadPen(dst, bx, by), mbits), rp->Mask);
+                    continue;
+                }
                 if (!srcDirect || DirectFormat(src) != DirectFormat(dst))
                     s = ColorToRaw(DirectFormat(dst), srcDirect ? RawToColor(DirectFormat(src), s) : PenColor(dst, s));
                 WriteRaw(dst, bx, by, MaskedValue(op, s, ReadRaw(dst, bx, by), mbits) & PixelBits(dst));

@@ -234,7 +234,7 @@ void BlitTemplate(GfxIFace *, const UBYTE *src, WORD srcX, WORD srcMod, RastPort
         // Template bits that line up with the bitmap's bytes are painted straight from the
         // template, all rows of a plane at once.
         const LONG start = srcX + (p.area.x0 - dx) - (bx0 & 7);
-        if ((start & 7) == 0 && !IsDirect(p.bitmap) && PaintsTemplateJam1(painter))
+        if ((start & 7) == 0 && HasPlaneRows(p.bitmap) && PaintsTemplateJam1(painter))
             return PaintTemplateRowsJam1(painter, p.bitmap, p.area.y0 + p.dy, p.area.y1 - p.area.y0 + 1, bx0, bx1,
                                          src + (p.area.y0 - dy) * srcMod + (start >> 3), srcMod);
         const size_t n = size_t(SpanBytes(bx0, bx1));

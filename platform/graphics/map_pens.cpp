@@ -17,6 +17,19 @@ struct MapPens {
 
 std::mutex gLock;
 std::vector<MapPens *> gTables;
+// Board chunky bitmaps keep their core's colour table at Planes[7]: the table they show
+// is kept here instead.
+struct BoardCarrier {
+    const BitMap *bm;
+    MapPens *table;
+};
+std::vector<BoardCarrier> gBoardCarriers;
+
+BoardCarrier *BoardCarrierOf(const BitMap *bm) {
+    for (BoardCarrier &c : gBoardCarriers)
+        if (c.bm == bm) return &c;
+    return nullptr;
+}
 
 ULONG MapColor(const ColorMap *cm, ULONG pen) {
     if (pen >= cm->Count) return PenColor(nullptr, pen);
@@ -32,7 +45,7 @@ MapPens *OfMap(const ColorMap *cm) {
 }
 
 MapPens *Carried(const BitMap *bm) {
-    if (!IsDirect(bm) || !bm->Planes[7]) return nullptr;
+    if (!IsDirect(bm) || !bm->Planes[7] || IsBoardChunky(bm)) return nullptr;
     for (MapPens *t : gTables)
         if (reinterpret_cast<PLANEPTR>(t->colors) == bm->Planes[7]) return t;
     return nullptr;
@@ -44,16 +57,8 @@ void Unhold(MapPens *t) {
     delete t;
 }
 
-} // namespace
-
-void ShowMapPens(ColorMap *cm, BitMap *bm) {
-    // A board chunky bitmap's Planes[7] is its core's colour table.
-    if (!cm || !bm || !IsDirect(bm) || IsBoardChunky(bm)) return;
-    std::lock_guard<std::mutex> hold(gLock);
-    MapPens *carried = Carried(bm);
-    if (bm->Planes[7] && !carried) return;
+MapPens *TableOf(const ColorMap *cm) {
     MapPens *t = OfMap(cm);
-    if (t && t == carried) return;
     if (!t) {
         t = new MapPens;
         t->map = cm;
@@ -61,6 +66,41 @@ void ShowMapPens(ColorMap *cm, BitMap *bm) {
         for (ULONG pen = 0; pen < 256; pen++) t->colors[pen] = MapColor(cm, pen);
         gTables.push_back(t);
     }
+    return t;
+}
+
+void ShowBoardPens(ColorMap *cm, BitMap *bm) {
+    MapPens *t = TableOf(cm);
+    BoardCarrier *c = BoardCarrierOf(bm);
+    if (c && c->table == t) return;
+    t->holders++;
+    if (c) {
+        Unhold(c->table);
+        c->table = t;
+    } else {
+        gBoardCarriers.push_back({bm, t});
+    }
+}
+
+void DropBoardCarriers(const MapPens *t) {
+    for (size_t k = gBoardCarriers.size(); k-- > 0;) {
+        if (gBoardCarriers[k].table != t) continue;
+        gBoardCarriers.erase(gBoardCarriers.begin() + long(k));
+        Unhold(const_cast<MapPens *>(t));
+    }
+}
+
+} // namespace
+
+void ShowMapPens(ColorMap *cm, BitMap *bm) {
+    if (!cm || !bm || !IsDirect(bm)) return;
+    std::lock_guard<std::mutex> hold(gLock);
+    if (IsBoardChunky(bm)) return ShowBoardPens(cm, bm);
+    MapPens *carried = Carried(bm);
+    if (bm->Planes[7] && !carried) return;
+    MapPens *t = OfMap(cm);
+    if (t && t == carried) return;
+    t = TableOf(cm);
     // A friend of another screen's bitmap, now shown with this map.
     if (carried) Unhold(carried);
     bm->Planes[7] = reinterpret_cast<PLANEPTR>(t->colors);
@@ -77,9 +117,22 @@ void DropMapPens(const ColorMap *cm) {
     if (!cm) return;
     std::lock_guard<std::mutex> hold(gLock);
     if (MapPens *t = OfMap(cm)) {
+        // Board bitmaps shown with the map let go of it with the map: their core may have
+        // freed them without a word to this library.
         t->map = nullptr;
+        t->holders++;
+        DropBoardCarriers(t);
+        Unhold(t);
         Unhold(t);
     }
+}
+
+bool BoardPenColor(const BitMap *bm, ULONG pen, ULONG *argb) {
+    std::lock_guard<std::mutex> hold(gLock);
+    const BoardCarrier *c = BoardCarrierOf(bm);
+    if (!c) return false;
+    *argb = c->table->colors[pen & 0xFF];
+    return true;
 }
 
 void HoldMapPens(BitMap *bm) {
@@ -93,6 +146,11 @@ void ReleaseMapPens(BitMap *bm) {
     std::lock_guard<std::mutex> hold(gLock);
     if (MapPens *t = Carried(bm)) {
         bm->Planes[7] = nullptr;
+        Unhold(t);
+    }
+    if (BoardCarrier *c = BoardCarrierOf(bm)) {
+        MapPens *t = c->table;
+        gBoardCarriers.erase(gBoardCarriers.begin() + (c - gBoardCarriers.data()));
         Unhold(t);
     }
 }

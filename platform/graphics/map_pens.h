@@ -21,6 +21,10 @@ void DropMapPens(const ColorMap *cm);
 void HoldMapPens(BitMap *bm);
 // bm is freed: it gives up the map's table it carries.
 void ReleaseMapPens(BitMap *bm);
+// A board core's chunky bitmap keeps its own colour table where the others carry the
+// map's, so the map's table it is shown with is kept aside: the colour of pen in it,
+// false when it is shown with none. It lets go of the table when the map is freed.
+bool BoardPenColor(const BitMap *bm, ULONG pen, ULONG *argb);
 
 } // namespace tavro::gfx
 

@@ -38,8 +38,10 @@ private:
 // The bitmap area of a layer's clip rectangle and where rastport coordinates land in it.
 bool ClipRectTarget(RastPort *rp, const ClipRect *cr, BitMap **bm, LONG *dx, LONG *dy);
 
-// Cuts a piece to its bitmap's bounds before handing it on.
+// Cuts a piece to its bitmap's bounds before handing it on (none on a bitmap this library
+// cannot draw into).
 template <typename Fn> void EmitPiece(BitMap *bm, LONG dx, LONG dy, const Box &area, Fn &fn) {
+    if (!CanDraw(bm)) return;
     Box bounds{-dx, -dy, WidthOf(bm) - 1 - dx, LONG(bm->Rows) - 1 - dy};
     Box clipped = Intersect(area, bounds);
     if (!clipped.Empty()) fn(Piece{bm, dx, dy, clipped});

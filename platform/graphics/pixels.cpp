@@ -1,5 +1,6 @@
 // Pixel access on planar and direct-colour bitmaps.
 #include "pixels.h"
+#include "map_pens.h"
 
 namespace tavro::gfx {
 namespace {
@@ -20,16 +21,17 @@ const FormatInfo kFormats[PIXF_COUNT] = {
     {4, 32, 24},   // A8R8G8B8
     {4, 32, 0},    // B8G8R8A8
     {4, 32, 0},    // R8G8B8A8
-    {0, 0, 0xFF},
+    {4, 32, 24},   // A8B8G8R8
     {0, 0, 0xFF},
 };
 
 // The board core's formats 0-13 (planar 4, CLUT8, RGB24, BGR24, RGB16PC, RGB15PC, ARGB32,
 // ABGR32, RGBA32, BGRA32, RGB16, RGB15, BGR16PC, BGR15PC) as PIXF_*; the others and the
-// ones without a counterpart here are PIXF_COUNT.
+// ones without a counterpart here (planar and CLUT8 among them: their pixels are pens in
+// a layout of the core's own) are PIXF_COUNT.
 constexpr UBYTE kBoardFormats[32] = {
     PIXF_COUNT,    PIXF_COUNT,    PIXF_R8G8B8,   PIXF_B8G8R8,   PIXF_R5G6B5PC, PIXF_R5G5B5PC, PIXF_A8R8G8B8,
-    PIXF_COUNT,    PIXF_R8G8B8A8, PIXF_B8G8R8A8, PIXF_R5G6B5,   PIXF_R5G5B5,   PIXF_B5G6R5PC, PIXF_B5G5R5PC,
+    PIXF_A8B8G8R8, PIXF_R8G8B8A8, PIXF_B8G8R8A8, PIXF_R5G6B5,   PIXF_R5G5B5,   PIXF_B5G6R5PC, PIXF_B5G5R5PC,
     PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,
     PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,
     PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT,    PIXF_COUNT};
@@ -52,6 +54,7 @@ ULONG BoardChunkyFormat(const BitMap *bm) { return kBoardFormats[bm->pad & 31]; 
 const FormatInfo &FormatOf(ULONG pixfmt) { return kFormats[pixfmt < PIXF_COUNT ? pixfmt : 0]; }
 
 bool LooksInterleaved(const BitMap *bm) {
+    if (IsChunkyPens(bm)) return false;
     if (IsDirect(bm)) return false;
     if (bm->Flags & BMF_INTERLEAVED) return true;
     if (bm->Depth < 2 || IsConstPlane(bm->Planes[0]) || IsConstPlane(bm->Planes[1])) return false;
@@ -62,7 +65,7 @@ bool LooksInterleaved(const BitMap *bm) {
 }
 
 ULONG PlaneRowBytes(const BitMap *bm) {
-    if (IsDirect(bm)) return ((ULONG(WidthOf(bm)) + 15) >> 4) * 2;
+    if (IsDirect(bm) || IsChunkyPens(bm)) return ((ULONG(WidthOf(bm)) + 15) >> 4) * 2;
     return LooksInterleaved(bm) && bm->Depth ? bm->BytesPerRow / bm->Depth : bm->BytesPerRow;
 }
 
@@ -72,13 +75,21 @@ LONG WidthOf(const BitMap *bm) {
         ULONG bpp = FormatOf(DirectFormat(bm)).bytes;
         return bpp ? bm->BytesPerRow / bpp : 0;
     }
+    if (IsChunkyPens(bm)) return bm->BytesPerRow;
     return LONG(PlaneRowBytes(bm)) * 8;
 }
 LONG RowsOf(const BitMap *bm) { return bm ? bm->Rows : 0; }
 
 ULONG PenColor(const BitMap *bm, ULONG pen) {
     pen &= 0xFF;
-    if (bm && IsDirect(bm) && !IsBoardChunky(bm) && bm->Planes[7]) return reinterpret_cast<const ULONG *>(bm->Planes[7])[pen];
+    if (bm && IsDirect(bm)) {
+        ULONG argb;
+        if (IsBoardChunky(bm)) {
+            if (BoardPenColor(bm, pen, &argb)) return argb;
+        } else if (bm->Planes[7]) {
+            return reinterpret_cast<const ULONG *>(bm->Planes[7])[pen];
+        }
+    }
     // Default colours: pen 0 black, 1 white, 2 grey, 3 blue, then a 3-3-2 colour cube.
     static const ULONG kFirst[4] = {0xFF000000, 0xFFFFFFFF, 0xFF999999, 0xFF3B67A2};
     if (pen < 4) return kFirst[pen];
@@ -87,6 +98,7 @@ ULONG PenColor(const BitMap *bm, ULONG pen) {
 }
 
 ULONG ReadPen(const BitMap *bm, LONG x, LONG y) {
+    if (IsChunkyPens(bm)) return bm->Planes[0][ULONG(y) * bm->BytesPerRow + ULONG(x)];
     ULONG pen = 0;
     const ULONG offset = ULONG(y) * PlaneModulo(bm) + (ULONG(x) >> 3);
     const UBYTE bit = 0x80 >> (x & 7);
@@ -100,6 +112,11 @@ ULONG ReadPen(const BitMap *bm, LONG x, LONG y) {
 }
 
 void WritePen(BitMap *bm, LONG x, LONG y, ULONG pen, ULONG mask) {
+    if (IsChunkyPens(bm)) {
+        UBYTE &p = bm->Planes[0][ULONG(y) * bm->BytesPerRow + ULONG(x)];
+        p = UBYTE((p & ~mask) | (pen & mask));
+        return;
+    }
     const ULONG offset = ULONG(y) * PlaneModulo(bm) + (ULONG(x) >> 3);
     const UBYTE bit = 0x80 >> (x & 7);
     const int depth = bm->Depth > 8 ? 8 : bm->Depth;
@@ -111,6 +128,10 @@ void WritePen(BitMap *bm, LONG x, LONG y, ULONG pen, ULONG mask) {
 }
 
 void InvertPen(BitMap *bm, LONG x, LONG y, ULONG mask) {
+    if (IsChunkyPens(bm)) {
+        bm->Planes[0][ULONG(y) * bm->BytesPerRow + ULONG(x)] ^= UBYTE(mask);
+        return;
+    }
     const ULONG offset = ULONG(y) * PlaneModulo(bm) + (ULONG(x) >> 3);
     const UBYTE bit = 0x80 >> (x & 7);
     const int depth = bm->Depth > 8 ? 8 : bm->Depth;
@@ -159,6 +180,7 @@ ULONG RawToColor(ULONG pixfmt, ULONG v) {
     case PIXF_B8G8R8A8:
         return ((v & 0xFF) << 24) | ((v >> 8) & 0xFF) << 16 | ((v >> 16) & 0xFF) << 8 | (v >> 24);
     case PIXF_R8G8B8A8: return (v >> 8) | (v << 24);
+    case PIXF_A8B8G8R8: return (v & 0xFF000000) | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
     default: return 0;
     }
 }
@@ -177,6 +199,7 @@ ULONG ColorToRaw(ULONG pixfmt, ULONG c) {
     case PIXF_A8R8G8B8: return c;
     case PIXF_B8G8R8A8: return (b << 24) | (g << 16) | (r << 8) | a;
     case PIXF_R8G8B8A8: return (r << 24) | (g << 16) | (b << 8) | a;
+    case PIXF_A8B8G8R8: return (a << 24) | (b << 16) | (g << 8) | r;
     default: return 0;
     }
 }

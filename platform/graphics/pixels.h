@@ -23,6 +23,15 @@ inline bool IsDirect(const BitMap *bm) {
     return bm && ((bm->pad & BMPAD_DIRECT_MASK) == BMPAD_DIRECT || (IsBoardChunky(bm) && BoardChunkyFormat(bm) < PIXF_COUNT));
 }
 inline ULONG DirectFormat(const BitMap *bm) { return IsBoardChunky(bm) ? BoardChunkyFormat(bm) : bm->pad & 0x0F; }
+// A board core's CLUT8 bitmap: pens, one byte a pixel at Planes[0]. It takes the planar
+// paths' pen access (ReadPen, WritePen, InvertPen) a pixel at a time, never their
+// plane rows.
+inline bool IsChunkyPens(const BitMap *bm) { return bm && IsBoardChunky(bm) && (bm->pad & 31) == 1; }
+// Whether this library can draw into the bitmap: a board chunky bitmap in a format it has
+// no counterpart for (the core's planar one) is left alone by every drawing call.
+inline bool CanDraw(const BitMap *bm) { return bm && (!IsBoardChunky(bm) || IsDirect(bm) || IsChunkyPens(bm)); }
+// Planar bitmaps worked a plane row at a time (not chunky pens).
+inline bool HasPlaneRows(const BitMap *bm) { return !IsDirect(bm) && !IsChunkyPens(bm); }
 inline bool IsConstPlane(PLANEPTR p) { return p == BITMAP_PLANE_ZERO || p == BITMAP_PLANE_ONES; }
 
 // Planar bitmaps whose planes share rows (flagged, or laid out that way by their maker).

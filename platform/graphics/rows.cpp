@@ -211,7 +211,7 @@ ULONG GetRaw(const UBYTE *a, ULONG bytes) {
 }
 
 bool WholePlaneRows(const BitMap *bm, LONG x0, LONG x1) {
-    return !IsDirect(bm) && !LooksInterleaved(bm) && x0 == 0 && (x1 & 7) == 7 && (x1 >> 3) + 1 == LONG(bm->BytesPerRow);
+    return HasPlaneRows(bm) && !LooksInterleaved(bm) && x0 == 0 && (x1 & 7) == 7 && (x1 >> 3) + 1 == LONG(bm->BytesPerRow);
 }
 
 void FillRows(const Painter &painter, BitMap *bm, LONG y0, LONG y1, LONG x0, LONG x1) {
@@ -249,12 +249,39 @@ const UBYTE *SourceBits(const UBYTE *row, LONG first, LONG x0, LONG x1, UBYTE *o
     return out;
 }
 
+namespace {
+
+// Chunky pens a pixel at a time, as the painter paints one.
+void PaintChunkyRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *on, const UBYTE *touch) {
+    for (LONG x = x0; x <= x1; x++) {
+        const LONG k = (x >> 3) - (x0 >> 3);
+        const UBYTE bit = UBYTE(0x80 >> (x & 7));
+        if (touch && !(touch[k] & bit)) continue;
+        painter.Paint(bm, x, y, !on || (on[k] & bit));
+    }
+}
+
+} // namespace
+
 void PaintRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *on, const UBYTE *touch) {
     if (IsDirect(bm)) PaintDirectRow(painter, bm, y, x0, x1, on, touch);
+    else if (IsChunkyPens(bm)) PaintChunkyRow(painter, bm, y, x0, x1, on, touch);
     else PaintPlanarRow(painter, bm, y, x0, x1, on, touch);
 }
 
 void WritePensRow(BitMap *bm, LONG y, LONG x0, LONG x1, const UBYTE *const planeBits[8], ULONG mask, const UBYTE *touch) {
+    if (IsChunkyPens(bm)) {
+        for (LONG x = x0; x <= x1; x++) {
+            const LONG k = (x >> 3) - (x0 >> 3);
+            const UBYTE bit = UBYTE(0x80 >> (x & 7));
+            if (touch && !(touch[k] & bit)) continue;
+            ULONG pen = 0;
+            for (int p = 0; p < 8; p++)
+                if (planeBits[p] && (planeBits[p][k] & bit)) pen |= 1u << p;
+            WritePen(bm, x, y, pen, mask);
+        }
+        return;
+    }
     for (int p = 0; p < PlanesOf(bm); p++) {
         if (!PlaneWritable(bm, p, mask)) continue;
         const UBYTE *bits = planeBits[p];

@@ -18,7 +18,7 @@ void ScaleBitMap(GfxIFace *, BitScaleArgs *a) {
     a->bsa_DestWidth = a->bsa_DestHeight = 0;
     const BitMap *src = a->bsa_SrcBitMap;
     BitMap *dst = a->bsa_DestBitMap;
-    if (!src || !dst || !a->bsa_XSrcFactor || !a->bsa_YSrcFactor || !a->bsa_XDestFactor || !a->bsa_YDestFactor) return;
+    if (!CanDraw(src) || !CanDraw(dst) || !a->bsa_XSrcFactor || !a->bsa_YSrcFactor || !a->bsa_XDestFactor || !a->bsa_YDestFactor) return;
     if (IsDirect(src) && !IsDirect(dst)) return;
     LONG sw = a->bsa_SrcWidth, sh = a->bsa_SrcHeight;
     if (a->bsa_SrcX + sw > WidthOf(src)) sw = WidthOf(src) - a->bsa_SrcX;

@@ -216,7 +216,9 @@ LONG Blit::Run() {
     const BitMap *srcBm = a_.srcKind == BLITT_BITMAP ? static_cast<const BitMap *>(a_.src)
                           : a_.srcKind == BLITT_RASTPORT && !static_cast<RastPort *>(a_.src)->Layer
                               ? static_cast<RastPort *>(a_.src)->BitMap : nullptr;
+    if (a_.srcKind == BLITT_RASTPORT && !CanDraw(static_cast<RastPort *>(a_.src)->BitMap)) return 0;
     if (srcBm) {
+        if (!CanDraw(srcBm)) return 0;
         if (a_.sx < 0) { a_.w += a_.sx; a_.dx -= a_.sx; a_.sx = 0; }
         if (a_.sy < 0) { a_.h += a_.sy; a_.dy -= a_.sy; a_.sy = 0; }
         if (a_.sx + a_.w > WidthOf(srcBm)) a_.w = WidthOf(srcBm) - a_.sx;
@@ -233,6 +235,7 @@ LONG Blit::Run() {
         drp = static_cast<RastPort *>(a_.dst);
     }
     const BitMap *dstBm = drp ? drp->BitMap : nullptr;
+    if (dstBm && !CanDraw(dstBm)) return 0;
     const bool srcPens = a_.srcKind == BLITT_CHUNKY || (a_.srcKind == BLITT_BITMAP && !IsDirect(srcBm)) ||
                          (a_.srcKind == BLITT_RASTPORT && !IsDirect(static_cast<RastPort *>(a_.src)->BitMap));
     const bool dstPens = DestIsPens(dstBm);

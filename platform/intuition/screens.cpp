@@ -17,6 +17,7 @@ namespace {
 constexpr WORD kDefaultWidth = 640;
 constexpr WORD kDefaultHeight = 480;
 constexpr UWORD kDefaultDepth = 8;
+constexpr UWORD kBoardDesktopDepth = 16;
 constexpr ULONG kDefaultDesktopMode = DEFAULT_MONITOR_ID | HIRESLACE_KEY;
 const char kDesktopTitle[] = "Quarn";
 
@@ -153,12 +154,16 @@ void ReadScreenTags(const TagItem *tags, ScreenSpec *spec) {
     }
 }
 
-// The desktop screen's settings: from the stored mode in the base, or the defaults.
+// The desktop screen's settings: from the stored mode in the base, or the defaults. Once
+// a graphics board took the display over (the graphics core marks the graphics library's
+// MemType), the default mode is the board's and the desktop takes 16 bits, which the
+// core keeps in the board's card memory.
 void DesktopSettings(ScreenSpec *spec) {
     IntuitionBase *base = Base();
     spec->width = kDefaultWidth;
     spec->height = kDefaultHeight;
-    spec->depth = base->DesktopDepth ? base->DesktopDepth : kDefaultDepth;
+    const bool onBoard = reinterpret_cast<GfxBase *>(Gfx()->Data.LibBase)->MemType != 0;
+    spec->depth = base->DesktopDepth ? base->DesktopDepth : onBoard ? kBoardDesktopDepth : kDefaultDepth;
     spec->displayID = base->DesktopDepth ? base->DesktopModeID : kDefaultDesktopMode;
 }
 

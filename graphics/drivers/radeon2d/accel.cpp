@@ -4,6 +4,7 @@
 // memory itself.
 #include "radeon2d.h"
 #include <proto/exec.h>
+#include <algorithm>
 
 namespace radeon2d {
 
@@ -270,6 +271,111 @@ void DrawTemplateRegs(BoardContext *board, const SurfaceInfo *s, const Template 
     p(RADEON_SRC_SC_BOTTOM_RIGHT, 0x1FFF1FFF);
 }
 
+// Lines: the engine steps a line from its start to its end (leaving the end out) as the
+// pixel engine steps one whose error starts at 2 * minor - major. vidcore hands over one
+// piece of a line (its first pixel, steps, error and pattern position) and the unclipped
+// start; the engine draws the whole line clipped to the piece. A record the engine's
+// stepping would not reproduce goes to the software twin, as do complement lines.
+using LineFn = void (*)(BoardContext *, const SurfaceInfo *, const LineInfo *, ULONG, ULONG);
+constexpr LONG kEngineCoordinateMax = 0x1FFF;
+
+// The minor offset after i steps of a line with those deltas.
+LONG MinorOffset(LONG i, LONG minor, LONG major) { return (2 * minor * i + major) / (2 * major); }
+
+ULONG LinePatternBit(ULONG brush, LONG pixel, bool lowBitFirst) {
+    const ULONG i = ULONG(pixel) & 31;
+    return (brush >> (lowBitFirst ? i : 31 - i)) & 1;
+}
+
+void DrawLine(BoardContext *board, const SurfaceInfo *s, const LineInfo *info, ULONG mask, ULONG format) {
+    const pixelengine::LineRecord &l = info->line;
+    auto software = [&] { reinterpret_cast<LineFn>(board->DrawLineFallback)(board, s, info, mask, format); };
+    const ULONG bytes = FormatBytes(format), type = EngineDataType(format);
+    const LONG a = l.MinorDelta, b = l.MajorDelta, count = l.Count < 0 ? 0 : l.Count;
+    if ((l.DrawMode & pixelengine::DrawModeComplement) || !bytes || !type || a < 0 || b < a || b > kEngineCoordinateMax) {
+        software();
+        return;
+    }
+    // Where the piece lies on the whole line: k steps from the start, with the error and
+    // minor offset the engine has there.
+    const LONG sx = l.XDirection < 0 ? -1 : 1, sy = l.YDirection < 0 ? -1 : 1;
+    const LONG alongMajor = l.XMajor ? (l.X - info->startX) * sx : (l.Y - info->startY) * sy;
+    const LONG alongMinor = l.XMajor ? (l.Y - info->startY) * sy : (l.X - info->startX) * sx;
+    const LONG k = alongMajor;
+    if (b == 0 ? (k != 0 || alongMinor != 0 || count != 0)
+               : (k < 0 || k + count > b || alongMinor != MinorOffset(k, a, b) ||
+                  l.Error != 2 * a * (k + 1) - b - 2 * b * MinorOffset(k, a, b))) {
+        software();
+        return;
+    }
+    LONG x0 = info->startX, y0 = info->startY;
+    LONG x1 = x0 + sx * (l.XMajor ? b : a), y1 = y0 + sy * (l.XMajor ? a : b);
+    // The clip box: the piece's extent along the line's directions, the far side + 1.
+    LONG left = sx > 0 ? l.X : l.X - count, right = (sx > 0 ? l.X + count : l.X) + 1;
+    LONG top = sy > 0 ? l.Y : l.Y - count, bottom = (sy > 0 ? l.Y + count : l.Y) + 1;
+    // Negative coordinates: the surface moves up and left so that the smallest becomes 0.
+    const LONG mx = std::min<LONG>(0, std::min(x0, x1)), my = std::min<LONG>(0, std::min(y0, y1));
+    const ULONG row = UWORD(s->BytesPerRow);
+    const UQUAD distance = UQUAD(-mx) * bytes + UQUAD(-my) * row;
+    if (distance > s->Memory) {
+        software();
+        return;
+    }
+    const ULONG address = s->Memory - ULONG(distance);
+    x0 -= mx, x1 -= mx, left -= mx, right -= mx;
+    y0 -= my, y1 -= my, top -= my, bottom -= my;
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    AlignToSurface(address, s->BytesPerRow, format, x0, y0);
+    AlignToSurface(address, s->BytesPerRow, format, x1, y1);
+    AlignToSurface(address, s->BytesPerRow, format, left, top);
+    AlignToSurface(address, s->BytesPerRow, format, right, bottom);
+    if (std::max({x0, x1, right}) > kEngineCoordinateMax || std::max({y0, y1, bottom}) > kEngineCoordinateMax) {
+        software();
+        return;
+    }
+    // The pattern: the start's position (the piece's moved back by k) puts its bit at the
+    // engine's first brush bit; the first parts read the brush from its low bit.
+    const bool lowBitFirst = CardWordOf(board, kChipCode) <= 2;
+    ULONG p = l.LinePattern;
+    if (p != 0 && p != 0xFFFF) {
+        const ULONG r = ((ULONG(l.PatternPosition) + ULONG(k)) & 15) + 1;
+        p = ((p >> r) | (p << (16 - r))) & 0xFFFF;
+        if (lowBitFirst) {
+            ULONG reversed = 0;
+            for (int i = 0; i < 16; i++) reversed |= ((p >> i) & 1) << (15 - i);
+            p = reversed;
+        }
+    }
+    ULONG brush = p << 16 | p;
+    if (l.DrawMode & pixelengine::DrawModeInverse) brush = ~brush;
+    const bool twoColour = l.DrawMode & pixelengine::DrawModeTwoColour;
+    // The end point, which the engine leaves out, in its own pixel's pattern bit.
+    const bool lastSet = LinePatternBit(brush, b, lowBitFirst);
+    const bool last = lastSet || twoColour;
+    Pairs pairs(board, 14 + (last ? 3 : 0));
+    if (!pairs) return;
+    pairs(RADEON_DST_PITCH_OFFSET, PitchOffset(address, s->BytesPerRow));
+    pairs(RADEON_SC_TOP_LEFT, Yx(top, left));
+    pairs(RADEON_SC_BOTTOM_RIGHT, Yx(bottom, right));
+    pairs(RADEON_DP_MIX, 0x00F00000);
+    pairs(RADEON_DP_BRUSH_FRGD_CLR, l.Foreground);
+    pairs(RADEON_DP_BRUSH_BKGD_CLR, l.Background);
+    pairs(RADEON_DP_WRITE_MASK, WriteMask(mask, format));
+    pairs(RADEON_DP_DATATYPE, type | (twoColour ? 0x0600 : 0x0700));
+    pairs(RADEON_DST_LINE_DIRECTION, (x1 >= x0 ? 0x80000000u : 0) | (y1 >= y0 ? 0x8000u : 0));
+    pairs(RADEON_BRUSH_DATA0, brush);
+    pairs(RADEON_DST_LINE_START, Yx(y0, x0));
+    pairs(RADEON_DST_LINE_END, Yx(y1, x1));
+    if (last) {
+        pairs(RADEON_BRUSH_DATA0, lastSet ? 0xFFFFFFFF : 0);
+        pairs(RADEON_DST_LINE_START, Yx(y1, x1));
+        pairs(RADEON_DST_LINE_END, Yx(y1, x1 + 1));
+    }
+    pairs(RADEON_SC_TOP_LEFT, 0);
+    pairs(RADEON_SC_BOTTOM_RIGHT, 0x1FFF1FFF);
+}
+
 void InitEngine2D(BoardContext *board) {
     MaskReg(board, RADEON_RB2D_DSTCACHE_CTLSTAT, 0, 0xF);
     for (ULONG n = 0; n < kIdlePolls && (Reg(board, RADEON_RB2D_DSTCACHE_CTLSTAT) & 0x80000000u); n++) {
@@ -312,6 +418,7 @@ void Install2D(BoardContext *board) {
     board->InvertRect = Fn(InvertRect);
     board->CopyRect = Fn(CopyRect);
     board->DrawTemplate = Fn(DrawTemplateRegs);
+    board->DrawLine = Fn(DrawLine);
     board->BlitRectMinterm = Fn(BlitRectMinterm);
     InitEngine2D(board);
     board->BoardFlags |= BOARDF_ACCELERATOR;

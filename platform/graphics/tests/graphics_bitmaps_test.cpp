@@ -79,7 +79,8 @@ TEST_F(Bitmaps, DirectColourKinds) {
 
 TEST_F(Bitmaps, DirectColourPixelsRoundTripThroughEveryFormat) {
     const ULONG formats[] = {PIXF_R5G5B5,   PIXF_R5G5B5PC, PIXF_B5G5R5PC, PIXF_R5G6B5,   PIXF_R5G6B5PC,
-                             PIXF_B5G6R5PC, PIXF_R8G8B8,   PIXF_B8G8R8,   PIXF_A8R8G8B8, PIXF_B8G8R8A8, PIXF_R8G8B8A8};
+                             PIXF_B5G6R5PC, PIXF_R8G8B8,   PIXF_B8G8R8,   PIXF_A8R8G8B8, PIXF_B8G8R8A8, PIXF_R8G8B8A8,
+                             PIXF_A8B8G8R8};
     for (ULONG f : formats) {
         RastPort *rp = NewRastPort(4, 1, 0, BMF_FORMAT(f));
         TagItem tags[] = {{RPTAG_APenColor, 0x00F80408}, {TAG_DONE, 0}};
@@ -93,7 +94,8 @@ TEST_F(Bitmaps, DirectColourPixelsRoundTripThroughEveryFormat) {
     RastPort *argb = NewRastPort(1, 1, 0, BMF_FORMAT(PIXF_A8R8G8B8));
     RastPort *bgra = NewRastPort(1, 1, 0, BMF_FORMAT(PIXF_B8G8R8A8));
     RastPort *pc = NewRastPort(1, 1, 0, BMF_FORMAT(PIXF_R5G6B5PC));
-    for (RastPort *rp : {argb, bgra, pc}) {
+    RastPort *abgr = NewRastPort(1, 1, 0, BMF_FORMAT(PIXF_A8B8G8R8));
+    for (RastPort *rp : {argb, bgra, pc, abgr}) {
         TagItem tags[] = {{RPTAG_APenColor, 0x00FF0000}, {TAG_DONE, 0}};
         IGraphics->SetRastPortAttrs(rp, tags);
         IGraphics->PutPixel(rp, 0, 0);
@@ -101,6 +103,7 @@ TEST_F(Bitmaps, DirectColourPixelsRoundTripThroughEveryFormat) {
     EXPECT_EQ(0, memcmp(argb->BitMap->Planes[0], "\xFF\xFF\x00\x00", 4));
     EXPECT_EQ(0, memcmp(bgra->BitMap->Planes[0], "\x00\x00\xFF\xFF", 4));
     EXPECT_EQ(0, memcmp(pc->BitMap->Planes[0], "\x00\xF8", 2));
+    EXPECT_EQ(0, memcmp(abgr->BitMap->Planes[0], "\xFF\x00\x00\xFF", 4));
 }
 
 TEST_F(Bitmaps, BadRequestsGetNothing) {

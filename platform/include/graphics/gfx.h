@@ -67,6 +67,7 @@ TAVRO_OFFSET(BitMap, Planes, 8);
 #define PIXF_A8R8G8B8 11
 #define PIXF_B8G8R8A8 12
 #define PIXF_R8G8B8A8 13
+#define PIXF_A8B8G8R8 14
 #define PIXF_COUNT 16
 
 // AllocBitMap tags (flags with BMF_TAGLIST: the last argument is a tag list)

@@ -21,8 +21,9 @@ ExecIFace *Boot(const BootOptions &options = BootOptions());
 // Stops the platform: the calling task must be the boot task; other tasks must have ended.
 void Shutdown();
 bool IsBooted();
-// Loads and starts the resident modules of the system tree (SYS:Residents/), by priority.
-int RunResidents();
+// Loads and starts the resident modules of the system tree (SYS:Residents/) and the
+// module files named (platform paths), all by priority. Returns how many started.
+int RunResidents(const std::vector<std::string> &moreModules = {});
 
 // A task's record is freed when the task has ended and its thread is gone; a hold keeps
 // it for a holder that reads it (its state, say) after the end.

@@ -3,6 +3,7 @@
 #include "radeon_board_fixture.h"
 #include <vidcore/pixel_format.h>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace radeon2d_test;
@@ -212,4 +213,129 @@ TEST_F(AccelTest, EmptyAndOversizedRectanglesAreRefusedAndAStuckEngineIsNotWaite
     Idle();
     EXPECT_TRUE(HwRead32(Regs(board_) + RADEON_RBBM_STATUS, HWB_SYNC) & RADEON_RBBM_BUSY) << "still busy, and returned";
     chip.faults.stuckBusy = false;
+}
+
+namespace {
+
+// A line record as vidcore hands it over: the piece of the line from (x0, y0) to (x1, y1)
+// that starts `from` steps in and takes `steps` steps (the rest of the line when
+// negative), its error and pattern position stepped there by the pixel engine's rule.
+struct LineCase {
+    const char *name;
+    LONG x0, y0, x1, y1, from, steps;
+    UWORD pattern, position;
+    UBYTE mode;
+};
+
+LineInfo PieceOf(const LineCase &c, ULONG fg, ULONG bg) {
+    const LONG dx = c.x1 - c.x0, dy = c.y1 - c.y0, ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    const bool xMajor = ax >= ay;
+    const LONG a = xMajor ? ay : ax, b = xMajor ? ax : ay, sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    LONG x = c.x0, y = c.y0, e = 2 * a - b;
+    for (LONG i = 0; i < c.from; i++) {
+        (xMajor ? x : y) += xMajor ? sx : sy;
+        if (e >= 0) (xMajor ? y : x) += xMajor ? sy : sx, e += 2 * (a - b);
+        else e += 2 * a;
+    }
+    LineInfo info = {};
+    pixelengine::LineRecord &l = info.line;
+    l.X = WORD(x), l.Y = WORD(y);
+    l.Count = WORD(c.steps < 0 ? b - c.from : c.steps);
+    l.XDirection = WORD(dx), l.YDirection = WORD(dy);
+    l.MinorDelta = WORD(a), l.MajorDelta = WORD(b), l.Error = WORD(e);
+    l.LinePattern = c.pattern;
+    l.PatternPosition = UWORD((c.position - c.from) & 15);
+    l.Foreground = fg, l.Background = bg;
+    l.XMajor = xMajor;
+    l.DrawMode = c.mode;
+    info.startX = WORD(c.x0), info.startY = WORD(c.y0);
+    return info;
+}
+
+constexpr UBYTE kTwo = pixelengine::DrawModeTwoColour, kInverse = pixelengine::DrawModeInverse;
+
+} // namespace
+
+// Lines through the engine against the software twin on the same record: every direction,
+// patterns at any position, two colours, inverse, pieces of longer lines, lines that
+// start left of and above the surface, single pixels; on the first R100 part, which reads
+// the line brush from its low bit, and on a later one.
+TEST_F(AccelTest, LinesEqualTheSoftwareLine) {
+    const LineCase kLines[] = {
+        {"shallow, right and down", 3, 4, 200, 40, 0, -1, 0xF0F3, 15, kTwo},
+        {"steep, left and up", 120, 90, 101, 2, 0, -1, 0x1234, 9, 0},
+        {"horizontal leftwards, solid", 300, 30, 5, 30, 0, -1, 0xFFFF, 15, 0},
+        {"vertical down, all background", 7, 2, 7, 80, 0, -1, 0x0000, 15, kTwo},
+        {"diagonal, right and up, inverse", 10, 90, 90, 10, 0, -1, 0x3C5A, 4, kInverse | kTwo},
+        {"a piece in the middle", 2, 1, 400, 77, 37, 150, 0xE4D1, 11, kTwo},
+        {"a piece to the end", 400, 1, 2, 77, 210, -1, 0xC003, 0, 0},
+        {"from left of and above the surface", -60, -20, 140, 60, 70, -1, 0xF00F, 6, kTwo},
+        {"from far above the surface", 10, -8000, 60, 90, 8003, -1, 0x0FF0, 3, kTwo},
+        {"one pixel", 50, 50, 50, 50, 0, -1, 0x8000, 15, 0},
+        {"one pixel, clear bit, two colours", 50, 50, 50, 50, 0, -1, 0x7FFF, 15, kTwo},
+    };
+    // Both boards on the bus at once: vidcore hands them out one after the other.
+    const UWORD kDevices[] = {0x5144, 0x4966};
+    for (UBYTE k = 0; k < 2; k++) {
+        RadeonChip::Config config = R100();
+        config.deviceId = kDevices[k];
+        if (k) config.family = tavro::hw::RadeonFamily::R200;
+        Plug(config, UBYTE(5 + k));
+    }
+    BoardContext *boards[2] = {InitBoard(), InitBoard()};
+    for (BoardContext *board : boards) {
+        ASSERT_NE(board, nullptr);
+        board_ = board;
+        ASSERT_TRUE(board_->DrawLine);
+        RadeonChip &model = *chips_[board->PciDeviceId == kDevices[0] ? 0 : 1];
+        for (const Format &f : kFormats)
+            for (const LineCase &c : kLines) {
+                SCOPED_TRACE(std::to_string(board->PciDeviceId) + " " + std::to_string(f.format) + " mask " +
+                             std::to_string(f.mask) + ": " + c.name);
+                Surfaces(f.format, 0x100);
+                const LineInfo info = PieceOf(c, f.pen, f.pen ^ 0x0F0F0F0F);
+                const ULONG before = model.Engine().Operations();
+                for (int k = 0; k < 2; k++)
+                    Call(board_, k ? BOARD_DRAW_LINE_FALLBACK : BOARD_DRAW_LINE, &s_[k], &info, f.mask, f.format);
+                EXPECT_EQ(Differences(), "");
+                EXPECT_GT(model.Engine().Operations(), before) << "the engine drew";
+            }
+    }
+}
+
+// What the engine cannot draw as the record says goes to the software twin: complement
+// lines, a record whose error the engine's stepping does not reach, and a line whose move
+// of the surface would take it below address 0 or past the engine's coordinates.
+TEST_F(AccelTest, LinesTheEngineCannotDrawAreDrawnInSoftware) {
+    ASSERT_NE(Up(), nullptr);
+    RadeonChip &model = *chips_.back();
+    const LineCase line = {"", 3, 4, 200, 40, 0, -1, 0xF0F3, 15, kTwo};
+    struct Case {
+        const char *name;
+        std::function<void(LineInfo &)> change;
+    };
+    const Case kCases[] = {
+        {"complement", [](LineInfo &i) { i.line.DrawMode = pixelengine::DrawModeComplement | pixelengine::DrawModeFirstDot; }},
+        {"an error of another rounding", [](LineInfo &i) { i.line.Error = WORD(i.line.Error - 1); }},
+        {"a start the piece does not lie on", [](LineInfo &i) { i.startY = WORD(i.startY + 1); }},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        Surfaces(PIXFMT_RGB16, 0);
+        LineInfo info = PieceOf(line, 0xF81F, 0x07E0);
+        c.change(info);
+        const ULONG before = model.Engine().Operations();
+        for (int k = 0; k < 2; k++)
+            Call(board_, k ? BOARD_DRAW_LINE_FALLBACK : BOARD_DRAW_LINE, &s_[k], &info, ULONG(0xFF), ULONG(PIXFMT_RGB16));
+        EXPECT_EQ(Differences(), "");
+        EXPECT_EQ(model.Engine().Operations(), before) << "the engine drew nothing";
+    }
+    // A line longer than the engine's coordinates reach, its piece on the surface.
+    Surfaces(PIXFMT_RGB16, 0);
+    const LineInfo longLine = PieceOf({"", 10, -8200, 60, 90, 8203, -1, 0x0FF0, 3, kTwo}, 0xF81F, 0x07E0);
+    const ULONG before = model.Engine().Operations();
+    for (int k = 0; k < 2; k++)
+        Call(board_, k ? BOARD_DRAW_LINE_FALLBACK : BOARD_DRAW_LINE, &s_[k], &longLine, ULONG(0xFF), ULONG(PIXFMT_RGB16));
+    EXPECT_EQ(Differences(), "");
+    EXPECT_EQ(model.Engine().Operations(), before);
 }

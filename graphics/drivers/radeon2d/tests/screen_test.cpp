@@ -104,3 +104,145 @@ TEST_F(RadeonBoardTest, RectFillAndTextInAWindowOnARadeonScreenLandInVideoMemory
     vidcore_test::DrawInAWindowAndReadBack(vc_, board, chip.VideoMemory() + (board->MemoryBase - board->ApertureBase),
                                            1024, 768);
 }
+
+namespace {
+
+// The screen's RGB16 mode of the monitor's 1024 x 768, opened by the window system.
+Screen *OpenRgb16Screen(IntuitionIFace *intuition, const DisplayRecord *mode) {
+    return intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet, TRUE,
+                                     TAG_END);
+}
+
+} // namespace
+
+// Pens drawn on a screen in a board mode are the screen's colours, as on any other screen,
+// and follow a colour changed after the screen opened.
+TEST_F(RadeonBoardTest, PensOnARadeonScreenAreTheScreensColours) {
+    PlugWith1024x768Monitor();
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const DisplayRecord *mode = EdidMode1024x768(board);
+    ASSERT_NE(mode, nullptr);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    Screen *screen = OpenRgb16Screen(intuition.get(), mode);
+    ASSERT_NE(screen, nullptr);
+    BitMap *bm = screen->ViewPort.RasInfo->BitMap;
+    RastPort *rp = &screen->RastPort;
+    auto pixel = [&](LONG x, LONG y) {
+        const UBYTE *p = bm->Planes[0] + y * bm->BytesPerRow + 2 * x;
+        return UWORD(p[0] << 8 | p[1]);
+    };
+    struct Step {
+        ULONG pen, argb;
+        LONG x;
+    };
+    for (const Step &s : {Step{7, 0xFFC08040, 10}, Step{7, 0xFF2060E0, 40}, Step{200, 0xFF10F010, 70}}) {
+        SCOPED_TRACE(s.x);
+        gfx->SetRGB32(&screen->ViewPort, s.pen, (s.argb >> 16 & 0xFF) * 0x01010101u, (s.argb >> 8 & 0xFF) * 0x01010101u,
+                      (s.argb & 0xFF) * 0x01010101u);
+        gfx->SetAPen(rp, s.pen);
+        gfx->FillRastRect(rp, WORD(s.x), 10, WORD(s.x + 19), 29);
+        EXPECT_EQ(pixel(s.x, 10), vidcore_test::Rgb16(s.argb));
+        EXPECT_EQ(pixel(s.x + 19, 29), vidcore_test::Rgb16(s.argb));
+    }
+    EXPECT_NE(pixel(10, 10), pixel(40, 10)) << "the first fill kept the colour it was drawn in";
+    intuition->CloseScreen(screen);
+}
+
+// Bitmaps vidcore makes on request in its own formats: ABGR32 is drawn into like the other
+// direct-colour formats; CLUT8 holds pens a byte a pixel and takes every pen drawing the
+// way a planar bitmap of depth 8 does (fills under a write mask, text, lines, area
+// patterns, blits within it and to planes); vidcore's planar format, which is no planes to
+// the platform, is left alone.
+TEST_F(RadeonBoardTest, VidcoresAbgrAndClutBitMapsAreDrawnIntoAndItsPlanarOnesLeftAlone) {
+    PlugWith1024x768Monitor();
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    constexpr LONG kW = 96, kH = 24;
+    auto make = [&](ULONG format) {
+        return vc_->AllocBitMapTags(board, kW, kH, 0x80000002, format, 0x80000003, 1, TAG_DONE);
+    };
+    BitMap *abgr = make(PIXFMT_ABGR32), *clut = make(PIXFMT_CLUT8), *planarFormat = make(0);
+    ASSERT_NE(abgr, nullptr);
+    ASSERT_NE(clut, nullptr);
+    ASSERT_NE(planarFormat, nullptr);
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = abgr;
+    gfx->SetRastPortAttrsTags(&rp, RPTAG_APenColor, 0xFF102030, TAG_END);
+    gfx->FillRastRect(&rp, 2, 3, 9, 5);
+    const UBYTE *at = abgr->Planes[0] + 4 * abgr->BytesPerRow + 4 * 5;
+    EXPECT_EQ(at[0], 0xFF);
+    EXPECT_EQ(at[1], 0x30) << "blue";
+    EXPECT_EQ(at[2], 0x20);
+    EXPECT_EQ(at[3], 0x10) << "red";
+
+    // The same drawing on CLUT8 and on a planar bitmap of depth 8.
+    BitMap *planes = gfx->AllocBitMap(kW, kH, 8, BMF_CLEAR, nullptr);
+    ASSERT_NE(planes, nullptr);
+    static const UWORD kPattern[2] = {0xF0F0, 0x3C3C};
+    auto draw = [&](BitMap *bm) {
+        RastPort r;
+        gfx->InitRastPort(&r);
+        r.BitMap = bm;
+        gfx->SetAPen(&r, 0x33);
+        gfx->FillRastRect(&r, 0, 0, kW - 1, kH - 1);
+        gfx->SetPlaneMask(&r, 0x0F);
+        gfx->SetAPen(&r, 0xF5);
+        gfx->FillRastRect(&r, 4, 2, 40, 12);
+        gfx->SetPlaneMask(&r, 0xFF);
+        gfx->SetAPen(&r, 7);
+        gfx->SetBPen(&r, 9);
+        gfx->SetDrMd(&r, JAM2);
+        gfx->Move(&r, 3, 18);
+        gfx->Text(&r, "Pens", 4);
+        gfx->SetDrMd(&r, COMPLEMENT);
+        gfx->Move(&r, 0, 0);
+        gfx->Draw(&r, kW - 1, kH - 1);
+        gfx->SetDrMd(&r, JAM1);
+        r.AreaPtrn = const_cast<UWORD *>(kPattern);
+        r.AreaPtSz = 1;
+        gfx->SetAPen(&r, 0x81);
+        gfx->FillRastRect(&r, 50, 4, 90, 20);
+        r.AreaPtrn = nullptr;
+        gfx->BltBitMap(bm, 0, 0, bm, 60, 10, 30, 12, 0xC0, 0xFF, nullptr);
+    };
+    draw(clut);
+    draw(planes);
+    RastPort readPlanes;
+    gfx->InitRastPort(&readPlanes);
+    readPlanes.BitMap = planes;
+    ULONG differences = 0, notBackground = 0;
+    for (LONG y = 0; y < kH; y++)
+        for (LONG x = 0; x < kW; x++) {
+            const LONG pen = gfx->GetPixel(&readPlanes, WORD(x), WORD(y));
+            differences += clut->Planes[0][y * clut->BytesPerRow + x] != pen;
+            notBackground += pen != 0x33;
+        }
+    EXPECT_GT(notBackground, 200u);
+    EXPECT_EQ(differences, 0u);
+    // CLUT8 to planes gives the pens, to direct colour nothing (no colours for them here).
+    BitMap *copy = gfx->AllocBitMap(kW, kH, 8, BMF_CLEAR, nullptr);
+    EXPECT_EQ(gfx->BltBitMap(clut, 0, 0, copy, 0, 0, kW, kH, 0xC0, 0xFF, nullptr), 8);
+    readPlanes.BitMap = copy;
+    EXPECT_EQ(gfx->GetPixel(&readPlanes, 3, 3), LONG(clut->Planes[0][3 * clut->BytesPerRow + 3]));
+
+    // vidcore's planar format: nothing read or written.
+    const std::vector<UBYTE> before(planarFormat->Planes[0], planarFormat->Planes[0] + 8 * planarFormat->BytesPerRow);
+    const std::vector<PLANEPTR> planePointers(planarFormat->Planes, planarFormat->Planes + 8);
+    rp.BitMap = planarFormat;
+    gfx->SetAPen(&rp, 3);
+    gfx->FillRastRect(&rp, 0, 0, 63, 7);
+    gfx->Move(&rp, 2, 6);
+    gfx->Text(&rp, "Hi", 2);
+    EXPECT_EQ(gfx->BltBitMap(planarFormat, 0, 0, copy, 0, 0, 16, 8, 0xC0, 0xFF, nullptr), 0);
+    EXPECT_EQ(gfx->BltBitMap(copy, 0, 0, planarFormat, 0, 0, 16, 8, 0xC0, 0xFF, nullptr), 0);
+    EXPECT_EQ(std::vector<UBYTE>(planarFormat->Planes[0], planarFormat->Planes[0] + 8 * planarFormat->BytesPerRow), before);
+    EXPECT_EQ(std::vector<PLANEPTR>(planarFormat->Planes, planarFormat->Planes + 8), planePointers);
+    gfx->FreeBitMap(copy);
+    gfx->FreeBitMap(planes);
+    for (BitMap *bm : {abgr, clut, planarFormat}) vc_->FreeBitMapTagList(board, bm, nullptr);
+}

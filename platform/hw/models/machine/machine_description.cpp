@@ -276,6 +276,10 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             current = &Cards().back();
             refusedCard = 0;
             report.built.push_back(kind + " card in PCI slot " + std::to_string(slot));
+            if (card.kind)
+                for (const std::string &m : card.kind->bootModules)
+                    if (std::find(report.bootModules.begin(), report.bootModules.end(), m) == report.bootModules.end())
+                        report.bootModules.push_back(m);
         } else if ((verb == "disk" || verb == "cdrom") && !(current && current->other)) {
             int channel = -1, position = -1;
             std::string file;

@@ -38,6 +38,10 @@ struct CardKind {
     std::vector<std::string> driveLines; // the verbs of the drive lines its cards take
     // The card in the PCI slot from the words after the slot; null with the reason.
     std::function<std::unique_ptr<DescribedCard>(UBYTE slot, std::istream &words, std::string &why)> make;
+    // Modules the machine starts at boot when it holds such a card, as a ROM holding
+    // them would (platform paths of module files, started with the system tree's
+    // resident modules).
+    std::vector<std::string> bootModules;
 };
 
 // Makes a kind known to the descriptions read after (a kind of the same name is replaced).
@@ -64,6 +68,7 @@ std::unique_ptr<DiskImage> OpenDescribedImage(const std::string &folder, const s
 struct MachineReport {
     std::vector<std::string> errors; // "file:line: what is wrong"
     std::vector<std::string> built;  // one line per card and drive put in
+    std::vector<std::string> bootModules; // the described cards' boot modules, each once
 };
 
 // Builds the machine the file describes (adding to one built before). A missing file is

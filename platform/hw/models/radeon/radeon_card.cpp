@@ -113,6 +113,10 @@ std::unique_ptr<DescribedCard> MakeCard(UBYTE slot, std::istream &words, std::st
 
 } // namespace
 
-CardKind RadeonCardKind() { return {"radeon", {"monitor"}, MakeCard}; }
+// A machine with a graphics board starts the graphics core and its card driver at boot,
+// which set the board up, enter the modes its monitor allows and put the display on it.
+CardKind RadeonCardKind() {
+    return {"radeon", {"monitor"}, MakeCard, {"LIBS:vidcore.library", "LIBS:Ombra/pcicard.card"}};
+}
 
 } // namespace tavro::hw

@@ -136,6 +136,10 @@ private:
     ULONG EngineRegister(ULONG reg) const override { return Register(reg); }
     UBYTE *EngineMemory(ULONG chipAddress, ULONG length) override;
     void EngineNote(const char *text) override { Note(text); }
+    bool BrushLowBitFirst() const override {
+        const UWORD id = config_.deviceId;
+        return (id >= 0x5144 && id <= 0x5147) || id == 0x5159 || id == 0x515A;
+    }
 
     void PowerOn();
     void Store(ULONG reg, ULONG value, bool queued);

@@ -7,8 +7,8 @@
 namespace tavro::hw {
 namespace {
 
-constexpr unsigned kBrushNone = 13;
-constexpr unsigned kBrushSolid = 15;
+constexpr unsigned kBrushMono8x8 = 0, kBrushMono8x1 = 2, kBrushMono1x8 = 4, kBrushMono32x1 = 6;
+constexpr unsigned kBrushColour8x8 = 10, kBrushNone = 13, kBrushSolid = 15;
 
 LONG Half(ULONG v) { return LONG(WORD(v & 0xFFFF)); }
 
@@ -55,6 +55,48 @@ bool Engine2D::Clipped(LONG x, LONG y) const {
     return x < 0 || y < 0 || x < left || y < top || x >= right || y >= bottom;
 }
 
+// The source clip holds the bottom-right corner only (exclusive); the top left is 0, 0.
+bool Engine2D::SourceClipped(LONG x, LONG y) const {
+    ULONG br = host_.EngineRegister(RADEON_SRC_SC_BOTTOM_RIGHT);
+    return x < 0 || y < 0 || x >= LONG(br & 0x3FFF) || y >= LONG((br >> 16) & 0x3FFF);
+}
+
+bool Engine2D::BrushColour(LONG x, LONG y, unsigned bytes, ULONG &colour, LONG lineIndex) const {
+    const unsigned type = (host_.EngineRegister(RADEON_DP_DATATYPE) >> 8) & 0xF;
+    auto data = [&](ULONG word) { return host_.EngineRegister(RADEON_BRUSH_DATA0 + 4 * word); };
+    auto byteOf = [&](ULONG row) { return (data(row / 4) >> (8 * (row % 4))) & 0xFF; };
+    auto mono = [&](bool set) {
+        colour = host_.EngineRegister(set ? RADEON_DP_BRUSH_FRGD_CLR : RADEON_DP_BRUSH_BKGD_CLR);
+        return set || !(type & 1); // odd mono types leave the background alone
+    };
+    const ULONG bx = ULONG(x) & 7, by = ULONG(y) & 7;
+    switch (type) {
+    case kBrushMono8x8:
+    case kBrushMono8x8 + 1: return mono((byteOf(by) >> (7 - bx)) & 1);
+    case kBrushMono8x1:
+    case kBrushMono8x1 + 1: return mono((byteOf(0) >> (7 - bx)) & 1);
+    case kBrushMono1x8:
+    case kBrushMono1x8 + 1: return mono((byteOf(0) >> (7 - by)) & 1);
+    case kBrushMono32x1:
+    case kBrushMono32x1 + 1: {
+        const ULONG i = ULONG(lineIndex >= 0 ? lineIndex : x) & 31;
+        return mono((data(0) >> (host_.BrushLowBitFirst() ? i : 31 - i)) & 1);
+    }
+    case kBrushColour8x8: {
+        const ULONG index = by * 8 + bx, perWord = bytes == 3 ? 1 : 4 / bytes;
+        const ULONG shift = 8 * bytes * (index % perWord);
+        colour = data(index / perWord) >> shift;
+        if (bytes < 4) colour &= (1UL << (8 * bytes)) - 1;
+        return true;
+    }
+    case kBrushNone: colour = 0; return true;
+    case kBrushSolid: colour = host_.EngineRegister(RADEON_DP_BRUSH_FRGD_CLR); return true;
+    default:
+        colour = host_.EngineRegister(RADEON_DP_BRUSH_FRGD_CLR);
+        return true;
+    }
+}
+
 UBYTE *Engine2D::Pixel(const Surface &s, LONG x, LONG y, unsigned bytes) {
     return host_.EngineMemory(s.address + ULONG(y) * s.pitch + ULONG(x) * bytes, bytes);
 }
@@ -76,6 +118,8 @@ void Engine2D::Written(ULONG reg, ULONG value) {
         if (execute) Rectangle(value);
         break;
     case RADEON_DST_LINE_END: {
+        operations_++;
+        if (execute) Line(host_.EngineRegister(RADEON_DST_LINE_START), value);
         if (!record) break;
         EngineLine l;
         l.start = host_.EngineRegister(RADEON_DST_LINE_START);
@@ -87,7 +131,7 @@ void Engine2D::Written(ULONG reg, ULONG value) {
         l.background = host_.EngineRegister(RADEON_DP_BRUSH_BKGD_CLR);
         l.mix = host_.EngineRegister(RADEON_DP_MIX);
         l.datatype = host_.EngineRegister(RADEON_DP_DATATYPE);
-        l.direction = host_.EngineRegister(0x16D0);
+        l.direction = host_.EngineRegister(RADEON_DST_LINE_DIRECTION);
         l.writeMask = host_.EngineRegister(RADEON_DP_WRITE_MASK);
         l.pitchOffset = host_.EngineRegister(RADEON_DST_PITCH_OFFSET);
         lines_.push_back(l);
@@ -139,11 +183,9 @@ void Engine2D::Rectangle(ULONG widthHeight) {
         host_.EngineNote("operation with a destination type the engine does not draw");
         return;
     }
-    ULONG datatype = host_.EngineRegister(RADEON_DP_DATATYPE);
-    unsigned brush = (datatype >> 8) & 0xF;
-    if (brush != kBrushNone && brush != kBrushSolid)
-        host_.EngineNote("pattern brush drawn with its foreground colour only");
-    ULONG pattern = brush == kBrushNone ? 0 : host_.EngineRegister(RADEON_DP_BRUSH_FRGD_CLR);
+    const unsigned brush = (host_.EngineRegister(RADEON_DP_DATATYPE) >> 8) & 0xF;
+    if (brush > kBrushColour8x8 && brush != kBrushNone && brush != kBrushSolid)
+        host_.EngineNote("brush type the engine does not draw: taken as the solid brush");
     Surface to = SurfaceOf(host_.EngineRegister(RADEON_DST_PITCH_OFFSET));
     Surface from = SurfaceOf(host_.EngineRegister(RADEON_SRC_PITCH_OFFSET));
     // The source is read only when the raster operation depends on it (a fill names the
@@ -157,10 +199,13 @@ void Engine2D::Rectangle(ULONG widthHeight) {
         for (ULONG i = 0; i < width; i++) {
             LONG x = dst_.x + LONG(i) * dx, y = dst_.y + LONG(j) * dy;
             if (Clipped(x, y)) continue;
+            ULONG pattern = 0;
+            if (!BrushColour(x, y, bytes, pattern)) continue;
             UBYTE *d = Pixel(to, x, y, bytes);
             ULONG s = 0;
             if (readsSource) {
                 LONG sx = src_.x + LONG(i) * dx, sy = src_.y + LONG(j) * dy;
+                if (SourceClipped(sx, sy)) continue;
                 const UBYTE *sp = sx >= 0 && sy >= 0 ? Pixel(from, sx, sy, bytes) : nullptr;
                 if (!sp) {
                     outside = true;
@@ -185,7 +230,6 @@ void Engine2D::Expand(Point at, ULONG width, ULONG height, const std::vector<ULO
         return;
     }
     bool transparent = ((host_.EngineRegister(RADEON_DP_DATATYPE) >> 16) & 7) == RADEON_SOURCE_MONO_TRANSPARENT;
-    ULONG pattern = host_.EngineRegister(RADEON_DP_BRUSH_FRGD_CLR);
     Surface to = SurfaceOf(host_.EngineRegister(RADEON_DST_PITCH_OFFSET));
     bool outside = false;
     for (ULONG j = 0; j < height; j++) {
@@ -196,7 +240,9 @@ void Engine2D::Expand(Point at, ULONG width, ULONG height, const std::vector<ULO
             bool set = (byte >> (7 - index % 8)) & 1;
             if (!set && transparent) continue;
             LONG x = at.x + LONG(i), y = at.y + LONG(j);
-            if (Clipped(x, y)) continue;
+            if (Clipped(x, y) || SourceClipped(LONG(i), LONG(j))) continue;
+            ULONG pattern = 0;
+            if (!BrushColour(x, y, bytes, pattern)) continue;
             UBYTE *d = Pixel(to, x, y, bytes);
             if (!d) {
                 outside = true;
@@ -206,6 +252,37 @@ void Engine2D::Expand(Point at, ULONG width, ULONG height, const std::vector<ULO
         }
     }
     if (outside) host_.EngineNote("host data reaches outside video memory: those pixels are left out");
+}
+
+void Engine2D::Line(ULONG startYx, ULONG endYx) {
+    const unsigned bytes = PixelBytes();
+    if (!bytes) {
+        host_.EngineNote("line with a destination type the engine does not draw");
+        return;
+    }
+    LONG x = Half(startYx), y = Half(startYx >> 16);
+    const LONG dx = Half(endYx) - x, dy = Half(endYx >> 16) - y;
+    const LONG sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const LONG major = xMajor ? dx * sx : dy * sy, minor = xMajor ? dy * sy : dx * sx;
+    const Surface to = SurfaceOf(host_.EngineRegister(RADEON_DST_PITCH_OFFSET));
+    LONG e = 2 * minor - major;
+    bool outside = false;
+    for (LONG i = 0; i < major; i++) {
+        ULONG pattern = 0;
+        if (!Clipped(x, y) && BrushColour(x, y, bytes, pattern, i)) {
+            if (UBYTE *d = Pixel(to, x, y, bytes)) WritePixel(d, bytes, Mix(pattern, 0, ReadPixel(d, bytes)));
+            else outside = true;
+        }
+        (xMajor ? x : y) += xMajor ? sx : sy;
+        if (e >= 0) {
+            (xMajor ? y : x) += xMajor ? sy : sx;
+            e += 2 * (minor - major);
+        } else {
+            e += 2 * minor;
+        }
+    }
+    if (outside) host_.EngineNote("line reaches outside video memory: those pixels are left out");
 }
 
 void Engine2D::Reset() {

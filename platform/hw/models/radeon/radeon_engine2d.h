@@ -2,10 +2,24 @@
 #define TAVRO_HW_RADEON_ENGINE2D_H
 // The 2D engine. It follows the registers written directly or through the queue; when
 // execution is on, a write of the destination size runs the rectangle operation into
-// video memory (fills with the solid brush, blits from memory, any raster operation, the
-// write mask, the clip rectangle and both directions), and mono host data (through the
-// host-data register or the host-data blit packet) is expanded in two colours or with a
-// transparent background. Lines are recorded, not drawn.
+// video memory (fills with any brush, blits from memory, any raster operation, the write
+// mask, the destination and source clips and both directions), mono host data (through
+// the host-data register or the host-data blit packet) is expanded in two colours or with
+// a transparent background, and a write of the line end draws the line.
+//
+// Brushes (data type bits 8-11) sit in the brush data registers from 0x1480 on, aligned to
+// the destination's pixel (0, 0): mono 8 x 8 (0: foreground and background, 1: background
+// left alone; row r in byte r mod 4 of word r / 4, low byte first, the most significant
+// bit leftmost), 8 x 1 (2, 3: the first byte for every row), 1 x 8 (4, 5: bit y of the
+// first byte, from bit 7 down), 32 x 1 (6, 7), colour 8 x 8 (10: pixel y * 8 + x, as many
+// to a word as fit, the lowest bits first), none (13) and solid (15, the foreground).
+// The 32 x 1 brush gives pixel i bit 31 - (i mod 32); the first R100 and RV100 parts
+// (device IDs 0x5144-0x5147, 0x5159, 0x515A) read it the other way, bit i mod 32.
+//
+// Lines run from the start point to the end point, which is left out, in the usual
+// integer stepping: along the longer axis (x on a tie), the error starting at
+// 2 * minor - major, a minor step whenever the error is not negative. The brush's pixel
+// index counts from the start point; a line with the same start and end draws nothing.
 //
 // Pixels sit in video memory as the processor reads them through an aperture whose byte
 // swapping matches the pixel size: in the processor's (big-endian) order. Mono host data
@@ -23,6 +37,8 @@ public:
     // Video memory at a chip address for length bytes, or NULL outside the memory.
     virtual UBYTE *EngineMemory(ULONG chipAddress, ULONG length) = 0;
     virtual void EngineNote(const char *text) = 0;
+    // The first parts' order of the 32 x 1 brush: bit i for pixel i.
+    virtual bool BrushLowBitFirst() const = 0;
 };
 
 struct EngineLine {
@@ -58,6 +74,11 @@ private:
     void Rectangle(ULONG widthHeight);
     void Expand(Point at, ULONG width, ULONG height, const std::vector<ULONG> &bits, ULONG fg, ULONG bg);
     bool Clipped(LONG x, LONG y) const;
+    bool SourceClipped(LONG x, LONG y) const;
+    // The brush's colour at a destination pixel (x, y), the 32 x 1 brush's taken at a
+    // line's pixel index when one is given: false where it leaves the pixel.
+    bool BrushColour(LONG x, LONG y, unsigned bytes, ULONG &colour, LONG lineIndex = -1) const;
+    void Line(ULONG startYx, ULONG endYx);
     UBYTE *Pixel(const Surface &s, LONG x, LONG y, unsigned bytes);
     ULONG Mix(ULONG p, ULONG s, ULONG d) const;
 

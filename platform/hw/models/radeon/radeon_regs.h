@@ -112,6 +112,7 @@
 #define RADEON_DP_DATATYPE 0x16C4       // bits 0-3 destination, 8-11 brush, 16-18 source
 #define RADEON_DP_MIX 0x16C8            // bits 16-23 raster operation, 8-10 source select
 #define RADEON_DP_WRITE_MASK 0x16CC
+#define RADEON_DST_LINE_DIRECTION 0x16D0 // bit 31 x increasing, bit 15 y increasing
 #define RADEON_SC_TOP_LEFT 0x16EC       // y << 16 | x
 #define RADEON_SC_BOTTOM_RIGHT 0x16F0   // y << 16 | x, exclusive
 #define RADEON_SRC_SC_BOTTOM_RIGHT 0x16F4

@@ -3,6 +3,7 @@
 // a copy of video memory; and with execution off only the registers change.
 #include "radeon_fixture.h"
 #include <cstring>
+#include <functional>
 
 using tavro::testing::RadeonTest;
 using namespace tavro::hw;
@@ -17,7 +18,12 @@ class RadeonEngine : public RadeonTest {
 protected:
     void SetUp() override {
         RadeonTest::SetUp();
+        Start(RadeonChip::Config{}.deviceId);
+    }
+    // A chip of that device ID, drawing, over video memory of known bytes.
+    void Start(UWORD deviceId) {
         RadeonChip::Config config;
+        config.deviceId = deviceId;
         config.execute2D = true;
         Plug(config);
         memory_ = chip_->VideoMemory();
@@ -206,6 +212,148 @@ TEST_F(RadeonEngine, WithExecutionOffOnlyTheRegistersChangeAndLinesAreRecorded) 
     EXPECT_EQ(chip_->Engine().Lines()[0].start, 5UL << 16 | 3);
     EXPECT_EQ(chip_->Engine().Lines()[0].end, 40UL << 16 | 30);
     EXPECT_EQ(chip_->Engine().Lines()[0].brush, 0xF0F0F0F0u);
+    EXPECT_TRUE(MemoryMatchesReference());
+}
+
+// Lines: the engine's pixels against a line stepped by hand, whose pixel after i steps
+// along the longer axis lies (2 * minor * i + major) / (2 * major) off it; the end point is
+// not drawn; the 32 x 1 brush gives pixel i bit 31 - i (foreground where set, background
+// or nothing where clear); the clip holds.
+struct LineCase {
+    const char *name;
+    LONG x0, y0, x1, y1;
+    ULONG brush;
+    bool transparent;
+    LONG clip[4]; // left, top, right, bottom (exclusive)
+};
+
+class RadeonLines : public RadeonEngine {
+protected:
+    static constexpr ULONG kFg = 0xF81F, kBg = 0x07E0;
+    void Draw(const LineCase &c) {
+        Set(RADEON_DST_PITCH_OFFSET, PitchOffset(kSurfaceA), true);
+        Set(RADEON_SC_TOP_LEFT, ULONG(c.clip[1]) << 16 | ULONG(c.clip[0]), true);
+        Set(RADEON_SC_BOTTOM_RIGHT, ULONG(c.clip[3]) << 16 | ULONG(c.clip[2]), true);
+        Set(RADEON_DP_MIX, 0x00F00000, true);
+        Set(RADEON_DP_BRUSH_FRGD_CLR, kFg, true);
+        Set(RADEON_DP_BRUSH_BKGD_CLR, kBg, true);
+        Set(RADEON_DP_WRITE_MASK, 0xFFFFFFFF, true);
+        Set(RADEON_DP_DATATYPE, 3 | (c.transparent ? 0x0700 : 0x0600), true);
+        Set(RADEON_BRUSH_DATA0, c.brush, true);
+        Set(RADEON_DST_LINE_START, ULONG(c.y0) << 16 | ULONG(c.x0), true);
+        Set(RADEON_DST_LINE_END, ULONG(c.y1) << 16 | ULONG(c.x1), true);
+        Set(RADEON_SC_TOP_LEFT, 0, true);
+        Set(RADEON_SC_BOTTOM_RIGHT, 0x1FFF1FFF, true);
+    }
+    void Reference(const LineCase &c, bool lowBitFirst) {
+        const LONG dx = c.x1 - c.x0, dy = c.y1 - c.y0, ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+        const LONG major = ax >= ay ? ax : ay, minor = ax >= ay ? ay : ax;
+        for (LONG i = 0; i < major; i++) {
+            const LONG m = (2 * minor * i + major) / (2 * major);
+            const LONG x = c.x0 + (dx < 0 ? -1 : 1) * (ax >= ay ? i : m);
+            const LONG y = c.y0 + (dy < 0 ? -1 : 1) * (ax >= ay ? m : i);
+            const bool set = (c.brush >> (lowBitFirst ? i % 32 : 31 - i % 32)) & 1;
+            if (x < c.clip[0] || y < c.clip[1] || x >= c.clip[2] || y >= c.clip[3] || (!set && c.transparent)) continue;
+            SetRefPixel(kSurfaceA, x, y, 2, set ? kFg : kBg);
+        }
+    }
+};
+
+TEST_F(RadeonLines, LinesStepFromStartToEndInTheirBrushAndClip) {
+    const LineCase cases[] = {
+        {"shallow, right and down, two colours", 3, 4, 70, 15, 0xF0F0A5C3, false, {0, 0, 0x1FFF, 0x1FFF}},
+        {"steep, left and up, background left alone", 50, 60, 41, 2, 0x12345678, true, {0, 0, 0x1FFF, 0x1FFF}},
+        {"horizontal leftwards", 60, 30, 5, 30, 0xFFFF0000, false, {0, 0, 0x1FFF, 0x1FFF}},
+        {"vertical", 7, 2, 7, 50, 0xAAAAAAAA, false, {0, 0, 0x1FFF, 0x1FFF}},
+        {"diagonal, right and up", 10, 60, 50, 20, 0xFFFFFFFF, true, {0, 0, 0x1FFF, 0x1FFF}},
+        {"start and end the same", 20, 20, 20, 20, 0xFFFFFFFF, false, {0, 0, 0x1FFF, 0x1FFF}},
+        {"clipped", 3, 4, 70, 15, 0xF0F0A5C3, false, {15, 6, 35, 40}},
+    };
+    for (const LineCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw(c);
+        Reference(c, false);
+        EXPECT_TRUE(MemoryMatchesReference());
+    }
+}
+
+TEST_F(RadeonLines, TheFirstR100PartsReadTheLineBrushFromItsLowBit) {
+    Start(0x5144);
+    const LineCase c = {"R100", 2, 3, 60, 9, 0x0000FFF1, false, {0, 0, 0x1FFF, 0x1FFF}};
+    Draw(c);
+    Reference(c, true);
+    EXPECT_TRUE(MemoryMatchesReference());
+}
+
+// Fills through each kind of brush, placed against the destination's pixel (0, 0).
+TEST_F(RadeonEngine, FillsRepeatTheirBrushFromTheSurfacesFirstPixel) {
+    const ULONG fg = 0x001F, bg = 0xFFE0;
+    const UBYTE rows[8] = {0x81, 0x42, 0x24, 0x18, 0xF0, 0x0F, 0xCC, 0x33};
+    const ULONG mono[2] = {ULONG(rows[0] | rows[1] << 8 | rows[2] << 16 | ULONG(rows[3]) << 24),
+                           ULONG(rows[4] | rows[5] << 8 | rows[6] << 16 | ULONG(rows[7]) << 24)};
+    struct Case {
+        const char *name;
+        ULONG type;
+        std::function<bool(LONG x, LONG y, ULONG &colour)> brush; // false: pixel left alone
+    };
+    auto pick = [&](bool set, bool transparent, ULONG &colour) {
+        colour = set ? fg : bg;
+        return set || !transparent;
+    };
+    const Case cases[] = {
+        {"8 x 8 mono", 0, [&](LONG x, LONG y, ULONG &c) { return pick((rows[y & 7] >> (7 - (x & 7))) & 1, false, c); }},
+        {"8 x 8 mono, background left alone", 1,
+         [&](LONG x, LONG y, ULONG &c) { return pick((rows[y & 7] >> (7 - (x & 7))) & 1, true, c); }},
+        {"8 x 1 mono", 2, [&](LONG x, LONG, ULONG &c) { return pick((rows[0] >> (7 - (x & 7))) & 1, false, c); }},
+        {"1 x 8 mono", 4, [&](LONG, LONG y, ULONG &c) { return pick((rows[0] >> (7 - (y & 7))) & 1, false, c); }},
+        {"8 x 8 colour", 10, [&](LONG x, LONG y, ULONG &c) { c = ULONG(0x1000 + (y & 7) * 8 + (x & 7)); return true; }},
+    };
+    const LONG x0 = 5, y0 = 3, w = 21, h = 13;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ULONG k = 0; k < 64; k++) Write(RADEON_BRUSH_DATA0 + 4 * k, 0);
+        if (c.type == 10) {
+            for (ULONG k = 0; k < 32; k++) Write(RADEON_BRUSH_DATA0 + 4 * k, (0x1000 + 2 * k) | (0x1000 + 2 * k + 1) << 16);
+        } else {
+            Write(RADEON_BRUSH_DATA0, mono[0]);
+            Write(RADEON_BRUSH_DATA0 + 4, mono[1]);
+        }
+        Set(RADEON_DST_PITCH_OFFSET, PitchOffset(kSurfaceA), true);
+        Set(RADEON_DP_MIX, 0x00F00200, true);
+        Set(RADEON_DP_BRUSH_FRGD_CLR, fg, true);
+        Set(RADEON_DP_BRUSH_BKGD_CLR, bg, true);
+        Set(RADEON_DP_WRITE_MASK, 0xFFFFFFFF, true);
+        Set(RADEON_DP_DATATYPE, 3 | c.type << 8, true);
+        Set(RADEON_DP_CNTL, 3, true);
+        Set(RADEON_DST_X_Y, ULONG(x0) << 16 | ULONG(y0), true);
+        Set(RADEON_DST_WIDTH_HEIGHT, ULONG(w) << 16 | ULONG(h), true);
+        for (LONG y = y0; y < y0 + h; y++)
+            for (LONG x = x0; x < x0 + w; x++) {
+                ULONG colour = 0;
+                if (c.brush(x, y, colour)) SetRefPixel(kSurfaceA, x, y, 2, colour);
+            }
+        EXPECT_TRUE(MemoryMatchesReference());
+    }
+}
+
+// The source clip's bottom right (exclusive) keeps a copy from reading past it: those
+// destination pixels are left as they were.
+TEST_F(RadeonEngine, TheSourceClipLeavesPixelsWhoseSourceLiesBeyondIt) {
+    const LONG sx = 10, sy = 4, dx = 30, dy = 20, w = 40, h = 20, right = 35, bottom = 15;
+    Set(RADEON_SRC_PITCH_OFFSET, PitchOffset(kSurfaceB), true);
+    Set(RADEON_DST_PITCH_OFFSET, PitchOffset(kSurfaceA), true);
+    Set(RADEON_SRC_SC_BOTTOM_RIGHT, ULONG(bottom) << 16 | ULONG(right), true);
+    Set(RADEON_SRC_X_Y, ULONG(sx) << 16 | ULONG(sy), true);
+    Set(RADEON_DST_X_Y, ULONG(dx) << 16 | ULONG(dy), true);
+    Set(RADEON_DP_MIX, 0x00CC0200, true);
+    Set(RADEON_DP_WRITE_MASK, 0xFFFFFFFF, true);
+    Set(RADEON_DP_DATATYPE, 6 | 0x40030000, true);
+    Set(RADEON_DP_CNTL, 3, true);
+    Set(RADEON_DST_WIDTH_HEIGHT, ULONG(w) << 16 | ULONG(h), true);
+    Set(RADEON_SRC_SC_BOTTOM_RIGHT, 0x1FFF1FFF, true);
+    for (LONG y = 0; y < h; y++)
+        for (LONG x = 0; x < w; x++)
+            if (sx + x < right && sy + y < bottom) SetRefPixel(kSurfaceA, dx + x, dy + y, 4, RefPixel(kSurfaceB, sx + x, sy + y, 4));
     EXPECT_TRUE(MemoryMatchesReference());
 }
 
