@@ -1,8 +1,16 @@
 // A window on a planar screen draws the same with vidcore installed as without it: every
 // replacement hands planar work to the platform's own function.
 #include <intuition_fixture.h>
+#include "drawing_sequences.h"
+#include <graphics/gfxbase.h>
+#include <proto/diskfont.h>
+#include <vidcore/vidcore_base.h>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+struct DiskfontIFace *IDiskfont = nullptr;
 
 namespace {
 
@@ -61,6 +69,69 @@ TEST_F(PlanarScreens, AWindowDrawsExactlyAsBeforeVidcoreWasInstalled) {
     const std::string with = DrawAndPicture("with");
     ASSERT_FALSE(without.empty());
     EXPECT_TRUE(with == without) << "the pictures differ";
+    IExec->CloseLibrary(vidcore);
+}
+
+// Each drawing sequence in a borderless window at (20, 30) of a fresh 16-colour screen; the
+// screen's planes and what the sequence read back.
+std::string DrawSequence(const vidcore_test::DrawSequence &seq, TextFont *const fonts[2]) {
+    Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 4, SA_Quiet, TRUE,
+                                           TAG_END);
+    EXPECT_NE(s, nullptr);
+    if (!s) return "";
+    Window *w = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, reinterpret_cast<ULONG>(s), WA_Left, 20, WA_Top,
+                                           30, WA_Width, vidcore_test::kAreaWidth, WA_Height,
+                                           vidcore_test::kAreaHeight, WA_Borderless, TRUE, WA_SmartRefresh, TRUE,
+                                           TAG_END);
+    EXPECT_NE(w, nullptr);
+    std::string picture;
+    if (w) {
+        vidcore_test::DrawTarget target{IGraphics, w->RPort, &s->RastPort, 20, 30, {fonts[0], fonts[1]}, {}};
+        std::copy(std::begin(vidcore_test::kPlatformTemplateModes), std::end(vidcore_test::kPlatformTemplateModes),
+                  target.templateModes);
+        picture = seq.draw(target) + "|";
+        const BitMap *bm = s->RastPort.BitMap;
+        for (ULONG p = 0; p < bm->Depth; p++)
+            picture.append(reinterpret_cast<const char *>(bm->Planes[p]), size_t(bm->BytesPerRow) * bm->Rows);
+        IIntuition->CloseWindow(w);
+    }
+    IIntuition->CloseScreen(s);
+    return picture;
+}
+
+// Every sequence draws the same picture without vidcore, with it, and with it drawing planar
+// bitmaps on the processor (DisableTavroBlitter) instead of handing them to the platform.
+TEST_F(PlanarScreens, EveryDrawingSequenceDrawsAsWithoutVidcore) {
+    allowLeaks_ = true; // vidcore stays for good
+    const char *sys = getenv("TAVRO_SYS");
+    ASSERT_NE(sys, nullptr);
+    tavro::testing::InstallModule(std::string(sys) + "/Fonts/sans.font", "Fonts/sans.font");
+    Library *gfxBase = IExec->OpenLibrary("graphics.library", 0);
+    Library *diskfont = IExec->OpenLibrary("diskfont.library", 54);
+    ASSERT_NE(diskfont, nullptr);
+    IDiskfont = reinterpret_cast<DiskfontIFace *>(IExec->GetInterface(diskfont, "main", 1, nullptr));
+    TextAttr ta{const_cast<STRPTR>("sans.font"), 13, 0, 0};
+    TextFont *const fonts[2] = {reinterpret_cast<struct GfxBase *>(gfxBase)->DefaultFont, IDiskfont->OpenDiskFont(&ta)};
+    ASSERT_NE(fonts[1], nullptr);
+
+    std::vector<std::string> without;
+    for (const auto &seq : vidcore_test::kDrawSequences) without.push_back(DrawSequence(seq, fonts));
+    tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
+    tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+    Library *vidcore = IExec->OpenLibrary("vidcore.library", 53);
+    ASSERT_NE(vidcore, nullptr);
+    for (ULONG cpu = 0; cpu < 2; cpu++) {
+        if (cpu) reinterpret_cast<VidcoreBase *>(vidcore)->optionFlags |= OPTF_NONATIVEBLIT;
+        size_t k = 0;
+        for (const auto &seq : vidcore_test::kDrawSequences) {
+            const std::string with = DrawSequence(seq, fonts);
+            EXPECT_GT(without[k].size(), 1000u);
+            EXPECT_TRUE(with == without[k]) << seq.name << (cpu ? " on the processor" : "") << ": "
+                                            << with.substr(0, with.find('|')) << " against "
+                                            << without[k].substr(0, without[k].find('|'));
+            k++;
+        }
+    }
     IExec->CloseLibrary(vidcore);
 }
 

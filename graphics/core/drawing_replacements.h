@@ -1,0 +1,25 @@
+#ifndef VIDCORE_DRAWING_REPLACEMENTS_H
+#define VIDCORE_DRAWING_REPLACEMENTS_H
+// The drawing replacements the patch table installs.
+#include "blit_replacement.h"
+#include "template_replacement.h"
+#include "text_replacement.h"
+#include "layer_replacements.h"
+
+namespace vidcore {
+
+// pixel_read.cpp: a pixel of a rastport's bitmap at bitmap coordinates, and GetPixel.
+LONG ReadBitMapPixel(GfxIFace *, RastPort *rp, LONG x, LONG y);
+LONG GetPixelReplacement(GfxIFace *, RastPort *rp, WORD x, WORD y);
+// ellipse_replacement.cpp
+void StrokeEllipseReplacement(GfxIFace *, RastPort *rp, WORD cx, WORD cy, WORD a, WORD b);
+// clear_fill.cpp
+ULONG SetPlaneMaskReplacement(GfxIFace *, RastPort *rp, ULONG mask);
+void BlitClearReplacement(GfxIFace *, APTR block, ULONG count, ULONG flags);
+void FillRasterReplacement(GfxIFace *, RastPort *rp, ULONG pen);
+// swap_bits.cpp
+void SwapBitsReplacement(LayersIFace *, RastPort *rp, ClipRect *cr);
+
+} // namespace vidcore
+
+#endif
