@@ -17,6 +17,9 @@ void StrokeEllipseReplacement(GfxIFace *, RastPort *rp, WORD cx, WORD cy, WORD a
 ULONG SetPlaneMaskReplacement(GfxIFace *, RastPort *rp, ULONG mask);
 void BlitClearReplacement(GfxIFace *, APTR block, ULONG count, ULONG flags);
 void FillRasterReplacement(GfxIFace *, RastPort *rp, ULONG pen);
+// pattern_replacement.cpp
+void BlitPatternReplacement(GfxIFace *, RastPort *rp, const UBYTE *mask, WORD x0, WORD y0, WORD x1, WORD y1,
+                            WORD maskBytesPerRow);
 // swap_bits.cpp
 void SwapBitsReplacement(LayersIFace *, RastPort *rp, ClipRect *cr);
 

@@ -57,7 +57,7 @@ const PatchEntry kPatchTable[] = {
     PASS(GfxIFace, RemoveBobNow, -132),
     Row<VIDCORE_KEPT(GfxIFace, BltBitMap)>(BltBitMapReplacement, -30),
     PASS(GfxIFace, BlitMaskedToRastPort, -636),
-    PASS(GfxIFace, BlitPattern, -312),
+    Row<VIDCORE_KEPT(GfxIFace, BlitPattern)>(BlitPatternReplacement, -312),
     Row<VIDCORE_KEPT(GfxIFace, BlitTemplate)>(BlitTemplateReplacement, -36),
     Row<VIDCORE_KEPT(GfxIFace, Text)>(TextReplacement, -60),
     Row<VIDCORE_KEPT(GfxIFace, FillRaster)>(FillRasterReplacement, -234),

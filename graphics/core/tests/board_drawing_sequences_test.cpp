@@ -6,6 +6,8 @@
 #include "drawing_sequences.h"
 #include "screen_drawing_check.h"
 #include <graphics/gfxbase.h>
+#include <graphics/clip.h>
+#include <interfaces/layers.h>
 #include <algorithm>
 #include <cstring>
 
@@ -14,6 +16,18 @@ namespace {
 
 constexpr ULONG kFriendTag = 0x80000000, kNeverOnBoardTag = 0x80000011;
 constexpr LONG kLeft = 40, kTop = 50;
+
+// What the picture-in-picture code keeps under a layer: the overlay, its rectangle on the
+// screen and how the rectangle follows a size change.
+TAVRO_PACK_BEGIN
+struct OverlayLink {
+    OverlayNode *overlay;
+    WORD x, y;
+    UWORD width, height;
+    ULONG anchor;
+};
+TAVRO_PACK_END
+static_assert(sizeof(OverlayLink) == 16);
 
 class BoardSequences : public BoardTest {
 protected:
@@ -258,6 +272,126 @@ TEST_F(BoardSequences, TemplatesAndTextInColoursMatchThePlatformsDirectColourDra
 
 TEST_F(RadeonSequences, TemplatesAndTextInColoursMatchThePlatformsDirectColourDrawing) {
     TemplatesAndTextMatchThePlatform(InitRadeon());
+}
+
+// A video overlay kept under a window's layer follows the layer: moves always, size
+// changes by its anchor flags; a move the layers refuse leaves it where it was.
+TEST_F(BoardSequences, AnOverlayFollowsItsLayersMovesAndSizeChanges) {
+    BoardContext *board = InitModelBoard({"MODE=640x480@60", "MODELSLOTS=Overlay|CoexistFormatMask"});
+    ASSERT_NE(board, nullptr);
+    SurfaceInfo surface{};
+    Screen *screen = OpenBoardScreen(board, surface);
+    ASSERT_NE(screen, nullptr);
+    OverlayNode *ov = vc_->CreateOverlayTags(screen, 2, TAG_DONE);
+    ASSERT_NE(ov, nullptr);
+    Window *w = intuition_->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 100, WA_Top, 100, WA_Width, 200,
+                                           WA_Height, 150, WA_Borderless, TRUE, TAG_END);
+    ASSERT_NE(w, nullptr);
+    tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
+    ASSERT_TRUE(layers);
+    Layer *layer = w->WLayer;
+    const struct {
+        LONG dx, dy, dw, dh;
+        ULONG anchor;
+        WORD x, y;
+        UWORD width, height; // the rectangle afterwards, from 120, 110, 40 x 30
+        LONG result;
+    } cases[] = {
+        {10, 0, 0, 0, 0, 130, 110, 40, 30, 1},   // moved right
+        {0, 5, 0, 0, 9, 120, 115, 40, 30, 1},    // moved down
+        {0, 0, 7, 0, 6, 123, 110, 44, 30, 1},    // both halves: 3 and 4
+        {0, 0, -7, 0, 6, 117, 110, 36, 30, 1},   // toward zero: -3 and -4
+        {0, 0, 7, 6, 2 | 8, 127, 110, 40, 36, 1}, // right edge kept, height grows
+        {0, 0, 0, 6, 1 | 4, 120, 116, 40, 30, 1}, // bottom edge kept
+        {0, 0, 5000, 0, 4, 120, 110, 40, 30, 0}, // refused: wider than the screen
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dx * 1000 + c.dw);
+        OverlayLink link{ov, 120, 110, 40, 30, c.anchor};
+        ASSERT_EQ(vc_->AddKeyValue(layer, ULONG(&link)), 1u);
+        const Rectangle before = layer->bounds;
+        const LONG result = layers->ShiftAndSizeLayer(layer, c.dx, c.dy, c.dw, c.dh);
+        EXPECT_EQ(result != 0, c.result != 0);
+        EXPECT_EQ(link.x, c.x);
+        EXPECT_EQ(link.y, c.y);
+        EXPECT_EQ(link.width, c.width);
+        EXPECT_EQ(link.height, c.height);
+        vc_->RemKeyValue(layer);
+        if (result) layers->ShiftAndSizeLayer(layer, -c.dx, -c.dy, -c.dw, -c.dh);
+        EXPECT_EQ(layer->bounds.MinX, before.MinX);
+        EXPECT_EQ(layer->bounds.MaxX, before.MaxX);
+    }
+    // Without a record the layers' own call runs: ShiftLayer moves the window's layer.
+    const WORD left = layer->bounds.MinX;
+    EXPECT_NE(layers->ShiftLayer(0, layer, 4, 0), 0);
+    EXPECT_EQ(layer->bounds.MinX, left + 4);
+    intuition_->CloseWindow(w);
+    vc_->DeleteOverlay(ov);
+    vc_->UnlockBitMapSurface(screen->RastPort.BitMap, 0);
+    intuition_->CloseScreen(screen);
+}
+
+// A clip rectangle's backing store and the screen exchanged, twice (back as they were):
+// the backing side sits at x0 AND 15 of its bitmap.
+TEST_F(BoardSequences, ClipRectangleSwapsExchangeAndRestore) {
+    BoardContext *board = InitModelBoard({"MODE=640x480@60", "MODELFLAGS=0x8000"});
+    ASSERT_NE(board, nullptr);
+    tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
+    ASSERT_TRUE(layers);
+    const TagItem onCard[] = {{0x80000002, PIXFMT_RGB16}, {0x80000004, 1}, {0x80000005, 1}, {TAG_DONE, 0}};
+    const TagItem inMain[] = {{0x80000002, PIXFMT_RGB16}, {kNeverOnBoardTag, 1}, {TAG_DONE, 0}};
+    BitMap *screenBm = vc_->AllocBitMapTagList(board, 96, 32, onCard);
+    BitMap *backing = vc_->AllocBitMapTagList(nullptr, 64, 16, inMain);
+    BitMap *planarScreen = gfx_->AllocBitMap(96, 32, 3, BMF_CLEAR, nullptr);
+    BitMap *planarBacking = gfx_->AllocBitMap(64, 16, 3, BMF_CLEAR, nullptr);
+    ASSERT_TRUE(screenBm && backing && planarScreen && planarBacking);
+    ASSERT_NE(vc_->FindBitMapRecord(screenBm), nullptr);
+    const struct {
+        const char *what;
+        BitMap *screen, *back;
+    } cases[] = {{"card screen, main-memory backing", screenBm, backing}, {"planar", planarScreen, planarBacking}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RastPort srp, brp;
+        gfx_->InitRastPort(&srp);
+        gfx_->InitRastPort(&brp);
+        srp.BitMap = c.screen;
+        brp.BitMap = c.back;
+        // Pixels unlike each other everywhere.
+        for (LONG y = 0; y < 32; y++)
+            for (LONG x = 0; x < 96; x++) {
+                gfx_->SetAPen(&srp, ULONG((x + y) % 7 + 1));
+                gfx_->PutPixel(&srp, WORD(x), WORD(y));
+                if (x < 64 && y < 16) {
+                    gfx_->SetAPen(&brp, ULONG((x * 3 + y) % 5 + 2));
+                    gfx_->PutPixel(&brp, WORD(x), WORD(y));
+                }
+            }
+        auto snapshot = [&](RastPort *rp, LONG x0, LONG y0) {
+            std::vector<LONG> v;
+            for (LONG y = 0; y < 10; y++)
+                for (LONG x = 0; x < 20; x++) v.push_back(gfx_->GetPixel(rp, WORD(x0 + x), WORD(y0 + y)));
+            return v;
+        };
+        const auto screenBefore = snapshot(&srp, 37, 4), backBefore = snapshot(&brp, 5, 0);
+        ASSERT_NE(screenBefore, backBefore);
+        ClipRect cr{};
+        cr.BitMap = c.back;
+        cr.bounds = {37, 4, 56, 13};
+        const LONG left = gfx_->GetPixel(&srp, 36, 4), right = gfx_->GetPixel(&srp, 57, 13);
+        layers->SwapClipRectBits(&srp, &cr);
+        EXPECT_EQ(snapshot(&srp, 37, 4), backBefore);
+        EXPECT_EQ(snapshot(&brp, 5, 0), screenBefore);
+        EXPECT_EQ(gfx_->GetPixel(&srp, 36, 4), left) << "outside left alone";
+        EXPECT_EQ(gfx_->GetPixel(&srp, 57, 13), right);
+        layers->SwapClipRectBits(&srp, &cr);
+        EXPECT_EQ(snapshot(&srp, 37, 4), screenBefore);
+        EXPECT_EQ(snapshot(&brp, 5, 0), backBefore);
+    }
+    gfx_->FreeBitMap(planarScreen);
+    gfx_->FreeBitMap(planarBacking);
+    vc_->FreeBitMapTagList(nullptr, screenBm, nullptr);
+    vc_->FreeBitMapTagList(nullptr, backing, nullptr);
 }
 
 TEST_F(BoardSequences, MovingSizingAndRestackingWindowsKeepsTheirContents) {

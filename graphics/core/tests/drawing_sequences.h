@@ -28,7 +28,8 @@ struct DrawTarget {
 };
 
 // Every template mode; the platform's own BlitTemplate knows only the first three (it leaves
-// inverse video and COMPLEMENT+JAM2 to its callers), so planar comparisons take those.
+// inverse video and COMPLEMENT+JAM2 to its callers), so planar comparisons take those (and
+// the pattern fills there leave COMPLEMENT+JAM2 out).
 inline constexpr UBYTE kAllTemplateModes[7] = {JAM1, JAM2, COMPLEMENT, JAM1 | INVERSVID, JAM2 | INVERSVID,
                                                JAM2 | COMPLEMENT, 0xFF};
 inline constexpr UBYTE kPlatformTemplateModes[7] = {JAM1, JAM2, COMPLEMENT, 0xFF};
@@ -190,6 +191,64 @@ inline std::string Pixels(const DrawTarget &t) {
     return values;
 }
 
+inline std::string Patterns(const DrawTarget &t) {
+    Background(t, 0);
+    static const UWORD single[4] = {0xF0F0, 0xCCCC, 0x0FF0, 0x8181};
+    // Two planes of four rows each: pens 0-3.
+    static const UWORD multi[8] = {0xFF00, 0xF0F0, 0xCCCC, 0xAAAA, 0x0FF0, 0x3C3C, 0xFFFF, 0x0000};
+    static const UBYTE mask[4 * 12] = {0xFF, 0x0F, 0xF0, 0x3C, 0x81, 0x42, 0x24, 0x18, 0xAA, 0x55, 0xFF, 0x00,
+                                       0x0F, 0xF0, 0x3C, 0x81, 0x42, 0x24, 0x18, 0xAA, 0x55, 0xFF, 0x00, 0xFF,
+                                       0xF0, 0x3C, 0x81, 0x42, 0x24, 0x18, 0xAA, 0x55, 0xFF, 0x00, 0xFF, 0x0F,
+                                       0x3C, 0x81, 0x42, 0x24, 0x18, 0xAA, 0x55, 0xFF, 0x00, 0xFF, 0x0F, 0xF0};
+    // COMPLEMENT+JAM2 inverts a patterned rectangle whole, where the platform's own fill
+    // complements the pattern: only where the target takes every mode.
+    bool invertsWhole = false;
+    for (UBYTE m : t.templateModes) invertsWhole |= m == (JAM2 | COMPLEMENT);
+    const UBYTE modes[] = {JAM1, JAM2, COMPLEMENT, JAM1 | INVERSVID, JAM2 | INVERSVID, JAM2 | COMPLEMENT};
+    LONG k = 0;
+    for (UBYTE mode : modes) {
+        if (mode == (JAM2 | COMPLEMENT) && !invertsWhole) break;
+        for (RastPort *rp : {t.layered, t.plain}) {
+            t.gfx->SetAPen(rp, 3);
+            t.gfx->SetBPen(rp, 6);
+            t.gfx->SetDrMd(rp, mode);
+        }
+        const WORD y = WORD(2 + 13 * k);
+        // Single-colour pattern, solid through a mask, pattern through a mask.
+        t.layered->AreaPtrn = const_cast<UWORD *>(single);
+        t.layered->AreaPtSz = 2;
+        t.gfx->FillRastRect(t.layered, 3, y, 40, WORD(y + 10));
+        t.layered->AreaPtrn = nullptr;
+        t.layered->AreaPtSz = 0;
+        t.gfx->BlitPattern(t.layered, mask, 45, y, 75, WORD(y + 11), 4);
+        t.layered->AreaPtrn = const_cast<UWORD *>(single);
+        t.layered->AreaPtSz = 2;
+        t.gfx->BlitPattern(t.layered, mask, 80, y, 110, WORD(y + 11), 4);
+        t.layered->AreaPtrn = nullptr;
+        t.layered->AreaPtSz = 0;
+        // Without a layer: a solid fill and a masked one starting left of the bitmap.
+        t.gfx->FillRastRect(t.plain, WORD(t.ox + 115), WORD(t.oy + y), WORD(t.ox + 130), WORD(t.oy + y + 10));
+        k++;
+    }
+    t.gfx->SetDrMd(t.layered, JAM1);
+    t.layered->AreaPtrn = const_cast<UWORD *>(multi);
+    t.layered->AreaPtSz = -2;
+    t.gfx->FillRastRect(t.layered, 135, 3, 190, 40);
+    t.gfx->BlitPattern(t.layered, mask, 135, 45, 165, 56, 4);
+    t.layered->AreaPtrn = nullptr;
+    t.layered->AreaPtSz = 0;
+    // Partly outside the window: cut to it.
+    t.gfx->SetAPen(t.layered, 5);
+    t.gfx->FillRastRect(t.layered, 170, 60, 260, 140);
+    t.gfx->SetAPen(t.plain, 4);
+    t.gfx->SetDrMd(t.plain, JAM1);
+    t.gfx->BlitPattern(t.plain, mask, WORD(t.ox - 7), WORD(t.oy + 100), WORD(t.ox + 20), WORD(t.oy + 111), 4);
+    // Left of the bitmap itself, where the mask is read from its seventh column on (outside
+    // the area on a screen).
+    if (t.ox) t.gfx->BlitPattern(t.plain, mask, -7, WORD(t.oy + 80), 10, WORD(t.oy + 91), 4);
+    return "";
+}
+
 inline std::string MasksAndFills(const DrawTarget &t) {
     Background(t, 0);
     std::string result = std::to_string(t.gfx->SetPlaneMask(t.layered, 0x05)) + ":" + std::to_string(t.layered->Mask);
@@ -218,7 +277,8 @@ inline std::string MasksAndFills(const DrawTarget &t) {
 inline const DrawSequence kDrawSequences[] = {
     {"blits", sequences::Blits},         {"templates", sequences::Templates}, {"texts", sequences::Texts},
     {"ellipses", sequences::Ellipses},   {"layered ellipses", sequences::LayeredEllipses, true},
-    {"pixels", sequences::Pixels},       {"masks and fills", sequences::MasksAndFills},
+    {"pixels", sequences::Pixels},       {"patterns", sequences::Patterns},
+    {"masks and fills", sequences::MasksAndFills},
 };
 
 } // namespace vidcore_test

@@ -126,9 +126,14 @@ TEST_F(PlanarScreens, EveryDrawingSequenceDrawsAsWithoutVidcore) {
         for (const auto &seq : vidcore_test::kDrawSequences) {
             const std::string with = DrawSequence(seq, fonts);
             EXPECT_GT(without[k].size(), 1000u);
+            size_t at = 0;
+            while (at < with.size() && at < without[k].size() && with[at] == without[k][at]) at++;
+            const size_t planeBytes = 40 * 200, pictureAt = at - (without[k].find('|') + 1);
             EXPECT_TRUE(with == without[k]) << seq.name << (cpu ? " on the processor" : "") << ": "
                                             << with.substr(0, with.find('|')) << " against "
-                                            << without[k].substr(0, without[k].find('|'));
+                                            << without[k].substr(0, without[k].find('|')) << "; first difference in plane "
+                                            << pictureAt / planeBytes << " row " << pictureAt % planeBytes / 40
+                                            << " byte " << pictureAt % 40;
             k++;
         }
     }
