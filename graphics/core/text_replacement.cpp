@@ -1,13 +1,14 @@
 // Text: every run of characters is assembled into one 1-bit template (soft bold, italic
 // and underline included) and drawn with one BlitTemplate, so that a board expands a whole
-// run at once. Runs are at most 2000 pixels wide; without a work buffer a run is drawn
-// glyph by glyph. Colour fonts and coverage (alpha) fonts are drawn by the platform's own
-// Text, which the patch table keeps.
+// run at once; colour fonts a template a plane (colour_text.cpp). Runs are at most 2000
+// pixels wide; without a work buffer a run is drawn glyph by glyph. Coverage glyphs on
+// direct-colour bitmaps are drawn by the platform's own Text, which the patch table keeps.
 #include "text_replacement.h"
 #include "template_replacement.h"
 #include "kept_slot.h"
 #include <graphics/clip.h>
 #include <graphics/text.h>
+#include <graphics/gfxbase.h>
 #include <proto/exec.h>
 #include <cstring>
 #include <vector>
@@ -167,18 +168,39 @@ void DrawGlyphByGlyph(RastPort *rp, CONST_STRPTR s, UWORD count) {
     rp->cp_x = WORD(std::min<LONG>(pen, 32767));
 }
 
+bool IsColourFont(const TextFont *tf) {
+    if (!(tf->tf_Style & kStyleColour)) return false;
+    const UBYTE depth = reinterpret_cast<const ColorTextFont *>(tf)->ctf_Depth;
+    return depth >= 1 && depth <= 8;
+}
+
+// Coverage glyphs are drawn as such only where the graphics library has them on and the
+// bitmap is a direct-colour one of vidcore's; elsewhere their 1-bit glyphs make a template.
+bool DrawsCoverage(const RastPort *rp) {
+    const TextFont *tf = rp->Font;
+    if (!(tf->tf_Style & kStyleAlpha) || (tf->tf_Style & kStyleColour)) return false;
+    const auto *atf = reinterpret_cast<const AlphaTextFont *>(tf);
+    const auto *gfxBase = reinterpret_cast<const GfxBase *>(gBase->gfxBase);
+    return gfxBase && gfxBase->AlphaFonts && atf->atf_Self == atf && IsVidcoreBitMap(rp->BitMap) &&
+           (rp->BitMap->pad & 0x1F) >= 2;
+}
+
 void DrawTextRun(RastPort *rp, CONST_STRPTR s, UWORD count, const TextExtent &te) {
     if (TextRunHidden(rp, te)) return;
-    if (!AssembleText(rp, s, count, te, nullptr, static_cast<const UBYTE *>(rp->Font->tf_CharData)))
-        DrawGlyphByGlyph(rp, s, count);
+    if (IsColourFont(rp->Font) && DrawColorFontText(rp, te, s, count)) return;
+    if (!IsColourFont(rp->Font) &&
+        AssembleText(rp, s, count, te, nullptr, static_cast<const UBYTE *>(rp->Font->tf_CharData)))
+        return;
+    DrawGlyphByGlyph(rp, s, count);
 }
 
 } // namespace
 
 void TextReplacement(GfxIFace *self, RastPort *rp, CONST_STRPTR s, UWORD count) {
     if (!rp || !rp->Font || !rp->BitMap || !s || !count) return;
-    // Colour and coverage fonts keep the platform's renderer.
-    if (rp->Font->tf_Style & (kStyleColour | kStyleAlpha)) return KeptText::old(self, rp, s, count);
+    // The platform's own direct-colour bitmaps, and coverage glyphs drawn as such, keep
+    // the platform's renderer.
+    if (IsPlatformDirect(rp->BitMap) || DrawsCoverage(rp)) return KeptText::old(self, rp, s, count);
     Layer *layer = rp->Layer;
     if (layer) IExec->ObtainSemaphore(&layer->Lock);
     TextExtent te{};

@@ -38,6 +38,10 @@ bool TextRunHidden(RastPort *rp, const TextExtent &te);
 // drawn with BlitTemplate; the pen advances. False when no buffer could be had.
 bool AssembleText(RastPort *rp, CONST_STRPTR s, UWORD count, const TextExtent &te, UBYTE *given, const UBYTE *charData);
 
+// A colour font's run (colour_text.cpp): false without a work buffer or on a bitmap of
+// depth 0.
+bool DrawColorFontText(RastPort *rp, const TextExtent &te, CONST_STRPTR s, UWORD count);
+
 void TextReplacement(GfxIFace *, RastPort *rp, CONST_STRPTR s, UWORD count);
 
 } // namespace vidcore

@@ -99,8 +99,8 @@ protected:
             if (!onRadeon_) LogOf(board)->count = 0, seen_ = 0; // the log keeps its first 64 calls
             gfx_->SetFont(w->RPort, system);
             gfx_->SetFont(&refRp, system);
-            DrawTarget onCard{gfx_.get(), w->RPort, &screen->RastPort, kLeft, kTop, {system, nullptr}, {}};
-            DrawTarget engine{gfx_.get(), &refRp, &refRp, 0, 0, {system, nullptr}, {}};
+            DrawTarget onCard{gfx_.get(), w->RPort, &screen->RastPort, kLeft, kTop, {system, nullptr}, nullptr, nullptr, {}};
+            DrawTarget engine{gfx_.get(), &refRp, &refRp, 0, 0, {system, nullptr}, nullptr, nullptr, {}};
             std::copy(std::begin(kAllTemplateModes), std::end(kAllTemplateModes), onCard.templateModes);
             std::copy(std::begin(kAllTemplateModes), std::end(kAllTemplateModes), engine.templateModes);
             const std::string onBoard = seq.draw(onCard);

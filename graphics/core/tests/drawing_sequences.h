@@ -23,6 +23,7 @@ struct DrawTarget {
     RastPort *plain;
     LONG ox, oy;
     TextFont *fonts[2]; // the system font and a proportional one
+    TextFont *colourFont, *coverageFont; // either may be missing
     // The template draw modes to go through, 0xFF-ended.
     UBYTE templateModes[7];
 };
@@ -138,6 +139,36 @@ inline std::string Texts(const DrawTarget &t) {
     t.gfx->Move(t.layered, -20, WORD(kAreaHeight - 4));
     t.gfx->Text(t.layered, "\x01\x02\xFF edge", 8);
     return std::to_string(t.layered->cp_x);
+}
+
+// A colour font in every mode, with the pen that its foreground colour maps to and with
+// another, and a coverage font's 1-bit glyphs.
+inline std::string ColourAndCoverageText(const DrawTarget &t) {
+    Background(t, 2);
+    const UBYTE modes[] = {JAM1, JAM2, COMPLEMENT, JAM2 | COMPLEMENT, JAM1 | INVERSVID, JAM2 | INVERSVID};
+    LONG y = 8;
+    if (TextFont *font = t.colourFont) {
+        t.gfx->SetFont(t.layered, font);
+        for (UBYTE mode : modes)
+            for (ULONG pen : {1u, 5u}) {
+                t.gfx->SetAPen(t.layered, pen);
+                t.gfx->SetBPen(t.layered, 6);
+                t.gfx->SetDrMd(t.layered, mode);
+                t.gfx->SetSoftStyle(t.layered, pen == 5 ? FSF_BOLD | FSF_UNDERLINED : FS_NORMAL, 0xFF);
+                t.gfx->Move(t.layered, WORD(pen == 1 ? 4 : 90), WORD(y));
+                t.gfx->Text(t.layered, "ABBA AB", 7);
+                if (pen == 5) y += font->tf_YSize + 2;
+            }
+    }
+    if (TextFont *font = t.coverageFont) {
+        t.gfx->SetFont(t.layered, font);
+        t.gfx->SetSoftStyle(t.layered, FSF_ITALIC, 0xFF);
+        t.gfx->SetAPen(t.layered, 3);
+        t.gfx->SetDrMd(t.layered, JAM1);
+        t.gfx->Move(t.layered, 4, WORD(y + 4));
+        t.gfx->Text(t.layered, "ooo", 3);
+    }
+    return t.colourFont || t.coverageFont ? std::to_string(t.layered->cp_x) : "";
 }
 
 inline std::string Ellipses(const DrawTarget &t) {
@@ -276,6 +307,7 @@ inline std::string MasksAndFills(const DrawTarget &t) {
 
 inline const DrawSequence kDrawSequences[] = {
     {"blits", sequences::Blits},         {"templates", sequences::Templates}, {"texts", sequences::Texts},
+    {"colour and coverage text", sequences::ColourAndCoverageText},
     {"ellipses", sequences::Ellipses},   {"layered ellipses", sequences::LayeredEllipses, true},
     {"pixels", sequences::Pixels},       {"patterns", sequences::Patterns},
     {"masks and fills", sequences::MasksAndFills},

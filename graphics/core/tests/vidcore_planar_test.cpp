@@ -74,7 +74,7 @@ TEST_F(PlanarScreens, AWindowDrawsExactlyAsBeforeVidcoreWasInstalled) {
 
 // Each drawing sequence in a borderless window at (20, 30) of a fresh 16-colour screen; the
 // screen's planes and what the sequence read back.
-std::string DrawSequence(const vidcore_test::DrawSequence &seq, TextFont *const fonts[2]) {
+std::string DrawSequence(const vidcore_test::DrawSequence &seq, TextFont *const fonts[4]) {
     Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 4, SA_Quiet, TRUE,
                                            TAG_END);
     EXPECT_NE(s, nullptr);
@@ -86,7 +86,7 @@ std::string DrawSequence(const vidcore_test::DrawSequence &seq, TextFont *const 
     EXPECT_NE(w, nullptr);
     std::string picture;
     if (w) {
-        vidcore_test::DrawTarget target{IGraphics, w->RPort, &s->RastPort, 20, 30, {fonts[0], fonts[1]}, {}};
+        vidcore_test::DrawTarget target{IGraphics, w->RPort, &s->RastPort, 20, 30, {fonts[0], fonts[1]}, fonts[2], fonts[3], {}};
         std::copy(std::begin(vidcore_test::kPlatformTemplateModes), std::end(vidcore_test::kPlatformTemplateModes),
                   target.templateModes);
         picture = seq.draw(target) + "|";
@@ -110,9 +110,22 @@ TEST_F(PlanarScreens, EveryDrawingSequenceDrawsAsWithoutVidcore) {
     Library *diskfont = IExec->OpenLibrary("diskfont.library", 54);
     ASSERT_NE(diskfont, nullptr);
     IDiskfont = reinterpret_cast<DiskfontIFace *>(IExec->GetInterface(diskfont, "main", 1, nullptr));
-    TextAttr ta{const_cast<STRPTR>("sans.font"), 13, 0, 0};
-    TextFont *const fonts[2] = {reinterpret_cast<struct GfxBase *>(gfxBase)->DefaultFont, IDiskfont->OpenDiskFont(&ta)};
+    // A colour font of two planes whose colour 1 maps to the pen, and a coverage font.
+    std::ofstream(tavro::testing::TreeRoot() + "/Fonts/tint.font")
+        << "tavrofont 1\nface 5 baseline 3 xsize 5 kind color depth 2\ncolors 0x000 0xF00 0x0F0 0x00F\n"
+           "colorrange 0 3 foreground 1 mapcolor\nglyph 'A'\n.123.\n1...3\n12223\n1...3\n1...3\n"
+           "glyph 'B'\n2222.\n2...3\n2333.\n2...1\n2111.\n";
+    std::ofstream(tavro::testing::TreeRoot() + "/Fonts/soft.font")
+        << "tavrofont 1\nface 3 baseline 2 xsize 4 kind alpha\nglyph 'o'\n.f8.\n4#0f\n.88.\n";
+    TextAttr ta{const_cast<STRPTR>("sans.font"), 13, 0, 0}, tint{const_cast<STRPTR>("tint.font"), 5, 0, 0},
+        soft{const_cast<STRPTR>("soft.font"), 3, 0, 0};
+    TextFont *const fonts[4] = {reinterpret_cast<struct GfxBase *>(gfxBase)->DefaultFont, IDiskfont->OpenDiskFont(&ta),
+                                IDiskfont->OpenDiskFont(&tint), IDiskfont->OpenDiskFont(&soft)};
     ASSERT_NE(fonts[1], nullptr);
+    ASSERT_NE(fonts[2], nullptr);
+    ASSERT_TRUE(fonts[2]->tf_Style & FSF_COLORFONT);
+    ASSERT_NE(fonts[3], nullptr);
+    ASSERT_TRUE(fonts[3]->tf_Style & FSF_ALPHA);
 
     std::vector<std::string> without;
     for (const auto &seq : vidcore_test::kDrawSequences) without.push_back(DrawSequence(seq, fonts));
