@@ -99,6 +99,61 @@ std::string DrawSequence(const vidcore_test::DrawSequence &seq, TextFont *const 
     return picture;
 }
 
+// Three overlapping windows (smart and simple refresh), each filled with its own pattern,
+// moved, sized and re-stacked: the screen's planes afterwards.
+std::string ArrangeWindows() {
+    Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 3, SA_Quiet, TRUE, TAG_END);
+    EXPECT_NE(s, nullptr);
+    if (!s) return "";
+    Window *w[3] = {};
+    static const UWORD pattern[2] = {0xCCCC, 0x3333};
+    for (int k = 0; k < 3; k++) {
+        w[k] = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, reinterpret_cast<ULONG>(s), WA_Left, 20 + 50 * k,
+                                          WA_Top, 20 + 30 * k, WA_Width, 140, WA_Height, 90, WA_Borderless, TRUE,
+                                          k == 1 ? WA_SimpleRefresh : WA_SmartRefresh, TRUE, TAG_END);
+        EXPECT_NE(w[k], nullptr);
+        if (!w[k]) return "";
+        RastPort *rp = w[k]->RPort;
+        IGraphics->SetAPen(rp, ULONG(k + 1));
+        IGraphics->SetBPen(rp, ULONG(k + 4));
+        IGraphics->SetDrMd(rp, JAM2);
+        rp->AreaPtrn = const_cast<UWORD *>(pattern);
+        rp->AreaPtSz = 1;
+        IGraphics->FillRastRect(rp, 0, 0, 139, 89);
+        rp->AreaPtrn = nullptr;
+        rp->AreaPtSz = 0;
+        IGraphics->Move(rp, 5, 20);
+        IGraphics->Text(rp, "window", 6);
+    }
+    IIntuition->WindowToFront(w[0]);
+    IIntuition->MoveWindow(w[1], 25, 15);
+    IIntuition->SizeWindow(w[2], -30, -20);
+    IIntuition->WindowToBack(w[0]);
+    IIntuition->WindowToFront(w[2]);
+    IIntuition->MoveWindow(w[0], 40, 40);
+    const BitMap *bm = s->RastPort.BitMap;
+    std::string picture;
+    for (ULONG p = 0; p < bm->Depth; p++)
+        picture.append(reinterpret_cast<const char *>(bm->Planes[p]), size_t(bm->BytesPerRow) * bm->Rows);
+    for (Window *win : w) IIntuition->CloseWindow(win);
+    IIntuition->CloseScreen(s);
+    return picture;
+}
+
+TEST_F(PlanarScreens, ArrangingWindowsDrawsAsWithoutVidcore) {
+    allowLeaks_ = true; // vidcore stays for good
+    const std::string without = ArrangeWindows();
+    ASSERT_GT(without.size(), 1000u);
+    tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
+    tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+    Library *vidcore = IExec->OpenLibrary("vidcore.library", 53);
+    ASSERT_NE(vidcore, nullptr);
+    EXPECT_TRUE(ArrangeWindows() == without);
+    reinterpret_cast<VidcoreBase *>(vidcore)->optionFlags |= OPTF_NONATIVEBLIT;
+    EXPECT_TRUE(ArrangeWindows() == without) << "on the processor";
+    IExec->CloseLibrary(vidcore);
+}
+
 // Every sequence draws the same picture without vidcore, with it, and with it drawing planar
 // bitmaps on the processor (DisableTavroBlitter) instead of handing them to the platform.
 TEST_F(PlanarScreens, EveryDrawingSequenceDrawsAsWithoutVidcore) {
