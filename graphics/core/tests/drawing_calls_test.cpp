@@ -98,6 +98,118 @@ TEST_F(DrawingCalls, BltBitMapResultsAndDestinationOnlyBoardCalls) {
     vc_->FreeBitMapTagList(nullptr, clut, nullptr);
 }
 
+// Copies between every kind of bitmap: planar, CLUT8 and direct colour, on the card and in
+// main memory, on one board in two formats. Pens become their pen-table values and back;
+// direct colours convert between formats. The expected pixels come from the pens drawn.
+TEST_F(DrawingCalls, BltBitMapBetweenBitmapKinds) {
+    BoardContext *board = InitModelBoard({"MODELFLAGS=0x8000", "MODELFORMATS=0x0443", "MODELSLOTS=CoexistFormatMask"});
+    ASSERT_NE(board, nullptr);
+    constexpr ULONG kColours[8] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    auto rgb16 = [](ULONG c) { return ((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F); };
+    // The value of pen p in a format (8 colours, then values that match none of them).
+    auto penValue = [&](ULONG format, ULONG p) -> ULONG {
+        if (format == PIXFMT_RGB16) return (p < 8 ? rgb16(kColours[p]) : 0x1000 + p) * 0x10001;
+        return p < 8 ? 0xFF000000 | kColours[p] : 0x7F000000 | p;
+    };
+    struct Side {
+        BitMap *bm;
+        ULONG format; // 0: planar
+        bool card;
+    };
+    auto make = [&](ULONG format, bool card) -> Side {
+        if (!format) return {gfx_->AllocBitMap(48, 16, 3, BMF_CLEAR, nullptr), 0, false};
+        BitMap *bm = Alloc(board, 48, 16, format, !card);
+        if (bm && format != PIXFMT_CLUT8) {
+            auto *table = reinterpret_cast<ULONG *>(bm->Planes[7]);
+            for (ULONG p = 0; p < 256; p++) table[2 + p] = penValue(format, p);
+        }
+        return {bm, format, card};
+    };
+    auto memoryOf = [&](const Side &side, LONG &pitch) -> UBYTE * {
+        const BoardBitMap *rec = vc_->FindBitMapRecord(side.bm);
+        EXPECT_EQ(rec != nullptr, side.card);
+        pitch = rec ? rec->surface.bytesPerRow : side.bm->BytesPerRow;
+        return static_cast<UBYTE *>(rec ? rec->surface.address : static_cast<void *>(side.bm->Planes[1]));
+    };
+    auto pen = [](LONG x, LONG y) { return ULONG(x + 2 * y) % 8; };
+    auto write = [&](const Side &side) {
+        RastPort rp;
+        gfx_->InitRastPort(&rp);
+        rp.BitMap = side.bm;
+        LONG pitch = 0;
+        UBYTE *mem = side.format ? memoryOf(side, pitch) : nullptr;
+        for (LONG y = 0; y < 16; y++)
+            for (LONG x = 0; x < 48; x++) {
+                const ULONG p = pen(x, y);
+                if (!side.format) {
+                    gfx_->SetAPen(&rp, p);
+                    gfx_->PutPixel(&rp, WORD(x), WORD(y));
+                } else if (side.format == PIXFMT_CLUT8) {
+                    mem[y * pitch + x] = UBYTE(p);
+                } else if (side.format == PIXFMT_RGB16) {
+                    const ULONG v = penValue(side.format, p);
+                    mem[y * pitch + 2 * x] = UBYTE(v >> 8), mem[y * pitch + 2 * x + 1] = UBYTE(v);
+                } else {
+                    const ULONG v = penValue(side.format, p);
+                    for (int b = 0; b < 4; b++) mem[y * pitch + 4 * x + b] = UBYTE(v >> (24 - 8 * b));
+                }
+            }
+    };
+    // The pen a destination pixel stands for (its pen, its planes' bits, or the pen whose
+    // value it holds); 99 for none.
+    auto readPen = [&](const Side &side, LONG x, LONG y) -> ULONG {
+        if (!side.format) {
+            ULONG p = 0;
+            for (ULONG k = 0; k < 3; k++)
+                p |= ((side.bm->Planes[k][y * side.bm->BytesPerRow + x / 8] >> (7 - x % 8)) & 1) << k;
+            return p;
+        }
+        LONG pitch = 0;
+        const UBYTE *mem = memoryOf(side, pitch);
+        if (side.format == PIXFMT_CLUT8) return mem[y * pitch + x];
+        ULONG v;
+        if (side.format == PIXFMT_RGB16) v = (ULONG(mem[y * pitch + 2 * x]) << 8 | mem[y * pitch + 2 * x + 1]) * 0x10001;
+        else v = ULONG(mem[y * pitch + 4 * x]) << 24 | ULONG(mem[y * pitch + 4 * x + 1]) << 16 |
+                 ULONG(mem[y * pitch + 4 * x + 2]) << 8 | mem[y * pitch + 4 * x + 3];
+        for (ULONG p = 0; p < 8; p++)
+            if (v == penValue(side.format, p)) return p;
+        return 99;
+    };
+    const struct {
+        const char *what;
+        ULONG from;
+        bool fromCard;
+        ULONG to;
+        bool toCard;
+    } cases[] = {
+        {"planar to RGB16 on the card", 0, false, PIXFMT_RGB16, true},
+        {"planar to CLUT8 in main memory", 0, false, PIXFMT_CLUT8, false},
+        {"CLUT8 to RGB16 on the card", PIXFMT_CLUT8, false, PIXFMT_RGB16, true},
+        {"RGB16 on the card to CLUT8", PIXFMT_RGB16, true, PIXFMT_CLUT8, false},
+        {"RGB16 to ARGB32 on the same board", PIXFMT_RGB16, true, PIXFMT_ARGB32, true},
+        {"ARGB32 in main memory to RGB16 on the card", PIXFMT_ARGB32, false, PIXFMT_RGB16, true},
+        {"RGB16 on the card to planar", PIXFMT_RGB16, true, 0, false},
+        {"CLUT8 to planar", PIXFMT_CLUT8, false, 0, false},
+        {"ARGB32 on the card to ARGB32 in main memory", PIXFMT_ARGB32, true, PIXFMT_ARGB32, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Side src = make(c.from, c.fromCard), dst = make(c.to, c.toCard);
+        ASSERT_TRUE(src.bm && dst.bm);
+        write(src);
+        gfx_->BltBitMap(src.bm, 2, 1, dst.bm, 5, 3, 24, 6, 0xC0, 0xFF, nullptr);
+        ULONG wrong = 0;
+        for (LONG y = 0; y < 6; y++)
+            for (LONG x = 0; x < 24; x++) wrong += readPen(dst, 5 + x, 3 + y) != pen(2 + x, 1 + y);
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(readPen(dst, 4, 3), 0u) << "left of the rectangle: as cleared";
+        for (const Side &side : {src, dst}) {
+            if (side.format) vc_->FreeBitMapTagList(nullptr, side.bm, nullptr);
+            else gfx_->FreeBitMap(side.bm);
+        }
+    }
+}
+
 TEST_F(DrawingCalls, TheWriteMaskStaysWholeOnDirectColourBitmaps) {
     BitMap *rgb = Alloc(nullptr, 16, 4, PIXFMT_RGB16, true), *clut = Alloc(nullptr, 16, 4, PIXFMT_CLUT8, true);
     BitMap *planar = gfx_->AllocBitMap(16, 4, 4, 0, nullptr);
