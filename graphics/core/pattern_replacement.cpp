@@ -32,6 +32,7 @@ struct PatternPiece {
     const UBYTE *mask;
     LONG callX0, callY0, callX1, callY1;
     LONG maskBytesPerRow;
+    bool layered; // a piece of a layer's clip walk: never the platform's whole call
 };
 
 LONG PatternRows(const RastPort *rp) {
@@ -234,7 +235,7 @@ void DrawPatternPiece(BitMap *bm, const PatternPiece &p) {
         IExec->ReleaseSemaphore(&board->BoardSemaphore);
     } else if (side.flagged && !side.rec) {
         if (side.surface.Memory) ChunkyPiece(side, bm, p);
-    } else if (!p.rp->Layer && !(gBase->optionFlags & OPTF_NONATIVEBLIT) && PlanesInChipMemory(bm) &&
+    } else if (!p.layered && !(gBase->optionFlags & OPTF_NONATIVEBLIT) && PlanesInChipMemory(bm) &&
                InChipMemory(p.mask)) {
         KeptBlitPattern::old(IGraphics, p.rp, p.mask, WORD(p.callX0), WORD(p.callY0), WORD(p.callX1), WORD(p.callY1),
                              WORD(p.maskBytesPerRow));
@@ -252,6 +253,7 @@ ULONG PatternClipHook(Hook *hook, RastPort *rp, BackFillMessage *msg) {
     const PatternPiece &call = reinterpret_cast<PatternHook *>(hook)->call;
     PatternPiece piece = call;
     piece.rp = rp; // the layers' copy, its bitmap the piece's
+    piece.layered = true;
     piece.x0 = msg->Bounds.MinX, piece.y0 = msg->Bounds.MinY, piece.x1 = msg->Bounds.MaxX, piece.y1 = msg->Bounds.MaxY;
     piece.patternX = msg->OffsetX, piece.patternY = msg->OffsetY;
     piece.maskX = msg->OffsetX - call.callX0, piece.maskY = msg->OffsetY - call.callY0;
@@ -268,7 +270,7 @@ void BlitPatternReplacement(GfxIFace *self, RastPort *rp, const UBYTE *mask, WOR
     if (!rp || !rp->BitMap || x1 < x0 || y1 < y0) return;
     if (IsPlatformDirect(rp->BitMap) || !gRenderLock)
         return KeptBlitPattern::old(self, rp, mask, x0, y0, x1, y1, maskBytesPerRow);
-    PatternPiece call{x0, y0, x1, y1, 0, 0, x0, y0, rp, mask, x0, y0, x1, y1, maskBytesPerRow};
+    PatternPiece call{x0, y0, x1, y1, 0, 0, x0, y0, rp, mask, x0, y0, x1, y1, maskBytesPerRow, false};
     BitMap *bm = rp->BitMap;
     if (Layer *layer = rp->Layer) {
         PatternHook h{};

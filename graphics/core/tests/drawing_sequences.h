@@ -9,6 +9,7 @@
 #include <graphics/rastport.h>
 #include <graphics/text.h>
 #include <interfaces/graphics.h>
+#include <cstring>
 #include <string>
 
 namespace vidcore_test {
@@ -274,6 +275,16 @@ inline std::string Patterns(const DrawTarget &t) {
     t.gfx->SetAPen(t.plain, 4);
     t.gfx->SetDrMd(t.plain, JAM1);
     t.gfx->BlitPattern(t.plain, mask, WORD(t.ox - 7), WORD(t.oy + 100), WORD(t.ox + 20), WORD(t.oy + 111), 4);
+    // A mask in memory the platform's blitter reaches (on planar screens the platform then
+    // fills the whole call itself), through the layer and without one.
+    if (PLANEPTR chip = t.gfx->AllocPlane(32, 12)) {
+        memcpy(chip, mask, sizeof mask);
+        t.gfx->SetAPen(t.layered, 6);
+        t.gfx->SetDrMd(t.layered, JAM1);
+        t.gfx->BlitPattern(t.layered, chip, 120, 90, 150, 101, 4);
+        t.gfx->BlitPattern(t.plain, chip, WORD(t.ox + 150), WORD(t.oy + 100), WORD(t.ox + 180), WORD(t.oy + 111), 4);
+        t.gfx->FreePlane(chip, 32, 12);
+    }
     // Left of the bitmap itself, where the mask is read from its seventh column on (outside
     // the area on a screen).
     if (t.ox) t.gfx->BlitPattern(t.plain, mask, -7, WORD(t.oy + 80), 10, WORD(t.oy + 91), 4);
