@@ -106,6 +106,8 @@ void PlanarOnCpu(const BitMap *src, LONG sx, LONG sy, BitMap *dst, LONG dx, LONG
     }
     for (ULONG p = 0; p < planes && p < 8; p++) {
         if (!(mask & (1u << p))) continue;
+        // A constant destination plane is shared and has no memory to write.
+        if (!dst->Planes[p] || dst->Planes[p] == kOnesPlane) continue;
         SurfaceInfo d = PlaneSurface(dst, p, dst->BytesPerRow);
         const APTR plane = src->Planes[p];
         if (!plane || plane == kOnesPlane) {

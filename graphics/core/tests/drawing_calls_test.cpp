@@ -210,6 +210,31 @@ TEST_F(DrawingCalls, BltBitMapBetweenBitmapKinds) {
     }
 }
 
+// Planar bitmaps outside chip memory are copied by the processor, plane by plane; a
+// constant plane of the destination (NULL: all clear) has no memory and stays as it is.
+TEST_F(DrawingCalls, PlanarCopiesOnTheProcessorLeaveConstantPlanesAlone) {
+    auto *memory = static_cast<UBYTE *>(IExec->AllocVec(3 * 8 * 2, MEMF_SHARED | MEMF_CLEAR));
+    ASSERT_NE(memory, nullptr);
+    ASSERT_EQ(IExec->TypeOfMem(memory) & MEMF_CHIP, 0u);
+    BitMap src{}, dst{};
+    src.BytesPerRow = dst.BytesPerRow = 2;
+    src.Rows = dst.Rows = 8;
+    src.Depth = dst.Depth = 2;
+    src.Planes[0] = memory, src.Planes[1] = memory + 16, dst.Planes[0] = memory + 32, dst.Planes[1] = nullptr;
+    memset(memory, 0xFF, 32);
+    const struct {
+        UBYTE minterm;
+        UBYTE plane0;
+    } cases[] = {{0xC0, 0xFF}, {0x00, 0x00}, {0xF0, 0xFF}, {0x30, 0x00}};
+    for (const auto &c : cases) {
+        memset(memory + 32, 0x5A, 16);
+        EXPECT_EQ(gfx_->BltBitMap(&src, 0, 0, &dst, 0, 0, 16, 8, c.minterm, 0xFF, nullptr), 2);
+        for (int i = 0; i < 16; i++) EXPECT_EQ(memory[32 + i], c.plane0) << "minterm " << int(c.minterm);
+        EXPECT_EQ(dst.Planes[1], nullptr);
+    }
+    IExec->FreeVec(memory);
+}
+
 TEST_F(DrawingCalls, TheWriteMaskStaysWholeOnDirectColourBitmaps) {
     BitMap *rgb = Alloc(nullptr, 16, 4, PIXFMT_RGB16, true), *clut = Alloc(nullptr, 16, 4, PIXFMT_CLUT8, true);
     BitMap *planar = gfx_->AllocBitMap(16, 4, 4, 0, nullptr);
