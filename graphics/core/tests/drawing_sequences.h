@@ -139,7 +139,17 @@ inline std::string Texts(const DrawTarget &t) {
     t.gfx->SetDrMd(t.layered, JAM1);
     t.gfx->Move(t.layered, -20, WORD(kAreaHeight - 4));
     t.gfx->Text(t.layered, "\x01\x02\xFF edge", 8);
-    return std::to_string(t.layered->cp_x);
+    std::string pens = std::to_string(t.layered->cp_x);
+    // Wider than one run (cut into runs from a negative pen on), and a pen that ends at
+    // the largest position.
+    std::string longText;
+    for (int k = 0; k < 40; k++) longText += "Runs of text ";
+    t.gfx->Move(t.layered, -1500, 60);
+    t.gfx->Text(t.layered, longText.c_str(), UWORD(longText.size()));
+    pens += "," + std::to_string(t.layered->cp_x);
+    t.gfx->Move(t.layered, 32700, 60);
+    t.gfx->Text(t.layered, longText.c_str(), 20);
+    return pens + "," + std::to_string(t.layered->cp_x);
 }
 
 // A colour font in every mode, with the pen that its foreground colour maps to and with
