@@ -10,6 +10,7 @@
 #include <vidcore/vidcore_base.h>
 #include <modelboard/modelboard_chip.h>
 #include <radeon/radeon_chip.h>
+#include <radeon/edid.h>
 #include "../../drivers/modelcard/modelboard_log.h"
 #include <task_harness.h>
 #include <memory>
@@ -35,6 +36,7 @@ protected:
             config.family = tavro::hw::RadeonFamily::R100;
             config.deviceId = 0x5144;
             config.execute2D = true;
+            if (radeonMonitor_) config.vgaMonitor = tavro::hw::BuildEdid({.preferred = tavro::hw::EdidMode1024x768()});
             radeon_ = std::make_unique<tavro::hw::RadeonChip>("radeon", tavro::hw::RadeonChip::Placement{0, 20, 0, 0},
                                                               config);
         }
@@ -93,6 +95,7 @@ protected:
     tavro::hw::ModelBoardChip *chip_ = nullptr; // the last one plugged in
     ULONG seen_ = 0;
     bool onRadeon_ = false;
+    bool radeonMonitor_ = false; // the Radeon's monitor prefers 1024 x 768
     std::unique_ptr<tavro::hw::RadeonChip> radeon_;
 };
 

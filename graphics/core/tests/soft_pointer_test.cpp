@@ -5,8 +5,9 @@
 // code sets them. Pixels are read back from card memory.
 #include "board_fixture.h"
 #include <interfaces/graphics.h>
-#include <tavro/library_interface.h>
 #include <graphics/blit.h>
+#include <graphics/rastport.h>
+#include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>
 #include <vidcore/pointer_state.h>
 #include <vidcore/records.h>
@@ -544,6 +545,46 @@ TEST_F(SoftPointerTest, ThePointerColoursArePensOrSpriteColours) {
         index++;
     }
     EXPECT_EQ(index, 3u);
+}
+
+} // namespace
+} // namespace vidcore_test
+
+namespace vidcore_test {
+namespace {
+
+// Drawing calls that read a bitmap under the software pointer see what lies beneath it: a
+// pixel read gives the saved background, and a copy out of the pointer's rectangle takes
+// the background, not the pointer's pixels.
+TEST_F(SoftPointerTest, ReadsAndCopiesUnderThePointerSeeTheBackground) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    ASSERT_TRUE(gfx);
+    BoardContext *board = board_;
+    ASSERT_NE(CardBitMap(PIXFMT_RGB16), nullptr);
+    BoardBitMap *rec = Ext(bm_)->record;
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = bm_;
+    const LONG under = gfx->GetPixel(&rp, 12, 13);
+    const std::vector<UBYTE> background = Snapshot();
+
+    PlacePointer(10, 10, 16, 16);
+    vc_->CopyRectOut(board, rec, board->PointerRect, board->PointerX, board->PointerY);
+    rec->flags |= BBMF_POINTER_SHOWN;
+    for (LONG y = 10; y < 26; y++) memset(pixels_ + y * bpr_ + 2 * 10, 0xFF, 2 * 16); // the pointer, white
+    EXPECT_EQ(gfx->GetPixel(&rp, 12, 13), under);
+
+    const TagItem inMain[] = {{kFormatTag, PIXFMT_RGB16}, {0x80000011, 1}, {TAG_DONE, 0}};
+    BitMap *copy = vc_->AllocBitMapTagList(nullptr, 32, 32, inMain);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(gfx->BltBitMap(bm_, 4, 8, copy, 0, 0, 24, 20, 0xC0, 0xFF, nullptr), LONG(std::min(bm_->Depth, copy->Depth)));
+    const auto *got = reinterpret_cast<const UBYTE *>(copy->Planes[1]);
+    ULONG wrong = 0;
+    for (LONG y = 0; y < 20; y++)
+        wrong += memcmp(got + y * copy->BytesPerRow, &background[size_t((8 + y) * bpr_ + 2 * 4)], 2 * 24) != 0;
+    EXPECT_EQ(wrong, 0u) << "rows with the pointer's pixels in them";
+    rec->flags &= ~BBMF_POINTER_SHOWN;
+    vc_->FreeBitMapTagList(nullptr, copy, nullptr);
 }
 
 } // namespace

@@ -1,8 +1,16 @@
 // A window on a planar screen draws the same with vidcore installed as without it: every
 // replacement hands planar work to the platform's own function.
 #include <intuition_fixture.h>
+#include "drawing_sequences.h"
+#include <graphics/gfxbase.h>
+#include <proto/diskfont.h>
+#include <vidcore/vidcore_base.h>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+struct DiskfontIFace *IDiskfont = nullptr;
 
 namespace {
 
@@ -61,6 +69,142 @@ TEST_F(PlanarScreens, AWindowDrawsExactlyAsBeforeVidcoreWasInstalled) {
     const std::string with = DrawAndPicture("with");
     ASSERT_FALSE(without.empty());
     EXPECT_TRUE(with == without) << "the pictures differ";
+    IExec->CloseLibrary(vidcore);
+}
+
+// Each drawing sequence in a borderless window at (20, 30) of a fresh 16-colour screen; the
+// screen's planes and what the sequence read back.
+std::string DrawSequence(const vidcore_test::DrawSequence &seq, TextFont *const fonts[4]) {
+    Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 4, SA_Quiet, TRUE,
+                                           TAG_END);
+    EXPECT_NE(s, nullptr);
+    if (!s) return "";
+    Window *w = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, reinterpret_cast<ULONG>(s), WA_Left, 20, WA_Top,
+                                           30, WA_Width, vidcore_test::kAreaWidth, WA_Height,
+                                           vidcore_test::kAreaHeight, WA_Borderless, TRUE, WA_SmartRefresh, TRUE,
+                                           TAG_END);
+    EXPECT_NE(w, nullptr);
+    std::string picture;
+    if (w) {
+        vidcore_test::DrawTarget target{IGraphics, w->RPort, &s->RastPort, 20, 30, {fonts[0], fonts[1]}, fonts[2], fonts[3], {}};
+        std::copy(std::begin(vidcore_test::kPlatformTemplateModes), std::end(vidcore_test::kPlatformTemplateModes),
+                  target.templateModes);
+        picture = seq.draw(target) + "|";
+        const BitMap *bm = s->RastPort.BitMap;
+        for (ULONG p = 0; p < bm->Depth; p++)
+            picture.append(reinterpret_cast<const char *>(bm->Planes[p]), size_t(bm->BytesPerRow) * bm->Rows);
+        IIntuition->CloseWindow(w);
+    }
+    IIntuition->CloseScreen(s);
+    return picture;
+}
+
+// Three overlapping windows (smart and simple refresh), each filled with its own pattern,
+// moved, sized and re-stacked: the screen's planes afterwards.
+std::string ArrangeWindows() {
+    Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 3, SA_Quiet, TRUE, TAG_END);
+    EXPECT_NE(s, nullptr);
+    if (!s) return "";
+    Window *w[3] = {};
+    static const UWORD pattern[2] = {0xCCCC, 0x3333};
+    for (int k = 0; k < 3; k++) {
+        w[k] = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, reinterpret_cast<ULONG>(s), WA_Left, 20 + 50 * k,
+                                          WA_Top, 20 + 30 * k, WA_Width, 140, WA_Height, 90, WA_Borderless, TRUE,
+                                          k == 1 ? WA_SimpleRefresh : WA_SmartRefresh, TRUE, TAG_END);
+        EXPECT_NE(w[k], nullptr);
+        if (!w[k]) return "";
+        RastPort *rp = w[k]->RPort;
+        IGraphics->SetAPen(rp, ULONG(k + 1));
+        IGraphics->SetBPen(rp, ULONG(k + 4));
+        IGraphics->SetDrMd(rp, JAM2);
+        rp->AreaPtrn = const_cast<UWORD *>(pattern);
+        rp->AreaPtSz = 1;
+        IGraphics->FillRastRect(rp, 0, 0, 139, 89);
+        rp->AreaPtrn = nullptr;
+        rp->AreaPtSz = 0;
+        IGraphics->Move(rp, 5, 20);
+        IGraphics->Text(rp, "window", 6);
+    }
+    IIntuition->WindowToFront(w[0]);
+    IIntuition->MoveWindow(w[1], 25, 15);
+    IIntuition->SizeWindow(w[2], -30, -20);
+    IIntuition->WindowToBack(w[0]);
+    IIntuition->WindowToFront(w[2]);
+    IIntuition->MoveWindow(w[0], 40, 40);
+    const BitMap *bm = s->RastPort.BitMap;
+    std::string picture;
+    for (ULONG p = 0; p < bm->Depth; p++)
+        picture.append(reinterpret_cast<const char *>(bm->Planes[p]), size_t(bm->BytesPerRow) * bm->Rows);
+    for (Window *win : w) IIntuition->CloseWindow(win);
+    IIntuition->CloseScreen(s);
+    return picture;
+}
+
+TEST_F(PlanarScreens, ArrangingWindowsDrawsAsWithoutVidcore) {
+    allowLeaks_ = true; // vidcore stays for good
+    const std::string without = ArrangeWindows();
+    ASSERT_GT(without.size(), 1000u);
+    tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
+    tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+    Library *vidcore = IExec->OpenLibrary("vidcore.library", 53);
+    ASSERT_NE(vidcore, nullptr);
+    EXPECT_TRUE(ArrangeWindows() == without);
+    reinterpret_cast<VidcoreBase *>(vidcore)->optionFlags |= OPTF_NONATIVEBLIT;
+    EXPECT_TRUE(ArrangeWindows() == without) << "on the processor";
+    IExec->CloseLibrary(vidcore);
+}
+
+// Every sequence draws the same picture without vidcore, with it, and with it drawing planar
+// bitmaps on the processor (DisableTavroBlitter) instead of handing them to the platform.
+TEST_F(PlanarScreens, EveryDrawingSequenceDrawsAsWithoutVidcore) {
+    allowLeaks_ = true; // vidcore stays for good
+    const char *sys = getenv("TAVRO_SYS");
+    ASSERT_NE(sys, nullptr);
+    tavro::testing::InstallModule(std::string(sys) + "/Fonts/sans.font", "Fonts/sans.font");
+    Library *gfxBase = IExec->OpenLibrary("graphics.library", 0);
+    Library *diskfont = IExec->OpenLibrary("diskfont.library", 54);
+    ASSERT_NE(diskfont, nullptr);
+    IDiskfont = reinterpret_cast<DiskfontIFace *>(IExec->GetInterface(diskfont, "main", 1, nullptr));
+    // A colour font of two planes whose colour 1 maps to the pen, and a coverage font.
+    std::ofstream(tavro::testing::TreeRoot() + "/Fonts/tint.font")
+        << "tavrofont 1\nface 5 baseline 3 xsize 5 kind color depth 2\ncolors 0x000 0xF00 0x0F0 0x00F\n"
+           "colorrange 0 3 foreground 1 mapcolor\nglyph 'A'\n.123.\n1...3\n12223\n1...3\n1...3\n"
+           "glyph 'B'\n2222.\n2...3\n2333.\n2...1\n2111.\n";
+    std::ofstream(tavro::testing::TreeRoot() + "/Fonts/soft.font")
+        << "tavrofont 1\nface 3 baseline 2 xsize 4 kind alpha\nglyph 'o'\n.f8.\n4#0f\n.88.\n";
+    TextAttr ta{const_cast<STRPTR>("sans.font"), 13, 0, 0}, tint{const_cast<STRPTR>("tint.font"), 5, 0, 0},
+        soft{const_cast<STRPTR>("soft.font"), 3, 0, 0};
+    TextFont *const fonts[4] = {reinterpret_cast<struct GfxBase *>(gfxBase)->DefaultFont, IDiskfont->OpenDiskFont(&ta),
+                                IDiskfont->OpenDiskFont(&tint), IDiskfont->OpenDiskFont(&soft)};
+    ASSERT_NE(fonts[1], nullptr);
+    ASSERT_NE(fonts[2], nullptr);
+    ASSERT_TRUE(fonts[2]->tf_Style & FSF_COLORFONT);
+    ASSERT_NE(fonts[3], nullptr);
+    ASSERT_TRUE(fonts[3]->tf_Style & FSF_ALPHA);
+
+    std::vector<std::string> without;
+    for (const auto &seq : vidcore_test::kDrawSequences) without.push_back(DrawSequence(seq, fonts));
+    tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
+    tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
+    Library *vidcore = IExec->OpenLibrary("vidcore.library", 53);
+    ASSERT_NE(vidcore, nullptr);
+    for (ULONG cpu = 0; cpu < 2; cpu++) {
+        if (cpu) reinterpret_cast<VidcoreBase *>(vidcore)->optionFlags |= OPTF_NONATIVEBLIT;
+        size_t k = 0;
+        for (const auto &seq : vidcore_test::kDrawSequences) {
+            const std::string with = DrawSequence(seq, fonts);
+            EXPECT_GT(without[k].size(), 1000u);
+            size_t at = 0;
+            while (at < with.size() && at < without[k].size() && with[at] == without[k][at]) at++;
+            const size_t planeBytes = 40 * 200, pictureAt = at - (without[k].find('|') + 1);
+            EXPECT_TRUE(with == without[k]) << seq.name << (cpu ? " on the processor" : "") << ": "
+                                            << with.substr(0, with.find('|')) << " against "
+                                            << without[k].substr(0, without[k].find('|')) << "; first difference in plane "
+                                            << pictureAt / planeBytes << " row " << pictureAt % planeBytes / 40
+                                            << " byte " << pictureAt % 40;
+            k++;
+        }
+    }
     IExec->CloseLibrary(vidcore);
 }
 

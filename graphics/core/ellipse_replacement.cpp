@@ -1,0 +1,71 @@
+// StrokeEllipse: an outline drawn by the pixel engine when the rastport has no layer and
+// the whole ellipse lies inside a board bitmap or a vidcore bitmap in main memory; every
+// other call is the platform's.
+#include "drawing_replacements.h"
+#include "kept_slot.h"
+#include <graphics/clip.h>
+#include <pixelengine/lines.h>
+#include <vidcore/pixel_format.h>
+#include <proto/exec.h>
+
+namespace vidcore {
+
+using KeptStrokeEllipse = VIDCORE_KEPT(GfxIFace, StrokeEllipse);
+
+namespace {
+
+void Outline(const RastPort *rp, const BitMap *bm, const SurfaceInfo &s, ULONG format, LONG cx, LONG cy, LONG a, LONG b) {
+    const ULONG mode = UBYTE(rp->DrawMode);
+    if ((mode & (INVERSVID | JAM2)) == INVERSVID) return;
+    const DrawMasks masks = MasksOf(rp, bm);
+    if (mode & COMPLEMENT) {
+        pixelengine::InvertSurfaceEllipse(&s, cx, cy, a, b, masks.effective, format);
+        return;
+    }
+    const bool background = mode & INVERSVID;
+    const ULONG colour = format == PIXFMT_CLUT8 ? ULONG(UBYTE(background ? rp->BgPen : rp->FgPen))
+                                               : PenValue(rp, bm, format, background, masks.effective);
+    pixelengine::DrawSurfaceEllipse(&s, cx, cy, a, b, colour, masks.board, format);
+}
+
+} // namespace
+
+void StrokeEllipseReplacement(GfxIFace *self, RastPort *rp, WORD cx, WORD cy, WORD a, WORD b) {
+    if (!rp || !rp->BitMap || !gRenderLock) return KeptStrokeEllipse::old(self, rp, cx, cy, a, b);
+    Layer *layer = rp->Layer;
+    if (layer) IExec->ObtainSemaphore(&layer->Lock);
+    BitMap *bm = rp->BitMap;
+    {
+        RenderHold render;
+        const DrawSide side = DescribeSide(bm);
+        const bool inside = WORD(cx - a) >= 0 && WORD(cy - b) >= 0 &&
+                            WORD(cx + a) < LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)) && WORD(cy + b) < LONG(bm->Rows);
+        const LONG x0 = cx - a, y0 = cy - b, x1 = cx + a, y1 = cy + b;
+        if (!layer && inside && side.rec && side.format) {
+            IExec->ObtainSemaphore(&side.board->BoardSemaphore);
+            ISelf->AddDirtyRect(side.rec, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
+            SlotWaitBlitterIdle::Call(side.board);
+            SlotSetApertureFormat::Call(side.board, side.format);
+            {
+                PointerGuard pointer(side, x0, y0, x1, y1);
+                Outline(rp, bm, side.surface, side.format, cx, cy, a, b);
+            }
+            IExec->ReleaseSemaphore(&side.board->BoardSemaphore);
+        } else if (!layer && inside && !side.rec && side.flagged) {
+            if (side.surface.Memory) Outline(rp, bm, side.surface, side.format, cx, cy, a, b);
+        } else {
+            KeptStrokeEllipse::old(self, rp, cx, cy, a, b);
+        }
+        NotifyRectHook(bm, layer, x0, y0, 2 * LONG(a) + 1, 2 * LONG(b) + 1);
+    }
+    if (layer) {
+        if (layer->LayerInfo && (layer->LayerInfo->Flags & 0x400)) {
+            const LONG ox = layer->bounds.MinX - layer->Scroll_X, oy = layer->bounds.MinY - layer->Scroll_Y;
+            const Rectangle r{WORD(cx - a + ox), WORD(cy - b + oy), WORD(cx + a + ox), WORD(cy + b + oy)};
+            ILayers->ReportLayerChange(layer, &r);
+        }
+        IExec->ReleaseSemaphore(&layer->Lock);
+    }
+}
+
+} // namespace vidcore

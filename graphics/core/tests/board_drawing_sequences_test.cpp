@@ -1,0 +1,404 @@
+// The drawing sequences on a screen the window system opened in a board mode (the model
+// board and the Radeon model) land in card memory exactly as the pixel engine draws the
+// same sequence into a main-memory bitmap of the screen's format; and moving, sizing and
+// re-stacking windows on the board screen keeps what each window shows.
+#include "board_fixture.h"
+#include "drawing_sequences.h"
+#include "screen_drawing_check.h"
+#include <graphics/gfxbase.h>
+#include <graphics/clip.h>
+#include <interfaces/layers.h>
+#include <algorithm>
+#include <cstring>
+
+namespace vidcore_test {
+namespace {
+
+constexpr ULONG kFriendTag = 0x80000000, kNeverOnBoardTag = 0x80000011;
+constexpr LONG kLeft = 40, kTop = 50;
+
+// What the picture-in-picture code keeps under a layer: the overlay, its rectangle on the
+// screen and how the rectangle follows a size change.
+TAVRO_PACK_BEGIN
+struct OverlayLink {
+    OverlayNode *overlay;
+    WORD x, y;
+    UWORD width, height;
+    ULONG anchor;
+};
+TAVRO_PACK_END
+static_assert(sizeof(OverlayLink) == 16);
+
+class BoardSequences : public BoardTest {
+protected:
+    // The board's RGB16 mode of that size as a screen, pinned in card memory for reading back.
+    Screen *OpenBoardScreen(BoardContext *board, SurfaceInfo &surface) {
+        const UWORD width = onRadeon_ ? 1024 : 640, height = onRadeon_ ? 768 : 480;
+        EXPECT_EQ(vc_->CreateScreenModes(board), 1u);
+        const DisplayRecord *mode = nullptr;
+        for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+            const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
+            if (rec->width == width && rec->height == height && (rec->displayId >> 20) != 0xFFF) mode = rec;
+        }
+        if (!mode) return nullptr;
+        Screen *screen = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16,
+                                                    SA_Quiet, TRUE, TAG_END);
+        if (!screen) return nullptr;
+        EXPECT_EQ(vc_->LockBitMapSurface(screen->RastPort.BitMap, board->BoardNumber, &surface, sizeof surface), 1u);
+        return screen;
+    }
+    const UBYTE *CardPixels(const BoardContext *board, const SurfaceInfo &s) const {
+        return CardMemory(board) + (s.Memory - board->MemoryBase);
+    }
+
+    // The model chip logs the accelerated calls it serves itself: the board's own fill,
+    // minterm blit and template expansion must have drawn the sequences that need them.
+    static void ExpectBoardCalls(const std::string &name, const std::vector<ULONG> &calls) {
+        const struct {
+            const char *sequence;
+            std::vector<ULONG> slots;
+        } expected[] = {{"blits", {BOARD_FILL_RECT, BOARD_BLIT_RECT_MINTERM}},
+                        {"templates", {BOARD_DRAW_TEMPLATE}},
+                        {"texts", {BOARD_DRAW_TEMPLATE}}};
+        for (const auto &e : expected) {
+            if (name != e.sequence) continue;
+            for (ULONG slot : e.slots)
+                EXPECT_NE(std::find(calls.begin(), calls.end(), slot), calls.end())
+                    << "slot " << slot << " among " << ::testing::PrintToString(calls);
+        }
+    }
+
+    void RunSequencesOn(BoardContext *board) {
+        ASSERT_NE(board, nullptr);
+        SurfaceInfo surface{};
+        Screen *screen = OpenBoardScreen(board, surface);
+        ASSERT_NE(screen, nullptr);
+        BitMap *screenBm = screen->RastPort.BitMap;
+        const UBYTE *card = CardPixels(board, surface);
+        const ULONG pitch = UWORD(surface.BytesPerRow);
+
+        // The reference: a bitmap of the screen's format in main memory, drawn by the engine.
+        const TagItem tags[] = {{kFriendTag, ULONG(screenBm)}, {kNeverOnBoardTag, 1}, {TAG_DONE, 0}};
+        BitMap *ref = vc_->AllocBitMapTagList(nullptr, kAreaWidth, kAreaHeight, tags);
+        ASSERT_NE(ref, nullptr);
+        ASSERT_EQ(ref->pad, screenBm->pad);
+        ASSERT_EQ(vc_->FindBitMapRecord(ref), nullptr) << "the reference stays in main memory";
+        RastPort refRp;
+        gfx_->InitRastPort(&refRp);
+        refRp.BitMap = ref;
+        Library *gfxBase = IExec->OpenLibrary("graphics.library", 0);
+        TextFont *system = reinterpret_cast<struct GfxBase *>(gfxBase)->DefaultFont;
+
+        for (const DrawSequence &seq : kDrawSequences) {
+            if (seq.platformOnly) continue;
+            SCOPED_TRACE(seq.name);
+            Window *w = intuition_->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, kLeft, WA_Top, kTop,
+                                                   WA_Width, kAreaWidth, WA_Height, kAreaHeight, WA_Borderless, TRUE,
+                                                   WA_SmartRefresh, TRUE, TAG_END);
+            ASSERT_NE(w, nullptr);
+            if (!onRadeon_) LogOf(board)->count = 0, seen_ = 0; // the log keeps its first 64 calls
+            gfx_->SetFont(w->RPort, system);
+            gfx_->SetFont(&refRp, system);
+            DrawTarget onCard{gfx_.get(), w->RPort, &screen->RastPort, kLeft, kTop, {system, nullptr}, nullptr, nullptr, {}};
+            DrawTarget engine{gfx_.get(), &refRp, &refRp, 0, 0, {system, nullptr}, nullptr, nullptr, {}};
+            std::copy(std::begin(kAllTemplateModes), std::end(kAllTemplateModes), onCard.templateModes);
+            std::copy(std::begin(kAllTemplateModes), std::end(kAllTemplateModes), engine.templateModes);
+            const std::string onBoard = seq.draw(onCard);
+            const std::string reference = seq.draw(engine);
+            EXPECT_EQ(onBoard, reference);
+            const auto *mem = static_cast<const UBYTE *>(static_cast<const void *>(ref->Planes[1]));
+            ULONG differ = 0, firstX = 0, firstY = 0;
+            for (LONG y = 0; y < kAreaHeight; y++)
+                for (LONG x = 0; x < kAreaWidth; x++) {
+                    const UBYTE *a = card + (kTop + y) * pitch + 2 * (kLeft + x);
+                    const UBYTE *b = mem + y * ref->BytesPerRow + 2 * x;
+                    if (memcmp(a, b, 2) && !differ++) firstX = ULONG(x), firstY = ULONG(y);
+                }
+            EXPECT_EQ(differ, 0u) << "first at " << firstX << "," << firstY;
+            if (!onRadeon_) ExpectBoardCalls(seq.name, TakeCalls(board));
+            intuition_->CloseWindow(w);
+        }
+        IExec->CloseLibrary(gfxBase);
+        vc_->FreeBitMapTagList(nullptr, ref, nullptr);
+        vc_->UnlockBitMapSurface(screenBm, 0);
+        intuition_->CloseScreen(screen);
+    }
+
+    // Three overlapping smart-refresh windows, each filled with a colour of its own; after
+    // moves, a resize and depth changes every window's visible pixels still hold its colour.
+    void LayersKeepContents(BoardContext *board) {
+        ASSERT_NE(board, nullptr);
+        SurfaceInfo surface{};
+        Screen *screen = OpenBoardScreen(board, surface);
+        ASSERT_NE(screen, nullptr);
+        const UBYTE *card = CardPixels(board, surface);
+        const ULONG pitch = UWORD(surface.BytesPerRow);
+        constexpr ULONG kColours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+        Window *win[3];
+        for (int k = 0; k < 3; k++) {
+            win[k] = intuition_->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 50 + 60 * k, WA_Top,
+                                                40 + 40 * k, WA_Width, 150, WA_Height, 100, WA_Borderless, TRUE,
+                                                WA_SmartRefresh, TRUE, TAG_END);
+            ASSERT_NE(win[k], nullptr);
+            gfx_->SetRastPortAttrsTags(win[k]->RPort, RPTAG_APenColor, kColours[k], TAG_END);
+            gfx_->FillRastRect(win[k]->RPort, 0, 0, 149, 99);
+        }
+        auto check = [&](const char *after) {
+            for (int k = 0; k < 3; k++) {
+                const Layer *l = win[k]->WLayer;
+                ULONG wrong = 0, seen = 0;
+                for (const ClipRect *cr = l->ClipRect; cr; cr = cr->Next) {
+                    if (cr->lobs) continue;
+                    for (LONG y = cr->bounds.MinY; y <= cr->bounds.MaxY; y++)
+                        for (LONG x = cr->bounds.MinX; x <= cr->bounds.MaxX; x++) {
+                            const UBYTE *p = card + y * pitch + 2 * x;
+                            seen++;
+                            wrong += UWORD(p[0] << 8 | p[1]) != Rgb16(kColours[k]);
+                        }
+                }
+                EXPECT_GT(seen, 0u) << after << ": window " << k << " shows something";
+                EXPECT_EQ(wrong, 0u) << after << ": window " << k;
+            }
+        };
+        check("opening");
+        intuition_->WindowToFront(win[0]);
+        check("the first to the front");
+        intuition_->MoveWindow(win[1], 30, 25);
+        check("the second moved");
+        intuition_->SizeWindow(win[2], -40, -30);
+        check("the third smaller");
+        intuition_->WindowToBack(win[0]);
+        intuition_->WindowToFront(win[2]);
+        check("re-stacked");
+        for (Window *w : win) intuition_->CloseWindow(w);
+        vc_->UnlockBitMapSurface(screen->RastPort.BitMap, 0);
+        intuition_->CloseScreen(screen);
+    }
+
+    // Templates and text in colours of their own on the board screen, and the same drawn by
+    // the platform into a direct-colour bitmap of its own (RGB16, not vidcore's): the pens,
+    // modes and glyphs must come out alike.
+    void TemplatesAndTextMatchThePlatform(BoardContext *board) {
+        ASSERT_NE(board, nullptr);
+        SurfaceInfo surface{};
+        Screen *screen = OpenBoardScreen(board, surface);
+        ASSERT_NE(screen, nullptr);
+        const UBYTE *card = CardPixels(board, surface);
+        const ULONG pitch = UWORD(surface.BytesPerRow);
+        Window *w = intuition_->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, kLeft, WA_Top, kTop, WA_Width,
+                                               kAreaWidth, WA_Height, kAreaHeight, WA_Borderless, TRUE, TAG_END);
+        ASSERT_NE(w, nullptr);
+        std::vector<UBYTE> pixels(size_t(kAreaWidth) * 2 * kAreaHeight);
+        BitMap plain{};
+        plain.BytesPerRow = UWORD(kAreaWidth * 2);
+        plain.Rows = UWORD(kAreaHeight);
+        plain.Depth = 16;
+        plain.pad = BMPAD_DIRECT | PIXF_R5G6B5;
+        plain.Planes[0] = pixels.data();
+        RastPort ref;
+        gfx_->InitRastPort(&ref);
+        ref.BitMap = &plain;
+        static const UWORD tmpl[8] = {0xF0F0, 0x0F0F, 0xAAAA, 0x8001, 0xFFFF, 0x1248, 0x0000, 0x7FFE};
+        const struct {
+            UBYTE mode;
+            bool text;
+        } cases[] = {{JAM1, false}, {JAM2, false}, {COMPLEMENT, false},           {JAM1, true},
+                     {JAM2, true},  {COMPLEMENT, true}, {JAM1 | INVERSVID, true}, {JAM2 | INVERSVID, true}};
+        LONG y = 2;
+        for (const auto &c : cases) {
+            for (RastPort *rp : {w->RPort, &ref}) {
+                gfx_->SetRastPortAttrsTags(rp, RPTAG_APenColor, 0xFF20C040, RPTAG_BPenColor, 0xFFD03080, TAG_END);
+                gfx_->SetDrMd(rp, c.mode);
+                if (!c.text) {
+                    gfx_->BlitTemplate(reinterpret_cast<const UBYTE *>(tmpl), 3, 2, rp, 5, WORD(y), 13, 8);
+                } else {
+                    gfx_->SetSoftStyle(rp, c.mode == JAM2 ? FSF_BOLD | FSF_UNDERLINED : FS_NORMAL, 0xFF);
+                    gfx_->Move(rp, 30, WORD(y + rp->Font->tf_Baseline));
+                    gfx_->Text(rp, "Jagged text", 11);
+                }
+            }
+            y += 12;
+        }
+        ULONG differ = 0, firstX = 0, firstY = 0;
+        for (LONG yy = 0; yy < y; yy++)
+            for (LONG x = 0; x < kAreaWidth; x++) {
+                const UBYTE *a = card + (kTop + yy) * pitch + 2 * (kLeft + x);
+                const UBYTE *b = &pixels[size_t(yy) * plain.BytesPerRow + 2 * size_t(x)];
+                if (memcmp(a, b, 2) && !differ++) firstX = ULONG(x), firstY = ULONG(yy);
+            }
+        EXPECT_EQ(differ, 0u) << "first at " << firstX << "," << firstY;
+        intuition_->CloseWindow(w);
+        vc_->UnlockBitMapSurface(screen->RastPort.BitMap, 0);
+        intuition_->CloseScreen(screen);
+    }
+
+    void SetUp() override {
+        BoardTest::SetUp();
+        intuition_.open("intuition.library", 0);
+        gfx_.open("graphics.library", 0);
+        ASSERT_TRUE(intuition_);
+        ASSERT_TRUE(gfx_);
+    }
+    void TearDown() override {
+        gfx_.close();
+        intuition_.close();
+        BoardTest::TearDown();
+    }
+    tavro::LibraryInterface<IntuitionIFace> intuition_;
+    tavro::LibraryInterface<GfxIFace> gfx_;
+};
+
+class RadeonSequences : public BoardSequences {
+protected:
+    void SetUp() override {
+        onRadeon_ = true;
+        radeonMonitor_ = true;
+        BoardSequences::SetUp();
+    }
+    BoardContext *InitRadeon() { return InitModelBoard({}); }
+};
+
+TEST_F(BoardSequences, DrawingSequencesOnAModelBoardScreenMatchTheEngine) {
+    RunSequencesOn(InitModelBoard({"MODE=640x480@60", "MODELSLOTS=FillRect|DrawTemplate|BlitRectMinterm|WaitBlitterIdle"}));
+}
+
+TEST_F(RadeonSequences, DrawingSequencesOnARadeonScreenMatchTheEngine) {
+    RunSequencesOn(InitRadeon());
+}
+
+TEST_F(BoardSequences, TemplatesAndTextInColoursMatchThePlatformsDirectColourDrawing) {
+    TemplatesAndTextMatchThePlatform(InitModelBoard({"MODE=640x480@60", "MODELSLOTS=DrawTemplate"}));
+}
+
+TEST_F(RadeonSequences, TemplatesAndTextInColoursMatchThePlatformsDirectColourDrawing) {
+    TemplatesAndTextMatchThePlatform(InitRadeon());
+}
+
+// A video overlay kept under a window's layer follows the layer: moves always, size
+// changes by its anchor flags; a move the layers refuse leaves it where it was.
+TEST_F(BoardSequences, AnOverlayFollowsItsLayersMovesAndSizeChanges) {
+    BoardContext *board = InitModelBoard({"MODE=640x480@60", "MODELSLOTS=Overlay|CoexistFormatMask"});
+    ASSERT_NE(board, nullptr);
+    SurfaceInfo surface{};
+    Screen *screen = OpenBoardScreen(board, surface);
+    ASSERT_NE(screen, nullptr);
+    OverlayNode *ov = vc_->CreateOverlayTags(screen, 2, TAG_DONE);
+    ASSERT_NE(ov, nullptr);
+    Window *w = intuition_->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 100, WA_Top, 100, WA_Width, 200,
+                                           WA_Height, 150, WA_Borderless, TRUE, TAG_END);
+    ASSERT_NE(w, nullptr);
+    tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
+    ASSERT_TRUE(layers);
+    Layer *layer = w->WLayer;
+    const struct {
+        LONG dx, dy, dw, dh;
+        ULONG anchor;
+        WORD x, y;
+        UWORD width, height; // the rectangle afterwards, from 120, 110, 40 x 30
+        LONG result;
+    } cases[] = {
+        {10, 0, 0, 0, 0, 130, 110, 40, 30, 1},   // moved right
+        {0, 5, 0, 0, 9, 120, 115, 40, 30, 1},    // moved down
+        {0, 0, 7, 0, 6, 123, 110, 44, 30, 1},    // both halves: 3 and 4
+        {0, 0, -7, 0, 6, 117, 110, 36, 30, 1},   // toward zero: -3 and -4
+        {0, 0, 7, 6, 2 | 8, 127, 110, 40, 36, 1}, // right edge kept, height grows
+        {0, 0, 0, 6, 1 | 4, 120, 116, 40, 30, 1}, // bottom edge kept
+        {0, 0, 5000, 0, 4, 120, 110, 40, 30, 0}, // refused: wider than the screen
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dx * 1000 + c.dw);
+        OverlayLink link{ov, 120, 110, 40, 30, c.anchor};
+        ASSERT_EQ(vc_->AddKeyValue(layer, ULONG(&link)), 1u);
+        const Rectangle before = layer->bounds;
+        const LONG result = layers->ShiftAndSizeLayer(layer, c.dx, c.dy, c.dw, c.dh);
+        EXPECT_EQ(result != 0, c.result != 0);
+        EXPECT_EQ(link.x, c.x);
+        EXPECT_EQ(link.y, c.y);
+        EXPECT_EQ(link.width, c.width);
+        EXPECT_EQ(link.height, c.height);
+        vc_->RemKeyValue(layer);
+        if (result) layers->ShiftAndSizeLayer(layer, -c.dx, -c.dy, -c.dw, -c.dh);
+        EXPECT_EQ(layer->bounds.MinX, before.MinX);
+        EXPECT_EQ(layer->bounds.MaxX, before.MaxX);
+    }
+    // Without a record the layers' own call runs: ShiftLayer moves the window's layer.
+    const WORD left = layer->bounds.MinX;
+    EXPECT_NE(layers->ShiftLayer(0, layer, 4, 0), 0);
+    EXPECT_EQ(layer->bounds.MinX, left + 4);
+    intuition_->CloseWindow(w);
+    vc_->DeleteOverlay(ov);
+    vc_->UnlockBitMapSurface(screen->RastPort.BitMap, 0);
+    intuition_->CloseScreen(screen);
+}
+
+// A clip rectangle's backing store and the screen exchanged, twice (back as they were):
+// the backing side sits at x0 AND 15 of its bitmap.
+TEST_F(BoardSequences, ClipRectangleSwapsExchangeAndRestore) {
+    BoardContext *board = InitModelBoard({"MODE=640x480@60", "MODELFLAGS=0x8000"});
+    ASSERT_NE(board, nullptr);
+    tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
+    ASSERT_TRUE(layers);
+    const TagItem onCard[] = {{0x80000002, PIXFMT_RGB16}, {0x80000004, 1}, {0x80000005, 1}, {TAG_DONE, 0}};
+    const TagItem inMain[] = {{0x80000002, PIXFMT_RGB16}, {kNeverOnBoardTag, 1}, {TAG_DONE, 0}};
+    BitMap *screenBm = vc_->AllocBitMapTagList(board, 96, 32, onCard);
+    BitMap *backing = vc_->AllocBitMapTagList(nullptr, 64, 16, inMain);
+    BitMap *planarScreen = gfx_->AllocBitMap(96, 32, 3, BMF_CLEAR, nullptr);
+    BitMap *planarBacking = gfx_->AllocBitMap(64, 16, 3, BMF_CLEAR, nullptr);
+    ASSERT_TRUE(screenBm && backing && planarScreen && planarBacking);
+    ASSERT_NE(vc_->FindBitMapRecord(screenBm), nullptr);
+    const struct {
+        const char *what;
+        BitMap *screen, *back;
+    } cases[] = {{"card screen, main-memory backing", screenBm, backing}, {"planar", planarScreen, planarBacking}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RastPort srp, brp;
+        gfx_->InitRastPort(&srp);
+        gfx_->InitRastPort(&brp);
+        srp.BitMap = c.screen;
+        brp.BitMap = c.back;
+        // Pixels unlike each other everywhere.
+        for (LONG y = 0; y < 32; y++)
+            for (LONG x = 0; x < 96; x++) {
+                gfx_->SetAPen(&srp, ULONG((x + y) % 7 + 1));
+                gfx_->PutPixel(&srp, WORD(x), WORD(y));
+                if (x < 64 && y < 16) {
+                    gfx_->SetAPen(&brp, ULONG((x * 3 + y) % 5 + 2));
+                    gfx_->PutPixel(&brp, WORD(x), WORD(y));
+                }
+            }
+        auto snapshot = [&](RastPort *rp, LONG x0, LONG y0) {
+            std::vector<LONG> v;
+            for (LONG y = 0; y < 10; y++)
+                for (LONG x = 0; x < 20; x++) v.push_back(gfx_->GetPixel(rp, WORD(x0 + x), WORD(y0 + y)));
+            return v;
+        };
+        const auto screenBefore = snapshot(&srp, 37, 4), backBefore = snapshot(&brp, 5, 0);
+        ASSERT_NE(screenBefore, backBefore);
+        ClipRect cr{};
+        cr.BitMap = c.back;
+        cr.bounds = {37, 4, 56, 13};
+        const LONG left = gfx_->GetPixel(&srp, 36, 4), right = gfx_->GetPixel(&srp, 57, 13);
+        layers->SwapClipRectBits(&srp, &cr);
+        EXPECT_EQ(snapshot(&srp, 37, 4), backBefore);
+        EXPECT_EQ(snapshot(&brp, 5, 0), screenBefore);
+        EXPECT_EQ(gfx_->GetPixel(&srp, 36, 4), left) << "outside left alone";
+        EXPECT_EQ(gfx_->GetPixel(&srp, 57, 13), right);
+        layers->SwapClipRectBits(&srp, &cr);
+        EXPECT_EQ(snapshot(&srp, 37, 4), screenBefore);
+        EXPECT_EQ(snapshot(&brp, 5, 0), backBefore);
+    }
+    gfx_->FreeBitMap(planarScreen);
+    gfx_->FreeBitMap(planarBacking);
+    vc_->FreeBitMapTagList(nullptr, screenBm, nullptr);
+    vc_->FreeBitMapTagList(nullptr, backing, nullptr);
+}
+
+TEST_F(BoardSequences, MovingSizingAndRestackingWindowsKeepsTheirContents) {
+    LayersKeepContents(InitModelBoard({"MODE=640x480@60"}));
+}
+
+TEST_F(RadeonSequences, MovingSizingAndRestackingWindowsKeepsTheirContents) { LayersKeepContents(InitRadeon()); }
+
+} // namespace
+} // namespace vidcore_test

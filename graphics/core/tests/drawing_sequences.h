@@ -1,0 +1,339 @@
+#ifndef VIDCORE_TESTS_DRAWING_SEQUENCES_H
+#define VIDCORE_TESTS_DRAWING_SEQUENCES_H
+// Drawing sequences through graphics.library, one per group of replaced calls, each in a
+// 200 x 120 area: drawn in a window (through its layer) and, for the calls that take
+// another path without a layer, in the same area through a rastport without one. The
+// planar tests draw them with and without vidcore, the board tests on a board screen and on
+// a main-memory bitmap of the same format.
+#include <graphics/gfx.h>
+#include <graphics/rastport.h>
+#include <graphics/text.h>
+#include <interfaces/graphics.h>
+#include <cstring>
+#include <string>
+
+namespace vidcore_test {
+
+constexpr LONG kAreaWidth = 200, kAreaHeight = 120;
+
+// Where a sequence draws: the layered rastport (area at 0, 0) and a rastport without a
+// layer whose bitmap holds the area at (ox, oy); both may be the same plain rastport.
+struct DrawTarget {
+    GfxIFace *gfx;
+    RastPort *layered;
+    RastPort *plain;
+    LONG ox, oy;
+    TextFont *fonts[2]; // the system font and a proportional one
+    TextFont *colourFont, *coverageFont; // either may be missing
+    // The template draw modes to go through, 0xFF-ended.
+    UBYTE templateModes[7];
+};
+
+// Every template mode; the platform's own BlitTemplate knows only the first three (it leaves
+// inverse video and COMPLEMENT+JAM2 to its callers), so planar comparisons take those (and
+// the pattern fills there leave COMPLEMENT+JAM2 out).
+inline constexpr UBYTE kAllTemplateModes[7] = {JAM1, JAM2, COMPLEMENT, JAM1 | INVERSVID, JAM2 | INVERSVID,
+                                               JAM2 | COMPLEMENT, 0xFF};
+inline constexpr UBYTE kPlatformTemplateModes[7] = {JAM1, JAM2, COMPLEMENT, 0xFF};
+
+struct DrawSequence {
+    const char *name;
+    // Draws, and answers what it read back (pixel values) for the comparison.
+    std::string (*draw)(const DrawTarget &);
+    // Calls that are the platform's on every bitmap: their board pictures are the
+    // platform's rasterising, not the engine's.
+    bool platformOnly = false;
+};
+
+namespace sequences {
+
+inline void Background(const DrawTarget &t, ULONG pen) {
+    t.gfx->SetAPen(t.layered, pen);
+    t.gfx->SetDrMd(t.layered, JAM2);
+    t.gfx->FillRastRect(t.layered, 0, 0, kAreaWidth - 1, kAreaHeight - 1);
+}
+
+inline void Stripes(const DrawTarget &t) {
+    for (LONG k = 0; k < 8; k++) {
+        t.gfx->SetAPen(t.layered, ULONG(k + 1));
+        t.gfx->FillRastRect(t.layered, WORD(k * 12), WORD(k * 6), WORD(k * 12 + 30), WORD(k * 6 + 40));
+    }
+}
+
+inline std::string Blits(const DrawTarget &t) {
+    Background(t, 0);
+    Stripes(t);
+    BitMap *bm = t.plain->BitMap;
+    const LONG x = t.ox, y = t.oy;
+    // Copies, a minterm each, the plane mask, clipping at the bitmap's edge and overlap.
+    const struct {
+        WORD sx, sy, dx, dy, w, h;
+        UBYTE minterm, mask;
+    } blits[] = {{0, 0, 110, 0, 40, 30, 0xC0, 0xFF},  {10, 10, 150, 0, 40, 30, 0x30, 0xFF},
+                 {20, 0, 110, 35, 40, 30, 0x60, 0xFF}, {0, 0, 150, 35, 40, 30, 0x50, 0xFF},
+                 {0, 0, 110, 70, 20, 20, 0x00, 0xFF},  {0, 0, 135, 70, 20, 20, 0xF0, 0xFF},
+                 {5, 5, 160, 70, 30, 30, 0xC0, 0x05},  {0, 0, 30, 60, 60, 40, 0xC0, 0xFF}};
+    for (const auto &b : blits)
+        t.gfx->BltBitMap(bm, WORD(x + b.sx), WORD(y + b.sy), bm, WORD(x + b.dx), WORD(y + b.dy), b.w, b.h, b.minterm,
+                         b.mask, nullptr);
+    // Overlapping copies within one bitmap, both directions.
+    t.gfx->BltBitMap(bm, WORD(x + 2), WORD(y + 2), bm, WORD(x + 6), WORD(y + 5), 50, 40, 0xC0, 0xFF, nullptr);
+    t.gfx->BltBitMap(bm, WORD(x + 8), WORD(y + 8), bm, WORD(x + 3), WORD(y + 4), 50, 40, 0xC0, 0xFF, nullptr);
+    std::string result;
+    // A source wholly left of the bitmap and a zero mask copy nothing.
+    result += std::to_string(t.gfx->BltBitMap(bm, -300, 0, bm, WORD(x), WORD(y), 100, 10, 0xC0, 0xFF, nullptr));
+    result += std::to_string(t.gfx->BltBitMap(bm, WORD(x), WORD(y), bm, WORD(x + 50), WORD(y), 10, 10, 0xC0, 0, nullptr));
+    // Through the window's layer.
+    t.gfx->ClipBlit(t.layered, 0, 0, t.layered, 60, 90, 50, 28, 0xC0);
+    return result;
+}
+
+inline std::string Templates(const DrawTarget &t) {
+    Background(t, 2);
+    static const UWORD tmpl[8 * 3] = {0xF0F0, 0x0F0F, 0xAAAA, 0x8001, 0xFFFF, 0x1248, 0x0000, 0xFFFF,
+                                      0xC3C3, 0x3C3C, 0x5555, 0x4002, 0x0FF0, 0x8421, 0xFFFF, 0x0000,
+                                      0xF00F, 0x0FF0, 0x3333, 0x2004, 0xF0F0, 0x1111, 0x7FFE, 0x8001};
+    const auto *bits = reinterpret_cast<const UBYTE *>(tmpl);
+    LONG row = 0;
+    for (UBYTE mode : t.templateModes) {
+        if (mode == 0xFF) break;
+        for (RastPort *rp : {t.layered, t.plain}) {
+            t.gfx->SetAPen(rp, 5);
+            t.gfx->SetBPen(rp, 6);
+            t.gfx->SetDrMd(rp, mode);
+        }
+        t.gfx->BlitTemplate(bits, 3, 6, t.layered, 4, WORD(4 + row * 10), 40, 8);
+        t.gfx->BlitTemplate(bits, 0, 6, t.plain, WORD(t.ox + 60), WORD(t.oy + 4 + row * 10), 48, 8);
+        row++;
+    }
+    // The write mask, and a template starting left of the window with a bit offset.
+    t.gfx->SetDrMd(t.layered, JAM2);
+    t.gfx->SetPlaneMask(t.layered, 0x03);
+    t.gfx->BlitTemplate(bits, 5, 6, t.layered, 120, 10, 40, 8);
+    t.gfx->SetPlaneMask(t.layered, 0xFF);
+    t.gfx->BlitTemplate(bits, 2, 6, t.layered, -11, 70, 40, 8);
+    return "";
+}
+
+inline std::string Texts(const DrawTarget &t) {
+    Background(t, 0);
+    Stripes(t);
+    const UBYTE modes[] = {JAM1, JAM2, COMPLEMENT, JAM1 | INVERSVID, JAM2 | INVERSVID};
+    const ULONG styles[] = {FS_NORMAL, FSF_BOLD, FSF_ITALIC, FSF_UNDERLINED, FSF_BOLD | FSF_ITALIC | FSF_UNDERLINED};
+    LONG y = 10;
+    for (TextFont *font : t.fonts) {
+        if (!font) continue;
+        t.gfx->SetFont(t.layered, font);
+        for (ULONG k = 0; k < 5; k++) {
+            t.gfx->SetAPen(t.layered, ULONG(k + 1));
+            t.gfx->SetBPen(t.layered, 7);
+            t.gfx->SetDrMd(t.layered, modes[k]);
+            t.gfx->SetSoftStyle(t.layered, styles[k], 0xFF);
+            t.gfx->Move(t.layered, WORD(2 + k), WORD(y));
+            t.gfx->Text(t.layered, "Quick gpy{}", 11);
+            y += font->tf_YSize + 1;
+        }
+    }
+    // Characters the font lacks, and text starting left of the window.
+    t.gfx->SetSoftStyle(t.layered, FS_NORMAL, 0xFF);
+    t.gfx->SetDrMd(t.layered, JAM1);
+    t.gfx->Move(t.layered, -20, WORD(kAreaHeight - 4));
+    t.gfx->Text(t.layered, "\x01\x02\xFF edge", 8);
+    std::string pens = std::to_string(t.layered->cp_x);
+    // Wider than one run (cut into runs from a negative pen on), and a pen that ends at
+    // the largest position.
+    std::string longText;
+    for (int k = 0; k < 40; k++) longText += "Runs of text ";
+    t.gfx->Move(t.layered, -1500, 60);
+    t.gfx->Text(t.layered, longText.c_str(), UWORD(longText.size()));
+    pens += "," + std::to_string(t.layered->cp_x);
+    t.gfx->Move(t.layered, 32700, 60);
+    t.gfx->Text(t.layered, longText.c_str(), 20);
+    return pens + "," + std::to_string(t.layered->cp_x);
+}
+
+// A colour font in every mode, with the pen that its foreground colour maps to and with
+// another, and a coverage font's 1-bit glyphs.
+inline std::string ColourAndCoverageText(const DrawTarget &t) {
+    Background(t, 2);
+    const UBYTE modes[] = {JAM1, JAM2, COMPLEMENT, JAM2 | COMPLEMENT, JAM1 | INVERSVID, JAM2 | INVERSVID};
+    LONG y = 8;
+    if (TextFont *font = t.colourFont) {
+        t.gfx->SetFont(t.layered, font);
+        for (UBYTE mode : modes)
+            for (ULONG pen : {1u, 5u}) {
+                t.gfx->SetAPen(t.layered, pen);
+                t.gfx->SetBPen(t.layered, 6);
+                t.gfx->SetDrMd(t.layered, mode);
+                t.gfx->SetSoftStyle(t.layered, pen == 5 ? FSF_BOLD | FSF_UNDERLINED : FS_NORMAL, 0xFF);
+                t.gfx->Move(t.layered, WORD(pen == 1 ? 4 : 90), WORD(y));
+                t.gfx->Text(t.layered, "ABBA AB", 7);
+                if (pen == 5) y += font->tf_YSize + 2;
+            }
+    }
+    if (TextFont *font = t.coverageFont) {
+        t.gfx->SetFont(t.layered, font);
+        t.gfx->SetSoftStyle(t.layered, FSF_ITALIC, 0xFF);
+        t.gfx->SetAPen(t.layered, 3);
+        t.gfx->SetDrMd(t.layered, JAM1);
+        t.gfx->Move(t.layered, 4, WORD(y + 4));
+        t.gfx->Text(t.layered, "ooo", 3);
+    }
+    return t.colourFont || t.coverageFont ? std::to_string(t.layered->cp_x) : "";
+}
+
+inline std::string Ellipses(const DrawTarget &t) {
+    Background(t, 1);
+    const UBYTE modes[] = {JAM1, JAM2, COMPLEMENT, JAM1 | INVERSVID};
+    LONG k = 0;
+    for (UBYTE mode : modes) {
+        // Colours rather than pens: a layered ellipse is the platform's, which gives a board
+        // bitmap's pens colours of its own.
+        t.gfx->SetRastPortAttrsTags(t.plain, RPTAG_APenColor, 0xFF102030 + 0x302010 * ULONG(k), TAG_END);
+        t.gfx->SetDrMd(t.plain, mode);
+        t.gfx->StrokeEllipse(t.plain, WORD(t.ox + 25 + 45 * k), WORD(t.oy + 30), WORD(20 - k), WORD(12 + k));
+        t.gfx->StrokeEllipse(t.plain, WORD(t.ox + 25 + 45 * k), WORD(t.oy + 80), 18, WORD(10 + 2 * k));
+        k++;
+    }
+    // Touching the area's last column and row; a partial write mask in COMPLEMENT.
+    t.gfx->SetDrMd(t.plain, COMPLEMENT);
+    t.gfx->SetPlaneMask(t.plain, 0x06);
+    t.gfx->StrokeEllipse(t.plain, WORD(t.ox + kAreaWidth - 11), WORD(t.oy + kAreaHeight - 9), 10, 8);
+    t.gfx->SetPlaneMask(t.plain, 0xFF);
+    t.gfx->SetDrMd(t.plain, JAM1);
+    return "";
+}
+
+// Through a layer an ellipse is always the platform's.
+inline std::string LayeredEllipses(const DrawTarget &t) {
+    Background(t, 1);
+    const UBYTE modes[] = {JAM1, JAM2, COMPLEMENT, JAM1 | INVERSVID};
+    LONG k = 0;
+    for (UBYTE mode : modes) {
+        t.gfx->SetAPen(t.layered, ULONG(k + 4));
+        t.gfx->SetDrMd(t.layered, mode);
+        t.gfx->StrokeEllipse(t.layered, WORD(25 + 45 * k), 60, 18, WORD(10 + 2 * k));
+        k++;
+    }
+    return "";
+}
+
+inline std::string Pixels(const DrawTarget &t) {
+    Background(t, 0);
+    Stripes(t);
+    std::string values;
+    const WORD points[][2] = {{0, 0}, {13, 7}, {40, 30}, {95, 45}, {199, 119}, {-1, 5}, {5, 200}};
+    for (const auto &p : points) {
+        values += std::to_string(t.gfx->GetPixel(t.layered, p[0], p[1])) + ",";
+        if (p[0] >= 0 && p[1] < kAreaHeight)
+            values += std::to_string(t.gfx->GetPixel(t.plain, WORD(t.ox + p[0]), WORD(t.oy + p[1]))) + ";";
+    }
+    // Off the bitmap itself.
+    values += std::to_string(t.gfx->GetPixel(t.plain, -1, 0)) + std::to_string(t.gfx->GetPixel(t.plain, 0, 32000));
+    return values;
+}
+
+inline std::string Patterns(const DrawTarget &t) {
+    Background(t, 0);
+    static const UWORD single[4] = {0xF0F0, 0xCCCC, 0x0FF0, 0x8181};
+    // Two planes of four rows each: pens 0-3.
+    static const UWORD multi[8] = {0xFF00, 0xF0F0, 0xCCCC, 0xAAAA, 0x0FF0, 0x3C3C, 0xFFFF, 0x0000};
+    static const UBYTE mask[4 * 12] = {0xFF, 0x0F, 0xF0, 0x3C, 0x81, 0x42, 0x24, 0x18, 0xAA, 0x55, 0xFF, 0x00,
+                                       0x0F, 0xF0, 0x3C, 0x81, 0x42, 0x24, 0x18, 0xAA, 0x55, 0xFF, 0x00, 0xFF,
+                                       0xF0, 0x3C, 0x81, 0x42, 0x24, 0x18, 0xAA, 0x55, 0xFF, 0x00, 0xFF, 0x0F,
+                                       0x3C, 0x81, 0x42, 0x24, 0x18, 0xAA, 0x55, 0xFF, 0x00, 0xFF, 0x0F, 0xF0};
+    // COMPLEMENT+JAM2 inverts a patterned rectangle whole, where the platform's own fill
+    // complements the pattern: only where the target takes every mode.
+    bool invertsWhole = false;
+    for (UBYTE m : t.templateModes) invertsWhole |= m == (JAM2 | COMPLEMENT);
+    const UBYTE modes[] = {JAM1, JAM2, COMPLEMENT, JAM1 | INVERSVID, JAM2 | INVERSVID, JAM2 | COMPLEMENT};
+    LONG k = 0;
+    for (UBYTE mode : modes) {
+        if (mode == (JAM2 | COMPLEMENT) && !invertsWhole) break;
+        for (RastPort *rp : {t.layered, t.plain}) {
+            t.gfx->SetAPen(rp, 3);
+            t.gfx->SetBPen(rp, 6);
+            t.gfx->SetDrMd(rp, mode);
+        }
+        const WORD y = WORD(2 + 13 * k);
+        // Single-colour pattern, solid through a mask, pattern through a mask.
+        t.layered->AreaPtrn = const_cast<UWORD *>(single);
+        t.layered->AreaPtSz = 2;
+        t.gfx->FillRastRect(t.layered, 3, y, 40, WORD(y + 10));
+        t.layered->AreaPtrn = nullptr;
+        t.layered->AreaPtSz = 0;
+        t.gfx->BlitPattern(t.layered, mask, 45, y, 75, WORD(y + 11), 4);
+        t.layered->AreaPtrn = const_cast<UWORD *>(single);
+        t.layered->AreaPtSz = 2;
+        t.gfx->BlitPattern(t.layered, mask, 80, y, 110, WORD(y + 11), 4);
+        t.layered->AreaPtrn = nullptr;
+        t.layered->AreaPtSz = 0;
+        // Without a layer: a solid fill and a masked one starting left of the bitmap.
+        t.gfx->FillRastRect(t.plain, WORD(t.ox + 115), WORD(t.oy + y), WORD(t.ox + 130), WORD(t.oy + y + 10));
+        k++;
+    }
+    t.gfx->SetDrMd(t.layered, JAM1);
+    t.layered->AreaPtrn = const_cast<UWORD *>(multi);
+    t.layered->AreaPtSz = -2;
+    t.gfx->FillRastRect(t.layered, 135, 3, 190, 40);
+    t.gfx->BlitPattern(t.layered, mask, 135, 45, 165, 56, 4);
+    t.layered->AreaPtrn = nullptr;
+    t.layered->AreaPtSz = 0;
+    // Partly outside the window: cut to it.
+    t.gfx->SetAPen(t.layered, 5);
+    t.gfx->FillRastRect(t.layered, 170, 60, 260, 140);
+    t.gfx->SetAPen(t.plain, 4);
+    t.gfx->SetDrMd(t.plain, JAM1);
+    t.gfx->BlitPattern(t.plain, mask, WORD(t.ox - 7), WORD(t.oy + 100), WORD(t.ox + 20), WORD(t.oy + 111), 4);
+    // A mask in memory the platform's blitter reaches (on planar screens the platform then
+    // fills the whole call itself), through the layer and without one.
+    if (PLANEPTR chip = t.gfx->AllocPlane(32, 12)) {
+        memcpy(chip, mask, sizeof mask);
+        t.gfx->SetAPen(t.layered, 6);
+        t.gfx->SetDrMd(t.layered, JAM1);
+        t.gfx->BlitPattern(t.layered, chip, 120, 90, 150, 101, 4);
+        t.gfx->BlitPattern(t.plain, chip, WORD(t.ox + 150), WORD(t.oy + 100), WORD(t.ox + 180), WORD(t.oy + 111), 4);
+        t.gfx->FreePlane(chip, 32, 12);
+    }
+    // Left of the bitmap itself, where the mask is read from its seventh column on (outside
+    // the area on a screen).
+    if (t.ox) t.gfx->BlitPattern(t.plain, mask, -7, WORD(t.oy + 80), 10, WORD(t.oy + 91), 4);
+    return "";
+}
+
+inline std::string MasksAndFills(const DrawTarget &t) {
+    Background(t, 0);
+    std::string result = std::to_string(t.gfx->SetPlaneMask(t.layered, 0x05)) + ":" + std::to_string(t.layered->Mask);
+    t.gfx->SetAPen(t.layered, 7);
+    t.gfx->FillRastRect(t.layered, 10, 10, 60, 50);
+    t.gfx->SetPlaneMask(t.layered, 0xFF);
+    static const UWORD pattern[2] = {0xAAAA, 0x5555};
+    t.layered->AreaPtrn = const_cast<UWORD *>(pattern);
+    t.layered->AreaPtSz = 1;
+    t.gfx->SetAPen(t.layered, 3);
+    t.gfx->SetBPen(t.layered, 4);
+    t.gfx->SetDrMd(t.layered, COMPLEMENT);
+    t.gfx->FillRaster(t.layered, 2); // solid, whatever the pattern and mode
+    result += ":" + std::to_string(t.layered->FgPen) + std::to_string(t.layered->DrawMode) +
+              std::to_string(t.layered->AreaPtrn == pattern);
+    t.layered->AreaPtrn = nullptr;
+    t.layered->AreaPtSz = 0;
+    t.gfx->SetDrMd(t.layered, JAM1);
+    t.gfx->SetAPen(t.layered, 5);
+    t.gfx->FillRastRect(t.layered, 70, 20, 90, 40);
+    return result;
+}
+
+} // namespace sequences
+
+inline const DrawSequence kDrawSequences[] = {
+    {"blits", sequences::Blits},         {"templates", sequences::Templates}, {"texts", sequences::Texts},
+    {"colour and coverage text", sequences::ColourAndCoverageText},
+    {"ellipses", sequences::Ellipses},   {"layered ellipses", sequences::LayeredEllipses, true},
+    {"pixels", sequences::Pixels},       {"patterns", sequences::Patterns},
+    {"masks and fills", sequences::MasksAndFills},
+};
+
+} // namespace vidcore_test
+
+#endif
