@@ -34,6 +34,10 @@ function(tavro_test name)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
     foreach(line ${lines})
       string(REGEX REPLACE "^TEST(_F)?\\(([A-Za-z0-9_]+), ([A-Za-z0-9_]+)\\).*" "\\2.\\3" test "${line}")
+      # A test switched off (DISABLED_) is not run until it is switched on again.
+      if(test MATCHES "\\.DISABLED_")
+        continue()
+      endif()
       add_test(NAME ${name}_${test} COMMAND ${name} --gtest_filter=${test})
       # A filter that names no test of the binary runs nothing and exits 0: that is a failure.
       set_tests_properties(${name}_${test} PROPERTIES TIMEOUT 120 ENVIRONMENT "TAVRO_SYS=${TAVRO_SYS}"

@@ -41,8 +41,11 @@ ULONG TablePenValue(const BitMap *bm, ULONG pen) {
 ULONG PenValue(const RastPort *rp, const BitMap *bm, ULONG format, bool background, ULONG mask) {
     const ULONG pen = UBYTE(background ? rp->BgPen : rp->FgPen);
     if (format == PIXFMT_CLUT8) return pen & mask;
-    if (rp->Flags & (background ? RPF_BGRGB : RPF_FGRGB))
-        return pixelengine::EncodeColor((background ? rp->BgColor : rp->FgColor) & 0x00FFFFFF, format);
+    if (rp->Flags & (background ? RPF_BGRGB : RPF_FGRGB)) {
+        // Opaque, as the pens' colours are.
+        const ULONG colour = background ? rp->BgColor : rp->FgColor;
+        return pixelengine::EncodeColorComponents(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF, format);
+    }
     return TablePenValue(bm, pen & mask);
 }
 

@@ -8,6 +8,7 @@
 #include "vidcore_private.h"
 #include "board_replacement.h"
 #include "card_memory.h"
+#include "colour_loading.h"
 #include "drawing_replacements.h"
 #include <proto/exec.h>
 
@@ -46,7 +47,7 @@ const PatchEntry kPatchTable[] = {
     // graphics
     PASS(GfxIFace, ShowView, -222),
     PASS(GfxIFace, ScrollViewport, -588),
-    PASS(GfxIFace, SwapViewportBitMap, -942),
+    Row<VIDCORE_KEPT(GfxIFace, SwapViewportBitMap)>(SwapViewportBitMapReplacement, -942),
     PASS(GfxIFace, WaitBeamBelow, -402),
     PASS(GfxIFace, WaitFrame, -270),
     Row<VIDCORE_KEPT(GfxIFace, AllocBitMap)>(AllocBitMapReplacement, -918),
@@ -73,7 +74,12 @@ const PatchEntry kPatchTable[] = {
     PASS(GfxIFace, Draw, -246),
     Row<VIDCORE_KEPT(GfxIFace, StrokeEllipse)>(StrokeEllipseReplacement, -180),
     Row<VIDCORE_KEPT(GfxIFace, GetRGB32)>(GetRGB32Replacement, -900),
-    PASS(GfxIFace, SetRGB32, -852),
+    Row<VIDCORE_KEPT(GfxIFace, SetRGB32)>(SetRGB32Replacement, -852),
+    Row<VIDCORE_KEPT(GfxIFace, SetRGB4)>(SetRGB4Replacement, -288),
+    Row<VIDCORE_KEPT(GfxIFace, LoadRGB4)>(LoadRGB4Replacement, -192),
+    Row<VIDCORE_KEPT(GfxIFace, LoadRGB32)>(LoadRGB32Replacement, -882),
+    Row<VIDCORE_KEPT(GfxIFace, SetRGB32CM)>(SetRGB32CMReplacement, -996),
+    Row<VIDCORE_KEPT(GfxIFace, VideoControl)>(VideoControlReplacement, -708),
     PASS(GfxIFace, FindBestPen, -840),
     PASS(GfxIFace, LimitPens, -990),
     Row<VIDCORE_KEPT(GfxIFace, SetPlaneMask)>(SetPlaneMaskReplacement, -984),

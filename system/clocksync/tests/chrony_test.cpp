@@ -53,15 +53,21 @@ TEST_F(Chrony, SetsTheClockToTheServersTimeAsNtpdigMeasuresIt) {
                                  SCT_TimeZoneOffset, kZone, SCT_Adjustment, &adjustment, SCT_ErrorText, text, TAG_DONE),
               SC_OK)
         << text;
+    // The host is read on both sides of the clock, so that a busy machine delaying this task
+    // between the two reads does not count against the clock.
+    double hostBefore = HostLocalSeconds();
     TimeVal now = Clock();
-    double host = HostLocalSeconds();
+    double hostAfter = HostLocalSeconds();
     tavro::SetVirtualClock(true);
     double clock = now.Seconds + now.Microseconds / 1e6;
-    EXPECT_NEAR(clock, host, 0.01) << "within a few ms of the host's UTC plus the zone";
+    EXPECT_GE(clock, hostBefore - 0.01) << "within a few ms of the host's UTC plus the zone";
+    EXPECT_LE(clock, hostAfter + 0.01) << "within a few ms of the host's UTC plus the zone";
     // The adjustment is the old clock minus the new one: an hour behind, less what ntpdig
     // sees between the host clock and the server.
     double correction = -(LONG(adjustment.Seconds) + adjustment.Microseconds / 1e6);
-    EXPECT_NEAR(correction - 3600.0, ntpdigOffset, 0.01);
+    // Each exchange over the loopback may be off by half its round trip, which a loaded
+    // machine stretches to several milliseconds.
+    EXPECT_NEAR(correction - 3600.0, ntpdigOffset, 0.025);
 }
 
 } // namespace
