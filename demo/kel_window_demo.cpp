@@ -4,8 +4,9 @@
 // drives it: a click on a button gives its return ID, typing fills the string, Tab moves
 // on along the cycle chain, a shortcut key presses its button, and a REXX "quit" sent to
 // the application's port ends the loop. The buttons are checked on the screen's pixels
-// (their labels in the text pen's colour, their faces not black), each screen is
-// written as a picture, and disposal must give back every allocation.
+// (their labels in the colour of the screen's text pen, their faces not black), a changed
+// label-pen setting must reach the open window, each screen is written as a picture, and
+// disposal must give back every allocation.
 //
 //     KelWindowDemo TO=<host directory>   writes kel_window_8.png and kel_window_24.png there
 #include "demo_program.h"
@@ -20,7 +21,7 @@
 #include <proto/rexxsyslib.h>
 #include <rexx/storage.h>
 #include <string.h>
-#include <string>
+#include <stdio.h>
 #include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <tavro/intuition_host.h>
@@ -34,6 +35,7 @@ namespace {
 constexpr char kName[] = "KelWindowDemo";
 constexpr char kPort[] = "KELWINDOWDEMO.1";
 constexpr ULONG kSaveID = 1, kCancelID = 2;
+constexpr ULONG kLabelPenItem = 222; // the setting of the pen plain labels are drawn in
 
 KelmasterIFace *gKel = nullptr;
 
@@ -120,10 +122,19 @@ ULONG PenColour(Screen *screen, ULONG pen) {
     return (rgb[0] >> 24) << 16 | (rgb[1] >> 24) << 8 | rgb[2] >> 24;
 }
 
-// A button's face is not black, and its label shows in the text pen's colour.
-const char *CheckButton(Screen *screen, Window *w, Object *button) {
+// The pen of the screen's draw info at that index.
+ULONG ScreenPen(Screen *screen, ULONG index) {
+    DrawInfo *dri = IIntuition->GetScreenDrawInfo(screen);
+    const ULONG pen = dri ? dri->dri_Pens[index] : 0;
+    IIntuition->FreeScreenDrawInfo(screen, dri);
+    return pen;
+}
+
+// A button's face is not black, and its label shows in the colour of the screen's pen
+// at that draw-info index.
+const char *CheckButton(Screen *screen, Window *w, Object *button, ULONG penIndex) {
     const KEL_AreaData *a = KEL_AREADATA(button);
-    const ULONG text = PenColour(screen, a->mad_RenderInfo->PenTable[KELPEN_TEXT]);
+    const ULONG text = PenColour(screen, ScreenPen(screen, penIndex));
     const LONG x0 = w->LeftEdge + a->mad_Left, y0 = w->TopEdge + a->mad_Top;
     LONG inText = 0, black = 0, face = 0;
     for (LONG y = y0 + 3; y < y0 + a->mad_Height - 3; y++)
@@ -156,13 +167,13 @@ void FreeRexx(RexxMsg *m) {
 }
 
 // One round of the application on a screen; null when all went as a user expects.
-const char *Run(Screen *screen, Widgets &g, const std::string &picture) {
+const char *Run(Screen *screen, Widgets &g, const char *picture) {
     IIntuition->SetAttrs(g.window, KELA_Window_Open, TRUE, TAG_DONE);
     auto *w = reinterpret_cast<Window *>(Get(g.window, KELA_Window_Window));
     if (!Get(g.window, KELA_Window_Open) || !w) return "the window does not open";
     Serve(g.app);
-    if (const char *fault = CheckButton(screen, w, g.save)) return fault;
-    if (const char *fault = CheckButton(screen, w, g.cancel)) return fault;
+    if (const char *fault = CheckButton(screen, w, g.save, TEXTPEN)) return fault;
+    if (const char *fault = CheckButton(screen, w, g.cancel, TEXTPEN)) return fault;
 
     ClickOn(w, g.save);
     if (Serve(g.app) != kSaveID) return "a click on Save did not give its return ID";
@@ -180,10 +191,17 @@ const char *Run(Screen *screen, Widgets &g, const std::string &picture) {
     if (!Get(g.fast, KELA_Area_Selected)) return "the check mark's shortcut did not check it";
     tavro::driver::TypeText("c");
     if (Serve(g.app) != kCancelID) return "the shortcut of Cancel did not press it";
+    // A changed setting reaches the open window through the loop: the labels' pen
+    // becomes the fill pen.
+    IIntuition->DoMethod(g.app, KELM_Application_SetConfigItem, kLabelPenItem, "m6");
+    Serve(g.app);
+    w = reinterpret_cast<Window *>(Get(g.window, KELA_Window_Window));
+    if (!Get(g.window, KELA_Window_Open) || !w) return "the window did not come back after the settings changed";
+    if (CheckButton(screen, w, g.save, FILLPEN)) return "a changed label pen did not reach the open window";
     IDOS->Printf("%ld-bit screen: Save and Cancel gave %ld and %ld, the string reads \"%s\", the check mark is set\n",
                  LONG(screen->RastPort.BitMap->Depth), LONG(kSaveID), LONG(kCancelID), typed);
-    if (!tavro::WriteScreenPNG(screen, picture.c_str())) return "cannot write the picture of the screen";
-    IDOS->Printf("picture of the screen: %s\n", picture.c_str());
+    if (!tavro::WriteScreenPNG(screen, picture)) return "cannot write the picture of the screen";
+    IDOS->Printf("picture of the screen: %s\n", picture);
 
     MsgPort *replies = IExec->CreateMsgPort();
     RexxMsg *quit = replies ? SendRexx(replies, "quit") : nullptr;
@@ -199,7 +217,7 @@ const char *Run(Screen *screen, Widgets &g, const std::string &picture) {
     return nullptr;
 }
 
-LONG Round(Screen *screen, const std::string &picture, bool checkAllocations) {
+LONG Round(Screen *screen, const char *picture, bool checkAllocations) {
     const long live = tavro::LiveAllocations();
     Widgets g{};
     LONG rc = RETURN_OK;
@@ -218,8 +236,10 @@ LONG KelWindowDemo(STRPTR, LONG) {
     LONG words[1] = {0};
     RDArgs *args = IDOS->ReadArgs("TO/A", words, nullptr);
     if (!args) return demo::Fail(kName, "usage: KelWindowDemo TO=<host directory for the pictures>");
-    const std::string dir = reinterpret_cast<const char *>(words[0]);
+    char dir[1024];
+    const bool fits = snprintf(dir, sizeof dir, "%s", reinterpret_cast<const char *>(words[0])) < int(sizeof dir) - 20;
     IDOS->FreeArgs(args);
+    if (!fits) return demo::Fail(kName, "the directory's name is too long");
     demo::OpenedLibrary<GfxIFace> graphics("graphics.library", 54);
     demo::OpenedLibrary<IntuitionIFace> intuition("intuition.library", 54);
     demo::OpenedLibrary<RexxSysIFace> rexx("rexxsyslib.library", 0);
@@ -239,10 +259,13 @@ LONG KelWindowDemo(STRPTR, LONG) {
         Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 400, SA_Depth, depth, SA_Title,
                                                     "Toolkit application", TAG_END);
         if (!screen) return demo::Fail(kName, "cannot open the screen");
-        rc = Round(screen, dir + "/kel_window_" + std::to_string(depth) + ".png", round > 0);
+        char picture[sizeof dir + 32];
+        snprintf(picture, sizeof picture, "%s/kel_window_%lu.png", dir, static_cast<unsigned long>(depth));
+        rc = Round(screen, picture, round > 0);
         if (!IIntuition->CloseScreen(screen) && rc == RETURN_OK) rc = demo::Fail(kName, "the screen did not close");
         if (rc != RETURN_OK) break;
     }
+    if (tavro::MemoryErrors()) IDOS->Printf("memory errors: %lu\n", tavro::MemoryErrors());
     return rc;
 }
 
