@@ -1,189 +1,271 @@
-// A toolkit window: an application of kelmaster.library opens a window holding a row of
-// three test areas on a screen of its own, a click and a key come through the input path
-// to the areas' event handlers, and the screen is written as a picture.
+// A toolkit application: on an 8-bit and on a 24-bit screen, one window with formatted
+// text, a framed group of labelled fields (string, check mark, cycle), a list and two
+// buttons made by the standard builders. It is driven through the input path as a user
+// drives it: a click on a button gives its return ID, typing fills the string, Tab moves
+// on along the cycle chain, a shortcut key presses its button, and a REXX "quit" sent to
+// the application's port ends the loop. The buttons are checked on the screen's pixels
+// (their labels in the colour of the screen's text pen, their faces not black), a changed
+// label-pen setting must reach the open window, each screen is written as a picture, and
+// disposal must give back every allocation.
 //
-//     KelWindowDemo TO=<host file>     writes the screen as a PNG file there
+//     KelWindowDemo TO=<host directory>   writes kel_window_8.png and kel_window_24.png there
 #include "demo_program.h"
 #include <kel/kelmaster.h>
 #include <kel/ids.h>
+#include <kel/application.h>
 #include <kel/area.h>
+#include <kel/renderinfo.h>
+#include <graphics/gfx.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
+#include <proto/rexxsyslib.h>
+#include <rexx/storage.h>
+#include <string.h>
+#include <stdio.h>
+#include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <tavro/intuition_host.h>
-#include <tavro/tagwalk.h>
 
 struct GfxIFace *IGraphics = nullptr;
 struct IntuitionIFace *IIntuition = nullptr;
+struct RexxSysIFace *IRexxSys = nullptr;
 
 namespace {
 
 constexpr char kName[] = "KelWindowDemo";
-constexpr ULONG kAreaPen = 0x7e570101, kAreaTakesKeys = 0x7e570102; // the test areas' creation tags
-constexpr ULONG kClickedPen = 7, kKeyedPen = 6;
+constexpr char kPort[] = "KELWINDOWDEMO.1";
+constexpr ULONG kSaveID = 1, kCancelID = 2;
+constexpr ULONG kLabelPenItem = 222; // the setting of the pen plain labels are drawn in
 
 KelmasterIFace *gKel = nullptr;
 
-// A test area: a box of one pen that asks its window for clicks (and keys, when told to),
-// and takes another pen when one arrives.
-struct TestArea {
-    ULONG pen;
-    bool takesKeys;
-    int clicks, keys;
-    KEL_EventHandlerNode node;
+ULONG Get(Object *o, ULONG attr) {
+    ULONG v = 0;
+    IIntuition->GetAttr(attr, o, &v);
+    return v;
+}
+
+// Serves the application until a call finds nothing to do; answers the last return ID.
+ULONG Serve(Object *app) {
+    ULONG last = 0;
+    for (int k = 0; k < 200; k++) {
+        ULONG id = IIntuition->DoMethod(app, KELM_Application_NewInput, 0);
+        if (id == 0) break;
+        last = id;
+    }
+    return last;
+}
+
+struct Widgets {
+    Object *app, *window, *name, *fast, *kind, *list, *save, *cancel;
 };
 
-TestArea *Data(KELP_Class *cl, Object *obj) { return static_cast<TestArea *>(INST_DATA(cl, obj)); }
-ULONG Super(KELP_Class *cl, Object *obj, Msg msg) {
-    KELP_Class *super = cl->cl_Super;
-    return super->cl_Dispatcher.h_Entry(&super->cl_Dispatcher, obj, msg);
-}
-Object *WindowOf(Object *obj) {
-    KEL_RenderInfo *ri = KEL_AREADATA(obj)->mad_RenderInfo;
-    return ri ? ri->WindowObject : nullptr;
+const char *const kKinds[] = {"Parcel", "Letter", "Crate", nullptr};
+const char *const kPlaces[] = {"Harbour", "Mill", "Station", "Tower", "Quay", nullptr};
+
+// The window's tree, built the way an application builds it.
+bool Build(Screen *screen, Widgets &g) {
+    auto make = [](LONG type, auto... params) { return gKel->KEL_MakeObject(type, ULONG(params)...); };
+    g.name = make(KELO_String, "_Name", 40);
+    g.fast = make(KELO_Checkmark, "_Fast");
+    g.kind = make(KELO_Cycle, "_Kind", kKinds);
+    g.save = make(KELO_Button, "_Save");
+    g.cancel = make(KELO_Button, "_Cancel");
+    g.list = gKel->KEL_NewObject("List.kel", KELA_List_SourceArray, kPlaces, KELA_Area_Frame, 2, TAG_DONE);
+    Object *view = gKel->KEL_NewObject("Listview.kel", KELA_List_Self, g.list, TAG_DONE);
+    Object *fields = gKel->KEL_NewObject(
+        "Group.kel", KELA_Group_Columns, 2, KELA_Area_Frame, 9, KELA_Area_FrameTitle, "Order", KELA_Group_Child,
+        make(KELO_Label, "Name", 'n'), KELA_Group_Child, g.name, KELA_Group_Child, make(KELO_Label, "Fast", 'f'),
+        KELA_Group_Child, g.fast, KELA_Group_Child, make(KELO_Label, "Kind", 0), KELA_Group_Child, g.kind, TAG_DONE);
+    Object *buttons = gKel->KEL_NewObject("Group.kel", KELA_Group_Horiz, TRUE, KELA_Group_Child, g.save, KELA_Group_Child,
+                                          make(KELO_HSpace, 0), KELA_Group_Child, g.cancel, TAG_DONE);
+    Object *text = gKel->KEL_NewObject("Text.kel", KELA_Text_Contents,
+                                       "\33c\33bTavro\33n toolkit: \33iformat\33n codes in \0335the fill pen\0332",
+                                       TAG_DONE);
+    Object *root = gKel->KEL_NewObject("Group.kel", KELA_Group_Child, text, KELA_Group_Child, fields, KELA_Group_Child, view,
+                                       KELA_Group_Child, buttons, TAG_DONE);
+    g.window = gKel->KEL_NewObject("Window.kel", KELA_Window_Title, "A toolkit application", KELA_Window_Screen, screen,
+                                   KELA_Window_LeftEdge, 40, KELA_Window_TopEdge, 30, KELA_Window_Width, 360,
+                                   KELA_Window_RootObject, root, TAG_DONE);
+    g.app = gKel->KEL_NewObject("Application.kel", KELA_Application_Base, "KelWindowDemo", KELA_Application_Title,
+                                "KelWindowDemo", KELA_Application_Window, g.window, TAG_DONE);
+    if (!g.app) return false; // a failed creation has disposed of the children it was given
+    for (Object *o : {g.name, g.fast, g.kind, g.save, g.cancel})
+        IIntuition->SetAttrs(o, KELA_Area_CycleChain, TRUE, TAG_DONE);
+    IIntuition->DoMethod(g.save, KELM_Notify_Notify, KELA_Area_Pressed, FALSE, g.app, 2, KELM_Application_ReturnID, kSaveID);
+    IIntuition->DoMethod(g.cancel, KELM_Notify_Notify, KELA_Area_Pressed, FALSE, g.app, 2, KELM_Application_ReturnID,
+                         kCancelID);
+    return true;
 }
 
-ULONG TestAreaDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
-    const ULONG *w = reinterpret_cast<const ULONG *>(msg);
-    switch (msg->MethodID) {
-    case OM_NEW: {
-        auto *made = reinterpret_cast<Object *>(Super(cl, obj, msg));
-        if (!made) return 0;
-        TestArea *t = Data(cl, made);
-        const TagItem *tags = reinterpret_cast<opSet *>(msg)->ops_AttrList;
-        t->pen = 1;
-        const TagItem *cursor = tags;
-        while (const TagItem *tag = tavro::NextTag(&cursor)) {
-            if (tag->ti_Tag == kAreaPen) t->pen = tag->ti_Data;
-            if (tag->ti_Tag == kAreaTakesKeys) t->takesKeys = tag->ti_Data != 0;
-        }
-        t->node.ehn_Object = made;
-        t->node.ehn_Events = IDCMP_MOUSEBUTTONS | (t->takesKeys ? IDCMP_RAWKEY : 0);
-        t->node.ehn_Flags = KEL_EHF_ALLKEYS;
-        return reinterpret_cast<ULONG>(made);
-    }
-    case KELM_Area_Setup:
-        if (!Super(cl, obj, msg)) return 0;
-        if (Object *win = WindowOf(obj)) IIntuition->DoMethod(win, KELM_Window_AddEventHandler, &Data(cl, obj)->node);
-        return 1;
-    case KELM_Area_Cleanup:
-        if (Object *win = WindowOf(obj)) IIntuition->DoMethod(win, KELM_Window_RemEventHandler, &Data(cl, obj)->node);
-        return Super(cl, obj, msg);
-    case KELM_Area_AskMinMax: {
-        Super(cl, obj, msg);
-        KEL_MinMax &mm = KEL_AREADATA(obj)->mad_MinMax;
-        mm.MinWidth += 60, mm.MinHeight += 40, mm.DefWidth += 100, mm.DefHeight += 60;
-        mm.MaxWidth += 300, mm.MaxHeight += 200;
-        return 0;
-    }
-    case KELM_Area_Draw: {
-        Super(cl, obj, msg);
-        KEL_AreaData *a = KEL_AREADATA(obj);
-        if (a->mad_RenderInfo && a->mad_Width > 8 && a->mad_Height > 8) {
-            RastPort *rp = a->mad_RenderInfo->RastPort;
-            IGraphics->SetAPen(rp, Data(cl, obj)->pen);
-            IGraphics->FillRastRect(rp, WORD(a->mad_Left + 4), WORD(a->mad_Top + 4), WORD(a->mad_Left + a->mad_Width - 5),
-                                    WORD(a->mad_Top + a->mad_Height - 5));
-        }
-        return 0;
-    }
-    case KELM_Area_HandleEvent: {
-        auto *im = reinterpret_cast<const IntuiMessage *>(w[1]);
-        TestArea *t = Data(cl, obj);
-        const KEL_AreaData *a = KEL_AREADATA(obj);
-        if (!im) return 0;
-        if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN && im->MouseX >= a->mad_Left &&
-            im->MouseX < a->mad_Left + a->mad_Width && im->MouseY >= a->mad_Top && im->MouseY < a->mad_Top + a->mad_Height) {
-            t->clicks++;
-            t->pen = kClickedPen;
-            gKel->KEL_Redraw(obj, KELADF_DRAWUPDATE);
-            return KEL_EHR_EAT;
-        }
-        if (im->Class == IDCMP_RAWKEY && !(im->Code & IECODE_UP_PREFIX)) {
-            t->keys++;
-            t->pen = kKeyedPen;
-            gKel->KEL_Redraw(obj, KELADF_DRAWUPDATE);
-        }
-        return 0;
-    }
-    }
-    return Super(cl, obj, msg);
+void ClickOn(Window *w, Object *o) {
+    const KEL_AreaData *a = KEL_AREADATA(o);
+    tavro::driver::ClickAt(w, WORD(a->mad_Left + a->mad_Width / 2), WORD(a->mad_Top + a->mad_Height / 2));
 }
 
-// Serves the application until a call finds nothing to do.
-void Serve(Object *app) {
-    for (int k = 0; k < 100; k++)
-        if (IIntuition->DoMethod(app, KELM_Application_NewInput, 0) == 0) return;
+// The colour a pixel shows, as 0xRRGGBB on either depth.
+ULONG ColourAt(Screen *screen, LONG x, LONG y) {
+    RastPort rp;
+    IGraphics->InitRastPort(&rp);
+    rp.BitMap = screen->RastPort.BitMap;
+    const ULONG pixel = ULONG(IGraphics->GetPixel(&rp, WORD(x), WORD(y)));
+    if (IGraphics->GetBitMapAttr(screen->RastPort.BitMap, BMA_PIXFMT) != PIXF_CLUT) return pixel & 0xffffff;
+    ULONG rgb[3] = {};
+    IGraphics->GetRGB32(screen->ViewPort.ColorMap, pixel, 1, rgb);
+    return (rgb[0] >> 24) << 16 | (rgb[1] >> 24) << 8 | rgb[2] >> 24;
 }
 
-LONG Show(KEL_CustomClass *areas, Screen *screen, const char *pictureFile) {
-    Object *row[3];
-    const ULONG pens[3] = {2, 3, 5};
-    for (int k = 0; k < 3; k++)
-        row[k] = static_cast<Object *>(IIntuition->NewObject(areas->kcc_Class, nullptr, kAreaPen, pens[k], kAreaTakesKeys,
-                                                             k == 2, TAG_DONE));
-    Object *group = gKel->KEL_NewObject("Group.kel", KELA_Group_Horiz, TRUE, KELA_Group_Child, row[0], KELA_Group_Child,
-                                        row[1], KELA_Group_Child, row[2], TAG_DONE);
-    Object *window = gKel->KEL_NewObject("Window.kel", KELA_Window_Title, "A toolkit window", KELA_Window_Screen, screen,
-                                         KELA_Window_LeftEdge, 40, KELA_Window_TopEdge, 40, KELA_Window_Width, 420,
-                                         KELA_Window_Height, 180, KELA_Window_RootObject, group, TAG_DONE);
-    Object *app = gKel->KEL_NewObject("Application.kel", KELA_Application_Base, "KelWindowDemo", KELA_Application_Title,
-                                      "KelWindowDemo", KELA_Application_Window, window, TAG_DONE);
-    if (!app) return demo::Fail(kName, "cannot make the application with its window");
+// The colour a pen shows on the screen, from the screen's colour map.
+ULONG PenColour(Screen *screen, ULONG pen) {
+    ULONG rgb[3] = {};
+    IGraphics->GetRGB32(screen->ViewPort.ColorMap, pen, 1, rgb);
+    return (rgb[0] >> 24) << 16 | (rgb[1] >> 24) << 8 | rgb[2] >> 24;
+}
+
+// The pen of the screen's draw info at that index.
+ULONG ScreenPen(Screen *screen, ULONG index) {
+    DrawInfo *dri = IIntuition->GetScreenDrawInfo(screen);
+    const ULONG pen = dri ? dri->dri_Pens[index] : 0;
+    IIntuition->FreeScreenDrawInfo(screen, dri);
+    return pen;
+}
+
+// A button's face is not black, and its label shows in the colour of the screen's pen
+// at that draw-info index.
+const char *CheckButton(Screen *screen, Window *w, Object *button, ULONG penIndex) {
+    const KEL_AreaData *a = KEL_AREADATA(button);
+    const ULONG text = PenColour(screen, ScreenPen(screen, penIndex));
+    const LONG x0 = w->LeftEdge + a->mad_Left, y0 = w->TopEdge + a->mad_Top;
+    LONG inText = 0, black = 0, face = 0;
+    for (LONG y = y0 + 3; y < y0 + a->mad_Height - 3; y++)
+        for (LONG x = x0 + 3; x < x0 + a->mad_Width - 3; x++) {
+            const ULONG c = ColourAt(screen, x, y);
+            inText += c == text;
+            black += c == 0 && text != 0;
+            face++;
+        }
+    if (inText < 10) return "a button's label is not drawn in the text pen";
+    if (text == 0 ? inText > face / 2 : black > face / 4) return "a button's face is black";
+    return nullptr;
+}
+
+// Sends a command line to the application's REXX port; the reply is taken back after.
+RexxMsg *SendRexx(MsgPort *replies, const char *line) {
+    MsgPort *port = IExec->FindPort(kPort);
+    if (!port) return nullptr;
+    RexxMsg *m = IRexxSys->CreateRexxMsg(replies, "rexx", kPort);
+    if (!m) return nullptr;
+    m->rm_Action = RXCOMM;
+    ARG0(m) = IRexxSys->CreateArgstring(line, strlen(line));
+    IExec->PutMsg(port, &m->rm_Node);
+    return m;
+}
+
+void FreeRexx(RexxMsg *m) {
+    IRexxSys->DeleteArgstring(ARG0(m));
+    IRexxSys->DeleteRexxMsg(m);
+}
+
+// One round of the application on a screen; null when all went as a user expects.
+const char *Run(Screen *screen, Widgets &g, const char *picture) {
+    IIntuition->SetAttrs(g.window, KELA_Window_Open, TRUE, TAG_DONE);
+    auto *w = reinterpret_cast<Window *>(Get(g.window, KELA_Window_Window));
+    if (!Get(g.window, KELA_Window_Open) || !w) return "the window does not open";
+    Serve(g.app);
+    if (const char *fault = CheckButton(screen, w, g.save, TEXTPEN)) return fault;
+    if (const char *fault = CheckButton(screen, w, g.cancel, TEXTPEN)) return fault;
+
+    ClickOn(w, g.save);
+    if (Serve(g.app) != kSaveID) return "a click on Save did not give its return ID";
+    ClickOn(w, g.name);
+    tavro::driver::TypeText("Tavro");
+    Serve(g.app);
+    const char *typed = reinterpret_cast<const char *>(Get(g.name, KELA_String_Contents));
+    if (!typed || strcmp(typed, "Tavro") != 0) return "typing did not fill the string";
+    tavro::driver::TypeKey(RAWKEY_TAB);
+    Serve(g.app);
+    if (Object *active = reinterpret_cast<Object *>(Get(g.window, KELA_Window_ActiveObject)); active != g.fast)
+        return "Tab did not move on to the check mark";
+    tavro::driver::TypeText("f");
+    Serve(g.app);
+    if (!Get(g.fast, KELA_Area_Selected)) return "the check mark's shortcut did not check it";
+    tavro::driver::TypeText("c");
+    if (Serve(g.app) != kCancelID) return "the shortcut of Cancel did not press it";
+    // A changed setting reaches the open window through the loop: the labels' pen
+    // becomes the fill pen.
+    IIntuition->DoMethod(g.app, KELM_Application_SetConfigItem, kLabelPenItem, "m6");
+    Serve(g.app);
+    w = reinterpret_cast<Window *>(Get(g.window, KELA_Window_Window));
+    if (!Get(g.window, KELA_Window_Open) || !w) return "the window did not come back after the settings changed";
+    if (CheckButton(screen, w, g.save, FILLPEN)) return "a changed label pen did not reach the open window";
+    IDOS->Printf("%ld-bit screen: Save and Cancel gave %ld and %ld, the string reads \"%s\", the check mark is set\n",
+                 LONG(screen->RastPort.BitMap->Depth), LONG(kSaveID), LONG(kCancelID), typed);
+    if (!tavro::WriteScreenPNG(screen, picture)) return "cannot write the picture of the screen";
+    IDOS->Printf("picture of the screen: %s\n", picture);
+
+    MsgPort *replies = IExec->CreateMsgPort();
+    RexxMsg *quit = replies ? SendRexx(replies, "quit") : nullptr;
+    ULONG id = 0;
+    for (int k = 0; quit && k < 10 && id != KELV_Application_ReturnID_Quit; k++) id = Serve(g.app);
+    if (quit) {
+        IExec->WaitPort(replies);
+        FreeRexx(reinterpret_cast<RexxMsg *>(IExec->GetMsg(replies)));
+    }
+    IExec->DeleteMsgPort(replies);
+    if (!quit) return "the application has no REXX port";
+    if (id != KELV_Application_ReturnID_Quit) return "REXX \"quit\" did not end the loop";
+    return nullptr;
+}
+
+LONG Round(Screen *screen, const char *picture, bool checkAllocations) {
+    const long live = tavro::LiveAllocations();
+    Widgets g{};
     LONG rc = RETURN_OK;
-    IIntuition->SetAttrs(window, KELA_Window_Open, TRUE, TAG_DONE);
-    ULONG open = 0;
-    IIntuition->GetAttr(KELA_Window_Open, window, &open);
-    Window *w = nullptr;
-    IIntuition->GetAttr(KELA_Window_Window, window, reinterpret_cast<ULONG *>(&w));
-    if (!open || !w) {
-        rc = demo::Fail(kName, "the window does not open");
-    } else {
-        IDOS->Printf("opened \"%s\" at %ld,%ld, %ld x %ld, with a row of three test areas\n", w->Title,
-                     LONG(w->LeftEdge), LONG(w->TopEdge), LONG(w->Width), LONG(w->Height));
-        Serve(app);
-        const KEL_AreaData *middle = KEL_AREADATA(row[1]);
-        tavro::driver::ClickAt(w, WORD(middle->mad_Left + middle->mad_Width / 2), WORD(middle->mad_Top + middle->mad_Height / 2));
-        tavro::driver::TypeKey(RAWKEY_SPACE);
-        Serve(app);
-        const TestArea *clicked = Data(areas->kcc_Class, row[1]), *keyed = Data(areas->kcc_Class, row[2]);
-        IDOS->Printf("the middle area took %ld click(s), the right one %ld key press(es)\n", LONG(clicked->clicks),
-                     LONG(keyed->keys));
-        if (clicked->clicks != 1 || keyed->keys != 1)
-            rc = demo::Fail(kName, "the click and the key did not reach the areas through the window");
-        else if (tavro::WriteScreenPNG(screen, pictureFile))
-            IDOS->Printf("picture of the screen: %s\n", pictureFile);
-        else
-            rc = demo::Fail(kName, "cannot write the picture of the screen");
-    }
-    gKel->KEL_DisposeObject(app); // closes and disposes the window and its objects
+    if (!Build(screen, g)) return demo::Fail(kName, "cannot make the application with its window");
+    if (const char *fault = Run(screen, g, picture)) rc = demo::Fail(kName, fault);
+    gKel->KEL_DisposeObject(g.app); // closes the window and disposes of everything in it
+    const long left = tavro::LiveAllocations() - live;
+    if (rc == RETURN_OK && left && checkAllocations)
+        rc = demo::Fail(kName, "disposing of the application left allocations behind");
+    else if (left)
+        IDOS->Printf("the library keeps %ld blocks from its first use\n", left);
     return rc;
 }
 
 LONG KelWindowDemo(STRPTR, LONG) {
     LONG words[1] = {0};
     RDArgs *args = IDOS->ReadArgs("TO/A", words, nullptr);
-    if (!args) return demo::Fail(kName, "usage: KelWindowDemo TO=<host file for the picture>");
+    if (!args) return demo::Fail(kName, "usage: KelWindowDemo TO=<host directory for the pictures>");
+    char dir[1024];
+    const bool fits = snprintf(dir, sizeof dir, "%s", reinterpret_cast<const char *>(words[0])) < int(sizeof dir) - 20;
+    IDOS->FreeArgs(args);
+    if (!fits) return demo::Fail(kName, "the directory's name is too long");
     demo::OpenedLibrary<GfxIFace> graphics("graphics.library", 54);
     demo::OpenedLibrary<IntuitionIFace> intuition("intuition.library", 54);
+    demo::OpenedLibrary<RexxSysIFace> rexx("rexxsyslib.library", 0);
     demo::OpenedLibrary<KelmasterIFace> kel(KELMASTERNAME, KELMASTER_VERSION);
+    if (!graphics || !intuition || !rexx || !kel)
+        return demo::Fail(kName, "cannot open graphics.library, intuition.library, rexxsyslib.library and " KELMASTERNAME);
+    IGraphics = graphics.get();
+    IIntuition = intuition.get();
+    IRexxSys = rexx.get();
+    gKel = kel.get();
     LONG rc = RETURN_OK;
-    if (!graphics || !intuition || !kel) {
-        rc = demo::Fail(kName, "cannot open graphics.library, intuition.library and " KELMASTERNAME);
-    } else {
-        IGraphics = graphics.get();
-        IIntuition = intuition.get();
-        gKel = kel.get();
-        KEL_CustomClass *areas = gKel->KEL_CreateCustomClass(nullptr, "Area.kel", nullptr, sizeof(TestArea),
-                                                             reinterpret_cast<APTR>(TestAreaDispatcher));
-        Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 400, SA_Depth, 3, SA_Title,
-                                                    "Toolkit window demo", TAG_END);
-        if (!areas || !screen) rc = demo::Fail(kName, "cannot make the test area class and the screen");
-        else rc = Show(areas, screen, reinterpret_cast<const char *>(words[0]));
-        if (screen && !IIntuition->CloseScreen(screen) && rc == RETURN_OK) rc = demo::Fail(kName, "the screen did not close");
-        if (areas) gKel->KEL_DeleteCustomClass(areas);
+    // The first round's library caches (classes and fonts made at first use) stay: each
+    // depth is checked for what its disposal gives back in a round after the first.
+    const ULONG depths[] = {8, 24, 8};
+    for (size_t round = 0; round < sizeof depths / sizeof depths[0]; round++) {
+        const ULONG depth = depths[round];
+        Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 400, SA_Depth, depth, SA_Title,
+                                                    "Toolkit application", TAG_END);
+        if (!screen) return demo::Fail(kName, "cannot open the screen");
+        char picture[sizeof dir + 32];
+        snprintf(picture, sizeof picture, "%s/kel_window_%lu.png", dir, static_cast<unsigned long>(depth));
+        rc = Round(screen, picture, round > 0);
+        if (!IIntuition->CloseScreen(screen) && rc == RETURN_OK) rc = demo::Fail(kName, "the screen did not close");
+        if (rc != RETURN_OK) break;
     }
-    IDOS->FreeArgs(args);
+    if (tavro::MemoryErrors()) IDOS->Printf("memory errors: %lu\n", tavro::MemoryErrors());
     return rc;
 }
 
