@@ -200,5 +200,32 @@ TEST_F(BackdropeditTest, ImageEditorTakesABrowserEntry) {
     DisposeWindow(win);
 }
 
+// A pen display dragged onto the editor gives its pen as a fill; the texture a background
+// editor showed is kept for the next one.
+TEST_F(BackdropeditTest, DropsAndTheKeptTexture) {
+    Object *editor = New("Backdropedit.kel", {{KELA_Backdropedit_Spec, Addr("0:132")}});
+    Object *pen = New("Inkview.kel", {{KELA_Inkview_Spec, Addr("m3")}, {KELA_Area_Draggable, TRUE},
+                                      {KELA_Area_FixWidth, 30}, {KELA_Area_FixHeight, 16}});
+    Object *win = Show(Group({pen, editor}, false));
+    Play([&] {
+        tavro::driver::PointAt(SystemWindow(win), WORD(MidX(pen)), WORD(MidY(pen)));
+        tavro::driver::PressButton();
+        for (int k = 1; k <= 6; k++) {
+            tavro::driver::PointAt(SystemWindow(win), WORD(MidX(pen) + (MidX(editor) - MidX(pen)) * k / 6),
+                                   WORD(MidY(pen) + (MidY(editor) - MidY(pen)) * k / 6));
+            tavro::driver::Pause(30000);
+        }
+        tavro::driver::ReleaseButton();
+    });
+    EXPECT_EQ(Spec(editor), "2:m3");
+    EXPECT_EQ(Marked(editor), (std::vector<std::string>{"2:m3"}));
+    Set(editor, {{KELA_Backdropedit_Spec, Addr("5:SYS:Pictures/wood.png")}});
+    EXPECT_NE(Swatch(editor, "5:SYS:Pictures/wood.png"), nullptr) << "the texture swatch shows the picture";
+    DisposeWindow(win);
+    Object *next = New("Backdropedit.kel", {});
+    EXPECT_NE(Swatch(next, "5:SYS:Pictures/wood.png"), nullptr) << "the next editor starts from the kept texture";
+    Dispose(next);
+}
+
 } // namespace
 } // namespace kel::testing
