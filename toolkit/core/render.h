@@ -64,21 +64,7 @@ void InitFillPens();
 STRPTR KELP_ParseImageParams(CONST_STRPTR spec, APTR record);
 void KELP_ProcessImageParams();
 
-// The image parameter record the image cache receives.
-TAVRO_PACK_BEGIN
-struct KEL_ImageParams {
-    ULONG Reserved0[7];     // +0
-    char FileName[128];     // +28
-    ULONG Reserved1[4];     // +156
-    LONG DefaultMinus1;     // +172
-    LONG Default100;        // +176
-    ULONG Reserved2[2];     // +180
-};
-TAVRO_PACK_END
-TAVRO_OFFSET(KEL_ImageParams, FileName, 28);
-TAVRO_OFFSET(KEL_ImageParams, DefaultMinus1, 172);
-TAVRO_OFFSET(KEL_ImageParams, Default100, 176);
-TAVRO_LAYOUT(KEL_ImageParams, 188);
+#include <kel/imageparams.h>
 
 // ---- fonts ----
 struct TextFont *KELP_OpenFont(CONST_STRPTR spec, const struct TextAttr *fallback, ULONG *colour);

@@ -1,0 +1,200 @@
+// Glyphgallery.kel loaded by name over a drawer of brushes made by netpbm: the rows it
+// reads (built-in first, one per directory, sorted, files classed by name), entries
+// clicked and row labels clicked through the input path reported to a target, the marks
+// of the images a group of picture displays uses, and the menu items of one item.
+#include "played_input.h"
+#include <kel/ids/application.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/image.h>
+#include <kel/ids/looks.h>
+#include <kel/ids/window.h>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace kel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the browser sends its target.
+std::vector<std::pair<ULONG, std::string>> &Sent() {
+    static std::vector<std::pair<ULONG, std::string>> sent;
+    return sent;
+}
+ULONG TargetDispatcher(KELP_Class *cl, Object *obj, Msg msg, Library *) {
+    const ULONG *w = reinterpret_cast<const ULONG *>(msg);
+    if (msg->MethodID == KELM_Glyphgallery_SetItem) {
+        Sent().push_back({w[1], w[2] ? reinterpret_cast<const char *>(w[2]) : "<NULL>"});
+        return 0;
+    }
+    return IIntuition->IDoSuperMethodA(cl, obj, msg);
+}
+
+class GlyphgalleryTest : public PlayedInputTest {
+protected:
+    static void SetUpTestSuite() {
+        PlayedInputTest::SetUpTestSuite();
+        tavro::testing::InstallModule(KEL_GLYPHGALLERY_FILE, "Libs/kel/Glyphgallery.kel");
+        tavro::testing::InstallModule(KEL_PICTUREVIEW_FILE, "Libs/kel/Pictureview.kel");
+        tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
+        const fs::path root = fs::path(tavro::testing::TreeRoot()) / "Glyphs";
+        fs::remove_all(root);
+        for (const char *name : {"default_TV4/ArrowUp.mbr", "default_TV4/PopUpArrow.mf0", "default_TV4/RamDisk.mbr",
+                                 "default_TV4/arrow.mbr", "default_TV4/Check.mim", "default_TV4/Tape_Up.MBR",
+                                 "default_TV4/notes.txt", "Ridge/Scrollbars/ridgebar.image", "aqua/HardDrive.mb0",
+                                 "old_disabled/ArrowUp.mbr", "old_disabled/deeper/Disk.mbr", "empty/readme",
+                                 "TopLevelArrowUp.mbr"}) {
+            fs::create_directories((root / name).parent_path());
+            fs::copy_file(KEL_GLYPH_BRUSH, root / name, fs::copy_options::overwrite_existing);
+        }
+    }
+    void SetUp() override {
+        PlayedInputTest::SetUp();
+        Sent().clear();
+        targetClass_ = kel_->KEL_CreateCustomClass(nullptr, "Notify.kel", nullptr, 0, reinterpret_cast<APTR>(TargetDispatcher));
+        ASSERT_NE(targetClass_, nullptr);
+        target_ = static_cast<Object *>(IIntuition->NewObjectA(targetClass_->kcc_Class, nullptr, nullptr));
+    }
+    void TearDown() override {
+        if (target_) IIntuition->DisposeObject(target_);
+        if (targetClass_) kel_->KEL_DeleteCustomClass(targetClass_);
+        tavro::FlushModules();
+        PlayedInputTest::TearDown();
+    }
+    static std::vector<Object *> Children(Object *group, ULONG attr = KELA_Group_ChildList) {
+        std::vector<Object *> out;
+        auto *list = reinterpret_cast<MinList *>(Get(group, attr));
+        if (!list) return out;
+        for (MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ) out.push_back(BASEOBJECT(n));
+        return out;
+    }
+    static std::string Str(Object *o, ULONG attr) {
+        const char *t = Text(o, attr);
+        return t ? t : "<none>";
+    }
+    // The rows as "label: item=text item=text ..." lines.
+    static std::vector<std::string> Rows(Object *browser) {
+        std::vector<std::string> out;
+        const auto kids = Children(browser);
+        for (size_t i = 0; i + 1 < kids.size(); i += 2) {
+            std::string line = Str(kids[i], KELA_Text_Contents) + ":";
+            for (Object *e : Children(kids[i + 1]))
+                line += " " + std::to_string(Get(e, KELA_Notify_ObjectID)) + "=" + Str(e, KELA_Notify_UserData);
+            out.push_back(line);
+        }
+        return out;
+    }
+    Object *Browser(std::vector<TagItem> more = {}) {
+        more.push_back({KELA_Glyphgallery_Directory, Addr("SYS:Glyphs")});
+        more.push_back({KELA_Glyphgallery_Target, Addr(target_)});
+        return New("Glyphgallery.kel", more);
+    }
+    KEL_CustomClass *targetClass_ = nullptr;
+    Object *target_ = nullptr;
+};
+
+const std::string kBuiltinRow =
+    "\x1b" "bBuiltin: 66=3:default_TV4/ArrowUp.mf0 67=3:default_TV4/ArrowDown.mf0 68=3:default_TV4/ArrowLeft.mf0 "
+    "69=3:default_TV4/ArrowRight.mf0 71=3:default_TV4/RadioButton.mf0 70=3:default_TV4/CheckMark.mf0 "
+    "73=3:default_TV4/PopUp.mf0 74=3:default_TV4/PopFile.mf0 75=3:default_TV4/PopDrawer.mf0 157=3:default_TV4/PopFont.mf0 "
+    "72=3:default_TV4/Cycle.mbr 77=3:default_TV4/Drawer.mbr 78=3:default_TV4/Harddisk.mbr 79=3:default_TV4/Disk.mbr "
+    "80=3:default_TV4/Chip.mbr 81=3:default_TV4/Volume.mbr 82=3:default_TV4/Network.mbr 83=3:default_TV4/Assign.mbr "
+    "85=3:default_TV4/TapePlay.mbr 86=3:default_TV4/TapePlayBack.mbr 87=3:default_TV4/TapePause.mbr "
+    "88=3:default_TV4/TapeStop.mbr 89=3:default_TV4/TapeRecord.mbr 93=3:default_TV4/TapeUp.mbr 94=3:default_TV4/TapeDown.mbr";
+
+TEST_F(GlyphgalleryTest, ReadsTheLibraryIntoSortedClassedRows) {
+    Object *browser = Browser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(Children(browser).size(), 2u) << "the placeholder until the application reads the directory";
+    Object *win = Show(Group({browser}), true);
+    RunLoopUntilIdle(app_);
+    const std::vector<std::string> rows = Rows(browser);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], kBuiltinRow);
+    EXPECT_EQ(rows[1], "aqua: 78=aqua/HardDrive.mb0");
+    // "arrow" is tested before "pop"; "disk" before "ram"; an arrow without a direction and
+    // a text file are left out; the row is in item order.
+    const std::string theme = rows[2];
+    EXPECT_EQ(theme.substr(0, 12), "default_TV4:");
+    for (const char *part : {" 66=default_TV4/ArrowUp.mbr", " 66=default_TV4/PopUpArrow.mf0", " 70=default_TV4/Check.mim",
+                             " 79=default_TV4/RamDisk.mbr", " 93=default_TV4/Tape_Up.MBR"})
+        EXPECT_NE(theme.find(part), std::string::npos) << part << " in " << theme;
+    EXPECT_EQ(theme.find("arrow.mbr"), std::string::npos);
+    EXPECT_EQ(theme.find("notes"), std::string::npos);
+    EXPECT_LT(theme.find(" 70="), theme.find(" 79="));
+    EXPECT_LT(theme.find(" 79="), theme.find(" 93="));
+    EXPECT_EQ(rows[3], "Ridge/Scrollbars: 76=Ridge/Scrollbars/ridgebar.image");
+    const auto kids = Children(browser);
+    // An entry shows its file, read from its full path: the inner box is the 9 x 7 brush
+    // netpbm made.
+    Object *arrow = Children(kids[5])[0];
+    ASSERT_STREQ(Text(arrow, KELA_Notify_UserData), "default_TV4/ArrowUp.mbr");
+    EXPECT_EQ(Inner(arrow).width, 9);
+    EXPECT_EQ(Inner(arrow).height, 7);
+    EXPECT_EQ(Get(kids[7], KELA_Notify_UserData), 0u) << "a placed row's name is cleared";
+    DisposeWindow(win);
+}
+
+TEST_F(GlyphgalleryTest, ClicksReportEntriesAndRows) {
+    Object *browser = Browser();
+    Object *win = Show(browser);
+    RunLoopUntilIdle(app_);
+    std::vector<ULONG> *values = Watch(browser, KELA_Glyphgallery_Value);
+    const auto kids = Children(browser);
+    Object *hard = Children(kids[3])[0];
+    Sent().clear();
+    ClickAt(win, MidX(hard), MidY(hard));
+    ASSERT_EQ(values->size(), 1u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(values->back()), "aqua/HardDrive.mb0");
+    EXPECT_STREQ(Text(browser, KELA_Glyphgallery_Value), "aqua/HardDrive.mb0");
+    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(Sent().back(), (std::pair<ULONG, std::string>{78, "aqua/HardDrive.mb0"}));
+    bool hovered = false;
+    for (const auto &s : Sent()) hovered = hovered || s == std::pair<ULONG, std::string>{78, "<NULL>"};
+    EXPECT_TRUE(hovered) << "the pointer over the entry is reported first with no text";
+    // The label of a row sends every entry of the row.
+    Sent().clear();
+    ClickAt(win, MidX(kids[6]), MidY(kids[6]));
+    std::vector<std::pair<ULONG, std::string>> applied;
+    for (const auto &s : Sent())
+        if (s.second != "<NULL>") applied.push_back(s);
+    EXPECT_EQ(applied, (std::vector<std::pair<ULONG, std::string>>{{76, "Ridge/Scrollbars/ridgebar.image"}}));
+    DisposeWindow(win);
+}
+
+TEST_F(GlyphgalleryTest, MarksUsedImagesAndFillsMenus) {
+    Object *used = New("Pictureview.kel", {{KELA_Pictureview_Spec, Addr("4:aqua/HardDrive.mb0")}});
+    Object *builtin = New("Pictureview.kel", {{KELA_Pictureview_Spec, Addr("3:default_TV4/Disk.mbr")}});
+    Object *users = New("Group.kel", {{KELA_Group_Child, Addr(used)}, {KELA_Group_Child, Addr(builtin)}});
+    Object *browser = Browser({{KELA_Glyphgallery_UsedGroup, Addr(users)}});
+    Object *win = Show(browser);
+    RunLoopUntilIdle(app_);
+    const auto kids = Children(browser);
+    Object *hard = Children(kids[3])[0];
+    Object *disk = Children(kids[1])[13];
+    Object *other = Children(kids[1])[0];
+    ASSERT_STREQ(Text(disk, KELA_Notify_UserData), "3:default_TV4/Disk.mbr");
+    EXPECT_EQ(Get(hard, KELA_Area_Background), 7u);
+    EXPECT_EQ(Get(disk, KELA_Area_Background), 7u);
+    EXPECT_NE(Get(other, KELA_Area_Background), 7u);
+    Set(used, {{KELA_Pictureview_Spec, Addr("0:128")}});
+    Do(browser, {KELM_Glyphgallery_MarkUsed, 0});
+    EXPECT_NE(Get(hard, KELA_Area_Background), 7u);
+    // The alternatives of item 66: the built-in one, then the library's by theme.
+    Object *menu = New("Menu.kel", {});
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Do(browser, {KELM_Glyphgallery_AddMenuItems, Addr(menu), 66}), 3u);
+    std::vector<std::string> titles;
+    for (Object *mi : Children(menu, KELA_Family_List)) titles.push_back(Str(mi, KELA_Menuitem_Title));
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles[0], "\x1bI[3:default_TV4/ArrowUp.mf0,32]Builtin Default");
+    EXPECT_NE(titles[1].find(",32] default_TV4"), std::string::npos) << titles[1];
+    EXPECT_EQ(titles[1].substr(0, 6), "\x1bI[4:d");
+    Dispose(menu);
+    DisposeWindow(win);
+    Dispose(users);
+}
+
+} // namespace
+} // namespace kel::testing
