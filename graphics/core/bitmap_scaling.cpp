@@ -1,7 +1,9 @@
 // ScaleBitMap between vidcore chunky bitmaps: the request clipped to both bitmaps, a 1:1
 // request copied by the graphics blit, the rest scaled by the pixel engine on the locked
-// bitmaps (replicating, or interpolating when the flags ask for smoothing). Planar, YUV and
-// platform bitmaps, and true colour into CLUT8, stay with the platform's own call.
+// bitmaps (replicating, or interpolating when the flags ask for smoothing). Planar bitmaps
+// are scaled plane by plane by the processor when a plane lies where the native blitter
+// cannot reach or the native blitter is switched off; the rest of them, YUV and true colour
+// into CLUT8 stay with the platform's own call.
 #include "cpu_access.h"
 #include "card_memory.h"
 #include "kept_slot.h"
@@ -9,6 +11,8 @@
 #include <pixelengine/pen_table.h>
 #include <pixelengine/scaler.h>
 #include <pixelengine/smooth_scale.h>
+#include <exec/memory.h>
+#include <proto/exec.h>
 
 namespace vidcore {
 namespace {
@@ -21,24 +25,43 @@ bool Chunky(const BitMap *bm) {
     return f >= PIXFMT_CLUT8 && f <= PIXFMT_BGR15PC;
 }
 
-} // namespace
+// A bitmap of bit planes, as the platform's own call sees it.
+bool Planar(GfxIFace *self, const BitMap *bm) {
+    return bm && !IsVidcoreBitMap(bm) && bm->Depth &&
+           VIDCORE_KEPT(GfxIFace, GetBitMapAttr)::old(self, bm, BMA_BYTESPERPIXEL) == 0;
+}
 
-void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
-    if (!a || !Chunky(a->bsa_SrcBitMap) || !Chunky(a->bsa_DestBitMap))
-        return VIDCORE_KEPT(GfxIFace, ScaleBitMap)::old(self, a);
+// Whether the native blitter can work on every plane of the bitmap (constant planes have
+// no memory of their own).
+bool BlitterReaches(const BitMap *bm) {
+    const ULONG planes = bm->Depth < 8 ? bm->Depth : 8;
+    for (ULONG p = 0; p < planes; p++) {
+        const PLANEPTR plane = bm->Planes[p];
+        if (plane == BITMAP_PLANE_ZERO || plane == BITMAP_PLANE_ONES) continue;
+        if (!(IExec->TypeOfMem(plane) & MEMF_CHIP)) return false;
+    }
+    return true;
+}
+
+bool ScaledPlaneByPlane(GfxIFace *self, const BitScaleArgs *a) {
+    if (!a || !Planar(self, a->bsa_SrcBitMap) || !Planar(self, a->bsa_DestBitMap)) return false;
+    return (gBase->optionFlags & OPTF_NONATIVEBLIT) || !BlitterReaches(a->bsa_SrcBitMap) ||
+           !BlitterReaches(a->bsa_DestBitMap);
+}
+
+// The request's source and destination sizes cut to both bitmaps: false when nothing is
+// left to draw.
+struct ScaledSizes {
+    LONG sw, sh, dw, dh;
+};
+bool CutToBitMaps(const BitScaleArgs *a, ScaledSizes *out) {
     BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
-    const ULONG sf = pixelengine::BitMapPixelFormat(src), df = pixelengine::BitMapPixelFormat(dst);
-    if (df == PIXFMT_CLUT8 && sf != PIXFMT_CLUT8) return VIDCORE_KEPT(GfxIFace, ScaleBitMap)::old(self, a);
-    a->bsa_DestWidth = a->bsa_DestHeight = 0;
-    if (a->bsa_Flags & ~kKnownFlags) return; // no such request: nothing drawn
-    if (!a->bsa_XSrcFactor || !a->bsa_YSrcFactor || !a->bsa_XDestFactor || !a->bsa_YDestFactor) return;
-    // The source rectangle cut to the source bitmap, its scaled size to the destination.
     const LONG srcW = LONG(IGraphics->GetBitMapAttr(src, BMA_WIDTH)), srcH = LONG(IGraphics->GetBitMapAttr(src, BMA_HEIGHT));
     const LONG dstW = LONG(IGraphics->GetBitMapAttr(dst, BMA_WIDTH)), dstH = LONG(IGraphics->GetBitMapAttr(dst, BMA_HEIGHT));
     LONG sw = a->bsa_SrcWidth, sh = a->bsa_SrcHeight;
     if (a->bsa_SrcX + sw > srcW) sw = srcW - a->bsa_SrcX;
     if (a->bsa_SrcY + sh > srcH) sh = srcH - a->bsa_SrcY;
-    if (sw <= 0 || sh <= 0 || a->bsa_DestX >= dstW || a->bsa_DestY >= dstH) return;
+    if (sw <= 0 || sh <= 0 || a->bsa_DestX >= dstW || a->bsa_DestY >= dstH) return false;
     LONG dw = IGraphics->ScaleDivide(UWORD(sw), a->bsa_XDestFactor, a->bsa_XSrcFactor);
     LONG dh = IGraphics->ScaleDivide(UWORD(sh), a->bsa_YDestFactor, a->bsa_YSrcFactor);
     // A destination cut by its bitmap takes the source that scales to what is left.
@@ -50,20 +73,66 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
         dh = dstH - a->bsa_DestY;
         sh = IGraphics->ScaleDivide(UWORD(dh), a->bsa_YSrcFactor, a->bsa_YDestFactor);
     }
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || a->bsa_SrcX + sw > srcW || a->bsa_SrcY + sh > srcH) return;
-    if (a->bsa_XSrcFactor == a->bsa_XDestFactor && a->bsa_YSrcFactor == a->bsa_YDestFactor) {
-        IGraphics->BltBitMap(src, WORD(a->bsa_SrcX), WORD(a->bsa_SrcY), dst, WORD(a->bsa_DestX), WORD(a->bsa_DestY),
-                             WORD(sw), WORD(sh), 0xC0, 0xFF, nullptr);
-        a->bsa_DestWidth = UWORD(sw), a->bsa_DestHeight = UWORD(sh);
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || a->bsa_SrcX + sw > srcW || a->bsa_SrcY + sh > srcH) return false;
+    *out = {sw, sh, dw, dh};
+    return true;
+}
+
+// The engine's arguments for scaling exactly sw x sh to dw x dh: the sizes are its factors.
+pixelengine::ScaleArgs EngineArgs(const BitScaleArgs *a, const ScaledSizes &z) {
+    pixelengine::ScaleArgs args{};
+    args.SrcX = a->bsa_SrcX, args.SrcY = a->bsa_SrcY, args.SrcWidth = UWORD(z.sw), args.SrcHeight = UWORD(z.sh);
+    args.XSrcFactor = UWORD(z.sw), args.XDestFactor = UWORD(z.dw), args.YSrcFactor = UWORD(z.sh),
+    args.YDestFactor = UWORD(z.dh);
+    args.DestX = a->bsa_DestX, args.DestY = a->bsa_DestY;
+    args.SrcBitMap = a->bsa_SrcBitMap, args.DestBitMap = a->bsa_DestBitMap;
+    args.Flags = a->bsa_Flags;
+    return args;
+}
+
+bool Unscaled(const BitScaleArgs *a) {
+    return a->bsa_XSrcFactor == a->bsa_XDestFactor && a->bsa_YSrcFactor == a->bsa_YDestFactor;
+}
+
+bool BadFactors(const BitScaleArgs *a) {
+    return !a->bsa_XSrcFactor || !a->bsa_YSrcFactor || !a->bsa_XDestFactor || !a->bsa_YDestFactor;
+}
+
+void ScalePlanes(BitScaleArgs *a) {
+    a->bsa_DestWidth = a->bsa_DestHeight = 0;
+    ScaledSizes z;
+    if (a->bsa_Flags & ~kKnownFlags || BadFactors(a) || !CutToBitMaps(a, &z)) return;
+    if (Unscaled(a)) {
+        IGraphics->BltBitMap(a->bsa_SrcBitMap, WORD(a->bsa_SrcX), WORD(a->bsa_SrcY), a->bsa_DestBitMap,
+                             WORD(a->bsa_DestX), WORD(a->bsa_DestY), WORD(z.sw), WORD(z.sh), 0xC0, 0xFF, nullptr);
+        a->bsa_DestWidth = UWORD(z.sw), a->bsa_DestHeight = UWORD(z.sh);
         return;
     }
-    // The engine scales sw x sh to exactly dw x dh: the sizes are its factors.
-    pixelengine::ScaleArgs args{};
-    args.SrcX = a->bsa_SrcX, args.SrcY = a->bsa_SrcY, args.SrcWidth = UWORD(sw), args.SrcHeight = UWORD(sh);
-    args.XSrcFactor = UWORD(sw), args.XDestFactor = UWORD(dw), args.YSrcFactor = UWORD(sh), args.YDestFactor = UWORD(dh);
-    args.DestX = a->bsa_DestX, args.DestY = a->bsa_DestY;
-    args.SrcBitMap = src, args.DestBitMap = dst;
-    args.Flags = a->bsa_Flags;
+    pixelengine::ScaleArgs args = EngineArgs(a, z);
+    pixelengine::ScalePlanarBitMap(&args);
+    a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
+}
+
+} // namespace
+
+void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
+    if (ScaledPlaneByPlane(self, a)) return ScalePlanes(a);
+    if (!a || !Chunky(a->bsa_SrcBitMap) || !Chunky(a->bsa_DestBitMap))
+        return VIDCORE_KEPT(GfxIFace, ScaleBitMap)::old(self, a);
+    BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
+    const ULONG sf = pixelengine::BitMapPixelFormat(src), df = pixelengine::BitMapPixelFormat(dst);
+    if (df == PIXFMT_CLUT8 && sf != PIXFMT_CLUT8) return VIDCORE_KEPT(GfxIFace, ScaleBitMap)::old(self, a);
+    a->bsa_DestWidth = a->bsa_DestHeight = 0;
+    if (a->bsa_Flags & ~kKnownFlags) return; // no such request: nothing drawn
+    ScaledSizes z;
+    if (BadFactors(a) || !CutToBitMaps(a, &z)) return;
+    if (Unscaled(a)) {
+        IGraphics->BltBitMap(src, WORD(a->bsa_SrcX), WORD(a->bsa_SrcY), dst, WORD(a->bsa_DestX), WORD(a->bsa_DestY),
+                             WORD(z.sw), WORD(z.sh), 0xC0, 0xFF, nullptr);
+        a->bsa_DestWidth = UWORD(z.sw), a->bsa_DestHeight = UWORD(z.sh);
+        return;
+    }
+    pixelengine::ScaleArgs args = EngineArgs(a, z);
     {
         BitMapPairAccess access(src, dst);
         if (!access.ok) return;

@@ -30,12 +30,13 @@ VBlankEmulation gEmulation;
 GfxBase *Gfx() { return reinterpret_cast<GfxBase *>(gBase->gfxBase); }
 
 // One frame's bookkeeping of the graphics library: the frame counter, the vertical-blank
-// byte, and the tasks waiting for the top of the frame.
+// byte, and the tasks waiting for the top of the frame (a waiting node names its task and
+// carries the number of the signal bit it waits on as its priority).
 void CountFrame(GfxBase *gfx) {
     gfx->VBCounter++;
     gfx->VBlank = 0;
     for (Node *n = gfx->TOF_WaitQ.lh_Head; n->ln_Succ; n = n->ln_Succ)
-        if (n->ln_Name) IExec->Signal(reinterpret_cast<Task *>(n->ln_Name), SIGF_SINGLE);
+        if (n->ln_Name) IExec->Signal(reinterpret_cast<Task *>(n->ln_Name), 1UL << (UBYTE(n->ln_Pri) & 31));
 }
 
 // Without the native chips there are no chip registers to serve.

@@ -7,6 +7,7 @@
 #include <tavro/library_interface.h>
 #include <graphics/scale.h>
 #include <vidcore/pixel_format.h>
+#include <algorithm>
 #include <vector>
 
 namespace vidcore_test {
@@ -84,6 +85,96 @@ TEST_F(BitMapScalingTest, VidcoreBitMapsScaleByTheRepeatRule) {
         EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + dRow * c.dstH), want) << c.what;
         vc_->FreeBitMapTags(nullptr, src, TAG_DONE);
         vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
+}
+
+// A planar bitmap of its own: planes in memory the native blitter cannot reach (fast
+// memory), or the graphics library's own (chip memory).
+struct PlanarBitMap {
+    BitMap bm{};
+    std::vector<APTR> blocks;
+    PlanarBitMap(GfxIFace *gfx, LONG w, LONG h, LONG depth, ULONG memory) {
+        gfx->SetUpBitMap(&bm, depth, w, h);
+        for (LONG p = 0; p < depth; p++) {
+            APTR block = IExec->AllocVec(ULONG(bm.BytesPerRow) * ULONG(h), memory);
+            blocks.push_back(block);
+            bm.Planes[p] = static_cast<PLANEPTR>(block);
+        }
+    }
+    ~PlanarBitMap() {
+        for (APTR b : blocks) IExec->FreeVec(b);
+    }
+    bool ok() const {
+        for (APTR b : blocks)
+            if (!b) return false;
+        return true;
+    }
+    ULONG Pen(LONG x, LONG y) const {
+        ULONG pen = 0;
+        for (LONG p = 0; p < bm.Depth; p++)
+            if (bm.Planes[p][y * bm.BytesPerRow + (x >> 3)] & (0x80 >> (x & 7))) pen |= 1u << p;
+        return pen;
+    }
+    void Fill(UBYTE seed) {
+        for (LONG p = 0; p < bm.Depth; p++)
+            for (ULONG i = 0; i < ULONG(bm.BytesPerRow) * bm.Rows; i++) bm.Planes[p][i] = UBYTE(i * 53 + p * 29 + seed);
+    }
+};
+
+// Planar bitmaps whose planes the native blitter cannot reach, or any planar bitmaps with
+// the native blitter switched off, are scaled plane by plane by the repeat-count rule: the
+// bits left and right of the drawn rectangle keep their value, the planes both bitmaps have
+// are drawn, and the request is cut to the destination.
+TEST_F(BitMapScalingTest, PlanarBitMapsScalePlaneByPlane) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    ASSERT_TRUE(gfx);
+    const struct {
+        const char *what;
+        bool chipMemory; // with the native blitter switched off
+        LONG srcW, srcH, srcDepth, dstW, dstH, dstDepth;
+        UWORD xs, xd, ys, yd;
+        LONG sx, sy, sw, sh, dx, dy;
+        LONG wantW, wantH, usedW, usedH; // drawn, and from this much of the source
+    } cases[] = {
+        {"doubled at odd columns", false, 20, 6, 3, 64, 16, 3, 1, 2, 1, 2, 3, 1, 11, 5, 5, 2, 22, 10, 11, 5},
+        {"3 to 7 across, halved down", false, 24, 9, 2, 80, 8, 2, 3, 7, 2, 1, 0, 0, 12, 9, 17, 1, 28, 5, 12, 9},
+        {"shrunk into a deeper bitmap", false, 40, 8, 2, 48, 8, 4, 2, 1, 1, 1, 1, 0, 33, 8, 9, 0, 17, 8, 33, 8},
+        {"cut to the destination's right edge", false, 16, 4, 1, 32, 8, 1, 1, 2, 1, 2, 0, 0, 16, 4, 20, 0, 12, 8, 6, 4},
+        {"chip memory, native blitter off", true, 20, 6, 3, 64, 16, 3, 1, 3, 1, 2, 2, 0, 9, 6, 7, 3, 27, 12, 9, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ULONG memory = c.chipMemory ? MEMF_CHIP : MEMF_SHARED;
+        PlanarBitMap src(gfx.get(), c.srcW, c.srcH, c.srcDepth, memory), dst(gfx.get(), c.dstW, c.dstH, c.dstDepth, memory);
+        ASSERT_TRUE(src.ok() && dst.ok());
+        src.Fill(5);
+        dst.Fill(77);
+        if (c.chipMemory) base()->optionFlags |= OPTF_NONATIVEBLIT;
+        std::vector<ULONG> want(size_t(c.dstW * c.dstH));
+        for (LONG y = 0; y < c.dstH; y++)
+            for (LONG x = 0; x < c.dstW; x++) want[size_t(y * c.dstW + x)] = dst.Pen(x, y);
+        const std::vector<LONG> col = SourceOf(ReferenceSteps(c.usedW, c.wantW));
+        const std::vector<LONG> row = SourceOf(ReferenceSteps(c.usedH, c.wantH));
+        const ULONG planes = ULONG(std::min(c.srcDepth, c.dstDepth)), drawn = (1u << planes) - 1;
+        for (LONG j = 0; j < c.wantH; j++)
+            for (LONG i = 0; i < c.wantW; i++) {
+                ULONG &w = want[size_t((c.dy + j) * c.dstW + c.dx + i)];
+                w = (w & ~drawn) | (src.Pen(c.sx + col[i], c.sy + row[j]) & drawn);
+            }
+        BitScaleArgs a{};
+        a.bsa_SrcX = UWORD(c.sx), a.bsa_SrcY = UWORD(c.sy);
+        a.bsa_SrcWidth = UWORD(c.sw), a.bsa_SrcHeight = UWORD(c.sh);
+        a.bsa_XSrcFactor = c.xs, a.bsa_XDestFactor = c.xd, a.bsa_YSrcFactor = c.ys, a.bsa_YDestFactor = c.yd;
+        a.bsa_DestX = UWORD(c.dx), a.bsa_DestY = UWORD(c.dy);
+        a.bsa_SrcBitMap = &src.bm, a.bsa_DestBitMap = &dst.bm;
+        gfx->ScaleBitMap(&a);
+        base()->optionFlags &= ~OPTF_NONATIVEBLIT;
+        EXPECT_EQ(a.bsa_DestWidth, c.wantW);
+        EXPECT_EQ(a.bsa_DestHeight, c.wantH);
+        std::vector<ULONG> got(size_t(c.dstW * c.dstH));
+        for (LONG y = 0; y < c.dstH; y++)
+            for (LONG x = 0; x < c.dstW; x++) got[size_t(y * c.dstW + x)] = dst.Pen(x, y);
+        EXPECT_EQ(got, want);
     }
 }
 

@@ -381,6 +381,16 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     old.is_Data = &gSeen68k;
     old.is_Code = const_cast<TrapCell68k *>(&kServer68k);
     IExec->AddIntServer(INTB_VERTB, &old);
+    // A task waiting for the top of the frame on a signal bit of its own (the node's priority).
+    const BYTE bit = IExec->AllocSignal(-1);
+    ASSERT_GE(bit, 0);
+    Node waiting = {};
+    waiting.ln_Pri = bit;
+    waiting.ln_Name = reinterpret_cast<char *>(IExec->FindTask(nullptr));
+    IExec->SetSignal(0, (1UL << bit) | SIGF_SINGLE);
+    IExec->Disable();
+    IExec->AddTail(&gfx->TOF_WaitQ, &waiting);
+    IExec->Enable();
     tavro::SetVirtualClock(true);
     const ULONG frames = gfx->VBCounter;
     gOwnServerRuns = 0;
@@ -390,6 +400,12 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     }
     IExec->RemIntServer(INTB_VERTB, &own);
     IExec->RemIntServer(INTB_VERTB, &old);
+    IExec->Disable();
+    IExec->Remove(&waiting);
+    IExec->Enable();
+    const ULONG got = IExec->SetSignal(0, (1UL << bit) | SIGF_SINGLE);
+    IExec->FreeSignal(bit);
+    EXPECT_EQ(got & ((1UL << bit) | SIGF_SINGLE), 1UL << bit) << "the waiting task got the bit its node names";
     EXPECT_EQ(gOwnServerRuns, 5u) << "one run per 20 ms frame";
     EXPECT_EQ(g68kRuns, 5u);
     EXPECT_EQ(gSeen68k.a[0], 0xDFF000u);
