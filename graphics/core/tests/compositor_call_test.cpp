@@ -173,9 +173,39 @@ TEST_F(CompositeCallTest, ClearAndSolidSources) {
     const TagItem solid[] = {{SolidColour, 0x80123456}, {Flags, kOpaque}, {DestLeft, 5}, {DestTop, 4}, {TAG_DONE, 0}};
     ASSERT_EQ(gfx_->CompositeTagList(1, reinterpret_cast<BitMap *>(1), dst, solid), 0u);
     for (LONG y = 0; y < 6; y++)
-        for (LONG x = 0; x < 8; x++)
-            if (x >= 5 && y >= 4) ASSERT_EQ(At(dst, x, y), 0xFF123456u) << x << "," << y;
-            else if (!(x >= 2 && x < 6 && y >= 1 && y < 3)) ASSERT_EQ(At(dst, x, y), Word(&before[y * dst->BytesPerRow + x * 4]));
+        for (LONG x = 0; x < 8; x++) {
+            if (x >= 5 && y >= 4) {
+                ASSERT_EQ(At(dst, x, y), 0xFF123456u) << x << "," << y;
+            } else if (!(x >= 2 && x < 6 && y >= 1 && y < 3)) {
+                ASSERT_EQ(At(dst, x, y), Word(&before[y * dst->BytesPerRow + x * 4])) << x << "," << y;
+            }
+        }
+}
+
+TEST_F(CompositeCallTest, CallersWaitForTheRenderLock) {
+    // A caller waits while another task holds the render lock exclusively, then composites.
+    BitMap *src = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 3), *dst = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 5);
+    ASSERT_TRUE(src && dst);
+    const std::vector<UBYTE> before = Bytes(dst);
+    tavro::testing::TaskGroup group;
+    tavro::testing::Worker holder(group, "holder"), caller(group, "caller");
+    PriLockNode node{};
+    VidcoreIFace *vc = vc_;
+    holder.Run([&] { vc->ObtainRenderLock(&node, 1); });
+    tavro::testing::RunReadyTasks();
+    ASSERT_TRUE(holder.Idle());
+    ULONG result = 99;
+    GfxIFace *gfx = gfx_.get();
+    const TagItem tags[] = {{Flags, kOpaque}, {TAG_DONE, 0}};
+    caller.Run([&] { result = gfx->CompositeTagList(1, src, dst, tags); });
+    for (int k = 0; k < 5; k++) tavro::testing::RunReadyTasks();
+    EXPECT_FALSE(caller.Idle()) << "the call waits for the lock";
+    EXPECT_EQ(Bytes(dst), before);
+    holder.Run([&] { vc->ReleaseRenderLock(&node); });
+    for (int k = 0; k < 5; k++) tavro::testing::RunReadyTasks();
+    EXPECT_TRUE(caller.Idle());
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(At(dst, 7, 3), At(src, 7, 3) | 0xFF000000);
 }
 
 // A board's own compositing: counts its calls and answers what the test sets.
@@ -219,11 +249,13 @@ TEST_F(CompositeCallTest, BoardHookFirstThenSoftware) {
         gHook = {0, c.answer, false};
         const ULONG saved = base()->optionFlags;
         if (c.swComposite) base()->optionFlags |= OPTF_SWCOMPOSITE;
-        const TagItem tags[] = {{Flags, c.flags}, {c.geometry ? HookGeometry : TAG_IGNORE, 1}, {TAG_DONE, 0}};
+        const TagItem tags[] = {{Flags, c.flags}, {c.geometry ? ULONG(HookGeometry) : ULONG(TAG_IGNORE), 1}, {TAG_DONE, 0}};
         EXPECT_EQ(gfx_->CompositeTagList(3, src, dst, tags), c.result);
         base()->optionFlags = saved;
         EXPECT_EQ(gHook.calls, c.calls);
-        if (c.calls) EXPECT_TRUE(gHook.records);
+        if (c.calls) {
+            EXPECT_TRUE(gHook.records);
+        }
     }
     // Bitmaps in main memory are moved into the board's card memory for its hook, once.
     BitMap *mainSource = Alloc(16, 8, PIXFMT_ARGB32), *mainDest = Alloc(16, 8, PIXFMT_ARGB32);
