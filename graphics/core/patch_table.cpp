@@ -89,7 +89,7 @@ const PatchEntry kPatchTable[] = {
     Row<VIDCORE_KEPT(GfxIFace, AllocPlane)>(AllocPlaneReplacement, -492),
     Row<VIDCORE_KEPT(GfxIFace, FreePlane)>(FreePlaneReplacement, -498),
     Row<VIDCORE_KEPT(GfxIFace, BlitTagList)>(TaggedBlitReplacement, -906),
-    PASS(GfxIFace, CompositeTagList, 0),
+    Row<VIDCORE_KEPT(GfxIFace, CompositeTagList)>(CompositeTagListReplacement, 0),
     kEnd,
     PASS(GfxIFace, WriteChunkyBlock, -1056),
     kEnd,

@@ -57,6 +57,10 @@ LONG PutPixelOnBoard(BoardBitMap *record, RastPort *rp, WORD x, WORD y); // pixe
 // unknown one (nothing drawn).
 LONG TaggedBlitReplacement(GfxIFace *, const struct TagItem *tags);
 
+// The compositing call (compositor_call.cpp): 0 done, else its result code.
+ULONG CompositeTagListReplacement(GfxIFace *, ULONG op, struct BitMap *source, struct BitMap *destination,
+                                  const struct TagItem *tags);
+
 // Processor access to a vidcore bitmap's pixels (cpu_access.cpp). The lock nests per
 // bitmap; it answers 1 for a vidcore bitmap (all fields 0 when it has no pixels), else 0
 // with all fields 0. Each lock is paired with one unlock, which marks a board bitmap dirty.
