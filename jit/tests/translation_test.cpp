@@ -128,9 +128,8 @@ TEST_F(Translation, AslLongByARegisterIsTheAssemblersWords) {
     EXPECT_EQ(WordsAt(Code(0), golden.size()), golden);
 }
 
-TEST_F(Translation, MovemOfEveryRegisterToTheStackStoresA7AsDecremented) {
-    // MOVEM.L D0-A7,-(A7): the 68k models differ on the A7 stored; this one stores the
-    // address after the whole 64-byte decrement.
+TEST_F(Translation, MovemOfEveryRegisterToTheStackStoresA7AsA68040Does) {
+    // MOVEM.L D0-A7,-(A7): a 68040 stores A7 as it was less 4, and moves A7 by 64.
     Put68k(Code(0), {0x48E7, 0xFFFF});
     Jmp(Code(4), Sentinel());
     for (int i = 0; i < 8; i++) d_[i] = 0x100u * ULONG(i + 1);
@@ -139,7 +138,7 @@ TEST_F(Translation, MovemOfEveryRegisterToTheStackStoresA7AsDecremented) {
     EXPECT_EQ(a_[7], top - 64);
     const auto *stored = reinterpret_cast<const ULONG *>(top - 64);
     for (int i = 0; i < 8; i++) EXPECT_EQ(stored[i], 0x100u * ULONG(i + 1)) << "D" << i;
-    EXPECT_EQ(stored[15], top - 64);
+    EXPECT_EQ(stored[15], top - 4);
 }
 
 TEST_F(Translation, TrapLeavesWithItsVectorNumber) {
