@@ -155,7 +155,7 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
             Stop(AN_Emul68kOpcode, "68k instruction that cannot be translated", at,
                  *reinterpret_cast<const UWORD *>(at));
         else if (exitCode == JITEXIT_TRAP_CODE)
-            Stop(AN_Emul68kException, "68k TRAP (vector number in brackets)", at, out[3]);
+            Stop(AN_Emul68kException, "68k exception or TRAP (vector number in brackets)", at, out[3]);
         else
             Stop(AN_Emul68kException, "68k exception (JIT exit code in brackets)", at + 2, exitCode);
         break;
