@@ -68,7 +68,8 @@ TEST_F(Runtime, ANativeCallFromATwoAlignedStackGetsAnAlignedFrameAndItsRegisters
 }
 
 // The 64/32 divisions: a quotient that fits comes with N and Z in CR1 and V and C
-// cleared (X kept); an overflow sets V and leaves CR1 alone.
+// cleared (X kept); an overflow sets V and leaves CR1 alone. The flags start with X and
+// C set and V clear, so that both outcomes change them.
 TEST_F(Runtime, TheDivisionHelpersFollowTheirTable) {
     struct Case {
         bool isSigned;
@@ -101,7 +102,7 @@ TEST_F(Runtime, TheDivisionHelpersFollowTheirTable) {
                                           << c.low << " / " << c.divisor);
         Words code;
         code.Load(9, c.high).Load(10, c.low).Load(11, c.divisor);
-        code << Li(20, 0x13) << Crset(kCr1Lt) << Crclr(5) << Crset(kCr1Eq);
+        code << Li(20, 0x11) << Crset(kCr1Lt) << Crclr(5) << Crset(kCr1Eq);
         CallRoutine(code, c.isSigned ? LIB_DIVS64 : LIB_DIVU64) << Mr(16, 12);
         DumpRegisters(code);
         ExitTo(code, Sentinel());
@@ -109,7 +110,7 @@ TEST_F(Runtime, TheDivisionHelpersFollowTheirTable) {
         Enter(Code(0x200));
         const ULONG cr1 = (gDump.gpr[0] >> 24) & 0xF;
         if (c.overflow) {
-            EXPECT_EQ(gDump.gpr[20], 0x13u) << "V set";
+            EXPECT_EQ(gDump.gpr[20], 0x13u) << "V set (it starts clear), X and C kept";
             EXPECT_EQ(cr1, kLt | kEq) << "CR1 as it was";
             continue;
         }
