@@ -174,6 +174,27 @@ TEST_F(Dispatch, ATranslationOfACodeBlockFitsInAFreshBlockAndFourBytesMoreExitWi
     EXPECT_EQ(TranslationOf(Code(0x20)), nullptr) << "nothing stored";
 }
 
+TEST_F(Dispatch, AStraightRunTooLongForOneCodeBlockIsCutIntoBlocksThatFit) {
+    // 600 x MOVEM.L D0-A7,-(A1): each translates to 76 bytes, so that 256 of them (the
+    // most a block takes) would not fit in 16,384 bytes.
+    constexpr ULONG kCount = 600;
+    for (ULONG i = 0; i < kCount; i++) Put68k(Code(4 * i), {0x48E1, 0xFFFF});
+    Jmp(Code(4 * kCount), Sentinel());
+    std::vector<ULONG> area(kCount * 16 + 16, 0);
+    const ULONG top = reinterpret_cast<ULONG>(&area[kCount * 16]);
+    for (int i = 0; i < 8; i++) d_[i] = 0xD0000000u + ULONG(i);
+    a_[1] = top;
+    const JITEnterResult r = Enter(Code(0));
+    ASSERT_EQ(r.r18, Sentinel()) << "exit code " << r.r11 << " at " << std::hex << r.r14 + 2;
+    EXPECT_EQ(a_[1], top - kCount * 64) << "every one of them ran";
+    for (ULONG n = 0; n < kCount; n += 123) {
+        const ULONG *stored = &area[(kCount - 1 - n) * 16];
+        EXPECT_EQ(stored[0], 0xD0000000u) << n;
+        EXPECT_EQ(stored[9], top - n * 64 - 4) << "A1 as a 68040 stores it, instruction " << n;
+    }
+    EXPECT_NE(TranslationOf(Code(0)), nullptr);
+}
+
 TEST_F(Dispatch, ASegmentWithFlagBitTwoNeverHasAStubPatched) {
     const ULONG n = AddArea(JITSEGF_NOCHAIN);
     BraL(n, n + 0x100);
