@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 extern "C" ULONG EnterJITDoor(void (*enter)(), ULONG pc, JITContext *context, ULONG *d, ULONG *a, double *fp,
                               UBYTE *ccr, const double *fpTable, ULONG *out);
@@ -87,15 +89,48 @@ ULONG ReadLong(ULONG address) {
     return v;
 }
 
-// A trap cell, perhaps behind jump-table entries, that leads to native code.
-const TrapCell68k *TrapCellAt(ULONG address) {
+// Whether [address, address + bytes) can be read: the address came from 68k code and
+// may be anything. The kernel (and qemu's user mode, which keeps the whole guest space
+// reserved on the host) refuses a write from unreadable memory with EFAULT; each task
+// keeps a pipe for that, emptied after every probe.
+struct ProbePipe {
+    int fd[2] = {-1, -1};
+    ProbePipe() {
+        if (pipe2(fd, O_NONBLOCK | O_CLOEXEC) != 0) fd[0] = fd[1] = -1;
+    }
+    ~ProbePipe() {
+        if (fd[0] >= 0) close(fd[0]);
+        if (fd[1] >= 0) close(fd[1]);
+    }
+};
+thread_local ProbePipe tProbe;
+
+} // namespace
+
+bool Readable68k(ULONG address, ULONG bytes) {
+    if (uint64_t(address) + bytes > (uint64_t(1) << 32) || tProbe.fd[1] < 0) return false;
+    const ssize_t n = write(tProbe.fd[1], reinterpret_cast<const void *>(uintptr_t(address)), bytes);
+    char drain[16];
+    while (read(tProbe.fd[0], drain, sizeof drain) > 0) {
+    }
+    return n == ssize_t(bytes);
+}
+
+ULONG FollowJumps68k(ULONG address) {
     for (int hops = 0; hops < 8 && address; hops++) {
-        if (*reinterpret_cast<const UWORD *>(address) != JMPINST_68K) break;
+        if (!Readable68k(address, 6) || *reinterpret_cast<const UWORD *>(address) != JMPINST_68K) break;
         address = ReadLong(address + 2);
     }
-    if (!address || ReadLong(address) != TRAPINST_68K) return nullptr;
+    return address;
+}
+
+const TrapCell68k *TrapCellAt(ULONG address) {
+    address = FollowJumps68k(address);
+    if (!address || !Readable68k(address, sizeof(TrapCell68k)) || ReadLong(address) != TRAPINST_68K) return nullptr;
     return reinterpret_cast<const TrapCell68k *>(address);
 }
+
+namespace {
 
 void Stop(ULONG alert, const char *what, ULONG address, ULONG detail) {
     KernelLog("emul68k: %s at 68k address %08lx (%04lx)\n", what, (unsigned long)address, (unsigned long)detail);
@@ -148,7 +183,7 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
                 regs->a[7] += 4;
                 continue;
             }
-            Stop(AN_Emul68kNoCode, "68k code outside every code segment, or not translatable now", next, exitCode);
+            Stop(AN_Emul68kNoCode, "68k code outside every code segment (or no memory there), or not translatable now", next, exitCode);
             break;
         }
         if (exitCode == JITEXIT_UNTRANSLATABLE_CODE)

@@ -8,6 +8,7 @@
 #include <proto/dos.h>
 #include <exec/emulation.h>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 struct DOSIFace *IDOS = nullptr;
@@ -101,6 +102,28 @@ TEST_F(Emul68kJit, AnInstructionWithoutATranslationEndsInAnAlertWithItsAddressAn
     const std::string log = tavro::DebugTake();
     EXPECT_NE(log.find(std::string("68k address ") + address + " (50c8)"), std::string::npos) << log;
     IDOS->UnLoadSeg(seg);
+}
+
+TEST_F(Emul68kJit, AJumpToAnAddressWithoutMemoryEndsInAnAlertNamingIt) {
+    // A page mapped and given back: nothing is there. Also the last bytes of the
+    // address space, where a trap cell would run past the top.
+    void *page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    munmap(page, 4096);
+    for (const ULONG target : {reinterpret_cast<ULONG>(page) + 0x10, 0xFFFFFFFCu}) {
+        std::vector<UWORD> code = {0x4EF9, UWORD(target >> 16), UWORD(target)};
+        const ULONG at = reinterpret_cast<ULONG>(code.data());
+        jit_->JITAddSegment(at, 6, 0);
+        const unsigned long alerts = tavro::AlertCount();
+        IExec->EmulateTags(reinterpret_cast<APTR>(at), TAG_DONE);
+        EXPECT_EQ(tavro::AlertCount(), alerts + 1);
+        EXPECT_EQ(tavro::LastAlert(), AN_Emul68kNoCode);
+        char address[16];
+        snprintf(address, sizeof address, "%08lx", (unsigned long)target);
+        const std::string log = tavro::DebugTake();
+        EXPECT_NE(log.find(std::string("68k address ") + address), std::string::npos) << log;
+        jit_->JITRemSegment(at, 0);
+    }
 }
 
 // Code of two segments that call each other, run by a second task: the first segment's
