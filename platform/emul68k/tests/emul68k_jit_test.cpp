@@ -104,6 +104,22 @@ TEST_F(Emul68kJit, AnInstructionWithoutATranslationEndsInAnAlertWithItsAddressAn
     IDOS->UnLoadSeg(seg);
 }
 
+TEST_F(Emul68kJit, CodeFirstReachedWithTaskSwitchingOffRunsAndLeavesItOff) {
+    // moveq #42,d0; bsr.s +2; rts; addq.l #1,d0; rts: two blocks, neither translated yet.
+    std::vector<UWORD> code = {0x702A, 0x6102, 0x4E75, 0x5280, 0x4E75};
+    const ULONG at = reinterpret_cast<ULONG>(code.data());
+    jit_->JITAddSegment(at, 2 * code.size(), 0);
+    const unsigned long alerts = tavro::AlertCount();
+    IExec->Forbid();
+    const ULONG result = IExec->EmulateTags(reinterpret_cast<APTR>(at), TAG_DONE);
+    const BYTE nesting = SysBase->TDNestCnt;
+    IExec->Permit();
+    EXPECT_EQ(result, 43u);
+    EXPECT_EQ(nesting, 0) << "still forbidden, once";
+    EXPECT_EQ(tavro::AlertCount(), alerts) << tavro::DebugTake();
+    jit_->JITRemSegment(at, 0);
+}
+
 TEST_F(Emul68kJit, AJumpToAnAddressWithoutMemoryEndsInAnAlertNamingIt) {
     // A page mapped and given back: nothing is there. Also the last bytes of the
     // address space, where a trap cell would run past the top.
