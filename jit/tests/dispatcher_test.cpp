@@ -282,6 +282,40 @@ TEST_F(Dispatch, UntranslatableInstructionsAndReturnsFromExceptions) {
     }
 }
 
+TEST_F(Dispatch, AnInstructionCacheClearOverASegmentDropsItsTranslationsAndChains) {
+    const ULONG s0 = Code(0x100), s1 = Code(0x200);
+    Put68k(s0, {Moveq(0, 3)});
+    Jmp(s0 + 2, Sentinel());
+    BraL(s1, s0);
+    for (int run = 0; run < 3; run++) EXPECT_EQ(Enter(s1).r18, Sentinel());
+    const ULONG *oldS1 = TranslationOf(s1);
+    ASSERT_NE(oldS1, nullptr);
+    ASSERT_TRUE(IsRelativeBranch(oldS1[0])) << "chained";
+
+    // Clears elsewhere, and data-cache clears, leave the translations alone.
+    const ULONG other = AddArea(0);
+    IExec->CacheClearE(reinterpret_cast<APTR>(other), 64, CACRF_ClearI);
+    IExec->CacheClearE(reinterpret_cast<APTR>(s0), 2, CACRF_ClearD);
+    EXPECT_NE(TranslationOf(s0), nullptr);
+    EXPECT_TRUE(IsRelativeBranch(oldS1[0]));
+
+    Put68k(s0, {Moveq(0, 5)});
+    IExec->CacheClearE(reinterpret_cast<APTR>(s0), 2, CACRF_ClearI);
+    EXPECT_EQ(TranslationOf(s0), nullptr);
+    EXPECT_EQ(TranslationOf(s1), nullptr);
+    EXPECT_EQ(oldS1[0], Lis(18, Hi(s0))) << "the old code's stub goes to the dispatcher again";
+    d_[0] = 0;
+    EXPECT_EQ(Enter(s1).r18, Sentinel());
+    EXPECT_EQ(d_[0], 5u);
+
+    // The whole cache, too.
+    for (int run = 0; run < 2; run++) EXPECT_EQ(Enter(s1).r18, Sentinel());
+    Put68k(s0, {Moveq(0, 6)});
+    IExec->CacheClearU();
+    EXPECT_EQ(Enter(s1).r18, Sentinel());
+    EXPECT_EQ(d_[0], 6u);
+}
+
 TEST_F(Dispatch, RemovingASegmentLeavesNoBranchIntoItsCode) {
     // S (the fixture's segment) leaves for T; T's code goes when T is removed. Chains
     // inside S are patched, the exit from S to T never is.

@@ -82,7 +82,7 @@
 #define SEG_WRITEPOS 32
 #define SEG_FALLTHROUGH 36
 #define SEG_BLOCKS 40          // the segment's code blocks, to tell its own code from others'
-#define SEG_SIZE 44
+#define SEG_SIZE 56
 
 // Page descriptor and segment link: 8-byte link-pool items.
 #define PAGE_PCMAP 0

@@ -104,6 +104,47 @@ TEST_F(Emul68kJit, AnInstructionWithoutATranslationEndsInAnAlertWithItsAddressAn
     IDOS->UnLoadSeg(seg);
 }
 
+// 68k code that calls native code in a loop; the native code patches the instruction
+// after the call and clears the caches as a 68k program must, one way or the other.
+namespace patching {
+
+ULONG calls = 0, patchAt = 0;
+bool wholeCache = false;
+ULONG PatchOnThirdCall(Regs68k *) {
+    if (++calls == 3) {
+        *reinterpret_cast<UWORD *>(patchAt) = 0x7007; // moveq #7,d0
+        if (wholeCache) IExec->CacheClearU();
+        else IExec->CacheClearE(reinterpret_cast<APTR>(patchAt), 2, CACRF_ClearI | CACRF_ClearD);
+    }
+    return 0;
+}
+
+} // namespace patching
+
+TEST_F(Emul68kJit, ACacheClearOverPatched68kCodeDropsItsTranslations) {
+    using namespace patching;
+    TrapCell68k cell{TRAPINST_68K, TRAPTYPE_NORESULT, reinterpret_cast<APTR>(&PatchOnThirdCall)};
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "CacheClearU" : "CacheClearE over the instruction");
+        // moveq #0,d1; moveq #0,d2; loop: jsr (a0); moveq #1,d0; add.l d0,d2; addq.l #1,d1;
+        // moveq #5,d3; cmp.l d3,d1; bne.s loop; move.l d2,d0; rts
+        std::vector<UWORD> code = {0x7200, 0x7400, 0x4E90, 0x7001, 0xD480, 0x5281,
+                                   0x7605, 0xB283, 0x66F2, 0x2002, 0x4E75};
+        const ULONG at = reinterpret_cast<ULONG>(code.data());
+        patchAt = at + 6;
+        calls = 0;
+        wholeCache = whole;
+        jit_->JITAddSegment(at, 2 * code.size(), 0);
+        const unsigned long alerts = tavro::AlertCount();
+        const ULONG sum = IExec->EmulateTags(reinterpret_cast<APTR>(at), ET_RegisterA0,
+                                             reinterpret_cast<ULONG>(&cell), TAG_DONE);
+        EXPECT_EQ(calls, 5u);
+        EXPECT_EQ(sum, 1u + 1u + 7u + 7u + 7u) << "the patched instruction ran from the third round on";
+        EXPECT_EQ(tavro::AlertCount(), alerts) << tavro::DebugTake();
+        jit_->JITRemSegment(at, 0);
+    }
+}
+
 TEST_F(Emul68kJit, CodeFirstReachedWithTaskSwitchingOffRunsAndLeavesItOff) {
     // moveq #42,d0; bsr.s +2; rts; addq.l #1,d0; rts: two blocks, neither translated yet.
     std::vector<UWORD> code = {0x702A, 0x6102, 0x4E75, 0x5280, 0x4E75};
