@@ -283,7 +283,7 @@ TEST_F(Dispatch, UntranslatableInstructionsAndReturnsFromExceptions) {
 }
 
 TEST_F(Dispatch, AnInstructionCacheClearOverASegmentDropsItsTranslationsAndChains) {
-    const ULONG s0 = Code(0x100), s1 = Code(0x200);
+    const ULONG s0 = Code(0x200), s1 = Code(0x100); // forward: no break check before the stub
     Put68k(s0, {Moveq(0, 3)});
     Jmp(s0 + 2, Sentinel());
     BraL(s1, s0);
@@ -316,11 +316,46 @@ TEST_F(Dispatch, AnInstructionCacheClearOverASegmentDropsItsTranslationsAndChain
     EXPECT_EQ(d_[0], 6u);
 }
 
+TEST_F(Dispatch, EveryBackwardBranchCountsAndThe65536thLeavesWithCodeSevenAtItself) {
+    struct Case {
+        const char *name;
+        std::vector<ULONG> loop; // at start + 2, after moveq #3,d1
+    } cases[] = {
+        {"bra.s", {0x5281, 0x60FC}},           // loop: addq.l #1,d1; bra.s loop
+        {"bne.w", {0x5281, 0x6600, 0xFFFC}},   // loop: addq.l #1,d1; bne.w loop
+        {"dbf", {0x5281, 0x51C8, 0xFFFC}},     // loop: addq.l #1,d1; dbf d0,loop
+        {"jmp abs.l", {0x5281, 0x4EF9, 0, 0}}, // loop: addq.l #1,d1; jmp loop
+    };
+    ULONG at = 0;
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        at += 0x40;
+        const ULONG start = Code(at), loop = start + 2, branch = loop + 2;
+        if (c.loop[1] == 0x4EF9) {
+            c.loop[2] = loop >> 16;
+            c.loop[3] = loop & 0xFFFF;
+        }
+        Put68k(start, {Moveq(1, 3)});
+        for (size_t k = 0; k < c.loop.size(); k++) Put68k(loop + 2 * ULONG(k), {c.loop[k]});
+        d_[0] = 0xFFFF;
+        const JITEnterResult r = Enter(start);
+        EXPECT_EQ(r.r18, 0u);
+        EXPECT_EQ(r.r11, 7u);
+        EXPECT_EQ(r.r14, branch) << "the branch runs again on the next entry";
+        EXPECT_EQ(d_[1], 3u + 65536u) << "65535 rounds went back, the last one stops at the branch";
+        if (c.loop[1] == 0x51C8) EXPECT_EQ(d_[0] & 0xFFFF, 0u) << "dbf ran 65535 times";
+    }
+    // A forward branch does not count, nor does a loop whose round trip leaves.
+    Put68k(Code(0x200), {0x6002, kNop, Moveq(0, 1)}); // bra.s +2 over a nop
+    Jmp(Code(0x206), Sentinel());
+    EXPECT_EQ(Enter(Code(0x200)).r18, Sentinel());
+}
+
 TEST_F(Dispatch, RemovingASegmentLeavesNoBranchIntoItsCode) {
     // S (the fixture's segment) leaves for T; T's code goes when T is removed. Chains
     // inside S are patched, the exit from S to T never is.
     const ULONG t = AddArea(0);
-    const ULONG s0 = Code(0x100), s1 = Code(0x200);
+    const ULONG s0 = Code(0x200), s1 = Code(0x100); // forward: no break check before the stub
     Put68k(s0, {Moveq(0, 3)});
     BraL(s0 + 2, t);
     Put68k(t, {Moveq(1, 9)});

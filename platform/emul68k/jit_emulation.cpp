@@ -7,6 +7,8 @@
 #include "fp_constants.h"
 #include "../exec/kernel.h"
 #include <interfaces/mirabel.h>
+#include <dos/dos.h>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -132,6 +134,12 @@ const TrapCell68k *TrapCellAt(ULONG address) {
 
 namespace {
 
+// Ctrl-C that a program leaves pending that long while it loops: it is in a loop it
+// will not leave, and is stopped; one that watches for Ctrl-C takes the signal soon.
+constexpr auto kBreakGrace = std::chrono::milliseconds(500);
+
+bool BreakPending() { return gIExec->SetSignal(0, 0) & SIGBREAKF_CTRL_C; }
+
 void Stop(ULONG alert, const char *what, ULONG address, ULONG detail) {
     KernelLog("emul68k: %s at 68k address %08lx (%04lx)\n", what, (unsigned long)address, (unsigned long)detail);
     gIExec->Alert(alert);
@@ -168,6 +176,8 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
     const ULONG done = reinterpret_cast<ULONG>(kReturnCell);
     memcpy(reinterpret_cast<void *>(regs->a[7]), &done, 4);
     ULONG pc = reinterpret_cast<ULONG>(code);
+    std::chrono::steady_clock::time_point breakSince{};
+    bool breakSeen = false;
     for (;;) {
         ULONG out[4];
         EnterJITDoor(reinterpret_cast<void (*)()>(jit->JITEnter.fn), pc, tContext.context, regs->d, regs->a, fp, &ccr,
@@ -184,6 +194,25 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
                 continue;
             }
             Stop(AN_Emul68kNoCode, "68k code outside every code segment (or no memory there), or not translatable now", next, exitCode);
+            break;
+        }
+        if (exitCode == JITEXIT_BREATHE_CODE) {
+            // A long run of backward branches: a kernel call lets other tasks on, and
+            // shows whether Ctrl-C came.
+            pc = at;
+            if (!BreakPending()) {
+                breakSeen = false;
+                continue;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (!breakSeen) {
+                breakSeen = true;
+                breakSince = now;
+            }
+            if (now - breakSince < kBreakGrace) continue;
+            gIExec->SetSignal(0, SIGBREAKF_CTRL_C);
+            KernelLog("emul68k: 68k code stopped by Ctrl-C at 68k address %08lx\n", (unsigned long)at);
+            regs->d[0] = RETURN_FAIL;
             break;
         }
         if (exitCode == JITEXIT_UNTRANSLATABLE_CODE)

@@ -8,6 +8,7 @@ namespace tavro {
 // Exit codes of the JIT that the emulation tells apart.
 constexpr ULONG JITEXIT_UNTRANSLATABLE_CODE = 2;
 constexpr ULONG JITEXIT_TRAP_CODE = 9;
+constexpr ULONG JITEXIT_BREATHE_CODE = 7; // after many backward branches: look at signals
 
 // Whether bytes at a 68k address (which may be anything) can be read.
 bool Readable68k(ULONG address, ULONG bytes);

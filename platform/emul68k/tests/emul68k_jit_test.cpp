@@ -7,6 +7,7 @@
 #include <interfaces/mirabel.h>
 #include <proto/dos.h>
 #include <exec/emulation.h>
+#include <chrono>
 #include <string>
 #include <sys/mman.h>
 #include <vector>
@@ -141,6 +142,61 @@ TEST_F(Emul68kJit, ACacheClearOverPatched68kCodeDropsItsTranslations) {
         EXPECT_EQ(calls, 5u);
         EXPECT_EQ(sum, 1u + 1u + 7u + 7u + 7u) << "the patched instruction ran from the third round on";
         EXPECT_EQ(tavro::AlertCount(), alerts) << tavro::DebugTake();
+        jit_->JITRemSegment(at, 0);
+    }
+}
+
+TEST_F(Emul68kJit, CtrlCStopsARunawayLoopButNotAProgramThatTakesItItself) {
+    // loop: addq.l #1,d0; bra.s loop
+    std::vector<UWORD> runaway = {0x5280, 0x60FC};
+    // A loop that asks for Ctrl-C itself (native code that calls SetSignal(0, Ctrl-C))
+    // and ends with D0 = 7 once it sees it:
+    // loop: jsr (a0); btst #12,d0; beq.s loop; moveq #7,d0; rts
+    std::vector<UWORD> polite = {0x4E90, 0x0800, 0x000C, 0x67F8, 0x7007, 0x4E75};
+    static TrapCell68k cell{TRAPINST_68K, TRAPTYPE_RESULT,
+                            reinterpret_cast<APTR>(+[](Regs68k *) -> ULONG {
+                                return IExec->SetSignal(0, SIGBREAKF_CTRL_C);
+                            })};
+    for (auto *code : {&runaway, &polite}) {
+        const bool isPolite = code == &polite;
+        SCOPED_TRACE(isPolite ? "polite" : "runaway");
+        const ULONG at = reinterpret_cast<ULONG>(code->data());
+        jit_->JITAddSegment(at, 2 * code->size(), 0);
+        static ULONG result;
+        static ULONG start;
+        result = 0xDEAD;
+        start = at;
+        const unsigned long alerts = tavro::AlertCount();
+        {
+            // The loop calls the system for nothing: only the kernel calls made for it
+            // between its rounds let this task on again.
+            auto yieldUntil = [](auto done) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!done() && std::chrono::steady_clock::now() < until) IExec->SetSignal(0, 0);
+                return done();
+            };
+            tavro::testing::TaskGroup group;
+            tavro::testing::Worker runner(group, "68k loop", IExec->FindTask(nullptr)->tc_Node.ln_Pri);
+            ASSERT_TRUE(yieldUntil([&] { return runner.Idle(); }));
+            runner.Run([] {
+                result = IExec->EmulateTags(reinterpret_cast<APTR>(start), ET_RegisterA0,
+                                            reinterpret_cast<ULONG>(&cell), TAG_DONE);
+            });
+            yieldUntil([&] { return !runner.Idle(); });
+            for (int i = 0; i < 2000; i++) IExec->SetSignal(0, 0); // the loop runs meanwhile
+            ASSERT_FALSE(runner.Idle()) << "the loop runs";
+            IExec->Signal(runner.task(), SIGBREAKF_CTRL_C);
+            ASSERT_TRUE(yieldUntil([&] { return runner.Idle(); })) << "Ctrl-C reached the loop";
+        }
+        const std::string log = tavro::DebugTake();
+        if (isPolite) {
+            EXPECT_EQ(result, 7u) << "it took the signal itself";
+            EXPECT_EQ(log.find("stopped by Ctrl-C"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(result, ULONG(RETURN_FAIL));
+            EXPECT_NE(log.find("emul68k: 68k code stopped by Ctrl-C"), std::string::npos) << log;
+        }
+        EXPECT_EQ(tavro::AlertCount(), alerts);
         jit_->JITRemSegment(at, 0);
     }
 }
