@@ -3,6 +3,7 @@
 // done, disabled contexts, blocks that run past their segment, and removing a segment.
 // 68k code runs through the library's own translation wherever that translates it.
 #include "entry_fixture.h"
+#include <tavro/host.h>
 #include <vector>
 
 namespace {
@@ -193,6 +194,37 @@ TEST_F(Dispatch, AStraightRunTooLongForOneCodeBlockIsCutIntoBlocksThatFit) {
         EXPECT_EQ(stored[9], top - n * 64 - 4) << "A1 as a 68040 stores it, instruction " << n;
     }
     EXPECT_NE(TranslationOf(Code(0)), nullptr);
+}
+
+TEST_F(Dispatch, NoMemoryForAPcMapOrACodeBlockExitsWithCodeOneAndNothingOfTheBlockRuns) {
+    // A segment of its own on a page of its own, so that its PC map and code block are
+    // made by this translation: each allocation fails in turn, until none does.
+    const TagItem aligned[] = {{AVT_Type, MEMF_CLEAR}, {AVT_Alignment, 0x10000}, {TAG_DONE, 0}};
+    auto *area = static_cast<UWORD *>(IExec->AllocVecTagList(0x10000, aligned));
+    ASSERT_NE(area, nullptr);
+    const ULONG code = reinterpret_cast<ULONG>(area);
+    jit_->JITAddSegment(code, 64, 0);
+    Put68k(code, {Moveq(0, 5)});
+    Jmp(code + 2, Sentinel());
+    int failures = 0;
+    for (long fail = 0; fail < 10; fail++) {
+        SCOPED_TRACE(fail);
+        d_[0] = 0;
+        tavro::FailAllocationAfter(fail);
+        const JITEnterResult r = Enter(code);
+        tavro::FailAllocationAfter(-1);
+        if (r.r18 == Sentinel()) break;
+        failures++;
+        EXPECT_EQ(r.r18, 0u);
+        EXPECT_EQ(r.r11, ULONG(JITEXIT_NOMEMORY));
+        EXPECT_TRUE(r.r14 + 2 == code || r.r14 + 2 == code + 8)
+            << std::hex << r.r14 + 2 << ": the PC map's address, or the address after the block";
+        EXPECT_EQ(d_[0], 0u) << "nothing of the block ran";
+    }
+    EXPECT_GE(failures, 2) << "the PC map and the code block (its record, its pool item)";
+    EXPECT_EQ(d_[0], 5u);
+    jit_->JITRemSegment(code, 0);
+    IExec->FreeVec(area);
 }
 
 TEST_F(Dispatch, ASegmentWithFlagBitTwoNeverHasAStubPatched) {
