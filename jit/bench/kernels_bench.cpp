@@ -91,7 +91,7 @@ Outcome RunTranslated(JITIFace *jit, JITContext *context, ULONG pc, const ULONG 
     static double constants[76];
     JITEnterResult r{};
     // Exit code 7 comes after a long run of backward branches: go on at the branch.
-    for (r.r18 = pc; r.r18; pc = r.r14) {
+    for (;; pc = r.r14) {
         JITEnterCall(reinterpret_cast<void (*)()>(jit->JITEnter.fn), 0, pc, context, d, a, fp, &ccr, constants, &r);
         if (r.r18 || r.r11 != JITEXIT_BREATHE) break;
     }
