@@ -90,7 +90,11 @@ Outcome RunTranslated(JITIFace *jit, JITContext *context, ULONG pc, const ULONG 
     a[7] = reinterpret_cast<ULONG>(sp);
     static double constants[76];
     JITEnterResult r{};
-    JITEnterCall(reinterpret_cast<void (*)()>(jit->JITEnter.fn), 0, pc, context, d, a, fp, &ccr, constants, &r);
+    // Exit code 7 comes after a long run of backward branches: go on at the branch.
+    for (;; pc = r.r14) {
+        JITEnterCall(reinterpret_cast<void (*)()>(jit->JITEnter.fn), 0, pc, context, d, a, fp, &ccr, constants, &r);
+        if (r.r18 || r.r11 != JITEXIT_BREATHE) break;
+    }
     if (r.r18 == kSentinel) return {true, unsigned(d[0]), 0, 0};
     return {false, 0, r.r18 ? r.r18 : r.r14, r.r18 ? 0 : r.r11};
 }

@@ -2,6 +2,9 @@
 // leave the block only on their taken path or through the call; translation goes on
 // with the next instruction, so a return lands in code translated with the call.
 // Jumps to known targets go through chain stubs, computed ones through the dispatcher.
+// A branch or jump backwards counts down the context's backward branches and leaves to
+// the caller when they are used up (exit code 7): a loop that never calls the system
+// must not keep other tasks off the processor, nor Ctrl-C from its task.
 #include "emission.h"
 #include "emitters.h"
 
@@ -21,6 +24,21 @@ ULONG BranchTarget(const Emission &e, UBYTE form) {
     return e.pc + 2 + ULONG(d);
 }
 
+// The exit PC is the branch itself, which runs on the next entry. Uses r7 and CR7
+// only, so that a condition already tested stays where it is.
+void BreakCheck(Emission &e, ULONG target) {
+    if (target > e.pc) return;
+    e.Put(Lwz(7, CTX_BACKWARDLEFT, 17));
+    e.Put(Addi(7, 7, -1));
+    e.Put(Stw(7, CTX_BACKWARDLEFT, 17));
+    e.Put(Cmpwi(7, 7, 0));
+    ULONG *skip = e.out;
+    e.Put(0);
+    // The exit template goes through r7 as well: the count is stored already.
+    EmitExitWithCode(e, JITEXIT_BREATHE, e.pc + 2);
+    PatchForward(e, skip, Bc(kBoFalse, 4 * 7 + 2, 0));
+}
+
 void PushReturnAddress(Emission &e) {
     LoadConstant(e, 10, e.next);
     e.Put(Stwu(10, -4, 1));
@@ -30,7 +48,10 @@ void PushReturnAddress(Emission &e) {
 
 void EmitNop(Emission &, const JITEmitter &) {}
 
-void EmitBra(Emission &e, const JITEmitter &self) { EmitExit(e, BranchTarget(e, self.variant)); }
+void EmitBra(Emission &e, const JITEmitter &self) {
+    BreakCheck(e, BranchTarget(e, self.variant));
+    EmitExit(e, BranchTarget(e, self.variant));
+}
 
 void EmitBsr(Emission &e, const JITEmitter &self) {
     PushReturnAddress(e);
@@ -38,13 +59,17 @@ void EmitBsr(Emission &e, const JITEmitter &self) {
 }
 
 // The condition was tested by operand 1's decoder.
-void EmitBcc(Emission &e, const JITEmitter &self) { EmitExitIf(e, BranchTarget(e, self.variant)); }
+void EmitBcc(Emission &e, const JITEmitter &self) {
+    BreakCheck(e, BranchTarget(e, self.variant));
+    EmitExitIf(e, BranchTarget(e, self.variant));
+}
 
 // DBcc (variant 0, the condition tested by operand 1's decoder) and DBF (1): the
 // counter is the low word of operand 2.
 void EmitDbcc(Emission &e, const JITEmitter &self) {
     const int dn = e.op[1].reg;
     const ULONG target = e.pc + 2 + ULONG(LONG(WORD(Word68k(e.pc + 2))));
+    BreakCheck(e, target);
     ULONG *skipIfTrue = nullptr;
     if (self.variant == 0) {
         skipIfTrue = e.out;
@@ -64,6 +89,7 @@ void EmitDbcc(Emission &e, const JITEmitter &self) {
 // JMP abs.L (variant 0) and JMP through a computed address (1).
 void EmitJmp(Emission &e, const JITEmitter &self) {
     if (self.variant == 0) {
+        BreakCheck(e, e.op[0].value);
         EmitExit(e, e.op[0].value);
         return;
     }

@@ -48,7 +48,8 @@ void EmitMovem(Emission &e, const JITEmitter &self) {
         LoadList(e, mask, size, e.op[0].reg);
         break;
     case kMovemPredecrement: {
-        // An moves first, so a listed An is stored as it is after the whole decrement.
+        // A listed An is stored as a 68040 stores it: its first value less one operand
+        // size, not the address after the whole decrement.
         const int an = e.op[1].reg;
         e.Put(Mr(8, an));
         e.Put(Addi(an, an, -size * CountOf(mask)));
@@ -56,7 +57,12 @@ void EmitMovem(Emission &e, const JITEmitter &self) {
         for (int bit = 0; bit < 16; bit++) {
             if (!(mask & (1u << bit))) continue;
             offset -= size;
-            e.Put(Store(size, RegisterOf(15 - bit), offset, 8));
+            int reg = RegisterOf(15 - bit);
+            if (reg == an) {
+                e.Put(Addi(9, 8, -size));
+                reg = 9;
+            }
+            e.Put(Store(size, reg, offset, 8));
         }
         break;
     }

@@ -1,7 +1,9 @@
 // Emitters of the multiplies and divides. The long forms take a command word after the
 // opcode: bits 14-12 the low (or quotient) register, bit 11 signed, bit 10 the 64-bit
 // form, bits 2-0 the high (or remainder) register. C is always cleared; V is set by a
-// result that does not fit, and a division that overflows writes no register.
+// result that does not fit, and a division that overflows writes no register. A zero
+// divisor raises the divide-by-zero exception (vector 5) with every register as it was
+// and C cleared, leaving at the next instruction as a 68040 reports it.
 #include "emission.h"
 #include "emitters.h"
 #include <vector>
@@ -59,6 +61,18 @@ void CallRoutine(Emission &e, APTR routine) {
     e.Put(Ori(0, 0, Lo(address)));
     e.Put(Mtlr(0));
     e.Put(kBlrl);
+}
+
+constexpr LONG kDivideByZeroVector = 5;
+
+void DivideByZeroCheck(Emission &e, int divisor) {
+    e.Put(Cmpwi(0, divisor, 0));
+    ULONG *skip = e.out;
+    e.Put(0);
+    e.Put(Rlwinm(20, 20, 0, 0, 30));
+    e.Put(Li(10, kDivideByZeroVector));
+    EmitExitWithCode(e, JITEXIT_TRAP, e.next);
+    PatchForward(e, skip, Bc(kBoFalse, kCr0Eq, 0));
 }
 
 } // namespace
@@ -120,6 +134,7 @@ void EmitDivWord(Emission &e, const JITEmitter &self) {
     const int dn = e.op[1].reg;
     const int s = ValueOf(e, e.op[0], 2, 9);
     e.Put(isSigned ? Extsh(11, s) : Rlwinm(11, s, 0, 16, 31));
+    DivideByZeroCheck(e, 11);
     OverflowBranches overflow;
     if (isSigned) {
         e.Put(Divw(12, dn, 11, true));
@@ -155,6 +170,7 @@ void EmitDivLong(Emission &e, const JITEmitter &) {
     const CommandWord c = ReadCommand(e);
     const int s = LongSource(e, 11);
     if (s != 11) e.Put(Mr(11, s));
+    DivideByZeroCheck(e, 11);
     const bool remainder = c.high != c.low;
     if (c.wide) {
         e.Put(Mr(9, c.high));

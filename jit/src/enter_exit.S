@@ -66,6 +66,9 @@ JITEnter:
     stw     %r8, CTX_FPREGS(%r17)
     stw     %r9, CTX_CCR(%r17)
     stw     %r16, CTX_FPCONSTANTS(%r17)
+    lis     %r0, JIT_BACKWARD_BRANCHES@h
+    ori     %r0, %r0, JIT_BACKWARD_BRANCHES@l
+    stw     %r0, CTX_BACKWARDLEFT(%r17)
     lwz     %r0, FRAME+4(%r1)
     stw     %r0, CTX_RETURNADDR(%r17)
     mr      %r18, %r4

@@ -12,8 +12,6 @@ namespace {
 constexpr UWORD kDosVersion = 50;
 constexpr UWORD kUtilityVersion = 50;
 
-ULONG DoNothingHook(Hook *, APTR, APTR) { return 0; }
-
 // The main interface counts its references and answers the count as it was before.
 ULONG MainObtain(JITIFace *self) { return __atomic_fetch_add(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
 ULONG MainRelease(JITIFace *self) { return __atomic_fetch_sub(&self->Data.RefCount, 1, __ATOMIC_SEQ_CST); }
@@ -76,7 +74,7 @@ bool InstallHooks(JITLibBase *base) {
     base->dosHook = MakeHook(base->kernel, SegmentListHook, base);
     if (!base->dosHook) return false;
     reinterpret_cast<DosLibrary *>(base->dosBase)->dl_SegmentHook = base->dosHook;
-    base->jitHook = MakeHook(base->kernel, DoNothingHook, base);
+    base->jitHook = MakeHook(base->kernel, CacheClearHook, base);
     if (!base->jitHook) return false;
     base->kernelBase->ex_JITHook = base->jitHook;
     return true;

@@ -21,21 +21,9 @@ JITLookup:
     lwzx    %r8, %r8, %r9             /* the page descriptor */
     cmpwi   %r8, 0
     beq     .Lrefuse
-    /* Code that is already translated runs even while task switching is off;
-     * translating something new does not. */
-    lwz     %r9, PAGE_PCMAP(%r8)
-    cmpwi   %r9, 0
-    beq     .Lswitching
-    rlwinm  %r0, %r18, 1, 15, 29      /* (address & 0xFFFE) * 2 */
-    lwzx    %r0, %r9, %r0
-    cmpwi   %r0, 0
-    bne     .Lfind
-.Lswitching:
-    lwz     %r9, CTX_LIBBASE(%r17)
-    lwz     %r9, LIB_KERNELBASE(%r9)
-    lbz     %r0, KERNEL_TDNESTCNT(%r9)
-    extsb.  %r0, %r0
-    bge     .Lrefuse
+    /* Task switching being off (Forbid) does not matter: there is no other way to run
+     * the code, and translating under it keeps it unless a semaphore of the library is
+     * busy, when the wait breaks it as any wait does. */
 .Lfind:
     /* The first segment of the page's chain with start <= address <= end. */
     lwz     %r8, PAGE_CHAIN(%r8)

@@ -1,11 +1,13 @@
 /* The native-call glue: calls a platform function from the 68k register model.
  *
  * Translated code and the dispatcher run with r1 = the 68k stack pointer (aligned to
- * two bytes only), r2 = A4 and no PowerPC frame. The glue pushes r7 on the 68k stack,
- * builds a 16-byte aligned frame below it, saves r2-r31, the link and condition
- * registers there, and calls the function with the host's own thread and small-data
- * pointers (r2, r13) and a second aligned frame, as the platform's calling convention
- * wants. Nothing of the 68k stack above the stack pointer is touched.
+ * two bytes only), r2 = A4 and no PowerPC frame. The glue pushes r7 on the 68k stack
+ * (one long, as a 68k push would), then moves to the host's stack, below the frame of
+ * JITEnter: a 68k stack may have any size and end anywhere, and the translator alone
+ * needs more than a kilobyte. There it builds a 16-byte aligned frame, saves r2-r31,
+ * the link and condition registers, and calls the function with the host's own thread
+ * and small-data pointers (r2, r13) and a second aligned frame, as the platform's
+ * calling convention wants. Nothing of the 68k stack but the pushed long is touched.
  *
  * In: r12 = function, r8, r9, r10 = its arguments after the kernel interface (which
  * goes in r3), r17 = context. Out: r0 = the function's result; every other register as
@@ -30,8 +32,9 @@
 JITNativeCall:
     stw     %r7, -4(%r1)          /* push r7 */
     addi    %r1, %r1, -4
-    addi    %r7, %r1, -16
-    rlwinm  %r7, %r7, 0, 0, 27    /* the anchor: 16-aligned, below the pushed word */
+    lwz     %r7, CTX_HOSTSTACK(%r17)
+    addi    %r7, %r7, -16
+    rlwinm  %r7, %r7, 0, 0, 27    /* the anchor: 16-aligned, below JITEnter's frame */
     stw     %r1, 0(%r7)           /* back link: the 68k stack pointer after the push */
     addi    %r1, %r7, -SAVE
     stw     %r7, 0(%r1)           /* the callee's frame links to the anchor */

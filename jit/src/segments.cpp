@@ -49,6 +49,7 @@ void FreeSegmentRecords(JITLibBase *base, JITSegment *segment) {
     ExecIFace *kernel = base->kernel;
     if (segment->codePool) kernel->FreeSysObject(ASOT_ITEMPOOL, segment->codePool);
     if (segment->semaphore) kernel->FreeSysObject(ASOT_SEMAPHORE, segment->semaphore);
+    kernel->FreeVec(segment->chainSites);
     kernel->FreeVec(segment);
 }
 

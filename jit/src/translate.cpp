@@ -108,9 +108,11 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
     ComputeLiveness(context->flagBuffer, count, context->segmentFlags & JITSEGF_ALLFLAGS);
 
     Emission e{context->libBase, context, context->scratchCode, !(context->segmentFlags & JITSEGF_NOCHAIN)};
-    const ULONG *limit = context->scratchCode + context->libBase->codeBlockSize / 4;
+    // Room for the exit that ends a block cut short.
+    const ULONG *limit = context->scratchCode + (context->libBase->codeBlockSize - JIT_STUB_RESERVE) / 4;
     ULONG after = pc;
     for (ULONG i = 0; i < count; i++) {
+        ULONG *start = e.out;
         context->flagEntry = context->flagBuffer + 2 * i;
         e.pc = addresses[i];
         e.next = addresses[i + 1];
@@ -130,9 +132,18 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
         DecodeOperand(e, 1);
         emitter.emit(e, emitter);
         after = e.next;
-        // Past one code block the translation cannot be stored anyway (exit code 3);
-        // stopping here keeps the scratch buffer's second half as the bound.
-        if (e.out > limit) break;
+        if (e.out > limit) {
+            // The block would not fit in a code block: it ends before this instruction,
+            // which starts the next block. Its flags are worked out as the scan left
+            // them, which still holds: every instruction after it runs, only later. A
+            // single instruction too long for a block stays too long (exit code 3).
+            if (i == 0) break;
+            e.out = start;
+            context->nextPair -= 2;
+            EmitExit(e, e.pc);
+            after = e.pc;
+            break;
+        }
     }
     *outputEnd = e.out;
     return after;

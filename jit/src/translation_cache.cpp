@@ -11,8 +11,6 @@ namespace {
 
 using namespace ppc;
 
-constexpr ULONG kClearCaches = CACRF_ClearD | CACRF_ClearI;
-
 ULONG *EntryOf(ULONG *map, ULONG address) { return &map[(address & 0xFFFF) >> 1]; }
 
 // Exits with a code: the dispatcher leaves with r18 = 0.
@@ -58,7 +56,7 @@ APTR NewCodeBlock(JITLibBase *base, JITSegment *segment) {
 }
 
 void ClearBlockCaches(JITLibBase *base, APTR block) {
-    base->kernel->CacheClearE(block, base->codeBlockSize + base->cacheLineSize, kClearCaches);
+    ClearOwnCode(base, block, base->codeBlockSize + base->cacheLineSize);
 }
 
 // The copied translation at entry, published for every pair inside the segment. On a
@@ -139,8 +137,14 @@ void PatchChain(JITLibBase *base, JITContext *context, ULONG target, const ULONG
     base->kernel->ObtainSemaphore(segment->semaphore);
     if (OwnsCode(segment, site, base->codeBlockSize + base->cacheLineSize) && site[0] == Lis(18, Hi(target)) &&
         site[1] == Ori(18, 18, Lo(target))) {
-        __atomic_store_n(site, Branch(distance), __ATOMIC_RELEASE);
-        base->kernel->CacheClearE(site, 4, kClearCaches);
+        // Noted under the library's semaphore, which a cache clear that drops the
+        // segment's translations holds while it puts the stubs back.
+        base->kernel->ObtainSemaphore(base->segmentSemaphore);
+        if (NoteChainSite(base, segment, site, target)) {
+            __atomic_store_n(site, Branch(distance), __ATOMIC_RELEASE);
+            ClearOwnCode(base, site, 4);
+        }
+        base->kernel->ReleaseSemaphore(base->segmentSemaphore);
     }
     base->kernel->ReleaseSemaphore(segment->semaphore);
 }

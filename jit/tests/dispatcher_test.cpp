@@ -3,6 +3,7 @@
 // done, disabled contexts, blocks that run past their segment, and removing a segment.
 // 68k code runs through the library's own translation wherever that translates it.
 #include "entry_fixture.h"
+#include <tavro/host.h>
 #include <vector>
 
 namespace {
@@ -174,6 +175,58 @@ TEST_F(Dispatch, ATranslationOfACodeBlockFitsInAFreshBlockAndFourBytesMoreExitWi
     EXPECT_EQ(TranslationOf(Code(0x20)), nullptr) << "nothing stored";
 }
 
+TEST_F(Dispatch, AStraightRunTooLongForOneCodeBlockIsCutIntoBlocksThatFit) {
+    // 600 x MOVEM.L D0-A7,-(A1): each translates to 76 bytes, so that 256 of them (the
+    // most a block takes) would not fit in 16,384 bytes.
+    constexpr ULONG kCount = 600;
+    for (ULONG i = 0; i < kCount; i++) Put68k(Code(4 * i), {0x48E1, 0xFFFF});
+    Jmp(Code(4 * kCount), Sentinel());
+    std::vector<ULONG> area(kCount * 16 + 16, 0);
+    const ULONG top = reinterpret_cast<ULONG>(&area[kCount * 16]);
+    for (int i = 0; i < 8; i++) d_[i] = 0xD0000000u + ULONG(i);
+    a_[1] = top;
+    const JITEnterResult r = Enter(Code(0));
+    ASSERT_EQ(r.r18, Sentinel()) << "exit code " << r.r11 << " at " << std::hex << r.r14 + 2;
+    EXPECT_EQ(a_[1], top - kCount * 64) << "every one of them ran";
+    for (ULONG n = 0; n < kCount; n += 123) {
+        const ULONG *stored = &area[(kCount - 1 - n) * 16];
+        EXPECT_EQ(stored[0], 0xD0000000u) << n;
+        EXPECT_EQ(stored[9], top - n * 64 - 4) << "A1 as a 68040 stores it, instruction " << n;
+    }
+    EXPECT_NE(TranslationOf(Code(0)), nullptr);
+}
+
+TEST_F(Dispatch, NoMemoryForAPcMapOrACodeBlockExitsWithCodeOneAndNothingOfTheBlockRuns) {
+    // A segment of its own on a page of its own, so that its PC map and code block are
+    // made by this translation: each allocation fails in turn, until none does.
+    const TagItem aligned[] = {{AVT_Type, MEMF_CLEAR}, {AVT_Alignment, 0x10000}, {TAG_DONE, 0}};
+    auto *area = static_cast<UWORD *>(IExec->AllocVecTagList(0x10000, aligned));
+    ASSERT_NE(area, nullptr);
+    const ULONG code = reinterpret_cast<ULONG>(area);
+    jit_->JITAddSegment(code, 64, 0);
+    Put68k(code, {Moveq(0, 5)});
+    Jmp(code + 2, Sentinel());
+    int failures = 0;
+    for (long fail = 0; fail < 10; fail++) {
+        SCOPED_TRACE(fail);
+        d_[0] = 0;
+        tavro::FailAllocationAfter(fail);
+        const JITEnterResult r = Enter(code);
+        tavro::FailAllocationAfter(-1);
+        if (r.r18 == Sentinel()) break;
+        failures++;
+        EXPECT_EQ(r.r18, 0u);
+        EXPECT_EQ(r.r11, ULONG(JITEXIT_NOMEMORY));
+        EXPECT_TRUE(r.r14 + 2 == code || r.r14 + 2 == code + 8)
+            << std::hex << r.r14 + 2 << ": the PC map's address, or the address after the block";
+        EXPECT_EQ(d_[0], 0u) << "nothing of the block ran";
+    }
+    EXPECT_GE(failures, 2) << "the PC map and the code block (its record, its pool item)";
+    EXPECT_EQ(d_[0], 5u);
+    jit_->JITRemSegment(code, 0);
+    IExec->FreeVec(area);
+}
+
 TEST_F(Dispatch, ASegmentWithFlagBitTwoNeverHasAStubPatched) {
     const ULONG n = AddArea(JITSEGF_NOCHAIN);
     BraL(n, n + 0x100);
@@ -261,11 +314,80 @@ TEST_F(Dispatch, UntranslatableInstructionsAndReturnsFromExceptions) {
     }
 }
 
+TEST_F(Dispatch, AnInstructionCacheClearOverASegmentDropsItsTranslationsAndChains) {
+    const ULONG s0 = Code(0x200), s1 = Code(0x100); // forward: no break check before the stub
+    Put68k(s0, {Moveq(0, 3)});
+    Jmp(s0 + 2, Sentinel());
+    BraL(s1, s0);
+    for (int run = 0; run < 3; run++) EXPECT_EQ(Enter(s1).r18, Sentinel());
+    const ULONG *oldS1 = TranslationOf(s1);
+    ASSERT_NE(oldS1, nullptr);
+    ASSERT_TRUE(IsRelativeBranch(oldS1[0])) << "chained";
+
+    // Clears elsewhere, and data-cache clears, leave the translations alone.
+    const ULONG other = AddArea(0);
+    IExec->CacheClearE(reinterpret_cast<APTR>(other), 64, CACRF_ClearI);
+    IExec->CacheClearE(reinterpret_cast<APTR>(s0), 2, CACRF_ClearD);
+    EXPECT_NE(TranslationOf(s0), nullptr);
+    EXPECT_TRUE(IsRelativeBranch(oldS1[0]));
+
+    Put68k(s0, {Moveq(0, 5)});
+    IExec->CacheClearE(reinterpret_cast<APTR>(s0), 2, CACRF_ClearI);
+    EXPECT_EQ(TranslationOf(s0), nullptr);
+    EXPECT_EQ(TranslationOf(s1), nullptr);
+    EXPECT_EQ(oldS1[0], Lis(18, Hi(s0))) << "the old code's stub goes to the dispatcher again";
+    d_[0] = 0;
+    EXPECT_EQ(Enter(s1).r18, Sentinel());
+    EXPECT_EQ(d_[0], 5u);
+
+    // The whole cache, too.
+    for (int run = 0; run < 2; run++) EXPECT_EQ(Enter(s1).r18, Sentinel());
+    Put68k(s0, {Moveq(0, 6)});
+    IExec->CacheClearU();
+    EXPECT_EQ(Enter(s1).r18, Sentinel());
+    EXPECT_EQ(d_[0], 6u);
+}
+
+TEST_F(Dispatch, EveryBackwardBranchCountsAndThe65536thLeavesWithCodeSevenAtItself) {
+    struct Case {
+        const char *name;
+        std::vector<ULONG> loop; // at start + 2, after moveq #3,d1
+    } cases[] = {
+        {"bra.s", {0x5281, 0x60FC}},           // loop: addq.l #1,d1; bra.s loop
+        {"bne.w", {0x5281, 0x6600, 0xFFFC}},   // loop: addq.l #1,d1; bne.w loop
+        {"dbf", {0x5281, 0x51C8, 0xFFFC}},     // loop: addq.l #1,d1; dbf d0,loop
+        {"jmp abs.l", {0x5281, 0x4EF9, 0, 0}}, // loop: addq.l #1,d1; jmp loop
+    };
+    ULONG at = 0;
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        at += 0x40;
+        const ULONG start = Code(at), loop = start + 2, branch = loop + 2;
+        if (c.loop[1] == 0x4EF9) {
+            c.loop[2] = loop >> 16;
+            c.loop[3] = loop & 0xFFFF;
+        }
+        Put68k(start, {Moveq(1, 3)});
+        for (size_t k = 0; k < c.loop.size(); k++) Put68k(loop + 2 * ULONG(k), {c.loop[k]});
+        d_[0] = 0xFFFF;
+        const JITEnterResult r = Enter(start);
+        EXPECT_EQ(r.r18, 0u);
+        EXPECT_EQ(r.r11, 7u);
+        EXPECT_EQ(r.r14, branch) << "the branch runs again on the next entry";
+        EXPECT_EQ(d_[1], 3u + 65536u) << "65535 rounds went back, the last one stops at the branch";
+        if (c.loop[1] == 0x51C8) EXPECT_EQ(d_[0] & 0xFFFF, 0u) << "dbf ran 65535 times";
+    }
+    // A forward branch does not count, nor does a loop whose round trip leaves.
+    Put68k(Code(0x200), {0x6002, kNop, Moveq(0, 1)}); // bra.s +2 over a nop
+    Jmp(Code(0x206), Sentinel());
+    EXPECT_EQ(Enter(Code(0x200)).r18, Sentinel());
+}
+
 TEST_F(Dispatch, RemovingASegmentLeavesNoBranchIntoItsCode) {
     // S (the fixture's segment) leaves for T; T's code goes when T is removed. Chains
     // inside S are patched, the exit from S to T never is.
     const ULONG t = AddArea(0);
-    const ULONG s0 = Code(0x100), s1 = Code(0x200);
+    const ULONG s0 = Code(0x200), s1 = Code(0x100); // forward: no break check before the stub
     Put68k(s0, {Moveq(0, 3)});
     BraL(s0 + 2, t);
     Put68k(t, {Moveq(1, 9)});

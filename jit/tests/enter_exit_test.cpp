@@ -156,17 +156,13 @@ TEST_F(EnterExit, AddressesThatAreNotTranslatedGoBackToTheCallerWithoutACode) {
     struct {
         const char *what;
         ULONG pc;
-        bool forbid;
     } cases[] = {
-        {"in no segment", Sentinel() + 32, false},
-        {"in a segment that is never translated", Sentinel() + 4, false},
-        {"task switching off (odd, but refused first)", Code(0x31), true},
+        {"in no segment", Sentinel() + 32},
+        {"in a segment that is never translated", Sentinel() + 4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.forbid) IExec->Forbid();
         JITEnterResult r = Enter(c.pc, 0x0C);
-        if (c.forbid) IExec->Permit();
         EXPECT_EQ(r.r18, c.pc);
         EXPECT_EQ(r.r14, kJITCallR14) << "no exit PC: r14 is the caller's";
         EXPECT_EQ(ctx_->exitCode, 0u);
@@ -194,7 +190,7 @@ TEST_F(EnterExit, LookupAnswersFromTheRegistryTheContextAndTheTaskSwitchState) {
     EXPECT_EQ(Lookup(Sentinel() + 40), 0u);
     EXPECT_EQ(Lookup(0xFFFFFF00), 0u) << "a page without a descriptor";
 
-    // While task switching is off only addresses that are translated already may run.
+    // While task switching is off, code is translated as at any other time.
     Words code;
     ExitTo(code, Sentinel());
     Plant(Code(0x60), code);
@@ -202,7 +198,7 @@ TEST_F(EnterExit, LookupAnswersFromTheRegistryTheContextAndTheTaskSwitchState) {
     ULONG translated = Lookup(Code(0x60)), untranslated = Lookup(Code(0x62));
     IExec->Permit();
     EXPECT_EQ(translated, 0xFFFFFFFFu);
-    EXPECT_EQ(untranslated, 0u);
+    EXPECT_EQ(untranslated, 0xFFFFFFFFu);
 
     jit_->JITGetSegmentsTags(ctx_, JITTAG_Enable, FALSE, TAG_DONE);
     EXPECT_EQ(Lookup(Code(0x60)), 0u) << "a disabled context";

@@ -3,6 +3,8 @@
 // stack's alignment, and the 64/32-bit division helpers.
 #include "entry_fixture.h"
 #include <tavro/host.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +40,8 @@ TEST_F(Runtime, ANativeCallFromATwoAlignedStackGetsAnAlignedFrameAndItsRegisters
         a_[7] = a7;
         auto *above = reinterpret_cast<UBYTE *>(a7);
         for (int i = 0; i < 64; i++) above[i] = UBYTE(0xA0 + i);
+        auto *below = reinterpret_cast<UBYTE *>(a7 - 4 - 1024);
+        for (int i = 0; i < 1024; i++) below[i] = 0x5A;
         Words code;
         code.Load(12, reinterpret_cast<ULONG>(RecordCall)).Load(8, 0x11110008).Load(9, 0x22220009).Load(10, 0x3333000A);
         CallRoutine(code, LIB_NATIVECALL) << Mr(16, 0);
@@ -52,7 +56,8 @@ TEST_F(Runtime, ANativeCallFromATwoAlignedStackGetsAnAlignedFrameAndItsRegisters
         EXPECT_EQ(gSeen.args[1], 0x22220009u);
         EXPECT_EQ(gSeen.args[2], 0x3333000Au);
         EXPECT_EQ(gSeen.stackPointer % 16, 0u) << std::hex << gSeen.stackPointer;
-        EXPECT_LT(gSeen.stackPointer, a7 - 4) << "below the 68k stack";
+        EXPECT_LT(gSeen.stackPointer, reinterpret_cast<ULONG>(ctx_->hostStack)) << "on the host's stack";
+        for (int i = 0; i < 1024; i++) ASSERT_EQ(below[i], 0x5A) << "the 68k stack below the pushed long";
         EXPECT_TRUE(gSeen.ownTask) << "the host's thread pointer";
         EXPECT_EQ(gDump.gpr[16], 0xC0FFEE11u) << "the result in r0";
         EXPECT_EQ(gDump.gpr[1], a7);
@@ -67,8 +72,27 @@ TEST_F(Runtime, ANativeCallFromATwoAlignedStackGetsAnAlignedFrameAndItsRegisters
     }
 }
 
+TEST_F(Runtime, CodeTranslatedWithTheStackPointerJustAboveTheEndOfItsStackRuns) {
+    // A 68k stack whose last page ends 36 bytes below A7, with no memory under it: the
+    // translation (platform code called through the glue) must not run there.
+    const long page = sysconf(_SC_PAGESIZE);
+    auto *area = static_cast<UBYTE *>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(area, MAP_FAILED);
+    munmap(area, page);
+    const ULONG a7 = reinterpret_cast<ULONG>(area + page) + 36;
+    a_[7] = a7;
+    Put68k(Code(0x300), {0x7009, 0x2F00, 0x221F}); // moveq #9,d0; move.l d0,-(a7); move.l (a7)+,d1
+    Put68k(Code(0x306), {0x4EF9, Sentinel() >> 16, Sentinel() & 0xFFFF});
+    const JITEnterResult r = Enter(Code(0x300));
+    EXPECT_EQ(r.r18, Sentinel());
+    EXPECT_EQ(d_[1], 9u);
+    EXPECT_EQ(a_[7], a7);
+    munmap(area + page, page);
+}
+
 // The 64/32 divisions: a quotient that fits comes with N and Z in CR1 and V and C
-// cleared (X kept); an overflow sets V and leaves CR1 alone.
+// cleared (X kept); an overflow sets V and leaves CR1 alone. The flags start with X and
+// C set and V clear, so that both outcomes change them.
 TEST_F(Runtime, TheDivisionHelpersFollowTheirTable) {
     struct Case {
         bool isSigned;
@@ -101,7 +125,7 @@ TEST_F(Runtime, TheDivisionHelpersFollowTheirTable) {
                                           << c.low << " / " << c.divisor);
         Words code;
         code.Load(9, c.high).Load(10, c.low).Load(11, c.divisor);
-        code << Li(20, 0x13) << Crset(kCr1Lt) << Crclr(5) << Crset(kCr1Eq);
+        code << Li(20, 0x11) << Crset(kCr1Lt) << Crclr(5) << Crset(kCr1Eq);
         CallRoutine(code, c.isSigned ? LIB_DIVS64 : LIB_DIVU64) << Mr(16, 12);
         DumpRegisters(code);
         ExitTo(code, Sentinel());
@@ -109,7 +133,7 @@ TEST_F(Runtime, TheDivisionHelpersFollowTheirTable) {
         Enter(Code(0x200));
         const ULONG cr1 = (gDump.gpr[0] >> 24) & 0xF;
         if (c.overflow) {
-            EXPECT_EQ(gDump.gpr[20], 0x13u) << "V set";
+            EXPECT_EQ(gDump.gpr[20], 0x13u) << "V set (it starts clear), X and C kept";
             EXPECT_EQ(cr1, kLt | kEq) << "CR1 as it was";
             continue;
         }

@@ -128,9 +128,8 @@ TEST_F(Translation, AslLongByARegisterIsTheAssemblersWords) {
     EXPECT_EQ(WordsAt(Code(0), golden.size()), golden);
 }
 
-TEST_F(Translation, MovemOfEveryRegisterToTheStackStoresA7AsDecremented) {
-    // MOVEM.L D0-A7,-(A7): the 68k models differ on the A7 stored; this one stores the
-    // address after the whole 64-byte decrement.
+TEST_F(Translation, MovemOfEveryRegisterToTheStackStoresA7AsA68040Does) {
+    // MOVEM.L D0-A7,-(A7): a 68040 stores A7 as it was less 4, and moves A7 by 64.
     Put68k(Code(0), {0x48E7, 0xFFFF});
     Jmp(Code(4), Sentinel());
     for (int i = 0; i < 8; i++) d_[i] = 0x100u * ULONG(i + 1);
@@ -139,7 +138,7 @@ TEST_F(Translation, MovemOfEveryRegisterToTheStackStoresA7AsDecremented) {
     EXPECT_EQ(a_[7], top - 64);
     const auto *stored = reinterpret_cast<const ULONG *>(top - 64);
     for (int i = 0; i < 8; i++) EXPECT_EQ(stored[i], 0x100u * ULONG(i + 1)) << "D" << i;
-    EXPECT_EQ(stored[15], top - 64);
+    EXPECT_EQ(stored[15], top - 4);
 }
 
 TEST_F(Translation, TrapLeavesWithItsVectorNumber) {
@@ -148,6 +147,40 @@ TEST_F(Translation, TrapLeavesWithItsVectorNumber) {
     EXPECT_EQ(r.r11, ULONG(JITEXIT_TRAP));
     EXPECT_EQ(r.r10, 47u);
     EXPECT_EQ(r.r14 + 2, Code(2)) << "exit PC = the next instruction";
+}
+
+TEST_F(Translation, DivisionByZeroRaisesItsExceptionWithTheRegistersAsTheyWere) {
+    struct Case {
+        const char *name;
+        std::vector<ULONG> words;
+        ULONG divisor;
+    } cases[] = {
+        {"divu.w d1,d0", {0x80C1}, 0xFFFF0000},        // the low word alone is the divisor
+        {"divs.w d1,d0", {0x81C1}, 0},
+        {"divu.l d1,d0", {0x4C41, 0x0000}, 0},
+        {"divs.l d1,d2:d0", {0x4C41, 0x0C02}, 0},
+        {"divu.l #0,d0", {0x4C7C, 0x0000, 0x0000, 0x0000}, 0},
+    };
+    ULONG at = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        at += 0x40;
+        for (size_t k = 0; k < c.words.size(); k++) Put68k(Code(at + 2 * ULONG(k)), {c.words[k]});
+        const ULONG next = Code(at + 2 * ULONG(c.words.size()));
+        Jmp(next, Sentinel());
+        d_[0] = 0x12345678;
+        d_[1] = c.divisor;
+        d_[2] = 0x9ABCDEF0;
+        const JITEnterResult r = Enter(Code(at), 0x1F);
+        EXPECT_EQ(r.r18, 0u);
+        EXPECT_EQ(r.r11, ULONG(JITEXIT_TRAP));
+        EXPECT_EQ(r.r10, 5u) << "the divide-by-zero vector";
+        EXPECT_EQ(r.r14 + 2, next) << "exit PC = the next instruction";
+        EXPECT_EQ(d_[0], 0x12345678u);
+        EXPECT_EQ(d_[1], c.divisor);
+        EXPECT_EQ(d_[2], 0x9ABCDEF0u);
+        EXPECT_EQ(ccr_ & 0x11, 0x10) << "C cleared, X kept";
+    }
 }
 
 TEST_F(Translation, MovecKeepsTheCacheEnablesAndLeavesAtOtherControlRegisters) {

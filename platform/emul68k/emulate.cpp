@@ -16,15 +16,6 @@ ULONG ReadLong(const UBYTE *p) {
     return v;
 }
 
-// Follows JMP abs.l entries to their target (a jump table may point to another).
-const UBYTE *FollowJumps(const UBYTE *code) {
-    for (int hops = 0; hops < 8 && code; hops++) {
-        if (code[0] != (JMPINST_68K >> 8) || code[1] != (JMPINST_68K & 0xFF)) break;
-        code = reinterpret_cast<const UBYTE *>(ReadLong(code + 2));
-    }
-    return code;
-}
-
 BOOL IsNative(ExecIFace *, APTR fn) {
     if (!fn || In68kCode(fn)) return FALSE;
     const UBYTE *p = static_cast<const UBYTE *>(fn);
@@ -35,9 +26,8 @@ BOOL IsNative(ExecIFace *, APTR fn) {
 ULONG Emulate68k(ExecIFace *, APTR code, Regs68k *regs) {
     Regs68k local{};
     if (!regs) regs = &local;
-    const UBYTE *target = FollowJumps(static_cast<const UBYTE *>(code));
-    if (target && ReadLong(target) == TRAPINST_68K) {
-        const auto *cell = reinterpret_cast<const TrapCell68k *>(target);
+    const auto *target = reinterpret_cast<const UBYTE *>(FollowJumps68k(reinterpret_cast<ULONG>(code)));
+    if (const TrapCell68k *cell = TrapCellAt(reinterpret_cast<ULONG>(target))) {
         ULONG result = reinterpret_cast<Trampoline68k>(cell->Function)(regs);
         if (cell->Kind == TRAPTYPE_RESULT) regs->d[0] = result;
         return regs->d[0];
@@ -80,8 +70,7 @@ ULONG Call68kFunction(ExecIFace *self, Library *lib, LONG offset, Regs68k *regs)
 } // namespace
 
 bool Can68kCodeRun(const void *code) {
-    const UBYTE *target = FollowJumps(static_cast<const UBYTE *>(code));
-    if (target && ReadLong(target) == TRAPINST_68K) return true;
+    if (TrapCellAt(reinterpret_cast<ULONG>(code))) return true;
     auto *hook = static_cast<Hook *>(gSysBase->ex_EmulHook);
     return (hook && hook->h_Entry) || Prepare68kEmulation();
 }

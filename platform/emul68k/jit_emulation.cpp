@@ -7,11 +7,15 @@
 #include "fp_constants.h"
 #include "../exec/kernel.h"
 #include <interfaces/mirabel.h>
+#include <dos/dos.h>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 extern "C" ULONG EnterJITDoor(void (*enter)(), ULONG pc, JITContext *context, ULONG *d, ULONG *a, double *fp,
                               UBYTE *ccr, const double *fpTable, ULONG *out);
@@ -87,15 +91,54 @@ ULONG ReadLong(ULONG address) {
     return v;
 }
 
-// A trap cell, perhaps behind jump-table entries, that leads to native code.
-const TrapCell68k *TrapCellAt(ULONG address) {
+// Whether [address, address + bytes) can be read: the address came from 68k code and
+// may be anything. The kernel (and qemu's user mode, which keeps the whole guest space
+// reserved on the host) refuses a write from unreadable memory with EFAULT; each task
+// keeps a pipe for that, emptied after every probe.
+struct ProbePipe {
+    int fd[2] = {-1, -1};
+    ProbePipe() {
+        if (pipe2(fd, O_NONBLOCK | O_CLOEXEC) != 0) fd[0] = fd[1] = -1;
+    }
+    ~ProbePipe() {
+        if (fd[0] >= 0) close(fd[0]);
+        if (fd[1] >= 0) close(fd[1]);
+    }
+};
+thread_local ProbePipe tProbe;
+
+} // namespace
+
+bool Readable68k(ULONG address, ULONG bytes) {
+    if (uint64_t(address) + bytes > (uint64_t(1) << 32) || tProbe.fd[1] < 0) return false;
+    const ssize_t n = write(tProbe.fd[1], reinterpret_cast<const void *>(uintptr_t(address)), bytes);
+    char drain[16];
+    while (read(tProbe.fd[0], drain, sizeof drain) > 0) {
+    }
+    return n == ssize_t(bytes);
+}
+
+ULONG FollowJumps68k(ULONG address) {
     for (int hops = 0; hops < 8 && address; hops++) {
-        if (*reinterpret_cast<const UWORD *>(address) != JMPINST_68K) break;
+        if (!Readable68k(address, 6) || *reinterpret_cast<const UWORD *>(address) != JMPINST_68K) break;
         address = ReadLong(address + 2);
     }
-    if (!address || ReadLong(address) != TRAPINST_68K) return nullptr;
+    return address;
+}
+
+const TrapCell68k *TrapCellAt(ULONG address) {
+    address = FollowJumps68k(address);
+    if (!address || !Readable68k(address, sizeof(TrapCell68k)) || ReadLong(address) != TRAPINST_68K) return nullptr;
     return reinterpret_cast<const TrapCell68k *>(address);
 }
+
+namespace {
+
+// Ctrl-C that a program leaves pending that long while it loops: it is in a loop it
+// will not leave, and is stopped; one that watches for Ctrl-C takes the signal soon.
+constexpr auto kBreakGrace = std::chrono::milliseconds(500);
+
+bool BreakPending() { return gIExec->SetSignal(0, 0) & SIGBREAKF_CTRL_C; }
 
 void Stop(ULONG alert, const char *what, ULONG address, ULONG detail) {
     KernelLog("emul68k: %s at 68k address %08lx (%04lx)\n", what, (unsigned long)address, (unsigned long)detail);
@@ -133,6 +176,8 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
     const ULONG done = reinterpret_cast<ULONG>(kReturnCell);
     memcpy(reinterpret_cast<void *>(regs->a[7]), &done, 4);
     ULONG pc = reinterpret_cast<ULONG>(code);
+    std::chrono::steady_clock::time_point breakSince{};
+    bool breakSeen = false;
     for (;;) {
         ULONG out[4];
         EnterJITDoor(reinterpret_cast<void (*)()>(jit->JITEnter.fn), pc, tContext.context, regs->d, regs->a, fp, &ccr,
@@ -148,14 +193,33 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
                 regs->a[7] += 4;
                 continue;
             }
-            Stop(AN_Emul68kNoCode, "68k code outside every code segment, or not translatable now", next, exitCode);
+            Stop(AN_Emul68kNoCode, "68k code outside every code segment (or no memory there), or not translatable now", next, exitCode);
+            break;
+        }
+        if (exitCode == JITEXIT_BREATHE_CODE) {
+            // A long run of backward branches: a kernel call lets other tasks on, and
+            // shows whether Ctrl-C came.
+            pc = at;
+            if (!BreakPending()) {
+                breakSeen = false;
+                continue;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (!breakSeen) {
+                breakSeen = true;
+                breakSince = now;
+            }
+            if (now - breakSince < kBreakGrace) continue;
+            gIExec->SetSignal(0, SIGBREAKF_CTRL_C);
+            KernelLog("emul68k: 68k code stopped by Ctrl-C at 68k address %08lx\n", (unsigned long)at);
+            regs->d[0] = RETURN_FAIL;
             break;
         }
         if (exitCode == JITEXIT_UNTRANSLATABLE_CODE)
             Stop(AN_Emul68kOpcode, "68k instruction that cannot be translated", at,
                  *reinterpret_cast<const UWORD *>(at));
         else if (exitCode == JITEXIT_TRAP_CODE)
-            Stop(AN_Emul68kException, "68k TRAP (vector number in brackets)", at, out[3]);
+            Stop(AN_Emul68kException, "68k exception or TRAP (vector number in brackets)", at, out[3]);
         else
             Stop(AN_Emul68kException, "68k exception (JIT exit code in brackets)", at + 2, exitCode);
         break;

@@ -8,7 +8,15 @@ namespace tavro {
 // Exit codes of the JIT that the emulation tells apart.
 constexpr ULONG JITEXIT_UNTRANSLATABLE_CODE = 2;
 constexpr ULONG JITEXIT_TRAP_CODE = 9;
+constexpr ULONG JITEXIT_BREATHE_CODE = 7; // after many backward branches: look at signals
 
+// Whether bytes at a 68k address (which may be anything) can be read.
+bool Readable68k(ULONG address, ULONG bytes);
+// The address that JMP abs.l entries at address lead to, as far as they can be read.
+ULONG FollowJumps68k(ULONG address);
+// The trap cell into native code at address, perhaps behind jump-table entries; null
+// when there is none (or no memory there).
+const TrapCell68k *TrapCellAt(ULONG address);
 // Opens the JIT when it is not open yet; false when it cannot be had.
 bool Prepare68kEmulation();
 // Runs 68k code as a subroutine with the registers given (written back) on the stack

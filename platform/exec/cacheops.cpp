@@ -28,9 +28,18 @@ void FlushInstructions(uintptr_t start, ULONG len) {
 
 void FlushAllCode() { memory::ForEachCodeBlock(FlushInstructions); }
 
+// The 68k JIT's translations are an instruction cache too.
+void TellJIT(APTR address, ULONG length, ULONG flags) {
+    auto *hook = static_cast<Hook *>(gSysBase->ex_JITHook);
+    if (!hook || !hook->h_Entry) return;
+    JITCacheClear message{address, length, flags};
+    hook->h_Entry(hook, address, &message);
+}
+
 void CacheClearU(ExecIFace *) {
     Record(nullptr, kWholeCache, CACRF_ClearI | CACRF_ClearD);
     FlushAllCode();
+    TellJIT(nullptr, kWholeCache, CACRF_ClearI | CACRF_ClearD);
 }
 
 void CacheClearE(ExecIFace *, APTR address, ULONG length, ULONG flags) {
@@ -39,6 +48,7 @@ void CacheClearE(ExecIFace *, APTR address, ULONG length, ULONG flags) {
     uintptr_t start = reinterpret_cast<uintptr_t>(address);
     if (length == kWholeCache || !address) FlushAllCode();
     else if (length) FlushInstructions(start, ULONG(length > UINTPTR_MAX - start ? UINTPTR_MAX - start : length));
+    if (length) TellJIT(address, address ? length : kWholeCache, flags);
 }
 
 } // namespace

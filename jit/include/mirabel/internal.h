@@ -31,6 +31,17 @@ void AddSegment(JITLibBase *base, ULONG start, ULONG length, ULONG flags);
 void RemoveSegment(JITLibBase *base, JITSegment *segment);
 // Invalidates every translation of a segment and empties its code store.
 void FlushSegment(JITLibBase *base, JITSegment *segment);
+// Makes every translation of the segment unreachable for what comes next: PC-map
+// entries cleared, patched chain stubs back to the dispatcher. The code itself stays,
+// since a task may be running in it. The caller holds the library's semaphore exclusive.
+void DropTranslations(JITLibBase *base, JITSegment *segment);
+// Notes a patched chain stub; false when there is no room (the stub stays unpatched).
+// The caller holds the library's semaphore.
+bool NoteChainSite(JITLibBase *base, JITSegment *segment, const ULONG *site, ULONG target);
+// The library's own cache clears over its code blocks, which must not drop anything.
+void ClearOwnCode(JITLibBase *base, APTR address, ULONG length);
+// The kernel's JIT hook: an instruction-cache clear over 68k code drops its translations.
+ULONG CacheClearHook(struct Hook *hook, APTR object, APTR message);
 
 // Frees the records of a segment's code blocks (the blocks go with the code pool).
 void FreeCodeBlocks(JITLibBase *base, JITSegment *segment);

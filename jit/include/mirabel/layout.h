@@ -40,7 +40,8 @@
 #define CTX_HOSTSTACK 136
 #define CTX_HOSTR2 140
 #define CTX_HOSTR13 144
-#define CTX_SIZE 148
+#define CTX_BACKWARDLEFT 148
+#define CTX_SIZE 152
 
 // JITLibBase, behind the module frame's base record.
 #define LIB_KERNELBASE 88
@@ -82,7 +83,7 @@
 #define SEG_WRITEPOS 32
 #define SEG_FALLTHROUGH 36
 #define SEG_BLOCKS 40          // the segment's code blocks, to tell its own code from others'
-#define SEG_SIZE 44
+#define SEG_SIZE 56
 
 // Page descriptor and segment link: 8-byte link-pool items.
 #define PAGE_PCMAP 0
@@ -92,6 +93,8 @@
 
 // The kernel base's task-switch nesting count (a signed byte; -1 = switching on).
 #define KERNEL_TDNESTCNT 295
+/* Backward branches taken between two looks of the caller at the task's signals. */
+#define JIT_BACKWARD_BRANCHES 65536
 
 // Segment flag bits the library reads.
 #define JITSEGF_ALLFLAGS 0x00000002  // every condition code for every instruction
@@ -109,6 +112,7 @@
 #define JITEXIT_ODDADDRESS 4
 #define JITEXIT_BADFRAME 5
 #define JITEXIT_BSUN 6
+#define JITEXIT_BREATHE 7  /* after JIT_BACKWARD_BRANCHES backward branches */
 #define JITEXIT_TRAP 9
 #define JITEXIT_TRAPCC 10
 #define JITEXIT_CHK 11

@@ -51,6 +51,9 @@ struct JITSegment {
     APTR writePosition;
     ULONG fallThroughPC;
     struct JITCodeBlock *blocks;     // every code block of the code store, newest first
+    ULONG *chainSites;               // (stub address, 68k target) of every patched chain stub
+    ULONG chainSiteCount;
+    ULONG chainSiteRoom;
 };
 
 struct JITCodeBlock {

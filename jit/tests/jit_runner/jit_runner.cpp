@@ -14,6 +14,7 @@
 #include <harness_format.h>
 #include <interfaces/mirabel.h>
 #include <jit_calls.h>
+#include <mirabel/layout.h>
 #include <proto/exec.h>
 #include <tavro/host.h>
 #include <cerrno>
@@ -177,8 +178,11 @@ int Run(JITIFace *jit, const HarnessCaseHeader &header, const Options &options) 
     JITContext *context = jit->JITCreateContext();
     if (!context) return Fail("no context");
     JITEnterResult r{};
-    JITEnterCall(reinterpret_cast<void (*)()>(jit->JITEnter.fn), 0, options.entry, context, d, a, fp, &ccr,
-                 constants, &r);
+    // Exit code 7 comes after a long run of backward branches: go on at the branch.
+    for (ULONG pc = options.entry;; pc = r.r14) {
+        JITEnterCall(reinterpret_cast<void (*)()>(jit->JITEnter.fn), 0, pc, context, d, a, fp, &ccr, constants, &r);
+        if (r.r18 || r.r11 != JITEXIT_BREATHE) break;
+    }
     jit->JITDeleteContext(context);
 
     int status = 0;

@@ -7,7 +7,9 @@
 #include <interfaces/mirabel.h>
 #include <proto/dos.h>
 #include <exec/emulation.h>
+#include <chrono>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 struct DOSIFace *IDOS = nullptr;
@@ -101,6 +103,140 @@ TEST_F(Emul68kJit, AnInstructionWithoutATranslationEndsInAnAlertWithItsAddressAn
     const std::string log = tavro::DebugTake();
     EXPECT_NE(log.find(std::string("68k address ") + address + " (50c8)"), std::string::npos) << log;
     IDOS->UnLoadSeg(seg);
+}
+
+// 68k code that calls native code in a loop; the native code patches the instruction
+// after the call and clears the caches as a 68k program must, one way or the other.
+namespace patching {
+
+ULONG calls = 0, patchAt = 0;
+bool wholeCache = false;
+ULONG PatchOnThirdCall(Regs68k *) {
+    if (++calls == 3) {
+        *reinterpret_cast<UWORD *>(patchAt) = 0x7007; // moveq #7,d0
+        if (wholeCache) IExec->CacheClearU();
+        else IExec->CacheClearE(reinterpret_cast<APTR>(patchAt), 2, CACRF_ClearI | CACRF_ClearD);
+    }
+    return 0;
+}
+
+} // namespace patching
+
+TEST_F(Emul68kJit, ACacheClearOverPatched68kCodeDropsItsTranslations) {
+    using namespace patching;
+    TrapCell68k cell{TRAPINST_68K, TRAPTYPE_NORESULT, reinterpret_cast<APTR>(&PatchOnThirdCall)};
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "CacheClearU" : "CacheClearE over the instruction");
+        // moveq #0,d1; moveq #0,d2; loop: jsr (a0); moveq #1,d0; add.l d0,d2; addq.l #1,d1;
+        // moveq #5,d3; cmp.l d3,d1; bne.s loop; move.l d2,d0; rts
+        std::vector<UWORD> code = {0x7200, 0x7400, 0x4E90, 0x7001, 0xD480, 0x5281,
+                                   0x7605, 0xB283, 0x66F2, 0x2002, 0x4E75};
+        const ULONG at = reinterpret_cast<ULONG>(code.data());
+        patchAt = at + 6;
+        calls = 0;
+        wholeCache = whole;
+        jit_->JITAddSegment(at, 2 * code.size(), 0);
+        const unsigned long alerts = tavro::AlertCount();
+        const ULONG sum = IExec->EmulateTags(reinterpret_cast<APTR>(at), ET_RegisterA0,
+                                             reinterpret_cast<ULONG>(&cell), TAG_DONE);
+        EXPECT_EQ(calls, 5u);
+        EXPECT_EQ(sum, 1u + 1u + 7u + 7u + 7u) << "the patched instruction ran from the third round on";
+        EXPECT_EQ(tavro::AlertCount(), alerts) << tavro::DebugTake();
+        jit_->JITRemSegment(at, 0);
+    }
+}
+
+TEST_F(Emul68kJit, CtrlCStopsARunawayLoopButNotAProgramThatTakesItItself) {
+    // loop: addq.l #1,d0; bra.s loop
+    std::vector<UWORD> runaway = {0x5280, 0x60FC};
+    // A loop that asks for Ctrl-C itself (native code that calls SetSignal(0, Ctrl-C))
+    // and ends with D0 = 7 once it sees it:
+    // loop: jsr (a0); btst #12,d0; beq.s loop; moveq #7,d0; rts
+    std::vector<UWORD> polite = {0x4E90, 0x0800, 0x000C, 0x67F8, 0x7007, 0x4E75};
+    static TrapCell68k cell{TRAPINST_68K, TRAPTYPE_RESULT,
+                            reinterpret_cast<APTR>(+[](Regs68k *) -> ULONG {
+                                return IExec->SetSignal(0, SIGBREAKF_CTRL_C);
+                            })};
+    for (auto *code : {&runaway, &polite}) {
+        const bool isPolite = code == &polite;
+        SCOPED_TRACE(isPolite ? "polite" : "runaway");
+        const ULONG at = reinterpret_cast<ULONG>(code->data());
+        jit_->JITAddSegment(at, 2 * code->size(), 0);
+        static ULONG result;
+        static ULONG start;
+        result = 0xDEAD;
+        start = at;
+        const unsigned long alerts = tavro::AlertCount();
+        {
+            // The loop calls the system for nothing: only the kernel calls made for it
+            // between its rounds let this task on again.
+            auto yieldUntil = [](auto done) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!done() && std::chrono::steady_clock::now() < until) IExec->SetSignal(0, 0);
+                return done();
+            };
+            tavro::testing::TaskGroup group;
+            tavro::testing::Worker runner(group, "68k loop", IExec->FindTask(nullptr)->tc_Node.ln_Pri);
+            ASSERT_TRUE(yieldUntil([&] { return runner.Idle(); }));
+            runner.Run([] {
+                result = IExec->EmulateTags(reinterpret_cast<APTR>(start), ET_RegisterA0,
+                                            reinterpret_cast<ULONG>(&cell), TAG_DONE);
+            });
+            yieldUntil([&] { return !runner.Idle(); });
+            for (int i = 0; i < 2000; i++) IExec->SetSignal(0, 0); // the loop runs meanwhile
+            ASSERT_FALSE(runner.Idle()) << "the loop runs";
+            IExec->Signal(runner.task(), SIGBREAKF_CTRL_C);
+            ASSERT_TRUE(yieldUntil([&] { return runner.Idle(); })) << "Ctrl-C reached the loop";
+        }
+        const std::string log = tavro::DebugTake();
+        if (isPolite) {
+            EXPECT_EQ(result, 7u) << "it took the signal itself";
+            EXPECT_EQ(log.find("stopped by Ctrl-C"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(result, ULONG(RETURN_FAIL));
+            EXPECT_NE(log.find("emul68k: 68k code stopped by Ctrl-C"), std::string::npos) << log;
+        }
+        EXPECT_EQ(tavro::AlertCount(), alerts);
+        jit_->JITRemSegment(at, 0);
+    }
+}
+
+TEST_F(Emul68kJit, CodeFirstReachedWithTaskSwitchingOffRunsAndLeavesItOff) {
+    // moveq #42,d0; bsr.s +2; rts; addq.l #1,d0; rts: two blocks, neither translated yet.
+    std::vector<UWORD> code = {0x702A, 0x6102, 0x4E75, 0x5280, 0x4E75};
+    const ULONG at = reinterpret_cast<ULONG>(code.data());
+    jit_->JITAddSegment(at, 2 * code.size(), 0);
+    const unsigned long alerts = tavro::AlertCount();
+    IExec->Forbid();
+    const ULONG result = IExec->EmulateTags(reinterpret_cast<APTR>(at), TAG_DONE);
+    const BYTE nesting = SysBase->TDNestCnt;
+    IExec->Permit();
+    EXPECT_EQ(result, 43u);
+    EXPECT_EQ(nesting, 0) << "still forbidden, once";
+    EXPECT_EQ(tavro::AlertCount(), alerts) << tavro::DebugTake();
+    jit_->JITRemSegment(at, 0);
+}
+
+TEST_F(Emul68kJit, AJumpToAnAddressWithoutMemoryEndsInAnAlertNamingIt) {
+    // A page mapped and given back: nothing is there. Also the last bytes of the
+    // address space, where a trap cell would run past the top.
+    void *page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    munmap(page, 4096);
+    for (const ULONG target : {reinterpret_cast<ULONG>(page) + 0x10, 0xFFFFFFFCu}) {
+        std::vector<UWORD> code = {0x4EF9, UWORD(target >> 16), UWORD(target)};
+        const ULONG at = reinterpret_cast<ULONG>(code.data());
+        jit_->JITAddSegment(at, 6, 0);
+        const unsigned long alerts = tavro::AlertCount();
+        IExec->EmulateTags(reinterpret_cast<APTR>(at), TAG_DONE);
+        EXPECT_EQ(tavro::AlertCount(), alerts + 1);
+        EXPECT_EQ(tavro::LastAlert(), AN_Emul68kNoCode);
+        char address[16];
+        snprintf(address, sizeof address, "%08lx", (unsigned long)target);
+        const std::string log = tavro::DebugTake();
+        EXPECT_NE(log.find(std::string("68k address ") + address), std::string::npos) << log;
+        jit_->JITRemSegment(at, 0);
+    }
 }
 
 // Code of two segments that call each other, run by a second task: the first segment's

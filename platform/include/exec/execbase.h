@@ -69,7 +69,7 @@ struct ExecBase {
     ULONG ex_Reserved2[3];           // +604
     struct MinList ex_MemHandlers;   // +616
     APTR ex_MemHandler;              // +628
-    APTR ex_JITHook;                 // +632 a struct Hook * the 68k JIT may install
+    APTR ex_JITHook;                 // +632 a struct Hook * the 68k JIT may install (JITCacheClear)
     APTR ex_EmulHook;                // +636 the 68k emulation's own entry hook
     struct List ex_ResetCallbacks;   // +640 Interrupts run at reset, by priority
     struct List ex_InterfaceList;    // +654
@@ -89,6 +89,14 @@ TAVRO_OFFSET(ExecBase, SemaphoreList, 532);
 TAVRO_OFFSET(ExecBase, VBlankFrequency, 530);
 TAVRO_OFFSET(ExecBase, ex_EClockFrequency, 568);
 TAVRO_OFFSET(ExecBase, ex_JITHook, 632);
+
+// Every instruction-cache clear calls ex_JITHook with (hook, address, this message), so
+// that translations of 68k code that was changed go. length 0xFFFFFFFF: everything.
+struct JITCacheClear {
+    APTR address;
+    ULONG length;
+    ULONG flags;
+};
 TAVRO_LAYOUT(ExecBase, 698);
 
 // Processor model codes and vector unit kinds (GetCPUInfo)
