@@ -318,6 +318,39 @@ protected:
                 }
             EXPECT_EQ(wrong, 0u) << "first at " << where;
         }
+        RastPort *rp = w->RPort;
+        gfx_->SetSoftStyle(rp, FS_NORMAL, 0xFF);
+        gfx_->SetDrMd(rp, JAM1);
+
+        // With the graphics library's coverage fonts off the glyph is its 1-bit template:
+        // the pixels at least half covered, in the pen's colour, the rest left alone.
+        Library *gfxBase = IExec->OpenLibrary("graphics.library", 0);
+        auto *base = reinterpret_cast<struct GfxBase *>(gfxBase);
+        const ULONG alphaFonts = base->AlphaFonts;
+        base->AlphaFonts = 0;
+        gfx_->SetRastPortAttrsTags(rp, RPTAG_APenColor, kPicture, TAG_END);
+        gfx_->FillRastRect(rp, 0, 0, 29, 9);
+        gfx_->SetRastPortAttrsTags(rp, RPTAG_APenColor, kFg, TAG_END);
+        gfx_->Move(rp, 10, 5);
+        gfx_->Text(rp, "a", 1);
+        base->AlphaFonts = alphaFonts;
+        IExec->CloseLibrary(gfxBase);
+        ULONG wrong = 0;
+        for (LONG r = 0; r < 5; r++)
+            for (LONG i = 0; i < 5; i++) {
+                const UBYTE *p = card + (kTop + 2 + r) * pitch + 2 * (kLeft + 10 + i);
+                wrong += UWORD(p[0] << 8 | p[1]) != Rgb16(coverage(kRows[r][i]) >= 128 ? kFg : kPicture);
+            }
+        EXPECT_EQ(wrong, 0u) << "coverage fonts off";
+
+        // Wider than 8000 pixels: drawn in runs, the pen ending where one run would leave it.
+        const std::string wide(1400, 'a');
+        gfx_->Move(rp, -20, 5);
+        gfx_->Text(rp, wide.c_str(), UWORD(wide.size()));
+        EXPECT_EQ(rp->cp_x, -20 + 6 * 1400);
+        gfx_->Move(rp, 20000, 5);
+        gfx_->Text(rp, wide.c_str(), UWORD(wide.size()));
+        EXPECT_EQ(rp->cp_x, 20000 + 6 * 1400);
         intuition_->CloseWindow(w);
         vc_->UnlockBitMapSurface(screen->RastPort.BitMap, 0);
         intuition_->CloseScreen(screen);
