@@ -1,14 +1,13 @@
 // Text: every run of characters is assembled into one 1-bit template (soft bold, italic
 // and underline included) and drawn with one BlitTemplate, so that a board expands a whole
-// run at once; colour fonts a template a plane (colour_text.cpp). Runs are at most 2000
-// pixels wide; without a work buffer a run is drawn glyph by glyph. Coverage glyphs on
-// direct-colour bitmaps are drawn by the platform's own Text, which the patch table keeps.
+// run at once; colour fonts a template a plane (colour_text.cpp), coverage fonts on
+// direct-colour bitmaps a coverage map a run (alpha_text.cpp). Runs are at most 2000
+// pixels wide; without a work buffer a run is drawn glyph by glyph.
 #include "text_replacement.h"
 #include "template_replacement.h"
 #include "kept_slot.h"
 #include <graphics/clip.h>
 #include <graphics/text.h>
-#include <graphics/gfxbase.h>
 #include <proto/exec.h>
 #include <cstring>
 #include <vector>
@@ -20,8 +19,7 @@ using KeptText = VIDCORE_KEPT(GfxIFace, Text);
 namespace {
 
 constexpr LONG kRunLimit = 2000;
-constexpr UBYTE kStyleUnderlined = 0x01, kStyleBold = 0x02, kStyleItalic = 0x04, kStyleAlpha = 0x10,
-                kStyleColour = 0x40;
+constexpr UBYTE kStyleUnderlined = 0x01, kStyleBold = 0x02, kStyleItalic = 0x04, kStyleColour = 0x40;
 constexpr UBYTE kByteCellFlag = 0x02;
 
 LONG FloorHalf(LONG v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
@@ -174,17 +172,6 @@ bool IsColourFont(const TextFont *tf) {
     return depth >= 1 && depth <= 8;
 }
 
-// Coverage glyphs are drawn as such only where the graphics library has them on and the
-// bitmap is a direct-colour one of vidcore's; elsewhere their 1-bit glyphs make a template.
-bool DrawsCoverage(const RastPort *rp) {
-    const TextFont *tf = rp->Font;
-    if (!(tf->tf_Style & kStyleAlpha) || (tf->tf_Style & kStyleColour)) return false;
-    const auto *atf = reinterpret_cast<const AlphaTextFont *>(tf);
-    const auto *gfxBase = reinterpret_cast<const GfxBase *>(gBase->gfxBase);
-    return gfxBase && gfxBase->AlphaFonts && atf->atf_Self == atf && IsVidcoreBitMap(rp->BitMap) &&
-           (rp->BitMap->pad & 0x1F) >= 2;
-}
-
 void DrawTextRun(RastPort *rp, CONST_STRPTR s, UWORD count, const TextExtent &te) {
     if (TextRunHidden(rp, te)) return;
     if (IsColourFont(rp->Font) && DrawColorFontText(rp, te, s, count)) return;
@@ -194,15 +181,8 @@ void DrawTextRun(RastPort *rp, CONST_STRPTR s, UWORD count, const TextExtent &te
     DrawGlyphByGlyph(rp, s, count);
 }
 
-} // namespace
-
-void TextReplacement(GfxIFace *self, RastPort *rp, CONST_STRPTR s, UWORD count) {
-    if (!rp || !rp->Font || !rp->BitMap || !s || !count) return;
-    // The platform's own direct-colour bitmaps, and coverage glyphs drawn as such, keep
-    // the platform's renderer.
-    if (IsPlatformDirect(rp->BitMap) || DrawsCoverage(rp)) return KeptText::old(self, rp, s, count);
-    Layer *layer = rp->Layer;
-    if (layer) IExec->ObtainSemaphore(&layer->Lock);
+// Text of the 1-bit and colour renderers, in runs of at most 2000 pixels.
+void DrawTextRuns(RastPort *rp, CONST_STRPTR s, UWORD count) {
     TextExtent te{};
     IGraphics->MeasureText(rp, s, count, &te);
     if (UWORD(te.te_Width - 1) < kRunLimit) {
@@ -217,6 +197,17 @@ void TextReplacement(GfxIFace *self, RastPort *rp, CONST_STRPTR s, UWORD count) 
             count = UWORD(count - n);
         }
     }
+}
+
+} // namespace
+
+void TextReplacement(GfxIFace *self, RastPort *rp, CONST_STRPTR s, UWORD count) {
+    if (!rp || !rp->Font || !rp->BitMap || !s || !count) return;
+    // The platform's own direct-colour bitmaps keep the platform's renderer.
+    if (IsPlatformDirect(rp->BitMap)) return KeptText::old(self, rp, s, count);
+    Layer *layer = rp->Layer;
+    if (layer) IExec->ObtainSemaphore(&layer->Lock);
+    if (!DrawAlphaText(rp, s, count)) DrawTextRuns(rp, s, count);
     if (layer) IExec->ReleaseSemaphore(&layer->Lock);
 }
 

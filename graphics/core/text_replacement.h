@@ -42,6 +42,12 @@ bool AssembleText(RastPort *rp, CONST_STRPTR s, UWORD count, const TextExtent &t
 // depth 0.
 bool DrawColorFontText(RastPort *rp, const TextExtent &te, CONST_STRPTR s, UWORD count);
 
+// Coverage fonts (alpha_text.cpp): whether a rastport's text is drawn as coverage (the
+// graphics library has coverage fonts on, the font is a valid one, the bitmap a
+// direct-colour one of vidcore's); DrawAlphaText draws it then and returns true.
+bool DrawsCoverage(const RastPort *rp);
+bool DrawAlphaText(RastPort *rp, CONST_STRPTR s, UWORD count);
+
 void TextReplacement(GfxIFace *, RastPort *rp, CONST_STRPTR s, UWORD count);
 
 } // namespace vidcore

@@ -8,6 +8,7 @@
 #include "memory_private.h"
 #include "../core/tagwalk.h"
 #include <tavro/host.h>
+#include <tavro/memory_faults.h>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -53,6 +54,7 @@ struct State {
     long liveKernel = 0;
     uint64_t fastInUse = 0;
     long failAfter = -1;
+    long failuresLeft = 0; // failures still to come once failAfter has run out
     MappedArena chip{"chip", kChipArenaSize, false, PROT_READ | PROT_WRITE | PROT_EXEC};
     MappedArena code{"executable", kCodeChunkSize, true, PROT_READ | PROT_WRITE | PROT_EXEC};
 };
@@ -183,9 +185,10 @@ APTR Allocate(ULONG size, ULONG flags, Owner owner, ULONG align) {
 
     State &s = S();
     std::lock_guard<std::mutex> g(s.lock);
-    if (owner != Owner::Kernel && s.failAfter >= 0) {
-        if (s.failAfter == 0) {
+    if (owner != Owner::Kernel && (s.failAfter >= 0 || s.failuresLeft > 0)) {
+        if (s.failAfter <= 0) {
             s.failAfter = -1;
+            s.failuresLeft--;
             KernelLog("memory: an allocation of %lu bytes fails as the test asked\n", (unsigned long)size);
             return nullptr;
         }
@@ -382,11 +385,14 @@ long LiveKernelAllocations() {
     return s.liveKernel;
 }
 
-void FailAllocationAfter(long successes) {
+void FailAllocationsAfter(long successes, long failures) {
     State &s = S();
     std::lock_guard<std::mutex> g(s.lock);
     s.failAfter = successes;
+    s.failuresLeft = successes >= 0 && failures > 0 ? failures : 0;
 }
+
+void FailAllocationAfter(long successes) { FailAllocationsAfter(successes, 1); }
 
 bool AllocationFailurePending() {
     State &s = S();

@@ -8,6 +8,10 @@
 #include <graphics/gfxbase.h>
 #include <graphics/clip.h>
 #include <interfaces/layers.h>
+#include <interfaces/diskfont.h>
+#include <fstream>
+#include <tavro/host.h>
+#include <tavro/memory_faults.h>
 #include <algorithm>
 #include <cstring>
 
@@ -242,6 +246,127 @@ protected:
         intuition_->CloseScreen(screen);
     }
 
+    // A coverage font's text on the board screen against the blend written out here: each
+    // pixel moves from its base (the picture, or the background pen in JAM2) toward the
+    // foreground by its coverage a / 255 (255 - a in inverse video); soft italic leans by
+    // half a pixel a row, the odd rows shared between two columns. One step of the
+    // screen's 5-6-5 components is allowed for the rounding of the blend.
+    void CoverageTextMatchesTheBlend(BoardContext *board) {
+        ASSERT_NE(board, nullptr);
+        tavro::LibraryInterface<DiskfontIFace> diskfont("diskfont.library", 54);
+        ASSERT_TRUE(diskfont);
+        static const char *const kRows[5] = {".48c.", "4#f#4", "8f.f8", "c#8#c", ".4f4."};
+        std::string file = "tavrofont 1\nface 5 baseline 3 xsize 6 kind alpha\nglyph 'a'\n";
+        for (const char *row : kRows) file += std::string(row) + "\n";
+        std::ofstream(tavro::testing::TreeRoot() + "/Fonts/shade.font") << file;
+        TextAttr ta{const_cast<STRPTR>("shade.font"), 5, 0, 0};
+        TextFont *shade = diskfont->OpenDiskFont(&ta);
+        ASSERT_NE(shade, nullptr);
+        ASSERT_TRUE(shade->tf_Style & FSF_ALPHA);
+        auto coverage = [](char c) -> LONG { return c == '#' ? 255 : c == '.' ? 0 : 17 * LONG(std::stoi(std::string(1, c), nullptr, 16)); };
+        SurfaceInfo surface{};
+        Screen *screen = OpenBoardScreen(board, surface);
+        ASSERT_NE(screen, nullptr);
+        const UBYTE *card = CardPixels(board, surface);
+        const ULONG pitch = UWORD(surface.BytesPerRow);
+        Window *w = intuition_->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, kLeft, WA_Top, kTop, WA_Width,
+                                               kAreaWidth, WA_Height, kAreaHeight, WA_Borderless, TRUE, TAG_END);
+        ASSERT_NE(w, nullptr);
+        constexpr ULONG kPicture = 0xFF3060A0, kFg = 0xFFF0D020, kBg = 0xFF102040;
+        const struct {
+            UBYTE mode, style;
+        } cases[] = {{JAM1, FS_NORMAL}, {JAM2, FS_NORMAL},  {JAM1 | INVERSVID, FS_NORMAL},
+                     {JAM2 | INVERSVID, FS_NORMAL}, {JAM1, FSF_ITALIC}};
+        auto channel = [](ULONG colour, int shift) { return LONG((colour >> shift) & 0xFF); };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(int(c.mode) * 100 + c.style);
+            RastPort *rp = w->RPort;
+            gfx_->SetRastPortAttrsTags(rp, RPTAG_APenColor, kPicture, TAG_END);
+            gfx_->SetDrMd(rp, JAM1);
+            gfx_->SetSoftStyle(rp, FS_NORMAL, 0xFF);
+            gfx_->FillRastRect(rp, 0, 0, 29, 9);
+            gfx_->SetFont(rp, shade);
+            gfx_->SetRastPortAttrsTags(rp, RPTAG_APenColor, kFg, RPTAG_BPenColor, kBg, TAG_END);
+            gfx_->SetDrMd(rp, c.mode);
+            gfx_->SetSoftStyle(rp, c.style, 0xFF);
+            gfx_->Move(rp, 10, 2 + 3);
+            gfx_->Text(rp, "a", 1);
+            EXPECT_EQ(rp->cp_x, 16);
+            // The coverage each pixel of the text's box should have had, column 10 first.
+            LONG expected[5][8] = {};
+            for (LONG r = 0; r < 5; r++) {
+                const LONG lean = c.style & FSF_ITALIC ? 3 - r : 0;
+                const LONG start = lean >= 0 ? lean / 2 : -((1 - lean) / 2);
+                for (LONG i = 0; i <= 5; i++) {
+                    const LONG here = i < 5 ? coverage(kRows[r][i]) : 0, left = i > 0 ? coverage(kRows[r][i - 1]) : 0;
+                    const LONG v = (lean & 1) ? (here >> 1) + (left >> 1) : here;
+                    if (start + i >= 0 && start + i < 8 && (i < 5 || (lean & 1))) expected[r][start + i] = v;
+                }
+            }
+            const bool jam2 = c.mode & JAM2, inverse = c.mode & INVERSVID;
+            ULONG wrong = 0;
+            std::string where;
+            for (LONG r = 0; r < 5; r++)
+                for (LONG i = 0; i < 8; i++) {
+                    const LONG a = inverse ? 255 - expected[r][i] : expected[r][i];
+                    // Text outside its ink box stays the picture; JAM2 paints only the box.
+                    const bool inBox = i < 5 || (c.style & FSF_ITALIC);
+                    const ULONG base = jam2 && inBox ? kBg : kPicture;
+                    ULONG want = 0;
+                    for (int shift : {16, 8, 0}) {
+                        const LONG b = channel(base, shift), t = channel(kFg, shift);
+                        want |= ULONG(b + (t - b) * (inBox ? a : 0) / 255) << shift;
+                    }
+                    const UBYTE *p = card + (kTop + 2 + r) * pitch + 2 * (kLeft + 10 + i);
+                    const UWORD got = UWORD(p[0] << 8 | p[1]), ref = Rgb16(want);
+                    const bool close = std::abs((got >> 11) - (ref >> 11)) <= 1 &&
+                                       std::abs(((got >> 5) & 63) - ((ref >> 5) & 63)) <= 1 &&
+                                       std::abs((got & 31) - (ref & 31)) <= 1;
+                    if (!close && !wrong++)
+                        where = std::to_string(i) + "," + std::to_string(r) + ": " + std::to_string(got) + " for " +
+                                std::to_string(ref);
+                }
+            EXPECT_EQ(wrong, 0u) << "first at " << where;
+        }
+        RastPort *rp = w->RPort;
+        gfx_->SetSoftStyle(rp, FS_NORMAL, 0xFF);
+        gfx_->SetDrMd(rp, JAM1);
+
+        // With the graphics library's coverage fonts off the glyph is its 1-bit template:
+        // the pixels at least half covered, in the pen's colour, the rest left alone.
+        Library *gfxBase = IExec->OpenLibrary("graphics.library", 0);
+        auto *base = reinterpret_cast<struct GfxBase *>(gfxBase);
+        const ULONG alphaFonts = base->AlphaFonts;
+        base->AlphaFonts = 0;
+        gfx_->SetRastPortAttrsTags(rp, RPTAG_APenColor, kPicture, TAG_END);
+        gfx_->FillRastRect(rp, 0, 0, 29, 9);
+        gfx_->SetRastPortAttrsTags(rp, RPTAG_APenColor, kFg, TAG_END);
+        gfx_->Move(rp, 10, 5);
+        gfx_->Text(rp, "a", 1);
+        base->AlphaFonts = alphaFonts;
+        IExec->CloseLibrary(gfxBase);
+        ULONG wrong = 0;
+        for (LONG r = 0; r < 5; r++)
+            for (LONG i = 0; i < 5; i++) {
+                const UBYTE *p = card + (kTop + 2 + r) * pitch + 2 * (kLeft + 10 + i);
+                wrong += UWORD(p[0] << 8 | p[1]) != Rgb16(coverage(kRows[r][i]) >= 128 ? kFg : kPicture);
+            }
+        EXPECT_EQ(wrong, 0u) << "coverage fonts off";
+
+        // Wider than 8000 pixels: drawn in runs, the pen ending where one run would leave it.
+        const std::string wide(1400, 'a');
+        gfx_->Move(rp, -20, 5);
+        gfx_->Text(rp, wide.c_str(), UWORD(wide.size()));
+        EXPECT_EQ(rp->cp_x, -20 + 6 * 1400);
+        gfx_->Move(rp, 20000, 5);
+        gfx_->Text(rp, wide.c_str(), UWORD(wide.size()));
+        EXPECT_EQ(rp->cp_x, 20000 + 6 * 1400);
+        intuition_->CloseWindow(w);
+        vc_->UnlockBitMapSurface(screen->RastPort.BitMap, 0);
+        intuition_->CloseScreen(screen);
+        gfx_->CloseFont(shade);
+    }
+
     void SetUp() override {
         BoardTest::SetUp();
         intuition_.open("intuition.library", 0);
@@ -282,6 +407,14 @@ TEST_F(BoardSequences, TemplatesAndTextInColoursMatchThePlatformsDirectColourDra
 
 TEST_F(RadeonSequences, TemplatesAndTextInColoursMatchThePlatformsDirectColourDrawing) {
     TemplatesAndTextMatchThePlatform(InitRadeon());
+}
+
+TEST_F(BoardSequences, CoverageFontTextBlendsByItsCoverage) {
+    CoverageTextMatchesTheBlend(InitModelBoard({"MODE=640x480@60"}));
+}
+
+TEST_F(RadeonSequences, CoverageFontTextBlendsByItsCoverage) {
+    CoverageTextMatchesTheBlend(InitRadeon());
 }
 
 // A video overlay kept under a window's layer follows the layer: moves always, size
@@ -342,7 +475,8 @@ TEST_F(BoardSequences, AnOverlayFollowsItsLayersMovesAndSizeChanges) {
 }
 
 // A clip rectangle's backing store and the screen exchanged, twice (back as they were):
-// the backing side sits at x0 AND 15 of its bitmap.
+// the backing side sits at x0 AND 15 of its bitmap. With memory short the temporary bitmap
+// cannot be had and the sides are exchanged in place, with the same result.
 TEST_F(BoardSequences, ClipRectangleSwapsExchangeAndRestore) {
     BoardContext *board = InitModelBoard({"MODE=640x480@60", "MODELFLAGS=0x8000"});
     ASSERT_NE(board, nullptr);
@@ -359,7 +493,21 @@ TEST_F(BoardSequences, ClipRectangleSwapsExchangeAndRestore) {
     const struct {
         const char *what;
         BitMap *screen, *back;
-    } cases[] = {{"card screen, main-memory backing", screenBm, backing}, {"planar", planarScreen, planarBacking}};
+        bool lowMemory;
+    } cases[] = {{"card screen, main-memory backing", screenBm, backing, false},
+                 {"planar", planarScreen, planarBacking, false},
+                 {"card screen, main-memory backing, in place", screenBm, backing, true},
+                 {"planar, in place", planarScreen, planarBacking, true}};
+    // Memory runs short for the swap: the first allocation it asks for is its temporary
+    // bitmap's, and neither that nor any other can be had.
+    auto swapBits = [&](RastPort *rp, ClipRect *cr, bool lowMemory) {
+        if (lowMemory) tavro::FailAllocationsAfter(0, 1000);
+        layers->SwapClipRectBits(rp, cr);
+        if (lowMemory) {
+            EXPECT_FALSE(tavro::AllocationFailurePending()) << "the temporary bitmap was asked for";
+        }
+        tavro::FailAllocationAfter(-1);
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         RastPort srp, brp;
@@ -389,12 +537,12 @@ TEST_F(BoardSequences, ClipRectangleSwapsExchangeAndRestore) {
         cr.BitMap = c.back;
         cr.bounds = {37, 4, 56, 13};
         const LONG left = gfx_->GetPixel(&srp, 36, 4), right = gfx_->GetPixel(&srp, 57, 13);
-        layers->SwapClipRectBits(&srp, &cr);
+        swapBits(&srp, &cr, c.lowMemory);
         EXPECT_EQ(snapshot(&srp, 37, 4), backBefore);
         EXPECT_EQ(snapshot(&brp, 5, 0), screenBefore);
         EXPECT_EQ(gfx_->GetPixel(&srp, 36, 4), left) << "outside left alone";
         EXPECT_EQ(gfx_->GetPixel(&srp, 57, 13), right);
-        layers->SwapClipRectBits(&srp, &cr);
+        swapBits(&srp, &cr, c.lowMemory);
         EXPECT_EQ(snapshot(&srp, 37, 4), screenBefore);
         EXPECT_EQ(snapshot(&brp, 5, 0), backBefore);
     }

@@ -3,6 +3,7 @@
 // and named memory.
 #include <system_fixture.h>
 #include "memory_checks.h"
+#include <tavro/memory_faults.h>
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -234,7 +235,7 @@ TEST_F(Memory, KernelRecordsAreCountedApart) {
     EXPECT_EQ(tavro::LiveKernelAllocations(), kernel);
 }
 
-TEST_F(Memory, InjectedFailureHitsOneInterfaceAllocationOnly) {
+TEST_F(Memory, InjectedFailuresHitInterfaceAllocationsOnly) {
     tavro::FailAllocationAfter(1);
     APTR a = IExec->AllocVec(10, 0);
     EXPECT_TRUE(tavro::AllocationFailurePending());
@@ -259,6 +260,21 @@ TEST_F(Memory, InjectedFailureHitsOneInterfaceAllocationOnly) {
     APTR d = IExec->AllocVec(10, 0);
     EXPECT_NE(d, nullptr);
     IExec->FreeVec(d);
+
+    // Memory run short: every allocation of a run fails, and calling it off ends the run.
+    tavro::FailAllocationsAfter(1, 3);
+    APTR e = IExec->AllocVec(10, 0);
+    EXPECT_NE(e, nullptr);
+    for (int k = 0; k < 3; k++) EXPECT_EQ(IExec->AllocVec(10, 0), nullptr) << k;
+    EXPECT_FALSE(tavro::AllocationFailurePending());
+    APTR f = IExec->AllocVec(10, 0);
+    EXPECT_NE(f, nullptr);
+    tavro::FailAllocationsAfter(0, 5);
+    EXPECT_EQ(IExec->AllocVec(10, 0), nullptr);
+    tavro::FailAllocationAfter(-1);
+    APTR g = IExec->AllocVec(10, 0);
+    EXPECT_NE(g, nullptr);
+    for (APTR p : {e, f, g}) IExec->FreeVec(p);
 }
 
 TEST_F(Memory, HostThreadsAllocateAtTheSameTime) {
