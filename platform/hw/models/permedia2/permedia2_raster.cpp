@@ -218,7 +218,8 @@ bool Raster::DepthPasses(int x, int y, double z) {
     UQUAD offset = (UQUAD(host_.RasterRegister(P2_LB_WINDOW_BASE)) + UQUAD(y) * pitch + ULONG(x)) * 2;
     UBYTE *p = offset < 0xFFFFFFFFull ? host_.RasterMemory(ULONG(offset), 2) : nullptr;
     if (!p) return false;
-    ULONG incoming = ULONG(std::floor(Clamp01(z) * 65535.0 + 0.5));
+    // Depth has 15 bits in the 16-bit word: 1.0 is 0x7FFF, as the driver clears and reads it.
+    ULONG incoming = ULONG(Clamp01(z) * 32767.0);
     ULONG stored = read & 0x400 ? ReadBig(p, 2) : 0; // reads need the read enable
     if (!Compare(mode >> 4, incoming, stored)) return false;
     if ((mode & 2) && (host_.RasterRegister(P2_LB_WRITE_MODE) & 1)) WriteBig(p, 2, incoming);

@@ -2,7 +2,7 @@
 // pixel by pixel with a reference written here from the model's drawing rules (pixel
 // centres at +0.5, edges owned by the triangle whose inside lies right of them or below a
 // horizontal one, barycentric interpolation, lines stepping along the major axis, depth
-// as z x 65535 rounded), plus the texel layouts and the fragment path's register words.
+// as z x 32767 truncated), plus the texel layouts and the fragment path's register words.
 #include "permedia2_fixture.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -177,7 +177,7 @@ TEST_F(Permedia2Raster, DepthTestKeepsTheNearerSurfaceAndStoresDepth) {
     Write(P2_LB_WINDOW_BASE, kZBase / 2);
     Write(P2_LB_READ_MODE, kPitchCode64 | 0x400);
     Write(P2_LB_WRITE_MODE, 1);
-    memset(chip_->VideoMemory() + kZBase, 0xFF, kWidth * kHeight * 2); // cleared to 1.0
+    for (ULONG i = 0; i < kWidth * kHeight; i++) chip_->VideoMemory()[kZBase + 2 * i] = 0x7F, chip_->VideoMemory()[kZBase + 2 * i + 1] = 0xFF; // 1.0
     Write(P2_DEPTH_MODE, 1 << 4 | 3); // less, write
     Vertex far[3] = {{0, 0, 0.75f}, {64, 0, 0.75f}, {0, 48, 0.75f}};
     Vertex slope[3] = {{0, 0, 0.25f}, {64, 0, 1.0f}, {0, 48, 0.25f}};
@@ -189,13 +189,13 @@ TEST_F(Permedia2Raster, DepthTestKeepsTheNearerSurfaceAndStoresDepth) {
         for (ULONG x = 0; x < kWidth; x += 3) {
             double l[3];
             if (!Covers(far, x + 0.5, y + 0.5, l)) {
-                EXPECT_EQ(Depth(x, y), 0xFFFFu);
+                EXPECT_EQ(Depth(x, y), 0x7FFFu);
                 continue;
             }
             double zs = 0;
             Covers(slope, x + 0.5, y + 0.5, l);
             for (int i = 0; i < 3; i++) zs += l[i] * slope[i].z;
-            ULONG farDepth = ULONG(std::floor(0.75 * 65535 + 0.5)), nearDepth = ULONG(std::floor(zs * 65535 + 0.5));
+            ULONG farDepth = ULONG(0.75 * 32767), nearDepth = ULONG(zs * 32767);
             bool nearer = nearDepth < farDepth;
             EXPECT_EQ(Pixel(x, y), nearer ? 0xFFFF0000u : 0xFF0000FFu) << x << "," << y;
             EXPECT_EQ(Depth(x, y), nearer ? nearDepth : farDepth) << x << "," << y;
