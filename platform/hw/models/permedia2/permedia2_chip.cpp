@@ -94,6 +94,7 @@ void Permedia2Chip::OnWrite(int window, ULONG offset, ULONG value, ULONG mask) {
     }
     if (config_.record) writes_.push_back({reg, value});
     regs_[reg / 4] = value;
+    if (reg == P2_FB_WRITE_DATA || reg == P2_CONSTANT_COLOR) raster_.fillSource = reg;
     if (IsCommand(reg)) Command(reg, value);
 }
 

@@ -392,7 +392,7 @@ void Raster::Point(ULONG command, const RasterVertex &p) {
 
 void Raster::Fill(bool block) {
     ULONG origin = host_.RasterRegister(P2_RECT_ORIGIN), size = host_.RasterRegister(P2_RECT_SIZE);
-    ULONG value = host_.RasterRegister(block ? P2_FB_BLOCK_COLOR : P2_FB_WRITE_DATA);
+    ULONG value = host_.RasterRegister(block ? P2_FB_BLOCK_COLOR : fillSource);
     ULONG bytes = PixelBytes(), full = bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
     ULONG x0 = origin & 0xFFFF, y0 = origin >> 16, w = size & 0xFFFF, h = size >> 16;
     if (x0 + w > kMaxCoordinate || y0 + h > kMaxCoordinate) {

@@ -6,6 +6,7 @@
 // hardware write mask, all into video memory. The rules it follows are written down in
 // docs/permedia2-model.md; the model tests check them against a reference of their own.
 #include <exec/types.h>
+#include "permedia2_regs.h"
 
 namespace tavro::hw {
 
@@ -36,6 +37,9 @@ public:
     void Line(ULONG command, const RasterVertex &from, const RasterVertex &to);
     void Point(ULONG command, const RasterVertex &v);
     void Fill(bool block);
+    // The register a rectangle fill takes its pixel value from: the frame-buffer write
+    // data or the constant colour, whichever was written last.
+    ULONG fillSource = P2_FB_WRITE_DATA;
 
 private:
     struct Fragment {

@@ -449,9 +449,16 @@ TEST_F(Permedia2Raster, FillsWriteThePixelSizeUnderTheWriteMask) {
     Write(P2_RECT_ORIGIN, 20 << 16 | 20);
     Write(P2_RECT_SIZE, 1 << 16 | 4);
     Write(P2_RENDER, P2_RENDER_BLOCK_FILL);
+    // The constant colour written after the write data becomes the rectangle's value.
+    Write(P2_FB_HARD_WRITE_MASK, 0xFFFFFFFF);
+    Write(P2_CONSTANT_COLOR, 0x07E0);
+    Write(P2_RECT_ORIGIN, 30 << 16 | 30);
+    Write(P2_RECT_SIZE, 1 << 16 | 2);
+    Write(P2_RENDER, P2_RENDER_FILL);
     for (ULONG y = 0; y < kHeight; y++)
         for (ULONG x = 0; x < kWidth; x++) {
             ULONG expect = x >= 5 && x < 12 && y >= 3 && y < 7 ? 0xF800u : 0;
+            if (y == 30 && (x == 30 || x == 31)) expect = 0x07E0;
             if (y == 20 && x >= 20 && x < 24 && !(x & 1)) expect = 0x001F;
             EXPECT_EQ(Pixel(x, y), expect) << x << "," << y;
         }
