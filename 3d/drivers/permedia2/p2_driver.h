@@ -29,6 +29,13 @@ constexpr ULONG kAdditive = 0x20;
 
 constexpr int kShadowWords = 27;
 
+// The immediate half of the primitive set-up record: the vertex writer the last selection
+// chose and its register count per vertex.
+struct P2Setup {
+    ULONG writer;
+    ULONG writerWords;
+};
+
 // The driver's record of one context (its driverData).
 struct P2Context {
     ULONG options;
@@ -61,6 +68,7 @@ struct P2Context {
     ULONG ditherFormat, blendFormat;
     ULONG shadowWords[kShadowWords];
     ULONG savedWords[kShadowWords];
+    P2Setup setup;
 };
 
 inline P2Context *Data(Z3D_Context *ctx) { return static_cast<P2Context *>(ctx->driverData); }
@@ -80,6 +88,51 @@ struct WidthEntry {
 };
 const WidthEntry &FindWidth(ULONG w);
 void SetupDestination(Z3D_Context *ctx);
+
+// Register access through the context's register window.
+void Store(Z3D_Context *ctx, ULONG reg, ULONG value);
+ULONG Load(Z3D_Context *ctx, ULONG reg);
+void Barrier(Z3D_Context *ctx);
+// Input-FIFO rule: room for n stores.
+void ReserveFifo(Z3D_Context *ctx, ULONG n);
+
+// Chip state (p2_state.cpp).
+LONG PrepareTexture(Z3D_Context *ctx, Z3D_Texture *texture);
+LONG UpdateChipState(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines);
+#define P2_STATE_METHODS(X) \
+    X(SetState, LONG(Z3D_Context *, ULONG, ULONG)) \
+    X(SetHint, LONG(Z3D_Context *, ULONG, ULONG)) \
+    X(SetScissor, LONG(Z3D_Context *, Z3D_Scissor *)) \
+    X(Reserved58, LONG(Z3D_Context *)) \
+    X(SetAlphaTest, LONG(Z3D_Context *, ULONG, float *)) \
+    X(SetBlendMode, LONG(Z3D_Context *, ULONG, ULONG)) \
+    X(SetFogParams, LONG(Z3D_Context *, Z3D_FogParams *, ULONG)) \
+    X(SetLogicOp, LONG(Z3D_Context *, ULONG)) \
+    X(SetColorMask, LONG(Z3D_Context *, ULONG, ULONG, ULONG, ULONG)) \
+    X(SetPenMask, LONG(Z3D_Context *, ULONG)) \
+    X(SetZCompare, LONG(Z3D_Context *, ULONG)) \
+    X(SetCurrentColor, LONG(Z3D_Context *, Z3D_Color *)) \
+    X(SetCurrentPen, LONG(Z3D_Context *, ULONG)) \
+    X(SetDrawRegion, LONG(Z3D_Context *)) \
+    X(LockHardware, LONG(Z3D_Context *)) \
+    X(UnlockHardware, LONG(Z3D_Context *)) \
+    X(WaitIdle, LONG(Z3D_Context *)) \
+    X(CheckIdle, LONG(Z3D_Context *)) \
+    X(DrawTriangle, LONG(Z3D_Context *, Z3D_Triangle *)) \
+    X(DrawTriangleV, LONG(Z3D_Context *, Z3D_TriangleV *)) \
+    X(DrawLine, LONG(Z3D_Context *, Z3D_Line *)) \
+    X(DrawPoint, LONG(Z3D_Context *, Z3D_Point *)) \
+    X(DrawTriangleFan, LONG(Z3D_Context *, Z3D_TriangleList *)) \
+    X(DrawTriangleStrip, LONG(Z3D_Context *, Z3D_TriangleList *)) \
+    X(DrawLineStrip, LONG(Z3D_Context *, Z3D_LineList *)) \
+    X(DrawLineLoop, LONG(Z3D_Context *, Z3D_LineList *)) \
+    X(ClearDrawRegion, LONG(Z3D_Context *, ULONG))
+template <typename Sig> struct WithSelf;
+template <typename R, typename... A> struct WithSelf<R(A...)> { using type = R(Z3D_DriverInterface *, A...); };
+#define P2_DECLARE(name, sig) WithSelf<sig>::type name;
+P2_STATE_METHODS(P2_DECLARE)
+// The colour channel as the chip takes it: x x 255/256 + 32768 in one rounding, low byte.
+ULONG Channel(float x);
 
 } // namespace p2
 

@@ -146,6 +146,8 @@ P2_SERVED(Z3DDrv_Query, Query)
 P2_SERVED(Z3DDrv_GetTextureFormatInfo, GetTextureFormatInfo)
 P2_SERVED(Z3DDrv_InitContext, InitContext)
 P2_SERVED(Z3DDrv_FreeContext, FreeContext)
+#define P2_SERVED_STATE(name, sig) P2_SERVED(Z3DDrv_##name, name)
+P2_STATE_METHODS(P2_SERVED_STATE)
 
 BOOL Init(FrameBase *) {
     InitQueryAnswers();

@@ -1,0 +1,322 @@
+// Z3D_Permedia2.library drawing on the Permedia2 model: the hardware lock's save and
+// restore, idle tests, the chip-state translation and its shadows, immediate triangles,
+// lines, points, fans, strips, line loops and the region clear, checked in the model's
+// register and primitive logs and in the pixels it drew. No run of stores may pass the
+// FIFO count the driver last read.
+#include "../p2_driver.h"
+#include <hw_fixture.h>
+#include <opened_library.h>
+#include <permedia2/permedia2_chip.h>
+#include <gtest/gtest.h>
+#include <string.h>
+#include <memory>
+
+using namespace tavro::hw;
+
+namespace {
+
+constexpr ULONG kWidth = 64, kHeight = 32;
+constexpr char kDriverPath[] = "LIBS:Zelt3D/HWdrivers/Z3D_Permedia2.library";
+
+Z3D_Vertex V(float x, float y, float r = 0, float g = 0, float b = 0, float a = 1, double z = 0) {
+    Z3D_Vertex v{};
+    v.x = x, v.y = y, v.z = z, v.w = 1;
+    v.color.red = r, v.color.green = g, v.color.blue = b, v.color.alpha = a;
+    return v;
+}
+
+class Permedia2Drawing : public tavro::testing::HardwareTest {
+protected:
+    static void SetUpTestSuite() {
+        for (const char *name : {"dos.library", "utility.library", "newlib.library"})
+            IExec->CloseLibrary(IExec->OpenLibrary(name, 0));
+    }
+    void SetUp() override {
+        HardwareTest::SetUp();
+        chip_ = std::make_unique<Permedia2Chip>("permedia2", Permedia2Chip::Placement{0, 6, 0, 0}, Permedia2Chip::Config{});
+        ASSERT_NE(chip_->Pci(), nullptr);
+        memset(chip_->VideoMemory(), 0, 0x10000);
+        tavro::testing::InstallModule(Z3D_PERMEDIA2_FILE, "Libs/Zelt3D/HWdrivers/Z3D_Permedia2.library");
+        ASSERT_TRUE(drv_.open(kDriverPath, 52));
+        // The context as the graphics driver binds it: a 64 x 32 RGB 5-6-5 bitmap at the
+        // start of video memory.
+        ctx_ = static_cast<Z3D_Context *>(IExec->AllocVec(sizeof(Z3D_Context), MEMF_CLEAR));
+        ctx_->regWindow = reinterpret_cast<APTR>(uintptr_t(chip_->Pci()->BarAddress(0) + P2_HOST_ORDER_REGISTERS));
+        ctx_->vramBase = reinterpret_cast<APTR>(uintptr_t(chip_->Pci()->BarAddress(1)));
+        ctx_->bitmapMemory = ctx_->vramBase;
+        ctx_->bytesPerRow = kWidth * 2;
+        ctx_->width = kWidth;
+        ctx_->height = kHeight;
+        ctx_->destFormat = 0x20;
+        ctx_->destDepth = 16;
+        ctx_->scissor = {0, 0, kWidth, kHeight};
+        ASSERT_EQ(drv_->Z3DDrv_InitContext(ctx_), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(chip_->FifoOverruns(), 0u);
+        drv_->Z3DDrv_FreeContext(ctx_);
+        IExec->FreeVec(ctx_);
+        drv_.close();
+        chip_.reset();
+        tavro::FlushModules();
+        HardwareTest::TearDown();
+    }
+    ULONG Pixel(ULONG x, ULONG y) const {
+        const UBYTE *p = chip_->VideoMemory() + (y * kWidth + x) * 2;
+        return ULONG(p[0]) << 8 | p[1];
+    }
+    std::vector<ULONG> Commands() const {
+        std::vector<ULONG> out;
+        for (const auto &p : chip_->Primitives()) out.push_back(p.reg);
+        return out;
+    }
+    std::unique_ptr<Permedia2Chip> chip_;
+    tavro::LibraryInterface<Z3D_DriverInterface> drv_;
+    Z3D_Context *ctx_ = nullptr;
+};
+
+TEST_F(Permedia2Drawing, LockSavesAndUnlockRestoresThe2DRegisters) {
+    const ULONG saved[] = {0x80A0, 0x8180, 0x8198, 0x8880, 0x88C0, 0x89A0, 0x8988, 0x8380, 0x8670,
+                           0x8F00, 0x8A80, 0x8AD0, 0x8AC0, 0x8820, 0x8AB8, 0x87E0, 0x8680, 0x8690,
+                           0x8810, 0x8818, 0x8828, 0x8C00, 0x8C08, 0x81A0, 0x8980, 0x80C8, 0x80A8};
+    UBYTE *regs = static_cast<UBYTE *>(ctx_->regWindow);
+    for (ULONG i = 0; i < 27; i++) HwWrite32(regs + saved[i], 0x5A000000 | i, HWB_SYNC);
+    chip_->SetFifoReadings({300}); // more than the driver may count on
+    chip_->ClearLogs();
+    ASSERT_EQ(drv_->Z3DDrv_LockHardware(ctx_), 0);
+    EXPECT_EQ(chip_->Register(0x8198), kHeight << 16 | kWidth);
+    EXPECT_EQ(chip_->Register(0x8AC0), 0xFFFFFFFFu);
+    EXPECT_EQ(chip_->Register(0x8AD0), 1u);
+    EXPECT_EQ(chip_->Writes().size(), 19u);
+    Z3D_Triangle t{};
+    t.v[0] = V(1, 1), t.v[1] = V(20, 2), t.v[2] = V(5, 20);
+    ASSERT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &t), 0);
+    chip_->ClearLogs();
+    ASSERT_EQ(drv_->Z3DDrv_UnlockHardware(ctx_), 0);
+    for (ULONG i = 0; i < 27; i++) EXPECT_EQ(chip_->Register(saved[i]), 0x5A000000 | i) << std::hex << saved[i];
+    ASSERT_EQ(chip_->Writes().size(), 27u);
+    EXPECT_EQ(chip_->Writes().front().reg, 0x80A8u); // restored in the reverse order
+    EXPECT_EQ(chip_->Writes().back().reg, 0x80A0u);
+}
+
+TEST_F(Permedia2Drawing, IdleTests) {
+    chip_->SetBusyReads(3);
+    drv_->Z3DDrv_LockHardware(ctx_);
+    Z3D_Point p{};
+    p.v = V(3, 3);
+    drv_->Z3DDrv_DrawPoint(ctx_, &p);
+    EXPECT_EQ(drv_->Z3DDrv_CheckIdle(ctx_), -1);
+    EXPECT_EQ(drv_->Z3DDrv_WaitIdle(ctx_), 0);
+    EXPECT_EQ(drv_->Z3DDrv_CheckIdle(ctx_), 0);
+    APTR window = ctx_->regWindow;
+    ctx_->regWindow = nullptr;
+    chip_->faults.stuckBusy = true;
+    EXPECT_EQ(drv_->Z3DDrv_CheckIdle(ctx_), 0); // no chip bound: idle
+    EXPECT_EQ(drv_->Z3DDrv_WaitIdle(ctx_), 0);
+    ctx_->regWindow = window;
+    EXPECT_EQ(drv_->Z3DDrv_CheckIdle(ctx_), -1);
+    chip_->faults.stuckBusy = false;
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, FlatTriangleDrawsTheCurrentColourAndTranslatesOnce) {
+    drv_->Z3DDrv_LockHardware(ctx_);
+    Z3D_Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    drv_->Z3DDrv_SetCurrentColor(ctx_, &red);
+    Z3D_Triangle t{};
+    t.v[0] = V(2, 2), t.v[1] = V(40, 4), t.v[2] = V(8, 28);
+    chip_->ClearLogs();
+    ASSERT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &t), 0);
+    ASSERT_EQ(chip_->Primitives().size(), 1u);
+    EXPECT_EQ(chip_->Primitives()[0].command, 0x10040u);
+    EXPECT_EQ(chip_->Primitives()[0].v[1].x, 40.0f);
+    EXPECT_EQ(chip_->Register(0x87E0), 1u);
+    EXPECT_EQ(chip_->Register(0x87E8), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(10, 10), 0xF800u);
+    EXPECT_EQ(Pixel(60, 30), 0u);
+    size_t first = chip_->Writes().size();
+    chip_->ClearLogs();
+    ASSERT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &t), 0);
+    // Same state: only the slots (X and Y of three vertices) and the command.
+    EXPECT_EQ(chip_->Writes().size(), 7u);
+    EXPECT_GT(first, 7u + 10u);
+    // A colour mask with red only gives the write mask of the format's green and blue.
+    drv_->Z3DDrv_SetColorMask(ctx_, 1, 0, 0, 0);
+    drv_->Z3DDrv_DrawTriangle(ctx_, &t);
+    EXPECT_EQ(chip_->Register(0x8AC0), 0xF800F800u);
+    drv_->Z3DDrv_SetColorMask(ctx_, 1, 1, 1, 1);
+    drv_->Z3DDrv_DrawTriangle(ctx_, &t);
+    EXPECT_EQ(chip_->Register(0x8AC0), 0xFFFFFFFFu);
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, SmoothVerticesCarryTheConvertedColour) {
+    drv_->Z3DDrv_LockHardware(ctx_);
+    ctx_->state |= Z3DST_Gouraud;
+    Z3D_Triangle t{};
+    t.v[0] = V(2, 2, 1.0f, 0.5f, 0.0f, 1.0f);
+    t.v[1] = V(40, 4, 0.25f, 1.5f, 2.0f, -1.0f);
+    t.v[2] = V(8, 28, 0, 0, 1.0f, 0.5f);
+    ASSERT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &t), 0);
+    ASSERT_EQ(chip_->Primitives().size(), 1u);
+    const auto &v = chip_->Primitives()[0].v;
+    EXPECT_EQ(v[0].color, 0xFFFF8000u); // 0.5 rounds to even 128
+    EXPECT_EQ(v[1].color, 0x02407EFEu); // 0.25, 1.5, 2.0 and -1.0 wrap without clamping
+    EXPECT_EQ(v[2].color, 0x800000FFu);
+    EXPECT_EQ(chip_->Register(0x87E0), 3u);
+    EXPECT_NE(chip_->Register(0x9300) & 0x40, 0u);
+    // Red at the centre of pixel (6, 6), mixed from the vertices' red bytes by the
+    // barycentric weights of the model's rules, in the 5 bits of the destination.
+    const double x[3] = {2, 40, 8}, y[3] = {2, 4, 28}, red[3] = {0xFF, 0x40, 0x00}, px = 6.5, py = 6.5;
+    const double det = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    const double l1 = ((px - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (py - y[0])) / det;
+    const double l2 = ((x[1] - x[0]) * (py - y[0]) - (px - x[0]) * (y[1] - y[0])) / det;
+    const ULONG r8 = ULONG((1 - l1 - l2) * red[0] + l1 * red[1] + l2 * red[2] + 0.5);
+    EXPECT_EQ(Pixel(6, 6) >> 11, r8 >> 3);
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, DepthTestNeedsAZBuffer) {
+    drv_->Z3DDrv_LockHardware(ctx_);
+    ctx_->state |= Z3DST_ZTest;
+    chip_->ClearLogs();
+    Z3D_Triangle t{};
+    t.v[0] = V(2, 2), t.v[1] = V(40, 4), t.v[2] = V(8, 28);
+    EXPECT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &t), Z3DERR_NoZBuffer);
+    EXPECT_TRUE(chip_->Writes().empty());
+    ctx_->state &= ~Z3DST_ZTest;
+    ctx_->state |= Z3DST_Texturing;
+    EXPECT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &t), Z3DERR_NoTexture);
+    EXPECT_TRUE(chip_->Primitives().empty());
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, CullingOfSingleTrianglesAndFans) {
+    drv_->Z3DDrv_LockHardware(ctx_);
+    ctx_->state |= Z3DST_Culling;
+    Z3D_Triangle t{};
+    t.v[0] = V(2, 2), t.v[1] = V(8, 28), t.v[2] = V(40, 4); // negative area
+    chip_->ClearLogs();
+    EXPECT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &t), 0);
+    EXPECT_TRUE(chip_->Writes().empty());
+    t.v[2] = V(14, 54); // on the line: zero area is drawn
+    EXPECT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &t), 0);
+    EXPECT_EQ(chip_->Primitives().size(), 1u);
+    // A consistently wound strip: areas in slot order positive, negative, positive.
+    Z3D_Vertex strip[5] = {V(0, 0), V(10, 0), V(0, 10), V(10, 10), V(0, 20)};
+    Z3D_TriangleList l{};
+    l.count = 5;
+    l.vertices = strip;
+    for (ULONG face : {0u, 1u}) {
+        ctx_->frontFace = face;
+        chip_->ClearLogs();
+        EXPECT_EQ(drv_->Z3DDrv_DrawTriangleStrip(ctx_, &l), 0);
+        EXPECT_EQ(chip_->Primitives().size(), face == 0 ? 3u : 0u) << face;
+    }
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, FanStripAndLineLoopSlots) {
+    drv_->Z3DDrv_LockHardware(ctx_);
+    Z3D_Vertex v[5] = {V(1, 1), V(2, 2), V(3, 3), V(4, 4), V(5, 5)};
+    Z3D_TriangleList l{};
+    l.vertices = v;
+    l.count = 5;
+    chip_->ClearLogs();
+    drv_->Z3DDrv_DrawTriangleFan(ctx_, &l);
+    // The centre stays in slot 0; new vertices go to slots 2, 1, 2.
+    ASSERT_EQ(chip_->Primitives().size(), 3u);
+    const float fan[3][3] = {{1, 2, 3}, {1, 4, 3}, {1, 4, 5}};
+    for (int k = 0; k < 3; k++)
+        for (int s = 0; s < 3; s++) EXPECT_EQ(chip_->Primitives()[k].v[s].x, fan[k][s]) << k << " " << s;
+    chip_->ClearLogs();
+    drv_->Z3DDrv_DrawTriangleStrip(ctx_, &l);
+    const float strip[3][3] = {{1, 2, 3}, {4, 2, 3}, {4, 5, 3}};
+    ASSERT_EQ(chip_->Primitives().size(), 3u);
+    for (int k = 0; k < 3; k++)
+        for (int s = 0; s < 3; s++) EXPECT_EQ(chip_->Primitives()[k].v[s].x, strip[k][s]) << k << " " << s;
+    Z3D_LineList ll{};
+    ll.vertices = v;
+    ll.count = 3;
+    chip_->ClearLogs();
+    drv_->Z3DDrv_DrawLineLoop(ctx_, &ll);
+    EXPECT_EQ(Commands(), (std::vector<ULONG>{0x9318, 0x9320, 0x9318}));
+    EXPECT_EQ(chip_->Primitives()[2].v[0].x, 3.0f); // closing segment: vertex 2 ...
+    EXPECT_EQ(chip_->Primitives()[2].v[1].x, 1.0f); // ... back to vertex 0
+    ll.count = 2;
+    chip_->ClearLogs();
+    drv_->Z3DDrv_DrawLineStrip(ctx_, &ll);
+    EXPECT_EQ(Commands(), (std::vector<ULONG>{0x9318}));
+    Z3D_Point p{};
+    p.v = V(7, 9);
+    chip_->ClearLogs();
+    drv_->Z3DDrv_DrawPoint(ctx_, &p);
+    ASSERT_EQ(chip_->Primitives().size(), 1u);
+    EXPECT_EQ(chip_->Primitives()[0].command, 0x10080u);
+    EXPECT_NE(chip_->Register(0x8818) & 0x800, 0u); // points and lines translate with 0x800
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, FifoPollingWhenTheCreditRunsShort) {
+    chip_->SetFifoReadings({3, 2, 4, 252, 252, 252, 252});
+    drv_->Z3DDrv_LockHardware(ctx_); // reads 3, then polls until 20 fit
+    EXPECT_EQ(chip_->FifoReads(), 4u);
+    Z3D_Point p{};
+    p.v = V(7, 9);
+    EXPECT_EQ(drv_->Z3DDrv_DrawPoint(ctx_, &p), 0);
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, RegionClearConvertsTheColourAndPicksTheFill) {
+    drv_->Z3DDrv_LockHardware(ctx_);
+    struct Case {
+        Z3D_Scissor rect;
+        ULONG render;
+    };
+    const Case cases[] = {{{4, 2, 8, 3}, P2_RENDER_BLOCK_FILL}, {{2, 10, 8, 3}, P2_RENDER_FILL}, {{8, 20, 5, 2}, P2_RENDER_FILL}};
+    for (const Case &c : cases) {
+        memset(chip_->VideoMemory(), 0, kWidth * kHeight * 2);
+        ctx_->scissor = c.rect;
+        chip_->ClearLogs();
+        ASSERT_EQ(drv_->Z3DDrv_ClearDrawRegion(ctx_, 0xFFFF0000), 0);
+        ASSERT_EQ(chip_->Primitives().size(), 1u);
+        EXPECT_EQ(chip_->Primitives()[0].command, c.render);
+        for (ULONG y = 0; y < kHeight; y++)
+            for (ULONG x = 0; x < kWidth; x++) {
+                bool in = x >= c.rect.x && x < c.rect.x + c.rect.width && y >= c.rect.y && y < c.rect.y + c.rect.height;
+                EXPECT_EQ(Pixel(x, y), in ? 0xF800u : 0u) << x << "," << y;
+            }
+    }
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, StateMethodAnswers) {
+    float half = 0.5f;
+    const p2::P2Context *p = p2::Data(ctx_);
+    EXPECT_EQ(drv_->Z3DDrv_SetAlphaTest(ctx_, 5, &half), 0);
+    EXPECT_EQ(p->alphaRef, 127u);
+    EXPECT_EQ(p->alphaLow, 0x7F000000u);
+    EXPECT_EQ(p->alphaHigh, 0xFFFFFFFFu);
+    EXPECT_EQ(drv_->Z3DDrv_SetAlphaTest(ctx_, 7, nullptr), 0);
+    EXPECT_EQ(p->alphaHigh, 0x7FFFFFFFu);
+    EXPECT_EQ(drv_->Z3DDrv_SetBlendMode(ctx_, 2, 2), 0);
+    EXPECT_NE(p->flags & p2::kAdditive, 0u);
+    EXPECT_EQ(drv_->Z3DDrv_SetBlendMode(ctx_, 1, 1), Z3DERR_BlendUnsupported);
+    EXPECT_EQ(p->flags & p2::kAdditive, 0u);
+    EXPECT_EQ(drv_->Z3DDrv_SetBlendMode(ctx_, 7, 8), 0);
+    Z3D_FogParams fog{};
+    fog.start = 0.25f, fog.end = 0.75f;
+    EXPECT_EQ(drv_->Z3DDrv_SetFogParams(ctx_, &fog, 2), Z3DERR_FogUnsupported);
+    EXPECT_EQ(drv_->Z3DDrv_SetFogParams(ctx_, &fog, 4), 0);
+    EXPECT_EQ(p->fogInvStart, 4.0f);
+    EXPECT_EQ(p->fogScale, 0.375f);
+    const UBYTE codes[] = {0, 1, 6, 3, 4, 5, 2, 7};
+    for (ULONG f = 1; f <= 8; f++) {
+        drv_->Z3DDrv_SetZCompare(ctx_, f);
+        EXPECT_EQ(p->zCompare, codes[f - 1]) << f;
+    }
+    EXPECT_EQ(drv_->Z3DDrv_SetState(ctx_, 0x100000, 1), 5);
+    EXPECT_EQ(drv_->Z3DDrv_SetState(ctx_, 0x800, 1), 0);
+}
+
+} // namespace
