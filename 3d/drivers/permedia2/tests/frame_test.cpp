@@ -6,6 +6,7 @@
 #include <interfaces/dos.h>
 #include <gtest/gtest.h>
 #include <string.h>
+#include <strings.h>
 #include <string>
 
 namespace {
@@ -213,6 +214,38 @@ TEST_F(Permedia2Driver, ReadOptionsSetsTheMaskNewContextsStartFrom) {
     SetVar("Zelt3D/Permedia2/DisableFBClear", "off");
     EXPECT_EQ(ContextOptions(), 1u);
     ClearVar("Zelt3D/Permedia2/DisableFBClear");
+}
+
+TEST_F(Permedia2Driver, ProgramVariablesWinOverGlobalOnes) {
+    // The test runs as a process without a loaded command: its task name is the program.
+    const std::string program = IExec->FindTask(nullptr)->tc_Node.ln_Name;
+    ASSERT_FALSE(program.empty());
+    const std::string mine = "Zelt3D/Permedia2/" + program + "/Dither";
+    struct Case {
+        const char *programValue, *globalValue;
+        ULONG expect;
+    };
+    const Case cases[] = {
+        {"TRUE", nullptr, p2::kOptDither},
+        {"off", "on", 0},
+        {"maybe", "on", p2::kOptDither}, // not valid: the global one counts
+        {nullptr, "maybe", 0},
+    };
+    for (const Case &c : cases) {
+        if (c.programValue) SetVar(mine.c_str(), c.programValue);
+        if (c.globalValue) SetVar("Zelt3D/Permedia2/Dither", c.globalValue);
+        EXPECT_EQ(ContextOptions(), c.expect) << (c.programValue ? c.programValue : "-") << " / "
+                                              << (c.globalValue ? c.globalValue : "-");
+        // The load-time reading takes only the global variable.
+        drv_->Z3DDrv_ReadOptions();
+        ClearVar(mine.c_str());
+        ClearVar("Zelt3D/Permedia2/Dither");
+        ULONG global = c.globalValue && !strcasecmp(c.globalValue, "on") ? p2::kOptDither : 0;
+        EXPECT_EQ(ContextOptions(), global);
+        SetVar("Zelt3D/Permedia2/Dither", "off");
+        drv_->Z3DDrv_ReadOptions();
+        ClearVar("Zelt3D/Permedia2/Dither");
+    }
 }
 
 } // namespace
