@@ -65,6 +65,7 @@ struct P2Context {
     UWORD pitchPP;
     UWORD pitchWordsPP;
     UWORD zPitchPP, zHalfPitchPP;
+    ULONG zBytes; // size of the z-buffer block as allocated
     ULONG ditherFormat, blendFormat;
     ULONG shadowWords[kShadowWords];
     ULONG savedWords[kShadowWords];
@@ -126,7 +127,14 @@ LONG UpdateChipState(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines)
     X(DrawTriangleStrip, LONG(Z3D_Context *, Z3D_TriangleList *)) \
     X(DrawLineStrip, LONG(Z3D_Context *, Z3D_LineList *)) \
     X(DrawLineLoop, LONG(Z3D_Context *, Z3D_LineList *)) \
-    X(ClearDrawRegion, LONG(Z3D_Context *, ULONG))
+    X(ClearDrawRegion, LONG(Z3D_Context *, ULONG)) \
+    X(AllocZBuffer, LONG(Z3D_Context *)) \
+    X(FreeZBuffer, LONG(Z3D_Context *)) \
+    X(ClearZBuffer, LONG(Z3D_Context *, double *)) \
+    X(ReadZPixel, LONG(Z3D_Context *, ULONG, ULONG, double *)) \
+    X(ReadZSpan, LONG(Z3D_Context *, ULONG, ULONG, ULONG, double *)) \
+    X(WriteZPixel, void(Z3D_Context *, ULONG, ULONG, double *)) \
+    X(WriteZSpan, void(Z3D_Context *, ULONG, ULONG, ULONG, double *, UBYTE *))
 template <typename Sig> struct WithSelf;
 template <typename R, typename... A> struct WithSelf<R(A...)> { using type = R(Z3D_DriverInterface *, A...); };
 #define P2_DECLARE(name, sig) WithSelf<sig>::type name;

@@ -7,6 +7,7 @@
 #include <hw_fixture.h>
 #include <opened_library.h>
 #include <permedia2/permedia2_chip.h>
+#include <graphics/gfx.h>
 #include <gtest/gtest.h>
 #include <string.h>
 #include <memory>
@@ -37,25 +38,35 @@ protected:
         ASSERT_NE(chip_->Pci(), nullptr);
         memset(chip_->VideoMemory(), 0, 0x10000);
         tavro::testing::InstallModule(Z3D_PERMEDIA2_FILE, "Libs/Zelt3D/HWdrivers/Z3D_Permedia2.library");
+        tavro::testing::InstallModule(BOARDGFX_LIBRARY_FILE, "Libs/Zelt3D/GFXdrivers/boardgfx.library");
         ASSERT_TRUE(drv_.open(kDriverPath, 52));
-        // The context as the graphics driver binds it: a 64 x 32 RGB 5-6-5 bitmap at the
-        // start of video memory.
+        ASSERT_TRUE(gfx_.open("LIBS:Zelt3D/GFXdrivers/boardgfx.library", 0));
+        ASSERT_EQ(drv_->Z3DDrv_Probe(gfx_.library(), nullptr), 3u);
+        // A 64 x 32 16-bit bitmap at the start of the card's video memory, bound by the
+        // graphics driver, which fills in the card's windows.
+        memset(&bm_, 0, sizeof bm_);
+        bm_.BytesPerRow = kWidth * 2;
+        bm_.Rows = kHeight;
+        bm_.Depth = 16;
+        bm_.pad = BMPAD_CHUNKY | 5;
+        bm_.Planes[0] = reinterpret_cast<PLANEPTR>(uintptr_t(chip_->Pci()->BarAddress(1)));
         ctx_ = static_cast<Z3D_Context *>(IExec->AllocVec(sizeof(Z3D_Context), MEMF_CLEAR));
-        ctx_->regWindow = reinterpret_cast<APTR>(uintptr_t(chip_->Pci()->BarAddress(0) + P2_HOST_ORDER_REGISTERS));
-        ctx_->vramBase = reinterpret_cast<APTR>(uintptr_t(chip_->Pci()->BarAddress(1)));
-        ctx_->bitmapMemory = ctx_->vramBase;
-        ctx_->bytesPerRow = kWidth * 2;
-        ctx_->width = kWidth;
-        ctx_->height = kHeight;
+        ctx_->bitMap = &bm_;
+        ASSERT_EQ(gfx_->BindBitMap(ctx_, &bm_, 0, nullptr), 0);
+        ASSERT_EQ(ULONG(uintptr_t(ctx_->regWindow)), chip_->Pci()->BarAddress(0) + P2_HOST_ORDER_REGISTERS);
+        ASSERT_EQ(ctx_->width, kWidth);
+        // The stand-in numbers formats after the graphics core; the driver's tables call
+        // big-endian RGB 5-6-5 0x20.
         ctx_->destFormat = 0x20;
-        ctx_->destDepth = 16;
         ctx_->scissor = {0, 0, kWidth, kHeight};
         ASSERT_EQ(drv_->Z3DDrv_InitContext(ctx_), 0);
     }
     void TearDown() override {
         EXPECT_EQ(chip_->FifoOverruns(), 0u);
+        if (ctx_->zBuffer) drv_->Z3DDrv_FreeZBuffer(ctx_);
         drv_->Z3DDrv_FreeContext(ctx_);
         IExec->FreeVec(ctx_);
+        gfx_.close();
         drv_.close();
         chip_.reset();
         tavro::FlushModules();
@@ -71,8 +82,14 @@ protected:
         return out;
     }
     std::unique_ptr<Permedia2Chip> chip_;
+    ULONG Depth(ULONG x, ULONG y) const {
+        const UBYTE *p = static_cast<const UBYTE *>(ctx_->zBufferMemory) + 2 * (y * ULONG(p2::Data(ctx_)->zPitch) + x);
+        return ULONG(p[0]) << 8 | p[1];
+    }
     tavro::LibraryInterface<Z3D_DriverInterface> drv_;
+    tavro::LibraryInterface<Z3D_GfxDriverInterface> gfx_;
     Z3D_Context *ctx_ = nullptr;
+    BitMap bm_;
 };
 
 TEST_F(Permedia2Drawing, LockSavesAndUnlockRestoresThe2DRegisters) {
@@ -317,6 +334,130 @@ TEST_F(Permedia2Drawing, StateMethodAnswers) {
     }
     EXPECT_EQ(drv_->Z3DDrv_SetState(ctx_, 0x100000, 1), 5);
     EXPECT_EQ(drv_->Z3DDrv_SetState(ctx_, 0x800, 1), 0);
+}
+
+TEST_F(Permedia2Drawing, ZBufferPitchAndSize) {
+    struct Case {
+        ULONG width;
+        LONG result;
+        WORD zPitch;
+        UWORD zPitchPP, zHalfPitchPP;
+    };
+    const Case cases[] = {
+        {1000, 0, 1024, 0x125, 0x0DC}, // half 500, rounded to 512, doubled
+        {64, 0, 64, 0x009, 0x001},
+        {33, 0, 64, 0x009, 0x001},
+        {1, 0, 64, 0x009, 0x001},      // a one-pixel region still gets rows of its own
+        {4097, Z3DERR_NoVideoMemory, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ctx_->width = c.width;
+        ASSERT_EQ(drv_->Z3DDrv_AllocZBuffer(ctx_), c.result) << c.width;
+        if (c.result) {
+            EXPECT_EQ(ctx_->zBuffer, 0) << c.width;
+            EXPECT_EQ(ctx_->zBufferMemory, nullptr) << c.width;
+            continue;
+        }
+        const p2::P2Context *p = p2::Data(ctx_);
+        EXPECT_EQ(p->zPitch, c.zPitch) << c.width;
+        EXPECT_EQ(p->zPitchPP, c.zPitchPP) << c.width;
+        EXPECT_EQ(p->zHalfPitchPP, c.zHalfPitchPP) << c.width;
+        APTR block = ctx_->zBufferMemory;
+        // The block goes back whole even after the region changed size: the next one of
+        // the same size takes its place.
+        ctx_->width = 17;
+        ASSERT_EQ(drv_->Z3DDrv_FreeZBuffer(ctx_), 0);
+        ctx_->width = c.width;
+        ASSERT_EQ(drv_->Z3DDrv_AllocZBuffer(ctx_), 0);
+        EXPECT_EQ(ctx_->zBufferMemory, block) << c.width;
+        ASSERT_EQ(drv_->Z3DDrv_FreeZBuffer(ctx_), 0);
+    }
+    ctx_->width = kWidth;
+    EXPECT_EQ(drv_->Z3DDrv_FreeZBuffer(ctx_), Z3DERR_NoZBuffer);
+}
+
+TEST_F(Permedia2Drawing, ZClearFillsDepthWholeAndReadsBackExactly) {
+    ASSERT_EQ(drv_->Z3DDrv_AllocZBuffer(ctx_), 0);
+    drv_->Z3DDrv_LockHardware(ctx_);
+    // A translation with red alone writable leaves a partial write mask behind.
+    drv_->Z3DDrv_SetColorMask(ctx_, 1, 0, 0, 0);
+    Z3D_Point pt{};
+    pt.v = V(1, 1);
+    drv_->Z3DDrv_DrawPoint(ctx_, &pt);
+    struct Case {
+        Z3D_Scissor rect;
+        double depth;
+        ULONG render;
+    };
+    const Case cases[] = {{{0, 0, kWidth, kHeight}, 1.0, P2_RENDER_BLOCK_FILL},
+                          {{3, 4, 5, 6}, 0.5, P2_RENDER_FILL}};
+    for (const Case &c : cases) {
+        memset(ctx_->zBufferMemory, 0, 2 * kHeight * 64);
+        ctx_->scissor = c.rect;
+        chip_->ClearLogs();
+        double d = c.depth;
+        ASSERT_EQ(drv_->Z3DDrv_ClearZBuffer(ctx_, &d), 0);
+        ASSERT_EQ(chip_->Primitives().size(), 1u);
+        EXPECT_EQ(chip_->Primitives()[0].command, c.render);
+        const ULONG word = ULONG(c.depth * 32767);
+        for (ULONG y = 0; y < kHeight; y++)
+            for (ULONG x = 0; x < kWidth; x++) {
+                bool in = x >= c.rect.x && x < c.rect.x + c.rect.width && y >= c.rect.y && y < c.rect.y + c.rect.height;
+                EXPECT_EQ(Depth(x, y), in ? word : 0u) << x << "," << y;
+            }
+        double back = -1;
+        EXPECT_EQ(drv_->Z3DDrv_ReadZPixel(ctx_, c.rect.x, c.rect.y, &back), 0);
+        EXPECT_EQ(back, word / 32767.0);
+    }
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, DepthTestedTrianglesKeepTheNearer) {
+    ASSERT_EQ(drv_->Z3DDrv_AllocZBuffer(ctx_), 0);
+    drv_->Z3DDrv_LockHardware(ctx_);
+    double one = 1.0;
+    drv_->Z3DDrv_ClearZBuffer(ctx_, &one);
+    ctx_->state |= Z3DST_ZTest | Z3DST_ZWrite;
+    drv_->Z3DDrv_SetZCompare(ctx_, 2); // less
+    Z3D_Color blue{0, 0, 1, 1}, red{1, 0, 0, 1};
+    Z3D_Triangle far{}, near{};
+    far.v[0] = V(0, 0, 0, 0, 0, 1, 0.75), far.v[1] = V(64, 0, 0, 0, 0, 1, 0.75), far.v[2] = V(0, 32, 0, 0, 0, 1, 0.75);
+    near.v[0] = V(10, 0, 0, 0, 0, 1, 0.25), near.v[1] = V(64, 0, 0, 0, 0, 1, 0.25), near.v[2] = V(10, 32, 0, 0, 0, 1, 0.25);
+    drv_->Z3DDrv_SetCurrentColor(ctx_, &red);
+    ASSERT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &near), 0);
+    drv_->Z3DDrv_SetCurrentColor(ctx_, &blue);
+    ASSERT_EQ(drv_->Z3DDrv_DrawTriangle(ctx_, &far), 0); // behind the red one where they overlap
+    EXPECT_EQ(Pixel(12, 2), 0xF800u);
+    EXPECT_EQ(Depth(12, 2), ULONG(0.25 * 32767));
+    EXPECT_EQ(Pixel(3, 2), 0x001Fu);
+    EXPECT_EQ(Depth(3, 2), ULONG(0.75 * 32767));
+    EXPECT_EQ(Depth(63, 31), 0x7FFFu); // outside both
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, ProcessorDepthSpans) {
+    ASSERT_EQ(drv_->Z3DDrv_AllocZBuffer(ctx_), 0);
+    memset(ctx_->zBufferMemory, 0, 2 * kHeight * 64);
+    double in[4] = {0.0, 0.5, 1.0, 2.0};
+    UBYTE mask[4] = {1, 0, 1, 1};
+    drv_->Z3DDrv_WriteZSpan(ctx_, 10, 3, 4, in, mask);
+    EXPECT_EQ(Depth(10, 3), 0u);
+    EXPECT_EQ(Depth(11, 3), 0u); // masked out
+    EXPECT_EQ(Depth(12, 3), 0x7FFFu);
+    EXPECT_EQ(Depth(13, 3), 0x7FFFu); // past 1.0: the far end
+    double out[4] = {};
+    ASSERT_EQ(drv_->Z3DDrv_ReadZSpan(ctx_, 10, 3, 4, out), 0);
+    EXPECT_EQ(out[2], 1.0);
+    double half = 0.5;
+    drv_->Z3DDrv_WriteZPixel(ctx_, 0, 0, &half);
+    EXPECT_EQ(Depth(0, 0), 16383u);
+    // Spans reaching past the region, or of no length, touch nothing.
+    drv_->Z3DDrv_WriteZSpan(ctx_, kWidth - 2, 0, 4, in, nullptr);
+    EXPECT_EQ(Depth(kWidth - 2, 0), 0u);
+    EXPECT_EQ(drv_->Z3DDrv_ReadZSpan(ctx_, kWidth - 2, 0, 4, out), Z3DERR_OutOfRegion);
+    EXPECT_EQ(drv_->Z3DDrv_ReadZSpan(ctx_, 0, kHeight, 1, out), Z3DERR_OutOfRegion);
+    EXPECT_EQ(drv_->Z3DDrv_ReadZSpan(ctx_, 0, 0, 0, out), Z3DERR_OutOfRegion);
+    EXPECT_EQ(drv_->Z3DDrv_ReadZSpan(ctx_, 0xFFFFFFFF, 0, 2, out), Z3DERR_OutOfRegion);
 }
 
 } // namespace
