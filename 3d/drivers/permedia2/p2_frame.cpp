@@ -90,6 +90,7 @@ LONG InitContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
     p->penMask = 0xFF;
     p->colorMask = 0xF;
     p->logicOp = 10;
+    p->flags = kFetchStale; // the first draw makes the selection for the state it finds
     p->options = gOptions;
     ReadOptions(&p->options, false);
     if (ctx->state & 0x100) p->renderMode |= 0x2000;
@@ -148,6 +149,26 @@ P2_SERVED(Z3DDrv_InitContext, InitContext)
 P2_SERVED(Z3DDrv_FreeContext, FreeContext)
 #define P2_SERVED_STATE(name, sig) P2_SERVED(Z3DDrv_##name, name)
 P2_STATE_METHODS(P2_SERVED_STATE)
+
+// Methods with one answer whatever they are given.
+template <typename Sig, LONG Value> struct Constant;
+template <typename... A, LONG Value> struct Constant<LONG(A...), Value> {
+    static LONG fn(Z3D_DriverInterface *, A...) { return Value; }
+};
+#define P2_CONSTANT(name, value) \
+    template <typename Sig> struct Method<k_##name, Sig> { static constexpr auto fn = Constant<Sig, value>::fn; };
+// A Permedia2 context never has a stencil buffer.
+P2_CONSTANT(Z3DDrv_AllocStencilBuffer, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_ClearStencilBuffer, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_FillStencilBuffer, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_FreeStencilBuffer, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_SetStencilFunc, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_SetStencilOp, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_SetStencilWriteMask, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_ReadStencilPixel, 0)
+P2_CONSTANT(Z3DDrv_ReadStencilSpan, 0)
+P2_CONSTANT(Z3DDrv_WriteStencilPixel, 0)
+P2_CONSTANT(Z3DDrv_WriteStencilSpan, 0)
 
 BOOL Init(FrameBase *) {
     InitQueryAnswers();

@@ -22,11 +22,22 @@ int ShadowIndex(ULONG reg) {
     return -1;
 }
 
-// Saved at lock, in this order; restored at unlock in the reverse order.
+// Saved at lock, in this order.
 constexpr ULONG kSavedRegs[kShadowWords] = {
     0x80A0, 0x8180, 0x8198, 0x8880, 0x88C0, 0x89A0, 0x8988, 0x8380, 0x8670, 0x8F00, 0x8A80, 0x8AD0, 0x8AC0, 0x8820,
     0x8AB8, 0x87E0, 0x8680, 0x8690, 0x8810, 0x8818, 0x8828, 0x8C00, 0x8C08, 0x81A0, 0x8980, 0x80C8, 0x80A8,
 };
+
+// Restored at unlock, in this order.
+constexpr ULONG kRestoreOrder[kShadowWords] = {
+    0x80A8, 0x80C8, 0x8AD0, 0x8980, 0x8988, 0x81A0, 0x8C08, 0x8C00, 0x8828, 0x8818, 0x8810, 0x8690, 0x8680, 0x87E0,
+    0x8AB8, 0x8820, 0x8AC0, 0x8A80, 0x8F00, 0x8670, 0x8380, 0x89A0, 0x88C0, 0x8880, 0x8198, 0x8180, 0x80A0,
+};
+int SavedIndex(ULONG reg) {
+    for (int i = 0; i < kShadowWords; i++)
+        if (kSavedRegs[i] == reg) return i;
+    return 0;
+}
 
 // Write masks that clear red, green, blue and alpha, by destination format bit.
 constexpr ULONG kChannelMasks[14][4] = {
@@ -71,7 +82,9 @@ void Store(Z3D_Context *ctx, ULONG reg, ULONG value) {
     HwWrite32(static_cast<UBYTE *>(ctx->regWindow) + reg, value, HWB_NONE);
 }
 ULONG Load(Z3D_Context *ctx, ULONG reg) { return HwRead32(static_cast<UBYTE *>(ctx->regWindow) + reg, HWB_EIEIO); }
-void Barrier(Z3D_Context *ctx) { HwRead32(static_cast<UBYTE *>(ctx->regWindow) + P2_IN_FIFO_SPACE, HWB_SYNC); }
+// The seam attaches barriers to accesses: a read of a plain register (not the FIFO count,
+// whose reading the chip takes as a fresh budget) carries the full barrier.
+void Barrier(Z3D_Context *ctx) { HwRead32(static_cast<UBYTE *>(ctx->regWindow) + P2_DELTA_MODE, HWB_SYNC); }
 
 void ReserveFifo(Z3D_Context *ctx, ULONG n) {
     P2Context *p = Data(ctx);
@@ -220,7 +233,7 @@ LONG LockHardware(Z3D_DriverInterface *, Z3D_Context *ctx) {
 LONG UnlockHardware(Z3D_DriverInterface *, Z3D_Context *ctx) {
     P2Context *p = Data(ctx);
     ReserveFifo(ctx, 28);
-    for (int i = kShadowWords - 1; i >= 0; i--) Store(ctx, kSavedRegs[i], p->savedRegs[i]);
+    for (ULONG reg : kRestoreOrder) Store(ctx, reg, p->savedRegs[SavedIndex(reg)]);
     return 0;
 }
 

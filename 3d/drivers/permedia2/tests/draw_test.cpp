@@ -34,7 +34,10 @@ protected:
     }
     void SetUp() override {
         HardwareTest::SetUp();
-        chip_ = std::make_unique<Permedia2Chip>("permedia2", Permedia2Chip::Placement{0, 6, 0, 0}, Permedia2Chip::Config{});
+        Permedia2Chip::Config config;
+        config.memoryBytes = 1 << 20; // room for the bitmap and, above half, the drivers' blocks
+        config.auxBytes = 64 << 10;
+        chip_ = std::make_unique<Permedia2Chip>("permedia2", Permedia2Chip::Placement{0, 6, 0, 0}, config);
         ASSERT_NE(chip_->Pci(), nullptr);
         memset(chip_->VideoMemory(), 0, 0x10000);
         tavro::testing::InstallModule(Z3D_PERMEDIA2_FILE, "Libs/Zelt3D/HWdrivers/Z3D_Permedia2.library");
@@ -62,13 +65,19 @@ protected:
         ASSERT_EQ(drv_->Z3DDrv_InitContext(ctx_), 0);
     }
     void TearDown() override {
-        EXPECT_EQ(chip_->FifoOverruns(), 0u);
-        if (ctx_->zBuffer) drv_->Z3DDrv_FreeZBuffer(ctx_);
-        drv_->Z3DDrv_FreeContext(ctx_);
+        if (chip_) {
+            EXPECT_EQ(chip_->FifoOverruns(), 0u);
+        }
+        if (ctx_ && drv_.get()) {
+            if (ctx_->zBuffer) drv_->Z3DDrv_FreeZBuffer(ctx_);
+            drv_->Z3DDrv_FreeContext(ctx_);
+        }
         IExec->FreeVec(ctx_);
         gfx_.close();
         drv_.close();
         chip_.reset();
+        // The driver holds the graphics driver open until it goes itself: two rounds.
+        tavro::FlushModules();
         tavro::FlushModules();
         HardwareTest::TearDown();
     }
@@ -111,9 +120,11 @@ TEST_F(Permedia2Drawing, LockSavesAndUnlockRestoresThe2DRegisters) {
     chip_->ClearLogs();
     ASSERT_EQ(drv_->Z3DDrv_UnlockHardware(ctx_), 0);
     for (ULONG i = 0; i < 27; i++) EXPECT_EQ(chip_->Register(saved[i]), 0x5A000000 | i) << std::hex << saved[i];
+    const ULONG order[] = {0x80A8, 0x80C8, 0x8AD0, 0x8980, 0x8988, 0x81A0, 0x8C08, 0x8C00, 0x8828,
+                           0x8818, 0x8810, 0x8690, 0x8680, 0x87E0, 0x8AB8, 0x8820, 0x8AC0, 0x8A80,
+                           0x8F00, 0x8670, 0x8380, 0x89A0, 0x88C0, 0x8880, 0x8198, 0x8180, 0x80A0};
     ASSERT_EQ(chip_->Writes().size(), 27u);
-    EXPECT_EQ(chip_->Writes().front().reg, 0x80A8u); // restored in the reverse order
-    EXPECT_EQ(chip_->Writes().back().reg, 0x80A0u);
+    for (ULONG i = 0; i < 27; i++) EXPECT_EQ(chip_->Writes()[i].reg, order[i]) << i;
 }
 
 TEST_F(Permedia2Drawing, IdleTests) {
@@ -281,6 +292,18 @@ TEST_F(Permedia2Drawing, FifoPollingWhenTheCreditRunsShort) {
     Z3D_Point p{};
     p.v = V(7, 9);
     EXPECT_EQ(drv_->Z3DDrv_DrawPoint(ctx_, &p), 0);
+    drv_->Z3DDrv_UnlockHardware(ctx_);
+}
+
+TEST_F(Permedia2Drawing, FirstDrawReservesItsWholeVertex) {
+    // The lock takes all 20 entries read, the translation the next 34; a point needs three
+    // (X, Y and the command): a reading of one must not be taken for enough.
+    chip_->SetFifoReadings({20, 34, 1});
+    drv_->Z3DDrv_LockHardware(ctx_);
+    Z3D_Point p{};
+    p.v = V(7, 9);
+    EXPECT_EQ(drv_->Z3DDrv_DrawPoint(ctx_, &p), 0);
+    EXPECT_EQ(chip_->FifoReads(), 4u);
     drv_->Z3DDrv_UnlockHardware(ctx_);
 }
 

@@ -248,4 +248,19 @@ TEST_F(Permedia2Driver, ProgramVariablesWinOverGlobalOnes) {
     }
 }
 
+TEST_F(Permedia2Driver, NoStencilBuffer) {
+    Z3D_Context *ctx = NewContext(64, 0x20);
+    ASSERT_EQ(drv_->Z3DDrv_InitContext(ctx), 0);
+    ULONG value = 0;
+    EXPECT_EQ(drv_->Z3DDrv_AllocStencilBuffer(ctx), Z3DERR_NoStencilBuffer);
+    EXPECT_EQ(drv_->Z3DDrv_ClearStencilBuffer(ctx, &value), Z3DERR_NoStencilBuffer);
+    EXPECT_EQ(drv_->Z3DDrv_FillStencilBuffer(ctx, 0, 0, 1, 1, 1, nullptr), Z3DERR_NoStencilBuffer);
+    EXPECT_EQ(drv_->Z3DDrv_FreeStencilBuffer(ctx), Z3DERR_NoStencilBuffer);
+    EXPECT_EQ(drv_->Z3DDrv_SetStencilFunc(ctx, 1, 0, 0xFF), Z3DERR_NoStencilBuffer);
+    EXPECT_EQ(drv_->Z3DDrv_SetStencilOp(ctx, 1, 1, 1), Z3DERR_NoStencilBuffer);
+    EXPECT_EQ(drv_->Z3DDrv_SetStencilWriteMask(ctx, 0xFF), Z3DERR_NoStencilBuffer);
+    EXPECT_EQ(ctx->stencilBuffer, 0);
+    Drop(ctx);
+}
+
 } // namespace
