@@ -7,10 +7,17 @@
 // decimal, separated by spaces or commas; an id whose lower half is 0 stands for every
 // mode of that monitor) comes first; otherwise modes served by a board answer kind 2 and
 // every other mode kind 1 (software only).
+//
+// A bitmap whose memory lies in a Permedia2 card's video memory (PCI base address register
+// 1) is bound with that card's register window (its host-order view in register 0) and
+// video memory; the 3D drivers' blocks for such a context come from the upper half of the
+// card's memory.
 #include <tavro/frame.h>
 #include <interfaces/dos.h>
 #include <interfaces/graphics.h>
 #include <interfaces/zelt3dgfx.h>
+#include <interfaces/expansion.h>
+#include <permedia2/permedia2_regs.h>
 #include <graphics/displayinfo.h>
 #include <graphics/gfx.h>
 #include <map>
@@ -38,39 +45,86 @@ constexpr bool HasAlpha(ULONG format) { return format >= 6 && format <= 9; }
 // The platform's direct-colour formats (PIXF_*) as graphics core formats (0: none).
 constexpr UBYTE kDirectFormats[PIXF_COUNT] = {0, 11, 0, 5, 13, 10, 0, 4, 12, 2, 3, 6, 9, 8, 0, 0};
 
+// A window of video memory the 3D drivers' blocks come from.
+struct Pool {
+    UBYTE *base = nullptr;
+    ULONG size = 0;
+    std::map<ULONG, ULONG> used; // offset -> size of each block handed out
+};
+
 struct State {
     SignalSemaphore displayLock;
-    UBYTE *video = nullptr;            // the window the 3D drivers' blocks come from
-    std::map<ULONG, ULONG> used;       // offset -> size of each block handed out
+    UBYTE *video = nullptr;            // the window of its own
+    Pool own;
+    std::map<ULONG, Pool> cards;       // by the card's video-memory address
     ULONG attached = 0;                // contexts between attach and detach
 };
 State *gState = nullptr;
 
 ULONG RoundUp(ULONG size) { return (size + kVideoAlign - 1) & ~(kVideoAlign - 1); }
 
+// The pool of a context: its card's when it is bound to a card, else the own window.
+Pool &PoolOf(const Z3D_Context *ctx) {
+    auto card = gState->cards.find(ULONG(reinterpret_cast<uintptr_t>(ctx->vramBase)));
+    return card != gState->cards.end() ? card->second : gState->own;
+}
+
 APTR AllocVideoMemory(Z3D_GfxDriverInterface *, Z3D_Context *ctx, ULONG size, ULONG kind) {
-    if (!ctx || size == 0 || size > kVideoMemorySize || kind > Z3DGFX_MEM_ZBUFFER) return nullptr;
+    if (!ctx || kind > Z3DGFX_MEM_ZBUFFER) return nullptr;
+    Pool &pool = PoolOf(ctx);
+    if (size == 0 || size > pool.size) return nullptr;
     const ULONG need = RoundUp(size);
     ULONG at = 0;
-    for (const auto &[offset, length] : gState->used) {
+    for (const auto &[offset, length] : pool.used) {
         if (offset - at >= need) break;
         at = offset + RoundUp(length);
     }
-    if (UQUAD(at) + need > kVideoMemorySize) return nullptr;
-    gState->used[at] = size;
-    return gState->video + at;
+    if (UQUAD(at) + need > pool.size) return nullptr;
+    pool.used[at] = size;
+    return pool.base + at;
 }
 
-LONG FreeVideoMemory(Z3D_GfxDriverInterface *, Z3D_Context *, APTR block, ULONG size, ULONG) {
-    const ULONG offset = ULONG(static_cast<UBYTE *>(block) - gState->video);
-    auto found = block ? gState->used.find(offset) : gState->used.end();
-    if (found == gState->used.end() || found->second != size) {
+LONG FreeVideoMemory(Z3D_GfxDriverInterface *, Z3D_Context *ctx, APTR block, ULONG size, ULONG) {
+    Pool &pool = ctx ? PoolOf(ctx) : gState->own;
+    const UBYTE *at = static_cast<UBYTE *>(block);
+    auto found = block && at >= pool.base && at < pool.base + pool.size ? pool.used.find(ULONG(at - pool.base))
+                                                                        : pool.used.end();
+    if (found == pool.used.end() || found->second != size) {
         // A wrong size would free a neighbour's memory with it: keep the block.
         IExec->DebugPrintF("boardgfx.library: FreeVideoMemory(%p, %lu) matches no block handed out\n", block, size);
         return kBadArgument;
     }
-    gState->used.erase(found);
+    pool.used.erase(found);
     return 0;
+}
+
+// The Permedia2 card whose video memory holds address: its register window and video
+// memory, false when no card does.
+bool FindPermedia2(ULONG address, ULONG &registers, ULONG &video, ULONG &videoSize) {
+    Library *expansion = IExec->OpenLibrary("expansion.library", 0);
+    if (!expansion) return false;
+    auto *pci = reinterpret_cast<PCIIFace *>(IExec->GetInterface(expansion, "pci", 1, nullptr));
+    bool found = false;
+    for (ULONG n = 0; pci && !found; n++) {
+        PCIDevice *dev = pci->FindDeviceTags(FDT_VendorID, P2_VENDOR_ID, FDT_DeviceID, P2_DEVICE_ID, FDT_Index, n,
+                                             TAG_DONE);
+        if (!dev) break;
+        PCIResourceRange *regs = pci->GetResourceRange(dev, 0), *mem = pci->GetResourceRange(dev, 1);
+        if (regs && mem && (regs->Flags & PCI_RANGEF_MEMORY) && (mem->Flags & PCI_RANGEF_MEMORY) &&
+            regs->Size >= P2_HOST_ORDER_REGISTERS + P2_REGISTER_SPAN && address >= mem->BaseAddress &&
+            UQUAD(address) < UQUAD(mem->BaseAddress) + mem->Size) {
+            registers = regs->BaseAddress + P2_HOST_ORDER_REGISTERS;
+            video = mem->BaseAddress;
+            videoSize = mem->Size;
+            found = true;
+        }
+        if (regs) pci->FreeResourceRange(regs);
+        if (mem) pci->FreeResourceRange(mem);
+        pci->FreeDevice(dev);
+    }
+    if (pci) IExec->DropInterface(reinterpret_cast<Interface *>(pci));
+    IExec->CloseLibrary(expansion);
+    return found;
 }
 
 // The graphics core format of a bitmap, or -1.
@@ -101,6 +155,15 @@ LONG BindBitMap(Z3D_GfxDriverInterface *, Z3D_Context *ctx, BitMap *, ULONG, Z3D
     ctx->destIndexed = format == 1;
     ctx->destAlphaFlag = HasAlpha(ULONG(format));
     ctx->bitmapMemory = bm->Planes[0] + ULONG(ctx->yOffset) * bm->BytesPerRow;
+    ULONG registers, video, videoSize;
+    if (FindPermedia2(ULONG(reinterpret_cast<uintptr_t>(ctx->bitmapMemory)), registers, video, videoSize)) {
+        ctx->regWindow = reinterpret_cast<APTR>(uintptr_t(registers));
+        ctx->vramBase = reinterpret_cast<APTR>(uintptr_t(video));
+        Pool &pool = gState->cards[video];
+        pool.base = static_cast<UBYTE *>(ctx->vramBase) + videoSize / 2;
+        pool.size = videoSize / 2;
+        return 0;
+    }
     ctx->vramBase = gState->video;
     ctx->regWindow = nullptr; // no chip of its own behind this driver
     return 0;
@@ -211,6 +274,8 @@ BOOL Init(FrameBase *) {
         gState = nullptr;
         return FALSE;
     }
+    gState->own.base = gState->video;
+    gState->own.size = kVideoMemorySize;
     IExec->InitSemaphore(&gState->displayLock);
     return TRUE;
 }

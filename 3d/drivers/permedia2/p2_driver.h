@@ -1,0 +1,147 @@
+#ifndef Z3D_PERMEDIA2_DRIVER_H
+#define Z3D_PERMEDIA2_DRIVER_H
+// The Permedia2 3D driver's records and the helpers its parts share.
+#include <zelt3d/zelt3d.h>
+#include <interfaces/zelt3dgfx.h>
+
+namespace p2 {
+
+// Option mask bits
+constexpr ULONG kOptFogMask = 0x3; // 1 every fog mode, 2 linear fog only
+constexpr ULONG kOptDither = 0x4;
+constexpr ULONG kOptNoSubpatch = 0x8;
+constexpr ULONG kOptNoAdditive = 0x10;
+constexpr ULONG kOptNoFBClear = 0x20;
+constexpr ULONG kOptPatchedZ = 0x40;
+constexpr ULONG kOptClampDelta = 0x80;
+constexpr ULONG kOptXLimit = 0x100;
+constexpr ULONG kOptYLimit = 0x200;
+constexpr ULONG kOptZTrick = 0x400;
+constexpr ULONG kOptChromaABGR = 0x800;
+
+// P2Context flags
+constexpr ULONG kStateStale = 0x1;
+constexpr ULONG kFetchStale = 0x2;
+constexpr ULONG kShadowsValid = 0x4;
+constexpr ULONG kPointsOrLines = 0x8;
+constexpr ULONG kBlockFillPitch = 0x10;
+constexpr ULONG kAdditive = 0x20;
+
+constexpr int kShadowWords = 27;
+
+// The immediate half of the primitive set-up record: the vertex writer the last selection
+// chose and its register count per vertex.
+struct P2Setup {
+    ULONG writer;
+    ULONG writerWords;
+};
+
+// The driver's record of one context (its driverData).
+struct P2Context {
+    ULONG options;
+    ULONG *shadow;
+    ULONG *savedRegs;
+    ULONG flags;
+    ULONG renderMode;
+    ULONG fifoCredit;
+    Z3D_Texture *lastTexture;
+    ULONG lastState;
+    ULONG alphaRef;
+    ULONG alphaLow, alphaHigh, alphaMode;
+    ULONG logicOp;
+    ULONG zCompare;
+    ULONG colorMask;
+    ULONG penMask;
+    ULONG colorReplace;
+    ULONG colorAndMask;
+    ULONG currentColor;
+    ULONG envCode;
+    ULONG fogColor;
+    float fogInvStart, fogScale;
+    UWORD pitch;
+    WORD zPitch;
+    WORD pixelSize;
+    WORD pixelShift;
+    UWORD pitchPP;
+    UWORD pitchWordsPP;
+    UWORD zPitchPP, zHalfPitchPP;
+    ULONG zBytes; // size of the z-buffer block as allocated
+    ULONG ditherFormat, blendFormat;
+    ULONG shadowWords[kShadowWords];
+    ULONG savedWords[kShadowWords];
+    P2Setup setup;
+};
+
+inline P2Context *Data(Z3D_Context *ctx) { return static_cast<P2Context *>(ctx->driverData); }
+
+// The graphics driver's interface as the last probe found it (NULL before).
+extern Z3D_GfxDriverInterface *gGfx;
+// The option mask read at load time.
+extern ULONG gOptions;
+
+// Options: applies the option table to a mask, the program's variables first unless
+// globalOnly.
+void ReadOptions(ULONG *mask, bool globalOnly);
+
+// Width table: the first entry at least w wide (the entry of width 0 above 2048).
+struct WidthEntry {
+    UWORD width, code;
+};
+const WidthEntry &FindWidth(ULONG w);
+void SetupDestination(Z3D_Context *ctx);
+
+// Register access through the context's register window.
+void Store(Z3D_Context *ctx, ULONG reg, ULONG value);
+ULONG Load(Z3D_Context *ctx, ULONG reg);
+void Barrier(Z3D_Context *ctx);
+// Input-FIFO rule: room for n stores.
+void ReserveFifo(Z3D_Context *ctx, ULONG n);
+
+// Chip state (p2_state.cpp).
+LONG PrepareTexture(Z3D_Context *ctx, Z3D_Texture *texture);
+LONG UpdateChipState(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines);
+#define P2_STATE_METHODS(X) \
+    X(SetState, LONG(Z3D_Context *, ULONG, ULONG)) \
+    X(SetHint, LONG(Z3D_Context *, ULONG, ULONG)) \
+    X(SetScissor, LONG(Z3D_Context *, Z3D_Scissor *)) \
+    X(Reserved58, LONG(Z3D_Context *)) \
+    X(SetAlphaTest, LONG(Z3D_Context *, ULONG, float *)) \
+    X(SetBlendMode, LONG(Z3D_Context *, ULONG, ULONG)) \
+    X(SetFogParams, LONG(Z3D_Context *, Z3D_FogParams *, ULONG)) \
+    X(SetLogicOp, LONG(Z3D_Context *, ULONG)) \
+    X(SetColorMask, LONG(Z3D_Context *, ULONG, ULONG, ULONG, ULONG)) \
+    X(SetPenMask, LONG(Z3D_Context *, ULONG)) \
+    X(SetZCompare, LONG(Z3D_Context *, ULONG)) \
+    X(SetCurrentColor, LONG(Z3D_Context *, Z3D_Color *)) \
+    X(SetCurrentPen, LONG(Z3D_Context *, ULONG)) \
+    X(SetDrawRegion, LONG(Z3D_Context *)) \
+    X(LockHardware, LONG(Z3D_Context *)) \
+    X(UnlockHardware, LONG(Z3D_Context *)) \
+    X(WaitIdle, LONG(Z3D_Context *)) \
+    X(CheckIdle, LONG(Z3D_Context *)) \
+    X(DrawTriangle, LONG(Z3D_Context *, Z3D_Triangle *)) \
+    X(DrawTriangleV, LONG(Z3D_Context *, Z3D_TriangleV *)) \
+    X(DrawLine, LONG(Z3D_Context *, Z3D_Line *)) \
+    X(DrawPoint, LONG(Z3D_Context *, Z3D_Point *)) \
+    X(DrawTriangleFan, LONG(Z3D_Context *, Z3D_TriangleList *)) \
+    X(DrawTriangleStrip, LONG(Z3D_Context *, Z3D_TriangleList *)) \
+    X(DrawLineStrip, LONG(Z3D_Context *, Z3D_LineList *)) \
+    X(DrawLineLoop, LONG(Z3D_Context *, Z3D_LineList *)) \
+    X(ClearDrawRegion, LONG(Z3D_Context *, ULONG)) \
+    X(AllocZBuffer, LONG(Z3D_Context *)) \
+    X(FreeZBuffer, LONG(Z3D_Context *)) \
+    X(ClearZBuffer, LONG(Z3D_Context *, double *)) \
+    X(ReadZPixel, LONG(Z3D_Context *, ULONG, ULONG, double *)) \
+    X(ReadZSpan, LONG(Z3D_Context *, ULONG, ULONG, ULONG, double *)) \
+    X(WriteZPixel, void(Z3D_Context *, ULONG, ULONG, double *)) \
+    X(WriteZSpan, void(Z3D_Context *, ULONG, ULONG, ULONG, double *, UBYTE *))
+template <typename Sig> struct WithSelf;
+template <typename R, typename... A> struct WithSelf<R(A...)> { using type = R(Z3D_DriverInterface *, A...); };
+#define P2_DECLARE(name, sig) WithSelf<sig>::type name;
+P2_STATE_METHODS(P2_DECLARE)
+// The colour channel as the chip takes it: x x 255/256 + 32768 in one rounding, low byte.
+ULONG Channel(float x);
+
+} // namespace p2
+
+#endif

@@ -1,0 +1,216 @@
+// Z3D_Permedia2.library: the library frame, identification, queries and texture-format
+// answers, and the per-context record.
+#include "p2_driver.h"
+#include <interfaces/dos.h>
+#include <tavro/frame.h>
+#include <type_traits>
+
+struct DOSIFace *IDOS = nullptr;
+
+namespace p2 {
+
+Z3D_GfxDriverInterface *gGfx = nullptr;
+ULONG gOptions = 0;
+
+namespace {
+
+Library *gGfxLibrary = nullptr; // held open while its interface is kept
+constexpr ULONG kDestFormats = 0x79FF;
+constexpr ULONG kDriverKind = 3;
+constexpr ULONG kQueryIds = 255;
+
+// The query answers: other formats and 8-bit pens.
+struct QueryRow {
+    ULONG other, pens;
+    UBYTE ids[24];
+};
+constexpr QueryRow kQueryRows[] = {
+    {3, 3, {1, 2, 3, 11, 15, 16, 17, 18, 19, 20, 24, 31, 41, 42, 43, 101, 115, 121, 131, 160, 161, 162}},
+    {3, 5, {8, 9, 13, 21, 22, 25, 26, 28, 32, 61, 71, 75, 91}},
+    {4, 5, {51, 52, 64}},
+    {2048, 2048, {111, 112, 113, 114}},
+};
+ULONG gOtherAnswers[kQueryIds], gPenAnswers[kQueryIds];
+
+void InitQueryAnswers() {
+    for (ULONG i = 0; i < kQueryIds; i++) gOtherAnswers[i] = gPenAnswers[i] = Z3DQ_NOTSUPPORTED;
+    for (const QueryRow &row : kQueryRows)
+        for (UBYTE id : row.ids)
+            if (id) gOtherAnswers[id] = row.other, gPenAnswers[id] = row.pens;
+}
+
+ULONG GetVersion(Z3D_DriverInterface *) { return 5; }
+CONST_STRPTR GetName(Z3D_DriverInterface *) { return reinterpret_cast<CONST_STRPTR>("Permedia2"); }
+ULONG GetDestFormats(Z3D_DriverInterface *) { return kDestFormats; }
+
+ULONG Probe(Z3D_DriverInterface *, Library *gfx, APTR) {
+    if (!gfx) return Z3DKIND_Software;
+    Library *lib = IExec->OpenLibrary(gfx->lib_Node.ln_Name, 0);
+    if (!lib) return Z3DKIND_Software;
+    auto *iface = reinterpret_cast<Z3D_GfxDriverInterface *>(IExec->GetInterface(lib, "main", 1, nullptr));
+    if (!iface) {
+        IExec->CloseLibrary(lib);
+        return Z3DKIND_Software;
+    }
+    // The last probe wins; the one before is let go.
+    if (gGfx) IExec->DropInterface(reinterpret_cast<Interface *>(gGfx));
+    if (gGfxLibrary) IExec->CloseLibrary(gGfxLibrary);
+    gGfx = iface;
+    gGfxLibrary = lib;
+    return kDriverKind;
+}
+
+void ReadOptionsMethod(Z3D_DriverInterface *) { ReadOptions(&gOptions, true); }
+
+ULONG Query(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG id, ULONG format, ULONG) {
+    if (ctx) format = ctx->destFormat;
+    if (id >= kQueryIds) return Z3DQ_NOTSUPPORTED;
+    if (format & 0x1) return gPenAnswers[id];
+    if (format & (kDestFormats & ~0x1u)) return gOtherAnswers[id];
+    return Z3DQ_NOTSUPPORTED;
+}
+
+ULONG GetTextureFormatInfo(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG texFormat, ULONG destFormat) {
+    if (!destFormat && ctx) destFormat = ctx->destFormat;
+    if (!destFormat) return 2; // no destination to judge by
+    if (destFormat == 0x1) return texFormat == 1 ? 0x30001 : 2;
+    switch (texFormat) {
+    case 1: case 2: case 3: case 5: case 6: return 0x50001;
+    case 4: case 8: case 9: case 10: case 11: return 1;
+    default: return 2;
+    }
+}
+
+LONG InitContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
+    auto *p = static_cast<P2Context *>(IExec->AllocVec(sizeof(P2Context), MEMF_CLEAR));
+    if (!p) return Z3DERR_NoMemory;
+    p->shadow = p->shadowWords;
+    p->savedRegs = p->savedWords;
+    p->alphaHigh = 0xFFFFFFFF;
+    p->penMask = 0xFF;
+    p->colorMask = 0xF;
+    p->logicOp = 10;
+    p->flags = kFetchStale; // the first draw makes the selection for the state it finds
+    p->options = gOptions;
+    ReadOptions(&p->options, false);
+    if (ctx->state & 0x100) p->renderMode |= 0x2000;
+    if (ctx->state & 0x4000) p->renderMode |= 0x4000;
+    ctx->driverData = p;
+    ctx->driverFormats = self->Z3DDrv_GetDestFormats();
+    ctx->driverType = Z3DDT_Hardware;
+    ctx->vertexArray.format = 1;
+    ctx->vertexArray.stride = 64;
+    ctx->texCoordStride[0] = 64;
+    ctx->texCoordVOffset[0] = 4;
+    ctx->texCoordWOffset[0] = -4;
+    ctx->colorArray.stride = 64;
+    ctx->colorArray.format = 0x40000004;
+    ctx->fogCoordArray[1] = 0;
+    ctx->fogCoordArray[2] = 64;
+    ctx->limit111 = ctx->limit112 = ctx->limit113 = ctx->limit114 = 2048;
+    ctx->zBuffer = 0;
+    ctx->stencilBuffer = 0;
+    ctx->hwLocked = 0;
+    SetupDestination(ctx);
+    return 0;
+}
+
+LONG FreeContext(Z3D_DriverInterface *, Z3D_Context *ctx) {
+    if (ctx->driverData) IExec->FreeVec(ctx->driverData);
+    ctx->driverData = nullptr;
+    return 0;
+}
+
+// Methods whose part of the driver is not there yet answer as a driver that cannot serve
+// the call.
+template <typename Sig> struct NotServed;
+template <typename R, typename... A> struct NotServed<R(A...)> {
+    static R fn(Z3D_DriverInterface *, A...) {
+        if constexpr (std::is_same_v<R, LONG>) return Z3DERR_OldDriver;
+        else if constexpr (!std::is_void_v<R>) return R(0);
+    }
+};
+
+template <const char *Name, typename Sig> struct Method {
+    static constexpr auto fn = NotServed<Sig>::fn;
+};
+#define P2_NAME(slot, name, sig) constexpr char k_##name[] = #name;
+Z3D_DRIVER_METHODS(P2_NAME, Z3D_DRIVER_RESERVED)
+#define P2_SERVED(name, function) \
+    template <typename Sig> struct Method<k_##name, Sig> { static constexpr auto fn = function; };
+P2_SERVED(Z3DDrv_GetVersion, GetVersion)
+P2_SERVED(Z3DDrv_GetName, GetName)
+P2_SERVED(Z3DDrv_GetDestFormats, GetDestFormats)
+P2_SERVED(Z3DDrv_Probe, Probe)
+P2_SERVED(Z3DDrv_ReadOptions, ReadOptionsMethod)
+P2_SERVED(Z3DDrv_Query, Query)
+P2_SERVED(Z3DDrv_GetTextureFormatInfo, GetTextureFormatInfo)
+P2_SERVED(Z3DDrv_InitContext, InitContext)
+P2_SERVED(Z3DDrv_FreeContext, FreeContext)
+#define P2_SERVED_STATE(name, sig) P2_SERVED(Z3DDrv_##name, name)
+P2_STATE_METHODS(P2_SERVED_STATE)
+
+// Methods with one answer whatever they are given.
+template <typename Sig, LONG Value> struct Constant;
+template <typename... A, LONG Value> struct Constant<LONG(A...), Value> {
+    static LONG fn(Z3D_DriverInterface *, A...) { return Value; }
+};
+#define P2_CONSTANT(name, value) \
+    template <typename Sig> struct Method<k_##name, Sig> { static constexpr auto fn = Constant<Sig, value>::fn; };
+// A Permedia2 context never has a stencil buffer.
+P2_CONSTANT(Z3DDrv_AllocStencilBuffer, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_ClearStencilBuffer, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_FillStencilBuffer, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_FreeStencilBuffer, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_SetStencilFunc, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_SetStencilOp, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_SetStencilWriteMask, Z3DERR_NoStencilBuffer)
+P2_CONSTANT(Z3DDrv_ReadStencilPixel, 0)
+P2_CONSTANT(Z3DDrv_ReadStencilSpan, 0)
+P2_CONSTANT(Z3DDrv_WriteStencilPixel, 0)
+P2_CONSTANT(Z3DDrv_WriteStencilSpan, 0)
+
+BOOL Init(FrameBase *) {
+    InitQueryAnswers();
+    return TRUE;
+}
+
+void Expunge(FrameBase *) {
+    if (gGfx) IExec->DropInterface(reinterpret_cast<Interface *>(gGfx));
+    if (gGfxLibrary) IExec->CloseLibrary(gGfxLibrary);
+    gGfx = nullptr;
+    gGfxLibrary = nullptr;
+}
+
+const FrameDependency kNeeds[] = {
+    {.name = "dos.library", .version = 0, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IDOS},
+    {}};
+
+constexpr char kName[] = "Z3D_Permedia2.library";
+
+#define P2_ENTRY(slot, name, sig) , TAVRO_SLOT(Z3D_DriverInterface, name, (Method<k_##name, sig>::fn))
+const APTR *const kMain = tavro::frame::MainVector<Z3D_DriverInterface, Z3D_DRIVER_SLOTS, kName,
+                                                   tavro::frame::Counting::Counted
+                                                       Z3D_DRIVER_METHODS(P2_ENTRY, Z3D_DRIVER_RESERVED)>;
+
+const FrameSpecRecord kSpec = {
+    .name = kName,
+    .versionText = "Z3D_Permedia2.library 52.42 (10.6.2012)\r\n",
+    .version = 52,
+    .revision = 42,
+    .baseSize = sizeof(FrameBase),
+    .type = NT_LIBRARY,
+    .priority = 0,
+    .residentFlags = 0,
+    .mainVector = kMain,
+    .vector68k = nullptr,
+    .dependencies = kNeeds,
+    .init = Init,
+    .expunge = Expunge,
+};
+
+} // namespace
+
+} // namespace p2
+
+TAVRO_MODULE(p2::kSpec);
