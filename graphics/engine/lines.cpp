@@ -57,9 +57,11 @@ void LineRow(UBYTE *p, UWORD pattern, const LineRecord *l, ULONG fg, ULONG bg, U
         else ops::Store<Size>(at, pen);
     };
     // Lines that paint every pixel with one pen (all of it) go by horizontal runs when
-    // x-major.
+    // x-major: 16-bit ones always, the other sizes when the line is one run (a horizontal
+    // line), as their short runs of sloped lines measured slower than the stepping loop.
     if constexpr (!Masked && !complement && (Group == 1 || (Group == 0 && twoColour))) {
-        if (l->XMajor) return SolidRuns<Size>(p, l, Group == 1 ? fg : bg, major * unit, minor * unit);
+        if (l->XMajor && (Size == 2 || l->MinorDelta == 0))
+            return SolidRuns<Size>(p, l, Group == 1 ? fg : bg, major * unit, minor * unit);
     }
     StepLine(l, p, major * unit, minor * unit, [&](LONG j, bool) {
         const bool set = Group == 1 || (Group == 2 && ((pattern >> (15 - (j & 15))) & 1));
