@@ -36,7 +36,10 @@ void FillSurfaceRect(VidcoreIFace *, const SurfaceInfo *s, LONG x, LONG y, LONG 
                      ULONG format) {
     if (format > kLastPixelFormat) return;
     x = Word(x), y = Word(y), w = Word(w), h = Word(h);
-    if (VectorFillMayRun(s, w) && pixelengine::VectorFillRect(s, x, y, w, h, pen, mask)) return;
+    if (VectorFillMayRun(s, w) && s->Format < pixelengine::kPixelFormats &&
+        pixelengine::VectorFillPays(s, x, pixelengine::PixelBytes[s->Format]) &&
+        pixelengine::VectorFillRect(s, x, y, w, h, pen, mask))
+        return;
     if (auto member = DrawFamilyTable.fill[format]) member(s, x, y, w, h, pen, mask, format);
 }
 

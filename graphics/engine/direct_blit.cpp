@@ -36,6 +36,12 @@ template <size_t... M> void FillPixelMinterms(PixelMintermFunction (&t)[80], std
      ...);
 }
 
+// Which of the vector unit's converting routines (by number) beat the scalar rows; the
+// engine benchmark prints both for one pair of each routine. None does: gathering sixteen
+// pixels into four channel vectors and packing them again costs ten to thirty times the
+// scalar rows, whose readers inline into shifts.
+constexpr bool kVectorConversionWins[15] = {};
+
 bool Vectorable(const SurfaceInfo *source, const SurfaceInfo *destination, LONG width) {
     return (Engine().Flags & VectorUnitEnabled) && width > 63 &&
            VectorMayTouch(reinterpret_cast<const void *>(uintptr_t(source->Memory)),
@@ -202,8 +208,9 @@ ULONG BlitDirectMinterm(const SurfaceInfo *source, const SurfaceInfo *destinatio
         if (m == 12) {
             CopySurfaceBlock(source, destination, sx, sy, dx, dy, width, height);
         } else if (m == 6) {
-            if (Vectorable(source, destination, width)) VectorXorRect(source, sx, sy, destination, dx, dy, width, height);
-            else XorRows(source, destination, sx, sy, dx, dy, width, height);
+            // The scalar rows: the vector XOR (a load of the destination, a permute of the
+            // source, a store) measured at a half to a quarter of their speed, aligned or not.
+            XorRows(source, destination, sx, sy, dx, dy, width, height);
         } else {
             GenericBlit(source, destination, sx, sy, dx, dy, width, height, m & 15);
         }
@@ -213,7 +220,8 @@ ULONG BlitDirectMinterm(const SurfaceInfo *source, const SurfaceInfo *destinatio
         GenericBlit(source, destination, sx, sy, dx, dy, width, height, m & 15);
         return 0;
     }
-    if (Vectorable(source, destination, width) && ConvertRectVector(source, sx, sy, destination, dx, dy, width, height))
+    if (kVectorConversionWins[VectorConversionRoutine(sf, df)] && Vectorable(source, destination, width) &&
+        ConvertRectVector(source, sx, sy, destination, dx, dy, width, height))
         return 0;
     ConvertRectScalar(source, destination, sx, sy, dx, dy, width, height);
     return 0;

@@ -9,11 +9,22 @@ namespace pixelengine {
 
 namespace {
 
-// The pixels of the stepping rule, stored as runs along the row: a leading 16-bit pixel up
-// to a word boundary, pairs as words of the pen in both halves, a trailing pixel. Runs
-// leftwards are stored from their lowest address.
-void SolidRuns16(UBYTE *p, const LineRecord *l, ULONG pen, LONG major, LONG minor) {
-    const ULONG both = (pen & 0xFFFF) * 0x10001;
+// n pixels of one pen from q upwards: 1- and 2-byte pixels as whole words of the pen
+// between the pixels up to and after the word boundaries, 3- and 4-byte ones one by one.
+template <unsigned Size> inline void StoreRun(UBYTE *q, LONG n, ULONG pen) {
+    if constexpr (Size == 1 || Size == 2) {
+        const ULONG word = Size == 1 ? (pen & 0xFF) * 0x01010101u : (pen & 0xFFFF) * 0x10001u;
+        for (; n && (uintptr_t(q) & 3); n--, q += Size) ops::Store<Size>(q, word);
+        for (; n >= LONG(4 / Size); n -= 4 / Size, q += 4) mem::StoreBE32(q, word);
+        for (; n; n--, q += Size) ops::Store<Size>(q, word);
+    } else {
+        for (; n; n--, q += Size) ops::Store<Size>(q, pen);
+    }
+}
+
+// The pixels of the stepping rule, stored as runs along the row; runs leftwards are stored
+// from their lowest address. major and minor are steps in bytes.
+template <unsigned Size> void SolidRuns(UBYTE *p, const LineRecord *l, ULONG pen, LONG major, LONG minor) {
     const LONG pixels = l->Count < 0 ? 1 : LONG(l->Count) + 1;
     const WORD a = l->MinorDelta, b = l->MajorDelta;
     WORD e = l->Error;
@@ -26,13 +37,9 @@ void SolidRuns16(UBYTE *p, const LineRecord *l, ULONG pen, LONG major, LONG mino
             minorStep = e >= 0;
             e = minorStep ? WORD(e + 2 * (a - b)) : WORD(e + 2 * a);
         }
-        UBYTE *q = major > 0 ? p : p - 2 * (run - 1);
-        LONG n = run;
-        if (uintptr_t(q) & 3) mem::StoreBE16(q, both), q += 2, n--;
-        for (; n >= 2; n -= 2, q += 4) mem::StoreBE32(q, both);
-        if (n) mem::StoreBE16(q, both);
-        p += 2 * major * run;
-        if (minorStep) p += 2 * minor;
+        StoreRun<Size>(major > 0 ? p : p - LONG(Size) * (run - 1), run, pen);
+        p += major * run;
+        if (minorStep) p += minor;
     }
 }
 
@@ -49,9 +56,12 @@ void LineRow(UBYTE *p, UWORD pattern, const LineRecord *l, ULONG fg, ULONG bg, U
         if constexpr (Masked) *at = UBYTE(pen | (*at & maskValue));
         else ops::Store<Size>(at, pen);
     };
-    // 16-bit lines that paint every pixel with one pen go by horizontal runs when x-major.
-    if constexpr (Size == 2 && !complement && (Group == 1 || (Group == 0 && twoColour))) {
-        if (l->XMajor) return SolidRuns16(p, l, Group == 1 ? fg : bg, major, minor);
+    // Lines that paint every pixel with one pen (all of it) go by horizontal runs when
+    // x-major: 16-bit ones always, the other sizes when the line is one run (a horizontal
+    // line), as their short runs of sloped lines measured slower than the stepping loop.
+    if constexpr (!Masked && !complement && (Group == 1 || (Group == 0 && twoColour))) {
+        if (l->XMajor && (Size == 2 || l->MinorDelta == 0))
+            return SolidRuns<Size>(p, l, Group == 1 ? fg : bg, major * unit, minor * unit);
     }
     StepLine(l, p, major * unit, minor * unit, [&](LONG j, bool) {
         const bool set = Group == 1 || (Group == 2 && ((pattern >> (15 - (j & 15))) & 1));

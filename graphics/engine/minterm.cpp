@@ -177,7 +177,8 @@ void BlitClutMinterm(const SurfaceInfo *source, const SurfaceInfo *destination, 
     }
     if (m == 12) {
         const bool srcBoard = InBoardMemory(srcRow), dstBoard = InBoardMemory(dstRow);
-        if ((e.Flags & VectorUnitEnabled) && width > 63 && (e.VectorBoardAccess || (!srcBoard && !dstBoard))) {
+        if ((e.Flags & VectorUnitEnabled) && width > 63 && (e.VectorBoardAccess || (!srcBoard && !dstBoard)) &&
+            VectorRowsTogether(source, sx, destination, dx, 1)) {
             VectorCopyRect(source, sx, sy, destination, dx, dy, width, height);
             return;
         }

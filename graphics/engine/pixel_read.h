@@ -27,8 +27,14 @@ template <ULONG F> [[gnu::always_inline]] inline ULONG Raw(const UBYTE *p) {
 template <ULONG F> [[gnu::always_inline]] inline Colour Decode(const UBYTE *p) {
     constexpr Layout l = kLayouts[F];
     Colour c{};
-    if constexpr (l.kind == Kind::Rgb24 || l.kind == Kind::Argb32) {
-        c.a = l.kind == Kind::Argb32 ? p[l.a] : 0xFF;
+    if constexpr (l.kind == Kind::Argb32) {
+        // One word load and shifts: four byte loads cost twice as much.
+        const ULONG w = mem::LoadBE32(p);
+        c.a = (w >> (24 - 8 * l.a)) & 0xFF, c.r = (w >> (24 - 8 * l.r)) & 0xFF;
+        c.g = (w >> (24 - 8 * l.g)) & 0xFF, c.b = (w >> (24 - 8 * l.b)) & 0xFF;
+        c.r5 = c.r >> 3, c.g6 = c.g >> 2, c.b5 = c.b >> 3;
+    } else if constexpr (l.kind == Kind::Rgb24) {
+        c.a = 0xFF;
         c.r = p[l.r], c.g = p[l.g], c.b = p[l.b];
         c.r5 = c.r >> 3, c.g6 = c.g >> 2, c.b5 = c.b >> 3;
     } else if constexpr (l.kind == Kind::Yuv) {

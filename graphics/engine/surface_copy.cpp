@@ -16,7 +16,8 @@ void CopySurfaceBlock(const SurfaceInfo *source, const SurfaceInfo *destination,
     const void *srcMemory = reinterpret_cast<const void *>(uintptr_t(source->Memory));
     const void *dstMemory = reinterpret_cast<const void *>(uintptr_t(destination->Memory));
     const bool srcBoard = InBoardMemory(srcMemory), dstBoard = InBoardMemory(dstMemory);
-    if ((e.Flags & VectorUnitEnabled) && width > 63 && (e.VectorBoardAccess || (!srcBoard && !dstBoard))) {
+    if ((e.Flags & VectorUnitEnabled) && width > 63 && (e.VectorBoardAccess || (!srcBoard && !dstBoard)) &&
+        VectorRowsTogether(source, sx, destination, dx, b)) {
         VectorCopyRect(source, sx, sy, destination, dx, dy, width, height);
         return;
     }

@@ -68,6 +68,12 @@ bool SharesMemory(const BitMap *a, const BitMap *b) {
 void DirectSourceRow(const BitMap *src, LONG sx, LONG sy, LONG w, const BitMap *dst, ULONG *out) {
     const bool srcDirect = IsDirect(src);
     const bool sameFormat = srcDirect && DirectFormat(src) == DirectFormat(dst);
+    if (sameFormat) {
+        const ULONG bytes = FormatOf(DirectFormat(src)).bytes;
+        const UBYTE *at = src->Planes[0] + ULONG(sy) * src->BytesPerRow + ULONG(sx) * bytes;
+        for (LONG x = 0; x < w; x++, at += bytes) out[x] = GetRaw(at, bytes);
+        return;
+    }
     for (LONG x = 0; x < w; x++) {
         const ULONG v = ReadValue(src, sx + x, sy);
         if (sameFormat) out[x] = v;
@@ -293,6 +299,41 @@ void MaskedPlanarPiece(const BitMap *src, LONG sx, LONG sy, LONG dx, LONG dy, co
     }
 }
 
+// A masked blit onto a direct-colour piece a pixel row at a time: the source row in the
+// destination's values (all rows first when the source shares the destination's memory)
+// and the mask as a bit row lined up with the destination's pixels.
+void MaskedDirectPiece(const BitMap *src, LONG sx, LONG sy, LONG dx, LONG dy, const Piece &p, const UBYTE *mask,
+                       ULONG maskBpr, UBYTE op) {
+    const Box area = Intersect(p.area, Box{dx - sx, dy - sy, dx - sx + WidthOf(src) - 1, dy - sy + RowsOf(src) - 1});
+    if (area.Empty()) return;
+    BitMap *dst = p.bitmap;
+    const ULONG bytes = FormatOf(DirectFormat(dst)).bytes, bits = PixelBits(dst);
+    if (!bytes) return;
+    const LONG bx0 = area.x0 + p.dx, bx1 = area.x1 + p.dx, w = bx1 - bx0 + 1, rows = area.y1 - area.y0 + 1;
+    const LONG mx0 = sx + (area.x0 - dx), my0 = sy + (area.y0 - dy);
+    const bool staged = SharesMemory(src, dst);
+    std::vector<ULONG> values(size_t(w) * (staged ? size_t(rows) : 1));
+    std::vector<UBYTE> maskRow(size_t(SpanBytes(bx0, bx1)));
+    if (staged)
+        for (LONG r = 0; r < rows; r++) DirectSourceRow(src, mx0, my0 + r, w, dst, &values[size_t(r) * size_t(w)]);
+    for (LONG r = 0; r < rows; r++) {
+        const ULONG *s = staged ? &values[size_t(r) * size_t(w)] : values.data();
+        if (!staged) DirectSourceRow(src, mx0, my0 + r, w, dst, values.data());
+        const UBYTE *m = SourceBits(mask + ULONG(my0 + r) * maskBpr, mx0, bx0, bx1, maskRow.data());
+        UBYTE *at = dst->Planes[0] + ULONG(area.y0 + r + p.dy) * dst->BytesPerRow + ULONG(bx0) * bytes;
+        for (LONG i = 0; i < w; i++, at += bytes) {
+            const LONG bx = bx0 + i;
+            const bool set = (m[(bx >> 3) - (bx0 >> 3)] << (bx & 7)) & 0x80;
+            // OR, the cookie cut: the source where the mask is set, the rest left alone.
+            if (op == 0xE0) {
+                if (set) PutRaw(at, bytes, s[i] & bits);
+                continue;
+            }
+            PutRaw(at, bytes, MaskedValue(op, s[i], GetRaw(at, bytes), set ? 0xFFFFFFFF : 0) & bits);
+        }
+    }
+}
+
 void BlitMaskedToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastPort *rp, WORD dx, WORD dy, WORD w,
                           WORD h, UBYTE minterm, const UBYTE *mask) {
     if (!CanDraw(src) || !rp || !mask || w <= 0 || h <= 0) return;
@@ -305,6 +346,10 @@ void BlitMaskedToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastP
         if (srcDirect && !dstDirect) return;
         if (!dstDirect && !IsChunkyPens(dst) && !IsChunkyPens(src)) {
             MaskedPlanarPiece(src, sx, sy, dx, dy, p, WritablePlanes(dst, rp->Mask), mask, maskBpr, op);
+            return;
+        }
+        if (dstDirect) {
+            MaskedDirectPiece(src, sx, sy, dx, dy, p, mask, maskBpr, op);
             return;
         }
         for (LONG y = p.area.y0; y <= p.area.y1; y++)

@@ -22,13 +22,21 @@ inline ULONG MultiColorPen(const RastPort *rp, LONG x, LONG y, int depth) {
     return pen;
 }
 
-// A multicolour pattern row on a direct-colour bitmap: each pixel's pen in its colour.
+// A multicolour pattern row on a direct-colour bitmap: each pixel's pen in its colour. The
+// row repeats every 16 pixels, so its 16 pixel values are worked out once and stored along
+// the row.
 void MultiColorDirectRow(const RastPort *rp, const Piece &p, LONG y, const UBYTE *touch) {
+    BitMap *bm = p.bitmap;
+    const ULONG fmt = DirectFormat(bm), bytes = FormatOf(fmt).bytes;
+    if (!bytes) return;
+    ULONG raw[16];
+    for (LONG i = 0; i < 16; i++) raw[i] = ColorToRaw(fmt, PenColor(bm, MultiColorPen(rp, i, y, 8)));
     const LONG b0 = (p.area.x0 + p.dx) >> 3;
-    for (LONG x = p.area.x0; x <= p.area.x1; x++) {
+    UBYTE *at = bm->Planes[0] + ULONG(y + p.dy) * bm->BytesPerRow + ULONG(p.area.x0 + p.dx) * bytes;
+    for (LONG x = p.area.x0; x <= p.area.x1; x++, at += bytes) {
         const LONG bx = x + p.dx;
         if (touch && !((touch[(bx >> 3) - b0] << (bx & 7)) & 0x80)) continue;
-        WriteColor(p.bitmap, bx, y + p.dy, PenColor(p.bitmap, MultiColorPen(rp, x, y, 8)));
+        PutRaw(at, bytes, raw[x & 15]);
     }
 }
 

@@ -7,6 +7,25 @@
 namespace tavro::gfx {
 namespace {
 
+using AliasedWord = ULONG __attribute__((__may_alias__));
+
+// memset, but zeros go out as plain word stores: the C library clears large blocks with
+// the cache-block zeroing instruction, which runs about five times slower than stores
+// under the emulator, and pen 0 is the commonest fill.
+void SetBytes(UBYTE *p, UBYTE value, size_t n) {
+    if (value || n < 64) {
+        memset(p, value, n);
+        return;
+    }
+    for (; uintptr_t(p) & 3; n--) *p++ = 0;
+    for (; n >= 32; n -= 32, p += 32) {
+        AliasedWord *w = reinterpret_cast<AliasedWord *>(p);
+        w[0] = w[1] = w[2] = w[3] = w[4] = w[5] = w[6] = w[7] = 0;
+        __asm__ volatile("" ::: "memory"); // keeps the loop from being turned back into memset
+    }
+    memset(p, 0, n);
+}
+
 inline UBYTE FirstEdge(LONG x0) { return UBYTE(0xFF >> (x0 & 7)); }
 inline UBYTE LastEdge(LONG x1) { return UBYTE(0xFF << (7 - (x1 & 7))); }
 
@@ -33,7 +52,7 @@ void FillSpan(UBYTE *row, LONG x0, LONG x1, UBYTE bits) {
         return;
     }
     row[b0] = UBYTE((row[b0] & ~FirstEdge(x0)) | (bits & FirstEdge(x0)));
-    if (b1 > b0 + 1) memset(row + b0 + 1, bits, size_t(b1 - b0 - 1));
+    if (b1 > b0 + 1) SetBytes(row + b0 + 1, bits, size_t(b1 - b0 - 1));
     row[b1] = UBYTE((row[b1] & ~LastEdge(x1)) | (bits & LastEdge(x1)));
 }
 
@@ -192,24 +211,6 @@ void PaintDirectRow(const Painter &painter, BitMap *bm, LONG y, LONG x0, LONG x1
 
 } // namespace
 
-void PutRaw(UBYTE *a, ULONG bytes, ULONG raw) {
-    switch (bytes) {
-    case 2: a[0] = UBYTE(raw >> 8); a[1] = UBYTE(raw); break;
-    case 3: a[0] = UBYTE(raw >> 16); a[1] = UBYTE(raw >> 8); a[2] = UBYTE(raw); break;
-    case 4: a[0] = UBYTE(raw >> 24); a[1] = UBYTE(raw >> 16); a[2] = UBYTE(raw >> 8); a[3] = UBYTE(raw); break;
-    default: break;
-    }
-}
-
-ULONG GetRaw(const UBYTE *a, ULONG bytes) {
-    switch (bytes) {
-    case 2: return (ULONG(a[0]) << 8) | a[1];
-    case 3: return (ULONG(a[0]) << 16) | (ULONG(a[1]) << 8) | a[2];
-    case 4: return (ULONG(a[0]) << 24) | (ULONG(a[1]) << 16) | (ULONG(a[2]) << 8) | a[3];
-    default: return 0;
-    }
-}
-
 bool WholePlaneRows(const BitMap *bm, LONG x0, LONG x1) {
     return HasPlaneRows(bm) && !LooksInterleaved(bm) && x0 == 0 && (x1 & 7) == 7 && (x1 >> 3) + 1 == LONG(bm->BytesPerRow);
 }
@@ -220,7 +221,7 @@ void FillRows(const Painter &painter, BitMap *bm, LONG y0, LONG y1, LONG x0, LON
         UBYTE bits;
         for (int p = 0; p < PlanesOf(bm); p++)
             if (PlaneWritable(bm, p, painter.WriteMask()) && SolidPlaneBits(painter, p, &bits))
-                memset(PlaneRow(bm, p, y0), bits, size);
+                SetBytes(PlaneRow(bm, p, y0), bits, size);
         return;
     }
     for (LONG y = y0; y <= y1; y++) PaintRow(painter, bm, y, x0, x1, nullptr, nullptr);

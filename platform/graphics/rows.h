@@ -54,9 +54,24 @@ void MintermRow(UBYTE *row, LONG x0, LONG x1, const UBYTE *src, UBYTE minterm);
 // D = op(M, D), D = NOT(S XOR D); src and mask are bit rows.
 void MaskedRow(UBYTE *row, LONG x0, LONG x1, const UBYTE *src, const UBYTE *mask, UBYTE op);
 
-// The pixel value bytes of direct-colour formats, most significant first.
-void PutRaw(UBYTE *at, ULONG bytes, ULONG raw);
-ULONG GetRaw(const UBYTE *at, ULONG bytes);
+// The pixel value bytes of direct-colour formats, most significant first; inline, as the
+// row loops call them for every pixel.
+inline void PutRaw(UBYTE *a, ULONG bytes, ULONG raw) {
+    switch (bytes) {
+    case 2: a[0] = UBYTE(raw >> 8); a[1] = UBYTE(raw); break;
+    case 3: a[0] = UBYTE(raw >> 16); a[1] = UBYTE(raw >> 8); a[2] = UBYTE(raw); break;
+    case 4: a[0] = UBYTE(raw >> 24); a[1] = UBYTE(raw >> 16); a[2] = UBYTE(raw >> 8); a[3] = UBYTE(raw); break;
+    default: break;
+    }
+}
+inline ULONG GetRaw(const UBYTE *a, ULONG bytes) {
+    switch (bytes) {
+    case 2: return (ULONG(a[0]) << 8) | a[1];
+    case 3: return (ULONG(a[0]) << 16) | (ULONG(a[1]) << 8) | a[2];
+    case 4: return (ULONG(a[0]) << 24) | (ULONG(a[1]) << 16) | (ULONG(a[2]) << 8) | a[3];
+    default: return 0;
+    }
+}
 
 } // namespace tavro::gfx
 

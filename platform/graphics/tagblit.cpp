@@ -2,11 +2,14 @@
 // pens, RGB24, ARGB32), with a minterm and write mask, a one-bit mask plane, an alpha
 // plane, source or destination alpha, a global alpha and a colour table for pen sources.
 // Plain copies between bitmaps and rastports go through the library's own blits; the
-// rest is done here pixel by pixel. Onto pens, colours become the nearest pen of the
+// rest is done here: blending onto direct-colour bitmaps a pixel row at a time, everything
+// else pixel by pixel. Onto pens, colours become the nearest pen of the
 // destination's colour map, found with the library's FindColor.
 #include "graphics_private.h"
 #include "pieces.h"
+#include "rows.h"
 #include "../core/tagwalk.h"
+#include <vector>
 
 namespace tavro::gfx {
 namespace {
@@ -30,14 +33,20 @@ struct BlitArgs {
 bool IsArrayKind(ULONG k) { return k == BLITT_CHUNKY || k == BLITT_RGB24 || k == BLITT_ARGB32; }
 ULONG ArrayBytes(ULONG k) { return k == BLITT_CHUNKY ? 1 : k == BLITT_RGB24 ? 3 : 4; }
 
+// (x + 127) / 255 for x up to 255 * 255, without the division.
+inline ULONG Div255(ULONG x) {
+    const ULONG t = x + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
 inline ULONG Blend(ULONG s, ULONG d, ULONG a) {
     ULONG out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const ULONG sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+        out |= Div255(sc * a + dc * (255 - a)) << shift;
     }
     const ULONG da = d >> 24;
-    return out | ((a + (da * (255 - a) + 127) / 255) << 24);
+    return out | ((a + Div255(da * (255 - a))) << 24);
 }
 
 // One source pixel: a pen (pen sources) and a colour 0xAARRGGBB.
@@ -81,6 +90,8 @@ private:
         return (a_.maskPlane[y * bpr + (x >> 3)] >> (7 - (x & 7))) & 1;
     }
     void WritePixel(BitMap *bm, LONG bx, LONG by, LONG x, LONG y, UBYTE mask) const;
+    const SourcePixel *ArraySourceRow(LONG fx0, LONG fy, LONG n, SourcePixel *out) const;
+    void BlendDirectPiece(const Piece &p, std::vector<SourcePixel> &buffer) const;
     LONG ToArray();
     LONG ToRastPort(RastPort *rp);
 
@@ -142,10 +153,47 @@ SourcePixel Blit::ReadSource(LONG x, LONG y, const BitMap *dstBm) const {
 
 ULONG Blit::Mix(const SourcePixel &s, ULONG old, LONG x, LONG y) const {
     ULONG a = a_.useSrcAlpha ? (s.color >> 24) : 0xFF;
-    if (a_.alphaPlane) a = (a * a_.alphaPlane[y * SourceWidth() + x] + 127) / 255;
-    a = (a * a_.alpha + 127) / 255;
-    if (a_.useDstAlpha) a = (a * (255 - (old >> 24)) + 127) / 255;
+    if (a_.alphaPlane) a = Div255(a * a_.alphaPlane[y * SourceWidth() + x]);
+    a = Div255(a * a_.alpha);
+    if (a_.useDstAlpha) a = Div255(a * (255 - (old >> 24)));
     return Blend(s.color, old, a);
+}
+
+// Source pixels fx0.. of row fy, n of them, read at once from the pixel arrays; NULL for the
+// other kinds, whose pixels are read one by one as they are written.
+const SourcePixel *Blit::ArraySourceRow(LONG fx0, LONG fy, LONG n, SourcePixel *out) const {
+    if (a_.srcKind != BLITT_RGB24 && a_.srcKind != BLITT_ARGB32) return nullptr;
+    const ULONG bytes = ArrayBytes(a_.srcKind);
+    const UBYTE *q = static_cast<const UBYTE *>(a_.src) + fy * a_.srcBpr + LONG(bytes) * fx0;
+    for (LONG i = 0; i < n; i++, q += bytes) {
+        out[i].valid = true;
+        out[i].color = bytes == 3 ? 0xFF000000 | (ULONG(q[0]) << 16) | (ULONG(q[1]) << 8) | q[2]
+                                  : (ULONG(q[0]) << 24) | (ULONG(q[1]) << 16) | (ULONG(q[2]) << 8) | q[3];
+    }
+    return out;
+}
+
+// Blending onto a direct-colour piece a pixel row at a time: the destination row's pixels
+// read, mixed and written in place.
+void Blit::BlendDirectPiece(const Piece &p, std::vector<SourcePixel> &buffer) const {
+    BitMap *bm = p.bitmap;
+    const ULONG fmt = DirectFormat(bm), bytes = FormatOf(fmt).bytes;
+    if (!bytes) return;
+    const LONG n = p.area.x1 - p.area.x0 + 1;
+    buffer.resize(size_t(n));
+    const LONG fx0 = a_.sx + (p.area.x0 - a_.dx);
+    for (LONG y = p.area.y0; y <= p.area.y1; y++) {
+        const LONG fy = a_.sy + (y - a_.dy);
+        const SourcePixel *row = ArraySourceRow(fx0, fy, n, buffer.data());
+        UBYTE *at = bm->Planes[0] + ULONG(y + p.dy) * bm->BytesPerRow + ULONG(p.area.x0 + p.dx) * bytes;
+        for (LONG i = 0; i < n; i++, at += bytes) {
+            const LONG fx = fx0 + i;
+            if (!MaskAllows(fx, fy)) continue;
+            const SourcePixel s = row ? row[i] : ReadSource(fx, fy, bm);
+            if (!s.valid) continue;
+            PutRaw(at, bytes, ColorToRaw(fmt, Mix(s, RawToColor(fmt, GetRaw(at, bytes)), fx, fy)));
+        }
+    }
 }
 
 // Writes source pixel (x, y) to (bx, by) of a bitmap, pens under the write mask.
@@ -173,7 +221,12 @@ void Blit::WritePixel(BitMap *bm, LONG bx, LONG by, LONG x, LONG y, UBYTE mask) 
 LONG Blit::ToRastPort(RastPort *rp) {
     LayerHold hold(rp);
     const UBYTE mask = a_.maskGiven ? a_.mask : rp->Mask;
+    std::vector<SourcePixel> buffer;
     ForEachPiece(rp, Box{a_.dx, a_.dy, a_.dx + a_.w - 1, a_.dy + a_.h - 1}, [&](const Piece &p) {
+        if (Blending() && IsDirect(p.bitmap)) {
+            BlendDirectPiece(p, buffer);
+            return;
+        }
         for (LONG y = p.area.y0; y <= p.area.y1; y++)
             for (LONG x = p.area.x0; x <= p.area.x1; x++)
                 WritePixel(p.bitmap, x + p.dx, y + p.dy, a_.sx + (x - a_.dx), a_.sy + (y - a_.dy), mask);
@@ -330,7 +383,7 @@ LONG BlitTagList(GfxIFace *, const TagItem *tags) {
             for (LONG y = p.area.y0; y <= p.area.y1; y++)
                 for (LONG x = p.area.x0; x <= p.area.x1; x++) {
                     const ULONG cov = base[(y - a.dy) * a.srcBpr + a.sx + (x - a.dx)];
-                    const ULONG alpha = (cov * a.alpha + 127) / 255;
+                    const ULONG alpha = Div255(cov * a.alpha);
                     const LONG bx = x + p.dx, by = y + p.dy;
                     WriteColor(p.bitmap, bx, by, Blend(fg, ReadColor(p.bitmap, bx, by), alpha));
                 }

@@ -44,6 +44,7 @@ namespace {
 
 constexpr LONG kWidth = 640, kHeight = 480;
 constexpr WORD kRow = 4096;
+const char *const kVariants[3] = {"scalar", "vector", "chosen"};
 
 // The best of the rounds: the machine's other work only ever adds time.
 double Seconds(int rounds, const std::function<void()> &work) {
@@ -90,8 +91,11 @@ int main(int argc, char **argv) {
     const Depth depths[] = {{1, 8, 0x5A}, {5, 16, 0x1234}, {2, 24, 0x332211}, {6, 32, 0x80112233}};
     for (const Depth &depth : depths)
         for (int unaligned = 0; unaligned < 2; unaligned++)
-            for (int useVector = 0; useVector <= (vector ? 1 : 0); useVector++) {
-                SetVectorUnitEnabled(useVector != 0);
+            for (int variant = 0; variant <= (vector ? 2 : 0); variant++) {
+                // scalar: the vector unit off; vector: its routines called straight; chosen:
+                // what the dispatch runs with the vector unit on.
+                const bool useVector = variant != 0, forced = variant == 1;
+                SetVectorUnitEnabled(useVector);
                 const ULONG bpp = PixelBytes[depth.format];
                 const size_t rowBytes = size_t(kWidth) * bpp;
                 const double bytes = double(rowBytes) * kHeight;
@@ -104,22 +108,25 @@ int main(int argc, char **argv) {
                 UBYTE *dstBytes = reinterpret_cast<UBYTE *>(uintptr_t(dst.Memory));
                 const UBYTE *srcBytes = reinterpret_cast<const UBYTE *>(uintptr_t(src.Memory));
                 const char *align = unaligned ? "unaligned" : "aligned";
-                const char *path = useVector ? "vector" : "scalar";
+                const char *path = kVariants[variant];
                 const double tMemset = Seconds(rounds, [&] {
                     for (LONG r = 0; r < kHeight; r++) memset(dstBytes + r * kRow, 0x5A, rowBytes);
                 });
                 const double tMemcpy = Seconds(rounds, [&] {
                     for (LONG r = 0; r < kHeight; r++) memcpy(dstBytes + r * kRow, srcBytes + r * kRow, rowBytes);
                 });
-                // The fill as the core's dispatcher does it: the vector fill first when enabled.
+                // The fill as the core's dispatcher does it: the vector fill first where it pays.
                 const double tFill = Seconds(rounds, [&] {
-                    if ((Engine().Flags & VectorUnitEnabled) && VectorFillRect(&dst, 0, 0, kWidth, kHeight, depth.pen, 255))
+                    if (useVector && (forced || VectorFillPays(&dst, 0, bpp)) &&
+                        VectorFillRect(&dst, 0, 0, kWidth, kHeight, depth.pen, 255))
                         return;
                     DrawFamilyTable.fill[depth.format](&dst, 0, 0, kWidth, kHeight, depth.pen, 255, depth.format);
                 });
                 Row("fill", depth.bits, align, path, bytes, tFill, "memset", tMemset);
-                const double tCopy =
-                    Seconds(rounds, [&] { CopySurfaceBlock(&src, &dst, 0, 0, 0, 0, kWidth, kHeight); });
+                const double tCopy = Seconds(rounds, [&] {
+                    if (forced) VectorCopyRect(&src, 0, 0, &dst, 0, 0, kWidth, kHeight);
+                    else CopySurfaceBlock(&src, &dst, 0, 0, 0, 0, kWidth, kHeight);
+                });
                 Row("copy", depth.bits, align, path, bytes, tCopy, "memcpy", tMemcpy);
                 if (depth.bits == 8) {
                     for (WORD minterm : {WORD(6), WORD(3)}) {
@@ -132,8 +139,11 @@ int main(int argc, char **argv) {
                         BlitClutMinterm(&src, &dst, 0, 0, 0, 0, kWidth, kHeight, 12, 0x0F);
                     });
                     Row("copy/0F", depth.bits, align, path, bytes, t, "memcpy", tMemcpy);
-                } else if (useVector) {
-                    const double t = Seconds(rounds, [&] { VectorXorRect(&src, 0, 0, &dst, 0, 0, kWidth, kHeight); });
+                } else {
+                    const double t = Seconds(rounds, [&] {
+                        if (forced) VectorXorRect(&src, 0, 0, &dst, 0, 0, kWidth, kHeight);
+                        else BlitDirectMinterm(&src, &dst, 0, 0, 0, 0, kWidth, kHeight, 6);
+                    });
                     Row("xor", depth.bits, align, path, bytes, t, "memcpy", tMemcpy);
                 }
             }
@@ -142,10 +152,14 @@ int main(int argc, char **argv) {
         ULONG from, to;
         const char *name;
     };
-    const Pair pairs[] = {{10, 6, "16>32"}, {4, 2, "16pc>24"}, {6, 10, "32>16"}, {6, 11, "32>15"}, {2, 7, "24>32"}};
+    // One pair for each of the vector unit's converting routines.
+    const Pair pairs[] = {{11, 2, "15>24"},   {11, 6, "15>32"},  {4, 2, "16pc>24"}, {10, 6, "16>32"},
+                          {2, 11, "24>15"},   {2, 10, "24>16"},  {2, 3, "24>bgr24"}, {2, 7, "24>32"},
+                          {6, 9, "32>bgra"},  {6, 2, "32>24"},   {6, 11, "32>15"},  {6, 10, "32>16"},
+                          {10, 4, "16>16pc"}};
     for (const Pair &pair : pairs)
-        for (int useVector = 0; useVector <= (vector ? 1 : 0); useVector++) {
-            SetVectorUnitEnabled(useVector != 0);
+        for (int variant = 0; variant <= (vector ? 2 : 0); variant++) {
+            SetVectorUnitEnabled(variant != 0);
             SurfaceInfo src{}, dst{};
             src.Memory = ULONG(uintptr_t(alignedA + 2));
             dst.Memory = ULONG(uintptr_t(alignedB));
@@ -156,9 +170,11 @@ int main(int argc, char **argv) {
             const double tMemcpy = Seconds(rounds, [&] {
                 for (LONG r = 0; r < kHeight; r++) memcpy(alignedB + r * kRow, alignedA + 2 + r * kRow, rowBytes);
             });
-            const double t = Seconds(rounds, [&] { BlitDirectMinterm(&src, &dst, 0, 0, 0, 0, kWidth, kHeight, 12); });
-            Row(pair.name, int(PixelBits[pair.to]), "src 2mod4", useVector ? "vector" : "scalar", bytes, t, "memcpy",
-                tMemcpy);
+            const double t = Seconds(rounds, [&] {
+                if (variant == 1) ConvertRectVector(&src, 0, 0, &dst, 0, 0, kWidth, kHeight);
+                else BlitDirectMinterm(&src, &dst, 0, 0, 0, 0, kWidth, kHeight, 12);
+            });
+            Row(pair.name, int(PixelBits[pair.to]), "src 2mod4", kVariants[variant], bytes, t, "memcpy", tMemcpy);
         }
     // Pattern fills and lines, beside memset of the same bytes.
     static const UWORD kPattern[4] = {0xF0F0, 0x3C3C, 0xAAAA, 0x5555};

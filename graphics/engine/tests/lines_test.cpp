@@ -167,29 +167,38 @@ TEST_F(Lines, EveryKernelFollowsTheModel) {
                     }
 }
 
-// 16-bit solid x-major lines are stored by runs: every start alignment, length and
-// direction writes exactly the line's pixels.
-TEST_F(Lines, SixteenBitRunsWriteExactlyTheLinesPixels) {
-    SurfaceInfo s = Surf(10);
-    for (WORD x = 8; x < 12; x++)
-        for (WORD count = -1; count < 10; count++)
-            for (WORD direction : {WORD(1), WORD(-1)})
-                for (WORD a : {WORD(0), WORD(3)}) {
-                    std::fill(buf_.begin(), buf_.end(), 0);
-                    LineRecord l = Line(x, 2, count, a, count < 0 ? 0 : count, WORD(2 * a - count), true, 0xFFFF,
-                                        DrawModeFirstDot, 0x1234);
-                    l.XDirection = direction;
-                    DrawSurfaceLine16(&s, &l, 255, 10);
-                    std::vector<UBYTE> want(buf_.size(), 0);
-                    LONG px = x, py = 2, e = l.Error;
-                    for (int j = 0; j <= (count < 0 ? 0 : count); j++) {
-                        want[py * kRow + 2 * px] = 0x12, want[py * kRow + 2 * px + 1] = 0x34;
-                        px += direction;
-                        if (e < 0) e += 2 * a;
-                        else py++, e += 2 * (a - l.MajorDelta);
+// Solid x-major lines are stored by runs: every start alignment, length and direction
+// writes exactly the line's pixels, at every pixel size.
+TEST_F(Lines, SolidRunsWriteExactlyTheLinesPixels) {
+    struct Target {
+        ULONG format;
+        UBYTE bytes[4]; // the pixel of pen 0x00123456 in memory
+    };
+    const Target targets[] = {{1, {0x56}}, {10, {0x34, 0x56}}, {2, {0x56, 0x34, 0x12}}, {6, {0x00, 0x12, 0x34, 0x56}}};
+    for (const Target &t : targets) {
+        const ULONG b = PixelBytes[t.format];
+        SurfaceInfo s = Surf(t.format);
+        for (WORD x = 8; x < 12; x++)
+            for (WORD count = -1; count < 10; count++)
+                for (WORD direction : {WORD(1), WORD(-1)})
+                    for (WORD a : {WORD(0), WORD(3)}) {
+                        std::fill(buf_.begin(), buf_.end(), 0);
+                        LineRecord l = Line(x, 2, count, a, count < 0 ? 0 : count, WORD(2 * a - count), true, 0xFFFF,
+                                            DrawModeFirstDot, 0x00123456);
+                        l.XDirection = direction;
+                        DrawFamilyTable.line[t.format](&s, &l, 255, t.format);
+                        std::vector<UBYTE> want(buf_.size(), 0);
+                        LONG px = x, py = 2, e = l.Error;
+                        for (int j = 0; j <= (count < 0 ? 0 : count); j++) {
+                            for (ULONG k = 0; k < b; k++) want[py * kRow + b * px + k] = t.bytes[k];
+                            px += direction;
+                            if (e < 0) e += 2 * a;
+                            else py++, e += 2 * (a - l.MajorDelta);
+                        }
+                        ASSERT_EQ(buf_, want) << "format " << t.format << " x " << x << " count " << count
+                                              << " direction " << direction << " a " << a;
                     }
-                    ASSERT_EQ(buf_, want) << "x " << x << " count " << count << " direction " << direction << " a " << a;
-                }
+    }
 }
 
 TEST_F(Lines, TwentyFourBitComplementInvertsAllThreeBytes) {

@@ -223,3 +223,128 @@ TEST_F(RowAlignments, TemplatesAndMaskedBlitsOfAnyOffset) {
         });
     }
 }
+
+namespace {
+
+// Direct-colour rows: masked blits, multicolour patterns and wide fills of pen 0, each
+// pixel checked against what the formula says.
+class DirectRows : public Graphics {
+protected:
+    static constexpr LONG kW = 96, kH = 4;
+    // The ARGB32 pixels of a 32-bit bitmap, written straight into its memory.
+    static void Scatter(RastPort *rp, ULONG seed) {
+        BitMap *bm = rp->BitMap;
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) {
+                seed = seed * 1103515245u + 12345u;
+                UBYTE *p = bm->Planes[0] + y * bm->BytesPerRow + 4 * x;
+                p[0] = UBYTE(seed >> 24), p[1] = UBYTE(seed >> 16), p[2] = UBYTE(seed >> 8), p[3] = UBYTE(seed >> 4);
+            }
+    }
+    static std::vector<LONG> Colours(RastPort *rp, LONG w, LONG h) {
+        std::vector<LONG> c;
+        for (LONG y = 0; y < h; y++)
+            for (LONG x = 0; x < w; x++) c.push_back(IGraphics->GetPixel(rp, WORD(x), WORD(y)));
+        return c;
+    }
+};
+
+} // namespace
+
+TEST_F(DirectRows, MaskedBlitsOfAnyOffset) {
+    constexpr LONG kMaskBytes = kW / 8; // the source's plane row: 96 pixels, 12 bytes
+    std::vector<UBYTE> mask(size_t(kMaskBytes * kH));
+    ULONG seed = 77;
+    for (UBYTE &b : mask) b = UBYTE((seed = seed * 1103515245u + 12345u) >> 16);
+    auto maskBit = [&](LONG x, LONG y) { return (mask[size_t(y * kMaskBytes + (x >> 3))] >> (7 - (x & 7))) & 1; };
+    RastPort *src = NewRastPort(kW, kH, 32);
+    Scatter(src, 9);
+    const std::vector<LONG> source = Colours(src, kW, kH);
+    struct Case {
+        LONG srcX, dx, w;
+        UBYTE minterm;
+    } cases[] = {{0, 0, 96, 0xE0}, {3, 9, 60, 0xE0}, {13, 2, 70, 0xC0}, {1, 33, 5, 0xE0}, {8, 1, 88, 0x20}, {5, 0, 40, 0x20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.srcX << " to " << c.dx << " width " << c.w << " minterm "
+                                        << int(c.minterm));
+        RastPort *rp = NewRastPort(kW, kH, 32);
+        Scatter(rp, ULONG(c.dx + 50));
+        const std::vector<LONG> before = Colours(rp, kW, kH);
+        IGraphics->BlitMaskedToRastPort(src->BitMap, WORD(c.srcX), 1, rp, WORD(c.dx), 0, WORD(c.w), kH - 1, c.minterm,
+                                        mask.data());
+        const std::vector<LONG> after = Colours(rp, kW, kH);
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) {
+                const LONG mx = c.srcX + x - c.dx, my = y + 1, was = before[size_t(y * kW + x)];
+                LONG expected = was;
+                if (x >= c.dx && x < c.dx + c.w && y < kH - 1 && maskBit(mx, my)) {
+                    const LONG s = source[size_t(my * kW + mx)];
+                    expected = c.minterm == 0x20 ? (~s & 0xFFFFFF) : s; // 0x20: the inverted source
+                }
+                ASSERT_EQ(after[size_t(y * kW + x)], expected) << "at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(DirectRows, MulticolourPatternsPaintEachPixelsPen) {
+    // Eight planes of two rows: the pen of (x, y) has bit p from plane p's row y & 1.
+    UWORD pattern[16] = {0xAAAA, 0x5555, 0xCCCC, 0x3333, 0xF0F0, 0x0F0F, 0xFF00, 0x00FF,
+                         0x1234, 0x4321, 0x8001, 0x7FFE, 0x0FF0, 0xF00F, 0x3C3C, 0xC3C3};
+    auto penAt = [&](LONG x, LONG y) {
+        ULONG pen = 0;
+        for (int p = 0; p < 8; p++) pen |= ULONG((pattern[p * 2 + (y & 1)] >> (15 - (x & 15))) & 1) << p;
+        return pen;
+    };
+    // The colour each pen paints, as a solid one-pixel fill paints it.
+    RastPort *reference = NewRastPort(16, 1, 32);
+    auto colourOf = [&](ULONG pen) {
+        IGraphics->SetAPen(reference, pen);
+        IGraphics->FillRastRect(reference, 0, 0, 0, 0);
+        return IGraphics->GetPixel(reference, 0, 0);
+    };
+    const UBYTE mask[2 * kH] = {0xF0, 0x5A, 0xFF, 0x81, 0x00, 0x3C, 0xA5, 0xC3};
+    struct Case {
+        LONG x0, x1;
+        bool masked;
+    } cases[] = {{0, 95, false}, {3, 40, false}, {17, 17, false}, {5, 20, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x0 << ".." << c.x1 << (c.masked ? " masked" : ""));
+        RastPort *rp = NewRastPort(kW, kH, 32);
+        Scatter(rp, ULONG(c.x0 + 3));
+        const std::vector<LONG> before = Colours(rp, kW, kH);
+        rp->AreaPtrn = pattern;
+        rp->AreaPtSz = -1;
+        if (c.masked) IGraphics->BlitPattern(rp, mask, WORD(c.x0), 0, WORD(c.x1), kH - 1, 2);
+        else IGraphics->FillRastRect(rp, WORD(c.x0), 0, WORD(c.x1), kH - 1);
+        const std::vector<LONG> after = Colours(rp, kW, kH);
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) {
+                const LONG mx = x - c.x0;
+                bool painted = x >= c.x0 && x <= c.x1;
+                if (painted && c.masked) painted = (mask[size_t(y * 2 + (mx >> 3))] >> (7 - (mx & 7))) & 1;
+                ASSERT_EQ(after[size_t(y * kW + x)], painted ? colourOf(penAt(x, y)) : before[size_t(y * kW + x)])
+                    << "at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(DirectRows, WideFillsOfPenZeroOnPlanes) {
+    // Rows of 150 bytes: a whole-bitmap fill clears the planes as blocks, spans clear their
+    // middle bytes from any alignment.
+    constexpr LONG kWide = 1200;
+    struct Case {
+        LONG x0, x1;
+    } cases[] = {{0, kWide - 1}, {1, 1000}, {9, 700}, {26, 1197}, {520, 1111}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x0 << ".." << c.x1);
+        RastPort *rp = NewRastPort(kWide, 3, 3);
+        IGraphics->SetAPen(rp, 7);
+        IGraphics->FillRastRect(rp, 0, 0, kWide - 1, 2);
+        IGraphics->SetAPen(rp, 0);
+        IGraphics->FillRastRect(rp, WORD(c.x0), 0, WORD(c.x1), 1);
+        for (LONG y = 0; y < 3; y++)
+            for (LONG x = 0; x < kWide; x++)
+                ASSERT_EQ(IGraphics->GetPixel(rp, WORD(x), WORD(y)), y < 2 && x >= c.x0 && x <= c.x1 ? 0 : 7)
+                    << "at " << x << "," << y;
+    }
+}
