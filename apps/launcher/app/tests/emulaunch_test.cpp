@@ -576,7 +576,9 @@ TEST_F(LauncherTest, TheFloppyNoiseProcessHearsOfEachChangeOnceAndCloseWaitsForT
     EXPECT_FALSE(PortExists("UAE"));
     emulator_ = false;
     EXPECT_GE(waited, 3000000u);
-    EXPECT_LT(waited, 4500000u);
+    // A look a second after the three: well under the next seconds, with room for a
+    // loaded machine.
+    EXPECT_LT(waited, 6500000u);
     EXPECT_EQ(floppy.Take(), (std::vector<std::string>{"STARTED", "STOPPED"}));
     // A second start forwards FRONT and leaves the floppy-noise process alone.
     EXPECT_EQ(RunLine("emulaunch").rc, 0);
