@@ -375,7 +375,9 @@ TEST_F(Dispatch, EveryBackwardBranchCountsAndThe65536thLeavesWithCodeSevenAtItse
         EXPECT_EQ(r.r11, 7u);
         EXPECT_EQ(r.r14, branch) << "the branch runs again on the next entry";
         EXPECT_EQ(d_[1], 3u + 65536u) << "65535 rounds went back, the last one stops at the branch";
-        if (c.loop[1] == 0x51C8) EXPECT_EQ(d_[0] & 0xFFFF, 0u) << "dbf ran 65535 times";
+        if (c.loop[1] == 0x51C8) {
+            EXPECT_EQ(d_[0] & 0xFFFF, 0u) << "dbf ran 65535 times";
+        }
     }
     // A forward branch does not count, nor does a loop whose round trip leaves.
     Put68k(Code(0x200), {0x6002, kNop, Moveq(0, 1)}); // bra.s +2 over a nop

@@ -340,7 +340,7 @@ private:
         StackSwapStruct narrowed{};
         char here = 0;
         if (r->lowStack_) {
-            narrowed.stk_Lower = &here - 8192;
+            narrowed.stk_Lower = reinterpret_cast<APTR>(reinterpret_cast<uintptr_t>(&here) - 8192);
             narrowed.stk_Upper = ULONG(&here) + 64;
             narrowed.stk_Pointer = &here;
             IExec->StackSwap(&narrowed);

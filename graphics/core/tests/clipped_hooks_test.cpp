@@ -154,8 +154,9 @@ TEST_F(BoardTest, ClippedCallbacksThroughALayer) {
             }
         }
         EXPECT_TRUE(sawCovered) << "the covered part is reached in the backing store";
-        if (array)
+        if (array) {
             for (size_t i = 0; i < hits.size(); i++) ASSERT_EQ(hits[i], 1) << "pixel " << i % rw << "," << i / rw;
+        }
     }
     layers->DeleteLayer(0, front);
     layers->DeleteLayer(0, back);

@@ -1208,8 +1208,9 @@ TEST_F(ProgramLaunchTest, AGameThatWantsBasicQuarnModeAsksAtLaunch) {
         const auto log = Questions();
         ASSERT_GE(log.size(), c.answers.size());
         EXPECT_EQ(log[0].text, question);
-        if (c.answers[0] == 0)
+        if (c.answers[0] == 0) {
             EXPECT_EQ(log[1].text, "For this game, do you want to be asked about Basic Quarn mode again?");
+        }
         EXPECT_EQ(Exists("SYS:Quarn/S/StartUp-Sequence_DisabledForBasicMode"), c.basic);
         EXPECT_EQ(ReadFile("SYS:Work/Hunks.uaerc_emulaunch").find("#EMULAUNCH: QUARNMODE") != std::string::npos,
                   c.markerKept);

@@ -710,7 +710,7 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
     EXPECT_EQ(Columns(list, Index(list, "readme.TXT"))[7], "");
     // The file datatypes cannot read shows its icon, also under a name longer than 64
     // characters; the drawer its own.
-    for (const std::string name : {std::string("photo.jpg"), std::string("Sub"), kLongName + ".jpg"}) {
+    for (const std::string &name : {std::string("photo.jpg"), std::string("Sub"), kLongName + ".jpg"}) {
         const Image fromIcon = Pictured(Columns(list, Index(list, name))[7]);
         EXPECT_EQ(fromIcon.width, 2u) << name;
         EXPECT_EQ(fromIcon.pixels, iconPixels) << name;
