@@ -465,7 +465,7 @@ TEST_F(AtBoot, InstallsGraphicsAndLayersFirstAndTheWindowSystemFromItsSecondResi
         if (intuition) unchangedIntuition += gProbe.unchanged[k];
         else changedOthers += !gProbe.unchanged[k];
     }
-    EXPECT_EQ(changedOthers, 57) << "start-up replaces the graphics and layers functions";
+    EXPECT_EQ(changedOthers, 62) << "start-up replaces the graphics and layers functions";
     EXPECT_EQ(unchangedIntuition, 4) << "but not the window system's";
 }
 

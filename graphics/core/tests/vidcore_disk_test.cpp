@@ -9,7 +9,7 @@ namespace {
 
 using FromDisk = VidcoreFromDisk;
 
-TEST_F(FromDisk, InstallsAllSixtyOneReplacementsAndSetsUpNoBoard) {
+TEST_F(FromDisk, InstallsEveryReplacementOfThePatchTableAndSetsUpNoBoard) {
     EXPECT_EQ(Changed(gPrePatch.before, gPrePatch.after), ExpectedChanges()) << "exactly the slots of the patch table change";
     EXPECT_EQ(gPrePatch.startLog.find("InitBoard"), std::string::npos) << gPrePatch.startLog;
     EXPECT_EQ(base()->boardCount, 0);

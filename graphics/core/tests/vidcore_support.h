@@ -40,6 +40,8 @@ inline const std::vector<PatchedSlot> &PatchedSlots() {
         {"graphics.library", 628, -840},  {"graphics.library", 736, -990},  {"graphics.library", 732, -984},
         {"graphics.library", 344, -432},  {"graphics.library", 492, -654},  {"graphics.library", 348, -438},
         {"graphics.library", 384, -492},  {"graphics.library", 388, -498},  {"graphics.library", 676, -906},
+        {"graphics.library", 452, 0},     {"graphics.library", 464, 0},     {"graphics.library", 472, 0},
+        {"graphics.library", 476, 0},     {"graphics.library", 540, 0},
         {"graphics.library", 804, 0},     {"graphics.library", 800, -1056},
         {"layers.library", 140, -126},    {"layers.library", 176, -180},    {"layers.library", 92, -54},
         {"layers.library", 96, -60},      {"layers.library", 168, -168},    {"layers.library", 100, -66},

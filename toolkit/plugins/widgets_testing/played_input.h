@@ -6,6 +6,10 @@
 #include "widget_screens.h"
 #include <task_harness.h>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kel::testing {
 
@@ -51,6 +55,27 @@ protected:
 
 private:
     volatile bool done_ = false;
+};
+
+// Played input over plug-ins installed by file as Libs/kel/<name>; the modules go after
+// each test, so that every test loads them afresh.
+class InstalledPluginsTest : public PlayedInputTest {
+protected:
+    static void InstallPlugins(std::initializer_list<std::pair<const char *, const char *>> plugins) {
+        for (auto [file, name] : plugins) tavro::testing::InstallModule(file, std::string("Libs/kel/") + name);
+    }
+    void TearDown() override {
+        tavro::FlushModules();
+        PlayedInputTest::TearDown();
+    }
+    // The children of a group, in order (none for an object without a child list).
+    static std::vector<Object *> Children(Object *group) {
+        std::vector<Object *> out;
+        auto *list = reinterpret_cast<MinList *>(Get(group, KELA_Group_ChildList));
+        if (!list) return out;
+        for (MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ) out.push_back(BASEOBJECT(n));
+        return out;
+    }
 };
 
 } // namespace kel::testing

@@ -151,22 +151,34 @@ TEST_F(RadeonBoardTest, PensOnARadeonScreenAreTheScreensColours) {
     intuition->CloseScreen(screen);
 }
 
+// Bitmaps vidcore makes on request in three of its own formats on the Radeon board.
+class VidcoreFormatsTest : public RadeonBoardTest {
+protected:
+    static constexpr LONG kW = 96, kH = 24;
+    void SetUp() override {
+        RadeonBoardTest::SetUp();
+        PlugWith1024x768Monitor();
+        board = InitBoard();
+        ASSERT_NE(board, nullptr);
+        for (auto [bm, format] : {std::pair<BitMap **, ULONG>{&abgr, PIXFMT_ABGR32}, {&clut, PIXFMT_CLUT8}, {&planarFormat, 0}}) {
+            *bm = vc_->AllocBitMapTags(board, kW, kH, 0x80000002, format, 0x80000003, 1, TAG_DONE);
+            ASSERT_NE(*bm, nullptr);
+        }
+    }
+    void TearDown() override {
+        for (BitMap *bm : {abgr, clut, planarFormat})
+            if (bm) vc_->FreeBitMapTagList(board, bm, nullptr);
+        RadeonBoardTest::TearDown();
+    }
+    BoardContext *board = nullptr;
+    BitMap *abgr = nullptr, *clut = nullptr, *planarFormat = nullptr;
+};
+
 // Bitmaps vidcore makes on request in its own formats: ABGR32 is drawn into like the other
 // direct-colour formats; vidcore's planar format keeps its planes and contents through the
 // platform's drawing calls.
-TEST_F(RadeonBoardTest, VidcoresAbgrBitMapsAreDrawnIntoAndItsPlanarOnesKeepTheirPlanes) {
-    PlugWith1024x768Monitor();
-    BoardContext *board = InitBoard();
-    ASSERT_NE(board, nullptr);
+TEST_F(VidcoreFormatsTest, VidcoresAbgrBitMapsAreDrawnIntoAndItsPlanarOnesKeepTheirPlanes) {
     tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
-    constexpr LONG kW = 96, kH = 24;
-    auto make = [&](ULONG format) {
-        return vc_->AllocBitMapTags(board, kW, kH, 0x80000002, format, 0x80000003, 1, TAG_DONE);
-    };
-    BitMap *abgr = make(PIXFMT_ABGR32), *clut = make(PIXFMT_CLUT8), *planarFormat = make(0);
-    ASSERT_NE(abgr, nullptr);
-    ASSERT_NE(clut, nullptr);
-    ASSERT_NE(planarFormat, nullptr);
     RastPort rp;
     gfx->InitRastPort(&rp);
     rp.BitMap = abgr;
@@ -188,26 +200,14 @@ TEST_F(RadeonBoardTest, VidcoresAbgrBitMapsAreDrawnIntoAndItsPlanarOnesKeepTheir
     gfx->Text(&rp, "Hi", 2);
     EXPECT_EQ(std::vector<UBYTE>(planarFormat->Planes[0], planarFormat->Planes[0] + 8 * planarFormat->BytesPerRow), before);
     EXPECT_EQ(std::vector<PLANEPTR>(planarFormat->Planes, planarFormat->Planes + 8), planePointers);
-    for (BitMap *bm : {abgr, clut, planarFormat}) vc_->FreeBitMapTagList(board, bm, nullptr);
 }
 
 // CLUT8 bitmaps of vidcore hold pens a byte a pixel and take every pen drawing the way a
 // planar bitmap of depth 8 does (fills under a write mask, text, lines, area patterns,
 // blits within it and to planes). Off for now: since vidcore draws its CLUT8 bitmaps
 // itself, the masked fill lands a row low and row 1 is complemented over 32 pixels.
-TEST_F(RadeonBoardTest, DISABLED_VidcoresClutBitMapsAreDrawnAsEightPlanes) {
-    PlugWith1024x768Monitor();
-    BoardContext *board = InitBoard();
-    ASSERT_NE(board, nullptr);
+TEST_F(VidcoreFormatsTest, DISABLED_VidcoresClutBitMapsAreDrawnAsEightPlanes) {
     tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
-    constexpr LONG kW = 96, kH = 24;
-    auto make = [&](ULONG format) {
-        return vc_->AllocBitMapTags(board, kW, kH, 0x80000002, format, 0x80000003, 1, TAG_DONE);
-    };
-    BitMap *abgr = make(PIXFMT_ABGR32), *clut = make(PIXFMT_CLUT8), *planarFormat = make(0);
-    ASSERT_NE(abgr, nullptr);
-    ASSERT_NE(clut, nullptr);
-    ASSERT_NE(planarFormat, nullptr);
     RastPort rp;
     gfx->InitRastPort(&rp);
 
@@ -263,5 +263,4 @@ TEST_F(RadeonBoardTest, DISABLED_VidcoresClutBitMapsAreDrawnAsEightPlanes) {
 
     gfx->FreeBitMap(copy);
     gfx->FreeBitMap(planes);
-    for (BitMap *bm : {abgr, clut, planarFormat}) vc_->FreeBitMapTagList(board, bm, nullptr);
 }

@@ -13,27 +13,15 @@
 namespace kel::testing {
 namespace {
 
-class BackdropeditTest : public PlayedInputTest {
+class BackdropeditTest : public InstalledPluginsTest {
 protected:
     static void SetUpTestSuite() {
-        PlayedInputTest::SetUpTestSuite();
-        for (auto [file, name] : {std::pair{KEL_BACKDROPEDIT_FILE, "Backdropedit.kel"}, {KEL_INKEDIT_FILE, "Inkedit.kel"},
-                                  {KEL_GLYPHGALLERY_FILE, "Glyphgallery.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"},
-                                  {KEL_INKVIEW_FILE, "Inkview.kel"}, {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"},
-                                  {KEL_POPINK_FILE, "Popink.kel"}, {KEL_SCALE_FILE, "Scale.kel"}})
-            tavro::testing::InstallModule(file, std::string("Libs/kel/") + name);
+        InstalledPluginsTest::SetUpTestSuite();
+        InstallPlugins({{KEL_BACKDROPEDIT_FILE, "Backdropedit.kel"}, {KEL_INKEDIT_FILE, "Inkedit.kel"},
+                        {KEL_GLYPHGALLERY_FILE, "Glyphgallery.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"},
+                        {KEL_INKVIEW_FILE, "Inkview.kel"}, {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"},
+                        {KEL_POPINK_FILE, "Popink.kel"}, {KEL_SCALE_FILE, "Scale.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
-    }
-    void TearDown() override {
-        tavro::FlushModules();
-        PlayedInputTest::TearDown();
-    }
-    static std::vector<Object *> Children(Object *group) {
-        std::vector<Object *> out;
-        auto *list = reinterpret_cast<MinList *>(Get(group, KELA_Group_ChildList));
-        if (!list) return out;
-        for (MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ) out.push_back(BASEOBJECT(n));
-        return out;
     }
     static void All(Object *group, std::vector<Object *> *out) {
         for (Object *c : Children(group)) {

@@ -13,23 +13,12 @@ namespace {
 
 constexpr ULONG kCellMark = 0xF57BDA36;
 
-class BordereditTest : public PlayedInputTest {
+class BordereditTest : public InstalledPluginsTest {
 protected:
     static void SetUpTestSuite() {
-        PlayedInputTest::SetUpTestSuite();
-        tavro::testing::InstallModule(KEL_BORDEREDIT_FILE, "Libs/kel/Borderedit.kel");
-        tavro::testing::InstallModule(KEL_BORDERVIEW_FILE, "Libs/kel/Borderview.kel");
+        InstalledPluginsTest::SetUpTestSuite();
+        InstallPlugins({{KEL_BORDEREDIT_FILE, "Borderedit.kel"}, {KEL_BORDERVIEW_FILE, "Borderview.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
-    }
-    void TearDown() override {
-        tavro::FlushModules();
-        PlayedInputTest::TearDown();
-    }
-    static std::vector<Object *> Children(Object *group) {
-        std::vector<Object *> out;
-        auto *list = reinterpret_cast<MinList *>(Get(group, KELA_Group_ChildList));
-        for (MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ) out.push_back(BASEOBJECT(n));
-        return out;
     }
     // The parts of an editor as its tree holds them.
     struct Parts {

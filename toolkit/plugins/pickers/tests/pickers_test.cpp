@@ -12,26 +12,15 @@
 namespace kel::testing {
 namespace {
 
-class PickersTest : public PlayedInputTest {
+class PickersTest : public InstalledPluginsTest {
 protected:
     static void SetUpTestSuite() {
-        PlayedInputTest::SetUpTestSuite();
-        for (auto [file, name] : {std::pair{KEL_POPBORDER_FILE, "Popborder.kel"}, {KEL_POPINK_FILE, "Popink.kel"},
-                                  {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"}, {KEL_POPPICTURE_FILE, "Poppicture.kel"},
-                                  {KEL_BORDEREDIT_FILE, "Borderedit.kel"}, {KEL_BORDERVIEW_FILE, "Borderview.kel"},
-                                  {KEL_INKVIEW_FILE, "Inkview.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"}})
-            tavro::testing::InstallModule(file, std::string("Libs/kel/") + name);
+        InstalledPluginsTest::SetUpTestSuite();
+        InstallPlugins({{KEL_POPBORDER_FILE, "Popborder.kel"}, {KEL_POPINK_FILE, "Popink.kel"},
+                        {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"}, {KEL_POPPICTURE_FILE, "Poppicture.kel"},
+                        {KEL_BORDEREDIT_FILE, "Borderedit.kel"}, {KEL_BORDERVIEW_FILE, "Borderview.kel"},
+                        {KEL_INKVIEW_FILE, "Inkview.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
-    }
-    void TearDown() override {
-        tavro::FlushModules();
-        PlayedInputTest::TearDown();
-    }
-    static std::vector<Object *> Children(Object *group) {
-        std::vector<Object *> out;
-        auto *list = reinterpret_cast<MinList *>(Get(group, KELA_Group_ChildList));
-        for (MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ) out.push_back(BASEOBJECT(n));
-        return out;
     }
     std::vector<Object *> Windows() {
         std::vector<Object *> out;
