@@ -8,6 +8,7 @@
 #include <pixelengine/colour.h>
 #include <pixelengine/pen_table.h>
 #include <vidcore/records.h>
+#include <graphics/view.h>
 
 namespace vidcore {
 namespace {
@@ -23,12 +24,9 @@ ULONG *PenTableOf(BitMap *bm) {
 
 void LoadPens(GfxIFace *gfx, const ColorMap *cm, BitMap *bm, ULONG first, ULONG count) {
     ULONG *pens = PenTableOf(bm);
-    if (!pens || !cm || first >= 256) return;
-    if (count > 256 - first) count = 256 - first;
-    if (count > ULONG(cm->Count) || first >= ULONG(cm->Count)) {
-        if (first >= ULONG(cm->Count)) return;
-        count = ULONG(cm->Count) - first;
-    }
+    const ULONG entries = cm && cm->Count < 256 ? ULONG(cm->Count) : 256;
+    if (!pens || !cm || first >= entries) return;
+    if (count > entries - first) count = entries - first;
     ULONG rgb[3 * 256];
     gfx->GetRGB32(cm, first, count, rgb);
     const ULONG format = pixelengine::BitMapPixelFormat(bm);
@@ -83,13 +81,18 @@ void SetRGB32CMReplacement(GfxIFace *self, ColorMap *cm, ULONG pen, ULONG r, ULO
 // Attaching a map to a viewport shows the bitmap with every colour of the map.
 ULONG VideoControlReplacement(GfxIFace *self, ColorMap *cm, TagItem *tags) {
     const ULONG errors = VIDCORE_KEPT(GfxIFace, VideoControl)::old(self, cm, tags);
-    if (cm && cm->cm_vp) LoadPens(self, cm, ShownBitMap(cm->cm_vp), 0, 256);
+    if (cm && cm->cm_vp && IUtility->FindTagItem(VTAG_ATTACH_CM_SET, tags))
+        LoadPens(self, cm, ShownBitMap(cm->cm_vp), 0, 256);
     return errors;
 }
 
+// A bitmap swapped in shares its pen table with the one it replaces when it was made as
+// its friend (the usual double buffer): only another table needs loading.
 void SwapViewportBitMapReplacement(GfxIFace *self, ViewPort *vp, BitMap *bm, DBufInfo *dbi) {
+    const BitMap *shown = ShownBitMap(vp);
+    const bool sameTable = shown && bm && shown->Planes[7] == bm->Planes[7];
     VIDCORE_KEPT(GfxIFace, SwapViewportBitMap)::old(self, vp, bm, dbi);
-    if (vp) LoadPens(self, vp->ColorMap, bm, 0, 256);
+    if (vp && !sameTable) LoadPens(self, vp->ColorMap, bm, 0, 256);
 }
 
 } // namespace vidcore
