@@ -9,6 +9,7 @@
 #include <tavro/dos_host.h>
 #include <tavro/host.h>
 #include "dos_files.h"
+#include "host_files.h"
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -26,19 +27,8 @@ using tavro::testing::OpenedLibrary;
 
 namespace {
 
-std::string HostFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using installer_test::HostFile;
+using installer_test::Lines;
 
 bool Contains(const std::vector<std::string> &lines, const std::string &line) {
     for (const auto &l : lines)

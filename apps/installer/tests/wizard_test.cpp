@@ -3,6 +3,7 @@
 // answers), what they show is read back from the window's pixels and gadgets, and what
 // the installation copied is read back through dos.
 #include "rivet_fixture.h"
+#include "host_files.h"
 #include <opened_library.h>
 #include <classes/window.h>
 #include <dos/dostags.h>
@@ -31,19 +32,8 @@ namespace {
 
 using tavro::testing::OpenedLibrary;
 
-std::string HostFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using installer_test::HostFile;
+using installer_test::Lines;
 
 void Write(const std::string &name, const std::string &bytes) {
     BPTR fh = IDOS->Open(name.c_str(), MODE_NEWFILE);
