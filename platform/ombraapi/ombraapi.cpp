@@ -22,7 +22,7 @@ GfxIFace *gGfx = nullptr;
 constexpr LONG kNoFormat = -1, kPens = -2;
 constexpr LONG kPlatformFormat[] = {
     kPens,         kPens,          PIXF_R8G8B8,   PIXF_B8G8R8,   PIXF_R5G6B5PC, PIXF_R5G5B5PC, PIXF_A8R8G8B8,
-    kNoFormat,     PIXF_R8G8B8A8,  PIXF_B8G8R8A8, PIXF_R5G6B5,   PIXF_R5G5B5,   PIXF_B5G6R5PC, PIXF_B5G5R5PC,
+    PIXF_A8B8G8R8, PIXF_R8G8B8A8,  PIXF_B8G8R8A8, PIXF_R5G6B5,   PIXF_R5G5B5,   PIXF_B5G6R5PC, PIXF_B5G5R5PC,
     kNoFormat,     kNoFormat,      kNoFormat,     kNoFormat,     kNoFormat,     kNoFormat,     kNoFormat,
     kNoFormat};
 constexpr ULONG kFormats = sizeof(kPlatformFormat) / sizeof(kPlatformFormat[0]);

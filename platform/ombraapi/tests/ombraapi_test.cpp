@@ -40,7 +40,7 @@ TEST_F(OmbraAPI, BitmapsComeInTheFormatAskedForOrTheFriends) {
         {"CLUT8", 5, 5, 8, 0, nullptr, OMBPF_CLUT8, PIXF_CLUT, 8},
         {"planar, 4 planes", 5, 5, 4, 0, nullptr, OMBPF_PLNR4, PIXF_CLUT, 4},
         {"a friend's format wins", 5, 5, 32, 0, friend16, OMBPF_ARGB32, PIXF_R5G6B5, 0},
-        {"ABGR32: none here", 5, 5, 32, 0, nullptr, OMBPF_ABGR32, kNone, 0},
+        {"ABGR32", 5, 5, 32, 0, nullptr, OMBPF_ABGR32, PIXF_A8B8G8R8, 0},
         {"ALPHA8, even with a friend", 5, 5, 8, 0, friend16, OMBPF_ALPHA8, kNone, 0},
         {"no such format", 5, 5, 32, 0, nullptr, 22, kNone, 0},
         {"pens deeper than 8", 5, 5, 9, 0, nullptr, OMBPF_CLUT8, kNone, 0},
@@ -65,6 +65,33 @@ TEST_F(OmbraAPI, BitmapsComeInTheFormatAskedForOrTheFriends) {
         api_->ApiFreeBitMap(bm);
     }
     IGraphics->FreeBitMap(friend16);
+}
+
+// The 32-bit formats keep their components in memory in the order of their names.
+TEST_F(OmbraAPI, ThirtyTwoBitFormatsHoldTheirBytesInTheirNamesOrder) {
+    const struct {
+        ULONG format;
+        UBYTE bytes[4]; // of the colour 0xFF112233 (A, R, G, B)
+    } cases[] = {
+        {OMBPF_ARGB32, {0xFF, 0x11, 0x22, 0x33}},
+        {OMBPF_ABGR32, {0xFF, 0x33, 0x22, 0x11}},
+        {OMBPF_RGBA32, {0x11, 0x22, 0x33, 0xFF}},
+        {OMBPF_BGRA32, {0x33, 0x22, 0x11, 0xFF}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        BitMap *bm = api_->ApiAllocBitMap(4, 2, 32, OMBBMF_CLEAR, nullptr, c.format);
+        ASSERT_NE(bm, nullptr);
+        RastPort rp;
+        IGraphics->InitRastPort(&rp);
+        rp.BitMap = bm;
+        IGraphics->SetRastPortAttrsTags(&rp, RPTAG_APenColor, 0xFF112233, TAG_END);
+        IGraphics->FillRastRect(&rp, 1, 1, 1, 1);
+        const UBYTE *p = bm->Planes[0] + bm->BytesPerRow + 4;
+        for (int k = 0; k < 4; k++) EXPECT_EQ(p[k], c.bytes[k]) << "byte " << k;
+        EXPECT_EQ(bm->Planes[0][bm->BytesPerRow], 0) << "the pixel beside it stays clear";
+        api_->ApiFreeBitMap(bm);
+    }
 }
 
 TEST_F(OmbraAPI, TheClearFlagClearsAndFreeingNothingIsHarmless) {
