@@ -2,7 +2,7 @@
 // size and mode information, one overlay per screen, moves and resizes through the
 // driver, buffers brought into card memory when the overlay's screen is shown, and the
 // allocator evicting them again when it needs room; on screens of the test's own making
-// and on a screen the window system opens in a board mode.
+// and on a screen the window system opens in a board mode; the same on a Radeon board.
 #include "board_fixture.h"
 #include <graphics/view.h>
 #include <intuition/screens.h>
@@ -249,6 +249,116 @@ TEST_F(OverlayTest, AnOverlayOnAScreenTheWindowSystemOpenedInABoardMode) {
     OverlayNode *again = vc_->CreateOverlayTags(screen, 2, TAG_DONE);
     ASSERT_NE(again, nullptr) << "a new overlay once the first is gone";
     EXPECT_EQ(vc_->DeleteOverlay(again), 1);
+    intuition->CloseScreen(screen);
+    EXPECT_EQ(board->Overlays.mlh_TailPred, reinterpret_cast<MinNode *>(&board->Overlays));
+    EXPECT_EQ(board->VideoMemoryFree, freeBefore) << "the screen's frame and the buffers are given back";
+    EXPECT_EQ(tavro::MemoryErrors(), 0u);
+}
+
+} // namespace
+} // namespace vidcore_test
+
+namespace vidcore_test {
+namespace {
+
+// The same cases on a Radeon board behind pcicard.card and radeon2d.chip: its overlay is
+// type 4 on the chip's one scaler, takes its place and size as the tags 0x80000003 to
+// 0x80000006 and its source as 0x80000007 (format), 0x8000000A and 0x8000000B (size), and
+// shows in the chip's overlay registers.
+constexpr ULONG kRadeonOverlay = 4;
+enum : ULONG { kLeft = 0x80000003, kTop, kWidth, kHeight, kSourceFormat, kSourceWidth = 0x8000000A, kSourceHeight };
+
+class RadeonOverlayTest : public OverlayTest {
+protected:
+    void SetUp() override {
+        onRadeon_ = true;
+        radeonMonitor_ = true;
+        OverlayTest::SetUp();
+    }
+    OverlayNode *Create(Screen *screen, ULONG buffers) {
+        return vc_->CreateOverlayTags(screen, kRadeonOverlay, kSourceFormat, ULONG(PIXFMT_YUV16A), kSourceWidth, 320,
+                                      kSourceHeight, 240, OVA_BufferCount, buffers, TAG_DONE);
+    }
+};
+
+TEST_F(RadeonOverlayTest, OneOverlayPerScreenAndNoneWithoutAMode) {
+    BoardContext *board = InitModelBoard({});
+    ASSERT_NE(board, nullptr);
+    TestScreen s(vc_, board, 0x7A020000);
+    OverlayNode *first = Create(&s.screen, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Create(&s.screen, 1), nullptr);
+    EXPECT_EQ(vc_->DeleteOverlay(first), 1);
+    OverlayNode *again = Create(&s.screen, 1);
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(vc_->DeleteOverlay(again), 1);
+    TestScreen unknown(vc_, board, 0x7A030000);
+    unknown.colorMap.VPModeID = 0x7A040000; // no display record
+    EXPECT_EQ(Create(&unknown.screen, 1), nullptr);
+    EXPECT_EQ(board->Overlays.mlh_TailPred, reinterpret_cast<MinNode *>(&board->Overlays));
+    vc_->FreeBitMapTagList(nullptr, unknown.bm, nullptr);
+    vc_->FreeBitMapTagList(nullptr, s.bm, nullptr);
+}
+
+// The monitor's 1024 x 768 in RGB16, opened by the window system: the overlay follows the
+// screen's bitmap, comes on in the chip's registers when its screen is shown, keeps its
+// buffers while the screen is on display and loses them (switched off) to a forced
+// request; everything goes back to the board.
+TEST_F(RadeonOverlayTest, AnOverlayOnAScreenTheWindowSystemOpenedInTheMonitorsMode) {
+    BoardContext *board = InitModelBoard({});
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const DisplayRecord *mode = nullptr;
+    const auto *modes = reinterpret_cast<const List *>(&board->Resolutions);
+    for (const Node *n = modes->lh_Head; n->ln_Succ; n = n->ln_Succ) {
+        const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
+        if (rec->width == 1024 && rec->height == 768 && (rec->displayId >> 20) != 0xFFF) mode = rec;
+    }
+    ASSERT_NE(mode, nullptr) << "the EDID's mode";
+    const ULONG freeBefore = board->VideoMemoryFree;
+    Intuition intuition;
+    ASSERT_TRUE(intuition);
+    Screen *screen = intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet,
+                                               TRUE, TAG_END);
+    ASSERT_NE(screen, nullptr);
+    BitMap *bm = screen->ViewPort.RasInfo->BitMap;
+    ASSERT_TRUE(IsVidcoreBitMap(bm));
+
+    OverlayNode *ov = Create(screen, 2);
+    ASSERT_NE(ov, nullptr);
+    EXPECT_EQ(ov->board, board);
+    EXPECT_EQ(ov->screenBitMap, bm);
+    EXPECT_EQ(Get(ov, OVA_BufferCount), 2u);
+    EXPECT_EQ(Create(screen, 1), nullptr) << "one overlay a screen";
+    EXPECT_FALSE(radeon_->OverlayShown()) << "the screen is not on display";
+
+    SurfaceInfo surface{};
+    ASSERT_EQ(vc_->LockBitMapSurface(bm, board->BoardNumber, &surface, sizeof surface), 1u);
+    *reinterpret_cast<BoardBitMap **>(&board->DisplayedRecord) = Ext(bm)->record;
+    board->DisplayedBitMap = bm;
+    board->CurrentMode = static_cast<ModeTiming *>(mode->depthInfo[2]);
+    vc_->SetOverlayAttrs(ov, kLeft, 200, kTop, 100, kWidth, 640, kHeight, 480, OVA_Visible, 1, TAG_DONE);
+    EXPECT_TRUE(radeon_->OverlayShown()) << "the visible overlay of the screen on display comes on";
+    EXPECT_EQ(radeon_->Register(0x0400), 100u << 16 | 200) << "its top left";
+    EXPECT_EQ(radeon_->Register(0x0404), (100u + 479) << 16 | (200 + 639)) << "its bottom right";
+    for (ULONG k = 0; k < 2; k++) {
+        BitMap *buffer = Buffer(ov, k);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_TRUE(InCard(board, buffer->Planes[0])) << "buffer " << k;
+    }
+    EXPECT_EQ(vc_->AllocVideoMemory(board, board->LargestChunk, 1, 0), 0u);
+    EXPECT_TRUE(radeon_->OverlayShown()) << "the overlay on display keeps its buffers";
+    EXPECT_EQ(vc_->AllocVideoMemory(board, board->LargestChunk, 1, 1), 0u);
+    EXPECT_FALSE(radeon_->OverlayShown()) << "switched off before its buffers left";
+    for (ULONG k = 0; k < 2; k++) EXPECT_FALSE(InCard(board, Buffer(ov, k)->Planes[0])) << "buffer " << k;
+    EXPECT_NE(Ext(bm)->record, nullptr) << "the pinned screen stays";
+    board->CurrentMode = nullptr;
+    board->DisplayedBitMap = nullptr;
+    board->DisplayedRecord = nullptr;
+    vc_->UnlockBitMapSurface(bm, 0);
+
+    EXPECT_EQ(vc_->DeleteOverlay(ov), 1);
+    EXPECT_EQ(board->ChipData[10], 0u) << "the driver's shadow block went with it";
     intuition->CloseScreen(screen);
     EXPECT_EQ(board->Overlays.mlh_TailPred, reinterpret_cast<MinNode *>(&board->Overlays));
     EXPECT_EQ(board->VideoMemoryFree, freeBefore) << "the screen's frame and the buffers are given back";
