@@ -5,6 +5,7 @@
 #include "cpu_access.h"
 #include "board_calls.h"
 #include <pixelengine/pen_table.h>
+#include <graphics/board_access.h>
 #include <proto/exec.h>
 
 namespace vidcore {
@@ -71,6 +72,17 @@ void UnlockBitMapForCpu(BitMap *bm) {
     if (ext->lockCount && --ext->lockCount == 0) ReleaseRenderLock(ISelf, &ext->lockNode);
     IExec->ReleaseSemaphore(&ext->lock);
 }
+
+namespace {
+
+ULONG LockForGraphicsLibrary(BitMap *bm) {
+    BitMapAccess unused;
+    return LockBitMapForCpu(bm, &unused);
+}
+
+} // namespace
+
+const BoardPixelAccess kGraphicsLibraryAccess = {1, LockForGraphicsLibrary, UnlockBitMapForCpu};
 
 namespace {
 

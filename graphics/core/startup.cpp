@@ -58,6 +58,8 @@ bool StartEngine() {
 void Undo(VidcoreBase *base) {
     gBase = nullptr;
     gRenderLock = nullptr;
+    if (auto *gfx = reinterpret_cast<GfxBase *>(base->gfxBase); gfx && gfx->BoardAccess == &kGraphicsLibraryAccess)
+        gfx->BoardAccess = nullptr;
     if (base->screenSemaphore.ss_Link.ln_Name) IExec->RemSemaphore(&base->screenSemaphore);
     IExec->FreeSysObject(ASOT_MUTEX, base->dmaMutex);
     IExec->FreeSysObject(ASOT_MUTEX, base->textMutex);
@@ -184,6 +186,8 @@ BOOL LibInit(FrameBase *frame) {
     }
     InstallGraphicsPatches(base);
     reinterpret_cast<GfxBase *>(base->gfxBase)->GfxFlags |= kGfxFlagVidcore;
+    // The library's own drawing that reaches vidcore bitmaps locks them as vidcore does.
+    reinterpret_cast<GfxBase *>(base->gfxBase)->BoardAccess = &kGraphicsLibraryAccess;
     IExec->Disable();
     UseChipsetVBlankServer(base);
     IExec->Enable();

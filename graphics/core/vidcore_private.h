@@ -71,6 +71,9 @@ struct BitMapAccess {
 };
 ULONG LockBitMapForCpu(BitMap *bm, BitMapAccess *access);
 void UnlockBitMapForCpu(BitMap *bm);
+// The same lock for the graphics library's own drawing on vidcore bitmaps, put into its
+// base at start-up (graphics/board_access.h).
+extern const struct BoardPixelAccess kGraphicsLibraryAccess;
 
 // The rastport's colours through an 8-bit coverage map at its first pixel
 // (coverage_map.cpp); the width is cut to the map's bytes per row.

@@ -212,6 +212,8 @@ LONG BltBitMap(GfxIFace *, const BitMap *src, WORD sx0, WORD sy0, BitMap *dst, W
     LONG sx = sx0, sy = sy0, dx = dx0, dy = dy0, w = w0, h = h0;
     if (w <= 0 || h <= 0 || !ClipBlitRect(src, sx, sy, dst, dx, dy, w, h)) return 0;
     if (IsDirect(src) && !IsDirect(dst)) return 0; // colours have no pens here
+    CardHold hold(dst);
+    hold.Add(src);
     if (IsDirect(dst)) {
         BlitToDirect(src, sx, sy, dst, dx, dy, w, h, minterm);
         return dst->Depth;
@@ -229,7 +231,7 @@ LONG BltBitMap(GfxIFace *, const BitMap *src, WORD sx0, WORD sy0, BitMap *dst, W
 void BlitBitMapToRastPort(GfxIFace *, const BitMap *src, WORD sx, WORD sy, RastPort *rp, WORD dx, WORD dy, WORD w,
                           WORD h, UBYTE minterm) {
     if (!src || !rp || w <= 0 || h <= 0) return;
-    LayerHold hold(rp);
+    LayerHold hold(rp, false);
     ForEachPiece(rp, Box{dx, dy, dx + w - 1, dy + h - 1}, [&](const Piece &p) {
         Gfx()->BltBitMap(src, WORD(sx + (p.area.x0 - dx)), WORD(sy + (p.area.y0 - dy)), p.bitmap,
                          WORD(p.area.x0 + p.dx), WORD(p.area.y0 + p.dy), WORD(p.area.x1 - p.area.x0 + 1),
@@ -243,7 +245,7 @@ bool DirectClipBlit(RastPort *srp, LONG sx, LONG sy, RastPort *drp, LONG dx, LON
     const BitMap *src = srp->BitMap;
     if (srp->Layer || sx < 0 || sy < 0 || sx + w > WidthOf(src) || sy + h > RowsOf(src)) return false;
     bool apart = true;
-    LayerHold hold(drp);
+    LayerHold hold(drp, false);
     ForEachPiece(drp, Box{dx, dy, dx + w - 1, dy + h - 1}, [&](const Piece &p) { apart = apart && !SharesMemory(src, p.bitmap); });
     return apart;
 }
@@ -258,7 +260,7 @@ void ClipBlit(GfxIFace *, RastPort *srp, WORD sx, WORD sy, RastPort *drp, WORD d
     BitMap *scratch = Gfx()->AllocBitMap(ULONG(w), ULONG(h), srp->BitMap->Depth, BMF_CLEAR, srp->BitMap);
     if (!scratch) return;
     {
-        LayerHold hold(srp);
+        LayerHold hold(srp, false);
         ForEachPiece(srp, Box{sx, sy, sx + w - 1, sy + h - 1}, [&](const Piece &p) {
             Gfx()->BltBitMap(p.bitmap, WORD(p.area.x0 + p.dx), WORD(p.area.y0 + p.dy), scratch, WORD(p.area.x0 - sx),
                              WORD(p.area.y0 - sy), WORD(p.area.x1 - p.area.x0 + 1), WORD(p.area.y1 - p.area.y0 + 1),

@@ -111,7 +111,7 @@ void EraseRect(GfxIFace *, RastPort *rp, WORD x0, WORD y0, WORD x1, WORD y1) {
         Gfx()->BlitPattern(&copy, nullptr, x0, y0, x1, y1, 0);
         return;
     }
-    LayerHold hold(rp);
+    LayerHold hold(rp, false); // the hook draws through the library
     ForEachPiece(rp, Box{x0, y0, x1, y1}, [&](const Piece &p) {
         RastPort target = *rp;
         target.Layer = nullptr;

@@ -38,10 +38,17 @@ bool PieceAt(RastPort *rp, LONG x, LONG y, Piece *out) {
     return found;
 }
 
-LayerHold::LayerHold(RastPort *rp) : layer_(rp ? rp->Layer : nullptr) {
+LayerHold::LayerHold(RastPort *rp, bool drawsItself) : layer_(rp ? rp->Layer : nullptr) {
     if (layer_) Gfx()->LockLayerDirect(layer_);
+    if (!rp || !drawsItself) return;
+    cards_.Add(rp->BitMap);
+    if (!layer_) return;
+    if (layer_->LayerInfo) cards_.Add(layer_->LayerInfo->BitMap);
+    cards_.Add(layer_->SuperBitMap);
+    for (const ClipRect *cr = layer_->ClipRect; cr; cr = cr->Next) cards_.Add(cr->BitMap);
 }
 LayerHold::~LayerHold() {
+    cards_.Release();
     if (layer_) Gfx()->UnlockLayerDirect(layer_);
 }
 

@@ -7,6 +7,7 @@
 #include <interfaces/graphics.h>
 #include "pixels.h"
 #include "box.h"
+#include "card_access.h"
 
 namespace tavro::gfx {
 
@@ -24,15 +25,20 @@ template <typename Fn> bool ForEachPiece(RastPort *rp, const Box &area, Fn &&fn)
 // The piece holding one rastport pixel; false when it lies nowhere.
 bool PieceAt(RastPort *rp, LONG x, LONG y, Piece *out);
 
-// Holds a rastport's layer locked (through the library's own vector) for a call.
+// Holds a rastport's layer locked (through the library's own vector) for a call, and then,
+// for a call that draws the pixels itself, the board core bitmaps its drawing lands on:
+// its bitmap, the layers' shared bitmap, the super bitmap and the backing store of its
+// layer's obscured parts. A call that draws through the vector holds only the layer: what
+// it calls locks for itself, and the core may need its lock exclusively there.
 class LayerHold {
 public:
-    explicit LayerHold(RastPort *rp);
+    explicit LayerHold(RastPort *rp, bool drawsItself = true);
     ~LayerHold();
     LayerHold(const LayerHold &) = delete;
     LayerHold &operator=(const LayerHold &) = delete;
 private:
     Layer *layer_;
+    CardHold cards_;
 };
 
 // The bitmap area of a layer's clip rectangle and where rastport coordinates land in it.

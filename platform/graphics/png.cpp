@@ -1,6 +1,7 @@
 // PNG pictures of bitmaps. There is no compressor on this target, so the image data is a
 // zlib stream of stored (uncompressed) deflate blocks; the sums are real, so any viewer
 // opens the file.
+#include "card_access.h"
 #include <tavro/png.h>
 #include "graphics_private.h"
 #include "pixels.h"
@@ -74,6 +75,7 @@ bool WriteBitMapPNG(const char *hostPath, const BitMap *bm, const ColorMap *cm, 
     if (!width || !height || width > fullW || height > fullH) return false;
     if (!gfx::IsDirect(bm) && (bm->Depth < 1 || bm->Depth > 8)) return false;
     const std::vector<ULONG> pens = PenColors(gfx::IsDirect(bm) ? nullptr : cm);
+    gfx::CardHold hold(bm); // a board's picture, read once its accelerator is done
 
     // Filter byte 0 and RGB triples per row.
     std::vector<UBYTE> raw;

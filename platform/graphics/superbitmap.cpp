@@ -10,7 +10,7 @@ namespace {
 // Each clip rectangle's pixels against the same place of the super bitmap.
 template <typename Fn> void ForEachSuperPiece(Layer *layer, Fn &&fn) {
     if (!layer || !layer->SuperBitMap || !layer->rp) return;
-    LayerHold hold(layer->rp);
+    LayerHold hold(layer->rp, false);
     const LONG ox = layer->bounds.MinX - layer->Scroll_X, oy = layer->bounds.MinY - layer->Scroll_Y;
     // The layer's whole list, also while a clip region or an update narrows layer->ClipRect.
     for (ClipRect *cr = layer->_cliprects ? layer->_cliprects : layer->ClipRect; cr; cr = cr->Next) {

@@ -7,6 +7,7 @@
 // the pen's x, which ends at most at 32767.
 #include "text_private.h"
 #include "textlayout.h"
+#include "pieces.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -489,11 +490,9 @@ void DrawRuns(RastPort *rp, CONST_STRPTR s, UWORD count, LONG maxPixels,
 
 void Text(GfxIFace *, RastPort *rp, CONST_STRPTR s, UWORD count) {
     if (!rp || !rp->Font || !rp->BitMap || !s || !count) return;
-    Layer *layer = rp->Layer;
-    if (layer) Gfx()->LockLayerDirect(layer);
+    LayerHold hold(rp, false); // the runs are drawn through the library
     if (AlphaApplies(rp)) DrawRuns(rp, s, count, kAlphaRunPixels, DrawAlphaRun);
     else DrawRuns(rp, s, count, kRunPixels, DrawTextRun);
-    if (layer) Gfx()->UnlockLayerDirect(layer);
 }
 
 void MeasureText(GfxIFace *, RastPort *rp, CONST_STRPTR s, UWORD count, TextExtent *te) {

@@ -4,7 +4,11 @@
 #include "board_fixture.h"
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
+#include <interfaces/graphics.h>
+#include <graphics/rastport.h>
+#include <tavro/library_interface.h>
 #include <cstring>
+#include <functional>
 
 namespace vidcore_test {
 namespace {
@@ -79,6 +83,74 @@ TEST_F(SurfaceTest, ALockOnAnotherBoardMovesTheBitMapThereUnlessItIsPinned) {
     vc_->UnlockBitMapSurface(bm, 0);
     vc_->FreeBitMapTagList(nullptr, bm, nullptr);
     EXPECT_EQ(second->VideoMemoryFree, second->MemorySize);
+}
+
+// The graphics library's own drawing on a bitmap in card memory (the calls vidcore hands
+// on to it) comes after the accelerator's work there: the model's fill of the whole
+// bitmap ends only after a few reads of its status, and the drawn pixels must stay on top.
+TEST_F(SurfaceTest, ThePlatformsDrawingInCardMemoryComesAfterTheAcceleratorsFill) {
+    BoardContext *board = InitModelBoard({"MODELSLOTS=FillRect|WaitBlitterIdle", "MODELFLAGS=0x8000"});
+    ASSERT_NE(board, nullptr);
+    BitMap *bm = vc_->AllocBitMapTags(board, 64, 16, kFormatTag, ULONG(PIXFMT_RGB16), TAG_DONE);
+    ASSERT_NE(bm, nullptr);
+    ASSERT_TRUE(InCard(board, ULONG(bm->Planes[0])));
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    ASSERT_TRUE(gfx);
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = bm;
+    gfx->SetRastPortAttrsTags(&rp, RPTAG_APenColor, 0xFF00FF00, TAG_END);
+    const struct {
+        const char *what;
+        std::function<void()> draw;
+        UWORD drawn; // RGB16 at (5, 3)
+    } cases[] = {
+        {"a line",
+         [&] {
+             gfx->Move(&rp, 0, 3);
+             gfx->Draw(&rp, 20, 3);
+         },
+         0x07E0},
+        {"a row of pens",
+         [&] {
+             UBYTE pens[32];
+             memset(pens, 1, sizeof pens); // pen 1: white without a colour map
+             gfx->WritePixelRow8(&rp, 0, 3, 16, pens, nullptr);
+         },
+         0xFFFF},
+        // Through the library's blit into vidcore's, which may move the source onto the
+        // board under its lock held exclusively.
+        {"a blit of a bitmap in main memory",
+         [&] {
+             BitMap *src = vc_->AllocBitMapTags(nullptr, 8, 8, kFormatTag, ULONG(PIXFMT_RGB16), TAG_DONE);
+             ASSERT_NE(src, nullptr);
+             for (ULONG i = 0; i < ULONG(src->BytesPerRow) * 8; i += 2) src->Planes[1][i] = 0xF8, src->Planes[1][i + 1] = 0;
+             gfx->BlitBitMapToRastPort(src, 0, 0, &rp, 4, 2, 4, 4, 0xC0);
+             vc_->FreeBitMapTagList(nullptr, src, nullptr);
+         },
+         0xF800},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfaceInfo s{};
+        s.Memory = ULONG(bm->Planes[0]);
+        s.BytesPerRow = WORD(bm->BytesPerRow);
+        s.Format = PIXFMT_RGB16;
+        CallSlot(board, BOARD_FILL_RECT, &s, LONG(0), LONG(0), LONG(64), LONG(16), ULONG(0x1234), ULONG(0xFF),
+                 ULONG(PIXFMT_RGB16));
+        ASSERT_TRUE(chip_->Busy()) << "the fill is under way";
+        c.draw();
+        EXPECT_FALSE(chip_->Busy()) << "the drawing waited for the accelerator";
+        CallSlot(board, BOARD_WAIT_BLITTER_IDLE);
+        const UBYTE *card = bm->Planes[0];
+        auto at = [&](LONG x, LONG y) {
+            const UBYTE *p = card + y * bm->BytesPerRow + 2 * x;
+            return UWORD(p[0] << 8 | p[1]);
+        };
+        EXPECT_EQ(at(5, 3), c.drawn) << std::hex << at(5, 3);
+        EXPECT_EQ(at(40, 10), 0x1234) << "the fill itself";
+    }
+    vc_->FreeBitMapTagList(nullptr, bm, nullptr);
 }
 
 TEST_F(SurfaceTest, BadLockArgumentsAnswerZeroAndTouchNothing) {

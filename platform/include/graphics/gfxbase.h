@@ -12,6 +12,7 @@ struct TextFont;
 struct SimpleSprite;
 struct MonitorSpec;
 struct DisplayInfoNode;
+struct BoardPixelAccess;
 
 TAVRO_PACK_BEGIN
 struct GfxBase {
@@ -53,7 +54,8 @@ struct GfxBase {
     UBYTE reserved12[14];          // +484
     UWORD GfxFlags;                // +498
     ULONG VBCounter;               // +500 vertical blanks so far
-    UBYTE reserved13[56];          // +504
+    const struct BoardPixelAccess *BoardAccess; // +504 a board graphics core's pixel bracket (graphics/board_access.h)
+    UBYTE reserved13[52];          // +508
     ULONG AlphaFonts;              // +560 non-zero: alpha fonts are drawn as coverage
     // Library-private state follows.
     struct SignalSemaphore MonitorListLock;  // +564
@@ -83,6 +85,7 @@ TAVRO_OFFSET(GfxBase, SpriteFlags, 452);
 TAVRO_OFFSET(GfxBase, DisplayBits, 483);
 TAVRO_OFFSET(GfxBase, GfxFlags, 498);
 TAVRO_OFFSET(GfxBase, VBCounter, 500);
+TAVRO_OFFSET(GfxBase, BoardAccess, 504);
 TAVRO_OFFSET(GfxBase, AlphaFonts, 560);
 
 // ChipRevBits0: which display chip generation SetChipRevision selected
