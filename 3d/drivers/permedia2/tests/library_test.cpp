@@ -44,7 +44,7 @@ protected:
         bm_.BytesPerRow = kWidth * 2;
         bm_.Rows = kHeight;
         bm_.Depth = 16;
-        bm_.pad = BMPAD_CHUNKY | 5; // the stand-in's format number whose bit the driver calls 0x20
+        bm_.pad = BMPAD_CHUNKY | 10; // the graphics core's big-endian RGB 5-6-5
         bm_.Planes[0] = reinterpret_cast<PLANEPTR>(uintptr_t(chip_->Pci()->BarAddress(1)));
     }
     void TearDown() override {
