@@ -486,6 +486,60 @@ TEST_F(Permedia2Fetch, FogValues) {
     }
 }
 
+TEST_F(Permedia2Fetch, TextureAndFogRows) {
+    Z3D_FogParams fog{};
+    fog.start = 0.25f, fog.end = 0.75f;
+    ctx_->fog = fog;
+    drv_->Z3DDrv_SetFogParams(ctx_, &fog, 1);
+    UBYTE image[64 * 64 * 2] = {};
+    Z3D_Texture *t = Texture(2, 64, 64, image);
+    ASSERT_EQ(drv_->Z3DDrv_UpdateTexture(ctx_, t, 0, 0), 0);
+    ctx_->boundTexture[0] = t;
+    float pos[3] = {1, 1, 0};
+    float uvw[3] = {64, 32, 0.5f};
+    float fog32 = 0.9f;
+    double fog64 = 0.9;
+    ctx_->vertexArray = {pos, 12, 0, 0};
+    ctx_->texCoordPointer[0] = uvw, ctx_->texCoordStride[0] = 12;
+    ctx_->texCoordVOffset[0] = 4, ctx_->texCoordWOffset[0] = 8;
+    // Fog from w is 0.75 at w = 0.5; the fog coordinate 0.9 lies past the end.
+    struct Case {
+        ULONG state, fogFormat;
+        float s, t, q, fogValue;
+    } cases[] = {
+        {Z3DST_Fog, 0, 0.03125f, 0.015625f, 1.0f, 0.75f},
+        {Z3DST_Fog | Z3DST_Perspective, 0, 0.015625f, 0.0078125f, 0.5f, 0.75f},
+        {Z3DST_Fog | Z3DST_FogCoordArray, 0, 0.03125f, 0.015625f, 1.0f, 1.0f},
+        {Z3DST_Fog | Z3DST_Perspective | Z3DST_FogCoordArray, 0, 0.015625f, 0.0078125f, 0.5f, 1.0f},
+        {Z3DST_Fog | Z3DST_FogCoordArray, 1, 0.03125f, 0.015625f, 1.0f, 1.0f},
+        {Z3DST_Fog | Z3DST_Perspective | Z3DST_FogCoordArray, 1, 0.015625f, 0.0078125f, 0.5f, 1.0f},
+    };
+    for (const Case &c : cases) {
+        ctx_->state = Z3DST_AutoTexResidency | Z3DST_Texturing | c.state;
+        ctx_->fogCoordArray[0] = ULONG(uintptr_t(c.fogFormat ? static_cast<void *>(&fog64) : &fog32));
+        ctx_->fogCoordArray[1] = c.fogFormat, ctx_->fogCoordArray[2] = c.fogFormat ? 8 : 4;
+        chip_->ClearLogs();
+        ASSERT_EQ(drv_->Z3DDrv_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), 0) << std::hex << c.state;
+        EXPECT_EQ(SlotAt(0, kSlot0, P2_SLOT_S), Bits(c.s)) << std::hex << c.state << " " << c.fogFormat;
+        EXPECT_EQ(SlotAt(0, kSlot0, P2_SLOT_T), Bits(c.t)) << std::hex << c.state << " " << c.fogFormat;
+        EXPECT_EQ(SlotAt(0, kSlot0, P2_SLOT_Q), Bits(c.q)) << std::hex << c.state << " " << c.fogFormat;
+        EXPECT_EQ(SlotAt(0, kSlot0, P2_SLOT_FOG), Bits(c.fogValue)) << std::hex << c.state << " " << c.fogFormat;
+    }
+    // The immediate writers: S = u / 2048 whatever w holds without perspective, and fog
+    // from w also without texturing.
+    Z3D_Point p{};
+    p.v.x = 2, p.v.y = 2, p.v.u = 64, p.v.v = 32, p.v.w = 0.5f, p.texture = t;
+    ctx_->state = Z3DST_AutoTexResidency | Z3DST_Texturing;
+    chip_->ClearLogs();
+    ASSERT_EQ(drv_->Z3DDrv_DrawPoint(ctx_, &p), 0);
+    EXPECT_EQ(SlotAt(0, kSlot0, P2_SLOT_S), Bits(0.03125f));
+    EXPECT_EQ(SlotAt(0, kSlot0, P2_SLOT_Q), Bits(1.0f));
+    ctx_->state = Z3DST_AutoTexResidency | Z3DST_Fog;
+    chip_->ClearLogs();
+    ASSERT_EQ(drv_->Z3DDrv_DrawPoint(ctx_, &p), 0);
+    EXPECT_EQ(SlotAt(0, kSlot0, P2_SLOT_FOG), Bits(0.75f));
+}
+
 TEST_F(Permedia2Fetch, LoopsFillTheSlotsInOrder) {
     // Ten vertices with x = 0..9 (y alternating so that a strip winds consistently).
     struct P {
