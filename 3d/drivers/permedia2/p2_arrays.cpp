@@ -5,6 +5,7 @@
 #include <permedia2/permedia2_regs.h>
 #include <tavro/hw.h>
 #include <string.h>
+#include <array>
 #include <utility>
 
 namespace p2 {
@@ -168,8 +169,9 @@ template <ULONG Kind, ULONG Variant, bool Indexed> struct Loop {
 template <bool Indexed, size_t... E> constexpr std::array<PrimitiveLoop, 28> LoopsOf(std::index_sequence<E...>) {
     return {Loop<E / 4, E % 4, Indexed>::Run...};
 }
-constexpr auto kArrayLoopTable = LoopsOf<false>(std::make_index_sequence<28>());
-constexpr auto kElementLoopTable = LoopsOf<true>(std::make_index_sequence<28>());
+// Entry primitive x 4 + variant.
+constexpr auto kArrayLoops = LoopsOf<false>(std::make_index_sequence<28>());
+constexpr auto kElementLoops = LoopsOf<true>(std::make_index_sequence<28>());
 
 // The least count of each primitive and the multiple its count must be.
 constexpr UBYTE kMinCount[7] = {3, 3, 3, 1, 2, 2, 2};
@@ -222,23 +224,6 @@ LONG Translate(Z3D_Context *ctx, ULONG primitive) {
 }
 
 } // namespace
-
-const PrimitiveLoop kArrayLoops[28] = {
-#define P2_LOOP(i) kArrayLoopTable[i]
-    P2_LOOP(0),  P2_LOOP(1),  P2_LOOP(2),  P2_LOOP(3),  P2_LOOP(4),  P2_LOOP(5),  P2_LOOP(6),
-    P2_LOOP(7),  P2_LOOP(8),  P2_LOOP(9),  P2_LOOP(10), P2_LOOP(11), P2_LOOP(12), P2_LOOP(13),
-    P2_LOOP(14), P2_LOOP(15), P2_LOOP(16), P2_LOOP(17), P2_LOOP(18), P2_LOOP(19), P2_LOOP(20),
-    P2_LOOP(21), P2_LOOP(22), P2_LOOP(23), P2_LOOP(24), P2_LOOP(25), P2_LOOP(26), P2_LOOP(27),
-#undef P2_LOOP
-};
-const PrimitiveLoop kElementLoops[28] = {
-#define P2_LOOP(i) kElementLoopTable[i]
-    P2_LOOP(0),  P2_LOOP(1),  P2_LOOP(2),  P2_LOOP(3),  P2_LOOP(4),  P2_LOOP(5),  P2_LOOP(6),
-    P2_LOOP(7),  P2_LOOP(8),  P2_LOOP(9),  P2_LOOP(10), P2_LOOP(11), P2_LOOP(12), P2_LOOP(13),
-    P2_LOOP(14), P2_LOOP(15), P2_LOOP(16), P2_LOOP(17), P2_LOOP(18), P2_LOOP(19), P2_LOOP(20),
-    P2_LOOP(21), P2_LOOP(22), P2_LOOP(23), P2_LOOP(24), P2_LOOP(25), P2_LOOP(26), P2_LOOP(27),
-#undef P2_LOOP
-};
 
 LONG DrawArray(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG primitive, ULONG first, ULONG count) {
     if (LONG r = PrepareArrays(ctx, primitive, count, first)) return r;

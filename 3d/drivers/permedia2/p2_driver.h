@@ -160,7 +160,6 @@ void SelectFetchSet(P2Setup *setup, Z3D_Context *ctx);
 void InitFetchSet(P2Setup *setup, Z3D_Context *ctx);
 void PickIndexed(P2Setup *setup, ULONG indexType);
 float FogValue(const Z3D_Context *ctx, float d);
-extern const PrimitiveLoop kArrayLoops[28], kElementLoops[28];
 
 // Chip state (p2_state.cpp).
 LONG PrepareTexture(Z3D_Context *ctx, Z3D_Texture *texture);
