@@ -8,6 +8,7 @@
 #include "memory_private.h"
 #include "../core/tagwalk.h"
 #include <tavro/host.h>
+#include <malloc.h>
 #include <tavro/memory_faults.h>
 #include <atomic>
 #include <cstdarg>
@@ -61,7 +62,14 @@ struct State {
 
 // Never destroyed: kernel records may be freed while the host process exits.
 State &S() {
-    static State *s = new State;
+    static State *s = [] {
+        // Large blocks from the host's heap rather than mappings of their own: under the
+        // emulator every new mapping lies above the last one, address space given back is
+        // not taken again, and a process that loads and frees large blocks again and again
+        // (a library's window per test) soon gets them above 0x80000000, where they fail.
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        return new State;
+    }();
     return *s;
 }
 

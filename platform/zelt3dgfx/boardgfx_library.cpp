@@ -147,7 +147,7 @@ LONG BindBitMap(Z3D_GfxDriverInterface *, Z3D_Context *ctx, BitMap *, ULONG, Z3D
     if (format < 0) return kFormatRefused;
     const ULONG width = IGraphics->GetBitMapAttr(bm, BMA_WIDTH);
     if (ctx->yOffset >= bm->Rows || width == 0) return kBadArgument;
-    ctx->destFormat = Z3D_DESTFORMAT(format);
+    ctx->destFormat = Z3D_DestFormatOf(ULONG(format));
     ctx->width = width;
     ctx->height = bm->Rows - ctx->yOffset;
     ctx->bytesPerRow = bm->BytesPerRow;
@@ -232,7 +232,7 @@ ULONG ModeDrawable(Z3D_GfxDriverInterface *, ULONG mode, ULONG formats, ULONG *w
     if (width) *width = ULONG(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
     if (height) *height = ULONG(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
     const ULONG format = FormatOfDepth(dims.MaxDepth);
-    return format && (formats & Z3D_DESTFORMAT(format)) ? 1 : 0;
+    return formats & Z3D_DestFormatOf(format) ? 1 : 0;
 }
 
 LONG LockDisplay(Z3D_GfxDriverInterface *, Z3D_Context *ctx, ULONG kind) {

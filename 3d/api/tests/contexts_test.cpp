@@ -19,7 +19,7 @@ TEST_F(Board3DTest, AContextOnABoardBitmapTakesTheModesDriverAndItsDefaults) {
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(error, 0);
     // Bound by the graphics driver: the board's 16-bit format, the bitmap's pixels.
-    EXPECT_EQ(ctx->destFormat, 1u << PIXFMT_RGB16);
+    EXPECT_EQ(ctx->destFormat, ULONG(Z3DDF_RGB16));
     EXPECT_EQ(ctx->width, 640u);
     EXPECT_EQ(ctx->height, 480u);
     EXPECT_EQ(ctx->bitmapMemory, bitmap_->Planes[0]);
@@ -48,12 +48,12 @@ TEST_F(Board3DTest, AContextOnABoardBitmapTakesTheModesDriverAndItsDefaults) {
 
     Lines expected;
     for (int q : {111, 112, 113, 114, 20, 21, 22, 23})
-        expected.push_back(Call("Z3DDrv_Query", ctx, std::to_string(q) + " 1024 0"));
+        expected.push_back(Call("Z3DDrv_Query", ctx, std::to_string(q) + " 32 0"));
     expected.push_back(Call("Z3DDrv_InitContext", ctx));
     expected.push_back(Call("Z3DDrv_SetCurrentPen", ctx, "0"));
     expected.push_back(Call("Z3DDrv_SetCurrentColor", ctx, "{1,1,1,1}"));
     for (int q : {11, 17, 32, 41, 42, 82, 83, 84, 85, 91, 121, 141, 51, 25, 101})
-        expected.push_back(Call("Z3DDrv_Query", ctx, std::to_string(q) + " 1024 0"));
+        expected.push_back(Call("Z3DDrv_Query", ctx, std::to_string(q) + " 32 0"));
     for (int h = 1; h <= 10; h++) expected.push_back(Call("Z3DDrv_SetHint", ctx, std::to_string(h) + " 2"));
     EXPECT_EQ(TakeLog(), expected);
 
@@ -104,7 +104,7 @@ TEST_F(Board3DTest, CreationFailuresGiveTheirCodeAndUndoWhatWasBuilt) {
          "ZRef/a/Fail/Z3DDrv_InitContext", "-8", -8, {"Z3DDrv_InitContext"}},
         {"format the driver lacks", {{Z3DCTX_BitMap, ULONG(bitmap_)}, {Z3DCTX_YOffset, 0}, {Z3DCTX_DriverType, 4},
                                      {Z3DCTX_ModeID, mode16}},
-         "ZRef/a/DestFormats", "0x0042", -18, {"Z3DDrv_InitContext", "Z3DDrv_FreeContext"}},
+         "ZRef/a/DestFormats", "0x0801", -18, {"Z3DDrv_InitContext", "Z3DDrv_FreeContext"}},
     };
     Open();
     for (Case &c : cases) {

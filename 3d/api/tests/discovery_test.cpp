@@ -54,11 +54,11 @@ TEST_F(Discovery, SoftwareDriverAloneIsTheDefault) {
     EXPECT_EQ(entries[0]->kind, 1u);
     EXPECT_EQ(entries[0]->software, 1);
     EXPECT_EQ(entries[0]->version, 0u);
-    EXPECT_EQ(entries[0]->destFormats, 0x0442u);
+    EXPECT_EQ(entries[0]->destFormats, 0x0821u);
     EXPECT_STREQ(entries[0]->name, "Reference s");
     EXPECT_EQ(z_->Z3D_GetDriverKinds(), 8u);
     EXPECT_EQ(DefaultDriver(), "s");
-    EXPECT_EQ(z_->Z3D_GetDestFormats(), 0x0442u);
+    EXPECT_EQ(z_->Z3D_GetDestFormats(), 0x0821u);
 }
 
 TEST_F(Discovery, TheLaterHardwareDriverIsTheDefaultUnlessTheVariableNamesOne) {

@@ -64,7 +64,7 @@ TEST_F(Modes, TheBoardsModesAreTheUsableOnes) {
 
     // A driver whose formats lack the 8-bit one draws only the 16-bit modes.
     z_.Close();
-    SetVar("ZRef/a/DestFormats", "0x0400");
+    SetVar("ZRef/a/DestFormats", "0x0020");
     Open();
     EXPECT_EQ(z_->Z3D_TestMode(BoardMode(640, 480, 8)), nullptr);
     EXPECT_NE(z_->Z3D_TestMode(m16), nullptr);
@@ -131,7 +131,7 @@ TEST_F(Modes, TheRequesterOffersOnlyModesADriverDraws) {
     eight.displayID = BoardMode(640, 480, 8);
     sixteen.displayID = m640;
     tavro::QueueRequesterChoices("screenmode", {eight, sixteen});
-    EXPECT_EQ(z_->Z3D_RequestModeTags(Z3DREQ_Formats, 1u << PIXFMT_RGB16, TAG_DONE), m640);
+    EXPECT_EQ(z_->Z3D_RequestModeTags(Z3DREQ_Formats, Z3DDF_RGB16, TAG_DONE), m640);
     // The person cancels.
     tavro::RequesterChoice cancel;
     cancel.accept = false;

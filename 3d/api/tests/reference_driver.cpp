@@ -174,7 +174,7 @@ REF_SPECIAL(Z3DDrv_Probe, ULONG(Library *, APTR)) {
 REF_SPECIAL(Z3DDrv_GetDestFormats, ULONG()) {
     static ULONG fn(Z3D_DriverInterface *) {
         Log(k_Z3DDrv_GetDestFormats);
-        return Number("DestFormats", 0x0442);
+        return Number("DestFormats", 0x0821);
     }
 };
 
@@ -201,7 +201,7 @@ REF_SPECIAL(Z3DDrv_InitContext, LONG(Z3D_Context *)) {
         if (LONG r = Result(k_Z3DDrv_InitContext)) return r;
         ctx->driverData = IExec->AllocVec(16, MEMF_CLEAR);
         if (!ctx->driverData) return Z3DERR_NoMemory;
-        ctx->driverFormats = Number("DestFormats", 0x0442);
+        ctx->driverFormats = Number("DestFormats", 0x0821);
         ctx->driverType = Z3DDT_Hardware;
         ctx->hwLocked = 0;
         return 0;

@@ -8,64 +8,13 @@
 namespace p2 {
 namespace {
 
-constexpr ULONG kSlots[3] = {P2_VERTEX_SLOT0, P2_VERTEX_SLOT0 + P2_VERTEX_SLOT_STRIDE,
-                             P2_VERTEX_SLOT0 + 2 * P2_VERTEX_SLOT_STRIDE};
-constexpr ULONG kWriterWords[16] = {2, 3, 3, 4, 5, 6, 6, 7, 3, 4, 4, 5, 6, 7, 7, 8};
 constexpr ULONG kSelectionBits = 0x30006F00;
 constexpr ULONG kRestartAll = kStateStale | kPointsOrLines;
 
-ULONG FloatBits(float f) {
-    ULONG w;
-    memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-// The writer of the state: 1 depth, 2 colour, 4 texture coordinates, 8 fog.
-void SelectWriter(Z3D_Context *ctx) {
-    P2Context *p = Data(ctx);
-    const ULONG s = ctx->state;
-    ULONG w = s & Z3DST_ZTest ? 1 : 0;
-    if ((s & Z3DST_Gouraud) && !((s & Z3DST_Blending) && (p->flags & kAdditive) && p->colorReplace)) w += 2;
-    switch (s & 0x4300) {
-    case 0x0100: case 0x0300: w += 4; break;
-    case 0x4000: w += 8; break;
-    case 0x4100: case 0x4300: w += 12; break;
-    default: break; // no texture and no fog values, also for fog with perspective alone
-    }
-    p->setup.writer = w;
-    p->setup.writerWords = kWriterWords[w];
-}
-
-float FogValue(const P2Context *p, const Z3D_Context *ctx, float d) {
-    if (d < ctx->fog.start) return 0.0f;
-    if (d > ctx->fog.end) return 1.0f;
-    float inv = -1.0f / d;
-    float sum = inv + p->fogInvStart;
-    return sum * p->fogScale;
-}
-
-// Stores one vertex into a slot as the selected writer names it.
-void WriteVertex(Z3D_Context *ctx, const Z3D_Vertex *vp, ULONG slot) {
-    const P2Context *p = Data(ctx);
-    Z3D_Vertex v;
-    memcpy(&v, vp, sizeof v); // records may sit at 2-byte boundaries
-    const ULONG w = p->setup.writer, base = kSlots[slot];
-    Store(ctx, base + P2_SLOT_X, FloatBits(v.x));
-    Store(ctx, base + P2_SLOT_Y, FloatBits(v.y));
-    if (w & 1) Store(ctx, base + P2_SLOT_Z, FloatBits(float(v.z)));
-    if (w & 2) {
-        ULONG c = Channel(v.color.alpha) << 24 | Channel(v.color.red) << 16 | Channel(v.color.green) << 8 |
-                  Channel(v.color.blue);
-        Store(ctx, base + P2_SLOT_COLOR, c & p->colorAndMask);
-    }
-    if (w & 4) {
-        const bool perspective = ctx->state & Z3DST_Perspective;
-        const float k = perspective ? (1.0f / 2048.0f) * v.w : 1.0f / 2048.0f;
-        Store(ctx, base + P2_SLOT_S, FloatBits(v.u * k));
-        Store(ctx, base + P2_SLOT_T, FloatBits(v.v * k));
-        Store(ctx, base + P2_SLOT_Q, FloatBits(perspective ? v.w : 1.0f));
-    }
-    if (w & 8) Store(ctx, base + P2_SLOT_FOG, FloatBits(FogValue(p, ctx, v.w)));
+// Stores one vertex into a slot through the writer of the last selection.
+void WriteVertex(Z3D_Context *ctx, const Z3D_Vertex *v, ULONG slot) {
+    P2Setup &s = Data(ctx)->setup;
+    s.writer(ctx, v, s.slotRegs[slot]);
 }
 
 float Area(float x0, float y0, float x1, float y1, float x2, float y2) {
@@ -75,24 +24,6 @@ float Area(const Z3D_Vertex *const v[3]) {
     float x[3], y[3];
     for (int i = 0; i < 3; i++) memcpy(&x[i], &v[i]->x, 4), memcpy(&y[i], &v[i]->y, 4);
     return Area(x[0], y[0], x[1], y[1], x[2], y[2]);
-}
-
-// Steps 2 and 3 of every immediate draw: the selection and the translation when stale.
-LONG Prepare(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines) {
-    P2Context *p = Data(ctx);
-    if ((p->flags & kFetchStale) || ((p->lastState ^ ctx->state) & kSelectionBits)) {
-        SelectWriter(ctx);
-        p->flags &= ~kFetchStale;
-    }
-    const ULONG want = pointsOrLines ? kPointsOrLines : 0;
-    if ((p->flags & kRestartAll) != want || p->lastState != ctx->state || p->lastTexture != texture) {
-        if (LONG r = PrepareTexture(ctx, texture)) return r;
-        if (LONG r = UpdateChipState(ctx, texture, pointsOrLines)) return r;
-        p->lastState = ctx->state;
-        p->lastTexture = texture;
-        p->flags = (p->flags & ~kRestartAll) | want;
-    }
-    return 0;
 }
 
 ULONG Command(const P2Context *p, ULONG type) { return p->renderMode | P2_CMD_ALWAYS | type; }
@@ -113,7 +44,7 @@ LONG DrawOne(Z3D_Context *ctx, const Z3D_Vertex *const v[3], Z3D_Texture *textur
         const float a = Area(v);
         if (ctx->frontFace == 0 ? a < 0 : a > 0) return 0;
     }
-    if (LONG r = Prepare(ctx, texture, false)) return r;
+    if (LONG r = PrepareDraw(ctx, texture, false)) return r;
     const P2Context *p = Data(ctx);
     ReserveFifo(ctx, 3 * p->setup.writerWords + 1);
     for (ULONG i = 0; i < 3; i++) WriteVertex(ctx, v[i], i);
@@ -133,7 +64,7 @@ const Z3D_Vertex *ListVertex(const Z3D_TriangleList *l, LONG i, bool pointers) {
 
 LONG DrawFanOrStrip(Z3D_Context *ctx, const Z3D_TriangleList *l, bool strip, bool pointers) {
     if (!l || l->count < 3) return Z3DERR_BadArgs;
-    if (LONG r = Prepare(ctx, l->texture, false)) return r;
+    if (LONG r = PrepareDraw(ctx, l->texture, false)) return r;
     const P2Context *p = Data(ctx);
     const ULONG w = p->setup.writerWords;
     const bool culling = ctx->state & Z3DST_Culling;
@@ -158,7 +89,7 @@ LONG DrawFanOrStrip(Z3D_Context *ctx, const Z3D_TriangleList *l, bool strip, boo
 
 LONG DrawLines(Z3D_Context *ctx, const Z3D_LineList *l, bool loop) {
     if (!l || l->count < 2) return Z3DERR_BadArgs;
-    if (LONG r = Prepare(ctx, l->texture, true)) return r;
+    if (LONG r = PrepareDraw(ctx, l->texture, true)) return r;
     const P2Context *p = Data(ctx);
     const ULONG w = p->setup.writerWords;
     const Z3D_Vertex *v = static_cast<const Z3D_Vertex *>(l->vertices);
@@ -197,6 +128,24 @@ ULONG ClearValue(ULONG format, ULONG c) {
 
 } // namespace
 
+// Steps 2 and 3 of every draw: the selection and the translation when stale.
+LONG PrepareDraw(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines) {
+    P2Context *p = Data(ctx);
+    if ((p->flags & kFetchStale) || ((p->lastState ^ ctx->state) & kSelectionBits)) {
+        SelectFetchSet(&p->setup, ctx);
+        p->flags &= ~kFetchStale;
+    }
+    const ULONG want = pointsOrLines ? kPointsOrLines : 0;
+    if ((p->flags & kRestartAll) != want || p->lastState != ctx->state || p->lastTexture != texture) {
+        if (LONG r = PrepareTexture(ctx, texture)) return r;
+        if (LONG r = UpdateChipState(ctx, texture, pointsOrLines)) return r;
+        p->lastState = ctx->state;
+        p->lastTexture = texture;
+        p->flags = (p->flags & ~kRestartAll) | want;
+    }
+    return 0;
+}
+
 ULONG Channel(float x) { return FloatBits(__builtin_fmaf(x, 0.99609375f, 32768.0f)) & 0xFF; }
 
 LONG DrawTriangle(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Triangle *t) {
@@ -217,7 +166,7 @@ LONG DrawTriangleV(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_TriangleV *t) {
 LONG DrawLine(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Line *l) {
     Z3D_Texture *texture;
     memcpy(&texture, &l->texture, sizeof texture);
-    if (LONG r = Prepare(ctx, texture, true)) return r;
+    if (LONG r = PrepareDraw(ctx, texture, true)) return r;
     const P2Context *p = Data(ctx);
     ReserveFifo(ctx, 2 * p->setup.writerWords + 1);
     WriteVertex(ctx, &l->v[0], 0);
@@ -229,7 +178,7 @@ LONG DrawLine(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Line *l) {
 LONG DrawPoint(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Point *pt) {
     Z3D_Texture *texture;
     memcpy(&texture, &pt->texture, sizeof texture);
-    if (LONG r = Prepare(ctx, texture, true)) return r;
+    if (LONG r = PrepareDraw(ctx, texture, true)) return r;
     const P2Context *p = Data(ctx);
     ReserveFifo(ctx, p->setup.writerWords + 1);
     WriteVertex(ctx, &pt->v, 0);
@@ -242,6 +191,12 @@ LONG DrawTriangleFan(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_TriangleList *
 }
 LONG DrawTriangleStrip(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_TriangleList *l) {
     return DrawFanOrStrip(ctx, l, true, false);
+}
+LONG DrawTriangleFanV(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_TriangleList *l) {
+    return DrawFanOrStrip(ctx, l, false, true);
+}
+LONG DrawTriangleStripV(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_TriangleList *l) {
+    return DrawFanOrStrip(ctx, l, true, true);
 }
 LONG DrawLineStrip(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_LineList *l) { return DrawLines(ctx, l, false); }
 LONG DrawLineLoop(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_LineList *l) { return DrawLines(ctx, l, true); }
@@ -280,6 +235,24 @@ LONG ClearDrawRegion(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG color) {
     }
     p->flags = (p->flags & ~kShadowsValid) | kStateStale;
     return 0;
+}
+
+LONG ClearBuffers(Z3D_DriverInterface *self, Z3D_Context *ctx, Z3D_Color *color, double *depth, ULONG *stencil) {
+    if (color) {
+        float c[4];
+        memcpy(c, color, sizeof c); // may sit at a 2-byte boundary
+        // Times 255, truncated; components outside 0..1 saturate rather than spill into
+        // the next channel.
+        auto byte = [](float f) -> ULONG {
+            const float v = f * 255.0f;
+            return !(v > 0.0f) ? 0 : v >= 255.0f ? 255 : ULONG(v);
+        };
+        const ULONG packed = byte(c[3]) << 24 | byte(c[0]) << 16 | byte(c[1]) << 8 | byte(c[2]);
+        if (LONG r = ClearDrawRegion(self, ctx, packed)) return r;
+    }
+    if (depth && ctx->zBuffer)
+        if (LONG r = ClearZBuffer(self, ctx, depth)) return r;
+    return stencil ? Z3DERR_NoStencilBuffer : 0;
 }
 
 } // namespace p2

@@ -29,12 +29,69 @@ constexpr ULONG kAdditive = 0x20;
 
 constexpr int kShadowWords = 27;
 
-// The immediate half of the primitive set-up record: the vertex writer the last selection
-// chose and its register count per vertex.
+struct P2Setup;
+using FetchOne = void (*)(Z3D_Context *, P2Setup *, ULONG slot);
+using FetchThree = void (*)(Z3D_Context *, P2Setup *);
+using VertexWriter = void (*)(Z3D_Context *, const Z3D_Vertex *, UBYTE *slotRegs);
+using PrimitiveLoop = LONG (*)(Z3D_Context *, P2Setup *);
+
+// The primitive set-up record: what the last selection chose for the state and the array
+// formats, and where an array call reads.
 struct P2Setup {
-    ULONG writer;
+    ULONG primitive;
+    ULONG count;
+    ULONG variant; // 1 colours per vertex, 2 texture coordinates and/or fog
+    const UBYTE *vertexArray;
+    ULONG vertexFormat;
+    const UBYTE *colorArray;
+    ULONG colorFormat;
+    const UBYTE *uArray, *vArray, *wArray;
+    const UBYTE *fogArray;
+    ULONG fogFormat;
+    const UBYTE *indexArray;
+    LONG indexType; // -1 while no indexed functions are picked
+    const UBYTE *vertexCursor, *colorCursor, *uCursor, *vCursor, *wCursor, *fogCursor;
+    float sScale, tScale;
+    ULONG indexPosition;
+    float x[3], y[3], z[3];
+    UBYTE *slotRegs[3];
+    FetchOne position, color, texFog;
+    FetchThree position3, color3, texFog3;
+    FetchOne indexedPosition, indexedColor, indexedTexFog;
+    FetchThree indexedPosition3, indexedColor3, indexedTexFog3;
+    VertexWriter writer;
     ULONG writerWords;
+    const FetchOne *indexedPositionTypes, *indexedColorTypes, *indexedTexFogTypes;
+    const FetchThree *indexedPosition3Types, *indexedColor3Types, *indexedTexFog3Types;
+    FetchOne load;
+    FetchThree load3;
+    FetchOne indexedLoad;
+    FetchThree indexedLoad3;
+    const FetchOne *indexedLoadTypes;
+    const FetchThree *indexedLoad3Types;
 };
+
+// The driver's record of one texture (its driverData).
+struct P2TexData {
+    ULONG imageSize;
+    ULONG vramSize;
+    ULONG envCode;
+    ULONG dataFormat;
+    ULONG readMode;
+    ULONG chromaLow, chromaHigh;
+    ULONG chromaMode; // 0 off, 1 pass inside, 2 reject inside
+    ULONG layout;     // 0 linear, kSubpatched
+    ULONG bindCount;
+    ULONG uploadCount;
+    UWORD texelBytes;
+    UWORD texelShift;
+    UWORD pitchBytes;
+    UWORD widthPP;
+    UWORD copyBytes;
+    UWORD sizeCode;
+};
+constexpr ULONG kSubpatched = 0x20000;
+inline P2TexData *TexData(Z3D_Texture *t) { return static_cast<P2TexData *>(t->driverData); }
 
 // The driver's record of one context (its driverData).
 struct P2Context {
@@ -73,6 +130,7 @@ struct P2Context {
 };
 
 inline P2Context *Data(Z3D_Context *ctx) { return static_cast<P2Context *>(ctx->driverData); }
+inline const P2Context *Data(const Z3D_Context *ctx) { return static_cast<const P2Context *>(ctx->driverData); }
 
 // The graphics driver's interface as the last probe found it (NULL before).
 extern Z3D_GfxDriverInterface *gGfx;
@@ -97,8 +155,16 @@ void Barrier(Z3D_Context *ctx);
 // Input-FIFO rule: room for n stores.
 void ReserveFifo(Z3D_Context *ctx, ULONG n);
 
+// The vertex fetch family and the set-up (p2_fetch.cpp, p2_arrays.cpp).
+void SelectFetchSet(P2Setup *setup, Z3D_Context *ctx);
+void InitFetchSet(P2Setup *setup, Z3D_Context *ctx);
+void PickIndexed(P2Setup *setup, ULONG indexType);
+float FogValue(const Z3D_Context *ctx, float d);
+
 // Chip state (p2_state.cpp).
 LONG PrepareTexture(Z3D_Context *ctx, Z3D_Texture *texture);
+// Textures (p2_texture.cpp): a drawn texture made resident and moved to the list's head.
+LONG ReadyTexture(Z3D_Context *ctx, Z3D_Texture *texture);
 LONG UpdateChipState(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines);
 #define P2_STATE_METHODS(X) \
     X(SetState, LONG(Z3D_Context *, ULONG, ULONG)) \
@@ -134,11 +200,37 @@ LONG UpdateChipState(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines)
     X(ReadZPixel, LONG(Z3D_Context *, ULONG, ULONG, double *)) \
     X(ReadZSpan, LONG(Z3D_Context *, ULONG, ULONG, ULONG, double *)) \
     X(WriteZPixel, void(Z3D_Context *, ULONG, ULONG, double *)) \
-    X(WriteZSpan, void(Z3D_Context *, ULONG, ULONG, ULONG, double *, UBYTE *))
+    X(WriteZSpan, void(Z3D_Context *, ULONG, ULONG, ULONG, double *, UBYTE *)) \
+    X(ClearBuffers, LONG(Z3D_Context *, Z3D_Color *, double *, ULONG *)) \
+    X(UpdateTexture, LONG(Z3D_Context *, Z3D_Texture *, LONG, LONG)) \
+    X(UpdateTextureRegion, LONG(Z3D_Context *, Z3D_Texture *, LONG, LONG, Z3D_Scissor *)) \
+    X(UploadTexture, LONG(Z3D_Context *, Z3D_Texture *)) \
+    X(ReleaseTexture, LONG(Z3D_Context *, Z3D_Texture *)) \
+    X(FreeTexture, LONG(Z3D_Context *, Z3D_Texture *)) \
+    X(SetTextureFilter, LONG(Z3D_Context *, Z3D_Texture *, ULONG, ULONG)) \
+    X(SetTextureEnv, LONG(Z3D_Context *, Z3D_Texture *, ULONG, Z3D_Color *)) \
+    X(SetTextureWrap, LONG(Z3D_Context *, Z3D_Texture *, ULONG, ULONG, Z3D_Color *)) \
+    X(SetChromaTest, LONG(Z3D_Context *, Z3D_Texture *, ULONG, ULONG, ULONG)) \
+    X(DrawTriangleFanV, LONG(Z3D_Context *, Z3D_TriangleList *)) \
+    X(DrawTriangleStripV, LONG(Z3D_Context *, Z3D_TriangleList *)) \
+    X(SetVertexArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
+    X(SetTexCoordArray, LONG(Z3D_Context *, ULONG)) \
+    X(SetColorArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
+    X(SetFogCoordArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
+    X(SetInterleavedArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
+    X(DrawArray, LONG(Z3D_Context *, ULONG, ULONG, ULONG)) \
+    X(DrawElements, LONG(Z3D_Context *, ULONG, ULONG, ULONG, APTR)) \
+    X(BindTexture, LONG(Z3D_Context *, ULONG, Z3D_Texture *)) \
+    X(SetTextureBlend, LONG(Z3D_Context *, const TagItem *)) \
+    X(SetSecondaryColorArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
+    X(SetParameter, LONG(Z3D_Context *, ULONG, APTR))
 template <typename Sig> struct WithSelf;
 template <typename R, typename... A> struct WithSelf<R(A...)> { using type = R(Z3D_DriverInterface *, A...); };
 #define P2_DECLARE(name, sig) WithSelf<sig>::type name;
 P2_STATE_METHODS(P2_DECLARE)
+// The common road of the draw methods: selection, texture and translation when stale.
+LONG PrepareDraw(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines);
+ULONG FloatBits(float f);
 // The colour channel as the chip takes it: x x 255/256 + 32768 in one rounding, low byte.
 ULONG Channel(float x);
 

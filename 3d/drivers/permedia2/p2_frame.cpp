@@ -111,6 +111,7 @@ LONG InitContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
     ctx->zBuffer = 0;
     ctx->stencilBuffer = 0;
     ctx->hwLocked = 0;
+    InitFetchSet(&p->setup, ctx);
     SetupDestination(ctx);
     return 0;
 }

@@ -250,11 +250,12 @@ LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *ctx) {
 }
 
 LONG PrepareTexture(Z3D_Context *ctx, Z3D_Texture *texture) {
-    if (ctx->state & Z3DST_Texturing) {
-        if (!texture) return Z3DERR_NoTexture;
-        return Z3DERR_OldDriver; // texture upload comes with the texture part
-    }
-    if (!ctx->zBuffer && (ctx->state & Z3DST_ZTest)) return Z3DERR_NoZBuffer;
+    const ULONG s = ctx->state;
+    if ((s & Z3DST_Texturing) && !texture) return Z3DERR_NoTexture;
+    if (!(s & Z3DST_AutoTexResidency) && texture && !texture->resident) return Z3DERR_NotResident;
+    if (s & Z3DST_Texturing)
+        if (LONG r = ReadyTexture(ctx, texture)) return r;
+    if (!ctx->zBuffer && (s & Z3DST_ZTest)) return Z3DERR_NoZBuffer;
     return 0;
 }
 
@@ -294,18 +295,53 @@ LONG UpdateChipState(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines)
         Put(ctx, 0x88C0, 0);
         Put(ctx, 0x89A0, 0);
     }
+    const P2TexData *td = texture ? TexData(texture) : nullptr;
     if (s & Z3DST_Texturing) {
-        (void)texture;
-        return Z3DERR_NoTexture; // no texture data yet: the texture part brings it
+        if (!td) return Z3DERR_NoTexture;
+        p->renderMode |= 0x2000;
+        bool forced = false;
+        if ((s & Z3DST_ContextTexEnv) && additive && p->envCode == 3) forced = true;
+        if (additive && !(s & Z3DST_ContextTexEnv) && td->envCode == 3) {
+            forced = true;
+            p->colorReplace = 0x00FFFFFF;
+        }
+        delta |= 0x20;
+        if (s & Z3DST_Perspective) {
+            delta |= 0x8000;
+            Put(ctx, 0x8380, 3);
+        } else {
+            Put(ctx, 0x8380, 1);
+        }
+        const ULONG offset = texture->videoMemory - ULONG(reinterpret_cast<uintptr_t>(ctx->vramBase));
+        Store(ctx, 0x8580, offset >> td->texelShift);
+        Put(ctx, 0x8588, ULONG(td->sizeCode) << 19 | td->widthPP | td->layout);
+        if (td->chromaMode) {
+            Put(ctx, 0x8F08, td->chromaHigh);
+            Put(ctx, 0x8F10, td->chromaLow);
+            Put(ctx, 0x8F00, td->chromaMode << 1);
+        } else if (s & Z3DST_AlphaTest) {
+            Put(ctx, 0x8F08, p->alphaHigh);
+            Put(ctx, 0x8F10, p->alphaLow);
+            Put(ctx, 0x8F00, p->alphaMode << 1);
+        } else {
+            Put(ctx, 0x8F00, 0);
+            Forget(p, 0x8F10);
+            Forget(p, 0x8F08);
+        }
+        Put(ctx, 0x8590, td->dataFormat);
+        Put(ctx, 0x8670, td->readMode);
+        const ULONG code = s & Z3DST_ContextTexEnv ? p->envCode : td->envCode;
+        Put(ctx, 0x8680, forced ? 1 : code << 1 | 1);
+    } else {
+        p->renderMode &= ~0x2000u;
+        Put(ctx, 0x8380, 0);
+        Put(ctx, 0x8670, 0);
+        Put(ctx, 0x8680, 0);
+        Put(ctx, 0x8F00, 0);
+        Forget(p, 0x8F10);
+        Forget(p, 0x8588);
+        Forget(p, 0x8590);
     }
-    p->renderMode &= ~0x2000u;
-    Put(ctx, 0x8380, 0);
-    Put(ctx, 0x8670, 0);
-    Put(ctx, 0x8680, 0);
-    Put(ctx, 0x8F00, 0);
-    Forget(p, 0x8F10);
-    Forget(p, 0x8588);
-    Forget(p, 0x8590);
     if ((s & (Z3DST_LogicOp | Z3DST_Blending | Z3DST_AlphaTest)) || p->colorMask != 0xF || p->penMask != 0xFF) {
         Put(ctx, 0x8A80, p->pitchPP | 0x400);
         ULONG mask = 0xFFFFFFFF;

@@ -122,8 +122,31 @@ TAVRO_OFFSET(Z3D_Context, secondaryColorArray, 636);
 TAVRO_OFFSET(Z3D_Context, fogCoordArray, 652);
 TAVRO_OFFSET(Z3D_Context, reserved668, 668);
 
-// Destination formats: bit (1 << f) for the graphics core's pixel format f of the bound
-// bitmap (1 CLUT8, 6 ARGB32, 10 RGB16 ...; 0 planar).
-#define Z3D_DESTFORMAT(pixelFormat) (1UL << (pixelFormat))
+// Destination formats: one bit per pixel layout, as the 3D drivers number them.
+#define Z3DDF_CLUT8 0x1
+#define Z3DDF_RGB15 0x2
+#define Z3DDF_BGR15 0x4
+#define Z3DDF_RGB15PC 0x8
+#define Z3DDF_BGR15PC 0x10
+#define Z3DDF_RGB16 0x20
+#define Z3DDF_BGR16 0x40
+#define Z3DDF_RGB16PC 0x80
+#define Z3DDF_BGR16PC 0x100
+#define Z3DDF_RGB24 0x200
+#define Z3DDF_BGR24 0x400
+#define Z3DDF_ARGB32 0x800
+#define Z3DDF_ABGR32 0x1000
+#define Z3DDF_RGBA32 0x2000
+#define Z3DDF_BGRA32 0x4000
+
+// The destination format of the graphics core's pixel format f (1 CLUT8, 2 RGB24, 3 BGR24,
+// 4 RGB16PC, 5 RGB15PC, 6 ARGB32, 7 ABGR32, 8 RGBA32, 9 BGRA32, 10 RGB16, 11 RGB15,
+// 12 BGR16PC, 13 BGR15PC); 0 for formats no 3D context draws to (planar, YUV).
+static inline ULONG Z3D_DestFormatOf(ULONG pixelFormat) {
+    static const UWORD kBits[14] = {0, Z3DDF_CLUT8, Z3DDF_RGB24, Z3DDF_BGR24, Z3DDF_RGB16PC, Z3DDF_RGB15PC,
+                                    Z3DDF_ARGB32, Z3DDF_ABGR32, Z3DDF_RGBA32, Z3DDF_BGRA32, Z3DDF_RGB16,
+                                    Z3DDF_RGB15, Z3DDF_BGR16PC, Z3DDF_BGR15PC};
+    return pixelFormat < 14 ? kBits[pixelFormat] : 0;
+}
 
 #endif

@@ -3,6 +3,7 @@
 // card's memory; a bitmap elsewhere keeps the stand-in's own window and no registers.
 #include <hw_fixture.h>
 #include <opened_library.h>
+#include <tavro/host.h>
 #include <permedia2/permedia2_chip.h>
 #include <interfaces/zelt3dgfx.h>
 #include <graphics/gfx.h>
@@ -77,6 +78,28 @@ TEST_F(BoardGfxCard, BitmapElsewhereKeepsTheOwnWindow) {
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(ULONG(uintptr_t(a)) < video || ULONG(uintptr_t(a)) >= video + chip_->VideoBytes());
     EXPECT_EQ(gfx.iface->FreeVideoMemory(&ctx_, a, 100, Z3DGFX_MEM_TEXTURE), 0);
+}
+
+// A process that plugs card after card, loading the library afresh for each, keeps
+// getting its blocks: address space the host gave back is taken again.
+TEST_F(BoardGfxCard, CardAfterCardInOneProcess) {
+    Permedia2Chip::Config big;
+    big.memoryBytes = 16 << 20;
+    for (int round = 0; round < 24; round++) {
+        chip_.reset();
+        chip_ = std::make_unique<Permedia2Chip>("permedia2", Permedia2Chip::Placement{0, 7, 0, 0}, big);
+        ASSERT_NE(chip_->Pci(), nullptr) << round;
+        {
+            tavro::testing::OpenedLibrary<Z3D_GfxDriverInterface> gfx("Zelt3D/GFXdrivers/boardgfx.library", 0);
+            ASSERT_NE(gfx.iface, nullptr) << "round " << round;
+            bm_.Planes[0] = reinterpret_cast<PLANEPTR>(uintptr_t(chip_->Pci()->BarAddress(1)));
+            ASSERT_EQ(gfx.iface->BindBitMap(&ctx_, &bm_, 0, nullptr), 0) << round;
+            APTR block = gfx.iface->AllocVideoMemory(&ctx_, 1 << 20, Z3DGFX_MEM_TEXTURE);
+            ASSERT_NE(block, nullptr) << round;
+            EXPECT_EQ(gfx.iface->FreeVideoMemory(&ctx_, block, 1 << 20, Z3DGFX_MEM_TEXTURE), 0);
+        }
+        tavro::FlushModules();
+    }
 }
 
 } // namespace

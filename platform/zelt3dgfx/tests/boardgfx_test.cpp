@@ -81,10 +81,10 @@ TEST_F(BoardGfx, ModeKindsComeFromTheVariableFirst) {
     // Without the variable a mode that is not a board's is drawn in software only.
     EXPECT_EQ(gfx.iface->ModeKind(0x00029000), 1u);
     ULONG w = 0, h = 0;
-    EXPECT_EQ(gfx.iface->ModeDrawable(0x00029000, 1u << 1, &w, &h), 1u) << "PAL high resolution in 8 bits";
+    EXPECT_EQ(gfx.iface->ModeDrawable(0x00029000, Z3DDF_CLUT8, &w, &h), 1u) << "PAL high resolution in 8 bits";
     EXPECT_EQ(w, 640u);
     EXPECT_EQ(h, 256u);
-    EXPECT_EQ(gfx.iface->ModeDrawable(0x00029000, 1u << 10, &w, &h), 0u);
+    EXPECT_EQ(gfx.iface->ModeDrawable(0x00029000, Z3DDF_RGB16, &w, &h), 0u);
     EXPECT_EQ(gfx.iface->ModeDrawable(0x7FFF0000, ~0u, &w, &h), 0u);
 }
 

@@ -51,16 +51,14 @@ protected:
         bm_.BytesPerRow = kWidth * 2;
         bm_.Rows = kHeight;
         bm_.Depth = 16;
-        bm_.pad = BMPAD_CHUNKY | 5;
+        bm_.pad = BMPAD_CHUNKY | 10; // the graphics core's big-endian RGB 5-6-5
         bm_.Planes[0] = reinterpret_cast<PLANEPTR>(uintptr_t(chip_->Pci()->BarAddress(1)));
         ctx_ = static_cast<Z3D_Context *>(IExec->AllocVec(sizeof(Z3D_Context), MEMF_CLEAR));
         ctx_->bitMap = &bm_;
         ASSERT_EQ(gfx_->BindBitMap(ctx_, &bm_, 0, nullptr), 0);
         ASSERT_EQ(ULONG(uintptr_t(ctx_->regWindow)), chip_->Pci()->BarAddress(0) + P2_HOST_ORDER_REGISTERS);
         ASSERT_EQ(ctx_->width, kWidth);
-        // The stand-in numbers formats after the graphics core; the driver's tables call
-        // big-endian RGB 5-6-5 0x20.
-        ctx_->destFormat = 0x20;
+        ASSERT_EQ(ctx_->destFormat, 0x20u); // as the driver's tables number RGB 5-6-5
         ctx_->scissor = {0, 0, kWidth, kHeight};
         ASSERT_EQ(drv_->Z3DDrv_InitContext(ctx_), 0);
     }

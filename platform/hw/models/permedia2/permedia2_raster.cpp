@@ -190,6 +190,9 @@ bool Raster::Sample(const Fragment &f, ULONG &argb) {
     const UBYTE *p = host_.RasterMemory(ULONG(offset), bytes);
     if (!p) return false;
     ULONG texel = ReadBig(p, bytes);
+    // With a 16-bit frame buffer the memory interface hands 32-bit texels over in two
+    // halves, the second first.
+    if (bytes == 4 && PixelBytes() == 2) texel = texel << 16 | texel >> 16;
     switch (host_.RasterRegister(P2_TEXTURE_DATA_FORMAT) & 0x7F) {
     case 0x20: argb = texel; break;
     case 0x21:
