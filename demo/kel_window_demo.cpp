@@ -76,7 +76,7 @@ bool Build(Screen *screen, Widgets &g) {
     Object *fields = gKel->KEL_NewObject(
         "Group.kel", KELA_Group_Columns, 2, KELA_Area_Frame, 9, KELA_Area_FrameTitle, "Order", KELA_Group_Child,
         make(KELO_Label, "Name", 'n'), KELA_Group_Child, g.name, KELA_Group_Child, make(KELO_Label, "Fast", 'f'),
-        KELA_Group_Child, g.fast, KELA_Group_Child, make(KELO_Label, "Kind", 0), KELA_Group_Child, g.kind, TAG_DONE);
+        KELA_Group_Child, g.fast, KELA_Group_Child, make(KELO_Label, "Kind", 'k'), KELA_Group_Child, g.kind, TAG_DONE);
     Object *buttons = gKel->KEL_NewObject("Group.kel", KELA_Group_Horiz, TRUE, KELA_Group_Child, g.save, KELA_Group_Child,
                                           make(KELO_HSpace, 0), KELA_Group_Child, g.cancel, TAG_DONE);
     Object *text = gKel->KEL_NewObject("Text.kel", KELA_Text_Contents,
