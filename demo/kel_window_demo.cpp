@@ -22,6 +22,7 @@
 #include <rexx/storage.h>
 #include <string.h>
 #include <stdio.h>
+#include <tavro/arg_text.h>
 #include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <tavro/intuition_host.h>
@@ -237,7 +238,7 @@ LONG KelWindowDemo(STRPTR, LONG) {
     RDArgs *args = IDOS->ReadArgs("TO/A", words, nullptr);
     if (!args) return demo::Fail(kName, "usage: KelWindowDemo TO=<host directory for the pictures>");
     char dir[1024];
-    const bool fits = snprintf(dir, sizeof dir, "%s", reinterpret_cast<const char *>(words[0])) < int(sizeof dir) - 20;
+    const bool fits = snprintf(dir, sizeof dir, "%s", tavro::ArgText(words[0])) < int(sizeof dir) - 20;
     IDOS->FreeArgs(args);
     if (!fits) return demo::Fail(kName, "the directory's name is too long");
     demo::OpenedLibrary<GfxIFace> graphics("graphics.library", 54);
