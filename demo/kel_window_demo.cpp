@@ -22,6 +22,7 @@
 #include <rexx/storage.h>
 #include <string.h>
 #include <stdio.h>
+#include <tavro/arg_text.h>
 #include <tavro/host.h>
 #include <tavro/input_driver.h>
 #include <tavro/intuition_host.h>
@@ -76,7 +77,7 @@ bool Build(Screen *screen, Widgets &g) {
     Object *fields = gKel->KEL_NewObject(
         "Group.kel", KELA_Group_Columns, 2, KELA_Area_Frame, 9, KELA_Area_FrameTitle, "Order", KELA_Group_Child,
         make(KELO_Label, "Name", 'n'), KELA_Group_Child, g.name, KELA_Group_Child, make(KELO_Label, "Fast", 'f'),
-        KELA_Group_Child, g.fast, KELA_Group_Child, make(KELO_Label, "Kind", 0), KELA_Group_Child, g.kind, TAG_DONE);
+        KELA_Group_Child, g.fast, KELA_Group_Child, make(KELO_Label, "Kind", 'k'), KELA_Group_Child, g.kind, TAG_DONE);
     Object *buttons = gKel->KEL_NewObject("Group.kel", KELA_Group_Horiz, TRUE, KELA_Group_Child, g.save, KELA_Group_Child,
                                           make(KELO_HSpace, 0), KELA_Group_Child, g.cancel, TAG_DONE);
     Object *text = gKel->KEL_NewObject("Text.kel", KELA_Text_Contents,
@@ -237,7 +238,7 @@ LONG KelWindowDemo(STRPTR, LONG) {
     RDArgs *args = IDOS->ReadArgs("TO/A", words, nullptr);
     if (!args) return demo::Fail(kName, "usage: KelWindowDemo TO=<host directory for the pictures>");
     char dir[1024];
-    const bool fits = snprintf(dir, sizeof dir, "%s", reinterpret_cast<const char *>(words[0])) < int(sizeof dir) - 20;
+    const bool fits = snprintf(dir, sizeof dir, "%s", tavro::ArgText(words[0])) < int(sizeof dir) - 20;
     IDOS->FreeArgs(args);
     if (!fits) return demo::Fail(kName, "the directory's name is too long");
     demo::OpenedLibrary<GfxIFace> graphics("graphics.library", 54);

@@ -122,7 +122,10 @@ ULONG Measure(KEL_RenderInfo *ri, RastPort *rp, CONST_STRPTR text, LONG length, 
             SetTextEngine(&te, rp);
             TextExtent extent;
             lineWidth += ExtentWidth(rp, te.Item, te.ItemLength, &extent);
-            te.Overhang = (extent.te_Extent.MaxX + 1 - extent.te_Extent.MinX) - extent.te_Width;
+            // Ink past the advance (italics) widens the line; ink short of it does not
+            // narrow it: the printer fits each run by its advance, so a line measured
+            // narrower than that loses its last letters when it is aligned right.
+            te.Overhang = Max(0, (extent.te_Extent.MaxX + 1 - extent.te_Extent.MinX) - extent.te_Width);
             break;
         }
         case TE_IMAGE: {

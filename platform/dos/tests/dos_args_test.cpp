@@ -1,6 +1,7 @@
 // Argument templates, the item readers, numbers and dates of dos.library.
 #include "dos_fixture.h"
 #include "../args.h"
+#include <tavro/arg_text.h>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -236,6 +237,27 @@ TEST_F(DosArgs, LongTextsParseWholeAndTheSourceMovesOnByOneLine) {
     EXPECT_STREQ(reinterpret_cast<char *>(array[1]), "second line");
     IDOS->FreeArgs(&rda);
     EXPECT_EQ(rda.RDA_DAList, 0);
+}
+
+// A text slot read through tavro::ArgText is measured as it is: a std::string made from it
+// holds the whole text in storage of its own, and a length check on it stays. (Cast
+// straight from the slot, the compiler bounds the text by the size of the slot array.)
+TEST_F(DosArgs, ASlotsTextReadThroughArgTextKeepsItsLength) {
+    const std::string value(40, 'p');
+    std::string line = "TO=" + value + "\n";
+    LONG array[1] = {0};
+    RDArgs rda{};
+    rda.RDA_Source.CS_Buffer = reinterpret_cast<UBYTE *>(line.data());
+    rda.RDA_Source.CS_Length = LONG(line.size());
+    rda.RDA_Flags = RDAF_NOPROMPT;
+    ASSERT_EQ(IDOS->ReadArgs("TO/A", array, &rda), &rda);
+    const std::string kept = tavro::ArgText(array[0]);
+    EXPECT_EQ(kept.size(), value.size());
+    EXPECT_GE(kept.capacity(), kept.size()) << "the text overran the string's inner buffer";
+    EXPECT_EQ(kept, value);
+    auto fits = [](const char *text, size_t room) { return strlen(text) < room; };
+    EXPECT_FALSE(fits(tavro::ArgText(array[0]), 16)) << "the length check was folded away";
+    IDOS->FreeArgs(&rda);
 }
 
 TEST_F(DosArgs, ResultsGoIntoTheCallersBufferWhenItIsBigEnough) {

@@ -114,6 +114,10 @@ TEST_F(ConfigdataTest, ValuesAreCheckedByTheItemsKind) {
         {55, "", true},               {55, "\xA7x", true},       {55, "5:pic.png", true},
         {55, "s1", true},             {55, "55:x", false},       {55, "x", false},
         {30, "anything at all", true}, {30, "", true},
+        // The look editors' swatch frame; a kind digit without its ':'; a bare colour
+        // without "r" is no image and no storable pen.
+        {223, "B02222:\xA7VIS=50", true}, {55, "2x", false},     {55, "ff0000", false},
+        {132, "ff0000", false},
     };
     for (const Case &c : cases) {
         const ULONG stored = SetItem(config, c.item, Addr(c.value));

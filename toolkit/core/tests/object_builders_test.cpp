@@ -353,3 +353,53 @@ TEST_F(ObjectBuildersTest, AWindowBuildsItsMenuStripAndTakesItsKeys) {
 }
 
 } // namespace
+namespace {
+
+// A label whose shortcut letter is underlined, right-aligned in a column wider than itself,
+// shows all of its letters where the same label without a shortcut shows them: the rows
+// above the underline are the same pixels, on an 8-bit and on a 24-bit screen.
+TEST_F(ObjectBuildersTest, AnUnderlinedLabelKeepsItsLastLetter) {
+    SetConfig(30, Addr("sans/13")); // a font whose letters end short of their advance
+    Screen *deep = IIntuition->OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 480, SA_Depth, 24, TAG_END);
+    ASSERT_NE(deep, nullptr);
+    for (Screen *screen : {screen_, deep}) {
+        SCOPED_TRACE(screen->RastPort.BitMap->Depth);
+        struct Row {
+            const char *text;
+            ULONG key;
+        } rows[] = {{"Name", 'n'}, {"Kind", 'k'}, {"Kind", 0}};
+        std::vector<TagItem> tags = {{KELA_Group_Columns, 2}};
+        std::vector<Object *> labels;
+        for (const Row &r : rows) {
+            labels.push_back(Make(KELO_Label, {Addr(r.text), r.key}));
+            tags.push_back({KELA_Group_Child, Addr(labels.back())});
+            tags.push_back({KELA_Group_Child, Addr(New("Rectangle.kel", {{KELA_Area_FixWidth, 20}, {KELA_Area_FixHeight, 10}}))});
+        }
+        Object *win = Win(New("Group.kel", tags), {{KELA_Window_Screen, Addr(screen)}}, false);
+        ASSERT_TRUE(Open(win));
+        RunLoopUntilIdle(app_);
+        // The pixels of a label's box from its top down to the font's baseline.
+        auto above = [&](Object *label) {
+            const KEL_AreaData *a = AreaOf(label);
+            Window *w = SystemWindow(win);
+            RastPort rp;
+            IGraphics->InitRastPort(&rp);
+            rp.BitMap = screen->RastPort.BitMap;
+            const LONG textTop = a->mad_Top + (a->mad_Height - a->mad_Font->tf_YSize + 1) / 2;
+            std::vector<LONG> out;
+            for (LONG y = a->mad_Top; y <= textTop + a->mad_Font->tf_Baseline - 1; y++)
+                for (LONG x = a->mad_Left; x < a->mad_Left + a->mad_Width; x++)
+                    out.push_back(IGraphics->GetPixel(&rp, WORD(w->LeftEdge + x), WORD(w->TopEdge + y)));
+            return out;
+        };
+        EXPECT_EQ(AreaOf(labels[1])->mad_Width, AreaOf(labels[2])->mad_Width) << "one column";
+        EXPECT_STREQ(AreaOf(labels[1])->mad_Font->tf_Message.mn_Node.ln_Name, "sans.font");
+        EXPECT_EQ(above(labels[1]), above(labels[2])) << "\"Kind\" with its K underlined";
+        Set(win, {{KELA_Window_Open, FALSE}});
+        Do(app_, {OM_REMMEMBER, Addr(win)});
+        Dispose(win);
+    }
+    EXPECT_TRUE(IIntuition->CloseScreen(deep));
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <kel/renderinfo.h>
 #include <dos/var.h>
 #include <intuition/intuition.h>
+#include <libraries/asl.h>
 #include <proto/dos.h>
 #include <tavro/tagwalk.h>
 #include <cstdio>
@@ -160,7 +161,9 @@ void AddPages(Object *obj, BackdropeditData *d, bool image, bool pens, bool grad
         Add(d->swatchColumn, Make("Group.kel", {{KELA_Group_Spacing, 2}, {KELA_Group_Child, ULONG(grid)},
                                                 {KELA_Group_Child, ULONG(d->textureSwatch)}}));
         IDOS->ParsePatternNoCase("#?.(mb[01r]|mf[01]|mi1|mim)", d->filePattern, sizeof d->filePattern);
-        d->fileChooser = Make("Pathpicker.kel", {{0x80080009, ULONG("ram:")}, {0x8008003d, ULONG(d->filePattern)}});
+        // The pattern names the image files the chooser offers: it is the chooser's accept
+        // pattern (as a reject pattern it would list everything but them).
+        d->fileChooser = Make("Pathpicker.kel", {{ASLFR_InitialDrawer, ULONG("ram:")}, {ASLFR_AcceptPattern, ULONG(d->filePattern)}});
         // Without a file chooser there is no file page to show.
         if (d->fileChooser) {
             d->filePage = Make("Group.kel", {{KELA_Group_Horiz, TRUE}, {KELA_Group_Child, ULONG(d->fileChooser)}});

@@ -11,6 +11,9 @@
 #include <desktop/desktop.h>
 #include <desktop/icon.h>
 #include <intuition/intuition.h>
+#include <intuition/gadgetclass.h>
+#include <graphics/blit.h>
+#include <graphics/gfx.h>
 #include <proto/datatypes.h>
 #include <proto/icon.h>
 #include <proto/exec.h>
@@ -123,6 +126,71 @@ void FixAlpha(ULONG *pixels, ULONG count) {
     for (ULONG i = 0; i < count; i++) pixels[i] = black ? 0x80AA00AAUL : pixels[i] | 0xff000000UL;
 }
 
+// A bitmap's pixels as ARGB into rows of `modulo` pixels, at most width x height of them;
+// the colours of a pen bitmap come from `clut` (256 entries). One row per blit, so that
+// rows wider than a blit's row bytes can take still convert.
+bool BitMapToARGB(BitMap *bm, const ULONG *clut, ULONG width, ULONG height, ULONG modulo, ULONG *pixels) {
+    if (!bm) return false;
+    const ULONG w = IGraphics->GetBitMapAttr(bm, BMA_WIDTH), h = IGraphics->GetBitMapAttr(bm, BMA_HEIGHT);
+    if (w < width) width = w;
+    if (h < height) height = h;
+    if (!width || !height) return false;
+    const bool pens = IGraphics->GetBitMapAttr(bm, BMA_PIXFMT) == PIXF_CLUT;
+    for (ULONG y = 0; y < height; y++) {
+        const TagItem tags[] = {{BLITA_Source, ULONG(bm)},
+                                {BLITA_SrcType, BLITT_BITMAP},
+                                {BLITA_SrcY, y},
+                                {BLITA_Dest, ULONG(pixels + y * modulo)},
+                                {BLITA_DestType, BLITT_ARGB32},
+                                {BLITA_DestBytesPerRow, width * 4 <= 0x7FFF ? width * 4 : 0x7FFF},
+                                {BLITA_Width, width},
+                                {BLITA_Height, 1},
+                                {pens ? ULONG(BLITA_CLUT) : ULONG(TAG_IGNORE), ULONG(clut)},
+                                {TAG_DONE, 0}};
+        if (!IGraphics->BlitBitMapTagList(tags)) return false;
+    }
+    return true;
+}
+
+// Colours 0xFFRRGGBB for the 256 pens: the screen's for a remapped bitmap, the picture's
+// own registers for its source bitmap.
+void ScreenColours(Screen *screen, ULONG *clut) {
+    for (ULONG pen = 0; pen < 256; pen++) {
+        ULONG rgb[3] = {};
+        if (screen) IGraphics->GetRGB32(screen->ViewPort.ColorMap, pen, 1, rgb);
+        clut[pen] = 0xff000000UL | (rgb[0] >> 24) << 16 | (rgb[1] >> 24) << 8 | rgb[2] >> 24;
+    }
+}
+void PictureColours(Object *o, ULONG *clut) {
+    const ULONG *registers = nullptr;
+    ULONG count = 0;
+    IDataTypes->GetDTAttrs(o, PDTA_CRegs, ULONG(&registers), PDTA_NumColors, ULONG(&count), TAG_DONE);
+    for (ULONG pen = 0; pen < 256; pen++) {
+        const ULONG *c = registers && pen < count ? registers + 3 * pen : nullptr;
+        clut[pen] = c ? 0xff000000UL | (c[0] >> 24) << 16 | (c[1] >> 24) << 8 | c[2] >> 24 : 0xff000000UL;
+    }
+}
+
+// A picture class that delivers no pixel array still draws: it is laid out for the screen
+// and its remapped bitmap (or its own when there is none) is converted.
+bool PixelsFromBitMap(Object *o, Screen *screen, ULONG width, ULONG height, ULONG modulo, ULONG *pixels) {
+    FrameInfo frame{};
+    dtFrameBox box{DTM_FRAMEBOX, nullptr, &frame, &frame, sizeof frame, 0};
+    IDataTypes->DoDTMethodA(o, nullptr, nullptr, reinterpret_cast<Msg>(&box));
+    gpLayout layout{DTM_PROCLAYOUT, nullptr, TRUE};
+    if (!IDataTypes->DoDTMethodA(o, nullptr, nullptr, reinterpret_cast<Msg>(&layout))) return false;
+    BitMap *bm = nullptr;
+    ULONG clut[256];
+    IDataTypes->GetDTAttrs(o, PDTA_DestBitMap, ULONG(&bm), TAG_DONE);
+    if (bm) {
+        ScreenColours(screen, clut);
+    } else {
+        IDataTypes->GetDTAttrs(o, PDTA_BitMap, ULONG(&bm), TAG_DONE);
+        PictureColours(o, clut);
+    }
+    return BitMapToARGB(bm, clut, width, height, modulo, pixels);
+}
+
 // The picture's pixels as ARGB rows of the width rounded up to 16; NULL when the file is
 // no picture the datatypes can read, or its size is out of range.
 ULONG *ReadPicture(Screen *screen, const char *name, LONG *width, LONG *height, LONG *depth) {
@@ -142,7 +210,8 @@ ULONG *ReadPicture(Screen *screen, const char *name, LONG *width, LONG *height, 
         const ULONG modulo = Align16(ULONG(*width));
         pixels = static_cast<ULONG *>(IExec->AllocVec(ULONG(*height) * modulo * 4, MEMF_SHARED | MEMF_CLEAR));
         pdtBlitPixelArray read{PDTM_READPIXELARRAY, pixels, PBPAFMT_ARGB, modulo * 4, 0, 0, ULONG(*width), ULONG(*height)};
-        if (pixels && !IDataTypes->DoDTMethodA(o, nullptr, nullptr, reinterpret_cast<Msg>(&read))) {
+        if (pixels && !IDataTypes->DoDTMethodA(o, nullptr, nullptr, reinterpret_cast<Msg>(&read)) &&
+            !PixelsFromBitMap(o, screen, ULONG(*width), ULONG(*height), modulo, pixels)) {
             IExec->FreeVec(pixels);
             pixels = nullptr;
         }

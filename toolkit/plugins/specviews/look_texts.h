@@ -3,6 +3,8 @@
 // The look texts as the displays, pickers and editors hold them: fixed-size copies that
 // never run past their holder, the frame text's one accepted length, and whether another
 // object's class knows a look attribute (the drag and drop tests of every look class).
+// What the settings keep of a look is judged by the core's own checks (kel/look_checks.h).
+#include <kel/look_checks.h>
 #include <proto/intuition.h>
 #include <cstring>
 

@@ -6,6 +6,7 @@
 #include <kel/attribute_table.h>
 #include <kel/dataspace.h>
 #include <kel/frame.h>
+#include <kel/look_checks.h>
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>
@@ -32,32 +33,15 @@ const ULONG *Words(Msg msg) { return reinterpret_cast<const ULONG *>(msg); }
 constexpr ULONG kRunningVersion = ULONG(KELMASTER_VERSION) << 16 | KELMASTER_REVISION;
 // Files of 20.2317 and before may hold broken image settings.
 constexpr ULONG kLastBrokenImages = 0x0014090D;
-constexpr UBYTE kParamMark = 0xA7; // "§"
 constexpr ULONG kCustomItem = 0x80000000;
 
 // Items 1 to 4 are the frame spacings of item 223, by these frame attributes.
 constexpr ULONG kDerivedItemAttrs[4] = {KELFA_ADDLEFT, KELFA_ADDRIGHT, KELFA_ADDBOTTOM, KELFA_ADDTOP};
 constexpr ULONG kSpacingFrameItem = 223;
 
-bool IsAlnum(UBYTE c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(UBYTE c) { return c >= '0' && c <= '9'; }
-bool IsDescriptionKind(UBYTE c) { return c == 's' || c == 'm' || c == 'p' || c == 'r'; }
-
 // Whether a value may be stored under the item; texts are checked by kind.
 bool Acceptable(const ConfigItem *ci, ULONG value) {
-    if (!IsTextItem(ci)) return true;
-    const auto *t = reinterpret_cast<const UBYTE *>(value);
-    if (!t) return false;
-    switch (ci->ci_Kind) {
-    case KELCIK_FRAME:
-        if (!(t[0] == ':' || IsAlnum(t[0]))) return false;
-        for (int k = 1; k < 6; k++)
-            if (!IsAlnum(t[k])) return false;
-        return t[6] == 0 || t[6] == ':' || t[6] == kParamMark;
-    case KELCIK_PEN: return t[0] == 0 || IsDescriptionKind(t[0]);
-    case KELCIK_IMAGE: return t[0] == 0 || t[0] == kParamMark || (IsDigit(t[0]) && t[1] == ':') || IsDescriptionKind(t[0]);
-    default: return true;
-    }
+    return !IsTextItem(ci) || kel::looks::IsStorableLook(ci->ci_Kind, reinterpret_cast<const char *>(value));
 }
 
 // The value this object holds for a built-in item: the text's address, or the number. A
@@ -185,7 +169,7 @@ void RepairImageItems(Object *obj) {
         ULONG value = 0;
         if (ci->ci_Kind != KELCIK_IMAGE || !kel::DoMethod(obj, KELM_Configdata_Get, n, &value) || !value) continue;
         const auto *text = reinterpret_cast<const UBYTE *>(value);
-        if (text[0] == 0 || text[0] == kParamMark) kel::DoMethod(obj, KELM_Configdata_Set, n, ci->ci_Default);
+        if (text[0] == 0 || text[0] == kel::looks::kParamMark) kel::DoMethod(obj, KELM_Configdata_Set, n, ci->ci_Default);
     }
 }
 

@@ -1,13 +1,23 @@
 // Backdropedit.kel and Inkedit.kel loaded by name: texts read into the swatch marks and the
-// pages, swatches and browser entries picked with the pointer, and the pickers that open
+// pages, swatches and browser entries picked with the pointer, the file page driven by
+// mouse and keys, the notice held back while the pointer moves, and the pickers that open
 // them; what a picker then shows is what the core draws for the same text.
 #include "played_input.h"
+#include <opened_library.h>
+#include <kel/foldview.h>
+#include <kel/list.h>
+#include <proto/dos.h>
+#include <dos/dos.h>
 #include <kel/ids/application.h>
+#include <kel/ids/filelists.h>
 #include <kel/ids/gadgets.h>
 #include <kel/ids/group.h>
+#include <kel/ids/list.h>
 #include <kel/ids/looks.h>
 #include <kel/ids/window.h>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace kel::testing {
@@ -20,7 +30,8 @@ protected:
         InstallPlugins({{KEL_BACKDROPEDIT_FILE, "Backdropedit.kel"}, {KEL_INKEDIT_FILE, "Inkedit.kel"},
                         {KEL_GLYPHGALLERY_FILE, "Glyphgallery.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"},
                         {KEL_INKVIEW_FILE, "Inkview.kel"}, {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"},
-                        {KEL_POPINK_FILE, "Popink.kel"}, {KEL_SCALE_FILE, "Scale.kel"}});
+                        {KEL_POPINK_FILE, "Popink.kel"}, {KEL_SCALE_FILE, "Scale.kel"},
+                        {FOLDVIEW_FILE, "Foldview.kel"}, {PANEL_FILE, "Panel.kel"}, {PATHPICKER_FILE, "Pathpicker.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
     }
     static void All(Object *group, std::vector<Object *> *out) {
@@ -72,6 +83,15 @@ protected:
         return nullptr;
     }
     void Click(Object *win, Object *o) { ClickAt(win, MidX(o), MidY(o)); }
+    // The application served while time passes, until `done` holds (at most `ticks` ticks).
+    template <typename Done> void ServeUntil(Done done, int ticks = 300) {
+        tavro::testing::OpenedLibrary<DOSIFace> dos("dos.library", 36);
+        for (int i = 0; i < ticks && !done(); i++) {
+            RunLoopUntilIdle(app_);
+            dos.iface->Delay(1);
+        }
+        RunLoopUntilIdle(app_);
+    }
 };
 
 // Texts read back into marks: older texts converted, the empty text of a pen editor.
@@ -213,6 +233,108 @@ TEST_F(BackdropeditTest, DropsAndTheKeptTexture) {
     Object *next = New("Backdropedit.kel", {});
     EXPECT_NE(Swatch(next, "5:SYS:Pictures/wood.png"), nullptr) << "the next editor starts from the kept texture";
     Dispose(next);
+}
+
+// The file page: a picture texture shows its drawer in the file chooser, which lists only
+// the image files of the editor's pattern; a file chosen there with a double click or with
+// the keys and Return becomes the spec.
+TEST_F(BackdropeditTest, TheFileChooserPageMakesAPictureSpec) {
+    namespace fs = std::filesystem;
+    const fs::path drawer = fs::path(tavro::testing::TreeRoot()) / "Work" / "Tex";
+    fs::remove_all(drawer);
+    fs::create_directories(drawer);
+    for (const char *name : {"wood.png", "stone.mim", "leaf.mf0", "notes.txt", "bark.mb1"}) std::ofstream(drawer / name) << "x";
+    {
+        tavro::testing::OpenedLibrary<DOSIFace> dos("dos.library", 36);
+        ASSERT_TRUE(dos.iface->SetVar("kel/DefaultTexture", "5:SYS:Work/Tex/wood.png", -1, GVF_GLOBAL_ONLY));
+    }
+    Object *editor = New("Backdropedit.kel", {{KELA_Backdropedit_Spec, Addr("0:132")}});
+    ASSERT_NE(editor, nullptr);
+    Object *win = Show(editor, false, {{KELA_Window_Width, 560}, {KELA_Window_Height, 360}});
+    Object *texture = Swatch(editor, "5:SYS:Work/Tex/wood.png");
+    ASSERT_NE(texture, nullptr) << "the texture swatch shows the kept texture";
+    Click(win, texture);
+    EXPECT_EQ(Spec(editor), "5:SYS:Work/Tex/wood.png");
+    // The page group shows the file chooser: panel, its list row, the list.
+    std::vector<Object *> all;
+    All(editor, &all);
+    Object *chooser = nullptr;
+    KELP_Class *pathpicker = kel_->KEL_GetClass("Pathpicker.kel");
+    for (Object *o : all)
+        if (KEL_OBJCLASS(o) == pathpicker) chooser = o;
+    kel_->KEL_FreeClass(pathpicker);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_STREQ(Text(chooser, KELA_Pathpicker_Path), "SYS:Work/Tex/wood.png");
+    ASSERT_GE(Children(chooser).size(), 2u);
+    ASSERT_FALSE(Children(Children(chooser)[1]).empty());
+    Object *list = Children(Children(chooser)[1])[0];
+    ServeUntil([&] { return Get(list, KELA_Foldview_Status) == FOLDVIEW_STATUS_VALID; });
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (LONG i = 0;; i++) {
+            auto *fib = reinterpret_cast<FileInfoBlock *>(Do(list, {KELM_List_GetEntry, ULONG(i), 0}));
+            if (!fib) return out;
+            out.push_back(fib->fib_FileName);
+        }
+    };
+    ASSERT_EQ(names(), (std::vector<std::string>{"bark.mb1", "leaf.mf0", "stone.mim"}));
+    EXPECT_TRUE(AreaOf(list)->mad_Flags & KELADF_SHOWN) << "the file page is the one shown";
+    // A double click on a row.
+    auto *data = static_cast<KEL_ListData *>(INST_DATA(kel_->KEL_GetClass("List.kel"), list));
+    const KEL_AreaData *rows = AreaOf(data->ld_EntryArea);
+    const LONG h = LONG(Get(list, KELA_List_EntryHeight));
+    const LONG x = rows->mad_Left + 30, y = rows->mad_Top + rows->mad_AddTop + 2 * h + h / 2;
+    tavro::driver::PointAt(SystemWindow(win), WORD(x), WORD(y));
+    tavro::driver::Click();
+    tavro::driver::Click();
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Spec(editor), "5:SYS:Work/Tex/stone.mim");
+    // The keys: up twice from there, then Return.
+    tavro::driver::Pause(2000000);
+    Type(RAWKEY_CRSRUP);
+    Type(RAWKEY_CRSRUP);
+    EXPECT_EQ(LONG(Get(list, KELA_List_Active)), 0);
+    EXPECT_EQ(Spec(editor), "5:SYS:Work/Tex/stone.mim") << "moving in the list chooses nothing yet";
+    Type(RAWKEY_RETURN);
+    EXPECT_EQ(Spec(editor), "5:SYS:Work/Tex/bark.mb1");
+    DisposeWindow(win);
+    fs::remove_all(drawer);
+}
+
+// While the pointer moves over the window, a new spec is announced once, after the pointer
+// has rested, from the application's queue; a cleanup before that takes it back.
+TEST_F(BackdropeditTest, ASpecSetWhileThePointerMovesIsAnnouncedOnceItRests) {
+    Object *editor = New("Backdropedit.kel", {{KELA_Backdropedit_Spec, Addr("0:132")}});
+    Object *win = Show(editor);
+    std::vector<ULONG> *seen = Watch(editor, KELA_Backdropedit_Spec);
+    auto moveFast = [&] {
+        // Two moves queued before the application reads either.
+        tavro::driver::PointAt(SystemWindow(win), WORD(MidX(editor) - 10), WORD(MidY(editor)));
+        tavro::driver::PointAt(SystemWindow(win), WORD(MidX(editor) + 10), WORD(MidY(editor)));
+        RunLoopUntilIdle(app_);
+    };
+    moveFast();
+    ASSERT_NE(Get(app_, KELA_Application_MoveDelay), 0u) << "the pointer counts as moving";
+    Set(editor, {{KELA_Backdropedit_Spec, Addr("0:140")}});
+    Set(editor, {{KELA_Backdropedit_Spec, Addr("0:141")}});
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Spec(editor), "0:141");
+    EXPECT_TRUE(seen->empty()) << "nothing while the pointer moves";
+    ServeUntil([&] { return !seen->empty(); });
+    EXPECT_EQ(Get(app_, KELA_Application_MoveDelay), 0u);
+    ASSERT_EQ(seen->size(), 1u) << "one notice for both sets";
+    EXPECT_STREQ(reinterpret_cast<const char *>(seen->back()), "0:141");
+
+    moveFast();
+    ASSERT_NE(Get(app_, KELA_Application_MoveDelay), 0u);
+    Set(editor, {{KELA_Backdropedit_Spec, Addr("0:142")}});
+    Set(win, {{KELA_Window_Open, FALSE}});
+    Set(win, {{KELA_Window_Open, TRUE}});
+    ServeUntil([&] { return Get(app_, KELA_Application_MoveDelay) == 0; });
+    ServeUntil([] { return false; }, 10);
+    EXPECT_EQ(seen->size(), 1u) << "the cleanup took the notice back";
+    EXPECT_EQ(Spec(editor), "0:142");
+    DisposeWindow(win);
 }
 
 } // namespace

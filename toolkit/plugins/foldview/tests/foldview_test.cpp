@@ -11,6 +11,8 @@
 #include <dos/dosextens.h>
 #include <interfaces/locale.h>
 #include <interfaces/icon.h>
+#include <interfaces/dtclass.h>
+#include <datatypes/pictureclass.h>
 #include <desktop/desktop.h>
 #include <desktop/icon.h>
 #include <libraries/locale.h>
@@ -749,6 +751,72 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
     EXPECT_EQ(entry("wide.png")->fe_ThumbState, -1);
     EXPECT_EQ(Pictured(Columns(list, Index(list, "wide.png"))[7]).width, 20u);
     kel_->KEL_FreeClass(cl);
+}
+
+// A picture class that delivers no pixel array: the thumbnail is made from the picture's
+// bitmap as laid out for the screen, a direct-colour picture and a palette one alike. The
+// real picture class is made to refuse the read for the length of the test.
+HOOKFUNC gPictureDispatch = nullptr;
+ULONG RefusesPixelArrays(Hook *h, APTR o, APTR m) {
+    if (static_cast<Msg>(m)->MethodID == PDTM_READPIXELARRAY) return 0;
+    return gPictureDispatch(h, o, m);
+}
+
+TEST_F(FoldviewTest, ThumbnailsFromTheBitmapWhenThePixelReadIsRefused) {
+    tavro::testing::OpenedLibrary<DTClassIFace> picture("datatypes/picture.datatype", 0);
+    ASSERT_NE(picture.iface, nullptr);
+    IClass *cl = picture.iface->ObtainClassPointer();
+    ASSERT_NE(cl, nullptr);
+    gPictureDispatch = cl->cl_Dispatcher.h_Entry;
+    cl->cl_Dispatcher.h_Entry = RefusesPixelArrays;
+    struct Restore {
+        IClass *cl;
+        ~Restore() { cl->cl_Dispatcher.h_Entry = gPictureDispatch; }
+    } restore{cl};
+
+    const fs::path d = work_ / "Refused";
+    fs::create_directories(d);
+    for (const char *name : {"six.png", "sixpalette.png"}) fs::copy_file(fs::path(PICTURE_DIR) / name, d / name);
+    Object *list = Shown("SYS:Work/Refused", {{KELA_Foldview_ViewMode, 2}});
+    ASSERT_NE(list, nullptr);
+    KELP_Class *kcl = kel_->KEL_GetClass("Foldview.kel");
+    auto state = [&](const std::string &name) {
+        ULONG msg[] = {KELM_List_GetEntry, ULONG(Index(list, name)), 0};
+        return reinterpret_cast<FoldviewEntry *>(kel::DoSuper(kcl, list, reinterpret_cast<Msg>(msg)))->fe_ThumbState;
+    };
+    for (int i = 0; i < 3000; i++) {
+        RunLoopUntilIdle(app_);
+        if (Get(list, KELA_Foldview_Status) == FOLDVIEW_STATUS_VALID && state("six.png") == -1 && state("sixpalette.png") == -1) break;
+        IDOS->Delay(1);
+    }
+    kel_->KEL_FreeClass(kcl);
+
+    // On the 8-bit screen every colour becomes the screen's nearest one.
+    ULONG sw = 0, sh = 0;
+    const std::vector<ULONG> six = ReadPlainPnm(std::string(PICTURE_DIR) + "/six.ref.pnm", &sw, &sh);
+    ASSERT_EQ(six.size(), 6u);
+    std::vector<ULONG> onScreen;
+    for (ULONG c : six) {
+        ULONG best = 0, bestDistance = ~0UL;
+        for (ULONG pen = 0; pen < 256; pen++) {
+            ULONG rgb[3] = {};
+            IGraphics->GetRGB32(screen_->ViewPort.ColorMap, pen, 1, rgb);
+            const LONG dr = LONG(rgb[0] >> 24) - LONG((c >> 16) & 0xff), dg = LONG(rgb[1] >> 24) - LONG((c >> 8) & 0xff),
+                       db = LONG(rgb[2] >> 24) - LONG(c & 0xff);
+            const ULONG distance = ULONG(dr * dr + dg * dg + db * db);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = 0xff000000UL | (rgb[0] >> 24) << 16 | (rgb[1] >> 24) << 8 | rgb[2] >> 24;
+            }
+        }
+        onScreen.push_back(best);
+    }
+    for (const char *name : {"six.png", "sixpalette.png"}) {
+        const Image large = Pictured(Columns(list, Index(list, name))[7]);
+        EXPECT_EQ(large.width, 3u) << name;
+        EXPECT_EQ(large.height, 2u) << name;
+        EXPECT_EQ(large.pixels, onScreen) << name;
+    }
 }
 
 // Entries without a picture of their own show the default one of their kind, made from

@@ -1,10 +1,11 @@
 // The pickers loaded by name in real windows: released with the pointer, the editor window
 // opening below the picker, edits shown at once, "_Use", "_Cancel" and the close gadget,
-// the close queued by a cleanup and taken back by a setup, and a member whose editor cannot
-// be had.
+// the close queued by a cleanup and taken back by a setup, the picker's group taken out of
+// its window, and a member whose editor cannot be had.
 #include "played_input.h"
 #include <tavro/intuition_host.h>
 #include <kel/ids/application.h>
+#include <kel/ids/group.h>
 #include <kel/ids/looks.h>
 #include <kel/ids/window.h>
 #include <string>
@@ -139,6 +140,33 @@ TEST_F(PickersTest, TitleAndTheParentWindowClosing) {
     RunLoopUntilIdle(app_);
     EXPECT_EQ(Windows().size(), 1u);
     EXPECT_EQ(Spec(picker), "602222");
+    DisposeWindow(own);
+}
+
+// A group holding a picker taken out of its window's tree: the editor window closes at
+// once and the edit is taken back; the close the cleanup queued does not come after.
+TEST_F(PickersTest, TakingThePickersGroupOutClosesItsEditor) {
+    Object *picker = New("Popborder.kel", {{KELA_Borderview_Spec, Addr("602222")}, {KELA_Area_FixWidth, 40},
+                                           {KELA_Area_FixHeight, 20}});
+    Object *inner = Group({picker});
+    Object *spare = New("Rectangle.kel", {{KELA_Area_FixWidth, 40}, {KELA_Area_FixHeight, 20}});
+    Object *outer = Group({inner, spare});
+    Object *own = Show(outer);
+    std::vector<ULONG> *results = Watch(picker, KELA_Picker_Result);
+    Click(own, picker);
+    Pop pop = PopOf(own);
+    ASSERT_NE(pop.editor, nullptr);
+    Click(pop.window, Cell(pop.editor, '4'));
+    EXPECT_EQ(Spec(picker), "402222");
+    Do(outer, {KELM_Group_InitChange});
+    Do(outer, {OM_REMMEMBER, Addr(inner)});
+    Do(outer, {KELM_Group_ExitChange});
+    EXPECT_EQ(Windows().size(), 1u) << "closed at once, before the loop runs";
+    EXPECT_EQ(Spec(picker), "602222");
+    EXPECT_EQ(*results, (std::vector<ULONG>{0}));
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(*results, (std::vector<ULONG>{0})) << "no second close from the queue";
+    Dispose(inner);
     DisposeWindow(own);
 }
 
