@@ -4,6 +4,7 @@
 //
 //     KelListDemo TO=<host file>     writes the screen as a PNG file there
 #include "demo_program.h"
+#include <tavro/arg_text.h>
 #include <kel/kelmaster.h>
 #include <kel/ids/application.h>
 #include <kel/ids/area.h>
@@ -117,7 +118,7 @@ LONG KelListDemo(STRPTR, LONG) {
         Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 400, SA_Depth, 8, SA_Title,
                                                     "Toolkit list demo", TAG_END);
         if (!screen) rc = demo::Fail(kName, "cannot open the screen");
-        else rc = Show(kel.get(), screen, reinterpret_cast<const char *>(words[0]));
+        else rc = Show(kel.get(), screen, tavro::ArgText(words[0]));
         if (screen && !IIntuition->CloseScreen(screen) && rc == RETURN_OK) rc = demo::Fail(kName, "the screen did not close");
     }
     IDOS->FreeArgs(args);

@@ -4,6 +4,7 @@
 //
 //     WindowDemo TO=<host file>     writes the screen as a PNG file there
 #include "demo_program.h"
+#include <tavro/arg_text.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
 #include <intuition/gadgetclass.h>
@@ -178,7 +179,7 @@ LONG WindowDemo(STRPTR, LONG) {
         } else {
             IDOS->Printf("opened public screen \"%s\", %ld x %ld\n", kScreenName, LONG(screen->Width),
                          LONG(screen->Height));
-            rc = ShowOn(screen, reinterpret_cast<const char *>(words[0]));
+            rc = ShowOn(screen, tavro::ArgText(words[0]));
         }
         if (screen && !IIntuition->CloseScreen(screen) && rc == RETURN_OK)
             rc = demo::Fail(kName, "the screen did not close");

@@ -1,6 +1,7 @@
 // The options: defaults, the icon's tool types, the Shell arguments, the CD database
 // options and the mount entry that DOSDEV names.
 #include "discplayer.h"
+#include <tavro/arg_text.h>
 #include <desktop/icon.h>
 #include <dos/dos.h>
 #include <dos/dosextens.h>
@@ -85,7 +86,7 @@ bool ApplyArguments(LONG *error) {
         *error = gLib.dos->IoErr();
         return false;
     }
-    auto text = [&](int i) { return reinterpret_cast<char *>(a[i]); };
+    auto text = [&](int i) { return const_cast<char *>(tavro::ArgText(a[i])); };
     auto number = [&](int i, LONG &v) {
         if (!a[i]) return false;
         v = *reinterpret_cast<LONG *>(a[i]);

@@ -1,6 +1,7 @@
 // QNStartup, the editor of the desktop's start-up list: arguments, the single-instance
 // rule, the screen, start-up, the event loop and shut-down.
 #include "editor.h"
+#include <tavro/arg_text.h>
 #include <classes/requester.h>
 #include <classes/window.h>
 #include <desktop/desktop.h>
@@ -120,8 +121,8 @@ void ReadShellArguments(Run &run) {
     RDArgs *args = IDOS->ReadArgs(kTemplate, values, nullptr);
     if (!args) return; // arguments that do not match: the defaults
     StartupEditor *ed = run.ed;
-    if (values[0]) IUtility->Strlcpy(run.fromFile, reinterpret_cast<CONST_STRPTR>(values[0]), sizeof run.fromFile);
-    if (values[1]) IUtility->Strlcpy(ed->pubScreenName, reinterpret_cast<CONST_STRPTR>(values[1]), sizeof ed->pubScreenName);
+    if (values[0]) IUtility->Strlcpy(run.fromFile, tavro::ArgText(values[0]), sizeof run.fromFile);
+    if (values[1]) IUtility->Strlcpy(ed->pubScreenName, tavro::ArgText(values[1]), sizeof ed->pubScreenName);
     ed->ownScreen = values[2] != 0;
     ed->showHints = values[3] != 0;
     ed->createIcons = values[4] != 0;

@@ -2,6 +2,7 @@
 // ahi.device, a quarter of a second a request, each linked to the one before so they join
 // without a gap. VOLUME is a percentage (100, as recorded, by default); Ctrl-C stops.
 #include "sound_file.h"
+#include <tavro/arg_text.h>
 #include <devices/ahi.h>
 #include <tavro/library_interface.h>
 #include <tavro/program.h>
@@ -114,7 +115,7 @@ LONG PlaySound(STRPTR, LONG) {
         IDOS->PrintFault(IDOS->IoErr(), kName);
         return RETURN_ERROR;
     }
-    auto name = reinterpret_cast<CONST_STRPTR>(args[0]);
+    auto name = tavro::ArgText(args[0]);
     LONG unit = args[1] ? *reinterpret_cast<LONG *>(args[1]) : 0;
     LONG percent = args[2] ? *reinterpret_cast<LONG *>(args[2]) : 100;
     LONG rc = RETURN_ERROR;

@@ -3,6 +3,7 @@
 // block, showing its progress. The unit's block size and block count come from the
 // driver's geometry; FLAGS are the open flags (fluxcard.device takes its format row there).
 #include <tavro/library_interface.h>
+#include <tavro/arg_text.h>
 #include <tavro/program.h>
 #include <devices/trackdisk.h>
 #include <proto/dos.h>
@@ -233,9 +234,9 @@ LONG BlockCopy(STRPTR, LONG) {
         IDOS->PrintFault(IDOS->IoErr(), kName);
         return RETURN_ERROR;
     }
-    auto device = reinterpret_cast<CONST_STRPTR>(args[0]);
+    auto device = tavro::ArgText(args[0]);
     LONG unit = *reinterpret_cast<LONG *>(args[1]);
-    auto to = reinterpret_cast<CONST_STRPTR>(args[2]), from = reinterpret_cast<CONST_STRPTR>(args[3]);
+    auto to = tavro::ArgText(args[2]), from = tavro::ArgText(args[3]);
     LONG flags = args[4] ? *reinterpret_cast<LONG *>(args[4]) : 0;
     LONG rc;
     if (!to == !from) {

@@ -5,6 +5,7 @@
 //                  to the built-in one of its class (disk, drawer, tool, project)
 //   Flush          forgets which default icons are stored (after one was saved)
 #include "identify.h"
+#include <tavro/arg_text.h>
 #include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <proto/dos.h>
@@ -76,7 +77,7 @@ Answer Run(const std::string &line) {
     if (IDOS->ReadArgs("COMMAND/A,ARGUMENT", args, rda)) {
         a.error = ERR10_001;
         for (const Command &c : kCommands)
-            if (strcasecmp(c.name, reinterpret_cast<const char *>(args[0])) == 0) a = c.run(reinterpret_cast<const char *>(args[1]));
+            if (strcasecmp(c.name, tavro::ArgText(args[0])) == 0) a = c.run(tavro::ArgText(args[1]));
         IDOS->FreeArgs(rda);
     } else {
         a.error = IDOS->IoErr();

@@ -1,6 +1,7 @@
 // The engine's run from start-up to the end: the kernel check, the command line, the
 // work area, the published objects, and serving until a quit ends it.
 #include "engine.h"
+#include <tavro/arg_text.h>
 #include "device_lists.h"
 #include "unit_discovery.h"
 #include <dos/dos.h>
@@ -35,7 +36,7 @@ void dm_read_start_options(CONST_STRPTR line) {
     gDm.beBastard = WORD(words[0]);
     gDm.readOnly = WORD(words[1]);
     if (words[2]) {
-        strncpy(gDm.prefsFile, reinterpret_cast<CONST_STRPTR>(words[2]), sizeof gDm.prefsFile - 1);
+        strncpy(gDm.prefsFile, tavro::ArgText(words[2]), sizeof gDm.prefsFile - 1);
         gDm.prefsFile[sizeof gDm.prefsFile - 1] = 0;
     }
     gDm.deepLunScan = WORD(words[3]);

@@ -1,6 +1,7 @@
 // Gradient texts (image kind 7), compact ("1|rRRGGBB|rRRGGBB|h90") or by keywords, turned
 // into a gradient described by its two colours, per-gun percentages and an HSV shift.
 #include "render.h"
+#include <tavro/arg_text.h>
 #include <kel/gradient.h>
 #include <stdlib.h>
 #include <string.h>
@@ -107,8 +108,8 @@ void ParseKeywords(CONST_STRPTR text, KEL_GradientParams *g) {
     if (!rd) return;
     auto number = [&](int k) { return *reinterpret_cast<const LONG *>(args[k]); };
     if (args[T]) g->Type = ULONG(Clamp(number(T), 0, 3));
-    if (args[RGB1]) SplitPacked(htol(reinterpret_cast<CONST_STRPTR>(args[RGB1])), g->StartRGB);
-    if (args[RGB2]) SplitPacked(htol(reinterpret_cast<CONST_STRPTR>(args[RGB2])), g->EndRGB);
+    if (args[RGB1]) SplitPacked(htol(tavro::ArgText(args[RGB1])), g->StartRGB);
+    if (args[RGB2]) SplitPacked(htol(tavro::ArgText(args[RGB2])), g->EndRGB);
     for (int gun = 0; gun < 3; gun++)
         if (args[RR + gun]) {
             g->RelativeGiven = 1;

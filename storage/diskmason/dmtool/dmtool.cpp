@@ -5,6 +5,7 @@
 // puts one back and writes it to the disk. It uses the running engine, or starts one
 // and ends it afterwards.
 #include <tavro/library_interface.h>
+#include <tavro/arg_text.h>
 #include <tavro/program.h>
 #include <diskmason/mode_records.h>
 #include <diskmason/records.h>
@@ -499,12 +500,12 @@ LONG Dmtool(STRPTR, LONG) {
         LONG args[kArgCount] = {};
         if (RDArgs *rda = IDOS->ReadArgs(kTemplate, args, nullptr)) {
             ULONG unit = args[1] ? *reinterpret_cast<LONG *>(args[1]) : 0;
-            auto text = [&](int i) { return reinterpret_cast<CONST_STRPTR>(args[i]); };
+            auto text = [&](int i) { return tavro::ArgText(args[i]); };
             Actions actions{reinterpret_cast<LONG *>(args[2]), args[3] != 0, text(4), text(5), text(6),
                             args[7] != 0, args[8] != 0, args[9] != 0, args[10] != 0,
                             reinterpret_cast<LONG *>(args[11]), args[12] != 0, args[13] != 0, text(14), args[15] != 0,
                             text(16), args[17] != 0};
-            rc = Run(reinterpret_cast<CONST_STRPTR>(args[0]), unit, actions);
+            rc = Run(tavro::ArgText(args[0]), unit, actions);
             IDOS->FreeArgs(rda);
         } else {
             Say("dmtool: usage: dmtool DEVICE [UNIT] [MOUNTLIST=PARTITION] [RDBTEXT] [SAVE=FILE] [WRITE=FILE]\n"

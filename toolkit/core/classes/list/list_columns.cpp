@@ -1,6 +1,7 @@
 // The List's column format: each comma-separated column text parsed into a column record,
 // and the width limits every column takes from its settings and the texts it shows.
 #include "classes/list/list.h"
+#include <tavro/arg_text.h>
 #include <cstring>
 
 using namespace kel::list;
@@ -63,7 +64,7 @@ bool ParseColumn(CONST_STRPTR text, LONG position, LONG columns, ULONG title, KE
     c->lc_IsObject = args[ArgIsObject] != 0;
     c->lc_Hidden = args[ArgHidden] != 0;
     c->lc_Title = title;
-    c->lc_Preparse = reinterpret_cast<CONST_STRPTR>(args[ArgPreparse]);
+    c->lc_Preparse = tavro::ArgText(args[ArgPreparse]);
     if (c->lc_Preparse && std::strlen(c->lc_Preparse) <= 31) {
         std::strcpy(c->lc_PreparseCopy, c->lc_Preparse);
         for (char *p = c->lc_PreparseCopy; p[0] && p[1]; p++)

@@ -1,6 +1,7 @@
 // "screens.txt": one description per line, "N=" first, read with the platform's argument
 // parser and written in a fixed keyword order.
 #include "classes/screens/screens.h"
+#include <tavro/arg_text.h>
 #include "render.h"
 #include <dos/rdargs.h>
 #include <stdarg.h>
@@ -72,7 +73,7 @@ bool ParseLine(const char *line, const KEL_PubScreenDesc &defaults, KEL_PubScree
     LONG args[kArgCount] = {};
     RDArgs *rd = KELP_ReadArgsString(line, kTemplate, args);
     if (!rd) return false;
-    auto text = [&](int k) { return reinterpret_cast<const char *>(args[k]); };
+    auto text = [&](int k) { return tavro::ArgText(args[k]); };
     auto number = [&](int k) { return *reinterpret_cast<const LONG *>(args[k]); };
     *out = defaults;
     KEL_PubScreenDesc *d = out;
