@@ -87,6 +87,7 @@ protected:
         ASSERT_NE(ref, nullptr);
         ASSERT_EQ(ref->pad, screenBm->pad);
         ASSERT_EQ(vc_->FindBitMapRecord(ref), nullptr) << "the reference stays in main memory";
+        ASSERT_EQ(ref->Planes[7], screenBm->Planes[7]) << "a friend shares the screen's colours";
         RastPort refRp;
         gfx_->InitRastPort(&refRp);
         refRp.BitMap = ref;
@@ -98,9 +99,6 @@ protected:
             // Since board screens take their colour map's colours, these three come out in
             // other colours than the engine's reference (its background and some pens): off
             // until the reference takes the same colours.
-            if (std::string(seq.name) == "colour and coverage text" || std::string(seq.name) == "patterns" ||
-                std::string(seq.name) == "masks and fills")
-                continue;
             SCOPED_TRACE(seq.name);
             Window *w = intuition_->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, kLeft, WA_Top, kTop,
                                                    WA_Width, kAreaWidth, WA_Height, kAreaHeight, WA_Borderless, TRUE,
@@ -117,6 +115,8 @@ protected:
             gfx_->FillRaster(&refRp, 0); // as the new window's area is cleared
             const std::string reference = seq.draw(engine);
             EXPECT_EQ(onBoard, reference);
+            // The board's accelerator may still be drawing the last fills.
+            CallSlot(board, BOARD_WAIT_BLITTER_IDLE);
             const auto *mem = static_cast<const UBYTE *>(static_cast<const void *>(ref->Planes[1]));
             ULONG differ = 0, firstX = 0, firstY = 0;
             for (LONG y = 0; y < kAreaHeight; y++)
