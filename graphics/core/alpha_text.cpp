@@ -92,9 +92,18 @@ bool CompositingLayer(const RastPort *rp) {
     return layer && layer->LayerInfo && (layer->LayerInfo->Flags & LIFLG_COMPOSITED);
 }
 
-// Coverage drawn at x, y: a compositing layer first learns the text's coverage (or that
-// it covers the rectangle whole, in JAM2 and inverse video).
+// A layer that keeps its pixels in bitmaps of its own.
+bool OwnPixelsLayer(const RastPort *rp) {
+    return CompositingLayer(rp) && (rp->Layer->Flags & LAYERCOMPOSITE) && rp->Layer->OwnBitMap;
+}
+
+// Coverage drawn at x, y: JAM1 text on a layer with pixels of its own is blended into
+// them; otherwise a compositing layer first learns the text's coverage (or that it covers
+// the rectangle whole, in JAM2 and inverse video).
 void DrawCoverage(RastPort *rp, const UBYTE *map, LONG bytesPerRow, LONG x, LONG y, LONG w, LONG h) {
+    if ((rp->Flags & RPF_ALPHACOMPOSITE) && rp->DrawMode == JAM1 && OwnPixelsLayer(rp) &&
+        CompositeTextOnLayer(map, 0, 0, 1, bytesPerRow, rp, x, y, w, h))
+        return;
     if ((rp->Flags & RPF_ALPHACOMPOSITE) && CompositingLayer(rp)) {
         const bool covered = (rp->DrawMode & (JAM2 | INVERSVID)) != 0;
         ILayers->UpdateLayerAlpha(rp->Layer, covered ? reinterpret_cast<const UBYTE *>(-1) : map, 1, ULONG(bytesPerRow),

@@ -23,6 +23,15 @@ constexpr UBYTE kFlagFormat[16] = {1, 11, 0, 5, 13, 10, 0, 4, 12, 2, 3, 6, 9, 8,
 constexpr ULONG kDepthTag = 0x80000001, kFriendTag = 0x80000000, kFormatTag = 0x80000002, kClearTag = 0x80000003,
                 kDisplayableTag = 0x80000004, kAlignmentTag = 0x8000000F, kCardOnlyTag = 0x80000015;
 
+// Where the pixels are now: in card memory the record's rows, else the bitmap's own.
+ULONG RowBytesNow(const BitMap *bm) {
+    PriLockNode *hold = ISelf->LockRender(0);
+    const BoardBitMap *rec = FindBitMapRecord(ISelf, const_cast<BitMap *>(bm));
+    const ULONG rowBytes = rec ? ULONG(rec->surface.bytesPerRow) : bm->BytesPerRow;
+    ISelf->UnlockRender(hold);
+    return rowBytes;
+}
+
 } // namespace
 
 BitMap *AllocBitMapReplacement(GfxIFace *self, ULONG width, ULONG height, ULONG depth, ULONG flags,
@@ -99,6 +108,7 @@ ULONG GetBitMapAttrReplacement(GfxIFace *self, const BitMap *bm, ULONG attribute
     case BMA_HEIGHT: return bm->Rows;
     case BMA_WIDTH: return bm->BytesPerRow / pixelengine::PixelBytes[format];
     case BMA_DEPTH: return format == PIXFMT_CLUT8 ? bm->Depth : PixelFormatDepth[format];
+    case BMA_ROWBYTES: return RowBytesNow(bm);
     default: return 0;
     }
 }

@@ -47,6 +47,11 @@ bool DrawColorFontText(RastPort *rp, const TextExtent &te, CONST_STRPTR s, UWORD
 // direct-colour one of vidcore's); DrawAlphaText draws it then and returns true.
 bool DrawsCoverage(const RastPort *rp);
 bool DrawAlphaText(RastPort *rp, CONST_STRPTR s, UWORD count);
+// Coverage (format 1: a byte a pixel) blended in the rastport's pen into its compositing
+// layer's own bitmaps at x, y (layer_text.cpp); false, drawing nothing, without those
+// bitmaps, with an empty rectangle or without memory for the work bitmap.
+bool CompositeTextOnLayer(const UBYTE *coverage, LONG sx, LONG sy, ULONG format, LONG bytesPerRow, RastPort *rp,
+                          LONG x, LONG y, LONG w, LONG h);
 
 void TextReplacement(GfxIFace *, RastPort *rp, CONST_STRPTR s, UWORD count);
 

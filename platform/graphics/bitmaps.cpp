@@ -161,6 +161,7 @@ ULONG GetBitMapAttr(GfxIFace *, const BitMap *bm, ULONG attr) {
     case BMA_PIXFMT: return direct ? DirectFormat(bm) : PIXF_CLUT;
     case BMA_BYTESPERPIXEL: return direct ? fi.bytes : 0;
     case BMA_BITSPERPIXEL: return direct ? fi.bytes * 8u : bm->Depth;
+    case BMA_ROWBYTES: return bm->BytesPerRow;
     default: return 0;
     }
 }

@@ -180,8 +180,22 @@ ULONG CompositeTagList(GfxIFace *, ULONG op, BitMap *srcBm, BitMap *dstBm, const
     return CMPR_Done;
 }
 
+// The varargs form goes through the tag-list slot, so that a replacement of that slot
+// serves both.
+ULONG CompositeTags(GfxIFace *, ULONG op, BitMap *srcBm, BitMap *dstBm, ...) {
+    va_list ap;
+    va_start(ap, dstBm);
+    VarTags<32> tags;
+    const TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
+    va_end(ap);
+    return items ? Gfx()->CompositeTagList(op, srcBm, dstBm, items) : ULONG(CMPR_BadArgument);
+}
+
 } // namespace
 
-void InstallCompositeMethods(GfxIFace *g) { g->CompositeTagList.fn = CompositeTagList; }
+void InstallCompositeMethods(GfxIFace *g) {
+    g->CompositeTagList.fn = CompositeTagList;
+    g->CompositeTags.fn = CompositeTags;
+}
 
 } // namespace tavro::gfx

@@ -1,6 +1,7 @@
 // Pixel access on planar and direct-colour bitmaps.
 #include "pixels.h"
 #include "map_pens.h"
+#include "graphics_private.h"
 
 namespace tavro::gfx {
 namespace {
@@ -46,6 +47,12 @@ UBYTE *PixelAddress(const BitMap *bm, LONG x, LONG y) {
 
 // Distance between two rows of a plane (interleaved planes share their rows).
 ULONG PlaneModulo(const BitMap *bm) { return bm->BytesPerRow; }
+
+// A board core's CLUT8 pens may lie in card memory in rows longer than BytesPerRow.
+UBYTE &PenAt(const BitMap *bm, LONG x, LONG y) {
+    const ULONG rowBytes = Gfx()->GetBitMapAttr(bm, BMA_ROWBYTES);
+    return bm->Planes[0][ULONG(y) * (rowBytes ? rowBytes : bm->BytesPerRow) + ULONG(x)];
+}
 
 } // namespace
 
@@ -98,7 +105,7 @@ ULONG PenColor(const BitMap *bm, ULONG pen) {
 }
 
 ULONG ReadPen(const BitMap *bm, LONG x, LONG y) {
-    if (IsChunkyPens(bm)) return bm->Planes[0][ULONG(y) * bm->BytesPerRow + ULONG(x)];
+    if (IsChunkyPens(bm)) return PenAt(bm, x, y);
     ULONG pen = 0;
     const ULONG offset = ULONG(y) * PlaneModulo(bm) + (ULONG(x) >> 3);
     const UBYTE bit = 0x80 >> (x & 7);
@@ -113,7 +120,7 @@ ULONG ReadPen(const BitMap *bm, LONG x, LONG y) {
 
 void WritePen(BitMap *bm, LONG x, LONG y, ULONG pen, ULONG mask) {
     if (IsChunkyPens(bm)) {
-        UBYTE &p = bm->Planes[0][ULONG(y) * bm->BytesPerRow + ULONG(x)];
+        UBYTE &p = PenAt(bm, x, y);
         p = UBYTE((p & ~mask) | (pen & mask));
         return;
     }
@@ -129,7 +136,7 @@ void WritePen(BitMap *bm, LONG x, LONG y, ULONG pen, ULONG mask) {
 
 void InvertPen(BitMap *bm, LONG x, LONG y, ULONG mask) {
     if (IsChunkyPens(bm)) {
-        bm->Planes[0][ULONG(y) * bm->BytesPerRow + ULONG(x)] ^= UBYTE(mask);
+        PenAt(bm, x, y) ^= UBYTE(mask);
         return;
     }
     const ULONG offset = ULONG(y) * PlaneModulo(bm) + (ULONG(x) >> 3);

@@ -75,8 +75,8 @@ Layer *MakeLayer(const NewLayer &spec) {
 
     const bool firstOnBitMap = li->BitMap == nullptr;
     if (firstOnBitMap) li->BitMap = bm;
-    bool made;
-    {
+    bool made = !IsComposited(l) || GiveOwnPixels(l);
+    if (made) {
         Change change(li);
         std::vector<Layer *> &order = change.Order();
         auto at = order.begin();
@@ -123,6 +123,7 @@ void FreeLayerRecord(Layer *l) {
     FreeClipList(l->ClipRect, true);
     l->ClipRect = nullptr;
     if (l->DamageList) Gfx()->DisposeRegion(l->DamageList);
+    FreeOwnPixels(l);
     gIExec->FreeVec(ExtraOf(l));
 }
 

@@ -38,6 +38,7 @@ struct LayerExtra {
     bool derived = false;    // layer.ClipRect is built from the own list (layer._cliprects)
     int updateHolds = 0;     // layer locks BeginUpdate holds until EndUpdate
     CompositeRecord composite{};
+    BitMap *alphaMap = nullptr; // a composited layer's coverage, a byte a pixel (GetLayerBitMap kind 2)
 };
 inline LayerExtra *ExtraOf(Layer *l) { return reinterpret_cast<LayerExtra *>(l); }
 inline const LayerExtra *ExtraOf(const Layer *l) { return reinterpret_cast<const LayerExtra *>(l); }
@@ -106,6 +107,13 @@ void RunBackFill(const Hook *hook, Layer *l, const RastPort *model, BitMap *targ
                  LONG offX, LONG offY);
 // Adds a rectangle (layer coordinates) to the layer's damage list.
 void AddDamage(Layer *l, const Rectangle &rect);
+
+// --- composited layers (composite.cpp) ---
+// A layer made with LAYERCOMPOSITE on a LIFLG_COMPOSITED layer info keeps its pixels in a
+// bitmap of its own (Layer.OwnBitMap, like the shared one, rastport (0, 0) at its (0, 0)).
+bool IsComposited(const Layer *l);
+bool GiveOwnPixels(Layer *l);
+void FreeOwnPixels(Layer *l);
 
 // --- layers (create.cpp) ---
 // Frees a layer and everything it holds (no pixels are touched).

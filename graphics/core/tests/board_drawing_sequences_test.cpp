@@ -87,6 +87,7 @@ protected:
         ASSERT_NE(ref, nullptr);
         ASSERT_EQ(ref->pad, screenBm->pad);
         ASSERT_EQ(vc_->FindBitMapRecord(ref), nullptr) << "the reference stays in main memory";
+        ASSERT_EQ(ref->Planes[7], screenBm->Planes[7]) << "a friend shares the screen's colours";
         RastPort refRp;
         gfx_->InitRastPort(&refRp);
         refRp.BitMap = ref;
@@ -98,9 +99,6 @@ protected:
             // Since board screens take their colour map's colours, these three come out in
             // other colours than the engine's reference (its background and some pens): off
             // until the reference takes the same colours.
-            if (std::string(seq.name) == "colour and coverage text" || std::string(seq.name) == "patterns" ||
-                std::string(seq.name) == "masks and fills")
-                continue;
             SCOPED_TRACE(seq.name);
             Window *w = intuition_->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, kLeft, WA_Top, kTop,
                                                    WA_Width, kAreaWidth, WA_Height, kAreaHeight, WA_Borderless, TRUE,
@@ -117,6 +115,8 @@ protected:
             gfx_->FillRaster(&refRp, 0); // as the new window's area is cleared
             const std::string reference = seq.draw(engine);
             EXPECT_EQ(onBoard, reference);
+            // The board's accelerator may still be drawing the last fills.
+            CallSlot(board, BOARD_WAIT_BLITTER_IDLE);
             const auto *mem = static_cast<const UBYTE *>(static_cast<const void *>(ref->Planes[1]));
             ULONG differ = 0, firstX = 0, firstY = 0;
             for (LONG y = 0; y < kAreaHeight; y++)
@@ -367,6 +367,124 @@ protected:
         gfx_->CloseFont(shade);
     }
 
+    // Coverage-font text in JAM1 on a layer that keeps its pixels in bitmaps of its own
+    // (a compositing layer info, RPF_ALPHACOMPOSITE): the pen's colour is blended by the
+    // coverage into the layer's colours, the coverage lands in its coverage bitmap and the
+    // screen is not drawn on. In JAM2 the text is drawn on the screen as on any layer.
+    void CoverageTextBlendsIntoACompositingLayer(BoardContext *board) {
+        ASSERT_NE(board, nullptr);
+        tavro::LibraryInterface<DiskfontIFace> diskfont("diskfont.library", 54);
+        tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
+        ASSERT_TRUE(diskfont && layers);
+        static const char *const kRows[5] = {".48c.", "4#f#4", "8f.f8", "c#8#c", ".4f4."};
+        std::string file = "tavrofont 1\nface 5 baseline 3 xsize 6 kind alpha\nglyph 'a'\n";
+        for (const char *row : kRows) file += std::string(row) + "\n";
+        std::ofstream(tavro::testing::TreeRoot() + "/Fonts/shade.font") << file;
+        TextAttr ta{const_cast<STRPTR>("shade.font"), 5, 0, 0};
+        TextFont *shade = diskfont->OpenDiskFont(&ta);
+        ASSERT_NE(shade, nullptr);
+        auto coverage = [](char c) -> LONG {
+            return c == '#' ? 255 : c == '.' ? 0 : 17 * LONG(std::stoi(std::string(1, c), nullptr, 16));
+        };
+        SurfaceInfo surface{};
+        Screen *screen = OpenBoardScreen(board, surface);
+        ASSERT_NE(screen, nullptr);
+        BitMap *screenBm = screen->RastPort.BitMap;
+        const UBYTE *card = CardPixels(board, surface);
+        const ULONG pitch = UWORD(surface.BytesPerRow);
+        constexpr ULONG kPicture = 0xFF3060A0, kOnScreen = 0xFF806040, kFg = 0xFFF0D020;
+        constexpr LONG kX = 100, kY = 80;
+
+        Layer_Info *li = layers->NewLayerInfo();
+        ASSERT_NE(li, nullptr);
+        li->Flags |= LIFLG_COMPOSITED;
+        Rectangle bounds{kX, kY, kX + 39, kY + 19};
+        Layer *layer = layers->CreateLayerTags(li, LAYA_BitMap, screenBm, LAYA_Bounds, &bounds, LAYA_Flags,
+                                               LAYERSMART | LAYERCOMPOSITE, TAG_DONE);
+        ASSERT_NE(layer, nullptr);
+        BitMap *own = layer->OwnBitMap;
+        ASSERT_NE(own, nullptr) << "a composited layer keeps its colours in a bitmap of its own";
+        EXPECT_EQ(layers->GetLayerBitMap(layer, 1, nullptr), own);
+        EXPECT_EQ(layers->GetLayerBitMap(layer, 2, nullptr), nullptr) << "no coverage bitmap until asked for";
+        SurfaceInfo ownSurface{};
+        ASSERT_EQ(vc_->LockBitMapSurface(own, board->BoardNumber, &ownSurface, sizeof ownSurface), 1u);
+
+        // The layer's own picture, and another colour on the screen under the layer.
+        RastPort ownRp;
+        gfx_->InitRastPort(&ownRp);
+        ownRp.BitMap = own;
+        gfx_->SetRastPortAttrsTags(&ownRp, RPTAG_APenColor, kPicture, TAG_END);
+        gfx_->FillRastRect(&ownRp, 0, 0, 39, 19);
+        gfx_->SetRastPortAttrsTags(&screen->RastPort, RPTAG_APenColor, kOnScreen, TAG_END);
+        gfx_->FillRastRect(&screen->RastPort, kX, kY, kX + 39, kY + 19);
+
+        RastPort *rp = layer->rp;
+        gfx_->SetFont(rp, shade);
+        rp->Flags |= RPF_ALPHACOMPOSITE;
+        gfx_->SetRastPortAttrsTags(rp, RPTAG_APenColor, kFg, TAG_END);
+        gfx_->SetDrMd(rp, JAM1);
+        gfx_->Move(rp, 10, 2 + 3);
+        gfx_->Text(rp, "a", 1);
+        EXPECT_EQ(rp->cp_x, 16);
+        CallSlot(board, BOARD_WAIT_BLITTER_IDLE);
+
+        BitMap *alphaMap = layers->GetLayerBitMap(layer, 2, nullptr);
+        ASSERT_NE(alphaMap, nullptr) << "the coverage bitmap asked for";
+        RastPort alphaRp;
+        gfx_->InitRastPort(&alphaRp);
+        alphaRp.BitMap = alphaMap;
+        const UBYTE *ownPixels = CardPixels(board, ownSurface);
+        auto rgb16At = [](const UBYTE *base, ULONG bpr, LONG x, LONG y) {
+            const UBYTE *p = base + y * LONG(bpr) + 2 * x;
+            return UWORD(p[0] << 8 | p[1]);
+        };
+        auto channel = [](ULONG colour, int shift) { return LONG((colour >> shift) & 0xFF); };
+        ULONG wrongColour = 0, wrongCoverage = 0, screenDrawn = 0;
+        std::string where;
+        for (LONG y = 0; y < 20; y++)
+            for (LONG x = 0; x < 40; x++) {
+                const bool inBox = x >= 10 && x < 15 && y >= 2 && y < 7;
+                const LONG a = inBox ? coverage(kRows[y - 2][x - 10]) : 0;
+                ULONG want = 0xFF000000;
+                for (int shift : {16, 8, 0}) {
+                    const LONG b = channel(kPicture, shift), t = channel(kFg, shift);
+                    want |= ULONG(b + (t - b) * a / 255) << shift;
+                }
+                const UWORD got = rgb16At(ownPixels, UWORD(ownSurface.BytesPerRow), x, y), ref = Rgb16(want);
+                const bool close = std::abs((got >> 11) - (ref >> 11)) <= 1 &&
+                                   std::abs(((got >> 5) & 63) - ((ref >> 5) & 63)) <= 1 &&
+                                   std::abs((got & 31) - (ref & 31)) <= 1;
+                if (!close && !wrongColour++)
+                    where = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got) + " for " +
+                            std::to_string(ref);
+                if (inBox) wrongCoverage += gfx_->GetPixel(&alphaRp, WORD(x), WORD(y)) != a;
+                screenDrawn += rgb16At(card, pitch, kX + x, kY + y) != Rgb16(kOnScreen);
+            }
+        EXPECT_EQ(wrongColour, 0u) << "first at " << where;
+        EXPECT_EQ(wrongCoverage, 0u);
+        EXPECT_EQ(screenDrawn, 0u) << "the text went into the layer's bitmaps only";
+
+        // JAM2 is not blended into the layer: drawn on the screen, the layer told it covers
+        // its rectangle whole.
+        gfx_->SetDrMd(rp, JAM2);
+        gfx_->Move(rp, 20, 2 + 3);
+        gfx_->Text(rp, "a", 1);
+        CallSlot(board, BOARD_WAIT_BLITTER_IDLE);
+        EXPECT_NE(rgb16At(card, pitch, kX + 21, kY + 3), Rgb16(kOnScreen)) << "drawn on the screen";
+        EXPECT_EQ(rgb16At(ownPixels, UWORD(ownSurface.BytesPerRow), 21, 3), Rgb16(kPicture));
+        const auto *record = tavro::layers::CompositeRecordOf(layer);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->alpha, reinterpret_cast<const UBYTE *>(-1));
+        EXPECT_EQ(record->alphaLeft, 20);
+
+        vc_->UnlockBitMapSurface(own, 0);
+        layers->DeleteLayer(0, layer);
+        layers->DisposeLayerInfo(li);
+        vc_->UnlockBitMapSurface(screenBm, 0);
+        intuition_->CloseScreen(screen);
+        gfx_->CloseFont(shade);
+    }
+
     void SetUp() override {
         BoardTest::SetUp();
         intuition_.open("intuition.library", 0);
@@ -415,6 +533,14 @@ TEST_F(BoardSequences, CoverageFontTextBlendsByItsCoverage) {
 
 TEST_F(RadeonSequences, CoverageFontTextBlendsByItsCoverage) {
     CoverageTextMatchesTheBlend(InitRadeon());
+}
+
+TEST_F(BoardSequences, CoverageTextOnACompositingLayerBlendsIntoItsOwnBitmaps) {
+    CoverageTextBlendsIntoACompositingLayer(InitModelBoard({"MODE=640x480@60"}));
+}
+
+TEST_F(RadeonSequences, CoverageTextOnACompositingLayerBlendsIntoItsOwnBitmaps) {
+    CoverageTextBlendsIntoACompositingLayer(InitRadeon());
 }
 
 // A video overlay kept under a window's layer follows the layer: moves always, size
@@ -560,3 +686,4 @@ TEST_F(RadeonSequences, MovingSizingAndRestackingWindowsKeepsTheirContents) { La
 
 } // namespace
 } // namespace vidcore_test
+

@@ -289,8 +289,10 @@ inline std::string Patterns(const DrawTarget &t) {
     // fills the whole call itself), through the layer and without one.
     if (PLANEPTR chip = t.gfx->AllocPlane(32, 12)) {
         memcpy(chip, mask, sizeof mask);
-        t.gfx->SetAPen(t.layered, 6);
-        t.gfx->SetDrMd(t.layered, JAM1);
+        for (RastPort *rp : {t.layered, t.plain}) {
+            t.gfx->SetAPen(rp, 6);
+            t.gfx->SetDrMd(rp, JAM1);
+        }
         t.gfx->BlitPattern(t.layered, chip, 120, 90, 150, 101, 4);
         t.gfx->BlitPattern(t.plain, chip, WORD(t.ox + 150), WORD(t.oy + 100), WORD(t.ox + 180), WORD(t.oy + 111), 4);
         t.gfx->FreePlane(chip, 32, 12);

@@ -80,7 +80,8 @@ TAVRO_OFFSET(BitMap, Planes, 8);
 #define BMPAD_DIRECT_MASK 0xFFF0
 // Chunky bitmaps of the board graphics core: pad word & BMPAD_CHUNKY_MASK == BMPAD_CHUNKY,
 // the core's pixel-format number in the low five bits, the pixels at Planes[0] in rows
-// of BytesPerRow bytes; Planes[1] to [7] belong to the core.
+// of BytesPerRow bytes, or of GetBitMapAttr(BMA_ROWBYTES) bytes while they lie in a
+// board's card memory; Planes[1] to [7] belong to the core.
 #define BMPAD_CHUNKY 0xF8C0
 #define BMPAD_CHUNKY_MASK 0xFCC0
 
@@ -92,6 +93,7 @@ TAVRO_OFFSET(BitMap, Planes, 8);
 #define BMA_PIXFMT 16        // PIXF_* (PIXF_CLUT for planar bitmaps)
 #define BMA_BYTESPERPIXEL 20 // 0 for planar bitmaps
 #define BMA_BITSPERPIXEL 24  // the depth for planar bitmaps
+#define BMA_ROWBYTES 28      // bytes from one row of the pixels at Planes[0] to the next
 
 // Minterms of the blits (the upper nibble: B = source, C = destination)
 #define ABC 0x80

@@ -266,6 +266,41 @@ TEST_F(LayersArrange, TagMadeAndCompositedLayersKeepWhatTheyAreGiven) {
     EXPECT_EQ(record->alphaFlags, 0x10u);
 }
 
+// On a compositing layer info a LAYERCOMPOSITE layer keeps its colours in a bitmap of its
+// own, its rastport's (0, 0) at the bitmap's (0, 0); its coverage bitmap is made when an
+// alpha update without coverage asks for one. Deleting the layer frees both (the fixture's
+// leak check).
+TEST_F(LayersArrange, ACompositedLayerHasBitMapsOfItsOwn) {
+    li_->Flags |= LIFLG_COMPOSITED;
+    Rectangle bounds{6, 5, 29, 20};
+    Layer *l = ILayers->CreateLayerTags(li_, LAYA_BitMap, screen_, LAYA_Bounds, &bounds, LAYA_Flags,
+                                        LAYERSMART | LAYERCOMPOSITE, TAG_DONE);
+    Layer *plain = Front(30, 0, 40, 10, LAYERSMART);
+    ASSERT_TRUE(l && plain);
+    ASSERT_NE(l->OwnBitMap, nullptr);
+    EXPECT_GE(IGraphics->GetBitMapAttr(l->OwnBitMap, BMA_WIDTH), 24u);
+    EXPECT_EQ(IGraphics->GetBitMapAttr(l->OwnBitMap, BMA_HEIGHT), 16u);
+    EXPECT_EQ(plain->OwnBitMap, nullptr) << "only LAYERCOMPOSITE layers";
+    WORD offset[2] = {};
+    EXPECT_EQ(ILayers->GetLayerBitMap(l, 0, offset), l->OwnBitMap);
+    EXPECT_EQ(offset[0], 6) << "screen coordinates less the offset are the bitmap's";
+    EXPECT_EQ(offset[1], 5);
+    EXPECT_EQ(ILayers->GetLayerBitMap(l, 1, nullptr), l->OwnBitMap);
+    EXPECT_EQ(ILayers->GetLayerBitMap(l, 2, nullptr), nullptr);
+    const UBYTE alpha[1] = {9};
+    ILayers->UpdateLayerAlpha(l, alpha, 1, 1, 0, 0, 1, 1, 0);
+    EXPECT_EQ(ILayers->GetLayerBitMap(l, 2, nullptr), nullptr) << "coverage given, none asked for";
+    ILayers->UpdateLayerAlpha(l, nullptr, ~0UL, 0, 0, 0, 1, 1, 0);
+    BitMap *coverage = ILayers->GetLayerBitMap(l, 2, nullptr);
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_EQ(IGraphics->GetBitMapAttr(coverage, BMA_DEPTH), 8u) << "a byte a pixel";
+    EXPECT_EQ(IGraphics->GetBitMapAttr(coverage, BMA_HEIGHT), 16u);
+    ILayers->UpdateLayerAlpha(plain, nullptr, ~0UL, 0, 0, 0, 1, 1, 0);
+    EXPECT_EQ(ILayers->GetLayerBitMap(plain, 2, nullptr), nullptr);
+    ILayers->DeleteLayer(0, plain);
+    ILayers->DeleteLayer(0, l);
+}
+
 TEST_F(LayersArrange, DisposingALayerInfoTakesItsRemainingLayersAlong) {
     ASSERT_NE(Front(0, 0, 15, 15, LAYERSMART), nullptr);
     ASSERT_NE(Front(8, 8, 23, 23, LAYERSMART), nullptr);

@@ -157,7 +157,7 @@ protected:
     static constexpr LONG kW = 96, kH = 24;
     void SetUp() override {
         RadeonBoardTest::SetUp();
-        PlugWith1024x768Monitor();
+        chip = &PlugWith1024x768Monitor();
         board = InitBoard();
         ASSERT_NE(board, nullptr);
         for (auto [bm, format] : {std::pair<BitMap **, ULONG>{&abgr, PIXFMT_ABGR32}, {&clut, PIXFMT_CLUT8}, {&planarFormat, 0}}) {
@@ -170,6 +170,20 @@ protected:
             if (bm) vc_->FreeBitMapTagList(board, bm, nullptr);
         RadeonBoardTest::TearDown();
     }
+    // A CLUT8 bitmap's pens (kW x kH) where its pixels are now, read once the accelerator is
+    // idle: in card memory its rows are the board's, which may be longer than its own.
+    std::vector<UBYTE> PensOf(BitMap *bm) {
+        Call(board, BOARD_WAIT_BLITTER_IDLE);
+        SurfaceInfo s{};
+        EXPECT_EQ(vc_->LockBitMapSurface(bm, board->BoardNumber, &s, sizeof s), 1u);
+        EXPECT_GE(s.Memory, board->ApertureBase);
+        std::vector<UBYTE> pens;
+        const UBYTE *rows = chip->VideoMemory() + (s.Memory - board->ApertureBase);
+        for (LONG y = 0; y < kH; y++) pens.insert(pens.end(), rows + y * UWORD(s.BytesPerRow), rows + y * UWORD(s.BytesPerRow) + kW);
+        vc_->UnlockBitMapSurface(bm, 0);
+        return pens;
+    }
+    tavro::hw::RadeonChip *chip = nullptr;
     BoardContext *board = nullptr;
     BitMap *abgr = nullptr, *clut = nullptr, *planarFormat = nullptr;
 };
@@ -204,9 +218,9 @@ TEST_F(VidcoreFormatsTest, VidcoresAbgrBitMapsAreDrawnIntoAndItsPlanarOnesKeepTh
 
 // CLUT8 bitmaps of vidcore hold pens a byte a pixel and take every pen drawing the way a
 // planar bitmap of depth 8 does (fills under a write mask, text, lines, area patterns,
-// blits within it and to planes). Off for now: since vidcore draws its CLUT8 bitmaps
-// itself, the masked fill lands a row low and row 1 is complemented over 32 pixels.
-TEST_F(VidcoreFormatsTest, DISABLED_VidcoresClutBitMapsAreDrawnAsEightPlanes) {
+// blits within it and to planes). On the Radeon a 96-pixel row lies in card memory as 128
+// bytes: the graphics library's own line drawing must use the card's rows too.
+TEST_F(VidcoreFormatsTest, VidcoresClutBitMapsAreDrawnAsEightPlanes) {
     tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
     RastPort rp;
     gfx->InitRastPort(&rp);
@@ -246,11 +260,12 @@ TEST_F(VidcoreFormatsTest, DISABLED_VidcoresClutBitMapsAreDrawnAsEightPlanes) {
     RastPort readPlanes;
     gfx->InitRastPort(&readPlanes);
     readPlanes.BitMap = planes;
+    const std::vector<UBYTE> pens = PensOf(clut);
     ULONG differences = 0, notBackground = 0;
     for (LONG y = 0; y < kH; y++)
         for (LONG x = 0; x < kW; x++) {
             const LONG pen = gfx->GetPixel(&readPlanes, WORD(x), WORD(y));
-            differences += clut->Planes[0][y * clut->BytesPerRow + x] != pen;
+            differences += pens[size_t(y * kW + x)] != pen;
             notBackground += pen != 0x33;
         }
     EXPECT_GT(notBackground, 200u);
@@ -259,7 +274,7 @@ TEST_F(VidcoreFormatsTest, DISABLED_VidcoresClutBitMapsAreDrawnAsEightPlanes) {
     BitMap *copy = gfx->AllocBitMap(kW, kH, 8, BMF_CLEAR, nullptr);
     EXPECT_EQ(gfx->BltBitMap(clut, 0, 0, copy, 0, 0, kW, kH, 0xC0, 0xFF, nullptr), 8);
     readPlanes.BitMap = copy;
-    EXPECT_EQ(gfx->GetPixel(&readPlanes, 3, 3), LONG(clut->Planes[0][3 * clut->BytesPerRow + 3]));
+    EXPECT_EQ(gfx->GetPixel(&readPlanes, 3, 3), LONG(pens[3 * kW + 3]));
 
     gfx->FreeBitMap(copy);
     gfx->FreeBitMap(planes);
