@@ -2,6 +2,7 @@
 // not, works out the usable card memory, fills the board record with the board's limits,
 // flags and functions, and starts the display, cursor, 2D, overlay and DDC parts.
 #include "radeon2d.h"
+#include "cp/cp_private.h"
 #include <boarddriver/support.h>
 #include <tavro/frame.h>
 #include <expansion/machine.h>
@@ -298,6 +299,15 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *) {
 const APTR *const kMain = tavro::frame::MainVector<ChipIFace, TAVRO_CHIP_SLOTS, kName, tavro::frame::Counting::None,
                                                    TAVRO_SLOT(ChipIFace, InitChip, InitChip)>;
 
+// The command-processor resource lives from the first open to the last close.
+BOOL Open(FrameBase *base) {
+    if (base->lib.lib_OpenCnt == 1) cp::CreateCPResource(); // the open succeeds either way
+    return TRUE;
+}
+void Close(FrameBase *base) {
+    if (base->lib.lib_OpenCnt == 1) cp::DeleteCPResource();
+}
+
 const FrameSpecRecord kSpec = {
     .name = kName,
     .versionText = "radeon2d.chip 53.25 (23.3.2012)\r\n",
@@ -306,6 +316,8 @@ const FrameSpecRecord kSpec = {
     .baseSize = sizeof(FrameBase),
     .type = NT_LIBRARY,
     .mainVector = kMain,
+    .open = Open,
+    .close = Close,
 };
 
 } // namespace
