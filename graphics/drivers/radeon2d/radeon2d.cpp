@@ -8,6 +8,9 @@
 #include <expansion/machine.h>
 #include <interfaces/expansion.h>
 #include <proto/exec.h>
+#include <proto/utility.h>
+
+UtilityIFace *IUtility = nullptr;
 
 namespace radeon2d {
 
@@ -286,6 +289,7 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *) {
     if (board->MemorySize > kCursorReserve) ReserveCursorMemory(board);
     else board->MemorySize = 0; // too little memory for the cursor: none is handed out
     Install2D(board);
+    composite::InstallComposite(board);
     InitOverlayEngine(board);
     SetupMemoryController(board, usable);
     InstallOverlayHooks(board);
@@ -298,6 +302,12 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *) {
 
 const APTR *const kMain = tavro::frame::MainVector<ChipIFace, TAVRO_CHIP_SLOTS, kName, tavro::frame::Counting::None,
                                                    TAVRO_SLOT(ChipIFace, InitChip, InitChip)>;
+
+Library *gUtilityBase = nullptr;
+const FrameDependency kDependencies[] = {
+    {"utility.library", 39, "main", 1, 0, 0, &gUtilityBase, &IUtility, 0},
+    {},
+};
 
 // The command-processor resource lives from the first open to the last close.
 BOOL Open(FrameBase *base) {
@@ -316,6 +326,7 @@ const FrameSpecRecord kSpec = {
     .baseSize = sizeof(FrameBase),
     .type = NT_LIBRARY,
     .mainVector = kMain,
+    .dependencies = kDependencies,
     .open = Open,
     .close = Close,
 };
