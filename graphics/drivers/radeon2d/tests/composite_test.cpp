@@ -42,7 +42,7 @@ constexpr LONG kW = 16, kH = 8;
 RadeonChip::Config Chip(RadeonFamily family) {
     RadeonChip::Config c;
     c.family = family;
-    c.deviceId = family == RadeonFamily::R100 ? 0x5144 : 0x5148;
+    c.deviceId = family == RadeonFamily::R100 ? 0x5144 : family == RadeonFamily::R200 ? 0x5148 : 0x4E44;
     c.execute2D = true;
     c.frameMicros = 0;
     return c;
@@ -329,6 +329,13 @@ protected:
 
 TEST_F(CompositeRequestTest, R100DeclinesWhatItCannotDraw) { Declines(RadeonFamily::R100); }
 TEST_F(CompositeRequestTest, R200DeclinesWhatItCannotDraw) { Declines(RadeonFamily::R200); }
+
+// An R300-class board has its command-processor record but no compositing routine.
+TEST_F(CompositeRequestTest, AnR300BoardGetsNoCompositing) {
+    ASSERT_NE(Bring(RadeonFamily::R300), nullptr);
+    EXPECT_NE(board_->ChipData[14], 0u);
+    EXPECT_EQ(board_->CompositeHook, nullptr);
+}
 
 // Destination and texture limits, by family: the R200's colour buffer needs a width that
 // is a multiple of 8; textures up to 2048 texels a side and 1920 texels a row.
