@@ -27,9 +27,9 @@ constexpr ULONG kMeCntl = 0x07D0, kMeRamAddr = 0x07D4, kMeRamDataH = 0x07DC, kMe
 constexpr ULONG kCsqStat = 0x07F8, kSurface0 = 0x0B04, kEngineStatus = 0x0E40, kWindow = 0x1000;
 constexpr ULONG kIdleSync = 0x1724, kVapCntlStatus = 0x2140;
 constexpr ULONG kPllMclkCntl = 0x12, kPllSclkCntl = 0x0D;
-// A queue that takes no word for this many microseconds is stuck: the engine is reset and
-// the rest of the write dropped, so a dead chip cannot hang its callers.
-constexpr ULONG kQueueStallMicros = 1000000;
+// A queue that takes no word for a second (of 10 us pauses) is stuck: the engine is reset
+// and the rest of the write dropped, so a dead chip cannot hang its callers.
+constexpr ULONG kQueueStallPolls = 100000, kQueueStallPause = 10;
 
 UBYTE *Aperture(RadeonCPBoard *b) { return reinterpret_cast<UBYTE *>(b->RegisterAperture); }
 void SetPllIndex(RadeonCPBoard *b, UBYTE index) { HwWrite8(Aperture(b) + RADEON_PLL_INDEX, index, HWB_SYNC); }
@@ -182,12 +182,12 @@ void EmitRegisters(RadeonCPBoard *b, const ULONG *words, ULONG count) {
         if (!b->QueueFree) {
             b->QueueFree = FreeEntries(b);
             if (!b->QueueFree) {
-                if (stalled >= kQueueStallMicros) {
+                if (stalled >= kQueueStallPolls) {
                     IExec->DebugPrintF("Command queue stuck, %lu words dropped\n", count);
                     ResetEngine(b);
                     break;
                 }
-                Delay(1);
+                Delay(kQueueStallPause);
                 stalled++;
                 continue;
             }

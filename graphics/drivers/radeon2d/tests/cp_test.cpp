@@ -269,6 +269,30 @@ TEST_F(CpTest, AWaitOnAStuckEngineTimesOutReportsAndResets) {
     }
 }
 
+// A processor that takes no word: the write gives up after a second of waiting, says so,
+// resets the engine, and the queue works again once the processor does.
+TEST_F(CpTest, AQueueThatNeverDrainsEndsTheWriteWithAReset) {
+    RadeonChip &chip = Plug(R200(), 5);
+    RadeonCPResource *res = OpenChip();
+    RadeonCPBoard *b = res->FindBoard(nullptr);
+    ASSERT_NE(b, nullptr);
+    chip.SetConsumption(tavro::hw::Consumption::Never);
+    std::vector<ULONG> words(600, 0x80000000); // filler packets
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    const ULONG resets = chip.EngineResets();
+    res->EmitRegisters(b, words.data(), ULONG(words.size()));
+    const std::string log = tavro::DebugTake();
+    tavro::DebugCapture(false);
+    EXPECT_NE(log.find("Command queue stuck"), std::string::npos) << log;
+    EXPECT_EQ(chip.EngineResets(), resets + 1);
+    chip.SetConsumption(tavro::hw::Consumption::Instant);
+    const ULONG value[] = {RADEON_RE_SOLID_COLOR / 4, 0x00C0FFEE};
+    res->EmitRegisters(b, value, 2);
+    EXPECT_EQ(chip.Register(RADEON_RE_SOLID_COLOR), 0x00C0FFEEu);
+    res->Detach(b);
+}
+
 // Two users with blocks of their own take turns: each emission brings the chip to the
 // emitting block's values, whatever the other sent in between.
 TEST_F(CpTest, TwoUsersTakingTurnsEachKeepTheirState) {
