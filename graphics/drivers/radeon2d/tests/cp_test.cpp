@@ -293,6 +293,26 @@ TEST_F(CpTest, AQueueThatNeverDrainsEndsTheWriteWithAReset) {
     res->Detach(b);
 }
 
+// A board vidcore sets up: its record holds the board object, and the 2D engine's set-up
+// reaches the chip as queued one-register packets, not as direct stores.
+TEST_F(CpTest, TheBoardsTwoDimensionalWritesGoThroughItsQueue) {
+    RadeonChip &chip = Plug(Chip(RadeonFamily::R100, 0x5144), 5);
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    RadeonCPResource *res = Resource();
+    ASSERT_NE(res, nullptr);
+    RadeonCPBoard *b = res->FindBoard("PCI:0.5,0");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(board->ChipData[14], ULONG(uintptr_t(b)));
+    EXPECT_EQ(b->UseCount, 2u) << "the 2D writer's attach and this one";
+    size_t queued = 0, direct = 0;
+    for (const auto &w : chip.Writes())
+        if (w.reg == RADEON_DP_WRITE_MASK) (w.queued ? queued : direct)++;
+    EXPECT_GE(queued, 1u);
+    EXPECT_EQ(direct, 0u);
+    res->Detach(b);
+}
+
 // Two users with blocks of their own take turns: each emission brings the chip to the
 // emitting block's values, whatever the other sent in between.
 TEST_F(CpTest, TwoUsersTakingTurnsEachKeepTheirState) {
