@@ -104,9 +104,6 @@ constexpr Placeholder<1> kR100Code;
 constexpr Placeholder<2> kR200Code;
 constexpr Placeholder<3> kR300Code;
 
-template <bool R100> ULONG AttachOf(RadeonCPBoard *b) { return Attach(b); }
-template <bool R100> ULONG WaitIdleOf(RadeonCPBoard *b) { return WaitIdle(b); }
-
 } // namespace
 
 const ULONG (*MicrocodeOf(ULONG family))[2] {
@@ -226,22 +223,16 @@ void ResetEngine(RadeonCPBoard *b) {
     b->EngineFlags &= ~RCPF_QUEUE_READY;
 }
 
-// The two tables: R100 chips (family 1) and R200 chips (families 2 and 3). Where they
-// differ the methods read the family from the record.
-const APTR kR100Methods[RCPM_Count] = {
-    APTR(AttachOf<true>), APTR(Detach),   APTR(WaitIdleOf<true>), APTR(Lock),      APTR(Unlock),
-    APTR(EmitRegisters),  APTR(ResetEngine), APTR(NewState),      APTR(FreeState), APTR(EmitState),
-    APTR(EmitRegisters),
-};
-const APTR kR200Methods[RCPM_Count] = {
-    APTR(AttachOf<false>), APTR(Detach),   APTR(WaitIdleOf<false>), APTR(Lock),      APTR(Unlock),
-    APTR(EmitRegisters),   APTR(ResetEngine), APTR(NewState),       APTR(FreeState), APTR(EmitState),
-    APTR(EmitRegisters),
+// One method table for every family: where R100 chips (family 1) and R200 chips
+// (families 2 and 3) differ (queue status fields, attach registers, idle step and report,
+// block layout) the methods read the family from the record.
+const APTR kMethods[RCPM_Count] = {
+    APTR(Attach),        APTR(Detach),      APTR(WaitIdle), APTR(Lock),      APTR(Unlock), APTR(EmitRegisters),
+    APTR(ResetEngine),   APTR(NewState),    APTR(FreeState), APTR(EmitState), APTR(EmitRegisters),
 };
 
 bool SetupBoard(RadeonCPBoard *b, PCIIFace *pci) {
-    const APTR *table = IsR100(b) ? kR100Methods : kR200Methods;
-    for (ULONG i = 0; i < RCPM_Count; i++) b->Methods[i] = table[i];
+    for (ULONG i = 0; i < RCPM_Count; i++) b->Methods[i] = kMethods[i];
     auto *dev = static_cast<PCIDevice *>(b->PciDevice);
     PCIResourceRange *regs = pci->GetResourceRange(dev, 2);
     if (!regs) return false;

@@ -17,9 +17,8 @@ inline bool IsR100(const RadeonCPBoard *b) { return b->Family == 1; }
 ULONG Reg(const RadeonCPBoard *b, ULONG reg);
 void SetReg(RadeonCPBoard *b, ULONG reg, ULONG value);
 
-// ---- the board methods (the family's table is copied into every record)
-extern const APTR kR100Methods[RCPM_Count];
-extern const APTR kR200Methods[RCPM_Count];
+// ---- the board methods (the table is copied into every record)
+extern const APTR kMethods[RCPM_Count];
 ULONG Attach(RadeonCPBoard *b);
 void Detach(RadeonCPBoard *b);
 ULONG WaitIdle(RadeonCPBoard *b);
