@@ -3,6 +3,9 @@
 // them. No call waits for the engine; the graphics core waits before it touches card
 // memory itself.
 #include "radeon2d.h"
+#include "cp/cp_private.h"
+#include <boarddriver/support.h>
+#include <cstdio>
 #include <proto/exec.h>
 #include <algorithm>
 
@@ -59,8 +62,47 @@ ULONG *Reserve(CommandWriter *w, BoardContext *board, ULONG count) {
     return at;
 }
 
+// The queue variant: the pairs are type-0 packets of one register each (the register
+// number is the header), sent to the board's command processor as they stand.
+RadeonCPBoard *CPBoardOf(BoardContext *board) { return reinterpret_cast<RadeonCPBoard *>(board->ChipData[kCPBoard]); }
+
+void QueueFlush(CommandWriter *w, BoardContext *board) {
+    const ULONG n = w->fill - w->flushed;
+    if (!n) return;
+    cp::EmitRegisters(CPBoardOf(board), w->buffer + w->flushed, n);
+    w->flushed += n;
+}
+
+// Then the engine's command FIFO drains (all 64 entries free), within a bound.
+void QueueFlushAndWait(CommandWriter *w, BoardContext *board) {
+    QueueFlush(w, board);
+    for (ULONG n = 0; n < kIdlePolls && FreeFifoEntries(board) < RADEON_ENGINE_FIFO_ENTRIES; n++) {
+    }
+}
+
+RadeonCPBoard *FindOwnBoard(BoardContext *board) {
+    boarddriver::PciCard p;
+    if (!p.pci || !board->PciDevice) return nullptr;
+    UBYTE bus = 0, device = 0, function = 0;
+    p.pci->GetAddress(static_cast<PCIDevice *>(board->PciDevice), &bus, &device, &function);
+    char name[30];
+    snprintf(name, sizeof name, "PCI:%lu.%lu,%lu", (unsigned long)bus, (unsigned long)device, (unsigned long)function);
+    return cp::FindBoard(name);
+}
+
 CommandWriter *CreateCommandWriter(BoardContext *board) {
-    board->ChipData[kCPBoard] = 0; // no command-processor board: the direct variant
+    RadeonCPBoard *cpBoard = FindOwnBoard(board);
+    board->ChipData[kCPBoard] = ULONG(uintptr_t(cpBoard));
+    if (cpBoard) {
+        auto *w = static_cast<CommandWriter *>(IExec->AllocVec(sizeof(CommandWriter), MEMF_SHARED));
+        ULONG *buffer = w ? static_cast<ULONG *>(IExec->AllocVec(kWriterWords * 4, MEMF_SHARED)) : nullptr;
+        if (buffer) {
+            *w = {buffer, kWriterWords, 0, 0, Reserve, QueueFlush, QueueFlushAndWait};
+            return w;
+        }
+        if (w) IExec->FreeVec(w);
+    }
+    // Without a board object (or memory for its buffer) the pairs become register stores.
     auto *w = static_cast<CommandWriter *>(IExec->AllocVec(sizeof(CommandWriter), MEMF_PRIVATE | MEMF_CLEAR));
     if (!w) return nullptr;
     w->buffer = static_cast<ULONG *>(IExec->AllocVec(kWriterWords * 4, MEMF_PRIVATE | MEMF_CLEAR));

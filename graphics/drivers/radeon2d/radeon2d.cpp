@@ -2,11 +2,15 @@
 // not, works out the usable card memory, fills the board record with the board's limits,
 // flags and functions, and starts the display, cursor, 2D, overlay and DDC parts.
 #include "radeon2d.h"
+#include "cp/cp_private.h"
 #include <boarddriver/support.h>
 #include <tavro/frame.h>
 #include <expansion/machine.h>
 #include <interfaces/expansion.h>
 #include <proto/exec.h>
+#include <proto/utility.h>
+
+UtilityIFace *IUtility = nullptr;
 
 namespace radeon2d {
 
@@ -285,6 +289,7 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *) {
     if (board->MemorySize > kCursorReserve) ReserveCursorMemory(board);
     else board->MemorySize = 0; // too little memory for the cursor: none is handed out
     Install2D(board);
+    composite::InstallComposite(board);
     InitOverlayEngine(board);
     SetupMemoryController(board, usable);
     InstallOverlayHooks(board);
@@ -298,6 +303,21 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *) {
 const APTR *const kMain = tavro::frame::MainVector<ChipIFace, TAVRO_CHIP_SLOTS, kName, tavro::frame::Counting::None,
                                                    TAVRO_SLOT(ChipIFace, InitChip, InitChip)>;
 
+Library *gUtilityBase = nullptr;
+const FrameDependency kDependencies[] = {
+    {"utility.library", 39, "main", 1, 0, 0, &gUtilityBase, &IUtility, 0},
+    {},
+};
+
+// The command-processor resource lives from the first open to the last close.
+BOOL Open(FrameBase *base) {
+    if (base->lib.lib_OpenCnt == 1) cp::CreateCPResource(); // the open succeeds either way
+    return TRUE;
+}
+void Close(FrameBase *base) {
+    if (base->lib.lib_OpenCnt == 1) cp::DeleteCPResource();
+}
+
 const FrameSpecRecord kSpec = {
     .name = kName,
     .versionText = "radeon2d.chip 53.25 (23.3.2012)\r\n",
@@ -306,6 +326,9 @@ const FrameSpecRecord kSpec = {
     .baseSize = sizeof(FrameBase),
     .type = NT_LIBRARY,
     .mainVector = kMain,
+    .dependencies = kDependencies,
+    .open = Open,
+    .close = Close,
 };
 
 } // namespace

@@ -82,6 +82,11 @@ void SetupDdcBuses(BoardContext *board);
 // ---- 2D acceleration (accel.cpp)
 void Install2D(BoardContext *board);
 
+// ---- compositing through the 3D engine (composite/), on boards with a command processor
+namespace composite {
+void InstallComposite(BoardContext *board);
+}
+
 // ---- sprite and vertical blank (sprite.cpp)
 void InstallSprite(BoardContext *board);
 

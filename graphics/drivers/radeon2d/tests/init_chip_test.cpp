@@ -95,8 +95,12 @@ TEST_F(RadeonBoardTest, ABoardTheFirmwareLeftDownIsBroughtUpFromItsBios) {
     RadeonChip &chip = Plug(config);
     BoardContext *board = InitBoard();
     ASSERT_NE(board, nullptr);
-    // Register table 1 ran (the bus control register gets bits 0x000F0000 too).
-    EXPECT_EQ(chip.Register(RADEON_BUS_CNTL) & 0x000F00FF, 0x000F0011u);
+    // Register table 1 ran (the bus control register gets bits 0x000F0000 too); the
+    // command processor's first attach changes the register again later.
+    ULONG busWrite = 0;
+    for (const auto &w : chip.Writes())
+        if (w.reg == RADEON_BUS_CNTL && !busWrite) busWrite = w.value;
+    EXPECT_EQ(busWrite & 0x000F00FF, 0x000F0011u);
     // The size probe passes over 64 (its test words lie beyond the 64 MB window), finds the
     // end of 64 MB wrapping onto the end of 32 MB, and settles on 16: the memory holds 32 MB.
     EXPECT_EQ(chip.Register(RADEON_CONFIG_MEMSIZE), 32u << 20);

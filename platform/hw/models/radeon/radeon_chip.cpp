@@ -35,7 +35,7 @@ RadeonChip::RadeonChip(const char *name, const Placement &where, Config config)
     : RegisterModel(name), config_(std::move(config)), regs_(kRegisterBytes / 4),
       queue_(*this, config_.queueEntries ? config_.queueEntries : config_.family == RadeonFamily::R100 ? 128 : 256,
              config_.family == RadeonFamily::R100 ? 8 : 9),
-      engine_(*this) {
+      engine_(*this), engine3d_(*this, config_.family == RadeonFamily::R100) {
     // Interrupt status is write-1-to-clear and the queue window takes pushes: a narrow
     // store to either must not write back what it read.
     for (int window : {1, 2}) {
@@ -57,6 +57,7 @@ RadeonChip::RadeonChip(const char *name, const Placement &where, Config config)
     for (int i = 0; i < 4; i++)
         if (!monitors[i]->empty()) monitors_[i] = std::make_unique<I2cEeprom>(*monitors[i]);
     engine_.execute = config_.execute2D;
+    engine3d_.execute = config_.execute3D;
     engine_.record = config_.record;
     queue_.SetRecording(config_.record);
 
@@ -233,6 +234,7 @@ void RadeonChip::QueueRegisterWrite(ULONG reg, ULONG value) {
 
 void RadeonChip::QueuePacket3(const QueuePacket &packet) {
     if (packet.opcode == RADEON_OP_HOSTDATA_BLT) engine_.HostDataPacket(packet.data);
+    if (packet.opcode == RADEON_OP_DRAW_IMMD || packet.opcode == RADEON_OP_DRAW_IMMD_2) engine3d_.DrawPacket(packet);
 }
 
 void RadeonChip::Store(ULONG reg, ULONG value, bool queued) {

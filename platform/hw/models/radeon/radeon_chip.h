@@ -15,13 +15,16 @@
 //    EEPROM, the overlay's register-load lock, the engine status, the destination-cache
 //    flush, the microcode upload, the soft reset, and the command queue (radeon_queue.h)
 //    whose type-0 packets write registers as direct stores do. The 2D engine
-//    (radeon_engine2d.h) follows both and draws into video memory when execution is on.
+//    (radeon_engine2d.h) follows both and draws into video memory when execution is on;
+//    the 3D engine (radeon_engine3d.h) draws the queue's triangle packets when its
+//    execution is on.
 // Fault switches: faults.stuckBusy keeps the engine's busy bit (0x0E40 bit 31) set; the
 // queue that never drains is Consumption::Never; SetPllUpdateStuck keeps the PLL's
 // atomic-update bit set. The frame's own switches apply as to any model.
 #include <tavro/hw_registers.h>
 #include "edid.h"
 #include "radeon_engine2d.h"
+#include "radeon_engine3d.h"
 #include "radeon_queue.h"
 #include "radeon_regs.h"
 #include <array>
@@ -51,6 +54,7 @@ public:
         UQUAD frameMicros = 16667;      // one display frame; 0: frames only when triggered
         ULONG queueEntries = 0;         // 0: 128 (R100) or 256
         bool execute2D = false;
+        bool execute3D = true; // draw packets rasterised into video memory (radeon_engine3d.h)
         // Keep the records tests read (register writes, packets, lines, PLL writes); a
         // booted machine turns them off so that they do not grow without end.
         bool record = true;
@@ -104,6 +108,7 @@ public:
 
     CommandQueue &Queue() { return queue_; }
     Engine2D &Engine() { return engine_; }
+    Engine3D &Engine3() { return engine3d_; }
     UBYTE *VideoMemory() const;
     ULONG VideoBytes() const; // what BAR 0 shows of the memory
     I2cEeprom *Monitor(ULONG gpioRegister);
@@ -183,6 +188,7 @@ private:
     std::unique_ptr<I2cEeprom> monitors_[4];
     CommandQueue queue_;
     Engine2D engine_;
+    Engine3D engine3d_;
 };
 
 } // namespace tavro::hw

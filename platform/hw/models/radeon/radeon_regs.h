@@ -134,4 +134,36 @@
 #define RADEON_OP_DRAW_IMMD 0x29                      // R100: format, control, vertices
 #define RADEON_OP_DRAW_IMMD_2 0x35                    // R200: control, vertices
 
+// ---- 3D engine (R100 offsets unless marked; texture units at the R100 stride)
+#define RADEON_RE_SOLID_COLOR 0x1C1C    // the blend stages' constant colour
+#define RADEON_RB3D_BLENDCNTL 0x1C20    // source factor bits 16-21, destination 24-29
+#define RADEON_PP_CNTL 0x1C38           // R100: bit 1 scissor, bits 4-7 texture units, 12-15 stages
+#define RADEON_RB3D_CNTL 0x1C3C         // bit 0 blend, 1 plane mask, 10-13 colour format, 16 separate alpha
+#define RADEON_RB3D_COLOROFFSET 0x1C40
+#define RADEON_RE_WIDTH_HEIGHT 0x1C44   // inclusive bottom-right: y << 16 | x
+#define RADEON_RB3D_COLORPITCH 0x1C48   // pixels; bit 0x80000 little-endian pixels
+#define RADEON_R200_RE_CNTL 0x1C50      // R200: bit 1 scissor
+#define RADEON_PP_TXFILTER_0 0x1C54     // R100 unit u at + 0x18 u: filter, format, offset, colour and alpha stage
+#define RADEON_PP_TXFORMAT_0 0x1C58
+#define RADEON_PP_TXOFFSET_0 0x1C5C     // bit 0: texels little-endian
+#define RADEON_PP_TXCBLEND_0 0x1C60
+#define RADEON_PP_TXABLEND_0 0x1C64
+#define RADEON_PP_TEX_SIZE_0 0x1D04     // R100 unit u at + 8 u: (height - 1) << 16 | (width - 1)
+#define RADEON_PP_TEX_PITCH_0 0x1D08    // row bytes - 32
+#define RADEON_RB3D_PLANEMASK 0x1D84
+#define RADEON_SE_VTX_FMT_1 0x208C      // R200: words of coordinate set 0 in bits 0-2, set 1 in 3-5
+#define RADEON_RE_TOP_LEFT 0x26C0
+#define RADEON_R200_PP_TXFILTER_0 0x2C00 // R200 unit u at + 0x20 u: filter, format, format X, size, pitch
+#define RADEON_R200_PP_CNTL 0x2CC0      // R200: bits 4-9 texture units, 11-18 stages
+#define RADEON_R200_PP_TXOFFSET_0 0x2D00 // R200 unit u at + 0x18 u
+#define RADEON_R200_PP_TXBLEND_0 0x2F00 // R200 stage k at + 0x10 k: colour, its output, alpha, its output
+#define RADEON_R200_RB3D_ABLENDCNTL 0x321C
+#define RADEON_ENGINE_WAIT 0x1720       // wait control (0x00060000, 0x00050000)
+#define RADEON_BLEND_ZERO 32
+#define RADEON_BLEND_ONE 33
+#define RADEON_BLEND_SRC_ALPHA 38
+#define RADEON_BLEND_INV_SRC_ALPHA 39
+#define RADEON_BLEND_DST_ALPHA 40
+#define RADEON_BLEND_INV_DST_ALPHA 41
+
 #endif

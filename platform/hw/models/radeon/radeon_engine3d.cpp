@@ -1,0 +1,328 @@
+// The 3D engine's draw path for immediate triangles: coverage, texture units, blend
+// stages, blending, plane mask and the colour buffer.
+#include "radeon_engine3d.h"
+#include "radeon_regs.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace tavro::hw {
+namespace {
+
+enum class ColourOp : UBYTE { CurTimesKA, CurTimesCurA, CurTimesCurATimesT1A, K };
+enum class AlphaOp : UBYTE { KA, T0A, T0AT1A, CurATimesKA };
+template <typename Op> struct Word {
+    ULONG word;
+    Op op;
+};
+// The combiner words the model knows, R200 (the stage's colour and alpha words) and R100
+// (the unit's colour and alpha blend words).
+constexpr Word<ColourOp> kR200Colour[] = {{0xAA, ColourOp::CurTimesKA},
+                                          {0x16A, ColourOp::CurTimesCurA},
+                                          {0x1AA, ColourOp::CurTimesCurATimesT1A},
+                                          {0x1000, ColourOp::K}};
+constexpr Word<AlphaOp> kR200Alpha[] = {{0x1000, AlphaOp::KA},
+                                        {0x2800, AlphaOp::T0A},
+                                        {0x3000, AlphaOp::T0AT1A},
+                                        {0x8A, AlphaOp::CurATimesKA},
+                                        {0x144, AlphaOp::T0A}};
+constexpr Word<ColourOp> kR100Colour[] = {{0x008000AA, ColourOp::CurTimesKA},
+                                          {0x008000A2, ColourOp::CurTimesKA},
+                                          {0x0080016A, ColourOp::CurTimesCurA},
+                                          {0x008001AA, ColourOp::CurTimesCurATimesT1A},
+                                          {0x00801000, ColourOp::K}};
+constexpr Word<AlphaOp> kR100Alpha[] = {{0x00800200, AlphaOp::KA},
+                                        {0x00800500, AlphaOp::T0A},
+                                        {0x00800600, AlphaOp::T0AT1A},
+                                        {0x00800021, AlphaOp::CurATimesKA},
+                                        {0x00800052, AlphaOp::T0A}};
+
+template <typename Op, size_t N> bool Find(const Word<Op> (&table)[N], ULONG word, Op &op) {
+    for (const auto &w : table)
+        if (w.word == word) {
+            op = w.op;
+            return true;
+        }
+    return false;
+}
+
+ULONG Mul(ULONG a, ULONG b) { return (a * b + 127) / 255; }
+ULONG Expand5(ULONG v) { return v << 3 | v >> 2; }
+ULONG Expand6(ULONG v) { return v << 2 | v >> 4; }
+
+ULONG LoadWord(const UBYTE *p, unsigned bytes, bool little) {
+    ULONG v = 0;
+    for (unsigned i = 0; i < bytes; i++) v |= ULONG(p[little ? i : bytes - 1 - i]) << (8 * i);
+    return v;
+}
+void StoreWord(UBYTE *p, unsigned bytes, bool little, ULONG v) {
+    for (unsigned i = 0; i < bytes; i++) p[little ? i : bytes - 1 - i] = UBYTE(v >> (8 * i));
+}
+
+// Edge function: positive inside a counter-clockwise triangle in screen space.
+float Edge(float ax, float ay, float bx, float by, float px, float py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+// Left and top edges own their pixels.
+bool TopLeft(float ax, float ay, float bx, float by) { return (ay == by && bx < ax) || by < ay; }
+
+} // namespace
+
+bool Engine3D::Layout(const QueuePacket &p, ULONG &words, int &set0At, int &set1At) const {
+    if (r100_) {
+        const ULONG f = p.vertexFormat;
+        if (f & ~0x381u) return false;
+        int at = 2 + ((f & 0x1) ? 1 : 0);
+        set0At = (f & 0x80) ? at : -1;
+        if (f & 0x80) at += 2;
+        set1At = (f & 0x100) ? at : -1;
+        if (f & 0x100) at += 2;
+        if (f & 0x200) at += 1;
+        words = ULONG(at);
+        return true;
+    }
+    const ULONG fmt = Reg(RADEON_SE_VTX_FMT_1), n0 = fmt & 7, n1 = (fmt >> 3) & 7;
+    if ((n0 && n0 < 2) || (n1 && n1 < 2) || (fmt >> 6)) return false;
+    set0At = n0 ? 2 : -1;
+    set1At = n1 ? int(2 + n0) : -1;
+    words = 2 + n0 + n1;
+    return true;
+}
+
+void Engine3D::DrawPacket(const QueuePacket &p) {
+    if (!execute || p.type != 3) return;
+    ULONG words = 0;
+    int set0 = -1, set1 = -1;
+    if (!Layout(p, words, set0, set1) || p.vertexWords != words) {
+        host_.EngineNote("draw packet whose vertices do not match the vertex format: not drawn");
+        return;
+    }
+    std::vector<Vertex> v(p.vertexCount);
+    for (ULONG i = 0; i < p.vertexCount; i++) {
+        Vertex &x = v[i];
+        x = {};
+        x.x = p.VertexFloat(i, 0);
+        x.y = p.VertexFloat(i, 1);
+        if (set0 >= 0) x.s[0] = p.VertexFloat(i, ULONG(set0)), x.t[0] = p.VertexFloat(i, ULONG(set0 + 1));
+        if (set1 >= 0) x.s[1] = p.VertexFloat(i, ULONG(set1)), x.t[1] = p.VertexFloat(i, ULONG(set1 + 1));
+    }
+    switch (p.primitive) {
+    case 4: // list
+        for (ULONG i = 0; i + 2 < v.size(); i += 3) Triangle(v[i], v[i + 1], v[i + 2]);
+        break;
+    case 5: // fan
+        for (ULONG i = 1; i + 1 < v.size(); i++) Triangle(v[0], v[i], v[i + 1]);
+        break;
+    default: host_.EngineNote("draw packet of a primitive the model does not draw"); break;
+    }
+}
+
+void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
+    Vertex a = a0, b = b0, c = c0;
+    float area = Edge(a.x, a.y, b.x, b.y, c.x, c.y);
+    if (area == 0 || !std::isfinite(area)) return;
+    if (area < 0) {
+        std::swap(b, c);
+        area = -area;
+    }
+    // Bounds: the scissor, the colour buffer's pitch.
+    const ULONG br = Reg(RADEON_RE_WIDTH_HEIGHT);
+    const bool scissor = r100_ ? (Reg(RADEON_PP_CNTL) & 2) : (Reg(RADEON_R200_RE_CNTL) & 2);
+    const ULONG tl = scissor ? Reg(RADEON_RE_TOP_LEFT) : 0;
+    const LONG pitch = LONG(Reg(RADEON_RB3D_COLORPITCH) & 0x3FFF);
+    LONG x0 = LONG(tl & 0xFFFF), y0 = LONG(tl >> 16);
+    LONG x1 = std::min(LONG(br & 0xFFFF), pitch - 1), y1 = LONG(br >> 16);
+    const float fx0 = std::min({a.x, b.x, c.x}), fx1 = std::max({a.x, b.x, c.x});
+    const float fy0 = std::min({a.y, b.y, c.y}), fy1 = std::max({a.y, b.y, c.y});
+    x0 = std::max(x0, LONG(std::floor(fx0)));
+    y0 = std::max(y0, LONG(std::floor(fy0)));
+    x1 = std::min(x1, LONG(std::ceil(fx1)));
+    y1 = std::min(y1, LONG(std::ceil(fy1)));
+    const bool tlA = TopLeft(b.x, b.y, c.x, c.y), tlB = TopLeft(c.x, c.y, a.x, a.y), tlC = TopLeft(a.x, a.y, b.x, b.y);
+    for (LONG y = y0; y <= y1; y++)
+        for (LONG x = x0; x <= x1; x++) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float wa = Edge(b.x, b.y, c.x, c.y, px, py);
+            const float wb = Edge(c.x, c.y, a.x, a.y, px, py);
+            const float wc = Edge(a.x, a.y, b.x, b.y, px, py);
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            if ((wa == 0 && !tlA) || (wb == 0 && !tlB) || (wc == 0 && !tlC)) continue;
+            float s[2], t[2];
+            for (int k = 0; k < 2; k++) {
+                s[k] = (wa * a.s[k] + wb * b.s[k] + wc * c.s[k]) / area;
+                t[k] = (wa * a.t[k] + wb * b.t[k] + wc * c.t[k]) / area;
+            }
+            Pixel(x, y, s, t);
+        }
+}
+
+Engine3D::Sample Engine3D::Fetch(ULONG address, ULONG pitch, ULONG code, bool swap, LONG x, LONG y) {
+    const unsigned bytes = code == 0 ? 1 : code == 3 || code == 4 ? 2 : 4;
+    const UBYTE *at = host_.EngineMemory(address + ULONG(y) * pitch + ULONG(x) * bytes, bytes);
+    if (!at) return {0, 0, 0, 0};
+    const ULONG v = LoadWord(at, bytes, swap);
+    switch (code) {
+    case 0: return {v, v, v, v};
+    case 3: return {255, Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31)};
+    case 4: return {255, Expand5(v >> 11), Expand6((v >> 5) & 63), Expand5(v & 31)};
+    case 6: return {v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+    default: return {v & 0xFF, v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF};
+    }
+}
+
+Engine3D::Sample Engine3D::Texel(int unit, float s, float t) {
+    ULONG filter, format, offset, size, pitch;
+    if (r100_) {
+        const ULONG u = ULONG(unit);
+        filter = Reg(RADEON_PP_TXFILTER_0 + 0x18 * u);
+        format = Reg(RADEON_PP_TXFORMAT_0 + 0x18 * u);
+        offset = Reg(RADEON_PP_TXOFFSET_0 + 0x18 * u);
+        size = Reg(RADEON_PP_TEX_SIZE_0 + 8 * u);
+        pitch = Reg(RADEON_PP_TEX_PITCH_0 + 8 * u);
+    } else {
+        const ULONG base = RADEON_R200_PP_TXFILTER_0 + 0x20 * ULONG(unit);
+        filter = Reg(base);
+        format = Reg(base + 4);
+        size = Reg(base + 0xC);
+        pitch = Reg(base + 0x10);
+        offset = Reg(RADEON_R200_PP_TXOFFSET_0 + 0x18 * ULONG(unit));
+    }
+    const ULONG code = format & 31;
+    if (code != 0 && code != 3 && code != 4 && code != 6 && code != 7) {
+        host_.EngineNote("texture format the model does not sample");
+        return {0, 0, 0, 0};
+    }
+    const LONG w = LONG(size & 0x7FF) + 1, h = LONG((size >> 16) & 0x7FF) + 1;
+    const ULONG address = offset & ~0x1Fu, rowBytes = pitch + 32;
+    const bool swap = offset & 1;
+    auto at = [&](LONG x, LONG y) {
+        return Fetch(address, rowBytes, code, swap, std::clamp<LONG>(x, 0, w - 1), std::clamp<LONG>(y, 0, h - 1));
+    };
+    if ((filter & 3) != 3) return at(LONG(std::floor(s)), LONG(std::floor(t)));
+    const float fs = s - 0.5f, ft = t - 0.5f;
+    const LONG xs = LONG(std::floor(fs)), ys = LONG(std::floor(ft));
+    const float ax = fs - float(xs), ay = ft - float(ys);
+    const Sample q[4] = {at(xs, ys), at(xs + 1, ys), at(xs, ys + 1), at(xs + 1, ys + 1)};
+    auto mix = [&](ULONG Sample::*c) {
+        const float top = float(q[0].*c) * (1 - ax) + float(q[1].*c) * ax;
+        const float bottom = float(q[2].*c) * (1 - ax) + float(q[3].*c) * ax;
+        return ULONG(std::lround(top * (1 - ay) + bottom * ay));
+    };
+    return {mix(&Sample::a), mix(&Sample::r), mix(&Sample::g), mix(&Sample::b)};
+}
+
+Engine3D::Sample Engine3D::Combine(const Sample tex[2]) {
+    const ULONG k = Reg(RADEON_RE_SOLID_COLOR);
+    const Sample K = {k >> 24, (k >> 16) & 0xFF, (k >> 8) & 0xFF, k & 0xFF};
+    ULONG stages = 0;
+    if (r100_) {
+        for (ULONG bits = (Reg(RADEON_PP_CNTL) >> 12) & 0xF; bits & 1; bits >>= 1) stages++;
+    } else {
+        const ULONG cntl = Reg(RADEON_R200_PP_CNTL);
+        for (ULONG bits = (cntl >> 12) & 0x7F; bits & 1; bits >>= 1) stages++;
+        if (stages == 7 && (cntl & 0x800)) stages = 8;
+    }
+    Sample cur = tex[0];
+    for (ULONG i = 0; i < stages; i++) {
+        const ULONG cw = r100_ ? Reg(RADEON_PP_TXCBLEND_0 + 0x18 * i) : Reg(RADEON_R200_PP_TXBLEND_0 + 0x10 * i);
+        const ULONG aw = r100_ ? Reg(RADEON_PP_TXABLEND_0 + 0x18 * i) : Reg(RADEON_R200_PP_TXBLEND_0 + 0x10 * i + 8);
+        ColourOp c;
+        AlphaOp a;
+        const bool knownC = r100_ ? Find(kR100Colour, cw, c) : Find(kR200Colour, cw, c);
+        const bool knownA = r100_ ? Find(kR100Alpha, aw, a) : Find(kR200Alpha, aw, a);
+        if (!knownC || !knownA) {
+            if (unknownWords_++ == 0) host_.EngineNote("blend-stage word the model does not know: the stage passes its input");
+            continue;
+        }
+        Sample out = cur;
+        switch (a) {
+        case AlphaOp::KA: out.a = K.a; break;
+        case AlphaOp::T0A: out.a = tex[0].a; break;
+        case AlphaOp::T0AT1A: out.a = Mul(tex[0].a, tex[1].a); break;
+        case AlphaOp::CurATimesKA: out.a = Mul(cur.a, K.a); break;
+        }
+        auto scale = [&](ULONG f) {
+            out.r = Mul(cur.r, f), out.g = Mul(cur.g, f), out.b = Mul(cur.b, f);
+        };
+        switch (c) {
+        case ColourOp::CurTimesKA: scale(K.a); break;
+        case ColourOp::CurTimesCurA: scale(cur.a); break;
+        case ColourOp::CurTimesCurATimesT1A: scale(Mul(cur.a, tex[1].a)); break;
+        case ColourOp::K: out.r = K.r, out.g = K.g, out.b = K.b; break;
+        }
+        cur = out;
+    }
+    if (!stages) cur = K;
+    return cur;
+}
+
+void Engine3D::Pixel(LONG x, LONG y, const float s[2], const float t[2]) {
+    const ULONG cntl = Reg(RADEON_RB3D_CNTL), pitchReg = Reg(RADEON_RB3D_COLORPITCH);
+    const ULONG format = (cntl >> 10) & 0xF;
+    if (format != 3 && format != 4 && format != 6) {
+        host_.EngineNote("colour buffer format the model does not draw");
+        return;
+    }
+    if (x < 0 || y < 0) return;
+    const unsigned bytes = format == 6 ? 4 : 2;
+    const bool little = pitchReg & 0x80000;
+    UBYTE *at = host_.EngineMemory(Reg(RADEON_RB3D_COLOROFFSET) + (ULONG(y) * (pitchReg & 0x3FFF) + ULONG(x)) * bytes, bytes);
+    if (!at) return;
+
+    const ULONG units = r100_ ? (Reg(RADEON_PP_CNTL) >> 4) & 0xF : (Reg(RADEON_R200_PP_CNTL) >> 4) & 0x3F;
+    Sample tex[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int u = 0; u < 2; u++)
+        if (units & (1u << u)) tex[u] = Texel(u, s[u], t[u]);
+    const Sample src = Combine(tex);
+
+    const ULONG old = LoadWord(at, bytes, little);
+    Sample dst;
+    if (format == 6) dst = {old >> 24, (old >> 16) & 0xFF, (old >> 8) & 0xFF, old & 0xFF};
+    else if (format == 4) dst = {255, Expand5(old >> 11), Expand6((old >> 5) & 63), Expand5(old & 31)};
+    else dst = {255, Expand5((old >> 10) & 31), Expand5((old >> 5) & 31), Expand5(old & 31)};
+
+    Sample out = src;
+    if (cntl & 1) {
+        auto factor = [&](ULONG code) -> ULONG {
+            switch (code) {
+            case RADEON_BLEND_ZERO: return 0;
+            case RADEON_BLEND_ONE: return 255;
+            case RADEON_BLEND_SRC_ALPHA: return src.a;
+            case RADEON_BLEND_INV_SRC_ALPHA: return 255 - src.a;
+            case RADEON_BLEND_DST_ALPHA: return dst.a;
+            case RADEON_BLEND_INV_DST_ALPHA: return 255 - dst.a;
+            default: return 0;
+            }
+        };
+        const ULONG blend = Reg(RADEON_RB3D_BLENDCNTL);
+        const ULONG sf = (blend >> 16) & 0x3F, df = (blend >> 24) & 0x3F;
+        auto mix = [&](ULONG s1, ULONG d1, ULONG fs, ULONG fd) { return std::min<ULONG>(255, Mul(s1, fs) + Mul(d1, fd)); };
+        const ULONG fs = factor(sf), fd = factor(df);
+        out.r = mix(src.r, dst.r, fs, fd);
+        out.g = mix(src.g, dst.g, fs, fd);
+        out.b = mix(src.b, dst.b, fs, fd);
+        if (!r100_ && (cntl & 0x10000)) {
+            const ULONG ab = Reg(RADEON_R200_RB3D_ABLENDCNTL);
+            out.a = mix(src.a, dst.a, factor((ab >> 16) & 0x3F), factor((ab >> 24) & 0x3F));
+        } else {
+            out.a = mix(src.a, dst.a, fs, fd);
+        }
+    }
+    ULONG argb = out.a << 24 | out.r << 16 | out.g << 8 | out.b;
+    if (cntl & 2) {
+        const ULONG mask = Reg(RADEON_RB3D_PLANEMASK);
+        const ULONG was = dst.a << 24 | dst.r << 16 | dst.g << 8 | dst.b;
+        argb = (argb & mask) | (was & ~mask);
+    }
+    ULONG v;
+    if (format == 6) v = argb;
+    else if (format == 4) v = ((argb >> 8) & 0xF800) | ((argb >> 5) & 0x07E0) | ((argb >> 3) & 0x001F);
+    else v = ((argb >> 9) & 0x7C00) | ((argb >> 6) & 0x03E0) | ((argb >> 3) & 0x001F);
+    // A 16-bit format keeps the bits the mask protects as they were.
+    if (format != 6 && (cntl & 2) && (Reg(RADEON_RB3D_PLANEMASK) & 0x00FFFFFF) == 0) v = old;
+    StoreWord(at, bytes, little, v);
+    pixels_++;
+}
+
+} // namespace tavro::hw
