@@ -276,9 +276,11 @@ Object *WindowOf(Object *obj) {
     return ri ? ri->WindowObject : nullptr;
 }
 
+// Colours to pens on a screen of pens, by 15-bit colour: the nearest pen of each such
+// colour is searched once per drawing (pure and grey ends of the channels map exactly).
 struct PenCache {
-    static constexpr ULONG kSlots = 4096;
-    ULONG colour[kSlots]; // 0x01RRGGBB when the slot holds a colour
+    static constexpr ULONG kSlots = 32768;
+    UBYTE known[kSlots / 8];
     UBYTE pen[kSlots];
     UBYTE *row;
 };
@@ -286,14 +288,13 @@ struct PenCache {
 void BlitRow(RastPort *rp, ColorMap *cm, const ULONG *row, LONG x, LONG y, LONG width, PenCache *cache, bool alpha) {
     if (!rp || width <= 0) return;
     if (cache && cm && !alpha) {
-        // A screen of pens: each colour's nearest pen looked up once per drawing.
         for (LONG i = 0; i < width; i++) {
-            const ULONG c = row[i] & 0xffffff, key = 0x01000000 | c;
-            const ULONG slot = ((c >> 12) ^ c) & (PenCache::kSlots - 1);
-            if (cache->colour[slot] != key) {
-                cache->colour[slot] = key;
-                cache->pen[slot] = UBYTE(IGraphics->FindColor(cm, (c >> 16) * 0x01010101u, ((c >> 8) & 0xff) * 0x01010101u,
-                                                              (c & 0xff) * 0x01010101u, -1));
+            const ULONG c = row[i];
+            const ULONG r5 = (c >> 19) & 31, g5 = (c >> 11) & 31, b5 = (c >> 3) & 31, slot = r5 << 10 | g5 << 5 | b5;
+            if (!(cache->known[slot >> 3] & (1 << (slot & 7)))) {
+                cache->known[slot >> 3] |= UBYTE(1 << (slot & 7));
+                auto gun = [](ULONG v5) { return ((v5 << 3) | (v5 >> 2)) * 0x01010101u; };
+                cache->pen[slot] = UBYTE(IGraphics->FindColor(cm, gun(r5), gun(g5), gun(b5), -1));
             }
             cache->row[i] = cache->pen[slot];
         }
@@ -439,7 +440,7 @@ void Render(Object *obj, HuewheelData *d) {
     ColorMap *cm = ri->Screen ? ri->Screen->ViewPort.ColorMap : nullptr;
     // Pens may have changed colour since the last drawing: the cache starts empty.
     PenCache *cache = (ri->Flags & KELRIF_DIRECTCOLOUR) ? nullptr : d->penCache;
-    if (cache) memset(cache->colour, 0, sizeof cache->colour);
+    if (cache) memset(cache->known, 0, sizeof cache->known);
     const LONG R = d->radius, r = InnerRadius(d), W = a->mad_Width;
     const LONG R2 = R * R, r2 = r * r;
     ColourRecord *a0 = d->active, *other = &d->rec[a0->index ? 0 : 1];

@@ -14,6 +14,7 @@
 #include <kel/ids/gadgets.h>
 #include <kel/ids/looks.h>
 #include <kel/ids/window.h>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -87,6 +88,19 @@ protected:
         ColorMap *cm = ScreenOfWin(win)->ViewPort.ColorMap;
         return ULONG(IGraphics->FindColor(cm, (rgb >> 16) * 0x01010101u, ((rgb >> 8) & 0xff) * 0x01010101u,
                                           (rgb & 0xff) * 0x01010101u, -1));
+    }
+    // Whether a pixel shows the colour: exactly on the deep screen; on the screen of pens a
+    // pen no farther from it than the nearest pen plus twice the chooser's 15-bit rounding
+    // of colours to pens (at most 4 a channel) allows.
+    static bool ShowsAt(Object *win, LONG x, LONG y, ULONG rgb) {
+        if (DeepWin(win)) return At(win, x, y) == rgb;
+        auto dist = [rgb](ULONG c) {
+            const double dr = double(c >> 16) - (rgb >> 16), dg = double((c >> 8) & 0xff) - ((rgb >> 8) & 0xff),
+                         db = double(c & 0xff) - (rgb & 0xff);
+            return std::sqrt(dr * dr + dg * dg + db * db);
+        };
+        const double shown = dist(ColourOf(win, At(win, x, y))), best = dist(ColourOf(win, Shows(win, rgb)));
+        return shown <= best + 2 * std::sqrt(3.0) * 4;
     }
     static std::string ReadFile(const char *name) {
         std::string out;
@@ -208,29 +222,29 @@ TEST_F(HuewheelTest, PictureFollowsTheFormulas) {
         Object *win = ShowOn(Group({c, other}, false), depth, {{KELA_Window_Width, 260}, {KELA_Window_Height, 260}});
         Focus(win, other);
         const LONG cx = Cx(c), cy = Cy(c), R = 99, r = 81, mid = 90;
-        EXPECT_EQ(At(win, cx, cy - mid), Shows(win, RefHSV(0, 255, 255))) << "the active hue at the top";
-        EXPECT_EQ(At(win, cx + mid, cy), Shows(win, RefHSV(64, 255, 220))) << "a quarter turn on";
-        EXPECT_EQ(At(win, cx - mid, cy), Shows(win, RefHSV(192, 255, 220)));
+        EXPECT_TRUE(ShowsAt(win, cx, cy - mid, RefHSV(0, 255, 255))) << "the active hue at the top";
+        EXPECT_TRUE(ShowsAt(win, cx + mid, cy, RefHSV(64, 255, 220))) << "a quarter turn on";
+        EXPECT_TRUE(ShowsAt(win, cx - mid, cy, RefHSV(192, 255, 220)));
         const KEL_AreaData *a = KEL_AREADATA(c);
         EXPECT_EQ(At(win, cx, cy - R - 1), At(win, a->mad_Left + 1, a->mad_Top + 1)) << "outside the ring: background";
         // The outermost bevel level: shaded, or white while the chooser is active.
         const LONG shade = 31, amount = 190, grey = 255 - 2 * shade;
         const ULONG bevel = ULONG((255 * (255 - amount) + amount * grey) >> 8) << 16 | ULONG((amount * grey) >> 8) << 8 | ULONG((amount * grey) >> 8);
-        EXPECT_EQ(At(win, cx, cy - R + 1), Shows(win, bevel));
+        EXPECT_TRUE(ShowsAt(win, cx, cy - R + 1, bevel));
         Focus(win, c);
-        EXPECT_EQ(At(win, cx, cy - R + 1), Shows(win, 0xfefefe));
+        EXPECT_TRUE(ShowsAt(win, cx, cy - R + 1, 0xfefefe));
         Set(c, {{KELA_Huewheel_Mode, 1}});
         RunLoopUntilIdle(app_);
         for (LONG k : {20L, 40L, 70L}) {
             const LONG s = std::min<LONG>(255, k * 255 / r);
-            EXPECT_EQ(At(win, cx + k, cy), Shows(win, RefHSV(64, s, 170))) << "disc at " << k;
+            EXPECT_TRUE(ShowsAt(win, cx + k, cy, RefHSV(64, s, 170))) << "disc at " << k;
         }
         Set(c, {{KELA_Huewheel_Mode, 0}, {KELA_Area_Disabled, TRUE}});
         RunLoopUntilIdle(app_);
         const ULONG ring = RefHSV(64, 255, 220);
         auto dim = [](ULONG ch) { return (64 * ch + 24448) >> 8; };
         const ULONG dimmed = dim(ring >> 16) << 16 | dim((ring >> 8) & 0xff) << 8 | dim(ring & 0xff);
-        EXPECT_EQ(At(win, cx + mid, cy), Shows(win, dimmed));
+        EXPECT_TRUE(ShowsAt(win, cx + mid, cy, dimmed));
         DisposeWindow(win);
     }
 }
@@ -321,7 +335,8 @@ TEST_F(HuewheelTest, KeysFieldsAndBars) {
 // name listed bare, one not starting with a number skipped, a name cut at 30); a chosen
 // colour applied to the active record.
 TEST_F(HuewheelTest, ContextMenuAndFavourites) {
-    const std::string favourites = "ff8000\nzz not a colour\n123456 a_name_that_is_much_longer_than_thirty_letters\n";
+    const std::string favourites =
+        "ff8000\nzz not a colour\n123456 a_name_that_is_much_longer_than_thirty_letters\n00ff00 gr\x1bIeen\n";
     WriteFile("ENV:kel/colors.txt", favourites);
     Object *c = Chooser({{KELA_Huewheel_Mode, 1}, {KELA_Huewheel_Sliders, 2}});
     Menu m = BuildMenu(c);
@@ -334,10 +349,11 @@ TEST_F(HuewheelTest, ContextMenuAndFavourites) {
     EXPECT_EQ(Title(recent[0]), "\x1bI[2:r000000]  R:00 G:00 B:00");
     EXPECT_EQ(Title(recent[15]), "\x1bI[2:rffffff]  R:ff G:ff B:ff");
     auto favs = Kids(m.items[8]);
-    ASSERT_EQ(favs.size(), 4u);
+    ASSERT_EQ(favs.size(), 5u);
     EXPECT_EQ(Title(favs[0]), "\x1bI[2:raa5555]  Store current");
     EXPECT_EQ(Title(favs[2]), "\x1bI[2:rff8000]  ");
     EXPECT_EQ(Title(favs[3]), "\x1bI[2:r123456]  a_name_that_is_much_longer_tha");
+    EXPECT_EQ(Title(favs[4]), "\x1bI[2:r00ff00]  grIeen") << "no markup from the file reaches the title";
     Do(c, {KELM_Area_ContextMenuChoice, Addr(favs[2])});
     EXPECT_EQ(G(c, KELA_Huewheel_Color1), 0xff8000u);
     Dispose(m.strip);
@@ -371,26 +387,37 @@ TEST_F(HuewheelTest, FavouritesStoredAndKept) {
     Type(RAWKEY_RETURN);
     EXPECT_EQ(Children(c).size(), 7u) << "the editor is gone";
     const std::string saved = ReadFile("ENV:kel/colors.txt");
-    EXPECT_EQ(saved.substr(0, 11), "336699 sea\n");
+    EXPECT_EQ(saved, "336699 sea\n000000 black\nffffff white\n808080 grey\nff0000 red\n00ff00 green\n0000ff blue\n"
+                     "00ffff cyan\nff00ff magenta\nffff00 yellow");
     EXPECT_EQ(ReadFile("ENVARC:kel/colors.txt"), saved);
     DisposeWindow(win);
     tavro::FlushModules(); // a new start of the class
-    IDOS->DeleteFile("ENVARC:kel/colors.txt");
     Object *again = Chooser();
     Menu m2 = BuildMenu(again);
     auto favs = Kids(m2.items[8]);
     ASSERT_GE(favs.size(), 3u);
     EXPECT_EQ(Title(favs[2]), "\x1bI[2:r336699]  sea");
-    // Refused: the blank after the six digits removed.
+    // A second one: the whole list, now longer than a one-line string holds, is kept.
     Object *win2 = Show(Group({again}));
     Do(again, {KELM_Area_ContextMenuChoice, Addr(favs[0])});
+    Dispose(m2.strip);
+    RunLoopUntilIdle(app_);
+    EXPECT_TRUE(tavro::driver::TypeText("sky"));
+    RunLoopUntilIdle(app_);
+    Type(RAWKEY_RETURN);
+    const std::string both = ReadFile("ENV:kel/colors.txt");
+    EXPECT_EQ(both, "aa5555 sky\n" + saved);
+    EXPECT_EQ(both.substr(both.size() - 13), "ffff00 yellow");
+    // Refused: the blank after the six digits removed.
+    m2 = BuildMenu(again);
+    Do(again, {KELM_Area_ContextMenuChoice, Addr(Kids(m2.items[8])[0])});
     Dispose(m2.strip);
     Object *s2 = reinterpret_cast<Object *>(Get(Children(again)[7], KELA_Notify_UserData));
     Set(s2, {{KELA_String_Contents, Addr("aa5555xbad\n")}, {KELA_String_Acknowledge, TRUE}});
     RunLoopUntilIdle(app_);
     EXPECT_EQ(Children(again).size(), 7u);
-    EXPECT_EQ(ReadFile("ENV:kel/colors.txt"), saved);
-    EXPECT_EQ(ReadFile("ENVARC:kel/colors.txt"), "");
+    EXPECT_EQ(ReadFile("ENV:kel/colors.txt"), both);
+    EXPECT_EQ(ReadFile("ENVARC:kel/colors.txt"), both);
     DisposeWindow(win2);
 }
 
