@@ -105,6 +105,12 @@ TEST_F(PaletteTest, GroupsShareTheirColour) {
     EXPECT_TRUE(Marked(1)) << "its group's other entry is marked";
     EXPECT_FALSE(Marked(2));
     RedBy(+5);
+    // The editor's colour field shows the colour through a pen of the screen.
+    Object *field = nullptr;
+    for (Object *c : Children(editor_))
+        if (Answers(c, KELA_Tintfield_RGB)) field = c;
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(ColourOf(win_, Get(field, KELA_Tintfield_Pen)), 0x151010u);
     Apply();
     EXPECT_EQ(Red(win_, 4), 0x15u);
     EXPECT_EQ(Red(win_, 5), 0x15u);
