@@ -10,6 +10,7 @@
 #include <interfaces/colorwheel.h>
 #include <kel/ids/application.h>
 #include <kel/ids/gadgets.h>
+#include <kel/ids/group.h>
 #include <kel/ids/list.h>
 #include <kel/ids/looks.h>
 #include <kel/ids/widgets.h>
@@ -100,6 +101,15 @@ protected:
         return ColourAt(win, b.left + b.width / 2, b.top + b.height / 2) == rgb;
     }
     // The colour wheel library's own conversion, the reference for what the wheel stands for.
+    static ColorWheelHSB ToHSB(const ColorWheelRGB &rgb) {
+        Library *lib = IExec->OpenLibrary("gadgets/colorwheel.gadget", 0);
+        auto *cw = reinterpret_cast<ColorWheelIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
+        ColorWheelHSB hsb{};
+        cw->ConvertRGBToHSB(&rgb, &hsb);
+        IExec->DropInterface(reinterpret_cast<Interface *>(cw));
+        IExec->CloseLibrary(lib);
+        return hsb;
+    }
     static ColorWheelRGB ToRGB(const ColorWheelHSB &hsb) {
         Library *lib = IExec->OpenLibrary("gadgets/colorwheel.gadget", 0);
         auto *cw = reinterpret_cast<ColorWheelIFace *>(IExec->GetInterface(lib, "main", 1, nullptr));
@@ -260,6 +270,39 @@ TEST_F(TinteditTest, NamedColoursFromTheFile) {
     EXPECT_EQ(Gun(editor, 0), kFull) << "snow";
     EXPECT_EQ(Gun(editor, 1), 0xFAFAFAFAu);
     EXPECT_EQ(OtherWindow(win), nullptr) << "the double click closed the pop-up";
+    DisposeWindow(win);
+}
+
+// The compact layout: two pages, the wheel's first; the small button under the bar turns
+// to the sliders, the one beside them back; the wheel, made anew when its page shows, is
+// put to the colour the sliders set meanwhile.
+TEST_F(TinteditTest, CompactPages) {
+    const ULONG grey[3] = {0x40404040, 0x80808080, 0xC0C0C0C0};
+    Object *editor = New("Tintedit.kel", {{KELA_Tintedit_Compact, TRUE}, {KELA_Tintedit_RGB, Addr(grey)}});
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Get(editor, KELA_Group_ActivePage), 1u);
+    const auto pages = Children(editor);
+    ASSERT_EQ(pages.size(), 2u);
+    Object *wheelGroup = Children(pages[1]).back();
+    Object *wheel = Children(wheelGroup)[0], *column = Children(wheelGroup)[1];
+    Object *toSliders = Children(column)[0];
+    Object *toWheel = Children(Children(pages[0])[0]).back();
+    Object *grid = Children(pages[0])[2];
+    Object *red = Children(grid)[1];
+    Object *win = ShowOn(editor, 24, {{KELA_Window_Width, 300}, {KELA_Window_Height, 200}});
+    EXPECT_TRUE(KEL_AREADATA(wheel)->mad_Flags & KELADF_SHOWN);
+    ClickAt(win, MidX(toSliders), MidY(toSliders));
+    EXPECT_EQ(Get(editor, KELA_Group_ActivePage), 0u);
+    ASSERT_TRUE(KEL_AREADATA(red)->mad_Flags & KELADF_SHOWN);
+    Focus(win, red);
+    for (int k = 0; k < 0x40; k++) Type(RAWKEY_CRSRRIGHT);
+    EXPECT_EQ(Gun(editor, 0), 0x80808080u);
+    ClickAt(win, MidX(toWheel), MidY(toWheel));
+    EXPECT_EQ(Get(editor, KELA_Group_ActivePage), 1u);
+    const ColorWheelHSB hsb = WheelHSB(wheel), expect = ToHSB({Gun(editor, 0), Gun(editor, 1), Gun(editor, 2)});
+    EXPECT_EQ(hsb.cw_Hue, expect.cw_Hue) << "the wheel shows the colour the sliders made";
+    EXPECT_EQ(hsb.cw_Saturation, expect.cw_Saturation);
+    for (int g = 0; g < 3; g++) EXPECT_EQ(Gun(editor, g), g == 2 ? 0xC0C0C0C0u : 0x80808080u) << "the page change keeps the colour";
     DisposeWindow(win);
 }
 
