@@ -181,6 +181,17 @@ TEST_F(TinteditTest, WheelClickMovesSlidersAndField) {
     for (int g = 0; g < 3; g++) EXPECT_EQ(Get(p.sliders[g], KELA_Numeric_Value), Gun(editor, g) >> 24);
     EXPECT_TRUE(FieldShows(win, p.field, Packed(editor)));
     EXPECT_TRUE(bar->empty());
+    // The bar's pens shade the wheel's colour from full brightness down to black.
+    const UWORD *pens = reinterpret_cast<const UWORD *>(Get(p.gradient, GRAD_PenArray));
+    ASSERT_NE(pens, nullptr);
+    int count = 0;
+    while (pens[count] != 0xFFFF && count < 17) count++;
+    ASSERT_GT(count, 1) << "exclusive pens for the bar";
+    ColorWheelHSB top = hsb;
+    top.cw_Brightness = 0xFFFFFFFF;
+    const ColorWheelRGB full = ToRGB(top);
+    EXPECT_EQ(ColourOf(win, pens[0]), (full.cw_Red >> 24) << 16 | (full.cw_Green >> 24) << 8 | full.cw_Blue >> 24);
+    EXPECT_EQ(ColourOf(win, pens[count - 1]), 0u);
     DisposeWindow(win);
 }
 
