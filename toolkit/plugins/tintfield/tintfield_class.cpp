@@ -151,7 +151,6 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
         case KELA_Tintfield_Blue: *g->opg_Storage = d->blue; return TRUE;
         case KELA_Tintfield_RGB: *g->opg_Storage = ULONG(&d->red); return TRUE;
         case KELA_Tintfield_Pen: *g->opg_Storage = ULONG(d->ownPen != -1 ? d->ownPen : d->pen); return TRUE;
-        case KELA_Tintfield_PenSource: *g->opg_Storage = ULONG(d->penSource); return TRUE;
         }
         break;
     }
