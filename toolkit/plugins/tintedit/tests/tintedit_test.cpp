@@ -17,6 +17,7 @@
 #include <proto/dos.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 struct DOSIFace *IDOS = nullptr;
@@ -314,6 +315,48 @@ TEST_F(TinteditTest, CompactPages) {
     EXPECT_EQ(hsb.cw_Hue, expect.cw_Hue) << "the wheel shows the colour the sliders made";
     EXPECT_EQ(hsb.cw_Saturation, expect.cw_Saturation);
     for (int g = 0; g < 3; g++) EXPECT_EQ(Gun(editor, g), g == 2 ? 0xC0C0C0C0u : 0x80808080u) << "the page change keeps the colour";
+    DisposeWindow(win);
+}
+
+// The system's own colour-name file (x11-common) as the named colours: every entry an
+// independent reading of the file finds is listed, in order, and picking one gives its
+// colour.
+TEST_F(TinteditTest, NamedColoursOfTheSystemFile) {
+    const char *system = "/usr/share/X11/rgb.txt";
+    std::ifstream in(system);
+    ASSERT_TRUE(in.good()) << system << " is missing: scripts/setup installs x11-common";
+    struct Entry {
+        std::string name;
+        ULONG r, g, b;
+    };
+    std::vector<Entry> expect;
+    const std::regex line(R"(^[ \t]*([0-9]+)[ \t]+([0-9]+)[ \t]+([0-9]+)[ \t]+(.+)$)");
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, line))
+            expect.push_back({m[4], ULONG(std::stoul(m[1])), ULONG(std::stoul(m[2])), ULONG(std::stoul(m[3]))});
+    }
+    ASSERT_GT(expect.size(), 500u);
+    std::filesystem::copy_file(system, Named(), std::filesystem::copy_options::overwrite_existing);
+    Object *editor = New("Tintedit.kel", {});
+    Parts p = PartsOf(editor);
+    ASSERT_EQ(Children(p.column).size(), 2u);
+    Object *popup = Children(p.column)[1];
+    Object *win = ShowOn(editor, 24, {{KELA_Window_Width, 320}, {KELA_Window_Height, 260}});
+    Object *button = reinterpret_cast<Object *>(Get(popup, KELA_Popstring_Button));
+    ClickAt(win, MidX(button), MidY(button));
+    Object *list = reinterpret_cast<Object *>(Get(reinterpret_cast<Object *>(Get(popup, KELA_Popobject_Object)), KELA_Listview_List));
+    ASSERT_EQ(Get(list, KELA_List_Entries), expect.size());
+    for (size_t i : {size_t(0), expect.size() / 2, expect.size() - 1}) {
+        const char *e = nullptr;
+        Do(list, {KELM_List_GetEntry, ULONG(i), Addr(&e)});
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(std::string(e), expect[i].name);
+        Set(list, {{KELA_List_Active, ULONG(i)}});
+        EXPECT_EQ(Gun(editor, 0), expect[i].r * 0x01010101u) << expect[i].name;
+        EXPECT_EQ(Gun(editor, 1), expect[i].g * 0x01010101u);
+        EXPECT_EQ(Gun(editor, 2), expect[i].b * 0x01010101u);
+    }
     DisposeWindow(win);
 }
 
