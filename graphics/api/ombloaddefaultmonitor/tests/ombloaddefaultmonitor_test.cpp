@@ -191,12 +191,22 @@ TEST_F(LoadDefaultMonitor, AnUnavailableBootModeDoesNotCount) {
 }
 
 // Without a graphics core the program stops with 10, quiet or not; with one that has no
-// board there is no boot display either.
+// board there is no boot display either. A boot mode with no board behind it leaves the
+// board's name unknown: 10, but 0 when quiet.
 TEST_F(LoadDefaultMonitor, LibrariesAndBoardsMissing) {
     EXPECT_EQ(Run("OMBLoadDefaultMonitor"), std::make_pair(10L, std::string("Could not open the VIDCORE library.\n")));
     EXPECT_EQ(Run("OMBLoadDefaultMonitor QUIET"), std::make_pair(10L, std::string()));
     tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
     EXPECT_EQ(Run("OMBLoadDefaultMonitor"), std::make_pair(0L, std::string(kAlreadyUp)));
+
+    const ULONG shown = PAL_MONITOR_ID | HIRES_KEY;
+    NameInfo name = {};
+    ASSERT_NE(Gfx()->GetDisplayData(nullptr, &name, sizeof name, DTAG_NAME, shown), 0u);
+    strcpy(reinterpret_cast<char *>(name.Name), "BootVGA:Elsewhere");
+    ASSERT_NE(Gfx()->SetDisplayData(nullptr, &name, sizeof name, DTAG_NAME, shown), 0u);
+    EXPECT_EQ(Run("OMBLoadDefaultMonitor"),
+              std::make_pair(10L, std::string(kSettingUp) + "Error: Could not get the name of the primary graphics card\n"));
+    EXPECT_EQ(Run("OMBLoadDefaultMonitor QUIET"), std::make_pair(0L, std::string()));
 }
 
 TEST_F(LoadDefaultMonitor, CarriesItsVersionText) {
