@@ -193,7 +193,8 @@ LONG RadeonDemo(STRPTR args, LONG) {
     vc->CreateScreenModes(board);
     const DisplayRecord *mode = PickMode(board);
     if (!mode || !mode->depthInfo[2]) return demo::Fail(kName, "no mode up to 1024 x 768 in 16 bits");
-    IDOS->Printf("screen mode \"%s\" (%lu x %lu)\n", mode->name, ULONG(mode->width), ULONG(mode->height));
+    IDOS->Printf("screen mode \"%s\" (%lu x %lu), display ID 0x%08lx in 16 bits\n", mode->name, ULONG(mode->width),
+                 ULONG(mode->height), mode->displayId | kRgb16Form);
     demo::OpenedLibrary<IntuitionIFace> intuition("intuition.library", 0);
     if (!intuition) return demo::Fail(kName, "intuition cannot be opened");
     IIntuition = intuition.get();

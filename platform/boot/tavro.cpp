@@ -91,6 +91,8 @@ int main(int argc, char **argv) {
         tavro::hw::LoadMachineDescription(named ? std::string(cards) : root + "/Machine.cards", !named);
     for (const std::string &e : machine.errors) fprintf(stderr, "tavro: %s\n", e.c_str());
     int residents = tavro::RunResidents(machine.bootModules);
+    // The machine's start-up sequence: what its cards need before the first command.
+    for (const std::string &line : machine.bootCommands) tavro::RunShellLine(line + "\n");
     if (argc < 2) {
         printf("TavroOS stand-in booted on %s (%d resident module%s started)\n", root.c_str(), residents,
                residents == 1 ? "" : "s");

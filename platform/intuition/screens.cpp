@@ -18,6 +18,7 @@ constexpr WORD kDefaultWidth = 640;
 constexpr WORD kDefaultHeight = 480;
 constexpr UWORD kDefaultDepth = 8;
 constexpr UWORD kBoardDesktopDepth = 16;
+constexpr LONG kLargestScreenSide = 16384;
 constexpr ULONG kDefaultDesktopMode = DEFAULT_MONITOR_ID | HIRESLACE_KEY;
 const char kDesktopTitle[] = "Quarn";
 
@@ -154,16 +155,34 @@ void ReadScreenTags(const TagItem *tags, ScreenSpec *spec) {
     }
 }
 
-// The desktop screen's settings: from the stored mode in the base, or the defaults. Once
-// a graphics board took the display over (the graphics core marks the graphics library's
-// MemType), the default mode is the board's and the desktop takes 16 bits, which the
-// core keeps in the board's card memory.
+// Asks the display database for the mode's nominal size; false for an unknown mode.
+bool ModeSize(ULONG id, LONG *width, LONG *height);
+
+// The desktop screen's settings: the stored screen mode when the display database knows
+// it (its board may be set up only later in the boot), else the mode in the base, else
+// the defaults. Once a graphics board took the display over (the graphics core marks the
+// graphics library's MemType), the default mode is the board's and the desktop takes 16
+// bits, which the core keeps in the board's card memory. A stored size of 0 or 0xFFFF,
+// or one no screen can have, is the mode's own; a depth no screen can have is the default.
 void DesktopSettings(ScreenSpec *spec) {
     IntuitionBase *base = Base();
     spec->width = kDefaultWidth;
     spec->height = kDefaultHeight;
     const bool onBoard = reinterpret_cast<GfxBase *>(Gfx()->Data.LibBase)->MemType != 0;
-    spec->depth = base->DesktopDepth ? base->DesktopDepth : onBoard ? kBoardDesktopDepth : kDefaultDepth;
+    const UWORD defaultDepth = onBoard ? kBoardDesktopDepth : kDefaultDepth;
+    StoredScreenMode stored;
+    LONG modeWidth = -1, modeHeight = -1;
+    if (ReadStoredScreenMode(&stored) && ModeSize(stored.displayID, &modeWidth, &modeHeight)) {
+        ULONG flags;
+        auto size = [](UWORD stored) { return stored >= 1 && stored <= kLargestScreenSide ? LONG(stored) : -1; };
+        spec->displayID = stored.displayID;
+        spec->width = size(stored.width);
+        spec->height = size(stored.height);
+        spec->depth = BitMapFlagsFor(stored.depth, false, &flags) ? stored.depth : defaultDepth;
+        spec->autoScroll = stored.autoScroll;
+        return;
+    }
+    spec->depth = base->DesktopDepth ? base->DesktopDepth : defaultDepth;
     spec->displayID = base->DesktopDepth ? base->DesktopModeID : kDefaultDesktopMode;
 }
 
@@ -389,7 +408,7 @@ Screen *OpenScreenFromSpec(ScreenSpec spec) {
     if (spec.width <= 0) spec.width = spec.bitmap ? Gfx()->GetBitMapAttr(spec.bitmap, BMA_WIDTH) : kDefaultWidth;
     if (spec.height <= 0) spec.height = spec.bitmap ? Gfx()->GetBitMapAttr(spec.bitmap, BMA_HEIGHT) : kDefaultHeight;
     if (spec.depth <= 0) spec.depth = spec.bitmap ? Gfx()->GetBitMapAttr(spec.bitmap, BMA_DEPTH) : 1;
-    if (spec.width > 16384 || spec.height > 16384) {
+    if (spec.width > kLargestScreenSide || spec.height > kLargestScreenSide) {
         SetError(spec, OSERR_NOMEM);
         return nullptr;
     }
@@ -773,6 +792,7 @@ ULONG OpenDesktopScreen(IntuitionIFace *self) {
                             {SA_Height, ULONG(desk.height)},
                             {SA_Depth, ULONG(desk.depth)},
                             {SA_DisplayID, desk.displayID},
+                            {SA_AutoScroll, desk.autoScroll},
                             {TAG_DONE, 0}};
     Screen *s = self->OpenScreenWithTags(nullptr, tags);
     Screen *desktop;
@@ -843,7 +863,12 @@ void RenderScreenBar(ScreenExtra *se) {
 }
 
 bool StartScreens() {
-    // The desktop screen is there from the start, so a window without a screen has one.
+    // The desktop screen is there from the start, so a window without a screen has one;
+    // but a stored mode that the display database does not hold yet belongs to a board
+    // the boot sets up later: then the desktop opens when it is first needed.
+    StoredScreenMode stored;
+    LONG width, height;
+    if (ReadStoredScreenMode(&stored) && !ModeSize(stored.displayID, &width, &height)) return true;
     return Self()->OpenDesktopScreen() != 0;
 }
 

@@ -67,6 +67,16 @@ Screen *DesktopScreen();
 // The desktop screen, opened if it is not.
 Screen *DesktopScreenOpened();
 
+// The desktop's screen mode as the screen-mode settings store it; false when there are
+// none (or they cannot be read).
+struct StoredScreenMode {
+    ULONG displayID;
+    UWORD width, height; // 0xFFFF: the mode's own
+    UWORD depth;
+    bool autoScroll;
+};
+bool ReadStoredScreenMode(StoredScreenMode *mode);
+
 // Draws the screen's title bar (title, or the menu strip while menus are shown).
 void RenderScreenBar(ScreenExtra *se);
 // The screen the active window is on, or the front screen.

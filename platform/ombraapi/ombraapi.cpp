@@ -1,6 +1,7 @@
 // OmbraAPI.library: the graphics programming library's bitmap calls and its board query, as the platform's
 // stand-in until the graphics system's own library is installed (a module of that name
-// in LIBS: replaces this one). Bitmaps come from graphics.library.
+// in LIBS: replaces this one). Bitmaps come from graphics.library; the boards are the
+// graphics core's when it runs.
 #include <interfaces/ombraapi.h>
 #include <interfaces/graphics.h>
 #include "../core/platform_library.h"
@@ -8,6 +9,10 @@
 #include "../exec/kernel.h"
 #include <tavro/ombraapi_host.h>
 #include <tavro/tagwalk.h>
+#include <tavro/graphics_boards.h>
+#include <algorithm>
+#include <cstring>
+#include <stdarg.h>
 #include <string>
 
 namespace tavro {
@@ -52,16 +57,81 @@ void ApiFreeBitMap(OmbraAPIIFace *, BitMap *bm) {
     if (gGfx && bm) gGfx->FreeBitMap(bm);
 }
 
-// The platform's display counts as one board.
+// Without the graphics core the platform's display counts as one board, which has only
+// a chip driver name.
 std::string &BoardChipName() {
     static std::string name = "display.chip";
     return name;
 }
 
+namespace gb = graphics_boards;
+
+// The graphics core, once it runs (started at boot or opened by a program): opened on
+// the first query that finds it and kept open, as the library keeps it. The stand-in
+// does not load it itself, so that programs on a machine without boards do not bring
+// the core's patches in.
+Library *gCore = nullptr;
+
+Library *GraphicsCore() {
+    if (gCore) return gCore;
+    gIExec->Forbid();
+    auto *found = reinterpret_cast<Library *>(gIExec->FindName(&gSysBase->LibList, gb::kCoreName));
+    const bool usable = found && (found->lib_Version > gb::kCoreVersion ||
+                                  (found->lib_Version == gb::kCoreVersion && found->lib_Revision >= gb::kCoreOldestRevision));
+    gIExec->Permit();
+    if (usable) gCore = gIExec->OpenLibrary(gb::kCoreName, gb::kCoreVersion);
+    return gCore;
+}
+
+template <typename T> T Field(const void *record, ULONG offset) {
+    T value;
+    memcpy(&value, static_cast<const UBYTE *>(record) + offset, sizeof value);
+    return value;
+}
+
+CONST_STRPTR NodeName(const Library *lib) { return lib ? reinterpret_cast<CONST_STRPTR>(lib->lib_Node.ln_Name) : nullptr; }
+
+const char kUnimplemented[] = "not yet implemented";
+
+// One answer of a board's record through the tag's data pointer (never NULL here);
+// false for a tag the query does not answer.
+bool AnswerBoardTag(const void *board, const TagItem &t) {
+    auto *text = reinterpret_cast<CONST_STRPTR *>(t.ti_Data);
+    auto *word = reinterpret_cast<ULONG *>(t.ti_Data);
+    switch (t.ti_Tag) {
+    case OMBBQ_BoardName: *text = Field<CONST_STRPTR>(board, gb::kBoardName); return true;
+    case OMBBQ_Unimplemented: *text = kUnimplemented; return true;
+    case OMBBQ_MemorySize: *word = Field<ULONG>(board, gb::kMemorySize); return true;
+    case OMBBQ_FormatMask: *word = Field<UWORD>(board, gb::kFormatMask); return true;
+    case OMBBQ_CardDriverName: *text = NodeName(Field<const Library *>(board, gb::kCardLibrary)); return true;
+    case OMBBQ_ChipDriverName: *text = NodeName(Field<const Library *>(board, gb::kChipLibrary)); return true;
+    case OMBBQ_BoardType: *word = Field<ULONG>(board, gb::kBoardType); return true;
+    case OMBBQ_MemoryWindow: {
+        const ULONG offset = Field<ULONG>(board, gb::kWindowOffset), size = Field<ULONG>(board, gb::kWindowSize);
+        word[0] = offset;
+        word[1] = offset || size ? size : Field<ULONG>(board, gb::kMemorySize);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// Answers each tag in order; tags it does not know and tags with a NULL data pointer are
+// passed over. The board table is read with task switching off, as boards are entered so.
 LONG ApiQueryBoardTagList(OmbraAPIIFace *, ULONG board, TagItem *tags) {
-    if (board != 0) return -1;
     LONG answered = 0;
     const TagItem *cursor = tags;
+    if (Library *core = GraphicsCore()) {
+        gIExec->Forbid();
+        const ULONG count = std::min<ULONG>(Field<UBYTE>(core, gb::kBoardCount), gb::kMaxBoards);
+        const void *record = board < count ? Field<const void *>(core, gb::kBoards + 4 * board) : nullptr;
+        if (record)
+            while (TagItem *t = NextTag(&cursor))
+                if (t->ti_Data && AnswerBoardTag(record, *t)) answered++;
+        gIExec->Permit();
+        return record ? answered : -1;
+    }
+    if (board != 0) return -1;
     while (TagItem *t = NextTag(&cursor)) {
         if (t->ti_Tag == OMBBQ_ChipDriverName && t->ti_Data) {
             *reinterpret_cast<CONST_STRPTR *>(t->ti_Data) = BoardChipName().c_str();
@@ -69,6 +139,15 @@ LONG ApiQueryBoardTagList(OmbraAPIIFace *, ULONG board, TagItem *tags) {
         }
     }
     return answered;
+}
+
+LONG ApiQueryBoardTags(OmbraAPIIFace *self, ULONG board, ...) {
+    va_list ap;
+    va_start(ap, board);
+    VarTags<> tags;
+    TagItem *items = tags.collect(va_arg(ap, ULONG), ap);
+    va_end(ap);
+    return items ? self->ApiQueryBoardTagList(board, items) : 0;
 }
 
 constexpr char kOmbraLog[] = "OmbraAPI";
@@ -79,6 +158,7 @@ const APTR *OmbraVector() {
             v->ApiAllocBitMap.fn = ApiAllocBitMap;
             v->ApiFreeBitMap.fn = ApiFreeBitMap;
             v->ApiQueryBoardTagList.fn = ApiQueryBoardTagList;
+            v->ApiQueryBoardTags.fn = ApiQueryBoardTags;
         });
     return vector;
 }
@@ -88,6 +168,7 @@ const FrameDependency kNeeds[] = {
     {}};
 
 Library *CreateOmbraLibrary() {
+    gCore = nullptr; // a new system: the core of an earlier one is gone
     PlatformLibrarySpec spec =
         LibrarySpec(kOmbraName, 53, 1, kOmbraId, sizeof(Library), NT_LIBRARY, OmbraVector());
     spec.dependencies = kNeeds;

@@ -1,8 +1,8 @@
 #ifndef INTERFACES_OMBRAAPI_H
 #define INTERFACES_OMBRAAPI_H
 // The "main" interface of the graphics programming library "OmbraAPI.library": the
-// platform's stand-in holds its bitmap calls (slots 4 and 5) and the board query (slot
-// 38); the other slots answer 0.
+// platform's stand-in holds its bitmap calls (slots 4 and 5) and the board query (slots
+// 38 and 39); the other slots answer 0.
 #include <exec/interfaces.h>
 #include <graphics/gfx.h>
 #include <utility/tagitem.h>
@@ -32,8 +32,16 @@ struct OmbraAPIIFace;
 #define OMBPF_BGR15PC 13
 #define OMBPF_ALPHA8 21
 
-// ApiQueryBoardTagList tags: the answer is stored at the tag's address.
-#define OMBBQ_ChipDriverName 0x8005007B // CONST_STRPTR, owned by the library
+// ApiQueryBoardTagList tags: the answer is stored at the tag's address; texts stay the
+// graphics core's (or the library's).
+#define OMBBQ_BoardName 0x80050061      // CONST_STRPTR
+#define OMBBQ_Unimplemented 0x80050062  // CONST_STRPTR "not yet implemented"
+#define OMBBQ_MemorySize 0x80050064     // ULONG, bytes
+#define OMBBQ_FormatMask 0x80050068     // ULONG, one bit per pixel format
+#define OMBBQ_CardDriverName 0x8005007A // CONST_STRPTR
+#define OMBBQ_ChipDriverName 0x8005007B // CONST_STRPTR
+#define OMBBQ_MemoryWindow 0x8005007C   // ULONG[2]: offset and size
+#define OMBBQ_BoardType 0x80050161      // ULONG
 
 // M(slot, name, signature); R(first, last) marks reserved slots.
 #define TAVRO_OMBRAAPI_METHODS(M, R) \
@@ -42,7 +50,8 @@ struct OmbraAPIIFace;
     M(5, ApiFreeBitMap, void(struct BitMap *)) \
     R(6, 37) \
     M(38, ApiQueryBoardTagList, LONG(ULONG board, struct TagItem *tags)) \
-    R(39, 42)
+    M(39, ApiQueryBoardTags, LONG(ULONG board, ...)) \
+    R(40, 42)
 
 #define TAVRO_OMBRAAPI_SLOTS 43
 
@@ -67,5 +76,6 @@ TAVRO_LAYOUT(OmbraAPIIFace, IFACE_SLOT_OFFSET(TAVRO_OMBRAAPI_SLOTS));
 TAVRO_OFFSET(OmbraAPIIFace, ApiAllocBitMap, 76);
 TAVRO_OFFSET(OmbraAPIIFace, ApiFreeBitMap, 80);
 TAVRO_OFFSET(OmbraAPIIFace, ApiQueryBoardTagList, 212);
+TAVRO_OFFSET(OmbraAPIIFace, ApiQueryBoardTags, 216);
 
 #endif

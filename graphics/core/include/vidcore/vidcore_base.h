@@ -3,7 +3,10 @@
 // vidcore.library's base: the frame's library header, then vidcore's settings, boards,
 // locks, buffers and registries in the order other parts of the graphics system know.
 #include <vidcore/records.h>
+#include <vidcore/board.h>
 #include <tavro/frame.h>
+#include <tavro/graphics_boards.h>
+#include <stddef.h>
 
 #define VIDCORE_NAME "vidcore.library"
 #define VIDCORE_VERSION 53
@@ -101,6 +104,19 @@ struct VidcoreBase {
 };
 TAVRO_PACK_END
 TAVRO_OFFSET(VidcoreBase, boardCount, 88);
+// The platform's programming library reads the board table by these offsets.
+TAVRO_OFFSET(VidcoreBase, boardCount, tavro::graphics_boards::kBoardCount);
+TAVRO_OFFSET(VidcoreBase, boards, tavro::graphics_boards::kBoards);
+static_assert(VIDCORE_MAX_BOARDS == tavro::graphics_boards::kMaxBoards);
+static_assert(VIDCORE_VERSION == tavro::graphics_boards::kCoreVersion);
+TAVRO_OFFSET(BoardContext, MemorySize, tavro::graphics_boards::kMemorySize);
+TAVRO_OFFSET(BoardContext, CardName, tavro::graphics_boards::kBoardName);
+TAVRO_OFFSET(BoardContext, CardLibrary, tavro::graphics_boards::kCardLibrary);
+TAVRO_OFFSET(BoardContext, ChipLibrary, tavro::graphics_boards::kChipLibrary);
+TAVRO_OFFSET(BoardContext, CardKind, tavro::graphics_boards::kBoardType);
+TAVRO_OFFSET(BoardContext, FormatMask, tavro::graphics_boards::kFormatMask);
+TAVRO_OFFSET(BoardContext, VisibleWindowOffset, tavro::graphics_boards::kWindowOffset);
+TAVRO_OFFSET(BoardContext, VisibleWindowSize, tavro::graphics_boards::kWindowSize);
 TAVRO_LAYOUT(VidcoreRoutines, 40);
 static_assert(sizeof(VidcoreBase) <= VIDCORE_BASE_SIZE, "VidcoreBase does not fit the size the creation tags ask for");
 

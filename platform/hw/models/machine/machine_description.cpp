@@ -9,6 +9,7 @@
 #include <sii0680/sii0680_card.h>
 #include <siisata/sii_sata_card.h>
 #include <via686/via686_card.h>
+#include <tavro/host.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,6 +22,8 @@
 
 namespace tavro::hw {
 namespace {
+
+constexpr uintmax_t kLargestScreenModeSettings = 4096; // a settings file holds a few chunks
 
 struct Card {
     std::unique_ptr<PciIdeCard> model;    // an ATA card
@@ -214,6 +217,37 @@ std::shared_ptr<AudioDisc> OpenDescribedAudioDisc(const std::string &folder, con
     return std::shared_ptr<AudioDisc>(std::move(disc));
 }
 
+namespace {
+
+void AddOnce(std::vector<std::string> &to, const std::vector<std::string> &items) {
+    for (const std::string &item : items)
+        if (std::find(to.begin(), to.end(), item) == to.end()) to.push_back(item);
+}
+
+// The file becomes the run's stored screen mode (ENV: is new each run). Its contents are
+// the window system's to check; here it only has to be a file that holds something.
+bool InstallScreenModeSettings(const std::string &source, std::string &why) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(source, error)) {
+        why = "not a file";
+        return false;
+    }
+    const uintmax_t bytes = std::filesystem::file_size(source, error);
+    if (error || bytes == 0 || bytes > kLargestScreenModeSettings) {
+        why = error ? "cannot be read" : bytes == 0 ? "empty" : "too large for screen-mode settings";
+        return false;
+    }
+    const std::filesystem::path target = HostPath(kScreenModeSettings);
+    std::filesystem::create_directories(target.parent_path(), error);
+    if (error || !std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error)) {
+        why = "cannot be put in " + std::string(kScreenModeSettings);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 MachineReport LoadMachineDescription(const std::string &path, bool optional) {
     MachineReport report;
     std::ifstream in(path);
@@ -276,10 +310,10 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             current = &Cards().back();
             refusedCard = 0;
             report.built.push_back(kind + " card in PCI slot " + std::to_string(slot));
-            if (card.kind)
-                for (const std::string &m : card.kind->bootModules)
-                    if (std::find(report.bootModules.begin(), report.bootModules.end(), m) == report.bootModules.end())
-                        report.bootModules.push_back(m);
+            if (card.kind) {
+                AddOnce(report.bootModules, card.kind->bootModules);
+                AddOnce(report.bootCommands, card.kind->bootCommands);
+            }
         } else if ((verb == "disk" || verb == "cdrom") && !(current && current->other)) {
             int channel = -1, position = -1;
             std::string file;
@@ -361,8 +395,14 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
                     a.kindName = current->kindName;
                     a.slot = current->slot;
                 }
+        } else if (verb == "screenmode") {
+            std::string file, why;
+            words >> file;
+            if (file.empty()) fail("screenmode needs a screen-mode settings file");
+            else if (!InstallScreenModeSettings(DescribedPath(folder, file), why)) fail(file + ": " + why);
+            else report.built.push_back("stored screen mode from " + file);
         } else {
-            fail("unknown line \"" + verb + "\" (" + Alternatives({"card", "disk", "cdrom"}, true) + ")");
+            fail("unknown line \"" + verb + "\" (" + Alternatives({"card", "disk", "cdrom", "screenmode"}, true) + ")");
         }
     }
     MountAudioDrives(report);

@@ -7,6 +7,8 @@
 //   card sii0680 4
 //   disk 0 0 disks/work.img
 //   cdrom 1 0 discs/tools.iso
+//   # the desktop's stored screen mode
+//   screenmode radeon-1024x768.prefs
 //
 // Paths are relative to the file's folder. Each line that cannot be used is reported and
 // skipped; the cards stay on the bus until the machine is dropped. Other models libraries
@@ -42,6 +44,9 @@ struct CardKind {
     // them would (platform paths of module files, started with the system tree's
     // resident modules).
     std::vector<std::string> bootModules;
+    // Shell lines the machine runs at boot after those modules and before its command,
+    // as its start-up sequence would.
+    std::vector<std::string> bootCommands;
 };
 
 // Makes a kind known to the descriptions read after (a kind of the same name is replaced).
@@ -69,7 +74,12 @@ struct MachineReport {
     std::vector<std::string> errors; // "file:line: what is wrong"
     std::vector<std::string> built;  // one line per card and drive put in
     std::vector<std::string> bootModules; // the described cards' boot modules, each once
+    std::vector<std::string> bootCommands; // and their boot commands, each once
 };
+
+// Where a `screenmode FILE` line puts its file for the run: the window system's stored
+// screen mode.
+constexpr char kScreenModeSettings[] = "ENV:Sys/screenmode.prefs";
 
 // Builds the machine the file describes (adding to one built before). A missing file is
 // no error when optional.

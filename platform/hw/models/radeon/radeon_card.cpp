@@ -114,9 +114,14 @@ std::unique_ptr<DescribedCard> MakeCard(UBYTE slot, std::istream &words, std::st
 } // namespace
 
 // A machine with a graphics board starts the graphics core and its card driver at boot,
-// which set the board up, enter the modes its monitor allows and put the display on it.
+// which set the board up before DOS and put the boot display on it; its start-up sequence
+// then has the board completed with the modes its monitor allows.
 CardKind RadeonCardKind() {
-    return {"radeon", {"monitor"}, MakeCard, {"LIBS:vidcore.library", "LIBS:Ombra/pcicard.card"}};
+    return {"radeon",
+            {"monitor"},
+            MakeCard,
+            {"LIBS:vidcore.library", "LIBS:Ombra/pcicard.card"},
+            {"C:OMBLoadDefaultMonitor QUIET"}};
 }
 
 } // namespace tavro::hw

@@ -6,8 +6,10 @@
 #include <machine/machine_description.h>
 #include <radeon/radeon_bios.h>
 #include <radeon/radeon_card.h>
+#include <tavro/host.h>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 using tavro::testing::RadeonTest;
 using namespace tavro::hw;
@@ -385,6 +387,9 @@ TEST_F(RadeonChipTest, MachineDescriptionPutsTheBoardOnTheBus) {
     EXPECT_NE(report.errors[1].find(":5: PCI slot 6 is taken"), std::string::npos) << report.errors[1];
     EXPECT_NE(report.errors[2].find(":6: radeon is \"r100\""), std::string::npos) << report.errors[2];
     EXPECT_NE(report.errors[3].find(":7: radeon memory is"), std::string::npos) << report.errors[3];
+    const std::vector<std::string> modules = {"LIBS:vidcore.library", "LIBS:Ombra/pcicard.card"};
+    EXPECT_EQ(report.bootModules, modules);
+    EXPECT_EQ(report.bootCommands, std::vector<std::string>{"C:OMBLoadDefaultMonitor QUIET"});
     PCIDevice *dev = Find(0x5159);
     ASSERT_NE(dev, nullptr);
     UBYTE bus, device, function;
@@ -393,6 +398,27 @@ TEST_F(RadeonChipTest, MachineDescriptionPutsTheBoardOnTheBus) {
     pci_->FreeDevice(dev);
     DropMachine();
     EXPECT_EQ(Find(0x5159), nullptr);
+}
+
+// A screenmode line puts its file in place as the run's stored screen mode; a missing,
+// empty or oversized file is refused and leaves the one before.
+TEST_F(RadeonChipTest, MachineDescriptionStoresTheDesktopsScreenMode) {
+    const std::string folder = tavro::testing::TreeRoot();
+    const std::string settings("FORM\0\0\0\x04PREF", 12);
+    std::ofstream(folder + "/mode.prefs", std::ios::binary) << settings;
+    std::ofstream(folder + "/empty.prefs").close();
+    std::ofstream(folder + "/huge.prefs", std::ios::binary) << std::string(5000, 'x');
+    std::ofstream(folder + "/machine.cards") << "screenmode mode.prefs\nscreenmode\nscreenmode missing.prefs\n"
+                                                "screenmode empty.prefs\nscreenmode huge.prefs\n";
+    MachineReport report = LoadMachineDescription(folder + "/machine.cards");
+    EXPECT_EQ(report.built, std::vector<std::string>{"stored screen mode from mode.prefs"});
+    const char *const kRefusals[] = {":2: screenmode needs a screen-mode settings file", ":3: missing.prefs: not a file",
+                                     ":4: empty.prefs: empty", ":5: huge.prefs: too large for screen-mode settings"};
+    ASSERT_EQ(report.errors.size(), std::size(kRefusals));
+    for (size_t k = 0; k < std::size(kRefusals); k++)
+        EXPECT_NE(report.errors[k].find(kRefusals[k]), std::string::npos) << report.errors[k];
+    std::ifstream stored(tavro::HostPath(kScreenModeSettings), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>()), settings);
 }
 
 } // namespace
