@@ -81,6 +81,11 @@ void EmitExitWithCode(Emission &e, ULONG code, ULONG exitPC);
 // moves), and to the dispatcher with r18 already set.
 void EmitJumpTo(Emission &e, APTR routine);
 void EmitDispatch(Emission &e);
+// A call with link of a run-time routine (its address in r0, then blrl).
+void EmitCall(Emission &e, APTR routine);
+// Counts down the context's backward branches before a branch to `target` that lies
+// at or before the instruction; uses r7 and CR7 only, so a tested condition stays.
+void EmitBreakCheck(Emission &e, ULONG target);
 // Branch word at `at` over to the current output position.
 void PatchForward(Emission &e, ULONG *at, ULONG word);
 

@@ -24,9 +24,15 @@ ULONG BranchTarget(const Emission &e, UBYTE form) {
     return e.pc + 2 + ULONG(d);
 }
 
-// The exit PC is the branch itself, which runs on the next entry. Uses r7 and CR7
-// only, so that a condition already tested stays where it is.
-void BreakCheck(Emission &e, ULONG target) {
+void PushReturnAddress(Emission &e) {
+    LoadConstant(e, 10, e.next);
+    e.Put(Stwu(10, -4, 1));
+}
+
+} // namespace
+
+// The exit PC is the branch itself, which runs on the next entry.
+void EmitBreakCheck(Emission &e, ULONG target) {
     if (target > e.pc) return;
     e.Put(Lwz(7, CTX_BACKWARDLEFT, 17));
     e.Put(Addi(7, 7, -1));
@@ -39,17 +45,10 @@ void BreakCheck(Emission &e, ULONG target) {
     PatchForward(e, skip, Bc(kBoFalse, 4 * 7 + 2, 0));
 }
 
-void PushReturnAddress(Emission &e) {
-    LoadConstant(e, 10, e.next);
-    e.Put(Stwu(10, -4, 1));
-}
-
-} // namespace
-
 void EmitNop(Emission &, const JITEmitter &) {}
 
 void EmitBra(Emission &e, const JITEmitter &self) {
-    BreakCheck(e, BranchTarget(e, self.variant));
+    EmitBreakCheck(e, BranchTarget(e, self.variant));
     EmitExit(e, BranchTarget(e, self.variant));
 }
 
@@ -60,7 +59,7 @@ void EmitBsr(Emission &e, const JITEmitter &self) {
 
 // The condition was tested by operand 1's decoder.
 void EmitBcc(Emission &e, const JITEmitter &self) {
-    BreakCheck(e, BranchTarget(e, self.variant));
+    EmitBreakCheck(e, BranchTarget(e, self.variant));
     EmitExitIf(e, BranchTarget(e, self.variant));
 }
 
@@ -69,7 +68,7 @@ void EmitBcc(Emission &e, const JITEmitter &self) {
 void EmitDbcc(Emission &e, const JITEmitter &self) {
     const int dn = e.op[1].reg;
     const ULONG target = e.pc + 2 + ULONG(LONG(WORD(Word68k(e.pc + 2))));
-    BreakCheck(e, target);
+    EmitBreakCheck(e, target);
     ULONG *skipIfTrue = nullptr;
     if (self.variant == 0) {
         skipIfTrue = e.out;
@@ -89,7 +88,7 @@ void EmitDbcc(Emission &e, const JITEmitter &self) {
 // JMP abs.L (variant 0) and JMP through a computed address (1).
 void EmitJmp(Emission &e, const JITEmitter &self) {
     if (self.variant == 0) {
-        BreakCheck(e, e.op[0].value);
+        EmitBreakCheck(e, e.op[0].value);
         EmitExit(e, e.op[0].value);
         return;
     }

@@ -68,6 +68,14 @@ void EmitJumpTo(Emission &e, APTR routine) { e.out = WriteJump(e.base, e.out, re
 
 void EmitDispatch(Emission &e) { EmitJumpTo(e, e.base->dispatcher); }
 
+void EmitCall(Emission &e, APTR routine) {
+    const ULONG address = reinterpret_cast<ULONG>(routine);
+    e.Put(Lis(0, Hi(address)));
+    e.Put(Ori(0, 0, Lo(address)));
+    e.Put(Mtlr(0));
+    e.Put(kBlrl);
+}
+
 namespace {
 
 constexpr ULONG kMaxInstructions = 256;
