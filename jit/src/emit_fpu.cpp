@@ -200,12 +200,13 @@ static_assert(sizeof(kOperations) == (JIT_FP_OPERATION_COUNT - 1 - 28) / 2 + 1);
 void SetClass(Emission &e, int fd, int fa) { e.Put(Fsub(fd, fa, 31)); }
 
 // The quotient q of dst / src as an integer-valued double in f12 (rounded or
-// truncated), then dst - q src.
+// truncated), then dst + (-q) src, which leaves an exact zero +0 as the 68k does.
 void EmitRemainder(Emission &e, int dst, int src, bool truncate) {
     e.Put(Fdiv(12, dst, src));
     DoubleToInt(e, 12, truncate);
     IntToDouble(e, 12, 0);
-    e.Put(Fnmsub(dst, 12, src, dst));
+    e.Put(Fneg(12, 12));
+    e.Put(Fmadd(dst, 12, src, dst));
 }
 
 void EmitOperation(Emission &e, Operation op, int dst, int src, UWORD cmd) {
@@ -275,6 +276,7 @@ void EmitOperation(Emission &e, Operation op, int dst, int src, UWORD cmd) {
     case kRem: EmitRemainder(e, dst, src, false); break;
     case kScale:
         DoubleToInt(e, src, true);
+        e.Put(Mr(9, 0));
         e.Put(Fmr(kSource, dst));
         Call(e, JITFpuScale);
         SetClass(e, dst, kSource);

@@ -14,12 +14,13 @@
  */
 #include <mirabel/layout.h>
 
-#define FRAME 240             /* 16-aligned */
+#define FRAME 256             /* 16-aligned */
 #define F_CR 8
 #define F_R2 12
 #define F_R13 16              /* r13-r31 by stmw: r13 at 16 ... r31 at 88 */
 #define F_GPR(n) (F_R13 + 4 * ((n) - 13))
 #define F_FPR(n) (96 + 8 * ((n) - 14))  /* f14-f31 */
+#define F_FPSCR JIT_ENTER_FRAME_FPSCR
 
     .section ".text"
     .align 2
@@ -55,11 +56,17 @@ JITEnter:
     stfd    %f29, F_FPR(29)(%r1)
     stfd    %f30, F_FPR(30)(%r1)
     stfd    %f31, F_FPR(31)(%r1)
+    mffs    %f0
+    stfd    %f0, F_FPSCR(%r1)
     stw     %r1, CTX_HOSTSTACK(%r5)
     stw     %r2, CTX_HOSTR2(%r5)
     stw     %r13, CTX_HOSTR13(%r5)
 
     mr      %r17, %r5
+    lwz     %r0, CTX_FPSCR(%r17)      /* the 68k's FPCR and FPSR */
+    stw     %r0, CTX_FPSCRATCH+8(%r17)
+    lfd     %f0, CTX_FPSCRATCH+4(%r17)
+    mtfsf   0xff, %f0
     stw     %r3, CTX_ENTRYR3(%r17)
     stw     %r6, CTX_DATAREGS(%r17)
     stw     %r7, CTX_ADDRREGS(%r17)
@@ -157,6 +164,10 @@ JITExitPath:
     stfd    %f6, 40(%r7)
     stfd    %f7, 48(%r7)
     stfd    %f8, 56(%r7)
+    mffs    %f0
+    stfd    %f0, CTX_FPSCRATCH+4(%r17)
+    lwz     %r0, CTX_FPSCRATCH+8(%r17)
+    stw     %r0, CTX_FPSCR(%r17)
 
     /* CCR byte = (r20 & 0x13) | N from CR1.LT | Z from CR1.EQ */
     mfcr    %r9
@@ -182,6 +193,8 @@ JITExitPath:
     lwz     %r0, CTX_RETURNADDR(%r17)
     mtlr    %r0
     lwz     %r1, CTX_HOSTSTACK(%r17)
+    lfd     %f0, F_FPSCR(%r1)
+    mtfsf   0xff, %f0
     lwz     %r0, F_CR(%r1)
     mtcrf   0x38, %r0             /* CR2-CR4 are the host's */
     lwz     %r2, F_R2(%r1)

@@ -465,7 +465,7 @@ JITFpuBsunTrap:
  * reciprocal square-root estimate y refined by y += (y / 2)(1 - y^2 x), then y x, and a
  * last step on the root itself (r += (y / 2)(x - r^2)) so that the result is the
  * correctly rounded one. NaNs and negative numbers give the quiet NaN, zeros and plus
- * infinity themselves. Uses f0, f10, f12, f13 and r11. */
+ * infinity themselves. Uses f0, f10, f12, f13, r11 and CR6. */
     .macro classify_root
     fadd    %f12, %f9, %f31
     mffs    %f0
@@ -480,11 +480,31 @@ JITFpuBsunTrap:
     bne     .Lroot_nan\@
     andi.   %r0, %r11, 0x01             /* plus infinity */
     bnelr
+    cmpwi   %cr6, %r11, 0x14            /* a denormal: the estimate's square would */
+    bne     %cr6, .Lroot_go\@           /* overflow; taken times 2^108 */
+    lis     %r11, 0x46B0
+    stw     %r11, SCRATCH(%r17)
+    li      %r11, 0
+    stw     %r11, SCRATCH+4(%r17)
+    lfd     %f0, SCRATCH(%r17)
+    fmul    %f9, %f9, %f0
     b       .Lroot_go\@
 .Lroot_nan\@:
     fmr     %f9, %f28
     blr
 .Lroot_go\@:
+    .endm
+
+/* The root of a denormal comes back times 2^54. */
+    .macro unscale_root
+    bnelr   %cr6
+    lis     %r11, 0x3C90
+    stw     %r11, SCRATCH(%r17)
+    li      %r11, 0
+    stw     %r11, SCRATCH+4(%r17)
+    lfd     %f0, SCRATCH(%r17)
+    fmul    %f9, %f9, %f0
+    blr
     .endm
 
     .macro root_step mul, nmsub, madd
@@ -509,15 +529,15 @@ JITFpuSqrtDouble:
     fmul    %f10, %f12, %f26
     fnmsub  %f0, %f13, %f13, %f9        /* x - r^2 */
     fmadd   %f9, %f10, %f0, %f13
-    blr
+    unscale_root
     .size JITFpuSqrtDouble, . - JITFpuSqrtDouble
 
     .globl JITFpuSqrtSingle
     .hidden JITFpuSqrtSingle
     .type JITFpuSqrtSingle, @function
 JITFpuSqrtSingle:
-    classify_root
     frsp    %f9, %f9
+    classify_root
     frsqrte %f12, %f9
     frsp    %f12, %f12
     fadd    %f0, %f26, %f26
@@ -528,7 +548,7 @@ JITFpuSqrtSingle:
     fmuls   %f10, %f12, %f26
     fnmsubs %f0, %f13, %f13, %f9
     fmadds  %f9, %f10, %f0, %f13
-    blr
+    unscale_root
     .size JITFpuSqrtSingle, . - JITFpuSqrtSingle
 
 /* The transcendental glue: f10 = x, r10 = the caller's constant table, result in f11.
@@ -600,37 +620,37 @@ JITFpuAsin:
     blr
     .size JITFpuAsin, . - JITFpuAsin
 
-/* FSCALE: f9 times 2^r0 (r0 an integer), in steps that stay within the double range;
- * zeros, infinities and NaNs stay what they are. Uses r10, f0. */
+/* FSCALE: f9 times 2^r9 (r9 an integer), in steps that stay within the double range;
+ * zeros, infinities and NaNs stay what they are. Uses r10, f0, r9. */
     .globl JITFpuScale
     .hidden JITFpuScale
     .type JITFpuScale, @function
 JITFpuScale:
-    cmpwi   %r0, 2200                   /* past that every double overflows or vanishes */
+    cmpwi   %r9, 2200                   /* past that every double overflows or vanishes */
     ble     1f
-    li      %r0, 2200
-1:  cmpwi   %r0, -2200
+    li      %r9, 2200
+1:  cmpwi   %r9, -2200
     bge     1f
-    li      %r0, -2200
+    li      %r9, -2200
 1:  li      %r10, 0
     stw     %r10, FPSCR_LOW(%r17)
-1:  cmpwi   %r0, 1000
+1:  cmpwi   %r9, 1000
     ble     2f
     lis     %r10, (1000 + 1023) << 4
     stw     %r10, SCRATCH(%r17)
     lfd     %f0, SCRATCH(%r17)
     fmul    %f9, %f9, %f0
-    addi    %r0, %r0, -1000
+    addi    %r9, %r9, -1000
     b       1b
-2:  cmpwi   %r0, -1000
+2:  cmpwi   %r9, -1000
     bge     3f
     lis     %r10, (-1000 + 1023) << 4
     stw     %r10, SCRATCH(%r17)
     lfd     %f0, SCRATCH(%r17)
     fmul    %f9, %f9, %f0
-    addi    %r0, %r0, 1000
+    addi    %r9, %r9, 1000
     b       2b
-3:  addi    %r10, %r0, 1023
+3:  addi    %r10, %r9, 1023
     slwi    %r10, %r10, 20
     stw     %r10, SCRATCH(%r17)
     lfd     %f0, SCRATCH(%r17)

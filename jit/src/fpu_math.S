@@ -160,7 +160,8 @@ JITMathSin:
     lwz     %r9, BITS+4(%r17)
     int_to_double
     lfd     %f0, C_2PI(%r10)
-    fnmsub  %f10, %f12, %f0, %f10
+    fneg    %f12, %f12                  /* x + (-k) 2 pi: a zero stays +0 */
+    fmadd   %f10, %f12, %f0, %f10
     lfd     %f0, C_3PI_2(%r10)
     fcmpu   %cr0, %f10, %f0
     blt     1f
@@ -216,7 +217,8 @@ JITMathExp:
     mr      %r11, %r9                   /* k */
     int_to_double
     lfd     %f0, C_LN2(%r10)
-    fnmsub  %f9, %f12, %f0, %f10
+    fneg    %f12, %f12
+    fmadd   %f9, %f12, %f0, %f10
     lfd     %f0, C_2_M10(%r10)
     fmul    %f9, %f9, %f0               /* r */
     lfd     %f13, C_EXP_A4(%r10)

@@ -132,7 +132,8 @@ constexpr ULONG Fadds(int fd, int fa, int fb) { return FpA(59, 21, fd, fa, fb, 0
 constexpr ULONG Fsubs(int fd, int fa, int fb) { return FpA(59, 20, fd, fa, fb, 0); }
 constexpr ULONG Fmuls(int fd, int fa, int fc) { return FpA(59, 25, fd, fa, 0, fc); }
 constexpr ULONG Fdivs(int fd, int fa, int fb) { return FpA(59, 18, fd, fa, fb, 0); }
-// fd = fb - fa * fc
+// fd = fa * fc + fb, and fb - fa * fc
+constexpr ULONG Fmadd(int fd, int fa, int fc, int fb) { return FpA(63, 29, fd, fa, fb, fc); }
 constexpr ULONG Fnmsub(int fd, int fa, int fc, int fb) { return FpA(63, 30, fd, fa, fb, fc); }
 constexpr ULONG FpX(ULONG xo, int fd, int fb) { return 63u << 26 | D(fd) | B(fb) | xo << 1; }
 constexpr ULONG Frsp(int fd, int fb) { return FpX(12, fd, fb); }
