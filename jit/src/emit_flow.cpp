@@ -31,17 +31,15 @@ void PushReturnAddress(Emission &e) {
 
 } // namespace
 
-// The exit PC is the branch itself, which runs on the next entry.
+// The count is in r21 while translated code runs. The exit PC is the branch itself,
+// which runs on the next entry.
 void EmitBreakCheck(Emission &e, ULONG target) {
     if (target > e.pc) return;
-    e.Put(Lwz(7, CTX_BACKWARDLEFT, 17));
-    e.Put(Addi(7, 7, -1));
-    e.Put(Stw(7, CTX_BACKWARDLEFT, 17));
-    e.Put(Cmpwi(7, 7, 0));
+    e.Put(Addi(21, 21, -1));
+    e.Put(Cmpwi(7, 21, 0));
     ULONG *skip = e.out;
     e.Put(0);
-    // The exit template goes through r7 as well: the count is stored already.
-    EmitExitWithCode(e, JITEXIT_BREATHE, e.pc + 2);
+    EmitExitWithCode(e, JITEXIT_BREATHE, (e.fusedFor == e.pc ? e.fusedAt : e.pc) + 2);
     PatchForward(e, skip, Bc(kBoFalse, 4 * 7 + 2, 0));
 }
 

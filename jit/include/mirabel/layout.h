@@ -40,9 +40,8 @@
 #define CTX_HOSTSTACK 136
 #define CTX_HOSTR2 140
 #define CTX_HOSTR13 144
-#define CTX_BACKWARDLEFT 148
-#define CTX_FPSCR 152          // the 68k's FPSCR while the host has its own
-#define CTX_SIZE 156
+#define CTX_FPSCR 148          // the 68k's FPSCR while the host has its own
+#define CTX_SIZE 152
 
 // JITLibBase, behind the module frame's base record.
 #define LIB_KERNELBASE 88

@@ -115,6 +115,7 @@ constexpr ULONG Divw(int rd, int ra, int rb, bool oe = false, bool rc = false) {
 constexpr ULONG Divwu(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(459, rd, ra, rb, oe, rc); }
 constexpr ULONG Cmpw(int crf, int ra, int rb) { return 0x7C000000 | (ULONG(crf) << 23) | A(ra) | B(rb); }
 constexpr ULONG Cmplw(int crf, int ra, int rb) { return 0x7C000040 | (ULONG(crf) << 23) | A(ra) | B(rb); }
+constexpr ULONG Lwzx(int rd, int ra, int rb) { return 0x7C00002E | D(rd) | A(ra) | B(rb); }
 constexpr ULONG Mtcrf(int mask, int rs) { return 0x7C000120 | D(rs) | (ULONG(mask) << 12); }
 constexpr ULONG Subfic(int rd, int ra, int v) { return 0x20000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr int kBoDecrementNonZero = 16;
