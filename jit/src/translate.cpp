@@ -66,7 +66,33 @@ void EmitExitWithCode(Emission &e, ULONG code, ULONG exitPC) {
 
 void EmitJumpTo(Emission &e, APTR routine) { e.out = WriteJump(e.base, e.out, reinterpret_cast<ULONG>(routine), false); }
 
-void EmitDispatch(Emission &e) { EmitJumpTo(e, e.base->dispatcher); }
+// The dispatcher's fast path inline (the translation in the page's PC map, read without
+// a lock as the dispatcher reads it), the dispatcher itself for the rest.
+void EmitDispatch(Emission &e) {
+    LoadConstant(e, 8, reinterpret_cast<ULONG>(e.base->pageDirectory));
+    e.Put(Rlwinm(9, 18, 18, 14, 29));
+    e.Put(Lwzx(8, 8, 9));
+    ULONG *toSlow[4];
+    e.Put(Cmpwi(0, 8, 0));
+    toSlow[0] = e.out;
+    e.Put(0);
+    e.Put(Lwz(9, PAGE_PCMAP, 8));
+    e.Put(Cmpwi(0, 9, 0));
+    toSlow[1] = e.out;
+    e.Put(0);
+    e.Put(AndiDot(0, 18, 1));
+    toSlow[2] = e.out;
+    e.Put(0);
+    e.Put(Rlwinm(0, 18, 1, 15, 29));
+    e.Put(Lwzx(7, 9, 0));
+    e.Put(Cmpwi(0, 7, 0));
+    toSlow[3] = e.out;
+    e.Put(0);
+    e.Put(Mtctr(7));
+    e.Put(kBctr);
+    for (int i = 0; i < 4; i++) PatchForward(e, toSlow[i], Bc(i == 2 ? kBoFalse : kBoTrue, kCr0Eq, 0));
+    EmitJumpTo(e, e.base->dispatcher);
+}
 
 void EmitCall(Emission &e, APTR routine) {
     const ULONG address = reinterpret_cast<ULONG>(routine);

@@ -96,6 +96,7 @@ constexpr ULONG Mfxer(int rd) { return 0x7C0102A6 | D(rd); }
 constexpr ULONG Mtxer(int rs) { return 0x7C0103A6 | D(rs); }
 constexpr ULONG Crmove(int bt, int ba) { return 0x4C000382 | D(bt) | A(ba) | B(ba); }
 constexpr ULONG Crand(int bt, int ba, int bb) { return 0x4C000202 | D(bt) | A(ba) | B(bb); }
+constexpr ULONG Crandc(int bt, int ba, int bb) { return 0x4C000102 | D(bt) | A(ba) | B(bb); }
 constexpr ULONG Cror(int bt, int ba, int bb) { return 0x4C000382 | D(bt) | A(ba) | B(bb); }
 constexpr int kBoTrue = 12, kBoFalse = 4;
 // Shifts, rotates, counts, multiplies and divides.
