@@ -1,4 +1,4 @@
-/* Integer kernels of the translator's benchmark, compiled twice from this one source:
+/* Kernels of the translator's benchmark, compiled twice from this one source:
    for the 68k (run through the JIT) and for the PowerPC (run natively). Each takes its
    repetition count, so that one call does a measurable amount of work. */
 #include "kernels.h"
@@ -62,4 +62,20 @@ unsigned kernel_interpret(const unsigned char *program, int steps) {
         }
     }
     return (unsigned)(acc + counter);
+}
+
+/* Floating-point loops: a dot product, a Horner-style scaled sum, a count by comparison
+   and a single-precision sum. The values are small integers and binary fractions, so
+   every result is exact and the two builds agree to the bit. */
+unsigned kernel_float(const double *v, int n, int reps) {
+    double dot = 0, scaled = 0;
+    float single = 0;
+    int positive = 0;
+    while (reps-- > 0) {
+        for (int i = 0; i + 1 < n; i++) dot += v[i] * v[i + 1];
+        for (int i = 0; i < n; i++) scaled = scaled * 0.5 + v[i];
+        for (int i = 0; i < n; i++) positive += v[i] > 0.5;
+        for (int i = 0; i < n; i++) single += (float)v[i] * 0.25f;
+    }
+    return (unsigned)(int)dot ^ (unsigned)(int)(scaled * 1024) ^ (unsigned)positive ^ (unsigned)(int)single;
 }

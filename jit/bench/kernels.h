@@ -8,6 +8,7 @@ unsigned kernel_checksum(const unsigned char *p, int n, int reps);
 unsigned kernel_sort(int *v, int n, int reps);
 unsigned kernel_strings(char *buffer, const char *text, int reps);
 unsigned kernel_interpret(const unsigned char *program, int steps);
+unsigned kernel_float(const double *v, int n, int reps);
 #ifdef __cplusplus
 }
 #endif

@@ -1,4 +1,4 @@
-// The translator against the compiler: the same integer kernels compiled for the 68k
+// The translator against the compiler: the same kernels compiled for the 68k
 // (m68k-linux-gnu-gcc -O2, run through mirabel.library) and for the PowerPC
 // (powerpc-linux-gnu-gcc -O2, run natively), both under qemu-ppc in this one run. For
 // each kernel it prints the time of a translated call next to the native call, their
@@ -40,18 +40,20 @@ struct Kernel {
 
 // Buffers in the data area, the same for both sides.
 constexpr ULONG kBytes = kData, kInts = kData + 0x8000, kText = kData + 0xA000, kCopy = kData + 0xB000,
-                kProgram = kData + 0xC000;
+                kProgram = kData + 0xC000, kFloats = kData + 0xD000;
 
 unsigned NativeChecksum(ULONG p, ULONG n, ULONG r) { return kernel_checksum((const unsigned char *)p, int(n), int(r)); }
 unsigned NativeSort(ULONG v, ULONG n, ULONG r) { return kernel_sort((int *)v, int(n), int(r)); }
 unsigned NativeStrings(ULONG b, ULONG t, ULONG r) { return kernel_strings((char *)b, (const char *)t, int(r)); }
 unsigned NativeInterpret(ULONG p, ULONG s, ULONG) { return kernel_interpret((const unsigned char *)p, int(s)); }
+unsigned NativeFloat(ULONG v, ULONG n, ULONG r) { return kernel_float((const double *)v, int(n), int(r)); }
 
 const Kernel kKernels[] = {
     {"checksum", NativeChecksum, {kBytes, 16384, 64}},
     {"insertion sort", NativeSort, {kInts, 200, 16}},
     {"string copy and compare", NativeStrings, {kCopy, kText, 6000}},
     {"interpreter loop", NativeInterpret, {kProgram, 400000, 0}},
+    {"floating point", NativeFloat, {kFloats, 256, 100}},
 };
 
 void FillData() {
@@ -62,6 +64,8 @@ void FillData() {
     text[200] = 0;
     const unsigned char program[] = {0, 3, 3, 0, 2, 0, 1, 1, 4, 0, 0, 5, 5, 0};
     memcpy(reinterpret_cast<void *>(kProgram), program, sizeof program);
+    auto *floats = reinterpret_cast<double *>(kFloats);
+    for (int i = 0; i < 256; i++) floats[i] = double(i % 17) - 8;
 }
 
 ULONG TranslatedInstructions(JITIFace *jit, ULONG size) {

@@ -12,6 +12,9 @@
 
 namespace mirabel {
 
+// Flag bits as the CCR holds them.
+constexpr UBYTE kFlagX = 0x10, kFlagN = 0x08, kFlagZ = 0x04, kFlagV = 0x02, kFlagC = 0x01;
+
 // A decoded operand. For register kinds reg is the PowerPC register; for memory kinds
 // it is the register holding the address (7 or 8); immediates, quick values and
 // absolute addresses are in value.
@@ -33,6 +36,10 @@ struct Emission {
     ULONG next;         // the address of the next instruction
     UBYTE need;         // flags to produce (0 = no flag code)
     Operand op[2];
+    // A compare whose flags only the Bcc after it reads leaves its result in CR1 as a
+    // PowerPC compare: fusedFor is that Bcc's address, fusedAt the compare's.
+    ULONG fusedFor = 0, fusedAt = 0;
+    bool fusedSigned = false;
 
     void Put(ULONG word) { *out++ = word; }
 };
@@ -46,7 +53,14 @@ ULONG OperandBytes(UBYTE kind, ULONG at);   // extension bytes of an operand sta
 void DecodeOperand(Emission &e, int side);  // fills e.op[side], emits any address code
 
 // Flags: the liveness pass, the tails of the families, the condition tests.
-void ComputeLiveness(UBYTE *entries, ULONG count, bool allFlags);
+// liveOut: the flags live where the block leaves. Leaves in each entry the flags to
+// produce and the flags live after the instruction.
+void ComputeLiveness(UBYTE *entries, ULONG count, bool allFlags, UBYTE liveOut);
+// The flags that code from pc on may read before it writes them (translate.cpp).
+UBYTE FlagsNeededAt(const JITSegment *segment, ULONG pc);
+// Whether the compare being emitted may leave its result for the Bcc after it alone,
+// and which kind of PowerPC compare that takes (sets e.fusedFor and e.fusedSigned).
+bool FuseWithBranch(Emission &e);
 void EmitLogicTail(Emission &e);                    // after a record-form result
 // A result known at translation time; reg: a register holding it as 32 bits, or -1.
 void EmitConstantTail(Emission &e, LONG value, int reg = -1);
@@ -81,6 +95,12 @@ void EmitExitWithCode(Emission &e, ULONG code, ULONG exitPC);
 // moves), and to the dispatcher with r18 already set.
 void EmitJumpTo(Emission &e, APTR routine);
 void EmitDispatch(Emission &e);
+// A call with link of a run-time routine (its address in r0, then blrl).
+void EmitCall(Emission &e, APTR routine);
+// Counts down the context's backward branches before a branch to `target` that lies
+// at or before the instruction; uses r7 and CR7 only, so a tested condition stays.
+// The exit PC is the branch's, or its fused compare's, so that both run again.
+void EmitBreakCheck(Emission &e, ULONG target);
 // Branch word at `at` over to the current output position.
 void PatchForward(Emission &e, ULONG *at, ULONG word);
 

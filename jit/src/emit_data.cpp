@@ -12,6 +12,14 @@ using namespace ppc;
 namespace {
 
 bool IsRegisterKind(UBYTE kind) { return kind == JIT_KIND_DN || kind == JIT_KIND_AN; }
+
+// Operands that step an address register: running the instruction twice is not running
+// it once.
+bool SideEffects(const Emission &e) {
+    for (const Operand &o : e.op)
+        if (o.kind >= JIT_KIND_PREDEC_L && o.kind <= JIT_KIND_POSTINC_SAME_W) return true;
+    return false;
+}
 bool IsImmediateKind(UBYTE kind) {
     return kind == JIT_KIND_IMM_L || kind == JIT_KIND_IMM_W || kind == JIT_KIND_IMM_B || kind == JIT_KIND_QUICK;
 }
@@ -201,6 +209,23 @@ void EmitArith(Emission &e, const JITEmitter &self) {
         dv = 12;
     }
     const int result = (size == 4 && dst.kind == JIT_KIND_DN && !compare) ? dst.reg : 12;
+    if (compare && !SideEffects(e) && FuseWithBranch(e)) {
+        e.Put(e.fusedSigned ? Cmpw(1, dv, sv) : Cmplw(1, dv, sv));
+        return;
+    }
+    if (!(e.need & (kFlagX | kFlagV | kFlagC))) {
+        // Only N and Z are live: a compare, or the record form alone.
+        if (compare && !(e.need & kFlagN)) {
+            e.Put(Cmpw(1, dv, sv));
+            return;
+        }
+        e.Put(subtract ? Subf(result, sv, dv, false, true) : Add(result, sv, dv, false, true));
+        e.Put(Mcrf(1, 0));
+        if (compare) return;
+        if (size != 4) e.Put(Srwi(12, 12, ShiftOf(size)));
+        if (result == 12) WriteResult(e, dst, size, 12);
+        return;
+    }
     e.Put(subtract ? Subfc(result, sv, dv, true, true) : Addc(result, sv, dv, true, true));
     if (compare) {
         EmitCmpTail(e);
@@ -231,6 +256,19 @@ int WideSource(Emission &e, const Operand &src, int size) {
 void EmitCmpa(Emission &e, const JITEmitter &self) {
     if (!e.need) return;
     const int s = WideSource(e, e.op[0], self.size);
+    if (!SideEffects(e) && FuseWithBranch(e)) {
+        e.Put(e.fusedSigned ? Cmpw(1, e.op[1].reg, s) : Cmplw(1, e.op[1].reg, s));
+        return;
+    }
+    if (!(e.need & (kFlagX | kFlagV | kFlagC))) {
+        if (e.need & kFlagN) {
+            e.Put(Subf(12, s, e.op[1].reg, false, true));
+            e.Put(Mcrf(1, 0));
+        } else {
+            e.Put(Cmpw(1, e.op[1].reg, s));
+        }
+        return;
+    }
     e.Put(Subfc(12, s, e.op[1].reg, true, true));
     EmitCmpTail(e);
 }

@@ -24,21 +24,6 @@ ULONG BranchTarget(const Emission &e, UBYTE form) {
     return e.pc + 2 + ULONG(d);
 }
 
-// The exit PC is the branch itself, which runs on the next entry. Uses r7 and CR7
-// only, so that a condition already tested stays where it is.
-void BreakCheck(Emission &e, ULONG target) {
-    if (target > e.pc) return;
-    e.Put(Lwz(7, CTX_BACKWARDLEFT, 17));
-    e.Put(Addi(7, 7, -1));
-    e.Put(Stw(7, CTX_BACKWARDLEFT, 17));
-    e.Put(Cmpwi(7, 7, 0));
-    ULONG *skip = e.out;
-    e.Put(0);
-    // The exit template goes through r7 as well: the count is stored already.
-    EmitExitWithCode(e, JITEXIT_BREATHE, e.pc + 2);
-    PatchForward(e, skip, Bc(kBoFalse, 4 * 7 + 2, 0));
-}
-
 void PushReturnAddress(Emission &e) {
     LoadConstant(e, 10, e.next);
     e.Put(Stwu(10, -4, 1));
@@ -46,10 +31,22 @@ void PushReturnAddress(Emission &e) {
 
 } // namespace
 
+// The count is in r21 while translated code runs. The exit PC is the branch itself,
+// which runs on the next entry.
+void EmitBreakCheck(Emission &e, ULONG target) {
+    if (target > e.pc) return;
+    e.Put(Addi(21, 21, -1));
+    e.Put(Cmpwi(7, 21, 0));
+    ULONG *skip = e.out;
+    e.Put(0);
+    EmitExitWithCode(e, JITEXIT_BREATHE, (e.fusedFor == e.pc ? e.fusedAt : e.pc) + 2);
+    PatchForward(e, skip, Bc(kBoFalse, 4 * 7 + 2, 0));
+}
+
 void EmitNop(Emission &, const JITEmitter &) {}
 
 void EmitBra(Emission &e, const JITEmitter &self) {
-    BreakCheck(e, BranchTarget(e, self.variant));
+    EmitBreakCheck(e, BranchTarget(e, self.variant));
     EmitExit(e, BranchTarget(e, self.variant));
 }
 
@@ -58,10 +55,67 @@ void EmitBsr(Emission &e, const JITEmitter &self) {
     EmitExit(e, BranchTarget(e, self.variant));
 }
 
+namespace {
+
+constexpr int kCr7Gt = 29, kCr7So = 31;
+
+// The count of a backward branch folded into the branch itself: r21 counted down, and
+// CR7.SO = `taken` (a CR bit and the sense it holds in) and some count left, so that a
+// loop's round trip passes one conditional branch. Returns the word to patch to the
+// exit of the taken branch.
+ULONG *CountedBranch(Emission &e, int bit, bool whenSet) {
+    e.Put(Addi(21, 21, -1));
+    e.Put(Cmpwi(7, 21, 0));
+    e.Put(whenSet ? Crand(kCr7So, bit, kCr7Gt) : Crandc(kCr7So, kCr7Gt, bit));
+    ULONG *taken = e.out;
+    e.Put(0);
+    return taken;
+}
+
+// No count left: leave with code 7 at the instruction (or its fused compare), which
+// runs again on the next entry.
+void Breathe(Emission &e) {
+    EmitExitWithCode(e, JITEXIT_BREATHE, (e.fusedFor == e.pc ? e.fusedAt : e.pc) + 2);
+}
+
+// A backward DBcc: taken when the condition is false, the counter was not 0 and some
+// count is left; the counter is decremented on the way out either way. With no count
+// left it leaves with code 7 before touching the counter.
+void EmitCountedDbcc(Emission &e, bool conditional, int dn, ULONG target) {
+    ULONG *skipIfTrue = nullptr;
+    if (conditional) {
+        skipIfTrue = e.out;
+        e.Put(0);
+    }
+    e.Put(AndiDot(10, dn, 0xFFFF)); // CR0.EQ: the counter was 0, so the loop ends
+    ULONG *taken = CountedBranch(e, kCr0Eq, false);
+    ULONG *ends = e.out; // the counter was 0, count left
+    e.Put(0);
+    Breathe(e);
+    PatchForward(e, taken, Bc(kBoTrue, kCr7So, 0));
+    e.Put(Addi(10, 10, -1));
+    e.Put(Rlwimi(dn, 10, 0, 16, 31));
+    EmitExit(e, target);
+    PatchForward(e, ends, Bc(kBoTrue, kCr7Gt, 0));
+    e.Put(Addi(10, 10, -1));
+    e.Put(Rlwimi(dn, 10, 0, 16, 31));
+    if (skipIfTrue) PatchForward(e, skipIfTrue, BranchIfTrue(e, 0));
+}
+
+} // namespace
+
 // The condition was tested by operand 1's decoder.
 void EmitBcc(Emission &e, const JITEmitter &self) {
-    BreakCheck(e, BranchTarget(e, self.variant));
-    EmitExitIf(e, BranchTarget(e, self.variant));
+    const ULONG target = BranchTarget(e, self.variant);
+    if (target > e.pc) return EmitExitIf(e, target);
+    const int bit = 2 + int(e.context->branchConditionBit);
+    ULONG *taken = CountedBranch(e, bit, e.context->branchConditionSense);
+    ULONG *onward = e.out; // not taken, count left
+    e.Put(0);
+    Breathe(e);
+    PatchForward(e, taken, Bc(kBoTrue, kCr7So, 0));
+    EmitExit(e, target);
+    PatchForward(e, onward, Bc(kBoTrue, kCr7Gt, 0));
 }
 
 // DBcc (variant 0, the condition tested by operand 1's decoder) and DBF (1): the
@@ -69,7 +123,7 @@ void EmitBcc(Emission &e, const JITEmitter &self) {
 void EmitDbcc(Emission &e, const JITEmitter &self) {
     const int dn = e.op[1].reg;
     const ULONG target = e.pc + 2 + ULONG(LONG(WORD(Word68k(e.pc + 2))));
-    BreakCheck(e, target);
+    if (target <= e.pc) return EmitCountedDbcc(e, self.variant == 0, dn, target);
     ULONG *skipIfTrue = nullptr;
     if (self.variant == 0) {
         skipIfTrue = e.out;
@@ -89,7 +143,7 @@ void EmitDbcc(Emission &e, const JITEmitter &self) {
 // JMP abs.L (variant 0) and JMP through a computed address (1).
 void EmitJmp(Emission &e, const JITEmitter &self) {
     if (self.variant == 0) {
-        BreakCheck(e, e.op[0].value);
+        EmitBreakCheck(e, e.op[0].value);
         EmitExit(e, e.op[0].value);
         return;
     }

@@ -55,14 +55,6 @@ struct OverflowBranches {
     }
 };
 
-void CallRoutine(Emission &e, APTR routine) {
-    const ULONG address = reinterpret_cast<ULONG>(routine);
-    e.Put(Lis(0, Hi(address)));
-    e.Put(Ori(0, 0, Lo(address)));
-    e.Put(Mtlr(0));
-    e.Put(kBlrl);
-}
-
 constexpr LONG kDivideByZeroVector = 5;
 
 void DivideByZeroCheck(Emission &e, int divisor) {
@@ -176,7 +168,7 @@ void EmitDivLong(Emission &e, const JITEmitter &) {
         e.Put(Mr(9, c.high));
         e.Put(Mr(10, c.low));
         ClearVC(e);
-        CallRoutine(e, c.isSigned ? e.base->divS64 : e.base->divU64);
+        EmitCall(e, c.isSigned ? e.base->divS64 : e.base->divU64);
         e.Put(AndiDot(0, 20, 2));
         e.Put(Bc(kBoFalse, kCr0Eq, remainder ? 12 : 8));
         if (remainder) e.Put(Mr(c.high, 9));

@@ -203,6 +203,21 @@ constexpr Range kRanges[] = {
     {378, 378, EmitTrap, 0, 0, false},
     {379, 379, EmitTrapcc, 0, 0, false},
     {380, 383, EmitUntranslatable, 0, 0, false}, // STOP, RESET, BKPT, ILLEGAL
+    {400, 400, EmitFBcc, 0, 0, false},     // .W
+    {401, 401, EmitFBcc, 0, 1, false},     // .L
+    {402, 402, EmitFDBcc, 2, 0, false},
+    {403, 403, EmitFloat, 0, 0, false},    // Dn or An
+    {404, 404, EmitFloat, 0, 1, false},    // memory
+    {405, 405, EmitFloat, 0, 2, false},    // -(An)
+    {406, 406, EmitFloat, 0, 3, false},    // (An)+
+    {407, 407, EmitFloat, 0, 4, false},    // #imm
+    {408, 409, EmitFSave, 4, 0, false},
+    {410, 410, EmitFRestore, 4, 0, false},
+    {411, 411, EmitFRestore, 4, 1, false}, // (An)+
+    {412, 412, EmitFScc, 1, 0, false},     // Dn
+    {413, 413, EmitFScc, 1, 1, false},     // memory
+    {414, 414, EmitFTrapcc, 0, 0, false},
+    {415, 415, EmitNop, 0, 0, false},      // FBF.W: nothing but its displacement
 };
 
 constexpr std::array<JITEmitter, JIT_EMITTER_COUNT> Build() {

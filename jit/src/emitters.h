@@ -69,6 +69,14 @@ void EmitUnlk(Emission &e, const JITEmitter &self);
 void EmitTrap(Emission &e, const JITEmitter &self);
 void EmitUntranslatable(Emission &e, const JITEmitter &self);
 
+void EmitFloat(Emission &e, const JITEmitter &self);
+void EmitFBcc(Emission &e, const JITEmitter &self);
+void EmitFDBcc(Emission &e, const JITEmitter &self);
+void EmitFScc(Emission &e, const JITEmitter &self);
+void EmitFTrapcc(Emission &e, const JITEmitter &self);
+void EmitFSave(Emission &e, const JITEmitter &self);
+void EmitFRestore(Emission &e, const JITEmitter &self);
+
 } // namespace mirabel
 
 #endif

@@ -3,7 +3,8 @@
  * While translated code runs, the 68k registers live in fixed PowerPC registers:
  * D0 r3, D1 r4, D2-D7 r22-r27, A0 r5, A1 r6, A2 r28, A3 r29, A4 r2, A5 r30, A6 r31,
  * A7 r1, FP0-FP7 f1-f8; N and Z in CR1 (LT, EQ); X, V, C in r20 (0x10, 0x02, 0x01);
- * r17 = context, r18 = 68k PC; f24-f31 hold constants.
+ * r17 = context, r18 = 68k PC, r21 = backward branches left before the code leaves to
+ * the caller (exit code 7); f24-f31 hold constants.
  *
  * That takes r1, r2 (the thread pointer) and r13 (the small-data pointer) away from the
  * host, so JITEnter keeps the host's registers in a frame on the host's stack, records
@@ -14,12 +15,13 @@
  */
 #include <mirabel/layout.h>
 
-#define FRAME 240             /* 16-aligned */
+#define FRAME 256             /* 16-aligned */
 #define F_CR 8
 #define F_R2 12
 #define F_R13 16              /* r13-r31 by stmw: r13 at 16 ... r31 at 88 */
 #define F_GPR(n) (F_R13 + 4 * ((n) - 13))
 #define F_FPR(n) (96 + 8 * ((n) - 14))  /* f14-f31 */
+#define F_FPSCR JIT_ENTER_FRAME_FPSCR
 
     .section ".text"
     .align 2
@@ -55,20 +57,25 @@ JITEnter:
     stfd    %f29, F_FPR(29)(%r1)
     stfd    %f30, F_FPR(30)(%r1)
     stfd    %f31, F_FPR(31)(%r1)
+    mffs    %f0
+    stfd    %f0, F_FPSCR(%r1)
     stw     %r1, CTX_HOSTSTACK(%r5)
     stw     %r2, CTX_HOSTR2(%r5)
     stw     %r13, CTX_HOSTR13(%r5)
 
     mr      %r17, %r5
+    lwz     %r0, CTX_FPSCR(%r17)      /* the 68k's FPCR and FPSR */
+    stw     %r0, CTX_FPSCRATCH+8(%r17)
+    lfd     %f0, CTX_FPSCRATCH+4(%r17)
+    mtfsf   0xff, %f0
     stw     %r3, CTX_ENTRYR3(%r17)
     stw     %r6, CTX_DATAREGS(%r17)
     stw     %r7, CTX_ADDRREGS(%r17)
     stw     %r8, CTX_FPREGS(%r17)
     stw     %r9, CTX_CCR(%r17)
     stw     %r16, CTX_FPCONSTANTS(%r17)
-    lis     %r0, JIT_BACKWARD_BRANCHES@h
-    ori     %r0, %r0, JIT_BACKWARD_BRANCHES@l
-    stw     %r0, CTX_BACKWARDLEFT(%r17)
+    lis     %r21, JIT_BACKWARD_BRANCHES@h
+    ori     %r21, %r21, JIT_BACKWARD_BRANCHES@l
     lwz     %r0, FRAME+4(%r1)
     stw     %r0, CTX_RETURNADDR(%r17)
     mr      %r18, %r4
@@ -157,6 +164,10 @@ JITExitPath:
     stfd    %f6, 40(%r7)
     stfd    %f7, 48(%r7)
     stfd    %f8, 56(%r7)
+    mffs    %f0
+    stfd    %f0, CTX_FPSCRATCH+4(%r17)
+    lwz     %r0, CTX_FPSCRATCH+8(%r17)
+    stw     %r0, CTX_FPSCR(%r17)
 
     /* CCR byte = (r20 & 0x13) | N from CR1.LT | Z from CR1.EQ */
     mfcr    %r9
@@ -182,6 +193,8 @@ JITExitPath:
     lwz     %r0, CTX_RETURNADDR(%r17)
     mtlr    %r0
     lwz     %r1, CTX_HOSTSTACK(%r17)
+    lfd     %f0, F_FPSCR(%r1)
+    mtfsf   0xff, %f0
     lwz     %r0, F_CR(%r1)
     mtcrf   0x38, %r0             /* CR2-CR4 are the host's */
     lwz     %r2, F_R2(%r1)

@@ -54,25 +54,27 @@ const ConditionTest kConditions[] = {
 
 } // namespace
 
-void ComputeLiveness(UBYTE *entries, ULONG count, bool allFlags) {
-    UBYTE live = kAllFlags;
+void ComputeLiveness(UBYTE *entries, ULONG count, bool allFlags, UBYTE liveOut) {
+    UBYTE live = liveOut;
     const UBYTE force = allFlags ? 0xFF : 0;
     for (ULONG i = count; i-- > 0;) {
         UBYTE *entry = entries + 2 * i;
         const UBYTE read = entry[0], written = entry[1];
         const UBYTE need = written & live;
+        entry[1] = live;
         live = UBYTE((live & ~need) | read);
         entry[0] = need | force;
     }
 }
 
+// V and C are cleared only where they are live.
 void EmitLogicTail(Emission &e) {
     e.Put(Mcrf(1, 0));
-    ClearVC(e);
+    if (e.need & (kFlagV | kFlagC)) ClearVC(e);
 }
 
 void EmitConstantTail(Emission &e, LONG value, int reg) {
-    ClearVC(e);
+    if (e.need & (kFlagV | kFlagC)) ClearVC(e);
     if (reg < 0) {
         reg = 0;
         e.Put(Li(0, value < 0 ? -1 : value > 0 ? 1 : 0));
@@ -97,7 +99,58 @@ void EmitExtendedTail(Emission &e, int result, int size, bool subtract) {
     e.Put(Rlwimi(20, 20, 4, 27, 27));
 }
 
+namespace {
+
+// The conditions a PowerPC compare of the same operands decides: the CR1 bit (as a
+// field offset from bit 2: 2 LT, 3 GT, 4 EQ) and whether it holds when set.
+struct FusedTest {
+    UBYTE kind;
+    bool isSigned;
+    UBYTE field;
+    bool whenSet;
+};
+constexpr FusedTest kFusedTests[] = {
+    {JIT_KIND_EQ, true, 4, true},  {JIT_KIND_NE, true, 4, false},  {JIT_KIND_GE, true, 2, false},
+    {JIT_KIND_LT, true, 2, true},  {JIT_KIND_GT, true, 3, true},   {JIT_KIND_LE, true, 3, false},
+    {JIT_KIND_HI, false, 3, true}, {JIT_KIND_LS, false, 3, false}, {JIT_KIND_CC, false, 2, false},
+    {JIT_KIND_CS, false, 2, true},
+};
+
+const FusedTest *FusedTestOf(UBYTE kind) {
+    for (const FusedTest &t : kFusedTests)
+        if (t.kind == kind) return &t;
+    return nullptr;
+}
+
+bool IsBcc(UWORD emitter) { return emitter == 77 || emitter == 80 || emitter == 83; }
+
+} // namespace
+
+bool FuseWithBranch(Emission &e) {
+    const UBYTE *next = e.context->flagEntry + 2;
+    if (next >= e.context->flagEnd || (e.context->segmentFlags & JITSEGF_ALLFLAGS)) return false;
+    const JITOpcodeRowA &row = JITOpcodeTableA[Word68k(e.next)];
+    const FusedTest *test = IsBcc(row.emitter) ? FusedTestOf(row.kind1) : nullptr;
+    if (!test) return false;
+    // None of the compare's flags may be read past the branch, either way.
+    constexpr UBYTE kCompared = kFlagN | kFlagZ | kFlagV | kFlagC;
+    if (next[1] & kCompared) return false;
+    const LONG d = row.emitter == 77 ? LONG(BYTE(Word68k(e.next) & 0xFF))
+                 : row.emitter == 80 ? LONG(WORD(Word68k(e.next + 2))) : LONG(Long68k(e.next + 2));
+    if (FlagsNeededAt(e.context->segment, e.next + 2 + ULONG(d)) & kCompared) return false;
+    e.fusedFor = e.next;
+    e.fusedAt = e.pc;
+    e.fusedSigned = test->isSigned;
+    return true;
+}
+
 void EmitConditionTest(Emission &e, UBYTE kind) {
+    if (e.fusedFor == e.pc) {
+        const FusedTest *test = FusedTestOf(kind);
+        e.context->branchConditionBit = test->field;
+        e.context->branchConditionSense = test->whenSet ? 1 : 0;
+        return;
+    }
     const ConditionTest &test = kConditions[kind - JIT_KIND_CC];
     for (UBYTE i = 0; i < test.count; i++) e.Put(test.words[i]);
     e.context->branchConditionBit = test.field;

@@ -12,7 +12,8 @@
  * In: r12 = function, r8, r9, r10 = its arguments after the kernel interface (which
  * goes in r3), r17 = context. Out: r0 = the function's result; every other register as
  * it was, the floating-point registers and the FPSCR included (the dispatcher's slow
- * path is compiled code, which may use any volatile register).
+ * path is compiled code, which may use any volatile register). The function runs with
+ * the host's FPSCR, as JITEnter found it, not the 68k's rounding and enables.
  */
 #include <mirabel/layout.h>
 
@@ -50,6 +51,9 @@ JITNativeCall:
     stfd    %f0, S_FPSCR(%r1)
 
     mtctr   %r12
+    lwz     %r12, CTX_HOSTSTACK(%r17) /* the host's FPSCR for the call */
+    lfd     %f0, JIT_ENTER_FRAME_FPSCR(%r12)
+    mtfsf   0xff, %f0
     lwz     %r3, CTX_LIBBASE(%r17)
     lwz     %r3, LIB_KERNELIFACE(%r3)
     mr      %r4, %r8

@@ -22,11 +22,19 @@ ULONG IndexBytes(ULONG at) {
     return 2 + kDisplacement[(ext >> 4) & 3] + kDisplacement[ext & 3];
 }
 
-// r10 = the index register of an extension word, sized and scaled.
-void EmitIndex(Emission &e, UWORD ext) {
+// The index register of an extension word, sized and scaled: a long index without a
+// scale is used where it is, anything else is made in r10.
+int EmitIndex(Emission &e, UWORD ext) {
     const int xn = Reg68k(ext >> 12);
-    e.Put((ext & 0x800) ? Mr(10, xn) : Extsh(10, xn));
-    if (const int scale = (ext >> 9) & 3) e.Put(Slwi(10, 10, scale));
+    const int scale = (ext >> 9) & 3;
+    if ((ext & 0x800) && !scale) return xn;
+    if (ext & 0x800) {
+        e.Put(Slwi(10, xn, scale));
+        return 10;
+    }
+    e.Put(Extsh(10, xn));
+    if (scale) e.Put(Slwi(10, 10, scale));
+    return 10;
 }
 
 LONG ReadDisplacement(Emission &e, int size) {
@@ -44,13 +52,13 @@ void EmitIndexed(Emission &e, int ea, int base) {
     const UWORD ext = Word68k(e.ext);
     e.ext += 2;
     if (!(ext & 0x100)) {
-        EmitIndex(e, ext);
+        const int index = EmitIndex(e, ext);
         const LONG d8 = LONG(BYTE(ext & 0xFF));
         if (base < 0) {
             LoadConstant(e, 11, extAddress + ULONG(d8));
-            e.Put(Add(ea, 11, 10));
+            e.Put(Add(ea, 11, index));
         } else {
-            e.Put(Add(ea, base, 10));
+            e.Put(Add(ea, base, index));
             if (d8) e.Put(Addi(ea, ea, d8));
         }
         return;
@@ -62,16 +70,10 @@ void EmitIndexed(Emission &e, int ea, int base) {
     LoadConstant(e, ea, bd);
     if (base >= 0 && !baseSuppressed) e.Put(Add(ea, base, ea));
     const bool postIndexed = indirection >= 5;
-    if (!indexSuppressed && !postIndexed) {
-        EmitIndex(e, ext);
-        e.Put(Add(ea, ea, 10));
-    }
+    if (!indexSuppressed && !postIndexed) e.Put(Add(ea, ea, EmitIndex(e, ext)));
     if (indirection) {
         e.Put(Lwz(ea, 0, ea));
-        if (!indexSuppressed && postIndexed) {
-            EmitIndex(e, ext);
-            e.Put(Add(ea, ea, 10));
-        }
+        if (!indexSuppressed && postIndexed) e.Put(Add(ea, ea, EmitIndex(e, ext)));
         const LONG od = ReadDisplacement(e, indirection & 3);
         if (od == LONG(WORD(od))) {
             if (od) e.Put(Addi(ea, ea, od));

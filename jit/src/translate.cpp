@@ -66,37 +66,177 @@ void EmitExitWithCode(Emission &e, ULONG code, ULONG exitPC) {
 
 void EmitJumpTo(Emission &e, APTR routine) { e.out = WriteJump(e.base, e.out, reinterpret_cast<ULONG>(routine), false); }
 
-void EmitDispatch(Emission &e) { EmitJumpTo(e, e.base->dispatcher); }
+// The dispatcher's fast path inline (the translation in the page's PC map, read without
+// a lock as the dispatcher reads it), the dispatcher itself for the rest.
+void EmitDispatch(Emission &e) {
+    LoadConstant(e, 8, reinterpret_cast<ULONG>(e.base->pageDirectory));
+    e.Put(Rlwinm(9, 18, 18, 14, 29));
+    e.Put(Lwzx(8, 8, 9));
+    ULONG *toSlow[4];
+    e.Put(Cmpwi(0, 8, 0));
+    toSlow[0] = e.out;
+    e.Put(0);
+    e.Put(Lwz(9, PAGE_PCMAP, 8));
+    e.Put(Cmpwi(0, 9, 0));
+    toSlow[1] = e.out;
+    e.Put(0);
+    e.Put(AndiDot(0, 18, 1));
+    toSlow[2] = e.out;
+    e.Put(0);
+    e.Put(Rlwinm(0, 18, 1, 15, 29));
+    e.Put(Lwzx(7, 9, 0));
+    e.Put(Cmpwi(0, 7, 0));
+    toSlow[3] = e.out;
+    e.Put(0);
+    e.Put(Mtctr(7));
+    e.Put(kBctr);
+    for (int i = 0; i < 4; i++) PatchForward(e, toSlow[i], Bc(i == 2 ? kBoFalse : kBoTrue, kCr0Eq, 0));
+    EmitJumpTo(e, e.base->dispatcher);
+}
+
+void EmitCall(Emission &e, APTR routine) {
+    const ULONG address = reinterpret_cast<ULONG>(routine);
+    e.Put(Lis(0, Hi(address)));
+    e.Put(Ori(0, 0, Lo(address)));
+    e.Put(Mtlr(0));
+    e.Put(kBlrl);
+}
 
 namespace {
 
 constexpr ULONG kMaxInstructions = 256;
 
+constexpr UBYTE kAllFlags = 0x1F;
+
+// The flags each condition kind (26-39) reads.
+constexpr UBYTE kConditionReads[] = {
+    kFlagC, kFlagC, kFlagZ, kFlagN | kFlagV, kFlagN | kFlagV | kFlagZ, kFlagZ | kFlagC, kFlagN | kFlagV | kFlagZ,
+    kFlagZ | kFlagC, kFlagN | kFlagV, kFlagN, kFlagZ, kFlagN, kFlagV, kFlagV};
+
+enum BranchKind { kNotABranch, kUnconditional, kConditional };
+
+// A branch whose target is known at translation time: BRA, Bcc, DBcc and JMP abs.L, with
+// the flags its condition reads.
+BranchKind StaticBranch(ULONG pc, const JITOpcodeRowA &row, ULONG *target, UBYTE *reads) {
+    *reads = 0;
+    switch (row.emitter) {
+    case 77: case 78: // .B: the displacement in the opcode
+        *target = pc + 2 + ULONG(LONG(BYTE(Word68k(pc) & 0xFF)));
+        break;
+    case 80: case 81: case 75: case 76: // .W, and DBcc's word
+        *target = pc + 2 + ULONG(LONG(WORD(Word68k(pc + 2))));
+        break;
+    case 83: case 84:
+        *target = pc + 2 + Long68k(pc + 2);
+        break;
+    case 86: // JMP abs.L
+        *target = Long68k(pc + 2);
+        return kUnconditional;
+    default:
+        return kNotABranch;
+    }
+    if (row.emitter == 78 || row.emitter == 81 || row.emitter == 84) return kUnconditional;
+    if (row.kind1 >= JIT_KIND_CC && row.kind1 <= JIT_KIND_VS) *reads = kConditionReads[row.kind1 - JIT_KIND_CC];
+    return kConditional;
+}
+
+// The bytes of the instruction at pc, or 0 when it does not lie wholly below end.
+ULONG LengthWithin(ULONG pc, const JITOpcodeRowA &row, ULONG end) {
+    ULONG at = pc + 2 + JITRowExtensionBytes(row.flags);
+    for (UBYTE kind : {row.kind1, row.kind2}) {
+        // An index extension's length is in its first word.
+        if ((kind == JIT_KIND_INDEX || kind == JIT_KIND_INDEX_PC) && at + 2 > end) return 0;
+        at += OperandBytes(kind, at);
+    }
+    return at <= end ? at - pc : 0;
+}
+
+// The flags that code from pc on may read before it writes them: followed through up
+// to kFollowed static branches within the segment; anything it cannot see (a computed
+// jump, a call, a block end, the segment's end) counts as reading every flag not yet
+// written. A branch back to one already followed adds nothing.
+constexpr int kFollowed = 3;
+constexpr ULONG kLookAhead = 48;
+
+UBYTE FlagsNeededFrom(const JITSegment *segment, ULONG pc, int depth, ULONG *path, int followed) {
+    UBYTE need = 0, written = 0;
+    for (ULONG n = 0; n < kLookAhead && written != kAllFlags; n++) {
+        if ((pc & 1) || pc < segment->start || pc + 2 > segment->end) break;
+        for (int i = 0; i < followed; i++)
+            if (path[i] == pc) return need;
+        const JITOpcodeRowA &row = JITOpcodeTableA[Word68k(pc)];
+        const ULONG length = LengthWithin(pc, row, segment->end);
+        if (!JITEmitterTable[row.emitter].emit || !length) break;
+        ULONG target;
+        UBYTE condition;
+        const BranchKind branch = StaticBranch(pc, row, &target, &condition);
+        if (branch != kNotABranch) {
+            need |= condition & ~written;
+            if (depth == 0) break;
+            path[followed] = pc;
+            UBYTE rest = FlagsNeededFrom(segment, target, depth - 1, path, followed + 1);
+            if (branch == kConditional) rest |= FlagsNeededFrom(segment, pc + length, depth - 1, path, followed + 1);
+            return need | UBYTE(rest & ~written);
+        }
+        if (row.flags & JIT_ROW_BLOCK_END) break;
+        const UBYTE reads = UBYTE((row.flags & JIT_ROW_READS) >> 8) | FlagsPassedThrough(row.emitter);
+        need |= reads & ~written;
+        written |= row.flags & JIT_ROW_WRITES;
+        pc += length;
+    }
+    return need | UBYTE(kAllFlags & ~written);
+}
+
+} // namespace
+
+UBYTE FlagsNeededAt(const JITSegment *segment, ULONG pc) {
+    ULONG path[kFollowed + 1];
+    return segment ? FlagsNeededFrom(segment, pc, kFollowed, path, 0) : kAllFlags;
+}
+
+namespace {
+
 // The scan pass: the address of every instruction of the block and its flag entry
-// (read, written). Returns the number of instructions.
-ULONG Scan(JITContext *context, ULONG pc, ULONG *addresses) {
+// (read, written). Returns the number of instructions and, in *liveOut, the flags live
+// where the block leaves. A static branch reads the flags of its condition and what its
+// target needs; the block's last instruction reads and writes every flag unless the
+// block leaves by a static branch or runs on into translatable code.
+ULONG Scan(JITContext *context, ULONG pc, ULONG *addresses, UBYTE *liveOut) {
     UBYTE *entry = context->flagBuffer;
+    const JITSegment *segment = context->segment;
+    const bool follow = !(context->segmentFlags & JITSEGF_ALLFLAGS);
     ULONG n = 0;
+    BranchKind lastBranch = kNotABranch;
+    ULONG lastTarget = 0;
+    bool ended = false;
     while (n < kMaxInstructions) {
         const JITOpcodeRowA &row = JITOpcodeTableA[Word68k(pc)];
         addresses[n] = pc;
         entry[2 * n] = UBYTE((row.flags & JIT_ROW_READS) >> 8) | FlagsPassedThrough(row.emitter);
         entry[2 * n + 1] = UBYTE(row.flags & JIT_ROW_WRITES);
+        UBYTE condition;
+        lastBranch = follow ? StaticBranch(pc, row, &lastTarget, &condition) : kNotABranch;
+        if (lastBranch != kNotABranch) entry[2 * n] = condition | FlagsNeededAt(segment, lastTarget);
         n++;
         ULONG at = pc + 2 + JITRowExtensionBytes(row.flags);
         at += OperandBytes(row.kind1, at);
         at += OperandBytes(row.kind2, at);
         pc = at;
-        if (row.flags & JIT_ROW_BLOCK_END) break;
-        // The block leaves at an instruction without a translation, with the flags as
-        // they are there: what comes after it must not make earlier flags look dead.
-        if (!JITEmitterTable[row.emitter].emit) break;
+        ended = (row.flags & JIT_ROW_BLOCK_END) || !JITEmitterTable[row.emitter].emit;
+        if (ended) break;
     }
     addresses[n] = pc;
-    // The block's last instruction counts as reading and writing every flag.
-    context->flagBuffer[2 * (n - 1)] = 0x1F;
-    context->flagBuffer[2 * (n - 1) + 1] = 0x1F;
     context->flagEnd = context->flagBuffer + 2 * n;
+    *liveOut = kAllFlags;
+    if (lastBranch != kNotABranch) {
+        // What the target needs is in the branch's own entry; a conditional one runs on.
+        *liveOut = lastBranch == kConditional ? FlagsNeededAt(segment, pc) : 0;
+    } else if (follow && !ended) {
+        *liveOut = FlagsNeededAt(segment, pc);
+    } else {
+        context->flagBuffer[2 * (n - 1)] = kAllFlags;
+        context->flagBuffer[2 * (n - 1) + 1] = kAllFlags;
+    }
     return n;
 }
 
@@ -104,8 +244,9 @@ ULONG Scan(JITContext *context, ULONG pc, ULONG *addresses) {
 
 ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
     ULONG addresses[kMaxInstructions + 1];
-    const ULONG count = Scan(context, pc, addresses);
-    ComputeLiveness(context->flagBuffer, count, context->segmentFlags & JITSEGF_ALLFLAGS);
+    UBYTE liveOut;
+    const ULONG count = Scan(context, pc, addresses, &liveOut);
+    ComputeLiveness(context->flagBuffer, count, context->segmentFlags & JITSEGF_ALLFLAGS, liveOut);
 
     Emission e{context->libBase, context, context->scratchCode, !(context->segmentFlags & JITSEGF_NOCHAIN)};
     // Room for the exit that ends a block cut short.
@@ -120,8 +261,12 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
         e.row = &JITOpcodeTableA[e.opcode];
         e.need = context->flagEntry[0];
         e.ext = e.pc + 2 + JITRowExtensionBytes(e.row->flags);
-        *context->nextPair++ = e.pc;
-        *context->nextPair++ = reinterpret_cast<ULONG>(e.out);
+        // A branch fused with its compare cannot be entered on its own: no PC-map entry.
+        const bool fused = e.fusedFor == e.pc;
+        if (!fused) {
+            *context->nextPair++ = e.pc;
+            *context->nextPair++ = reinterpret_cast<ULONG>(e.out);
+        }
         const JITEmitter &emitter = JITEmitterTable[e.row->emitter];
         if (!emitter.emit) {
             EmitExitWithCode(e, JITEXIT_UNTRANSLATABLE, e.pc + 2);
@@ -139,9 +284,11 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
             // single instruction too long for a block stays too long (exit code 3).
             if (i == 0) break;
             e.out = start;
-            context->nextPair -= 2;
-            EmitExit(e, e.pc);
-            after = e.pc;
+            if (!fused) context->nextPair -= 2;
+            // A fused branch goes with its compare, which has no effect but its flags.
+            const ULONG resume = fused ? e.fusedAt : e.pc;
+            EmitExit(e, resume);
+            after = resume;
             break;
         }
     }

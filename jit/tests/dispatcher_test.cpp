@@ -269,7 +269,7 @@ TEST_F(Dispatch, ABlockThatRunsPastItsSegmentPublishesNothingBeyondTheEnd) {
 TEST_F(Dispatch, UntranslatableInstructionsAndReturnsFromExceptions) {
     // The block holds what comes before an opcode without a translation, whose address
     // is exit PC - 2.
-    Put68k(Code(0), {Moveq(0, 6), Moveq(1, 7), 0xF200, 0x0422 /* FADD.X FP1,FP0 */});
+    Put68k(Code(0), {Moveq(0, 6), Moveq(1, 7), 0x50C8, 0x0000 /* DBT D0: no translation */});
     JITEnterResult r = Enter(Code(0));
     EXPECT_EQ(r.r11, ULONG(JITEXIT_UNTRANSLATABLE));
     EXPECT_EQ(r.r14, Code(4));

@@ -88,17 +88,26 @@ TEST_F(Translation, TheBlockLeavesAtAnUntranslatedInstructionWithTheFlagsOfWhatR
     EXPECT_EQ(TranslationOf(Code(4)), nullptr) << "nothing past the exit";
 }
 
-TEST_F(Translation, ABlockEndsAfter256InstructionsWhoseLastProducesItsFlags) {
-    // 300 MOVEQs: each overwrites the flags of the one before.
+TEST_F(Translation, ABlockEndsAfter256InstructionsWhoseLastProducesTheFlagsTheNextReads) {
+    // 300 MOVEQs: each overwrites the flags of the one before, and the next block's
+    // first overwrites those of the 256th.
     for (ULONG i = 0; i < 300; i++) Put68k(Code(2 * i), {Moveq(int(i % 8), int(i & 0x7F))});
     Jmp(Code(600), Sentinel());
     EXPECT_EQ(Enter(Code(0)).r18, Sentinel());
     EXPECT_EQ(d_[299 % 8], 299u & 0x7F);
-    // The last counts as reading every flag too, so the one before it produces them.
-    EXPECT_EQ(WordsBetween(Code(2 * 253), Code(2 * 254)), 1);
-    EXPECT_EQ(WordsBetween(Code(2 * 254), Code(2 * 255)), 4);
-    EXPECT_EQ(WordsBetween(Code(2 * 255), Code(2 * 256)), 4) << "the 256th carries the flags";
+    EXPECT_EQ(WordsBetween(Code(2 * 254), Code(2 * 255)), 1);
+    EXPECT_EQ(WordsBetween(Code(2 * 255), Code(2 * 256)), 1) << "nothing reads the 256th's flags";
     EXPECT_EQ(WordsBetween(Code(2 * 256), Code(2 * 257)), 1) << "the next block starts afresh";
+    // The same with SMI D7 first in the next block: the 256th (MOVEQ #-5) produces N.
+    const ULONG at = 0x400;
+    for (ULONG i = 0; i < 300; i++) Put68k(Code(at + 2 * i), {Moveq(int(i % 7), i == 255 ? -5 : int(i & 0x7F))});
+    Put68k(Code(at + 2 * 256), {0x5BC7}); // smi d7
+    Jmp(Code(at + 600), Sentinel());
+    d_[7] = 0;
+    EXPECT_EQ(Enter(Code(at)).r18, Sentinel());
+    EXPECT_EQ(d_[7], 0xFFu);
+    EXPECT_EQ(WordsBetween(Code(at + 2 * 254), Code(at + 2 * 255)), 1);
+    EXPECT_GT(WordsBetween(Code(at + 2 * 255), Code(at + 2 * 256)), 1) << "the 256th carries N";
 }
 
 TEST_F(Translation, TheReturnPointOfACallIsTranslatedWithIt) {

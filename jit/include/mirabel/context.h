@@ -46,9 +46,9 @@ struct JITContext {
     APTR hostStack;
     APTR hostThreadPointer;    // r2
     APTR hostSmallData;        // r13
-    // Backward branches left before the code leaves to the caller with exit code 7, so
-    // that a loop that never calls the system still lets it switch tasks and see Ctrl-C.
-    ULONG backwardBranchesLeft;
+    // FPCR and FPSR live in the FPSCR while translated code runs; between entries and
+    // around native calls the host has its own, and the 68k's waits here.
+    ULONG fpscr;
 };
 TAVRO_PACK_END
 
@@ -85,7 +85,7 @@ TAVRO_OFFSET(JITContext, cacheControl, CTX_CACR);
 TAVRO_OFFSET(JITContext, hostStack, CTX_HOSTSTACK);
 TAVRO_OFFSET(JITContext, hostThreadPointer, CTX_HOSTR2);
 TAVRO_OFFSET(JITContext, hostSmallData, CTX_HOSTR13);
-TAVRO_OFFSET(JITContext, backwardBranchesLeft, CTX_BACKWARDLEFT);
+TAVRO_OFFSET(JITContext, fpscr, CTX_FPSCR);
 
 // Sizes of the context's buffers.
 constexpr ULONG kJITFlagBufferBytes = 512;

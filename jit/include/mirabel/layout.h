@@ -40,7 +40,7 @@
 #define CTX_HOSTSTACK 136
 #define CTX_HOSTR2 140
 #define CTX_HOSTR13 144
-#define CTX_BACKWARDLEFT 148
+#define CTX_FPSCR 148          // the 68k's FPSCR while the host has its own
 #define CTX_SIZE 152
 
 // JITLibBase, behind the module frame's base record.
@@ -90,6 +90,9 @@
 #define PAGE_CHAIN 4
 #define LINK_SEGMENT 0
 #define LINK_NEXT 4
+
+// Where JITEnter's frame on the host's stack keeps the host's FPSCR (a double's image).
+#define JIT_ENTER_FRAME_FPSCR 240
 
 // The kernel base's task-switch nesting count (a signed byte; -1 = switching on).
 #define KERNEL_TDNESTCNT 295

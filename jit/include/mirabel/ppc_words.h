@@ -96,6 +96,7 @@ constexpr ULONG Mfxer(int rd) { return 0x7C0102A6 | D(rd); }
 constexpr ULONG Mtxer(int rs) { return 0x7C0103A6 | D(rs); }
 constexpr ULONG Crmove(int bt, int ba) { return 0x4C000382 | D(bt) | A(ba) | B(ba); }
 constexpr ULONG Crand(int bt, int ba, int bb) { return 0x4C000202 | D(bt) | A(ba) | B(bb); }
+constexpr ULONG Crandc(int bt, int ba, int bb) { return 0x4C000102 | D(bt) | A(ba) | B(bb); }
 constexpr ULONG Cror(int bt, int ba, int bb) { return 0x4C000382 | D(bt) | A(ba) | B(bb); }
 constexpr int kBoTrue = 12, kBoFalse = 4;
 // Shifts, rotates, counts, multiplies and divides.
@@ -115,9 +116,42 @@ constexpr ULONG Divw(int rd, int ra, int rb, bool oe = false, bool rc = false) {
 constexpr ULONG Divwu(int rd, int ra, int rb, bool oe = false, bool rc = false) { return XArith(459, rd, ra, rb, oe, rc); }
 constexpr ULONG Cmpw(int crf, int ra, int rb) { return 0x7C000000 | (ULONG(crf) << 23) | A(ra) | B(rb); }
 constexpr ULONG Cmplw(int crf, int ra, int rb) { return 0x7C000040 | (ULONG(crf) << 23) | A(ra) | B(rb); }
+constexpr ULONG Lwzx(int rd, int ra, int rb) { return 0x7C00002E | D(rd) | A(ra) | B(rb); }
 constexpr ULONG Mtcrf(int mask, int rs) { return 0x7C000120 | D(rs) | (ULONG(mask) << 12); }
 constexpr ULONG Subfic(int rd, int ra, int v) { return 0x20000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr int kBoDecrementNonZero = 16;
+
+// Floating point: A-form arithmetic (fd = fa op fb, or fa * fc), the X forms, loads and
+// stores, and the FPSCR moves. The s forms round to single precision.
+constexpr ULONG FpA(ULONG op, ULONG xo, int fd, int fa, int fb, int fc) {
+    return op << 26 | D(fd) | A(fa) | B(fb) | ULONG(fc) << 6 | xo << 1;
+}
+constexpr ULONG Fadd(int fd, int fa, int fb) { return FpA(63, 21, fd, fa, fb, 0); }
+constexpr ULONG Fsub(int fd, int fa, int fb) { return FpA(63, 20, fd, fa, fb, 0); }
+constexpr ULONG Fmul(int fd, int fa, int fc) { return FpA(63, 25, fd, fa, 0, fc); }
+constexpr ULONG Fdiv(int fd, int fa, int fb) { return FpA(63, 18, fd, fa, fb, 0); }
+constexpr ULONG Fadds(int fd, int fa, int fb) { return FpA(59, 21, fd, fa, fb, 0); }
+constexpr ULONG Fsubs(int fd, int fa, int fb) { return FpA(59, 20, fd, fa, fb, 0); }
+constexpr ULONG Fmuls(int fd, int fa, int fc) { return FpA(59, 25, fd, fa, 0, fc); }
+constexpr ULONG Fdivs(int fd, int fa, int fb) { return FpA(59, 18, fd, fa, fb, 0); }
+// fd = fa * fc + fb, and fb - fa * fc
+constexpr ULONG Fmadd(int fd, int fa, int fc, int fb) { return FpA(63, 29, fd, fa, fb, fc); }
+constexpr ULONG Fnmsub(int fd, int fa, int fc, int fb) { return FpA(63, 30, fd, fa, fb, fc); }
+constexpr ULONG FpX(ULONG xo, int fd, int fb) { return 63u << 26 | D(fd) | B(fb) | xo << 1; }
+constexpr ULONG Frsp(int fd, int fb) { return FpX(12, fd, fb); }
+constexpr ULONG Fctiw(int fd, int fb) { return FpX(14, fd, fb); }
+constexpr ULONG Fctiwz(int fd, int fb) { return FpX(15, fd, fb); }
+constexpr ULONG Fneg(int fd, int fb) { return FpX(40, fd, fb); }
+constexpr ULONG Fabs(int fd, int fb) { return FpX(264, fd, fb); }
+constexpr ULONG Fcmpu(int crf, int fa, int fb) { return 63u << 26 | ULONG(crf) << 23 | A(fa) | B(fb); }
+constexpr ULONG Mffs(int fd) { return FpX(583, fd, 0); }
+constexpr ULONG Mtfsf(int fields, int fb) { return 63u << 26 | ULONG(fields) << 17 | B(fb) | 711u << 1; }
+constexpr ULONG Mtfsb1(int bit) { return 63u << 26 | D(bit) | 38u << 1; }
+constexpr ULONG Lfs(int fd, int d, int ra) { return 0xC0000000 | D(fd) | A(ra) | Lo(ULONG(d)); }
+constexpr ULONG Lfd(int fd, int d, int ra) { return 0xC8000000 | D(fd) | A(ra) | Lo(ULONG(d)); }
+constexpr ULONG Stfs(int fs, int d, int ra) { return 0xD0000000 | D(fs) | A(ra) | Lo(ULONG(d)); }
+constexpr int kCr0Unordered = 3;
+constexpr int kFpscrClassC = 15; // the FPSCR's C bit, above FL FG FE FU
 
 // The reach the library allows a relative branch it writes.
 constexpr bool InBranchReach(LONG d) { return d > -0x1FFFFF && d < 0x1FFFFF; }

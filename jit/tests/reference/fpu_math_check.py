@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Checks the translated transcendental instructions against mpmath and the reference.
+
+  fpu_math_check.py --runner CMD --reference CMD --harness DIR --work DIR
+
+One case runs every operation on a table of arguments (each loaded with FMOVE.D, the
+result stored with FMOVE.D); the JIT runner's results must be within each operation's
+tolerance of the value mpmath works out at 50 digits, and so must the reference's
+(qemu-m68k's extended results rounded to double), so that both sides are held to the
+same mathematics. Special values (infinities, NaNs, zeros) must match exactly.
+"""
+import argparse
+import math
+import os
+import shlex
+import struct
+import subprocess
+import sys
+
+import mpmath
+
+mpmath.mp.dps = 50
+mp = mpmath.mp
+
+ULP = 2.0 ** -52
+INF, NAN = math.inf, math.nan
+
+# mnemonic: (the function, relative tolerance, absolute floor, arguments). The
+# tolerances are those of the algorithms: table-driven series for the arctangent and
+# the logarithm, a 2 pi reduction and a 21st-degree series for the sine, and a series
+# raised to the 1024th power for the exponential; the hyperbolic and inverse forms
+# compose those. The reductions by 2 pi and by ln 2 take the constant's rounding once
+# per period, so the sine's absolute and the exponential's relative error grow by an
+# ulp for every unit of the argument (GROWS).
+OPERATIONS = {
+    "fatan": (mp.atan, 4 * ULP, 0, [0.0, 0.01, -0.05, 0.0625, 0.5, 1.0, 3.0, -7.25, 15.9, 16.0, 100.0, 1e10, INF, -INF]),
+    "fsin": (mp.sin, 4 * ULP, 4 * ULP, [0.0, 0.1, 1.0, 2.0, 3.5, 5.0, -1.0, 10.0, 100.0, 1e-5]),
+    "fcos": (mp.cos, 4 * ULP, 4 * ULP, [0.0, 0.1, 1.0, 2.0, 3.5, 5.0, -1.0, 10.0]),
+    "ftan": (mp.tan, 8 * ULP, 8 * ULP, [0.5, 2.0, -1.0, 4.0, 0.1]),
+    "fetox": (mp.exp, 8 * ULP, 0, [0.0, 1.0, -1.0, 0.5, 10.0, -20.0, 100.0, 700.0, -700.0, 709.7,
+                                   710.0, -800.0, INF, -INF]),
+    "flogn": (mp.log, 4 * ULP, 4 * ULP, [1.0, 2.0, 0.1, 10.0, 1.5, 1e-300, 1e300, 1e-310, 0.0, -1.0, INF]),
+    "fasin": (mp.asin, 8 * ULP, 0, [0.0, 0.5, -0.3, 0.99, -1.0, 1.0, 2.0]),
+    "facos": (mp.acos, 8 * ULP, 0, [0.5, -0.5, 0.99, -1.0, 1.0, 0.0, -2.0]),
+    "fsinh": (mp.sinh, 16 * ULP, 0, [0.5, -1.0, 3.0, 20.0]),
+    "fcosh": (mp.cosh, 16 * ULP, 0, [0.0, 0.5, -1.0, 3.0, 20.0]),
+    "ftanh": (mp.tanh, 16 * ULP, 0, [0.5, -1.0, 3.0, 400.0, -400.0]),
+    "fatanh": (mp.atanh, 16 * ULP, 0, [0.5, -0.25, 0.9]),
+    "fetoxm1": (lambda x: mp.exp(x) - 1, 8 * ULP, 8 * ULP, [1.0, -1.0, 2.5]),
+    "ftwotox": (lambda x: mp.power(2, x), 8 * ULP, 0, [0.5, 10.0, -3.0, 100.25]),
+    "ftentox": (lambda x: mp.power(10, x), 16 * ULP, 0, [0.5, 2.0, -3.0, 20.25]),
+    "flognp1": (lambda x: mp.log(1 + x), 8 * ULP, 8 * ULP, [1.0, 0.5, 9.0, 100.0]),
+    "flog2": (lambda x: mp.log(x, 2), 8 * ULP, 8 * ULP, [2.0, 3.0, 0.1, 1e100]),
+    "flog10": (lambda x: mp.log10(x), 8 * ULP, 8 * ULP, [10.0, 3.0, 0.1, 1e100]),
+}
+
+GROWS = {"fsin": "abs", "fcos": "abs", "ftan": "abs", "fetox": "rel", "ftwotox": "rel", "ftentox": "rel",
+         "fsinh": "rel", "fcosh": "rel"}
+ARGUMENT_SCALE = {"ftwotox": math.log(2), "ftentox": math.log(10)}
+
+DATA, RESULTS = 0x31000000, 0x31004000
+
+
+def exact(function, x):
+    """The double the function's value rounds to, or inf, -inf, nan where it has none."""
+    try:
+        value = function(mp.mpf(x))
+    except (ValueError, ZeroDivisionError):
+        return NAN
+    if isinstance(value, mpmath.mpc) or mpmath.isnan(value):
+        return NAN
+    if mpmath.isinf(value):
+        return INF if value > 0 else -INF
+    return float(value)
+
+
+def special(x):
+    return math.isinf(x) or math.isnan(x) or x == 0
+
+
+def write_case(path, items):
+    lines = ["| Transcendental operations on a table of arguments.",
+             f"| state: A0={DATA:08X} A1={RESULTS:08X}"]
+    data = b"".join(struct.pack(">d", x) for _, x in items)
+    for off in range(0, len(data), 32):
+        lines.append(f"| data: {off:04X} {data[off:off + 32].hex().upper()}")
+    for op, _ in items:
+        lines += [f"        fmove.d (%a0)+,%fp0", f"        {op}.x %fp0,%fp1", f"        fmove.d %fp1,(%a1)+"]
+    lines.append("        jmp     0x33000000")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def results(printed, count):
+    memory = {}
+    for line in printed.splitlines():
+        if line.startswith("MEM "):
+            _, address, hexbytes = line.split()
+            memory[int(address, 16)] = bytes.fromhex(hexbytes)
+    out = []
+    for i in range(count):
+        address = RESULTS + 8 * i
+        line = memory.get(address & ~31, bytes(32))
+        out.append(struct.unpack(">d", line[address & 31:(address & 31) + 8])[0])
+    return out
+
+
+def close(got, want, rel, floor):
+    if special(want) or special(got):
+        if math.isnan(want):
+            return math.isnan(got)
+        return got == want and math.copysign(1, got) == math.copysign(1, want)
+    return abs(got - want) <= max(rel * abs(want), floor)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runner", required=True)
+    ap.add_argument("--reference", required=True)
+    ap.add_argument("--harness", required=True)
+    ap.add_argument("--work", required=True)
+    args = ap.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    items = [(op, x) for op, (_, _, _, xs) in OPERATIONS.items() for x in xs]
+    source = os.path.join(args.work, "fpu_math.s")
+    case = os.path.join(args.work, "fpu_math.m68k")
+    write_case(source, items)
+    built = subprocess.run([sys.executable, os.path.join(args.harness, "harness_case.py"), "build", source, "-o", case],
+                           capture_output=True, text=True)
+    if built.returncode:
+        print(built.stdout + built.stderr)
+        return 1
+    failed = 0
+    for side, command in (("jit", args.runner), ("reference", args.reference)):
+        run = subprocess.run(shlex.split(command) + [case], capture_output=True, text=True, timeout=300)
+        if run.returncode:
+            print(f"{side}: status {run.returncode}\n{run.stdout[-2000:]}{run.stderr}")
+            failed += 1
+            continue
+        for (op, x), got in zip(items, results(run.stdout, len(items))):
+            function, rel, floor, _ = OPERATIONS[op]
+            want = exact(function, x)
+            growth = ULP * abs(x) * ARGUMENT_SCALE.get(op, 1) if not special(x) else 0
+            if GROWS.get(op) == "abs":
+                floor += growth
+            elif GROWS.get(op) == "rel":
+                rel += growth
+            # Past the double range the reference keeps an extended value that has no
+            # double; only the JIT's own special values are held exactly.
+            if side == "reference" and (special(want) or special(x)):
+                continue
+            if not close(got, want, rel, floor):
+                print(f"{side}: {op} {x!r} = {got!r} ({struct.pack('>d', got).hex()}), want {want!r}")
+                failed += 1
+    print(f"{len(items) * 2 - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
