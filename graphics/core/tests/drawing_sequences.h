@@ -324,6 +324,150 @@ inline std::string MasksAndFills(const DrawTarget &t) {
     return result;
 }
 
+// Lines in every octant, mode and kind of pattern, through the layer and without one,
+// leaving the area and the bitmap; the pen position and pattern phase they leave behind.
+inline std::string Lines(const DrawTarget &t) {
+    Background(t, 0);
+    Stripes(t);
+    std::string result;
+    const struct {
+        UBYTE mode;
+        UWORD pattern;
+    } kinds[] = {{JAM1, 0xFFFF}, {JAM2, 0xF0F0}, {JAM1, 0xCCCC}, {JAM2, 0x0000},
+                 {JAM1, 0x0000}, {COMPLEMENT, 0xFFFF}, {JAM2 | INVERSVID, 0xFF00}, {JAM1 | INVERSVID, 0x3333}};
+    LONG k = 0;
+    for (const auto &kind : kinds) {
+        for (RastPort *rp : {t.layered, t.plain}) {
+            t.gfx->SetAPen(rp, ULONG(k + 1));
+            t.gfx->SetBPen(rp, ULONG(7 - k));
+            t.gfx->SetDrMd(rp, kind.mode);
+            rp->LinePtrn = kind.pattern;
+            rp->linpatcnt = 15;
+            rp->Flags |= RPF_FRST_DOT;
+        }
+        // A fan from one point: every octant, the axes and the diagonals, some lines
+        // leaving the window.
+        const WORD cx = WORD(12 + 24 * k), cy = 30;
+        const WORD ends[][2] = {{30, 0},  {30, 11}, {30, 30}, {9, 30},  {0, 30},   {-7, 30}, {-30, 30}, {-30, 4},
+                                {-30, 0}, {-30, -9}, {-25, -40}, {-3, -30}, {0, -30}, {5, -30}, {30, -30}, {30, -2}};
+        for (const auto &e : ends) {
+            t.gfx->Move(t.layered, cx, cy);
+            t.gfx->Draw(t.layered, WORD(cx + e[0]), WORD(cy + e[1]));
+        }
+        // Joined lines: the pattern runs on from one to the next.
+        t.gfx->Move(t.layered, WORD(cx - 8), 70);
+        t.gfx->Draw(t.layered, WORD(cx + 9), 75);
+        t.gfx->Draw(t.layered, WORD(cx + 2), 100);
+        t.gfx->Draw(t.layered, WORD(cx - 8), 70);
+        result += std::to_string(t.layered->cp_x) + "," + std::to_string(t.layered->linpatcnt) + ";";
+        // Without a layer, from inside the area to far outside the bitmap and back in.
+        t.gfx->Move(t.plain, WORD(t.ox + cx), WORD(t.oy + 105));
+        t.gfx->Draw(t.plain, WORD(t.ox + cx + 7), WORD(t.oy + 118));
+        t.gfx->Move(t.plain, WORD(t.ox - 400), WORD(t.oy + 110 - 3 * k));
+        t.gfx->Draw(t.plain, WORD(t.ox + cx), WORD(t.oy + 112));
+        result += std::to_string(t.plain->linpatcnt) + ";";
+        k++;
+    }
+    // COMPLEMENT without the first dot: a shared corner is inverted once, and a line to the
+    // pen position itself is one pixel.
+    t.gfx->SetDrMd(t.layered, COMPLEMENT);
+    t.layered->LinePtrn = 0xFFFF;
+    t.gfx->Move(t.layered, 150, 100);
+    t.gfx->Draw(t.layered, 180, 100);
+    t.gfx->Draw(t.layered, 180, 115);
+    t.gfx->Draw(t.layered, 150, 100);
+    t.gfx->Move(t.layered, 190, 110);
+    t.layered->Flags |= RPF_FRST_DOT;
+    t.gfx->Draw(t.layered, 190, 110);
+    result += std::to_string(t.layered->linpatcnt) + std::to_string(t.layered->Flags & RPF_FRST_DOT);
+    // A partial write mask.
+    t.gfx->SetDrMd(t.layered, JAM1);
+    t.gfx->SetAPen(t.layered, 7);
+    t.gfx->SetPlaneMask(t.layered, 0x05);
+    t.gfx->Move(t.layered, 100, 60);
+    t.gfx->Draw(t.layered, 140, 95);
+    t.gfx->SetPlaneMask(t.layered, 0xFF);
+    return result;
+}
+
+// Pen arrays written and read through the layer and without one, partly outside the window
+// and the bitmap; the counts the calls answer and the pens read back.
+inline std::string ChunkyPens(const DrawTarget &t) {
+    Background(t, 0);
+    Stripes(t);
+    static UBYTE block[48 * 40];
+    for (LONG k = 0; k < LONG(sizeof block); k++) block[k] = UBYTE((k * 7 + k / 48) & 7);
+    std::string result;
+    // A block (rows of 48: 40 pens rounded up), one partly right of the window, an empty one.
+    result += std::to_string(t.gfx->WritePixelBlock8(t.layered, 4, 4, 43, 33, block, nullptr)) + ",";
+    t.gfx->WritePixelBlock8(t.layered, 180, 50, 219, 59, block, nullptr);
+    result += std::to_string(t.gfx->WritePixelBlock8(t.layered, 60, 50, 59, 59, block, nullptr)) + ",";
+    // Rows, the last one partly right of the window: the visible pixels take the pens at
+    // the same index.
+    for (LONG k = 0; k < 5; k++)
+        t.gfx->WritePixelRow8(t.layered, UWORD(k < 4 ? 50 : 185), UWORD(10 + k), 30, block + 11 * k, nullptr);
+    // Rows wider than the block (bytes per row 48 for a block of 20).
+    t.gfx->WriteChunkyBlock(t.layered, 90, 40, 109, 69, block, 48);
+    t.gfx->WriteChunkyBlock(t.plain, WORD(t.ox + 120), WORD(t.oy + 70), WORD(t.ox + 139), WORD(t.oy + 99), block + 5, 48);
+    // Read back across the stripes and the blocks.
+    UBYTE row[64];
+    memset(row, 0, sizeof row);
+    result += std::to_string(t.gfx->ReadPixelRow8(t.layered, 0, 20, 64, row, nullptr)) + ":";
+    for (UBYTE pen : row) result += char('0' + pen);
+    memset(row, 0, sizeof row);
+    t.gfx->ReadPixelRow8(t.layered, 150, 55, 50, row, nullptr);
+    for (LONG k = 0; k < 50; k++) result += char('0' + row[k]);
+    return result;
+}
+
+// Copies through a mask from a bitmap of the screen's kind and from a planar one, with the
+// minterms that copy (0xE0, and 0xC0 taken as the same), invert the source (0x20) and a
+// write mask, through the layer (partly outside the window) and without one; a mask in
+// chip memory too, and no mask at all.
+inline std::string MaskedBlits(const DrawTarget &t) {
+    Background(t, 2);
+    Stripes(t);
+    constexpr LONG kW = 64, kH = 32, kBpr = kW / 8;
+    static UBYTE mask[kBpr * kH];
+    for (LONG y = 0; y < kH; y++)
+        for (LONG b = 0; b < kBpr; b++) mask[y * kBpr + b] = UBYTE(((y * 3 + b * 5) & 7) < 4 ? 0xF0 >> (y & 3) : 0x3C ^ y);
+    BitMap *sources[2] = {t.gfx->AllocBitMap(kW, kH, t.plain->BitMap->Depth, BMF_CLEAR, t.plain->BitMap),
+                          t.gfx->AllocBitMap(kW, kH, 3, BMF_CLEAR, nullptr)};
+    LONG row = 0;
+    for (BitMap *src : sources) {
+        if (!src) return "no source";
+        RastPort srp;
+        t.gfx->InitRastPort(&srp);
+        srp.BitMap = src;
+        for (LONG k = 0; k < 8; k++) {
+            t.gfx->SetAPen(&srp, ULONG(k));
+            t.gfx->FillRastRect(&srp, WORD(k * 8), 0, WORD(k * 8 + 7), WORD(kH - 1 - 2 * k));
+        }
+        const struct {
+            WORD sx, sy, dx, dy, w, h;
+            UBYTE minterm, writeMask;
+        } blits[] = {{0, 0, 4, 2, 64, 32, 0xE0, 0xFF},   {3, 5, 72, 4, 40, 20, 0xC0, 0xFF},
+                     {0, 0, 120, 2, 50, 30, 0x20, 0xFF}, {9, 2, 170, 10, 60, 25, 0xE0, 0xFF},
+                     {0, 0, -20, 36, 40, 16, 0xE0, 0x05}};
+        for (const auto &b : blits) {
+            t.layered->Mask = b.writeMask;
+            t.gfx->BlitMaskedToRastPort(src, b.sx, b.sy, t.layered, b.dx, WORD(b.dy + row), b.w, b.h, b.minterm, mask);
+        }
+        t.layered->Mask = 0xFF;
+        // Without a layer; then no mask at all draws nothing.
+        t.gfx->BlitMaskedToRastPort(src, 2, 2, t.plain, WORD(t.ox + 60), WORD(t.oy + 85 + row / 2), 50, 16, 0xE0, mask);
+        t.gfx->BlitMaskedToRastPort(src, 0, 0, t.plain, WORD(t.ox + 120), WORD(t.oy + 90), 50, 16, 0xC0, nullptr);
+        if (PLANEPTR chip = t.gfx->AllocPlane(kW, kH)) {
+            memcpy(chip, mask, sizeof mask);
+            t.gfx->BlitMaskedToRastPort(src, 1, 1, t.layered, 4, WORD(70 + row / 2), 50, 20, 0xC0, chip);
+            t.gfx->FreePlane(chip, kW, kH);
+        }
+        row += 40;
+    }
+    for (BitMap *src : sources) t.gfx->FreeBitMap(src);
+    return "";
+}
+
 } // namespace sequences
 
 inline const DrawSequence kDrawSequences[] = {
@@ -332,6 +476,9 @@ inline const DrawSequence kDrawSequences[] = {
     {"ellipses", sequences::Ellipses},   {"layered ellipses", sequences::LayeredEllipses, true},
     {"pixels", sequences::Pixels},       {"patterns", sequences::Patterns},
     {"masks and fills", sequences::MasksAndFills},
+    {"lines", sequences::Lines},
+    {"chunky pens", sequences::ChunkyPens},
+    {"masked blits", sequences::MaskedBlits},
 };
 
 } // namespace vidcore_test
