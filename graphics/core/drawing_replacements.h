@@ -35,6 +35,8 @@ void WriteChunkyBlockReplacement(GfxIFace *, RastPort *rp, UWORD x0, UWORD y0, U
 // masked_blit.cpp
 void BltMaskReplacement(GfxIFace *, const BitMap *source, WORD sx, WORD sy, RastPort *rp, WORD dx, WORD dy, WORD w,
                         WORD h, UBYTE minterm, const UBYTE *mask);
+// area_fill.cpp
+LONG AreaEndReplacement(GfxIFace *, RastPort *rp);
 // swap_bits.cpp
 void SwapBitsReplacement(LayersIFace *, RastPort *rp, ClipRect *cr);
 

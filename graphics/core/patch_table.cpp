@@ -64,7 +64,7 @@ const PatchEntry kPatchTable[] = {
     Row<VIDCORE_KEPT(GfxIFace, FillRaster)>(FillRasterReplacement, -234),
     Row<VIDCORE_KEPT(GfxIFace, BlitClear)>(BlitClearReplacement, -300),
     Row<VIDCORE_KEPT(GfxIFace, ScaleBitMap)>(ScaleBitMapReplacement, -678),
-    PASS(GfxIFace, AreaEnd, -264),
+    Row<VIDCORE_KEPT(GfxIFace, AreaEnd)>(AreaEndReplacement, -264),
     PASS(GfxIFace, FloodRegion, -330),
     ON_BOARD(GfxIFace, PutPixel, -324, PutPixelOnBoard),
     Row<VIDCORE_KEPT(GfxIFace, WritePixelRow8)>(WritePixelRow8Replacement, -774),

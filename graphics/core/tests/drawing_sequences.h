@@ -43,6 +43,10 @@ struct DrawSequence {
     // Calls that are the platform's on every bitmap: their board pictures are the
     // platform's rasterising, not the engine's.
     bool platformOnly = false;
+    // Calls vidcore draws by the blitter's rules when it takes planar bitmaps on the
+    // processor (area fills: one dot a row, even-odd across shapes), where the platform's
+    // own fill goes by scanlines: on planar screens compared only while the platform draws.
+    bool blitterRules = false;
 };
 
 namespace sequences {
@@ -468,6 +472,73 @@ inline std::string MaskedBlits(const DrawTarget &t) {
     return "";
 }
 
+// Area fills: a triangle with a vertex at a local minimum, a concave polygon, two overlapping
+// polygons of one fill (their intersection stays unfilled), a polygon the caller leaves
+// open, an ellipse, patterned and outlined, through the layer and without one; what each
+// AreaEnd answers.
+inline std::string AreaFills(const DrawTarget &t) {
+    Background(t, 0);
+    Stripes(t);
+    static UBYTE vectors[40 * 5];
+    static UBYTE raster[64 * 130];
+    AreaInfo area;
+    TmpRas tmp;
+    t.gfx->InitArea(&area, vectors, 40);
+    t.gfx->InitTmpRas(&tmp, reinterpret_cast<PLANEPTR>(raster), sizeof raster);
+    std::string result;
+    static const UWORD pattern[2] = {0xCCCC, 0x3333};
+    for (LONG k = 0; k < 2; k++) {
+        RastPort *rp = k ? t.plain : t.layered;
+        rp->AreaInfo = &area;
+        rp->TmpRas = &tmp;
+        const LONG x = k ? t.ox : 0, y = k ? t.oy + 70 : 0;
+        t.gfx->SetAPen(rp, 3);
+        t.gfx->SetBPen(rp, 5);
+        t.gfx->SetDrMd(rp, JAM1);
+        // The triangle and the concave polygon, closed by the caller.
+        t.gfx->StartAreaShape(rp, WORD(x + 20), WORD(y + 2));
+        t.gfx->AreaDraw(rp, WORD(x + 45), WORD(y + 40));
+        t.gfx->AreaDraw(rp, WORD(x + 3), WORD(y + 30));
+        t.gfx->AreaDraw(rp, WORD(x + 20), WORD(y + 2));
+        t.gfx->StartAreaShape(rp, WORD(x + 50), WORD(y + 5));
+        t.gfx->AreaDraw(rp, WORD(x + 90), WORD(y + 5));
+        t.gfx->AreaDraw(rp, WORD(x + 70), WORD(y + 20));
+        t.gfx->AreaDraw(rp, WORD(x + 90), WORD(y + 40));
+        t.gfx->AreaDraw(rp, WORD(x + 50), WORD(y + 40));
+        t.gfx->AreaDraw(rp, WORD(x + 50), WORD(y + 5));
+        result += std::to_string(t.gfx->AreaEnd(rp)) + ",";
+        // Two overlapping rectangles, the second left open; patterned in two colours.
+        rp->AreaPtrn = const_cast<UWORD *>(pattern);
+        rp->AreaPtSz = 1;
+        t.gfx->SetDrMd(rp, JAM2);
+        t.gfx->StartAreaShape(rp, WORD(x + 100), WORD(y + 3));
+        t.gfx->AreaDraw(rp, WORD(x + 140), WORD(y + 3));
+        t.gfx->AreaDraw(rp, WORD(x + 140), WORD(y + 30));
+        t.gfx->AreaDraw(rp, WORD(x + 100), WORD(y + 30));
+        t.gfx->StartAreaShape(rp, WORD(x + 120), WORD(y + 15));
+        t.gfx->AreaDraw(rp, WORD(x + 160), WORD(y + 15));
+        t.gfx->AreaDraw(rp, WORD(x + 160), WORD(y + 45));
+        t.gfx->AreaDraw(rp, WORD(x + 120), WORD(y + 45));
+        result += std::to_string(t.gfx->AreaEnd(rp)) + ",";
+        rp->AreaPtrn = nullptr;
+        rp->AreaPtSz = 0;
+        // An ellipse and a slanted quadrilateral with their outlines.
+        t.gfx->SetDrMd(rp, JAM1);
+        t.gfx->SetAPen(rp, 6);
+        t.gfx->SetOutlinePen(rp, 1);
+        t.gfx->AddAreaEllipse(rp, WORD(x + 180), WORD(y + 25), 15, 12);
+        t.gfx->StartAreaShape(rp, WORD(x + 10), WORD(y + 50));
+        t.gfx->AreaDraw(rp, WORD(x + 60), WORD(y + 45));
+        t.gfx->AreaDraw(rp, WORD(x + 75), WORD(y + 65));
+        t.gfx->AreaDraw(rp, WORD(x + 5), WORD(y + 60));
+        result += std::to_string(t.gfx->AreaEnd(rp)) + ";";
+        rp->Flags &= ~RPF_AREAOUTLINE;
+        rp->AreaInfo = nullptr;
+        rp->TmpRas = nullptr;
+    }
+    return result;
+}
+
 } // namespace sequences
 
 inline const DrawSequence kDrawSequences[] = {
@@ -479,6 +550,7 @@ inline const DrawSequence kDrawSequences[] = {
     {"lines", sequences::Lines},
     {"chunky pens", sequences::ChunkyPens},
     {"masked blits", sequences::MaskedBlits},
+    {"area fills", sequences::AreaFills, false, true},
 };
 
 } // namespace vidcore_test

@@ -192,6 +192,10 @@ TEST_F(PlanarScreens, EveryDrawingSequenceDrawsAsWithoutVidcore) {
         if (cpu) reinterpret_cast<VidcoreBase *>(vidcore)->optionFlags |= OPTF_NONATIVEBLIT;
         size_t k = 0;
         for (const auto &seq : vidcore_test::kDrawSequences) {
+            if (cpu && seq.blitterRules) {
+                k++;
+                continue;
+            }
             const std::string with = DrawSequence(seq, fonts);
             EXPECT_GT(without[k].size(), 1000u);
             size_t at = 0;
