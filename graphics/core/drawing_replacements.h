@@ -37,6 +37,8 @@ void BltMaskReplacement(GfxIFace *, const BitMap *source, WORD sx, WORD sy, Rast
                         WORD h, UBYTE minterm, const UBYTE *mask);
 // area_fill.cpp
 LONG AreaEndReplacement(GfxIFace *, RastPort *rp);
+// flood_fill.cpp
+BOOL FloodReplacement(GfxIFace *, RastPort *rp, ULONG mode, WORD x, WORD y);
 // swap_bits.cpp
 void SwapBitsReplacement(LayersIFace *, RastPort *rp, ClipRect *cr);
 

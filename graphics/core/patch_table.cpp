@@ -65,7 +65,7 @@ const PatchEntry kPatchTable[] = {
     Row<VIDCORE_KEPT(GfxIFace, BlitClear)>(BlitClearReplacement, -300),
     Row<VIDCORE_KEPT(GfxIFace, ScaleBitMap)>(ScaleBitMapReplacement, -678),
     Row<VIDCORE_KEPT(GfxIFace, AreaEnd)>(AreaEndReplacement, -264),
-    PASS(GfxIFace, FloodRegion, -330),
+    Row<VIDCORE_KEPT(GfxIFace, FloodRegion)>(FloodReplacement, -330),
     ON_BOARD(GfxIFace, PutPixel, -324, PutPixelOnBoard),
     Row<VIDCORE_KEPT(GfxIFace, WritePixelRow8)>(WritePixelRow8Replacement, -774),
     Row<VIDCORE_KEPT(GfxIFace, WritePixelBlock8)>(WritePixelBlock8Replacement, -786),

@@ -64,6 +64,16 @@ inline void Stripes(const DrawTarget &t) {
     }
 }
 
+// What earlier sequences may have left in a rastport that outlives them (a screen's own):
+// RGB pens, a line pattern, an area pattern, a write mask.
+inline void Plain(RastPort *rp) {
+    rp->Flags &= ~(RPF_FGRGB | RPF_BGRGB | RPF_AREAOUTLINE);
+    rp->LinePtrn = 0xFFFF;
+    rp->AreaPtrn = nullptr;
+    rp->AreaPtSz = 0;
+    rp->Mask = 0xFF;
+}
+
 inline std::string Blits(const DrawTarget &t) {
     Background(t, 0);
     Stripes(t);
@@ -331,6 +341,8 @@ inline std::string MasksAndFills(const DrawTarget &t) {
 // Lines in every octant, mode and kind of pattern, through the layer and without one,
 // leaving the area and the bitmap; the pen position and pattern phase they leave behind.
 inline std::string Lines(const DrawTarget &t) {
+    Plain(t.layered);
+    Plain(t.plain);
     Background(t, 0);
     Stripes(t);
     std::string result;
@@ -391,12 +403,15 @@ inline std::string Lines(const DrawTarget &t) {
     t.gfx->Move(t.layered, 100, 60);
     t.gfx->Draw(t.layered, 140, 95);
     t.gfx->SetPlaneMask(t.layered, 0xFF);
+    for (RastPort *rp : {t.layered, t.plain}) rp->LinePtrn = 0xFFFF; // as the next sequence expects
     return result;
 }
 
 // Pen arrays written and read through the layer and without one, partly outside the window
 // and the bitmap; the counts the calls answer and the pens read back.
 inline std::string ChunkyPens(const DrawTarget &t) {
+    Plain(t.layered);
+    Plain(t.plain);
     Background(t, 0);
     Stripes(t);
     static UBYTE block[48 * 40];
@@ -429,6 +444,8 @@ inline std::string ChunkyPens(const DrawTarget &t) {
 // write mask, through the layer (partly outside the window) and without one; a mask in
 // chip memory too, and no mask at all.
 inline std::string MaskedBlits(const DrawTarget &t) {
+    Plain(t.layered);
+    Plain(t.plain);
     Background(t, 2);
     Stripes(t);
     constexpr LONG kW = 64, kH = 32, kBpr = kW / 8;
@@ -477,6 +494,8 @@ inline std::string MaskedBlits(const DrawTarget &t) {
 // open, an ellipse, patterned and outlined, through the layer and without one; what each
 // AreaEnd answers.
 inline std::string AreaFills(const DrawTarget &t) {
+    Plain(t.layered);
+    Plain(t.plain);
     Background(t, 0);
     Stripes(t);
     static UBYTE vectors[40 * 5];
@@ -539,6 +558,66 @@ inline std::string AreaFills(const DrawTarget &t) {
     return result;
 }
 
+// Flood fills: inside an outline of the outline pen with an island in it (mode 0), a
+// region of one colour (mode 1) touching the area's edge and another only diagonally, a
+// U-shaped region seeded in one arm, a seed on the boundary; patterned and solid, through
+// the layer and without one; what each call answers.
+inline std::string FloodFills(const DrawTarget &t) {
+    Plain(t.layered);
+    Plain(t.plain);
+    Background(t, 0);
+    static UBYTE raster[40 * 200 * 2];
+    TmpRas tmp;
+    t.gfx->InitTmpRas(&tmp, reinterpret_cast<PLANEPTR>(raster), sizeof raster);
+    std::string result;
+    static const UWORD pattern[2] = {0xAAAA, 0x5555};
+    for (LONG k = 0; k < 2; k++) {
+        RastPort *rp = k ? t.plain : t.layered;
+        const LONG x = k ? t.ox + 100 : 0, y = k ? t.oy + 60 : 0;
+        rp->TmpRas = &tmp;
+        rp->LinePtrn = 0xFFFF;
+        // An outline in pen 4 with an island inside, and a U of pen 2 in pen-0 ground.
+        t.gfx->SetAPen(rp, 4);
+        t.gfx->SetDrMd(rp, JAM1);
+        t.gfx->Move(rp, WORD(x + 5), WORD(y + 5));
+        t.gfx->Draw(rp, WORD(x + 60), WORD(y + 8));
+        t.gfx->Draw(rp, WORD(x + 50), WORD(y + 50));
+        t.gfx->Draw(rp, WORD(x + 8), WORD(y + 45));
+        t.gfx->Draw(rp, WORD(x + 5), WORD(y + 5));
+        t.gfx->FillRastRect(rp, WORD(x + 25), WORD(y + 20), WORD(x + 35), WORD(y + 30));
+        t.gfx->SetAPen(rp, 2);
+        t.gfx->FillRastRect(rp, WORD(x + 65), WORD(y + 5), WORD(x + 70), WORD(y + 50));
+        t.gfx->FillRastRect(rp, WORD(x + 85), WORD(y + 5), WORD(x + 90), WORD(y + 50));
+        t.gfx->FillRastRect(rp, WORD(x + 65), WORD(y + 45), WORD(x + 90), WORD(y + 50));
+        // Two squares of pen 5 that meet only at a corner.
+        t.gfx->SetAPen(rp, 5);
+        t.gfx->FillRastRect(rp, WORD(x + 5), WORD(y + 52), WORD(x + 14), WORD(y + 56));
+        t.gfx->FillRastRect(rp, WORD(x + 15), WORD(y + 57), WORD(x + 24), WORD(y + 59));
+        t.gfx->SetOutlinePen(rp, 4);
+        rp->Flags &= ~RPF_AREAOUTLINE;
+        t.gfx->SetAPen(rp, 3);
+        t.gfx->SetBPen(rp, 6);
+        rp->AreaPtrn = const_cast<UWORD *>(pattern);
+        rp->AreaPtSz = 1;
+        t.gfx->SetDrMd(rp, JAM2);
+        result += std::to_string(t.gfx->FloodRegion(rp, FLOOD_OUTLINE, WORD(x + 20), WORD(y + 15)));
+        rp->AreaPtrn = nullptr;
+        rp->AreaPtSz = 0;
+        t.gfx->SetAPen(rp, 7);
+        result += std::to_string(t.gfx->FloodRegion(rp, FLOOD_COLOR, WORD(x + 67), WORD(y + 10)));
+        result += std::to_string(t.gfx->FloodRegion(rp, FLOOD_COLOR, WORD(x + 6), WORD(y + 53)));
+        // The seed on the boundary: nothing to fill.
+        result += std::to_string(t.gfx->FloodRegion(rp, FLOOD_OUTLINE, WORD(x + 5), WORD(y + 5)));
+        rp->TmpRas = nullptr;
+    }
+    // The ground of the layered rastport up to the area's edges, around every shape.
+    t.layered->TmpRas = &tmp;
+    t.gfx->SetAPen(t.layered, 1);
+    result += std::to_string(t.gfx->FloodRegion(t.layered, FLOOD_COLOR, 199, 119));
+    t.layered->TmpRas = nullptr;
+    return result;
+}
+
 } // namespace sequences
 
 inline const DrawSequence kDrawSequences[] = {
@@ -551,6 +630,7 @@ inline const DrawSequence kDrawSequences[] = {
     {"chunky pens", sequences::ChunkyPens},
     {"masked blits", sequences::MaskedBlits},
     {"area fills", sequences::AreaFills, false, true},
+    {"flood fills", sequences::FloodFills},
 };
 
 } // namespace vidcore_test
