@@ -39,6 +39,10 @@ void BltMaskReplacement(GfxIFace *, const BitMap *source, WORD sx, WORD sy, Rast
 LONG AreaEndReplacement(GfxIFace *, RastPort *rp);
 // flood_fill.cpp
 BOOL FloodReplacement(GfxIFace *, RastPort *rp, ULONG mode, WORD x, WORD y);
+// bobs.cpp
+void InsertBobReplacement(GfxIFace *, Bob *bob, RastPort *rp);
+void DrawGelListReplacement(GfxIFace *, RastPort *rp, ViewPort *vp);
+void RemoveBobNowReplacement(GfxIFace *, Bob *bob, RastPort *rp, ViewPort *vp);
 // swap_bits.cpp
 void SwapBitsReplacement(LayersIFace *, RastPort *rp, ClipRect *cr);
 

@@ -6,6 +6,7 @@
 // planar tests draw them with and without vidcore, the board tests on a board screen and on
 // a main-memory bitmap of the same format.
 #include <graphics/gfx.h>
+#include <graphics/gels.h>
 #include <graphics/rastport.h>
 #include <graphics/text.h>
 #include <interfaces/graphics.h>
@@ -43,10 +44,11 @@ struct DrawSequence {
     // Calls that are the platform's on every bitmap: their board pictures are the
     // platform's rasterising, not the engine's.
     bool platformOnly = false;
-    // Calls vidcore draws by the blitter's rules when it takes planar bitmaps on the
-    // processor (area fills: one dot a row, even-odd across shapes), where the platform's
-    // own fill goes by scanlines: on planar screens compared only while the platform draws.
-    bool blitterRules = false;
+    // Calls vidcore draws its own way when it takes planar bitmaps on the processor, where
+    // the platform draws them otherwise (area fills: vidcore by the blitter's rules, one dot
+    // a row and even-odd across shapes, the platform by scanlines) or not at all (bobs): on
+    // planar screens compared only while the platform draws.
+    bool cpuDiffers = false;
 };
 
 namespace sequences {
@@ -618,6 +620,56 @@ inline std::string FloodFills(const DrawTarget &t) {
     return result;
 }
 
+// Bobs through the layer and without one, over three frames: moved, overlapping, one
+// through its shadow, one partly outside the window, then one removed; their flags after.
+inline std::string BobFrames(const DrawTarget &t) {
+    Plain(t.layered);
+    Plain(t.plain);
+    Background(t, 0);
+    Stripes(t);
+    static UWORD image[2][2 * 2 * 10], shadow[2][2 * 10], save[2][2][8 * 2 * 10];
+    for (LONG k = 0; k < 2 * 10; k++)
+        for (LONG b = 0; b < 2; b++) {
+            image[b][k] = UWORD(0xF00F ^ (0x1111 * (k + b)));
+            image[b][2 * 10 + k] = UWORD(0x0FF0 + 0x0101 * k * (b + 1));
+            shadow[b][k] = UWORD(image[b][k] | image[b][2 * 10 + k]);
+        }
+    std::string result;
+    for (LONG r = 0; r < 2; r++) {
+        RastPort *rp = r ? t.plain : t.layered;
+        const LONG x = r ? t.ox : 0, y = r ? t.oy + 60 : 0;
+        VSprite head{}, tail{}, vs[2]{};
+        Bob bob[2]{};
+        GelsInfo gi{};
+        t.gfx->InitGels(&head, &tail, &gi);
+        rp->GelsInfo = &gi;
+        for (LONG b = 0; b < 2; b++) {
+            vs[b].Width = 2, vs[b].Height = 10, vs[b].Depth = 2;
+            vs[b].X = WORD(x + 10 + 20 * b), vs[b].Y = WORD(y + 5 + 4 * b);
+            vs[b].ImageData = reinterpret_cast<WORD *>(image[b]);
+            vs[b].PlanePick = 0x03, vs[b].PlaneOnOff = 0x04;
+            vs[b].Flags = WORD(VS_SAVEBACK | (b ? VS_OVERLAY : 0));
+            vs[b].VSBob = &bob[b];
+            bob[b].BobVSprite = &vs[b];
+            bob[b].ImageShadow = reinterpret_cast<WORD *>(shadow[b]);
+            bob[b].SaveBuffer = reinterpret_cast<WORD *>(save[r][b]);
+            t.gfx->InsertBob(&bob[b], rp);
+        }
+        for (LONG f = 0; f < 3; f++) {
+            t.gfx->SortGelList(rp);
+            t.gfx->DrawGelList(rp, nullptr);
+            vs[0].X = WORD(vs[0].X + 7), vs[0].Y = WORD(vs[0].Y + 2);
+            vs[1].X = WORD(vs[1].X - 3 + 60 * (f == 1 && !r)); // the second to the window's right edge
+        }
+        bob[0].Flags |= BF_BOBSAWAY;
+        t.gfx->DrawGelList(rp, nullptr);
+        result += std::to_string(bob[0].Flags & BF_BOBNIX ? 1 : 0) + std::to_string(vs[1].Flags & 0x0FFF) + ";";
+        t.gfx->RemoveBobNow(&bob[1], rp, nullptr);
+        rp->GelsInfo = nullptr;
+    }
+    return result;
+}
+
 } // namespace sequences
 
 inline const DrawSequence kDrawSequences[] = {
@@ -631,6 +683,7 @@ inline const DrawSequence kDrawSequences[] = {
     {"masked blits", sequences::MaskedBlits},
     {"area fills", sequences::AreaFills, false, true},
     {"flood fills", sequences::FloodFills},
+    {"bobs", sequences::BobFrames, false, true},
 };
 
 } // namespace vidcore_test

@@ -192,7 +192,7 @@ TEST_F(PlanarScreens, EveryDrawingSequenceDrawsAsWithoutVidcore) {
         if (cpu) reinterpret_cast<VidcoreBase *>(vidcore)->optionFlags |= OPTF_NONATIVEBLIT;
         size_t k = 0;
         for (const auto &seq : vidcore_test::kDrawSequences) {
-            if (cpu && seq.blitterRules) {
+            if (cpu && seq.cpuDiffers) {
                 k++;
                 continue;
             }
