@@ -152,9 +152,9 @@ TEST_F(LinesAndPens, PenArrayCallsKeepToTheirRectangleAndRows) {
     EXPECT_EQ(gfx_->WritePixelRow8(&rp, 40, 1, 24, block + 100, nullptr), 24);
     UBYTE row[40];
     memset(row, 0xAA, sizeof row);
-    EXPECT_EQ(gfx_->ReadPixelRow8(&rp, 40, 1, 32, row, nullptr), 32);
-    for (LONG k = 0; k < 32; k++) EXPECT_EQ(row[k], k < 24 ? block[100 + k] : 0) << k;
-    EXPECT_EQ(row[32], 0xAA) << "nothing past the width";
+    EXPECT_EQ(gfx_->ReadPixelRow8(&rp, 50, 1, 20, row, nullptr), 20);
+    for (LONG k = 0; k < 20; k++) EXPECT_EQ(row[k], k < 14 ? block[110 + k] : 0) << k;
+    for (LONG k = 20; k < 40; k++) EXPECT_EQ(row[k], 0xAA) << "nothing past the width, at " << k;
     vc_->FreeBitMapTagList(board_, bm, nullptr);
 }
 

@@ -205,7 +205,31 @@ std::string DrawUnderCover() {
         IIntuition->MoveWindow(cover[1], -120, 50);
         planes();
     }
-    for (Window *w : {cover[1], cover[0], under})
+    // Flood fills in a simple-refresh window whose middle another covers from top to bottom:
+    // what the cover hides bounds the region, and a seed under it cannot be read.
+    Window *simple = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, reinterpret_cast<ULONG>(s), WA_Left, 230,
+                                                WA_Top, 10, WA_Width, 80, WA_Height, 60, WA_Borderless, TRUE,
+                                                WA_SimpleRefresh, TRUE, TAG_END);
+    Window *middle = open(255, 0, 20, 90);
+    if (simple && middle) {
+        static UBYTE raster[40 * 200];
+        TmpRas tmp;
+        IGraphics->InitTmpRas(&tmp, reinterpret_cast<PLANEPTR>(raster), sizeof raster);
+        RastPort *rp = simple->RPort;
+        rp->TmpRas = &tmp;
+        IGraphics->SetAPen(rp, 6);
+        picture += std::to_string(IGraphics->FloodRegion(rp, FLOOD_COLOR, 5, 30));
+        picture += std::to_string(IGraphics->FloodRegion(rp, FLOOD_COLOR, 35, 30));
+        IGraphics->SetAPen(rp, 3);
+        IGraphics->SetOutlinePen(rp, 7);
+        rp->Flags &= ~RPF_AREAOUTLINE;
+        picture += std::to_string(IGraphics->FloodRegion(rp, FLOOD_OUTLINE, 5, 50));
+        rp->TmpRas = nullptr;
+        const BitMap *bm = s->RastPort.BitMap;
+        for (ULONG p = 0; p < bm->Depth; p++)
+            picture.append(reinterpret_cast<const char *>(bm->Planes[p]), size_t(bm->BytesPerRow) * bm->Rows);
+    }
+    for (Window *w : {middle, simple, cover[1], cover[0], under})
         if (w) IIntuition->CloseWindow(w);
     IIntuition->CloseScreen(s);
     return picture;
