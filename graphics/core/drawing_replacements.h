@@ -20,6 +20,29 @@ void FillRasterReplacement(GfxIFace *, RastPort *rp, ULONG pen);
 // pattern_replacement.cpp
 void BlitPatternReplacement(GfxIFace *, RastPort *rp, const UBYTE *mask, WORD x0, WORD y0, WORD x1, WORD y1,
                             WORD maskBytesPerRow);
+// line_replacement.cpp
+void DrawReplacement(GfxIFace *, RastPort *rp, WORD x, WORD y);
+// pen_sharing.cpp
+LONG FindBestPenReplacement(GfxIFace *, ColorMap *cm, ULONG r, ULONG g, ULONG b, const TagItem *tags);
+ULONG LimitPensReplacement(GfxIFace *, RastPort *rp, ULONG highest);
+// chunky_transfers.cpp
+LONG ReadPixelRow8Replacement(GfxIFace *, RastPort *rp, UWORD x, UWORD y, UWORD width, UBYTE *array, RastPort *temp);
+LONG WritePixelRow8Replacement(GfxIFace *, RastPort *rp, UWORD x, UWORD y, UWORD width, UBYTE *array, RastPort *temp);
+LONG WritePixelBlock8Replacement(GfxIFace *, RastPort *rp, UWORD x0, UWORD y0, UWORD x1, UWORD y1, UBYTE *array,
+                                 RastPort *temp);
+void WriteChunkyBlockReplacement(GfxIFace *, RastPort *rp, UWORD x0, UWORD y0, UWORD x1, UWORD y1, const UBYTE *array,
+                                 LONG bytesPerRow);
+// masked_blit.cpp
+void BltMaskReplacement(GfxIFace *, const BitMap *source, WORD sx, WORD sy, RastPort *rp, WORD dx, WORD dy, WORD w,
+                        WORD h, UBYTE minterm, const UBYTE *mask);
+// area_fill.cpp
+LONG AreaEndReplacement(GfxIFace *, RastPort *rp);
+// flood_fill.cpp
+BOOL FloodReplacement(GfxIFace *, RastPort *rp, ULONG mode, WORD x, WORD y);
+// bobs.cpp
+void InsertBobReplacement(GfxIFace *, Bob *bob, RastPort *rp);
+void DrawGelListReplacement(GfxIFace *, RastPort *rp, ViewPort *vp);
+void RemoveBobNowReplacement(GfxIFace *, Bob *bob, RastPort *rp, ViewPort *vp);
 // swap_bits.cpp
 void SwapBitsReplacement(LayersIFace *, RastPort *rp, ClipRect *cr);
 

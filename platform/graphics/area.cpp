@@ -36,13 +36,13 @@ LONG AreaDraw(GfxIFace *, RastPort *rp, WORD x, WORD y) {
     if (!ai) return -1;
     // A shape without a start begins where this one is.
     if (ai->Count == 0) return StartAreaShape(nullptr, rp, x, y);
-    return AddVertex(rp, x, y, 0, 1);
+    return AddVertex(rp, x, y, AREAF_EDGE, 1);
 }
 
-// An ellipse takes two entries: its centre and its radii.
+// An ellipse takes two entries: the corners of its bounding box.
 LONG AddAreaEllipse(GfxIFace *, RastPort *rp, WORD cx, WORD cy, WORD a, WORD b) {
-    if (AddVertex(rp, cx, cy, AREAF_ELLIPSE, 2) < 0) return -1;
-    return AddVertex(rp, a, b, 0, 1);
+    if (AddVertex(rp, WORD(cx - a), WORD(cy - b), BYTE(AREAF_ELLIPSE | AREAF_EDGE), 2) < 0) return -1;
+    return AddVertex(rp, WORD(cx + a), WORD(cy + b), AREAF_FILL, 1);
 }
 
 struct Shape {
@@ -54,11 +54,14 @@ std::vector<Shape> CollectShapes(const AreaInfo *ai) {
     std::vector<Shape> shapes;
     for (WORD i = 0; i < ai->Count; i++) {
         const Dot d{ai->VctrTbl[2 * i], ai->VctrTbl[2 * i + 1]};
-        const BYTE flag = ai->FlagTbl[i];
+        const UBYTE flag = UBYTE(ai->FlagTbl[i]);
         if ((flag & AREAF_ELLIPSE) && i + 1 < ai->Count) {
-            shapes.push_back({true, {d, {ai->VctrTbl[2 * i + 2], ai->VctrTbl[2 * i + 3]}}});
+            // Centre and radii from the corners.
+            const Dot far{ai->VctrTbl[2 * i + 2], ai->VctrTbl[2 * i + 3]};
+            const Dot centre{(d.x + far.x) / 2, (d.y + far.y) / 2};
+            shapes.push_back({true, {centre, {far.x - centre.x, far.y - centre.y}}});
             i++;
-        } else if ((flag & AREAF_MOVE) || shapes.empty() || shapes.back().ellipse) {
+        } else if (flag == AREAF_MOVE || shapes.empty() || shapes.back().ellipse) {
             shapes.push_back({false, {d}});
         } else {
             shapes.back().points.push_back(d);

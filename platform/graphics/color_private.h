@@ -6,15 +6,11 @@
 
 namespace tavro::gfx {
 
-// Pen states kept beside the palette-sharing record.
-enum PenState : UBYTE { kPenFree = 0, kPenShared = 1, kPenExclusive = 2 };
-
 // The palette-sharing record as the library allocates it: the public record, then the
 // per-pen arrays it points to.
 struct PaletteBlock {
     PaletteExtra pe;
     UWORD count;
-    UBYTE state[256];
     std::remove_pointer_t<decltype(PaletteExtra::pe_RefCnt)> refs[256];
     std::remove_pointer_t<decltype(PaletteExtra::pe_AllocList)> links[256];
 };

@@ -30,6 +30,16 @@ void PushHead(PaletteBlock *b, UWORD &first, UWORD &count, UWORD pen) {
     count++;
 }
 
+// Whether a pen is on the chain that starts at first. A pen's state is its chain alone
+// (exclusive pens are on neither), so that a sharing record changed by a replacement of
+// FindBestPen keeps working here.
+bool OnChain(const PaletteBlock *b, UWORD first, UWORD count, UWORD pen) {
+    UWORD at = first;
+    for (UWORD i = 0; i < count; i++, at = b->links[at])
+        if (at == pen) return true;
+    return false;
+}
+
 // Takes pen out of the chain that starts at first; false when it is not on it.
 bool Unlink(PaletteBlock *b, UWORD &first, UWORD &count, UWORD pen) {
     if (!count) return false;
@@ -79,18 +89,16 @@ LONG ObtainPen(GfxIFace *, ColorMap *cm, ULONG n, ULONG r, ULONG g, ULONG b, ULO
     } else {
         if (n >= blk->count) return -1;
         pen = UWORD(n);
-        if (blk->state[pen] == kPenShared && !exclusive) {
+        const bool shared = OnChain(blk, pe->pe_FirstShared, pe->pe_NShared, pen);
+        if (shared && !exclusive) {
             // A shared pen is shared again as it is: its other users keep their colour.
             blk->refs[pen]++;
             return pen;
         }
-        if (blk->state[pen] != kPenFree) return -1;
+        if (!OnChain(blk, pe->pe_FirstFree, pe->pe_NFree, pen)) return -1;
     }
     Unlink(blk, pe->pe_FirstFree, pe->pe_NFree, pen);
-    if (exclusive) {
-        blk->state[pen] = kPenExclusive;
-    } else {
-        blk->state[pen] = kPenShared;
+    if (!exclusive) {
         blk->refs[pen] = 1;
         PushHead(blk, pe->pe_FirstShared, pe->pe_NShared, pen);
     }
@@ -105,19 +113,16 @@ void ReleasePen(GfxIFace *, ColorMap *cm, ULONG n) {
     if (n >= blk->count) return; // includes -1, "no pen"
     PaletteLock lock(pe);
     UWORD pen = UWORD(n);
-    switch (blk->state[pen]) {
-    case kPenShared:
+    if (OnChain(blk, pe->pe_FirstShared, pe->pe_NShared, pen)) {
         if (blk->refs[pen] > 1) {
             blk->refs[pen]--;
             return;
         }
         blk->refs[pen] = 0;
         Unlink(blk, pe->pe_FirstShared, pe->pe_NShared, pen);
-        break;
-    case kPenExclusive: break;
-    default: return; // already free: a second release changes nothing
+    } else if (OnChain(blk, pe->pe_FirstFree, pe->pe_NFree, pen)) {
+        return; // already free: a second release changes nothing
     }
-    blk->state[pen] = kPenFree;
     PushHead(blk, pe->pe_FirstFree, pe->pe_NFree, pen);
 }
 
@@ -168,7 +173,6 @@ LONG FindBestPen(GfxIFace *, ColorMap *cm, ULONG r, ULONG g, ULONG b, const TagI
             UWORD fresh = pe->pe_FirstFree;
             Unlink(blk, pe->pe_FirstFree, pe->pe_NFree, fresh);
             PushHead(blk, pe->pe_FirstShared, pe->pe_NShared, fresh);
-            blk->state[fresh] = kPenShared;
             SetPenColor(cm, fresh, r, g, b);
             best = fresh;
         } else if (failIfBad) {

@@ -93,6 +93,8 @@ protected:
         refRp.BitMap = ref;
         Library *gfxBase = IExec->OpenLibrary("graphics.library", 0);
         TextFont *system = reinterpret_cast<struct GfxBase *>(gfxBase)->DefaultFont;
+        // vidcore's own area fill (AreaEndSupport) on the board and on the reference alike.
+        base()->optionFlags |= OPTF_AREAFILL;
 
         for (const DrawSequence &seq : kDrawSequences) {
             if (seq.platformOnly) continue;

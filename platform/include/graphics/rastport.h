@@ -101,8 +101,15 @@ TAVRO_OFFSET(RastPort, OColor, 94);
 #define RPF_FONTCOLORS 0x2000 // colour fonts draw in their own colours
 
 // Area vertex flags
-#define AREAF_MOVE 0x01    // starts a new shape
-#define AREAF_ELLIPSE 0x02 // centre, then the radii in the next pair
+// AreaInfo flags: 0 a move (a new shape starts there); 0x01 the edge to the point is
+// filled, 0x02 it bounds the filled shape, 0x04 it is outlined; 0x80 the point and the next
+// are the top-left and bottom-right corners of an ellipse's bounding box.
+#define AREAF_MOVE 0x00
+#define AREAF_FILL 0x01
+#define AREAF_BOUNDARY 0x02
+#define AREAF_OUTLINE 0x04
+#define AREAF_EDGE 0x07
+#define AREAF_ELLIPSE 0x80
 
 // SetRastPortAttrs / GetRastPortAttrs tags
 #define RPTAG_Font 0x80000000

@@ -1,0 +1,185 @@
+// Flood fills by vidcore into bitmaps in main memory of three formats, a scene of walls,
+// an island, a closed pocket and squares meeting at a corner written straight into the
+// pixels; what changes is checked against the region a 4-connected search over those
+// pixels finds here. Also at the bitmap's edges, on a bitmap wider than 1024 pixels, and
+// with the seed on a boundary.
+#include "board_fixture.h"
+#include <graphics/rastport.h>
+#include <interfaces/graphics.h>
+#include <tavro/library_interface.h>
+#include <vidcore/pixel_format.h>
+#include <cstring>
+#include <vector>
+
+namespace vidcore_test {
+namespace {
+
+constexpr ULONG kOutline = 4, kFill = 7, kSquare = 5;
+
+class FloodFill : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        ASSERT_TRUE(gfx_.open("graphics.library", 0));
+        board_ = InitModelBoard({"MODE=640x480@60"});
+        ASSERT_NE(board_, nullptr);
+    }
+    void TearDown() override {
+        gfx_.close();
+        BoardTest::TearDown();
+    }
+
+    struct Target {
+        BitMap *bm;
+        ULONG format, bytes;
+        LONG width, height;
+        ULONG Value(ULONG pen) const {
+            if (format == PIXFMT_CLUT8) return pen;
+            const ULONG v = reinterpret_cast<const ULONG *>(bm->Planes[7])[2 + pen];
+            return bytes == 2 ? v & 0xFFFF : v;
+        }
+        UBYTE *At(LONG x, LONG y) const {
+            return static_cast<UBYTE *>(static_cast<void *>(bm->Planes[1])) + y * bm->BytesPerRow + x * LONG(bytes);
+        }
+        ULONG Get(LONG x, LONG y) const {
+            const UBYTE *p = At(x, y);
+            ULONG v = 0;
+            for (ULONG k = 0; k < bytes; k++) v = v << 8 | p[k];
+            return v;
+        }
+        void Put(LONG x, LONG y, ULONG v) const {
+            UBYTE *p = At(x, y);
+            for (ULONG k = bytes; k-- > 0; v >>= 8) p[k] = UBYTE(v);
+        }
+    };
+
+    Target Make(ULONG format, LONG width, LONG height) {
+        const TagItem tags[] = {{0x80000002, format}, {0x80000001, 8},
+                                {0x80000003, 1},      {0x80000011, 1},
+                                {TAG_DONE, 0}};
+        BitMap *bm = vc_->AllocBitMapTagList(board_, ULONG(width), ULONG(height), tags);
+        EXPECT_NE(bm, nullptr);
+        Target t{bm, format, format == PIXFMT_CLUT8 ? 1u : format == PIXFMT_ARGB32 ? 4u : 2u, width, height};
+        if (bm && format != PIXFMT_CLUT8) {
+            // Pen values of their own, opaque, so that no two pens look alike.
+            auto *pens = reinterpret_cast<ULONG *>(bm->Planes[7]);
+            for (ULONG pen = 0; pen < 8; pen++) {
+                const ULONG v = t.bytes == 2 ? 0x1111 * (pen + 1) : 0xFF000000 | 0x10203 * (pen * 20 + 7);
+                pens[2 + pen] = t.bytes == 2 ? v * 0x10001 : v;
+            }
+        }
+        return t;
+    }
+
+    // Ground of pen 0 with: a wall from the top edge with a gap at the bottom, an island,
+    // a closed ring with a pocket of ground inside, all in the outline pen; two squares of
+    // pen 5 meeting only at a corner; the right end of a wide bitmap cut off by a wall.
+    static void Scene(const Target &t) {
+        for (LONG y = 0; y < t.height; y++)
+            for (LONG x = 0; x < t.width; x++) t.Put(x, y, t.Value(0));
+        auto rect = [&](LONG x0, LONG y0, LONG x1, LONG y1, ULONG pen) {
+            for (LONG y = y0; y <= y1; y++)
+                for (LONG x = x0; x <= x1; x++) t.Put(x, y, t.Value(pen));
+        };
+        rect(30, 0, 31, t.height - 8, kOutline);
+        rect(45, 10, 55, 20, kOutline);
+        rect(62, 4, 74, 16, kOutline);
+        rect(65, 7, 71, 13, 0);
+        rect(6, 30, 12, 36, kSquare);
+        rect(13, 37, 19, 42, kSquare);
+        if (t.width > 1024) rect(1060, 0, 1060, t.height - 1, kOutline);
+    }
+
+    // The pixels 4-connected to the seed through pixels that are not the outline's value
+    // (mode 0) or that have the seed's value (mode 1).
+    static std::vector<bool> Region(const Target &t, ULONG mode, LONG sx, LONG sy) {
+        std::vector<bool> in(size_t(t.width * t.height));
+        const ULONG seed = t.Get(sx, sy), outline = t.Value(kOutline);
+        auto fits = [&](LONG x, LONG y) { return mode == FLOOD_OUTLINE ? t.Get(x, y) != outline : t.Get(x, y) == seed; };
+        if (!fits(sx, sy)) return in;
+        std::vector<std::pair<LONG, LONG>> todo{{sx, sy}};
+        in[size_t(sy * t.width + sx)] = true;
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            const LONG steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto &s : steps) {
+                const LONG nx = x + s[0], ny = y + s[1];
+                if (nx < 0 || ny < 0 || nx >= t.width || ny >= t.height || in[size_t(ny * t.width + nx)] || !fits(nx, ny))
+                    continue;
+                in[size_t(ny * t.width + nx)] = true;
+                todo.push_back({nx, ny});
+            }
+        }
+        return in;
+    }
+
+    // Floods and checks every pixel: the region in the fill pen, the rest as it was.
+    void Check(const Target &t, ULONG mode, LONG sx, LONG sy, BOOL answer) {
+        Scene(t);
+        std::vector<ULONG> before;
+        for (LONG y = 0; y < t.height; y++)
+            for (LONG x = 0; x < t.width; x++) before.push_back(t.Get(x, y));
+        const std::vector<bool> region = Region(t, mode, sx, sy);
+        RastPort rp;
+        gfx_->InitRastPort(&rp);
+        rp.BitMap = t.bm;
+        gfx_->SetAPen(&rp, kFill);
+        gfx_->SetDrMd(&rp, JAM1);
+        gfx_->SetOutlinePen(&rp, kOutline);
+        EXPECT_EQ(gfx_->FloodRegion(&rp, mode, WORD(sx), WORD(sy)), answer);
+        ULONG wrong = 0, filled = 0;
+        for (LONG y = 0; y < t.height; y++)
+            for (LONG x = 0; x < t.width; x++) {
+                const size_t k = size_t(y * t.width + x);
+                const ULONG want = region[k] ? t.Value(kFill) : before[k];
+                filled += region[k];
+                if (t.Get(x, y) != want && !wrong++)
+                    ADD_FAILURE() << "first wrong pixel at " << x << "," << y << ": " << std::hex << t.Get(x, y)
+                                  << " for " << want;
+            }
+        EXPECT_EQ(wrong, 0u);
+        if (answer && t.Get(sx, sy) != before[size_t(sy * t.width + sx)]) {
+            EXPECT_GT(filled, 0u);
+        }
+    }
+
+    tavro::LibraryInterface<GfxIFace> gfx_;
+    BoardContext *board_ = nullptr;
+};
+
+TEST_F(FloodFill, RegionsOfTheScenesInEachFormat) {
+    for (ULONG format : {ULONG(PIXFMT_CLUT8), ULONG(PIXFMT_RGB16), ULONG(PIXFMT_ARGB32)}) {
+        SCOPED_TRACE(format);
+        const Target t = Make(format, 96, 48);
+        ASSERT_NE(t.bm, nullptr);
+        // Around the wall, the island and the ring, to every edge; the pocket stays.
+        Check(t, FLOOD_OUTLINE, 2, 2, TRUE);
+        // Inside the pocket only.
+        Check(t, FLOOD_OUTLINE, 68, 10, TRUE);
+        // One of the two squares: the other touches it only at a corner.
+        Check(t, FLOOD_COLOR, 8, 32, TRUE);
+        // The ground in mode 1, from the bottom right corner.
+        Check(t, FLOOD_COLOR, 95, 47, TRUE);
+        // On a boundary: nothing to fill, and no failure.
+        Check(t, FLOOD_OUTLINE, 30, 5, TRUE);
+        // Outside the bitmap.
+        RastPort rp;
+        gfx_->InitRastPort(&rp);
+        rp.BitMap = t.bm;
+        EXPECT_FALSE(gfx_->FloodRegion(&rp, FLOOD_COLOR, 96, 0));
+        EXPECT_FALSE(gfx_->FloodRegion(&rp, FLOOD_COLOR, 0, -1));
+        vc_->FreeBitMapTagList(board_, t.bm, nullptr);
+    }
+}
+
+TEST_F(FloodFill, ABitmapWiderThan1024Pixels) {
+    const Target t = Make(PIXFMT_CLUT8, 1100, 24);
+    ASSERT_NE(t.bm, nullptr);
+    Check(t, FLOOD_OUTLINE, 1000, 20, TRUE);
+    Check(t, FLOOD_COLOR, 1099, 0, TRUE);
+    vc_->FreeBitMapTagList(board_, t.bm, nullptr);
+}
+
+} // namespace
+} // namespace vidcore_test
