@@ -156,8 +156,8 @@ TEST_F(AreaFill, ShapesFillByTheirEdgesAndCombineEvenOdd) {
     for (LONG y = 40; y < 100; y++)
         for (LONG x = 40; x < 120; x++) {
             const double r = std::hypot((x - 80) / 30.0, (y - 70) / 20.0);
-            if (r < 0.92) EXPECT_EQ(Pen(x, y), 1) << x << "," << y;
-            if (r > 1.08) EXPECT_EQ(Pen(x, y), 0) << x << "," << y;
+            if (r < 0.92) { EXPECT_EQ(Pen(x, y), 1) << x << "," << y; }
+            if (r > 1.08) { EXPECT_EQ(Pen(x, y), 0) << x << "," << y; }
             if (Pen(x, y) == 2) {
                 outline++;
                 EXPECT_GT(r, 0.9) << x << "," << y;
