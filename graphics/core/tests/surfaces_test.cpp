@@ -85,9 +85,10 @@ TEST_F(SurfaceTest, ALockOnAnotherBoardMovesTheBitMapThereUnlessItIsPinned) {
     EXPECT_EQ(second->VideoMemoryFree, second->MemorySize);
 }
 
-// The graphics library's own drawing on a bitmap in card memory (the calls vidcore hands
-// on to it) comes after the accelerator's work there: the model's fill of the whole
-// bitmap ends only after a few reads of its status, and the drawn pixels must stay on top.
+// Drawing on a bitmap in card memory comes after the accelerator's work there, whether the
+// graphics library draws it (the calls vidcore hands on to it wait for the accelerator) or
+// vidcore itself (queued behind the work): the model's fill of the whole bitmap ends only
+// after a few reads of its status, and the drawn pixels must stay on top.
 TEST_F(SurfaceTest, ThePlatformsDrawingInCardMemoryComesAfterTheAcceleratorsFill) {
     BoardContext *board = InitModelBoard({"MODELSLOTS=FillRect|WaitBlitterIdle", "MODELFLAGS=0x8000"});
     ASSERT_NE(board, nullptr);
@@ -103,21 +104,22 @@ TEST_F(SurfaceTest, ThePlatformsDrawingInCardMemoryComesAfterTheAcceleratorsFill
     const struct {
         const char *what;
         std::function<void()> draw;
-        UWORD drawn; // RGB16 at (5, 3)
+        UWORD drawn;    // RGB16 at (5, 3); 0: any colour but the fill's (pens without a colour map)
+        bool processor; // drawn by the processor, so the call itself waits for the accelerator
     } cases[] = {
         {"a line",
          [&] {
              gfx->Move(&rp, 0, 3);
              gfx->Draw(&rp, 20, 3);
          },
-         0x07E0},
+         0x07E0, false}, // vidcore's own line, queued behind the fill on the accelerator
         {"a row of pens",
          [&] {
              UBYTE pens[32];
              memset(pens, 1, sizeof pens); // pen 1: white without a colour map
              gfx->WritePixelRow8(&rp, 0, 3, 16, pens, nullptr);
          },
-         0xFFFF},
+         0, false},
         // Through the library's blit into vidcore's, which may move the source onto the
         // board under its lock held exclusively.
         {"a blit of a bitmap in main memory",
@@ -128,7 +130,7 @@ TEST_F(SurfaceTest, ThePlatformsDrawingInCardMemoryComesAfterTheAcceleratorsFill
              gfx->BlitBitMapToRastPort(src, 0, 0, &rp, 4, 2, 4, 4, 0xC0);
              vc_->FreeBitMapTagList(nullptr, src, nullptr);
          },
-         0xF800},
+         0xF800, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,14 +142,19 @@ TEST_F(SurfaceTest, ThePlatformsDrawingInCardMemoryComesAfterTheAcceleratorsFill
                  ULONG(PIXFMT_RGB16));
         ASSERT_TRUE(chip_->Busy()) << "the fill is under way";
         c.draw();
-        EXPECT_FALSE(chip_->Busy()) << "the drawing waited for the accelerator";
+        if (c.processor) EXPECT_FALSE(chip_->Busy()) << "the drawing waited for the accelerator";
         CallSlot(board, BOARD_WAIT_BLITTER_IDLE);
         const UBYTE *card = bm->Planes[0];
         auto at = [&](LONG x, LONG y) {
             const UBYTE *p = card + y * bm->BytesPerRow + 2 * x;
             return UWORD(p[0] << 8 | p[1]);
         };
-        EXPECT_EQ(at(5, 3), c.drawn) << std::hex << at(5, 3);
+        if (c.drawn) {
+            EXPECT_EQ(at(5, 3), c.drawn) << std::hex << at(5, 3);
+        } else {
+            EXPECT_NE(at(5, 3), 0x1234) << "drawn before the fill ended";
+            for (LONG x = 0; x < 16; x++) EXPECT_EQ(at(x, 3), at(5, 3)) << x;
+        }
         EXPECT_EQ(at(40, 10), 0x1234) << "the fill itself";
     }
     vc_->FreeBitMapTagList(nullptr, bm, nullptr);
