@@ -24,10 +24,11 @@ bool BootImageFits(const BootImageDescriptor *d) {
     return mem::LoadBE16(image) <= kBootImageWidth && mem::LoadBE16(image + 2) <= kBootImageHeight;
 }
 
-ULONG UnpackBootImage(const UBYTE *image, UBYTE *base, LONG bytesPerRow, void (*zero)(APTR, ULONG)) {
+ULONG UnpackBootImage(const UBYTE *image, ULONG size, UBYTE *base, LONG bytesPerRow, void (*zero)(APTR, ULONG)) {
+    if (size < 4 || bytesPerRow < kBootImageWidth) return 0;
     const LONG width = mem::LoadBE16(image), height = mem::LoadBE16(image + 2);
     if (width > kBootImageWidth || height > kBootImageHeight) return 0;
-    const UBYTE *p = image + 4;
+    const UBYTE *p = image + 4, *const end = image + size;
     UBYTE *row = base;
     if (width != kBootImageWidth || height != kBootImageHeight) {
         zero(base, ULONG(bytesPerRow) * kBootImageHeight);
@@ -35,13 +36,14 @@ ULONG UnpackBootImage(const UBYTE *image, UBYTE *base, LONG bytesPerRow, void (*
     }
     for (LONG r = 0; r < height; r++, row += bytesPerRow) {
         for (LONG x = 0; x < width;) {
+            if (p == end) return ULONG(r);
             const BYTE n = BYTE(*p++);
             if (n == -128) continue;
             if (n >= 0) {
-                if (x + n + 1 > width) return ULONG(r);
+                if (x + n + 1 > width || end - p < n + 1) return ULONG(r);
                 for (LONG k = 0; k <= n; k++) row[x++] = *p++;
             } else {
-                if (x + 1 - n > width) return ULONG(r);
+                if (x + 1 - n > width || p == end) return ULONG(r);
                 const UBYTE v = *p++;
                 for (LONG k = 0; k < 1 - n; k++) row[x++] = v;
             }

@@ -28,8 +28,10 @@ bool BootImageFits(const BootImageDescriptor *descriptor);
 
 // Unpacks the image into a 640 x 480 8-bit bitmap at base: a smaller image is centred on a
 // cleared field (zero(base, bytesPerRow * 480) clears it). A run that would pass the end of
-// a row ends the unpacking. The number of complete rows.
-ULONG UnpackBootImage(const UBYTE *image, UBYTE *base, LONG bytesPerRow, void (*zero)(APTR, ULONG));
+// a row ends the unpacking, and so does the end of the size bytes at image (its header
+// included): the data carries no length of its own. Rows narrower than 640 bytes are
+// refused. The number of complete rows.
+ULONG UnpackBootImage(const UBYTE *image, ULONG size, UBYTE *base, LONG bytesPerRow, void (*zero)(APTR, ULONG));
 
 // One channel of a fade level (0..256) as the 32-bit colour call takes it.
 constexpr ULONG FadeChannel(UBYTE top, ULONG level) { return ((ULONG(top) * level) >> 8) * 0x01010101u; }
