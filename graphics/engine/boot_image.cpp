@@ -4,18 +4,35 @@
 
 namespace pixelengine {
 
-ULONG ReadBootPalette(const ULONG *list, UBYTE (*palette)[3]) {
-    ULONG set = 0;
+bool EachBootColour(const ULONG *list, BootColourVisit visit, void *context) {
     for (;;) {
         const LONG header = LONG(mem::LoadBE32(list++));
-        if (header <= 0) return set;
+        if (header <= 0) return true;
         const LONG count = LONG(WORD(header >> 16)), first = header & 0xFFFF;
         for (LONG j = 0; j < count; j++, list += 3) {
             if (first + j > 255) continue; // the colour map has 256 entries
-            for (int c = 0; c < 3; c++) palette[first + j][c] = UBYTE(mem::LoadBE32(list + c) >> 24);
-            set++;
+            if (!visit(context, ULONG(first + j), UBYTE(mem::LoadBE32(list) >> 24), UBYTE(mem::LoadBE32(list + 1) >> 24),
+                       UBYTE(mem::LoadBE32(list + 2) >> 24)))
+                return false;
         }
     }
+}
+
+ULONG ReadBootPalette(const ULONG *list, UBYTE (*palette)[3]) {
+    struct Fill {
+        UBYTE (*palette)[3];
+        ULONG set;
+    } fill{palette, 0};
+    EachBootColour(
+        list,
+        [](void *context, ULONG entry, UBYTE r, UBYTE g, UBYTE b) {
+            auto *f = static_cast<Fill *>(context);
+            f->palette[entry][0] = r, f->palette[entry][1] = g, f->palette[entry][2] = b;
+            f->set++;
+            return true;
+        },
+        &fill);
+    return fill.set;
 }
 
 bool BootImageFits(const BootImageDescriptor *d) {

@@ -18,6 +18,12 @@ struct BootImageDescriptor {
 TAVRO_PACK_END
 TAVRO_LAYOUT(BootImageDescriptor, 12);
 
+// Walks the palette list in its order: visit(context, entry, red, green, blue) for each
+// colour of an entry 0..255 (the top bytes of its words); a visit answering false stops
+// the walk, and the answer is false then.
+using BootColourVisit = bool (*)(void *context, ULONG entry, UBYTE red, UBYTE green, UBYTE blue);
+bool EachBootColour(const ULONG *list, BootColourVisit visit, void *context);
+
 // The palette list into 256 entries of R, G, B (each the top byte of its word): groups of a
 // header (count << 16 | first entry) and count colours of three words, until a header that
 // is 0 or negative. Entries past 255 are dropped. The number of entries set.
