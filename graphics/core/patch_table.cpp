@@ -37,10 +37,22 @@ constexpr PatchEntry kEnd = {nullptr, nullptr, 0, 0};
 #define ON_BOARD(Iface, Member, off68k, board) \
     Row<VIDCORE_KEPT(Iface, Member)>(BoardReplacement<VIDCORE_KEPT(Iface, Member), board>::call, off68k)
 
+// The first screen takes the boot picture's place.
+using KeptOpenScreen = VIDCORE_KEPT(IntuitionIFace, OpenScreenPlain);
+using KeptOpenScreenTags = VIDCORE_KEPT(IntuitionIFace, OpenScreenWithTags);
+Screen *OpenScreenPlain(IntuitionIFace *self, const NewScreen *ns) {
+    LetGoOfBootPicture();
+    return KeptOpenScreen::old(self, ns);
+}
+Screen *OpenScreenWithTags(IntuitionIFace *self, const NewScreen *ns, const TagItem *tags) {
+    LetGoOfBootPicture();
+    return KeptOpenScreenTags::old(self, ns, tags);
+}
+
 const PatchEntry kPatchTable[] = {
     // window system
-    PASS(IntuitionIFace, OpenScreenPlain, -198),
-    PASS(IntuitionIFace, OpenScreenWithTags, -612),
+    Row<KeptOpenScreen>(OpenScreenPlain, -198),
+    Row<KeptOpenScreenTags>(OpenScreenWithTags, -612),
     PASS(IntuitionIFace, ShowAlert, -90),
     PASS(IntuitionIFace, ShowTimedAlert, -822),
     kEnd,

@@ -237,6 +237,9 @@ void StoreCallbackRecords(VidcoreBase *base);
 
 // The boot picture's task (boot_picture.cpp).
 Task *StartBootPicture(struct Resident *resident);
+// Before the first screen opens: tells the boot picture's task to let go, waits until its
+// display is gone and forgets the module.
+void LetGoOfBootPicture();
 
 } // namespace vidcore
 

@@ -68,6 +68,16 @@ template <Mode M, bool PlaneZeroKeeps, bool Scale, typename Colour>
     }
 }
 
+// A global alpha of 128 moves every channel halfway, d + ((c - d) * 128 >> 8), which is
+// the rounded-down mean of c and d: all four bytes at once without a multiply.
+template <typename Colour> void HalfBlendLoop(ULONG *row, LONG width, Colour colour) {
+#pragma GCC unroll 4
+    for (LONG i = 0; i < width; i++) {
+        const ULONG c = colour(i), d = row[i];
+        row[i] = (((c & d) + (((c ^ d) >> 1) & 0x7F7F7F7F)) & 0x00FFFFFF) | 0x80000000;
+    }
+}
+
 template <bool PlaneZeroKeeps, typename Colour>
 void BlendByMode(Mode m, const TaggedBlend &b, ULONG *row, LONG sx, LONG sy, LONG width, Colour colour) {
     const bool scale = b.globalAlpha != 255;
@@ -81,7 +91,9 @@ void BlendByMode(Mode m, const TaggedBlend &b, ULONG *row, LONG sx, LONG sy, LON
     case Mode::DestAlpha:
         return scale ? BlendLoop<Mode::DestAlpha, PlaneZeroKeeps, true>(b, row, sx, sy, width, colour)
                      : BlendLoop<Mode::DestAlpha, PlaneZeroKeeps, false>(b, row, sx, sy, width, colour);
-    case Mode::Global: return BlendLoop<Mode::Global, PlaneZeroKeeps, false>(b, row, sx, sy, width, colour);
+    case Mode::Global:
+        if (b.globalAlpha == 128) return HalfBlendLoop(row, width, colour);
+        return BlendLoop<Mode::Global, PlaneZeroKeeps, false>(b, row, sx, sy, width, colour);
     }
 }
 

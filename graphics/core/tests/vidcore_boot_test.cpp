@@ -14,6 +14,11 @@
 #include <iterator>
 #include <graphics/gfxbase.h>
 #include <graphics/monitor.h>
+#include <graphics/view.h>
+#include <intuition/screens.h>
+#include <interfaces/intuition.h>
+#include <utility>
+#include <vector>
 #include <exec/interrupts.h>
 #include <exec/emulation.h>
 #include <modelboard/modelboard_chip.h>
@@ -41,6 +46,8 @@ struct BootScenario {
     UWORD boardVendor = MODELBOARD_VENDOR_ID, boardDevice = MODELBOARD_DEVICE_ID; // the IDs it shows
     bool southBridge = false; // the south bridge with its interval timer on the bus
     enum Monitor { SixtyHertz, Slow, NoMonitor } monitor = SixtyHertz; // the graphics library's current one
+    bool pictureOnBoard = false; // the boot picture is one that can be shown (else it is not one)
+    bool stopDuringFade = false; // ... and the stop signal comes in the middle of its fade
 };
 
 // In a scenario's board set-ups: the screen modes made for the first board.
@@ -114,6 +121,13 @@ const BootScenario kScenarios[] = {
     {"PCI machine with the model board, its modes serving the native ones", MACHINETYPE_PCI_BOARD_A, CPUTYPE_PPC603E,
      VECTORTYPE_NONE, "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10 FakeNativeModes=Yes", 0x8103D0, {},
      {kModesOfFirstBoard}, false, nullptr, false, 0, true},
+    {"PCI machine with the model board and a boot picture to show", MACHINETYPE_PCI_BOARD_A, CPUTYPE_PPC603E,
+     VECTORTYPE_NONE, "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10", 0x8003D0, {}, {kModesOfFirstBoard}, false,
+     nullptr, true, 0, true, MODELBOARD_VENDOR_ID, MODELBOARD_DEVICE_ID, false, BootScenario::SixtyHertz, true},
+    {"PCI machine with the model board, a boot picture stopped during its fade", MACHINETYPE_PCI_BOARD_A,
+     CPUTYPE_PPC603E, VECTORTYPE_NONE, "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10", 0x8003D0, {},
+     {kModesOfFirstBoard}, false, nullptr, true, 0, true, MODELBOARD_VENDOR_ID, MODELBOARD_DEVICE_ID, false,
+     BootScenario::SixtyHertz, true, true},
 };
 const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
 
@@ -126,6 +140,48 @@ Resident gStore = {RTC_MATCHWORD, &gStore, &gStore + 1, 0, 1, NT_UNKNOWN, 0, con
 const UBYTE kPicture[] = {1, 2, 3};
 Resident gBootImage = {RTC_MATCHWORD, &gBootImage, &gBootImage + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("bootimage"),
                        const_cast<char *>("bootimage 1.0"), const_cast<UBYTE *>(kPicture)};
+// A picture that can be shown: 16 x 8 pixels of pens 1-3 (centred at (312, 236)), packed
+// by hand in literals and repeats, and a palette of three colours in two groups.
+constexpr LONG kPictureWidth = 16, kPictureHeight = 8, kPictureLeft = 312, kPictureTop = 236;
+UBYTE PicturePen(LONG x, LONG y) { return UBYTE(1 + (x + y) % 3 * (x < 8) + 2 * (x >= 8)); }
+std::vector<UBYTE> PackedPicture() {
+    std::vector<UBYTE> out = {0, UBYTE(kPictureWidth), 0, UBYTE(kPictureHeight)};
+    for (LONG y = 0; y < kPictureHeight; y++) {
+        out.push_back(7); // a literal of the eight left pixels
+        for (LONG x = 0; x < 8; x++) out.push_back(PicturePen(x, y));
+        out.push_back(UBYTE(-7)); // a repeat of eight for the right half
+        out.push_back(3);
+    }
+    return out;
+}
+const std::vector<UBYTE> kPacked = PackedPicture();
+// Pen 1 = (0x80, 0x40, 0xFF), then pens 2 and 3 in a group of their own.
+const ULONG kPalette[] = {0x00010001, 0x80123456, 0x40000000, 0xFFFFFFFF,
+                          0x00020002, 0x10000000, 0x20000000, 0x30000000, 0xF0000000, 0x0F000000, 0x01000000, 0};
+const UBYTE kPaletteTops[3][4] = {{1, 0x80, 0x40, 0xFF}, {2, 0x10, 0x20, 0x30}, {3, 0xF0, 0x0F, 0x01}};
+const ULONG kShowable[3] = {1, ULONG(uintptr_t(kPalette)), ULONG(uintptr_t(kPacked.data()))};
+
+// The colours the boot picture's task sets, and its viewport, seen through the graphics
+// library's 32-bit colour call.
+struct ColourCall {
+    ULONG entry, r, g, b;
+    bool operator==(const ColourCall &o) const { return entry == o.entry && r == o.r && g == o.g && b == o.b; }
+};
+std::vector<ColourCall> gPictureColours;
+constexpr size_t kStopAfter = 100 * 3 + 2;
+ViewPort *gPictureViewPort = nullptr;
+void (*gSetRGB32)(GfxIFace *, ViewPort *, ULONG, ULONG, ULONG, ULONG) = nullptr;
+void SeeSetRGB32(GfxIFace *self, ViewPort *vp, ULONG entry, ULONG r, ULONG g, ULONG b) {
+    const Task *me = IExec->FindTask(nullptr);
+    if (me->tc_Node.ln_Name && !strcmp(me->tc_Node.ln_Name, "bootimage")) {
+        gPictureColours.push_back({entry, r, g, b});
+        gPictureViewPort = vp;
+        // The stop arriving between the second and third colours of level 100.
+        if (kScenario.stopDuringFade && gPictureColours.size() == kStopAfter) IExec->Signal(const_cast<Task *>(me), 0x1000);
+    }
+    gSetRGB32(self, vp, entry, r, g, b);
+}
+
 Resident gOmbConfig = {RTC_MATCHWORD, &gOmbConfig, &gOmbConfig + 1, 0, 1, NT_UNKNOWN, 0, const_cast<char *>("ombConfig"),
                        const_cast<char *>("ombConfig 1.0"), nullptr};
 // Machines without the native display chips have only the boards vidcore sets up.
@@ -174,6 +230,14 @@ protected:
             gStore.rt_Init = const_cast<char *>(kScenario.nvramText);
             tavro::AddResident(&gStore);
             tavro::testing::InstallModule(NONVOLATILE_FILE, "Libs/nonvolatile.library");
+        }
+        if (kScenario.pictureOnBoard) {
+            gBootImage.rt_Init = const_cast<ULONG *>(kShowable);
+            PlatformLibrary gfx = OpenPlatform("graphics.library");
+            gSetRGB32 = reinterpret_cast<decltype(gSetRGB32)>(
+                IExec->SetMethod(gfx.main, offsetof(GfxIFace, SetRGB32), reinterpret_cast<APTR>(SeeSetRGB32)));
+            IExec->DropInterface(gfx.main);
+            IExec->CloseLibrary(gfx.base);
         }
         if (kScenario.bootPicture) tavro::AddResident(&gBootImage);
         if (kScenario.ombConfigResident) {
@@ -226,6 +290,16 @@ protected:
             tavro::RunResidents();
             gBootLog = tavro::DebugTake();
         }
+        if (kScenario.bootPicture) {
+            // vidcore's bitmaps, the boot picture's among them, come from a pool that keeps
+            // its first block for good.
+            PlatformLibrary gfx = OpenPlatform("graphics.library");
+            auto *g = reinterpret_cast<GfxIFace *>(gfx.main);
+            TagItem tags[] = {{0x80000032, 0x000F9024}, {TAG_DONE, 0}};
+            g->FreeBitMap(g->AllocBitMap(8, 8, 8, 0x702, reinterpret_cast<const BitMap *>(tags)));
+            IExec->DropInterface(gfx.main);
+            IExec->CloseLibrary(gfx.base);
+        }
         gAfter = TakeSnapshot();
     }
     // The probe resident compares, between the two residents, every slot vidcore patches.
@@ -253,6 +327,7 @@ protected:
         ASSERT_NE(base_, nullptr) << gBootLog;
     }
     VidcoreBase *base_ = nullptr;
+    void ShowsThePictureUntilTheFirstScreen();
 };
 
 TEST_F(AtBoot, TheModuleCarriesTheLibraryAndTheWindowSystemPatchesAsResidents) {
@@ -319,6 +394,72 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
     }
 }
 
+// The picture on the boot display, faded in level by level (0 to 256) in the palette
+// list's order, until the first screen opens: then every entry goes black and the display
+// is gone before the screen is there.
+void AtBoot::ShowsThePictureUntilTheFirstScreen() {
+    tavro::testing::RunReadyTasks(); // the whole fade, up to the wait for the first screen
+    std::vector<ColourCall> fade;
+    for (ULONG level = 0; level <= 256; level++)
+        for (const auto &c : kPaletteTops) {
+            auto channel = [level](ULONG top) { return ((top * level) >> 8) * 0x01010101u; };
+            fade.push_back({c[0], channel(c[1]), channel(c[2]), channel(c[3])});
+        }
+    std::vector<ColourCall> black;
+    for (ULONG entry = 0; entry < 256; entry++) black.push_back({entry, 0, 0, 0});
+    if (kScenario.stopDuringFade) {
+        // Stopped at once, blacked and gone without waiting for anything more.
+        fade.resize(kStopAfter);
+        fade.insert(fade.end(), black.begin(), black.end());
+        EXPECT_TRUE(gPictureColours == fade) << gPictureColours.size() << " colours";
+        for (int k = 0; k < 20 && TasksNamed("bootimage"); k++) tavro::testing::RunReadyTasks();
+        EXPECT_EQ(TasksNamed("bootimage"), 0);
+        base_->bootPictureTask = nullptr; // what the screen opening would have done when it sent the signal
+        return;
+    }
+    ASSERT_EQ(gPictureColours.size(), fade.size());
+    EXPECT_TRUE(gPictureColours == fade);
+    EXPECT_EQ(gPictureColours[128 * 3].r, 0x40404040u) << "0x80 at level 128";
+    ASSERT_NE(gPictureViewPort, nullptr);
+    EXPECT_EQ(gPictureViewPort->DWidth, 640);
+    EXPECT_EQ(gPictureViewPort->DHeight, 480);
+    EXPECT_EQ(gPictureViewPort->Modes, 0x9024);
+    ASSERT_NE(gPictureViewPort->RasInfo, nullptr);
+    BitMap *bm = gPictureViewPort->RasInfo->BitMap;
+    ASSERT_NE(bm, nullptr);
+    PlatformLibrary gfx = OpenPlatform("graphics.library");
+    auto *g = reinterpret_cast<GfxIFace *>(gfx.main);
+    EXPECT_EQ(g->GetBitMapAttr(bm, BMA_WIDTH), 640u);
+    EXPECT_EQ(g->GetBitMapAttr(bm, BMA_DEPTH), 8u);
+    RastPort rp;
+    g->InitRastPort(&rp);
+    rp.BitMap = bm;
+    // The picture, and a frame of black around it.
+    for (LONG y = kPictureTop - 2; y < kPictureTop + kPictureHeight + 2; y++)
+        for (LONG x = kPictureLeft - 2; x < kPictureLeft + kPictureWidth + 2; x++) {
+            const bool inside = x >= kPictureLeft && x < kPictureLeft + kPictureWidth && y >= kPictureTop &&
+                                y < kPictureTop + kPictureHeight;
+            ASSERT_EQ(g->GetPixel(&rp, WORD(x), WORD(y)),
+                      inside ? LONG(PicturePen(x - kPictureLeft, y - kPictureTop)) : 0)
+                << x << ", " << y;
+        }
+    for (auto [x, y] : {std::pair<WORD, WORD>{0, 0}, {639, 479}, {639, 0}, {0, 479}}) EXPECT_EQ(g->GetPixel(&rp, x, y), 0);
+    IExec->DropInterface(gfx.main);
+    IExec->CloseLibrary(gfx.base);
+
+    gPictureColours.clear();
+    PlatformLibrary intuition = OpenPlatform("intuition.library");
+    Screen *screen = reinterpret_cast<IntuitionIFace *>(intuition.main)->OpenScreenTags(nullptr, SA_Quiet, TRUE, TAG_END);
+    EXPECT_TRUE(gPictureColours == black) << gPictureColours.size() << " colours set before the screen opened";
+    for (int k = 0; k < 20 && TasksNamed("bootimage"); k++) tavro::testing::RunReadyTasks();
+    EXPECT_EQ(TasksNamed("bootimage"), 0) << "the task ends once its display is down";
+    EXPECT_EQ(base_->bootPictureTask, nullptr);
+    EXPECT_EQ(base_->bootPictureResident, nullptr);
+    if (screen) reinterpret_cast<IntuitionIFace *>(intuition.main)->CloseScreen(screen);
+    IExec->DropInterface(intuition.main);
+    IExec->CloseLibrary(intuition.base);
+}
+
 TEST_F(AtBoot, StartsTheBootPictureTaskWhenThereIsAPicture) {
     if (kScenario.stopsForGood) GTEST_SKIP() << "start-up never got that far";
     if (!kScenario.bootPicture) {
@@ -332,6 +473,7 @@ TEST_F(AtBoot, StartsTheBootPictureTaskWhenThereIsAPicture) {
     EXPECT_STREQ(base_->bootPictureTask->tc_Node.ln_Name, "bootimage");
     EXPECT_EQ(base_->bootPictureTask->tc_Node.ln_Pri, -1);
     EXPECT_EQ(TasksNamed("bootimage"), 1);
+    if (kScenario.pictureOnBoard) return ShowsThePictureUntilTheFirstScreen();
     IExec->Signal(base_->bootPictureTask, 0x1000); // let go of the picture
     for (int k = 0; k < 20 && TasksNamed("bootimage"); k++) tavro::testing::RunReadyTasks();
     EXPECT_EQ(TasksNamed("bootimage"), 0);
@@ -502,6 +644,7 @@ TEST_F(AtBoot, SetsTheBoardUpBeforeDosAndBlanksItOnReset) {
     HwWrite32(const_cast<UBYTE *>(regs) + MB_POWER, 3, HWB_EIEIO);
     auto *log = reinterpret_cast<ModelCallLog *>(board->ChipData[0]);
     ASSERT_NE(log, nullptr);
+    log->count = 0; // what came before (a boot picture's colours, say) may have filled the log
     const ULONG before = log->count;
     tavro::RunResetCallbacks();
     EXPECT_EQ(HwRead32(regs + MB_DISPLAY, HWB_EIEIO), 0u);

@@ -99,7 +99,8 @@ int main(int argc, char **argv) {
         bool plane, sourceAlpha;
     };
     const Blend blends[] = {
-        {"ARGB32 on ARGB32 a128", 6, 6, 128, false, false}, {"ARGB32 on ARGB32 plane", 6, 6, 255, true, false},
+        {"ARGB32 on ARGB32 a128", 6, 6, 128, false, false}, {"ARGB32 on ARGB32 a200", 6, 6, 200, false, false},
+        {"ARGB32 on ARGB32 plane", 6, 6, 255, true, false},
         {"ARGB32 on ARGB32 srcA", 6, 6, 255, false, true},  {"RGB24 on RGB24 a128", 2, 2, 128, false, false},
         {"RGB16 on RGB16 a128", 10, 10, 128, false, false}, {"pens on ARGB32 a128", 1, 6, 128, false, false},
         {"pens on RGB16 srcA", 1, 10, 255, false, true},

@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 #include "pixel_values.h"
 #include <pixelengine/boot_image.h>
+#include <algorithm>
 #include <cstring>
 
 using namespace pixelengine;
@@ -95,7 +96,7 @@ TEST_F(BootImage, ImagesUnpackedAndPlaced) {
         const std::vector<UBYTE> packed = Pack(c.width, c.height, pixels);
         std::vector<UBYTE> bitmap(size_t(kRow) * 480, 0x77);
         gZeroCalls = 0;
-        EXPECT_EQ(UnpackBootImage(packed.data(), bitmap.data(), kRow, Zero), c.height);
+        EXPECT_EQ(UnpackBootImage(packed.data(), ULONG(packed.size()), bitmap.data(), kRow, Zero), c.height);
         EXPECT_EQ(gZeroCalls, c.cleared ? 1 : 0);
         if (c.cleared) {
             EXPECT_EQ(gZeroSize, ULONG(kRow) * 480);
@@ -108,14 +109,57 @@ TEST_F(BootImage, ImagesUnpackedAndPlaced) {
     // -128 is skipped; a run past the row's end stops with the rows before it kept.
     const std::vector<UBYTE> odd = {0, 4, 0, 2, 0x80, 0x01, 1, 2, 0xFF, 9, /* row 2 */ 0xFC, 5};
     std::vector<UBYTE> bitmap(size_t(kRow) * 480, 0x77);
-    EXPECT_EQ(UnpackBootImage(odd.data(), bitmap.data(), kRow, Zero), 1u);
+    EXPECT_EQ(UnpackBootImage(odd.data(), ULONG(odd.size()), bitmap.data(), kRow, Zero), 1u);
     const UBYTE *row0 = &bitmap[239 * kRow + 318];
     EXPECT_EQ(std::vector<UBYTE>(row0, row0 + 4), (std::vector<UBYTE>{1, 2, 9, 9}));
     EXPECT_EQ(bitmap[240 * kRow + 318], 0) << "the overrunning repeat wrote nothing";
     const std::vector<UBYTE> wide = {0x02, 0x81, 0x00, 0x01};
     std::vector<UBYTE> untouched(size_t(kRow) * 480, 0x77);
-    EXPECT_EQ(UnpackBootImage(wide.data(), untouched.data(), kRow, Zero), 0u);
+    EXPECT_EQ(UnpackBootImage(wide.data(), ULONG(wide.size()), untouched.data(), kRow, Zero), 0u);
     EXPECT_EQ(untouched, std::vector<UBYTE>(size_t(kRow) * 480, 0x77)) << "641 wide is refused";
+}
+
+// The packed data has no length of its own: the size handed in ends it, wherever it cuts.
+// Bytes past the size that would go on unpacking (literals of 0xAB) must not be read.
+TEST_F(BootImage, UnpackingStopsAtTheEndOfTheData) {
+    constexpr LONG kRow = 640;
+    const std::vector<UBYTE> rows = {0x00, 0x04, 0x00, 0x03,
+                                     0x03, 1, 2, 3, 4,       // row 0: a literal of four
+                                     0xFD, 7,                // row 1: a repeat of four
+                                     0x80, 0x80, 0x01, 5, 6, // row 2: skipped codes, a literal of two
+                                     0xFF, 8};               // and a repeat of two
+    std::vector<UBYTE> data(rows);
+    for (int k = 0; k < 32; k++) data.insert(data.end(), {0x00, 0xAB}); // literals of 0xAB, were they read
+    struct Case {
+        ULONG size;
+        ULONG rowsDone;
+        const char *what;
+    };
+    const Case cases[] = {{ULONG(rows.size()), 3, "the whole image"},
+                          {0, 0, "no data"},
+                          {3, 0, "a cut header"},
+                          {4, 0, "only the header"},
+                          {7, 0, "a cut literal"},
+                          {10, 1, "a repeat without its byte"},
+                          {12, 2, "cut among the skipped codes"},
+                          {16, 2, "the last repeat without its byte"}};
+    for (const Case &c : cases) {
+        std::vector<UBYTE> bitmap(size_t(kRow) * 480, 0x77);
+        EXPECT_EQ(UnpackBootImage(data.data(), c.size, bitmap.data(), kRow, Zero), c.rowsDone) << c.what;
+        if (c.size < 4) {
+            EXPECT_EQ(bitmap, std::vector<UBYTE>(size_t(kRow) * 480, 0x77)) << c.what;
+            continue;
+        }
+        std::vector<UBYTE> want(size_t(kRow) * 480, 0);
+        const UBYTE full[3][4] = {{1, 2, 3, 4}, {7, 7, 7, 7}, {5, 6, 8, 8}};
+        for (ULONG y = 0; y < c.rowsDone; y++) memcpy(&want[(238 + y) * kRow + 318], full[y], 4);
+        if (c.size == 16) memcpy(&want[240 * kRow + 318], full[2], 2); // the literal went in before the cut
+        EXPECT_EQ(bitmap, want) << c.what;
+        EXPECT_EQ(std::count(bitmap.begin(), bitmap.end(), 0xAB), 0) << c.what << ": read past the data";
+    }
+    std::vector<UBYTE> narrow(639 * 480, 0x77);
+    EXPECT_EQ(UnpackBootImage(rows.data(), ULONG(rows.size()), narrow.data(), 639, Zero), 0u);
+    EXPECT_EQ(narrow, std::vector<UBYTE>(639 * 480, 0x77)) << "rows narrower than the picture";
 }
 
 TEST_F(BootImage, DescriptorsThatCanBeShown) {

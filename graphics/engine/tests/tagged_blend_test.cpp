@@ -33,7 +33,7 @@ TEST_F(TaggedBlendTest, BlendOfOnePixel) {
     EXPECT_EQ(BlendLanes(0x00FFFFFF, 0x00000000, 128), 0x807F7F7Fu);
 }
 
-enum class Factor { Global128, Global255, Plane, PlaneAndGlobal, SourceAlpha, DestAlpha };
+enum class Factor { Global128, Global200, Global255, Plane, PlaneAndGlobal, SourceAlpha, DestAlpha };
 
 struct Picture {
     std::vector<UBYTE> bytes;
@@ -59,7 +59,7 @@ TEST_F(TaggedBlendTest, EverySourceOverEveryDestinationInEachMode) {
     for (size_t i = 0; i < plane.size(); i += 5) plane[i] = 0; // zero bytes behave apart
     std::vector<ULONG> table(256);
     for (ULONG p = 0; p < 256; p++) table[p] = 0x9E3779B9u * (p + 3);
-    const Factor factors[] = {Factor::Global128, Factor::Global255, Factor::Plane, Factor::PlaneAndGlobal,
+    const Factor factors[] = {Factor::Global128, Factor::Global200, Factor::Global255, Factor::Plane, Factor::PlaneAndGlobal,
                               Factor::SourceAlpha, Factor::DestAlpha};
     std::vector<ULONG> row(w);
     for (ULONG sf = 1; sf <= 14; sf++)
@@ -68,8 +68,7 @@ TEST_F(TaggedBlendTest, EverySourceOverEveryDestinationInEachMode) {
                 Picture src = MakePicture(sf, srcWidth, srcHeight, sf * 13 + df);
                 Picture dst = MakePicture(df, dx + w + 3, dy + h + 2, df * 5 + sf);
                 TaggedBlend b;
-                b.globalAlpha = f == Factor::Global128 || f == Factor::PlaneAndGlobal ? 128 : 255;
-                if (f == Factor::Global128) b.globalAlpha = 128;
+                b.globalAlpha = f == Factor::Global128 || f == Factor::PlaneAndGlobal ? 128 : f == Factor::Global200 ? 200 : 255;
                 if (f == Factor::Plane || f == Factor::PlaneAndGlobal) b.alphaPlane = plane.data();
                 b.alphaBytesPerRow = srcWidth;
                 b.useSourceAlpha = f == Factor::SourceAlpha;

@@ -18,6 +18,12 @@ struct BootImageDescriptor {
 TAVRO_PACK_END
 TAVRO_LAYOUT(BootImageDescriptor, 12);
 
+// Walks the palette list in its order: visit(context, entry, red, green, blue) for each
+// colour of an entry 0..255 (the top bytes of its words); a visit answering false stops
+// the walk, and the answer is false then.
+using BootColourVisit = bool (*)(void *context, ULONG entry, UBYTE red, UBYTE green, UBYTE blue);
+bool EachBootColour(const ULONG *list, BootColourVisit visit, void *context);
+
 // The palette list into 256 entries of R, G, B (each the top byte of its word): groups of a
 // header (count << 16 | first entry) and count colours of three words, until a header that
 // is 0 or negative. Entries past 255 are dropped. The number of entries set.
@@ -28,8 +34,10 @@ bool BootImageFits(const BootImageDescriptor *descriptor);
 
 // Unpacks the image into a 640 x 480 8-bit bitmap at base: a smaller image is centred on a
 // cleared field (zero(base, bytesPerRow * 480) clears it). A run that would pass the end of
-// a row ends the unpacking. The number of complete rows.
-ULONG UnpackBootImage(const UBYTE *image, UBYTE *base, LONG bytesPerRow, void (*zero)(APTR, ULONG));
+// a row ends the unpacking, and so does the end of the size bytes at image (its header
+// included): the data carries no length of its own. Rows narrower than 640 bytes are
+// refused. The number of complete rows.
+ULONG UnpackBootImage(const UBYTE *image, ULONG size, UBYTE *base, LONG bytesPerRow, void (*zero)(APTR, ULONG));
 
 // One channel of a fade level (0..256) as the 32-bit colour call takes it.
 constexpr ULONG FadeChannel(UBYTE top, ULONG level) { return ((ULONG(top) * level) >> 8) * 0x01010101u; }
