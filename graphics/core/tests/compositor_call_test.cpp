@@ -388,7 +388,8 @@ TEST_F(CompositeCallTest, SourceBesideADestinationOfAnotherFormatIsReadFromMainM
                 const UBYTE *from = c.want == Want::Card ? card + y * cardRow : src->Planes[1] + y * src->BytesPerRow;
                 const UBYTE *px = from + 4 * x;
                 // RGB16: 5 bits red, 6 green, 5 blue, high byte first.
-                const ULONG want = c.want == Want::Nothing ? 0xEEEE : ULONG(px[1] >> 3) << 11 | ULONG(px[2] >> 2) << 5 | px[3] >> 3;
+                const ULONG want =
+                    c.want == Want::Nothing ? 0xEEEE : ULONG(px[1] >> 3) << 11 | ULONG(px[2] >> 2) << 5 | px[3] >> 3;
                 const UBYTE *o = out + y * outRow + 2 * x;
                 ASSERT_EQ(ULONG(o[0]) << 8 | o[1], want) << x << "," << y;
             }
@@ -527,7 +528,8 @@ struct MirrorLog {
 } gMirror;
 ULONG PixelOfWatched() {
     if (!gMirror.watched) return 0;
-    const UBYTE *p = static_cast<const UBYTE *>(gMirror.watched->surface.address) + 2 * gMirror.watched->surface.bytesPerRow + 12;
+    const BoardSurface &surface = gMirror.watched->surface;
+    const UBYTE *p = static_cast<const UBYTE *>(surface.address) + 2 * surface.bytesPerRow + 12;
     return ULONG(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 void LogCopyIn(VidcoreIFace *, BoardContext *, BoardBitMap *rec, const WORD *r, LONG dx, LONG dy) {

@@ -120,7 +120,8 @@ TEST_F(CompositorNumpyTest, EveryOperatorAndAlphaSourceMatchesNumpy) {
         const WORD bytesPerRow = kWidth * 4 + 12;
         std::vector<UBYTE> s(size_t(bytesPerRow) * kRows), d(size_t(bytesPerRow) * kRows, 0x5A);
         for (ULONG i = 0; i < kCount; i++) {
-            UBYTE *ps = &s[(i / kWidth) * bytesPerRow + (i % kWidth) * 4], *pd = &d[(i / kWidth) * bytesPerRow + (i % kWidth) * 4];
+            const size_t at = (i / kWidth) * bytesPerRow + (i % kWidth) * 4;
+            UBYTE *ps = &s[at], *pd = &d[at];
             for (int b = 0; b < 4; b++) ps[b] = UBYTE(src[i] >> (24 - 8 * b)), pd[b] = UBYTE(dst[i] >> (24 - 8 * b));
         }
         const std::vector<UBYTE> before = d;
