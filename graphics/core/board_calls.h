@@ -134,6 +134,11 @@ using SlotPlanarToDirect = BoardSlotCall<Offset,
 template <ULONG Offset>
 using SlotBlitRectExtra = BoardSlotCall<Offset, ULONG(APTR, LONG, LONG, APTR, LONG, LONG, LONG, LONG, APTR), A1, W(D0),
                                         W(D1), A2, W(D2), W(D3), W(D4), W(D5), A3>;
+// A 68k CompositeHook: operator in D0, the two bitmaps in A1/A2, their records in A3/A4,
+// the alpha maps' records in A5/D1 and the tag list in D2.
+using SlotCompositeHook = BoardSlotCall<BOARD_COMPOSITE_HOOK,
+                                        ULONG(ULONG, BitMap *, BitMap *, APTR, APTR, APTR, APTR, const TagItem *),
+                                        D0, A1, A2, A3, A4, A5, D1, D2>;
 using SlotQueryVSyncState = BoardSlotCall<BOARD_QUERY_VSYNC_STATE, WORD(LONG), W(D0)>;
 using SlotQueryLimit = BoardSlotCall<BOARD_QUERY_LIMIT, ULONG()>;
 using SlotSetDisplayPower = BoardSlotCall<BOARD_SET_DISPLAY_POWER, void(ULONG), D0>;

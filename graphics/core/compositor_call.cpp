@@ -7,6 +7,7 @@
 #include "card_memory.h"
 #include <vidcore/operator_kernels.h>
 #include <pixelengine/compositor.h>
+#include <pixelengine/dirty_box.h>
 #include <pixelengine/pen_table.h>
 #include <proto/exec.h>
 #include <algorithm>
@@ -160,11 +161,14 @@ bool Accelerated(const BoardContext *b) { return b && b->CompositeHook && (b->Bo
 using HookFn = ULONG (*)(BoardContext *, ULONG, BitMap *, BitMap *, BoardBitMap *, BoardBitMap *, BoardBitMap *,
                          BoardBitMap *, const TagItem *);
 
-// The board's compositing; a hook the processor cannot call natively does not do the work.
+// The board's compositing; a 68k hook runs through the emulation with its arguments in
+// the slot's registers.
 ULONG CallCompositeHook(BoardContext *b, const Prepared &p, const Party &s, const Party &d, const Party &sm,
                         const Party &dm) {
     APTR fn = b->CompositeHook;
-    if (!fn || !IExec->IsNative(fn)) return kNotDone;
+    if (!fn) return kNotDone;
+    if (!IExec->IsNative(fn))
+        return SlotCompositeHook::CallAt(fn, b, p.op, p.source, p.destination, s.rec, d.rec, sm.rec, dm.rec, p.tags);
     return reinterpret_cast<HookFn>(fn)(b, p.op, p.source, p.destination, s.rec, d.rec, sm.rec, dm.rec, p.tags);
 }
 
@@ -181,21 +185,36 @@ bool CopyIn(Party &party, const CompositeRect &r, CompositeRect &clipped) {
     return true;
 }
 
+// A board bitmap read while the board's aperture shows another format is read from its
+// main-memory copy, brought up to date from card memory first; false without a copy.
+bool PrepareForCpu(Party &x, const CompositeRect &r) {
+    pixelengine::CpuSurfaceSource src{};
+    src.box = reinterpret_cast<pixelengine::DirtyBox *>(&x.rec->flags);
+    src.mirror = x.bm->Planes[2] ? ULONG(uintptr_t(x.bm->Planes[1])) : 0;
+    src.mirrorBytesPerRow = WORD(x.bm->BytesPerRow);
+    src.width = WidthOf(x.bm);
+    src.rows = x.bm->Rows;
+    src.smartCopyBack = gBase->optionFlags & OPTF_SMARTCOPYBACK;
+    src.board = x.board;
+    src.waitBlitterIdle = [](APTR b) { SlotWaitBlitterIdle::Call(static_cast<BoardContext *>(b)); };
+    src.setMemoryFormat = [](APTR b, ULONG f) { SlotSetApertureFormat::Call(static_cast<BoardContext *>(b), f); };
+    return pixelengine::PrepareCpuSurface(src, &x.surface, r.x0, r.y0, r.x1, r.y1);
+}
+
 ULONG Software(const Prepared &p, Party &s, Party &d, Party &sm, Party &dm) {
     const bool smart = gBase->optionFlags & OPTF_SMARTCOPYBACK;
-    // Bitmaps sharing the aperture of one board need one format; without a main-memory
-    // copy the source (or alpha map) cannot be read through it.
-    auto needsMainMemory = [&](const Party &x, const Party &with) {
+    // Bitmaps sharing the aperture of one board need one format: the source and the alpha
+    // maps give way to the destination (an alpha map on the source's board to the source).
+    auto sharesAperture = [](const Party &x, const Party &with) {
         return x.rec && with.rec && x.board == with.board && x.surface.Format != with.surface.Format;
     };
-    auto switchable = [&](const Party &x) { return smart && !(x.rec->flags & BBMF_DIRTY) && x.bm->Planes[2]; };
-    for (Party *x : {&s, &sm, &dm}) {
-        const Party &with = x == &dm ? d : x == &sm && sm.board == d.board && sm.board != s.board ? d : s;
-        if (x == &s ? needsMainMemory(s, d) : needsMainMemory(*x, with)) {
-            if (!switchable(*x)) return kNoMainMemory;
-            x->UseMainMemory();
-        }
+    if (sharesAperture(s, d) && !PrepareForCpu(s, p.sourceRect)) return kNoMainMemory;
+    for (Party *m : {&sm, &dm}) {
+        const CompositeRect &r = m == &sm ? p.sourceRect : p.destRect;
+        const Party *with = m->board == s.board ? &s : m->board == d.board ? &d : nullptr;
+        if (with && sharesAperture(*m, *with) && !PrepareForCpu(*m, r)) return kNoMainMemory;
     }
+    auto switchable = [&](const Party &x) { return smart && !(x.rec->flags & BBMF_DIRTY) && x.bm->Planes[2]; };
     if (s.rec) {
         SlotWaitBlitterIdle::Call(s.board);
         if (switchable(s)) s.UseMainMemory();

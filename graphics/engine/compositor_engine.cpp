@@ -122,23 +122,30 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
     RowCursor dst = CursorAt(destination, destinationRect->x0, destinationRect->y0);
     RowCursor dstMap = CursorAt(destinationAlpha, destinationRect->x0, destinationRect->y0);
     const ULONG count = ULONG(width), filter = p.flags & COMPFLAG_SrcFilter;
+    // An ARGB32 destination's pixels are working pixels as they lie in memory: the scalar
+    // kernels work on them in place, without reading them into a row and writing them back.
+    // (The vector kernels store whole vectors past the row's end; an alpha map or a kept
+    // alpha byte needs the reader and writer.)
+    const bool inPlace = op >= 2 && destination->Format == 6 && !keepDestAlpha && !hasDestMap &&
+                         !compositor::VectorEnabled() && !(destination->Memory & 3) && !(destination->BytesPerRow & 3);
 
     for (LONG r = 0; r < height; r++) {
         const UBYTE *s = src.Next(), *sm = srcMap.Next(), *dm = dstMap.Next();
         UBYTE *d = dst.Next();
-        ULONG *sourceRow = first, *destinationRow = op >= 3 ? second : first;
+        ULONG *sourceRow = first;
+        ULONG *destinationRow = inPlace ? reinterpret_cast<ULONG *>(d) : op >= 3 ? second : first;
         if (op != 2) {
             if (readSource) readSource(count, sourceRow, s, sm, p.sourceAlpha, sourceStep);
             else
                 readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sx, sy, scaleX, scaleY, filter,
                            p.sourceAlpha, sourceStep);
         }
-        if (op != 1) readDestination(count, destinationRow, d, dm, p.destinationAlpha, destinationStep);
+        if (op != 1 && !inPlace) readDestination(count, destinationRow, d, dm, p.destinationAlpha, destinationStep);
         if (op != 2) sourceAlphaStep(count, sourceRow, p.sourceAlpha);
         if (op != 1) destinationAlphaStep(count, destinationRow, p.destinationAlpha);
         if (op != 2 && modulate) ModulateRow(count, sourceRow, p.modulate.value);
         if (op >= 3) blend(count, destinationRow, sourceRow);
-        write(count, destinationRow, d);
+        if (!inPlace) write(count, destinationRow, d);
     }
     return 0;
 }

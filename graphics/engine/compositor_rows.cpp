@@ -8,6 +8,7 @@
 #include "pixel_layout.h"
 #include "pixel_read.h"
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace pixelengine {
@@ -63,8 +64,8 @@ template <ULONG F, AlphaMode M>
 void ReadRow(ULONG count, ULONG *row, const UBYTE *pixels, const UBYTE *map, ULONG alpha, LONG step) {
     constexpr ULONG bytes = PixelBytes[F];
     if constexpr (F == 6 && M == AlphaMode::Plain) {
-        // The working pixel is ARGB32 as it lies in memory.
-        for (ULONG i = 0; i < count; i++) row[i] = mem::LoadBE32(pixels + 4 * i);
+        // The working pixel is ARGB32 as it lies in memory; the row is main memory.
+        memcpy(row, pixels, size_t(count) * 4);
     } else {
         for (ULONG i = 0; i < count; i++, pixels += bytes, map += step)
             row[i] = WithAlpha<M>(compositor::ReadPixel<F>(pixels), map, alpha);

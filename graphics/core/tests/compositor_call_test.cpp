@@ -6,6 +6,7 @@
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>
+#include <exec/emulation.h>
 #include <cstring>
 
 namespace vidcore_test {
@@ -271,6 +272,333 @@ TEST_F(CompositeCallTest, BoardHookFirstThenSoftware) {
     gHook = {0, 0, false};
     EXPECT_EQ(gfx_->CompositeTagList(3, src, dst, nullptr), 0u);
     EXPECT_EQ(gHook.calls, 0);
+}
+
+// Model boards whose card memory takes CLUT8, RGB24, ARGB32 and RGB16 bitmaps side by side,
+// with the accelerator bit set.
+const std::vector<CONST_STRPTR> kCardFormats = {"MODELFORMATS=0x0446", "MODELFLAGS=0x8000",
+                                                "MODELSLOTS=CoexistFormatMask"};
+
+// A 68k CompositeHook: a trap cell whose native side reads the hook's registers.
+struct Hook68kLog {
+    int calls = 0;
+    ULONG answer = 0;
+    Regs68k regs{};
+} gHook68k;
+ULONG Hook68k(Regs68k *regs) {
+    gHook68k.calls++;
+    gHook68k.regs = *regs;
+    return gHook68k.answer;
+}
+const TrapCell68k kHook68k = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Hook68k)};
+
+TEST_F(CompositeCallTest, AHookIn68kCodeRunsThroughTheEmulation) {
+    BoardContext *board = InitModelBoard(kCardFormats);
+    ASSERT_NE(board, nullptr);
+    board->CompositeHook = const_cast<TrapCell68k *>(&kHook68k);
+    board->BoardFlags |= BOARDF_ACCELERATOR;
+    BitMap *src = Alloc(16, 8, PIXFMT_ARGB32, board), *dst = Alloc(16, 8, PIXFMT_ARGB32, board);
+    BitMap *srcMap = Alloc(16, 8, PIXFMT_ARGB32, board), *dstMap = Alloc(16, 8, PIXFMT_ARGB32, board);
+    ASSERT_TRUE(src && dst && srcMap && dstMap);
+    BoardBitMap *srcRec = vc_->FindBitMapRecord(src), *dstRec = vc_->FindBitMapRecord(dst);
+    ASSERT_TRUE(srcRec && dstRec && vc_->FindBitMapRecord(srcMap) && vc_->FindBitMapRecord(dstMap));
+    auto *pixels = static_cast<UBYTE *>(dstRec->surface.address);
+    struct Case {
+        const char *what;
+        ULONG answer, result;
+        bool software;
+    };
+    const Case cases[] = {
+        {"the hook does it", 0, 0, false},
+        {"the hook's own result", 7, 7, false},
+        {"the hook declines: software", 3, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        memset(pixels, 0x11, dstRec->surface.bytesPerRow * 8);
+        gHook68k = {0, c.answer, {}};
+        const TagItem tags[] = {{SourceAlphaMap, ULONG(uintptr_t(srcMap))}, {DestAlphaMap, ULONG(uintptr_t(dstMap))},
+                                {Flags, kOpaque}, {TAG_DONE, 0}};
+        EXPECT_EQ(gfx_->CompositeTagList(1, src, dst, tags), c.result);
+        ASSERT_EQ(gHook68k.calls, 1);
+        const Regs68k &r = gHook68k.regs;
+        EXPECT_EQ(r.a[0], ULONG(uintptr_t(board)));
+        EXPECT_EQ(r.d[0], 1u);
+        EXPECT_EQ(r.a[1], ULONG(uintptr_t(src)));
+        EXPECT_EQ(r.a[2], ULONG(uintptr_t(dst)));
+        EXPECT_EQ(r.a[3], ULONG(uintptr_t(srcRec)));
+        EXPECT_EQ(r.a[4], ULONG(uintptr_t(dstRec)));
+        EXPECT_EQ(r.a[5], ULONG(uintptr_t(vc_->FindBitMapRecord(srcMap))));
+        EXPECT_EQ(r.d[1], ULONG(uintptr_t(vc_->FindBitMapRecord(dstMap))));
+        EXPECT_EQ(r.d[2], ULONG(uintptr_t(tags)));
+        EXPECT_EQ(pixels[1] != 0x11, c.software) << "software writes the destination";
+    }
+    board->CompositeHook = nullptr;
+}
+
+// Two bitmaps of one board in different formats (ARGB32 read, RGB16 written): the source is read from its main-memory
+// copy, brought up to date from card memory as far as the copy-back setting asks.
+TEST_F(CompositeCallTest, SourceBesideADestinationOfAnotherFormatIsReadFromMainMemory) {
+    BoardContext *board = InitModelBoard(kCardFormats);
+    ASSERT_NE(board, nullptr);
+    board->BoardFlags |= BOARDF_ACCELERATOR;
+    BitMap *src = Alloc(8, 4, PIXFMT_ARGB32, board), *dst = Alloc(8, 4, PIXFMT_RGB16, board);
+    ASSERT_TRUE(src && dst);
+    BoardBitMap *srcRec = vc_->FindBitMapRecord(src), *dstRec = vc_->FindBitMapRecord(dst);
+    ASSERT_TRUE(srcRec && dstRec) << "both in card memory";
+    auto *card = static_cast<UBYTE *>(srcRec->surface.address);
+    auto *out = static_cast<UBYTE *>(dstRec->surface.address);
+    const ULONG cardRow = srcRec->surface.bytesPerRow, outRow = dstRec->surface.bytesPerRow;
+    enum class Want { Card, Main, Nothing };
+    struct Case {
+        const char *what;
+        bool smart, dirty, mainCopy;
+        ULONG result;
+        Want want;
+    };
+    const Case cases[] = {
+        {"copy-back off: the rectangle is copied from card memory", false, false, true, 0, Want::Card},
+        {"smart copy-back, dirty box: the box is copied", true, true, true, 0, Want::Card},
+        {"smart copy-back, nothing dirty: main memory as it is", true, false, true, 0, Want::Main},
+        {"no main-memory copy", false, false, false, 4, Want::Nothing},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (ULONG y = 0; y < 4; y++)
+            for (ULONG x = 0; x < 32; x++) {
+                card[y * cardRow + x] = UBYTE(0x40 + y * 32 + x);
+                src->Planes[1][y * src->BytesPerRow + x] = UBYTE(0x90 + x);
+            }
+        for (ULONG y = 0; y < 4; y++) memset(out + y * outRow, 0xEE, 16);
+        const ULONG saved = base()->optionFlags;
+        base()->optionFlags = c.smart ? saved | OPTF_SMARTCOPYBACK : saved & ~ULONG(OPTF_SMARTCOPYBACK);
+        srcRec->flags = c.dirty ? srcRec->flags | BBMF_DIRTY : srcRec->flags & ~UWORD(BBMF_DIRTY);
+        srcRec->dirtyX0 = 0, srcRec->dirtyY0 = 0, srcRec->dirtyX1 = 40, srcRec->dirtyY1 = 9; // past both edges
+        PLANEPTR mainCopy = src->Planes[2];
+        if (!c.mainCopy) src->Planes[2] = nullptr;
+        const TagItem tags[] = {{Flags, kOpaque}, {TAG_DONE, 0}};
+        EXPECT_EQ(gfx_->CompositeTagList(1, src, dst, tags), c.result);
+        src->Planes[2] = mainCopy;
+        base()->optionFlags = saved;
+        if (c.dirty) {
+            EXPECT_FALSE(srcRec->flags & BBMF_DIRTY) << "the dirty box is used up";
+        }
+        for (ULONG y = 0; y < 4; y++)
+            for (ULONG x = 0; x < 8; x++) {
+                const UBYTE *from = c.want == Want::Card ? card + y * cardRow : src->Planes[1] + y * src->BytesPerRow;
+                const UBYTE *px = from + 4 * x;
+                // RGB16: 5 bits red, 6 green, 5 blue, high byte first.
+                const ULONG want =
+                    c.want == Want::Nothing ? 0xEEEE : ULONG(px[1] >> 3) << 11 | ULONG(px[2] >> 2) << 5 | px[3] >> 3;
+                const UBYTE *o = out + y * outRow + 2 * x;
+                ASSERT_EQ(ULONG(o[0]) << 8 | o[1], want) << x << "," << y;
+            }
+    }
+}
+
+// Which board's hook was asked, and with which records.
+struct BoardHookLog {
+    std::vector<BoardContext *> boards;
+    ULONG answer = 0;
+} gBoardHooks;
+ULONG BoardLoggingHook(BoardContext *board, ULONG, BitMap *, BitMap *, APTR, APTR, APTR, APTR, const TagItem *) {
+    gBoardHooks.boards.push_back(board);
+    return gBoardHooks.answer;
+}
+
+class CompositePlacementTest : public CompositeCallTest {
+protected:
+    void SetUp() override {
+        CompositeCallTest::SetUp();
+        for (BoardContext *&b : boards_) {
+            b = InitModelBoard(kCardFormats);
+            ASSERT_NE(b, nullptr);
+            b->CompositeHook = reinterpret_cast<APTR>(BoardLoggingHook);
+            b->BoardFlags |= BOARDF_ACCELERATOR;
+        }
+        gBoardHooks = {};
+    }
+    BoardContext *BoardOf(BitMap *bm) {
+        BoardBitMap *rec = vc_->FindBitMapRecord(bm);
+        return rec ? rec->board : nullptr;
+    }
+    BoardContext *boards_[2] = {};
+};
+
+TEST_F(CompositePlacementTest, MainMemoryBitmapsGoToTheCandidateBoard) {
+    static DisplayRecord secondBoardMode{};
+    secondBoardMode.displayId = 0x7A5C0000;
+    secondBoardMode.board = boards_[1];
+    vc_->AddDisplayRecord(&secondBoardMode);
+    BitMap *onFirst = Alloc(4, 4, PIXFMT_ARGB32, boards_[0]), *onSecond = Alloc(4, 4, PIXFMT_ARGB32, boards_[1]);
+    BitMap *planar = Alloc(4, 4, PIXFMT_ARGB32); // in main memory: names no board
+    ASSERT_TRUE(onFirst && onSecond && planar);
+    ASSERT_EQ(BoardOf(onFirst), boards_[0]);
+    ASSERT_EQ(BoardOf(onSecond), boards_[1]);
+    enum : ULONG { BoardBitMapTag = 0x80000016, BoardDisplayIDTag = 0x80000017 };
+    struct Case {
+        const char *what;
+        std::vector<TagItem> tags;
+        int board;
+    };
+    const Case cases[] = {
+        {"no board named: the first board with a hook", {}, 0},
+        {"a bitmap on the second board", {{BoardBitMapTag, ULONG(uintptr_t(onSecond))}}, 1},
+        {"a display ID of the second board", {{BoardDisplayIDTag, 0x7A5C0000}}, 1},
+        {"the board bitmap wins over the display ID",
+         {{BoardDisplayIDTag, 0x7A5C0000}, {BoardBitMapTag, ULONG(uintptr_t(onFirst))}}, 0},
+        {"a bitmap in main memory names no board: the display ID's",
+         {{BoardBitMapTag, ULONG(uintptr_t(planar))}, {BoardDisplayIDTag, 0x7A5C0000}}, 1},
+        {"an unknown display ID", {{BoardDisplayIDTag, 0x12340000}}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BitMap *src = Alloc(8, 4, PIXFMT_ARGB32), *dst = Alloc(8, 4, PIXFMT_ARGB32);
+        ASSERT_TRUE(src && dst);
+        std::vector<TagItem> tags = c.tags;
+        tags.push_back({TAG_DONE, 0});
+        gBoardHooks = {};
+        EXPECT_EQ(gfx_->CompositeTagList(3, src, dst, tags.data()), 0u);
+        ASSERT_EQ(gBoardHooks.boards.size(), 1u);
+        EXPECT_EQ(gBoardHooks.boards[0], boards_[c.board]);
+        EXPECT_EQ(BoardOf(src), boards_[c.board]);
+        EXPECT_EQ(BoardOf(dst), boards_[c.board]);
+    }
+}
+
+TEST_F(CompositePlacementTest, ForeignBitmapsComeToTheDestinationsBoard) {
+    // The destination on the first board; the source or an alpha map on the second.
+    struct Case {
+        const char *what;
+        bool sourceDisplayed, alphaMap;
+        int sourceBoard;   // where the source is afterwards
+        bool hookAsked;
+    };
+    const Case cases[] = {
+        {"a source on another board is taken off and placed beside the destination", false, false, 0, true},
+        {"a source its board displays stays there: software", true, false, 1, false},
+        {"an alpha map on another board is taken off and placed", false, true, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BitMap *dst = Alloc(8, 4, PIXFMT_ARGB32, boards_[0]);
+        BitMap *src = Alloc(8, 4, PIXFMT_ARGB32, c.alphaMap ? boards_[0] : boards_[1]);
+        BitMap *map = c.alphaMap ? Alloc(8, 4, PIXFMT_ARGB32, boards_[1]) : nullptr;
+        ASSERT_TRUE(src && dst && (map || !c.alphaMap));
+        BitMap *moving = c.alphaMap ? map : src;
+        ASSERT_EQ(BoardOf(moving), boards_[1]);
+        // The card copy holds the content that must survive the move.
+        BoardBitMap *rec = vc_->FindBitMapRecord(moving);
+        auto *card = static_cast<UBYTE *>(rec->surface.address);
+        const ULONG rowBytes = 32;
+        for (ULONG y = 0; y < 4; y++)
+            for (ULONG x = 0; x < rowBytes; x++) card[y * rec->surface.bytesPerRow + x] = UBYTE(y * 40 + x + 1);
+        BitMap *shown = boards_[1]->DisplayedBitMap;
+        if (c.sourceDisplayed) boards_[1]->DisplayedBitMap = src;
+        gBoardHooks = {};
+        std::vector<TagItem> tags = {{Flags, kOpaque}};
+        if (map) tags.push_back({SourceAlphaMap, ULONG(uintptr_t(map))});
+        tags.push_back({TAG_DONE, 0});
+        EXPECT_EQ(gfx_->CompositeTagList(1, src, dst, tags.data()), 0u);
+        boards_[1]->DisplayedBitMap = shown;
+        EXPECT_EQ(gBoardHooks.boards.size(), c.hookAsked ? 1u : 0u);
+        EXPECT_EQ(BoardOf(moving), boards_[c.alphaMap ? 0 : c.sourceBoard]);
+        rec = vc_->FindBitMapRecord(moving);
+        ASSERT_NE(rec, nullptr);
+        card = static_cast<UBYTE *>(rec->surface.address);
+        for (ULONG y = 0; y < 4; y++)
+            for (ULONG x = 0; x < rowBytes; x++)
+                ASSERT_EQ(card[y * rec->surface.bytesPerRow + x], UBYTE(y * 40 + x + 1)) << x << "," << y;
+    }
+}
+
+// A record whose board's software pointer lies over it: the picture under the pointer is
+// brought in before the work and saved again after it, over the rectangle clipped to
+// the pointer's window.
+struct MirrorLog {
+    struct Call {
+        bool in;
+        BoardBitMap *rec;
+        WORD rect[4];
+        LONG dx, dy;
+        ULONG firstPixel; // the destination's pixel (3, 2) at the time
+    };
+    std::vector<Call> calls;
+    BoardBitMap *watched = nullptr;
+} gMirror;
+ULONG PixelOfWatched() {
+    if (!gMirror.watched) return 0;
+    const BoardSurface &surface = gMirror.watched->surface;
+    const UBYTE *p = static_cast<const UBYTE *>(surface.address) + 2 * surface.bytesPerRow + 12;
+    return ULONG(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+void LogCopyIn(VidcoreIFace *, BoardContext *, BoardBitMap *rec, const WORD *r, LONG dx, LONG dy) {
+    gMirror.calls.push_back({true, rec, {r[0], r[1], r[2], r[3]}, dx, dy, PixelOfWatched()});
+}
+void LogCopyOut(VidcoreIFace *, BoardContext *, BoardBitMap *rec, const WORD *r, LONG dx, LONG dy) {
+    gMirror.calls.push_back({false, rec, {r[0], r[1], r[2], r[3]}, dx, dy, PixelOfWatched()});
+}
+
+TEST_F(CompositePlacementTest, MirroredRecordsAreCopiedInAndOutAroundTheWork) {
+    BoardContext *board = boards_[0];
+    board->CompositeHook = nullptr; // software: the pixels show when the work happened
+    BitMap *src = Alloc(16, 4, PIXFMT_ARGB32, board), *dst = Alloc(16, 4, PIXFMT_ARGB32, board);
+    ASSERT_TRUE(src && dst);
+    BoardBitMap *srcRec = vc_->FindBitMapRecord(src), *dstRec = vc_->FindBitMapRecord(dst);
+    ASSERT_TRUE(srcRec && dstRec);
+    auto *vcIface = reinterpret_cast<Interface *>(vc_);
+    APTR oldOut = IExec->SetMethod(vcIface, 60 + 4 * 17, reinterpret_cast<APTR>(LogCopyOut));
+    APTR oldIn = IExec->SetMethod(vcIface, 60 + 4 * 18, reinterpret_cast<APTR>(LogCopyIn));
+    const WORD window[4] = {2, 1, 20, 2};
+    memcpy(board->PointerRect, window, sizeof window);
+    board->PointerX = 5, board->PointerY = 6;
+    struct Case {
+        const char *what;
+        bool sourceShown, destShown;
+        std::vector<TagItem> tags;
+        std::vector<std::pair<bool, BoardBitMap *>> calls; // in order
+        WORD clipped[4];
+    };
+    const Case cases[] = {
+        {"destination under the pointer", false, true, {}, {{true, dstRec}, {false, dstRec}}, {2, 1, 15, 2}},
+        {"source and destination under it", true, true, {},
+         {{true, srcRec}, {true, dstRec}, {false, dstRec}}, {2, 1, 15, 2}},
+        {"the rectangle misses the window", false, true, {{DestTop, 3}}, {}, {}},
+        {"a record not flagged", false, false, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto flag = [](BoardBitMap *r, bool on) {
+            r->flags = on ? r->flags | BBMF_POINTER_SHOWN : r->flags & ~UWORD(BBMF_POINTER_SHOWN);
+        };
+        flag(srcRec, c.sourceShown), flag(dstRec, c.destShown);
+        auto *s = static_cast<UBYTE *>(srcRec->surface.address);
+        auto *d = static_cast<UBYTE *>(dstRec->surface.address);
+        for (ULONG i = 0; i < 4; i++) {
+            memset(s + i * srcRec->surface.bytesPerRow, 0x77, 64);
+            memset(d + i * dstRec->surface.bytesPerRow, 0x11, 64);
+        }
+        gMirror = {{}, dstRec};
+        std::vector<TagItem> tags = c.tags;
+        tags.push_back({Flags, kOpaque});
+        tags.push_back({TAG_DONE, 0});
+        EXPECT_EQ(gfx_->CompositeTagList(1, src, dst, tags.data()), 0u);
+        ASSERT_EQ(gMirror.calls.size(), c.calls.size());
+        for (size_t k = 0; k < c.calls.size(); k++) {
+            const MirrorLog::Call &call = gMirror.calls[k];
+            SCOPED_TRACE(k);
+            EXPECT_EQ(call.in, c.calls[k].first);
+            EXPECT_EQ(call.rec, c.calls[k].second);
+            EXPECT_EQ(std::vector<WORD>(call.rect, call.rect + 4), std::vector<WORD>(c.clipped, c.clipped + 4));
+            EXPECT_EQ(call.dx, 5);
+            EXPECT_EQ(call.dy, 6);
+            // In before the work, out after it.
+            EXPECT_EQ(call.firstPixel, call.in ? 0x11111111u : 0xFF777777u);
+        }
+        flag(srcRec, false), flag(dstRec, false);
+    }
+    IExec->SetMethod(vcIface, 60 + 4 * 17, oldOut);
+    IExec->SetMethod(vcIface, 60 + 4 * 18, oldIn);
 }
 
 } // namespace
