@@ -43,6 +43,7 @@ struct RadeonDrvContext {
     float fogTable[256];
     float fogEnd, fogStart, fogDensity;
     ULONG fogMode, fogReserved;
+    Z3D_Texture *boundTexture[3]; // as the last Z3DDrv_BindTexture of each unit adopted it
     ULONG lastFrontFace;
     UWORD chipCode;
     UWORD formatStale;

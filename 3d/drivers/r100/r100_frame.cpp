@@ -143,6 +143,21 @@ ULONG Query(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG id, ULONG format, ULO
 
 void ReadOptionsMethod(Z3D_DriverInterface *) { ApplyOptions(&gOptions, true); }
 
+// Texel formats the chip draws from: 2, 3, 4, 5, 6, 10 and 11.
+constexpr ULONG kTextureFormats = 0xC7C;
+
+ULONG GetTextureFormatInfo(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG format, ULONG destFormat) {
+    if (!ctx && !(destFormat & kDestFormats)) return 2;
+    if (format > 11 || !(kTextureFormats & (1u << format))) return 2;
+    return 0x50001;
+}
+
+LONG BindTexture(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG unit, Z3D_Texture *) {
+    if (unit > 2) return Z3DERR_BadArgs;
+    Drv(ctx)->boundTexture[unit] = static_cast<Z3D_Texture *>(ctx->boundTexture[unit]);
+    return 0;
+}
+
 struct Initial {
     UWORD word;
     ULONG value;
@@ -226,6 +241,8 @@ R100_SERVED(Z3DDrv_ReadOptions, ReadOptionsMethod)
 R100_SERVED(Z3DDrv_Query, Query)
 R100_SERVED(Z3DDrv_InitContext, InitContext)
 R100_SERVED(Z3DDrv_FreeContext, FreeContext)
+R100_SERVED(Z3DDrv_GetTextureFormatInfo, GetTextureFormatInfo)
+R100_SERVED(Z3DDrv_BindTexture, BindTexture)
 #define R100_SERVED_PART(name, function) R100_SERVED(Z3DDrv_##name, r100::function)
 R100_METHODS(R100_SERVED_PART)
 
@@ -242,6 +259,7 @@ R100_CONSTANT(Z3DDrv_ReadStencilPixel, Z3DERR_NoStencilBuffer)
 R100_CONSTANT(Z3DDrv_ReadStencilSpan, Z3DERR_NoStencilBuffer)
 R100_CONSTANT(Z3DDrv_WriteStencilPixel, Z3DERR_NoStencilBuffer)
 R100_CONSTANT(Z3DDrv_WriteStencilSpan, Z3DERR_NoStencilBuffer)
+R100_CONSTANT(Z3DDrv_Reserved52, Z3DERR_BadArgs)
 
 bool OpenRadeonCP() {
     gCP = static_cast<RadeonCPResource *>(IExec->OpenResource(RADEONCP_NAME));

@@ -133,6 +133,12 @@ TEST_F(RadeonLibrary, TheDriverAnswersForItselfAndAnR200BoardGetsNoEntry) {
     } queries[] = {{11, 0x1, 5}, {11, 0x2, 3}, {143, 0x800, 510}, {144, 0x800, 126}, {112, 0x800, 2048},
                    {176, 0x800, 5}, {0, 0x800, 5},  {4, 0x800, 5},      {175, 0x800, 3},   {64, 0x20, 3}};
     for (const Q &q : queries) EXPECT_EQ(drv->Z3DDrv_Query(nullptr, q.id, q.format, 0), q.answer) << q.id;
+    // Texel formats: 2-6, 10 and 11 are drawn from; without a context the destination must be one of the driver's.
+    for (ULONG f = 0; f <= 15; f++) {
+        const bool drawn = (f >= 2 && f <= 6) || f == 10 || f == 11;
+        EXPECT_EQ(drv->Z3DDrv_GetTextureFormatInfo(nullptr, f, 0x800), drawn ? 0x50001u : 2u) << f;
+    }
+    EXPECT_EQ(drv->Z3DDrv_GetTextureFormatInfo(nullptr, 6, 0x1), 2u);
     drv.close();
     z_.Close();
     ASSERT_TRUE(z_.Open());
