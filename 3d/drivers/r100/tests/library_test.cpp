@@ -300,6 +300,19 @@ TEST_F(RadeonLibrary, DepthAndStencil) {
     double half = 0.5;
     z_->Z3D_WriteZPixel(ctx_, 33, 17, &half);
     EXPECT_EQ(word(33, 17) & 0xFFFFFF, 0x7FFFFFu);
+    // Runs: a mask of zeros writes nothing; a run that would leave its row is refused.
+    double quarter[4] = {0.25, 0.25, 0.25, 0.25};
+    UBYTE none[4] = {0, 0, 0, 0};
+    z_->Z3D_WriteZSpan(ctx_, 32, 17, 4, quarter, none);
+    EXPECT_EQ(word(33, 17) & 0xFFFFFF, 0x7FFFFFu);
+    double run[4] = {};
+    EXPECT_EQ(z_->Z3D_ReadZSpan(ctx_, kWidth - 2, 0, 4, run), Z3DERR_OutOfRegion);
+    z_->Z3D_WriteZSpan(ctx_, kWidth - 2, 0, 4, quarter, nullptr);
+    EXPECT_EQ(word(kWidth - 1, 0) & 0xFFFFFF, 0xFFFFFFu) << "nothing of a run past the row is written";
+    EXPECT_EQ(word(0, 1) & 0xFFFFFF, 0xFFFFFFu);
+    ASSERT_EQ(z_->Z3D_ReadZSpan(ctx_, 32, 17, 2, run), 0);
+    EXPECT_EQ(run[0], 1.0);
+    EXPECT_EQ(run[1], double(0x7FFFFF) / 16777215.0);
 
     ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF000000), 0);
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_ZTest, Z3D_ENABLE), 0);
