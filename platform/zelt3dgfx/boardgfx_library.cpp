@@ -10,9 +10,10 @@
 //
 // A bitmap whose memory lies in a Permedia2 card's video memory (PCI base address register
 // 1) is bound with that card's register window (its host-order view in register 0) and
-// video memory; the 3D drivers' blocks for such a context come from the upper half of the
-// card's memory.
+// video memory, one in a Radeon's (register 0) with its video memory and no window; the
+// 3D drivers' blocks for such a context come from the upper half of the card's memory.
 #include <tavro/frame.h>
+#include <tavro/hw.h>
 #include <interfaces/dos.h>
 #include <interfaces/graphics.h>
 #include <interfaces/zelt3dgfx.h>
@@ -98,30 +99,53 @@ LONG FreeVideoMemory(Z3D_GfxDriverInterface *, Z3D_Context *ctx, APTR block, ULO
     return 0;
 }
 
-// The Permedia2 card whose video memory holds address: its register window and video
-// memory, false when no card does.
-bool FindPermedia2(ULONG address, ULONG &registers, ULONG &video, ULONG &videoSize) {
+// The cards whose video memory a bound bitmap may lie in: the register window the
+// context gets (0: none, the driver reaches the chip its own way) and the memory.
+struct Card {
+    UWORD vendor, device; // device 0: any of the vendor's
+    UBYTE registersBar, memoryBar;
+    ULONG registerOffset, registerSpan;
+    ULONG memorySizeRegister; // the register holding what the card carries (0: the whole range)
+};
+constexpr Card kCards[] = {
+    {P2_VENDOR_ID, P2_DEVICE_ID, 0, 1, P2_HOST_ORDER_REGISTERS, P2_REGISTER_SPAN, 0},
+    // Radeon boards: the 3D driver goes through radeoncp.resource; the aperture is larger
+    // than the memory behind it.
+    {0x1002, 0, 2, 0, 0, 0, 0x00F8},
+};
+
+// The card whose video memory holds address: its register window and video memory,
+// false when no card does.
+bool FindCard(ULONG address, ULONG &registers, ULONG &video, ULONG &videoSize) {
     Library *expansion = IExec->OpenLibrary("expansion.library", 0);
     if (!expansion) return false;
     auto *pci = reinterpret_cast<PCIIFace *>(IExec->GetInterface(expansion, "pci", 1, nullptr));
     bool found = false;
-    for (ULONG n = 0; pci && !found; n++) {
-        PCIDevice *dev = pci->FindDeviceTags(FDT_VendorID, P2_VENDOR_ID, FDT_DeviceID, P2_DEVICE_ID, FDT_Index, n,
-                                             TAG_DONE);
-        if (!dev) break;
-        PCIResourceRange *regs = pci->GetResourceRange(dev, 0), *mem = pci->GetResourceRange(dev, 1);
-        if (regs && mem && (regs->Flags & PCI_RANGEF_MEMORY) && (mem->Flags & PCI_RANGEF_MEMORY) &&
-            regs->Size >= P2_HOST_ORDER_REGISTERS + P2_REGISTER_SPAN && address >= mem->BaseAddress &&
-            UQUAD(address) < UQUAD(mem->BaseAddress) + mem->Size) {
-            registers = regs->BaseAddress + P2_HOST_ORDER_REGISTERS;
-            video = mem->BaseAddress;
-            videoSize = mem->Size;
-            found = true;
+    for (const Card &card : kCards)
+        for (ULONG n = 0; pci && !found; n++) {
+            PCIDevice *dev = card.device ? pci->FindDeviceTags(FDT_VendorID, card.vendor, FDT_DeviceID, card.device,
+                                                               FDT_Index, n, TAG_DONE)
+                                         : pci->FindDeviceTags(FDT_VendorID, card.vendor, FDT_Index, n, TAG_DONE);
+            if (!dev) break;
+            PCIResourceRange *regs = pci->GetResourceRange(dev, card.registersBar);
+            PCIResourceRange *mem = pci->GetResourceRange(dev, card.memoryBar);
+            if (regs && mem && (regs->Flags & PCI_RANGEF_MEMORY) && (mem->Flags & PCI_RANGEF_MEMORY) &&
+                regs->Size >= card.registerOffset + card.registerSpan && address >= mem->BaseAddress &&
+                UQUAD(address) < UQUAD(mem->BaseAddress) + mem->Size) {
+                registers = card.registerSpan ? regs->BaseAddress + card.registerOffset : 0;
+                video = mem->BaseAddress;
+                videoSize = mem->Size;
+                if (card.memorySizeRegister && regs->Size >= card.memorySizeRegister + 4) {
+                    const ULONG carried = HwRead32(reinterpret_cast<const UBYTE *>(uintptr_t(regs->BaseAddress)) +
+                                                       card.memorySizeRegister, HWB_SYNC);
+                    if (carried && carried < videoSize) videoSize = carried;
+                }
+                found = true;
+            }
+            if (regs) pci->FreeResourceRange(regs);
+            if (mem) pci->FreeResourceRange(mem);
+            pci->FreeDevice(dev);
         }
-        if (regs) pci->FreeResourceRange(regs);
-        if (mem) pci->FreeResourceRange(mem);
-        pci->FreeDevice(dev);
-    }
     if (pci) IExec->DropInterface(reinterpret_cast<Interface *>(pci));
     IExec->CloseLibrary(expansion);
     return found;
@@ -155,9 +179,9 @@ LONG BindBitMap(Z3D_GfxDriverInterface *, Z3D_Context *ctx, BitMap *, ULONG, Z3D
     ctx->destIndexed = format == 1;
     ctx->destAlphaFlag = HasAlpha(ULONG(format));
     ctx->bitmapMemory = bm->Planes[0] + ULONG(ctx->yOffset) * bm->BytesPerRow;
-    ULONG registers, video, videoSize;
-    if (FindPermedia2(ULONG(reinterpret_cast<uintptr_t>(ctx->bitmapMemory)), registers, video, videoSize)) {
-        ctx->regWindow = reinterpret_cast<APTR>(uintptr_t(registers));
+    ULONG registers = 0, video = 0, videoSize = 0;
+    if (FindCard(ULONG(reinterpret_cast<uintptr_t>(ctx->bitmapMemory)), registers, video, videoSize)) {
+        ctx->regWindow = registers ? reinterpret_cast<APTR>(uintptr_t(registers)) : nullptr;
         ctx->vramBase = reinterpret_cast<APTR>(uintptr_t(video));
         Pool &pool = gState->cards[video];
         pool.base = static_cast<UBYTE *>(ctx->vramBase) + videoSize / 2;

@@ -1,6 +1,7 @@
 // Option variables: "Zelt3D/Permedia2/<program>/<option>" wins over
 // "Zelt3D/Permedia2/<option>", each only when its text is valid for the option.
 #include "p2_driver.h"
+#include "../shared/program_name.h"
 #include <interfaces/dos.h>
 #include <proto/exec.h>
 #include <dos/dosextens.h>
@@ -47,21 +48,6 @@ UBYTE Parse(const Option &o, const char *text, ULONG &value) {
     return kInvalid;
 }
 
-// The running command's file name, else the task's name (either may be NULL).
-const char *ProgramName(Task *me) {
-    if (me->tc_Node.ln_Type == NT_PROCESS) {
-        auto *cli = static_cast<CommandLineInterface *>(BADDR(reinterpret_cast<Process *>(me)->pr_CLI));
-        if (cli && cli->cli_Module && cli->cli_CommandName) {
-            const UBYTE *bstr = static_cast<const UBYTE *>(BADDR(cli->cli_CommandName));
-            if (bstr[0] && bstr[bstr[0] + 1] == 0) {
-                const char *file = IDOS->FilePart(reinterpret_cast<CONST_STRPTR>(bstr + 1));
-                if (file && *file) return file;
-            }
-        }
-    }
-    return me->tc_Node.ln_Name;
-}
-
 // Reads one variable into value; the parse result, 0 when not read.
 UBYTE Lookup(const char *name, char *buffer, const Option &o, ULONG &value) {
     LONG length = IDOS->GetVar(name, buffer, kValueBytes, 0);
@@ -77,7 +63,7 @@ void ReadOptions(ULONG *mask, bool globalOnly) {
     char *names = static_cast<char *>(IExec->AllocVec(kNameBytes + kValueBytes, MEMF_CLEAR));
     if (!names) return;
     char *value = names + kNameBytes;
-    const char *program = globalOnly ? nullptr : ProgramName(me);
+    const char *program = globalOnly ? nullptr : zelt3d_drivers::ProgramName(me);
     struct Result {
         UBYTE program, global;
         ULONG programValue, globalValue;

@@ -6,6 +6,7 @@
 // lies right of them or below a horizontal one, barycentric mixing, texel coordinates
 // floor(u) and floor(v)) and the texel conversions' formulas.
 #include "../../../api/tests/zelt3d_fixture.h"
+#include "../../shared/tests/reference_raster.h"
 #include <hw_fixture.h>
 #include <permedia2/permedia2_chip.h>
 #include <graphics/gfx.h>
@@ -143,32 +144,9 @@ TEST_F(Permedia2Library, SmoothLinesPointsAndDepthThroughTheLibrary) {
 
 // ---- the reference ----
 
-struct RefVertex {
-    double x, y, u, v;
-    double c[4]; // red, green, blue, alpha as the chip's 8-bit channels
-};
-
-// Barycentric weights of the pixel centre, or false when the pixel is not drawn.
-bool Covers(const RefVertex v[3], double px, double py, double l[3]) {
-    const double det = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
-    if (det == 0) return false;
-    for (int i = 0; i < 3; i++) {
-        const RefVertex &p = v[(i + 1) % 3], &q = v[(i + 2) % 3];
-        const double w = ((p.x - px) * (q.y - py) - (q.x - px) * (p.y - py)) / det;
-        const double gx = (p.y - q.y) / det, gy = (q.x - p.x) / det;
-        if (w < 0 || (w == 0 && !(gx > 0 || (gx == 0 && gy > 0)))) return false;
-        l[i] = w;
-    }
-    return true;
-}
-
 // Every pixel of the 64 x 32 region a triangle covers, with its weights.
 void Raster(const RefVertex v[3], const std::function<void(ULONG, ULONG, const double *)> &shade) {
-    for (ULONG y = 0; y < kHeight; y++)
-        for (ULONG x = 0; x < kWidth; x++) {
-            double l[3];
-            if (Covers(v, x + 0.5, y + 0.5, l)) shade(x, y, l);
-        }
+    zelt3d_test::Raster(kWidth, kHeight, v, shade);
 }
 
 int E5(ULONG v) { return int((v << 3) | (v >> 2)); }

@@ -111,6 +111,8 @@ void RadeonChip::PowerOn() {
     regs_[RADEON_SC_BOTTOM_RIGHT / 4] = 0x1FFF1FFF;
     regs_[RADEON_SRC_SC_BOTTOM_RIGHT / 4] = 0x1FFF1FFF;
     regs_[RADEON_DP_WRITE_MASK / 4] = 0xFFFFFFFF;
+    // Texel coordinates on both R100 units until a driver asks for normalised ones.
+    if (config_.family == RadeonFamily::R100) regs_[RADEON_SE_COORD_FMT / 4] = 0x300;
     powerOn_ = regs_;
     lastFrame_ = config_.frameMicros ? Now() / config_.frameMicros : 0;
 }

@@ -69,43 +69,63 @@ bool TopLeft(float ax, float ay, float bx, float by) { return (ay == by && bx < 
 
 } // namespace
 
-bool Engine3D::Layout(const QueuePacket &p, ULONG &words, int &set0At, int &set1At) const {
+bool Engine3D::Layout(const QueuePacket &p, Offsets &o) const {
     if (r100_) {
         const ULONG f = p.vertexFormat;
-        if (f & ~0x381u) return false;
-        int at = 2 + ((f & 0x1) ? 1 : 0);
-        set0At = (f & 0x80) ? at : -1;
-        if (f & 0x80) at += 2;
-        set1At = (f & 0x100) ? at : -1;
-        if (f & 0x100) at += 2;
+        if (f & ~0x80000FB9u) return false;
+        int at = 2;
+        if (f & 0x80000000u) o.z = at++;
+        if (f & 0x1) at++;
+        if (f & 0x8) o.colour = at++;
+        if (f & 0x10) at += 3;
+        if (f & 0x20) at++;
+        if (f & 0x80) o.set[0] = at, at += 2;
+        if (f & 0x100) o.set[1] = at, at += 2;
         if (f & 0x200) at += 1;
-        words = ULONG(at);
+        if (f & 0x400) at += 2;
+        if (f & 0x800) at += 1;
+        o.words = ULONG(at);
         return true;
     }
     const ULONG fmt = Reg(RADEON_SE_VTX_FMT_1), n0 = fmt & 7, n1 = (fmt >> 3) & 7;
     if ((n0 && n0 < 2) || (n1 && n1 < 2) || (fmt >> 6)) return false;
-    set0At = n0 ? 2 : -1;
-    set1At = n1 ? int(2 + n0) : -1;
-    words = 2 + n0 + n1;
+    o.set[0] = n0 ? 2 : -1;
+    o.set[1] = n1 ? int(2 + n0) : -1;
+    o.words = 2 + n0 + n1;
     return true;
 }
 
 void Engine3D::DrawPacket(const QueuePacket &p) {
     if (!execute || p.type != 3) return;
-    ULONG words = 0;
-    int set0 = -1, set1 = -1;
-    if (!Layout(p, words, set0, set1) || p.vertexWords != words) {
+    Offsets o;
+    if (!Layout(p, o) || p.vertexWords != o.words) {
         host_.EngineNote("draw packet whose vertices do not match the vertex format: not drawn");
         return;
     }
+    // Normalised coordinates are scaled to texels here, once per vertex.
+    float scale[2][2] = {{1, 1}, {1, 1}};
+    if (r100_)
+        for (ULONG u = 0; u < 2; u++)
+            if (!(Reg(RADEON_SE_COORD_FMT) & (0x100u << u))) {
+                const ULONG size = Reg(RADEON_PP_TEX_SIZE_0 + 8 * u);
+                scale[u][0] = float((size & 0x7FF) + 1), scale[u][1] = float(((size >> 16) & 0x7FF) + 1);
+            }
+    const ULONG k = Reg(RADEON_RE_SOLID_COLOR);
     std::vector<Vertex> v(p.vertexCount);
     for (ULONG i = 0; i < p.vertexCount; i++) {
         Vertex &x = v[i];
         x = {};
         x.x = p.VertexFloat(i, 0);
         x.y = p.VertexFloat(i, 1);
-        if (set0 >= 0) x.s[0] = p.VertexFloat(i, ULONG(set0)), x.t[0] = p.VertexFloat(i, ULONG(set0 + 1));
-        if (set1 >= 0) x.s[1] = p.VertexFloat(i, ULONG(set1)), x.t[1] = p.VertexFloat(i, ULONG(set1 + 1));
+        if (o.z >= 0) x.z = p.VertexFloat(i, ULONG(o.z));
+        for (int u = 0; u < 2; u++)
+            if (o.set[u] >= 0) {
+                x.s[u] = p.VertexFloat(i, ULONG(o.set[u])) * scale[u][0];
+                x.t[u] = p.VertexFloat(i, ULONG(o.set[u] + 1)) * scale[u][1];
+            }
+        const ULONG c = o.colour >= 0 ? p.VertexWord(i, ULONG(o.colour))
+                                      : (k & 0xFF00FF00) | (k >> 16 & 0xFF) | (k & 0xFF) << 16;
+        x.c[0] = float(c >> 24), x.c[1] = float(c & 0xFF), x.c[2] = float((c >> 8) & 0xFF), x.c[3] = float((c >> 16) & 0xFF);
     }
     switch (p.primitive) {
     case 4: // list
@@ -113,6 +133,9 @@ void Engine3D::DrawPacket(const QueuePacket &p) {
         break;
     case 5: // fan
         for (ULONG i = 1; i + 1 < v.size(); i++) Triangle(v[0], v[i], v[i + 1]);
+        break;
+    case 6: // strip
+        for (ULONG i = 0; i + 2 < v.size(); i++) Triangle(v[i], v[i + 1], v[i + 2]);
         break;
     default: host_.EngineNote("draw packet of a primitive the model does not draw"); break;
     }
@@ -148,12 +171,14 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
             const float wc = Edge(a.x, a.y, b.x, b.y, px, py);
             if (wa < 0 || wb < 0 || wc < 0) continue;
             if ((wa == 0 && !tlA) || (wb == 0 && !tlB) || (wc == 0 && !tlC)) continue;
-            float s[2], t[2];
+            Fragment f;
             for (int k = 0; k < 2; k++) {
-                s[k] = (wa * a.s[k] + wb * b.s[k] + wc * c.s[k]) / area;
-                t[k] = (wa * a.t[k] + wb * b.t[k] + wc * c.t[k]) / area;
+                f.s[k] = (wa * a.s[k] + wb * b.s[k] + wc * c.s[k]) / area;
+                f.t[k] = (wa * a.t[k] + wb * b.t[k] + wc * c.t[k]) / area;
             }
-            Pixel(x, y, s, t);
+            for (int k = 0; k < 4; k++) f.c[k] = (wa * a.c[k] + wb * b.c[k] + wc * c.c[k]) / area;
+            f.z = (wa * a.z + wb * b.z + wc * c.z) / area;
+            Pixel(x, y, f);
         }
 }
 
@@ -212,7 +237,7 @@ Engine3D::Sample Engine3D::Texel(int unit, float s, float t) {
     return {mix(&Sample::a), mix(&Sample::r), mix(&Sample::g), mix(&Sample::b)};
 }
 
-Engine3D::Sample Engine3D::Combine(const Sample tex[2]) {
+Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
     const ULONG k = Reg(RADEON_RE_SOLID_COLOR);
     const Sample K = {k >> 24, (k >> 16) & 0xFF, (k >> 8) & 0xFF, k & 0xFF};
     ULONG stages = 0;
@@ -253,11 +278,11 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2]) {
         }
         cur = out;
     }
-    if (!stages) cur = K;
+    if (!stages) cur = diffuse;
     return cur;
 }
 
-void Engine3D::Pixel(LONG x, LONG y, const float s[2], const float t[2]) {
+void Engine3D::Pixel(LONG x, LONG y, const Fragment &f) {
     const ULONG cntl = Reg(RADEON_RB3D_CNTL), pitchReg = Reg(RADEON_RB3D_COLORPITCH);
     const ULONG format = (cntl >> 10) & 0xF;
     if (format != 3 && format != 4 && format != 6) {
@@ -269,12 +294,21 @@ void Engine3D::Pixel(LONG x, LONG y, const float s[2], const float t[2]) {
     const bool little = pitchReg & 0x80000;
     UBYTE *at = host_.EngineMemory(Reg(RADEON_RB3D_COLOROFFSET) + (ULONG(y) * (pitchReg & 0x3FFF) + ULONG(x)) * bytes, bytes);
     if (!at) return;
+    if (r100_ && !DepthStencil(x, y, f.z)) return;
 
     const ULONG units = r100_ ? (Reg(RADEON_PP_CNTL) >> 4) & 0xF : (Reg(RADEON_R200_PP_CNTL) >> 4) & 0x3F;
     Sample tex[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     for (int u = 0; u < 2; u++)
-        if (units & (1u << u)) tex[u] = Texel(u, s[u], t[u]);
-    const Sample src = Combine(tex);
+        if (units & (1u << u)) tex[u] = Texel(u, f.s[u], f.t[u]);
+    Sample diffuse;
+    const ULONG k = Reg(RADEON_RE_SOLID_COLOR);
+    if (!r100_ || (Reg(RADEON_SE_CNTL) & 0xF00) != 0xA00) {
+        diffuse = {k >> 24, (k >> 16) & 0xFF, (k >> 8) & 0xFF, k & 0xFF};
+    } else {
+        auto channel = [&](int i) { return ULONG(std::clamp(std::lround(f.c[i]), 0L, 255L)); };
+        diffuse = {channel(0), channel(1), channel(2), channel(3)};
+    }
+    const Sample src = Combine(tex, diffuse);
 
     const ULONG old = LoadWord(at, bytes, little);
     Sample dst;
@@ -325,4 +359,80 @@ void Engine3D::Pixel(LONG x, LONG y, const float s[2], const float t[2]) {
     pixels_++;
 }
 
+ULONG Engine3D::DepthTileOffset(ULONG pitch, ULONG x, ULONG y) {
+    const ULONG tilesPerRow = (pitch / 32) % 128;
+    const ULONG tile = ((y / 16) % 64) * tilesPerRow + (x / 32) % 32;
+    const ULONG inside = (x & 1) << 2 | (y & 1) << 3 | ((x >> 1) & 1) << 4 | ((y >> 1) & 1) << 5 |
+                         ((x >> 3) & 1) << 6 | ((x >> 4) & 1) << 7 | ((x >> 2) & 1) << 8 | ((y >> 2) & 1) << 9 |
+                         ((y >> 3) & 1) << 10;
+    return tile * 2048 + inside;
+}
+
+namespace {
+bool Compare(ULONG code, ULONG a, ULONG b) {
+    switch (code & 7) {
+    case 0: return false;
+    case 1: return a < b;
+    case 2: return a <= b;
+    case 3: return a == b;
+    case 4: return a >= b;
+    case 5: return a > b;
+    case 6: return a != b;
+    default: return true;
+    }
+}
+ULONG StencilOp(ULONG op, ULONG value, ULONG ref) {
+    switch (op & 7) {
+    case 1: return 0;
+    case 2: return ref;
+    case 3: return value < 255 ? value + 1 : 255;
+    case 4: return value ? value - 1 : 0;
+    case 5: return ~value & 0xFF;
+    default: return value;
+    }
+}
+} // namespace
+
+// Stencil, then depth; false when the fragment is dropped. The stencil and depth writes
+// land here, before the colour is drawn.
+bool Engine3D::DepthStencil(LONG x, LONG y, float z) {
+    const ULONG cntl = Reg(RADEON_RB3D_CNTL);
+    const bool depthOn = cntl & 0x100, stencilOn = cntl & 0x80;
+    if (!depthOn && !stencilOn) return true;
+    const ULONG zs = Reg(RADEON_RB3D_ZSTENCILCNTL), pitchReg = Reg(RADEON_RB3D_DEPTHPITCH);
+    const ULONG pitch = pitchReg & 0x1FF8;
+    const bool wide = (zs & 0xF) == 2;
+    const unsigned bytes = wide ? 4 : 2;
+    const bool host = pitchReg & (wide ? 0x80000 : 0x40000);
+    const ULONG offset = wide ? DepthTileOffset(pitch, ULONG(x), ULONG(y)) : (ULONG(y) * pitch + ULONG(x)) * 2;
+    UBYTE *at = host_.EngineMemory(Reg(RADEON_RB3D_DEPTHOFFSET) + offset, bytes);
+    if (!at) return true;
+    ULONG word = LoadWord(at, bytes, !host);
+    const ULONG depthMask = wide ? 0xFFFFFF : 0xFFFF;
+    const ULONG fz = ULONG(std::clamp(z, 0.0f, 1.0f) * float(depthMask));
+    const ULONG refmask = Reg(RADEON_RB3D_STENCILREFMASK);
+    const ULONG ref = refmask & 0xFF, cmpMask = (refmask >> 16) & 0xFF, writeMask = refmask >> 24;
+    const bool stencil = stencilOn && wide;
+    const ULONG stored = word >> 24;
+    auto setStencil = [&](ULONG op) {
+        if (!stencil) return;
+        const ULONG v = StencilOp(op, stored, ref);
+        word = (word & 0x00FFFFFF) | (((stored & ~writeMask) | (v & writeMask)) & 0xFF) << 24;
+    };
+    bool pass = true;
+    if (stencil && !Compare(zs >> 12, ref & cmpMask, stored & cmpMask)) {
+        setStencil(zs >> 16);
+        pass = false;
+    } else if (depthOn && !Compare(zs >> 4, fz, word & depthMask)) {
+        setStencil(zs >> 24);
+        pass = false;
+    } else {
+        setStencil(zs >> 20);
+        if (depthOn && (zs & 0x40000000)) word = (word & ~depthMask) | fz;
+    }
+    StoreWord(at, bytes, !host, word);
+    return pass;
+}
+
 } // namespace tavro::hw
+

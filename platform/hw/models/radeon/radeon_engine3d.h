@@ -21,6 +21,20 @@
 //    destination factor, each product (a x b + 127) / 255, sums held at 255; bit 16 gives
 //    alpha its own factors (0x321C, R200). Plane mask (bit 1) keeps the destination's
 //    bits where the mask (0x1D84, on 0xAARRGGBB) is 0.
+//  - R100 vertices carry, after x and y and in this order, z (format bit 31), w (0x1),
+//    a packed colour A << 24 | B << 16 | G << 8 | R (0x8), three specular floats (0x10), a
+//    fog factor (0x20) and the units' coordinates (0x80, 0x100 + 0x200, 0x400 + 0x800).
+//    Coordinates are texels where SE_COORD_FMT bit 8 + unit is set, else 0..1 of the
+//    texture's size. Colour and z are interpolated linearly; the fragment colour is the
+//    vertex colour with Gouraud shading (SE_CNTL bits 8-11 = 0xA), else the solid colour;
+//    with no blend stage on it is drawn as it is. Triangle strips are drawn as well.
+//  - Depth and stencil (RB3D_CNTL 0x100 and 0x80): the stencil test, then the depth test,
+//    with the compare codes 0 never, 1 less, 2 less-or-equal, 3 equal, 4 greater-or-equal,
+//    5 greater, 6 not equal, 7 always (fragment or reference on the left); stencil
+//    operations keep, zero, replace, increment, decrement (both held), invert, through the
+//    write mask. 24-bit depth (format 2) sits in the low three bytes of words laid in
+//    tiles of 32 x 16 pixels, stencil in the top byte; 16-bit depth (format 0) is a plain
+//    row of halfwords. Depth is written only when the test is on and 0x40000000 is set.
 //  - Colour buffer formats (RB3D_CNTL bits 10-13): 3 RGB 5-5-5 (bit 15 written 0), 4 RGB
 //    5-6-5, both read as opaque, 6 0xAARRGGBB; pitch bit 0x80000 stores pixels
 //    little-endian.
@@ -39,21 +53,34 @@ public:
     ULONG UnknownCombinerWords() const { return unknownWords_; }
 
     struct Vertex {
-        float x, y;
+        float x, y, z;
         float s[2], t[2];
+        float c[4]; // a, r, g, b, 0..255
     };
+    struct Fragment {
+        float z;
+        float s[2], t[2];
+        float c[4];
+    };
+    struct Offsets {
+        ULONG words;
+        int z = -1, colour = -1, set[2] = {-1, -1};
+    };
+    // Byte address of pixel (x, y) in a 24-bit depth buffer of the given pitch.
+    static ULONG DepthTileOffset(ULONG pitch, ULONG x, ULONG y);
     struct Sample {
         ULONG a, r, g, b;
     };
 
 private:
     ULONG Reg(ULONG reg) const { return host_.EngineRegister(reg); }
-    bool Layout(const QueuePacket &p, ULONG &words, int &set0At, int &set1At) const;
+    bool Layout(const QueuePacket &p, Offsets &o) const;
     void Triangle(const Vertex &a, const Vertex &b, const Vertex &c);
-    void Pixel(LONG x, LONG y, const float s[2], const float t[2]);
+    void Pixel(LONG x, LONG y, const Fragment &f);
+    bool DepthStencil(LONG x, LONG y, float z);
     Sample Texel(int unit, float s, float t);
     Sample Fetch(ULONG address, ULONG pitch, ULONG code, bool swap, LONG x, LONG y);
-    Sample Combine(const Sample t[2]);
+    Sample Combine(const Sample t[2], const Sample &diffuse);
 
     EngineHost &host_;
     bool r100_;

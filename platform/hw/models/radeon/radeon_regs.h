@@ -137,11 +137,18 @@
 // ---- 3D engine (R100 offsets unless marked; texture units at the R100 stride)
 #define RADEON_RE_SOLID_COLOR 0x1C1C    // the blend stages' constant colour
 #define RADEON_RB3D_BLENDCNTL 0x1C20    // source factor bits 16-21, destination 24-29
+#define RADEON_RB3D_DEPTHOFFSET 0x1C24 // R100 depth buffer
+#define RADEON_RB3D_DEPTHPITCH 0x1C28  // pixels in bits 3-12; 0x40000 / 0x80000 host-order 16 / 32-bit values
+#define RADEON_RB3D_ZSTENCILCNTL 0x1C2C // format 0-3, depth function 4-6, stencil function 12-14,
+                                        // fail / depth-pass / depth-fail operations 16, 20, 24; 0x40000000 depth write
+#define RADEON_SE_COORD_FMT 0x1C50     // R100: bit 8 + unit: that unit's coordinates are in texels
+#define RADEON_RB3D_STENCILREFMASK 0x1D7C // reference 0-7, compare mask 16-23, write mask 24-31
 #define RADEON_PP_CNTL 0x1C38           // R100: bit 1 scissor, bits 4-7 texture units, 12-15 stages
 #define RADEON_RB3D_CNTL 0x1C3C         // bit 0 blend, 1 plane mask, 10-13 colour format, 16 separate alpha
 #define RADEON_RB3D_COLOROFFSET 0x1C40
 #define RADEON_RE_WIDTH_HEIGHT 0x1C44   // inclusive bottom-right: y << 16 | x
 #define RADEON_RB3D_COLORPITCH 0x1C48   // pixels; bit 0x80000 little-endian pixels
+#define RADEON_SE_CNTL 0x1C4C          // R100: bits 8-11 shading (0xA Gouraud)
 #define RADEON_R200_RE_CNTL 0x1C50      // R200: bit 1 scissor
 #define RADEON_PP_TXFILTER_0 0x1C54     // R100 unit u at + 0x18 u: filter, format, offset, colour and alpha stage
 #define RADEON_PP_TXFORMAT_0 0x1C58

@@ -237,5 +237,173 @@ TEST_F(RadeonEngine3D, StagesChainAndAlphaTakesItsOwnFactors) {
     EXPECT_EQ(Pixel(0, 0), want);
 }
 
+// R100 vertices with z and a packed colour: Gouraud shading interpolates the colour
+// bytes (A << 24 | B << 16 | G << 8 | R) linearly at pixel centres; flat shading takes
+// the solid colour. A strip of four vertices covers its two triangles.
+TEST_F(RadeonEngine3D, GouraudColourAndStripsOnR100) {
+    Bring(RadeonFamily::R100);
+    ColourBuffer(0x1800);
+    Set(RADEON_PP_CNTL, 0);
+    Set(RADEON_SE_CNTL, 0xA00);
+    Set(RADEON_RE_SOLID_COLOR, 0x11223344);
+    // Strip (0,0) (0,2) (16,0) (16,2): red rises from 0 at x 0 to 255 at x 16 along a row,
+    // blue falls, alpha and green stay.
+    const ULONG left = 0x80FF2000u, right = 0x800020FFu; // packed: A B G R
+    const float v[4][2] = {{0, 0}, {0, 2}, {16, 0}, {16, 2}};
+    const ULONG c[4] = {left, left, right, right};
+    Push(0xC0000000u | (4 * 3 + 2 - 1) << 16 | 0x2900u);
+    Push(0x8);
+    Push(4 << 16 | 0x1F6u);
+    for (int i = 0; i < 4; i++) Push({Float(v[i][0]), Float(v[i][1]), c[i]});
+    for (ULONG y = 0; y < 2; y++)
+        for (ULONG x = 0; x < 16; x++) {
+            const float at = (float(x) + 0.5f) / 16;
+            const ULONG r = ULONG(std::lround(255 * at)), b = ULONG(std::lround(255 * (1 - at)));
+            ASSERT_EQ(Pixel(x, y), 0x80000000u | r << 16 | 0x2000u | b) << x << "," << y;
+        }
+    // Flat: the solid colour whatever the vertices carry.
+    Set(RADEON_SE_CNTL, 0);
+    Push(0xC0000000u | (4 * 3 + 2 - 1) << 16 | 0x2900u);
+    Push(0x8);
+    Push(4 << 16 | 0x1F6u);
+    for (int i = 0; i < 4; i++) Push({Float(v[i][0]), Float(v[i][1]), c[i]});
+    EXPECT_EQ(Pixel(0, 0), 0x11223344u);
+    EXPECT_EQ(Pixel(15, 1), 0x11223344u);
+}
+
+// Normalised coordinates (SE_COORD_FMT bit 8 clear) reach the texel that covers them.
+TEST_F(RadeonEngine3D, NormalisedCoordinatesOnR100) {
+    Bring(RadeonFamily::R100);
+    const ULONG tex = 0x10000;
+    for (ULONG i = 0; i < 4; i++) memory_[tex + i] = UBYTE(0x10 * (i + 1));
+    ColourBuffer(0x1800);
+    Set(RADEON_SE_COORD_FMT, 0);
+    Set(RADEON_PP_TXFILTER_0, 0);
+    Set(RADEON_PP_TXFORMAT_0, 0);
+    Set(RADEON_PP_TXOFFSET_0, base_ + tex);
+    Set(RADEON_PP_TEX_SIZE_0, 3);
+    Set(RADEON_PP_TEX_PITCH_0, 0);
+    Set(RADEON_RE_SOLID_COLOR, 0xFFFFFFFF);
+    OneStage(0x008000AA, 0x00800500);
+    StageCount(1, 1);
+    Quad(0, 0, 4, 1, true, 0, 0, 1, 1);
+    for (ULONG i = 0; i < 4; i++) EXPECT_EQ(Pixel(i, 0), 0x01010101u * (0x10 * (i + 1))) << i;
+}
+
+// Depth and stencil on R100, in the 24-bit tiled buffer with stencil in the top byte.
+class RadeonDepthStencil : public RadeonEngine3D {
+protected:
+    static constexpr ULONG kDepth = 0x40000, kPitch = 32;
+    // Tile 32 x 16 pixels, 2048 bytes; bits of the offset inside it from x and y.
+    static ULONG Offset(ULONG x, ULONG y) {
+        const ULONG tile = (y / 16) * (kPitch / 32) + x / 32;
+        ULONG o = 0;
+        const ULONG bits[9][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 3}, {0, 4}, {0, 2}, {1, 2}, {1, 3}};
+        for (int i = 0; i < 9; i++) o |= (((bits[i][0] ? y : x) >> bits[i][1]) & 1) << (2 + i);
+        return tile * 2048 + o;
+    }
+    ULONG DepthWord(ULONG x, ULONG y) const {
+        const UBYTE *p = memory_ + kDepth + Offset(x, y);
+        return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3];
+    }
+    void SetDepthWord(ULONG x, ULONG y, ULONG v) {
+        UBYTE *p = memory_ + kDepth + Offset(x, y);
+        p[0] = UBYTE(v >> 24), p[1] = UBYTE(v >> 16), p[2] = UBYTE(v >> 8), p[3] = UBYTE(v);
+    }
+    void Setup(ULONG cntlBits, ULONG zs, ULONG refmask) {
+        Bring(RadeonFamily::R100);
+        ColourBuffer(0x1800 | cntlBits);
+        Set(RADEON_PP_CNTL, 0);
+        Set(RADEON_RB3D_DEPTHOFFSET, base_ + kDepth);
+        Set(RADEON_RB3D_DEPTHPITCH, kPitch | 0x80000);
+        Set(RADEON_RB3D_ZSTENCILCNTL, zs);
+        Set(RADEON_RB3D_STENCILREFMASK, refmask);
+    }
+    // One pixel-wide fan over (x, 0)-(x + 1, 1) at depth z in the solid colour.
+    void Dot(ULONG x, float z, ULONG colour) {
+        Set(RADEON_RE_SOLID_COLOR, colour);
+        const float v[4][2] = {{float(x), 0}, {float(x), 1}, {float(x + 1), 1}, {float(x + 1), 0}};
+        Push(0xC0000000u | (4 * 3 + 2 - 1) << 16 | 0x2900u);
+        Push(0x80000000u);
+        Push(4 << 16 | 0x1F5u);
+        for (const auto &p : v) Push({Float(p[0]), Float(p[1]), Float(z)});
+    }
+};
+
+// The tile layout itself: pixel (33, 17) in a 64-pixel pitch lies in tile 3 at 0xC.
+TEST_F(RadeonDepthStencil, TileOffsets) {
+    EXPECT_EQ(hw::Engine3D::DepthTileOffset(64, 33, 17), 3u * 2048 + 0xC);
+    EXPECT_EQ(hw::Engine3D::DepthTileOffset(64, 2, 0), 0x10u);
+    EXPECT_EQ(hw::Engine3D::DepthTileOffset(64, 4, 0), 0x100u);
+    EXPECT_EQ(Offset(33, 17), 2u * 2048 + 0xC); // one tile a row at the fixture's pitch of 32
+}
+
+// Every depth compare code against a stored 0.5, with a fragment in front, level and behind.
+TEST_F(RadeonDepthStencil, DepthCompareCodes) {
+    const ULONG half = 0x7FFFFF;
+    struct Case {
+        ULONG code;
+        bool front, level, behind;
+    } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, true, false}, {3, false, true, false},
+                 {4, false, true, true},   {5, false, false, true}, {6, true, false, true},  {7, true, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        Setup(0x100, 0x40000002 | c.code << 4, 0);
+        const float zs[3] = {0.25f, 0.5f, 0.75f}; // 0.5 x 16777215 truncates to the stored value
+        const bool pass[3] = {c.front, c.level, c.behind};
+        for (ULONG x = 0; x < 3; x++) {
+            SetDepthWord(x, 0, 0xAB000000 | half);
+            SetPixel(x, 0, 0);
+            Dot(x, zs[x], 0xFF00FF00);
+            EXPECT_EQ(Pixel(x, 0), pass[x] ? 0xFF00FF00u : 0u) << x;
+            const ULONG want = pass[x] ? ULONG(zs[x] * 16777215.0f) : half;
+            EXPECT_EQ(DepthWord(x, 0), 0xAB000000u | want) << "the stencil byte stays; depth written on a pass";
+        }
+    }
+    // Without the write bit the test still drops but nothing is written.
+    Setup(0x100, 0x00000012, 0);
+    SetDepthWord(0, 0, half);
+    Dot(0, 0.25f, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(DepthWord(0, 0), half);
+}
+
+// Stencil: compare through the mask, then the operation of the outcome (stencil fail,
+// depth fail, pass) through the write mask.
+TEST_F(RadeonDepthStencil, StencilOperations) {
+    struct Case {
+        const char *what;
+        ULONG func, op, stored, ref, writeMask;
+        bool depthFails;
+        ULONG wantStencil;
+        bool drawn;
+    } cases[] = {
+        {"always, pass: replace", 7, 2, 0x05, 0x3C, 0xFF, false, 0x3C, true},
+        {"never: fail op zero", 0, 1, 0x05, 0x3C, 0xFF, false, 0x00, false},
+        {"equal passes: increment", 3, 3, 0x3C, 0x3C, 0xFF, false, 0x3D, true},
+        {"increment holds at 255", 7, 3, 0xFF, 0, 0xFF, false, 0xFF, true},
+        {"decrement holds at 0", 7, 4, 0x00, 0, 0xFF, false, 0x00, true},
+        {"invert through a write mask", 7, 5, 0x0F, 0, 0x3C, false, 0x33, true},
+        {"less: ref below stored passes", 1, 2, 0x40, 0x10, 0xFF, false, 0x10, true},
+        {"depth fails: depth-fail op", 7, 2, 0x01, 0x77, 0xFF, true, 0x77, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The same operation for all three outcomes; depth compare less.
+        const ULONG zs = 0x40000012 | c.func << 12 | c.op << 16 | c.op << 20 | c.op << 24;
+        Setup(0x180, zs, c.writeMask << 24 | 0xFF0000 | c.ref);
+        SetDepthWord(0, 0, c.stored << 24 | 0x800000);
+        SetPixel(0, 0, 0);
+        Dot(0, c.depthFails ? 0.9f : 0.1f, 0xFF0000FF);
+        EXPECT_EQ(DepthWord(0, 0) >> 24, c.wantStencil);
+        EXPECT_EQ(Pixel(0, 0), c.drawn ? 0xFF0000FFu : 0u);
+    }
+    // The compare mask: only the low nibble takes part.
+    Setup(0x80, 0x00000002 | 3u << 12, 0xFF0F0005);
+    SetDepthWord(0, 0, 0xA5000000);
+    Dot(0, 0, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(0, 0), 0xFFFFFFFFu);
+}
+
 } // namespace
 } // namespace tavro::testing

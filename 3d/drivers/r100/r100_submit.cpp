@@ -1,0 +1,62 @@
+// Command submission: register groups through the context's state block, drawing
+// packets through the board's queue, idle and lock through the aperture.
+#include "r100_driver.h"
+#include <proto/exec.h>
+#include <tavro/hw.h>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace r100 {
+
+ULONG ReadRegister(ULONG reg) {
+    return HwRead32(reinterpret_cast<const UBYTE *>(uintptr_t(gBoard->RegisterAperture)) + reg, HWB_SYNC);
+}
+void WriteRegister(ULONG reg, ULONG value) {
+    HwWrite32(reinterpret_cast<UBYTE *>(uintptr_t(gBoard->RegisterAperture)) + reg, value, HWB_SYNC);
+}
+
+void EmitState(RadeonDrvContext *d) {
+    d->stateBlock[RSB_Dirty] = 0;
+    gCP->EmitState(gBoard, d->stateBlock);
+}
+void EmitPacket(const ULONG *words, ULONG count) { gCP->EmitRegisters(gBoard, words, count); }
+void WaitIdle() { gCP->WaitIdle(gBoard); }
+
+ULONG ColourByte(float c) {
+    const float v = std::fma(c, 0.99609375f, 32768.0f);
+    ULONG bits;
+    memcpy(&bits, &v, sizeof bits);
+    return bits & 0xFF;
+}
+ULONG PackedColour(float r, float g, float b, float a) {
+    return ColourByte(a) << 24 | ColourByte(b) << 16 | ColourByte(g) << 8 | ColourByte(r);
+}
+
+namespace {
+bool CommandFifoEmpty() { return (ReadRegister(0x0E40) & 0x7F) > 63; }
+} // namespace
+
+LONG WaitIdleMethod(Z3D_DriverInterface *, Z3D_Context *ctx) {
+    if (ctx && ctx->hwLocked) WaitIdle();
+    return 0;
+}
+LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *) { return CommandFifoEmpty() ? 0 : -1; }
+
+LONG LockHardware(Z3D_DriverInterface *, Z3D_Context *ctx) {
+    WaitIdle();
+    WriteRegister(0x2140, ReadRegister(0x2140) | 0x100);
+    RadeonDrvContext *d = Drv(ctx);
+    d->stateBlock[RSB_Dirty] = 0xFFFFFFFF;
+    RefreshDrawRegion(ctx);
+    UpdateDepthRegisters(ctx);
+    return 0;
+}
+
+LONG UnlockHardware(Z3D_DriverInterface *, Z3D_Context *) {
+    WaitIdle();
+    for (ULONG reg : {0x0B08u, 0x0B04u, 0x0B0Cu, 0x0B18u, 0x0B14u, 0x0B1Cu}) WriteRegister(reg, 0);
+    return 0;
+}
+
+} // namespace r100
