@@ -5,6 +5,7 @@
 #include "pixel_runs.h"
 #include "span_kernel.h"
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace pixelengine {
@@ -64,6 +65,36 @@ void TemplateWord(UBYTE *d, UWORD bits, unsigned first, unsigned n, ULONG fg, UL
     }
 }
 
+// A whole template word of 1- or 2-byte pixels with every pixel bit written: two-colour
+// words are looked up by each group of template bits, plain ones merge the foreground in
+// through the pixel masks.
+template <unsigned Size, unsigned Column> struct WholeWords {
+    static constexpr unsigned per = 4 / Size, groups = 1u << per;
+    static constexpr ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u, pixel = Size == 1 ? 0xFF : 0xFFFF;
+    ULONG fgWord = 0, words[groups] = {};
+    WholeWords(ULONG fg, ULONG bg) {
+        fgWord = (fg & pixel) * lanes;
+        const ULONG bgWord = (bg & pixel) * lanes;
+        for (unsigned g = 0; g < groups; g++)
+            words[g] = (fgWord & runs::kPixelMasks<Size>[g]) | (bgWord & ~runs::kPixelMasks<Size>[g]);
+    }
+    void Draw(UBYTE *d, UWORD bits) const {
+        if constexpr (Column == 0) {
+            if (bits == 0) return;
+        }
+        for (unsigned k = 0; k < 16 / per; k++, d += 4) {
+            const unsigned group = (bits >> (16 - per * (k + 1))) & (groups - 1);
+            if constexpr (Column == 1) {
+                mem::StoreBE32(d, words[group]);
+            } else {
+                const ULONG m = runs::kPixelMasks<Size>[group];
+                if (m == 0xFFFFFFFF) mem::StoreBE32(d, fgWord);
+                else if (m) mem::StoreBE32(d, (mem::LoadBE32(d) & ~m) | (fgWord & m));
+            }
+        }
+    }
+};
+
 template <unsigned Size, unsigned Column>
 void TemplateRows(UBYTE *d, LONG destinationStep, const TemplateRecord *t, LONG templateStep, ULONG width,
                   ULONG height, ULONG mask) {
@@ -75,6 +106,12 @@ void TemplateRows(UBYTE *d, LONG destinationStep, const TemplateRecord *t, LONG 
     if (Column == 1 && inverse) std::swap(fg, bg);
     const UWORD flip = Column != 1 && inverse ? 0xFFFF : 0;
     const UBYTE *row = reinterpret_cast<const UBYTE *>(uintptr_t(t->Memory));
+    // Whole words go through the lookup when no plane-mask bits are kept (always at 16 bits).
+    [[maybe_unused]] std::optional<WholeWords<Size == 3 ? 1 : Size == 4 ? 2 : Size, Column & 1>> wholeWords;
+    [[maybe_unused]] const WholeWords<Size == 3 ? 1 : Size == 4 ? 2 : Size, Column & 1> *whole = nullptr;
+    if constexpr (Size <= 2 && Column < 2) {
+        if (Size == 2 || (mask & 0xFF) == 0xFF) whole = &wholeWords.emplace(fg, bg);
+    }
     for (UWORD r = 0; r < UWORD(height); r++) {
         if constexpr (Column == 3) {
             runs::Complement<Size>(d, width, ComplementOf<Size>(mask));
@@ -85,7 +122,13 @@ void TemplateRows(UBYTE *d, LONG destinationStep, const TemplateRecord *t, LONG 
         unsigned first = 15 - offset, n = std::min<ULONG>(16 - offset, left);
         const UBYTE *w = row;
         while (left) {
-            TemplateWord<Size, Column>(d, UWORD(mem::LoadBE16(w) ^ flip), first, n, fg, bg, mask);
+            const UWORD bits = UWORD(mem::LoadBE16(w) ^ flip);
+            if constexpr (Size <= 2 && Column < 2) {
+                if (n == 16 && whole) whole->Draw(d, bits);
+                else TemplateWord<Size, Column>(d, bits, first, n, fg, bg, mask);
+            } else {
+                TemplateWord<Size, Column>(d, bits, first, n, fg, bg, mask);
+            }
             w += 2, d += n * Size, left -= n;
             first = 15, n = std::min<ULONG>(16, left);
         }
