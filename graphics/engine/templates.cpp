@@ -78,20 +78,24 @@ template <unsigned Size, unsigned Column> struct WholeWords {
         for (unsigned g = 0; g < groups; g++)
             words[g] = (fgWord & runs::kPixelMasks<Size>[g]) | (bgWord & ~runs::kPixelMasks<Size>[g]);
     }
+    // One group's word, without a branch: the emulated processors pay most for jumps.
+    template <unsigned K> void Group(UBYTE *d, UWORD bits) const {
+        const unsigned group = (bits >> (16 - per * (K + 1))) & (groups - 1);
+        if constexpr (Column == 1) {
+            mem::StoreBE32(d + 4 * K, words[group]);
+        } else {
+            const ULONG m = runs::kPixelMasks<Size>[group];
+            mem::StoreBE32(d + 4 * K, (mem::LoadBE32(d + 4 * K) & ~m) | (fgWord & m));
+        }
+    }
+    template <size_t... K> void Groups(UBYTE *d, UWORD bits, std::index_sequence<K...>) const {
+        (Group<K>(d, bits), ...);
+    }
     void Draw(UBYTE *d, UWORD bits) const {
         if constexpr (Column == 0) {
             if (bits == 0) return;
         }
-        for (unsigned k = 0; k < 16 / per; k++, d += 4) {
-            const unsigned group = (bits >> (16 - per * (k + 1))) & (groups - 1);
-            if constexpr (Column == 1) {
-                mem::StoreBE32(d, words[group]);
-            } else {
-                const ULONG m = runs::kPixelMasks<Size>[group];
-                if (m == 0xFFFFFFFF) mem::StoreBE32(d, fgWord);
-                else if (m) mem::StoreBE32(d, (mem::LoadBE32(d) & ~m) | (fgWord & m));
-            }
-        }
+        Groups(d, bits, std::make_index_sequence<16 / per>{});
     }
 };
 
