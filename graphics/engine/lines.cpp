@@ -4,6 +4,7 @@
 #include "line_stepping.h"
 #include "pixel_ops.h"
 #include "pixel_runs.h"
+#include <algorithm>
 #include <utility>
 
 namespace pixelengine {
@@ -38,7 +39,8 @@ template <unsigned Size> inline void StoreRun(UBYTE *q, LONG n, ULONG pen) {
 
 // n pixels of a rightward horizontal line through the pattern (pixel j takes bit
 // 15 - j % 16): 1- and 2-byte pixels a word at a time through whole-pixel masks of the
-// pattern bits, two-colour 3-byte ones four pixels to three words, the rest one by one.
+// pattern bits, two-colour 3-byte ones four pixels to three words, the others by the
+// pattern's runs of equal bits.
 template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD pattern, ULONG fg, ULONG bg) {
     unsigned j = 0;
     auto one = [&](UBYTE *at, unsigned k) {
@@ -65,6 +67,20 @@ template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD
             mem::StoreBE32(q, a << 8 | b >> 16);
             mem::StoreBE32(q + 4, b << 16 | c >> 8);
             mem::StoreBE32(q + 8, c << 24 | d);
+        }
+    } else {
+        // The pattern's runs of equal bits, each a run of one pen (or of none).
+        for (; n; j &= 15) {
+            const LONG chunk = std::min<LONG>(n, 16 - j);
+            ULONG ahead = ULONG(pattern) << (16 + j); // pixel j's bit on top
+            for (LONG k = 0; k < chunk;) {
+                const bool set = ahead >> 31;
+                const ULONG same = set ? ~ahead : ahead;
+                const LONG len = std::min<LONG>(same ? __builtin_clz(same) : 32, chunk - k);
+                if (TwoColour || set) StoreRun<Size>(q + k * LONG(Size), len, set ? fg : bg);
+                ahead <<= len, k += len;
+            }
+            q += chunk * LONG(Size), j += unsigned(chunk), n -= chunk;
         }
     }
     for (; n; n--, q += Size, j++) one(q, j);
