@@ -54,10 +54,25 @@ template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD
         const ULONG fgW = (fg & pixel) * lanes, bgW = (bg & pixel) * lanes;
         const ULONG twice = ULONG(pattern) << 16 | pattern;
         for (; n && (uintptr_t(q) & 3); n--, q += Size, j++) one(q, j);
-        for (; n >= per; n -= per, q += 4, j += per) {
-            const ULONG m = runs::kPixelMasks<Size>[(twice << (j & 15)) >> (32 - per)];
-            if constexpr (TwoColour) mem::StoreBE32(q, (fgW & m) | (bgW & ~m));
-            else if (m) mem::StoreBE32(q, (mem::LoadBE32(q) & ~m) | (fgW & m));
+        // From the word boundary on, every 16 pixels have the same words (two-colour) or
+        // the same masks (plain): worked out once, then stored without a branch.
+        constexpr unsigned words = 16 / per;
+        ULONG mask[words], put[words];
+        for (unsigned k = 0; k < words; k++) {
+            mask[k] = runs::kPixelMasks<Size>[(twice << ((j + per * k) & 15)) >> (32 - per)];
+            put[k] = (fgW & mask[k]) | (bgW & ~mask[k]);
+        }
+        for (; n >= 16; n -= 16, q += 16 * Size) {
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < words; k++) {
+                if constexpr (TwoColour) mem::StoreBE32(q + 4 * k, put[k]);
+                else mem::StoreBE32(q + 4 * k, (mem::LoadBE32(q + 4 * k) & ~mask[k]) | (put[k] & mask[k]));
+            }
+        }
+        for (unsigned k = 0; n >= per; n -= per, q += 4, j += per, k++) {
+            const ULONG m = mask[k];
+            if constexpr (TwoColour) mem::StoreBE32(q, put[k]);
+            else mem::StoreBE32(q, (mem::LoadBE32(q) & ~m) | (fgW & m));
         }
     } else if constexpr (Size == 3 && TwoColour) {
         auto pen = [&](unsigned k) { return ((pattern >> (15 - (k & 15))) & 1) ? fg & 0xFFFFFF : bg & 0xFFFFFF; };
