@@ -65,11 +65,21 @@ void TemplateWord(UBYTE *d, UWORD bits, unsigned first, unsigned n, ULONG fg, UL
     }
 }
 
+// The masks of four 3-byte pixels (three words) by their template bits, first pixel in bit 3.
+constexpr std::array<ULONG, 48> MakeTriplePixelMasks() {
+    std::array<ULONG, 48> t{};
+    for (unsigned g = 0; g < 16; g++)
+        for (unsigned byte = 0; byte < 12; byte++)
+            if ((g >> (3 - byte / 3)) & 1) t[3 * g + byte / 4] |= 0xFFu << (24 - 8 * (byte % 4));
+    return t;
+}
+constexpr std::array<ULONG, 48> kTriplePixelMasks = MakeTriplePixelMasks();
+
 // A whole template word with every pixel bit written. 1- and 2-byte pixels: two-colour
 // words are looked up by each group of template bits, plain ones merge the foreground in
-// through the pixel masks. 4-byte pixels: each pen chosen by a mask of its bit; two-colour
-// 3-byte ones four pixels to three words. No branch within a word: under emulation the
-// jumps cost more than the arithmetic.
+// through the pixel masks. 4-byte pixels: each pen chosen by a mask of its bit. 3-byte
+// pixels four to three words, plain ones merged through masks. No branch within a word:
+// under emulation the jumps cost more than the arithmetic.
 template <unsigned Size, unsigned Column> struct WholeWords {
     static constexpr unsigned per = Size <= 2 ? 4 / Size : 1, groups = 1u << per;
     static constexpr ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u, pixel = Size == 1 ? 0xFF : 0xFFFF;
@@ -104,12 +114,18 @@ template <unsigned Size, unsigned Column> struct WholeWords {
                 const ULONG old = mem::LoadBE32(d + 4 * K), on = 0 - ULONG((bits >> (15 - K)) & 1);
                 mem::StoreBE32(d + 4 * K, old ^ ((fgWord ^ old) & on));
             }
-        } else if constexpr (K % 4 == 0) { // 3-byte two-colour: pixels K .. K + 3
+        } else if constexpr (K % 4 == 0 && Column == 1) { // 3-byte two-colour: pixels K .. K + 3
             const ULONG a = Pen<K>(bits), b = Pen<K + 1>(bits), c = Pen<K + 2>(bits), e = Pen<K + 3>(bits);
             UBYTE *q = d + 3 * K;
             mem::StoreBE32(q, a << 8 | b >> 16);
             mem::StoreBE32(q + 4, b << 16 | c >> 8);
             mem::StoreBE32(q + 8, c << 24 | e);
+        } else if constexpr (K % 4 == 0) { // 3-byte plain: the foreground's three words merged
+            const ULONG *m = kTriplePixelMasks.data() + 3 * ((bits >> (12 - K)) & 15);
+            const ULONG v = fgWord, w[3] = {v << 8 | v >> 16, v << 16 | v >> 8, v << 24 | v};
+            UBYTE *q = d + 3 * K;
+            for (unsigned i = 0; i < 3; i++)
+                mem::StoreBE32(q + 4 * i, (mem::LoadBE32(q + 4 * i) & ~m[i]) | (w[i] & m[i]));
         }
     }
     template <size_t... K> void Groups(UBYTE *d, UWORD bits, std::index_sequence<K...>) const {
@@ -123,8 +139,8 @@ template <unsigned Size, unsigned Column> struct WholeWords {
     }
 };
 
-// Which kernels have the whole-word path: plain 3-byte pixels keep the general one.
-template <unsigned Size, unsigned Column> constexpr bool kHasWholeWords = Column < 2 && (Size != 3 || Column == 1);
+// Which kernels have the whole-word path: those that neither complement nor keep bits.
+template <unsigned Size, unsigned Column> constexpr bool kHasWholeWords = Column < 2;
 
 template <unsigned Size, unsigned Column>
 void TemplateRows(UBYTE *d, LONG destinationStep, const TemplateRecord *t, LONG templateStep, ULONG width,
