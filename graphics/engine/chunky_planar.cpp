@@ -34,8 +34,29 @@ void ChunkyRowToPlanar(const UBYTE *source, const BitMap *bm, ULONG width) {
     const unsigned planes = std::min<unsigned>(bm->Depth, 8);
     UBYTE *at[8];
     for (unsigned p = 0; p < planes; p++) at[p] = bm->Planes[p];
+    // Whole groups of eight pens: the 8 x 8 bit matrix (a pen a row, bit 7 first) transposed
+    // in two registers, after which byte k (from the top of the first) is plane 7 - k's byte.
+    ULONG left = width;
+    for (; left >= 8; left -= 8, source += 8) {
+        ULONG x = mem::LoadBE32(source), y = mem::LoadBE32(source + 4), t;
+        t = (x ^ (x >> 7)) & 0x00AA00AAu, x ^= t ^ (t << 7);
+        t = (y ^ (y >> 7)) & 0x00AA00AAu, y ^= t ^ (t << 7);
+        t = (x ^ (x >> 14)) & 0x0000CCCCu, x ^= t ^ (t << 14);
+        t = (y ^ (y >> 14)) & 0x0000CCCCu, y ^= t ^ (t << 14);
+        t = (x & 0xF0F0F0F0u) | ((y >> 4) & 0x0F0F0F0Fu);
+        y = ((x << 4) & 0xF0F0F0F0u) | (y & 0x0F0F0F0Fu);
+        x = t;
+        if (planes == 8) {
+            // The usual depth: no per-plane test.
+            *at[0]++ = UBYTE(y), *at[1]++ = UBYTE(y >> 8), *at[2]++ = UBYTE(y >> 16), *at[3]++ = UBYTE(y >> 24);
+            *at[4]++ = UBYTE(x), *at[5]++ = UBYTE(x >> 8), *at[6]++ = UBYTE(x >> 16), *at[7]++ = UBYTE(x >> 24);
+        } else {
+            for (unsigned p = 0; p < planes; p++) *at[p]++ = UBYTE((p < 4 ? y : x) >> (8 * (p & 3)));
+        }
+    }
+    // A short last group by the table.
     const UBYTE *table = Engine().ChunkyToPlanarTable;
-    for (ULONG left = width; left;) {
+    for (; left;) {
         const unsigned n = unsigned(std::min<ULONG>(8, left));
         ULONG low = 0, high = 0;
         for (unsigned i = 0; i < n; i++) {

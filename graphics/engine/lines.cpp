@@ -3,6 +3,8 @@
 #include <pixelengine/lines.h>
 #include "line_stepping.h"
 #include "pixel_ops.h"
+#include "pixel_runs.h"
+#include <algorithm>
 #include <utility>
 
 namespace pixelengine {
@@ -10,16 +12,93 @@ namespace pixelengine {
 namespace {
 
 // n pixels of one pen from q upwards: 1- and 2-byte pixels as whole words of the pen
-// between the pixels up to and after the word boundaries, 3- and 4-byte ones one by one.
+// between the pixels up to and after the word boundaries, 3-byte ones as runs of three
+// words (four pixels) from the first word boundary, 4-byte ones one by one.
 template <unsigned Size> inline void StoreRun(UBYTE *q, LONG n, ULONG pen) {
     if constexpr (Size == 1 || Size == 2) {
         const ULONG word = Size == 1 ? (pen & 0xFF) * 0x01010101u : (pen & 0xFFFF) * 0x10001u;
         for (; n && (uintptr_t(q) & 3); n--, q += Size) ops::Store<Size>(q, word);
         for (; n >= LONG(4 / Size); n -= 4 / Size, q += 4) mem::StoreBE32(q, word);
         for (; n; n--, q += Size) ops::Store<Size>(q, word);
+    } else if constexpr (Size == 3) {
+        // A pixel starts on a word boundary within four pixels; from there the bytes
+        // repeat every three words.
+        const ULONG v = pen & 0xFFFFFF;
+        const ULONG w0 = v << 8 | v >> 16, w1 = v << 16 | v >> 8, w2 = v << 24 | v;
+        for (; n && (uintptr_t(q) & 3); n--, q += 3) mem::Store24(q, v);
+        for (; n >= 4; n -= 4, q += 12) {
+            mem::StoreBE32(q, w0);
+            mem::StoreBE32(q + 4, w1);
+            mem::StoreBE32(q + 8, w2);
+        }
+        for (; n; n--, q += 3) mem::Store24(q, v);
     } else {
         for (; n; n--, q += Size) ops::Store<Size>(q, pen);
     }
+}
+
+// n pixels of a rightward horizontal line through the pattern (pixel j takes bit
+// 15 - j % 16): 1- and 2-byte pixels a word at a time through whole-pixel masks of the
+// pattern bits, two-colour 3-byte ones four pixels to three words, the others by the
+// pattern's runs of equal bits.
+template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD pattern, ULONG fg, ULONG bg) {
+    unsigned j = 0;
+    auto one = [&](UBYTE *at, unsigned k) {
+        const bool set = (pattern >> (15 - (k & 15))) & 1;
+        if (TwoColour) ops::Store<Size>(at, set ? fg : bg);
+        else if (set) ops::Store<Size>(at, fg);
+    };
+    if constexpr (Size <= 2) {
+        constexpr LONG per = 4 / Size;
+        constexpr ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u, pixel = Size == 1 ? 0xFF : 0xFFFF;
+        const ULONG fgW = (fg & pixel) * lanes, bgW = (bg & pixel) * lanes;
+        const ULONG twice = ULONG(pattern) << 16 | pattern;
+        for (; n && (uintptr_t(q) & 3); n--, q += Size, j++) one(q, j);
+        // From the word boundary on, every 16 pixels have the same words (two-colour) or
+        // the same masks (plain): worked out once, then stored without a branch.
+        constexpr unsigned words = 16 / per;
+        ULONG mask[words], put[words];
+        for (unsigned k = 0; k < words; k++) {
+            mask[k] = runs::kPixelMasks<Size>[(twice << ((j + per * k) & 15)) >> (32 - per)];
+            put[k] = (fgW & mask[k]) | (bgW & ~mask[k]);
+        }
+        for (; n >= 16; n -= 16, q += 16 * Size) {
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < words; k++) {
+                if constexpr (TwoColour) mem::StoreBE32(q + 4 * k, put[k]);
+                else mem::StoreBE32(q + 4 * k, (mem::LoadBE32(q + 4 * k) & ~mask[k]) | (put[k] & mask[k]));
+            }
+        }
+        for (unsigned k = 0; n >= per; n -= per, q += 4, j += per, k++) {
+            const ULONG m = mask[k];
+            if constexpr (TwoColour) mem::StoreBE32(q, put[k]);
+            else mem::StoreBE32(q, (mem::LoadBE32(q) & ~m) | (fgW & m));
+        }
+    } else if constexpr (Size == 3 && TwoColour) {
+        auto pen = [&](unsigned k) { return ((pattern >> (15 - (k & 15))) & 1) ? fg & 0xFFFFFF : bg & 0xFFFFFF; };
+        for (; n && (uintptr_t(q) & 3); n--, q += 3, j++) one(q, j);
+        for (; n >= 4; n -= 4, q += 12, j += 4) {
+            const ULONG a = pen(j), b = pen(j + 1), c = pen(j + 2), d = pen(j + 3);
+            mem::StoreBE32(q, a << 8 | b >> 16);
+            mem::StoreBE32(q + 4, b << 16 | c >> 8);
+            mem::StoreBE32(q + 8, c << 24 | d);
+        }
+    } else {
+        // The pattern's runs of equal bits, each a run of one pen (or of none).
+        for (; n; j &= 15) {
+            const LONG chunk = std::min<LONG>(n, 16 - j);
+            ULONG ahead = ULONG(pattern) << (16 + j); // pixel j's bit on top
+            for (LONG k = 0; k < chunk;) {
+                const bool set = ahead >> 31;
+                const ULONG same = set ? ~ahead : ahead;
+                const LONG len = std::min<LONG>(same ? __builtin_clz(same) : 32, chunk - k);
+                if (TwoColour || set) StoreRun<Size>(q + k * LONG(Size), len, set ? fg : bg);
+                ahead <<= len, k += len;
+            }
+            q += chunk * LONG(Size), j += unsigned(chunk), n -= chunk;
+        }
+    }
+    for (; n; n--, q += Size, j++) one(q, j);
 }
 
 // The pixels of the stepping rule, stored as runs along the row; runs leftwards are stored
@@ -62,6 +141,12 @@ void LineRow(UBYTE *p, UWORD pattern, const LineRecord *l, ULONG fg, ULONG bg, U
     if constexpr (!Masked && !complement && (Group == 1 || (Group == 0 && twoColour))) {
         if (l->XMajor && (Size == 2 || l->MinorDelta == 0))
             return SolidRuns<Size>(p, l, Group == 1 ? fg : bg, major * unit, minor * unit);
+    }
+    // Rightward horizontal patterned lines in a plain or two-colour mode: one pass along
+    // the row.
+    if constexpr (!Masked && !complement && Group == 2) {
+        if (l->XMajor && l->MinorDelta == 0 && l->Error < 0 && major > 0)
+            return PatternRun<Size, twoColour>(p, l->Count < 0 ? 1 : LONG(l->Count) + 1, pattern, fg, bg);
     }
     StepLine(l, p, major * unit, minor * unit, [&](LONG j, bool) {
         const bool set = Group == 1 || (Group == 2 && ((pattern >> (15 - (j & 15))) & 1));

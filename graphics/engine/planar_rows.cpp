@@ -1,5 +1,5 @@
-// Planar rows into pens or pixels, eight pixels at a time: each plane's byte expands to two
-// words of 0/1 bytes, and the planes are stacked by shifting, so each byte ends up a pen.
+// Planar rows into pens or pixels, eight pixels at a time: the planes' bytes are transposed
+// as a bit matrix, so each byte ends up a pen.
 #include <pixelengine/planar.h>
 #include <pixelengine/engine.h>
 #include <graphics/gfx.h>
@@ -18,23 +18,40 @@ const UBYTE kZeroPlane[kConstantPlaneBytes] = {};
 template <typename Emit> void Gather(const BitMap *bm, LONG x, LONG y, ULONG width, Emit emit) {
     const unsigned planes = std::min<unsigned>(bm->Depth, 8);
     if (planes == 0 || width == 0) return;
-    const UBYTE *row[8];
+    const UBYTE *row[8] = {};
     for (unsigned p = 0; p < planes; p++) {
         const PLANEPTR plane = bm->Planes[p];
         if (!plane) row[p] = kZeroPlane;
         else if (plane == static_cast<PLANEPTR>(kOnesPlane)) row[p] = gOnesPlane;
         else row[p] = plane + y * LONG(bm->BytesPerRow) + x / 8;
     }
-    const UBYTE *table = Engine().BitExpandTable;
     unsigned shift = unsigned(x & 7);
     ULONG left = width;
-    while (left) {
-        ULONG hi = 0, lo = 0;
-        for (unsigned p = planes; p-- > 0;) {
-            const UBYTE *e = table + 8 * UBYTE(*row[p]++ << shift);
-            hi = hi << 1 | mem::LoadBE32(e);
-            lo = lo << 1 | mem::LoadBE32(e + 4);
+    // Eight planes (the usual depth) from pointers the compiler can keep in registers.
+    const UBYTE *const r0 = row[0], *const r1 = row[1], *const r2 = row[2], *const r3 = row[3];
+    const UBYTE *const r4 = row[4], *const r5 = row[5], *const r6 = row[6], *const r7 = row[7];
+    for (ULONG k = 0; left; k++) {
+        // The planes' bytes as an 8 x 8 bit matrix, plane 7 the top row, transposed in two
+        // registers: byte i is then pixel i's pen.
+        ULONG hi = 0, lo = 0, t;
+        if (planes == 8) {
+            auto at = [&](const UBYTE *r) { return ULONG(UBYTE(r[k] << shift)); };
+            hi = at(r7) << 24 | at(r6) << 16 | at(r5) << 8 | at(r4);
+            lo = at(r3) << 24 | at(r2) << 16 | at(r1) << 8 | at(r0);
+        } else {
+            for (unsigned p = 0; p < planes; p++) {
+                const ULONG b = UBYTE(row[p][k] << shift);
+                if (p < 4) lo |= b << (8 * p);
+                else hi |= b << (8 * (p - 4));
+            }
         }
+        t = (hi ^ (hi >> 7)) & 0x00AA00AAu, hi ^= t ^ (t << 7);
+        t = (lo ^ (lo >> 7)) & 0x00AA00AAu, lo ^= t ^ (t << 7);
+        t = (hi ^ (hi >> 14)) & 0x0000CCCCu, hi ^= t ^ (t << 14);
+        t = (lo ^ (lo >> 14)) & 0x0000CCCCu, lo ^= t ^ (t << 14);
+        t = (hi & 0xF0F0F0F0u) | ((lo >> 4) & 0x0F0F0F0Fu);
+        lo = ((hi << 4) & 0xF0F0F0F0u) | (lo & 0x0F0F0F0Fu);
+        hi = t;
         const ULONG n = std::min<ULONG>(8 - shift, left);
         emit(hi, lo, n);
         left -= n, shift = 0;
@@ -45,13 +62,20 @@ inline UBYTE PenAt(ULONG hi, ULONG lo, unsigned i) { return UBYTE((i < 4 ? hi : 
 
 template <unsigned Size>
 void ToPixels(const BitMap *bm, LONG x, LONG y, UBYTE *d, ULONG width, const ULONG *penTable) {
+    auto put = [&](UBYTE *at, ULONG v) {
+        if constexpr (Size == 2) mem::StoreBE16(at, v);
+        else if constexpr (Size == 3) mem::Store24(at, (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF));
+        else mem::StoreBE32(at, v);
+    };
     Gather(bm, x, y, width, [&](ULONG hi, ULONG lo, ULONG n) {
-        for (unsigned i = 0; i < n; i++, d += Size) {
-            const ULONG v = penTable[PenAt(hi, lo, i)];
-            if constexpr (Size == 2) mem::StoreBE16(d, v);
-            else if constexpr (Size == 3) mem::Store24(d, (v & 0xFF) << 16 | (v & 0xFF00) | ((v >> 16) & 0xFF));
-            else mem::StoreBE32(d, v);
+        if (n == 8) {
+            // A whole group without a loop: every jump is dear under emulation.
+#pragma GCC unroll 8
+            for (unsigned i = 0; i < 8; i++) put(d + i * Size, penTable[PenAt(hi, lo, i)]);
+            d += 8 * Size;
+            return;
         }
+        for (unsigned i = 0; i < n; i++, d += Size) put(d, penTable[PenAt(hi, lo, i)]);
     });
 }
 

@@ -24,11 +24,37 @@ void SpanRow(UBYTE *row, const UBYTE *maskRow, UWORD pattern, ULONG firstBit, UL
             else ops::Store<Size>(p, v);
         }
     };
+    // A chunk of 16 pixels under a full mask word is the same in every such chunk of the
+    // row: its image (and, plain, the masks of its pattern pixels) is made once and stored
+    // as whole words.
+    constexpr unsigned kWords = 4 * Size;
+    constexpr bool kWhole = !complement && !Keep;
+    [[maybe_unused]] ULONG image[kWords], drawn[kWords];
+    if constexpr (kWhole) {
+        UBYTE pixels[4 * kWords], marks[4 * kWords];
+        for (unsigned i = 0; i < 16; i++) {
+            const bool on = (pattern >> (15 - i)) & 1;
+            ops::Store<Size>(pixels + i * Size, on ? fg : bg);
+            ops::Store<Size>(marks + i * Size, twoColour || on ? 0xFFFFFFFF : 0);
+        }
+        for (unsigned k = 0; k < kWords; k++)
+            image[k] = mem::LoadBE32(pixels + 4 * k), drawn[k] = mem::LoadBE32(marks + 4 * k);
+    }
     ULONG left = width & 0xFFFF;
     unsigned first = firstBit & 15, n = std::min<ULONG>(first + 1, left);
     for (; left; maskRow += 2, row += n * Size, left -= n, first = 15, n = std::min<ULONG>(16, left)) {
         const UWORD span = UWORD(((2u << first) - 1) & ~((1u << (first + 1 - n)) - 1));
         UWORD select = UWORD(mem::LoadBE16(maskRow));
+        if constexpr (kWhole) {
+            if (n == 16 && select == 0xFFFF) {
+#pragma GCC unroll 16
+                for (unsigned k = 0; k < kWords; k++) {
+                    if constexpr (twoColour) mem::StoreBE32(row + 4 * k, image[k]);
+                    else mem::StoreBE32(row + 4 * k, (mem::LoadBE32(row + 4 * k) & ~drawn[k]) | (image[k] & drawn[k]));
+                }
+                continue;
+            }
+        }
         if (!twoColour) select &= pattern;
         select &= span;
         if (select == 0) continue;

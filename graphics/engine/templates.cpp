@@ -5,6 +5,7 @@
 #include "pixel_runs.h"
 #include "span_kernel.h"
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace pixelengine {
@@ -64,6 +65,83 @@ void TemplateWord(UBYTE *d, UWORD bits, unsigned first, unsigned n, ULONG fg, UL
     }
 }
 
+// The masks of four 3-byte pixels (three words) by their template bits, first pixel in bit 3.
+constexpr std::array<ULONG, 48> MakeTriplePixelMasks() {
+    std::array<ULONG, 48> t{};
+    for (unsigned g = 0; g < 16; g++)
+        for (unsigned byte = 0; byte < 12; byte++)
+            if ((g >> (3 - byte / 3)) & 1) t[3 * g + byte / 4] |= 0xFFu << (24 - 8 * (byte % 4));
+    return t;
+}
+constexpr std::array<ULONG, 48> kTriplePixelMasks = MakeTriplePixelMasks();
+
+// A whole template word with every pixel bit written. 1- and 2-byte pixels: two-colour
+// words are looked up by each group of template bits, plain ones merge the foreground in
+// through the pixel masks. 4-byte pixels: each pen chosen by a mask of its bit. 3-byte
+// pixels four to three words, plain ones merged through masks. No branch within a word:
+// under emulation the jumps cost more than the arithmetic.
+template <unsigned Size, unsigned Column> struct WholeWords {
+    static constexpr unsigned per = Size <= 2 ? 4 / Size : 1, groups = 1u << per;
+    static constexpr ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u, pixel = Size == 1 ? 0xFF : 0xFFFF;
+    ULONG fgWord = 0, bgWord = 0, words[groups] = {};
+    WholeWords(ULONG fg, ULONG bg) {
+        if constexpr (Size <= 2) {
+            fgWord = (fg & pixel) * lanes, bgWord = (bg & pixel) * lanes;
+            for (unsigned g = 0; g < groups; g++)
+                words[g] = (fgWord & runs::kPixelMasks<Size>[g]) | (bgWord & ~runs::kPixelMasks<Size>[g]);
+        } else {
+            fgWord = Size == 3 ? fg & 0xFFFFFF : fg, bgWord = Size == 3 ? bg & 0xFFFFFF : bg;
+        }
+    }
+    // Pixel K's pen (two-colour) or the merge of the foreground into `old` (plain).
+    template <unsigned K> ULONG Pen(UWORD bits) const {
+        const ULONG on = 0 - ULONG((bits >> (15 - K)) & 1);
+        return bgWord ^ ((fgWord ^ bgWord) & on);
+    }
+    template <unsigned K> void Group(UBYTE *d, UWORD bits) const {
+        if constexpr (Size <= 2) {
+            const unsigned group = (bits >> (16 - per * (K + 1))) & (groups - 1);
+            if constexpr (Column == 1) {
+                mem::StoreBE32(d + 4 * K, words[group]);
+            } else {
+                const ULONG m = runs::kPixelMasks<Size>[group];
+                mem::StoreBE32(d + 4 * K, (mem::LoadBE32(d + 4 * K) & ~m) | (fgWord & m));
+            }
+        } else if constexpr (Size == 4) {
+            if constexpr (Column == 1) {
+                mem::StoreBE32(d + 4 * K, Pen<K>(bits));
+            } else {
+                const ULONG old = mem::LoadBE32(d + 4 * K), on = 0 - ULONG((bits >> (15 - K)) & 1);
+                mem::StoreBE32(d + 4 * K, old ^ ((fgWord ^ old) & on));
+            }
+        } else if constexpr (K % 4 == 0 && Column == 1) { // 3-byte two-colour: pixels K .. K + 3
+            const ULONG a = Pen<K>(bits), b = Pen<K + 1>(bits), c = Pen<K + 2>(bits), e = Pen<K + 3>(bits);
+            UBYTE *q = d + 3 * K;
+            mem::StoreBE32(q, a << 8 | b >> 16);
+            mem::StoreBE32(q + 4, b << 16 | c >> 8);
+            mem::StoreBE32(q + 8, c << 24 | e);
+        } else if constexpr (K % 4 == 0) { // 3-byte plain: the foreground's three words merged
+            const ULONG *m = kTriplePixelMasks.data() + 3 * ((bits >> (12 - K)) & 15);
+            const ULONG v = fgWord, w[3] = {v << 8 | v >> 16, v << 16 | v >> 8, v << 24 | v};
+            UBYTE *q = d + 3 * K;
+            for (unsigned i = 0; i < 3; i++)
+                mem::StoreBE32(q + 4 * i, (mem::LoadBE32(q + 4 * i) & ~m[i]) | (w[i] & m[i]));
+        }
+    }
+    template <size_t... K> void Groups(UBYTE *d, UWORD bits, std::index_sequence<K...>) const {
+        (Group<K>(d, bits), ...);
+    }
+    void Draw(UBYTE *d, UWORD bits) const {
+        if constexpr (Column == 0) {
+            if (bits == 0) return;
+        }
+        Groups(d, bits, std::make_index_sequence<Size <= 2 ? 16 / per : 16>{});
+    }
+};
+
+// Which kernels have the whole-word path: those that neither complement nor keep bits.
+template <unsigned Size, unsigned Column> constexpr bool kHasWholeWords = Column < 2;
+
 template <unsigned Size, unsigned Column>
 void TemplateRows(UBYTE *d, LONG destinationStep, const TemplateRecord *t, LONG templateStep, ULONG width,
                   ULONG height, ULONG mask) {
@@ -75,6 +153,13 @@ void TemplateRows(UBYTE *d, LONG destinationStep, const TemplateRecord *t, LONG 
     if (Column == 1 && inverse) std::swap(fg, bg);
     const UWORD flip = Column != 1 && inverse ? 0xFFFF : 0;
     const UBYTE *row = reinterpret_cast<const UBYTE *>(uintptr_t(t->Memory));
+    // Whole words take their own path when no plane-mask bits are kept (only 8-bit pixels
+    // keep any).
+    [[maybe_unused]] std::optional<WholeWords<Size, Column & 1>> wholeWords;
+    [[maybe_unused]] const WholeWords<Size, Column & 1> *whole = nullptr;
+    if constexpr (kHasWholeWords<Size, Column>) {
+        if (Size > 1 || (mask & 0xFF) == 0xFF) whole = &wholeWords.emplace(fg, bg);
+    }
     for (UWORD r = 0; r < UWORD(height); r++) {
         if constexpr (Column == 3) {
             runs::Complement<Size>(d, width, ComplementOf<Size>(mask));
@@ -85,7 +170,13 @@ void TemplateRows(UBYTE *d, LONG destinationStep, const TemplateRecord *t, LONG 
         unsigned first = 15 - offset, n = std::min<ULONG>(16 - offset, left);
         const UBYTE *w = row;
         while (left) {
-            TemplateWord<Size, Column>(d, UWORD(mem::LoadBE16(w) ^ flip), first, n, fg, bg, mask);
+            const UWORD bits = UWORD(mem::LoadBE16(w) ^ flip);
+            if constexpr (kHasWholeWords<Size, Column>) {
+                if (n == 16 && whole) whole->Draw(d, bits);
+                else TemplateWord<Size, Column>(d, bits, first, n, fg, bg, mask);
+            } else {
+                TemplateWord<Size, Column>(d, bits, first, n, fg, bg, mask);
+            }
             w += 2, d += n * Size, left -= n;
             first = 15, n = std::min<ULONG>(16, left);
         }

@@ -201,6 +201,48 @@ TEST_F(Lines, SolidRunsWriteExactlyTheLinesPixels) {
     }
 }
 
+// Patterned horizontal lines go along the row in one pass: every start alignment, length
+// (past the pattern's 16 pixels) and pattern phase, plain and two-colour, leftwards too,
+// over noise so that clear pattern bits must leave the pixel alone.
+TEST_F(Lines, PatternedHorizontalLinesAtEveryAlignment) {
+    struct Target {
+        ULONG format;
+        UBYTE fg[4], bg[4]; // pens 0x00123456 and 0x00A1B2C3 in memory
+    };
+    const Target targets[] = {{1, {0x56}, {0xC3}},
+                              {10, {0x34, 0x56}, {0xB2, 0xC3}},
+                              {2, {0x56, 0x34, 0x12}, {0xC3, 0xB2, 0xA1}},
+                              {6, {0x00, 0x12, 0x34, 0x56}, {0x00, 0xA1, 0xB2, 0xC3}}};
+    for (const Target &t : targets) {
+        const ULONG b = PixelBytes[t.format];
+        for (WORD x = 8; x < 12; x++)
+            for (WORD count : {WORD(-1), WORD(0), WORD(2), WORD(5), WORD(16), WORD(37)})
+                for (UWORD position : {UWORD(15), UWORD(6)})
+                    for (WORD direction : {WORD(1), WORD(-1)})
+                        for (UBYTE mode : {UBYTE(0), UBYTE(DrawModeTwoColour), UBYTE(DrawModeInverse)}) {
+                            buf_ = Noise(kRow * kRows, x + count);
+                            std::vector<UBYTE> want = buf_;
+                            SurfaceInfo s = Surf(t.format);
+                            const WORD b16 = count < 0 ? 0 : count;
+                            LineRecord l = Line(WORD(x + (direction < 0 ? 40 : 0)), 3, count, 0, b16, WORD(-b16 - 1),
+                                                true, 0xC3A5, mode, 0x00123456, 0x00A1B2C3);
+                            l.PatternPosition = position, l.XDirection = direction;
+                            DrawFamilyTable.line[t.format](&s, &l, 255, t.format);
+                            // Pixel j takes bit `position - j` of the pattern, modulo 16.
+                            LONG px = l.X;
+                            for (int j = 0; j <= b16; j++, px += direction) {
+                                bool set = (0xC3A5 >> ((position - j) & 15)) & 1;
+                                if (mode & DrawModeInverse) set = !set;
+                                if (!set && !(mode & DrawModeTwoColour)) continue;
+                                for (ULONG k = 0; k < b; k++) want[3 * kRow + b * px + k] = (set ? t.fg : t.bg)[k];
+                            }
+                            ASSERT_EQ(buf_, want) << "format " << t.format << " x " << x << " count " << count
+                                                  << " position " << position << " direction " << direction
+                                                  << " mode " << int(mode);
+                        }
+    }
+}
+
 TEST_F(Lines, TwentyFourBitComplementInvertsAllThreeBytes) {
     buf_ = Noise(kRow * kRows, 3);
     const std::vector<UBYTE> before = buf_;

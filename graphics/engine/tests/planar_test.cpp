@@ -235,7 +235,7 @@ TEST_F(Planar, ChunkyToPlanarWritesOnlyTheMaskedPlanes) {
     // bitmap; source-independent minterms never read the source.
     const Case cases[] = {{0, 0, 16, 2, 12, 0x05, 8}, {2, 8, 24, 3, 12, 0xFF, 5}, {0, 3, 13, 2, 12, 0x05, 8},
                           {1, 9, 40, 2, 6, 0xF0, 8},  {0, 5, 30, 2, 0, 0x0F, 4},  {3, 11, 7, 3, 3, 0xFF, 3},
-                          {0, 0, 5, 1, 12, 0xFF, 9}};
+                          {0, 0, 5, 1, 12, 0xFF, 9},  {1, 0, 48, 2, 12, 0xFF, 8}};
     for (const Case &c : cases) {
         std::vector<std::vector<UBYTE>> planes;
         for (unsigned p = 0; p < 8; p++) planes.push_back(Noise(kBpr * 4, p + c.dx));

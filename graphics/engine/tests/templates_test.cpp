@@ -48,8 +48,9 @@ TEST_F(Templates, EveryModeSizeOffsetAndMaskFollowsTheModel) {
         UBYTE offset;
         LONG x, width, height;
     };
-    // Offset 12 width 8: four pixels from each of two words; then longer rows and odd starts.
-    const Shape shapes[] = {{12, 0, 8, 2}, {0, 1, 16, 3}, {5, 3, 37, 4}, {15, 2, 1, 2}, {7, 0, 50, 3}};
+    // Offset 12 width 8: four pixels from each of two words; then longer rows and odd starts,
+    // and rows of whole words at two alignments.
+    const Shape shapes[] = {{12, 0, 8, 2}, {0, 1, 16, 3}, {5, 3, 37, 4}, {15, 2, 1, 2}, {7, 0, 50, 3}, {0, 3, 64, 2}, {0, 2, 64, 1}};
     // Rows of 8 bytes: all-clear, all-set and mixed words.
     const UBYTE bits[] = {0x00, 0x00, 0xFF, 0xFF, 0xA5, 0x3C, 0x81, 0x00, 0xF0, 0x0F, 0xFF, 0xFF, 0x00, 0x00, 0x12,
                           0x34, 0xFF, 0xFF, 0xC3, 0x00, 0x00, 0x00, 0x5A, 0xFF, 0x01, 0x80, 0xFF, 0x00, 0x00, 0xFF,
