@@ -1,0 +1,402 @@
+// The settings editor in the application's settings window: Settings.kel and
+// Setuppages.kel loaded by name, the page driven through the input path, the settings
+// files read back by their byte layout (the core's fixtures/prefs_file.py) and by a new
+// application.
+#include "played_input.h"
+#include <tavro/intuition_host.h>
+#include <kel/dataspace.h>
+#include <kel/list.h>
+#include <kel/ids/application.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/list.h>
+#include <kel/ids/looks.h>
+#include <kel/ids/settings.h>
+#include <kel/ids/window.h>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace kel::testing {
+namespace {
+
+constexpr ULONG kSettingsWindowMark = 0xE531FA57;
+enum Mode : ULONG { kCancel = 0, kTest = 1, kUse = 2, kSave = 3 };
+constexpr ULONG kScreenOnly = 2;
+// The fixture's application, whose loop the input helpers run.
+const char *const kFiles[] = {"env:kel/WINTEST.1.prefs", "envarc:kel/WINTEST.1.prefs"};
+
+std::string RunHost(const std::string &command) {
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return "(did not start)";
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    EXPECT_EQ(pclose(pipe), 0) << command << ": " << out;
+    return out;
+}
+
+// The item lines of a settings file's configuration chunk: "item length hex;" each.
+std::string ConfigChunk(const char *file) {
+    const std::string host = tavro::HostPath(file);
+    if (!std::ifstream(host).good()) return "(none)";
+    std::istringstream dump(RunHost("python3 '" + std::string(KEL_FIXTURE_DIR) + "/prefs_file.py' dump '" + host + "'"));
+    std::string line, items;
+    bool inside = false;
+    while (std::getline(dump, line)) {
+        if (line.rfind("  ", 0) != 0) inside = line.rfind("KELC", 0) == 0;
+        else if (inside) items += line.substr(2) + ";";
+    }
+    return items;
+}
+
+class SettingsEditorTest : public InstalledPluginsTest {
+protected:
+    static void SetUpTestSuite() {
+        InstalledPluginsTest::SetUpTestSuite();
+        InstallPlugins({{KEL_SETTINGS_FILE, "Settings.kel"}, {KEL_SETUPPAGES_FILE, "Setuppages.kel"},
+                        {KEL_POPBORDER_FILE, "Popborder.kel"}, {KEL_POPPICTURE_FILE, "Poppicture.kel"},
+                        {KEL_BORDERVIEW_FILE, "Borderview.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"}});
+        tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
+    }
+    void SetUp() override {
+        InstalledPluginsTest::SetUp();
+        for (const char *f : kFiles) std::remove(tavro::HostPath(f).c_str());
+        demo_ = app_;
+    }
+    void TearDown() override {
+        InstalledPluginsTest::TearDown();
+        for (const char *f : kFiles) std::remove(tavro::HostPath(f).c_str());
+    }
+    Object *NewApp() {
+        TagItem tags[] = {{KELA_Application_Base, Addr("WinTest")}, {TAG_DONE, 0}};
+        Object *app = static_cast<Object *>(IIntuition->NewObjectA(appClass_->kcc_Class, nullptr, tags));
+        if (app) apps_.push_back(app);
+        return app;
+    }
+
+    // Opens the application's settings window and makes it the active one.
+    ULONG OpenSettings(Object *app, ULONG flags = 0) {
+        const ULONG opened = Do(app, {KELM_Application_OpenConfigWindow, flags});
+        if (opened) {
+            EXPECT_TRUE(tavro::driver::ActivateWindow(SystemWindow(SettingsWindow(app))));
+            RunLoopUntilIdle(app);
+        }
+        return opened;
+    }
+    void Close(Object *app, ULONG mode) {
+        Do(app, {KELM_Application_CloseConfigWindow, mode});
+        RunLoopUntilIdle(app);
+    }
+    Object *SettingsWindow(Object *app) {
+        return reinterpret_cast<Object *>(Do(app, {KELM_Notify_FindUData, kSettingsWindowMark}));
+    }
+    Object *Root(Object *app) { return reinterpret_cast<Object *>(Get(SettingsWindow(app), KELA_Window_RootObject)); }
+    Object *Editor(Object *app) { return Children(Root(app))[0]; }
+    // Save, Use, Test and Cancel below the editor.
+    Object *Button(Object *app, Mode mode) {
+        const auto row = Children(Children(Root(app))[2]);
+        const int at[] = {6, 4, 2, 0};
+        return row[at[mode]];
+    }
+    // The page the editor shows: the group's child beside the column of lists.
+    Object *Page(Object *app) {
+        const auto c = Children(Editor(app));
+        return c.size() == 2 ? c[1] : nullptr;
+    }
+    Object *Column(Object *app) { return Children(Editor(app))[0]; }
+    Object *BuiltinList(Object *app) { return Children(Children(Column(app))[1])[0]; }
+    // The System page's controls by item.
+    struct SystemPage {
+        Object *iconOnDesk, *toolsMenu, *dockIcon, *startIconified, *hotkey, *scripting;
+    };
+    static SystemPage SystemOf(Object *page) {
+        const auto iconification = Children(Children(page)[0]);
+        const auto show = Children(iconification[2]);
+        return {show[0], show[2], show[4], Children(iconification[5])[0], Children(iconification[7])[1],
+                Children(Children(page)[1])[0]};
+    }
+    void Click(Object *win, Object *o) { ClickAt(win, MidX(o), MidY(o)); }
+    // The name of the list's active entry, as the list shows it.
+    static std::string ActiveName(Object *list) {
+        char *name = nullptr;
+        Do(list, {KELM_List_GetEntry, ULONG(-1), Addr(&name)});
+        return name ? name + 12 : ""; // page, kind and identity come before the name
+    }
+    // A click on entry n of a list, found by the list's own hit test down its middle.
+    void ClickEntry(Object *win, Object *list, LONG n) {
+        const KEL_AreaData *a = KEL_AREADATA(list);
+        for (LONG y = a->mad_Top; y < a->mad_Top + a->mad_Height; y++) {
+            KEL_ListTestPos r{};
+            Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
+            if (r.tp_Entry == n && r.tp_YOffset >= 0) {
+                ClickAt(win, MidX(list), y);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << n;
+    }
+    static bool IsFallback(Object *page) {
+        const auto c = Children(page);
+        if (c.size() != 3) return false;
+        const char *t = Text(c[1], KELA_Text_Contents);
+        return t && std::string(t) == "Failed to create edit class.";
+    }
+    static ULONG Effective(Object *app, ULONG item) {
+        ULONG v = 0xdeadbeef;
+        Do(KEL_NOTIFYDATA(app)->nd_GlobalInfo->gi_ConfigObject, {KELM_Configdata_Get, item, Addr(&v)});
+        return v;
+    }
+
+    Object *demo_ = nullptr;
+};
+
+TEST_F(SettingsEditorTest, OpensOnTheSystemPageWithTheEffectiveValues) {
+    Do(demo_, {KELM_Application_SetConfigItem, 126, 0});
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    ASSERT_NE(win, nullptr);
+    Object *page = Page(demo_);
+    ASSERT_NE(page, nullptr) << "the first page is shown before the window opens";
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "System");
+    EXPECT_EQ(Get(BuiltinList(demo_), KELA_List_Entries), 15u);
+    const SystemPage p = SystemOf(page);
+    // Built-in defaults where the settings hold nothing, the application's value for 126.
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 0u);
+    EXPECT_EQ(Get(p.scripting, KELA_Area_Selected), 0u);
+    EXPECT_STREQ(Text(p.hotkey, KELA_String_Contents), "");
+    // One application's settings: the start-up and hotkey controls are its own to set.
+    EXPECT_EQ(Get(p.startIconified, KELA_Area_Disabled), 0u);
+    EXPECT_EQ(Get(p.hotkey, KELA_Area_Disabled), 0u);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 2u);
+    Close(demo_, kCancel);
+}
+
+TEST_F(SettingsEditorTest, AChangeMadeWithTheMouseIsUsedSavedAndReadByANewApplication) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    SystemPage p = SystemOf(Page(demo_));
+    Click(win, p.iconOnDesk);
+    Click(win, p.toolsMenu);
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 0u);
+    Click(win, Button(demo_, kSave));
+    EXPECT_EQ(SettingsWindow(demo_), nullptr);
+    EXPECT_EQ(Effective(demo_, 20), 0u);
+    EXPECT_EQ(Effective(demo_, 125), 1u);
+    // Only what differs from the defaults is stored, in item order, in both copies.
+    for (const char *f : kFiles) EXPECT_EQ(ConfigChunk(f), "20 4 00000000;125 4 00000001;") << f;
+
+    // The application ends; the next one of that name starts from the saved settings.
+    std::erase(apps_, demo_);
+    Dispose(demo_);
+    Object *later = NewApp();
+    ASSERT_NE(later, nullptr);
+    app_ = demo_ = later;
+    EXPECT_EQ(Effective(later, 20), 0u);
+    ASSERT_EQ(OpenSettings(later), 1u);
+    p = SystemOf(Page(later));
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 0u);
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u);
+    Close(later, kCancel);
+}
+
+TEST_F(SettingsEditorTest, UseWritesOnlyTheEnvCopyAndCancelKeepsNothing) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    Click(win, SystemOf(Page(demo_)).dockIcon);
+    Click(win, Button(demo_, kCancel));
+    EXPECT_EQ(Effective(demo_, 221), 0u);
+    for (const char *f : kFiles) EXPECT_EQ(ConfigChunk(f), "(none)") << f;
+
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    win = SettingsWindow(demo_);
+    Object *hotkey = SystemOf(Page(demo_)).hotkey;
+    Click(win, hotkey);
+    ASSERT_TRUE(tavro::driver::TypeText("ctrl x"));
+    RunLoopUntilIdle(demo_);
+    Click(win, Button(demo_, kUse));
+    EXPECT_EQ(ConfigChunk(kFiles[0]), "41 7 6374726c207800;");
+    EXPECT_EQ(ConfigChunk(kFiles[1]), "(none)");
+}
+
+TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeepsOnce) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    Object *list = BuiltinList(demo_);
+    Object *system = Page(demo_);
+    Click(win, SystemOf(system).iconOnDesk);
+    const unsigned long beeps = tavro::DisplayBeepCount();
+    ClickEntry(win, list, 3); // "Groups": no page class here builds it
+    EXPECT_EQ(ActiveName(list), "Groups");
+    Object *fallback = Page(demo_);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_TRUE(IsFallback(fallback));
+    EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 5u);
+    ClickEntry(win, list, 0);
+    EXPECT_EQ(Page(demo_), system) << "the page is kept, not made again";
+    EXPECT_EQ(Get(SystemOf(system).iconOnDesk, KELA_Area_Selected), 0u) << "the edit survived the switch";
+    ClickEntry(win, list, 3);
+    EXPECT_EQ(Page(demo_), fallback);
+    EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1) << "no new attempt, no new beep";
+    // The System page is not shown, yet its edit is what Use takes.
+    Click(win, Button(demo_, kUse));
+    EXPECT_EQ(Effective(demo_, 20), 0u);
+    EXPECT_EQ(ConfigChunk(kFiles[0]), "20 4 00000000;");
+}
+
+TEST_F(SettingsEditorTest, TheShownPageIsRememberedBetweenOpenings) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    ClickEntry(SettingsWindow(demo_), BuiltinList(demo_), 7); // "Strings", page 9
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 11u);
+    Close(demo_, kCancel);
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "Strings");
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 11u);
+    Close(demo_, kCancel);
+    // The first-page request starts at System again.
+    ASSERT_EQ(OpenSettings(demo_, 1), 1u);
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "System");
+    Close(demo_, kCancel);
+}
+
+TEST_F(SettingsEditorTest, ScreenOnlyWindowListsTheScreenPageAlone) {
+    ASSERT_EQ(OpenSettings(demo_, kScreenOnly), 1u);
+    EXPECT_EQ(Get(BuiltinList(demo_), KELA_List_Entries), 1u);
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "Screen");
+    EXPECT_EQ(Get(Column(demo_), KELA_Area_ShowMe), 0u);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 3u);
+    Close(demo_, kCancel);
+}
+
+TEST_F(SettingsEditorTest, ExportAndImportCarryTheShownPage) {
+    Object *editor = New("Settings.kel", {{KELA_Notify_ObjectID, 0x51}});
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Get(editor, KELA_Settings_PageIdentity), 2u);
+    Object *space = New("Dataspace.kel", {});
+    Do(editor, {KELM_Area_Export, Addr(space)});
+    const auto *held = reinterpret_cast<const ULONG *>(Do(space, {KELM_Dataspace_Find, 0x51}));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held[0], 2u);
+    const ULONG images = 13; // page 11
+    Do(space, {KELM_Dataspace_Add, Addr(&images), 4, 0x51});
+    Do(editor, {KELM_Area_Import, Addr(space)});
+    EXPECT_EQ(Get(editor, KELA_Settings_PageIdentity), 13u);
+    // Without an object ID neither stores nor reads anything.
+    Object *plain = New("Settings.kel", {});
+    Object *empty = New("Dataspace.kel", {});
+    Do(plain, {KELM_Area_Export, Addr(empty)});
+    ULONG cursor = 0;
+    EXPECT_EQ(Do(empty, {KELM_Dataspace_Iterate, Addr(&cursor)}), 0u);
+    Do(plain, {KELM_Area_Import, Addr(space)});
+    EXPECT_EQ(Get(plain, KELA_Settings_PageIdentity), 2u);
+    for (Object *o : {plain, empty, space, editor}) Dispose(o);
+}
+
+// The page framework on the System page, made by name as the editor makes it.
+class SetuppagesTest : public SettingsEditorTest {
+protected:
+    Object *NewPage(ULONG page, ULONG perApplication) {
+        return New("Setuppages.kel", {{KELA_Setuppages_Page, page}, {KELA_Setuppages_PerApplication, perApplication}});
+    }
+    static ULONG Key(Object *o) { return Get(o, KELA_Area_ControlChar); }
+};
+
+TEST_F(SetuppagesTest, BuildsOnlyItsOwnPages) {
+    for (ULONG page : {3u, 4u, 9u, 11u, 12u, 15u, 0x80000000u}) EXPECT_EQ(NewPage(page, 0), nullptr) << page;
+    Object *page = NewPage(0, 0);
+    ASSERT_NE(page, nullptr);
+    Dispose(page);
+}
+
+TEST_F(SetuppagesTest, InitGivesItemsHelpAndShortcutsInRecordOrder) {
+    Object *page = NewPage(0, 0);
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    EXPECT_EQ(Do(page, {KELM_Setuppages_Init, 0, 0, 0}), 0u);
+    const SystemPage p = SystemOf(page);
+    // Record order 20, 21, 41, 125, 126, 221; each label's first free key (A, O, Q never).
+    const struct {
+        Object *control;
+        ULONG item;
+        char key;
+        const char *help;
+    } cases[] = {
+        {p.iconOnDesk, 20, 'i', "Show an icon on Quarn in iconified state."},
+        {p.startIconified, 21, 'm', "Start the application in iconified state."},
+        {p.hotkey, 41, 'h', "Hotkey to iconify and uniconify a program."},
+        {p.toolsMenu, 125, 'e', "Add a Tools menu item in iconified state."},
+        {p.scripting, 126, 'n', nullptr},
+        {p.dockIcon, 221, 'c', "Show an icon in TavDock in iconified state."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(KEL_NOTIFYDATA(c.control)->nd_UserData, c.item) << c.item;
+        EXPECT_EQ(Key(c.control), ULONG(c.key)) << c.item;
+        if (c.help) {
+            EXPECT_STREQ(Text(c.control, KELA_Area_ShortHelp), c.help) << c.item;
+        }
+    }
+    // The key works through the keyboard: "c" toggles the TavDock check mark.
+    Type(0x33); // c
+    EXPECT_EQ(Get(p.dockIcon, KELA_Area_Selected), 1u);
+    // The title for the window's menu is the label up to its colon; no label, none.
+    EXPECT_STREQ(reinterpret_cast<const char *>(Do(page, {KELM_Setuppages_GetControlTitle, Addr(p.hotkey)})), "Hotkey");
+    EXPECT_STREQ(reinterpret_cast<const char *>(Do(page, {KELM_Setuppages_GetControlTitle, Addr(p.iconOnDesk)})),
+                 "icon on Quarn");
+    EXPECT_EQ(Do(page, {KELM_Setuppages_GetControlTitle, Addr(page)}), 0u);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, GlobalSettingsDisableTheStartupAndHotkeyControls) {
+    for (ULONG perApplication : {0u, 1u}) {
+        Object *page = NewPage(0, perApplication);
+        ASSERT_NE(page, nullptr);
+        Do(page, {KELM_Setuppages_Init, 0, 0, 0});
+        const SystemPage p = SystemOf(page);
+        Set(p.iconOnDesk, {{KELA_Area_Disabled, TRUE}});
+        Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+        EXPECT_EQ(Get(p.startIconified, KELA_Area_Disabled), perApplication ? 0u : 1u);
+        EXPECT_EQ(Get(p.hotkey, KELA_Area_Disabled), perApplication ? 0u : 1u);
+        for (Object *o : {p.iconOnDesk, p.toolsMenu, p.dockIcon, p.scripting})
+            EXPECT_EQ(Get(o, KELA_Area_Disabled), 0u) << perApplication;
+        Dispose(page);
+    }
+}
+
+TEST_F(SetuppagesTest, CopiesShowDefaultsOverAFallbackAndWriteEveryControl) {
+    Object *page = NewPage(0, 1);
+    ASSERT_NE(page, nullptr);
+    Do(page, {KELM_Setuppages_Init, 0, 0, 0});
+    Object *fallback = New("Configdata.kel", {});
+    Object *config = New("Configdata.kel", {{KELA_Configdata_Fallback, Addr(fallback)}});
+    Do(fallback, {KELM_Configdata_Set, 20, 0});
+    Do(fallback, {KELM_Configdata_Set, 41, Addr("alt z")});
+    Do(config, {KELM_Configdata_Set, 125, 1});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    const SystemPage p = SystemOf(page);
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 1u) << "the built-in default, not the fallback's 0";
+    EXPECT_STREQ(Text(p.hotkey, KELA_String_Contents), "");
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(config, KELA_Configdata_Fallback), Addr(fallback)) << "the fallback is back";
+
+    Set(p.hotkey, {{KELA_String_Contents, Addr("ctrl k")}});
+    Set(p.scripting, {{KELA_Area_Selected, FALSE}});
+    Object *out = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_GadgetsToConfig, Addr(out)});
+    const struct {
+        ULONG item, value;
+    } numbers[] = {{20, 1}, {21, 0}, {125, 1}, {126, 0}, {221, 0}};
+    for (const auto &n : numbers) {
+        ULONG v = 0xdeadbeef;
+        EXPECT_NE(Do(out, {KELM_Configdata_Get, n.item, Addr(&v)}), 0u) << n.item;
+        EXPECT_EQ(v, n.value) << n.item;
+    }
+    ULONG text = 0;
+    Do(out, {KELM_Configdata_Get, 41, Addr(&text)});
+    EXPECT_STREQ(reinterpret_cast<const char *>(text), "ctrl k");
+    for (Object *o : {out, config, fallback, page}) Dispose(o);
+}
+
+} // namespace
+} // namespace kel::testing
