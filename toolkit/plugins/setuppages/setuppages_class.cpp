@@ -8,6 +8,7 @@
 #include <kel/prefs.h>
 #include <tavro/tagwalk.h>
 #include <cstring>
+#include <initializer_list>
 #include <kel/ids/application.h>
 #include <kel/ids/area.h>
 #include <kel/ids/gadgets.h>
@@ -17,6 +18,7 @@
 #include <kel/ids/notify.h>
 #include <kel/ids/services.h>
 #include <kel/ids/settings.h>
+#include <kel/ids/window.h>
 #include "setuppages.h"
 
 #define SETUPPAGES_REVISION 1
@@ -91,6 +93,22 @@ const DependencyRule *RuleFor(UWORD item) {
     return nullptr;
 }
 
+// The records a page builder collects before the page object exists, in record order.
+struct Pending {
+    ControlRecord records[kMaxRecords];
+    ULONG count;
+    void Add(Object *control, Object *label, UWORD item, UWORD help) {
+        if (count < kMaxRecords) records[count++] = {control, label, item, help};
+    }
+};
+
+// What a builder hands the superclass: the page's direction and its top-level children.
+struct PageTree {
+    bool horizontal;
+    ULONG count;
+    Object *children[2];
+};
+
 // Builder helpers for the page trees.
 Object *Checkmark() {
     Object *o = IKELMaster->KEL_MakeObject(KELO_Checkmark, 0);
@@ -101,57 +119,184 @@ Object *PlainText(LONG id) {
     return IKELMaster->KEL_NewObject("Text.kel", KELA_Text_Contents, ULONG(LocaleText(id)), KELA_Text_Copy, FALSE,
                                      TAG_DONE);
 }
+Object *Label(LONG id, ULONG flags) { return IKELMaster->KEL_MakeObject(KELO_Label, ULONG(LocaleText(id)), flags); }
 Object *VSpace(LONG n) { return IKELMaster->KEL_MakeObject(KELO_VSpace, n); }
+Object *HSpace(LONG n) { return IKELMaster->KEL_MakeObject(KELO_HSpace, n); }
+Object *Chained(Object *o) {
+    if (o) IIntuition->SetAttrs(o, KELA_Area_CycleChain, TRUE, TAG_DONE);
+    return o;
+}
+Object *StringGadget(ULONG maxLength) { return Chained(IKELMaster->KEL_MakeObject(KELO_String, 0, maxLength)); }
+Object *CycleOf(CONST_STRPTR *entries) { return Chained(IKELMaster->KEL_MakeObject(KELO_Cycle, 0, ULONG(entries))); }
 
-// Page 0: iconification and the scripting interface.
-struct SystemPage {
-    Object *iconOnDesk, *toolsMenu, *dockIcon, *startIconified, *hotkey, *scripting;
-    Object *iconOnDeskText, *toolsMenuText, *dockIconText, *startIconifiedText, *hotkeyLabel, *scriptingText;
-};
-
-Object *BuildSystem(KELP_Class *cl, Object *obj, opSet *msg, SystemPage &p) {
-    p.iconOnDesk = Checkmark();
-    p.iconOnDeskText = PlainText(130);
-    p.toolsMenu = Checkmark();
-    p.toolsMenuText = PlainText(131);
-    p.dockIcon = Checkmark();
-    p.dockIconText = PlainText(622);
-    p.startIconified = Checkmark();
-    p.startIconifiedText = PlainText(530);
-    p.hotkeyLabel = IKELMaster->KEL_MakeObject(KELO_Label, ULONG(LocaleText(128)), 0x4200);
-    p.hotkey = IKELMaster->KEL_MakeObject(KELO_String, 0, 32);
-    if (p.hotkey) IIntuition->SetAttrs(p.hotkey, KELA_Area_CycleChain, TRUE, TAG_DONE);
-    p.scripting = Checkmark();
-    p.scriptingText = PlainText(171);
-    Object *show = IKELMaster->KEL_NewObject(
-        "Group.kel", KELA_Group_Columns, 2, KELA_Group_VertSpacing, 2, KELA_Group_Child, ULONG(p.iconOnDesk),
-        KELA_Group_Child, ULONG(p.iconOnDeskText), KELA_Group_Child, ULONG(p.toolsMenu), KELA_Group_Child,
-        ULONG(p.toolsMenuText), KELA_Group_Child, ULONG(p.dockIcon), KELA_Group_Child, ULONG(p.dockIconText), TAG_DONE);
-    Object *startup = IKELMaster->KEL_NewObject("Group.kel", KELA_Group_Columns, 2, KELA_Group_VertSpacing, 2,
-                                                KELA_Group_Child, ULONG(p.startIconified), KELA_Group_Child,
-                                                ULONG(p.startIconifiedText), TAG_DONE);
-    Object *hotkeyRow = IKELMaster->KEL_NewObject("Group.kel", KELA_Group_Horiz, TRUE, KELA_Group_Child,
-                                                  ULONG(p.hotkeyLabel), KELA_Group_Child, ULONG(p.hotkey), TAG_DONE);
-    Object *iconification = IKELMaster->KEL_NewObject(
-        "Group.kel", KELA_Area_Frame, 9, KELA_Area_FrameTitle, ULONG(LocaleText(127)), KELA_Area_Background, 35,
-        KELA_Group_VertSpacing, 2, KELA_Group_Child, ULONG(VSpace(0)), KELA_Group_Child, ULONG(PlainText(129)),
-        KELA_Group_Child, ULONG(show), KELA_Group_Child, ULONG(VSpace(0)), KELA_Group_Child, ULONG(PlainText(132)),
-        KELA_Group_Child, ULONG(startup), KELA_Group_Child, ULONG(VSpace(0)), KELA_Group_Child, ULONG(hotkeyRow),
-        KELA_Group_Child, ULONG(VSpace(0)), TAG_DONE);
-    Object *scripting = IKELMaster->KEL_NewObject("Group.kel", KELA_Group_Columns, 2, KELA_Group_VertSpacing, 2,
-                                                  KELA_Group_Child, ULONG(p.scripting), KELA_Group_Child,
-                                                  ULONG(p.scriptingText), TAG_DONE);
-    return DoSuperNew(cl, obj, KELA_Group_Horiz, FALSE, KELA_Group_Child, ULONG(iconification), KELA_Group_Child,
-                      ULONG(scripting), TAG_MORE, ULONG(msg->ops_AttrList));
+// A group of the children in order; tags before them as given.
+Object *GroupOf(std::initializer_list<TagItem> tags, std::initializer_list<Object *> children) {
+    TagItem list[48];
+    size_t n = 0;
+    for (const TagItem &t : tags) list[n++] = t;
+    for (Object *c : children) list[n++] = {KELA_Group_Child, ULONG(c)};
+    list[n] = {TAG_DONE, 0};
+    return IKELMaster->KEL_NewObjectA("Group.kel", list);
+}
+Object *Framed(LONG title, std::initializer_list<TagItem> tags, std::initializer_list<Object *> children) {
+    TagItem list[48];
+    size_t n = 0;
+    list[n++] = {KELA_Area_Frame, 9};
+    list[n++] = {KELA_Area_FrameTitle, ULONG(LocaleText(title))};
+    list[n++] = {KELA_Area_Background, 35};
+    for (const TagItem &t : tags) list[n++] = t;
+    for (Object *c : children) list[n++] = {KELA_Group_Child, ULONG(c)};
+    list[n] = {TAG_DONE, 0};
+    return IKELMaster->KEL_NewObjectA("Group.kel", list);
+}
+Object *FramePicker() {
+    Object *o = IKELMaster->KEL_NewObject("Popborder.kel", KELA_Window_Title, ULONG(LocaleText(480)),
+                                          KELA_Area_CycleChain, 1, TAG_DONE);
+    if (o) IIntuition->SetAttrs(o, KELA_Area_ShortHelp, ULONG(LocaleText(294)), TAG_DONE);
+    return o;
+}
+Object *PenPicker() {
+    Object *o = IKELMaster->KEL_NewObject("Popink.kel", KELA_Area_CycleChain, 1, KELA_Window_Title,
+                                          ULONG(LocaleText(479)), TAG_DONE);
+    if (o) IIntuition->SetAttrs(o, KELA_Area_ShortHelp, ULONG(LocaleText(292)), TAG_DONE);
+    return o;
 }
 
-void RecordSystem(SetuppagesData *d, const SystemPage &p) {
-    AddRecord(d, p.iconOnDesk, p.iconOnDeskText, 20, 315);
-    AddRecord(d, p.startIconified, p.startIconifiedText, 21, 316);
-    AddRecord(d, p.hotkey, p.hotkeyLabel, 41, 329);
-    AddRecord(d, p.toolsMenu, p.toolsMenuText, 125, 336);
-    AddRecord(d, p.scripting, p.scriptingText, 126, 337);
-    AddRecord(d, p.dockIcon, p.dockIconText, 221, 623);
+// The cycle entries of the pages, localized once per loaded plug-in.
+CONST_STRPTR gOnExitWindows[4], gWindowRefresh[3], gWindowRedraw[3], gBalancingLook[3], gDragShineThrough[5];
+bool gLocalized = false;
+
+void LocalizeOnce() {
+    static const struct {
+        CONST_STRPTR *array;
+        LONG ids[5];
+    } kArrays[] = {{gOnExitWindows, {124, 125, 126, 0}},
+                   {gWindowRefresh, {77, 76, 0}},
+                   {gWindowRedraw, {79, 80, 0}},
+                   {gBalancingLook, {135, 136, 0}},
+                   {gDragShineThrough, {143, 144, 145, 146, 0}}};
+    IExec->Forbid();
+    if (!gLocalized) {
+        for (const auto &a : kArrays) {
+            int k = 0;
+            for (; a.ids[k] > 0; k++) a.array[k] = LocaleText(a.ids[k]);
+            a.array[k] = nullptr;
+        }
+        gLocalized = true;
+    }
+    IExec->Permit();
+}
+
+// Page 0: iconification and the scripting interface.
+PageTree BuildSystem(Pending &r) {
+    Object *iconOnDesk = Checkmark(), *iconOnDeskText = PlainText(130);
+    Object *toolsMenu = Checkmark(), *toolsMenuText = PlainText(131);
+    Object *dockIcon = Checkmark(), *dockIconText = PlainText(622);
+    Object *startIconified = Checkmark(), *startIconifiedText = PlainText(530);
+    Object *hotkeyLabel = Label(128, 0x4200), *hotkey = StringGadget(32);
+    Object *scripting = Checkmark(), *scriptingText = PlainText(171);
+    Object *iconification = Framed(
+        127, {{KELA_Group_VertSpacing, 2}},
+        {VSpace(0), PlainText(129),
+         GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}},
+                 {iconOnDesk, iconOnDeskText, toolsMenu, toolsMenuText, dockIcon, dockIconText}),
+         VSpace(0), PlainText(132),
+         GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}}, {startIconified, startIconifiedText}),
+         VSpace(0), GroupOf({{KELA_Group_Horiz, TRUE}}, {hotkeyLabel, hotkey}), VSpace(0)});
+    Object *scriptingGroup =
+        GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}}, {scripting, scriptingText});
+    r.Add(iconOnDesk, iconOnDeskText, 20, 315);
+    r.Add(startIconified, startIconifiedText, 21, 316);
+    r.Add(hotkey, hotkeyLabel, 41, 329);
+    r.Add(toolsMenu, toolsMenuText, 125, 336);
+    r.Add(scripting, scriptingText, 126, 337);
+    r.Add(dockIcon, dockIconText, 221, 623);
+    return {false, 2, {iconification, scriptingGroup}};
+}
+
+// Page 10: the key combinations that drive gadgets and windows.
+PageTree BuildKeyboard(Pending &r) {
+    // Rows in screen order: label text (0 for the second key of "Press") and item.
+    static const struct {
+        LONG label;
+        UWORD item;
+    } kRows[] = {{148, 95},  {0, 156},   {149, 96},  {150, 97},  {151, 98},  {152, 99},  {153, 100}, {154, 101},
+                 {155, 102}, {156, 103}, {157, 104}, {158, 105}, {159, 106}, {160, 107}, {161, 108}, {162, 109},
+                 {163, 110}, {164, 111}, {165, 112}, {166, 113}, {167, 114}, {168, 115}, {169, 116}};
+    constexpr ULONG kRowCount = sizeof kRows / sizeof kRows[0];
+    Object *labels[kRowCount], *strings[kRowCount];
+    TagItem tags[2 * kRowCount + 16];
+    size_t n = 0;
+    for (const TagItem &t : {TagItem{KELA_Area_Frame, 6}, TagItem{KELA_Area_Background, 3},
+                             TagItem{KELA_Area_InnerLeft, 8}, TagItem{KELA_Area_InnerTop, 8},
+                             TagItem{KELA_Area_InnerRight, 8}, TagItem{KELA_Area_InnerBottom, 8},
+                             TagItem{KELA_Group_Columns, 2}, TagItem{KELA_Group_VertSpacing, 1},
+                             TagItem{KELA_Group_HorizSpacing, 2}})
+        tags[n++] = t;
+    for (ULONG k = 0; k < kRowCount; k++) {
+        labels[k] = kRows[k].label ? Label(kRows[k].label, 0x4200) : nullptr;
+        strings[k] = StringGadget(32);
+        tags[n++] = {KELA_Group_Child, ULONG(labels[k] ? labels[k] : HSpace(0))};
+        tags[n++] = {KELA_Group_Child, ULONG(strings[k])};
+    }
+    tags[n++] = {KELA_Group_Child, ULONG(VSpace(0))};
+    tags[n++] = {KELA_Group_Child, ULONG(VSpace(0))};
+    tags[n] = {TAG_DONE, 0};
+    Object *keys = IKELMaster->KEL_NewObjectA("Virtgroup.kel", tags);
+    Object *scroller = IKELMaster->KEL_NewObject("Scrollgroup.kel", KELA_Scrollgroup_HorizScroll, FALSE,
+                                                 KELA_Scrollgroup_Contents, ULONG(keys), TAG_DONE);
+    Object *activeLabel = Label(147, 0x4200), *active = PenPicker();
+    Object *activeRow = GroupOf({{KELA_Group_Horiz, TRUE}}, {activeLabel, active});
+    for (ULONG k = 0; k < kRowCount; k++)
+        if (kRows[k].label) r.Add(strings[k], labels[k], kRows[k].item, 0);
+    r.Add(active, activeLabel, 143, 353);
+    r.Add(strings[1], nullptr, 156, 0);
+    return {false, 2, {activeRow, scroller}};
+}
+
+// Page 13: how dragging starts and looks, and how balancing groups move.
+PageTree BuildDragDrop(Pending &r) {
+    Object *leftLabel = Label(138, 0x4200), *left = Checkmark(), *leftQualifier = StringGadget(32);
+    Object *middleLabel = Label(139, 0x4200), *middle = Checkmark(), *middleQualifier = StringGadget(32);
+    Object *autoLabel = Label(140, 0x4200), *autostart = Checkmark();
+    Object *distance = Chained(IKELMaster->KEL_MakeObject(KELO_Slider, 0, 1, 20));
+    Object *frameLabel = Label(141, 0x4100), *frame = FramePicker();
+    Object *lookLabel = Label(142, 0x4100), *look = CycleOf(gDragShineThrough);
+    Object *balanceLabel = Label(134, 0x4100), *balance = CycleOf(gBalancingLook);
+    Object *drag = Framed(
+        137, {},
+        {VSpace(-1),
+         GroupOf({{KELA_Group_Columns, 3}, {KELA_Group_VertSpacing, 2}},
+                 {leftLabel, left, leftQualifier, middleLabel, middle, middleQualifier, autoLabel, autostart, distance}),
+         VSpace(2),
+         GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}}, {frameLabel, frame, lookLabel, look}),
+         VSpace(-1)});
+    Object *balancing =
+        Framed(133, {}, {VSpace(-1), GroupOf({{KELA_Group_Horiz, TRUE}}, {balanceLabel, balance}), VSpace(-1)});
+    if (distance) IIntuition->SetAttrs(distance, KELA_Numeric_Format, ULONG(LocaleText(477)), TAG_DONE);
+    r.Add(frame, frameLabel, 24, 294);
+    r.Add(balance, balanceLabel, 123, 334);
+    r.Add(left, leftLabel, 137, 347);
+    r.Add(middle, middleLabel, 138, 348);
+    r.Add(leftQualifier, nullptr, 139, 349);
+    r.Add(middleQualifier, nullptr, 140, 350);
+    r.Add(autostart, autoLabel, 141, 351);
+    r.Add(distance, nullptr, 142, 352);
+    r.Add(look, lookLabel, 148, 354);
+    return {true, 1, {GroupOf({}, {drag, balancing})}};
+}
+
+using PageBuilder = PageTree (*)(Pending &);
+struct OwnPage {
+    ULONG page;
+    PageBuilder build;
+};
+constexpr OwnPage kOwnPages[] = {{0, BuildSystem}, {10, BuildKeyboard}, {13, BuildDragDrop}};
+
+PageBuilder BuilderOf(ULONG page) {
+    for (const OwnPage &p : kOwnPages)
+        if (p.page == page) return p.build;
+    return nullptr;
 }
 
 ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
@@ -160,13 +305,27 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     const TagItem *tags = msg->ops_AttrList;
     const ULONG perApplication = tavro::GetTag(KELA_Setuppages_PerApplication, 0, tags);
     const ULONG page = tavro::GetTag(KELA_Setuppages_Page, 0, tags);
-    if (!BuildsPage(page) || page != 0) return 0;
-    SystemPage system{};
-    Object *made = BuildSystem(cl, obj, msg, system);
+    if (!BuildsPage(page)) return 0;
+    PageBuilder build = BuilderOf(page);
+    if (!build) return 0;
+    LocalizeOnce();
+    Pending pending{};
+    const PageTree tree = build(pending);
+    TagItem list[8];
+    size_t n = 0;
+    list[n++] = {KELA_Group_Horiz, tree.horizontal};
+    // A child that could not be made goes on as none, so that the group refuses.
+    for (ULONG k = 0; k < tree.count; k++) list[n++] = {KELA_Group_Child, ULONG(tree.children[k])};
+    list[n++] = {TAG_MORE, ULONG(tags)};
+    list[n] = {TAG_DONE, 0};
+    Object *made = reinterpret_cast<Object *>(kel::DoSuperMethod(cl, obj, OM_NEW, ULONG(list), 0));
     if (!made) return 0;
     SetuppagesData *d = DataOf(cl, made);
     memset(d, 0, sizeof *d);
-    RecordSystem(d, system);
+    for (ULONG k = 0; k < pending.count; k++) {
+        const ControlRecord &r = pending.records[k];
+        AddRecord(d, r.control, r.label, r.item, r.help);
+    }
     // A governing control re-runs the disabling of its dependents on every change.
     for (ULONG k = 0; k < d->count; k++)
         for (const DependencyRule &r : kRules)

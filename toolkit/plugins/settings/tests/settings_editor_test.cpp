@@ -56,7 +56,8 @@ protected:
         InstalledPluginsTest::SetUpTestSuite();
         InstallPlugins({{KEL_SETTINGS_FILE, "Settings.kel"}, {KEL_SETUPPAGES_FILE, "Setuppages.kel"},
                         {KEL_POPBORDER_FILE, "Popborder.kel"}, {KEL_POPPICTURE_FILE, "Poppicture.kel"},
-                        {KEL_BORDERVIEW_FILE, "Borderview.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"}});
+                        {KEL_BORDERVIEW_FILE, "Borderview.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"},
+                        {KEL_POPINK_FILE, "Popink.kel"}, {KEL_INKVIEW_FILE, "Inkview.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
     }
     void SetUp() override {
@@ -123,8 +124,11 @@ protected:
         Do(list, {KELM_List_GetEntry, ULONG(-1), Addr(&name)});
         return name ? name + 12 : ""; // page, kind and identity come before the name
     }
-    // A click on entry n of a list, found by the list's own hit test down its middle.
+    // A click on entry n of a list, scrolled into view and found by the list's own hit
+    // test down its middle.
     void ClickEntry(Object *win, Object *list, LONG n) {
+        Do(list, {KELM_List_Jump, ULONG(n)});
+        RunLoopUntilIdle(demo_);
         const KEL_AreaData *a = KEL_AREADATA(list);
         for (LONG y = a->mad_Top; y < a->mad_Top + a->mad_Height; y++) {
             KEL_ListTestPos r{};
@@ -294,6 +298,43 @@ TEST_F(SettingsEditorTest, ExportAndImportCarryTheShownPage) {
     for (Object *o : {plain, empty, space, editor}) Dispose(o);
 }
 
+// Each page the editor can show, changed through the input path and taken with Use: the
+// env copy holds the change and only it. The hex is the item's stored bytes.
+TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
+    const struct {
+        const char *page;
+        LONG row;    // in the built-in list
+        ULONG item;  // whose control the user changes
+        const char *typed; // text typed into a string, or none for a click
+        const char *stored;
+    } cases[] = {
+        {"Keyboard", 12, 97, "ctrl q\n", "97 7 6374726c207100;"},
+        {"Drag&Drop", 11, 137, nullptr, "137 4 00000001;"},
+        {"Drag&Drop, the dependent qualifier", 11, 139, nullptr, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        for (const char *f : kFiles) std::remove(tavro::HostPath(f).c_str());
+        Do(KEL_NOTIFYDATA(demo_)->nd_GlobalInfo->gi_ConfigObject, {KELM_Dataspace_Clear});
+        ASSERT_EQ(OpenSettings(demo_, 1), 1u);
+        Object *win = SettingsWindow(demo_);
+        ClickEntry(win, BuiltinList(demo_), c.row);
+        Object *control = reinterpret_cast<Object *>(Do(Page(demo_), {KELM_Notify_FindUData, c.item}));
+        ASSERT_NE(control, nullptr);
+        // A click on a disabled control changes nothing.
+        Click(win, control);
+        if (c.typed) {
+            // The old text goes first: to its end, then back over it.
+            for (int k = 0; k < 24; k++) tavro::driver::TypeKey(0x4E);
+            for (int k = 0; k < 24; k++) tavro::driver::TypeKey(0x41);
+            ASSERT_TRUE(tavro::driver::TypeText(c.typed));
+            RunLoopUntilIdle(demo_);
+        }
+        Click(win, Button(demo_, kUse));
+        EXPECT_EQ(ConfigChunk(kFiles[0]), c.stored);
+    }
+}
+
 // The page framework on the System page, made by name as the editor makes it.
 class SetuppagesTest : public SettingsEditorTest {
 protected:
@@ -301,6 +342,19 @@ protected:
         return New("Setuppages.kel", {{KELA_Setuppages_Page, page}, {KELA_Setuppages_PerApplication, perApplication}});
     }
     static ULONG Key(Object *o) { return Get(o, KELA_Area_ControlChar); }
+    // The control of an item, found by the user data Init gave it.
+    static Object *Control(Object *page, ULONG item) {
+        return reinterpret_cast<Object *>(Do(page, {KELM_Notify_FindUData, item}));
+    }
+    // The shortcut of each item's control, in the order given.
+    static std::string Keys(Object *page, std::initializer_list<ULONG> items) {
+        std::string out;
+        for (ULONG item : items) {
+            Object *c = Control(page, item);
+            out += c ? (Key(c) ? char(Key(c)) : '-') : '?';
+        }
+        return out;
+    }
 };
 
 TEST_F(SetuppagesTest, BuildsOnlyItsOwnPages) {
@@ -396,6 +450,54 @@ TEST_F(SetuppagesTest, CopiesShowDefaultsOverAFallbackAndWriteEveryControl) {
     Do(out, {KELM_Configdata_Get, 41, Addr(&text)});
     EXPECT_STREQ(reinterpret_cast<const char *>(text), "ctrl k");
     for (Object *o : {out, config, fallback, page}) Dispose(o);
+}
+
+TEST_F(SetuppagesTest, DragAndDropControlsFollowTheirSwitches) {
+    Object *page = NewPage(13, 1);
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 13, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    // Frame, Look, Left, Middle, Autostart, Look: the second "Look" finds L, O taken or never free.
+    EXPECT_EQ(Keys(page, {24, 123, 137, 138, 139, 140, 141, 142, 148}), "flem--u-k");
+    const struct {
+        ULONG item, disabled;
+    } start[] = {{139, 1}, {140, 1}, {142, 0}, {137, 0}, {24, 0}};
+    for (const auto &c : start) EXPECT_EQ(Get(Control(page, c.item), KELA_Area_Disabled), c.disabled) << c.item;
+    EXPECT_EQ(Get(Control(page, 142), KELA_Numeric_Value), 15u);
+    EXPECT_EQ(Get(Control(page, 148), KELA_Cycle_Active), 2u);
+    // The switches, clicked, carry their dependents along at once.
+    Click(win, Control(page, 137));
+    EXPECT_EQ(Get(Control(page, 139), KELA_Area_Disabled), 0u);
+    EXPECT_EQ(Get(Control(page, 140), KELA_Area_Disabled), 1u);
+    Click(win, Control(page, 141));
+    EXPECT_EQ(Get(Control(page, 142), KELA_Area_Disabled), 1u);
+    Dispose(config);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, KeyboardPageRecordsEveryKeyAndTheSecondPressKey) {
+    Object *page = NewPage(10, 1);
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 10, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    // Defaults from the core's item table as the user sees them.
+    EXPECT_STREQ(Text(Control(page, 95), KELA_String_Contents), "-upstroke return");
+    EXPECT_STREQ(Text(Control(page, 156), KELA_String_Contents), "numpad -upstroke enter");
+    EXPECT_STREQ(Text(Control(page, 116), KELA_String_Contents), "control p");
+    EXPECT_STREQ(Text(Control(page, 143), KELA_Inkview_Spec), "m7");
+    // Page up, Top, Gadget off, Close window, Previous window, Popup, the second Press key.
+    EXPECT_EQ(Keys(page, {99, 101, 111, 112, 114, 116, 156}), "g-f----");
+    EXPECT_EQ(Do(page, {KELM_Setuppages_GetControlTitle, Addr(Control(page, 156))}), 0u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(Do(page, {KELM_Setuppages_GetControlTitle, Addr(Control(page, 112))})),
+                 "Close window");
+    for (ULONG item = 95; item <= 116; item++) EXPECT_NE(Control(page, item), nullptr) << item;
+    DisposeWindow(win);
 }
 
 } // namespace
