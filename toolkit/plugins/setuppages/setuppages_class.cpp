@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <kel/ids/application.h>
 #include <kel/ids/area.h>
+#include <kel/ids/filelists.h>
 #include <kel/ids/gadgets.h>
 #include <kel/ids/group.h>
 #include <kel/ids/image.h>
@@ -19,6 +20,7 @@
 #include <kel/ids/services.h>
 #include <kel/ids/settings.h>
 #include <kel/ids/window.h>
+#include "page_classes.h"
 #include "setuppages.h"
 
 #define SETUPPAGES_REVISION 1
@@ -162,6 +164,48 @@ Object *PenPicker() {
     return o;
 }
 
+Object *BackgroundPicker(ULONG sameAsParent) {
+    Object *o = IKELMaster->KEL_NewObject("Popbackdrop.kel", KELA_Backdropedit_Type, 2, KELA_Backdropedit_SameAsParent,
+                                          sameAsParent, KELA_Window_Title, ULONG(LocaleText(478)),
+                                          KELA_Area_CycleChain, 1, TAG_DONE);
+    if (o) IIntuition->SetAttrs(o, KELA_Area_ShortHelp, ULONG(LocaleText(291)), TAG_DONE);
+    return o;
+}
+// A font name and size, typed or chosen in the font requester.
+Object *FontPopup(bool fixedOnly) {
+    constexpr ULONG kFixedWidthOnly = 0x80080030;
+    return IKELMaster->KEL_NewObject("Askpop.kel", KELA_Popstring_String, ULONG(StringGadget(107)),
+                                     KELA_Popstring_Button, ULONG(IKELMaster->KEL_MakeObject(KELO_PopButton, ULONG("42"))),
+                                     KELA_Askpop_Type, 1, fixedOnly ? kFixedWidthOnly : ULONG(TAG_IGNORE), 1, TAG_DONE);
+}
+// A group of marks and texts of which one is chosen; its value is the chosen mark's number.
+Object *ChoiceOf(std::initializer_list<LONG> texts) {
+    TagItem list[16];
+    size_t n = 0;
+    list[n++] = {KELA_Group_Columns, 2};
+    list[n++] = {KELA_Area_CycleChain, 1};
+    list[n++] = {KELA_Group_VertSpacing, 2};
+    for (LONG t : texts) {
+        list[n++] = {KELA_Group_Child,
+                     ULONG(IKELMaster->KEL_NewObject("Image.kel", KELA_Notify_UserData, KELA_Cycle_Active, KELA_Image_Spec,
+                                                     16, KELA_Image_FontMatch, 1, KELA_Area_ShowSelState, 0,
+                                                     KELA_Area_InputMode, 2, TAG_DONE))};
+        list[n++] = {KELA_Group_Child, ULONG(PlainText(t))};
+    }
+    list[n] = {TAG_DONE, 0};
+    return IKELMaster->KEL_NewObjectA("Choicegroup.kel", list);
+}
+Object *NoWeight(Object *o) {
+    if (o) IIntuition->SetAttrs(o, KELA_Area_Weight, 0, TAG_DONE);
+    return o;
+}
+Object *BorderToggle(ULONG kind) {
+    return static_cast<Object *>(IIntuition->NewObject(gWinborderdisp->kcc_Class, nullptr, KELA_Area_InputMode, 3,
+                                                       KELA_Area_Background, 2, KELA_Area_ShowSelState, 0,
+                                                       KELA_Winborderdisp_Kind, kind, KELA_Area_CycleChain, 1,
+                                                       TAG_DONE));
+}
+
 // The cycle entries of the pages, localized once per loaded plug-in.
 CONST_STRPTR gOnExitWindows[4], gWindowRefresh[3], gWindowRedraw[3], gBalancingLook[3], gDragShineThrough[5];
 bool gLocalized = false;
@@ -286,12 +330,117 @@ PageTree BuildDragDrop(Pending &r) {
     return {true, 1, {GroupOf({}, {drag, balancing})}};
 }
 
+// Page 2: window refresh and positions, border buttons, fonts, backgrounds and frames.
+PageTree BuildWindows(Pending &r) {
+    Object *positionsLabel = Label(123, 0x4100), *positions = CycleOf(gOnExitWindows);
+    Object *refreshLabel = Label(75, 0x4100), *refresh = CycleOf(gWindowRefresh);
+    Object *redrawLabel = Label(78, 0x4100), *redraw = CycleOf(gWindowRedraw);
+    Object *popupButton = BorderToggle(4), *settingsButton = BorderToggle(3), *snapshotButton = BorderToggle(2);
+    Object *iconifyButton = BorderToggle(0), *jumpButton = BorderToggle(1);
+    Object *control = Framed(
+        69, {{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}},
+        {VSpace(-1), VSpace(-1), positionsLabel, positions, refreshLabel, refresh, redrawLabel, redraw,
+         Label(81, 0x4100),
+         GroupOf({{KELA_Group_Horiz, TRUE}, {KELA_Group_HorizSpacing, 2}},
+                 {popupButton, HSpace(0), settingsButton, HSpace(0), snapshotButton, HSpace(0), iconifyButton,
+                  HSpace(0), jumpButton}),
+         VSpace(-1), VSpace(-1)});
+    Object *normalLabel = Label(238, 0x4200), *normal = FontPopup(false);
+    Object *tinyLabel = Label(239, 0x4200), *tiny = FontPopup(false);
+    Object *bigLabel = Label(240, 0x4200), *big = FontPopup(false);
+    Object *fixedLabel = Label(95, 0x4200), *fixed = FontPopup(true);
+    Object *penLabel = Label(631, 0x4800), *pen = PenPicker();
+    Object *fonts = Framed(237, {{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}},
+                           {VSpace(-1), VSpace(-1), normalLabel, normal, tinyLabel, tiny, bigLabel, big, fixedLabel,
+                            fixed, GroupOf({}, {VSpace(-1), penLabel, VSpace(-1)}), pen, VSpace(-1), VSpace(-1)});
+    Object *windowBack = BackgroundPicker(0), *requesterBack = BackgroundPicker(0);
+    Object *windowBackLabel = Label(83, 0x4800), *requesterBackLabel = Label(84, 0x4800);
+    Object *backgrounds = Framed(82, {{KELA_Group_Columns, 2}, {KELA_Group_SameWidth, 1}, {KELA_Group_VertSpacing, 1}},
+                                 {VSpace(3), VSpace(3), windowBack, requesterBack, windowBackLabel, requesterBackLabel});
+    Object *windowFrame = FramePicker(), *requesterFrame = FramePicker();
+    Object *windowFrameLabel = Label(634, 0x4800), *requesterFrameLabel = Label(635, 0x4800);
+    Object *frames = Framed(633, {{KELA_Group_Columns, 2}, {KELA_Group_SameWidth, 1}, {KELA_Group_VertSpacing, 1}},
+                            {VSpace(3), VSpace(3), windowFrame, requesterFrame, windowFrameLabel, requesterFrameLabel});
+    // Each size label is drawn in the font it configures.
+    if (tinyLabel) IIntuition->SetAttrs(tinyLabel, KELA_Area_Font, ULONG(-3), TAG_DONE);
+    if (bigLabel) IIntuition->SetAttrs(bigLabel, KELA_Area_Font, ULONG(-6), TAG_DONE);
+    if (fixedLabel) IIntuition->SetAttrs(fixedLabel, KELA_Area_Font, ULONG(-4), TAG_DONE);
+    r.Add(iconifyButton, nullptr, 19, 314);
+    r.Add(refresh, refreshLabel, 28, 320);
+    r.Add(redraw, redrawLabel, 29, 321);
+    r.Add(normal, normalLabel, 30, 322);
+    r.Add(tiny, tinyLabel, 32, 324);
+    r.Add(fixed, fixedLabel, 33, 325);
+    r.Add(big, bigLabel, 35, 327);
+    r.Add(windowBack, windowBackLabel, 55, 291);
+    r.Add(requesterBack, requesterBackLabel, 56, 291);
+    r.Add(jumpButton, nullptr, 117, 359);
+    r.Add(snapshotButton, nullptr, 118, 330);
+    r.Add(settingsButton, nullptr, 119, 331);
+    r.Add(popupButton, nullptr, 120, 332);
+    r.Add(positions, positionsLabel, 122, 333);
+    r.Add(pen, penLabel, 222, 632);
+    r.Add(windowFrame, windowFrameLabel, 223, 294);
+    r.Add(requesterFrame, requesterFrameLabel, 224, 294);
+    return {true, 2, {GroupOf({}, {control, fonts}), GroupOf({}, {backgrounds, frames})}};
+}
+
+// Page 14: when bubble help shows up and goes away, and how it looks.
+PageTree BuildHelp(Pending &r) {
+    Object *onKey = Checkmark(), *onKeyText = PlainText(533);
+    Object *onHold = Checkmark(), *onHoldText = NoWeight(PlainText(534));
+    Object *delay = static_cast<Object *>(IIntuition->NewObject(gTimeButton->kcc_Class, nullptr, KELA_Numeric_Min, 1,
+                                                                KELA_Numeric_Max, 50, KELA_Area_CycleChain, 1,
+                                                                TAG_DONE));
+    Object *appears = GroupOf(
+        {{KELA_Group_VertSpacing, 2}},
+        {PlainText(532),
+         GroupOf({{KELA_Group_Columns, 2}, {KELA_Area_CycleChain, 1}, {KELA_Group_VertSpacing, 2}},
+                 {onKey, onKeyText, onHold,
+                  GroupOf({{KELA_Group_Horiz, TRUE}, {KELA_Group_HorizSpacing, 0}},
+                          {onHoldText, NoWeight(IKELMaster->KEL_NewObject("Text.kel", KELA_Text_Contents, ULONG(" "),
+                                                                          TAG_DONE)),
+                           NoWeight(PlainText(535)),
+                           NoWeight(IKELMaster->KEL_NewObject("Text.kel", KELA_Text_Contents, ULONG(" "), TAG_DONE)),
+                           delay, HSpace(0)})})});
+    Object *goesText = PlainText(536), *goes = ChoiceOf({537, 538});
+    Object *lookText = PlainText(539), *look = ChoiceOf({540, 541});
+    Object *frameLabel = Label(542, 0x4800), *colourLabel = Label(543, 0x4800);
+    Object *frame = FramePicker(), *colour = BackgroundPicker(1);
+    Object *fontLabel = Label(544, 0x4400), *font = FontPopup(false);
+    Object *heightLabel = Label(545, 0x4400);
+    Object *height = IKELMaster->KEL_NewObject("Dialvalue.kel", KELA_Numeric_Min, 10, KELA_Numeric_Max, 90,
+                                               KELA_Numeric_Format, ULONG("%ld%%"), TAG_DONE);
+    Object *tree = GroupOf(
+        {},
+        {VSpace(-1), appears, VSpace(-1), GroupOf({{KELA_Group_VertSpacing, 2}}, {goesText, goes}), VSpace(-1),
+         GroupOf({{KELA_Group_Horiz, TRUE}},
+                 {GroupOf({{KELA_Area_Weight, 0}, {KELA_Group_VertSpacing, 2}}, {lookText, look}),
+                  GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 1}},
+                          {frameLabel, colourLabel, frame, colour})}),
+         VSpace(-1),
+         GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_SameWidth, 1}},
+                 {fontLabel, font, heightLabel,
+                  GroupOf({{KELA_Group_Horiz, TRUE}}, {height, PlainText(546)})}),
+         VSpace(-1)});
+    r.Add(height, heightLabel, 151, 0);
+    r.Add(look, lookText, 158, 0);
+    r.Add(onKey, onKeyText, 159, 0);
+    r.Add(onHold, onHoldText, 160, 0);
+    r.Add(delay, nullptr, 161, 0);
+    r.Add(goes, goesText, 162, 0);
+    r.Add(font, fontLabel, 163, 0);
+    r.Add(frame, frameLabel, 164, 0);
+    r.Add(colour, colourLabel, 165, 0);
+    return {false, 1, {tree}};
+}
+
 using PageBuilder = PageTree (*)(Pending &);
 struct OwnPage {
     ULONG page;
     PageBuilder build;
 };
-constexpr OwnPage kOwnPages[] = {{0, BuildSystem}, {10, BuildKeyboard}, {13, BuildDragDrop}};
+constexpr OwnPage kOwnPages[] = {{0, BuildSystem}, {2, BuildWindows}, {10, BuildKeyboard}, {13, BuildDragDrop}, {14, BuildHelp}};
 
 PageBuilder BuilderOf(ULONG page) {
     for (const OwnPage &p : kOwnPages)
@@ -457,11 +606,20 @@ ULONG Setuppages_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Kccprefs_GadgetsToConfig: return GadgetsToConfig(DataOf(cl, obj), reinterpret_cast<Object *>(w[1]));
     case KELM_Setuppages_UpdateDisabled: return UpdateDisabled(obj, DataOf(cl, obj));
     case KELM_Setuppages_GetControlTitle: return ControlTitle(DataOf(cl, obj), reinterpret_cast<Object *>(w[1]));
+    case KELM_Setuppages_MakeTimeSlider:
+        return ULONG(IIntuition->NewObjectA(gTimeSlider->kcc_Class, nullptr, reinterpret_cast<const TagItem *>(w + 1)));
     }
     return kel::DoSuper(cl, obj, msg);
 }
 
 } // namespace
 
+namespace {
+BOOL OpenPageClasses(bool first) { return !first || kel::setuppages::MakePageClasses(); }
+void ClosePageClasses(bool last) {
+    if (last) kel::setuppages::DeletePageClasses();
+}
+} // namespace
+
 KEL_PLUGIN_KEL_LOCALE(Setuppages, "Setuppages.kel", SETUPPAGES_REVISION, "Group.kel", SetuppagesData,
-                      Setuppages_Dispatcher)
+                      Setuppages_Dispatcher, .openHook = OpenPageClasses, .closeHook = ClosePageClasses)

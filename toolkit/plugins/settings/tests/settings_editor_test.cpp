@@ -7,7 +7,10 @@
 #include <kel/dataspace.h>
 #include <kel/list.h>
 #include <kel/ids/application.h>
+#include <kel/ids/filelists.h>
 #include <kel/ids/gadgets.h>
+#include <kel/ids/image.h>
+#include <kel/ids/services.h>
 #include <kel/ids/list.h>
 #include <kel/ids/looks.h>
 #include <kel/ids/settings.h>
@@ -57,8 +60,11 @@ protected:
         InstallPlugins({{KEL_SETTINGS_FILE, "Settings.kel"}, {KEL_SETUPPAGES_FILE, "Setuppages.kel"},
                         {KEL_POPBORDER_FILE, "Popborder.kel"}, {KEL_POPPICTURE_FILE, "Poppicture.kel"},
                         {KEL_BORDERVIEW_FILE, "Borderview.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"},
-                        {KEL_POPINK_FILE, "Popink.kel"}, {KEL_INKVIEW_FILE, "Inkview.kel"}});
+                        {KEL_POPINK_FILE, "Popink.kel"}, {KEL_INKVIEW_FILE, "Inkview.kel"},
+                        {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"}, {KEL_DIALVALUE_FILE, "Dialvalue.kel"},
+                        {ASKPOP_FILE, "Askpop.kel"}, {KEL_CHOICEGROUP_FILE, "Choicegroup.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
+        tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
     }
     void SetUp() override {
         InstalledPluginsTest::SetUp();
@@ -311,6 +317,8 @@ TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
         {"Keyboard", 12, 97, "ctrl q\n", "97 7 6374726c207100;"},
         {"Drag&Drop", 11, 137, nullptr, "137 4 00000001;"},
         {"Drag&Drop, the dependent qualifier", 11, 139, nullptr, ""},
+        {"Windows", 2, 117, nullptr, "117 4 00000001;"},
+        {"Help", 14, 160, nullptr, "160 4 00000001;"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.page);
@@ -341,7 +349,7 @@ protected:
     Object *NewPage(ULONG page, ULONG perApplication) {
         return New("Setuppages.kel", {{KELA_Setuppages_Page, page}, {KELA_Setuppages_PerApplication, perApplication}});
     }
-    static ULONG Key(Object *o) { return Get(o, KELA_Area_ControlChar); }
+    static ULONG Key(Object *o) { return KEL_AREADATA(o)->mad_ControlChar; }
     // The control of an item, found by the user data Init gave it.
     static Object *Control(Object *page, ULONG item) {
         return reinterpret_cast<Object *>(Do(page, {KELM_Notify_FindUData, item}));
@@ -497,6 +505,91 @@ TEST_F(SetuppagesTest, KeyboardPageRecordsEveryKeyAndTheSecondPressKey) {
     EXPECT_STREQ(reinterpret_cast<const char *>(Do(page, {KELM_Setuppages_GetControlTitle, Addr(Control(page, 112))})),
                  "Close window");
     for (ULONG item = 95; item <= 116; item++) EXPECT_NE(Control(page, item), nullptr) << item;
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, HelpPageFollowsItsLookAndShowsTimesAndPercentages) {
+    Object *page = NewPage(14, 1);
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 14, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    EXPECT_EQ(Keys(page, {151, 158, 159, 160, 161, 162, 163, 164, 165}), "uiwh-ckfl");
+    for (ULONG item : {161u, 164u, 165u}) EXPECT_EQ(Get(Control(page, item), KELA_Area_Disabled), 1u) << item;
+    EXPECT_EQ(Get(Control(page, 162), KELA_Cycle_Active), 1u);
+    EXPECT_EQ(Get(Control(page, 161), KELA_Numeric_Value), 50u);
+    // "rectangles", the second mark of the look, clicked: frame and colour come alive.
+    Object *rectangles = Children(Control(page, 158))[2];
+    Click(win, rectangles);
+    EXPECT_EQ(Get(Control(page, 158), KELA_Cycle_Active), 1u);
+    for (ULONG item : {164u, 165u}) EXPECT_EQ(Get(Control(page, item), KELA_Area_Disabled), 0u) << item;
+    EXPECT_EQ(Get(Control(page, 161), KELA_Area_Disabled), 1u);
+    auto shown = [](Object *o, LONG v) {
+        return std::string(reinterpret_cast<const char *>(Do(o, {KELM_Numeric_Stringify, ULONG(v)})));
+    };
+    EXPECT_EQ(shown(Control(page, 151), 20), "20%");
+    const struct {
+        LONG value;
+        const char *text;
+    } times[] = {{0, "0.0 s"}, {1, "0.1 s"}, {9, "0.9 s"}, {10, "1.0 s"}, {50, "5.0 s"}, {123, "12.3 s"},
+                 {-15, "-1.5 s"}, {-5, "-0.5 s"}, {LONG(0x80000000), "-214748364.8 s"}};
+    for (const auto &t : times) EXPECT_EQ(shown(Control(page, 161), t.value), t.text) << t.value;
+    // The time slider the other pages ask for counts the same way.
+    const ULONG made = Do(page, {KELM_Setuppages_MakeTimeSlider, KELA_Numeric_Min, 1, KELA_Numeric_Max, 600,
+                                 KELA_Numeric_Value, 600, TAG_DONE});
+    ASSERT_NE(made, 0u);
+    Object *slider = reinterpret_cast<Object *>(made);
+    EXPECT_EQ(Get(slider, KELA_Numeric_Value), 600u);
+    EXPECT_EQ(shown(slider, 600), "60.0 s");
+    Dispose(slider);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, WindowsPageOrdersTheBorderButtonsAndSizesThemByTheirImage) {
+    Object *page = NewPage(2, 1);
+    ASSERT_NE(page, nullptr);
+    Object *plain = New("Area.kel", {{KELA_Area_InputMode, 3}, {KELA_Area_Background, 2}});
+    Object *win = Show(Group({page, plain}));
+    Do(page, {KELM_Setuppages_Init, 2, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    // Left to right: pop-up menu, settings, snapshot, iconify, jump.
+    LONG left = -1;
+    for (ULONG item : {120u, 119u, 118u, 19u, 117u}) {
+        Object *toggle = Control(page, item);
+        ASSERT_NE(toggle, nullptr) << item;
+        EXPECT_GT(KEL_AREADATA(toggle)->mad_Left, left) << item;
+        left = KEL_AREADATA(toggle)->mad_Left;
+        const KEL_MinMax &mine = KEL_AREADATA(toggle)->mad_MinMax, &base = KEL_AREADATA(plain)->mad_MinMax;
+        EXPECT_EQ(mine.MinWidth - base.MinWidth, 23) << item;
+        EXPECT_EQ(mine.MinHeight - base.MinHeight, 16) << item;
+    }
+    // The defaults of the core's table: iconify and pop-up menu on, the others off.
+    const struct {
+        ULONG item, selected;
+    } defaults[] = {{19, 1}, {117, 0}, {118, 0}, {119, 0}, {120, 1}, {122, 1}};
+    for (const auto &d : defaults)
+        EXPECT_EQ(Get(Control(page, d.item), d.item == 122 ? KELA_Cycle_Active : KELA_Area_Selected), d.selected)
+            << d.item;
+    EXPECT_STREQ(Text(Control(page, 30), KELA_String_Contents), "DejaVu Sans/14");
+    EXPECT_STREQ(Text(Control(page, 223), KELA_Borderview_Spec), "003333");
+    EXPECT_STREQ(Text(Control(page, 55), KELA_Pictureview_Spec), "5:KEL:Images/default_TV4/smallerw.png");
+    // A click toggles a border button: its image shows the other state.
+    Object *jump = Control(page, 117);
+    const Box box = Inner(jump);
+    std::vector<ULONG> before;
+    for (LONG y = box.top; y < box.top + box.height; y++)
+        for (LONG x = box.left; x < box.left + box.width; x++) before.push_back(At(win, x, y));
+    Click(win, jump);
+    EXPECT_EQ(Get(jump, KELA_Area_Selected), 1u);
+    std::vector<ULONG> after;
+    for (LONG y = box.top; y < box.top + box.height; y++)
+        for (LONG x = box.left; x < box.left + box.width; x++) after.push_back(At(win, x, y));
+    EXPECT_NE(before, after);
     DisposeWindow(win);
 }
 
