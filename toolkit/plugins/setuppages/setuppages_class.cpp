@@ -20,20 +20,11 @@
 #include <kel/ids/services.h>
 #include <kel/ids/settings.h>
 #include <kel/ids/window.h>
+#include "page_build.h"
 #include "page_classes.h"
 #include "setuppages.h"
 
 #define SETUPPAGES_REVISION 1
-
-namespace kel::setuppages {
-
-bool AddRecord(SetuppagesData *d, Object *control, Object *label, UWORD item, UWORD help) {
-    if (d->count >= kMaxRecords || !control) return false;
-    d->records[d->count++] = {control, label, item, help};
-    return true;
-}
-
-} // namespace kel::setuppages
 
 namespace {
 
@@ -53,32 +44,11 @@ constexpr ULONG kValueAttribute[] = {0,
                                      KELA_Borderview_Spec,
                                      KELA_Inkview_Spec};
 
-// A control whose item is a rule's dependent follows the governing control's value.
-struct DependencyRule {
-    ULONG attribute;
-    WORD governing, dependent;
-    BYTE disabledIf0, disabledIf1, disabledOtherwise, pad;
-};
-constexpr DependencyRule kRules[] = {
-    {KELA_Area_Selected, 27, 12, 1, 0, 0, 0},  {KELA_Cycle_Active, 131, 60, 1, 1, 0, 0},
-    {KELA_Cycle_Active, 131, 76, 1, 1, 0, 0},  {KELA_Area_Selected, 137, 139, 1, 0, 0, 0},
-    {KELA_Area_Selected, 138, 140, 1, 0, 0, 0}, {KELA_Area_Selected, 141, 142, 1, 0, 0, 0},
-    {KELA_Cycle_Active, 158, 164, 1, 0, 0, 0}, {KELA_Cycle_Active, 158, 165, 1, 0, 0, 0},
-    {KELA_Area_Selected, 160, 161, 1, 0, 0, 0}, {KELA_Cycle_Active, 217, 211, 1, 0, 0, 0},
-    {KELA_Cycle_Active, 217, 213, 1, 0, 0, 0}, {KELA_Cycle_Active, 217, 214, 1, 0, 0, 0},
-    {KELA_Cycle_Active, 217, 215, 1, 0, 0, 0}, {KELA_Cycle_Active, 217, 212, 1, 0, 0, 0},
-};
-
 // Keys a shortcut may take; A, O and Q are never free, a taken key becomes '~'.
 constexpr char kFreeKeys[] = "~BCDEFGHIJKLMN~P~RSTUVWXYZ1234567890";
 
 // The pages this class builds itself; the others are its subclass's.
 constexpr bool BuildsPage(ULONG page) { return page <= 2 || page == 10 || page == 13 || page == 14; }
-
-CONST_STRPTR LocaleText(LONG id) {
-    CONST_STRPTR t = IKELLocale ? reinterpret_cast<KELLocaleIFace *>(IKELLocale)->KELL_GetString(id) : nullptr;
-    return t ? t : reinterpret_cast<CONST_STRPTR>("");
-}
 
 SetuppagesData *DataOf(KELP_Class *cl, Object *obj) { return static_cast<SetuppagesData *>(INST_DATA(cl, obj)); }
 
@@ -89,116 +59,6 @@ ULONG ValueAttribute(const SetuppagesData *d, UWORD item) {
     return kind < sizeof kValueAttribute / sizeof kValueAttribute[0] ? kValueAttribute[kind] : 0;
 }
 
-const DependencyRule *RuleFor(UWORD item) {
-    for (const DependencyRule &r : kRules)
-        if (UWORD(r.dependent) == item) return &r;
-    return nullptr;
-}
-
-// The records a page builder collects before the page object exists, in record order.
-struct Pending {
-    ControlRecord records[kMaxRecords];
-    ULONG count;
-    void Add(Object *control, Object *label, UWORD item, UWORD help) {
-        if (count < kMaxRecords) records[count++] = {control, label, item, help};
-    }
-};
-
-// What a builder hands the superclass: the page's direction and its top-level children.
-struct PageTree {
-    bool horizontal;
-    ULONG count;
-    Object *children[2];
-};
-
-// Builder helpers for the page trees.
-Object *Checkmark() {
-    Object *o = IKELMaster->KEL_MakeObject(KELO_Checkmark, 0);
-    if (o) IIntuition->SetAttrs(o, KELA_Image_FontMatch, 1, KELA_Area_CycleChain, TRUE, TAG_DONE);
-    return o;
-}
-Object *PlainText(LONG id) {
-    return IKELMaster->KEL_NewObject("Text.kel", KELA_Text_Contents, ULONG(LocaleText(id)), KELA_Text_Copy, FALSE,
-                                     TAG_DONE);
-}
-Object *Label(LONG id, ULONG flags) { return IKELMaster->KEL_MakeObject(KELO_Label, ULONG(LocaleText(id)), flags); }
-Object *VSpace(LONG n) { return IKELMaster->KEL_MakeObject(KELO_VSpace, n); }
-Object *HSpace(LONG n) { return IKELMaster->KEL_MakeObject(KELO_HSpace, n); }
-Object *Chained(Object *o) {
-    if (o) IIntuition->SetAttrs(o, KELA_Area_CycleChain, TRUE, TAG_DONE);
-    return o;
-}
-Object *StringGadget(ULONG maxLength) { return Chained(IKELMaster->KEL_MakeObject(KELO_String, 0, maxLength)); }
-Object *CycleOf(CONST_STRPTR *entries) { return Chained(IKELMaster->KEL_MakeObject(KELO_Cycle, 0, ULONG(entries))); }
-
-// A group of the children in order; tags before them as given.
-Object *GroupOf(std::initializer_list<TagItem> tags, std::initializer_list<Object *> children) {
-    TagItem list[48];
-    size_t n = 0;
-    for (const TagItem &t : tags) list[n++] = t;
-    for (Object *c : children) list[n++] = {KELA_Group_Child, ULONG(c)};
-    list[n] = {TAG_DONE, 0};
-    return IKELMaster->KEL_NewObjectA("Group.kel", list);
-}
-Object *Framed(LONG title, std::initializer_list<TagItem> tags, std::initializer_list<Object *> children) {
-    TagItem list[48];
-    size_t n = 0;
-    list[n++] = {KELA_Area_Frame, 9};
-    list[n++] = {KELA_Area_FrameTitle, ULONG(LocaleText(title))};
-    list[n++] = {KELA_Area_Background, 35};
-    for (const TagItem &t : tags) list[n++] = t;
-    for (Object *c : children) list[n++] = {KELA_Group_Child, ULONG(c)};
-    list[n] = {TAG_DONE, 0};
-    return IKELMaster->KEL_NewObjectA("Group.kel", list);
-}
-Object *FramePicker() {
-    Object *o = IKELMaster->KEL_NewObject("Popborder.kel", KELA_Window_Title, ULONG(LocaleText(480)),
-                                          KELA_Area_CycleChain, 1, TAG_DONE);
-    if (o) IIntuition->SetAttrs(o, KELA_Area_ShortHelp, ULONG(LocaleText(294)), TAG_DONE);
-    return o;
-}
-Object *PenPicker() {
-    Object *o = IKELMaster->KEL_NewObject("Popink.kel", KELA_Area_CycleChain, 1, KELA_Window_Title,
-                                          ULONG(LocaleText(479)), TAG_DONE);
-    if (o) IIntuition->SetAttrs(o, KELA_Area_ShortHelp, ULONG(LocaleText(292)), TAG_DONE);
-    return o;
-}
-
-Object *BackgroundPicker(ULONG sameAsParent) {
-    Object *o = IKELMaster->KEL_NewObject("Popbackdrop.kel", KELA_Backdropedit_Type, 2, KELA_Backdropedit_SameAsParent,
-                                          sameAsParent, KELA_Window_Title, ULONG(LocaleText(478)),
-                                          KELA_Area_CycleChain, 1, TAG_DONE);
-    if (o) IIntuition->SetAttrs(o, KELA_Area_ShortHelp, ULONG(LocaleText(291)), TAG_DONE);
-    return o;
-}
-// A font name and size, typed or chosen in the font requester.
-Object *FontPopup(bool fixedOnly) {
-    constexpr ULONG kFixedWidthOnly = 0x80080030;
-    return IKELMaster->KEL_NewObject("Askpop.kel", KELA_Popstring_String, ULONG(StringGadget(107)),
-                                     KELA_Popstring_Button, ULONG(IKELMaster->KEL_MakeObject(KELO_PopButton, ULONG("42"))),
-                                     KELA_Askpop_Type, 1, fixedOnly ? kFixedWidthOnly : ULONG(TAG_IGNORE), 1, TAG_DONE);
-}
-// A group of marks and texts of which one is chosen; its value is the chosen mark's number.
-Object *ChoiceOf(std::initializer_list<LONG> texts) {
-    TagItem list[16];
-    size_t n = 0;
-    list[n++] = {KELA_Group_Columns, 2};
-    list[n++] = {KELA_Area_CycleChain, 1};
-    list[n++] = {KELA_Group_VertSpacing, 2};
-    for (LONG t : texts) {
-        list[n++] = {KELA_Group_Child,
-                     ULONG(IKELMaster->KEL_NewObject("Image.kel", KELA_Notify_UserData, KELA_Cycle_Active, KELA_Image_Spec,
-                                                     16, KELA_Image_FontMatch, 1, KELA_Area_ShowSelState, 0,
-                                                     KELA_Area_InputMode, 2, TAG_DONE))};
-        list[n++] = {KELA_Group_Child, ULONG(PlainText(t))};
-    }
-    list[n] = {TAG_DONE, 0};
-    return IKELMaster->KEL_NewObjectA("Choicegroup.kel", list);
-}
-Object *NoWeight(Object *o) {
-    if (o) IIntuition->SetAttrs(o, KELA_Area_Weight, 0, TAG_DONE);
-    return o;
-}
 Object *BorderToggle(ULONG kind) {
     return static_cast<Object *>(IIntuition->NewObject(gWinborderdisp->kcc_Class, nullptr, KELA_Area_InputMode, 3,
                                                        KELA_Area_Background, 2, KELA_Area_ShowSelState, 0,
@@ -209,26 +69,15 @@ Object *BorderToggle(ULONG kind) {
 // The cycle entries of the pages, localized once per loaded plug-in.
 CONST_STRPTR gOnExitWindows[4], gWindowRefresh[3], gWindowRedraw[3], gBalancingLook[3], gDragShineThrough[5];
 bool gLocalized = false;
+constexpr LONG kOnExitIds[] = {124, 125, 126, 0}, kRefreshIds[] = {77, 76, 0}, kRedrawIds[] = {79, 80, 0},
+               kBalanceIds[] = {135, 136, 0}, kShineIds[] = {143, 144, 145, 146, 0};
 
-void LocalizeOnce() {
-    static const struct {
-        CONST_STRPTR *array;
-        LONG ids[5];
-    } kArrays[] = {{gOnExitWindows, {124, 125, 126, 0}},
-                   {gWindowRefresh, {77, 76, 0}},
-                   {gWindowRedraw, {79, 80, 0}},
-                   {gBalancingLook, {135, 136, 0}},
-                   {gDragShineThrough, {143, 144, 145, 146, 0}}};
-    IExec->Forbid();
-    if (!gLocalized) {
-        for (const auto &a : kArrays) {
-            int k = 0;
-            for (; a.ids[k] > 0; k++) a.array[k] = LocaleText(a.ids[k]);
-            a.array[k] = nullptr;
-        }
-        gLocalized = true;
-    }
-    IExec->Permit();
+void Localize() {
+    LocalizeOnce(gLocalized, {{gOnExitWindows, kOnExitIds},
+                              {gWindowRefresh, kRefreshIds},
+                              {gWindowRedraw, kRedrawIds},
+                              {gBalancingLook, kBalanceIds},
+                              {gDragShineThrough, kShineIds}});
 }
 
 // Page 0: iconification and the scripting interface.
@@ -255,7 +104,7 @@ PageTree BuildSystem(Pending &r) {
     r.Add(toolsMenu, toolsMenuText, 125, 336);
     r.Add(scripting, scriptingText, 126, 337);
     r.Add(dockIcon, dockIconText, 221, 623);
-    return {false, 2, {iconification, scriptingGroup}};
+    return {KELA_Group_Horiz, FALSE, 2, {iconification, scriptingGroup}};
 }
 
 // Page 10: the key combinations that drive gadgets and windows.
@@ -295,7 +144,7 @@ PageTree BuildKeyboard(Pending &r) {
         if (kRows[k].label) r.Add(strings[k], labels[k], kRows[k].item, 0);
     r.Add(active, activeLabel, 143, 353);
     r.Add(strings[1], nullptr, 156, 0);
-    return {false, 2, {activeRow, scroller}};
+    return {KELA_Group_Horiz, FALSE, 2, {activeRow, scroller}};
 }
 
 // Page 13: how dragging starts and looks, and how balancing groups move.
@@ -327,7 +176,7 @@ PageTree BuildDragDrop(Pending &r) {
     r.Add(autostart, autoLabel, 141, 351);
     r.Add(distance, nullptr, 142, 352);
     r.Add(look, lookLabel, 148, 354);
-    return {true, 1, {GroupOf({}, {drag, balancing})}};
+    return {KELA_Group_Horiz, TRUE, 1, {GroupOf({}, {drag, balancing})}};
 }
 
 // Page 2: window refresh and positions, border buttons, fonts, backgrounds and frames.
@@ -382,7 +231,7 @@ PageTree BuildWindows(Pending &r) {
     r.Add(pen, penLabel, 222, 632);
     r.Add(windowFrame, windowFrameLabel, 223, 294);
     r.Add(requesterFrame, requesterFrameLabel, 224, 294);
-    return {true, 2, {GroupOf({}, {control, fonts}), GroupOf({}, {backgrounds, frames})}};
+    return {KELA_Group_Horiz, TRUE, 2, {GroupOf({}, {control, fonts}), GroupOf({}, {backgrounds, frames})}};
 }
 
 // Page 14: when bubble help shows up and goes away, and how it looks.
@@ -432,7 +281,7 @@ PageTree BuildHelp(Pending &r) {
     r.Add(font, fontLabel, 163, 0);
     r.Add(frame, frameLabel, 164, 0);
     r.Add(colour, colourLabel, 165, 0);
-    return {false, 1, {tree}};
+    return {KELA_Group_Horiz, FALSE, 1, {tree}};
 }
 
 using PageBuilder = PageTree (*)(Pending &);
@@ -457,32 +306,11 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if (!BuildsPage(page)) return 0;
     PageBuilder build = BuilderOf(page);
     if (!build) return 0;
-    LocalizeOnce();
+    Localize();
     Pending pending{};
-    const PageTree tree = build(pending);
-    TagItem list[8];
-    size_t n = 0;
-    list[n++] = {KELA_Group_Horiz, tree.horizontal};
-    // A child that could not be made goes on as none, so that the group refuses.
-    for (ULONG k = 0; k < tree.count; k++) list[n++] = {KELA_Group_Child, ULONG(tree.children[k])};
-    list[n++] = {TAG_MORE, ULONG(tags)};
-    list[n] = {TAG_DONE, 0};
-    Object *made = reinterpret_cast<Object *>(kel::DoSuperMethod(cl, obj, OM_NEW, ULONG(list), 0));
+    Object *made = MakePage(cl, cl, obj, msg, build(pending), pending);
     if (!made) return 0;
     SetuppagesData *d = DataOf(cl, made);
-    memset(d, 0, sizeof *d);
-    for (ULONG k = 0; k < pending.count; k++) {
-        const ControlRecord &r = pending.records[k];
-        AddRecord(d, r.control, r.label, r.item, r.help);
-    }
-    // A governing control re-runs the disabling of its dependents on every change.
-    for (ULONG k = 0; k < d->count; k++)
-        for (const DependencyRule &r : kRules)
-            if (UWORD(r.governing) == d->records[k].item) {
-                kel::DoMethod(d->records[k].control, KELM_Notify_Notify, r.attribute, KELV_AnyValue, ULONG(made), 2,
-                              KELM_Setuppages_UpdateDisabled, ULONG(-1));
-                break;
-            }
     d->perApplication = perApplication;
     return ULONG(made);
 }
