@@ -58,6 +58,7 @@ protected:
     static void SetUpTestSuite() {
         InstalledPluginsTest::SetUpTestSuite();
         InstallPlugins({{KEL_SETTINGS_FILE, "Settings.kel"}, {KEL_SETUPPAGES_FILE, "Setuppages.kel"},
+                        {KEL_SETUPPAGES2_FILE, "Setuppages2.kel"},
                         {KEL_POPBORDER_FILE, "Popborder.kel"}, {KEL_POPPICTURE_FILE, "Poppicture.kel"},
                         {KEL_BORDERVIEW_FILE, "Borderview.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"},
                         {KEL_POPINK_FILE, "Popink.kel"}, {KEL_INKVIEW_FILE, "Inkview.kel"},
@@ -237,17 +238,17 @@ TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeeps
     Object *system = Page(demo_);
     Click(win, SystemOf(system).iconOnDesk);
     const unsigned long beeps = tavro::DisplayBeepCount();
-    ClickEntry(win, list, 3); // "Groups": no page class here builds it
-    EXPECT_EQ(ActiveName(list), "Groups");
+    ClickEntry(win, list, 8); // "Sliders": no page class here builds it
+    EXPECT_EQ(ActiveName(list), "Sliders");
     Object *fallback = Page(demo_);
     ASSERT_NE(fallback, nullptr);
     EXPECT_TRUE(IsFallback(fallback));
     EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1);
-    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 5u);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 8u);
     ClickEntry(win, list, 0);
     EXPECT_EQ(Page(demo_), system) << "the page is kept, not made again";
     EXPECT_EQ(Get(SystemOf(system).iconOnDesk, KELA_Area_Selected), 0u) << "the edit survived the switch";
-    ClickEntry(win, list, 3);
+    ClickEntry(win, list, 8);
     EXPECT_EQ(Page(demo_), fallback);
     EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1) << "no new attempt, no new beep";
     // The System page is not shown, yet its edit is what Use takes.
@@ -319,6 +320,9 @@ TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
         {"Drag&Drop, the dependent qualifier", 11, 139, nullptr, ""},
         {"Windows", 2, 117, nullptr, "117 4 00000001;"},
         {"Help", 14, 160, nullptr, "160 4 00000001;"},
+        {"Groups", 3, 167, nullptr, "167 4 00000000;"},
+        {"Buttons", 4, 166, nullptr, "166 4 00000002;"},
+        {"Listviews", 6, 27, nullptr, "27 4 00000000;"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.page);
@@ -591,6 +595,59 @@ TEST_F(SetuppagesTest, WindowsPageOrdersTheBorderButtonsAndSizesThemByTheirImage
         for (LONG x = box.left; x < box.left + box.width; x++) after.push_back(At(win, x, y));
     EXPECT_NE(before, after);
     DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, TheSubclassBuildsTheOtherPagesAndAnswersItsOwnVersion) {
+    for (ULONG page : {0u, 2u, 10u, 13u, 15u})
+        EXPECT_EQ(New("Setuppages2.kel", {{KELA_Setuppages_Page, page}}), nullptr) << page;
+    Object *groups = New("Setuppages2.kel", {{KELA_Setuppages_Page, 3}});
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(Get(groups, KELA_Notify_Version), 20u);
+    EXPECT_EQ(Get(groups, KELA_Notify_Revision), 601u);
+    Do(groups, {KELM_Setuppages_Init, 3, 0, 0});
+    // Eleven records, "Horizontal:" first, so it takes H before "Y-Position:" takes Y.
+    EXPECT_EQ(Keys(groups, {7, 8, 15, 16, 34, 51, 53, 84, 90, 149, 167}), "hvycfnirmpx");
+    EXPECT_EQ(Control(groups, 9), nullptr);
+    EXPECT_EQ(Text(Control(groups, 15), KELA_Area_ShortHelp), Text(Control(groups, 167), KELA_Area_ShortHelp));
+    Dispose(groups);
+}
+
+TEST_F(SetuppagesTest, ListviewsSmoothSwitchCarriesTheSpeedSlider) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 8}});
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 8, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    EXPECT_EQ(Keys(page, {10, 11, 12, 13, 27, 31, 63, 64, 65, 229}), "rlse-nctih");
+    EXPECT_EQ(Get(Control(page, 12), KELA_Area_Disabled), 0u);
+    EXPECT_STREQ(Text(Control(page, 228), KELA_Pictureview_Spec), "");
+    Click(win, Control(page, 27));
+    EXPECT_EQ(Get(Control(page, 27), KELA_Area_Selected), 0u);
+    EXPECT_EQ(Get(Control(page, 12), KELA_Area_Disabled), 1u);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, StringsAndButtonsPagesGiveKeysOnlyToLabelledControls) {
+    Object *strings = New("Setuppages2.kel", {{KELA_Setuppages_Page, 9}});
+    ASSERT_NE(strings, nullptr);
+    Do(strings, {KELM_Setuppages_Init, 9, 0, 0});
+    EXPECT_EQ(Keys(strings, {45, 46, 59, 132, 133, 134, 135}), "frbctke");
+    Object *buttons = New("Setuppages2.kel", {{KELA_Setuppages_Page, 4}});
+    ASSERT_NE(buttons, nullptr);
+    Object *win = Show(Group({buttons}));
+    Do(buttons, {KELM_Setuppages_Init, 4, 0, 0});
+    EXPECT_EQ(Keys(buttons, {44, 70, 71, 72, 73, 74, 75, 157}), "--------");
+    EXPECT_EQ(Inner(Control(buttons, 44)).width, 30);
+    for (ULONG item : {70u, 71u, 72u, 157u}) {
+        const Box b = Inner(Control(buttons, item));
+        EXPECT_LE(b.width, 30) << item;
+        EXPECT_LE(b.height, 30) << item;
+    }
+    DisposeWindow(win);
+    Dispose(strings);
 }
 
 } // namespace

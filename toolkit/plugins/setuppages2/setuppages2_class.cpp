@@ -1,0 +1,266 @@
+// Setuppages2.kel: the Groups, Buttons, Listviews and Strings pages. Values, help,
+// shortcuts and disabled states are the superclass's; this class builds the trees and
+// appends their records to the superclass's table.
+#include "page_build.h"
+#include <kel/area.h>
+#include <kel/object.h>
+#include <tavro/tagwalk.h>
+#include <kel/ids/area.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/group.h>
+#include <kel/ids/image.h>
+#include <kel/ids/looks.h>
+#include <kel/ids/settings.h>
+#include <kel/ids/window.h>
+
+#define SETUPPAGES2_REVISION 601
+
+namespace {
+
+using namespace kel::setuppages;
+
+CONST_STRPTR gTitlePos[3], gTitleXPos[3], gTitleColor[4], gFlymenu[4], gPopPosition[3], gListMultisel[3],
+    gListRefresh[3], gListHScroller[4];
+bool gLocalized = false;
+constexpr LONG kTitlePosIds[] = {202, 203, 0}, kTitleXPosIds[] = {205, 206, 0}, kTitleColorIds[] = {208, 209, 210, 0},
+               kFlymenuIds[] = {522, 523, 524, 0}, kPopPositionIds[] = {178, 179, 0}, kMultiselIds[] = {87, 88, 0},
+               kListRefreshIds[] = {90, 91, 0}, kHScrollerIds[] = {705, 706, 707, 0};
+
+void Localize() {
+    LocalizeOnce(gLocalized, {{gTitlePos, kTitlePosIds},
+                              {gTitleXPos, kTitleXPosIds},
+                              {gTitleColor, kTitleColorIds},
+                              {gFlymenu, kFlymenuIds},
+                              {gPopPosition, kPopPositionIds},
+                              {gListMultisel, kMultiselIds},
+                              {gListRefresh, kListRefreshIds},
+                              {gListHScroller, kHScrollerIds}});
+}
+
+// An image-button picker: at most 30 x 30 inside its frame.
+Object *ImagePicker(LONG title) {
+    Object *o = IKELMaster->KEL_NewObject("Poppicture.kel", KELA_Backdropedit_Type, 1, KELA_Area_FixWidth, 30,
+                                          KELA_Area_FixHeight, 30, KELA_Pictureview_UseDefaultSize, 1,
+                                          KELA_Window_Title, ULONG(title ? LocaleText(title) : ""),
+                                          KELA_Area_CycleChain, 1, TAG_DONE);
+    if (o) KEL_AREADATA(o)->mad_Flags |= KELADF_SIZESAREMAXIMA;
+    return o;
+}
+// A picker over its label; the picker comes back through *picker whatever becomes of the cell.
+Object *ImageCell(LONG text, Object **picker) {
+    *picker = ImagePicker(text);
+    return GroupOf({{KELA_Group_Spacing, 1}}, {*picker, Label(text, 0x6800)});
+}
+Object *Background() { return BackgroundPicker(1, true); }
+Object *PixelSlider() {
+    return IKELMaster->KEL_NewObject("Slider.kel", KELA_Numeric_Min, 0, KELA_Numeric_Max, 9, KELA_Numeric_Format,
+                                     ULONG(LocaleText(477)), TAG_DONE);
+}
+
+// Page 3: titles, frames, spacing and backgrounds of groups.
+PageTree BuildGroups(Pending &r) {
+    Object *yLabel = Label(201, 0x4100), *y = CycleOf(gTitlePos);
+    Object *xLabel = Label(204, 0x4100), *x = CycleOf(gTitleXPos);
+    Object *colourLabel = Label(207, 0x4100), *colour = CycleOf(gTitleColor);
+    Object *fontLabel = Label(211, 0x4200), *font = FontPopup(false);
+    Object *normal = FramePicker(), *virtualFrame = FramePicker();
+    Object *normalLabel = Label(213, 0x4800), *virtualLabel = Label(214, 0x4800);
+    Object *hLabel = Label(198, 0x4100), *h = SliderOf(0, 9);
+    Object *vLabel = Label(199, 0x4100), *v = SliderOf(0, 9);
+    Object *framed = Background(), *page = Background(), *reg = Background();
+    Object *framedLabel = Label(217, 0x4800), *pageLabel = Label(219, 0x4800), *regLabel = Label(218, 0x4800);
+    Object *tree = GroupOf(
+        {{KELA_Group_Columns, 2}},
+        {Framed(200, {{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}},
+                {VSpace(-1), VSpace(-1), yLabel, y, xLabel, x, colourLabel, colour, fontLabel, font, VSpace(-1),
+                 VSpace(-1)}),
+         Framed(215, {{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 1}, {KELA_Group_SameWidth, 1}},
+                {VSpace(3), VSpace(3), normal, virtualFrame, normalLabel, virtualLabel}),
+         Framed(197, {{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}},
+                {VSpace(-1), VSpace(-1), hLabel, h, vLabel, v, VSpace(-1), VSpace(-1)}),
+         Framed(216, {{KELA_Group_Columns, 3}, {KELA_Group_VertSpacing, 1}, {KELA_Group_SameWidth, 1}},
+                {VSpace(3), VSpace(3), VSpace(3), framed, page, reg, framedLabel, pageLabel, regLabel})});
+    r.Add(h, hLabel, 7, 302);
+    r.Add(v, vLabel, 8, 303);
+    r.Add(y, yLabel, 15, 310);
+    r.Add(colour, colourLabel, 16, 311);
+    r.Add(font, fontLabel, 34, 326);
+    r.Add(normal, normalLabel, 51, 294);
+    r.Add(virtualFrame, virtualLabel, 53, 294);
+    r.Add(reg, regLabel, 84, 291);
+    r.Add(framed, framedLabel, 90, 291);
+    r.Add(page, pageLabel, 149, 291);
+    r.Add(x, xLabel, 167, 310);
+    return {KELA_Group_Horiz, FALSE, 1, {tree}};
+}
+
+// Page 4: text, cycle, radio and image buttons.
+PageTree BuildButtons(Pending &r) {
+    Object *frame = FramePicker(), *back = Background(), *pressed = Background();
+    Object *frameLabel = Label(223, 0x6800), *backLabel = Label(221, 0x6800), *pressedLabel = Label(222, 0x6800);
+    Object *fontLabel = Label(224, 0x4200), *font = FontPopup(false);
+    Object *menuLabel = Label(520, 0x4100), *menu = CycleOf(gFlymenu);
+    Object *positionLabel = Label(521, 0x4100), *position = CycleOf(gPopPosition);
+    Object *cycleImage = ImagePicker(0), *radioImage = ImagePicker(0);
+    Object *hLabel = Label(526, 0x4100), *h = PixelSlider();
+    Object *vLabel = Label(527, 0x4100), *v = PixelSlider();
+    Object *imageFrame = FramePicker();
+    Object *check, *popup, *file, *drawer, *fontImage;
+    Object *cells[5] = {ImageCell(227, &check), ImageCell(230, &popup), ImageCell(231, &file), ImageCell(232, &drawer),
+                        ImageCell(233, &fontImage)};
+    Object *left = GroupOf(
+        {},
+        {Framed(220, {},
+                {GroupOf({{KELA_Group_Columns, 3}, {KELA_Group_VertSpacing, 1}, {KELA_Group_SameWidth, 1}},
+                         {VSpace(2), VSpace(2), VSpace(2), frame, back, pressed, frameLabel, backLabel, pressedLabel}),
+                 GroupOf({{KELA_Group_Horiz, TRUE}, {KELA_Group_Spacing, 2}}, {fontLabel, font})}),
+         Framed(519, {{KELA_Group_Horiz, TRUE}},
+                {GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_HorizSpacing, 4}},
+                         {menuLabel, menu, positionLabel, position}),
+                 cycleImage}),
+         Framed(525, {{KELA_Group_Horiz, TRUE}},
+                {GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_HorizSpacing, 4}}, {hLabel, h, vLabel, v}),
+                 radioImage})});
+    Object *images = Framed(225, {{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 1}, {KELA_Group_SameWidth, 1}},
+                            {VSpace(-1), VSpace(-1), GroupOf({{KELA_Group_Spacing, 1}}, {imageFrame, Label(226, 0x6800)}),
+                             cells[0], cells[1], cells[2], cells[3], cells[4], VSpace(-1), VSpace(-1)});
+    if (imageFrame) IIntuition->SetAttrs(imageFrame, KELA_Area_FixWidth, 30, TAG_DONE);
+    r.Add(h, hLabel, 5, 300);
+    r.Add(v, vLabel, 6, 301);
+    r.Add(position, positionLabel, 18, 313);
+    r.Add(frame, frameLabel, 43, 294);
+    r.Add(imageFrame, nullptr, 44, 294);
+    r.Add(back, backLabel, 57, 291);
+    r.Add(pressed, pressedLabel, 62, 291);
+    r.Add(check, nullptr, 70, 293);
+    r.Add(radioImage, nullptr, 71, 293);
+    r.Add(cycleImage, nullptr, 72, 293);
+    r.Add(popup, nullptr, 73, 293);
+    r.Add(file, nullptr, 74, 293);
+    r.Add(drawer, nullptr, 75, 293);
+    r.Add(font, fontLabel, 128, 338);
+    r.Add(fontImage, nullptr, 157, 293);
+    r.Add(menu, menuLabel, 166, 0);
+    return {KELA_Group_Horiz, TRUE, 2, {left, images}};
+}
+
+// Page 8: how lists behave, their fonts, frames, backgrounds and cursor.
+PageTree BuildListviews(Pending &r) {
+    Object *selectionLabel = Label(86, 0x4000), *selection = CycleOf(gListMultisel);
+    Object *refreshLabel = Label(89, 0x4000), *refresh = CycleOf(gListRefresh);
+    Object *smoothLabel = Label(92, 0x4000), *smooth = Checkmark(), *speed = SliderOf(0, 9);
+    Object *scrollerLabel = Label(704, 0x4000), *scroller = CycleOf(gListHScroller);
+    Object *fontLabel = Label(94, 0x4000), *font = FontPopup(false);
+    Object *leadingLabel = Label(96, 0x4000), *leading = SliderOf(0, 9);
+    Object *title = Background();
+    Object *inputFrame = FramePicker(), *inputBack = Background();
+    Object *readFrame = FramePicker(), *readBack = Background();
+    Object *activeLabel = Label(103, 0x5000), *active = Background();
+    Object *selectedLabel = Label(104, 0x5000), *selected = Background(), *both = Background();
+    Object *bothLabel = Label(105, 0x4800);
+    Object *control = Framed(85, {{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}},
+                             {VSpace(-1), VSpace(-1), selectionLabel, selection, refreshLabel, refresh, smoothLabel,
+                              GroupOf({{KELA_Group_Horiz, TRUE}, {KELA_Group_HorizSpacing, 4}}, {smooth, speed}),
+                              scrollerLabel, scroller, VSpace(-1), VSpace(-1)});
+    Object *fonts = Framed(93, {{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 2}},
+                           {VSpace(-1), VSpace(-1), fontLabel, font, leadingLabel, leading, VSpace(-1), VSpace(-1)});
+    Object *design = Framed(97, {{KELA_Group_Columns, 3}, {KELA_Group_VertSpacing, 2}},
+                            {VSpace(2), VSpace(2), VSpace(2), Label(694, 0x5000), HSpace(-1), title, Label(98, 0x5000),
+                             inputFrame, inputBack, Label(99, 0x5000), readFrame, readBack, VSpace(0),
+                             Label(100, 0x4800), Label(101, 0x4800)});
+    Object *cursor =
+        Framed(102, {{KELA_Group_Columns, 3}, {KELA_Group_VertSpacing, 2}, {KELA_Group_SameWidth, 1}},
+               {activeLabel, active, GroupOf({{KELA_Group_VertSpacing, 0}}, {VSpace(-1), bothLabel}), selectedLabel,
+                selected, both});
+    r.Add(refresh, refreshLabel, 10, 305);
+    r.Add(leading, leadingLabel, 11, 306);
+    r.Add(speed, smoothLabel, 12, 307);
+    r.Add(selection, selectionLabel, 13, 308);
+    r.Add(smooth, nullptr, 27, 319);
+    r.Add(font, fontLabel, 31, 323);
+    r.Add(readFrame, nullptr, 47, 294);
+    r.Add(inputFrame, nullptr, 48, 294);
+    r.Add(inputBack, nullptr, 58, 291);
+    r.Add(active, activeLabel, 63, 291);
+    r.Add(selected, selectedLabel, 64, 291);
+    r.Add(both, bothLabel, 65, 291);
+    r.Add(readBack, nullptr, 150, 291);
+    r.Add(title, nullptr, 228, 291);
+    r.Add(scroller, scrollerLabel, 229, 708);
+    return {KELA_Group_Columns, 2, 4, {control, fonts, design, cursor}};
+}
+
+// Page 9: string gadgets and read-only text fields, each with a sample.
+PageTree BuildStrings(Pending &r) {
+    Object *frameLabel = Label(245, 0x4000), *frame = FramePicker();
+    Object *inactiveBack = PenPicker(), *inactiveText = PenPicker(), *activeBack = PenPicker(), *activeText = PenPicker();
+    Object *inactiveBackLabel = Label(248, 0x6800), *inactiveTextLabel = Label(249, 0x6800);
+    Object *activeBackLabel = Label(248, 0x6800), *activeTextLabel = Label(249, 0x6800);
+    Object *sample = IKELMaster->KEL_NewObject("String.kel", KELA_Area_Frame, 4, KELA_String_Contents,
+                                               ULONG(LocaleText(565)), KELA_Area_CycleChain, 1, TAG_DONE);
+    auto pens = [](Object *a, Object *b, Object *la, Object *lb) {
+        return GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_HorizSpacing, 4}, {KELA_Group_VertSpacing, 1},
+                        {KELA_Group_SameWidth, 1}},
+                       {a, b, la, lb});
+    };
+    Object *strings = Framed(528, {{KELA_Group_Columns, 2}},
+                             {VSpace(2), VSpace(2), frameLabel, frame, Label(247, 0x5000),
+                              pens(inactiveBack, inactiveText, inactiveBackLabel, inactiveTextLabel),
+                              Label(246, 0x5000), pens(activeBack, activeText, activeBackLabel, activeTextLabel),
+                              Label(250, 0x4000), sample});
+    Object *fieldFrame = FramePicker(), *fieldBack = Background();
+    Object *fieldFrameLabel = Label(243, 0x6800), *fieldBackLabel = Label(242, 0x6800);
+    Object *field = IKELMaster->KEL_NewObject("Text.kel", KELA_Area_Frame, 3, KELA_Text_Copy, FALSE,
+                                              KELA_Area_Background, 4, KELA_Text_Contents, ULONG(LocaleText(244)),
+                                              TAG_DONE);
+    Object *fields = GroupOf(
+        {}, {Framed(241, {},
+                    {VSpace(-1),
+                     GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_SameWidth, 1}, {KELA_Group_VertSpacing, 1}},
+                             {fieldFrame, fieldBack, fieldFrameLabel, fieldBackLabel}),
+                     field, VSpace(-1)})});
+    r.Add(fieldFrame, fieldFrameLabel, 45, 294);
+    r.Add(frame, frameLabel, 46, 294);
+    r.Add(fieldBack, fieldBackLabel, 59, 291);
+    r.Add(inactiveBack, inactiveBackLabel, 132, 342);
+    r.Add(inactiveText, inactiveTextLabel, 133, 343);
+    r.Add(activeBack, activeBackLabel, 134, 344);
+    r.Add(activeText, activeTextLabel, 135, 345);
+    return {KELA_Group_Horiz, TRUE, 2, {strings, fields}};
+}
+
+using PageBuilder = PageTree (*)(Pending &);
+constexpr struct {
+    ULONG page;
+    PageBuilder build;
+} kPages[] = {{3, BuildGroups}, {4, BuildButtons}, {8, BuildListviews}, {9, BuildStrings}};
+
+ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
+    if (reinterpret_cast<KELP_Class *>(obj) != cl) return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
+    const ULONG page = tavro::GetTag(KELA_Setuppages_Page, 0, msg->ops_AttrList);
+    PageBuilder build = nullptr;
+    for (const auto &p : kPages)
+        if (p.page == page) build = p.build;
+    if (!build) return 0;
+    Localize();
+    Pending pending{};
+    return ULONG(MakePage(cl, cl->cl_Super, obj, msg, build(pending), pending));
+}
+
+ULONG Setuppages2_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
+    switch (msg->MethodID) {
+    case OM_NEW: return New(cl, obj, reinterpret_cast<opSet *>(msg));
+    case OM_GET: {
+        auto *g = reinterpret_cast<opGet *>(msg);
+        if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage, KEL_PLUGIN_VERSION, SETUPPAGES2_REVISION))
+            return TRUE;
+        break;
+    }
+    }
+    return kel::DoSuper(cl, obj, msg);
+}
+
+} // namespace
+
+KEL_PLUGIN_KEL_LOCALE(Setuppages2, "Setuppages2.kel", SETUPPAGES2_REVISION, "Setuppages.kel", char,
+                      Setuppages2_Dispatcher)
