@@ -114,6 +114,11 @@ Object *FontPopup(bool fixedOnly) {
                                      KELA_Popstring_Button, ULONG(IKELMaster->KEL_MakeObject(KELO_PopButton, ULONG("42"))),
                                      KELA_Askpop_Type, 1, fixedOnly ? kFixedWidthOnly : ULONG(TAG_IGNORE), 1, TAG_DONE);
 }
+Object *Mark() {
+    return IKELMaster->KEL_NewObject("Image.kel", KELA_Notify_UserData, KELA_Cycle_Active, KELA_Image_Spec, 16,
+                                     KELA_Image_FontMatch, 1, KELA_Area_ShowSelState, 0, KELA_Area_InputMode, 2,
+                                     TAG_DONE);
+}
 // A group of marks and texts of which one is chosen; its value is the chosen mark's number.
 Object *ChoiceOf(std::initializer_list<LONG> texts) {
     TagItem list[16];
@@ -122,10 +127,7 @@ Object *ChoiceOf(std::initializer_list<LONG> texts) {
     list[n++] = {KELA_Area_CycleChain, 1};
     list[n++] = {KELA_Group_VertSpacing, 2};
     for (LONG t : texts) {
-        list[n++] = {KELA_Group_Child,
-                     ULONG(IKELMaster->KEL_NewObject("Image.kel", KELA_Notify_UserData, KELA_Cycle_Active, KELA_Image_Spec,
-                                                     16, KELA_Image_FontMatch, 1, KELA_Area_ShowSelState, 0,
-                                                     KELA_Area_InputMode, 2, TAG_DONE))};
+        list[n++] = {KELA_Group_Child, ULONG(Mark())};
         list[n++] = {KELA_Group_Child, ULONG(PlainText(t))};
     }
     list[n] = {TAG_DONE, 0};

@@ -57,6 +57,8 @@ Object *PenPicker();
 // Popbackdrop.kel.
 Object *BackgroundPicker(ULONG sameAsParent, bool picture = false);
 Object *FontPopup(bool fixedOnly);
+// A mark of a choice group, told apart from the group's other children by its user data.
+Object *Mark();
 Object *ChoiceOf(std::initializer_list<LONG> texts);
 Object *NoWeight(Object *o);
 // Fills the NULL-terminated text arrays from their 0-terminated locale IDs, once per

@@ -1,4 +1,4 @@
-// Setuppages2.kel: the Groups, Buttons, Listviews and Strings pages. Values, help,
+// Setuppages2.kel: the Groups, Buttons, Sliders, Scrollbars, Listviews and Strings pages. Values, help,
 // shortcuts and disabled states are the superclass's; this class builds the trees and
 // appends their records to the superclass's table.
 #include "page_build.h"
@@ -20,11 +20,11 @@ namespace {
 using namespace kel::setuppages;
 
 CONST_STRPTR gTitlePos[3], gTitleXPos[3], gTitleColor[4], gFlymenu[4], gPopPosition[3], gListMultisel[3],
-    gListRefresh[3], gListHScroller[4];
+    gListRefresh[3], gListHScroller[4], gPropType[4];
 bool gLocalized = false;
 constexpr LONG kTitlePosIds[] = {202, 203, 0}, kTitleXPosIds[] = {205, 206, 0}, kTitleColorIds[] = {208, 209, 210, 0},
                kFlymenuIds[] = {522, 523, 524, 0}, kPopPositionIds[] = {178, 179, 0}, kMultiselIds[] = {87, 88, 0},
-               kListRefreshIds[] = {90, 91, 0}, kHScrollerIds[] = {705, 706, 707, 0};
+               kListRefreshIds[] = {90, 91, 0}, kHScrollerIds[] = {705, 706, 707, 0}, kPropTypeIds[] = {115, 116, 117, 0};
 
 void Localize() {
     LocalizeOnce(gLocalized, {{gTitlePos, kTitlePosIds},
@@ -34,7 +34,8 @@ void Localize() {
                               {gPopPosition, kPopPositionIds},
                               {gListMultisel, kMultiselIds},
                               {gListRefresh, kListRefreshIds},
-                              {gListHScroller, kHScrollerIds}});
+                              {gListHScroller, kHScrollerIds},
+                              {gPropType, kPropTypeIds}});
 }
 
 // An image-button picker: at most 30 x 30 inside its frame.
@@ -229,11 +230,95 @@ PageTree BuildStrings(Pending &r) {
     return {KELA_Group_Horiz, TRUE, 2, {strings, fields}};
 }
 
+// Page 6: container and knob of sliders, with samples.
+PageTree BuildSliders(Pending &r) {
+    Object *containerBack = Background(), *containerFrame = FramePicker();
+    Object *containerBackLabel = Label(252, 0x4800), *containerFrameLabel = Label(253, 0x4800);
+    Object *fontLabel = Label(257, 0x4200), *font = FontPopup(false);
+    Object *knobBack = Background(), *knobFrame = FramePicker();
+    Object *knobBackLabel = Label(255, 0x4800), *knobFrameLabel = Label(256, 0x4800);
+    Object *s1 = SliderOf(0, 9), *s2 = SliderOf(0, 99), *s3 = SliderOf(0, 9), *s4 = SliderOf(0, 99);
+    Object *designs = GroupOf(
+        {{KELA_Group_Horiz, TRUE}, {KELA_Group_SameWidth, 1}},
+        {Framed(251, {{KELA_Group_Columns, 2}, {KELA_Group_SameWidth, 1}, {KELA_Group_VertSpacing, 1}},
+                {VSpace(-1), VSpace(-1), containerBack, containerFrame, containerBackLabel, containerFrameLabel,
+                 VSpace(-1), VSpace(-1)}),
+         Framed(254, {},
+                {VSpace(-1), GroupOf({{KELA_Group_Horiz, TRUE}}, {fontLabel, font}),
+                 GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_SameWidth, 1}, {KELA_Group_VertSpacing, 1}},
+                         {knobBack, knobFrame, knobBackLabel, knobFrameLabel}),
+                 VSpace(-1)})});
+    Object *example = Framed(258, {{KELA_Area_Weight, 50}},
+                             {VSpace(-1), GroupOf({{KELA_Group_Horiz, TRUE}}, {GroupOf({}, {s1, s2}), s3, s4}),
+                              VSpace(-1)});
+    for (Object *s : {s1, s3})
+        if (s) IIntuition->SetAttrs(s, KELA_Numeric_Value, 7, TAG_DONE);
+    for (Object *s : {s2, s4})
+        if (s) IIntuition->SetAttrs(s, KELA_Numeric_Value, 42, TAG_DONE);
+    for (Object *s : {s3, s4})
+        if (s) IIntuition->SetAttrs(s, KELA_Slider_Horiz, FALSE, KELA_Numeric_Reverse, TRUE, TAG_DONE);
+    Object *tree = GroupOf({}, {VSpace(-1), designs, VSpace(-1), example, VSpace(-1)});
+    r.Add(containerFrame, containerFrameLabel, 54, 294);
+    r.Add(containerBack, containerBackLabel, 91, 291);
+    r.Add(knobBack, knobBackLabel, 92, 293);
+    r.Add(font, fontLabel, 136, 346);
+    r.Add(knobFrame, knobFrameLabel, 144, 294);
+    return {KELA_Group_Horiz, FALSE, 1, {tree}};
+}
+
+// Page 7: arrows, knob and bar of scroll bars, their frame and the arrangement of arrows.
+PageTree BuildScrollbars(Pending &r) {
+    Object *up = ImagePicker(271), *down = ImagePicker(272), *left = ImagePicker(273), *right = ImagePicker(274);
+    Object *upLabel = Label(109, 0x5000), *downLabel = Label(110, 0x5400);
+    Object *leftLabel = Label(111, 0x5000), *rightLabel = Label(112, 0x5400);
+    Object *typeLabel = Label(114, 0x4100), *type = CycleOf(gPropType);
+    Object *knob = ImagePicker(270), *bar = Background();
+    Object *knobLabel = Label(119, 0x4800), *barLabel = Label(120, 0x4800);
+    Object *middleLabel = Label(476, 0x4100), *middle = Checkmark();
+    Object *frame = FramePicker(), *frameLabel = Label(121, 0x4800);
+    Object *samples[3];
+    const ULONG types[3] = {1, 3, 2};
+    for (int k = 0; k < 3; k++)
+        samples[k] = IKELMaster->KEL_NewObject("Scrollbar.kel", KELA_Scrollbar_Type, types[k], TAG_DONE);
+    Object *arrangement = IKELMaster->KEL_NewObject(
+        "Choicegroup.kel", KELA_Area_Frame, 9, KELA_Area_FrameTitle, ULONG(LocaleText(122)), KELA_Area_Background, 35,
+        KELA_Group_Columns, 3, KELA_Area_CycleChain, 1, KELA_Group_Child, ULONG(Mark()), KELA_Group_Child, ULONG(Mark()),
+        KELA_Group_Child, ULONG(Mark()), KELA_Group_Child, ULONG(samples[0]), KELA_Group_Child, ULONG(samples[1]),
+        KELA_Group_Child, ULONG(samples[2]), TAG_DONE);
+    Object *leftColumn = GroupOf(
+        {},
+        {Framed(108, {{KELA_Group_HorizSpacing, 0}, {KELA_Group_VertSpacing, 0}},
+                {VSpace(-1),
+                 GroupOf({{KELA_Group_Columns, 6}}, {HSpace(-1), upLabel, up, down, downLabel, HSpace(-1), HSpace(-1),
+                                                     leftLabel, left, right, rightLabel, HSpace(-1)}),
+                 VSpace(-1)}),
+         Framed(113, {},
+                {GroupOf({{KELA_Group_Columns, 2}}, {typeLabel, type}),
+                 GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_VertSpacing, 1}, {KELA_Group_SameWidth, 1}},
+                         {knob, bar, knobLabel, barLabel})}),
+         GroupOf({{KELA_Group_Horiz, TRUE}}, {HSpace(0), middleLabel, middle})});
+    Object *rightColumn = GroupOf({}, {Framed(121, {{KELA_Area_VertWeight, 50}}, {frame, frameLabel}), arrangement});
+    if (knob) IIntuition->SetAttrs(knob, KELA_Area_FixWidth, 0, KELA_Area_FixHeight, 0, TAG_DONE);
+    for (Object *s : samples)
+        if (s) IIntuition->SetAttrs(s, KELA_Prop_Entries, 11, KELA_Prop_Visible, 5, KELA_Prop_First, 3, TAG_DONE);
+    r.Add(arrangement, nullptr, 9, 304);
+    r.Add(frame, frameLabel, 49, 294);
+    r.Add(bar, barLabel, 60, 291);
+    r.Add(up, upLabel, 66, 293);
+    r.Add(down, downLabel, 67, 293);
+    r.Add(left, leftLabel, 68, 293);
+    r.Add(right, rightLabel, 69, 293);
+    r.Add(knob, knobLabel, 76, 293);
+    r.Add(middle, middleLabel, 127, 0);
+    r.Add(type, typeLabel, 131, 341);
+    return {KELA_Group_Horiz, TRUE, 2, {leftColumn, rightColumn}};
+}
+
 using PageBuilder = PageTree (*)(Pending &);
 constexpr struct {
     ULONG page;
     PageBuilder build;
-} kPages[] = {{3, BuildGroups}, {4, BuildButtons}, {8, BuildListviews}, {9, BuildStrings}};
+} kPages[] = {{3, BuildGroups}, {4, BuildButtons}, {6, BuildSliders}, {7, BuildScrollbars}, {8, BuildListviews}, {9, BuildStrings}};
 
 ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if (reinterpret_cast<KELP_Class *>(obj) != cl) return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));

@@ -238,17 +238,17 @@ TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeeps
     Object *system = Page(demo_);
     Click(win, SystemOf(system).iconOnDesk);
     const unsigned long beeps = tavro::DisplayBeepCount();
-    ClickEntry(win, list, 8); // "Sliders": no page class here builds it
-    EXPECT_EQ(ActiveName(list), "Sliders");
+    ClickEntry(win, list, 10); // "Menus": no page class here builds it
+    EXPECT_EQ(ActiveName(list), "Menus");
     Object *fallback = Page(demo_);
     ASSERT_NE(fallback, nullptr);
     EXPECT_TRUE(IsFallback(fallback));
     EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1);
-    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 8u);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 7u);
     ClickEntry(win, list, 0);
     EXPECT_EQ(Page(demo_), system) << "the page is kept, not made again";
     EXPECT_EQ(Get(SystemOf(system).iconOnDesk, KELA_Area_Selected), 0u) << "the edit survived the switch";
-    ClickEntry(win, list, 8);
+    ClickEntry(win, list, 10);
     EXPECT_EQ(Page(demo_), fallback);
     EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1) << "no new attempt, no new beep";
     // The System page is not shown, yet its edit is what Use takes.
@@ -323,6 +323,8 @@ TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
         {"Groups", 3, 167, nullptr, "167 4 00000000;"},
         {"Buttons", 4, 166, nullptr, "166 4 00000002;"},
         {"Listviews", 6, 27, nullptr, "27 4 00000000;"},
+        {"Scrollbars", 5, 131, nullptr, "131 4 00000002;"},
+        {"Sliders: a sample slider is no setting", 8, 0, nullptr, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.page);
@@ -331,7 +333,8 @@ TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
         ASSERT_EQ(OpenSettings(demo_, 1), 1u);
         Object *win = SettingsWindow(demo_);
         ClickEntry(win, BuiltinList(demo_), c.row);
-        Object *control = reinterpret_cast<Object *>(Do(Page(demo_), {KELM_Notify_FindUData, c.item}));
+        Object *control = c.item ? reinterpret_cast<Object *>(Do(Page(demo_), {KELM_Notify_FindUData, c.item}))
+                                 : Children(Children(Children(Children(Page(demo_))[0])[3])[1])[1];
         ASSERT_NE(control, nullptr);
         // A click on a disabled control changes nothing.
         Click(win, control);
@@ -648,6 +651,36 @@ TEST_F(SetuppagesTest, StringsAndButtonsPagesGiveKeysOnlyToLabelledControls) {
     }
     DisposeWindow(win);
     Dispose(strings);
+}
+
+TEST_F(SetuppagesTest, ScrollbarTypeCarriesTheKnobAndBarAndTheArrangementIsChosenByItsMarks) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 7}});
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 7, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    auto disabled = [&] {
+        return std::to_string(Get(Control(page, 76), KELA_Area_Disabled)) +
+               std::to_string(Get(Control(page, 60), KELA_Area_Disabled));
+    };
+    EXPECT_EQ(Get(Control(page, 131), KELA_Cycle_Active), 1u);
+    EXPECT_EQ(disabled(), "11") << "newlook";
+    Click(win, Control(page, 131));
+    EXPECT_EQ(Get(Control(page, 131), KELA_Cycle_Active), 2u);
+    EXPECT_EQ(disabled(), "00") << "custom";
+    Click(win, Control(page, 131));
+    EXPECT_EQ(disabled(), "11") << "standard";
+    // The third mark of the arrangement: item 9 takes 2.
+    Click(win, Children(Control(page, 9))[2]);
+    Do(page, {KELM_Kccprefs_GadgetsToConfig, Addr(config)});
+    ULONG v = 0;
+    EXPECT_NE(Do(config, {KELM_Configdata_Get, 9, Addr(&v)}), 0u);
+    EXPECT_EQ(v, 2u);
+    EXPECT_EQ(Keys(page, {9, 49, 60, 66, 67, 68, 69, 76, 127, 131}), "-fbudlrkwg");
+    Dispose(config);
+    DisposeWindow(win);
 }
 
 } // namespace
