@@ -63,7 +63,8 @@ protected:
                         {KEL_BORDERVIEW_FILE, "Borderview.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"},
                         {KEL_POPINK_FILE, "Popink.kel"}, {KEL_INKVIEW_FILE, "Inkview.kel"},
                         {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"}, {KEL_DIALVALUE_FILE, "Dialvalue.kel"},
-                        {ASKPOP_FILE, "Askpop.kel"}, {KEL_CHOICEGROUP_FILE, "Choicegroup.kel"}});
+                        {ASKPOP_FILE, "Askpop.kel"}, {KEL_CHOICEGROUP_FILE, "Choicegroup.kel"},
+                        {KEL_BORDEREDIT_FILE, "Borderedit.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
     }
@@ -348,6 +349,61 @@ TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
         Click(win, Button(demo_, kUse));
         EXPECT_EQ(ConfigChunk(kFiles[0]), c.stored);
     }
+}
+
+// A frame chosen in the frame editor that the Groups page's picker opens, saved, and drawn
+// by a new application around its framed groups as that frame text draws anywhere else.
+TEST_F(SettingsEditorTest, AFrameChosenInItsEditorFramesTheGroupsOfANewApplication) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    ClickEntry(win, BuiltinList(demo_), 3);
+    Object *picker = reinterpret_cast<Object *>(Do(Page(demo_), {KELM_Notify_FindUData, 51}));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_STREQ(Text(picker, KELA_Borderview_Spec), "314444");
+    Click(win, picker);
+    // The editor window: the frame editor above its Use and Cancel row.
+    Object *pop = nullptr;
+    auto *list = reinterpret_cast<MinList *>(Get(demo_, KELA_Application_WindowList));
+    for (MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ)
+        if (BASEOBJECT(n) != win) pop = BASEOBJECT(n);
+    ASSERT_NE(pop, nullptr) << "the picker opened its editor";
+    const auto root = Children(reinterpret_cast<Object *>(Get(pop, KELA_Window_RootObject)));
+    Object *editor = Children(root[0])[0];
+    Object *design3 = Children(Children(editor)[0])[std::string("012B3469A875CDEF").find('3')];
+    Click(pop, design3);
+    Click(pop, Children(root[1])[0]); // Use
+    EXPECT_STREQ(Text(picker, KELA_Borderview_Spec), "304444");
+    Click(win, Button(demo_, kSave));
+    EXPECT_EQ(ConfigChunk(kFiles[1]), "51 7 33303434343400;");
+
+    std::erase(apps_, demo_);
+    Dispose(demo_);
+    app_ = demo_ = NewApp();
+    ASSERT_NE(demo_, nullptr);
+    // Two groups of one size: one framed as groups are, one given the frame text itself.
+    Object *framed = New("Text.kel", {{KELA_Area_Frame, 9}, {KELA_Area_FixWidth, 60}, {KELA_Area_FixHeight, 30}});
+    Object *reference =
+        New("Text.kel", {{KELA_Area_Frame, Addr("304444")}, {KELA_Area_FixWidth, 60}, {KELA_Area_FixHeight, 30}});
+    Object *before =
+        New("Text.kel", {{KELA_Area_Frame, Addr("314444")}, {KELA_Area_FixWidth, 60}, {KELA_Area_FixHeight, 30}});
+    Object *shown = Show(Group({framed, reference, before}));
+    const KEL_AreaData *a = KEL_AREADATA(framed), *b = KEL_AREADATA(reference);
+    ASSERT_EQ(a->mad_Width, b->mad_Width);
+    ASSERT_EQ(a->mad_Height, b->mad_Height);
+    const KEL_AreaData *c = KEL_AREADATA(before);
+    LONG differing = 0, frameInk = 0, fromDefault = 0;
+    const ULONG inside = At(shown, a->mad_Left + a->mad_Width / 2, a->mad_Top + a->mad_Height / 2);
+    for (LONG y = 0; y < a->mad_Height; y++)
+        for (LONG x = 0; x < a->mad_Width; x++) {
+            const ULONG p = At(shown, a->mad_Left + x, a->mad_Top + y);
+            differing += p != At(shown, b->mad_Left + x, b->mad_Top + y);
+            fromDefault += p != At(shown, c->mad_Left + x, c->mad_Top + y);
+            frameInk += p != inside;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(frameInk, 0) << "a frame is drawn at all";
+    EXPECT_GT(fromDefault, 0) << "and it is not the frame groups had before";
+    DisposeWindow(shown);
 }
 
 // The page framework on the System page, made by name as the editor makes it.
