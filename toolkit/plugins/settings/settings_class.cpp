@@ -74,13 +74,15 @@ void SetQuietly(Object *o, ULONG attr, ULONG value) {
 
 void Flash() { IIntuition->DisplayBeep(nullptr); }
 
-// The application's title, for pages that say whose settings they edit. The editor is
-// made before its window is set up, so the application comes from its creation tags.
+// The application's title, for pages that say whose settings they edit, in per-application
+// mode. The editor is made before its window is set up, so the application comes from its
+// creation tags.
 CONST_STRPTR ApplicationTitle(SettingsData *d) {
-    if (!d->application) return nullptr;
+    // An application without a title is still one application: its pages must not take
+    // its settings for the global ones.
     ULONG title = 0;
-    IIntuition->GetAttr(KELA_Application_Title, d->application, &title);
-    return reinterpret_cast<CONST_STRPTR>(title);
+    if (d->application) IIntuition->GetAttr(KELA_Application_Title, d->application, &title);
+    return title ? reinterpret_cast<CONST_STRPTR>(title) : "";
 }
 
 // Selects the entry of that identity in its list, quietly; false when no entry has it.
@@ -157,10 +159,7 @@ ULONG SetGroup(KELP_Class *cl, Object *obj) {
     PageEntry *e = EntryAt(list, -1);
     if (!e) {
         IIntuition->SetAttrs(list, KELA_List_Active, 0, TAG_DONE); // comes back here by notification
-        if (!EntryAt(list, -1)) {
-            if (!d->current) Flash();
-            return 0;
-        }
+        if (!EntryAt(list, -1)) Flash();
         return 0;
     }
     if (e == d->current) return 0;

@@ -1,6 +1,6 @@
-// Setuppages2.kel: the Groups, Buttons, Sliders, Scrollbars, Listviews and Strings pages. Values, help,
-// shortcuts and disabled states are the superclass's; this class builds the trees and
-// appends their records to the superclass's table.
+// Setuppages2.kel: the Groups, Buttons, Menus, Sliders, Scrollbars, Listviews and Strings
+// pages. Values, help, shortcuts and disabled states are the superclass's; this class
+// builds the trees and appends their records to the superclass's table.
 #include "page_build.h"
 #include <kel/area.h>
 #include <kel/object.h>
@@ -20,11 +20,15 @@ namespace {
 using namespace kel::setuppages;
 
 CONST_STRPTR gTitlePos[3], gTitleXPos[3], gTitleColor[4], gFlymenu[4], gPopPosition[3], gListMultisel[3],
-    gListRefresh[3], gListHScroller[4], gPropType[4];
+    gListRefresh[3], gListHScroller[4], gPropType[4], gMenuTitleDesign[4], gMenuPosition[6], gMenuStickyness[4],
+    gMenuEmbeddedPosition[6], gMenuSeparator[4], gMenuContextPosition[3];
 bool gLocalized = false;
 constexpr LONG kTitlePosIds[] = {202, 203, 0}, kTitleXPosIds[] = {205, 206, 0}, kTitleColorIds[] = {208, 209, 210, 0},
                kFlymenuIds[] = {522, 523, 524, 0}, kPopPositionIds[] = {178, 179, 0}, kMultiselIds[] = {87, 88, 0},
-               kListRefreshIds[] = {90, 91, 0}, kHScrollerIds[] = {705, 706, 707, 0}, kPropTypeIds[] = {115, 116, 117, 0};
+               kListRefreshIds[] = {90, 91, 0}, kHScrollerIds[] = {705, 706, 707, 0}, kPropTypeIds[] = {115, 116, 117, 0},
+               kTitleDesignIds[] = {488, 489, 490, 0}, kMenuPositionIds[] = {493, 494, 495, 496, 497, 0},
+               kStickynessIds[] = {500, 501, 502, 0}, kEmbeddedIds[] = {505, 506, 507, 508, 509, 0},
+               kSeparatorIds[] = {512, 513, 514, 0}, kContextIds[] = {619, 620, 0};
 
 void Localize() {
     LocalizeOnce(gLocalized, {{gTitlePos, kTitlePosIds},
@@ -35,8 +39,19 @@ void Localize() {
                               {gListMultisel, kMultiselIds},
                               {gListRefresh, kListRefreshIds},
                               {gListHScroller, kHScrollerIds},
-                              {gPropType, kPropTypeIds}});
+                              {gPropType, kPropTypeIds},
+                              {gMenuTitleDesign, kTitleDesignIds},
+                              {gMenuPosition, kMenuPositionIds},
+                              {gMenuStickyness, kStickynessIds},
+                              {gMenuEmbeddedPosition, kEmbeddedIds},
+                              {gMenuSeparator, kSeparatorIds},
+                              {gMenuContextPosition, kContextIds}});
 }
+
+// The class and object of the page being made, for what the builders ask of the superclass
+// before the page object exists.
+KELP_Class *gBuildClass = nullptr;
+Object *gBuildObject = nullptr;
 
 // An image-button picker: at most 30 x 30 inside its frame.
 Object *ImagePicker(LONG title) {
@@ -230,6 +245,73 @@ PageTree BuildStrings(Pending &r) {
     return {KELA_Group_Horiz, TRUE, 2, {strings, fields}};
 }
 
+// Page 5: the menu box, context menus, default menus and menus in window borders.
+PageTree BuildMenus(Pending &r) {
+    Object *boxBack = BackgroundPicker(0, true), *boxFrame = FramePicker(), *boxPen = PenPicker();
+    Object *cursorBack = BackgroundPicker(0, true), *cursorFrame = FramePicker(), *cursorPen = PenPicker();
+    Object *fontLabel = Label(484, 0x4000), *font = FontPopup(false);
+    Object *shadowLabel = Label(485, 0x4000);
+    Object *shadow = IKELMaster->KEL_NewObject("Slider.kel", KELA_Numeric_Min, 0, KELA_Numeric_Max, 100,
+                                               KELA_Numeric_Format, ULONG("%ld%%"), KELA_Area_CycleChain, 1, TAG_DONE);
+    Object *delayLabel = Label(486, 0x4000);
+    Object *delay = reinterpret_cast<Object *>(kel::DoSuperMethod(gBuildClass, gBuildObject, KELM_Setuppages_MakeTimeSlider,
+                                                                  KELA_Numeric_Min, 0, KELA_Numeric_Max, 10,
+                                                                  KELA_Area_CycleChain, 1, TAG_DONE));
+    Object *titlesLabel = Label(487, 0x4000), *titles = CycleOf(gMenuTitleDesign);
+    Object *contextLabel = Label(618, 0x4000), *context = CycleOf(gMenuContextPosition);
+    Object *typeLabel = Label(492, 0x4000), *type = CycleOf(gMenuPosition);
+    Object *pullLabel = Label(498, 0x4000), *pull = CycleOf(gMenuStickyness);
+    Object *popLabel = Label(499, 0x4000), *pop = CycleOf(gMenuStickyness);
+    Object *embeddedLabel = Label(504, 0x4000), *embedded = CycleOf(gMenuEmbeddedPosition);
+    Object *embeddedFontLabel = Label(510, 0x4000), *embeddedFont = FontPopup(false);
+    Object *separatorLabel = Label(511, 0x4000), *separator = CycleOf(gMenuSeparator);
+    Object *embeddedBack = BackgroundPicker(0, true), *embeddedFrame = FramePicker(), *itemFrame = FramePicker();
+    Object *embeddedBackLabel = Label(516, 0x6800), *embeddedFrameLabel = Label(517, 0x6800);
+    Object *itemFrameLabel = Label(518, 0x6800);
+    Object *left = GroupOf(
+        {}, {Framed(481, {{KELA_Group_Columns, 2}},
+                    {VSpace(-1), VSpace(-1), Label(482, 0x4000),
+                     GroupOf({{KELA_Group_Horiz, TRUE}}, {boxBack, boxFrame, boxPen}), Label(483, 0x4000),
+                     GroupOf({{KELA_Group_Horiz, TRUE}}, {cursorBack, cursorFrame, cursorPen}), fontLabel, font,
+                     shadowLabel, shadow, delayLabel, delay, titlesLabel, titles, VSpace(-1), VSpace(-1)}),
+             Framed(617, {},
+                    {VSpace(-1), VSpace(-1), GroupOf({{KELA_Group_Columns, 2}}, {contextLabel, context}), VSpace(-1),
+                     VSpace(-1)})});
+    Object *right = GroupOf(
+        {}, {Framed(491, {},
+                    {VSpace(-1), VSpace(-1),
+                     GroupOf({{KELA_Group_Columns, 2}}, {typeLabel, type, pullLabel, pull, popLabel, pop}), VSpace(-1),
+                     VSpace(-1)}),
+             Framed(503, {{KELA_Group_Columns, 2}},
+                    {VSpace(-1), VSpace(-1), embeddedLabel, embedded, embeddedFontLabel, embeddedFont,
+                     separatorLabel, separator, Label(515, 0x4000),
+                     GroupOf({{KELA_Group_Columns, 3}, {KELA_Group_VertSpacing, 1}},
+                             {embeddedBack, embeddedFrame, itemFrame, embeddedBackLabel, embeddedFrameLabel,
+                              itemFrameLabel}),
+                     VSpace(-1), VSpace(-1)})});
+    r.Add(boxFrame, nullptr, 52, 0);
+    r.Add(boxBack, nullptr, 61, 0);
+    r.Add(font, fontLabel, 200, 0);
+    r.Add(boxPen, nullptr, 201, 0);
+    r.Add(cursorBack, nullptr, 202, 0);
+    r.Add(cursorFrame, nullptr, 203, 0);
+    r.Add(cursorPen, nullptr, 204, 0);
+    r.Add(titles, titlesLabel, 205, 0);
+    r.Add(delay, delayLabel, 208, 0);
+    r.Add(shadow, shadowLabel, 209, 0);
+    r.Add(embeddedBack, embeddedBackLabel, 211, 0);
+    r.Add(separator, separatorLabel, 212, 0);
+    r.Add(embeddedFrame, embeddedFrameLabel, 213, 0);
+    r.Add(itemFrame, itemFrameLabel, 214, 0);
+    r.Add(embeddedFont, embeddedFontLabel, 215, 0);
+    r.Add(type, typeLabel, 216, 0);
+    r.Add(embedded, embeddedLabel, 217, 0);
+    r.Add(pull, pullLabel, 218, 0);
+    r.Add(pop, popLabel, 219, 0);
+    r.Add(context, contextLabel, 220, 621);
+    return {KELA_Group_Horiz, TRUE, 2, {left, right}};
+}
+
 // Page 6: container and knob of sliders, with samples.
 PageTree BuildSliders(Pending &r) {
     Object *containerBack = Background(), *containerFrame = FramePicker();
@@ -318,7 +400,7 @@ using PageBuilder = PageTree (*)(Pending &);
 constexpr struct {
     ULONG page;
     PageBuilder build;
-} kPages[] = {{3, BuildGroups}, {4, BuildButtons}, {6, BuildSliders}, {7, BuildScrollbars}, {8, BuildListviews}, {9, BuildStrings}};
+} kPages[] = {{3, BuildGroups}, {4, BuildButtons}, {5, BuildMenus}, {6, BuildSliders}, {7, BuildScrollbars}, {8, BuildListviews}, {9, BuildStrings}};
 
 ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if (reinterpret_cast<KELP_Class *>(obj) != cl) return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
@@ -328,6 +410,8 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
         if (p.page == page) build = p.build;
     if (!build) return 0;
     Localize();
+    gBuildClass = cl;
+    gBuildObject = obj;
     Pending pending{};
     return ULONG(MakePage(cl, cl->cl_Super, obj, msg, build(pending), pending));
 }

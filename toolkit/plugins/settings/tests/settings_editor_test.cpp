@@ -239,17 +239,17 @@ TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeeps
     Object *system = Page(demo_);
     Click(win, SystemOf(system).iconOnDesk);
     const unsigned long beeps = tavro::DisplayBeepCount();
-    ClickEntry(win, list, 10); // "Menus": no page class here builds it
-    EXPECT_EQ(ActiveName(list), "Menus");
+    ClickEntry(win, list, 9); // "Gauges": no page class here builds it
+    EXPECT_EQ(ActiveName(list), "Gauges");
     Object *fallback = Page(demo_);
     ASSERT_NE(fallback, nullptr);
     EXPECT_TRUE(IsFallback(fallback));
     EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1);
-    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 7u);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 14u);
     ClickEntry(win, list, 0);
     EXPECT_EQ(Page(demo_), system) << "the page is kept, not made again";
     EXPECT_EQ(Get(SystemOf(system).iconOnDesk, KELA_Area_Selected), 0u) << "the edit survived the switch";
-    ClickEntry(win, list, 10);
+    ClickEntry(win, list, 9);
     EXPECT_EQ(Page(demo_), fallback);
     EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1) << "no new attempt, no new beep";
     // The System page is not shown, yet its edit is what Use takes.
@@ -325,6 +325,7 @@ TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
         {"Buttons", 4, 166, nullptr, "166 4 00000002;"},
         {"Listviews", 6, 27, nullptr, "27 4 00000000;"},
         {"Scrollbars", 5, 131, nullptr, "131 4 00000002;"},
+        {"Menus", 10, 217, nullptr, "217 4 00000001;"},
         {"Sliders: a sample slider is no setting", 8, 0, nullptr, ""},
     };
     for (const auto &c : cases) {
@@ -736,6 +737,32 @@ TEST_F(SetuppagesTest, ScrollbarTypeCarriesTheKnobAndBarAndTheArrangementIsChose
     EXPECT_EQ(v, 2u);
     EXPECT_EQ(Keys(page, {9, 49, 60, 66, 67, 68, 69, 76, 127, 131}), "-fbudlrkwg");
     Dispose(config);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, MenusPageEmbeddedControlsFollowTheirPosition) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 5}});
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 5, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    EXPECT_EQ(Keys(page, {52, 61, 200, 201, 202, 203, 204, 205, 208, 209, 211, 212, 213, 214, 215, 216, 217, 218, 219,
+                          220}),
+              "--f----tdsberinypuc-");
+    const ULONG embedded[] = {211, 212, 213, 214, 215};
+    for (ULONG item : embedded) EXPECT_EQ(Get(Control(page, item), KELA_Area_Disabled), 1u) << item;
+    EXPECT_EQ(Get(Control(page, 216), KELA_Cycle_Active), 4u);
+    // "top border": all five at once.
+    Click(win, Control(page, 217));
+    EXPECT_EQ(Get(Control(page, 217), KELA_Cycle_Active), 1u);
+    for (ULONG item : embedded) EXPECT_EQ(Get(Control(page, item), KELA_Area_Disabled), 0u) << item;
+    // The delay is a time slider: tenths shown as seconds, 0.0 s to 1.0 s.
+    Object *delay = Control(page, 208);
+    EXPECT_EQ(Get(delay, KELA_Numeric_Max), 10u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(Do(delay, {KELM_Numeric_Stringify, 10})), "1.0 s");
     DisposeWindow(win);
 }
 
