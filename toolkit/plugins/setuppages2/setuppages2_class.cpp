@@ -1,5 +1,5 @@
-// Setuppages2.kel: the Groups, Buttons, Menus, Sliders, Scrollbars, Listviews and Strings
-// pages. Values, help, shortcuts and disabled states are the superclass's; this class
+// Setuppages2.kel: the Groups, Buttons, Menus, Sliders, Scrollbars, Listviews, Strings,
+// Images and Gauges pages. Values, help, shortcuts and disabled states are the superclass's; this class
 // builds the trees and appends their records to the superclass's table.
 #include "page_build.h"
 #include <kel/area.h>
@@ -11,7 +11,12 @@
 #include <kel/ids/image.h>
 #include <kel/ids/looks.h>
 #include <kel/ids/settings.h>
+#include <kel/ids/filelists.h>
+#include <kel/ids/list.h>
+#include <kel/ids/widgets.h>
 #include <kel/ids/window.h>
+#include <kel/renderinfo.h>
+#include <intuition/intuition.h>
 
 #define SETUPPAGES2_REVISION 601
 
@@ -396,11 +401,145 @@ PageTree BuildScrollbars(Pending &r) {
     return {KELA_Group_Horiz, TRUE, 2, {leftColumn, rightColumn}};
 }
 
+// FancyGauge: a sample gauge whose bar runs up and down on every tick of its window, so the
+// chosen looks are seen in motion.
+KEL_CustomClass *FancyGauge_Class = nullptr;
+constexpr ULONG kTick = IDCMP_INTUITICKS;
+
+struct FancyGaugeData {
+    LONG step, delta;
+    KEL_EventHandlerNode handler;
+};
+static_assert(sizeof(FancyGaugeData) == 32);
+
+Object *WindowOf(Object *obj) {
+    KEL_RenderInfo *ri = KEL_AREADATA(obj)->mad_RenderInfo;
+    return ri ? ri->WindowObject : nullptr;
+}
+
+ULONG FancyGauge_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
+    const auto *w = reinterpret_cast<const ULONG *>(msg);
+    switch (msg->MethodID) {
+    case OM_NEW: {
+        auto *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, msg));
+        if (!made) return 0;
+        auto *d = static_cast<FancyGaugeData *>(INST_DATA(cl, made));
+        d->step = LONG(tavro::GetTag(KELA_FancyGauge_Step, 2, reinterpret_cast<opSet *>(msg)->ops_AttrList));
+        d->delta = 0;
+        return ULONG(made);
+    }
+    case KELM_Area_Setup: {
+        if (!kel::DoSuper(cl, obj, msg)) return 0;
+        auto *d = static_cast<FancyGaugeData *>(INST_DATA(cl, obj));
+        d->handler.ehn_Priority = 1;
+        d->handler.ehn_Flags = 2;
+        d->handler.ehn_Object = obj;
+        d->handler.ehn_Class = cl;
+        d->handler.ehn_Events = kTick;
+        if (Object *win = WindowOf(obj)) kel::DoMethod(win, KELM_Window_AddEventHandler, ULONG(&d->handler));
+        return 1;
+    }
+    case KELM_Area_Cleanup: {
+        auto *d = static_cast<FancyGaugeData *>(INST_DATA(cl, obj));
+        if (Object *win = WindowOf(obj)) kel::DoMethod(win, KELM_Window_RemEventHandler, ULONG(&d->handler));
+        break;
+    }
+    case KELM_Area_HandleEvent: {
+        const auto *im = reinterpret_cast<const IntuiMessage *>(w[1]);
+        if (!im || im->Class != kTick) return 0;
+        auto *d = static_cast<FancyGaugeData *>(INST_DATA(cl, obj));
+        ULONG cur = 0, max = 0;
+        IIntuition->GetAttr(KELA_Gauge_Current, obj, &cur);
+        IIntuition->GetAttr(KELA_Gauge_Max, obj, &max);
+        if (d->delta > 0 && LONG(cur) >= LONG(max)) d->delta = -d->step;
+        if (d->delta == 0) d->delta = d->step;
+        if (d->delta < 0 && LONG(cur) <= 0) d->delta = d->step;
+        IIntuition->SetAttrs(obj, KELA_Gauge_Current, ULONG(LONG(cur) + d->delta), TAG_DONE);
+        return 0;
+    }
+    }
+    return kel::DoSuper(cl, obj, msg);
+}
+
+Object *SampleGauge(std::initializer_list<TagItem> tags) {
+    TagItem list[8];
+    size_t n = 0;
+    list[n++] = {KELA_Area_Frame, 8};
+    for (const TagItem &t : tags) list[n++] = t;
+    list[n] = {TAG_DONE, 0};
+    return static_cast<Object *>(IIntuition->NewObjectA(FancyGauge_Class->kcc_Class, nullptr, list));
+}
+
+// Page 11: the images of volume kinds and of tape-deck buttons, with a sample volume list.
+PageTree BuildImages(Pending &r) {
+    static const struct {
+        LONG text;
+        UWORD item;
+    } kDevices[] = {{263, 77}, {264, 78}, {265, 79}, {266, 80}, {267, 81}, {268, 82}, {269, 83}},
+      kTapes[] = {{281, 85}, {282, 86}, {283, 87}, {284, 88}, {285, 89}, {286, 93}, {287, 94}};
+    Object *devicePickers[7], *tapePickers[7], *deviceCells[7], *tapeCells[7];
+    for (int k = 0; k < 7; k++) {
+        deviceCells[k] = ImageCell(kDevices[k].text, &devicePickers[k]);
+        tapeCells[k] = ImageCell(kTapes[k].text, &tapePickers[k]);
+    }
+    auto cells = [](Object *const *c) {
+        return GroupOf({{KELA_Group_Columns, 4}}, {c[0], c[1], c[2], c[3], c[4], c[5], c[6]});
+    };
+    Object *volumes = IKELMaster->KEL_NewObject("Driveroster.kel", KELA_Area_Frame, 6, KELA_Driveroster_OnePerKind, 1,
+                                                TAG_DONE);
+    Object *sample = GroupOf({{KELA_Group_VertSpacing, 1}, {KELA_Area_Weight, 1}},
+                             {IKELMaster->KEL_NewObject("Listview.kel", KELA_Listview_List, ULONG(volumes), TAG_DONE),
+                              Label(258, 0x6800)});
+    Object *tree = GroupOf(
+        {}, {VSpace(-1), Framed(106, {{KELA_Group_Horiz, TRUE}}, {cells(deviceCells), sample}), VSpace(-1),
+             Framed(107, {{KELA_Group_Horiz, TRUE}}, {HSpace(-1), cells(tapeCells), HSpace(-1)}), VSpace(-1)});
+    for (int k = 0; k < 7; k++) r.Add(devicePickers[k], nullptr, kDevices[k].item, 293);
+    for (int k = 0; k < 7; k++) r.Add(tapePickers[k], nullptr, kTapes[k].item, 293);
+    return {KELA_Group_Horiz, FALSE, 1, {tree}};
+}
+
+// Page 12: container and knob of gauges, with five running samples.
+PageTree BuildGauges(Pending &r) {
+    Object *containerBack = Background(), *containerFrame = FramePicker();
+    Object *containerBackLabel = Label(190, 0x4800), *containerFrameLabel = Label(191, 0x4800);
+    Object *fontLabel = Label(195, 0x4200), *font = FontPopup(false);
+    Object *knobBack = Background(), *knobFrame = FramePicker();
+    Object *knobBackLabel = Label(193, 0x4800), *knobFrameLabel = Label(194, 0x4800);
+    Object *g1 = SampleGauge({{KELA_Gauge_Horiz, 1}, {KELA_FancyGauge_Step, 3}});
+    Object *g2 = SampleGauge({{KELA_Gauge_Horiz, 1}, {KELA_FancyGauge_Step, 1}, {KELA_Gauge_InfoText, ULONG("%02ld%%")}});
+    Object *g3 = SampleGauge({{KELA_Gauge_Horiz, 1}, {KELA_Gauge_InfoText, ULONG(LocaleText(529))}, {KELA_Gauge_Max, 130}});
+    Object *g4 = SampleGauge({{KELA_Gauge_Horiz, 0}, {KELA_Area_FixWidth, 14}});
+    Object *g5 = SampleGauge(
+        {{KELA_Gauge_Horiz, 0}, {KELA_Area_FixWidth, 14}, {KELA_Gauge_Current, 100}, {KELA_FancyGauge_Step, 3}});
+    Object *designs = GroupOf(
+        {{KELA_Group_Horiz, TRUE}, {KELA_Group_SameWidth, 1}},
+        {Framed(189, {{KELA_Group_Columns, 2}, {KELA_Group_SameWidth, 1}, {KELA_Group_VertSpacing, 1}},
+                {VSpace(-1), VSpace(-1), containerBack, containerFrame, containerBackLabel, containerFrameLabel,
+                 VSpace(-1), VSpace(-1)}),
+         Framed(192, {},
+                {VSpace(-1), GroupOf({{KELA_Group_Horiz, TRUE}}, {fontLabel, font}),
+                 GroupOf({{KELA_Group_Columns, 2}, {KELA_Group_SameWidth, 1}, {KELA_Group_VertSpacing, 1}},
+                         {knobBack, knobFrame, knobBackLabel, knobFrameLabel}),
+                 VSpace(-1)})});
+    Object *example = Framed(
+        196, {{KELA_Area_Weight, 50}},
+        {VSpace(-1),
+         GroupOf({{KELA_Group_Horiz, TRUE}}, {GroupOf({}, {GroupOf({{KELA_Group_Horiz, TRUE}}, {g1, g2}), g3}), g4, g5}),
+         VSpace(-1)});
+    Object *tree = GroupOf({}, {VSpace(-1), designs, VSpace(-1), example, VSpace(-1)});
+    r.Add(containerFrame, containerFrameLabel, 50, 294);
+    r.Add(knobFrame, knobFrameLabel, 152, 294);
+    r.Add(knobBack, knobBackLabel, 153, 291);
+    r.Add(containerBack, containerBackLabel, 154, 291);
+    r.Add(font, fontLabel, 155, 0);
+    return {KELA_Group_Horiz, FALSE, 1, {tree}};
+}
+
 using PageBuilder = PageTree (*)(Pending &);
 constexpr struct {
     ULONG page;
     PageBuilder build;
-} kPages[] = {{3, BuildGroups}, {4, BuildButtons}, {5, BuildMenus}, {6, BuildSliders}, {7, BuildScrollbars}, {8, BuildListviews}, {9, BuildStrings}};
+} kPages[] = {{3, BuildGroups}, {4, BuildButtons}, {5, BuildMenus}, {6, BuildSliders}, {7, BuildScrollbars}, {8, BuildListviews}, {9, BuildStrings}, {11, BuildImages}, {12, BuildGauges}};
 
 ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if (reinterpret_cast<KELP_Class *>(obj) != cl) return kel::DoSuper(cl, obj, reinterpret_cast<Msg>(msg));
@@ -431,5 +570,19 @@ ULONG Setuppages2_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
 
 } // namespace
 
+namespace {
+BOOL OpenFancyGauge(bool first) {
+    if (!first) return TRUE;
+    FancyGauge_Class = IKELMaster->KEL_CreateCustomClass(nullptr, "Gauge.kel", nullptr, sizeof(FancyGaugeData),
+                                                         reinterpret_cast<APTR>(kel::ClassDispatch<FancyGauge_Dispatcher>::Custom));
+    return FancyGauge_Class != nullptr;
+}
+void CloseFancyGauge(bool last) {
+    if (!last || !FancyGauge_Class) return;
+    IKELMaster->KEL_DeleteCustomClass(FancyGauge_Class);
+    FancyGauge_Class = nullptr;
+}
+} // namespace
+
 KEL_PLUGIN_KEL_LOCALE(Setuppages2, "Setuppages2.kel", SETUPPAGES2_REVISION, "Setuppages.kel", char,
-                      Setuppages2_Dispatcher)
+                      Setuppages2_Dispatcher, .openHook = OpenFancyGauge, .closeHook = CloseFancyGauge)

@@ -14,6 +14,7 @@
 #include <kel/ids/list.h>
 #include <kel/ids/looks.h>
 #include <kel/ids/settings.h>
+#include <kel/ids/widgets.h>
 #include <kel/ids/window.h>
 #include <cstdio>
 #include <fstream>
@@ -64,7 +65,8 @@ protected:
                         {KEL_POPINK_FILE, "Popink.kel"}, {KEL_INKVIEW_FILE, "Inkview.kel"},
                         {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"}, {KEL_DIALVALUE_FILE, "Dialvalue.kel"},
                         {ASKPOP_FILE, "Askpop.kel"}, {KEL_CHOICEGROUP_FILE, "Choicegroup.kel"},
-                        {KEL_BORDEREDIT_FILE, "Borderedit.kel"}});
+                        {KEL_BORDEREDIT_FILE, "Borderedit.kel"}, {KEL_GAUGE_FILE, "Gauge.kel"},
+                        {DRIVEROSTER_FILE, "Driveroster.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
     }
@@ -239,17 +241,17 @@ TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeeps
     Object *system = Page(demo_);
     Click(win, SystemOf(system).iconOnDesk);
     const unsigned long beeps = tavro::DisplayBeepCount();
-    ClickEntry(win, list, 9); // "Gauges": no page class here builds it
-    EXPECT_EQ(ActiveName(list), "Gauges");
+    ClickEntry(win, list, 1); // "Screen": its panel class is not installed here
+    EXPECT_EQ(ActiveName(list), "Screen");
     Object *fallback = Page(demo_);
     ASSERT_NE(fallback, nullptr);
     EXPECT_TRUE(IsFallback(fallback));
     EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1);
-    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 14u);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 3u);
     ClickEntry(win, list, 0);
     EXPECT_EQ(Page(demo_), system) << "the page is kept, not made again";
     EXPECT_EQ(Get(SystemOf(system).iconOnDesk, KELA_Area_Selected), 0u) << "the edit survived the switch";
-    ClickEntry(win, list, 9);
+    ClickEntry(win, list, 1);
     EXPECT_EQ(Page(demo_), fallback);
     EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1) << "no new attempt, no new beep";
     // The System page is not shown, yet its edit is what Use takes.
@@ -326,6 +328,7 @@ TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
         {"Listviews", 6, 27, nullptr, "27 4 00000000;"},
         {"Scrollbars", 5, 131, nullptr, "131 4 00000002;"},
         {"Menus", 10, 217, nullptr, "217 4 00000001;"},
+        {"Gauges: a sample gauge is no setting", 9, 0, nullptr, ""},
         {"Sliders: a sample slider is no setting", 8, 0, nullptr, ""},
     };
     for (const auto &c : cases) {
@@ -764,6 +767,41 @@ TEST_F(SetuppagesTest, MenusPageEmbeddedControlsFollowTheirPosition) {
     EXPECT_EQ(Get(delay, KELA_Numeric_Max), 10u);
     EXPECT_STREQ(reinterpret_cast<const char *>(Do(delay, {KELM_Numeric_Stringify, 10})), "1.0 s");
     DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, GaugeSamplesRunUpAndDownOnTheWindowsTicks) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 12}});
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 12, 0, 0});
+    EXPECT_EQ(Keys(page, {50, 152, 153, 154, 155}), "frbcn");
+    // The samples: [[1 2] 3] 4 5 in the example group.
+    const auto row = Children(Children(Children(Children(page)[0])[3])[1]);
+    Object *climber = Children(Children(row[0])[0])[0], *fuel = Children(row[0])[1], *falling = row[2];
+    EXPECT_EQ(Get(fuel, KELA_Gauge_Max), 130u);
+    std::vector<ULONG> up, down;
+    for (int tick = 0; tick < 3; tick++) {
+        tavro::driver::Pause(100000);
+        RunLoopUntilIdle(app_);
+        up.push_back(Get(climber, KELA_Gauge_Current));
+        down.push_back(Get(falling, KELA_Gauge_Current));
+    }
+    EXPECT_EQ(up, (std::vector<ULONG>{3, 6, 9}));
+    EXPECT_EQ(down, (std::vector<ULONG>{100, 97, 94})) << "held at its maximum, then turned";
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, ImagesPageRecordsFourteenUnlabelledPickers) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 11}});
+    ASSERT_NE(page, nullptr);
+    Do(page, {KELM_Setuppages_Init, 11, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    EXPECT_EQ(Keys(page, {77, 78, 79, 80, 81, 82, 83, 85, 86, 87, 88, 89, 93, 94}), "--------------");
+    EXPECT_STREQ(Text(Control(page, 80), KELA_Pictureview_Spec), "3:default_TV4/Chip.mbr");
+    EXPECT_STREQ(Text(Control(page, 94), KELA_Pictureview_Spec), "3:default_TV4/TapeDown.mbr");
+    Dispose(page);
 }
 
 } // namespace
