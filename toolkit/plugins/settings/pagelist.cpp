@@ -1,9 +1,12 @@
 // Pagelist: the settings editor's list of pages. Entries are made from the editor's
 // insert records in the list's own pool; each shows the page's name.
 #include <kel/plugin_frame.h>
+#include <kel/object.h>
 #include <cstring>
 #include <kel/ids/area.h>
 #include <kel/ids/list.h>
+#include <kel/ids/notify.h>
+#include <kel/ids/settings.h>
 #include "page_entry.h"
 
 namespace kel::settings {
@@ -48,7 +51,26 @@ ULONG DisplayFunc(Hook *, APTR textsArg, APTR entry) {
     return 0;
 }
 
+PageEntry *Active(Object *list) {
+    PageEntry *e = nullptr;
+    kel::DoMethod(list, KELM_List_GetEntry, ULONG(-1), ULONG(&e));
+    return e;
+}
+
+// A choice of the page menu acts on the active page's items: a built-in page by its
+// number, a custom class's through its page object.
+ULONG MenuChoice(Object *obj, Object *item) {
+    PageEntry *e = Active(obj);
+    auto *editor = reinterpret_cast<Object *>(KEL_NOTIFYDATA(obj)->nd_UserData);
+    if (!e || !editor) return 0;
+    if (e->kind >= 0) kel::DoMethod(editor, KELM_Settings_MenuAction, ULONG(-(e->kind + 1)), 0, ULONG(item));
+    else kel::DoMethod(editor, KELM_Settings_MenuAction, 0, ULONG(e->page), ULONG(item));
+    return 0;
+}
+
 ULONG Pagelist_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
+    if (msg->MethodID == KELM_Area_ContextMenuChoice)
+        return MenuChoice(obj, reinterpret_cast<Object *>(reinterpret_cast<const ULONG *>(msg)[1]));
     if (msg->MethodID != OM_NEW) return kel::DoSuper(cl, obj, msg);
     Object *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, msg));
     if (!made) return 0;

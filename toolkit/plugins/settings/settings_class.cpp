@@ -18,6 +18,7 @@
 #include <kel/ids/settings.h>
 #include <kel/ids/window.h>
 #include "page_entry.h"
+#include "settings_menus.h"
 
 #define SETTINGS_REVISION 1
 
@@ -48,6 +49,7 @@ struct SettingsData {
     ULONG singlePage;
     ULONG pendingIdentity;
     Object *application; // whose settings these are
+    kel::settings::Menus menus;
 };
 
 // The cycle's labels, the same for every editor of a loaded plug-in.
@@ -73,6 +75,30 @@ void SetQuietly(Object *o, ULONG attr, ULONG value) {
 }
 
 void Flash() { IIntuition->DisplayBeep(nullptr); }
+
+// A text from the catalog with its first "%s" replaced by the name and "%%" by a percent
+// sign; any other conversion is copied as it stands, so a translation cannot make the
+// formatting read arguments that are not there.
+void FormatWithName(char *out, size_t size, CONST_STRPTR format, CONST_STRPTR name) {
+    size_t n = 0;
+    bool substituted = false;
+    auto put = [&](char c) {
+        if (n + 1 < size) out[n++] = c;
+    };
+    for (CONST_STRPTR f = format; *f; f++) {
+        if (f[0] == '%' && f[1] == '%') {
+            put('%');
+            f++;
+        } else if (f[0] == '%' && f[1] == 's' && !substituted) {
+            for (CONST_STRPTR t = name; *t; t++) put(*t);
+            substituted = true;
+            f++;
+        } else {
+            put(*f);
+        }
+    }
+    out[n] = 0;
+}
 
 // The application's title, for pages that say whose settings they edit, in per-application
 // mode. The editor is made before its window is set up, so the application comes from its
@@ -125,7 +151,7 @@ Object *MakePage(Object *obj, SettingsData *d, PageEntry *e) {
                                              perApplication, TAG_DONE);
             if (page) break;
         }
-        if (page) kel::DoMethod(page, KELM_Setuppages_Init, ULONG(e->kind), 0, ULONG(obj));
+        if (page) kel::DoMethod(page, KELM_Setuppages_Init, ULONG(e->kind), ULONG(d->menus.item), ULONG(obj));
     } else if (e->kind == LONG(kCustomKind)) {
         char name[kMaxClassName + 1];
         if (snprintf(name, sizeof name, "%s.kcp", e->name) < int(sizeof name)) {
@@ -133,7 +159,7 @@ Object *MakePage(Object *obj, SettingsData *d, PageEntry *e) {
                                              KELA_Area_InnerTop, 6, KELA_Area_InnerBottom, 6, KELA_Area_Background,
                                              40, KELA_Kccprefs_Editor, ULONG(obj), KELA_Setuppages_PerApplication,
                                              perApplication, TAG_DONE);
-            if (page) kel::DoMethod(page, KELM_Kccprefs_SetContextMenus, 0, 0);
+            if (page) kel::DoMethod(page, KELM_Kccprefs_SetContextMenus, 0, ULONG(d->menus.item));
         }
     }
     if (!page) {
@@ -246,7 +272,17 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     d->pageGroup = pageGroup;
     d->lists[0] = lists[0];
     d->lists[1] = lists[1];
-    for (Object *l : lists) KEL_NOTIFYDATA(l)->nd_UserData = ULONG(made);
+    kel::settings::LocalizeMenus();
+    kel::settings::MakeMenus(d->menus, d->appConfig != nullptr, d->pool);
+    if (d->menus.allPages) {
+        IIntuition->SetAttrs(cycle, KELA_Area_ContextMenu, ULONG(d->menus.allPages), TAG_DONE);
+        kel::DoMethod(cycle, KELM_Notify_Notify, KELA_Area_ContextMenuTrigger, KELV_AnyValue, ULONG(made), 4,
+                      KELM_Settings_MenuAction, 0, 0, KELV_AnyValue);
+    }
+    for (Object *l : lists) {
+        if (d->menus.page) IIntuition->SetAttrs(l, KELA_Area_ContextMenu, ULONG(d->menus.page), TAG_DONE);
+        KEL_NOTIFYDATA(l)->nd_UserData = ULONG(made);
+    }
 
     for (ULONG k = 0; k < kBuiltinCount; k++)
         if (!d->singlePage || d->singlePage == k)
@@ -270,7 +306,9 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     return ULONG(made);
 }
 
-void Dispose(KELP_Class *cl, Object *obj) {
+// The pages first (they are not children while hidden), then the children, then what the
+// children pointed at: the menus, whose preset names live in the pool.
+ULONG Dispose(KELP_Class *cl, Object *obj, Msg msg) {
     SettingsData *d = DataOf(cl, obj);
     if (d->current) kel::DoSuperMethod(cl, obj, OM_REMMEMBER, ULONG(d->current->page));
     d->current = nullptr;
@@ -281,7 +319,11 @@ void Dispose(KELP_Class *cl, Object *obj) {
             if (e->page) IKELMaster->KEL_DisposeObject(e->page);
             e->page = nullptr;
         }
-    Undo(d);
+    SettingsData kept = *d;
+    const ULONG result = kel::DoSuper(cl, obj, msg);
+    kel::settings::DisposeMenus(kept.menus);
+    Undo(&kept);
+    return result;
 }
 
 // The object ID under which the shown page's identity is kept, 0 for none.
@@ -291,7 +333,7 @@ ULONG Settings_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     const auto *w = reinterpret_cast<const ULONG *>(msg);
     switch (msg->MethodID) {
     case OM_NEW: return New(cl, obj, reinterpret_cast<opSet *>(msg));
-    case OM_DISPOSE: Dispose(cl, obj); break;
+    case OM_DISPOSE: return Dispose(cl, obj, msg);
     case OM_GET: {
         auto *g = reinterpret_cast<opGet *>(msg);
         if (kel::AnswerOwnVersion(cl, obj, g->opg_AttrID, g->opg_Storage, KEL_PLUGIN_VERSION, SETTINGS_REVISION))
@@ -315,6 +357,20 @@ ULONG Settings_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
         else kel::DoMethod(d->config, KELM_Dataspace_Clear);
         if (w[2] && d->current) kel::DoMethod(d->current->page, KELM_Kccprefs_ConfigToGadgets, ULONG(d->config));
         return 0;
+    }
+    case KELM_Settings_MenuAction: {
+        SettingsData *d = DataOf(cl, obj);
+        if (d->current) kel::DoMethod(d->current->page, KELM_Kccprefs_GadgetsToConfig, ULONG(d->config));
+        kel::settings::MenuAction(d->config, d->appConfig, w[1], w[2], reinterpret_cast<Object *>(w[3]));
+        if (d->current) kel::DoMethod(d->current->page, KELM_Kccprefs_ConfigToGadgets, ULONG(d->config));
+        return 1;
+    }
+    case KELM_Setuppages_GetControlTitle: {
+        // The page menu is titled after the shown page.
+        SettingsData *d = DataOf(cl, obj);
+        if (!d->current || !d->menus.page || reinterpret_cast<Object *>(w[2]) != d->menus.page) return 0;
+        FormatWithName(d->menus.title, sizeof d->menus.title, LocaleText(582), d->current->name);
+        return ULONG(d->menus.title);
     }
     case KELM_Area_Export: {
         SettingsData *d = DataOf(cl, obj);

@@ -3,6 +3,8 @@
 // files read back by their byte layout (the core's fixtures/prefs_file.py) and by a new
 // application.
 #include "played_input.h"
+#include <tavro/library_interface.h>
+#include <proto/dos.h>
 #include <tavro/intuition_host.h>
 #include <kel/dataspace.h>
 #include <kel/list.h>
@@ -17,6 +19,7 @@
 #include <kel/ids/widgets.h>
 #include <kel/ids/window.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +42,8 @@ std::string RunHost(const std::string &command) {
     EXPECT_EQ(pclose(pipe), 0) << command << ": " << out;
     return out;
 }
+
+void WriteFile(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
 // The item lines of a settings file's configuration chunk: "item length hex;" each.
 std::string ConfigChunk(const char *file) {
@@ -408,6 +413,107 @@ TEST_F(SettingsEditorTest, AFrameChosenInItsEditorFramesTheGroupsOfANewApplicati
     EXPECT_GT(frameInk, 0) << "a frame is drawn at all";
     EXPECT_GT(fromDefault, 0) << "and it is not the frame groups had before";
     DisposeWindow(shown);
+}
+
+// The context menus: reset within the scope of the menu, restore, and a preset saved by
+// Use from one opening and loaded over the values of the next.
+class SettingsMenusTest : public SettingsEditorTest {
+protected:
+    static Object *Strip(Object *o) { return reinterpret_cast<Object *>(Get(o, KELA_Area_ContextMenu)); }
+    static Object *Entry(Object *strip, ULONG data) {
+        return reinterpret_cast<Object *>(Do(strip, {KELM_Notify_FindUData, data}));
+    }
+    Object *Cycle() { return Children(Column(demo_))[0]; }
+    // The entries of a menu or of an item with sub-items.
+    static std::vector<Object *> Entries(Object *family) {
+        std::vector<Object *> out;
+        auto *list = reinterpret_cast<MinList *>(Get(family, KELA_Family_List));
+        if (!list) return out;
+        for (MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ) out.push_back(BASEOBJECT(n));
+        return out;
+    }
+    // "kel:" is the toolkit's tree below the system, as a booted system assigns it; made
+    // once, outside the tests' memory counts.
+    static void SetUpTestSuite() {
+        SettingsEditorTest::SetUpTestSuite();
+        std::filesystem::create_directories(PresetDir());
+        tavro::LibraryInterface<DOSIFace> dos;
+        dos.open("dos.library", 36);
+        ASSERT_NE(dos.get(), nullptr);
+        BPTR lock = dos.get()->Lock("KEL:", SHARED_LOCK);
+        if (lock) dos.get()->UnLock(lock);
+        else dos.get()->AssignLock("KEL", dos.get()->Lock("SYS:kel", SHARED_LOCK));
+        dos.close();
+    }
+    static std::string PresetDir() {
+        return (std::filesystem::path(tavro::testing::TreeRoot()) / "kel/presets").string();
+    }
+};
+
+TEST_F(SettingsMenusTest, ResetActsOnItsScopeAndRestoreBringsBackTheOpeningValues) {
+    Do(demo_, {KELM_Application_SetConfigItem, 125, 1});
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    SystemPage p = SystemOf(Page(demo_));
+    Click(win, p.iconOnDesk);  // 20: on -> off
+    Click(win, p.dockIcon);    // 221: off -> on
+    Object *itemStrip = Strip(p.iconOnDesk);
+    ASSERT_NE(itemStrip, nullptr) << "each control has the item menu";
+    ASSERT_NE(Strip(BuiltinList(demo_)), nullptr);
+    ASSERT_NE(Strip(Cycle()), nullptr);
+    // The item menu's reset: this application's settings go back to the global ones for 20 only.
+    Do(Editor(demo_), {KELM_Settings_MenuAction, 20, 0, Addr(Entry(itemStrip, 1))});
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(p.dockIcon, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u);
+    // The page menu's restore: every System item as it was at opening.
+    Do(Editor(demo_), {KELM_Settings_MenuAction, ULONG(-1), 0, Addr(Entry(Strip(BuiltinList(demo_)), 3))});
+    EXPECT_EQ(Get(p.dockIcon, KELA_Area_Selected), 0u);
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u) << "the application's own value, as at opening";
+    // The all-pages reset: all to the global settings.
+    Do(Editor(demo_), {KELM_Settings_MenuAction, 0, 0, Addr(Entry(Strip(Cycle()), 1))});
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 0u);
+    // The page menu is titled after the shown page.
+    EXPECT_STREQ(reinterpret_cast<const char *>(
+                     Do(Editor(demo_), {KELM_Setuppages_GetControlTitle, Addr(BuiltinList(demo_)),
+                                        Addr(Strip(BuiltinList(demo_)))})),
+                 "All 'System' options");
+    Close(demo_, kCancel);
+}
+
+TEST_F(SettingsMenusTest, APresetSavedFromOneOpeningLoadsOverTheNextWithinItsScope) {
+    const std::string dir = PresetDir();
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    SystemPage p = SystemOf(Page(demo_));
+    Click(win, p.toolsMenu);  // 125 on
+    Click(win, p.scripting);  // 126 off
+    Click(win, Button(demo_, kUse));
+    // The file Use wrote becomes a preset, beside a file that is none.
+    std::filesystem::copy_file(tavro::HostPath(kFiles[0]), dir + "/Quiet.prefs",
+                               std::filesystem::copy_options::overwrite_existing);
+    WriteFile(dir + "/Quiet.info", "not a preset");
+    Do(KEL_NOTIFYDATA(demo_)->nd_GlobalInfo->gi_ConfigObject, {KELM_Dataspace_Clear});
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    p = SystemOf(Page(demo_));
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 0u);
+    Object *strip = Strip(p.toolsMenu);
+    Object *presets = Entry(strip, 5);
+    ASSERT_NE(presets, nullptr);
+    // The preset's entry carries its name; only ".prefs" files are listed.
+    const auto items = Entries(presets);
+    ASSERT_EQ(items.size(), 3u) << "reset, restore and the presets";
+    const auto entries = Entries(items.back());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(entries[0], KELA_Notify_UserData)), "Quiet");
+    // From the item menu of 125: only that item is loaded.
+    Do(Editor(demo_), {KELM_Settings_MenuAction, 125, 0, Addr(entries[0])});
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(p.scripting, KELA_Area_Selected), 1u) << "126 is outside the scope";
+    Click(SettingsWindow(demo_), Button(demo_, kUse));
+    EXPECT_EQ(ConfigChunk(kFiles[0]), "125 4 00000001;");
+    std::filesystem::remove(dir + "/Quiet.prefs");
+    std::filesystem::remove(dir + "/Quiet.info");
 }
 
 // The page framework on the System page, made by name as the editor makes it.
