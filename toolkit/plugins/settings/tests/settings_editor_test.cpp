@@ -1,0 +1,914 @@
+// The settings editor in the application's settings window: Settings.kel and
+// Setuppages.kel loaded by name, the page driven through the input path, the settings
+// files read back by their byte layout (the core's fixtures/prefs_file.py) and by a new
+// application.
+#include "played_input.h"
+#include <tavro/library_interface.h>
+#include <proto/dos.h>
+#include <tavro/intuition_host.h>
+#include <kel/dataspace.h>
+#include <kel/list.h>
+#include <kel/ids/application.h>
+#include <kel/ids/filelists.h>
+#include <kel/ids/gadgets.h>
+#include <kel/ids/image.h>
+#include <kel/ids/services.h>
+#include <kel/ids/list.h>
+#include <kel/ids/looks.h>
+#include <kel/ids/settings.h>
+#include <kel/ids/widgets.h>
+#include <kel/ids/window.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace kel::testing {
+namespace {
+
+constexpr ULONG kSettingsWindowMark = 0xE531FA57;
+enum Mode : ULONG { kCancel = 0, kTest = 1, kUse = 2, kSave = 3 };
+constexpr ULONG kScreenOnly = 2;
+// The fixture's application, whose loop the input helpers run.
+const char *const kFiles[] = {"env:kel/WINTEST.1.prefs", "envarc:kel/WINTEST.1.prefs"};
+
+std::string RunHost(const std::string &command) {
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return "(did not start)";
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    EXPECT_EQ(pclose(pipe), 0) << command << ": " << out;
+    return out;
+}
+
+void WriteFile(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
+
+// The item lines of a settings file's configuration chunk: "item length hex;" each.
+std::string ConfigChunk(const char *file) {
+    const std::string host = tavro::HostPath(file);
+    if (!std::ifstream(host).good()) return "(none)";
+    std::istringstream dump(RunHost("python3 '" + std::string(KEL_FIXTURE_DIR) + "/prefs_file.py' dump '" + host + "'"));
+    std::string line, items;
+    bool inside = false;
+    while (std::getline(dump, line)) {
+        if (line.rfind("  ", 0) != 0) inside = line.rfind("KELC", 0) == 0;
+        else if (inside) items += line.substr(2) + ";";
+    }
+    return items;
+}
+
+class SettingsEditorTest : public InstalledPluginsTest {
+protected:
+    static void SetUpTestSuite() {
+        InstalledPluginsTest::SetUpTestSuite();
+        InstallPlugins({{KEL_SETTINGS_FILE, "Settings.kel"}, {KEL_SETUPPAGES_FILE, "Setuppages.kel"},
+                        {KEL_SETUPPAGES2_FILE, "Setuppages2.kel"},
+                        {KEL_POPBORDER_FILE, "Popborder.kel"}, {KEL_POPPICTURE_FILE, "Poppicture.kel"},
+                        {KEL_BORDERVIEW_FILE, "Borderview.kel"}, {KEL_PICTUREVIEW_FILE, "Pictureview.kel"},
+                        {KEL_POPINK_FILE, "Popink.kel"}, {KEL_INKVIEW_FILE, "Inkview.kel"},
+                        {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"}, {KEL_DIALVALUE_FILE, "Dialvalue.kel"},
+                        {ASKPOP_FILE, "Askpop.kel"}, {KEL_CHOICEGROUP_FILE, "Choicegroup.kel"},
+                        {KEL_BORDEREDIT_FILE, "Borderedit.kel"}, {KEL_GAUGE_FILE, "Gauge.kel"},
+                        {DRIVEROSTER_FILE, "Driveroster.kel"}});
+        tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
+        tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
+    }
+    void SetUp() override {
+        InstalledPluginsTest::SetUp();
+        for (const char *f : kFiles) std::remove(tavro::HostPath(f).c_str());
+        demo_ = app_;
+    }
+    void TearDown() override {
+        InstalledPluginsTest::TearDown();
+        for (const char *f : kFiles) std::remove(tavro::HostPath(f).c_str());
+    }
+    Object *NewApp() {
+        TagItem tags[] = {{KELA_Application_Base, Addr("WinTest")}, {TAG_DONE, 0}};
+        Object *app = static_cast<Object *>(IIntuition->NewObjectA(appClass_->kcc_Class, nullptr, tags));
+        if (app) apps_.push_back(app);
+        return app;
+    }
+
+    // Opens the application's settings window and makes it the active one.
+    ULONG OpenSettings(Object *app, ULONG flags = 0) {
+        const ULONG opened = Do(app, {KELM_Application_OpenConfigWindow, flags});
+        if (opened) {
+            EXPECT_TRUE(tavro::driver::ActivateWindow(SystemWindow(SettingsWindow(app))));
+            RunLoopUntilIdle(app);
+        }
+        return opened;
+    }
+    void Close(Object *app, ULONG mode) {
+        Do(app, {KELM_Application_CloseConfigWindow, mode});
+        RunLoopUntilIdle(app);
+    }
+    Object *SettingsWindow(Object *app) {
+        return reinterpret_cast<Object *>(Do(app, {KELM_Notify_FindUData, kSettingsWindowMark}));
+    }
+    Object *Root(Object *app) { return reinterpret_cast<Object *>(Get(SettingsWindow(app), KELA_Window_RootObject)); }
+    Object *Editor(Object *app) { return Children(Root(app))[0]; }
+    // Save, Use, Test and Cancel below the editor.
+    Object *Button(Object *app, Mode mode) {
+        const auto row = Children(Children(Root(app))[2]);
+        const int at[] = {6, 4, 2, 0};
+        return row[at[mode]];
+    }
+    // The page the editor shows: the group's child beside the column of lists.
+    Object *Page(Object *app) {
+        const auto c = Children(Editor(app));
+        return c.size() == 2 ? c[1] : nullptr;
+    }
+    Object *Column(Object *app) { return Children(Editor(app))[0]; }
+    Object *BuiltinList(Object *app) { return Children(Children(Column(app))[1])[0]; }
+    // The System page's controls by item.
+    struct SystemPage {
+        Object *iconOnDesk, *toolsMenu, *dockIcon, *startIconified, *hotkey, *scripting;
+    };
+    static SystemPage SystemOf(Object *page) {
+        const auto iconification = Children(Children(page)[0]);
+        const auto show = Children(iconification[2]);
+        return {show[0], show[2], show[4], Children(iconification[5])[0], Children(iconification[7])[1],
+                Children(Children(page)[1])[0]};
+    }
+    void Click(Object *win, Object *o) { ClickAt(win, MidX(o), MidY(o)); }
+    // The name of the list's active entry, as the list shows it.
+    static std::string ActiveName(Object *list) {
+        char *name = nullptr;
+        Do(list, {KELM_List_GetEntry, ULONG(-1), Addr(&name)});
+        return name ? name + 12 : ""; // page, kind and identity come before the name
+    }
+    // A click on entry n of a list, scrolled into view and found by the list's own hit
+    // test down its middle.
+    void ClickEntry(Object *win, Object *list, LONG n) {
+        Do(list, {KELM_List_Jump, ULONG(n)});
+        RunLoopUntilIdle(demo_);
+        const KEL_AreaData *a = KEL_AREADATA(list);
+        for (LONG y = a->mad_Top; y < a->mad_Top + a->mad_Height; y++) {
+            KEL_ListTestPos r{};
+            Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
+            if (r.tp_Entry == n && r.tp_YOffset >= 0) {
+                ClickAt(win, MidX(list), y);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << n;
+    }
+    static bool IsFallback(Object *page) {
+        const auto c = Children(page);
+        if (c.size() != 3) return false;
+        const char *t = Text(c[1], KELA_Text_Contents);
+        return t && std::string(t) == "Failed to create edit class.";
+    }
+    static ULONG Effective(Object *app, ULONG item) {
+        ULONG v = 0xdeadbeef;
+        Do(KEL_NOTIFYDATA(app)->nd_GlobalInfo->gi_ConfigObject, {KELM_Configdata_Get, item, Addr(&v)});
+        return v;
+    }
+
+    Object *demo_ = nullptr;
+};
+
+TEST_F(SettingsEditorTest, OpensOnTheSystemPageWithTheEffectiveValues) {
+    Do(demo_, {KELM_Application_SetConfigItem, 126, 0});
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    ASSERT_NE(win, nullptr);
+    Object *page = Page(demo_);
+    ASSERT_NE(page, nullptr) << "the first page is shown before the window opens";
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "System");
+    EXPECT_EQ(Get(BuiltinList(demo_), KELA_List_Entries), 15u);
+    const SystemPage p = SystemOf(page);
+    // Built-in defaults where the settings hold nothing, the application's value for 126.
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 0u);
+    EXPECT_EQ(Get(p.scripting, KELA_Area_Selected), 0u);
+    EXPECT_STREQ(Text(p.hotkey, KELA_String_Contents), "");
+    // One application's settings: the start-up and hotkey controls are its own to set.
+    EXPECT_EQ(Get(p.startIconified, KELA_Area_Disabled), 0u);
+    EXPECT_EQ(Get(p.hotkey, KELA_Area_Disabled), 0u);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 2u);
+    Close(demo_, kCancel);
+}
+
+TEST_F(SettingsEditorTest, AChangeMadeWithTheMouseIsUsedSavedAndReadByANewApplication) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    SystemPage p = SystemOf(Page(demo_));
+    Click(win, p.iconOnDesk);
+    Click(win, p.toolsMenu);
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 0u);
+    Click(win, Button(demo_, kSave));
+    EXPECT_EQ(SettingsWindow(demo_), nullptr);
+    EXPECT_EQ(Effective(demo_, 20), 0u);
+    EXPECT_EQ(Effective(demo_, 125), 1u);
+    // Only what differs from the defaults is stored, in item order, in both copies.
+    for (const char *f : kFiles) EXPECT_EQ(ConfigChunk(f), "20 4 00000000;125 4 00000001;") << f;
+
+    // The application ends; the next one of that name starts from the saved settings.
+    std::erase(apps_, demo_);
+    Dispose(demo_);
+    Object *later = NewApp();
+    ASSERT_NE(later, nullptr);
+    app_ = demo_ = later;
+    EXPECT_EQ(Effective(later, 20), 0u);
+    ASSERT_EQ(OpenSettings(later), 1u);
+    p = SystemOf(Page(later));
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 0u);
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u);
+    Close(later, kCancel);
+}
+
+TEST_F(SettingsEditorTest, UseWritesOnlyTheEnvCopyAndCancelKeepsNothing) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    Click(win, SystemOf(Page(demo_)).dockIcon);
+    Click(win, Button(demo_, kCancel));
+    EXPECT_EQ(Effective(demo_, 221), 0u);
+    for (const char *f : kFiles) EXPECT_EQ(ConfigChunk(f), "(none)") << f;
+
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    win = SettingsWindow(demo_);
+    Object *hotkey = SystemOf(Page(demo_)).hotkey;
+    Click(win, hotkey);
+    ASSERT_TRUE(tavro::driver::TypeText("ctrl x"));
+    RunLoopUntilIdle(demo_);
+    Click(win, Button(demo_, kUse));
+    EXPECT_EQ(ConfigChunk(kFiles[0]), "41 7 6374726c207800;");
+    EXPECT_EQ(ConfigChunk(kFiles[1]), "(none)");
+}
+
+TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeepsOnce) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    Object *list = BuiltinList(demo_);
+    Object *system = Page(demo_);
+    Click(win, SystemOf(system).iconOnDesk);
+    const unsigned long beeps = tavro::DisplayBeepCount();
+    ClickEntry(win, list, 1); // "Screen": its panel class is not installed here
+    EXPECT_EQ(ActiveName(list), "Screen");
+    Object *fallback = Page(demo_);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_TRUE(IsFallback(fallback));
+    EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 3u);
+    ClickEntry(win, list, 0);
+    EXPECT_EQ(Page(demo_), system) << "the page is kept, not made again";
+    EXPECT_EQ(Get(SystemOf(system).iconOnDesk, KELA_Area_Selected), 0u) << "the edit survived the switch";
+    ClickEntry(win, list, 1);
+    EXPECT_EQ(Page(demo_), fallback);
+    EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1) << "no new attempt, no new beep";
+    // The System page is not shown, yet its edit is what Use takes.
+    Click(win, Button(demo_, kUse));
+    EXPECT_EQ(Effective(demo_, 20), 0u);
+    EXPECT_EQ(ConfigChunk(kFiles[0]), "20 4 00000000;");
+}
+
+TEST_F(SettingsEditorTest, TheShownPageIsRememberedBetweenOpenings) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    ClickEntry(SettingsWindow(demo_), BuiltinList(demo_), 7); // "Strings", page 9
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 11u);
+    Close(demo_, kCancel);
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "Strings");
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 11u);
+    Close(demo_, kCancel);
+    // The first-page request starts at System again.
+    ASSERT_EQ(OpenSettings(demo_, 1), 1u);
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "System");
+    Close(demo_, kCancel);
+}
+
+TEST_F(SettingsEditorTest, ScreenOnlyWindowListsTheScreenPageAlone) {
+    ASSERT_EQ(OpenSettings(demo_, kScreenOnly), 1u);
+    EXPECT_EQ(Get(BuiltinList(demo_), KELA_List_Entries), 1u);
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "Screen");
+    EXPECT_EQ(Get(Column(demo_), KELA_Area_ShowMe), 0u);
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 3u);
+    Close(demo_, kCancel);
+}
+
+TEST_F(SettingsEditorTest, ExportAndImportCarryTheShownPage) {
+    Object *editor = New("Settings.kel", {{KELA_Notify_ObjectID, 0x51}});
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Get(editor, KELA_Settings_PageIdentity), 2u);
+    Object *space = New("Dataspace.kel", {});
+    Do(editor, {KELM_Area_Export, Addr(space)});
+    const auto *held = reinterpret_cast<const ULONG *>(Do(space, {KELM_Dataspace_Find, 0x51}));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held[0], 2u);
+    const ULONG images = 13; // page 11
+    Do(space, {KELM_Dataspace_Add, Addr(&images), 4, 0x51});
+    Do(editor, {KELM_Area_Import, Addr(space)});
+    EXPECT_EQ(Get(editor, KELA_Settings_PageIdentity), 13u);
+    // Without an object ID neither stores nor reads anything.
+    Object *plain = New("Settings.kel", {});
+    Object *empty = New("Dataspace.kel", {});
+    Do(plain, {KELM_Area_Export, Addr(empty)});
+    ULONG cursor = 0;
+    EXPECT_EQ(Do(empty, {KELM_Dataspace_Iterate, Addr(&cursor)}), 0u);
+    Do(plain, {KELM_Area_Import, Addr(space)});
+    EXPECT_EQ(Get(plain, KELA_Settings_PageIdentity), 2u);
+    for (Object *o : {plain, empty, space, editor}) Dispose(o);
+}
+
+// Each page the editor can show, changed through the input path and taken with Use: the
+// env copy holds the change and only it. The hex is the item's stored bytes.
+TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
+    const struct {
+        const char *page;
+        LONG row;    // in the built-in list
+        ULONG item;  // whose control the user changes
+        const char *typed; // text typed into a string, or none for a click
+        const char *stored;
+    } cases[] = {
+        {"Keyboard", 12, 97, "ctrl q\n", "97 7 6374726c207100;"},
+        {"Drag&Drop", 11, 137, nullptr, "137 4 00000001;"},
+        {"Drag&Drop, the dependent qualifier", 11, 139, nullptr, ""},
+        {"Windows", 2, 117, nullptr, "117 4 00000001;"},
+        {"Help", 14, 160, nullptr, "160 4 00000001;"},
+        {"Groups", 3, 167, nullptr, "167 4 00000000;"},
+        {"Buttons", 4, 166, nullptr, "166 4 00000002;"},
+        {"Listviews", 6, 27, nullptr, "27 4 00000000;"},
+        {"Scrollbars", 5, 131, nullptr, "131 4 00000002;"},
+        {"Menus", 10, 217, nullptr, "217 4 00000001;"},
+        {"Gauges: a sample gauge is no setting", 9, 0, nullptr, ""},
+        {"Sliders: a sample slider is no setting", 8, 0, nullptr, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        for (const char *f : kFiles) std::remove(tavro::HostPath(f).c_str());
+        Do(KEL_NOTIFYDATA(demo_)->nd_GlobalInfo->gi_ConfigObject, {KELM_Dataspace_Clear});
+        ASSERT_EQ(OpenSettings(demo_, 1), 1u);
+        Object *win = SettingsWindow(demo_);
+        ClickEntry(win, BuiltinList(demo_), c.row);
+        Object *control = c.item ? reinterpret_cast<Object *>(Do(Page(demo_), {KELM_Notify_FindUData, c.item}))
+                                 : Children(Children(Children(Children(Page(demo_))[0])[3])[1])[1];
+        ASSERT_NE(control, nullptr);
+        // A click on a disabled control changes nothing.
+        Click(win, control);
+        if (c.typed) {
+            // The old text goes first: to its end, then back over it.
+            for (int k = 0; k < 24; k++) tavro::driver::TypeKey(0x4E);
+            for (int k = 0; k < 24; k++) tavro::driver::TypeKey(0x41);
+            ASSERT_TRUE(tavro::driver::TypeText(c.typed));
+            RunLoopUntilIdle(demo_);
+        }
+        Click(win, Button(demo_, kUse));
+        EXPECT_EQ(ConfigChunk(kFiles[0]), c.stored);
+    }
+}
+
+// A frame chosen in the frame editor that the Groups page's picker opens, saved, and drawn
+// by a new application around its framed groups as that frame text draws anywhere else.
+TEST_F(SettingsEditorTest, AFrameChosenInItsEditorFramesTheGroupsOfANewApplication) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    ClickEntry(win, BuiltinList(demo_), 3);
+    Object *picker = reinterpret_cast<Object *>(Do(Page(demo_), {KELM_Notify_FindUData, 51}));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_STREQ(Text(picker, KELA_Borderview_Spec), "314444");
+    Click(win, picker);
+    // The editor window: the frame editor above its Use and Cancel row.
+    Object *pop = nullptr;
+    auto *list = reinterpret_cast<MinList *>(Get(demo_, KELA_Application_WindowList));
+    for (MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ)
+        if (BASEOBJECT(n) != win) pop = BASEOBJECT(n);
+    ASSERT_NE(pop, nullptr) << "the picker opened its editor";
+    const auto root = Children(reinterpret_cast<Object *>(Get(pop, KELA_Window_RootObject)));
+    Object *editor = Children(root[0])[0];
+    Object *design3 = Children(Children(editor)[0])[std::string("012B3469A875CDEF").find('3')];
+    Click(pop, design3);
+    Click(pop, Children(root[1])[0]); // Use
+    EXPECT_STREQ(Text(picker, KELA_Borderview_Spec), "304444");
+    Click(win, Button(demo_, kSave));
+    EXPECT_EQ(ConfigChunk(kFiles[1]), "51 7 33303434343400;");
+
+    std::erase(apps_, demo_);
+    Dispose(demo_);
+    app_ = demo_ = NewApp();
+    ASSERT_NE(demo_, nullptr);
+    // Two groups of one size: one framed as groups are, one given the frame text itself.
+    Object *framed = New("Text.kel", {{KELA_Area_Frame, 9}, {KELA_Area_FixWidth, 60}, {KELA_Area_FixHeight, 30}});
+    Object *reference =
+        New("Text.kel", {{KELA_Area_Frame, Addr("304444")}, {KELA_Area_FixWidth, 60}, {KELA_Area_FixHeight, 30}});
+    Object *before =
+        New("Text.kel", {{KELA_Area_Frame, Addr("314444")}, {KELA_Area_FixWidth, 60}, {KELA_Area_FixHeight, 30}});
+    Object *shown = Show(Group({framed, reference, before}));
+    const KEL_AreaData *a = KEL_AREADATA(framed), *b = KEL_AREADATA(reference);
+    ASSERT_EQ(a->mad_Width, b->mad_Width);
+    ASSERT_EQ(a->mad_Height, b->mad_Height);
+    const KEL_AreaData *c = KEL_AREADATA(before);
+    LONG differing = 0, frameInk = 0, fromDefault = 0;
+    const ULONG inside = At(shown, a->mad_Left + a->mad_Width / 2, a->mad_Top + a->mad_Height / 2);
+    for (LONG y = 0; y < a->mad_Height; y++)
+        for (LONG x = 0; x < a->mad_Width; x++) {
+            const ULONG p = At(shown, a->mad_Left + x, a->mad_Top + y);
+            differing += p != At(shown, b->mad_Left + x, b->mad_Top + y);
+            fromDefault += p != At(shown, c->mad_Left + x, c->mad_Top + y);
+            frameInk += p != inside;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(frameInk, 0) << "a frame is drawn at all";
+    EXPECT_GT(fromDefault, 0) << "and it is not the frame groups had before";
+    DisposeWindow(shown);
+}
+
+// The context menus: reset within the scope of the menu, restore, and a preset saved by
+// Use from one opening and loaded over the values of the next.
+class SettingsMenusTest : public SettingsEditorTest {
+protected:
+    static Object *Strip(Object *o) { return reinterpret_cast<Object *>(Get(o, KELA_Area_ContextMenu)); }
+    static Object *Entry(Object *strip, ULONG data) {
+        return reinterpret_cast<Object *>(Do(strip, {KELM_Notify_FindUData, data}));
+    }
+    Object *Cycle() { return Children(Column(demo_))[0]; }
+    // The entries of a menu or of an item with sub-items.
+    static std::vector<Object *> Entries(Object *family) {
+        std::vector<Object *> out;
+        auto *list = reinterpret_cast<MinList *>(Get(family, KELA_Family_List));
+        if (!list) return out;
+        for (MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ) out.push_back(BASEOBJECT(n));
+        return out;
+    }
+    // "kel:" is the toolkit's tree below the system, as a booted system assigns it; made
+    // once, outside the tests' memory counts.
+    static void SetUpTestSuite() {
+        SettingsEditorTest::SetUpTestSuite();
+        std::filesystem::create_directories(PresetDir());
+        tavro::LibraryInterface<DOSIFace> dos;
+        dos.open("dos.library", 36);
+        ASSERT_NE(dos.get(), nullptr);
+        BPTR lock = dos.get()->Lock("KEL:", SHARED_LOCK);
+        if (lock) dos.get()->UnLock(lock);
+        else dos.get()->AssignLock("KEL", dos.get()->Lock("SYS:kel", SHARED_LOCK));
+        dos.close();
+    }
+    static std::string PresetDir() {
+        return (std::filesystem::path(tavro::testing::TreeRoot()) / "kel/presets").string();
+    }
+};
+
+TEST_F(SettingsMenusTest, ResetActsOnItsScopeAndRestoreBringsBackTheOpeningValues) {
+    Do(demo_, {KELM_Application_SetConfigItem, 125, 1});
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    SystemPage p = SystemOf(Page(demo_));
+    Click(win, p.iconOnDesk);  // 20: on -> off
+    Click(win, p.dockIcon);    // 221: off -> on
+    Object *itemStrip = Strip(p.iconOnDesk);
+    ASSERT_NE(itemStrip, nullptr) << "each control has the item menu";
+    ASSERT_NE(Strip(BuiltinList(demo_)), nullptr);
+    ASSERT_NE(Strip(Cycle()), nullptr);
+    // The item menu's reset: this application's settings go back to the global ones for 20 only.
+    Do(Editor(demo_), {KELM_Settings_MenuAction, 20, 0, Addr(Entry(itemStrip, 1))});
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(p.dockIcon, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u);
+    // The page menu's restore: every System item as it was at opening.
+    Do(Editor(demo_), {KELM_Settings_MenuAction, ULONG(-1), 0, Addr(Entry(Strip(BuiltinList(demo_)), 3))});
+    EXPECT_EQ(Get(p.dockIcon, KELA_Area_Selected), 0u);
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u) << "the application's own value, as at opening";
+    // The all-pages reset: all to the global settings.
+    Do(Editor(demo_), {KELM_Settings_MenuAction, 0, 0, Addr(Entry(Strip(Cycle()), 1))});
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 0u);
+    // The page menu is titled after the shown page.
+    EXPECT_STREQ(reinterpret_cast<const char *>(
+                     Do(Editor(demo_), {KELM_Setuppages_GetControlTitle, Addr(BuiltinList(demo_)),
+                                        Addr(Strip(BuiltinList(demo_)))})),
+                 "All 'System' options");
+    Close(demo_, kCancel);
+}
+
+TEST_F(SettingsMenusTest, APresetSavedFromOneOpeningLoadsOverTheNextWithinItsScope) {
+    const std::string dir = PresetDir();
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    SystemPage p = SystemOf(Page(demo_));
+    Click(win, p.toolsMenu);  // 125 on
+    Click(win, p.scripting);  // 126 off
+    Click(win, Button(demo_, kUse));
+    // The file Use wrote becomes a preset, beside a file that is none.
+    std::filesystem::copy_file(tavro::HostPath(kFiles[0]), dir + "/Quiet.prefs",
+                               std::filesystem::copy_options::overwrite_existing);
+    WriteFile(dir + "/Quiet.info", "not a preset");
+    Do(KEL_NOTIFYDATA(demo_)->nd_GlobalInfo->gi_ConfigObject, {KELM_Dataspace_Clear});
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    p = SystemOf(Page(demo_));
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 0u);
+    Object *strip = Strip(p.toolsMenu);
+    Object *presets = Entry(strip, 5);
+    ASSERT_NE(presets, nullptr);
+    // The preset's entry carries its name; only ".prefs" files are listed.
+    const auto items = Entries(presets);
+    ASSERT_EQ(items.size(), 3u) << "reset, restore and the presets";
+    const auto entries = Entries(items.back());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(Get(entries[0], KELA_Notify_UserData)), "Quiet");
+    // From the item menu of 125: only that item is loaded.
+    Do(Editor(demo_), {KELM_Settings_MenuAction, 125, 0, Addr(entries[0])});
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(p.scripting, KELA_Area_Selected), 1u) << "126 is outside the scope";
+    Click(SettingsWindow(demo_), Button(demo_, kUse));
+    EXPECT_EQ(ConfigChunk(kFiles[0]), "125 4 00000001;");
+    std::filesystem::remove(dir + "/Quiet.prefs");
+    std::filesystem::remove(dir + "/Quiet.info");
+}
+
+// The page framework on the System page, made by name as the editor makes it.
+class SetuppagesTest : public SettingsEditorTest {
+protected:
+    Object *NewPage(ULONG page, ULONG perApplication) {
+        return New("Setuppages.kel", {{KELA_Setuppages_Page, page}, {KELA_Setuppages_PerApplication, perApplication}});
+    }
+    static ULONG Key(Object *o) { return KEL_AREADATA(o)->mad_ControlChar; }
+    // The control of an item, found by the user data Init gave it.
+    static Object *Control(Object *page, ULONG item) {
+        return reinterpret_cast<Object *>(Do(page, {KELM_Notify_FindUData, item}));
+    }
+    // The shortcut of each item's control, in the order given.
+    static std::string Keys(Object *page, std::initializer_list<ULONG> items) {
+        std::string out;
+        for (ULONG item : items) {
+            Object *c = Control(page, item);
+            out += c ? (Key(c) ? char(Key(c)) : '-') : '?';
+        }
+        return out;
+    }
+};
+
+TEST_F(SetuppagesTest, BuildsOnlyItsOwnPages) {
+    for (ULONG page : {3u, 4u, 9u, 11u, 12u, 15u, 0x80000000u}) EXPECT_EQ(NewPage(page, 0), nullptr) << page;
+    Object *page = NewPage(0, 0);
+    ASSERT_NE(page, nullptr);
+    Dispose(page);
+}
+
+TEST_F(SetuppagesTest, InitGivesItemsHelpAndShortcutsInRecordOrder) {
+    Object *page = NewPage(0, 0);
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    EXPECT_EQ(Do(page, {KELM_Setuppages_Init, 0, 0, 0}), 0u);
+    const SystemPage p = SystemOf(page);
+    // Record order 20, 21, 41, 125, 126, 221; each label's first free key (A, O, Q never).
+    const struct {
+        Object *control;
+        ULONG item;
+        char key;
+        const char *help;
+    } cases[] = {
+        {p.iconOnDesk, 20, 'i', "Show an icon on Quarn in iconified state."},
+        {p.startIconified, 21, 'm', "Start the application in iconified state."},
+        {p.hotkey, 41, 'h', "Hotkey to iconify and uniconify a program."},
+        {p.toolsMenu, 125, 'e', "Add a Tools menu item in iconified state."},
+        {p.scripting, 126, 'n', nullptr},
+        {p.dockIcon, 221, 'c', "Show an icon in TavDock in iconified state."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(KEL_NOTIFYDATA(c.control)->nd_UserData, c.item) << c.item;
+        EXPECT_EQ(Key(c.control), ULONG(c.key)) << c.item;
+        if (c.help) {
+            EXPECT_STREQ(Text(c.control, KELA_Area_ShortHelp), c.help) << c.item;
+        }
+    }
+    // The key works through the keyboard: "c" toggles the TavDock check mark.
+    Type(0x33); // c
+    EXPECT_EQ(Get(p.dockIcon, KELA_Area_Selected), 1u);
+    // The title for the window's menu is the label up to its colon; no label, none.
+    EXPECT_STREQ(reinterpret_cast<const char *>(Do(page, {KELM_Setuppages_GetControlTitle, Addr(p.hotkey)})), "Hotkey");
+    EXPECT_STREQ(reinterpret_cast<const char *>(Do(page, {KELM_Setuppages_GetControlTitle, Addr(p.iconOnDesk)})),
+                 "icon on Quarn");
+    EXPECT_EQ(Do(page, {KELM_Setuppages_GetControlTitle, Addr(page)}), 0u);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, GlobalSettingsDisableTheStartupAndHotkeyControls) {
+    for (ULONG perApplication : {0u, 1u}) {
+        Object *page = NewPage(0, perApplication);
+        ASSERT_NE(page, nullptr);
+        Do(page, {KELM_Setuppages_Init, 0, 0, 0});
+        const SystemPage p = SystemOf(page);
+        Set(p.iconOnDesk, {{KELA_Area_Disabled, TRUE}});
+        Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+        EXPECT_EQ(Get(p.startIconified, KELA_Area_Disabled), perApplication ? 0u : 1u);
+        EXPECT_EQ(Get(p.hotkey, KELA_Area_Disabled), perApplication ? 0u : 1u);
+        for (Object *o : {p.iconOnDesk, p.toolsMenu, p.dockIcon, p.scripting})
+            EXPECT_EQ(Get(o, KELA_Area_Disabled), 0u) << perApplication;
+        Dispose(page);
+    }
+}
+
+TEST_F(SetuppagesTest, CopiesShowDefaultsOverAFallbackAndWriteEveryControl) {
+    Object *page = NewPage(0, 1);
+    ASSERT_NE(page, nullptr);
+    Do(page, {KELM_Setuppages_Init, 0, 0, 0});
+    Object *fallback = New("Configdata.kel", {});
+    Object *config = New("Configdata.kel", {{KELA_Configdata_Fallback, Addr(fallback)}});
+    Do(fallback, {KELM_Configdata_Set, 20, 0});
+    Do(fallback, {KELM_Configdata_Set, 41, Addr("alt z")});
+    Do(config, {KELM_Configdata_Set, 125, 1});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    const SystemPage p = SystemOf(page);
+    EXPECT_EQ(Get(p.iconOnDesk, KELA_Area_Selected), 1u) << "the built-in default, not the fallback's 0";
+    EXPECT_STREQ(Text(p.hotkey, KELA_String_Contents), "");
+    EXPECT_EQ(Get(p.toolsMenu, KELA_Area_Selected), 1u);
+    EXPECT_EQ(Get(config, KELA_Configdata_Fallback), Addr(fallback)) << "the fallback is back";
+
+    Set(p.hotkey, {{KELA_String_Contents, Addr("ctrl k")}});
+    Set(p.scripting, {{KELA_Area_Selected, FALSE}});
+    Object *out = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_GadgetsToConfig, Addr(out)});
+    const struct {
+        ULONG item, value;
+    } numbers[] = {{20, 1}, {21, 0}, {125, 1}, {126, 0}, {221, 0}};
+    for (const auto &n : numbers) {
+        ULONG v = 0xdeadbeef;
+        EXPECT_NE(Do(out, {KELM_Configdata_Get, n.item, Addr(&v)}), 0u) << n.item;
+        EXPECT_EQ(v, n.value) << n.item;
+    }
+    ULONG text = 0;
+    Do(out, {KELM_Configdata_Get, 41, Addr(&text)});
+    EXPECT_STREQ(reinterpret_cast<const char *>(text), "ctrl k");
+    for (Object *o : {out, config, fallback, page}) Dispose(o);
+}
+
+TEST_F(SetuppagesTest, DragAndDropControlsFollowTheirSwitches) {
+    Object *page = NewPage(13, 1);
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 13, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    // Frame, Look, Left, Middle, Autostart, Look: the second "Look" finds L, O taken or never free.
+    EXPECT_EQ(Keys(page, {24, 123, 137, 138, 139, 140, 141, 142, 148}), "flem--u-k");
+    const struct {
+        ULONG item, disabled;
+    } start[] = {{139, 1}, {140, 1}, {142, 0}, {137, 0}, {24, 0}};
+    for (const auto &c : start) EXPECT_EQ(Get(Control(page, c.item), KELA_Area_Disabled), c.disabled) << c.item;
+    EXPECT_EQ(Get(Control(page, 142), KELA_Numeric_Value), 15u);
+    EXPECT_EQ(Get(Control(page, 148), KELA_Cycle_Active), 2u);
+    // The switches, clicked, carry their dependents along at once.
+    Click(win, Control(page, 137));
+    EXPECT_EQ(Get(Control(page, 139), KELA_Area_Disabled), 0u);
+    EXPECT_EQ(Get(Control(page, 140), KELA_Area_Disabled), 1u);
+    Click(win, Control(page, 141));
+    EXPECT_EQ(Get(Control(page, 142), KELA_Area_Disabled), 1u);
+    Dispose(config);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, KeyboardPageRecordsEveryKeyAndTheSecondPressKey) {
+    Object *page = NewPage(10, 1);
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 10, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    // Defaults from the core's item table as the user sees them.
+    EXPECT_STREQ(Text(Control(page, 95), KELA_String_Contents), "-upstroke return");
+    EXPECT_STREQ(Text(Control(page, 156), KELA_String_Contents), "numpad -upstroke enter");
+    EXPECT_STREQ(Text(Control(page, 116), KELA_String_Contents), "control p");
+    EXPECT_STREQ(Text(Control(page, 143), KELA_Inkview_Spec), "m7");
+    // Page up, Top, Gadget off, Close window, Previous window, Popup, the second Press key.
+    EXPECT_EQ(Keys(page, {99, 101, 111, 112, 114, 116, 156}), "g-f----");
+    EXPECT_EQ(Do(page, {KELM_Setuppages_GetControlTitle, Addr(Control(page, 156))}), 0u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(Do(page, {KELM_Setuppages_GetControlTitle, Addr(Control(page, 112))})),
+                 "Close window");
+    for (ULONG item = 95; item <= 116; item++) EXPECT_NE(Control(page, item), nullptr) << item;
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, HelpPageFollowsItsLookAndShowsTimesAndPercentages) {
+    Object *page = NewPage(14, 1);
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 14, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    EXPECT_EQ(Keys(page, {151, 158, 159, 160, 161, 162, 163, 164, 165}), "uiwh-ckfl");
+    for (ULONG item : {161u, 164u, 165u}) EXPECT_EQ(Get(Control(page, item), KELA_Area_Disabled), 1u) << item;
+    EXPECT_EQ(Get(Control(page, 162), KELA_Cycle_Active), 1u);
+    EXPECT_EQ(Get(Control(page, 161), KELA_Numeric_Value), 50u);
+    // "rectangles", the second mark of the look, clicked: frame and colour come alive.
+    Object *rectangles = Children(Control(page, 158))[2];
+    Click(win, rectangles);
+    EXPECT_EQ(Get(Control(page, 158), KELA_Cycle_Active), 1u);
+    for (ULONG item : {164u, 165u}) EXPECT_EQ(Get(Control(page, item), KELA_Area_Disabled), 0u) << item;
+    EXPECT_EQ(Get(Control(page, 161), KELA_Area_Disabled), 1u);
+    auto shown = [](Object *o, LONG v) {
+        return std::string(reinterpret_cast<const char *>(Do(o, {KELM_Numeric_Stringify, ULONG(v)})));
+    };
+    EXPECT_EQ(shown(Control(page, 151), 20), "20%");
+    const struct {
+        LONG value;
+        const char *text;
+    } times[] = {{0, "0.0 s"}, {1, "0.1 s"}, {9, "0.9 s"}, {10, "1.0 s"}, {50, "5.0 s"}, {123, "12.3 s"},
+                 {-15, "-1.5 s"}, {-5, "-0.5 s"}, {LONG(0x80000000), "-214748364.8 s"}};
+    for (const auto &t : times) EXPECT_EQ(shown(Control(page, 161), t.value), t.text) << t.value;
+    // The time slider the other pages ask for counts the same way.
+    const ULONG made = Do(page, {KELM_Setuppages_MakeTimeSlider, KELA_Numeric_Min, 1, KELA_Numeric_Max, 600,
+                                 KELA_Numeric_Value, 600, TAG_DONE});
+    ASSERT_NE(made, 0u);
+    Object *slider = reinterpret_cast<Object *>(made);
+    EXPECT_EQ(Get(slider, KELA_Numeric_Value), 600u);
+    EXPECT_EQ(shown(slider, 600), "60.0 s");
+    Dispose(slider);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, WindowsPageOrdersTheBorderButtonsAndSizesThemByTheirImage) {
+    Object *page = NewPage(2, 1);
+    ASSERT_NE(page, nullptr);
+    Object *plain = New("Area.kel", {{KELA_Area_InputMode, 3}, {KELA_Area_Background, 2}});
+    Object *win = Show(Group({page, plain}));
+    Do(page, {KELM_Setuppages_Init, 2, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    // Left to right: pop-up menu, settings, snapshot, iconify, jump.
+    LONG left = -1;
+    for (ULONG item : {120u, 119u, 118u, 19u, 117u}) {
+        Object *toggle = Control(page, item);
+        ASSERT_NE(toggle, nullptr) << item;
+        EXPECT_GT(KEL_AREADATA(toggle)->mad_Left, left) << item;
+        left = KEL_AREADATA(toggle)->mad_Left;
+        const KEL_MinMax &mine = KEL_AREADATA(toggle)->mad_MinMax, &base = KEL_AREADATA(plain)->mad_MinMax;
+        EXPECT_EQ(mine.MinWidth - base.MinWidth, 23) << item;
+        EXPECT_EQ(mine.MinHeight - base.MinHeight, 16) << item;
+    }
+    // The defaults of the core's table: iconify and pop-up menu on, the others off.
+    const struct {
+        ULONG item, selected;
+    } defaults[] = {{19, 1}, {117, 0}, {118, 0}, {119, 0}, {120, 1}, {122, 1}};
+    for (const auto &d : defaults)
+        EXPECT_EQ(Get(Control(page, d.item), d.item == 122 ? KELA_Cycle_Active : KELA_Area_Selected), d.selected)
+            << d.item;
+    EXPECT_STREQ(Text(Control(page, 30), KELA_String_Contents), "DejaVu Sans/14");
+    EXPECT_STREQ(Text(Control(page, 223), KELA_Borderview_Spec), "003333");
+    EXPECT_STREQ(Text(Control(page, 55), KELA_Pictureview_Spec), "5:KEL:Images/default_TV4/smallerw.png");
+    // A click toggles a border button: its image shows the other state.
+    Object *jump = Control(page, 117);
+    const Box box = Inner(jump);
+    std::vector<ULONG> before;
+    for (LONG y = box.top; y < box.top + box.height; y++)
+        for (LONG x = box.left; x < box.left + box.width; x++) before.push_back(At(win, x, y));
+    Click(win, jump);
+    EXPECT_EQ(Get(jump, KELA_Area_Selected), 1u);
+    std::vector<ULONG> after;
+    for (LONG y = box.top; y < box.top + box.height; y++)
+        for (LONG x = box.left; x < box.left + box.width; x++) after.push_back(At(win, x, y));
+    EXPECT_NE(before, after);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, TheSubclassBuildsTheOtherPagesAndAnswersItsOwnVersion) {
+    for (ULONG page : {0u, 2u, 10u, 13u, 15u})
+        EXPECT_EQ(New("Setuppages2.kel", {{KELA_Setuppages_Page, page}}), nullptr) << page;
+    Object *groups = New("Setuppages2.kel", {{KELA_Setuppages_Page, 3}});
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(Get(groups, KELA_Notify_Version), 20u);
+    EXPECT_EQ(Get(groups, KELA_Notify_Revision), 601u);
+    Do(groups, {KELM_Setuppages_Init, 3, 0, 0});
+    // Eleven records, "Horizontal:" first, so it takes H before "Y-Position:" takes Y.
+    EXPECT_EQ(Keys(groups, {7, 8, 15, 16, 34, 51, 53, 84, 90, 149, 167}), "hvycfnirmpx");
+    EXPECT_EQ(Control(groups, 9), nullptr);
+    EXPECT_EQ(Text(Control(groups, 15), KELA_Area_ShortHelp), Text(Control(groups, 167), KELA_Area_ShortHelp));
+    Dispose(groups);
+}
+
+TEST_F(SetuppagesTest, ListviewsSmoothSwitchCarriesTheSpeedSlider) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 8}});
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 8, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    EXPECT_EQ(Keys(page, {10, 11, 12, 13, 27, 31, 63, 64, 65, 229}), "rlse-nctih");
+    EXPECT_EQ(Get(Control(page, 12), KELA_Area_Disabled), 0u);
+    EXPECT_STREQ(Text(Control(page, 228), KELA_Pictureview_Spec), "");
+    Click(win, Control(page, 27));
+    EXPECT_EQ(Get(Control(page, 27), KELA_Area_Selected), 0u);
+    EXPECT_EQ(Get(Control(page, 12), KELA_Area_Disabled), 1u);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, StringsAndButtonsPagesGiveKeysOnlyToLabelledControls) {
+    Object *strings = New("Setuppages2.kel", {{KELA_Setuppages_Page, 9}});
+    ASSERT_NE(strings, nullptr);
+    Do(strings, {KELM_Setuppages_Init, 9, 0, 0});
+    EXPECT_EQ(Keys(strings, {45, 46, 59, 132, 133, 134, 135}), "frbctke");
+    Object *buttons = New("Setuppages2.kel", {{KELA_Setuppages_Page, 4}});
+    ASSERT_NE(buttons, nullptr);
+    Object *win = Show(Group({buttons}));
+    Do(buttons, {KELM_Setuppages_Init, 4, 0, 0});
+    EXPECT_EQ(Keys(buttons, {44, 70, 71, 72, 73, 74, 75, 157}), "--------");
+    EXPECT_EQ(Inner(Control(buttons, 44)).width, 30);
+    for (ULONG item : {70u, 71u, 72u, 157u}) {
+        const Box b = Inner(Control(buttons, item));
+        EXPECT_LE(b.width, 30) << item;
+        EXPECT_LE(b.height, 30) << item;
+    }
+    DisposeWindow(win);
+    Dispose(strings);
+}
+
+TEST_F(SetuppagesTest, ScrollbarTypeCarriesTheKnobAndBarAndTheArrangementIsChosenByItsMarks) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 7}});
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 7, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    auto disabled = [&] {
+        return std::to_string(Get(Control(page, 76), KELA_Area_Disabled)) +
+               std::to_string(Get(Control(page, 60), KELA_Area_Disabled));
+    };
+    EXPECT_EQ(Get(Control(page, 131), KELA_Cycle_Active), 1u);
+    EXPECT_EQ(disabled(), "11") << "newlook";
+    Click(win, Control(page, 131));
+    EXPECT_EQ(Get(Control(page, 131), KELA_Cycle_Active), 2u);
+    EXPECT_EQ(disabled(), "00") << "custom";
+    Click(win, Control(page, 131));
+    EXPECT_EQ(disabled(), "11") << "standard";
+    // The third mark of the arrangement: item 9 takes 2.
+    Click(win, Children(Control(page, 9))[2]);
+    Do(page, {KELM_Kccprefs_GadgetsToConfig, Addr(config)});
+    ULONG v = 0;
+    EXPECT_NE(Do(config, {KELM_Configdata_Get, 9, Addr(&v)}), 0u);
+    EXPECT_EQ(v, 2u);
+    EXPECT_EQ(Keys(page, {9, 49, 60, 66, 67, 68, 69, 76, 127, 131}), "-fbudlrkwg");
+    Dispose(config);
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, MenusPageEmbeddedControlsFollowTheirPosition) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 5}});
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 5, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    Do(page, {KELM_Setuppages_UpdateDisabled, 0});
+    EXPECT_EQ(Keys(page, {52, 61, 200, 201, 202, 203, 204, 205, 208, 209, 211, 212, 213, 214, 215, 216, 217, 218, 219,
+                          220}),
+              "--f----tdsberinypuc-");
+    const ULONG embedded[] = {211, 212, 213, 214, 215};
+    for (ULONG item : embedded) EXPECT_EQ(Get(Control(page, item), KELA_Area_Disabled), 1u) << item;
+    EXPECT_EQ(Get(Control(page, 216), KELA_Cycle_Active), 4u);
+    // "top border": all five at once.
+    Click(win, Control(page, 217));
+    EXPECT_EQ(Get(Control(page, 217), KELA_Cycle_Active), 1u);
+    for (ULONG item : embedded) EXPECT_EQ(Get(Control(page, item), KELA_Area_Disabled), 0u) << item;
+    // The delay is a time slider: tenths shown as seconds, 0.0 s to 1.0 s.
+    Object *delay = Control(page, 208);
+    EXPECT_EQ(Get(delay, KELA_Numeric_Max), 10u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(Do(delay, {KELM_Numeric_Stringify, 10})), "1.0 s");
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, GaugeSamplesRunUpAndDownOnTheWindowsTicks) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 12}});
+    ASSERT_NE(page, nullptr);
+    Object *win = Show(Group({page}));
+    Do(page, {KELM_Setuppages_Init, 12, 0, 0});
+    EXPECT_EQ(Keys(page, {50, 152, 153, 154, 155}), "frbcn");
+    // The samples: [[1 2] 3] 4 5 in the example group.
+    const auto row = Children(Children(Children(Children(page)[0])[3])[1]);
+    Object *climber = Children(Children(row[0])[0])[0], *fuel = Children(row[0])[1], *falling = row[2];
+    EXPECT_EQ(Get(fuel, KELA_Gauge_Max), 130u);
+    std::vector<ULONG> up, down;
+    for (int tick = 0; tick < 3; tick++) {
+        tavro::driver::Pause(100000);
+        RunLoopUntilIdle(app_);
+        up.push_back(Get(climber, KELA_Gauge_Current));
+        down.push_back(Get(falling, KELA_Gauge_Current));
+    }
+    EXPECT_EQ(up, (std::vector<ULONG>{3, 6, 9}));
+    EXPECT_EQ(down, (std::vector<ULONG>{100, 97, 94})) << "held at its maximum, then turned";
+    DisposeWindow(win);
+}
+
+TEST_F(SetuppagesTest, ImagesPageRecordsFourteenUnlabelledPickers) {
+    Object *page = New("Setuppages2.kel", {{KELA_Setuppages_Page, 11}});
+    ASSERT_NE(page, nullptr);
+    Do(page, {KELM_Setuppages_Init, 11, 0, 0});
+    Object *config = New("Configdata.kel", {});
+    Do(page, {KELM_Kccprefs_ConfigToGadgets, Addr(config)});
+    Dispose(config);
+    EXPECT_EQ(Keys(page, {77, 78, 79, 80, 81, 82, 83, 85, 86, 87, 88, 89, 93, 94}), "--------------");
+    EXPECT_STREQ(Text(Control(page, 80), KELA_Pictureview_Spec), "3:default_TV4/Chip.mbr");
+    EXPECT_STREQ(Text(Control(page, 94), KELA_Pictureview_Spec), "3:default_TV4/TapeDown.mbr");
+    Dispose(page);
+}
+
+} // namespace
+} // namespace kel::testing
