@@ -6,6 +6,8 @@
 #include "board_fixture.h"
 #include <graphics/gfxbase.h>
 #include <graphics/view.h>
+#include <graphics/displayinfo.h>
+#include <graphics/monitor.h>
 #include <intuition/screens.h>
 #include <interfaces/intuition.h>
 #include <interfaces/graphics.h>
@@ -264,6 +266,37 @@ TEST_F(DisplaySwitchingTest, PaletteLoadedWholeOnASwitchTo8BitsThenInChangedRuns
     intuition_->CloseScreen(clut2);
     intuition_->CloseScreen(clut);
     intuition_->CloseScreen(deep);
+}
+
+// A view with nothing visible, handed to the board monitor's load-view hook as the graphics
+// library hands views: the board is blanked and nothing is shown.
+TEST_F(DisplaySwitchingTest, AViewWithEveryViewportHiddenBlanksTheBoard) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    BoardContext *board = Board();
+    ASSERT_NE(board, nullptr);
+    const DisplayRecord *mode = Mode(board);
+    ASSERT_NE(mode, nullptr);
+    Screen *s = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet,
+                                           TRUE, TAG_END);
+    ASSERT_NE(s, nullptr);
+    Show(s);
+    Calls(board);
+    MonitorInfo mi{};
+    ASSERT_GT(gfx_->GetDisplayData(nullptr, &mi, sizeof mi, DTAG_MNTR, mode->displayId | 0x102), 16u);
+    ASSERT_TRUE(mi.Mspc && mi.Mspc->ms_LoadView);
+
+    s->ViewPort.Modes |= V_VP_HIDE;
+    View hidden{};
+    hidden.ViewPort = &s->ViewPort;
+    Hook *load = mi.Mspc->ms_LoadView;
+    EXPECT_EQ(load->h_Entry(load, &hidden, nullptr), 2u) << "nothing visible";
+    const std::vector<Logged> calls = Calls(board);
+    const Logged *off = Last(calls, BOARD_SET_DISPLAY_ENABLE);
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(off->args[0], 0u);
+    EXPECT_EQ(Last(calls, BOARD_SET_DISPLAY_START), nullptr);
+    s->ViewPort.Modes &= UWORD(~V_VP_HIDE);
+    intuition_->CloseScreen(s);
 }
 
 } // namespace
