@@ -7,8 +7,9 @@
 //
 //     RadeonDemo TO=<host file>          writes that picture as a PNG file there
 //     RadeonDemo DESKTOP TO=<host file>  the same in a window on the desktop screen, which
-//                                        the machine opened on the Radeon at boot; writes
-//                                        the desktop's picture from video memory
+//                                        the machine opened on the Radeon at boot; shows
+//                                        the desktop's view through graphics.library and
+//                                        writes the picture the display engine shows
 //
 // Boot with a machine description that holds `card radeon SLOT r100` (TAVRO_CARDS): the
 // machine then starts vidcore and pcicard.card at boot, which set the board up.
@@ -19,6 +20,7 @@
 #include <intuition/intuition.h>
 #include <interfaces/graphics.h>
 #include <graphics/rastport.h>
+#include <graphics/view.h>
 #include <vidcore/records.h>
 #include <vidcore/vidcore_base.h>
 #include <tavro/png.h>
@@ -159,11 +161,21 @@ LONG OnTheDesktop(VidcoreIFace *vc, BoardContext *board, GfxIFace *gfx, const ch
                     rc = demo::Fail(kName, "the window's drawing is not in the desktop's video memory");
             }
             if (rc == RETURN_OK) {
-                if (tavro::WriteBitMapPNG(path, bm, desktop->ViewPort.ColorMap, ULONG(desktop->Width),
-                                          ULONG(desktop->Height)))
+                // The desktop's view loaded as the window system loads it: vidcore programs
+                // the board, and what the display engine shows is the desktop's bitmap.
+                View view = {};
+                desktop->ViewPort.Next = nullptr;
+                view.ViewPort = &desktop->ViewPort;
+                gfx->ShowView(&view);
+                const UBYTE *regs = reinterpret_cast<const UBYTE *>(board->RegisterBase);
+                const ULONG shownAt = board->ApertureBase + HwRead32(regs + 0x0224, HWB_SYNC);
+                if (shownAt != surface.Memory)
+                    rc = demo::Fail(kName, "the display engine does not show the desktop's bitmap");
+                else if (WriteDisplayedPicture(board, path))
                     IDOS->Printf("picture of the desktop: %s\n", path);
                 else
                     rc = demo::Fail(kName, "cannot write the picture");
+                gfx->ShowView(nullptr);
             }
             IIntuition->CloseWindow(window);
         }

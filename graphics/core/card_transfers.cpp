@@ -3,6 +3,9 @@
 #include "card_memory.h"
 #include "board_calls.h"
 #include <pixelengine/surface.h>
+#include <pixelengine/planar.h>
+#include <vidcore/pixel_format.h>
+#include <graphics/gfx.h>
 #include <proto/exec.h>
 #include <algorithm>
 #include <cstring>
@@ -43,6 +46,21 @@ void CopyFrame(BoardContext *board, BoardBitMap *rec, UBYTE *main, Direction dir
     }
 }
 
+// A bitmap of bit planes: its card copy is a chunky picture made from the planes, and the
+// planes stay where they are.
+bool PlanarBitMap(const BitMap *bm) {
+    return !IsVidcoreBitMap(bm) && bm->Depth && bm->Depth <= 8 && IGraphics->GetBitMapAttr(bm, BMA_BYTESPERPIXEL) == 0;
+}
+ULONG PlaneMaskOf(const BitMap *bm) { return bm->Depth >= 8 ? 0xFF : (1UL << bm->Depth) - 1; }
+SurfaceInfo CardSurface(const BoardBitMap *rec) {
+    SurfaceInfo s{};
+    s.Memory = ULONG(rec->surface.address);
+    s.BytesPerRow = rec->surface.bytesPerRow;
+    s.Format = rec->surface.pixelFormat;
+    return s;
+}
+constexpr ULONG kCopyMinterm = 12; // the four-bit copy minterm of the planar conversions
+
 } // namespace
 
 ULONG PlanarFrameBytes(ULONG format, ULONG bytesPerRow, ULONG rows) {
@@ -53,6 +71,18 @@ ULONG PlanarFrameBytes(ULONG format, ULONG bytesPerRow, ULONG rows) {
 }
 
 void SaveBitMapFromBoard(BoardContext *board, BoardBitMap *rec) {
+    if (PlanarBitMap(rec->bitMap)) {
+        BitMap *bm = rec->bitMap;
+        if ((rec->flags & BBMF_CONTENT) && rec->surface.pixelFormat == PIXFMT_CLUT8) {
+            SlotSetApertureFormat::Call(board, rec->surface.pixelFormat);
+            SlotWaitBlitterIdle::Call(board);
+            const SurfaceInfo s = CardSurface(rec);
+            const LONG w = LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)), h = bm->Rows;
+            pixelengine::BlitChunkyToPlanar(&s, bm, 0, 0, 0, 0, w, h, kCopyMinterm, PlaneMaskOf(bm));
+        }
+        rec->flags &= UWORD(~(BBMF_CONTENT | BBMF_DIRTY));
+        return;
+    }
     UBYTE *main = MainCopyOf(rec);
     if (!main) return;
     if (rec->flags & BBMF_CONTENT) CopyFrame(board, rec, main, Direction::ToMain);
@@ -60,6 +90,21 @@ void SaveBitMapFromBoard(BoardContext *board, BoardBitMap *rec) {
 }
 
 void LoadBitMapToBoard(BoardContext *board, BoardBitMap *rec) {
+    if (PlanarBitMap(rec->bitMap)) {
+        BitMap *bm = rec->bitMap;
+        SlotWaitBlitterIdle::Call(board);
+        SlotSetApertureFormat::Call(board, rec->surface.pixelFormat);
+        if (rec->surface.pixelFormat == PIXFMT_CLUT8) {
+            const SurfaceInfo s = CardSurface(rec);
+            const LONG w = LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)), h = bm->Rows;
+            IGraphics->WaitNativeBlitter();
+            SlotPlanarToChunky<BOARD_BLIT_PLANAR_TO_CHUNKY>::Call(board, bm, &s, 0, 0, 0, 0, w, h, kCopyMinterm,
+                                                                   PlaneMaskOf(bm));
+            SlotWaitBlitterIdle::Call(board);
+        }
+        rec->flags = UWORD((rec->flags & ~BBMF_DIRTY) | BBMF_CONTENT);
+        return;
+    }
     if (UBYTE *main = MainCopyOf(rec)) CopyFrame(board, rec, main, Direction::ToCard);
     rec->flags = UWORD((rec->flags & ~BBMF_DIRTY) | BBMF_CONTENT);
     rec->bitMap->Planes[0] = static_cast<PLANEPTR>(rec->surface.address);

@@ -62,6 +62,8 @@ void SetAttr(OverlayNode *ov, ULONG tag, ULONG value) {
     SlotSetOverlayAttrs::Call(ov->board, ov->handle, ov->type, tags);
 }
 
+} // namespace
+
 // Puts every buffer of the overlay into card memory and switches the overlay on.
 void RefreshOverlayBuffers(OverlayNode *ov) {
     BoardContext *board = ov->board;
@@ -76,6 +78,8 @@ void RefreshOverlayBuffers(OverlayNode *ov) {
     SetAttr(ov, OVA_SelectedBuffer, selected);
     SetAttr(ov, OVA_Enable, 1);
 }
+
+namespace {
 
 OverlayNode *CreateOverlayNode(BoardContext *board, BitMap *screenBitMap, ULONG type, const TagItem *tags) {
     auto *ov = static_cast<OverlayNode *>(AllocFromPool(gBase->memoryPool, sizeof(OverlayNode)));

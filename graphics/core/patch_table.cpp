@@ -9,6 +9,7 @@
 #include "board_replacement.h"
 #include "card_memory.h"
 #include "colour_loading.h"
+#include "display_build.h"
 #include "drawing_replacements.h"
 #include <proto/exec.h>
 
@@ -57,7 +58,7 @@ const PatchEntry kPatchTable[] = {
     PASS(IntuitionIFace, ShowTimedAlert, -822),
     kEnd,
     // graphics
-    PASS(GfxIFace, ShowView, -222),
+    Row<VIDCORE_KEPT(GfxIFace, ShowView)>(ShowViewReplacement, -222),
     PASS(GfxIFace, ScrollViewport, -588),
     Row<VIDCORE_KEPT(GfxIFace, SwapViewportBitMap)>(SwapViewportBitMapReplacement, -942),
     PASS(GfxIFace, WaitBeamBelow, -402),

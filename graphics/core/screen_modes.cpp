@@ -5,6 +5,7 @@
 // GetRGB32 reads colour maps of both kinds.
 #include "board_calls.h"
 #include "vidcore_private.h"
+#include "display_build.h"
 #include <graphics/displayinfo.h>
 #include <graphics/gfxbase.h>
 #include <graphics/gfxnodes.h>
@@ -67,6 +68,7 @@ void FillMonitor(MonitorSpec *ms, SpecialMonitor *special, const DisplayRecord *
     ms->ms_TotalRows = UWORD(rows);
     ms->ms_Special = special;
     ms->ms_LegalView = {0, 0, WORD(rec->width - 1), WORD(rec->height - 1)};
+    InstallBoardViewHooks(ms, board);
 }
 
 void AddMonitor(MonitorSpec *ms) {

@@ -240,11 +240,12 @@ void ShowView(GfxIFace *, View *view) {
     GfxBase *base = Base();
     gIExec->ObtainSemaphore(base->ActiViewCprSemaphore);
     MonitorSpec *monitor = MonitorOf(view);
-    if (monitor != base->current_monitor && base->current_monitor)
-        CallMonitorHook(base->current_monitor->ms_KillView, base->current_monitor);
+    MonitorSpec *left = monitor != base->current_monitor ? base->current_monitor : nullptr;
     base->ActiView = view;
     base->Modes = view ? view->Modes : 0;
     base->current_monitor = monitor;
+    // The monitor left is told once the new one is current, so it can see it is no longer shown.
+    if (left) CallMonitorHook(left->ms_KillView, left);
     if (monitor) {
         base->current_tot_rows = monitor->ms_TotalRows;
         base->current_tot_cclks = monitor->ms_TotalColorClocks;

@@ -1,0 +1,31 @@
+#ifndef VIDCORE_DISPLAY_BUILD_H
+#define VIDCORE_DISPLAY_BUILD_H
+// Showing views on the boards (display_build.cpp).
+#include "vidcore_private.h"
+
+struct View;
+struct ViewPort;
+struct GfxBase;
+struct MonitorSpec;
+
+namespace vidcore {
+
+// 0 shown, 1 no timing, card memory or record for the mode, 2 nothing visible; the
+// board is blanked in both failure cases.
+ULONG ShowViewOnBoard(BoardContext *board, View *view, GfxBase *gfx);
+// Programs the record's board to show the viewport; the caller holds the render lock
+// (exclusive) and the board's semaphore.
+void ShowViewportOnBoard(GfxBase *gfx, ViewPort *vp, BoardBitMap *rec);
+// The board monitor stops being shown: the pointer hidden, the monitor handed back.
+ULONG LeaveBoardMonitor(MonitorSpec *monitor, GfxBase *gfx);
+// Signals every task queued on the board's vertical-blank waiters; interrupts disabled.
+void SignalVBlankWaiters(BoardContext *board);
+// The view hooks every board monitor gets.
+void InstallBoardViewHooks(MonitorSpec *ms, BoardContext *board);
+void ShowViewReplacement(GfxIFace *self, View *view);
+// Brings an overlay's buffers into card memory and switches it on (overlays.cpp).
+void RefreshOverlayBuffers(OverlayNode *ov);
+
+} // namespace vidcore
+
+#endif

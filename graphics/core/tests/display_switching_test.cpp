@@ -1,0 +1,303 @@
+// Views shown on boards through the window system: the front screen's bitmap copied into
+// the board's card memory and the board programmed to show it (read back from card memory
+// at the display start the driver got), the display moved between two boards and back to
+// the platform's own display, a second view of the same screen doing only what changed,
+// and the palette loaded whole on a switch to 8 bits and in changed runs after that.
+#include "board_fixture.h"
+#include <graphics/gfxbase.h>
+#include <graphics/view.h>
+#include <graphics/displayinfo.h>
+#include <graphics/monitor.h>
+#include <intuition/screens.h>
+#include <interfaces/intuition.h>
+#include <interfaces/graphics.h>
+#include <tavro/library_interface.h>
+#include <vidcore/pixel_format.h>
+#include <vidcore/records.h>
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace vidcore_test {
+namespace {
+
+struct Logged {
+    ULONG slot;
+    std::vector<ULONG> args;
+};
+
+class DisplaySwitchingTest : public BoardTest {
+protected:
+    // A model board with one 640 x 480 mode in the display database.
+    BoardContext *Board(std::vector<CONST_STRPTR> extra = {}) {
+        std::vector<CONST_STRPTR> tools = {"MODE=640x480@60"};
+        tools.insert(tools.end(), extra.begin(), extra.end());
+        BoardContext *board = InitModelBoard(tools);
+        if (!board || vc_->CreateScreenModes(board) != 1) return nullptr;
+        logSeen_[board] = LogOf(board)->count;
+        return board;
+    }
+    const DisplayRecord *Mode(BoardContext *board) {
+        for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
+            const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
+            if (rec->width == 640 && (rec->displayId >> 20) != 0xFFF) return rec;
+        }
+        return nullptr;
+    }
+    // The calls the board's driver got since the last look.
+    std::vector<Logged> Calls(BoardContext *board) {
+        ModelCallLog *log = LogOf(board);
+        std::vector<Logged> out;
+        for (ULONG k = logSeen_[board]; k < log->count && k < MODEL_LOG_CALLS; k++)
+            out.push_back({log->calls[k].slot, std::vector<ULONG>(log->calls[k].args, log->calls[k].args + 5)});
+        logSeen_[board] = log->count;
+        return out;
+    }
+    static std::vector<ULONG> Slots(const std::vector<Logged> &calls, std::vector<ULONG> wanted) {
+        std::vector<ULONG> out;
+        for (const Logged &c : calls)
+            if (std::find(wanted.begin(), wanted.end(), c.slot) != wanted.end()) out.push_back(c.slot);
+        return out;
+    }
+    static const Logged *Last(const std::vector<Logged> &calls, ULONG slot) {
+        const Logged *found = nullptr;
+        for (const Logged &c : calls)
+            if (c.slot == slot) found = &c;
+        return found;
+    }
+    // The window system here builds no views: the view of one screen, loaded as it would.
+    void Show(Screen *screen) {
+        view_ = View{};
+        screen->ViewPort.Next = nullptr;
+        view_.ViewPort = &screen->ViewPort;
+        gfx_->ShowView(&view_);
+    }
+
+    View view_{};
+
+    tavro::LibraryInterface<IntuitionIFace> intuition_{"intuition.library", 0};
+    tavro::LibraryInterface<GfxIFace> gfx_{"graphics.library", 0};
+    std::map<const BoardContext *, ULONG> logSeen_;
+};
+
+// The boxes Paint draws: pen k + 1 from (10 + 80k, 20 + 30k) to (70 + 80k, 300 + 20k).
+void Paint(GfxIFace *gfx, Screen *screen) {
+    for (LONG k = 0; k < 7; k++) {
+        gfx->SetAPen(&screen->RastPort, ULONG(k + 1));
+        gfx->FillRastRect(&screen->RastPort, WORD(10 + 80 * k), WORD(20 + 30 * k), WORD(70 + 80 * k), WORD(300 + 20 * k));
+    }
+}
+
+// What the display shows from the start the driver was given: inside every box, the pen
+// (8 bits) or the pen's colour from the screen's colour map (RGB16, high byte first).
+void ExpectShowsPaint(GfxIFace *gfx, const Logged &start, Screen *screen, ULONG format) {
+    const auto *card = reinterpret_cast<const UBYTE *>(start.args[0]);
+    const ULONG rowPixels = start.args[1], bpp = PixelFormatBytes[format];
+    ASSERT_EQ(start.args[4], format);
+    for (LONG k = 0; k < 7; k++)
+        for (const LONG dy : {0, 150}) {
+            const LONG x = 12 + 80 * k + 23 * (k & 1), y = 22 + 30 * k + dy;
+            const UBYTE *p = card + (y * rowPixels + x) * bpp;
+            if (format == PIXFMT_CLUT8) {
+                EXPECT_EQ(ULONG(p[0]), ULONG(k + 1)) << x << "," << y;
+            } else {
+                ULONG rgb[3] = {};
+                gfx->GetRGB32(screen->ViewPort.ColorMap, ULONG(k + 1), 1, rgb);
+                const UWORD want = UWORD((rgb[0] >> 27) << 11 | (rgb[1] >> 26) << 5 | (rgb[2] >> 27));
+                EXPECT_EQ(UWORD(p[0] << 8 | p[1]), want) << x << "," << y;
+            }
+        }
+}
+
+TEST_F(DisplaySwitchingTest, ScreensMoveBetweenTwoBoardsAndThePlanarDisplay) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    BoardContext *first = Board({"DISPLAYCHAIN=YES", "MODELSLOTS=MonitorSwitch"}), *second = Board();
+    ASSERT_TRUE(first && second);
+    const DisplayRecord *mode1 = Mode(first), *mode2 = Mode(second);
+    ASSERT_TRUE(mode1 && mode2);
+
+    Screen *a = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode1->displayId | 0x102, SA_Depth, 16, SA_Quiet,
+                                           TRUE, TAG_END);
+    ASSERT_NE(a, nullptr);
+    Paint(gfx_.get(), a);
+    Show(a);
+    BitMap *bmA = a->ViewPort.RasInfo->BitMap;
+    auto *recA = static_cast<BoardBitMap *>(first->DisplayedRecord);
+    ASSERT_NE(recA, nullptr) << "the screen in front is on the first board's display";
+    EXPECT_EQ(recA->bitMap, bmA);
+    EXPECT_EQ(first->CurrentFormat, ULONG(PIXFMT_RGB16));
+    EXPECT_EQ(first->CurrentMode, mode1->depthInfo[2]);
+    std::vector<Logged> calls = Calls(first);
+    const Logged *start = Last(calls, BOARD_SET_DISPLAY_START);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->args[0], ULONG(recA->surface.address));
+    EXPECT_GE(start->args[0], first->MemoryBase);
+    EXPECT_LT(start->args[0], first->MemoryBase + first->MemorySize);
+    ExpectShowsPaint(gfx_.get(), *start, a, PIXFMT_RGB16);
+    const Logged *dac = Last(calls, BOARD_SET_DAC_FORMAT);
+    ASSERT_NE(dac, nullptr);
+    EXPECT_EQ(dac->args[0], ULONG(PIXFMT_RGB16));
+    const Logged *enable = Last(calls, BOARD_SET_DISPLAY_ENABLE);
+    ASSERT_NE(enable, nullptr);
+    EXPECT_EQ(enable->args[0], 1u) << "the display comes on last";
+
+    // The second board's screen in front: the first board's monitor is left and handed
+    // back to the platform's display chain; the second board shows its screen.
+    Screen *b = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode2->displayId, SA_Depth, 8, SA_Quiet,
+                                           TRUE, TAG_END);
+    ASSERT_NE(b, nullptr);
+    Paint(gfx_.get(), b);
+    Show(b);
+    calls = Calls(first);
+    const Logged *handedBack = Last(calls, BOARD_MONITOR_SWITCH);
+    ASSERT_NE(handedBack, nullptr) << "a board in the display chain hands the monitor back";
+    EXPECT_EQ(handedBack->args[0], 0u);
+    auto *recB = static_cast<BoardBitMap *>(second->DisplayedRecord);
+    ASSERT_NE(recB, nullptr);
+    EXPECT_EQ(recB->bitMap, b->ViewPort.RasInfo->BitMap);
+    calls = Calls(second);
+    start = Last(calls, BOARD_SET_DISPLAY_START);
+    ASSERT_NE(start, nullptr);
+    ExpectShowsPaint(gfx_.get(), *start, b, PIXFMT_CLUT8);
+
+    // A planar screen of the platform's own display in front: neither board is asked to
+    // show anything more, and the first board's record stays its displayed one.
+    Screen *planar = intuition_->OpenScreenTags(nullptr, SA_DisplayID, 0x00008000, SA_Depth, 2, SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(planar, nullptr);
+    Show(planar);
+    EXPECT_TRUE(Slots(Calls(second), {BOARD_SET_DISPLAY_START, BOARD_SET_DISPLAY_TIMING}).empty());
+    EXPECT_TRUE(Slots(Calls(first), {BOARD_SET_DISPLAY_START, BOARD_SET_DISPLAY_TIMING}).empty());
+
+    // Back to the first board: its card copy is still loaded; the monitor is taken back
+    // from the platform's display and the display pointed at the copy again.
+    Show(a);
+    calls = Calls(first);
+    const Logged *takenBack = Last(calls, BOARD_MONITOR_SWITCH);
+    ASSERT_NE(takenBack, nullptr);
+    EXPECT_EQ(takenBack->args[0], 1u);
+    EXPECT_EQ(first->DisplayedRecord, recA);
+    start = Last(calls, BOARD_SET_DISPLAY_START);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->args[0], ULONG(recA->surface.address));
+    ExpectShowsPaint(gfx_.get(), *start, a, PIXFMT_RGB16);
+
+    intuition_->CloseScreen(planar);
+    intuition_->CloseScreen(b);
+    intuition_->CloseScreen(a);
+}
+
+TEST_F(DisplaySwitchingTest, ASecondViewOfTheSameScreenOnlyPans) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    BoardContext *board = Board();
+    ASSERT_NE(board, nullptr);
+    const DisplayRecord *mode = Mode(board);
+    ASSERT_NE(mode, nullptr);
+    Screen *s = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId, SA_Depth, 8, SA_Width, 800,
+                                           SA_Height, 600, SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(s, nullptr);
+    Show(s);
+    Calls(board);
+    // Scrolled by (100, 50), and once far past the bitmap's end: the start is clamped to
+    // the card copy's rows (800 pixels in rows of 896, the model's 128-byte multiple) less
+    // the mode's 640 x 480.
+    const struct {
+        WORD rx, ry;
+        ULONG wantX, wantY;
+    } cases[] = {{100, 50, 100, 50}, {900, 700, 896 - 640, 600 - 480}};
+    for (const auto &c : cases) {
+        s->ViewPort.RasInfo->RxOffset = c.rx, s->ViewPort.RasInfo->RyOffset = c.ry;
+        Show(s);
+        const std::vector<Logged> calls = Calls(board);
+        EXPECT_TRUE(Slots(calls, {BOARD_SET_DISPLAY_ENABLE, BOARD_SET_DISPLAY_TIMING, BOARD_SET_PIXEL_CLOCK,
+                                  BOARD_SET_DAC_FORMAT, BOARD_SET_PALETTE})
+                        .empty())
+            << c.rx;
+        const Logged *start = Last(calls, BOARD_SET_DISPLAY_START);
+        ASSERT_NE(start, nullptr) << c.rx;
+        EXPECT_EQ(start->args[2], c.wantX);
+        EXPECT_EQ(start->args[3], c.wantY);
+        EXPECT_EQ(Slots(calls, {BOARD_SET_DISPLAY_START, BOARD_WAIT_VSYNC}),
+                  (std::vector<ULONG>{BOARD_SET_DISPLAY_START, BOARD_WAIT_VSYNC, BOARD_SET_DISPLAY_START}));
+    }
+    intuition_->CloseScreen(s);
+}
+
+TEST_F(DisplaySwitchingTest, PaletteLoadedWholeOnASwitchTo8BitsThenInChangedRuns) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    BoardContext *board = Board();
+    ASSERT_NE(board, nullptr);
+    const DisplayRecord *mode = Mode(board);
+    ASSERT_NE(mode, nullptr);
+    Screen *deep = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet,
+                                              TRUE, TAG_END);
+    Screen *clut = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId, SA_Depth, 8, SA_Quiet,
+                                              TRUE, TAG_END);
+    Screen *clut2 = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId, SA_Depth, 8, SA_Quiet,
+                                               TRUE, TAG_END);
+    ASSERT_TRUE(deep && clut && clut2);
+    // The two 8-bit screens differ in entries 5 and 6 and in 200.
+    for (Screen *s : {clut, clut2})
+        for (ULONG i = 0; i < 256; i++)
+            gfx_->SetRGB32CM(s->ViewPort.ColorMap, i, (i * 3) << 24, (i * 5) << 24, (i * 7) << 24);
+    for (ULONG i : {5u, 6u, 200u}) gfx_->SetRGB32CM(clut2->ViewPort.ColorMap, i, 0x12000000, 0x34000000, 0x56000000);
+
+    Show(deep);
+    Calls(board);
+    Show(clut);
+    std::vector<Logged> calls = Calls(board);
+    std::vector<std::pair<ULONG, ULONG>> loads;
+    for (const Logged &c : calls)
+        if (c.slot == BOARD_SET_PALETTE) loads.push_back({c.args[0], c.args[1]});
+    EXPECT_EQ(loads, (std::vector<std::pair<ULONG, ULONG>>{{0, 256}})) << "one load of the whole palette";
+    for (ULONG i = 0; i < 256; i += 17) {
+        EXPECT_EQ(board->Palette[i][0], UBYTE(i * 3)) << i;
+        EXPECT_EQ(board->Palette[i][1], UBYTE(i * 5)) << i;
+        EXPECT_EQ(board->Palette[i][2], UBYTE(i * 7)) << i;
+    }
+
+    Show(clut2);
+    loads.clear();
+    for (const Logged &c : Calls(board))
+        if (c.slot == BOARD_SET_PALETTE) loads.push_back({c.args[0], c.args[1]});
+    EXPECT_EQ(loads, (std::vector<std::pair<ULONG, ULONG>>{{5, 2}, {200, 1}})) << "only the changed runs";
+    EXPECT_EQ(board->Palette[200][0], 0x12);
+    EXPECT_EQ(board->Palette[200][2], 0x56);
+
+    intuition_->CloseScreen(clut2);
+    intuition_->CloseScreen(clut);
+    intuition_->CloseScreen(deep);
+}
+
+// A view with nothing visible, handed to the board monitor's load-view hook as the graphics
+// library hands views: the board is blanked and nothing is shown.
+TEST_F(DisplaySwitchingTest, AViewWithEveryViewportHiddenBlanksTheBoard) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    BoardContext *board = Board();
+    ASSERT_NE(board, nullptr);
+    const DisplayRecord *mode = Mode(board);
+    ASSERT_NE(mode, nullptr);
+    Screen *s = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet,
+                                           TRUE, TAG_END);
+    ASSERT_NE(s, nullptr);
+    Show(s);
+    Calls(board);
+    MonitorInfo mi{};
+    ASSERT_GT(gfx_->GetDisplayData(nullptr, &mi, sizeof mi, DTAG_MNTR, mode->displayId | 0x102), 16u);
+    ASSERT_TRUE(mi.Mspc && mi.Mspc->ms_LoadView);
+
+    s->ViewPort.Modes |= V_VP_HIDE;
+    View hidden{};
+    hidden.ViewPort = &s->ViewPort;
+    Hook *load = mi.Mspc->ms_LoadView;
+    EXPECT_EQ(load->h_Entry(load, &hidden, nullptr), 2u) << "nothing visible";
+    const std::vector<Logged> calls = Calls(board);
+    const Logged *off = Last(calls, BOARD_SET_DISPLAY_ENABLE);
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(off->args[0], 0u);
+    EXPECT_EQ(Last(calls, BOARD_SET_DISPLAY_START), nullptr);
+    s->ViewPort.Modes &= UWORD(~V_VP_HIDE);
+    intuition_->CloseScreen(s);
+}
+
+} // namespace
+} // namespace vidcore_test
