@@ -1,6 +1,7 @@
 // Settings.kel: the body of every application's settings window. A column of the page
 // lists on the left, the page of the active entry on the right; pages are made on first
 // visit, kept until the editor goes, and all of them edit one working configuration.
+#include <kel/name_in_text.h>
 #include <kel/plugin_frame.h>
 #include <kel/kellocale.h>
 #include <kel/object.h>
@@ -75,30 +76,6 @@ void SetQuietly(Object *o, ULONG attr, ULONG value) {
 }
 
 void Flash() { IIntuition->DisplayBeep(nullptr); }
-
-// A text from the catalog with its first "%s" replaced by the name and "%%" by a percent
-// sign; any other conversion is copied as it stands, so a translation cannot make the
-// formatting read arguments that are not there.
-void FormatWithName(char *out, size_t size, CONST_STRPTR format, CONST_STRPTR name) {
-    size_t n = 0;
-    bool substituted = false;
-    auto put = [&](char c) {
-        if (n + 1 < size) out[n++] = c;
-    };
-    for (CONST_STRPTR f = format; *f; f++) {
-        if (f[0] == '%' && f[1] == '%') {
-            put('%');
-            f++;
-        } else if (f[0] == '%' && f[1] == 's' && !substituted) {
-            for (CONST_STRPTR t = name; *t; t++) put(*t);
-            substituted = true;
-            f++;
-        } else {
-            put(*f);
-        }
-    }
-    out[n] = 0;
-}
 
 // The application's title, for pages that say whose settings they edit, in per-application
 // mode. The editor is made before its window is set up, so the application comes from its
@@ -369,7 +346,7 @@ ULONG Settings_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
         // The page menu is titled after the shown page.
         SettingsData *d = DataOf(cl, obj);
         if (!d->current || !d->menus.page || reinterpret_cast<Object *>(w[2]) != d->menus.page) return 0;
-        FormatWithName(d->menus.title, sizeof d->menus.title, LocaleText(582), d->current->name);
+        kel::PutNameInText(d->menus.title, sizeof d->menus.title, LocaleText(582), d->current->name);
         return ULONG(d->menus.title);
     }
     case KELM_Area_Export: {

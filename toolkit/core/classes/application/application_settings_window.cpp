@@ -3,6 +3,7 @@
 // on a configuration of its own; a tested or accepted one replaces the application's,
 // trimmed to what differs from the global settings, and reaches the windows through the
 // input loop's refresh.
+#include <kel/name_in_text.h>
 #include "classes/application/application.h"
 #include <kel/kellocale.h>
 #include <tavro/tagwalk.h>
@@ -65,30 +66,6 @@ void CloseLocale(ApplicationData *d) {
     if (d->settingsLocaleBase) IExec->CloseLibrary(d->settingsLocaleBase);
     d->settingsLocale = nullptr;
     d->settingsLocaleBase = nullptr;
-}
-
-// The title from a catalog text: its first "%s" becomes the application's title and "%%"
-// a percent sign; any other conversion is copied as it stands, so a translation can
-// never make the formatting read arguments that are not there.
-void FormatTitle(STRPTR out, ULONG size, CONST_STRPTR format, CONST_STRPTR title) {
-    ULONG n = 0;
-    bool substituted = false;
-    auto put = [&](char c) {
-        if (n + 1 < size) out[n++] = c;
-    };
-    for (CONST_STRPTR f = format; *f; f++) {
-        if (f[0] == '%' && f[1] == '%') {
-            put('%');
-            f++;
-        } else if (f[0] == '%' && f[1] == 's' && !substituted) {
-            for (CONST_STRPTR t = title; *t; t++) put(*t);
-            substituted = true;
-            f++;
-        } else {
-            put(*f);
-        }
-    }
-    out[n] = 0;
 }
 
 Object *MakeObject(LONG type, ULONG param) {
@@ -169,7 +146,7 @@ ULONG AppOpenConfigWindow(Object *app, ULONG flags) {
         UndoOpening(d);
         return 0;
     }
-    FormatTitle(d->settingsTitle, kTitleSize, TextOf(d, flags & kScreenOnlyFlag ? kScreenTitle : kSettingsTitle),
+    kel::PutNameInText(d->settingsTitle, kTitleSize, TextOf(d, flags & kScreenOnlyFlag ? kScreenTitle : kSettingsTitle),
                 d->title);
 
     // Without the page tag the editor starts at its first page.
