@@ -142,7 +142,9 @@ TEST_F(SurfaceTest, ThePlatformsDrawingInCardMemoryComesAfterTheAcceleratorsFill
                  ULONG(PIXFMT_RGB16));
         ASSERT_TRUE(chip_->Busy()) << "the fill is under way";
         c.draw();
-        if (c.processor) EXPECT_FALSE(chip_->Busy()) << "the drawing waited for the accelerator";
+        if (c.processor) {
+            EXPECT_FALSE(chip_->Busy()) << "the drawing waited for the accelerator";
+        }
         CallSlot(board, BOARD_WAIT_BLITTER_IDLE);
         const UBYTE *card = bm->Planes[0];
         auto at = [&](LONG x, LONG y) {
