@@ -237,7 +237,7 @@ TEST_F(BackdropeditTest, DropsAndTheKeptTexture) {
 
 // The file page: a picture texture shows its drawer in the file chooser, which lists only
 // the image files of the editor's pattern; a file chosen there with a double click or with
-// the keys and Return becomes the spec.
+// the keys and Return becomes the background's look text.
 TEST_F(BackdropeditTest, TheFileChooserPageMakesAPictureSpec) {
     namespace fs = std::filesystem;
     const fs::path drawer = fs::path(tavro::testing::TreeRoot()) / "Work" / "Tex";
