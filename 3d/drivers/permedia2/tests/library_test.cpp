@@ -6,6 +6,7 @@
 // lies right of them or below a horizontal one, barycentric mixing, texel coordinates
 // floor(u) and floor(v)) and the texel conversions' formulas.
 #include "../../../api/tests/zelt3d_fixture.h"
+#include "../../shared/tests/library_test_support.h"
 #include "../../shared/tests/reference_raster.h"
 #include <hw_fixture.h>
 #include <permedia2/permedia2_chip.h>
@@ -23,19 +24,12 @@ namespace {
 
 constexpr ULONG kWidth = 64, kHeight = 32, kMode = 0x50031000;
 
-Z3D_Vertex V(float x, float y, float r, float g, float b) {
-    Z3D_Vertex v{};
-    v.x = x, v.y = y, v.w = 1;
-    v.color.red = r, v.color.green = g, v.color.blue = b, v.color.alpha = 1;
-    return v;
-}
+using zelt3d_test::ColouredVertex;
 
 class Permedia2Library : public tavro::testing::HardwareTest {
 protected:
     static void SetUpTestSuite() {
-        for (const char *name : {"dos.library", "graphics.library", "utility.library", "intuition.library",
-                                 "locale.library", "newlib.library", "expansion.library"})
-            IExec->CloseLibrary(IExec->OpenLibrary(name, 0));
+        zelt3d_test::LoadTheLibrariesDriversOpen();
     }
     void SetUp() override {
         HardwareTest::SetUp();
@@ -92,7 +86,7 @@ TEST_F(Permedia2Library, TheLibraryDrawsThroughTheDriverOnTheCard) {
     Z3D_Color red{1, 0, 0, 1};
     z_->Z3D_SetCurrentColor(ctx_, &red);
     Z3D_Triangle t{};
-    t.v[0] = V(0, 0, 0, 1, 0), t.v[1] = V(32, 0, 0, 1, 0), t.v[2] = V(0, 16, 0, 1, 0);
+    t.v[0] = ColouredVertex(0, 0, 0, 1, 0), t.v[1] = ColouredVertex(32, 0, 0, 1, 0), t.v[2] = ColouredVertex(0, 16, 0, 1, 0);
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
     z_->Z3D_UnlockHardware(ctx_);
     EXPECT_EQ(Pixel(2, 2), 0xF800u);  // inside: the current colour
@@ -115,7 +109,7 @@ TEST_F(Permedia2Library, SmoothLinesPointsAndDepthThroughTheLibrary) {
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
     // A horizontal line from red to black: red falls by 255/32 a pixel, in 5 bits.
     Z3D_Line line{};
-    line.v[0] = V(0, 20, 1, 0, 0), line.v[1] = V(32, 20, 0, 0, 0);
+    line.v[0] = ColouredVertex(0, 20, 1, 0, 0), line.v[1] = ColouredVertex(32, 20, 0, 0, 0);
     ASSERT_EQ(z_->Z3D_DrawLine(ctx_, &line), 0);
     for (ULONG x = 0; x < 32; x++) {
         const ULONG red8 = ULONG(255.0 * (32 - x) / 32 + 0.5);
@@ -123,16 +117,16 @@ TEST_F(Permedia2Library, SmoothLinesPointsAndDepthThroughTheLibrary) {
     }
     EXPECT_EQ(Pixel(32, 20), 0u); // the end pixel is left out
     Z3D_Point pt{};
-    pt.v = V(40.5f, 25.5f, 0, 0, 1);
+    pt.v = ColouredVertex(40.5f, 25.5f, 0, 0, 1);
     ASSERT_EQ(z_->Z3D_DrawPoint(ctx_, &pt), 0);
     EXPECT_EQ(Pixel(40, 25), 0x001Fu);
     // Depth: the nearer triangle wins whichever comes second.
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_ZTest, Z3D_ENABLE), 0);
     ASSERT_EQ(z_->Z3D_SetZCompare(ctx_, 2), 0); // less
     Z3D_Triangle nearT{}, farT{};
-    nearT.v[0] = V(0, 0, 0, 1, 0), nearT.v[1] = V(16, 0, 0, 1, 0), nearT.v[2] = V(0, 16, 0, 1, 0);
+    nearT.v[0] = ColouredVertex(0, 0, 0, 1, 0), nearT.v[1] = ColouredVertex(16, 0, 0, 1, 0), nearT.v[2] = ColouredVertex(0, 16, 0, 1, 0);
     for (auto &v : nearT.v) v.z = 0.25;
-    farT.v[0] = V(0, 0, 1, 0, 0), farT.v[1] = V(16, 0, 1, 0, 0), farT.v[2] = V(0, 16, 1, 0, 0);
+    farT.v[0] = ColouredVertex(0, 0, 1, 0, 0), farT.v[1] = ColouredVertex(16, 0, 1, 0, 0), farT.v[2] = ColouredVertex(0, 16, 1, 0, 0);
     for (auto &v : farT.v) v.z = 0.5;
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &nearT), 0);
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &farT), 0);
@@ -157,7 +151,7 @@ int Byte(float f) { return int(std::nearbyint(double(f) * 255.0)); }
 
 // A vertex for the library and its twin for the reference.
 Z3D_Vertex Vtx(float x, float y, float r, float g, float b, float u = 0, float v = 0) {
-    Z3D_Vertex out = V(x, y, r, g, b);
+    Z3D_Vertex out = ColouredVertex(x, y, r, g, b);
     out.u = u, out.v = v;
     return out;
 }
@@ -265,7 +259,7 @@ TEST_F(Permedia2Library, TexturedTrianglesMatchTheReference) {
     // Texturing without a texture draws nothing and says why.
     ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
     Z3D_Triangle t{};
-    t.v[0] = V(0, 0, 1, 1, 1), t.v[1] = V(8, 0, 1, 1, 1), t.v[2] = V(0, 8, 1, 1, 1);
+    t.v[0] = ColouredVertex(0, 0, 1, 1, 1), t.v[1] = ColouredVertex(8, 0, 1, 1, 1), t.v[2] = ColouredVertex(0, 8, 1, 1, 1);
     EXPECT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), Z3DERR_NoTexture);
     z_->Z3D_UnlockHardware(ctx_);
 }
@@ -375,12 +369,12 @@ TEST_F(Permedia2Library, CombinedClearAndSwappedBuffers) {
     Z3D_Color red{1, 0, 0, 1};
     z_->Z3D_SetCurrentColor(ctx_, &red);
     Z3D_Triangle t{};
-    t.v[0] = V(0, 0, 1, 0, 0), t.v[1] = V(16, 0, 1, 0, 0), t.v[2] = V(0, 16, 1, 0, 0);
+    t.v[0] = ColouredVertex(0, 0, 1, 0, 0), t.v[1] = ColouredVertex(16, 0, 1, 0, 0), t.v[2] = ColouredVertex(0, 16, 1, 0, 0);
     ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
     ASSERT_EQ(z_->Z3D_SetDrawRegion(ctx_, &back2, 0, nullptr), 0);
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
     ASSERT_EQ(z_->Z3D_SetDrawRegion(ctx_, &bm_, 0, nullptr), 0);
-    t.v[0] = V(40, 20, 1, 0, 0), t.v[1] = V(56, 20, 1, 0, 0), t.v[2] = V(40, 30, 1, 0, 0);
+    t.v[0] = ColouredVertex(40, 20, 1, 0, 0), t.v[1] = ColouredVertex(56, 20, 1, 0, 0), t.v[2] = ColouredVertex(40, 30, 1, 0, 0);
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
     z_->Z3D_UnlockHardware(ctx_);
     EXPECT_EQ(ULONG(second[2 * (2 * kWidth + 2)]) << 8 | second[2 * (2 * kWidth + 2) + 1], 0xF800u);

@@ -4,6 +4,7 @@
 // video memory, and the pictures the model draws are read back and compared with the
 // reference rasterizer. Packets are read back from the model's queue.
 #include "../../../api/tests/zelt3d_fixture.h"
+#include "../../shared/tests/library_test_support.h"
 #include "../../shared/tests/reference_raster.h"
 #include <hw_fixture.h>
 #include <radeon/radeon_chip.h>
@@ -22,12 +23,7 @@ namespace {
 
 constexpr ULONG kWidth = 64, kHeight = 32, kMode = 0x50071000;
 
-Z3D_Vertex V(float x, float y, float r, float g, float b, float a = 1) {
-    Z3D_Vertex v{};
-    v.x = x, v.y = y, v.w = 1;
-    v.color.red = r, v.color.green = g, v.color.blue = b, v.color.alpha = a;
-    return v;
-}
+using zelt3d_test::ColouredVertex;
 // The chip's 8-bit channel of a colour component as the driver sends it: x 255 rounded.
 ULONG Byte(float f) { return ULONG(std::nearbyint(double(f) * 255.0)); }
 ULONG FloatBits(float f) {
@@ -39,9 +35,7 @@ ULONG FloatBits(float f) {
 class RadeonLibrary : public tavro::testing::HardwareTest {
 protected:
     static void SetUpTestSuite() {
-        for (const char *name : {"dos.library", "graphics.library", "utility.library", "intuition.library",
-                                 "locale.library", "newlib.library", "expansion.library"})
-            IExec->CloseLibrary(IExec->OpenLibrary(name, 0));
+        zelt3d_test::LoadTheLibrariesDriversOpen();
     }
     void SetUp() override {
         HardwareTest::SetUp();
@@ -161,12 +155,12 @@ TEST_F(RadeonLibrary, TrianglesMatchTheReference) {
     Z3D_Color red{1, 0, 0, 1};
     z_->Z3D_SetCurrentColor(ctx_, &red);
     Z3D_Triangle flat{};
-    flat.v[0] = V(0, 0, 0, 1, 0), flat.v[1] = V(32, 0, 0, 1, 0), flat.v[2] = V(0, 16, 0, 1, 0);
+    flat.v[0] = ColouredVertex(0, 0, 0, 1, 0), flat.v[1] = ColouredVertex(32, 0, 0, 1, 0), flat.v[2] = ColouredVertex(0, 16, 0, 1, 0);
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &flat), 0);
     // Gouraud over the other half of the region.
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
     Z3D_Triangle smooth{};
-    smooth.v[0] = V(63.5f, 1.25f, 1, 0, 0), smooth.v[1] = V(40.2f, 31, 0, 1, 0.5f), smooth.v[2] = V(20, 20.7f, 0, 0, 1);
+    smooth.v[0] = ColouredVertex(63.5f, 1.25f, 1, 0, 0), smooth.v[1] = ColouredVertex(40.2f, 31, 0, 1, 0.5f), smooth.v[2] = ColouredVertex(20, 20.7f, 0, 0, 1);
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &smooth), 0);
     z_->Z3D_UnlockHardware(ctx_);
 
@@ -207,7 +201,7 @@ TEST_F(RadeonLibrary, ImmediatePacketsFollowTheState) {
     TakeDraws();
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
     Z3D_Triangle t{};
-    t.v[0] = V(0, 0, 1, 0.5f, 0, 1), t.v[1] = V(10, 0, 0, 0, 0), t.v[2] = V(0, 10, 0, 0, 0);
+    t.v[0] = ColouredVertex(0, 0, 1, 0.5f, 0, 1), t.v[1] = ColouredVertex(10, 0, 0, 0, 0), t.v[2] = ColouredVertex(0, 10, 0, 0, 0);
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
     std::vector<QueuePacket> draws = TakeDraws();
     ASSERT_EQ(draws.size(), 1u);
@@ -231,7 +225,7 @@ TEST_F(RadeonLibrary, ImmediatePacketsFollowTheState) {
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Culling, Z3D_DISABLE), 0);
 
     // A loop of three sends a strip of four whose last vertex is the first.
-    Z3D_Vertex loop[3] = {V(1, 1, 1, 0, 0), V(20, 1, 0, 1, 0), V(1, 20, 0, 0, 1)};
+    Z3D_Vertex loop[3] = {ColouredVertex(1, 1, 1, 0, 0), ColouredVertex(20, 1, 0, 1, 0), ColouredVertex(1, 20, 0, 0, 1)};
     Z3D_LineList ll{3, loop, nullptr, 1.0f};
     ASSERT_EQ(z_->Z3D_DrawLineLoop(ctx_, &ll), 0);
     draws = TakeDraws();
@@ -260,7 +254,7 @@ TEST_F(RadeonLibrary, ImmediatePacketsFollowTheState) {
     // 4003 words: refused after the state went.
     ASSERT_EQ(z_->Z3D_AllocZBuffer(ctx_), 0);
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Specular, Z3D_ENABLE), 0);
-    std::vector<Z3D_Vertex> many(500, V(1, 1, 0, 0, 0));
+    std::vector<Z3D_Vertex> many(500, ColouredVertex(1, 1, 0, 0, 0));
     Z3D_TriangleList strip{500, many.data(), nullptr};
     TakeGroups();
     EXPECT_EQ(z_->Z3D_DrawTriangleStrip(ctx_, &strip), Z3DERR_BadArgs);
@@ -320,7 +314,7 @@ TEST_F(RadeonLibrary, DepthAndStencil) {
     ASSERT_EQ(z_->Z3D_SetZCompare(ctx_, 2), 0); // less
     Z3D_Color green{0, 1, 0, 1}, redc{1, 0, 0, 1};
     Z3D_Triangle t{};
-    t.v[0] = V(0, 0, 0, 0, 0), t.v[1] = V(16, 0, 0, 0, 0), t.v[2] = V(0, 16, 0, 0, 0);
+    t.v[0] = ColouredVertex(0, 0, 0, 0, 0), t.v[1] = ColouredVertex(16, 0, 0, 0, 0), t.v[2] = ColouredVertex(0, 16, 0, 0, 0);
     for (auto &v : t.v) v.z = 0.25;
     z_->Z3D_SetCurrentColor(ctx_, &green);
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
@@ -342,13 +336,13 @@ TEST_F(RadeonLibrary, DepthAndStencil) {
     ASSERT_EQ(z_->Z3D_SetStencilOp(ctx_, 1, 1, 3), 0);        // keep, keep, replace
     ASSERT_EQ(z_->Z3D_SetStencilWriteMask(ctx_, 0xFF), 0);
     Z3D_Triangle mark{};
-    mark.v[0] = V(10, 2, 0, 0, 0), mark.v[1] = V(40, 2, 0, 0, 0), mark.v[2] = V(10, 28, 0, 0, 0);
+    mark.v[0] = ColouredVertex(10, 2, 0, 0, 0), mark.v[1] = ColouredVertex(40, 2, 0, 0, 0), mark.v[2] = ColouredVertex(10, 28, 0, 0, 0);
     z_->Z3D_SetCurrentColor(ctx_, &redc);
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &mark), 0);
     ASSERT_EQ(z_->Z3D_SetStencilFunc(ctx_, 5, 1, 0xFF), 0); // equal
     ASSERT_EQ(z_->Z3D_SetStencilOp(ctx_, 1, 1, 1), 0);
     z_->Z3D_SetCurrentColor(ctx_, &green);
-    Z3D_Vertex quad[4] = {V(0, 0, 0, 0, 0), V(0, 32, 0, 0, 0), V(64, 32, 0, 0, 0), V(64, 0, 0, 0, 0)};
+    Z3D_Vertex quad[4] = {ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(0, 32, 0, 0, 0), ColouredVertex(64, 32, 0, 0, 0), ColouredVertex(64, 0, 0, 0, 0)};
     Z3D_TriangleList fan{4, quad, nullptr};
     ASSERT_EQ(z_->Z3D_DrawTriangleFan(ctx_, &fan), 0);
     z_->Z3D_UnlockHardware(ctx_);
@@ -401,7 +395,7 @@ TEST_F(RadeonLibrary, OptionsReachTheChip) {
         Create();
         ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
         Z3D_Triangle t{};
-        t.v[0] = V(0, 0, 0, 0, 0), t.v[1] = V(4, 0, 0, 0, 0), t.v[2] = V(0, 4, 0, 0, 0);
+        t.v[0] = ColouredVertex(0, 0, 0, 0, 0), t.v[1] = ColouredVertex(4, 0, 0, 0, 0), t.v[2] = ColouredVertex(0, 4, 0, 0, 0);
         ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
         z_->Z3D_UnlockHardware(ctx_);
         EXPECT_EQ(chip_->Register(c.reg) & c.mask, c.want);
