@@ -20,6 +20,7 @@
 #include <proto/exec.h>
 #include <cstdio>
 #include <cstring>
+#include <tavro/quiet_requesters.h>
 
 namespace {
 
@@ -157,12 +158,11 @@ int CDestinationPage::HandleInput(ULONG result, UWORD code) {
     if ((result >> 16) != 2) return 0;
     const UWORD id = UWORD(result & 0xFFFF);
     if (id == drawerId_ && drawer_) {
-        auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-        APTR previous = me->pr_WindowPtr;
-        me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-        gfRequest request{GFILE_REQUEST, intuiWindow_};
-        IIntuition->DoMethodA(drawer_, reinterpret_cast<Msg>(&request));
-        me->pr_WindowPtr = previous;
+        {
+            tavro::QuietRequesters quiet;
+            gfRequest request{GFILE_REQUEST, intuiWindow_};
+            IIntuition->DoMethodA(drawer_, reinterpret_cast<Msg>(&request));
+        }
         ComputeFreeSpace();
         return 1;
     }

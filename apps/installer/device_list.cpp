@@ -6,24 +6,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <tavro/quiet_requesters.h>
 
 namespace {
-
-// Requesters of the calling process stay off while drives are examined.
-class RequestersOff {
-public:
-    RequestersOff() : process_(reinterpret_cast<Process *>(IExec->FindTask(nullptr))) {
-        saved_ = process_->pr_WindowPtr;
-        process_->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-    }
-    ~RequestersOff() { process_->pr_WindowPtr = saved_; }
-    RequestersOff(const RequestersOff &) = delete;
-    RequestersOff &operator=(const RequestersOff &) = delete;
-
-private:
-    Process *process_;
-    APTR saved_;
-};
 
 // "NAME:" of every device that has its handler running, in list order.
 std::vector<std::string> StartedDevices() {
@@ -63,7 +48,7 @@ bool AppendDevice(PyObject *list, const std::string &name, InfoData *info) {
 PyObject *DeviceList() {
     PyObject *list = PyList_New(0);
     if (!list) return nullptr;
-    RequestersOff quiet;
+    tavro::QuietRequesters quiet; // no requesters while drives are examined
     std::vector<std::string> names;
     for (std::string &name : StartedDevices())
         if (IDOS->IsFileSystem(name.c_str())) names.push_back(std::move(name));

@@ -4,6 +4,7 @@
 #include <dos/dosextens.h>
 #include <strings.h>
 #include <cstring>
+#include <tavro/quiet_requesters.h>
 
 namespace asyncqn {
 namespace {
@@ -12,13 +13,7 @@ constexpr LONG kSoftLink = 1, kHardLink = 0; // MakeLink's kind
 
 bool CountsAsDrawer(LONG type) { return type >= 0 && type != ST_SOFTLINK; }
 
-// Switches the task's system requesters off while it lives.
-struct QuietRequesters {
-    Process *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    APTR saved = me->pr_WindowPtr;
-    QuietRequesters() { me->pr_WindowPtr = reinterpret_cast<APTR>(-1); }
-    ~QuietRequesters() { me->pr_WindowPtr = saved; }
-};
+using tavro::QuietRequesters;
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include <strings.h>
 #include <cstdio>
 #include <cstring>
+#include <tavro/quiet_requesters.h>
 
 namespace asyncqn {
 namespace {
@@ -112,14 +113,14 @@ void NewDrawer(STRPTR text, bool icons) {
 void Execute(Screen *screen, CONST_STRPTR text) {
     AddHistory(text);
     SaveHistory();
-    auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    APTR savedWindow = me->pr_WindowPtr;
-    me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-    BPTR lock = IDOS->Lock(text, SHARED_LOCK);
-    FileInfoBlock fib;
-    bool drawer = lock && IDOS->Examine(lock, &fib) && fib.fib_DirEntryType >= 0 && fib.fib_DirEntryType != ST_SOFTLINK;
-    IDOS->UnLock(lock);
-    me->pr_WindowPtr = savedWindow;
+    bool drawer;
+    {
+        tavro::QuietRequesters quiet;
+        BPTR lock = IDOS->Lock(text, SHARED_LOCK);
+        FileInfoBlock fib;
+        drawer = lock && IDOS->Examine(lock, &fib) && fib.fib_DirEntryType >= 0 && fib.fib_DirEntryType != ST_SOFTLINK;
+        IDOS->UnLock(lock);
+    }
     if (drawer) {
         if (!IQuarn->OpenQuarnObject(text, TAG_DONE)) ShowHookError("%s", ULONG(CatalogText(163)));
         return;

@@ -25,6 +25,7 @@
 #include <proto/exec.h>
 #include <cstdio>
 #include <cstring>
+#include <tavro/quiet_requesters.h>
 
 namespace iconinfo {
 namespace {
@@ -329,11 +330,8 @@ ULONG WindowInputHook(Hook *hook, APTR, APTR message) {
     case IDCMP_DISKINSERTED: {
         if (im->Class == IDCMP_DISKINSERTED && Switch(ArgAutoClose)) break;
         // No "insert volume" requesters while the volume is looked at again.
-        auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-        APTR requesters = me->pr_WindowPtr;
-        me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+        tavro::QuietRequesters quiet;
         if (FillWindow(iw)) RelayoutWindow(iw);
-        me->pr_WindowPtr = requesters;
         break;
     }
     case IDCMP_RAWKEY:

@@ -24,6 +24,8 @@ struct TaskPrivate {
     ULONG uniqueId = 0;
     char *nameCopy = nullptr;     // the kernel's copy of the task name
     ULONG recordSize = 0;
+    void *guardedMapping = nullptr; // a plain task's record and the barred page behind it
+    size_t guardedSize = 0;
     APTR extension = nullptr;     // free for platform libraries (dos keeps its process data here)
     void (*launch)(struct Task *) = nullptr; // runs the entry; dos wraps processes with it
     struct Task *task = nullptr;

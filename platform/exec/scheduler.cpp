@@ -16,6 +16,7 @@
 #include <tavro/host.h>
 #include <tavro/hostcall.h>
 #include <cstring>
+#include <sys/mman.h>
 #include <deque>
 
 namespace tavro {
@@ -78,9 +79,38 @@ void Dispatch(Task *next) {
 
 // Frees a task record nobody needs any more: its task has ended, its host thread has left
 // it and no hold is left. Called with gSchedLock held.
+// A plain task's record ends where a barred page begins: code that takes the task for a
+// process and touches a process field stops there at once, instead of quietly changing
+// whatever memory follows the record.
+constexpr size_t kPage = 4096;
+
+char *AllocGuardedRecord(size_t size, void **mapping, size_t *mapped) {
+    const size_t used = (size + kPage - 1) / kPage * kPage;
+    void *m = mmap(nullptr, used + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    char *base = static_cast<char *>(m);
+    if (mprotect(base + used, kPage, PROT_NONE) != 0) {
+        munmap(m, used + kPage);
+        return nullptr;
+    }
+    *mapping = m;
+    *mapped = used + kPage;
+    // Fresh mappings are zero, as MEMF_CLEAR asks; the bookkeeping in front keeps its
+    // alignment, which may leave a few bytes between the record and the barred page.
+    char *start = base + used - size;
+    return start - reinterpret_cast<uintptr_t>(start) % alignof(TaskPrivate);
+}
+
 void FreeIfUnused(TaskPrivate *p) {
     if (!p->removed || !p->threadDone || p->holds > 0) return;
     Task *t = p->task;
+    if (void *mapping = p->guardedMapping) {
+        const size_t mapped = p->guardedSize;
+        KernelFree(p->nameCopy);
+        p->~TaskPrivate();
+        munmap(mapping, mapped);
+        return;
+    }
     KernelFree(p->nameCopy);
     p->~TaskPrivate();
     KernelFree(reinterpret_cast<char *>(t) - sizeof(TaskPrivate));
@@ -489,10 +519,16 @@ void RunTaskEntry(Task *t) {
 Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const TagItem *tags, ULONG recordSize,
               UBYTE nodeType, void (*launch)(Task *)) {
     if (recordSize < sizeof(Task)) recordSize = sizeof(Task);
-    char *mem = static_cast<char *>(KernelAlloc(sizeof(TaskPrivate) + recordSize, MEMF_CLEAR | MEMF_SHARED));
+    void *mapping = nullptr;
+    size_t mapped = 0;
+    const size_t size = sizeof(TaskPrivate) + recordSize;
+    char *mem = nodeType == NT_TASK ? AllocGuardedRecord(size, &mapping, &mapped)
+                                    : static_cast<char *>(KernelAlloc(ULONG(size), MEMF_CLEAR | MEMF_SHARED));
     if (!mem) return nullptr;
     TaskPrivate *p = new (mem) TaskPrivate();
     Task *t = reinterpret_cast<Task *>(mem + sizeof(TaskPrivate));
+    p->guardedMapping = mapping;
+    p->guardedSize = mapped;
     p->task = t;
     p->entry = entry;
     p->launch = launch;
@@ -526,7 +562,8 @@ Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const Ta
         lk.unlock();
         KernelFree(p->nameCopy);
         p->~TaskPrivate();
-        KernelFree(mem);
+        if (mapping) munmap(mapping, mapped);
+        else KernelFree(mem);
         return nullptr;
     }
     p->started = true;

@@ -11,6 +11,7 @@
 #include <proto/dos.h>
 #include <dos/dostags.h>
 #include <cstring>
+#include <tavro/quiet_requesters.h>
 
 namespace opener {
 namespace {
@@ -180,14 +181,11 @@ private:
 
     // Without debug mode, clients whose program cannot be read are not offered.
     void DropMissingClients(TypeFile &types) {
-        auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-        APTR window = me->pr_WindowPtr;
-        me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+        tavro::QuietRequesters quiet;
         std::vector<TypeEntry> kept;
         for (TypeEntry &e : types.entries)
             if (e.kind != EntryKind::ClientPath || Readable(e.value)) kept.push_back(std::move(e));
         types.entries = std::move(kept);
-        me->pr_WindowPtr = window;
     }
 
     Results ChooseClient(const TypeFile &types, const std::string &argument, signed char &chosen) {
@@ -254,11 +252,11 @@ private:
     // When the device names a configuration program, the user may start it for the type.
     void OfferConfiguration() {
         if (ctx_.startupText.empty()) return;
-        auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-        APTR window = me->pr_WindowPtr;
-        me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-        bool there = Readable(ctx_.startupText);
-        me->pr_WindowPtr = window;
+        bool there;
+        {
+            tavro::QuietRequesters quiet;
+            there = Readable(ctx_.startupText);
+        }
         if (!there) return;
         const ULONG a[] = {Arg(DosText(-1007)), Arg(typeFileName_)};
         if (AskAfterPause("%s\n%s", a, DosText(-199), TDRIMAGE_QUESTION) != 1) return;

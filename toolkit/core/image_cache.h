@@ -6,6 +6,7 @@
 #include "kelmaster_private.h"
 #include <exec/lists.h>
 #include <kel/renderinfo.h>
+#include <tavro/quiet_requesters.h>
 
 struct KEL_ImageRecord;
 using KEL_ImageDrawFn = void (*)(KEL_RenderInfo *ri, KEL_ImageRecord *record, LONG left, LONG top, LONG width,
@@ -87,18 +88,8 @@ KEL_ImageRecord *MakePictureImage(KEL_RenderInfo *ri, CONST_STRPTR spec, ULONG f
 // mode, 12 centred.
 ULONG PictureImageAttr(KEL_ImageRecord *record, ULONG attr);
 
-// Suppresses the platform's error requesters of this process while it lives.
-class QuietRequesters {
-public:
-    QuietRequesters();
-    ~QuietRequesters();
-    QuietRequesters(const QuietRequesters &) = delete;
-    QuietRequesters &operator=(const QuietRequesters &) = delete;
+using tavro::QuietRequesters;
 
-private:
-    struct Process *process_;
-    APTR saved_;
-};
 // Opens a file without error requesters; mode 1005 locks an existing file shared first.
 // 0 when it cannot be opened.
 BPTR SafeOpen(CONST_STRPTR path, LONG mode);

@@ -17,12 +17,6 @@
 #include <proto/exec.h>
 
 
-QuietRequesters::QuietRequesters() : process_(reinterpret_cast<Process *>(IExec->FindTask(nullptr))) {
-    saved_ = process_->pr_WindowPtr;
-    process_->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-}
-QuietRequesters::~QuietRequesters() { process_->pr_WindowPtr = saved_; }
-
 BPTR SafeOpen(CONST_STRPTR path, LONG mode) {
     QuietRequesters quiet;
     if (mode != MODE_OLDFILE) return IDOS->Open(path, mode);

@@ -7,6 +7,7 @@
 #include <intuition/screens.h>
 #include <graphics/clip.h>
 #include <kel/ids/window.h>
+#include <tavro/quiet_requesters.h>
 
 namespace {
 
@@ -18,13 +19,9 @@ constexpr ULONG kGestureWindowFlags = WFLG_RMBTRAP | WFLG_REPORTMOUSE;
 
 // "env:kel/nolock" switches locking off; looked for without a requester.
 bool NoLockFlagFile() {
-    Task *me = IExec->FindTask(nullptr);
-    Process *process = me->tc_Node.ln_Type == NT_PROCESS ? reinterpret_cast<Process *>(me) : nullptr;
-    APTR oldWindow = process ? process->pr_WindowPtr : nullptr;
-    if (process) process->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+    tavro::QuietRequesters quiet;
     BPTR lock = IDOS->Lock("env:kel/nolock", SHARED_LOCK);
     if (lock) IDOS->UnLock(lock);
-    if (process) process->pr_WindowPtr = oldWindow;
     return lock != 0;
 }
 

@@ -9,6 +9,7 @@
 #include <intuition/screens.h>
 #include <stdio.h>
 #include <string.h>
+#include <tavro/quiet_requesters.h>
 #include <kel/ids/notify.h>
 #include <kel/ids/services.h>
 
@@ -51,12 +52,12 @@ CONST_STRPTR ConfigText(Object *obj, ULONG item) { return reinterpret_cast<CONST
 
 bool FastPathFlagFile() {
     if (gFastPath == FlagFile::Untested) {
-        auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-        APTR oldWindow = me->pr_WindowPtr;
-        me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-        BPTR lock = IDOS->Lock("env:kel/fastppa", SHARED_LOCK);
-        if (lock) IDOS->UnLock(lock);
-        me->pr_WindowPtr = oldWindow;
+        BPTR lock;
+        {
+            tavro::QuietRequesters quiet;
+            lock = IDOS->Lock("env:kel/fastppa", SHARED_LOCK);
+            if (lock) IDOS->UnLock(lock);
+        }
         gFastPath = lock ? FlagFile::Present : FlagFile::Absent;
     }
     return gFastPath == FlagFile::Present;

@@ -124,16 +124,4 @@ InfoBlock::~InfoBlock() {
     if (fib_) IDOS->FreeDosObject(DOS_FIB, fib_);
 }
 
-RequestersOff::RequestersOff() {
-    Task *me = IExec->FindTask(nullptr);
-    if (me->tc_Node.ln_Type != NT_PROCESS) return;
-    process_ = reinterpret_cast<Process *>(me);
-    saved_ = process_->pr_WindowPtr;
-    process_->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-}
-
-RequestersOff::~RequestersOff() {
-    if (process_) process_->pr_WindowPtr = saved_;
-}
-
 } // namespace classlib

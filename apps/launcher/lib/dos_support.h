@@ -6,6 +6,7 @@
 #include "estring.h"
 #include <initializer_list>
 #include <proto/dos.h>
+#include <tavro/quiet_requesters.h>
 
 namespace classlib {
 
@@ -74,17 +75,7 @@ private:
 };
 
 // Keeps the platform's requesters away from the running process while it lives.
-class RequestersOff {
-public:
-    RequestersOff();
-    ~RequestersOff();
-    RequestersOff(const RequestersOff &) = delete;
-    RequestersOff &operator=(const RequestersOff &) = delete;
-
-private:
-    struct Process *process_ = nullptr;
-    APTR saved_ = nullptr;
-};
+using RequestersOff = tavro::QuietRequesters;
 
 } // namespace classlib
 

@@ -4,6 +4,7 @@
 #include "task_harness.h"
 #include <system_fixture.h>
 #include <tavro/hostcall.h>
+#include <dos/dosextens.h>
 #include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
@@ -215,6 +216,22 @@ TEST_F(TaskLifetime, ABreakSignalCutsTheHostCallShort) {
     EXPECT_TRUE(blocked.revents & POLLIN) << "the hook did not wake the call";
     EXPECT_EQ(blocked.breakSignals, ULONG(SIGBREAKF_CTRL_C));
     for (int fd : {data[0], data[1], wake[0], wake[1]}) close(fd);
+}
+
+// Code that takes a plain task for a process and touches a process field stops at once,
+// rather than changing whatever memory follows the task's record.
+ULONG ReadTheWindowField() {
+    return ULONG(reinterpret_cast<Process *>(IExec->FindTask(nullptr))->pr_WindowPtr);
+}
+
+TEST_F(TaskLifetime, APlainTaskTakenForAProcessStopsAtItsFirstProcessField) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts a whole system of its own
+    EXPECT_DEATH(
+        {
+            TaskGroup group;
+            group.Spawn("as a process", 0, reinterpret_cast<APTR>(&ReadTheWindowField));
+        },
+        "");
 }
 
 } // namespace

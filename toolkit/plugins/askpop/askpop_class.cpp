@@ -19,6 +19,7 @@
 #include <kel/ids/filelists.h>
 #include <kel/ids/gadgets.h>
 #include <kel/ids/notify.h>
+#include <tavro/quiet_requesters.h>
 
 #define ASKPOP_REVISION 223
 
@@ -68,16 +69,13 @@ void FileItems(AskpopData *d, TagItem *t, const char *text) {
     char *file = d->copy + n; // empty
     bool drawer = n && (text[n - 1] == '/' || text[n - 1] == ':');
     if (n && !drawer) {
-        auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-        APTR window = me->pr_WindowPtr;
-        me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+        tavro::QuietRequesters quiet;
         if (BPTR lock = IDOS->Lock(text, SHARED_LOCK)) {
             FileInfoBlock *fib = static_cast<FileInfoBlock *>(IDOS->AllocDosObject(DOS_FIB, nullptr));
             drawer = fib && IDOS->Examine(lock, fib) && fib->fib_DirEntryType > 0;
             if (fib) IDOS->FreeDosObject(DOS_FIB, fib);
             IDOS->UnLock(lock);
         }
-        me->pr_WindowPtr = window;
     }
     if (!drawer && n) {
         // Drawer and file as two texts in the copy: the drawer keeps its separator.

@@ -15,6 +15,7 @@
 #include <kel/ids/list.h>
 #include <kel/ids/notify.h>
 #include <kel/ids/window.h>
+#include <tavro/quiet_requesters.h>
 
 #define DRIVEROSTER_REVISION 232
 
@@ -77,9 +78,7 @@ ULONG ConstructFunc(Hook *hook, APTR pool, APTR message) {
     snprintf(e->de_Name, sizeof e->de_Name, "%s", found->name);
     switch (found->type) {
     case DLT_DEVICE: {
-        auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-        APTR window = me->pr_WindowPtr;
-        me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+        tavro::QuietRequesters quiet;
         if (BPTR lock = IDOS->Lock(e->de_Name, SHARED_LOCK)) {
             InfoData info{};
             if (IDOS->Info(lock, &info)) {
@@ -88,7 +87,6 @@ ULONG ConstructFunc(Hook *hook, APTR pool, APTR message) {
             }
             IDOS->UnLock(lock);
         }
-        me->pr_WindowPtr = window;
         e->de_Kind = e->de_Total > DRIVEROSTER_DISK_LIMIT ? DRIVEROSTER_KIND_HARDDISK : DRIVEROSTER_KIND_DISK;
         for (const char *m : kMemoryNames)
             if (CompareNoCase(m, e->de_Name) == 0) e->de_Kind = DRIVEROSTER_KIND_MEMORY;

@@ -9,6 +9,7 @@
 #include <proto/exec.h>
 #include <cstdio>
 #include <cstring>
+#include <tavro/quiet_requesters.h>
 
 namespace foldview {
 
@@ -309,9 +310,7 @@ void FreeBatch(Batch *batch) {
 ULONG ProcessMethod(KELP_Class *cl, Object *obj, const ULONG *msg) {
     FoldviewData *d = DataOf(cl, obj);
     const volatile LONG *kill = reinterpret_cast<const LONG *>(msg[1]);
-    auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    APTR window = me->pr_WindowPtr;
-    me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+    tavro::QuietRequesters quiet;
     Reader r{};
     r.d = d;
     r.obj = obj;
@@ -363,7 +362,6 @@ ULONG ProcessMethod(KELP_Class *cl, Object *obj, const ULONG *msg) {
     r.DropPending();
     if (r.control) IDOS->FreeDosObject(DOS_EXALLCONTROL, r.control);
     if (r.fib) IDOS->FreeDosObject(DOS_FIB, r.fib);
-    me->pr_WindowPtr = window;
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <kel/ids/notify.h>
 #include <kel/ids/services.h>
 #include <kel/ids/window.h>
+#include <tavro/quiet_requesters.h>
 
 namespace kel::tint {
 namespace {
@@ -116,12 +117,9 @@ ULONG RgbWindowFunc(Hook *, APTR object, APTR message) {
 } // namespace
 
 bool NamedColoursInstalled() {
-    auto *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    APTR window = me->pr_WindowPtr;
-    me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+    tavro::QuietRequesters quiet;
     BPTR lock = IDOS->Lock(kFile, SHARED_LOCK);
     if (lock) IDOS->UnLock(lock);
-    me->pr_WindowPtr = window;
     return lock != 0;
 }
 

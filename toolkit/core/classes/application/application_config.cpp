@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <kel/ids/application.h>
 #include <kel/ids/window.h>
+#include <tavro/quiet_requesters.h>
 
 namespace {
 
@@ -15,13 +16,9 @@ void PathFor(ApplicationData *d, ULONG name, char path[64]) { BuildFileName(d, n
 
 // Tests for the file with system requesters held back.
 bool FileExists(CONST_STRPTR path) {
-    auto *self = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    const bool process = self->pr_Task.tc_Node.ln_Type == NT_PROCESS;
-    APTR window = process ? self->pr_WindowPtr : nullptr;
-    if (process) self->pr_WindowPtr = reinterpret_cast<APTR>(-1);
+    tavro::QuietRequesters quiet;
     BPTR lock = IDOS->Lock(path, SHARED_LOCK);
     if (lock) IDOS->UnLock(lock);
-    if (process) self->pr_WindowPtr = window;
     return lock != 0;
 }
 

@@ -13,6 +13,7 @@
 #include <kel/ids/application.h>
 #include <kel/ids/notify.h>
 #include <kel/ids/window.h>
+#include <tavro/quiet_requesters.h>
 
 namespace {
 
@@ -49,16 +50,14 @@ template <typename F> Object *FirstOpen(ApplicationData *d, F accept) {
 // The first icon that loads of the default icon files and the platform's defaults, with
 // the volume requesters held off; a program icon's type is 0 on the desktop.
 DiskObject *LoadDefaultIcon(ApplicationData *d) {
-    auto *self = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    const bool process = self->pr_Task.tc_Node.ln_Type == NT_PROCESS;
-    APTR requesters = process ? self->pr_WindowPtr : nullptr;
-    if (process) self->pr_WindowPtr = reinterpret_cast<APTR>(-1);
     DiskObject *icon = nullptr;
-    for (CONST_STRPTR name : {"env:sys/def_kel", "kel:Icons/def_kel"})
-        if (!icon) icon = d->iconIface->GetDiskObject(name);
-    for (LONG kind : kDefaultIconKinds)
-        if (!icon) icon = d->iconIface->GetDefDiskObject(kind);
-    if (process) self->pr_WindowPtr = requesters;
+    {
+        tavro::QuietRequesters quiet;
+        for (CONST_STRPTR name : {"env:sys/def_kel", "kel:Icons/def_kel"})
+            if (!icon) icon = d->iconIface->GetDiskObject(name);
+        for (LONG kind : kDefaultIconKinds)
+            if (!icon) icon = d->iconIface->GetDefDiskObject(kind);
+    }
     if (icon) icon->do_Type = 0;
     return icon;
 }

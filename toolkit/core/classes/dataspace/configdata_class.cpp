@@ -16,6 +16,7 @@
 #include <kel/ids/application.h>
 #include <kel/ids/area.h>
 #include <kel/ids/notify.h>
+#include <tavro/quiet_requesters.h>
 
 namespace {
 
@@ -183,14 +184,12 @@ bool ReadIfThere(Object *obj, CONST_STRPTR name) {
 // The global settings: the plain-ASCII name first, then the one with the Latin-1 marks.
 void LoadGlobal(Instance *d, Object *obj) {
     static const char *const kGlobalFiles[] = {"env:kel/<<Global>>.prefs", "env:kel/\xAB" "Global\xBB.prefs"};
-    auto *self = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    const bool process = self->pr_Task.tc_Node.ln_Type == NT_PROCESS;
-    APTR window = process ? self->pr_WindowPtr : nullptr;
-    if (process) self->pr_WindowPtr = reinterpret_cast<APTR>(-1); // no system requesters
     bool read = false;
-    for (const char *name : kGlobalFiles)
-        if ((read = ReadIfThere(obj, name))) break;
-    if (process) self->pr_WindowPtr = window;
+    {
+        tavro::QuietRequesters quiet;
+        for (const char *name : kGlobalFiles)
+            if ((read = ReadIfThere(obj, name))) break;
+    }
     if (!read) return;
     if (d->version <= kLastBrokenImages) RepairImageItems(obj);
     d->version = kRunningVersion;

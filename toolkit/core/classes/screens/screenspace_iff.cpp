@@ -6,6 +6,7 @@
 #include <dos/dos.h>
 #include <string.h>
 #include <kel/ids/application.h>
+#include <tavro/quiet_requesters.h>
 
 #define ID_KPUB MAKE_ID('K', 'P', 'U', 'B')
 
@@ -48,12 +49,11 @@ void DescFromRecord(const KPubRecord &r, KEL_PubScreenDesc *d) {
 }
 
 bool Exists(CONST_STRPTR name) {
-    Process *me = reinterpret_cast<Process *>(IExec->FindTask(nullptr));
-    const bool process = me->pr_Task.tc_Node.ln_Type == NT_PROCESS;
-    APTR window = process ? me->pr_WindowPtr : nullptr;
-    if (process) me->pr_WindowPtr = reinterpret_cast<APTR>(-1);
-    BPTR lock = IDOS->Lock(name, SHARED_LOCK);
-    if (process) me->pr_WindowPtr = window;
+    BPTR lock;
+    {
+        tavro::QuietRequesters quiet;
+        lock = IDOS->Lock(name, SHARED_LOCK);
+    }
     if (lock) IDOS->UnLock(lock);
     return lock != 0;
 }
