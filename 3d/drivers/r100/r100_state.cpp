@@ -67,12 +67,13 @@ void BuildLinearFogTable(RadeonDrvContext *d, float end, float start) {
 
 LONG SetState(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG bit, ULONG action) {
     RadeonDrvContext *d = Drv(ctx);
-    d->formatStale = 1;
+    d->formatStale = d->arrayStale = 1;
     const bool on = action == Z3D_ENABLE;
     ULONG &pp = Word(d, R100_PP_CNTL), &rb = Word(d, R100_RB3D_CNTL), &se = Word(d, R100_SE_CNTL);
     auto set = [](ULONG &w, ULONG bits, bool yes) { w = yes ? w | bits : w & ~bits; };
     switch (bit) {
-    case Z3DST_ContextTexEnv: case Z3DST_ChromaTest: case Z3DST_MultiStageBlend: return 0;
+    // Read at draw time; the fog-coordinate array is chosen at the next array draw.
+    case Z3DST_ContextTexEnv: case Z3DST_ChromaTest: case Z3DST_MultiStageBlend: case Z3DST_FogCoordArray: return 0;
     case Z3DST_Texturing:
         pp = (pp & ~0xF0F0u) | (on ? 0x1010u : 0);
         Mark(d, kGCntl);
