@@ -389,3 +389,84 @@ TEST_F(RadeonLibrary, RegisterShadowBesideTheChip) {
 }
 
 } // namespace
+
+namespace {
+
+// Every destination format the driver takes, in the byte order the bitmap's format has:
+// a Gouraud triangle over a cleared region, each pixel read back in that format's own
+// order and compared with the reference in that format's precision.
+TEST_F(RadeonLibrary, EveryDestinationInItsOwnByteOrder) {
+    struct Dest {
+        const char *what;
+        ULONG pixelFormat, bytes;
+        bool little;
+        ULONG (*encode)(ULONG argb); // the reference colour as the format stores it
+    } dests[] = {
+        {"ARGB32", 6, 4, false, [](ULONG v) { return v; }},
+        {"BGRA32", 9, 4, true, [](ULONG v) { return v; }},
+        {"RGB16", 10, 2, false, [](ULONG v) { return (v >> 8 & 0xF800) | (v >> 5 & 0x7E0) | (v >> 3 & 0x1F); }},
+        {"RGB16PC", 4, 2, true, [](ULONG v) { return (v >> 8 & 0xF800) | (v >> 5 & 0x7E0) | (v >> 3 & 0x1F); }},
+        {"RGB15", 11, 2, false, [](ULONG v) { return (v >> 9 & 0x7C00) | (v >> 6 & 0x3E0) | (v >> 3 & 0x1F); }},
+        {"RGB15PC", 5, 2, true, [](ULONG v) { return (v >> 9 & 0x7C00) | (v >> 6 & 0x3E0) | (v >> 3 & 0x1F); }},
+    };
+    Bring();
+    for (const Dest &dst : dests) {
+        SCOPED_TRACE(dst.what);
+        memset(chip_->VideoMemory(), 0, kWidth * kHeight * 4);
+        bm_.BytesPerRow = UWORD(kWidth * dst.bytes);
+        bm_.Depth = UBYTE(dst.bytes * 8);
+        bm_.pad = UWORD(BMPAD_CHUNKY | dst.pixelFormat);
+        Create();
+        ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+        ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
+        Z3D_Triangle t{};
+        t.v[0] = ColouredVertex(2, 1, 1, 0.5f, 0), t.v[1] = ColouredVertex(62, 4, 0, 1, 0.25f),
+        t.v[2] = ColouredVertex(10, 30, 0.125f, 0, 1);
+        ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+        z_->Z3D_UnlockHardware(ctx_);
+        RefVertex rv[3];
+        for (int i = 0; i < 3; i++) {
+            const Z3D_Vertex &v = t.v[i];
+            rv[i] = {v.x, v.y, 0, 0, {double(Byte(v.color.red)), double(Byte(v.color.green)), double(Byte(v.color.blue)), 255}};
+        }
+        std::vector<ULONG> want(kWidth * kHeight, 0);
+        std::vector<bool> drawn(kWidth * kHeight, false); // the others stay 0
+        Raster(kWidth, kHeight, rv, [&](ULONG x, ULONG y, const double *l) {
+            ULONG c[3];
+            for (int k = 0; k < 3; k++) c[k] = ULONG(std::lround(l[0] * rv[0].c[k] + l[1] * rv[1].c[k] + l[2] * rv[2].c[k]));
+            want[y * kWidth + x] = dst.encode(0xFF000000 | c[0] << 16 | c[1] << 8 | c[2]);
+            drawn[y * kWidth + x] = true;
+        });
+        ULONG wrong = 0;
+        for (ULONG y = 0; y < kHeight; y++)
+            for (ULONG x = 0; x < kWidth; x++) {
+                const UBYTE *p = chip_->VideoMemory() + y * bm_.BytesPerRow + x * dst.bytes;
+                ULONG got = 0;
+                for (ULONG k = 0; k < dst.bytes; k++) got |= ULONG(p[dst.little ? k : dst.bytes - 1 - k]) << (8 * k);
+                if (!drawn[y * kWidth + x]) {
+                    if (got != 0 && wrong++ < 3) ADD_FAILURE() << x << "," << y << " drawn outside the triangle";
+                    continue;
+                }
+                // A smooth channel may round one step apart: compare the decoded channels.
+                const ULONG e = want[y * kWidth + x];
+                bool close;
+                if (dst.bytes == 4) {
+                    close = true;
+                    for (int sh : {24, 16, 8, 0}) close &= std::abs(LONG((got >> sh) & 0xFF) - LONG((e >> sh) & 0xFF)) <= 1;
+                } else {
+                    const bool six = dst.encode(0x0000FF00) == 0x7E0;
+                    const int shifts[3] = {six ? 11 : 10, 5, 0};
+                    const ULONG masks[3] = {0x1F, six ? 0x3Fu : 0x1Fu, 0x1F};
+                    close = six || !(got & 0x8000); // 5-5-5 leaves its top bit 0
+                    for (int k = 0; k < 3; k++)
+                        close &= std::abs(LONG((got >> shifts[k]) & masks[k]) - LONG((e >> shifts[k]) & masks[k])) <= 1;
+                }
+                if (!close && wrong++ < 3) ADD_FAILURE() << x << "," << y << " got " << std::hex << got << " want " << e;
+            }
+        EXPECT_EQ(wrong, 0u);
+        z_->Z3D_DestroyContext(ctx_);
+        ctx_ = nullptr;
+    }
+}
+
+} // namespace
