@@ -94,11 +94,6 @@ void ForgetLoaded(RadeonDrvContext *d, const Z3D_Texture *t) {
         if (u == t) u = nullptr;
 }
 
-bool Listed(const MinList *list, const Z3D_Texture *t) {
-    for (const MinNode *n = list->mlh_Head; n->mln_Succ; n = n->mln_Succ)
-        if (reinterpret_cast<const Z3D_Texture *>(n) == t) return true;
-    return false;
-}
 void MoveToHead(MinList *list, Z3D_Texture *t) {
     IExec->Remove(&t->node);
     IExec->AddHead(reinterpret_cast<List *>(list), &t->node);
