@@ -17,10 +17,11 @@ ULONG FloatBits(float f) {
     memcpy(&w, &f, sizeof w);
     return w;
 }
+// w x 255 truncated toward zero; 255 when that is negative or above 255 (or not a number).
 ULONG FogIndex(float w) {
     const float v = w * 255.0f;
-    if (!(v >= 0.0f) || v > 255.0f) return 255; // negative, too large or not a number
-    return ULONG(v);
+    if (!(v > -1.0f) || v >= 256.0f) return 255;
+    return ULONG(LONG(v));
 }
 
 // Emitter i: z = bit 4, texture = bit 3, colour = bit 2, specular = bit 1, fog = bit 0.

@@ -255,6 +255,70 @@ TEST_F(RadeonArrays, InterleavedElements) {
     drv.close();
 }
 
+// All 72 interleaved layouts (bit 8 set or not) with colour, specular, fog and texturing on:
+// the format word names what the element has, and the words are the element's parts in
+// the chip's order; every other code is refused.
+TEST_F(RadeonArrays, EveryInterleavedLayout) {
+    Start();
+    for (ULONG s : {Z3DST_Gouraud, Z3DST_Specular, Z3DST_Fog, Z3DST_Texturing, Z3DST_AutoTexResidency})
+        ASSERT_EQ(z_->Z3D_SetState(ctx_, s, Z3D_ENABLE), 0);
+    std::vector<UBYTE> image(16, 0xFF);
+    LONG error = 0;
+    Z3D_Texture *t = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image.data())), Z3DTEX_Format,
+                                              Z3DTF_A8R8G8B8, Z3DTEX_Width, 2, Z3DTEX_Height, 2, TAG_DONE);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(z_->Z3D_BindTexture(ctx_, 0, t), 0);
+    const float table127 = float(1 - std::pow(1 - 127.0 / 255, 6));
+    ULONG supported = 0;
+    for (ULONG code = 0; code < 0x200; code++) {
+        const ULONG colour = code & 0x6, spec = code & 0x18, sets = code & 0xE0;
+        const bool ok = colour != 0x6 && spec != 0x18 && (sets == 0 || sets == 0x20 || sets == 0x60 || sets == 0xE0);
+        // The element, part by part, and the words expected of it.
+        std::vector<ULONG> element = {Bits(3), Bits(5), Bits(0.25f)};
+        std::vector<ULONG> want = element;
+        ULONG format = 0x80000000;
+        if (code & 1) element.push_back(Bits(0.5f));
+        ULONG colourWord = 0;
+        bool hasColour = false;
+        if (colour == 2) {
+            for (float c : {0.1f, 0.2f, 0.3f, 0.4f}) element.push_back(Bits(c));
+            colourWord = ByteOf(0.4f) << 24 | ByteOf(0.3f) << 16 | ByteOf(0.2f) << 8 | ByteOf(0.1f), hasColour = true;
+        } else if (colour == 4) {
+            element.push_back(0x11223344);
+            colourWord = 0x44112233, hasColour = true;
+        }
+        std::vector<ULONG> specWords;
+        if (spec == 8) {
+            for (float c : {0.6f, 0.7f, 0.8f, 9.0f}) element.push_back(Bits(c));
+            specWords = {Bits(0.6f), Bits(0.7f), Bits(0.8f)};
+        } else if (spec == 0x10) {
+            element.push_back(0x336699FF); // rotated: 0xFF336699, red 0x99, green 0x66, blue 0x33
+            specWords = {Bits(0x99 / 255.0f), Bits(0x66 / 255.0f), Bits(0x33 / 255.0f)};
+        }
+        const ULONG setCount = sets == 0xE0 ? 3 : sets == 0x60 ? 2 : sets ? 1 : 0;
+        for (ULONG k = 0; k < setCount; k++)
+            for (float v : {1.0f + k, 2.0f + k, 0.5f}) element.push_back(Bits(v));
+        if (setCount) want.push_back(Bits(0.5f)), format |= 0x1;
+        if (hasColour) want.push_back(colourWord), format |= 0x8;
+        if (!specWords.empty()) want.insert(want.end(), specWords.begin(), specWords.end()), format |= 0x10;
+        if (code & 1) want.push_back(Bits(table127)), format |= 0x20;
+        if (setCount) want.push_back(Bits(1)), want.push_back(Bits(2)), format |= 0x80;
+        SCOPED_TRACE(code);
+        const LONG r = z_->Z3D_SetInterleavedArray(ctx_, element.data(), ULONG(element.size() * 4), code, 1);
+        if (!ok) {
+            EXPECT_EQ(r, Z3DERR_BadArgs);
+            continue;
+        }
+        supported++;
+        ASSERT_EQ(r, 0);
+        ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), 0);
+        const QueuePacket p = Only();
+        EXPECT_EQ(p.vertexFormat, format) << std::hex << p.vertexFormat;
+        EXPECT_EQ(Words(p, 0), want);
+    }
+    EXPECT_EQ(supported, 144u) << "72 layouts, with bit 8 and without";
+}
+
 // Element lists of 8, 16 and 32-bit indices pick the elements they name, for separate
 // and interleaved arrays; a loop closes with the element of its first index.
 TEST_F(RadeonArrays, ElementLists) {

@@ -142,7 +142,7 @@ TEST_F(RadeonLibrary, ImmediatePacketsFollowTheState) {
     // With a depth test but no z-buffer no z word goes; fog adds one word from the table.
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_ZTest, Z3D_ENABLE), 0);
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Fog, Z3D_ENABLE), 0);
-    t.v[0].w = 0.5f, t.v[1].w = 2.0f;
+    t.v[0].w = 0.5f, t.v[1].w = 2.0f, t.v[2].w = -0.001f;
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
     draws = TakeDraws();
     ASSERT_EQ(draws.size(), 1u);
@@ -151,6 +151,7 @@ TEST_F(RadeonLibrary, ImmediatePacketsFollowTheState) {
     // The linear table from 0 to 1: 1 - (1 - i / 255)^6.
     EXPECT_EQ(draws[0].VertexFloat(0, 3), float(1 - std::pow(1 - 127.0 / 255, 6))) << "w 0.5 takes entry 127";
     EXPECT_EQ(draws[0].VertexFloat(1, 3), 1.0f) << "w 2.0 takes entry 255";
+    EXPECT_EQ(draws[0].VertexFloat(2, 3), 0.0f) << "w -0.001 truncates to entry 0";
 
     // A strip of 500 vertices of 8 words (z with a z-buffer, colour, specular, fog) is
     // 4003 words: refused after the state went.
