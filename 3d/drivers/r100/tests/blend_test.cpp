@@ -225,33 +225,37 @@ TEST_F(RadeonBlend, StageTablesCompileToTheirWords) {
     z_->Z3D_UnlockHardware(ctx_);
 }
 
-// Two stages drawn: stage 0 the texel of texture 0 times the vertex colour, stage 1 plus
-// the texel of texture 1 (both from arrays of coordinates in texels).
-TEST_F(RadeonBlend, TwoStagesDrawTheirFormula) {
+// Three stages drawn: stage 0 the texel of texture 0 times the vertex colour, stage 1 plus
+// the texel of texture 1, stage 2 times the texel of texture 2 (coordinates from arrays,
+// units 1 and 2 with a w of 2).
+TEST_F(RadeonBlend, ThreeStagesDrawTheirFormula) {
     Bring();
     Create();
     for (ULONG s : {Z3DST_Texturing, Z3DST_AutoTexResidency, Z3DST_MultiStageBlend, Z3DST_Gouraud})
         ASSERT_EQ(z_->Z3D_SetState(ctx_, s, Z3D_ENABLE), 0);
-    const ULONG T0 = 0xFF808080, T1 = 0x80102040;
-    Z3D_Texture *a = Texture(1, 1, {T0}), *b = Texture(2, 1, {0, T1});
-    ASSERT_TRUE(a && b);
+    const ULONG T0 = 0xFF808080, T1 = 0x80102040, T2 = 0xFFC0A060;
+    Z3D_Texture *a = Texture(1, 1, {T0}), *b = Texture(2, 1, {0, T1}), *c = Texture(1, 1, {T2});
+    ASSERT_TRUE(a && b && c);
     constexpr ULONG Stage = Z3DBLEND_TagBase, CArg1 = Stage + 1, CArg2 = Stage + 2, AArg1 = Stage + 4, AArg2 = Stage + 5,
                     COp = Stage + 7, AOp = Stage + 8;
     const TagItem tags[] = {{Stage, 0}, {COp, 4}, {CArg1, 6}, {CArg2, 3}, {AOp, 1}, {AArg1, 4},
                             {Stage, 1}, {COp, 5}, {CArg1, 0}, {CArg2, 12}, {AOp, 4}, {AArg1, 1}, {AArg2, 13},
-                            {TAG_DONE, 0}};
+                            {Stage, 2}, {COp, 4}, {CArg1, 0}, {CArg2, 15}, {AOp, 1}, {AArg1, 1}, {TAG_DONE, 0}};
     ASSERT_EQ(z_->Z3D_SetTextureBlend(ctx_, tags), 0);
     ASSERT_EQ(z_->Z3D_BindTexture(ctx_, 0, a), 0);
     ASSERT_EQ(z_->Z3D_BindTexture(ctx_, 1, b), 0);
+    ASSERT_EQ(z_->Z3D_BindTexture(ctx_, 2, c), 0);
     // Positions, colours (floats red, green, blue, alpha), unit 0 (s, t, w) and unit 1 (s, t, w).
     const float xyz[9] = {0, 0, 0, 64, 0, 0, 0, 32, 0};
     const float rgba[12] = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1};
     const float st0[9] = {0.5f, 0.5f, 1, 0.5f, 0.5f, 1, 0.5f, 0.5f, 1};
-    const float st1[9] = {1.5f, 0.5f, 1, 1.5f, 0.5f, 1, 1.5f, 0.5f, 1};
+    const float st1[9] = {1.5f, 0.5f, 2, 1.5f, 0.5f, 2, 1.5f, 0.5f, 2};
+    const float st2[9] = {0.5f, 0.5f, 2, 0.5f, 0.5f, 2, 0.5f, 0.5f, 2};
     ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, const_cast<float *>(xyz), 12, 0, 0), 0);
     ASSERT_EQ(z_->Z3D_SetColorArray(ctx_, const_cast<float *>(rgba), 16, 0x40000000, 4, 0), 0);
     ASSERT_EQ(z_->Z3D_SetTexCoordArray(ctx_, const_cast<float *>(st0), 12, 0, 4, 8, 0), 0);
     ASSERT_EQ(z_->Z3D_SetTexCoordArray(ctx_, const_cast<float *>(st1), 12, 1, 4, 8, 0), 0);
+    ASSERT_EQ(z_->Z3D_SetTexCoordArray(ctx_, const_cast<float *>(st2), 12, 2, 4, 8, 0), 0);
     ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
     ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0), 0);
     TakeDraws();
@@ -259,7 +263,8 @@ TEST_F(RadeonBlend, TwoStagesDrawTheirFormula) {
     z_->Z3D_UnlockHardware(ctx_);
     std::vector<QueuePacket> draws = TakeDraws();
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].vertexFormat, 0x80000389u | 0x8u) << std::hex << draws[0].vertexFormat;
+    EXPECT_EQ(draws[0].vertexFormat, 0x80000F89u) << std::hex << draws[0].vertexFormat;
+    EXPECT_EQ(chip_->Register(0x1C88) & 0x03000000, 0x02000000u) << "unit 2 takes coordinate set 2";
     std::vector<ULONG> want(kWidth * kHeight, 0);
     RefVertex rv[3];
     for (int i = 0; i < 3; i++)
@@ -271,9 +276,9 @@ TEST_F(RadeonBlend, TwoStagesDrawTheirFormula) {
         for (int k = 0; k < 3; k++) {
             const double diffuse = std::lround(l[0] * rv[0].c[k] + l[1] * rv[1].c[k] + l[2] * rv[2].c[k]) / 255.0;
             const double v = std::min(1.0, std::lround(ch(T0, shifts[k]) * diffuse * 255) / 255.0 + ch(T1, shifts[k]));
-            out |= ULONG(std::lround(v * 255)) << shifts[k];
+            out |= ULONG(std::lround(std::lround(v * 255) / 255.0 * ch(T2, shifts[k]) * 255)) << shifts[k];
         }
-        // Alpha: stage 0 the vertex alpha (one), stage 1 that times texture 1's alpha.
+        // Alpha: stage 0 the vertex alpha (one), stage 1 that times texture 1's alpha, stage 2 the same.
         out |= ULONG(std::lround(ch(T1, 24) * 255)) << 24;
         want[y * kWidth + x] = out;
     });
