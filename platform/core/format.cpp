@@ -52,7 +52,7 @@ Spec ParseSpec(const char *&p) {
 
 bool ReadsArgument(char conv) {
     switch (conv) {
-    case 'd': case 'D': case 'u': case 'U': case 'x': case 'X': case 'c': case 's': case 'b': return true;
+    case 'd': case 'D': case 'u': case 'U': case 'x': case 'X': case 'c': case 's': case 'b': case 'p': return true;
     default: return false;
     }
 }
@@ -192,6 +192,13 @@ FormatResult Run(CONST_STRPTR fmt, const ULONG *args, ULONG argCount, Sink &out)
             const UBYTE *bstr = static_cast<const UBYTE *>(BADDR(word));
             if (bstr) String(out, s, reinterpret_cast<const char *>(bstr + 1), bstr[0]);
             else String(out, s, "", 0);
+            break;
+        }
+        case 'p': { // a whole word as an address: 0x and eight hex digits
+            Spec hex = s;
+            hex.conv = 'x', hex.isLong = true, hex.zero = true, hex.left = false, hex.width = 8;
+            out.text("0x", 2);
+            Number(out, hex, word);
             break;
         }
         default: Number(out, s, word); break;

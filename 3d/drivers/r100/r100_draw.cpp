@@ -17,10 +17,11 @@ ULONG FloatBits(float f) {
     memcpy(&w, &f, sizeof w);
     return w;
 }
+// w x 255 truncated toward zero; 255 when that is negative or above 255 (or not a number).
 ULONG FogIndex(float w) {
     const float v = w * 255.0f;
-    if (!(v >= 0.0f) || v > 255.0f) return 255; // negative, too large or not a number
-    return ULONG(v);
+    if (!(v > -1.0f) || v >= 256.0f) return 255;
+    return ULONG(LONG(v));
 }
 
 // Emitter i: z = bit 4, texture = bit 3, colour = bit 2, specular = bit 1, fog = bit 0.
@@ -64,19 +65,18 @@ void BuildImmediateVertexFormat(Z3D_Context *ctx) {
     d->immEmitterTextured = kImmediateEmitters[index + 8];
 }
 
-// Unit 0 for this call. Textures are not resident on this board until they are uploaded,
-// which this driver does not do yet: a textured call under texturing is refused.
+// Unit 0 for this call, under the residency rules of array drawing.
 LONG LoadImmediateTexture(Z3D_Context *ctx, Z3D_Texture *texture) {
     RadeonDrvContext *d = Drv(ctx);
+    d->loadedTexture[0] = texture;
     d->immediateUsed = 1;
-    if (!texture || !(ctx->state & Z3DST_Texturing)) {
-        if (!texture) {
-            Word(d, R100_PP_CNTL) &= ~0xF0F0u;
-            Mark(d, 0x8);
-        }
+    if (!texture) {
+        Word(d, R100_PP_CNTL) &= ~0xF0F0u;
+        Mark(d, 0x8);
         return 0;
     }
-    return Z3DERR_NotResident;
+    if (!(ctx->state & Z3DST_Texturing)) return 0;
+    return LoadSingleTexture(ctx, texture);
 }
 
 bool Culled(Z3D_Context *ctx, const Z3D_Vertex *const v[3]) {
@@ -128,7 +128,8 @@ LONG Draw(Z3D_Context *ctx, Primitive prim, const Vertices &v, ULONG count, bool
     packet[1] = format;
     packet[2] = sent << 16 | 0x1F0 | prim;
     ULONG *at = packet + 3;
-    const float st[2] = {1.0f, 1.0f};
+    const auto *record = texture ? static_cast<const RadeonTexRecord *>(texture->driverData) : nullptr;
+    const float st[2] = {record ? record->sScale : 1.0f, record ? record->tScale : 1.0f};
     for (ULONG i = 0; i < sent; i++) emit(d, v[i < count ? i : 0], st, &at);
     EmitPacket(packet, ULONG(total));
     return 0;

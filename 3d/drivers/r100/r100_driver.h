@@ -30,6 +30,34 @@ constexpr RadeonOptions kDefaultOptions = {0, 0x08000000, 0, 0, 0, 7800};
 struct RadeonDrvContext;
 using Emitter = void (*)(RadeonDrvContext *, const Z3D_Vertex *, const float *stScale, ULONG **at);
 
+// A row of the texel format table, by Z3DTF_ format 1..14.
+using TexelConverter = void (*)(const UBYTE *src, UBYTE *dst, ULONG n, const UWORD *palette);
+struct RadeonTexelFormat {
+    ULONG chipFormat;
+    TexelConverter convert; // none: the chip reads the caller's image as it is
+    ULONG alphaInMap;
+    ULONG chipBytes, sourceBytes; // one texel, or one 4 x 4 block of the compressed formats
+    ULONG swap;                   // 0 within 16-bit units, 1 within 32-bit units, 2 none
+};
+extern const RadeonTexelFormat kTexelFormats[15];
+
+// The driver's record of one texture (the texture's driverData).
+struct RadeonTexRecord {
+    ULONG filter, format, videoAddress;
+    ULONG colourCombine, alphaCombine, envColour;
+    ULONG totalSize;
+    const RadeonTexelFormat *row;
+    ULONG envModeMinus1, maxMipLevel;
+    float sScale, tScale;
+    ULONG chromaColour, chromaFunction;
+};
+
+// Array fetch routines: one element in, its packet words out at *at.
+using FetchRoutine = void (*)(const UBYTE *element, RadeonDrvContext *d, ULONG **at);
+// Interleaved emitters: (record, fog table, element, emit flags, cursor).
+using InterleavedEmitter = void (*)(RadeonDrvContext *d, const float *fogTable, const UBYTE *element, ULONG flags,
+                                    ULONG **at);
+
 struct RadeonDrvContext {
     RadeonOptions options;
     RadeonStateBlock *stateBlock;
@@ -37,17 +65,39 @@ struct RadeonDrvContext {
     ULONG zBufferSize;  // bytes asked for, slack included
     ULONG zBufferOffset; // aligned address the chip is given
     ULONG zPitch;        // pixels
-    APTR vertexFetch, colorFetch, specularFetch, fogFetch;
+    FetchRoutine vertexFetch, colorFetch, specularFetch, fogFetch;
+    ULONG arrayVertexFormat, arrayVertexSize, emitFlags;
     ULONG immFormat, immFormatTextured, immWords, immWordsTextured;
     Emitter immEmitter, immEmitterTextured;
     float fogTable[256];
     float fogEnd, fogStart, fogDensity;
     ULONG fogMode, fogReserved;
     Z3D_Texture *boundTexture[3]; // as the last Z3DDrv_BindTexture of each unit adopted it
+    Z3D_Texture *loadedTexture[3]; // what each unit holds; NULL: load before the next draw
+    float sScale[3], tScale[3];
+    UWORD normalised[3];  // the unit's array coordinates are already 0..1
+    UWORD unitInArrays[3]; // the unit takes part in array drawing
+    // Blend-stage tables, one entry per stage.
+    ULONG colorOp[3], alphaOp[3], colorArg1[3], colorArg2[3], colorArg3[3];
+    ULONG alphaArg1[3], alphaArg2[3], alphaArg3[3], colorScale[3], alphaScale[3];
+    // Interleaved array (emitter NULL: the separate arrays are in force).
+    InterleavedEmitter interleavedEmitter;
+    const UBYTE *interleavedPointer;
+    ULONG interleavedStride, interleavedFormat;
+    // The context's array descriptions as last adopted.
+    APTR vertexPointer;
+    ULONG vertexStride, vertexFlags;
+    APTR texPointer[3];
+    ULONG texStride[3];
+    LONG texVOffset[3], texWOffset[3];
+    ULONG texFlags[3];
+    APTR colourPointer;
+    ULONG colourStride, colourFormat, colourFlags;
     ULONG lastFrontFace;
     UWORD chipCode;
-    UWORD formatStale;
+    UWORD formatStale;   // the immediate vertex format is out of date
     UWORD immediateUsed;
+    UWORD arrayStale;    // the array vertex format is out of date
 };
 
 inline RadeonDrvContext *Drv(Z3D_Context *ctx) { return static_cast<RadeonDrvContext *>(ctx->driverData); }
@@ -70,6 +120,8 @@ ULONG ReadRegister(ULONG reg);
 void WriteRegister(ULONG reg, ULONG value);
 void EmitState(RadeonDrvContext *d); // Dirty = 0, then the board sends what differs
 void EmitPacket(const ULONG *words, ULONG count);
+ULONG *TakePacketBuffer(ULONG *capacityWords); // NULL while another draw holds it
+void GivePacketBuffer();
 void WaitIdle();
 // The chip's packed colour byte of a channel: c x 255 rounded to nearest, low eight bits.
 ULONG ColourByte(float c);
@@ -81,6 +133,15 @@ void SetClipRegisters(RadeonDrvContext *d, ULONG x, ULONG y, ULONG width, ULONG 
 void BuildLinearFogTable(RadeonDrvContext *d, float end, float start);
 void UpdateDepthRegisters(Z3D_Context *ctx);
 bool HasStencil(Z3D_Context *ctx);
+
+// Textures
+LONG LoadTextureUnit(Z3D_Context *ctx, ULONG unit, Z3D_Texture *t);
+LONG LoadSingleTexture(Z3D_Context *ctx, Z3D_Texture *t);
+LONG PrepareTextureUnits(Z3D_Context *ctx);
+
+// Blend stages
+LONG CompileBlendStages(Z3D_Context *ctx);
+void InitBlendStages(RadeonDrvContext *d);
 
 } // namespace r100
 

@@ -34,7 +34,14 @@ RadeonOptions gOptions = kDefaultOptions;
     M(ReadZPixel, ReadZPixel) M(ReadZSpan, ReadZSpan) M(WriteZPixel, WriteZPixel) M(WriteZSpan, WriteZSpan)        \
     M(SetZCompare, SetZCompare) M(AllocStencilBuffer, AllocStencilBuffer)                                          \
     M(ClearStencilBuffer, ClearStencilBuffer) M(FreeStencilBuffer, FreeStencilBuffer)                              \
-    M(SetStencilFunc, SetStencilFunc) M(SetStencilOp, SetStencilOp) M(SetStencilWriteMask, SetStencilWriteMask)
+    M(SetStencilFunc, SetStencilFunc) M(SetStencilOp, SetStencilOp) M(SetStencilWriteMask, SetStencilWriteMask)   \
+    M(UpdateTexture, UpdateTexture) M(UpdateTextureRegion, UpdateTextureRegion) M(UploadTexture, UploadTexture)    \
+    M(ReleaseTexture, ReleaseTexture) M(FreeTexture, FreeTexture) M(SetTextureFilter, SetTextureFilter)            \
+    M(SetTextureWrap, SetTextureWrap) M(SetChromaTest, SetChromaTest) M(SetTextureEnv, SetTextureEnv)              \
+    M(SetTextureBlend, SetTextureBlend) M(SetVertexArray, SetVertexArray) M(SetTexCoordArray, SetTexCoordArray)    \
+    M(SetColorArray, SetColorArray) M(SetSecondaryColorArray, SetSecondaryColorArray)                              \
+    M(SetFogCoordArray, SetFogCoordArray) M(SetInterleavedArray, SetInterleavedArray) M(DrawArray, DrawArray)      \
+    M(DrawElements, DrawElements)
 
 // Declarations with the table's signatures.
 LONG WaitIdleMethod(Z3D_DriverInterface *, Z3D_Context *);
@@ -81,6 +88,24 @@ LONG FreeStencilBuffer(Z3D_DriverInterface *, Z3D_Context *);
 LONG SetStencilFunc(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG);
 LONG SetStencilOp(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG);
 LONG SetStencilWriteMask(Z3D_DriverInterface *, Z3D_Context *, ULONG);
+LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, LONG, LONG);
+LONG UpdateTextureRegion(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, LONG, LONG, Z3D_Scissor *);
+LONG UploadTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *);
+LONG ReleaseTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *);
+LONG FreeTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *);
+LONG SetTextureFilter(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG);
+LONG SetTextureWrap(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG, Z3D_Color *);
+LONG SetChromaTest(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG, ULONG);
+LONG SetTextureEnv(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, Z3D_Color *);
+LONG SetTextureBlend(Z3D_DriverInterface *, Z3D_Context *, const TagItem *);
+LONG SetVertexArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG SetTexCoordArray(Z3D_DriverInterface *, Z3D_Context *, ULONG);
+LONG SetColorArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG SetSecondaryColorArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG SetFogCoordArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG SetInterleavedArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG DrawArray(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG);
+LONG DrawElements(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG, APTR);
 
 namespace {
 
@@ -179,7 +204,7 @@ LONG InitContext(Z3D_DriverInterface *, Z3D_Context *ctx) {
     ctx->limit111 = ctx->limit112 = ctx->limit113 = ctx->limit114 = 2048;
     ctx->zBuffer = ctx->stencilBuffer = ctx->hwLocked = 0;
     ctx->driverType = Z3DDT_Hardware;
-    d->formatStale = 1;
+    d->formatStale = d->arrayStale = 1;
     d->immediateUsed = 0;
     const bool z16 = d->options.optionFlags & kOpt16BitZ;
     const Initial initial[] = {
@@ -197,6 +222,9 @@ LONG InitContext(Z3D_DriverInterface *, Z3D_Context *ctx) {
         {R100_RE_WIDTH_HEIGHT, 0xFFFFFFFF, 0x8},
     };
     for (const Initial &i : initial) Word(d, i.word) = i.value, Mark(d, i.group);
+    for (ULONG u = 0; u < 3; u++) d->normalised[u] = 1, d->sScale[u] = d->tScale[u] = 1.0f;
+    InitBlendStages(d);
+    CompileBlendStages(ctx);
     d->fogEnd = 1.0f, d->fogStart = 0.0f, d->fogDensity = 1.0f, d->fogMode = 1;
     BuildLinearFogTable(d, 1.0f, 0.0f);
     WriteRegister(0x1D40, 0xFFFFFFFF);
@@ -260,6 +288,21 @@ R100_CONSTANT(Z3DDrv_ReadStencilSpan, Z3DERR_NoStencilBuffer)
 R100_CONSTANT(Z3DDrv_WriteStencilPixel, Z3DERR_NoStencilBuffer)
 R100_CONSTANT(Z3DDrv_WriteStencilSpan, Z3DERR_NoStencilBuffer)
 R100_CONSTANT(Z3DDrv_Reserved52, Z3DERR_BadArgs)
+
+} // namespace
+
+// The one packet buffer, held by one array draw at a time.
+ULONG *TakePacketBuffer(ULONG *capacityWords) {
+    if (!gPacketBuffer || !gPacketBuffer->free) return nullptr;
+    gPacketBuffer->free = 0;
+    *capacityWords = gPacketBuffer->capacity / 4;
+    return reinterpret_cast<ULONG *>(gPacketBuffer->data);
+}
+void GivePacketBuffer() {
+    if (gPacketBuffer) gPacketBuffer->free = 1;
+}
+
+namespace {
 
 bool OpenRadeonCP() {
     gCP = static_cast<RadeonCPResource *>(IExec->OpenResource(RADEONCP_NAME));

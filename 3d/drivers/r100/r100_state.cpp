@@ -31,11 +31,18 @@ void Clip(Z3D_Context *ctx) {
 
 ULONG DestColorFormat(ULONG destFormat) {
     switch (destFormat) {
-    case Z3DDF_RGB15: return 0xC00;
+    case Z3DDF_RGB15: case Z3DDF_RGB15PC: return 0xC00;
     case Z3DDF_RGB16: case Z3DDF_RGB16PC: return 0x1000;
     case Z3DDF_ARGB32: case Z3DDF_BGRA32: return 0x1800;
     default: return 0;
     }
+}
+
+// The colour buffer's byte order: bit 0x80000 of the pitch stores the pixels
+// little-endian, as the PC formats and BGRA32 (ARGB32 byte-reversed) lie in memory; the
+// others are in the processor's order.
+ULONG DestByteOrder(ULONG destFormat) {
+    return destFormat & (Z3DDF_RGB15PC | Z3DDF_RGB16PC | Z3DDF_BGRA32) ? 0x00080000 : 0;
 }
 
 // 8-bit fog colour channels, truncated.
@@ -49,7 +56,7 @@ ULONG FogColour(float r, float g, float b) {
 void RefreshDrawRegion(Z3D_Context *ctx) {
     RadeonDrvContext *d = Drv(ctx);
     Word(d, R100_RB3D_COLOROFFSET) = ctx->yOffset * ctx->bytesPerRow + ULONG(uintptr_t(ctx->bitmapMemory));
-    Word(d, R100_RB3D_COLORPITCH) = ctx->width | 0x00080000;
+    Word(d, R100_RB3D_COLORPITCH) = ctx->width | DestByteOrder(ctx->destFormat);
     Word(d, R100_RB3D_CNTL) = (Word(d, R100_RB3D_CNTL) & ~0x3C00u) | DestColorFormat(ctx->destFormat);
     Mark(d, kGCntl);
     Clip(ctx);
@@ -67,12 +74,13 @@ void BuildLinearFogTable(RadeonDrvContext *d, float end, float start) {
 
 LONG SetState(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG bit, ULONG action) {
     RadeonDrvContext *d = Drv(ctx);
-    d->formatStale = 1;
+    d->formatStale = d->arrayStale = 1;
     const bool on = action == Z3D_ENABLE;
     ULONG &pp = Word(d, R100_PP_CNTL), &rb = Word(d, R100_RB3D_CNTL), &se = Word(d, R100_SE_CNTL);
     auto set = [](ULONG &w, ULONG bits, bool yes) { w = yes ? w | bits : w & ~bits; };
     switch (bit) {
-    case Z3DST_ContextTexEnv: case Z3DST_ChromaTest: case Z3DST_MultiStageBlend: return 0;
+    // Read at draw time; the fog-coordinate array is chosen at the next array draw.
+    case Z3DST_ContextTexEnv: case Z3DST_ChromaTest: case Z3DST_MultiStageBlend: case Z3DST_FogCoordArray: return 0;
     case Z3DST_Texturing:
         pp = (pp & ~0xF0F0u) | (on ? 0x1010u : 0);
         Mark(d, kGCntl);

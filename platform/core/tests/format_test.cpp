@@ -41,6 +41,7 @@ TEST_F(Format, ConversionsWidthsAndPrecision) {
         {"%08lx", {0x1234u}, "00001234"},
         {"%06lx", {0xFF00FFu}, "ff00ff"},
         {"%lc", {0x141u}, "A"},                       // the word's low byte
+        {"%s = %p, %p", {ULONG(uintptr_t("w")), 0xBEEFu, 0x80001234u}, "w = 0x0000beef, 0x80001234"}, // whole words
         {"[%6ld]", {42}, "[    42]"},
         {"[%-6ld]", {42}, "[42    ]"},
         {"[%05ld]", {ULONG(-42)}, "[-0042]"},         // zeros go after the sign

@@ -3,111 +3,13 @@
 // by the Radeon chip driver), the stand-in graphics driver binds a bitmap in the board's
 // video memory, and the pictures the model draws are read back and compared with the
 // reference rasterizer. Packets are read back from the model's queue.
-#include "../../../api/tests/zelt3d_fixture.h"
-#include "../../shared/tests/library_test_support.h"
-#include "../../shared/tests/reference_raster.h"
-#include <hw_fixture.h>
-#include <radeon/radeon_chip.h>
-#include <radeon/radeon_regs.h>
-#include <graphics/gfx.h>
-#include <gtest/gtest.h>
-#include <cmath>
-#include <cstring>
-#include <memory>
-#include <vector>
-
-using namespace tavro::hw;
-using namespace zelt3d_test;
+#include "radeon_library_fixture.h"
+#include "../r100_verify.h"
+#include <tavro/host.h>
+#include <array>
+#include <sstream>
 
 namespace {
-
-constexpr ULONG kWidth = 64, kHeight = 32, kMode = 0x50071000;
-
-using zelt3d_test::ColouredVertex;
-// The chip's 8-bit channel of a colour component as the driver sends it: x 255 rounded.
-ULONG Byte(float f) { return ULONG(std::nearbyint(double(f) * 255.0)); }
-ULONG FloatBits(float f) {
-    ULONG w;
-    memcpy(&w, &f, sizeof w);
-    return w;
-}
-
-class RadeonLibrary : public tavro::testing::HardwareTest {
-protected:
-    static void SetUpTestSuite() {
-        zelt3d_test::LoadTheLibrariesDriversOpen();
-    }
-    void SetUp() override {
-        HardwareTest::SetUp();
-        allowLeaks_ = true; // the chip driver's board stays
-    }
-    // The board, its chip driver (publishing radeoncp.resource) and the 3D libraries.
-    void Bring(RadeonFamily family = RadeonFamily::R100, UWORD deviceId = 0x5144) {
-        RadeonChip::Config c;
-        c.family = family;
-        c.deviceId = deviceId;
-        c.frameMicros = 0;
-        chip_ = std::make_unique<RadeonChip>("radeon", RadeonChip::Placement{0, 5, 0, 0}, c);
-        ASSERT_NE(chip_->Pci(), nullptr);
-        chip_->Queue().SetRecording(true);
-        memset(chip_->VideoMemory(), 0, kWidth * kHeight * 4);
-        tavro::testing::InstallModule(RADEON2D_CHIP_FILE, "Libs/Ombra/radeon2d.chip");
-        chipLib_ = IExec->OpenLibrary("Ombra/radeon2d.chip", 0);
-        ASSERT_NE(chipLib_, nullptr);
-        InstallLibrary();
-        RemoveDrivers();
-        InstallDriver(Z3D_RADEON_FILE, "Libs/Zelt3D/HWdrivers/Z3D_Radeon.library");
-        SetVar("Zelt3D/ModeKinds", "0x50071000=7");
-        ASSERT_TRUE(z_.Open());
-        memset(&bm_, 0, sizeof bm_);
-        bm_.BytesPerRow = kWidth * 4;
-        bm_.Rows = kHeight;
-        bm_.Depth = 32;
-        bm_.pad = BMPAD_CHUNKY | 9; // BGRA32: the chip's little-endian 0xAARRGGBB
-        bm_.Planes[0] = reinterpret_cast<PLANEPTR>(uintptr_t(chip_->Pci()->BarAddress(0)));
-    }
-    void TearDown() override {
-        if (ctx_) z_->Z3D_DestroyContext(ctx_);
-        z_.Close();
-        for (const char *v : {"Zelt3D/ModeKinds", "Zelt3D/Radeon/Dither", "Zelt3D/Radeon/Use16BitZBuffer",
-                              "Zelt3D/Radeon/RoundPrecision", "Zelt3D/Radeon/PixelCenter", "Zelt3D/Radeon/RoundMode"})
-            ClearVar(v);
-        if (!program_.empty()) ClearVar(program_.c_str());
-        if (chipLib_) IExec->CloseLibrary(chipLib_);
-        chip_.reset();
-        HardwareTest::TearDown();
-    }
-    ULONG Pixel(ULONG x, ULONG y) const {
-        const UBYTE *p = chip_->VideoMemory() + (y * kWidth + x) * 4;
-        return ULONG(p[3]) << 24 | ULONG(p[2]) << 16 | ULONG(p[1]) << 8 | p[0];
-    }
-    void Create() {
-        LONG error = 1;
-        ctx_ = z_->Z3D_CreateContextTags(&error, Z3DCTX_BitMap, ULONG(uintptr_t(&bm_)), Z3DCTX_YOffset, 0,
-                                         Z3DCTX_DriverType, Z3DDT_Hardware, Z3DCTX_ModeID, kMode, TAG_DONE);
-        ASSERT_NE(ctx_, nullptr) << error;
-    }
-    // The draw packets (type 3) sent since the last call.
-    std::vector<QueuePacket> TakeDraws() {
-        std::vector<QueuePacket> out;
-        for (const QueuePacket &p : chip_->Queue().Packets())
-            if (p.type == 3 && p.opcode == 0x29) out.push_back(p);
-        chip_->Queue().ClearPackets();
-        return out;
-    }
-    size_t TakeGroups() {
-        size_t n = 0;
-        for (const QueuePacket &p : chip_->Queue().Packets()) n += p.type == 0;
-        chip_->Queue().ClearPackets();
-        return n;
-    }
-    Zelt3DHolder z_;
-    std::unique_ptr<RadeonChip> chip_;
-    Library *chipLib_ = nullptr;
-    BitMap bm_;
-    Z3D_Context *ctx_ = nullptr;
-    std::string program_;
-};
 
 // The driver itself, opened by name: identification and the query table.
 TEST_F(RadeonLibrary, TheDriverAnswersForItselfAndAnR200BoardGetsNoEntry) {
@@ -240,7 +142,7 @@ TEST_F(RadeonLibrary, ImmediatePacketsFollowTheState) {
     // With a depth test but no z-buffer no z word goes; fog adds one word from the table.
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_ZTest, Z3D_ENABLE), 0);
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Fog, Z3D_ENABLE), 0);
-    t.v[0].w = 0.5f, t.v[1].w = 2.0f;
+    t.v[0].w = 0.5f, t.v[1].w = 2.0f, t.v[2].w = -0.001f;
     ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
     draws = TakeDraws();
     ASSERT_EQ(draws.size(), 1u);
@@ -249,6 +151,7 @@ TEST_F(RadeonLibrary, ImmediatePacketsFollowTheState) {
     // The linear table from 0 to 1: 1 - (1 - i / 255)^6.
     EXPECT_EQ(draws[0].VertexFloat(0, 3), float(1 - std::pow(1 - 127.0 / 255, 6))) << "w 0.5 takes entry 127";
     EXPECT_EQ(draws[0].VertexFloat(1, 3), 1.0f) << "w 2.0 takes entry 255";
+    EXPECT_EQ(draws[0].VertexFloat(2, 3), 0.0f) << "w -0.001 truncates to entry 0";
 
     // A strip of 500 vertices of 8 words (z with a z-buffer, colour, specular, fog) is
     // 4003 words: refused after the state went.
@@ -413,6 +316,158 @@ TEST_F(RadeonLibrary, OptionsReachTheChip) {
     EXPECT_EQ(z_->Z3D_AllocStencilBuffer(ctx_), Z3DERR_NoStencilBuffer);
     ULONG v = 0;
     EXPECT_EQ(z_->Z3D_ClearStencilBuffer(ctx_, &v), Z3DERR_NoStencilBuffer);
+}
+
+} // namespace
+
+namespace {
+
+// The debugging aid that prints the register shadow beside the chip's registers: forty
+// lines in a fixed order, the block's word and what the register holds.
+TEST_F(RadeonLibrary, RegisterShadowBesideTheChip) {
+    Bring();
+    auto *cp = static_cast<RadeonCPResource *>(IExec->OpenResource(RADEONCP_NAME));
+    ASSERT_NE(cp, nullptr);
+    RadeonCPBoard *board = cp->FindBoard(nullptr);
+    ASSERT_NE(board, nullptr);
+    RadeonStateBlock *block = cp->NewState(board);
+    ASSERT_NE(block, nullptr);
+    block[R100_PP_CNTL] = 0x00001012;
+    block[R100_PP_CHROMA_COLOR] = 0x00ABCDEF;
+    block[RSB_Dirty] = 0x8 | 0x10000;
+    cp->EmitState(board, block);
+    cp->WaitIdle(board);
+    block[R100_RE_SOLID_COLOR] = 0xDEADBEEF; // changed in the shadow only
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    r100::VerifyRegisterShadow(board, block);
+    const std::string text = tavro::DebugTake();
+    tavro::DebugCapture(false);
+    const char *names[40][2] = {
+        {"reSolidColor", "RADEON_RE_SOLID_COLOR"}, {"rb3dBlendCntl", "RADEON_RB3D_BLENDCNTL"},
+        {"rb3dZStencilCntl", "RADEON_RB3D_ZSTENCILCNTL"}, {"ppCntl", "RADEON_PP_CNTL"}, {"rb3dCntl", "RADEON_RB3D_CNTL"},
+        {"rb3dColorOffset", "RADEON_RB3D_COLOROFFSET"}, {"reWidthHeight", "RADEON_RE_WIDTH_HEIGHT"},
+        {"rb3dColorPitch", "RADEON_RB3D_COLORPITCH"}, {"seCntl", "RADEON_SE_CNTL"}, {"seCoordFmt", "RADEON_SE_COORD_FMT"},
+        {"ppTxFilter0", "RADEON_PP_TXFILTER_0"}, {"ppTxFormat0", "RADEON_PP_TXFORMAT_0"},
+        {"ppTxOffset0", "RADEON_PP_TXOFFSET_0"}, {"ppTxCBlend0", "RADEON_PP_TXCBLEND_0"},
+        {"ppTxABlend0", "RADEON_PP_TXABLEND_0"}, {"ppTxFilter1", "RADEON_PP_TXFILTER_1"},
+        {"ppTxFormat1", "RADEON_PP_TXFORMAT_1"}, {"ppTxOffset1", "RADEON_PP_TXOFFSET_1"},
+        {"ppTxCBlend1", "RADEON_PP_TXCBLEND_1"}, {"ppTxABlend1", "RADEON_PP_TXABLEND_1"},
+        {"rb3dPlaneMask", "RADEON_RB3D_PLANEMASK"}, {"reTopLeft", "RADEON_RE_TOP_LEFT"},
+        {"ppTexSize0", "RADEON_PP_TEX_SIZE_0"}, {"ppTexPitch0", "RADEON_PP_TEX_PITCH_0"},
+        {"ppTexSize1", "RADEON_PP_TEX_SIZE_1"}, {"ppTexPitch1", "RADEON_PP_TEX_PITCH_1"},
+        {"ppTxFactor0", "RADEON_PP_TFACTOR_0"}, {"ppTxFactor1", "RADEON_PP_TFACTOR_1"},
+        {"ppTxFactor2", "RADEON_PP_TFACTOR_2"}, {"ppTxFilter2", "RADEON_PP_TXFILTER_2"},
+        {"ppTxFormat2", "RADEON_PP_TXFORMAT_2"}, {"ppTxOffset2", "RADEON_PP_TXOFFSET_2"},
+        {"ppTxCBlend2", "RADEON_PP_TXCBLEND_2"}, {"ppTxABlend2", "RADEON_PP_TXABLEND_2"},
+        {"ppMisc", "RADEON_PP_MISC"}, {"rb3dDepthOffset", "RADEON_RB3D_DEPTHOFFSET"},
+        {"rb3dDepthPitch", "RADEON_RB3D_DEPTHPITCH"}, {"ppFogColor", "RADEON_PP_FOG_COLOR"},
+        {"seLineWidth", "RADEON_SE_LINE_WIDTH"}, {"ppChromaColor", "RADEON_PP_CHROMA_COLOR"},
+    };
+    // Each line: "Register Verify: <word> = <value>, <register> = <value>".
+    std::istringstream in(text);
+    std::vector<std::array<std::string, 4>> lines;
+    for (std::string line; std::getline(in, line);) {
+        char word[40], reg[40], a[20], b[20];
+        ASSERT_EQ(sscanf(line.c_str(), "Register Verify: %39s = %19[^,], %39s = %19s", word, a, reg, b), 4) << line;
+        lines.push_back({word, a, reg, b});
+    }
+    ASSERT_EQ(lines.size(), 40u) << text;
+    auto value = [](const std::string &hex) { return ULONG(strtoul(hex.c_str(), nullptr, 16)); };
+    for (size_t i = 0; i < 40; i++) {
+        EXPECT_EQ(lines[i][0], names[i][0]);
+        EXPECT_EQ(lines[i][2], names[i][1]);
+    }
+    EXPECT_EQ(value(lines[0][1]), 0xDEADBEEFu);
+    EXPECT_EQ(value(lines[0][3]), chip_->Register(RADEON_RE_SOLID_COLOR));
+    EXPECT_NE(value(lines[0][3]), 0xDEADBEEFu);
+    EXPECT_EQ(value(lines[3][1]), 0x1012u);
+    EXPECT_EQ(value(lines[3][3]), 0x1012u) << "sent, so the chip holds it";
+    EXPECT_EQ(value(lines[39][3]), 0x00ABCDEFu);
+    EXPECT_EQ(value(lines[21][3]), chip_->Register(0x26C0));
+    cp->FreeState(board, block);
+    cp->Detach(board);
+}
+
+} // namespace
+
+namespace {
+
+// Every destination format the driver takes, in the byte order the bitmap's format has:
+// a Gouraud triangle over a cleared region, each pixel read back in that format's own
+// order and compared with the reference in that format's precision.
+TEST_F(RadeonLibrary, EveryDestinationInItsOwnByteOrder) {
+    struct Dest {
+        const char *what;
+        ULONG pixelFormat, bytes;
+        bool little;
+        ULONG (*encode)(ULONG argb); // the reference colour as the format stores it
+    } dests[] = {
+        {"ARGB32", 6, 4, false, [](ULONG v) { return v; }},
+        {"BGRA32", 9, 4, true, [](ULONG v) { return v; }},
+        {"RGB16", 10, 2, false, [](ULONG v) { return (v >> 8 & 0xF800) | (v >> 5 & 0x7E0) | (v >> 3 & 0x1F); }},
+        {"RGB16PC", 4, 2, true, [](ULONG v) { return (v >> 8 & 0xF800) | (v >> 5 & 0x7E0) | (v >> 3 & 0x1F); }},
+        {"RGB15", 11, 2, false, [](ULONG v) { return (v >> 9 & 0x7C00) | (v >> 6 & 0x3E0) | (v >> 3 & 0x1F); }},
+        {"RGB15PC", 5, 2, true, [](ULONG v) { return (v >> 9 & 0x7C00) | (v >> 6 & 0x3E0) | (v >> 3 & 0x1F); }},
+    };
+    Bring();
+    for (const Dest &dst : dests) {
+        SCOPED_TRACE(dst.what);
+        memset(chip_->VideoMemory(), 0, kWidth * kHeight * 4);
+        bm_.BytesPerRow = UWORD(kWidth * dst.bytes);
+        bm_.Depth = UBYTE(dst.bytes * 8);
+        bm_.pad = UWORD(BMPAD_CHUNKY | dst.pixelFormat);
+        Create();
+        ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+        ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
+        Z3D_Triangle t{};
+        t.v[0] = ColouredVertex(2, 1, 1, 0.5f, 0), t.v[1] = ColouredVertex(62, 4, 0, 1, 0.25f),
+        t.v[2] = ColouredVertex(10, 30, 0.125f, 0, 1);
+        ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+        z_->Z3D_UnlockHardware(ctx_);
+        RefVertex rv[3];
+        for (int i = 0; i < 3; i++) {
+            const Z3D_Vertex &v = t.v[i];
+            rv[i] = {v.x, v.y, 0, 0, {double(Byte(v.color.red)), double(Byte(v.color.green)), double(Byte(v.color.blue)), 255}};
+        }
+        std::vector<ULONG> want(kWidth * kHeight, 0);
+        std::vector<bool> drawn(kWidth * kHeight, false); // the others stay 0
+        Raster(kWidth, kHeight, rv, [&](ULONG x, ULONG y, const double *l) {
+            ULONG c[3];
+            for (int k = 0; k < 3; k++) c[k] = ULONG(std::lround(l[0] * rv[0].c[k] + l[1] * rv[1].c[k] + l[2] * rv[2].c[k]));
+            want[y * kWidth + x] = dst.encode(0xFF000000 | c[0] << 16 | c[1] << 8 | c[2]);
+            drawn[y * kWidth + x] = true;
+        });
+        ULONG wrong = 0;
+        for (ULONG y = 0; y < kHeight; y++)
+            for (ULONG x = 0; x < kWidth; x++) {
+                const UBYTE *p = chip_->VideoMemory() + y * bm_.BytesPerRow + x * dst.bytes;
+                ULONG got = 0;
+                for (ULONG k = 0; k < dst.bytes; k++) got |= ULONG(p[dst.little ? k : dst.bytes - 1 - k]) << (8 * k);
+                if (!drawn[y * kWidth + x]) {
+                    if (got != 0 && wrong++ < 3) ADD_FAILURE() << x << "," << y << " drawn outside the triangle";
+                    continue;
+                }
+                // A smooth channel may round one step apart: compare the decoded channels.
+                const ULONG e = want[y * kWidth + x];
+                bool close;
+                if (dst.bytes == 4) {
+                    close = true;
+                    for (int sh : {24, 16, 8, 0}) close &= std::abs(LONG((got >> sh) & 0xFF) - LONG((e >> sh) & 0xFF)) <= 1;
+                } else {
+                    const bool six = dst.encode(0x0000FF00) == 0x7E0;
+                    const int shifts[3] = {six ? 11 : 10, 5, 0};
+                    const ULONG masks[3] = {0x1F, six ? 0x3Fu : 0x1Fu, 0x1F};
+                    close = six || !(got & 0x8000); // 5-5-5 leaves its top bit 0
+                    for (int k = 0; k < 3; k++)
+                        close &= std::abs(LONG((got >> shifts[k]) & masks[k]) - LONG((e >> shifts[k]) & masks[k])) <= 1;
+                }
+                if (!close && wrong++ < 3) ADD_FAILURE() << x << "," << y << " got " << std::hex << got << " want " << e;
+            }
+        EXPECT_EQ(wrong, 0u);
+        z_->Z3D_DestroyContext(ctx_);
+        ctx_ = nullptr;
+    }
 }
 
 } // namespace

@@ -335,6 +335,11 @@ void RadeonChip::Store(ULONG reg, ULONG value, bool queued) {
         overlayUnlocked_++;
     if (config_.record) writes_.push_back({reg, value, queued});
     if (IsEngineRegister(reg)) engine_.Written(reg, value);
+    // A surface's swap control: the 3D engine learns from where on the processor's
+    // writes are swapped.
+    if (reg >= RADEON_SURFACE0_LOWER && reg < RADEON_SURFACE0_LOWER + 0x10 * RADEON_SURFACE_SLOTS &&
+        (reg - RADEON_SURFACE0_LOWER) % 0x10 == 8)
+        engine3d_.SurfaceSwap(regs_[(reg - 8) / 4], regs_[(reg - 4) / 4], value);
     if (!queued && IsEngineRegister(reg) && ++fifoStores_ > fifoBudget_ && fifoOverruns_++ == 0)
         Note("engine register stored beyond the free FIFO entries last read");
 }

@@ -75,15 +75,15 @@ bool Engine3D::Layout(const QueuePacket &p, Offsets &o) const {
         if (f & ~0x80000FB9u) return false;
         int at = 2;
         if (f & 0x80000000u) o.z = at++;
-        if (f & 0x1) at++;
+        if (f & 0x1) o.q[0] = at++;
         if (f & 0x8) o.colour = at++;
-        if (f & 0x10) at += 3;
+        if (f & 0x10) o.specular = at, at += 3;
         if (f & 0x20) at++;
         if (f & 0x80) o.set[0] = at, at += 2;
         if (f & 0x100) o.set[1] = at, at += 2;
-        if (f & 0x200) at += 1;
-        if (f & 0x400) at += 2;
-        if (f & 0x800) at += 1;
+        if (f & 0x200) o.q[1] = at++;
+        if (f & 0x400) o.set[2] = at, at += 2;
+        if (f & 0x800) o.q[2] = at++;
         o.words = ULONG(at);
         return true;
     }
@@ -102,13 +102,19 @@ void Engine3D::DrawPacket(const QueuePacket &p) {
         host_.EngineNote("draw packet whose vertices do not match the vertex format: not drawn");
         return;
     }
-    // Normalised coordinates are scaled to texels here, once per vertex.
-    float scale[2][2] = {{1, 1}, {1, 1}};
+    // Normalised coordinates are scaled to texels here, once per vertex: by the size
+    // registers for rectangle textures, by the format word's sides for the others.
+    float scale[3][2] = {{1, 1}, {1, 1}, {1, 1}};
     if (r100_)
-        for (ULONG u = 0; u < 2; u++)
+        for (ULONG u = 0; u < 3; u++)
             if (!(Reg(RADEON_SE_COORD_FMT) & (0x100u << u))) {
-                const ULONG size = Reg(RADEON_PP_TEX_SIZE_0 + 8 * u);
-                scale[u][0] = float((size & 0x7FF) + 1), scale[u][1] = float(((size >> 16) & 0x7FF) + 1);
+                const ULONG format = Reg(RADEON_PP_TXFORMAT_0 + 0x18 * u);
+                if (format & 0x80) {
+                    const ULONG size = Reg(RADEON_PP_TEX_SIZE_0 + 8 * u);
+                    scale[u][0] = float((size & 0x7FF) + 1), scale[u][1] = float(((size >> 16) & 0x7FF) + 1);
+                } else {
+                    scale[u][0] = float(1u << ((format >> 8) & 0xF)), scale[u][1] = float(1u << ((format >> 12) & 0xF));
+                }
             }
     const ULONG k = Reg(RADEON_RE_SOLID_COLOR);
     std::vector<Vertex> v(p.vertexCount);
@@ -118,11 +124,19 @@ void Engine3D::DrawPacket(const QueuePacket &p) {
         x.x = p.VertexFloat(i, 0);
         x.y = p.VertexFloat(i, 1);
         if (o.z >= 0) x.z = p.VertexFloat(i, ULONG(o.z));
-        for (int u = 0; u < 2; u++)
-            if (o.set[u] >= 0) {
-                x.s[u] = p.VertexFloat(i, ULONG(o.set[u])) * scale[u][0];
-                x.t[u] = p.VertexFloat(i, ULONG(o.set[u] + 1)) * scale[u][1];
-            }
+        // Coordinates are kept multiplied by q and divided at each pixel: unit 0 by its w
+        // (sent plain), units 1 and 2 by the q they carry (sent multiplied).
+        for (int u = 0; u < 3; u++) {
+            x.q[u] = 1;
+            if (o.set[u] < 0) continue;
+            const float q = o.q[u] >= 0 ? p.VertexFloat(i, ULONG(o.q[u])) : 1.0f;
+            const float m = u == 0 ? q : 1.0f;
+            x.q[u] = q;
+            x.s[u] = p.VertexFloat(i, ULONG(o.set[u])) * scale[u][0] * m;
+            x.t[u] = p.VertexFloat(i, ULONG(o.set[u] + 1)) * scale[u][1] * m;
+        }
+        for (int k = 0; k < 3; k++)
+            x.spec[k] = o.specular >= 0 ? std::clamp(p.VertexFloat(i, ULONG(o.specular + k)), 0.0f, 1.0f) * 255 : 0;
         const ULONG c = o.colour >= 0 ? p.VertexWord(i, ULONG(o.colour))
                                       : (k & 0xFF00FF00) | (k >> 16 & 0xFF) | (k & 0xFF) << 16;
         x.c[0] = float(c >> 24), x.c[1] = float(c & 0xFF), x.c[2] = float((c >> 8) & 0xFF), x.c[3] = float((c >> 16) & 0xFF);
@@ -163,6 +177,15 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
     x1 = std::min(x1, LONG(std::ceil(fx1)));
     y1 = std::min(y1, LONG(std::ceil(fy1)));
     const bool tlA = TopLeft(b.x, b.y, c.x, c.y), tlB = TopLeft(c.x, c.y, a.x, a.y), tlC = TopLeft(a.x, a.y, b.x, b.y);
+    // Level of detail per unit: log2 of the texel-to-pixel scale, from the texel area the
+    // triangle spans over its pixel area.
+    float lod[3];
+    for (int k = 0; k < 3; k++) {
+        const float as = a.s[k] / a.q[k], at = a.t[k] / a.q[k], bs = b.s[k] / b.q[k], bt = b.t[k] / b.q[k];
+        const float cs = c.s[k] / c.q[k], ct = c.t[k] / c.q[k];
+        const float texels = std::fabs((bs - as) * (ct - at) - (bt - at) * (cs - as));
+        lod[k] = texels > 0 && std::isfinite(texels) ? 0.5f * std::log2(texels / area) : -1.0f;
+    }
     for (LONG y = y0; y <= y1; y++)
         for (LONG x = x0; x <= x1; x++) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
@@ -172,9 +195,12 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
             if (wa < 0 || wb < 0 || wc < 0) continue;
             if ((wa == 0 && !tlA) || (wb == 0 && !tlB) || (wc == 0 && !tlC)) continue;
             Fragment f;
-            for (int k = 0; k < 2; k++) {
-                f.s[k] = (wa * a.s[k] + wb * b.s[k] + wc * c.s[k]) / area;
-                f.t[k] = (wa * a.t[k] + wb * b.t[k] + wc * c.t[k]) / area;
+            for (int k = 0; k < 3; k++) {
+                const float q = (wa * a.q[k] + wb * b.q[k] + wc * c.q[k]) / area;
+                f.s[k] = (wa * a.s[k] + wb * b.s[k] + wc * c.s[k]) / area / q;
+                f.t[k] = (wa * a.t[k] + wb * b.t[k] + wc * c.t[k]) / area / q;
+                f.lod[k] = lod[k];
+                f.spec[k] = (wa * a.spec[k] + wb * b.spec[k] + wc * c.spec[k]) / area;
             }
             for (int k = 0; k < 4; k++) f.c[k] = (wa * a.c[k] + wb * b.c[k] + wc * c.c[k]) / area;
             f.z = (wa * a.z + wb * b.z + wc * c.z) / area;
@@ -297,9 +323,9 @@ void Engine3D::Pixel(LONG x, LONG y, const Fragment &f) {
     if (r100_ && !DepthStencil(x, y, f.z)) return;
 
     const ULONG units = r100_ ? (Reg(RADEON_PP_CNTL) >> 4) & 0xF : (Reg(RADEON_R200_PP_CNTL) >> 4) & 0x3F;
-    Sample tex[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
-    for (int u = 0; u < 2; u++)
-        if (units & (1u << u)) tex[u] = Texel(u, f.s[u], f.t[u]);
+    Sample tex[3] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    for (int u = 0; u < (r100_ ? 3 : 2); u++)
+        if (units & (1u << u)) tex[u] = r100_ ? TexelR100(ULONG(u), f.s[u], f.t[u], f.lod[u]) : Texel(u, f.s[u], f.t[u]);
     Sample diffuse;
     const ULONG k = Reg(RADEON_RE_SOLID_COLOR);
     if (!r100_ || (Reg(RADEON_SE_CNTL) & 0xF00) != 0xA00) {
@@ -308,7 +334,9 @@ void Engine3D::Pixel(LONG x, LONG y, const Fragment &f) {
         auto channel = [&](int i) { return ULONG(std::clamp(std::lround(f.c[i]), 0L, 255L)); };
         diffuse = {channel(0), channel(1), channel(2), channel(3)};
     }
-    const Sample src = Combine(tex, diffuse);
+    auto specByte = [&](int i) { return ULONG(std::clamp(std::lround(f.spec[i]), 0L, 255L)); };
+    const Sample specular = {0, specByte(0), specByte(1), specByte(2)};
+    const Sample src = r100_ ? CombineR100(tex, diffuse, specular) : Combine(tex, diffuse);
 
     const ULONG old = LoadWord(at, bytes, little);
     Sample dst;
@@ -434,5 +462,205 @@ bool Engine3D::DepthStencil(LONG x, LONG y, float z) {
     return pass;
 }
 
-} // namespace tavro::hw
+// ---- R100: the 3D driver's textures and the general blend stages
 
+void Engine3D::SurfaceSwap(ULONG lower, ULONG upper, ULONG control) {
+    if (upper <= lower) return; // a surface closed
+    surfaces_.erase(std::remove_if(surfaces_.begin(), surfaces_.end(), [&](const Surface &s) { return s.lower == lower; }),
+                    surfaces_.end());
+    const ULONG unit = (control & 0x300000) == 0x100000 ? 2 : (control & 0x300000) == 0x200000 ? 4 : 0;
+    if (unit) surfaces_.push_back({lower, unit});
+}
+
+ULONG Engine3D::SwapUnitAt(ULONG address) const {
+    const ULONG offset = address - ((Reg(RADEON_MC_FB_LOCATION) & 0xFFFF) << 16);
+    for (const Surface &s : surfaces_)
+        if (offset >= s.lower && offset - s.lower < 32) return s.unit;
+    return 0;
+}
+
+namespace {
+constexpr ULONG kAlphaInMap = 0x40;
+unsigned TexelBytes(ULONG code) { return code == 0 || code == 8 ? 1 : code == 6 || code == 7 ? 4 : 2; }
+bool SampledR100(ULONG code) { return code <= 8 && code != 2; }
+} // namespace
+
+// swapUnit 2 or 4: written through a swapping surface; 1: little-endian; 0: the
+// processor's order.
+Engine3D::Sample Engine3D::FetchR100(ULONG address, ULONG rowBytes, ULONG format, ULONG swapUnit, LONG x, LONG y) {
+    const ULONG code = format & 31;
+    const unsigned bytes = TexelBytes(code);
+    const ULONG at = address + ULONG(y) * rowBytes + ULONG(x) * bytes;
+    const unsigned span = std::max<unsigned>(bytes, swapUnit > 1 ? swapUnit : 1);
+    const ULONG start = at & ~ULONG(span - 1);
+    const UBYTE *p = host_.EngineMemory(start, span);
+    if (!p) return {0, 0, 0, 0};
+    ULONG v = 0;
+    for (unsigned i = 0; i < bytes; i++) {
+        const ULONG o = at - start + i;
+        const UBYTE b = swapUnit > 1 ? p[o ^ (swapUnit - 1)] : p[o];
+        v |= swapUnit ? ULONG(b) << (8 * i) : ULONG(b) << (8 * (bytes - 1 - i));
+    }
+    const bool alpha = format & kAlphaInMap;
+    auto a = [&](ULONG value) { return alpha ? value : 255u; };
+    switch (code) {
+    case 0:
+    case 8: return {a(v), v, v, v};
+    case 1: return {v >> 8, v & 0xFF, v & 0xFF, v & 0xFF};
+    case 3: return {a(v & 0x8000 ? 255u : 0u), Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31)};
+    case 4: return {255, Expand5(v >> 11), Expand6((v >> 5) & 63), Expand5(v & 31)};
+    case 5: return {a((v >> 12) * 17), ((v >> 8) & 15) * 17, ((v >> 4) & 15) * 17, (v & 15) * 17};
+    case 6: return {a(v >> 24), (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF};
+    default: return {a(v & 0xFF), v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF};
+    }
+}
+
+Engine3D::Sample Engine3D::TexelR100(ULONG unit, float s, float t, float lod) {
+    const ULONG filter = Reg(RADEON_PP_TXFILTER_0 + 0x18 * unit), format = Reg(RADEON_PP_TXFORMAT_0 + 0x18 * unit);
+    if (format & 0x80) return Texel(int(unit), s, t);
+    const ULONG code = format & 31;
+    if (!SampledR100(code)) {
+        host_.EngineNote("texture format the model does not sample");
+        return {0, 0, 0, 0};
+    }
+    const ULONG offset = Reg(RADEON_PP_TXOFFSET_0 + 0x18 * unit), base = offset & ~0x1Fu;
+    const ULONG swapUnit = SwapUnitAt(base) ? SwapUnitAt(base) : (offset & 1);
+    const ULONG lw = (format >> 8) & 0xF, lh = (format >> 12) & 0xF, bytes = TexelBytes(code);
+    const bool wrapS = !((filter >> 23) & 7), wrapT = !((filter >> 27) & 7);
+    // Level choice.
+    bool linear, blendLevels = false;
+    float level = 0;
+    if (lod <= 0) {
+        linear = filter & 1;
+    } else {
+        const ULONG m = filter & 0xE;
+        const bool mip = m & 4;
+        linear = mip ? (m & 8) : (m & 2);
+        if (mip) {
+            const float top = float(std::min<ULONG>((filter >> 16) & 0xF, std::max(lw, lh)));
+            level = std::min(lod, top);
+            blendLevels = m & 2;
+            if (!blendLevels) level = std::floor(level + 0.5f);
+        }
+    }
+    auto sampleLevel = [&](ULONG l) -> Sample {
+        ULONG address = base;
+        for (ULONG k = 0; k < l; k++) {
+            const ULONG w = std::max(1u, (1u << lw) >> k), h = std::max(1u, (1u << lh) >> k);
+            address += std::max<ULONG>(32, w * bytes) * h;
+        }
+        const LONG w = LONG(std::max(1u, (1u << lw) >> l)), h = LONG(std::max(1u, (1u << lh) >> l));
+        const ULONG row = std::max<ULONG>(32, ULONG(w) * bytes);
+        const float ls = s / float(1u << l), lt = t / float(1u << l);
+        auto at = [&](LONG x, LONG y) {
+            x = wrapS ? ((x % w) + w) % w : std::clamp<LONG>(x, 0, w - 1);
+            y = wrapT ? ((y % h) + h) % h : std::clamp<LONG>(y, 0, h - 1);
+            return FetchR100(address, row, format, swapUnit, x, y);
+        };
+        if (!linear) return at(LONG(std::floor(ls)), LONG(std::floor(lt)));
+        const float fs = ls - 0.5f, ft = lt - 0.5f;
+        const LONG xs = LONG(std::floor(fs)), ys = LONG(std::floor(ft));
+        const float ax = fs - float(xs), ay = ft - float(ys);
+        const Sample q[4] = {at(xs, ys), at(xs + 1, ys), at(xs, ys + 1), at(xs + 1, ys + 1)};
+        auto mix = [&](ULONG Sample::*c) {
+            const float top = float(q[0].*c) * (1 - ax) + float(q[1].*c) * ax;
+            const float bottom = float(q[2].*c) * (1 - ax) + float(q[3].*c) * ax;
+            return ULONG(std::lround(top * (1 - ay) + bottom * ay));
+        };
+        return {mix(&Sample::a), mix(&Sample::r), mix(&Sample::g), mix(&Sample::b)};
+    };
+    if (!blendLevels) return sampleLevel(ULONG(level));
+    const ULONG l0 = ULONG(std::floor(level));
+    const float frac = level - float(l0);
+    const Sample p = sampleLevel(l0);
+    if (frac == 0) return p;
+    const Sample n = sampleLevel(l0 + 1);
+    auto mix = [&](ULONG Sample::*c) { return ULONG(std::lround(float(p.*c) * (1 - frac) + float(n.*c) * frac)); };
+    return {mix(&Sample::a), mix(&Sample::r), mix(&Sample::g), mix(&Sample::b)};
+}
+
+namespace {
+struct Rgb {
+    LONG c[3];
+};
+LONG Clamp255(LONG v) { return std::clamp<LONG>(v, 0, 255); }
+LONG MulS(LONG a, LONG b) { return (a * b + 127) / 255; }
+// One operation of a blend stage on one channel.
+LONG Operate(ULONG op, LONG a, LONG b, LONG c) {
+    switch (op) {
+    case 0: return MulS(a, b) + c;
+    case 1: return MulS(a, b) - c;
+    case 2: return MulS(a, b) + c - 128;
+    case 3: return MulS(a, 255 - c) + MulS(b, c);
+    default: return 0;
+    }
+}
+} // namespace
+
+Engine3D::Sample Engine3D::CombineR100(const Sample tex[3], const Sample &diffuse, const Sample &specular) {
+    ULONG stages = 0;
+    for (ULONG bits = (Reg(RADEON_PP_CNTL) >> 12) & 0x7; bits & 1; bits >>= 1) stages++;
+    if (!stages) return diffuse;
+    Sample cur = diffuse;
+    for (ULONG i = 0; i < stages; i++) {
+        const ULONG cw = Reg(RADEON_PP_TXCBLEND_0 + 0x18 * i), aw = Reg(RADEON_PP_TXABLEND_0 + 0x18 * i);
+        const ULONG k = Reg(RADEON_PP_TFACTOR_0 + 0x18 * i);
+        const Sample K = {k >> 24, (k >> 16) & 0xFF, (k >> 8) & 0xFF, k & 0xFF};
+        auto colourArg = [&](ULONG code) -> Rgb {
+            auto rgb = [](const Sample &x) { return Rgb{{LONG(x.r), LONG(x.g), LONG(x.b)}}; };
+            auto all = [](ULONG v) { return Rgb{{LONG(v), LONG(v), LONG(v)}}; };
+            switch (code) {
+            case 2: return rgb(cur);
+            case 3: return all(cur.a);
+            case 4: return rgb(diffuse);
+            case 5: return all(diffuse.a);
+            case 6: return rgb(specular);
+            case 7: return all(specular.a);
+            case 8: return rgb(K);
+            case 9: return all(K.a);
+            case 10: case 12: case 14: return rgb(tex[(code - 10) / 2]);
+            case 11: case 13: case 15: return all(tex[(code - 11) / 2].a);
+            default: return all(0);
+            }
+        };
+        auto alphaArg = [&](ULONG code) -> LONG {
+            switch (code) {
+            case 1: return LONG(cur.a);
+            case 2: return LONG(diffuse.a);
+            case 3: return LONG(specular.a);
+            case 4: return LONG(K.a);
+            case 5: case 6: case 7: return LONG(tex[code - 5].a);
+            default: return 0;
+            }
+        };
+        const ULONG cop = (cw >> 18) & 7, aop = (aw >> 18) & 7;
+        Rgb A = colourArg(cw & 31), B = colourArg((cw >> 5) & 31), C = colourArg((cw >> 10) & 31);
+        for (int ch = 0; ch < 3; ch++) {
+            if (cw & 0x8000) A.c[ch] = 255 - A.c[ch];
+            if (cw & 0x10000) B.c[ch] = 255 - B.c[ch];
+            if (cw & 0x20000) C.c[ch] = 255 - C.c[ch];
+        }
+        Sample out;
+        LONG rgb[3];
+        if (cop == 4 || cop == 5) {
+            float dot = 0;
+            for (int ch = 0; ch < 3; ch++) dot += (float(A.c[ch]) / 127.5f - 1) * (float(B.c[ch]) / 127.5f - 1);
+            const LONG d = LONG(std::lround(std::clamp(dot, 0.0f, 1.0f) * 255));
+            rgb[0] = rgb[1] = rgb[2] = d;
+        } else {
+            for (int ch = 0; ch < 3; ch++) rgb[ch] = Operate(cop, A.c[ch], B.c[ch], C.c[ch]);
+        }
+        const LONG cscale = 1 << ((cw >> 21) & 3);
+        out.r = ULONG(Clamp255(rgb[0] * cscale)), out.g = ULONG(Clamp255(rgb[1] * cscale)), out.b = ULONG(Clamp255(rgb[2] * cscale));
+        LONG a = alphaArg(aw & 15), b = alphaArg((aw >> 4) & 15), c = alphaArg((aw >> 8) & 15);
+        if (aw & 0x8000) a = 255 - a;
+        if (aw & 0x10000) b = 255 - b;
+        if (aw & 0x20000) c = 255 - c;
+        const LONG av = aop == 4 || aop == 5 ? LONG(out.r) : Operate(aop, a, b, c);
+        out.a = ULONG(Clamp255(av * (1 << ((aw >> 21) & 3))));
+        cur = out;
+    }
+    return cur;
+}
+
+} // namespace tavro::hw

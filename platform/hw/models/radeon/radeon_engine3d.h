@@ -14,7 +14,7 @@
 //  - Texel formats (format word bits 0-4): 0 eight bits in every channel, 3 RGB 5-5-5
 //    (opaque), 4 RGB 5-6-5, 6 0xAARRGGBB, 7 0xRRGGBBAA words; bit 0 of the offset word
 //    stores them little-endian. Rows are the pitch word + 32 bytes apart.
-//  - Blend stages: the combiner words listed in radeon_engine3d.cpp (the ones
+//  - Blend stages (R200): the combiner words listed in radeon_engine3d.cpp (the ones
 //    compositing uses); a stage's input is texture unit 0 for the first stage and the
 //    stage before for the others; K is the solid colour (0x1C1C).
 //  - Blending (RB3D_CNTL bit 0): result = source x source factor + destination x
@@ -37,10 +37,40 @@
 //    row of halfwords. Depth is written only when the test is on and 0x40000000 is set.
 //  - Colour buffer formats (RB3D_CNTL bits 10-13): 3 RGB 5-5-5 (bit 15 written 0), 4 RGB
 //    5-6-5, both read as opaque, 6 0xAARRGGBB; pitch bit 0x80000 stores pixels
-//    little-endian.
+//    little-endian (the PC byte order), clear they are stored in the processor's order.
+//  R100 textures of the 3D driver (format word bit 0x80 clear; compositing's rectangle
+//  textures set it and keep the size and pitch registers above):
+//  - Size 2^(bits 8-11) x 2^(bits 12-15); mip level k halves each side down to 1, its rows
+//    max(32, width x texel bytes) apart, each level right behind the one before.
+//  - Texel formats: 0 intensity (alpha too with alpha-in-map 0x40, else opaque), 1 alpha in
+//    the high byte and intensity in the low one, 3 ARGB 1-5-5-5, 4 RGB 5-6-5, 5 ARGB
+//    4-4-4-4, 6 0xAARRGGBB, 7 0xRRGGBBAA, 8 luminance in every channel.
+//  - Byte order: video memory is plain memory, so the processor's writes through a
+//    swapping surface (0x0B04 + 0x10 n lower bound, + 8 swap control: 0x100000 16-bit,
+//    0x200000 32-bit units) land as the processor stored them; the engine reads a texture
+//    whose level 0 lies within 32 bytes above such a bound as the swapped writes would
+//    have left it (bytes of each unit reversed, then read little-endian). Others read as
+//    the offset word's bit 0 says.
+//  - Filter word: the level of detail is log2 of the texel-to-pixel scale of the
+//    triangle; up to 0 the magnification bit 0 (linear) applies, above it the
+//    minification code in bits 1-4 (0 nearest, 2 linear, 4 / 6 / 0xC / 0xE nearest or
+//    linear texels of the nearest or the two nearest levels; 0x10 anisotropic sampled as
+//    the rest), up to the maximum level in bits 16-19. s wraps (bits 23-25 zero) or
+//    clamps (else), t likewise with bits 27-29.
+//  - Units 1 and 2 (format bits 0x300, 0xC00: s, t, q) divide their coordinates by q.
+//  - Blend stages: a stage's colour word takes arguments A (bits 0-4), B (5-9), C (10-14)
+//    and complements each (bits 15-17); operations (bits 18-20) 0 A x B + C, 1 A x B - C,
+//    2 A x B + C - 0.5, 3 A x (1 - C) + B x C, 4 and 5 dot product of A and B (each
+//    2 x (v - 0.5)) in every channel; scale (bits 21-22) x1, x2, x4; results held to
+//    0..1. Colour arguments 0 zero, 2 / 3 current colour / alpha, 4 / 5 diffuse, 6 / 7
+//    specular, 8 / 9 the stage's constant (PP_TFACTOR_n), 10 + 2u / 11 + 2u texture u; the
+//    alpha word's arguments 0 zero, 1 current, 2 diffuse, 3 specular, 4 constant, 5 + u
+//    texture u. The current value of stage 0 is the diffuse colour; compositing's
+//    words read the same way.
 #include <exec/types.h>
 #include "radeon_engine2d.h"
 #include "radeon_queue.h"
+#include <vector>
 
 namespace tavro::hw {
 
@@ -49,22 +79,27 @@ public:
     Engine3D(EngineHost &host, bool r100) : host_(host), r100_(r100) {}
     bool execute = false;
     void DrawPacket(const QueuePacket &packet);
+    // A surface's swap control was written: lower bound (offset in video memory), control.
+    void SurfaceSwap(ULONG lower, ULONG upper, ULONG control);
     ULONG PixelsDrawn() const { return pixels_; }
     ULONG UnknownCombinerWords() const { return unknownWords_; }
 
     struct Vertex {
         float x, y, z;
-        float s[2], t[2];
-        float c[4]; // a, r, g, b, 0..255
+        float s[3], t[3], q[3];
+        float c[4];    // a, r, g, b, 0..255
+        float spec[3]; // r, g, b, 0..255
     };
     struct Fragment {
         float z;
-        float s[2], t[2];
+        float s[3], t[3];
         float c[4];
+        float spec[3];
+        float lod[3]; // log2 of the texel-to-pixel scale per unit
     };
     struct Offsets {
         ULONG words;
-        int z = -1, colour = -1, set[2] = {-1, -1};
+        int z = -1, colour = -1, set[3] = {-1, -1, -1}, q[3] = {-1, -1, -1}, specular = -1;
     };
     // Byte address of pixel (x, y) in a 24-bit depth buffer of the given pitch.
     static ULONG DepthTileOffset(ULONG pitch, ULONG x, ULONG y);
@@ -81,6 +116,15 @@ private:
     Sample Texel(int unit, float s, float t);
     Sample Fetch(ULONG address, ULONG pitch, ULONG code, bool swap, LONG x, LONG y);
     Sample Combine(const Sample t[2], const Sample &diffuse);
+    // R100: the 3D driver's power-of-two textures and the general blend stages.
+    Sample TexelR100(ULONG unit, float s, float t, float lod);
+    Sample FetchR100(ULONG address, ULONG rowBytes, ULONG format, ULONG swapUnit, LONG x, LONG y);
+    Sample CombineR100(const Sample tex[3], const Sample &diffuse, const Sample &specular);
+    ULONG SwapUnitAt(ULONG address) const;
+    struct Surface {
+        ULONG lower, unit;
+    };
+    std::vector<Surface> surfaces_;
 
     EngineHost &host_;
     bool r100_;

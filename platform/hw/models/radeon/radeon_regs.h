@@ -155,6 +155,7 @@
 #define RADEON_PP_TXOFFSET_0 0x1C5C     // bit 0: texels little-endian
 #define RADEON_PP_TXCBLEND_0 0x1C60
 #define RADEON_PP_TXABLEND_0 0x1C64
+#define RADEON_PP_TFACTOR_0 0x1C68      // R100 unit u at + 0x18 u: the stage's constant colour
 #define RADEON_PP_TEX_SIZE_0 0x1D04     // R100 unit u at + 8 u: (height - 1) << 16 | (width - 1)
 #define RADEON_PP_TEX_PITCH_0 0x1D08    // row bytes - 32
 #define RADEON_RB3D_PLANEMASK 0x1D84

@@ -4,6 +4,8 @@
 // rounded to the nearest 1/255, the sum held at 255) and from texels decoded here.
 #include "radeon_fixture.h"
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace tavro::testing {
 namespace {
@@ -279,7 +281,7 @@ TEST_F(RadeonEngine3D, NormalisedCoordinatesOnR100) {
     ColourBuffer(0x1800);
     Set(RADEON_SE_COORD_FMT, 0);
     Set(RADEON_PP_TXFILTER_0, 0);
-    Set(RADEON_PP_TXFORMAT_0, 0);
+    Set(RADEON_PP_TXFORMAT_0, 0x80); // a rectangle texture: size and pitch from their registers
     Set(RADEON_PP_TXOFFSET_0, base_ + tex);
     Set(RADEON_PP_TEX_SIZE_0, 3);
     Set(RADEON_PP_TEX_PITCH_0, 0);
@@ -403,6 +405,198 @@ TEST_F(RadeonDepthStencil, StencilOperations) {
     SetDepthWord(0, 0, 0xA5000000);
     Dot(0, 0, 0xFFFFFFFF);
     EXPECT_EQ(Pixel(0, 0), 0xFFFFFFFFu);
+}
+
+// R100 textures of the 3D driver: power-of-two sides in the format word, mip levels behind
+// level 0, written by the processor through a swapping surface.
+class RadeonTextures3D : public RadeonEngine3D {
+protected:
+    static constexpr ULONG kTex = 0x10000;
+    void Prepare() {
+        Bring(RadeonFamily::R100);
+        ColourBuffer(0x1800);
+        Set(RADEON_SE_COORD_FMT, 0x700); // coordinates in texels
+        Set(RADEON_RE_SOLID_COLOR, 0xFFFFFFFF);
+        OneStage(0x00802800, 0x00800500); // the texel's colour and alpha
+        Set(RADEON_PP_CNTL, 0x1010);
+    }
+    // The processor's stores of units of the given size, in its byte order, through a
+    // surface opened with the given swap control from a bound 5 bytes below the texture.
+    void Store(ULONG at, unsigned unit, const std::vector<ULONG> &values, ULONG control) {
+        Set(RADEON_SURFACE0_LOWER + 0x20, kTex - 5);
+        Set(RADEON_SURFACE0_LOWER + 0x24, 0xFFFFFFFF);
+        Set(RADEON_SURFACE0_LOWER + 0x28, control);
+        for (size_t i = 0; i < values.size(); i++)
+            for (unsigned k = 0; k < unit; k++) memory_[at + i * unit + k] = UBYTE(values[i] >> (8 * (unit - 1 - k)));
+        for (ULONG r : {0x20u, 0x24u, 0x28u}) Set(RADEON_SURFACE0_LOWER + r, 0);
+    }
+    void Unit0(ULONG filter, ULONG format) {
+        Set(RADEON_PP_TXFILTER_0, filter);
+        Set(RADEON_PP_TXFORMAT_0, format);
+        Set(RADEON_PP_TXOFFSET_0, base_ + kTex);
+    }
+};
+
+// Every format the driver uploads, read back as the chip reads it after the surface's swap.
+TEST_F(RadeonTextures3D, FormatsThroughTheSwappingSurface) {
+    const auto x4 = [](ULONG v) { return v * 0x11u; };
+    struct Case {
+        const char *what;
+        ULONG format; // code | alpha-in-map
+        unsigned unit;
+        ULONG control;
+        std::vector<ULONG> stored; // four texels as the processor stores them
+        ULONG want[4];
+    } cases[] = {
+        {"ARGB 8888, 32-bit swap", 0x46, 4, 0x200000, {0x80FF4020, 0x10203040, 0xFF00FF00, 0x00ABCDEF},
+         {0x80FF4020, 0x10203040, 0xFF00FF00, 0x00ABCDEF}},
+        {"ARGB 8888 without alpha in the map reads opaque", 0x06, 4, 0x200000, {0x80FF4020, 0, 0, 0},
+         {0xFFFF4020, 0xFF000000, 0xFF000000, 0xFF000000}},
+        // Expanded 24-bit texels: (g << 24) | (b << 16) | 0xFF00 | r, stored as halfwords.
+        {"RGB 888 expanded, 16-bit swap", 0x06, 2, 0x100000, {0x4020, 0xFF12, 0x0000, 0xFFFF, 0xFFFF, 0xFF00, 0x1234, 0xFF56},
+         {0xFF124020, 0xFFFF0000, 0xFF00FFFF, 0xFF561234}},
+        {"RGBA 8888", 0x47, 4, 0x200000, {0x11223344, 0xFF000080, 0, 0}, {0x44112233, 0x80FF0000, 0, 0}},
+        {"RGB 565", 0x04, 2, 0x100000, {0xF800, 0x07E0, 0x001F, 0x8410},
+         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284}},
+        {"ARGB 4444", 0x45, 2, 0x100000, {0x8F4C, 0xF000, 0x0FFF, 0x1234},
+         {x4(8) << 24 | x4(0xF) << 16 | x4(4) << 8 | x4(0xC), 0xFF000000, 0x00FFFFFF, x4(1) << 24 | x4(2) << 16 | x4(3) << 8 | x4(4)}},
+        {"ARGB 1555", 0x43, 2, 0x100000, {0xFC00, 0x03E0, 0x801F, 0x0000}, {0xFFFF0000, 0x0000FF00, 0xFF0000FF, 0}},
+        {"alpha-intensity 88", 0x41, 2, 0x100000, {0x80C0, 0xFF00, 0x00FF, 0x1234}, {0x80C0C0C0, 0xFF000000, 0x00FFFFFF, 0x12343434}},
+        {"intensity 8 with alpha", 0x40, 1, 0, {0x10, 0x20, 0x30, 0xFF}, {0x10101010, 0x20202020, 0x30303030, 0xFFFFFFFF}},
+        {"intensity 8 without alpha", 0x00, 1, 0, {0x10, 0x20, 0x30, 0xFF}, {0xFF101010, 0xFF202020, 0xFF303030, 0xFFFFFFFF}},
+        {"luminance 8", 0x48, 1, 0, {0x10, 0x20, 0x30, 0xFF}, {0x10101010, 0x20202020, 0x30303030, 0xFFFFFFFF}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Prepare();
+        Store(kTex, c.unit, c.stored, c.control);
+        Unit0(0, c.format | 2u << 8); // 4 x 1
+        Quad(0, 0, 4, 1, true, 0, 0, 4, 1);
+        for (ULONG i = 0; i < 4; i++) EXPECT_EQ(Pixel(i, 0), c.want[i]) << "texel " << i;
+    }
+}
+
+// Levels of detail and wrapping: a 4 x 4 texture whose levels hold one colour each.
+TEST_F(RadeonTextures3D, MipLevelsFiltersAndWrap) {
+    Prepare();
+    const ULONG colours[3] = {0xFF110000, 0xFF002200, 0xFF000033};
+    // Level 0: 4 rows of 16 bytes padded to 32; level 1 at 128: 2 rows of 32; level 2 at 192.
+    const ULONG starts[3] = {0, 128, 192}, sides[3] = {4, 2, 1};
+    std::vector<ULONG> words(200 / 4, 0);
+    for (int l = 0; l < 3; l++)
+        for (ULONG y = 0; y < sides[l]; y++)
+            for (ULONG x = 0; x < sides[l]; x++) words[(starts[l] + y * 32 + x * 4) / 4] = colours[l];
+    Store(kTex, 4, words, 0x200000);
+    struct Case {
+        const char *what;
+        ULONG filter;
+        float size; // the quad's side in pixels over all 4 texels
+        ULONG want;
+    } cases[] = {
+        {"2 pixels, nearest of the nearest level", 0x4 | 2u << 16, 2, colours[1]},
+        {"1 pixel, nearest of the nearest level", 0x4 | 2u << 16, 1, colours[2]},
+        {"1 pixel, levels held at 1", 0x4 | 1u << 16, 1, colours[1]},
+        {"2 pixels, no mip-mapping", 0x2 | 2u << 16, 2, colours[0]},
+        {"4 pixels, magnification", 0x4 | 2u << 16, 4, colours[0]},
+        {"2 pixels, linear between levels 1 and 2 at lod 1", 0x6 | 2u << 16, 2, colours[1]},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetPixel(0, 0, 0);
+        Unit0(c.filter, 0x46 | 2u << 8 | 2u << 12);
+        Quad(0, 0, c.size, c.size, true, 0, 0, 4, 4);
+        EXPECT_EQ(Pixel(0, 0), c.want);
+    }
+    // Wrapping: texel columns of a 4 x 1 texture in four colours over 8 pixels.
+    const std::vector<ULONG> row = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004};
+    Store(kTex, 4, row, 0x200000);
+    Unit0(0, 0x46 | 2u << 8);
+    Quad(0, 0, 8, 1, true, 0, 0, 8, 1);
+    EXPECT_EQ(Pixel(5, 0), row[1]) << "repeat";
+    Unit0(0x01000000, 0x46 | 2u << 8);
+    Quad(0, 0, 8, 1, true, 0, 0, 8, 1);
+    EXPECT_EQ(Pixel(5, 0), row[3]) << "clamp to the last texel";
+    // Linear magnification halfway between two texels.
+    const std::vector<ULONG> pair = {0xFF000000, 0xFFFF0000};
+    Store(kTex, 4, pair, 0x200000);
+    Unit0(0x1 | 0x01000000, 0x46 | 1u << 8);
+    Quad(0, 0, 1, 1, true, 1, 0.5f, 1, 0.5f);
+    EXPECT_EQ(Pixel(0, 0), 0xFF800000u);
+}
+
+// Blend stages from the general word layout: arguments, complements, operations and
+// scales, against the formulas computed here; then a second stage over texture 1, whose
+// coordinates are divided by the q they carry.
+TEST_F(RadeonTextures3D, BlendStageWords) {
+    const ULONG T = 0xC0804020, D = 0x60FF8010, K = 0x40204080; // texel, diffuse (solid), constant
+    auto ch = [](ULONG v, int i) { return double((v >> (24 - 8 * i)) & 0xFF) / 255; }; // 0 a, 1 r, 2 g, 3 b
+    using F = std::function<double(int)>; // one channel of the result from channel i of the inputs
+    auto t = [&](int i) { return ch(T, i); };
+    auto d = [&](int i) { return ch(D, i); };
+    auto k = [&](int i) { return ch(K, i); };
+    struct Case {
+        const char *what;
+        ULONG colour, alpha;
+        F rgb, a;
+    } cases[] = {
+        {"modulate", 0x0080008A, 0x00800025, [&](int i) { return t(i) * d(i); }, [&](int) { return t(0) * d(0); }},
+        {"add: 1 x texel + diffuse", 0x00809140, 0x00808250, [&](int i) { return t(i) + d(i); },
+         [&](int) { return t(0) + d(0); }},
+        {"subtract", 0x00849140, 0x00848250, [&](int i) { return t(i) - d(i); }, [&](int) { return t(0) - d(0); }},
+        {"add signed", 0x00889140, 0x00888250, [&](int i) { return t(i) + d(i) - 0.5; },
+         [&](int) { return t(0) + d(0) - 0.5; }},
+        {"blend of diffuse and constant by the texel", 0x008C2904, 0x008C0542,
+         [&](int i) { return d(i) * (1 - t(i)) + k(i) * t(i); }, [&](int) { return d(0) * (1 - t(0)) + k(0) * t(0); }},
+        {"modulate times two", 0x00A0008A, 0x00A00025, [&](int i) { return 2 * t(i) * d(i); },
+         [&](int) { return 2 * t(0) * d(0); }},
+        {"texel times one minus diffuse", 0x0081008A, 0x00810025, [&](int i) { return t(i) * (1 - d(i)); },
+         [&](int) { return t(0) * (1 - d(0)); }},
+        {"constant colour and alpha", 0x00802000, 0x00800400, [&](int i) { return k(i); }, [&](int) { return k(0); }},
+        {"dot product of texel and constant", 0x0090010A, 0x00800500,
+         [&](int) {
+             double s = 0;
+             for (int i = 1; i < 4; i++) s += (2 * t(i) - 1) * (2 * k(i) - 1);
+             return s;
+         },
+         [&](int) { return t(0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Prepare();
+        Store(kTex, 4, {T}, 0x200000);
+        Unit0(0, 0x46);
+        Set(RADEON_RE_SOLID_COLOR, D);
+        Set(RADEON_PP_TFACTOR_0, K);
+        OneStage(c.colour, c.alpha);
+        Quad(0, 0, 1, 1, true, 0, 0, 1, 1);
+        auto byte = [](double v) { return LONG(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+        const ULONG got = Pixel(0, 0);
+        for (int i = 0; i < 4; i++) {
+            const LONG want = byte(i == 0 ? c.a(0) : c.rgb(i)), have = LONG((got >> (24 - 8 * i)) & 0xFF);
+            EXPECT_LE(std::abs(want - have), 1) << "channel " << i << " got " << std::hex << got;
+        }
+    }
+    // Stage 1: the current colour times texture 1's texel, which sits at (1, 0) of a 2 x 1
+    // texture 64 bytes further on; its coordinates go as s x q, t x q, q with q = 2.
+    Prepare();
+    const ULONG T1 = 0xFF808080;
+    Store(kTex, 4, {T, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF000000, T1}, 0x200000);
+    Unit0(0, 0x46);
+    Set(RADEON_PP_TXFILTER_0 + 0x18, 0);
+    Set(RADEON_PP_TXFORMAT_0 + 0x18, 0x46 | 1u << 8);
+    Set(RADEON_PP_TXOFFSET_0 + 0x18, base_ + kTex + 64);
+    OneStage(0x00802800, 0x00800500);
+    Set(RADEON_PP_TXCBLEND_0 + 0x18, 0x00800182); // current x texture 1
+    Set(RADEON_PP_TXABLEND_0 + 0x18, 0x00800100); // current alpha
+    Set(RADEON_PP_CNTL, 0x3030);
+    Push(0xC0000000u | (4 * 8 + 2 - 1) << 16 | 0x2900u);
+    Push(0x381);
+    Push(4 << 16 | 0x1F5u);
+    const float v[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const auto &p : v) Push({Float(p[0]), Float(p[1]), Float(1), Float(0.5f), Float(0.5f), Float(3.0f), Float(1.0f), Float(2)});
+    const ULONG got = Pixel(0, 0);
+    EXPECT_EQ(got >> 24, T >> 24);
+    for (int sh : {16, 8, 0}) EXPECT_EQ((got >> sh) & 0xFF, Mul((T >> sh) & 0xFF, 0x80)) << sh;
 }
 
 } // namespace
