@@ -4,6 +4,8 @@
 // the requests it refuses without drawing.
 #include "board_fixture.h"
 #include <interfaces/graphics.h>
+#include <interfaces/layers.h>
+#include <graphics/clip.h>
 #include <tavro/library_interface.h>
 #include <graphics/blit.h>
 #include <graphics/rastport.h>
@@ -120,6 +122,54 @@ TEST_F(TaggedBlitTest, SixteenBitDestinationAndSourceClipping) {
         EXPECT_EQ(Word(wide->Planes[1] + 4 * x), x >= 15 && x < 30 ? 0xFF000000u | ULONG(x - 15 + 1) : 0u) << x;
     vc_->FreeBitMapTags(nullptr, src, TAG_DONE);
     vc_->FreeBitMapTags(nullptr, wide, TAG_DONE);
+}
+
+// A layered source is read from where each of its parts is kept: the part in view from the
+// screen's bitmap, the part under another window from its backing store (as it was before
+// that window came over it), each blended at its place in the destination.
+TEST_F(TaggedBlitTest, LayeredSourceIsReadFromTheBitMapOfEachPart) {
+    Graphics gfx;
+    tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
+    ASSERT_TRUE(gfx);
+    ASSERT_TRUE(layers);
+    constexpr LONG kSW = 100, kSH = 50;
+    BitMap *screen = Alloc(kSW, kSH, PIXFMT_ARGB32);
+    ASSERT_NE(screen, nullptr);
+    const LONG srow = screen->BytesPerRow;
+    Layer_Info *li = layers->NewLayerInfo();
+    ASSERT_NE(li, nullptr);
+    Layer *back = layers->CreateUpfrontLayer(li, screen, 5, 3, 64, 42, LAYERSMART, nullptr);
+    ASSERT_NE(back, nullptr);
+    for (LONG y = 0; y < kSH; y++)
+        for (LONG x = 0; x < kSW; x++) PutWord(screen->Planes[1] + y * srow + 4 * x, ULONG(y * 0x01030507 + x * 0x0B0D1113));
+    const std::vector<UBYTE> before(screen->Planes[1], screen->Planes[1] + srow * kSH);
+    Layer *front = layers->CreateUpfrontLayer(li, screen, 35, 13, 84, 32, LAYERSMART, nullptr);
+    ASSERT_NE(front, nullptr);
+    // The front window's own picture on the screen: the back one's part there is kept apart.
+    for (LONG y = 13; y <= 32; y++) memset(screen->Planes[1] + y * srow + 35 * 4, 0, 50 * 4);
+    BitMap *dst = Alloc(60, 40, PIXFMT_ARGB32);
+    ASSERT_NE(dst, nullptr);
+    const LONG row = dst->BytesPerRow;
+    std::vector<UBYTE> want(dst->Planes[1], dst->Planes[1] + row * 40);
+    // In the back window's coordinates: screen columns 15-54 and rows 8-27, partly covered.
+    const LONG sx = 10, sy = 5, w = 40, h = 20, dx = 3, dy = 2;
+    for (LONG y = 0; y < h; y++)
+        for (LONG x = 0; x < w; x++) {
+            UBYTE *d = &want[(dy + y) * row + (dx + x) * 4];
+            PutWord(d, Lanes(Word(&before[(3 + sy + y) * srow + (5 + sx + x) * 4]), Word(d), 128));
+        }
+    const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(back->rp))}, {BLITA_SrcType, BLITT_RASTPORT},
+                            {BLITA_SrcX, ULONG(sx)}, {BLITA_SrcY, ULONG(sy)}, {BLITA_Dest, ULONG(uintptr_t(dst))},
+                            {BLITA_DestX, ULONG(dx)}, {BLITA_DestY, ULONG(dy)}, {BLITA_Width, ULONG(w)},
+                            {BLITA_Height, ULONG(h)}, {BLITA_Alpha, 0x80FFFFFF}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(tags), -1);
+    EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + row * 40), want);
+    EXPECT_EQ(back->rp->Layer, back);
+    layers->DeleteLayer(0, front);
+    layers->DeleteLayer(0, back);
+    layers->DisposeLayerInfo(li);
+    vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    vc_->FreeBitMapTags(nullptr, screen, TAG_DONE);
 }
 
 // Pens copied with a colour table (no blending) take the table's colours in the
