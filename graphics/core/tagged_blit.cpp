@@ -146,6 +146,7 @@ void RunClipKernel(BlendJob &job, RastPort *src, LONG sx, LONG sy, RastPort *dst
     BitMap *own = nullptr;
     WORD offset[2] = {0, 0};
     if (layer->LayerInfo && (layer->LayerInfo->Flags & LIFLG_COMPOSITED)) own = ILayers->GetLayerBitMap(layer, 0, offset);
+    const bool superParts = (layer->Flags & LAYERSUPER) && layer->SuperBitMap && !layer->SuperClipRect;
     for (const ClipRect *cr = layer->ClipRect; cr; cr = cr->Next) {
         Rectangle i;
         if (!Intersect(cr->bounds, bx, by, bx + w - 1, by + h - 1, &i)) continue;
@@ -158,6 +159,11 @@ void RunClipKernel(BlendJob &job, RastPort *src, LONG sx, LONG sy, RastPort *dst
             // Backing store keeps a part at its place within a 16-pixel word.
             from = cr->BitMap;
             fx = i.MinX - ((cr->bounds.MinX & 0xFFF0) - cr->BackX), fy = i.MinY - (cr->bounds.MinY - cr->BackY);
+        } else if (superParts) {
+            // A super-bitmap layer without a list of its own for the parts off the screen
+            // keeps a covered part in the super bitmap, at its layer coordinates.
+            from = layer->SuperBitMap;
+            fx = i.MinX - bx + sx, fy = i.MinY - by + sy;
         } else {
             continue; // hidden and kept nowhere
         }
