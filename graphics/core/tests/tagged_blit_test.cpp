@@ -126,7 +126,8 @@ TEST_F(TaggedBlitTest, SixteenBitDestinationAndSourceClipping) {
 
 // A layered source is read from where each of its parts is kept: the part in view from the
 // screen's bitmap, the part under another window from its backing store (as it was before
-// that window came over it), each blended at its place in the destination.
+// that window came over it), each blended at its place in the destination, also when the
+// destination is the same layered rastport.
 TEST_F(TaggedBlitTest, LayeredSourceIsReadFromTheBitMapOfEachPart) {
     Graphics gfx;
     tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
@@ -164,6 +165,22 @@ TEST_F(TaggedBlitTest, LayeredSourceIsReadFromTheBitMapOfEachPart) {
                             {BLITA_Height, ULONG(h)}, {BLITA_Alpha, 0x80FFFFFF}, {TAG_DONE, 0}};
     EXPECT_EQ(gfx->BlitTagList(tags), -1);
     EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + row * 40), want);
+    EXPECT_EQ(back->rp->Layer, back);
+
+    // Within the back window: a covered part (layer 35, 15, under the front window) over a
+    // part in view (layer 2, 30): read from the backing store, drawn on the screen.
+    const TagItem within[] = {{BLITA_Source, ULONG(uintptr_t(back->rp))}, {BLITA_SrcType, BLITT_RASTPORT},
+                              {BLITA_Dest, ULONG(uintptr_t(back->rp))}, {BLITA_DestType, BLITT_RASTPORT},
+                              {BLITA_SrcX, 35}, {BLITA_SrcY, 15}, {BLITA_DestX, 2}, {BLITA_DestY, 30},
+                              {BLITA_Width, 10}, {BLITA_Height, 5}, {BLITA_Alpha, 0x80FFFFFF}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(within), -1);
+    for (LONG y = 0; y < 5; y++)
+        for (LONG x = 0; x < 10; x++) {
+            const LONG X = 7 + x, Y = 33 + y;
+            ASSERT_EQ(Word(screen->Planes[1] + Y * srow + 4 * X),
+                      Lanes(Word(&before[(18 + y) * srow + (40 + x) * 4]), Word(&before[Y * srow + 4 * X]), 128))
+                << x << "," << y;
+        }
     EXPECT_EQ(back->rp->Layer, back);
     layers->DeleteLayer(0, front);
     layers->DeleteLayer(0, back);
