@@ -139,7 +139,7 @@ bool Intersect(const Rectangle &r, LONG x0, LONG y0, LONG x1, LONG y1, Rectangle
 void RunClipKernel(BlendJob &job, RastPort *src, LONG sx, LONG sy, RastPort *dst, LONG dx, LONG dy, LONG w, LONG h) {
     Layer *layer = src->Layer;
     if (!layer) return DestinationWalk(job, src->BitMap, sx, sy, dst, dx, dy, w, h);
-    // A copy within one layer takes the parts in the order that the direction needs.
+    // A blend within one layer takes the parts in the order that its direction needs.
     if (src == dst && sx < dx + w && dx < sx + w && sy < dy + h && dy < sy + h)
         ILayers->SortLayerCR(layer, WORD(sx - dx), WORD(sy - dy));
     const LONG bx = sx + layer->bounds.MinX - layer->Scroll_X, by = sy + layer->bounds.MinY - layer->Scroll_Y;
