@@ -4,33 +4,16 @@
 #include "board_calls.h"
 #include "vidcore_private.h"
 #include <exec/ports.h>
+#include <graphics/gfxbase.h>
 
 namespace vidcore {
-namespace {
-
-// A display-buffer change chained on the board: {next, frames left, message}.
-struct PendingChange {
-    PendingChange *next;
-    LONG count;
-    Message message;
-};
-
-} // namespace
 
 // Runs as the board's software interrupt; touches nothing but the two lists.
 ULONG BoardVBlankWork(ExceptionContext *, ExecBase *, APTR data) {
     auto *board = static_cast<BoardContext *>(data);
-    auto **link = reinterpret_cast<PendingChange **>(&board->PendingBufferChanges);
-    while (PendingChange *change = *link) {
-        if (change->count > 1) {
-            change->count--;
-            link = &change->next;
-            continue;
-        }
-        change->count = 0;
-        *link = change->next;
-        IExec->ReplyMsg(&change->message);
-    }
+    // The display-buffer changes chained on the board wait for frames as the graphics
+    // library's frame waits do.
+    CountDownFrameWaits(reinterpret_cast<FrameCountdown **>(&board->PendingBufferChanges));
     const MinList *waiters = &board->VBlankWaiters;
     for (const MinNode *n = waiters->mlh_Head; n->mln_Succ; n = n->mln_Succ) {
         const Node *node = reinterpret_cast<const Node *>(n);

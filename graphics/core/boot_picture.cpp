@@ -93,14 +93,19 @@ void TakeDisplayDown(BootDisplay *d) {
     FreeDisplayParts(d);
 }
 
-// The packed image has no length of its own: it is read no further than the end of the
-// module when it lies inside it, and never further than any packing of its size takes
-// (two bytes a pixel, its header included).
-ULONG PackedBytes(const Resident *module, const UBYTE *image) {
-    const ULONG most = 4 + 2 * ULONG(image[0] << 8 | image[1]) * ULONG(image[2] << 8 | image[3]);
+// The picture's palette list and packed image carry no length of their own: each is read
+// no further than the end of the module when it lies inside it, and never further than
+// the most its kind can need.
+ULONG RoomInModule(const Resident *module, const void *data, ULONG most) {
+    const UBYTE *p = static_cast<const UBYTE *>(data);
     const UBYTE *start = reinterpret_cast<const UBYTE *>(module), *end = static_cast<const UBYTE *>(module->rt_EndSkip);
-    if (image >= start && image < end && ULONG(end - image) < most) return ULONG(end - image);
+    if (p >= start && p < end && ULONG(end - p) < most) return ULONG(end - p);
     return most;
+}
+
+// Any packing of an image takes at most two bytes a pixel, its header included.
+ULONG PackedBytes(const Resident *module, const UBYTE *image) {
+    return RoomInModule(module, image, 4 + 2 * ULONG(image[0] << 8 | image[1]) * ULONG(image[2] << 8 | image[3]));
 }
 
 bool ShowPicture(BootDisplay *d, const pixelengine::BootImageDescriptor *picture, const Resident *module) {
@@ -120,7 +125,7 @@ bool ShowPicture(BootDisplay *d, const pixelengine::BootImageDescriptor *picture
 
 // Fades the palette in from black; stops at once when told to let go. True when the fade
 // ran to its end.
-bool FadeIn(BootDisplay *d, const ULONG *palette) {
+bool FadeIn(BootDisplay *d, const ULONG *palette, ULONG paletteBytes) {
     auto *timer = reinterpret_cast<TimerIFace *>(ITimer);
     struct Level {
         ViewPort *viewPort;
@@ -129,7 +134,7 @@ bool FadeIn(BootDisplay *d, const ULONG *palette) {
     for (ULONG level = 0; level <= kFadeLevels; level++) {
         Level at{&d->viewPort, level};
         const bool whole = pixelengine::EachBootColour(
-            palette,
+            palette, paletteBytes,
             [](void *context, ULONG entry, UBYTE r, UBYTE g, UBYTE b) {
                 if (IExec->SetSignal(0, kLetGo) & kLetGo) return false;
                 const auto *l = static_cast<Level *>(context);
@@ -160,9 +165,12 @@ void BootPictureTask(APTR argument) {
         IExec->Wait(kLetGo);
         return;
     }
-    const bool shown = ShowPicture(d, picture, gBase->bootPictureResident);
+    const Resident *module = gBase->bootPictureResident;
+    const bool shown = ShowPicture(d, picture, module);
     if (shown) {
-        if (FadeIn(d, reinterpret_cast<const ULONG *>(uintptr_t(picture->palette)))) IExec->Wait(kLetGo);
+        const auto *palette = reinterpret_cast<const ULONG *>(uintptr_t(picture->palette));
+        const ULONG paletteBytes = RoomInModule(module, palette, pixelengine::kBootPaletteMostBytes);
+        if (FadeIn(d, palette, paletteBytes)) IExec->Wait(kLetGo);
         for (ULONG entry = 0; entry < 256; entry++) IGraphics->SetRGB32(&d->viewPort, entry, 0, 0, 0);
     }
     TakeDisplayDown(d);

@@ -23,6 +23,13 @@ void SignalVBlankWaiters(BoardContext *board);
 // The view hooks every board monitor gets.
 void InstallBoardViewHooks(MonitorSpec *ms, BoardContext *board);
 void ShowViewReplacement(GfxIFace *self, View *view);
+// The fake-native modes' view merge (native_display_hooks.cpp): stub lists for the native
+// chips in both frame slots of the view, then the view shown on the board of its monitor
+// (its extra record's, else the merging one); ShowViewOnBoard's answer, or 0 without a
+// board.
+ULONG BuildNativeCopperLists(View *view, GfxBase *gfx, const MonitorSpec *merging);
+// Gives the monitor the merge hook that calls BuildNativeCopperLists.
+void InstallNativeMergeHook(MonitorSpec *ms);
 // Brings an overlay's buffers into card memory and switches it on (overlays.cpp).
 void RefreshOverlayBuffers(OverlayNode *ov);
 

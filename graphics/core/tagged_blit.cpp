@@ -14,6 +14,7 @@
 #include <pixelengine/pen_table.h>
 #include <pixelengine/tagged_blend.h>
 #include <proto/exec.h>
+#include <algorithm>
 #include <cstring>
 
 namespace vidcore {
@@ -110,6 +111,75 @@ ULONG BlendPiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
     return 0;
 }
 
+// One destination walk: every visible piece of the destination rectangle (dx, dy, w, h),
+// blended from source read at (sx, sy) for the rectangle's top-left corner.
+void DestinationWalk(BlendJob &job, BitMap *source, LONG sx, LONG sy, RastPort *dst, LONG dx, LONG dy, LONG w,
+                     LONG h) {
+    if (!source || w < 1 || h < 1) return;
+    job.source = source;
+    job.sx = sx, job.sy = sy, job.dx = dx, job.dy = dy;
+    const Rectangle rect = {WORD(dx), WORD(dy), WORD(dx + w - 1), WORD(dy + h - 1)};
+    ILayers->DoHookClipRects(&job.hook, dst, &rect);
+}
+
+// The part of r inside (x0, y0)-(x1, y1), inclusive; false when there is none.
+bool Intersect(const Rectangle &r, LONG x0, LONG y0, LONG x1, LONG y1, Rectangle *out) {
+    const LONG l = std::max<LONG>(r.MinX, x0), t = std::max<LONG>(r.MinY, y0);
+    const LONG ri = std::min<LONG>(r.MaxX, x1), b = std::min<LONG>(r.MaxY, y1);
+    if (l > ri || t > b) return false;
+    *out = {WORD(l), WORD(t), WORD(ri), WORD(b)};
+    return true;
+}
+
+// The rectangle of a layered source in pieces: each part of the source layer is read from
+// the bitmap that holds it (the screen's, the layer's own when layers are composited, an
+// obscured part's backing store, the super bitmap) and drawn by a destination walk of its
+// own. The kernel reads the source from those bitmaps directly, so the source rastport
+// keeps its layer, and a rastport that is also the destination still clips its walks.
+void RunClipKernel(BlendJob &job, RastPort *src, LONG sx, LONG sy, RastPort *dst, LONG dx, LONG dy, LONG w, LONG h) {
+    Layer *layer = src->Layer;
+    if (!layer) return DestinationWalk(job, src->BitMap, sx, sy, dst, dx, dy, w, h);
+    // A blend within one layer takes the parts in the order that its direction needs.
+    if (src == dst && sx < dx + w && dx < sx + w && sy < dy + h && dy < sy + h)
+        ILayers->SortLayerCR(layer, WORD(sx - dx), WORD(sy - dy));
+    const LONG bx = sx + layer->bounds.MinX - layer->Scroll_X, by = sy + layer->bounds.MinY - layer->Scroll_Y;
+    BitMap *own = nullptr;
+    WORD offset[2] = {0, 0};
+    if (layer->LayerInfo && (layer->LayerInfo->Flags & LIFLG_COMPOSITED)) own = ILayers->GetLayerBitMap(layer, 0, offset);
+    const bool superParts = (layer->Flags & LAYERSUPER) && layer->SuperBitMap && !layer->SuperClipRect;
+    for (const ClipRect *cr = layer->ClipRect; cr; cr = cr->Next) {
+        Rectangle i;
+        if (!Intersect(cr->bounds, bx, by, bx + w - 1, by + h - 1, &i)) continue;
+        BitMap *from;
+        LONG fx, fy;
+        if (!cr->lobs || (cr->Flags & CR_DRAWVISIBLE)) {
+            from = own ? own : src->BitMap;
+            fx = i.MinX - (own ? offset[0] : 0), fy = i.MinY - (own ? offset[1] : 0);
+        } else if (cr->BitMap) {
+            // Backing store keeps a part at its place within a 16-pixel word.
+            from = cr->BitMap;
+            fx = i.MinX - ((cr->bounds.MinX & 0xFFF0) - cr->BackX), fy = i.MinY - (cr->bounds.MinY - cr->BackY);
+        } else if (superParts) {
+            // A super-bitmap layer without a list of its own for the parts off the screen
+            // keeps a covered part in the super bitmap, at its layer coordinates.
+            from = layer->SuperBitMap;
+            fx = i.MinX - bx + sx, fy = i.MinY - by + sy;
+        } else {
+            continue; // hidden and kept nowhere
+        }
+        DestinationWalk(job, from, fx, fy, dst, dx + i.MinX - bx, dy + i.MinY - by, i.MaxX - i.MinX + 1,
+                        i.MaxY - i.MinY + 1);
+    }
+    // The parts of a super bitmap layer that are not on the screen, in layer coordinates.
+    if (layer->SuperBitMap)
+        for (const ClipRect *cr = layer->SuperClipRect; cr; cr = cr->Next) {
+            Rectangle i;
+            if (!Intersect(cr->bounds, sx, sy, sx + w - 1, sy + h - 1, &i)) continue;
+            DestinationWalk(job, layer->SuperBitMap, i.MinX, i.MinY, dst, dx + i.MinX - sx, dy + i.MinY - sy,
+                            i.MaxX - i.MinX + 1, i.MaxY - i.MinY + 1);
+        }
+}
+
 LONG Blend(const Request &q, Side &src, Side &dst) {
     BitMap *dbm = dst.rp->BitMap;
     if (!dbm || IGraphics->GetBitMapAttr(dbm, BMA_DEPTH) < 15) return 0;
@@ -132,11 +202,8 @@ LONG Blend(const Request &q, Side &src, Side &dst) {
     BlendJob job{};
     job.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(BlendPiece);
     job.blend = &blend;
-    job.source = sbm;
-    job.sx = q.sx, job.sy = q.sy, job.dx = q.dx, job.dy = q.dy;
     job.row = row;
-    const Rectangle rect = {WORD(q.dx), WORD(q.dy), WORD(q.dx + q.width - 1), WORD(q.dy + q.height - 1)};
-    ILayers->DoHookClipRects(&job.hook, dst.rp, &rect);
+    RunClipKernel(job, src.rp, q.sx, q.sy, dst.rp, q.dx, q.dy, q.width, q.height);
     IExec->FreeVec(row);
     return job.refused ? 0 : -1;
 }
@@ -313,11 +380,29 @@ LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
     }
     const bool blending = q.useSourceAlpha || q.useDestAlpha || q.alphaPlane || q.alpha != 255;
     if (!blending) return TableCopy(q, src, dst) ? CopyThroughTable(q, src, dst) : Copy(q, src, dst);
-    if (src.rp->Layer) return 0; // layered sources are copied only
-    Layer *layer = dst.rp->Layer;
-    if (layer) ILayers->LockLayer(0, layer);
-    const LONG result = Blend(q, src, dst);
-    if (layer) ILayers->UnlockLayer(layer);
+    // Both layers held for the blend: two of one layer information are taken under its lock,
+    // so that no other task takes them the other way round.
+    Layer *from = src.rp->Layer, *to = dst.rp->Layer;
+    Layer_Info *shared = from && to && from != to && from->LayerInfo == to->LayerInfo ? from->LayerInfo : nullptr;
+    if (shared) ILayers->LockLayerInfo(shared);
+    if (from) ILayers->LockLayer(0, from);
+    if (to) ILayers->LockLayer(0, to);
+    if (shared) ILayers->UnlockLayerInfo(shared);
+    LONG result;
+    if (src.rp == dst.rp && from && from->SuperBitMap) {
+        // Within one super bitmap layer: blended in the super bitmap, unclipped, and the
+        // layer brought up to date from it.
+        IGraphics->SyncSBitMap(from);
+        BitMap *kept = src.rp->BitMap;
+        src.rp->Layer = nullptr, src.rp->BitMap = from->SuperBitMap;
+        result = Blend(q, src, dst);
+        src.rp->Layer = from, src.rp->BitMap = kept;
+        IGraphics->CopySBitMap(from);
+    } else {
+        result = Blend(q, src, dst);
+    }
+    if (from) ILayers->UnlockLayer(from);
+    if (to) ILayers->UnlockLayer(to);
     return result;
 }
 

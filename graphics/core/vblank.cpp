@@ -30,11 +30,12 @@ VBlankEmulation gEmulation;
 GfxBase *Gfx() { return reinterpret_cast<GfxBase *>(gBase->gfxBase); }
 
 // One frame's bookkeeping of the graphics library: the frame counter, the vertical-blank
-// byte, and the tasks waiting for the top of the frame (a waiting node names its task and
-// carries the number of the signal bit it waits on as its priority).
+// byte, the frame waits, and the tasks waiting for the top of the frame (a waiting node
+// names its task and carries the number of the signal bit it waits on as its priority).
 void CountFrame(GfxBase *gfx) {
     gfx->VBCounter++;
     gfx->VBlank = 0;
+    CountDownFrameWaits(&gfx->CountdownList);
     for (Node *n = gfx->TOF_WaitQ.lh_Head; n->ln_Succ; n = n->ln_Succ)
         if (n->ln_Name) IExec->Signal(reinterpret_cast<Task *>(n->ln_Name), 1UL << (UBYTE(n->ln_Pri) & 31));
 }
@@ -124,6 +125,20 @@ ULONG RateOf(const MonitorSpec *m) {
 }
 
 } // namespace
+
+void CountDownFrameWaits(FrameCountdown **list) {
+    FrameCountdown **link = list;
+    while (FrameCountdown *wait = *link) {
+        if (LONG(wait->Count) > 1) {
+            wait->Count--;
+            link = &wait->Next;
+            continue;
+        }
+        wait->Count = 0;
+        *link = wait->Next;
+        IExec->ReplyMsg(&wait->Message);
+    }
+}
 
 ULONG VBlankRateFor(const MonitorSpec *monitor) {
     ULONG rate = RateOf(monitor);

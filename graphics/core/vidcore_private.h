@@ -10,6 +10,7 @@
 #include <interfaces/intuition.h>
 #include <interfaces/utility.h>
 #include <interfaces/dos.h>
+#include <graphics/gfxbase.h>
 
 namespace vidcore {
 
@@ -224,6 +225,10 @@ void UsePlainVBlankServer(VidcoreBase *base);
 void InitVBlankEmulation(VidcoreBase *base);
 void UpdateVBlankRate();
 BOOL IsVBlankEmulated();
+// Counts each frame wait of a list down by one; one that is due (its count at most 1, or
+// not positive) is taken off the list before its message is replied, so that its owner
+// may free it at once and no later frame replies it again.
+void CountDownFrameWaits(FrameCountdown **list);
 ULONG VBlankRateFor(const struct MonitorSpec *monitor);
 
 // The old interfaces' libraries (compat_libraries.cpp).

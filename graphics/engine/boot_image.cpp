@@ -4,11 +4,16 @@
 
 namespace pixelengine {
 
-bool EachBootColour(const ULONG *list, BootColourVisit visit, void *context) {
+bool EachBootColour(const ULONG *list, ULONG bytes, BootColourVisit visit, void *context) {
+    ULONG words = bytes / 4;
     for (;;) {
+        if (words == 0) return true; // the list's room ends before its end mark
         const LONG header = LONG(mem::LoadBE32(list++));
+        words--;
         if (header <= 0) return true;
         const LONG count = LONG(WORD(header >> 16)), first = header & 0xFFFF;
+        if (count > 0 && ULONG(count) > words / 3) return true; // a group cut off by the room
+        if (count > 0) words -= ULONG(count) * 3;
         for (LONG j = 0; j < count; j++, list += 3) {
             if (first + j > 255) continue; // the colour map has 256 entries
             if (!visit(context, ULONG(first + j), UBYTE(mem::LoadBE32(list) >> 24), UBYTE(mem::LoadBE32(list + 1) >> 24),
@@ -18,13 +23,13 @@ bool EachBootColour(const ULONG *list, BootColourVisit visit, void *context) {
     }
 }
 
-ULONG ReadBootPalette(const ULONG *list, UBYTE (*palette)[3]) {
+ULONG ReadBootPalette(const ULONG *list, ULONG bytes, UBYTE (*palette)[3]) {
     struct Fill {
         UBYTE (*palette)[3];
         ULONG set;
     } fill{palette, 0};
     EachBootColour(
-        list,
+        list, bytes,
         [](void *context, ULONG entry, UBYTE r, UBYTE g, UBYTE b) {
             auto *f = static_cast<Fill *>(context);
             f->palette[entry][0] = r, f->palette[entry][1] = g, f->palette[entry][2] = b;

@@ -121,28 +121,35 @@ ULONG MakeVPort(GfxIFace *, View *view, ViewPort *vp) {
     return MVP_OK;
 }
 
+// A view's merged lists come from the public allocator, the records and their words alike,
+// so that a monitor's merge hook may build the lists it gives a view and this frees them.
 void FreeCprList(GfxIFace *, cprlist *list) {
     while (list) {
         cprlist *next = list->Next;
-        KernelFree(list->start);
-        KernelFree(list);
+        gIExec->FreeVec(list->start);
+        gIExec->FreeVec(list);
         list = next;
     }
 }
 
+MonitorSpec *MonitorOf(View *view);
+
 // Merges the viewports' lists into the view's record: one entry per shown viewport.
 ULONG MrgCop(GfxIFace *, View *view) {
     if (!view) return MCOP_NOP;
+    // A monitor with a merge hook builds the lists of its views itself.
+    if (MonitorSpec *monitor = MonitorOf(view); monitor && monitor->ms_MergeView && monitor->ms_MergeView->h_Entry)
+        return ULONG(monitor->ms_MergeView->h_Entry(monitor->ms_MergeView, view, nullptr));
     WORD shown = 0;
     for (ViewPort *vp = view->ViewPort; vp; vp = vp->Next)
         if (!(vp->Modes & V_VP_HIDE) && vp->DspIns) shown++;
     if (!shown) return MCOP_NOP;
     cprlist *list = view->LOFCprList;
     if (!list || list->MaxCount < shown) {
-        auto *fresh = static_cast<cprlist *>(KernelAlloc(sizeof(cprlist), MEMF_CLEAR));
-        UWORD *words = fresh ? static_cast<UWORD *>(KernelAlloc(ULONG(shown) * sizeof(UWORD), MEMF_CLEAR)) : nullptr;
+        auto *fresh = static_cast<cprlist *>(gIExec->AllocVec(sizeof(cprlist), MEMF_CLEAR));
+        UWORD *words = fresh ? static_cast<UWORD *>(gIExec->AllocVec(ULONG(shown) * sizeof(UWORD), MEMF_CLEAR)) : nullptr;
         if (!words) {
-            KernelFree(fresh);
+            gIExec->FreeVec(fresh);
             return MCOP_NO_MEM;
         }
         fresh->start = words;

@@ -186,6 +186,46 @@ TEST_F(DisplaySwitchingTest, ScreensMoveBetweenTwoBoardsAndThePlanarDisplay) {
     intuition_->CloseScreen(a);
 }
 
+// A screen of the native modes that the board serves: merging its view gives the native
+// chips two stub lists (their display DMA on, then the end of the list) and shows the
+// screen on the board; merged again, the view gets stub lists again and stays shown.
+TEST_F(DisplaySwitchingTest, MergingAViewOfTheServedNativeModesShowsItOnTheBoard) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    BoardContext *board = Board({"FAKENATIVEMODES=Yes"});
+    ASSERT_NE(board, nullptr);
+    Screen *s = intuition_->OpenScreenTags(nullptr, SA_DisplayID, LORES_KEY, SA_Depth, 8, SA_Width, 640, SA_Height,
+                                           480, SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(s, nullptr);
+    Paint(gfx_.get(), s);
+    view_ = View{};
+    s->ViewPort.Next = nullptr;
+    view_.ViewPort = &s->ViewPort;
+    Calls(board);
+    const std::vector<UWORD> stub = {0x0096, 0x8120, 0xFFFF, 0xFFFE};
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(gfx_->MrgCop(&view_), 0u);
+        for (const cprlist *list : {view_.LOFCprList, view_.SHFCprList}) {
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->Next, nullptr);
+            EXPECT_EQ(list->MaxCount, 2);
+            EXPECT_EQ(std::vector<UWORD>(list->start, list->start + 4), stub);
+        }
+        EXPECT_NE(view_.LOFCprList, view_.SHFCprList);
+        auto *shown = static_cast<BoardBitMap *>(board->DisplayedRecord);
+        ASSERT_NE(shown, nullptr) << "the merge showed the view on the board";
+        EXPECT_EQ(shown->bitMap, s->ViewPort.RasInfo->BitMap);
+        const std::vector<Logged> calls = Calls(board);
+        if (round > 0) continue; // shown already: the board is not programmed anew
+        const Logged *start = Last(calls, BOARD_SET_DISPLAY_START);
+        ASSERT_NE(start, nullptr);
+        ExpectShowsPaint(gfx_.get(), *start, s, PIXFMT_CLUT8);
+    }
+    gfx_->FreeCprList(view_.LOFCprList);
+    gfx_->FreeCprList(view_.SHFCprList);
+    intuition_->CloseScreen(s);
+}
+
 TEST_F(DisplaySwitchingTest, ASecondViewOfTheSameScreenOnlyPans) {
     ASSERT_TRUE(intuition_ && gfx_);
     BoardContext *board = Board();

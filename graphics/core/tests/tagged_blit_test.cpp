@@ -4,6 +4,8 @@
 // the requests it refuses without drawing.
 #include "board_fixture.h"
 #include <interfaces/graphics.h>
+#include <interfaces/layers.h>
+#include <graphics/clip.h>
 #include <tavro/library_interface.h>
 #include <graphics/blit.h>
 #include <graphics/rastport.h>
@@ -120,6 +122,136 @@ TEST_F(TaggedBlitTest, SixteenBitDestinationAndSourceClipping) {
         EXPECT_EQ(Word(wide->Planes[1] + 4 * x), x >= 15 && x < 30 ? 0xFF000000u | ULONG(x - 15 + 1) : 0u) << x;
     vc_->FreeBitMapTags(nullptr, src, TAG_DONE);
     vc_->FreeBitMapTags(nullptr, wide, TAG_DONE);
+}
+
+// A layered source is read from where each of its parts is kept: the part in view from the
+// screen's bitmap, the part under another window from its backing store (as it was before
+// that window came over it), each blended at its place in the destination, also when the
+// destination is the same layered rastport.
+TEST_F(TaggedBlitTest, LayeredSourceIsReadFromTheBitMapOfEachPart) {
+    Graphics gfx;
+    tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
+    ASSERT_TRUE(gfx);
+    ASSERT_TRUE(layers);
+    constexpr LONG kSW = 100, kSH = 50;
+    BitMap *screen = Alloc(kSW, kSH, PIXFMT_ARGB32);
+    ASSERT_NE(screen, nullptr);
+    const LONG srow = screen->BytesPerRow;
+    Layer_Info *li = layers->NewLayerInfo();
+    ASSERT_NE(li, nullptr);
+    Layer *back = layers->CreateUpfrontLayer(li, screen, 5, 3, 64, 42, LAYERSMART, nullptr);
+    ASSERT_NE(back, nullptr);
+    for (LONG y = 0; y < kSH; y++)
+        for (LONG x = 0; x < kSW; x++) PutWord(screen->Planes[1] + y * srow + 4 * x, ULONG(y * 0x01030507 + x * 0x0B0D1113));
+    const std::vector<UBYTE> before(screen->Planes[1], screen->Planes[1] + srow * kSH);
+    Layer *front = layers->CreateUpfrontLayer(li, screen, 35, 13, 84, 32, LAYERSMART, nullptr);
+    ASSERT_NE(front, nullptr);
+    // The front window's own picture on the screen: the back one's part there is kept apart.
+    for (LONG y = 13; y <= 32; y++) memset(screen->Planes[1] + y * srow + 35 * 4, 0, 50 * 4);
+    BitMap *dst = Alloc(60, 40, PIXFMT_ARGB32);
+    ASSERT_NE(dst, nullptr);
+    const LONG row = dst->BytesPerRow;
+    std::vector<UBYTE> want(dst->Planes[1], dst->Planes[1] + row * 40);
+    // In the back window's coordinates: screen columns 15-54 and rows 8-27, partly covered.
+    const LONG sx = 10, sy = 5, w = 40, h = 20, dx = 3, dy = 2;
+    for (LONG y = 0; y < h; y++)
+        for (LONG x = 0; x < w; x++) {
+            UBYTE *d = &want[(dy + y) * row + (dx + x) * 4];
+            PutWord(d, Lanes(Word(&before[(3 + sy + y) * srow + (5 + sx + x) * 4]), Word(d), 128));
+        }
+    const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(back->rp))}, {BLITA_SrcType, BLITT_RASTPORT},
+                            {BLITA_SrcX, ULONG(sx)}, {BLITA_SrcY, ULONG(sy)}, {BLITA_Dest, ULONG(uintptr_t(dst))},
+                            {BLITA_DestX, ULONG(dx)}, {BLITA_DestY, ULONG(dy)}, {BLITA_Width, ULONG(w)},
+                            {BLITA_Height, ULONG(h)}, {BLITA_Alpha, 0x80FFFFFF}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(tags), -1);
+    EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + row * 40), want);
+    EXPECT_EQ(back->rp->Layer, back);
+
+    // Within the back window: a covered part (layer 35, 15, under the front window) over a
+    // part in view (layer 2, 30): read from the backing store, drawn on the screen.
+    const TagItem within[] = {{BLITA_Source, ULONG(uintptr_t(back->rp))}, {BLITA_SrcType, BLITT_RASTPORT},
+                              {BLITA_Dest, ULONG(uintptr_t(back->rp))}, {BLITA_DestType, BLITT_RASTPORT},
+                              {BLITA_SrcX, 35}, {BLITA_SrcY, 15}, {BLITA_DestX, 2}, {BLITA_DestY, 30},
+                              {BLITA_Width, 10}, {BLITA_Height, 5}, {BLITA_Alpha, 0x80FFFFFF}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(within), -1);
+    for (LONG y = 0; y < 5; y++)
+        for (LONG x = 0; x < 10; x++) {
+            const LONG X = 7 + x, Y = 33 + y;
+            ASSERT_EQ(Word(screen->Planes[1] + Y * srow + 4 * X),
+                      Lanes(Word(&before[(18 + y) * srow + (40 + x) * 4]), Word(&before[Y * srow + 4 * X]), 128))
+                << x << "," << y;
+        }
+    EXPECT_EQ(back->rp->Layer, back);
+    layers->DeleteLayer(0, front);
+    layers->DeleteLayer(0, back);
+    layers->DisposeLayerInfo(li);
+    vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    vc_->FreeBitMapTags(nullptr, screen, TAG_DONE);
+}
+
+// A super-bitmap layer as the source: what the screen shows and the part under another
+// window both come from the super bitmap's picture. Blended within the same layer, the
+// blend is done in the super bitmap and the screen shows it where the layer is in view.
+TEST_F(TaggedBlitTest, SuperBitMapLayerAsSourceAndWithinItself) {
+    Graphics gfx;
+    tavro::LibraryInterface<LayersIFace> layers("layers.library", 0);
+    ASSERT_TRUE(gfx);
+    ASSERT_TRUE(layers);
+    BitMap *screen = Alloc(100, 50, PIXFMT_ARGB32), *super = Alloc(60, 40, PIXFMT_ARGB32);
+    ASSERT_TRUE(screen && super);
+    const LONG srow = screen->BytesPerRow, prow = super->BytesPerRow;
+    for (LONG y = 0; y < 40; y++)
+        for (LONG x = 0; x < 60; x++) PutWord(super->Planes[1] + y * prow + 4 * x, ULONG(y * 0x02040608 + x * 0x0F111315));
+    const std::vector<UBYTE> picture(super->Planes[1], super->Planes[1] + prow * 40);
+    auto pictureAt = [&](LONG x, LONG y) { return Word(&picture[y * prow + 4 * x]); };
+    Layer_Info *li = layers->NewLayerInfo();
+    ASSERT_NE(li, nullptr);
+    Layer *back = layers->CreateUpfrontLayer(li, screen, 5, 3, 64, 42, LAYERSUPER, super);
+    ASSERT_NE(back, nullptr);
+    gfx->CopySBitMap(back);
+    Layer *front = layers->CreateUpfrontLayer(li, screen, 35, 13, 84, 32, LAYERSMART, nullptr);
+    ASSERT_NE(front, nullptr);
+    for (LONG y = 13; y <= 32; y++) memset(screen->Planes[1] + y * srow + 35 * 4, 0, 50 * 4);
+
+    BitMap *dst = Alloc(60, 40, PIXFMT_ARGB32);
+    ASSERT_NE(dst, nullptr);
+    const LONG row = dst->BytesPerRow;
+    std::vector<UBYTE> want(dst->Planes[1], dst->Planes[1] + row * 40);
+    const LONG sx = 10, sy = 5, w = 40, h = 20; // partly under the front window
+    for (LONG y = 0; y < h; y++)
+        for (LONG x = 0; x < w; x++) {
+            UBYTE *d = &want[(1 + y) * row + (2 + x) * 4];
+            PutWord(d, Lanes(pictureAt(sx + x, sy + y), Word(d), 128));
+        }
+    const TagItem tags[] = {{BLITA_Source, ULONG(uintptr_t(back->rp))}, {BLITA_SrcType, BLITT_RASTPORT},
+                            {BLITA_SrcX, ULONG(sx)}, {BLITA_SrcY, ULONG(sy)}, {BLITA_Dest, ULONG(uintptr_t(dst))},
+                            {BLITA_DestX, 2}, {BLITA_DestY, 1}, {BLITA_Width, ULONG(w)}, {BLITA_Height, ULONG(h)},
+                            {BLITA_Alpha, 0x80FFFFFF}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(tags), -1);
+    EXPECT_EQ(std::vector<UBYTE>(dst->Planes[1], dst->Planes[1] + row * 40), want);
+
+    // Within the layer: (2, 2) 20 x 10 over (36, 26), which lies partly under the front window.
+    const TagItem within[] = {{BLITA_Source, ULONG(uintptr_t(back->rp))}, {BLITA_SrcType, BLITT_RASTPORT},
+                              {BLITA_Dest, ULONG(uintptr_t(back->rp))}, {BLITA_DestType, BLITT_RASTPORT},
+                              {BLITA_SrcX, 2}, {BLITA_SrcY, 2}, {BLITA_DestX, 36}, {BLITA_DestY, 26},
+                              {BLITA_Width, 20}, {BLITA_Height, 10}, {BLITA_Alpha, 0x80FFFFFF}, {TAG_DONE, 0}};
+    EXPECT_EQ(gfx->BlitTagList(within), -1);
+    for (LONG y = 0; y < 10; y++)
+        for (LONG x = 0; x < 20; x++) {
+            const ULONG blended = Lanes(pictureAt(2 + x, 2 + y), pictureAt(36 + x, 26 + y), 128);
+            ASSERT_EQ(Word(super->Planes[1] + (26 + y) * prow + 4 * (36 + x)), blended) << x << "," << y;
+            // In view below the front window: the screen shows the blend too.
+            if (26 + y + 3 > 32)
+                ASSERT_EQ(Word(screen->Planes[1] + (26 + y + 3) * srow + 4 * (36 + x + 5)), blended) << x << "," << y;
+        }
+    EXPECT_EQ(back->rp->Layer, back);
+    EXPECT_EQ(back->rp->BitMap, screen);
+    layers->DeleteLayer(0, front);
+    layers->DeleteLayer(0, back);
+    layers->DisposeLayerInfo(li);
+    vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    vc_->FreeBitMapTags(nullptr, super, TAG_DONE);
+    vc_->FreeBitMapTags(nullptr, screen, TAG_DONE);
 }
 
 // Pens copied with a colour table (no blending) take the table's colours in the

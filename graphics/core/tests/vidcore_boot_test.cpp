@@ -557,6 +557,47 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     EXPECT_EQ(gfx->VBCounter - frames, 5u) << "the graphics library counted the same frames";
 }
 
+// Frame waits on the graphics base's countdown list: each is counted down once a frame and
+// replied, off the list, when it is due; the waits behind a replied one are still counted,
+// and one given 0 frames is due at the next frame rather than never.
+TEST_F(AtBoot, FrameWaitsAreRepliedWhenTheirFramesHavePassed) {
+    if (!WithoutNativeChips() || kScenario.southBridge) GTEST_SKIP() << "frames come from the timer device here only";
+    auto *gfx = reinterpret_cast<GfxBase *>(base_->gfxBase);
+    auto *port = static_cast<MsgPort *>(IExec->AllocSysObjectTags(ASOT_PORT, TAG_DONE));
+    ASSERT_NE(port, nullptr);
+    FrameCountdown waits[4] = {};
+    const ULONG counts[4] = {1, 3, 0, 2};
+    for (int k = 0; k < 4; k++) {
+        waits[k].Count = counts[k];
+        waits[k].Message.mn_ReplyPort = port;
+        waits[k].Message.mn_Length = sizeof(FrameCountdown);
+        waits[k].Next = k < 3 ? &waits[k + 1] : nullptr;
+    }
+    tavro::SetVirtualClock(true);
+    IExec->Disable();
+    gfx->CountdownList = &waits[0];
+    IExec->Enable();
+    // Which wait came back after each frame, in the order of the replies.
+    std::vector<std::vector<int>> replies;
+    for (int frame = 0; frame < 4; frame++) {
+        tavro::AdvanceClock(20000);
+        tavro::testing::RunReadyTasks();
+        std::vector<int> now;
+        while (Message *m = IExec->GetMsg(port))
+            for (int k = 0; k < 4; k++)
+                if (m == &waits[k].Message) now.push_back(k);
+        replies.push_back(now);
+    }
+    IExec->Disable();
+    FrameCountdown *left = gfx->CountdownList;
+    gfx->CountdownList = nullptr;
+    IExec->Enable();
+    IExec->FreeSysObject(ASOT_PORT, port);
+    EXPECT_EQ(replies, (std::vector<std::vector<int>>{{0, 2}, {3}, {1}, {}}));
+    EXPECT_EQ(left, nullptr) << "every replied wait was taken off the list";
+    for (const FrameCountdown &w : waits) EXPECT_EQ(w.Count, 0u);
+}
+
 // With the south bridge, its interval timer raises the frames: counter 0 divides its
 // 1193180 Hz by the current monitor's rate (fewer than 24 frames a second are taken for
 // 50), and without a monitor it keeps counting from 65536.

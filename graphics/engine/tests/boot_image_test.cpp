@@ -28,7 +28,7 @@ TEST_F(BootImage, PaletteGroups) {
                                           0x000400FE, 1u << 24, 2u << 24, 3u << 24, 4u << 24, 5u << 24, 6u << 24,
                                           7u << 24, 8u << 24, 9u << 24, 10u << 24, 11u << 24, 12u << 24, // 254-257
                                           0x00000000, 0x00010001, 0xAA000000, 0xBB000000, 0xCC000000});
-    EXPECT_EQ(ReadBootPalette(reinterpret_cast<const ULONG *>(list.data()), palette), 5u);
+    EXPECT_EQ(ReadBootPalette(reinterpret_cast<const ULONG *>(list.data()), ULONG(list.size()), palette), 5u);
     EXPECT_EQ((std::vector<UBYTE>{palette[16][0], palette[16][1], palette[16][2]}), (std::vector<UBYTE>{0x11, 0x22, 0x33}));
     EXPECT_EQ(palette[18][2], 0x99);
     EXPECT_EQ(palette[15][0], 0xEE);
@@ -39,7 +39,33 @@ TEST_F(BootImage, PaletteGroups) {
     EXPECT_EQ(palette[1][0], 0xEE) << "a header 0 ends the list";
     UBYTE small[256][3] = {};
     const std::vector<UBYTE> negative = Words({0x80010001, 0xAA000000, 0, 0});
-    EXPECT_EQ(ReadBootPalette(reinterpret_cast<const ULONG *>(negative.data()), small), 0u);
+    EXPECT_EQ(ReadBootPalette(reinterpret_cast<const ULONG *>(negative.data()), ULONG(negative.size()), small), 0u);
+}
+
+// The list has no length of its own: it is read no further than the room it is given, and
+// a group whose colours pass the room is not read at all.
+TEST_F(BootImage, PaletteListEndsWithItsRoom) {
+    const std::vector<UBYTE> list = Words({0x00010001, 0x11000000, 0x12000000, 0x13000000, // entry 1
+                                          0x00020002, 0x21000000, 0x22000000, 0x23000000, // entries 2-3
+                                          0x31000000, 0x32000000, 0x33000000,
+                                          0x7FFF0004, 0x41000000});                       // a count far past
+    struct Case {
+        ULONG bytes, set;
+        UBYTE entry1, entry2;
+    };
+    const Case cases[] = {
+        {0, 0, 0xEE, 0xEE},   {3, 0, 0xEE, 0xEE},   {4, 0, 0xEE, 0xEE},  {15, 0, 0xEE, 0xEE},
+        {16, 1, 0x11, 0xEE},  {43, 1, 0x11, 0xEE},  {44, 3, 0x11, 0x21}, {ULONG(list.size()), 3, 0x11, 0x21},
+    };
+    for (const Case &c : cases) {
+        UBYTE palette[256][3];
+        memset(palette, 0xEE, sizeof palette);
+        // The last group would set entries 4 on from words past the end of the list.
+        EXPECT_EQ(ReadBootPalette(reinterpret_cast<const ULONG *>(list.data()), c.bytes, palette), c.set) << c.bytes;
+        EXPECT_EQ(palette[1][0], c.entry1) << c.bytes;
+        EXPECT_EQ(palette[2][0], c.entry2) << c.bytes;
+        EXPECT_EQ(palette[4][0], 0xEE) << c.bytes;
+    }
 }
 
 TEST_F(BootImage, FadeChannels) {

@@ -14,6 +14,11 @@ ULONG RecordingHook(Hook *hook, APTR object, APTR) {
     return 0;
 }
 
+ULONG MergingHook(Hook *, APTR object, APTR) {
+    gHookCalls += object ? "M+" : "M0";
+    return MCOP_NO_MEM;
+}
+
 // A view is shown through its monitor's hooks; a monitor that stops being shown is told so.
 TEST_F(Views, ShowingAViewCallsItsMonitorsHooks) {
     MonitorSpec *ms = reinterpret_cast<MonitorSpec *>(IGraphics->GfxNew(MONITOR_SPEC_TYPE));
@@ -50,6 +55,17 @@ TEST_F(Views, ShowingAViewCallsItsMonitorsHooks) {
     EXPECT_NE(vp.DspIns, nullptr);
     EXPECT_EQ(IGraphics->MrgCop(&view), ULONG(MCOP_OK));
     ASSERT_NE(view.LOFCprList, nullptr);
+    // A monitor with a merge hook merges its views itself: the hook gets the view, and its
+    // answer is the merge's.
+    Hook merge{};
+    merge.h_Entry = MergingHook;
+    ms->ms_MergeView = &merge;
+    const cprlist *merged = view.LOFCprList;
+    gHookCalls.clear();
+    EXPECT_EQ(IGraphics->MrgCop(&view), ULONG(MCOP_NO_MEM));
+    EXPECT_EQ(gHookCalls, "M+");
+    EXPECT_EQ(view.LOFCprList, merged) << "the library's own merge did not run";
+    ms->ms_MergeView = nullptr;
 
     MonitorSpec *before = GfxBase->current_monitor;
     gHookCalls.clear();

@@ -6,6 +6,7 @@
 #include <exec/interrupts.h>
 #include <exec/lists.h>
 #include <exec/semaphores.h>
+#include <exec/ports.h>
 
 struct View;
 struct TextFont;
@@ -15,10 +16,19 @@ struct DisplayInfoNode;
 struct BoardPixelAccess;
 
 TAVRO_PACK_BEGIN
+// A wait of a number of frames: the vertical-blank server counts each entry on the
+// graphics base's countdown list down by one a frame, takes it off the list when it is
+// due and replies its message. Entries are added and removed with interrupts disabled.
+struct FrameCountdown {
+    struct FrameCountdown *Next; // +0
+    ULONG Count;                 // +4 frames still to wait
+    struct Message Message;      // +8 replied when the count runs out
+};
 struct GfxBase {
     struct Library LibNode;        // +0
     struct View *ActiView;         // +34  the view on display
-    UBYTE reserved1[36];           // +38
+    struct FrameCountdown *CountdownList; // +38 frame waits (FrameCountdown)
+    UBYTE reserved1[32];           // +42
     struct Interrupt vbsrv;        // +74  the library's vertical-blank server
     UBYTE reserved2[44];           // +96
     struct List TextFonts;         // +140 fonts in memory
@@ -66,6 +76,8 @@ struct GfxBase {
 TAVRO_PACK_END
 TAVRO_LAYOUT(GfxBase, 734);
 TAVRO_OFFSET(GfxBase, ActiView, 34);
+TAVRO_OFFSET(GfxBase, CountdownList, 38);
+TAVRO_OFFSET(FrameCountdown, Message, 8);
 TAVRO_OFFSET(GfxBase, vbsrv, 74);
 TAVRO_OFFSET(GfxBase, TextFonts, 140);
 TAVRO_OFFSET(GfxBase, DefaultFont, 154);

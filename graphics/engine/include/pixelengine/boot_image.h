@@ -20,14 +20,20 @@ TAVRO_LAYOUT(BootImageDescriptor, 12);
 
 // Walks the palette list in its order: visit(context, entry, red, green, blue) for each
 // colour of an entry 0..255 (the top bytes of its words); a visit answering false stops
-// the walk, and the answer is false then.
+// the walk, and the answer is false then. The list is read no further than bytes from its
+// start: a group whose colours would pass that ends the walk before it, as the end mark does.
 using BootColourVisit = bool (*)(void *context, ULONG entry, UBYTE red, UBYTE green, UBYTE blue);
-bool EachBootColour(const ULONG *list, BootColourVisit visit, void *context);
+bool EachBootColour(const ULONG *list, ULONG bytes, BootColourVisit visit, void *context);
+
+// The most a palette list needs that sets each of the 256 entries once, each in a group of
+// its own, with its end mark.
+constexpr ULONG kBootPaletteMostBytes = 256 * (4 + 12) + 4;
 
 // The palette list into 256 entries of R, G, B (each the top byte of its word): groups of a
 // header (count << 16 | first entry) and count colours of three words, until a header that
-// is 0 or negative. Entries past 255 are dropped. The number of entries set.
-ULONG ReadBootPalette(const ULONG *list, UBYTE (*palette)[3]);
+// is 0 or negative, or the end of the bytes the list may take. Entries past 255 are
+// dropped. The number of entries set.
+ULONG ReadBootPalette(const ULONG *list, ULONG bytes, UBYTE (*palette)[3]);
 
 // True when the descriptor can be shown: kind 1, both addresses set, at most 640 x 480.
 bool BootImageFits(const BootImageDescriptor *descriptor);
