@@ -18,7 +18,9 @@
 #include <kel/ids/settings.h>
 #include <kel/ids/widgets.h>
 #include <kel/ids/window.h>
+#include <kel/screens.h>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,8 +73,10 @@ protected:
                         {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"}, {KEL_DIALVALUE_FILE, "Dialvalue.kel"},
                         {ASKPOP_FILE, "Askpop.kel"}, {KEL_CHOICEGROUP_FILE, "Choicegroup.kel"},
                         {KEL_BORDEREDIT_FILE, "Borderedit.kel"}, {KEL_GAUGE_FILE, "Gauge.kel"},
-                        {DRIVEROSTER_FILE, "Driveroster.kel"}});
+                        {DRIVEROSTER_FILE, "Driveroster.kel"}, {KEL_SCREENROSTER_FILE, "Screenroster.kel"},
+                        {KEL_SCREENSHELF_FILE, "Screenshelf.kel"}, {KEL_PIXMAP_FILE, "Pixmap.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
+        tavro::testing::InstallModule(BZ2_LIBRARY_FILE, "Libs/bz2.library");
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
     }
     void SetUp() override {
@@ -161,6 +165,7 @@ protected:
         const char *t = Text(c[1], KELA_Text_Contents);
         return t && std::string(t) == "Failed to create edit class.";
     }
+    static std::string TextAt(ULONG text) { return text ? reinterpret_cast<const char *>(text) : "(none)"; }
     static ULONG Effective(Object *app, ULONG item) {
         ULONG v = 0xdeadbeef;
         Do(KEL_NOTIFYDATA(app)->nd_GlobalInfo->gi_ConfigObject, {KELM_Configdata_Get, item, Addr(&v)});
@@ -245,8 +250,11 @@ TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeeps
     Object *list = BuiltinList(demo_);
     Object *system = Page(demo_);
     Click(win, SystemOf(system).iconOnDesk);
+    // "Screen" without its panel class.
+    const std::string panel = tavro::testing::TreeRoot() + "/Libs/kel/Screenshelf.kel";
+    ASSERT_TRUE(std::filesystem::remove(panel));
     const unsigned long beeps = tavro::DisplayBeepCount();
-    ClickEntry(win, list, 1); // "Screen": its panel class is not installed here
+    ClickEntry(win, list, 1);
     EXPECT_EQ(ActiveName(list), "Screen");
     Object *fallback = Page(demo_);
     ASSERT_NE(fallback, nullptr);
@@ -263,6 +271,55 @@ TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeeps
     Click(win, Button(demo_, kUse));
     EXPECT_EQ(Effective(demo_, 20), 0u);
     EXPECT_EQ(ConfigChunk(kFiles[0]), "20 4 00000000;");
+    InstallPlugins({{KEL_SCREENSHELF_FILE, "Screenshelf.kel"}});
+}
+
+// The Screen page's panel: a description chosen in its list is the program's screen,
+// saved as item 36, shown again at the next opening and read by a new application.
+TEST_F(SettingsEditorTest, TheScreenChosenOnTheScreenPageIsSavedAndReadBack) {
+    Object *store = New("Screenspace.kel", {});
+    KEL_PubScreenDesc desc{};
+    strcpy(desc.psd_Name, "Studio");
+    desc.psd_Width = 640, desc.psd_Height = 480, desc.psd_Depth = 8;
+    ASSERT_NE(Do(store, {KELM_Screenspace_AddScreen, Addr(&desc)}), 0u);
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    ClickEntry(win, BuiltinList(demo_), 1);
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "Screen");
+    Object *page = Page(demo_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(IsFallback(page));
+    Object *shelf = Children(page)[0];
+    EXPECT_EQ(Children(page).size(), 1u);
+    EXPECT_EQ(Do(page, {KELM_Notify_FindUData, 36}), 0u) << "the panel takes no item, help or key from the page";
+    Object *screens = Children(Children(shelf)[0])[0];
+    EXPECT_EQ(Get(screens, KELA_List_Entries), 2u) << "the desktop and Studio";
+    ClickEntry(win, screens, 1);
+    Click(win, Button(demo_, kSave));
+    EXPECT_EQ(TextAt(Effective(demo_, 36)), "Studio");
+    for (const char *f : kFiles) EXPECT_EQ(ConfigChunk(f), "36 7 53747564696f00;") << f;
+    // The next application of that name starts on it and shows it chosen.
+    std::erase(apps_, demo_);
+    Dispose(demo_);
+    Object *later = NewApp();
+    ASSERT_NE(later, nullptr);
+    app_ = demo_ = later;
+    EXPECT_EQ(TextAt(Effective(later, 36)), "Studio");
+    ASSERT_EQ(Do(later, {KELM_Application_OpenConfigWindow, 0}), 1u);
+    RunLoopUntilIdle(later);
+    // Its windows open on the described screen, which the screen service opened for it.
+    Screen *studio = IIntuition->LockPubScreen("Studio");
+    ASSERT_NE(studio, nullptr);
+    EXPECT_EQ(ScreenOfWin(SettingsWindow(later)), studio);
+    IIntuition->UnlockPubScreen(nullptr, studio);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(SettingsWindow(later))));
+    RunLoopUntilIdle(later);
+    ClickEntry(SettingsWindow(later), BuiltinList(later), 1);
+    ASSERT_EQ(Children(Page(later)).size(), 1u);
+    Object *again = Children(Page(later))[0];
+    EXPECT_STREQ(Text(again, KELA_String_Contents), "Studio");
+    EXPECT_EQ(LONG(Get(Children(Children(again)[0])[0], KELA_List_Active)), 1);
+    Close(later, kCancel);
 }
 
 TEST_F(SettingsEditorTest, TheShownPageIsRememberedBetweenOpenings) {
