@@ -8,6 +8,7 @@
 #include <kel/kellocale.h>
 #include <kel/object.h>
 #include <kel/dataspace.h>
+#include <kel/numbers_in_text.h>
 #include <graphics/displayinfo.h>
 #include <intuition/screens.h>
 #include <cstdio>
@@ -68,25 +69,6 @@ ULONG EntryAt(Object *list, LONG position) {
     ULONG e = 0;
     kel::DoMethod(list, KELM_List_GetEntry, ULONG(position), ULONG(&e));
     return e;
-}
-
-// The "(unknown)" text is a format with the depth, width and height; a catalog's version
-// is used as one only when it asks for no more than those three numbers.
-bool NumbersOnlyFormat(CONST_STRPTR f) {
-    int conversions = 0;
-    for (; *f; f++) {
-        if (*f != '%') continue;
-        if (f[1] == '%') {
-            f++;
-            continue;
-        }
-        f++;
-        while (*f >= '0' && *f <= '9') f++;
-        if (*f == 'l') f++;
-        if (*f != 'd' && *f != 'u' && *f != 'x') return false;
-        if (++conversions > 3) return false;
-    }
-    return true;
 }
 
 // A row is marked-up text: an escape in a name read from a file would be taken for markup
@@ -150,12 +132,8 @@ ULONG Display(Object *list, ULONG entry, CONST_STRPTR *texts) {
     if (IGraphics->GetDisplayInfoData(nullptr, &ni, sizeof ni, DTAG_NAME, desc.psd_ModeID) > 0 && ni.Name[0]) {
         snprintf(d->column2, sizeof d->column2, "%.*s", int(sizeof ni.Name), reinterpret_cast<char *>(ni.Name));
     } else {
-        CONST_STRPTR unknown = LocaleText(387);
-        if (NumbersOnlyFormat(unknown))
-            snprintf(d->column2, sizeof d->column2, unknown, long(desc.psd_Depth), long(desc.psd_Width),
-                     long(desc.psd_Height));
-        else
-            snprintf(d->column2, sizeof d->column2, "%s", unknown);
+        kel::PutNumbersInText(d->column2, sizeof d->column2, LocaleText(387),
+                              {desc.psd_Depth, desc.psd_Width, desc.psd_Height});
     }
     char name[kNameSize + 1];
     NameOf(&desc, name);
