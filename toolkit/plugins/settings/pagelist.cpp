@@ -8,6 +8,8 @@
 #include <kel/ids/notify.h>
 #include <kel/ids/settings.h>
 #include "page_entry.h"
+#include "class_library.h"
+#include <strings.h>
 
 namespace kel::settings {
 
@@ -17,7 +19,7 @@ constexpr ULONG kMaxHashed = 49;
 constexpr ULONG kFactors[10] = {3, 5, 7, 11, 13, 17, 19, 23, 27, 31};
 
 struct PagelistData {
-    Hook construct, destruct, display;
+    Hook construct, destruct, display, compare;
 };
 
 ULONG ConstructFunc(Hook *, APTR pool, APTR message) {
@@ -32,17 +34,39 @@ ULONG ConstructFunc(Hook *, APTR pool, APTR message) {
     memcpy(e->name, in->name, length + 1);
     if (e->kind >= 0) {
         e->identity = ULONG(e->kind) + 2;
-    } else {
-        if (e->name[0] >= 'a' && e->name[0] <= 'z') e->name[0] &= ~0x20;
-        if (char *dot = strrchr(e->name, '.')) *dot = 0;
-        e->identity = NameHash(e->name);
+        return ULONG(e);
     }
+    // A custom class is listed only with a preferences class, and in one application's
+    // settings only when its settings are not global only.
+    ClassLibrary c;
+    if (!OpenClassLibrary(in->name, &c)) {
+        IExec->FreeVecPooled(pool, e);
+        return 0;
+    }
+    if (!QueryClass(c, kQueryPrefsClass) || (in->appConfig && QueryClass(c, kQueryGlobalOnly))) {
+        CloseClassLibrary(&c);
+        IExec->FreeVecPooled(pool, e);
+        return 0;
+    }
+    e->library = c.library;
+    e->iface = c.iface;
+    if (e->name[0] >= 'a' && e->name[0] <= 'z') e->name[0] &= ~0x20;
+    if (char *dot = strrchr(e->name, '.')) *dot = 0;
+    e->identity = NameHash(e->name);
     return ULONG(e);
 }
 
 ULONG DestructFunc(Hook *, APTR pool, APTR entry) {
+    auto *e = static_cast<PageEntry *>(entry);
+    ClassLibrary c{e->library, e->iface};
+    CloseClassLibrary(&c);
     IExec->FreeVecPooled(pool, entry);
     return 0;
+}
+
+// The external list keeps its names in order, ignoring case.
+ULONG CompareFunc(Hook *, APTR existing, APTR fresh) {
+    return ULONG(LONG(strcasecmp(static_cast<PageEntry *>(fresh)->name, static_cast<PageEntry *>(existing)->name)));
 }
 
 ULONG DisplayFunc(Hook *, APTR textsArg, APTR entry) {
@@ -78,10 +102,12 @@ ULONG Pagelist_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     d->construct.h_Entry = reinterpret_cast<HOOKFUNC>(ConstructFunc);
     d->destruct.h_Entry = reinterpret_cast<HOOKFUNC>(DestructFunc);
     d->display.h_Entry = reinterpret_cast<HOOKFUNC>(DisplayFunc);
-    for (Hook *h : {&d->construct, &d->destruct, &d->display}) h->h_Data = d;
+    d->compare.h_Entry = reinterpret_cast<HOOKFUNC>(CompareFunc);
+    for (Hook *h : {&d->construct, &d->destruct, &d->display, &d->compare}) h->h_Data = d;
     IIntuition->SetAttrs(made, KELA_Area_Frame, 6, KELA_List_FitColumns, TRUE, KELA_List_ConstructHook,
                          ULONG(&d->construct), KELA_List_DestructHook, ULONG(&d->destruct), KELA_List_DisplayHook,
-                         ULONG(&d->display), KELA_List_AutoVisible, TRUE, TAG_DONE);
+                         ULONG(&d->display), KELA_List_CompareHook, ULONG(&d->compare), KELA_List_AutoVisible, TRUE,
+                         TAG_DONE);
     return ULONG(made);
 }
 

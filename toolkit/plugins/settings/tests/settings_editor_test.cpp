@@ -3,6 +3,7 @@
 // files read back by their byte layout (the core's fixtures/prefs_file.py) and by a new
 // application.
 #include "played_input.h"
+#include "page_entry.h"
 #include <tavro/library_interface.h>
 #include <proto/dos.h>
 #include <tavro/intuition_host.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -141,7 +143,7 @@ protected:
     static std::string ActiveName(Object *list) {
         char *name = nullptr;
         Do(list, {KELM_List_GetEntry, ULONG(-1), Addr(&name)});
-        return name ? name + 12 : ""; // page, kind and identity come before the name
+        return name ? name + offsetof(settings::PageEntry, name) : "";
     }
     // A click on entry n of a list, scrolled into view and found by the list's own hit
     // test down its middle.
@@ -965,6 +967,98 @@ TEST_F(SetuppagesTest, ImagesPageRecordsFourteenUnlabelledPickers) {
     EXPECT_STREQ(Text(Control(page, 80), KELA_Pictureview_Spec), "3:default_TV4/Chip.mbr");
     EXPECT_STREQ(Text(Control(page, 94), KELA_Pictureview_Spec), "3:default_TV4/TapeDown.mbr");
     Dispose(page);
+}
+
+} // namespace
+} // namespace kel::testing
+
+namespace kel::testing {
+namespace {
+
+// The external list: the installed classes with a preferences class, found in the two
+// class directories, and in one application's settings only those it uses.
+class ClassScanTest : public SettingsEditorTest {
+protected:
+    static void SetUpTestSuite() {
+        SettingsEditorTest::SetUpTestSuite();
+        const std::string root = tavro::testing::TreeRoot();
+        std::filesystem::create_directories(root + "/kel/libs/kel");
+        std::filesystem::create_directories(root + "/classes/kel");
+        tavro::LibraryInterface<DOSIFace> dos;
+        dos.open("dos.library", 36);
+        ASSERT_NE(dos.get(), nullptr);
+        BPTR lock = dos.get()->Lock("KEL:", SHARED_LOCK);
+        if (lock) dos.get()->UnLock(lock);
+        else dos.get()->AssignLock("KEL", dos.get()->Lock("SYS:kel", SHARED_LOCK));
+        dos.close();
+        // Each class where the scan looks, and where the core finds it by name for its page.
+        const std::pair<const char *, const char *> panes[] = {
+            {KEL_SCAN_APANE_FILE, "Apane.kcc"}, {KEL_SCAN_BPANE_FILE, "Bpane.kcc"}, {KEL_SCAN_CPANE_FILE, "Cpane.kcc"},
+            {KEL_SCAN_GLOBALPANE_FILE, "Globalpane.kcc"}, {KEL_SCAN_NOPREFS_FILE, "Noprefs.kcc"}};
+        for (auto [file, name] : panes) {
+            tavro::testing::InstallModule(file, std::string("kel/libs/kel/") + name);
+            tavro::testing::InstallModule(file, std::string("Libs/kel/") + name);
+        }
+        // A preferences file beside its class, in the other directory: one entry.
+        tavro::testing::InstallModule(KEL_SCAN_CPANE_FILE, "classes/kel/Cpane.kcp");
+    }
+    void TearDown() override {
+        SettingsEditorTest::TearDown();
+        std::remove(tavro::HostPath("env:kel/WinTest.classes").c_str());
+    }
+    static std::vector<std::string> Names(Object *list) {
+        std::vector<std::string> out;
+        for (LONG k = 0;; k++) {
+            char *e = nullptr;
+            Do(list, {KELM_List_GetEntry, ULONG(k), Addr(&e)});
+            if (!e) return out;
+            out.push_back(e + offsetof(settings::PageEntry, name));
+        }
+    }
+    Object *ExternalList(Object *app) { return Children(Children(Column(app))[1])[1]; }
+    // The external list, chosen with the mouse on the cycle above the lists.
+    void ShowExternal(Object *app) {
+        Object *cycle = Children(Column(app))[0];
+        Click(SettingsWindow(app), cycle);
+        RunLoopUntilIdle(app);
+    }
+};
+
+TEST_F(ClassScanTest, TheGlobalEditorListsEveryClassWithAPreferencesPage) {
+    Object *editor = New("Settings.kel", {});
+    ASSERT_NE(editor, nullptr);
+    Object *external = Children(Children(Children(editor)[0])[1])[1];
+    EXPECT_TRUE(Names(external).empty()) << "nothing is scanned before it is needed";
+    EXPECT_EQ(Do(editor, {KELM_Kccprefs_CheckClass, Addr("Anything.kcc")}), 1u) << "no limit";
+    Set(Children(Children(editor)[0])[1], {{KELA_Group_ActivePage, 1}});
+    EXPECT_EQ(Names(external), (std::vector<std::string>{"Apane", "Bpane", "Cpane", "Globalpane"}));
+    Dispose(editor);
+}
+
+// The application's used classes and the classes they use in turn; a class whose settings
+// are global only is left out of one application's settings.
+TEST_F(ClassScanTest, OneApplicationsSettingsListTheClassesItUses) {
+    std::ofstream(tavro::HostPath("env:kel/WinTest.classes")) << "Apane.kcc\nGlobalpane.kcc\n";
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Bpane.kcp")}), 0u) << "not before the scan";
+    ShowExternal(demo_);
+    Object *external = ExternalList(demo_);
+    EXPECT_EQ(Names(external), (std::vector<std::string>{"Apane", "Bpane"}));
+    EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Bpane.kcp")}), 1u) << "named by Apane";
+    EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Cpane.kcc")}), 0u);
+    EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Apanel.kcc")}), 0u) << "a longer name is another";
+    // A class's page is its preferences class, made by name.
+    ClickEntry(SettingsWindow(demo_), external, 1);
+    Object *page = Page(demo_);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(IsFallback(page));
+    // h = L; h = 13h + (c & ~0x20) * M[(L + 1 + k) mod 10] over "Bpane"
+    const ULONG m[10] = {3, 5, 7, 11, 13, 17, 19, 23, 27, 31};
+    ULONG h = 5;
+    const char name[] = "Bpane";
+    for (ULONG k = 0; k < 5; k++) h = 13 * h + ULONG(UBYTE(name[k]) & ~0x20u) * m[(5 + 1 + k) % 10];
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), h);
+    Close(demo_, kCancel);
 }
 
 } // namespace
