@@ -1016,6 +1016,19 @@ protected:
         }
     }
     Object *ExternalList(Object *app) { return Children(Children(Column(app))[1])[1]; }
+    // The bubble text the list gives for the middle of row n, as the window asks for it.
+    std::string BubbleOver(Object *list, LONG n) {
+        const KEL_AreaData *a = KEL_AREADATA(list);
+        for (LONG y = a->mad_Top; y < a->mad_Top + a->mad_Height; y++) {
+            KEL_ListTestPos r{};
+            Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
+            if (r.tp_Entry != n || r.tp_YOffset < 0) continue;
+            const char *t = reinterpret_cast<const char *>(Do(list, {KELM_Area_CreateShortHelp, ULONG(MidX(list)), ULONG(y)}));
+            EXPECT_EQ(Do(list, {KELM_Area_CheckShortHelp, 0, ULONG(MidX(list)), ULONG(y)}), 1u);
+            return t ? t : "(none)";
+        }
+        return "(no row)";
+    }
     // The external list, chosen with the mouse on the cycle above the lists.
     void ShowExternal(Object *app) {
         Object *cycle = Children(Column(app))[0];
@@ -1040,11 +1053,15 @@ TEST_F(ClassScanTest, TheGlobalEditorListsEveryClassWithAPreferencesPage) {
 TEST_F(ClassScanTest, OneApplicationsSettingsListTheClassesItUses) {
     std::ofstream(tavro::HostPath("env:kel/WinTest.classes")) << "Apane.kcc\nGlobalpane.kcc\n";
     ASSERT_EQ(OpenSettings(demo_), 1u);
+    EXPECT_EQ(BubbleOver(BuiltinList(demo_), 2), "Windows") << "a built-in page's name";
     EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Bpane.kcp")}), 0u) << "not before the scan";
     ShowExternal(demo_);
     Object *external = ExternalList(demo_);
     EXPECT_EQ(Names(external), (std::vector<std::string>{"Apane", "Bpane"}));
     EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Bpane.kcp")}), 1u) << "named by Apane";
+    // The bubble over a class: its library's name, version, date and copyright.
+    const std::string help = BubbleOver(external, 0);
+    EXPECT_EQ(help, "\033bApane.kcc 20.1 (1.1.2026)\033n\nCopyright (c) 2026 Tavro Tests");
     EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Cpane.kcc")}), 0u);
     EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Apanel.kcc")}), 0u) << "a longer name is another";
     // A class's page is its preferences class, made by name.
