@@ -150,6 +150,13 @@ ULONG Pagelist_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     switch (msg->MethodID) {
     case OM_NEW: break;
     case KELM_Area_ContextMenuChoice: return MenuChoice(obj, reinterpret_cast<Object *>(w[1]));
+    case KELM_Area_ContextMenuBuild: {
+        // Only over a row, and for a built-in page or an installed class.
+        if (EntryUnder(obj, w[1], w[2]) < 0) return 0;
+        const PageEntry *e = Active(obj);
+        if (!e || (e->kind < 0 && e->identity <= 254)) return 0;
+        return kel::DoSuper(cl, obj, msg);
+    }
     case KELM_Area_CreateShortHelp:
         return ULONG(ShortHelp(static_cast<PagelistData *>(INST_DATA(cl, obj)), obj, w[1], w[2]));
     case KELM_Area_CheckShortHelp:

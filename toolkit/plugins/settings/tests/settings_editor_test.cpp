@@ -1016,18 +1016,23 @@ protected:
         }
     }
     Object *ExternalList(Object *app) { return Children(Children(Column(app))[1])[1]; }
-    // The bubble text the list gives for the middle of row n, as the window asks for it.
-    std::string BubbleOver(Object *list, LONG n) {
+    // A window row of the middle of list row n, -1 when it is not shown.
+    static LONG RowY(Object *list, LONG n) {
         const KEL_AreaData *a = KEL_AREADATA(list);
         for (LONG y = a->mad_Top; y < a->mad_Top + a->mad_Height; y++) {
             KEL_ListTestPos r{};
             Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
-            if (r.tp_Entry != n || r.tp_YOffset < 0) continue;
-            const char *t = reinterpret_cast<const char *>(Do(list, {KELM_Area_CreateShortHelp, ULONG(MidX(list)), ULONG(y)}));
-            EXPECT_EQ(Do(list, {KELM_Area_CheckShortHelp, 0, ULONG(MidX(list)), ULONG(y)}), 1u);
-            return t ? t : "(none)";
+            if (r.tp_Entry == n && r.tp_YOffset >= 0) return y;
         }
-        return "(no row)";
+        return -1;
+    }
+    // The bubble text the list gives for the middle of row n, as the window asks for it.
+    std::string BubbleOver(Object *list, LONG n) {
+        const LONG y = RowY(list, n);
+        if (y < 0) return "(no row)";
+        const char *t = reinterpret_cast<const char *>(Do(list, {KELM_Area_CreateShortHelp, ULONG(MidX(list)), ULONG(y)}));
+        EXPECT_EQ(Do(list, {KELM_Area_CheckShortHelp, 0, ULONG(MidX(list)), ULONG(y)}), 1u);
+        return t ? t : "(none)";
     }
     // The external list, chosen with the mouse on the cycle above the lists.
     void ShowExternal(Object *app) {
@@ -1064,6 +1069,15 @@ TEST_F(ClassScanTest, OneApplicationsSettingsListTheClassesItUses) {
     EXPECT_EQ(help, "\033bApane.kcc 20.1 (1.1.2026)\033n\nCopyright (c) 2026 Tavro Tests");
     EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Cpane.kcc")}), 0u);
     EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Apanel.kcc")}), 0u) << "a longer name is another";
+    // The page menu over a row, none below the rows.
+    {
+        const KEL_AreaData *a = KEL_AREADATA(external);
+        const LONG bottom = a->mad_Top + a->mad_Height - 4;
+        EXPECT_EQ(Do(external, {KELM_Area_ContextMenuBuild, ULONG(MidX(external)), ULONG(bottom)}), 0u);
+        ASSERT_NE(Get(external, KELA_Area_ContextMenu), 0u);
+        EXPECT_EQ(Do(external, {KELM_Area_ContextMenuBuild, ULONG(MidX(external)), ULONG(RowY(external, 0))}),
+                  Get(external, KELA_Area_ContextMenu)) << "over an installed class's row";
+    }
     // A class's page is its preferences class, made by name.
     ClickEntry(SettingsWindow(demo_), external, 1);
     Object *page = Page(demo_);
