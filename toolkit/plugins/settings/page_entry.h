@@ -17,6 +17,8 @@ struct PageInsert {
 
 // A stored entry: the fixed part, then the name.
 struct PageEntry {
+    struct Library *library;  // a custom class's, open while the entry lives
+    struct Interface *iface;  // its main interface; none for a library of the old kind
     Object *page; // made on the first visit, owned by the editor
     LONG kind;
     ULONG identity; // kept from one opening of the settings window to the next

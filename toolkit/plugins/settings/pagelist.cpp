@@ -2,12 +2,16 @@
 // insert records in the list's own pool; each shows the page's name.
 #include <kel/plugin_frame.h>
 #include <kel/object.h>
+#include <kel/list.h>
+#include <cstdio>
 #include <cstring>
 #include <kel/ids/area.h>
 #include <kel/ids/list.h>
 #include <kel/ids/notify.h>
 #include <kel/ids/settings.h>
 #include "page_entry.h"
+#include "class_library.h"
+#include <strings.h>
 
 namespace kel::settings {
 
@@ -17,7 +21,9 @@ constexpr ULONG kMaxHashed = 49;
 constexpr ULONG kFactors[10] = {3, 5, 7, 11, 13, 17, 19, 23, 27, 31};
 
 struct PagelistData {
-    Hook construct, destruct, display;
+    Hook construct, destruct, display, compare;
+    LONG helpEntry; // whose bubble text was made last
+    char help[512];
 };
 
 ULONG ConstructFunc(Hook *, APTR pool, APTR message) {
@@ -32,17 +38,39 @@ ULONG ConstructFunc(Hook *, APTR pool, APTR message) {
     memcpy(e->name, in->name, length + 1);
     if (e->kind >= 0) {
         e->identity = ULONG(e->kind) + 2;
-    } else {
-        if (e->name[0] >= 'a' && e->name[0] <= 'z') e->name[0] &= ~0x20;
-        if (char *dot = strrchr(e->name, '.')) *dot = 0;
-        e->identity = NameHash(e->name);
+        return ULONG(e);
     }
+    // A custom class is listed only with a preferences class, and in one application's
+    // settings only when its settings are not global only.
+    ClassLibrary c;
+    if (!OpenClassLibrary(in->name, &c)) {
+        IExec->FreeVecPooled(pool, e);
+        return 0;
+    }
+    if (!QueryClass(c, kQueryPrefsClass) || (in->appConfig && QueryClass(c, kQueryGlobalOnly))) {
+        CloseClassLibrary(&c);
+        IExec->FreeVecPooled(pool, e);
+        return 0;
+    }
+    e->library = c.library;
+    e->iface = c.iface;
+    if (e->name[0] >= 'a' && e->name[0] <= 'z') e->name[0] &= ~0x20;
+    if (char *dot = strrchr(e->name, '.')) *dot = 0;
+    e->identity = NameHash(e->name);
     return ULONG(e);
 }
 
 ULONG DestructFunc(Hook *, APTR pool, APTR entry) {
+    auto *e = static_cast<PageEntry *>(entry);
+    ClassLibrary c{e->library, e->iface};
+    CloseClassLibrary(&c);
     IExec->FreeVecPooled(pool, entry);
     return 0;
+}
+
+// The external list keeps its names in order, ignoring case.
+ULONG CompareFunc(Hook *, APTR existing, APTR fresh) {
+    return ULONG(LONG(strcasecmp(static_cast<PageEntry *>(fresh)->name, static_cast<PageEntry *>(existing)->name)));
 }
 
 ULONG DisplayFunc(Hook *, APTR textsArg, APTR entry) {
@@ -51,10 +79,59 @@ ULONG DisplayFunc(Hook *, APTR textsArg, APTR entry) {
     return 0;
 }
 
-PageEntry *Active(Object *list) {
+PageEntry *EntryAt(Object *list, LONG position) {
     PageEntry *e = nullptr;
-    kel::DoMethod(list, KELM_List_GetEntry, ULONG(-1), ULONG(&e));
+    kel::DoMethod(list, KELM_List_GetEntry, ULONG(position), ULONG(&e));
     return e;
+}
+
+PageEntry *Active(Object *list) { return EntryAt(list, -1); }
+
+LONG EntryUnder(Object *list, ULONG x, ULONG y) {
+    KEL_ListTestPos r{};
+    r.tp_Entry = -1;
+    kel::DoMethod(list, KELM_List_TestPos, x, y, ULONG(&r));
+    return r.tp_Entry;
+}
+
+// Bubble texts are marked-up text: an escape in a library's texts shows as a plain character.
+void Plain(char *text) {
+    for (char *c = text; *c; c++)
+        if (*c == 0x1b) *c = '?';
+}
+
+// A page's name; for a class its name, version, date and copyright from the library's
+// identification string, and the class's own description when it gives one.
+CONST_STRPTR ShortHelp(PagelistData *d, Object *list, ULONG x, ULONG y) {
+    const LONG at = EntryUnder(list, x, y);
+    PageEntry *e = at >= 0 ? EntryAt(list, at) : nullptr;
+    if (!e) return nullptr;
+    d->helpEntry = at;
+    if (!e->library || !e->iface) {
+        snprintf(d->help, sizeof d->help, "%s", e->name);
+        return d->help;
+    }
+    char work[256];
+    STRPTR name = nullptr, version = nullptr, date = nullptr, rest = nullptr;
+    if (!IKELMaster->KELP_ParseVersionString(reinterpret_cast<CONST_STRPTR>(e->library->lib_IdString), work, sizeof work,
+                                             &name, &version, &date, &rest)) {
+        snprintf(d->help, sizeof d->help, "%s", e->library->lib_Node.ln_Name ? e->library->lib_Node.ln_Name : e->name);
+        Plain(d->help);
+        return d->help;
+    }
+    for (STRPTR *t : {&name, &version, &date, &rest}) {
+        if (!*t) *t = const_cast<STRPTR>("");
+        Plain(*t);
+    }
+    int n = snprintf(d->help, sizeof d->help, "\033b%s %s (%s)\033n\n%s", name, version, date, rest);
+    ClassLibrary c{e->library, e->iface};
+    if (const auto *more = reinterpret_cast<const char *>(QueryClass(c, kQueryDescription));
+        more && n >= 0 && size_t(n) < sizeof d->help) {
+        char *tail = d->help + n;
+        snprintf(tail, sizeof d->help - size_t(n), "\n%s", more);
+        Plain(tail);
+    }
+    return d->help;
 }
 
 // A choice of the page menu acts on the active page's items: a built-in page by its
@@ -69,19 +146,37 @@ ULONG MenuChoice(Object *obj, Object *item) {
 }
 
 ULONG Pagelist_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
-    if (msg->MethodID == KELM_Area_ContextMenuChoice)
-        return MenuChoice(obj, reinterpret_cast<Object *>(reinterpret_cast<const ULONG *>(msg)[1]));
-    if (msg->MethodID != OM_NEW) return kel::DoSuper(cl, obj, msg);
+    const auto *w = reinterpret_cast<const ULONG *>(msg);
+    switch (msg->MethodID) {
+    case OM_NEW: break;
+    case KELM_Area_ContextMenuChoice: return MenuChoice(obj, reinterpret_cast<Object *>(w[1]));
+    case KELM_Area_ContextMenuBuild: {
+        // Only over a row, and for a built-in page or an installed class.
+        if (EntryUnder(obj, w[1], w[2]) < 0) return 0;
+        const PageEntry *e = Active(obj);
+        if (!e || (e->kind < 0 && e->identity <= 254)) return 0;
+        return kel::DoSuper(cl, obj, msg);
+    }
+    case KELM_Area_CreateShortHelp:
+        return ULONG(ShortHelp(static_cast<PagelistData *>(INST_DATA(cl, obj)), obj, w[1], w[2]));
+    case KELM_Area_CheckShortHelp:
+        return EntryUnder(obj, w[2], w[3]) == static_cast<PagelistData *>(INST_DATA(cl, obj))->helpEntry;
+    case KELM_Area_DeleteShortHelp: return 0;
+    default: return kel::DoSuper(cl, obj, msg);
+    }
     Object *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, msg));
     if (!made) return 0;
     auto *d = static_cast<PagelistData *>(INST_DATA(cl, made));
     d->construct.h_Entry = reinterpret_cast<HOOKFUNC>(ConstructFunc);
     d->destruct.h_Entry = reinterpret_cast<HOOKFUNC>(DestructFunc);
     d->display.h_Entry = reinterpret_cast<HOOKFUNC>(DisplayFunc);
-    for (Hook *h : {&d->construct, &d->destruct, &d->display}) h->h_Data = d;
+    d->compare.h_Entry = reinterpret_cast<HOOKFUNC>(CompareFunc);
+    for (Hook *h : {&d->construct, &d->destruct, &d->display, &d->compare}) h->h_Data = d;
+    d->helpEntry = -1;
     IIntuition->SetAttrs(made, KELA_Area_Frame, 6, KELA_List_FitColumns, TRUE, KELA_List_ConstructHook,
                          ULONG(&d->construct), KELA_List_DestructHook, ULONG(&d->destruct), KELA_List_DisplayHook,
-                         ULONG(&d->display), KELA_List_AutoVisible, TRUE, TAG_DONE);
+                         ULONG(&d->display), KELA_List_CompareHook, ULONG(&d->compare), KELA_List_AutoVisible, TRUE,
+                         KELA_Area_ShortHelp, 1, TAG_DONE);
     return ULONG(made);
 }
 

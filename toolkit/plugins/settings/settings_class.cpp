@@ -20,6 +20,7 @@
 #include <kel/ids/window.h>
 #include "page_entry.h"
 #include "settings_menus.h"
+#include "class_scan.h"
 
 #define SETTINGS_REVISION 1
 
@@ -51,6 +52,7 @@ struct SettingsData {
     ULONG pendingIdentity;
     Object *application; // whose settings these are
     kel::settings::Menus menus;
+    kel::settings::ClassScan classes;
 };
 
 // The cycle's labels, the same for every editor of a loaded plug-in.
@@ -146,10 +148,30 @@ Object *MakePage(Object *obj, SettingsData *d, PageEntry *e) {
     return page;
 }
 
+// The external list is filled once, at its first need; no input reaches the editor while
+// class libraries are opened and asked.
+void ScanOnce(Object *obj, SettingsData *d) {
+    if (d->classes.scanned) return;
+    ULONG window = 0;
+    if (KEL_AREADATA(obj)->mad_RenderInfo) IIntuition->GetAttr(KELA_Area_WindowObject, obj, &window);
+    Object *win = reinterpret_cast<Object *>(window);
+    if (win) IIntuition->SetAttrs(win, KELA_Window_Sleep, TRUE, TAG_DONE);
+    kel::settings::ScanClasses(d->classes, d->lists[1], d->appConfig, d->pool);
+    if (win) IIntuition->SetAttrs(win, KELA_Window_Sleep, FALSE, TAG_DONE);
+}
+
 ULONG SetGroup(KELP_Class *cl, Object *obj) {
     SettingsData *d = DataOf(cl, obj);
+    ULONG shown = 0;
+    IIntuition->GetAttr(KELA_Group_ActivePage, d->pageGroup, &shown);
+    if (shown) ScanOnce(obj, d);
     if (d->pendingIdentity) {
-        if (!SelectIdentity(d, d->pendingIdentity)) {
+        bool found = SelectIdentity(d, d->pendingIdentity);
+        if (!found && (d->pendingIdentity & ~0xffu) && !d->classes.scanned) {
+            ScanOnce(obj, d);
+            found = SelectIdentity(d, d->pendingIdentity);
+        }
+        if (!found) {
             SetQuietly(d->cycle, KELA_Cycle_Active, 0);
             SetQuietly(d->pageGroup, KELA_Group_ActivePage, 0);
             SetQuietly(d->lists[0], KELA_List_Active, 0);
@@ -216,6 +238,12 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     }
     local.appConfig = reinterpret_cast<Object *>(tavro::GetTag(KELA_Settings_AppConfig, 0, tags));
     local.application = reinterpret_cast<Object *>(tavro::GetTag(KELA_Settings_Application, 0, tags));
+    local.classes.usedNames = reinterpret_cast<CONST_STRPTR *>(tavro::GetTag(KELA_Application_UsedClasses, 0, tags));
+    if (!local.classes.usedNames && local.application) {
+        ULONG base = 0;
+        IIntuition->GetAttr(KELA_Application_Base, local.application, &base);
+        local.classes.usedNames = kel::settings::ReadUsedClassFile(reinterpret_cast<CONST_STRPTR>(base), local.pool);
+    }
     gCycleLabels[0] = LocaleText(357);
     gCycleLabels[1] = LocaleText(358);
 
@@ -323,6 +351,8 @@ ULONG Settings_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
         break;
     }
     case KELM_Settings_SetGroup: return SetGroup(cl, obj);
+    case KELM_Kccprefs_CheckClass:
+        return kel::settings::CheckClass(DataOf(cl, obj)->classes, reinterpret_cast<CONST_STRPTR>(w[1]));
     case KELM_Settings_GetConfig: {
         SettingsData *d = DataOf(cl, obj);
         if (d->current) kel::DoMethod(d->current->page, KELM_Kccprefs_GadgetsToConfig, ULONG(d->config));

@@ -22,6 +22,7 @@ const DependencyRule *RuleFor(UWORD item);
 struct Pending {
     ControlRecord records[kMaxRecords];
     ULONG count;
+    ULONG perApplication; // the page's creation value, for controls that differ by it
     void Add(Object *control, Object *label, UWORD item, UWORD help) {
         if (count < kMaxRecords) records[count++] = {control, label, item, help};
     }

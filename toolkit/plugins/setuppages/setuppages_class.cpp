@@ -107,6 +107,13 @@ PageTree BuildSystem(Pending &r) {
     return {KELA_Group_Horiz, FALSE, 2, {iconification, scriptingGroup}};
 }
 
+// Page 1: the public screen the program opens on, edited by the public-screen panel alone.
+PageTree BuildScreen(Pending &r) {
+    Object *panel = IKELMaster->KEL_NewObject("Screenshelf.kel", KELA_Setuppages_PerApplication, r.perApplication, TAG_DONE);
+    r.Add(panel, nullptr, kScreenPanelItem, 328);
+    return {KELA_Group_Horiz, FALSE, 1, {panel}};
+}
+
 // Page 10: the key combinations that drive gadgets and windows.
 PageTree BuildKeyboard(Pending &r) {
     // Rows in screen order: label text (0 for the second key of "Press") and item.
@@ -289,7 +296,7 @@ struct OwnPage {
     ULONG page;
     PageBuilder build;
 };
-constexpr OwnPage kOwnPages[] = {{0, BuildSystem}, {2, BuildWindows}, {10, BuildKeyboard}, {13, BuildDragDrop}, {14, BuildHelp}};
+constexpr OwnPage kOwnPages[] = {{0, BuildSystem}, {1, BuildScreen}, {2, BuildWindows}, {10, BuildKeyboard}, {13, BuildDragDrop}, {14, BuildHelp}};
 
 PageBuilder BuilderOf(ULONG page) {
     for (const OwnPage &p : kOwnPages)
@@ -308,6 +315,7 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     if (!build) return 0;
     Localize();
     Pending pending{};
+    pending.perApplication = perApplication;
     Object *made = MakePage(cl, cl, obj, msg, build(pending), pending);
     if (!made) return 0;
     SetuppagesData *d = DataOf(cl, made);

@@ -3,6 +3,7 @@
 // files read back by their byte layout (the core's fixtures/prefs_file.py) and by a new
 // application.
 #include "played_input.h"
+#include "page_entry.h"
 #include <tavro/library_interface.h>
 #include <proto/dos.h>
 #include <tavro/intuition_host.h>
@@ -18,8 +19,11 @@
 #include <kel/ids/settings.h>
 #include <kel/ids/widgets.h>
 #include <kel/ids/window.h>
+#include <kel/screens.h>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -71,8 +75,10 @@ protected:
                         {KEL_POPBACKDROP_FILE, "Popbackdrop.kel"}, {KEL_DIALVALUE_FILE, "Dialvalue.kel"},
                         {ASKPOP_FILE, "Askpop.kel"}, {KEL_CHOICEGROUP_FILE, "Choicegroup.kel"},
                         {KEL_BORDEREDIT_FILE, "Borderedit.kel"}, {KEL_GAUGE_FILE, "Gauge.kel"},
-                        {DRIVEROSTER_FILE, "Driveroster.kel"}});
+                        {DRIVEROSTER_FILE, "Driveroster.kel"}, {KEL_SCREENROSTER_FILE, "Screenroster.kel"},
+                        {KEL_SCREENSHELF_FILE, "Screenshelf.kel"}, {KEL_PIXMAP_FILE, "Pixmap.kel"}});
         tavro::testing::InstallModule(KELLOCALE_FILE, "Libs/kellocale.library");
+        tavro::testing::InstallModule(BZ2_LIBRARY_FILE, "Libs/bz2.library");
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
     }
     void SetUp() override {
@@ -137,7 +143,7 @@ protected:
     static std::string ActiveName(Object *list) {
         char *name = nullptr;
         Do(list, {KELM_List_GetEntry, ULONG(-1), Addr(&name)});
-        return name ? name + 12 : ""; // page, kind and identity come before the name
+        return name ? name + offsetof(settings::PageEntry, name) : "";
     }
     // A click on entry n of a list, scrolled into view and found by the list's own hit
     // test down its middle.
@@ -161,6 +167,7 @@ protected:
         const char *t = Text(c[1], KELA_Text_Contents);
         return t && std::string(t) == "Failed to create edit class.";
     }
+    static std::string TextAt(ULONG text) { return text ? reinterpret_cast<const char *>(text) : "(none)"; }
     static ULONG Effective(Object *app, ULONG item) {
         ULONG v = 0xdeadbeef;
         Do(KEL_NOTIFYDATA(app)->nd_GlobalInfo->gi_ConfigObject, {KELM_Configdata_Get, item, Addr(&v)});
@@ -245,8 +252,11 @@ TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeeps
     Object *list = BuiltinList(demo_);
     Object *system = Page(demo_);
     Click(win, SystemOf(system).iconOnDesk);
+    // "Screen" without its panel class.
+    const std::string panel = tavro::testing::TreeRoot() + "/Libs/kel/Screenshelf.kel";
+    ASSERT_TRUE(std::filesystem::remove(panel));
     const unsigned long beeps = tavro::DisplayBeepCount();
-    ClickEntry(win, list, 1); // "Screen": its panel class is not installed here
+    ClickEntry(win, list, 1);
     EXPECT_EQ(ActiveName(list), "Screen");
     Object *fallback = Page(demo_);
     ASSERT_NE(fallback, nullptr);
@@ -263,6 +273,55 @@ TEST_F(SettingsEditorTest, SwitchingPagesKeepsEditsAndAPageThatCannotBeMadeBeeps
     Click(win, Button(demo_, kUse));
     EXPECT_EQ(Effective(demo_, 20), 0u);
     EXPECT_EQ(ConfigChunk(kFiles[0]), "20 4 00000000;");
+    InstallPlugins({{KEL_SCREENSHELF_FILE, "Screenshelf.kel"}});
+}
+
+// The Screen page's panel: a description chosen in its list is the program's screen,
+// saved as item 36, shown again at the next opening and read by a new application.
+TEST_F(SettingsEditorTest, TheScreenChosenOnTheScreenPageIsSavedAndReadBack) {
+    Object *store = New("Screenspace.kel", {});
+    KEL_PubScreenDesc desc{};
+    strcpy(desc.psd_Name, "Studio");
+    desc.psd_Width = 640, desc.psd_Height = 480, desc.psd_Depth = 8;
+    ASSERT_NE(Do(store, {KELM_Screenspace_AddScreen, Addr(&desc)}), 0u);
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    ClickEntry(win, BuiltinList(demo_), 1);
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "Screen");
+    Object *page = Page(demo_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(IsFallback(page));
+    Object *shelf = Children(page)[0];
+    EXPECT_EQ(Children(page).size(), 1u);
+    EXPECT_EQ(Do(page, {KELM_Notify_FindUData, 36}), 0u) << "the panel takes no item, help or key from the page";
+    Object *screens = Children(Children(shelf)[0])[0];
+    EXPECT_EQ(Get(screens, KELA_List_Entries), 2u) << "the desktop and Studio";
+    ClickEntry(win, screens, 1);
+    Click(win, Button(demo_, kSave));
+    EXPECT_EQ(TextAt(Effective(demo_, 36)), "Studio");
+    for (const char *f : kFiles) EXPECT_EQ(ConfigChunk(f), "36 7 53747564696f00;") << f;
+    // The next application of that name starts on it and shows it chosen.
+    std::erase(apps_, demo_);
+    Dispose(demo_);
+    Object *later = NewApp();
+    ASSERT_NE(later, nullptr);
+    app_ = demo_ = later;
+    EXPECT_EQ(TextAt(Effective(later, 36)), "Studio");
+    ASSERT_EQ(Do(later, {KELM_Application_OpenConfigWindow, 0}), 1u);
+    RunLoopUntilIdle(later);
+    // Its windows open on the described screen, which the screen service opened for it.
+    Screen *studio = IIntuition->LockPubScreen("Studio");
+    ASSERT_NE(studio, nullptr);
+    EXPECT_EQ(ScreenOfWin(SettingsWindow(later)), studio);
+    IIntuition->UnlockPubScreen(nullptr, studio);
+    ASSERT_TRUE(tavro::driver::ActivateWindow(SystemWindow(SettingsWindow(later))));
+    RunLoopUntilIdle(later);
+    ClickEntry(SettingsWindow(later), BuiltinList(later), 1);
+    ASSERT_EQ(Children(Page(later)).size(), 1u);
+    Object *again = Children(Page(later))[0];
+    EXPECT_STREQ(Text(again, KELA_String_Contents), "Studio");
+    EXPECT_EQ(LONG(Get(Children(Children(again)[0])[0], KELA_List_Active)), 1);
+    Close(later, kCancel);
 }
 
 TEST_F(SettingsEditorTest, TheShownPageIsRememberedBetweenOpenings) {
@@ -908,6 +967,129 @@ TEST_F(SetuppagesTest, ImagesPageRecordsFourteenUnlabelledPickers) {
     EXPECT_STREQ(Text(Control(page, 80), KELA_Pictureview_Spec), "3:default_TV4/Chip.mbr");
     EXPECT_STREQ(Text(Control(page, 94), KELA_Pictureview_Spec), "3:default_TV4/TapeDown.mbr");
     Dispose(page);
+}
+
+} // namespace
+} // namespace kel::testing
+
+namespace kel::testing {
+namespace {
+
+// The external list: the installed classes with a preferences class, found in the two
+// class directories, and in one application's settings only those it uses.
+class ClassScanTest : public SettingsEditorTest {
+protected:
+    static void SetUpTestSuite() {
+        SettingsEditorTest::SetUpTestSuite();
+        const std::string root = tavro::testing::TreeRoot();
+        std::filesystem::create_directories(root + "/kel/libs/kel");
+        std::filesystem::create_directories(root + "/classes/kel");
+        tavro::LibraryInterface<DOSIFace> dos;
+        dos.open("dos.library", 36);
+        ASSERT_NE(dos.get(), nullptr);
+        BPTR lock = dos.get()->Lock("KEL:", SHARED_LOCK);
+        if (lock) dos.get()->UnLock(lock);
+        else dos.get()->AssignLock("KEL", dos.get()->Lock("SYS:kel", SHARED_LOCK));
+        dos.close();
+        // Each class where the scan looks, and where the core finds it by name for its page.
+        const std::pair<const char *, const char *> panes[] = {
+            {KEL_SCAN_APANE_FILE, "Apane.kcc"}, {KEL_SCAN_BPANE_FILE, "Bpane.kcc"}, {KEL_SCAN_CPANE_FILE, "Cpane.kcc"},
+            {KEL_SCAN_GLOBALPANE_FILE, "Globalpane.kcc"}, {KEL_SCAN_NOPREFS_FILE, "Noprefs.kcc"}};
+        for (auto [file, name] : panes) {
+            tavro::testing::InstallModule(file, std::string("kel/libs/kel/") + name);
+            tavro::testing::InstallModule(file, std::string("Libs/kel/") + name);
+        }
+        // A preferences file beside its class, in the other directory: one entry.
+        tavro::testing::InstallModule(KEL_SCAN_CPANE_FILE, "classes/kel/Cpane.kcp");
+    }
+    void TearDown() override {
+        SettingsEditorTest::TearDown();
+        std::remove(tavro::HostPath("env:kel/WinTest.classes").c_str());
+    }
+    static std::vector<std::string> Names(Object *list) {
+        std::vector<std::string> out;
+        for (LONG k = 0;; k++) {
+            char *e = nullptr;
+            Do(list, {KELM_List_GetEntry, ULONG(k), Addr(&e)});
+            if (!e) return out;
+            out.push_back(e + offsetof(settings::PageEntry, name));
+        }
+    }
+    Object *ExternalList(Object *app) { return Children(Children(Column(app))[1])[1]; }
+    // A window row of the middle of list row n, -1 when it is not shown.
+    static LONG RowY(Object *list, LONG n) {
+        const KEL_AreaData *a = KEL_AREADATA(list);
+        for (LONG y = a->mad_Top; y < a->mad_Top + a->mad_Height; y++) {
+            KEL_ListTestPos r{};
+            Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
+            if (r.tp_Entry == n && r.tp_YOffset >= 0) return y;
+        }
+        return -1;
+    }
+    // The bubble text the list gives for the middle of row n, as the window asks for it.
+    std::string BubbleOver(Object *list, LONG n) {
+        const LONG y = RowY(list, n);
+        if (y < 0) return "(no row)";
+        const char *t = reinterpret_cast<const char *>(Do(list, {KELM_Area_CreateShortHelp, ULONG(MidX(list)), ULONG(y)}));
+        EXPECT_EQ(Do(list, {KELM_Area_CheckShortHelp, 0, ULONG(MidX(list)), ULONG(y)}), 1u);
+        return t ? t : "(none)";
+    }
+    // The external list, chosen with the mouse on the cycle above the lists.
+    void ShowExternal(Object *app) {
+        Object *cycle = Children(Column(app))[0];
+        Click(SettingsWindow(app), cycle);
+        RunLoopUntilIdle(app);
+    }
+};
+
+TEST_F(ClassScanTest, TheGlobalEditorListsEveryClassWithAPreferencesPage) {
+    Object *editor = New("Settings.kel", {});
+    ASSERT_NE(editor, nullptr);
+    Object *external = Children(Children(Children(editor)[0])[1])[1];
+    EXPECT_TRUE(Names(external).empty()) << "nothing is scanned before it is needed";
+    EXPECT_EQ(Do(editor, {KELM_Kccprefs_CheckClass, Addr("Anything.kcc")}), 1u) << "no limit";
+    Set(Children(Children(editor)[0])[1], {{KELA_Group_ActivePage, 1}});
+    EXPECT_EQ(Names(external), (std::vector<std::string>{"Apane", "Bpane", "Cpane", "Globalpane"}));
+    Dispose(editor);
+}
+
+// The application's used classes and the classes they use in turn; a class whose settings
+// are global only is left out of one application's settings.
+TEST_F(ClassScanTest, OneApplicationsSettingsListTheClassesItUses) {
+    std::ofstream(tavro::HostPath("env:kel/WinTest.classes")) << "Apane.kcc\nGlobalpane.kcc\n";
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    EXPECT_EQ(BubbleOver(BuiltinList(demo_), 2), "Windows") << "a built-in page's name";
+    EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Bpane.kcp")}), 0u) << "not before the scan";
+    ShowExternal(demo_);
+    Object *external = ExternalList(demo_);
+    EXPECT_EQ(Names(external), (std::vector<std::string>{"Apane", "Bpane"}));
+    EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Bpane.kcp")}), 1u) << "named by Apane";
+    // The bubble over a class: its library's name, version, date and copyright.
+    const std::string help = BubbleOver(external, 0);
+    EXPECT_EQ(help, "\033bApane.kcc 20.1 (1.1.2026)\033n\nCopyright (c) 2026 Tavro Tests");
+    EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Cpane.kcc")}), 0u);
+    EXPECT_EQ(Do(Editor(demo_), {KELM_Kccprefs_CheckClass, Addr("Apanel.kcc")}), 0u) << "a longer name is another";
+    // The page menu over a row, none below the rows.
+    {
+        const KEL_AreaData *a = KEL_AREADATA(external);
+        const LONG bottom = a->mad_Top + a->mad_Height - 4;
+        EXPECT_EQ(Do(external, {KELM_Area_ContextMenuBuild, ULONG(MidX(external)), ULONG(bottom)}), 0u);
+        ASSERT_NE(Get(external, KELA_Area_ContextMenu), 0u);
+        EXPECT_EQ(Do(external, {KELM_Area_ContextMenuBuild, ULONG(MidX(external)), ULONG(RowY(external, 0))}),
+                  Get(external, KELA_Area_ContextMenu)) << "over an installed class's row";
+    }
+    // A class's page is its preferences class, made by name.
+    ClickEntry(SettingsWindow(demo_), external, 1);
+    Object *page = Page(demo_);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(IsFallback(page));
+    // h = L; h = 13h + (c & ~0x20) * M[(L + 1 + k) mod 10] over "Bpane"
+    const ULONG m[10] = {3, 5, 7, 11, 13, 17, 19, 23, 27, 31};
+    ULONG h = 5;
+    const char name[] = "Bpane";
+    for (ULONG k = 0; k < 5; k++) h = 13 * h + ULONG(UBYTE(name[k]) & ~0x20u) * m[(5 + 1 + k) % 10];
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), h);
+    Close(demo_, kCancel);
 }
 
 } // namespace
