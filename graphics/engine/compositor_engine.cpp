@@ -4,6 +4,7 @@
 #include <pixelengine/engine.h>
 #include <interfaces/utility.h>
 #include "compositor_kernels.h"
+#include "compositor_whole_rows.h"
 #include "memory_access.h"
 #include "scratch.h"
 
@@ -72,6 +73,31 @@ RowCursor CursorAt(const SurfaceInfo *s, LONG x, LONG y) {
     return {PixelAddress(s, x, y, PixelBytes[s->Format & 31]), s->BytesPerRow};
 }
 
+// The bytes the rows of a rectangle of 32-bit pixels span, [first, end).
+struct Span {
+    QUAD first, end;
+};
+Span RowsSpan(const SurfaceInfo *s, const CompositeRect *r, LONG width, LONG height) {
+    const QUAD top = QUAD(s->Memory) + QUAD(r->y0) * s->BytesPerRow + QUAD(r->x0) * 4;
+    const QUAD bottom = top + QUAD(height - 1) * s->BytesPerRow;
+    return {top < bottom ? top : bottom, (top < bottom ? bottom : top) + QUAD(width) * 4};
+}
+
+// Below this many pixels the alpha tables cost more than the row passes.
+constexpr QUAD kWholeRowsFrom = 128;
+
+// ARGB32 onto ARGB32 in one pass per row: the pixels are working pixels as they lie in
+// memory. Rows of words only, and no source that the destination's writes could reach
+// before it is read (the row passes read each source row whole first).
+bool WholeRowsApply(const SurfaceInfo *source, const CompositeRect *sourceRect, const SurfaceInfo *destination,
+                    const CompositeRect *destinationRect, LONG width, LONG height, ULONG op) {
+    if (destination->Format != 6 || ((destination->Memory | ULONG(destination->BytesPerRow)) & 3)) return false;
+    if (op == 2) return true;
+    if (source->Format != 6 || ((source->Memory | ULONG(source->BytesPerRow)) & 3)) return false;
+    const Span s = RowsSpan(source, sourceRect, width, height), d = RowsSpan(destination, destinationRect, width, height);
+    return s.end <= d.first || d.end <= s.first;
+}
+
 } // namespace
 
 ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sourceRect, SurfaceInfo *destination,
@@ -108,6 +134,25 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
     const AlphaKernel sourceAlphaStep = PickAlphaApply(true, srcOverride, p.sourceAlpha);
     const AlphaKernel destinationAlphaStep = PickAlphaApply(!keepDestAlpha, dstOverride, p.destinationAlpha);
 
+    const ULONG count = ULONG(width), filter = p.flags & COMPFLAG_SrcFilter;
+    if (!scaled && !p.solid && !hasSourceMap && !hasDestMap && !modulate && QUAD(width) * height >= kWholeRowsFrom &&
+        WholeRowsApply(source, sourceRect, destination, destinationRect, width, height, op)) {
+        using compositor::AlphaTable;
+        Scratch scratch(2 * sizeof(AlphaTable) + 256 * 4);
+        if (!scratch.get()) return 0;
+        ULONG *probe = reinterpret_cast<ULONG *>(scratch.get());
+        AlphaTable *tables = reinterpret_cast<AlphaTable *>(scratch.get() + 256 * 4);
+        compositor::FillAlphaTable(&tables[0], sourceAlphaStep, p.sourceAlpha, probe);
+        compositor::FillAlphaTable(&tables[1], destinationAlphaStep, p.destinationAlpha, probe);
+        const compositor::WholeRowKernel kernel = compositor::PickWholeRowKernel(op, keepDestAlpha);
+        RowCursor src = CursorAt(source, sourceRect->x0, sourceRect->y0);
+        RowCursor dst = CursorAt(destination, destinationRect->x0, destinationRect->y0);
+        for (LONG r = 0; r < height; r++)
+            kernel(count, reinterpret_cast<ULONG *>(dst.Next()), reinterpret_cast<const ULONG *>(src.Next()),
+                   &tables[0], &tables[1]);
+        return 0;
+    }
+
     const ULONG rowBytes = WorkingRowBytes(ULONG(width));
     Scratch scratch(op >= 3 ? 2 * rowBytes : rowBytes);
     if (!scratch.get()) return 0;
@@ -121,7 +166,6 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
     RowCursor srcMap = CursorAt(sourceAlpha, sourceRect->x0, sourceRect->y0);
     RowCursor dst = CursorAt(destination, destinationRect->x0, destinationRect->y0);
     RowCursor dstMap = CursorAt(destinationAlpha, destinationRect->x0, destinationRect->y0);
-    const ULONG count = ULONG(width), filter = p.flags & COMPFLAG_SrcFilter;
     // An ARGB32 destination's pixels are working pixels as they lie in memory: the scalar
     // kernels work on them in place, without reading them into a row and writing them back.
     // (The vector kernels store whole vectors past the row's end; an alpha map or a kept
