@@ -504,6 +504,36 @@ TEST_F(CompositorTest, ScaledCompositingAgainstTheStepping) {
     });
 }
 
+TEST_F(CompositorTest, SourceOverlappingTheDestinationIsReadRowByRowFirst) {
+    // One ARGB32 bitmap as source and destination, the source a pixel to either side or a
+    // row below: each source row is read whole before its destination row is written, so
+    // no pixel is composited from one written in the same call.
+    struct Case {
+        CompositeRect source, destination;
+    };
+    const Case cases[] = {{{0, 1, 19, 9}, {1, 1, 20, 9}}, {{1, 1, 20, 9}, {0, 1, 19, 9}}, {{2, 2, 21, 10}, {2, 1, 21, 9}}};
+    EachVariant([&] {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(::testing::Message() << "source x " << c.source.x0 << " y " << c.source.y0);
+            Picture pic(6, 24, 12, 41);
+            Picture want = pic;
+            want.surface.Memory = ULONG(uintptr_t(want.bytes.data()));
+            for (LONG r = 0; r <= c.destination.y1 - c.destination.y0; r++) {
+                std::vector<ULONG> row;
+                for (LONG x = c.source.x0; x <= c.source.x1; x++) row.push_back(RefRead(6, want.At(x, c.source.y0 + r)));
+                for (LONG i = 0; i < LONG(row.size()); i++) {
+                    UBYTE *at = want.At(c.destination.x0 + i, c.destination.y0 + r);
+                    const ULONG s = RefAlpha(true, false, 255, row[i], Vector());
+                    RefWrite(6, at, RefBlend(3, s, RefAlpha(true, false, 255, RefRead(6, at), Vector())), false);
+                }
+            }
+            Op o{3, c.source, c.destination};
+            ASSERT_EQ(Composite(o, pic.surface, pic.surface), 0u);
+            EXPECT_EQ(pic.bytes, want.bytes);
+        }
+    });
+}
+
 TEST_F(CompositorTest, OnePixelAndRefusedCalls) {
     // Source over with an opaque source gives the (premultiplied) source, one pixel only.
     UBYTE src[4] = {0xFF, 0x80, 0x40, 0x20}, dst[8] = {9, 9, 9, 9, 7, 7, 7, 7};
