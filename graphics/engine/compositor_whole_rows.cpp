@@ -42,16 +42,36 @@ constexpr OperatorFactors kOperators[13] = {
 
 constexpr bool Reads(Factor f) { return f != Factor::Zero; }
 
-// A pixel after its alpha step, as its two lane words.
+// A pixel after its alpha step, as its two lane words: red and blue in place, alpha and
+// green in place (High) or a byte lower, ready to be multiplied (0x00AA00GG).
 struct Lanes {
     ULONG redBlue, alphaGreen, alpha;
 };
 
-[[gnu::always_inline]] inline Lanes Step(ULONG p, const AlphaTable *t) {
+// A table's two halves through pointers of their own (each lookup one indexed load).
+struct StepTables {
+    const UWORD *alpha, *factor;
+};
+
+// bits | value << Shift for a value of one byte and bits clear in that byte, in one
+// instruction where the processor has an insert.
+template <unsigned Shift> [[gnu::always_inline]] inline ULONG InsertByte(ULONG bits, ULONG value) {
+#if defined(__powerpc__)
+    constexpr unsigned first = 24 - Shift, last = 31 - Shift;
+    asm("rlwimi %0,%1,%2,%3,%4" : "+r"(bits) : "r"(value), "i"(Shift), "i"(first), "i"(last));
+    return bits;
+#else
+    return bits | value << Shift;
+#endif
+}
+
+template <bool High> [[gnu::always_inline]] inline Lanes Step(ULONG p, StepTables t) {
     const ULONG own = p >> 24;
-    const ULONG alpha = t->alpha[own], factor = t->factor[own];
-    return {(((p & kRedBlue) * factor) >> 8) & kRedBlue,
-            alpha << 24 | ((((p & 0xFF00) * factor) >> 8) & 0xFF00), alpha};
+    const ULONG alpha = t.alpha[own], factor = t.factor[own];
+    const ULONG green = (p & 0xFF00) * factor;
+    const ULONG alphaGreen =
+        High ? InsertByte<24>((green >> 8) & 0xFF00, alpha) : InsertByte<16>((green >> 16) & 0xFF, alpha);
+    return {(((p & kRedBlue) * factor) >> 8) & kRedBlue, alphaGreen, alpha};
 }
 
 [[gnu::always_inline]] inline ULONG FactorValue(Factor f, ULONG sa, ULONG da) {
@@ -64,16 +84,18 @@ struct Lanes {
     }
 }
 
-// x * f >> 8 on both lanes of a word.
+// x * f >> 8 on both lanes of a word; the alpha-green result comes back in place
+// (0xAA00GG00) from the lower form, or as it is for a factor of 1. highMask is 0xFF00FF00,
+// held in a register.
 template <Factor F> [[gnu::always_inline]] inline ULONG ScaleRedBlue(ULONG x, ULONG f) {
     if constexpr (F == Factor::Zero) return 0;
     else if constexpr (F == Factor::One) return x;
     else return ((x * f) >> 8) & kRedBlue;
 }
-template <Factor F> [[gnu::always_inline]] inline ULONG ScaleAlphaGreen(ULONG x, ULONG f) {
+template <Factor F> [[gnu::always_inline]] inline ULONG ScaleAlphaGreen(ULONG x, ULONG f, ULONG highMask) {
     if constexpr (F == Factor::Zero) return 0;
     else if constexpr (F == Factor::One) return x;
-    else return ((x >> 8) * f) & kAlphaGreen;
+    else return (x * f) & highMask;
 }
 
 // A lane that carried past 255 becomes 255; carry is the bit above each lane.
@@ -94,15 +116,19 @@ void WholeRow(ULONG count, ULONG *destination, const ULONG *source, const AlphaT
                                 o.destination == Factor::InverseSourceAlpha;
     constexpr bool readDestination = Reads(o.destination) || o.source == Factor::DestinationAlpha ||
                                      o.source == Factor::InverseDestinationAlpha || KeepAlpha;
+    StepTables st{sourceStep->alpha, sourceStep->factor}, dt{destinationStep->alpha, destinationStep->factor};
+    ULONG highMask = kAlphaGreen;
+    // Kept in registers: one load and one and each, not an address sum or two masks.
+    asm("" : "+r"(st.factor), "+r"(dt.factor), "+r"(highMask));
 #pragma GCC unroll 2
     for (ULONG i = 0; i < count; i++) {
         const ULONG sp = readSource ? source[i] : 0, dp = readDestination ? destination[i] : 0;
-        const Lanes s = readSource ? Step(sp, sourceStep) : Lanes{0, 0, 0};
-        const Lanes d = readDestination ? Step(dp, destinationStep) : Lanes{0, 0, 0};
+        const Lanes s = readSource ? Step<o.source == Factor::One>(sp, st) : Lanes{0, 0, 0};
+        const Lanes d = readDestination ? Step<o.destination == Factor::One>(dp, dt) : Lanes{0, 0, 0};
         const ULONG fs = FactorValue(o.source, s.alpha, d.alpha), fd = FactorValue(o.destination, s.alpha, d.alpha);
         const ULONG sRb = ScaleRedBlue<o.source>(s.redBlue, fs), dRb = ScaleRedBlue<o.destination>(d.redBlue, fd);
-        const ULONG sAg = ScaleAlphaGreen<o.source>(s.alphaGreen, fs);
-        const ULONG dAg = ScaleAlphaGreen<o.destination>(d.alphaGreen, fd);
+        const ULONG sAg = ScaleAlphaGreen<o.source>(s.alphaGreen, fs, highMask);
+        const ULONG dAg = ScaleAlphaGreen<o.destination>(d.alphaGreen, fd, highMask);
         ULONG out;
         if constexpr (o.saturate) out = SaturateRedBlue(sRb + dRb) | SaturateAlphaGreen(sAg, dAg);
         else out = sRb + dRb + sAg + dAg;
