@@ -1,8 +1,9 @@
-// Whole-row kernels for ARGB32 onto ARGB32. A pixel is worked on as two words of two
-// lanes each: red and blue under 0x00FF00FF, alpha and green under 0xFF00FF00, so that one
-// multiply scales two channels. The alpha steps come from tables (a load beats the
-// multiplies and the opaque exception), and every operator is one sum of the two pixels
-// scaled by factors from a table.
+// Whole-row kernels onto ARGB32 from a row of working pixels (an ARGB32 row is one as it
+// lies in memory). A pixel is worked on as two words of two lanes each: red and blue under
+// 0x00FF00FF, alpha and green under 0xFF00FF00, so that one multiply scales two channels.
+// The alpha steps come from tables (two loads, whatever the rule: own alpha, constant,
+// scaled, with or without the opaque exception), and every operator is one sum of the two
+// pixels scaled by factors from a table.
 #include "compositor_whole_rows.h"
 #include <array>
 

@@ -1,7 +1,8 @@
 #ifndef PIXELENGINE_COMPOSITOR_WHOLE_ROWS_H
 #define PIXELENGINE_COMPOSITOR_WHOLE_ROWS_H
-// Whole-row kernels for ARGB32 onto ARGB32: reading, both alpha steps, the operator and
-// writing in one pass over the pixels as they lie in memory, without working rows.
+// Whole-row kernels onto ARGB32: both alpha steps and the operator in one pass over the
+// destination's pixels as they lie in memory, from a row of working pixels (an ARGB32
+// source row where it lies, or one read into a working row).
 #include <pixelengine/compositor.h>
 
 namespace pixelengine::compositor {
