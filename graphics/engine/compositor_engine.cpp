@@ -4,6 +4,7 @@
 #include <pixelengine/engine.h>
 #include <interfaces/utility.h>
 #include "compositor_kernels.h"
+#include "compositor_whole_rows.h"
 #include "memory_access.h"
 #include "scratch.h"
 
@@ -72,6 +73,30 @@ RowCursor CursorAt(const SurfaceInfo *s, LONG x, LONG y) {
     return {PixelAddress(s, x, y, PixelBytes[s->Format & 31]), s->BytesPerRow};
 }
 
+// The bytes the rows of a rectangle of 32-bit pixels span, [first, end).
+struct Span {
+    QUAD first, end;
+};
+Span RowsSpan(const SurfaceInfo *s, const CompositeRect *r, LONG width, LONG height) {
+    const QUAD top = QUAD(s->Memory) + QUAD(r->y0) * s->BytesPerRow + QUAD(r->x0) * 4;
+    const QUAD bottom = top + QUAD(height - 1) * s->BytesPerRow;
+    return {top < bottom ? top : bottom, (top < bottom ? bottom : top) + QUAD(width) * 4};
+}
+
+// Below this many pixels the alpha tables cost more than the row passes.
+constexpr QUAD kWholeRowsFrom = 128;
+
+bool WordRows(const SurfaceInfo *s) { return s->Format == 6 && !((s->Memory | ULONG(s->BytesPerRow)) & 3); }
+
+// Whether the source rows can be read where they lie while the destination rows are
+// written: no byte of one is a byte of the other (the row passes read each source row
+// whole before its destination row is written).
+bool Apart(const SurfaceInfo *source, const CompositeRect *sourceRect, const SurfaceInfo *destination,
+           const CompositeRect *destinationRect, LONG width, LONG height) {
+    const Span s = RowsSpan(source, sourceRect, width, height), d = RowsSpan(destination, destinationRect, width, height);
+    return s.end <= d.first || d.end <= s.first;
+}
+
 } // namespace
 
 ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sourceRect, SurfaceInfo *destination,
@@ -108,11 +133,30 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
     const AlphaKernel sourceAlphaStep = PickAlphaApply(true, srcOverride, p.sourceAlpha);
     const AlphaKernel destinationAlphaStep = PickAlphaApply(!keepDestAlpha, dstOverride, p.destinationAlpha);
 
+    // An ARGB32 destination's pixels are working pixels as they lie in memory: the whole-row
+    // kernels do the alpha steps and the operator on them in place, in one pass, from a
+    // source row that is read into a working row or, ARGB32 too, used where it lies. (A
+    // destination alpha map or the modulation between the steps needs the row passes.)
+    const ULONG count = ULONG(width), filter = p.flags & COMPFLAG_SrcFilter;
+    const bool wholeRows = !modulate && !hasDestMap && QUAD(width) * height >= kWholeRowsFrom && WordRows(destination);
+    const bool sourceInPlace = wholeRows && op != 2 && !scaled && !p.solid && !hasSourceMap && WordRows(source) &&
+                               Apart(source, sourceRect, destination, destinationRect, width, height);
+    using compositor::AlphaTable;
     const ULONG rowBytes = WorkingRowBytes(ULONG(width));
-    Scratch scratch(op >= 3 ? 2 * rowBytes : rowBytes);
+    const ULONG rows = wholeRows ? (op == 2 || sourceInPlace ? 0 : rowBytes) : op >= 3 ? 2 * rowBytes : rowBytes;
+    constexpr ULONG kProbeBytes = 256 * 4;
+    Scratch scratch(rows + (wholeRows ? kProbeBytes + 2 * sizeof(AlphaTable) : 0));
     if (!scratch.get()) return 0;
     ULONG *first = reinterpret_cast<ULONG *>(scratch.get());
     ULONG *second = reinterpret_cast<ULONG *>(scratch.get() + rowBytes);
+    AlphaTable *tables = reinterpret_cast<AlphaTable *>(scratch.get() + rows + kProbeBytes);
+    compositor::WholeRowKernel wholeRow = nullptr;
+    if (wholeRows) {
+        ULONG *probe = reinterpret_cast<ULONG *>(scratch.get() + rows);
+        compositor::FillAlphaTable(&tables[0], sourceAlphaStep, p.sourceAlpha, probe);
+        compositor::FillAlphaTable(&tables[1], destinationAlphaStep, p.destinationAlpha, probe);
+        wholeRow = compositor::PickWholeRowKernel(op, keepDestAlpha);
+    }
 
     // A solid source is one pixel read without offsets.
     const LONG sx = p.solid ? 0 : sourceRect->x0, sy = p.solid ? 0 : sourceRect->y0;
@@ -121,11 +165,9 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
     RowCursor srcMap = CursorAt(sourceAlpha, sourceRect->x0, sourceRect->y0);
     RowCursor dst = CursorAt(destination, destinationRect->x0, destinationRect->y0);
     RowCursor dstMap = CursorAt(destinationAlpha, destinationRect->x0, destinationRect->y0);
-    const ULONG count = ULONG(width), filter = p.flags & COMPFLAG_SrcFilter;
-    // An ARGB32 destination's pixels are working pixels as they lie in memory: the scalar
-    // kernels work on them in place, without reading them into a row and writing them back.
-    // (The vector kernels store whole vectors past the row's end; an alpha map or a kept
-    // alpha byte needs the reader and writer.)
+    // Without the whole-row kernels the scalar operator kernels still work on an ARGB32
+    // destination in place. (The vector kernels store whole vectors past the row's end; a
+    // kept alpha byte needs the writer.)
     const bool inPlace = op >= 2 && destination->Format == 6 && !keepDestAlpha && !hasDestMap &&
                          !compositor::VectorEnabled() && !(destination->Memory & 3) && !(destination->BytesPerRow & 3);
 
@@ -133,6 +175,15 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
         const UBYTE *s = src.Next(), *sm = srcMap.Next(), *dm = dstMap.Next();
         UBYTE *d = dst.Next();
         ULONG *sourceRow = first;
+        if (wholeRow) {
+            if (sourceInPlace) sourceRow = reinterpret_cast<ULONG *>(const_cast<UBYTE *>(s));
+            else if (readSource) readSource(count, sourceRow, s, sm, p.sourceAlpha, sourceStep);
+            else if (readScaled)
+                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sx, sy, scaleX, scaleY, filter,
+                           p.sourceAlpha, sourceStep);
+            wholeRow(count, reinterpret_cast<ULONG *>(d), sourceRow, &tables[0], &tables[1]);
+            continue;
+        }
         ULONG *destinationRow = inPlace ? reinterpret_cast<ULONG *>(d) : op >= 3 ? second : first;
         if (op != 2) {
             if (readSource) readSource(count, sourceRow, s, sm, p.sourceAlpha, sourceStep);

@@ -1,7 +1,8 @@
 // Speed of the software compositor beside memcpy of the destination's bytes, in
 // alternating rounds of the same run (medians): a 640 x 480 ARGB32 layer composited
 // onto a 32-bit screen by source over (own alpha, constant alpha), plus and source,
-// unscaled and scaled. Prints bytes per second; run it on a G4 (QEMU_CPU=7450) too.
+// unscaled and scaled, and a layer of opaque, clear and graded parts onto an opaque screen
+// (the others have alphas all over the range in source and destination). Prints bytes per second; run it on a G4 (QEMU_CPU=7450) too.
 #include "bench_boot.h"
 #include <pixelengine/compositor.h>
 #include <pixelengine/engine.h>
@@ -51,6 +52,21 @@ int main(int argc, char **argv) {
     for (size_t i = 0; i < a.size(); i++) a[i] = UBYTE(i * 13), b[i] = UBYTE(i * 7);
     UBYTE *srcBytes = reinterpret_cast<UBYTE *>((uintptr_t(a.data()) + 31) & ~uintptr_t(31));
     UBYTE *dstBytes = reinterpret_cast<UBYTE *>((uintptr_t(b.data()) + 31) & ~uintptr_t(31));
+    // The layer: each row a third opaque, a third clear and a third of alphas rising from
+    // 0 to 255 over noise; the screen opaque.
+    std::vector<UBYTE> la(a.size()), sc(b.size()), fresh(b.size()), copy(b.size());
+    UBYTE *layerBytes = reinterpret_cast<UBYTE *>((uintptr_t(la.data()) + 31) & ~uintptr_t(31));
+    UBYTE *screenBytes = reinterpret_cast<UBYTE *>((uintptr_t(sc.data()) + 31) & ~uintptr_t(31));
+    for (LONG y = 0; y < kHeight; y++)
+        for (LONG x = 0; x < kWidth; x++) {
+            UBYTE *l = layerBytes + y * kRow + x * 4, *p = screenBytes + y * kRow + x * 4;
+            const LONG third = kWidth / 3;
+            const ULONG alpha = x < third ? 255 : x < 2 * third ? 0 : ULONG((x - 2 * third) * 255 / (kWidth - 2 * third));
+            l[0] = UBYTE(alpha), p[0] = 0xFF;
+            for (int c = 1; c < 4; c++) l[c] = UBYTE((x * 13 + y * 7 + c * 51) * alpha / 255), p[c] = UBYTE(x + y * 3 + c);
+        }
+    // Over leaves alphas below 255 behind: each round starts from the opaque screen.
+    memcpy(fresh.data(), screenBytes, size_t(kRow) * kHeight);
     auto surface = [](UBYTE *memory) {
         SurfaceInfo s{};
         s.Memory = ULONG(uintptr_t(memory));
@@ -64,26 +80,34 @@ int main(int argc, char **argv) {
         const char *what;
         ULONG op, flags, opacity;
         LONG scale;
+        bool layer;
     };
     const Case cases[] = {
         {"over, own alpha", 3, 0, 0x10000, 0x10000},   {"over, opacity 0.5", 3, 0, 0x8000, 0x10000},
         {"plus", 12, 0, 0x10000, 0x10000},             {"source", 1, 0, 0x10000, 0x10000},
         {"over, x2 nearest", 3, 0, 0x10000, 0x20000}, {"over, x2 filtered", 3, 0x4, 0x10000, 0x20000},
+        {"over, layer on screen", 3, 0, 0x10000, 0x10000, true},
     };
     const double bytes = double(kRow) * kHeight;
     for (const Case &c : cases) {
         const TagItem tags[] = {{CMP_Flags, c.flags}, {CMP_SourceOpacity, c.opacity}, {TAG_DONE, 0}};
         const LONG sw = LONG((int64_t(kWidth) << 16) / c.scale), sh = LONG((int64_t(kHeight) << 16) / c.scale);
         const CompositeRect sr{0, 0, WORD(sw - 1), WORD(sh - 1)}, dr{0, 0, kWidth - 1, kHeight - 1};
+        UBYTE *from = c.layer ? layerBytes : srcBytes, *onto = c.layer ? screenBytes : dstBytes;
         auto work = [&] {
-            SurfaceInfo s = surface(srcBytes), d = surface(dstBytes), none{}, none2{};
+            SurfaceInfo s = surface(from), d = surface(onto), none{}, none2{};
             CompositeSurfaces(c.op, &s, &sr, &d, &dr, c.scale, c.scale, &none, &none2, tags, PickBlend);
         };
-        auto reference = [&] { memcpy(dstBytes, srcBytes, size_t(bytes)); };
+        UBYTE *copyTo = c.layer ? copy.data() : onto;
+        auto reference = [&] { memcpy(copyTo, from, size_t(bytes)); };
+        auto prepare = [&] {
+            if (c.layer) memcpy(screenBytes, fresh.data(), size_t(bytes));
+        };
         work();
         reference();
         std::vector<double> t, tRef, ratio;
         for (int r = 0; r < rounds; r++) {
+            prepare();
             t.push_back(Time(work));
             tRef.push_back(Time(reference));
             ratio.push_back(tRef.back() / t.back());

@@ -504,6 +504,102 @@ TEST_F(CompositorTest, ScaledCompositingAgainstTheStepping) {
     });
 }
 
+TEST_F(CompositorTest, SourceOverlappingTheDestinationIsReadRowByRowFirst) {
+    // One ARGB32 bitmap as source and destination, the source a pixel to either side or a
+    // row below: each source row is read whole before its destination row is written, so
+    // no pixel is composited from one written in the same call.
+    struct Case {
+        CompositeRect source, destination;
+    };
+    const Case cases[] = {{{0, 1, 19, 9}, {1, 1, 20, 9}}, {{1, 1, 20, 9}, {0, 1, 19, 9}}, {{2, 2, 21, 10}, {2, 1, 21, 9}}};
+    EachVariant([&] {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(::testing::Message() << "source x " << c.source.x0 << " y " << c.source.y0);
+            Picture pic(6, 24, 12, 41);
+            Picture want = pic;
+            want.surface.Memory = ULONG(uintptr_t(want.bytes.data()));
+            for (LONG r = 0; r <= c.destination.y1 - c.destination.y0; r++) {
+                std::vector<ULONG> row;
+                for (LONG x = c.source.x0; x <= c.source.x1; x++) row.push_back(RefRead(6, want.At(x, c.source.y0 + r)));
+                for (LONG i = 0; i < LONG(row.size()); i++) {
+                    UBYTE *at = want.At(c.destination.x0 + i, c.destination.y0 + r);
+                    const ULONG s = RefAlpha(true, false, 255, row[i], Vector());
+                    RefWrite(6, at, RefBlend(3, s, RefAlpha(true, false, 255, RefRead(6, at), Vector())), false);
+                }
+            }
+            Op o{3, c.source, c.destination};
+            ASSERT_EQ(Composite(o, pic.surface, pic.surface), 0u);
+            EXPECT_EQ(pic.bytes, want.bytes);
+        }
+    });
+}
+
+TEST_F(CompositorTest, LargeRectanglesOntoArgb32FromEverySourceKind) {
+    // Rectangles of a few hundred pixels onto ARGB32 (the one-pass path): sources of other
+    // formats, with an alpha map, solid, scaled with and without filtering, a kept
+    // destination alpha, against the reference pixel by pixel.
+    struct Case {
+        ULONG op, format, flags, sourceAlpha, destinationAlpha;
+        bool map, solid;
+        LONG scale;
+    };
+    const Case cases[] = {
+        {3, 2, 0, 255, 255, false, false, 0x10000},  {9, 10, 0x3, 128, 100, false, false, 0x10000},
+        {3, 8, 0, 200, 255, true, false, 0x10000},   {12, 6, 0x10, 255, 255, true, false, 0x10000},
+        {3, 6, 0, 255, 255, false, true, 0x10000},   {11, 6, 0x1, 77, 255, false, true, 0x10000},
+        {3, 6, 0, 255, 255, false, false, 0x20000},  {4, 6, COMPFLAG_SrcFilter, 100, 255, false, false, 0x20000},
+        {1, 13, 0x10, 255, 255, false, false, 0x8000}, {2, 6, 0x2, 255, 64, false, false, 0x10000},
+    };
+    constexpr LONG kW = 22, kH = 10; // 220 pixels, whole source pixels at every scale
+    EachVariant([&] {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(::testing::Message() << "op " << c.op << " format " << c.format << " flags " << c.flags
+                                              << " scale " << c.scale << " vector " << Vector());
+            const LONG sw = LONG((int64_t(kW) << 16) / c.scale), sh = LONG((int64_t(kH) << 16) / c.scale);
+            Picture src(c.format, sw + 2, sh + 1, c.op * 7 + c.format), dst(6, kW + 3, kH + 2, c.op + 99);
+            std::vector<UBYTE> map = Noise(size_t(sw + 2) * (sh + 1), c.format + 5);
+            ULONG solid = 0;
+            const bool keep = c.flags & 0x10;
+            // Source pixels as read (before the alpha step), by source position.
+            auto sourceAt = [&](LONG x, LONG y) {
+                ULONG v = c.solid ? 0x80C04020 : RefRead(c.format, src.At(x, y));
+                if (c.map) v = (v & 0xFFFFFF) | ULONG(map[y * (sw + 2) + x]) << 24;
+                if (c.flags & 1) v = (v & 0xFFFFFF) | c.sourceAlpha << 24;
+                return v;
+            };
+            Picture want = dst;
+            want.surface.Memory = ULONG(uintptr_t(want.bytes.data()));
+            for (LONG y = 0; y < kH; y++) {
+                std::vector<ULONG> row;
+                if (c.scale == 0x10000) {
+                    for (LONG x = 0; x < kW; x++) row.push_back(sourceAt(c.solid ? 0 : 1 + x, c.solid ? 0 : 1 + y));
+                } else {
+                    std::vector<ULONG> line;
+                    for (LONG x = 0; x < sw + 1; x++) line.push_back(sourceAt(1 + x, 1 + y * 0x10000 / c.scale));
+                    row = Scaled(line, kW, c.scale, c.flags & COMPFLAG_SrcFilter);
+                }
+                for (LONG x = 0; x < kW; x++) {
+                    UBYTE *at = want.At(2 + x, 1 + y);
+                    ULONG d = RefRead(6, at);
+                    if (c.flags & 2) d = (d & 0xFFFFFF) | c.destinationAlpha << 24;
+                    const ULONG s = RefAlpha(true, c.flags & 1, c.sourceAlpha, row[x], Vector());
+                    d = RefAlpha(!keep, c.flags & 2, c.destinationAlpha, d, Vector());
+                    RefWrite(6, at, c.op == 1 ? s : c.op == 2 ? d : RefBlend(c.op, s, d), keep);
+                }
+            }
+            Op o{c.op, {1, 1, WORD(sw), WORD(sh)}, {2, 1, kW + 1, kH}};
+            o.scaleX = o.scaleY = c.scale;
+            o.tags = {{CMP_Flags, c.flags},
+                      {CMP_SourceOpacity, (c.sourceAlpha << 8) + 1},
+                      {CMP_DestOpacity, (c.destinationAlpha << 8) + 1}};
+            if (c.solid) o.tags.insert(o.tags.begin(), {{CMP_Source, 1}, {CMP_SolidColour, 0x80C04020}});
+            SurfaceInfo m = c.map ? Surface(map.data(), WORD(sw + 2), 1) : SurfaceInfo{};
+            ASSERT_EQ(Composite(o, c.solid ? Surface(&solid, 0, 6) : src.surface, dst.surface, m), 0u);
+            ASSERT_EQ(dst.bytes, want.bytes);
+        }
+    });
+}
+
 TEST_F(CompositorTest, OnePixelAndRefusedCalls) {
     // Source over with an opaque source gives the (premultiplied) source, one pixel only.
     UBYTE src[4] = {0xFF, 0x80, 0x40, 0x20}, dst[8] = {9, 9, 9, 9, 7, 7, 7, 7};
