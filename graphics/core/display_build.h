@@ -25,6 +25,8 @@ void InstallBoardViewHooks(MonitorSpec *ms, BoardContext *board);
 void ShowViewReplacement(GfxIFace *self, View *view);
 // Brings an overlay's buffers into card memory and switches it on (overlays.cpp).
 void RefreshOverlayBuffers(OverlayNode *ov);
+// A board's overlay of the type, made by its driver with the tags and put on its list.
+OverlayNode *CreateOverlayNode(BoardContext *board, BitMap *screenBitMap, ULONG type, const TagItem *tags);
 
 } // namespace vidcore
 
