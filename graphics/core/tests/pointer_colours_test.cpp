@@ -205,6 +205,40 @@ TEST_F(PointerTest, TheSoftwarePointerIsDrawnMovedAndLeavesThePictureAsItWas) {
     intuition_->CloseScreen(s);
 }
 
+// Pens written across the drawn software pointer land in the picture (seen once it
+// leaves) with the pointer still on top.
+TEST_F(PointerTest, PensWrittenUnderTheSoftwarePointerKeepItOnTop) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    BoardContext *board = Board();
+    ASSERT_NE(board, nullptr);
+    Screen *s = OpenOn(board, 0, 8);
+    ASSERT_NE(s, nullptr);
+    Paint(gfx_.get(), s);
+    Show(s);
+    const BoardBitMap *rec = Shown(board);
+    ASSERT_NE(rec, nullptr);
+    std::vector<UBYTE> picture = Snapshot(rec);
+    const LONG bpr = rec->surface.bytesPerRow;
+    SimpleSprite pointer{};
+    ASSERT_EQ(gfx_->GetSprite(&pointer, 0), 0);
+    pointer.height = kSpriteRows;
+    SpriteData data;
+    gfx_->MoveSprite(&s->ViewPort, &pointer, 95, 100);
+    gfx_->ChangeSprite(&s->ViewPort, &pointer, data.image());
+
+    UBYTE block[20 * 10];
+    memset(block, 9, sizeof block);
+    gfx_->WriteChunkyBlock(&s->RastPort, 92, 98, 111, 107, block, 20);
+    for (LONG y = 98; y <= 107; y++)
+        for (LONG x = 92; x <= 111; x++) picture[size_t(y * bpr + x)] = 9;
+    ExpectPointerAt(rec, picture, 95, 100, 95, 100, "pens written under the pointer");
+
+    gfx_->MoveSprite(&s->ViewPort, &pointer, 400, 400);
+    ExpectPointerAt(rec, picture, 400, 400, 95, 100, "the pens under where the pointer was");
+    gfx_->FreeSprite(0);
+    intuition_->CloseScreen(s);
+}
+
 TEST_F(PointerTest, SetRGB32ReachesTheDacOnlyForChangedEntriesOfAnEightBitPicture) {
     ASSERT_TRUE(intuition_ && gfx_);
     BoardContext *board = Board({"MODELFLAGS=1", "MODELSLOTS=SetSpriteColor"});
