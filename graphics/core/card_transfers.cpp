@@ -5,6 +5,7 @@
 #include <pixelengine/surface.h>
 #include <pixelengine/planar.h>
 #include <pixelengine/families.h>
+#include <pixelengine/direct_blit.h>
 #include <vidcore/pixel_format.h>
 #include <graphics/gfx.h>
 #include <proto/exec.h>
@@ -103,6 +104,19 @@ Extent ExtentOf(const BoardBitMap *rec) {
     return {std::min<LONG>(w, rec->widthPixels), std::min<LONG>(bm->Rows, rec->heightRows)};
 }
 
+// A card copy in another format than its bitmap's is converted on the way, both ways; a
+// pair with an 8-bit side has no conversion and is not copied.
+enum class Copy { Same, Convert, None };
+Copy CopyKind(const BoardBitMap *rec) {
+    const BitMap *bm = rec->bitMap;
+    if (!IsVidcoreBitMap(bm)) return Copy::Same;
+    const ULONG from = FormatOf(bm), to = rec->surface.pixelFormat;
+    if (from == to) return Copy::Same;
+    const bool convertible = from != PIXFMT_CLUT8 && to != PIXFMT_CLUT8 && from >= PIXFMT_RGB24 && to >= PIXFMT_RGB24 &&
+                             from < pixelengine::kPixelFormats && to < pixelengine::kPixelFormats;
+    return convertible ? Copy::Convert : Copy::None;
+}
+
 // Smart copy-back: only the dirty box goes back, in one piece when it spans whole rows of
 // equal length.
 void CopyDirtyBox(BoardBitMap *rec, UBYTE *main, Extent e) {
@@ -167,10 +181,13 @@ void SaveBitMapFromBoard(BoardContext *board, BoardBitMap *rec) {
             CallTransferHook(ext->saverHook, &card, bm, e.w, e.h, format, ext->hookData, &main);
             if (HasMainMemoryCopy(bm)) bm->Planes[0] = bm->Planes[1];
         } else if (UBYTE *main = MainCopyOf(rec)) {
-            if (!(gBase->optionFlags & OPTF_SMARTCOPYBACK)) {
-                if (rec->flags & BBMF_CONTENT) CopyFrame(board, rec, main, Direction::ToMain);
-            } else {
-                CopyDirtyBox(rec, main, e);
+            const Copy kind = CopyKind(rec);
+            if (kind == Copy::Convert) {
+                const SurfaceInfo card = CardSurface(rec), to = MainSurface(bm, main);
+                if (rec->flags & BBMF_CONTENT) pixelengine::BlitDirectMinterm(&card, &to, 0, 0, 0, 0, e.w, e.h, kCopyMinterm);
+            } else if (kind == Copy::Same) {
+                if (gBase->optionFlags & OPTF_SMARTCOPYBACK) CopyDirtyBox(rec, main, e);
+                else if (rec->flags & BBMF_CONTENT) CopyFrame(board, rec, main, Direction::ToMain);
             }
             bm->Planes[0] = main;
         }
@@ -201,7 +218,13 @@ void LoadBitMapToBoard(BoardContext *board, BoardBitMap *rec) {
         const SurfaceInfo card = CardSurface(rec), main = MainSurface(bm, HasMainMemoryCopy(bm) ? bm->Planes[1] : nullptr);
         CallTransferHook(ext->loaderHook, &card, bm, e.w, e.h, format, ext->hookData, &main);
     } else if (UBYTE *main = MainCopyOf(rec)) {
-        CopyFrame(board, rec, main, Direction::ToCard);
+        const Copy kind = CopyKind(rec);
+        if (kind == Copy::Same) {
+            CopyFrame(board, rec, main, Direction::ToCard);
+        } else if (kind == Copy::Convert) {
+            const SurfaceInfo from = MainSurface(bm, main), card = CardSurface(rec);
+            pixelengine::BlitDirectMinterm(&from, &card, 0, 0, 0, 0, e.w, e.h, kCopyMinterm);
+        }
     }
     rec->flags = UWORD((rec->flags & ~BBMF_DIRTY) | BBMF_CONTENT);
     bm->Planes[0] = static_cast<PLANEPTR>(rec->surface.address);

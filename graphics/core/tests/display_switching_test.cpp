@@ -285,5 +285,54 @@ TEST_F(DisplaySwitchingTest, TheFlickerFixerShowsThePlatformsDisplayInAPassThrou
     intuition_->CloseScreen(s);
 }
 
+// A bitmap shown in a mode of another pixel format: its card copy is converted from the
+// bitmap's format, and converted back when the copy goes (here because the screen's mode
+// changes to the bitmap's own format).
+TEST_F(DisplaySwitchingTest, ABitMapShownInAModeOfAnotherFormatIsConvertedBothWays) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    // Planar, 8-bit, RGB16 and RGB16PC modes.
+    const std::string formats = "MODELFORMATS=" + std::to_string(0x0403 | (1 << PIXFMT_RGB16PC));
+    BoardContext *board = Board({formats.c_str()});
+    ASSERT_NE(board, nullptr);
+    const DisplayRecord *mode = Mode(board);
+    ASSERT_NE(mode, nullptr);
+    constexpr ULONG kFormatTag = 0x80000002;
+    BitMap *bm = vc_->AllocBitMapTags(nullptr, 640, 480, kFormatTag, ULONG(PIXFMT_RGB16PC), TAG_DONE);
+    ASSERT_NE(bm, nullptr);
+    ASSERT_EQ(bm->pad & 0x3F, ULONG(PIXFMT_RGB16PC));
+    // RGB 5-6-5 values, low byte first in the bitmap.
+    auto value = [](LONG x, LONG y) { return UWORD(x * 97 + y * 31); };
+    for (LONG y = 0; y < 480; y++)
+        for (LONG x = 0; x < 640; x++) {
+            UBYTE *p = bm->Planes[0] + y * bm->BytesPerRow + 2 * x;
+            p[0] = UBYTE(value(x, y)), p[1] = UBYTE(value(x, y) >> 8);
+        }
+    Screen *s = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_BitMap, bm,
+                                           SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(s, nullptr);
+    Show(s);
+    auto *rec = static_cast<BoardBitMap *>(board->DisplayedRecord);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->surface.pixelFormat, ULONG(PIXFMT_RGB16));
+    auto *card = static_cast<UBYTE *>(rec->surface.address);
+    for (const auto &[x, y] : {std::pair{0, 0}, {639, 0}, {123, 321}, {639, 479}}) {
+        const UBYTE *p = card + y * rec->surface.bytesPerRow + 2 * x;
+        EXPECT_EQ(UWORD(p[0] << 8 | p[1]), value(x, y)) << x << "," << y << ": high byte first on the card";
+    }
+    card[5 * rec->surface.bytesPerRow + 10] = 0x12, card[5 * rec->surface.bytesPerRow + 11] = 0x34;
+
+    s->ViewPort.ColorMap->VPModeID = mode->displayId | 0x100;
+    Show(s);
+    ASSERT_NE(board->DisplayedRecord, nullptr);
+    EXPECT_EQ(static_cast<BoardBitMap *>(board->DisplayedRecord)->surface.pixelFormat, ULONG(PIXFMT_RGB16PC));
+    const UBYTE *main = bm->Planes[1] + 5 * bm->BytesPerRow + 10;
+    EXPECT_EQ(main[0], 0x34) << "back in the bitmap's own order";
+    EXPECT_EQ(main[1], 0x12);
+    main = bm->Planes[1] + 321 * bm->BytesPerRow + 2 * 123;
+    EXPECT_EQ(UWORD(main[1] << 8 | main[0]), value(123, 321));
+    intuition_->CloseScreen(s);
+    vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+}
+
 } // namespace
 } // namespace vidcore_test
