@@ -6,6 +6,7 @@
 #include "board_calls.h"
 #include "card_memory.h"
 #include "kept_slot.h"
+#include "pointer_sprite.h"
 #include <graphics/gfxbase.h>
 #include <graphics/monitor.h>
 #include <graphics/view.h>
@@ -21,6 +22,8 @@ namespace {
 using SlotSetPixelClock = BoardSlotCall<BOARD_SET_PIXEL_CLOCK, void()>;
 
 // The pixel format of a board mode by its display ID's format bits.
+constexpr UBYTE kGfxBorderBlack = 0x20;
+
 constexpr UBYTE kModeIdFormat[16] = {1, 0, 0, 0, 4, 5, 10, 11, 2, 3, 12, 13, 6, 7, 8, 9};
 
 ULONG FormatOfModeId(ULONG id) { return kModeIdFormat[((id >> 6) & 0x0C) | (id & 3)]; }
@@ -145,6 +148,31 @@ void LoadViewportPalette(BoardContext *board, const ColorMap *cm, const BoardBit
     LoadPointerColors(const_cast<BoardBitMap *>(rec));
 }
 
+// The software pointer on the record just shown or panned.
+void ShowSoftPointer(BoardContext *board, const ViewPort *vp, BoardBitMap *rec, bool panned, LONG dx, LONG dy) {
+    const ULONG format = rec->surface.pixelFormat;
+    const LONG rx = vp->RasInfo ? vp->RasInfo->RxOffset : 0, ry = vp->RasInfo ? vp->RasInfo->RyOffset : 0;
+    const WORD clip[4] = {0, 0, WORD(rx + vp->DWidth - 1), WORD(ry + vp->DHeight - 1)};
+    const bool drawn = rec->flags & BBMF_POINTER_DRAWN;
+    if (panned) {
+        if (drawn) LiftSoftPointer(board, rec);
+        board->PointerX = WORD(board->PointerX + dx);
+        board->PointerY = WORD(board->PointerY + dy);
+    }
+    if (!drawn) {
+        if (board->BoardFlags & BOARDF_HARDWARE_SPRITE) SlotShowSprite::Call(board, 0, format);
+        SlotSetApertureFormat::Call(board, format);
+        if (BuildPointerImage(board)) RenderPointerImage(board, rec);
+    }
+    if ((panned || !drawn) && ClipPointerRect(rec, clip)) {
+        rec->flags |= BBMF_POINTER_SHOWN;
+        SlotSetApertureFormat::Call(board, format);
+        CopyRectOut(nullptr, board, rec, board->PointerRect, board->PointerX, board->PointerY);
+        DrawSoftPointer(nullptr, board, rec);
+        rec->flags |= BBMF_POINTER_DRAWN;
+    }
+}
+
 bool SwitchOverlaysOff(BoardContext *board, const BitMap *shown) {
     bool any = false;
     for (auto *n = reinterpret_cast<OverlayNode *>(board->Overlays.mlh_Head);
@@ -168,7 +196,7 @@ void SignalVBlankWaiters(BoardContext *board) {
     }
 }
 
-void ShowViewportOnBoard(GfxBase *, ViewPort *vp, BoardBitMap *rec) {
+void ShowViewportOnBoard(GfxBase *gfx, ViewPort *vp, BoardBitMap *rec) {
     BoardContext *board = rec->board;
     const ULONG format = rec->surface.pixelFormat;
     BitMap *bm = rec->bitMap;
@@ -183,7 +211,10 @@ void ShowViewportOnBoard(GfxBase *, ViewPort *vp, BoardBitMap *rec) {
     }
     const LONG oldX = board->ViewX, oldY = board->ViewY;
 
-    ULONG border = vp->ColorMap && (vp->ColorMap->Flags & CMF_BRDRBLNK) ? 0 : 1;
+    // The graphics library's display bit 0x20 asks for the border shown black everywhere.
+    ULONG border = (gfx && (gfx->DisplayBits & kGfxBorderBlack)) || (vp->ColorMap && (vp->ColorMap->Flags & CMF_BRDRBLNK))
+                       ? 0
+                       : 1;
     if (board->BoardFlags & BOARDF_BORDERBLANK_GIVEN) border = (board->BoardFlags & BOARDF_BORDERBLANK) ? 0 : 1;
     if (mode && (mode->flags & MTF_FORCE_BORDER)) border = 1;
 
@@ -232,7 +263,9 @@ void ShowViewportOnBoard(GfxBase *, ViewPort *vp, BoardBitMap *rec) {
         if (vp->ColorMap && viewportChanged) LoadViewportPalette(board, vp->ColorMap, rec, fullPalette);
     }
 
-    // The hardware pointer follows the pan; the software pointer stays where it is drawn.
+    // The pointer belongs to the shown bitmap: the hardware sprite follows the pan; the
+    // software pointer is taken out and drawn again where the pan puts it, or drawn into a
+    // bitmap that has just come to the front.
     const bool pointerHere = board->DisplayedBitMap && SamePixelMemory(board->DisplayedBitMap, bm) &&
                              !(IsVidcoreBitMap(bm) && (ExtensionOf(bm)->flags & BMEF_NOPOINTER));
     if (pointerHere && board->PointerImage && !(board->SoftSpriteFormats & (1U << format))) {
@@ -242,6 +275,8 @@ void ShowViewportOnBoard(GfxBase *, ViewPort *vp, BoardBitMap *rec) {
         board->PointerSource = reinterpret_cast<APTR *>(board->PointerImage)[-1];
         SlotSetSpriteImage::Call(board, format);
         SlotShowSprite::Call(board, 1, format);
+    } else if (pointerHere && board->PointerImage) {
+        ShowSoftPointer(board, vp, rec, panChanged, x - oldX, y - oldY);
     } else if (!pointerHere && (board->BoardFlags & BOARDF_HARDWARE_SPRITE)) {
         SlotShowSprite::Call(board, 0, format);
     }
@@ -403,21 +438,110 @@ void InstallBoardViewHooks(MonitorSpec *ms, BoardContext *board) {
     ms->ms_KillView = &hooks[1];
 }
 
+namespace {
+
+constexpr ULONG kFlickerFixerType = 1;
+constexpr UWORD kMonitorStandardBits = 0x3, kMonitorOtherStandard = 0x1, kModeInterlace = 0x4;
+constexpr ULONG OPTF_NEW_FLICKER_OVERLAY = 0x2;
+constexpr ULONG OVA_SourceInterlaced = 0x80000010, OVA_SourceStandard = 0x80000011;
+
+void SetOverlay(OverlayNode *ov, ULONG tag, ULONG value) {
+    const TagItem tags[] = {{tag, value}, {TAG_DONE, 0}};
+    SlotSetOverlayAttrs::Call(ov->board, ov->handle, ov->type, tags);
+}
+
+template <typename F> void ForEachOverlay(BoardContext *board, F f) {
+    OverlayNode *next = nullptr;
+    for (auto *ov = reinterpret_cast<OverlayNode *>(board->Overlays.mlh_Head); ov->succ; ov = next) {
+        next = ov->succ;
+        f(ov);
+    }
+}
+
+template <typename F> void ForEachFlickerFixer(ULONG flags, F f) {
+    for (ULONG k = 0; k < VIDCORE_MAX_BOARDS; k++) {
+        BoardContext *board = gBase->boards[k];
+        if (!board || (board->BoardFlags & flags) != flags) continue;
+        PriLockNode *hold = ISelf->LockRender(1);
+        IExec->ObtainSemaphore(&board->BoardSemaphore);
+        f(board);
+        IExec->ReleaseSemaphore(&board->BoardSemaphore);
+        ISelf->UnlockRender(hold);
+    }
+}
+
+// A board that passes the platform's own display through shows it in an overlay of the
+// standard and interlace the platform's monitor asks for, made anew when those change.
+void ShowPlatformDisplay(BoardContext *board, GfxBase *gfx, const MonitorSpec *monitor, const View *view) {
+    ULONG standard = 1, interlace = 0;
+    if (monitor) {
+        if (!(monitor->ms_Flags & kMonitorStandardBits)) {
+            ForEachOverlay(board, [](OverlayNode *ov) {
+                if (ov->type == kFlickerFixerType) SetOverlay(ov, OVA_Enable, 0);
+            });
+            return;
+        }
+        standard = (monitor->ms_Flags & kMonitorOtherStandard) ? 0 : 1;
+        interlace = !view ? 0 : ((gfx->Modes & kModeInterlace) || (view->Modes & kModeInterlace)) ? 1 : 0;
+    }
+    OverlayNode *fixer = nullptr;
+    ULONG hasStandard = 0, hasInterlace = 0;
+    ForEachOverlay(board, [&](OverlayNode *ov) {
+        if (ov->type != kFlickerFixerType) {
+            SetOverlay(ov, OVA_Enable, 0);
+            return;
+        }
+        const TagItem ask[] = {{OVA_SourceStandard, ULONG(&hasStandard)},
+                               {OVA_SourceInterlaced, ULONG(&hasInterlace)},
+                               {TAG_DONE, 0}};
+        SlotGetOverlayAttrs::Call(board, ov->handle, ov->type, ask);
+        fixer = ov;
+    });
+    board->DisplayedBitMap = nullptr;
+    board->DisplayedRecord = nullptr;
+    const bool renew = gBase->optionFlags & OPTF_NEW_FLICKER_OVERLAY;
+    if (!fixer || hasStandard != standard || hasInterlace != interlace || renew) {
+        if (fixer) ISelf->DeleteOverlay(fixer);
+        gBase->optionFlags &= ~OPTF_NEW_FLICKER_OVERLAY;
+        const TagItem tags[] = {{OVA_Visible, 1},
+                                {OVA_SourceStandard, standard},
+                                {OVA_SourceInterlaced, interlace},
+                                {TAG_DONE, 0}};
+        fixer = CreateOverlayNode(board, nullptr, kFlickerFixerType, tags);
+        if (!fixer) return;
+    }
+    RefreshOverlayBuffers(fixer);
+}
+
+} // namespace
+
 void ShowViewReplacement(GfxIFace *self, View *view) {
     GfxBase *gfx = reinterpret_cast<GfxBase *>(gBase->gfxBase);
-    VIDCORE_KEPT(GfxIFace, ShowView)::old(self, view);
     ViewPort *vp = FrontViewport(view);
+    // A board mode in front: the flicker fixers' overlays of the platform's display go.
+    if (vp && FindDisplayRecord(nullptr, ModeIdOf(vp)) && gBase->boardCount)
+        ForEachFlickerFixer(BOARDF_FLICKER_FIXER, [](BoardContext *board) {
+            ForEachOverlay(board, [](OverlayNode *ov) {
+                if (ov->type == kFlickerFixerType) ISelf->DeleteOverlay(ov);
+            });
+        });
+    VIDCORE_KEPT(GfxIFace, ShowView)::old(self, view);
     MonitorSpec *monitor = gfx->current_monitor;
-    if (!vp || !monitor || !monitor->ms_Node.xln_Library) return;
-    auto *board = reinterpret_cast<BoardContext *>(monitor->ms_Node.xln_Library);
     BitMap *bm = ShownBitMap(vp);
-    if (!bm) return;
-    PriLockNode *hold = ISelf->LockRender(1);
-    BoardBitMap *rec = FindBitMapRecord(nullptr, bm);
-    if (rec && rec->board == board && vp->ColorMap && vp->ColorMap->cm_vpe && board->BoardNumber < VIDCORE_MAX_BOARDS)
-        vp->ColorMap->cm_vpe->VecTable = gBase->callbackRecords[board->BoardNumber];
-    ISelf->UnlockRender(hold);
-    if (rec && rec->board) UpdateVBlankRate();
+    if (vp && monitor && monitor->ms_Node.xln_Library && bm) {
+        auto *board = reinterpret_cast<BoardContext *>(monitor->ms_Node.xln_Library);
+        PriLockNode *hold = ISelf->LockRender(1);
+        BoardBitMap *rec = FindBitMapRecord(nullptr, bm);
+        if (rec && rec->board == board && vp->ColorMap && vp->ColorMap->cm_vpe && board->BoardNumber < VIDCORE_MAX_BOARDS)
+            vp->ColorMap->cm_vpe->VecTable = gBase->callbackRecords[board->BoardNumber];
+        ISelf->UnlockRender(hold);
+        if (rec && rec->board) {
+            UpdateVBlankRate();
+            return;
+        }
+    }
+    ForEachFlickerFixer(BOARDF_FLICKER_FIXER | BOARDF_DISPLAYCHAIN,
+                        [&](BoardContext *board) { ShowPlatformDisplay(board, gfx, monitor, view); });
 }
 
 } // namespace vidcore

@@ -32,6 +32,8 @@ ULONG BuildNativeCopperLists(View *view, GfxBase *gfx, const MonitorSpec *mergin
 void InstallNativeMergeHook(MonitorSpec *ms);
 // Brings an overlay's buffers into card memory and switches it on (overlays.cpp).
 void RefreshOverlayBuffers(OverlayNode *ov);
+// A board's overlay of the type, made by its driver with the tags and put on its list.
+OverlayNode *CreateOverlayNode(BoardContext *board, BitMap *screenBitMap, ULONG type, const TagItem *tags);
 
 } // namespace vidcore
 

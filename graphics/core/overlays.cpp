@@ -64,22 +64,31 @@ void SetAttr(OverlayNode *ov, ULONG tag, ULONG value) {
 
 } // namespace
 
-// Puts every buffer of the overlay into card memory and switches the overlay on.
+// Puts every buffer of the overlay into card memory and switches the overlay on; off when
+// a buffer finds no room. The buffers are marked in use meanwhile, so that placing one
+// does not evict another.
 void RefreshOverlayBuffers(OverlayNode *ov) {
     BoardContext *board = ov->board;
     const ULONG selected = Attr(ov, OVA_SelectedBuffer, 0);
     const ULONG count = Attr(ov, OVA_BufferCount, 1);
+    ULONG ok = 1;
+    for (ULONG k = 0; k < count && ok; k++) {
+        SetAttr(ov, OVA_SelectedBuffer, k);
+        auto *bm = reinterpret_cast<BitMap *>(Attr(ov, OVA_BufferBitMap, 0));
+        if (!bm) continue;
+        if (IsVidcoreBitMap(bm)) ExtensionOf(bm)->flags |= BMEF_INUSE;
+        if (FindBitMapRecord(nullptr, bm)) continue;
+        if (BoardBitMap *rec = MoveBitMapToBoard(board, bm, 1)) LoadBitMapToBoard(board, rec);
+        else ok = 0;
+    }
     for (ULONG k = 0; k < count; k++) {
         SetAttr(ov, OVA_SelectedBuffer, k);
         auto *bm = reinterpret_cast<BitMap *>(Attr(ov, OVA_BufferBitMap, 0));
-        if (!bm || FindBitMapRecord(nullptr, bm)) continue;
-        if (BoardBitMap *rec = MoveBitMapToBoard(board, bm, 1)) LoadBitMapToBoard(board, rec);
+        if (bm && IsVidcoreBitMap(bm)) ExtensionOf(bm)->flags &= ~BMEF_INUSE;
     }
     SetAttr(ov, OVA_SelectedBuffer, selected);
-    SetAttr(ov, OVA_Enable, 1);
+    SetAttr(ov, OVA_Enable, ok);
 }
-
-namespace {
 
 OverlayNode *CreateOverlayNode(BoardContext *board, BitMap *screenBitMap, ULONG type, const TagItem *tags) {
     auto *ov = static_cast<OverlayNode *>(AllocFromPool(gBase->memoryPool, sizeof(OverlayNode)));
@@ -97,8 +106,6 @@ OverlayNode *CreateOverlayNode(BoardContext *board, BitMap *screenBitMap, ULONG 
     if (AsksVisible(tags) && ScreenShown(ov)) RefreshOverlayBuffers(ov);
     return ov;
 }
-
-} // namespace
 
 OverlayNode *CreateOverlayTagList(VidcoreIFace *, Screen *screen, ULONG type, const TagItem *tags) {
     if (!screen || !screen->ViewPort.RasInfo || !screen->ViewPort.RasInfo->BitMap) return nullptr;

@@ -1,7 +1,7 @@
 // The ten viewport vector tables, one per board number, through which the graphics
 // library moves and changes sprites and loads colours of a viewport shown on a board.
 // The native entries lie at the record's address and above, their 68k twins below it.
-#include "vidcore_private.h"
+#include "pointer_sprite.h"
 #include <exec/emulation.h>
 #include <graphics/sprite.h>
 #include <graphics/view.h>
@@ -29,13 +29,10 @@ TAVRO_PACK_END
 TAVRO_LAYOUT(CallbackRecord, 40);
 constexpr size_t kNativeStart = offsetof(CallbackRecord, moveSprite);
 
-// Where the pointer and the colours go on the board of that number. Showing them takes
-// the board record, which no board has yet: until then there is nothing to show.
-void UpdatePointerSprite(Library *, ViewPort *, SimpleSprite *, ULONG) {}
-void LoadViewportColors(ULONG, ViewPort *, Library *) {}
-
-Library *GraphicsOf(Interface *iface) { return iface->Data.LibBase; }
-Library *GraphicsOf68k(const Regs68k *regs) { return tavro::frame::MainOf68k(const_cast<Regs68k *>(regs))->Data.LibBase; }
+GfxBase *GraphicsOf(Interface *iface) { return reinterpret_cast<GfxBase *>(iface->Data.LibBase); }
+GfxBase *GraphicsOf68k(const Regs68k *regs) {
+    return reinterpret_cast<GfxBase *>(tavro::frame::MainOf68k(const_cast<Regs68k *>(regs))->Data.LibBase);
+}
 
 template <ULONG Board> struct Entries {
     static void Move(Interface *gfx, ViewPort *vp, SimpleSprite *sprite, WORD x, WORD y) {

@@ -107,14 +107,24 @@ void GetRGB32(GfxIFace *, const ColorMap *cm, ULONG first, ULONG count, ULONG *t
     }
 }
 
+// A viewport shown by a display driver gets a loaded table in one piece: the map is
+// written, then the driver's colour entry brings the changes to the display.
+void SetTableEntry(ViewPort *vp, const ViewPortVectors *v, ULONG pen, ULONG r, ULONG g, ULONG b) {
+    if (v) Gfx()->SetRGB32CM(vp->ColorMap, pen, r, g, b);
+    else Gfx()->SetRGB32(vp, pen, r, g, b);
+}
+
 // Table: runs of {count << 16 | first, count x (r, g, b)}, ended by a count of 0.
-void LoadRGB32(GfxIFace *, ViewPort *vp, const ULONG *table) {
+void LoadRGB32(GfxIFace *self, ViewPort *vp, const ULONG *table) {
     if (!vp || !table) return;
+    const ViewPortVectors *v = VectorsOf(vp);
+    if (v && !v->loadColors) v = nullptr;
     while (ULONG head = *table++) {
         ULONG count = head >> 16, first = head & 0xFFFF;
         if (!count) break;
-        for (ULONG i = 0; i < count; i++, table += 3) Gfx()->SetRGB32(vp, first + i, table[0], table[1], table[2]);
+        for (ULONG i = 0; i < count; i++, table += 3) SetTableEntry(vp, v, first + i, table[0], table[1], table[2]);
     }
+    if (v) v->loadColors(self, vp);
 }
 
 void SetRGB4(GfxIFace *, ViewPort *vp, LONG pen, ULONG r, ULONG g, ULONG b) {
@@ -127,10 +137,19 @@ void SetRGB4CM(GfxIFace *, ColorMap *cm, WORD pen, UBYTE r, UBYTE g, UBYTE b) {
     Gfx()->SetRGB32CM(cm, ULONG(pen), Replicate(Widen4(r)), Replicate(Widen4(g)), Replicate(Widen4(b)));
 }
 
-void LoadRGB4(GfxIFace *, ViewPort *vp, const UWORD *colors, WORD count) {
+void LoadRGB4(GfxIFace *self, ViewPort *vp, const UWORD *colors, WORD count) {
     if (!vp || !colors) return;
-    for (WORD i = 0; i < count; i++)
-        Gfx()->SetRGB4(vp, i, (colors[i] >> 8) & 15, (colors[i] >> 4) & 15, colors[i] & 15);
+    const ViewPortVectors *v = VectorsOf(vp);
+    if (v && !v->loadColors) v = nullptr;
+    for (WORD i = 0; i < count; i++) {
+        if (!v) {
+            Gfx()->SetRGB4(vp, i, (colors[i] >> 8) & 15, (colors[i] >> 4) & 15, colors[i] & 15);
+            continue;
+        }
+        const ULONG r = Replicate(Widen4(colors[i] >> 8)), g = Replicate(Widen4(colors[i] >> 4)), b = Replicate(Widen4(colors[i]));
+        Gfx()->SetRGB32CM(vp->ColorMap, ULONG(i), r, g, b);
+    }
+    if (v && count > 0) v->loadColors(self, vp);
 }
 
 // 0x0RGB of the high nibbles, or -1 for a pen the map does not have.

@@ -44,6 +44,17 @@ void StartViews(GfxBase *);
 void StartSprites(GfxBase *);
 void StartVerticalBlank(GfxBase *);
 
+// The callback table a display driver put into a viewport's extra record: its native
+// entries (move sprite, change sprite, two of no use here, load colours) from the
+// address held there on. Null when the viewport has none.
+struct ViewPortVectors {
+    void (*moveSprite)(GfxIFace *, ViewPort *, SimpleSprite *, WORD x, WORD y);
+    void (*changeSprite)(GfxIFace *, ViewPort *, SimpleSprite *, UWORD *image);
+    APTR third, subTable;
+    void (*loadColors)(GfxIFace *, ViewPort *);
+};
+const ViewPortVectors *VectorsOf(const ViewPort *vp);
+
 } // namespace tavro::gfx
 
 #endif

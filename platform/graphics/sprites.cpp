@@ -40,12 +40,16 @@ void FreeSprite(GfxIFace *, WORD num) {
     gIExec->Permit();
 }
 
-void ChangeSprite(GfxIFace *, ViewPort *, SimpleSprite *ss, UWORD *data) {
-    if (ss && data) ss->posctldata = data;
+// A viewport shown by a display driver gets the sprite through the driver's table.
+void ChangeSprite(GfxIFace *self, ViewPort *vp, SimpleSprite *ss, UWORD *data) {
+    if (!ss || !data) return;
+    if (const ViewPortVectors *v = VectorsOf(vp); v && v->changeSprite) return v->changeSprite(self, vp, ss, data);
+    ss->posctldata = data;
 }
 
-void MoveSprite(GfxIFace *, ViewPort *, SimpleSprite *ss, WORD x, WORD y) {
+void MoveSprite(GfxIFace *self, ViewPort *vp, SimpleSprite *ss, WORD x, WORD y) {
     if (!ss) return;
+    if (const ViewPortVectors *v = VectorsOf(vp); v && v->moveSprite) return v->moveSprite(self, vp, ss, x, y);
     ss->x = UWORD(x);
     ss->y = UWORD(y);
 }
@@ -175,6 +179,11 @@ void InitMasks(GfxIFace *, VSprite *vs) {
 }
 
 } // namespace
+
+const ViewPortVectors *VectorsOf(const ViewPort *vp) {
+    const ViewPortExtra *vpe = vp && vp->ColorMap ? vp->ColorMap->cm_vpe : nullptr;
+    return vpe ? static_cast<const ViewPortVectors *>(vpe->VecTable) : nullptr;
+}
 
 void InstallSpriteMethods(GfxIFace *g) {
     g->GetSprite.fn = GetSprite;

@@ -8,6 +8,7 @@
 #include "../timer/clock.h"
 #include <graphics/displayinfo.h>
 #include <graphics/gfxbase.h>
+#include <graphics/gfxnodes.h>
 #include <cstdarg>
 #include <cstring>
 
@@ -248,6 +249,11 @@ bool SetUpViewPort(ScreenExtra *se, const ScreenSpec &spec, UWORD depth) {
     Gfx()->VideoControlTags(cm, VTAG_ATTACH_CM_SET, reinterpret_cast<ULONG>(vp), VTAG_MODEID_SET,
                             se->displayID == INVALID_ID ? Gfx()->GetVPModeID(vp) : se->displayID, TAG_END);
     Gfx()->AttachPalExtra(cm, vp);
+    // The viewport's extra record, where a display driver leaves its callback table.
+    if (auto *vpe = reinterpret_cast<ViewPortExtra *>(Gfx()->GfxNew(VIEWPORT_EXTRA_TYPE))) {
+        vpe->ViewPort = vp;
+        Gfx()->VideoControlTags(cm, VTAG_VIEWPORTEXTRA_SET, reinterpret_cast<ULONG>(vpe), TAG_END);
+    }
     // Colour 0 for new screens comes from the base, where it can be set for every screen.
     const UBYTE *c0 = Base()->Color0;
     if (c0[0] | c0[1] | c0[2]) Gfx()->SetRGB32(vp, 0, c0[0] * 0x01010101U, c0[1] * 0x01010101U, c0[2] * 0x01010101U);
@@ -361,6 +367,7 @@ void FreeScreenRecord(ScreenExtra *se) {
     Layers()->DisposeLayerInfo(&s->LayerInfo);
     if (s->ViewPort.ColorMap) {
         ReleaseDrawInfoPens(se);
+        if (ViewPortExtra *vpe = s->ViewPort.ColorMap->cm_vpe) Gfx()->GfxFree(&vpe->n);
         Gfx()->FreeColorMap(s->ViewPort.ColorMap);
     }
     if (se->font) Gfx()->CloseFont(se->font);

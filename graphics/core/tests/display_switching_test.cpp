@@ -3,90 +3,10 @@
 // at the display start the driver got), the display moved between two boards and back to
 // the platform's own display, a second view of the same screen doing only what changed,
 // and the palette loaded whole on a switch to 8 bits and in changed runs after that.
-#include "board_fixture.h"
-#include <graphics/gfxbase.h>
-#include <graphics/view.h>
-#include <graphics/displayinfo.h>
-#include <graphics/monitor.h>
-#include <intuition/screens.h>
-#include <interfaces/intuition.h>
-#include <interfaces/graphics.h>
-#include <tavro/library_interface.h>
-#include <vidcore/pixel_format.h>
-#include <vidcore/records.h>
-#include <algorithm>
-#include <cstring>
-#include <map>
+#include "display_fixture.h"
 
 namespace vidcore_test {
 namespace {
-
-struct Logged {
-    ULONG slot;
-    std::vector<ULONG> args;
-};
-
-class DisplaySwitchingTest : public BoardTest {
-protected:
-    // A model board with one 640 x 480 mode in the display database.
-    BoardContext *Board(std::vector<CONST_STRPTR> extra = {}) {
-        std::vector<CONST_STRPTR> tools = {"MODE=640x480@60"};
-        tools.insert(tools.end(), extra.begin(), extra.end());
-        BoardContext *board = InitModelBoard(tools);
-        if (!board || vc_->CreateScreenModes(board) != 1) return nullptr;
-        logSeen_[board] = LogOf(board)->count;
-        return board;
-    }
-    const DisplayRecord *Mode(BoardContext *board) {
-        for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
-            const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
-            if (rec->width == 640 && (rec->displayId >> 20) != 0xFFF) return rec;
-        }
-        return nullptr;
-    }
-    // The calls the board's driver got since the last look.
-    std::vector<Logged> Calls(BoardContext *board) {
-        ModelCallLog *log = LogOf(board);
-        std::vector<Logged> out;
-        for (ULONG k = logSeen_[board]; k < log->count && k < MODEL_LOG_CALLS; k++)
-            out.push_back({log->calls[k].slot, std::vector<ULONG>(log->calls[k].args, log->calls[k].args + 5)});
-        logSeen_[board] = log->count;
-        return out;
-    }
-    static std::vector<ULONG> Slots(const std::vector<Logged> &calls, std::vector<ULONG> wanted) {
-        std::vector<ULONG> out;
-        for (const Logged &c : calls)
-            if (std::find(wanted.begin(), wanted.end(), c.slot) != wanted.end()) out.push_back(c.slot);
-        return out;
-    }
-    static const Logged *Last(const std::vector<Logged> &calls, ULONG slot) {
-        const Logged *found = nullptr;
-        for (const Logged &c : calls)
-            if (c.slot == slot) found = &c;
-        return found;
-    }
-    // The window system here builds no views: the view of one screen, loaded as it would.
-    void Show(Screen *screen) {
-        view_ = View{};
-        screen->ViewPort.Next = nullptr;
-        view_.ViewPort = &screen->ViewPort;
-        gfx_->ShowView(&view_);
-    }
-
-    View view_{};
-
-    tavro::LibraryInterface<IntuitionIFace> intuition_{"intuition.library", 0};
-    tavro::LibraryInterface<GfxIFace> gfx_{"graphics.library", 0};
-    std::map<const BoardContext *, ULONG> logSeen_;
-};
-
-// The boxes Paint draws: pen k + 1 from (10 + 80k, 20 + 30k) to (70 + 80k, 300 + 20k).
-void Paint(GfxIFace *gfx, Screen *screen) {
-    for (LONG k = 0; k < 7; k++) {
-        gfx->SetAPen(&screen->RastPort, ULONG(k + 1));
-        gfx->FillRastRect(&screen->RastPort, WORD(10 + 80 * k), WORD(20 + 30 * k), WORD(70 + 80 * k), WORD(300 + 20 * k));
-    }
-}
 
 // What the display shows from the start the driver was given: inside every box, the pen
 // (8 bits) or the pen's colour from the screen's colour map (RGB16, high byte first).
@@ -337,6 +257,121 @@ TEST_F(DisplaySwitchingTest, AViewWithEveryViewportHiddenBlanksTheBoard) {
     EXPECT_EQ(Last(calls, BOARD_SET_DISPLAY_START), nullptr);
     s->ViewPort.Modes &= UWORD(~V_VP_HIDE);
     intuition_->CloseScreen(s);
+}
+
+// A board that passes the platform's display through (a flicker fixer in a display chain)
+// shows a view of the platform's display in an overlay of the standard and interlace the
+// monitor asks for: kept while they stay, made anew when they change, and taken away when
+// a board screen comes in front.
+TEST_F(DisplaySwitchingTest, TheFlickerFixerShowsThePlatformsDisplayInAPassThroughOverlay) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    const ULONG flags = BOARDF_FLICKER_FIXER | BOARDF_DISPLAYCHAIN;
+    const std::string flagTool = "MODELFLAGS=" + std::to_string(flags);
+    BoardContext *board = Board({flagTool.c_str(), "MODELSLOTS=Overlay|MonitorSwitch"});
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->BoardFlags & flags, flags);
+    auto *g = reinterpret_cast<GfxBase *>(gfx_.get()->Data.LibBase);
+    MonitorSpec *monitor = g->current_monitor;
+    ASSERT_NE(monitor, nullptr);
+    const UWORD monitorFlags = monitor->ms_Flags;
+    auto fixers = [&] {
+        std::vector<OverlayNode *> out;
+        for (auto *ov = reinterpret_cast<OverlayNode *>(board->Overlays.mlh_Head); ov->succ; ov = ov->succ)
+            if (ov->type == 1) out.push_back(ov);
+        return out;
+    };
+    auto attr = [&](OverlayNode *ov, ULONG tag) {
+        ULONG value = 0xDEAD;
+        const TagItem tags[] = {{tag, ULONG(&value)}, {TAG_DONE, 0}};
+        reinterpret_cast<ULONG (*)(BoardContext *, APTR, ULONG, const TagItem *)>(board->GetOverlayAttrsHook)(
+            board, ov->handle, ov->type, tags);
+        return value;
+    };
+    constexpr ULONG kSourceInterlaced = 0x80000010, kSourceStandard = 0x80000011;
+
+    const struct {
+        const char *what;
+        UWORD standardBits;
+        bool renewed;
+        ULONG standard;
+    } views[] = {{"the standard of bit 0x2 (the overlay may be there from the start)", 0x2, true, 1}, {"the same again", 0x2, false, 1},
+                 {"the other standard", 0x1, true, 0}};
+    OverlayNode *last = nullptr;
+    for (const auto &v : views) {
+        monitor->ms_Flags = UWORD((monitorFlags & ~3) | v.standardBits);
+        gfx_->ShowView(nullptr);
+        const std::vector<Logged> calls = Calls(board);
+        const std::vector<OverlayNode *> now = fixers();
+        ASSERT_EQ(now.size(), 1u) << v.what;
+        if (last) {
+            EXPECT_EQ(Last(calls, BOARD_CREATE_OVERLAY_HOOK) != nullptr, v.renewed) << v.what;
+            EXPECT_EQ(Last(calls, BOARD_DELETE_OVERLAY_HOOK) != nullptr, v.renewed) << v.what;
+        }
+        EXPECT_EQ(attr(now[0], kSourceStandard), v.standard) << v.what;
+        EXPECT_EQ(attr(now[0], kSourceInterlaced), 0u) << v.what << ": no view, no interlace";
+        EXPECT_EQ(attr(now[0], OVA_Enable), 1u) << v.what;
+        EXPECT_EQ(attr(now[0], OVA_Visible), 1u) << v.what;
+        EXPECT_EQ(board->DisplayedRecord, nullptr);
+        last = now[0];
+    }
+    monitor->ms_Flags = monitorFlags;
+
+    Screen *s = intuition_->OpenScreenTags(nullptr, SA_DisplayID, Mode(board)->displayId | 0x102, SA_Depth, 16, SA_Quiet,
+                                           TRUE, TAG_END);
+    ASSERT_NE(s, nullptr);
+    Show(s);
+    EXPECT_TRUE(fixers().empty()) << "a board screen in front takes the pass-through away";
+    EXPECT_NE(board->DisplayedRecord, nullptr);
+    intuition_->CloseScreen(s);
+}
+
+// A bitmap shown in a mode of another pixel format: its card copy is converted from the
+// bitmap's format, and converted back when the copy goes (here because the screen's mode
+// changes to the bitmap's own format).
+TEST_F(DisplaySwitchingTest, ABitMapShownInAModeOfAnotherFormatIsConvertedBothWays) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    // Planar, 8-bit, RGB16 and RGB16PC modes.
+    const std::string formats = "MODELFORMATS=" + std::to_string(0x0403 | (1 << PIXFMT_RGB16PC));
+    BoardContext *board = Board({formats.c_str()});
+    ASSERT_NE(board, nullptr);
+    const DisplayRecord *mode = Mode(board);
+    ASSERT_NE(mode, nullptr);
+    constexpr ULONG kFormatTag = 0x80000002;
+    BitMap *bm = vc_->AllocBitMapTags(nullptr, 640, 480, kFormatTag, ULONG(PIXFMT_RGB16PC), TAG_DONE);
+    ASSERT_NE(bm, nullptr);
+    ASSERT_EQ(bm->pad & 0x3F, ULONG(PIXFMT_RGB16PC));
+    // RGB 5-6-5 values, low byte first in the bitmap.
+    auto value = [](LONG x, LONG y) { return UWORD(x * 97 + y * 31); };
+    for (LONG y = 0; y < 480; y++)
+        for (LONG x = 0; x < 640; x++) {
+            UBYTE *p = bm->Planes[0] + y * bm->BytesPerRow + 2 * x;
+            p[0] = UBYTE(value(x, y)), p[1] = UBYTE(value(x, y) >> 8);
+        }
+    Screen *s = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_BitMap, bm,
+                                           SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(s, nullptr);
+    Show(s);
+    auto *rec = static_cast<BoardBitMap *>(board->DisplayedRecord);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->surface.pixelFormat, ULONG(PIXFMT_RGB16));
+    auto *card = static_cast<UBYTE *>(rec->surface.address);
+    for (const auto &[x, y] : {std::pair{0, 0}, {639, 0}, {123, 321}, {639, 479}}) {
+        const UBYTE *p = card + y * rec->surface.bytesPerRow + 2 * x;
+        EXPECT_EQ(UWORD(p[0] << 8 | p[1]), value(x, y)) << x << "," << y << ": high byte first on the card";
+    }
+    card[5 * rec->surface.bytesPerRow + 10] = 0x12, card[5 * rec->surface.bytesPerRow + 11] = 0x34;
+
+    s->ViewPort.ColorMap->VPModeID = mode->displayId | 0x100;
+    Show(s);
+    ASSERT_NE(board->DisplayedRecord, nullptr);
+    EXPECT_EQ(static_cast<BoardBitMap *>(board->DisplayedRecord)->surface.pixelFormat, ULONG(PIXFMT_RGB16PC));
+    const UBYTE *main = bm->Planes[1] + 5 * bm->BytesPerRow + 10;
+    EXPECT_EQ(main[0], 0x34) << "back in the bitmap's own order";
+    EXPECT_EQ(main[1], 0x12);
+    main = bm->Planes[1] + 321 * bm->BytesPerRow + 2 * 123;
+    EXPECT_EQ(UWORD(main[1] << 8 | main[0]), value(123, 321));
+    intuition_->CloseScreen(s);
+    vc_->FreeBitMapTagList(nullptr, bm, nullptr);
 }
 
 } // namespace

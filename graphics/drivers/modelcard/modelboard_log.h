@@ -4,7 +4,7 @@
    offset, the record it got and its arguments. The log's address is the record's
    ChipData word 0, so a test reads what reached the driver, native or 68k. Plain C. */
 
-#define MODEL_LOG_CALLS 64
+#define MODEL_LOG_CALLS 2048
 #define MODEL_LOG_ARGS 10
 /* The slot field of InitChip's own entry (no slot has this offset). */
 #define MODEL_LOG_INITCHIP 1

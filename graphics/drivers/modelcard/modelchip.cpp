@@ -159,6 +159,15 @@ void SetDisplayPower(BoardContext *board, ULONG level) {
 void PositionSprite(BoardContext *board, LONG x, LONG y, ULONG format) {
     Log(board, BOARD_POSITION_SPRITE, {U(x), U(y), format});
 }
+ULONG ShowSprite(BoardContext *board, ULONG on, ULONG format) {
+    Log(board, BOARD_SHOW_SPRITE, {on, format});
+    return 1;
+}
+// The image the board's sprite would take: the pointer fields as vidcore left them.
+void SetSpriteImage(BoardContext *board, ULONG format) {
+    Log(board, BOARD_SET_SPRITE_IMAGE, {format, U(board->PointerImage), U(board->PointerSource), board->PointerWidth,
+                                        board->PointerHeight});
+}
 void SetSpriteColor(BoardContext *board, ULONG index, ULONG red, ULONG green, ULONG blue, ULONG format) {
     Log(board, BOARD_SET_SPRITE_COLOR, {index, red, green, blue, format});
 }
@@ -226,11 +235,13 @@ LONG CoexistAll(BoardContext *board, ULONG format) {
 struct ModelOverlay {
     ULONG type, count, selected, shown, enabled, visible, format, screenFormat, frameSize;
     ULONG width, height, left, top, modeInfo;
+    ULONG sourceStandard, sourceInterlaced; // what a pass-through overlay shows of its input
     BitMap *buffers[MODEL_OVERLAY_BUFFERS];
 };
 constexpr ULONG kOvaEnable = 0x80000001, kOvaVisible = 0x80000002, kOvaBufferBitMap = 0x80000012,
                 kOvaModeInfo = 0x80000014, kOvaPixelFormat = 0x80000015, kOvaFrameSize = 0x80000020,
-                kOvaBufferCount = 0x80000026, kOvaShownBuffer = 0x80000027, kOvaSelectedBuffer = 0x80000028;
+                kOvaBufferCount = 0x80000026, kOvaShownBuffer = 0x80000027, kOvaSelectedBuffer = 0x80000028,
+                kOvaSourceInterlaced = 0x80000010, kOvaSourceStandard = 0x80000011;
 
 // The attributes a set or a creation may change, by tag.
 ULONG *SettableField(ModelOverlay *ov, ULONG tag) {
@@ -243,6 +254,8 @@ ULONG *SettableField(ModelOverlay *ov, ULONG tag) {
     case MODEL_OVA_HEIGHT: return &ov->height;
     case MODEL_OVA_LEFT: return &ov->left;
     case MODEL_OVA_TOP: return &ov->top;
+    case kOvaSourceStandard: return &ov->sourceStandard;
+    case kOvaSourceInterlaced: return &ov->sourceInterlaced;
     default: return nullptr;
     }
 }
@@ -387,6 +400,8 @@ ULONG InitChip(ChipIFace *, BoardContext *board, CONST_STRPTR *toolTypes) {
         {"SetDisplayPower", BOARD_SET_DISPLAY_POWER, Fn(SetDisplayPower)},
         {"PositionSprite", BOARD_POSITION_SPRITE, Fn(PositionSprite)},
         {"SetSpriteColor", BOARD_SET_SPRITE_COLOR, Fn(SetSpriteColor)},
+        {"ShowSprite", BOARD_SHOW_SPRITE, Fn(ShowSprite)},
+        {"SetSpriteImage", BOARD_SET_SPRITE_IMAGE, Fn(SetSpriteImage)},
         {"MonitorSwitch", BOARD_MONITOR_SWITCH, Fn(MonitorSwitch)},
         {"CoexistFormatMask", BOARD_COEXIST_FORMAT_MASK, Fn(CoexistAll)},
         {"DrawTemplate", BOARD_DRAW_TEMPLATE, Fn(DrawTemplate)},
