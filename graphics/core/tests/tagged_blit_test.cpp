@@ -142,7 +142,7 @@ TEST_F(TaggedBlitTest, LayeredSourceIsReadFromTheBitMapOfEachPart) {
     Layer *back = layers->CreateUpfrontLayer(li, screen, 5, 3, 64, 42, LAYERSMART, nullptr);
     ASSERT_NE(back, nullptr);
     for (LONG y = 0; y < kSH; y++)
-        for (LONG x = 0; x < kSW; x++) PutWord(screen->Planes[1] + y * srow + 4 * x, ULONG(y * 0x01030507 + x * 0x0B0D1113));
+        for (LONG x = 0; x < kSW; x++) PutWord(screen->Planes[1] + y * srow + 4 * x, ULONG(y) * 0x01030507u + ULONG(x) * 0x0B0D1113u);
     const std::vector<UBYTE> before(screen->Planes[1], screen->Planes[1] + srow * kSH);
     Layer *front = layers->CreateUpfrontLayer(li, screen, 35, 13, 84, 32, LAYERSMART, nullptr);
     ASSERT_NE(front, nullptr);
@@ -201,7 +201,7 @@ TEST_F(TaggedBlitTest, SuperBitMapLayerAsSourceAndWithinItself) {
     ASSERT_TRUE(screen && super);
     const LONG srow = screen->BytesPerRow, prow = super->BytesPerRow;
     for (LONG y = 0; y < 40; y++)
-        for (LONG x = 0; x < 60; x++) PutWord(super->Planes[1] + y * prow + 4 * x, ULONG(y * 0x02040608 + x * 0x0F111315));
+        for (LONG x = 0; x < 60; x++) PutWord(super->Planes[1] + y * prow + 4 * x, ULONG(y) * 0x02040608u + ULONG(x) * 0x0F111315u);
     const std::vector<UBYTE> picture(super->Planes[1], super->Planes[1] + prow * 40);
     auto pictureAt = [&](LONG x, LONG y) { return Word(&picture[y * prow + 4 * x]); };
     Layer_Info *li = layers->NewLayerInfo();
@@ -241,8 +241,9 @@ TEST_F(TaggedBlitTest, SuperBitMapLayerAsSourceAndWithinItself) {
             const ULONG blended = Lanes(pictureAt(2 + x, 2 + y), pictureAt(36 + x, 26 + y), 128);
             ASSERT_EQ(Word(super->Planes[1] + (26 + y) * prow + 4 * (36 + x)), blended) << x << "," << y;
             // In view below the front window: the screen shows the blend too.
-            if (26 + y + 3 > 32)
+            if (26 + y + 3 > 32) {
                 ASSERT_EQ(Word(screen->Planes[1] + (26 + y + 3) * srow + 4 * (36 + x + 5)), blended) << x << "," << y;
+            }
         }
     EXPECT_EQ(back->rp->Layer, back);
     EXPECT_EQ(back->rp->BitMap, screen);
