@@ -2,6 +2,7 @@
 // pixel format with what they report, and direct access to their pixels.
 #include "ombraapi_fixture.h"
 #include <utility/hooks.h>
+#include <exec/emulation.h>
 #include <cstring>
 
 using namespace ombraapi_test;
@@ -193,9 +194,43 @@ TEST_F(OmbraApiTest, DirectAccessThroughNestedLocks) {
     ext->flags &= ~BMEF_RECTHOOK;
     ext->rectHook = nullptr;
 
-    // Read back through the rastport read of the library.
+    // Read back through the rastport read of the library, natively and through its 68k
+    // entry, which takes the coordinates from the low halves of d0 and d1.
     RastPort rp = RastPortOn(bm);
     EXPECT_EQ(Api()->ApiReadPixel(&rp, 9, 7), 0x00123456u);
+    Regs68k regs{};
+    regs.d[0] = 0xABCD0009;
+    regs.d[1] = 0x00010007;
+    regs.a[1] = ULONG(&rp);
+    EXPECT_EQ(IExec->Call68kFunction(api_.library(), -120, &regs), 0x00123456u);
+    regs.d[0] = 0x0000FFFF; // -1: outside
+    EXPECT_EQ(IExec->Call68kFunction(api_.library(), -120, &regs), 0u);
+}
+
+// The 68k entries take each operation's registers: the allocation's format from d7 and
+// its friend from a0, the board query's number from d0 and its tags from a0.
+TEST_F(OmbraApiTest, SixtyEightKEntriesTakeTheirRegisters) {
+    Regs68k regs{};
+    regs.d[0] = 24;
+    regs.d[1] = 8;
+    regs.d[2] = 8;
+    regs.d[3] = OMBBMF_CLEAR;
+    regs.d[7] = OMBPF_RGB16;
+    auto *bm = reinterpret_cast<BitMap *>(IExec->Call68kFunction(api_.library(), -30, &regs));
+    ASSERT_NE(bm, nullptr);
+    bitmaps_.push_back(bm);
+    EXPECT_EQ(Api()->ApiGetBitMapAttr(bm, OMBBMA_PIXELFORMAT), ULONG(OMBPF_RGB16));
+    regs = Regs68k{};
+    regs.a[0] = ULONG(bm);
+    regs.d[0] = OMBBMA_HEIGHT;
+    EXPECT_EQ(IExec->Call68kFunction(api_.library(), -42, &regs), 8u);
+    CONST_STRPTR name = nullptr;
+    TagItem tags[] = {{OMBBQ_BoardName, ULONG(&name)}, {TAG_DONE, 0}};
+    regs = Regs68k{};
+    regs.d[0] = 0;
+    regs.a[0] = ULONG(tags);
+    EXPECT_EQ(IExec->Call68kFunction(api_.library(), -186, &regs), 1u);
+    EXPECT_STREQ(name, "Radeon 7200");
 }
 
 } // namespace
