@@ -27,7 +27,7 @@ ULONG ApiEncodeColor(Self *, ULONG format, ULONG colour) { return EncodeColour(f
 namespace {
 
 // ---- screens ----
-constexpr ULONG kSaBitMapParams = 0x80000005; // 1 unless the caller's 0x80000037 is set
+constexpr ULONG kSaBitMapParams = 0x80000005; // 1 unless the screen opens behind the others
 
 // The API's tags that become the window system's screen tags.
 struct Translation {
@@ -112,7 +112,7 @@ Screen *ApiOpenScreenTagList(Self *self, const TagItem *tags) {
     if (!bm) {
         if (width == 0xFFFF) width = modeWidth;
         if (height == 0xFFFF) height = modeHeight;
-        const ULONG quiet = tavro::GetTag(OMBSA_ShowTitle, 0, tags);
+        const ULONG behind = tavro::GetTag(OMBSA_Behind, 0, tags);
         const TagItem alloc[] = {{0x8000000A, modeWidth},
                                  {0x8000000B, modeHeight},
                                  {0x80000002, format},
@@ -120,7 +120,7 @@ Screen *ApiOpenScreenTagList(Self *self, const TagItem *tags) {
                                  {0x80000004, 1},
                                  {0x80000010, tavro::GetTag(OMBSA_BitMapParam86, 0, tags)},
                                  {0x80000012, tavro::GetTag(OMBSA_BitMapParam87, 0, tags)},
-                                 {kSaBitMapParams, quiet ? 0UL : 1UL},
+                                 {kSaBitMapParams, behind ? 0UL : 1UL},
                                  {0x80000008, tavro::GetTag(OMBSA_Colors, 0, tags)},
                                  {0x80000009, tavro::GetTag(0x8002007B, 0, tags)},
                                  {0x80000007, tavro::GetTag(0x8002007E, 0, tags)},

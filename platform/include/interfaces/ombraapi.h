@@ -117,8 +117,10 @@ struct Window;
 #define OMBSA_BitMap 0x8002006E
 #define OMBSA_PubName 0x8002006F
 #define OMBSA_DisplayID 0x80020072
-#define OMBSA_ShowTitle 0x80020075
-#define OMBSA_Quiet 0x80020077
+#define OMBSA_ShowTitle 0x80020074
+#define OMBSA_Behind 0x80020075
+#define OMBSA_Quiet 0x80020076
+#define OMBSA_AutoScroll 0x80020077
 #define OMBSA_PixelFormat 0x8002007D
 #define OMBSA_FormatMask 0x80020083
 #define OMBSA_BitMapParam86 0x80020086
