@@ -5,6 +5,7 @@
 #include <intuition/intuitionbase.h>
 #include <devices/inputevent.h>
 #include <exec/lists.h>
+#include <graphics/text.h>
 #include <cstring>
 
 using namespace ombraapi_test;
@@ -152,6 +153,38 @@ TEST_F(RequesterTest, EveryWayOutOfTheRequester) {
     driver::ClickAt(w, WORD(list->LeftEdge + 20), rowY);
     driver::ClickAt(w, WORD(list->LeftEdge + 20), rowY);
     EXPECT_EQ(Answer(), entries[1]);
+}
+
+// The window is laid out in units of an 8 x 8 font scaled to the screen's font, centred
+// on the screen, with the board cycle, the mode list and the two buttons where the
+// layout puts them.
+TEST_F(RequesterTest, LaidOutInTheScreensFont) {
+    Window *w = Ask({});
+    ASSERT_NE(w, nullptr);
+    TextFont *font = IGraphics->OpenFont(screen_->Font);
+    ASSERT_NE(font, nullptr);
+    const LONG fw = font->tf_XSize, fh = font->tf_YSize;
+    IGraphics->CloseFont(font);
+    auto X = [&](LONG v) { return (v * fw + 4) / 8; };
+    auto Y = [&](LONG v) { return (v * fh + 4) / 8; };
+    const LONG titleBar = screen_->WBorTop + screen_->Font->ta_YSize + 1, left = screen_->WBorLeft;
+    EXPECT_EQ(w->Width - w->BorderLeft - w->BorderRight, X(347));
+    EXPECT_EQ(w->Height - w->BorderTop - w->BorderBottom, Y(142));
+    EXPECT_EQ(w->LeftEdge, (screen_->Width - X(347)) / 2 - screen_->WBorRight);
+    const struct {
+        UWORD id;
+        LONG x, y, width, height;
+    } places[] = {{1, 66, 9, 264, 13}, {3, 9, 125, 86, 13}, {4, 252, 125, 86, 13}};
+    for (const auto &p : places) {
+        Gadget *g = GadgetOf(w, p.id);
+        ASSERT_NE(g, nullptr) << p.id;
+        EXPECT_EQ(g->LeftEdge, X(p.x) + left) << p.id;
+        EXPECT_EQ(g->TopEdge, Y(p.y) + titleBar) << p.id;
+        EXPECT_EQ(g->Width, X(p.width)) << p.id;
+        EXPECT_EQ(g->Height, Y(p.height)) << p.id;
+    }
+    driver::TypeKey(0x45);
+    EXPECT_EQ(Answer(), 0xFFFFFFFFu);
 }
 
 // No mode within the limits: no window and the cancel answer.
