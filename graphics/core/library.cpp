@@ -3,6 +3,7 @@
 #include "vidcore_private.h"
 #include "slot_tables.h"
 #include "card_memory.h"
+#include "colour_entries.h"
 #include <exec/resident.h>
 
 namespace vidcore {

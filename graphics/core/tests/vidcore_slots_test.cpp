@@ -18,7 +18,7 @@ ULONG SlotProbe(Interface *) {
 
 TEST_F(Slots68k, EveryEntryLeadsToItsSlotOrAnswersZero) {
     const std::set<int> withoutEntry = {5, 33, 36, 38, 40, 43, 59};
-    const std::set<int> served = {4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 27,
+    const std::set<int> served = {4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27,
                                   28, 29, 30, 31, 32, 34, 35, 37, 39, 41, 42, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58};
     auto *iface = reinterpret_cast<Interface *>(vc_);
     LONG offset68k = -30;

@@ -52,6 +52,7 @@ protected:
         tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
         tavro::testing::InstallModule(PCICARD_CARD_FILE, "Libs/Ombra/pcicard.card");
         tavro::testing::InstallModule(RADEON2D_CHIP_FILE, "Libs/Ombra/radeon2d.chip");
+        tavro::testing::InstallModule(OMBRAAPI_LIBRARY_FILE, "Libs/OmbraAPI.library");
         // The R100 of a machine description, with a monitor that prefers 1024 x 768.
         tavro::hw::EdidDescription monitor;
         monitor.preferred = tavro::hw::EdidMode1024x768();
@@ -190,11 +191,11 @@ TEST_F(LoadDefaultMonitor, AnUnavailableBootModeDoesNotCount) {
     EXPECT_NE(board_->DeferredInit, 0) << "the board was left as it was";
 }
 
-// Without a graphics core the program stops with 10, quiet or not; with one that has no
-// board there is no boot display either. A boot mode with no board behind it leaves the
+// Without a graphics core OmbraAPI does not open and the program stops with 10, quiet or
+// not; with a core that has no board there is no boot display either. A boot mode with no board behind it leaves the
 // board's name unknown: 10, but 0 when quiet.
 TEST_F(LoadDefaultMonitor, LibrariesAndBoardsMissing) {
-    EXPECT_EQ(Run("OMBLoadDefaultMonitor"), std::make_pair(10L, std::string("Could not open the VIDCORE library.\n")));
+    EXPECT_EQ(Run("OMBLoadDefaultMonitor"), std::make_pair(10L, std::string("Could not open the Ombra library.\n")));
     EXPECT_EQ(Run("OMBLoadDefaultMonitor QUIET"), std::make_pair(10L, std::string()));
     tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
     EXPECT_EQ(Run("OMBLoadDefaultMonitor"), std::make_pair(0L, std::string(kAlreadyUp)));

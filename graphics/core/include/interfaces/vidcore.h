@@ -48,7 +48,7 @@ struct RastPort;
     CALL(19, -114, DrawSoftPointer, void(struct BoardContext *, struct BoardBitMap *)) \
     CALL(20, -120, LockRender, struct PriLockNode *(ULONG)) \
     CALL(21, -126, UnlockRender, void(struct PriLockNode *)) \
-    NONE(22, 22, -132) \
+    CALL(22, -132, EncodeColorComponents, ULONG(ULONG, ULONG, ULONG, ULONG)) \
     CALL(23, -138, DrawSurfaceTemplate, \
          void(const SurfaceInfo *, const Template *, LONG, LONG, LONG, LONG, ULONG, ULONG)) \
     CALL(24, -144, SetMonitoolMode, ULONG(struct ModeTiming *, ULONG)) \
@@ -91,7 +91,8 @@ struct RastPort;
     CALL(58, -318, Unused58, ULONG()) \
     CALL(59, 0, Unused59, ULONG()) \
     NONE(60, 62, -324) \
-    NONE(63, 73, 0) \
+    NONE(63, 72, 0) \
+    CALL(73, 0, EncodeColor, ULONG(ULONG, ULONG)) \
     CALL(74, 0, GetBitMapSurface, ULONG(SurfaceInfo *, struct BitMap *)) \
     CALL(75, 0, AddDirtyRect, void(struct BoardBitMap *, WORD, WORD, WORD, WORD)) \
     NONE(76, 78, 0) \

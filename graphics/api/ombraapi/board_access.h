@@ -1,0 +1,58 @@
+#ifndef OMBRAAPI_BOARD_ACCESS_H
+#define OMBRAAPI_BOARD_ACCESS_H
+// Reaching a bitmap's pixels with the processor: the render lock held for a call, the
+// board's semaphore with the accelerator idle and the memory set for the format, and the
+// surface of a bitmap on a board or in main memory.
+#include "ombraapi_private.h"
+#include <pixelengine/surface.h>
+
+namespace ombraapi {
+
+// The render lock, shared, for the life of the object.
+class RenderHold {
+public:
+    RenderHold() { IVidcore->ObtainRenderLock(&node_, 0); }
+    ~RenderHold() { IVidcore->ReleaseRenderLock(&node_); }
+    RenderHold(const RenderHold &) = delete;
+    RenderHold &operator=(const RenderHold &) = delete;
+
+private:
+    PriLockNode node_{};
+};
+
+// Takes the board's semaphore, optionally waits for the accelerator, and sets the memory
+// format of the record; gives the semaphore back when it goes.
+class BoardHold {
+public:
+    BoardHold(BoardBitMap *rec, bool waitIdle);
+    ~BoardHold();
+    BoardHold(const BoardHold &) = delete;
+    BoardHold &operator=(const BoardHold &) = delete;
+    void WaitIdle();
+
+private:
+    BoardContext *board_;
+};
+
+// Calls to the board's functions, natively or through the 68k emulation.
+void BoardWaitIdle(BoardContext *board);
+void BoardSetMemoryFormat(BoardContext *board, ULONG format);
+void BoardFillRect(BoardContext *board, const SurfaceInfo *s, LONG x, LONG y, LONG w, LONG h, ULONG value, ULONG format);
+ULONG BoardBytesPerRow(BoardContext *board, ULONG width, ULONG format);
+ULONG BoardFormatMemory(BoardContext *board, ULONG address, ULONG format);
+ULONG BoardCompatibleFormats(BoardContext *board, ULONG format);
+
+// The surface of a record, or of a system bitmap in main memory (false when it has no
+// pixels of its own).
+SurfaceInfo SurfaceOf(const BoardBitMap *rec);
+bool MainSurfaceOf(const BitMap *bm, SurfaceInfo *out);
+
+// The inclusive rectangle a and b have in common; false when they do not meet.
+bool Intersect(const WORD *a, const WORD *b, WORD *out);
+
+// The attached rectangle hook of a system bitmap, called after a change.
+void ReportChange(BitMap *bm, LONG x, LONG y, LONG w, LONG h);
+
+} // namespace ombraapi
+
+#endif
