@@ -241,6 +241,10 @@ Task *StartBootPicture(struct Resident *resident);
 // display is gone and forgets the module.
 void LetGoOfBootPicture();
 
+// The window system's screen opening (screen_opening.cpp).
+Screen *OpenScreenWithTagsReplacement(IntuitionIFace *, const NewScreen *ns, const TagItem *tags);
+Screen *OpenScreenPlainReplacement(IntuitionIFace *, const NewScreen *ns);
+
 } // namespace vidcore
 
 #endif
