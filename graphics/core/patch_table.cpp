@@ -43,8 +43,8 @@ const PatchEntry kPatchTable[] = {
     // window system
     Row<VIDCORE_KEPT(IntuitionIFace, OpenScreenPlain)>(OpenScreenPlainReplacement, -198),
     Row<VIDCORE_KEPT(IntuitionIFace, OpenScreenWithTags)>(OpenScreenWithTagsReplacement, -612),
-    PASS(IntuitionIFace, ShowAlert, -90),
-    PASS(IntuitionIFace, ShowTimedAlert, -822),
+    Row<VIDCORE_KEPT(IntuitionIFace, ShowAlert)>(ShowAlertReplacement, -90),
+    Row<VIDCORE_KEPT(IntuitionIFace, ShowTimedAlert)>(ShowTimedAlertReplacement, -822),
     kEnd,
     // graphics
     Row<VIDCORE_KEPT(GfxIFace, ShowView)>(ShowViewReplacement, -222),

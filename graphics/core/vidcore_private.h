@@ -245,6 +245,10 @@ void LetGoOfBootPicture();
 Screen *OpenScreenWithTagsReplacement(IntuitionIFace *, const NewScreen *ns, const TagItem *tags);
 Screen *OpenScreenPlainReplacement(IntuitionIFace *, const NewScreen *ns);
 
+// Alerts on the board display (board_alerts.cpp).
+LONG ShowTimedAlertReplacement(IntuitionIFace *, ULONG number, CONST_STRPTR string, ULONG height, ULONG time);
+LONG ShowAlertReplacement(IntuitionIFace *, ULONG number, CONST_STRPTR string, ULONG height);
+
 } // namespace vidcore
 
 #endif
