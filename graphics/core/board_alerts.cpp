@@ -113,6 +113,7 @@ bool FindAlertScreen(AlertScreen *s) {
 
 // The frame: thickness lines in from each edge, the sides first.
 void DrawAlertFrame(RastPort *rp, LONG width, LONG height, ULONG pen, LONG thickness) {
+    if (width <= 0 || height <= 0) return;
     IGraphics->SetAPen(rp, pen);
     for (LONG i = 0; i < thickness; i++) {
         for (const LONG x : {i, width - 1 - i}) {
@@ -174,8 +175,11 @@ LONG AlertOnBoard(const AlertScreen &s, ULONG number, CONST_STRPTR string, ULONG
     if (panned)
         SlotSetDisplayStart::Call(board, ULONG(rec->surface.address), rec->widthPixels, 0, 0, board->CurrentFormat);
 
-    const LONG displayW = s.display->width, displayH = s.display->height;
-    const LONG alertW = std::max<LONG>(kAlertWidth, displayW);
+    // The display's size, and no more than the bitmap has: a mode narrower than the
+    // alert's 640 pixels gets an alert as wide as it is.
+    const LONG bitmapW = LONG(IGraphics->GetBitMapAttr(s.bm, BMA_WIDTH)), bitmapH = LONG(s.bm->Rows);
+    const LONG displayW = std::min<LONG>(s.display->width, bitmapW), displayH = std::min<LONG>(s.display->height, bitmapH);
+    const LONG alertW = std::min(std::max<LONG>(kAlertWidth, displayW), bitmapW);
     const bool deadEnd = number & kDeadEnd;
     const LONG areaW = deadEnd ? displayW : alertW;
     const LONG areaH = deadEnd ? displayH : LONG(std::min<ULONG>(height, ULONG(displayH)));
