@@ -2,13 +2,18 @@
 // request copied by the graphics blit, the rest scaled by the pixel engine on the locked
 // bitmaps (replicating, or interpolating when the flags ask for smoothing). Planar bitmaps
 // are scaled plane by plane by the processor when a plane lies where the native blitter
-// cannot reach or the native blitter is switched off; the rest of them, YUV and true colour
-// into CLUT8 stay with the platform's own call.
+// cannot reach or the native blitter is switched off. Between a planar and a chunky bitmap
+// the pixels go through 8-bit buffers: a planar source's pens are scaled into the chunky
+// destination, a CLUT8 source is scaled into a buffer of the destination's size whose pens
+// go into the destination's planes. The rest of the planar bitmaps, YUV and true colour
+// into CLUT8 or into planes stay with the platform's own call. A flag word the call does
+// not define raises a recoverable alert and draws nothing.
 #include "cpu_access.h"
 #include "card_memory.h"
 #include "kept_slot.h"
 #include <graphics/scale.h>
 #include <pixelengine/pen_table.h>
+#include <pixelengine/planar.h>
 #include <pixelengine/scaler.h>
 #include <pixelengine/smooth_scale.h>
 #include <exec/memory.h>
@@ -18,6 +23,8 @@ namespace vidcore {
 namespace {
 
 constexpr ULONG kKnownFlags = 0xF, kSmoothFlags = 0xC;
+constexpr ULONG kBadScaleFlagsAlert = 0x02080000;
+constexpr LONG kWidestBuffer = 0x7FF0; // rows of an 8-bit buffer, padded to 16 pixels, in a 16-bit pitch
 
 bool Chunky(const BitMap *bm) {
     if (!bm || !IsVidcoreBitMap(bm)) return false;
@@ -101,7 +108,7 @@ bool BadFactors(const BitScaleArgs *a) {
 void ScalePlanes(BitScaleArgs *a) {
     a->bsa_DestWidth = a->bsa_DestHeight = 0;
     ScaledSizes z;
-    if (a->bsa_Flags & ~kKnownFlags || BadFactors(a) || !CutToBitMaps(a, &z)) return;
+    if (BadFactors(a) || !CutToBitMaps(a, &z)) return;
     if (Unscaled(a)) {
         IGraphics->BltBitMap(a->bsa_SrcBitMap, WORD(a->bsa_SrcX), WORD(a->bsa_SrcY), a->bsa_DestBitMap,
                              WORD(a->bsa_DestX), WORD(a->bsa_DestY), WORD(z.sw), WORD(z.sh), 0xC0, 0xFF, nullptr);
@@ -113,27 +120,113 @@ void ScalePlanes(BitScaleArgs *a) {
     a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
 }
 
+// An 8-bit buffer of w x h pens, rows padded to 16 pixels; Memory 0 when there is none.
+struct PenBuffer {
+    pixelengine::SurfaceInfo surface{};
+    PenBuffer(LONG w, LONG h) {
+        const LONG pitch = (w + 15) & ~15;
+        if (w <= 0 || h <= 0 || pitch > kWidestBuffer) return;
+        const uint64_t bytes = uint64_t(pitch) * uint64_t(h);
+        if (bytes >= 0x40000000ULL) return;
+        surface.Memory = ULONG(IExec->AllocVec(ULONG(bytes), MEMF_SHARED));
+        surface.BytesPerRow = WORD(pitch);
+        surface.Format = PIXFMT_CLUT8;
+    }
+    ~PenBuffer() { IExec->FreeVec(reinterpret_cast<APTR>(surface.Memory)); }
+    UBYTE *Row(LONG y) const { return reinterpret_cast<UBYTE *>(surface.Memory) + y * surface.BytesPerRow; }
+};
+
+// A vidcore bitmap's pixels for the processor while it lives.
+struct LockedPixels {
+    BitMap *bm;
+    BitMapAccess access{};
+    bool ok;
+    explicit LockedPixels(BitMap *b) : bm(b), ok(LockBitMapForCpu(b, &access) && access.memory) {}
+    ~LockedPixels() { UnlockBitMapForCpu(bm); }
+    pixelengine::SurfaceInfo Surface() const { return BitMapPairAccess::Surface(access); }
+};
+
+// Planar source, chunky destination: the source rectangle's pens, then scaled as a CLUT8
+// source (into CLUT8, else through the destination's pen table).
+void ScaleFromPlanar(BitScaleArgs *a, const ScaledSizes &z) {
+    PenBuffer pens(z.sw, z.sh);
+    if (!pens.surface.Memory) return;
+    for (LONG j = 0; j < z.sh; j++)
+        pixelengine::PlanarToPens(a->bsa_SrcBitMap, a->bsa_SrcX, a->bsa_SrcY + j, pens.Row(j), ULONG(z.sw));
+    pixelengine::ScaleArgs args = EngineArgs(a, z);
+    args.SrcX = args.SrcY = 0;
+    LockedPixels dst(a->bsa_DestBitMap);
+    if (!dst.ok) return;
+    const pixelengine::SurfaceInfo d = dst.Surface();
+    if (d.Format == PIXFMT_CLUT8) pixelengine::ScaleSurfaceRect8(&pens.surface, &d, &args, nullptr);
+    else pixelengine::ScaleSurfaceRect(&pens.surface, &d, &args, nullptr);
+    a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
+}
+
+// CLUT8 source, planar destination: scaled into a buffer of the destination's size, whose
+// pens go into the planes the destination has.
+void ScaleToPlanar(BitScaleArgs *a, const ScaledSizes &z) {
+    PenBuffer pens(z.dw, z.dh);
+    if (!pens.surface.Memory) return;
+    pixelengine::ScaleArgs args = EngineArgs(a, z);
+    args.DestX = args.DestY = 0;
+    args.DestBitMap = nullptr;
+    {
+        LockedPixels src(a->bsa_SrcBitMap);
+        if (!src.ok) return;
+        const pixelengine::SurfaceInfo s = src.Surface();
+        pixelengine::ScaleSurfaceRect8(&s, &pens.surface, &args, nullptr);
+    }
+    const BitMap *dst = a->bsa_DestBitMap;
+    const ULONG planeMask = dst->Depth >= 8 ? 0xFF : (1UL << dst->Depth) - 1;
+    pixelengine::BlitChunkyToPlanar(&pens.surface, dst, 0, 0, a->bsa_DestX, a->bsa_DestY, args.DestWidth,
+                                    args.DestHeight, 0xC, planeMask);
+    a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
+}
+
+void CallDestinationHook(const BitScaleArgs *a) {
+    BitMap *dst = a->bsa_DestBitMap;
+    BitMapExtension *ext = IsVidcoreBitMap(dst) ? ExtensionOf(dst) : nullptr;
+    auto *hook = ext ? static_cast<Hook *>(ext->rectHook) : nullptr;
+    if (ext && (ext->flags & BMEF_RECTHOOK) && hook && hook->h_Data && a->bsa_DestWidth && a->bsa_DestHeight)
+        CallRectHook(hook, dst, nullptr, a->bsa_DestX, a->bsa_DestY, a->bsa_DestWidth, a->bsa_DestHeight);
+}
+
+// The requests this replacement scales itself; everything else is the platform's.
+bool OwnRequest(GfxIFace *self, const BitScaleArgs *a) {
+    if (!a || !a->bsa_SrcBitMap || !a->bsa_DestBitMap) return false;
+    const BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
+    if (ScaledPlaneByPlane(self, a)) return true;
+    const bool srcChunky = Chunky(src), dstChunky = Chunky(dst);
+    if (srcChunky && dstChunky)
+        return !(pixelengine::BitMapPixelFormat(dst) == PIXFMT_CLUT8 && pixelengine::BitMapPixelFormat(src) != PIXFMT_CLUT8);
+    if (dstChunky) return Planar(self, src);
+    return srcChunky && Planar(self, dst) && pixelengine::BitMapPixelFormat(src) == PIXFMT_CLUT8;
+}
+
 } // namespace
 
 void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
-    if (ScaledPlaneByPlane(self, a)) return ScalePlanes(a);
-    if (!a || !Chunky(a->bsa_SrcBitMap) || !Chunky(a->bsa_DestBitMap))
-        return VIDCORE_KEPT(GfxIFace, ScaleBitMap)::old(self, a);
-    BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
-    const ULONG sf = pixelengine::BitMapPixelFormat(src), df = pixelengine::BitMapPixelFormat(dst);
-    if (df == PIXFMT_CLUT8 && sf != PIXFMT_CLUT8) return VIDCORE_KEPT(GfxIFace, ScaleBitMap)::old(self, a);
+    if (!OwnRequest(self, a)) return VIDCORE_KEPT(GfxIFace, ScaleBitMap)::old(self, a);
     a->bsa_DestWidth = a->bsa_DestHeight = 0;
-    if (a->bsa_Flags & ~kKnownFlags) return; // no such request: nothing drawn
+    if (a->bsa_Flags & ~kKnownFlags) return IExec->Alert(kBadScaleFlagsAlert); // no such request: nothing drawn
+    BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
+    if (Planar(self, src) && Planar(self, dst)) return ScalePlanes(a);
     ScaledSizes z;
     if (BadFactors(a) || !CutToBitMaps(a, &z)) return;
     if (Unscaled(a)) {
         IGraphics->BltBitMap(src, WORD(a->bsa_SrcX), WORD(a->bsa_SrcY), dst, WORD(a->bsa_DestX), WORD(a->bsa_DestY),
                              WORD(z.sw), WORD(z.sh), 0xC0, 0xFF, nullptr);
         a->bsa_DestWidth = UWORD(z.sw), a->bsa_DestHeight = UWORD(z.sh);
-        return;
+        return; // the blit told the hook itself
     }
-    pixelengine::ScaleArgs args = EngineArgs(a, z);
-    {
+    if (!Chunky(src)) {
+        ScaleFromPlanar(a, z);
+    } else if (!Chunky(dst)) {
+        ScaleToPlanar(a, z);
+    } else {
+        const ULONG sf = pixelengine::BitMapPixelFormat(src), df = pixelengine::BitMapPixelFormat(dst);
+        pixelengine::ScaleArgs args = EngineArgs(a, z);
         BitMapPairAccess access(src, dst);
         if (!access.ok) return;
         const pixelengine::SurfaceInfo s = BitMapPairAccess::Surface(access.source);
@@ -141,12 +234,9 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
         if (a->bsa_Flags & kSmoothFlags) pixelengine::ScaleSmoothSurface(&s, &d, &args);
         else if (sf == PIXFMT_CLUT8 && df == PIXFMT_CLUT8) pixelengine::ScaleSurfaceRect8(&s, &d, &args, nullptr);
         else pixelengine::ScaleSurfaceRect(&s, &d, &args, nullptr);
+        a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
     }
-    a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
-    BitMapExtension *ext = ExtensionOf(dst);
-    auto *hook = ext ? static_cast<Hook *>(ext->rectHook) : nullptr;
-    if (ext && (ext->flags & BMEF_RECTHOOK) && hook && hook->h_Data && args.DestWidth && args.DestHeight)
-        CallRectHook(hook, dst, nullptr, a->bsa_DestX, a->bsa_DestY, args.DestWidth, args.DestHeight);
+    CallDestinationHook(a);
 }
 
 } // namespace vidcore

@@ -11,6 +11,7 @@
 #include "colour_loading.h"
 #include "display_build.h"
 #include "drawing_replacements.h"
+#include "viewport_sync.h"
 #include <proto/exec.h>
 
 namespace vidcore {
@@ -38,31 +39,19 @@ constexpr PatchEntry kEnd = {nullptr, nullptr, 0, 0};
 #define ON_BOARD(Iface, Member, off68k, board) \
     Row<VIDCORE_KEPT(Iface, Member)>(BoardReplacement<VIDCORE_KEPT(Iface, Member), board>::call, off68k)
 
-// The first screen takes the boot picture's place.
-using KeptOpenScreen = VIDCORE_KEPT(IntuitionIFace, OpenScreenPlain);
-using KeptOpenScreenTags = VIDCORE_KEPT(IntuitionIFace, OpenScreenWithTags);
-Screen *OpenScreenPlain(IntuitionIFace *self, const NewScreen *ns) {
-    LetGoOfBootPicture();
-    return KeptOpenScreen::old(self, ns);
-}
-Screen *OpenScreenWithTags(IntuitionIFace *self, const NewScreen *ns, const TagItem *tags) {
-    LetGoOfBootPicture();
-    return KeptOpenScreenTags::old(self, ns, tags);
-}
-
 const PatchEntry kPatchTable[] = {
     // window system
-    Row<KeptOpenScreen>(OpenScreenPlain, -198),
-    Row<KeptOpenScreenTags>(OpenScreenWithTags, -612),
-    PASS(IntuitionIFace, ShowAlert, -90),
-    PASS(IntuitionIFace, ShowTimedAlert, -822),
+    Row<VIDCORE_KEPT(IntuitionIFace, OpenScreenPlain)>(OpenScreenPlainReplacement, -198),
+    Row<VIDCORE_KEPT(IntuitionIFace, OpenScreenWithTags)>(OpenScreenWithTagsReplacement, -612),
+    Row<VIDCORE_KEPT(IntuitionIFace, ShowAlert)>(ShowAlertReplacement, -90),
+    Row<VIDCORE_KEPT(IntuitionIFace, ShowTimedAlert)>(ShowTimedAlertReplacement, -822),
     kEnd,
     // graphics
     Row<VIDCORE_KEPT(GfxIFace, ShowView)>(ShowViewReplacement, -222),
-    PASS(GfxIFace, ScrollViewport, -588),
-    Row<VIDCORE_KEPT(GfxIFace, SwapViewportBitMap)>(SwapViewportBitMapReplacement, -942),
-    PASS(GfxIFace, WaitBeamBelow, -402),
-    PASS(GfxIFace, WaitFrame, -270),
+    Row<VIDCORE_KEPT(GfxIFace, ScrollViewport)>(ScrollViewportReplacement, -588),
+    Row<VIDCORE_KEPT(GfxIFace, SwapViewportBitMap)>(SwapViewportOnBoard, -942),
+    Row<VIDCORE_KEPT(GfxIFace, WaitBeamBelow)>(WaitBeamBelowReplacement, -402),
+    Row<VIDCORE_KEPT(GfxIFace, WaitFrame)>(WaitFrameReplacement, -270),
     Row<VIDCORE_KEPT(GfxIFace, AllocBitMap)>(AllocBitMapReplacement, -918),
     Row<VIDCORE_KEPT(GfxIFace, FreeBitMap)>(FreeBitMapReplacement, -924),
     Row<VIDCORE_KEPT(GfxIFace, GetBitMapAttr)>(GetBitMapAttrReplacement, -960),

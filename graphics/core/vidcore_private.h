@@ -246,6 +246,14 @@ Task *StartBootPicture(struct Resident *resident);
 // display is gone and forgets the module.
 void LetGoOfBootPicture();
 
+// The window system's screen opening (screen_opening.cpp).
+Screen *OpenScreenWithTagsReplacement(IntuitionIFace *, const NewScreen *ns, const TagItem *tags);
+Screen *OpenScreenPlainReplacement(IntuitionIFace *, const NewScreen *ns);
+
+// Alerts on the board display (board_alerts.cpp).
+LONG ShowTimedAlertReplacement(IntuitionIFace *, ULONG number, CONST_STRPTR string, ULONG height, ULONG time);
+LONG ShowAlertReplacement(IntuitionIFace *, ULONG number, CONST_STRPTR string, ULONG height);
+
 } // namespace vidcore
 
 #endif

@@ -178,5 +178,76 @@ TEST_F(BitMapScalingTest, PlanarBitMapsScalePlaneByPlane) {
     }
 }
 
+
+// Between planar and CLUT8 bitmaps the pens go through 8-bit buffers by the same repeat
+// rule: a planar source's pens into a CLUT8 bitmap, a CLUT8 bitmap's pens into the planes
+// of a planar one (the pens cut to its depth, the bits outside the rectangle kept),
+// wherever the planes are. A flag word the call does not define raises the recoverable
+// alert 0x02080000 and draws nothing.
+TEST_F(BitMapScalingTest, PlanarAndChunkyBitMapsScaleThroughPenBuffers) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    ASSERT_TRUE(gfx);
+    const struct {
+        const char *what;
+        bool planarSource;
+        ULONG memory; // of the planar bitmap
+        LONG planarDepth;
+        LONG srcW, srcH, dstW, dstH;
+        UWORD xs, xd, ys, yd;
+        LONG sx, sy, sw, sh, dx, dy;
+        LONG wantW, wantH, usedW, usedH;
+        ULONG flags;
+    } cases[] = {
+        {"planar into CLUT8, doubled", true, MEMF_SHARED, 3, 21, 7, 48, 20, 1, 2, 1, 2, 3, 1, 11, 5, 5, 2, 22, 10, 11, 5, 0},
+        {"planar in chip memory into CLUT8, 3 to 7", true, MEMF_CHIP, 4, 24, 9, 64, 8, 3, 7, 2, 1, 0, 0, 12, 9, 17, 1, 28, 5, 12, 9, 0},
+        {"CLUT8 into planar, doubled", false, MEMF_SHARED, 3, 20, 6, 64, 16, 1, 2, 1, 2, 2, 1, 9, 5, 5, 3, 18, 10, 9, 5, 0},
+        {"CLUT8 into planar in chip memory, halved", false, MEMF_CHIP, 5, 32, 12, 40, 8, 2, 1, 2, 1, 1, 2, 25, 9, 11, 1, 13, 5, 25, 9, 0},
+        {"an unknown flag", true, MEMF_SHARED, 3, 21, 7, 48, 20, 1, 2, 1, 2, 3, 1, 11, 5, 5, 2, 0, 0, 0, 0, 0x10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlanarBitMap planar(gfx.get(), c.planarSource ? c.srcW : c.dstW, c.planarSource ? c.srcH : c.dstH,
+                            c.planarDepth, c.memory);
+        ASSERT_TRUE(planar.ok());
+        planar.Fill(c.planarSource ? 9 : 61);
+        BitMap *chunky = c.planarSource ? Alloc(c.dstW, c.dstH, PIXFMT_CLUT8, 44) : Alloc(c.srcW, c.srcH, PIXFMT_CLUT8, 7);
+        ASSERT_NE(chunky, nullptr);
+        const LONG row = chunky->BytesPerRow;
+        auto chunkyPen = [&](LONG x, LONG y) { return ULONG(chunky->Planes[1][y * row + x]); };
+        auto srcPen = [&](LONG x, LONG y) { return c.planarSource ? planar.Pen(x, y) : chunkyPen(x, y); };
+        auto dstPen = [&](LONG x, LONG y) { return c.planarSource ? chunkyPen(x, y) : planar.Pen(x, y); };
+        std::vector<ULONG> want(size_t(c.dstW * c.dstH));
+        for (LONG y = 0; y < c.dstH; y++)
+            for (LONG x = 0; x < c.dstW; x++) want[size_t(y * c.dstW + x)] = dstPen(x, y);
+        const ULONG depthMask = (1u << c.planarDepth) - 1;
+        if (c.wantW) {
+            const std::vector<LONG> col = SourceOf(ReferenceSteps(c.usedW, c.wantW));
+            const std::vector<LONG> rows = SourceOf(ReferenceSteps(c.usedH, c.wantH));
+            for (LONG j = 0; j < c.wantH; j++)
+                for (LONG i = 0; i < c.wantW; i++)
+                    want[size_t((c.dy + j) * c.dstW + c.dx + i)] =
+                        srcPen(c.sx + col[i], c.sy + rows[j]) & (c.planarSource ? 0xFF : depthMask);
+        }
+        SysBase->LastAlert[0] = 0;
+        BitScaleArgs a{};
+        a.bsa_SrcX = UWORD(c.sx), a.bsa_SrcY = UWORD(c.sy);
+        a.bsa_SrcWidth = UWORD(c.sw), a.bsa_SrcHeight = UWORD(c.sh);
+        a.bsa_XSrcFactor = c.xs, a.bsa_XDestFactor = c.xd, a.bsa_YSrcFactor = c.ys, a.bsa_YDestFactor = c.yd;
+        a.bsa_DestX = UWORD(c.dx), a.bsa_DestY = UWORD(c.dy);
+        a.bsa_SrcBitMap = c.planarSource ? &planar.bm : chunky;
+        a.bsa_DestBitMap = c.planarSource ? chunky : &planar.bm;
+        a.bsa_Flags = c.flags;
+        gfx->ScaleBitMap(&a);
+        EXPECT_EQ(a.bsa_DestWidth, c.wantW);
+        EXPECT_EQ(a.bsa_DestHeight, c.wantH);
+        EXPECT_EQ(ULONG(SysBase->LastAlert[0]), c.flags ? 0x02080000u : 0u);
+        std::vector<ULONG> got(size_t(c.dstW * c.dstH));
+        for (LONG y = 0; y < c.dstH; y++)
+            for (LONG x = 0; x < c.dstW; x++) got[size_t(y * c.dstW + x)] = dstPen(x, y);
+        EXPECT_EQ(got, want);
+        vc_->FreeBitMapTags(nullptr, chunky, TAG_DONE);
+    }
+}
+
 } // namespace
 } // namespace vidcore_test
