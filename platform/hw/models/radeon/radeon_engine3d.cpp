@@ -89,9 +89,15 @@ bool Engine3D::Layout(const QueuePacket &p, Offsets &o) const {
     }
     const ULONG fmt = Reg(RADEON_SE_VTX_FMT_1), n0 = fmt & 7, n1 = (fmt >> 3) & 7;
     if ((n0 && n0 < 2) || (n1 && n1 < 2) || (fmt >> 6)) return false;
-    o.set[0] = n0 ? 2 : -1;
-    o.set[1] = n1 ? int(2 + n0) : -1;
-    o.words = 2 + n0 + n1;
+    // SE_VTX_FMT_0: z after x and y (bit 0), then a packed colour (bit 11).
+    const ULONG fmt0 = Reg(RADEON_SE_VTX_FMT_0);
+    if (fmt0 & ~0x801u) return false;
+    int at = 2;
+    if (fmt0 & 0x1) o.z = at++;
+    if (fmt0 & 0x800) o.colour = at++;
+    o.set[0] = n0 ? at : -1;
+    o.set[1] = n1 ? int(at + n0) : -1;
+    o.words = ULONG(at) + n0 + n1;
     return true;
 }
 
@@ -137,6 +143,18 @@ void Engine3D::DrawPacket(const QueuePacket &p) {
     case 6: // strip
         for (ULONG i = 0; i + 2 < v.size(); i++) Triangle(v[i], v[i + 1], v[i + 2]);
         break;
+    case 8: // R200 rectangle list: three corners, the fourth opposite the second
+        if (!r100_) {
+            for (ULONG i = 0; i + 2 < v.size(); i += 3) {
+                Vertex d = v[i + 2];
+                d.x = v[i].x + v[i + 2].x - v[i + 1].x;
+                d.y = v[i].y + v[i + 2].y - v[i + 1].y;
+                Triangle(v[i], v[i + 1], v[i + 2]);
+                Triangle(v[i], v[i + 2], d);
+            }
+            break;
+        }
+        [[fallthrough]];
     default: host_.EngineNote("draw packet of a primitive the model does not draw"); break;
     }
 }
@@ -248,6 +266,9 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
         for (ULONG bits = (cntl >> 12) & 0x7F; bits & 1; bits >>= 1) stages++;
         if (stages == 7 && (cntl & 0x800)) stages = 8;
     }
+    // R200: the K argument is the diffuse colour, which is the solid colour unless the
+    // vertices carry a Gouraud-shaded one.
+    const Sample Kd = r100_ ? K : diffuse;
     Sample cur = tex[0];
     for (ULONG i = 0; i < stages; i++) {
         const ULONG cw = r100_ ? Reg(RADEON_PP_TXCBLEND_0 + 0x18 * i) : Reg(RADEON_R200_PP_TXBLEND_0 + 0x10 * i);
@@ -262,7 +283,7 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
         }
         Sample out = cur;
         switch (a) {
-        case AlphaOp::KA: out.a = K.a; break;
+        case AlphaOp::KA: out.a = Kd.a; break;
         case AlphaOp::T0A: out.a = tex[0].a; break;
         case AlphaOp::T0AT1A: out.a = Mul(tex[0].a, tex[1].a); break;
         case AlphaOp::CurATimesKA: out.a = Mul(cur.a, K.a); break;
@@ -274,7 +295,7 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
         case ColourOp::CurTimesKA: scale(K.a); break;
         case ColourOp::CurTimesCurA: scale(cur.a); break;
         case ColourOp::CurTimesCurATimesT1A: scale(Mul(cur.a, tex[1].a)); break;
-        case ColourOp::K: out.r = K.r, out.g = K.g, out.b = K.b; break;
+        case ColourOp::K: out.r = Kd.r, out.g = Kd.g, out.b = Kd.b; break;
         }
         cur = out;
     }
@@ -294,7 +315,7 @@ void Engine3D::Pixel(LONG x, LONG y, const Fragment &f) {
     const bool little = pitchReg & 0x80000;
     UBYTE *at = host_.EngineMemory(Reg(RADEON_RB3D_COLOROFFSET) + (ULONG(y) * (pitchReg & 0x3FFF) + ULONG(x)) * bytes, bytes);
     if (!at) return;
-    if (r100_ && !DepthStencil(x, y, f.z)) return;
+    if (!DepthStencil(x, y, f.z)) return;
 
     const ULONG units = r100_ ? (Reg(RADEON_PP_CNTL) >> 4) & 0xF : (Reg(RADEON_R200_PP_CNTL) >> 4) & 0x3F;
     Sample tex[2] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
@@ -302,7 +323,7 @@ void Engine3D::Pixel(LONG x, LONG y, const Fragment &f) {
         if (units & (1u << u)) tex[u] = Texel(u, f.s[u], f.t[u]);
     Sample diffuse;
     const ULONG k = Reg(RADEON_RE_SOLID_COLOR);
-    if (!r100_ || (Reg(RADEON_SE_CNTL) & 0xF00) != 0xA00) {
+    if ((Reg(RADEON_SE_CNTL) & 0xF00) != 0xA00) {
         diffuse = {k >> 24, (k >> 16) & 0xFF, (k >> 8) & 0xFF, k & 0xFF};
     } else {
         auto channel = [&](int i) { return ULONG(std::clamp(std::lround(f.c[i]), 0L, 255L)); };

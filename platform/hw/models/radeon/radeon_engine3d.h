@@ -2,8 +2,8 @@
 #define TAVRO_HW_RADEON_ENGINE3D_H
 // The 3D engine's texture, blend-stage and blending path, as far as textured and flat
 // triangles drawn by immediate draw packets need it. When execution is on, each draw
-// packet (R100 opcode 0x29, R200 opcode 0x35; triangle lists and fans) is rasterised into
-// the colour buffer with the registers in force:
+// packet (R100 opcode 0x29, R200 opcode 0x35; triangle lists, fans and strips, R200
+// rectangle lists) is rasterised into the colour buffer with the registers in force:
 //  - Coverage: a pixel is drawn when its centre (x + 0.5, y + 0.5) lies inside the
 //    triangle, edges on the left and top included, right and bottom left out; the
 //    scissor (top-left when the scissor bit is on, else 0, to the inclusive bottom-right
@@ -28,6 +28,10 @@
 //    texture's size. Colour and z are interpolated linearly; the fragment colour is the
 //    vertex colour with Gouraud shading (SE_CNTL bits 8-11 = 0xA), else the solid colour;
 //    with no blend stage on it is drawn as it is. Triangle strips are drawn as well.
+//  - R200 vertices carry x and y, z (SE_VTX_FMT_0 bit 0), a packed colour (bit 11) and
+//    the coordinate sets SE_VTX_FMT_1 gives; with Gouraud shading and a vertex colour the
+//    combiner's K argument is the interpolated colour, else the solid colour. Rectangle
+//    lists (primitive 8) take three corners and draw the fourth opposite the second.
 //  - Depth and stencil (RB3D_CNTL 0x100 and 0x80): the stencil test, then the depth test,
 //    with the compare codes 0 never, 1 less, 2 less-or-equal, 3 equal, 4 greater-or-equal,
 //    5 greater, 6 not equal, 7 always (fragment or reference on the left); stencil

@@ -1,0 +1,133 @@
+// The R200 3D driver's paths through the engine: vertices with z and a packed colour
+// (SE_VTX_FMT_0), Gouraud colour through the K argument of the combiner, rectangle
+// lists, and depth and stencil, fed as the driver feeds them. Expected pixels come from
+// linear interpolation at the pixel centres and from the compare and stencil rules.
+#include "radeon_fixture.h"
+#include <cmath>
+
+namespace tavro::testing {
+namespace {
+
+class RadeonR200Paths : public RadeonTest {
+protected:
+    static constexpr ULONG kDepth = 0x40000, kPitch = 32;
+    void SetUp() override {
+        RadeonTest::SetUp();
+        hw::RadeonChip::Config c;
+        c.family = hw::RadeonFamily::R200;
+        c.deviceId = 0x5148;
+        c.frameMicros = 0;
+        hw::RadeonChip &chip = Plug(c);
+        QueueOn();
+        base_ = chip.Pci()->BarAddress(0);
+        memory_ = chip.VideoMemory();
+        Set(RADEON_RB3D_COLOROFFSET, base_);
+        Set(RADEON_RB3D_COLORPITCH, 16);
+        Set(RADEON_RE_WIDTH_HEIGHT, 0x00FF00FF);
+        Set(RADEON_R200_RE_CNTL, 0);
+        Set(RADEON_RB3D_CNTL, 0x1800);
+        // The driver's untextured stage: K colour and K alpha.
+        Set(RADEON_R200_PP_TXBLEND_0, 0x1000);
+        Set(RADEON_R200_PP_TXBLEND_0 + 8, 0x1000);
+        Set(RADEON_R200_PP_CNTL, 0x1000);
+        Set(RADEON_SE_VTX_FMT_1, 0);
+        Set(RADEON_RB3D_DEPTHOFFSET, base_ + kDepth);
+        Set(RADEON_RB3D_DEPTHPITCH, kPitch | 0x80000);
+    }
+    void Set(ULONG reg, ULONG value) { Push({reg / 4, value}); }
+    ULONG Pixel(ULONG x, ULONG y) const {
+        const UBYTE *p = memory_ + (y * 16 + x) * 4;
+        return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3];
+    }
+    ULONG DepthWord(ULONG x, ULONG y) const {
+        const UBYTE *p = memory_ + kDepth + hw::Engine3D::DepthTileOffset(kPitch, x, y);
+        return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3];
+    }
+    struct V {
+        float x, y, z;
+        ULONG colour; // A B G R
+    };
+    // One 0x35 packet; format0 says which of z and colour each vertex carries.
+    void Draw(ULONG primitive, ULONG format0, std::initializer_list<V> vs) {
+        Set(RADEON_SE_VTX_FMT_0, format0);
+        const ULONG words = 2 + (format0 & 1) + (format0 >> 11 & 1);
+        Push(0xC0003500u | ULONG(vs.size() * words) << 16);
+        Push(ULONG(vs.size()) << 16 | 0x70 | primitive);
+        for (const V &v : vs) {
+            Push({Float(v.x), Float(v.y)});
+            if (format0 & 1) Push(Float(v.z));
+            if (format0 & 0x800) Push(v.colour);
+        }
+    }
+    ULONG base_ = 0;
+    UBYTE *memory_ = nullptr;
+};
+
+// Gouraud: red rises from 0 at x 0 to 255 at x 16, blue falls; flat: the solid colour
+// whatever the vertices carry.
+TEST_F(RadeonR200Paths, VertexColourIsTheCombinersKWithGouraudShading) {
+    const ULONG left = 0x80FF2000u, right = 0x800020FFu;
+    Set(RADEON_SE_CNTL, 0xA00);
+    Draw(6, 0x801, {{0, 0, 0, left}, {0, 2, 0, left}, {16, 0, 0, right}, {16, 2, 0, right}});
+    for (ULONG y = 0; y < 2; y++)
+        for (ULONG x = 0; x < 16; x++) {
+            const float at = (float(x) + 0.5f) / 16;
+            const ULONG r = ULONG(std::lround(255 * at)), b = ULONG(std::lround(255 * (1 - at)));
+            ASSERT_EQ(Pixel(x, y), 0x80000000u | r << 16 | 0x2000u | b) << x << "," << y;
+        }
+    Set(RADEON_SE_CNTL, 0);
+    Set(RADEON_RE_SOLID_COLOR, 0x11223344);
+    Draw(6, 0x801, {{0, 0, 0, left}, {0, 2, 0, left}, {16, 0, 0, right}, {16, 2, 0, right}});
+    EXPECT_EQ(Pixel(0, 0), 0x11223344u);
+    EXPECT_EQ(Pixel(15, 1), 0x11223344u);
+    // A format bit the engine does not know: nothing drawn.
+    Set(RADEON_RE_SOLID_COLOR, 0xFFFFFFFF);
+    Draw(4, 0x2, {{0, 0, 0, 0}, {16, 0, 0, 0}, {0, 2, 0, 0}});
+    EXPECT_EQ(Pixel(0, 0), 0x11223344u);
+}
+
+// Three corners (0, 3) (0, 1) (5, 1): the rectangle x 0-4, y 1-2, its fourth corner's
+// half included, nothing outside.
+TEST_F(RadeonR200Paths, RectangleListsDrawTheWholeRectangle) {
+    Set(RADEON_SE_CNTL, 0xA00);
+    Draw(8, 0x801, {{0, 3, 0, 0xFF0000FF}, {0, 1, 0, 0xFF0000FF}, {5, 1, 0, 0xFF0000FF}});
+    for (ULONG y = 0; y < 5; y++)
+        for (ULONG x = 0; x < 8; x++) {
+            const bool inside = x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(Pixel(x, y), inside ? 0xFFFF0000u : 0u) << x << "," << y;
+        }
+}
+
+// Depth from the vertices' z word: less passes and writes, a farther one is dropped;
+// stencil replaces where the fragment passes, and then masks an equal test.
+TEST_F(RadeonR200Paths, DepthAndStencilFollowTheVerticesZ) {
+    Set(RADEON_RB3D_CNTL, 0x1800 | 0x100);
+    Set(RADEON_RB3D_ZSTENCILCNTL, 0x40000002 | 7u << 4); // always, write
+    Set(RADEON_RE_SOLID_COLOR, 0xFF000000);
+    Draw(8, 0x1, {{0, 2, 0.5f, 0}, {0, 0, 0.5f, 0}, {4, 0, 0.5f, 0}});
+    EXPECT_EQ(DepthWord(3, 1) & 0xFFFFFF, ULONG(0.5f * 16777215.0f));
+    Set(RADEON_RB3D_ZSTENCILCNTL, 0x40000002 | 1u << 4); // less
+    Set(RADEON_RE_SOLID_COLOR, 0xFF00FF00);
+    Draw(8, 0x1, {{0, 2, 0.25f, 0}, {0, 0, 0.25f, 0}, {2, 0, 0.25f, 0}}); // nearer: x 0-1
+    Set(RADEON_RE_SOLID_COLOR, 0xFFFF0000);
+    Draw(8, 0x1, {{0, 2, 0.75f, 0}, {0, 0, 0.75f, 0}, {4, 0, 0.75f, 0}}); // farther: dropped
+    EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(3, 1), 0xFF000000u);
+    EXPECT_EQ(DepthWord(1, 0) & 0xFFFFFF, ULONG(0.25f * 16777215.0f));
+
+    // Stencil always/replace 5 on x 0-1, then equal 5 draws only there.
+    Set(RADEON_RB3D_CNTL, 0x1800 | 0x80);
+    Set(RADEON_RB3D_STENCILREFMASK, 0xFFFF0005);
+    Set(RADEON_RB3D_ZSTENCILCNTL, 0x00000002 | 7u << 12 | 2u << 20);
+    Draw(8, 0x1, {{0, 2, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}});
+    EXPECT_EQ(DepthWord(1, 1) >> 24, 5u);
+    EXPECT_EQ(DepthWord(2, 1) >> 24, 0u);
+    Set(RADEON_RB3D_ZSTENCILCNTL, 0x00000002 | 3u << 12);
+    Set(RADEON_RE_SOLID_COLOR, 0xFF0000FF);
+    Draw(8, 0x1, {{0, 2, 0, 0}, {0, 0, 0, 0}, {4, 0, 0, 0}});
+    EXPECT_EQ(Pixel(1, 0), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(3, 0), 0xFF000000u);
+}
+
+} // namespace
+} // namespace tavro::testing
