@@ -1,0 +1,686 @@
+// Drawing through Zelt3D.library on an R200 board: the library finds Z3D_R200.library in
+// LIBS:Zelt3D/HWdrivers/, the driver finds the board in radeoncp.resource (published by
+// the Radeon chip driver), the stand-in graphics driver binds a bitmap in the board's
+// video memory, and the pictures the model draws are read back and compared with the
+// reference rasterizer. Packets and register values are read back from the model.
+#include "../../../api/tests/zelt3d_fixture.h"
+#include "../../shared/tests/library_test_support.h"
+#include "../../shared/tests/reference_raster.h"
+#include <hw_fixture.h>
+#include <radeon/radeon_chip.h>
+#include <radeon/radeon_regs.h>
+#include <radeoncp/radeoncp.h>
+#include <interfaces/zelt3dgfx.h>
+#include <graphics/gfx.h>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace tavro::hw;
+using namespace zelt3d_test;
+
+namespace {
+
+constexpr ULONG kWidth = 64, kHeight = 32, kMode = 0x50071000;
+constexpr const char *kDriverPath = "Zelt3D/HWdrivers/Z3D_R200.library";
+
+using zelt3d_test::ColouredVertex;
+// The chip's 8-bit channel of a colour component as the driver sends it: x 255 rounded.
+ULONG Byte(float f) { return ULONG(std::nearbyint(double(f) * 255.0)); }
+ULONG FloatBits(float f) {
+    ULONG w;
+    memcpy(&w, &f, sizeof w);
+    return w;
+}
+// Tile offset of pixel (x, y) in a 24-bit depth buffer of the given pitch: tiles of 32 x 16
+// pixels, offset bits 2-10 from x0 y0 x1 y1 x3 x4 x2 y2 y3.
+ULONG TileOffset(ULONG pitch, ULONG x, ULONG y) {
+    const ULONG tile = (y / 16) * (pitch / 32) + x / 32;
+    const ULONG bits[9][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 3}, {0, 4}, {0, 2}, {1, 2}, {1, 3}};
+    ULONG o = 0;
+    for (int i = 0; i < 9; i++) o |= (((bits[i][0] ? y : x) >> bits[i][1]) & 1) << (2 + i);
+    return tile * 2048 + o;
+}
+
+class R200Library : public tavro::testing::HardwareTest {
+protected:
+    static void SetUpTestSuite() { zelt3d_test::LoadTheLibrariesDriversOpen(); }
+    void SetUp() override {
+        HardwareTest::SetUp();
+        allowLeaks_ = true; // the chip driver's board stays
+    }
+    void Bring(RadeonFamily family = RadeonFamily::R200, UWORD deviceId = 0x5148) {
+        RadeonChip::Config c;
+        c.family = family;
+        c.deviceId = deviceId;
+        c.frameMicros = 0;
+        chip_ = std::make_unique<RadeonChip>("radeon", RadeonChip::Placement{0, 5, 0, 0}, c);
+        ASSERT_NE(chip_->Pci(), nullptr);
+        chip_->Queue().SetRecording(true);
+        memset(chip_->VideoMemory(), 0, kWidth * kHeight * 4);
+        tavro::testing::InstallModule(RADEON2D_CHIP_FILE, "Libs/Ombra/radeon2d.chip");
+        chipLib_ = IExec->OpenLibrary("Ombra/radeon2d.chip", 0);
+        ASSERT_NE(chipLib_, nullptr);
+        InstallLibrary();
+        RemoveDrivers();
+        InstallDriver(Z3D_R200_FILE, "Libs/Zelt3D/HWdrivers/Z3D_R200.library");
+        SetVar("Zelt3D/ModeKinds", "0x50071000=10");
+        ASSERT_TRUE(z_.Open());
+    }
+    void TearDown() override {
+        for (Z3D_Context *c : {ctx_, other_})
+            if (c) z_->Z3D_DestroyContext(c);
+        z_.Close();
+        ClearVar("Zelt3D/ModeKinds");
+        for (const std::string &v : vars_) ClearVar(v.c_str());
+        if (chipLib_) IExec->CloseLibrary(chipLib_);
+        chip_.reset();
+        HardwareTest::TearDown();
+    }
+    // A context on a BGRA32 bitmap of the given size at the given offset of video memory.
+    Z3D_Context *Create(ULONG width = kWidth, ULONG height = kHeight, ULONG at = 0) {
+        auto bm = std::make_unique<BitMap>();
+        memset(bm.get(), 0, sizeof(BitMap));
+        bm->BytesPerRow = UWORD(width * 4);
+        bm->Rows = UWORD(height);
+        bm->Depth = 32;
+        bm->pad = BMPAD_CHUNKY | 9; // BGRA32: the chip's little-endian 0xAARRGGBB
+        bm->Planes[0] = reinterpret_cast<PLANEPTR>(uintptr_t(chip_->Pci()->BarAddress(0) + at));
+        LONG error = 1;
+        Z3D_Context *c = z_->Z3D_CreateContextTags(&error, Z3DCTX_BitMap, ULONG(uintptr_t(bm.get())), Z3DCTX_YOffset, 0,
+                                                   Z3DCTX_DriverType, Z3DDT_Hardware, Z3DCTX_ModeID, kMode, TAG_DONE);
+        EXPECT_NE(c, nullptr) << error;
+        bitmaps_.push_back(std::move(bm));
+        return c;
+    }
+    Z3D_DriverInterface *Drv() { return ctx_->driver; }
+    ULONG Pixel(ULONG x, ULONG y, ULONG width = kWidth, ULONG at = 0) const {
+        const UBYTE *p = chip_->VideoMemory() + at + (y * width + x) * 4;
+        return ULONG(p[3]) << 24 | ULONG(p[2]) << 16 | ULONG(p[1]) << 8 | p[0];
+    }
+    ULONG Reg(ULONG reg) const { return chip_->Register(reg); }
+    std::vector<QueuePacket> TakeDraws() {
+        std::vector<QueuePacket> out;
+        for (const QueuePacket &p : chip_->Queue().Packets())
+            if (p.type == 3 && p.opcode == 0x35) out.push_back(p);
+        chip_->Queue().ClearPackets();
+        return out;
+    }
+    // The type-0 headers sent since the last call, in order.
+    std::vector<ULONG> TakeGroups() {
+        std::vector<ULONG> out;
+        for (const QueuePacket &p : chip_->Queue().Packets())
+            if (p.type == 0) out.push_back(p.header);
+        chip_->Queue().ClearPackets();
+        return out;
+    }
+    void Var(const std::string &name, const std::string &value) {
+        SetVar(name.c_str(), value);
+        vars_.push_back(name);
+    }
+    static Z3D_Triangle Tri(Z3D_Vertex a, Z3D_Vertex b, Z3D_Vertex c) {
+        Z3D_Triangle t{};
+        t.v[0] = a, t.v[1] = b, t.v[2] = c;
+        return t;
+    }
+    Zelt3DHolder z_;
+    std::unique_ptr<RadeonChip> chip_;
+    Library *chipLib_ = nullptr;
+    std::vector<std::unique_ptr<BitMap>> bitmaps_;
+    Z3D_Context *ctx_ = nullptr, *other_ = nullptr;
+    std::vector<std::string> vars_;
+};
+
+// The driver opened by name: identification, the query and texel-format tables.
+TEST_F(R200Library, TheDriverAnswersForItself) {
+    Bring();
+    ASSERT_EQ(Entries(z_.get()).size(), 1u);
+    tavro::LibraryInterface<Z3D_DriverInterface> drv(kDriverPath, 53);
+    ASSERT_TRUE(bool(drv));
+    EXPECT_EQ(drv.library()->lib_Revision, 16);
+    EXPECT_STREQ(reinterpret_cast<const char *>(drv.library()->lib_IdString), "Z3D_R200.library 53.16 (20.6.2012)\r\n");
+    EXPECT_EQ(drv->Z3DDrv_GetVersion(), 5u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(drv->Z3DDrv_GetName()), "ATI R[v]2x0");
+    EXPECT_EQ(drv->Z3DDrv_GetDestFormats(), 0x48AAu);
+    EXPECT_EQ(drv->Z3DDrv_Probe(nullptr, nullptr), 1u);
+    struct Q {
+        ULONG id, format, answer;
+    } queries[] = {{11, 0x1, 5},     {11, 0x2, 3},   {143, 0x800, 510}, {145, 0x800, 126}, {113, 0x800, 2048},
+                   {176, 0x800, 5},  {0, 0x800, 5},  {4, 0x800, 5},     {82, 0x800, 3},    {175, 0x800, 3},
+                   {30, 0x4000, 5},  {147, 0x8, 3}};
+    for (const Q &q : queries) EXPECT_EQ(drv->Z3DDrv_Query(nullptr, q.id, q.format, 0), q.answer) << q.id;
+    for (ULONG f = 0; f <= 15; f++) {
+        const bool drawn = (f >= 2 && f <= 6) || f == 10 || f == 11;
+        EXPECT_EQ(drv->Z3DDrv_GetTextureFormatInfo(nullptr, f, 0x800), drawn ? 0x50001u : 2u) << f;
+    }
+    EXPECT_EQ(drv->Z3DDrv_GetTextureFormatInfo(nullptr, 10, 0x1), 2u);
+}
+
+// The library refuses to open on boards of the other families.
+TEST_F(R200Library, NoEntryOnAnR100Board) {
+    Bring(RadeonFamily::R100, 0x5144);
+    EXPECT_EQ(Entries(z_.get()).size(), 0u);
+}
+TEST_F(R200Library, NoEntryOnAnR300Board) {
+    Bring(RadeonFamily::R300, 0x4E44);
+    EXPECT_EQ(Entries(z_.get()).size(), 0u);
+}
+
+// Flat and Gouraud triangles, a strip, a fan by pointers and a clear: pixel for pixel
+// against the reference.
+TEST_F(R200Library, ScenesMatchTheReference) {
+    Bring();
+    ctx_ = Create();
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    EXPECT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF0000FF), 0);
+    for (ULONG y = 0; y < kHeight; y++)
+        for (ULONG x = 0; x < kWidth; x++) ASSERT_EQ(Pixel(x, y), 0xFF0000FFu) << x << "," << y;
+    Z3D_Color red{1, 0, 0, 1};
+    z_->Z3D_SetCurrentColor(ctx_, &red);
+    Z3D_Triangle flat = Tri(ColouredVertex(0, 0, 0, 1, 0), ColouredVertex(32, 0, 0, 1, 0), ColouredVertex(0, 16, 0, 1, 0));
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &flat), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
+    Z3D_Triangle smooth = Tri(ColouredVertex(63.5f, 1.25f, 1, 0, 0), ColouredVertex(40.2f, 31, 0, 1, 0.5f),
+                              ColouredVertex(20, 20.7f, 0, 0, 1));
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &smooth), 0);
+    // A strip of two triangles along the bottom left, a fan of pointers at the top right.
+    Z3D_Vertex strip[4] = {ColouredVertex(0, 20, 1, 1, 0), ColouredVertex(0, 32, 1, 1, 0),
+                           ColouredVertex(12, 20, 0, 1, 1), ColouredVertex(12, 32, 0, 1, 1)};
+    Z3D_TriangleList sl{4, strip, nullptr};
+    ASSERT_EQ(z_->Z3D_DrawTriangleStrip(ctx_, &sl), 0);
+    Z3D_Vertex fanv[4] = {ColouredVertex(50, 0, 1, 1, 1), ColouredVertex(50, 6, 1, 1, 1), ColouredVertex(60, 6, 1, 0, 1),
+                          ColouredVertex(60, 0, 1, 0, 1)};
+    Z3D_Vertex *fanp[4] = {&fanv[0], &fanv[1], &fanv[2], &fanv[3]};
+    Z3D_TriangleList fl{4, fanp, nullptr};
+    ASSERT_EQ(z_->Z3D_DrawTriangleFanV(ctx_, &fl), 0);
+    z_->Z3D_UnlockHardware(ctx_);
+
+    std::vector<ULONG> want(kWidth * kHeight, 0xFF0000FF);
+    auto paint = [&](const Z3D_Vertex *const v[3], bool gouraud) {
+        RefVertex r[3];
+        for (int i = 0; i < 3; i++)
+            r[i] = {v[i]->x, v[i]->y, 0, 0,
+                    {double(Byte(v[i]->color.red)), double(Byte(v[i]->color.green)), double(Byte(v[i]->color.blue)), 255}};
+        Raster(kWidth, kHeight, r, [&](ULONG x, ULONG y, const double *l) {
+            if (!gouraud) {
+                want[y * kWidth + x] = 0xFFFF0000;
+                return;
+            }
+            ULONG c[4];
+            for (int k = 0; k < 4; k++) c[k] = ULONG(std::lround(l[0] * r[0].c[k] + l[1] * r[1].c[k] + l[2] * r[2].c[k]));
+            want[y * kWidth + x] = c[3] << 24 | c[0] << 16 | c[1] << 8 | c[2];
+        });
+    };
+    const Z3D_Vertex *f[3] = {&flat.v[0], &flat.v[1], &flat.v[2]};
+    paint(f, false);
+    const Z3D_Vertex *s[3] = {&smooth.v[0], &smooth.v[1], &smooth.v[2]};
+    paint(s, true);
+    for (int i = 0; i < 2; i++) {
+        const Z3D_Vertex *t[3] = {&strip[i], &strip[i + 1], &strip[i + 2]};
+        paint(t, true);
+    }
+    for (int i = 1; i < 3; i++) {
+        const Z3D_Vertex *t[3] = {&fanv[0], &fanv[i], &fanv[i + 1]};
+        paint(t, true);
+    }
+    ULONG differ = 0;
+    for (ULONG y = 0; y < kHeight; y++)
+        for (ULONG x = 0; x < kWidth; x++) {
+            const ULONG got = Pixel(x, y), exp = want[y * kWidth + x];
+            // One step of rounding apart on a smooth channel is the most the float paths differ by.
+            bool close = true;
+            for (int sh : {24, 16, 8, 0}) close &= std::abs(LONG((got >> sh) & 0xFF) - LONG((exp >> sh) & 0xFF)) <= 1;
+            if (!close && differ++ < 5) ADD_FAILURE() << x << "," << y << " got " << std::hex << got << " want " << exp;
+        }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
+}
+
+// What reaches the chip: the context's first state, the groups a second identical draw
+// sends (the blend stages alone), and each state method's register value.
+TEST_F(R200Library, RegisterEmissionGoldens) {
+    Bring();
+    ctx_ = Create();
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    // The lock's direct writes and uploads.
+    EXPECT_EQ(Reg(0x2140) & 0x100, 0x100u);
+    EXPECT_EQ(Reg(0x2080), 0x00240000u);
+    EXPECT_EQ(chip_->FogEntry(255), 0u);
+    Z3D_Triangle t = Tri(ColouredVertex(0, 0, 1, 0.5f, 0), ColouredVertex(10, 0, 0, 0, 0), ColouredVertex(0, 10, 0, 0, 0));
+    TakeGroups();
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+    struct Golden {
+        ULONG reg, value;
+    } initial[] = {
+        {RADEON_RB3D_STENCILREFMASK, 0xFFFF0000}, {RADEON_RB3D_ZSTENCILCNTL, 0x20007072},
+        {RADEON_SE_CNTL, 0x0810A23E},             {RADEON_RB3D_PLANEMASK, 0xFFFFFFFF},
+        {RADEON_R200_RE_CNTL, 0x0555000A},        {0x1CC4, 0x00010000},
+        {0x20B0, 0x00000300},                     {0x1CD0, 0x3001FFFF},
+        {0x1DB8, 0x10000010},                     {RADEON_RB3D_CNTL, 0x1800},
+        {RADEON_RB3D_COLORPITCH, 0x00080000 | kWidth}, {RADEON_RE_TOP_LEFT, 0},
+        {RADEON_RE_WIDTH_HEIGHT, (kHeight - 1) << 16 | (kWidth - 1)},
+        {RADEON_SE_VTX_FMT_0, 0x1}, {RADEON_SE_VTX_FMT_1, 0},
+        {RADEON_R200_PP_TXBLEND_0, 0x1000}, {RADEON_R200_PP_TXBLEND_0 + 4, 0x11000}, {RADEON_R200_PP_CNTL, 0x1000},
+    };
+    for (const Golden &g : initial) EXPECT_EQ(Reg(g.reg), g.value) << std::hex << g.reg;
+    std::vector<QueuePacket> draws = TakeDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].header, 0xC0003500u | 9u << 16);
+    EXPECT_EQ(draws[0].control, 0x00030074u);
+    EXPECT_EQ(draws[0].VertexWord(1, 0), FloatBits(10));
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+    EXPECT_EQ(TakeGroups(), std::vector<ULONG>{0x00030BC0}) << "only the blend stages go again";
+
+    // The state methods, as the registers read after the next draw.
+    auto drawn = [&] {
+        EXPECT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+        TakeDraws();
+    };
+    float half = 0.5f;
+    ASSERT_EQ(z_->Z3D_SetAlphaTest(ctx_, 5, &half), 0);
+    drawn();
+    EXPECT_EQ(Reg(0x1C14) & 0x7FF, 0x57Fu);
+    ASSERT_EQ(Drv()->Z3DDrv_SetAlphaTest(ctx_, 9, nullptr), 0);
+    drawn();
+    EXPECT_EQ(Reg(0x1C14) & 0x7FF, 0x07Fu) << "function 9 is code 0; the reference stays";
+    ASSERT_EQ(z_->Z3D_SetBlendMode(ctx_, 7, 8), 0);
+    EXPECT_EQ(Drv()->Z3DDrv_SetBlendMode(ctx_, 3, 1), Z3DERR_BlendUnsupported);
+    EXPECT_EQ(Drv()->Z3DDrv_SetBlendMode(ctx_, 1, 4), Z3DERR_BlendUnsupported);
+    drawn();
+    EXPECT_EQ(Reg(RADEON_RB3D_BLENDCNTL), 0x27260000u);
+    ASSERT_EQ(z_->Z3D_SetLogicOp(ctx_, 16), 0);
+    EXPECT_EQ(Drv()->Z3DDrv_SetLogicOp(ctx_, 17), Z3DERR_LogicOpUnsupported);
+    EXPECT_EQ(Drv()->Z3DDrv_SetLogicOp(ctx_, 0), Z3DERR_LogicOpUnsupported);
+    ASSERT_EQ(z_->Z3D_SetColorMask(ctx_, 1, 1, 1, 0), 0);
+    drawn();
+    EXPECT_EQ(Reg(0x1D80), 0xF00u);
+    EXPECT_EQ(Reg(RADEON_RB3D_PLANEMASK), 0x00FFFFFFu);
+    EXPECT_EQ(Reg(RADEON_RB3D_CNTL) & 0x2, 0x2u);
+    ULONG fog[3];
+    const float rgb[3] = {1.0f, 0.5f, 0.0f};
+    memcpy(fog, rgb, sizeof fog);
+    ASSERT_EQ(z_->Z3D_SetParameter(ctx_, 9, fog), 0);
+    EXPECT_EQ(Drv()->Z3DDrv_SetParameter(ctx_, 6, fog), Z3DERR_OldDriver);
+    float width = 2.5f;
+    ASSERT_EQ(z_->Z3D_SetParameter(ctx_, 4, &width), 0);
+    Z3D_Scissor box{10, 20, 100, 50};
+    ASSERT_EQ(z_->Z3D_SetScissor(ctx_, &box), 0);
+    // Depth test without a z-buffer is accepted and stays off.
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_ZTest, Z3D_ENABLE), 0);
+    drawn();
+    EXPECT_EQ(Reg(0x1C18), 0x08FF7F00u);
+    EXPECT_EQ(Reg(0x1DB8), 0x10000028u);
+    EXPECT_EQ(Reg(RADEON_RE_TOP_LEFT), 0x0014000Au);
+    EXPECT_EQ(Reg(RADEON_RE_WIDTH_HEIGHT), 0x0045006Du);
+    EXPECT_EQ(Reg(RADEON_RB3D_CNTL) & 0x100, 0u);
+    for (ULONG bit : {0x1u, 0x80u, 0x40000u, 0x1000000u, 0x20000000u})
+        EXPECT_EQ(Drv()->Z3DDrv_SetState(ctx_, bit, Z3D_ENABLE), Z3DERR_StateUnsupported) << std::hex << bit;
+    // Stencil: refused without a stencil buffer, then its fields.
+    EXPECT_EQ(Drv()->Z3DDrv_SetStencilOp(ctx_, 1, 2, 3), Z3DERR_NoStencilBuffer);
+    ASSERT_EQ(z_->Z3D_AllocStencilBuffer(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_SetStencilOp(ctx_, 1, 2, 3), 0);
+    EXPECT_EQ(Drv()->Z3DDrv_SetStencilOp(ctx_, 1, 7, 1), Z3DERR_BadArgs);
+    ASSERT_EQ(z_->Z3D_SetStencilFunc(ctx_, 3, 0x1234, 0x0F), 0);
+    ASSERT_EQ(z_->Z3D_SetStencilWriteMask(ctx_, 0x1A5), 0);
+    drawn();
+    EXPECT_EQ(Reg(RADEON_RB3D_ZSTENCILCNTL) & 0x07777000, 0x01201000u) << "fail 0, depth-fail 1, pass 2; less is 1";
+    EXPECT_EQ(Reg(RADEON_RB3D_STENCILREFMASK), 0xA50F0034u);
+    z_->Z3D_UnlockHardware(ctx_);
+}
+
+// The immediate packets: the lock, the loop's closing vertex, the list limits, front
+// faces, line widths and the vertex words every state combination sends.
+TEST_F(R200Library, ImmediatePacketsFollowTheState) {
+    Bring();
+    ctx_ = Create();
+    Z3D_Triangle t = Tri(ColouredVertex(0, 0, 1, 0.5f, 0), ColouredVertex(10, 0, 0, 0.25f, 0.75f), ColouredVertex(0, 10, 0, 0, 0));
+    EXPECT_EQ(Drv()->Z3DDrv_DrawTriangle(ctx_, &t), Z3DERR_OutOfRegion);
+    EXPECT_EQ(Drv()->Z3DDrv_ClearBuffers(ctx_, nullptr, nullptr, nullptr), Z3DERR_OutOfRegion);
+    EXPECT_EQ(TakeDraws().size(), 0u);
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+
+    // Every combination of per-vertex colour and texturing: the declared vertex size is
+    // what each vertex carries.
+    for (ULONG states = 0; states < 4; states++) {
+        SCOPED_TRACE(states);
+        z_->Z3D_SetState(ctx_, Z3DST_Gouraud, states & 1 ? Z3D_ENABLE : Z3D_DISABLE);
+        z_->Z3D_SetState(ctx_, Z3DST_Texturing, states & 2 ? Z3D_ENABLE : Z3D_DISABLE);
+        ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+        std::vector<QueuePacket> d = TakeDraws();
+        ASSERT_EQ(d.size(), 1u);
+        const ULONG words = 3 + (states & 1) + (states & 2 ? 3 : 0);
+        EXPECT_EQ(d[0].vertexWords, words);
+        EXPECT_EQ(Reg(RADEON_SE_VTX_FMT_0), states & 1 ? 0x801u : 0x1u);
+        EXPECT_EQ(Reg(RADEON_SE_VTX_FMT_1), states & 2 ? 3u : 0u);
+        if (states & 1) {
+            EXPECT_EQ(d[0].VertexWord(0, 3), 0xFF0080FFu) << "1.0 0.5 0.0 1.0";
+            EXPECT_EQ(d[0].VertexWord(1, 3), 0xFFBF4000u) << "0.25 gives 64, 0.75 gives 191";
+        }
+    }
+    z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_DISABLE);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
+
+    // A loop of A B C is the strip A B C A; 1023 is the longest loop, 1024 the longest strip.
+    Z3D_Vertex loop[3] = {ColouredVertex(1, 1, 1, 0, 0), ColouredVertex(20, 1, 0, 1, 0), ColouredVertex(1, 20, 0, 0, 1)};
+    Z3D_LineList ll{3, loop, nullptr, 4.0f};
+    ASSERT_EQ(z_->Z3D_DrawLineLoop(ctx_, &ll), 0);
+    std::vector<QueuePacket> d = TakeDraws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].control, 0x00040073u);
+    for (ULONG k = 0; k < 4; k++) EXPECT_EQ(d[0].VertexWord(3, k), d[0].VertexWord(0, k));
+    std::vector<Z3D_Vertex> many(1025, ColouredVertex(1, 1, 0, 0, 0));
+    struct Limit {
+        const char *what;
+        LONG count;
+        bool loop;
+        LONG result;
+        ULONG sent;
+    } limits[] = {{"loop of 1023", 1023, true, 0, 1024}, {"loop of 1024", 1024, true, Z3DERR_BadArgs, 0},
+                  {"strip of 1024", 1024, false, 0, 1024}, {"strip of 1025", 1025, false, Z3DERR_BadArgs, 0},
+                  {"strip of 1", 1, false, Z3DERR_BadArgs, 0}, {"loop of 1", 1, true, 0, 2},
+                  {"negative count", -3, false, Z3DERR_BadArgs, 0}};
+    for (const Limit &l : limits) {
+        SCOPED_TRACE(l.what);
+        Z3D_LineList list{l.count, many.data(), nullptr, 1.0f};
+        EXPECT_EQ(l.loop ? Drv()->Z3DDrv_DrawLineLoop(ctx_, &list) : Drv()->Z3DDrv_DrawLineStrip(ctx_, &list), l.result);
+        d = TakeDraws();
+        ASSERT_EQ(d.size(), l.sent ? 1u : 0u);
+        if (l.sent) {
+            EXPECT_EQ(d[0].vertexCount, l.sent);
+        }
+    }
+    Z3D_LineList none{3, nullptr, nullptr, 1.0f};
+    EXPECT_EQ(Drv()->Z3DDrv_DrawLineStrip(ctx_, &none), Z3DERR_BadArgs);
+    Z3D_TriangleList fan{1025, many.data(), nullptr};
+    EXPECT_EQ(Drv()->Z3DDrv_DrawTriangleFan(ctx_, &fan), Z3DERR_BadArgs);
+    fan.count = 1024;
+    EXPECT_EQ(Drv()->Z3DDrv_DrawTriangleFan(ctx_, &fan), 0);
+    EXPECT_EQ(TakeDraws().size(), 1u);
+    // Lines keep the width parameter 4 gave; the record's width goes nowhere.
+    EXPECT_EQ(Reg(0x1DB8), 0x10000010u);
+    Z3D_Line line{};
+    line.v[0] = loop[0], line.v[1] = loop[1], line.width = 8.0f;
+    ASSERT_EQ(z_->Z3D_DrawLine(ctx_, &line), 0);
+    EXPECT_EQ(TakeDraws()[0].control, 0x00020072u);
+    EXPECT_EQ(Reg(0x1DB8), 0x10000010u);
+    Z3D_Point point{};
+    point.v = loop[2];
+    ASSERT_EQ(z_->Z3D_DrawPoint(ctx_, &point), 0);
+    EXPECT_EQ(TakeDraws()[0].control, 0x00010071u);
+
+    // The front face of each triangle draw reaches seCntl bit 0.
+    for (ULONG face : {1u, 0u, 1u}) {
+        z_->Z3D_SetFrontFace(ctx_, face);
+        ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+        EXPECT_EQ(Reg(RADEON_SE_CNTL) & 1, face);
+    }
+    EXPECT_EQ(z_->Z3D_CheckIdle(ctx_), 0);
+    z_->Z3D_UnlockHardware(ctx_);
+}
+
+// Depth and stencil through drawing and through the CPU: the nearer triangle wins, the
+// buffer reads and writes in the tiled layout, stencil masks a second draw, a depth-only
+// clear keeps the colour and the state around it.
+TEST_F(R200Library, DepthStencilAndClears) {
+    Bring();
+    ctx_ = Create();
+    ASSERT_EQ(z_->Z3D_AllocStencilBuffer(ctx_), 0);
+    ASSERT_NE(ctx_->zBufferMemory, nullptr);
+    EXPECT_EQ(z_->Z3D_AllocZBuffer(ctx_), 0) << "the same size again keeps the buffer";
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    const ULONG aligned = (ULONG(uintptr_t(ctx_->zBufferMemory)) + 4095) & ~4095u;
+    const UBYTE *zmem = reinterpret_cast<const UBYTE *>(uintptr_t(aligned));
+    auto word = [&](ULONG x, ULONG y) {
+        const UBYTE *p = zmem + TileOffset(kWidth, x, y);
+        return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3];
+    };
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF000080), 0);
+    EXPECT_EQ(Pixel(7, 7), 0xFF000080u);
+    ULONG seven = 7;
+    ASSERT_EQ(z_->Z3D_ClearStencilBuffer(ctx_, &seven), 0);
+    // A depth-only clear: colour and stencil stay, and so does the state it borrowed.
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Blending, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetBlendMode(ctx_, 7, 8), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
+    Z3D_Triangle t = Tri(ColouredVertex(0, 0, 0, 0, 0, 0), ColouredVertex(1, 0, 0, 0, 0, 0), ColouredVertex(0, 1, 0, 0, 0, 0));
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+    const ULONG watched[] = {RADEON_SE_CNTL, RADEON_RB3D_CNTL, RADEON_R200_PP_CNTL, RADEON_RB3D_ZSTENCILCNTL,
+                             RADEON_RB3D_BLENDCNTL, RADEON_RB3D_STENCILREFMASK, RADEON_SE_VTX_FMT_0,
+                             RADEON_SE_VTX_FMT_1, RADEON_R200_PP_TXBLEND_0, RADEON_R200_PP_TXBLEND_0 + 8};
+    std::vector<ULONG> before;
+    for (ULONG r : watched) before.push_back(Reg(r));
+    double one = 1.0;
+    ASSERT_EQ(z_->Z3D_ClearZBuffer(ctx_, &one), 0);
+    EXPECT_EQ(Reg(RADEON_RB3D_BLENDCNTL), 0x21200000u) << "the clear's own blend: zero source, one destination";
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+    for (size_t i = 0; i < before.size(); i++) EXPECT_EQ(Reg(watched[i]), before[i]) << std::hex << watched[i];
+    for (ULONG y = 0; y < kHeight; y++)
+        for (ULONG x = 0; x < kWidth; x++) {
+            ASSERT_EQ(word(x, y), 0x07FFFFFFu) << x << "," << y;
+            if (x + y > 1) {
+                ASSERT_EQ(Pixel(x, y), 0xFF000080u) << x << "," << y;
+            }
+        }
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Blending, Z3D_DISABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_DISABLE), 0);
+
+    // CPU access.
+    double back = 0, half = 0.5;
+    z_->Z3D_WriteZPixel(ctx_, 33, 17, &half);
+    EXPECT_EQ(word(33, 17), 0x077FFFFFu) << "8388607, the stencil byte kept";
+    ASSERT_EQ(z_->Z3D_ReadZPixel(ctx_, 33, 17, &back), 0);
+    EXPECT_EQ(back, 8388607.0 / 16777215.0);
+    EXPECT_EQ(z_->Z3D_ReadZPixel(ctx_, kWidth, 0, &back), Z3DERR_OutOfRegion);
+    double two[2] = {0.25, 0.75};
+    UBYTE mask[4] = {1, 0, 1, 0};
+    z_->Z3D_WriteZSpan(ctx_, 4, 3, 4, two, mask);
+    double run[4];
+    ASSERT_EQ(z_->Z3D_ReadZSpan(ctx_, 4, 3, 4, run), 0);
+    EXPECT_EQ(run[0], double(ULONG(0.25 * 16777215)) / 16777215.0);
+    EXPECT_EQ(run[1], 1.0);
+    EXPECT_EQ(run[2], double(ULONG(0.75 * 16777215)) / 16777215.0) << "the second value goes to x + 2";
+    EXPECT_EQ(run[3], 1.0);
+    EXPECT_EQ(z_->Z3D_ReadZSpan(ctx_, kWidth - 2, 0, 4, run), Z3DERR_OutOfRegion) << "a run stays on its row";
+    ULONG s = 0;
+    EXPECT_EQ(z_->Z3D_ReadStencilPixel(ctx_, 0, 0, &s), Z3DERR_NoStencilBuffer);
+    EXPECT_EQ(z_->Z3D_FreeStencilBuffer(ctx_), 0);
+    EXPECT_EQ(ctx_->stencilBuffer, 1);
+
+    // Drawing: less; the farther triangle drawn second loses.
+    ASSERT_EQ(z_->Z3D_ClearZBuffer(ctx_, &one), 0);
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF000000), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_ZTest, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_ZWrite, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetZCompare(ctx_, 2), 0);
+    Z3D_Color green{0, 1, 0, 1}, redc{1, 0, 0, 1};
+    Z3D_Triangle near = Tri(ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(16, 0, 0, 0, 0), ColouredVertex(0, 16, 0, 0, 0));
+    for (auto &v : near.v) v.z = 0.25;
+    Z3D_Triangle far = near;
+    for (auto &v : far.v) v.z = 0.5;
+    z_->Z3D_SetCurrentColor(ctx_, &green);
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &near), 0);
+    z_->Z3D_SetCurrentColor(ctx_, &redc);
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &far), 0);
+    EXPECT_EQ(Pixel(3, 3), 0xFF00FF00u);
+    EXPECT_EQ(word(3, 3) & 0xFFFFFF, ULONG(0.25f * 16777215.0f));
+
+    // Stencil: clear to 0, a triangle marks 1 (depth always), a fan over everything draws
+    // only where the mark is.
+    ULONG zero = 0;
+    ASSERT_EQ(z_->Z3D_ClearStencilBuffer(ctx_, &zero), 0);
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF000000), 0);
+    ASSERT_EQ(z_->Z3D_SetZCompare(ctx_, 8), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_StencilTest, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetStencilFunc(ctx_, 2, 1, 0xFF), 0); // always
+    ASSERT_EQ(z_->Z3D_SetStencilOp(ctx_, 1, 1, 3), 0);        // keep, keep, replace
+    ASSERT_EQ(z_->Z3D_SetStencilWriteMask(ctx_, 0xFF), 0);
+    Z3D_Triangle mark = Tri(ColouredVertex(10, 2, 0, 0, 0), ColouredVertex(40, 2, 0, 0, 0), ColouredVertex(10, 28, 0, 0, 0));
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &mark), 0);
+    ASSERT_EQ(z_->Z3D_SetStencilFunc(ctx_, 5, 1, 0xFF), 0); // equal
+    ASSERT_EQ(z_->Z3D_SetStencilOp(ctx_, 1, 1, 1), 0);
+    z_->Z3D_SetCurrentColor(ctx_, &green);
+    Z3D_Vertex quad[4] = {ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(0, 32, 0, 0, 0), ColouredVertex(64, 32, 0, 0, 0),
+                          ColouredVertex(64, 0, 0, 0, 0)};
+    Z3D_TriangleList fan{4, quad, nullptr};
+    ASSERT_EQ(z_->Z3D_DrawTriangleFan(ctx_, &fan), 0);
+    RefVertex m[3];
+    for (int i = 0; i < 3; i++) m[i] = {mark.v[i].x, mark.v[i].y, 0, 0, {0, 0, 0, 0}};
+    std::vector<ULONG> want(kWidth * kHeight, 0xFF000000);
+    Raster(kWidth, kHeight, m, [&](ULONG x, ULONG y, const double *) { want[y * kWidth + x] = 0xFF00FF00; });
+    for (ULONG y = 0; y < kHeight; y++)
+        for (ULONG x = 0; x < kWidth; x++) ASSERT_EQ(Pixel(x, y), want[y * kWidth + x]) << x << "," << y;
+    EXPECT_EQ(word(10, 2) >> 24, 1u);
+    EXPECT_EQ(word(60, 30) >> 24, 0u);
+    z_->Z3D_UnlockHardware(ctx_);
+}
+
+// Freeing the z-buffer takes the stencil flag and the chip's depth address and switches
+// with it: no later lock or draw lets the chip reach the freed memory.
+TEST_F(R200Library, AFreedDepthBufferIsNotReachedAgain) {
+    Bring();
+    ctx_ = Create();
+    ASSERT_EQ(z_->Z3D_AllocStencilBuffer(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_ZTest, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_StencilTest, Z3D_ENABLE), 0);
+    ASSERT_EQ(Drv()->Z3DDrv_FreeZBuffer(ctx_), 0);
+    EXPECT_EQ(Drv()->Z3DDrv_FreeZBuffer(ctx_), Z3DERR_NoZBuffer);
+    EXPECT_EQ(ctx_->stencilBuffer, 0);
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    Z3D_Triangle t = Tri(ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(8, 0, 0, 0, 0), ColouredVertex(0, 8, 0, 0, 0));
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+    EXPECT_EQ(Reg(RADEON_RB3D_DEPTHOFFSET), 0u);
+    EXPECT_EQ(Reg(RADEON_RB3D_CNTL) & 0x180, 0u);
+    EXPECT_EQ(Reg(RADEON_RB3D_ZSTENCILCNTL) & 0x40000000, 0u);
+    double d = 0.5;
+    EXPECT_EQ(Drv()->Z3DDrv_ReadZPixel(ctx_, 0, 0, &d), Z3DERR_OutOfRegion);
+    z_->Z3D_UnlockHardware(ctx_);
+}
+
+// A region whose sides are not whole tiles: the tiled addresses of its last pixels lie
+// past width x height x 4 bytes, so the buffer holds the tiles they reach and the block
+// after it stays as it was.
+TEST_F(R200Library, TheDepthBufferHoldsEveryTileItsPixelsReach) {
+    Bring();
+    ctx_ = Create(40, 20);
+    tavro::LibraryInterface<Z3D_GfxDriverInterface> gfx("Zelt3D/GFXdrivers/boardgfx.library", 0);
+    ASSERT_TRUE(bool(gfx));
+    // A small block first, so that the buffer does not start on a 4 KiB boundary.
+    APTR before = gfx->AllocVideoMemory(ctx_, 32, Z3DGFX_MEM_TEXTURE);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(z_->Z3D_AllocZBuffer(ctx_), 0);
+    APTR after = gfx->AllocVideoMemory(ctx_, 8192, Z3DGFX_MEM_TEXTURE);
+    ASSERT_NE(after, nullptr);
+    memset(after, 0xA5, 8192);
+    std::vector<double> depth(40, 0.5);
+    std::vector<UBYTE> all(40, 1);
+    for (ULONG y = 0; y < 20; y++) z_->Z3D_WriteZSpan(ctx_, 0, y, 40, depth.data(), all.data());
+    double back = 0;
+    ASSERT_EQ(z_->Z3D_ReadZPixel(ctx_, 39, 19, &back), 0);
+    EXPECT_EQ(back, 8388607.0 / 16777215.0);
+    const UBYTE *p = static_cast<const UBYTE *>(after);
+    ULONG changed = 0;
+    for (ULONG i = 0; i < 8192; i++) changed += p[i] != 0xA5;
+    EXPECT_EQ(changed, 0u);
+    gfx->FreeVideoMemory(ctx_, after, 8192, Z3DGFX_MEM_TEXTURE);
+    gfx->FreeVideoMemory(ctx_, before, 32, Z3DGFX_MEM_TEXTURE);
+}
+
+// Options: global and per-program variables reach the chip's registers after a draw.
+TEST_F(R200Library, OptionsReachTheChip) {
+    Bring();
+    const std::string me = IExec->FindTask(nullptr)->tc_Node.ln_Name;
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> vars; // "" program: the global variable
+        ULONG reg, mask, want;
+    } cases[] = {
+        {"Dither on, globally", {{"", "Dither=on"}}, RADEON_RB3D_CNTL, 0x4, 0x4},
+        {"the program's Dither off wins", {{"", "Dither=on"}, {me, "Dither=off"}}, RADEON_RB3D_CNTL, 0x4, 0},
+        {"Rounding true", {{"", "Rounding=true"}}, RADEON_RB3D_CNTL, 0x8, 0x8},
+        {"Dither with another text is ignored", {{"", "Dither=yes"}}, RADEON_RB3D_CNTL, 0x4, 0},
+        {"RoundPrecision 3 is not valid", {{"", "RoundPrecision=3"}}, RADEON_SE_CNTL, 0xC0000000, 0},
+        {"RoundPrecision 4", {{"", "RoundPrecision=4"}}, RADEON_SE_CNTL, 0xC0000000, 0x80000000},
+        {"PixelCenter d3d clears the centre bit", {{"", "PixelCenter=d3d"}}, RADEON_SE_CNTL, 0x08000000, 0},
+        {"PixelCenter other text sets it", {{"", "PixelCenter=gl"}}, RADEON_SE_CNTL, 0x08000000, 0x08000000},
+        {"RoundMode roundeven", {{me, "RoundMode=roundeven"}}, RADEON_SE_CNTL, 0x30000000, 0x20000000},
+        {"the R100 driver's word is not read", {{"", "Dither=on"}}, RADEON_RB3D_CNTL, 0x4, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string word = std::string(c.what).find("R100") != std::string::npos ? "Radeon" : "RadeonR200";
+        for (const auto &[program, assignment] : c.vars) {
+            const size_t eq = assignment.find('=');
+            Var("Zelt3D/" + word + "/" + (program.empty() ? "" : program + "/") + assignment.substr(0, eq),
+                assignment.substr(eq + 1));
+        }
+        // The global options are read when the library loads the driver.
+        z_.Close();
+        ASSERT_TRUE(z_.Open());
+        ctx_ = Create();
+        ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+        Z3D_Triangle t = Tri(ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(4, 0, 0, 0, 0), ColouredVertex(0, 4, 0, 0, 0));
+        ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+        z_->Z3D_UnlockHardware(ctx_);
+        EXPECT_EQ(Reg(c.reg) & c.mask, c.want);
+        z_->Z3D_DestroyContext(ctx_);
+        ctx_ = nullptr;
+        for (const std::string &v : vars_) ClearVar(v.c_str());
+        vars_.clear();
+    }
+}
+
+// The chip is shared: another client's state block (as the compositor's) and a second 3D
+// context change registers between this context's draws, and each draw sends what the
+// chip lacks, so every picture comes out as if it had the chip alone.
+TEST_F(R200Library, ClientsTakingTurnsOnTheChipEachGetTheirOwnState) {
+    Bring();
+    ctx_ = Create();
+    constexpr ULONG kOther = kWidth * kHeight * 4;
+    other_ = Create(kWidth, kHeight, kOther);
+    auto *cp = static_cast<RadeonCPResource *>(IExec->OpenResource(RADEONCP_NAME));
+    ASSERT_NE(cp, nullptr);
+    RadeonCPBoard *board = cp->FindBoard(nullptr);
+    ASSERT_NE(board, nullptr);
+    Z3D_Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    Z3D_Triangle t = Tri(ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(32, 0, 0, 0, 0), ColouredVertex(0, 32, 0, 0, 0));
+
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF000000), 0);
+    z_->Z3D_SetCurrentColor(ctx_, &red);
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+    z_->Z3D_UnlockHardware(ctx_);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+
+    // A compositing client: its own block, blending on with a plane mask that keeps only blue.
+    RadeonStateBlock *s = cp->NewState(board);
+    ASSERT_NE(s, nullptr);
+    s[R200_RB3D_CNTL] |= 0x3;
+    s[R200_RB3D_PLANEMASK] = 0x000000FF;
+    s[R200_RB3D_BLENDCNTL] = 0x21210000;
+    s[RSB_Dirty] = 0;
+    cp->EmitState(board, s);
+    EXPECT_EQ(Reg(RADEON_RB3D_PLANEMASK), 0x000000FFu);
+
+    // The second 3D context, its own region and colour.
+    ASSERT_EQ(z_->Z3D_LockHardware(other_), 0);
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(other_, 0xFF000000), 0);
+    z_->Z3D_SetCurrentColor(other_, &blue);
+    ASSERT_EQ(z_->Z3D_DrawTriangle(other_, &t), 0);
+    z_->Z3D_UnlockHardware(other_);
+    EXPECT_EQ(Pixel(1, 1, kWidth, kOther), 0xFF0000FFu);
+
+    // Back to the first: its red lands unmasked, in its own region.
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF00FF00), 0);
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &t), 0);
+    z_->Z3D_UnlockHardware(ctx_);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(40, 20), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(1, 1, kWidth, kOther), 0xFF0000FFu);
+    cp->FreeState(board, s);
+    cp->Detach(board);
+}
+
+} // namespace
