@@ -65,7 +65,9 @@ LONG Draw(Z3D_Context *ctx, Primitive prim, const Vertices &v, Z3D_Texture *text
     packet[0] = 0xC0003500 | (total - 2) << 16;
     packet[1] = n << 16 | 0x70 | prim;
     ULONG *at = packet + 2;
-    for (ULONG i = 0; i < n; i++) d->immediateEmit(v[i], nullptr, &at);
+    // Coordinates in texels become 0..1 of the texture's size.
+    const void *scale = texture && texture->driverData ? &TexData(texture)->invWidth : nullptr;
+    for (ULONG i = 0; i < n; i++) d->immediateEmit(v[i], scale, &at);
     SendWords(packet, total);
     IExec->FreeVec(packet);
     if (line) {

@@ -64,6 +64,20 @@ struct R200Context {
 
 inline R200Context *Drv(Z3D_Context *ctx) { return static_cast<R200Context *>(ctx->driverData); }
 
+// A texture's chip words and what its upload needs (Z3D_Texture.driverData).
+struct R200TextureFormat;
+struct R200TextureData {
+    ULONG filterWord, formatWord, offsetWord;
+    ULONG texEnvColor;
+    ULONG imageSize;
+    const R200TextureFormat *formatEntry;
+    ULONG texEnvMode;
+    ULONG maxLevel;
+    float invWidth, invHeight; // kept together: the immediate emitter's scale source
+    ULONG chromaColor, chromaMode;
+};
+inline R200TextureData *TexData(Z3D_Texture *t) { return static_cast<R200TextureData *>(t->driverData); }
+
 // Module globals
 extern RadeonCPResource *gCP;
 extern RadeonCPBoard *gBoard;
@@ -105,6 +119,10 @@ void UploadFogTable(R200Context *d);
 void LoadNoTexturePreset(R200Context *d);
 LONG PrepareDrawTexture(Z3D_Context *ctx, Z3D_Texture *texture);
 void DeriveDepthRegisters(Z3D_Context *ctx);
+
+// Textures: the upload and eviction through the driver's own methods.
+LONG UploadTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t);
+LONG ReleaseTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t);
 
 // Immediate vertices
 void SetupImmediateVertexFormat(Z3D_Context *ctx);

@@ -34,7 +34,11 @@ R200Options gOptions = kDefaultOptions;
     M(ReadZPixel, ReadZPixel) M(ReadZSpan, ReadZSpan) M(WriteZPixel, WriteZPixel) M(WriteZSpan, WriteZSpan)        \
     M(SetZCompare, SetZCompare) M(AllocStencilBuffer, AllocStencilBuffer)                                          \
     M(ClearStencilBuffer, ClearStencilBuffer) M(FreeStencilBuffer, FreeStencilBuffer)                              \
-    M(SetStencilFunc, SetStencilFunc) M(SetStencilOp, SetStencilOp) M(SetStencilWriteMask, SetStencilWriteMask)
+    M(SetStencilFunc, SetStencilFunc) M(SetStencilOp, SetStencilOp) M(SetStencilWriteMask, SetStencilWriteMask)   \
+    M(UpdateTexture, UpdateTexture) M(UpdateTextureRegion, UpdateTextureRegion)                                    \
+    M(SetTextureFilter, SetTextureFilter) M(SetTextureEnv, SetTextureEnv) M(SetTextureWrap, SetTextureWrap)        \
+    M(SetChromaTest, SetChromaTest) M(ReleaseTexture, ReleaseTexture) M(UploadTexture, UploadTexture)             \
+    M(FreeTexture, FreeTexture) M(BindTexture, BindTexture)
 
 LONG WaitIdleMethod(Z3D_DriverInterface *, Z3D_Context *);
 LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *);
@@ -80,6 +84,14 @@ LONG FreeStencilBuffer(Z3D_DriverInterface *, Z3D_Context *);
 LONG SetStencilFunc(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG);
 LONG SetStencilOp(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG);
 LONG SetStencilWriteMask(Z3D_DriverInterface *, Z3D_Context *, ULONG);
+LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, LONG, LONG);
+LONG UpdateTextureRegion(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, LONG, LONG, Z3D_Scissor *);
+LONG SetTextureFilter(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG);
+LONG SetTextureEnv(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, Z3D_Color *);
+LONG SetTextureWrap(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG, Z3D_Color *);
+LONG SetChromaTest(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG, ULONG);
+LONG FreeTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *);
+LONG BindTexture(Z3D_DriverInterface *, Z3D_Context *, ULONG, Z3D_Texture *);
 
 namespace {
 

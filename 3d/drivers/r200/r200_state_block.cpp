@@ -141,17 +141,67 @@ void LoadNoTexturePreset(R200Context *d) {
 
 namespace {
 
-// Unit 0 for single-texture drawing. Textures reach video memory only through the
-// texture methods, which this driver does not serve: a texture is never resident here.
+// Scales, residency and the small-texture step of loading a unit.
+LONG MakeResident(Z3D_Context *ctx, ULONG unit, Z3D_Texture *t) {
+    R200Context *d = Drv(ctx);
+    R200TextureData *td = TexData(t);
+    if (!td) return Z3DERR_NotResident;
+    if (d->texNormalized[unit]) d->texScaleS[unit] = d->texScaleT[unit] = 1.0f;
+    else d->texScaleS[unit] = td->invWidth, d->texScaleT[unit] = td->invHeight;
+    if (!t->resident && !(ctx->state & Z3DST_AutoTexResidency)) return Z3DERR_NotResident;
+    if (!t->resident || t->dirty) {
+        if (UploadTexture(ctx->driver, ctx, t) == Z3DERR_NoVideoMemory) return Z3DERR_NoVideoMemory;
+        if (!t->resident) return Z3DERR_NotResident;
+    } else {
+        IExec->Remove(&t->node);
+        IExec->AddHead(reinterpret_cast<List *>(&ctx->residentTextures), &t->node);
+    }
+    // A small texture: the unit first points at nothing and the chip is told so at once.
+    if (UQUAD(t->width) * t->height < 4096) {
+        SetUnitRegister(d, unit, 2, 0);
+        SendState(d);
+    }
+    return 0;
+}
+
+// Unit 0 for single-texture drawing.
 LONG BindPrimitiveTexture(Z3D_Context *ctx, Z3D_Texture *texture) {
     R200Context *d = Drv(ctx);
     d->hwTexture[0] = texture;
-    LoadNoTexturePreset(d);
-    if (!texture) {
-        for (ULONG which = 0; which < 3; which++) SetUnitRegister(d, 0, which, 0);
-        return 0;
+    R200TextureData *td = texture ? TexData(texture) : nullptr;
+    const bool contextEnv = ctx->state & Z3DST_ContextTexEnv;
+    if (td && (ctx->state & Z3DST_Texturing)) {
+        ULONG mode = contextEnv ? d->envMode : td->texEnvMode;
+        if (mode >= 7) mode = 0;
+        SetBlendStage(d, 0, gEnvPresets[mode]);
+        SetBlendStageCount(d, 1);
+        Word(d, R200_PP_CNTL) = (Word(d, R200_PP_CNTL) & 0xFFF8040F) | 0x1000 | (mode ? 0x10 : 0);
+        Mark(d, group::PpCntl);
+    } else {
+        LoadNoTexturePreset(d);
+        if (!texture) {
+            for (ULONG which = 0; which < 3; which++) SetUnitRegister(d, 0, which, 0);
+            return 0;
+        }
     }
-    return Z3DERR_NotResident;
+    if (LONG r = MakeResident(ctx, 0, texture)) return r;
+    ULONG chroma = 0;
+    ULONG &misc = Word(d, R200_PP_MISC);
+    if ((ctx->state & Z3DST_ChromaTest) || (d->options.flags & kOptForceChroma)) {
+        chroma = 0x20000000;
+        Word(d, R200_PP_CHROMA_COLOR) = td->chromaColor;
+        Mark(d, group::Chroma);
+        misc = (misc & ~0x30000u) | (td->chromaMode & 0x30000);
+    } else {
+        misc = (misc & ~0x30000u) | 0x10000;
+    }
+    Mark(d, group::Misc);
+    SetUnitRegister(d, 0, 0, td->filterWord);
+    SetUnitRegister(d, 0, 1, td->formatWord | chroma);
+    SetUnitRegister(d, 0, 2, td->offsetWord);
+    SetUnitRegister(d, 0, 3, 0x00030000);
+    SetUnitRegister(d, 0, 4, contextEnv ? d->envColor : td->texEnvColor);
+    return 0;
 }
 
 void ClearUnit(R200Context *d, ULONG unit) {

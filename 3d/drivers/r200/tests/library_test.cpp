@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -681,6 +682,226 @@ TEST_F(R200Library, ClientsTakingTurnsOnTheChipEachGetTheirOwnState) {
     EXPECT_EQ(Pixel(1, 1, kWidth, kOther), 0xFF0000FFu);
     cp->FreeState(board, s);
     cp->Detach(board);
+}
+
+// Textures drawn through unit 0: a 4 x 4 ARGB texture replaced and modulated with the
+// current colour, and a 565 texture whose 16-byte rows lie 32 bytes apart in video
+// memory; each pixel against the texel the reference's interpolated (u, v) selects.
+TEST_F(R200Library, TexturedScenesMatchTheReference) {
+    Bring();
+    ctx_ = Create();
+    ULONG argb[16];
+    for (ULONG i = 0; i < 16; i++) argb[i] = 0xFF000000u | (0x11 * i) << 16 | (0xF0 - 0x10 * i) << 8 | (0x40 + i);
+    LONG error = 1;
+    Z3D_Texture *tex = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(argb)), Z3DTEX_Format,
+                                                Z3DTF_A8R8G8B8, Z3DTEX_Width, 4, Z3DTEX_Height, 4, TAG_DONE);
+    ASSERT_NE(tex, nullptr) << error;
+    UWORD rgb565[16];
+    for (ULONG i = 0; i < 16; i++) rgb565[i] = UWORD((i * 2) << 11 | (63 - i * 3) << 5 | (i + 7));
+    Z3D_Texture *tex565 = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(rgb565)), Z3DTEX_Format,
+                                                   Z3DTF_R5G6B5, Z3DTEX_Width, 8, Z3DTEX_Height, 2, TAG_DONE);
+    ASSERT_NE(tex565, nullptr) << error;
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF000000), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+    Z3D_Color tint{1.0f, 0.5f, 0.25f, 1.0f};
+    z_->Z3D_SetCurrentColor(ctx_, &tint);
+
+    auto vertex = [](float x, float y, float u, float v) {
+        Z3D_Vertex p = ColouredVertex(x, y, 1, 1, 1);
+        p.u = u, p.v = v;
+        return p;
+    };
+    // Left: replace (mode 1) over 16 x 16 pixels; middle: the API's default mode 3, the
+    // texel times the current colour; right: the 565 texture replaced over 16 x 4.
+    ASSERT_EQ(z_->Z3D_SetTextureEnv(ctx_, tex, 1, nullptr), 0);
+    Z3D_Triangle a = Tri(vertex(0, 0, 0, 0), vertex(16, 0, 4, 0), vertex(0, 16, 0, 4));
+    a.texture = tex;
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &a), 0);
+    ASSERT_EQ(z_->Z3D_SetTextureEnv(ctx_, tex, 3, nullptr), 0);
+    Z3D_Triangle b = Tri(vertex(20, 0, 0, 0), vertex(36, 0, 4, 0), vertex(20, 16, 0, 4));
+    b.texture = tex;
+    ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &b), 0);
+    ASSERT_EQ(z_->Z3D_SetTextureEnv(ctx_, tex565, 1, nullptr), 0);
+    Z3D_Vertex q[4] = {vertex(40, 0, 0, 0), vertex(40, 4, 0, 2), vertex(56, 4, 8, 2), vertex(56, 0, 8, 0)};
+    Z3D_TriangleList fan{4, q, tex565};
+    ASSERT_EQ(z_->Z3D_DrawTriangleFan(ctx_, &fan), 0);
+    EXPECT_EQ(tex->resident, 1);
+    // A 4 x 4 texture is small: its unit pointed at offset 0 before its own offset went.
+    z_->Z3D_UnlockHardware(ctx_);
+
+    std::vector<ULONG> want(kWidth * kHeight, 0xFF000000);
+    auto mul = [](ULONG c, ULONG k) { return (c * k + 127) / 255; };
+    auto paint = [&](const Z3D_Vertex *const v[3], const std::function<ULONG(ULONG, ULONG)> &texel, ULONG tw, ULONG th,
+                     bool modulate) {
+        RefVertex r[3];
+        for (int i = 0; i < 3; i++) r[i] = {v[i]->x, v[i]->y, v[i]->u, v[i]->v, {0, 0, 0, 0}};
+        Raster(kWidth, kHeight, r, [&](ULONG x, ULONG y, const double *l) {
+            const double u = l[0] * r[0].u + l[1] * r[1].u + l[2] * r[2].u, vv = l[0] * r[0].v + l[1] * r[1].v + l[2] * r[2].v;
+            const ULONG tx = std::min(ULONG(std::floor(u)), tw - 1), ty = std::min(ULONG(std::floor(vv)), th - 1);
+            ULONG c = texel(tx, ty);
+            if (modulate)
+                c = (c & 0xFF000000) | mul(c >> 16 & 0xFF, 255) << 16 | mul(c >> 8 & 0xFF, 128) << 8 | mul(c & 0xFF, 64);
+            want[y * kWidth + x] = c;
+        });
+    };
+    auto at4 = [&](ULONG x, ULONG y) { return argb[y * 4 + x]; };
+    auto at565 = [&](ULONG x, ULONG y) {
+        const ULONG p = rgb565[y * 8 + x];
+        const ULONG r5 = p >> 11, g6 = p >> 5 & 63, b5 = p & 31;
+        return 0xFF000000u | (r5 << 3 | r5 >> 2) << 16 | (g6 << 2 | g6 >> 4) << 8 | (b5 << 3 | b5 >> 2);
+    };
+    const Z3D_Vertex *va[3] = {&a.v[0], &a.v[1], &a.v[2]}, *vb[3] = {&b.v[0], &b.v[1], &b.v[2]};
+    paint(va, at4, 4, 4, false);
+    paint(vb, at4, 4, 4, true);
+    for (int i = 1; i < 3; i++) {
+        const Z3D_Vertex *t[3] = {&q[0], &q[i], &q[i + 1]};
+        paint(t, at565, 8, 2, false);
+    }
+    ULONG differ = 0;
+    for (ULONG y = 0; y < kHeight; y++)
+        for (ULONG x = 0; x < kWidth; x++)
+            if (Pixel(x, y) != want[y * kWidth + x] && differ++ < 5)
+                ADD_FAILURE() << x << "," << y << " got " << std::hex << Pixel(x, y) << " want " << want[y * kWidth + x];
+    EXPECT_EQ(differ, 0u);
+    // The 565 texture's rows: 16 bytes of texels, 32 bytes apart.
+    const ULONG offset = Reg(RADEON_R200_PP_TXOFFSET_0) - chip_->Pci()->BarAddress(0);
+    EXPECT_EQ(offset % 32, 0u);
+    const UBYTE *row1 = chip_->VideoMemory() + offset + 32;
+    EXPECT_EQ(ULONG(row1[0]) << 8 | row1[1], rgb565[8]);
+    z_->Z3D_FreeTexture(ctx_, tex);
+    z_->Z3D_FreeTexture(ctx_, tex565);
+}
+
+// The texture words: format and size codes, deepest mip level, the filter table with and
+// without anisotropy, the environment colour and the converted formats' copies.
+TEST_F(R200Library, TextureWordsFollowTheirTables) {
+    Bring();
+    std::vector<UBYTE> image(64 * 16 * 4, 0x5A);
+    struct Case {
+        const char *what, *aniso;
+        ULONG width, height;
+        bool mipmapped;
+        ULONG min, mag, filter;
+    } cases[] = {
+        {"64 x 16 mipmapped: four levels below 0", nullptr, 64, 16, true, 3, 1, 0x40004},
+        {"64 x 16 not mipmapped: no mip level", nullptr, 64, 16, false, 4, 2, 0x6 | 1},
+        {"1 x 16 mipmapped: none", nullptr, 1, 16, true, 6, 2, 0xE | 1},
+        {"trilinear, anisotropy on only: none, and no ratio left from the first filter", "on", 64, 16, true, 6, 2,
+         0x4000E | 1},
+        {"trilinear, anisotropy forced, ratio 8", "force", 64, 16, true, 6, 2, 0x60 | 0x16 | 0x40000 | 1},
+        {"linear, anisotropy on, ratio 8", "on", 64, 16, true, 2, 1, 0x60 | 0x12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.aniso) {
+            Var("Zelt3D/RadeonR200/Anisotropic", c.aniso);
+            Var("Zelt3D/RadeonR200/MaxAnisotropic", "8");
+        }
+        ctx_ = Create();
+        LONG error = 1;
+        Z3D_Texture *t = c.mipmapped
+                             ? z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image.data())),
+                                                        Z3DTEX_Format, Z3DTF_A8R8G8B8, Z3DTEX_Width, c.width, Z3DTEX_Height,
+                                                        c.height, Z3DTEX_MipMapMask, 0, TAG_DONE)
+                             : z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image.data())),
+                                                        Z3DTEX_Format, Z3DTF_A8R8G8B8, Z3DTEX_Width, c.width, Z3DTEX_Height,
+                                                        c.height, TAG_DONE);
+        ASSERT_NE(t, nullptr) << error;
+        ASSERT_EQ(z_->Z3D_SetTextureFilter(ctx_, t, c.min, c.mag), 0);
+        Z3D_Color env{1, 0.25f, 0, 1};
+        ASSERT_EQ(z_->Z3D_SetTextureEnv(ctx_, t, 2, &env), 0);
+        ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+        ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+        Z3D_Triangle tri = Tri(ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(4, 0, 0, 0, 0), ColouredVertex(0, 4, 0, 0, 0));
+        tri.texture = t;
+        ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &tri), 0);
+        z_->Z3D_UnlockHardware(ctx_);
+        EXPECT_EQ(Reg(RADEON_R200_PP_TXFILTER_0), c.filter);
+        const ULONG codes = (c.width == 64 ? 6u : 0u) << 8 | 4u << 12;
+        EXPECT_EQ(Reg(RADEON_R200_PP_TXFILTER_0 + 4), 0x80000000u | 0x40 | 6 | codes);
+        EXPECT_EQ(Reg(0x2EE0), 0xFFFF4000u) << "the environment colour, A R G B";
+        EXPECT_EQ(Reg(RADEON_R200_PP_TXBLEND_0), 0x30002D44u) << "mode 2's preset";
+        z_->Z3D_FreeTexture(ctx_, t);
+        z_->Z3D_DestroyContext(ctx_);
+        ctx_ = nullptr;
+        for (const std::string &v : vars_) ClearVar(v.c_str());
+        vars_.clear();
+    }
+    // Converted formats keep a copy: three bytes become b1 b2 0xFF b0, an alpha byte v, 0xFF.
+    ctx_ = Create();
+    const UBYTE rgb[4 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    LONG error = 1;
+    Z3D_Texture *t24 = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(rgb)), Z3DTEX_Format,
+                                                Z3DTF_R8G8B8, Z3DTEX_Width, 2, Z3DTEX_Height, 2, TAG_DONE);
+    ASSERT_NE(t24, nullptr) << error;
+    ASSERT_NE(t24->convertedImage, nullptr);
+    const UBYTE *c24 = static_cast<const UBYTE *>(t24->convertedImage);
+    const UBYTE want24[8] = {2, 3, 0xFF, 1, 5, 6, 0xFF, 4};
+    EXPECT_EQ(memcmp(c24, want24, 8), 0);
+    EXPECT_EQ(memcmp(c24 + 32, (const UBYTE[]){8, 9, 0xFF, 7}, 4), 0) << "the second row 32 bytes on";
+    const UBYTE alpha[4] = {0x10, 0x20, 0x30, 0x40};
+    Z3D_Texture *t8 = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(alpha)), Z3DTEX_Format,
+                                               Z3DTF_A8, Z3DTEX_Width, 2, Z3DTEX_Height, 2, TAG_DONE);
+    ASSERT_NE(t8, nullptr) << error;
+    const UBYTE *c8 = static_cast<const UBYTE *>(t8->convertedImage);
+    EXPECT_EQ(memcmp(c8, (const UBYTE[]){0x10, 0xFF, 0x20, 0xFF}, 4), 0);
+    z_->Z3D_FreeTexture(ctx_, t24);
+    z_->Z3D_FreeTexture(ctx_, t8);
+}
+
+// Residency: without automatic management a texture that is not resident is refused; when
+// video memory runs out the texture used longest ago is evicted first, and with nothing
+// left to evict the draw answers -8.
+TEST_F(R200Library, TexturesLeaveVideoMemoryLeastRecentlyUsedFirst) {
+    Bring();
+    ctx_ = Create();
+    std::vector<ULONG> image(64 * 64, 0xFF336699);
+    auto alloc = [&] {
+        LONG error = 1;
+        Z3D_Texture *t = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image.data())),
+                                                  Z3DTEX_Format, Z3DTF_A8R8G8B8, Z3DTEX_Width, 64, Z3DTEX_Height, 64,
+                                                  TAG_DONE);
+        EXPECT_NE(t, nullptr) << error;
+        return t;
+    };
+    Z3D_Texture *first = alloc(), *second = alloc(), *third = alloc();
+    ASSERT_TRUE(first && second && third);
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+    Z3D_Triangle tri = Tri(ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(4, 0, 0, 0, 0), ColouredVertex(0, 4, 0, 0, 0));
+    auto draw = [&](Z3D_Texture *t) {
+        tri.texture = t;
+        return z_->Z3D_DrawTriangle(ctx_, &tri);
+    };
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_AutoTexResidency, Z3D_DISABLE), 0);
+    EXPECT_EQ(draw(first), Z3DERR_NotResident);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_AutoTexResidency, Z3D_ENABLE), 0);
+    ASSERT_EQ(draw(first), 0);
+    ASSERT_EQ(draw(second), 0);
+    ASSERT_EQ(draw(first), 0); // first is the most recent now
+    // Take what video memory is left, then one texture's worth back.
+    tavro::LibraryInterface<Z3D_GfxDriverInterface> gfx("Zelt3D/GFXdrivers/boardgfx.library", 0);
+    ASSERT_TRUE(bool(gfx));
+    std::vector<std::pair<APTR, ULONG>> taken;
+    auto takeAll = [&] {
+        for (ULONG size = 1u << 24; size >= 32; size /= 2)
+            while (APTR p = gfx->AllocVideoMemory(ctx_, size, Z3DGFX_MEM_TEXTURE)) taken.push_back({p, size});
+    };
+    takeAll();
+    ASSERT_EQ(draw(third), 0);
+    EXPECT_EQ(second->resident, 0) << "the one used longest ago went";
+    EXPECT_EQ(first->resident, 1);
+    EXPECT_EQ(third->resident, 1);
+    // The resident textures' memory taken too: with nothing left to evict the draw fails.
+    z_->Z3D_FlushTextures(ctx_);
+    EXPECT_EQ(first->resident, 0);
+    EXPECT_EQ(third->resident, 0);
+    takeAll();
+    EXPECT_EQ(draw(second), Z3DERR_NoVideoMemory);
+    z_->Z3D_UnlockHardware(ctx_);
+    for (const auto &[p, size] : taken) gfx->FreeVideoMemory(ctx_, p, size, Z3DGFX_MEM_TEXTURE);
+    for (Z3D_Texture *t : {first, second, third}) z_->Z3D_FreeTexture(ctx_, t);
 }
 
 } // namespace

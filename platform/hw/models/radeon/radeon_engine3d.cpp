@@ -10,7 +10,7 @@
 namespace tavro::hw {
 namespace {
 
-enum class ColourOp : UBYTE { CurTimesKA, CurTimesCurA, CurTimesCurATimesT1A, K };
+enum class ColourOp : UBYTE { CurTimesKA, CurTimesCurA, CurTimesCurATimesT1A, K, T0, T0TimesK };
 enum class AlphaOp : UBYTE { KA, T0A, T0AT1A, CurATimesKA };
 template <typename Op> struct Word {
     ULONG word;
@@ -21,7 +21,9 @@ template <typename Op> struct Word {
 constexpr Word<ColourOp> kR200Colour[] = {{0xAA, ColourOp::CurTimesKA},
                                           {0x16A, ColourOp::CurTimesCurA},
                                           {0x1AA, ColourOp::CurTimesCurATimesT1A},
-                                          {0x1000, ColourOp::K}};
+                                          {0x1000, ColourOp::K},
+                                          {0x2800, ColourOp::T0},
+                                          {0x144, ColourOp::T0TimesK}};
 constexpr Word<AlphaOp> kR200Alpha[] = {{0x1000, AlphaOp::KA},
                                         {0x2800, AlphaOp::T0A},
                                         {0x3000, AlphaOp::T0AT1A},
@@ -97,6 +99,8 @@ bool Engine3D::Layout(const QueuePacket &p, Offsets &o) const {
     if (fmt0 & 0x800) o.colour = at++;
     o.set[0] = n0 ? at : -1;
     o.set[1] = n1 ? int(at + n0) : -1;
+    if (n0 == 3) o.q[0] = at + 2;
+    if (n1 == 3) o.q[1] = int(at + n0) + 2;
     o.words = ULONG(at) + n0 + n1;
     return true;
 }
@@ -128,6 +132,10 @@ void Engine3D::DrawPacket(const QueuePacket &p) {
             if (o.set[u] >= 0) {
                 x.s[u] = p.VertexFloat(i, ULONG(o.set[u])) * scale[u][0];
                 x.t[u] = p.VertexFloat(i, ULONG(o.set[u] + 1)) * scale[u][1];
+                if (o.q[u] >= 0) {
+                    const float q = p.VertexFloat(i, ULONG(o.q[u]));
+                    if (q != 0 && std::isfinite(q)) x.s[u] /= q, x.t[u] /= q;
+                }
             }
         const ULONG c = o.colour >= 0 ? p.VertexWord(i, ULONG(o.colour))
                                       : (k & 0xFF00FF00) | (k >> 16 & 0xFF) | (k & 0xFF) << 16;
@@ -236,8 +244,15 @@ Engine3D::Sample Engine3D::Texel(int unit, float s, float t) {
         host_.EngineNote("texture format the model does not sample");
         return {0, 0, 0, 0};
     }
-    const LONG w = LONG(size & 0x7FF) + 1, h = LONG((size >> 16) & 0x7FF) + 1;
-    const ULONG address = offset & ~0x1Fu, rowBytes = pitch + 32;
+    LONG w = LONG(size & 0x7FF) + 1, h = LONG((size >> 16) & 0x7FF) + 1;
+    ULONG rowBytes = pitch + 32;
+    if (!r100_ && !(format & 0x80)) { // a power-of-two texture, normalised coordinates
+        w = 1L << ((format >> 8) & 0xF), h = 1L << ((format >> 12) & 0xF);
+        const ULONG bytes = code == 0 ? 1 : code == 3 || code == 4 ? 2 : 4;
+        rowBytes = std::max<ULONG>(32, ULONG(w) * bytes);
+        s *= float(w), t *= float(h);
+    }
+    const ULONG address = offset & ~0x1Fu;
     const bool swap = offset & 1;
     auto at = [&](LONG x, LONG y) {
         return Fetch(address, rowBytes, code, swap, std::clamp<LONG>(x, 0, w - 1), std::clamp<LONG>(y, 0, h - 1));
@@ -296,6 +311,8 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
         case ColourOp::CurTimesCurA: scale(cur.a); break;
         case ColourOp::CurTimesCurATimesT1A: scale(Mul(cur.a, tex[1].a)); break;
         case ColourOp::K: out.r = Kd.r, out.g = Kd.g, out.b = Kd.b; break;
+        case ColourOp::T0: out.r = tex[0].r, out.g = tex[0].g, out.b = tex[0].b; break;
+        case ColourOp::T0TimesK: out.r = Mul(tex[0].r, Kd.r), out.g = Mul(tex[0].g, Kd.g), out.b = Mul(tex[0].b, Kd.b); break;
         }
         cur = out;
     }

@@ -32,6 +32,10 @@
 //    the coordinate sets SE_VTX_FMT_1 gives; with Gouraud shading and a vertex colour the
 //    combiner's K argument is the interpolated colour, else the solid colour. Rectangle
 //    lists (primitive 8) take three corners and draw the fourth opposite the second.
+//  - R200 textures whose format word has bit 7 clear are powers of two: 1 << bits 8-11
+//    wide, 1 << bits 12-15 high, rows max(32, width x bytes) apart, coordinates 0..1 of
+//    the size (s / q and t / q, divided at the vertices). Combiner words 0x2800 (texture)
+//    and 0x144 (texture x K) are known for the colour as well.
 //  - Depth and stencil (RB3D_CNTL 0x100 and 0x80): the stencil test, then the depth test,
 //    with the compare codes 0 never, 1 less, 2 less-or-equal, 3 equal, 4 greater-or-equal,
 //    5 greater, 6 not equal, 7 always (fragment or reference on the left); stencil
@@ -69,6 +73,7 @@ public:
     struct Offsets {
         ULONG words;
         int z = -1, colour = -1, set[2] = {-1, -1};
+        int q[2] = {-1, -1}; // R200: a set's third word divides s and t
     };
     // Byte address of pixel (x, y) in a 24-bit depth buffer of the given pitch.
     static ULONG DepthTileOffset(ULONG pitch, ULONG x, ULONG y);

@@ -129,5 +129,44 @@ TEST_F(RadeonR200Paths, DepthAndStencilFollowTheVerticesZ) {
     EXPECT_EQ(Pixel(3, 0), 0xFF000000u);
 }
 
+// A power-of-two texture (format bit 7 clear): 4 x 2 texels of 0xAARRGGBB, rows 32
+// bytes apart, reached by coordinates 0..1 over s / q; stage 0x2800 takes the texel,
+// 0x144 the texel times the solid colour.
+TEST_F(RadeonR200Paths, PowerOfTwoTexturesTakeNormalisedCoordinates) {
+    const ULONG tex = 0x10000;
+    auto texel = [](ULONG x, ULONG y) { return 0xFF000000u | (0x40 * x) << 16 | (0x80 * y) << 8 | 0x11; };
+    for (ULONG y = 0; y < 2; y++)
+        for (ULONG x = 0; x < 4; x++) {
+            UBYTE *p = memory_ + tex + y * 32 + x * 4;
+            const ULONG v = texel(x, y);
+            p[0] = UBYTE(v >> 24), p[1] = UBYTE(v >> 16), p[2] = UBYTE(v >> 8), p[3] = UBYTE(v);
+        }
+    Set(RADEON_R200_PP_TXFILTER_0, 0);
+    Set(RADEON_R200_PP_TXFILTER_0 + 4, 6 | 2u << 8 | 1u << 12);
+    Set(RADEON_R200_PP_TXOFFSET_0, base_ + tex);
+    Set(RADEON_R200_PP_TXBLEND_0, 0x2800);
+    Set(RADEON_R200_PP_TXBLEND_0 + 8, 0x2800);
+    Set(RADEON_R200_PP_CNTL, 0x1010);
+    Set(RADEON_SE_VTX_FMT_1, 3);
+    Set(RADEON_SE_VTX_FMT_0, 0x1);
+    // A fan over 8 x 4 pixels: two pixels a texel; the second vertex pair carries q = 2
+    // with s and t doubled.
+    auto quad = [&] {
+        const float v[4][6] = {{0, 0, 0, 0, 0, 1}, {0, 4, 0, 0, 2, 2}, {8, 4, 0, 2, 2, 2}, {8, 0, 0, 1, 0, 1}};
+        Push(0xC0003500u | 24u << 16);
+        Push(4u << 16 | 0x75);
+        for (const auto &p : v) Push({Float(p[0]), Float(p[1]), Float(p[2]), Float(p[3]), Float(p[4]), Float(p[5])});
+    };
+    quad();
+    for (ULONG y = 0; y < 4; y++)
+        for (ULONG x = 0; x < 8; x++) ASSERT_EQ(Pixel(x, y), texel(x / 2, y / 2)) << x << "," << y;
+    Set(RADEON_R200_PP_TXBLEND_0, 0x144);
+    Set(RADEON_RE_SOLID_COLOR, 0xFF808080);
+    quad();
+    const ULONG t = texel(3, 1);
+    auto half = [](ULONG c) { return (c * 0x80 + 127) / 255; };
+    EXPECT_EQ(Pixel(7, 3), 0xFF000000u | half(t >> 16 & 0xFF) << 16 | half(t >> 8 & 0xFF) << 8 | half(t & 0xFF));
+}
+
 } // namespace
 } // namespace tavro::testing
