@@ -34,13 +34,21 @@ constexpr ULONG kMaxStages = 8;
 using ImmediateEmitter = void (*)(const Z3D_Vertex *, const void *scale, ULONG **cursor);
 using AttributeEmitter = void (*)(const void *element, ULONG **cursor);
 
+// One stage of the application's texture-blend description.
+struct BlendStageDesc {
+    ULONG colorOp, alphaOp;
+    ULONG colorArg[3], alphaArg[3];
+    ULONG colorScale, alphaScale;
+};
+constexpr ULONG kDescStages = 6, kChipStages = 7;
+
 struct R200Context {
     R200Options options;
     RadeonStateBlock *stateBlock;
     ULONG envColor, envMode;
     ULONG zAllocSize, depthAddress, depthPitch;
     AttributeEmitter emitPosition, emitColor, emitSecondary, emitFog;
-    ULONG blendDescription[kMaxStages][4];
+    BlendStageDesc blendStages[kDescStages];
     Z3D_Texture *hwTexture[kUnits];
     Z3D_Texture *boundTexture[kUnits];
     ULONG immediateVertexWords;
@@ -54,8 +62,9 @@ struct R200Context {
     float pointSize;
     float texScaleS[kUnits], texScaleT[kUnits];
     ULONG frontFace;
-    ULONG compiledStages[kMaxStages][4];
-    ULONG stageCount, unitEnableMask;
+    ULONG compiledStages[kChipStages][4];
+    ULONG stageCount, tex0Register, unitEnableMask;
+    UWORD texturingActive;
     ULONG stipplePattern[32];
     ULONG blendSrcCode, blendSrc, blendDstCode, blendDst;
     UWORD texNormalized[kUnits];
@@ -123,6 +132,10 @@ void DeriveDepthRegisters(Z3D_Context *ctx);
 // Textures: the upload and eviction through the driver's own methods.
 LONG UploadTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t);
 LONG ReleaseTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t);
+
+// The texture-blend compiler: the description's defaults, and its chip stages.
+void SetDefaultBlendStages(R200Context *d);
+LONG CompileBlendStages(Z3D_Context *ctx);
 
 // Immediate vertices
 void SetupImmediateVertexFormat(Z3D_Context *ctx);

@@ -38,7 +38,7 @@ R200Options gOptions = kDefaultOptions;
     M(UpdateTexture, UpdateTexture) M(UpdateTextureRegion, UpdateTextureRegion)                                    \
     M(SetTextureFilter, SetTextureFilter) M(SetTextureEnv, SetTextureEnv) M(SetTextureWrap, SetTextureWrap)        \
     M(SetChromaTest, SetChromaTest) M(ReleaseTexture, ReleaseTexture) M(UploadTexture, UploadTexture)             \
-    M(FreeTexture, FreeTexture) M(BindTexture, BindTexture)
+    M(FreeTexture, FreeTexture) M(BindTexture, BindTexture) M(SetTextureBlend, SetTextureBlend)
 
 LONG WaitIdleMethod(Z3D_DriverInterface *, Z3D_Context *);
 LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *);
@@ -92,6 +92,7 @@ LONG SetTextureWrap(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, 
 LONG SetChromaTest(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG, ULONG);
 LONG FreeTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *);
 LONG BindTexture(Z3D_DriverInterface *, Z3D_Context *, ULONG, Z3D_Texture *);
+LONG SetTextureBlend(Z3D_DriverInterface *, Z3D_Context *, const TagItem *);
 
 namespace {
 
@@ -195,9 +196,6 @@ LONG InitContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
         {R200_SE_VTE_CNTL, 0x00000300, 0x10000},
     };
     for (const Initial &i : initial) Word(d, i.word) = i.value, Mark(d, i.group);
-    // The block's own stage 0 reads texture unit 0, which holds nothing yet: untextured
-    // drawing starts from the no-texture preset.
-    LoadNoTexturePreset(d);
     ULONG pattern = 0xFFFF, repeat = 1;
     float size = 1.0f, width = 1.0f;
     self->Z3DDrv_SetParameter(ctx, 0, &pattern);
@@ -205,7 +203,12 @@ LONG InitContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
     self->Z3DDrv_SetParameter(ctx, 3, &size);
     self->Z3DDrv_SetParameter(ctx, 4, &width);
     d->fogColor = 0;
+    SetDefaultBlendStages(d);
     d->blendCompiled = 0;
+    CompileBlendStages(ctx);
+    // Immediate drawing starts from the untextured preset (vertex colour and alpha); the
+    // compiled stages wait for array drawing.
+    LoadNoTexturePreset(d);
     for (ULONG u = 0; u < 3; u++) d->texNormalized[u] = 1, d->texScaleS[u] = d->texScaleT[u] = 1.0f;
     d->interleavedEmit = nullptr;
     d->emitPosition = d->emitColor = d->emitSecondary = d->emitFog = nullptr;

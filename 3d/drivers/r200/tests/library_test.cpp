@@ -6,6 +6,7 @@
 #include "../../../api/tests/zelt3d_fixture.h"
 #include "../../shared/tests/library_test_support.h"
 #include "../../shared/tests/reference_raster.h"
+#include "../r200_driver.h"
 #include <hw_fixture.h>
 #include <radeon/radeon_chip.h>
 #include <radeon/radeon_regs.h>
@@ -13,6 +14,7 @@
 #include <interfaces/zelt3dgfx.h>
 #include <graphics/gfx.h>
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -902,6 +904,113 @@ TEST_F(R200Library, TexturesLeaveVideoMemoryLeastRecentlyUsedFirst) {
     z_->Z3D_UnlockHardware(ctx_);
     for (const auto &[p, size] : taken) gfx->FreeVideoMemory(ctx_, p, size, Z3DGFX_MEM_TEXTURE);
     for (Z3D_Texture *t : {first, second, third}) z_->Z3D_FreeTexture(ctx_, t);
+}
+
+// The texture-blend compiler, read from the driver's compiled stages and state block:
+// the defaults, the worked three-stage example with its copy of unit 0, and the rules of
+// the tag list.
+TEST_F(R200Library, TheBlendCompilerBuildsTheChipStages) {
+    Bring();
+    ctx_ = Create();
+    r200::R200Context *d = r200::Drv(ctx_);
+    using Stage = std::array<ULONG, 4>;
+    auto stages = [&] {
+        std::vector<Stage> out;
+        for (ULONG i = 0; i < d->stageCount; i++)
+            out.push_back({d->compiledStages[i][0], d->compiledStages[i][1], d->compiledStages[i][2], d->compiledStages[i][3]});
+        return out;
+    };
+    // Vertex colour times one; unit 0's alpha, the constant one with texturing off.
+    EXPECT_EQ(stages(), (std::vector<Stage>{{0x00100004, 0x00011000, 0x00110000, 0x00011000}}));
+
+    // Units 0 and 1 bound; stage 1 reads unit 0, so its texel is kept in register 1.
+    std::vector<ULONG> image(16, 0xFFFFFFFF);
+    LONG error = 1;
+    Z3D_Texture *t0 = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image.data())), Z3DTEX_Format,
+                                               Z3DTF_A8R8G8B8, Z3DTEX_Width, 4, Z3DTEX_Height, 4, TAG_DONE);
+    Z3D_Texture *t1 = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image.data())), Z3DTEX_Format,
+                                               Z3DTF_A8R8G8B8, Z3DTEX_Width, 4, Z3DTEX_Height, 4, TAG_DONE);
+    ASSERT_TRUE(t0 && t1);
+    ASSERT_EQ(z_->Z3D_BindTexture(ctx_, 0, t0), 0);
+    ASSERT_EQ(z_->Z3D_BindTexture(ctx_, 1, t1), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+    constexpr ULONG S = 0x80204001, CA0 = 0x80204002, CA1 = 0x80204003, AA0 = 0x80204005, AA1 = 0x80204006,
+                    COP = 0x80204008, AOP = 0x80204009, CSC = 0x8020400B;
+    ASSERT_EQ(z_->Z3D_SetTextureBlendTags(ctx_, S, 0, COP, 4, CA0, 3, CA1, 6, AOP, 4, AA0, 4, AA1, 7, S, 1, COP, 4,
+                                          CA0, 0, CA1, 9, AOP, 4, AA0, 1, AA1, 10, TAG_DONE),
+              0);
+    EXPECT_EQ(d->blendCompiled, 0) << "described, not compiled yet";
+    ASSERT_EQ(Drv()->Z3DDrv_SetTextureBlend(ctx_, nullptr), 0);
+    EXPECT_EQ(stages(), (std::vector<Stage>{{0x0010000A, 0x00021000, 0x0010000A, 0x00021000},
+                                            {0x00000184, 0x00011000, 0x00000184, 0x00011000},
+                                            {0x0000018A, 0x00011001, 0x0000018A, 0x00011001}}));
+    EXPECT_EQ(d->stateBlock[R200_PP_CNTL] & 0x7F3F0, 0x7010u) << "three stages, unit 0 enabled";
+    EXPECT_EQ(d->stateBlock[RSB_BlendStages], 3u);
+    EXPECT_EQ(d->stateBlock[R200_BLEND_STAGE_0 + 8], 0x0000018Au);
+
+    // The tag rules, each on a fresh description of one stage.
+    struct Case {
+        const char *what;
+        std::vector<ULONG> tags; // pairs
+        LONG result;
+        std::vector<Stage> want; // empty: the stages stay as they were
+    } cases[] = {
+        {"a describing tag before any stage", {COP, 1}, Z3DERR_BadArgs, {}},
+        {"stage 6", {S, 6, COP, 1}, Z3DERR_BadArgs, {}},
+        {"argument code 30", {S, 0, CA0, 30}, Z3DERR_BadArgs, {}},
+        {"scale 3", {S, 0, CSC, 3}, Z3DERR_BadArgs, {}},
+        {"an operation past 11", {S, 0, COP, 12}, Z3DERR_BadArgs, {}},
+        {"scale 2 doubles", {S, 0, COP, 1, CA0, 3, AOP, 1, AA0, 4, CSC, 2},
+         0, {{0x00100004, 0x00011100, 0x00100004, 0x00011000}}},
+        {"scale 4 quadruples", {S, 0, COP, 1, CA0, 3, AOP, 1, AA0, 4, CSC, 4},
+         0, {{0x00100004, 0x00011200, 0x00100004, 0x00011000}}},
+        {"a complemented argument", {S, 0, COP, 4, CA0, 3 | 0x80000000, CA1, 60, AOP, 3, AA0, 0, AA1, 0, 0x80204007, 61},
+         0, {{0x00010104, 0x00011000, 0x00002000, 0x00011000}}},
+        {"stage 0 without an alpha operation: the pass-through", {S, 0, COP, 1, AOP, 0},
+         0, {{0x00001000, 0x00011000, 0x00001000, 0x00011000}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Stages 0 and 1 without operations, scales 1: the pass-through.
+        ASSERT_EQ(z_->Z3D_SetTextureBlendTags(ctx_, S, 0, COP, 0, AOP, 0, CSC, 1, 0x8020400C, 1, S, 1, COP, 0, AOP, 0,
+                                              TAG_DONE),
+                  0);
+        ASSERT_EQ(Drv()->Z3DDrv_SetTextureBlend(ctx_, nullptr), 0);
+        const std::vector<Stage> before = stages();
+        std::vector<TagItem> list;
+        for (size_t i = 0; i + 1 < c.tags.size(); i += 2) list.push_back({c.tags[i], c.tags[i + 1]});
+        list.push_back({TAG_DONE, 0});
+        EXPECT_EQ(z_->Z3D_SetTextureBlend(ctx_, list.data()), c.result);
+        if (c.result == 0) {
+            ASSERT_EQ(Drv()->Z3DDrv_SetTextureBlend(ctx_, nullptr), 0);
+        }
+        EXPECT_EQ(stages(), c.want.empty() ? before : c.want);
+    }
+
+    // Six stages of "argument 0": six chip stages and their enables; with texturing and
+    // the blend state off a texture argument is the constant one.
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_DISABLE), 0);
+    std::vector<TagItem> six;
+    for (ULONG st = 0; st < 6; st++)
+        for (TagItem t : {TagItem{S, st}, TagItem{COP, 1}, TagItem{CA0, st == 5 ? 6u : 0u}, TagItem{AOP, 1},
+                          TagItem{AA0, 1}})
+            six.push_back(t);
+    six.push_back({TAG_DONE, 0});
+    ASSERT_EQ(z_->Z3D_SetTextureBlend(ctx_, six.data()), 0);
+    ASSERT_EQ(Drv()->Z3DDrv_SetTextureBlend(ctx_, nullptr), 0);
+    ASSERT_EQ(d->stageCount, 6u);
+    EXPECT_EQ(d->stateBlock[R200_PP_CNTL] & 0x7F000, 0x3F000u);
+    EXPECT_EQ(d->compiledStages[5][0], 0x00110000u) << "unit 5 with texturing off: one";
+    EXPECT_EQ(d->compiledStages[5][1], 0x00011005u) << "stage 5 reads its own constant colour register";
+    // An alpha dot product fails the compile and leaves the block as it was.
+    const ULONG pp = d->stateBlock[R200_PP_CNTL];
+    ASSERT_EQ(z_->Z3D_SetTextureBlendTags(ctx_, S, 1, AOP, 10, TAG_DONE), 0);
+    EXPECT_EQ(Drv()->Z3DDrv_SetTextureBlend(ctx_, nullptr), Z3DERR_BadArgs);
+    EXPECT_EQ(d->blendCompiled, 0);
+    EXPECT_EQ(d->stateBlock[R200_PP_CNTL], pp);
+    EXPECT_EQ(d->stageCount, 6u);
+    z_->Z3D_FreeTexture(ctx_, t0);
+    z_->Z3D_FreeTexture(ctx_, t1);
 }
 
 } // namespace
