@@ -56,9 +56,14 @@ struct R200Context {
     ULONG arrayVertexWords;
     float fogTable[256];
     ULONG fogColor;
-    APTR interleavedEmit, interleavedBase;
+    APTR interleavedEmit, interleavedBase; // interleavedEmit non-NULL: the interleaved array is in use
     ULONG interleavedStride, interleavedFormat, attribMask, texUnitCount;
     APTR offsetEmit;
+    Z3D_ArrayDesc vertexCopy, colourCopy; // the descriptions last adopted
+    APTR texPointerCopy[kUnits];
+    ULONG texStrideCopy[kUnits];
+    LONG texVCopy[kUnits], texWCopy[kUnits];
+    ULONG texFlagsCopy[kUnits];
     float pointSize;
     float texScaleS[kUnits], texScaleT[kUnits];
     ULONG frontFace;
@@ -136,6 +141,9 @@ LONG ReleaseTexture(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Texture *t);
 // The texture-blend compiler: the description's defaults, and its chip stages.
 void SetDefaultBlendStages(R200Context *d);
 LONG CompileBlendStages(Z3D_Context *ctx);
+
+// Units for array drawing: every unit the compiled stages read, made resident and loaded.
+LONG BindArrayTextures(Z3D_Context *ctx);
 
 // Immediate vertices
 void SetupImmediateVertexFormat(Z3D_Context *ctx);

@@ -38,7 +38,11 @@ R200Options gOptions = kDefaultOptions;
     M(UpdateTexture, UpdateTexture) M(UpdateTextureRegion, UpdateTextureRegion)                                    \
     M(SetTextureFilter, SetTextureFilter) M(SetTextureEnv, SetTextureEnv) M(SetTextureWrap, SetTextureWrap)        \
     M(SetChromaTest, SetChromaTest) M(ReleaseTexture, ReleaseTexture) M(UploadTexture, UploadTexture)             \
-    M(FreeTexture, FreeTexture) M(BindTexture, BindTexture) M(SetTextureBlend, SetTextureBlend)
+    M(FreeTexture, FreeTexture) M(BindTexture, BindTexture) M(SetTextureBlend, SetTextureBlend)                 \
+    M(SetVertexArray, SetVertexArray) M(SetColorArray, SetColorArray)                                              \
+    M(SetSecondaryColorArray, SetSecondaryColorArray) M(SetFogCoordArray, SetFogCoordArray)                        \
+    M(SetTexCoordArray, SetTexCoordArray) M(SetInterleavedArray, SetInterleavedArray) M(DrawArray, DrawArray)     \
+    M(DrawElements, DrawElements)
 
 LONG WaitIdleMethod(Z3D_DriverInterface *, Z3D_Context *);
 LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *);
@@ -93,6 +97,14 @@ LONG SetChromaTest(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, U
 LONG FreeTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *);
 LONG BindTexture(Z3D_DriverInterface *, Z3D_Context *, ULONG, Z3D_Texture *);
 LONG SetTextureBlend(Z3D_DriverInterface *, Z3D_Context *, const TagItem *);
+LONG SetVertexArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG SetColorArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG SetSecondaryColorArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG SetFogCoordArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG SetTexCoordArray(Z3D_DriverInterface *, Z3D_Context *, ULONG);
+LONG SetInterleavedArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
+LONG DrawArray(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG);
+LONG DrawElements(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG, APTR);
 
 namespace {
 

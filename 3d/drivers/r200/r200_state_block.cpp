@@ -204,6 +204,39 @@ LONG BindPrimitiveTexture(Z3D_Context *ctx, Z3D_Texture *texture) {
     return 0;
 }
 
+// A unit of array drawing: the texture bound to it, its words and chroma bit.
+LONG BindUnitTexture(Z3D_Context *ctx, ULONG unit, Z3D_Texture *t) {
+    R200Context *d = Drv(ctx);
+    gCP->WaitIdle(gBoard); // texture registers change only on an idle engine
+    if (!t) {
+        d->hwTexture[unit] = nullptr;
+        for (ULONG which = 0; which < 3; which++) SetUnitRegister(d, unit, which, 0);
+        return 0;
+    }
+    d->hwTexture[unit] = t;
+    if (LONG r = MakeResident(ctx, unit, t)) return r;
+    R200TextureData *td = TexData(t);
+    ULONG chroma = 0;
+    ULONG &misc = Word(d, R200_PP_MISC);
+    if (ctx->state & Z3DST_ChromaTest) {
+        chroma = 0x20000000;
+        if (unit == 0) {
+            Word(d, R200_PP_CHROMA_COLOR) = td->chromaColor;
+            Mark(d, group::Chroma);
+            misc = (misc & ~0x30000u) | (td->chromaMode & 0x30000);
+            Mark(d, group::Misc);
+        }
+    } else if (unit == 0) {
+        misc = (misc & ~0x30000u) | 0x10000;
+        Mark(d, group::Misc);
+    }
+    SetUnitRegister(d, unit, 0, td->filterWord);
+    SetUnitRegister(d, unit, 1, unit << 24 | td->formatWord | chroma);
+    SetUnitRegister(d, unit, 2, td->offsetWord);
+    SetUnitRegister(d, unit, 3, 0x00030000);
+    return 0;
+}
+
 void ClearUnit(R200Context *d, ULONG unit) {
     gCP->WaitIdle(gBoard); // texture registers change only on an idle engine
     d->hwTexture[unit] = nullptr;
@@ -211,6 +244,17 @@ void ClearUnit(R200Context *d, ULONG unit) {
 }
 
 } // namespace
+
+LONG BindArrayTextures(Z3D_Context *ctx) {
+    R200Context *d = Drv(ctx);
+    if (!(ctx->state & Z3DST_MultiStageBlend)) return 0;
+    for (ULONG u = 0; u < kUnits; u++) {
+        auto *t = static_cast<Z3D_Texture *>(ctx->boundTexture[u]);
+        if (t != d->hwTexture[u] && (d->unitEnableMask & (0x10u << u)))
+            if (LONG r = BindUnitTexture(ctx, u, t)) return r;
+    }
+    return 0;
+}
 
 LONG PrepareDrawTexture(Z3D_Context *ctx, Z3D_Texture *texture) {
     R200Context *d = Drv(ctx);

@@ -14,11 +14,13 @@
 #include <interfaces/zelt3dgfx.h>
 #include <graphics/gfx.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace tavro::hw;
@@ -1011,6 +1013,190 @@ TEST_F(R200Library, TheBlendCompilerBuildsTheChipStages) {
     EXPECT_EQ(d->stageCount, 6u);
     z_->Z3D_FreeTexture(ctx_, t0);
     z_->Z3D_FreeTexture(ctx_, t1);
+}
+
+// Array drawing: separate arrays of positions and float colours, drawn consecutively and
+// through 16-bit indices, and one interleaved array with packed colours; pixel for pixel
+// against the reference.
+TEST_F(R200Library, ArrayScenesMatchTheReference) {
+    Bring();
+    ctx_ = Create();
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF000000), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
+    const float pos[6][3] = {{0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {24, 2, 0}, {40, 2, 0}, {24, 30, 0}};
+    const float col[6][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+    ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, const_cast<float *>(&pos[0][0]), 12, 0, 0), 0);
+    ASSERT_EQ(z_->Z3D_SetColorArray(ctx_, const_cast<float *>(&col[0][0]), 16, 0x40000000, 4, 0), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Triangles, 0, 3), 0);
+    const UWORD idx[3] = {5, 3, 4};
+    ASSERT_EQ(z_->Z3D_DrawElements(ctx_, Z3DPRIM_Triangles, Z3DINDEX_16, 3, const_cast<UWORD *>(idx)), 0);
+    // Interleaved: x, y, z and a packed 0xRRGGBBAA colour; a fan over the right edge.
+    struct Rec {
+        float x, y, z;
+        ULONG rgba;
+    } rec[4] = {{44, 4, 0, 0xFF0000FF}, {44, 28, 0, 0x00FF00FF}, {62, 28, 0, 0x0000FFFF}, {62, 4, 0, 0xFFFFFFFF}};
+    ASSERT_EQ(z_->Z3D_SetInterleavedArray(ctx_, rec, sizeof(Rec), 0x4, 0), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_TriangleFan, 0, 4), 0);
+    z_->Z3D_UnlockHardware(ctx_);
+
+    std::vector<ULONG> want(kWidth * kHeight, 0xFF000000);
+    auto paint = [&](const RefVertex (&r)[3]) {
+        Raster(kWidth, kHeight, r, [&](ULONG x, ULONG y, const double *l) {
+            ULONG c[4];
+            for (int k = 0; k < 4; k++) c[k] = ULONG(std::lround(l[0] * r[0].c[k] + l[1] * r[1].c[k] + l[2] * r[2].c[k]));
+            want[y * kWidth + x] = c[3] << 24 | c[0] << 16 | c[1] << 8 | c[2];
+        });
+    };
+    auto sep = [&](int i) {
+        return RefVertex{pos[i][0], pos[i][1], 0, 0,
+                         {double(Byte(col[i][0])), double(Byte(col[i][1])), double(Byte(col[i][2])), 255}};
+    };
+    auto inter = [&](int i) {
+        const ULONG c = rec[i].rgba;
+        return RefVertex{rec[i].x, rec[i].y, 0, 0, {double(c >> 24), double(c >> 16 & 0xFF), double(c >> 8 & 0xFF), 255}};
+    };
+    paint({sep(0), sep(1), sep(2)});
+    paint({sep(5), sep(3), sep(4)});
+    paint({inter(0), inter(1), inter(2)});
+    paint({inter(0), inter(2), inter(3)});
+    ULONG differ = 0;
+    for (ULONG y = 0; y < kHeight; y++)
+        for (ULONG x = 0; x < kWidth; x++) {
+            const ULONG got = Pixel(x, y), exp = want[y * kWidth + x];
+            bool close = true;
+            for (int sh : {24, 16, 8, 0}) close &= std::abs(LONG((got >> sh) & 0xFF) - LONG((exp >> sh) & 0xFF)) <= 1;
+            if (!close && differ++ < 5) ADD_FAILURE() << x << "," << y << " got " << std::hex << got << " want " << exp;
+        }
+    EXPECT_EQ(differ, 0u);
+}
+
+// Packets of array drawing: lists split on whole primitives, strips and fans split so that
+// every triangle of the whole is drawn once, loops closed, wide points as lines, and the
+// refusals.
+TEST_F(R200Library, ArrayPacketsCarryWholePrimitives) {
+    Bring();
+    ctx_ = Create();
+    std::vector<float> pos(3 * 5300);
+    for (ULONG i = 0; i < 5300; i++) pos[3 * i] = float(i % 61), pos[3 * i + 1] = float(i / 61), pos[3 * i + 2] = float(i);
+    EXPECT_EQ(Drv()->Z3DDrv_DrawArray(ctx_, Z3DPRIM_Triangles, 0, 3), Z3DERR_OutOfRegion);
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    EXPECT_EQ(Drv()->Z3DDrv_DrawArray(ctx_, Z3DPRIM_Triangles, 0, 3), Z3DERR_BadArgs) << "no vertex array";
+    ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, pos.data(), 12, 0, 0), 0);
+    TakeDraws();
+    // The vertex index of each vertex a packet carries: its z.
+    auto indices = [&](const QueuePacket &p) {
+        std::vector<ULONG> out;
+        for (ULONG i = 0; i < p.vertexCount; i++) out.push_back(ULONG(p.VertexFloat(i, 2)));
+        return out;
+    };
+    struct Split {
+        const char *what;
+        ULONG primitive, count;
+        std::vector<ULONG> sizes;
+    } splits[] = {{"2604 triangle vertices", Z3DPRIM_Triangles, 2604, {2598, 6}},
+                  {"2602 line vertices", Z3DPRIM_Lines, 2602, {2600, 2}},
+                  {"2601 points", Z3DPRIM_Points, 2601, {2600, 1}}};
+    for (const Split &c : splits) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(z_->Z3D_DrawArray(ctx_, c.primitive, 0, c.count), 0);
+        std::vector<QueuePacket> d = TakeDraws();
+        ASSERT_EQ(d.size(), c.sizes.size());
+        ULONG next = 0;
+        for (size_t i = 0; i < d.size(); i++) {
+            EXPECT_EQ(d[i].vertexCount, c.sizes[i]);
+            EXPECT_EQ(d[i].vertexWords, 3u);
+            EXPECT_EQ(indices(d[i]).front(), next);
+            next += c.sizes[i];
+        }
+    }
+    // Strips and fans of 5300: the triangles of all packets are those of the whole, each once.
+    using Tri3 = std::array<ULONG, 3>;
+    for (ULONG prim : {ULONG(Z3DPRIM_TriangleStrip), ULONG(Z3DPRIM_TriangleFan)}) {
+        SCOPED_TRACE(prim);
+        ASSERT_EQ(z_->Z3D_DrawArray(ctx_, prim, 0, 5300), 0);
+        std::vector<QueuePacket> d = TakeDraws();
+        ASSERT_GE(d.size(), 3u);
+        std::multiset<Tri3> got, want;
+        for (const QueuePacket &p : d) {
+            EXPECT_LE(p.vertexCount * 3, 7800u);
+            const std::vector<ULONG> v = indices(p);
+            for (size_t i = 0; i + 2 < v.size(); i++) {
+                Tri3 t = prim == Z3DPRIM_TriangleFan ? Tri3{v[0], v[i + 1], v[i + 2]} : Tri3{v[i], v[i + 1], v[i + 2]};
+                // A strip's odd triangles are wound the other way: the packet keeps the parity.
+                if (prim == Z3DPRIM_TriangleStrip && i % 2 == 1) std::swap(t[0], t[1]);
+                got.insert(t);
+            }
+        }
+        for (ULONG i = 0; i + 2 < 5300; i++) {
+            Tri3 t = prim == Z3DPRIM_TriangleFan ? Tri3{0, i + 1, i + 2} : Tri3{i, i + 1, i + 2};
+            if (prim == Z3DPRIM_TriangleStrip && i % 2 == 1) std::swap(t[0], t[1]);
+            want.insert(t);
+        }
+        EXPECT_TRUE(got == want) << got.size() << " triangles, " << want.size() << " wanted";
+    }
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_LineLoop, 7, 2), 0);
+    std::vector<QueuePacket> d = TakeDraws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].control, 0x00030073u);
+    EXPECT_EQ(indices(d[0]), (std::vector<ULONG>{7, 8, 7}));
+    EXPECT_EQ(Drv()->Z3DDrv_DrawArray(ctx_, 7, 0, 3), Z3DERR_OldDriver);
+    EXPECT_EQ(Drv()->Z3DDrv_DrawElements(ctx_, Z3DPRIM_Points, 3, 1, pos.data()), Z3DERR_BadArgs) << "index type 3";
+    const ULONG idx32[2] = {4, 9};
+    ASSERT_EQ(z_->Z3D_DrawElements(ctx_, Z3DPRIM_Lines, Z3DINDEX_32, 2, const_cast<ULONG *>(idx32)), 0);
+    EXPECT_EQ(indices(TakeDraws()[0]), (std::vector<ULONG>{4, 9}));
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+    EXPECT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), Z3DERR_BadArgs) << "no coordinates for unit 0";
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_DISABLE), 0);
+
+    // Interleaved records: fog, packed colour, one coordinate set (format 0x25); with
+    // per-vertex colour and texturing on, fog off: x y z, the colour rotated, s t q.
+    struct Rec {
+        float x, y, z, fog;
+        ULONG rgba;
+        float u, v, w;
+    } rec[2] = {{1, 2, 3, 0.5f, 0x11223344, 0.25f, 0.5f, 2.0f}, {5, 6, 7, 0.5f, 0x55667788, 0.75f, 1.0f, 1.0f}};
+    ASSERT_EQ(z_->Z3D_SetInterleavedArray(ctx_, rec, sizeof(Rec), 0x25, 1), 0);
+    EXPECT_EQ(Drv()->Z3DDrv_SetInterleavedArray(ctx_, rec, sizeof(Rec), 0x6, 0), Z3DERR_BadArgs);
+    EXPECT_EQ(Drv()->Z3DDrv_SetInterleavedArray(ctx_, rec, sizeof(Rec), 0x18, 0), Z3DERR_BadArgs);
+    ASSERT_EQ(z_->Z3D_SetInterleavedArray(ctx_, rec, sizeof(Rec), 0x25, 1), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 2), 0);
+    d = TakeDraws();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertexWords, 7u);
+    // 0x11223344 (red 0x11, alpha 0x44) in the chip's A B G R order, as a float colour goes.
+    const ULONG want0[7] = {FloatBits(1), FloatBits(2), FloatBits(3), 0x44332211, FloatBits(0.5f), FloatBits(1.0f),
+                            FloatBits(2.0f)};
+    for (ULONG k = 0; k < 7; k++) EXPECT_EQ(d[0].VertexWord(0, k), want0[k]) << k;
+    // Wide points: each a line of the point size; the three borrowed registers come back.
+    const ULONG before[3] = {Reg(0x1DB8), Reg(RADEON_R200_RE_CNTL), Reg(RADEON_R200_PP_CNTL)};
+    float size = 5.0f;
+    ASSERT_EQ(z_->Z3D_SetParameter(ctx_, 3, &size), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 2), 0);
+    d = TakeDraws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].control, 0x00040072u);
+    EXPECT_EQ(Reg(0x1DB8), 80u) << "five pixels in sixteenths, while the lines go";
+    EXPECT_EQ(d[0].VertexFloat(0, 1), 2 + 2.5f);
+    EXPECT_EQ(d[0].VertexFloat(1, 1), 2 - 2.5f);
+    EXPECT_EQ(d[0].VertexFloat(0, 0), 1.0f);
+    EXPECT_EQ(d[0].VertexFloat(0, 4), 0.25f) << "s not multiplied by w";
+    size = 1.0f;
+    ASSERT_EQ(z_->Z3D_SetParameter(ctx_, 3, &size), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), 0);
+    EXPECT_EQ(TakeDraws()[0].control, 0x00010071u);
+    EXPECT_EQ(Reg(0x1DB8), before[0]);
+    EXPECT_EQ(Reg(RADEON_R200_RE_CNTL), before[1]);
+    EXPECT_EQ(Reg(RADEON_R200_PP_CNTL) & ~0x10u, before[2] & ~0x10u);
+    // A coordinate array for unit 6 is refused and still leaves interleaved mode.
+    EXPECT_EQ(Drv()->Z3DDrv_SetTexCoordArray(ctx_, 6), Z3DERR_BadArgs);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_DISABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_DISABLE), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 5, 1), 0);
+    EXPECT_EQ(indices(TakeDraws()[0]), (std::vector<ULONG>{5})) << "the separate arrays again";
+    z_->Z3D_UnlockHardware(ctx_);
 }
 
 } // namespace

@@ -91,12 +91,15 @@ bool Engine3D::Layout(const QueuePacket &p, Offsets &o) const {
     }
     const ULONG fmt = Reg(RADEON_SE_VTX_FMT_1), n0 = fmt & 7, n1 = (fmt >> 3) & 7;
     if ((n0 && n0 < 2) || (n1 && n1 < 2) || (fmt >> 6)) return false;
-    // SE_VTX_FMT_0: z after x and y (bit 0), then a packed colour (bit 11).
+    // SE_VTX_FMT_0: z after x and y (bit 0), a fog word (bit 8), a packed colour (bit 11),
+    // three secondary-colour words (bit 14).
     const ULONG fmt0 = Reg(RADEON_SE_VTX_FMT_0);
-    if (fmt0 & ~0x801u) return false;
+    if (fmt0 & ~0x4901u) return false;
     int at = 2;
     if (fmt0 & 0x1) o.z = at++;
+    if (fmt0 & 0x100) at++; // fog factor
     if (fmt0 & 0x800) o.colour = at++;
+    if (fmt0 & 0x4000) at += 3; // secondary colour
     o.set[0] = n0 ? at : -1;
     o.set[1] = n1 ? int(at + n0) : -1;
     if (n0 == 3) o.q[0] = at + 2;

@@ -28,8 +28,9 @@
 //    texture's size. Colour and z are interpolated linearly; the fragment colour is the
 //    vertex colour with Gouraud shading (SE_CNTL bits 8-11 = 0xA), else the solid colour;
 //    with no blend stage on it is drawn as it is. Triangle strips are drawn as well.
-//  - R200 vertices carry x and y, z (SE_VTX_FMT_0 bit 0), a packed colour (bit 11) and
-//    the coordinate sets SE_VTX_FMT_1 gives; with Gouraud shading and a vertex colour the
+//  - R200 vertices carry x and y, z (SE_VTX_FMT_0 bit 0), a fog word (bit 8, not used), a
+//    packed colour (bit 11), three secondary-colour words (bit 14, not used) and the
+//    coordinate sets SE_VTX_FMT_1 gives; with Gouraud shading and a vertex colour the
 //    combiner's K argument is the interpolated colour, else the solid colour. Rectangle
 //    lists (primitive 8) take three corners and draw the fourth opposite the second.
 //  - R200 textures whose format word has bit 7 clear are powers of two: 1 << bits 8-11
