@@ -1199,4 +1199,76 @@ TEST_F(R200Library, ArrayPacketsCarryWholePrimitives) {
     z_->Z3D_UnlockHardware(ctx_);
 }
 
+// The separate-array emitters, one point each: positions as floats and as doubles, the
+// colour converters of every layout for float and byte components, the fog coordinate as
+// a float and as a double, and the secondary colour as the three words its format declares.
+TEST_F(R200Library, SeparateArrayEmittersWriteTheDeclaredWords) {
+    Bring();
+    ctx_ = Create();
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    const double dpos[3] = {1.5, -2.25, 0.125};
+    ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, const_cast<double *>(dpos), 24, 2, 0), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), 0);
+    std::vector<QueuePacket> d = TakeDraws();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].VertexFloat(0, 0), 1.5f);
+    EXPECT_EQ(d[0].VertexFloat(0, 1), -2.25f);
+    EXPECT_EQ(d[0].VertexFloat(0, 2), 0.125f);
+    const float pos[3] = {3, 4, 5};
+    ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, const_cast<float *>(pos), 12, 0, 0), 0);
+
+    // 0.0 0.25 0.5 0.75 give the bytes 0, 64, 128, 191; bytes 0x11 0x22 0x33 0x44.
+    const float fc[4] = {0.0f, 0.25f, 0.5f, 0.75f};
+    const UBYTE bc[4] = {0x11, 0x22, 0x33, 0x44};
+    struct Colour {
+        ULONG kind, layout, want;
+    } colours[] = {
+        {0x40000000, 1, 0xFF804000}, {0x40000000, 2, 0xFF004080}, {0x40000000, 4, 0xBF804000},
+        {0x40000000, 8, 0x00BF8040}, {0x40000000, 16, 0xBF004080},
+        {0, 1, 0xFF332211},          {0, 2, 0xFF112233},          {0, 4, 0x44332211},
+        {0, 8, 0x11443322},          {0, 16, 0x44112233},
+    };
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_ENABLE), 0);
+    for (const Colour &c : colours) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.kind << " " << c.layout);
+        APTR array = c.kind ? static_cast<APTR>(const_cast<float *>(fc)) : static_cast<APTR>(const_cast<UBYTE *>(bc));
+        ASSERT_EQ(z_->Z3D_SetColorArray(ctx_, array, 16, c.kind, c.layout, 0), 0);
+        ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), 0);
+        d = TakeDraws();
+        ASSERT_EQ(d.size(), 1u);
+        ASSERT_EQ(d[0].vertexWords, 4u);
+        EXPECT_EQ(d[0].VertexWord(0, 3), c.want);
+    }
+    // A layout with no converter refuses the draw.
+    ASSERT_EQ(z_->Z3D_SetColorArray(ctx_, const_cast<float *>(fc), 16, 0x40000000, 3, 0), 0);
+    EXPECT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), Z3DERR_BadArgs);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Gouraud, Z3D_DISABLE), 0);
+
+    // Fog: one word after z; secondary colour: three words, each byte / 255.
+    const float ffog = 0.375f;
+    const double dfog = 0.625;
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Fog, Z3D_ENABLE), 0);
+    for (int kind = 0; kind < 2; kind++) {
+        ASSERT_EQ(z_->Z3D_SetFogCoordArray(ctx_, kind ? static_cast<APTR>(const_cast<double *>(&dfog))
+                                                      : static_cast<APTR>(const_cast<float *>(&ffog)),
+                                           kind ? 8 : 4, kind, 0),
+                  0);
+        ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), 0);
+        d = TakeDraws();
+        ASSERT_EQ(d.size(), 1u);
+        ASSERT_EQ(d[0].vertexWords, 4u);
+        EXPECT_EQ(d[0].VertexFloat(0, 3), kind ? 0.625f : 0.375f);
+    }
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Fog, Z3D_DISABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Specular, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetSecondaryColorArray(ctx_, const_cast<UBYTE *>(bc), 4, 0, 4, 0), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), 0);
+    d = TakeDraws();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertexWords, 6u);
+    EXPECT_EQ(Reg(RADEON_SE_VTX_FMT_0), 0x4001u);
+    for (ULONG k = 0; k < 3; k++) EXPECT_EQ(d[0].VertexFloat(0, 3 + k), float(bc[k]) / 255.0f) << k;
+    z_->Z3D_UnlockHardware(ctx_);
+}
+
 } // namespace
