@@ -291,7 +291,6 @@ LONG Prologue(Z3D_DriverInterface *self, Z3D_Context *ctx) {
             if (!ctx->texCoordPointer[k]) return Z3DERR_BadArgs;
     if (s & Z3DST_Texturing)
         if (LONG r = BindArrayTextures(ctx)) return r;
-    SendState(d);
     return 0;
 }
 
@@ -299,8 +298,10 @@ enum Api : ULONG { kTriangles, kFan, kStrip, kPoints, kLines, kLoop, kLineStrip 
 
 LONG Draw(Z3D_DriverInterface *self, Z3D_Context *ctx, ULONG primitive, ULONG count, const Source &source) {
     if (LONG r = Prologue(self, ctx)) return r;
-    if (primitive > kLineStrip) return Z3DERR_OldDriver;
     R200Context *d = Drv(ctx);
+    BoardHold hold;
+    SendState(d);
+    if (primitive > kLineStrip) return Z3DERR_OldDriver;
     radeon3d::PacketBuffer *buffer = radeon3d::ObtainPacketBuffer();
     if (!buffer) return Z3DERR_Busy;
     if (!count) {

@@ -61,6 +61,7 @@ LONG Draw(Z3D_Context *ctx, Primitive prim, const Vertices &v, Z3D_Texture *text
         return prepared;
     }
     const ULONG lineWidth = Word(d, R200_SE_LINE_WIDTH);
+    BoardHold hold;
     SendState(d);
     packet[0] = 0xC0003500 | (total - 2) << 16;
     packet[1] = n << 16 | 0x70 | prim;
@@ -203,6 +204,7 @@ LONG ClearBuffers(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Color *colour, do
         {R200_SE_VTX_FMT_0, 0x801, group::VtxFmt, 0},    {R200_SE_VTX_FMT_1, 0, group::VtxFmt, 0},
     };
     for (Kept &k : kept) k.was = Word(d, k.word), Word(d, k.word) = k.clear, Mark(d, k.group);
+    BoardHold hold;
     gCP->WaitIdle(gBoard);
     SendState(d);
 

@@ -116,6 +116,14 @@ void InitEnvPresets();
 ULONG ReadRegister(ULONG reg);
 void WriteRegister(ULONG reg, ULONG value);
 void SendState(R200Context *d); // dirty mask 0, then the board sends what differs
+// Holds the board for one drawing: its state and its packets reach the chip with no other
+// client's words between them.
+struct BoardHold {
+    BoardHold();
+    ~BoardHold();
+    BoardHold(const BoardHold &) = delete;
+    BoardHold &operator=(const BoardHold &) = delete;
+};
 void SendWords(const ULONG *words, ULONG count);
 ULONG WaitIdleAndFlush();
 void FlushDestCache();

@@ -32,6 +32,8 @@ void SendState(R200Context *d) {
     gCP->EmitState(gBoard, d->stateBlock);
 }
 void SendWords(const ULONG *words, ULONG count) { gCP->EmitRegisters(gBoard, words, count); }
+BoardHold::BoardHold() { gCP->Lock(gBoard); }
+BoardHold::~BoardHold() { gCP->Unlock(gBoard); }
 
 void FlushDestCache() {
     constexpr ULONG kCacheCntl = 0x342C;

@@ -8,6 +8,7 @@
 #include "../../shared/tests/reference_raster.h"
 #include "../r200_driver.h"
 #include <hw_fixture.h>
+#include <task_harness.h>
 #include <radeon/radeon_chip.h>
 #include <radeon/radeon_regs.h>
 #include <radeoncp/radeoncp.h>
@@ -1269,6 +1270,44 @@ TEST_F(R200Library, SeparateArrayEmittersWriteTheDeclaredWords) {
     EXPECT_EQ(Reg(RADEON_SE_VTX_FMT_0), 0x4001u);
     for (ULONG k = 0; k < 3; k++) EXPECT_EQ(d[0].VertexFloat(0, 3 + k), float(bc[k]) / 255.0f) << k;
     z_->Z3D_UnlockHardware(ctx_);
+}
+
+// The board's lock is one lock for all its clients: while another client (the chip
+// driver's 2D or compositing code) holds it, a 3D draw waits, and it goes, state and
+// packet together, once the board is given back.
+TEST_F(R200Library, ADrawWaitsWhileAnotherClientHoldsTheBoard) {
+    Bring();
+    ctx_ = Create();
+    auto *cp = static_cast<RadeonCPResource *>(IExec->OpenResource(RADEONCP_NAME));
+    ASSERT_NE(cp, nullptr);
+    RadeonCPBoard *board = cp->FindBoard(nullptr);
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF000000), 0);
+    TakeDraws();
+    Z3D_Triangle t = Tri(ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(16, 0, 0, 0, 0), ColouredVertex(0, 16, 0, 0, 0));
+    LONG result = 1;
+    {
+        tavro::testing::TaskGroup group;
+        tavro::testing::Worker client(group, "2D client", 5), drawer(group, "3D client", 4);
+        client.Run([&] { cp->Lock(board); });
+        ASSERT_TRUE(client.Idle());
+        drawer.Run([&] {
+            Z3D_Color red{1, 0, 0, 1};
+            z_->Z3D_SetCurrentColor(ctx_, &red);
+            result = z_->Z3D_DrawTriangle(ctx_, &t);
+        });
+        EXPECT_FALSE(drawer.Idle()) << "the draw waits for the board";
+        EXPECT_TRUE(TakeGroups().empty()) << "not even its state went";
+        EXPECT_EQ(Pixel(1, 1), 0xFF000000u);
+        client.Run([&] { cp->Unlock(board); });
+        tavro::testing::RunReadyTasks();
+        EXPECT_TRUE(drawer.Idle());
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+    z_->Z3D_UnlockHardware(ctx_);
+    cp->Detach(board);
 }
 
 } // namespace
