@@ -74,7 +74,11 @@ LONG SetState(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG bit, ULONG action) 
             return 0;
         }
     switch (bit) {
-    case Z3DST_ContextTexEnv: case Z3DST_ChromaTest: case Z3DST_MultiStageBlend: return 0;
+    case Z3DST_ContextTexEnv: case Z3DST_MultiStageBlend: return 0;
+    case Z3DST_ChromaTest:
+        // The chroma bits go with a unit's words: the units load again at the next draw.
+        for (Z3D_Texture *&t : d->hwTexture) t = nullptr;
+        return 0;
     case Z3DST_Texturing:
         pp = (pp & ~0x3F0u) | (on ? 0x10u : 0);
         Mark(d, PpCntl);

@@ -855,6 +855,46 @@ TEST_F(R200Library, TextureWordsFollowTheirTables) {
     z_->Z3D_FreeTexture(ctx_, t8);
 }
 
+// The chroma test: the texture's colour and mode reach unit 0 while the test is on, and
+// switching it off reaches the chip at the next draw (the field reads 1); the option
+// ForceChromaTest chroma-tests immediate drawing without the state bit.
+TEST_F(R200Library, ChromaTestFollowsTheStateAndTheOption) {
+    Bring();
+    std::vector<ULONG> image(16, 0xFF102030);
+    for (bool forced : {false, true}) {
+        SCOPED_TRACE(forced);
+        if (forced) Var("Zelt3D/RadeonR200/ForceChromaTest", "on");
+        z_.Close();
+        ASSERT_TRUE(z_.Open());
+        ctx_ = Create();
+        LONG error = 1;
+        Z3D_Texture *t = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image.data())),
+                                                  Z3DTEX_Format, Z3DTF_A8R8G8B8, Z3DTEX_Width, 4, Z3DTEX_Height, 4,
+                                                  TAG_DONE);
+        ASSERT_NE(t, nullptr) << error;
+        ASSERT_EQ(z_->Z3D_SetChromaTest(ctx_, t, 0x00102030, 0x00FFFFFF, 2), 0);
+        ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+        ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+        Z3D_Triangle tri = Tri(ColouredVertex(0, 0, 0, 0, 0), ColouredVertex(4, 0, 0, 0, 0), ColouredVertex(0, 4, 0, 0, 0));
+        tri.texture = t;
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(on);
+            ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_ChromaTest, on ? Z3D_ENABLE : Z3D_DISABLE), 0);
+            ASSERT_EQ(z_->Z3D_DrawTriangle(ctx_, &tri), 0);
+            const bool tested = on || forced;
+            EXPECT_EQ(Reg(RADEON_R200_PP_TXFILTER_0 + 4) & 0x20000000, tested ? 0x20000000u : 0u);
+            EXPECT_EQ(Reg(0x1C14) >> 16 & 3, tested ? 2u : 1u);
+            if (tested) {
+                EXPECT_EQ(Reg(0x2CD0), 0x00102030u);
+            }
+        }
+        z_->Z3D_UnlockHardware(ctx_);
+        z_->Z3D_FreeTexture(ctx_, t);
+        z_->Z3D_DestroyContext(ctx_);
+        ctx_ = nullptr;
+    }
+}
+
 // Residency: without automatic management a texture that is not resident is refused; when
 // video memory runs out the texture used longest ago is evicted first, and with nothing
 // left to evict the draw answers -8.
