@@ -1112,6 +1112,55 @@ TEST_F(R200Library, ArrayScenesMatchTheReference) {
     EXPECT_EQ(differ, 0u);
 }
 
+// Array drawing with compiled blend stages: textures on units 0 and 1 multiplied by a
+// stage the compiler builds, drawn from separate arrays with two coordinate sets.
+TEST_F(R200Library, BlendStagesMultiplyTwoUnits) {
+    Bring();
+    ctx_ = Create();
+    const ULONG c0 = 0xFF8040C0, c1 = 0xFF80FF40;
+    std::vector<ULONG> img0(4, c0), img1(4, c1);
+    LONG error = 1;
+    Z3D_Texture *t0 = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(img0.data())), Z3DTEX_Format,
+                                               Z3DTF_A8R8G8B8, Z3DTEX_Width, 2, Z3DTEX_Height, 2, TAG_DONE);
+    Z3D_Texture *t1 = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(img1.data())), Z3DTEX_Format,
+                                               Z3DTF_A8R8G8B8, Z3DTEX_Width, 2, Z3DTEX_Height, 2, TAG_DONE);
+    ASSERT_TRUE(t0 && t1);
+    ASSERT_EQ(z_->Z3D_BindTexture(ctx_, 0, t0), 0);
+    ASSERT_EQ(z_->Z3D_BindTexture(ctx_, 1, t1), 0);
+    constexpr ULONG S = 0x80204001, CA0 = 0x80204002, CA1 = 0x80204003, AA0 = 0x80204005, COP = 0x80204008,
+                    AOP = 0x80204009;
+    ASSERT_EQ(z_->Z3D_SetTextureBlendTags(ctx_, S, 0, COP, 4, CA0, 6, CA1, 12, AOP, 1, AA0, 7, S, 1, COP, 0, AOP, 0,
+                                          TAG_DONE),
+              0);
+    const float pos[3][3] = {{0, 0, 0}, {30, 0, 0}, {0, 30, 0}};
+    const float uvw[3][3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+    ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, const_cast<float *>(&pos[0][0]), 12, 0, 0), 0);
+    for (ULONG u = 0; u < 2; u++)
+        ASSERT_EQ(z_->Z3D_SetTexCoordArray(ctx_, const_cast<float *>(&uvw[0][0]), 12, u, 4, 8, 1), 0);
+    ASSERT_EQ(z_->Z3D_LockHardware(ctx_), 0);
+    ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0xFF000000), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_MultiStageBlend, Z3D_ENABLE), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Triangles, 0, 3), 0);
+    z_->Z3D_UnlockHardware(ctx_);
+    EXPECT_EQ(Reg(RADEON_R200_PP_CNTL) & 0x3F0, 0x30u) << "units 0 and 1 on";
+    auto mul = [](ULONG a, ULONG b) { return ULONG(std::lround(double(a) * double(b) / 255.0)); };
+    ULONG want = 0xFF000000;
+    for (int sh : {16, 8, 0}) want |= mul(c0 >> sh & 0xFF, c1 >> sh & 0xFF) << sh;
+    RefVertex r[3];
+    for (int i = 0; i < 3; i++) r[i] = {pos[i][0], pos[i][1], 0, 0, {0, 0, 0, 0}};
+    std::vector<ULONG> expect(kWidth * kHeight, 0xFF000000);
+    Raster(kWidth, kHeight, r, [&](ULONG x, ULONG y, const double *) { expect[y * kWidth + x] = want; });
+    ULONG differ = 0;
+    for (ULONG y = 0; y < kHeight; y++)
+        for (ULONG x = 0; x < kWidth; x++)
+            if (Pixel(x, y) != expect[y * kWidth + x] && differ++ < 5)
+                ADD_FAILURE() << x << "," << y << " got " << std::hex << Pixel(x, y) << " want " << expect[y * kWidth + x];
+    EXPECT_EQ(differ, 0u);
+    z_->Z3D_FreeTexture(ctx_, t0);
+    z_->Z3D_FreeTexture(ctx_, t1);
+}
+
 // Packets of array drawing: lists split on whole primitives, strips and fans split so that
 // every triangle of the whole is drawn once, loops closed, wide points as lines, and the
 // refusals.

@@ -284,6 +284,10 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
         for (ULONG bits = (cntl >> 12) & 0x7F; bits & 1; bits >>= 1) stages++;
         if (stages == 7 && (cntl & 0x800)) stages = 8;
     }
+    if (!r100_) {
+        Sample decoded;
+        if (DecodedStages(tex, diffuse, stages, decoded)) return decoded;
+    }
     // R200: the K argument is the diffuse colour, which is the solid colour unless the
     // vertices carry a Gouraud-shaded one.
     const Sample Kd = r100_ ? K : diffuse;
@@ -321,6 +325,68 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
     }
     if (!stages) cur = diffuse;
     return cur;
+}
+
+bool Engine3D::DecodedStages(const Sample tex[2], const Sample &diffuse, ULONG stages, Sample &out) {
+    bool known = true;
+    for (ULONG i = 0; i < stages && known; i++) {
+        ColourOp c;
+        AlphaOp a;
+        known = Find(kR200Colour, Reg(RADEON_R200_PP_TXBLEND_0 + 0x10 * i), c) &&
+                Find(kR200Alpha, Reg(RADEON_R200_PP_TXBLEND_0 + 0x10 * i + 8), a);
+    }
+    if (known || !stages) return false;
+    struct Rgba {
+        float c[4]; // r, g, b, a in 0..1
+    };
+    auto of = [](const Sample &s) { return Rgba{{s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, s.a / 255.0f}}; };
+    Rgba reg[6] = {of(tex[0]), of(tex[1]), {}, {}, {}, {}};
+    const Rgba vertex = of(diffuse);
+    for (ULONG i = 0; i < stages; i++) {
+        const ULONG base = RADEON_R200_PP_TXBLEND_0 + 0x10 * i;
+        Rgba result = reg[0];
+        ULONG target = 0;
+        for (int half = 0; half < 2; half++) { // colour word, then alpha word
+            const ULONG w = Reg(base + 8 * half), ctl = Reg(base + 4 + 8 * half);
+            const ULONG k = ULONG(RADEON_R200_PP_TFACTOR_0) + 4 * (ctl & 7);
+            const ULONG kw = Reg(k);
+            const Rgba constant = {{((kw >> 16) & 0xFF) / 255.0f, ((kw >> 8) & 0xFF) / 255.0f, (kw & 0xFF) / 255.0f,
+                                    (kw >> 24) / 255.0f}};
+            // Input j of channel ch (0-2 colour, 3 alpha).
+            auto input = [&](int j, int ch) {
+                const ULONG sel = (w >> (5 * j)) & 31;
+                const bool alphaOf = half == 1 || (sel & 1 && sel >= 4);
+                const int at = alphaOf ? 3 : ch;
+                float v = 0;
+                if (sel == 4 || sel == 5) v = vertex.c[at];
+                else if (sel == 8 || sel == 9) v = constant.c[at];
+                else if (sel >= 10 && sel <= 21) v = reg[(sel - 10) / 2].c[at];
+                if (w & (0x10000u << (4 * j))) v = 1 - v;
+                if (w & (0x20000u << (4 * j))) v -= 0.5f;
+                if (j < 2 && (w & (0x40000u << (4 * j)))) v *= 2;
+                return v;
+            };
+            const ULONG op = (w >> 28) & 7;
+            auto value = [&](int ch) {
+                const float A = input(0, ch), B = input(1, ch), C = input(2, ch);
+                if (op == 3) return B * C + A * (1 - C);
+                if (op == 4) {
+                    float dot = 0;
+                    for (int q = 0; q < 3; q++) dot += input(0, q) * input(1, q);
+                    return dot;
+                }
+                return A * B + ((w & 0x08000000) ? -C : C);
+            };
+            const float scale = ((ctl >> 8) & 7) == 1 ? 2.0f : ((ctl >> 8) & 7) == 2 ? 4.0f : 1.0f;
+            for (int ch = half ? 3 : 0; ch < (half ? 4 : 3); ch++)
+                result.c[ch] = std::clamp(value(ch) * scale, 0.0f, 1.0f);
+            target = (((ctl >> 16) & 7) ? ((ctl >> 16) & 7) - 1 : 0) % 6;
+        }
+        reg[target] = result;
+    }
+    auto byte = [](float v) { return ULONG(std::lround(v * 255.0f)); };
+    out = {byte(reg[0].c[3]), byte(reg[0].c[0]), byte(reg[0].c[1]), byte(reg[0].c[2])};
+    return true;
 }
 
 void Engine3D::Pixel(LONG x, LONG y, const Fragment &f) {

@@ -37,6 +37,12 @@
 //    wide, 1 << bits 12-15 high, rows max(32, width x bytes) apart, coordinates 0..1 of
 //    the size (s / q and t / q, divided at the vertices). Combiner words 0x2800 (texture)
 //    and 0x144 (texture x K) are known for the colour as well.
+//  - R200 stages whose words the table above does not hold are decoded: inputs A, B, C
+//    (bits 0-4, 5-9, 10-14: 0 zero, 4/5 vertex colour/alpha, 8/9 the stage's constant,
+//    10 + 2r/11 + 2r register r; the alpha word's selects read alphas) with complement,
+//    bias and scale bits, A x B + C (C negated by bit 27), interpolation (op 3: B x C +
+//    A x (1 - C)) or a dot product (op 4); the control word's scale, clamp and output
+//    register. Registers 0 and 1 start as units 0 and 1's texels; the result is register 0.
 //  - Depth and stencil (RB3D_CNTL 0x100 and 0x80): the stencil test, then the depth test,
 //    with the compare codes 0 never, 1 less, 2 less-or-equal, 3 equal, 4 greater-or-equal,
 //    5 greater, 6 not equal, 7 always (fragment or reference on the left); stencil
@@ -91,6 +97,8 @@ private:
     Sample Texel(int unit, float s, float t);
     Sample Fetch(ULONG address, ULONG pitch, ULONG code, bool swap, LONG x, LONG y);
     Sample Combine(const Sample t[2], const Sample &diffuse);
+    // R200: every stage decoded from its words, for stage words the table does not hold.
+    bool DecodedStages(const Sample t[2], const Sample &diffuse, ULONG stages, Sample &out);
 
     EngineHost &host_;
     bool r100_;

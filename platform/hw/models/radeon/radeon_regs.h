@@ -164,6 +164,7 @@
 #define RADEON_R200_PP_TXFILTER_0 0x2C00 // R200 unit u at + 0x20 u: filter, format, format X, size, pitch
 #define RADEON_R200_PP_CNTL 0x2CC0      // R200: bits 4-9 texture units, 11-18 stages
 #define RADEON_R200_PP_TXOFFSET_0 0x2D00 // R200 unit u at + 0x18 u
+#define RADEON_R200_PP_TFACTOR_0 0x2EE0 // R200 unit u at + 4 u: the stages' constant colours
 #define RADEON_R200_PP_TXBLEND_0 0x2F00 // R200 stage k at + 0x10 k: colour, its output, alpha, its output
 #define RADEON_R200_RB3D_ABLENDCNTL 0x321C
 #define RADEON_ENGINE_WAIT 0x1720       // wait control (0x00060000, 0x00050000)

@@ -3,6 +3,7 @@
 // lists, and depth and stencil, fed as the driver feeds them. Expected pixels come from
 // linear interpolation at the pixel centres and from the compare and stencil rules.
 #include "radeon_fixture.h"
+#include <algorithm>
 #include <cmath>
 
 namespace tavro::testing {
@@ -166,6 +167,42 @@ TEST_F(RadeonR200Paths, PowerOfTwoTexturesTakeNormalisedCoordinates) {
     const ULONG t = texel(3, 1);
     auto half = [](ULONG c) { return (c * 0x80 + 127) / 255; };
     EXPECT_EQ(Pixel(7, 3), 0xFF000000u | half(t >> 16 & 0xFF) << 16 | half(t >> 8 & 0xFF) << 8 | half(t & 0xFF));
+}
+
+// Stage words the table does not hold are decoded: stage 0 copies register 0 (the texel)
+// into register 1; stage 1 takes one minus register 1 (A complemented, B one) and, for
+// alpha, the constant alpha of factor register 1 times the texel's alpha, doubled by the
+// control word's scale.
+TEST_F(RadeonR200Paths, DecodedStagesRouteRegistersAndConstants) {
+    const ULONG tex = 0x10000, texel = 0x40306090;
+    for (ULONG x = 0; x < 2; x++) {
+        UBYTE *p = memory_ + tex + 4 * x;
+        p[0] = UBYTE(texel >> 24), p[1] = UBYTE(texel >> 16), p[2] = UBYTE(texel >> 8), p[3] = UBYTE(texel);
+    }
+    Set(RADEON_R200_PP_TXFILTER_0, 0);
+    Set(RADEON_R200_PP_TXFILTER_0 + 4, 6 | 1u << 8);
+    Set(RADEON_R200_PP_TXOFFSET_0, base_ + tex);
+    Set(RADEON_R200_PP_TFACTOR_0 + 4, 0x80000000); // factor 1: alpha 0x80
+    const ULONG copy = 0x0010000A, toReg1 = 2u << 16 | 0x1000;
+    Set(RADEON_R200_PP_TXBLEND_0, copy);
+    Set(RADEON_R200_PP_TXBLEND_0 + 4, toReg1);
+    Set(RADEON_R200_PP_TXBLEND_0 + 8, copy);
+    Set(RADEON_R200_PP_TXBLEND_0 + 12, toReg1);
+    Set(RADEON_R200_PP_TXBLEND_0 + 0x10, 0x0011000C);         // (1 - r1) x one
+    Set(RADEON_R200_PP_TXBLEND_0 + 0x14, 0x00011001);
+    Set(RADEON_R200_PP_TXBLEND_0 + 0x18, 8 | 12u << 5);       // constant alpha x r1 alpha
+    Set(RADEON_R200_PP_TXBLEND_0 + 0x1C, 0x00011101);         // doubled
+    Set(RADEON_R200_PP_CNTL, 0x3010);
+    Set(RADEON_SE_VTX_FMT_1, 3);
+    Set(RADEON_SE_VTX_FMT_0, 0);
+    Push(0xC0003500u | 20u << 16);
+    Push(4u << 16 | 0x75);
+    const float v[4][5] = {{0, 0, 0, 0, 1}, {0, 2, 0, 1, 1}, {4, 2, 1, 1, 1}, {4, 0, 1, 0, 1}};
+    for (const auto &q : v) Push({Float(q[0]), Float(q[1]), Float(q[2]), Float(q[3]), Float(q[4])});
+    const ULONG alpha = std::min(255L, std::lround(2 * (0x80 / 255.0) * (0x40 / 255.0) * 255));
+    const ULONG want = alpha << 24 | (255 - 0x30) << 16 | (255 - 0x60) << 8 | (255 - 0x90);
+    for (ULONG y = 0; y < 2; y++)
+        for (ULONG x = 0; x < 4; x++) EXPECT_EQ(Pixel(x, y), want) << x << "," << y;
 }
 
 } // namespace
