@@ -1280,6 +1280,15 @@ TEST_F(R200Library, ArrayPacketsCarryWholePrimitives) {
     EXPECT_EQ(Reg(0x1DB8), before[0]);
     EXPECT_EQ(Reg(RADEON_R200_RE_CNTL), before[1]);
     EXPECT_EQ(Reg(RADEON_R200_PP_CNTL) & ~0x10u, before[2] & ~0x10u);
+    // A record of x, y, z alone under per-vertex colour and texturing: the vertex still has
+    // the words its format declares, white and the first texel, nothing read past the record.
+    ASSERT_EQ(z_->Z3D_SetInterleavedArray(ctx_, rec, sizeof(Rec), 0x0, 1), 0);
+    ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 1, 1), 0);
+    d = TakeDraws();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].vertexWords, 7u);
+    const ULONG bare[7] = {FloatBits(5), FloatBits(6), FloatBits(7), 0xFFFFFFFF, 0, 0, FloatBits(1.0f)};
+    for (ULONG k = 0; k < 7; k++) EXPECT_EQ(d[0].VertexWord(0, k), bare[k]) << k;
     // A coordinate array for unit 6 is refused and still leaves interleaved mode.
     EXPECT_EQ(Drv()->Z3DDrv_SetTexCoordArray(ctx_, 6), Z3DERR_BadArgs);
     ASSERT_EQ(z_->Z3D_SetState(ctx_, Z3DST_Texturing, Z3D_DISABLE), 0);
