@@ -10,7 +10,7 @@
 namespace tavro::hw {
 namespace {
 
-enum class ColourOp : UBYTE { CurTimesKA, CurTimesCurA, CurTimesCurATimesT1A, K };
+enum class ColourOp : UBYTE { CurTimesKA, CurTimesCurA, CurTimesCurATimesT1A, K, T0, T0TimesK };
 enum class AlphaOp : UBYTE { KA, T0A, T0AT1A, CurATimesKA };
 template <typename Op> struct Word {
     ULONG word;
@@ -21,7 +21,9 @@ template <typename Op> struct Word {
 constexpr Word<ColourOp> kR200Colour[] = {{0xAA, ColourOp::CurTimesKA},
                                           {0x16A, ColourOp::CurTimesCurA},
                                           {0x1AA, ColourOp::CurTimesCurATimesT1A},
-                                          {0x1000, ColourOp::K}};
+                                          {0x1000, ColourOp::K},
+                                          {0x2800, ColourOp::T0},
+                                          {0x144, ColourOp::T0TimesK}};
 constexpr Word<AlphaOp> kR200Alpha[] = {{0x1000, AlphaOp::KA},
                                         {0x2800, AlphaOp::T0A},
                                         {0x3000, AlphaOp::T0AT1A},
@@ -89,9 +91,20 @@ bool Engine3D::Layout(const QueuePacket &p, Offsets &o) const {
     }
     const ULONG fmt = Reg(RADEON_SE_VTX_FMT_1), n0 = fmt & 7, n1 = (fmt >> 3) & 7;
     if ((n0 && n0 < 2) || (n1 && n1 < 2) || (fmt >> 6)) return false;
-    o.set[0] = n0 ? 2 : -1;
-    o.set[1] = n1 ? int(2 + n0) : -1;
-    o.words = 2 + n0 + n1;
+    // SE_VTX_FMT_0: z after x and y (bit 0), a fog word (bit 8), a packed colour (bit 11),
+    // three secondary-colour words (bit 14).
+    const ULONG fmt0 = Reg(RADEON_SE_VTX_FMT_0);
+    if (fmt0 & ~0x4901u) return false;
+    int at = 2;
+    if (fmt0 & 0x1) o.z = at++;
+    if (fmt0 & 0x100) at++; // fog factor
+    if (fmt0 & 0x800) o.colour = at++;
+    if (fmt0 & 0x4000) at += 3; // secondary colour
+    o.set[0] = n0 ? at : -1;
+    o.set[1] = n1 ? int(at + n0) : -1;
+    if (n0 == 3) o.q[0] = at + 2;
+    if (n1 == 3) o.q[1] = int(at + n0) + 2;
+    o.words = ULONG(at) + n0 + n1;
     return true;
 }
 
@@ -124,16 +137,23 @@ void Engine3D::DrawPacket(const QueuePacket &p) {
         x.x = p.VertexFloat(i, 0);
         x.y = p.VertexFloat(i, 1);
         if (o.z >= 0) x.z = p.VertexFloat(i, ULONG(o.z));
-        // Coordinates are kept multiplied by q and divided at each pixel: unit 0 by its w
-        // (sent plain), units 1 and 2 by the q they carry (sent multiplied).
+        // Coordinates are kept multiplied by q and divided at each pixel on the R100: unit 0
+        // by its w (sent plain), units 1 and 2 by the q they carry (sent multiplied). On the
+        // R200 a set's third word divides s and t at the vertex.
         for (int u = 0; u < 3; u++) {
             x.q[u] = 1;
             if (o.set[u] < 0) continue;
             const float q = o.q[u] >= 0 ? p.VertexFloat(i, ULONG(o.q[u])) : 1.0f;
-            const float m = u == 0 ? q : 1.0f;
-            x.q[u] = q;
-            x.s[u] = p.VertexFloat(i, ULONG(o.set[u])) * scale[u][0] * m;
-            x.t[u] = p.VertexFloat(i, ULONG(o.set[u] + 1)) * scale[u][1] * m;
+            x.s[u] = p.VertexFloat(i, ULONG(o.set[u])) * scale[u][0];
+            x.t[u] = p.VertexFloat(i, ULONG(o.set[u] + 1)) * scale[u][1];
+            if (r100_) {
+                const float m = u == 0 ? q : 1.0f;
+                x.q[u] = q;
+                x.s[u] *= m;
+                x.t[u] *= m;
+            } else if (q != 0 && std::isfinite(q)) {
+                x.s[u] /= q, x.t[u] /= q;
+            }
         }
         for (int k = 0; k < 3; k++)
             x.spec[k] = o.specular >= 0 ? std::clamp(p.VertexFloat(i, ULONG(o.specular + k)), 0.0f, 1.0f) * 255 : 0;
@@ -151,6 +171,18 @@ void Engine3D::DrawPacket(const QueuePacket &p) {
     case 6: // strip
         for (ULONG i = 0; i + 2 < v.size(); i++) Triangle(v[i], v[i + 1], v[i + 2]);
         break;
+    case 8: // R200 rectangle list: three corners, the fourth opposite the second
+        if (!r100_) {
+            for (ULONG i = 0; i + 2 < v.size(); i += 3) {
+                Vertex d = v[i + 2];
+                d.x = v[i].x + v[i + 2].x - v[i + 1].x;
+                d.y = v[i].y + v[i + 2].y - v[i + 1].y;
+                Triangle(v[i], v[i + 1], v[i + 2]);
+                Triangle(v[i], v[i + 2], d);
+            }
+            break;
+        }
+        [[fallthrough]];
     default: host_.EngineNote("draw packet of a primitive the model does not draw"); break;
     }
 }
@@ -244,8 +276,15 @@ Engine3D::Sample Engine3D::Texel(int unit, float s, float t) {
         host_.EngineNote("texture format the model does not sample");
         return {0, 0, 0, 0};
     }
-    const LONG w = LONG(size & 0x7FF) + 1, h = LONG((size >> 16) & 0x7FF) + 1;
-    const ULONG address = offset & ~0x1Fu, rowBytes = pitch + 32;
+    LONG w = LONG(size & 0x7FF) + 1, h = LONG((size >> 16) & 0x7FF) + 1;
+    ULONG rowBytes = pitch + 32;
+    if (!r100_ && !(format & 0x80)) { // a power-of-two texture, normalised coordinates
+        w = 1L << ((format >> 8) & 0xF), h = 1L << ((format >> 12) & 0xF);
+        const ULONG bytes = code == 0 ? 1 : code == 3 || code == 4 ? 2 : 4;
+        rowBytes = std::max<ULONG>(32, ULONG(w) * bytes);
+        s *= float(w), t *= float(h);
+    }
+    const ULONG address = offset & ~0x1Fu;
     const bool swap = offset & 1;
     auto at = [&](LONG x, LONG y) {
         return Fetch(address, rowBytes, code, swap, std::clamp<LONG>(x, 0, w - 1), std::clamp<LONG>(y, 0, h - 1));
@@ -274,6 +313,13 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
         for (ULONG bits = (cntl >> 12) & 0x7F; bits & 1; bits >>= 1) stages++;
         if (stages == 7 && (cntl & 0x800)) stages = 8;
     }
+    if (!r100_) {
+        Sample decoded;
+        if (DecodedStages(tex, diffuse, stages, decoded)) return decoded;
+    }
+    // R200: the K argument is the diffuse colour, which is the solid colour unless the
+    // vertices carry a Gouraud-shaded one.
+    const Sample Kd = r100_ ? K : diffuse;
     Sample cur = tex[0];
     for (ULONG i = 0; i < stages; i++) {
         const ULONG cw = r100_ ? Reg(RADEON_PP_TXCBLEND_0 + 0x18 * i) : Reg(RADEON_R200_PP_TXBLEND_0 + 0x10 * i);
@@ -288,7 +334,7 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
         }
         Sample out = cur;
         switch (a) {
-        case AlphaOp::KA: out.a = K.a; break;
+        case AlphaOp::KA: out.a = Kd.a; break;
         case AlphaOp::T0A: out.a = tex[0].a; break;
         case AlphaOp::T0AT1A: out.a = Mul(tex[0].a, tex[1].a); break;
         case AlphaOp::CurATimesKA: out.a = Mul(cur.a, K.a); break;
@@ -300,12 +346,76 @@ Engine3D::Sample Engine3D::Combine(const Sample tex[2], const Sample &diffuse) {
         case ColourOp::CurTimesKA: scale(K.a); break;
         case ColourOp::CurTimesCurA: scale(cur.a); break;
         case ColourOp::CurTimesCurATimesT1A: scale(Mul(cur.a, tex[1].a)); break;
-        case ColourOp::K: out.r = K.r, out.g = K.g, out.b = K.b; break;
+        case ColourOp::K: out.r = Kd.r, out.g = Kd.g, out.b = Kd.b; break;
+        case ColourOp::T0: out.r = tex[0].r, out.g = tex[0].g, out.b = tex[0].b; break;
+        case ColourOp::T0TimesK: out.r = Mul(tex[0].r, Kd.r), out.g = Mul(tex[0].g, Kd.g), out.b = Mul(tex[0].b, Kd.b); break;
         }
         cur = out;
     }
     if (!stages) cur = diffuse;
     return cur;
+}
+
+bool Engine3D::DecodedStages(const Sample tex[2], const Sample &diffuse, ULONG stages, Sample &out) {
+    bool known = true;
+    for (ULONG i = 0; i < stages && known; i++) {
+        ColourOp c;
+        AlphaOp a;
+        known = Find(kR200Colour, Reg(RADEON_R200_PP_TXBLEND_0 + 0x10 * i), c) &&
+                Find(kR200Alpha, Reg(RADEON_R200_PP_TXBLEND_0 + 0x10 * i + 8), a);
+    }
+    if (known || !stages) return false;
+    struct Rgba {
+        float c[4]; // r, g, b, a in 0..1
+    };
+    auto of = [](const Sample &s) { return Rgba{{s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, s.a / 255.0f}}; };
+    Rgba reg[6] = {of(tex[0]), of(tex[1]), {}, {}, {}, {}};
+    const Rgba vertex = of(diffuse);
+    for (ULONG i = 0; i < stages; i++) {
+        const ULONG base = RADEON_R200_PP_TXBLEND_0 + 0x10 * i;
+        Rgba result = reg[0];
+        ULONG target = 0;
+        for (int half = 0; half < 2; half++) { // colour word, then alpha word
+            const ULONG w = Reg(base + 8 * half), ctl = Reg(base + 4 + 8 * half);
+            const ULONG k = ULONG(RADEON_R200_PP_TFACTOR_0) + 4 * (ctl & 7);
+            const ULONG kw = Reg(k);
+            const Rgba constant = {{((kw >> 16) & 0xFF) / 255.0f, ((kw >> 8) & 0xFF) / 255.0f, (kw & 0xFF) / 255.0f,
+                                    (kw >> 24) / 255.0f}};
+            // Input j of channel ch (0-2 colour, 3 alpha).
+            auto input = [&](int j, int ch) {
+                const ULONG sel = (w >> (5 * j)) & 31;
+                const bool alphaOf = half == 1 || (sel & 1 && sel >= 4);
+                const int at = alphaOf ? 3 : ch;
+                float v = 0;
+                if (sel == 4 || sel == 5) v = vertex.c[at];
+                else if (sel == 8 || sel == 9) v = constant.c[at];
+                else if (sel >= 10 && sel <= 21) v = reg[(sel - 10) / 2].c[at];
+                if (w & (0x10000u << (4 * j))) v = 1 - v;
+                if (w & (0x20000u << (4 * j))) v -= 0.5f;
+                if (j < 2 && (w & (0x40000u << (4 * j)))) v *= 2;
+                return v;
+            };
+            const ULONG op = (w >> 28) & 7;
+            auto value = [&](int ch) {
+                const float A = input(0, ch), B = input(1, ch), C = input(2, ch);
+                if (op == 3) return B * C + A * (1 - C);
+                if (op == 4) {
+                    float dot = 0;
+                    for (int q = 0; q < 3; q++) dot += input(0, q) * input(1, q);
+                    return dot;
+                }
+                return A * B + ((w & 0x08000000) ? -C : C);
+            };
+            const float scale = ((ctl >> 8) & 7) == 1 ? 2.0f : ((ctl >> 8) & 7) == 2 ? 4.0f : 1.0f;
+            for (int ch = half ? 3 : 0; ch < (half ? 4 : 3); ch++)
+                result.c[ch] = std::clamp(value(ch) * scale, 0.0f, 1.0f);
+            target = (((ctl >> 16) & 7) ? ((ctl >> 16) & 7) - 1 : 0) % 6;
+        }
+        reg[target] = result;
+    }
+    auto byte = [](float v) { return ULONG(std::lround(v * 255.0f)); };
+    out = {byte(reg[0].c[3]), byte(reg[0].c[0]), byte(reg[0].c[1]), byte(reg[0].c[2])};
+    return true;
 }
 
 void Engine3D::Pixel(LONG x, LONG y, const Fragment &f) {
@@ -320,7 +430,7 @@ void Engine3D::Pixel(LONG x, LONG y, const Fragment &f) {
     const bool little = pitchReg & 0x80000;
     UBYTE *at = host_.EngineMemory(Reg(RADEON_RB3D_COLOROFFSET) + (ULONG(y) * (pitchReg & 0x3FFF) + ULONG(x)) * bytes, bytes);
     if (!at) return;
-    if (r100_ && !DepthStencil(x, y, f.z)) return;
+    if (!DepthStencil(x, y, f.z)) return;
 
     const ULONG units = r100_ ? (Reg(RADEON_PP_CNTL) >> 4) & 0xF : (Reg(RADEON_R200_PP_CNTL) >> 4) & 0x3F;
     Sample tex[3] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
@@ -328,7 +438,7 @@ void Engine3D::Pixel(LONG x, LONG y, const Fragment &f) {
         if (units & (1u << u)) tex[u] = r100_ ? TexelR100(ULONG(u), f.s[u], f.t[u], f.lod[u]) : Texel(u, f.s[u], f.t[u]);
     Sample diffuse;
     const ULONG k = Reg(RADEON_RE_SOLID_COLOR);
-    if (!r100_ || (Reg(RADEON_SE_CNTL) & 0xF00) != 0xA00) {
+    if ((Reg(RADEON_SE_CNTL) & 0xF00) != 0xA00) {
         diffuse = {k >> 24, (k >> 16) & 0xFF, (k >> 8) & 0xFF, k & 0xFF};
     } else {
         auto channel = [&](int i) { return ULONG(std::clamp(std::lround(f.c[i]), 0L, 255L)); };

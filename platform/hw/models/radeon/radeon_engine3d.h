@@ -2,8 +2,8 @@
 #define TAVRO_HW_RADEON_ENGINE3D_H
 // The 3D engine's texture, blend-stage and blending path, as far as textured and flat
 // triangles drawn by immediate draw packets need it. When execution is on, each draw
-// packet (R100 opcode 0x29, R200 opcode 0x35; triangle lists and fans) is rasterised into
-// the colour buffer with the registers in force:
+// packet (R100 opcode 0x29, R200 opcode 0x35; triangle lists, fans and strips, R200
+// rectangle lists) is rasterised into the colour buffer with the registers in force:
 //  - Coverage: a pixel is drawn when its centre (x + 0.5, y + 0.5) lies inside the
 //    triangle, edges on the left and top included, right and bottom left out; the
 //    scissor (top-left when the scissor bit is on, else 0, to the inclusive bottom-right
@@ -28,6 +28,21 @@
 //    texture's size. Colour and z are interpolated linearly; the fragment colour is the
 //    vertex colour with Gouraud shading (SE_CNTL bits 8-11 = 0xA), else the solid colour;
 //    with no blend stage on it is drawn as it is. Triangle strips are drawn as well.
+//  - R200 vertices carry x and y, z (SE_VTX_FMT_0 bit 0), a fog word (bit 8, not used), a
+//    packed colour (bit 11), three secondary-colour words (bit 14, not used) and the
+//    coordinate sets SE_VTX_FMT_1 gives; with Gouraud shading and a vertex colour the
+//    combiner's K argument is the interpolated colour, else the solid colour. Rectangle
+//    lists (primitive 8) take three corners and draw the fourth opposite the second.
+//  - R200 textures whose format word has bit 7 clear are powers of two: 1 << bits 8-11
+//    wide, 1 << bits 12-15 high, rows max(32, width x bytes) apart, coordinates 0..1 of
+//    the size (s / q and t / q, divided at the vertices). Combiner words 0x2800 (texture)
+//    and 0x144 (texture x K) are known for the colour as well.
+//  - R200 stages whose words the table above does not hold are decoded: inputs A, B, C
+//    (bits 0-4, 5-9, 10-14: 0 zero, 4/5 vertex colour/alpha, 8/9 the stage's constant,
+//    10 + 2r/11 + 2r register r; the alpha word's selects read alphas) with complement,
+//    bias and scale bits, A x B + C (C negated by bit 27), interpolation (op 3: B x C +
+//    A x (1 - C)) or a dot product (op 4); the control word's scale, clamp and output
+//    register. Registers 0 and 1 start as units 0 and 1's texels; the result is register 0.
 //  - Depth and stencil (RB3D_CNTL 0x100 and 0x80): the stencil test, then the depth test,
 //    with the compare codes 0 never, 1 less, 2 less-or-equal, 3 equal, 4 greater-or-equal,
 //    5 greater, 6 not equal, 7 always (fragment or reference on the left); stencil
@@ -99,6 +114,7 @@ public:
     };
     struct Offsets {
         ULONG words;
+        // q: the word dividing a set's s and t (R100 units 1 and 2, an R200 set's third word).
         int z = -1, colour = -1, set[3] = {-1, -1, -1}, q[3] = {-1, -1, -1}, specular = -1;
     };
     // Byte address of pixel (x, y) in a 24-bit depth buffer of the given pitch.
@@ -125,6 +141,8 @@ private:
         ULONG lower, unit;
     };
     std::vector<Surface> surfaces_;
+    // R200: every stage decoded from its words, for stage words the table does not hold.
+    bool DecodedStages(const Sample t[2], const Sample &diffuse, ULONG stages, Sample &out);
 
     EngineHost &host_;
     bool r100_;

@@ -159,11 +159,13 @@
 #define RADEON_PP_TEX_SIZE_0 0x1D04     // R100 unit u at + 8 u: (height - 1) << 16 | (width - 1)
 #define RADEON_PP_TEX_PITCH_0 0x1D08    // row bytes - 32
 #define RADEON_RB3D_PLANEMASK 0x1D84
+#define RADEON_SE_VTX_FMT_0 0x2088      // R200: bit 0 z, 8 fog, 11 packed colour, 14 secondary
 #define RADEON_SE_VTX_FMT_1 0x208C      // R200: words of coordinate set 0 in bits 0-2, set 1 in 3-5
 #define RADEON_RE_TOP_LEFT 0x26C0
 #define RADEON_R200_PP_TXFILTER_0 0x2C00 // R200 unit u at + 0x20 u: filter, format, format X, size, pitch
 #define RADEON_R200_PP_CNTL 0x2CC0      // R200: bits 4-9 texture units, 11-18 stages
 #define RADEON_R200_PP_TXOFFSET_0 0x2D00 // R200 unit u at + 0x18 u
+#define RADEON_R200_PP_TFACTOR_0 0x2EE0 // R200 unit u at + 4 u: the stages' constant colours
 #define RADEON_R200_PP_TXBLEND_0 0x2F00 // R200 stage k at + 0x10 k: colour, its output, alpha, its output
 #define RADEON_R200_RB3D_ABLENDCNTL 0x321C
 #define RADEON_ENGINE_WAIT 0x1720       // wait control (0x00060000, 0x00050000)
