@@ -4,7 +4,9 @@
 #include <interfaces/hexagraph.h>
 #include <exec/emulation.h>
 #include <gtest/gtest.h>
+#include <graphics/view.h>
 #include <cstring>
+#include <string>
 
 namespace ombraapi_test {
 namespace {
@@ -271,6 +273,49 @@ TEST_F(HexaGraphTest, MoveAreaCopiesWithinTheRastPort) {
     EXPECT_EQ(Call68k(-222, regs), 8u);
     EXPECT_EQ(Api()->ApiReadPixel(&rp, 3, 1) & 0xFFFFFF, 0x00030107u) << "from (5, 4)";
     EXPECT_EQ(Hgx()->MoveAreaHgx(0, 0, &rp, 5, 5, 0, 4), 0u) << "an empty area moves nothing";
+}
+
+// The board functions display control calls, in the order it calls them.
+std::string gBoardCalls;
+void RecordWaitVSync(BoardContext *, LONG arg) { gBoardCalls += "vsync(" + std::to_string(arg) + ") "; }
+ULONG RecordEnable(BoardContext *, ULONG on) {
+    gBoardCalls += "enable(" + std::to_string(on) + ") ";
+    return 0;
+}
+void RecordPower(BoardContext *, ULONG level) { gBoardCalls += "level(" + std::to_string(level) + ") "; }
+
+TEST_F(HexaGraphTest, DisplayControlReachesTheModesBoard) {
+    board_->WaitVSync = reinterpret_cast<APTR>(RecordWaitVSync);
+    board_->SetDisplayEnable = reinterpret_cast<APTR>(RecordEnable);
+    board_->SetDisplayPower = reinterpret_cast<APTR>(RecordPower);
+    ULONG id = 0;
+    for (const auto &[w, h] : Resolutions())
+        if (!id) id = IdOf(w, h);
+    ASSERT_NE(id, 0u);
+    ColorMap cm = {};
+    cm.VPModeID = id;
+    ViewPort vp = {};
+    vp.ColorMap = &cm;
+    const WORD freeCount = vidcore_->renderLock.queueCount;
+    const TagItem tags[] = {{HGXVC_DisplayLevel, 0}, {0x88002099, 5}, {HGXVC_DisplayLevel, 3}, {TAG_DONE, 0}};
+    EXPECT_EQ(Hgx()->VideoControlTagListHgx(&vp, tags), 0u);
+    EXPECT_EQ(gBoardCalls, "vsync(0) enable(1) level(0) vsync(0) enable(0) level(3) ");
+    gBoardCalls.clear();
+    EXPECT_EQ(Hgx()->VideoControlTagsHgx(&vp, HGXVC_DisplayLevel, 2, TAG_DONE), 0u);
+    EXPECT_EQ(gBoardCalls, "vsync(0) enable(0) level(2) ");
+    EXPECT_EQ(vidcore_->renderLock.queueCount, freeCount);
+    EXPECT_EQ(board_->BoardSemaphore.ss_NestCount, 0);
+
+    // No colour map, or a mode of no board: the board is not touched.
+    gBoardCalls.clear();
+    ULONG unknown = 0x7FF00000;
+    while (Api()->ApiGetModeAttr(unknown, OMBMA_WIDTH)) unknown -= 0x00100000;
+    cm.VPModeID = unknown;
+    EXPECT_EQ(Hgx()->VideoControlTagListHgx(&vp, tags), 0u);
+    vp.ColorMap = nullptr;
+    EXPECT_EQ(Hgx()->VideoControlTagListHgx(&vp, tags), 0u);
+    EXPECT_EQ(Hgx()->VideoControlTagListHgx(nullptr, tags), 0u);
+    EXPECT_EQ(gBoardCalls, "");
 }
 
 } // namespace
