@@ -1,0 +1,159 @@
+// emulation.library's frame: the platform libraries it opens when it is loaded, the
+// graphics core and the three older graphics libraries it finds on the first open, its
+// "main" interface (whose functions the core copies into those libraries) and the 68k
+// entries with each function's registers.
+#include "emulation_private.h"
+#include <tavro/frame.h>
+#include <exec/emulation.h>
+#include <exec/execbase.h>
+
+namespace emulation {
+
+GfxIFace *IGraphics = nullptr;
+LayersIFace *ILayers = nullptr;
+IntuitionIFace *IIntuition = nullptr;
+UtilityIFace *IUtility = nullptr;
+GadToolsIFace *IGadTools = nullptr;
+Interface *INewlib = nullptr;
+VidcoreIFace *IVidcore = nullptr;
+
+namespace {
+
+constexpr char kName[] = "emulation.library";
+constexpr UWORD kCoreVersion = 41;
+constexpr UWORD kHexaGraphVersion = 43, kHexaGraphRevision = 0;
+
+// What the first open gathers; an open that fails keeps what it found and the next one
+// looks only for the rest.
+struct Found {
+    Library *vidcore = nullptr;
+    Library *hexagraph = nullptr, *hgxvideo = nullptr, *boardintuisup = nullptr;
+    Interface *hexagraphMain = nullptr, *hgxvideoMain = nullptr, *boardintuisupMain = nullptr;
+    bool complete = false;
+};
+Found gFound;
+
+Library *FindLibrary(const char *name) {
+    IExec->Forbid();
+    auto *lib = reinterpret_cast<Library *>(IExec->FindName(&SysBase->LibList, name));
+    IExec->Permit();
+    return lib;
+}
+
+bool FindAll() {
+    Found &f = gFound;
+    if (!f.vidcore) f.vidcore = IExec->OpenLibrary("vidcore.library", kCoreVersion);
+    if (!f.vidcore) return false;
+    if (!f.hexagraph) f.hexagraph = FindLibrary("hexagraph.library");
+    if (!f.hexagraph) return false;
+    f.hexagraph->lib_Version = kHexaGraphVersion; // programs ask for the version these functions give
+    f.hexagraph->lib_Revision = kHexaGraphRevision;
+    if (!f.hgxvideo && !(f.hgxvideo = FindLibrary("hgxvideo.library"))) return false;
+    if (!f.boardintuisup && !(f.boardintuisup = FindLibrary("boardintuisup.library"))) return false;
+    if (!f.hexagraphMain && !(f.hexagraphMain = IExec->GetInterface(f.hexagraph, "main", 1, nullptr))) return false;
+    if (!f.hgxvideoMain && !(f.hgxvideoMain = IExec->GetInterface(f.hgxvideo, "main", 1, nullptr))) return false;
+    if (!f.boardintuisupMain && !(f.boardintuisupMain = IExec->GetInterface(f.boardintuisup, "main", 1, nullptr)))
+        return false;
+    if (!IVidcore) IVidcore = reinterpret_cast<VidcoreIFace *>(IExec->GetInterface(f.vidcore, "main", 1, nullptr));
+    return IVidcore != nullptr;
+}
+
+BOOL Open(FrameBase *) {
+    if (gFound.complete) return TRUE;
+    gFound.complete = FindAll();
+    return gFound.complete;
+}
+
+// ---- the 68k entries: each reads its function's registers and passes the older
+// library's "main" interface.
+Self *HexaGraph() { return reinterpret_cast<Self *>(gFound.hexagraphMain); }
+template <typename T> T *Ptr(ULONG v) { return reinterpret_cast<T *>(v); }
+LONG Word(ULONG v) { return LONG(WORD(v & 0xFFFF)); }
+ULONG UWord(ULONG v) { return v & 0xFFFF; }
+
+ULONG LockAccess68k(Regs68k *r) { LockBitMapAccessHgx(HexaGraph(), Ptr<HgxBitMapAccess>(r->a[0])); return 0; }
+ULONG UnlockAccess68k(Regs68k *r) { UnlockBitMapAccessHgx(HexaGraph(), Ptr<HgxBitMapAccess>(r->a[0])); return 0; }
+ULONG GetBitMapAttr68k(Regs68k *r) { return GetBitMapAttrHgx(HexaGraph(), Ptr<BitMap>(r->a[0]), r->d[0]); }
+ULONG GetModeAttr68k(Regs68k *r) { return GetModeAttrHgx(HexaGraph(), r->d[0], r->d[1]); }
+ULONG MoveArea68k(Regs68k *r) {
+    return MoveAreaHgx(HexaGraph(), Word(r->d[0]), Word(r->d[1]), Ptr<RastPort>(r->a[1]), Word(r->d[2]),
+                       Word(r->d[3]), UWord(r->d[4]), UWord(r->d[5]));
+}
+ULONG VideoControl68k(Regs68k *r) {
+    return VideoControlTagListHgx(HexaGraph(), Ptr<ViewPort>(r->a[0]), Ptr<TagItem>(r->a[1]));
+}
+ULONG LockTags68k(Regs68k *r) {
+    return reinterpret_cast<ULONG>(LockBitMapTagListHgx(HexaGraph(), Ptr<BitMap>(r->a[0]), Ptr<TagItem>(r->a[1])));
+}
+ULONG Unlock68k(Regs68k *r) { UnlockBitMapHgx(HexaGraph(), Ptr<void>(r->a[0])); return 0; }
+ULONG UnlockTags68k(Regs68k *r) {
+    UnlockBitMapTagListHgx(HexaGraph(), Ptr<void>(r->a[0]), Ptr<TagItem>(r->a[1]));
+    return 0;
+}
+
+#define CELL(name, kind) TAVRO_TRAP68K(name##Cell, kind, name##68k)
+CELL(LockAccess, TRAPTYPE_NORESULT);
+CELL(UnlockAccess, TRAPTYPE_NORESULT);
+CELL(GetBitMapAttr, TRAPTYPE_RESULT);
+CELL(GetModeAttr, TRAPTYPE_RESULT);
+CELL(MoveArea, TRAPTYPE_RESULT);
+CELL(VideoControl, TRAPTYPE_RESULT);
+CELL(LockTags, TRAPTYPE_RESULT);
+CELL(Unlock, TRAPTYPE_NORESULT);
+CELL(UnlockTags, TRAPTYPE_NORESULT);
+#undef CELL
+
+using tavro::frame::Cell68k;
+using tavro::frame::Reserved68k;
+using R = Reserved68k;
+// Entries 4-21: the board-screen functions; 22-43: the first library's -42 to -174;
+// 44-51: the video-overlay library's; 52-56: the first library's -180 to -222. Those not
+// yet given a function answer 0, as the core's placeholders do.
+const APTR *const k68k = tavro::frame::Jump68k<
+    R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R,                        // 4-21
+    Cell68k<&LockAccessCell>, Cell68k<&UnlockAccessCell>, R, R, R, R, R,         // 22-28
+    R, Cell68k<&GetBitMapAttrCell>, Cell68k<&GetModeAttrCell>, R, R, R, R,       // 29-35
+    Cell68k<&MoveAreaCell>, R, R, R, R, Cell68k<&VideoControlCell>,              // 36-41
+    Cell68k<&LockTagsCell>, Cell68k<&UnlockCell>,                               // 42-43
+    R, R, R, R, R, R, R, R,                                                      // 44-51
+    Cell68k<&UnlockTagsCell>, R, R, R, R>::table;                                // 52-56
+
+#define S(member) TAVRO_SLOT(EmulationIFace, member, member)
+const APTR *const kMain = tavro::frame::MainVector<
+    EmulationIFace, TAVRO_EMULATION_SLOTS, kName, tavro::frame::Counting::Counted, S(LockBitMapAccessHgx),
+    S(UnlockBitMapAccessHgx), S(GetBitMapAttrHgx), S(GetModeAttrHgx), S(MoveAreaHgx), S(VideoControlTagListHgx),
+    S(VideoControlTagsHgx), S(LockBitMapTagListHgx), S(LockBitMapTagsHgx), S(UnlockBitMapHgx),
+    S(UnlockBitMapTagListHgx), S(UnlockBitMapTagsHgx)>;
+#undef S
+
+const FrameDependency kNeeds[] = {
+    {.name = "newlib.library", .version = 53, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &INewlib},
+    {.name = "intuition.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IIntuition},
+    {.name = "graphics.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IGraphics},
+    {.name = "utility.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IUtility},
+    {.name = "layers.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &ILayers},
+    {.name = "gadtools.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IGadTools},
+    {}};
+
+const FrameSpecRecord kSpec = {
+    .name = kName,
+    .versionText = "$VER: emulation.library 53.1 (14.4.2012)",
+    .version = 53,
+    .revision = 1,
+    .baseSize = sizeof(FrameBase),
+    .type = NT_LIBRARY,
+    .priority = 0,
+    .residentFlags = 0,
+    .mainVector = kMain,
+    .vector68k = k68k,
+    .dependencies = kNeeds,
+    .init = nullptr,
+    .open = Open,
+    .idString = "emulation.library 53.1 (14.4.2012)\r\n",
+    .neverExpunge = true,
+};
+
+} // namespace
+} // namespace emulation
+
+TAVRO_MODULE(emulation::kSpec);

@@ -1,0 +1,111 @@
+#ifndef INTERFACES_HEXAGRAPH_H
+#define INTERFACES_HEXAGRAPH_H
+// The "main" interface of the older graphics-board library "hexagraph.library",
+// version 1: 47 slots. The graphics core makes the library in memory; its functions
+// come from LIBS:Ombra/emulation.library on its first open. Slots no function fills
+// keep the core's placeholders.
+#include <exec/interfaces.h>
+#include <graphics/gfx.h>
+#include <utility/tagitem.h>
+
+struct RastPort;
+struct ViewPort;
+struct HexaGraphIFace;
+
+// Access record of LockBitMapAccessHgx / UnlockBitMapAccessHgx (old 68k layout).
+TAVRO_PACK_BEGIN
+struct HgxBitMapAccess {
+    struct BitMap *BitMap; // +0 in; cleared when the lock fails
+    APTR Memory;           // +4 out
+    UWORD Reserved8;       // +8
+    UWORD Rows;            // +10 out
+    UBYTE Reserved12[12];  // +12
+    UWORD PixelsPerRow;    // +24 out
+};
+TAVRO_PACK_END
+TAVRO_OFFSET(HgxBitMapAccess, Rows, 10);
+TAVRO_OFFSET(HgxBitMapAccess, PixelsPerRow, 24);
+
+// GetBitMapAttrHgx attributes
+#define HGXBMATTR_BYTESPERROW 0x80000001
+#define HGXBMATTR_BYTESPERPIXEL 0x80000002
+#define HGXBMATTR_MEMORY 0x80000003
+#define HGXBMATTR_PIXFMT 0x80000004
+#define HGXBMATTR_WIDTH 0x80000005
+#define HGXBMATTR_HEIGHT 0x80000006
+#define HGXBMATTR_BITSPERPIXEL 0x80000007
+#define HGXBMATTR_INMAINMEMORY 0x80000008
+#define HGXBMATTR_ISHEXAGRAPH 0x80000009
+// GetModeAttrHgx attributes
+#define HGXIDATTR_PIXFMT 0x80000001
+#define HGXIDATTR_WIDTH 0x80000002
+#define HGXIDATTR_HEIGHT 0x80000003
+#define HGXIDATTR_DEPTH 0x80000004
+#define HGXIDATTR_BPPIX 0x80000005
+// LockBitMapTagListHgx tags: each datum points at a ULONG that receives the answer.
+#define HGXLBM_Width 0x84001001
+#define HGXLBM_Height 0x84001002
+#define HGXLBM_Depth 0x84001003
+#define HGXLBM_PixFmt 0x84001004
+#define HGXLBM_BytesPerPix 0x84001005
+#define HGXLBM_BytesPerRow 0x84001006
+#define HGXLBM_Address 0x84001007
+// UnlockBitMapTagListHgx tag: FALSE leaves the lock held.
+#define HGXUBM_Unlock 0x85001002
+// VideoControlTagListHgx tag: the display level of the ViewPort's board (0: output off).
+#define HGXVC_DisplayLevel 0x88002001
+
+// Old pixel-format codes
+#define HGXPIXFMT_LUT8 0
+#define HGXPIXFMT_RGB15 1
+#define HGXPIXFMT_RGB15PC 3
+#define HGXPIXFMT_BGR15PC 4
+#define HGXPIXFMT_RGB16 5
+#define HGXPIXFMT_RGB16PC 7
+#define HGXPIXFMT_BGR16PC 8
+#define HGXPIXFMT_RGB24 9
+#define HGXPIXFMT_BGR24 10
+#define HGXPIXFMT_ARGB32 11
+#define HGXPIXFMT_BGRA32 12
+#define HGXPIXFMT_RGBA32 13
+
+#define TAVRO_HEXAGRAPH_METHODS(M, R) \
+    R(4, 5) \
+    M(6, LockBitMapAccessHgx, void(struct HgxBitMapAccess *)) \
+    M(7, UnlockBitMapAccessHgx, void(struct HgxBitMapAccess *)) \
+    R(8, 17) \
+    M(18, GetBitMapAttrHgx, ULONG(struct BitMap *, ULONG)) \
+    M(19, GetModeAttrHgx, ULONG(ULONG attribute, ULONG displayId)) \
+    R(20, 23) \
+    M(24, MoveAreaHgx, ULONG(LONG srcX, LONG srcY, struct RastPort *, LONG dstX, LONG dstY, ULONG width, ULONG height)) \
+    R(25, 29) \
+    M(30, VideoControlTagListHgx, ULONG(struct ViewPort *, const struct TagItem *)) \
+    M(31, VideoControlTagsHgx, ULONG(struct ViewPort *, ...)) \
+    M(32, LockBitMapTagListHgx, APTR(struct BitMap *, const struct TagItem *)) \
+    M(33, LockBitMapTagsHgx, APTR(struct BitMap *, ...)) \
+    M(34, UnlockBitMapHgx, void(APTR handle)) \
+    M(35, UnlockBitMapTagListHgx, void(APTR handle, const struct TagItem *)) \
+    M(36, UnlockBitMapTagsHgx, void(APTR handle, ...)) \
+    R(37, 46)
+#define TAVRO_HEXAGRAPH_SLOTS 47
+
+#define TAVRO_HEXAGRAPH_MEMBER(slot, name, sig) tavro::Method<slot, struct HexaGraphIFace, sig> name;
+#define TAVRO_HEXAGRAPH_RESERVED(first, last) APTR Reserved##first[(last) - (first) + 1];
+
+TAVRO_PACK_BEGIN
+struct HexaGraphIFace {
+    struct InterfaceData Data;
+    ULONG (*Obtain)(struct HexaGraphIFace *Self);
+    ULONG (*Release)(struct HexaGraphIFace *Self);
+    void (*Expunge)(struct HexaGraphIFace *Self);
+    struct Interface *(*Clone)(struct HexaGraphIFace *Self);
+    TAVRO_HEXAGRAPH_METHODS(TAVRO_HEXAGRAPH_MEMBER, TAVRO_HEXAGRAPH_RESERVED)
+};
+TAVRO_PACK_END
+
+#define TAVRO_HEXAGRAPH_CHECK(slot, name, sig) TAVRO_OFFSET(HexaGraphIFace, name, IFACE_SLOT_OFFSET(slot));
+#define TAVRO_HEXAGRAPH_NOCHECK(first, last)
+TAVRO_HEXAGRAPH_METHODS(TAVRO_HEXAGRAPH_CHECK, TAVRO_HEXAGRAPH_NOCHECK)
+TAVRO_LAYOUT(HexaGraphIFace, IFACE_SLOT_OFFSET(TAVRO_HEXAGRAPH_SLOTS));
+
+#endif
