@@ -141,14 +141,20 @@ LONG FrameDemo(STRPTR args, LONG) {
         DrawFrame(g, next, width, height, f);
         dbi->dbi_SafeMessage.mn_ReplyPort = safe;
         dbi->dbi_DispMessage.mn_ReplyPort = shown;
+        // Interrupts held off over the swap: a reply found at once came from the swap
+        // itself, not from a vertical blank that passed in the meantime.
+        IExec->Disable();
         g->SwapViewportBitMap(vp, next, dbi);
         const bool early = IExec->GetMsg(shown) != nullptr;
+        IExec->Enable();
         // The buffer's copy in card memory.
         const BoardBitMap *rec = vc->FindBitMapRecord(next);
         const ULONG address = rec ? ULONG(rec->surface.address) : 0, bytesPerRow = rec ? ULONG(rec->surface.bytesPerRow) : 0;
         const ULONG engine = ShownAddress(board);
-        IExec->WaitPort(shown);
-        IExec->GetMsg(shown);
+        if (!early) {
+            IExec->WaitPort(shown);
+            IExec->GetMsg(shown);
+        }
         IExec->WaitPort(safe);
         IExec->GetMsg(safe);
         IDOS->Printf("frame %ld: buffer at card address 0x%08lx, the display engine reads 0x%08lx, messages back %s\n",
