@@ -4,6 +4,7 @@
 #include "r100_driver.h"
 #include <proto/exec.h>
 #include <tavro/hw.h>
+#include <radeon3d_chip.h>
 #include <initializer_list>
 
 namespace r100 {
@@ -17,12 +18,7 @@ bool Depth16(RadeonDrvContext *d) { return d->options.optionFlags & kOpt16BitZ; 
 // Byte offset of pixel (x, y) in the buffer.
 ULONG PixelOffset(RadeonDrvContext *d, ULONG x, ULONG y) {
     if (Depth16(d)) return (y * d->zPitch + x) * 2;
-    const ULONG tilesPerRow = (d->zPitch / 32) % 128;
-    const ULONG tile = ((y / 16) % 64) * tilesPerRow + (x / 32) % 32;
-    const ULONG inside = (x & 1) << 2 | (y & 1) << 3 | ((x >> 1) & 1) << 4 | ((y >> 1) & 1) << 5 |
-                         ((x >> 3) & 1) << 6 | ((x >> 4) & 1) << 7 | ((x >> 2) & 1) << 8 | ((y >> 2) & 1) << 9 |
-                         ((y >> 3) & 1) << 10;
-    return tile * 2048 + inside;
+    return radeon3d::DepthTileOffset(d->zPitch, x, y);
 }
 
 ULONG MaxDepth(RadeonDrvContext *d) { return Depth16(d) ? 0xFFFF : 0xFFFFFF; }

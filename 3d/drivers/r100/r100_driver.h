@@ -6,6 +6,7 @@
 #include <zelt3d/zelt3d.h>
 #include <interfaces/zelt3dgfx.h>
 #include <radeoncp/radeoncp.h>
+#include <radeon3d_chip.h>
 
 namespace r100 {
 
@@ -123,9 +124,9 @@ void EmitPacket(const ULONG *words, ULONG count);
 ULONG *TakePacketBuffer(ULONG *capacityWords); // NULL while another draw holds it
 void GivePacketBuffer();
 void WaitIdle();
-// The chip's packed colour byte of a channel: c x 255 rounded to nearest, low eight bits.
-ULONG ColourByte(float c);
-ULONG PackedColour(float r, float g, float b, float a); // A << 24 | B << 16 | G << 8 | R
+// The chip's byte of a colour component and the packed A << 24 | B << 16 | G << 8 | R.
+using radeon3d::ColourByte;
+using radeon3d::PackedColour;
 
 // State
 void RefreshDrawRegion(Z3D_Context *ctx);

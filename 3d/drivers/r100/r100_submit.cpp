@@ -23,15 +23,6 @@ void EmitState(RadeonDrvContext *d) {
 void EmitPacket(const ULONG *words, ULONG count) { gCP->EmitRegisters(gBoard, words, count); }
 void WaitIdle() { gCP->WaitIdle(gBoard); }
 
-ULONG ColourByte(float c) {
-    const float v = std::fma(c, 0.99609375f, 32768.0f);
-    ULONG bits;
-    memcpy(&bits, &v, sizeof bits);
-    return bits & 0xFF;
-}
-ULONG PackedColour(float r, float g, float b, float a) {
-    return ColourByte(a) << 24 | ColourByte(b) << 16 | ColourByte(g) << 8 | ColourByte(r);
-}
 
 namespace {
 bool CommandFifoEmpty() { return (ReadRegister(0x0E40) & 0x7F) > 63; }
