@@ -3,6 +3,7 @@
 // free, filter, wrap and chroma key, and loading into the chip's texture units.
 #include "r100_driver.h"
 #include <proto/exec.h>
+#include <radeon3d_texture.h>
 #include <cstring>
 #include <initializer_list>
 
@@ -15,30 +16,20 @@ constexpr ULONG kPerspective = 0x80000000, kAlphaInMap = 0x40, kChromaEnable = 0
 constexpr ULONG kChromaField = 0x30000;
 constexpr ULONG kMaxSide = 2048;
 
-// ---- converters: one row of n texels from the caller's image into the chip layout
-
-void ExpandPalette8(const UBYTE *src, UBYTE *dst, ULONG n, const UWORD *table) {
-    for (ULONG i = 0; i < n; i++) {
-        const UWORD e = table[src[i]];
-        dst[2 * i] = UBYTE(e >> 8), dst[2 * i + 1] = UBYTE(e);
-    }
-}
-void ExpandRGB24(const UBYTE *src, UBYTE *dst, ULONG n, const UWORD *) {
-    // (g << 24) | (b << 16) | 0xFF00 | r: the surface's 16-bit swap turns it into 8:8:8:8.
-    for (ULONG i = 0; i < n; i++, src += 3, dst += 4) dst[0] = src[1], dst[1] = src[2], dst[2] = 0xFF, dst[3] = src[0];
-}
-void ExpandAlpha8(const UBYTE *src, UBYTE *dst, ULONG n, const UWORD *) {
-    for (ULONG i = 0; i < n; i++) dst[2 * i] = src[i], dst[2 * i + 1] = 0xFF;
-}
+// The converters of the formats the chip cannot read as they are; the RGB24 one writes
+// (g << 24) | (b << 16) | 0xFF00 | r, which the surface's 16-bit swap turns into 8:8:8:8.
+using radeon3d::ConvertAlpha8;
+using radeon3d::ConvertPaletted;
+using radeon3d::ConvertRGB24;
 
 } // namespace
 
 // Rows 1..14 by texel format.
 const RadeonTexelFormat kTexelFormats[15] = {
     {},
-    {5, ExpandPalette8, 1, 2, 1, 0},  {3, nullptr, 1, 2, 2, 0},      {4, nullptr, 0, 2, 2, 0},
-    {6, ExpandRGB24, 0, 4, 3, 0},     {5, nullptr, 1, 2, 2, 0},      {6, nullptr, 1, 4, 4, 1},
-    {1, ExpandAlpha8, 1, 2, 1, 0},    {0, nullptr, 0, 1, 1, 2},      {1, nullptr, 1, 2, 2, 0},
+    {5, ConvertPaletted, 1, 2, 1, 0},  {3, nullptr, 1, 2, 2, 0},      {4, nullptr, 0, 2, 2, 0},
+    {6, ConvertRGB24, 0, 4, 3, 0},     {5, nullptr, 1, 2, 2, 0},      {6, nullptr, 1, 4, 4, 1},
+    {1, ConvertAlpha8, 1, 2, 1, 0},    {0, nullptr, 0, 1, 1, 2},      {1, nullptr, 1, 2, 2, 0},
     {8, nullptr, 1, 1, 1, 2},         {7, nullptr, 1, 4, 4, 1},      {12, nullptr, 1, 8, 8, 2},
     {14, nullptr, 1, 16, 16, 2},      {15, nullptr, 1, 16, 16, 2},
 };
