@@ -10,6 +10,7 @@
 // not define raises a recoverable alert and draws nothing.
 #include "cpu_access.h"
 #include "card_memory.h"
+#include "drawing_support.h"
 #include "kept_slot.h"
 #include <graphics/scale.h>
 #include <pixelengine/pen_table.h>
@@ -192,6 +193,37 @@ void CallDestinationHook(const BitScaleArgs *a) {
         CallRectHook(hook, dst, nullptr, a->bsa_DestX, a->bsa_DestY, a->bsa_DestWidth, a->bsa_DestHeight);
 }
 
+// A planar bitmap the board shows through a copy in card memory: what was scaled into its
+// planes goes into the copy too (converted to the copy's pens, or by the board's own refresh
+// for a copy in bit planes), the software pointer lifted around it.
+void RefreshCardCopy(const BitScaleArgs *a) {
+    BitMap *dst = a->bsa_DestBitMap;
+    if (!a->bsa_DestWidth || !a->bsa_DestHeight || IsVidcoreBitMap(dst)) return;
+    RenderHold render;
+    BoardBitMap *rec = FindBitMapRecord(ISelf, dst);
+    if (!rec || !(rec->flags & BBMF_CONTENT)) return;
+    const ULONG format = rec->surface.pixelFormat;
+    if (format != PIXFMT_CLUT8 && format != PIXFMT_PLNR4) return;
+    BoardContext *board = rec->board;
+    const LONG x0 = a->bsa_DestX, y0 = a->bsa_DestY, w = a->bsa_DestWidth, h = a->bsa_DestHeight;
+    const ULONG planeMask = FullMask(dst->Depth);
+    BoardPairHold hold(nullptr, board);
+    SlotSetApertureFormat::Call(board, format);
+    AddDirtyRect(ISelf, rec, WORD(x0), WORD(y0), WORD(x0 + w - 1), WORD(y0 + h - 1));
+    const DrawSide side = DescribeSide(dst);
+    PointerGuard pointer(side, x0, y0, x0 + w - 1, y0 + h - 1);
+    SurfaceInfo card{};
+    card.Memory = ULONG(rec->surface.address);
+    card.BytesPerRow = WORD(rec->surface.bytesPerRow);
+    card.Format = format;
+    if (format == PIXFMT_CLUT8) {
+        IGraphics->WaitNativeBlitter();
+        SlotPlanarToChunky<BOARD_BLIT_PLANAR_TO_CHUNKY>::Call(board, dst, &card, x0, y0, x0, y0, w, h, 0xC, planeMask);
+    } else {
+        SlotUpdatePlanar<BOARD_UPDATE_PLANAR_RECT>::Call(board, dst, &card, x0, y0, x0 + w - 1, y0 + h - 1, planeMask);
+    }
+}
+
 // The requests this replacement scales itself; everything else is the platform's.
 bool OwnRequest(GfxIFace *self, const BitScaleArgs *a) {
     if (!a || !a->bsa_SrcBitMap || !a->bsa_DestBitMap) return false;
@@ -207,11 +239,17 @@ bool OwnRequest(GfxIFace *self, const BitScaleArgs *a) {
 } // namespace
 
 void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
-    if (!OwnRequest(self, a)) return VIDCORE_KEPT(GfxIFace, ScaleBitMap)::old(self, a);
+    if (!OwnRequest(self, a)) {
+        VIDCORE_KEPT(GfxIFace, ScaleBitMap)::old(self, a);
+        return RefreshCardCopy(a);
+    }
     a->bsa_DestWidth = a->bsa_DestHeight = 0;
     if (a->bsa_Flags & ~kKnownFlags) return IExec->Alert(kBadScaleFlagsAlert); // no such request: nothing drawn
     BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
-    if (Planar(self, src) && Planar(self, dst)) return ScalePlanes(a);
+    if (Planar(self, src) && Planar(self, dst)) {
+        ScalePlanes(a);
+        return RefreshCardCopy(a);
+    }
     ScaledSizes z;
     if (BadFactors(a) || !CutToBitMaps(a, &z)) return;
     if (Unscaled(a)) {
@@ -224,6 +262,7 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
         ScaleFromPlanar(a, z);
     } else if (!Chunky(dst)) {
         ScaleToPlanar(a, z);
+        RefreshCardCopy(a);
     } else {
         const ULONG sf = pixelengine::BitMapPixelFormat(src), df = pixelengine::BitMapPixelFormat(dst);
         pixelengine::ScaleArgs args = EngineArgs(a, z);

@@ -168,9 +168,11 @@ LONG AlertOnBoard(const AlertScreen &s, ULONG number, CONST_STRPTR string, ULONG
     IGraphics->GetRGB32(s.vp->ColorMap, 0, 2, saved);
     const UWORD keptFlags = rec->flags;
     // The picture goes to the bitmap's main-memory copy, from which it comes back at the
-    // end; the drawing stays on the card.
+    // end; the drawing stays on the card. A bitmap of planes keeps its plane pointers:
+    // its record is found by its first plane, and while it is found drawing goes into its
+    // card copy, leaving the saved picture in the planes.
     SaveBitMapFromBoard(board, rec);
-    s.bm->Planes[0] = static_cast<PLANEPTR>(rec->surface.address);
+    if (IsVidcoreBitMap(s.bm)) s.bm->Planes[0] = static_cast<PLANEPTR>(rec->surface.address);
     const bool panned = viewX || viewY;
     if (panned)
         SlotSetDisplayStart::Call(board, ULONG(rec->surface.address), rec->widthPixels, 0, 0, board->CurrentFormat);

@@ -188,11 +188,15 @@ ULONG VideoControlReplacement(GfxIFace *self, ColorMap *cm, TagItem *tags) {
 
 // A bitmap swapped in shares its pen table with the one it replaces when it was made as
 // its friend (the usual double buffer): only another table needs loading.
+void LoadSwappedInPens(GfxIFace *gfx, const ViewPort *vp, const BitMap *replaced, BitMap *bm) {
+    const bool sameTable = replaced && bm && replaced->Planes[7] == bm->Planes[7];
+    if (vp && !sameTable) LoadPens(gfx, vp->ColorMap, bm, 0, 256);
+}
+
 void SwapViewportBitMapReplacement(GfxIFace *self, ViewPort *vp, BitMap *bm, DBufInfo *dbi) {
     const BitMap *shown = ShownBitMap(vp);
-    const bool sameTable = shown && bm && shown->Planes[7] == bm->Planes[7];
     VIDCORE_KEPT(GfxIFace, SwapViewportBitMap)::old(self, vp, bm, dbi);
-    if (vp && !sameTable) LoadPens(self, vp->ColorMap, bm, 0, 256);
+    LoadSwappedInPens(self, vp, shown, bm);
 }
 
 } // namespace vidcore

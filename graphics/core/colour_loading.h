@@ -12,6 +12,9 @@ void LoadRGB32Replacement(GfxIFace *, ViewPort *vp, const ULONG *table);
 void SetRGB32CMReplacement(GfxIFace *, ColorMap *cm, ULONG pen, ULONG r, ULONG g, ULONG b);
 ULONG VideoControlReplacement(GfxIFace *, ColorMap *cm, TagItem *tags);
 void SwapViewportBitMapReplacement(GfxIFace *, ViewPort *vp, BitMap *bm, DBufInfo *dbi);
+// Loads the viewport's colours into the pen table of a bitmap that takes the place of
+// `replaced`, unless the two share one table.
+void LoadSwappedInPens(GfxIFace *gfx, const ViewPort *vp, const BitMap *replaced, BitMap *bm);
 
 } // namespace vidcore
 

@@ -189,7 +189,11 @@ void SwapViewportOnBoard(GfxIFace *self, ViewPort *vp, BitMap *bm, DBufInfo *dbi
         GfxBase *gfx = Gfx();
         SignalSemaphore *views = gfx->ActiViewCprSemaphore;
         IExec->ObtainSemaphore(views);
-        if (vp->RasInfo) vp->RasInfo->BitMap = bm;
+        if (vp->RasInfo) {
+            const BitMap *replaced = vp->RasInfo->BitMap;
+            vp->RasInfo->BitMap = bm;
+            LoadSwappedInPens(self, vp, replaced, bm);
+        }
         const bool shown = board->DisplayedViewport == vp;
         if (shown) ShowViewOnBoard(board, gfx->ActiView, gfx);
         const bool interrupt = HasUsableInterrupt(board);

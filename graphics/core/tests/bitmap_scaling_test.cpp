@@ -6,6 +6,10 @@
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
 #include <graphics/scale.h>
+#include <graphics/view.h>
+#include <intuition/screens.h>
+#include <interfaces/intuition.h>
+#include <vidcore/records.h>
 #include <vidcore/pixel_format.h>
 #include <algorithm>
 #include <vector>
@@ -247,6 +251,65 @@ TEST_F(BitMapScalingTest, PlanarAndChunkyBitMapsScaleThroughPenBuffers) {
         EXPECT_EQ(got, want);
         vc_->FreeBitMapTags(nullptr, chunky, TAG_DONE);
     }
+}
+
+// A planar screen the board shows through an 8-bit copy in card memory: what is scaled into
+// its planes reaches the copy too, pen for pen, and nothing around the rectangle changes.
+TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    ASSERT_TRUE(gfx && intuition);
+    BoardContext *board = InitModelBoard({"HSYNCMAX=70000", "MODE=640x480@60"});
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const DisplayRecord *mode = nullptr;
+    for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ && !mode; n = n->mln_Succ)
+        if ((reinterpret_cast<const DisplayRecord *>(n)->displayId >> 20) != 0xFFF)
+            mode = reinterpret_cast<const DisplayRecord *>(n);
+    ASSERT_NE(mode, nullptr);
+    PlanarBitMap shown(gfx.get(), mode->width, mode->height, 8, MEMF_SHARED);
+    ASSERT_TRUE(shown.ok());
+    shown.Fill(17);
+    Screen *screen = intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId & ~0x303u, SA_Depth, 8,
+                                               SA_BitMap, &shown.bm,
+                                               SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(screen, nullptr);
+    View view{};
+    screen->ViewPort.Next = nullptr;
+    view.ViewPort = &screen->ViewPort;
+    gfx->ShowView(&view);
+    const auto *rec = static_cast<const BoardBitMap *>(board->DisplayedRecord);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->bitMap, &shown.bm);
+    ASSERT_EQ(rec->surface.pixelFormat, ULONG(PIXFMT_CLUT8));
+    const auto *card = static_cast<const UBYTE *>(rec->surface.address);
+    auto cardPen = [&](LONG x, LONG y) { return ULONG(card[y * rec->surface.bytesPerRow + x]); };
+
+    PlanarBitMap src(gfx.get(), 24, 9, 8, MEMF_SHARED);
+    ASSERT_TRUE(src.ok());
+    src.Fill(5);
+    constexpr LONG kDx = 100, kDy = 40, kW = 56, kH = 18; // 24 x 9 scaled 3 to 7 across, doubled down
+    BitScaleArgs a{};
+    a.bsa_SrcWidth = 24, a.bsa_SrcHeight = 9;
+    a.bsa_XSrcFactor = 3, a.bsa_XDestFactor = 7, a.bsa_YSrcFactor = 1, a.bsa_YDestFactor = 2;
+    a.bsa_DestX = kDx, a.bsa_DestY = kDy;
+    a.bsa_SrcBitMap = &src.bm, a.bsa_DestBitMap = &shown.bm;
+    gfx->ScaleBitMap(&a);
+    ASSERT_EQ(a.bsa_DestWidth, kW);
+    ASSERT_EQ(a.bsa_DestHeight, kH);
+
+    const std::vector<LONG> col = SourceOf(ReferenceSteps(24, kW)), row = SourceOf(ReferenceSteps(9, kH));
+    LONG wrongPlanes = 0, wrongCard = 0;
+    for (LONG y = kDy - 2; y < kDy + kH + 2; y++)
+        for (LONG x = kDx - 9; x < kDx + kW + 9; x++) {
+            const bool in = x >= kDx && x < kDx + kW && y >= kDy && y < kDy + kH;
+            if (in && shown.Pen(x, y) != src.Pen(col[x - kDx], row[y - kDy])) wrongPlanes++;
+            if (cardPen(x, y) != shown.Pen(x, y)) wrongCard++;
+        }
+    EXPECT_EQ(wrongPlanes, 0);
+    EXPECT_EQ(wrongCard, 0) << "the card copy shows what the planes hold";
+    gfx->ShowView(nullptr);
+    intuition->CloseScreen(screen);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <tavro/input_driver.h>
 #include <tavro/library_interface.h>
 #include <vidcore/board_offsets.h>
+#include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
 #include <vector>
 
@@ -252,6 +253,57 @@ TEST_F(BoardAlertTest, WithoutAlertSupportOrTheBoardInFrontTheWindowSystemShowsI
             intuition_->CloseScreen(planar);
         }
     }
+}
+
+// An 8-bit screen of bit planes that the board shows through a chunky copy in card memory:
+// the alert is drawn where the board shows it, and the planes, the copy and the bitmap's
+// plane pointers are as before once it is over.
+TEST_F(BoardAlertTest, AnAlertOnAPlanarScreenShowsOnTheBoardAndLeavesItsPlanesAlone) {
+    ASSERT_NE(rec_, nullptr);
+    BitMap planes{};
+    gfx_->SetUpBitMap(&planes, 8, 1024, 768);
+    const ULONG planeBytes = ULONG(planes.BytesPerRow) * 768;
+    std::vector<std::vector<UBYTE>> memory(8, std::vector<UBYTE>(planeBytes));
+    for (ULONG p = 0; p < 8; p++) {
+        for (ULONG i = 0; i < planeBytes; i++) memory[p][i] = UBYTE(i * 29 + p * 71 + 3);
+        planes.Planes[p] = memory[p].data();
+    }
+    const std::vector<std::vector<UBYTE>> picture = memory;
+    const BitMap header = planes;
+    Screen *planar = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode_ & ~0x303u, SA_Depth, 8, SA_BitMap,
+                                                &planes, SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(planar, nullptr);
+    planar->ViewPort.Next = nullptr;
+    ib_->ViewLord.ViewPort = &planar->ViewPort;
+    gfx_->ShowView(&ib_->ViewLord);
+    const auto *rec = static_cast<const BoardBitMap *>(board_->DisplayedRecord);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->bitMap, &planes);
+    ASSERT_EQ(rec->surface.pixelFormat, ULONG(PIXFMT_CLUT8));
+    watch_.card = static_cast<const UBYTE *>(rec->surface.address);
+    watch_.bytesPerRow = ULONG(rec->surface.bytesPerRow);
+    watch_.colours = planar->ViewPort.ColorMap;
+    const std::vector<UBYTE> card = Card();
+    watch_.frames = 0;
+
+    EXPECT_EQ(intuition_->ShowTimedAlert(0x01000005, reinterpret_cast<CONST_STRPTR>(kAlertText), 40, 5), 0);
+    ASSERT_FALSE(watch_.picture.empty());
+    auto pens = [&](LONG y, LONG x0, LONG x1, UBYTE pen) {
+        LONG off = 0;
+        for (LONG x = x0; x < x1; x++) off += watch_.picture[y * watch_.bytesPerRow + x] != pen;
+        return off;
+    };
+    EXPECT_EQ(pens(0, 0, 1024, 1), 0) << "the frame's top row on the board";
+    EXPECT_EQ(pens(33, 6, 1018, 0), 0) << "cleared inside the frame";
+    EXPECT_EQ(pens(25, 0, 6, 1) + pens(25, 1018, 1024, 1), 0) << "the frame's sides";
+    EXPECT_TRUE(Card() == card) << "the picture on the board is back";
+    for (ULONG p = 0; p < 8; p++) {
+        EXPECT_EQ(planes.Planes[p], header.Planes[p]) << "plane pointer " << p;
+        EXPECT_TRUE(memory[p] == picture[p]) << "plane " << p;
+    }
+    ib_->ViewLord.ViewPort = &screen_->ViewPort;
+    gfx_->ShowView(&ib_->ViewLord);
+    intuition_->CloseScreen(planar);
 }
 
 } // namespace

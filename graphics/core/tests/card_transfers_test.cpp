@@ -5,6 +5,7 @@
 #include "board_fixture.h"
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
+#include <exec/emulation.h>
 #include <cstring>
 
 namespace vidcore_test {
@@ -88,6 +89,70 @@ TEST_F(CardTransferTest, ABitMapsLoaderAndSaverHooksCopyInPlaceOfVidcore) {
     EXPECT_EQ(gSaved.mainMemory, ULONG(main));
     EXPECT_EQ(bm->Planes[0], main);
     EXPECT_EQ(main[kWidth * 40 + 3], Pattern(kWidth * 40 + 3)) << "the saver copied nothing, so nothing came back";
+    vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+}
+
+// Hooks in 68k code: trap cells whose native side takes the registers the emulation was
+// given (the card surface in A0, the bitmap in A1, width, height and format in D0-D2, the
+// hook data in A2, the main-memory surface in A3).
+// The two surfaces live only for the call: what they say is taken there.
+struct Hook68kCall {
+    int calls = 0;
+    Regs68k regs{};
+    ULONG cardMemory = 0, mainMemory = 0;
+} gLoaded68k, gSaved68k;
+void Record68k(Hook68kCall &c, const Regs68k *regs) {
+    c.calls++;
+    c.regs = *regs;
+    c.cardMemory = reinterpret_cast<const SurfaceInfo *>(uintptr_t(regs->a[0]))->Memory;
+    c.mainMemory = reinterpret_cast<const SurfaceInfo *>(uintptr_t(regs->a[3]))->Memory;
+}
+ULONG Loader68k(Regs68k *regs) {
+    Record68k(gLoaded68k, regs);
+    const auto *card = reinterpret_cast<const SurfaceInfo *>(uintptr_t(regs->a[0]));
+    for (ULONG y = 0; y < regs->d[1]; y++)
+        memset(reinterpret_cast<UBYTE *>(card->Memory) + y * card->BytesPerRow, kHookFill, regs->d[0]);
+    return 0;
+}
+ULONG Saver68k(Regs68k *regs) {
+    Record68k(gSaved68k, regs);
+    return 0;
+}
+const TrapCell68k kLoader68k = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Loader68k)};
+const TrapCell68k kSaver68k = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(Saver68k)};
+
+TEST_F(CardTransferTest, LoaderAndSaverHooksIn68kCodeGetTheirArgumentsInRegisters) {
+    BoardContext *board = InitModelBoard({"MODELREGIONS=32768"});
+    ASSERT_NE(board, nullptr);
+    BitMap *bm = PatternedBitMap();
+    ASSERT_NE(bm, nullptr);
+    UBYTE *main = bm->Planes[1];
+    int data = 0;
+    gLoaded68k = {}, gSaved68k = {};
+    Ext(bm)->loaderHook = const_cast<TrapCell68k *>(&kLoader68k);
+    Ext(bm)->saverHook = const_cast<TrapCell68k *>(&kSaver68k);
+    Ext(bm)->hookData = &data;
+
+    UBYTE *card = Lock(board, bm);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card[kWidth * 40 + 3], kHookFill) << "the 68k loader's pixels, not the bitmap's";
+    vc_->UnlockBitMapSurface(bm, 1);
+    Evict(board);
+    for (const auto &[what, call] : {std::pair<const char *, const Hook68kCall *>{"loader", &gLoaded68k},
+                                     std::pair<const char *, const Hook68kCall *>{"saver", &gSaved68k}}) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(call->calls, 1);
+        const Regs68k &r = call->regs;
+        EXPECT_EQ(call->cardMemory, ULONG(card));
+        EXPECT_EQ(call->mainMemory, ULONG(main));
+        EXPECT_EQ(r.a[1], ULONG(uintptr_t(bm)));
+        EXPECT_EQ(r.a[2], ULONG(uintptr_t(&data)));
+        EXPECT_EQ(r.d[0], ULONG(kWidth));
+        EXPECT_EQ(r.d[1], ULONG(kHeight));
+        EXPECT_EQ(r.d[2], ULONG(PIXFMT_CLUT8));
+    }
+    EXPECT_EQ(bm->Planes[0], main);
+    EXPECT_EQ(main[kWidth * 40 + 3], Pattern(kWidth * 40 + 3)) << "the 68k saver copied nothing";
     vc_->FreeBitMapTagList(nullptr, bm, nullptr);
 }
 

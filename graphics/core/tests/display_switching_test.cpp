@@ -374,5 +374,65 @@ TEST_F(DisplaySwitchingTest, ABitMapShownInAModeOfAnotherFormatIsConvertedBothWa
     vc_->FreeBitMapTagList(nullptr, bm, nullptr);
 }
 
+// BlackSwitching: a bitmap whose card copy is not loaded yet comes to the front with the
+// display off while it is uploaded, and on again afterwards; without the option, or when
+// the copy is loaded already, the display stays on.
+TEST_F(DisplaySwitchingTest, BlackSwitchingTurnsTheDisplayOffWhileANewCopyIsUploaded) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    BoardContext *board = Board();
+    ASSERT_NE(board, nullptr);
+    const DisplayRecord *mode = Mode(board);
+    ASSERT_NE(mode, nullptr);
+    Screen *front = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId, SA_Depth, 8, SA_Quiet, TRUE,
+                                               TAG_END);
+    ASSERT_NE(front, nullptr);
+    Show(front);
+    constexpr ULONG kFormatTag = 0x80000002;
+    const struct {
+        const char *what;
+        bool option, loadedBefore;
+        std::vector<ULONG> enables; // the arguments of SetDisplayEnable, in order
+    } cases[] = {
+        {"BlackSwitching, a copy not loaded", true, false, {0, 1}},
+        {"BlackSwitching, the copy loaded already", true, true, {}},
+        {"without BlackSwitching", false, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BitMap *bm = vc_->AllocBitMapTags(nullptr, 640, 480, kFormatTag, ULONG(PIXFMT_CLUT8), TAG_DONE);
+        ASSERT_NE(bm, nullptr);
+        Screen *s = intuition_->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId, SA_Depth, 8, SA_BitMap, bm,
+                                               SA_Quiet, TRUE, TAG_END);
+        ASSERT_NE(s, nullptr);
+        if (c.loadedBefore) {
+            Show(s);
+            Show(front);
+        }
+        if (c.option) base()->optionFlags |= OPTF_BLACKSWITCH;
+        else base()->optionFlags &= ~OPTF_BLACKSWITCH;
+        Calls(board);
+        Show(s);
+        const std::vector<Logged> calls = Calls(board);
+        base()->optionFlags &= ~OPTF_BLACKSWITCH;
+        ASSERT_NE(board->DisplayedRecord, nullptr);
+        EXPECT_EQ(static_cast<BoardBitMap *>(board->DisplayedRecord)->bitMap, bm);
+        std::vector<ULONG> enables;
+        for (const Logged &l : calls)
+            if (l.slot == BOARD_SET_DISPLAY_ENABLE) enables.push_back(l.args[0]);
+        EXPECT_EQ(enables, c.enables);
+        if (!c.enables.empty()) {
+            // Off before the new start is programmed, on after the last one.
+            const std::vector<ULONG> order = Slots(calls, {BOARD_SET_DISPLAY_ENABLE, BOARD_SET_DISPLAY_START});
+            ASSERT_GE(order.size(), 3u);
+            EXPECT_EQ(order.front(), ULONG(BOARD_SET_DISPLAY_ENABLE));
+            EXPECT_EQ(order.back(), ULONG(BOARD_SET_DISPLAY_ENABLE));
+        }
+        Show(front);
+        intuition_->CloseScreen(s);
+        vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+    }
+    intuition_->CloseScreen(front);
+}
+
 } // namespace
 } // namespace vidcore_test

@@ -190,6 +190,42 @@ TEST_F(RadeonSyncTest, DoubleBufferedFramesAreShownAtOnceAndRepliedAtTheNextVert
     intuition_->CloseScreen(screen);
 }
 
+// A bitmap of the screen's format made without the screen's bitmap as its friend has a
+// pen table of its own: swapped in, it takes the viewport's colours, so pens drawn into it
+// show the screen's colours on the board.
+TEST_F(RadeonSyncTest, ABitMapWithItsOwnPenTableTakesTheScreensColoursWhenSwappedIn) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    BoardContext *board = nullptr;
+    Screen *screen = OpenDesktopSized(&board);
+    ASSERT_NE(screen, nullptr);
+    ViewPort *vp = &screen->ViewPort;
+    Show(screen);
+    BitMap *front = vp->RasInfo->BitMap;
+    constexpr ULONG kPen = 5;
+    gfx_->SetRGB32(vp, kPen, (kBox >> 16 & 0xFF) * 0x01010101u, (kBox >> 8 & 0xFF) * 0x01010101u,
+                   (kBox & 0xFF) * 0x01010101u);
+    const ULONG format = ULONG(front->pad) & 0x3F;
+    BitMap *own = vc_->AllocBitMapTags(nullptr, 1024, 768, 0x80000002, format, 0x80000004, TRUE, TAG_DONE);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->Planes[7], front->Planes[7]);
+
+    gfx_->SwapViewportBitMap(vp, own, nullptr);
+    RastPort rp;
+    gfx_->InitRastPort(&rp);
+    rp.BitMap = own;
+    gfx_->SetAPen(&rp, kPen);
+    gfx_->FillRastRect(&rp, 0, 0, 1023, 767);
+    const BoardBitMap *rec = vc_->FindBitMapRecord(own);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(Shown(board), static_cast<const UBYTE *>(rec->surface.address));
+    const UBYTE *p = Shown(board) + 300 * rec->surface.bytesPerRow + 2 * 500;
+    EXPECT_EQ(UWORD(p[0] << 8 | p[1]), Rgb16(kBox));
+
+    gfx_->SwapViewportBitMap(vp, front, nullptr);
+    gfx_->FreeBitMap(own);
+    intuition_->CloseScreen(screen);
+}
+
 TEST_F(RadeonSyncTest, WaitsOnABoardSleepUntilItsNextVerticalBlank) {
     ASSERT_TRUE(intuition_ && gfx_);
     BoardContext *board = nullptr;
