@@ -4,6 +4,7 @@
 #include "screenedit.h"
 #include <kel/object.h>
 #include <graphics/displayinfo.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,15 +223,16 @@ void ShowMode(Object *obj, DispIDinfoData *d, ULONG id) {
     else buf[0] = 0;
     SetText(d->texts[kBits], buf);
     if (mntrLen > 38) {
-        const ULONG clocks = mi.TotalColorClocks, rows = mi.TotalRows;
-        const ULONG period = clocks * rows * 280 / 1000; // frame period in microseconds
+        const uint64_t clocks = mi.TotalColorClocks, rows = mi.TotalRows;
+        // The frame period in microseconds; 65535 x 65535 clocks of 280 ns pass 32 bits.
+        const uint64_t period = clocks * rows * 280 / 1000;
         // A frame under a microsecond has no rate worth showing; the text stays.
         if (rows && period) {
-            Rate(buf, sizeof buf, 1000000000UL / period, "Hz");
+            Rate(buf, sizeof buf, ULONG(1000000000ULL / period), "Hz");
             SetText(d->texts[kScanRate], buf);
         }
         if (clocks) {
-            Rate(buf, sizeof buf, 1000000000UL / (clocks * 280), "kHz");
+            Rate(buf, sizeof buf, ULONG(1000000000ULL / (clocks * 280)), "kHz");
             SetText(d->texts[kScanLine], buf);
         }
     } else {
