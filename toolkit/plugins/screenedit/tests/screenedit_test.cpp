@@ -210,6 +210,44 @@ TEST_F(ScreeneditTest, DefaultsAndUnknownModes) {
     Dispose(editor);
 }
 
+// A new mode rewrites the sizes from its overscan rectangle, sets the size and depth
+// limits and shows on the Info page; a mode the database lacks shows the invalid page.
+TEST_F(ScreeneditTest, ANewModeSetsSizesLimitsAndInfo) {
+    const Mode m = FirstNamedMode();
+    ASSERT_NE(m.id, INVALID_ID);
+    KEL_PubScreenDesc in{};
+    strcpy(in.psd_Name, "Odd");
+    in.psd_ModeID = 0x0bad0000;
+    in.psd_Width = 5000, in.psd_Height = 4000, in.psd_Depth = 2;
+    Object *editor = New("Screenedit.kel", {{KELA_Screenedit_Desc, Addr(&in)}});
+    ASSERT_NE(editor, nullptr);
+    const Controls c = ControlsOf(editor);
+    Object *info = Children(c.pages)[0];
+    EXPECT_EQ(Get(info, KELA_Group_ActivePage), 1u) << "no such mode";
+    Set(c.mode, {{KELA_String_Contents, Addr(m.name.c_str())}});
+    const Rectangle &text = m.dims.TxtOScan;
+    EXPECT_STREQ(Text(c.width, KELA_String_Contents), std::to_string(text.MaxX - text.MinX + 1).c_str());
+    EXPECT_STREQ(Text(c.height, KELA_String_Contents), std::to_string(text.MaxY - text.MinY + 1).c_str());
+    EXPECT_EQ(Get(c.width, KELA_Pixelsize_Min), ULONG(m.dims.MinRasterWidth));
+    EXPECT_EQ(Get(c.width, KELA_Pixelsize_Max), ULONG(m.dims.MaxRasterWidth));
+    EXPECT_EQ(Get(c.height, KELA_Pixelsize_Max), ULONG(m.dims.MaxRasterHeight));
+    EXPECT_EQ(Get(c.depth, KELA_Numeric_Max), ULONG(m.dims.MaxDepth));
+    for (Object *o : {c.width, c.height, c.depth}) EXPECT_EQ(Get(o, KELA_Area_Disabled), 0u);
+    EXPECT_EQ(Get(info, KELA_Group_ActivePage), 0u);
+    const auto page = Children(Children(info)[0]);
+    EXPECT_STREQ(Text(page[0], KELA_Text_Contents), m.name.c_str());
+    const auto colours = Children(page[3]);
+    EXPECT_STREQ(Text(colours[3], KELA_Text_Contents), std::to_string(1ULL << m.dims.MaxDepth).c_str());
+    // Typing a size rewrites nothing; the overscan choice does.
+    Set(c.width, {{KELA_String_Contents, Addr("123")}});
+    EXPECT_STREQ(Text(c.height, KELA_String_Contents), std::to_string(text.MaxY - text.MinY + 1).c_str());
+    EXPECT_STREQ(Text(c.width, KELA_String_Contents), "123");
+    Set(c.overscan, {{KELA_Cycle_Active, 2}});
+    const Rectangle &max = m.dims.MaxOScan;
+    EXPECT_STREQ(Text(c.width, KELA_String_Contents), std::to_string(max.MaxX - max.MinX + 1).c_str());
+    Dispose(editor);
+}
+
 // The depth names its colours and turns off the colour fields a screen of it lacks; a
 // preset replaces the colours and keeps which colour each pen uses.
 TEST_F(ScreeneditTest, DepthColoursAndPresets) {
