@@ -143,6 +143,13 @@ LONG PrepareTextureUnits(Z3D_Context *ctx);
 LONG CompileBlendStages(Z3D_Context *ctx);
 void InitBlendStages(RadeonDrvContext *d);
 
+// Array drawers, chosen by primitive (0..6, else NULL) and by the arrays in force. Each
+// returns 0, or Z3DERR_Busy while another draw holds the packet buffer.
+using ArrayDrawer = LONG (*)(Z3D_Context *ctx, ULONG first, ULONG count);
+using ElementDrawer = LONG (*)(Z3D_Context *ctx, ULONG indexType, ULONG count, const void *indices);
+ArrayDrawer SelectArrayDrawer(const RadeonDrvContext *d, ULONG primitive);
+ElementDrawer SelectElementDrawer(const RadeonDrvContext *d, ULONG primitive);
+
 } // namespace r100
 
 #endif
