@@ -496,7 +496,7 @@ TEST_F(RadeonArrays, IndexedVerticesComeFromEveryArray) {
 }
 
 // Long primitives split at the packet size (MaxPacketSize 1024: 340 vertices of three
-// words): strips and fans of every family keep every triangle, drawn pixel for pixel as
+// words): triangle lists, strips and fans of every family keep every triangle, drawn pixel for pixel as
 // the reference draws the whole primitive; the loop closes once, at the end of its last packet.
 TEST_F(RadeonArrays, LongPrimitivesSplitWithoutLosingTriangles) {
     SetVar("Zelt3D/Radeon/MaxPacketSize", "1024");
@@ -507,7 +507,7 @@ TEST_F(RadeonArrays, LongPrimitivesSplitWithoutLosingTriangles) {
     z_->Z3D_SetCurrentColor(ctx_, &white);
     struct Case {
         ULONG primitive, count;
-    } cases[] = {{Z3DPRIM_TriangleStrip, 700}, {Z3DPRIM_TriangleFan, 700}};
+    } cases[] = {{Z3DPRIM_TriangleStrip, 700}, {Z3DPRIM_TriangleFan, 700}, {Z3DPRIM_Triangles, 699}};
     for (const Family &f : kFamilies)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(f.what) + ", primitive " + std::to_string(c.primitive));
@@ -517,6 +517,10 @@ TEST_F(RadeonArrays, LongPrimitivesSplitWithoutLosingTriangles) {
             double x, y;
             if (c.primitive == Z3DPRIM_TriangleStrip) {
                 x = 1 + 62.0 * (i / 2) / double(c.count / 2 - 1), y = i % 2 ? 30.75 : 1.25;
+            } else if (c.primitive == Z3DPRIM_Triangles) {
+                // Triangle t has the vertices t, t + 1, t + 2 of a strip of count / 3 + 2.
+                const ULONG s = i / 3 + i % 3, stripCount = c.count / 3 + 2;
+                x = 1 + 62.0 * (s / 2) / double(stripCount / 2 - 1), y = s % 2 ? 30.75 : 1.25;
             } else if (i == 0) {
                 x = 32, y = 31.25;
             } else {
@@ -547,7 +551,8 @@ TEST_F(RadeonArrays, LongPrimitivesSplitWithoutLosingTriangles) {
         EXPECT_EQ(packets.size(), 3u);
         for (const QueuePacket &p : packets) EXPECT_LE(3 + p.vertexCount * p.vertexWords, 1024u);
         std::vector<ULONG> want(kWidth * kHeight, 0);
-        for (ULONG i = 0; i + 2 < c.count; i++) {
+        const bool list3 = c.primitive == Z3DPRIM_Triangles;
+        for (ULONG i = 0; i + 2 < c.count; i += list3 ? 3 : 1) {
             RefVertex rv[3];
             const ULONG k[3] = {c.primitive == Z3DPRIM_TriangleFan ? 0 : i, i + 1, i + 2};
             for (int n = 0; n < 3; n++) rv[n] = {at[k[n]][0], at[k[n]][1], 0, 0, {0, 0, 0, 0}};
