@@ -13,8 +13,6 @@ namespace r100 {
 namespace {
 
 constexpr ULONG kGCntl = 0x8;
-// emitFlags
-constexpr ULONG kEFog = 1, kEColour = 2, kESpecular = 4, kEUnit0 = 8, kEUnit1 = 0x10, kEUnit2 = 0x20;
 constexpr ULONG kFloatComponents = 0x40000000;
 
 ULONG Rotr8(ULONG w) { return w >> 8 | w << 24; }

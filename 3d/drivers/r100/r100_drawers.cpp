@@ -10,8 +10,6 @@
 namespace r100 {
 namespace {
 
-constexpr ULONG kEFog = 1, kEColour = 2, kESpecular = 4, kEUnit0 = 8;
-
 // How a primitive is cut into packets.
 struct PrimitiveRule {
     ULONG control; // vertex-control bits of the chip's primitive

@@ -52,6 +52,9 @@ struct RadeonTexRecord {
     ULONG chromaColour, chromaFunction;
 };
 
+// emitFlags: the attributes an array vertex carries.
+constexpr ULONG kEFog = 1, kEColour = 2, kESpecular = 4, kEUnit0 = 8, kEUnit1 = 0x10, kEUnit2 = 0x20;
+
 // Array fetch routines: one element in, its packet words out at *at.
 using FetchRoutine = void (*)(const UBYTE *element, RadeonDrvContext *d, ULONG **at);
 // Interleaved emitters: (record, fog table, element, emit flags, cursor).
