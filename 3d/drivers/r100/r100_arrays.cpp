@@ -1,7 +1,8 @@
 // Vertex arrays: adopting the context's array descriptions, the array vertex format and
-// the fetch routine of each attribute, the interleaved emitters, and the drawers that turn
-// a run of elements or an index list into draw packets.
+// the fetch routine of each attribute, the interleaved emitters, and the draw methods that
+// hand a run of elements or an index list to its drawer.
 #include "r100_driver.h"
+#include "r100_words.h"
 #include <proto/exec.h>
 #include <array>
 #include <cmath>
@@ -12,27 +13,8 @@ namespace r100 {
 namespace {
 
 constexpr ULONG kGCntl = 0x8;
-// emitFlags
-constexpr ULONG kEFog = 1, kEColour = 2, kESpecular = 4, kEUnit0 = 8, kEUnit1 = 0x10, kEUnit2 = 0x20;
 constexpr ULONG kFloatComponents = 0x40000000;
-constexpr ULONG kPrimitiveCodes[7] = {0x1F4, 0x1F5, 0x1F6, 0x1F1, 0x1F2, 0x1F3, 0x1F3};
 
-ULONG Bits(float f) {
-    ULONG w;
-    memcpy(&w, &f, sizeof w);
-    return w;
-}
-float F32(const UBYTE *p) {
-    float f;
-    memcpy(&f, p, sizeof f);
-    return f;
-}
-double F64(const UBYTE *p) {
-    double v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-ULONG U32(const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
 ULONG Rotr8(ULONG w) { return w >> 8 | w << 24; }
 
 // The fog table's entry of a coordinate: x 255 truncated, 255 outside 0..255.
@@ -41,7 +23,6 @@ ULONG FogWord(const RadeonDrvContext *d, double c) {
     const ULONG i = v > -1.0 && v < 256.0 ? ULONG(LONG(v)) : 255;
     return Bits(d->fogTable[i]);
 }
-void Put(ULONG **at, ULONG w) { *(*at)++ = w; }
 // A packed colour 0xAABBGGRR as the three specular floats of the vertex format.
 void PutSpecular(ULONG **at, ULONG packed) {
     for (ULONG shift : {0u, 8u, 16u}) Put(at, Bits(float((packed >> shift) & 0xFF) / 255.0f));
@@ -234,127 +215,6 @@ void RebuildArrayVertexFormat(Z3D_Context *ctx) {
     d->emitFlags = flags;
 }
 
-// ---- drawing
-
-// Where the elements of one vertex come from.
-struct Elements {
-    RadeonDrvContext *d;
-    Z3D_Context *ctx;
-    const UBYTE *vertex, *colour, *specular, *fog, *tex[3];
-    ULONG vertexStride, colourStride, specularStride, fogStride, texStride[3];
-    bool fogFromTex;
-
-    void Emit(ULONG i, ULONG **at) const {
-        if (d->interleavedEmitter) {
-            d->interleavedEmitter(d, d->fogTable, d->interleavedPointer + UQUAD(i) * d->interleavedStride, d->emitFlags, at);
-            return;
-        }
-        const ULONG flags = d->emitFlags;
-        const UBYTE *t0 = tex[0] ? tex[0] + i * texStride[0] : nullptr;
-        d->vertexFetch(vertex + i * vertexStride, d, at);
-        if (flags & kEUnit0) Put(at, U32(t0 + d->texWOffset[0]));
-        if ((flags & kEColour) && d->colorFetch) d->colorFetch(colour + i * colourStride, d, at);
-        if ((flags & kESpecular) && d->specularFetch) d->specularFetch(specular + i * specularStride, d, at);
-        if ((flags & kEFog) && d->fogFetch) d->fogFetch(fogFromTex ? t0 : fog + i * fogStride, d, at);
-        if (flags & kEUnit0) {
-            Put(at, Bits(F32(t0) * d->sScale[0]));
-            Put(at, Bits(F32(t0 + d->texVOffset[0]) * d->tScale[0]));
-        }
-        for (ULONG u = 1; u < 3; u++) {
-            if (!(flags & (kEUnit0 << u))) continue;
-            const UBYTE *e = tex[u] + i * texStride[u];
-            const float w = F32(e + d->texWOffset[u]);
-            Put(at, Bits(F32(e) * w * d->sScale[u]));
-            Put(at, Bits(F32(e + d->texVOffset[u]) * w * d->tScale[u]));
-            Put(at, Bits(w));
-        }
-    }
-};
-
-Elements ElementsOf(Z3D_Context *ctx) {
-    RadeonDrvContext *d = Drv(ctx);
-    Elements e{};
-    e.d = d, e.ctx = ctx;
-    e.vertex = static_cast<const UBYTE *>(ctx->vertexArray.pointer), e.vertexStride = ctx->vertexArray.stride;
-    e.colour = static_cast<const UBYTE *>(ctx->colorArray.pointer), e.colourStride = ctx->colorArray.stride;
-    e.specular = static_cast<const UBYTE *>(ctx->secondaryColorArray.pointer);
-    e.specularStride = ctx->secondaryColorArray.stride;
-    e.fog = reinterpret_cast<const UBYTE *>(uintptr_t(ctx->fogCoordArray[0])), e.fogStride = ctx->fogCoordArray[2];
-    e.fogFromTex = !(ctx->state & Z3DST_FogCoordArray);
-    for (ULONG u = 0; u < 3; u++)
-        e.tex[u] = static_cast<const UBYTE *>(ctx->texCoordPointer[u]), e.texStride[u] = ctx->texCoordStride[u];
-    return e;
-}
-
-// Element numbers of a draw: a run from first, or read from an index list.
-struct Indices {
-    ULONG first = 0;
-    ULONG type = 3; // 3: a run
-    const UBYTE *list = nullptr;
-    ULONG operator[](ULONG k) const {
-        switch (type) {
-        case 0: return list[k];
-        case 1: return ULONG(list[2 * k]) << 8 | list[2 * k + 1];
-        case 2: return U32(list + 4 * k);
-        default: return first + k;
-        }
-    }
-};
-
-// Sends count vertices of the primitive in packets of at most the vertices one packet
-// takes. A strip continues in the next packet from its last two vertices, a fan from its
-// centre and its last vertex, a line strip from its last vertex, so that no triangle or
-// line is lost at a packet boundary; a loop closes with its first vertex.
-LONG DrawPackets(Z3D_Context *ctx, ULONG primitive, const Indices &index, ULONG count) {
-    RadeonDrvContext *d = Drv(ctx);
-    const Elements elements = ElementsOf(ctx);
-    const ULONG size = d->arrayVertexSize;
-    const ULONG maxWords = d->options.maxPacketSize;
-    ULONG capacity = 0;
-    ULONG *buffer = TakePacketBuffer(&capacity);
-    if (!buffer) return Z3DERR_Busy;
-    if (maxWords > capacity || maxWords < 3 + 3 * size) {
-        GivePacketBuffer();
-        return Z3DERR_BadArgs;
-    }
-    ULONG n = (maxWords - 3) / size;
-    const bool lines = primitive == Z3DPRIM_Lines, strip = primitive == Z3DPRIM_TriangleStrip;
-    const bool fan = primitive == Z3DPRIM_TriangleFan, lineStrip = primitive >= Z3DPRIM_LineLoop;
-    if (primitive == Z3DPRIM_Triangles) n -= n % 3;
-    if (lines) n -= n % 2;
-    // A strip's packets advance by an even count so that every triangle keeps its winding.
-    if (strip && (n - 2) % 2) n--;
-    const ULONG overlap = strip ? 2 : fan ? 2 : lineStrip ? 1 : 0;
-    const bool loop = primitive == Z3DPRIM_LineLoop;
-    const ULONG total = count + (loop ? 1 : 0); // the loop's first vertex again at the end
-    if (primitive == Z3DPRIM_Triangles && count % 3) return GivePacketBuffer(), Z3DERR_BadArgs;
-    auto element = [&](ULONG k) { return index[k < count ? k : 0]; };
-    ULONG done = 0; // vertices of the sequence sent so far, overlaps not counted twice
-    bool firstPacket = true;
-    while (firstPacket || done < total) {
-        ULONG *at = buffer + 3;
-        ULONG inPacket = 0;
-        if (!firstPacket) {
-            if (fan) {
-                elements.Emit(element(0), &at);
-                elements.Emit(element(done - 1), &at);
-                inPacket = 2;
-            } else {
-                for (ULONG k = done - overlap; k < done; k++) elements.Emit(element(k), &at), inPacket++;
-            }
-        }
-        while (inPacket < n && done < total) elements.Emit(element(done++), &at), inPacket++;
-        buffer[0] = 0xC0002900 | (inPacket * size + 1) << 16;
-        buffer[1] = d->arrayVertexFormat;
-        buffer[2] = inPacket << 16 | kPrimitiveCodes[primitive];
-        EmitPacket(buffer, 3 + inPacket * size);
-        firstPacket = false;
-        if (done >= total) break;
-    }
-    GivePacketBuffer();
-    return 0;
-}
-
 // ---- adopting arrays
 
 void LeaveInterleaved(RadeonDrvContext *d) {
@@ -507,23 +367,18 @@ void SyncArrayState(Z3D_DriverInterface *self, Z3D_Context *ctx) {
 
 LONG DrawArray(Z3D_DriverInterface *self, Z3D_Context *ctx, ULONG primitive, ULONG first, ULONG count) {
     if (LONG e = PrepareDraw(self, ctx)) return e;
-    if (primitive > 6) return Z3DERR_OldDriver;
-    if (!count) return 0;
-    Indices run;
-    run.first = first;
-    return DrawPackets(ctx, primitive, run, count);
+    const ArrayDrawer draw = SelectArrayDrawer(Drv(ctx), primitive);
+    return draw ? draw(ctx, first, count) : Z3DERR_OldDriver;
 }
 
 LONG DrawElements(Z3D_DriverInterface *self, Z3D_Context *ctx, ULONG primitive, ULONG type, ULONG count,
                   APTR indices) {
     if (LONG e = PrepareDraw(self, ctx)) return e;
-    if (primitive > 6 || !count) return 0;
+    const ElementDrawer draw = SelectElementDrawer(Drv(ctx), primitive);
+    if (!draw) return 0;
+    // An index list of a width not known here cannot be read, nor a missing one.
     if (type > 2 || !indices) return Z3DERR_BadArgs;
-    Indices list;
-    list.type = type;
-    list.list = static_cast<const UBYTE *>(indices);
-    DrawPackets(ctx, primitive, list, count);
-    return 0;
+    return draw(ctx, type, count, indices);
 }
 
 } // namespace r100

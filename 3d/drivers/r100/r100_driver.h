@@ -53,6 +53,9 @@ struct RadeonTexRecord {
     ULONG chromaColour, chromaFunction;
 };
 
+// emitFlags: the attributes an array vertex carries.
+constexpr ULONG kEFog = 1, kEColour = 2, kESpecular = 4, kEUnit0 = 8, kEUnit1 = 0x10, kEUnit2 = 0x20;
+
 // Array fetch routines: one element in, its packet words out at *at.
 using FetchRoutine = void (*)(const UBYTE *element, RadeonDrvContext *d, ULONG **at);
 // Interleaved emitters: (record, fog table, element, emit flags, cursor).
@@ -143,6 +146,13 @@ LONG PrepareTextureUnits(Z3D_Context *ctx);
 // Blend stages
 LONG CompileBlendStages(Z3D_Context *ctx);
 void InitBlendStages(RadeonDrvContext *d);
+
+// Array drawers, chosen by primitive (0..6, else NULL) and by the arrays in force. Each
+// returns 0, or Z3DERR_Busy while another draw holds the packet buffer.
+using ArrayDrawer = LONG (*)(Z3D_Context *ctx, ULONG first, ULONG count);
+using ElementDrawer = LONG (*)(Z3D_Context *ctx, ULONG indexType, ULONG count, const void *indices);
+ArrayDrawer SelectArrayDrawer(const RadeonDrvContext *d, ULONG primitive);
+ElementDrawer SelectElementDrawer(const RadeonDrvContext *d, ULONG primitive);
 
 } // namespace r100
 

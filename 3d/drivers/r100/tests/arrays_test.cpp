@@ -343,9 +343,161 @@ TEST_F(RadeonArrays, ElementLists) {
     }
 }
 
+// The four ways of fetching a vertex: separate arrays or one interleaved array, from a
+// run of elements or an index list.
+struct Family {
+    const char *what;
+    bool interleaved, indexed;
+};
+constexpr Family kFamilies[] = {
+    {"separate arrays", false, false},
+    {"interleaved array", true, false},
+    {"separate arrays, indexed", false, true},
+    {"interleaved array, indexed", true, true},
+};
+
+// At the default packet size a vertex of three words lets 2599 into one packet. Each
+// primitive's packets, their header, format and control words, and the element each
+// vertex comes from: the indexed families draw from the vertices stored back to front
+// through a list that names them front to back.
+TEST_F(RadeonArrays, DrawersSplitEachPrimitiveIntoPackets) {
+    Start();
+    constexpr ULONG kMost = 2601;
+    std::vector<float> ahead, behind;
+    std::vector<ULONG> list;
+    for (ULONG i = 0; i < kMost; i++) {
+        ahead.insert(ahead.end(), {float(i), 0, 0});
+        behind.insert(behind.end(), {float(kMost - 1 - i), 0, 0});
+        list.push_back(kMost - 1 - i);
+    }
+    struct Case {
+        ULONG primitive, count, type;
+        std::vector<ULONG> sizes;
+        std::vector<ULONG> last; // the elements of the last packet
+    } cases[] = {
+        {Z3DPRIM_Triangles, 2601, 4, {2598, 3}, {2598, 2599, 2600}},
+        {Z3DPRIM_Lines, 2600, 2, {2598, 2}, {2598, 2599}},
+        {Z3DPRIM_Points, 2600, 1, {2599, 1}, {2599}},
+        {Z3DPRIM_Points, 2599, 1, {2599}, {}},
+        // A strip's packets advance by an even count: 2598, then the last two again.
+        {Z3DPRIM_TriangleStrip, 2600, 6, {2598, 4}, {2596, 2597, 2598, 2599}},
+        {Z3DPRIM_TriangleFan, 2600, 5, {2599, 3}, {0, 2598, 2599}},
+        {Z3DPRIM_LineStrip, 2601, 3, {2599, 3}, {2598, 2599, 2600}},
+        {Z3DPRIM_LineLoop, 2600, 3, {2599, 3}, {2598, 2599, 0}},
+        {Z3DPRIM_LineLoop, 3, 3, {4}, {0, 1, 2, 0}},
+    };
+    for (const Family &f : kFamilies) {
+        const float *xyz = f.indexed ? behind.data() : ahead.data();
+        if (f.interleaved) ASSERT_EQ(z_->Z3D_SetInterleavedArray(ctx_, const_cast<float *>(xyz), 12, 0, 0), 0);
+        else ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, const_cast<float *>(xyz), 12, 0, 0), 0);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(f.what) + ", primitive " + std::to_string(c.primitive) + " of " +
+                         std::to_string(c.count));
+            if (f.indexed)
+                ASSERT_EQ(z_->Z3D_DrawElements(ctx_, c.primitive, Z3DINDEX_32, c.count, list.data()), 0);
+            else
+                ASSERT_EQ(z_->Z3D_DrawArray(ctx_, c.primitive, 0, c.count), 0);
+            const std::vector<QueuePacket> packets = TakeDraws();
+            ASSERT_EQ(packets.size(), c.sizes.size());
+            for (size_t k = 0; k < packets.size(); k++) {
+                const QueuePacket &p = packets[k];
+                const ULONG n = c.sizes[k];
+                EXPECT_EQ(p.header, 0xC0002900u | (n * 3 + 1) << 16) << k;
+                EXPECT_EQ(p.data.size(), n * 3 + 2) << k;
+                EXPECT_EQ(p.vertexFormat, 0x80000000u) << k;
+                EXPECT_EQ(p.control, n << 16 | 0x1F0 | c.type) << std::hex << p.control;
+            }
+            // The first packet runs from element 0; the last carries the elements listed.
+            for (ULONG v = 0; v < std::min(c.sizes[0], c.count); v++) ASSERT_EQ(packets[0].VertexWord(v, 0), Bits(float(v))) << v;
+            const QueuePacket &last = packets.back();
+            for (ULONG v = 0; v < c.last.size(); v++) EXPECT_EQ(last.VertexWord(v, 0), Bits(float(c.last[v]))) << v;
+        }
+    }
+}
+
+// A count of 0 or too few vertices for one primitive sends nothing, and a tail too short
+// for a whole triangle or line is left off; the packet buffer is free afterwards. Called on
+// the driver itself: the library refuses such counts before they reach it.
+TEST_F(RadeonArrays, ShortPrimitivesSendNothing) {
+    Start();
+    static float xyz[8][3];
+    for (int i = 0; i < 8; i++) xyz[i][0] = float(i), xyz[i][1] = float(i % 2), xyz[i][2] = 0;
+    static const UWORD identity[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    struct Case {
+        ULONG primitive, count, sent;
+    } cases[] = {
+        {Z3DPRIM_Points, 0, 0},        {Z3DPRIM_Triangles, 0, 0},    {Z3DPRIM_LineLoop, 0, 0},
+        {Z3DPRIM_Triangles, 2, 0},     {Z3DPRIM_TriangleStrip, 2, 0}, {Z3DPRIM_TriangleFan, 2, 0},
+        {Z3DPRIM_Lines, 1, 0},         {Z3DPRIM_LineStrip, 1, 0},     {Z3DPRIM_LineLoop, 1, 0},
+        {Z3DPRIM_Triangles, 7, 6},     {Z3DPRIM_Lines, 5, 4},         {Z3DPRIM_TriangleStrip, 3, 3},
+        {Z3DPRIM_LineLoop, 2, 3},
+    };
+    for (const Family &f : kFamilies) {
+        if (f.interleaved) ASSERT_EQ(z_->Z3D_SetInterleavedArray(ctx_, xyz, 12, 0, 0), 0);
+        else ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, xyz, 12, 0, 0), 0);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(f.what) + ", primitive " + std::to_string(c.primitive) + " of " +
+                         std::to_string(c.count));
+            const LONG r = f.indexed ? ctx_->driver->Z3DDrv_DrawElements(ctx_, c.primitive, Z3DINDEX_16, c.count,
+                                                                         const_cast<UWORD *>(identity))
+                                     : ctx_->driver->Z3DDrv_DrawArray(ctx_, c.primitive, 0, c.count);
+            EXPECT_EQ(r, 0);
+            const std::vector<QueuePacket> packets = TakeDraws();
+            if (!c.sent) {
+                EXPECT_EQ(packets.size(), 0u);
+            } else {
+                ASSERT_EQ(packets.size(), 1u);
+                EXPECT_EQ(packets[0].vertexCount, c.sent);
+                EXPECT_EQ(packets[0].VertexWord(c.sent - 1, 0), Bits(float(c.primitive == Z3DPRIM_LineLoop ? 0 : c.sent - 1)));
+            }
+            ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, 0, 1), 0);
+            EXPECT_EQ(TakeDraws().size(), 1u) << "the packet buffer was given back";
+        }
+    }
+}
+
+// Indices 2, 0, 1 of 16 bits fetch those vertices from every separate array: position,
+// unit 0's coordinates and w, colour, secondary colour and fog, each vertex word for word
+// as a run starting at that vertex sends it.
+TEST_F(RadeonArrays, IndexedVerticesComeFromEveryArray) {
+    Start();
+    static float xyz[3][3] = {{1, 2, 0.25f}, {3, 4, 0.5f}, {5, 6, 0.75f}};
+    static UBYTE colour[3][4] = {{10, 20, 30, 40}, {50, 60, 70, 80}, {90, 100, 110, 120}};
+    static UBYTE specular[3][4] = {{1, 2, 3, 4}, {200, 150, 100, 50}, {7, 8, 9, 10}};
+    static float fog[3] = {0.1f, 0.6f, 0.9f};
+    static float stw[3][3] = {{0.125f, 0.25f, 1}, {0.5f, 0.75f, 2}, {0.875f, 1, 4}};
+    ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, xyz, 12, 0, 0), 0);
+    ASSERT_EQ(z_->Z3D_SetColorArray(ctx_, colour, 4, 0, 4, 0), 0);
+    ASSERT_EQ(z_->Z3D_SetSecondaryColorArray(ctx_, specular, 4, 0, 4, 0), 0);
+    ASSERT_EQ(z_->Z3D_SetFogCoordArray(ctx_, fog, 4, 0, 0), 0);
+    ASSERT_EQ(z_->Z3D_SetTexCoordArray(ctx_, stw, 12, 0, 4, 8, 1), 0);
+    std::vector<UBYTE> image(16, 0xFF);
+    LONG error = 0;
+    Z3D_Texture *t = z_->Z3D_AllocTextureTags(ctx_, &error, Z3DTEX_Image, ULONG(uintptr_t(image.data())), Z3DTEX_Format,
+                                              Z3DTF_A8R8G8B8, Z3DTEX_Width, 2, Z3DTEX_Height, 2, TAG_DONE);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(z_->Z3D_BindTexture(ctx_, 0, t), 0);
+    for (ULONG s : {Z3DST_AutoTexResidency, Z3DST_Texturing, Z3DST_Gouraud, Z3DST_Specular, Z3DST_Fog, Z3DST_FogCoordArray})
+        ASSERT_EQ(z_->Z3D_SetState(ctx_, s, Z3D_ENABLE), 0);
+    std::vector<ULONG> alone[3];
+    for (ULONG v = 0; v < 3; v++) {
+        ASSERT_EQ(z_->Z3D_DrawArray(ctx_, Z3DPRIM_Points, v, 1), 0);
+        alone[v] = Words(Only(), 0);
+        ASSERT_EQ(alone[v].size(), 11u);
+        EXPECT_EQ(alone[v][0], Bits(xyz[v][0]));
+        EXPECT_EQ(alone[v][3], Bits(stw[v][2])) << "unit 0's w";
+    }
+    static const UWORD order[3] = {2, 0, 1};
+    ASSERT_EQ(z_->Z3D_DrawElements(ctx_, Z3DPRIM_Triangles, Z3DINDEX_16, 3, const_cast<UWORD *>(order)), 0);
+    const QueuePacket p = Only();
+    EXPECT_EQ(p.vertexFormat, 0x800000B9u);
+    for (ULONG k = 0; k < 3; k++) EXPECT_EQ(Words(p, k), alone[order[k]]) << k;
+    z_->Z3D_FreeTexture(ctx_, t);
+}
+
 // Long primitives split at the packet size (MaxPacketSize 1024: 340 vertices of three
-// words): strips and fans keep every triangle, drawn pixel for pixel as the reference
-// draws the whole primitive; the loop closes once, at the end of its last packet.
+// words): triangle lists, strips and fans of every family keep every triangle, drawn pixel for pixel as
+// the reference draws the whole primitive; the loop closes once, at the end of its last packet.
 TEST_F(RadeonArrays, LongPrimitivesSplitWithoutLosingTriangles) {
     SetVar("Zelt3D/Radeon/MaxPacketSize", "1024");
     Bring();
@@ -355,15 +507,20 @@ TEST_F(RadeonArrays, LongPrimitivesSplitWithoutLosingTriangles) {
     z_->Z3D_SetCurrentColor(ctx_, &white);
     struct Case {
         ULONG primitive, count;
-    } cases[] = {{Z3DPRIM_TriangleStrip, 700}, {Z3DPRIM_TriangleFan, 700}};
+    } cases[] = {{Z3DPRIM_TriangleStrip, 700}, {Z3DPRIM_TriangleFan, 700}, {Z3DPRIM_Triangles, 699}};
+    for (const Family &f : kFamilies)
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.primitive);
+        SCOPED_TRACE(std::string(f.what) + ", primitive " + std::to_string(c.primitive));
         std::vector<float> xyz;
         std::vector<std::array<double, 2>> at;
         for (ULONG i = 0; i < c.count; i++) {
             double x, y;
             if (c.primitive == Z3DPRIM_TriangleStrip) {
                 x = 1 + 62.0 * (i / 2) / double(c.count / 2 - 1), y = i % 2 ? 30.75 : 1.25;
+            } else if (c.primitive == Z3DPRIM_Triangles) {
+                // Triangle t has the vertices t, t + 1, t + 2 of a strip of count / 3 + 2.
+                const ULONG s = i / 3 + i % 3, stripCount = c.count / 3 + 2;
+                x = 1 + 62.0 * (s / 2) / double(stripCount / 2 - 1), y = s % 2 ? 30.75 : 1.25;
             } else if (i == 0) {
                 x = 32, y = 31.25;
             } else {
@@ -376,15 +533,26 @@ TEST_F(RadeonArrays, LongPrimitivesSplitWithoutLosingTriangles) {
             xyz.insert(xyz.end(), {float(x), float(y), 0});
             at.push_back({double(float(x)), double(float(y))});
         }
+        // The indexed families draw the vertices stored back to front, named front to back.
+        std::vector<float> stored(xyz.size());
+        std::vector<UWORD> list(c.count);
+        for (ULONG i = 0; i < c.count; i++) {
+            const ULONG slot = f.indexed ? c.count - 1 - i : i;
+            std::copy(&xyz[3 * i], &xyz[3 * i + 3], &stored[3 * slot]);
+            list[i] = UWORD(slot);
+        }
         ASSERT_EQ(z_->Z3D_ClearDrawRegion(ctx_, 0), 0);
-        ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, xyz.data(), 12, 0, 0), 0);
+        if (f.interleaved) ASSERT_EQ(z_->Z3D_SetInterleavedArray(ctx_, stored.data(), 12, 0, 0), 0);
+        else ASSERT_EQ(z_->Z3D_SetVertexArray(ctx_, stored.data(), 12, 0, 0), 0);
         TakeDraws();
-        ASSERT_EQ(z_->Z3D_DrawArray(ctx_, c.primitive, 0, c.count), 0);
+        if (f.indexed) ASSERT_EQ(z_->Z3D_DrawElements(ctx_, c.primitive, Z3DINDEX_16, c.count, list.data()), 0);
+        else ASSERT_EQ(z_->Z3D_DrawArray(ctx_, c.primitive, 0, c.count), 0);
         const std::vector<QueuePacket> packets = TakeDraws();
         EXPECT_EQ(packets.size(), 3u);
         for (const QueuePacket &p : packets) EXPECT_LE(3 + p.vertexCount * p.vertexWords, 1024u);
         std::vector<ULONG> want(kWidth * kHeight, 0);
-        for (ULONG i = 0; i + 2 < c.count; i++) {
+        const bool list3 = c.primitive == Z3DPRIM_Triangles;
+        for (ULONG i = 0; i + 2 < c.count; i += list3 ? 3 : 1) {
             RefVertex rv[3];
             const ULONG k[3] = {c.primitive == Z3DPRIM_TriangleFan ? 0 : i, i + 1, i + 2};
             for (int n = 0; n < 3; n++) rv[n] = {at[k[n]][0], at[k[n]][1], 0, 0, {0, 0, 0, 0}};
