@@ -14,6 +14,7 @@
 #include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
+#include <nativechips/native_chips.h>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -337,6 +338,101 @@ TEST_F(DisplaySwitchingTest, AViewWithEveryViewportHiddenBlanksTheBoard) {
     EXPECT_EQ(Last(calls, BOARD_SET_DISPLAY_START), nullptr);
     s->ViewPort.Modes &= UWORD(~V_VP_HIDE);
     intuition_->CloseScreen(s);
+}
+
+// The native chips' sync registers and the vertical-blank limits, read back from the chip
+// model after the fake-native monitor became current.
+struct NativeSync {
+    UWORD htotal, hsstrt, hsstop, hcenter, vtotal, vsstrt, vsstop;
+};
+constexpr ULONG kSyncRegisters[] = {0x1C0, 0x1DE, 0x1C2, 0x1E2, 0x1C8, 0x1E0, 0x1CA};
+
+class NativeSyncTest : public DisplaySwitchingTest {
+protected:
+    // A display-chain board serving the native modes, and a screen of them.
+    bool Open() {
+        board_ = Board({"FAKENATIVEMODES=Yes", "DISPLAYCHAIN=YES", "MODELSLOTS=MonitorSwitch"});
+        if (!board_) return false;
+        screen_ = intuition_->OpenScreenTags(nullptr, SA_DisplayID, LORES_KEY, SA_Depth, 8, SA_Width, 640,
+                                             SA_Height, 480, SA_Quiet, TRUE, TAG_END);
+        return screen_ != nullptr;
+    }
+    // The platform's own monitor current, then the native modes' monitor again.
+    void ShowNativeAgain() {
+        View none{};
+        gfx_->ShowView(&none);
+        Show(screen_);
+    }
+    // The board gets the monitor twice on the way back: from the sync hook, then when its
+    // display takes the view again.
+    static ULONG SwitchesOn(const std::vector<Logged> &calls) {
+        return ULONG(std::count_if(calls.begin(), calls.end(), [](const Logged &c) {
+            return c.slot == BOARD_MONITOR_SWITCH && c.args[0] == 1;
+        }));
+    }
+    void TearDown() override {
+        if (screen_) {
+            gfx_->ShowView(nullptr);
+            intuition_->CloseScreen(screen_);
+        }
+        DisplaySwitchingTest::TearDown();
+    }
+    GfxBase *Base() { return reinterpret_cast<GfxBase *>(gfx_.library()); }
+
+    tavro::hw::NativeDisplayChips chips_;
+    BoardContext *board_ = nullptr;
+    Screen *screen_ = nullptr;
+};
+
+// On chips with programmable sync the monitor's sync hook gives the native chips a line of
+// 0x71 colour clocks and a frame of 0x20C lines with their sync and centre positions, and
+// the graphics base a vertical blank from line 0 to 29; on other chips it writes nothing.
+// The board of the display chain takes the monitor either way.
+TEST_F(NativeSyncTest, ProgrammableSyncChipsGetTheNativeTiming) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    ASSERT_TRUE(Open());
+    const NativeSync want = {0x71, 0x0A, 0x13, 0x42, 0x20C, 9, 0x12};
+    const UWORD *wanted = &want.htotal;
+    struct Case {
+        UBYTE chipRev;
+        bool programmed;
+    } const cases[] = {{0x02, true}, {0x08, true}, {0x0A, true}, {0x00, false}, {0x01 | 0x04, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.chipRev));
+        const ULONG before = chips_.Writes(0x1C0);
+        Base()->ChipRevBits0 = c.chipRev;
+        Base()->VBlankStart = Base()->VBlankStop = 0x5555;
+        Calls(board_);
+        ShowNativeAgain();
+        EXPECT_EQ(SwitchesOn(Calls(board_)), 2u);
+        if (!c.programmed) {
+            EXPECT_EQ(chips_.Writes(0x1C0), before);
+            EXPECT_EQ(Base()->VBlankStart, 0x5555);
+            EXPECT_EQ(Base()->VBlankStop, 0x5555);
+            continue;
+        }
+        EXPECT_EQ(chips_.Writes(0x1C0), before + 1) << "written once per switch to the monitor";
+        for (size_t k = 0; k < std::size(kSyncRegisters); k++) {
+            UWORD v = 0;
+            EXPECT_TRUE(chips_.Written(kSyncRegisters[k], v)) << std::hex << kSyncRegisters[k];
+            EXPECT_EQ(v, wanted[k]) << std::hex << kSyncRegisters[k];
+        }
+        EXPECT_EQ(Base()->VBlankStart, 0);
+        EXPECT_EQ(Base()->VBlankStop, 29);
+    }
+}
+
+// A system without the native chips gives the monitor a hook that only hands it to the
+// board: the chips are never touched, whatever the revision byte says.
+TEST_F(NativeSyncTest, WithoutNativeChipsOnlyTheBoardTakesTheMonitor) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    base()->nativeChipSet = 0;
+    ASSERT_TRUE(Open());
+    Base()->ChipRevBits0 = 0x0A;
+    Calls(board_);
+    ShowNativeAgain();
+    EXPECT_EQ(SwitchesOn(Calls(board_)), 2u);
+    for (ULONG reg : kSyncRegisters) EXPECT_EQ(chips_.Writes(reg), 0u) << std::hex << reg;
 }
 
 } // namespace

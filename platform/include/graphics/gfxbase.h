@@ -44,7 +44,9 @@ struct GfxBase {
     UBYTE MemType;                 // +237
     UBYTE reserved5[4];            // +238
     UWORD monitor_id;              // +242 default monitor number
-    UBYTE reserved6[106];          // +244
+    UWORD VBlankStart;             // +244 first line of the native display's vertical blank
+    UWORD VBlankStop;              // +246 its last line
+    UBYTE reserved6[102];          // +248
     UWORD current_tot_rows;        // +350
     UWORD current_tot_cclks;       // +352
     UBYTE reserved7[26];           // +354
@@ -87,6 +89,8 @@ TAVRO_OFFSET(GfxBase, SimpleSprites, 208);
 TAVRO_OFFSET(GfxBase, ChipRevBits0, 236);
 TAVRO_OFFSET(GfxBase, MemType, 237);
 TAVRO_OFFSET(GfxBase, monitor_id, 242);
+TAVRO_OFFSET(GfxBase, VBlankStart, 244);
+TAVRO_OFFSET(GfxBase, VBlankStop, 246);
 TAVRO_OFFSET(GfxBase, current_tot_rows, 350);
 TAVRO_OFFSET(GfxBase, current_monitor, 380);
 TAVRO_OFFSET(GfxBase, MonitorList, 384);
