@@ -15,6 +15,9 @@
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
 #include <nativechips/native_chips.h>
+#include <exec/interrupts.h>
+#include <tavro/host.h>
+#include <tavro/hw.h>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -433,6 +436,108 @@ TEST_F(NativeSyncTest, WithoutNativeChipsOnlyTheBoardTakesTheMonitor) {
     ShowNativeAgain();
     EXPECT_EQ(SwitchesOn(Calls(board_)), 2u);
     for (ULONG reg : kSyncRegisters) EXPECT_EQ(chips_.Writes(reg), 0u) << std::hex << reg;
+}
+
+// One vertical blank of the native chips through the kernel's chain: the vertical total,
+// the beam control, the frame kind, the vertical-blank lines and the frame's program
+// reloaded as the frame needs, and the second CIA's clock restarted at the beam's
+// horizontal position.
+TEST_F(NativeSyncTest, VerticalBlankReloadsTheNativeFrameRegisters) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    ASSERT_TRUE(Open());
+    Base()->ChipRevBits0 = 0;
+    ShowNativeAgain();
+    GfxBase *g = Base();
+    ASSERT_NE(g->current_monitor, nullptr);
+    MonitorSpec *boardMonitor = g->current_monitor;
+    const UWORD savedBeamcon = boardMonitor->ms_BeamControl;
+    boardMonitor->ms_BeamControl = 0x2A20;
+    MonitorSpec platformMonitor{};
+    platformMonitor.ms_TotalRows = 0x139;
+    platformMonitor.ms_BeamControl = 0x2A20;
+    auto *lof = reinterpret_cast<UWORD *>(0x00112230), *shf = reinterpret_cast<UWORD *>(0x00445560);
+    const UWORD savedModes = g->Modes, savedFlags = g->DisplayFlags;
+    enum Monitor { OnBoard, Platform, NoMonitor };
+    enum List { Lof, Shf, NotReloaded };
+    struct Case {
+        const char *what;
+        Monitor monitor;
+        UWORD modes, flags;
+        UBYTE rev, pending;
+        UWORD line;
+        bool longFrame;
+        // expected
+        UWORD vtotal; // 0: not written
+        List list;
+        UWORD vbstrt, vbstop;
+        int vposw;    // -1: not written
+        ULONG beamconWrites;
+        UWORD beamcon;
+        UBYTE pendingAfter;
+    } const cases[] = {
+        {"short frame made long, blank a line late", OnBoard, 0, 0, 0, 0x04, 0x105, false, 0x20C, Lof, 21, 40, 0x8001, 0, 0, 0x04},
+        {"frame kind kept", OnBoard, 0, 0x04, 0, 0, 0x105, false, 0x20C, Lof, 20, 40, -1, 0, 0, 0},
+        {"platform monitor, beam control pending", Platform, 0, 0, 0, 0x10, 0x105, true, 0x139, Lof, 20, 40, -1, 1, 0x2A20, 0},
+        {"no monitor: no limits", NoMonitor, 0, 0, 0, 0x10, 0x105, true, 0, Lof, 0, 0, -1, 0, 0, 0x10},
+        {"beam control every frame, held while reloading", OnBoard, 0, 0x08, 0x01, 0x10, 0x105, true, 0x20C, Lof, 20, 40, -1, 2, 0x0A20, 0},
+        {"interlaced long frame", OnBoard, V_LACE, 0, 0, 0x04, 0x105, true, 0x20C, Lof, 21, 40, -1, 0, 0, 0x04},
+        {"interlaced short frame", OnBoard, V_LACE, 0, 0, 0x04, 0x105, false, 0x20C, Shf, 20, 40, -1, 0, 0, 0x04},
+        {"interlaced past the limit line", OnBoard, V_LACE, 0, 0, 0, 0x190, true, 0x20C, NotReloaded, 0, 0, -1, 0, 0, 0},
+        {"interlaced past the limit, line not checked", OnBoard, V_LACE, 0x08, 0, 0, 0x190, false, 0x20C, Shf, 20, 40, -1, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        g->current_monitor = c.monitor == OnBoard ? boardMonitor : c.monitor == Platform ? &platformMonitor : nullptr;
+        g->Modes = c.modes;
+        g->DisplayFlags = c.flags;
+        g->ChipRevBits0 = c.rev;
+        g->SyncPending = c.pending;
+        g->VBlankStart = 20;
+        g->VBlankStop = 40;
+        g->ReloadLimitLine = 300;
+        g->LOFlist = lof;
+        g->SHFlist = shf;
+        chips_.PlaceBeam(c.line, 0x37, c.longFrame);
+        const ULONG vtotals = chips_.Writes(0x1C8), starts = chips_.Writes(0x1CC), vposws = chips_.Writes(0x02A),
+                    beamcons = chips_.Writes(0x1DC), frames = g->VBCounter;
+        HwWrite8(reinterpret_cast<APTR>(0xBFDF00), 0x80); // the clock's bytes would set the alarm
+        tavro::RaiseInterrupt(INTB_VERTB);
+        EXPECT_EQ(g->VBCounter, frames + 1);
+        UWORD v = 0;
+        EXPECT_EQ(chips_.Writes(0x1C8), vtotals + (c.vtotal ? 1 : 0));
+        if (c.vtotal && chips_.Written(0x1C8, v)) {
+            EXPECT_EQ(v, c.vtotal);
+        }
+        EXPECT_EQ(chips_.Writes(0x02A), vposws + (c.vposw >= 0 ? 1 : 0));
+        if (c.vposw >= 0 && chips_.Written(0x02A, v)) {
+            EXPECT_EQ(v, UWORD(c.vposw));
+        }
+        EXPECT_EQ(chips_.Writes(0x1DC), beamcons + c.beamconWrites);
+        if (c.beamconWrites && chips_.Written(0x1DC, v)) {
+            EXPECT_EQ(v, c.beamcon);
+        }
+        EXPECT_EQ(g->SyncPending, c.pendingAfter);
+        EXPECT_EQ(chips_.Writes(0x1CC), starts + (c.list == NotReloaded ? 0 : 1));
+        if (c.list != NotReloaded) {
+            UWORD high = 0, low = 0;
+            ASSERT_TRUE(chips_.Written(0x1CC, v));
+            EXPECT_EQ(v, c.vbstrt);
+            ASSERT_TRUE(chips_.Written(0x1CE, v));
+            EXPECT_EQ(v, c.vbstop);
+            ASSERT_TRUE(chips_.Written(0x084, high) && chips_.Written(0x086, low));
+            EXPECT_EQ(ULONG(high) << 16 | low, ULONG(reinterpret_cast<uintptr_t>(c.list == Lof ? lof : shf)));
+        }
+        // The clock: high and middle bytes 0, the low byte the beam's horizontal position,
+        // written while bit 7 of control register B was clear, which is set again after.
+        EXPECT_EQ(chips_.TimeOfDay(), 0x000037u);
+        EXPECT_EQ(chips_.ControlB() & 0x80, 0x80);
+        HwWrite8(reinterpret_cast<APTR>(0xBFDF00), 0x00);
+        HwWrite8(reinterpret_cast<APTR>(0xBFD800), 0xEE);
+    }
+    g->current_monitor = boardMonitor;
+    boardMonitor->ms_BeamControl = savedBeamcon;
+    g->Modes = savedModes;
+    g->DisplayFlags = savedFlags;
 }
 
 } // namespace
