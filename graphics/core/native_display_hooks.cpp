@@ -1,7 +1,8 @@
 // The merge hook of the fake-native modes' monitor. A view of those modes is shown by the
 // board; the native display chips get two stub lists for it, one per frame kind, that
 // only switch their display DMA on and then wait for a line that never comes, and the
-// view goes to the board.
+// view goes to the board. Its sync hook gives the native chips a fixed sync (where they
+// have programmable sync) before the board takes the monitor.
 #include "display_build.h"
 #include "board_calls.h"
 #include <exec/memory.h>
