@@ -30,6 +30,12 @@ void ShowViewReplacement(GfxIFace *self, View *view);
 ULONG BuildNativeCopperLists(View *view, GfxBase *gfx, const MonitorSpec *merging);
 // Gives the monitor the merge hook that calls BuildNativeCopperLists.
 void InstallNativeMergeHook(MonitorSpec *ms);
+// The board the monitor names takes the monitor, when it shares it with the native display
+// (a display chain); 0.
+ULONG SwitchBoardMonitor(const MonitorSpec *display, GfxBase *gfx);
+// Gives the fake-native monitor its sync hook: the native chips' sync programmed (where they
+// are there and have programmable sync), then SwitchBoardMonitor.
+void InstallNativeSyncHook(MonitorSpec *ms);
 // Brings an overlay's buffers into card memory and switches it on (overlays.cpp).
 void RefreshOverlayBuffers(OverlayNode *ov);
 // A board's overlay of the type, made by its driver with the tags and put on its list.

@@ -131,6 +131,7 @@ void EnterNativeRecord(BoardContext *board, DisplayRecord *rec) {
         const Ratios r = RatiosOf(rec);
         FillMonitor(ms, special, rec, timing, board);
         if (!strcmp(rec->name, "FakeNative")) InstallNativeMergeHook(ms);
+        if (!strcmp(rec->name, "FakeNative")) InstallNativeSyncHook(ms);
         AddMonitor(ms);
         MonitorSpec *opened = IGraphics->OpenMonitor(reinterpret_cast<Node *>(rec)->ln_Name, 0);
         WriteMonitorInfo(entry, rec->displayId, board, timing, opened, UWORD(rec->width * r.h),

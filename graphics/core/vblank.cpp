@@ -7,7 +7,10 @@
 #include <interfaces/expansion.h>
 #include <graphics/gfxbase.h>
 #include <graphics/monitor.h>
+#include <graphics/view.h>
+#include <hardware/display_chips.h>
 #include <proto/exec.h>
+#include <tavro/hw.h>
 
 namespace vidcore {
 namespace {
@@ -46,10 +49,80 @@ ULONG PlainVBlankServer(ExceptionContext *, ExecBase *, APTR) {
     return 0;
 }
 
-// The native chips' own registers have no model here; the frame bookkeeping is the
-// same as without them.
+// The native chips' registers the server reloads each frame.
+UWORD ReadChip(ULONG reg) { return HwRead16(reinterpret_cast<APTR>(CHIPREGS_BASE + reg), HWB_EIEIO); }
+void WriteChip(ULONG reg, UWORD value) { HwWrite16(reinterpret_cast<APTR>(CHIPREGS_BASE + reg), value, HWB_EIEIO); }
+void WriteChipList(ULONG reg, const UWORD *list) {
+    HwWrite32(reinterpret_cast<APTR>(CHIPREGS_BASE + reg), ULONG(reinterpret_cast<uintptr_t>(list)), HWB_EIEIO);
+}
+APTR Cia(ULONG reg) { return reinterpret_cast<APTR>(CIAB_BASE + reg); }
+
+constexpr UWORD kBoardFrameLines = 0x20C;
+constexpr UWORD kBeamconSync = 0x2000; // held while the registers are reloaded
+constexpr UBYTE kChipsKeepingSync = 0x01;
+
+bool IsBoard(const void *display) {
+    for (UBYTE k = 0; k < gBase->boardCount && k < VIDCORE_MAX_BOARDS; k++)
+        if (gBase->boards[k] && gBase->boards[k] == display) return true;
+    return false;
+}
+
+void ReloadFrame(UWORD start, UWORD stop, const UWORD *list) {
+    WriteChip(CHIP_VBSTRT, start);
+    WriteChip(CHIP_VBSTOP, stop);
+    WriteChipList(CHIP_COP2LCH, list);
+}
+
+// The frame's sync and list registers, then the second CIA's clock restarted at the beam's
+// horizontal position.
+void ReloadNativeChips(GfxBase *gfx) {
+    const bool beamconEveryFrame = (gfx->DisplayFlags & GFXF_DISPLAY_SYNC_BEAMCON) && (gfx->ChipRevBits0 & kChipsKeepingSync);
+    UWORD beamcon = 0, start = 0, stop = 0;
+    if (const MonitorSpec *m = gfx->current_monitor) {
+        WriteChip(CHIP_VTOTAL, IsBoard(reinterpret_cast<const void *>(m->ms_Node.xln_Library)) ? kBoardFrameLines
+                                                                                               : m->ms_TotalRows);
+        beamcon = m->ms_BeamControl;
+        if (beamconEveryFrame) {
+            beamcon |= kBeamconSync;
+            WriteChip(CHIP_BEAMCON0, beamcon);
+            gfx->SyncPending &= UBYTE(~GFXF_SYNC_BEAMCON);
+        } else if (gfx->SyncPending & GFXF_SYNC_BEAMCON) {
+            WriteChip(CHIP_BEAMCON0, beamcon);
+            gfx->SyncPending &= UBYTE(~GFXF_SYNC_BEAMCON);
+        }
+        start = gfx->VBlankStart;
+        stop = gfx->VBlankStop;
+    }
+    const UWORD lateStart = UWORD(start + ((gfx->SyncPending & GFXF_SYNC_LATE_BLANK) ? 1 : 0));
+    IExec->Disable();
+    const UWORD vpos = ReadChip(CHIP_VPOSR);
+    if (!(gfx->Modes & V_LACE)) {
+        if (!(gfx->DisplayFlags & GFXF_DISPLAY_KEEP_FRAME) && !(vpos & CHIP_VPOSF_LOF))
+            WriteChip(CHIP_VPOSW, UWORD(vpos | CHIP_VPOSF_LOF));
+        ReloadFrame(lateStart, stop, gfx->LOFlist);
+    } else {
+        const ULONG line = (ULONG(vpos) << 16 | ReadChip(CHIP_VHPOSR)) >> 8 & 0x7FF;
+        const bool checkLine = ((gfx->ChipRevBits0 | gfx->DisplayFlags) & 9) != 8;
+        if (!(checkLine && line > gfx->ReloadLimitLine)) {
+            if (vpos & CHIP_VPOSF_LOF) ReloadFrame(lateStart, stop, gfx->LOFlist);
+            else ReloadFrame(start, stop, gfx->SHFlist);
+        }
+    }
+    IExec->Enable();
+    if (beamconEveryFrame) WriteChip(CHIP_BEAMCON0, UWORD(beamcon & ~kBeamconSync));
+    const UBYTE crb = HwRead8(Cia(CIAB_CRB), HWB_EIEIO);
+    HwWrite8(Cia(CIAB_CRB), UBYTE(crb & ~CIACRBF_ALARM), HWB_EIEIO);
+    HwWrite8(Cia(CIAB_TODHI), 0, HWB_EIEIO);
+    HwWrite8(Cia(CIAB_TODMID), 0, HWB_EIEIO);
+    HwWrite8(Cia(CIAB_TODLOW), UBYTE(ReadChip(CHIP_VHPOSR)), HWB_EIEIO);
+    HwWrite8(Cia(CIAB_CRB), UBYTE(crb | CIACRBF_ALARM), HWB_EIEIO);
+}
+
+// The native chips' frame registers, then the frame bookkeeping.
 ULONG ChipsetVBlankServer(ExceptionContext *, ExecBase *, APTR) {
-    CountFrame(Gfx());
+    GfxBase *gfx = Gfx();
+    ReloadNativeChips(gfx);
+    CountFrame(gfx);
     return 0;
 }
 

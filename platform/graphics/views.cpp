@@ -226,6 +226,13 @@ void CallMonitorHook(Hook *hook, APTR object) {
     if (hook && hook->h_Entry) hook->h_Entry(hook, object, nullptr);
 }
 
+// A monitor that becomes current has its sync programmed first: its special record's
+// sync hook gets (hook, monitor, monitor), the monitor naming the display it drives.
+void CallSyncHook(MonitorSpec *monitor) {
+    Hook *hook = monitor->ms_Special ? monitor->ms_Special->spm_DoMonitor : nullptr;
+    if (hook && hook->h_Entry) hook->h_Entry(hook, monitor, monitor);
+}
+
 // The monitor a view is shown on: its extra record's, else the one of its first shown
 // viewport's mode, else the default monitor.
 MonitorSpec *MonitorOf(View *view) {
@@ -247,12 +254,14 @@ void ShowView(GfxIFace *, View *view) {
     GfxBase *base = Base();
     gIExec->ObtainSemaphore(base->ActiViewCprSemaphore);
     MonitorSpec *monitor = MonitorOf(view);
-    MonitorSpec *left = monitor != base->current_monitor ? base->current_monitor : nullptr;
+    const bool changed = monitor != base->current_monitor;
+    MonitorSpec *left = changed ? base->current_monitor : nullptr;
     base->ActiView = view;
     base->Modes = view ? view->Modes : 0;
     base->current_monitor = monitor;
     // The monitor left is told once the new one is current, so it can see it is no longer shown.
     if (left) CallMonitorHook(left->ms_KillView, left);
+    if (monitor && changed) CallSyncHook(monitor);
     if (monitor) {
         base->current_tot_rows = monitor->ms_TotalRows;
         base->current_tot_cclks = monitor->ms_TotalColorClocks;

@@ -4,6 +4,10 @@
 // the platform's own display, a second view of the same screen doing only what changed,
 // and the palette loaded whole on a switch to 8 bits and in changed runs after that.
 #include "display_fixture.h"
+#include <nativechips/native_chips.h>
+#include <exec/interrupts.h>
+#include <tavro/host.h>
+#include <tavro/hw.h>
 
 namespace vidcore_test {
 namespace {
@@ -432,6 +436,203 @@ TEST_F(DisplaySwitchingTest, BlackSwitchingTurnsTheDisplayOffWhileANewCopyIsUplo
         vc_->FreeBitMapTagList(nullptr, bm, nullptr);
     }
     intuition_->CloseScreen(front);
+}
+
+// The native chips' sync registers and the vertical-blank limits, read back from the chip
+// model after the fake-native monitor became current.
+struct NativeSync {
+    UWORD htotal, hsstrt, hsstop, hcenter, vtotal, vsstrt, vsstop;
+};
+constexpr ULONG kSyncRegisters[] = {0x1C0, 0x1DE, 0x1C2, 0x1E2, 0x1C8, 0x1E0, 0x1CA};
+
+class NativeSyncTest : public DisplaySwitchingTest {
+protected:
+    // A display-chain board serving the native modes, and a screen of them.
+    bool Open() {
+        board_ = Board({"FAKENATIVEMODES=Yes", "DISPLAYCHAIN=YES", "MODELSLOTS=MonitorSwitch"});
+        if (!board_) return false;
+        screen_ = intuition_->OpenScreenTags(nullptr, SA_DisplayID, LORES_KEY, SA_Depth, 8, SA_Width, 640,
+                                             SA_Height, 480, SA_Quiet, TRUE, TAG_END);
+        return screen_ != nullptr;
+    }
+    // The platform's own monitor current, then the native modes' monitor again.
+    void ShowNativeAgain() {
+        View none{};
+        gfx_->ShowView(&none);
+        Show(screen_);
+    }
+    // The board gets the monitor twice on the way back: from the sync hook, then when its
+    // display takes the view again.
+    static ULONG SwitchesOn(const std::vector<Logged> &calls) {
+        return ULONG(std::count_if(calls.begin(), calls.end(), [](const Logged &c) {
+            return c.slot == BOARD_MONITOR_SWITCH && c.args[0] == 1;
+        }));
+    }
+    void TearDown() override {
+        if (screen_) {
+            gfx_->ShowView(nullptr);
+            intuition_->CloseScreen(screen_);
+        }
+        DisplaySwitchingTest::TearDown();
+    }
+    GfxBase *Base() { return reinterpret_cast<GfxBase *>(gfx_.library()); }
+
+    tavro::hw::NativeDisplayChips chips_;
+    BoardContext *board_ = nullptr;
+    Screen *screen_ = nullptr;
+};
+
+// On chips with programmable sync the monitor's sync hook gives the native chips a line of
+// 0x71 colour clocks and a frame of 0x20C lines with their sync and centre positions, and
+// the graphics base a vertical blank from line 0 to 29; on other chips it writes nothing.
+// The board of the display chain takes the monitor either way.
+TEST_F(NativeSyncTest, ProgrammableSyncChipsGetTheNativeTiming) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    ASSERT_TRUE(Open());
+    const NativeSync want = {0x71, 0x0A, 0x13, 0x42, 0x20C, 9, 0x12};
+    const UWORD *wanted = &want.htotal;
+    struct Case {
+        UBYTE chipRev;
+        bool programmed;
+    } const cases[] = {{0x02, true}, {0x08, true}, {0x0A, true}, {0x00, false}, {0x01 | 0x04, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.chipRev));
+        const ULONG before = chips_.Writes(0x1C0);
+        Base()->ChipRevBits0 = c.chipRev;
+        Base()->VBlankStart = Base()->VBlankStop = 0x5555;
+        Calls(board_);
+        ShowNativeAgain();
+        EXPECT_EQ(SwitchesOn(Calls(board_)), 2u);
+        if (!c.programmed) {
+            EXPECT_EQ(chips_.Writes(0x1C0), before);
+            EXPECT_EQ(Base()->VBlankStart, 0x5555);
+            EXPECT_EQ(Base()->VBlankStop, 0x5555);
+            continue;
+        }
+        EXPECT_EQ(chips_.Writes(0x1C0), before + 1) << "written once per switch to the monitor";
+        for (size_t k = 0; k < std::size(kSyncRegisters); k++) {
+            UWORD v = 0;
+            EXPECT_TRUE(chips_.Written(kSyncRegisters[k], v)) << std::hex << kSyncRegisters[k];
+            EXPECT_EQ(v, wanted[k]) << std::hex << kSyncRegisters[k];
+        }
+        EXPECT_EQ(Base()->VBlankStart, 0);
+        EXPECT_EQ(Base()->VBlankStop, 29);
+    }
+}
+
+// A system without the native chips gives the monitor a hook that only hands it to the
+// board: the chips are never touched, whatever the revision byte says.
+TEST_F(NativeSyncTest, WithoutNativeChipsOnlyTheBoardTakesTheMonitor) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    base()->nativeChipSet = 0;
+    ASSERT_TRUE(Open());
+    Base()->ChipRevBits0 = 0x0A;
+    Calls(board_);
+    ShowNativeAgain();
+    EXPECT_EQ(SwitchesOn(Calls(board_)), 2u);
+    for (ULONG reg : kSyncRegisters) EXPECT_EQ(chips_.Writes(reg), 0u) << std::hex << reg;
+}
+
+// One vertical blank of the native chips through the kernel's chain: the vertical total,
+// the beam control, the frame kind, the vertical-blank lines and the frame's program
+// reloaded as the frame needs, and the second CIA's clock restarted at the beam's
+// horizontal position.
+TEST_F(NativeSyncTest, VerticalBlankReloadsTheNativeFrameRegisters) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    ASSERT_TRUE(Open());
+    Base()->ChipRevBits0 = 0;
+    ShowNativeAgain();
+    GfxBase *g = Base();
+    ASSERT_NE(g->current_monitor, nullptr);
+    MonitorSpec *boardMonitor = g->current_monitor;
+    const UWORD savedBeamcon = boardMonitor->ms_BeamControl;
+    boardMonitor->ms_BeamControl = 0x2A20;
+    MonitorSpec platformMonitor{};
+    platformMonitor.ms_TotalRows = 0x139;
+    platformMonitor.ms_BeamControl = 0x2A20;
+    auto *lof = reinterpret_cast<UWORD *>(0x00112230), *shf = reinterpret_cast<UWORD *>(0x00445560);
+    const UWORD savedModes = g->Modes, savedFlags = g->DisplayFlags;
+    enum Monitor { OnBoard, Platform, NoMonitor };
+    enum List { Lof, Shf, NotReloaded };
+    struct Case {
+        const char *what;
+        Monitor monitor;
+        UWORD modes, flags;
+        UBYTE rev, pending;
+        UWORD line;
+        bool longFrame;
+        // expected
+        UWORD vtotal; // 0: not written
+        List list;
+        UWORD vbstrt, vbstop;
+        int vposw;    // -1: not written
+        ULONG beamconWrites;
+        UWORD beamcon;
+        UBYTE pendingAfter;
+    } const cases[] = {
+        {"short frame made long, blank a line late", OnBoard, 0, 0, 0, 0x04, 0x105, false, 0x20C, Lof, 21, 40, 0x8001, 0, 0, 0x04},
+        {"frame kind kept", OnBoard, 0, 0x04, 0, 0, 0x105, false, 0x20C, Lof, 20, 40, -1, 0, 0, 0},
+        {"platform monitor, beam control pending", Platform, 0, 0, 0, 0x10, 0x105, true, 0x139, Lof, 20, 40, -1, 1, 0x2A20, 0},
+        {"no monitor: no limits", NoMonitor, 0, 0, 0, 0x10, 0x105, true, 0, Lof, 0, 0, -1, 0, 0, 0x10},
+        {"beam control every frame, held while reloading", OnBoard, 0, 0x08, 0x01, 0x10, 0x105, true, 0x20C, Lof, 20, 40, -1, 2, 0x0A20, 0},
+        {"interlaced long frame", OnBoard, V_LACE, 0, 0, 0x04, 0x105, true, 0x20C, Lof, 21, 40, -1, 0, 0, 0x04},
+        {"interlaced short frame", OnBoard, V_LACE, 0, 0, 0x04, 0x105, false, 0x20C, Shf, 20, 40, -1, 0, 0, 0x04},
+        {"interlaced past the limit line", OnBoard, V_LACE, 0, 0, 0, 0x190, true, 0x20C, NotReloaded, 0, 0, -1, 0, 0, 0},
+        {"interlaced past the limit, line not checked", OnBoard, V_LACE, 0x08, 0, 0, 0x190, false, 0x20C, Shf, 20, 40, -1, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        g->current_monitor = c.monitor == OnBoard ? boardMonitor : c.monitor == Platform ? &platformMonitor : nullptr;
+        g->Modes = c.modes;
+        g->DisplayFlags = c.flags;
+        g->ChipRevBits0 = c.rev;
+        g->SyncPending = c.pending;
+        g->VBlankStart = 20;
+        g->VBlankStop = 40;
+        g->ReloadLimitLine = 300;
+        g->LOFlist = lof;
+        g->SHFlist = shf;
+        chips_.PlaceBeam(c.line, 0x37, c.longFrame);
+        const ULONG vtotals = chips_.Writes(0x1C8), starts = chips_.Writes(0x1CC), vposws = chips_.Writes(0x02A),
+                    beamcons = chips_.Writes(0x1DC), frames = g->VBCounter;
+        HwWrite8(reinterpret_cast<APTR>(0xBFDF00), 0x80); // the clock's bytes would set the alarm
+        tavro::RaiseInterrupt(INTB_VERTB);
+        EXPECT_EQ(g->VBCounter, frames + 1);
+        UWORD v = 0;
+        EXPECT_EQ(chips_.Writes(0x1C8), vtotals + (c.vtotal ? 1 : 0));
+        if (c.vtotal && chips_.Written(0x1C8, v)) {
+            EXPECT_EQ(v, c.vtotal);
+        }
+        EXPECT_EQ(chips_.Writes(0x02A), vposws + (c.vposw >= 0 ? 1 : 0));
+        if (c.vposw >= 0 && chips_.Written(0x02A, v)) {
+            EXPECT_EQ(v, UWORD(c.vposw));
+        }
+        EXPECT_EQ(chips_.Writes(0x1DC), beamcons + c.beamconWrites);
+        if (c.beamconWrites && chips_.Written(0x1DC, v)) {
+            EXPECT_EQ(v, c.beamcon);
+        }
+        EXPECT_EQ(g->SyncPending, c.pendingAfter);
+        EXPECT_EQ(chips_.Writes(0x1CC), starts + (c.list == NotReloaded ? 0 : 1));
+        if (c.list != NotReloaded) {
+            UWORD high = 0, low = 0;
+            ASSERT_TRUE(chips_.Written(0x1CC, v));
+            EXPECT_EQ(v, c.vbstrt);
+            ASSERT_TRUE(chips_.Written(0x1CE, v));
+            EXPECT_EQ(v, c.vbstop);
+            ASSERT_TRUE(chips_.Written(0x084, high) && chips_.Written(0x086, low));
+            EXPECT_EQ(ULONG(high) << 16 | low, ULONG(reinterpret_cast<uintptr_t>(c.list == Lof ? lof : shf)));
+        }
+        // The clock: high and middle bytes 0, the low byte the beam's horizontal position,
+        // written while bit 7 of control register B was clear, which is set again after.
+        EXPECT_EQ(chips_.TimeOfDay(), 0x000037u);
+        EXPECT_EQ(chips_.ControlB() & 0x80, 0x80);
+        HwWrite8(reinterpret_cast<APTR>(0xBFDF00), 0x00);
+        HwWrite8(reinterpret_cast<APTR>(0xBFD800), 0xEE);
+    }
+    g->current_monitor = boardMonitor;
+    boardMonitor->ms_BeamControl = savedBeamcon;
+    g->Modes = savedModes;
+    g->DisplayFlags = savedFlags;
 }
 
 } // namespace

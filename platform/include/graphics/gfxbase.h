@@ -28,7 +28,9 @@ struct GfxBase {
     struct Library LibNode;        // +0
     struct View *ActiView;         // +34  the view on display
     struct FrameCountdown *CountdownList; // +38 frame waits (FrameCountdown)
-    UBYTE reserved1[32];           // +42
+    UWORD *LOFlist;                // +42 the native chips' program of the long frame
+    UWORD *SHFlist;                // +46 and of the short frame
+    UBYTE reserved1[24];           // +50
     struct Interrupt vbsrv;        // +74  the library's vertical-blank server
     UBYTE reserved2[44];           // +96
     struct List TextFonts;         // +140 fonts in memory
@@ -42,9 +44,13 @@ struct GfxBase {
     UBYTE reserved4[24];           // +212
     UBYTE ChipRevBits0;            // +236 GFXF_* chip revision bits
     UBYTE MemType;                 // +237
-    UBYTE reserved5[4];            // +238
+    UBYTE SyncPending;             // +238 GFXF_SYNC_* work the next vertical blank does
+    UBYTE reserved5[3];            // +239
     UWORD monitor_id;              // +242 default monitor number
-    UBYTE reserved6[106];          // +244
+    UWORD VBlankStart;             // +244 first line of the native display's vertical blank
+    UWORD VBlankStop;              // +246 its last line
+    UWORD ReloadLimitLine;         // +248 interlaced: past this beam line the frame's registers are not reloaded
+    UBYTE reserved6[100];          // +250
     UWORD current_tot_rows;        // +350
     UWORD current_tot_cclks;       // +352
     UBYTE reserved7[26];           // +354
@@ -87,6 +93,12 @@ TAVRO_OFFSET(GfxBase, SimpleSprites, 208);
 TAVRO_OFFSET(GfxBase, ChipRevBits0, 236);
 TAVRO_OFFSET(GfxBase, MemType, 237);
 TAVRO_OFFSET(GfxBase, monitor_id, 242);
+TAVRO_OFFSET(GfxBase, LOFlist, 42);
+TAVRO_OFFSET(GfxBase, SHFlist, 46);
+TAVRO_OFFSET(GfxBase, SyncPending, 238);
+TAVRO_OFFSET(GfxBase, ReloadLimitLine, 248);
+TAVRO_OFFSET(GfxBase, VBlankStart, 244);
+TAVRO_OFFSET(GfxBase, VBlankStop, 246);
 TAVRO_OFFSET(GfxBase, current_tot_rows, 350);
 TAVRO_OFFSET(GfxBase, current_monitor, 380);
 TAVRO_OFFSET(GfxBase, MonitorList, 384);
@@ -106,5 +118,13 @@ TAVRO_OFFSET(GfxBase, AlphaFonts, 560);
 #define GFXF_CHIPREV_4 0x04
 #define GFXF_CHIPREV_8 0x08
 #define SETCHIPREV_BEST 0xFFFFFFFF
+
+// SyncPending
+#define GFXF_SYNC_LATE_BLANK 0x04 // the vertical blank starts a line later
+#define GFXF_SYNC_BEAMCON 0x10    // the beam-control value is to be written
+
+// DisplayFlags bits the native vertical-blank server reads
+#define GFXF_DISPLAY_KEEP_FRAME 0x04 // the frame kind is left as the chips have it
+#define GFXF_DISPLAY_SYNC_BEAMCON 0x08 // the beam control is written every frame
 
 #endif

@@ -13,7 +13,7 @@ struct AnalogSignalInterval {
 struct SpecialMonitor {
     struct ExtendedNode spm_Node;  // +0
     UWORD spm_Flags;               // +24
-    struct Hook *spm_DoMonitor;    // +26
+    struct Hook *spm_DoMonitor;    // +26 sync hook: (hook, monitor, monitor) when the monitor becomes current
     struct AnalogSignalInterval spm_HBlank; // +30
     struct AnalogSignalInterval spm_VBlank; // +34
     struct AnalogSignalInterval spm_HSync;  // +38
