@@ -2,6 +2,7 @@
 // 32-bit word with the 8-bit stencil value (top byte), in tiles of 32 x 16 pixels; 16-bit
 // depth (option Use16BitZBuffer) is a plain row of halfwords per line and has no stencil.
 #include "r100_driver.h"
+#include "../shared/hardware_access.h"
 #include <proto/exec.h>
 #include <tavro/hw.h>
 #include <radeon3d_chip.h>
@@ -43,20 +44,7 @@ void StoreDepth(RadeonDrvContext *d, ULONG x, ULONG y, double z) {
 }
 
 // Pixel access: valid starts, and the lock for the access when the caller holds none.
-struct Access {
-    Z3D_DriverInterface *self;
-    Z3D_Context *ctx;
-    bool took = false;
-    Access(Z3D_DriverInterface *s, Z3D_Context *c) : self(s), ctx(c) {
-        if (!ctx->hwLocked) {
-            self->Z3DDrv_LockHardware(ctx);
-            took = true;
-        }
-    }
-    ~Access() {
-        if (took) self->Z3DDrv_UnlockHardware(ctx);
-    }
-};
+using Access = zelt3d_drivers::HardwareAccess;
 bool Inside(Z3D_Context *ctx, ULONG x, ULONG y) { return ctx->zBuffer && x < ctx->width && y < ctx->height; }
 
 } // namespace

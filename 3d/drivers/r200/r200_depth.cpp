@@ -1,6 +1,7 @@
 // Depth and stencil: one buffer per context in video memory, 32 bits a pixel (24 bits of
 // depth under 8 bits of stencil), in the chip's tiles of 32 x 16 pixels.
 #include "r200_driver.h"
+#include "../shared/hardware_access.h"
 #include <proto/exec.h>
 #include <tavro/hw.h>
 #include <algorithm>
@@ -42,20 +43,7 @@ void Store(R200Context *d, ULONG x, ULONG y, double z) {
 
 // CPU access: inside the region of a context with a buffer, under the lock for the
 // access when the caller holds none.
-struct Access {
-    Z3D_DriverInterface *self;
-    Z3D_Context *ctx;
-    bool took = false;
-    Access(Z3D_DriverInterface *s, Z3D_Context *c) : self(s), ctx(c) {
-        if (!ctx->hwLocked) {
-            self->Z3DDrv_LockHardware(ctx);
-            took = true;
-        }
-    }
-    ~Access() {
-        if (took) self->Z3DDrv_UnlockHardware(ctx);
-    }
-};
+using Access = zelt3d_drivers::HardwareAccess;
 bool Inside(Z3D_Context *ctx, ULONG x, ULONG y, ULONG count = 1) {
     return ctx->zBuffer && Drv(ctx)->depthAddress && x < ctx->width && y < ctx->height &&
            UQUAD(x) + count <= ctx->width;
