@@ -2,9 +2,13 @@
 // board; the native display chips get two stub lists for it, one per frame kind, that
 // only switch their display DMA on and then wait for a line that never comes, and the
 // view goes to the board. Its sync hook gives the native chips a fixed sync (where they
-// have programmable sync) before the board takes the monitor.
+// have programmable sync) before the board takes the monitor. Both hooks have a 68k entry
+// for 68k callers, a trap cell in the hook's h_SubEntry: the merge hook's takes the
+// monitor in A0 and the view in A1, the sync hook's the display argument in A0, both the
+// graphics library in A6.
 #include "display_build.h"
 #include "board_calls.h"
+#include <exec/emulation.h>
 #include <exec/memory.h>
 #include <graphics/copper.h>
 #include <graphics/gfxbase.h>
@@ -42,11 +46,25 @@ void ReplaceWithStub(cprlist **slot) {
     *slot = list;
 }
 
+// A monitor hook with the monitor it belongs to.
+struct MonitorHook {
+    Hook hook;
+    const MonitorSpec *monitor;
+};
+
+GfxBase *HookGfx(const Hook *hook) {
+    return hook->h_Data ? static_cast<GfxBase *>(hook->h_Data) : reinterpret_cast<GfxBase *>(gBase->gfxBase);
+}
+
 // Called with the view; the hook holds its monitor and the graphics base.
 ULONG MergeNativeViewHook(Hook *hook, APTR view, APTR) {
-    auto *gfx = hook->h_Data ? static_cast<GfxBase *>(hook->h_Data) : reinterpret_cast<GfxBase *>(gBase->gfxBase);
-    return BuildNativeCopperLists(static_cast<View *>(view), gfx, static_cast<const MonitorSpec *>(hook->h_SubEntry));
+    return BuildNativeCopperLists(static_cast<View *>(view), HookGfx(hook), reinterpret_cast<MonitorHook *>(hook)->monitor);
 }
+ULONG MergeNativeViewHook68k(Regs68k *r) {
+    return BuildNativeCopperLists(reinterpret_cast<View *>(r->a[1]), GraphicsOf68k(r),
+                                  reinterpret_cast<const MonitorSpec *>(r->a[0]));
+}
+const TrapCell68k kMergeNativeView68k = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(MergeNativeViewHook68k)};
 
 // The sync the native chips give a monitor whose picture comes from the board: 0x71 colour
 // clocks a line, 0x20C lines a frame, with their sync and centre positions.
@@ -66,25 +84,33 @@ void WriteChipRegister(ULONG reg, UWORD value) {
     HwWrite16(reinterpret_cast<APTR>(CHIPREGS_BASE + reg), value, HWB_EIEIO);
 }
 
-GfxBase *HookGfx(const Hook *hook) {
-    return hook->h_Data ? static_cast<GfxBase *>(hook->h_Data) : reinterpret_cast<GfxBase *>(gBase->gfxBase);
-}
-
-// Called with the monitor being shown, which names its board.
-ULONG NativeSyncMonitorHook(Hook *hook, APTR, APTR display) {
-    GfxBase *gfx = HookGfx(hook);
+ULONG ProgramNativeSync(const MonitorSpec *display, GfxBase *gfx) {
     if (gfx->ChipRevBits0 & kProgrammableSync) {
         gfx->VBlankStart = kSyncVBlankStart;
         gfx->VBlankStop = kSyncVBlankStop;
         for (const SyncSetting &s : kNativeSync) WriteChipRegister(s.reg, s.value);
     }
-    return SwitchBoardMonitor(static_cast<const MonitorSpec *>(display), gfx);
+    return SwitchBoardMonitor(display, gfx);
+}
+
+// Called with the monitor being shown, which names its board.
+ULONG NativeSyncMonitorHook(Hook *hook, APTR, APTR display) {
+    return ProgramNativeSync(static_cast<const MonitorSpec *>(display), HookGfx(hook));
+}
+ULONG NativeSyncMonitorHook68k(Regs68k *r) {
+    return ProgramNativeSync(reinterpret_cast<const MonitorSpec *>(r->a[0]), GraphicsOf68k(r));
 }
 
 // The same without native chips to program.
 ULONG BoardMonitorHook(Hook *hook, APTR, APTR display) {
     return SwitchBoardMonitor(static_cast<const MonitorSpec *>(display), HookGfx(hook));
 }
+ULONG BoardMonitorHook68k(Regs68k *r) {
+    return SwitchBoardMonitor(reinterpret_cast<const MonitorSpec *>(r->a[0]), GraphicsOf68k(r));
+}
+
+const TrapCell68k kNativeSync68k = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(NativeSyncMonitorHook68k)};
+const TrapCell68k kBoardMonitor68k = {TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(BoardMonitorHook68k)};
 
 } // namespace
 
@@ -102,7 +128,9 @@ void InstallNativeSyncHook(MonitorSpec *ms) {
     if (!ms->ms_Special) return;
     auto *hook = static_cast<Hook *>(IExec->AllocVec(sizeof(Hook), MEMF_SHARED | MEMF_CLEAR));
     if (!hook) return;
-    hook->h_Entry = gBase->nativeChipSet ? NativeSyncMonitorHook : BoardMonitorHook;
+    const bool chips = gBase->nativeChipSet;
+    hook->h_Entry = chips ? NativeSyncMonitorHook : BoardMonitorHook;
+    hook->h_SubEntry = const_cast<TrapCell68k *>(chips ? &kNativeSync68k : &kBoardMonitor68k);
     hook->h_Data = gBase->gfxBase;
     ms->ms_Special->spm_DoMonitor = hook;
 }
@@ -122,12 +150,13 @@ ULONG BuildNativeCopperLists(View *view, GfxBase *gfx, const MonitorSpec *mergin
 }
 
 void InstallNativeMergeHook(MonitorSpec *ms) {
-    auto *hook = static_cast<Hook *>(IExec->AllocVec(sizeof(Hook), MEMF_SHARED | MEMF_CLEAR));
-    if (!hook) return;
-    hook->h_Entry = MergeNativeViewHook;
-    hook->h_SubEntry = ms;
-    hook->h_Data = gBase->gfxBase;
-    ms->ms_MergeView = hook;
+    auto *merge = static_cast<MonitorHook *>(IExec->AllocVec(sizeof(MonitorHook), MEMF_SHARED | MEMF_CLEAR));
+    if (!merge) return;
+    merge->hook.h_Entry = MergeNativeViewHook;
+    merge->hook.h_SubEntry = const_cast<TrapCell68k *>(&kMergeNativeView68k);
+    merge->hook.h_Data = gBase->gfxBase;
+    merge->monitor = ms;
+    ms->ms_MergeView = &merge->hook;
 }
 
 } // namespace vidcore

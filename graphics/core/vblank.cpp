@@ -118,10 +118,26 @@ void ReloadNativeChips(GfxBase *gfx) {
     HwWrite8(Cia(CIAB_CRB), UBYTE(crb | CIACRBF_ALARM), HWB_EIEIO);
 }
 
-// The native chips' frame registers, then the frame bookkeeping.
+// With entries on the chip queue: its chip interrupt raised again when it was held back,
+// and every entry told that a new frame began.
+void ServeChipQueue(GfxBase *gfx) {
+    if (!gfx->ChipQueue) return;
+    IExec->Disable();
+    const bool held = gfx->ChipQueueFlags & GFXF_CHIPQ_INTERRUPT_HELD;
+    if (held) gfx->ChipQueueFlags &= UWORD(~GFXF_CHIPQ_INTERRUPT_HELD);
+    IExec->Enable();
+    if (held) {
+        WriteChip(CHIP_INTENA, CHIP_INTF_SETCLR | CHIP_INTF_CHIP_QUEUE);
+        WriteChip(CHIP_INTREQ, CHIP_INTF_SETCLR | CHIP_INTF_CHIP_QUEUE);
+    }
+    for (ChipQueueEntry *e = gfx->ChipQueue; e; e = e->Next) e->Control &= UWORD(~CHIPQF_AWAIT_FRAME);
+}
+
+// The native chips' frame registers and chip queue, then the frame bookkeeping.
 ULONG ChipsetVBlankServer(ExceptionContext *, ExecBase *, APTR) {
     GfxBase *gfx = Gfx();
     ReloadNativeChips(gfx);
+    ServeChipQueue(gfx);
     CountFrame(gfx);
     return 0;
 }

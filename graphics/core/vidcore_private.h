@@ -239,6 +239,8 @@ void ForgetScrambleKey();
 
 // The viewport vector tables of the boards (viewport_callbacks.cpp).
 void StoreCallbackRecords(VidcoreBase *base);
+// The graphics base behind a 68k call with the graphics library in A6.
+GfxBase *GraphicsOf68k(const struct Regs68k *regs);
 
 // The boot picture's task (boot_picture.cpp).
 Task *StartBootPicture(struct Resident *resident);

@@ -30,9 +30,6 @@ TAVRO_LAYOUT(CallbackRecord, 40);
 constexpr size_t kNativeStart = offsetof(CallbackRecord, moveSprite);
 
 GfxBase *GraphicsOf(Interface *iface) { return reinterpret_cast<GfxBase *>(iface->Data.LibBase); }
-GfxBase *GraphicsOf68k(const Regs68k *regs) {
-    return reinterpret_cast<GfxBase *>(tavro::frame::MainOf68k(const_cast<Regs68k *>(regs))->Data.LibBase);
-}
 
 template <ULONG Board> struct Entries {
     static void Move(Interface *gfx, ViewPort *vp, SimpleSprite *sprite, WORD x, WORD y) {
@@ -89,6 +86,10 @@ std::array<CallbackRecord, VIDCORE_MAX_BOARDS> gRecords =
     Records(std::make_integer_sequence<ULONG, VIDCORE_MAX_BOARDS>());
 
 } // namespace
+
+GfxBase *GraphicsOf68k(const Regs68k *regs) {
+    return reinterpret_cast<GfxBase *>(tavro::frame::MainOf68k(const_cast<Regs68k *>(regs))->Data.LibBase);
+}
 
 void StoreCallbackRecords(VidcoreBase *base) {
     for (ULONG k = 0; k < VIDCORE_MAX_BOARDS; k++)

@@ -5,6 +5,7 @@
 // and the palette loaded whole on a switch to 8 bits and in changed runs after that.
 #include "display_fixture.h"
 #include <nativechips/native_chips.h>
+#include <exec/emulation.h>
 #include <exec/interrupts.h>
 #include <tavro/host.h>
 #include <tavro/hw.h>
@@ -482,6 +483,15 @@ protected:
     Screen *screen_ = nullptr;
 };
 
+// 68k code reaching a monitor hook's 68k entry (the trap cell in the hook's h_SubEntry) by
+// a jump, with the graphics library in A6.
+ULONG Call68kHook(const Hook *hook, Library *graphics, APTR a0, APTR a1) {
+    const ULONG cell = ULONG(uintptr_t(hook->h_SubEntry));
+    alignas(4) const UWORD jump[] = {0x4EF9, UWORD(cell >> 16), UWORD(cell)}; // jmp cell
+    return IExec->EmulateTags(const_cast<UWORD *>(jump), ET_RegisterA0, a0, ET_RegisterA(1), a1, ET_RegisterA6,
+                              graphics, TAG_DONE);
+}
+
 // On chips with programmable sync the monitor's sync hook gives the native chips a line of
 // 0x71 colour clocks and a frame of 0x20C lines with their sync and centre positions, and
 // the graphics base a vertical blank from line 0 to 29; on other chips it writes nothing.
@@ -530,6 +540,14 @@ TEST_F(NativeSyncTest, WithoutNativeChipsOnlyTheBoardTakesTheMonitor) {
     Calls(board_);
     ShowNativeAgain();
     EXPECT_EQ(SwitchesOn(Calls(board_)), 2u);
+    for (ULONG reg : kSyncRegisters) EXPECT_EQ(chips_.Writes(reg), 0u) << std::hex << reg;
+    // The same from 68k code.
+    Hook *sync = Base()->current_monitor && Base()->current_monitor->ms_Special
+                     ? Base()->current_monitor->ms_Special->spm_DoMonitor
+                     : nullptr;
+    ASSERT_TRUE(sync && sync->h_SubEntry);
+    EXPECT_EQ(Call68kHook(sync, gfx_.library(), Base()->current_monitor, nullptr), 0u);
+    EXPECT_EQ(SwitchesOn(Calls(board_)), 1u);
     for (ULONG reg : kSyncRegisters) EXPECT_EQ(chips_.Writes(reg), 0u) << std::hex << reg;
 }
 
@@ -633,6 +651,114 @@ TEST_F(NativeSyncTest, VerticalBlankReloadsTheNativeFrameRegisters) {
     boardMonitor->ms_BeamControl = savedBeamcon;
     g->Modes = savedModes;
     g->DisplayFlags = savedFlags;
+}
+
+// From 68k code the merge hook takes its monitor in A0 and the view in A1, the sync hook the
+// display argument in A0, both the graphics base through the library in A6: the view gets
+// the two stub lists and is shown on the board, the chips get the native sync, and the board
+// the monitor.
+TEST_F(NativeSyncTest, HooksIn68kCodeTakeTheirArgumentsInRegisters) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    ASSERT_TRUE(Open());
+    MonitorInfo mi{};
+    ASSERT_GT(gfx_->GetDisplayData(nullptr, &mi, sizeof mi, DTAG_MNTR, LORES_KEY), 16u);
+    MonitorSpec *ms = mi.Mspc;
+    ASSERT_TRUE(ms && ms->ms_MergeView && ms->ms_Special && ms->ms_Special->spm_DoMonitor);
+    ASSERT_NE(ms->ms_MergeView->h_SubEntry, nullptr);
+    ASSERT_NE(ms->ms_Special->spm_DoMonitor->h_SubEntry, nullptr);
+    Library *graphics = gfx_.library();
+
+    View view{};
+    screen_->ViewPort.Next = nullptr;
+    view.ViewPort = &screen_->ViewPort;
+    Calls(board_);
+    EXPECT_EQ(Call68kHook(ms->ms_MergeView, graphics, ms, &view), 0u);
+    const std::vector<UWORD> stub = {0x0096, 0x8120, 0xFFFF, 0xFFFE};
+    for (const cprlist *list : {view.LOFCprList, view.SHFCprList}) {
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->MaxCount, 2);
+        EXPECT_EQ(std::vector<UWORD>(list->start, list->start + 4), stub);
+    }
+    auto *shown = static_cast<BoardBitMap *>(board_->DisplayedRecord);
+    ASSERT_NE(shown, nullptr) << "the monitor in A0 named the board";
+    EXPECT_EQ(shown->bitMap, screen_->ViewPort.RasInfo->BitMap);
+    EXPECT_NE(Last(Calls(board_), BOARD_SET_DISPLAY_START), nullptr);
+
+    GfxBase *g = Base();
+    g->ChipRevBits0 = 0x08;
+    g->VBlankStart = g->VBlankStop = 0x5555;
+    const ULONG before = chips_.Writes(0x1C0);
+    EXPECT_EQ(Call68kHook(ms->ms_Special->spm_DoMonitor, graphics, ms, nullptr), 0u);
+    EXPECT_EQ(SwitchesOn(Calls(board_)), 1u);
+    EXPECT_EQ(chips_.Writes(0x1C0), before + 1);
+    const NativeSync want = {0x71, 0x0A, 0x13, 0x42, 0x20C, 9, 0x12};
+    for (size_t k = 0; k < std::size(kSyncRegisters); k++) {
+        UWORD v = 0;
+        EXPECT_TRUE(chips_.Written(kSyncRegisters[k], v)) << std::hex << kSyncRegisters[k];
+        EXPECT_EQ(v, (&want.htotal)[k]) << std::hex << kSyncRegisters[k];
+    }
+    EXPECT_EQ(g->VBlankStart, 0);
+    EXPECT_EQ(g->VBlankStop, 29);
+    gfx_->FreeCprList(view.LOFCprList);
+    gfx_->FreeCprList(view.SHFCprList);
+}
+
+// The chip queue at a vertical blank: with entries on it, a held-back chip interrupt (flag
+// 0x40) is cleared and raised again by 0x8040 to interrupt enable and request, and every
+// entry loses bit 0x80 of its control word (its other bits stay); an empty queue leaves the
+// flag and the chips alone.
+TEST_F(NativeSyncTest, VerticalBlankRaisesTheChipQueuesHeldInterrupt) {
+    ASSERT_TRUE(intuition_ && gfx_);
+    ASSERT_TRUE(Open());
+    Base()->ChipRevBits0 = 0;
+    ShowNativeAgain();
+    GfxBase *g = Base();
+    struct Case {
+        const char *what;
+        bool queued;
+        UWORD flags;
+        // expected
+        bool raised;
+        UWORD flagsAfter;
+    } const cases[] = {
+        {"held interrupt, entries queued", true, 0x0041, true, 0x0001},
+        {"entries queued, nothing held", true, 0x0001, false, 0x0001},
+        {"empty queue: the flag waits", false, 0x0040, false, 0x0040},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ChipQueueEntry entries[3] = {};
+        const UWORD controls[3] = {0x0080, 0x80C3, 0x0003};
+        for (int k = 0; k < 3; k++) {
+            entries[k].Next = k < 2 ? &entries[k + 1] : nullptr;
+            entries[k].Control = controls[k];
+        }
+        g->ChipQueue = c.queued ? &entries[0] : nullptr;
+        g->ChipQueueTail = c.queued ? &entries[2] : nullptr;
+        g->ChipQueueFlags = c.flags;
+        HwWrite16(reinterpret_cast<APTR>(0xDFF09A), 0x7FFF);
+        HwWrite16(reinterpret_cast<APTR>(0xDFF09C), 0x7FFF);
+        const ULONG enables = chips_.Writes(0x09A), requests = chips_.Writes(0x09C), frames = g->VBCounter;
+        tavro::RaiseInterrupt(INTB_VERTB);
+        EXPECT_EQ(g->VBCounter, frames + 1);
+        EXPECT_EQ(g->ChipQueueFlags, c.flagsAfter);
+        EXPECT_EQ(chips_.Writes(0x09A), enables + (c.raised ? 1 : 0));
+        EXPECT_EQ(chips_.Writes(0x09C), requests + (c.raised ? 1 : 0));
+        UWORD v = 0;
+        if (c.raised && chips_.Written(0x09A, v)) {
+            EXPECT_EQ(v, 0x8040);
+        }
+        if (c.raised && chips_.Written(0x09C, v)) {
+            EXPECT_EQ(v, 0x8040);
+        }
+        EXPECT_EQ(chips_.InterruptsEnabled(), c.raised ? 0x0040 : 0);
+        EXPECT_EQ(chips_.InterruptsRequested(), c.raised ? 0x0040 : 0);
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(entries[k].Control, c.queued ? UWORD(controls[k] & ~0x80) : controls[k]) << k;
+        EXPECT_EQ(g->ChipQueue, c.queued ? &entries[0] : nullptr) << "the entries stay queued";
+    }
+    g->ChipQueue = g->ChipQueueTail = nullptr;
+    g->ChipQueueFlags = 0;
 }
 
 } // namespace

@@ -24,13 +24,23 @@ struct FrameCountdown {
     ULONG Count;                 // +4 frames still to wait
     struct Message Message;      // +8 replied when the count runs out
 };
+// Work queued for the native chips, taken off the queue in order by whoever runs it. The
+// vertical-blank server clears CHIPQF_AWAIT_FRAME of every entry each frame.
+struct ChipQueueEntry {
+    struct ChipQueueEntry *Next; // +0
+    APTR Work;                   // +4 the queue owner's
+    UWORD Control;               // +8 CHIPQF_*
+};
 struct GfxBase {
     struct Library LibNode;        // +0
     struct View *ActiView;         // +34  the view on display
     struct FrameCountdown *CountdownList; // +38 frame waits (FrameCountdown)
     UWORD *LOFlist;                // +42 the native chips' program of the long frame
     UWORD *SHFlist;                // +46 and of the short frame
-    UBYTE reserved1[24];           // +50
+    struct ChipQueueEntry *ChipQueue;     // +50 pending chip entries, first to run first
+    struct ChipQueueEntry *ChipQueueTail; // +54 the last of them
+    UWORD ChipQueueFlags;          // +58 GFXF_CHIPQ_*
+    UBYTE reserved1[14];           // +60
     struct Interrupt vbsrv;        // +74  the library's vertical-blank server
     UBYTE reserved2[44];           // +96
     struct List TextFonts;         // +140 fonts in memory
@@ -84,6 +94,10 @@ TAVRO_LAYOUT(GfxBase, 734);
 TAVRO_OFFSET(GfxBase, ActiView, 34);
 TAVRO_OFFSET(GfxBase, CountdownList, 38);
 TAVRO_OFFSET(FrameCountdown, Message, 8);
+TAVRO_OFFSET(ChipQueueEntry, Control, 8);
+TAVRO_OFFSET(GfxBase, ChipQueue, 50);
+TAVRO_OFFSET(GfxBase, ChipQueueTail, 54);
+TAVRO_OFFSET(GfxBase, ChipQueueFlags, 58);
 TAVRO_OFFSET(GfxBase, vbsrv, 74);
 TAVRO_OFFSET(GfxBase, TextFonts, 140);
 TAVRO_OFFSET(GfxBase, DefaultFont, 154);
@@ -122,6 +136,12 @@ TAVRO_OFFSET(GfxBase, AlphaFonts, 560);
 // SyncPending
 #define GFXF_SYNC_LATE_BLANK 0x04 // the vertical blank starts a line later
 #define GFXF_SYNC_BEAMCON 0x10    // the beam-control value is to be written
+
+// ChipQueueFlags
+#define GFXF_CHIPQ_INTERRUPT_HELD 0x40 // the queue's chip interrupt is to be raised again at the next vertical blank
+
+// ChipQueueEntry Control
+#define CHIPQF_AWAIT_FRAME 0x80 // the entry waits for a new frame: every vertical blank clears it
 
 // DisplayFlags bits the native vertical-blank server reads
 #define GFXF_DISPLAY_KEEP_FRAME 0x04 // the frame kind is left as the chips have it

@@ -25,6 +25,9 @@
 #define CHIP_HCENTER 0x1E2
 
 #define CHIP_VPOSF_LOF 0x8000 // the long-frame bit of the first beam-position word
+// Interrupt enable and request writes: bit 15 set sets the other bits given, clear clears them.
+#define CHIP_INTF_SETCLR 0x8000
+#define CHIP_INTF_CHIP_QUEUE 0x0040 // the chips finished an entry of the graphics base's chip queue
 
 #define CIAB_BASE 0xBFD000
 #define CIAB_WINDOW_START 0xBFD000
