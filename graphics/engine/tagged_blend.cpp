@@ -78,6 +78,14 @@ template <typename Colour> void HalfBlendLoop(ULONG *row, LONG width, Colour col
     }
 }
 
+// The loop of a global alpha other than 128 (the general blend) in a function of its own,
+// aligned so that it never lies across a 4 KiB page: code translated page by page, as under
+// the emulation the benchmarks run in, takes twice as long on a loop split between pages.
+template <typename Colour> [[gnu::noinline, gnu::aligned(1024)]] void GlobalBlendLoop(ULONG g, ULONG *row, LONG width, Colour colour) {
+#pragma GCC unroll 4
+    for (LONG i = 0; i < width; i++) row[i] = Lanes(colour(i), row[i], g) | g << 24;
+}
+
 template <bool PlaneZeroKeeps, typename Colour>
 void BlendByMode(Mode m, const TaggedBlend &b, ULONG *row, LONG sx, LONG sy, LONG width, Colour colour) {
     const bool scale = b.globalAlpha != 255;
@@ -93,7 +101,7 @@ void BlendByMode(Mode m, const TaggedBlend &b, ULONG *row, LONG sx, LONG sy, LON
                      : BlendLoop<Mode::DestAlpha, PlaneZeroKeeps, false>(b, row, sx, sy, width, colour);
     case Mode::Global:
         if (b.globalAlpha == 128) return HalfBlendLoop(row, width, colour);
-        return BlendLoop<Mode::Global, PlaneZeroKeeps, false>(b, row, sx, sy, width, colour);
+        return GlobalBlendLoop(b.globalAlpha, row, width, colour);
     }
 }
 
