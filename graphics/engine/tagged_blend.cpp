@@ -60,10 +60,9 @@ template <Mode M, bool PlaneZeroKeeps, bool Scale, typename Colour>
         } else if constexpr (M == Mode::SourceAlpha) {
             const ULONG c = colour(i);
             row[i] = Blend(c, d, scaled(c >> 24));
-        } else if constexpr (M == Mode::DestAlpha) {
-            row[i] = Blend(colour(i), d, scaled(255 - (d >> 24)));
         } else {
-            row[i] = Lanes(colour(i), d, g) | g << 24;
+            static_assert(M == Mode::DestAlpha, "a global alpha has loops of its own");
+            row[i] = Blend(colour(i), d, scaled(255 - (d >> 24)));
         }
     }
 }
