@@ -5,6 +5,7 @@
 // semaphore, keeps the dirty box and the software pointer's save area right and tells
 // the bitmap's change hook.
 #include "emulation_private.h"
+#include "../shared/direct_access.h"
 #include "../../core/board_calls.h"
 #include <graphics/rastport.h>
 #include <graphics/clip.h>
@@ -16,44 +17,15 @@
 namespace emulation {
 namespace {
 
-constexpr ULONG kWrite = 0xFF;      // every plane
+constexpr ULONG kWrite = 0xFF; // every plane
 
 // ---- clipping frame ----
 
-// A rectangle of the bitmap behind one clip rectangle, and the shift of a source
-// position (mask, template) that goes with it.
-struct Part {
-    RastPort *rp;
-    BitMap *bm;
-    LONG x, y, w, h;
-    LONG dx, dy;
-};
-
-// Runs `body` once without a layer, else once per clip rectangle the layer shows of
-// (x, y, w, h).
-template <typename Body> void ForEachPart(RastPort *rp, LONG x, LONG y, LONG w, LONG h, Body body) {
-    if (!rp->Layer) {
-        body(Part{rp, rp->BitMap, x, y, w, h, 0, 0});
-        return;
-    }
-    struct Context {
-        Body *body;
-        LONG x, y;
-    } context{&body, x, y};
-    Hook hook{};
-    hook.h_Entry = [](Hook *h, APTR object, APTR message) -> ULONG {
-        auto *c = static_cast<Context *>(h->h_Data);
-        auto *part = static_cast<RastPort *>(object);
-        auto *msg = static_cast<BackFillMessage *>(message);
-        const Rectangle &b = msg->Bounds;
-        const LONG dx = msg->Layer ? msg->OffsetX - c->x : 0, dy = msg->Layer ? msg->OffsetY - c->y : 0;
-        (*c->body)(Part{part, part->BitMap, b.MinX, b.MinY, b.MaxX - b.MinX + 1, b.MaxY - b.MinY + 1, dx, dy});
-        return 0;
-    };
-    hook.h_Data = &context;
-    const Rectangle rect{WORD(x), WORD(y), WORD(x + w - 1), WORD(y + h - 1)};
-    ILayers->DoHookClipRects(&hook, rp, &rect);
-}
+using graphicsapi::ForEachPart;
+using graphicsapi::MainSurfaceOf;
+using graphicsapi::Part;
+using graphicsapi::SurfaceOf;
+using graphicsapi::UnderPointer;
 
 LONG WidthOf(const BitMap *bm) { return LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)); }
 LONG RowsOf(const BitMap *bm) { return LONG(IGraphics->GetBitMapAttr(bm, BMA_HEIGHT)); }
@@ -79,34 +51,6 @@ bool CutToBitMap(const BitMap *bm, LONG *x, LONG *y, LONG *w, LONG *h, LONG *sx 
 
 // ---- direct drawing frame ----
 
-SurfaceInfo SurfaceOf(const BoardBitMap *rec) {
-    SurfaceInfo s{};
-    s.Memory = reinterpret_cast<ULONG>(rec->surface.address);
-    s.BytesPerRow = WORD(rec->surface.bytesPerRow);
-    s.Format = rec->surface.pixelFormat;
-    return s;
-}
-
-bool MainSurfaceOf(const BitMap *bm, SurfaceInfo *out) {
-    *out = SurfaceInfo{};
-    if (!bm || !IsVidcoreBitMap(bm) || !bm->Planes[2]) return false;
-    out->Memory = reinterpret_cast<ULONG>(bm->Planes[1]);
-    out->BytesPerRow = WORD(bm->BytesPerRow);
-    out->Format = bm->pad & 0x1F;
-    return true;
-}
-
-// The part of the software pointer's save rectangle a rectangle meets.
-bool UnderPointer(const BoardBitMap *rec, LONG x, LONG y, LONG w, LONG h, WORD *cut) {
-    if (!(rec->flags & BBMF_POINTER_SHOWN)) return false;
-    const WORD *p = rec->board->PointerRect;
-    cut[0] = WORD(x > p[0] ? x : p[0]);
-    cut[1] = WORD(y > p[1] ? y : p[1]);
-    cut[2] = WORD(x + w - 1 < p[2] ? x + w - 1 : p[2]);
-    cut[3] = WORD(y + h - 1 < p[3] ? y + h - 1 : p[3]);
-    return cut[0] <= cut[2] && cut[1] <= cut[3];
-}
-
 void PointerIn(BoardBitMap *rec, const WORD *cut) {
     IVidcore->CopyRectIn(rec->board, rec, cut, rec->board->PointerX, rec->board->PointerY);
 }
@@ -116,18 +60,8 @@ void PointerOut(BoardBitMap *rec, const WORD *cut) {
     IVidcore->DrawSoftPointer(rec->board, rec);
 }
 
-struct RectMessage {
-    ULONG kind;
-    WORD left, top, right, bottom;
-};
-void ReportChange(BitMap *bm, LONG x, LONG y, LONG w, LONG h) {
-    if (!bm || !IsVidcoreBitMap(bm)) return;
-    BitMapExtension *ext = ExtensionOf(bm);
-    auto *hook = static_cast<Hook *>(ext->rectHook);
-    if (!(ext->flags & BMEF_RECTHOOK) || !hook || !hook->h_Data) return;
-    RectMessage msg{0, WORD(x), WORD(y), WORD(x + w - 1), WORD(y + h - 1)};
-    IUtility->CallHookPkt(hook, bm, &msg);
-}
+graphicsapi::CoreCalls CoreCalls() { return {IVidcore, IGraphics, IUtility}; }
+void ReportChange(BitMap *bm, LONG x, LONG y, LONG w, LONG h) { graphicsapi::ReportChange(CoreCalls(), bm, x, y, w, h); }
 
 enum class Body { Reads, Draws };
 
@@ -307,7 +241,7 @@ ULONG ReadRGBPixelHgx(Self *, RastPort *rp, LONG x, LONG y) {
     y = WORD(y);
     if (!rp->Layer && !InBitMap(rp->BitMap, x, y)) return 0;
     ULONG colour = 0;
-    ForEachPart(rp, x, y, 1, 1, [&](const Part &p) { colour = ReadAt(p.bm, p.x, p.y); });
+    ForEachPart(ILayers, rp, x, y, 1, 1, [&](const Part &p) { colour = ReadAt(p.bm, p.x, p.y); });
     return colour;
 }
 
@@ -317,7 +251,7 @@ LONG WriteRGBPixelHgx(Self *, RastPort *rp, LONG x, LONG y, ULONG colour) {
     y = WORD(y);
     if (!rp->Layer && !InBitMap(rp->BitMap, x, y)) return -1;
     LONG result = -1;
-    ForEachPart(rp, x, y, 1, 1, [&](const Part &p) {
+    ForEachPart(ILayers, rp, x, y, 1, 1, [&](const Part &p) {
         WriteAt(p.bm, p.x, p.y, colour);
         result = 0;
     });
@@ -331,7 +265,7 @@ void InvertRectHgx(Self *, RastPort *rp, LONG x, LONG y, ULONG width, ULONG heig
     LONG w = UWORD(width), h = UWORD(height);
     if (!rp->Layer && !CutToBitMap(rp->BitMap, &x, &y, &w, &h)) return;
     if (w <= 0 || h <= 0) return;
-    ForEachPart(rp, x, y, w, h, [&](const Part &p) { InvertAt(p.bm, p.x, p.y, p.w, p.h); });
+    ForEachPart(ILayers, rp, x, y, w, h, [&](const Part &p) { InvertAt(p.bm, p.x, p.y, p.w, p.h); });
 }
 
 ULONG FillRectRGBHgx(Self *, RastPort *rp, LONG x, LONG y, ULONG width, ULONG height, ULONG colour) {
@@ -341,7 +275,7 @@ ULONG FillRectRGBHgx(Self *, RastPort *rp, LONG x, LONG y, ULONG width, ULONG he
     LONG w = UWORD(width), h = UWORD(height);
     if (!rp->Layer && !CutToBitMap(rp->BitMap, &x, &y, &w, &h)) return 0;
     if (w <= 0 || h <= 0) return 0;
-    ForEachPart(rp, x, y, w, h, [&](const Part &p) { FillAt(p.bm, p.x, p.y, p.w, p.h, colour); });
+    ForEachPart(ILayers, rp, x, y, w, h, [&](const Part &p) { FillAt(p.bm, p.x, p.y, p.w, p.h, colour); });
     return ULONG(w) * ULONG(h);
 }
 
@@ -357,7 +291,7 @@ ULONG DrawWithHookTagListHgx(Self *, Hook *hook, RastPort *rp, const TagItem *) 
     }
     if (w <= 0 || h <= 0) return 0;
     ULONG result = 0;
-    ForEachPart(rp, 0, 0, w, h, [&](const Part &p) { result = HookAt(hook, p.rp, p.x, p.y, p.w, p.h); });
+    ForEachPart(ILayers, rp, 0, 0, w, h, [&](const Part &p) { result = HookAt(hook, p.rp, p.x, p.y, p.w, p.h); });
     return result;
 }
 
@@ -376,7 +310,7 @@ ULONG ExtractColorHgx(Self *, RastPort *rp, BitMap *mask, ULONG colour, LONG x, 
     if (!rp->Layer && !CutToBitMap(rp->BitMap, &x, &y, &w, &h, &mx, &my)) return 0;
     // The mask must hold the whole rectangle: its rows are 16-bit words of bits.
     if ((int64_t(mx) + w + 15) / 16 * 2 > mask->BytesPerRow || int64_t(my) + h > mask->Rows) return 0;
-    ForEachPart(rp, x, y, w, h,
+    ForEachPart(ILayers, rp, x, y, w, h,
                 [&](const Part &p) { ExtractAt(p.bm, mask, mx + p.dx, my + p.dy, p.x, p.y, p.w, p.h, colour); });
     return ULONG(w) * ULONG(h);
 }

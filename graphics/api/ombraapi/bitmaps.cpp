@@ -3,7 +3,6 @@
 // held until the last unlock; a bitmap on a board also holds the board's semaphore from
 // each lock to its unlock, with the accelerator idle.
 #include "board_access.h"
-#include "../shared/bitmap_lock.h"
 #include <cstring>
 
 namespace ombraapi {
@@ -23,8 +22,6 @@ void Clear(ApiRenderInfo *info) {
     info->BytesPerRow = 0;
     info->PixelFormat = 0;
 }
-
-graphicsapi::CoreCalls CoreCalls() { return {IVidcore, IGraphics, IUtility}; }
 
 } // namespace
 

@@ -1,34 +1,23 @@
 // Locking a bitmap's pixels for the processor, for the public and the older library.
-#include "bitmap_lock.h"
+#include "direct_access.h"
 #include "../../core/board_calls.h"
 #include <interfaces/exec.h>
-#include <utility/hooks.h>
 
 extern struct ExecIFace *IExec;
 
 namespace graphicsapi {
 namespace {
 
-struct RectMessage {
-    ULONG kind;
-    WORD left, top, right, bottom;
-};
-
-// The bitmap's attached change hook over the whole bitmap, when it has one in use.
-void ReportWholeChange(const CoreCalls &calls, BitMap *bm) {
-    BitMapExtension *ext = ExtensionOf(bm);
-    auto *hook = static_cast<Hook *>(ext->rectHook);
-    if (!(ext->flags & BMEF_RECTHOOK) || !hook || !hook->h_Data) return;
-    const LONG w = LONG(calls.graphics->GetBitMapAttr(bm, BMA_WIDTH));
-    const LONG h = LONG(calls.graphics->GetBitMapAttr(bm, BMA_HEIGHT));
-    RectMessage msg{0, 0, 0, WORD(w - 1), WORD(h - 1)};
-    calls.utility->CallHookPkt(hook, bm, &msg);
-}
-
 void TakeCount(const CoreCalls &calls, BitMapExtension *ext) {
     IExec->ObtainSemaphore(&ext->lock);
     if (++ext->lockCount == 1) calls.vidcore->ObtainRenderLock(&ext->lockNode, 0);
     IExec->ReleaseSemaphore(&ext->lock);
+}
+
+// The change hook over the whole bitmap.
+void ReportWholeChange(const CoreCalls &calls, BitMap *bm) {
+    ReportChange(calls, bm, 0, 0, LONG(calls.graphics->GetBitMapAttr(bm, BMA_WIDTH)),
+                 LONG(calls.graphics->GetBitMapAttr(bm, BMA_HEIGHT)));
 }
 
 } // namespace

@@ -317,6 +317,76 @@ TEST_F(HexaGraphDrawingTest, DrawingHookGetsTheBitMapsMemory) {
     EXPECT_EQ(Hgx()->DrawWithHookTagListHgx(nullptr, nullptr, nullptr), 0u);
 }
 
+// What a bitmap's change hook was told.
+struct ChangeSeen {
+    int calls;
+    WORD rect[4];
+};
+ULONG RecordChange(Hook *hook, APTR, APTR message) {
+    auto *seen = static_cast<ChangeSeen *>(hook->h_Data);
+    seen->calls++;
+    memcpy(seen->rect, static_cast<UBYTE *>(message) + 4, sizeof seen->rect);
+    return 0;
+}
+
+// A graphics-system bitmap over a program's memory, on no board: the calls work on the
+// memory itself, and the bitmap's change hook hears of each drawing.
+TEST_F(HexaGraphDrawingTest, MainMemoryBitMapsAreDrawnInPlace) {
+    std::vector<UBYTE> memory(64 * 8, 0x11);
+    struct {
+        BitMap bm;
+        BitMapExtension ext;
+    } own;
+    memset(&own, 0, sizeof own);
+    own.bm.BytesPerRow = 64;
+    own.bm.Rows = 8;
+    own.bm.Depth = 8;
+    own.bm.pad = UWORD(VIDCORE_PAD_MARK | OMBPF_ARGB32);
+    for (int i = 0; i < 3; i++) own.bm.Planes[i] = memory.data();
+    own.bm.Planes[VIDCORE_PLANE_EXTENSION] = reinterpret_cast<PLANEPTR>(&own.ext);
+    own.ext.flags = BMEF_NEVERBOARD | BMEF_RECTHOOK;
+    IExec->InitSemaphore(&own.ext.lock);
+    ChangeSeen seen = {};
+    Hook hook = {};
+    hook.h_Entry = RecordChange;
+    hook.h_Data = &seen;
+    own.ext.rectHook = &hook;
+    RastPort rp = RastPortOn(&own.bm);
+    auto pixel = [&](LONG x, LONG y) {
+        const UBYTE *p = &memory[size_t(y * 64 + x * 4)];
+        return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3];
+    };
+
+    EXPECT_EQ(Hgx()->FillRectRGBHgx(&rp, 2, 1, 3, 2, 0x00A0B0C0), 6u);
+    EXPECT_EQ(pixel(2, 1) & 0x00FFFFFF, 0x00A0B0C0u);
+    EXPECT_EQ(pixel(4, 2) & 0x00FFFFFF, 0x00A0B0C0u);
+    EXPECT_EQ(pixel(5, 2), 0x11111111u);
+    EXPECT_EQ(seen.calls, 1);
+    const WORD filled[4] = {2, 1, 4, 2};
+    EXPECT_EQ(memcmp(seen.rect, filled, sizeof filled), 0) << "the change hook gets the rectangle";
+
+    Hgx()->InvertRectHgx(&rp, 0, 0, 1, 1);
+    EXPECT_EQ(pixel(0, 0), 0xEEEEEEEEu);
+    EXPECT_EQ(Hgx()->WriteRGBPixelHgx(&rp, 15, 7, 0x00010203), 0);
+    EXPECT_EQ(pixel(15, 7) & 0x00FFFFFF, 0x00010203u);
+    EXPECT_EQ(Hgx()->ReadRGBPixelHgx(&rp, 15, 7) & 0x00FFFFFF, 0x00010203u);
+    EXPECT_EQ(seen.calls, 3);
+    const WORD one[4] = {15, 7, 15, 7};
+    EXPECT_EQ(memcmp(seen.rect, one, sizeof one), 0);
+
+    UBYTE plane[2 * 8] = {};
+    BitMap mask = {};
+    mask.BytesPerRow = 2;
+    mask.Rows = 8;
+    mask.Depth = 1;
+    mask.Planes[0] = plane;
+    EXPECT_EQ(Hgx()->ExtractColorHgx(&rp, &mask, 0x00A0B0C0, 0, 0, 16, 8), 16u * 8);
+    EXPECT_EQ(plane[1 * 2], 0x38) << "columns 2-4 of row 1";
+    EXPECT_EQ(plane[0], 0x00);
+    EXPECT_EQ(seen.calls, 3) << "marking colours changes nothing";
+    EXPECT_EQ(own.ext.lockCount, 0);
+}
+
 // ---- alpha templates ----
 
 // The blend of the template drawing, written out from its rule: red and blue together,
