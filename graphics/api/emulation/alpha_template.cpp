@@ -143,7 +143,8 @@ void BlitAlphaTemplateHgx(Self *, const UBYTE *source, LONG sourceX, LONG source
 
     const ULONG rowBytes = (ULONG(w) * 4 + 15) & ~15UL;
     if (rowBytes > kLargestRow || uint64_t(rowBytes) * ULONG(h) > 0x7FFFFFFF) return;
-    auto *pixels = static_cast<ULONG *>(IExec->AllocVec(rowBytes * ULONG(h), MEMF_SHARED));
+    // Cleared: a backfill hook need not paint every pixel it is given.
+    auto *pixels = static_cast<ULONG *>(IExec->AllocVec(rowBytes * ULONG(h), MEMF_SHARED | MEMF_CLEAR));
     if (!pixels) return;
     BufferBitMap buffer;
     Describe(&buffer, pixels, UWORD(rowBytes), own->Planes[7]);

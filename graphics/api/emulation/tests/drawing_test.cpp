@@ -578,6 +578,30 @@ TEST_F(HexaGraphDrawingTest, LayersClipEveryCall) {
     EXPECT_GE(Hgx()->DrawWithHookTagListHgx(&hook, under->RPort, nullptr), 2u);
     EXPECT_GE(seen.calls, 2);
 
+    // Alpha templates through the layer: the picture under the template comes from the
+    // visible parts only, and the hidden part of the window is not drawn.
+    RastPort *rp = under->RPort;
+    rp->FgPen = 1;
+    rp->DrawMode = JAM1;
+    IGraphics->FillRastRect(rp, 32, 10, 32, 10);
+    const ULONG fg = Hgx()->ReadRGBPixelHgx(rp, 32, 10);
+    IGraphics->EraseRect(rp, 33, 10, 33, 10);
+    const ULONG erased = Hgx()->ReadRGBPixelHgx(rp, 33, 10);
+    ASSERT_NE(fg, red);
+    std::vector<UBYTE> full(30, 255);
+    full[1] = 0;
+    Hgx()->BlitAlphaTemplateHgx(full.data(), 0, 30, rp, 95, 100, 30, 1);
+    EXPECT_EQ(Hgx()->ReadRGBPixelHgx(rp, 95, 100), fg);
+    EXPECT_EQ(Hgx()->ReadRGBPixelHgx(rp, 96, 100), red) << "coverage 0 keeps the picture";
+    EXPECT_EQ(Hgx()->ReadRGBPixelHgx(rp, 99, 100), fg);
+    EXPECT_EQ(Api()->ApiReadPixel(&whole, 160, 150), green) << "the upper window was not drawn";
+    // The background from the layer's backfill: here the erase to pen 0.
+    rp->DrawMode = JAM2 | HGXDRMD_LAYERBACKGROUND;
+    const UBYTE pair[2] = {0, 255};
+    Hgx()->BlitAlphaTemplateHgx(pair, 0, 2, rp, 10, 20, 2, 1);
+    EXPECT_EQ(Hgx()->ReadRGBPixelHgx(rp, 10, 20), erased);
+    EXPECT_EQ(Hgx()->ReadRGBPixelHgx(rp, 11, 20), fg);
+
     IIntuition->CloseWindow(over);
     IIntuition->CloseWindow(under);
     EXPECT_EQ(Api()->ApiCloseScreen(screen), 1);
