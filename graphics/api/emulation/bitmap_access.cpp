@@ -3,6 +3,7 @@
 // on a bitmap's first lock and holds it to its last unlock; a bitmap on a board also
 // holds the board's semaphore from each lock to its unlock.
 #include "emulation_private.h"
+#include "../shared/bitmap_lock.h"
 #include "../../core/board_calls.h"
 #include <graphics/rastport.h>
 #include <graphics/view.h>
@@ -45,85 +46,23 @@ ULONG PerPixel(ULONG bytesPerRow, ULONG format) {
     return bpp ? bytesPerRow / bpp : 0;
 }
 
-struct RectMessage {
-    ULONG kind;
-    WORD left, top, right, bottom;
-};
-// The bitmap's attached change hook over the whole bitmap, when it has one in use.
-void ReportWholeChange(BitMap *bm) {
-    BitMapExtension *ext = ExtensionOf(bm);
-    auto *hook = static_cast<Hook *>(ext->rectHook);
-    if (!(ext->flags & BMEF_RECTHOOK) || !hook || !hook->h_Data) return;
-    const LONG w = LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)), h = LONG(IGraphics->GetBitMapAttr(bm, BMA_HEIGHT));
-    RectMessage msg{0, 0, 0, WORD(w - 1), WORD(h - 1)};
-    IUtility->CallHookPkt(hook, bm, &msg);
+graphicsapi::CoreCalls CoreCalls() { return {IVidcore, IGraphics, IUtility}; }
+
+// The public library's lock, given back at once when the bitmap has no pixels to reach.
+bool Lock(BitMap *bm, graphicsapi::LockedPixels *out) {
+    return graphicsapi::LockBitMapPixels(CoreCalls(), bm, out, graphicsapi::WithoutPixels::GiveBack);
 }
-
-// What a lock found: the memory and the geometry to report.
-struct Found {
-    APTR memory;
-    ULONG bytesPerRow, format;
-};
-
-// Takes the lock count (and the render lock with the first); with a board record, the
-// board's semaphore too, with the memory set for the record's format and the pointer's
-// region copied in. False, with everything given back, when the bitmap has no pixels
-// the processor can reach.
-bool Lock(BitMap *bm, Found *out) {
-    BitMapExtension *ext = ExtensionOf(bm);
-    IExec->ObtainSemaphore(&ext->lock);
-    if (++ext->lockCount == 1) IVidcore->ObtainRenderLock(&ext->lockNode, 0);
-    IExec->ReleaseSemaphore(&ext->lock);
-    if (BoardBitMap *rec = IVidcore->FindBitMapRecord(bm)) {
-        BoardContext *board = rec->board;
-        IExec->ObtainSemaphore(&board->BoardSemaphore); // held until the unlock
-        vidcore::SlotSetApertureFormat::Call(board, rec->surface.pixelFormat);
-        if (rec->flags & BBMF_POINTER_SHOWN)
-            IVidcore->CopyRectIn(board, rec, board->PointerRect, board->PointerX, board->PointerY);
-        *out = {rec->surface.address, ULONG(rec->surface.bytesPerRow), ULONG(rec->surface.pixelFormat)};
-        return true;
-    }
-    if (bm->Planes[2]) {
-        *out = {bm->Planes[1], bm->BytesPerRow, FormatOf(bm)};
-        return true;
-    }
-    IExec->ObtainSemaphore(&ext->lock);
-    if (--ext->lockCount == 0) IVidcore->ReleaseRenderLock(&ext->lockNode);
-    IExec->ReleaseSemaphore(&ext->lock);
-    return false;
-}
-
-enum class HookAt { UnderSemaphore, AfterSemaphore };
-
-// An unlock without a lock gives nothing back: the count, the render lock and the
-// board's semaphore belong to whoever holds them.
-void Unlock(BitMap *bm, HookAt hookAt) {
-    if (!bm || !IsVidcoreBitMap(bm)) return;
-    BitMapExtension *ext = ExtensionOf(bm);
-    if (ext->lockCount == 0) return;
-    if (BoardBitMap *rec = IVidcore->FindBitMapRecord(bm)) {
-        BoardContext *board = rec->board;
-        IVidcore->AddDirtyRect(rec, 0, 0, WORD(rec->widthPixels - 1), WORD(rec->heightRows - 1));
-        if (rec->flags & BBMF_POINTER_SHOWN) {
-            IVidcore->CopyRectOut(board, rec, board->PointerRect, board->PointerX, board->PointerY);
-            IVidcore->DrawSoftPointer(board, rec);
-        }
-        IExec->ReleaseSemaphore(&board->BoardSemaphore);
-    }
-    IExec->ObtainSemaphore(&ext->lock);
-    const bool last = --ext->lockCount == 0;
-    if (last && hookAt == HookAt::UnderSemaphore) ReportWholeChange(bm);
-    if (last) IVidcore->ReleaseRenderLock(&ext->lockNode);
-    IExec->ReleaseSemaphore(&ext->lock);
-    if (last && hookAt == HookAt::AfterSemaphore) ReportWholeChange(bm);
-}
+// The public unlock; the change is reported before or after the count's semaphore goes.
+void Unlock(BitMap *bm, graphicsapi::ChangeReport report) { graphicsapi::UnlockBitMapPixels(CoreCalls(), bm, report); }
 
 } // namespace
+
+LONG LegacyPixelCode(ULONG format) { return format < 14 ? kOldCode[format] : kNone; }
 
 void LockBitMapAccessHgx(Self *, HgxBitMapAccess *access) {
     if (!access) return;
     BitMap *bm = access->BitMap;
-    Found found;
+    graphicsapi::LockedPixels found;
     if (!bm || !IsVidcoreBitMap(bm) || !Lock(bm, &found)) {
         access->BitMap = nullptr;
         return;
@@ -134,11 +73,11 @@ void LockBitMapAccessHgx(Self *, HgxBitMapAccess *access) {
 }
 
 void UnlockBitMapAccessHgx(Self *, HgxBitMapAccess *access) {
-    if (access) Unlock(access->BitMap, HookAt::AfterSemaphore);
+    if (access) Unlock(access->BitMap, graphicsapi::ChangeReport::AfterRelease);
 }
 
 APTR LockBitMapTagListHgx(Self *, BitMap *bm, const TagItem *tags) {
-    Found found;
+    graphicsapi::LockedPixels found;
     if (!bm || !IsVidcoreBitMap(bm) || !Lock(bm, &found)) return nullptr;
     const TagItem *cursor = tags;
     while (const TagItem *t = IUtility->NextTagItem(&cursor)) {
@@ -167,11 +106,11 @@ APTR LockBitMapTagsHgx(Self *self, BitMap *bm, ...) {
     return items ? self->LockBitMapTagListHgx(bm, items) : nullptr;
 }
 
-void UnlockBitMapHgx(Self *, APTR handle) { Unlock(static_cast<BitMap *>(handle), HookAt::UnderSemaphore); }
+void UnlockBitMapHgx(Self *, APTR handle) { Unlock(static_cast<BitMap *>(handle), graphicsapi::ChangeReport::BeforeRelease); }
 
 void UnlockBitMapTagListHgx(Self *, APTR handle, const TagItem *tags) {
     if (!IUtility->GetTagData(HGXUBM_Unlock, TRUE, tags)) return;
-    Unlock(static_cast<BitMap *>(handle), HookAt::AfterSemaphore);
+    Unlock(static_cast<BitMap *>(handle), graphicsapi::ChangeReport::AfterRelease);
 }
 
 void UnlockBitMapTagsHgx(Self *self, APTR handle, ...) {

@@ -37,9 +37,15 @@ using Self = HexaGraphIFace;
     R(26, 34) \
     M(35, GetBitMapAttrHgx, ULONG(BitMap *, ULONG)) \
     M(36, GetModeAttrHgx, ULONG(ULONG, ULONG)) \
-    R(37, 40) \
+    M(37, ReadRGBPixelHgx, ULONG(RastPort *, LONG, LONG)) \
+    M(38, WriteRGBPixelHgx, LONG(RastPort *, LONG, LONG, ULONG)) \
+    R(39, 40) \
     M(41, MoveAreaHgx, ULONG(LONG, LONG, RastPort *, LONG, LONG, ULONG, ULONG)) \
-    R(42, 46) \
+    R(42, 42) \
+    M(43, InvertRectHgx, void(RastPort *, LONG, LONG, ULONG, ULONG)) \
+    M(44, FillRectRGBHgx, ULONG(RastPort *, LONG, LONG, ULONG, ULONG, ULONG)) \
+    M(45, DrawWithHookTagListHgx, ULONG(Hook *, RastPort *, const TagItem *)) \
+    M(46, DrawWithHookTagsHgx, ULONG(Hook *, RastPort *, ...)) \
     M(47, VideoControlTagListHgx, ULONG(ViewPort *, const TagItem *)) \
     M(48, VideoControlTagsHgx, ULONG(ViewPort *, ...)) \
     M(49, LockBitMapTagListHgx, APTR(BitMap *, const TagItem *)) \
@@ -48,7 +54,10 @@ using Self = HexaGraphIFace;
     R(52, 62) \
     M(63, UnlockBitMapTagListHgx, void(APTR, const TagItem *)) \
     M(64, UnlockBitMapTagsHgx, void(APTR, ...)) \
-    R(65, 74)
+    M(65, ExtractColorHgx, ULONG(RastPort *, BitMap *, ULONG, LONG, LONG, LONG, LONG)) \
+    R(66, 67) \
+    M(68, BlitAlphaTemplateHgx, void(const UBYTE *, LONG, LONG, RastPort *, LONG, LONG, LONG, LONG)) \
+    R(69, 74)
 #define TAVRO_EMULATION_SLOTS 75
 
 #define TAVRO_EMULATION_MEMBER(slot, name, sig) tavro::Method<slot, Self, sig> name;
@@ -80,6 +89,18 @@ APTR LockBitMapTagsHgx(Self *, BitMap *, ...);
 void UnlockBitMapHgx(Self *, APTR);
 void UnlockBitMapTagListHgx(Self *, APTR, const TagItem *);
 void UnlockBitMapTagsHgx(Self *, APTR, ...);
+// The old pixel-format code of a format, -1 for those without one.
+LONG LegacyPixelCode(ULONG format);
+
+// Pixel, rectangle and template drawing.
+ULONG ReadRGBPixelHgx(Self *, RastPort *, LONG, LONG);
+LONG WriteRGBPixelHgx(Self *, RastPort *, LONG, LONG, ULONG);
+void InvertRectHgx(Self *, RastPort *, LONG, LONG, ULONG, ULONG);
+ULONG FillRectRGBHgx(Self *, RastPort *, LONG, LONG, ULONG, ULONG, ULONG);
+ULONG DrawWithHookTagListHgx(Self *, Hook *, RastPort *, const TagItem *);
+ULONG DrawWithHookTagsHgx(Self *, Hook *, RastPort *, ...);
+ULONG ExtractColorHgx(Self *, RastPort *, BitMap *, ULONG, LONG, LONG, LONG, LONG);
+void BlitAlphaTemplateHgx(Self *, const UBYTE *, LONG, LONG, RastPort *, LONG, LONG, LONG, LONG);
 
 } // namespace emulation
 

@@ -6,6 +6,8 @@
 #include <tavro/frame.h>
 #include <exec/emulation.h>
 #include <exec/execbase.h>
+#include <graphics/rastport.h>
+#include <utility/hooks.h>
 
 namespace emulation {
 
@@ -90,6 +92,31 @@ ULONG UnlockTags68k(Regs68k *r) {
     UnlockBitMapTagListHgx(HexaGraph(), Ptr<void>(r->a[0]), Ptr<TagItem>(r->a[1]));
     return 0;
 }
+ULONG ReadPixel68k(Regs68k *r) { return ReadRGBPixelHgx(HexaGraph(), Ptr<RastPort>(r->a[1]), Word(r->d[0]), Word(r->d[1])); }
+ULONG WritePixel68k(Regs68k *r) {
+    return ULONG(WriteRGBPixelHgx(HexaGraph(), Ptr<RastPort>(r->a[1]), Word(r->d[0]), Word(r->d[1]), r->d[2]));
+}
+ULONG InvertRect68k(Regs68k *r) {
+    InvertRectHgx(HexaGraph(), Ptr<RastPort>(r->a[1]), LONG(UWord(r->d[0])), LONG(UWord(r->d[1])), UWord(r->d[2]),
+                  UWord(r->d[3]));
+    return 0;
+}
+ULONG FillRect68k(Regs68k *r) {
+    return FillRectRGBHgx(HexaGraph(), Ptr<RastPort>(r->a[1]), LONG(UWord(r->d[0])), LONG(UWord(r->d[1])),
+                          UWord(r->d[2]), UWord(r->d[3]), r->d[4]);
+}
+ULONG DrawWithHook68k(Regs68k *r) {
+    return DrawWithHookTagListHgx(HexaGraph(), Ptr<Hook>(r->a[0]), Ptr<RastPort>(r->a[1]), Ptr<TagItem>(r->a[2]));
+}
+ULONG ExtractColor68k(Regs68k *r) {
+    return ExtractColorHgx(HexaGraph(), Ptr<RastPort>(r->a[0]), Ptr<BitMap>(r->a[1]), r->d[0], LONG(r->d[1]),
+                           LONG(r->d[2]), LONG(r->d[3]), LONG(r->d[4]));
+}
+ULONG AlphaTemplate68k(Regs68k *r) {
+    BlitAlphaTemplateHgx(HexaGraph(), Ptr<UBYTE>(r->a[0]), LONG(r->d[0]), LONG(r->d[1]), Ptr<RastPort>(r->a[1]),
+                         LONG(r->d[2]), LONG(r->d[3]), LONG(r->d[4]), LONG(r->d[5]));
+    return 0;
+}
 
 #define CELL(name, kind) TAVRO_TRAP68K(name##Cell, kind, name##68k)
 CELL(LockAccess, TRAPTYPE_NORESULT);
@@ -101,6 +128,13 @@ CELL(VideoControl, TRAPTYPE_RESULT);
 CELL(LockTags, TRAPTYPE_RESULT);
 CELL(Unlock, TRAPTYPE_NORESULT);
 CELL(UnlockTags, TRAPTYPE_NORESULT);
+CELL(ReadPixel, TRAPTYPE_RESULT);
+CELL(WritePixel, TRAPTYPE_RESULT);
+CELL(InvertRect, TRAPTYPE_NORESULT);
+CELL(FillRect, TRAPTYPE_RESULT);
+CELL(DrawWithHook, TRAPTYPE_RESULT);
+CELL(ExtractColor, TRAPTYPE_RESULT);
+CELL(AlphaTemplate, TRAPTYPE_NORESULT);
 #undef CELL
 
 using tavro::frame::Cell68k;
@@ -112,18 +146,23 @@ using R = Reserved68k;
 const APTR *const k68k = tavro::frame::Jump68k<
     R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R,                        // 4-21
     Cell68k<&LockAccessCell>, Cell68k<&UnlockAccessCell>, R, R, R, R, R,         // 22-28
-    R, Cell68k<&GetBitMapAttrCell>, Cell68k<&GetModeAttrCell>, R, R, R, R,       // 29-35
-    Cell68k<&MoveAreaCell>, R, R, R, R, Cell68k<&VideoControlCell>,              // 36-41
+    R, Cell68k<&GetBitMapAttrCell>, Cell68k<&GetModeAttrCell>,                   // 29-31
+    Cell68k<&ReadPixelCell>, Cell68k<&WritePixelCell>, R, R,                     // 32-35
+    Cell68k<&MoveAreaCell>, R, Cell68k<&InvertRectCell>, Cell68k<&FillRectCell>, // 36-39
+    Cell68k<&DrawWithHookCell>, Cell68k<&VideoControlCell>,                      // 40-41
     Cell68k<&LockTagsCell>, Cell68k<&UnlockCell>,                               // 42-43
     R, R, R, R, R, R, R, R,                                                      // 44-51
-    Cell68k<&UnlockTagsCell>, R, R, R, R>::table;                                // 52-56
+    Cell68k<&UnlockTagsCell>, Cell68k<&ExtractColorCell>, R, R,                  // 52-55
+    Cell68k<&AlphaTemplateCell>>::table;                                         // 56
 
 #define S(member) TAVRO_SLOT(EmulationIFace, member, member)
 const APTR *const kMain = tavro::frame::MainVector<
     EmulationIFace, TAVRO_EMULATION_SLOTS, kName, tavro::frame::Counting::Counted, S(LockBitMapAccessHgx),
-    S(UnlockBitMapAccessHgx), S(GetBitMapAttrHgx), S(GetModeAttrHgx), S(MoveAreaHgx), S(VideoControlTagListHgx),
-    S(VideoControlTagsHgx), S(LockBitMapTagListHgx), S(LockBitMapTagsHgx), S(UnlockBitMapHgx),
-    S(UnlockBitMapTagListHgx), S(UnlockBitMapTagsHgx)>;
+    S(UnlockBitMapAccessHgx), S(GetBitMapAttrHgx), S(GetModeAttrHgx), S(ReadRGBPixelHgx), S(WriteRGBPixelHgx),
+    S(MoveAreaHgx), S(InvertRectHgx), S(FillRectRGBHgx), S(DrawWithHookTagListHgx), S(DrawWithHookTagsHgx),
+    S(VideoControlTagListHgx), S(VideoControlTagsHgx), S(LockBitMapTagListHgx), S(LockBitMapTagsHgx),
+    S(UnlockBitMapHgx), S(UnlockBitMapTagListHgx), S(UnlockBitMapTagsHgx), S(ExtractColorHgx),
+    S(BlitAlphaTemplateHgx)>;
 #undef S
 
 const FrameDependency kNeeds[] = {

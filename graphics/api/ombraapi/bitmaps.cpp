@@ -85,31 +85,12 @@ ULONG ApiLockBitMap(Self *, BitMap *bm, ApiRenderInfo *info, ULONG size) {
         Clear(info);
         return 0;
     }
+    graphicsapi::LockedPixels pixels;
+    const ULONG result = graphicsapi::LockBitMapPixels(CoreCalls(), bm, &pixels, graphicsapi::WithoutPixels::KeepLock);
+    info->Memory = pixels.memory;
+    info->BytesPerRow = WORD(pixels.bytesPerRow);
+    info->PixelFormat = pixels.format;
     BitMapExtension *ext = ExtensionOf(bm);
-    IExec->ObtainSemaphore(&ext->lock);
-    if (++ext->lockCount == 1) IVidcore->ObtainRenderLock(&ext->lockNode, 0);
-    IExec->ReleaseSemaphore(&ext->lock);
-
-    ULONG result = 0;
-    if (BoardBitMap *rec = IVidcore->FindBitMapRecord(bm)) {
-        BoardContext *board = rec->board;
-        IExec->ObtainSemaphore(&board->BoardSemaphore); // held until the unlock
-        BoardWaitIdle(board);
-        BoardSetMemoryFormat(board, rec->surface.pixelFormat);
-        if (rec->flags & BBMF_POINTER_SHOWN)
-            IVidcore->CopyRectIn(board, rec, board->PointerRect, board->PointerX, board->PointerY);
-        info->Memory = rec->surface.address;
-        info->BytesPerRow = WORD(rec->surface.bytesPerRow);
-        info->PixelFormat = rec->surface.pixelFormat;
-        result = 1;
-    } else if (bm->Planes[2]) {
-        info->Memory = bm->Planes[1];
-        info->BytesPerRow = WORD(bm->BytesPerRow);
-        info->PixelFormat = FlagFormat(bm);
-        result = 1;
-    } else {
-        Clear(info);
-    }
     if (ext->flags & BMEF_ALPHA) info->PixelFormat = PIXFMT_ALPHA8;
     else if (size >= sizeof(SurfaceInfo) && (info->PixelFormat == PIXFMT_YUVP12 || info->PixelFormat == PIXFMT_YUVP9))
         IVidcore->GetBitMapSurface(reinterpret_cast<SurfaceInfo *>(info), bm);
@@ -117,27 +98,7 @@ ULONG ApiLockBitMap(Self *, BitMap *bm, ApiRenderInfo *info, ULONG size) {
 }
 
 void ApiUnlockBitMap(Self *, BitMap *bm, ULONG) {
-    if (!IsSystemBitMap(bm)) return;
-    BitMapExtension *ext = ExtensionOf(bm);
-    // An unlock without a lock gives nothing back: the count, the render lock and the
-    // board's semaphore are the locker's.
-    if (ext->lockCount == 0) return;
-    if (BoardBitMap *rec = IVidcore->FindBitMapRecord(bm)) {
-        BoardContext *board = rec->board;
-        IVidcore->AddDirtyRect(rec, 0, 0, WORD(rec->widthPixels - 1), WORD(rec->heightRows - 1));
-        if (rec->flags & BBMF_POINTER_SHOWN) {
-            IVidcore->CopyRectOut(board, rec, board->PointerRect, board->PointerX, board->PointerY);
-            IVidcore->DrawSoftPointer(board, rec);
-        }
-        IExec->ReleaseSemaphore(&board->BoardSemaphore);
-    }
-    IExec->ObtainSemaphore(&ext->lock);
-    if (--ext->lockCount == 0) {
-        ReportChange(bm, 0, 0, LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)),
-                     LONG(IGraphics->GetBitMapAttr(bm, BMA_HEIGHT)));
-        IVidcore->ReleaseRenderLock(&ext->lockNode);
-    }
-    IExec->ReleaseSemaphore(&ext->lock);
+    graphicsapi::UnlockBitMapPixels(CoreCalls(), bm, graphicsapi::ChangeReport::BeforeRelease);
 }
 
 ULONG ApiLockBitMapOnBoard(Self *, BitMap *bm, ULONG board, ApiRenderInfo *info, ULONG size) {

@@ -5,6 +5,7 @@
 // surface of a bitmap on a board or in main memory.
 #include "ombraapi_private.h"
 #include <pixelengine/surface.h>
+#include "../shared/direct_access.h"
 
 namespace ombraapi {
 
@@ -42,16 +43,18 @@ ULONG BoardBytesPerRow(BoardContext *board, ULONG width, ULONG format);
 ULONG BoardFormatMemory(BoardContext *board, ULONG address, ULONG format);
 ULONG BoardCompatibleFormats(BoardContext *board, ULONG format);
 
-// The surface of a record, or of a system bitmap in main memory (false when it has no
-// pixels of its own).
-SurfaceInfo SurfaceOf(const BoardBitMap *rec);
-bool MainSurfaceOf(const BitMap *bm, SurfaceInfo *out);
-
-// The inclusive rectangle a and b have in common; false when they do not meet.
-bool Intersect(const WORD *a, const WORD *b, WORD *out);
+// Surfaces, the pointer's rectangle, the visible parts of a layer: shared with the older
+// library.
+using graphicsapi::ForEachPart;
+using graphicsapi::Intersect;
+using graphicsapi::MainSurfaceOf;
+using graphicsapi::Part;
+using graphicsapi::SurfaceOf;
+using graphicsapi::UnderPointer;
+inline graphicsapi::CoreCalls CoreCalls() { return {IVidcore, IGraphics, IUtility}; }
 
 // The attached rectangle hook of a system bitmap, called after a change.
-void ReportChange(BitMap *bm, LONG x, LONG y, LONG w, LONG h);
+inline void ReportChange(BitMap *bm, LONG x, LONG y, LONG w, LONG h) { graphicsapi::ReportChange(CoreCalls(), bm, x, y, w, h); }
 
 } // namespace ombraapi
 

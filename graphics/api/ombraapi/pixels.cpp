@@ -17,47 +17,7 @@ namespace {
 LONG WidthOf(BitMap *bm) { return LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)); }
 LONG RowsOf(BitMap *bm) { return LONG(IGraphics->GetBitMapAttr(bm, BMA_HEIGHT)); }
 
-// A rectangle in bitmap coordinates and the shift from the caller's origin to it.
-struct Part {
-    BitMap *bm;
-    LONG x, y, w, h; // in the bitmap
-    LONG dx, dy;     // added to the array or plane origin
-};
-
-// Runs `work` for each part of (x, y, w, h) the rastport's layer shows, or once for the
-// rectangle itself without a layer.
-template <typename Work> void ForEachPart(RastPort *rp, LONG x, LONG y, LONG w, LONG h, Work work) {
-    if (!rp->Layer) {
-        work(Part{rp->BitMap, x, y, w, h, 0, 0});
-        return;
-    }
-    struct Context {
-        Work *work;
-        LONG x, y;
-    } context{&work, x, y};
-    Hook hook{};
-    hook.h_Entry = [](Hook *h, APTR object, APTR message) -> ULONG {
-        auto *c = static_cast<Context *>(h->h_Data);
-        auto *part = static_cast<RastPort *>(object);
-        auto *msg = static_cast<BackFillMessage *>(message);
-        const Rectangle &b = msg->Bounds;
-        (*c->work)(Part{part->BitMap, b.MinX, b.MinY, b.MaxX - b.MinX + 1, b.MaxY - b.MinY + 1, msg->OffsetX - c->x,
-                        msg->OffsetY - c->y});
-        return 0;
-    };
-    hook.h_Data = &context;
-    const Rectangle rect{WORD(x), WORD(y), WORD(x + w - 1), WORD(y + h - 1)};
-    ILayers->DoHookClipRects(&hook, rp, &rect);
-}
-
 bool InBitMap(BitMap *bm, LONG x, LONG y) { return x >= 0 && y >= 0 && x < WidthOf(bm) && y < RowsOf(bm); }
-
-// The part of the pointer's save rectangle a rectangle meets, false when none.
-bool UnderPointer(const BoardBitMap *rec, LONG x, LONG y, LONG w, LONG h, WORD *cut) {
-    if (!(rec->flags & BBMF_POINTER_SHOWN)) return false;
-    const WORD mine[4] = {WORD(x), WORD(y), WORD(x + w - 1), WORD(y + h - 1)};
-    return Intersect(mine, rec->board->PointerRect, cut);
-}
 
 // After a software write under the pointer: the new pixels into the save area, the
 // pointer drawn again over them.
@@ -189,7 +149,7 @@ void TrueColour(const ApiTrueColorInfo *info, LONG px, LONG py, RastPort *rp, LO
         if (w > WidthOf(bm) - x) w = WidthOf(bm) - x;
         if (h > RowsOf(bm) - y) h = RowsOf(bm) - y;
     }
-    ForEachPart(rp, x, y, w, h, [&](const Part &part) {
+    ForEachPart(ILayers, rp, x, y, w, h, [&](const Part &part) {
         TrueColourAt(part.bm, Planes{info, px + part.dx, py + part.dy}, part.x, part.y, part.w, part.h, write);
     });
 }
@@ -220,7 +180,7 @@ void PixelArray(const ApiRenderInfo *info, LONG ax, LONG ay, RastPort *rp, LONG 
     if (write && !(IsSystemBitMap(rp->BitMap) && FormatOf(rp->BitMap) > PIXFMT_CLUT8)) return;
     ArrayBitMap array;
     if (!DescribeArray(info, &array)) return;
-    ForEachPart(rp, x, y, w, h, [&](const Part &part) {
+    ForEachPart(ILayers, rp, x, y, w, h, [&](const Part &part) {
         const LONG sx = ax + part.dx, sy = ay + part.dy;
         if (write) {
             IGraphics->BltBitMap(&array.bm, WORD(sx), WORD(sy), part.bm, WORD(part.x), WORD(part.y), WORD(part.w),
@@ -238,14 +198,14 @@ void PixelArray(const ApiRenderInfo *info, LONG ax, LONG ay, RastPort *rp, LONG 
 void ApiWritePixel(Self *, RastPort *rp, LONG x, LONG y, ULONG colour) {
     if (!rp || !rp->BitMap) return;
     if (!rp->Layer && !InBitMap(rp->BitMap, x, y)) return;
-    ForEachPart(rp, x, y, 1, 1, [&](const Part &p) { WritePixelAt(p.bm, p.x, p.y, colour); });
+    ForEachPart(ILayers, rp, x, y, 1, 1, [&](const Part &p) { WritePixelAt(p.bm, p.x, p.y, colour); });
 }
 
 ULONG ApiReadPixel(Self *, RastPort *rp, LONG x, LONG y) {
     if (!rp || !rp->BitMap) return 0;
     if (!rp->Layer && !InBitMap(rp->BitMap, x, y)) return 0;
     ULONG colour = 0;
-    ForEachPart(rp, x, y, 1, 1, [&](const Part &p) { colour = ReadPixelAt(p.bm, p.x, p.y); });
+    ForEachPart(ILayers, rp, x, y, 1, 1, [&](const Part &p) { colour = ReadPixelAt(p.bm, p.x, p.y); });
     return colour;
 }
 
@@ -257,7 +217,7 @@ void ApiRectFill(Self *, RastPort *rp, LONG left, LONG top, LONG right, LONG bot
         if (right > WidthOf(bm) - 1) right = WidthOf(bm) - 1;
         if (bottom > RowsOf(bm) - 1) bottom = RowsOf(bm) - 1;
     }
-    ForEachPart(rp, left, top, right - left + 1, bottom - top + 1,
+    ForEachPart(ILayers, rp, left, top, right - left + 1, bottom - top + 1,
                 [&](const Part &p) { FillAt(p.bm, p.x, p.y, p.w, p.h, colour); });
 }
 

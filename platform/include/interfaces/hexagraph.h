@@ -10,6 +10,7 @@
 
 struct RastPort;
 struct ViewPort;
+struct Hook;
 struct HexaGraphIFace;
 
 // Access record of LockBitMapAccessHgx / UnlockBitMapAccessHgx (old 68k layout).
@@ -55,6 +56,24 @@ TAVRO_OFFSET(HgxBitMapAccess, PixelsPerRow, 24);
 // VideoControlTagListHgx tag: the display level of the ViewPort's board (0: output off).
 #define HGXVC_DisplayLevel 0x88002001
 
+// The message of DrawWithHookTagListHgx's hook (old 68k layout): the bitmap's memory,
+// the rectangle the hook may draw, and the memory's layout.
+TAVRO_PACK_BEGIN
+struct HgxDrawHookMessage {
+    APTR Memory;          // +0
+    ULONG X, Y;           // +4, +8
+    ULONG Width, Height;  // +12, +16
+    UWORD BytesPerRow;    // +20
+    UWORD BytesPerPixel;  // +22
+    WORD PixelFormat;     // +24 old code, -1 for formats without one
+};
+TAVRO_PACK_END
+TAVRO_LAYOUT(HgxDrawHookMessage, 26);
+// Draw-mode bits of BlitAlphaTemplateHgx beside JAM2, COMPLEMENT and INVERSVID.
+#define HGXDRMD_LAYERBACKGROUND 0x08 // a drawn background comes from the layer's backfill
+#define HGXDRMD_BACKGROUND 0x10      // the background is drawn in JAM1 too
+#define HGXDRMD_FIXEDCOLOURS 0x20    // white on black, whatever the pens
+
 // Old pixel-format codes
 #define HGXPIXFMT_LUT8 0
 #define HGXPIXFMT_RGB15 1
@@ -76,9 +95,15 @@ TAVRO_OFFSET(HgxBitMapAccess, PixelsPerRow, 24);
     R(8, 17) \
     M(18, GetBitMapAttrHgx, ULONG(struct BitMap *, ULONG)) \
     M(19, GetModeAttrHgx, ULONG(ULONG attribute, ULONG displayId)) \
-    R(20, 23) \
+    M(20, ReadRGBPixelHgx, ULONG(struct RastPort *, LONG x, LONG y)) \
+    M(21, WriteRGBPixelHgx, LONG(struct RastPort *, LONG x, LONG y, ULONG argb)) \
+    R(22, 23) \
     M(24, MoveAreaHgx, ULONG(LONG srcX, LONG srcY, struct RastPort *, LONG dstX, LONG dstY, ULONG width, ULONG height)) \
-    R(25, 29) \
+    R(25, 25) \
+    M(26, InvertRectHgx, void(struct RastPort *, LONG x, LONG y, ULONG width, ULONG height)) \
+    M(27, FillRectRGBHgx, ULONG(struct RastPort *, LONG x, LONG y, ULONG width, ULONG height, ULONG rgb)) \
+    M(28, DrawWithHookTagListHgx, ULONG(struct Hook *, struct RastPort *, const struct TagItem *)) \
+    M(29, DrawWithHookTagsHgx, ULONG(struct Hook *, struct RastPort *, ...)) \
     M(30, VideoControlTagListHgx, ULONG(struct ViewPort *, const struct TagItem *)) \
     M(31, VideoControlTagsHgx, ULONG(struct ViewPort *, ...)) \
     M(32, LockBitMapTagListHgx, APTR(struct BitMap *, const struct TagItem *)) \
@@ -86,7 +111,10 @@ TAVRO_OFFSET(HgxBitMapAccess, PixelsPerRow, 24);
     M(34, UnlockBitMapHgx, void(APTR handle)) \
     M(35, UnlockBitMapTagListHgx, void(APTR handle, const struct TagItem *)) \
     M(36, UnlockBitMapTagsHgx, void(APTR handle, ...)) \
-    R(37, 46)
+    M(37, ExtractColorHgx, ULONG(struct RastPort *, struct BitMap *mask, ULONG rgb, LONG x, LONG y, LONG width, LONG height)) \
+    R(38, 42) \
+    M(43, BlitAlphaTemplateHgx, void(const UBYTE *source, LONG sourceX, LONG sourceBytesPerRow, struct RastPort *, LONG x, LONG y, LONG width, LONG height)) \
+    R(44, 46)
 #define TAVRO_HEXAGRAPH_SLOTS 47
 
 #define TAVRO_HEXAGRAPH_MEMBER(slot, name, sig) tavro::Method<slot, struct HexaGraphIFace, sig> name;

@@ -5,6 +5,7 @@
 #include <exec/emulation.h>
 #include <gtest/gtest.h>
 #include <graphics/view.h>
+#include <utility/hooks.h>
 #include <cstring>
 #include <string>
 
@@ -245,6 +246,110 @@ TEST_F(HexaGraphTest, AccessRecordLockAndBadLocks) {
     EXPECT_EQ(Api()->ApiLockBitMap(bm, &after, sizeof after), 1u) << "still lockable";
     Api()->ApiUnlockBitMap(bm, 0);
     EXPECT_EQ(ExtensionOf(bm)->lockCount, 0);
+}
+
+// What the bitmap's change hook saw of the locks when the last unlock called it.
+struct ChangeSeen {
+    BitMapExtension *ext;
+    PriLock *renderLock;
+    int calls;
+    WORD countLockNest;  // the lock count's semaphore
+    WORD renderHolders;  // the render lock's queue count
+};
+ULONG RecordChange(Hook *hook, APTR, APTR) {
+    auto *seen = static_cast<ChangeSeen *>(hook->h_Data);
+    seen->calls++;
+    seen->countLockNest = seen->ext->lock.ss_NestCount;
+    seen->renderHolders = seen->renderLock->queueCount;
+    return 0;
+}
+
+// The older library's unlocks are the public unlock: the tag-list and access-record forms
+// tell the change hook after the lock count's semaphore and the render lock are given
+// back, the plain unlock (like the public one) while both are still held.
+TEST_F(HexaGraphTest, UnlocksReportTheChangeInTheirOrder) {
+    BitMap *bm = Alloc(64, 16, OMBPF_RGB16);
+    ASSERT_NE(bm, nullptr);
+    BitMapExtension *ext = ExtensionOf(bm);
+    ChangeSeen seen{ext, &vidcore_->renderLock, 0, -1, -1};
+    Hook hook = {};
+    hook.h_Entry = RecordChange;
+    hook.h_Data = &seen;
+    ext->rectHook = &hook;
+    ext->flags |= BMEF_RECTHOOK;
+    const WORD freeCount = vidcore_->renderLock.queueCount;
+
+    struct Case {
+        const char *name;
+        void (*lock)(HexaGraphIFace *, OmbraAPIIFace *, BitMap *, HgxBitMapAccess *);
+        void (*unlock)(HexaGraphIFace *, OmbraAPIIFace *, BitMap *, HgxBitMapAccess *);
+        bool whileHeld;
+    };
+    const Case cases[] = {
+        {"tag-list lock, plain unlock", [](HexaGraphIFace *h, OmbraAPIIFace *, BitMap *b, HgxBitMapAccess *) { h->LockBitMapTagListHgx(b, nullptr); },
+         [](HexaGraphIFace *h, OmbraAPIIFace *, BitMap *b, HgxBitMapAccess *) { h->UnlockBitMapHgx(b); }, true},
+        {"tag-list unlock", [](HexaGraphIFace *h, OmbraAPIIFace *, BitMap *b, HgxBitMapAccess *) { h->LockBitMapTagListHgx(b, nullptr); },
+         [](HexaGraphIFace *h, OmbraAPIIFace *, BitMap *b, HgxBitMapAccess *) { h->UnlockBitMapTagListHgx(b, nullptr); }, false},
+        {"access record", [](HexaGraphIFace *h, OmbraAPIIFace *, BitMap *b, HgxBitMapAccess *a) { a->BitMap = b; h->LockBitMapAccessHgx(a); },
+         [](HexaGraphIFace *h, OmbraAPIIFace *, BitMap *, HgxBitMapAccess *a) { h->UnlockBitMapAccessHgx(a); }, false},
+        {"public", [](HexaGraphIFace *, OmbraAPIIFace *api, BitMap *b, HgxBitMapAccess *) { ApiRenderInfo i; api->ApiLockBitMap(b, &i, sizeof i); },
+         [](HexaGraphIFace *, OmbraAPIIFace *api, BitMap *b, HgxBitMapAccess *) { api->ApiUnlockBitMap(b, 0); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.calls = 0;
+        HgxBitMapAccess access = {};
+        c.lock(Hgx(), Api(), bm, &access);
+        EXPECT_EQ(ext->lockCount, 1);
+        c.unlock(Hgx(), Api(), bm, &access);
+        EXPECT_EQ(ext->lockCount, 0);
+        ASSERT_EQ(seen.calls, 1);
+        if (c.whileHeld) {
+            EXPECT_GT(seen.countLockNest, 0) << "under the count's semaphore";
+            EXPECT_NE(seen.renderHolders, freeCount) << "before the render lock goes";
+        } else {
+            EXPECT_EQ(seen.countLockNest, 0) << "after the count's semaphore";
+            EXPECT_EQ(seen.renderHolders, freeCount) << "after the render lock";
+        }
+        EXPECT_EQ(vidcore_->renderLock.queueCount, freeCount);
+    }
+    ext->flags &= ~BMEF_RECTHOOK;
+    ext->rectHook = nullptr;
+}
+
+// A graphics-system bitmap with no pixels the processor can reach: the public lock stays
+// taken for its caller's unlock, the older lock gives it back at once.
+TEST_F(HexaGraphTest, ALockWithoutPixelsIsGivenBackByTheOlderForms) {
+    struct {
+        BitMap bm;
+        BitMapExtension ext;
+    } bare;
+    memset(&bare, 0, sizeof bare);
+    bare.bm.BytesPerRow = 64;
+    bare.bm.Rows = 4;
+    bare.bm.Depth = 8;
+    bare.bm.pad = UWORD(VIDCORE_PAD_MARK | OMBPF_ARGB32);
+    bare.bm.Planes[VIDCORE_PLANE_EXTENSION] = reinterpret_cast<PLANEPTR>(&bare.ext);
+    bare.ext.flags = BMEF_NEVERBOARD;
+    IExec->InitSemaphore(&bare.ext.lock);
+    const WORD freeCount = vidcore_->renderLock.queueCount;
+
+    EXPECT_EQ(Hgx()->LockBitMapTagListHgx(&bare.bm, nullptr), nullptr);
+    EXPECT_EQ(bare.ext.lockCount, 0);
+    HgxBitMapAccess access = {};
+    access.BitMap = &bare.bm;
+    Hgx()->LockBitMapAccessHgx(&access);
+    EXPECT_EQ(access.BitMap, nullptr);
+    EXPECT_EQ(bare.ext.lockCount, 0);
+    EXPECT_EQ(vidcore_->renderLock.queueCount, freeCount);
+
+    ApiRenderInfo info = {};
+    EXPECT_EQ(Api()->ApiLockBitMap(&bare.bm, &info, sizeof info), 0u);
+    EXPECT_EQ(bare.ext.lockCount, 1) << "the public caller still unlocks";
+    EXPECT_NE(vidcore_->renderLock.queueCount, freeCount);
+    Api()->ApiUnlockBitMap(&bare.bm, 0);
+    EXPECT_EQ(bare.ext.lockCount, 0);
+    EXPECT_EQ(vidcore_->renderLock.queueCount, freeCount);
 }
 
 TEST_F(HexaGraphTest, MoveAreaCopiesWithinTheRastPort) {
