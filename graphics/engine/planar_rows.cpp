@@ -58,6 +58,14 @@ template <typename Emit> void Gather(const BitMap *bm, LONG x, LONG y, ULONG wid
     }
 }
 
+// v's bytes lowest first.
+inline void StoreLE32(UBYTE *p, ULONG v) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap32(v);
+#endif
+    mem::Store32(p, v);
+}
+
 inline UBYTE PenAt(ULONG hi, ULONG lo, unsigned i) { return UBYTE((i < 4 ? hi : lo) >> (24 - 8 * (i & 3))); }
 
 template <unsigned Size>
@@ -70,8 +78,16 @@ void ToPixels(const BitMap *bm, LONG x, LONG y, UBYTE *d, ULONG width, const ULO
     Gather(bm, x, y, width, [&](ULONG hi, ULONG lo, ULONG n) {
         if (n == 8) {
             // A whole group without a loop: every jump is dear under emulation.
+            if constexpr (Size == 3) {
+                // The pen's low three bytes go to memory lowest first: each pixel but the last
+                // as a whole little-endian word, whose fourth byte the next pixel overwrites.
+#pragma GCC unroll 7
+                for (unsigned i = 0; i < 7; i++) StoreLE32(d + 3 * i, penTable[PenAt(hi, lo, i)]);
+                put(d + 21, penTable[PenAt(hi, lo, 7)]);
+            } else {
 #pragma GCC unroll 8
-            for (unsigned i = 0; i < 8; i++) put(d + i * Size, penTable[PenAt(hi, lo, i)]);
+                for (unsigned i = 0; i < 8; i++) put(d + i * Size, penTable[PenAt(hi, lo, i)]);
+            }
             d += 8 * Size;
             return;
         }
