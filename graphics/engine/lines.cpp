@@ -107,9 +107,10 @@ template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD
     for (; n; n--, q += Size, j++) one(q, j);
 }
 
-// A short run of n >= 1 pixels of one pen from q up by overlapping stores: whole words from
-// q, then the word that ends on the run's last byte, so no length is stepped through and no
-// byte past the run is written. 3-byte pixels: the words of each byte phase in turn.
+// A short run of n >= 1 pixels of one pen from q up by overlapping stores: words from q
+// up to the last one, which ends on the run's last byte and may overlap the one before, so
+// no byte past the run is written and runs of up to eight bytes take no loop. 3-byte
+// pixels: the words of each byte phase in turn.
 template <unsigned Size> inline void StoreShortRun(UBYTE *q, LONG n, ULONG pen) {
     if constexpr (Size == 4) {
         for (; n; n--, q += 4) mem::StoreBE32(q, pen);
@@ -119,18 +120,22 @@ template <unsigned Size> inline void StoreShortRun(UBYTE *q, LONG n, ULONG pen) 
         ULONG a = v << 8 | v >> 16, b = v << 16 | v >> 8, c = v << 24 | v;
         const ULONG last = c; // the last word starts on a pixel's third byte
         UBYTE *const end = q + 3 * n - 4;
-        for (; q < end; q += 4) {
+#pragma GCC unroll 1
+        for (; q + 4 < end; q += 4) {
             mem::StoreBE32(q, a);
             const ULONG t = a;
             a = b, b = c, c = t;
         }
+        mem::StoreBE32(q, a);
         mem::StoreBE32(end, last);
     } else {
         const ULONG word = Size == 1 ? (pen & 0xFF) * 0x01010101u : (pen & 0xFFFF) * 0x10001u;
         const LONG bytes = n * LONG(Size);
         if (bytes >= 4) {
             UBYTE *const end = q + bytes - 4;
-            for (; q < end; q += 4) mem::StoreBE32(q, word);
+#pragma GCC unroll 1
+            for (; q + 4 < end; q += 4) mem::StoreBE32(q, word);
+            mem::StoreBE32(q, word);
             mem::StoreBE32(end, word);
         } else if (bytes >= 2) {
             mem::StoreBE16(q, UWORD(word));
@@ -143,11 +148,12 @@ template <unsigned Size> inline void StoreShortRun(UBYTE *q, LONG n, ULONG pen) 
 
 // The pixels of the stepping rule, stored as runs along the row; runs leftwards are stored
 // from their lowest address. major and minor are steps in bytes. While the deltas keep the
-// 16-bit error from wrapping (0 <= minor delta <= major delta < 2^14) the runs are sliced
+// 16-bit error from wrapping (0 < minor delta <= major delta < 2^14) the runs are sliced
 // whole: a run is the pixels before the error turns non-negative, then the one that takes
 // the minor step. Once the error is within [down, down + up) (after the first run at the
-// latest) every run has one of two lengths, told apart by the error's sign; otherwise the
-// length comes from a division. Other deltas step the error pixel by pixel.
+// latest) it stays there, and every run has one of two lengths, told apart by the sign of
+// the error; before that a run's length comes from a division. Other deltas step the error
+// pixel by pixel.
 template <unsigned Size> void SolidRuns(UBYTE *p, const LineRecord *l, ULONG pen, LONG major, LONG minor) {
     const LONG pixels = l->Count < 0 ? 1 : LONG(l->Count) + 1;
     const WORD a = l->MinorDelta, b = l->MajorDelta;
@@ -157,22 +163,34 @@ template <unsigned Size> void SolidRuns(UBYTE *p, const LineRecord *l, ULONG pen
         const LONG up = 2 * LONG(a), down = 2 * (LONG(a) - b);
         // Pixels before the error turns non-negative from err.
         auto before = [up](LONG err) { return err >= 0 ? 0 : (up - 1 - err) / up; };
-        const LONG shortest = before(down + up - 1), upShortest = up * shortest;
-        LONG e = l->Error;
-        for (LONG left = pixels; left > 0;) {
-            LONG run;
-            if (ULONG(e - down) < ULONG(up)) {
-                const LONG t = e + upShortest, longer = t >> 31; // -1: one pixel more
-                run = shortest + 1 - longer;
-                e = t + (up & longer) + down;
-            } else {
-                const LONG m = before(e);
-                run = m + 1;
-                e += up * m + down;
-            }
-            if (run > left) run = left;
-            StoreShortRun<Size>(major > 0 ? p : p - LONG(Size) * (run - 1), run, pen);
+        const LONG shortest = before(down + up - 1) + 1, upShortest = up * (shortest - 1);
+        // Leftward runs start run - 1 pixels below p.
+        const LONG back = major > 0 ? 0 : LONG(Size);
+        auto store = [&](LONG run) {
+            StoreShortRun<Size>(p - back * (run - 1), run, pen);
             p += major * run + minor;
+        };
+        LONG e = l->Error, left = pixels;
+        while (left > 0 && ULONG(e - down) >= ULONG(up)) {
+            const LONG m = before(e), run = std::min(m + 1, left);
+            e += up * m + down;
+            store(run);
+            left -= run;
+        }
+        auto next = [&] {
+            const LONG t = e + upShortest, longer = t >> 31; // -1: one pixel more
+            e = t + (up & longer) + down;
+            return shortest - longer;
+        };
+        // Runs that cannot pass the line's end, then the last ones cut to it.
+        while (left > shortest) {
+            const LONG run = next();
+            store(run);
+            left -= run;
+        }
+        while (left > 0) {
+            const LONG run = std::min(next(), left);
+            store(run);
             left -= run;
         }
         return;
