@@ -113,6 +113,14 @@ template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD
 // pixels: the words of each byte phase in turn.
 template <unsigned Size> inline void StoreShortRun(UBYTE *q, LONG n, ULONG pen) {
     if constexpr (Size == 4) {
+        // Two to four pixels as the first two and the last two, which may coincide.
+        if (n >= 2 && n <= 4) {
+            UBYTE *const end = q + 4 * n - 4;
+            mem::StoreBE32(q, pen), mem::StoreBE32(q + 4, pen);
+            mem::StoreBE32(end - 4, pen), mem::StoreBE32(end, pen);
+            return;
+        }
+#pragma GCC unroll 1
         for (; n; n--, q += 4) mem::StoreBE32(q, pen);
     } else if constexpr (Size == 3) {
         const ULONG v = pen & 0xFFFFFF;
