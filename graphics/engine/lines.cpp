@@ -94,13 +94,17 @@ template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD
             ops::Store<Size>(pixels + i * Size, set ? fg : bg);
             ops::Store<Size>(marks + i * Size, TwoColour || set ? 0xFFFFFFFF : 0);
         }
-        ULONG put[words], mask[words];
-        for (unsigned k = 0; k < words; k++) put[k] = mem::LoadBE32(pixels + 4 * k), mask[k] = mem::LoadBE32(marks + 4 * k);
+        // Plain rows keep the bits outside the masks: the pens are masked once here.
+        ULONG put[words], keep[words];
+        for (unsigned k = 0; k < words; k++) {
+            const ULONG mask = mem::LoadBE32(marks + 4 * k);
+            put[k] = mem::LoadBE32(pixels + 4 * k) & mask, keep[k] = ~mask;
+        }
         for (; n >= 16; n -= 16, q += 16 * Size) {
 #pragma GCC unroll 16
             for (unsigned k = 0; k < words; k++) {
                 if constexpr (TwoColour) mem::StoreBE32(q + 4 * k, put[k]);
-                else mem::StoreBE32(q + 4 * k, (mem::LoadBE32(q + 4 * k) & ~mask[k]) | (put[k] & mask[k]));
+                else mem::StoreBE32(q + 4 * k, (mem::LoadBE32(q + 4 * k) & keep[k]) | put[k]);
             }
         }
     }
