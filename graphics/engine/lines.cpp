@@ -16,10 +16,17 @@ namespace {
 // words (four pixels) from the first word boundary, 4-byte ones one by one.
 template <unsigned Size> inline void StoreRun(UBYTE *q, LONG n, ULONG pen) {
     if constexpr (Size == 1 || Size == 2) {
+        // The ends by one byte and one halfword at most, no loop: the short runs of sloped
+        // lines are mostly ends.
         const ULONG word = Size == 1 ? (pen & 0xFF) * 0x01010101u : (pen & 0xFFFF) * 0x10001u;
-        for (; n && (uintptr_t(q) & 3); n--, q += Size) ops::Store<Size>(q, word);
-        for (; n >= LONG(4 / Size); n -= 4 / Size, q += 4) mem::StoreBE32(q, word);
-        for (; n; n--, q += Size) ops::Store<Size>(q, word);
+        LONG bytes = n * LONG(Size);
+        if (bytes >= 4) {
+            if (Size == 1 && (uintptr_t(q) & 1)) *q++ = UBYTE(word), bytes--;
+            if (uintptr_t(q) & 2) mem::StoreBE16(q, UWORD(word)), q += 2, bytes -= 2;
+            for (; bytes >= 4; bytes -= 4, q += 4) mem::StoreBE32(q, word);
+        }
+        if (bytes & 2) mem::StoreBE16(q, UWORD(word)), q += 2;
+        if (Size == 1 && (bytes & 1)) *q = UBYTE(word);
     } else if constexpr (Size == 3) {
         // A pixel starts on a word boundary within four pixels; from there the bytes
         // repeat every three words.
@@ -74,43 +81,136 @@ template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD
             if constexpr (TwoColour) mem::StoreBE32(q, put[k]);
             else mem::StoreBE32(q, (mem::LoadBE32(q) & ~m) | (fgW & m));
         }
-    } else if constexpr (Size == 3 && TwoColour) {
-        auto pen = [&](unsigned k) { return ((pattern >> (15 - (k & 15))) & 1) ? fg & 0xFFFFFF : bg & 0xFFFFFF; };
-        for (; n && (uintptr_t(q) & 3); n--, q += 3, j++) one(q, j);
-        for (; n >= 4; n -= 4, q += 12, j += 4) {
-            const ULONG a = pen(j), b = pen(j + 1), c = pen(j + 2), d = pen(j + 3);
-            mem::StoreBE32(q, a << 8 | b >> 16);
-            mem::StoreBE32(q + 4, b << 16 | c >> 8);
-            mem::StoreBE32(q + 8, c << 24 | d);
-        }
     } else {
-        // The pattern's runs of equal bits, each a run of one pen (or of none).
-        for (; n; j &= 15) {
-            const LONG chunk = std::min<LONG>(n, 16 - j);
-            ULONG ahead = ULONG(pattern) << (16 + j); // pixel j's bit on top
-            for (LONG k = 0; k < chunk;) {
-                const bool set = ahead >> 31;
-                const ULONG same = set ? ~ahead : ahead;
-                const LONG len = std::min<LONG>(same ? __builtin_clz(same) : 32, chunk - k);
-                if (TwoColour || set) StoreRun<Size>(q + k * LONG(Size), len, set ? fg : bg);
-                ahead <<= len, k += len;
+        // 3- and 4-byte pixels from a word boundary (3-byte ones reach one within four
+        // pixels): the 16 pixels from pixel j on are made once as words of pens and of
+        // drawn-pixel masks, then every 16 pixels stored as those words.
+        if constexpr (Size == 3)
+            for (; n && (uintptr_t(q) & 3); n--, q += 3, j++) one(q, j);
+        constexpr unsigned words = 4 * Size;
+        UBYTE pixels[4 * words], marks[4 * words];
+        for (unsigned i = 0; i < 16; i++) {
+            const bool set = (pattern >> (15 - ((j + i) & 15))) & 1;
+            ops::Store<Size>(pixels + i * Size, set ? fg : bg);
+            ops::Store<Size>(marks + i * Size, TwoColour || set ? 0xFFFFFFFF : 0);
+        }
+        // Plain rows keep the bits outside the masks: the pens are masked once here.
+        ULONG put[words], keep[words];
+        for (unsigned k = 0; k < words; k++) {
+            const ULONG mask = mem::LoadBE32(marks + 4 * k);
+            put[k] = mem::LoadBE32(pixels + 4 * k) & mask, keep[k] = ~mask;
+        }
+        for (; n >= 16; n -= 16, q += 16 * Size) {
+#pragma GCC unroll 16
+            for (unsigned k = 0; k < words; k++) {
+                if constexpr (TwoColour) mem::StoreBE32(q + 4 * k, put[k]);
+                else mem::StoreBE32(q + 4 * k, (mem::LoadBE32(q + 4 * k) & keep[k]) | put[k]);
             }
-            q += chunk * LONG(Size), j += unsigned(chunk), n -= chunk;
         }
     }
     for (; n; n--, q += Size, j++) one(q, j);
 }
 
+// A short run of n >= 1 pixels of one pen from q up by overlapping stores: words from q
+// up to the last one, which ends on the run's last byte and may overlap the one before, so
+// no byte past the run is written and runs of up to eight bytes take no loop. 3-byte
+// pixels: the words of each byte phase in turn.
+template <unsigned Size> inline void StoreShortRun(UBYTE *q, LONG n, ULONG pen) {
+    if constexpr (Size == 4) {
+        // Two to four pixels as the first two and the last two, which may coincide.
+        if (n >= 2 && n <= 4) {
+            UBYTE *const end = q + 4 * n - 4;
+            mem::StoreBE32(q, pen), mem::StoreBE32(q + 4, pen);
+            mem::StoreBE32(end - 4, pen), mem::StoreBE32(end, pen);
+            return;
+        }
+#pragma GCC unroll 1
+        for (; n; n--, q += 4) mem::StoreBE32(q, pen);
+    } else if constexpr (Size == 3) {
+        const ULONG v = pen & 0xFFFFFF;
+        if (n == 1) return mem::Store24(q, v);
+        ULONG a = v << 8 | v >> 16, b = v << 16 | v >> 8, c = v << 24 | v;
+        const ULONG last = c; // the last word starts on a pixel's third byte
+        UBYTE *const end = q + 3 * n - 4;
+#pragma GCC unroll 1
+        for (; q + 4 < end; q += 4) {
+            mem::StoreBE32(q, a);
+            const ULONG t = a;
+            a = b, b = c, c = t;
+        }
+        mem::StoreBE32(q, a);
+        mem::StoreBE32(end, last);
+    } else {
+        const ULONG word = Size == 1 ? (pen & 0xFF) * 0x01010101u : (pen & 0xFFFF) * 0x10001u;
+        const LONG bytes = n * LONG(Size);
+        if (bytes >= 4) {
+            UBYTE *const end = q + bytes - 4;
+#pragma GCC unroll 1
+            for (; q + 4 < end; q += 4) mem::StoreBE32(q, word);
+            mem::StoreBE32(q, word);
+            mem::StoreBE32(end, word);
+        } else if (bytes >= 2) {
+            mem::StoreBE16(q, UWORD(word));
+            mem::StoreBE16(q + bytes - 2, UWORD(word));
+        } else {
+            *q = UBYTE(word);
+        }
+    }
+}
+
 // The pixels of the stepping rule, stored as runs along the row; runs leftwards are stored
-// from their lowest address. major and minor are steps in bytes.
+// from their lowest address. major and minor are steps in bytes. While the deltas keep the
+// 16-bit error from wrapping (0 < minor delta <= major delta < 2^14) the runs are sliced
+// whole: a run is the pixels before the error turns non-negative, then the one that takes
+// the minor step. Once the error is within [down, down + up) (after the first run at the
+// latest) it stays there, and every run has one of two lengths, told apart by the sign of
+// the error; before that a run's length comes from a division. Other deltas step the error
+// pixel by pixel.
 template <unsigned Size> void SolidRuns(UBYTE *p, const LineRecord *l, ULONG pen, LONG major, LONG minor) {
     const LONG pixels = l->Count < 0 ? 1 : LONG(l->Count) + 1;
     const WORD a = l->MinorDelta, b = l->MajorDelta;
+    if (a == 0 && l->Error < 0) // the error never changes: one run
+        return StoreRun<Size>(major > 0 ? p : p - LONG(Size) * (pixels - 1), pixels, pen);
+    if (a > 0 && a <= b && b < 0x4000) {
+        const LONG up = 2 * LONG(a), down = 2 * (LONG(a) - b);
+        // Pixels before the error turns non-negative from err.
+        auto before = [up](LONG err) { return err >= 0 ? 0 : (up - 1 - err) / up; };
+        const LONG shortest = before(down + up - 1) + 1, upShortest = up * (shortest - 1);
+        // Leftward runs start run - 1 pixels below p.
+        const LONG back = major > 0 ? 0 : LONG(Size);
+        auto store = [&](LONG run) {
+            StoreShortRun<Size>(p - back * (run - 1), run, pen);
+            p += major * run + minor;
+        };
+        LONG e = l->Error, left = pixels;
+        while (left > 0 && ULONG(e - down) >= ULONG(up)) {
+            const LONG m = before(e), run = std::min(m + 1, left);
+            e += up * m + down;
+            store(run);
+            left -= run;
+        }
+        auto next = [&] {
+            const LONG t = e + upShortest, longer = t >> 31; // -1: one pixel more
+            e = t + (up & longer) + down;
+            return shortest - longer;
+        };
+        // Runs that cannot pass the line's end, then the last ones cut to it.
+        while (left > shortest) {
+            const LONG run = next();
+            store(run);
+            left -= run;
+        }
+        while (left > 0) {
+            const LONG run = std::min(next(), left);
+            store(run);
+            left -= run;
+        }
+        return;
+    }
     WORD e = l->Error;
     for (LONG j = 0; j < pixels;) {
         LONG run = 0;
         bool minorStep = false;
-        if (a == 0 && e < 0) run = pixels - j, j = pixels; // the error never changes: one run
         while (j < pixels && !minorStep) {
             run++, j++;
             minorStep = e >= 0;
@@ -136,10 +236,9 @@ void LineRow(UBYTE *p, UWORD pattern, const LineRecord *l, ULONG fg, ULONG bg, U
         else ops::Store<Size>(at, pen);
     };
     // Lines that paint every pixel with one pen (all of it) go by horizontal runs when
-    // x-major: 16-bit ones always, the other sizes when the line is one run (a horizontal
-    // line), as their short runs of sloped lines measured slower than the stepping loop.
+    // x-major.
     if constexpr (!Masked && !complement && (Group == 1 || (Group == 0 && twoColour))) {
-        if (l->XMajor && (Size == 2 || l->MinorDelta == 0))
+        if (l->XMajor)
             return SolidRuns<Size>(p, l, Group == 1 ? fg : bg, major * unit, minor * unit);
     }
     // Rightward horizontal patterned lines in a plain or two-colour mode: one pass along

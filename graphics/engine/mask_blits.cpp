@@ -5,6 +5,7 @@
 #include <pixelengine/planar.h>
 #include <graphics/gfx.h>
 #include "memory_access.h"
+#include "pixel_runs.h"
 #include "scratch.h"
 #include <array>
 
@@ -63,6 +64,41 @@ template <bool Complement, bool Masked> struct Put {
         *d = Masked ? UBYTE((*d & ~m) | (v & m)) : v;
     }
 };
+// The 8-bit masked blit's rows: four pixels at a time under the whole-pixel masks of their
+// mask bits and the plane mask, so only clear mask words and the ends of a mask word's run
+// go pixel by pixel.
+template <bool Complement, bool Masked>
+void MaskRows8(const UBYTE *mask, LONG maskBytesPerRow, const UBYTE *src, LONG srcStep, UBYTE *dst, LONG dstStep,
+               LONG sx, LONG sy, LONG width, LONG height, UBYTE planeMask) {
+    const Put<Complement, Masked> put;
+    const ULONG planes = Masked ? mem::ByteWord(planeMask) : 0xFFFFFFFF;
+    for (LONG r = 0; r < height; r++) {
+        const UBYTE *word = mask + (sy + r) * maskBytesPerRow + 2 * (sx / 16);
+        const UBYTE *s = src + r * srcStep;
+        UBYTE *d = dst + r * dstStep;
+        int bit = 15 - int(sx % 16);
+        for (LONG i = 0; i < width; word += 2, bit = 15) {
+            const UWORD bits = mem::LoadBE16(word);
+            const LONG n = bit + 1 < width - i ? bit + 1 : width - i;
+            if (bits == 0) {
+                i += n;
+                continue;
+            }
+            LONG k = 0;
+            for (; k + 4 <= n; k += 4) {
+                const ULONG m = runs::kPixelMasks<1>[(bits >> (bit - k - 3)) & 15] & planes;
+                const ULONG v = Complement ? ~mem::LoadBE32(s + i + k) : mem::LoadBE32(s + i + k);
+                UBYTE *at = d + i + k;
+                if (m == 0xFFFFFFFF) mem::StoreBE32(at, v);
+                else if (m) mem::StoreBE32(at, (mem::LoadBE32(at) & ~m) | (v & m));
+            }
+            for (; k < n; k++)
+                if ((bits >> (bit - k)) & 1) put(d + i + k, s[i + k], planeMask);
+            i += n;
+        }
+    }
+}
+
 template <typename F> void WithBytePut(bool complement, UBYTE planeMask, F f) {
     if (planeMask == 0xFF) complement ? f(Put<true, false>{}) : f(Put<false, false>{});
     else complement ? f(Put<true, true>{}) : f(Put<false, true>{});
@@ -108,11 +144,23 @@ void MaskBlit8(const SurfaceInfo *s, const SurfaceInfo *d, const UBYTE *mask, LO
     const UBYTE planeMask = UBYTE(planeMaskAndMinterm >> 8);
     const UBYTE *src = PixelAddress(s, sx, sy, 1);
     UBYTE *dst = PixelAddress(d, dx, dy, 1);
-    WithBytePut(ComplementUnlessC0(planeMaskAndMinterm & 0xFF), planeMask, [&](auto put) {
-        MaskWalk(mask, maskBytesPerRow, sx, sy, width, height, [&](LONG r, LONG i) {
-            put(dst + r * d->BytesPerRow + i, src[r * s->BytesPerRow + i], planeMask);
+    const bool complement = ComplementUnlessC0(planeMaskAndMinterm & 0xFF);
+    // A blit within one surface keeps its pixel order (each pixel read just before it is
+    // stored); apart, rows go by words.
+    const LONG sStep = s->BytesPerRow, dStep = d->BytesPerRow;
+    auto first = [height](const UBYTE *p, LONG step) { return step < 0 ? p + LONG(height - 1) * step : p; };
+    auto end = [height, width](const UBYTE *p, LONG step) { return (step > 0 ? p + LONG(height - 1) * step : p) + width; };
+    const bool apart = end(src, sStep) <= first(dst, dStep) || end(dst, dStep) <= first(src, sStep);
+    if (!apart) {
+        WithBytePut(complement, planeMask, [&](auto put) {
+            MaskWalk(mask, maskBytesPerRow, sx, sy, width, height,
+                     [&](LONG r, LONG i) { put(dst + r * dStep + i, src[r * sStep + i], planeMask); });
         });
-    });
+        return;
+    }
+    auto rows = complement ? (planeMask == 0xFF ? MaskRows8<true, false> : MaskRows8<true, true>)
+                           : (planeMask == 0xFF ? MaskRows8<false, false> : MaskRows8<false, true>);
+    rows(mask, maskBytesPerRow, src, sStep, dst, dStep, sx, sy, width, height, planeMask);
 }
 
 void MaskBlitConvert(const SurfaceInfo *s, const SurfaceInfo *d, const UBYTE *mask, LONG sx, LONG sy, LONG dx, LONG dy,

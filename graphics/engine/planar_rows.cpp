@@ -27,13 +27,39 @@ template <typename Emit> void Gather(const BitMap *bm, LONG x, LONG y, ULONG wid
     }
     unsigned shift = unsigned(x & 7);
     ULONG left = width;
-    // Eight planes (the usual depth) from pointers the compiler can keep in registers.
+    // The planes' bytes as an 8 x 8 bit matrix, plane 7 the top row, transposed in two
+    // registers: byte i is then pixel i's pen.
+    auto transpose = [&](ULONG hi, ULONG lo, ULONG n) __attribute__((always_inline)) {
+        ULONG t;
+        t = (hi ^ (hi >> 7)) & 0x00AA00AAu, hi ^= t ^ (t << 7);
+        t = (lo ^ (lo >> 7)) & 0x00AA00AAu, lo ^= t ^ (t << 7);
+        t = (hi ^ (hi >> 14)) & 0x0000CCCCu, hi ^= t ^ (t << 14);
+        t = (lo ^ (lo >> 14)) & 0x0000CCCCu, lo ^= t ^ (t << 14);
+        t = (hi & 0xF0F0F0F0u) | ((lo >> 4) & 0x0F0F0F0Fu);
+        lo = ((hi << 4) & 0xF0F0F0F0u) | (lo & 0x0F0F0F0Fu);
+        emit(t, lo, n);
+    };
+    if (planes == 8 && shift == 0) {
+        // Eight planes (the usual depth) from a byte boundary, from pointers the compiler
+        // can keep in registers and without shifting their bytes.
+        const UBYTE *r0 = row[0], *r1 = row[1], *r2 = row[2], *r3 = row[3];
+        const UBYTE *r4 = row[4], *r5 = row[5], *r6 = row[6], *r7 = row[7];
+        for (; left >= 8; left -= 8) {
+            const ULONG hi = ULONG(*r7++) << 24 | ULONG(*r6++) << 16 | ULONG(*r5++) << 8 | *r4++;
+            const ULONG lo = ULONG(*r3++) << 24 | ULONG(*r2++) << 16 | ULONG(*r1++) << 8 | *r0++;
+            transpose(hi, lo, 8);
+        }
+        if (left) {
+            const ULONG hi = ULONG(*r7) << 24 | ULONG(*r6) << 16 | ULONG(*r5) << 8 | *r4;
+            const ULONG lo = ULONG(*r3) << 24 | ULONG(*r2) << 16 | ULONG(*r1) << 8 | *r0;
+            transpose(hi, lo, left);
+        }
+        return;
+    }
     const UBYTE *const r0 = row[0], *const r1 = row[1], *const r2 = row[2], *const r3 = row[3];
     const UBYTE *const r4 = row[4], *const r5 = row[5], *const r6 = row[6], *const r7 = row[7];
     for (ULONG k = 0; left; k++) {
-        // The planes' bytes as an 8 x 8 bit matrix, plane 7 the top row, transposed in two
-        // registers: byte i is then pixel i's pen.
-        ULONG hi = 0, lo = 0, t;
+        ULONG hi = 0, lo = 0;
         if (planes == 8) {
             auto at = [&](const UBYTE *r) { return ULONG(UBYTE(r[k] << shift)); };
             hi = at(r7) << 24 | at(r6) << 16 | at(r5) << 8 | at(r4);
@@ -45,17 +71,18 @@ template <typename Emit> void Gather(const BitMap *bm, LONG x, LONG y, ULONG wid
                 else hi |= b << (8 * (p - 4));
             }
         }
-        t = (hi ^ (hi >> 7)) & 0x00AA00AAu, hi ^= t ^ (t << 7);
-        t = (lo ^ (lo >> 7)) & 0x00AA00AAu, lo ^= t ^ (t << 7);
-        t = (hi ^ (hi >> 14)) & 0x0000CCCCu, hi ^= t ^ (t << 14);
-        t = (lo ^ (lo >> 14)) & 0x0000CCCCu, lo ^= t ^ (t << 14);
-        t = (hi & 0xF0F0F0F0u) | ((lo >> 4) & 0x0F0F0F0Fu);
-        lo = ((hi << 4) & 0xF0F0F0F0u) | (lo & 0x0F0F0F0Fu);
-        hi = t;
         const ULONG n = std::min<ULONG>(8 - shift, left);
-        emit(hi, lo, n);
+        transpose(hi, lo, n);
         left -= n, shift = 0;
     }
+}
+
+// v's bytes lowest first.
+inline void StoreLE32(UBYTE *p, ULONG v) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap32(v);
+#endif
+    mem::Store32(p, v);
 }
 
 inline UBYTE PenAt(ULONG hi, ULONG lo, unsigned i) { return UBYTE((i < 4 ? hi : lo) >> (24 - 8 * (i & 3))); }
@@ -70,8 +97,16 @@ void ToPixels(const BitMap *bm, LONG x, LONG y, UBYTE *d, ULONG width, const ULO
     Gather(bm, x, y, width, [&](ULONG hi, ULONG lo, ULONG n) {
         if (n == 8) {
             // A whole group without a loop: every jump is dear under emulation.
+            if constexpr (Size == 3) {
+                // The pen's low three bytes go to memory lowest first: each pixel but the last
+                // as a whole little-endian word, whose fourth byte the next pixel overwrites.
+#pragma GCC unroll 7
+                for (unsigned i = 0; i < 7; i++) StoreLE32(d + 3 * i, penTable[PenAt(hi, lo, i)]);
+                put(d + 21, penTable[PenAt(hi, lo, 7)]);
+            } else {
 #pragma GCC unroll 8
-            for (unsigned i = 0; i < 8; i++) put(d + i * Size, penTable[PenAt(hi, lo, i)]);
+                for (unsigned i = 0; i < 8; i++) put(d + i * Size, penTable[PenAt(hi, lo, i)]);
+            }
             d += 8 * Size;
             return;
         }

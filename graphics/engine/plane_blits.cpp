@@ -5,6 +5,8 @@
 #include <pixelengine/minterm.h>
 #include <pixelengine/templates.h>
 #include "memory_access.h"
+#include <array>
+#include <utility>
 
 namespace pixelengine {
 
@@ -100,6 +102,37 @@ inline UWORD Rotate(UWORD v, unsigned r) { return r ? UWORD(v << r | v >> (16 - 
 
 ULONG RowMaskOf(ULONG n) { return n >= 16 ? 0xFFFF : (1u << n) - 1; }
 
+// The middle of a row of a blit whose source and destination do not overlap: `words`
+// destination words of 32 bits from dw, the source bits from bit `bit` of the row at sr on,
+// the minterm inline. The source is read a word ahead and shifted into place; only the
+// words holding the source bits are read.
+template <unsigned M> void PlaneWords(const UBYTE *sr, ULONG bit, UBYTE *dw, ULONG words) {
+    auto put = [dw](ULONG k, ULONG source) {
+        UBYTE *at = dw + 4 * k;
+        if constexpr (M == 12) mem::StoreBE32(at, source);
+        else mem::StoreBE32(at, ApplyMinterm(M, source, mem::LoadBE32(at)));
+    };
+    const UBYTE *w = sr + 2 * (bit / 16);
+    const unsigned off = bit % 16;
+    if (off == 0) {
+        for (ULONG k = 0; k < words; k++) put(k, mem::LoadBE32(w + 4 * k));
+        return;
+    }
+    ULONG k = 0, cur = mem::LoadBE32(w);
+    for (; k + 1 < words; k++) {
+        const ULONG next = mem::LoadBE32(w + 4 * k + 4);
+        put(k, cur << off | next >> (32 - off));
+        cur = next;
+    }
+    put(k, cur << off | ULONG(mem::LoadBE16(w + 4 * k + 4)) >> (16 - off));
+}
+
+using PlaneWordsFunction = void (*)(const UBYTE *, ULONG, UBYTE *, ULONG);
+template <size_t... M> constexpr std::array<PlaneWordsFunction, 16> MakePlaneWords(std::index_sequence<M...>) {
+    return {PlaneWords<M>...};
+}
+constexpr std::array<PlaneWordsFunction, 16> kPlaneWords = MakePlaneWords(std::make_index_sequence<16>{});
+
 } // namespace
 
 void BlitPlaneMinterm(const SurfaceInfo *source, LONG sx, LONG sy, const SurfaceInfo *destination, LONG dx, LONG dy,
@@ -114,7 +147,23 @@ void BlitPlaneMinterm(const SurfaceInfo *source, LONG sx, LONG sy, const Surface
     const bool bottomFirst = overlap && ((sy == dy && dx >= sx) || sy < dy);
     const RowFunctions f = FunctionsOf(minterm);
     const ULONG sBit = ULONG(sx & 15), dBit = ULONG(dx & 15);
-    for (LONG r = 0; r < rows; r++) {
+    // Apart from each other, rows of a source-dependent minterm take their whole middle
+    // words straight through the minterm: the edges go piece by piece.
+    const ULONG dEnd = dBit + ULONG(width), middle = dBit ? 16 : 0;
+    const ULONG middleWords = !overlap && !independent && dEnd >= middle ? (dEnd - middle) / 32 : 0;
+    for (LONG r = 0; middleWords && r < rows; r++) {
+        const UBYTE *sr = s + r * sStep;
+        UBYTE *dr = d + r * dStep;
+        auto source = [&](ULONG from) {
+            return [sr, from](ULONG i, unsigned n) { return PlaneBits(sr, from + i, n); };
+        };
+        const auto all = [](ULONG, unsigned) { return UWORD(0xFFFF); };
+        if (middle) PlaneRow<false>(dr, dBit, middle - dBit, false, f, source(sBit), all);
+        kPlaneWords[minterm & 15](sr, sBit + middle - dBit, dr + middle / 8, middleWords);
+        const ULONG tail = middle + 32 * middleWords;
+        PlaneRow<false>(dr, tail, dEnd - tail, false, f, source(sBit + tail - dBit), all);
+    }
+    for (LONG r = 0; !middleWords && r < rows; r++) {
         const LONG j = bottomFirst ? rows - 1 - r : r;
         const UBYTE *sr = s + j * sStep;
         UBYTE *dr = d + j * dStep;

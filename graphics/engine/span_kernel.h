@@ -40,24 +40,12 @@ void SpanRow(UBYTE *row, const UBYTE *maskRow, UWORD pattern, ULONG firstBit, UL
         for (unsigned k = 0; k < kWords; k++)
             image[k] = mem::LoadBE32(pixels + 4 * k), drawn[k] = mem::LoadBE32(marks + 4 * k);
     }
-    ULONG left = width & 0xFFFF;
-    unsigned first = firstBit & 15, n = std::min<ULONG>(first + 1, left);
-    for (; left; maskRow += 2, row += n * Size, left -= n, first = 15, n = std::min<ULONG>(16, left)) {
+    // One chunk of n pixels from bit `first` of the mask word on.
+    auto chunk = [&](UBYTE *row, UWORD select, unsigned first, unsigned n) {
         const UWORD span = UWORD(((2u << first) - 1) & ~((1u << (first + 1 - n)) - 1));
-        UWORD select = UWORD(mem::LoadBE16(maskRow));
-        if constexpr (kWhole) {
-            if (n == 16 && select == 0xFFFF) {
-#pragma GCC unroll 16
-                for (unsigned k = 0; k < kWords; k++) {
-                    if constexpr (twoColour) mem::StoreBE32(row + 4 * k, image[k]);
-                    else mem::StoreBE32(row + 4 * k, (mem::LoadBE32(row + 4 * k) & ~drawn[k]) | (image[k] & drawn[k]));
-                }
-                continue;
-            }
-        }
         if (!twoColour) select &= pattern;
         select &= span;
-        if (select == 0) continue;
+        if (select == 0) return;
         unsigned i = 0;
         if constexpr (Size <= 2) {
             // 1- and 2-byte pixels a word at a time, with whole-pixel masks of the selected
@@ -85,7 +73,31 @@ void SpanRow(UBYTE *row, const UBYTE *maskRow, UWORD pattern, ULONG firstBit, UL
         }
         for (; i < n; i++)
             if ((select >> (first - i)) & 1) paint(row + i * Size, (pattern >> (first - i)) & 1);
+    };
+    // A first mask word the row starts within or does not fill, the whole words in a loop
+    // of their own, then the last word's pixels.
+    ULONG left = width & 0xFFFF;
+    const unsigned first = firstBit & 15;
+    if (left && (first != 15 || left < 16)) {
+        const unsigned n = unsigned(std::min<ULONG>(first + 1, left));
+        chunk(row, UWORD(mem::LoadBE16(maskRow)), first, n);
+        maskRow += 2, row += n * Size, left -= n;
     }
+    for (ULONG words = left / 16; words; words--, maskRow += 2, row += 16 * Size) {
+        const UWORD select = UWORD(mem::LoadBE16(maskRow));
+        if constexpr (kWhole) {
+            if (select == 0xFFFF) {
+#pragma GCC unroll 16
+                for (unsigned k = 0; k < kWords; k++) {
+                    if constexpr (twoColour) mem::StoreBE32(row + 4 * k, image[k]);
+                    else mem::StoreBE32(row + 4 * k, (mem::LoadBE32(row + 4 * k) & ~drawn[k]) | (image[k] & drawn[k]));
+                }
+                continue;
+            }
+        }
+        chunk(row, select, 15, 16);
+    }
+    if (left % 16) chunk(row, UWORD(mem::LoadBE16(maskRow)), 15, unsigned(left % 16));
 }
 
 } // namespace pixelengine

@@ -78,12 +78,14 @@ constexpr std::array<ULONG, 48> kTriplePixelMasks = MakeTriplePixelMasks();
 // A whole template word with every pixel bit written. 1- and 2-byte pixels: two-colour
 // words are looked up by each group of template bits, plain ones merge the foreground in
 // through the pixel masks. 4-byte pixels: each pen chosen by a mask of its bit. 3-byte
-// pixels four to three words, plain ones merged through masks. No branch within a word:
-// under emulation the jumps cost more than the arithmetic.
+// pixels four to three words looked up by their four bits: the two-colour words whole, the
+// plain ones as the foreground's words under the pixels' masks, merged in through them. No
+// branch within a word: under emulation the jumps cost more than the arithmetic.
 template <unsigned Size, unsigned Column> struct WholeWords {
     static constexpr unsigned per = Size <= 2 ? 4 / Size : 1, groups = 1u << per;
     static constexpr ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u, pixel = Size == 1 ? 0xFF : 0xFFFF;
     ULONG fgWord = 0, bgWord = 0, words[groups] = {};
+    ULONG triple[Size == 3 ? 48 : 1] = {};
     WholeWords(ULONG fg, ULONG bg) {
         if constexpr (Size <= 2) {
             fgWord = (fg & pixel) * lanes, bgWord = (bg & pixel) * lanes;
@@ -91,6 +93,18 @@ template <unsigned Size, unsigned Column> struct WholeWords {
                 words[g] = (fgWord & runs::kPixelMasks<Size>[g]) | (bgWord & ~runs::kPixelMasks<Size>[g]);
         } else {
             fgWord = Size == 3 ? fg & 0xFFFFFF : fg, bgWord = Size == 3 ? bg & 0xFFFFFF : bg;
+        }
+        if constexpr (Size == 3) {
+            const ULONG v = fgWord, w[3] = {v << 8 | v >> 16, v << 16 | v >> 8, v << 24 | v};
+            for (unsigned g = 0; g < 16; g++) {
+                ULONG *t = triple + 3 * g;
+                if constexpr (Column == 1) {
+                    auto pen = [&](unsigned i) { return (g >> (3 - i)) & 1 ? fgWord : bgWord; };
+                    t[0] = pen(0) << 8 | pen(1) >> 16, t[1] = pen(1) << 16 | pen(2) >> 8, t[2] = pen(2) << 24 | pen(3);
+                } else {
+                    for (unsigned i = 0; i < 3; i++) t[i] = w[i] & kTriplePixelMasks[3 * g + i];
+                }
+            }
         }
     }
     // Pixel K's pen (two-colour) or the merge of the foreground into `old` (plain).
@@ -114,18 +128,16 @@ template <unsigned Size, unsigned Column> struct WholeWords {
                 const ULONG old = mem::LoadBE32(d + 4 * K), on = 0 - ULONG((bits >> (15 - K)) & 1);
                 mem::StoreBE32(d + 4 * K, old ^ ((fgWord ^ old) & on));
             }
-        } else if constexpr (K % 4 == 0 && Column == 1) { // 3-byte two-colour: pixels K .. K + 3
-            const ULONG a = Pen<K>(bits), b = Pen<K + 1>(bits), c = Pen<K + 2>(bits), e = Pen<K + 3>(bits);
+        } else if constexpr (K % 4 == 0) { // 3-byte: pixels K .. K + 3 in three words
+            const unsigned g = (bits >> (12 - K)) & 15;
+            const ULONG *t = triple + 3 * g;
             UBYTE *q = d + 3 * K;
-            mem::StoreBE32(q, a << 8 | b >> 16);
-            mem::StoreBE32(q + 4, b << 16 | c >> 8);
-            mem::StoreBE32(q + 8, c << 24 | e);
-        } else if constexpr (K % 4 == 0) { // 3-byte plain: the foreground's three words merged
-            const ULONG *m = kTriplePixelMasks.data() + 3 * ((bits >> (12 - K)) & 15);
-            const ULONG v = fgWord, w[3] = {v << 8 | v >> 16, v << 16 | v >> 8, v << 24 | v};
-            UBYTE *q = d + 3 * K;
-            for (unsigned i = 0; i < 3; i++)
-                mem::StoreBE32(q + 4 * i, (mem::LoadBE32(q + 4 * i) & ~m[i]) | (w[i] & m[i]));
+            if constexpr (Column == 1) {
+                mem::StoreBE32(q, t[0]), mem::StoreBE32(q + 4, t[1]), mem::StoreBE32(q + 8, t[2]);
+            } else {
+                const ULONG *m = kTriplePixelMasks.data() + 3 * g;
+                for (unsigned i = 0; i < 3; i++) mem::StoreBE32(q + 4 * i, (mem::LoadBE32(q + 4 * i) & ~m[i]) | t[i]);
+            }
         }
     }
     template <size_t... K> void Groups(UBYTE *d, UWORD bits, std::index_sequence<K...>) const {
@@ -166,19 +178,25 @@ void TemplateRows(UBYTE *d, LONG destinationStep, const TemplateRecord *t, LONG 
             d += width * Size + stepBytes;
             continue;
         }
+        // A first word the row starts within or does not fill, the whole words in a loop of
+        // their own, then the last word's pixels.
         ULONG left = width;
-        unsigned first = 15 - offset, n = std::min<ULONG>(16 - offset, left);
         const UBYTE *w = row;
-        while (left) {
-            const UWORD bits = UWORD(mem::LoadBE16(w) ^ flip);
-            if constexpr (kHasWholeWords<Size, Column>) {
-                if (n == 16 && whole) whole->Draw(d, bits);
-                else TemplateWord<Size, Column>(d, bits, first, n, fg, bg, mask);
-            } else {
-                TemplateWord<Size, Column>(d, bits, first, n, fg, bg, mask);
-            }
+        if (offset || left < 16) {
+            const unsigned n = unsigned(std::min<ULONG>(16 - offset, left));
+            TemplateWord<Size, Column>(d, UWORD(mem::LoadBE16(w) ^ flip), 15 - offset, n, fg, bg, mask);
             w += 2, d += n * Size, left -= n;
-            first = 15, n = std::min<ULONG>(16, left);
+        }
+        ULONG words = left / 16;
+        if constexpr (kHasWholeWords<Size, Column>) {
+            if (whole)
+                for (; words; words--, w += 2, d += 16 * Size) whole->Draw(d, UWORD(mem::LoadBE16(w) ^ flip));
+        }
+        for (; words; words--, w += 2, d += 16 * Size)
+            TemplateWord<Size, Column>(d, UWORD(mem::LoadBE16(w) ^ flip), 15, 16, fg, bg, mask);
+        if (left % 16) {
+            TemplateWord<Size, Column>(d, UWORD(mem::LoadBE16(w) ^ flip), 15, unsigned(left % 16), fg, bg, mask);
+            w += 2, d += (left % 16) * Size;
         }
         d += stepBytes;
         row = w + 2 * templateStep;

@@ -5,7 +5,8 @@
 // beside memset of the bytes of their pixels; templates and masked spans beside memset,
 // planar conversions, plane blits, masked blits and swaps beside memcpy of the bytes they
 // write. Prints bytes per second; run it on a G4
-// (QEMU_CPU=7450) for the vector rows.
+// (QEMU_CPU=7450) for the vector rows. A second argument names the groups to run (any of
+// rects, conversions, lines, templates, planar, comma separated); without it all run.
 #include "bench_boot.h"
 #include <pixelengine/engine.h>
 #include <pixelengine/families.h>
@@ -58,6 +59,26 @@ double Seconds(int rounds, const std::function<void()> &work) {
     return best;
 }
 
+// The work and its reference timed in turns, the best of each: the machine's other load,
+// which comes and goes, then weighs on both alike.
+struct Timed {
+    double work, ref;
+};
+Timed Beside(int rounds, const std::function<void()> &work, const std::function<void()> &ref) {
+    work(), ref();
+    Timed best{1e30, 1e30};
+    for (int r = 0; r < rounds; r++) {
+        for (int which = 0; which < 2; which++) {
+            const auto start = std::chrono::steady_clock::now();
+            (which ? ref : work)();
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            double &b = which ? best.ref : best.work;
+            b = std::min(b, t);
+        }
+    }
+    return best;
+}
+
 void Row(const char *op, int bits, const char *align, const char *path, double bytes, double t, const char *ref,
          double tRef) {
     std::printf("%-8s %2d  %-9s %-6s %9.1f MB/s   %-6s %9.1f MB/s   %5.0f%%\n", op, bits, align, path, bytes / t / 1e6,
@@ -68,10 +89,14 @@ void Row(const char *op, int bits, const char *align, const char *path, double b
 
 int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
-    if (rounds < 1) {
-        std::fprintf(stderr, "usage: graphics_engine_bench [ROUNDS]\n");
+    const std::string groups = argc > 2 ? "," + std::string(argv[2]) + "," : "";
+    if (rounds < 1 || argc > 3) {
+        std::fprintf(stderr, "usage: graphics_engine_bench [ROUNDS [GROUP,...]]\n");
         return 1;
     }
+    auto want = [&](const char *group) {
+        return groups.empty() || groups.find("," + std::string(group) + ",") != std::string::npos;
+    };
     if (!BootPixelEngineForBench("graphics_engine_bench")) return 1;
     const bool vector = Engine().HasVectorUnit;
     std::vector<UBYTE> a(size_t(kRow) * kHeight + 64), b(size_t(kRow) * kHeight + 64);
@@ -90,7 +115,7 @@ int main(int argc, char **argv) {
     };
     const Depth depths[] = {{1, 8, 0x5A}, {5, 16, 0x1234}, {2, 24, 0x332211}, {6, 32, 0x80112233}};
     for (const Depth &depth : depths)
-        for (int unaligned = 0; unaligned < 2; unaligned++)
+        for (int unaligned = 0; unaligned < 2 && want("rects"); unaligned++)
             for (int variant = 0; variant <= (vector ? 2 : 0); variant++) {
                 // scalar: the vector unit off; vector: its routines called straight; chosen:
                 // what the dispatch runs with the vector unit on.
@@ -158,7 +183,7 @@ int main(int argc, char **argv) {
                           {6, 9, "32>bgra"},  {6, 2, "32>24"},   {6, 11, "32>15"},  {6, 10, "32>16"},
                           {10, 4, "16>16pc"}};
     for (const Pair &pair : pairs)
-        for (int variant = 0; variant <= (vector ? 2 : 0); variant++) {
+        for (int variant = 0; want("conversions") && variant <= (vector ? 2 : 0); variant++) {
             SetVectorUnitEnabled(variant != 0);
             SurfaceInfo src{}, dst{};
             src.Memory = ULONG(uintptr_t(alignedA + 2));
@@ -179,22 +204,24 @@ int main(int argc, char **argv) {
     // Pattern fills and lines, beside memset of the same bytes.
     static const UWORD kPattern[4] = {0xF0F0, 0x3C3C, 0xAAAA, 0x5555};
     for (const Depth &depth : depths) {
+        if (!want("lines")) break;
         SurfaceInfo dst{};
         dst.Memory = ULONG(uintptr_t(alignedB));
         dst.BytesPerRow = kRow;
         dst.Format = depth.format;
         const size_t rowBytes = size_t(kWidth) * PixelBytes[depth.format];
         const double bytes = double(rowBytes) * kHeight;
-        const double tMemset = Seconds(rounds, [&] {
-            for (LONG r = 0; r < kHeight; r++) memset(alignedB + r * kRow, 0x5A, rowBytes);
-        });
+        LONG memsetRows = kHeight;
+        const auto memsetWork = [&] {
+            for (LONG r = 0; r < memsetRows; r++) memset(alignedB + r * kRow, 0x5A, rowBytes);
+        };
         for (UBYTE mode : {UBYTE(1), UBYTE(0), UBYTE(3)}) {
             PatternRecord rec{ULONG(uintptr_t(kPattern)), 0, 0, depth.pen, 0, 2, mode};
-            const double t = Seconds(rounds, [&] {
+            const Timed t = Beside(rounds, [&] {
                 DrawFamilyTable.pattern[depth.format](&dst, &rec, 0, 0, kWidth, kHeight, 255, depth.format);
-            });
+            }, memsetWork);
             const char *name = mode == 1 ? "pat/2col" : mode == 0 ? "pat/set" : "pat/inv";
-            Row(name, depth.bits, "aligned", "scalar", bytes, t, "memset", tMemset);
+            Row(name, depth.bits, "aligned", "scalar", bytes, t.work, "memset", t.ref);
         }
         // One horizontal line per row, solid and patterned; then lines of slope 1/3.
         for (UWORD pattern : {UWORD(0xFFFF), UWORD(0xF0F0)}) {
@@ -202,28 +229,28 @@ int main(int argc, char **argv) {
             line.Count = WORD(kWidth - 1), line.XDirection = line.YDirection = 1, line.MajorDelta = WORD(kWidth - 1);
             line.Error = WORD(-(kWidth - 1)), line.LinePattern = pattern, line.PatternPosition = 15;
             line.Foreground = depth.pen, line.XMajor = 1, line.DrawMode = DrawModeFirstDot;
-            const double t = Seconds(rounds, [&] {
+            const Timed t = Beside(rounds, [&] {
                 for (LONG r = 0; r < kHeight; r++) {
                     line.Y = WORD(r);
                     DrawFamilyTable.line[depth.format](&dst, &line, 255, depth.format);
                 }
-            });
-            Row(pattern == 0xFFFF ? "line/h" : "line/hpat", depth.bits, "aligned", "scalar", bytes, t, "memset",
-                tMemset);
+            }, memsetWork);
+            Row(pattern == 0xFFFF ? "line/h" : "line/hpat", depth.bits, "aligned", "scalar", bytes, t.work, "memset",
+                t.ref);
         }
         LineRecord slope{};
         slope.Count = WORD(kWidth - 1), slope.XDirection = slope.YDirection = 1, slope.MinorDelta = WORD(kHeight / 3);
         slope.MajorDelta = WORD(kWidth - 1), slope.Error = WORD(2 * (kHeight / 3) - (kWidth - 1));
         slope.LinePattern = 0xFFFF, slope.PatternPosition = 15, slope.Foreground = depth.pen, slope.XMajor = 1;
         slope.DrawMode = DrawModeFirstDot;
-        const double t = Seconds(rounds, [&] {
+        memsetRows = kHeight - kHeight / 3;
+        const Timed t = Beside(rounds, [&] {
             for (LONG r = 0; r < kHeight - kHeight / 3; r++) {
                 slope.Y = WORD(r);
                 DrawFamilyTable.line[depth.format](&dst, &slope, 255, depth.format);
             }
-        });
-        Row("line/3:1", depth.bits, "aligned", "scalar", double(rowBytes) * (kHeight - kHeight / 3), t, "memset",
-            tMemset * (kHeight - kHeight / 3) / kHeight);
+        }, memsetWork);
+        Row("line/3:1", depth.bits, "aligned", "scalar", double(rowBytes) * memsetRows, t.work, "memset", t.ref);
     }
     // A template of text-like bits (every row of 80 bytes different), and masked spans
     // through a full mask plane.
@@ -231,21 +258,22 @@ int main(int argc, char **argv) {
     for (size_t i = 0; i < bits.size(); i++) bits[i] = UBYTE((i * 2654435761u) >> 13);
     ULONG penTable[258] = {0, 0xFFFFFFFF};
     for (const Depth &depth : depths) {
+        if (!want("templates")) break;
         SurfaceInfo dst{};
         dst.Memory = ULONG(uintptr_t(alignedB));
         dst.BytesPerRow = kRow;
         dst.Format = depth.format;
         const size_t rowBytes = size_t(kWidth) * PixelBytes[depth.format];
         const double bytes = double(rowBytes) * kHeight;
-        const double tMemset = Seconds(rounds, [&] {
+        const auto memsetWork = [&] {
             for (LONG r = 0; r < kHeight; r++) memset(alignedB + r * kRow, 0x5A, rowBytes);
-        });
+        };
         for (UBYTE mode : {UBYTE(1), UBYTE(0)}) {
             TemplateRecord rec{ULONG(uintptr_t(bits.data())), WORD(kWidth / 8), 0, mode, depth.pen, 0};
-            const double t = Seconds(rounds, [&] {
+            const Timed t = Beside(rounds, [&] {
                 DrawFamilyTable.drawTemplate[depth.format](&dst, &rec, 0, 0, kWidth, kHeight, 255, depth.format);
-            });
-            Row(mode == 1 ? "tmpl/2col" : "tmpl/set", depth.bits, "aligned", "scalar", bytes, t, "memset", tMemset);
+            }, memsetWork);
+            Row(mode == 1 ? "tmpl/2col" : "tmpl/set", depth.bits, "aligned", "scalar", bytes, t.work, "memset", t.ref);
         }
         BitMap bm{};
         bm.Depth = 8;
@@ -262,8 +290,9 @@ int main(int argc, char **argv) {
         using Spans = void (*)(const RastPort *, const UBYTE *, UBYTE *, const AreaSpanRecord *, LONG, LONG);
         const Spans spans = depth.bits == 8 ? PatternSpans8 : depth.bits == 16 ? PatternSpans16
                             : depth.bits == 24 ? PatternSpans24 : PatternSpans32;
-        const double tSpans = Seconds(rounds, [&] { spans(&rp, fullMask.data(), alignedB, &area, kWidth / 8, kRow); });
-        Row("span/2col", depth.bits, "aligned", "scalar", bytes, tSpans, "memset", tMemset);
+        const Timed tSpans = Beside(
+            rounds, [&] { spans(&rp, fullMask.data(), alignedB, &area, kWidth / 8, kRow); }, memsetWork);
+        Row("span/2col", depth.bits, "aligned", "scalar", bytes, tSpans.work, "memset", tSpans.ref);
     }
 
     // Planar sources of eight planes of 640 x 480.
@@ -276,25 +305,29 @@ int main(int argc, char **argv) {
     }
     ULONG colours[257] = {0xFFFFFFFF};
     for (ULONG pen = 0; pen < 256; pen++) colours[1 + pen] = 0xFF000000 | pen * 0x010101;
-    auto memcpyRows = [&](size_t rowBytes, LONG rows, WORD step) {
-        return Seconds(rounds, [&] {
+    // The work beside memcpy of rows of rowBytes, step apart (into a buffer of their own:
+    // the work's destination may be the engine's).
+    auto besideMemcpy = [&](const std::function<void()> &work, size_t rowBytes, LONG rows, WORD step) {
+        return Beside(rounds, work, [&] {
             for (LONG r = 0; r < rows; r++) memcpy(alignedB + r * step, alignedA + r * step, rowBytes);
         });
     };
     for (const Depth &depth : depths) {
+        if (!want("planar")) break;
         SurfaceInfo dst{};
         dst.Memory = ULONG(uintptr_t(alignedB));
         dst.BytesPerRow = kRow;
         dst.Format = depth.format;
         const size_t rowBytes = size_t(kWidth) * PixelBytes[depth.format];
-        const double t = Seconds(rounds, [&] {
-            if (depth.bits == 8) BlitPlanarToChunky(&planar, &dst, 0, 0, 0, 0, kWidth, kHeight, 12, 255);
-            else BlitPlanarToDirect(&planar, &dst, colours, 0, 0, 0, 0, kWidth, kHeight, 12, 255);
-        });
-        Row("planar>", depth.bits, "aligned", "scalar", double(rowBytes) * kHeight, t, "memcpy",
-            memcpyRows(rowBytes, kHeight, kRow));
+        const Timed t = besideMemcpy(
+            [&] {
+                if (depth.bits == 8) BlitPlanarToChunky(&planar, &dst, 0, 0, 0, 0, kWidth, kHeight, 12, 255);
+                else BlitPlanarToDirect(&planar, &dst, colours, 0, 0, 0, 0, kWidth, kHeight, 12, 255);
+            },
+            rowBytes, kHeight, kRow);
+        Row("planar>", depth.bits, "aligned", "scalar", double(rowBytes) * kHeight, t.work, "memcpy", t.ref);
     }
-    {
+    if (want("planar")) {
         // Pens into the eight planes (byte aligned: straight into them), and one plane copied
         // to a position three pixels on.
         SurfaceInfo pens{};
@@ -302,33 +335,31 @@ int main(int argc, char **argv) {
         pens.BytesPerRow = kRow;
         pens.Format = 1;
         const double planeBytes = double(kWidth / 8) * kHeight;
-        const double tMemcpy = memcpyRows(kWidth / 8, kHeight, kWidth / 8);
-        const double tC2p = Seconds(rounds, [&] {
-            BlitChunkyToPlanar(&pens, &planar, 0, 0, 0, 0, kWidth, kHeight, 12, 0xFF);
-        });
-        Row("c2p", 8, "aligned", "scalar", planeBytes * 8, tC2p, "memcpy", tMemcpy * 8);
+        const Timed tC2p = besideMemcpy(
+            [&] { BlitChunkyToPlanar(&pens, &planar, 0, 0, 0, 0, kWidth, kHeight, 12, 0xFF); }, kWidth / 8, kHeight,
+            kWidth / 8);
+        Row("c2p", 8, "aligned", "scalar", planeBytes * 8, tC2p.work, "memcpy", tC2p.ref * 8);
         SurfaceInfo from{}, to{};
         from.Memory = ULONG(uintptr_t(planes[0].data())), from.BytesPerRow = WORD(kWidth / 8);
         to.Memory = ULONG(uintptr_t(planes[1].data())), to.BytesPerRow = WORD(kWidth / 8);
-        const double tPlane = Seconds(rounds, [&] {
-            BlitPlaneMinterm(&from, 0, 0, &to, 3, 0, kWidth - 3, kHeight, 12);
-        });
-        Row("plane", 1, "shift 3", "scalar", planeBytes, tPlane, "memcpy", tMemcpy);
+        const Timed tPlane = besideMemcpy([&] { BlitPlaneMinterm(&from, 0, 0, &to, 3, 0, kWidth - 3, kHeight, 12); },
+                                          kWidth / 8, kHeight, kWidth / 8);
+        Row("plane", 1, "shift 3", "scalar", planeBytes, tPlane.work, "memcpy", tPlane.ref);
     }
-    {
+    if (want("planar")) {
         // Masked 8-bit copy through a full mask, and a 32-bit rectangle swap (both sides written).
         SurfaceInfo src{}, dst{};
         src.Memory = ULONG(uintptr_t(alignedA)), dst.Memory = ULONG(uintptr_t(alignedB));
         src.BytesPerRow = dst.BytesPerRow = kRow;
         src.Format = dst.Format = 1;
-        const double tMask = Seconds(rounds, [&] {
-            MaskBlit8(&src, &dst, fullMask.data(), 0, 0, 0, 0, kWidth, kHeight, 0xFFE0, kWidth / 8);
-        });
-        Row("mask8", 8, "aligned", "scalar", double(kWidth) * kHeight, tMask, "memcpy", memcpyRows(kWidth, kHeight, kRow));
+        const Timed tMask = besideMemcpy(
+            [&] { MaskBlit8(&src, &dst, fullMask.data(), 0, 0, 0, 0, kWidth, kHeight, 0xFFE0, kWidth / 8); }, kWidth,
+            kHeight, kRow);
+        Row("mask8", 8, "aligned", "scalar", double(kWidth) * kHeight, tMask.work, "memcpy", tMask.ref);
         src.Format = dst.Format = 6;
-        const double tSwap = Seconds(rounds, [&] { SwapSurfaceRect(&src, &dst, 0, 0, 0, 0, kWidth, kHeight, 6); });
-        Row("swap", 32, "aligned", "scalar", 2.0 * kWidth * 4 * kHeight, tSwap, "memcpy",
-            2 * memcpyRows(size_t(kWidth) * 4, kHeight, kRow));
+        const Timed tSwap = besideMemcpy([&] { SwapSurfaceRect(&src, &dst, 0, 0, 0, 0, kWidth, kHeight, 6); },
+                                         size_t(kWidth) * 4, kHeight, kRow);
+        Row("swap", 32, "aligned", "scalar", 2.0 * kWidth * 4 * kHeight, tSwap.work, "memcpy", 2 * tSwap.ref);
     }
     StopPixelEngine();
     return 0;

@@ -201,6 +201,54 @@ TEST_F(Lines, SolidRunsWriteExactlyTheLinesPixels) {
     }
 }
 
+// Solid sloped x-major lines are sliced into whole runs: every slope from flat to 45
+// degrees, errors in and out of the usual range, deltas past 2^14 and a minor delta above
+// the major one (where the 16-bit error wraps), each direction, start alignment and length,
+// at every pixel size, against the rule stepped pixel by pixel in 16 bits.
+TEST_F(Lines, SlopedSolidLinesFollowTheSteppingRule) {
+    struct Target {
+        ULONG format;
+        UBYTE bytes[4]; // the pixel of pen 0x00123456 in memory
+    };
+    const Target targets[] = {{1, {0x56}}, {10, {0x34, 0x56}}, {2, {0x56, 0x34, 0x12}}, {6, {0x00, 0x12, 0x34, 0x56}}};
+    struct Slope {
+        WORD a, b, e;
+    };
+    const Slope slopes[] = {{0, 30, 5},    {1, 35, -35},   {3, 35, -29},       {7, 20, -6},       {12, 35, -11},
+                            {20, 20, -20}, {20, 20, 0},    {5, 17, 30},        {5, 17, -200},     {9, 20000, -19991},
+                            {7000, 20000, -6000},          {30, 20, -10},      {16383, 16383, -5}};
+    for (const Target &t : targets) {
+        const LONG b = LONG(PixelBytes[t.format]);
+        SurfaceInfo s = Surf(t.format);
+        for (const Slope &slope : slopes)
+            for (WORD shift = 0; shift < 4; shift++)
+                for (WORD count : {WORD(0), WORD(1), WORD(2), WORD(3), WORD(5), WORD(8), WORD(17), WORD(35)})
+                    for (WORD direction : {WORD(1), WORD(-1)})
+                        for (bool twoColour : {false, true}) {
+                            std::fill(buf_.begin(), buf_.end(), 0);
+                            const WORD x = WORD(direction > 0 ? 3 + shift : 50 + shift);
+                            // Two-colour lines of pattern 0 draw every pixel in the background pen.
+                            LineRecord l = Line(x, 2, count, slope.a, slope.b, slope.e, true, twoColour ? 0 : 0xFFFF,
+                                                UBYTE(DrawModeFirstDot | (twoColour ? DrawModeTwoColour : 0)),
+                                                twoColour ? 0 : 0x00123456, twoColour ? 0x00123456 : 0);
+                            l.XDirection = direction;
+                            DrawFamilyTable.line[t.format](&s, &l, 255, t.format);
+                            std::vector<UBYTE> want(buf_.size(), 0);
+                            LONG px = x, py = 2;
+                            WORD e = slope.e;
+                            for (int j = 0; j <= count; j++) {
+                                for (LONG k = 0; k < b; k++) want[py * kRow + b * px + k] = t.bytes[k];
+                                px += direction;
+                                if (e >= 0) py++, e = WORD(e + 2 * (slope.a - slope.b));
+                                else e = WORD(e + 2 * slope.a);
+                            }
+                            ASSERT_EQ(buf_, want) << "format " << t.format << " slope " << slope.a << "/" << slope.b
+                                                  << " error " << slope.e << " x " << x << " count " << count
+                                                  << " direction " << direction << " two-colour " << twoColour;
+                        }
+    }
+}
+
 // Patterned horizontal lines go along the row in one pass: every start alignment, length
 // (past the pattern's 16 pixels) and pattern phase, plain and two-colour, leftwards too,
 // over noise so that clear pattern bits must leave the pixel alone.

@@ -144,6 +144,34 @@ TEST_F(Planar, PlaneMintermBlitsMatchACopyThroughABuffer) {
         }
 }
 
+// Rows apart from each other (separate planes, or rows of one plane that do not overlap) go
+// by whole 32-bit words in the middle: every source bit phase, edges of every length.
+TEST_F(Planar, PlaneBlitsBetweenSeparateRowsMatchTheMinterm) {
+    struct Case {
+        LONG sx, sy, dx, dy, width, height;
+        bool samePlane;
+    };
+    const Case cases[] = {{3, 0, 21, 3, 100, 2, false}, {9, 0, 0, 4, 119, 2, true}, {0, 3, 48, 0, 80, 2, false},
+                          {15, 1, 1, 1, 113, 3, false}, {4, 0, 12, 3, 52, 2, true}, {0, 0, 16, 2, 111, 2, false},
+                          {1, 2, 2, 0, 47, 1, false}};
+    for (const Case &c : cases)
+        for (unsigned m : {12u, 3u, 6u, 14u, 9u, 8u, 0u}) {
+            std::vector<UBYTE> a = Noise(kBpr * 6, m + 7), b = Noise(kBpr * 6, m + 70);
+            const std::vector<UBYTE> a0 = a, b0 = b;
+            UBYTE *dst = c.samePlane ? a.data() : b.data();
+            SurfaceInfo sa = Surface(a.data(), kBpr, 0), sd = Surface(dst, kBpr, 0);
+            BlitPlaneMinterm(&sa, c.sx, c.sy, &sd, c.dx, c.dy, c.width, c.height, m);
+            std::vector<UBYTE> want = c.samePlane ? a0 : b0;
+            for (LONG y = 0; y < c.height; y++)
+                for (LONG x = 0; x < c.width; x++)
+                    SetBit(want.data(), kBpr, c.dx + x, c.dy + y,
+                           Minterm(m, Bit(a0.data(), kBpr, c.sx + x, c.sy + y),
+                                   Bit(want.data(), kBpr, c.dx + x, c.dy + y)));
+            ASSERT_EQ(c.samePlane ? a : b, want) << "minterm " << m << " from " << c.sx << "," << c.sy << " to " << c.dx
+                                                 << "," << c.dy << " width " << c.width;
+        }
+}
+
 TEST_F(Planar, PatternFillsFollowThePatternPhaseFromTheLeftEdge) {
     // Minterm 14 on a cleared plane, row 0x8000, shift 3, left 5: pixels 18, 34, 50, ...
     std::vector<UBYTE> plane(kBpr * 2, 0);
