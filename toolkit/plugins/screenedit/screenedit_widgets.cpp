@@ -2,6 +2,7 @@
 // the mode information page, the depth slider with its colour count, the size fields
 // that warn when out of the mode's range, and the pen fields that take dropped colours.
 #include "screenedit.h"
+#include "screenedit_icons.h"
 #include <kel/object.h>
 #include <graphics/displayinfo.h>
 #include <cstdint>
@@ -253,6 +254,13 @@ Object *Section(ULONG columns, std::initializer_list<Object *> children) {
     return IKELMaster->KEL_NewObjectA("Group.kel", tags);
 }
 
+Object *InfoIconObject(const InfoIcon &icon) {
+    return IKELMaster->KEL_NewObject("Pixmap.kel", KELA_Area_FixWidth, kInfoIconSide, KELA_Area_FixHeight, kInfoIconSide,
+                                     KELA_Pixmap_Width, kInfoIconSide, KELA_Pixmap_Height, kInfoIconSide,
+                                     KELA_Pixmap_Format, 2, KELA_Pixmap_Compression, 2, KELA_Pixmap_Data,
+                                     ULONG(icon.data), KELA_Pixmap_CompressedSize, icon.size, TAG_DONE);
+}
+
 ULONG DispIDinfo_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     if (msg->MethodID == OM_SET) {
         if (const TagItem *t = IUtility->FindTagItem(KELA_DispIDinfo_DisplayID, TagsOf(msg)))
@@ -268,9 +276,14 @@ ULONG DispIDinfo_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
                                 Label(401), t[kMaxW], Plain("x"), t[kMaxH]});
     Object *colours = Section(2, {Label(402), t[kBits], Label(401), t[kColours]});
     Object *rates = Section(2, {Label(403), t[kScanRate], Label(404), t[kScanLine]});
+    // Each section beside its icon.
+    Object *sections = IKELMaster->KEL_NewObject(
+        "Group.kel", KELA_Group_Columns, 2, KELA_Group_Child, ULONG(InfoIconObject(kInfoIcons[0])), KELA_Group_Child,
+        ULONG(sizes), KELA_Group_Child, ULONG(InfoIconObject(kInfoIcons[1])), KELA_Group_Child, ULONG(colours),
+        KELA_Group_Child, ULONG(InfoIconObject(kInfoIcons[2])), KELA_Group_Child, ULONG(rates), TAG_DONE);
     Object *page0 = IKELMaster->KEL_NewObject("Group.kel", KELA_Group_Child, ULONG(t[kTitle]), KELA_Group_Child,
-                                              ULONG(IKELMaster->KEL_MakeObject(11, 2)), KELA_Group_Child, ULONG(sizes),
-                                              KELA_Group_Child, ULONG(colours), KELA_Group_Child, ULONG(rates), TAG_DONE);
+                                              ULONG(IKELMaster->KEL_MakeObject(11, 2)), KELA_Group_Child,
+                                              ULONG(sections), TAG_DONE);
     Object *page1 = IKELMaster->KEL_NewObject(
         "Text.kel", KELA_Text_Copy, FALSE, KELA_Text_PreParse, ULONG("\033c"), KELA_Text_Contents,
         ULONG("The selected display mode\nis not valid on this\nsystem configuration."), TAG_DONE);

@@ -20,6 +20,9 @@ struct PageEntry {
     struct Library *library;  // a custom class's, open while the entry lives
     struct Interface *iface;  // its main interface; none for a library of the old kind
     Object *page; // made on the first visit, owned by the editor
+    Object *icon;  // the row's picture, made once the list is set up
+    Object *image; // the list's image of it
+    ULONG iconTried;
     LONG kind;
     ULONG identity; // kept from one opening of the settings window to the next
     char name[1];

@@ -1,16 +1,23 @@
 // Pagelist: the settings editor's list of pages. Entries are made from the editor's
-// insert records in the list's own pool; each shows the page's name.
+// insert records in the list's own pool; each shows an icon and the page's name. Icons
+// are made once the list is set up, on the first display of their row, and go at every
+// cleanup.
 #include <kel/plugin_frame.h>
 #include <kel/object.h>
 #include <kel/list.h>
 #include <cstdio>
 #include <cstring>
+#include <kel/area.h>
+#include <kel/renderinfo.h>
 #include <kel/ids/area.h>
 #include <kel/ids/list.h>
 #include <kel/ids/notify.h>
 #include <kel/ids/settings.h>
+#include <kel/ids/widgets.h>
+#include <kel/ids/window.h>
 #include "page_entry.h"
 #include "class_library.h"
+#include "pagelist_icons.h"
 #include <strings.h>
 
 namespace kel::settings {
@@ -22,9 +29,15 @@ constexpr ULONG kFactors[10] = {3, 5, 7, 11, 13, 17, 19, 23, 27, 31};
 
 struct PagelistData {
     Hook construct, destruct, display, compare;
+    bool setUp; // no icon is made before the list's first setup
+    Object *self; // the list the display hook makes images with
     LONG helpEntry; // whose bubble text was made last
     char help[512];
 };
+
+// An empty column with 2 pixels of spacing, the icon with 5, then the name.
+constexpr char kFormat[] = "DELTA=2,DELTA=5 ISOBJECT,";
+constexpr LONG kLineHeight = 22;
 
 ULONG ConstructFunc(Hook *, APTR pool, APTR message) {
     const auto *in = static_cast<const PageInsert *>(message);
@@ -73,10 +86,62 @@ ULONG CompareFunc(Hook *, APTR existing, APTR fresh) {
     return ULONG(LONG(strcasecmp(static_cast<PageEntry *>(fresh)->name, static_cast<PageEntry *>(existing)->name)));
 }
 
-ULONG DisplayFunc(Hook *, APTR textsArg, APTR entry) {
-    auto **texts = static_cast<CONST_STRPTR *>(textsArg);
-    texts[0] = entry ? static_cast<PageEntry *>(entry)->name : "";
+// The page's own icon for a built-in page, the custom-class icon for a class that gives
+// no image of its own; none for any other kind.
+Object *MakeIcon(const PageEntry *e) {
+    if (e->library) {
+        ClassLibrary c{e->library, e->iface};
+        if (auto *own = reinterpret_cast<Object *>(QueryClass(c, kQueryImage))) return own;
+    }
+    const PageIcon *icon = e->kind >= 0 && e->kind < 15 ? &kPageIcons[e->kind]
+                           : e->kind == -2              ? &kCustomClassIcon
+                                                        : nullptr;
+    if (!icon) return nullptr;
+    return IKELMaster->KEL_NewObject("Pixmap.kel", KELA_Area_FixWidth, kPageIconWidth, KELA_Area_FixHeight,
+                                     kPageIconHeight, KELA_Pixmap_Width, kPageIconWidth, KELA_Pixmap_Height,
+                                     kPageIconHeight, KELA_Pixmap_Data, ULONG(icon->data), KELA_Pixmap_Format, 2,
+                                     KELA_Pixmap_Compression, 2, KELA_Pixmap_CompressedSize, icon->size, TAG_DONE);
+}
+
+ULONG DisplayFunc(Hook *hook, APTR textsArg, APTR entry) {
+    auto *d = static_cast<PagelistData *>(hook->h_Data);
+    auto **texts = static_cast<APTR *>(textsArg);
+    auto *e = static_cast<PageEntry *>(entry);
+    if (!e) {
+        texts[0] = texts[2] = const_cast<char *>("");
+        texts[1] = nullptr;
+        return 0;
+    }
+    if (d->setUp && !e->iconTried) {
+        e->iconTried = TRUE;
+        e->icon = MakeIcon(e);
+    }
+    if (d->setUp && e->icon && !e->image)
+        e->image = reinterpret_cast<Object *>(kel::DoMethod(d->self, KELM_List_CreateImage, ULONG(e->icon), 0));
+    texts[0] = const_cast<char *>("");
+    texts[1] = e->image;
+    texts[2] = e->name;
     return 0;
+}
+
+// Every icon and its list image go with the list's cleanup; the next setup makes them
+// again, for the screen the window opens on then.
+void DropIcons(Object *list) {
+    for (LONG k = 0;; k++) {
+        PageEntry *e = nullptr;
+        kel::DoMethod(list, KELM_List_GetEntry, ULONG(k), ULONG(&e));
+        if (!e) break;
+        if (e->image) kel::DoMethod(list, KELM_List_DeleteImage, ULONG(e->image));
+        if (e->icon) IKELMaster->KEL_DisposeObject(e->icon);
+        e->image = e->icon = nullptr;
+        e->iconTried = FALSE;
+    }
+}
+
+// The window whose keys go to the list while no object of it is active.
+void SetDefaultObject(Object *list, Object *value) {
+    const KEL_RenderInfo *ri = KEL_AREADATA(list)->mad_RenderInfo;
+    if (ri && ri->WindowObject) IIntuition->SetAttrs(ri->WindowObject, KELA_Window_DefaultObject, ULONG(value), TAG_DONE);
 }
 
 PageEntry *EntryAt(Object *list, LONG position) {
@@ -162,6 +227,17 @@ ULONG Pagelist_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Area_CheckShortHelp:
         return EntryUnder(obj, w[2], w[3]) == static_cast<PagelistData *>(INST_DATA(cl, obj))->helpEntry;
     case KELM_Area_DeleteShortHelp: return 0;
+    case KELM_Area_Setup: {
+        static_cast<PagelistData *>(INST_DATA(cl, obj))->setUp = true;
+        IIntuition->SetAttrs(obj, KELA_List_Format, ULONG(kFormat), KELA_List_MinLineHeight, kLineHeight, TAG_DONE);
+        return kel::DoSuper(cl, obj, msg) ? TRUE : FALSE;
+    }
+    case KELM_Area_Cleanup: DropIcons(obj); return kel::DoSuper(cl, obj, msg);
+    case KELM_Area_Show:
+        if (!kel::DoSuper(cl, obj, msg)) return 0;
+        SetDefaultObject(obj, obj);
+        return TRUE;
+    case KELM_Area_Hide: SetDefaultObject(obj, nullptr); return kel::DoSuper(cl, obj, msg);
     default: return kel::DoSuper(cl, obj, msg);
     }
     Object *made = reinterpret_cast<Object *>(kel::DoSuper(cl, obj, msg));
@@ -172,6 +248,7 @@ ULONG Pagelist_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     d->display.h_Entry = reinterpret_cast<HOOKFUNC>(DisplayFunc);
     d->compare.h_Entry = reinterpret_cast<HOOKFUNC>(CompareFunc);
     for (Hook *h : {&d->construct, &d->destruct, &d->display, &d->compare}) h->h_Data = d;
+    d->self = made;
     d->helpEntry = -1;
     IIntuition->SetAttrs(made, KELA_Area_Frame, 6, KELA_List_FitColumns, TRUE, KELA_List_ConstructHook,
                          ULONG(&d->construct), KELA_List_DestructHook, ULONG(&d->destruct), KELA_List_DisplayHook,

@@ -9,9 +9,11 @@
 #include <graphics/text.h>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kel::testing {
 
@@ -114,6 +116,62 @@ protected:
         (void)sx;
         (void)rx;
         return std::make_pair(dx, dy);
+    }
+
+    // The pixels a picture script prints with "--pixels n": one 0xAARRGGBB word a pixel,
+    // row by row; empty when the script cannot be run.
+    static std::vector<ULONG> ScriptPixels(const std::string &script, int n) {
+        std::vector<ULONG> out;
+        FILE *pipe = popen(("python3 '" + script + "' --pixels " + std::to_string(n)).c_str(), "r");
+        if (!pipe) return out;
+        unsigned long word = 0;
+        while (fscanf(pipe, "%lx", &word) == 1) out.push_back(ULONG(word));
+        if (pclose(pipe) != 0) out.clear();
+        return out;
+    }
+    // Where a picture of width w (its pixels opaque or clear) shows inside the box: the
+    // window position of its top-left corner. On a deep screen every opaque pixel shows
+    // its own colour; on a palette screen one colour shows as one pen, and colours far
+    // apart as different pens. nullopt when it shows nowhere in the box.
+    static std::optional<std::pair<LONG, LONG>> FindPicture(Object *win, const std::vector<ULONG> &picture, LONG w,
+                                                            Box box) {
+        if (picture.empty() || w <= 0) return std::nullopt;
+        const LONG h = LONG(picture.size()) / w;
+        std::vector<ULONG> shown(size_t(box.width) * size_t(box.height));
+        for (LONG y = 0; y < box.height; y++)
+            for (LONG x = 0; x < box.width; x++) shown[size_t(y * box.width + x)] = At(win, box.left + x, box.top + y);
+        const bool deep = DeepWin(win);
+        const auto far = [](ULONG a, ULONG b) {
+            for (int s = 0; s < 24; s += 8) {
+                const LONG d = LONG((a >> s) & 0xFF) - LONG((b >> s) & 0xFF);
+                if (d > 0x60 || d < -0x60) return true;
+            }
+            return false;
+        };
+        for (LONG oy = 0; oy + h <= box.height; oy++)
+            for (LONG ox = 0; ox + w <= box.width; ox++) {
+                std::vector<std::pair<ULONG, ULONG>> pens; // colour, pen
+                bool match = true;
+                for (LONG y = 0; y < h && match; y++)
+                    for (LONG x = 0; x < w && match; x++) {
+                        const ULONG p = picture[size_t(y * w + x)];
+                        if (!(p >> 24)) continue;
+                        const ULONG colour = p & 0xFFFFFF, at = shown[size_t((oy + y) * box.width + ox + x)];
+                        if (deep) {
+                            match = at == colour;
+                            continue;
+                        }
+                        bool known = false;
+                        for (auto [c, pen] : pens) {
+                            if (c == colour) known = true, match = pen == at;
+                            else if (pen == at && far(c, colour)) match = false;
+                            if (known || !match) break;
+                        }
+                        if (!known && match) pens.push_back({colour, at});
+                    }
+                if (match) return std::make_pair(box.left + ox, box.top + oy);
+            }
+        return std::nullopt;
     }
 };
 

@@ -14,6 +14,7 @@
 #include <kel/ids/looks.h>
 #include <kel/ids/list.h>
 #include <kel/ids/settings.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -236,7 +237,7 @@ TEST_F(ScreeneditTest, ANewModeSetsSizesLimitsAndInfo) {
     EXPECT_EQ(Get(info, KELA_Group_ActivePage), 0u);
     const auto page = Children(Children(info)[0]);
     EXPECT_STREQ(Text(page[0], KELA_Text_Contents), m.name.c_str());
-    const auto colours = Children(page[3]);
+    const auto colours = Children(Children(page[2])[3]);
     EXPECT_STREQ(Text(colours[3], KELA_Text_Contents), std::to_string(1ULL << m.dims.MaxDepth).c_str());
     // Typing a size rewrites nothing; the overscan choice does.
     Set(c.width, {{KELA_String_Contents, Addr("123")}});
@@ -246,6 +247,41 @@ TEST_F(ScreeneditTest, ANewModeSetsSizesLimitsAndInfo) {
     const Rectangle &max = m.dims.MaxOScan;
     EXPECT_STREQ(Text(c.width, KELA_String_Contents), std::to_string(max.MaxX - max.MinX + 1).c_str());
     Dispose(editor);
+}
+
+// The Info page shows each section beside its icon, the pictures read back from the
+// screen at either depth.
+TEST_F(ScreeneditTest, TheInfoPageShowsAnIconBesideEachSection) {
+    const Mode m = FirstNamedMode();
+    ASSERT_NE(m.id, INVALID_ID);
+    const KEL_PubScreenDesc in = Sample(m);
+    const std::string script = std::string(KEL_SCREENEDIT_DIR) + "/screenedit_icons.py";
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "24 bits" : "8 bits");
+        Object *editor = New("Screenedit.kel", {{KELA_Screenedit_Desc, Addr(&in)}});
+        ASSERT_NE(editor, nullptr);
+        win_ = Show(Group({editor}), deep, {{KELA_Window_Width, 560}});
+        const Controls c = ControlsOf(editor);
+        Object *info = Children(c.pages)[0];
+        ASSERT_EQ(Get(info, KELA_Group_ActivePage), 0u);
+        const auto sections = Children(Children(Children(info)[0])[2]);
+        ASSERT_EQ(sections.size(), 6u) << "three rows of an icon and a section";
+        for (int k = 0; k < 3; k++) {
+            SCOPED_TRACE(k);
+            const std::vector<ULONG> icon = ScriptPixels(script, k);
+            ASSERT_EQ(icon.size(), 24u * 24u);
+            const KEL_AreaData *s = KEL_AREADATA(sections[size_t(2 * k + 1)]);
+            // The row of the section, from the page's left edge to the section.
+            const KEL_AreaData *page = KEL_AREADATA(info);
+            const LONG top = std::max<LONG>(s->mad_Top - 14, page->mad_Top);
+            const LONG bottom = std::min<LONG>(s->mad_Top + s->mad_Height + 14, page->mad_Top + page->mad_Height);
+            const Box row{page->mad_Left, top, s->mad_Left - page->mad_Left, bottom - top};
+            const auto at = FindPicture(win_, icon, 24, row);
+            ASSERT_TRUE(at.has_value()) << "the icon shows left of its section";
+            EXPECT_LE(at->first + 24, s->mad_Left);
+        }
+        DisposeWindow(win_);
+    }
 }
 
 // The depth names its colours and turns off the colour fields a screen of it lacks; a

@@ -1,10 +1,12 @@
 // An installed custom class for the settings editor's class scan, not built on the
 // toolkit's plug-in frame: a plain class and, unless built without, a preferences class
-// (a Kccprefs.kel page), answered by its query function, with the classes it uses and
-// whether its settings are global only chosen when it is built.
+// (a Kccprefs.kel page), answered by its query function, with the classes it uses, whether
+// its settings are global only and whether it gives an image of its own chosen when it is
+// built.
 #include <tavro/frame.h>
 #include <kel/kelmaster.h>
 #include <kel/class_support.h>
+#include <kel/ids/area.h>
 
 #define CLASSPANE_TEXT_OF(x) #x
 #define CLASSPANE_TEXT(x) CLASSPANE_TEXT_OF(x)
@@ -27,6 +29,14 @@ KEL_CustomClass *Query(KCCIFace *, ULONG which) {
     switch (which) {
     case 0: return gClass;
     case 1: return gPrefsClass;
+    case 2: {
+        // A class with an image of its own gives a new one each time it is asked: a plain
+        // red block of the size of the page list's icons.
+        if (!CLASSPANE_IMAGE) return nullptr;
+        TagItem tags[] = {{KELA_Area_FixWidth, 24}, {KELA_Area_FixHeight, 20},
+                          {KELA_Area_Background, ULONG("2:rffffffff,00000000,00000000")}, {TAG_DONE, 0}};
+        return reinterpret_cast<KEL_CustomClass *>(IKelmaster->KEL_NewObjectA("Rectangle.kel", tags));
+    }
     case 3: return reinterpret_cast<KEL_CustomClass *>(ULONG(CLASSPANE_GLOBAL_ONLY));
     case 5: return reinterpret_cast<KEL_CustomClass *>(const_cast<char **>(kUsed));
     }

@@ -4,6 +4,7 @@
 // application.
 #include "played_input.h"
 #include "page_entry.h"
+#include <devices/rawkeycodes.h>
 #include <tavro/library_interface.h>
 #include <proto/dos.h>
 #include <tavro/intuition_host.h>
@@ -20,6 +21,8 @@
 #include <kel/ids/widgets.h>
 #include <kel/ids/window.h>
 #include <kel/screens.h>
+#include <graphics/displayinfo.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -63,9 +66,37 @@ std::string ConfigChunk(const char *file) {
     return items;
 }
 
+// The desktop's screen mode as the screen-mode editor stores it (FORM PREF: a header
+// chunk, then SCRM with the mode ID, width, height, depth and control word).
+void StoreDesktopMode(ULONG id, UWORD width, UWORD height, UWORD depth) {
+    std::string chunks;
+    const auto put32 = [&](ULONG v) {
+        for (int shift = 24; shift >= 0; shift -= 8) chunks += char(UBYTE(v >> shift));
+    };
+    const auto put16 = [&](UWORD v) { chunks += char(UBYTE(v >> 8)), chunks += char(UBYTE(v)); };
+    chunks += "PRHD";
+    put32(6);
+    chunks.append(6, '\0');
+    chunks += "SCRM";
+    put32(28);
+    for (int k = 0; k < 4; k++) put32(0);
+    put32(id);
+    put16(width), put16(height), put16(depth), put16(0);
+    std::string file = "FORM";
+    for (int shift = 24; shift >= 0; shift -= 8) file += char(UBYTE((4 + chunks.size()) >> shift));
+    file += "PREF" + chunks;
+    const std::filesystem::path path = tavro::HostPath("ENV:") + "/Sys/screenmode.prefs";
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << file;
+}
+
 class SettingsEditorTest : public InstalledPluginsTest {
 protected:
     static void SetUpTestSuite() {
+        // The settings window with its widest page, the Listviews page, and the page list
+        // beside it needs more than 640 pixels: the desktop the window system opens is
+        // 800 x 600.
+        StoreDesktopMode(DEFAULT_MONITOR_ID | HIRESLACE_KEY, 800, 600, 8);
         InstalledPluginsTest::SetUpTestSuite();
         InstallPlugins({{KEL_SETTINGS_FILE, "Settings.kel"}, {KEL_SETUPPAGES_FILE, "Setuppages.kel"},
                         {KEL_SETUPPAGES2_FILE, "Setuppages2.kel"},
@@ -370,6 +401,75 @@ TEST_F(SettingsEditorTest, ExportAndImportCarryTheShownPage) {
     Do(plain, {KELM_Area_Import, Addr(space)});
     EXPECT_EQ(Get(plain, KELA_Settings_PageIdentity), 2u);
     for (Object *o : {plain, empty, space, editor}) Dispose(o);
+}
+
+// Each built-in row shows its page's icon left of its name, read back from the screen at
+// either depth; the icons go with the window and come back when it opens again.
+TEST_F(SettingsEditorTest, EachBuiltinRowShowsItsPagesIcon) {
+    // The page number of each row, in list order.
+    const int pages[15] = {0, 1, 2, 3, 4, 7, 8, 9, 6, 12, 5, 13, 10, 11, 14};
+    std::vector<std::vector<ULONG>> icons;
+    for (int n = 0; n < 15; n++) {
+        icons.push_back(ScriptPixels(std::string(KEL_SETTINGS_DIR) + "/pagelist_icons.py", n));
+        ASSERT_EQ(icons.back().size(), 24u * 20u);
+    }
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep ? "24 bits" : "8 bits");
+        Object *editor = New("Settings.kel", {});
+        ASSERT_NE(editor, nullptr);
+        Object *win = Show(Group({editor}), deep);
+        Object *list = Children(Children(Children(editor)[0])[1])[0];
+        for (int opening = 0; opening < 2; opening++)
+            for (LONG row = 0; row < 15; row++) {
+                SCOPED_TRACE(row);
+                Do(list, {KELM_List_Jump, ULONG(row)});
+                RunLoopUntilIdle(demo_);
+                const Box in = Inner(list);
+                LONG top = -1, bottom = -1;
+                for (LONG y = in.top; y < in.top + in.height; y++) {
+                    KEL_ListTestPos r{};
+                    Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
+                    if (r.tp_Entry == row) bottom = y, top = top < 0 ? y : top;
+                }
+                ASSERT_GE(top, 0) << "the row is shown";
+                EXPECT_GE(bottom - top + 1, 22) << "rows are at least 22 pixels high";
+                const auto at = FindPicture(win, icons[size_t(pages[row])], 24, {in.left, top, in.width, bottom - top + 1});
+                ASSERT_TRUE(at.has_value()) << "page " << pages[row] << "'s icon in its row";
+                EXPECT_LE(at->first - in.left, 16) << "at the left, before the name";
+                if (opening == 0 && row == 14) {
+                    Set(win, {{KELA_Window_Open, FALSE}});
+                    Set(win, {{KELA_Window_Open, TRUE}});
+                    RunLoopUntilIdle(demo_);
+                }
+            }
+        DisposeWindow(win);
+    }
+}
+
+// While no control of the window is active, its keys go to the shown page list: the cursor
+// keys choose the page. The external list takes them over when it is shown.
+TEST_F(SettingsEditorTest, TheShownPageListTakesTheWindowsKeys) {
+    ASSERT_EQ(OpenSettings(demo_, 1), 1u);
+    Object *win = SettingsWindow(demo_);
+    Object *list = BuiltinList(demo_);
+    EXPECT_EQ(Get(win, KELA_Window_DefaultObject), Addr(list));
+    ASSERT_EQ(Get(win, KELA_Window_ActiveObject), 0u);
+    tavro::driver::TypeKey(RAWKEY_CRSRDOWN);
+    RunLoopUntilIdle(demo_);
+    EXPECT_EQ(ActiveName(list), "Screen");
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 3u) << "the page follows";
+    tavro::driver::TypeKey(RAWKEY_CRSRDOWN);
+    tavro::driver::TypeKey(RAWKEY_CRSRDOWN);
+    tavro::driver::TypeKey(RAWKEY_CRSRUP);
+    RunLoopUntilIdle(demo_);
+    EXPECT_EQ(ActiveName(list), "Windows");
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 4u);
+    // The cycle shows the external list: the built-in one, hidden, no longer takes them.
+    Click(win, Children(Column(demo_))[0]);
+    RunLoopUntilIdle(demo_);
+    Object *external = Children(Children(Column(demo_))[1])[1];
+    EXPECT_EQ(Get(win, KELA_Window_DefaultObject), Addr(external));
+    Close(demo_, kCancel);
 }
 
 // Each page the editor can show, changed through the input path and taken with Use: the
@@ -1051,6 +1151,39 @@ TEST_F(ClassScanTest, TheGlobalEditorListsEveryClassWithAPreferencesPage) {
     Set(Children(Children(editor)[0])[1], {{KELA_Group_ActivePage, 1}});
     EXPECT_EQ(Names(external), (std::vector<std::string>{"Apane", "Bpane", "Cpane", "Globalpane"}));
     Dispose(editor);
+}
+
+// A class's row shows the custom-class icon, or the image its class gives, asked again
+// each time the window opens.
+TEST_F(ClassScanTest, ClassRowsShowTheClassIconOrTheClassesOwnImage) {
+    const std::vector<ULONG> classIcon = ScriptPixels(std::string(KEL_SETTINGS_DIR) + "/pagelist_icons.py", 15);
+    ASSERT_EQ(classIcon.size(), 24u * 20u);
+    const std::vector<ULONG> red(24 * 20, 0xFFFF0000);
+    Object *editor = New("Settings.kel", {});
+    ASSERT_NE(editor, nullptr);
+    Object *win = Show(Group({editor}), true);
+    Set(Children(Children(editor)[0])[1], {{KELA_Group_ActivePage, 1}});
+    RunLoopUntilIdle(demo_);
+    Object *external = Children(Children(Children(editor)[0])[1])[1];
+    ASSERT_EQ(Names(external), (std::vector<std::string>{"Apane", "Bpane", "Cpane", "Globalpane"}));
+    for (int opening = 0; opening < 2; opening++) {
+        SCOPED_TRACE(opening);
+        for (LONG row = 0; row < 4; row++) {
+            SCOPED_TRACE(row);
+            Do(external, {KELM_List_Jump, ULONG(row)});
+            RunLoopUntilIdle(demo_);
+            const LONG y = RowY(external, row);
+            ASSERT_GE(y, 0);
+            const Box in = Inner(external);
+            const Box band{in.left, std::max(in.top, y - 14), in.width, 28};
+            EXPECT_EQ(FindPicture(win, classIcon, 24, band).has_value(), row != 2);
+            EXPECT_EQ(FindPicture(win, red, 24, band).has_value(), row == 2) << "Cpane gives its own";
+        }
+        Set(win, {{KELA_Window_Open, FALSE}});
+        Set(win, {{KELA_Window_Open, TRUE}});
+        RunLoopUntilIdle(demo_);
+    }
+    DisposeWindow(win);
 }
 
 // The application's used classes and the classes they use in turn; a class whose settings
