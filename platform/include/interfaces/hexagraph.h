@@ -55,6 +55,16 @@ TAVRO_OFFSET(HgxBitMapAccess, PixelsPerRow, 24);
 // VideoControlTagListHgx tag: the display level of the ViewPort's board (0: output off).
 #define HGXVC_DisplayLevel 0x88002001
 
+// Array formats of the pixel-array transfers
+#define HGXRECTFMT_RGB 0   // R, G, B bytes
+#define HGXRECTFMT_RGBA 1  // R, G, B, A bytes
+#define HGXRECTFMT_ARGB 2  // A, R, G, B bytes
+#define HGXRECTFMT_LUT8 3  // pens of the bitmap's colour table
+#define HGXRECTFMT_GREY8 4 // grey levels
+#define HGXRECTFMT_RAW 5   // the bitmap's own format
+// WriteLutArrayHgx table format: 256 colours 0xAARRGGBB
+#define HGXCTABFMT_XRGB8 0
+
 // Old pixel-format codes
 #define HGXPIXFMT_LUT8 0
 #define HGXPIXFMT_RGB15 1
@@ -73,12 +83,16 @@ TAVRO_OFFSET(HgxBitMapAccess, PixelsPerRow, 24);
     R(4, 5) \
     M(6, LockBitMapAccessHgx, void(struct HgxBitMapAccess *)) \
     M(7, UnlockBitMapAccessHgx, void(struct HgxBitMapAccess *)) \
-    R(8, 17) \
+    R(8, 16) \
+    M(17, ScaleArrayHgx, ULONG(APTR array, UWORD sourceWidth, UWORD sourceHeight, UWORD modulo, struct RastPort *, UWORD x, UWORD y, UWORD width, UWORD height, UBYTE format)) \
     M(18, GetBitMapAttrHgx, ULONG(struct BitMap *, ULONG)) \
     M(19, GetModeAttrHgx, ULONG(ULONG attribute, ULONG displayId)) \
-    R(20, 23) \
+    R(20, 21) \
+    M(22, ReadArrayHgx, ULONG(APTR array, UWORD arrayX, UWORD arrayY, UWORD modulo, struct RastPort *, UWORD x, UWORD y, UWORD width, UWORD height, UBYTE format)) \
+    M(23, WriteArrayHgx, ULONG(APTR array, UWORD arrayX, UWORD arrayY, UWORD modulo, struct RastPort *, UWORD x, UWORD y, UWORD width, UWORD height, UBYTE format)) \
     M(24, MoveAreaHgx, ULONG(LONG srcX, LONG srcY, struct RastPort *, LONG dstX, LONG dstY, ULONG width, ULONG height)) \
-    R(25, 29) \
+    M(25, WriteArrayLayerHgx, ULONG(APTR array, WORD arrayX, WORD arrayY, UWORD modulo, struct RastPort *, WORD x, WORD y, UWORD width, UWORD height, UBYTE format)) \
+    R(26, 29) \
     M(30, VideoControlTagListHgx, ULONG(struct ViewPort *, const struct TagItem *)) \
     M(31, VideoControlTagsHgx, ULONG(struct ViewPort *, ...)) \
     M(32, LockBitMapTagListHgx, APTR(struct BitMap *, const struct TagItem *)) \
@@ -86,7 +100,11 @@ TAVRO_OFFSET(HgxBitMapAccess, PixelsPerRow, 24);
     M(34, UnlockBitMapHgx, void(APTR handle)) \
     M(35, UnlockBitMapTagListHgx, void(APTR handle, const struct TagItem *)) \
     M(36, UnlockBitMapTagsHgx, void(APTR handle, ...)) \
-    R(37, 46)
+    R(37, 38) \
+    M(39, WriteLutArrayHgx, ULONG(APTR array, UWORD arrayX, UWORD arrayY, UWORD modulo, struct RastPort *, const ULONG *colours, UWORD x, UWORD y, UWORD width, UWORD height, UBYTE tableFormat)) \
+    R(40, 41) \
+    M(42, WriteAlphaArrayHgx, ULONG(APTR array, UWORD arrayX, UWORD arrayY, UWORD modulo, struct RastPort *, UWORD x, UWORD y, UWORD width, UWORD height, ULONG globalAlpha)) \
+    R(43, 46)
 #define TAVRO_HEXAGRAPH_SLOTS 47
 
 #define TAVRO_HEXAGRAPH_MEMBER(slot, name, sig) tavro::Method<slot, struct HexaGraphIFace, sig> name;
