@@ -320,9 +320,11 @@ TEST_F(ArrayTest, LayeredRastPortsKeepWhatIsHidden) {
                   300u);
     });
     check("signed", [&] {
+        const std::vector<UBYTE> kept = src.bytes;
         EXPECT_EQ(Hgx()->WriteArrayLayerHgx(src.bytes.data(), 11, 2, UWORD(src.modulo), back->RPort, 30, 10, 50, 5,
                                             HGXRECTFMT_RGB),
                   250u);
+        EXPECT_EQ(src.bytes, kept) << "the program's array is only read";
     });
     check("scaled", [&] {
         Source whole(3, 60, 5, 0);
@@ -339,6 +341,17 @@ TEST_F(ArrayTest, LayeredRastPortsKeepWhatIsHidden) {
     const UBYTE *p = src.At(4, 0, 3);
     EXPECT_EQ(Pixel(sbm, 100, 100), Be16(Rgb16(p[0], p[1], p[2])));
     EXPECT_EQ(Pixel(sbm, 99, 100), Be16(0xFFFF)) << "nothing left of the window";
+    // Pens scaled into the screen go through its colour table as written pens do.
+    const UBYTE pens[2][2] = {{1, 2}, {3, 4}};
+    const UBYTE doubled[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};
+    EXPECT_EQ(Hgx()->ScaleArrayHgx(const_cast<UBYTE *>(&pens[0][0]), 2, 2, 2, &screen->RastPort, 500, 500, 4, 4,
+                                   HGXRECTFMT_LUT8),
+              16u);
+    EXPECT_EQ(Hgx()->WriteArrayHgx(const_cast<UBYTE *>(&doubled[0][0]), 0, 0, 4, &screen->RastPort, 600, 500, 4, 4,
+                                   HGXRECTFMT_LUT8),
+              16u);
+    EXPECT_EQ(Pixels(sbm, 500, 500, 4, 4), Pixels(sbm, 600, 500, 4, 4));
+    EXPECT_NE(Pixel(sbm, 500, 500), Pixel(sbm, 503, 503)) << "pens 1 and 4 differ";
     IIntuition->CloseWindow(front);
     IIntuition->CloseWindow(back);
     EXPECT_EQ(Api()->ApiCloseScreen(screen), 1);
