@@ -188,6 +188,29 @@ TEST_F(VideoLayerTest, KeyedLayersPaintTheKey) {
     EXPECT_EQ(Api()->ApiClosePip(pip), 1);
 }
 
+// On a screen of pens the key painted is the key pen itself.
+TEST_F(VideoLayerTest, OnAScreenOfPensTheKeyIsThePen) {
+    ASSERT_EQ(Api()->ApiCloseScreen(screen_), 1);
+    screen_ = Api()->ApiOpenScreenTags(OMBSA_DisplayID, IdOf(1024, 768), OMBSA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_EQ(Api()->ApiGetBitMapAttr(screen_->RastPort.BitMap, OMBBMA_PIXELFORMAT), ULONG(OMBPF_CLUT8));
+    HgxVideoLayer *v = Video()->CreateVideoLayerTagsCvid(screen_, HGXVL_SrcWidth, 320, HGXVL_SrcHeight, 240,
+                                                         HGXVL_UseColorKey, TRUE, HGXVL_UseBackfill, TRUE, TAG_END);
+    ASSERT_NE(v, nullptr);
+    const ULONG pen = Video()->GetVideoLayerAttrCvid(v, HGXVLA_ColorKeyPen);
+    ASSERT_LT(pen, 256u);
+    Window *w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Video()->AttachVideoLayerTagListCvid(v, w, nullptr), 0u);
+    ApiRenderInfo info = {};
+    ASSERT_EQ(Api()->ApiLockBitMap(screen_->RastPort.BitMap, &info, sizeof info), 1u);
+    const UBYTE *row = static_cast<UBYTE *>(info.Memory) + (w->TopEdge + w->BorderTop + 50) * info.BytesPerRow;
+    const UBYTE inside = row[w->LeftEdge + w->BorderLeft + 50];
+    Api()->ApiUnlockBitMap(screen_->RastPort.BitMap, 0);
+    EXPECT_EQ(inside, pen);
+    Video()->DeleteVideoLayerCvid(v);
+}
+
 // Locks nest: the render lock from the first lock to the last unlock; an unlock without
 // a lock gives nothing back.
 TEST_F(VideoLayerTest, LocksNest) {
