@@ -166,11 +166,17 @@ ULONG WriteArrayHgx(Self *, APTR array, UWORD ax, UWORD ay, UWORD modulo, RastPo
 ULONG WriteArrayLayerHgx(Self *, APTR array, WORD ax, WORD ay, UWORD modulo, RastPort *rp, WORD x, WORD y, UWORD w,
                          UWORD h, UBYTE format) {
     if (!array || !rp || !rp->BitMap || !w || !h || format > HGXRECTFMT_GREY8 || !ModuloFits(modulo)) return 0;
-    // The array from its first pixel on; grey levels travel as pens, as into the layer's
-    // clip rectangles.
+    // The array from its first pixel on.
     UBYTE *first = static_cast<UBYTE *>(array) + LONG(ay) * modulo + LONG(ax) * kArrayBytes[format];
     const bool pens = format >= HGXRECTFMT_LUT8;
-    if (TrueColourBitMap(rp->BitMap)) {
+    if (format == HGXRECTFMT_GREY8 && TrueColourBitMap(rp->BitMap)) {
+        // Grey levels stay grey, as in the other writes. Without a layer the public write
+        // takes no rectangle left of or above the bitmap: that part is cut off here.
+        LONG sx = 0, sy = 0, dx = x, dy = y, dw = w, dh = h;
+        if (!rp->Layer && dx < 0) sx = -dx, dw += dx, dx = 0;
+        if (!rp->Layer && dy < 0) sy = -dy, dh += dy, dy = 0;
+        if (dw > 0 && dh > 0) WriteGrey(first, sx, sy, modulo, rp, dx, dy, dw, dh);
+    } else if (TrueColourBitMap(rp->BitMap)) {
         const ApiRenderInfo info = InfoOf(first, modulo, kArrayPixelFormat[format]);
         IOmbraAPI->ApiWritePixelArray(&info, 0, 0, rp, x, y, w, h);
     } else if (pens) {

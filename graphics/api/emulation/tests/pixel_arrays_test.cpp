@@ -122,6 +122,12 @@ TEST_F(ArrayTest, GreyLevelsInEachLayout) {
         EXPECT_EQ(Hgx()->WriteArrayHgx(src.bytes.data(), 0, 0, UWORD(src.modulo), &rp, 28, 14, 10, 4, HGXRECTFMT_GREY8),
                   40u);
         EXPECT_EQ(Pixel(bm, 31, 15), c.of(*src.At(3, 1, 1)));
+        // The signed form keeps them grey too, also reaching left of the bitmap.
+        EXPECT_EQ(Hgx()->WriteArrayLayerHgx(src.bytes.data(), 4, 2, UWORD(src.modulo), &rp, -2, 8, 5, 2,
+                                            HGXRECTFMT_GREY8),
+                  10u);
+        EXPECT_EQ(Pixel(bm, 0, 8), c.of(*src.At(6, 2, 1)));
+        EXPECT_EQ(Pixel(bm, 2, 9), c.of(*src.At(8, 3, 1)));
     }
 }
 
