@@ -4,6 +4,8 @@
 // graphics libraries it serves, and its own "main" interface. Each function takes the
 // "main" interface of the older library it was reached through as its first argument.
 #include <interfaces/hexagraph.h>
+#include <interfaces/hgxvideo.h>
+#include <interfaces/ombraapi.h>
 #include <interfaces/vidcore.h>
 #include <interfaces/exec.h>
 #include <interfaces/graphics.h>
@@ -25,6 +27,7 @@ extern UtilityIFace *IUtility;
 extern GadToolsIFace *IGadTools;
 extern Interface *INewlib;
 extern VidcoreIFace *IVidcore; // from the first successful open on
+extern OmbraAPIIFace *IOmbraAPI; // the public library the pixel transfers translate onto
 
 // The callers' view of every function: the older library's interface.
 using Self = HexaGraphIFace;
@@ -34,14 +37,16 @@ using Self = HexaGraphIFace;
     R(4, 23) \
     M(24, LockBitMapAccessHgx, void(HgxBitMapAccess *)) \
     M(25, UnlockBitMapAccessHgx, void(HgxBitMapAccess *)) \
-    R(26, 34) \
+    R(26, 33) \
+    M(34, ScaleArrayHgx, ULONG(APTR, UWORD, UWORD, UWORD, RastPort *, UWORD, UWORD, UWORD, UWORD, UBYTE)) \
     M(35, GetBitMapAttrHgx, ULONG(BitMap *, ULONG)) \
     M(36, GetModeAttrHgx, ULONG(ULONG, ULONG)) \
     M(37, ReadRGBPixelHgx, ULONG(RastPort *, LONG, LONG)) \
     M(38, WriteRGBPixelHgx, LONG(RastPort *, LONG, LONG, ULONG)) \
-    R(39, 40) \
+    M(39, ReadArrayHgx, ULONG(APTR, UWORD, UWORD, UWORD, RastPort *, UWORD, UWORD, UWORD, UWORD, UBYTE)) \
+    M(40, WriteArrayHgx, ULONG(APTR, UWORD, UWORD, UWORD, RastPort *, UWORD, UWORD, UWORD, UWORD, UBYTE)) \
     M(41, MoveAreaHgx, ULONG(LONG, LONG, RastPort *, LONG, LONG, ULONG, ULONG)) \
-    R(42, 42) \
+    M(42, WriteArrayLayerHgx, ULONG(APTR, WORD, WORD, UWORD, RastPort *, WORD, WORD, UWORD, UWORD, UBYTE)) \
     M(43, InvertRectHgx, void(RastPort *, LONG, LONG, ULONG, ULONG)) \
     M(44, FillRectRGBHgx, ULONG(RastPort *, LONG, LONG, ULONG, ULONG, ULONG)) \
     M(45, DrawWithHookTagListHgx, ULONG(Hook *, RastPort *, const TagItem *)) \
@@ -51,11 +56,22 @@ using Self = HexaGraphIFace;
     M(49, LockBitMapTagListHgx, APTR(BitMap *, const TagItem *)) \
     M(50, LockBitMapTagsHgx, APTR(BitMap *, ...)) \
     M(51, UnlockBitMapHgx, void(APTR)) \
-    R(52, 62) \
+    M(52, CreateVideoLayerTagListCvid, HgxVideoLayer *(Screen *, const TagItem *)) \
+    M(53, CreateVideoLayerTagsCvid, HgxVideoLayer *(Screen *, ...)) \
+    M(54, DeleteVideoLayerCvid, void(HgxVideoLayer *)) \
+    M(55, AttachVideoLayerTagListCvid, ULONG(HgxVideoLayer *, Window *, const TagItem *)) \
+    M(56, AttachVideoLayerTagsCvid, ULONG(HgxVideoLayer *, Window *, ...)) \
+    M(57, DetachVideoLayerCvid, ULONG(HgxVideoLayer *)) \
+    M(58, GetVideoLayerAttrCvid, ULONG(HgxVideoLayer *, ULONG)) \
+    M(59, LockVideoLayerCvid, ULONG(HgxVideoLayer *)) \
+    M(60, UnlockVideoLayerCvid, void(HgxVideoLayer *)) \
+    M(61, SetVideoLayerAttrsTagListCvid, void(HgxVideoLayer *, const TagItem *)) \
+    M(62, SetVideoLayerAttrsTagsCvid, void(HgxVideoLayer *, ...)) \
     M(63, UnlockBitMapTagListHgx, void(APTR, const TagItem *)) \
     M(64, UnlockBitMapTagsHgx, void(APTR, ...)) \
     M(65, ExtractColorHgx, ULONG(RastPort *, BitMap *, ULONG, LONG, LONG, LONG, LONG)) \
-    R(66, 67) \
+    M(66, WriteLutArrayHgx, ULONG(APTR, UWORD, UWORD, UWORD, RastPort *, const ULONG *, UWORD, UWORD, UWORD, UWORD, UBYTE)) \
+    M(67, WriteAlphaArrayHgx, ULONG(APTR, UWORD, UWORD, UWORD, RastPort *, UWORD, UWORD, UWORD, UWORD, ULONG)) \
     M(68, BlitAlphaTemplateHgx, void(const UBYTE *, LONG, LONG, RastPort *, LONG, LONG, LONG, LONG)) \
     R(69, 74)
 #define TAVRO_EMULATION_SLOTS 75
@@ -101,6 +117,27 @@ ULONG DrawWithHookTagListHgx(Self *, Hook *, RastPort *, const TagItem *);
 ULONG DrawWithHookTagsHgx(Self *, Hook *, RastPort *, ...);
 ULONG ExtractColorHgx(Self *, RastPort *, BitMap *, ULONG, LONG, LONG, LONG, LONG);
 void BlitAlphaTemplateHgx(Self *, const UBYTE *, LONG, LONG, RastPort *, LONG, LONG, LONG, LONG);
+
+// Pixel arrays between a program's memory and a RastPort.
+ULONG ScaleArrayHgx(Self *, APTR, UWORD, UWORD, UWORD, RastPort *, UWORD, UWORD, UWORD, UWORD, UBYTE);
+ULONG ReadArrayHgx(Self *, APTR, UWORD, UWORD, UWORD, RastPort *, UWORD, UWORD, UWORD, UWORD, UBYTE);
+ULONG WriteArrayHgx(Self *, APTR, UWORD, UWORD, UWORD, RastPort *, UWORD, UWORD, UWORD, UWORD, UBYTE);
+ULONG WriteArrayLayerHgx(Self *, APTR, WORD, WORD, UWORD, RastPort *, WORD, WORD, UWORD, UWORD, UBYTE);
+ULONG WriteLutArrayHgx(Self *, APTR, UWORD, UWORD, UWORD, RastPort *, const ULONG *, UWORD, UWORD, UWORD, UWORD, UBYTE);
+ULONG WriteAlphaArrayHgx(Self *, APTR, UWORD, UWORD, UWORD, RastPort *, UWORD, UWORD, UWORD, UWORD, ULONG);
+
+// Video layers (served as hgxvideo.library: `Self` is then that library's interface).
+HgxVideoLayer *CreateVideoLayerTagListCvid(Self *, Screen *, const TagItem *);
+HgxVideoLayer *CreateVideoLayerTagsCvid(Self *, Screen *, ...);
+void DeleteVideoLayerCvid(Self *, HgxVideoLayer *);
+ULONG AttachVideoLayerTagListCvid(Self *, HgxVideoLayer *, Window *, const TagItem *);
+ULONG AttachVideoLayerTagsCvid(Self *, HgxVideoLayer *, Window *, ...);
+ULONG DetachVideoLayerCvid(Self *, HgxVideoLayer *);
+ULONG GetVideoLayerAttrCvid(Self *, HgxVideoLayer *, ULONG);
+ULONG LockVideoLayerCvid(Self *, HgxVideoLayer *);
+void UnlockVideoLayerCvid(Self *, HgxVideoLayer *);
+void SetVideoLayerAttrsTagListCvid(Self *, HgxVideoLayer *, const TagItem *);
+void SetVideoLayerAttrsTagsCvid(Self *, HgxVideoLayer *, ...);
 
 } // namespace emulation
 

@@ -18,6 +18,7 @@ UtilityIFace *IUtility = nullptr;
 GadToolsIFace *IGadTools = nullptr;
 Interface *INewlib = nullptr;
 VidcoreIFace *IVidcore = nullptr;
+OmbraAPIIFace *IOmbraAPI = nullptr;
 
 namespace {
 
@@ -69,6 +70,7 @@ BOOL Open(FrameBase *) {
 // ---- the 68k entries: each reads its function's registers and passes the older
 // library's "main" interface.
 Self *HexaGraph() { return reinterpret_cast<Self *>(gFound.hexagraphMain); }
+Self *HgxVideo() { return reinterpret_cast<Self *>(gFound.hgxvideoMain); }
 template <typename T> T *Ptr(ULONG v) { return reinterpret_cast<T *>(v); }
 LONG Word(ULONG v) { return LONG(WORD(v & 0xFFFF)); }
 ULONG UWord(ULONG v) { return v & 0xFFFF; }
@@ -117,6 +119,55 @@ ULONG AlphaTemplate68k(Regs68k *r) {
                          LONG(r->d[2]), LONG(r->d[3]), LONG(r->d[4]), LONG(r->d[5]));
     return 0;
 }
+// The array transfers: array, three words, RastPort, four words, the format byte.
+ULONG ScaleArray68k(Regs68k *r) {
+    return ScaleArrayHgx(HexaGraph(), Ptr<void>(r->a[0]), UWord(r->d[0]), UWord(r->d[1]), UWord(r->d[2]),
+                         Ptr<RastPort>(r->a[1]), UWord(r->d[3]), UWord(r->d[4]), UWord(r->d[5]), UWord(r->d[6]),
+                         UBYTE(r->d[7]));
+}
+ULONG ReadArray68k(Regs68k *r) {
+    return ReadArrayHgx(HexaGraph(), Ptr<void>(r->a[0]), UWord(r->d[0]), UWord(r->d[1]), UWord(r->d[2]),
+                        Ptr<RastPort>(r->a[1]), UWord(r->d[3]), UWord(r->d[4]), UWord(r->d[5]), UWord(r->d[6]),
+                        UBYTE(r->d[7]));
+}
+ULONG WriteArray68k(Regs68k *r) {
+    return WriteArrayHgx(HexaGraph(), Ptr<void>(r->a[0]), UWord(r->d[0]), UWord(r->d[1]), UWord(r->d[2]),
+                         Ptr<RastPort>(r->a[1]), UWord(r->d[3]), UWord(r->d[4]), UWord(r->d[5]), UWord(r->d[6]),
+                         UBYTE(r->d[7]));
+}
+ULONG WriteArrayLayer68k(Regs68k *r) {
+    return WriteArrayLayerHgx(HexaGraph(), Ptr<void>(r->a[0]), WORD(r->d[0]), WORD(r->d[1]), UWord(r->d[2]),
+                              Ptr<RastPort>(r->a[1]), WORD(r->d[3]), WORD(r->d[4]), UWord(r->d[5]), UWord(r->d[6]),
+                              UBYTE(r->d[7]));
+}
+ULONG WriteLutArray68k(Regs68k *r) {
+    return WriteLutArrayHgx(HexaGraph(), Ptr<void>(r->a[0]), UWord(r->d[0]), UWord(r->d[1]), UWord(r->d[2]),
+                            Ptr<RastPort>(r->a[1]), Ptr<const ULONG>(r->a[2]), UWord(r->d[3]), UWord(r->d[4]),
+                            UWord(r->d[5]), UWord(r->d[6]), UBYTE(r->d[7]));
+}
+ULONG WriteAlphaArray68k(Regs68k *r) {
+    return WriteAlphaArrayHgx(HexaGraph(), Ptr<void>(r->a[0]), UWord(r->d[0]), UWord(r->d[1]), UWord(r->d[2]),
+                              Ptr<RastPort>(r->a[1]), UWord(r->d[3]), UWord(r->d[4]), UWord(r->d[5]), UWord(r->d[6]),
+                              r->d[7]);
+}
+
+// The video layers, served as the overlay library.
+ULONG CreateVideo68k(Regs68k *r) {
+    return ULONG(CreateVideoLayerTagListCvid(HgxVideo(), Ptr<Screen>(r->a[0]), Ptr<TagItem>(r->a[1])));
+}
+ULONG DeleteVideo68k(Regs68k *r) { DeleteVideoLayerCvid(HgxVideo(), Ptr<HgxVideoLayer>(r->a[0])); return 0; }
+ULONG AttachVideo68k(Regs68k *r) {
+    return AttachVideoLayerTagListCvid(HgxVideo(), Ptr<HgxVideoLayer>(r->a[0]), Ptr<Window>(r->a[1]),
+                                       Ptr<TagItem>(r->a[2]));
+}
+ULONG DetachVideo68k(Regs68k *r) { return DetachVideoLayerCvid(HgxVideo(), Ptr<HgxVideoLayer>(r->a[0])); }
+ULONG VideoAttr68k(Regs68k *r) { return GetVideoLayerAttrCvid(HgxVideo(), Ptr<HgxVideoLayer>(r->a[0]), r->d[0]); }
+ULONG LockVideo68k(Regs68k *r) { return LockVideoLayerCvid(HgxVideo(), Ptr<HgxVideoLayer>(r->a[0])); }
+ULONG UnlockVideo68k(Regs68k *r) { UnlockVideoLayerCvid(HgxVideo(), Ptr<HgxVideoLayer>(r->a[0])); return 0; }
+ULONG SetVideoAttrs68k(Regs68k *r) {
+    SetVideoLayerAttrsTagListCvid(HgxVideo(), Ptr<HgxVideoLayer>(r->a[0]), Ptr<TagItem>(r->a[1]));
+    return 0;
+}
 
 #define CELL(name, kind) TAVRO_TRAP68K(name##Cell, kind, name##68k)
 CELL(LockAccess, TRAPTYPE_NORESULT);
@@ -135,6 +186,20 @@ CELL(FillRect, TRAPTYPE_RESULT);
 CELL(DrawWithHook, TRAPTYPE_RESULT);
 CELL(ExtractColor, TRAPTYPE_RESULT);
 CELL(AlphaTemplate, TRAPTYPE_NORESULT);
+CELL(ScaleArray, TRAPTYPE_RESULT);
+CELL(ReadArray, TRAPTYPE_RESULT);
+CELL(WriteArray, TRAPTYPE_RESULT);
+CELL(WriteArrayLayer, TRAPTYPE_RESULT);
+CELL(WriteLutArray, TRAPTYPE_RESULT);
+CELL(WriteAlphaArray, TRAPTYPE_RESULT);
+CELL(CreateVideo, TRAPTYPE_RESULT);
+CELL(DeleteVideo, TRAPTYPE_NORESULT);
+CELL(AttachVideo, TRAPTYPE_RESULT);
+CELL(DetachVideo, TRAPTYPE_RESULT);
+CELL(VideoAttr, TRAPTYPE_RESULT);
+CELL(LockVideo, TRAPTYPE_RESULT);
+CELL(UnlockVideo, TRAPTYPE_NORESULT);
+CELL(SetVideoAttrs, TRAPTYPE_NORESULT);
 #undef CELL
 
 using tavro::frame::Cell68k;
@@ -146,23 +211,30 @@ using R = Reserved68k;
 const APTR *const k68k = tavro::frame::Jump68k<
     R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R,                        // 4-21
     Cell68k<&LockAccessCell>, Cell68k<&UnlockAccessCell>, R, R, R, R, R,         // 22-28
-    R, Cell68k<&GetBitMapAttrCell>, Cell68k<&GetModeAttrCell>,                   // 29-31
-    Cell68k<&ReadPixelCell>, Cell68k<&WritePixelCell>, R, R,                     // 32-35
-    Cell68k<&MoveAreaCell>, R, Cell68k<&InvertRectCell>, Cell68k<&FillRectCell>, // 36-39
+    Cell68k<&ScaleArrayCell>, Cell68k<&GetBitMapAttrCell>, Cell68k<&GetModeAttrCell>, // 29-31
+    Cell68k<&ReadPixelCell>, Cell68k<&WritePixelCell>,                           // 32-33
+    Cell68k<&ReadArrayCell>, Cell68k<&WriteArrayCell>,                           // 34-35
+    Cell68k<&MoveAreaCell>, Cell68k<&WriteArrayLayerCell>,                       // 36-37
+    Cell68k<&InvertRectCell>, Cell68k<&FillRectCell>,                            // 38-39
     Cell68k<&DrawWithHookCell>, Cell68k<&VideoControlCell>,                      // 40-41
     Cell68k<&LockTagsCell>, Cell68k<&UnlockCell>,                               // 42-43
-    R, R, R, R, R, R, R, R,                                                      // 44-51
-    Cell68k<&UnlockTagsCell>, Cell68k<&ExtractColorCell>, R, R,                  // 52-55
-    Cell68k<&AlphaTemplateCell>>::table;                                         // 56
+    Cell68k<&CreateVideoCell>, Cell68k<&DeleteVideoCell>, Cell68k<&AttachVideoCell>, Cell68k<&DetachVideoCell>,
+    Cell68k<&VideoAttrCell>, Cell68k<&LockVideoCell>, Cell68k<&UnlockVideoCell>, Cell68k<&SetVideoAttrsCell>, // 44-51
+    Cell68k<&UnlockTagsCell>, Cell68k<&ExtractColorCell>, Cell68k<&WriteLutArrayCell>, // 52-54
+    Cell68k<&WriteAlphaArrayCell>, Cell68k<&AlphaTemplateCell>>::table;          // 55-56
 
 #define S(member) TAVRO_SLOT(EmulationIFace, member, member)
 const APTR *const kMain = tavro::frame::MainVector<
     EmulationIFace, TAVRO_EMULATION_SLOTS, kName, tavro::frame::Counting::Counted, S(LockBitMapAccessHgx),
-    S(UnlockBitMapAccessHgx), S(GetBitMapAttrHgx), S(GetModeAttrHgx), S(ReadRGBPixelHgx), S(WriteRGBPixelHgx),
-    S(MoveAreaHgx), S(InvertRectHgx), S(FillRectRGBHgx), S(DrawWithHookTagListHgx), S(DrawWithHookTagsHgx),
+    S(UnlockBitMapAccessHgx), S(ScaleArrayHgx), S(GetBitMapAttrHgx), S(GetModeAttrHgx), S(ReadRGBPixelHgx),
+    S(WriteRGBPixelHgx), S(ReadArrayHgx), S(WriteArrayHgx), S(MoveAreaHgx), S(WriteArrayLayerHgx),
+    S(InvertRectHgx), S(FillRectRGBHgx), S(DrawWithHookTagListHgx), S(DrawWithHookTagsHgx),
     S(VideoControlTagListHgx), S(VideoControlTagsHgx), S(LockBitMapTagListHgx), S(LockBitMapTagsHgx),
-    S(UnlockBitMapHgx), S(UnlockBitMapTagListHgx), S(UnlockBitMapTagsHgx), S(ExtractColorHgx),
-    S(BlitAlphaTemplateHgx)>;
+    S(UnlockBitMapHgx), S(CreateVideoLayerTagListCvid), S(CreateVideoLayerTagsCvid), S(DeleteVideoLayerCvid),
+    S(AttachVideoLayerTagListCvid), S(AttachVideoLayerTagsCvid), S(DetachVideoLayerCvid),
+    S(GetVideoLayerAttrCvid), S(LockVideoLayerCvid), S(UnlockVideoLayerCvid), S(SetVideoLayerAttrsTagListCvid),
+    S(SetVideoLayerAttrsTagsCvid), S(UnlockBitMapTagListHgx), S(UnlockBitMapTagsHgx), S(ExtractColorHgx),
+    S(WriteLutArrayHgx), S(WriteAlphaArrayHgx), S(BlitAlphaTemplateHgx)>;
 #undef S
 
 const FrameDependency kNeeds[] = {
@@ -172,6 +244,7 @@ const FrameDependency kNeeds[] = {
     {.name = "utility.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IUtility},
     {.name = "layers.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &ILayers},
     {.name = "gadtools.library", .version = 39, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IGadTools},
+    {.name = "OmbraAPI.library", .version = 53, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IOmbraAPI},
     {}};
 
 const FrameSpecRecord kSpec = {

@@ -5,6 +5,7 @@
 // the bitmap's rectangle hook.
 #include "board_access.h"
 #include "true_colour.h"
+#include <vidcore/array_bitmap.h>
 #include <graphics/rastport.h>
 #include <graphics/clip.h>
 #include <graphics/gfx.h>
@@ -155,23 +156,11 @@ void TrueColour(const ApiTrueColorInfo *info, LONG px, LONG py, RastPort *rp, LO
 }
 
 // ---- pixel arrays ----
-// The bitmap header that shows a program's chunky array to the graphics library's blit.
-struct ArrayBitMap {
-    BitMap bm;
-    BitMapExtension ext;
-};
-
 bool DescribeArray(const ApiRenderInfo *info, ArrayBitMap *out) {
-    memset(out, 0, sizeof *out);
     if (!info || !info->Memory || info->BytesPerRow <= 0 || info->PixelFormat > kLastPixelFormat) return false;
     const bool alpha = info->PixelFormat == PIXFMT_ALPHA8;
-    out->bm.BytesPerRow = UWORD(info->BytesPerRow);
-    out->bm.Rows = 0x7FFF;
-    out->bm.Depth = 8;
-    out->bm.pad = UWORD(VIDCORE_PAD_MARK | (alpha ? PIXFMT_CLUT8 : info->PixelFormat));
-    for (int i = 0; i < 3; i++) out->bm.Planes[i] = static_cast<PLANEPTR>(info->Memory);
-    out->bm.Planes[VIDCORE_PLANE_EXTENSION] = reinterpret_cast<PLANEPTR>(&out->ext);
-    out->ext.flags = BMEF_NEVERBOARD | (alpha ? BMEF_ALPHA : 0);
+    DescribeArrayBitMap(out, info->Memory, UWORD(info->BytesPerRow), 0x7FFF, alpha ? PIXFMT_CLUT8 : info->PixelFormat,
+                        alpha ? BMEF_ALPHA : 0);
     return true;
 }
 

@@ -73,6 +73,15 @@ TAVRO_LAYOUT(HgxDrawHookMessage, 26);
 #define HGXDRMD_LAYERBACKGROUND 0x08 // a drawn background comes from the layer's backfill
 #define HGXDRMD_BACKGROUND 0x10      // the background is drawn in JAM1 too
 #define HGXDRMD_FIXEDCOLOURS 0x20    // white on black, whatever the pens
+// Array formats of the pixel-array transfers
+#define HGXRECTFMT_RGB 0   // R, G, B bytes
+#define HGXRECTFMT_RGBA 1  // R, G, B, A bytes
+#define HGXRECTFMT_ARGB 2  // A, R, G, B bytes
+#define HGXRECTFMT_LUT8 3  // pens of the bitmap's colour table
+#define HGXRECTFMT_GREY8 4 // grey levels
+#define HGXRECTFMT_RAW 5   // the bitmap's own format
+// WriteLutArrayHgx table format: 256 colours 0xAARRGGBB
+#define HGXCTABFMT_XRGB8 0
 
 // Old pixel-format codes
 #define HGXPIXFMT_LUT8 0
@@ -92,14 +101,16 @@ TAVRO_LAYOUT(HgxDrawHookMessage, 26);
     R(4, 5) \
     M(6, LockBitMapAccessHgx, void(struct HgxBitMapAccess *)) \
     M(7, UnlockBitMapAccessHgx, void(struct HgxBitMapAccess *)) \
-    R(8, 17) \
+    R(8, 16) \
+    M(17, ScaleArrayHgx, ULONG(APTR array, UWORD sourceWidth, UWORD sourceHeight, UWORD modulo, struct RastPort *, UWORD x, UWORD y, UWORD width, UWORD height, UBYTE format)) \
     M(18, GetBitMapAttrHgx, ULONG(struct BitMap *, ULONG)) \
     M(19, GetModeAttrHgx, ULONG(ULONG attribute, ULONG displayId)) \
     M(20, ReadRGBPixelHgx, ULONG(struct RastPort *, LONG x, LONG y)) \
     M(21, WriteRGBPixelHgx, LONG(struct RastPort *, LONG x, LONG y, ULONG argb)) \
-    R(22, 23) \
+    M(22, ReadArrayHgx, ULONG(APTR array, UWORD arrayX, UWORD arrayY, UWORD modulo, struct RastPort *, UWORD x, UWORD y, UWORD width, UWORD height, UBYTE format)) \
+    M(23, WriteArrayHgx, ULONG(APTR array, UWORD arrayX, UWORD arrayY, UWORD modulo, struct RastPort *, UWORD x, UWORD y, UWORD width, UWORD height, UBYTE format)) \
     M(24, MoveAreaHgx, ULONG(LONG srcX, LONG srcY, struct RastPort *, LONG dstX, LONG dstY, ULONG width, ULONG height)) \
-    R(25, 25) \
+    M(25, WriteArrayLayerHgx, ULONG(APTR array, WORD arrayX, WORD arrayY, UWORD modulo, struct RastPort *, WORD x, WORD y, UWORD width, UWORD height, UBYTE format)) \
     M(26, InvertRectHgx, void(struct RastPort *, LONG x, LONG y, ULONG width, ULONG height)) \
     M(27, FillRectRGBHgx, ULONG(struct RastPort *, LONG x, LONG y, ULONG width, ULONG height, ULONG rgb)) \
     M(28, DrawWithHookTagListHgx, ULONG(struct Hook *, struct RastPort *, const struct TagItem *)) \
@@ -112,7 +123,10 @@ TAVRO_LAYOUT(HgxDrawHookMessage, 26);
     M(35, UnlockBitMapTagListHgx, void(APTR handle, const struct TagItem *)) \
     M(36, UnlockBitMapTagsHgx, void(APTR handle, ...)) \
     M(37, ExtractColorHgx, ULONG(struct RastPort *, struct BitMap *mask, ULONG rgb, LONG x, LONG y, LONG width, LONG height)) \
-    R(38, 42) \
+    R(38, 38) \
+    M(39, WriteLutArrayHgx, ULONG(APTR array, UWORD arrayX, UWORD arrayY, UWORD modulo, struct RastPort *, const ULONG *colours, UWORD x, UWORD y, UWORD width, UWORD height, UBYTE tableFormat)) \
+    R(40, 41) \
+    M(42, WriteAlphaArrayHgx, ULONG(APTR array, UWORD arrayX, UWORD arrayY, UWORD modulo, struct RastPort *, UWORD x, UWORD y, UWORD width, UWORD height, ULONG globalAlpha)) \
     M(43, BlitAlphaTemplateHgx, void(const UBYTE *source, LONG sourceX, LONG sourceBytesPerRow, struct RastPort *, LONG x, LONG y, LONG width, LONG height)) \
     R(44, 46)
 #define TAVRO_HEXAGRAPH_SLOTS 47

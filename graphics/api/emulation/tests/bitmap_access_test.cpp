@@ -1,6 +1,6 @@
 // The older library's bitmap access, attribute and area calls, each against the public
 // library's call for the same thing: the same memory, the same answers, the same pixels.
-#include "ombraapi_fixture.h"
+#include "hexagraph_fixture.h"
 #include <interfaces/hexagraph.h>
 #include <exec/emulation.h>
 #include <gtest/gtest.h>
@@ -11,28 +11,6 @@
 
 namespace ombraapi_test {
 namespace {
-
-class HexaGraphTest : public OmbraApiTest {
-protected:
-    void SetUp() override {
-        OmbraApiTest::SetUp();
-        if (HasFatalFailure()) return;
-        tavro::testing::InstallModule(EMULATION_LIBRARY_FILE, "Libs/Ombra/emulation.library");
-        hgx_.open("hexagraph.library", 0);
-        ASSERT_TRUE(hgx_) << "hexagraph.library opens by name";
-        emulation_ = reinterpret_cast<Library *>(IExec->FindName(&SysBase->LibList, "emulation.library"));
-        ASSERT_NE(emulation_, nullptr) << "its first open loaded the functions' library";
-    }
-    void TearDown() override {
-        hgx_.close();
-        OmbraApiTest::TearDown();
-    }
-    HexaGraphIFace *Hgx() { return hgx_.get(); }
-    ULONG Call68k(LONG offset, Regs68k regs) { return IExec->Call68kFunction(emulation_, offset, &regs); }
-
-    tavro::LibraryInterface<HexaGraphIFace> hgx_;
-    Library *emulation_ = nullptr;
-};
 
 // A one-plane bitmap of the platform's own, 128 x 4.
 BitMap PlainBitMap(UBYTE *plane) {
