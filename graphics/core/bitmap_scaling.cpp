@@ -1,13 +1,17 @@
 // ScaleBitMap between vidcore chunky bitmaps: the request clipped to both bitmaps, a 1:1
 // request copied by the graphics blit, the rest scaled by the pixel engine on the locked
-// bitmaps (replicating, or interpolating when the flags ask for smoothing). Planar bitmaps
-// are scaled plane by plane by the processor when a plane lies where the native blitter
-// cannot reach or the native blitter is switched off. Between a planar and a chunky bitmap
-// the pixels go through 8-bit buffers: a planar source's pens are scaled into the chunky
-// destination, a CLUT8 source is scaled into a buffer of the destination's size whose pens
-// go into the destination's planes. The rest of the planar bitmaps, YUV and true colour
-// into CLUT8 or into planes stay with the platform's own call. A flag word the call does
-// not define raises a recoverable alert and draws nothing.
+// bitmaps by replicating pixels. Planar bitmaps are scaled plane by plane by the processor
+// when a plane lies where the native blitter cannot reach or the native blitter is switched
+// off. Between a planar and a chunky bitmap the pixels go through 8-bit buffers: a planar
+// source's pens are scaled into the chunky destination, a CLUT8 source is scaled into a
+// buffer of the destination's size whose pens go into the destination's planes. The rest
+// of the planar bitmaps, YUV and true colour into CLUT8 or into planes stay with the
+// platform's own call.
+// The flag words beyond the platform's are answered here whatever the bitmaps are: the
+// smoothing flags interpolate between true-colour vidcore bitmaps and are refused (nothing
+// drawn, a destination of 0 x 0) where either side holds pens (planar or CLUT8) or cannot
+// be read as colours; a bit the call does not define raises a recoverable alert and draws
+// nothing.
 #include "cpu_access.h"
 #include "card_memory.h"
 #include "drawing_support.h"
@@ -23,7 +27,7 @@
 namespace vidcore {
 namespace {
 
-constexpr ULONG kKnownFlags = 0xF, kSmoothFlags = 0xC;
+constexpr ULONG kPlatformFlags = 0x3, kKnownFlags = 0xF, kSmoothFlags = 0xC;
 constexpr ULONG kBadScaleFlagsAlert = 0x02080000;
 constexpr LONG kWidestBuffer = 0x7FF0; // rows of an 8-bit buffer, padded to 16 pixels, in a 16-bit pitch
 
@@ -224,9 +228,27 @@ void RefreshCardCopy(const BitScaleArgs *a) {
     }
 }
 
+// The smoothing flags: interpolated colours between two true-colour vidcore bitmaps. Pens
+// (planar bitmaps, CLUT8) have no colours to interpolate, so such a request is refused
+// like every other one the interpolating scaler cannot read: nothing drawn, 0 x 0.
+void ScaleSmoothly(BitScaleArgs *a, const ScaledSizes &z) {
+    a->bsa_DestWidth = a->bsa_DestHeight = 0;
+    if (!Chunky(a->bsa_SrcBitMap) || !Chunky(a->bsa_DestBitMap)) return;
+    pixelengine::ScaleArgs args = EngineArgs(a, z);
+    BitMapPairAccess access(a->bsa_SrcBitMap, a->bsa_DestBitMap);
+    if (!access.ok) return;
+    const pixelengine::SurfaceInfo s = BitMapPairAccess::Surface(access.source);
+    const pixelengine::SurfaceInfo d = BitMapPairAccess::Surface(access.destination);
+    pixelengine::ScaleSmoothSurface(&s, &d, &args); // refuses CLUT8 with 0 x 0
+    a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
+}
+
 // The requests this replacement scales itself; everything else is the platform's.
 bool OwnRequest(GfxIFace *self, const BitScaleArgs *a) {
     if (!a || !a->bsa_SrcBitMap || !a->bsa_DestBitMap) return false;
+    // The platform's call knows no further flags: smoothing or a bad flag word is vidcore's
+    // to answer for any pair of bitmaps.
+    if (a->bsa_Flags & ~kPlatformFlags) return true;
     const BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
     if (ScaledPlaneByPlane(self, a)) return true;
     const bool srcChunky = Chunky(src), dstChunky = Chunky(dst);
@@ -246,7 +268,8 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
     a->bsa_DestWidth = a->bsa_DestHeight = 0;
     if (a->bsa_Flags & ~kKnownFlags) return IExec->Alert(kBadScaleFlagsAlert); // no such request: nothing drawn
     BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
-    if (Planar(self, src) && Planar(self, dst)) {
+    const bool smooth = (a->bsa_Flags & kSmoothFlags) != 0;
+    if (!smooth && Planar(self, src) && Planar(self, dst)) {
         ScalePlanes(a);
         return RefreshCardCopy(a);
     }
@@ -258,7 +281,9 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
         a->bsa_DestWidth = UWORD(z.sw), a->bsa_DestHeight = UWORD(z.sh);
         return; // the blit told the hook itself
     }
-    if (!Chunky(src)) {
+    if (smooth) {
+        ScaleSmoothly(a, z);
+    } else if (!Chunky(src)) {
         ScaleFromPlanar(a, z);
     } else if (!Chunky(dst)) {
         ScaleToPlanar(a, z);
@@ -270,8 +295,7 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
         if (!access.ok) return;
         const pixelengine::SurfaceInfo s = BitMapPairAccess::Surface(access.source);
         const pixelengine::SurfaceInfo d = BitMapPairAccess::Surface(access.destination);
-        if (a->bsa_Flags & kSmoothFlags) pixelengine::ScaleSmoothSurface(&s, &d, &args);
-        else if (sf == PIXFMT_CLUT8 && df == PIXFMT_CLUT8) pixelengine::ScaleSurfaceRect8(&s, &d, &args, nullptr);
+        if (sf == PIXFMT_CLUT8 && df == PIXFMT_CLUT8) pixelengine::ScaleSurfaceRect8(&s, &d, &args, nullptr);
         else pixelengine::ScaleSurfaceRect(&s, &d, &args, nullptr);
         a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
     }

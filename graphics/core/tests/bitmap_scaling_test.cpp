@@ -12,6 +12,9 @@
 #include <vidcore/records.h>
 #include <vidcore/pixel_format.h>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace vidcore_test {
@@ -253,6 +256,60 @@ TEST_F(BitMapScalingTest, PlanarAndChunkyBitMapsScaleThroughPenBuffers) {
     }
 }
 
+// An 8-bit planar screen of the model board's 640 x 480 mode, shown: the board shows its
+// planes through an 8-bit copy in card memory.
+class ShownPlanarScreen {
+    GfxIFace *gfx_;
+    IntuitionIFace *intuition_;
+    Screen *screen_ = nullptr;
+    View view_{};
+
+public:
+    ShownPlanarScreen(GfxIFace *gfx, IntuitionIFace *intuition, VidcoreIFace *vc, BoardContext *board)
+        : gfx_(gfx), intuition_(intuition), planes(gfx, 640, 480, 8, MEMF_SHARED) {
+        if (!board || vc->CreateScreenModes(board) != 1 || !planes.ok()) return;
+        const DisplayRecord *mode = nullptr;
+        for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ && !mode; n = n->mln_Succ) {
+            const auto *m = reinterpret_cast<const DisplayRecord *>(n);
+            if ((m->displayId >> 20) != 0xFFF && m->width == 640 && m->height == 480) mode = m;
+        }
+        if (!mode) return;
+        planes.Fill(17);
+        screen_ = intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId & ~0x303u, SA_Depth, 8, SA_BitMap,
+                                            &planes.bm, SA_Quiet, TRUE, TAG_END);
+        if (!screen_) return;
+        screen_->ViewPort.Next = nullptr;
+        view_.ViewPort = &screen_->ViewPort;
+        gfx->ShowView(&view_);
+        rec = static_cast<BoardBitMap *>(board->DisplayedRecord);
+        if (rec && rec->bitMap == &planes.bm && rec->surface.pixelFormat == PIXFMT_CLUT8)
+            card = static_cast<const UBYTE *>(rec->surface.address);
+    }
+    ~ShownPlanarScreen() {
+        if (!screen_) return;
+        gfx_->ShowView(nullptr);
+        intuition_->CloseScreen(screen_);
+    }
+    ULONG CardPen(LONG x, LONG y) const { return card[y * rec->surface.bytesPerRow + x]; }
+
+    PlanarBitMap planes;
+    BoardBitMap *rec = nullptr;
+    const UBYTE *card = nullptr; // the 8-bit copy the board shows; null when not shown so
+};
+
+// 24 x 9 source pens scaled 3 to 7 across and doubled down onto a shown screen at (100, 40).
+constexpr LONG kDx = 100, kDy = 40, kW = 56, kH = 18;
+void ScaleOntoShownScreen(GfxIFace *gfx, PlanarBitMap &src, ShownPlanarScreen &shown) {
+    BitScaleArgs a{};
+    a.bsa_SrcWidth = 24, a.bsa_SrcHeight = 9;
+    a.bsa_XSrcFactor = 3, a.bsa_XDestFactor = 7, a.bsa_YSrcFactor = 1, a.bsa_YDestFactor = 2;
+    a.bsa_DestX = kDx, a.bsa_DestY = kDy;
+    a.bsa_SrcBitMap = &src.bm, a.bsa_DestBitMap = &shown.planes.bm;
+    gfx->ScaleBitMap(&a);
+    ASSERT_EQ(a.bsa_DestWidth, kW);
+    ASSERT_EQ(a.bsa_DestHeight, kH);
+}
+
 // A planar screen the board shows through an 8-bit copy in card memory: what is scaled into
 // its planes reaches the copy too, pen for pen, and nothing around the rectangle changes.
 TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
@@ -261,55 +318,259 @@ TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
     ASSERT_TRUE(gfx && intuition);
     BoardContext *board = InitModelBoard({"HSYNCMAX=70000", "MODE=640x480@60"});
     ASSERT_NE(board, nullptr);
-    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
-    const DisplayRecord *mode = nullptr;
-    for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ && !mode; n = n->mln_Succ)
-        if ((reinterpret_cast<const DisplayRecord *>(n)->displayId >> 20) != 0xFFF)
-            mode = reinterpret_cast<const DisplayRecord *>(n);
-    ASSERT_NE(mode, nullptr);
-    PlanarBitMap shown(gfx.get(), mode->width, mode->height, 8, MEMF_SHARED);
-    ASSERT_TRUE(shown.ok());
-    shown.Fill(17);
-    Screen *screen = intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId & ~0x303u, SA_Depth, 8,
-                                               SA_BitMap, &shown.bm,
-                                               SA_Quiet, TRUE, TAG_END);
-    ASSERT_NE(screen, nullptr);
-    View view{};
-    screen->ViewPort.Next = nullptr;
-    view.ViewPort = &screen->ViewPort;
-    gfx->ShowView(&view);
-    const auto *rec = static_cast<const BoardBitMap *>(board->DisplayedRecord);
-    ASSERT_NE(rec, nullptr);
-    ASSERT_EQ(rec->bitMap, &shown.bm);
-    ASSERT_EQ(rec->surface.pixelFormat, ULONG(PIXFMT_CLUT8));
-    const auto *card = static_cast<const UBYTE *>(rec->surface.address);
-    auto cardPen = [&](LONG x, LONG y) { return ULONG(card[y * rec->surface.bytesPerRow + x]); };
-
+    ShownPlanarScreen shown(gfx.get(), intuition.get(), vc_, board);
+    ASSERT_NE(shown.card, nullptr);
     PlanarBitMap src(gfx.get(), 24, 9, 8, MEMF_SHARED);
     ASSERT_TRUE(src.ok());
     src.Fill(5);
-    constexpr LONG kDx = 100, kDy = 40, kW = 56, kH = 18; // 24 x 9 scaled 3 to 7 across, doubled down
-    BitScaleArgs a{};
-    a.bsa_SrcWidth = 24, a.bsa_SrcHeight = 9;
-    a.bsa_XSrcFactor = 3, a.bsa_XDestFactor = 7, a.bsa_YSrcFactor = 1, a.bsa_YDestFactor = 2;
-    a.bsa_DestX = kDx, a.bsa_DestY = kDy;
-    a.bsa_SrcBitMap = &src.bm, a.bsa_DestBitMap = &shown.bm;
-    gfx->ScaleBitMap(&a);
-    ASSERT_EQ(a.bsa_DestWidth, kW);
-    ASSERT_EQ(a.bsa_DestHeight, kH);
+    ScaleOntoShownScreen(gfx.get(), src, shown);
 
     const std::vector<LONG> col = SourceOf(ReferenceSteps(24, kW)), row = SourceOf(ReferenceSteps(9, kH));
     LONG wrongPlanes = 0, wrongCard = 0;
     for (LONG y = kDy - 2; y < kDy + kH + 2; y++)
         for (LONG x = kDx - 9; x < kDx + kW + 9; x++) {
             const bool in = x >= kDx && x < kDx + kW && y >= kDy && y < kDy + kH;
-            if (in && shown.Pen(x, y) != src.Pen(col[x - kDx], row[y - kDy])) wrongPlanes++;
-            if (cardPen(x, y) != shown.Pen(x, y)) wrongCard++;
+            if (in && shown.planes.Pen(x, y) != src.Pen(col[x - kDx], row[y - kDy])) wrongPlanes++;
+            if (shown.CardPen(x, y) != shown.planes.Pen(x, y)) wrongCard++;
         }
     EXPECT_EQ(wrongPlanes, 0);
     EXPECT_EQ(wrongCard, 0) << "the card copy shows what the planes hold";
-    gfx->ShowView(nullptr);
-    intuition->CloseScreen(screen);
+}
+
+// The software pointer over part of that rectangle stays on top: the card copy shows the
+// pointer where it is and the new pixels elsewhere, and what the pointer keeps saved
+// beneath it is the new picture, so that taking it away shows the planes' pens.
+TEST_F(BitMapScalingTest, ScalingUnderTheSoftwarePointerRedrawsItOverTheNewPixels) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    ASSERT_TRUE(gfx && intuition);
+    BoardContext *board = InitModelBoard({"HSYNCMAX=70000", "MODE=640x480@60", "SOFTSPRITE=Yes"});
+    ASSERT_NE(board, nullptr);
+    ShownPlanarScreen shown(gfx.get(), intuition.get(), vc_, board);
+    ASSERT_NE(shown.card, nullptr);
+    ASSERT_TRUE(board->PointerChunky && board->PointerRendered);
+
+    // A solid 32 x 20 pointer in pen 0xE7 over the rectangle's top left corner.
+    constexpr LONG kPx = 90, kPy = 30, kPw = 32, kPh = 20;
+    constexpr UBYTE kPointerPen = 0xE7;
+    const UBYTE pens[4] = {0, kPointerPen, kPointerPen, kPointerPen};
+    memcpy(board->PointerPens, pens, 4);
+    board->PointerImage = nullptr;
+    memset(board->PointerChunky, 1, 32 * 48);
+    auto *rendered = static_cast<UBYTE *>(board->PointerRendered);
+    for (LONG y = 0; y < 48; y++) memset(rendered + y * 96 + 90, y < kPh ? 0xFF : 0, 4);
+    board->PointerX = kPx, board->PointerY = kPy;
+    board->PointerWidth = kPw, board->PointerHeight = kPh;
+    board->PointerClipX = board->PointerClipY = 0;
+    const WORD rect[4] = {kPx, kPy, kPx + kPw - 1, kPy + kPh - 1};
+    memcpy(board->PointerRect, rect, sizeof rect);
+    vc_->CopyRectOut(board, shown.rec, board->PointerRect, kPx, kPy);
+    shown.rec->flags |= BBMF_POINTER_SHOWN;
+    vc_->DrawSoftPointer(board, shown.rec);
+    ASSERT_EQ(shown.CardPen(kPx + 3, kPy + 3), kPointerPen);
+
+    PlanarBitMap src(gfx.get(), 24, 9, 8, MEMF_SHARED);
+    ASSERT_TRUE(src.ok());
+    src.Fill(5);
+    ScaleOntoShownScreen(gfx.get(), src, shown);
+
+    auto underPointer = [&](LONG x, LONG y) { return x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3]; };
+    LONG wrongPointer = 0, wrongPicture = 0, wrongSaved = 0;
+    for (LONG y = kPy - 2; y < kDy + kH + 2; y++)
+        for (LONG x = kPx - 2; x < kDx + kW + 2; x++) {
+            if (underPointer(x, y)) wrongPointer += shown.CardPen(x, y) != kPointerPen;
+            else wrongPicture += shown.CardPen(x, y) != shown.planes.Pen(x, y);
+        }
+    vc_->CopyRectIn(board, shown.rec, board->PointerRect, kPx, kPy);
+    shown.rec->flags &= ~BBMF_POINTER_SHOWN;
+    for (LONG y = rect[1]; y <= rect[3]; y++)
+        for (LONG x = rect[0]; x <= rect[2]; x++) wrongSaved += shown.CardPen(x, y) != shown.planes.Pen(x, y);
+    EXPECT_EQ(wrongPointer, 0) << "the pointer is drawn again over the scaled pixels";
+    EXPECT_EQ(wrongPicture, 0);
+    EXPECT_EQ(wrongSaved, 0) << "the pointer's saved background is the new picture";
+}
+
+// The smoothing flags (4 edge-directed, 8 bilinear) between bitmaps of pens: planar bitmaps
+// and CLUT8 have no colours to interpolate, so the request is refused whatever the memory
+// and whichever way it goes: nothing drawn, a destination of 0 x 0, no alert. A 1:1
+// request still copies. A bit above the four the call knows raises the recoverable alert
+// 0x02080000 on any bitmaps.
+TEST_F(BitMapScalingTest, SmoothingFlagsRefuseBitMapsOfPens) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    ASSERT_TRUE(gfx);
+    enum Kind { kPlanar, kClut8, kArgb32 };
+    const struct {
+        const char *what;
+        Kind from, to;
+        ULONG memory; // of the planar bitmaps
+        ULONG flags;
+        LONG srcW, srcH, dstW, dstH;
+        UWORD xs, xd, ys, yd;
+        LONG sx, sy, sw, sh, dx, dy;
+        bool copies; // 1:1
+    } cases[] = {
+        {"8-bit planar, 3 to 7 across, doubled down", kPlanar, kPlanar, MEMF_SHARED, 8, 23, 9, 80, 24, 3, 7, 1, 2, 1, 2, 13, 7, 5, 3, false},
+        {"8-bit planar, halved across, 2 to 3 down, edge-directed", kPlanar, kPlanar, MEMF_SHARED, 4, 37, 11, 40, 20, 2, 1, 2, 3, 3, 1, 31, 9, 3, 2, false},
+        {"8-bit planar in chip memory, both flags", kPlanar, kPlanar, MEMF_CHIP, 12, 21, 7, 64, 16, 1, 3, 1, 2, 2, 0, 19, 7, 1, 1, false},
+        {"8-bit planar into CLUT8", kPlanar, kClut8, MEMF_SHARED, 8, 21, 7, 48, 20, 1, 2, 1, 2, 3, 1, 11, 5, 5, 2, false},
+        {"CLUT8 into 8-bit planar, edge-directed", kClut8, kPlanar, MEMF_SHARED, 4, 29, 11, 40, 8, 2, 1, 2, 1, 1, 2, 25, 9, 11, 1, false},
+        {"8-bit planar into ARGB32", kPlanar, kArgb32, MEMF_SHARED, 8, 19, 5, 48, 12, 1, 2, 1, 2, 0, 0, 19, 5, 3, 1, false},
+        {"CLUT8 into CLUT8", kClut8, kClut8, MEMF_SHARED, 8, 15, 7, 48, 16, 1, 3, 1, 2, 0, 0, 15, 7, 1, 1, false},
+        {"ARGB32 into CLUT8", kArgb32, kClut8, MEMF_SHARED, 8, 15, 7, 48, 16, 1, 3, 1, 2, 0, 0, 15, 7, 1, 1, false},
+        {"8-bit planar at 1:1 copies", kPlanar, kPlanar, MEMF_SHARED, 8, 23, 9, 40, 16, 2, 2, 3, 3, 1, 2, 13, 7, 5, 3, true},
+        {"a bit above them, in chip memory, alerts", kPlanar, kPlanar, MEMF_CHIP, 0x18, 21, 7, 64, 16, 1, 3, 1, 2, 2, 0, 19, 7, 1, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<PlanarBitMap>> planar;
+        std::vector<BitMap *> vidcore;
+        auto make = [&](Kind k, LONG w, LONG h, UBYTE seed) -> BitMap * {
+            if (k == kPlanar) {
+                planar.push_back(std::make_unique<PlanarBitMap>(gfx.get(), w, h, 8, c.memory));
+                if (!planar.back()->ok()) return nullptr;
+                planar.back()->Fill(seed);
+                return &planar.back()->bm;
+            }
+            vidcore.push_back(Alloc(ULONG(w), ULONG(h), k == kClut8 ? PIXFMT_CLUT8 : PIXFMT_ARGB32, seed));
+            return vidcore.back();
+        };
+        BitMap *src = make(c.from, c.srcW, c.srcH, 9), *dst = make(c.to, c.dstW, c.dstH, 61);
+        ASSERT_TRUE(src && dst);
+        // A pixel as a number: a planar pen, a CLUT8 byte, an ARGB32 word.
+        auto pixel = [&](const BitMap *bm, Kind k, LONG x, LONG y) -> ULONG {
+            if (k == kPlanar) {
+                ULONG pen = 0;
+                for (LONG p = 0; p < 8; p++)
+                    if (bm->Planes[p][y * bm->BytesPerRow + (x >> 3)] & (0x80 >> (x & 7))) pen |= 1u << p;
+                return pen;
+            }
+            const UBYTE *q = bm->Planes[1] + y * bm->BytesPerRow + x * (k == kClut8 ? 1 : 4);
+            return k == kClut8 ? q[0] : ULONG(q[0]) << 24 | ULONG(q[1]) << 16 | ULONG(q[2]) << 8 | q[3];
+        };
+        auto picture = [&] {
+            std::vector<ULONG> all;
+            for (LONG y = 0; y < c.dstH; y++)
+                for (LONG x = 0; x < c.dstW; x++) all.push_back(pixel(dst, c.to, x, y));
+            return all;
+        };
+        std::vector<ULONG> want = picture();
+        if (c.copies)
+            for (LONG j = 0; j < c.sh; j++)
+                for (LONG i = 0; i < c.sw; i++)
+                    want[size_t((c.dy + j) * c.dstW + c.dx + i)] = pixel(src, c.from, c.sx + i, c.sy + j);
+        SysBase->LastAlert[0] = 0;
+        BitScaleArgs a{};
+        a.bsa_SrcX = UWORD(c.sx), a.bsa_SrcY = UWORD(c.sy);
+        a.bsa_SrcWidth = UWORD(c.sw), a.bsa_SrcHeight = UWORD(c.sh);
+        a.bsa_XSrcFactor = c.xs, a.bsa_XDestFactor = c.xd, a.bsa_YSrcFactor = c.ys, a.bsa_YDestFactor = c.yd;
+        a.bsa_DestX = UWORD(c.dx), a.bsa_DestY = UWORD(c.dy);
+        a.bsa_SrcBitMap = src, a.bsa_DestBitMap = dst;
+        a.bsa_Flags = c.flags;
+        gfx->ScaleBitMap(&a);
+        EXPECT_EQ(a.bsa_DestWidth, c.copies ? c.sw : 0);
+        EXPECT_EQ(a.bsa_DestHeight, c.copies ? c.sh : 0);
+        EXPECT_EQ(ULONG(SysBase->LastAlert[0]), c.flags > 0xF ? 0x02080000u : 0u);
+        EXPECT_EQ(picture(), want);
+        for (BitMap *bm : vidcore) vc_->FreeBitMapTags(nullptr, bm, TAG_DONE);
+    }
+}
+
+// Smoothing between ARGB32 vidcore bitmaps, against the interpolation written here from its
+// rule: the source rectangle's pixels sampled at 16.16 positions stepped by
+// (size << 32) / (scaled size << 17); flag 8 bilinear over all four channels (a 32-bit
+// source), flag 4 edge-directed. The request is cut to the destination first.
+ULONG AveragedBytes(ULONG a, ULONG b) {
+    ULONG out = 0;
+    for (int shift = 0; shift < 32; shift += 8) out |= (((a >> shift & 0xFF) + (b >> shift & 0xFF)) / 2) << shift;
+    return out;
+}
+// Green, red and blue bits interleaved from the top: bit k of green at 3k + 2, of red at
+// 3k + 1, of blue at 3k.
+LONG ColourCode(ULONG p) {
+    LONG code = 0;
+    for (int k = 0; k < 8; k++)
+        code |= LONG((p >> (8 + k) & 1) << (3 * k + 2) | (p >> (16 + k) & 1) << (3 * k + 1) | (p >> k & 1) << (3 * k));
+    return code;
+}
+ULONG ReferenceSample(const std::vector<ULONG> &p, LONG w, LONG h, ULONG x, ULONG y, bool edgeDirected) {
+    const LONG xi = std::min<LONG>(LONG(x >> 16), w - 1), yi = std::min<LONG>(LONG(y >> 16), h - 1);
+    auto at = [&](LONG px, LONG py) { return p[size_t(py * w + px)]; };
+    if (edgeDirected) {
+        const ULONG c = at(xi, yi), up = at(xi, std::max<LONG>(yi - 1, 0)), left = at(std::max<LONG>(xi - 1, 0), yi);
+        const ULONG diagonal = at(std::max<LONG>(xi - 1, 0), std::max<LONG>(yi - 1, 0));
+        const LONG k = ColourCode(c), du = std::abs(k - ColourCode(up)), dl = std::abs(k - ColourCode(left));
+        const LONG dd = std::abs(k - ColourCode(diagonal)), m = std::min({dd, du, dl});
+        if (std::abs(ColourCode(up) - ColourCode(left)) >= m)
+            return AveragedBytes(c, du == m ? up : dl == m ? left : diagonal);
+        return AveragedBytes(c, AveragedBytes(up, left));
+    }
+    const LONG x1 = std::min(xi + 1, w - 1), y1 = std::min(yi + 1, h - 1);
+    const UQUAD fx = x & 0xFFFF, fy = y & 0xFFFF;
+    const UQUAD w00 = ((0x10000 - fx) * (0x10000 - fy)) >> 16, w01 = (fx * (0x10000 - fy)) >> 16;
+    const UQUAD w10 = ((0x10000 - fx) * fy) >> 16, w11 = (fx * fy) >> 16;
+    ULONG out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        auto ch = [&](LONG px, LONG py) { return UQUAD(at(px, py) >> shift & 0xFF); };
+        out |= ULONG(((ch(xi, yi) * w00 + ch(x1, yi) * w01 + ch(xi, y1) * w10 + ch(x1, y1) * w11) >> 16) & 0xFF) << shift;
+    }
+    return out;
+}
+
+TEST_F(BitMapScalingTest, SmoothingFlagsInterpolateTrueColourBitMaps) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    ASSERT_TRUE(gfx);
+    const struct {
+        const char *what;
+        ULONG flags;
+        LONG srcW, srcH, dstW, dstH;
+        UWORD xs, xd, ys, yd;
+        LONG sx, sy, sw, sh, dx, dy;
+        LONG wantW, wantH, usedW, usedH;
+    } cases[] = {
+        {"bilinear, 3 to 7 across, doubled down", 8, 13, 7, 48, 20, 3, 7, 1, 2, 2, 1, 9, 5, 3, 2, 21, 10, 9, 5},
+        // 19 / 2 and 27 / 2 round up in the graphics library's division.
+        {"bilinear, halved across, 2 to 3 down", 8, 21, 9, 16, 16, 2, 1, 2, 3, 1, 0, 19, 9, 5, 1, 10, 14, 19, 9},
+        {"edge-directed, doubled", 4, 11, 7, 32, 16, 1, 2, 1, 2, 0, 0, 11, 7, 4, 1, 22, 14, 11, 7},
+        {"bilinear, cut to the destination's right edge", 8, 10, 6, 32, 12, 1, 2, 1, 2, 0, 0, 10, 6, 20, 0, 12, 12, 6, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BitMap *src = Alloc(ULONG(c.srcW), ULONG(c.srcH), PIXFMT_ARGB32, 3), *dst = Alloc(ULONG(c.dstW), ULONG(c.dstH), PIXFMT_ARGB32, 99);
+        ASSERT_TRUE(src && dst);
+        auto word = [](const BitMap *bm, LONG x, LONG y) {
+            const UBYTE *q = bm->Planes[1] + y * bm->BytesPerRow + 4 * x;
+            return ULONG(q[0]) << 24 | ULONG(q[1]) << 16 | ULONG(q[2]) << 8 | q[3];
+        };
+        auto picture = [&] {
+            std::vector<ULONG> all;
+            for (LONG y = 0; y < c.dstH; y++)
+                for (LONG x = 0; x < c.dstW; x++) all.push_back(word(dst, x, y));
+            return all;
+        };
+        std::vector<ULONG> used;
+        for (LONG y = 0; y < c.usedH; y++)
+            for (LONG x = 0; x < c.usedW; x++) used.push_back(word(src, c.sx + x, c.sy + y));
+        std::vector<ULONG> want = picture();
+        const QUAD xstep = (QUAD(c.usedW) << 32) / (QUAD(c.wantW) << 17), ystep = (QUAD(c.usedH) << 32) / (QUAD(c.wantH) << 17);
+        for (LONG j = 0; j < c.wantH; j++)
+            for (LONG i = 0; i < c.wantW; i++)
+                want[size_t((c.dy + j) * c.dstW + c.dx + i)] =
+                    ReferenceSample(used, c.usedW, c.usedH, ULONG((QUAD(i) << 17) * xstep >> 16),
+                                    ULONG((QUAD(j) << 17) * ystep >> 16), c.flags == 4);
+        BitScaleArgs a{};
+        a.bsa_SrcX = UWORD(c.sx), a.bsa_SrcY = UWORD(c.sy);
+        a.bsa_SrcWidth = UWORD(c.sw), a.bsa_SrcHeight = UWORD(c.sh);
+        a.bsa_XSrcFactor = c.xs, a.bsa_XDestFactor = c.xd, a.bsa_YSrcFactor = c.ys, a.bsa_YDestFactor = c.yd;
+        a.bsa_DestX = UWORD(c.dx), a.bsa_DestY = UWORD(c.dy);
+        a.bsa_SrcBitMap = src, a.bsa_DestBitMap = dst;
+        a.bsa_Flags = c.flags;
+        gfx->ScaleBitMap(&a);
+        EXPECT_EQ(a.bsa_DestWidth, c.wantW);
+        EXPECT_EQ(a.bsa_DestHeight, c.wantH);
+        EXPECT_EQ(picture(), want);
+        vc_->FreeBitMapTags(nullptr, src, TAG_DONE);
+        vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
 }
 
 } // namespace
