@@ -4,9 +4,10 @@
 // when a plane lies where the native blitter cannot reach or the native blitter is switched
 // off. Between a planar and a chunky bitmap the pixels go through 8-bit buffers: a planar
 // source's pens are scaled into the chunky destination, a CLUT8 source is scaled into a
-// buffer of the destination's size whose pens go into the destination's planes. The rest
-// of the planar bitmaps, YUV and true colour into CLUT8 or into planes stay with the
-// platform's own call.
+// buffer of the destination's size whose pens go into the destination's planes. A planar
+// bitmap that a board shows through an 8-bit copy has its picture there while shown, so as
+// a source its pens are read from that copy. The rest of the planar bitmaps, YUV and true
+// colour into CLUT8 or into planes stay with the platform's own call.
 // The flag words beyond the platform's are answered here whatever the bitmaps are: the
 // smoothing flags interpolate between true-colour vidcore bitmaps and are refused (nothing
 // drawn, a destination of 0 x 0) where either side holds pens (planar or CLUT8) or cannot
@@ -23,6 +24,7 @@
 #include <pixelengine/smooth_scale.h>
 #include <exec/memory.h>
 #include <proto/exec.h>
+#include <cstring>
 
 namespace vidcore {
 namespace {
@@ -151,13 +153,44 @@ struct LockedPixels {
     pixelengine::SurfaceInfo Surface() const { return BitMapPairAccess::Surface(access); }
 };
 
+// Whether a planar bitmap's picture lies in the 8-bit copy a board shows it through: the
+// drawing calls draw there while it is shown, and the planes get it back when it leaves the
+// board.
+bool PicturedOnCard(const BitMap *bm) {
+    RenderHold render;
+    const BoardBitMap *rec = FindBitMapRecord(ISelf, bm);
+    return rec && rec->surface.pixelFormat == PIXFMT_CLUT8 && (rec->flags & BBMF_CONTENT);
+}
+
+// The pens of a planar source's rectangle: from its planes, or from the board's copy that
+// holds its picture (the software pointer lifted while they are read).
+void ReadSourcePens(const BitScaleArgs *a, const ScaledSizes &z, const PenBuffer &pens) {
+    BitMap *src = a->bsa_SrcBitMap;
+    {
+        RenderHold render;
+        const DrawSide side = DescribeSide(src);
+        if (side.rec && side.format == PIXFMT_CLUT8 && (side.rec->flags & BBMF_CONTENT) && side.surface.Memory) {
+            BoardPairHold hold(side.board, nullptr);
+            SlotWaitBlitterIdle::Call(side.board);
+            SlotSetApertureFormat::Call(side.board, side.format);
+            const LONG x0 = a->bsa_SrcX, y0 = a->bsa_SrcY;
+            PointerGuard pointer(side, x0, y0, x0 + z.sw - 1, y0 + z.sh - 1);
+            const auto *card = reinterpret_cast<const UBYTE *>(side.surface.Memory);
+            const LONG pitch = UWORD(side.surface.BytesPerRow);
+            for (LONG j = 0; j < z.sh; j++) memcpy(pens.Row(j), card + (y0 + j) * pitch + x0, size_t(z.sw));
+            return;
+        }
+    }
+    for (LONG j = 0; j < z.sh; j++)
+        pixelengine::PlanarToPens(src, a->bsa_SrcX, a->bsa_SrcY + j, pens.Row(j), ULONG(z.sw));
+}
+
 // Planar source, chunky destination: the source rectangle's pens, then scaled as a CLUT8
 // source (into CLUT8, else through the destination's pen table).
 void ScaleFromPlanar(BitScaleArgs *a, const ScaledSizes &z) {
     PenBuffer pens(z.sw, z.sh);
     if (!pens.surface.Memory) return;
-    for (LONG j = 0; j < z.sh; j++)
-        pixelengine::PlanarToPens(a->bsa_SrcBitMap, a->bsa_SrcX, a->bsa_SrcY + j, pens.Row(j), ULONG(z.sw));
+    ReadSourcePens(a, z, pens);
     pixelengine::ScaleArgs args = EngineArgs(a, z);
     args.SrcX = args.SrcY = 0;
     LockedPixels dst(a->bsa_DestBitMap);
@@ -168,25 +201,37 @@ void ScaleFromPlanar(BitScaleArgs *a, const ScaledSizes &z) {
     a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
 }
 
-// CLUT8 source, planar destination: scaled into a buffer of the destination's size, whose
-// pens go into the planes the destination has.
-void ScaleToPlanar(BitScaleArgs *a, const ScaledSizes &z) {
+// 8-bit pens at (sx, sy) of a surface scaled into a buffer of the destination's size, whose
+// pens go into the given planes of the planar destination.
+void ScalePensIntoPlanes(BitScaleArgs *a, const ScaledSizes &z, const pixelengine::SurfaceInfo &source, LONG sx,
+                         LONG sy, ULONG planeMask) {
     PenBuffer pens(z.dw, z.dh);
     if (!pens.surface.Memory) return;
     pixelengine::ScaleArgs args = EngineArgs(a, z);
+    args.SrcX = UWORD(sx), args.SrcY = UWORD(sy);
     args.DestX = args.DestY = 0;
     args.DestBitMap = nullptr;
-    {
-        LockedPixels src(a->bsa_SrcBitMap);
-        if (!src.ok) return;
-        const pixelengine::SurfaceInfo s = src.Surface();
-        pixelengine::ScaleSurfaceRect8(&s, &pens.surface, &args, nullptr);
-    }
-    const BitMap *dst = a->bsa_DestBitMap;
-    const ULONG planeMask = dst->Depth >= 8 ? 0xFF : (1UL << dst->Depth) - 1;
-    pixelengine::BlitChunkyToPlanar(&pens.surface, dst, 0, 0, a->bsa_DestX, a->bsa_DestY, args.DestWidth,
+    pixelengine::ScaleSurfaceRect8(&source, &pens.surface, &args, nullptr);
+    pixelengine::BlitChunkyToPlanar(&pens.surface, a->bsa_DestBitMap, 0, 0, a->bsa_DestX, a->bsa_DestY, args.DestWidth,
                                     args.DestHeight, 0xC, planeMask);
     a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
+}
+
+// CLUT8 source, planar destination: scaled into the planes the destination has.
+void ScaleToPlanar(BitScaleArgs *a, const ScaledSizes &z) {
+    LockedPixels src(a->bsa_SrcBitMap);
+    if (!src.ok) return;
+    ScalePensIntoPlanes(a, z, src.Surface(), a->bsa_SrcX, a->bsa_SrcY, FullMask(a->bsa_DestBitMap->Depth));
+}
+
+// A planar source whose picture is on the board, into a planar destination: its pens from
+// the board's copy, into the planes both bitmaps have, as plane by plane.
+void ScaleShownPlanes(BitScaleArgs *a, const ScaledSizes &z) {
+    PenBuffer source(z.sw, z.sh);
+    if (!source.surface.Memory) return;
+    ReadSourcePens(a, z, source);
+    const BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
+    ScalePensIntoPlanes(a, z, source.surface, 0, 0, FullMask(src->Depth < dst->Depth ? src->Depth : dst->Depth));
 }
 
 void CallDestinationHook(const BitScaleArgs *a) {
@@ -251,6 +296,8 @@ bool OwnRequest(GfxIFace *self, const BitScaleArgs *a) {
     if (a->bsa_Flags & ~kPlatformFlags) return true;
     const BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
     if (ScaledPlaneByPlane(self, a)) return true;
+    // The platform's call would read planes that do not hold the picture.
+    if (Planar(self, src) && Planar(self, dst) && PicturedOnCard(src)) return true;
     const bool srcChunky = Chunky(src), dstChunky = Chunky(dst);
     if (srcChunky && dstChunky)
         return !(pixelengine::BitMapPixelFormat(dst) == PIXFMT_CLUT8 && pixelengine::BitMapPixelFormat(src) != PIXFMT_CLUT8);
@@ -269,7 +316,8 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
     if (a->bsa_Flags & ~kKnownFlags) return IExec->Alert(kBadScaleFlagsAlert); // no such request: nothing drawn
     BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
     const bool smooth = (a->bsa_Flags & kSmoothFlags) != 0;
-    if (!smooth && Planar(self, src) && Planar(self, dst)) {
+    const bool planarPair = !smooth && Planar(self, src) && Planar(self, dst);
+    if (planarPair && !PicturedOnCard(src)) {
         ScalePlanes(a);
         return RefreshCardCopy(a);
     }
@@ -283,6 +331,9 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
     }
     if (smooth) {
         ScaleSmoothly(a, z);
+    } else if (planarPair) {
+        ScaleShownPlanes(a, z);
+        RefreshCardCopy(a);
     } else if (!Chunky(src)) {
         ScaleFromPlanar(a, z);
     } else if (!Chunky(dst)) {

@@ -256,8 +256,8 @@ TEST_F(BitMapScalingTest, PlanarAndChunkyBitMapsScaleThroughPenBuffers) {
     }
 }
 
-// An 8-bit planar screen of the model board's 640 x 480 mode, shown: the board shows its
-// planes through an 8-bit copy in card memory.
+// An 8-bit planar screen of the model board's 640 x 480 mode, its planes in the given
+// memory, shown: the board shows it through an 8-bit copy in card memory.
 class ShownPlanarScreen {
     GfxIFace *gfx_;
     IntuitionIFace *intuition_;
@@ -265,8 +265,9 @@ class ShownPlanarScreen {
     View view_{};
 
 public:
-    ShownPlanarScreen(GfxIFace *gfx, IntuitionIFace *intuition, VidcoreIFace *vc, BoardContext *board)
-        : gfx_(gfx), intuition_(intuition), planes(gfx, 640, 480, 8, MEMF_SHARED) {
+    ShownPlanarScreen(GfxIFace *gfx, IntuitionIFace *intuition, VidcoreIFace *vc, BoardContext *board,
+                      ULONG memory = MEMF_SHARED)
+        : gfx_(gfx), intuition_(intuition), planes(gfx, 640, 480, 8, memory) {
         if (!board || vc->CreateScreenModes(board) != 1 || !planes.ok()) return;
         const DisplayRecord *mode = nullptr;
         for (const MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ && !mode; n = n->mln_Succ) {
@@ -291,6 +292,7 @@ public:
         intuition_->CloseScreen(screen_);
     }
     ULONG CardPen(LONG x, LONG y) const { return card[y * rec->surface.bytesPerRow + x]; }
+    Screen *screen() const { return screen_; }
 
     PlanarBitMap planes;
     BoardBitMap *rec = nullptr;
@@ -337,6 +339,26 @@ TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
     EXPECT_EQ(wrongCard, 0) << "the card copy shows what the planes hold";
 }
 
+// A solid w x h software pointer in pen kPointerPen at (x, y) on a shown record, the pixels
+// beneath it saved.
+constexpr UBYTE kPointerPen = 0xE7;
+void ShowSolidPointer(VidcoreIFace *vc, BoardContext *board, BoardBitMap *rec, LONG x, LONG y, LONG w, LONG h) {
+    const UBYTE pens[4] = {0, kPointerPen, kPointerPen, kPointerPen};
+    memcpy(board->PointerPens, pens, 4);
+    board->PointerImage = nullptr;
+    memset(board->PointerChunky, 1, 32 * 48);
+    auto *rendered = static_cast<UBYTE *>(board->PointerRendered);
+    for (LONG row = 0; row < 48; row++) memset(rendered + row * 96 + 90, row < h ? 0xFF : 0, 4);
+    board->PointerX = WORD(x), board->PointerY = WORD(y);
+    board->PointerWidth = UBYTE(w), board->PointerHeight = UBYTE(h);
+    board->PointerClipX = board->PointerClipY = 0;
+    const WORD rect[4] = {WORD(x), WORD(y), WORD(x + w - 1), WORD(y + h - 1)};
+    memcpy(board->PointerRect, rect, sizeof rect);
+    vc->CopyRectOut(board, rec, board->PointerRect, x, y);
+    rec->flags |= BBMF_POINTER_SHOWN;
+    vc->DrawSoftPointer(board, rec);
+}
+
 // The software pointer over part of that rectangle stays on top: the card copy shows the
 // pointer where it is and the new pixels elsewhere, and what the pointer keeps saved
 // beneath it is the new picture, so that taking it away shows the planes' pens.
@@ -350,23 +372,10 @@ TEST_F(BitMapScalingTest, ScalingUnderTheSoftwarePointerRedrawsItOverTheNewPixel
     ASSERT_NE(shown.card, nullptr);
     ASSERT_TRUE(board->PointerChunky && board->PointerRendered);
 
-    // A solid 32 x 20 pointer in pen 0xE7 over the rectangle's top left corner.
+    // A solid pointer over the rectangle's top left corner.
     constexpr LONG kPx = 90, kPy = 30, kPw = 32, kPh = 20;
-    constexpr UBYTE kPointerPen = 0xE7;
-    const UBYTE pens[4] = {0, kPointerPen, kPointerPen, kPointerPen};
-    memcpy(board->PointerPens, pens, 4);
-    board->PointerImage = nullptr;
-    memset(board->PointerChunky, 1, 32 * 48);
-    auto *rendered = static_cast<UBYTE *>(board->PointerRendered);
-    for (LONG y = 0; y < 48; y++) memset(rendered + y * 96 + 90, y < kPh ? 0xFF : 0, 4);
-    board->PointerX = kPx, board->PointerY = kPy;
-    board->PointerWidth = kPw, board->PointerHeight = kPh;
-    board->PointerClipX = board->PointerClipY = 0;
-    const WORD rect[4] = {kPx, kPy, kPx + kPw - 1, kPy + kPh - 1};
-    memcpy(board->PointerRect, rect, sizeof rect);
-    vc_->CopyRectOut(board, shown.rec, board->PointerRect, kPx, kPy);
-    shown.rec->flags |= BBMF_POINTER_SHOWN;
-    vc_->DrawSoftPointer(board, shown.rec);
+    ShowSolidPointer(vc_, board, shown.rec, kPx, kPy, kPw, kPh);
+    const WORD *rect = board->PointerRect;
     ASSERT_EQ(shown.CardPen(kPx + 3, kPy + 3), kPointerPen);
 
     PlanarBitMap src(gfx.get(), 24, 9, 8, MEMF_SHARED);
@@ -388,6 +397,93 @@ TEST_F(BitMapScalingTest, ScalingUnderTheSoftwarePointerRedrawsItOverTheNewPixel
     EXPECT_EQ(wrongPointer, 0) << "the pointer is drawn again over the scaled pixels";
     EXPECT_EQ(wrongPicture, 0);
     EXPECT_EQ(wrongSaved, 0) << "the pointer's saved background is the new picture";
+}
+
+// While a planar screen is shown through the board's 8-bit copy, what is drawn on it goes
+// into that copy: scaled from, its pens come from the picture on the board (the background
+// under the software pointer, not the pointer), into planar bitmaps wherever their planes
+// are (the planes both have) and into CLUT8, by the repeat-count rule; the pointer stays.
+TEST_F(BitMapScalingTest, AShownPlanarScreenIsScaledFromThePictureOnTheBoard) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    ASSERT_TRUE(gfx && intuition);
+    BoardContext *board = InitModelBoard({"HSYNCMAX=70000", "MODE=640x480@60", "SOFTSPRITE=Yes"});
+    ASSERT_NE(board, nullptr);
+    ShownPlanarScreen shown(gfx.get(), intuition.get(), vc_, board, MEMF_CHIP);
+    ASSERT_NE(shown.card, nullptr);
+    ASSERT_TRUE(board->PointerChunky && board->PointerRendered);
+    RastPort *rp = &shown.screen()->RastPort;
+    const struct {
+        LONG x0, y0, x1, y1;
+        ULONG pen;
+    } drawn[] = {{80, 20, 140, 50, 0x21}, {95, 28, 99, 60, 0x9A}, {110, 33, 131, 38, 0xF3}, {120, 22, 121, 45, 0x06}};
+    for (const auto &d : drawn) {
+        gfx->SetAPen(rp, d.pen);
+        gfx->FillRastRect(rp, WORD(d.x0), WORD(d.y0), WORD(d.x1), WORD(d.y1));
+    }
+    ASSERT_EQ(shown.CardPen(96, 40), 0x9Au);
+    std::vector<ULONG> picture(size_t(640 * 480));
+    for (LONG y = 0; y < 480; y++)
+        for (LONG x = 0; x < 640; x++) picture[size_t(y * 640 + x)] = shown.CardPen(x, y);
+    ShowSolidPointer(vc_, board, shown.rec, 100, 30, 32, 20);
+
+    enum Kind { kPlanar, kClut8 };
+    const struct {
+        const char *what;
+        Kind to;
+        ULONG memory;
+        LONG depth, dstW, dstH;
+        UWORD xs, xd, ys, yd;
+        LONG dx, dy, wantW, wantH;
+    } cases[] = {
+        {"into planes in shared memory, 3 to 7 across, halved down", kPlanar, MEMF_SHARED, 8, 96, 16, 3, 7, 2, 1, 3, 2, 86, 10},
+        {"into planes in chip memory, doubled", kPlanar, MEMF_CHIP, 8, 80, 48, 1, 2, 1, 2, 1, 3, 74, 38},
+        {"into three planes, 2 to 3 across and down", kPlanar, MEMF_SHARED, 3, 64, 32, 2, 3, 2, 3, 5, 1, 56, 29},
+        {"into CLUT8, halved across, doubled down", kClut8, MEMF_SHARED, 8, 32, 48, 2, 1, 1, 2, 2, 3, 19, 38},
+        {"into planes at 1:1", kPlanar, MEMF_SHARED, 8, 48, 24, 1, 1, 1, 1, 4, 2, 37, 19},
+    };
+    constexpr LONG kSx = 85, kSy = 25, kSw = 37, kSh = 19; // over the drawing and the pointer's left part
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<PlanarBitMap> planar;
+        BitMap *dst = nullptr;
+        if (c.to == kPlanar) {
+            planar = std::make_unique<PlanarBitMap>(gfx.get(), c.dstW, c.dstH, c.depth, c.memory);
+            ASSERT_TRUE(planar->ok());
+            planar->Fill(71);
+            dst = &planar->bm;
+        } else {
+            dst = Alloc(ULONG(c.dstW), ULONG(c.dstH), PIXFMT_CLUT8, 13);
+            ASSERT_NE(dst, nullptr);
+        }
+        auto pen = [&](LONG x, LONG y) {
+            return c.to == kPlanar ? planar->Pen(x, y) : ULONG(dst->Planes[1][y * dst->BytesPerRow + x]);
+        };
+        std::vector<ULONG> want(size_t(c.dstW * c.dstH));
+        for (LONG y = 0; y < c.dstH; y++)
+            for (LONG x = 0; x < c.dstW; x++) want[size_t(y * c.dstW + x)] = pen(x, y);
+        const std::vector<LONG> col = SourceOf(ReferenceSteps(kSw, c.wantW)), row = SourceOf(ReferenceSteps(kSh, c.wantH));
+        const ULONG planes = (1u << std::min<LONG>(c.depth, 8)) - 1;
+        for (LONG j = 0; j < c.wantH; j++)
+            for (LONG i = 0; i < c.wantW; i++)
+                want[size_t((c.dy + j) * c.dstW + c.dx + i)] = picture[size_t((kSy + row[j]) * 640 + kSx + col[i])] & planes;
+        BitScaleArgs a{};
+        a.bsa_SrcX = kSx, a.bsa_SrcY = kSy, a.bsa_SrcWidth = kSw, a.bsa_SrcHeight = kSh;
+        a.bsa_XSrcFactor = c.xs, a.bsa_XDestFactor = c.xd, a.bsa_YSrcFactor = c.ys, a.bsa_YDestFactor = c.yd;
+        a.bsa_DestX = UWORD(c.dx), a.bsa_DestY = UWORD(c.dy);
+        a.bsa_SrcBitMap = &shown.planes.bm, a.bsa_DestBitMap = dst;
+        gfx->ScaleBitMap(&a);
+        EXPECT_EQ(a.bsa_DestWidth, c.wantW);
+        EXPECT_EQ(a.bsa_DestHeight, c.wantH);
+        std::vector<ULONG> got(size_t(c.dstW * c.dstH));
+        for (LONG y = 0; y < c.dstH; y++)
+            for (LONG x = 0; x < c.dstW; x++) got[size_t(y * c.dstW + x)] = pen(x, y);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(shown.CardPen(105, 35), kPointerPen) << "the pointer is on the board again";
+        if (c.to == kClut8) vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
+    vc_->CopyRectIn(board, shown.rec, board->PointerRect, board->PointerX, board->PointerY);
+    shown.rec->flags &= ~BBMF_POINTER_SHOWN;
 }
 
 // The smoothing flags (4 edge-directed, 8 bilinear) between bitmaps of pens: planar bitmaps
