@@ -112,6 +112,36 @@ bool BadFactors(const BitScaleArgs *a) {
     return !a->bsa_XSrcFactor || !a->bsa_YSrcFactor || !a->bsa_XDestFactor || !a->bsa_YDestFactor;
 }
 
+// Whether a planar bitmap's picture lies in the 8-bit copy a board shows it through: the
+// drawing calls draw there while it is shown, and the planes get it back when it leaves the
+// board.
+bool PicturedOnCard(const BitMap *bm) {
+    RenderHold render;
+    const BoardBitMap *rec = FindBitMapRecord(ISelf, bm);
+    return rec && rec->surface.pixelFormat == PIXFMT_CLUT8 && (rec->flags & BBMF_CONTENT);
+}
+
+// A destination shown that way, scaled into plane by plane from a shallower source: the
+// planes the source lacks keep their pens, so the rectangle's pens first come back from
+// the copy into the planes (the software pointer lifted), before the copy is refreshed from
+// them.
+void TakePicturedRectIntoPlanes(const BitScaleArgs *a, LONG w, LONG h) {
+    BitMap *dst = a->bsa_DestBitMap;
+    const ULONG srcPlanes = a->bsa_SrcBitMap->Depth < 8 ? a->bsa_SrcBitMap->Depth : 8;
+    const ULONG dstPlanes = dst->Depth < 8 ? dst->Depth : 8;
+    if (srcPlanes >= dstPlanes || w <= 0 || h <= 0) return;
+    RenderHold render;
+    const DrawSide side = DescribeSide(dst);
+    if (!side.rec || side.format != PIXFMT_CLUT8 || !(side.rec->flags & BBMF_CONTENT) || !side.surface.Memory) return;
+    BoardPairHold hold(nullptr, side.board);
+    SlotWaitBlitterIdle::Call(side.board);
+    SlotSetApertureFormat::Call(side.board, side.format);
+    const LONG x0 = a->bsa_DestX, y0 = a->bsa_DestY;
+    PointerGuard pointer(side, x0, y0, x0 + w - 1, y0 + h - 1);
+    IGraphics->WaitNativeBlitter();
+    pixelengine::BlitChunkyToPlanar(&side.surface, dst, x0, y0, x0, y0, w, h, 0xC, FullMask(dst->Depth));
+}
+
 void ScalePlanes(BitScaleArgs *a) {
     a->bsa_DestWidth = a->bsa_DestHeight = 0;
     ScaledSizes z;
@@ -122,6 +152,7 @@ void ScalePlanes(BitScaleArgs *a) {
         a->bsa_DestWidth = UWORD(z.sw), a->bsa_DestHeight = UWORD(z.sh);
         return;
     }
+    TakePicturedRectIntoPlanes(a, z.dw, z.dh);
     pixelengine::ScaleArgs args = EngineArgs(a, z);
     pixelengine::ScalePlanarBitMap(&args);
     a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
@@ -152,15 +183,6 @@ struct LockedPixels {
     ~LockedPixels() { UnlockBitMapForCpu(bm); }
     pixelengine::SurfaceInfo Surface() const { return BitMapPairAccess::Surface(access); }
 };
-
-// Whether a planar bitmap's picture lies in the 8-bit copy a board shows it through: the
-// drawing calls draw there while it is shown, and the planes get it back when it leaves the
-// board.
-bool PicturedOnCard(const BitMap *bm) {
-    RenderHold render;
-    const BoardBitMap *rec = FindBitMapRecord(ISelf, bm);
-    return rec && rec->surface.pixelFormat == PIXFMT_CLUT8 && (rec->flags & BBMF_CONTENT);
-}
 
 // The pens of a planar source's rectangle: from its planes, or from the board's copy that
 // holds its picture (the software pointer lifted while they are read).
@@ -231,6 +253,7 @@ void ScaleShownPlanes(BitScaleArgs *a, const ScaledSizes &z) {
     if (!source.surface.Memory) return;
     ReadSourcePens(a, z, source);
     const BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
+    TakePicturedRectIntoPlanes(a, z.dw, z.dh);
     ScalePensIntoPlanes(a, z, source.surface, 0, 0, FullMask(src->Depth < dst->Depth ? src->Depth : dst->Depth));
 }
 

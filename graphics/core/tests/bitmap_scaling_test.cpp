@@ -313,7 +313,8 @@ void ScaleOntoShownScreen(GfxIFace *gfx, PlanarBitMap &src, ShownPlanarScreen &s
 }
 
 // A planar screen the board shows through an 8-bit copy in card memory: what is scaled into
-// its planes reaches the copy too, pen for pen, and nothing around the rectangle changes.
+// its planes reaches the copy too, pen for pen, and nothing around the rectangle changes;
+// from a shallower source, the planes it lacks keep the pens the board showed.
 TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
     tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
     tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
@@ -337,6 +338,36 @@ TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
         }
     EXPECT_EQ(wrongPlanes, 0);
     EXPECT_EQ(wrongCard, 0) << "the card copy shows what the planes hold";
+
+    // Drawn on since (into the copy), then scaled into from three planes: the pens' upper
+    // five bits are what the board showed, the lower three the source's.
+    RastPort *rp = &shown.screen()->RastPort;
+    gfx->SetAPen(rp, 0xA8);
+    gfx->FillRastRect(rp, 300, 200, 340, 230);
+    std::vector<ULONG> before;
+    for (LONG y = 195; y < 240; y++)
+        for (LONG x = 290; x < 350; x++) before.push_back(shown.CardPen(x, y));
+    PlanarBitMap shallow(gfx.get(), 13, 7, 3, MEMF_SHARED);
+    ASSERT_TRUE(shallow.ok());
+    shallow.Fill(29);
+    BitScaleArgs b{};
+    b.bsa_SrcWidth = 13, b.bsa_SrcHeight = 7;
+    b.bsa_XSrcFactor = 1, b.bsa_XDestFactor = 3, b.bsa_YSrcFactor = 1, b.bsa_YDestFactor = 3;
+    b.bsa_DestX = 295, b.bsa_DestY = 210;
+    b.bsa_SrcBitMap = &shallow.bm, b.bsa_DestBitMap = &shown.planes.bm;
+    gfx->ScaleBitMap(&b);
+    ASSERT_EQ(b.bsa_DestWidth, 39);
+    ASSERT_EQ(b.bsa_DestHeight, 21);
+    const std::vector<LONG> col3 = SourceOf(ReferenceSteps(13, 39)), row3 = SourceOf(ReferenceSteps(7, 21));
+    LONG wrongMerged = 0;
+    for (LONG y = 195; y < 240; y++)
+        for (LONG x = 290; x < 350; x++) {
+            ULONG want = before[size_t((y - 195) * 60 + x - 290)];
+            if (x >= 295 && x < 295 + 39 && y >= 210 && y < 210 + 21)
+                want = (want & ~7u) | shallow.Pen(col3[x - 295], row3[y - 210]);
+            wrongMerged += shown.CardPen(x, y) != want;
+        }
+    EXPECT_EQ(wrongMerged, 0);
 }
 
 // A solid w x h software pointer in pen kPointerPen at (x, y) on a shown record, the pixels
