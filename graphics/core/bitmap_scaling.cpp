@@ -115,10 +115,13 @@ bool BadFactors(const BitScaleArgs *a) {
 // Whether a planar bitmap's picture lies in the 8-bit copy a board shows it through: the
 // drawing calls draw there while it is shown, and the planes get it back when it leaves the
 // board.
+// Call with the render lock held.
+bool HoldsPicture(const DrawSide &side) {
+    return side.rec && side.format == PIXFMT_CLUT8 && (side.rec->flags & BBMF_CONTENT) && side.surface.Memory;
+}
 bool PicturedOnCard(const BitMap *bm) {
     RenderHold render;
-    const BoardBitMap *rec = FindBitMapRecord(ISelf, bm);
-    return rec && rec->surface.pixelFormat == PIXFMT_CLUT8 && (rec->flags & BBMF_CONTENT);
+    return HoldsPicture(DescribeSide(bm));
 }
 
 // A destination shown that way, scaled into plane by plane from a shallower source: the
@@ -132,7 +135,7 @@ void TakePicturedRectIntoPlanes(const BitScaleArgs *a, LONG w, LONG h) {
     if (srcPlanes >= dstPlanes || w <= 0 || h <= 0) return;
     RenderHold render;
     const DrawSide side = DescribeSide(dst);
-    if (!side.rec || side.format != PIXFMT_CLUT8 || !(side.rec->flags & BBMF_CONTENT) || !side.surface.Memory) return;
+    if (!HoldsPicture(side)) return;
     BoardPairHold hold(nullptr, side.board);
     SlotWaitBlitterIdle::Call(side.board);
     SlotSetApertureFormat::Call(side.board, side.format);
@@ -191,7 +194,7 @@ void ReadSourcePens(const BitScaleArgs *a, const ScaledSizes &z, const PenBuffer
     {
         RenderHold render;
         const DrawSide side = DescribeSide(src);
-        if (side.rec && side.format == PIXFMT_CLUT8 && (side.rec->flags & BBMF_CONTENT) && side.surface.Memory) {
+        if (HoldsPicture(side)) {
             BoardPairHold hold(side.board, nullptr);
             SlotWaitBlitterIdle::Call(side.board);
             SlotSetApertureFormat::Call(side.board, side.format);
