@@ -1,13 +1,18 @@
 // ScaleBitMap between vidcore chunky bitmaps: the request clipped to both bitmaps, a 1:1
 // request copied by the graphics blit, the rest scaled by the pixel engine on the locked
-// bitmaps (replicating, or interpolating when the flags ask for smoothing). Planar bitmaps
-// are scaled plane by plane by the processor when a plane lies where the native blitter
-// cannot reach or the native blitter is switched off. Between a planar and a chunky bitmap
-// the pixels go through 8-bit buffers: a planar source's pens are scaled into the chunky
-// destination, a CLUT8 source is scaled into a buffer of the destination's size whose pens
-// go into the destination's planes. The rest of the planar bitmaps, YUV and true colour
-// into CLUT8 or into planes stay with the platform's own call. A flag word the call does
-// not define raises a recoverable alert and draws nothing.
+// bitmaps by replicating pixels. Planar bitmaps are scaled plane by plane by the processor
+// when a plane lies where the native blitter cannot reach or the native blitter is switched
+// off. Between a planar and a chunky bitmap the pixels go through 8-bit buffers: a planar
+// source's pens are scaled into the chunky destination, a CLUT8 source is scaled into a
+// buffer of the destination's size whose pens go into the destination's planes. A planar
+// bitmap that a board shows through an 8-bit copy has its picture there while shown, so as
+// a source its pens are read from that copy. The rest of the planar bitmaps, YUV and true
+// colour into CLUT8 or into planes stay with the platform's own call.
+// The flag words beyond the platform's are answered here whatever the bitmaps are: the
+// smoothing flags interpolate between true-colour vidcore bitmaps and are refused (nothing
+// drawn, a destination of 0 x 0) where either side holds pens (planar or CLUT8) or cannot
+// be read as colours; a bit the call does not define raises a recoverable alert and draws
+// nothing.
 #include "cpu_access.h"
 #include "card_memory.h"
 #include "drawing_support.h"
@@ -19,11 +24,12 @@
 #include <pixelengine/smooth_scale.h>
 #include <exec/memory.h>
 #include <proto/exec.h>
+#include <cstring>
 
 namespace vidcore {
 namespace {
 
-constexpr ULONG kKnownFlags = 0xF, kSmoothFlags = 0xC;
+constexpr ULONG kPlatformFlags = 0x3, kKnownFlags = 0xF, kSmoothFlags = 0xC;
 constexpr ULONG kBadScaleFlagsAlert = 0x02080000;
 constexpr LONG kWidestBuffer = 0x7FF0; // rows of an 8-bit buffer, padded to 16 pixels, in a 16-bit pitch
 
@@ -106,6 +112,39 @@ bool BadFactors(const BitScaleArgs *a) {
     return !a->bsa_XSrcFactor || !a->bsa_YSrcFactor || !a->bsa_XDestFactor || !a->bsa_YDestFactor;
 }
 
+// Whether a planar bitmap's picture lies in the 8-bit copy a board shows it through: the
+// drawing calls draw there while it is shown, and the planes get it back when it leaves the
+// board.
+// Call with the render lock held.
+bool HoldsPicture(const DrawSide &side) {
+    return side.rec && side.format == PIXFMT_CLUT8 && (side.rec->flags & BBMF_CONTENT) && side.surface.Memory;
+}
+bool PicturedOnCard(const BitMap *bm) {
+    RenderHold render;
+    return HoldsPicture(DescribeSide(bm));
+}
+
+// A destination shown that way, scaled into plane by plane from a shallower source: the
+// planes the source lacks keep their pens, so the rectangle's pens first come back from
+// the copy into the planes (the software pointer lifted), before the copy is refreshed from
+// them.
+void TakePicturedRectIntoPlanes(const BitScaleArgs *a, LONG w, LONG h) {
+    BitMap *dst = a->bsa_DestBitMap;
+    const ULONG srcPlanes = a->bsa_SrcBitMap->Depth < 8 ? a->bsa_SrcBitMap->Depth : 8;
+    const ULONG dstPlanes = dst->Depth < 8 ? dst->Depth : 8;
+    if (srcPlanes >= dstPlanes || w <= 0 || h <= 0) return;
+    RenderHold render;
+    const DrawSide side = DescribeSide(dst);
+    if (!HoldsPicture(side)) return;
+    BoardPairHold hold(nullptr, side.board);
+    SlotWaitBlitterIdle::Call(side.board);
+    SlotSetApertureFormat::Call(side.board, side.format);
+    const LONG x0 = a->bsa_DestX, y0 = a->bsa_DestY;
+    PointerGuard pointer(side, x0, y0, x0 + w - 1, y0 + h - 1);
+    IGraphics->WaitNativeBlitter();
+    pixelengine::BlitChunkyToPlanar(&side.surface, dst, x0, y0, x0, y0, w, h, 0xC, FullMask(dst->Depth));
+}
+
 void ScalePlanes(BitScaleArgs *a) {
     a->bsa_DestWidth = a->bsa_DestHeight = 0;
     ScaledSizes z;
@@ -116,6 +155,7 @@ void ScalePlanes(BitScaleArgs *a) {
         a->bsa_DestWidth = UWORD(z.sw), a->bsa_DestHeight = UWORD(z.sh);
         return;
     }
+    TakePicturedRectIntoPlanes(a, z.dw, z.dh);
     pixelengine::ScaleArgs args = EngineArgs(a, z);
     pixelengine::ScalePlanarBitMap(&args);
     a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
@@ -147,13 +187,35 @@ struct LockedPixels {
     pixelengine::SurfaceInfo Surface() const { return BitMapPairAccess::Surface(access); }
 };
 
+// The pens of a planar source's rectangle: from its planes, or from the board's copy that
+// holds its picture (the software pointer lifted while they are read).
+void ReadSourcePens(const BitScaleArgs *a, const ScaledSizes &z, const PenBuffer &pens) {
+    BitMap *src = a->bsa_SrcBitMap;
+    {
+        RenderHold render;
+        const DrawSide side = DescribeSide(src);
+        if (HoldsPicture(side)) {
+            BoardPairHold hold(side.board, nullptr);
+            SlotWaitBlitterIdle::Call(side.board);
+            SlotSetApertureFormat::Call(side.board, side.format);
+            const LONG x0 = a->bsa_SrcX, y0 = a->bsa_SrcY;
+            PointerGuard pointer(side, x0, y0, x0 + z.sw - 1, y0 + z.sh - 1);
+            const auto *card = reinterpret_cast<const UBYTE *>(side.surface.Memory);
+            const LONG pitch = UWORD(side.surface.BytesPerRow);
+            for (LONG j = 0; j < z.sh; j++) memcpy(pens.Row(j), card + (y0 + j) * pitch + x0, size_t(z.sw));
+            return;
+        }
+    }
+    for (LONG j = 0; j < z.sh; j++)
+        pixelengine::PlanarToPens(src, a->bsa_SrcX, a->bsa_SrcY + j, pens.Row(j), ULONG(z.sw));
+}
+
 // Planar source, chunky destination: the source rectangle's pens, then scaled as a CLUT8
 // source (into CLUT8, else through the destination's pen table).
 void ScaleFromPlanar(BitScaleArgs *a, const ScaledSizes &z) {
     PenBuffer pens(z.sw, z.sh);
     if (!pens.surface.Memory) return;
-    for (LONG j = 0; j < z.sh; j++)
-        pixelengine::PlanarToPens(a->bsa_SrcBitMap, a->bsa_SrcX, a->bsa_SrcY + j, pens.Row(j), ULONG(z.sw));
+    ReadSourcePens(a, z, pens);
     pixelengine::ScaleArgs args = EngineArgs(a, z);
     args.SrcX = args.SrcY = 0;
     LockedPixels dst(a->bsa_DestBitMap);
@@ -164,25 +226,38 @@ void ScaleFromPlanar(BitScaleArgs *a, const ScaledSizes &z) {
     a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
 }
 
-// CLUT8 source, planar destination: scaled into a buffer of the destination's size, whose
-// pens go into the planes the destination has.
-void ScaleToPlanar(BitScaleArgs *a, const ScaledSizes &z) {
+// 8-bit pens at (sx, sy) of a surface scaled into a buffer of the destination's size, whose
+// pens go into the given planes of the planar destination.
+void ScalePensIntoPlanes(BitScaleArgs *a, const ScaledSizes &z, const pixelengine::SurfaceInfo &source, LONG sx,
+                         LONG sy, ULONG planeMask) {
     PenBuffer pens(z.dw, z.dh);
     if (!pens.surface.Memory) return;
     pixelengine::ScaleArgs args = EngineArgs(a, z);
+    args.SrcX = UWORD(sx), args.SrcY = UWORD(sy);
     args.DestX = args.DestY = 0;
     args.DestBitMap = nullptr;
-    {
-        LockedPixels src(a->bsa_SrcBitMap);
-        if (!src.ok) return;
-        const pixelengine::SurfaceInfo s = src.Surface();
-        pixelengine::ScaleSurfaceRect8(&s, &pens.surface, &args, nullptr);
-    }
-    const BitMap *dst = a->bsa_DestBitMap;
-    const ULONG planeMask = dst->Depth >= 8 ? 0xFF : (1UL << dst->Depth) - 1;
-    pixelengine::BlitChunkyToPlanar(&pens.surface, dst, 0, 0, a->bsa_DestX, a->bsa_DestY, args.DestWidth,
+    pixelengine::ScaleSurfaceRect8(&source, &pens.surface, &args, nullptr);
+    pixelengine::BlitChunkyToPlanar(&pens.surface, a->bsa_DestBitMap, 0, 0, a->bsa_DestX, a->bsa_DestY, args.DestWidth,
                                     args.DestHeight, 0xC, planeMask);
     a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
+}
+
+// CLUT8 source, planar destination: scaled into the planes the destination has.
+void ScaleToPlanar(BitScaleArgs *a, const ScaledSizes &z) {
+    LockedPixels src(a->bsa_SrcBitMap);
+    if (!src.ok) return;
+    ScalePensIntoPlanes(a, z, src.Surface(), a->bsa_SrcX, a->bsa_SrcY, FullMask(a->bsa_DestBitMap->Depth));
+}
+
+// A planar source whose picture is on the board, into a planar destination: its pens from
+// the board's copy, into the planes both bitmaps have, as plane by plane.
+void ScaleShownPlanes(BitScaleArgs *a, const ScaledSizes &z) {
+    PenBuffer source(z.sw, z.sh);
+    if (!source.surface.Memory) return;
+    ReadSourcePens(a, z, source);
+    const BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
+    TakePicturedRectIntoPlanes(a, z.dw, z.dh);
+    ScalePensIntoPlanes(a, z, source.surface, 0, 0, FullMask(src->Depth < dst->Depth ? src->Depth : dst->Depth));
 }
 
 void CallDestinationHook(const BitScaleArgs *a) {
@@ -224,11 +299,31 @@ void RefreshCardCopy(const BitScaleArgs *a) {
     }
 }
 
+// The smoothing flags: interpolated colours between two true-colour vidcore bitmaps. Pens
+// (planar bitmaps, CLUT8) have no colours to interpolate, so such a request is refused
+// like every other one the interpolating scaler cannot read: nothing drawn, 0 x 0.
+void ScaleSmoothly(BitScaleArgs *a, const ScaledSizes &z) {
+    a->bsa_DestWidth = a->bsa_DestHeight = 0;
+    if (!Chunky(a->bsa_SrcBitMap) || !Chunky(a->bsa_DestBitMap)) return;
+    pixelengine::ScaleArgs args = EngineArgs(a, z);
+    BitMapPairAccess access(a->bsa_SrcBitMap, a->bsa_DestBitMap);
+    if (!access.ok) return;
+    const pixelengine::SurfaceInfo s = BitMapPairAccess::Surface(access.source);
+    const pixelengine::SurfaceInfo d = BitMapPairAccess::Surface(access.destination);
+    pixelengine::ScaleSmoothSurface(&s, &d, &args); // refuses CLUT8 with 0 x 0
+    a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
+}
+
 // The requests this replacement scales itself; everything else is the platform's.
 bool OwnRequest(GfxIFace *self, const BitScaleArgs *a) {
     if (!a || !a->bsa_SrcBitMap || !a->bsa_DestBitMap) return false;
+    // The platform's call knows no further flags: smoothing or a bad flag word is vidcore's
+    // to answer for any pair of bitmaps.
+    if (a->bsa_Flags & ~kPlatformFlags) return true;
     const BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
     if (ScaledPlaneByPlane(self, a)) return true;
+    // The platform's call would read planes that do not hold the picture.
+    if (Planar(self, src) && Planar(self, dst) && PicturedOnCard(src)) return true;
     const bool srcChunky = Chunky(src), dstChunky = Chunky(dst);
     if (srcChunky && dstChunky)
         return !(pixelengine::BitMapPixelFormat(dst) == PIXFMT_CLUT8 && pixelengine::BitMapPixelFormat(src) != PIXFMT_CLUT8);
@@ -246,7 +341,9 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
     a->bsa_DestWidth = a->bsa_DestHeight = 0;
     if (a->bsa_Flags & ~kKnownFlags) return IExec->Alert(kBadScaleFlagsAlert); // no such request: nothing drawn
     BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
-    if (Planar(self, src) && Planar(self, dst)) {
+    const bool smooth = (a->bsa_Flags & kSmoothFlags) != 0;
+    const bool planarPair = !smooth && Planar(self, src) && Planar(self, dst);
+    if (planarPair && !PicturedOnCard(src)) {
         ScalePlanes(a);
         return RefreshCardCopy(a);
     }
@@ -258,7 +355,12 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
         a->bsa_DestWidth = UWORD(z.sw), a->bsa_DestHeight = UWORD(z.sh);
         return; // the blit told the hook itself
     }
-    if (!Chunky(src)) {
+    if (smooth) {
+        ScaleSmoothly(a, z);
+    } else if (planarPair) {
+        ScaleShownPlanes(a, z);
+        RefreshCardCopy(a);
+    } else if (!Chunky(src)) {
         ScaleFromPlanar(a, z);
     } else if (!Chunky(dst)) {
         ScaleToPlanar(a, z);
@@ -270,8 +372,7 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
         if (!access.ok) return;
         const pixelengine::SurfaceInfo s = BitMapPairAccess::Surface(access.source);
         const pixelengine::SurfaceInfo d = BitMapPairAccess::Surface(access.destination);
-        if (a->bsa_Flags & kSmoothFlags) pixelengine::ScaleSmoothSurface(&s, &d, &args);
-        else if (sf == PIXFMT_CLUT8 && df == PIXFMT_CLUT8) pixelengine::ScaleSurfaceRect8(&s, &d, &args, nullptr);
+        if (sf == PIXFMT_CLUT8 && df == PIXFMT_CLUT8) pixelengine::ScaleSurfaceRect8(&s, &d, &args, nullptr);
         else pixelengine::ScaleSurfaceRect(&s, &d, &args, nullptr);
         a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
     }

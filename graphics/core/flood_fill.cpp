@@ -333,12 +333,22 @@ LONG FloodFillMask(RastPort *rp, Layer *layer, ULONG mode, LONG x, LONG y) {
     return result;
 }
 
+// A planar bitmap that a board shows through an 8-bit copy in card memory: its drawing
+// goes into the copy while it is shown, so the planes do not hold the picture.
+bool ShownThroughChunkyCopy(const BitMap *bm) {
+    RenderHold render;
+    const BoardBitMap *rec = FindBitMapRecord(ISelf, bm);
+    return rec && rec->surface.pixelFormat == PIXFMT_CLUT8;
+}
+
 } // namespace
 
 BOOL FloodReplacement(GfxIFace *self, RastPort *rp, ULONG mode, WORD x, WORD y) {
     if (!rp || !rp->BitMap || !gRenderLock || IsPlatformDirect(rp->BitMap)) return KeptFloodRegion::old(self, rp, mode, x, y);
     BitMap *bm = rp->BitMap;
-    if (!IsVidcoreBitMap(bm) && !(gBase->optionFlags & OPTF_NONATIVEBLIT) && PlanesInChipMemory(bm))
+    // The platform's fill reads the planes; one shown through a card copy is read there.
+    if (!IsVidcoreBitMap(bm) && !(gBase->optionFlags & OPTF_NONATIVEBLIT) && PlanesInChipMemory(bm) &&
+        !ShownThroughChunkyCopy(bm))
         return KeptFloodRegion::old(self, rp, mode, x, y);
     LONG result;
     if (Layer *layer = rp->Layer) {

@@ -9,6 +9,10 @@
 #include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>
 #include <cstring>
+#include <interfaces/intuition.h>
+#include <intuition/screens.h>
+#include <graphics/view.h>
+#include <vidcore/records.h>
 #include <vector>
 
 namespace vidcore_test {
@@ -179,6 +183,102 @@ TEST_F(FloodFill, ABitmapWiderThan1024Pixels) {
     Check(t, FLOOD_OUTLINE, 1000, 20, TRUE);
     Check(t, FLOOD_COLOR, 1099, 0, TRUE);
     vc_->FreeBitMapTagList(board_, t.bm, nullptr);
+}
+
+
+// An 8-bit screen opened in the board's mode has a planar bitmap in chip memory that the
+// board shows through an 8-bit copy in card memory, where its drawing goes while it is
+// shown. A flood fill there finds its region in that copy, up to the walls drawn into it,
+// and fills it there, with or without a TmpRas in the rastport.
+TEST_F(FloodFill, OnAShownEightBitBoardScreenTheRegionIsFoundInTheCardCopy) {
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    ASSERT_TRUE(intuition);
+    ASSERT_EQ(vc_->CreateScreenModes(board_), 1u);
+    const DisplayRecord *mode = nullptr;
+    for (const MinNode *n = board_->Resolutions.mlh_Head; n->mln_Succ && !mode; n = n->mln_Succ) {
+        const auto *m = reinterpret_cast<const DisplayRecord *>(n);
+        if ((m->displayId >> 20) != 0xFFF && m->width == 640 && m->height == 480) mode = m;
+    }
+    ASSERT_NE(mode, nullptr);
+    Screen *screen = intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId, SA_Depth, 8, SA_Quiet, TRUE, TAG_END);
+    ASSERT_NE(screen, nullptr);
+    View view{};
+    screen->ViewPort.Next = nullptr;
+    view.ViewPort = &screen->ViewPort;
+    gfx_->ShowView(&view);
+    RastPort *rp = &screen->RastPort;
+    const auto *rec = static_cast<const BoardBitMap *>(board_->DisplayedRecord);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->bitMap, rp->BitMap);
+    ASSERT_FALSE(IsVidcoreBitMap(rp->BitMap));
+    ASSERT_EQ(rec->surface.pixelFormat, ULONG(PIXFMT_CLUT8));
+    constexpr LONG kW = 640, kH = 480;
+    const auto *card = static_cast<const UBYTE *>(rec->surface.address);
+    auto shown = [&](LONG x, LONG y) { return ULONG(card[y * rec->surface.bytesPerRow + x]); };
+    std::vector<UBYTE> mask(size_t(kW / 8) * kH);
+    TmpRas tmp{};
+    gfx_->InitTmpRas(&tmp, mask.data(), LONG(mask.size()));
+
+    // Ground of pen 0, a ring in the outline pen with a pocket of ground inside, a wall
+    // from the top edge.
+    auto rect = [&](LONG x0, LONG y0, LONG x1, LONG y1, ULONG p) {
+        gfx_->SetAPen(rp, p);
+        gfx_->FillRastRect(rp, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
+    };
+    rect(0, 0, kW - 1, kH - 1, 0);
+    rect(100, 50, 160, 110, kOutline);
+    rect(111, 61, 149, 99, 0);
+    rect(300, 0, 303, 200, kOutline);
+    ASSERT_EQ(shown(120, 55), kOutline);
+    gfx_->SetDrMd(rp, JAM1);
+    gfx_->SetOutlinePen(rp, kOutline);
+    const struct {
+        const char *what;
+        ULONG mode, fill;
+        LONG x, y;
+        bool tmpRas;
+    } fills[] = {{"the pocket, up to the outline", FLOOD_OUTLINE, kFill, 130, 80, true},
+                 {"the ground around, by its colour, without a TmpRas", FLOOD_COLOR, 3, 639, 479, false}};
+    for (const auto &f : fills) {
+        SCOPED_TRACE(f.what);
+        std::vector<ULONG> want(size_t(kW * kH));
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) want[size_t(y * kW + x)] = shown(x, y);
+        const std::vector<ULONG> before = want;
+        const ULONG seed = before[size_t(f.y * kW + f.x)];
+        auto inside = [&](LONG x, LONG y) {
+            const ULONG v = before[size_t(y * kW + x)];
+            return f.mode == FLOOD_OUTLINE ? v != kOutline : v == seed;
+        };
+        std::vector<std::pair<LONG, LONG>> todo{{f.x, f.y}};
+        std::vector<bool> seen(size_t(kW * kH));
+        seen[size_t(f.y * kW + f.x)] = true;
+        LONG filled = 0;
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            want[size_t(y * kW + x)] = f.fill;
+            filled++;
+            const LONG steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto &d : steps) {
+                const LONG nx = x + d[0], ny = y + d[1];
+                if (nx < 0 || ny < 0 || nx >= kW || ny >= kH || seen[size_t(ny * kW + nx)] || !inside(nx, ny)) continue;
+                seen[size_t(ny * kW + nx)] = true;
+                todo.push_back({nx, ny});
+            }
+        }
+        ASSERT_LT(filled, kW * kH);
+        rp->TmpRas = f.tmpRas ? &tmp : nullptr;
+        gfx_->SetAPen(rp, f.fill);
+        EXPECT_TRUE(gfx_->FloodRegion(rp, f.mode, WORD(f.x), WORD(f.y)));
+        LONG wrong = 0;
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) wrong += shown(x, y) != want[size_t(y * kW + x)];
+        EXPECT_EQ(wrong, 0);
+    }
+    rp->TmpRas = nullptr;
+    gfx_->ShowView(nullptr);
+    intuition->CloseScreen(screen);
 }
 
 } // namespace
