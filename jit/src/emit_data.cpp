@@ -57,16 +57,26 @@ void EmitMove(Emission &e, const JITEmitter &self) {
     }
     if (dst.kind == JIT_KIND_AN) {
         if (IsRegisterKind(src.kind)) e.Put(size == 4 ? Mr(dst.reg, src.reg) : Extsh(dst.reg, src.reg));
-        else e.Put(size == 4 ? Lwz(dst.reg, 0, src.reg) : Lha(dst.reg, 0, src.reg));
+        else e.Put(size == 4 ? Lwz(dst.reg, src.disp, src.reg) : Lha(dst.reg, src.disp, src.reg));
         return;
     }
     if (dst.kind == JIT_KIND_DN && size == 4) {
         if (IsRegisterKind(src.kind)) e.Put(OrX(dst.reg, src.reg, src.reg, flags));
         else {
-            e.Put(Lwz(dst.reg, 0, src.reg));
+            e.Put(Lwz(dst.reg, src.disp, src.reg));
             if (flags) e.Put(OrX(dst.reg, dst.reg, dst.reg, true));
         }
         if (flags) EmitLogicTail(e);
+        return;
+    }
+    if (e.zeroExtendFor == e.pc && dst.kind == JIT_KIND_DN) {
+        // After a CLR.L of Dn: the value zero-extended is all of Dn.
+        if (IsRegisterKind(src.kind)) e.Put(Rlwinm(dst.reg, src.reg, 0, 32 - 8 * size, 31));
+        else ValueOf(e, src, size, dst.reg);
+        if (flags) {
+            RecordValue(e, dst.reg, size);
+            EmitLogicTail(e);
+        }
         return;
     }
     const int value = ValueOf(e, src, size, 10);
@@ -77,9 +87,44 @@ void EmitMove(Emission &e, const JITEmitter &self) {
     }
 }
 
+namespace {
+
+// Whether the instruction after a CLR.L Dn is a MOVE.B or MOVE.W into that Dn from a
+// source that does not read it, in the same block: then the move alone, zero-extending,
+// does what both do.
+bool MoveZeroExtends(const Emission &e, int dn) {
+    if (e.context->flagEntry + 2 >= e.context->flagEnd) return false;
+    const JITOpcodeRowA &row = JITOpcodeTableA[Word68k(e.next)];
+    const JITEmitter &move = JITEmitterTable[row.emitter];
+    if (move.emit != EmitMove || move.variant != 0 || move.size == 4 || row.kind2 != JIT_KIND_DN ||
+        JITIntRegMap[row.field2 & 7] != dn)
+        return false;
+    switch (row.kind1) {
+    case JIT_KIND_DN:
+        return JITIntRegMap[row.field1 & 7] != dn;
+    case JIT_KIND_INDEX: case JIT_KIND_INDEX_PC: {
+        // The index register is in the extension word after the opcode.
+        const UWORD ext = Word68k(e.next + 2 + JITRowExtensionBytes(row.flags));
+        return JITIntRegMap[ext >> 12] != dn;
+    }
+    case JIT_KIND_AN: case JIT_KIND_IND: case JIT_KIND_PREDEC_W: case JIT_KIND_PREDEC_B: case JIT_KIND_POSTINC_W:
+    case JIT_KIND_POSTINC_B: case JIT_KIND_D16: case JIT_KIND_D16_PC: case JIT_KIND_ABS_W: case JIT_KIND_ABS_L:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 // CLR: operand 2.
 void EmitClr(Emission &e, const JITEmitter &self) {
     const Operand &dst = e.op[1];
+    if (dst.kind == JIT_KIND_DN && self.size == 4 && !e.need && MoveZeroExtends(e, dst.reg)) {
+        e.zeroExtendFor = e.next;
+        e.fusedAt = e.pc;
+        return;
+    }
     if (dst.kind == JIT_KIND_DN && self.size == 4) {
         e.Put(Li(dst.reg, 0));
     } else {

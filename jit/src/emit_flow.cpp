@@ -31,16 +31,22 @@ void PushReturnAddress(Emission &e) {
 
 } // namespace
 
-// The count is in r21 while translated code runs. The exit PC is the branch itself,
-// which runs on the next entry.
-void EmitBreakCheck(Emission &e, ULONG target) {
+// The count is in r21 while translated code runs. addic. counts it down and tests it
+// in one word (CR0 and XER[CA] are scratch); with keepCondition a compare into CR7
+// tests it instead, so that a condition in CR0 stays. The exit PC is the branch
+// itself, which runs on the next entry.
+void EmitBreakCheck(Emission &e, ULONG target, bool keepCondition) {
     if (target > e.pc) return;
-    e.Put(Addi(21, 21, -1));
-    e.Put(Cmpwi(7, 21, 0));
+    if (keepCondition) {
+        e.Put(Addi(21, 21, -1));
+        e.Put(Cmpwi(7, 21, 0));
+    } else {
+        e.Put(AddicDot(21, 21, -1));
+    }
     ULONG *skip = e.out;
     e.Put(0);
     EmitExitWithCode(e, JITEXIT_BREATHE, (e.fusedFor == e.pc ? e.fusedAt : e.pc) + 2);
-    PatchForward(e, skip, Bc(kBoFalse, 4 * 7 + 2, 0));
+    PatchForward(e, skip, Bc(kBoTrue, keepCondition ? 4 * 7 + 1 : kCr0Gt, 0));
 }
 
 void EmitNop(Emission &, const JITEmitter &) {}
@@ -57,46 +63,48 @@ void EmitBsr(Emission &e, const JITEmitter &self) {
 
 namespace {
 
-constexpr int kCr7Gt = 29, kCr7So = 31;
-
-// The count of a backward branch folded into the branch itself: r21 counted down, and
-// CR7.SO = `taken` (a CR bit and the sense it holds in) and some count left, so that a
-// loop's round trip passes one conditional branch. Returns the word to patch to the
-// exit of the taken branch.
-ULONG *CountedBranch(Emission &e, int bit, bool whenSet) {
-    e.Put(Addi(21, 21, -1));
-    e.Put(Cmpwi(7, 21, 0));
-    e.Put(whenSet ? Crand(kCr7So, bit, kCr7Gt) : Crandc(kCr7So, kCr7Gt, bit));
-    ULONG *taken = e.out;
-    e.Put(0);
-    return taken;
-}
-
 // No count left: leave with code 7 at the instruction (or its fused compare), which
 // runs again on the next entry.
 void Breathe(Emission &e) {
     EmitExitWithCode(e, JITEXIT_BREATHE, (e.fusedFor == e.pc ? e.fusedAt : e.pc) + 2);
 }
 
-// A backward DBcc: taken when the condition is false, the counter was not 0 and some
-// count is left; the counter is decremented on the way out either way. With no count
-// left it leaves with code 7 before touching the counter.
+// Counts a backward branch: r21 down by one, and a branch to the returned word's
+// target (patched by the caller) when none is left. keepCondition: by a compare into
+// CR7, so that a condition tested into CR0 stays.
+ULONG *CountDown(Emission &e, bool keepCondition) {
+    if (keepCondition) {
+        e.Put(Addi(21, 21, -1));
+        e.Put(Cmpwi(7, 21, 0));
+    } else {
+        e.Put(AddicDot(21, 21, -1));
+    }
+    ULONG *none = e.out;
+    e.Put(0);
+    return none;
+}
+
+ULONG NoneLeft(bool keepCondition) { return Bc(kBoFalse, keepCondition ? 4 * 7 + 1 : kCr0Gt, 0); }
+
+// A backward DBcc: taken when the condition is false and the counter was not 0; the
+// counter is decremented on the way out either way. With no count left it leaves with
+// code 7 before touching the counter.
 void EmitCountedDbcc(Emission &e, bool conditional, int dn, ULONG target) {
     ULONG *skipIfTrue = nullptr;
     if (conditional) {
         skipIfTrue = e.out;
         e.Put(0);
     }
+    ULONG *none = CountDown(e, false);
     e.Put(AndiDot(10, dn, 0xFFFF)); // CR0.EQ: the counter was 0, so the loop ends
-    ULONG *taken = CountedBranch(e, kCr0Eq, false);
-    ULONG *ends = e.out; // the counter was 0, count left
+    ULONG *ends = e.out;
     e.Put(0);
-    Breathe(e);
-    PatchForward(e, taken, Bc(kBoTrue, kCr7So, 0));
     e.Put(Addi(10, 10, -1));
     e.Put(Rlwimi(dn, 10, 0, 16, 31));
     EmitExit(e, target);
-    PatchForward(e, ends, Bc(kBoTrue, kCr7Gt, 0));
+    PatchForward(e, none, NoneLeft(false));
+    Breathe(e);
+    PatchForward(e, ends, Bc(kBoTrue, kCr0Eq, 0));
     e.Put(Addi(10, 10, -1));
     e.Put(Rlwimi(dn, 10, 0, 16, 31));
     if (skipIfTrue) PatchForward(e, skipIfTrue, BranchIfTrue(e, 0));
@@ -108,14 +116,15 @@ void EmitCountedDbcc(Emission &e, bool conditional, int dn, ULONG target) {
 void EmitBcc(Emission &e, const JITEmitter &self) {
     const ULONG target = BranchTarget(e, self.variant);
     if (target > e.pc) return EmitExitIf(e, target);
-    const int bit = 2 + int(e.context->branchConditionBit);
-    ULONG *taken = CountedBranch(e, bit, e.context->branchConditionSense);
-    ULONG *onward = e.out; // not taken, count left
+    // A condition in CR1 (a fused compare, EQ, NE) lets the count go into CR0.
+    const bool keep = e.context->branchConditionBit == 0;
+    ULONG *none = CountDown(e, keep);
+    ULONG *onward = e.out; // the condition does not hold
     e.Put(0);
-    Breathe(e);
-    PatchForward(e, taken, Bc(kBoTrue, kCr7So, 0));
     EmitExit(e, target);
-    PatchForward(e, onward, Bc(kBoTrue, kCr7Gt, 0));
+    PatchForward(e, none, NoneLeft(keep));
+    Breathe(e);
+    PatchForward(e, onward, BranchIfFalse(e, 0));
 }
 
 // DBcc (variant 0, the condition tested by operand 1's decoder) and DBF (1): the

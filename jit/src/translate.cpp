@@ -27,7 +27,7 @@ int ValueOf(Emission &e, const Operand &operand, int size, int temp, bool signEx
         LoadConstant(e, temp, operand.value);
         return temp;
     default:
-        e.Put(signExtend && size == 2 ? Lha(temp, 0, operand.reg) : Load(size, temp, 0, operand.reg));
+        e.Put(signExtend && size == 2 ? Lha(temp, operand.disp, operand.reg) : Load(size, temp, operand.disp, operand.reg));
         return temp;
     }
 }
@@ -42,7 +42,7 @@ void WriteResult(Emission &e, const Operand &operand, int size, int result) {
     } else if (operand.kind == JIT_KIND_AN) {
         if (result != operand.reg) e.Put(Mr(operand.reg, result));
     } else {
-        e.Put(Store(size, result, 0, operand.reg));
+        e.Put(Store(size, result, operand.disp, operand.reg));
     }
 }
 
@@ -262,7 +262,7 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
         e.need = context->flagEntry[0];
         e.ext = e.pc + 2 + JITRowExtensionBytes(e.row->flags);
         // A branch fused with its compare cannot be entered on its own: no PC-map entry.
-        const bool fused = e.fusedFor == e.pc;
+        const bool fused = e.fusedFor == e.pc || e.zeroExtendFor == e.pc;
         if (!fused) {
             *context->nextPair++ = e.pc;
             *context->nextPair++ = reinterpret_cast<ULONG>(e.out);
@@ -287,6 +287,7 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
             if (!fused) context->nextPair -= 2;
             // A fused branch goes with its compare, which has no effect but its flags.
             const ULONG resume = fused ? e.fusedAt : e.pc;
+            e.zeroExtendFor = 0;
             EmitExit(e, resume);
             after = resume;
             break;

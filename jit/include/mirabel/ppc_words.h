@@ -38,7 +38,7 @@ constexpr ULONG Crset(int b) { return 0x4C000242 | D(b) | A(b) | B(b); }
 constexpr ULONG Branch(LONG d, bool link = false) { return 0x48000000 | (ULONG(d) & 0x03FFFFFC) | (link ? 1 : 0); }
 // Conditional branch by d bytes: bo, bi as in the instruction.
 constexpr ULONG Bc(int bo, int bi, LONG d) { return 0x40000000 | D(bo) | A(bi) | (ULONG(d) & 0xFFFC); }
-constexpr int kCr0Lt = 0, kCr0Eq = 2, kCr1Lt = 4, kCr1Eq = 6;
+constexpr int kCr0Lt = 0, kCr0Gt = 1, kCr0Eq = 2, kCr1Lt = 4, kCr1Eq = 6;
 
 // Loads and stores by size (1, 2 or 4 bytes); lha sign-extends a word.
 constexpr ULONG Lbz(int rd, int d, int ra) { return 0x88000000 | D(rd) | A(ra) | Lo(ULONG(d)); }
@@ -118,6 +118,7 @@ constexpr ULONG Cmpw(int crf, int ra, int rb) { return 0x7C000000 | (ULONG(crf) 
 constexpr ULONG Cmplw(int crf, int ra, int rb) { return 0x7C000040 | (ULONG(crf) << 23) | A(ra) | B(rb); }
 constexpr ULONG Lwzx(int rd, int ra, int rb) { return 0x7C00002E | D(rd) | A(ra) | B(rb); }
 constexpr ULONG Mtcrf(int mask, int rs) { return 0x7C000120 | D(rs) | (ULONG(mask) << 12); }
+constexpr ULONG AddicDot(int rd, int ra, int v) { return 0x34000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr ULONG Subfic(int rd, int ra, int v) { return 0x20000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr int kBoDecrementNonZero = 16;
 
