@@ -25,6 +25,7 @@ struct Operand {
     int reg = 0;
     ULONG value = 0;
     int disp = 0;
+    int index = -1; // >= 0: the address is reg + index (disp 0)
 };
 
 struct Emission {
@@ -92,6 +93,9 @@ void LoadConstant(Emission &e, int reg, ULONG value);
 // The register holding an operand's value of the given size: a register operand
 // itself, else `temp` loaded (immediate, or memory with lha where signExtend).
 int ValueOf(Emission &e, const Operand &operand, int size, int temp, bool signExtend = false);
+// The load or store of a memory operand (D-form, or X-form for an index sum).
+ULONG LoadOf(const Operand &operand, int size, int reg, bool signExtend = false);
+ULONG StoreOf(const Operand &operand, int size, int reg);
 // Writes a result of the given size to a data register (merged into the low bits),
 // an address register (whole) or memory.
 void WriteResult(Emission &e, const Operand &operand, int size, int result);

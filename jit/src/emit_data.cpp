@@ -57,13 +57,13 @@ void EmitMove(Emission &e, const JITEmitter &self) {
     }
     if (dst.kind == JIT_KIND_AN) {
         if (IsRegisterKind(src.kind)) e.Put(size == 4 ? Mr(dst.reg, src.reg) : Extsh(dst.reg, src.reg));
-        else e.Put(size == 4 ? Lwz(dst.reg, src.disp, src.reg) : Lha(dst.reg, src.disp, src.reg));
+        else e.Put(LoadOf(src, size, dst.reg, true));
         return;
     }
     if (dst.kind == JIT_KIND_DN && size == 4) {
         if (IsRegisterKind(src.kind)) e.Put(OrX(dst.reg, src.reg, src.reg, flags));
         else {
-            e.Put(Lwz(dst.reg, src.disp, src.reg));
+            e.Put(LoadOf(src, 4, dst.reg));
             if (flags) e.Put(OrX(dst.reg, dst.reg, dst.reg, true));
         }
         if (flags) EmitLogicTail(e);
@@ -218,6 +218,38 @@ void EmitLogic(Emission &e, const JITEmitter &self) {
     }
 }
 
+namespace {
+
+// A value of `size` in `reg` extended to 32 bits as a signed or unsigned compare reads
+// it; `loaded`: it came from memory (zero-extended, or a word sign-extended).
+int Extended(Emission &e, int reg, int size, bool isSigned, bool loaded, int temp) {
+    if (size == 4 || (loaded && (!isSigned || size == 2))) return reg;
+    if (isSigned) e.Put(size == 2 ? Extsh(temp, reg) : Extsb(temp, reg));
+    else e.Put(Rlwinm(temp, reg, 0, 32 - 8 * size, 31));
+    return temp;
+}
+
+// A compare whose flags only the Bcc after it reads: one PowerPC compare into CR1 of
+// the two values extended from their size as the branch's condition reads them, an
+// immediate source inside the compare where it fits.
+void EmitFusedCompare(Emission &e, const Operand &src, const Operand &dst, int size) {
+    const bool isSigned = e.fusedSigned;
+    if (IsImmediateKind(src.kind)) {
+        const int d = Extended(e, ValueOf(e, dst, size, 10, isSigned), size, isSigned, !IsRegisterKind(dst.kind), 12);
+        const LONG value = SignedOf(src.value, size);
+        const ULONG unsignedValue = size == 4 ? src.value : src.value & ((1u << (8 * size)) - 1);
+        if (isSigned && value == LONG(WORD(value))) return e.Put(Cmpwi(1, d, value));
+        if (!isSigned && unsignedValue <= 0xFFFF) return e.Put(Cmplwi(1, d, unsignedValue));
+        LoadConstant(e, 9, isSigned ? ULONG(value) : unsignedValue);
+        return e.Put(isSigned ? Cmpw(1, d, 9) : Cmplw(1, d, 9));
+    }
+    const int s = Extended(e, ValueOf(e, src, size, 9, isSigned), size, isSigned, !IsRegisterKind(src.kind), 11);
+    const int d = Extended(e, ValueOf(e, dst, size, 10, isSigned), size, isSigned, !IsRegisterKind(dst.kind), 12);
+    e.Put(isSigned ? Cmpw(1, d, s) : Cmplw(1, d, s));
+}
+
+} // namespace
+
 // ADD, SUB and CMP families on data registers and memory. variant: kAdd, kSub, kCmp.
 void EmitArith(Emission &e, const JITEmitter &self) {
     const int size = self.size;
@@ -238,6 +270,7 @@ void EmitArith(Emission &e, const JITEmitter &self) {
         if (!(dst.kind == JIT_KIND_DN && size == 4)) WriteResult(e, dst, size, result);
         return;
     }
+    if (compare && !SideEffects(e) && FuseWithBranch(e)) return EmitFusedCompare(e, src, dst, size);
     const int s = ValueOf(e, src, size, 9);
     const int d = ValueOf(e, dst, size, 10);
     if (!e.need) {
@@ -254,10 +287,6 @@ void EmitArith(Emission &e, const JITEmitter &self) {
         dv = 12;
     }
     const int result = (size == 4 && dst.kind == JIT_KIND_DN && !compare) ? dst.reg : 12;
-    if (compare && !SideEffects(e) && FuseWithBranch(e)) {
-        e.Put(e.fusedSigned ? Cmpw(1, dv, sv) : Cmplw(1, dv, sv));
-        return;
-    }
     if (!(e.need & (kFlagX | kFlagV | kFlagC))) {
         // Only N and Z are live: a compare, or the record form alone.
         if (compare && !(e.need & kFlagN)) {

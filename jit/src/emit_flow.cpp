@@ -156,7 +156,8 @@ void EmitJmp(Emission &e, const JITEmitter &self) {
         EmitExit(e, e.op[0].value);
         return;
     }
-    e.Put(Mr(18, e.op[0].reg));
+    const Operand &to = e.op[0];
+    e.Put(to.index >= 0 ? Add(18, to.reg, to.index) : Addi(18, to.reg, to.disp));
     EmitDispatch(e);
 }
 

@@ -243,7 +243,7 @@ UBYTE FlagsPassedThrough(UWORD emitter) {
 bool TakesDisplacedOperands(UWORD emitter) {
     const auto emit = JITEmitterTable[emitter].emit;
     return emit == EmitMove || emit == EmitClr || emit == EmitTst || emit == EmitScc || emit == EmitLogic ||
-           emit == EmitArith || emit == EmitCmpa || emit == EmitAddressArith;
+           emit == EmitArith || emit == EmitCmpa || emit == EmitAddressArith || emit == EmitJmp;
 }
 
 } // namespace mirabel

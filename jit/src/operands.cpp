@@ -69,9 +69,16 @@ void EmitIndexed(Emission &e, int ea, int base, Operand *o = nullptr) {
             }
             e.Put(Add(ea, 11, index));
         } else {
-            e.Put(Add(ea, base, index));
-            if (o) o->disp = d8;
-            else if (d8) e.Put(Addi(ea, ea, d8));
+            // A 68k register as the index may stay one (r10 may be needed again before
+            // the access).
+            if (o && !d8 && index != 10) {
+                o->reg = base;
+                o->index = index;
+            } else {
+                e.Put(Add(ea, base, index));
+                if (o) o->disp = d8;
+                else if (d8) e.Put(Addi(ea, ea, d8));
+            }
         }
         return;
     }
@@ -132,6 +139,7 @@ void DecodeOperand(Emission &e, int side) {
     o.reg = ea;
     o.value = 0;
     o.disp = 0;
+    o.index = -1;
     const int an = Reg68k(8 + field);
     const bool displaced = IsMemoryKind(kind) && MayDisplace(e, side, an);
     switch (kind) {

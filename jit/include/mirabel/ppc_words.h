@@ -15,6 +15,7 @@ constexpr ULONG Hi(ULONG v) { return v >> 16; }
 constexpr ULONG Addi(int rd, int ra, int v) { return 0x38000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr ULONG Li(int rd, int v) { return Addi(rd, 0, v); }
 constexpr ULONG Lis(int rd, ULONG v) { return 0x3C000000 | D(rd) | Lo(v); }
+constexpr ULONG Addis(int rd, int ra, ULONG v) { return 0x3C000000 | D(rd) | A(ra) | Lo(v); }
 constexpr ULONG Ori(int ra, int rs, ULONG v) { return 0x60000000 | D(rs) | A(ra) | Lo(v); }
 constexpr ULONG Stw(int rs, int d, int ra) { return 0x90000000 | D(rs) | A(ra) | Lo(ULONG(d)); }
 constexpr ULONG Stwu(int rs, int d, int ra) { return 0x94000000 | D(rs) | A(ra) | Lo(ULONG(d)); }
@@ -117,6 +118,14 @@ constexpr ULONG Divwu(int rd, int ra, int rb, bool oe = false, bool rc = false) 
 constexpr ULONG Cmpw(int crf, int ra, int rb) { return 0x7C000000 | (ULONG(crf) << 23) | A(ra) | B(rb); }
 constexpr ULONG Cmplw(int crf, int ra, int rb) { return 0x7C000040 | (ULONG(crf) << 23) | A(ra) | B(rb); }
 constexpr ULONG Lwzx(int rd, int ra, int rb) { return 0x7C00002E | D(rd) | A(ra) | B(rb); }
+// Indexed loads and stores by size, rd/rs and the address ra + rb.
+constexpr ULONG LoadX(int size, int rd, int ra, int rb, bool signExtend = false) {
+    return 0x7C000000 | D(rd) | A(ra) | B(rb) |
+           ((size == 4 ? 23 : size == 2 ? (signExtend ? 343 : 279) : 87) << 1);
+}
+constexpr ULONG StoreX(int size, int rs, int ra, int rb) {
+    return 0x7C000000 | D(rs) | A(ra) | B(rb) | ((size == 4 ? 151 : size == 2 ? 407 : 215) << 1);
+}
 constexpr ULONG Mtcrf(int mask, int rs) { return 0x7C000120 | D(rs) | (ULONG(mask) << 12); }
 constexpr ULONG AddicDot(int rd, int ra, int v) { return 0x34000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr ULONG Subfic(int rd, int ra, int v) { return 0x20000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
