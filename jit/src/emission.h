@@ -111,11 +111,11 @@ void EmitJumpTo(Emission &e, APTR routine);
 void EmitDispatch(Emission &e);
 // A call with link of a run-time routine (its address in r0, then blrl).
 void EmitCall(Emission &e, APTR routine);
-// Counts down the context's backward branches before a branch to `target` that lies
-// at or before the instruction; changes CR0, or with keepCondition only CR7, so that
-// a condition tested into CR0 stays. The exit PC is the branch's, or its fused
-// compare's, so that both run again.
-void EmitBreakCheck(Emission &e, ULONG target, bool keepCondition = false);
+// Counts down the backward branches (the count register) before a branch to `target`
+// that lies at or before the instruction; changes nothing else, so that a tested
+// condition stays. The exit PC is the branch's, or its fused compare's, so that both
+// run again.
+void EmitBreakCheck(Emission &e, ULONG target);
 // Branch word at `at` over to the current output position.
 void PatchForward(Emission &e, ULONG *at, ULONG word);
 

@@ -31,35 +31,19 @@ void PushReturnAddress(Emission &e) {
 
 } // namespace
 
-// The count is in r21 while translated code runs. addic. counts it down and tests it
-// in one word (CR0 and XER[CA] are scratch); with keepCondition a compare into CR7
-// tests it instead, so that a condition in CR0 stays. The exit PC is the branch
+// The count is in the count register while translated code runs (JITEnter sets it;
+// native calls and the helpers that loop keep it): bdnz counts down and tests in one
+// word, and leaves CR0 and every other register alone. The exit PC is the branch
 // itself, which runs on the next entry.
-void EmitBreakCheck(Emission &e, ULONG target, bool keepCondition) {
+void EmitBreakCheck(Emission &e, ULONG target) {
     if (target > e.pc) return;
-    if (keepCondition) {
-        e.Put(Addi(21, 21, -1));
-        e.Put(Cmpwi(7, 21, 0));
-    } else {
-        e.Put(AddicDot(21, 21, -1));
-    }
     ULONG *skip = e.out;
     e.Put(0);
     EmitExitWithCode(e, JITEXIT_BREATHE, (e.fusedFor == e.pc ? e.fusedAt : e.pc) + 2);
-    PatchForward(e, skip, Bc(kBoTrue, keepCondition ? 4 * 7 + 1 : kCr0Gt, 0));
+    PatchForward(e, skip, Bc(kBoDecrementNonZero, 0, 0));
 }
 
 void EmitNop(Emission &, const JITEmitter &) {}
-
-void EmitBra(Emission &e, const JITEmitter &self) {
-    EmitBreakCheck(e, BranchTarget(e, self.variant));
-    EmitExit(e, BranchTarget(e, self.variant));
-}
-
-void EmitBsr(Emission &e, const JITEmitter &self) {
-    PushReturnAddress(e);
-    EmitExit(e, BranchTarget(e, self.variant));
-}
 
 namespace {
 
@@ -69,63 +53,114 @@ void Breathe(Emission &e) {
     EmitExitWithCode(e, JITEXIT_BREATHE, (e.fusedFor == e.pc ? e.fusedAt : e.pc) + 2);
 }
 
-// Counts a backward branch: r21 down by one, and a branch to the returned word's
-// target (patched by the caller) when none is left. keepCondition: by a compare into
-// CR7, so that a condition tested into CR0 stays.
-ULONG *CountDown(Emission &e, bool keepCondition) {
-    if (keepCondition) {
-        e.Put(Addi(21, 21, -1));
-        e.Put(Cmpwi(7, 21, 0));
-    } else {
-        e.Put(AddicDot(21, 21, -1));
-    }
-    ULONG *none = e.out;
-    e.Put(0);
-    return none;
+// The translation of `target` earlier in this block, where a branch may go straight:
+// the target has its own PC-map entry from this block (the dispatcher would find this
+// same code), lies in the segment, and the block's exits chain.
+ULONG *InBlockTarget(const Emission &e, ULONG target) {
+    const JITContext *c = e.context;
+    if (!e.chain || !c->segment || target < c->segment->start || target > c->segment->end ||
+        c->innerBranchCount >= JIT_INNER_BRANCHES)
+        return nullptr;
+    for (const ULONG *pair = c->pairBuffer; pair < c->nextPair; pair += 2)
+        if (pair[0] == target) return reinterpret_cast<ULONG *>(pair[1]);
+    return nullptr;
 }
 
-ULONG NoneLeft(bool keepCondition) { return Bc(kBoFalse, keepCondition ? 4 * 7 + 1 : kCr0Gt, 0); }
+// The backward branch word `site` (bo, bi) to its exit stub at `stub`: it goes
+// straight to the target's code when that is earlier in the block, noted so that a
+// cache clear can send it through the stub again.
+void PlaceBackwardBranch(Emission &e, ULONG *site, int bo, int bi, ULONG target, const ULONG *stub) {
+    const auto distance = [site](const ULONG *to) {
+        return LONG(reinterpret_cast<ULONG>(to) - reinterpret_cast<ULONG>(site));
+    };
+    const ULONG viaStub = Bc(bo, bi, distance(stub));
+    *site = viaStub;
+    if (const ULONG *code = InBlockTarget(e, target)) {
+        JITContext *c = e.context;
+        *site = Bc(bo, bi, distance(code));
+        c->innerBranches[2 * c->innerBranchCount] = ULONG(site - c->scratchCode);
+        c->innerBranches[2 * c->innerBranchCount + 1] = viaStub;
+        c->innerBranchCount++;
+    }
+}
 
-// A backward DBcc: taken when the condition is false and the counter was not 0; the
-// counter is decremented on the way out either way. With no count left it leaves with
-// code 7 before touching the counter.
+// Not taken with the count used up: code 7. Reads the count register without
+// changing it (CR7 and r7 are scratch); `onward` is patched by the caller.
+ULONG *CountLeftOrBreathe(Emission &e) {
+    e.Put(Mfctr(7));
+    e.Put(Cmpwi(7, 7, 0));
+    ULONG *onward = e.out;
+    e.Put(0);
+    return onward;
+}
+
+// A backward branch that counts: one bc that decrements the count register and is
+// taken when some count is left and the condition (CR bit `bit`, holding when
+// `whenSet`; bit < 0: always) holds. Not taken with count left, it goes on past the
+// returned word (patched by the caller); with none left it leaves with code 7.
+ULONG *EmitCountedBranch(Emission &e, ULONG target, int bit, bool whenSet) {
+    ULONG *site = e.out;
+    e.Put(0);
+    ULONG *onward = bit >= 0 ? CountLeftOrBreathe(e) : nullptr;
+    Breathe(e);
+    const ULONG *stub = e.out;
+    EmitExit(e, target);
+    if (bit < 0) PlaceBackwardBranch(e, site, kBoDecrementNonZero, 0, target, stub);
+    else PlaceBackwardBranch(e, site, whenSet ? kBoDecrementNonZeroTrue : kBoDecrementNonZeroFalse, bit, target, stub);
+    if (onward) *onward = Bc(kBoFalse, 4 * 7 + 2, 0);
+    return onward;
+}
+
+} // namespace
+
+void EmitBra(Emission &e, const JITEmitter &self) {
+    const ULONG target = BranchTarget(e, self.variant);
+    if (target <= e.pc) return void(EmitCountedBranch(e, target, -1, true));
+    EmitExit(e, target);
+}
+
+void EmitBsr(Emission &e, const JITEmitter &self) {
+    PushReturnAddress(e);
+    EmitExit(e, BranchTarget(e, self.variant));
+}
+
+// The condition was tested by operand 1's decoder.
+void EmitBcc(Emission &e, const JITEmitter &self) {
+    const ULONG target = BranchTarget(e, self.variant);
+    if (target > e.pc) return EmitExitIf(e, target);
+    const int bit = 2 + int(e.context->branchConditionBit);
+    ULONG *onward = EmitCountedBranch(e, target, bit, e.context->branchConditionSense);
+    PatchForward(e, onward, *onward);
+}
+
+namespace {
+
+// A backward DBcc: taken when the condition is false, the counter was not 0 and some
+// count is left; the counter is decremented on the way out either way. With no count
+// left it leaves with code 7 with the counter as it was.
 void EmitCountedDbcc(Emission &e, bool conditional, int dn, ULONG target) {
     ULONG *skipIfTrue = nullptr;
     if (conditional) {
         skipIfTrue = e.out;
         e.Put(0);
     }
-    ULONG *none = CountDown(e, false);
     e.Put(AndiDot(10, dn, 0xFFFF)); // CR0.EQ: the counter was 0, so the loop ends
-    ULONG *ends = e.out;
+    e.Put(Addi(10, 10, -1));
+    e.Put(Rlwimi(dn, 10, 0, 16, 31));
+    ULONG *site = e.out;
     e.Put(0);
-    e.Put(Addi(10, 10, -1));
+    ULONG *ends = CountLeftOrBreathe(e); // count left: the counter was 0
+    e.Put(Addi(10, 10, 1));
     e.Put(Rlwimi(dn, 10, 0, 16, 31));
-    EmitExit(e, target);
-    PatchForward(e, none, NoneLeft(false));
     Breathe(e);
-    PatchForward(e, ends, Bc(kBoTrue, kCr0Eq, 0));
-    e.Put(Addi(10, 10, -1));
-    e.Put(Rlwimi(dn, 10, 0, 16, 31));
+    const ULONG *stub = e.out;
+    EmitExit(e, target);
+    PlaceBackwardBranch(e, site, kBoDecrementNonZeroFalse, kCr0Eq, target, stub);
+    PatchForward(e, ends, Bc(kBoFalse, 4 * 7 + 2, 0));
     if (skipIfTrue) PatchForward(e, skipIfTrue, BranchIfTrue(e, 0));
 }
 
 } // namespace
-
-// The condition was tested by operand 1's decoder.
-void EmitBcc(Emission &e, const JITEmitter &self) {
-    const ULONG target = BranchTarget(e, self.variant);
-    if (target > e.pc) return EmitExitIf(e, target);
-    // A condition in CR1 (a fused compare, EQ, NE) lets the count go into CR0.
-    const bool keep = e.context->branchConditionBit == 0;
-    ULONG *none = CountDown(e, keep);
-    ULONG *onward = e.out; // the condition does not hold
-    e.Put(0);
-    EmitExit(e, target);
-    PatchForward(e, none, NoneLeft(keep));
-    Breathe(e);
-    PatchForward(e, onward, BranchIfFalse(e, 0));
-}
 
 // DBcc (variant 0, the condition tested by operand 1's decoder) and DBF (1): the
 // counter is the low word of operand 2.
@@ -152,8 +187,9 @@ void EmitDbcc(Emission &e, const JITEmitter &self) {
 // JMP abs.L (variant 0) and JMP through a computed address (1).
 void EmitJmp(Emission &e, const JITEmitter &self) {
     if (self.variant == 0) {
-        EmitBreakCheck(e, e.op[0].value);
-        EmitExit(e, e.op[0].value);
+        const ULONG target = e.op[0].value;
+        if (target <= e.pc) return void(EmitCountedBranch(e, target, -1, true));
+        EmitExit(e, target);
         return;
     }
     const Operand &to = e.op[0];

@@ -620,7 +620,7 @@ void EmitFBcc(Emission &e, const JITEmitter &self) {
     const ULONG target = e.pc + 2 + ULONG(d);
     e.next = e.pc + (self.variant == 0 ? 4 : 6);
     EmitPredicate(e, predicate, e.pc + 2);
-    EmitBreakCheck(e, target, true);
+    EmitBreakCheck(e, target);
     EmitExitIf(e, target);
 }
 
@@ -633,7 +633,7 @@ void EmitFDBcc(Emission &e, const JITEmitter &) {
     const ULONG target = e.pc + 4 + ULONG(LONG(WORD(Word68k(e.pc + 4))));
     const int dn = e.op[1].reg;
     EmitPredicate(e, predicate, e.pc + 2);
-    EmitBreakCheck(e, target, true);
+    EmitBreakCheck(e, target);
     ULONG *skipIfTrue = e.out;
     e.Put(0);
     e.Put(AndiDot(10, dn, 0xFFFF));

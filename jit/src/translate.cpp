@@ -81,7 +81,8 @@ void EmitJumpTo(Emission &e, APTR routine) { e.out = WriteJump(e.base, e.out, re
 // a lock as the dispatcher reads it), the dispatcher itself for the rest. A target on
 // the instruction's own page reads that page's PC map straight from its address: the
 // map stays while the instruction's segment is linked to the page, and this code goes
-// with the segment.
+// with the segment. The jump goes through the link register: the count register holds
+// the count of backward branches.
 void EmitDispatch(Emission &e) {
     const JITSegment *segment = e.context->segment;
     const JITPage *page = e.base->pageDirectory[e.pc >> 16];
@@ -98,8 +99,8 @@ void EmitDispatch(Emission &e) {
         e.Put(Cmpwi(0, 7, 0));
         ULONG *untranslated = e.out;
         e.Put(0);
-        e.Put(Mtctr(7));
-        e.Put(kBctr);
+        e.Put(Mtlr(7));
+        e.Put(kBlr);
         PatchForward(e, untranslated, Bc(kBoTrue, kCr0Eq, 0));
         EmitJumpTo(e, e.base->dispatcher);
         PatchForward(e, otherPage, Bc(kBoFalse, kCr0Eq, 0));
@@ -123,8 +124,8 @@ void EmitDispatch(Emission &e) {
     e.Put(Cmpwi(0, 7, 0));
     toSlow[3] = e.out;
     e.Put(0);
-    e.Put(Mtctr(7));
-    e.Put(kBctr);
+    e.Put(Mtlr(7));
+    e.Put(kBlr);
     for (int i = 0; i < 4; i++) PatchForward(e, toSlow[i], Bc(i == 2 ? kBoFalse : kBoTrue, kCr0Eq, 0));
     EmitJumpTo(e, e.base->dispatcher);
 }
@@ -284,11 +285,13 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
     ComputeLiveness(context->flagBuffer, count, context->segmentFlags & JITSEGF_ALLFLAGS, liveOut);
 
     Emission e{context->libBase, context, context->scratchCode, !(context->segmentFlags & JITSEGF_NOCHAIN)};
+    context->innerBranchCount = 0;
     // Room for the exit that ends a block cut short.
     const ULONG *limit = context->scratchCode + (context->libBase->codeBlockSize - JIT_STUB_RESERVE) / 4;
     ULONG after = pc;
     for (ULONG i = 0; i < count; i++) {
         ULONG *start = e.out;
+        const ULONG innerBranches = context->innerBranchCount;
         context->flagEntry = context->flagBuffer + 2 * i;
         e.pc = addresses[i];
         e.next = addresses[i + 1];
@@ -319,6 +322,7 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
             // single instruction too long for a block stays too long (exit code 3).
             if (i == 0) break;
             e.out = start;
+            context->innerBranchCount = innerBranches;
             if (!fused) context->nextPair -= 2;
             // A fused branch goes with its compare, which has no effect but its flags.
             const ULONG resume = fused ? e.fusedAt : e.pc;

@@ -29,6 +29,7 @@ constexpr ULONG Mfcr(int rd) { return 0x7C000026 | D(rd); }
 constexpr ULONG Mflr(int rd) { return 0x7C0802A6 | D(rd); }
 constexpr ULONG Mtlr(int rs) { return 0x7C0803A6 | D(rs); }
 constexpr ULONG Mtctr(int rs) { return 0x7C0903A6 | D(rs); }
+constexpr ULONG Mfctr(int rd) { return 0x7C0902A6 | D(rd); }
 constexpr ULONG kBlr = 0x4E800020;
 constexpr ULONG kBlrl = 0x4E800021;
 constexpr ULONG kBctr = 0x4E800420;
@@ -129,7 +130,10 @@ constexpr ULONG StoreX(int size, int rs, int ra, int rb) {
 constexpr ULONG Mtcrf(int mask, int rs) { return 0x7C000120 | D(rs) | (ULONG(mask) << 12); }
 constexpr ULONG AddicDot(int rd, int ra, int v) { return 0x34000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr ULONG Subfic(int rd, int ra, int v) { return 0x20000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
-constexpr int kBoDecrementNonZero = 16;
+// bc with the count register: decrement it, then branch when it is not zero (and the
+// CR bit is clear or set), or when it is zero.
+constexpr int kBoDecrementNonZero = 16, kBoDecrementNonZeroFalse = 0, kBoDecrementNonZeroTrue = 8,
+              kBoDecrementZero = 18;
 
 // Floating point: A-form arithmetic (fd = fa op fb, or fa * fc), the X forms, loads and
 // stores, and the FPSCR moves. The s forms round to single precision.
