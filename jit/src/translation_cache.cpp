@@ -96,6 +96,7 @@ void NoteInnerBranches(JITLibBase *base, const JITContext *context, ULONG *entry
 // Translates the block at pc and stores it; returns its code, or null with an exit code.
 APTR TranslateAndStore(JITLibBase *base, JITContext *context, ULONG pc) {
     context->nextPair = context->pairBuffer;
+    context->innerBranchCount = 0;
     ULONG *outputEnd = context->scratchCode;
     const ULONG after = base->translator(context, pc, &outputEnd);
     const ULONG length = ULONG(outputEnd - context->scratchCode) * 4;
