@@ -5,6 +5,11 @@
 // ratio, and what translating cost per 68k instruction (the first call's extra time
 // over the instructions it translated). A kernel whose 68k code uses an instruction
 // that is not translated yet is named with that instruction.
+//
+// With "--dump DIR" it also writes, for each kernel, the PowerPC code of its
+// translations (DIR/kernel-N.bin, from the lowest code address of the kernel's
+// instructions on) and which 68k instruction starts where (DIR/kernel-N.map, lines
+// "68k-address code-address"), to be read with objdump (docs/jit-harness.md).
 #include "kernels.h"
 #include <interfaces/mirabel.h>
 #include <jit_calls.h>
@@ -12,6 +17,7 @@
 #include <proto/exec.h>
 #include <tavro/host.h>
 #include <tavro/library_interface.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,6 +109,37 @@ Outcome RunTranslated(JITIFace *jit, JITContext *context, ULONG pc, const ULONG 
     return {false, 0, r.r18 ? r.r18 : r.r14, r.r18 ? 0 : r.r11};
 }
 
+// The translated code of the 68k range [from, to) as it stands in the code store.
+void DumpTranslations(JITIFace *jit, ULONG from, ULONG to, const char *dir, size_t index) {
+    const auto *base = reinterpret_cast<const JITLibBase *>(jit->Data.LibBase);
+    const JITPage *page = base->pageDirectory[from >> 16];
+    if (!page || !page->pcMap) return;
+    char path[512];
+    snprintf(path, sizeof path, "%s/kernel-%zu.map", dir, index);
+    FILE *map = fopen(path, "w");
+    if (!map) return;
+    ULONG low = ~0UL, high = 0;
+    for (ULONG pc = from; pc < to; pc += 2) {
+        const ULONG code = page->pcMap[(pc & 0xFFFF) / 2];
+        if (!code) continue;
+        fprintf(map, "%08lX %08lX\n", (unsigned long)pc, (unsigned long)code);
+        low = std::min(low, code);
+        high = std::max(high, code);
+    }
+    fclose(map);
+    if (!high) return;
+    // The last instruction's code and the exits behind it: a generous stretch on, kept
+    // within the code block that holds it.
+    const ULONG blockEnd = (high | (base->codeBlockSize - 1)) + 1;
+    const ULONG end = std::min(high + 1024, blockEnd);
+    snprintf(path, sizeof path, "%s/kernel-%zu.bin", dir, index);
+    if (FILE *bin = fopen(path, "wb")) {
+        fwrite(reinterpret_cast<const void *>(low), 1, end - low, bin);
+        fclose(bin);
+    }
+    printf("%-24s code from %08lX in %s\n", "", (unsigned long)low, path);
+}
+
 bool MapAreas() {
     for (ULONG area : {kCode, kData, kStack}) {
         void *want = reinterpret_cast<void *>(area);
@@ -114,7 +151,12 @@ bool MapAreas() {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const char *dumpDir = argc == 3 && strcmp(argv[1], "--dump") == 0 ? argv[2] : nullptr;
+    if (argc > 1 && !dumpDir) {
+        fprintf(stderr, "usage: mirabel_kernels_bench [--dump DIR]\n");
+        return 2;
+    }
     const ULONG imageSize = ULONG(kKernels68kEnd - kKernels68k);
     if (!MapAreas() || imageSize > kAreaSize) {
         fprintf(stderr, "mirabel_kernels_bench: cannot map the fixed areas\n");
@@ -170,6 +212,12 @@ int main() {
             const double s0 = Now();
             first = RunTranslated(jit, context, entries[k], kernel.args);
             steady = std::min(steady, Now() - s0);
+        }
+        if (dumpDir) {
+            ULONG end = imageSize;
+            for (size_t j = 0; j < sizeof kKernels / sizeof kKernels[0]; j++)
+                if (entries[j] > entries[k]) end = std::min(end, entries[j] - kCode);
+            DumpTranslations(jit, entries[k], kCode + end, dumpDir, k);
         }
         jit->JITRemSegment(kCode, 0);
         if (first.result != expected) {

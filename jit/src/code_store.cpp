@@ -61,7 +61,7 @@ void ClearOwnCode(JITLibBase *base, APTR address, ULONG length) {
     tOwnClears--;
 }
 
-bool NoteChainSite(JITLibBase *base, JITSegment *segment, const ULONG *site, ULONG target) {
+bool NoteChainSite(JITLibBase *base, JITSegment *segment, const ULONG *site, ULONG original) {
     if (segment->chainSiteCount == segment->chainSiteRoom) {
         const ULONG room = segment->chainSiteRoom ? 2 * segment->chainSiteRoom : 64;
         auto *sites = static_cast<ULONG *>(base->kernel->AllocVec(uint64_t(room) * 8 > 0xFFFFFFFFu ? 0 : room * 8,
@@ -73,7 +73,7 @@ bool NoteChainSite(JITLibBase *base, JITSegment *segment, const ULONG *site, ULO
         segment->chainSiteRoom = room;
     }
     segment->chainSites[2 * segment->chainSiteCount] = reinterpret_cast<ULONG>(site);
-    segment->chainSites[2 * segment->chainSiteCount + 1] = target;
+    segment->chainSites[2 * segment->chainSiteCount + 1] = original;
     segment->chainSiteCount++;
     return true;
 }
@@ -89,7 +89,7 @@ void DropTranslations(JITLibBase *base, JITSegment *segment) {
     }
     for (ULONG i = 0; i < segment->chainSiteCount; i++) {
         auto *site = reinterpret_cast<ULONG *>(segment->chainSites[2 * i]);
-        __atomic_store_n(site, ppc::Lis(18, ppc::Hi(segment->chainSites[2 * i + 1])), __ATOMIC_RELEASE);
+        __atomic_store_n(site, segment->chainSites[2 * i + 1], __ATOMIC_RELEASE);
         ClearOwnCode(base, site, 4);
     }
     segment->chainSiteCount = 0;

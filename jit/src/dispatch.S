@@ -39,8 +39,8 @@ JITDispatch:
     lwzx    %r7, %r9, %r0
     cmpwi   %r7, 0
     beq     .Lslow
-    mtctr   %r7
-    bctr
+    mtlr    %r7                       /* the count register holds the count */
+    blr
 .Lslow:
     bl      JITLookup
     cmpwi   %r7, 0
@@ -65,8 +65,8 @@ JITDispatch:
     beq     .Lcoded
     li      %r7, 0
     stw     %r7, CTX_PENDINGCHAIN(%r17)
-    mtctr   %r0
-    bctr
+    mtlr    %r0
+    blr
 .Lcoded:
     li      %r18, 0                   /* the exit code and PC are in the context */
     b       JITExitPath

@@ -16,12 +16,16 @@ namespace mirabel {
 constexpr UBYTE kFlagX = 0x10, kFlagN = 0x08, kFlagZ = 0x04, kFlagV = 0x02, kFlagC = 0x01;
 
 // A decoded operand. For register kinds reg is the PowerPC register; for memory kinds
-// it is the register holding the address (7 or 8); immediates, quick values and
+// the address is disp(reg): reg is 7 or 8 holding it (disp 0), or, for emitters whose
+// memory accesses all go through ValueOf and WriteResult, the address register or
+// index sum itself with the step or displacement in disp; immediates, quick values and
 // absolute addresses are in value.
 struct Operand {
     UBYTE kind = 0;
     int reg = 0;
     ULONG value = 0;
+    int disp = 0;
+    int index = -1; // >= 0: the address is reg + index (disp 0)
 };
 
 struct Emission {
@@ -40,6 +44,9 @@ struct Emission {
     // PowerPC compare: fusedFor is that Bcc's address, fusedAt the compare's.
     ULONG fusedFor = 0, fusedAt = 0;
     bool fusedSigned = false;
+    // A CLR.L Dn without flags whose only reader is the MOVE.B/.W into Dn after it: the
+    // move zero-extends into Dn instead (it too has no PC-map entry).
+    ULONG zeroExtendFor = 0;
 
     void Put(ULONG word) { *out++ = word; }
 };
@@ -47,6 +54,10 @@ struct Emission {
 // Translation-time reads of the 68k instruction stream.
 inline UWORD Word68k(ULONG address) { return *reinterpret_cast<const UWORD *>(address); }
 inline ULONG Long68k(ULONG address) { return ULONG(Word68k(address)) << 16 | Word68k(address + 2); }
+
+// Whether an emitter reaches memory operands only through ValueOf and WriteResult, so
+// that they may come as an address register with a displacement.
+bool TakesDisplacedOperands(UWORD emitter);
 
 // Operand decoders and their lengths.
 ULONG OperandBytes(UBYTE kind, ULONG at);   // extension bytes of an operand starting at `at`
@@ -82,6 +93,9 @@ void LoadConstant(Emission &e, int reg, ULONG value);
 // The register holding an operand's value of the given size: a register operand
 // itself, else `temp` loaded (immediate, or memory with lha where signExtend).
 int ValueOf(Emission &e, const Operand &operand, int size, int temp, bool signExtend = false);
+// The load or store of a memory operand (D-form, or X-form for an index sum).
+ULONG LoadOf(const Operand &operand, int size, int reg, bool signExtend = false);
+ULONG StoreOf(const Operand &operand, int size, int reg);
 // Writes a result of the given size to a data register (merged into the low bits),
 // an address register (whole) or memory.
 void WriteResult(Emission &e, const Operand &operand, int size, int result);
@@ -97,9 +111,10 @@ void EmitJumpTo(Emission &e, APTR routine);
 void EmitDispatch(Emission &e);
 // A call with link of a run-time routine (its address in r0, then blrl).
 void EmitCall(Emission &e, APTR routine);
-// Counts down the context's backward branches before a branch to `target` that lies
-// at or before the instruction; uses r7 and CR7 only, so a tested condition stays.
-// The exit PC is the branch's, or its fused compare's, so that both run again.
+// Counts down the backward branches (the count register) before a branch to `target`
+// that lies at or before the instruction; changes nothing else, so that a tested
+// condition stays. The exit PC is the branch's, or its fused compare's, so that both
+// run again.
 void EmitBreakCheck(Emission &e, ULONG target);
 // Branch word at `at` over to the current output position.
 void PatchForward(Emission &e, ULONG *at, ULONG word);

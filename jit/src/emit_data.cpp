@@ -57,16 +57,26 @@ void EmitMove(Emission &e, const JITEmitter &self) {
     }
     if (dst.kind == JIT_KIND_AN) {
         if (IsRegisterKind(src.kind)) e.Put(size == 4 ? Mr(dst.reg, src.reg) : Extsh(dst.reg, src.reg));
-        else e.Put(size == 4 ? Lwz(dst.reg, 0, src.reg) : Lha(dst.reg, 0, src.reg));
+        else e.Put(LoadOf(src, size, dst.reg, true));
         return;
     }
     if (dst.kind == JIT_KIND_DN && size == 4) {
         if (IsRegisterKind(src.kind)) e.Put(OrX(dst.reg, src.reg, src.reg, flags));
         else {
-            e.Put(Lwz(dst.reg, 0, src.reg));
+            e.Put(LoadOf(src, 4, dst.reg));
             if (flags) e.Put(OrX(dst.reg, dst.reg, dst.reg, true));
         }
         if (flags) EmitLogicTail(e);
+        return;
+    }
+    if (e.zeroExtendFor == e.pc && dst.kind == JIT_KIND_DN) {
+        // After a CLR.L of Dn: the value zero-extended is all of Dn.
+        if (IsRegisterKind(src.kind)) e.Put(Rlwinm(dst.reg, src.reg, 0, 32 - 8 * size, 31));
+        else ValueOf(e, src, size, dst.reg);
+        if (flags) {
+            RecordValue(e, dst.reg, size);
+            EmitLogicTail(e);
+        }
         return;
     }
     const int value = ValueOf(e, src, size, 10);
@@ -77,9 +87,44 @@ void EmitMove(Emission &e, const JITEmitter &self) {
     }
 }
 
+namespace {
+
+// Whether the instruction after a CLR.L Dn is a MOVE.B or MOVE.W into that Dn from a
+// source that does not read it, in the same block: then the move alone, zero-extending,
+// does what both do.
+bool MoveZeroExtends(const Emission &e, int dn) {
+    if (e.context->flagEntry + 2 >= e.context->flagEnd) return false;
+    const JITOpcodeRowA &row = JITOpcodeTableA[Word68k(e.next)];
+    const JITEmitter &move = JITEmitterTable[row.emitter];
+    if (move.emit != EmitMove || move.variant != 0 || move.size == 4 || row.kind2 != JIT_KIND_DN ||
+        JITIntRegMap[row.field2 & 7] != dn)
+        return false;
+    switch (row.kind1) {
+    case JIT_KIND_DN:
+        return JITIntRegMap[row.field1 & 7] != dn;
+    case JIT_KIND_INDEX: case JIT_KIND_INDEX_PC: {
+        // The index register is in the extension word after the opcode.
+        const UWORD ext = Word68k(e.next + 2 + JITRowExtensionBytes(row.flags));
+        return JITIntRegMap[ext >> 12] != dn;
+    }
+    case JIT_KIND_AN: case JIT_KIND_IND: case JIT_KIND_PREDEC_W: case JIT_KIND_PREDEC_B: case JIT_KIND_POSTINC_W:
+    case JIT_KIND_POSTINC_B: case JIT_KIND_D16: case JIT_KIND_D16_PC: case JIT_KIND_ABS_W: case JIT_KIND_ABS_L:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 // CLR: operand 2.
 void EmitClr(Emission &e, const JITEmitter &self) {
     const Operand &dst = e.op[1];
+    if (dst.kind == JIT_KIND_DN && self.size == 4 && !e.need && MoveZeroExtends(e, dst.reg)) {
+        e.zeroExtendFor = e.next;
+        e.fusedAt = e.pc;
+        return;
+    }
     if (dst.kind == JIT_KIND_DN && self.size == 4) {
         e.Put(Li(dst.reg, 0));
     } else {
@@ -173,6 +218,38 @@ void EmitLogic(Emission &e, const JITEmitter &self) {
     }
 }
 
+namespace {
+
+// A value of `size` in `reg` extended to 32 bits as a signed or unsigned compare reads
+// it; `loaded`: it came from memory (zero-extended, or a word sign-extended).
+int Extended(Emission &e, int reg, int size, bool isSigned, bool loaded, int temp) {
+    if (size == 4 || (loaded && (!isSigned || size == 2))) return reg;
+    if (isSigned) e.Put(size == 2 ? Extsh(temp, reg) : Extsb(temp, reg));
+    else e.Put(Rlwinm(temp, reg, 0, 32 - 8 * size, 31));
+    return temp;
+}
+
+// A compare whose flags only the Bcc after it reads: one PowerPC compare into CR1 of
+// the two values extended from their size as the branch's condition reads them, an
+// immediate source inside the compare where it fits.
+void EmitFusedCompare(Emission &e, const Operand &src, const Operand &dst, int size) {
+    const bool isSigned = e.fusedSigned;
+    if (IsImmediateKind(src.kind)) {
+        const int d = Extended(e, ValueOf(e, dst, size, 10, isSigned), size, isSigned, !IsRegisterKind(dst.kind), 12);
+        const LONG value = SignedOf(src.value, size);
+        const ULONG unsignedValue = size == 4 ? src.value : src.value & ((1u << (8 * size)) - 1);
+        if (isSigned && value == LONG(WORD(value))) return e.Put(Cmpwi(1, d, value));
+        if (!isSigned && unsignedValue <= 0xFFFF) return e.Put(Cmplwi(1, d, unsignedValue));
+        LoadConstant(e, 9, isSigned ? ULONG(value) : unsignedValue);
+        return e.Put(isSigned ? Cmpw(1, d, 9) : Cmplw(1, d, 9));
+    }
+    const int s = Extended(e, ValueOf(e, src, size, 9, isSigned), size, isSigned, !IsRegisterKind(src.kind), 11);
+    const int d = Extended(e, ValueOf(e, dst, size, 10, isSigned), size, isSigned, !IsRegisterKind(dst.kind), 12);
+    e.Put(isSigned ? Cmpw(1, d, s) : Cmplw(1, d, s));
+}
+
+} // namespace
+
 // ADD, SUB and CMP families on data registers and memory. variant: kAdd, kSub, kCmp.
 void EmitArith(Emission &e, const JITEmitter &self) {
     const int size = self.size;
@@ -193,6 +270,7 @@ void EmitArith(Emission &e, const JITEmitter &self) {
         if (!(dst.kind == JIT_KIND_DN && size == 4)) WriteResult(e, dst, size, result);
         return;
     }
+    if (compare && !SideEffects(e) && FuseWithBranch(e)) return EmitFusedCompare(e, src, dst, size);
     const int s = ValueOf(e, src, size, 9);
     const int d = ValueOf(e, dst, size, 10);
     if (!e.need) {
@@ -209,10 +287,6 @@ void EmitArith(Emission &e, const JITEmitter &self) {
         dv = 12;
     }
     const int result = (size == 4 && dst.kind == JIT_KIND_DN && !compare) ? dst.reg : 12;
-    if (compare && !SideEffects(e) && FuseWithBranch(e)) {
-        e.Put(e.fusedSigned ? Cmpw(1, dv, sv) : Cmplw(1, dv, sv));
-        return;
-    }
     if (!(e.need & (kFlagX | kFlagV | kFlagC))) {
         // Only N and Z are live: a compare, or the record form alone.
         if (compare && !(e.need & kFlagN)) {

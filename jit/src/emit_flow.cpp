@@ -31,46 +31,21 @@ void PushReturnAddress(Emission &e) {
 
 } // namespace
 
-// The count is in r21 while translated code runs. The exit PC is the branch itself,
-// which runs on the next entry.
+// The count is in the count register while translated code runs (JITEnter sets it;
+// native calls and the helpers that loop keep it): bdnz counts down and tests in one
+// word, and leaves CR0 and every other register alone. The exit PC is the branch
+// itself, which runs on the next entry.
 void EmitBreakCheck(Emission &e, ULONG target) {
     if (target > e.pc) return;
-    e.Put(Addi(21, 21, -1));
-    e.Put(Cmpwi(7, 21, 0));
     ULONG *skip = e.out;
     e.Put(0);
     EmitExitWithCode(e, JITEXIT_BREATHE, (e.fusedFor == e.pc ? e.fusedAt : e.pc) + 2);
-    PatchForward(e, skip, Bc(kBoFalse, 4 * 7 + 2, 0));
+    PatchForward(e, skip, Bc(kBoDecrementNonZero, 0, 0));
 }
 
 void EmitNop(Emission &, const JITEmitter &) {}
 
-void EmitBra(Emission &e, const JITEmitter &self) {
-    EmitBreakCheck(e, BranchTarget(e, self.variant));
-    EmitExit(e, BranchTarget(e, self.variant));
-}
-
-void EmitBsr(Emission &e, const JITEmitter &self) {
-    PushReturnAddress(e);
-    EmitExit(e, BranchTarget(e, self.variant));
-}
-
 namespace {
-
-constexpr int kCr7Gt = 29, kCr7So = 31;
-
-// The count of a backward branch folded into the branch itself: r21 counted down, and
-// CR7.SO = `taken` (a CR bit and the sense it holds in) and some count left, so that a
-// loop's round trip passes one conditional branch. Returns the word to patch to the
-// exit of the taken branch.
-ULONG *CountedBranch(Emission &e, int bit, bool whenSet) {
-    e.Put(Addi(21, 21, -1));
-    e.Put(Cmpwi(7, 21, 0));
-    e.Put(whenSet ? Crand(kCr7So, bit, kCr7Gt) : Crandc(kCr7So, kCr7Gt, bit));
-    ULONG *taken = e.out;
-    e.Put(0);
-    return taken;
-}
 
 // No count left: leave with code 7 at the instruction (or its fused compare), which
 // runs again on the next entry.
@@ -78,9 +53,91 @@ void Breathe(Emission &e) {
     EmitExitWithCode(e, JITEXIT_BREATHE, (e.fusedFor == e.pc ? e.fusedAt : e.pc) + 2);
 }
 
+// The translation of `target` earlier in this block, where a branch may go straight:
+// the target has its own PC-map entry from this block (the dispatcher would find this
+// same code), lies in the segment, and the block's exits chain.
+ULONG *InBlockTarget(const Emission &e, ULONG target) {
+    const JITContext *c = e.context;
+    if (!e.chain || !c->segment || target < c->segment->start || target > c->segment->end ||
+        c->innerBranchCount >= JIT_INNER_BRANCHES)
+        return nullptr;
+    for (const ULONG *pair = c->pairBuffer; pair < c->nextPair; pair += 2)
+        if (pair[0] == target) return reinterpret_cast<ULONG *>(pair[1]);
+    return nullptr;
+}
+
+// The backward branch word `site` (bo, bi) to its exit stub at `stub`: it goes
+// straight to the target's code when that is earlier in the block, noted so that a
+// cache clear can send it through the stub again.
+void PlaceBackwardBranch(Emission &e, ULONG *site, int bo, int bi, ULONG target, const ULONG *stub) {
+    const auto distance = [site](const ULONG *to) {
+        return LONG(reinterpret_cast<ULONG>(to) - reinterpret_cast<ULONG>(site));
+    };
+    const ULONG viaStub = Bc(bo, bi, distance(stub));
+    *site = viaStub;
+    if (const ULONG *code = InBlockTarget(e, target)) {
+        JITContext *c = e.context;
+        *site = Bc(bo, bi, distance(code));
+        c->innerBranches[2 * c->innerBranchCount] = ULONG(site - c->scratchCode);
+        c->innerBranches[2 * c->innerBranchCount + 1] = viaStub;
+        c->innerBranchCount++;
+    }
+}
+
+// Not taken with the count used up: code 7. Reads the count register without
+// changing it (CR7 and r7 are scratch); `onward` is patched by the caller.
+ULONG *CountLeftOrBreathe(Emission &e) {
+    e.Put(Mfctr(7));
+    e.Put(Cmpwi(7, 7, 0));
+    ULONG *onward = e.out;
+    e.Put(0);
+    return onward;
+}
+
+// A backward branch that counts: one bc that decrements the count register and is
+// taken when some count is left and the condition (CR bit `bit`, holding when
+// `whenSet`; bit < 0: always) holds. Not taken with count left, it goes on past the
+// returned word (patched by the caller); with none left it leaves with code 7.
+ULONG *EmitCountedBranch(Emission &e, ULONG target, int bit, bool whenSet) {
+    ULONG *site = e.out;
+    e.Put(0);
+    ULONG *onward = bit >= 0 ? CountLeftOrBreathe(e) : nullptr;
+    Breathe(e);
+    const ULONG *stub = e.out;
+    EmitExit(e, target);
+    if (bit < 0) PlaceBackwardBranch(e, site, kBoDecrementNonZero, 0, target, stub);
+    else PlaceBackwardBranch(e, site, whenSet ? kBoDecrementNonZeroTrue : kBoDecrementNonZeroFalse, bit, target, stub);
+    if (onward) *onward = Bc(kBoFalse, 4 * 7 + 2, 0);
+    return onward;
+}
+
+} // namespace
+
+void EmitBra(Emission &e, const JITEmitter &self) {
+    const ULONG target = BranchTarget(e, self.variant);
+    if (target <= e.pc) return void(EmitCountedBranch(e, target, -1, true));
+    EmitExit(e, target);
+}
+
+void EmitBsr(Emission &e, const JITEmitter &self) {
+    PushReturnAddress(e);
+    EmitExit(e, BranchTarget(e, self.variant));
+}
+
+// The condition was tested by operand 1's decoder.
+void EmitBcc(Emission &e, const JITEmitter &self) {
+    const ULONG target = BranchTarget(e, self.variant);
+    if (target > e.pc) return EmitExitIf(e, target);
+    const int bit = 2 + int(e.context->branchConditionBit);
+    ULONG *onward = EmitCountedBranch(e, target, bit, e.context->branchConditionSense);
+    PatchForward(e, onward, *onward);
+}
+
+namespace {
+
 // A backward DBcc: taken when the condition is false, the counter was not 0 and some
 // count is left; the counter is decremented on the way out either way. With no count
-// left it leaves with code 7 before touching the counter.
+// left it leaves with code 7 with the counter as it was.
 void EmitCountedDbcc(Emission &e, bool conditional, int dn, ULONG target) {
     ULONG *skipIfTrue = nullptr;
     if (conditional) {
@@ -88,35 +145,22 @@ void EmitCountedDbcc(Emission &e, bool conditional, int dn, ULONG target) {
         e.Put(0);
     }
     e.Put(AndiDot(10, dn, 0xFFFF)); // CR0.EQ: the counter was 0, so the loop ends
-    ULONG *taken = CountedBranch(e, kCr0Eq, false);
-    ULONG *ends = e.out; // the counter was 0, count left
+    e.Put(Addi(10, 10, -1));
+    e.Put(Rlwimi(dn, 10, 0, 16, 31));
+    ULONG *site = e.out;
     e.Put(0);
+    ULONG *ends = CountLeftOrBreathe(e); // count left: the counter was 0
+    e.Put(Addi(10, 10, 1));
+    e.Put(Rlwimi(dn, 10, 0, 16, 31));
     Breathe(e);
-    PatchForward(e, taken, Bc(kBoTrue, kCr7So, 0));
-    e.Put(Addi(10, 10, -1));
-    e.Put(Rlwimi(dn, 10, 0, 16, 31));
+    const ULONG *stub = e.out;
     EmitExit(e, target);
-    PatchForward(e, ends, Bc(kBoTrue, kCr7Gt, 0));
-    e.Put(Addi(10, 10, -1));
-    e.Put(Rlwimi(dn, 10, 0, 16, 31));
+    PlaceBackwardBranch(e, site, kBoDecrementNonZeroFalse, kCr0Eq, target, stub);
+    PatchForward(e, ends, Bc(kBoFalse, 4 * 7 + 2, 0));
     if (skipIfTrue) PatchForward(e, skipIfTrue, BranchIfTrue(e, 0));
 }
 
 } // namespace
-
-// The condition was tested by operand 1's decoder.
-void EmitBcc(Emission &e, const JITEmitter &self) {
-    const ULONG target = BranchTarget(e, self.variant);
-    if (target > e.pc) return EmitExitIf(e, target);
-    const int bit = 2 + int(e.context->branchConditionBit);
-    ULONG *taken = CountedBranch(e, bit, e.context->branchConditionSense);
-    ULONG *onward = e.out; // not taken, count left
-    e.Put(0);
-    Breathe(e);
-    PatchForward(e, taken, Bc(kBoTrue, kCr7So, 0));
-    EmitExit(e, target);
-    PatchForward(e, onward, Bc(kBoTrue, kCr7Gt, 0));
-}
 
 // DBcc (variant 0, the condition tested by operand 1's decoder) and DBF (1): the
 // counter is the low word of operand 2.
@@ -143,11 +187,13 @@ void EmitDbcc(Emission &e, const JITEmitter &self) {
 // JMP abs.L (variant 0) and JMP through a computed address (1).
 void EmitJmp(Emission &e, const JITEmitter &self) {
     if (self.variant == 0) {
-        EmitBreakCheck(e, e.op[0].value);
-        EmitExit(e, e.op[0].value);
+        const ULONG target = e.op[0].value;
+        if (target <= e.pc) return void(EmitCountedBranch(e, target, -1, true));
+        EmitExit(e, target);
         return;
     }
-    e.Put(Mr(18, e.op[0].reg));
+    const Operand &to = e.op[0];
+    e.Put(to.index >= 0 ? Add(18, to.reg, to.index) : Addi(18, to.reg, to.disp));
     EmitDispatch(e);
 }
 

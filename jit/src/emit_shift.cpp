@@ -123,6 +123,7 @@ void EmitRotate(Emission &e, UWORD op, int size, int r) {
 void EmitRotateExtended(Emission &e, UWORD op, int size, int r) {
     const int w = 8 * size, sh = 32 - w;
     e.Put(Rlwinm(11, 20, 28, 31, 31));
+    e.Put(Mfctr(16)); // the count of backward branches, back after the loop
     e.Put(Mtctr(7));
     e.Put(Cmplwi(0, 7, 0));
     e.Put(Bc(kBoTrue, kCr0Eq, 24));
@@ -137,6 +138,7 @@ void EmitRotateExtended(Emission &e, UWORD op, int size, int r) {
     }
     e.Put(Mr(11, 12));
     e.Put(Bc(kBoDecrementNonZero, 0, -16));
+    e.Put(Mtctr(16));
     e.Put(Mr(r, 10));
     if (!e.need) return;
     SizedFlags(e, r, size);

@@ -240,4 +240,10 @@ UBYTE FlagsPassedThrough(UWORD emitter) {
     return form >= 3 && form <= 5 && !rotateWithoutX ? 0x10 : 0;
 }
 
+bool TakesDisplacedOperands(UWORD emitter) {
+    const auto emit = JITEmitterTable[emitter].emit;
+    return emit == EmitMove || emit == EmitClr || emit == EmitTst || emit == EmitScc || emit == EmitLogic ||
+           emit == EmitArith || emit == EmitCmpa || emit == EmitAddressArith || emit == EmitJmp;
+}
+
 } // namespace mirabel

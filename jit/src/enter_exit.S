@@ -3,8 +3,8 @@
  * While translated code runs, the 68k registers live in fixed PowerPC registers:
  * D0 r3, D1 r4, D2-D7 r22-r27, A0 r5, A1 r6, A2 r28, A3 r29, A4 r2, A5 r30, A6 r31,
  * A7 r1, FP0-FP7 f1-f8; N and Z in CR1 (LT, EQ); X, V, C in r20 (0x10, 0x02, 0x01);
- * r17 = context, r18 = 68k PC, r21 = backward branches left before the code leaves to
- * the caller (exit code 7); f24-f31 hold constants.
+ * r17 = context, r18 = 68k PC, the count register = backward branches left before the
+ * code leaves to the caller (exit code 7); f24-f31 hold constants.
  *
  * That takes r1, r2 (the thread pointer) and r13 (the small-data pointer) away from the
  * host, so JITEnter keeps the host's registers in a frame on the host's stack, records
@@ -74,8 +74,9 @@ JITEnter:
     stw     %r8, CTX_FPREGS(%r17)
     stw     %r9, CTX_CCR(%r17)
     stw     %r16, CTX_FPCONSTANTS(%r17)
-    lis     %r21, JIT_BACKWARD_BRANCHES@h
-    ori     %r21, %r21, JIT_BACKWARD_BRANCHES@l
+    lis     %r0, JIT_BACKWARD_BRANCHES@h
+    ori     %r0, %r0, JIT_BACKWARD_BRANCHES@l
+    mtctr   %r0
     lwz     %r0, FRAME+4(%r1)
     stw     %r0, CTX_RETURNADDR(%r17)
     mr      %r18, %r4

@@ -10,8 +10,10 @@
     .align 2
 
 /* 32 restoring steps of r9:r10 (remainder:dividend) by r11; the divisor is above r9.
- * Leaves the quotient in r10 and the remainder in r9; uses r0 and CTR. */
+ * Leaves the quotient in r10 and the remainder in r9; uses r0 and r8, and the count
+ * register, which holds translated code's count of backward branches and comes back. */
     .macro divide_steps
+    mfctr   %r8
     li      %r0, 32
     mtctr   %r0
 1:  srwi    %r0, %r9, 31          /* the bit shifted out of the remainder */
@@ -25,6 +27,7 @@
 2:  subf    %r9, %r11, %r9
     ori     %r10, %r10, 1
 3:  bdnz    1b
+    mtctr   %r8
     .endm
 
 /* Condition codes of a quotient in r12 that fits: N and Z in CR1, V and C cleared. */

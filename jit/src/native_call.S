@@ -11,7 +11,7 @@
  *
  * In: r12 = function, r8, r9, r10 = its arguments after the kernel interface (which
  * goes in r3), r17 = context. Out: r0 = the function's result; every other register as
- * it was, the floating-point registers and the FPSCR included (the dispatcher's slow
+ * it was, the floating-point registers, the count register and the FPSCR included (the dispatcher's slow
  * path is compiled code, which may use any volatile register). The function runs with
  * the host's FPSCR, as JITEnter found it, not the 68k's rounding and enables.
  */
@@ -24,6 +24,7 @@
 #define S_RESULT 156
 #define S_FPRS 160            /* f0-f13: 160 ... 271 */
 #define S_FPSCR 272
+#define S_CTR 280
 
     .section ".text"
     .align 2
@@ -44,6 +45,8 @@ JITNativeCall:
     stw     %r0, S_LR(%r1)
     mfcr    %r0
     stw     %r0, S_CR(%r1)
+    mfctr   %r0
+    stw     %r0, S_CTR(%r1)
     .irp n, 0,1,2,3,4,5,6,7,8,9,10,11,12,13
     stfd    %f\n, S_FPRS+8*\n(%r1)
     .endr
@@ -71,6 +74,8 @@ JITNativeCall:
     .endr
     lwz     %r0, S_CR(%r1)
     mtcrf   0xff, %r0
+    lwz     %r0, S_CTR(%r1)
+    mtctr   %r0
     lwz     %r0, S_LR(%r1)
     mtlr    %r0
     lmw     %r2, S_GPRS(%r1)

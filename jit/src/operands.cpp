@@ -45,9 +45,16 @@ LONG ReadDisplacement(Emission &e, int size) {
     return d;
 }
 
+// A constant address as a high part in `reg` and a displacement for the access.
+int HighPart(Emission &e, int reg, ULONG value) {
+    e.Put(Lis(reg, Hi(value + 0x8000)));
+    return LONG(WORD(value));
+}
+
 // (d8,An,Xn), (d8,PC,Xn) and the full formats into `ea`. base < 0: PC-relative, the
-// base being the extension word's address.
-void EmitIndexed(Emission &e, int ea, int base) {
+// base being the extension word's address. With `o` the brief format leaves d8 (and
+// a PC-relative base's low half) to the access as o's displacement.
+void EmitIndexed(Emission &e, int ea, int base, Operand *o = nullptr) {
     const ULONG extAddress = e.ext;
     const UWORD ext = Word68k(e.ext);
     e.ext += 2;
@@ -55,11 +62,23 @@ void EmitIndexed(Emission &e, int ea, int base) {
         const int index = EmitIndex(e, ext);
         const LONG d8 = LONG(BYTE(ext & 0xFF));
         if (base < 0) {
-            LoadConstant(e, 11, extAddress + ULONG(d8));
+            if (o) {
+                o->disp = HighPart(e, 11, extAddress + ULONG(d8));
+            } else {
+                LoadConstant(e, 11, extAddress + ULONG(d8));
+            }
             e.Put(Add(ea, 11, index));
         } else {
-            e.Put(Add(ea, base, index));
-            if (d8) e.Put(Addi(ea, ea, d8));
+            // A 68k register as the index may stay one (r10 may be needed again before
+            // the access).
+            if (o && !d8 && index != 10) {
+                o->reg = base;
+                o->index = index;
+            } else {
+                e.Put(Add(ea, base, index));
+                if (o) o->disp = d8;
+                else if (d8) e.Put(Addi(ea, ea, d8));
+            }
         }
         return;
     }
@@ -84,6 +103,20 @@ void EmitIndexed(Emission &e, int ea, int base) {
     }
 }
 
+bool IsMemoryKind(UBYTE kind) {
+    return (kind >= JIT_KIND_IND && kind <= JIT_KIND_POSTINC_SAME_W) || (kind >= JIT_KIND_D16 && kind <= JIT_KIND_INDEX_PC);
+}
+
+// Whether operand `side` may reach the emitter as an address register or index sum
+// with a displacement. Operand 1 may when operand 2's decoder emits nothing that could
+// step its register before the access (operand 2 a register, an immediate, a condition
+// or nothing); operand 2 may unless operand 1 is the same address register.
+bool MayDisplace(const Emission &e, int side, int an) {
+    if (!TakesDisplacedOperands(e.row->emitter)) return false;
+    if (side == 1) return !(e.row->kind1 == JIT_KIND_AN && Reg68k(8 + e.row->field1) == an);
+    return !IsMemoryKind(e.row->kind2);
+}
+
 } // namespace
 
 ULONG OperandBytes(UBYTE kind, ULONG at) {
@@ -105,7 +138,10 @@ void DecodeOperand(Emission &e, int side) {
     o.kind = kind;
     o.reg = ea;
     o.value = 0;
+    o.disp = 0;
+    o.index = -1;
     const int an = Reg68k(8 + field);
+    const bool displaced = IsMemoryKind(kind) && MayDisplace(e, side, an);
     switch (kind) {
     case 0:
         return;
@@ -116,17 +152,26 @@ void DecodeOperand(Emission &e, int side) {
         o.reg = an;
         return;
     case JIT_KIND_IND:
-        e.Put(Mr(ea, an));
+        if (displaced) o.reg = an;
+        else e.Put(Mr(ea, an));
         return;
     case JIT_KIND_PREDEC_L: case JIT_KIND_PREDEC_W: case JIT_KIND_PREDEC_B: {
         // A7 stays even: a byte step on it is 2.
         const int step = kind == JIT_KIND_PREDEC_L ? 4 : (kind == JIT_KIND_PREDEC_W || field == 7) ? 2 : 1;
         e.Put(Addi(an, an, -step));
-        e.Put(Mr(ea, an));
+        if (displaced) o.reg = an;
+        else e.Put(Mr(ea, an));
         return;
     }
     case JIT_KIND_POSTINC_L: case JIT_KIND_POSTINC_W: case JIT_KIND_POSTINC_B: {
         const int step = kind == JIT_KIND_POSTINC_L ? 4 : (kind == JIT_KIND_POSTINC_W || field == 7) ? 2 : 1;
+        if (displaced) {
+            // Stepped first, reached behind the step.
+            e.Put(Addi(an, an, step));
+            o.reg = an;
+            o.disp = -step;
+            return;
+        }
         e.Put(Mr(ea, an));
         e.Put(Addi(an, an, step));
         return;
@@ -161,29 +206,27 @@ void DecodeOperand(Emission &e, int side) {
     case JIT_KIND_D16: {
         const LONG d = LONG(WORD(Word68k(e.ext)));
         e.ext += 2;
-        e.Put(Addi(ea, an, d));
+        if (displaced) {
+            o.reg = an;
+            o.disp = d;
+        } else {
+            e.Put(Addi(ea, an, d));
+        }
         return;
     }
-    case JIT_KIND_D16_PC:
-        o.value = e.ext + ULONG(LONG(WORD(Word68k(e.ext))));
-        e.ext += 2;
-        LoadConstant(e, ea, o.value);
-        return;
-    case JIT_KIND_ABS_W:
-        o.value = ULONG(LONG(WORD(Word68k(e.ext))));
-        e.ext += 2;
-        LoadConstant(e, ea, o.value);
-        return;
-    case JIT_KIND_ABS_L:
-        o.value = Long68k(e.ext);
-        e.ext += 4;
-        LoadConstant(e, ea, o.value);
+    case JIT_KIND_D16_PC: case JIT_KIND_ABS_W: case JIT_KIND_ABS_L:
+        if (kind == JIT_KIND_ABS_L) o.value = Long68k(e.ext);
+        else if (kind == JIT_KIND_ABS_W) o.value = ULONG(LONG(WORD(Word68k(e.ext))));
+        else o.value = e.ext + ULONG(LONG(WORD(Word68k(e.ext))));
+        e.ext += kind == JIT_KIND_ABS_L ? 4 : 2;
+        if (displaced) o.disp = HighPart(e, ea, o.value);
+        else LoadConstant(e, ea, o.value);
         return;
     case JIT_KIND_INDEX:
-        EmitIndexed(e, ea, an);
+        EmitIndexed(e, ea, an, displaced ? &o : nullptr);
         return;
     case JIT_KIND_INDEX_PC:
-        EmitIndexed(e, ea, -1);
+        EmitIndexed(e, ea, -1, displaced ? &o : nullptr);
         return;
     default:
         if (kind >= JIT_KIND_CC && kind <= JIT_KIND_NEVER) EmitConditionTest(e, kind);

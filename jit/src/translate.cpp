@@ -19,6 +19,17 @@ void LoadConstant(Emission &e, int reg, ULONG value) {
     }
 }
 
+ULONG LoadOf(const Operand &operand, int size, int reg, bool signExtend) {
+    const bool wordSigned = signExtend && size == 2;
+    if (operand.index >= 0) return LoadX(size, reg, operand.reg, operand.index, wordSigned);
+    return wordSigned ? Lha(reg, operand.disp, operand.reg) : Load(size, reg, operand.disp, operand.reg);
+}
+
+ULONG StoreOf(const Operand &operand, int size, int reg) {
+    if (operand.index >= 0) return StoreX(size, reg, operand.reg, operand.index);
+    return Store(size, reg, operand.disp, operand.reg);
+}
+
 int ValueOf(Emission &e, const Operand &operand, int size, int temp, bool signExtend) {
     switch (operand.kind) {
     case JIT_KIND_DN: case JIT_KIND_AN:
@@ -27,7 +38,7 @@ int ValueOf(Emission &e, const Operand &operand, int size, int temp, bool signEx
         LoadConstant(e, temp, operand.value);
         return temp;
     default:
-        e.Put(signExtend && size == 2 ? Lha(temp, 0, operand.reg) : Load(size, temp, 0, operand.reg));
+        e.Put(LoadOf(operand, size, temp, signExtend));
         return temp;
     }
 }
@@ -42,7 +53,7 @@ void WriteResult(Emission &e, const Operand &operand, int size, int result) {
     } else if (operand.kind == JIT_KIND_AN) {
         if (result != operand.reg) e.Put(Mr(operand.reg, result));
     } else {
-        e.Put(Store(size, result, 0, operand.reg));
+        e.Put(StoreOf(operand, size, result));
     }
 }
 
@@ -67,8 +78,33 @@ void EmitExitWithCode(Emission &e, ULONG code, ULONG exitPC) {
 void EmitJumpTo(Emission &e, APTR routine) { e.out = WriteJump(e.base, e.out, reinterpret_cast<ULONG>(routine), false); }
 
 // The dispatcher's fast path inline (the translation in the page's PC map, read without
-// a lock as the dispatcher reads it), the dispatcher itself for the rest.
+// a lock as the dispatcher reads it), the dispatcher itself for the rest. A target on
+// the instruction's own page reads that page's PC map straight from its address: the
+// map stays while the instruction's segment is linked to the page, and this code goes
+// with the segment. The jump goes through the link register: the count register holds
+// the count of backward branches.
 void EmitDispatch(Emission &e) {
+    const JITSegment *segment = e.context->segment;
+    const JITPage *page = e.base->pageDirectory[e.pc >> 16];
+    ULONG *otherPage = nullptr;
+    if (segment && e.pc >= segment->start && e.pc <= segment->end && page && page->pcMap) {
+        const ULONG map = reinterpret_cast<ULONG>(page->pcMap);
+        e.Put(Xoris(0, 18, Hi(e.pc)));
+        e.Put(Rlwinm(0, 0, 0, 31, 15, true)); // another page, or odd
+        otherPage = e.out;
+        e.Put(0);
+        e.Put(Rlwinm(9, 18, 1, 15, 29));
+        e.Put(Addis(9, 9, Hi(map + 0x8000)));
+        e.Put(Lwz(7, LONG(WORD(map)), 9));
+        e.Put(Cmpwi(0, 7, 0));
+        ULONG *untranslated = e.out;
+        e.Put(0);
+        e.Put(Mtlr(7));
+        e.Put(kBlr);
+        PatchForward(e, untranslated, Bc(kBoTrue, kCr0Eq, 0));
+        EmitJumpTo(e, e.base->dispatcher);
+        PatchForward(e, otherPage, Bc(kBoFalse, kCr0Eq, 0));
+    }
     LoadConstant(e, 8, reinterpret_cast<ULONG>(e.base->pageDirectory));
     e.Put(Rlwinm(9, 18, 18, 14, 29));
     e.Put(Lwzx(8, 8, 9));
@@ -88,8 +124,8 @@ void EmitDispatch(Emission &e) {
     e.Put(Cmpwi(0, 7, 0));
     toSlow[3] = e.out;
     e.Put(0);
-    e.Put(Mtctr(7));
-    e.Put(kBctr);
+    e.Put(Mtlr(7));
+    e.Put(kBlr);
     for (int i = 0; i < 4; i++) PatchForward(e, toSlow[i], Bc(i == 2 ? kBoFalse : kBoTrue, kCr0Eq, 0));
     EmitJumpTo(e, e.base->dispatcher);
 }
@@ -249,11 +285,13 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
     ComputeLiveness(context->flagBuffer, count, context->segmentFlags & JITSEGF_ALLFLAGS, liveOut);
 
     Emission e{context->libBase, context, context->scratchCode, !(context->segmentFlags & JITSEGF_NOCHAIN)};
+    context->innerBranchCount = 0;
     // Room for the exit that ends a block cut short.
     const ULONG *limit = context->scratchCode + (context->libBase->codeBlockSize - JIT_STUB_RESERVE) / 4;
     ULONG after = pc;
     for (ULONG i = 0; i < count; i++) {
         ULONG *start = e.out;
+        const ULONG innerBranches = context->innerBranchCount;
         context->flagEntry = context->flagBuffer + 2 * i;
         e.pc = addresses[i];
         e.next = addresses[i + 1];
@@ -262,7 +300,7 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
         e.need = context->flagEntry[0];
         e.ext = e.pc + 2 + JITRowExtensionBytes(e.row->flags);
         // A branch fused with its compare cannot be entered on its own: no PC-map entry.
-        const bool fused = e.fusedFor == e.pc;
+        const bool fused = e.fusedFor == e.pc || e.zeroExtendFor == e.pc;
         if (!fused) {
             *context->nextPair++ = e.pc;
             *context->nextPair++ = reinterpret_cast<ULONG>(e.out);
@@ -284,9 +322,11 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
             // single instruction too long for a block stays too long (exit code 3).
             if (i == 0) break;
             e.out = start;
+            context->innerBranchCount = innerBranches;
             if (!fused) context->nextPair -= 2;
             // A fused branch goes with its compare, which has no effect but its flags.
             const ULONG resume = fused ? e.fusedAt : e.pc;
+            e.zeroExtendFor = 0;
             EmitExit(e, resume);
             after = resume;
             break;

@@ -80,9 +80,23 @@ ULONG Publish(JITLibBase *base, JITContext *context, const ULONG *entry) {
     return failedAt;
 }
 
+// The block's branches straight to its own code, noted so that a cache clear sends them
+// through their exit stubs again; one that cannot be noted goes through its stub now.
+void NoteInnerBranches(JITLibBase *base, const JITContext *context, ULONG *entry) {
+    if (!context->innerBranchCount) return;
+    base->kernel->ObtainSemaphore(base->segmentSemaphore);
+    for (ULONG i = 0; i < context->innerBranchCount; i++) {
+        ULONG *site = entry + context->innerBranches[2 * i];
+        const ULONG viaStub = context->innerBranches[2 * i + 1];
+        if (!NoteChainSite(base, context->segment, site, viaStub)) *site = viaStub;
+    }
+    base->kernel->ReleaseSemaphore(base->segmentSemaphore);
+}
+
 // Translates the block at pc and stores it; returns its code, or null with an exit code.
 APTR TranslateAndStore(JITLibBase *base, JITContext *context, ULONG pc) {
     context->nextPair = context->pairBuffer;
+    context->innerBranchCount = 0;
     ULONG *outputEnd = context->scratchCode;
     const ULONG after = base->translator(context, pc, &outputEnd);
     const ULONG length = ULONG(outputEnd - context->scratchCode) * 4;
@@ -113,6 +127,7 @@ APTR TranslateAndStore(JITLibBase *base, JITContext *context, ULONG pc) {
     }
     ULONG *entry = write;
     memcpy(entry, context->scratchCode, length);
+    NoteInnerBranches(base, context, entry);
     write += length / 4;
     segment->writePosition = write;
     segment->fallThroughPC = after;
@@ -140,7 +155,7 @@ void PatchChain(JITLibBase *base, JITContext *context, ULONG target, const ULONG
         // Noted under the library's semaphore, which a cache clear that drops the
         // segment's translations holds while it puts the stubs back.
         base->kernel->ObtainSemaphore(base->segmentSemaphore);
-        if (NoteChainSite(base, segment, site, target)) {
+        if (NoteChainSite(base, segment, site, Lis(18, Hi(target)))) {
             __atomic_store_n(site, Branch(distance), __ATOMIC_RELEASE);
             ClearOwnCode(base, site, 4);
         }

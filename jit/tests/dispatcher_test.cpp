@@ -348,6 +348,36 @@ TEST_F(Dispatch, AnInstructionCacheClearOverASegmentDropsItsTranslationsAndChain
     EXPECT_EQ(d_[0], 6u);
 }
 
+// Where a conditional branch word (bc) goes.
+const ULONG *BranchTargetOf(const ULONG *word) {
+    const LONG d = LONG(WORD(*word & 0xFFFC));
+    return reinterpret_cast<const ULONG *>(reinterpret_cast<ULONG>(word) + ULONG(d));
+}
+
+TEST_F(Dispatch, ABackwardBranchStraightIntoItsOwnBlockGoesThroughItsStubAfterACacheClear) {
+    // start: moveq #3,d0; loop: addq.l #1,d1; subq.l #1,d0; bne.s loop; jmp sentinel
+    const ULONG start = Code(0x300), loop = start + 2, branch = start + 6;
+    Put68k(start, {Moveq(0, 3), 0x5281, 0x5380, 0x66FA});
+    Jmp(start + 8, Sentinel());
+    d_[1] = 0;
+    EXPECT_EQ(Enter(start).r18, Sentinel());
+    EXPECT_EQ(d_[1], 3u);
+    const ULONG *loopCode = TranslationOf(loop);
+    const ULONG *site = TranslationOf(branch);
+    ASSERT_NE(loopCode, nullptr);
+    ASSERT_NE(site, nullptr);
+    ASSERT_EQ(*site >> 26, 16u) << "the branch is one bc";
+    EXPECT_EQ(BranchTargetOf(site), loopCode) << "straight to the loop's code, no stub between";
+
+    Put68k(loop, {0x5481}); // addq.l #2,d1
+    IExec->CacheClearE(reinterpret_cast<APTR>(loop), 2, CACRF_ClearI);
+    EXPECT_EQ(TranslationOf(loop), nullptr);
+    EXPECT_EQ(*BranchTargetOf(site), Lis(18, Hi(loop))) << "the old code's branch goes to the dispatcher again";
+    d_[1] = 0;
+    EXPECT_EQ(Enter(start).r18, Sentinel());
+    EXPECT_EQ(d_[1], 6u) << "the patched loop runs";
+}
+
 TEST_F(Dispatch, EveryBackwardBranchCountsAndThe65536thLeavesWithCodeSevenAtItself) {
     struct Case {
         const char *name;

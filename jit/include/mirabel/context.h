@@ -49,6 +49,11 @@ struct JITContext {
     // FPCR and FPSR live in the FPSCR while translated code runs; between entries and
     // around native calls the host has its own, and the 68k's waits here.
     ULONG fpscr;
+    // Backward branches of the block being translated that go straight to code earlier
+    // in it: the word's offset in the output and the word that goes through its exit
+    // stub instead, which a cache clear puts back.
+    ULONG innerBranchCount;
+    ULONG innerBranches[2 * JIT_INNER_BRANCHES];
 };
 TAVRO_PACK_END
 

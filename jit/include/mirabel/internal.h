@@ -32,12 +32,14 @@ void RemoveSegment(JITLibBase *base, JITSegment *segment);
 // Invalidates every translation of a segment and empties its code store.
 void FlushSegment(JITLibBase *base, JITSegment *segment);
 // Makes every translation of the segment unreachable for what comes next: PC-map
-// entries cleared, patched chain stubs back to the dispatcher. The code itself stays,
+// entries cleared, patched chain stubs and branches within a block back to the
+// dispatcher. The code itself stays,
 // since a task may be running in it. The caller holds the library's semaphore exclusive.
 void DropTranslations(JITLibBase *base, JITSegment *segment);
-// Notes a patched chain stub; false when there is no room (the stub stays unpatched).
-// The caller holds the library's semaphore.
-bool NoteChainSite(JITLibBase *base, JITSegment *segment, const ULONG *site, ULONG target);
+// Notes a patched chain stub, or a branch straight to code in its own block, with the
+// word it had, which dropping the segment's translations puts back; false when there is
+// no room (the word must stay as it was). The caller holds the library's semaphore.
+bool NoteChainSite(JITLibBase *base, JITSegment *segment, const ULONG *site, ULONG original);
 // The library's own cache clears over its code blocks, which must not drop anything.
 void ClearOwnCode(JITLibBase *base, APTR address, ULONG length);
 // The kernel's JIT hook: an instruction-cache clear over 68k code drops its translations.

@@ -41,7 +41,8 @@
 #define CTX_HOSTR2 140
 #define CTX_HOSTR13 144
 #define CTX_FPSCR 148          // the 68k's FPSCR while the host has its own
-#define CTX_SIZE 152
+#define JIT_INNER_BRANCHES 32  // the translator's record of them follows CTX_FPSCR
+#define CTX_SIZE (156 + 8 * JIT_INNER_BRANCHES)
 
 // JITLibBase, behind the module frame's base record.
 #define LIB_KERNELBASE 88

@@ -15,6 +15,7 @@ constexpr ULONG Hi(ULONG v) { return v >> 16; }
 constexpr ULONG Addi(int rd, int ra, int v) { return 0x38000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr ULONG Li(int rd, int v) { return Addi(rd, 0, v); }
 constexpr ULONG Lis(int rd, ULONG v) { return 0x3C000000 | D(rd) | Lo(v); }
+constexpr ULONG Addis(int rd, int ra, ULONG v) { return 0x3C000000 | D(rd) | A(ra) | Lo(v); }
 constexpr ULONG Ori(int ra, int rs, ULONG v) { return 0x60000000 | D(rs) | A(ra) | Lo(v); }
 constexpr ULONG Stw(int rs, int d, int ra) { return 0x90000000 | D(rs) | A(ra) | Lo(ULONG(d)); }
 constexpr ULONG Stwu(int rs, int d, int ra) { return 0x94000000 | D(rs) | A(ra) | Lo(ULONG(d)); }
@@ -28,6 +29,7 @@ constexpr ULONG Mfcr(int rd) { return 0x7C000026 | D(rd); }
 constexpr ULONG Mflr(int rd) { return 0x7C0802A6 | D(rd); }
 constexpr ULONG Mtlr(int rs) { return 0x7C0803A6 | D(rs); }
 constexpr ULONG Mtctr(int rs) { return 0x7C0903A6 | D(rs); }
+constexpr ULONG Mfctr(int rd) { return 0x7C0902A6 | D(rd); }
 constexpr ULONG kBlr = 0x4E800020;
 constexpr ULONG kBlrl = 0x4E800021;
 constexpr ULONG kBctr = 0x4E800420;
@@ -38,7 +40,7 @@ constexpr ULONG Crset(int b) { return 0x4C000242 | D(b) | A(b) | B(b); }
 constexpr ULONG Branch(LONG d, bool link = false) { return 0x48000000 | (ULONG(d) & 0x03FFFFFC) | (link ? 1 : 0); }
 // Conditional branch by d bytes: bo, bi as in the instruction.
 constexpr ULONG Bc(int bo, int bi, LONG d) { return 0x40000000 | D(bo) | A(bi) | (ULONG(d) & 0xFFFC); }
-constexpr int kCr0Lt = 0, kCr0Eq = 2, kCr1Lt = 4, kCr1Eq = 6;
+constexpr int kCr0Lt = 0, kCr0Gt = 1, kCr0Eq = 2, kCr1Lt = 4, kCr1Eq = 6;
 
 // Loads and stores by size (1, 2 or 4 bytes); lha sign-extends a word.
 constexpr ULONG Lbz(int rd, int d, int ra) { return 0x88000000 | D(rd) | A(ra) | Lo(ULONG(d)); }
@@ -117,9 +119,21 @@ constexpr ULONG Divwu(int rd, int ra, int rb, bool oe = false, bool rc = false) 
 constexpr ULONG Cmpw(int crf, int ra, int rb) { return 0x7C000000 | (ULONG(crf) << 23) | A(ra) | B(rb); }
 constexpr ULONG Cmplw(int crf, int ra, int rb) { return 0x7C000040 | (ULONG(crf) << 23) | A(ra) | B(rb); }
 constexpr ULONG Lwzx(int rd, int ra, int rb) { return 0x7C00002E | D(rd) | A(ra) | B(rb); }
+// Indexed loads and stores by size, rd/rs and the address ra + rb.
+constexpr ULONG LoadX(int size, int rd, int ra, int rb, bool signExtend = false) {
+    return 0x7C000000 | D(rd) | A(ra) | B(rb) |
+           ((size == 4 ? 23 : size == 2 ? (signExtend ? 343 : 279) : 87) << 1);
+}
+constexpr ULONG StoreX(int size, int rs, int ra, int rb) {
+    return 0x7C000000 | D(rs) | A(ra) | B(rb) | ((size == 4 ? 151 : size == 2 ? 407 : 215) << 1);
+}
 constexpr ULONG Mtcrf(int mask, int rs) { return 0x7C000120 | D(rs) | (ULONG(mask) << 12); }
+constexpr ULONG AddicDot(int rd, int ra, int v) { return 0x34000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr ULONG Subfic(int rd, int ra, int v) { return 0x20000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
-constexpr int kBoDecrementNonZero = 16;
+// bc with the count register: decrement it, then branch when it is not zero (and the
+// CR bit is clear or set), or when it is zero.
+constexpr int kBoDecrementNonZero = 16, kBoDecrementNonZeroFalse = 0, kBoDecrementNonZeroTrue = 8,
+              kBoDecrementZero = 18;
 
 // Floating point: A-form arithmetic (fd = fa op fb, or fa * fc), the X forms, loads and
 // stores, and the FPSCR moves. The s forms round to single precision.

@@ -51,7 +51,8 @@ struct JITSegment {
     APTR writePosition;
     ULONG fallThroughPC;
     struct JITCodeBlock *blocks;     // every code block of the code store, newest first
-    ULONG *chainSites;               // (stub address, 68k target) of every patched chain stub
+    ULONG *chainSites;               // (address, word it had) of every patched chain stub and of
+                                     // every branch straight to code in its own block
     ULONG chainSiteCount;
     ULONG chainSiteRoom;
 };

@@ -1,8 +1,7 @@
-# MOVE.L (A0)+,D1 where the flags are needed: the address into r7 and A0 stepped, the
-# load, then N and Z from a record form and V, C cleared.
-        mr      7,5
+# MOVE.L (A0)+,D1 where the flags are needed: A0 stepped, the load behind the step,
+# then N and Z from a record form and V, C cleared.
         addi    5,5,4
-        lwz     4,0(7)
+        lwz     4,-4(5)
         or.     4,4,4
         mcrf    1,0
         li      0,-4
