@@ -8,9 +8,9 @@
 namespace tavro::intuition {
 namespace {
 
-APTR AllocRemember(IntuitionIFace *, Remember **key, ULONG size, ULONG flags) {
+APTR AllocRemember(IntuitionIFace *, RememberRecord **key, ULONG size, ULONG flags) {
     if (!key || !size) return nullptr;
-    auto *record = static_cast<Remember *>(gIExec->AllocVec(sizeof(Remember), MEMF_CLEAR));
+    auto *record = static_cast<RememberRecord *>(gIExec->AllocVec(sizeof(RememberRecord), MEMF_CLEAR));
     if (!record) return nullptr;
     auto *memory = static_cast<UBYTE *>(gIExec->AllocVec(size, flags));
     if (!memory) {
@@ -26,10 +26,10 @@ APTR AllocRemember(IntuitionIFace *, Remember **key, ULONG size, ULONG flags) {
 
 // With reallyForget the blocks go too; otherwise only the records, and the blocks stay
 // the program's.
-void FreeRemember(IntuitionIFace *, Remember **key, LONG reallyForget) {
+void FreeRemember(IntuitionIFace *, RememberRecord **key, LONG reallyForget) {
     if (!key) return;
-    for (Remember *r = *key; r;) {
-        Remember *next = r->NextRemember;
+    for (RememberRecord *r = *key; r;) {
+        RememberRecord *next = r->NextRemember;
         if (reallyForget) gIExec->FreeVec(r->Memory);
         gIExec->FreeVec(r);
         r = next;

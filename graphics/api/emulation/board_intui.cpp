@@ -400,7 +400,7 @@ ULONG BestModeVis(Self *, const TagItem *tags) {
     return ChooseMode(width, height, depth, true, &c) ? c.id : kNoMode;
 }
 
-List *QueryModeVis(Self *, Remember **key, const TagItem *tags) {
+List *QueryModeVis(Self *, RememberRecord **key, const TagItem *tags) {
     const ULONG minDepth = tavro::GetTag(0x80001267, 0, tags) & 0xFFFF;
     const ULONG maxDepth = (tavro::GetTag(0x80001268, 0x7FFF, tags) & 0xFFFF) ?: 0x7FFF;
     const ULONG minHeight = tavro::GetTag(0x80001269, 0, tags) & 0xFFFF;

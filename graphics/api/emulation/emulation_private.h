@@ -42,7 +42,7 @@ using Self = HexaGraphIFace;
     M(11, VideoMemorySizeVis, ULONG(Screen *)) \
     M(12, FillScreenMemoryVis, ULONG(Screen *, const VisFillRecord *)) \
     M(13, ModeRequestVis, ULONG(const TagItem *)) \
-    M(14, QueryModeVis, List *(Remember **, const TagItem *)) \
+    M(14, QueryModeVis, List *(RememberRecord **, const TagItem *)) \
     M(15, NoOperationWithArgumentVis, void(ULONG)) \
     M(16, AnswerMinusOneVis, LONG()) \
     M(17, BestModeVis, ULONG(const TagItem *)) \
@@ -120,7 +120,7 @@ ULONG IsBoardScreenVis(Self *, Screen *);
 ULONG VideoMemorySizeVis(Self *, Screen *);
 ULONG FillScreenMemoryVis(Self *, Screen *, const VisFillRecord *);
 ULONG ModeRequestVis(Self *, const TagItem *);
-List *QueryModeVis(Self *, Remember **, const TagItem *);
+List *QueryModeVis(Self *, RememberRecord **, const TagItem *);
 void NoOperationWithArgumentVis(Self *, ULONG);
 LONG AnswerMinusOneVis(Self *);
 ULONG BestModeVis(Self *, const TagItem *);

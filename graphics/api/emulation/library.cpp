@@ -108,7 +108,7 @@ ULONG FillScreenMemory68k(Regs68k *r) {
 }
 ULONG ModeRequestVis68k(Regs68k *r) { return ModeRequestVis(BoardScreens(), Ptr<TagItem>(r->a[0])); }
 ULONG QueryMode68k(Regs68k *r) {
-    return ULONG(QueryModeVis(BoardScreens(), Ptr<Remember *>(r->a[0]), Ptr<TagItem>(r->a[1])));
+    return ULONG(QueryModeVis(BoardScreens(), Ptr<RememberRecord *>(r->a[0]), Ptr<TagItem>(r->a[1])));
 }
 ULONG MinusOne68k(Regs68k *) { return ULONG(AnswerMinusOneVis(BoardScreens())); }
 ULONG BestModeVis68k(Regs68k *r) { return BestModeVis(BoardScreens(), Ptr<TagItem>(r->a[0])); }

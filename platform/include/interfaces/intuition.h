@@ -14,7 +14,7 @@
 #include <intuition/cghooks.h>
 
 struct IntuitionIFace;
-struct Remember;
+struct RememberRecord;
 
 // M(slot, name, signature); A(slot, name, other name, signature) gives one slot two names;
 // R(first, last) marks reserved slots.
@@ -161,8 +161,8 @@ struct Remember;
     M(139, PrintIText, void(struct RastPort *, const struct IntuiText *, LONG, LONG)) \
     M(140, IntuiTextLength, LONG(const struct IntuiText *)) \
     /* memory kept under a remember key */ \
-    M(141, AllocRemember, APTR(struct Remember **, ULONG, ULONG)) \
-    M(142, FreeRemember, void(struct Remember **, LONG)) \
+    M(141, AllocRemember, APTR(struct RememberRecord **, ULONG, ULONG)) \
+    M(142, FreeRemember, void(struct RememberRecord **, LONG)) \
     R(143, 145) \
     M(146, ShowTimedAlert, LONG(ULONG, CONST_STRPTR, ULONG, ULONG)) \
     R(147, 159)

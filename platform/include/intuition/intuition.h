@@ -248,12 +248,12 @@ struct IntuiWheelData {
 
 // One block allocated under a remember key: AllocRemember links it in front of the key's
 // chain, FreeRemember frees the chain's blocks (or forgets only the records).
-struct Remember {
-    struct Remember *NextRemember; // +0
+struct RememberRecord {
+    struct RememberRecord *NextRemember; // +0
     ULONG RememberSize;            // +4
     UBYTE *Memory;                 // +8
 };
-TAVRO_LAYOUT(Remember, 12);
+TAVRO_LAYOUT(RememberRecord, 12);
 
 // EasyRequestArgs' description of a requester.
 struct EasyStruct {

@@ -56,6 +56,15 @@ protected:
         OmbraApiTest::TearDown();
     }
     HexaGraphIFace *Hgx() { return hgx_.get(); }
+    // A 68k call of one of the first library's functions at its offset (-42 to -78): a
+    // native legacy-interfaces library serves them through its own 68k entries 22-28,
+    // entry k at -6 (k + 1).
+    ULONG Hgx68k(LONG offset, const Regs68k &regs) {
+        Regs68k r = regs;
+        const LONG entry = 22 + (-offset - 42) / 6;
+        auto *lib = reinterpret_cast<Library *>(IExec->FindName(&SysBase->LibList, "emulation.library"));
+        return IExec->Call68kFunction(lib, -6 * (entry + 1), &r);
+    }
     // A call of the board-screen library as a 68k program makes it.
     ULONG Vis(LONG offset, std::initializer_list<std::pair<int, ULONG>> regs) {
         Regs68k r{};
@@ -174,9 +183,9 @@ TEST_F(LegacyModesTest, BestModeAndTheChoiceRecordFollowTheChoiceRules) {
 }
 
 TEST_F(LegacyModesTest, AScreenOnTheBoardIsLockedFilledBlittedAndClosed) {
-    VisModeChoice choice{0, 640, 480, 16};
+    VisModeChoice choice{0, 640, 480, 8};
     Mode want{};
-    ASSERT_TRUE(Choose(640, 480, 16, true, &want));
+    ASSERT_TRUE(Choose(640, 480, 8, true, &want));
     auto *screen = reinterpret_cast<Screen *>(Vis(VIS_OpenScreen, {{A0, ULONG(&choice)}}));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(choice.DisplayID, want.id) << "the choice is written back";
@@ -184,12 +193,13 @@ TEST_F(LegacyModesTest, AScreenOnTheBoardIsLockedFilledBlittedAndClosed) {
     EXPECT_EQ(choice.Width, want.width);
     BitMap *bm = screen->RastPort.BitMap;
     ASSERT_EQ(Api()->ApiGetBitMapAttr(bm, OMBBMA_ISOMBRA), 1u) << "a bitmap of the graphics system";
-    EXPECT_EQ(Api()->ApiGetBitMapAttr(bm, OMBBMA_PIXELFORMAT), ULONG(OMBPF_RGB16PC));
+    const ULONG format = Api()->ApiGetModeAttr(want.id, OMBMA_PIXELFORMAT);
+    EXPECT_EQ(Api()->ApiGetBitMapAttr(bm, OMBBMA_PIXELFORMAT), format);
     EXPECT_EQ(IGraphics->GetBitMapAttr(bm, BMA_HEIGHT), 481u) << "one spare row";
     EXPECT_EQ(IGraphics->GetVPModeID(&screen->ViewPort), want.id);
 
     EXPECT_EQ(Vis(VIS_IsBoardScreen, {{A0, ULONG(screen)}}), 1u);
-    EXPECT_EQ(Vis(VIS_GetScreenAttr, {{A0, ULONG(screen)}, {D0, VISSA_Depth}}), 16u);
+    EXPECT_EQ(Vis(VIS_GetScreenAttr, {{A0, ULONG(screen)}, {D0, VISSA_Depth}}), want.depth);
     EXPECT_EQ(Vis(VIS_GetScreenAttr, {{A0, ULONG(screen)}, {D0, VISSA_MemorySize}}),
               Api()->ApiGetBitMapAttr(bm, OMBBMA_BYTESPERROW) * 481);
     EXPECT_EQ(Vis(VIS_GetScreenAttr, {{A0, ULONG(screen)}, {D0, VISSA_BoardMemory}}), board_->MemorySize);
@@ -208,26 +218,28 @@ TEST_F(LegacyModesTest, AScreenOnTheBoardIsLockedFilledBlittedAndClosed) {
     EXPECT_EQ(Vis(VIS_RefreshScreen, {{A0, ULONG(screen)}}), memory);
     EXPECT_EQ(ExtensionOf(bm)->lockCount, 1) << "a refresh takes no lock";
 
-    const UWORD rowPixels = UWORD(UWORD(info.BytesPerRow) / 2);
-    // A red block of 10 x 4 at (0, 0), copied to (100, 2), one at (200, 0) set to white and
-    // inverted back to black.
+    const ULONG bpp = Api()->ApiGetBitMapAttr(bm, OMBBMA_BYTESPERPIXEL);
+    const ULONG rowBytes = UWORD(info.BytesPerRow);
+    const UWORD rowPixels = UWORD(rowBytes / bpp);
+    auto at = [&](ULONG x, ULONG y) { return memory + y * rowBytes + x * bpp; };
+    // A block of 10 x 4 at (0, 0) in a colour, copied to (100, 2); one at (200, 0) set and
+    // one at (203, 0) set, then inverted back.
     const VisFillRecord fill{memory, rowPixels, 10, 4, 0x00FF0000};
     EXPECT_EQ(Vis(VIS_FillScreenMemory, {{A0, ULONG(screen)}, {A1, ULONG(&fill)}}), 1u);
-    const ULONG rowBytes = UWORD(info.BytesPerRow);
-    const VisBlitRecord copy{memory, memory + 2 * rowBytes + 200, rowPixels, rowPixels, 10, 4, 0x0D};
+    const VisBlitRecord copy{memory, at(100, 2), rowPixels, rowPixels, 10, 4, 0x0D};
     EXPECT_EQ(Vis(VIS_BlitScreen, {{A0, ULONG(screen)}, {A1, ULONG(&copy)}}), 1u);
-    VisBlitRecord set{0, memory + 400, rowPixels, rowPixels, 3, 3, 0x0E};
+    const VisBlitRecord set{0, at(200, 0), rowPixels, rowPixels, 3, 3, 0x0E};
     EXPECT_EQ(Vis(VIS_BlitScreen, {{A0, ULONG(screen)}, {A1, ULONG(&set)}}), 1u);
-    VisBlitRecord setMore{0, memory + 406, rowPixels, rowPixels, 3, 3, 0x0E};
+    const VisBlitRecord setMore{0, at(203, 0), rowPixels, rowPixels, 3, 3, 0x0E};
     EXPECT_EQ(Vis(VIS_BlitScreen, {{A0, ULONG(screen)}, {A1, ULONG(&setMore)}}), 1u);
-    VisBlitRecord invert{0, memory + 406, rowPixels, rowPixels, 3, 3, 0x0B};
+    const VisBlitRecord invert{0, at(203, 0), rowPixels, rowPixels, 3, 3, 0x0B};
     EXPECT_EQ(Vis(VIS_BlitScreen, {{A0, ULONG(screen)}, {A1, ULONG(&invert)}}), 1u);
-    VisBlitRecord nothing{memory, memory + 500, rowPixels, rowPixels, 10, 4, 0xCC};
+    const VisBlitRecord nothing{memory, at(250, 0), rowPixels, rowPixels, 10, 4, 0xCC};
     EXPECT_EQ(Vis(VIS_BlitScreen, {{A0, ULONG(screen)}, {A1, ULONG(&nothing)}}), 1u) << "an unknown code";
     // Widths wider than the row and rows too long for a surface are refused.
-    VisFillRecord wide{memory + 600, 5, 10, 1, 0x00FFFFFF};
+    const VisFillRecord wide{at(300, 0), 5, 10, 1, 0x00FFFFFF};
     EXPECT_EQ(Vis(VIS_FillScreenMemory, {{A0, ULONG(screen)}, {A1, ULONG(&wide)}}), 1u);
-    VisBlitRecord huge{memory, memory + 600, 0xFFFF, 0xFFFF, 10, 1, 0x0D};
+    const VisBlitRecord huge{memory, at(300, 1), 0xFFFF, 0xFFFF, 10, 1, 0x0D};
     EXPECT_EQ(Vis(VIS_BlitScreen, {{A0, ULONG(screen)}, {A1, ULONG(&huge)}}), 1u);
 
     Vis(VIS_UnlockScreen, {{A0, ULONG(screen)}});
@@ -235,20 +247,37 @@ TEST_F(LegacyModesTest, AScreenOnTheBoardIsLockedFilledBlittedAndClosed) {
     EXPECT_EQ(vidcore_->renderLock.queueCount, freeCount) << "released by the unlock";
     EXPECT_EQ(board_->BoardSemaphore.ss_NestCount, 0);
 
-    // Read back through the public library against a pixel it wrote itself.
+    // The fill's pixel is the core's encoding of the colour for the format; "set" is all
+    // ones in the pixel's bytes.
+    tavro::LibraryInterface<VidcoreIFace> core(VIDCORE_NAME, 0);
+    ASSERT_TRUE(core);
+    const ULONG colour = core->EncodeColorComponents(0xFF, 0, 0, format);
+    const ULONG ones = bpp == 4 ? 0xFFFFFFFFu : (1u << (8 * bpp)) - 1;
+    auto pixel = [&](ULONG x, ULONG y) {
+        ULONG v = 0;
+        for (ULONG i = 0; i < bpp; i++) v = (v << 8) | reinterpret_cast<const UBYTE *>(at(x, y))[i];
+        return v;
+    };
+    auto encoded = [&](ULONG value) {
+        // In memory order: 2-byte values from their low 16 bits, 3-byte values first byte low.
+        if (bpp == 1) return value & 0xFF;
+        if (bpp == 2) return value & 0xFFFF;
+        if (bpp == 3) return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+        return value;
+    };
+    for (auto [x, y] : std::initializer_list<std::pair<ULONG, ULONG>>{{0, 0}, {9, 3}, {100, 2}, {109, 5}})
+        EXPECT_EQ(pixel(x, y), encoded(colour)) << x << "," << y;
+    EXPECT_NE(encoded(colour), 0u);
+    EXPECT_EQ(pixel(110, 2), 0u) << "the copy is 10 wide";
+    EXPECT_EQ(pixel(99, 2), 0u);
+    EXPECT_EQ(pixel(200, 0), ones) << "set";
+    EXPECT_EQ(pixel(203, 0), 0u) << "set then inverted";
+    EXPECT_EQ(pixel(250, 0), 0u) << "operation 0xCC did nothing";
+    EXPECT_EQ(pixel(300, 0), 0u) << "the refused fill wrote nothing";
+    EXPECT_EQ(pixel(300, 1), 0u) << "the refused copy wrote nothing";
+    // The same pixel read through the public library.
     RastPort rp = RastPortOn(bm);
-    Api()->ApiWritePixel(&rp, 639, 479, 0x00FF0000);
-    const ULONG red = Api()->ApiReadPixel(&rp, 639, 479);
-    Api()->ApiWritePixel(&rp, 639, 479, 0x00FFFFFF);
-    const ULONG white = Api()->ApiReadPixel(&rp, 639, 479);
-    for (auto [x, y] : std::initializer_list<std::pair<LONG, LONG>>{{0, 0}, {9, 3}, {100, 2}, {109, 5}})
-        EXPECT_EQ(Api()->ApiReadPixel(&rp, x, y), red) << x << "," << y;
-    EXPECT_EQ(Api()->ApiReadPixel(&rp, 110, 2), 0u) << "the copy is 10 wide";
-    EXPECT_EQ(Api()->ApiReadPixel(&rp, 99, 2), 0u);
-    EXPECT_EQ(Api()->ApiReadPixel(&rp, 200, 0), white) << "set";
-    EXPECT_EQ(Api()->ApiReadPixel(&rp, 203, 0), 0u) << "set then inverted";
-    EXPECT_EQ(Api()->ApiReadPixel(&rp, 250, 0), 0u) << "operation 0xCC did nothing";
-    EXPECT_EQ(Api()->ApiReadPixel(&rp, 300, 0), 0u) << "the refused fill wrote nothing";
+    EXPECT_EQ(Api()->ApiReadPixel(&rp, 203, 0), Api()->ApiReadPixel(&rp, 639, 479));
 
     Vis(VIS_CloseScreen, {{A0, ULONG(screen)}});
     bool open = false;
@@ -299,8 +328,8 @@ TEST_F(LegacyModesTest, TagListScreensAndTheirErrors) {
         {{{VISST_Width, 640}, {VISST_Height, 480}}, VISERR_NOMODE},
         {{{VISST_Width, 0}, {VISST_Height, 480}, {VISST_Depth, 16}}, VISERR_NOMODEFORDEPTH},
         {{{VISST_Width, 640}, {VISST_Height, 480}, {VISST_Depth, 32}, {VISST_OtherDepth, 0}}, VISERR_NOMODEFORDEPTH},
-        {{{VISST_DisplayID, want.id}, {VISST_RequestedSize, 1}, {VISST_Width, 640}, {VISST_Height, 0x7FF0}}, VISERR_NOBITMAP},
-        {{{VISST_DisplayID, want.id}, {VISST_RequestedSize, 1}, {VISST_Width, 640}, {VISST_Height, 0x7FF0},
+        {{{VISST_DisplayID, want.id}, {VISST_RequestedSize, 1}, {VISST_Width, 640}, {VISST_Height, 0xFFF0}}, VISERR_NOBITMAP},
+        {{{VISST_DisplayID, want.id}, {VISST_RequestedSize, 1}, {VISST_Width, 640}, {VISST_Height, 0xFFF0},
           {VISST_DoubleHeight, 1}},
          VISERR_NODOUBLEBITMAP},
     };
@@ -314,14 +343,14 @@ TEST_F(LegacyModesTest, TagListScreensAndTheirErrors) {
 // Every mode of the four formats within the limits, ordered by depth, then width, then
 // height, all in the caller's remember key.
 TEST_F(LegacyModesTest, QueryModeListsByDepthThenSize) {
-    Remember *key = nullptr;
-    const TagItem tags[] = {{VISMT_MinDepth, 15}, {VISMT_MinWidth, 640}, {TAG_DONE, 0}};
+    RememberRecord *key = nullptr;
+    const TagItem tags[] = {{VISMT_MinDepth, 8}, {VISMT_MinWidth, 640}, {TAG_DONE, 0}};
     auto *list = reinterpret_cast<List *>(Vis(VIS_QueryMode, {{A0, ULONG(&key)}, {A1, ULONG(tags)}}));
     ASSERT_NE(list, nullptr);
     ASSERT_NE(key, nullptr);
     std::vector<Mode> want;
     for (const Mode &m : PublicModes(VisFormats(), 640))
-        if (VisDepthOf(m.id) >= 15) want.push_back({m.id, m.width, m.height, VisDepthOf(m.id), ""});
+        if (VisDepthOf(m.id) >= 8) want.push_back({m.id, m.width, m.height, VisDepthOf(m.id), ""});
     std::stable_sort(want.begin(), want.end(), [](const Mode &a, const Mode &b) {
         return a.depth != b.depth ? a.depth < b.depth : a.width != b.width ? a.width < b.width : a.height < b.height;
     });
@@ -354,10 +383,11 @@ TEST_F(LegacyModesTest, QueryModeListsByDepthThenSize) {
 }
 
 TEST_F(LegacyModesTest, TheEmptyEntriesDoNothing) {
-    EXPECT_EQ(Vis(-60, {}), 0u);
-    EXPECT_EQ(Vis(-96, {{D0, 5}}), 0u);
+    // No effect: d0 comes back as it went in.
+    EXPECT_EQ(Vis(-60, {{D0, 7}}), 7u);
+    EXPECT_EQ(Vis(-96, {{D0, 5}}), 5u);
     EXPECT_EQ(Vis(-102, {}), 0xFFFFFFFFu) << "the constant entry";
-    EXPECT_EQ(Vis(-132, {{A0, 0}, {D0, 1}}), 0u);
+    EXPECT_EQ(Vis(-132, {{A0, 0}, {D0, 1}}), 1u);
     EXPECT_EQ(Vis(VIS_IsBoardScreen, {{A0, 0}}), 0u);
     EXPECT_EQ(Vis(VIS_LockScreen, {{A0, 0}}), 0u);
 }
@@ -420,12 +450,12 @@ TEST_F(LegacyModesTest, ModeListsAreThePublicListsInOldFormats) {
     const TagItem tags[] = {{HGXML_MinWidth, 1024}, {HGXML_MaxWidth, 1024}, {TAG_DONE, 0}};
     Regs68k r{};
     r.a[1] = ULONG(tags);
-    auto *list = reinterpret_cast<List *>(IExec->Call68kFunction(hgx_.library(), -72, &r));
+    auto *list = reinterpret_cast<List *>(Hgx68k(-72, r));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(reinterpret_cast<HgxModeNode *>(list->lh_Head)->Width, 1024);
     r = Regs68k{};
     r.a[0] = ULONG(list);
-    IExec->Call68kFunction(hgx_.library(), -78, &r);
+    Hgx68k(-78, r);
     Hgx()->FreeModeListHgx(nullptr);
 }
 
@@ -451,7 +481,7 @@ TEST_F(LegacyModesTest, BestModeIsThePublicSearchWithBoardFilters) {
     Regs68k r{};
     const TagItem tags[] = {{HGXBM_Depth, 16}, {TAG_DONE, 0}};
     r.a[0] = ULONG(tags);
-    EXPECT_EQ(IExec->Call68kFunction(hgx_.library(), -60, &r),
+    EXPECT_EQ(Hgx68k(-60, r),
               Api()->ApiBestModeTags(OMBBM_NominalWidth, 640, OMBBM_NominalHeight, 480, OMBBM_Depth, 16, TAG_END));
     // A native chipset ID and an ID of no board are no board modes.
     EXPECT_EQ(Hgx()->IsBoardModeHgx(0x00001000), 0);
@@ -460,7 +490,7 @@ TEST_F(LegacyModesTest, BestModeIsThePublicSearchWithBoardFilters) {
     EXPECT_EQ(Hgx()->IsBoardModeHgx(unknown), 0);
     r = Regs68k{};
     r.d[0] = defaults;
-    EXPECT_EQ(IExec->Call68kFunction(hgx_.library(), -54, &r), 0xFFFFFFFFu);
+    EXPECT_EQ(Hgx68k(-54, r), 0xFFFFFFFFu);
 }
 
 // ---- the requesters ----
@@ -501,12 +531,19 @@ TEST_F(LegacyModesTest, TheFirstLibrarysRequester) {
     driver::TypeKey(0x45);
     EXPECT_EQ(Answer(), 0u) << "cancelled";
 
-    // Only the formats asked for: code 4 alone offers the BGR15PC modes.
-    const UWORD bgr15[] = {4, 0xFFFF};
-    w = ask({{HGXML_Formats, ULONG(bgr15)}});
+    // Only the formats asked for: a list of one code offers that format's modes only.
+    UWORD one[] = {0xFFFF, 0xFFFF};
+    ULONG format = 0;
+    for (UWORD code : {4, 8, 3, 7, 1, 5, 10, 12})
+        if (!format && !PublicModes(1UL << kCodeFormat[code]).empty()) {
+            one[0] = code;
+            format = kCodeFormat[code];
+        }
+    ASSERT_NE(format, 0u) << "the board has a format besides CLUT8";
+    w = ask({{HGXML_Formats, ULONG(one)}});
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(driver::TypeText("\n"));
-    EXPECT_EQ(Answer() & 0x303, 0x203u);
+    EXPECT_EQ(Api()->ApiGetModeAttr(Answer(), OMBMA_PIXELFORMAT), format);
 
     EXPECT_EQ(ask({{HGXML_MinWidth, 5000}}), nullptr) << "no mode: no window";
     EXPECT_EQ(Answer(), 0u);
@@ -516,7 +553,7 @@ TEST_F(LegacyModesTest, TheBoardScreenLibrarysRequester) {
     Screen *screen = PublicScreen();
     ASSERT_NE(screen, nullptr);
     // No screen tag: the requester opens on the default public screen.
-    Remember *key = nullptr;
+    RememberRecord *key = nullptr;
     const TagItem query[] = {{VISMT_MinDepth, 8}, {VISMT_MaxDepth, 24}, {TAG_DONE, 0}};
     auto *sorted = reinterpret_cast<List *>(Vis(VIS_QueryMode, {{A0, ULONG(&key)}, {A1, ULONG(query)}}));
     ASSERT_NE(sorted, nullptr);
@@ -552,22 +589,18 @@ TEST_F(LegacyModesTest, TheBoardScreenLibrarysRequester) {
     ASSERT_NE(base, 0u);
     VisModeNode extra[2] = {};
     extra[0].DisplayID = base | 0x102; // RGB16: not one of the four
-    extra[1].DisplayID = base | 0x100; // RGB16PC
+    extra[1].DisplayID = base | 0x000; // CLUT8
     List extraList;
     IExec->NewList(&extraList);
     IExec->AddTail(&extraList, &extra[0].Node);
+    EXPECT_EQ(ask({{VISMT_MinWidth, 5000}, {VISMR_ExtraModes, ULONG(&extraList)}}), nullptr)
+        << "no mode of its own and the extra one not of the four formats: no window";
+    EXPECT_EQ(Answer(), 0xFFFFFFFFu);
+    IExec->AddTail(&extraList, &extra[1].Node);
     w = ask({{VISMT_MinWidth, 5000}, {VISMR_ExtraModes, ULONG(&extraList)}});
-    if (PublicModes(1UL << OMBPF_RGB16PC).empty()) {
-        EXPECT_EQ(w, nullptr);
-    } else {
-        EXPECT_EQ(w, nullptr) << "the RGB16 mode is not offered";
-        EXPECT_EQ(Answer(), 0xFFFFFFFFu);
-        IExec->AddTail(&extraList, &extra[1].Node);
-        w = ask({{VISMT_MinWidth, 5000}, {VISMR_ExtraModes, ULONG(&extraList)}});
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(driver::TypeText("\n"));
-        EXPECT_EQ(Answer(), base | 0x100);
-    }
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(driver::TypeText("m\n")) << "one entry: the next is itself";
+    EXPECT_EQ(Answer(), base);
 }
 
 } // namespace
