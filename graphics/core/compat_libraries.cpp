@@ -292,10 +292,18 @@ Library *InitThree(Library *lib, BPTR, ExecIFace *) {
 
 // ---- wiring at the first open
 
-APTR *EntryPoints68k(Library *emulation) {
-    ULONG table;
-    memcpy(&table, reinterpret_cast<UBYTE *>(emulation) + 44, sizeof table);
-    return reinterpret_cast<APTR *>(table);
+// The legacy library's 68k entry k: where its own jump table's entry at -6 (k + 1) leads
+// when its table reaches that far (a library made by the module frame keeps other fields
+// at byte 44 of its base), else entry k of the table its base points at from byte 44.
+APTR Entry68k(Library *emulation, int k) {
+    const LONG offset = -LIB_VECTSIZE * (k + 1);
+    ULONG target;
+    if (-offset <= emulation->lib_NegSize) {
+        memcpy(&target, reinterpret_cast<UBYTE *>(emulation) + offset + 2, sizeof target);
+        return reinterpret_cast<APTR>(target);
+    }
+    memcpy(&target, reinterpret_cast<UBYTE *>(emulation) + 44, sizeof target);
+    return target ? reinterpret_cast<APTR *>(target)[k] : nullptr;
 }
 
 bool IsOldEmulation(const Library *emulation) {
@@ -312,9 +320,10 @@ bool NeedsNewerEmulation(UWORD offset) {
 // the native functions into its own "main".
 void Wire(Library *lib, Interface *own, Library *emulation, const WiringRow *rows, size_t count, bool versionTest) {
     if (emulation->lib_ABIVersion == 0) {
-        APTR *entries = EntryPoints68k(emulation);
-        for (size_t r = 0; r < count && entries; r++)
-            if (rows[r].offset68k) IExec->SetFunction(lib, rows[r].offset68k, entries[rows[r].entryIndex]);
+        for (size_t r = 0; r < count; r++) {
+            APTR entry = rows[r].offset68k ? Entry68k(emulation, rows[r].entryIndex) : nullptr;
+            if (entry) IExec->SetFunction(lib, rows[r].offset68k, entry);
+        }
         return;
     }
     if (!own) return;
@@ -385,8 +394,8 @@ Library *OpenThree(Library *lib) {
     }
     if (gThree->previousSetColor4) return lib;
     IExec->Forbid();
-    if (APTR *entries = EntryPoints68k(gThree->emulation))
-        for (int k = 0; k < kThree.count68k; k++) IExec->SetFunction(lib, -30 - 6 * k, entries[4 + k]);
+    for (int k = 0; k < kThree.count68k; k++)
+        if (APTR entry = Entry68k(gThree->emulation, 4 + k)) IExec->SetFunction(lib, -30 - 6 * k, entry);
     gThree->previousSetColor4 =
         IExec->SetFunction(gBase->gfxBase, kSetColor4Offset, const_cast<TrapCell68k *>(&kSetColor4Trap));
     IExec->CacheClearU();

@@ -36,6 +36,7 @@ void InstallRequesterMethods(IntuitionIFace *); // requesters, easy requesters, 
 void InstallIDCMPMethods(IntuitionIFace *);     // ModifyIDCMP, CurrentTime, DoubleClick, DisplayBeep
 void InstallMenuMethods(IntuitionIFace *);      // menu strips and item addresses
 void InstallInputMethods(IntuitionIFace *);     // whatever the input path adds to the vector
+void InstallRememberMethods(IntuitionIFace *);  // memory kept under a remember key (remember.cpp)
 
 // Start-up once the library exists, in this order; false fails the library's creation.
 bool StartClasses();  // the platform's public classes

@@ -35,6 +35,7 @@ const APTR *IntuitionVector() {
             InstallIDCMPMethods(i);
             InstallMenuMethods(i);
             InstallInputMethods(i);
+            InstallRememberMethods(i);
         });
     return vector;
 }

@@ -6,6 +6,7 @@
 #include <interfaces/hexagraph.h>
 #include <interfaces/hgxvideo.h>
 #include <interfaces/ombraapi.h>
+#include <libraries/boardintuisup.h>
 #include <interfaces/vidcore.h>
 #include <interfaces/exec.h>
 #include <interfaces/graphics.h>
@@ -34,10 +35,36 @@ using Self = HexaGraphIFace;
 
 // The exported slots, 4 to 68, of which those filled so far are named; the rest answer 0.
 #define TAVRO_EMULATION_METHODS(M, R) \
-    R(4, 23) \
+    M(4, OpenScreenVis, Screen *(VisModeChoice *)) \
+    M(5, CloseScreenVis, void(Screen *)) \
+    M(6, LockScreenVis, APTR(Screen *)) \
+    M(7, UnlockScreenVis, void(Screen *)) \
+    M(8, BlitScreenVis, ULONG(Screen *, const VisBlitRecord *)) \
+    M(9, NoOperationVis, void()) \
+    M(10, IsBoardScreenVis, ULONG(Screen *)) \
+    M(11, VideoMemorySizeVis, ULONG(Screen *)) \
+    M(12, FillScreenMemoryVis, ULONG(Screen *, const VisFillRecord *)) \
+    M(13, ModeRequestVis, ULONG(const TagItem *)) \
+    M(14, QueryModeVis, List *(RememberRecord **, const TagItem *)) \
+    M(15, NoOperationWithArgumentVis, void(ULONG)) \
+    M(16, AnswerMinusOneVis, LONG()) \
+    M(17, BestModeVis, ULONG(const TagItem *)) \
+    M(18, OpenScreenTagsVis, Screen *(ULONG, ...)) \
+    M(19, OpenScreenTagListVis, Screen *(const TagItem *)) \
+    R(20, 20) \
+    M(21, GetScreenAttrVis, ULONG(Screen *, ULONG)) \
+    M(22, RefreshScreenVis, APTR(Screen *, ULONG)) \
+    M(23, NoOperationWithTwoVis, void(APTR, ULONG)) \
     M(24, LockBitMapAccessHgx, void(HgxBitMapAccess *)) \
     M(25, UnlockBitMapAccessHgx, void(HgxBitMapAccess *)) \
-    R(26, 33) \
+    M(26, IsBoardModeHgx, LONG(ULONG)) \
+    M(27, BestModeTagListHgx, ULONG(const TagItem *)) \
+    M(28, BestModeTagsHgx, ULONG(ULONG, ...)) \
+    M(29, ModeRequestHgx, ULONG(APTR, const TagItem *)) \
+    M(30, ModeRequestTagsHgx, ULONG(APTR, ...)) \
+    M(31, AllocModeListTagListHgx, List *(const TagItem *)) \
+    M(32, AllocModeListTagsHgx, List *(ULONG, ...)) \
+    M(33, FreeModeListHgx, void(List *)) \
     M(34, ScaleArrayHgx, ULONG(APTR, UWORD, UWORD, UWORD, RastPort *, UWORD, UWORD, UWORD, UWORD, UBYTE)) \
     M(35, GetBitMapAttrHgx, ULONG(BitMap *, ULONG)) \
     M(36, GetModeAttrHgx, ULONG(ULONG, ULONG)) \
@@ -138,6 +165,35 @@ ULONG LockVideoLayerCvid(Self *, HgxVideoLayer *);
 void UnlockVideoLayerCvid(Self *, HgxVideoLayer *);
 void SetVideoLayerAttrsTagListCvid(Self *, HgxVideoLayer *, const TagItem *);
 void SetVideoLayerAttrsTagsCvid(Self *, HgxVideoLayer *, ...);
+
+// The board-screen functions (68k callers only) and the first library's mode functions.
+Screen *OpenScreenVis(Self *, VisModeChoice *);
+void CloseScreenVis(Self *, Screen *);
+APTR LockScreenVis(Self *, Screen *);
+void UnlockScreenVis(Self *, Screen *);
+ULONG BlitScreenVis(Self *, Screen *, const VisBlitRecord *);
+void NoOperationVis(Self *);
+ULONG IsBoardScreenVis(Self *, Screen *);
+ULONG VideoMemorySizeVis(Self *, Screen *);
+ULONG FillScreenMemoryVis(Self *, Screen *, const VisFillRecord *);
+ULONG ModeRequestVis(Self *, const TagItem *);
+List *QueryModeVis(Self *, RememberRecord **, const TagItem *);
+void NoOperationWithArgumentVis(Self *, ULONG);
+LONG AnswerMinusOneVis(Self *);
+ULONG BestModeVis(Self *, const TagItem *);
+Screen *OpenScreenTagsVis(Self *, ULONG, ...);
+Screen *OpenScreenTagListVis(Self *, const TagItem *);
+ULONG GetScreenAttrVis(Self *, Screen *, ULONG);
+APTR RefreshScreenVis(Self *, Screen *, ULONG);
+void NoOperationWithTwoVis(Self *, APTR, ULONG);
+LONG IsBoardModeHgx(Self *, ULONG);
+ULONG BestModeTagListHgx(Self *, const TagItem *);
+ULONG BestModeTagsHgx(Self *, ULONG, ...);
+ULONG ModeRequestHgx(Self *, APTR, const TagItem *);
+ULONG ModeRequestTagsHgx(Self *, APTR, ...);
+List *AllocModeListTagListHgx(Self *, const TagItem *);
+List *AllocModeListTagsHgx(Self *, ULONG, ...);
+void FreeModeListHgx(Self *, List *);
 
 } // namespace emulation
 

@@ -169,7 +169,62 @@ ULONG SetVideoAttrs68k(Regs68k *r) {
     return 0;
 }
 
+// The board-screen entries, served as boardintuisup.library's.
+Self *BoardScreens() { return reinterpret_cast<Self *>(gFound.boardintuisupMain); }
+ULONG OpenScreen68k(Regs68k *r) { return ULONG(OpenScreenVis(BoardScreens(), Ptr<VisModeChoice>(r->a[0]))); }
+ULONG CloseScreen68k(Regs68k *r) { CloseScreenVis(BoardScreens(), Ptr<Screen>(r->a[0])); return 0; }
+ULONG LockScreen68k(Regs68k *r) { return ULONG(LockScreenVis(BoardScreens(), Ptr<Screen>(r->a[0]))); }
+ULONG UnlockScreen68k(Regs68k *r) { UnlockScreenVis(BoardScreens(), Ptr<Screen>(r->a[0])); return 0; }
+ULONG BlitScreen68k(Regs68k *r) {
+    return BlitScreenVis(BoardScreens(), Ptr<Screen>(r->a[0]), Ptr<VisBlitRecord>(r->a[1]));
+}
+ULONG NoOperation68k(Regs68k *) { return 0; }
+ULONG IsBoardScreen68k(Regs68k *r) { return IsBoardScreenVis(BoardScreens(), Ptr<Screen>(r->a[0])); }
+ULONG VideoMemorySize68k(Regs68k *r) { return VideoMemorySizeVis(BoardScreens(), Ptr<Screen>(r->a[0])); }
+ULONG FillScreenMemory68k(Regs68k *r) {
+    return FillScreenMemoryVis(BoardScreens(), Ptr<Screen>(r->a[0]), Ptr<VisFillRecord>(r->a[1]));
+}
+ULONG ModeRequestVis68k(Regs68k *r) { return ModeRequestVis(BoardScreens(), Ptr<TagItem>(r->a[0])); }
+ULONG QueryMode68k(Regs68k *r) {
+    return ULONG(QueryModeVis(BoardScreens(), Ptr<RememberRecord *>(r->a[0]), Ptr<TagItem>(r->a[1])));
+}
+ULONG MinusOne68k(Regs68k *) { return ULONG(AnswerMinusOneVis(BoardScreens())); }
+ULONG BestModeVis68k(Regs68k *r) { return BestModeVis(BoardScreens(), Ptr<TagItem>(r->a[0])); }
+ULONG OpenScreenTagList68k(Regs68k *r) { return ULONG(OpenScreenTagListVis(BoardScreens(), Ptr<TagItem>(r->a[0]))); }
+ULONG GetScreenAttr68k(Regs68k *r) { return GetScreenAttrVis(BoardScreens(), Ptr<Screen>(r->a[0]), r->d[0]); }
+ULONG RefreshScreen68k(Regs68k *r) { return ULONG(RefreshScreenVis(BoardScreens(), Ptr<Screen>(r->a[0]), r->d[0])); }
+
+// The first library's mode entries.
+ULONG IsBoardMode68k(Regs68k *r) { return ULONG(IsBoardModeHgx(HexaGraph(), r->d[0])); }
+ULONG BestModeHgx68k(Regs68k *r) { return BestModeTagListHgx(HexaGraph(), Ptr<TagItem>(r->a[0])); }
+ULONG ModeRequestHgx68k(Regs68k *r) {
+    return ModeRequestHgx(HexaGraph(), Ptr<void>(r->a[0]), Ptr<TagItem>(r->a[1]));
+}
+ULONG AllocModeList68k(Regs68k *r) { return ULONG(AllocModeListTagListHgx(HexaGraph(), Ptr<TagItem>(r->a[1]))); }
+ULONG FreeModeList68k(Regs68k *r) { FreeModeListHgx(HexaGraph(), Ptr<List>(r->a[0])); return 0; }
+
 #define CELL(name, kind) TAVRO_TRAP68K(name##Cell, kind, name##68k)
+CELL(OpenScreen, TRAPTYPE_RESULT);
+CELL(CloseScreen, TRAPTYPE_NORESULT);
+CELL(LockScreen, TRAPTYPE_RESULT);
+CELL(UnlockScreen, TRAPTYPE_NORESULT);
+CELL(BlitScreen, TRAPTYPE_RESULT);
+CELL(NoOperation, TRAPTYPE_NORESULT);
+CELL(IsBoardScreen, TRAPTYPE_RESULT);
+CELL(VideoMemorySize, TRAPTYPE_RESULT);
+CELL(FillScreenMemory, TRAPTYPE_RESULT);
+CELL(ModeRequestVis, TRAPTYPE_RESULT);
+CELL(QueryMode, TRAPTYPE_RESULT);
+CELL(MinusOne, TRAPTYPE_RESULT);
+CELL(BestModeVis, TRAPTYPE_RESULT);
+CELL(OpenScreenTagList, TRAPTYPE_RESULT);
+CELL(GetScreenAttr, TRAPTYPE_RESULT);
+CELL(RefreshScreen, TRAPTYPE_RESULT);
+CELL(IsBoardMode, TRAPTYPE_RESULT);
+CELL(BestModeHgx, TRAPTYPE_RESULT);
+CELL(ModeRequestHgx, TRAPTYPE_RESULT);
+CELL(AllocModeList, TRAPTYPE_RESULT);
+CELL(FreeModeList, TRAPTYPE_NORESULT);
 CELL(LockAccess, TRAPTYPE_NORESULT);
 CELL(UnlockAccess, TRAPTYPE_NORESULT);
 CELL(GetBitMapAttr, TRAPTYPE_RESULT);
@@ -209,8 +264,15 @@ using R = Reserved68k;
 // 44-51: the video-overlay library's; 52-56: the first library's -180 to -222. Those not
 // yet given a function answer 0, as the core's placeholders do.
 const APTR *const k68k = tavro::frame::Jump68k<
-    R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R,                        // 4-21
-    Cell68k<&LockAccessCell>, Cell68k<&UnlockAccessCell>, R, R, R, R, R,         // 22-28
+    Cell68k<&OpenScreenCell>, Cell68k<&CloseScreenCell>, Cell68k<&LockScreenCell>,       // 4-6
+    Cell68k<&UnlockScreenCell>, Cell68k<&BlitScreenCell>, Cell68k<&NoOperationCell>,     // 7-9
+    Cell68k<&IsBoardScreenCell>, Cell68k<&VideoMemorySizeCell>, Cell68k<&FillScreenMemoryCell>, // 10-12
+    Cell68k<&ModeRequestVisCell>, Cell68k<&QueryModeCell>, Cell68k<&NoOperationCell>,    // 13-15
+    Cell68k<&MinusOneCell>, Cell68k<&BestModeVisCell>, Cell68k<&OpenScreenTagListCell>,  // 16-18
+    Cell68k<&GetScreenAttrCell>, Cell68k<&RefreshScreenCell>, Cell68k<&NoOperationCell>, // 19-21
+    Cell68k<&LockAccessCell>, Cell68k<&UnlockAccessCell>, Cell68k<&IsBoardModeCell>,     // 22-24
+    Cell68k<&BestModeHgxCell>, Cell68k<&ModeRequestHgxCell>, Cell68k<&AllocModeListCell>, // 25-27
+    Cell68k<&FreeModeListCell>,                                                           // 28
     Cell68k<&ScaleArrayCell>, Cell68k<&GetBitMapAttrCell>, Cell68k<&GetModeAttrCell>, // 29-31
     Cell68k<&ReadPixelCell>, Cell68k<&WritePixelCell>,                           // 32-33
     Cell68k<&ReadArrayCell>, Cell68k<&WriteArrayCell>,                           // 34-35
@@ -225,10 +287,15 @@ const APTR *const k68k = tavro::frame::Jump68k<
 
 #define S(member) TAVRO_SLOT(EmulationIFace, member, member)
 const APTR *const kMain = tavro::frame::MainVector<
-    EmulationIFace, TAVRO_EMULATION_SLOTS, kName, tavro::frame::Counting::Counted, S(LockBitMapAccessHgx),
-    S(UnlockBitMapAccessHgx), S(ScaleArrayHgx), S(GetBitMapAttrHgx), S(GetModeAttrHgx), S(ReadRGBPixelHgx),
-    S(WriteRGBPixelHgx), S(ReadArrayHgx), S(WriteArrayHgx), S(MoveAreaHgx), S(WriteArrayLayerHgx),
-    S(InvertRectHgx), S(FillRectRGBHgx), S(DrawWithHookTagListHgx), S(DrawWithHookTagsHgx),
+    EmulationIFace, TAVRO_EMULATION_SLOTS, kName, tavro::frame::Counting::Counted, S(OpenScreenVis),
+    S(CloseScreenVis), S(LockScreenVis), S(UnlockScreenVis), S(BlitScreenVis), S(NoOperationVis), S(IsBoardScreenVis),
+    S(VideoMemorySizeVis), S(FillScreenMemoryVis), S(ModeRequestVis), S(QueryModeVis), S(NoOperationWithArgumentVis),
+    S(AnswerMinusOneVis), S(BestModeVis), S(OpenScreenTagsVis), S(OpenScreenTagListVis), S(GetScreenAttrVis),
+    S(RefreshScreenVis), S(NoOperationWithTwoVis), S(LockBitMapAccessHgx), S(UnlockBitMapAccessHgx),
+    S(IsBoardModeHgx), S(BestModeTagListHgx), S(BestModeTagsHgx), S(ModeRequestHgx), S(ModeRequestTagsHgx),
+    S(AllocModeListTagListHgx), S(AllocModeListTagsHgx), S(FreeModeListHgx), S(ScaleArrayHgx), S(GetBitMapAttrHgx),
+    S(GetModeAttrHgx), S(ReadRGBPixelHgx), S(WriteRGBPixelHgx), S(ReadArrayHgx), S(WriteArrayHgx), S(MoveAreaHgx),
+    S(WriteArrayLayerHgx), S(InvertRectHgx), S(FillRectRGBHgx), S(DrawWithHookTagListHgx), S(DrawWithHookTagsHgx),
     S(VideoControlTagListHgx), S(VideoControlTagsHgx), S(LockBitMapTagListHgx), S(LockBitMapTagsHgx),
     S(UnlockBitMapHgx), S(CreateVideoLayerTagListCvid), S(CreateVideoLayerTagsCvid), S(DeleteVideoLayerCvid),
     S(AttachVideoLayerTagListCvid), S(AttachVideoLayerTagsCvid), S(DetachVideoLayerCvid),

@@ -34,21 +34,10 @@ const char *const kFormatLabels[22] = {
     "",
 };
 
-const ModeFormat kModeFormats[22] = {
-    {0x000, 0, 0, 0, 0},    {0x000, 1, 8, 8, 8},    {0x200, 3, 24, 24, 24}, {0x201, 3, 24, 24, 24},
-    {0x100, 2, 16, 16, 16}, {0x101, 2, 15, 15, 15}, {0x300, 4, 32, 32, 32}, {0x301, 4, 32, 32, 32},
-    {0x302, 4, 32, 32, 32}, {0x303, 4, 32, 32, 32}, {0x102, 2, 16, 16, 16}, {0x103, 2, 15, 15, 15},
-    {0x202, 2, 16, 16, 16}, {0x203, 2, 15, 15, 15}, {0x001, 2, 24, 0, 24},  {0x002, 1, 24, 0, 24},
-    {0x002, 1, 24, 0, 24},  {0x001, 2, 24, 0, 24},  {0x001, 2, 24, 0, 24},  {0x001, 2, 24, 0, 24},
-    {0x001, 2, 24, 0, 24},  {0x000, 0, 0, 0, 8},
-};
-
 namespace {
 
-constexpr UWORD kNotOffered = 0x4;
-// The boot display's record and the native-display stand-in sit in a board's list too,
-// but are no board modes: a screen cannot be opened on them through this library.
-constexpr ULONG kBoardModeBits = 0xFFF00000;
+using mode_search::kBoardModeBits;
+using mode_search::ModeRecordOf;
 constexpr UBYTE kModeFlag20 = 0x20;
 constexpr ULONG kLegacyFlag4 = 0x4, kLegacyFlag8 = 0x8;
 constexpr ULONG kLegacyBoardType = 10;
@@ -68,12 +57,6 @@ struct LegacyResource {
 TAVRO_PACK_END
 
 const LegacyResource *Legacy() { return static_cast<const LegacyResource *>(IExec->OpenResource(kLegacyResource)); }
-
-constexpr BYTE kBoardTypePriority[24] = {-1, 0, 1, 4, 0, 2, 1, 1, 3, 1, 5, 3, 0, 3, 0, 4, 4, 5, 5, 4, 5, 5, 5, -1};
-
-const ModeTiming *ModeRecordOf(const DisplayRecord *rec, ULONG format) {
-    return static_cast<const ModeTiming *>(rec->depthInfo[kModeFormats[format].depthClass]);
-}
 
 } // namespace
 
@@ -113,19 +96,9 @@ ModeFilter ModeFilter::FromTags(const TagItem *tags) {
     return f;
 }
 
-bool WalkRecord(const ModeFilter &filter, const DisplayRecord *rec, ULONG f, DepthColumn column, ULONG *depth) {
-    if ((rec->modeData2 & kNotOffered) || !(rec->displayId & kBoardModeBits) || rec->width > filter.maxWidth || rec->width < filter.minWidth ||
-        rec->height > filter.maxHeight || rec->height < filter.minHeight)
-        return false;
-    if (!(filter.allowed & rec->board->FormatMask & ~filter.excluded & (1UL << f))) return false;
-    const ModeTiming *mode = ModeRecordOf(rec, f);
-    if (!mode) return false;
+bool ModeAllowed(const ModeFilter &filter, const ModeTiming *mode) {
     if (filter.flag20 && !(mode->flags & kModeFlag20)) return false;
-    if (filter.noDepth32 && mode->bitsPerPixel == 32) return false;
-    const ULONG d = column == DepthColumn::List ? kModeFormats[f].listDepth : kModeFormats[f].requesterDepth;
-    if (d < filter.minDepth || d > filter.maxDepth) return false;
-    *depth = d;
-    return true;
+    return !(filter.noDepth32 && mode->bitsPerPixel == 32);
 }
 
 // ---- mode lists ----
@@ -171,47 +144,19 @@ ULONG ApiBestModeTagList(Self *, const TagItem *tags) {
     const ULONG allowed = tavro::GetTag(OMBBM_FormatsAllowed, 0xFFFFFFFF, tags);
     const ULONG excluded = tavro::GetTag(OMBBM_FormatsForbidden, 0, tags);
     // A wanted size of 0 counts as 1: the score divides by it.
-    const LONG wantW = LONG(tavro::GetTag(OMBBM_NominalWidth, 320, tags) & 0xFFFF) ?: 1;
-    const LONG wantH = LONG(tavro::GetTag(OMBBM_NominalHeight, 200, tags) & 0xFFFF) ?: 1;
+    const LONG wantW = LONG(tavro::GetTag(OMBBM_NominalWidth, 320, tags) & 0xFFFF);
+    const LONG wantH = LONG(tavro::GetTag(OMBBM_NominalHeight, 200, tags) & 0xFFFF);
     const LONG wantDepth = LONG(tavro::GetTag(OMBBM_Depth, 0, tags));
     const bool legacy4 = tavro::GetTag(OMBBM_LegacyFlag4, 0, tags) & 0xFFFF;
     const bool flag20 = (tavro::GetTag(OMBBM_ModeFlag20, 0, tags) & 0xFFFF) || legacy4;
     const bool noDepth32 = tavro::GetTag(OMBBM_NoDepth32, 0, tags) & 0xFFFF;
 
-    ULONG bestId = 0xFFFFFFFF, bestScore = 0xFFFFFFFF;
-    LONG bestDepth = -1;
-    for (LONG p = 5; p >= 0; p--) {
-        for (ULONG b = 0; b < BoardCount(); b++) {
-            BoardContext *board = Board(b);
-            const ULONG type = board->CardKind;
-            if (type >= 24 || kBoardTypePriority[type] != p) continue;
-            if (!LegacyAllows(board, legacy4, noDepth32)) continue;
-            for (MinNode *n = board->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
-                const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
-                if ((rec->modeData2 & kNotOffered) || !(rec->displayId & kBoardModeBits)) continue;
-                for (ULONG f = 1; f <= kLastPixelFormat; f++) {
-                    if (!(allowed & board->FormatMask & ~excluded & (1UL << f))) continue;
-                    const ModeTiming *mode = ModeRecordOf(rec, f);
-                    if (!mode || (flag20 && !(mode->flags & kModeFlag20)) || (noDepth32 && mode->bitsPerPixel == 32))
-                        continue;
-                    const LONG depth = kModeFormats[f].bestDepth;
-                    if (!(depth == wantDepth || (bestDepth != wantDepth && depth > wantDepth))) continue;
-                    LONG dw = (LONG(rec->width) - wantW) * 256 / wantW;
-                    LONG dh = (LONG(rec->height) - wantH) * 256 / wantH;
-                    if (dw < 0) dw *= -8;
-                    if (dh < 0) dh *= -8;
-                    const ULONG score = ULONG(dw + dh);
-                    const bool wins = score < bestScore || (score == bestScore && bestDepth != wantDepth &&
-                                                            depth >= wantDepth && depth < bestDepth);
-                    if (!wins) continue;
-                    bestId = rec->displayId | kModeFormats[f].idOffset;
-                    bestScore = score;
-                    bestDepth = depth;
-                }
-            }
-        }
-    }
-    return bestId;
+    return mode_search::BestMode(
+        gVidcore, mode_search::Wanted{wantW, wantH, wantDepth, allowed & ~excluded},
+        [&](const BoardContext *board) { return LegacyAllows(board, legacy4, noDepth32); },
+        [&](const DisplayRecord *, ULONG, const ModeTiming *mode) {
+            return !(flag20 && !(mode->flags & kModeFlag20)) && !(noDepth32 && mode->bitsPerPixel == 32);
+        });
 }
 
 ULONG ApiBestModeTags(Self *self, ULONG first, ...) {

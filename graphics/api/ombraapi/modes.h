@@ -3,6 +3,7 @@
 // The walk over the boards' display records that the mode list and the mode requester
 // share, with the filter tags both read.
 #include "ombraapi_private.h"
+#include "../shared/mode_search.h"
 
 namespace ombraapi {
 
@@ -14,11 +15,7 @@ struct ModeFilter {
 };
 
 // One mode the walk yields.
-struct ModeCandidate {
-    ULONG boardIndex;
-    const DisplayRecord *record;
-    ULONG format, depth, displayId;
-};
+using ModeCandidate = mode_search::Candidate;
 
 // Calls `found` for each mode of one board (or of all boards, board = ~0) that passes
 // the filter, in board, resolution and format order. `listDepth` picks the depth column:
@@ -32,11 +29,8 @@ extern const char *const kFormatLabels[22];
 
 // What a format is in a display ID: its offset, depth class and the depths of the three
 // tables.
-struct ModeFormat {
-    UWORD idOffset;
-    UBYTE depthClass, listDepth, requesterDepth, bestDepth;
-};
-extern const ModeFormat kModeFormats[22];
+using mode_search::ModeFormat;
+using mode_search::kModeFormats;
 
 // The legacy board resource's rule: true when the board may be offered under the flags
 // asked for (always when the resource is absent or neither flag is asked).
@@ -44,23 +38,20 @@ bool LegacyAllows(const BoardContext *board, bool want4, bool want8);
 // The legacy resource's flags for a board, false when it has no entry.
 bool LegacyFlags(const BoardContext *board, ULONG *flags);
 
-bool WalkRecord(const ModeFilter &filter, const DisplayRecord *rec, ULONG format, DepthColumn column, ULONG *depth);
+// The library's own tests of a mode on top of the shared walk's limits.
+bool ModeAllowed(const ModeFilter &filter, const ModeTiming *mode);
 
 template <typename Found>
 void WalkModes(const ModeFilter &filter, ULONG board, DepthColumn column, Found found) {
-    for (ULONG b = 0; b < BoardCount(); b++) {
-        if (board != ~0UL && b != board) continue;
-        BoardContext *bc = Board(b);
-        if (!LegacyAllows(bc, filter.legacy4, filter.noDepth32)) continue;
-        for (MinNode *n = bc->Resolutions.mlh_Head; n->mln_Succ; n = n->mln_Succ) {
-            const auto *rec = reinterpret_cast<const DisplayRecord *>(n);
-            for (ULONG f = 1; f <= kLastPixelFormat; f++) {
-                ULONG depth = 0;
-                if (WalkRecord(filter, rec, f, column, &depth))
-                    found(ModeCandidate{b, rec, f, depth, rec->displayId | kModeFormats[f].idOffset});
-            }
-        }
-    }
+    const mode_search::Limits limits{filter.minWidth, filter.minHeight, filter.minDepth, filter.maxWidth,
+                                     filter.maxHeight, filter.maxDepth, filter.allowed & ~filter.excluded};
+    mode_search::WalkModes(
+        gVidcore, board, limits, [&](const BoardContext *bc) { return LegacyAllows(bc, filter.legacy4, filter.noDepth32); },
+        [&](const DisplayRecord *, ULONG, const ModeTiming *mode) { return ModeAllowed(filter, mode); },
+        [&](ULONG f) -> ULONG {
+            return column == DepthColumn::List ? kModeFormats[f].listDepth : kModeFormats[f].requesterDepth;
+        },
+        found);
 }
 
 } // namespace ombraapi

@@ -7,6 +7,7 @@
 #include <exec/interfaces.h>
 #include <graphics/gfx.h>
 #include <utility/tagitem.h>
+#include <exec/lists.h>
 
 struct RastPort;
 struct ViewPort;
@@ -97,11 +98,53 @@ TAVRO_LAYOUT(HgxDrawHookMessage, 26);
 #define HGXPIXFMT_BGRA32 12
 #define HGXPIXFMT_RGBA32 13
 
+// Mode list and mode requester tags (the format list is an array of old codes ended by
+// 0xFFFF), and the best-mode search's.
+#define HGXML_MinDepth 0x80040000
+#define HGXML_MaxDepth 0x80040001
+#define HGXML_MinWidth 0x80040002
+#define HGXML_MaxWidth 0x80040003
+#define HGXML_MinHeight 0x80040004
+#define HGXML_MaxHeight 0x80040005
+#define HGXML_Formats 0x80040006
+#define HGXMR_WindowTitle 0x80040014
+#define HGXMR_OKText 0x80040015
+#define HGXMR_CancelText 0x80040016
+#define HGXMR_Screen 0x8004001E
+#define HGXBM_Depth 0x80050000
+#define HGXBM_Width 0x80050001
+#define HGXBM_Height 0x80050002
+#define HGXBM_BoardNumber 0x80050003
+#define HGXBM_BoardName 0x80050005
+
+// A node of AllocModeListTagListHgx's list.
+TAVRO_PACK_BEGIN
+struct HgxModeNode {
+    struct Node Node; // +0 ln_Name points at Label
+    char Label[32];   // +14
+    ULONG DisplayID;  // +46
+    UWORD Width;      // +50
+    UWORD Height;     // +52
+    UWORD Depth;      // +54
+    ULONG Reserved;   // +56
+};
+TAVRO_PACK_END
+TAVRO_LAYOUT(HgxModeNode, 60);
+TAVRO_OFFSET(HgxModeNode, DisplayID, 46);
+
 #define TAVRO_HEXAGRAPH_METHODS(M, R) \
     R(4, 5) \
     M(6, LockBitMapAccessHgx, void(struct HgxBitMapAccess *)) \
     M(7, UnlockBitMapAccessHgx, void(struct HgxBitMapAccess *)) \
-    R(8, 16) \
+    M(8, IsBoardModeHgx, LONG(ULONG displayId)) \
+    M(9, BestModeTagListHgx, ULONG(const struct TagItem *)) \
+    M(10, BestModeTagsHgx, ULONG(ULONG, ...)) \
+    M(11, ModeRequestHgx, ULONG(APTR reserved, const struct TagItem *)) \
+    M(12, ModeRequestTagsHgx, ULONG(APTR reserved, ...)) \
+    M(13, AllocModeListTagListHgx, struct List *(const struct TagItem *)) \
+    M(14, AllocModeListTagsHgx, struct List *(ULONG, ...)) \
+    M(15, FreeModeListHgx, void(struct List *)) \
+    R(16, 16) \
     M(17, ScaleArrayHgx, ULONG(APTR array, UWORD sourceWidth, UWORD sourceHeight, UWORD modulo, struct RastPort *, UWORD x, UWORD y, UWORD width, UWORD height, UBYTE format)) \
     M(18, GetBitMapAttrHgx, ULONG(struct BitMap *, ULONG)) \
     M(19, GetModeAttrHgx, ULONG(ULONG attribute, ULONG displayId)) \

@@ -14,6 +14,7 @@
 #include <intuition/cghooks.h>
 
 struct IntuitionIFace;
+struct RememberRecord;
 
 // M(slot, name, signature); A(slot, name, other name, signature) gives one slot two names;
 // R(first, last) marks reserved slots.
@@ -159,7 +160,10 @@ struct IntuitionIFace;
     M(138, DrawBorder, void(struct RastPort *, const struct Border *, LONG, LONG)) \
     M(139, PrintIText, void(struct RastPort *, const struct IntuiText *, LONG, LONG)) \
     M(140, IntuiTextLength, LONG(const struct IntuiText *)) \
-    R(141, 145) \
+    /* memory kept under a remember key */ \
+    M(141, AllocRemember, APTR(struct RememberRecord **, ULONG, ULONG)) \
+    M(142, FreeRemember, void(struct RememberRecord **, LONG)) \
+    R(143, 145) \
     M(146, ShowTimedAlert, LONG(ULONG, CONST_STRPTR, ULONG, ULONG)) \
     R(147, 159)
 

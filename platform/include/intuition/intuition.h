@@ -246,6 +246,15 @@ struct IntuiWheelData {
     WORD WheelY;                 // +6 steps down (positive) or up
 };
 
+// One block allocated under a remember key: AllocRemember links it in front of the key's
+// chain, FreeRemember frees the chain's blocks (or forgets only the records).
+struct RememberRecord {
+    struct RememberRecord *NextRemember; // +0
+    ULONG RememberSize;            // +4
+    UBYTE *Memory;                 // +8
+};
+TAVRO_LAYOUT(RememberRecord, 12);
+
 // EasyRequestArgs' description of a requester.
 struct EasyStruct {
     ULONG es_StructSize;         // +0 sizeof(struct EasyStruct)

@@ -129,4 +129,31 @@ TEST_F(RecordsTest, AStringRecordEditsItsBufferAndLendsNoMemoryAfterwards) {
     // The fixture checks that the work buffer lent for the edit went back.
 }
 
+// Blocks under a remember key come cleared when asked, chain in front of the key, and one
+// call frees them all (the fixture finds any block left); forgetting only the records
+// leaves the blocks to the program.
+TEST_F(RecordsTest, RememberKeysFreeWhatWasAllocatedUnderThem) {
+    RememberRecord *key = nullptr;
+    auto *a = static_cast<UBYTE *>(IIntuition->AllocRemember(&key, 100, MEMF_CLEAR));
+    auto *b = static_cast<UBYTE *>(IIntuition->AllocRemember(&key, 4000, MEMF_CLEAR));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a[99] | b[0] | b[3999], 0);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->Memory, b) << "the newest first";
+    EXPECT_EQ(key->RememberSize, 4000u);
+    EXPECT_EQ(key->NextRemember->Memory, a);
+    EXPECT_EQ(IIntuition->AllocRemember(&key, 0, 0), nullptr);
+    EXPECT_EQ(IIntuition->AllocRemember(nullptr, 10, 0), nullptr);
+    IIntuition->FreeRemember(&key, TRUE);
+    EXPECT_EQ(key, nullptr);
+
+    UBYTE *kept = static_cast<UBYTE *>(IIntuition->AllocRemember(&key, 64, 0));
+    ASSERT_NE(kept, nullptr);
+    IIntuition->FreeRemember(&key, FALSE);
+    EXPECT_EQ(key, nullptr);
+    kept[63] = 1; // still the program's
+    IExec->FreeVec(kept);
+}
+
 } // namespace
