@@ -2,8 +2,7 @@
 // entries as old programs reach them, and the first library's mode questions, mode lists
 // and both older mode requesters, each against the public library's answer for the same
 // thing; the requesters driven through the input path as a user drives them.
-#include "ombraapi_fixture.h"
-#include <interfaces/hexagraph.h>
+#include "hexagraph_fixture.h"
 #include <libraries/boardintuisup.h>
 #include <tavro/input_driver.h>
 #include <intuition/intuitionbase.h>
@@ -35,14 +34,11 @@ struct Mode {
     std::string label;
 };
 
-class LegacyModesTest : public OmbraApiTest {
+class LegacyModesTest : public HexaGraphTest {
 protected:
     void SetUp() override {
-        OmbraApiTest::SetUp();
+        HexaGraphTest::SetUp();
         if (HasFatalFailure()) return;
-        tavro::testing::InstallModule(EMULATION_LIBRARY_FILE, "Libs/Ombra/emulation.library");
-        hgx_.open("hexagraph.library", 0);
-        ASSERT_TRUE(hgx_) << "hexagraph.library opens by name";
         bis_ = IExec->OpenLibrary("boardintuisup.library", 0);
         ASSERT_NE(bis_, nullptr) << "boardintuisup.library opens by name";
     }
@@ -52,10 +48,8 @@ protected:
         for (Screen *s : screens_) Api()->ApiCloseScreen(s);
         screens_.clear();
         if (bis_) IExec->CloseLibrary(bis_);
-        hgx_.close();
-        OmbraApiTest::TearDown();
+        HexaGraphTest::TearDown();
     }
-    HexaGraphIFace *Hgx() { return hgx_.get(); }
     // A 68k call of one of the first library's functions at its offset (-42 to -78): a
     // native legacy-interfaces library serves them through its own 68k entries 22-28,
     // entry k at -6 (k + 1).
@@ -152,7 +146,6 @@ protected:
         return result_;
     }
 
-    tavro::LibraryInterface<HexaGraphIFace> hgx_;
     Library *bis_ = nullptr;
     std::vector<Screen *> screens_;
     volatile ULONG result_ = 0;

@@ -1,10 +1,8 @@
 // The older library's direct drawing calls on board bitmaps of 8 bits and of direct
 // colour: each call's pixels read back from the board and compared with the public
 // library's call for the same thing, or with a reference worked out here.
-#include "ombraapi_fixture.h"
-#include <interfaces/hexagraph.h>
+#include "hexagraph_fixture.h"
 #include <interfaces/utility.h>
-#include <exec/emulation.h>
 #include <utility/hooks.h>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -13,24 +11,8 @@
 namespace ombraapi_test {
 namespace {
 
-class HexaGraphDrawingTest : public OmbraApiTest {
+class HexaGraphDrawingTest : public HexaGraphTest {
 protected:
-    void SetUp() override {
-        OmbraApiTest::SetUp();
-        if (HasFatalFailure()) return;
-        tavro::testing::InstallModule(EMULATION_LIBRARY_FILE, "Libs/Ombra/emulation.library");
-        hgx_.open("hexagraph.library", 0);
-        ASSERT_TRUE(hgx_) << "hexagraph.library opens by name";
-        emulation_ = reinterpret_cast<Library *>(IExec->FindName(&SysBase->LibList, "emulation.library"));
-        ASSERT_NE(emulation_, nullptr);
-    }
-    void TearDown() override {
-        hgx_.close();
-        OmbraApiTest::TearDown();
-    }
-    HexaGraphIFace *Hgx() { return hgx_.get(); }
-    ULONG Call68k(LONG offset, Regs68k regs) { return IExec->Call68kFunction(emulation_, offset, &regs); }
-
     // The bitmap's memory, copied out under the public lock.
     struct Pixels {
         std::vector<UBYTE> bytes;
@@ -57,8 +39,6 @@ protected:
         Api()->ApiUnlockBitMap(bm, 0);
     }
 
-    tavro::LibraryInterface<HexaGraphIFace> hgx_;
-    Library *emulation_ = nullptr;
 };
 
 // Offsets of the 68k entries in emulation.library's own table.
