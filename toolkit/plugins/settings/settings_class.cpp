@@ -5,6 +5,7 @@
 #include <kel/plugin_frame.h>
 #include <kel/kellocale.h>
 #include <kel/object.h>
+#include <intuition/intuition.h>
 #include <tavro/tagwalk.h>
 #include <cstdio>
 #include <cstring>
@@ -160,6 +161,40 @@ void ScanOnce(Object *obj, SettingsData *d) {
     if (win) IIntuition->SetAttrs(win, KELA_Window_Sleep, FALSE, TAG_DONE);
 }
 
+// Whether the window's whole tree, as it stands now, fits its screen with the window's
+// borders around it. A window whose contents outgrow its screen cannot be laid out, so a
+// page too large for the screen is not shown in an open window. True while the editor is
+// in no open window.
+bool FitsScreen(Object *obj) {
+    if (!KEL_AREADATA(obj)->mad_RenderInfo) return true;
+    ULONG window = 0, system = 0;
+    IIntuition->GetAttr(KELA_Area_WindowObject, obj, &window);
+    if (window) IIntuition->GetAttr(KELA_Window_Window, reinterpret_cast<Object *>(window), &system);
+    auto *w = reinterpret_cast<struct Window *>(system);
+    if (!w || !w->WScreen) return true;
+    Object *top = obj;
+    while (Object *parent = KEL_NOTIFYDATA(top)->nd_Parent) top = parent;
+    IKELMaster->KELP_AskMinMax(top);
+    const KEL_MinMax &mm = KEL_AREADATA(top)->mad_MinMax;
+    return LONG(mm.MinWidth) + w->BorderLeft + w->BorderRight <= w->WScreen->Width &&
+           LONG(mm.MinHeight) + w->BorderTop + w->BorderBottom <= w->WScreen->Height;
+}
+
+// Puts the list, the cycle and the page group back on the entry of the shown page,
+// without notification.
+void SelectEntry(SettingsData *d, PageEntry *entry) {
+    for (ULONG l = 0; l < 2; l++)
+        for (LONG k = 0;; k++) {
+            PageEntry *e = EntryAt(d->lists[l], k);
+            if (!e) break;
+            if (e != entry) continue;
+            SetQuietly(d->cycle, KELA_Cycle_Active, l);
+            SetQuietly(d->pageGroup, KELA_Group_ActivePage, l);
+            SetQuietly(d->lists[l], KELA_List_Active, ULONG(k));
+            return;
+        }
+}
+
 ULONG SetGroup(KELP_Class *cl, Object *obj) {
     SettingsData *d = DataOf(cl, obj);
     ULONG shown = 0;
@@ -192,9 +227,10 @@ ULONG SetGroup(KELP_Class *cl, Object *obj) {
         Flash();
         return 0;
     }
-    if (d->current) {
-        kel::DoMethod(d->current->page, KELM_Kccprefs_GadgetsToConfig, ULONG(d->config));
-        kel::DoSuperMethod(cl, obj, OM_REMMEMBER, ULONG(d->current->page));
+    PageEntry *left = d->current;
+    if (left) {
+        kel::DoMethod(left->page, KELM_Kccprefs_GadgetsToConfig, ULONG(d->config));
+        kel::DoSuperMethod(cl, obj, OM_REMMEMBER, ULONG(left->page));
         d->current = nullptr;
     }
     if (!e->page) e->page = MakePage(obj, d, e);
@@ -206,6 +242,17 @@ ULONG SetGroup(KELP_Class *cl, Object *obj) {
     kel::DoMethod(e->page, KELM_Kccprefs_ConfigToGadgets, ULONG(d->config));
     kel::DoMethod(e->page, KELM_Setuppages_UpdateDisabled, 0);
     kel::DoSuperMethod(cl, obj, OM_ADDMEMBER, ULONG(e->page));
+    if (left && !FitsScreen(obj)) {
+        // Too large for this screen: the page that was shown stays, and so does its entry.
+        // The page made stays with its entry for a larger screen.
+        kel::DoSuperMethod(cl, obj, OM_REMMEMBER, ULONG(e->page));
+        kel::DoSuperMethod(cl, obj, OM_ADDMEMBER, ULONG(left->page));
+        kel::DoMethod(obj, KELM_Group_ExitChange);
+        d->current = left;
+        SelectEntry(d, left);
+        Flash();
+        return 0;
+    }
     kel::DoMethod(obj, KELM_Group_ExitChange);
     d->current = e;
     return 0;

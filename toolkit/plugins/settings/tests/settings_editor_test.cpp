@@ -93,10 +93,6 @@ void StoreDesktopMode(ULONG id, UWORD width, UWORD height, UWORD depth) {
 class SettingsEditorTest : public InstalledPluginsTest {
 protected:
     static void SetUpTestSuite() {
-        // The settings window with its widest page, the Listviews page, and the page list
-        // beside it needs more than 640 pixels: the desktop the window system opens is
-        // 800 x 600.
-        StoreDesktopMode(DEFAULT_MONITOR_ID | HIRESLACE_KEY, 800, 600, 8);
         InstalledPluginsTest::SetUpTestSuite();
         InstallPlugins({{KEL_SETTINGS_FILE, "Settings.kel"}, {KEL_SETUPPAGES_FILE, "Setuppages.kel"},
                         {KEL_SETUPPAGES2_FILE, "Setuppages2.kel"},
@@ -205,8 +201,61 @@ protected:
         return v;
     }
 
+    // A change on one page through the input path, taken with Use: the env copy holds the
+    // change and only it (the hex is the item's stored bytes).
+    struct PageChange {
+        const char *page;
+        LONG row;           // in the built-in list
+        ULONG item;         // whose control the user changes; 0: a sample slider or gauge
+        const char *typed;  // text typed into a string, or none for a click
+        const char *stored;
+    };
+    void ChangeAndUse(const PageChange &c) {
+        SCOPED_TRACE(c.page);
+        for (const char *f : kFiles) std::remove(tavro::HostPath(f).c_str());
+        Do(KEL_NOTIFYDATA(demo_)->nd_GlobalInfo->gi_ConfigObject, {KELM_Dataspace_Clear});
+        ASSERT_EQ(OpenSettings(demo_, 1), 1u);
+        Object *win = SettingsWindow(demo_);
+        ClickEntry(win, BuiltinList(demo_), c.row);
+        Object *control = c.item ? reinterpret_cast<Object *>(Do(Page(demo_), {KELM_Notify_FindUData, c.item}))
+                                 : Children(Children(Children(Children(Page(demo_))[0])[3])[1])[1];
+        ASSERT_NE(control, nullptr);
+        // A click on a disabled control changes nothing.
+        Click(win, control);
+        if (c.typed) {
+            // The old text goes first: to its end, then back over it.
+            for (int k = 0; k < 24; k++) tavro::driver::TypeKey(0x4E);
+            for (int k = 0; k < 24; k++) tavro::driver::TypeKey(0x41);
+            ASSERT_TRUE(tavro::driver::TypeText(c.typed));
+            RunLoopUntilIdle(demo_);
+        }
+        Click(win, Button(demo_, kUse));
+        EXPECT_EQ(ConfigChunk(kFiles[0]), c.stored);
+    }
+
     Object *demo_ = nullptr;
 };
+
+// The Listviews page with the page list beside it is wider than the 640 pixels of the
+// default desktop: where it is shown, the window system opens an 800 x 600 desktop.
+class WideDesktopTest : public SettingsEditorTest {
+protected:
+    static void SetUpTestSuite() {
+        StoreDesktopMode(DEFAULT_MONITOR_ID | HIRESLACE_KEY, 800, 600, 8);
+        SettingsEditorTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        SettingsEditorTest::TearDownTestSuite();
+        std::remove((tavro::HostPath("ENV:") + "/Sys/screenmode.prefs").c_str());
+    }
+};
+
+TEST_F(WideDesktopTest, TheListviewsPageSavesItsChangeWithUse) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    ASSERT_EQ(ScreenOfWin(SettingsWindow(demo_))->Width, 800);
+    Close(demo_, kCancel);
+    ChangeAndUse({"Listviews", 6, 27, nullptr, "27 4 00000000;"});
+}
 
 TEST_F(SettingsEditorTest, OpensOnTheSystemPageWithTheEffectiveValues) {
     Do(demo_, {KELM_Application_SetConfigItem, 126, 0});
@@ -472,16 +521,89 @@ TEST_F(SettingsEditorTest, TheShownPageListTakesTheWindowsKeys) {
     Close(demo_, kCancel);
 }
 
+// Every page chosen with the mouse on the 640 x 480 default desktop: the window stays
+// open. A page fits and is drawn in its place, or, too wide for the screen beside the page
+// list (Listviews), is refused with a beep: the page shown before stays, pixel for pixel,
+// and so does its row.
+TEST_F(SettingsEditorTest, ChoosingEveryPageOnTheDefaultDesktopKeepsTheWindowOpen) {
+    const int pages[15] = {0, 1, 2, 3, 4, 7, 8, 9, 6, 12, 5, 13, 10, 11, 14};
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    const Screen *screen = ScreenOfWin(win);
+    ASSERT_EQ(screen->Width, 640);
+    ASSERT_EQ(screen->Height, 480);
+    Object *list = BuiltinList(demo_);
+    // The whole window as the screen shows it.
+    const auto pixels = [&] {
+        const Window *w = SystemWindow(win);
+        std::vector<ULONG> out;
+        for (LONG y = 0; y < w->Height; y++)
+            for (LONG x = 0; x < w->Width; x++) out.push_back(At(win, x, y));
+        return out;
+    };
+    LONG shownRow = 0;
+    for (LONG row = 1; row < 15; row++) {
+        SCOPED_TRACE(row);
+        Object *before = Page(demo_);
+        const Box oldBox = Inner(before);
+        const auto oldPixels = pixels();
+        const std::vector<ULONG> oldPage = [&] {
+            std::vector<ULONG> out;
+            for (LONG y = 0; y < oldBox.height; y++)
+                for (LONG x = 0; x < oldBox.width; x++) out.push_back(At(win, oldBox.left + x, oldBox.top + y));
+            return out;
+        }();
+        const unsigned long beeps = tavro::DisplayBeepCount();
+        ClickEntry(win, list, row);
+        ASSERT_EQ(SettingsWindow(demo_), win);
+        ASSERT_EQ(Get(win, KELA_Window_Open), 1u) << "the window stays open";
+        Window *w = SystemWindow(win);
+        ASSERT_NE(w, nullptr);
+        EXPECT_LE(w->LeftEdge + w->Width, 640);
+        Object *page = Page(demo_);
+        ASSERT_NE(page, nullptr);
+        if (pages[row] == 8) {
+            EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1) << "refused with a beep";
+            EXPECT_EQ(page, before);
+            EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), ULONG(pages[shownRow] + 2));
+            EXPECT_EQ(Get(list, KELA_List_Active), ULONG(shownRow)) << "the row of the page shown";
+            EXPECT_TRUE(pixels() == oldPixels) << "the window shows what it showed";
+            continue;
+        }
+        EXPECT_EQ(tavro::DisplayBeepCount(), beeps);
+        EXPECT_NE(page, before);
+        EXPECT_FALSE(IsFallback(page));
+        EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), ULONG(pages[row] + 2));
+        // The page lies inside the window and is drawn there: its box shows more than one
+        // colour and not what the page before showed in the same place.
+        const Box in = Inner(page);
+        EXPECT_GE(in.left, 0);
+        EXPECT_LE(in.left + in.width, LONG(w->Width - w->BorderRight));
+        EXPECT_LE(in.top + in.height, LONG(w->Height - w->BorderBottom));
+        std::vector<ULONG> shown;
+        for (LONG y = 0; y < in.height; y++)
+            for (LONG x = 0; x < in.width; x++) shown.push_back(At(win, in.left + x, in.top + y));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NE(std::count(shown.begin(), shown.end(), shown[0]), LONG(shown.size())) << "something is drawn";
+        EXPECT_TRUE(in.width != oldBox.width || in.height != oldBox.height || shown != oldPage)
+            << "the new page, not the old one";
+        shownRow = row;
+    }
+    // The refused page is still there to choose with the keys: it is refused the same way.
+    ClickEntry(win, list, 5);
+    const unsigned long beeps = tavro::DisplayBeepCount();
+    tavro::driver::TypeKey(RAWKEY_CRSRDOWN);
+    RunLoopUntilIdle(demo_);
+    EXPECT_EQ(Get(win, KELA_Window_Open), 1u);
+    EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1);
+    EXPECT_EQ(ActiveName(list), "Scrollbars");
+    Close(demo_, kCancel);
+}
+
 // Each page the editor can show, changed through the input path and taken with Use: the
 // env copy holds the change and only it. The hex is the item's stored bytes.
 TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
-    const struct {
-        const char *page;
-        LONG row;    // in the built-in list
-        ULONG item;  // whose control the user changes
-        const char *typed; // text typed into a string, or none for a click
-        const char *stored;
-    } cases[] = {
+    const PageChange cases[] = {
         {"Keyboard", 12, 97, "ctrl q\n", "97 7 6374726c207100;"},
         {"Drag&Drop", 11, 137, nullptr, "137 4 00000001;"},
         {"Drag&Drop, the dependent qualifier", 11, 139, nullptr, ""},
@@ -489,34 +611,12 @@ TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
         {"Help", 14, 160, nullptr, "160 4 00000001;"},
         {"Groups", 3, 167, nullptr, "167 4 00000000;"},
         {"Buttons", 4, 166, nullptr, "166 4 00000002;"},
-        {"Listviews", 6, 27, nullptr, "27 4 00000000;"},
         {"Scrollbars", 5, 131, nullptr, "131 4 00000002;"},
         {"Menus", 10, 217, nullptr, "217 4 00000001;"},
         {"Gauges: a sample gauge is no setting", 9, 0, nullptr, ""},
         {"Sliders: a sample slider is no setting", 8, 0, nullptr, ""},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.page);
-        for (const char *f : kFiles) std::remove(tavro::HostPath(f).c_str());
-        Do(KEL_NOTIFYDATA(demo_)->nd_GlobalInfo->gi_ConfigObject, {KELM_Dataspace_Clear});
-        ASSERT_EQ(OpenSettings(demo_, 1), 1u);
-        Object *win = SettingsWindow(demo_);
-        ClickEntry(win, BuiltinList(demo_), c.row);
-        Object *control = c.item ? reinterpret_cast<Object *>(Do(Page(demo_), {KELM_Notify_FindUData, c.item}))
-                                 : Children(Children(Children(Children(Page(demo_))[0])[3])[1])[1];
-        ASSERT_NE(control, nullptr);
-        // A click on a disabled control changes nothing.
-        Click(win, control);
-        if (c.typed) {
-            // The old text goes first: to its end, then back over it.
-            for (int k = 0; k < 24; k++) tavro::driver::TypeKey(0x4E);
-            for (int k = 0; k < 24; k++) tavro::driver::TypeKey(0x41);
-            ASSERT_TRUE(tavro::driver::TypeText(c.typed));
-            RunLoopUntilIdle(demo_);
-        }
-        Click(win, Button(demo_, kUse));
-        EXPECT_EQ(ConfigChunk(kFiles[0]), c.stored);
-    }
+    for (const auto &c : cases) ChangeAndUse(c);
 }
 
 // A frame chosen in the frame editor that the Groups page's picker opens, saved, and drawn
