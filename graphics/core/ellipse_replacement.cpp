@@ -1,8 +1,11 @@
 // StrokeEllipse: an outline drawn by the pixel engine when the rastport has no layer and
 // the whole ellipse lies inside a board bitmap or a vidcore bitmap in main memory; every
-// other call is the platform's.
+// other call is the platform's. The platform draws into planes: on a planar bitmap shown
+// through a board's 8-bit copy the ellipse's rectangle comes into the planes from the copy
+// first and goes back into the copy after.
 #include "drawing_replacements.h"
 #include "kept_slot.h"
+#include "shown_planes.h"
 #include <graphics/clip.h>
 #include <pixelengine/lines.h>
 #include <vidcore/pixel_format.h>
@@ -54,6 +57,9 @@ void StrokeEllipseReplacement(GfxIFace *self, RastPort *rp, WORD cx, WORD cy, WO
         } else if (!layer && inside && !side.rec && side.flagged) {
             if (side.surface.Memory) Outline(rp, bm, side.surface, side.format, cx, cy, a, b);
         } else {
+            const LONG ox = layer ? layer->bounds.MinX - layer->Scroll_X : 0;
+            const LONG oy = layer ? layer->bounds.MinY - layer->Scroll_Y : 0;
+            PlanesHoldPicture picture(bm, x0 + ox, y0 + oy, x1 + ox, y1 + oy);
             KeptStrokeEllipse::old(self, rp, cx, cy, a, b);
         }
         NotifyRectHook(bm, layer, x0, y0, 2 * LONG(a) + 1, 2 * LONG(b) + 1);

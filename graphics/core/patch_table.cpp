@@ -1,12 +1,10 @@
 // The patch table: every platform function vidcore takes over, with the global that
 // keeps the function it replaced, and the installers that walk it once at start-up.
 //
-// A row is ON_BOARD(interface, method, 68k offset, board function) for a replacement
-// that draws on board bitmaps itself and hands every other call to the replaced
-// function (board_replacement.h), or PASS(interface, method, 68k offset) for a slot
-// whose replacement so far hands every call on.
+// A row is Row<kept slot>(replacement, 68k offset), or PASS(interface, method, 68k offset)
+// for a slot whose replacement so far hands every call on.
 #include "vidcore_private.h"
-#include "board_replacement.h"
+#include "kept_slot.h"
 #include "card_memory.h"
 #include "colour_loading.h"
 #include "display_build.h"
@@ -36,8 +34,6 @@ template <typename Kept> PatchEntry Row(typename Kept::Pointer replacement, WORD
 constexpr PatchEntry kEnd = {nullptr, nullptr, 0, 0};
 
 #define PASS(Iface, Member, off68k) Row<VIDCORE_KEPT(Iface, Member)>(VIDCORE_KEPT(Iface, Member)::forward, off68k)
-#define ON_BOARD(Iface, Member, off68k, board) \
-    Row<VIDCORE_KEPT(Iface, Member)>(BoardReplacement<VIDCORE_KEPT(Iface, Member), board>::call, off68k)
 
 const PatchEntry kPatchTable[] = {
     // window system
@@ -68,7 +64,7 @@ const PatchEntry kPatchTable[] = {
     Row<VIDCORE_KEPT(GfxIFace, ScaleBitMap)>(ScaleBitMapReplacement, -678),
     Row<VIDCORE_KEPT(GfxIFace, AreaEnd)>(AreaEndReplacement, -264),
     Row<VIDCORE_KEPT(GfxIFace, FloodRegion)>(FloodReplacement, -330),
-    ON_BOARD(GfxIFace, PutPixel, -324, PutPixelOnBoard),
+    Row<VIDCORE_KEPT(GfxIFace, PutPixel)>(PutPixelReplacement, -324),
     Row<VIDCORE_KEPT(GfxIFace, WritePixelRow8)>(WritePixelRow8Replacement, -774),
     Row<VIDCORE_KEPT(GfxIFace, WritePixelBlock8)>(WritePixelBlock8Replacement, -786),
     Row<VIDCORE_KEPT(GfxIFace, GetPixel)>(GetPixelReplacement, -318),
@@ -117,7 +113,6 @@ const PatchEntry kPatchTable[] = {
 };
 
 #undef PASS
-#undef ON_BOARD
 
 // The groups in table order, each ended by an empty row.
 enum Group : int { kIntuition, kGraphics, kGraphicsChunky, kLayers, kLayersTags };

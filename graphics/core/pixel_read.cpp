@@ -59,8 +59,10 @@ LONG ReadBitMapPixel(GfxIFace *self, RastPort *rp, LONG x, LONG y) {
     } else {
         if (board->BoardFlags & BOARDF_SURFACE_COPY) SlotSetApertureFormat::Call(board, side.format);
         const bool buffer = board->PointerBuffer != 0;
+        // The saved pixels are in the card's format: a vidcore bitmap's own, the copy's
+        // for a planar bitmap shown through one.
         v = ReadFormatPixel(ULONG(buffer ? board->PointerBuffer : board->PointerSave), buffer ? 256 : 128, x - board->PointerX,
-                            y - board->PointerY, bm->pad & 0x1F);
+                            y - board->PointerY, side.flagged ? bm->pad & 0x1F : side.format);
     }
     IExec->ReleaseSemaphore(&board->BoardSemaphore);
     return v;

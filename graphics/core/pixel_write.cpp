@@ -1,8 +1,13 @@
 // PutPixel on a board bitmap: the rastport's foreground pen (or, in COMPLEMENT, the
 // pixel's complement) written under the rastport's write mask into the record's card
-// memory through the software surface entries, and the pixel marked dirty.
+// memory through the software surface entries, and the pixel marked dirty. A layered
+// rastport goes to the platform, which walks the layer and writes planes: on a planar
+// bitmap shown through a board's 8-bit copy the pixel comes from the copy into the planes
+// first and goes back into the copy after.
 #include "vidcore_private.h"
 #include "board_calls.h"
+#include "board_replacement.h"
+#include "shown_planes.h"
 #include <graphics/rastport.h>
 #include <pixelengine/colour.h>
 #include <pixelengine/pen_table.h>
@@ -35,6 +40,15 @@ LONG PutPixelOnBoard(BoardBitMap *record, RastPort *rp, WORD x, WORD y) {
     else ISelf->FillSurfaceRect(&surface, x, y, 1, 1, ForegroundValue(rp, format), rp->Mask, format);
     ISelf->AddDirtyRect(record, x, y, x, y);
     return 0;
+}
+
+LONG PutPixelReplacement(GfxIFace *self, RastPort *rp, WORD x, WORD y) {
+    using OnBoard = BoardReplacement<VIDCORE_KEPT(GfxIFace, PutPixel), PutPixelOnBoard>;
+    const Layer *layer = rp ? rp->Layer : nullptr;
+    if (!layer || !PicturedOnCard(rp->BitMap)) return OnBoard::call(self, rp, x, y);
+    const LONG bx = x + layer->bounds.MinX - layer->Scroll_X, by = y + layer->bounds.MinY - layer->Scroll_Y;
+    PlanesHoldPicture picture(rp->BitMap, bx, by, bx, by);
+    return OnBoard::call(self, rp, x, y);
 }
 
 } // namespace vidcore

@@ -6,6 +6,7 @@
 #include "board_calls.h"
 #include "kept_slot.h"
 #include "cpu_access.h"
+#include "shown_planes.h"
 #include <graphics/blit.h>
 #include <graphics/clip.h>
 #include <graphics/rastport.h>
@@ -16,6 +17,7 @@
 #include <proto/exec.h>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace vidcore {
 namespace {
@@ -299,11 +301,40 @@ LONG Copy(const Request &q, Side &src, Side &dst) {
     return -1;
 }
 
+// The bitmap rectangle a bitmap or rastport side of the platform's blit covers (a layer's
+// bounds and scroll added), for its planes brought up to date around that blit.
+std::optional<PlanesHoldPicture> PlanesForPlatform(APTR object, ULONG kind, LONG x, LONG y, LONG w, LONG h) {
+    if (!object || w < 1 || h < 1 || (kind != BLITT_BITMAP && kind != BLITT_RASTPORT)) return std::nullopt;
+    BitMap *bm = static_cast<BitMap *>(object);
+    if (kind == BLITT_RASTPORT) {
+        const auto *rp = static_cast<RastPort *>(object);
+        bm = rp->BitMap;
+        if (const Layer *l = rp->Layer) x += l->bounds.MinX - l->Scroll_X, y += l->bounds.MinY - l->Scroll_Y;
+    }
+    if (!PicturedOnCard(bm)) return std::nullopt;
+    auto corner = [](LONG at, LONG extent) { return LONG(std::min<QUAD>(QUAD(at) + extent - 1, 0x7FFFFFFF)); };
+    return std::optional<PlanesHoldPicture>(std::in_place, bm, x, y, corner(x, w), corner(y, h));
+}
+
+// The platform's blit reads and writes planes: a planar side shown through a board's 8-bit
+// copy has its rectangle brought into the planes from the copy first, and the copy
+// refreshed from them after.
+LONG PlatformBlit(GfxIFace *self, const TagItem *tags) {
+    auto tag = [&](ULONG t, ULONG fallback = 0) { return IUtility->GetTagData(t, fallback, tags); };
+    const LONG w = LONG(tag(BLITA_Width)), h = LONG(tag(BLITA_Height));
+    const auto source = PlanesForPlatform(reinterpret_cast<APTR>(tag(BLITA_Source)), tag(BLITA_SrcType, BLITT_BITMAP),
+                                          LONG(tag(BLITA_SrcX)), LONG(tag(BLITA_SrcY)), w, h);
+    const auto destination = PlanesForPlatform(reinterpret_cast<APTR>(tag(BLITA_Dest)),
+                                               tag(BLITA_DestType, BLITT_BITMAP), LONG(tag(BLITA_DestX)),
+                                               LONG(tag(BLITA_DestY)), w, h);
+    return VIDCORE_KEPT(GfxIFace, BlitTagList)::old(self, tags);
+}
+
 } // namespace
 
 LONG TaggedBlitReplacement(GfxIFace *self, const TagItem *tags) {
     // Pens picked from a colour map are the platform's business.
-    if (IUtility->FindTagItem(BLITA_ColorMap, tags)) return VIDCORE_KEPT(GfxIFace, BlitTagList)::old(self, tags);
+    if (IUtility->FindTagItem(BLITA_ColorMap, tags)) return PlatformBlit(self, tags);
     Request q;
     LONG read = 0;
     const TagItem *state = tags, *tag;
