@@ -271,6 +271,7 @@ TEST_F(EightBitDrawingTest, DrawingUnderTheSoftwarePointerLeavesTheRightPicture)
         at(kPx + 1, kPy + 1) = 0x33;
         at(kPx + 5, kPy + 1) = 0x34;
         EXPECT_EQ(Hgx()->ReadRGBPixelHgx(rp, kPx + 1, kPy + 1), 0x33u) << "the written pixel reads back";
+        pointerOnTop("after the pixels were written");
         // A drawing hook writes under an opaque pixel of the pointer through the memory
         // it is given.
         Hook hook = {};
