@@ -61,14 +61,15 @@ protected:
         IGraphics->WriteChunkyBlock(&screen_->RastPort, UWORD(x0), UWORD(y0), UWORD(x0 + w - 1), UWORD(y0 + h - 1),
                                     pens.data(), w);
     }
-    // The screen's pens, copied out of its memory under the public lock.
-    std::vector<UBYTE> Pens() {
-        BitMap *bm = screen_->RastPort.BitMap;
-        std::vector<UBYTE> out(size_t(kScreenW * kScreenH));
+    // The pens of the screen (or of another bitmap of its width), copied out of its
+    // memory under the public lock.
+    std::vector<UBYTE> Pens(BitMap *bm = nullptr, LONG rows = kScreenH) {
+        if (!bm) bm = screen_->RastPort.BitMap;
+        std::vector<UBYTE> out(size_t(kScreenW * rows));
         ApiRenderInfo info = {};
         if (Api()->ApiLockBitMap(bm, &info, sizeof info) == 1) {
             const auto *p = static_cast<const UBYTE *>(info.Memory);
-            for (LONG y = 0; y < kScreenH; y++) memcpy(&out[size_t(y * kScreenW)], p + y * info.BytesPerRow, kScreenW);
+            for (LONG y = 0; y < rows; y++) memcpy(&out[size_t(y * kScreenW)], p + y * info.BytesPerRow, kScreenW);
         }
         Api()->ApiUnlockBitMap(bm, 0);
         return out;
@@ -181,8 +182,41 @@ TEST_F(EightBitDrawingTest, AlphaTemplatesThroughAWindowOnTheScreen) {
         }
         EXPECT_EQ(int(after[size_t(30 * kScreenW + x)]), int(want)) << "screen x " << x;
     }
+    // The background from the layer's backfill, the erase to pen 0.
+    rp->DrawMode = JAM2 | HGXDRMD_LAYERBACKGROUND;
+    const UBYTE three[3] = {0, 255, 90};
+    Hgx()->BlitAlphaTemplateHgx(three, 0, 3, rp, 10, 30, 3, 1);
+    const std::vector<UBYTE> painted = Pens();
+    EXPECT_EQ(painted[size_t(40 * kScreenW + 30)], 0);
+    EXPECT_EQ(painted[size_t(40 * kScreenW + 31)], 200);
+    EXPECT_EQ(painted[size_t(40 * kScreenW + 32)], NearestPen(Blend(PaletteColour(0), PaletteColour(200), 90)));
     IIntuition->CloseWindow(over);
     IIntuition->CloseWindow(win);
+}
+
+// An 8-bit bitmap that is no screen's, on the board: the colours are those the board
+// shows, here the 8-bit screen's.
+TEST_F(EightBitDrawingTest, AlphaTemplatesOnAnotherBitMapUseTheShownColours) {
+    OpenScreen(0, 0, 8, 8);
+    if (HasFatalFailure()) return;
+    View view{};
+    screen_->ViewPort.Next = nullptr;
+    view.ViewPort = &screen_->ViewPort;
+    IGraphics->ShowView(&view);
+    BitMap *bm = Alloc(kScreenW, 4, OMBPF_CLUT8, OMBBMF_CLEAR | OMBBMF_DISPLAYABLE, screen_->RastPort.BitMap);
+    ASSERT_NE(bm, nullptr);
+    RastPort rp = RastPortOn(bm);
+    rp.FgPen = 200;
+    rp.BgPen = 9;
+    rp.DrawMode = JAM2;
+    const UBYTE row[4] = {0, 255, 60, 190};
+    Hgx()->BlitAlphaTemplateHgx(row, 0, 4, &rp, 3, 1, 4, 1);
+    const std::vector<UBYTE> pens = Pens(bm, 4);
+    EXPECT_EQ(pens[size_t(kScreenW + 3)], 9);
+    EXPECT_EQ(pens[size_t(kScreenW + 4)], 200);
+    EXPECT_EQ(pens[size_t(kScreenW + 5)], NearestPen(Blend(PaletteColour(9), PaletteColour(200), 60)));
+    EXPECT_EQ(pens[size_t(kScreenW + 6)], NearestPen(Blend(PaletteColour(9), PaletteColour(200), 190)));
+    IGraphics->ShowView(nullptr);
 }
 
 // ---- under the software pointer ----
