@@ -2,9 +2,7 @@
 // templates blended in the screen's colours and stored as the nearest pens, and the
 // direct drawing calls under a pointer drawn in software. Pens are read back from the
 // board's memory.
-#include "ombraapi_fixture.h"
-#include <interfaces/hexagraph.h>
-#include <exec/emulation.h>
+#include "hexagraph_fixture.h"
 #include <graphics/sprite.h>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -23,21 +21,12 @@ ULONG PaletteColour(ULONG pen) {
     return ((pen * 37 + 11) & 0xFF) << 16 | ((pen * 91 + 13) & 0xFF) << 8 | ((pen * 53 + 101) & 0xFF);
 }
 
-class EightBitDrawingTest : public OmbraApiTest {
+class EightBitDrawingTest : public HexaGraphTest {
 protected:
-    void SetUp() override {
-        OmbraApiTest::SetUp();
-        if (HasFatalFailure()) return;
-        tavro::testing::InstallModule(EMULATION_LIBRARY_FILE, "Libs/Ombra/emulation.library");
-        hgx_.open("hexagraph.library", 0);
-        ASSERT_TRUE(hgx_) << "hexagraph.library opens by name";
-    }
     void TearDown() override {
         if (screen_) Api()->ApiCloseScreen(screen_);
-        hgx_.close();
-        OmbraApiTest::TearDown();
+        HexaGraphTest::TearDown();
     }
-    HexaGraphIFace *Hgx() { return hgx_.get(); }
 
     // An 8-bit screen with the colours above and a picture of pens in the rectangle
     // (x0, y0, w, h): pen (x * 7 + y * 13) & 0xFF, pen 7 in its first row.
@@ -75,7 +64,6 @@ protected:
         return out;
     }
 
-    tavro::LibraryInterface<HexaGraphIFace> hgx_;
     Screen *screen_ = nullptr;
 };
 
