@@ -157,7 +157,10 @@ TEST_F(Patterns, WideRowsAtEveryAlignmentFollowTheModel) {
         UWORD firstRow, xShift;
         WORD bytesPerRow;
     };
-    const Shape shapes[] = {{2, 1, 0, 300}, {4, 13, 7, 301}, {5, 30, 1, 302}, {3, 0xFFFE, 15, 303}};
+    // One or two pattern rows over rows whose alignment changes from one to the next, a
+    // whole number of words a row, and more pattern rows than are held at once.
+    const Shape shapes[] = {{0, 5, 3, 301}, {1, 1, 0, 302}, {2, 1, 0, 300},
+                            {4, 13, 7, 301}, {5, 30, 1, 302}, {3, 0xFFFE, 15, 303}};
     const LONG widths[] = {1, 2, 3, 5, 15, 16, 17, 31, 33, 47, 49, 64, 67};
     const ULONG fg = 0x00C3B2A1, bg = 0x0033445A;
     for (const Target &t : targets) {
