@@ -188,7 +188,8 @@ template <unsigned Size> struct RowKernel {
     void (*prepare)(UWORD bits, ULONG fg, ULONG bg, ULONG maskValue, ULONG lead, PreparedRow<Size> &);
     void (*draw)(UBYTE *row, ULONG width, ULONG lead, const PreparedRow<Size> &, ULONG fg, ULONG bg, ULONG maskValue);
 };
-template <unsigned Size, bool Masked, size_t... M> constexpr std::array<RowKernel<Size>, 8> RowGroup(std::index_sequence<M...>) {
+template <unsigned Size, bool Masked, size_t... M>
+constexpr std::array<RowKernel<Size>, 8> RowGroup(std::index_sequence<M...>) {
     return {RowKernel<Size>{Prepare<Size, M, Masked>, Draw<Size, M, Masked>}...};
 }
 constexpr auto kMasked8 = RowGroup<1, true>(std::make_index_sequence<8>{});

@@ -199,18 +199,24 @@ TEST_F(Patterns, TableKernelsDrawOneRowByTheRules) {
                         const ULONG b = groupBytes[group];
                         const ULONG planeMask = group == 0 ? 0xA5 : 0xFF;
                         const ULONG pm = b == 1 ? planeMask : 0xFF;
-                        const ULONG pf = b == 1 ? fg & pm : b == 2 ? fg & 0xFFFF : b == 3 ? (fg & 0xFF00) | (fg & 0xFF) << 16 | (fg >> 16 & 0xFF) : fg;
-                        const ULONG pb = b == 1 ? bg & pm : b == 2 ? bg & 0xFFFF : b == 3 ? (bg & 0xFF00) | (bg & 0xFF) << 16 | (bg >> 16 & 0xFF) : bg;
+                        // The pens as the members hand them on: 24-bit ones with bytes 0 and 2
+                        // exchanged.
+                        auto handed = [&](ULONG pen) {
+                            if (b == 3) return (pen & 0xFF00) | (pen & 0xFF) << 16 | (pen >> 16 & 0xFF);
+                            return b == 1 ? pen & pm : b == 2 ? pen & 0xFFFF : pen;
+                        };
                         const ULONG maskValue = b != 1 ? 0 : (mode & 2) ? planeMask : ~planeMask & 0xFF;
                         std::vector<UBYTE> buf = Noise(400, group * 64 + mode * 8 + ULONG(x));
                         std::vector<UBYTE> want = buf;
-                        PatternKernelTable[group * 8 + mode](buf.data() + 1 + x, bits, ULONG(width), pf, pb, maskValue);
-                        // The pens as the record holds them: 24-bit kernels take theirs swapped.
+                        PatternKernelTable[group * 8 + mode](buf.data() + 1 + x, bits, ULONG(width), handed(fg),
+                                                             handed(bg), maskValue);
+                        // The pens as the record holds them.
                         const ULONG rf = b == 1 ? fg & pm : fg, rb = b == 1 ? bg & pm : bg;
                         for (LONG i = 0; i < width; i++) {
                             UBYTE *p = want.data() + 1 + x + i * LONG(b);
                             const bool set = (bits >> (15 - i % 16)) & 1;
-                            StoreValue(p, b, Model(b, mode, set, LoadValue(p, b), InMemory(rf, b), InMemory(rb, b), pm));
+                            StoreValue(p, b,
+                                       Model(b, mode, set, LoadValue(p, b), InMemory(rf, b), InMemory(rb, b), pm));
                         }
                         ASSERT_EQ(buf, want) << "group " << group << " mode " << mode << " bits " << bits << " width "
                                              << width << " x " << x;
