@@ -99,7 +99,8 @@ void Prepare(UWORD bits, ULONG fg, ULONG bg, ULONG maskValue, ULONG lead, Prepar
 }
 
 // Words First to First + Count - 1 of every whole period of the row, those words held in
-// registers all along (Count at most 16 for painting, 8 otherwise, so that nothing spills).
+// registers all along (Count at most 16 where only the put words are needed, 8 otherwise,
+// so that nothing spills).
 template <unsigned Size, Kind K, unsigned First, unsigned Count>
 void Pass(UBYTE *a, ULONG periods, const PreparedRow<Size> &pr) {
     ULONG keep[Count], put[Count];
@@ -125,7 +126,7 @@ template <unsigned Size, Kind K> void ApplyRow(UBYTE *row, ULONG width, ULONG le
     row += first, left -= first;
     const ULONG periods = left / period;
     if (periods) {
-        constexpr unsigned split = K == Kind::Paint || words <= 8 ? words : words / 2;
+        constexpr unsigned split = K != Kind::Merge || words <= 8 ? words : words / 2;
         Pass<Size, K, 0, split>(row, periods, pr);
         if constexpr (split < words) Pass<Size, K, split, words - split>(row, periods, pr);
         row += periods * period, left -= periods * period;
@@ -140,6 +141,11 @@ template <unsigned Size> void ApplyFlipAll(UBYTE *row, ULONG width, ULONG fg) {
     // The whole row by words from its start: the XOR value repeats every word.
     const ULONG flip = Size == 1 ? fg * 0x01010101 : Size == 2 ? fg * 0x10001 : Size == 3 ? 0xFFFFFFFF : fg;
     ULONG bytes = width * Size;
+    // Eight words a step: the loop's own count and branch cost as much as a word's work.
+    for (; bytes >= 32; bytes -= 32, row += 32) {
+#pragma GCC unroll 8
+        for (unsigned j = 0; j < 32; j += 4) mem::StoreBE32(row + j, mem::LoadBE32(row + j) ^ flip);
+    }
     for (; bytes >= 4; bytes -= 4, row += 4) mem::StoreBE32(row, mem::LoadBE32(row) ^ flip);
     for (unsigned k = 0; k < bytes; k++) row[k] ^= UBYTE(flip >> (24 - 8 * k));
 }
