@@ -215,13 +215,23 @@ int main(int argc, char **argv) {
         const auto memsetWork = [&] {
             for (LONG r = 0; r < memsetRows; r++) memset(alignedB + r * kRow, 0x5A, rowBytes);
         };
-        for (UBYTE mode : {UBYTE(1), UBYTE(0), UBYTE(3)}) {
-            PatternRecord rec{ULONG(uintptr_t(kPattern)), 0, 0, depth.pen, 0, 2, mode};
+        // Two colours, set bits only, complementing the set bits, complementing all; at 8 bits
+        // also two colours through a plane mask (read, merged and written back).
+        struct PatternRow {
+            const char *name;
+            UBYTE mode;
+            ULONG planeMask;
+        };
+        for (const PatternRow &pr : {PatternRow{"pat/2col", 1, 255}, PatternRow{"pat/set", 0, 255},
+                                     PatternRow{"pat/cmp", 2, 255}, PatternRow{"pat/inv", 3, 255},
+                                     PatternRow{"pat/mask", 1, 0x0F}}) {
+            if (pr.planeMask != 255 && depth.bits != 8) continue;
+            const ULONG pen = depth.bits == 8 ? depth.pen & pr.planeMask : depth.pen;
+            PatternRecord rec{ULONG(uintptr_t(kPattern)), 0, 0, pen, 0, 2, pr.mode};
             const Timed t = Beside(rounds, [&] {
-                DrawFamilyTable.pattern[depth.format](&dst, &rec, 0, 0, kWidth, kHeight, 255, depth.format);
+                DrawFamilyTable.pattern[depth.format](&dst, &rec, 0, 0, kWidth, kHeight, pr.planeMask, depth.format);
             }, memsetWork);
-            const char *name = mode == 1 ? "pat/2col" : mode == 0 ? "pat/set" : "pat/inv";
-            Row(name, depth.bits, "aligned", "scalar", bytes, t.work, "memset", t.ref);
+            Row(pr.name, depth.bits, "aligned", "scalar", bytes, t.work, "memset", t.ref);
         }
         // One horizontal line per row, solid and patterned; then lines of slope 1/3.
         for (UWORD pattern : {UWORD(0xFFFF), UWORD(0xF0F0)}) {

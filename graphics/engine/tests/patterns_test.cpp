@@ -118,4 +118,109 @@ TEST_F(Patterns, RowSelectionAndShiftFollowTheRecord) {
     EXPECT_EQ(buf[5], 0x05);
 }
 
+// The rectangle as the family's rules draw it, pixel by pixel, into a copy of the buffer.
+std::vector<UBYTE> ModelRect(std::vector<UBYTE> want, UBYTE *base, const UBYTE *bufStart, WORD bytesPerRow,
+                             const PatternRecord &rec, const UWORD *rows, ULONG bytes, ULONG planeMask, LONG x, LONG y,
+                             LONG width, LONG height) {
+    const unsigned n = rec.Height % 64;
+    const ULONG mask = ((n >= 32 ? 0 : 1u << n) - 1) & 0xFFFF;
+    const unsigned shift = rec.XShift & 15;
+    const ULONG pm = bytes == 1 ? planeMask : 0xFF;
+    UWORD r = rec.FirstRow;
+    for (LONG j = 0; j < height; j++, r++) {
+        ULONG bits = rows[r & mask];
+        if (shift) bits = ((bits << shift) | (bits >> (16 - shift))) & 0xFFFF;
+        for (LONG i = 0; i < width; i++) {
+            UBYTE *p = want.data() + (base - bufStart) + (y + j) * bytesPerRow + (x + i) * LONG(bytes);
+            const bool set = (bits >> (15 - i % 16)) & 1;
+            StoreValue(p, bytes,
+                       Model(bytes, rec.DrawMode & 7, set, LoadValue(p, bytes), InMemory(rec.Foreground, bytes),
+                             InMemory(rec.Background, bytes), pm));
+        }
+    }
+    return want;
+}
+
+// Rows wider than one and several 16-pixel periods, at every byte alignment of their start
+// (odd row lengths change it from row to row), with more pattern rows than a rectangle
+// holds prepared at once, rotated and not.
+TEST_F(Patterns, WideRowsAtEveryAlignmentFollowTheModel) {
+    struct Target {
+        ULONG format, planeMask;
+    };
+    const Target targets[] = {{1, 255}, {1, 0x3C}, {2, 255}, {3, 255}, {6, 255}};
+    std::vector<UWORD> rows(32);
+    for (size_t i = 0; i < rows.size(); i++) rows[i] = UWORD(0x9E37 * (i + 1) ^ (i << 11));
+    rows[3] = 0xFFFF, rows[5] = 0x0000, rows[6] = 0x8001;
+    struct Shape {
+        UBYTE height;
+        UWORD firstRow, xShift;
+        WORD bytesPerRow;
+    };
+    // One or two pattern rows over rows whose alignment changes from one to the next, a
+    // whole number of words a row, and more pattern rows than are held at once.
+    const Shape shapes[] = {{0, 5, 3, 301}, {1, 1, 0, 302}, {2, 1, 0, 300},
+                            {4, 13, 7, 301}, {5, 30, 1, 302}, {3, 0xFFFE, 15, 303}};
+    const LONG widths[] = {1, 2, 3, 5, 15, 16, 17, 31, 33, 47, 49, 64, 67};
+    const ULONG fg = 0x00C3B2A1, bg = 0x0033445A;
+    for (const Target &t : targets) {
+        const ULONG b = PixelBytes[t.format];
+        for (unsigned mode = 0; mode < 8; mode++)
+            for (const Shape &sh : shapes)
+                for (LONG width : widths)
+                    for (LONG x = 0; x < 4; x++) {
+                        constexpr LONG kHeight = 19;
+                        std::vector<UBYTE> buf = Noise(size_t(sh.bytesPerRow) * (kHeight + 2), mode + 3 * width + x);
+                        const std::vector<UBYTE> before = buf;
+                        const ULONG pm = b == 1 ? t.planeMask : 0xFF;
+                        PatternRecord rec{ULONG(uintptr_t(rows.data())), sh.xShift, sh.firstRow, b == 1 ? fg & pm : fg,
+                                          b == 1 ? bg & pm : bg, sh.height, UBYTE(mode)};
+                        UBYTE *base = buf.data() + 1;
+                        SurfaceInfo s = Surface(base, sh.bytesPerRow, t.format);
+                        DrawFamilyTable.pattern[t.format](&s, &rec, x, 1, width, kHeight, t.planeMask, t.format);
+                        const std::vector<UBYTE> want = ModelRect(before, base, buf.data(), sh.bytesPerRow, rec,
+                                                                  rows.data(), b, t.planeMask, x, 1, width, kHeight);
+                        ASSERT_EQ(buf, want) << "format " << t.format << " mask " << t.planeMask << " mode " << mode
+                                             << " height " << int(sh.height) << " width " << width << " x " << x;
+                    }
+    }
+}
+
+// The table's row kernels on their own: one row each, at every alignment, against the same
+// rules (mask value as the 8-bit member passes it).
+TEST_F(Patterns, TableKernelsDrawOneRowByTheRules) {
+    const ULONG groupBytes[5] = {1, 1, 2, 3, 4};
+    const ULONG fg = 0x00C3B2A1, bg = 0x0033445A;
+    for (unsigned group = 0; group < 5; group++)
+        for (unsigned mode = 0; mode < 8; mode++)
+            for (UWORD bits : {UWORD(0x0000), UWORD(0xFFFF), UWORD(0xC3A5), UWORD(0x1248)})
+                for (LONG width : {1L, 3L, 16L, 21L, 40L, 70L})
+                    for (LONG x = 0; x < 4; x++) {
+                        const ULONG b = groupBytes[group];
+                        const ULONG planeMask = group == 0 ? 0xA5 : 0xFF;
+                        const ULONG pm = b == 1 ? planeMask : 0xFF;
+                        // The pens as the members hand them on: 24-bit ones with bytes 0 and 2
+                        // exchanged.
+                        auto handed = [&](ULONG pen) {
+                            if (b == 3) return (pen & 0xFF00) | (pen & 0xFF) << 16 | (pen >> 16 & 0xFF);
+                            return b == 1 ? pen & pm : b == 2 ? pen & 0xFFFF : pen;
+                        };
+                        const ULONG maskValue = b != 1 ? 0 : (mode & 2) ? planeMask : ~planeMask & 0xFF;
+                        std::vector<UBYTE> buf = Noise(400, group * 64 + mode * 8 + ULONG(x));
+                        std::vector<UBYTE> want = buf;
+                        PatternKernelTable[group * 8 + mode](buf.data() + 1 + x, bits, ULONG(width), handed(fg),
+                                                             handed(bg), maskValue);
+                        // The pens as the record holds them.
+                        const ULONG rf = b == 1 ? fg & pm : fg, rb = b == 1 ? bg & pm : bg;
+                        for (LONG i = 0; i < width; i++) {
+                            UBYTE *p = want.data() + 1 + x + i * LONG(b);
+                            const bool set = (bits >> (15 - i % 16)) & 1;
+                            StoreValue(p, b,
+                                       Model(b, mode, set, LoadValue(p, b), InMemory(rf, b), InMemory(rb, b), pm));
+                        }
+                        ASSERT_EQ(buf, want) << "group " << group << " mode " << mode << " bits " << bits << " width "
+                                             << width << " x " << x;
+                    }
+}
+
 } // namespace
