@@ -2,6 +2,7 @@
 // by the repeat-count rule, converted on the way, cut to the destination bitmap, copied at
 // 1:1, and an unknown flag refused without drawing.
 #include "board_fixture.h"
+#include "planar_bitmap.h"
 #include "../../engine/tests/scale_reference.h"
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
@@ -94,39 +95,6 @@ TEST_F(BitMapScalingTest, VidcoreBitMapsScaleByTheRepeatRule) {
         vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
     }
 }
-
-// A planar bitmap of its own: planes in memory the native blitter cannot reach (fast
-// memory), or the graphics library's own (chip memory).
-struct PlanarBitMap {
-    BitMap bm{};
-    std::vector<APTR> blocks;
-    PlanarBitMap(GfxIFace *gfx, LONG w, LONG h, LONG depth, ULONG memory) {
-        gfx->SetUpBitMap(&bm, depth, w, h);
-        for (LONG p = 0; p < depth; p++) {
-            APTR block = IExec->AllocVec(ULONG(bm.BytesPerRow) * ULONG(h), memory);
-            blocks.push_back(block);
-            bm.Planes[p] = static_cast<PLANEPTR>(block);
-        }
-    }
-    ~PlanarBitMap() {
-        for (APTR b : blocks) IExec->FreeVec(b);
-    }
-    bool ok() const {
-        for (APTR b : blocks)
-            if (!b) return false;
-        return true;
-    }
-    ULONG Pen(LONG x, LONG y) const {
-        ULONG pen = 0;
-        for (LONG p = 0; p < bm.Depth; p++)
-            if (bm.Planes[p][y * bm.BytesPerRow + (x >> 3)] & (0x80 >> (x & 7))) pen |= 1u << p;
-        return pen;
-    }
-    void Fill(UBYTE seed) {
-        for (LONG p = 0; p < bm.Depth; p++)
-            for (ULONG i = 0; i < ULONG(bm.BytesPerRow) * bm.Rows; i++) bm.Planes[p][i] = UBYTE(i * 53 + p * 29 + seed);
-    }
-};
 
 // Planar bitmaps whose planes the native blitter cannot reach, or any planar bitmaps with
 // the native blitter switched off, are scaled plane by plane by the repeat-count rule: the

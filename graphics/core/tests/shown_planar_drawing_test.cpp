@@ -4,6 +4,7 @@
 // in chip memory that nothing shows, given the same picture and the same drawing: there
 // the platform draws into planes that hold the picture.
 #include "board_fixture.h"
+#include "planar_bitmap.h"
 #include <graphics/blit.h>
 #include <graphics/clip.h>
 #include <graphics/rastport.h>
@@ -23,33 +24,6 @@ namespace vidcore_test {
 namespace {
 
 constexpr LONG kW = 640, kH = 480;
-
-// A 640 x 480 x 8 planar bitmap in chip memory of its own.
-struct ChipPlanes {
-    BitMap bm{};
-    std::vector<APTR> blocks;
-    explicit ChipPlanes(GfxIFace *gfx) {
-        gfx->SetUpBitMap(&bm, 8, kW, kH);
-        for (LONG p = 0; p < 8; p++) {
-            blocks.push_back(IExec->AllocVec(ULONG(bm.BytesPerRow) * kH, MEMF_CHIP | MEMF_CLEAR));
-            bm.Planes[p] = static_cast<PLANEPTR>(blocks.back());
-        }
-    }
-    ~ChipPlanes() {
-        for (APTR b : blocks) IExec->FreeVec(b);
-    }
-    bool ok() const {
-        for (APTR b : blocks)
-            if (!b) return false;
-        return true;
-    }
-    ULONG Pen(LONG x, LONG y) const {
-        ULONG pen = 0;
-        for (LONG p = 0; p < 8; p++)
-            if (bm.Planes[p][y * bm.BytesPerRow + (x >> 3)] & (0x80 >> (x & 7))) pen |= 1u << p;
-        return pen;
-    }
-};
 
 class ShownPlanarDrawing : public BoardTest {
 protected:
@@ -78,7 +52,7 @@ protected:
         ASSERT_EQ(rec_->bitMap, screen_->RastPort.BitMap);
         ASSERT_FALSE(IsVidcoreBitMap(rec_->bitMap));
         ASSERT_EQ(rec_->surface.pixelFormat, ULONG(PIXFMT_CLUT8));
-        reference_ = std::make_unique<ChipPlanes>(gfx_.get());
+        reference_ = std::make_unique<PlanarBitMap>(gfx_.get(), kW, kH, 8, MEMF_CHIP | MEMF_CLEAR);
         ASSERT_TRUE(reference_->ok());
         gfx_->InitRastPort(&referenceRp_);
         referenceRp_.BitMap = &reference_->bm;
@@ -150,7 +124,7 @@ protected:
     Screen *screen_ = nullptr;
     View view_{};
     const BoardBitMap *rec_ = nullptr;
-    std::unique_ptr<ChipPlanes> reference_;
+    std::unique_ptr<PlanarBitMap> reference_;
     RastPort referenceRp_{};
 };
 

@@ -502,15 +502,12 @@ TEST_F(AlphaTemplateTest, TwoColourPensAnd68kEntry) {
 
 // Through windows' layers: only what shows of a window is drawn or read.
 TEST_F(HexaGraphDrawingTest, LayersClipEveryCall) {
-    Screen *screen = Api()->ApiOpenScreenTags(OMBSA_Width, 640, OMBSA_Height, 480, OMBSA_Depth, 16, OMBSA_Quiet, TRUE,
-                                              TAG_END);
-    ASSERT_NE(screen, nullptr);
-    Window *under = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 50, WA_Top, 50, WA_Width, 200,
-                                               WA_Height, 150, WA_Borderless, TRUE, WA_SimpleRefresh, TRUE, TAG_END);
-    Window *over = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 150, WA_Top, 100, WA_Width, 200,
-                                              WA_Height, 150, WA_Borderless, TRUE, WA_SimpleRefresh, TRUE, TAG_END);
-    ASSERT_NE(under, nullptr);
-    ASSERT_NE(over, nullptr);
+    const OverlappingWindows windows = OpenOverlappingWindows();
+    ASSERT_NE(windows.screen, nullptr);
+    ASSERT_NE(windows.under, nullptr);
+    ASSERT_NE(windows.over, nullptr);
+    Screen *screen = windows.screen;
+    Window *under = windows.under, *over = windows.over;
     RastPort whole = RastPortOn(screen->RastPort.BitMap);
     EXPECT_EQ(Hgx()->FillRectRGBHgx(over->RPort, 0, 0, 200, 150, 0x0000FF00), 200u * 150);
     EXPECT_EQ(Hgx()->FillRectRGBHgx(under->RPort, 0, 0, 200, 150, 0x00FF0000), 200u * 150);

@@ -95,6 +95,25 @@ protected:
         return rp;
     }
 
+    // A quiet 640 x 480 x 16 screen with two borderless 200 x 150 windows, the second at
+    // (150, 100) over the first at (50, 50); the test closes them.
+    struct OverlappingWindows {
+        Screen *screen = nullptr;
+        Window *under = nullptr, *over = nullptr;
+    };
+    OverlappingWindows OpenOverlappingWindows() {
+        OverlappingWindows w;
+        w.screen = api_->ApiOpenScreenTags(OMBSA_Width, 640, OMBSA_Height, 480, OMBSA_Depth, 16, OMBSA_Quiet, TRUE, TAG_END);
+        if (!w.screen) return w;
+        auto open = [&](LONG left, LONG top) {
+            return IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, w.screen, WA_Left, left, WA_Top, top, WA_Width, 200,
+                                              WA_Height, 150, WA_Borderless, TRUE, WA_SimpleRefresh, TRUE, TAG_END);
+        };
+        w.under = open(50, 50);
+        w.over = open(150, 100);
+        return w;
+    }
+
     // The board's resolutions as width and height.
     std::vector<std::pair<int, int>> Resolutions() const {
         std::vector<std::pair<int, int>> out;

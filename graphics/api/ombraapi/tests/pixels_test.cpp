@@ -220,15 +220,12 @@ TEST_F(OmbraApiTest, PixelsAndFillsAreKeptInsideTheBitMap) {
 // Through a window's layer: only the parts of the window that show are written or
 // read; a pixel under another window reads 0 and keeps that window's colour.
 TEST_F(OmbraApiTest, WindowsLayersClipEveryTransfer) {
-    Screen *screen = Api()->ApiOpenScreenTags(OMBSA_Width, 640, OMBSA_Height, 480, OMBSA_Depth, 16, OMBSA_Quiet, TRUE,
-                                              TAG_END);
-    ASSERT_NE(screen, nullptr);
-    Window *under = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 50, WA_Top, 50, WA_Width, 200,
-                                               WA_Height, 150, WA_Borderless, TRUE, WA_SimpleRefresh, TRUE, TAG_END);
-    Window *over = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 150, WA_Top, 100, WA_Width, 200,
-                                              WA_Height, 150, WA_Borderless, TRUE, WA_SimpleRefresh, TRUE, TAG_END);
-    ASSERT_NE(under, nullptr);
-    ASSERT_NE(over, nullptr);
+    const OverlappingWindows windows = OpenOverlappingWindows();
+    ASSERT_NE(windows.screen, nullptr);
+    ASSERT_NE(windows.under, nullptr);
+    ASSERT_NE(windows.over, nullptr);
+    Screen *screen = windows.screen;
+    Window *under = windows.under, *over = windows.over;
     RastPort whole = RastPortOn(screen->RastPort.BitMap);
     Api()->ApiRectFill(over->RPort, 0, 0, 199, 149, 0x0000FF00);
     Api()->ApiRectFill(under->RPort, 0, 0, 199, 149, 0x00FF0000);
