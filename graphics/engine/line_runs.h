@@ -164,9 +164,11 @@ void SettledRuns(UBYTE *&at, LONG &pixels, LONG &error, const RunPen<Size> &pen,
     UBYTE *p = at;
     LONG left = pixels, f = error;
     auto one = [&] {
-        const LONG longer = f >> 31; // -1: one pixel more
-        f += step + (up & longer);
-        const LONG run = shortest - longer;
+        // 1: one pixel more. The product, not a mask from an arithmetic shift, which
+        // sets the carry, costly to emulate.
+        const LONG longer = LONG(ULONG(f) >> 31);
+        f += step + up * longer;
+        const LONG run = shortest + longer;
         if constexpr (Rightward) {
             UBYTE *const end = p + run * LONG(Size);
             StoreRunBytes<Size, S>(p, end, pen);
