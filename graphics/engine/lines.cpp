@@ -3,6 +3,7 @@
 #include <pixelengine/lines.h>
 #include "line_stepping.h"
 #include "pixel_ops.h"
+#include "line_runs.h"
 #include "pixel_runs.h"
 #include <algorithm>
 #include <utility>
@@ -10,39 +11,6 @@
 namespace pixelengine {
 
 namespace {
-
-// n pixels of one pen from q upwards: 1- and 2-byte pixels as whole words of the pen
-// between the pixels up to and after the word boundaries, 3-byte ones as runs of three
-// words (four pixels) from the first word boundary, 4-byte ones one by one.
-template <unsigned Size> inline void StoreRun(UBYTE *q, LONG n, ULONG pen) {
-    if constexpr (Size == 1 || Size == 2) {
-        // The ends by one byte and one halfword at most, no loop: the short runs of sloped
-        // lines are mostly ends.
-        const ULONG word = Size == 1 ? (pen & 0xFF) * 0x01010101u : (pen & 0xFFFF) * 0x10001u;
-        LONG bytes = n * LONG(Size);
-        if (bytes >= 4) {
-            if (Size == 1 && (uintptr_t(q) & 1)) *q++ = UBYTE(word), bytes--;
-            if (uintptr_t(q) & 2) mem::StoreBE16(q, UWORD(word)), q += 2, bytes -= 2;
-            for (; bytes >= 4; bytes -= 4, q += 4) mem::StoreBE32(q, word);
-        }
-        if (bytes & 2) mem::StoreBE16(q, UWORD(word)), q += 2;
-        if (Size == 1 && (bytes & 1)) *q = UBYTE(word);
-    } else if constexpr (Size == 3) {
-        // A pixel starts on a word boundary within four pixels; from there the bytes
-        // repeat every three words.
-        const ULONG v = pen & 0xFFFFFF;
-        const ULONG w0 = v << 8 | v >> 16, w1 = v << 16 | v >> 8, w2 = v << 24 | v;
-        for (; n && (uintptr_t(q) & 3); n--, q += 3) mem::Store24(q, v);
-        for (; n >= 4; n -= 4, q += 12) {
-            mem::StoreBE32(q, w0);
-            mem::StoreBE32(q + 4, w1);
-            mem::StoreBE32(q + 8, w2);
-        }
-        for (; n; n--, q += 3) mem::Store24(q, v);
-    } else {
-        for (; n; n--, q += Size) ops::Store<Size>(q, pen);
-    }
-}
 
 // n pixels of a rightward horizontal line through the pattern (pixel j takes bit
 // 15 - j % 16): 1- and 2-byte pixels a word at a time through whole-pixel masks of the
@@ -111,116 +79,6 @@ template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD
     for (; n; n--, q += Size, j++) one(q, j);
 }
 
-// A short run of n >= 1 pixels of one pen from q up by overlapping stores: words from q
-// up to the last one, which ends on the run's last byte and may overlap the one before, so
-// no byte past the run is written and runs of up to eight bytes take no loop. 3-byte
-// pixels: the words of each byte phase in turn.
-template <unsigned Size> inline void StoreShortRun(UBYTE *q, LONG n, ULONG pen) {
-    if constexpr (Size == 4) {
-        // Two to four pixels as the first two and the last two, which may coincide.
-        if (n >= 2 && n <= 4) {
-            UBYTE *const end = q + 4 * n - 4;
-            mem::StoreBE32(q, pen), mem::StoreBE32(q + 4, pen);
-            mem::StoreBE32(end - 4, pen), mem::StoreBE32(end, pen);
-            return;
-        }
-#pragma GCC unroll 1
-        for (; n; n--, q += 4) mem::StoreBE32(q, pen);
-    } else if constexpr (Size == 3) {
-        const ULONG v = pen & 0xFFFFFF;
-        if (n == 1) return mem::Store24(q, v);
-        ULONG a = v << 8 | v >> 16, b = v << 16 | v >> 8, c = v << 24 | v;
-        const ULONG last = c; // the last word starts on a pixel's third byte
-        UBYTE *const end = q + 3 * n - 4;
-#pragma GCC unroll 1
-        for (; q + 4 < end; q += 4) {
-            mem::StoreBE32(q, a);
-            const ULONG t = a;
-            a = b, b = c, c = t;
-        }
-        mem::StoreBE32(q, a);
-        mem::StoreBE32(end, last);
-    } else {
-        const ULONG word = Size == 1 ? (pen & 0xFF) * 0x01010101u : (pen & 0xFFFF) * 0x10001u;
-        const LONG bytes = n * LONG(Size);
-        if (bytes >= 4) {
-            UBYTE *const end = q + bytes - 4;
-#pragma GCC unroll 1
-            for (; q + 4 < end; q += 4) mem::StoreBE32(q, word);
-            mem::StoreBE32(q, word);
-            mem::StoreBE32(end, word);
-        } else if (bytes >= 2) {
-            mem::StoreBE16(q, UWORD(word));
-            mem::StoreBE16(q + bytes - 2, UWORD(word));
-        } else {
-            *q = UBYTE(word);
-        }
-    }
-}
-
-// The pixels of the stepping rule, stored as runs along the row; runs leftwards are stored
-// from their lowest address. major and minor are steps in bytes. While the deltas keep the
-// 16-bit error from wrapping (0 < minor delta <= major delta < 2^14) the runs are sliced
-// whole: a run is the pixels before the error turns non-negative, then the one that takes
-// the minor step. Once the error is within [down, down + up) (after the first run at the
-// latest) it stays there, and every run has one of two lengths, told apart by the sign of
-// the error; before that a run's length comes from a division. Other deltas step the error
-// pixel by pixel.
-template <unsigned Size> void SolidRuns(UBYTE *p, const LineRecord *l, ULONG pen, LONG major, LONG minor) {
-    const LONG pixels = l->Count < 0 ? 1 : LONG(l->Count) + 1;
-    const WORD a = l->MinorDelta, b = l->MajorDelta;
-    if (a == 0 && l->Error < 0) // the error never changes: one run
-        return StoreRun<Size>(major > 0 ? p : p - LONG(Size) * (pixels - 1), pixels, pen);
-    if (a > 0 && a <= b && b < 0x4000) {
-        const LONG up = 2 * LONG(a), down = 2 * (LONG(a) - b);
-        // Pixels before the error turns non-negative from err.
-        auto before = [up](LONG err) { return err >= 0 ? 0 : (up - 1 - err) / up; };
-        const LONG shortest = before(down + up - 1) + 1, upShortest = up * (shortest - 1);
-        // Leftward runs start run - 1 pixels below p.
-        const LONG back = major > 0 ? 0 : LONG(Size);
-        auto store = [&](LONG run) {
-            StoreShortRun<Size>(p - back * (run - 1), run, pen);
-            p += major * run + minor;
-        };
-        LONG e = l->Error, left = pixels;
-        while (left > 0 && ULONG(e - down) >= ULONG(up)) {
-            const LONG m = before(e), run = std::min(m + 1, left);
-            e += up * m + down;
-            store(run);
-            left -= run;
-        }
-        auto next = [&] {
-            const LONG t = e + upShortest, longer = t >> 31; // -1: one pixel more
-            e = t + (up & longer) + down;
-            return shortest - longer;
-        };
-        // Runs that cannot pass the line's end, then the last ones cut to it.
-        while (left > shortest) {
-            const LONG run = next();
-            store(run);
-            left -= run;
-        }
-        while (left > 0) {
-            const LONG run = std::min(next(), left);
-            store(run);
-            left -= run;
-        }
-        return;
-    }
-    WORD e = l->Error;
-    for (LONG j = 0; j < pixels;) {
-        LONG run = 0;
-        bool minorStep = false;
-        while (j < pixels && !minorStep) {
-            run++, j++;
-            minorStep = e >= 0;
-            e = minorStep ? WORD(e + 2 * (a - b)) : WORD(e + 2 * a);
-        }
-        StoreRun<Size>(major > 0 ? p : p - LONG(Size) * (run - 1), run, pen);
-        p += major * run;
-        if (minorStep) p += minor;
-    }
-}
 
 // K: bit 0 first dot drawn, bit 1 two-colour, bit 2 complement. Group: 0 pattern 0, 1
 // pattern 0xFFFF, 2 any other.
@@ -239,7 +97,7 @@ void LineRow(UBYTE *p, UWORD pattern, const LineRecord *l, ULONG fg, ULONG bg, U
     // x-major.
     if constexpr (!Masked && !complement && (Group == 1 || (Group == 0 && twoColour))) {
         if (l->XMajor)
-            return SolidRuns<Size>(p, l, Group == 1 ? fg : bg, major * unit, minor * unit);
+            return line_runs::SolidRuns<Size>(p, l, Group == 1 ? fg : bg, major * unit, minor * unit);
     }
     // Rightward horizontal patterned lines in a plain or two-colour mode: one pass along
     // the row.

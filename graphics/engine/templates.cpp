@@ -86,6 +86,7 @@ template <unsigned Size, unsigned Column> struct WholeWords {
     static constexpr ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u, pixel = Size == 1 ? 0xFF : 0xFFFF;
     ULONG fgWord = 0, bgWord = 0, words[groups] = {};
     ULONG triple[Size == 3 ? 48 : 1] = {};
+    ULONG phase[3] = {}; // 3-byte pixels: the foreground's words from each byte of a pixel
     WholeWords(ULONG fg, ULONG bg) {
         if constexpr (Size <= 2) {
             fgWord = (fg & pixel) * lanes, bgWord = (bg & pixel) * lanes;
@@ -96,6 +97,7 @@ template <unsigned Size, unsigned Column> struct WholeWords {
         }
         if constexpr (Size == 3) {
             const ULONG v = fgWord, w[3] = {v << 8 | v >> 16, v << 16 | v >> 8, v << 24 | v};
+            phase[0] = w[0], phase[1] = w[1], phase[2] = w[2];
             for (unsigned g = 0; g < 16; g++) {
                 ULONG *t = triple + 3 * g;
                 if constexpr (Column == 1) {
@@ -135,8 +137,14 @@ template <unsigned Size, unsigned Column> struct WholeWords {
             if constexpr (Column == 1) {
                 mem::StoreBE32(q, t[0]), mem::StoreBE32(q + 4, t[1]), mem::StoreBE32(q + 8, t[2]);
             } else {
+                // Written out: a loop of three turns costs more under emulation than the
+                // merges.
                 const ULONG *m = kTriplePixelMasks.data() + 3 * g;
-                for (unsigned i = 0; i < 3; i++) mem::StoreBE32(q + 4 * i, (mem::LoadBE32(q + 4 * i) & ~m[i]) | t[i]);
+                auto merge = [&](unsigned i) {
+                    const ULONG old = mem::LoadBE32(q + 4 * i);
+                    mem::StoreBE32(q + 4 * i, old ^ ((old ^ phase[i]) & m[i]));
+                };
+                merge(0), merge(1), merge(2);
             }
         }
     }

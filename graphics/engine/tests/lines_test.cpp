@@ -249,6 +249,53 @@ TEST_F(Lines, SlopedSolidLinesFollowTheSteppingRule) {
     }
 }
 
+// Long solid x-major lines whose runs settle at every length from one pixel to past 32
+// bytes, so that each fixed set of run stores and the batches of runs (even and odd counts,
+// the last runs cut to the line's end) are drawn at every pixel size, start alignment and
+// direction, on rows that are no whole number of words long (whole pixels for 2- and
+// 4-byte surfaces, whose steps count pixels), against the rule stepped pixel by pixel.
+TEST_F(Lines, LongSlopedRunsAtEveryRunLength) {
+    constexpr LONG kTall = 210;
+    std::vector<UBYTE> surface(size_t(1023) * kTall);
+    const UBYTE pen[4] = {0x12, 0x34, 0x56, 0x78}; // bytes of pen 0x12345678 per format below
+    struct Target {
+        ULONG format;
+        ULONG value;
+        WORD bytesPerRow;
+    };
+    const Target targets[] = {{1, 0x12, 1023}, {10, 0x1234, 1022}, {2, 0x563412, 1023}, {6, 0x12345678, 1020}};
+    const WORD minors[] = {100, 60, 40, 30, 22, 15, 11, 7, 5, 3, 1};
+    for (const Target &t : targets) {
+        const LONG b = LONG(PixelBytes[t.format]);
+        const LONG kWide = t.bytesPerRow;
+        SurfaceInfo s = Surface(surface.data(), t.bytesPerRow, t.format);
+        for (WORD a : minors)
+            for (bool midError : {false, true})
+                for (WORD shift : {WORD(0), WORD(1), WORD(3)})
+                    for (WORD count : {WORD(40), WORD(121), WORD(200)})
+                        for (WORD direction : {WORD(1), WORD(-1)}) {
+                            std::fill(surface.begin(), surface.end(), 0);
+                            const WORD x = WORD(direction > 0 ? 2 + shift : count + 2 + shift);
+                            const WORD e = WORD(midError ? a - 100 : 2 * a - 100);
+                            LineRecord l = Line(x, 1, count, a, 100, e, true, 0xFFFF, DrawModeFirstDot, t.value);
+                            l.XDirection = direction;
+                            DrawFamilyTable.line[t.format](&s, &l, 255, t.format);
+                            std::vector<UBYTE> want(surface.size(), 0);
+                            LONG px = x, py = 1;
+                            WORD err = e;
+                            for (int j = 0; j <= count; j++) {
+                                for (LONG k = 0; k < b; k++) want[py * kWide + b * px + k] = pen[k];
+                                px += direction;
+                                if (err >= 0) py++, err = WORD(err + 2 * (a - 100));
+                                else err = WORD(err + 2 * a);
+                            }
+                            ASSERT_EQ(surface, want) << "format " << t.format << " slope " << a << "/100 error " << e
+                                                     << " x " << x << " count " << count << " direction "
+                                                     << direction;
+                        }
+    }
+}
+
 // Patterned horizontal lines go along the row in one pass: every start alignment, length
 // (past the pattern's 16 pixels) and pattern phase, plain and two-colour, leftwards too,
 // over noise so that clear pattern bits must leave the pixel alone.
