@@ -1331,24 +1331,26 @@ TEST_F(ClassScanTest, OneApplicationsSettingsListTheClassesItUses) {
 // the other suites see the fifteen built-in pages alone.
 class FixedClassesTest : public ClassScanTest {
 protected:
-    static constexpr const char *kInstalled[] = {"kel/libs/kel/Tallygrid.kcc", "classes/kel/tallygrid.kcp",
-                                             "classes/kel/Scribeline.kcc", "kel/libs/kel/Panoramictimeline.kcc",
-                                             "Libs/kel/Tallygrid.kcc", "Libs/kel/Scribeline.kcc"};
+    static constexpr std::pair<const char *, const char *> kInstalled[] = {
+        {KEL_SCAN_TALLYGRID_FILE, "kel/libs/kel/Tallygrid.kcc"},
+        {KEL_SCAN_TALLYGRID_FILE, "classes/kel/tallygrid.kcp"},
+        {KEL_SCAN_SCRIBELINE_FILE, "classes/kel/Scribeline.kcc"},
+        {KEL_SCAN_TIMELINE_FILE, "kel/libs/kel/Panoramictimeline.kcc"},
+        {KEL_SCAN_TALLYGRID_FILE, "Libs/kel/Tallygrid.kcc"},
+        {KEL_SCAN_SCRIBELINE_FILE, "Libs/kel/Scribeline.kcc"}};
     static void SetUpTestSuite() {
         ClassScanTest::SetUpTestSuite();
-        const char *built[] = {KEL_SCAN_TALLYGRID_FILE, KEL_SCAN_TALLYGRID_FILE, KEL_SCAN_SCRIBELINE_FILE,
-                               KEL_SCAN_TIMELINE_FILE, KEL_SCAN_TALLYGRID_FILE, KEL_SCAN_SCRIBELINE_FILE};
-        for (size_t k = 0; k < std::size(kInstalled); k++) tavro::testing::InstallModule(built[k], kInstalled[k]);
+        for (auto [file, path] : kInstalled) tavro::testing::InstallModule(file, path);
     }
     static void TearDownTestSuite() {
         tavro::FlushModules();
-        for (const char *f : kInstalled) std::filesystem::remove(tavro::testing::TreeRoot() + "/" + f);
+        for (auto [file, path] : kInstalled) std::filesystem::remove(tavro::testing::TreeRoot() + "/" + path);
         ClassScanTest::TearDownTestSuite();
     }
     static std::vector<std::string> Expected(std::initializer_list<const char *> more) {
-        std::vector<std::string> out = {"System",  "Screen",  "Windows",  "Groups",    "Buttons",
+        std::vector<std::string> out = {"System", "Screen", "Windows", "Groups", "Buttons",
                                         "Scrollbars", "Listviews", "Strings", "Sliders", "Gauges",
-                                        "Menus",   "Drag&Drop", "Keyboard", "Images",  "Help"};
+                                        "Menus", "Drag&Drop", "Keyboard", "Images", "Help"};
         out.insert(out.end(), more.begin(), more.end());
         return out;
     }
