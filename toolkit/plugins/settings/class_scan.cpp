@@ -3,6 +3,7 @@
 #include "class_scan.h"
 #include "class_library.h"
 #include "page_entry.h"
+#include "known_classes.h"
 #include <kel/plugin_frame.h>
 #include <kel/object.h>
 #include <cstdio>
@@ -75,7 +76,8 @@ void ScanDirectory(ClassScan &s, CONST_STRPTR dir, Object *list, Object *appConf
         ExamineData *e = IDOS->ExamineDir(context);
         if (!e) break;
         if (!EXD_IS_FILE(e) || !e->Name || !strstr(e->Name, ".kc")) continue;
-        if (Listed(list, e->Name)) continue;
+        // The fixed classes stand in the built-in list already.
+        if (Listed(list, e->Name) || FixedClassNamed(e->Name)) continue;
         if (s.usedNames && !Known(s, e->Name)) continue;
         PageInsert in{e->Name, nullptr, appConfig, kCustomKind};
         kel::DoMethod(list, KELM_List_InsertSingle, ULONG(&in), ULONG(-2));

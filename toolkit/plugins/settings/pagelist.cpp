@@ -17,6 +17,7 @@
 #include <kel/ids/window.h>
 #include "page_entry.h"
 #include "class_library.h"
+#include "known_classes.h"
 #include "pagelist_icons.h"
 #include <strings.h>
 
@@ -29,6 +30,7 @@ constexpr ULONG kFactors[10] = {3, 5, 7, 11, 13, 17, 19, 23, 27, 31};
 
 struct PagelistData {
     Hook construct, destruct, display, compare;
+    char name[64]; // the name column when it is not the entry's name
     bool setUp; // no icon is made before the list's first setup
     Object *self; // the list the display hook makes images with
     LONG helpEntry; // whose bubble text was made last
@@ -69,7 +71,8 @@ ULONG ConstructFunc(Hook *, APTR pool, APTR message) {
     e->iface = c.iface;
     if (e->name[0] >= 'a' && e->name[0] <= 'z') e->name[0] &= ~0x20;
     if (char *dot = strrchr(e->name, '.')) *dot = 0;
-    e->identity = NameHash(e->name);
+    const FixedClass *fixed = FixedClassNamed(e->name);
+    e->identity = fixed ? fixed->identity : NameHash(e->name);
     return ULONG(e);
 }
 
@@ -120,7 +123,14 @@ ULONG DisplayFunc(Hook *hook, APTR textsArg, APTR entry) {
         e->image = reinterpret_cast<Object *>(kel::DoMethod(d->self, KELM_List_CreateImage, ULONG(e->icon), 0));
     texts[0] = const_cast<char *>("");
     texts[1] = e->image;
+    // The fixed classes' names in the shine pen; a known long name shorter.
     texts[2] = e->name;
+    if (e->kind == -2 && FixedClassNamed(e->name)) {
+        snprintf(d->name, sizeof d->name, "\0333%s", e->name);
+        texts[2] = d->name;
+    } else if (CONST_STRPTR label = e->kind == -2 ? ShortLabelOf(e->name) : nullptr) {
+        texts[2] = const_cast<char *>(label);
+    }
     return 0;
 }
 
@@ -172,6 +182,10 @@ CONST_STRPTR ShortHelp(PagelistData *d, Object *list, ULONG x, ULONG y) {
     PageEntry *e = at >= 0 ? EntryAt(list, at) : nullptr;
     if (!e) return nullptr;
     d->helpEntry = at;
+    if (const FixedClass *fixed = e->kind == -2 ? FixedClassNamed(e->name) : nullptr) {
+        snprintf(d->help, sizeof d->help, "%s", fixed->help);
+        return d->help;
+    }
     if (!e->library || !e->iface) {
         snprintf(d->help, sizeof d->help, "%s", e->name);
         return d->help;
@@ -216,7 +230,8 @@ ULONG Pagelist_Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case OM_NEW: break;
     case KELM_Area_ContextMenuChoice: return MenuChoice(obj, reinterpret_cast<Object *>(w[1]));
     case KELM_Area_ContextMenuBuild: {
-        // Only over a row, and for a built-in page or an installed class.
+        // Only over a row, and for a built-in page or an installed class: the fixed
+        // classes' pages have no items of ours to act on.
         if (EntryUnder(obj, w[1], w[2]) < 0) return 0;
         const PageEntry *e = Active(obj);
         if (!e || (e->kind < 0 && e->identity <= 254)) return 0;

@@ -22,6 +22,7 @@
 #include "page_entry.h"
 #include "settings_menus.h"
 #include "class_scan.h"
+#include "known_classes.h"
 
 #define SETTINGS_REVISION 1
 
@@ -134,7 +135,11 @@ Object *MakePage(Object *obj, SettingsData *d, PageEntry *e) {
         if (page) kel::DoMethod(page, KELM_Setuppages_Init, ULONG(e->kind), ULONG(d->menus.item), ULONG(obj));
     } else if (e->kind == LONG(kCustomKind)) {
         char name[kMaxClassName + 1];
-        if (snprintf(name, sizeof name, "%s.kcp", e->name) < int(sizeof name)) {
+        const bool fits = snprintf(name, sizeof name, "%s.kcp", e->name) < int(sizeof name);
+        if (fits && kel::settings::FixedClassNamed(e->name)) {
+            // The fixed classes' pages are not ours to frame or to give our menus.
+            page = IKELMaster->KEL_NewObject(name, TAG_DONE);
+        } else if (fits) {
             page = IKELMaster->KEL_NewObject(name, KELA_Area_Frame, 3, KELA_Area_InnerLeft, 6, KELA_Area_InnerRight, 6,
                                              KELA_Area_InnerTop, 6, KELA_Area_InnerBottom, 6, KELA_Area_Background,
                                              40, KELA_Kccprefs_Editor, ULONG(obj), KELA_Setuppages_PerApplication,
@@ -339,6 +344,10 @@ ULONG New(KELP_Class *cl, Object *obj, opSet *msg) {
     for (ULONG k = 0; k < kBuiltinCount; k++)
         if (!d->singlePage || d->singlePage == k)
             Insert(lists[0], LocaleText(kBuiltinPages[k].label), kBuiltinPages[k].page, d->appConfig);
+    // The fixed classes' pages follow, each only when its class is installed.
+    if (!d->singlePage)
+        for (const kel::settings::FixedClass &f : kel::settings::kFixedClasses)
+            Insert(lists[0], f.file, LONG(kCustomKind), d->appConfig);
     d->pendingIdentity = d->singlePage ? d->singlePage + 2 : tavro::GetTag(KELA_Settings_PageIdentity, 0, tags);
 
     IIntuition->SetAttrs(cycle, KELA_Area_CycleChain, TRUE, TAG_DONE);

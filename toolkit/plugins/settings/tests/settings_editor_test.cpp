@@ -1325,5 +1325,124 @@ TEST_F(ClassScanTest, OneApplicationsSettingsListTheClassesItUses) {
     Close(demo_, kCancel);
 }
 
+// The outside classes the editor knows by name, installed where the scan looks: the two of
+// the fixed entries (one also as a preferences file of lower-case name in the other
+// directory, one only there) and one with a long name. They go again with the suite, so
+// the other suites see the fifteen built-in pages alone.
+class FixedClassesTest : public ClassScanTest {
+protected:
+    static constexpr std::pair<const char *, const char *> kInstalled[] = {
+        {KEL_SCAN_TALLYGRID_FILE, "kel/libs/kel/Tallygrid.kcc"},
+        {KEL_SCAN_TALLYGRID_FILE, "classes/kel/tallygrid.kcp"},
+        {KEL_SCAN_SCRIBELINE_FILE, "classes/kel/Scribeline.kcc"},
+        {KEL_SCAN_TIMELINE_FILE, "kel/libs/kel/Panoramictimeline.kcc"},
+        {KEL_SCAN_TALLYGRID_FILE, "Libs/kel/Tallygrid.kcc"},
+        {KEL_SCAN_SCRIBELINE_FILE, "Libs/kel/Scribeline.kcc"}};
+    static void SetUpTestSuite() {
+        ClassScanTest::SetUpTestSuite();
+        for (auto [file, path] : kInstalled) tavro::testing::InstallModule(file, path);
+    }
+    static void TearDownTestSuite() {
+        tavro::FlushModules();
+        for (auto [file, path] : kInstalled) std::filesystem::remove(tavro::testing::TreeRoot() + "/" + path);
+        ClassScanTest::TearDownTestSuite();
+    }
+    static std::vector<std::string> Expected(std::initializer_list<const char *> more) {
+        std::vector<std::string> out = {"System", "Screen", "Windows", "Groups", "Buttons",
+                                        "Scrollbars", "Listviews", "Strings", "Sliders", "Gauges",
+                                        "Menus", "Drag&Drop", "Keyboard", "Images", "Help"};
+        out.insert(out.end(), more.begin(), more.end());
+        return out;
+    }
+    // Whether row n of a shown list has that text right of its icon (the custom-class icon)
+    // in that pen, and nothing else in that pen.
+    bool NameShows(Object *win, Object *list, LONG n, const std::string &text, ULONG pen) {
+        Do(list, {KELM_List_Jump, ULONG(n)});
+        RunLoopUntilIdle(demo_);
+        const Box in = Inner(list);
+        LONG top = -1, bottom = -1;
+        for (LONG y = in.top; y < in.top + in.height; y++) {
+            KEL_ListTestPos r{};
+            Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
+            if (r.tp_Entry == n) bottom = y, top = top < 0 ? y : top;
+        }
+        if (top < 0) return false;
+        static const std::vector<ULONG> icon = ScriptPixels(std::string(KEL_SETTINGS_DIR) + "/pagelist_icons.py", 15);
+        const auto at = FindPicture(win, icon, 24, {in.left, top, in.width, bottom - top + 1});
+        if (!at) return false;
+        const LONG left = at->first + 24;
+        // Short of the list's right edge, which is drawn in the text pen.
+        const Box name{left, top, in.left + in.width - 4 - left, bottom - top + 1};
+        return FindText(win, KEL_AREADATA(list)->mad_Font, text, name, PenShows(win, pen)).has_value();
+    }
+};
+
+// The fixed entries follow the fifteen pages in their order, named in the shine pen, each
+// with its own bubble text; the scan lists neither again, and the long-named class shows
+// its short label in the text pen.
+TEST_F(FixedClassesTest, TheFixedEntriesFollowTheBuiltinPagesAndTheScanListsThemOnce) {
+    Object *editor = New("Settings.kel", {});
+    ASSERT_NE(editor, nullptr);
+    Object *win = Show(Group({editor}), false);
+    Object *lists = Children(Children(editor)[0])[1];
+    Object *builtin = Children(lists)[0], *external = Children(lists)[1];
+    EXPECT_EQ(Names(builtin), Expected({"Tallygrid", "Scribeline"}));
+    const KEL_RenderInfo *ri = KEL_AREADATA(builtin)->mad_RenderInfo;
+    const ULONG shine = ri->Pens[KELPEN_SHINE], text = ri->SettingPen222 & 0xFFFF;
+    ASSERT_NE(PenShows(win, shine), PenShows(win, text));
+    const struct {
+        LONG row;
+        const char *name, *help;
+    } fixed[] = {
+        {15, "Tallygrid", "\033bTallygrid\033n\nHow the multi-column table lists of applications look and behave."},
+        {16, "Scribeline", "\033bScribeline\033n\nHow the text entry fields of applications look and behave."},
+    };
+    for (const auto &f : fixed) {
+        SCOPED_TRACE(f.name);
+        EXPECT_TRUE(NameShows(win, builtin, f.row, f.name, shine));
+        EXPECT_FALSE(NameShows(win, builtin, f.row, f.name, text));
+        EXPECT_EQ(BubbleOver(builtin, f.row), f.help);
+    }
+    Set(lists, {{KELA_Group_ActivePage, 1}});
+    RunLoopUntilIdle(demo_);
+    EXPECT_EQ(Names(external),
+              (std::vector<std::string>{"Apane", "Bpane", "Cpane", "Globalpane", "Panoramictimeline"}));
+    EXPECT_TRUE(NameShows(win, external, 4, "Timeline", text));
+    EXPECT_FALSE(NameShows(win, external, 4, "Panoramictimeline", text));
+    EXPECT_EQ(BubbleOver(external, 4), "\033bPanoramictimeline.kcc 20.1 (1.1.2026)\033n\nCopyright (c) 2026 Tavro Tests");
+    DisposeWindow(win);
+}
+
+// Chosen in one application's settings (whose used classes leave them in), a fixed entry
+// shows its class's page, made without the editor's frame, under identity 127 or 126,
+// which the next opening comes back to; no context menu opens over its row.
+TEST_F(FixedClassesTest, AFixedEntryShowsItsPageUnderItsIdentityWithoutAContextMenu) {
+    std::ofstream(tavro::HostPath("env:kel/WinTest.classes")) << "Apane.kcc\n";
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    Object *list = BuiltinList(demo_);
+    ASSERT_EQ(Names(list), Expected({"Tallygrid", "Scribeline"}));
+    ASSERT_NE(Get(list, KELA_Area_ContextMenu), 0u);
+    for (auto [row, identity] : {std::pair{15, 127u}, std::pair{16, 126u}}) {
+        SCOPED_TRACE(row);
+        ClickEntry(win, list, row);
+        EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), identity);
+        Object *page = Page(demo_);
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(IsFallback(page));
+        EXPECT_EQ(Get(page, KELA_Area_Frame), 0u) << "made without attributes";
+        EXPECT_EQ(Do(list, {KELM_Area_ContextMenuBuild, ULONG(MidX(list)), ULONG(RowY(list, row))}), 0u);
+    }
+    ClickEntry(win, list, 14);
+    EXPECT_EQ(Do(list, {KELM_Area_ContextMenuBuild, ULONG(MidX(list)), ULONG(RowY(list, 14))}),
+              Get(list, KELA_Area_ContextMenu)) << "over a built-in page";
+    ClickEntry(win, list, 16);
+    Close(demo_, kCancel);
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    EXPECT_EQ(ActiveName(BuiltinList(demo_)), "Scribeline");
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 126u);
+    Close(demo_, kCancel);
+}
+
 } // namespace
 } // namespace kel::testing
