@@ -3,6 +3,7 @@
 // direct drawing calls under a pointer drawn in software. Pens are read back from the
 // board's memory.
 #include "hexagraph_fixture.h"
+#include "../../../core/tests/four_row_sprite.h"
 #include <graphics/sprite.h>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -209,19 +210,7 @@ TEST_F(EightBitDrawingTest, AlphaTemplatesOnAnotherBitMapUseTheShownColours) {
 
 // ---- under the software pointer ----
 
-// A 16-pixel two-plane sprite of four rows behind its descriptor word: row 0 pen 1 in
-// pixels 0-1, row 1 pen 2 there, row 2 pen 3, row 3 pen 1 in pixels 0 and 15.
-struct SpriteData {
-    ULONG descriptor = 0;
-    UWORD words[12] = {0, 0, 0xC000, 0x0000, 0x0000, 0xC000, 0xC000, 0xC000, 0x8001, 0x0000, 0, 0};
-};
-constexpr LONG kSpriteRows = 4;
-UBYTE SpritePen(LONG i, LONG j) {
-    static const UWORD planes[kSpriteRows][2] = {{0xC000, 0}, {0, 0xC000}, {0xC000, 0xC000}, {0x8001, 0}};
-    if (i < 0 || i > 15 || j < 0 || j >= kSpriteRows) return 0;
-    const UWORD bit = UWORD(0x8000 >> i);
-    return UBYTE(((planes[j][0] & bit) ? 1 : 0) | ((planes[j][1] & bit) ? 2 : 0));
-}
+using namespace pointer_test;
 
 // Invert, fill, a pixel written and one read under a pointer the board draws in
 // software (with its save buffer, and with the save memory alone): the pointer stays on

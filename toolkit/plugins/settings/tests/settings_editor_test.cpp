@@ -188,6 +188,20 @@ protected:
         }
         ADD_FAILURE() << "no row " << n;
     }
+    // The first and last screen rows of entry n of a list, scrolled into view and found by
+    // the list's own hit test down its middle; top -1 when it is not shown.
+    std::pair<LONG, LONG> EntryRows(Object *list, LONG n) {
+        Do(list, {KELM_List_Jump, ULONG(n)});
+        RunLoopUntilIdle(demo_);
+        const Box in = Inner(list);
+        LONG top = -1, bottom = -1;
+        for (LONG y = in.top; y < in.top + in.height; y++) {
+            KEL_ListTestPos r{};
+            Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
+            if (r.tp_Entry == n) bottom = y, top = top < 0 ? y : top;
+        }
+        return {top, bottom};
+    }
     static bool IsFallback(Object *page) {
         const auto c = Children(page);
         if (c.size() != 3) return false;
@@ -471,15 +485,8 @@ TEST_F(SettingsEditorTest, EachBuiltinRowShowsItsPagesIcon) {
         for (int opening = 0; opening < 2; opening++)
             for (LONG row = 0; row < 15; row++) {
                 SCOPED_TRACE(row);
-                Do(list, {KELM_List_Jump, ULONG(row)});
-                RunLoopUntilIdle(demo_);
+                const auto [top, bottom] = EntryRows(list, row);
                 const Box in = Inner(list);
-                LONG top = -1, bottom = -1;
-                for (LONG y = in.top; y < in.top + in.height; y++) {
-                    KEL_ListTestPos r{};
-                    Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
-                    if (r.tp_Entry == row) bottom = y, top = top < 0 ? y : top;
-                }
                 ASSERT_GE(top, 0) << "the row is shown";
                 EXPECT_GE(bottom - top + 1, 22) << "rows are at least 22 pixels high";
                 const auto at = FindPicture(win, icons[size_t(pages[row])], 24, {in.left, top, in.width, bottom - top + 1});
@@ -1357,16 +1364,9 @@ protected:
     // Whether row n of a shown list has that text right of its icon (the custom-class icon)
     // in that pen, and nothing else in that pen.
     bool NameShows(Object *win, Object *list, LONG n, const std::string &text, ULONG pen) {
-        Do(list, {KELM_List_Jump, ULONG(n)});
-        RunLoopUntilIdle(demo_);
-        const Box in = Inner(list);
-        LONG top = -1, bottom = -1;
-        for (LONG y = in.top; y < in.top + in.height; y++) {
-            KEL_ListTestPos r{};
-            Do(list, {KELM_List_TestPos, ULONG(MidX(list)), ULONG(y), Addr(&r)});
-            if (r.tp_Entry == n) bottom = y, top = top < 0 ? y : top;
-        }
+        const auto [top, bottom] = EntryRows(list, n);
         if (top < 0) return false;
+        const Box in = Inner(list);
         static const std::vector<ULONG> icon = ScriptPixels(std::string(KEL_SETTINGS_DIR) + "/pagelist_icons.py", 15);
         const auto at = FindPicture(win, icon, 24, {in.left, top, in.width, bottom - top + 1});
         if (!at) return false;
