@@ -2,12 +2,13 @@
 //     L: body; CMPA.L Ax,Ay; BNE L
 // where the body steps Ay by (Ay)+ only and leaves Ax alone runs a known number of
 // rounds: Ay meets Ax after (Ax - Ay) / step of them. Before the loop's own code the
-// block gets a copy of the body that runs the rounds whose branch back is sure to be
-// taken, counted down in the count register with no compare; the loop's own code then
-// runs the last round (or the one that uses up the backward-branch count) exactly as
-// without the copy. Each fast round stands for one backward branch taken, so the count
-// left afterwards is the count at the start less the fast rounds, and the fast rounds
-// stop one short of the count, so that code 7 is left where it always was.
+// block gets copies of the body that run the rounds whose branch back is sure to be
+// taken, counted down in the count register with no compare, two rounds to one branch
+// (after an odd one); the loop's own code then runs the last round (or the one that
+// uses up the backward-branch count) exactly as without the copies. Each fast round
+// stands for one backward branch taken, so the count left afterwards is the count at
+// the start less the fast rounds, and the fast rounds stop one short of the count, so
+// that code 7 is left where it always was.
 //
 // The body may only hold plain data instructions (no branch, no block end, no exit),
 // none of which may read a flag that the compare would have left, and the segment
@@ -122,6 +123,16 @@ void EmitSureRounds(Emission &e, const CountedLoop &loop) {
     e.Put(Addi(7, 7, -1));
 }
 
+// One copy of the loop's body, instructions first .. last - 1.
+void EmitBody(Emission &e, const ULONG *addresses, ULONG first, ULONG last) {
+    for (ULONG i = first; i < last; i++) {
+        StartInstruction(e, addresses, i);
+        DecodeOperand(e, 0);
+        DecodeOperand(e, 1);
+        JITEmitterTable[e.row->emitter].emit(e, JITEmitterTable[e.row->emitter]);
+    }
+}
+
 } // namespace
 
 void EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG first, const ULONG *limit) {
@@ -146,25 +157,37 @@ void EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG fir
     e.Put(0);
     e.Put(Subf(8, 7, 8));
     e.Put(Stw(8, CTX_LOOPCOUNT, 17));
-    e.Put(Mtctr(7));
+    // The fast rounds go two to a turn of the count register (the pairs), after an odd
+    // one. The branch back comes only after a pair, so that a loop sent through its stub
+    // by a cache clear still makes headway on every entry.
+    e.Put(Srwi(9, 7, 1));
+    e.Put(AndiDot(0, 7, 1));
+    e.Put(Mtctr(9));
+    ULONG *even = e.out;
+    e.Put(0);
+    EmitBody(e, addresses, first, loop.last);
+    PatchForward(e, even, Bc(kBoTrue, kCr0Eq, 0));
+    e.Put(Mfctr(7));
+    e.Put(Cmplwi(7, 7, 0));
+    ULONG *noPairs = e.out;
+    e.Put(0);
     ULONG *fast = e.out;
-    for (ULONG i = first; i < loop.last; i++) {
-        StartInstruction(e, addresses, i);
-        DecodeOperand(e, 0);
-        DecodeOperand(e, 1);
-        JITEmitterTable[e.row->emitter].emit(e, JITEmitterTable[e.row->emitter]);
-    }
+    EmitBody(e, addresses, first, loop.last);
+    EmitBody(e, addresses, first, loop.last);
     ULONG *back = e.out;
     e.Put(Bc(kBoDecrementNonZero, 0, LONG(reinterpret_cast<ULONG>(fast) - reinterpret_cast<ULONG>(back))));
+    PatchForward(e, noPairs, Bc(kBoTrue, 4 * 7 + 2, 0));
     e.Put(Lwz(8, CTX_LOOPCOUNT, 17));
     e.Put(Mtctr(8));
     ULONG *onward = e.out;
     e.Put(0);
-    // After a cache clear the branch back comes here with the rounds it had left: the
-    // count is what the loop would have then, and the loop goes through its stub.
+    // After a cache clear the branch back comes here with the pairs it had left: the
+    // count is what the loop would have then (the count left after the fast rounds plus
+    // two for each pair), and the loop goes through its stub.
     const ULONG *cleared = e.out;
     e.Put(Mfctr(7));
     e.Put(Lwz(8, CTX_LOOPCOUNT, 17));
+    e.Put(Add(8, 8, 7));
     e.Put(Add(8, 8, 7));
     e.Put(Mtctr(8));
     EmitExit(e, addresses[first]);
@@ -172,7 +195,7 @@ void EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG fir
     e.fusedAt = fusedAt;
     e.zeroExtendFor = zeroExtendFor;
     e.fusedSigned = fusedSigned;
-    // Leave room for the loop's own code, which is about as long again.
+    // Leave room for the loop's own code, shorter than the three copies.
     if (e.out + (e.out - begin) > limit) {
         e.out = begin;
         return;
