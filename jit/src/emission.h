@@ -116,6 +116,15 @@ void EmitCall(Emission &e, APTR routine);
 // condition stays. The exit PC is the branch's, or its fused compare's, so that both
 // run again.
 void EmitBreakCheck(Emission &e, ULONG target);
+// Bcc (not DBcc) with its target.
+bool ConditionalBranchTarget(ULONG pc, const JITOpcodeRowA &row, ULONG *target);
+// Sets up the emission of the block's instruction i (addresses: the scan's list).
+void StartInstruction(Emission &e, const ULONG *addresses, ULONG i);
+// Before instruction `first` of a block: when it starts a loop that the block's own
+// backward BNE closes after a CMPA.L of two address registers, one stepped by the loop
+// and one left alone, the rounds the branch is sure to repeat run first as a copy of the
+// loop's body counted down in the count register (counted_loop.cpp).
+void EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG first, const ULONG *limit);
 // Branch word at `at` over to the current output position.
 void PatchForward(Emission &e, ULONG *at, ULONG word);
 

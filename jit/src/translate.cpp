@@ -278,6 +278,22 @@ ULONG Scan(JITContext *context, ULONG pc, ULONG *addresses, UBYTE *liveOut) {
 
 } // namespace
 
+bool ConditionalBranchTarget(ULONG pc, const JITOpcodeRowA &row, ULONG *target) {
+    UBYTE reads;
+    return StaticBranch(pc, row, target, &reads) == kConditional && row.emitter != 75 && row.emitter != 76;
+}
+
+void StartInstruction(Emission &e, const ULONG *addresses, ULONG i) {
+    JITContext *context = e.context;
+    context->flagEntry = context->flagBuffer + 2 * i;
+    e.pc = addresses[i];
+    e.next = addresses[i + 1];
+    e.opcode = Word68k(e.pc);
+    e.row = &JITOpcodeTableA[e.opcode];
+    e.need = context->flagEntry[0];
+    e.ext = e.pc + 2 + JITRowExtensionBytes(e.row->flags);
+}
+
 ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
     ULONG addresses[kMaxInstructions + 1];
     UBYTE liveOut;
@@ -292,13 +308,7 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
     for (ULONG i = 0; i < count; i++) {
         ULONG *start = e.out;
         const ULONG innerBranches = context->innerBranchCount;
-        context->flagEntry = context->flagBuffer + 2 * i;
-        e.pc = addresses[i];
-        e.next = addresses[i + 1];
-        e.opcode = Word68k(e.pc);
-        e.row = &JITOpcodeTableA[e.opcode];
-        e.need = context->flagEntry[0];
-        e.ext = e.pc + 2 + JITRowExtensionBytes(e.row->flags);
+        StartInstruction(e, addresses, i);
         // A branch fused with its compare cannot be entered on its own: no PC-map entry.
         const bool fused = e.fusedFor == e.pc || e.zeroExtendFor == e.pc;
         if (!fused) {
@@ -310,6 +320,10 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
             EmitExitWithCode(e, JITEXIT_UNTRANSLATABLE, e.pc + 2);
             after = e.pc + 2;
             break;
+        }
+        if (!fused) {
+            EmitCountedLoop(e, addresses, count, i, limit);
+            StartInstruction(e, addresses, i);
         }
         DecodeOperand(e, 0);
         DecodeOperand(e, 1);

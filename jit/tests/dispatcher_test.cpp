@@ -415,6 +415,108 @@ TEST_F(Dispatch, EveryBackwardBranchCountsAndThe65536thLeavesWithCodeSevenAtItse
     EXPECT_EQ(Enter(Code(0x200)).r18, Sentinel());
 }
 
+// Whether the translation from `code` on holds, within `words`, a bc that only counts
+// down (bdnz): the counted form of a loop closed by a compare of addresses.
+bool HasCountingBranch(const ULONG *code, ULONG words) {
+    for (ULONG i = 0; i < words; i++)
+        if ((code[i] & 0xFFFF0000) == 0x42000000) return true;
+    return false;
+}
+
+TEST_F(Dispatch, ALoopClosedByAnAddressCompareStillLeavesWithCodeSevenAfter65536Rounds) {
+    // start: moveq #3,d1; loop: addq.l #1,d1; move.w (a0)+,d2; cmpa.l a1,a0; bne.s loop;
+    // jmp sentinel. Where the addresses meet only after the count runs out (never, past
+    // the end of the address space, or one round later) or just as it does, the 65536th
+    // branch leaves with code 7 at itself, and the next entry goes on from there.
+    constexpr ULONG kStep = 2, kRounds = 65536;
+    const ULONG bytes = 2 * kStep * kRounds; // two entries of reads
+    auto *buffer = static_cast<UBYTE *>(IExec->AllocVec(bytes, MEMF_CLEAR));
+    ASSERT_NE(buffer, nullptr);
+    const ULONG data = reinterpret_cast<ULONG>(buffer);
+    const ULONG start = Code(0x400), loop = start + 2, branch = start + 8;
+    Put68k(start, {Moveq(1, 3), 0x5281, 0x3418, 0xB1C9, 0x66F8});
+    Jmp(start + 10, Sentinel());
+    struct Case {
+        const char *name;
+        ULONG bound;      // A1
+        ULONG moreRounds; // after the second entry, 0: it stops again with code 7
+    } cases[] = {
+        {"distance 0: meets after 2^31 rounds", data, 0},
+        {"odd distance: never meets", data + 1, 0},
+        {"bound below: meets past the top of memory", data - 2, 0},
+        {"meets at the 65536th compare", data + kStep * kRounds, 0},
+        {"meets one round later", data + kStep * (kRounds + 1), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        a_[0] = data;
+        a_[1] = c.bound;
+        d_[1] = 0;
+        JITEnterResult r = Enter(start);
+        EXPECT_EQ(r.r18, 0u);
+        EXPECT_EQ(r.r11, 7u);
+        EXPECT_EQ(r.r14, branch) << "the branch runs again on the next entry";
+        EXPECT_EQ(d_[1], 3u + kRounds);
+        EXPECT_EQ(a_[0], data + kStep * kRounds);
+        r = Enter(r.r14, ccr_);
+        if (c.bound == data + kStep * kRounds) {
+            EXPECT_EQ(r.r18, Sentinel()) << "the compare met: the branch is not taken";
+            EXPECT_EQ(d_[1], 3u + kRounds);
+        } else if (c.moreRounds) {
+            EXPECT_EQ(r.r18, Sentinel());
+            EXPECT_EQ(d_[1], 3u + kRounds + c.moreRounds);
+            EXPECT_EQ(a_[0], c.bound);
+        } else {
+            EXPECT_EQ(r.r11, 7u);
+            EXPECT_EQ(a_[0], data + 2 * kStep * kRounds - kStep) << "65535 more rounds";
+            a_[0] = data; // keep the reads inside the buffer
+        }
+    }
+    const ULONG *loopCode = TranslationOf(loop);
+    ASSERT_NE(loopCode, nullptr);
+    EXPECT_TRUE(HasCountingBranch(loopCode, 64)) << "the loop runs counted";
+    IExec->FreeVec(buffer);
+}
+
+TEST_F(Dispatch, ACountedLoopCaughtByACacheClearLeavesWithTheCountItHadUsed) {
+    // The loop of the test above, translated, then its code dropped by a cache clear
+    // while (as for another task still inside it) its old translation stays published:
+    // every counted round now leaves through the loop's stub with the count the plain
+    // loop would have, so the 65536th branch still stops at itself.
+    constexpr ULONG kStep = 2, kRounds = 65536;
+    auto *buffer = static_cast<UBYTE *>(IExec->AllocVec(kStep * (kRounds + 1), MEMF_CLEAR));
+    ASSERT_NE(buffer, nullptr);
+    const ULONG data = reinterpret_cast<ULONG>(buffer);
+    const ULONG start = Code(0x400), loop = start + 2, branch = start + 8;
+    Put68k(start, {Moveq(1, 3), 0x5281, 0x3418, 0xB1C9, 0x66F8});
+    Jmp(start + 10, Sentinel());
+    a_[0] = data;
+    a_[1] = data + 8 * kStep;
+    EXPECT_EQ(Enter(start).r18, Sentinel());
+    EXPECT_EQ(d_[1], 3u + 8u);
+    ULONG *old = TranslationOf(loop);
+    ASSERT_NE(old, nullptr);
+    ASSERT_TRUE(HasCountingBranch(old, 64));
+
+    IExec->CacheClearE(reinterpret_cast<APTR>(loop), 2, CACRF_ClearI);
+    ASSERT_EQ(TranslationOf(loop), nullptr);
+    Base()->pageDirectory[loop >> 16]->pcMap[(loop & 0xFFFF) >> 1] = reinterpret_cast<ULONG>(old);
+    a_[0] = data;
+    a_[1] = data + kStep * (kRounds + 1);
+    d_[1] = 0;
+    JITEnterResult r = Enter(loop);
+    EXPECT_EQ(r.r18, 0u);
+    EXPECT_EQ(r.r11, 7u);
+    EXPECT_EQ(r.r14, branch);
+    EXPECT_EQ(d_[1], kRounds);
+    EXPECT_EQ(a_[0], data + kStep * kRounds);
+    r = Enter(r.r14, ccr_);
+    EXPECT_EQ(r.r18, Sentinel());
+    EXPECT_EQ(d_[1], kRounds + 1);
+    EXPECT_EQ(a_[0], a_[1]);
+    IExec->FreeVec(buffer);
+}
+
 TEST_F(Dispatch, RemovingASegmentLeavesNoBranchIntoItsCode) {
     // S (the fixture's segment) leaves for T; T's code goes when T is removed. Chains
     // inside S are patched, the exit from S to T never is.

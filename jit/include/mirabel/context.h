@@ -54,6 +54,9 @@ struct JITContext {
     // stub instead, which a cache clear puts back.
     ULONG innerBranchCount;
     ULONG innerBranches[2 * JIT_INNER_BRANCHES];
+    // The backward-branch count left for the round of a counted loop that follows its
+    // fast iterations (the count register counts those).
+    ULONG loopCountLeft;
 };
 TAVRO_PACK_END
 
@@ -78,6 +81,7 @@ TAVRO_OFFSET(JITContext, pairBuffer, CTX_PAIRBUFFER);
 TAVRO_OFFSET(JITContext, nextPair, CTX_NEXTPAIR);
 TAVRO_OFFSET(JITContext, scratchCode, CTX_SCRATCHCODE);
 TAVRO_OFFSET(JITContext, pendingChainPC, CTX_PENDINGCHAIN);
+TAVRO_OFFSET(JITContext, loopCountLeft, CTX_LOOPCOUNT);
 TAVRO_OFFSET(JITContext, chainSite, CTX_CHAINSITE);
 TAVRO_OFFSET(JITContext, branchConditionBit, CTX_BRANCHBIT);
 TAVRO_OFFSET(JITContext, branchConditionSense, CTX_BRANCHSENSE);

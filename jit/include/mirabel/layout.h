@@ -42,7 +42,9 @@
 #define CTX_HOSTR13 144
 #define CTX_FPSCR 148          // the 68k's FPSCR while the host has its own
 #define JIT_INNER_BRANCHES 32  // the translator's record of them follows CTX_FPSCR
-#define CTX_SIZE (156 + 8 * JIT_INNER_BRANCHES)
+// The count a counted loop leaves for the code after its fast iterations.
+#define CTX_LOOPCOUNT (156 + 8 * JIT_INNER_BRANCHES)
+#define CTX_SIZE (160 + 8 * JIT_INNER_BRANCHES)
 
 // JITLibBase, behind the module frame's base record.
 #define LIB_KERNELBASE 88
