@@ -85,6 +85,25 @@ void MaskRows8(const UBYTE *mask, LONG maskBytesPerRow, const UBYTE *src, LONG s
                 continue;
             }
             LONG k = 0;
+            if (n == 16) {
+                // A whole mask word: all set and every plane, sixteen pixels copied straight;
+                // otherwise four merges with no branch between them (under emulation a
+                // branch costs more than the merge).
+                const UBYTE *from = s + i;
+                UBYTE *at = d + i;
+                if (!Masked && bits == 0xFFFF) {
+                    for (unsigned q = 0; q < 16; q += 4)
+                        mem::StoreBE32(at + q, Complement ? ~mem::LoadBE32(from + q) : mem::LoadBE32(from + q));
+                } else {
+                    for (unsigned q = 0; q < 16; q += 4) {
+                        const ULONG m = runs::kPixelMasks<1>[(bits >> (12 - q)) & 15] & planes;
+                        const ULONG v = Complement ? ~mem::LoadBE32(from + q) : mem::LoadBE32(from + q);
+                        mem::StoreBE32(at + q, (mem::LoadBE32(at + q) & ~m) | (v & m));
+                    }
+                }
+                i += 16;
+                continue;
+            }
             for (; k + 4 <= n; k += 4) {
                 const ULONG m = runs::kPixelMasks<1>[(bits >> (bit - k - 3)) & 15] & planes;
                 const ULONG v = Complement ? ~mem::LoadBE32(s + i + k) : mem::LoadBE32(s + i + k);

@@ -110,17 +110,26 @@ template <unsigned Size, unsigned Column> struct WholeWords {
         }
     }
     // Pixel K's pen (two-colour) or the merge of the foreground into `old` (plain).
-    template <unsigned K> ULONG Pen(UWORD bits) const {
+    template <unsigned K> ULONG Pen(ULONG bits) const {
         const ULONG on = 0 - ULONG((bits >> (15 - K)) & 1);
         return bgWord ^ ((fgWord ^ bgWord) & on);
     }
-    template <unsigned K> void Group(UBYTE *d, UWORD bits) const {
+    // 2-byte pixels: the bits spread out, the even pixels' bits moved to the top half, so
+    // that word K's two bits are one shift and an and away, multiplied out to the pixels'
+    // masks (a shift and a subtraction).
+    static ULONG Spread(UWORD b) { return ((ULONG(b) >> 1) & 0x5555) << 16 | (b & 0x5555); }
+    template <unsigned K> static ULONG PixelMask(ULONG spread) {
+        return ((spread >> (14 - 2 * K)) & 0x00010001) * 0xFFFF;
+    }
+    template <unsigned K> void Group(UBYTE *d, ULONG bits) const {
         if constexpr (Size <= 2) {
             const unsigned group = (bits >> (16 - per * (K + 1))) & (groups - 1);
             if constexpr (Column == 1) {
                 mem::StoreBE32(d + 4 * K, words[group]);
             } else {
-                const ULONG m = runs::kPixelMasks<Size>[group];
+                // 2-byte pixels: the masks worked out in registers (a table load costs as
+                // much as the store under emulation).
+                const ULONG m = Size == 2 ? PixelMask<K>(bits) : runs::kPixelMasks<Size>[group];
                 mem::StoreBE32(d + 4 * K, (mem::LoadBE32(d + 4 * K) & ~m) | (fgWord & m));
             }
         } else if constexpr (Size == 4) {
@@ -148,14 +157,15 @@ template <unsigned Size, unsigned Column> struct WholeWords {
             }
         }
     }
-    template <size_t... K> void Groups(UBYTE *d, UWORD bits, std::index_sequence<K...>) const {
+    template <size_t... K> void Groups(UBYTE *d, ULONG bits, std::index_sequence<K...>) const {
         (Group<K>(d, bits), ...);
     }
     void Draw(UBYTE *d, UWORD bits) const {
         if constexpr (Column == 0) {
             if (bits == 0) return;
         }
-        Groups(d, bits, std::make_index_sequence<Size <= 2 ? 16 / per : 16>{});
+        const ULONG v = Size == 2 && Column == 0 ? Spread(bits) : bits;
+        Groups(d, v, std::make_index_sequence<Size <= 2 ? 16 / per : 16>{});
     }
 };
 

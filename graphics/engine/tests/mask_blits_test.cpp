@@ -36,26 +36,33 @@ const Shape kShapes[] = {{13, 1, 2, 0, 20, 2}, {0, 0, 0, 1, 33, 3}, {5, 2, 7, 2,
 const ULONG kMinterms[] = {0xE0, 0x20, 0x80, 0xC0, 0x00, 0x40};
 
 TEST_F(MaskBlits, EightBitKernelsCopyOrComplementThroughThePlaneMask) {
-    const std::vector<UBYTE> mask = Noise(kMaskRow * 4, 5);
-    for (const Shape &sh : kShapes)
-        for (ULONG minterm : kMinterms)
-            for (ULONG planeMask : {0xFFu, 0x0Fu}) {
-                std::vector<UBYTE> src = Noise(kRow * 4, 1), dst = Noise(kRow * 4, minterm), before = dst;
-                SurfaceInfo s = Surface(src.data(), kRow, 1), d = Surface(dst.data(), kRow, 21);
-                MaskBlit8(&s, &d, mask.data(), sh.sx, sh.sy, sh.dx, sh.dy, sh.width, sh.height,
-                          planeMask << 8 | minterm, kMaskRow);
-                std::vector<UBYTE> want = before;
-                const bool complement = (minterm & 0xC0) != 0xC0;
-                for (LONG r = 0; r < sh.height; r++)
-                    for (LONG i = 0; i < sh.width; i++) {
-                        if (!MaskBit(mask, kMaskRow, sh.sx + i, sh.sy + r)) continue;
-                        UBYTE v = src[(sh.sy + r) * kRow + sh.sx + i];
-                        if (complement) v = UBYTE(~v);
-                        UBYTE &o = want[(sh.dy + r) * kRow + sh.dx + i];
-                        o = UBYTE((o & ~planeMask) | (v & planeMask));
-                    }
-                ASSERT_EQ(dst, want) << "minterm " << minterm << " mask " << planeMask << " sx " << sh.sx;
-            }
+    // Noise, and rows of whole words (all set, clear, mixed, all set but one pixel) that a
+    // row may cover whole or enter part way.
+    std::vector<UBYTE> words(kMaskRow * 4);
+    const UWORD pattern[] = {0xFFFF, 0x0000, 0xFFFF, 0xA5C3, 0xFFFE, 0xFFFF, 0x7FFF, 0x0000,
+                             0x00FF, 0xFFFF, 0xFFFF, 0x8001, 0xFFFF, 0x0001, 0xFFFF, 0xFFFF};
+    for (size_t w = 0; w < 16; w++) words[2 * w] = UBYTE(pattern[w] >> 8), words[2 * w + 1] = UBYTE(pattern[w]);
+    for (const std::vector<UBYTE> &mask : {Noise(kMaskRow * 4, 5), words})
+        for (const Shape &sh : kShapes)
+            for (ULONG minterm : kMinterms)
+                for (ULONG planeMask : {0xFFu, 0x0Fu}) {
+                    std::vector<UBYTE> src = Noise(kRow * 4, 1), dst = Noise(kRow * 4, minterm), before = dst;
+                    SurfaceInfo s = Surface(src.data(), kRow, 1), d = Surface(dst.data(), kRow, 21);
+                    MaskBlit8(&s, &d, mask.data(), sh.sx, sh.sy, sh.dx, sh.dy, sh.width, sh.height,
+                              planeMask << 8 | minterm, kMaskRow);
+                    std::vector<UBYTE> want = before;
+                    const bool complement = (minterm & 0xC0) != 0xC0;
+                    for (LONG r = 0; r < sh.height; r++)
+                        for (LONG i = 0; i < sh.width; i++) {
+                            if (!MaskBit(mask, kMaskRow, sh.sx + i, sh.sy + r)) continue;
+                            UBYTE v = src[(sh.sy + r) * kRow + sh.sx + i];
+                            if (complement) v = UBYTE(~v);
+                            UBYTE &o = want[(sh.dy + r) * kRow + sh.dx + i];
+                            o = UBYTE((o & ~planeMask) | (v & planeMask));
+                        }
+                    ASSERT_EQ(dst, want) << "minterm " << minterm << " mask " << planeMask << " sx " << sh.sx
+                                         << (mask == words ? " (whole words)" : " (noise)");
+                }
 }
 
 // Values of the converting and pen kernels: the source pixel read by the format rules stored
