@@ -62,17 +62,29 @@ template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD
             ops::Store<Size>(pixels + i * Size, set ? fg : bg);
             ops::Store<Size>(marks + i * Size, TwoColour || set ? 0xFFFFFFFF : 0);
         }
-        // Plain rows keep the bits outside the masks: the pens are masked once here.
-        ULONG put[words], keep[words];
-        for (unsigned k = 0; k < words; k++) {
-            const ULONG mask = mem::LoadBE32(marks + 4 * k);
-            put[k] = mem::LoadBE32(pixels + 4 * k) & mask, keep[k] = ~mask;
-        }
-        for (; n >= 16; n -= 16, q += 16 * Size) {
+        if constexpr (TwoColour) {
+            ULONG put[words];
+            for (unsigned k = 0; k < words; k++) put[k] = mem::LoadBE32(pixels + 4 * k);
+            for (; n >= 16; n -= 16, q += 16 * Size) {
 #pragma GCC unroll 16
-            for (unsigned k = 0; k < words; k++) {
-                if constexpr (TwoColour) mem::StoreBE32(q + 4 * k, put[k]);
-                else mem::StoreBE32(q + 4 * k, (mem::LoadBE32(q + 4 * k) & keep[k]) | put[k]);
+                for (unsigned k = 0; k < words; k++) mem::StoreBE32(q + 4 * k, put[k]);
+            }
+        } else {
+            // Plain rows merge the pen's words (one for 4-byte pixels, three in turn for
+            // 3-byte ones) under the drawn-pixel masks: masks and pen words then stay in
+            // registers, where masked pens and keep masks for every word would not.
+            constexpr unsigned phases = Size == 3 ? 3 : 1;
+            ULONG mask[words], pen[phases];
+            for (unsigned k = 0; k < words; k++) mask[k] = mem::LoadBE32(marks + 4 * k);
+            UBYTE pens[16];
+            for (unsigned i = 0; i < 4; i++) ops::Store<Size>(pens + i * Size, fg);
+            for (unsigned k = 0; k < phases; k++) pen[k] = mem::LoadBE32(pens + 4 * k);
+            for (; n >= 16; n -= 16, q += 16 * Size) {
+#pragma GCC unroll 16
+                for (unsigned k = 0; k < words; k++) {
+                    const ULONG old = mem::LoadBE32(q + 4 * k);
+                    mem::StoreBE32(q + 4 * k, old ^ ((old ^ pen[k % phases]) & mask[k]));
+                }
             }
         }
     }
