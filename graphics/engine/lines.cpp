@@ -57,10 +57,11 @@ template <unsigned Size, bool TwoColour> void PatternRun(UBYTE *q, LONG n, UWORD
             for (; n && (uintptr_t(q) & 3); n--, q += 3, j++) one(q, j);
         constexpr unsigned words = 4 * Size;
         UBYTE pixels[4 * words], marks[4 * words];
+        // Two-colour rows need only the pens, plain ones only the masks.
         for (unsigned i = 0; i < 16; i++) {
             const bool set = (pattern >> (15 - ((j + i) & 15))) & 1;
-            ops::Store<Size>(pixels + i * Size, set ? fg : bg);
-            ops::Store<Size>(marks + i * Size, TwoColour || set ? 0xFFFFFFFF : 0);
+            if constexpr (TwoColour) ops::Store<Size>(pixels + i * Size, set ? fg : bg);
+            else ops::Store<Size>(marks + i * Size, 0 - ULONG(set));
         }
         if constexpr (TwoColour) {
             ULONG put[words];
