@@ -37,7 +37,6 @@ constexpr IdFormat kIdFormats[16] = {
     {HGXPIXFMT_ARGB32, 24, 4},  {-1, 0, 4},                 {HGXPIXFMT_RGBA32, 24, 4},  {HGXPIXFMT_BGRA32, 24, 4},
 };
 
-ULONG FormatOf(const BitMap *bm) { return bm->pad & 0x1F; }
 ULONG BytesPerPixel(ULONG format) { return format < 22 ? kBytesPerPixel[format] : 0; }
 // The code a lock reports: formats past ABGR32's neighbours answer 0.
 ULONG LockCode(ULONG format) { return format < 14 ? ULONG(LONG(kOldCode[format])) : 0; }

@@ -10,6 +10,7 @@
 #include <stdarg.h>
 #include <tavro/tagwalk.h>
 #include <exec/memory.h>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -40,7 +41,6 @@ ULONG FormatOfId(ULONG id) { return kIndexFormat[((id >> 6) & 12) | (id & 3)]; }
 // Depth of a screen bitmap's format as the attribute query answers it.
 constexpr UBYTE kAttrDepth[22] = {8, 8, 24, 24, 16, 15, 24, 24, 24, 24, 16, 15, 16, 15, 16, 8, 8, 16, 16, 16, 16, 0};
 
-ULONG FormatOf(const BitMap *bm) { return bm->pad & 0x1F; }
 ULONG BytesPerPixel(ULONG format) { return format < PIXFMT_COUNT ? PixelFormatBytes[format] : 0; }
 
 struct Choice {
@@ -179,13 +179,25 @@ APTR ScreenMemory(BitMap *bm) {
 
 // ---- memory blocks ----
 
-// The board whose card memory holds an address (one past the end is outside).
-BoardContext *BoardHolding(ULONG address) {
+// The bytes a block of a surface spans: whole rows but the last, which ends at the width.
+UQUAD BlockBytes(const SurfaceInfo &s, ULONG width, ULONG height) {
+    return UQUAD(height - 1) * ULONG(s.BytesPerRow) + UQUAD(width) * BytesPerPixel(s.Format);
+}
+
+// Where a block of `bytes` at `address` lies: *board is the board whose card memory holds
+// it, or NULL for other memory. False for a block that starts in a card's memory and runs
+// past its end, or past the end of the address space.
+bool PlaceOfBlock(ULONG address, UQUAD bytes, BoardContext **board) {
+    *board = nullptr;
+    if (UQUAD(address) + bytes > 0x100000000ULL) return false;
     for (ULONG b = 0; b < BoardCount(); b++) {
-        BoardContext *board = BoardAt(b);
-        if (address >= board->MemoryBase && UQUAD(address) < UQUAD(board->MemoryBase) + board->MemorySize) return board;
+        BoardContext *candidate = BoardAt(b);
+        const UQUAD base = candidate->MemoryBase, end = base + candidate->MemorySize;
+        if (address < base || address >= end) continue;
+        *board = candidate;
+        return address + bytes <= end;
     }
-    return nullptr;
+    return true;
 }
 
 // A block of memory as a surface: the address rounded up to whole pixels; false when the
@@ -330,18 +342,37 @@ ULONG GetScreenAttrVis(Self *, Screen *screen, ULONG attribute) {
     }
 }
 
+// Marks the part of a board bitmap that a block of its memory covers as changed; a block
+// outside the bitmap's memory marks nothing.
+void MarkBlockChanged(BoardBitMap *rec, const SurfaceInfo &s, ULONG width, ULONG height) {
+    const ULONG bpp = BytesPerPixel(s.Format);
+    const LONG rowBytes = rec->surface.bytesPerRow;
+    const ULONG start = ULONG(rec->surface.address);
+    if (!bpp || rowBytes <= 0 || s.Memory < start) return;
+    const ULONG offset = s.Memory - start;
+    const UQUAD x0 = offset % ULONG(rowBytes) / bpp, y0 = offset / ULONG(rowBytes);
+    if (x0 >= rec->widthPixels || y0 >= rec->heightRows) return;
+    const UQUAD x1 = std::min<UQUAD>(x0 + width - 1, rec->widthPixels - 1U);
+    const UQUAD y1 = std::min<UQUAD>(y0 + height - 1, rec->heightRows - 1U);
+    IVidcore->AddDirtyRect(rec, WORD(x0), WORD(y0), WORD(x1), WORD(y1));
+}
+
 ULONG FillScreenMemoryVis(Self *, Screen *screen, const VisFillRecord *fill) {
     BitMap *bm = ScreenBitMap(screen);
     if (!bm || !fill || !fill->Width || !fill->Height) return 1;
     const ULONG format = FormatOf(bm);
     SurfaceInfo s;
     if (!BlockSurface(fill->Memory, fill->RowPixels, fill->Width, format, &s)) return 1;
+    BoardContext *holder;
+    if (!PlaceOfBlock(s.Memory, BlockBytes(s, fill->Width, fill->Height), &holder)) return 1;
     const ULONG c = fill->Colour;
     const ULONG pixel = IVidcore->EncodeColorComponents((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, format);
-    if (BoardBitMap *rec = IVidcore->FindBitMapRecord(bm)) {
+    BoardBitMap *rec = IVidcore->FindBitMapRecord(bm);
+    // The board fills the block only where it lies in that board's memory.
+    if (rec && holder == rec->board) {
         BoardContext *board = rec->board;
         IExec->ObtainSemaphore(&board->BoardSemaphore);
-        IVidcore->AddDirtyRect(rec, 0, 0, WORD(fill->Width - 1), WORD(fill->Height - 1));
+        MarkBlockChanged(rec, s, fill->Width, fill->Height);
         vidcore::SlotSetApertureFormat::Call(board, format);
         vidcore::SlotFillRect<BOARD_FILL_RECT>::Call(board, &s, 0, 0, fill->Width, fill->Height, pixel, 0xFF, format);
         IExec->ReleaseSemaphore(&board->BoardSemaphore);
@@ -363,8 +394,9 @@ ULONG BlitScreenVis(Self *, Screen *screen, const VisBlitRecord *blit) {
     if (!BlockSurface(blit->Destination, blit->DestinationRowPixels, w, format, &dst)) return 1;
     if (!fills && !BlockSurface(blit->Source, blit->SourceRowPixels, w, format, &src)) return 1;
 
-    BoardContext *srcBoard = fills ? nullptr : BoardHolding(blit->Source);
-    BoardContext *dstBoard = BoardHolding(blit->Destination);
+    BoardContext *srcBoard = nullptr, *dstBoard = nullptr;
+    if (!fills && !PlaceOfBlock(src.Memory, BlockBytes(src, w, h), &srcBoard)) return 1;
+    if (!PlaceOfBlock(dst.Memory, BlockBytes(dst, w, h), &dstBoard)) return 1;
     BoardContext *first = srcBoard, *second = dstBoard;
     if (first && second && second->BoardNumber < first->BoardNumber) std::swap(first, second);
     if (second == first) second = nullptr;

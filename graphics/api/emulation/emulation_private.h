@@ -30,6 +30,9 @@ extern Interface *INewlib;
 extern VidcoreIFace *IVidcore; // from the first successful open on
 extern OmbraAPIIFace *IOmbraAPI; // the public library the pixel transfers translate onto
 
+// A vidcore bitmap's pixel format, from its pad word.
+inline ULONG FormatOf(const BitMap *bm) { return bm->pad & 0x1F; }
+
 // The callers' view of every function: the older library's interface.
 using Self = HexaGraphIFace;
 

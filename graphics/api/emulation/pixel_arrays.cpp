@@ -20,7 +20,6 @@ constexpr ULONG kWidestModulo = 0x7FFF;
 // Rows moved through one buffer of the table and alpha writes: about 64 KB.
 constexpr ULONG kBufferPixels = 16384;
 
-ULONG FormatOf(const BitMap *bm) { return bm->pad & 0x1F; }
 bool SystemBitMap(const BitMap *bm) { return bm && IsVidcoreBitMap(bm); }
 // A bitmap of the system in one of the direct-colour formats the transfers write.
 bool TrueColourBitMap(const BitMap *bm) { return SystemBitMap(bm) && FormatOf(bm) >= PIXFMT_RGB24; }
@@ -190,6 +189,7 @@ ULONG WriteArrayLayerHgx(Self *, APTR array, WORD ax, WORD ay, UWORD modulo, Ras
 ULONG WriteLutArrayHgx(Self *, APTR array, UWORD ax, UWORD ay, UWORD modulo, RastPort *rp, const ULONG *colours,
                        UWORD x, UWORD y, UWORD w, UWORD h, UBYTE tableFormat) {
     if (!array || !rp || !TrueColourBitMap(rp->BitMap) || !colours || !w || !h || !ModuloFits(modulo)) return 0;
+    if (!ModuloFits(ULONG(w) * 4)) return 0; // the bands' ARGB rows would not fit a row length
     const ULONG count = ULONG(w) * h;
     // Tables of other layouts, and bitmaps of YUV or alpha, are left as they are.
     if (tableFormat != HGXCTABFMT_XRGB8 || FormatOf(rp->BitMap) > PIXFMT_BGR15PC) return count;
@@ -208,11 +208,12 @@ ULONG WriteLutArrayHgx(Self *, APTR array, UWORD ax, UWORD ay, UWORD modulo, Ras
 ULONG WriteAlphaArrayHgx(Self *, APTR array, UWORD ax, UWORD ay, UWORD modulo, RastPort *rp, UWORD x, UWORD y, UWORD w,
                          UWORD h, ULONG globalAlpha) {
     if (!array || !rp || !TrueColourBitMap(rp->BitMap) || !w || !h || !ModuloFits(modulo)) return 0;
+    if (!ModuloFits(ULONG(w) * 4)) return 0; // the bands' ARGB rows would not fit a row length
     const ULONG g = globalAlpha >> 24;
     const UBYTE *source = static_cast<const UBYTE *>(array) + ULONG(ay) * modulo + ULONG(ax) * 4;
     // What lies under the rectangle is read as ARGB, blended and written back, band by
     // band; without memory for a band nothing is drawn.
-    InBands(w, h, [&](ULONG first, ULONG rows, ULONG *buffer) {
+    const bool drawn = InBands(w, h, [&](ULONG first, ULONG rows, ULONG *buffer) {
         const ApiRenderInfo info = InfoOf(buffer, w * 4, PIXFMT_ARGB32);
         IOmbraAPI->ApiReadPixelArray(&info, 0, 0, rp, x, LONG(y + first), w, LONG(rows));
         for (ULONG r = 0; r < rows; r++) {
@@ -224,7 +225,7 @@ ULONG WriteAlphaArrayHgx(Self *, APTR array, UWORD ax, UWORD ay, UWORD modulo, R
         }
         IOmbraAPI->ApiWritePixelArray(&info, 0, 0, rp, x, LONG(y + first), w, LONG(rows));
     });
-    return ULONG(w) * h;
+    return drawn ? ULONG(w) * h : 0;
 }
 
 } // namespace emulation

@@ -235,6 +235,19 @@ TEST_F(LegacyModesTest, AScreenOnTheBoardIsLockedFilledBlittedAndClosed) {
     const VisBlitRecord huge{memory, at(300, 1), 0xFFFF, 0xFFFF, 10, 1, 0x0D};
     EXPECT_EQ(Vis(VIS_BlitScreen, {{A0, ULONG(screen)}, {A1, ULONG(&huge)}}), 1u);
 
+    // Blocks that start in the card's memory and run past its end are refused, whole.
+    const ULONG nearEnd = board_->MemoryBase + board_->MemorySize - 2 * bpp;
+    const std::vector<UBYTE> endBefore(reinterpret_cast<const UBYTE *>(nearEnd),
+                                       reinterpret_cast<const UBYTE *>(nearEnd) + 2 * bpp);
+    const VisFillRecord pastEnd{nearEnd, 16, 16, 1, 0x00FFFFFF};
+    EXPECT_EQ(Vis(VIS_FillScreenMemory, {{A0, ULONG(screen)}, {A1, ULONG(&pastEnd)}}), 1u);
+    const VisBlitRecord setPastEnd{0, nearEnd, rowPixels, rowPixels, 16, 1, 0x0E};
+    EXPECT_EQ(Vis(VIS_BlitScreen, {{A0, ULONG(screen)}, {A1, ULONG(&setPastEnd)}}), 1u);
+    EXPECT_EQ(std::vector<UBYTE>(reinterpret_cast<const UBYTE *>(nearEnd),
+                                 reinterpret_cast<const UBYTE *>(nearEnd) + 2 * bpp),
+              endBefore)
+        << "the card's last pixels are left alone";
+
     Vis(VIS_UnlockScreen, {{A0, ULONG(screen)}});
     EXPECT_EQ(ExtensionOf(bm)->lockCount, 0);
     EXPECT_EQ(vidcore_->renderLock.queueCount, freeCount) << "released by the unlock";

@@ -260,6 +260,10 @@ TEST_F(ArrayTest, AlphaArraysBlendByTheirAlphaAndTheGlobalOne) {
             EXPECT_EQ(Pixel(bm, 2 + i, 1), want) << i;
         }
         EXPECT_EQ(Pixel(bm, 5, 1), d) << "outside the rectangle";
+        // Wider than an ARGB row of a band can be (8192 pixels are 32768 bytes): refused,
+        // the row length of the program's array notwithstanding.
+        EXPECT_EQ(Hgx()->WriteAlphaArrayHgx(const_cast<UBYTE *>(&src[0][0]), 0, 0, 12, &rp, 0, 0, 8192, 1, global), 0u);
+        EXPECT_EQ(Pixel(bm, 0, 0), d) << "the refused write drew nothing";
     }
     BitMap *pens = Alloc(8, 8, OMBPF_CLUT8);
     RastPort prp = RastPortOn(pens);
