@@ -79,13 +79,13 @@ constexpr std::array<ULONG, 48> kTriplePixelMasks = MakeTriplePixelMasks();
 // words are looked up by each group of template bits, plain ones merge the foreground in
 // through the pixel masks. 4-byte pixels: each pen chosen by a mask of its bit. 3-byte
 // pixels four to three words looked up by their four bits: the two-colour words whole, the
-// plain ones as the foreground's words under the pixels' masks, merged in through them. No
+// plain ones the foreground's words merged in under the pixels' masks. No
 // branch within a word: under emulation the jumps cost more than the arithmetic.
 template <unsigned Size, unsigned Column> struct WholeWords {
     static constexpr unsigned per = Size <= 2 ? 4 / Size : 1, groups = 1u << per;
     static constexpr ULONG lanes = Size == 1 ? 0x01010101u : 0x00010001u, pixel = Size == 1 ? 0xFF : 0xFFFF;
     ULONG fgWord = 0, bgWord = 0, words[groups] = {};
-    ULONG triple[Size == 3 ? 48 : 1] = {};
+    ULONG triple[Size == 3 && Column == 1 ? 48 : 1] = {}; // 3-byte two-colour words
     ULONG phase[3] = {}; // 3-byte pixels: the foreground's words from each byte of a pixel
     WholeWords(ULONG fg, ULONG bg) {
         if constexpr (Size <= 2) {
@@ -98,15 +98,12 @@ template <unsigned Size, unsigned Column> struct WholeWords {
         if constexpr (Size == 3) {
             const ULONG v = fgWord, w[3] = {v << 8 | v >> 16, v << 16 | v >> 8, v << 24 | v};
             phase[0] = w[0], phase[1] = w[1], phase[2] = w[2];
-            for (unsigned g = 0; g < 16; g++) {
-                ULONG *t = triple + 3 * g;
-                if constexpr (Column == 1) {
+            if constexpr (Column == 1)
+                for (unsigned g = 0; g < 16; g++) {
+                    ULONG *t = triple + 3 * g;
                     auto pen = [&](unsigned i) { return (g >> (3 - i)) & 1 ? fgWord : bgWord; };
                     t[0] = pen(0) << 8 | pen(1) >> 16, t[1] = pen(1) << 16 | pen(2) >> 8, t[2] = pen(2) << 24 | pen(3);
-                } else {
-                    for (unsigned i = 0; i < 3; i++) t[i] = w[i] & kTriplePixelMasks[3 * g + i];
                 }
-            }
         }
     }
     // Pixel K's pen (two-colour) or the merge of the foreground into `old` (plain).
@@ -141,9 +138,9 @@ template <unsigned Size, unsigned Column> struct WholeWords {
             }
         } else if constexpr (K % 4 == 0) { // 3-byte: pixels K .. K + 3 in three words
             const unsigned g = (bits >> (12 - K)) & 15;
-            const ULONG *t = triple + 3 * g;
             UBYTE *q = d + 3 * K;
             if constexpr (Column == 1) {
+                const ULONG *t = triple + 3 * g;
                 mem::StoreBE32(q, t[0]), mem::StoreBE32(q + 4, t[1]), mem::StoreBE32(q + 8, t[2]);
             } else {
                 // Written out: a loop of three turns costs more under emulation than the
