@@ -322,8 +322,9 @@ bool OwnRequest(GfxIFace *self, const BitScaleArgs *a) {
     if (a->bsa_Flags & ~kPlatformFlags) return true;
     const BitMap *src = a->bsa_SrcBitMap, *dst = a->bsa_DestBitMap;
     if (ScaledPlaneByPlane(self, a)) return true;
-    // The platform's call would read planes that do not hold the picture.
-    if (Planar(self, src) && Planar(self, dst) && PicturedOnCard(src)) return true;
+    // The platform's call would read planes that do not hold the picture, or write planes
+    // whose pens it does not write keep an older picture than the board shows.
+    if (Planar(self, src) && Planar(self, dst) && (PicturedOnCard(src) || PicturedOnCard(dst))) return true;
     const bool srcChunky = Chunky(src), dstChunky = Chunky(dst);
     if (srcChunky && dstChunky)
         return !(pixelengine::BitMapPixelFormat(dst) == PIXFMT_CLUT8 && pixelengine::BitMapPixelFormat(src) != PIXFMT_CLUT8);

@@ -283,15 +283,16 @@ void ScaleOntoShownScreen(GfxIFace *gfx, PlanarBitMap &src, ShownPlanarScreen &s
 // A planar screen the board shows through an 8-bit copy in card memory: what is scaled into
 // its planes reaches the copy too, pen for pen, and nothing around the rectangle changes;
 // from a shallower source, the planes it lacks keep the pens the board showed.
-TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
+// Planes in `memory` for the screen and both sources: fast memory, which the native blitter
+// cannot reach, or chip memory, the usual screen's.
+void CheckScalingIntoShownScreen(VidcoreIFace *vc, BoardContext *board, ULONG memory) {
     tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
     tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
     ASSERT_TRUE(gfx && intuition);
-    BoardContext *board = InitModelBoard({"HSYNCMAX=70000", "MODE=640x480@60"});
     ASSERT_NE(board, nullptr);
-    ShownPlanarScreen shown(gfx.get(), intuition.get(), vc_, board);
+    ShownPlanarScreen shown(gfx.get(), intuition.get(), vc, board, memory);
     ASSERT_NE(shown.card, nullptr);
-    PlanarBitMap src(gfx.get(), 24, 9, 8, MEMF_SHARED);
+    PlanarBitMap src(gfx.get(), 24, 9, 8, memory);
     ASSERT_TRUE(src.ok());
     src.Fill(5);
     ScaleOntoShownScreen(gfx.get(), src, shown);
@@ -315,7 +316,7 @@ TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
     std::vector<ULONG> before;
     for (LONG y = 195; y < 240; y++)
         for (LONG x = 290; x < 350; x++) before.push_back(shown.CardPen(x, y));
-    PlanarBitMap shallow(gfx.get(), 13, 7, 3, MEMF_SHARED);
+    PlanarBitMap shallow(gfx.get(), 13, 7, 3, memory);
     ASSERT_TRUE(shallow.ok());
     shallow.Fill(29);
     BitScaleArgs b{};
@@ -336,6 +337,12 @@ TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
             wrongMerged += shown.CardPen(x, y) != want;
         }
     EXPECT_EQ(wrongMerged, 0);
+}
+TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapReachesItsCardCopy) {
+    CheckScalingIntoShownScreen(vc_, InitModelBoard({"HSYNCMAX=70000", "MODE=640x480@60"}), MEMF_SHARED);
+}
+TEST_F(BitMapScalingTest, ScalingIntoAShownPlanarBitMapInChipMemoryReachesItsCardCopy) {
+    CheckScalingIntoShownScreen(vc_, InitModelBoard({"HSYNCMAX=70000", "MODE=640x480@60"}), MEMF_CHIP | MEMF_CLEAR);
 }
 
 // A solid w x h software pointer in pen kPointerPen at (x, y) on a shown record, the pixels
