@@ -16,6 +16,7 @@
 #include "cpu_access.h"
 #include "card_memory.h"
 #include "drawing_support.h"
+#include "shown_planes.h"
 #include "kept_slot.h"
 #include <graphics/scale.h>
 #include <pixelengine/pen_table.h>
@@ -110,18 +111,6 @@ bool Unscaled(const BitScaleArgs *a) {
 
 bool BadFactors(const BitScaleArgs *a) {
     return !a->bsa_XSrcFactor || !a->bsa_YSrcFactor || !a->bsa_XDestFactor || !a->bsa_YDestFactor;
-}
-
-// Whether a planar bitmap's picture lies in the 8-bit copy a board shows it through: the
-// drawing calls draw there while it is shown, and the planes get it back when it leaves the
-// board.
-// Call with the render lock held.
-bool HoldsPicture(const DrawSide &side) {
-    return side.rec && side.format == PIXFMT_CLUT8 && (side.rec->flags & BBMF_CONTENT) && side.surface.Memory;
-}
-bool PicturedOnCard(const BitMap *bm) {
-    RenderHold render;
-    return HoldsPicture(DescribeSide(bm));
 }
 
 // A destination shown that way, scaled into plane by plane from a shallower source: the

@@ -3,6 +3,7 @@
 // pattern and pens. The pixels are never touched here: a two-plane mask in main memory
 // holds the boundary (plane 0, with what is filled already) and the region (plane 1), a
 // scanline span fill grows the region, and plane 1 goes to BlitPattern.
+#include "shown_planes.h"
 #include "drawing_replacements.h"
 #include "kept_slot.h"
 #include <graphics/clip.h>
@@ -333,14 +334,6 @@ LONG FloodFillMask(RastPort *rp, Layer *layer, ULONG mode, LONG x, LONG y) {
     return result;
 }
 
-// A planar bitmap that a board shows through an 8-bit copy in card memory: its drawing
-// goes into the copy while it is shown, so the planes do not hold the picture.
-bool ShownThroughChunkyCopy(const BitMap *bm) {
-    RenderHold render;
-    const BoardBitMap *rec = FindBitMapRecord(ISelf, bm);
-    return rec && rec->surface.pixelFormat == PIXFMT_CLUT8;
-}
-
 } // namespace
 
 BOOL FloodReplacement(GfxIFace *self, RastPort *rp, ULONG mode, WORD x, WORD y) {
@@ -348,7 +341,7 @@ BOOL FloodReplacement(GfxIFace *self, RastPort *rp, ULONG mode, WORD x, WORD y) 
     BitMap *bm = rp->BitMap;
     // The platform's fill reads the planes; one shown through a card copy is read there.
     if (!IsVidcoreBitMap(bm) && !(gBase->optionFlags & OPTF_NONATIVEBLIT) && PlanesInChipMemory(bm) &&
-        !ShownThroughChunkyCopy(bm))
+        !PicturedOnCard(bm))
         return KeptFloodRegion::old(self, rp, mode, x, y);
     LONG result;
     if (Layer *layer = rp->Layer) {

@@ -7,16 +7,13 @@
 #include <algorithm>
 
 namespace vidcore {
-namespace {
 
 // A vidcore bitmap is drawn where it lives; only the platform's planar bitmaps have
-// planes that fall behind their card copy.
+// planes that fall behind their card copy, once the copy holds the content.
 bool HoldsPicture(const DrawSide &side) {
     return !side.flagged && side.rec && side.format == PIXFMT_CLUT8 && (side.rec->flags & BBMF_CONTENT) &&
            side.surface.Memory;
 }
-
-} // namespace
 
 bool PicturedOnCard(const BitMap *bm) {
     if (!bm || !gRenderLock) return false;

@@ -6,9 +6,13 @@
 // rectangle's pens are first brought back from the copy into the planes, and what the
 // platform left there goes into the copy afterwards.
 #include "vidcore_private.h"
+#include "drawing_support.h"
 
 namespace vidcore {
 
+// Whether a side describes such a planar bitmap: its picture is in the copy. Call with the
+// render lock held.
+bool HoldsPicture(const DrawSide &side);
 // Whether the bitmap is such a planar bitmap (takes the render lock itself).
 bool PicturedOnCard(const BitMap *bm);
 
