@@ -135,9 +135,9 @@ void EmitBody(Emission &e, const ULONG *addresses, ULONG first, ULONG last) {
 
 } // namespace
 
-void EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG first, const ULONG *limit) {
+bool EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG first, const ULONG *limit) {
     CountedLoop loop;
-    if (!FindCountedLoop(e, addresses, count, first, &loop)) return;
+    if (!FindCountedLoop(e, addresses, count, first, &loop)) return false;
     JITContext *c = e.context;
     ULONG *begin = e.out;
     const ULONG fusedFor = e.fusedFor, fusedAt = e.fusedAt, zeroExtendFor = e.zeroExtendFor;
@@ -198,7 +198,7 @@ void EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG fir
     // Leave room for the loop's own code, shorter than the three copies.
     if (e.out + (e.out - begin) > limit) {
         e.out = begin;
-        return;
+        return true;
     }
     PatchForward(e, noCount, Bc(kBoTrue, 4 * 7 + 0, 0));
     PatchForward(e, noRounds, Bc(kBoTrue, 4 * 7 + 2, 0));
@@ -207,6 +207,7 @@ void EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG fir
     c->innerBranches[2 * c->innerBranchCount + 1] =
         Bc(kBoDecrementNonZero, 0, LONG(reinterpret_cast<ULONG>(cleared) - reinterpret_cast<ULONG>(back)));
     c->innerBranchCount++;
+    return true;
 }
 
 } // namespace mirabel

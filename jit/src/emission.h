@@ -124,7 +124,8 @@ void StartInstruction(Emission &e, const ULONG *addresses, ULONG i);
 // backward BNE closes after a CMPA.L of two address registers, one stepped by the loop
 // and one left alone, the rounds the branch is sure to repeat run first as a copy of the
 // loop's body counted down in the count register (counted_loop.cpp).
-void EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG first, const ULONG *limit);
+// True when it worked on a loop there, so that the instruction's set-up is to be redone.
+bool EmitCountedLoop(Emission &e, const ULONG *addresses, ULONG count, ULONG first, const ULONG *limit);
 // Branch word at `at` over to the current output position.
 void PatchForward(Emission &e, ULONG *at, ULONG word);
 

@@ -321,10 +321,7 @@ ULONG TranslateBlock(JITContext *context, ULONG pc, ULONG **outputEnd) {
             after = e.pc + 2;
             break;
         }
-        if (!fused) {
-            EmitCountedLoop(e, addresses, count, i, limit);
-            StartInstruction(e, addresses, i);
-        }
+        if (!fused && EmitCountedLoop(e, addresses, count, i, limit)) StartInstruction(e, addresses, i);
         DecodeOperand(e, 0);
         DecodeOperand(e, 1);
         emitter.emit(e, emitter);

@@ -40,7 +40,7 @@ constexpr ULONG Crset(int b) { return 0x4C000242 | D(b) | A(b) | B(b); }
 constexpr ULONG Branch(LONG d, bool link = false) { return 0x48000000 | (ULONG(d) & 0x03FFFFFC) | (link ? 1 : 0); }
 // Conditional branch by d bytes: bo, bi as in the instruction.
 constexpr ULONG Bc(int bo, int bi, LONG d) { return 0x40000000 | D(bo) | A(bi) | (ULONG(d) & 0xFFFC); }
-constexpr int kCr0Lt = 0, kCr0Gt = 1, kCr0Eq = 2, kCr1Lt = 4, kCr1Eq = 6;
+constexpr int kCr0Lt = 0, kCr0Eq = 2, kCr1Lt = 4, kCr1Eq = 6;
 
 // Loads and stores by size (1, 2 or 4 bytes); lha sign-extends a word.
 constexpr ULONG Lbz(int rd, int d, int ra) { return 0x88000000 | D(rd) | A(ra) | Lo(ULONG(d)); }
@@ -128,12 +128,10 @@ constexpr ULONG StoreX(int size, int rs, int ra, int rb) {
     return 0x7C000000 | D(rs) | A(ra) | B(rb) | ((size == 4 ? 151 : size == 2 ? 407 : 215) << 1);
 }
 constexpr ULONG Mtcrf(int mask, int rs) { return 0x7C000120 | D(rs) | (ULONG(mask) << 12); }
-constexpr ULONG AddicDot(int rd, int ra, int v) { return 0x34000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 constexpr ULONG Subfic(int rd, int ra, int v) { return 0x20000000 | D(rd) | A(ra) | Lo(ULONG(v)); }
 // bc with the count register: decrement it, then branch when it is not zero (and the
-// CR bit is clear or set), or when it is zero.
-constexpr int kBoDecrementNonZero = 16, kBoDecrementNonZeroFalse = 0, kBoDecrementNonZeroTrue = 8,
-              kBoDecrementZero = 18;
+// CR bit is clear or set).
+constexpr int kBoDecrementNonZero = 16, kBoDecrementNonZeroFalse = 0, kBoDecrementNonZeroTrue = 8;
 
 // Floating point: A-form arithmetic (fd = fa op fb, or fa * fc), the X forms, loads and
 // stores, and the FPSCR moves. The s forms round to single precision.
