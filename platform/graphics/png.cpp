@@ -1,30 +1,15 @@
-// PNG pictures of bitmaps. There is no compressor on this target, so the image data is a
-// zlib stream of stored (uncompressed) deflate blocks; the sums are real, so any viewer
-// opens the file.
+// PNG pictures of bitmaps, written through libpng: 8-bit RGB, compressed.
 #include "card_access.h"
 #include <tavro/png.h>
 #include "graphics_private.h"
 #include "pixels.h"
+#include <png.h>
+#include <zlib.h>
 #include <cstdio>
 #include <vector>
 
 namespace tavro {
 namespace {
-
-void Put32(std::vector<UBYTE> &out, ULONG v) {
-    out.push_back(UBYTE(v >> 24));
-    out.push_back(UBYTE(v >> 16));
-    out.push_back(UBYTE(v >> 8));
-    out.push_back(UBYTE(v));
-}
-
-void Chunk(std::vector<UBYTE> &out, const char type[4], const std::vector<UBYTE> &data) {
-    Put32(out, ULONG(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    Put32(out, PngCrc32(out.data() + start, ULONG(out.size() - start)));
-}
 
 // Pen colours from the colour map, or the library's defaults.
 std::vector<ULONG> PenColors(const ColorMap *cm) {
@@ -40,32 +25,35 @@ std::vector<ULONG> PenColors(const ColorMap *cm) {
     return colors;
 }
 
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+// The rows to an open file. Screens are mostly runs of one colour: the fastest level with
+// each row's difference from the one above already makes them small.
+bool WritePng(FILE *f, ULONG width, ULONG height, png_bytep *rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool ok = false; // read after a long jump
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, Z_BEST_SPEED);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_write_info(png, info);
+        png_write_image(png, rows);
+        png_write_end(png, info);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return ok;
+}
+
 } // namespace
 
-ULONG PngCrc32(const UBYTE *data, ULONG length, ULONG crc) {
-    static ULONG table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (ULONG n = 0; n < 256; n++) {
-            ULONG c = n;
-            for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        ready = true;
-    }
-    crc = ~crc;
-    for (ULONG i = 0; i < length; i++) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
+ULONG PngCrc32(const UBYTE *data, ULONG length, ULONG crc) { return ULONG(crc32(crc, data, length)); }
 
-ULONG Adler32(const UBYTE *data, ULONG length, ULONG adler) {
-    ULONG a = adler & 0xFFFF, b = adler >> 16;
-    for (ULONG i = 0; i < length; i++) {
-        a = (a + data[i]) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
+ULONG Adler32(const UBYTE *data, ULONG length, ULONG adler) { return ULONG(adler32(adler, data, length)); }
 
 bool WriteBitMapPNG(const char *hostPath, const BitMap *bm, const ColorMap *cm, ULONG width, ULONG height) {
     if (!hostPath || !bm) return false;
@@ -77,11 +65,10 @@ bool WriteBitMapPNG(const char *hostPath, const BitMap *bm, const ColorMap *cm, 
     const std::vector<ULONG> pens = PenColors(gfx::IsDirect(bm) ? nullptr : cm);
     gfx::CardHold hold(bm); // a board's picture, read once its accelerator is done
 
-    // Filter byte 0 and RGB triples per row.
+    // RGB triples per row.
     std::vector<UBYTE> raw;
-    raw.reserve(size_t(height) * (1 + 3 * width));
+    raw.reserve(size_t(height) * 3 * width);
     for (ULONG y = 0; y < height; y++) {
-        raw.push_back(0);
         for (ULONG x = 0; x < width; x++) {
             const ULONG c = gfx::IsDirect(bm) ? gfx::ReadColor(bm, LONG(x), LONG(y)) : pens[gfx::ReadPen(bm, LONG(x), LONG(y))];
             raw.push_back(UBYTE(c >> 16));
@@ -89,32 +76,11 @@ bool WriteBitMapPNG(const char *hostPath, const BitMap *bm, const ColorMap *cm, 
             raw.push_back(UBYTE(c));
         }
     }
-    std::vector<UBYTE> z{0x78, 0x01};
-    size_t pos = 0;
-    do {
-        const size_t len = raw.size() - pos < 65535 ? raw.size() - pos : 65535;
-        z.push_back(pos + len == raw.size() ? 1 : 0); // final block?, stored
-        z.push_back(UBYTE(len));
-        z.push_back(UBYTE(len >> 8));
-        z.push_back(UBYTE(~len));
-        z.push_back(UBYTE(~len >> 8));
-        z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + len);
-        pos += len;
-    } while (pos < raw.size());
-    Put32(z, Adler32(raw.data(), ULONG(raw.size())));
-
-    std::vector<UBYTE> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<UBYTE> ihdr;
-    Put32(ihdr, width);
-    Put32(ihdr, height);
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter, no interlace
-    Chunk(png, "IHDR", ihdr);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", {});
+    std::vector<png_bytep> rows(height);
+    for (ULONG y = 0; y < height; y++) rows[y] = raw.data() + size_t(y) * 3 * width;
     FILE *f = fopen(hostPath, "wb");
     if (!f) return false;
-    const bool ok = fwrite(png.data(), 1, png.size(), f) == png.size();
-    return fclose(f) == 0 && ok;
+    return WritePng(f, width, height, rows.data()) & (fclose(f) == 0);
 }
 
 } // namespace tavro

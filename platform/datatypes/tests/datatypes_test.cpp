@@ -161,6 +161,7 @@ protected:
 TEST_F(DataTypesTest, PicturesReadAsNetpbmReadsThem) {
     const char *const kPictures[] = {"rgb.png",   "interlaced.png", "stored.png",  "colormap.png", "palette.png",
                                      "grey.png",  "mono.png",       "deep16.png",  "alpha.png",    "transparent.png",
+                                     "greyalpha.png", "grey16.png", "grey4.png",  "palinterlaced.png",
                                      "planes.ilbm", "flat.ilbm",    "deep.ilbm",   "ham.ilbm",     "masked.ilbm"};
     for (const char *file : kPictures) {
         SCOPED_TRACE(file);

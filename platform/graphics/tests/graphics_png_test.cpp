@@ -1,6 +1,6 @@
-// PNG pictures of bitmaps: a screen-sized pen bitmap with its colour map (many stored
-// blocks) and a direct-colour one, read back by the tests' PNG reader (chunks, CRCs, stored deflate blocks,
-// Adler sum) and by Python's zlib.
+// PNG pictures of bitmaps: a screen-sized pen bitmap with its colour map and a direct-colour
+// one, read back by the tests' PNG reader (libpng), by Python's zlib (chunks and sums) and
+// by netpbm's pngtopnm (pixels).
 #include "graphics_harness.h"
 #include "png_reader.h"
 #include <cstdio>
@@ -45,9 +45,9 @@ TEST_F(Pictures, ScreenSizedPenBitmapWithItsColours) {
     EXPECT_EQ(PixelAt(d, 639, 0), 0xFFFFFFu);
     EXPECT_EQ(PixelAt(d, 0, 479), 0xFFFFFFu);
 
-    // The same file through Python's zlib.
+    // The same file through Python's zlib and netpbm.
     const std::string script =
-        "import sys, zlib, struct\n"
+        "import subprocess, sys, zlib, struct\n"
         "b = open(sys.argv[1], 'rb').read()\n"
         "assert b[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
         "at, idat = 8, b''\n"
@@ -59,8 +59,12 @@ TEST_F(Pictures, ScreenSizedPenBitmapWithItsColours) {
         "    at += 12 + n\n"
         "raw = zlib.decompress(idat)\n"
         "assert (w, h) == (640, 480) and len(raw) == h * (1 + 3 * w)\n"
-        "row = 100 * (1 + 3 * w) + 1\n"
-        "assert raw[row + 3 * 150:row + 3 * 151] == b'\\xf0\\x00\\x00'\n";
+        "ppm = subprocess.run(['pngtopnm', sys.argv[1]], capture_output=True, check=True).stdout\n"
+        "head = b'P6\\n640 480\\n255\\n'\n"
+        "assert ppm.startswith(head), ppm[:20]\n"
+        "at = len(head) + 3 * (100 * w + 150)\n"
+        "assert ppm[at:at + 3] == b'\\xf0\\x00\\x00'\n"
+        "assert len(b) < 640 * 480 * 3 // 10, len(b)\n";
     const std::string scriptPath = tavro::testing::TreeRoot() + "/check_png.py";
     {
         std::ofstream s(scriptPath);
