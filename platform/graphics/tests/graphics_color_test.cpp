@@ -1,8 +1,7 @@
 // Colour maps and pen sharing.
 #include "graphics_harness.h"
+#include "png_reader.h"
 #include <tavro/png.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -175,9 +174,11 @@ TEST_F(Colors, PenColoursGoThroughTheReplaceableSetRGB32) {
     IGraphics->FreeColorMap(cm);
 }
 
-std::string FileBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The colour of pixel (x, 0) in a picture, as libpng reads the file.
+ULONG PictureColour(const std::string &path, ULONG x) {
+    tavro::testing::PngPicture picture;
+    if (!tavro::testing::ReadPng(path, &picture) || x >= picture.width) return 0xFFFFFFFF;
+    return picture.At(x, 0);
 }
 
 // Pixels of a pen bitmap hold pens: a new colour for a pen shows in the next picture of
@@ -192,16 +193,12 @@ TEST_F(Colors, APaletteChangeShowsWithoutARedraw) {
     IGraphics->SetRGB32(&vp, 5, Gun(0x12), Gun(0x34), Gun(0x56));
     const std::string path = tavro::testing::TreeRoot() + "/palette.png";
     ASSERT_TRUE(tavro::WriteBitMapPNG(path.c_str(), rp->BitMap, cm));
-    // Stored without compression, the picture holds the pixel's colour as it is.
-    const std::string first = FileBytes(path);
-    EXPECT_NE(first.find("\x12\x34\x56"), std::string::npos);
+    EXPECT_EQ(PictureColour(path, 1), 0x123456u);
 
     IGraphics->SetRGB32(&vp, 5, Gun(0xAB), Gun(0xCD), Gun(0xEF));
     EXPECT_EQ(IGraphics->GetPixel(rp, 1, 0), 5) << "the pixel still holds its pen";
     ASSERT_TRUE(tavro::WriteBitMapPNG(path.c_str(), rp->BitMap, cm));
-    const std::string second = FileBytes(path);
-    EXPECT_EQ(second.find("\x12\x34\x56"), std::string::npos);
-    EXPECT_NE(second.find("\xAB\xCD\xEF"), std::string::npos);
+    EXPECT_EQ(PictureColour(path, 1), 0xABCDEFu);
     IGraphics->FreeColorMap(cm);
 }
 
