@@ -177,6 +177,9 @@ TEST_F(BitMapScalingTest, PlanarAndChunkyBitMapsScaleThroughPenBuffers) {
         {"planar in chip memory into CLUT8, 3 to 7", true, MEMF_CHIP, 4, 24, 9, 64, 8, 3, 7, 2, 1, 0, 0, 12, 9, 17, 1, 28, 5, 12, 9, 0},
         {"CLUT8 into planar, doubled", false, MEMF_SHARED, 3, 20, 6, 64, 16, 1, 2, 1, 2, 2, 1, 9, 5, 5, 3, 18, 10, 9, 5, 0},
         {"CLUT8 into planar in chip memory, halved", false, MEMF_CHIP, 5, 32, 12, 40, 8, 2, 1, 2, 1, 1, 2, 25, 9, 11, 1, 13, 5, 25, 9, 0},
+        // 30 x 10 from (20, 2) of 32 x 6 is cut to 12 x 4 before it is scaled.
+        {"CLUT8 reaching past its bitmap into planar", false, MEMF_SHARED, 3, 32, 6, 64, 16, 1, 2, 1, 2, 20, 2, 30, 10, 3, 2, 24, 8, 12, 4, 0},
+        {"planar reaching past its bitmap into CLUT8", true, MEMF_SHARED, 3, 32, 7, 48, 20, 1, 2, 1, 2, 20, 3, 30, 9, 5, 2, 24, 8, 12, 4, 0},
         {"an unknown flag", true, MEMF_SHARED, 3, 21, 7, 48, 20, 1, 2, 1, 2, 3, 1, 11, 5, 5, 2, 0, 0, 0, 0, 0x10},
     };
     for (const auto &c : cases) {
@@ -247,6 +250,7 @@ TEST_F(BitMapScalingTest, ColoursIntoPensScaleThroughAnEightBitCopy) {
         {"RGB16 into five planes in chip memory, halved", PIXFMT_RGB16, MEMF_CHIP, 5, 32, 12, 40, 8, 2, 1, 2, 1, 1, 2, 25, 9, 11, 1, 13, 5, 25, 9},
         {"RGB16 into four planes at 1:1", PIXFMT_RGB16, MEMF_SHARED, 4, 16, 8, 48, 12, 1, 1, 1, 1, 2, 1, 11, 6, 20, 4, 11, 6, 11, 6},
         {"YUV into CLUT8, doubled", PIXFMT_YUV16A, 0, 8, 16, 6, 40, 16, 1, 2, 1, 2, 1, 1, 9, 5, 3, 2, 18, 10, 9, 5},
+        {"ARGB32 reaching past its bitmap into CLUT8, doubled", PIXFMT_ARGB32, 0, 8, 16, 6, 32, 16, 1, 2, 1, 2, 10, 2, 20, 9, 2, 3, 12, 8, 6, 4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
