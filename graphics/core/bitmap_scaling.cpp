@@ -4,10 +4,12 @@
 // when a plane lies where the native blitter cannot reach or the native blitter is switched
 // off. Between a planar and a chunky bitmap the pixels go through 8-bit buffers: a planar
 // source's pens are scaled into the chunky destination, a CLUT8 source is scaled into a
-// buffer of the destination's size whose pens go into the destination's planes. A planar
-// bitmap that a board shows through an 8-bit copy has its picture there while shown, so as
-// a source its pens are read from that copy. The rest of the planar bitmaps, YUV and true
-// colour into CLUT8 or into planes stay with the platform's own call.
+// buffer of the destination's size whose pens go into the destination's planes. True
+// colour and YUV into CLUT8 or into planes go through an 8-bit copy of the source's
+// rectangle, its pens found as the blit finds them. A planar bitmap that a board shows
+// through an 8-bit copy has its picture there while shown, so as a source its pens are
+// read from that copy. The rest of the planar bitmaps, and YUV into true colour, stay with
+// the platform's own call.
 // The flag words beyond the platform's are answered here whatever the bitmaps are: the
 // smoothing flags interpolate between true-colour vidcore bitmaps and are refused (nothing
 // drawn, a destination of 0 x 0) where either side holds pens (planar or CLUT8) or cannot
@@ -21,6 +23,7 @@
 #include <graphics/scale.h>
 #include <pixelengine/pen_table.h>
 #include <pixelengine/planar.h>
+#include <pixelengine/planar_blits.h>
 #include <pixelengine/scaler.h>
 #include <pixelengine/smooth_scale.h>
 #include <exec/memory.h>
@@ -39,6 +42,15 @@ bool Chunky(const BitMap *bm) {
     const ULONG f = pixelengine::BitMapPixelFormat(bm);
     return f >= PIXFMT_CLUT8 && f <= PIXFMT_BGR15PC;
 }
+
+// A vidcore bitmap of colours rather than pens: true colour or YUV.
+bool Colours(const BitMap *bm) {
+    if (!bm || !IsVidcoreBitMap(bm)) return false;
+    const ULONG f = pixelengine::BitMapPixelFormat(bm);
+    return f >= PIXFMT_RGB24 && f <= PIXFMT_YUVP9;
+}
+
+bool Clut8(const BitMap *bm) { return Chunky(bm) && pixelengine::BitMapPixelFormat(bm) == PIXFMT_CLUT8; }
 
 // A bitmap of bit planes, as the platform's own call sees it.
 bool Planar(GfxIFace *self, const BitMap *bm) {
@@ -153,12 +165,12 @@ void ScalePlanes(BitScaleArgs *a) {
 // An 8-bit buffer of w x h pens, rows padded to 16 pixels; Memory 0 when there is none.
 struct PenBuffer {
     pixelengine::SurfaceInfo surface{};
-    PenBuffer(LONG w, LONG h) {
+    PenBuffer(LONG w, LONG h, bool clear = false) {
         const LONG pitch = (w + 15) & ~15;
         if (w <= 0 || h <= 0 || pitch > kWidestBuffer) return;
         const uint64_t bytes = uint64_t(pitch) * uint64_t(h);
         if (bytes >= 0x40000000ULL) return;
-        surface.Memory = ULONG(IExec->AllocVec(ULONG(bytes), MEMF_SHARED));
+        surface.Memory = ULONG(IExec->AllocVec(ULONG(bytes), MEMF_SHARED | (clear ? MEMF_CLEAR : 0)));
         surface.BytesPerRow = WORD(pitch);
         surface.Format = PIXFMT_CLUT8;
     }
@@ -231,11 +243,42 @@ void ScalePensIntoPlanes(BitScaleArgs *a, const ScaledSizes &z, const pixelengin
     a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
 }
 
-// CLUT8 source, planar destination: scaled into the planes the destination has.
+// The pens of a source of colours' rectangle, as the blit takes them: each pixel's pen from
+// the source's pen table (pen 0 where none has its value, and for every YUV pixel).
+bool ReadSourceColoursAsPens(const BitScaleArgs *a, const ScaledSizes &z, const PenBuffer &pens) {
+    LockedPixels src(a->bsa_SrcBitMap);
+    if (!src.ok) return false;
+    const pixelengine::SurfaceInfo s = src.Surface();
+    pixelengine::BlitDirectToClutDispatch(&s, &pens.surface, a->bsa_SrcBitMap, a->bsa_SrcX, a->bsa_SrcY, 0, 0, z.sw,
+                                          z.sh, 12, 0xFF);
+    return true;
+}
+
+// A source of colours into a CLUT8 bitmap: through an 8-bit copy of its rectangle.
+void ScaleColoursIntoPens(BitScaleArgs *a, const ScaledSizes &z) {
+    PenBuffer pens(z.sw, z.sh, true);
+    if (!pens.surface.Memory || !ReadSourceColoursAsPens(a, z, pens)) return;
+    pixelengine::ScaleArgs args = EngineArgs(a, z);
+    args.SrcX = args.SrcY = 0;
+    LockedPixels dst(a->bsa_DestBitMap);
+    if (!dst.ok) return;
+    const pixelengine::SurfaceInfo d = dst.Surface();
+    pixelengine::ScaleSurfaceRect8(&pens.surface, &d, &args, nullptr);
+    a->bsa_DestWidth = args.DestWidth, a->bsa_DestHeight = args.DestHeight;
+}
+
+// A vidcore source into a planar destination: scaled into the planes the destination has,
+// a source of colours through an 8-bit copy of its rectangle.
 void ScaleToPlanar(BitScaleArgs *a, const ScaledSizes &z) {
+    const ULONG planes = FullMask(a->bsa_DestBitMap->Depth);
+    if (Colours(a->bsa_SrcBitMap)) {
+        PenBuffer pens(z.sw, z.sh, true);
+        if (pens.surface.Memory && ReadSourceColoursAsPens(a, z, pens)) ScalePensIntoPlanes(a, z, pens.surface, 0, 0, planes);
+        return;
+    }
     LockedPixels src(a->bsa_SrcBitMap);
     if (!src.ok) return;
-    ScalePensIntoPlanes(a, z, src.Surface(), a->bsa_SrcX, a->bsa_SrcY, FullMask(a->bsa_DestBitMap->Depth));
+    ScalePensIntoPlanes(a, z, src.Surface(), a->bsa_SrcX, a->bsa_SrcY, planes);
 }
 
 // A planar source whose picture is on the board, into a planar destination: its pens from
@@ -314,11 +357,11 @@ bool OwnRequest(GfxIFace *self, const BitScaleArgs *a) {
     // The platform's call would read planes that do not hold the picture, or write planes
     // whose pens it does not write keep an older picture than the board shows.
     if (Planar(self, src) && Planar(self, dst) && (PicturedOnCard(src) || PicturedOnCard(dst))) return true;
-    const bool srcChunky = Chunky(src), dstChunky = Chunky(dst);
-    if (srcChunky && dstChunky)
-        return !(pixelengine::BitMapPixelFormat(dst) == PIXFMT_CLUT8 && pixelengine::BitMapPixelFormat(src) != PIXFMT_CLUT8);
-    if (dstChunky) return Planar(self, src);
-    return srcChunky && Planar(self, dst) && pixelengine::BitMapPixelFormat(src) == PIXFMT_CLUT8;
+    if (Chunky(src) && Chunky(dst)) return true;
+    // Pens into pixels or planes, and colours into pens (through an 8-bit copy).
+    if (Chunky(dst) && Planar(self, src)) return true;
+    if (Clut8(src) || Colours(src)) return Planar(self, dst) || Clut8(dst);
+    return false;
 }
 
 } // namespace
@@ -350,11 +393,13 @@ void ScaleBitMapReplacement(GfxIFace *self, BitScaleArgs *a) {
     } else if (planarPair) {
         ScaleShownPlanes(a, z);
         RefreshCardCopy(a);
-    } else if (!Chunky(src)) {
+    } else if (Planar(self, src)) {
         ScaleFromPlanar(a, z);
-    } else if (!Chunky(dst)) {
+    } else if (Planar(self, dst)) {
         ScaleToPlanar(a, z);
         RefreshCardCopy(a);
+    } else if (Clut8(dst) && !Clut8(src)) {
+        ScaleColoursIntoPens(a, z);
     } else {
         const ULONG sf = pixelengine::BitMapPixelFormat(src), df = pixelengine::BitMapPixelFormat(dst);
         pixelengine::ScaleArgs args = EngineArgs(a, z);

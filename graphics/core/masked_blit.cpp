@@ -40,7 +40,8 @@ SurfaceInfo PlaneOf(APTR memory, LONG bytesPerRow) {
 }
 
 struct MaskedBlit {
-    const DrawSide &src, &dst;
+    // Copies: an allocation of card memory may slide both bitmaps elsewhere (Retake).
+    DrawSide src, dst;
     LONG sx, sy, dx, dy, w, h;
     UBYTE minterm;
     ULONG writeMask; // the rastport's mask within the destination's planes
@@ -135,18 +136,30 @@ struct MaskedBlit {
         BlitChunkyToPlanar(&src.surface, dst.bm, sx, sy, dx, dy, w, h, kNotXor, writeMask);
     }
 
+    // Where the pixels are now: asking for card memory may have compacted it, moving both
+    // bitmaps (the records stay, their addresses change).
+    void Retake() {
+        src = DescribeSide(src.bm);
+        dst = DescribeSide(dst.bm);
+    }
+
     // Both on one accelerated board in one format: the mask expanded by the board into a
     // surface of card memory, and the three passes as board blits. False when the board
-    // has no memory for it.
+    // has no memory for it, or the bitmaps no longer share it once it has.
     bool ChunkyOnBoard() {
         BoardContext *board = dst.board;
         const ULONG f = dst.format;
         const ULONG bpr = SlotRowBytesForWidth::Call(board, (ULONG(w) + 15) & ~15u, f);
         const ULONG size = PlanarFrameBytes(f, bpr, ULONG(h));
-        if (!size) return false;
+        if (!size || size > 0x7FFFFFFF) return false;
         ULONG memory = SlotAllocVideoMem::Call(board, 2 * size, 0, 0);
         if (!memory) memory = SlotAllocVideoMem::Call(board, size, 0, 0);
+        Retake();
         if (!memory) return false;
+        if (src.board != board || dst.board != board || src.format != f || dst.format != f) {
+            SlotFreeVideoMem::Call(board, memory);
+            return false;
+        }
         SurfaceInfo temp{};
         temp.Memory = SlotPixelAddressForFormat::Call(board, memory, f);
         temp.BytesPerRow = WORD(bpr);
@@ -193,9 +206,12 @@ struct MaskedBlit {
     }
 
     void ChunkyToChunky() {
+        if (src.board && src.board == dst.board && (dst.board->BoardFlags & BOARDF_ACCELERATOR) &&
+            src.format == dst.format) {
+            if (ChunkyOnBoard()) return;
+            if (src.NoPixels() || dst.NoPixels()) return;
+        }
         const bool sameBoard = src.board && src.board == dst.board;
-        if (sameBoard && (dst.board->BoardFlags & BOARDF_ACCELERATOR) && src.format == dst.format && ChunkyOnBoard())
-            return;
         IGraphics->WaitNativeBlitter();
         if (!sameBoard || src.format == dst.format) {
             ChunkyKernel(src.surface);
@@ -250,8 +266,8 @@ void MaskedBlitEngine(const BitMap *source, LONG sx, LONG sy, BitMap *destinatio
             default: blit.ChunkyToChunky(); break;
             }
             if (blit.boardUsed && d.rec) SlotWaitBlitterIdle::Call(d.board);
-            if (action & 0x08)
-                SlotUpdatePlanar<BOARD_UPDATE_PLANAR_RECT>::Call(d.board, d.rec->bitMap, const_cast<SurfaceInfo *>(&d.surface),
+            if ((action & 0x08) && blit.dst.rec)
+                SlotUpdatePlanar<BOARD_UPDATE_PLANAR_RECT>::Call(blit.dst.board, blit.dst.rec->bitMap, &blit.dst.surface,
                                                                  dx, dy, dx + w - 1, dy + h - 1, blit.writeMask);
         }
         if (sourcePointer && !(d.rec && s.board == d.board)) ISelf->DrawSoftPointer(s.board, s.rec);

@@ -81,20 +81,19 @@ void ScaleSmoothSurface(const SurfaceInfo *source, const SurfaceInfo *destinatio
     const ULONG dh = readable ? ScaleDivision(args->SrcHeight, args->YDestFactor, args->YSrcFactor) : 0;
     args->DestWidth = UWORD(dw), args->DestHeight = UWORD(dh);
     const LONG sw = args->SrcWidth, sh = args->SrcHeight;
+    // Nothing drawn is reported as nothing drawn, whatever the reason.
+    auto refuse = [args] { args->DestWidth = args->DestHeight = 0; };
     // No rows or columns to draw: the step divisions would divide by zero.
-    if (!readable || !DrawableRect(sw, sh) || !DrawableRect(LONG(dw), LONG(dh))) return;
+    if (!readable || !DrawableRect(sw, sh) || !DrawableRect(LONG(dw), LONG(dh))) return refuse();
     auto sample = (args->Flags & kScaleEdgeDirected) ? SampleEdgeDirected
                   : PixelBytes[sf] == 4             ? SampleBilinearAlpha
                                                     : SampleBilinear;
     // The source rectangle, one destination row and the column positions.
     const UQUAD bytes = (UQUAD(sw) * sh + 2 * UQUAD(dw)) * 4;
-    if (bytes > 0x7FFFFFFF) return;
+    if (bytes > 0x7FFFFFFF) return refuse();
     ExecIFace *exec = Engine().Exec;
     ULONG *buffer = static_cast<ULONG *>(exec->AllocVec(ULONG(bytes), 0));
-    if (!buffer) {
-        args->DestWidth = args->DestHeight = 0;
-        return;
-    }
+    if (!buffer) return refuse();
     ULONG *rowOut = buffer + size_t(sw) * sh, *columns = rowOut + dw;
     const QUAD xstep = (QUAD(sw) << 32) / (QUAD(dw) << 17), ystep = (QUAD(sh) << 32) / (QUAD(dh) << 17);
     for (ULONG i = 0; i < dw; i++) columns[i] = ULONG((QUAD(i) << 17) * xstep >> 16);

@@ -8,6 +8,7 @@
 #include <tavro/host.h>
 #include <tavro/library_interface.h>
 #include <cstring>
+#include <vector>
 
 namespace vidcore_test {
 namespace {
@@ -376,6 +377,39 @@ TEST_F(CardMovesTest, CompactionLeavesTheShownBitMapWhereItIs) {
     ExpectPixels(2, true, 2 * kBlock);
     ExpectPixels(4, true, 3 * kBlock);
     board_->DisplayedBitMap = nullptr;
+}
+
+// A masked copy from bitmap 1 into bitmap 2 with 0 and 3 gone: its work buffer (twice the
+// rectangle) fits only once 1 and 2 have slid down into 0's place, so the copy must draw
+// where they are then. The rectangle gets the source where the mask is set and keeps the
+// destination elsewhere; no other pixel of any bitmap changes.
+TEST_F(CardMovesTest, AMaskedCopyWhoseWorkBufferCompactsCardMemoryDrawsWhereItsBitMapsWent) {
+    Fill(InitModelBoard({"MODELREGIONS=65536", "MODELFLAGS=0x8000"}), {});
+    for (ULONG k : {0, 3}) {
+        vc_->FreeBitMapTagList(nullptr, bms_[k], nullptr);
+        bms_[k] = nullptr;
+    }
+    Graphics gfx;
+    ASSERT_TRUE(gfx);
+    constexpr LONG kSx = 3, kSy = 2, kDx = 5, kDy = 1, kW = 100, kH = 90, kMaskRow = 128 / 8;
+    std::vector<UBYTE> mask(size_t(kMaskRow) * 100);
+    for (size_t i = 0; i < mask.size(); i++) mask[i] = UBYTE(0xF0 ^ (i * 29) ^ (i >> 4));
+    auto masked = [&](LONG x, LONG y) { return (mask[size_t(y * kMaskRow + (x >> 3))] >> (7 - (x & 7))) & 1; };
+    std::vector<UBYTE> want(12800);
+    for (ULONG i = 0; i < 12800; i++) want[i] = Pattern(2, i);
+    for (LONG y = 0; y < kH; y++)
+        for (LONG x = 0; x < kW; x++)
+            if (masked(kSx + x, kSy + y)) want[size_t((kDy + y) * 128 + kDx + x)] = Pattern(1, ULONG((kSy + y) * 128 + kSx + x));
+    RastPort rp;
+    gfx->InitRastPort(&rp);
+    rp.BitMap = bms_[2];
+    gfx->BlitMaskedToRastPort(bms_[1], kSx, kSy, &rp, kDx, kDy, kW, kH, 0xE0, mask.data());
+    ExpectPixels(1, true, 0);
+    ExpectPixels(4, true, 4 * kBlock);
+    EXPECT_EQ(ULONG(bms_[2]->Planes[0]), board_->MemoryBase + kBlock) << "bitmap 2 slid down";
+    LONG wrong = 0;
+    for (ULONG i = 0; i < 12800; i++) wrong += bms_[2]->Planes[0][i] != want[i];
+    EXPECT_EQ(wrong, 0) << "pixels of the destination";
 }
 
 } // namespace

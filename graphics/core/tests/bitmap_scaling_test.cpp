@@ -177,6 +177,9 @@ TEST_F(BitMapScalingTest, PlanarAndChunkyBitMapsScaleThroughPenBuffers) {
         {"planar in chip memory into CLUT8, 3 to 7", true, MEMF_CHIP, 4, 24, 9, 64, 8, 3, 7, 2, 1, 0, 0, 12, 9, 17, 1, 28, 5, 12, 9, 0},
         {"CLUT8 into planar, doubled", false, MEMF_SHARED, 3, 20, 6, 64, 16, 1, 2, 1, 2, 2, 1, 9, 5, 5, 3, 18, 10, 9, 5, 0},
         {"CLUT8 into planar in chip memory, halved", false, MEMF_CHIP, 5, 32, 12, 40, 8, 2, 1, 2, 1, 1, 2, 25, 9, 11, 1, 13, 5, 25, 9, 0},
+        // 30 x 10 from (20, 2) of 32 x 6 is cut to 12 x 4 before it is scaled.
+        {"CLUT8 reaching past its bitmap into planar", false, MEMF_SHARED, 3, 32, 6, 64, 16, 1, 2, 1, 2, 20, 2, 30, 10, 3, 2, 24, 8, 12, 4, 0},
+        {"planar reaching past its bitmap into CLUT8", true, MEMF_SHARED, 3, 32, 7, 48, 20, 1, 2, 1, 2, 20, 3, 30, 9, 5, 2, 24, 8, 12, 4, 0},
         {"an unknown flag", true, MEMF_SHARED, 3, 21, 7, 48, 20, 1, 2, 1, 2, 3, 1, 11, 5, 5, 2, 0, 0, 0, 0, 0x10},
     };
     for (const auto &c : cases) {
@@ -221,6 +224,91 @@ TEST_F(BitMapScalingTest, PlanarAndChunkyBitMapsScaleThroughPenBuffers) {
             for (LONG x = 0; x < c.dstW; x++) got[size_t(y * c.dstW + x)] = dstPen(x, y);
         EXPECT_EQ(got, want);
         vc_->FreeBitMapTags(nullptr, chunky, TAG_DONE);
+    }
+}
+
+// True colour into CLUT8 and into the planes of a planar bitmap (wherever they are): the
+// source rectangle's pens, each pixel's pen being the one whose value the source's pen
+// table gives it (as the blit finds it), scaled by the same repeat rule, cut to the planar
+// bitmap's depth; at 1:1 copied. A YUV pixel has no pen: scaled it comes out as pen 0.
+TEST_F(BitMapScalingTest, ColoursIntoPensScaleThroughAnEightBitCopy) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    ASSERT_TRUE(gfx);
+    const struct {
+        const char *what;
+        ULONG sf;
+        ULONG memory; // of a planar destination; 0: a CLUT8 one
+        LONG depth, srcW, srcH, dstW, dstH;
+        UWORD xs, xd, ys, yd;
+        LONG sx, sy, sw, sh, dx, dy;
+        LONG wantW, wantH, usedW, usedH;
+    } cases[] = {
+        {"ARGB32 into CLUT8, doubled", PIXFMT_ARGB32, 0, 8, 21, 7, 48, 20, 1, 2, 1, 2, 3, 1, 11, 5, 5, 2, 22, 10, 11, 5},
+        {"RGB16 into CLUT8, 3 to 7 across, halved down", PIXFMT_RGB16, 0, 8, 24, 9, 64, 8, 3, 7, 2, 1, 0, 0, 12, 9, 17, 1, 28, 5, 12, 9},
+        {"ARGB32 into CLUT8 at 1:1", PIXFMT_ARGB32, 0, 8, 15, 7, 32, 16, 2, 2, 3, 3, 1, 1, 9, 5, 4, 3, 9, 5, 9, 5},
+        {"ARGB32 into three planes in shared memory, doubled", PIXFMT_ARGB32, MEMF_SHARED, 3, 20, 6, 64, 16, 1, 2, 1, 2, 2, 1, 9, 5, 5, 3, 18, 10, 9, 5},
+        {"RGB16 into five planes in chip memory, halved", PIXFMT_RGB16, MEMF_CHIP, 5, 32, 12, 40, 8, 2, 1, 2, 1, 1, 2, 25, 9, 11, 1, 13, 5, 25, 9},
+        {"RGB16 into four planes at 1:1", PIXFMT_RGB16, MEMF_SHARED, 4, 16, 8, 48, 12, 1, 1, 1, 1, 2, 1, 11, 6, 20, 4, 11, 6, 11, 6},
+        {"YUV into CLUT8, doubled", PIXFMT_YUV16A, 0, 8, 16, 6, 40, 16, 1, 2, 1, 2, 1, 1, 9, 5, 3, 2, 18, 10, 9, 5},
+        {"ARGB32 reaching past its bitmap into CLUT8, doubled", PIXFMT_ARGB32, 0, 8, 16, 6, 32, 16, 1, 2, 1, 2, 10, 2, 20, 9, 2, 3, 12, 8, 6, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BitMap *src = Alloc(ULONG(c.srcW), ULONG(c.srcH), c.sf, 0);
+        ASSERT_NE(src, nullptr);
+        // Every pen a value of its own; the source's pixels are the values of pens 0 to 15.
+        const ULONG bytes = PixelFormatBytes[c.sf];
+        auto *table = reinterpret_cast<ULONG *>(src->Planes[7]);
+        auto value = [&](ULONG pen) {
+            return bytes == 2 ? (pen * 0x0101 ^ 0x1234) & 0xFFFF : 0xFF000000 | pen << 16 | ((pen * 7) & 0xFF) << 8 | 0x33;
+        };
+        for (ULONG pen = 0; pen < 256; pen++) table[2 + pen] = bytes == 2 ? value(pen) * 0x10001 : value(pen);
+        auto srcPen = [](LONG x, LONG y) { return ULONG(x * 7 + y * 13 + 5) & 15; };
+        for (LONG y = 0; y < c.srcH; y++)
+            for (LONG x = 0; x < c.srcW; x++) {
+                UBYTE *q = src->Planes[1] + y * src->BytesPerRow + x * LONG(bytes);
+                for (ULONG k = 0, v = value(srcPen(x, y)); k < bytes; k++) q[k] = UBYTE(v >> (8 * (bytes - 1 - k)));
+            }
+        std::unique_ptr<PlanarBitMap> planar;
+        BitMap *dst = nullptr;
+        if (c.memory) {
+            planar = std::make_unique<PlanarBitMap>(gfx.get(), c.dstW, c.dstH, c.depth, c.memory);
+            ASSERT_TRUE(planar->ok());
+            planar->Fill(61);
+            dst = &planar->bm;
+        } else {
+            dst = Alloc(ULONG(c.dstW), ULONG(c.dstH), PIXFMT_CLUT8, 44);
+            ASSERT_NE(dst, nullptr);
+        }
+        auto dstPen = [&](LONG x, LONG y) {
+            return c.memory ? planar->Pen(x, y) : ULONG(dst->Planes[1][y * dst->BytesPerRow + x]);
+        };
+        auto picture = [&] {
+            std::vector<ULONG> all;
+            for (LONG y = 0; y < c.dstH; y++)
+                for (LONG x = 0; x < c.dstW; x++) all.push_back(dstPen(x, y));
+            return all;
+        };
+        std::vector<ULONG> want = picture();
+        const bool yuv = c.sf >= PIXFMT_YUV16A;
+        const std::vector<LONG> col = SourceOf(ReferenceSteps(c.usedW, c.wantW));
+        const std::vector<LONG> rows = SourceOf(ReferenceSteps(c.usedH, c.wantH));
+        for (LONG j = 0; j < c.wantH; j++)
+            for (LONG i = 0; i < c.wantW; i++)
+                want[size_t((c.dy + j) * c.dstW + c.dx + i)] =
+                    yuv ? 0 : srcPen(c.sx + col[i], c.sy + rows[j]) & ((1u << c.depth) - 1);
+        BitScaleArgs a{};
+        a.bsa_SrcX = UWORD(c.sx), a.bsa_SrcY = UWORD(c.sy);
+        a.bsa_SrcWidth = UWORD(c.sw), a.bsa_SrcHeight = UWORD(c.sh);
+        a.bsa_XSrcFactor = c.xs, a.bsa_XDestFactor = c.xd, a.bsa_YSrcFactor = c.ys, a.bsa_YDestFactor = c.yd;
+        a.bsa_DestX = UWORD(c.dx), a.bsa_DestY = UWORD(c.dy);
+        a.bsa_SrcBitMap = src, a.bsa_DestBitMap = dst;
+        gfx->ScaleBitMap(&a);
+        EXPECT_EQ(a.bsa_DestWidth, c.wantW);
+        EXPECT_EQ(a.bsa_DestHeight, c.wantH);
+        EXPECT_EQ(picture(), want);
+        if (!c.memory) vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+        vc_->FreeBitMapTags(nullptr, src, TAG_DONE);
     }
 }
 

@@ -1,8 +1,8 @@
 // Flood fills by vidcore into bitmaps in main memory of three formats, a scene of walls,
 // an island, a closed pocket and squares meeting at a corner written straight into the
 // pixels; what changes is checked against the region a 4-connected search over those
-// pixels finds here. Also at the bitmap's edges, on a bitmap wider than 1024 pixels, and
-// with the seed on a boundary.
+// pixels finds here. Also a pocket inside a U-shaped wall, at the bitmap's edges, on a
+// bitmap wider than 1024 pixels, and with the seed on a boundary.
 #include "board_fixture.h"
 #include <graphics/rastport.h>
 #include <interfaces/graphics.h>
@@ -118,9 +118,29 @@ protected:
         return in;
     }
 
+    // A U-shaped wall (bar, two legs) in the outline pen on ground of pen 0, opening
+    // downwards or (mirrored) upwards; its left leg has a foot that narrows the opening,
+    // so the row inside between the foot and the bar is a pocket reached only along that
+    // row, from the part of it over the opening.
+    static void UScene(const Target &t, bool upwards) {
+        for (LONG y = 0; y < t.height; y++)
+            for (LONG x = 0; x < t.width; x++) t.Put(x, y, t.Value(0));
+        auto rect = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
+            for (LONG y = y0; y <= y1; y++)
+                for (LONG x = x0; x <= x1; x++) t.Put(x, upwards ? t.height - 1 - y : y, t.Value(kOutline));
+        };
+        rect(20, 19, 40, 19);
+        rect(20, 19, 20, 21);
+        rect(40, 19, 40, 20);
+        rect(20, 21, 29, 21);
+    }
+
     // Floods and checks every pixel: the region in the fill pen, the rest as it was.
     void Check(const Target &t, ULONG mode, LONG sx, LONG sy, BOOL answer) {
-        Scene(t);
+        Check(t, mode, sx, sy, answer, [&] { Scene(t); });
+    }
+    template <typename Draw> void Check(const Target &t, ULONG mode, LONG sx, LONG sy, BOOL answer, Draw scene) {
+        scene();
         std::vector<ULONG> before;
         for (LONG y = 0; y < t.height; y++)
             for (LONG x = 0; x < t.width; x++) before.push_back(t.Get(x, y));
@@ -173,6 +193,33 @@ TEST_F(FloodFill, RegionsOfTheScenesInEachFormat) {
         rp.BitMap = t.bm;
         EXPECT_FALSE(gfx_->FloodRegion(&rp, FLOOD_COLOR, 96, 0));
         EXPECT_FALSE(gfx_->FloodRegion(&rp, FLOOD_COLOR, 0, -1));
+        vc_->FreeBitMapTagList(board_, t.bm, nullptr);
+    }
+}
+
+// Around the ends of a span the fill also looks back from the row it steps into: the pocket
+// inside a U-shaped wall, whether the fill comes to it going down or going up.
+TEST_F(FloodFill, APocketInsideAUShapedWallOpeningDownwardsOrUpwards) {
+    const struct {
+        const char *what;
+        bool upwards;
+        ULONG mode;
+        LONG x, y;
+    } cases[] = {
+        {"opening downwards, from the bottom right corner", false, FLOOD_OUTLINE, 95, 47},
+        {"opening downwards, from the left of the wall", false, FLOOD_OUTLINE, 3, 20},
+        {"opening downwards, by colour, from under the opening", false, FLOOD_COLOR, 30, 26},
+        {"opening upwards, from the top left corner", true, FLOOD_OUTLINE, 0, 0},
+        {"opening upwards, from within its opening", true, FLOOD_OUTLINE, 30, 26},
+        {"opening upwards, by colour, from over the opening", true, FLOOD_COLOR, 30, 20},
+    };
+    for (ULONG format : {ULONG(PIXFMT_CLUT8), ULONG(PIXFMT_RGB16), ULONG(PIXFMT_ARGB32)}) {
+        const Target t = Make(format, 96, 48);
+        ASSERT_NE(t.bm, nullptr);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", format " << format);
+            Check(t, c.mode, c.x, c.y, TRUE, [&] { UScene(t, c.upwards); });
+        }
         vc_->FreeBitMapTagList(board_, t.bm, nullptr);
     }
 }

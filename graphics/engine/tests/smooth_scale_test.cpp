@@ -98,24 +98,29 @@ TEST_F(SmoothScale, BilinearScalingUpAndDown) {
     }
 }
 
+// Every refusal reports 0 x 0 and draws nothing, among them a request whose source
+// rectangle is too large for the work buffer (refused before a pixel is read).
 TEST_F(SmoothScale, RefusedRequestsReportNoSize) {
     std::vector<UBYTE> src(64, 0x11), dst(256, 0xEE);
     struct Case {
         const char *what;
         ULONG sf, df;
-        UWORD xd;
+        UWORD sw, sh, xs, xd, ys, yd;
     };
-    const Case cases[] = {{"CLUT8 destination", 6, 1, 2}, {"planar source", 0, 6, 2}, {"YUV source", 14, 6, 2},
-                          {"zero destination width", 6, 6, 0}};
+    const Case cases[] = {{"CLUT8 destination", 6, 1, 4, 4, 1, 2, 1, 2},
+                          {"planar source", 0, 6, 4, 4, 1, 2, 1, 2},
+                          {"YUV source", 14, 6, 4, 4, 1, 2, 1, 2},
+                          {"zero destination width", 6, 6, 4, 4, 1, 0, 1, 2},
+                          {"a source wider than a rectangle may be", 6, 6, 40000, 4, 2, 1, 1, 1},
+                          {"32767 x 32767 at 2:1, too large to buffer", 6, 6, 32767, 32767, 2, 1, 2, 1}};
     for (const Case &c : cases) {
         SurfaceInfo s = Surface(src.data(), 16, c.sf), d = Surface(dst.data(), 32, c.df);
         ScaleArgs a{};
-        a.SrcWidth = 4, a.SrcHeight = 4, a.XSrcFactor = a.YSrcFactor = 1, a.XDestFactor = c.xd, a.YDestFactor = 2;
+        a.SrcWidth = c.sw, a.SrcHeight = c.sh, a.XSrcFactor = c.xs, a.XDestFactor = c.xd, a.YSrcFactor = c.ys,
+        a.YDestFactor = c.yd;
         ScaleSmoothSurface(&s, &d, &a);
         EXPECT_EQ(a.DestWidth, 0) << c.what;
-        if (c.xd) {
-            EXPECT_EQ(a.DestHeight, c.df == 6 && c.sf == 6 ? 8 : 0) << c.what;
-        }
+        EXPECT_EQ(a.DestHeight, 0) << c.what;
         EXPECT_EQ(dst, std::vector<UBYTE>(256, 0xEE)) << c.what;
     }
 }
