@@ -555,20 +555,13 @@ JITFpuSqrtSingle:
  * They keep their return address in r14 and use what the math routines use, with f14
  * and f15. */
 
-/* Tangent: the sine over the cosine of the same argument. */
+/* Tangent: with the sine and cosine (fpu_math.S), from one reduction of the argument. */
     .globl JITFpuTan
     .hidden JITFpuTan
     .type JITFpuTan, @function
 JITFpuTan:
-    mflr    %r14
-    fmr     %f15, %f10
-    bl      JITMathSin
-    fmr     %f14, %f11
-    fmr     %f10, %f15
-    bl      JITMathCos
-    fdiv    %f11, %f14, %f11
-    mtlr    %r14
-    blr
+    li      %r11, 2
+    b       JITMathTrig
     .size JITFpuTan, . - JITFpuTan
 
 /* Arccosine: 2 atan(sqrt((1 - x) / (1 + x))); -1 gives pi, |x| > 1 and NaNs a NaN. */

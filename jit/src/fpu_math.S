@@ -1,11 +1,10 @@
 /* The math library of translated floating-point code: arctangent, sine, cosine,
- * exponential and natural logarithm of doubles (the C library's double trigonometry is
- * not usable here: translated code runs with the 68k register model live).
+ * tangent, exponential and natural logarithm of doubles (the C library's double
+ * trigonometry is not usable here: translated code runs with the 68k register model live).
  *
  * Called with link: f10 = x, r10 = the caller's FPU constant table (coefficients and
  * constants at fixed offsets), result in f11. They use r0, r9, r11, r12, f0, f9, f12,
- * f13, CR0, CR6 and the context's FP scratch; the sine and cosine leave the reduced
- * argument in f10. Every other register is left alone.
+ * f13, CR0, CR6 and the context's FP scratch; every other register is left alone.
  */
 #include <mirabel/layout.h>
 
@@ -17,14 +16,8 @@
 #define C_LOG_B3 0x138
 #define C_LOG_B4 0x140
 #define C_LN2 0x190
-#define C_PI_2 0x1A0
-#define C_3PI_2 0x1B0
-#define C_PI 0x1B8
-#define C_2PI 0x1C0
-#define C_1_2PI 0x1C8
 #define C_1_LN2 0x1D0
 #define C_2_M10 0x1D8
-#define C_SIN 0x1E0           /* ten coefficients, x^3 term first */
 #define C_EXP_A3 0x1E0
 #define C_EXP_A4 0x258
 
@@ -133,66 +126,87 @@ JITMathAtan:
     blr
     .size JITMathAtan, . - JITMathAtan
 
-/* Cosine: the sine of x + pi/2. */
-    .globl JITMathCos
-    .hidden JITMathCos
-    .type JITMathCos, @function
-JITMathCos:
-    lfd     %f0, C_PI_2(%r10)
-    fadd    %f10, %f10, %f0
-    .size JITMathCos, . - JITMathCos
-    /* falls into the sine */
+/* Sine, cosine and tangent: compiled code (fpu_trig.cpp), whose argument reduction
+ * needs far more bits of pi than a double holds. Like the native-call glue this moves
+ * to the host's stack below JITEnter's frame (r1 is the 68k stack pointer here) and
+ * keeps every register but f11 and r11, the count register, XER and the FPSCR (the
+ * 68k's rounding and enables are set aside: the routine rounds to nearest, traps off). */
+#define T_SAVE 288            /* 16-aligned; 0 back link, 4 the callee's LR word */
+#define T_LR 8
+#define T_CR 12
+#define T_CTR 16
+#define T_XER 20
+#define T_GPRS 24             /* r2-r31: 24 ... 143 */
+#define T_RESULT 144
+#define T_FPSCR 152
+#define T_FPRS 160            /* f0-f13: 160 ... 271 */
 
-/* Sine: |x| reduced by 2 pi, folded into [0, pi/2] with the sign s, then
- * s x (1 - z (c1 - z (c2 - ... - z c10))), z = x^2. */
     .globl JITMathSin
     .hidden JITMathSin
     .type JITMathSin, @function
 JITMathSin:
-    stfd    %f10, BITS(%r17)
-    lwz     %r9, BITS(%r17)
-    cmpwi   %cr6, %r9, 0                /* LT: the result is negated */
-    fabs    %f10, %f10
-    lfd     %f0, C_1_2PI(%r10)
-    fmul    %f12, %f10, %f0
-    fctiwz  %f12, %f12
-    stfd    %f12, BITS(%r17)
-    lwz     %r9, BITS+4(%r17)
-    int_to_double
-    lfd     %f0, C_2PI(%r10)
-    fneg    %f12, %f12                  /* x + (-k) 2 pi: a zero stays +0 */
-    fmadd   %f10, %f12, %f0, %f10
-    lfd     %f0, C_3PI_2(%r10)
-    fcmpu   %cr0, %f10, %f0
-    blt     1f
-    lfd     %f0, C_2PI(%r10)
-    fsub    %f10, %f0, %f10
-    crnot   24, 24
-    b       3f
-1:  lfd     %f0, C_PI(%r10)
-    fcmpu   %cr0, %f10, %f0
-    blt     2f
-    fsub    %f10, %f10, %f0
-    crnot   24, 24
-    b       3f
-2:  lfd     %f0, C_PI_2(%r10)
-    fcmpu   %cr0, %f10, %f0
-    blt     3f
-    lfd     %f0, C_PI(%r10)
-    fsub    %f10, %f0, %f10
-3:  fmul    %f12, %f10, %f10
-    lfd     %f13, C_SIN + 72(%r10)
-    .irp k, 64, 56, 48, 40, 32, 24, 16, 8, 0
-    lfd     %f0, C_SIN + \k(%r10)
-    fnmsub  %f13, %f12, %f13, %f0
-    .endr
-    lfd     %f0, C_ONE(%r10)
-    fnmsub  %f13, %f12, %f13, %f0
-    fmul    %f11, %f10, %f13
-    bgelr   %cr6
-    fneg    %f11, %f11
-    blr
+    li      %r11, 0
+    b       JITMathTrig
     .size JITMathSin, . - JITMathSin
+
+    .globl JITMathCos
+    .hidden JITMathCos
+    .type JITMathCos, @function
+JITMathCos:
+    li      %r11, 1
+    b       JITMathTrig
+    .size JITMathCos, . - JITMathCos
+
+/* r11 = 0 sine, 1 cosine, 2 tangent. */
+    .globl JITMathTrig
+    .hidden JITMathTrig
+    .type JITMathTrig, @function
+JITMathTrig:
+    lwz     %r12, CTX_HOSTSTACK(%r17)
+    addi    %r12, %r12, -16
+    rlwinm  %r12, %r12, 0, 0, 27        /* the anchor: 16-aligned, below JITEnter's frame */
+    stw     %r1, 0(%r12)                /* it holds the 68k stack pointer */
+    addi    %r1, %r12, -T_SAVE
+    stw     %r12, 0(%r1)
+    stmw    %r2, T_GPRS(%r1)
+    mflr    %r0
+    stw     %r0, T_LR(%r1)
+    mfcr    %r0
+    stw     %r0, T_CR(%r1)
+    mfctr   %r0
+    stw     %r0, T_CTR(%r1)
+    mfxer   %r0
+    stw     %r0, T_XER(%r1)
+    .irp n, 0,1,2,3,4,5,6,7,8,9,10,11,12,13
+    stfd    %f\n, T_FPRS+8*\n(%r1)
+    .endr
+    mffs    %f0
+    stfd    %f0, T_FPSCR(%r1)
+    mtfsf   0xff, %f31                  /* +0.0: to nearest, no traps */
+    fmr     %f1, %f10
+    mr      %r3, %r11
+    lwz     %r2, CTX_HOSTR2(%r17)
+    lwz     %r13, CTX_HOSTR13(%r17)
+    bl      JITMathTrigonometry
+    stfd    %f1, T_RESULT(%r1)
+    lfd     %f0, T_FPSCR(%r1)
+    mtfsf   0xff, %f0
+    .irp n, 0,1,2,3,4,5,6,7,8,9,10,12,13
+    lfd     %f\n, T_FPRS+8*\n(%r1)
+    .endr
+    lfd     %f11, T_RESULT(%r1)
+    lwz     %r0, T_XER(%r1)
+    mtxer   %r0
+    lwz     %r0, T_CTR(%r1)
+    mtctr   %r0
+    lwz     %r0, T_CR(%r1)
+    mtcrf   0xff, %r0
+    lwz     %r0, T_LR(%r1)
+    mtlr    %r0
+    lmw     %r2, T_GPRS(%r1)
+    lwz     %r1, T_SAVE(%r1)            /* the anchor's word: the 68k stack pointer */
+    blr
+    .size JITMathTrig, . - JITMathTrig
 
 /* Exponential: k = trunc(x / ln 2), r = (x - k ln 2) 2^-10,
  * p = 1 + r + r^2/2 + a3 r^3 + a4 r^4 raised to the 2^10th power, times 2^k. The powers

@@ -6,7 +6,9 @@ Usage: gen_fpu_tables.py OUTPUT.inc
 The arctangent table holds atan((1 + (k + 0.5)/16) * 2^(e - 4)) for e = 0..7 and
 k = 0..15 (the breakpoints of the arctangent's middle range), the logarithm table the
 pairs {1/c, ln c} for c = 1 + (m + 0.5)/64, and the constant ROM the doubles of the
-coprocessor's two constant groups.
+coprocessor's two constant groups. The bits of 2/pi (for reducing the arguments of the
+sine, cosine and tangent) are worked out in whole numbers here, since no double or
+library constant holds enough of them.
 """
 import math
 import struct
@@ -22,6 +24,25 @@ def block(label, values):
     lines = [f"    .globl {label}", f"    .hidden {label}", "    .align 3", f"{label}:"]
     lines += [words(v) for v in values]
     return lines
+
+
+def arctan_inverse(n, bits):
+    """atan(1/n) * 2^bits, to within a few units, by its series."""
+    total, term, k = 0, (1 << bits) // n, 0
+    while term:
+        total += term // (2 * k + 1) if k % 2 == 0 else -(term // (2 * k + 1))
+        term //= n * n
+        k += 1
+    return total
+
+
+def two_over_pi_words(count):
+    """floor(2/pi * 2^(32 count)) as count 32-bit words, most significant first."""
+    guard = 64
+    bits = 32 * count + guard
+    pi = 16 * arctan_inverse(5, bits + 8) - 4 * arctan_inverse(239, bits + 8)   # pi * 2^(bits + 8)
+    value = (1 << (2 * bits + 9)) // pi >> guard                                  # 2/pi * 2^(32 count)
+    return [(value >> (32 * (count - 1 - i))) & 0xFFFFFFFF for i in range(count)]
 
 
 def main():
@@ -42,6 +63,10 @@ def main():
     lines += block("JITFpuAtanTable", atan_table)
     lines += block("JITFpuLogTable", log_table)
     lines += block("JITFpuConstantRom", rom)
+    # Two zero words first, so that a window of bits may start before the binary point.
+    words = [0, 0] + two_over_pi_words(46)
+    lines += ["    .globl JITFpuTwoOverPi", "    .hidden JITFpuTwoOverPi", "    .align 2", "JITFpuTwoOverPi:"]
+    lines += [f"    .long 0x{w:08X}" for w in words]
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(lines) + "\n")
 

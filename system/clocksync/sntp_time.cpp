@@ -18,8 +18,14 @@ TimeVal FromSntp(uint64_t stamp, LONG offset) {
 }
 
 uint64_t CorrectedTime(uint64_t t1, uint64_t t2, uint64_t t3, uint64_t t4) {
-    uint64_t s1 = t2 + t3, s2 = t1 + t4;
-    return s1 >= s2 ? t4 + ((s1 - s2) >> 1) : t4 - ((s2 - s1) >> 1);
+    // Each difference as a signed 64-bit number, so that stamps on either side of the
+    // era's wrap (February 2036) still differ by what lies between them; sums of the
+    // stamps themselves would wrap and flip the sign.
+    int64_t a = int64_t(t2 - t1), b = int64_t(t3 - t4);
+    // Half of a + b without its overflow, rounded toward zero.
+    int64_t half = (a >> 1) + (b >> 1) + (((a & 1) + (b & 1)) >> 1);
+    if (half < 0 && ((a ^ b) & 1)) half++;
+    return t4 + uint64_t(half);
 }
 
 uint64_t ReadStamp(const UBYTE *at) {

@@ -14,8 +14,8 @@ constexpr ULONG kEpochDifference = 2461449600u; // 1900 to 1978 in seconds
 uint64_t ToSntp(const TimeVal &t, LONG offset);
 TimeVal FromSntp(uint64_t stamp, LONG offset);
 
-// The new time from the four stamps: t4 plus half of (t2 + t3) - (t1 + t4), the halving
-// dropping the low bit of the difference's magnitude.
+// The new time from the four stamps: t4 plus half of (t2 - t1) + (t3 - t4), each
+// difference signed, the halving dropping the low bit of the sum's magnitude.
 uint64_t CorrectedTime(uint64_t t1, uint64_t t2, uint64_t t3, uint64_t t4);
 
 // Big-endian 64-bit field of a packet.

@@ -14,10 +14,27 @@ bool KeyExists(Context *ctx, const ThreadKeyRecord *key) {
     return false;
 }
 
-ValueNode *ValueOf(ThreadRecord *rec, const ThreadKeyRecord *key) {
-    for (MinNode *n = rec->values[BucketOf(key)].head; n; n = n->mln_Succ)
+// The thread's node for a key; with a null key, a node a deleted key left behind.
+ValueNode *ValueOf(ThreadRecord *rec, const ThreadKeyRecord *key, ULONG bucket) {
+    for (MinNode *n = rec->values[bucket].head; n; n = n->mln_Succ)
         if (reinterpret_cast<ValueNode *>(n)->key == key) return reinterpret_cast<ValueNode *>(n);
     return nullptr;
+}
+
+// A deleted key's node goes back to the pool, and a later key may get the same address:
+// every thread's values under it are let go first, so that the new key starts empty and
+// no destructor sees them. The nodes stay in their buckets (their thread may be walking
+// them in its destructor passes) and are reused by that thread's next value in the
+// bucket. Registry held.
+void ForgetValues(Context *ctx, const ThreadKeyRecord *key) {
+    for (List *list : {&ctx->threads, &ctx->joining})
+        for (Node *t = list->lh_Head; t->ln_Succ; t = t->ln_Succ) {
+            auto *rec = reinterpret_cast<ThreadRecord *>(t);
+            while (ValueNode *node = ValueOf(rec, key, BucketOf(key))) {
+                node->key = nullptr;
+                node->value = nullptr;
+            }
+        }
 }
 
 // The destructor a value is handed to at the thread's end, or NULL.
@@ -52,6 +69,7 @@ LONG Impl_pthread_key_delete(ThreadlibIFace *self, pthread_key_t key) {
     if (KeyExists(ctx, key)) {
         BucketRemove(&ctx->keys[BucketOf(key)], &key->link);
         key->self = nullptr;
+        ForgetValues(ctx, key);
         GiveNode(ctx, key);
     }
     UnlockRegistry(ctx);
@@ -66,7 +84,8 @@ LONG Impl_pthread_setspecific(ThreadlibIFace *self, pthread_key_t key, const voi
     ThreadRecord *me = CurrentThread(ctx);
     if (!valid || !me) return ThreadInvalid;
     Bucket *bucket = &me->values[BucketOf(key)];
-    ValueNode *node = ValueOf(me, key);
+    ValueNode *node = ValueOf(me, key, BucketOf(key));
+    if (!node) node = ValueOf(me, nullptr, BucketOf(key));
     if (node) {
         BucketRemove(bucket, &node->link);
     } else {
@@ -83,7 +102,7 @@ LONG Impl_pthread_setspecific(ThreadlibIFace *self, pthread_key_t key, const voi
 
 void *Impl_pthread_getspecific(ThreadlibIFace *self, pthread_key_t key) {
     ThreadRecord *me = CurrentThread(ContextOf(self));
-    ValueNode *node = me && key ? ValueOf(me, key) : nullptr;
+    ValueNode *node = me && key ? ValueOf(me, key, BucketOf(key)) : nullptr;
     return node ? const_cast<void *>(node->value) : nullptr;
 }
 

@@ -1,5 +1,5 @@
 // pthread_once: the one caller that finds the state word 0 runs the routine; the others
-// wait until it has finished. The state word alone cannot tell running from finished,
+// wait until it has finished, or until it was cancelled, when the next one runs it. The state word alone cannot tell running from finished,
 // so the opener keeps a list of the routines now running and of the threads waiting.
 #include "threadlib_private.h"
 #include <interfaces/dos.h>
@@ -25,6 +25,53 @@ void WakeOnceWaiters(Context *ctx, const ULONG *control) {
     }
 }
 
+// The routine's thread ended inside it (cancelled or exited): the control is as if
+// pthread_once had never been called, and a waiter runs the routine instead.
+void OnceAbandoned(void *argument) {
+    auto *running = static_cast<OnceNode *>(argument);
+    Context *ctx = ContextOf(running->runner->owner);
+    LockRegistry(ctx);
+    IExec->Remove(reinterpret_cast<Node *>(running));
+    *running->control = 0;
+    WakeOnceWaiters(ctx, running->control);
+    GiveNode(ctx, running);
+    UnlockRegistry(ctx);
+}
+
+// Runs the routine for the caller that took the control; registry held on entry and on
+// return. A thread's run is guarded by a cleanup handler of its own, which gives the
+// control back should the thread end inside the routine.
+LONG RunOnce(Context *ctx, ThreadRecord *me, ULONG *state, void (*routine)(void)) {
+    auto *running = static_cast<OnceNode *>(TakeNode(ctx));
+    auto *guard = me ? static_cast<CleanupNode *>(TakeNode(ctx)) : nullptr;
+    if (!running || (me && !guard)) {
+        GiveNode(ctx, running);
+        GiveNode(ctx, guard);
+        *state = 0; // not run: a later call may try again
+        WakeOnceWaiters(ctx, state);
+        return ThreadNoMemory;
+    }
+    running->control = state;
+    running->runner = me;
+    IExec->AddTail(AsList(&ctx->onceRunning), reinterpret_cast<Node *>(running));
+    if (guard) {
+        guard->routine = OnceAbandoned;
+        guard->argument = running;
+        IExec->AddHead(AsList(&me->cleanupStack), reinterpret_cast<Node *>(guard));
+    }
+    UnlockRegistry(ctx);
+    routine();
+    LockRegistry(ctx);
+    if (guard) {
+        IExec->Remove(reinterpret_cast<Node *>(guard));
+        GiveNode(ctx, guard);
+    }
+    IExec->Remove(reinterpret_cast<Node *>(running));
+    GiveNode(ctx, running);
+    WakeOnceWaiters(ctx, state);
+    return ThreadOK;
+}
+
 } // namespace
 
 LONG Impl_pthread_once(ThreadlibIFace *self, pthread_once_t *control, void (*routine)(void)) {
@@ -33,26 +80,15 @@ LONG Impl_pthread_once(ThreadlibIFace *self, pthread_once_t *control, void (*rou
     ThreadRecord *me = CurrentThread(ctx);
     ULONG *state = &control->state;
     LockRegistry(ctx);
-    if (IExec->AtomicExchange(state, 1) == 0) {
-        auto *running = static_cast<OnceNode *>(TakeNode(ctx));
-        if (!running) {
-            *state = 0; // not run: a later call may try again
+    for (;;) {
+        if (IExec->AtomicExchange(state, 1) == 0) {
+            LONG result = RunOnce(ctx, me, state, routine);
             UnlockRegistry(ctx);
-            return ThreadNoMemory;
+            return result;
         }
-        running->control = state;
-        running->runner = me;
-        IExec->AddTail(AsList(&ctx->onceRunning), reinterpret_cast<Node *>(running));
-        UnlockRegistry(ctx);
-        routine();
-        LockRegistry(ctx);
-        IExec->Remove(reinterpret_cast<Node *>(running));
-        GiveNode(ctx, running);
-        WakeOnceWaiters(ctx, state);
-        UnlockRegistry(ctx);
-        return ThreadOK;
-    }
-    while (RunningOnce(ctx, state)) {
+        if (!RunningOnce(ctx, state)) break; // finished
+        // Running elsewhere: wait, then look again, since a routine that was cancelled
+        // leaves the control free for the next caller.
         if (!me) {
             // A task that is no thread has no wake signal: it looks again each tick.
             UnlockRegistry(ctx);

@@ -7,7 +7,8 @@ One case runs every operation on a table of arguments (each loaded with FMOVE.D,
 result stored with FMOVE.D); the JIT runner's results must be within each operation's
 tolerance of the value mpmath works out at 50 digits, and so must the reference's
 (qemu-m68k's extended results rounded to double), so that both sides are held to the
-same mathematics. Special values (infinities, NaNs, zeros) must match exactly.
+same mathematics; only where qemu-m68k's own reduction of a sine's argument falls short
+is the reference left out. Special values (infinities, NaNs, zeros) must match exactly.
 """
 import argparse
 import math
@@ -25,19 +26,29 @@ mp = mpmath.mp
 ULP = 2.0 ** -52
 INF, NAN = math.inf, math.nan
 
+# Arguments of the sine, cosine and tangent: small and huge ones, and the doubles nearest
+# to multiples of pi/2 (with their neighbours), where the result is the small difference
+# between the argument and the multiple and a reduction by a rounded pi is wholly wrong;
+# the last huge one is the double that comes closest to a multiple of pi/2 of all.
+NEAR_HALF_PI = [float(k * mp.pi / 2) for k in (1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 100, 1001, 65536, 10**6 + 1)]
+NEAR_HALF_PI += [math.nextafter(x, INF) for x in NEAR_HALF_PI[:4]] + [-x for x in NEAR_HALF_PI[:3]]
+TRIG_ARGUMENTS = [0.0, 5e-324, 1e-300, 1e-5, 0.1, 0.785, float(mp.pi / 4), 1.0, 2.0, 3.5, 5.0, -1.0, 10.0, 100.0,
+                  3e10, -3e10, 1e15, 2.0**53 + 2, 1e22, 1e100, 1e300, -1e300, 1.7976931348623157e308,
+                  6381956970095103 * 2.0**797] + NEAR_HALF_PI
+
 # mnemonic: (the function, relative tolerance, absolute floor, arguments). The
 # tolerances are those of the algorithms: table-driven series for the arctangent and
-# the logarithm, a 2 pi reduction and a 21st-degree series for the sine, and a series
-# raised to the 1024th power for the exponential; the hyperbolic and inverse forms
-# compose those. The reductions by 2 pi and by ln 2 take the constant's rounding once
-# per period, so the sine's absolute and the exponential's relative error grow by an
-# ulp for every unit of the argument (GROWS).
+# the logarithm, series after an exact reduction by pi/2 for the sine, cosine and
+# tangent (held to their relative error everywhere), and a series raised to the 1024th
+# power for the exponential; the hyperbolic and inverse forms compose those. The
+# reduction by ln 2 takes the constant's rounding once per period, so the exponential's
+# relative error grows by an ulp for every unit of the argument (GROWS).
 OPERATIONS = {
     "fatan": (mp.atan, 4 * ULP, 0, [0.0, 0.01, -0.05, 0.0625, 0.5, 1.0, 3.0, -7.25, 15.9, 16.0, 100.0, 1e10, INF, -INF]),
-    "fsin": (mp.sin, 4 * ULP, 4 * ULP, [0.0, 0.1, 1.0, 2.0, 3.5, 5.0, -1.0, 10.0, 100.0, 1e-5]),
-    "fcos": (mp.cos, 4 * ULP, 4 * ULP, [0.0, 0.1, 1.0, 2.0, 3.5, 5.0, -1.0, 10.0]),
-    "ftan": (mp.tan, 8 * ULP, 8 * ULP, [0.5, 2.0, -1.0, 4.0, 0.1]),
-    "fetox": (mp.exp, 8 * ULP, 0, [0.0, 1.0, -1.0, 0.5, 10.0, -20.0, 100.0, 700.0, -700.0, 709.7,
+    "fsin": (mp.sin, 4 * ULP, 0, TRIG_ARGUMENTS + [INF, -INF, NAN]),
+    "fcos": (mp.cos, 4 * ULP, 0, TRIG_ARGUMENTS + [INF]),
+    "ftan": (mp.tan, 8 * ULP, 0, TRIG_ARGUMENTS + [-INF]),
+"fetox": (mp.exp, 8 * ULP, 0, [0.0, 1.0, -1.0, 0.5, 10.0, -20.0, 100.0, 700.0, -700.0, 709.7,
                                    710.0, -800.0, INF, -INF]),
     "flogn": (mp.log, 4 * ULP, 4 * ULP, [1.0, 2.0, 0.1, 10.0, 1.5, 1e-300, 1e300, 1e-310, 0.0, -1.0, INF]),
     "fasin": (mp.asin, 8 * ULP, 0, [0.0, 0.5, -0.3, 0.99, -1.0, 1.0, 2.0]),
@@ -54,7 +65,8 @@ OPERATIONS = {
     "flog10": (lambda x: mp.log10(x), 8 * ULP, 8 * ULP, [10.0, 3.0, 0.1, 1e100]),
 }
 
-GROWS = {"fsin": "abs", "fcos": "abs", "ftan": "abs", "fetox": "rel", "ftwotox": "rel", "ftentox": "rel",
+TRIG = ("fsin", "fcos", "ftan")
+GROWS = {"fetox": "rel", "ftwotox": "rel", "ftentox": "rel",
          "fsinh": "rel", "fcosh": "rel"}
 ARGUMENT_SCALE = {"ftwotox": math.log(2), "ftentox": math.log(10)}
 
@@ -62,9 +74,12 @@ DATA, RESULTS = 0x31000000, 0x31004000
 
 
 def exact(function, x):
-    """The double the function's value rounds to, or inf, -inf, nan where it has none."""
+    """The double the function's value rounds to, or inf, -inf, nan where it has none.
+    Worked with bits to spare past the largest double's exponent, so that the sine of
+    any argument keeps all of its digits whatever reduction mpmath makes."""
     try:
-        value = function(mp.mpf(x))
+        with mp.workprec(2400):
+            value = function(mp.mpf(x))
     except (ValueError, ZeroDivisionError):
         return NAN
     if isinstance(value, mpmath.mpc) or mpmath.isnan(value):
@@ -148,6 +163,10 @@ def main():
             # Past the double range the reference keeps an extended value that has no
             # double; only the JIT's own special values are held exactly.
             if side == "reference" and (special(want) or special(x)):
+                continue
+            # qemu-m68k reduces by a pi of 64 bits: its sines of large arguments and
+            # near multiples of pi/2 keep few or none of their digits.
+            if side == "reference" and op in TRIG and (abs(x) > 100 or x in NEAR_HALF_PI):
                 continue
             if not close(got, want, rel, floor):
                 print(f"{side}: {op} {x!r} = {got!r} ({struct.pack('>d', got).hex()}), want {want!r}")

@@ -193,19 +193,33 @@ def straight_order(instructions):
 def undefined_mask(code, ref, objdump, path=None):
     """Flags left undefined by the last instruction that ran and wrote each flag."""
     instructions = disassemble(code, objdump)
-    last_writer = {}
-    for addr in (path if path is not None else straight_order(instructions)):
-        if addr not in instructions:
-            raise OutputError(f"the executed path names {addr:08X}, which starts no "
-                              "instruction of the case code")
-        mnemonic, operands = instructions[addr]
-        if is_sentinel_jump(mnemonic, operands):
+    order = list(path if path is not None else straight_order(instructions))
+    # What each instruction writes, worked out once: a long path repeats a loop's few.
+    facts = {}
+    end = None
+    for i, addr in enumerate(order):
+        fact = facts.get(addr)
+        if fact is None:
+            if addr not in instructions:
+                raise OutputError(f"the executed path names {addr:08X}, which starts no "
+                                  "instruction of the case code")
+            mnemonic, operands = instructions[addr]
+            fact = facts[addr] = (is_sentinel_jump(mnemonic, operands), written_flags(mnemonic, operands),
+                                  base_mnemonic(mnemonic))
+        if fact[0]:
+            end = i
             break
-        for bit in (X, N, Z, V, C):
-            if written_flags(mnemonic, operands) & bit:
-                last_writer[bit] = base_mnemonic(mnemonic)
-    else:
+    if end is None:
         raise OutputError("the executed path ends before the sentinel jump")
+    # Each flag's last writer, looked for from the end back only as far as needed.
+    last_writer = {}
+    for addr in reversed(order[:end]):
+        _, writes, name = facts[addr]
+        for bit in (X, N, Z, V, C):
+            if writes & bit and bit not in last_writer:
+                last_writer[bit] = name
+        if len(last_writer) == 5:
+            break
     mask = 0
     for bit, name in last_writer.items():
         mask |= UNDEFINED.get(name, 0) & bit

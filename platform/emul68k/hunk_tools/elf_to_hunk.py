@@ -7,7 +7,10 @@ The program is linked at address 0 into one section .text (code, read-only data,
 and zeroed data together, link.ld) with its relocations kept (ld -q). The hunk holds
 that section's bytes; every absolute 32-bit relocation becomes a HUNK_RELOC32 entry
 against the hunk itself, so that the loader adds the hunk's address to the long there.
-PC-relative relocations need nothing. Any other kind of relocation is refused.
+PC-relative relocations need nothing, and neither do calls through the procedure
+linkage table (the compiler's helper routines call one another so): a static link has
+no such table, so they are PC-relative displacements to the routine itself. Any other
+kind of relocation is refused.
 --export writes the offsets of the named symbols in the hunk to FILE, one "NAME HEX"
 a line, for a test that reads the program's variables once it has run.
 """
@@ -17,6 +20,8 @@ import sys
 HUNK_HEADER, HUNK_CODE, HUNK_RELOC32, HUNK_END = 0x3F3, 0x3E9, 0x3EC, 0x3F2
 SHT_RELA, SHT_REL = 4, 9
 R_68K_32, R_68K_PC32, R_68K_PC16, R_68K_PC8 = 1, 4, 5, 6
+R_68K_PLT32, R_68K_PLT16, R_68K_PLT8 = 13, 14, 15
+PC_RELATIVE = (R_68K_PC32, R_68K_PC16, R_68K_PC8, R_68K_PLT32, R_68K_PLT16, R_68K_PLT8)
 
 
 class PackError(Exception):
@@ -65,7 +70,7 @@ def pack(elf):
                 if offset % 2 or offset + 4 > len(code):
                     raise PackError(f"relocation at {offset:#x} outside the code or odd")
                 offsets.append(offset)
-            elif kind not in (R_68K_PC32, R_68K_PC16, R_68K_PC8):
+            elif kind not in PC_RELATIVE:
                 raise PackError(f"relocation type {kind} at {offset:#x}")
     code += b"\0" * (-len(code) % 4)
     longs = len(code) // 4

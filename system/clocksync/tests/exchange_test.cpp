@@ -7,6 +7,8 @@
 namespace {
 
 constexpr ULONG kStart = 1000000;                            // the stand-in clock before each exchange
+// The platform time (one hour east) at which the stamps' seconds wrap to 0.
+constexpr ULONG kEraEnd = ULONG(0x100000000ull - kEpochDifference + 3600);
 const std::string kDayStamp = "fixed:" + std::to_string(kEpochDifference + 86400); // 2 Jan 1900, UTC
 
 class Exchange : public ClockSyncTest {
@@ -34,6 +36,7 @@ TEST_F(Exchange, RepliesDecideTheResultTheClockAndTheAttempts) {
         LONG result;
         TimeVal clock; // afterwards
         const char *why;
+        ULONG start = kStart; // the clock before
     } cases[] = {
         {{kDayStamp}, SC_OK, {90000, 0}, "the server's time, a day after 1900 UTC, in local time"},
         {{"oneunit"}, SC_OK, {kStart, 0}, "a difference of one fraction unit halves to nothing"},
@@ -45,9 +48,13 @@ TEST_F(Exchange, RepliesDecideTheResultTheClockAndTheAttempts) {
         {{"zerotransmit", "zerotransmit", "zerotransmit"}, SC_UNUSABLE, {kStart, 0}, "a reply without a time"},
         {{"leap3", "leap3", "leap3"}, SC_UNUSABLE, {kStart, 0}, "a server whose clock is not synchronised"},
         {{"wrongorigin", kDayStamp}, SC_OK, {90000, 0}, "a refused reply leads to the next attempt"},
+        // The stamps' seconds wrap in February 2036; the offset is the signed difference.
+        {{"fixed:100"}, SC_OK, {kEraEnd - 100 + 200, 0}, "a server past the wrap, a client 100 s before it", kEraEnd - 100},
+        {{"fixed:4294967246"}, SC_OK, {kEraEnd + 50 - 100, 0}, "a server 50 s before the wrap, a client past it", kEraEnd + 50},
+        {{"fixed:4294967196"}, SC_OK, {kEraEnd - 100, 0}, "both just before it", kEraEnd - 50},
     };
     for (const Case &c : cases) {
-        SetClock(kStart);
+        SetClock(c.start);
         Responder server(c.replies);
         ASSERT_GT(server.Port(), 0) << server.Status();
         EXPECT_EQ(Sync(server.Port()), c.result) << c.why;
@@ -60,7 +67,7 @@ TEST_F(Exchange, RepliesDecideTheResultTheClockAndTheAttempts) {
             EXPECT_EQ(r.length, 48);
             EXPECT_EQ(r.byte0, 0x1Bu) << "version 3, client";
         }
-        EXPECT_EQ(requests[0].transmit, StampAt(kStart, 0)) << "the clock at sending, in UTC";
+        EXPECT_EQ(requests[0].transmit, StampAt(c.start, 0)) << "the clock at sending, in UTC";
     }
 }
 

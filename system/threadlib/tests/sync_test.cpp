@@ -360,6 +360,57 @@ TEST_F(Sync, OnceRunsItsRoutineOnceAndEveryCallerWaitsForIt) {
     EXPECT_EQ(control.reserved, 0xDEADBEEFu) << "the first word is the caller's";
 }
 
+// A routine whose thread is cancelled inside it leaves the control as if never called:
+// the caller that waited for it runs its own routine, and so would the next caller.
+TEST_F(Sync, OnceWhoseRoutineIsCancelledIsRunByTheNextCaller) {
+    static pthread_once_t control;
+    static int firstRuns, secondRuns;
+    static volatile bool cancelled;
+    control = {0, 0};
+    firstRuns = secondRuns = 0;
+    cancelled = false;
+    pthread_t first = Start([](void *) -> void * {
+        T->pthread_once(&control, [] {
+            firstRuns++;
+            while (!cancelled) Settle();
+            T->pthread_testcancel();
+        });
+        return nullptr;
+    });
+    Settle();
+    pthread_t second = Start([](void *) -> void * {
+        return AsPointer(ULONG(T->pthread_once(&control, [] { secondRuns++; })));
+    });
+    Settle(); // it waits for the first routine
+    EXPECT_EQ(secondRuns, 0);
+    EXPECT_EQ(T->pthread_cancel(first), ThreadOK);
+    cancelled = true;
+    EXPECT_EQ(Join(first), THREADLIB_CANCELED);
+    EXPECT_EQ(AsNumber(Join(second)), ULONG(ThreadOK));
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(secondRuns, 1) << "the waiting caller ran the routine";
+    EXPECT_EQ(T->pthread_once(&control, [] { secondRuns++; }), ThreadOK);
+    EXPECT_EQ(secondRuns, 1) << "and it counts as run";
+
+    // With nobody waiting, the next caller after the cancel runs it.
+    control = {0, 0};
+    cancelled = false;
+    first = Start([](void *) -> void * {
+        T->pthread_once(&control, [] {
+            while (!cancelled) Settle();
+            T->pthread_testcancel();
+        });
+        return nullptr;
+    });
+    Settle();
+    EXPECT_EQ(T->pthread_cancel(first), ThreadOK);
+    cancelled = true;
+    EXPECT_EQ(Join(first), THREADLIB_CANCELED);
+    EXPECT_EQ(control.state, 0u);
+    EXPECT_EQ(T->pthread_once(&control, [] { secondRuns++; }), ThreadOK);
+    EXPECT_EQ(secondRuns, 2);
+}
+
 struct DestructorCall {
     ULONG value;
     pthread_t thread;
@@ -411,6 +462,43 @@ TEST_F(Sync, KeyDestructorsRunAtThreadExitInTheEndingThread) {
     EXPECT_EQ(gCalls.size(), 2u);
     EXPECT_EQ(T->pthread_key_delete(gKey), ThreadOK) << "deleting twice is harmless";
     EXPECT_EQ(T->pthread_key_delete(nullptr), ThreadOK);
+}
+
+// A key made after another was deleted starts with no value in any thread, even when it
+// gets the deleted key's node, and its destructor sees nothing of the old key's values.
+TEST_F(Sync, AKeyMadeAfterADeletedOneHoldsNothingInAnyThread) {
+    gCalls.clear();
+    pthread_key_t old;
+    ASSERT_EQ(T->pthread_key_create(&old, NoteDestructor), ThreadOK);
+    ASSERT_EQ(T->pthread_setspecific(old, AsPointer(1)), ThreadOK);
+    static volatile int step;
+    step = 0;
+    gKey = old;
+    pthread_t holder = Start([](void *) -> void * {
+        T->pthread_setspecific(gKey, AsPointer(2));
+        step = 1;
+        while (step != 2) Settle();
+        return T->pthread_getspecific(gKey); // the new key
+    });
+    while (step != 1) Settle();
+    EXPECT_EQ(T->pthread_key_delete(old), ThreadOK);
+    // The pool hands freed nodes out again; make keys until one has the old address.
+    std::vector<pthread_key_t> made;
+    pthread_key_t fresh = nullptr;
+    while (made.size() < 64 && fresh != old) {
+        ASSERT_EQ(T->pthread_key_create(&fresh, NoteDestructor), ThreadOK);
+        made.push_back(fresh);
+    }
+    ASSERT_EQ(fresh, old) << "no key got the deleted key's node";
+    gKey = fresh;
+    EXPECT_EQ(T->pthread_getspecific(fresh), nullptr) << "the primordial thread";
+    step = 2;
+    EXPECT_EQ(Join(holder), nullptr) << "the other thread";
+    EXPECT_TRUE(gCalls.empty()) << "the destructor was handed " << (gCalls.empty() ? 0 : gCalls[0].value);
+    // The new key works as any other, in a thread that held a value under the old one.
+    ASSERT_EQ(T->pthread_setspecific(fresh, AsPointer(3)), ThreadOK);
+    EXPECT_EQ(AsNumber(T->pthread_getspecific(fresh)), 3u);
+    for (pthread_key_t k : made) EXPECT_EQ(T->pthread_key_delete(k), ThreadOK);
 }
 
 int gDestructorRuns, gSetAgainTimes;
