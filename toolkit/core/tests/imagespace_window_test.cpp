@@ -93,7 +93,9 @@ protected:
         dos_.open("dos.library", 36);
         IDOS = dos_.get();
         ASSERT_NE(IDOS, nullptr);
-        const std::filesystem::path to = std::filesystem::path(tavro::testing::TreeRoot()) / "kel/Images/default_TV4";
+        const std::filesystem::path kel = std::filesystem::path(tavro::testing::TreeRoot()) / "kel";
+        hadKel_ = std::filesystem::exists(kel);
+        const std::filesystem::path to = kel / "Images/default_TV4";
         std::filesystem::create_directories(to);
         for (const auto &f : std::filesystem::directory_iterator(KEL_GADGET_IMAGE_DIR))
             std::filesystem::copy_file(f.path(), to / f.path().filename(), std::filesystem::copy_options::overwrite_existing);
@@ -101,12 +103,14 @@ protected:
     }
     static void TearDownTestSuite() {
         IDOS->AssignLock("KEL", 0);
-        std::filesystem::remove_all(std::filesystem::path(tavro::testing::TreeRoot()) / "kel");
+        const std::filesystem::path kel = std::filesystem::path(tavro::testing::TreeRoot()) / "kel";
+        std::filesystem::remove_all(hadKel_ ? kel / "Images/default_TV4" : kel);
         dos_.close();
         IDOS = nullptr;
         ImagespaceWindowTest::TearDownTestSuite();
     }
     static inline tavro::LibraryInterface<DOSIFace> dos_;
+    static inline bool hadKel_ = false;
 
     // A brush as netpbm reads the shipped file, each pixel given as its brush colour
     // (found through the file's own colour map).
