@@ -6,7 +6,7 @@
 // the application's port ends the loop. The buttons are checked on the screen's pixels
 // (their labels in the colour of the screen's text pen, their faces not black), a changed
 // label-pen setting must reach the open window, each screen is written as a picture, and
-// disposal must give back every allocation.
+// disposal and the screen's closing must give back every allocation.
 //
 //     KelWindowDemo TO=<host directory>   writes kel_window_8.png and kel_window_24.png there
 #include "demo_program.h"
@@ -218,18 +218,12 @@ const char *Run(Screen *screen, Widgets &g, const char *picture) {
     return nullptr;
 }
 
-LONG Round(Screen *screen, const char *picture, bool checkAllocations) {
-    const long live = tavro::LiveAllocations();
+LONG Round(Screen *screen, const char *picture) {
     Widgets g{};
     LONG rc = RETURN_OK;
     if (!Build(screen, g)) return demo::Fail(kName, "cannot make the application with its window");
     if (const char *fault = Run(screen, g, picture)) rc = demo::Fail(kName, fault);
     gKel->KEL_DisposeObject(g.app); // closes the window and disposes of everything in it
-    const long left = tavro::LiveAllocations() - live;
-    if (rc == RETURN_OK && left && checkAllocations)
-        rc = demo::Fail(kName, "disposing of the application left allocations behind");
-    else if (left)
-        IDOS->Printf("the library keeps %ld blocks from its first use\n", left);
     return rc;
 }
 
@@ -257,14 +251,23 @@ LONG KelWindowDemo(STRPTR, LONG) {
     const ULONG depths[] = {8, 24, 8};
     for (size_t round = 0; round < sizeof depths / sizeof depths[0]; round++) {
         const ULONG depth = depths[round];
+        const long live = tavro::LiveAllocations();
         Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 400, SA_Depth, depth, SA_Title,
                                                     "Toolkit application", TAG_END);
         if (!screen) return demo::Fail(kName, "cannot open the screen");
         char picture[sizeof dir + 32];
         snprintf(picture, sizeof picture, "%s/kel_window_%lu.png", dir, static_cast<unsigned long>(depth));
-        rc = Round(screen, picture, round > 0);
+        rc = Round(screen, picture);
         if (!IIntuition->CloseScreen(screen) && rc == RETURN_OK) rc = demo::Fail(kName, "the screen did not close");
         if (rc != RETURN_OK) break;
+        // The image cache keeps a screen's images until the screen closes, so what the
+        // round gave back is counted once the screen is gone.
+        const long left = tavro::LiveAllocations() - live;
+        if (left && round > 0) {
+            rc = demo::Fail(kName, "disposing of the application left allocations behind");
+            break;
+        }
+        if (left) IDOS->Printf("the library keeps %ld blocks from its first use\n", left);
     }
     if (tavro::MemoryErrors()) IDOS->Printf("memory errors: %lu\n", tavro::MemoryErrors());
     return rc;

@@ -70,8 +70,13 @@ void ReadColour(CONST_STRPTR text, ULONG rgb[3]) {
 void ParseCompact(CONST_STRPTR text, KEL_GradientParams *g) {
     bool typeSeen = false, colourSeen = false, endSeen = false, hueSeen = false;
     LONG hue = 0, saturation = 0, value = 0;
-    for (const char *field = text; *field && *field != '|';) {
+    // Fields are read left to right; an empty one is skipped, not taken as the end.
+    for (const char *field = text; *field;) {
         const char c = *field;
+        if (c == '|') {
+            field++;
+            continue;
+        }
         if (!typeSeen && c >= '0' && c <= '3') {
             typeSeen = true;
             g->Type = ULONG(Clamp(strtol(field, nullptr, 10), 0, 3));
@@ -145,7 +150,9 @@ void Normalise(KEL_GradientParams *g) {
         while (c.h < 0) c.h += 256;
         while (c.h > 255) c.h -= 256;
         FromHsv(c, g->EndRGB);
-        if (!g->RelativeGiven) RelativeFromColours(g);
+        // The shift made the end colour: the per-gun changes follow from the two colours
+        // even where the text gave some, so that all three descriptions agree.
+        RelativeFromColours(g);
     } else if (g->RelativeGiven) {
         for (int gun = 0; gun < 3; gun++) g->EndRGB[gun] = ULONG(MoveBy(LONG(g->StartRGB[gun]), g->Relative[gun]));
         ShiftFromColours(g);

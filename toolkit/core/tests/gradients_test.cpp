@@ -61,10 +61,14 @@ TEST_F(GradientsTest, CompactTexts) {
     EXPECT_EQ(Shift(g), (std::vector<LONG>{0, 0, 100}));
     EXPECT_EQ(Parse("0|000000|h90|H").HFlag, 0u);
 
-    // An empty field ends the text; an "h" beyond a full turn is clamped.
-    g = Parse("3||r101010|r202020");
-    EXPECT_EQ(g.Type, 3u);
-    EXPECT_EQ(Start(g), (std::vector<LONG>{0, 0, 0}));
+    // Empty fields are passed over, wherever they stand; an "h" beyond a full turn is clamped.
+    for (const char *text : {"3||r101010|r202020", "3|r101010||r202020|", "3|r101010|||r202020||"}) {
+        SCOPED_TRACE(text);
+        g = Parse(text);
+        EXPECT_EQ(g.Type, 3u);
+        EXPECT_EQ(Start(g), (std::vector<LONG>{16, 16, 16}));
+        EXPECT_EQ(End(g), (std::vector<LONG>{32, 32, 32}));
+    }
     EXPECT_EQ(Parse("1|r800000|h999|s-300").HueShift, 360);
     EXPECT_EQ(Parse("1|r800000|h999|s-300").SaturationShift, -100);
     EXPECT_EQ(Parse("13|r800000").Type, 3u);
@@ -79,6 +83,16 @@ TEST_F(GradientsTest, KeywordTexts) {
     EXPECT_EQ(Relative(g), (std::vector<LONG>{50, 0, 0}));
     EXPECT_EQ(g.ShiftGiven, 0u);
     EXPECT_EQ(Shift(g), (std::vector<LONG>{0, 59, 49}));
+
+    // A shift makes the end colour even with relative changes given; those then follow from
+    // the two colours: red 128 to 1 is 99 percent of the way down, green 0 to 128 half way up.
+    // (Start hue 0 turned by 120 degrees, 85 steps: sector 1 of the HSV conversion.)
+    g = Parse("T=0 RGB1=800000 RR=50 RH=120");
+    EXPECT_EQ(g.RelativeGiven, 1u);
+    EXPECT_EQ(g.ShiftGiven, 1u);
+    EXPECT_EQ(End(g), (std::vector<LONG>{1, 128, 0}));
+    EXPECT_EQ(Relative(g), (std::vector<LONG>{-99, 50, 0}));
+    EXPECT_EQ(Shift(g), (std::vector<LONG>{120, 0, 0}));
 
     // A shift without colours: black to black.
     g = Parse("RH=90");

@@ -577,6 +577,23 @@ TEST_F(ListTest, SortOrdersCaseInsensitivelyWithoutOverflow) {
     ASSERT_EQ(SelectedIndexes(mixed).size(), 1u);
     EXPECT_EQ(got[SelectedIndexes(mixed)[0]], "Alpha") << "the selected bit travels with its entry";
     EXPECT_EQ(S(mixed)->ls_Sorted, 1);
+    // Entries equal but for their case end up where the partition leaves them: middle
+    // pivot, scans stopping at equal entries, the larger part sorted first (worked out
+    // step by step).
+    const struct {
+        std::vector<std::string> given, sorted;
+    } kEqual[] = {{{"d", "b", "D", "D"}, {"b", "d", "D", "D"}},
+                  {{"B", "a", "b", "A"}, {"A", "a", "B", "b"}},
+                  {{"c", "C", "c", "b", "C"}, {"b", "c", "C", "c", "C"}},
+                  {{"x", "X", "y", "Y", "x", "X"}, {"X", "x", "x", "X", "y", "Y"}},
+                  {{"b", "B", "a", "A", "b", "B"}, {"a", "A", "b", "B", "B", "b"}}};
+    for (const auto &c : kEqual) {
+        std::vector<const char *> texts;
+        for (const std::string &t : c.given) texts.push_back(t.c_str());
+        Object *l = ListOf(texts);
+        Do(l, {KELM_List_Sort});
+        EXPECT_EQ(Entries(l), c.sorted);
+    }
     // Rising then falling lists need many pending ranges when the larger part is kept.
     for (int n : {2, 3, 321, 5000}) {
         std::vector<std::string> names;
@@ -662,6 +679,27 @@ TEST_F(ListTest, SortWithoutItsWorkAreaKeepsTheOrder) {
     EXPECT_EQ(Entries(l), (std::vector<std::string>{"c", "a", "b"}));
     Do(l, {KELM_List_Sort});
     EXPECT_EQ(Entries(l), (std::vector<std::string>{"a", "b", "c"}));
+    // A list that leaves more ranges waiting than the work area holds, without the memory
+    // to hold more: the sort stops there and every entry is still in the list.
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; i++) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%06d", i < 500 ? i : 1000 - i);
+        names.emplace_back(buf);
+    }
+    std::vector<const char *> entries;
+    for (const std::string &n : names) entries.push_back(n.c_str());
+    entries.push_back(nullptr);
+    Object *many = List();
+    Do(many, {KELM_List_Insert, Addr(entries.data()), ULONG(-1), ULONG(-3)});
+    tavro::FailAllocationAfter(1);
+    Do(many, {KELM_List_Sort});
+    tavro::FailAllocationAfter(-1);
+    std::vector<std::string> got = Entries(many);
+    EXPECT_FALSE(std::is_sorted(got.begin(), got.end())) << "stopped part way";
+    std::sort(got.begin(), got.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(got, names);
 }
 
 TEST_F(ListTest, DefaultCompareFoldsLatin1Case) {

@@ -15,7 +15,7 @@
 #include <kel/ids/services.h>
 #include "look_texts.h"
 
-#define BORDEREDIT_REVISION 20
+#define BORDEREDIT_REVISION 344
 
 namespace {
 

@@ -63,6 +63,12 @@ void SetPen(BranchviewData *d, LONG *pen, CONST_STRPTR spec) {
     *pen = spec ? IKELMaster->KEL_ObtainPen(ri, spec, 0) : -1;
 }
 
+// One more look change since the last full redraw, in the counter's low 15 bits; bit 15
+// is the redraw-on-change switch, which the count never reaches.
+void CountChange(BranchviewData *d) {
+    if ((d->changeCounter & 0x7fff) != 0x7fff) d->changeCounter++;
+}
+
 void SetLineStyle(BranchviewData *d, LONG style) {
     d->lineStyle = BYTE(style < 0 || style > 6 ? 3 : style);
     if (d->flags & kSetUp) {
@@ -70,7 +76,7 @@ void SetLineStyle(BranchviewData *d, LONG style) {
         else ReleasePads(d);
     }
     ComputeImageWidth(d);
-    d->changeCounter++;
+    CountChange(d);
 }
 
 // Handles one tag of creation (setupState false) or set; true when the look changed.
@@ -95,10 +101,10 @@ void SetTag(BranchviewData *d, const TagItem *t) {
     case KELA_Branchview_OpenHook: d->openHook = reinterpret_cast<Hook *>(v); break;
     case KELA_Branchview_CloseHook: d->closeHook = reinterpret_cast<Hook *>(v); break;
     case KELA_Branchview_CloseImage:
-        if (up) MakeImage(d, &d->closedImage, &d->closedHandle, reinterpret_cast<CONST_STRPTR>(v)), ComputeImageWidth(d), d->changeCounter++;
+        if (up) MakeImage(d, &d->closedImage, &d->closedHandle, reinterpret_cast<CONST_STRPTR>(v)), ComputeImageWidth(d), CountChange(d);
         break;
     case KELA_Branchview_OpenImage:
-        if (up) MakeImage(d, &d->openImage, &d->openHandle, reinterpret_cast<CONST_STRPTR>(v)), ComputeImageWidth(d), d->changeCounter++;
+        if (up) MakeImage(d, &d->openImage, &d->openHandle, reinterpret_cast<CONST_STRPTR>(v)), ComputeImageWidth(d), CountChange(d);
         break;
     case KELA_Branchview_RedrawOnChange:
         d->changeCounter = UWORD(v ? d->changeCounter | 0x8000 : d->changeCounter & 0x7fff);
@@ -111,13 +117,13 @@ void SetTag(BranchviewData *d, const TagItem *t) {
     case KELA_Branchview_LineStyle: SetLineStyle(d, LONG(v)); break;
     case KELA_Branchview_LevelSpace:
         d->levelSpace = BYTE(v);
-        d->changeCounter++;
+        CountChange(d);
         break;
     case KELA_Branchview_LinePen:
-        if (up) SetPen(d, &d->linePen, reinterpret_cast<CONST_STRPTR>(v)), d->changeCounter++;
+        if (up) SetPen(d, &d->linePen, reinterpret_cast<CONST_STRPTR>(v)), CountChange(d);
         break;
     case KELA_Branchview_ShadowPen:
-        if (up) SetPen(d, &d->shadowPen, reinterpret_cast<CONST_STRPTR>(v)), d->changeCounter++;
+        if (up) SetPen(d, &d->shadowPen, reinterpret_cast<CONST_STRPTR>(v)), CountChange(d);
         break;
     case KELA_Branchview_ActiveNode: {
         if (!v) {
@@ -140,11 +146,11 @@ void SetTag(BranchviewData *d, const TagItem *t) {
 void ApplyTags(BranchviewData *d, const TagItem *tags) {
     const TagItem *cursor = tags;
     while (const TagItem *t = tavro::NextTag(&cursor)) SetTag(d, t);
+    // Changes made while redrawing was off stay counted until a full redraw shows them.
     if (d->changeCounter > 0x8000) {
         kel::DoMethod(d->self, KELM_List_Redraw, -2);
         d->changeCounter = 0x8000;
     }
-    d->changeCounter &= 0x8000;
 }
 
 ULONG New(KELP_Class *cl, Object *obj, opSet *ops) {

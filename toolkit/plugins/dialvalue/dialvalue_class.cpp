@@ -16,6 +16,7 @@
 #include <intuition/intuition.h>
 #include <intuition/screens.h>
 #include <proto/exec.h>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -45,16 +46,18 @@ struct DialvaluePopup {
     LONG trackLeft, trackRight, trackTop;
     LONG trackWidth, trackHeight;
     LONG knobWidth, knobHeight;
-    LONG spanBelow, spanAbove;
+    // A range may span the whole 32 bits: its spans and the knob's offset along the track
+    // are counted in 64 bits.
+    int64_t spanBelow, spanAbove;
     LONG textLeft, textTop, textWidth, textHeight;
     LONG min, max, value, valueAtPress;
-    LONG shift; // keeps the knob under the pointer after a clamp or a tick's change
+    int64_t shift; // keeps the knob under the pointer after a clamp or a tick's change
     RastPort rpScreen, rpKnob;
 };
 
 DialvalueData *Data(KELP_Class *cl, Object *obj) { return static_cast<DialvalueData *>(INST_DATA(cl, obj)); }
 ULONG Word(Msg msg, int k) { return reinterpret_cast<const ULONG *>(msg)[k]; }
-LONG Clamp(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
+LONG Clamp(int64_t v, LONG lo, LONG hi) { return LONG(v < lo ? lo : v > hi ? hi : v); }
 LONG Attr(Object *obj, ULONG id) {
     ULONG v = 0;
     IIntuition->GetAttr(id, obj, &v);
@@ -78,7 +81,8 @@ ULONG Draw(KELP_Class *cl, Object *obj, Msg msg) {
 }
 
 LONG KnobX(const DialvaluePopup *p) {
-    return Clamp(p->trackLeft + p->value - p->min - p->shift, p->trackLeft, p->trackLeft + p->trackWidth - p->knobWidth);
+    return Clamp(int64_t(p->trackLeft) + p->value - p->min - p->shift, p->trackLeft,
+                 p->trackLeft + p->trackWidth - p->knobWidth);
 }
 
 void DrawKnob(DialvaluePopup *p) {
@@ -100,7 +104,7 @@ void DrawKnob(DialvaluePopup *p) {
 void MoveTo(DialvaluePopup *p, LONG v, LONG pointerX) {
     if (v == p->value) return;
     p->value = v;
-    p->shift = p->pressX + p->trackLeft - p->min - p->knobXAtPress - pointerX + v;
+    p->shift = int64_t(p->pressX) + p->trackLeft - p->min - p->knobXAtPress - pointerX + v;
     DrawKnob(p);
 }
 
@@ -132,17 +136,12 @@ ULONG MsgFunc(Hook *, APTR object, APTR message) {
     switch (im->Class) {
     case IDCMP_MOUSEMOVE:
         if (screenX >= p->trackLeft && screenX <= p->trackRight)
-            MoveTo(p, Clamp(p->valueAtPress + (im->MouseX - p->pressX), p->min, p->max), im->MouseX);
+            MoveTo(p, Clamp(int64_t(p->valueAtPress) + (im->MouseX - p->pressX), p->min, p->max), im->MouseX);
         return ULONG(kGoOn);
     case IDCMP_INTUITICKS: {
-        LONG step = 0;
-        if (screenX < p->trackLeft) {
-            step = screenX - p->trackLeft;
-            if (step < p->min - p->value) step = p->min - p->value;
-        } else if (screenX > p->trackRight) {
-            step = screenX - p->trackRight;
-            if (step > p->max - p->value) step = p->max - p->value;
-        }
+        int64_t step = 0;
+        if (screenX < p->trackLeft) step = screenX - p->trackLeft;
+        else if (screenX > p->trackRight) step = screenX - p->trackRight;
         MoveTo(p, Clamp(p->value + step, p->min, p->max), im->MouseX);
         return ULONG(kGoOn);
     }
@@ -159,24 +158,26 @@ bool Place(DialvaluePopup *p, const KEL_AreaData *a, const Window *win) {
     p->knobHeight = ih + kt + kb;
     p->textLeft = kl + 2, p->textTop = kt, p->textWidth = iw, p->textHeight = ih;
     const LONG innerLeft = win->LeftEdge + a->mad_Left + a->mad_AddLeft;
-    p->trackLeft = innerLeft - 2 - p->spanBelow - kl;
-    p->trackRight = innerLeft + iw + kr + p->spanAbove + 1;
-    if (p->trackLeft < kEdgeMargin) {
-        p->shift = kEdgeMargin - p->trackLeft;
+    int64_t trackLeft = innerLeft - 2 - p->spanBelow - kl;
+    int64_t trackRight = innerLeft + iw + kr + p->spanAbove + 1;
+    if (trackLeft < kEdgeMargin) {
+        p->shift = kEdgeMargin - trackLeft;
         p->spanBelow -= p->shift;
-        p->trackLeft = kEdgeMargin;
+        trackLeft = kEdgeMargin;
     }
     const LONG rightLimit = p->screen->Width - 1 - kEdgeMargin;
-    if (p->trackRight > rightLimit) {
-        p->spanAbove -= p->trackRight - rightLimit;
-        p->trackRight = rightLimit;
+    if (trackRight > rightLimit) {
+        p->spanAbove -= trackRight - rightLimit;
+        trackRight = rightLimit;
     }
+    p->trackLeft = LONG(trackLeft);
+    p->trackRight = LONG(trackRight);
     // A button closer to an edge than the margin would get a track narrower than its
     // knob, which would then be drawn outside the saved area: the track keeps at least
     // the knob's width, growing from the clamped end.
     if (p->spanBelow < 0) p->spanBelow = 0;
     if (p->spanAbove < 0) p->spanAbove = 0;
-    p->trackWidth = p->knobWidth + p->spanBelow + p->spanAbove;
+    p->trackWidth = LONG(p->knobWidth + p->spanBelow + p->spanAbove);
     if (p->trackRight - p->trackLeft + 1 != p->trackWidth) {
         if (p->trackLeft == kEdgeMargin) p->trackRight = p->trackLeft + p->trackWidth - 1;
         else p->trackLeft = p->trackRight - p->trackWidth + 1;
@@ -189,8 +190,7 @@ bool Place(DialvaluePopup *p, const KEL_AreaData *a, const Window *win) {
     p->popupWidth = p->trackWidth + p->popupFrame[0] + p->popupFrame[1];
     p->popupHeight = p->knobHeight + p->popupFrame[2] + p->popupFrame[3];
     if (p->popupTop < 0 || p->popupTop + p->popupHeight > p->screen->Height) return false;
-    p->knobXAtPress = Clamp(p->trackLeft + p->value - p->min - p->shift, p->trackLeft,
-                            p->trackLeft + p->trackWidth - p->knobWidth);
+    p->knobXAtPress = KnobX(p);
     return true;
 }
 
@@ -219,8 +219,8 @@ void RunPopup(Object *obj, DialvalueData *d, LONG pressX) {
     p->min = Attr(obj, KELA_Numeric_Min);
     p->max = Attr(obj, KELA_Numeric_Max);
     p->value = p->valueAtPress = Attr(obj, KELA_Numeric_Value);
-    p->spanBelow = p->value - p->min;
-    p->spanAbove = p->max - p->value;
+    p->spanBelow = int64_t(p->value) - p->min;
+    p->spanAbove = int64_t(p->max) - p->value;
     if (win && p->riKnob && p->popupFrame && p->knobFrame && Place(p, a, win)) {
         p->save = IKELMaster->KELP_AllocBitMap(ULONG(p->popupWidth), ULONG(p->popupHeight), depth, 1, screenBitMap);
         p->knob = p->save ? IKELMaster->KELP_AllocBitMap(ULONG(p->knobWidth), ULONG(p->knobHeight), depth, 1,

@@ -8,6 +8,7 @@
 #include <graphics/rastport.h>
 #include <intuition/screens.h>
 #include <tavro/tagwalk.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -99,7 +100,8 @@ ULONG Draw(KELP_Class *cl, Object *obj, Msg msg) {
     for (LONG i = 0; i < n; i++) {
         const bool last = i == n - 1;
         const LONG x = last ? left + mw : left + i * mw / (n - 1);
-        const LONG value = last ? d->high : d->low + i * (d->high - d->low) / (n - 1);
+        // The range may span all 32 bits: the step between labels is worked out in 64.
+        const LONG value = last ? d->high : LONG(d->low + i * (int64_t(d->high) - d->low) / (n - 1));
         const ULONG dim = Label(d, ri, value);
         const LONG lw = LONG(dim & 0xFFFF), lh = LONG(dim >> 16);
         if (d->markWidth > 0 && d->markLength > 0) {

@@ -208,7 +208,12 @@ PageTree BuildListviews(Pending &r) {
     r.Add(readBack, nullptr, 150, 291);
     r.Add(title, nullptr, 228, 291);
     r.Add(scroller, scrollerLabel, 229, 708);
-    return {KELA_Group_Columns, 2, 4, {control, fonts, design, cursor}};
+    // Two rows, each as wide as its own two groups: in one grid the wide Control and
+    // Cursor groups would share no column, and the page would not fit a 640-pixel desktop
+    // beside the page list.
+    Object *upper = GroupOf({{KELA_Group_Horiz, TRUE}}, {control, fonts});
+    Object *lower = GroupOf({{KELA_Group_Horiz, TRUE}}, {design, cursor});
+    return {KELA_Group_Horiz, FALSE, 2, {upper, lower}};
 }
 
 // Page 9: string gadgets and read-only text fields, each with a sample.

@@ -218,60 +218,84 @@ void Delete(KEL_ListStore *s) {
 
 namespace kel::list {
 
-// Quicksort over the entry words with an explicit list of pending ranges. The pivot is put
-// in its place and left out of both parts, so every range shrinks whatever the compare hook
-// answers (even for an entry against itself), and both scans stop at the range's ends. Of
-// the two parts the smaller one is sorted next and the larger one waits, so the list never
-// holds more than log2(count) ranges and the work area's 150 always suffice.
-template <typename Order> void SortRanges(ULONG *e, LONG count, LONG *lows, LONG *highs, Order compare) {
-    int pending = 0;
+// Quicksort over the entry words with an explicit list of pending ranges: the middle entry
+// is the pivot, both scans stop at entries that compare equal to it, and the larger part
+// is sorted next while the smaller one waits. That fixes the order of entries that compare
+// equal, which callers see. Two things are added: a compare hook that never answers 0 (or
+// no order at all) can make a part as large as its range, so each part is kept smaller
+// than the range it came from; and keeping the larger part can leave more
+// ranges waiting than the work area's 150, so the list of waiting ranges grows when full.
+// Answers false when the list could not grow: the entries are all there, partly sorted.
+template <typename Order> bool SortRanges(ULONG *e, LONG count, LONG *&ranges, LONG &room, Order compare) {
+    LONG pending = 0;
     LONG lo = 0, hi = count - 1;
     for (;;) {
         if (lo >= hi) {
-            if (pending == 0) return;
+            if (pending == 0) return true;
             pending--;
-            lo = lows[pending];
-            hi = highs[pending];
+            lo = ranges[2 * pending];
+            hi = ranges[2 * pending + 1];
             continue;
         }
-        std::swap(e[lo], e[lo + (hi - lo) / 2]);
-        const ULONG pivot = e[lo] & KEL_LISTENTRY_MASK;
-        LONG i = lo, j = hi + 1;
+        const LONG middle = lo + (hi - lo) / 2;
+        const ULONG pivot = e[middle] & KEL_LISTENTRY_MASK;
+        LONG i = lo, j = hi;
         for (;;) {
-            while (++i < hi && compare(pivot, e[i] & KEL_LISTENTRY_MASK) < 0) {}
-            while (--j > lo && compare(pivot, e[j] & KEL_LISTENTRY_MASK) > 0) {}
-            if (i >= j) break;
+            while (i <= hi && compare(pivot, e[i] & KEL_LISTENTRY_MASK) < 0) i++;
+            while (j >= lo && compare(pivot, e[j] & KEL_LISTENTRY_MASK) > 0) j--;
+            if (i > j) break;
             std::swap(e[i], e[j]);
+            i++;
+            j--;
+            if (i >= j) break;
         }
-        std::swap(e[lo], e[j]);
-        const bool leftSmaller = j - lo <= hi - j;
-        const LONG deferLo = leftSmaller ? j + 1 : lo, deferHi = leftSmaller ? hi : j - 1;
-        if (deferLo < deferHi) {
-            lows[pending] = deferLo;
-            highs[pending] = deferHi;
+        // A part as large as the range means nothing was swapped and every entry compared
+        // on one side of the pivot, which still stands in the middle: it goes to that end
+        // and stays out of the part.
+        if (j >= hi) {
+            std::swap(e[middle], e[hi]);
+            j = hi - 1;
+        } else if (i <= lo) {
+            std::swap(e[middle], e[lo]);
+            i = lo + 1;
+        }
+        const bool leftSmaller = j - lo <= hi - i;
+        const LONG waitLo = leftSmaller ? lo : i, waitHi = leftSmaller ? j : hi;
+        if (waitLo < waitHi) {
+            if (pending == room) {
+                auto *more = static_cast<LONG *>(IExec->AllocVec(ULONG(room) * 4 * sizeof(LONG), MEMF_SHARED));
+                if (!more) return false;
+                memcpy(more, ranges, size_t(room) * 2 * sizeof(LONG));
+                IExec->FreeVec(ranges);
+                ranges = more;
+                room *= 2;
+            }
+            ranges[2 * pending] = waitLo;
+            ranges[2 * pending + 1] = waitHi;
             pending++;
         }
-        if (leftSmaller) hi = j - 1;
-        else lo = j + 1;
+        if (leftSmaller) lo = i;
+        else hi = j;
     }
 }
 
 bool Sort(KEL_ListStore *s) {
-    constexpr int kRanges = 150;
-    auto *work = static_cast<LONG *>(IExec->AllocVec(kRanges * 2 * sizeof(LONG), MEMF_SHARED));
-    if (!work) return false;
+    LONG room = 150;
+    auto *ranges = static_cast<LONG *>(IExec->AllocVec(ULONG(room) * 2 * sizeof(LONG), MEMF_SHARED));
+    if (!ranges) return false;
     s->ls_Sorted = 1;
+    bool done;
     if (IsStringOrder(s->ls_Compare)) {
-        SortRanges(s->ls_Entries, s->ls_Count, work, work + kRanges, [](ULONG a, ULONG b) {
+        done = SortRanges(s->ls_Entries, s->ls_Count, ranges, room, [](ULONG a, ULONG b) {
             return CompareStrings(reinterpret_cast<CONST_STRPTR>(a), reinterpret_cast<CONST_STRPTR>(b));
         });
     } else {
-        SortRanges(s->ls_Entries, s->ls_Count, work, work + kRanges, [s](ULONG a, ULONG b) {
+        done = SortRanges(s->ls_Entries, s->ls_Count, ranges, room, [s](ULONG a, ULONG b) {
             return LONG(CallHook(s->ls_Compare, reinterpret_cast<APTR>(a), b));
         });
     }
-    IExec->FreeVec(work);
-    return true;
+    IExec->FreeVec(ranges);
+    return done;
 }
 
 } // namespace kel::list

@@ -71,6 +71,8 @@ int CellOf(char design, int row) { return row * 16 + int(std::string(kOrder).fin
 TEST_F(BordereditTest, StartsFrameLessAndFollowsASetText) {
     Object *editor = New("Borderedit.kel", {});
     ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Get(editor, KELA_Notify_Version), 20u);
+    EXPECT_EQ(Get(editor, KELA_Notify_Revision), 344u);
     Object *win = Show(editor);
     Parts p = PartsOf(editor);
     ASSERT_EQ(p.cells.size(), 32u);

@@ -813,10 +813,16 @@ TEST_F(ShownTreeTest, ALookChangeRedrawsAllEntriesOnceUnlessTurnedOff) {
     Set(t, {{KELA_Branchview_RedrawOnChange, FALSE}, {KELA_Branchview_LevelSpace, 12}});
     RunLoopUntilIdle(app_);
     EXPECT_EQ(Pixels(t), before) << "nothing redrawn";
-    Set(t, {{KELA_Branchview_RedrawOnChange, TRUE}, {KELA_Branchview_LevelSpace, 12}});
+    // The change made while it was off is kept until the next full redraw: turning it on
+    // again alone shows it.
+    Set(t, {{KELA_Branchview_RedrawOnChange, TRUE}});
     RunLoopUntilIdle(app_);
     const std::vector<LONG> wider = Pixels(t);
     EXPECT_NE(wider, before) << "every row indented further";
+    Set(t, {{KELA_Branchview_RedrawOnChange, FALSE}, {KELA_Branchview_LevelSpace, 12}});
+    Set(t, {{KELA_Branchview_RedrawOnChange, TRUE}, {KELA_Branchview_LevelSpace, 12}});
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Pixels(t), wider) << "the same look again";
     Set(t, {{KELA_Branchview_LevelSpace, 6}});
     RunLoopUntilIdle(app_);
     EXPECT_EQ(Pixels(t), before);

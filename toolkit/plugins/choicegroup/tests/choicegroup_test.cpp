@@ -133,6 +133,17 @@ TEST_F(ChoicegroupTest, KeysAndTheShortcutStepTheChoice) {
         want[s.choice] = 1;
         EXPECT_EQ(Selected(win), want);
     }
+    // A choice above the last item, as a program may set it, shows no item chosen; a press
+    // or the shortcut goes on to the first, as from the last.
+    for (UWORD key : {UWORD(RAWKEY_RETURN), UWORD(RAWKEY_A)}) {
+        SCOPED_TRACE(key);
+        Set(group, {{KELA_Cycle_Choice, 7}});
+        RunLoopUntilIdle(app_);
+        EXPECT_EQ(Selected(win), Flags(3, 0));
+        Type(key, 0);
+        EXPECT_EQ(Get(group, KELA_Cycle_Choice), 0u);
+        EXPECT_EQ(Selected(win), (Flags{1, 0, 0}));
+    }
 }
 
 // No direct child is an item: the deep walk finds them inside the sub-groups in depth-first

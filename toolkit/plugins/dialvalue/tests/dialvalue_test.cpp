@@ -7,6 +7,7 @@
 #include <kel/ids/gadgets.h>
 #include <kel/ids/services.h>
 #include <graphics/rastport.h>
+#include <cstdint>
 #include <string>
 
 namespace kel::testing {
@@ -99,19 +100,29 @@ TEST_F(DialvalueTest, DisabledButtonIsGhostedOverItsWholeBox) {
     }
 }
 
-// 0..100 at 40, far from the edges: the knob covers the button at the press and follows
-// the pointer one value per pixel; the release takes the value, other buttons drop it.
+// Far from the edges the knob covers the button at the press and follows the pointer one
+// value per pixel, up to the range's ends, also over a range as wide as 32 bits; the
+// release takes the value, other buttons drop it.
 TEST_F(DialvalueTest, TheKnobFollowsThePointerAndTheReleaseDecides) {
+    constexpr LONG kLow = INT32_MIN, kHigh = INT32_MAX;
     struct Case {
-        LONG move;
+        LONG min, max, value, move;
         UWORD endButton; // 0: the left button's release
         LONG expect;
     };
-    const Case kCases[] = {{25, 0, 65}, {-30, 0, 10}, {-45, 0, 0}, {80, 0, 100}, {25, IECODE_RBUTTON, 40}};
+    const Case kCases[] = {{0, 100, 40, 25, 0, 65},      {0, 100, 40, -30, 0, 10},
+                           {0, 100, 40, -45, 0, 0},      {0, 100, 40, 80, 0, 100},
+                           {0, 100, 40, 25, IECODE_RBUTTON, 40},
+                           {kLow, kHigh, 0, 25, 0, 25},  {kLow, kHigh, kHigh, 25, 0, kHigh},
+                           {kLow, kHigh, kHigh, -25, 0, kHigh - 25},
+                           {kLow, kHigh, kLow, -25, 0, kLow}, {kLow, kHigh, kLow, 25, 0, kLow + 25},
+                           {0, kHigh, 0, 25, 0, 25},     {0, kHigh, kHigh - 10, 25, 0, kHigh}};
     for (ULONG depth : {8u, 24u})
         for (const Case &c : kCases) {
-            SCOPED_TRACE(std::to_string(depth) + " bits, move " + std::to_string(c.move));
-            Object *dv = Button(0, 100, 40, {{KELA_Area_FixWidth, 30}});
+            SCOPED_TRACE(std::to_string(depth) + " bits, " + std::to_string(c.min) + ".." + std::to_string(c.max) +
+                         " at " + std::to_string(c.value) + ", move " + std::to_string(c.move));
+            // Wide enough for every value of its range.
+            Object *dv = Button(c.min, c.max, c.value, {{KELA_Area_FixWidth, int64_t(c.max) - c.min > 1000 ? 100u : 30u}});
             ASSERT_NE(dv, nullptr);
             Object *win = ShowOn(dv, depth, {{KELA_Window_LeftEdge, 200}, {KELA_Window_TopEdge, 150}});
             std::vector<ULONG> *seen = Watch(dv, KELA_Numeric_Value);
@@ -120,11 +131,11 @@ TEST_F(DialvalueTest, TheKnobFollowsThePointerAndTheReleaseDecides) {
             bool covered = false, followed = false, restored = false;
             Play([&] {
                 PressAt(win, inner.left + 5, inner.top + 2);
-                covered = ShowsRightAligned(win, dv, "40", inner);
+                covered = ShowsRightAligned(win, dv, std::to_string(c.value), inner);
                 tavro::driver::MovePointerBy(WORD(c.move), 0);
                 // The knob stays under the pointer while the value follows it, up to the limits.
-                const LONG shown = std::clamp<LONG>(40 + c.move, 0, 100);
-                followed = ShowsRightAligned(win, dv, std::to_string(shown), Shifted(inner, shown - 40));
+                const int64_t shown = std::clamp<int64_t>(int64_t(c.value) + c.move, c.min, c.max);
+                followed = ShowsRightAligned(win, dv, std::to_string(shown), Shifted(inner, LONG(shown - c.value)));
                 if (c.endButton) tavro::driver::PressButton(c.endButton);
                 else tavro::driver::ReleaseButton();
                 if (c.endButton) restored = Screenful(win) == before;
@@ -136,7 +147,7 @@ TEST_F(DialvalueTest, TheKnobFollowsThePointerAndTheReleaseDecides) {
                 EXPECT_TRUE(restored) << "a dropped value leaves the screen as it was";
                 EXPECT_TRUE(seen->empty());
             } else {
-                EXPECT_EQ(*seen, std::vector<ULONG>{ULONG(c.expect)});
+                EXPECT_EQ(*seen, c.expect == c.value ? std::vector<ULONG>{} : std::vector<ULONG>{ULONG(c.expect)});
                 EXPECT_TRUE(ShowsRightAligned(win, dv, std::to_string(c.expect), inner));
             }
             DisposeWindow(win);
@@ -193,6 +204,26 @@ TEST_F(DialvalueTest, TicksBeyondAClampedTrackEndKeepMovingTheValue) {
     });
     EXPECT_EQ(Get(dv, KELA_Numeric_Value), 0u);
     DisposeWindow(win);
+    // Over a range as wide as 32 bits the ticks count down from the value just the same,
+    // and stop at the ends.
+    const struct {
+        LONG value, pointerX, expect;
+    } kWide[] = {{1000, 3, 1000 - 21}, {INT32_MIN + 10, 3, INT32_MIN}, {INT32_MAX - 10, 636, INT32_MAX}};
+    for (const auto &c : kWide) {
+        SCOPED_TRACE(c.value);
+        Object *wide = Button(INT32_MIN, INT32_MAX, c.value, {{KELA_Area_FixWidth, 100}});
+        ASSERT_NE(wide, nullptr);
+        Object *wideWin = ShowOn(wide, 8, {{KELA_Window_LeftEdge, 200}, {KELA_Window_TopEdge, 150}});
+        const Box in = Inner(wide);
+        Play([&] {
+            PressAt(wideWin, in.left + 5, in.top + 2);
+            tavro::driver::MovePointer(WORD(c.pointerX), tavro::driver::PointerY());
+            for (int k = 0; k < 3; k++) tavro::driver::Pause(100000);
+            tavro::driver::ReleaseButton();
+        });
+        EXPECT_EQ(LONG(Get(wide, KELA_Numeric_Value)), c.expect);
+        DisposeWindow(wideWin);
+    }
 }
 
 // A button with no values beside its own, nearer the screen's left edge than the track's

@@ -3,6 +3,8 @@
 // are found and read on the screen, the choices come back with their flags, and the
 // screen is as before once the menu has closed.
 #include "popup_fixture.h"
+#include <libraries/commodities.h>
+#include <tavro/commodities_host.h>
 
 namespace kel::testing {
 namespace {
@@ -340,6 +342,48 @@ TEST_F(FlymenuTest, ABarOpensItsMenusBelowItsTitles) {
     EXPECT_GT(menuLeft, barLeft) << "below the second title";
     EXPECT_GE(menuTop, barBottom - 2);
     EXPECT_EQ(r, Addr(&edit[0]));
+    Dispose(menu);
+}
+
+// A minimum width holds for every open: each run's menu is as wide as the first, at least
+// the width given, however often the object is opened again.
+TEST_F(FlymenuTest, TheMinimumWidthHoldsForEveryOpen) {
+    Entry entries[] = {{kItem, nullptr, "One", 0, nullptr, 1, 0}, {0, nullptr, nullptr, 0, nullptr, 0, 0}};
+    Object *menu = Menu(entries, {{KELA_Flymenu_MinWidth, 180}});
+    std::vector<LONG> widths;
+    for (int k = 0; k < 3; k++)
+        Run(menu, [&] {
+            const std::vector<Window *> open = MenuWindows();
+            widths.push_back(open.empty() ? -1 : open[0]->Width);
+            Key(kEscape);
+        });
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_GE(widths[0], 180);
+    EXPECT_EQ(widths, std::vector<LONG>(3, widths[0]));
+    Dispose(menu);
+}
+
+// While a menu runs its commodity broker takes the presses elsewhere on the screen, but it
+// has no port: a command sent to it by name reaches nothing, and the window's port, which
+// the menu reads, gets no commodity message.
+TEST_F(FlymenuTest, TheMenusBrokerTakesNoCommands) {
+    Entry entries[] = {{kItem, nullptr, "One", 0, nullptr, 1, 0},
+                       {kItem, nullptr, "Two", 0, nullptr, 2, 0},
+                       {0, nullptr, nullptr, 0, nullptr, 0, 0}};
+    Object *menu = Menu(entries);
+    bool listed = false, taken = true;
+    const ULONG r = Run(menu, [&] {
+        const std::vector<std::string> names = tavro::BrokerNames();
+        listed = std::find(names.begin(), names.end(), "Flymenu.kel") != names.end();
+        taken = tavro::BrokerCommand("Flymenu.kel", CXCMD_DISAPPEAR);
+        Key(kDown);
+        Key(kReturn);
+    });
+    EXPECT_TRUE(listed) << "the broker is there while the menu runs";
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(r, Addr(&entries[0]));
+    const std::vector<std::string> after = tavro::BrokerNames();
+    EXPECT_EQ(std::find(after.begin(), after.end(), "Flymenu.kel"), after.end()) << "and gone after";
     Dispose(menu);
 }
 

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Every plug-in file installed in the system tree carries one $VER text (maybe stored twice, as a query answer too) of the form
 "$VER: <its file name> 20.<revision digits> (<date>) ...": the Version command and the
-toolkit's settings read the revision from it."""
+toolkit's settings read the revision from it. The files named in REVISIONS carry theirs."""
 import pathlib
 import re
 import sys
 
 PATTERN = re.compile(rb"\$VER: ([^ ]+) 20\.([0-9]+) \(\d\d\.\d\d\.\d{4}\) ")
+
+# The revisions that the plug-ins' own list gives for these files.
+REVISIONS = {"Pixmap.kel": 26, "Bareimage.kcc": 25, "Lamp.kcc": 34, "Knob.kel": 336, "Borderedit.kel": 344,
+             "ridgebar.image": 213, "ridgebar2.image": 206, "ridgebar3.image": 205}
 
 
 def main():
@@ -27,6 +31,13 @@ def main():
             shown = data[texts[0]:end].decode(errors="replace") if texts else "none"
             print(f"{f}: {len(distinct)} distinct $VER texts, first: {shown}")
             bad += 1
+        elif f.name in REVISIONS and int(match.group(2)) != REVISIONS[f.name]:
+            print(f"{f}: revision {int(match.group(2))}, not {REVISIONS[f.name]}")
+            bad += 1
+    missing = sorted(set(REVISIONS) - {f.name for f in files})
+    if missing:
+        print("not installed:", *missing)
+        bad += len(missing)
     print(f"{len(files)} plug-in files, {bad} with a broken version text")
     return 1 if bad else 0
 

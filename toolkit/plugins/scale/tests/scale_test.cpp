@@ -4,6 +4,7 @@
 #include "widget_screens.h"
 #include <graphics/text.h>
 #include <kel/ids/widgets.h>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -66,7 +67,8 @@ TEST_F(ScaleTest, MarksAndLabelsFollowTheWidth) {
     struct Case {
         LONG width, low, high;
     };
-    const Case kCases[] = {{400, 0, 100}, {100, 0, 100}, {60, 0, 100}, {250, 20, 40}, {300, 100, 0}, {560, 0, 100}};
+    const Case kCases[] = {{400, 0, 100}, {100, 0, 100}, {60, 0, 100}, {250, 20, 40}, {300, 100, 0}, {560, 0, 100},
+                           {560, INT32_MIN, INT32_MAX}, {600, 0, INT32_MAX}, {600, INT32_MAX, INT32_MIN}};
     for (ULONG depth : {8u, 24u})
         for (const Case &c : kCases) {
             SCOPED_TRACE(std::to_string(depth) + " bits, width " + std::to_string(c.width) + ", " +
@@ -93,7 +95,7 @@ TEST_F(ScaleTest, MarksAndLabelsFollowTheWidth) {
             for (LONG i = 0; i < n; i++) {
                 const bool last = i == n - 1;
                 const LONG x = last ? b.width : i * b.width / (n - 1);
-                const LONG value = last ? c.high : c.low + i * (c.high - c.low) / (n - 1);
+                const LONG value = last ? c.high : LONG(c.low + i * (int64_t(c.high) - c.low) / (n - 1));
                 const LONG mark = last ? x - 1 : x;
                 for (LONG y = 0; y < 3; y++) EXPECT_EQ(At(win, b.left + mark, b.top + y), ink) << "mark " << i;
                 if (i > 0) {

@@ -250,19 +250,70 @@ protected:
     Object *demo_ = nullptr;
 };
 
-// The Listviews page with the page list beside it is wider than the 640 pixels of the
-// default desktop: where it is shown, the window system opens an 800 x 600 desktop.
-class WideDesktopTest : public SettingsEditorTest {
+// A desktop of another size, stored in the screen-mode settings. The window system keeps
+// its desktop once open: it opens again in the stored mode at the suite's start, and in
+// the default mode at its end, so the suites after it find the default desktop.
+template <UWORD Width, UWORD Height>
+class StoredDesktopTest : public SettingsEditorTest {
 protected:
     static void SetUpTestSuite() {
-        StoreDesktopMode(DEFAULT_MONITOR_ID | HIRESLACE_KEY, 800, 600, 8);
+        StoreDesktopMode(DEFAULT_MONITOR_ID | HIRESLACE_KEY, Width, Height, 8);
         SettingsEditorTest::SetUpTestSuite();
+        ReopenDesktop();
     }
     static void TearDownTestSuite() {
-        SettingsEditorTest::TearDownTestSuite();
         std::remove((tavro::HostPath("ENV:") + "/Sys/screenmode.prefs").c_str());
+        ReopenDesktop();
+        SettingsEditorTest::TearDownTestSuite();
+    }
+    static void ReopenDesktop() {
+        ASSERT_TRUE(IIntuition->CloseDesktopScreen());
+        ASSERT_NE(IIntuition->OpenDesktopScreen(), 0u);
     }
 };
+
+// An 800 x 600 desktop.
+class WideDesktopTest : public StoredDesktopTest<800, 600> {};
+
+// A desktop of 600 x 480, narrower than the Listviews page with the page list beside it.
+class NarrowDesktopTest : public StoredDesktopTest<600, 480> {};
+
+// A page too wide for the screen beside the page list is refused with a beep, chosen with
+// the mouse or with the keys: the window stays open and the page shown before stays, pixel
+// for pixel, and so does its row.
+TEST_F(NarrowDesktopTest, APageTooWideForTheDesktopIsRefusedWithABeep) {
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *win = SettingsWindow(demo_);
+    ASSERT_EQ(ScreenOfWin(win)->Width, 600);
+    Object *list = BuiltinList(demo_);
+    const auto pixels = [&] {
+        const Window *w = SystemWindow(win);
+        std::vector<ULONG> out;
+        for (LONG y = 0; y < w->Height; y++)
+            for (LONG x = 0; x < w->Width; x++) out.push_back(At(win, x, y));
+        return out;
+    };
+    Object *system = Page(demo_);
+    ASSERT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 2u) << "the System page";
+    const auto before = pixels();
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "by key" : "by mouse");
+        const unsigned long beeps = tavro::DisplayBeepCount();
+        if (byKey) {
+            tavro::driver::TypeKey(RAWKEY_CRSRDOWN); // the Screen page, as wide
+            RunLoopUntilIdle(demo_);
+        } else {
+            ClickEntry(win, list, 6); // Listviews
+        }
+        ASSERT_EQ(Get(win, KELA_Window_Open), 1u) << "the window stays open";
+        EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1) << "refused with a beep";
+        EXPECT_EQ(Page(demo_), system);
+        EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 2u);
+        EXPECT_EQ(Get(list, KELA_List_Active), 0u) << "the row of the page shown";
+        EXPECT_TRUE(pixels() == before) << "the window shows what it showed";
+    }
+    Close(demo_, kCancel);
+}
 
 TEST_F(WideDesktopTest, TheListviewsPageSavesItsChangeWithUse) {
     ASSERT_EQ(OpenSettings(demo_), 1u);
@@ -528,10 +579,8 @@ TEST_F(SettingsEditorTest, TheShownPageListTakesTheWindowsKeys) {
     Close(demo_, kCancel);
 }
 
-// Every page chosen with the mouse on the 640 x 480 default desktop: the window stays
-// open. A page fits and is drawn in its place, or, too wide for the screen beside the page
-// list (Listviews), is refused with a beep: the page shown before stays, pixel for pixel,
-// and so does its row.
+// Every page chosen with the mouse on the 640 x 480 default desktop fits beside the page
+// list: the window stays open and the page is drawn in its place.
 TEST_F(SettingsEditorTest, ChoosingEveryPageOnTheDefaultDesktopKeepsTheWindowOpen) {
     const int pages[15] = {0, 1, 2, 3, 4, 7, 8, 9, 6, 12, 5, 13, 10, 11, 14};
     ASSERT_EQ(OpenSettings(demo_), 1u);
@@ -540,20 +589,10 @@ TEST_F(SettingsEditorTest, ChoosingEveryPageOnTheDefaultDesktopKeepsTheWindowOpe
     ASSERT_EQ(screen->Width, 640);
     ASSERT_EQ(screen->Height, 480);
     Object *list = BuiltinList(demo_);
-    // The whole window as the screen shows it.
-    const auto pixels = [&] {
-        const Window *w = SystemWindow(win);
-        std::vector<ULONG> out;
-        for (LONG y = 0; y < w->Height; y++)
-            for (LONG x = 0; x < w->Width; x++) out.push_back(At(win, x, y));
-        return out;
-    };
-    LONG shownRow = 0;
     for (LONG row = 1; row < 15; row++) {
         SCOPED_TRACE(row);
         Object *before = Page(demo_);
         const Box oldBox = Inner(before);
-        const auto oldPixels = pixels();
         const std::vector<ULONG> oldPage = [&] {
             std::vector<ULONG> out;
             for (LONG y = 0; y < oldBox.height; y++)
@@ -569,14 +608,6 @@ TEST_F(SettingsEditorTest, ChoosingEveryPageOnTheDefaultDesktopKeepsTheWindowOpe
         EXPECT_LE(w->LeftEdge + w->Width, 640);
         Object *page = Page(demo_);
         ASSERT_NE(page, nullptr);
-        if (pages[row] == 8) {
-            EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1) << "refused with a beep";
-            EXPECT_EQ(page, before);
-            EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), ULONG(pages[shownRow] + 2));
-            EXPECT_EQ(Get(list, KELA_List_Active), ULONG(shownRow)) << "the row of the page shown";
-            EXPECT_TRUE(pixels() == oldPixels) << "the window shows what it showed";
-            continue;
-        }
         EXPECT_EQ(tavro::DisplayBeepCount(), beeps);
         EXPECT_NE(page, before);
         EXPECT_FALSE(IsFallback(page));
@@ -594,16 +625,16 @@ TEST_F(SettingsEditorTest, ChoosingEveryPageOnTheDefaultDesktopKeepsTheWindowOpe
         EXPECT_NE(std::count(shown.begin(), shown.end(), shown[0]), LONG(shown.size())) << "something is drawn";
         EXPECT_TRUE(in.width != oldBox.width || in.height != oldBox.height || shown != oldPage)
             << "the new page, not the old one";
-        shownRow = row;
     }
-    // The refused page is still there to choose with the keys: it is refused the same way.
+    // The keys reach the Listviews page as well.
     ClickEntry(win, list, 5);
     const unsigned long beeps = tavro::DisplayBeepCount();
     tavro::driver::TypeKey(RAWKEY_CRSRDOWN);
     RunLoopUntilIdle(demo_);
     EXPECT_EQ(Get(win, KELA_Window_Open), 1u);
-    EXPECT_EQ(tavro::DisplayBeepCount(), beeps + 1);
-    EXPECT_EQ(ActiveName(list), "Scrollbars");
+    EXPECT_EQ(tavro::DisplayBeepCount(), beeps);
+    EXPECT_EQ(ActiveName(list), "Listviews");
+    EXPECT_EQ(Get(Editor(demo_), KELA_Settings_PageIdentity), 8u + 2);
     Close(demo_, kCancel);
 }
 
@@ -619,6 +650,7 @@ TEST_F(SettingsEditorTest, EachPageSavesItsChangeWithUse) {
         {"Groups", 3, 167, nullptr, "167 4 00000000;"},
         {"Buttons", 4, 166, nullptr, "166 4 00000002;"},
         {"Scrollbars", 5, 131, nullptr, "131 4 00000002;"},
+        {"Listviews", 6, 27, nullptr, "27 4 00000000;"},
         {"Menus", 10, 217, nullptr, "217 4 00000001;"},
         {"Gauges: a sample gauge is no setting", 9, 0, nullptr, ""},
         {"Sliders: a sample slider is no setting", 8, 0, nullptr, ""},
