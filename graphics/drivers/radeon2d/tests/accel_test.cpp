@@ -152,6 +152,38 @@ TEST_F(AccelTest, InvertOnTheEngineFromChipCodeFiveAndInSoftwareBelow) {
     EXPECT_EQ(chip.Engine().Operations(), before);
 }
 
+// A board the command-processor table lacks (the card table's Fire MV 2200) gets the
+// direct writer: each pair of an operation is one store of its register, in order,
+// nothing more. The fill's pairs as its registers give them.
+TEST_F(AccelTest, WithoutACommandProcessorEachPairIsOneRegisterStore) {
+    RadeonChip::Config config = R100();
+    config.family = tavro::hw::RadeonFamily::R200;
+    config.deviceId = 0x5965;
+    ASSERT_NE(Up(config), nullptr);
+    EXPECT_EQ(board_->ChipData[14], 0u) << "no command-processor board";
+    RadeonChip &chip = *chips_.back();
+    Surfaces(PIXFMT_RGB16, 0x100);
+    const size_t mark = chip.Writes().size();
+    Call(board_, BOARD_FILL_RECT, &s_[0], LONG(3), LONG(5), LONG(61), LONG(40), ULONG(0xF81F), ULONG(0xFF),
+         ULONG(PIXFMT_RGB16));
+    Idle();
+    // Alignment moves the point by the 0x100 bytes below the surface's kilobyte: 128 pixels.
+    const ULONG pitchOffset = (kPitch >> 6) << 22 | s_[0].Memory >> 10;
+    const std::vector<std::pair<ULONG, ULONG>> expected = {
+        {RADEON_DST_PITCH_OFFSET, pitchOffset},  {RADEON_DP_MIX, 0x00F00200},
+        {RADEON_DP_BRUSH_FRGD_CLR, 0xF81F},      {RADEON_DP_WRITE_MASK, 0xFFFFFFFF},
+        {RADEON_DP_DATATYPE, 3 | 0x40030F00},    {RADEON_DP_CNTL, 3},
+        {RADEON_DST_X_Y, (3u + 128) << 16 | 5},  {RADEON_DST_WIDTH_HEIGHT, 61u << 16 | 40}};
+    std::vector<std::pair<ULONG, ULONG>> stored;
+    for (size_t i = mark; i < chip.Writes().size(); i++) {
+        EXPECT_FALSE(chip.Writes()[i].queued);
+        stored.push_back({chip.Writes()[i].reg, chip.Writes()[i].value});
+    }
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(Pixels(0)[5 * kPitch + 2 * 3], 0xF8) << "drawn";
+    EXPECT_EQ(Pixels(0)[5 * kPitch + 2 * 3 + 1], 0x1F);
+}
+
 // One-bit templates: rows of 6 bytes, the first bit at an offset, in two colours, with
 // the background left alone, inverse and complemented; one whose first bit lies left of
 // the surface's first byte; templates of more bits than one command-writer buffer holds
