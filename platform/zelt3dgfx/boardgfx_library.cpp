@@ -5,8 +5,10 @@
 //
 // Mode kinds: the variable Zelt3D/ModeKinds ("<display id>=<kind>" pairs in hex or
 // decimal, separated by spaces or commas; an id whose lower half is 0 stands for every
-// mode of that monitor) comes first; otherwise modes served by a board answer kind 2 and
-// every other mode kind 1 (software only).
+// mode of that monitor) comes first; otherwise a mode served by a board answers the kind
+// of the 3D driver for the board's chip, as its chip driver gives the chip (a Radeon's
+// family in its command-processor record: R100 7, R200 10), other board modes kind 2,
+// and every other mode kind 1 (software only).
 //
 // A bitmap whose memory lies in a Permedia2 card's video memory (PCI base address register
 // 1) is bound with that card's register window (its host-order view in register 0) and
@@ -14,13 +16,16 @@
 // 3D drivers' blocks for such a context come from the upper half of the card's memory.
 #include <tavro/frame.h>
 #include <tavro/hw.h>
+#include <tavro/graphics_boards.h>
 #include <interfaces/dos.h>
 #include <interfaces/graphics.h>
 #include <interfaces/zelt3dgfx.h>
 #include <interfaces/expansion.h>
 #include <permedia2/permedia2_regs.h>
+#include <exec/lists.h>
 #include <graphics/displayinfo.h>
 #include <graphics/gfx.h>
+#include <algorithm>
 #include <map>
 #include <new>
 #include <stdlib.h>
@@ -33,6 +38,8 @@ namespace {
 
 constexpr ULONG kBoardKind = 2;
 constexpr ULONG kSoftwareKind = 1;
+// The Radeon 3D drivers' kinds by the chip family (1 R100 class, 2 R200 class).
+constexpr ULONG kRadeonKinds[] = {0, 7, 10};
 constexpr ULONG kVideoMemorySize = 2u << 20;
 constexpr ULONG kVideoAlign = 32;
 constexpr LONG kBadArgument = -2;
@@ -219,6 +226,50 @@ bool KindFromVariable(ULONG mode, ULONG &kind) {
     return found;
 }
 
+namespace gb = tavro::graphics_boards;
+
+template <typename T> T Field(const void *record, ULONG offset) {
+    T value;
+    memcpy(&value, static_cast<const UBYTE *>(record) + offset, sizeof value);
+    return value;
+}
+
+// The kind of the board whose display records hold the mode: what its chip driver says
+// of the chip, else kBoardKind. The graphics core's records are read under Forbid, as
+// long as the core is one whose layout the offsets describe.
+ULONG BoardKindOf(ULONG mode) {
+    ULONG kind = kBoardKind;
+    IExec->Forbid();
+    const auto *core = reinterpret_cast<const Library *>(IExec->FindName(&SysBase->LibList, gb::kCoreName));
+    if (core && (core->lib_Version > gb::kCoreVersion ||
+                 (core->lib_Version == gb::kCoreVersion && core->lib_Revision >= gb::kCoreOldestRevision))) {
+        const ULONG boards = std::min<ULONG>(Field<UBYTE>(core, gb::kBoardCount), gb::kMaxBoards);
+        for (ULONG b = 0; b < boards; b++) {
+            const auto *board = Field<const UBYTE *>(core, gb::kBoards + 4 * b);
+            if (!board) continue;
+            const auto *list = reinterpret_cast<const MinList *>(board + gb::kResolutions);
+            bool holds = false;
+            for (const MinNode *n = list->mlh_Head; n && n->mln_Succ && !holds; n = n->mln_Succ) {
+                const ULONG id = Field<ULONG>(n, gb::kRecordDisplayId);
+                const ULONG top = id >> 20;
+                holds = top != 0x000 && top != 0xFFF && (id >> 16) == (mode >> 16);
+            }
+            if (!holds) continue;
+            const auto *chip = Field<const Library *>(board, gb::kChipLibrary);
+            const char *name = chip ? chip->lib_Node.ln_Name : nullptr;
+            if (name && !strcmp(name, gb::kRadeonChipDriver)) {
+                const auto *cp = reinterpret_cast<const UBYTE *>(
+                    uintptr_t(Field<ULONG>(board, gb::kChipData + 4 * gb::kRadeonCPBoardWord)));
+                const ULONG family = cp ? Field<ULONG>(cp, gb::kRadeonCPFamily) : 0;
+                if (family > 0 && family < sizeof kRadeonKinds / sizeof kRadeonKinds[0]) kind = kRadeonKinds[family];
+            }
+            break;
+        }
+    }
+    IExec->Permit();
+    return kind;
+}
+
 ULONG ModeKind(Z3D_GfxDriverInterface *, ULONG mode) {
     ULONG kind;
     if (KindFromVariable(mode, kind)) return kind;
@@ -230,9 +281,9 @@ ULONG ModeKind(Z3D_GfxDriverInterface *, ULONG mode) {
     VecInfo vec;
     if (IGraphics->GetDisplayInfoData(handle, &info, sizeof(info), DTAG_DISP, mode) >= sizeof(QueryHeader) &&
         (info.PropertyFlags & DIPF_IS_FOREIGN))
-        return kBoardKind;
+        return BoardKindOf(mode);
     if (IGraphics->GetDisplayInfoData(handle, &vec, sizeof(vec), DTAG_VEC, mode) >= sizeof(QueryHeader) && vec.Type == 2)
-        return kBoardKind;
+        return BoardKindOf(mode);
     return kSoftwareKind;
 }
 

@@ -119,25 +119,32 @@ CommandWriter *CreateCommandWriter(BoardContext *board) {
 
 CommandWriter *WriterOf(BoardContext *board) { return PrivateOf(board)->writer; }
 
-// Register pairs for one operation, reserved in one piece and sent at the end.
-class Pairs {
+// Words for one operation (register pairs, or whole packets on the queue variant),
+// reserved in one piece and sent at the end.
+class Words {
 public:
-    Pairs(BoardContext *board, ULONG pairs) : board_(board), w_(WriterOf(board)) {
-        at_ = w_->Reserve(w_, board, 2 * pairs);
-    }
-    ~Pairs() {
+    Words(BoardContext *board, ULONG words) : board_(board), w_(WriterOf(board)) { at_ = w_->Reserve(w_, board, words); }
+    ~Words() {
         if (at_) w_->Flush(w_, board_);
     }
+    Words(const Words &) = delete;
+    Words &operator=(const Words &) = delete;
     explicit operator bool() const { return at_ != nullptr; }
     void operator()(ULONG reg, ULONG value) {
         *at_++ = reg / 4;
         *at_++ = value;
     }
+    void Put(ULONG word) { *at_++ = word; }
 
 private:
     BoardContext *board_;
     CommandWriter *w_;
     ULONG *at_;
+};
+
+class Pairs : public Words {
+public:
+    Pairs(BoardContext *board, ULONG pairs) : Words(board, 2 * pairs) {}
 };
 
 ULONG EngineDataType(ULONG format) {
@@ -266,51 +273,130 @@ void BlitRectMinterm(BoardContext *board, const SurfaceInfo *from, const Surface
     p(RADEON_DST_WIDTH_HEIGHT, Xy(w, h));
 }
 
-// Template bits through the host-data register: each 32-bit word of the template rows,
-// byte-reversed for the chip, which reads them little-endian.
-void DrawTemplateRegs(BoardContext *board, const SurfaceInfo *s, const Template *t, LONG x, LONG y, LONG w, LONG h,
-                      ULONG mask, ULONG format) {
+// Templates. The set-up both forms share: x' = x - the first bit's offset, moved by the
+// surface's alignment; when it is still negative the surface starts a kilobyte earlier.
+// The data are sent in bands of whole rows small enough for one reservation of the
+// command writer, so a template of more bits than one buffer holds is drawn whole.
+struct TemplatePlace {
+    ULONG address;
+    LONG x, y;
+    ULONG row; // bytes per template row
+};
+
+bool PlaceTemplate(const SurfaceInfo *s, const Template *t, LONG x, LONG y, LONG w, LONG h, ULONG format,
+                   TemplatePlace &at) {
     const ULONG row = UWORD(t->BytesPerRow);
-    if (!Drawable(w, h) || !row || row > 0x1FFF) return;
     const ULONG b = FormatBytes(format);
-    if (!b) return;
-    LONG xp = x - t->Offset;
-    AlignToSurface(s->Memory, s->BytesPerRow, format, xp, y);
-    ULONG address = s->Memory;
-    if (xp < 0) {
-        xp += LONG(1024 / b);
-        address -= 1024;
+    if (!Drawable(w, h) || !row || row > 0x1FFF || !b || !t->Memory) return false;
+    at = {s->Memory, x - t->Offset, y, row};
+    AlignToSurface(s->Memory, s->BytesPerRow, format, at.x, at.y);
+    if (at.x < 0) {
+        if (at.address < 1024) return false;
+        at.x += LONG(1024 / b);
+        at.address -= 1024;
     }
-    const ULONG words = (ULONG(h) * row + 3) / 4;
-    const UQUAD pairs = 15 + UQUAD(words); // 12 to set up, the data, 3 to open the clip again
-    if (pairs * 2 > kWriterWords) return; // too large for one reservation: nothing drawn
-    Pairs p(board, ULONG(pairs));
-    if (!p) return;
+    return true;
+}
+
+// Mode, type, direction and the clip to the drawn columns.
+void TemplateSetUp(Pairs &p, const SurfaceInfo *s, const Template *t, const TemplatePlace &at, LONG w, ULONG mask,
+                   ULONG format) {
     const bool complement = t->DrawMode & pixelengine::DrawModeComplement;
     const bool twoColour = t->DrawMode & pixelengine::DrawModeTwoColour;
-    const bool inverse = t->DrawMode & pixelengine::DrawModeInverse;
     p(RADEON_DP_WRITE_MASK, WriteMask(mask, format));
-    p(RADEON_DST_PITCH_OFFSET, PitchOffset(address, s->BytesPerRow));
+    p(RADEON_DST_PITCH_OFFSET, PitchOffset(at.address, s->BytesPerRow));
     p(RADEON_DP_MIX, complement ? 0x00660400 : 0x00CC0400);
     p(RADEON_DP_DATATYPE, EngineDataType(format) | 0x0F00 | (twoColour ? 0 : 0x00010000));
     p(RADEON_DP_CNTL, 3);
-    p(RADEON_SC_TOP_LEFT, ULONG(t->Offset + xp));
-    p(RADEON_SC_BOTTOM_RIGHT, ULONG(xp + t->Offset + w) | 0x1FFF0000);
+    p(RADEON_SC_TOP_LEFT, ULONG(t->Offset + at.x));
+    p(RADEON_SC_BOTTOM_RIGHT, ULONG(at.x + t->Offset + w) | 0x1FFF0000);
     p(RADEON_SRC_SC_BOTTOM_RIGHT, ULONG(w + t->Offset) | 0x1FFF0000);
-    p(RADEON_DST_X_Y, Xy(xp, y));
-    p(RADEON_DP_SRC_FRGD_CLR, t->Foreground);
-    p(RADEON_DP_SRC_BKGD_CLR, t->Background);
-    p(RADEON_DST_WIDTH_HEIGHT, ULONG(h) | row << 19);
-    const auto *bits = reinterpret_cast<const UBYTE *>(t->Memory);
-    const ULONG bytes = ULONG(h) * row;
-    for (ULONG k = 0; k < words; k++) {
-        ULONG word = 0;
-        for (ULONG i = 0; i < 4; i++) word |= ULONG(4 * k + i < bytes ? bits[4 * k + i] : 0) << (8 * i);
-        p(RADEON_HOST_DATA0, inverse ? ~word : word);
-    }
+}
+
+void TemplateOpenClip(BoardContext *board) {
+    Pairs p(board, 3);
+    if (!p) return;
     p(RADEON_SC_TOP_LEFT, 0);
     p(RADEON_SC_BOTTOM_RIGHT, 0x1FFF1FFF);
     p(RADEON_SRC_SC_BOTTOM_RIGHT, 0x1FFF1FFF);
+}
+
+// The words of rows first ... first + rows - 1, taken 32 bits at a time in memory order,
+// byte-reversed (the chip reads them little-endian), the last one padded with zeros.
+ULONG TemplateWordCount(ULONG rows, ULONG row) { return (rows * row + 3) / 4; }
+
+template <typename Put> void TemplateWords(const Template *t, ULONG row, ULONG first, ULONG rows, Put put) {
+    const auto *bits = reinterpret_cast<const UBYTE *>(t->Memory) + first * row;
+    const ULONG bytes = rows * row;
+    const bool inverse = t->DrawMode & pixelengine::DrawModeInverse;
+    for (ULONG k = 0; 4 * k < bytes; k++) {
+        ULONG word = 0;
+        for (ULONG i = 0; i < 4; i++) word |= ULONG(4 * k + i < bytes ? bits[4 * k + i] : 0) << (8 * i);
+        put(inverse ? ~word : word);
+    }
+}
+
+// Through the host-data register, each word a pair of its own: a band is its position,
+// its size (which starts it) and its data words.
+void DrawTemplateRegs(BoardContext *board, const SurfaceInfo *s, const Template *t, LONG x, LONG y, LONG w, LONG h,
+                      ULONG mask, ULONG format) {
+    TemplatePlace at;
+    if (!PlaceTemplate(s, t, x, y, w, h, format, at)) return;
+    {
+        Pairs p(board, 10);
+        if (!p) return;
+        TemplateSetUp(p, s, t, at, w, mask, format);
+        p(RADEON_DP_SRC_FRGD_CLR, t->Foreground);
+        p(RADEON_DP_SRC_BKGD_CLR, t->Background);
+    }
+    const ULONG bandRows = (kWriterWords / 2 - 2) / ((at.row + 3) / 4);
+    for (ULONG first = 0; first < ULONG(h); first += bandRows) {
+        const ULONG rows = std::min(bandRows, ULONG(h) - first);
+        Pairs p(board, 2 + TemplateWordCount(rows, at.row));
+        if (!p) break;
+        p(RADEON_DST_X_Y, Xy(at.x, at.y + LONG(first)));
+        p(RADEON_DST_WIDTH_HEIGHT, rows | at.row << 19);
+        TemplateWords(t, at.row, first, rows, [&](ULONG word) { p(RADEON_HOST_DATA0, word); });
+    }
+    TemplateOpenClip(board);
+}
+
+// Through the command queue: one host-data blit packet a band, its header, the two pens,
+// position, size in rows and bits, its word count, then the data words. The band is held
+// to what the packet's count field and one reservation take. The board's lock keeps the
+// bands together against other users of the queue.
+constexpr ULONG kPacketDataWords = 16377;
+
+void DrawTemplateStream(BoardContext *board, const SurfaceInfo *s, const Template *t, LONG x, LONG y, LONG w, LONG h,
+                        ULONG mask, ULONG format) {
+    TemplatePlace at;
+    if (!PlaceTemplate(s, t, x, y, w, h, format, at)) return;
+    RadeonCPBoard *cpBoard = CPBoardOf(board);
+    cp::Lock(cpBoard);
+    bool ready = false;
+    {
+        Pairs p(board, 8);
+        if (p) {
+            TemplateSetUp(p, s, t, at, w, mask, format);
+            ready = true;
+        }
+    }
+    const ULONG bandRows = kPacketDataWords / ((at.row + 3) / 4);
+    for (ULONG first = 0; ready && first < ULONG(h); first += bandRows) {
+        const ULONG rows = std::min(bandRows, ULONG(h) - first);
+        const ULONG n = TemplateWordCount(rows, at.row);
+        Words p(board, 6 + n);
+        if (!p) break;
+        p.Put(0xC0000000u | (n + 4) << 16 | RADEON_OP_HOSTDATA_BLT << 8);
+        p.Put(t->Foreground);
+        p.Put(t->Background);
+        p.Put(Yx(at.y + LONG(first), at.x));
+        p.Put(rows << 16 | at.row * 8);
+        p.Put(n);
+        TemplateWords(t, at.row, first, rows, [&](ULONG word) { p.Put(word); });
+    }
+    if (ready) TemplateOpenClip(board);
+    cp::Unlock(cpBoard);
 }
 
 // Lines: the engine steps a line from its start to its end (leaving the end out) as the
@@ -459,7 +545,9 @@ void Install2D(BoardContext *board) {
     board->FillRect = Fn(FillRect);
     board->InvertRect = Fn(InvertRect);
     board->CopyRect = Fn(CopyRect);
-    board->DrawTemplate = Fn(DrawTemplateRegs);
+    // Packets only where the writer feeds the queue (its buffer may have fallen back to
+    // register stores even with a board object).
+    board->DrawTemplate = w->Flush == QueueFlush ? Fn(DrawTemplateStream) : Fn(DrawTemplateRegs);
     board->DrawLine = Fn(DrawLine);
     board->BlitRectMinterm = Fn(BlitRectMinterm);
     InitEngine2D(board);

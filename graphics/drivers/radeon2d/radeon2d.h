@@ -5,6 +5,7 @@
 #include <vidcore/board.h>
 #include <tavro/hw.h>
 #include <radeon/radeon_regs.h>
+#include <tavro/graphics_boards.h>
 
 namespace radeon2d {
 
@@ -43,6 +44,8 @@ enum CardWord : ULONG {
     kRomCopy = 14,      // +1538
     kTableDeviceId = 15, // +1542
 };
+// The 3D graphics driver finds the command-processor board in this word.
+static_assert(kCPBoard == tavro::graphics_boards::kRadeonCPBoardWord);
 inline ULONG &ChipWordOf(BoardContext *board, ChipWord w) { return board->ChipData[w]; }
 inline ULONG CardWordOf(const BoardContext *board, CardWord w) { return board->CardData[w]; }
 

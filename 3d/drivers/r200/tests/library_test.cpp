@@ -296,6 +296,14 @@ TEST_F(R200Library, RegisterEmissionGoldens) {
     EXPECT_EQ(Drv()->Z3DDrv_SetBlendMode(ctx_, 1, 4), Z3DERR_BlendUnsupported);
     drawn();
     EXPECT_EQ(Reg(RADEON_RB3D_BLENDCNTL), 0x27260000u);
+    // Every logic operation: the chip's code is operation - 1 with its four bits reversed.
+    const ULONG kRopCodes[16] = {0x000, 0x800, 0x400, 0xC00, 0x200, 0xA00, 0x600, 0xE00,
+                                 0x100, 0x900, 0x500, 0xD00, 0x300, 0xB00, 0x700, 0xF00};
+    for (ULONG op = 1; op <= 16; op++) {
+        ASSERT_EQ(z_->Z3D_SetLogicOp(ctx_, op), 0);
+        drawn();
+        EXPECT_EQ(Reg(0x1D80), kRopCodes[op - 1]) << "logic operation " << op;
+    }
     ASSERT_EQ(z_->Z3D_SetLogicOp(ctx_, 16), 0);
     EXPECT_EQ(Drv()->Z3DDrv_SetLogicOp(ctx_, 17), Z3DERR_LogicOpUnsupported);
     EXPECT_EQ(Drv()->Z3DDrv_SetLogicOp(ctx_, 0), Z3DERR_LogicOpUnsupported);

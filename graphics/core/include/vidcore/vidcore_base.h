@@ -117,6 +117,9 @@ TAVRO_OFFSET(BoardContext, CardKind, tavro::graphics_boards::kBoardType);
 TAVRO_OFFSET(BoardContext, FormatMask, tavro::graphics_boards::kFormatMask);
 TAVRO_OFFSET(BoardContext, VisibleWindowOffset, tavro::graphics_boards::kWindowOffset);
 TAVRO_OFFSET(BoardContext, VisibleWindowSize, tavro::graphics_boards::kWindowSize);
+TAVRO_OFFSET(BoardContext, Resolutions, tavro::graphics_boards::kResolutions);
+TAVRO_OFFSET(BoardContext, ChipData, tavro::graphics_boards::kChipData);
+TAVRO_OFFSET(DisplayRecord, displayId, tavro::graphics_boards::kRecordDisplayId);
 TAVRO_LAYOUT(VidcoreRoutines, 40);
 static_assert(sizeof(VidcoreBase) <= VIDCORE_BASE_SIZE, "VidcoreBase does not fit the size the creation tags ask for");
 

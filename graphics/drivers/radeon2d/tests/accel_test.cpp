@@ -11,7 +11,7 @@ using tavro::hw::RadeonChip;
 
 namespace {
 
-constexpr ULONG kPitch = 2048; // bytes per row of both surfaces
+constexpr ULONG kPitch = 2048; // bytes per row of both surfaces, unless a case needs more
 constexpr ULONG kRows = 96;
 
 class AccelTest : public RadeonBoardTest {
@@ -24,20 +24,22 @@ protected:
         board_ = InitBoard();
         return board_;
     }
-    void Surfaces(ULONG format, ULONG skew) {
+    void Surfaces(ULONG format, ULONG skew, ULONG pitch = kPitch, ULONG rows = kRows) {
+        pitch_ = pitch, rows_ = rows;
         const ULONG base = (board_->MemoryBase + 0x100000) & ~0x3FFu;
+        const ULONG apart = (pitch * rows + 0x7FFFF) & ~0x7FFFFu;
         for (int k = 0; k < 2; k++) {
             s_[k] = {};
-            s_[k].Memory = base + k * 0x80000 + skew;
-            s_[k].BytesPerRow = WORD(kPitch);
+            s_[k].Memory = base + k * apart + skew;
+            s_[k].BytesPerRow = WORD(pitch);
             s_[k].Format = format;
         }
         ULONG seed = 12345;
-        for (ULONG i = 0; i < kPitch * kRows; i++) {
+        for (ULONG i = 0; i < pitch * rows; i++) {
             seed = seed * 1103515245 + 12345;
             Pixels(0)[i] = Pixels(1)[i] = UBYTE(seed >> 16);
         }
-        original_.assign(Pixels(0), Pixels(0) + kPitch * kRows);
+        original_.assign(Pixels(0), Pixels(0) + pitch * rows);
     }
     UBYTE *Pixels(int k) const { return reinterpret_cast<UBYTE *>(s_[k].Memory); }
     void Idle() { Call(board_, BOARD_WAIT_BLITTER_IDLE); }
@@ -46,15 +48,16 @@ protected:
     std::string Differences() {
         Idle();
         if (!memcmp(Pixels(0), original_.data(), original_.size())) return "nothing drawn";
-        for (ULONG i = 0; i < kPitch * kRows; i++)
+        for (ULONG i = 0; i < pitch_ * rows_; i++)
             if (Pixels(0)[i] != Pixels(1)[i])
-                return std::to_string(i / kPitch) + "," + std::to_string(i % kPitch) + ": " +
+                return std::to_string(i / pitch_) + "," + std::to_string(i % pitch_) + ": " +
                        std::to_string(Pixels(0)[i]) + " drawn, " + std::to_string(Pixels(1)[i]) + " in software";
         return "";
     }
 
     BoardContext *board_ = nullptr;
     SurfaceInfo s_[2];
+    ULONG pitch_ = kPitch, rows_ = kRows;
     std::vector<UBYTE> original_;
 };
 
@@ -149,45 +152,107 @@ TEST_F(AccelTest, InvertOnTheEngineFromChipCodeFiveAndInSoftwareBelow) {
     EXPECT_EQ(chip.Engine().Operations(), before);
 }
 
+// A board the command-processor table lacks (the card table's Fire MV 2200) gets the
+// direct writer: each pair of an operation is one store of its register, in order,
+// nothing more. The fill's pairs as its registers give them.
+TEST_F(AccelTest, WithoutACommandProcessorEachPairIsOneRegisterStore) {
+    RadeonChip::Config config = R100();
+    config.family = tavro::hw::RadeonFamily::R200;
+    config.deviceId = 0x5965;
+    ASSERT_NE(Up(config), nullptr);
+    EXPECT_EQ(board_->ChipData[14], 0u) << "no command-processor board";
+    RadeonChip &chip = *chips_.back();
+    Surfaces(PIXFMT_RGB16, 0x100);
+    const size_t mark = chip.Writes().size();
+    Call(board_, BOARD_FILL_RECT, &s_[0], LONG(3), LONG(5), LONG(61), LONG(40), ULONG(0xF81F), ULONG(0xFF),
+         ULONG(PIXFMT_RGB16));
+    Idle();
+    // Alignment moves the point by the 0x100 bytes below the surface's kilobyte: 128 pixels.
+    const ULONG pitchOffset = (kPitch >> 6) << 22 | s_[0].Memory >> 10;
+    const std::vector<std::pair<ULONG, ULONG>> expected = {
+        {RADEON_DST_PITCH_OFFSET, pitchOffset},  {RADEON_DP_MIX, 0x00F00200},
+        {RADEON_DP_BRUSH_FRGD_CLR, 0xF81F},      {RADEON_DP_WRITE_MASK, 0xFFFFFFFF},
+        {RADEON_DP_DATATYPE, 3 | 0x40030F00},    {RADEON_DP_CNTL, 3},
+        {RADEON_DST_X_Y, (3u + 128) << 16 | 5},  {RADEON_DST_WIDTH_HEIGHT, 61u << 16 | 40}};
+    std::vector<std::pair<ULONG, ULONG>> stored;
+    for (size_t i = mark; i < chip.Writes().size(); i++) {
+        EXPECT_FALSE(chip.Writes()[i].queued);
+        stored.push_back({chip.Writes()[i].reg, chip.Writes()[i].value});
+    }
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(Pixels(0)[5 * kPitch + 2 * 3], 0xF8) << "drawn";
+    EXPECT_EQ(Pixels(0)[5 * kPitch + 2 * 3 + 1], 0x1F);
+}
+
 // One-bit templates: rows of 6 bytes, the first bit at an offset, in two colours, with
 // the background left alone, inverse and complemented; one whose first bit lies left of
-// the surface's first byte.
+// the surface's first byte; templates of more bits than one command-writer buffer holds
+// (a 1024 x 300 one, and long rows whose bands start inside a data word). On a board
+// with a command processor (host-data packets through its queue) and on one without
+// (the card table's Fire MV 2200, which the command-processor table lacks: register
+// stores).
 TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
-    ASSERT_NE(Up(), nullptr);
-    std::vector<UBYTE> bits(6 * 40);
-    for (size_t i = 0; i < bits.size(); i++) bits[i] = UBYTE(i * 37 + (i >> 3));
+    const UWORD kDevices[] = {0x5144, 0x5965};
+    for (UBYTE k = 0; k < 2; k++) {
+        RadeonChip::Config config = R100();
+        config.deviceId = kDevices[k];
+        if (k) config.family = tavro::hw::RadeonFamily::R200;
+        Plug(config, UBYTE(5 + k));
+    }
+    BoardContext *boards[2] = {InitBoard(), InitBoard()};
     struct Case {
         LONG x, y, w, h;
         UBYTE offset, mode;
+        UWORD row;     // bytes per template row
+        bool large;    // on surfaces of 4096-byte rows, 310 of them
     };
     const Case kCases[] = {
-        {10, 4, 37, 20, 3, pixelengine::DrawModeTwoColour},
-        {10, 4, 40, 30, 0, 0},
-        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour},
-        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse},
-        {2, 3, 20, 10, 9, pixelengine::DrawModeTwoColour}, // starts left of the surface's first byte
+        {10, 4, 37, 20, 3, pixelengine::DrawModeTwoColour, 6, false},
+        {10, 4, 40, 30, 0, 0, 6, false},
+        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour, 6, false},
+        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse, 6, false},
+        {2, 3, 20, 10, 9, pixelengine::DrawModeTwoColour, 6, false}, // starts left of the surface's first byte
+        {0, 2, 1024, 300, 0, pixelengine::DrawModeTwoColour, 128, true},
+        {3, 5, 1000, 300, 7, pixelengine::DrawModeInverse, 130, true},
+        {3, 5, 400, 70, 13, 0, 1022, false},
     };
-    for (const Format &f : kFormats)
-        for (const Case &c : kCases) {
-            SCOPED_TRACE(std::to_string(f.format) + " at " + std::to_string(c.x) + " mode " + std::to_string(c.mode));
-            Surfaces(f.format, 0);
-            Template t = {};
-            t.Memory = reinterpret_cast<ULONG>(bits.data());
-            t.BytesPerRow = 6;
-            t.Offset = c.offset;
-            t.DrawMode = c.mode;
-            t.Foreground = f.pen;
-            t.Background = f.pen ^ 0x0F0F0F0F;
-            for (int k = 0; k < 2; k++)
-                Call(board_, k ? BOARD_DRAW_TEMPLATE_FALLBACK : BOARD_DRAW_TEMPLATE, &s_[k],
-                     static_cast<const Template *>(&t), c.x, c.y, c.w, c.h, f.mask, f.format);
-            EXPECT_EQ(Differences(), "");
-            // The clip is open again for the next call.
-            RadeonChip &chip = *chips_.back();
-            EXPECT_EQ(chip.Register(RADEON_SC_TOP_LEFT), 0u);
-            EXPECT_EQ(chip.Register(RADEON_SC_BOTTOM_RIGHT), 0x1FFF1FFFu);
-            EXPECT_EQ(chip.Register(RADEON_SRC_SC_BOTTOM_RIGHT), 0x1FFF1FFFu);
-        }
+    for (BoardContext *board : boards) {
+        ASSERT_NE(board, nullptr);
+        board_ = board;
+        const bool queued = board->ChipData[14] != 0;
+        EXPECT_EQ(queued, board->PciDeviceId == kDevices[0]) << "which board has the command processor";
+        RadeonChip &chip = *chips_[board->PciDeviceId == kDevices[0] ? 0 : 1];
+        for (const Format &f : kFormats)
+            for (const Case &c : kCases) {
+                SCOPED_TRACE(std::to_string(board->PciDeviceId) + " " + std::to_string(f.format) + " at " +
+                             std::to_string(c.x) + " size " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                             " mode " + std::to_string(c.mode));
+                if (c.large) Surfaces(f.format, 0, 4096, 310);
+                else Surfaces(f.format, 0);
+                std::vector<UBYTE> bits(size_t(c.row) * c.h);
+                for (size_t i = 0; i < bits.size(); i++) bits[i] = UBYTE(i * 37 + (i >> 3) + (i >> 11));
+                Template t = {};
+                t.Memory = reinterpret_cast<ULONG>(bits.data());
+                t.BytesPerRow = WORD(c.row);
+                t.Offset = c.offset;
+                t.DrawMode = c.mode;
+                t.Foreground = f.pen;
+                t.Background = f.pen ^ 0x0F0F0F0F;
+                chip.Queue().ClearPackets();
+                for (int k = 0; k < 2; k++)
+                    Call(board_, k ? BOARD_DRAW_TEMPLATE_FALLBACK : BOARD_DRAW_TEMPLATE, &s_[k],
+                         static_cast<const Template *>(&t), c.x, c.y, c.w, c.h, f.mask, f.format);
+                EXPECT_EQ(Differences(), "");
+                size_t packets = 0;
+                for (const tavro::hw::QueuePacket &p : chip.Queue().Packets())
+                    packets += p.type == 3 && p.opcode == RADEON_OP_HOSTDATA_BLT;
+                EXPECT_EQ(packets > 0, queued) << "host-data packets exactly where the queue takes them";
+                // The clip is open again for the next call.
+                EXPECT_EQ(chip.Register(RADEON_SC_TOP_LEFT), 0u);
+                EXPECT_EQ(chip.Register(RADEON_SC_BOTTOM_RIGHT), 0x1FFF1FFFu);
+                EXPECT_EQ(chip.Register(RADEON_SRC_SC_BOTTOM_RIGHT), 0x1FFF1FFFu);
+            }
+    }
 }
 
 // Rectangles the engine's 14-bit sizes cannot hold, or that hold nothing, are not started;

@@ -14,6 +14,7 @@
 #include <radeon/radeon_regs.h>
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -214,6 +215,60 @@ void CompositeTest::Match(RadeonFamily family) {
 
 TEST_F(CompositeTest, R100MatchesTheSoftwareCompositorForEveryOperator) { Match(RadeonFamily::R100); }
 TEST_F(CompositeTest, R200MatchesTheSoftwareCompositorForEveryOperator) { Match(RadeonFamily::R200); }
+
+// Scaled compositing with nearest sampling: the source is stretched over the scaled
+// rectangle with texel coordinates from the source's first texel to its last plus the
+// chip's bias (0.9 on R100, 0.8 on R200), so pixel i of W shows texel
+// floor((width - 1 + bias) x (i + 1/2) / W) of each side. Opaque texels, each its own
+// colour, copied (operator 1) onto a destination whose alpha is left alone.
+class CompositeScaledTest : public CompositeTest {
+protected:
+    void Run(RadeonFamily family) {
+        ASSERT_NE(Bring(family), nullptr);
+        const double bias = family == RadeonFamily::R100 ? 0.9 : 0.8;
+        struct Scale {
+            ULONG x, y; // 16.16
+            LONG w, h;  // the scaled size
+        };
+        for (const Scale &sc : {Scale{0x18000, 0x10000, 24, 8}, Scale{0x30000, 0x28000, 48, 20}}) {
+            SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+            next_ = reinterpret_cast<UBYTE *>(board_->MemoryBase) + board_->MemorySize / 2;
+            Pair src = Make(kW, kH, PIXFMT_ARGB32, 1), dst = Make(48, 24, PIXFMT_ARGB32, 2);
+            ASSERT_TRUE(src.bm && dst.bm);
+            auto texel = [&](LONG x, LONG y) { return src.bm->Planes[1] + y * src.bm->BytesPerRow + 4 * x; };
+            for (LONG y = 0; y < kH; y++)
+                for (LONG x = 0; x < kW; x++) {
+                    UBYTE *t = texel(x, y);
+                    t[0] = 0xFF, t[1] = UBYTE(16 * x + 3), t[2] = UBYTE(32 * y + 5), t[3] = UBYTE(x * 7 ^ y * 29);
+                }
+            Load(src);
+            const std::vector<UBYTE> before(dst.card, dst.card + dst.Bytes());
+            ASSERT_EQ(Hook(1, src, dst, nullptr, nullptr, {{kScaleX, sc.x}, {kScaleY, sc.y}, {kFlags, 0x10}}), 0u);
+            Call(board_, BOARD_WAIT_BLITTER_IDLE);
+            ULONG wrong = 0;
+            for (LONG y = 0; y < dst.bm->Rows; y++)
+                for (LONG x = 0; x < 48; x++) {
+                    const UBYTE *got = dst.card + y * dst.bm->BytesPerRow + 4 * x;
+                    const UBYTE *old = before.data() + y * dst.bm->BytesPerRow + 4 * x;
+                    UBYTE want[4] = {old[0], old[1], old[2], old[3]};
+                    if (x < sc.w && y < sc.h) {
+                        const LONG tx = LONG(std::floor((kW - 1 + bias) * (x + 0.5) / sc.w));
+                        const LONG ty = LONG(std::floor((kH - 1 + bias) * (y + 0.5) / sc.h));
+                        memcpy(want + 1, texel(tx, ty) + 1, 3);
+                    }
+                    if (memcmp(got, want, 4) && wrong++ < 4)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << (ULONG(got[1]) << 16 | got[2] << 8 | got[3])
+                                      << ", the texel's " << (ULONG(want[1]) << 16 | want[2] << 8 | want[3]);
+                }
+            EXPECT_EQ(wrong, 0u);
+            vc_->FreeBitMapTags(nullptr, src.bm, TAG_DONE);
+            vc_->FreeBitMapTags(nullptr, dst.bm, TAG_DONE);
+        }
+    }
+};
+
+TEST_F(CompositeScaledTest, R100) { Run(RadeonFamily::R100); }
+TEST_F(CompositeScaledTest, R200) { Run(RadeonFamily::R200); }
 
 // Triangle mode: two triangles over the whole destination, with the texel coordinates a
 // rectangle gets, give the software's rectangle, destination pass included.

@@ -207,6 +207,14 @@ TEST_F(CpTest, QueueWritesKeepToTheCachedRoomAndWrapTheWindow) {
     EXPECT_EQ(b->QueueFree, 0u) << "filling the room re-reads the pointers";
     EXPECT_EQ(chip.Queue().Overruns(), 0u);
     chip.SetConsumption(tavro::hw::Consumption::Instant);
+    // A write of exactly the room the pointers give: the re-read after it finds the
+    // processor took every word (filler packets).
+    const std::vector<ULONG> fillers(255, 0x80000000);
+    res->EmitRegisters(b, fillers.data(), 1);
+    EXPECT_EQ(b->QueueFree, 254u);
+    res->EmitRegisters(b, fillers.data(), 254);
+    EXPECT_EQ(b->QueueFree, 255u) << "a write of the whole room re-reads the pointers";
+    EXPECT_EQ(chip.Queue().Overruns(), 0u);
     res->Detach(b);
 }
 

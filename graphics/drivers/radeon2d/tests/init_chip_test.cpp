@@ -7,8 +7,12 @@
 #include <vidcore/monitor_record.h>
 #include <vidcore/ddc_bus.h>
 #include <expansion/machine.h>
+#include "../../../core/tests/host_command.h"
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 using namespace radeon2d_test;
 using tavro::hw::RadeonChip;
@@ -242,6 +246,42 @@ TEST_F(RadeonBoardTest, PixelClocksResolveToStepsAndProgramThePll) {
     board->CurrentMode = nullptr;
     EXPECT_EQ(PllFeedback(chip), 120u);
     EXPECT_EQ(PllPostCode(chip), 1u);
+}
+
+// The pixel clocks of CVT modes (Debian's cvt gives them) through SetPixelClock: the
+// clock the PLL makes from the feedback and post divider it was given, 27 MHz x feedback
+// / (12 x post divider), is within half a feedback step of the mode's, its VCO (before
+// the post divider) within 200-400 MHz.
+TEST_F(RadeonBoardTest, CvtModeClocksComeOutOfThePllWithinHalfAStep) {
+    tavro::hw::SetMachine(MACHINETYPE_PCI_BOARD_B, "test");
+    Plug();
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    RadeonChip &chip = *chips_.back();
+    const ULONG kPostDividers[8] = {1, 2, 4, 8, 3, 16, 6, 12}; // by the chip's post-divider code
+    const char *const kModes[] = {"640 480 60",   "640 480 75",   "800 600 75",    "1024 768 60",
+                                  "1024 768 75",  "1280 1024 60", "1280 1024 85",  "1600 1200 60",
+                                  "-r 1920 1080 60", "-r 1920 1200 60", "-r 1280 800 60"};
+    for (const char *m : kModes) {
+        SCOPED_TRACE(m);
+        int status = 0;
+        const std::string out = vidcore_test::HostCommand(std::string("cvt ") + m, &status);
+        ASSERT_EQ(status, 0) << "cvt (package xcvt) is needed: " << out;
+        const size_t at = out.find("Modeline");
+        ASSERT_NE(at, std::string::npos) << out;
+        const double mhz = strtod(out.c_str() + out.find('"', out.find('"', at) + 1) + 1, nullptr);
+        ASSERT_GT(mhz, 10.0) << out;
+        ModeTiming mode = {};
+        mode.pixelClock = ULONG(mhz * 1e6 + 0.5);
+        board->CurrentMode = &mode;
+        Call(board, BOARD_SET_PIXEL_CLOCK);
+        board->CurrentMode = nullptr;
+        const double post = kPostDividers[PllPostCode(chip)];
+        const double vco = 27e6 * PllFeedback(chip) / 12, made = vco / post;
+        EXPECT_LE(std::fabs(made - mode.pixelClock), 27e6 / 12 / post / 2) << "made " << made;
+        EXPECT_GE(vco, 200e6);
+        EXPECT_LE(vco, 400e6);
+    }
 }
 
 TEST_F(RadeonBoardTest, APllUpdateThatNeverEndsIsGivenUp) {

@@ -6,6 +6,9 @@
 #include <interfaces/intuition.h>
 #include <intuition/screens.h>
 #include <tavro/library_interface.h>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace radeon2d_test;
 
@@ -148,6 +151,92 @@ TEST_F(RadeonBoardTest, PensOnARadeonScreenAreTheScreensColours) {
         EXPECT_EQ(pixel(s.x + 19, 29), vidcore_test::Rgb16(s.argb));
     }
     EXPECT_NE(pixel(10, 10), pixel(40, 10)) << "the first fill kept the colour it was drawn in";
+    intuition->CloseScreen(screen);
+}
+
+// A template, a pattern through a mask and a masked blit of 1024 x 300 (more bits than one
+// of the driver's command buffers holds) on a Radeon screen are drawn whole: each pixel
+// of the band is the colour its bit picks, the rows around it are left alone.
+TEST_F(RadeonBoardTest, LargeTemplatesPatternsAndMaskedBlitsOnARadeonScreenAreDrawnWhole) {
+    tavro::hw::RadeonChip &chip = PlugWith1024x768Monitor();
+    BoardContext *board = InitBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
+    const DisplayRecord *mode = EdidMode1024x768(board);
+    ASSERT_NE(mode, nullptr);
+    tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    Screen *screen = OpenRgb16Screen(intuition.get(), mode);
+    ASSERT_NE(screen, nullptr);
+    BitMap *bm = screen->ViewPort.RasInfo->BitMap;
+    RastPort *rp = &screen->RastPort;
+    constexpr LONG kW = 1024, kH = 300, kTop = 100, kRow = kW / 8;
+    const ULONG kColours[] = {0, 0xFFC08040, 0xFF2060E0, 0xFF10F010}; // pens 1 (drawn), 2 (background), 3 (before)
+    for (ULONG pen = 1; pen <= 3; pen++)
+        gfx->SetRGB32(&screen->ViewPort, pen, (kColours[pen] >> 16 & 0xFF) * 0x01010101u,
+                      (kColours[pen] >> 8 & 0xFF) * 0x01010101u, (kColours[pen] & 0xFF) * 0x01010101u);
+    std::vector<UBYTE> bits(size_t(kRow) * kH);
+    ULONG seed = 99;
+    for (UBYTE &b : bits) b = UBYTE((seed = seed * 1103515245 + 12345) >> 16);
+    auto bit = [&](LONG x, LONG y) { return (bits[size_t(y * kRow + x / 8)] >> (7 - x % 8)) & 1; };
+    // Pinned on the card, as for display; the pixels read where the engine draws them.
+    SurfaceInfo surface{};
+    ASSERT_EQ(vc_->LockBitMapSurface(bm, board->BoardNumber, &surface, sizeof surface), 1u);
+    const UBYTE *card = chip.VideoMemory() + (surface.Memory - board->ApertureBase);
+    auto pixel = [&](LONG x, LONG y) {
+        const UBYTE *p = card + y * UWORD(surface.BytesPerRow) + 2 * x;
+        return UWORD(p[0] << 8 | p[1]);
+    };
+    BitMap *source = vc_->AllocBitMapTags(board, kW, kH, 0x80000002, ULONG(PIXFMT_RGB16), 0x80000003, 1, TAG_DONE);
+    ASSERT_NE(source, nullptr);
+    RastPort srp;
+    gfx->InitRastPort(&srp);
+    srp.BitMap = source;
+    gfx->SetRastPortAttrsTags(&srp, RPTAG_APenColor, kColours[1], TAG_END);
+    gfx->FillRastRect(&srp, 0, 0, kW - 1, kH - 1);
+
+    struct Case {
+        const char *name;
+        ULONG clear; // the pen a clear bit leaves
+        std::function<void()> draw;
+    };
+    const Case kCases[] = {
+        {"template", 2,
+         [&] {
+             gfx->SetAPen(rp, 1);
+             gfx->SetBPen(rp, 2);
+             gfx->SetDrMd(rp, JAM2);
+             gfx->BlitTemplate(bits.data(), 0, kRow, rp, 0, kTop, kW, kH);
+         }},
+        {"pattern through a mask", 3,
+         [&] {
+             gfx->SetAPen(rp, 1);
+             gfx->BlitPattern(rp, bits.data(), 0, kTop, kW - 1, kTop + kH - 1, kRow);
+         }},
+        {"masked blit", 3, [&] { gfx->BlitMaskedToRastPort(source, 0, 0, rp, 0, kTop, kW, kH, 0xE0, bits.data()); }},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        gfx->SetAPen(rp, 3);
+        gfx->SetDrMd(rp, JAM1);
+        gfx->FillRastRect(rp, 0, 0, 1023, 767);
+        const ULONG before = chip.Engine().Operations();
+        c.draw();
+        Call(board, BOARD_WAIT_BLITTER_IDLE);
+        EXPECT_GT(chip.Engine().Operations(), before) << "drawn by the engine";
+        ULONG wrong = 0;
+        std::string first;
+        for (LONG y = kTop - 1; y <= kTop + kH; y++)
+            for (LONG x = 0; x < kW; x++) {
+                const bool inside = y >= kTop && y < kTop + kH;
+                const ULONG pen = !inside ? 3 : bit(x, y - kTop) ? 1 : c.clear;
+                if (pixel(x, y) == vidcore_test::Rgb16(kColours[pen])) continue;
+                if (!wrong++) first = std::to_string(x) + "," + std::to_string(y) + " should be pen " + std::to_string(pen);
+            }
+        EXPECT_EQ(wrong, 0u) << first;
+    }
+    vc_->FreeBitMapTagList(board, source, nullptr);
+    vc_->UnlockBitMapSurface(bm, board->BoardNumber);
     intuition->CloseScreen(screen);
 }
 

@@ -62,12 +62,36 @@ void StoreWord(UBYTE *p, unsigned bytes, bool little, ULONG v) {
     for (unsigned i = 0; i < bytes; i++) p[little ? i : bytes - 1 - i] = UBYTE(v >> (8 * i));
 }
 
-// Edge function: positive inside a counter-clockwise triangle in screen space.
+// Edge function: positive on the side of a -> b where the triangle lies, once it is
+// turned so that its area is positive (x right, y down).
 float Edge(float ax, float ay, float bx, float by, float px, float py) {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
-// Left and top edges own their pixels.
-bool TopLeft(float ax, float ay, float bx, float by) { return (ay == by && bx < ax) || by < ay; }
+
+// Coverage is decided on positions snapped to 1/256 pixel, with the edge functions in
+// 64-bit integers: exact, so an edge two triangles share gives one the negated value of
+// the other, and a pixel centre on an edge or a vertex gives exactly 0 for the tie rule.
+// Positions up to 2^21 pixels keep every product below 2^61.
+constexpr double kSubpixels = 256;
+constexpr double kSnapRange = double(1L << 21);
+
+struct SnappedPoint {
+    QUAD x, y;
+};
+
+bool Snap(float x, float y, SnappedPoint &p) {
+    if (!(std::fabs(x) < kSnapRange && std::fabs(y) < kSnapRange)) return false;
+    p = {QUAD(std::floor(double(x) * kSubpixels + 0.5)), QUAD(std::floor(double(y) * kSubpixels + 0.5))};
+    return true;
+}
+
+QUAD Edge(const SnappedPoint &a, const SnappedPoint &b, QUAD px, QUAD py) {
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+// A pixel centre on an edge belongs to the triangle when the edge is a left one (a step
+// right leads inside) or a level top one (a step down leads inside).
+bool OwnsTies(QUAD ax, QUAD ay, QUAD bx, QUAD by) { return by < ay || (by == ay && bx > ax); }
 
 } // namespace
 
@@ -189,12 +213,20 @@ void Engine3D::DrawPacket(const QueuePacket &p) {
 
 void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
     Vertex a = a0, b = b0, c = c0;
-    float area = Edge(a.x, a.y, b.x, b.y, c.x, c.y);
-    if (area == 0 || !std::isfinite(area)) return;
-    if (area < 0) {
-        std::swap(b, c);
-        area = -area;
+    SnappedPoint sa, sb, sc;
+    if (!Snap(a.x, a.y, sa) || !Snap(b.x, b.y, sb) || !Snap(c.x, c.y, sc)) {
+        host_.EngineNote("triangle reaching past the engine's coordinate range: not drawn");
+        return;
     }
+    const QUAD snappedArea = Edge(sa, sb, sc.x, sc.y);
+    float area = Edge(a.x, a.y, b.x, b.y, c.x, c.y);
+    if (snappedArea == 0 || area == 0 || !std::isfinite(area)) return;
+    if (snappedArea < 0) {
+        std::swap(b, c);
+        std::swap(sb, sc);
+    }
+    // The attributes are interpolated from the positions as sent, the same way round.
+    area = Edge(a.x, a.y, b.x, b.y, c.x, c.y);
     // Bounds: the scissor, the colour buffer's pitch.
     const ULONG br = Reg(RADEON_RE_WIDTH_HEIGHT);
     const bool scissor = r100_ ? (Reg(RADEON_PP_CNTL) & 2) : (Reg(RADEON_R200_RE_CNTL) & 2);
@@ -208,7 +240,8 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
     y0 = std::max(y0, LONG(std::floor(fy0)));
     x1 = std::min(x1, LONG(std::ceil(fx1)));
     y1 = std::min(y1, LONG(std::ceil(fy1)));
-    const bool tlA = TopLeft(b.x, b.y, c.x, c.y), tlB = TopLeft(c.x, c.y, a.x, a.y), tlC = TopLeft(a.x, a.y, b.x, b.y);
+    const bool tlA = OwnsTies(sb.x, sb.y, sc.x, sc.y), tlB = OwnsTies(sc.x, sc.y, sa.x, sa.y),
+               tlC = OwnsTies(sa.x, sa.y, sb.x, sb.y);
     // Level of detail per unit: log2 of the texel-to-pixel scale, from the texel area the
     // triangle spans over its pixel area.
     float lod[3];
@@ -216,16 +249,19 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
         const float as = a.s[k] / a.q[k], at = a.t[k] / a.q[k], bs = b.s[k] / b.q[k], bt = b.t[k] / b.q[k];
         const float cs = c.s[k] / c.q[k], ct = c.t[k] / c.q[k];
         const float texels = std::fabs((bs - as) * (ct - at) - (bt - at) * (cs - as));
-        lod[k] = texels > 0 && std::isfinite(texels) ? 0.5f * std::log2(texels / area) : -1.0f;
+        lod[k] = texels > 0 && std::isfinite(texels) ? 0.5f * std::log2(texels / std::fabs(area)) : -1.0f;
     }
+    const QUAD half = QUAD(kSubpixels / 2);
     for (LONG y = y0; y <= y1; y++)
         for (LONG x = x0; x <= x1; x++) {
+            const QUAD cx = QUAD(x) * QUAD(kSubpixels) + half, cy = QUAD(y) * QUAD(kSubpixels) + half;
+            const QUAD ea = Edge(sb, sc, cx, cy), eb = Edge(sc, sa, cx, cy), ec = Edge(sa, sb, cx, cy);
+            if (ea < 0 || eb < 0 || ec < 0) continue;
+            if ((ea == 0 && !tlA) || (eb == 0 && !tlB) || (ec == 0 && !tlC)) continue;
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
             const float wa = Edge(b.x, b.y, c.x, c.y, px, py);
             const float wb = Edge(c.x, c.y, a.x, a.y, px, py);
             const float wc = Edge(a.x, a.y, b.x, b.y, px, py);
-            if (wa < 0 || wb < 0 || wc < 0) continue;
-            if ((wa == 0 && !tlA) || (wb == 0 && !tlB) || (wc == 0 && !tlC)) continue;
             Fragment f;
             for (int k = 0; k < 3; k++) {
                 const float q = (wa * a.q[k] + wb * b.q[k] + wc * c.q[k]) / area;

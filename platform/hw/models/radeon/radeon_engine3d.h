@@ -5,9 +5,12 @@
 // packet (R100 opcode 0x29, R200 opcode 0x35; triangle lists, fans and strips, R200
 // rectangle lists) is rasterised into the colour buffer with the registers in force:
 //  - Coverage: a pixel is drawn when its centre (x + 0.5, y + 0.5) lies inside the
-//    triangle, edges on the left and top included, right and bottom left out; the
-//    scissor (top-left when the scissor bit is on, else 0, to the inclusive bottom-right
-//    in the width-height register) and the colour buffer's pitch bound it.
+//    triangle, edges on the left and top included, right and bottom left out, decided
+//    exactly on the positions snapped to the nearest 1/256 pixel, so triangles sharing an
+//    edge or a vertex light each pixel once; the scissor (top-left when the scissor bit
+//    is on, else 0, to the inclusive bottom-right in the width-height register) and the
+//    colour buffer's pitch bound it. A triangle with a position 2^21 pixels or more from
+//    0 is not drawn (and noted).
 //  - Texture coordinates are in texels, interpolated linearly at the pixel centre;
 //    nearest sampling takes texel floor(s), bilinear (filter bits 0-1 = 3) weighs the four
 //    texels around s - 0.5; coordinates clamp to the texture's size.

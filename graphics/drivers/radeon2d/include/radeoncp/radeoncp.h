@@ -6,6 +6,7 @@
 // offsets are fixed: other modules read them.
 #include <exec/nodes.h>
 #include <exec/types.h>
+#include <tavro/graphics_boards.h>
 
 #define RADEONCP_NAME "radeoncp.resource"
 #define RADEONCP_VERSION 1
@@ -74,6 +75,8 @@ struct RadeonCPResource {
 TAVRO_PACK_END
 TAVRO_OFFSET(RadeonCPBoard, Methods, 28);
 TAVRO_OFFSET(RadeonCPBoard, PciDevice, 72);
+// The 3D graphics driver reads the family by this offset.
+TAVRO_OFFSET(RadeonCPBoard, Family, tavro::graphics_boards::kRadeonCPFamily);
 TAVRO_OFFSET(RadeonCPBoard, HardwareState, 116);
 TAVRO_OFFSET(RadeonCPBoard, Name, 120);
 TAVRO_OFFSET(RadeonCPResource, FindBoard, 20);

@@ -3,8 +3,11 @@
 // formula (source x source factor + destination x destination factor, each product
 // rounded to the nearest 1/255, the sum held at 255) and from texels decoded here.
 #include "radeon_fixture.h"
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tavro::testing {
@@ -205,6 +208,184 @@ TEST_F(RadeonEngine3D, CoverageScissorAndPlaneMask) {
         EXPECT_EQ(Pixel(1, 0), 0xEE102030u);
         EXPECT_EQ(Pixel(2, 0), 0xEE102030u);
         EXPECT_EQ(Pixel(3, 0), 0xEE000000u);
+    }
+}
+
+namespace {
+
+// The exact coverage of a triangle, for the reference: positions snapped to the nearest
+// 1/256 pixel, the pixel centre inside, or on an edge a step right from which (a left
+// edge) or, for a level edge, a step down from which (a top edge) leads inside.
+struct Fixed {
+    int64_t x, y;
+};
+Fixed Snapped(float x, float y) {
+    return {int64_t(std::floor(double(x) * 256 + 0.5)), int64_t(std::floor(double(y) * 256 + 0.5))};
+}
+bool Covers(Fixed a, Fixed b, Fixed c, LONG px, LONG py) {
+    const int64_t cx = int64_t(px) * 256 + 128, cy = int64_t(py) * 256 + 128;
+    auto side = [](Fixed p, Fixed q, int64_t x, int64_t y) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+    const int64_t area = side(a, b, c.x, c.y);
+    if (area == 0) return false;
+    const int64_t turn = area > 0 ? 1 : -1;
+    const Fixed edges[3][2] = {{a, b}, {b, c}, {c, a}};
+    for (const auto &e : edges) {
+        const int64_t v = side(e[0], e[1], cx, cy) * turn;
+        if (v < 0) return false;
+        if (v > 0) continue;
+        const int64_t stepRight = -(e[1].y - e[0].y) * turn, stepDown = (e[1].x - e[0].x) * turn;
+        if (!(stepRight > 0 || (stepRight == 0 && stepDown > 0))) return false;
+    }
+    return true;
+}
+
+using Points = std::vector<std::array<float, 2>>;
+
+ULONG Next(ULONG &seed) { return (seed = seed * 1103515245 + 12345) >> 8; }
+
+// A jittered mesh over (0, 0)-(16, 16): a grid of (cells + 1)^2 vertices, the inner ones
+// moved by `jitter` (from the seed), the border ones along the border only; each cell
+// two triangles, split along one diagonal or the other, in either turning.
+Points JitteredMesh(int cells, ULONG seed, const std::function<float(ULONG)> &jitter) {
+    const float step = 16.0f / float(cells);
+    std::vector<std::array<float, 2>> v(size_t((cells + 1) * (cells + 1)));
+    auto at = [&](int i, int j) -> std::array<float, 2> & { return v[size_t(j * (cells + 1) + i)]; };
+    for (int j = 0; j <= cells; j++)
+        for (int i = 0; i <= cells; i++) {
+            at(i, j) = {step * float(i), step * float(j)};
+            const float dx = jitter(Next(seed)), dy = jitter(Next(seed));
+            if (i > 0 && i < cells) at(i, j)[0] += dx;
+            if (j > 0 && j < cells) at(i, j)[1] += dy;
+        }
+    Points out;
+    for (int j = 0; j < cells; j++)
+        for (int i = 0; i < cells; i++) {
+            const auto p00 = at(i, j), p10 = at(i + 1, j), p01 = at(i, j + 1), p11 = at(i + 1, j + 1);
+            if ((i + j) & 1) out.insert(out.end(), {p00, p10, p11, p00, p01, p11});
+            else out.insert(out.end(), {p10, p00, p01, p10, p11, p01});
+        }
+    return out;
+}
+
+// A closed fan round the centre of pixel (8, 8): eight spokes about 45 degrees apart, of
+// any length and angle, ending anywhere; every other one from the seed ends on a pixel
+// centre's row or column.
+Points Fan(ULONG seed) {
+    Points fan = {{8.5f, 8.5f}};
+    const float kDirections[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    for (int k = 0; k <= 8; k++) {
+        const float *d = kDirections[k % 8];
+        const float length = 2.0f + float(Next(seed) % 3001) * 0.001f;
+        const float skew = float(LONG(Next(seed) % 1001) - 500) * 0.0013f;
+        std::array<float, 2> p{8.5f + d[0] * length - d[1] * skew, 8.5f + d[1] * length + d[0] * skew};
+        if (k % 2 == 0 && k < 8) p = {8.5f + d[0] * float(2 + k / 2), 8.5f + d[1] * float(2 + k / 2)};
+        fan.push_back(k == 8 ? fan[1] : p);
+    }
+    return fan;
+}
+
+} // namespace
+
+// Ties: a pixel centre on an edge two triangles share, or on a vertex several share, is
+// lit by exactly one of them (additive blending counts the triangles that light each
+// pixel), the one the reference picks (each triangle drawn in a colour of its own); a
+// mesh covers every pixel under it once.
+TEST_F(RadeonEngine3D, SharedEdgesAndVerticesLightEachPixelOnce) {
+    struct Case {
+        std::string name;
+        Points points;
+        ULONG primitive; // 4 list, 5 fan
+        bool wholeSquare; // the mesh covers (0, 0)-(16, 16)
+    };
+    std::vector<Case> kCases;
+    for (ULONG seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        const Points fan = Fan(seed);
+        kCases.push_back({"fan " + std::to_string(seed), fan, 5, false});
+        Points list; // the same triangles as a list, turned the other way
+        for (size_t i = 1; i + 1 < fan.size(); i++) list.insert(list.end(), {fan[0], fan[i + 1], fan[i]});
+        kCases.push_back({"fan " + std::to_string(seed) + " as a list", list, 4, false});
+    }
+    kCases.push_back({"mesh on the half-pixel grid", JitteredMesh(4, 7, [](ULONG r) { return float(LONG(r % 5) - 2) * 0.5f; }), 4, true});
+    kCases.push_back({"mesh on the 1/8 grid", JitteredMesh(4, 11, [](ULONG r) { return float(LONG(r % 15) - 7) * 0.125f; }), 4, true});
+    // Vertices on pixel centres amid vertices anywhere.
+    for (ULONG seed : {5u, 9u}) {
+        kCases.push_back({"mesh of centres and any floats " + std::to_string(seed),
+                          JitteredMesh(8, seed,
+                                       [](ULONG r) {
+                                           return r % 2 ? (r & 2 ? 0.5f : -0.5f) : float(LONG(r % 1201) - 600) * 0.001f;
+                                       }),
+                          4, true});
+    }
+    for (RadeonFamily family : {RadeonFamily::R100, RadeonFamily::R200}) {
+        Bring(family);
+        OneStage(r100_ ? 0x00801000 : 0x1000, r100_ ? 0x00800200 : 0x1000); // the solid colour
+        StageCount(0, 1);
+        if (!r100_) Set(RADEON_SE_VTX_FMT_1, 0);
+        auto draw = [&](const Points &points, ULONG primitive) {
+            const ULONG n = ULONG(points.size());
+            Push(0xC0000000u | (2 * n + (r100_ ? 2 : 1) - 1) << 16 | (r100_ ? 0x2900u : 0x3500u));
+            if (r100_) Push(0);
+            Push(n << 16 | (r100_ ? 0x1F0u : 0x30u) | primitive);
+            for (const auto &p : points) Push({Float(p[0]), Float(p[1])});
+        };
+        for (const Case &c : kCases) {
+            SCOPED_TRACE((r100_ ? "R100 " : "R200 ") + c.name);
+            // The triangles as corner indexes.
+            std::vector<std::array<size_t, 3>> triangles;
+            const size_t n = c.points.size();
+            if (c.primitive == 5)
+                for (size_t i = 1; i + 1 < n; i++) triangles.push_back({0, i, i + 1});
+            else
+                for (size_t i = 0; i + 2 < n; i += 3) triangles.push_back({i, i + 1, i + 2});
+            // The reference: how many triangles light each pixel, and the last that does.
+            ULONG count[17][16] = {}, owner[17][16] = {};
+            for (size_t t = 0; t < triangles.size(); t++) {
+                const auto &p = c.points;
+                const auto &k = triangles[t];
+                for (LONG y = 0; y < 17; y++)
+                    for (LONG x = 0; x < 16; x++)
+                        if (Covers(Snapped(p[k[0]][0], p[k[0]][1]), Snapped(p[k[1]][0], p[k[1]][1]),
+                                   Snapped(p[k[2]][0], p[k[2]][1]), x, y))
+                            count[y][x]++, owner[y][x] = ULONG(t + 1);
+            }
+            // Counted: one plus one blending adds the constant at each lighting.
+            for (ULONG i = 0; i < 16 * 17; i++) SetPixel(i % 16, i / 16, 0);
+            ColourBuffer(0x1800 | 1);
+            Set(RADEON_RB3D_BLENDCNTL, 33u << 24 | 33u << 16);
+            Set(RADEON_RE_SOLID_COLOR, 0x01010101);
+            draw(c.points, c.primitive);
+            ULONG wrong = 0;
+            for (LONG y = 0; y < 17; y++)
+                for (LONG x = 0; x < 16; x++) {
+                    if (c.wholeSquare) {
+                        EXPECT_EQ(count[y][x], y < 16 ? 1u : 0u) << "the reference at " << x << "," << y;
+                    }
+                    if (Pixel(ULONG(x), ULONG(y)) != count[y][x] * 0x01010101u && wrong++ < 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << " lit " << (Pixel(ULONG(x), ULONG(y)) & 0xFF)
+                                      << " times, the reference " << count[y][x];
+                }
+            EXPECT_EQ(wrong, 0u);
+            if (c.primitive == 5) {
+                EXPECT_EQ(Pixel(8, 8), 0x01010101u) << "the shared vertex's pixel";
+            }
+            // Which triangle: each drawn alone in a colour of its own, no blending.
+            for (ULONG i = 0; i < 16 * 17; i++) SetPixel(i % 16, i / 16, 0);
+            ColourBuffer(0x1800);
+            for (size_t t = 0; t < triangles.size(); t++) {
+                Set(RADEON_RE_SOLID_COLOR, 0xFF000000u | ULONG(t + 1));
+                const auto &k = triangles[t];
+                draw({c.points[k[0]], c.points[k[1]], c.points[k[2]]}, 4);
+            }
+            wrong = 0;
+            for (LONG y = 0; y < 17; y++)
+                for (LONG x = 0; x < 16; x++) {
+                    const ULONG expected = owner[y][x] ? 0xFF000000u | owner[y][x] : 0;
+                    if (Pixel(ULONG(x), ULONG(y)) != expected && wrong++ < 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << " from triangle " << (Pixel(ULONG(x), ULONG(y)) & 0xFF)
+                                      << ", the reference's " << owner[y][x];
+                }
+            EXPECT_EQ(wrong, 0u);
+        }
     }
 }
 
