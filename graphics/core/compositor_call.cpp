@@ -357,15 +357,18 @@ ULONG Dispatch(Prepared p, BoardContext *candidate) {
         else result = Software(p, s, d, sm, dm);
     }
 
+    // The new picture under the pointer is saved and the pointer drawn over it again.
     if (d.copiedIn) {
         SlotWaitBlitterIdle::Call(d.board);
         SlotSetApertureFormat::Call(d.board, d.surface.Format);
         ISelf->CopyRectOut(d.board, d.rec, &destWindow.x0, d.board->PointerX, d.board->PointerY);
+        ISelf->DrawSoftPointer(d.board, d.rec);
     }
     if (s.copiedIn && (!d.copiedIn || s.board != d.board)) {
         SlotWaitBlitterIdle::Call(s.board);
         SlotSetApertureFormat::Call(s.board, s.surface.Format);
         ISelf->CopyRectOut(s.board, s.rec, &sourceWindow.x0, s.board->PointerX, s.board->PointerY);
+        ISelf->DrawSoftPointer(s.board, s.rec);
     }
     for (int i = count; i-- > 0;) IExec->ReleaseSemaphore(&held[i]->BoardSemaphore);
     if (result == kDone) {
