@@ -452,7 +452,10 @@ ULONG CompositeTagListReplacement(GfxIFace *, ULONG op, BitMap *source, BitMap *
         if (c.sourceMap && (WidthOf(c.sourceMap) < sw || c.sourceMap->Rows < sh)) return kBadArgument;
         if (c.destMap && (WidthOf(c.destMap) < dw || c.destMap->Rows < dh)) return kBadArgument;
         Box src{c.sourceLeft, c.sourceTop, c.sourceWidth, c.sourceHeight};
+        // A solid source has no size of its own; through a source alpha map it covers
+        // only the map, which is read at the source's positions.
         if (!solid) src.ClipTo(sw, sh);
+        else if (c.sourceMap) src.ClipTo(WidthOf(c.sourceMap), c.sourceMap->Rows);
         Box dst{c.destLeft, c.destTop, ScaledSide(c.scaleX, src.width), ScaledSide(c.scaleY, src.height)};
         dst.ClipTo(dw, dh);
         if (dst.width < 1 || dst.height < 1 || src.width < 1 || src.height < 1) return kDone;

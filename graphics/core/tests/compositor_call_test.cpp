@@ -183,6 +183,26 @@ TEST_F(CompositeCallTest, ClearAndSolidSources) {
         }
 }
 
+// A solid source with a source alpha map covers only the map: the map is read at the
+// source's positions and has no pixels past its width and rows.
+TEST_F(CompositeCallTest, ASolidSourceThroughAnAlphaMapCoversOnlyTheMap) {
+    BitMap *dst = Alloc(32, 32, PIXFMT_ARGB32), *map = Alloc(16, 4, PIXFMT_CLUT8);
+    ASSERT_TRUE(dst && map);
+    const LONG mapW = LONG(gfx_->GetBitMapAttr(map, BMA_WIDTH)), mapH = map->Rows;
+    ASSERT_LT(mapW, 32);
+    ASSERT_LT(mapH, 32);
+    memset(map->Planes[1], 0xFF, size_t(map->BytesPerRow) * map->Rows);
+    const std::vector<UBYTE> before = Bytes(dst);
+    const TagItem tags[] = {{SolidColour, 0xFF123456}, {SourceAlphaMap, ULONG(uintptr_t(map))}, {DestLeft, 3},
+                            {DestTop, 2}, {TAG_DONE, 0}};
+    ASSERT_EQ(gfx_->CompositeTagList(1, reinterpret_cast<BitMap *>(1), dst, tags), 0u);
+    for (LONG y = 0; y < 32; y++)
+        for (LONG x = 0; x < 32; x++) {
+            const bool inside = x >= 3 && x < 3 + mapW && y >= 2 && y < 2 + mapH;
+            ASSERT_EQ(At(dst, x, y), inside ? 0xFF123456u : Word(&before[y * dst->BytesPerRow + x * 4])) << x << "," << y;
+        }
+}
+
 TEST_F(CompositeCallTest, CallersWaitForTheRenderLock) {
     // A caller waits while another task holds the render lock exclusively, then composites.
     BitMap *src = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 3), *dst = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 5);
