@@ -424,6 +424,9 @@ ULONG CompositeTagListReplacement(GfxIFace *, ULONG op, BitMap *source, BitMap *
     if (c.rawGiven) {
         // Rows of PixelBytes * width bytes without gaps; sides must be 1..32767.
         if (c.rawFormat > 21 || !source || c.sourceWidth < 1 || c.sourceHeight < 1) return kBadArgument;
+        // Rows of the 4:2:2 formats are whole pairs: an odd width would end on half a pair.
+        const bool paired = c.rawFormat == PIXFMT_YUV16A || c.rawFormat == PIXFMT_YUV16B || c.rawFormat == PIXFMT_YUV16C;
+        if (paired && (c.sourceWidth & 1)) return kBadArgument;
         const ULONG bytesPerRow = ULONG(pixelengine::PixelBytes[c.rawFormat]) * ULONG(c.sourceWidth);
         if (bytesPerRow > 32767) return kBadArgument;
         temporary.Build(source, bytesPerRow, ULONG(c.sourceHeight), c.rawFormat);

@@ -138,6 +138,10 @@ TEST_F(CompositeCallTest, ResultCodesAndRefusals) {
          {{SourcePixelFormat, PIXFMT_ARGB32}, {SourceWidth, 0}, {SourceHeight, 1}}, 1, false},
         {"raw array of negative height", 1, reinterpret_cast<BitMap *>(raw.data()),
          {{SourcePixelFormat, PIXFMT_ARGB32}, {SourceWidth, 4}, {SourceHeight, ULONG(-1)}}, 1, false},
+        {"raw 4:2:2 array of odd width", 1, reinterpret_cast<BitMap *>(raw.data()),
+         {{SourcePixelFormat, PIXFMT_YUV16B}, {SourceWidth, 5}, {SourceHeight, 1}}, 1, false},
+        {"raw 4:2:2 array of even width", 1, reinterpret_cast<BitMap *>(raw.data()),
+         {{SourcePixelFormat, PIXFMT_YUV16B}, {SourceWidth, 6}, {SourceHeight, 1}}, 0, true},
         {"raw array format 22", 1, reinterpret_cast<BitMap *>(raw.data()),
          {{SourcePixelFormat, 22}, {SourceWidth, 4}, {SourceHeight, 1}}, 1, false},
         {"clip outside the destination rectangle", 3, src, {{ClipLeft, 100}}, 0, false},
@@ -200,6 +204,57 @@ TEST_F(CompositeCallTest, ASolidSourceThroughAnAlphaMapCoversOnlyTheMap) {
         for (LONG x = 0; x < 32; x++) {
             const bool inside = x >= 3 && x < 3 + mapW && y >= 2 && y < 2 + mapH;
             ASSERT_EQ(At(dst, x, y), inside ? 0xFF123456u : Word(&before[y * dst->BytesPerRow + x * 4])) << x << "," << y;
+        }
+}
+
+// YUV to RGB in 16.16 from the conversion's factors, each table entry truncated toward zero.
+ULONG YuvReference(ULONG y, ULONG u, ULONG v) {
+    auto t = [](double f, LONG i) { return LONG(65536.0 * f * i); };
+    const LONG luma = LONG(65536.0 * 1.164 * (LONG(y) - 16) + 65535);
+    auto clamp = [](LONG c) { return ULONG(c < 0 ? 0 : c > 255 ? 255 : c); };
+    // Arithmetic shifts, toward minus infinity.
+    auto shift = [](LONG c) { return c >= 0 ? c >> 16 : -((-c + 0xFFFF) >> 16); };
+    const LONG u0 = LONG(u) - 128, v0 = LONG(v) - 128;
+    return 0xFF000000 | clamp(shift(luma + t(1.596, v0))) << 16 |
+           clamp(shift(luma - t(0.813, v0) - t(0.392, u0))) << 8 | clamp(shift(luma + t(2.017, u0)));
+}
+
+// The 4:2:2 formats hold two pixels in four bytes with the chroma of both: a pixel takes
+// its own luma and its pair's chroma, also where the rectangle starts on the odd pixel.
+TEST_F(CompositeCallTest, YuvSourcesFromAnyColumn) {
+    struct Layout {
+        ULONG format;
+        int yEven, yOdd, u, v; // byte of each in a pair
+    };
+    const Layout layouts[] = {{PIXFMT_YUV16A, 0, 2, 1, 3}, {PIXFMT_YUV16B, 2, 0, 1, 3}, {PIXFMT_YUV16C, 1, 3, 0, 2}};
+    struct Span {
+        LONG left, width; // first source column, destination pixels written
+    };
+    const Span spans[] = {{0, 6}, {1, 5}, {3, 2}, {5, 1}, {1, 3}};
+    constexpr LONG kW = 6, kH = 2;
+    BitMap *dst = Alloc(8, 2, PIXFMT_ARGB32);
+    ASSERT_NE(dst, nullptr);
+    for (const Layout &l : layouts)
+        for (const Span &sp : spans) {
+            SCOPED_TRACE(testing::Message() << "format " << l.format << " from x " << sp.left << ", " << sp.width << " wide");
+            std::vector<UBYTE> raw(kW * kH * 2);
+            for (size_t i = 0; i < raw.size(); i++) raw[i] = UBYTE(i * 71 + 13 + l.format);
+            const std::vector<UBYTE> before = Bytes(dst);
+            // The source width is the array's; the clip rectangle ends the span.
+            const TagItem tags[] = {{SourcePixelFormat, l.format}, {SourceWidth, ULONG(kW)}, {SourceHeight, ULONG(kH)},
+                                    {SourceLeft, ULONG(sp.left)},  {ClipWidth, ULONG(sp.width)},
+                                    {Flags, kOpaque},              {TAG_DONE, 0}};
+            ASSERT_EQ(gfx_->CompositeTagList(1, reinterpret_cast<BitMap *>(raw.data()), dst, tags), 0u);
+            for (LONG y = 0; y < kH; y++)
+                for (LONG x = 0; x < 8; x++) {
+                    ULONG want = Word(&before[y * dst->BytesPerRow + x * 4]);
+                    if (x < sp.width) {
+                        const LONG sx = sp.left + x;
+                        const UBYTE *pair = &raw[y * kW * 2 + (sx & ~1) * 2];
+                        want = YuvReference(pair[sx & 1 ? l.yOdd : l.yEven], pair[l.u], pair[l.v]);
+                    }
+                    ASSERT_EQ(At(dst, x, y), want) << x << "," << y;
+                }
         }
 }
 
