@@ -6,6 +6,7 @@
 #include "board_calls.h"
 #include "card_memory.h"
 #include <vidcore/operator_kernels.h>
+#include <pixelengine/colour.h>
 #include <pixelengine/compositor.h>
 #include <pixelengine/dirty_box.h>
 #include <pixelengine/pen_table.h>
@@ -383,15 +384,26 @@ ULONG Dispatch(Prepared p, BoardContext *candidate) {
     return result;
 }
 
-// Operator 0: the rectangle cleared to colour 0 (all bits clear in every format).
+// Operator 0: the rectangle cleared to colour 0, all bits clear in the RGB formats and the
+// one-byte YUV ones; in the 4:2:2 formats black is luma 0 with the chroma at its midpoint.
 ULONG Clear(BitMap *destination, const CompositeRect &r) {
     BitMapAccess a{};
     if (!LockBitMapForCpu(destination, &a)) return kDone;
-    const ULONG bytes = pixelengine::PixelBytes[a.format & 31];
-    if (a.memory && a.format >= 1 && a.format <= 13)
-        for (LONG y = r.y0; y <= r.y1; y++)
-            memset(reinterpret_cast<UBYTE *>(uintptr_t(a.memory)) + y * a.bytesPerRow + r.x0 * LONG(bytes), 0,
-                   size_t(r.x1 - r.x0 + 1) * bytes);
+    const ULONG f = a.format & 31, bytes = pixelengine::PixelBytes[f];
+    if (a.memory && f >= 1 && f <= 18) {
+        const bool paired = f == PIXFMT_YUV16A || f == PIXFMT_YUV16B || f == PIXFMT_YUV16C;
+        // A pair's four bytes: pixel x takes the two at (x & 1) * 2.
+        const ULONG black = paired ? pixelengine::EncodeColor(0, f) : 0;
+        const UBYTE pair[4] = {UBYTE(black >> 24), UBYTE(black >> 16), UBYTE(black >> 8), UBYTE(black)};
+        for (LONG y = r.y0; y <= r.y1; y++) {
+            UBYTE *row = reinterpret_cast<UBYTE *>(uintptr_t(a.memory)) + y * a.bytesPerRow;
+            if (!paired) {
+                memset(row + r.x0 * LONG(bytes), 0, size_t(r.x1 - r.x0 + 1) * bytes);
+                continue;
+            }
+            for (LONG x = r.x0; x <= r.x1; x++) memcpy(row + 2 * x, pair + 2 * (x & 1), 2);
+        }
+    }
     UnlockBitMapForCpu(destination);
     BitMapExtension *ext = ExtensionOf(destination);
     auto *hook = ext ? static_cast<Hook *>(ext->rectHook) : nullptr;

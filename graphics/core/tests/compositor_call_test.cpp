@@ -258,6 +258,41 @@ TEST_F(CompositeCallTest, YuvSourcesFromAnyColumn) {
         }
 }
 
+// Operator 0 on the YUV formats: colour 0 is black, luma 0 with the chroma bytes at their
+// midpoint in the 4:2:2 formats, the luma byte 0 in the one-byte ones.
+TEST_F(CompositeCallTest, ClearingAYuvDestinationMakesItBlack) {
+    ASSERT_EQ(YuvReference(0, 128, 128), 0xFF000000u) << "luma 0 with mid chroma is black";
+    struct Case {
+        ULONG format;
+        LONG bytes;           // a pixel's
+        UBYTE even[2], odd[2]; // the bytes of a black pixel at an even and an odd column
+    };
+    const Case cases[] = {
+        {PIXFMT_YUV16A, 2, {0, 128}, {0, 128}}, // Y0 U Y1 V
+        {PIXFMT_YUV16B, 2, {0, 128}, {0, 128}}, // Y1 U Y0 V
+        {PIXFMT_YUV16C, 2, {128, 0}, {128, 0}}, // U Y0 V Y1
+        {PIXFMT_YUV8A, 1, {0}, {0}},
+        {PIXFMT_YUV8B, 1, {0}, {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        BitMap *dst = Alloc(8, 4, c.format);
+        ASSERT_NE(dst, nullptr);
+        const std::vector<UBYTE> before = Bytes(dst);
+        const TagItem tags[] = {{DestLeft, 1}, {DestTop, 1}, {ClipWidth, 5}, {ClipHeight, 3}, {TAG_DONE, 0}};
+        ASSERT_EQ(gfx_->CompositeTagList(0, reinterpret_cast<BitMap *>(1), dst, tags), 0u);
+        for (LONG y = 0; y < 4; y++)
+            for (LONG x = 0; x < 8; x++)
+                for (LONG b = 0; b < c.bytes; b++) {
+                    const size_t at = size_t(y * dst->BytesPerRow + x * c.bytes + b);
+                    const bool inside = x >= 1 && x < 5 && y >= 1 && y < 3;
+                    ASSERT_EQ(dst->Planes[1][at], inside ? (x & 1 ? c.odd : c.even)[b] : before[at])
+                        << x << "," << y << " byte " << b;
+                }
+        vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
+}
+
 TEST_F(CompositeCallTest, CallersWaitForTheRenderLock) {
     // A caller waits while another task holds the render lock exclusively, then composites.
     BitMap *src = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 3), *dst = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 5);
