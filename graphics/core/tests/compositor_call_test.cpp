@@ -82,6 +82,14 @@ TEST_F(CompositeCallTest, RectanglesAtEveryEdge) {
                                       {DestLeft, 7}, {DestTop, 5}}, 7, 5, 9, 6, 4, 2},
         {"scale 2.0, source left 10, dest left -4", {{HorizontalScale, 0x20000}, {SourceLeft, 10}, {DestLeft, ULONG(-4)}},
          0, 0, 7, 7, 12, 0, 0x20000},
+        // Clipped at a ratio that is no whole number: the first source column is the clipped
+        // offset divided by the scale, truncated (1 / 1.5 and 2 / 1.6666 give 0 and 1).
+        {"scale 3:2, clipped one column in", {{HorizontalScale, 0x18000}, {ClipLeft, 1}}, 1, 0, 11, 7, 0, 0, 0x18000},
+        {"scale 5:3, clipped two columns in", {{HorizontalScale, 0x1AAAA}, {ClipLeft, 2}}, 2, 0, 11, 7, 1, 0, 0x1AAAA},
+        {"scale 3:2 down, clipped one row in", {{VerticalScale, 0x18000}, {ClipTop, 1}}, 0, 1, 11, 7, 0, 0, 0x10000,
+         0x18000},
+        {"scale 5:3 down, clipped four rows in", {{VerticalScale, 0x1AAAA}, {ClipTop, 4}}, 0, 4, 11, 7, 0, 2, 0x10000,
+         0x1AAAA},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
