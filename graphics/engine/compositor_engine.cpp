@@ -164,7 +164,8 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
         wholeRow = compositor::PickWholeRowKernel(op, keepDestAlpha);
     }
 
-    // A solid source is one pixel read without offsets.
+    // A solid source is one pixel read without offsets; its alpha map is read at the
+    // source rectangle's positions all the same.
     const LONG sx = p.solid ? 0 : sourceRect->x0, sy = p.solid ? 0 : sourceRect->y0;
     RowCursor src = p.solid ? RowCursor{reinterpret_cast<UBYTE *>(uintptr_t(source->Memory)), 0}
                             : CursorAt(source, sx - LONG(lead), sy);
@@ -189,7 +190,7 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
             if (sourceInPlace) sourceRow = reinterpret_cast<ULONG *>(const_cast<UBYTE *>(s));
             else if (readSource) readRow(sourceRow, s, sm);
             else if (readScaled)
-                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sx, sy, scaleX, scaleY, filter,
+                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sourceRect->x0, sourceRect->y0, scaleX, scaleY, filter,
                            p.sourceAlpha, sourceStep);
             wholeRow(count, reinterpret_cast<ULONG *>(d), sourceRow, &tables[0], &tables[1]);
             continue;
@@ -198,7 +199,7 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
         if (op != 2) {
             if (readSource) readRow(sourceRow, s, sm);
             else
-                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sx, sy, scaleX, scaleY, filter,
+                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sourceRect->x0, sourceRect->y0, scaleX, scaleY, filter,
                            p.sourceAlpha, sourceStep);
         }
         if (op != 1 && !inPlace) readDestination(count, destinationRow, d, dm, p.destinationAlpha, destinationStep);

@@ -301,6 +301,25 @@ TEST_F(CompositeCallTest, ClearingAYuvDestinationMakesItBlack) {
     }
 }
 
+// The map of a solid source is read at the source's positions also when scaled: with the
+// destination cut on the left, from the first source column left.
+TEST_F(CompositeCallTest, AScaledSolidSourceReadsItsAlphaMapFromTheClippedStart) {
+    BitMap *dst = Alloc(32, 8, PIXFMT_ARGB32), *map = Alloc(16, 4, PIXFMT_CLUT8);
+    ASSERT_TRUE(dst && map);
+    for (LONG y = 0; y < 4; y++)
+        for (LONG x = 0; x < map->BytesPerRow; x++) map->Planes[1][y * map->BytesPerRow + x] = UBYTE(0x40 + x * 8 + y);
+    const LONG mapW = LONG(gfx_->GetBitMapAttr(map, BMA_WIDTH));
+    const TagItem tags[] = {{SolidColour, 0xFFFFFFFF}, {SourceAlphaMap, ULONG(uintptr_t(map))},
+                            {HorizontalScale, 0x20000}, {DestLeft, ULONG(-2)}, {TAG_DONE, 0}};
+    ASSERT_EQ(gfx_->CompositeTagList(1, reinterpret_cast<BitMap *>(1), dst, tags), 0u);
+    // Destination column 0 is source column 2 / 2.0 = 1; the alpha byte is the map's.
+    const LONG written = std::min<LONG>(32, 2 * mapW - 2);
+    for (LONG y = 0; y < 4; y++)
+        for (LONG x = 0; x < written; x++)
+            ASSERT_EQ(At(dst, x, y) >> 24, map->Planes[1][y * map->BytesPerRow + 1 + StepColumn(x, 0x20000)])
+                << x << "," << y;
+}
+
 TEST_F(CompositeCallTest, CallersWaitForTheRenderLock) {
     // A caller waits while another task holds the render lock exclusively, then composites.
     BitMap *src = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 3), *dst = Alloc(8, 4, PIXFMT_ARGB32, nullptr, 5);
