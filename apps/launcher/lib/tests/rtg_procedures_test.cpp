@@ -208,10 +208,17 @@ TEST_F(RtgProcedures, OmbraApiSaysWhatABitMapIs) {
     gAnswers = {};
     gAnswers.attrs = {{deep.bm, {OMBBMA_BITSPERPIXEL, 24}}, {shown.bm, {OMBBMA_BITSPERPIXEL, 32}},
                       {shown.bm, {OMBBMA_ISONBOARD, 1}}};
-    auto *apiIface = reinterpret_cast<Interface *>(api.get());
-    auto *gfxIface = reinterpret_cast<Interface *>(IGraphics);
-    APTR oldAttr = IExec->SetMethod(apiIface, 60 + 4 * 6, reinterpret_cast<APTR>(AnsweringGetBitMapAttr));
-    gAnswers.oldComposite = IExec->SetMethod(gfxIface, 804, reinterpret_cast<APTR>(LoggingComposite));
+    // Both slots are put back however the test ends.
+    struct Slot {
+        Interface *iface;
+        ULONG offset;
+        APTR old;
+        Slot(Interface *i, ULONG o, APTR fn) : iface(i), offset(o), old(IExec->SetMethod(i, o, fn)) {}
+        ~Slot() { IExec->SetMethod(iface, offset, old); }
+    };
+    const Slot attr(reinterpret_cast<Interface *>(api.get()), 60 + 4 * 6, reinterpret_cast<APTR>(AnsweringGetBitMapAttr));
+    const Slot composite(reinterpret_cast<Interface *>(IGraphics), 804, reinterpret_cast<APTR>(LoggingComposite));
+    gAnswers.oldComposite = composite.old;
     struct Case {
         const char *what;
         const Image &src;
@@ -233,8 +240,6 @@ TEST_F(RtgProcedures, OmbraApiSaysWhatABitMapIs) {
         ASSERT_EQ(gAnswers.flags.size(), 1u);
         EXPECT_EQ(gAnswers.flags[0], c.scaleFlags);
     }
-    IExec->SetMethod(gfxIface, 804, gAnswers.oldComposite);
-    IExec->SetMethod(apiIface, 60 + 4 * 6, oldAttr);
 }
 
 TEST_F(RtgProcedures, BadArgumentsAndRefusedCompositingRaise) {
