@@ -8,6 +8,7 @@
 #include <graphics/clip.h>
 #include <graphics/rastport.h>
 #include <proto/exec.h>
+#include <algorithm>
 
 namespace vidcore {
 namespace {
@@ -68,58 +69,60 @@ ULONG RunPiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
 }
 
 // Fills the record and walks the rectangle: through the layer's pieces, or once over the
-// rectangle clipped to the bitmap.
+// rectangle clipped to the bitmap. The clipping is done on the full values (64 bits, since
+// x + width may pass 2^31) and only what is left is taken as 16-bit coordinates; with a
+// layer the rectangle is held to what 16-bit coordinates can name.
 void Walk(RastPort *rp, Form form, LONG x, LONG y, LONG w, LONG h, APTR function, APTR data, LONG sx, LONG sy,
           ULONG value1, ULONG value2) {
     if (!rp || !function) return;
+    if (form != Form::Pixel && (w <= 0 || h <= 0)) return;
+    QUAD left = -32768, top = -32768, right = 32768, bottom = 32768; // exclusive right and bottom
     if (!rp->Layer) {
         if (!rp->BitMap) return;
-        const LONG bw = LONG(IGraphics->GetBitMapAttr(rp->BitMap, BMA_WIDTH));
-        const LONG bh = LONG(IGraphics->GetBitMapAttr(rp->BitMap, BMA_HEIGHT));
-        if (form == Form::Pixel) {
-            if (x < 0 || y < 0 || x >= bw || y >= bh) return;
-        } else {
-            if (x < 0) w += x, sx -= x, x = 0;
-            if (y < 0) h += y, sy -= y, y = 0;
-            if (x + w > bw) w = bw - x;
-            if (y + h > bh) h = bh - y;
-            x = WORD(x), y = WORD(y), w = WORD(w), h = WORD(h), sx = WORD(sx), sy = WORD(sy);
-            if (w <= 0 || h <= 0) return;
-        }
-    } else if (form != Form::Pixel && (w <= 0 || h <= 0)) {
-        return;
+        left = top = 0;
+        right = QUAD(IGraphics->GetBitMapAttr(rp->BitMap, BMA_WIDTH));
+        bottom = QUAD(IGraphics->GetBitMapAttr(rp->BitMap, BMA_HEIGHT));
+    }
+    QUAD x0 = x, y0 = y, x1 = QUAD(x) + (form == Form::Pixel ? 1 : w), y1 = QUAD(y) + (form == Form::Pixel ? 1 : h);
+    QUAD sx0 = sx, sy0 = sy;
+    if (form == Form::Pixel) {
+        if (x0 < left || y0 < top || x0 >= right || y0 >= bottom) return;
+    } else {
+        if (x0 < left) sx0 += left - x0, x0 = left;
+        if (y0 < top) sy0 += top - y0, y0 = top;
+        x1 = std::min(x1, right), y1 = std::min(y1, bottom);
+        if (x1 <= x0 || y1 <= y0) return;
     }
     ClipHookRecord r{};
     r.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(RunPiece);
     r.native = IExec->IsNative(function);
     r.hook.h_Data = r.native ? static_cast<APTR>(ISelf) : static_cast<APTR>(gBase);
     r.function = function, r.form = form, r.data = data;
-    r.sx = WORD(sx), r.sy = WORD(sy), r.dx = WORD(x), r.dy = WORD(y);
+    r.sx = WORD(sx0), r.sy = WORD(sy0), r.dx = WORD(x0), r.dy = WORD(y0);
     r.value1 = value1, r.value2 = value2;
-    const Rectangle rect = form == Form::Pixel ? Rectangle{WORD(x), WORD(y), WORD(x), WORD(y)}
-                                               : Rectangle{WORD(x), WORD(y), WORD(x + w - 1), WORD(y + h - 1)};
+    const Rectangle rect{WORD(x0), WORD(y0), WORD(x1 - 1), WORD(y1 - 1)};
     ILayers->DoHookClipRects(&r.hook, rp, &rect);
 }
 
 } // namespace
 
 void DoPixelHookClipped(VidcoreIFace *, RastPort *rp, LONG x, LONG y, APTR function) {
-    Walk(rp, Form::Pixel, WORD(x), WORD(y), 1, 1, function, nullptr, 0, 0, 0, 0);
+    Walk(rp, Form::Pixel, x, y, 1, 1, function, nullptr, 0, 0, 0, 0);
 }
 
 void DoRectHookClipped(VidcoreIFace *, RastPort *rp, LONG x, LONG y, LONG width, LONG height, APTR function) {
-    Walk(rp, Form::Rect, WORD(x), WORD(y), WORD(width), WORD(height), function, nullptr, 0, 0, 0, 0);
+    Walk(rp, Form::Rect, x, y, width, height, function, nullptr, 0, 0, 0, 0);
 }
 
 void WritePixelArrayClipped(VidcoreIFace *, APTR data, LONG sx, LONG sy, RastPort *rp, LONG x, LONG y, LONG width,
                             LONG height, APTR function) {
-    Walk(rp, Form::Array, WORD(x), WORD(y), WORD(width), WORD(height), function, data, WORD(sx), WORD(sy), 0, 0);
+    // The height of the array forms is a 16-bit number.
+    Walk(rp, Form::Array, x, y, width, WORD(height), function, data, WORD(sx), WORD(sy), 0, 0);
 }
 
 void WritePixelArrayClippedEx(APTR data, LONG sx, LONG sy, RastPort *rp, LONG x, LONG y, LONG width, LONG height,
                               APTR function, ULONG value1, ULONG value2) {
-    Walk(rp, Form::ArrayEx, WORD(x), WORD(y), WORD(width), WORD(height), function, data, WORD(sx), WORD(sy), value1,
-         value2);
+    Walk(rp, Form::ArrayEx, x, y, width, WORD(height), function, data, WORD(sx), WORD(sy), value1, value2);
 }
 
 } // namespace vidcore

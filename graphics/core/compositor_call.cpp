@@ -6,6 +6,7 @@
 #include "board_calls.h"
 #include "card_memory.h"
 #include <vidcore/operator_kernels.h>
+#include <pixelengine/colour.h>
 #include <pixelengine/compositor.h>
 #include <pixelengine/dirty_box.h>
 #include <pixelengine/pen_table.h>
@@ -357,15 +358,18 @@ ULONG Dispatch(Prepared p, BoardContext *candidate) {
         else result = Software(p, s, d, sm, dm);
     }
 
+    // The new picture under the pointer is saved and the pointer drawn over it again.
     if (d.copiedIn) {
         SlotWaitBlitterIdle::Call(d.board);
         SlotSetApertureFormat::Call(d.board, d.surface.Format);
         ISelf->CopyRectOut(d.board, d.rec, &destWindow.x0, d.board->PointerX, d.board->PointerY);
+        ISelf->DrawSoftPointer(d.board, d.rec);
     }
     if (s.copiedIn && (!d.copiedIn || s.board != d.board)) {
         SlotWaitBlitterIdle::Call(s.board);
         SlotSetApertureFormat::Call(s.board, s.surface.Format);
         ISelf->CopyRectOut(s.board, s.rec, &sourceWindow.x0, s.board->PointerX, s.board->PointerY);
+        ISelf->DrawSoftPointer(s.board, s.rec);
     }
     for (int i = count; i-- > 0;) IExec->ReleaseSemaphore(&held[i]->BoardSemaphore);
     if (result == kDone) {
@@ -380,15 +384,26 @@ ULONG Dispatch(Prepared p, BoardContext *candidate) {
     return result;
 }
 
-// Operator 0: the rectangle cleared to colour 0 (all bits clear in every format).
+// Operator 0: the rectangle cleared to colour 0, all bits clear in the RGB formats and the
+// one-byte YUV ones; in the 4:2:2 formats black is luma 0 with the chroma at its midpoint.
 ULONG Clear(BitMap *destination, const CompositeRect &r) {
     BitMapAccess a{};
     if (!LockBitMapForCpu(destination, &a)) return kDone;
-    const ULONG bytes = pixelengine::PixelBytes[a.format & 31];
-    if (a.memory && a.format >= 1 && a.format <= 13)
-        for (LONG y = r.y0; y <= r.y1; y++)
-            memset(reinterpret_cast<UBYTE *>(uintptr_t(a.memory)) + y * a.bytesPerRow + r.x0 * LONG(bytes), 0,
-                   size_t(r.x1 - r.x0 + 1) * bytes);
+    const ULONG f = a.format & 31, bytes = pixelengine::PixelBytes[f];
+    if (a.memory && f >= 1 && f <= 18) {
+        const bool paired = f == PIXFMT_YUV16A || f == PIXFMT_YUV16B || f == PIXFMT_YUV16C;
+        // A pair's four bytes: pixel x takes the two at (x & 1) * 2.
+        const ULONG black = paired ? pixelengine::EncodeColor(0, f) : 0;
+        const UBYTE pair[4] = {UBYTE(black >> 24), UBYTE(black >> 16), UBYTE(black >> 8), UBYTE(black)};
+        for (LONG y = r.y0; y <= r.y1; y++) {
+            UBYTE *row = reinterpret_cast<UBYTE *>(uintptr_t(a.memory)) + y * a.bytesPerRow;
+            if (!paired) {
+                memset(row + r.x0 * LONG(bytes), 0, size_t(r.x1 - r.x0 + 1) * bytes);
+                continue;
+            }
+            for (LONG x = r.x0; x <= r.x1; x++) memcpy(row + 2 * x, pair + 2 * (x & 1), 2);
+        }
+    }
     UnlockBitMapForCpu(destination);
     BitMapExtension *ext = ExtensionOf(destination);
     auto *hook = ext ? static_cast<Hook *>(ext->rectHook) : nullptr;
@@ -421,6 +436,9 @@ ULONG CompositeTagListReplacement(GfxIFace *, ULONG op, BitMap *source, BitMap *
     if (c.rawGiven) {
         // Rows of PixelBytes * width bytes without gaps; sides must be 1..32767.
         if (c.rawFormat > 21 || !source || c.sourceWidth < 1 || c.sourceHeight < 1) return kBadArgument;
+        // Rows of the 4:2:2 formats are whole pairs: an odd width would end on half a pair.
+        const bool paired = c.rawFormat == PIXFMT_YUV16A || c.rawFormat == PIXFMT_YUV16B || c.rawFormat == PIXFMT_YUV16C;
+        if (paired && (c.sourceWidth & 1)) return kBadArgument;
         const ULONG bytesPerRow = ULONG(pixelengine::PixelBytes[c.rawFormat]) * ULONG(c.sourceWidth);
         if (bytesPerRow > 32767) return kBadArgument;
         temporary.Build(source, bytesPerRow, ULONG(c.sourceHeight), c.rawFormat);
@@ -449,7 +467,10 @@ ULONG CompositeTagListReplacement(GfxIFace *, ULONG op, BitMap *source, BitMap *
         if (c.sourceMap && (WidthOf(c.sourceMap) < sw || c.sourceMap->Rows < sh)) return kBadArgument;
         if (c.destMap && (WidthOf(c.destMap) < dw || c.destMap->Rows < dh)) return kBadArgument;
         Box src{c.sourceLeft, c.sourceTop, c.sourceWidth, c.sourceHeight};
+        // A solid source has no size of its own; through a source alpha map it covers
+        // only the map, which is read at the source's positions.
         if (!solid) src.ClipTo(sw, sh);
+        else if (c.sourceMap) src.ClipTo(WidthOf(c.sourceMap), c.sourceMap->Rows);
         Box dst{c.destLeft, c.destTop, ScaledSide(c.scaleX, src.width), ScaledSide(c.scaleY, src.height)};
         dst.ClipTo(dw, dh);
         if (dst.width < 1 || dst.height < 1 || src.width < 1 || src.height < 1) return kDone;

@@ -7,6 +7,7 @@
 #include "compositor_whole_rows.h"
 #include "memory_access.h"
 #include "scratch.h"
+#include <cstring>
 
 namespace pixelengine {
 
@@ -142,7 +143,12 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
     const bool sourceInPlace = wholeRows && op != 2 && !scaled && !p.solid && !hasSourceMap && WordRows(source) &&
                                Apart(source, sourceRect, destination, destinationRect, width, height);
     using compositor::AlphaTable;
-    const ULONG rowBytes = WorkingRowBytes(ULONG(width));
+    // A pair of the 4:2:2 formats holds the chroma of both its pixels: a row starting on
+    // the odd pixel of a pair is read from the pair's start, one pixel more, and moved down.
+    const ULONG sf = source->Format;
+    const bool oddPair = readSource && !p.solid && (sf == 14 || sf == 17 || sf == 18) && (sourceRect->x0 & 1);
+    const ULONG lead = oddPair ? 1 : 0;
+    const ULONG rowBytes = WorkingRowBytes(ULONG(width) + lead);
     const ULONG rows = wholeRows ? (op == 2 || sourceInPlace ? 0 : rowBytes) : op >= 3 ? 2 * rowBytes : rowBytes;
     constexpr ULONG kProbeBytes = 256 * 4;
     Scratch scratch(rows + (wholeRows ? kProbeBytes + 2 * sizeof(AlphaTable) : 0));
@@ -158,11 +164,16 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
         wholeRow = compositor::PickWholeRowKernel(op, keepDestAlpha);
     }
 
-    // A solid source is one pixel read without offsets.
+    // A solid source is one pixel read without offsets; its alpha map is read at the
+    // source rectangle's positions all the same.
     const LONG sx = p.solid ? 0 : sourceRect->x0, sy = p.solid ? 0 : sourceRect->y0;
     RowCursor src = p.solid ? RowCursor{reinterpret_cast<UBYTE *>(uintptr_t(source->Memory)), 0}
-                            : CursorAt(source, sx, sy);
-    RowCursor srcMap = CursorAt(sourceAlpha, sourceRect->x0, sourceRect->y0);
+                            : CursorAt(source, sx - LONG(lead), sy);
+    RowCursor srcMap = CursorAt(sourceAlpha, sourceRect->x0 - LONG(lead), sourceRect->y0);
+    auto readRow = [&](ULONG *row, const UBYTE *s, const UBYTE *sm) {
+        readSource(count + lead, row, s, sm, p.sourceAlpha, sourceStep);
+        if (lead) memmove(row, row + 1, size_t(count) * 4);
+    };
     RowCursor dst = CursorAt(destination, destinationRect->x0, destinationRect->y0);
     RowCursor dstMap = CursorAt(destinationAlpha, destinationRect->x0, destinationRect->y0);
     // Without the whole-row kernels the scalar operator kernels still work on an ARGB32
@@ -177,18 +188,18 @@ ULONG CompositeSurfaces(ULONG op, SurfaceInfo *source, const CompositeRect *sour
         ULONG *sourceRow = first;
         if (wholeRow) {
             if (sourceInPlace) sourceRow = reinterpret_cast<ULONG *>(const_cast<UBYTE *>(s));
-            else if (readSource) readSource(count, sourceRow, s, sm, p.sourceAlpha, sourceStep);
+            else if (readSource) readRow(sourceRow, s, sm);
             else if (readScaled)
-                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sx, sy, scaleX, scaleY, filter,
+                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sourceRect->x0, sourceRect->y0, scaleX, scaleY, filter,
                            p.sourceAlpha, sourceStep);
             wholeRow(count, reinterpret_cast<ULONG *>(d), sourceRow, &tables[0], &tables[1]);
             continue;
         }
         ULONG *destinationRow = inPlace ? reinterpret_cast<ULONG *>(d) : op >= 3 ? second : first;
         if (op != 2) {
-            if (readSource) readSource(count, sourceRow, s, sm, p.sourceAlpha, sourceStep);
+            if (readSource) readRow(sourceRow, s, sm);
             else
-                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sx, sy, scaleX, scaleY, filter,
+                readScaled(count, ULONG(r), sourceRow, source, sx, sy, sourceAlpha, sourceRect->x0, sourceRect->y0, scaleX, scaleY, filter,
                            p.sourceAlpha, sourceStep);
         }
         if (op != 1 && !inPlace) readDestination(count, destinationRow, d, dm, p.destinationAlpha, destinationStep);

@@ -117,14 +117,33 @@ void ReadScaled(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *sour
     else Reduce(count, row, src, step);
 }
 
+// The colour with alpha byte k of a map row.
+struct SolidThroughMap {
+    ULONG colour;
+    const UBYTE *map;
+    LONG step;
+    ULONG operator()(ULONG k) const { return colour | ULONG(map[LONG(k) * step]) << 24; }
+};
+
 template <AlphaMode M>
-void ScaledSolid(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *source, LONG x0, LONG y0,
-                 const SurfaceInfo *alphaSource, LONG, LONG, LONG, LONG, ULONG, ULONG alpha, LONG alphaStep) {
+void ScaledSolid(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *source, LONG, LONG,
+                 const SurfaceInfo *alphaSource, LONG mapX0, LONG mapY0, LONG scaleX, LONG scaleY, ULONG filter,
+                 ULONG alpha, LONG alphaStep) {
     const ULONG colour = mem::LoadBE32(reinterpret_cast<const UBYTE *>(uintptr_t(source->Memory)));
     if constexpr (M == AlphaMode::Map) {
-        // The map is read unscaled, at the destination row's own offset.
-        const UBYTE *map = At(alphaSource, x0, y0 + LONG(rowIndex));
-        for (ULONG i = 0; i < count; i++, map += alphaStep) row[i] = (colour & 0x00FFFFFF) | ULONG(*map) << 24;
+        // The map is read at the source's positions and scaled like any source, so a map
+        // that holds the source rectangle is never read past its last used byte.
+        if (!count || scaleX <= 0 || scaleY <= 0) return;
+        const LONG my = mapY0 + LONG((UQUAD(rowIndex) << 16) / ULONG(scaleY));
+        const SolidThroughMap src{colour & 0x00FFFFFF, At(alphaSource, mapX0, my), alphaStep};
+        if (scaleX == kOne) {
+            for (ULONG i = 0; i < count; i++) row[i] = src(i);
+            return;
+        }
+        const QUAD step = QUAD((UQUAD(1) << 32) / ULONG(scaleX));
+        if (!(filter & 0xFFFF)) Nearest(count, row, src, step);
+        else if (scaleX > kOne) Enlarge(count, row, src, step);
+        else Reduce(count, row, src, step);
     } else if constexpr (M == AlphaMode::Constant) {
         FillRow(count, row, (colour & 0x00FFFFFF) | alpha << 24);
     } else {

@@ -1,7 +1,7 @@
 // OmbraAPI.library: the graphics programming library's bitmap calls and its board query, as the platform's
 // stand-in until the graphics system's own library is installed (a module of that name
-// in LIBS: replaces this one). Bitmaps come from graphics.library; the boards are the
-// graphics core's when it runs.
+// in LIBS: replaces this one). Bitmaps and boards are the graphics core's when it runs,
+// else the bitmaps are graphics.library's own.
 #include <interfaces/ombraapi.h>
 #include <interfaces/graphics.h>
 #include "../core/platform_library.h"
@@ -33,9 +33,37 @@ constexpr LONG kPlatformFormat[] = {
 constexpr ULONG kFormats = sizeof(kPlatformFormat) / sizeof(kPlatformFormat[0]);
 constexpr ULONG kAlpha8 = OMBPF_ALPHA8;
 
+Library *GraphicsCore();
+
+// The graphics core's allocation tags: once the core runs it takes the whole request
+// (every format, the friend of an alpha bitmap, its placement options), through the
+// graphics library's tag-list form of the call, which it replaces.
+constexpr ULONG kCoreFriend = 0x80000000, kCoreDepth = 0x80000001, kCoreFormat = 0x80000002,
+                kCoreClear = 0x80000003, kCoreDisplayable = 0x80000004, kCoreNeverOnBoard = 0x80000011,
+                kCoreCardOnly = 0x80000015;
+constexpr ULONG kLargestSide = 0x7FFF; // rows and row bytes are 16-bit in a bitmap
+
+BitMap *CoreAllocBitMap(ULONG width, ULONG height, ULONG depth, ULONG flags, BitMap *friendBitMap, ULONG pixelFormat) {
+    const bool formatFollowsFriend = friendBitMap && pixelFormat != kAlpha8;
+    if (width > kLargestSide || height > kLargestSide) return nullptr;
+    if (!formatFollowsFriend && pixelFormat >= kFormats) return nullptr;
+    const TagItem tags[] = {{kCoreDepth, depth},
+                            {kCoreFriend, ULONG(uintptr_t(friendBitMap))},
+                            {formatFollowsFriend ? ULONG(TAG_IGNORE) : kCoreFormat, pixelFormat},
+                            {kCoreClear, flags & OMBBMF_CLEAR ? 1UL : 0UL},
+                            {kCoreDisplayable, flags & OMBBMF_DISPLAYABLE ? 1UL : 0UL},
+                            {kCoreNeverOnBoard, flags & OMBBMF_OPTION15 ? 1UL : 0UL},
+                            {kCoreCardOnly, flags & OMBBMF_OPTION12 ? 1UL : 0UL},
+                            {TAG_DONE, 0}};
+    return gGfx->AllocBitMap(width, height, depth, BMF_TAGLIST, reinterpret_cast<const BitMap *>(tags));
+}
+
 BitMap *ApiAllocBitMap(OmbraAPIIFace *, ULONG width, ULONG height, ULONG depth, ULONG flags, BitMap *friendBitMap,
                        ULONG pixelFormat) {
     if (!gGfx || width == 0 || height == 0) return nullptr;
+    if (GraphicsCore()) return CoreAllocBitMap(width, height, depth, flags, friendBitMap, pixelFormat);
+    // Without the core: the graphics library's own bitmaps, which have no alpha format
+    // and no boards to place them on (flag bits 12 and 15 mean nothing there).
     ULONG gfxFlags = 0;
     if (flags & OMBBMF_CLEAR) gfxFlags |= BMF_CLEAR;
     if (flags & OMBBMF_DISPLAYABLE) gfxFlags |= BMF_DISPLAYABLE;

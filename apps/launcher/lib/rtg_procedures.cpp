@@ -2,6 +2,8 @@
 #include "exception.h"
 #include <graphics/composite.h>
 #include <graphics/scale.h>
+#include <interfaces/ombraapi.h>
+#include <tavro/library_interface.h>
 #include <proto/graphics.h>
 #include <utility/tagitem.h>
 
@@ -55,12 +57,17 @@ uint32_t ScaleFactor(int32_t from, int32_t to) {
     return uint32_t((int64_t(to) * 65536 + from - 1) / from);
 }
 
-// The platform keeps no graphics-board interface library: every bitmap lives in main
-// memory, and its bits per pixel come from its format as the graphics library gives it.
-uint32_t BitsPerPixel(const BitMap *bm) {
-    return IGraphics->GetBitMapAttr(bm, BMA_BYTESPERPIXEL) * 8;
+// What the graphics system's library tells of a bitmap; 0 when the library cannot be
+// opened or the bitmap is none of the graphics system's.
+namespace {
+ULONG GraphicsSystemAttr(const BitMap *bm, ULONG attribute) {
+    tavro::LibraryInterface<OmbraAPIIFace> api("OmbraAPI.library", 0);
+    return api ? api->ApiGetBitMapAttr(const_cast<BitMap *>(bm), attribute) : 0;
 }
-bool OnBoard(const BitMap *) { return false; }
+} // namespace
+
+uint32_t BitsPerPixel(const BitMap *bm) { return GraphicsSystemAttr(bm, OMBBMA_BITSPERPIXEL); }
+bool OnBoard(const BitMap *bm) { return GraphicsSystemAttr(bm, OMBBMA_ISONBOARD) != 0; }
 
 void rtgBltBitMapAlpha(BitMap *src, int32_t srcX, int32_t srcY, BitMap *dest, int32_t destX, int32_t destY,
                        int32_t width, int32_t height) {

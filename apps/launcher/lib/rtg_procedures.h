@@ -28,8 +28,8 @@ void scaleBitMap(BitMap *src, int32_t srcX, int32_t srcY, int32_t srcWidth, int3
 // 16.16 factor that scales from to to, rounded up.
 uint32_t ScaleFactor(int32_t from, int32_t to);
 
-// What the graphics-board interface tells of a bitmap: bits per pixel, and whether it
-// lives on a board.
+// What OmbraAPI.library tells of a bitmap: its bits per pixel, and whether it lives on a
+// board (0 and false for bitmaps that are not the graphics system's, or without it).
 uint32_t BitsPerPixel(const BitMap *bm);
 bool OnBoard(const BitMap *bm);
 

@@ -5,6 +5,7 @@
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
 #include <interfaces/graphics.h>
+#include <interfaces/ombraapi.h>
 #include <tavro/host.h>
 #include <tavro/library_interface.h>
 #include <cstring>
@@ -268,6 +269,49 @@ TEST_F(BitMapAllocTest, ThePlatformsBitMapCallsGiveVidcoreBitMapsForPixelFormats
     EXPECT_EQ(gfx->AllocBitMap(0, 10, 8, 0x80, nullptr), nullptr);
     EXPECT_EQ(gfx->GetBitMapAttr(nullptr, BMA_WIDTH), 0u);
     EXPECT_EQ(tavro::LiveAllocations(), live);
+}
+
+// The platform's OmbraAPI.library (no graphics-system library in LIBS:) hands the whole
+// request to vidcore once it runs: an alpha bitmap (8-bit pixels flagged as alpha) keeps
+// its friend, flag bits 15 and 12 keep a bitmap off the boards or on one.
+TEST_F(BitMapAllocTest, ThePlatformsOmbraApiAllocatesThroughVidcore) {
+    BoardContext *board = InitModelBoard({"MODELFLAGS=0x8000"}); // formats 0, 1 and 10
+    ASSERT_NE(board, nullptr);
+    tavro::LibraryInterface<OmbraAPIIFace> api("OmbraAPI.library", 0);
+    ASSERT_TRUE(api);
+    BitMap *onBoard = Alloc(board, 16, 8, {{kFormat, PIXFMT_RGB16}});
+    ASSERT_NE(onBoard, nullptr);
+    ASSERT_NE(vc_->FindBitMapRecord(onBoard), nullptr);
+    enum Place { Anywhere, Main, Card };
+    const struct {
+        const char *what;
+        ULONG flags;
+        BitMap *friendBm;
+        ULONG format;
+        ULONG wantFormat, wantFlags;
+        Place place;
+    } kCases[] = {
+        {"ARGB32", 0, nullptr, PIXFMT_ARGB32, PIXFMT_ARGB32, 0, Main},
+        {"ALPHA8 keeps its friend", 0, onBoard, PIXFMT_ALPHA8, PIXFMT_CLUT8, BMEF_ALPHA, Anywhere},
+        {"a friend's format wins", 0, onBoard, PIXFMT_ARGB32, PIXFMT_RGB16, 0, Card},
+        {"bit 15: never on a board", OMBBMF_OPTION15, onBoard, PIXFMT_ARGB32, PIXFMT_RGB16, BMEF_NEVERBOARD, Main},
+        {"bit 12: only on a board", OMBBMF_OPTION12, onBoard, PIXFMT_ARGB32, PIXFMT_RGB16, BMEF_MUSTBOARD, Card},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        BitMap *bm = api->ApiAllocBitMap(16, 8, 32, c.flags, c.friendBm, c.format);
+        ASSERT_NE(bm, nullptr);
+        ASSERT_TRUE((bm->pad & 0xFCC0) == 0xF8C0) << "a vidcore bitmap";
+        EXPECT_EQ(Attr(bm, 6), c.wantFormat);
+        EXPECT_EQ(Ext(bm)->friendRoot, c.friendBm);
+        EXPECT_EQ(Ext(bm)->flags & (BMEF_NEVERBOARD | BMEF_MUSTBOARD | BMEF_ALPHA), c.wantFlags);
+        if (c.place != Anywhere) {
+            BoardBitMap *rec = vc_->FindBitMapRecord(bm);
+            EXPECT_EQ(rec && rec->board == board, c.place == Card);
+        }
+        api->ApiFreeBitMap(bm);
+    }
+    vc_->FreeBitMapTagList(nullptr, onBoard, nullptr);
 }
 
 TEST_F(BitMapAllocTest, FreeingAPlainBitMapGivesBackItsCardBlock) {

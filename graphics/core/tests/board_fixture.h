@@ -45,8 +45,19 @@ protected:
         for (int k = 0; k < 10; k++) tavro::testing::RunReadyTasks();
         vc_ = reinterpret_cast<VidcoreIFace *>(IExec->GetInterface(lib_, "main", 1, nullptr));
         ASSERT_NE(vc_, nullptr);
+        boardsAtStart_ = base()->boardCount;
     }
     void TearDown() override {
+        // vidcore never gives a board back, and the board models go with the test: the
+        // boards set up here leave the table again, so that a test run after this one in
+        // the same system finds the table as this one did.
+        if (vc_) {
+            IExec->Forbid();
+            for (ULONG k = boardsAtStart_; k < base()->boardCount && k < VIDCORE_MAX_BOARDS; k++)
+                base()->boards[k] = nullptr;
+            base()->boardCount = boardsAtStart_;
+            IExec->Permit();
+        }
         IExec->DropInterface(reinterpret_cast<Interface *>(vc_));
         HardwareTest::TearDown();
     }
@@ -94,6 +105,7 @@ protected:
     std::vector<std::unique_ptr<tavro::hw::ModelBoardChip>> chips_;
     tavro::hw::ModelBoardChip *chip_ = nullptr; // the last one plugged in
     ULONG seen_ = 0;
+    UBYTE boardsAtStart_ = 0;
     bool onRadeon_ = false;
     bool radeonMonitor_ = false; // the Radeon's monitor prefers 1024 x 768
     std::unique_ptr<tavro::hw::RadeonChip> radeon_;

@@ -82,6 +82,14 @@ TEST_F(CompositeCallTest, RectanglesAtEveryEdge) {
                                       {DestLeft, 7}, {DestTop, 5}}, 7, 5, 9, 6, 4, 2},
         {"scale 2.0, source left 10, dest left -4", {{HorizontalScale, 0x20000}, {SourceLeft, 10}, {DestLeft, ULONG(-4)}},
          0, 0, 7, 7, 12, 0, 0x20000},
+        // Clipped at a ratio that is no whole number: the first source column is the clipped
+        // offset divided by the scale, truncated (1 / 1.5 and 2 / 1.6666 give 0 and 1).
+        {"scale 3:2, clipped one column in", {{HorizontalScale, 0x18000}, {ClipLeft, 1}}, 1, 0, 11, 7, 0, 0, 0x18000},
+        {"scale 5:3, clipped two columns in", {{HorizontalScale, 0x1AAAA}, {ClipLeft, 2}}, 2, 0, 11, 7, 1, 0, 0x1AAAA},
+        {"scale 3:2 down, clipped one row in", {{VerticalScale, 0x18000}, {ClipTop, 1}}, 0, 1, 11, 7, 0, 0, 0x10000,
+         0x18000},
+        {"scale 5:3 down, clipped four rows in", {{VerticalScale, 0x1AAAA}, {ClipTop, 4}}, 0, 4, 11, 7, 0, 2, 0x10000,
+         0x1AAAA},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,6 +146,10 @@ TEST_F(CompositeCallTest, ResultCodesAndRefusals) {
          {{SourcePixelFormat, PIXFMT_ARGB32}, {SourceWidth, 0}, {SourceHeight, 1}}, 1, false},
         {"raw array of negative height", 1, reinterpret_cast<BitMap *>(raw.data()),
          {{SourcePixelFormat, PIXFMT_ARGB32}, {SourceWidth, 4}, {SourceHeight, ULONG(-1)}}, 1, false},
+        {"raw 4:2:2 array of odd width", 1, reinterpret_cast<BitMap *>(raw.data()),
+         {{SourcePixelFormat, PIXFMT_YUV16B}, {SourceWidth, 5}, {SourceHeight, 1}}, 1, false},
+        {"raw 4:2:2 array of even width", 1, reinterpret_cast<BitMap *>(raw.data()),
+         {{SourcePixelFormat, PIXFMT_YUV16B}, {SourceWidth, 6}, {SourceHeight, 1}}, 0, true},
         {"raw array format 22", 1, reinterpret_cast<BitMap *>(raw.data()),
          {{SourcePixelFormat, 22}, {SourceWidth, 4}, {SourceHeight, 1}}, 1, false},
         {"clip outside the destination rectangle", 3, src, {{ClipLeft, 100}}, 0, false},
@@ -181,6 +193,131 @@ TEST_F(CompositeCallTest, ClearAndSolidSources) {
                 ASSERT_EQ(At(dst, x, y), Word(&before[y * dst->BytesPerRow + x * 4])) << x << "," << y;
             }
         }
+}
+
+// A solid source with a source alpha map covers only the map: the map is read at the
+// source's positions and has no pixels past its width and rows.
+TEST_F(CompositeCallTest, ASolidSourceThroughAnAlphaMapCoversOnlyTheMap) {
+    BitMap *dst = Alloc(32, 32, PIXFMT_ARGB32), *map = Alloc(16, 4, PIXFMT_CLUT8);
+    ASSERT_TRUE(dst && map);
+    const LONG mapW = LONG(gfx_->GetBitMapAttr(map, BMA_WIDTH)), mapH = map->Rows;
+    ASSERT_LT(mapW, 32);
+    ASSERT_LT(mapH, 32);
+    memset(map->Planes[1], 0xFF, size_t(map->BytesPerRow) * map->Rows);
+    const std::vector<UBYTE> before = Bytes(dst);
+    const TagItem tags[] = {{SolidColour, 0xFF123456}, {SourceAlphaMap, ULONG(uintptr_t(map))}, {DestLeft, 3},
+                            {DestTop, 2}, {TAG_DONE, 0}};
+    ASSERT_EQ(gfx_->CompositeTagList(1, reinterpret_cast<BitMap *>(1), dst, tags), 0u);
+    for (LONG y = 0; y < 32; y++)
+        for (LONG x = 0; x < 32; x++) {
+            const bool inside = x >= 3 && x < 3 + mapW && y >= 2 && y < 2 + mapH;
+            ASSERT_EQ(At(dst, x, y), inside ? 0xFF123456u : Word(&before[y * dst->BytesPerRow + x * 4])) << x << "," << y;
+        }
+}
+
+// YUV to RGB in 16.16 from the conversion's factors, each table entry truncated toward zero.
+ULONG YuvReference(ULONG y, ULONG u, ULONG v) {
+    auto t = [](double f, LONG i) { return LONG(65536.0 * f * i); };
+    const LONG luma = LONG(65536.0 * 1.164 * (LONG(y) - 16) + 65535);
+    auto clamp = [](LONG c) { return ULONG(c < 0 ? 0 : c > 255 ? 255 : c); };
+    // Arithmetic shifts, toward minus infinity.
+    auto shift = [](LONG c) { return c >= 0 ? c >> 16 : -((-c + 0xFFFF) >> 16); };
+    const LONG u0 = LONG(u) - 128, v0 = LONG(v) - 128;
+    return 0xFF000000 | clamp(shift(luma + t(1.596, v0))) << 16 |
+           clamp(shift(luma - t(0.813, v0) - t(0.392, u0))) << 8 | clamp(shift(luma + t(2.017, u0)));
+}
+
+// The 4:2:2 formats hold two pixels in four bytes with the chroma of both: a pixel takes
+// its own luma and its pair's chroma, also where the rectangle starts on the odd pixel.
+TEST_F(CompositeCallTest, YuvSourcesFromAnyColumn) {
+    struct Layout {
+        ULONG format;
+        int yEven, yOdd, u, v; // byte of each in a pair
+    };
+    const Layout layouts[] = {{PIXFMT_YUV16A, 0, 2, 1, 3}, {PIXFMT_YUV16B, 2, 0, 1, 3}, {PIXFMT_YUV16C, 1, 3, 0, 2}};
+    struct Span {
+        LONG left, width; // first source column, destination pixels written
+    };
+    const Span spans[] = {{0, 6}, {1, 5}, {3, 2}, {5, 1}, {1, 3}};
+    constexpr LONG kW = 6, kH = 2;
+    BitMap *dst = Alloc(8, 2, PIXFMT_ARGB32);
+    ASSERT_NE(dst, nullptr);
+    for (const Layout &l : layouts)
+        for (const Span &sp : spans) {
+            SCOPED_TRACE(testing::Message() << "format " << l.format << " from x " << sp.left << ", " << sp.width << " wide");
+            std::vector<UBYTE> raw(kW * kH * 2);
+            for (size_t i = 0; i < raw.size(); i++) raw[i] = UBYTE(i * 71 + 13 + l.format);
+            const std::vector<UBYTE> before = Bytes(dst);
+            // The source width is the array's; the clip rectangle ends the span.
+            const TagItem tags[] = {{SourcePixelFormat, l.format}, {SourceWidth, ULONG(kW)}, {SourceHeight, ULONG(kH)},
+                                    {SourceLeft, ULONG(sp.left)},  {ClipWidth, ULONG(sp.width)},
+                                    {Flags, kOpaque},              {TAG_DONE, 0}};
+            ASSERT_EQ(gfx_->CompositeTagList(1, reinterpret_cast<BitMap *>(raw.data()), dst, tags), 0u);
+            for (LONG y = 0; y < kH; y++)
+                for (LONG x = 0; x < 8; x++) {
+                    ULONG want = Word(&before[y * dst->BytesPerRow + x * 4]);
+                    if (x < sp.width) {
+                        const LONG sx = sp.left + x;
+                        const UBYTE *pair = &raw[y * kW * 2 + (sx & ~1) * 2];
+                        want = YuvReference(pair[sx & 1 ? l.yOdd : l.yEven], pair[l.u], pair[l.v]);
+                    }
+                    ASSERT_EQ(At(dst, x, y), want) << x << "," << y;
+                }
+        }
+}
+
+// Operator 0 on the YUV formats: colour 0 is black, luma 0 with the chroma bytes at their
+// midpoint in the 4:2:2 formats, the luma byte 0 in the one-byte ones.
+TEST_F(CompositeCallTest, ClearingAYuvDestinationMakesItBlack) {
+    ASSERT_EQ(YuvReference(0, 128, 128), 0xFF000000u) << "luma 0 with mid chroma is black";
+    struct Case {
+        ULONG format;
+        LONG bytes;           // a pixel's
+        UBYTE even[2], odd[2]; // the bytes of a black pixel at an even and an odd column
+    };
+    const Case cases[] = {
+        {PIXFMT_YUV16A, 2, {0, 128}, {0, 128}}, // Y0 U Y1 V
+        {PIXFMT_YUV16B, 2, {0, 128}, {0, 128}}, // Y1 U Y0 V
+        {PIXFMT_YUV16C, 2, {128, 0}, {128, 0}}, // U Y0 V Y1
+        {PIXFMT_YUV8A, 1, {0}, {0}},
+        {PIXFMT_YUV8B, 1, {0}, {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        BitMap *dst = Alloc(8, 4, c.format);
+        ASSERT_NE(dst, nullptr);
+        const std::vector<UBYTE> before = Bytes(dst);
+        const TagItem tags[] = {{DestLeft, 1}, {DestTop, 1}, {ClipWidth, 5}, {ClipHeight, 3}, {TAG_DONE, 0}};
+        ASSERT_EQ(gfx_->CompositeTagList(0, reinterpret_cast<BitMap *>(1), dst, tags), 0u);
+        for (LONG y = 0; y < 4; y++)
+            for (LONG x = 0; x < 8; x++)
+                for (LONG b = 0; b < c.bytes; b++) {
+                    const size_t at = size_t(y * dst->BytesPerRow + x * c.bytes + b);
+                    const bool inside = x >= 1 && x < 5 && y >= 1 && y < 3;
+                    ASSERT_EQ(dst->Planes[1][at], inside ? (x & 1 ? c.odd : c.even)[b] : before[at])
+                        << x << "," << y << " byte " << b;
+                }
+        vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
+}
+
+// The map of a solid source is read at the source's positions also when scaled: with the
+// destination cut on the left, from the first source column left.
+TEST_F(CompositeCallTest, AScaledSolidSourceReadsItsAlphaMapFromTheClippedStart) {
+    BitMap *dst = Alloc(32, 8, PIXFMT_ARGB32), *map = Alloc(16, 4, PIXFMT_CLUT8);
+    ASSERT_TRUE(dst && map);
+    for (LONG y = 0; y < 4; y++)
+        for (LONG x = 0; x < map->BytesPerRow; x++) map->Planes[1][y * map->BytesPerRow + x] = UBYTE(0x40 + x * 8 + y);
+    const LONG mapW = LONG(gfx_->GetBitMapAttr(map, BMA_WIDTH));
+    const TagItem tags[] = {{SolidColour, 0xFFFFFFFF}, {SourceAlphaMap, ULONG(uintptr_t(map))},
+                            {HorizontalScale, 0x20000}, {DestLeft, ULONG(-2)}, {TAG_DONE, 0}};
+    ASSERT_EQ(gfx_->CompositeTagList(1, reinterpret_cast<BitMap *>(1), dst, tags), 0u);
+    // Destination column 0 is source column 2 / 2.0 = 1; the alpha byte is the map's.
+    const LONG written = std::min<LONG>(32, 2 * mapW - 2);
+    for (LONG y = 0; y < 4; y++)
+        for (LONG x = 0; x < written; x++)
+            ASSERT_EQ(At(dst, x, y) >> 24, map->Planes[1][y * map->BytesPerRow + 1 + StepColumn(x, 0x20000)])
+                << x << "," << y;
 }
 
 TEST_F(CompositeCallTest, CallersWaitForTheRenderLock) {

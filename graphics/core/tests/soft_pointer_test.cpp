@@ -304,6 +304,71 @@ TEST_F(SoftPointerTest, BlendingUnderThePointerBlendsThePictureAndRedrawsThePoin
     EXPECT_EQ(Snapshot(), blended) << "the blended picture lies under the pointer";
 }
 
+// Compositing onto a bitmap that shows the pointer, or from it, works on the picture under
+// the pointer and leaves the pointer drawn over the result with the new picture saved
+// beneath it.
+TEST_F(SoftPointerTest, CompositingUnderThePointerRedrawsThePointer) {
+    tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
+    ASSERT_TRUE(gfx);
+    enum : ULONG { SourceWidth = 0x80000002, SourceHeight = 0x80000003, Flags = 0x80000012, RawFormat = 0x80000022 };
+    constexpr ULONG kOpaque = 0x1, kNeverOnBoard = 0x80000011;
+    const SmallImage image;
+    for (bool pointerOnDestination : {true, false}) {
+        SCOPED_TRACE(pointerOnDestination ? "onto the bitmap under the pointer" : "from the bitmap under the pointer");
+        board_->PointerBuffer = nullptr;
+        BoardBitMap *rec = CardBitMap(PIXFMT_ARGB32);
+        ASSERT_NE(rec, nullptr);
+        image.Load(board_, PIXFMT_ARGB32);
+        PlacePointer(20, 9, 32, SmallImage::kRows);
+        std::vector<UBYTE> picture = Snapshot();
+        vc_->CopyRectOut(board_, rec, board_->PointerRect, 20, 9);
+        vc_->DrawSoftPointer(board_, rec);
+        rec->flags |= BBMF_POINTER_SHOWN;
+        std::vector<UBYTE> argb(kW * kH * 4);
+        for (size_t i = 0; i < argb.size(); i++) argb[i] = UBYTE(i * 53 + 7);
+        BitMap *other = nullptr;
+        if (pointerOnDestination) {
+            const TagItem tags[] = {{RawFormat, PIXFMT_ARGB32}, {SourceWidth, ULONG(kW)}, {SourceHeight, ULONG(kH)},
+                                    {Flags, kOpaque},          {TAG_DONE, 0}};
+            ASSERT_EQ(gfx->CompositeTagList(1, reinterpret_cast<BitMap *>(argb.data()), bm_, tags), 0u);
+            // Each pixel the array's, made opaque.
+            for (LONG y = 0; y < kH; y++)
+                for (LONG x = 0; x < kW; x++) {
+                    memcpy(&picture[y * bpr_ + x * 4], &argb[(y * kW + x) * 4], 4);
+                    picture[y * bpr_ + x * 4] = 0xFF;
+                }
+        } else {
+            const TagItem inMain[] = {{kFormatTag, PIXFMT_ARGB32}, {kNeverOnBoard, 1}, {TAG_DONE, 0}};
+            other = vc_->AllocBitMapTagList(nullptr, kW, kH, inMain);
+            ASSERT_NE(other, nullptr);
+            // Drawn in card memory since it came there, as the board's drawing marks it.
+            vc_->AddDirtyRect(rec, 0, 0, kW - 1, kH - 1);
+            const TagItem tags[] = {{Flags, kOpaque}, {TAG_DONE, 0}};
+            ASSERT_EQ(gfx->CompositeTagList(1, bm_, other, tags), 0u);
+            for (LONG y = 0; y < kH; y++)
+                for (LONG x = 0; x < kW; x++) {
+                    const UBYTE *got = other->Planes[1] + y * other->BytesPerRow + x * 4;
+                    const UBYTE *under = &picture[y * bpr_ + x * 4];
+                    ASSERT_EQ(got[0], 0xFF) << "pixel " << x << "," << y;
+                    ASSERT_EQ(memcmp(got + 1, under + 1, 3), 0) << "the picture, not the pointer, at " << x << "," << y;
+                }
+        }
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) {
+                const UBYTE pen = Inside(x, y) ? image.Pen(x - 20, y - 9) : 0;
+                for (LONG b = 0; b < 4; b++) {
+                    const UBYTE want = pen ? SmallImage::ScratchByte(PIXFMT_ARGB32, pen, x - 20, y - 9, b)
+                                           : picture[y * bpr_ + x * 4 + b];
+                    ASSERT_EQ(pixels_[y * bpr_ + x * 4 + b], want) << "pixel " << x << "," << y << " byte " << b;
+                }
+            }
+        vc_->CopyRectIn(board_, rec, board_->PointerRect, 20, 9);
+        EXPECT_EQ(Snapshot(), picture) << "the picture lies under the pointer";
+        rec->flags &= ~BBMF_POINTER_SHOWN;
+        if (other) vc_->FreeBitMapTagList(nullptr, other, nullptr);
+    }
+}
+
 // The accelerator's two steps: the template of the visible masks (from the first visible
 // column's word and bit) and the OR blit of the scratch image from the first visible pixel.
 TEST_F(SoftPointerTest, TheAcceleratedSmallPointerStartsAtItsFirstVisiblePixel) {

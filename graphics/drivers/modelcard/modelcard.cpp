@@ -1,5 +1,5 @@
-// The model graphics board's card driver: finds the n-th model board on the PCI bus (by
-// its subsystem IDs, whatever chip IDs it shows), gives vidcore its register and memory
+// The model graphics board's card driver: finds the first model board on the PCI bus
+// that no board holds (by its subsystem IDs, whatever chip IDs it shows), gives vidcore its register and memory
 // windows, and opens the chip driver that the tool type MODELCHIP names (default
 // "modelchip.chip"), resident or from LIBS:Ombra/.
 // Tool type MODELMEMOFFSET=n starts the card memory n bytes into the window.
@@ -14,20 +14,18 @@ using namespace boarddriver;
 
 constexpr char kName[] = "modelcard.card";
 
-ULONG gCursor = 0; // boards found so far
-
 bool IsModelBoard(PCIIFace *pci, PCIDevice *dev) {
     return pci->ReadConfigWord(dev, PCI_SUBSYSTEM_VENDOR_ID) == MODELBOARD_VENDOR_ID &&
            pci->ReadConfigWord(dev, PCI_SUBSYSTEM_ID) == MODELBOARD_DEVICE_ID;
 }
 
-// The display function that is the model board after the ones found before.
+// The first model board on the bus that no board holds yet, locked for this one: a
+// board set up holds its device, one that was refused or has left the bus does not.
 PCIDevice *NextModelBoard(PCIIFace *pci) {
-    ULONG seen = 0;
     for (ULONG k = 0;; k++) {
         PCIDevice *dev = pci->FindDeviceTags(FDT_Class, MODELBOARD_CLASS, FDT_Index, k, TAG_DONE);
         if (!dev) return nullptr;
-        if (IsModelBoard(pci, dev) && seen++ == gCursor) return dev;
+        if (IsModelBoard(pci, dev) && pci->LockDevice(dev, PCI_LOCK_EXCLUSIVE)) return dev;
         pci->FreeDevice(dev);
     }
 }
@@ -37,11 +35,6 @@ ULONG FindCard(CardIFace *, BoardContext *board) {
     if (!p.pci) return 0;
     PCIDevice *dev = NextModelBoard(p.pci);
     if (!dev) return 0;
-    if (!p.pci->LockDevice(dev, PCI_LOCK_EXCLUSIVE)) {
-        p.pci->FreeDevice(dev);
-        return 0;
-    }
-    gCursor++;
     board->CardKind = CARDKIND_PCI;
     board->PciDevice = dev;
     board->CardName = const_cast<STRPTR>("ModelBoard");

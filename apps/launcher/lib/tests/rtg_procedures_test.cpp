@@ -4,7 +4,11 @@
 #include <intuition_fixture.h>
 #include <rtg_procedures.h>
 #include "expect_raises.h"
+#include <graphics/composite.h>
 #include <graphics/gfx.h>
+#include <interfaces/ombraapi.h>
+#include <utility/tagitem.h>
+#include <tavro/library_interface.h>
 #include <functional>
 
 struct DOSIFace *IDOS = nullptr;
@@ -171,6 +175,71 @@ TEST_F(RtgProcedures, ScaleBitMapChoosesByTheSourceDepth) {
     for (LONG x = 0; x < 4; x++) EXPECT_EQ(IGraphics->GetPixel(&out, WORD(x), 1), Ratio(x, 6, 4) + 1) << x;
     IGraphics->FreeBitMap(pens);
     IGraphics->FreeBitMap(small);
+}
+
+// What OmbraAPI.library answers of the test's bitmaps, and the flags each compositing
+// call was given.
+struct Answers {
+    std::vector<std::pair<const BitMap *, std::pair<ULONG, ULONG>>> attrs; // bitmap, attribute, answer
+    std::vector<ULONG> flags;
+    APTR oldComposite = nullptr;
+} gAnswers;
+ULONG AnsweringGetBitMapAttr(OmbraAPIIFace *, BitMap *bm, ULONG attribute) {
+    for (const auto &a : gAnswers.attrs)
+        if (a.first == bm && a.second.first == attribute) return a.second.second;
+    return 0;
+}
+ULONG LoggingComposite(GfxIFace *self, ULONG op, BitMap *src, BitMap *dest, const TagItem *tags) {
+    ULONG flags = 0; // the procedures pass one flat list
+    for (const TagItem *t = tags; t && t->ti_Tag != TAG_DONE; t++)
+        if (t->ti_Tag == CMP_Flags) flags = t->ti_Data;
+    gAnswers.flags.push_back(flags);
+    using Fn = ULONG (*)(GfxIFace *, ULONG, BitMap *, BitMap *, const TagItem *);
+    return reinterpret_cast<Fn>(gAnswers.oldComposite)(self, op, src, dest, tags);
+}
+
+// A bitmap's bits per pixel and whether it lives on a board are OmbraAPI.library's
+// answers (attributes 6 and 9); scaling asks for software compositing only for a source
+// that is on no board.
+TEST_F(RtgProcedures, OmbraApiSaysWhatABitMapIs) {
+    tavro::LibraryInterface<OmbraAPIIFace> api("OmbraAPI.library", 0);
+    ASSERT_TRUE(api);
+    Image deep(8, 8, PIXF_A8R8G8B8), shown(8, 8, PIXF_A8R8G8B8), plain(8, 8, PIXF_A8R8G8B8), dest(8, 8, PIXF_A8R8G8B8);
+    gAnswers = {};
+    gAnswers.attrs = {{deep.bm, {OMBBMA_BITSPERPIXEL, 24}}, {shown.bm, {OMBBMA_BITSPERPIXEL, 32}},
+                      {shown.bm, {OMBBMA_ISONBOARD, 1}}};
+    // Both slots are put back however the test ends.
+    struct Slot {
+        Interface *iface;
+        ULONG offset;
+        APTR old;
+        Slot(Interface *i, ULONG o, APTR fn) : iface(i), offset(o), old(IExec->SetMethod(i, o, fn)) {}
+        ~Slot() { IExec->SetMethod(iface, offset, old); }
+    };
+    const Slot attr(reinterpret_cast<Interface *>(api.get()), 60 + 4 * 6, reinterpret_cast<APTR>(AnsweringGetBitMapAttr));
+    const Slot composite(reinterpret_cast<Interface *>(IGraphics), 804, reinterpret_cast<APTR>(LoggingComposite));
+    gAnswers.oldComposite = composite.old;
+    struct Case {
+        const char *what;
+        const Image &src;
+        uint32_t bits;
+        bool onBoard;
+        ULONG scaleFlags;
+    };
+    const Case cases[] = {
+        {"24 bits, on no board", deep, 24, false, CMPF_SoftwareOnly},
+        {"on a board", shown, 32, true, 0},
+        {"not the graphics system's", plain, 0, false, CMPF_SoftwareOnly},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pTavroRTG::BitsPerPixel(c.src.bm), c.bits);
+        EXPECT_EQ(pTavroRTG::OnBoard(c.src.bm), c.onBoard);
+        gAnswers.flags.clear();
+        pTavroRTG::rtgScale(c.src.bm, 0, 0, 4, 4, dest.bm, 0, 0, 8, 8, 32, false);
+        ASSERT_EQ(gAnswers.flags.size(), 1u);
+        EXPECT_EQ(gAnswers.flags[0], c.scaleFlags);
+    }
 }
 
 TEST_F(RtgProcedures, BadArgumentsAndRefusedCompositingRaise) {
