@@ -275,6 +275,7 @@ void FreeItem(BitMap *bm) {
     const ULONG format = FormatOf(bm);
     if (!(ExtensionOf(bm)->flags & BMEF_USERMEMORY)) IExec->FreeVec(bm->Planes[2]);
     if (format != kClut8) DropColourTable(bm);
+    DropOwnWidth(bm);
     IExec->ItemPoolFree(gBase->itemPool, bm);
 }
 
@@ -319,6 +320,7 @@ BitMap *AllocBitMapTagList(VidcoreIFace *, BoardContext *board, ULONG width, ULO
         ext->friendRoot = root ? root : r.friendBitMap;
     }
     auto fail = [&] {
+        DropOwnWidth(bm);
         IExec->ItemPoolFree(gBase->itemPool, bm);
         return nullptr;
     };
@@ -339,6 +341,7 @@ BitMap *AllocBitMapTagList(VidcoreIFace *, BoardContext *board, ULONG width, ULO
         bytesPerRow = layoutWidth * bpp;
     }
     bm->BytesPerRow = UWORD(bytesPerRow);
+    if (!NoteOwnWidth(bm, width)) return fail();
     const ULONG frame = PlanarFrameBytes(r.format, bytesPerRow, height);
 
     if (r.memory) {

@@ -229,7 +229,8 @@ ULONG ColourPiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
 }
 
 // Visits the rastport's area (0, 0, width, rows) piece by piece: its layer's, or the
-// bitmap cut to the area.
+// bitmap cut to the area and to its own width (padding at the rows' ends is no pixel of
+// it, and a region must not go round a wall through it).
 void WalkColour(RastPort *rp, ColourWalk &w, LONG x, LONG y, LONG width, LONG rows) {
     if (rp->Layer) {
         w.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(ColourPiece);
@@ -238,7 +239,7 @@ void WalkColour(RastPort *rp, ColourWalk &w, LONG x, LONG y, LONG width, LONG ro
         return;
     }
     BitMap *bm = rp->BitMap;
-    const LONG bw = LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)), bh = bm->Rows;
+    const LONG bw = OwnWidth(bm), bh = bm->Rows;
     const LONG x1 = std::min(x + width, bw), y1 = std::min(y + rows, bh);
     if (x < x1 && y < y1) ReadColorMask(w, bm, x, y, x, y, x1 - x, y1 - y);
 }
@@ -269,19 +270,21 @@ ULONG OutlineColour(const RastPort *rp) {
 // 1 filled, 0 failed or nothing to do, -1 the seed's colour could not be read.
 LONG FloodFillMask(RastPort *rp, Layer *layer, ULONG mode, LONG x, LONG y) {
     BitMap *bm = rp->BitMap;
-    LONG bytesPerRow, rows;
+    LONG bytesPerRow, width, rows;
     if (layer) {
         const LONG x0 = layer->bounds.MinX & ~15, x1 = (layer->bounds.MaxX + 16) & ~15;
         bytesPerRow = ((x1 - x0) / 8) & 0x1FFE;
+        width = bytesPerRow * 8;
         rows = layer->bounds.MaxY - layer->bounds.MinY + 1;
     } else {
-        // Whole 16-bit words over the bitmap's width, so that no pixel of it is left out.
-        bytesPerRow = ((LONG(IGraphics->GetBitMapAttr(bm, BMA_WIDTH)) + 15) >> 4) * 2;
+        // Whole 16-bit words over the bitmap's own width, so that no pixel of it is left out.
+        width = OwnWidth(bm);
+        bytesPerRow = ((width + 15) >> 4) * 2;
         rows = LONG(IGraphics->GetBitMapAttr(bm, BMA_HEIGHT));
     }
     const UQUAD size = UQUAD(bytesPerRow > 0 ? bytesPerRow : 0) * UQUAD(rows > 0 ? rows : 0);
     if (!size || 2 * size > kMaxMaskBytes) return 0;
-    FloodMask m{nullptr, nullptr, bytesPerRow, bytesPerRow * 8, rows};
+    FloodMask m{nullptr, nullptr, bytesPerRow, width, rows};
     if (x < 0 || y < 0 || x >= m.width || y >= m.rows) return 0;
 
     ColourWalk w{};

@@ -1,7 +1,9 @@
 // The registries: board bitmap records (by the bitmap's extension or a hash of its first
 // plane, with each board's list in least-recently-used order), display records by
-// display ID, values by pointer key, and the library's pool and scratch buffer.
+// display ID, values by pointer key, the widths bitmaps were asked for where their rows are
+// longer, and the library's pool and scratch buffer.
 #include "vidcore_private.h"
+#include <pixelengine/surface.h>
 #include <proto/exec.h>
 #include <utility>
 
@@ -13,6 +15,25 @@ ULONG BitMapBucket(const void *plane) { return ByteSum(reinterpret_cast<ULONG>(p
 ULONG KeyBucket(const void *key) { return ByteSum(reinterpret_cast<ULONG>(key)) & 7; }
 ULONG DisplayBucket(ULONG id) { return ((id >> 28) + (id >> 24) + ((id >> 20) & 255) + ((id >> 16) & 255)) & 15; }
 ULONG DisplayKey(ULONG id) { return id >> 16; }
+
+// Rows padded to the layout or to a board's row length hold more pixels than the bitmap
+// has; its own width is kept beside it, keyed by its extension (which copies of the
+// BitMap share), since neither record has room for it.
+struct OwnWidthNode {
+    OwnWidthNode *link;
+    const BitMapExtension *key;
+    ULONG width;
+};
+constexpr ULONG kOwnWidthBuckets = 32;
+OwnWidthNode *gOwnWidths[kOwnWidthBuckets];
+OwnWidthNode **OwnWidthBucket(const void *key) {
+    return &gOwnWidths[ByteSum(reinterpret_cast<ULONG>(key)) & (kOwnWidthBuckets - 1)];
+}
+ULONG RowPixels(const BitMap *bm) {
+    if (!IsVidcoreBitMap(bm)) return IGraphics->GetBitMapAttr(bm, BMA_WIDTH);
+    const ULONG format = bm->pad & 0x3F;
+    return format < pixelengine::kPixelFormats ? bm->BytesPerRow / pixelengine::PixelBytes[format] : 0;
+}
 
 void AppendToBoard(BoardBitMap *rec) {
     IExec->AddTail(reinterpret_cast<List *>(BoardBitMapsOf(rec->board)), reinterpret_cast<Node *>(rec));
@@ -156,6 +177,48 @@ ULONG RemKeyValue(VidcoreIFace *, APTR key) {
     if (!found) return 0;
     IExec->FreeVec(found);
     return 1;
+}
+
+bool NoteOwnWidth(const BitMap *bm, ULONG width) {
+    if (width >= RowPixels(bm)) return true;
+    auto *n = static_cast<OwnWidthNode *>(IExec->AllocVec(sizeof(OwnWidthNode), MEMF_SHARED));
+    if (!n) return false;
+    n->key = ExtensionOf(bm);
+    n->width = width;
+    IExec->Forbid();
+    OwnWidthNode **bucket = OwnWidthBucket(n->key);
+    n->link = *bucket;
+    *bucket = n;
+    IExec->Permit();
+    return true;
+}
+
+void DropOwnWidth(const BitMap *bm) {
+    const BitMapExtension *key = ExtensionOf(bm);
+    OwnWidthNode *found = nullptr;
+    IExec->Forbid();
+    for (OwnWidthNode **link = OwnWidthBucket(key); *link; link = &(*link)->link)
+        if ((*link)->key == key) {
+            found = *link;
+            *link = found->link;
+            break;
+        }
+    IExec->Permit();
+    IExec->FreeVec(found);
+}
+
+LONG OwnWidth(const BitMap *bm) {
+    ULONG width = RowPixels(bm);
+    if (!IsVidcoreBitMap(bm)) return LONG(width);
+    const BitMapExtension *key = ExtensionOf(bm);
+    IExec->Forbid();
+    for (const OwnWidthNode *n = *OwnWidthBucket(key); n; n = n->link)
+        if (n->key == key) {
+            width = n->width;
+            break;
+        }
+    IExec->Permit();
+    return LONG(width);
 }
 
 APTR AllocFromPool(APTR pool, ULONG size) { return IExec->AllocPooled(pool, size); }

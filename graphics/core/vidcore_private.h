@@ -104,6 +104,12 @@ void AddDisplayRecord(VidcoreIFace *, DisplayRecord *rec);
 ULONG FindKeyValue(VidcoreIFace *, APTR key);
 ULONG AddKeyValue(VidcoreIFace *, APTR key, ULONG value);
 ULONG RemKeyValue(VidcoreIFace *, APTR key);
+// The width a vidcore bitmap was allocated with, kept where its rows hold more pixels:
+// noted (false: no memory for the note) and dropped by the allocator; OwnWidth answers it,
+// else the width its rows give (any bitmap).
+bool NoteOwnWidth(const BitMap *bm, ULONG width);
+void DropOwnWidth(const BitMap *bm);
+LONG OwnWidth(const BitMap *bm);
 APTR AllocFromPool(APTR pool, ULONG size);
 void FreeToPool(APTR pool, APTR memory, ULONG size);
 APTR AllocScratch(ULONG size);

@@ -77,6 +77,18 @@ Block WithExtension() {
     return e;
 }
 
+// No detailed timing: established 800x600@60 and 1024x768@60 only, four dummy descriptors.
+Block TwoAtSixtyHertz() {
+    Block e = HandMade();
+    e[35] = 0x01;
+    e[36] = 0x08;
+    for (int k = 38; k < 54; k++) e[k] = 1;
+    for (int k = 54; k < 126; k++) e[k] = 0;
+    for (int at = 54; at <= 108; at += 18) e[size_t(at + 3)] = 0x10;
+    Seal(e);
+    return e;
+}
+
 struct Decoded {
     std::string text;
     int status = 0;
@@ -249,6 +261,30 @@ TEST_F(Edid, WithoutDetailedTimingsOrRangesTheLimitsComeFromTheTimings) {
     rec_ = MonitorRecord{};
     ASSERT_EQ(vidcore::ParseEdid(noName.data(), &rec_), 1);
     EXPECT_STREQ(rec_.name, "TAV1234\n");
+}
+
+// Of modes of one refresh the largest is preferred: edid-decode lists the block's two
+// timings, both at 60 Hz when rounded, and the larger of them must carry the flag.
+TEST_F(Edid, WithoutDetailedTimingsTheLargerOfTwoModesOfOneRefreshIsPreferred) {
+    const Block file = TwoAtSixtyHertz();
+    Compare(file);
+    const Decoded d = EdidDecode(file);
+    std::regex timing("DMT[^:]*:\\s+(\\d+)x(\\d+)\\s+([\\d.]+) Hz");
+    struct Listed {
+        int w, h, hz;
+    };
+    std::vector<Listed> listed;
+    for (std::sregex_iterator it(d.text.begin(), d.text.end(), timing), end; it != end; ++it)
+        listed.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), int(std::lround(std::stod((*it)[3])))});
+    ASSERT_EQ(listed.size(), 2u) << d.text;
+    ASSERT_EQ(listed[0].hz, listed[1].hz) << "one refresh";
+    const bool firstLarger = listed[0].w * listed[0].h > listed[1].w * listed[1].h;
+    const Listed &larger = firstLarger ? listed[0] : listed[1], &smaller = firstLarger ? listed[1] : listed[0];
+    const ModeLine *big = Find(larger.w, larger.h, larger.hz), *small = Find(smaller.w, smaller.h, smaller.hz);
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_TRUE(big->flags & vidcore::ML_PREFERRED) << larger.w << "x" << larger.h;
+    EXPECT_FALSE(small->flags & vidcore::ML_PREFERRED) << smaller.w << "x" << smaller.h;
 }
 
 TEST_F(Edid, BadChecksumsAndHeadersAreRefusedAndTheRecordIsLeftAlone) {

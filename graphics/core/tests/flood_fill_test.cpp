@@ -2,7 +2,8 @@
 // an island, a closed pocket and squares meeting at a corner written straight into the
 // pixels; what changes is checked against the region a 4-connected search over those
 // pixels finds here. Also a pocket inside a U-shaped wall, at the bitmap's edges, on a
-// bitmap wider than 1024 pixels, and with the seed on a boundary.
+// bitmap wider than 1024 pixels, with the seed on a boundary, and beside the padding at the
+// ends of a displayable bitmap's rows on the model board and the Radeon.
 #include "board_fixture.h"
 #include <graphics/rastport.h>
 #include <interfaces/graphics.h>
@@ -326,6 +327,124 @@ TEST_F(FloodFill, OnAShownEightBitBoardScreenTheRegionIsFoundInTheCardCopy) {
     rp->TmpRas = nullptr;
     gfx_->ShowView(nullptr);
     intuition->CloseScreen(screen);
+}
+
+// A displayable bitmap on an accelerated board has the board's row length: 96 pixels wide,
+// its rows hold 128. The columns past its own width are nobody's pixels, so a fill does not
+// go round a wall through them: a pocket at the right edge, open only to the padding, stays.
+class PaddedFloodFill : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        ASSERT_TRUE(gfx_.open("graphics.library", 0));
+        board_ = InitModelBoard({"MODELFLAGS=0x8000"});
+        ASSERT_NE(board_, nullptr);
+    }
+    void TearDown() override {
+        gfx_.close();
+        BoardTest::TearDown();
+    }
+    void PocketBehindThePaddingStays();
+
+    tavro::LibraryInterface<GfxIFace> gfx_;
+    BoardContext *board_ = nullptr;
+};
+class RadeonPaddedFloodFill : public PaddedFloodFill {
+protected:
+    void SetUp() override {
+        onRadeon_ = true;
+        PaddedFloodFill::SetUp();
+    }
+};
+
+TEST_F(PaddedFloodFill, APocketReachedOnlyThroughThePaddingColumnsStays) { PocketBehindThePaddingStays(); }
+TEST_F(RadeonPaddedFloodFill, APocketReachedOnlyThroughThePaddingColumnsStays) { PocketBehindThePaddingStays(); }
+
+void PaddedFloodFill::PocketBehindThePaddingStays() {
+    constexpr LONG kW = 96, kH = 40;
+    for (ULONG format : {ULONG(PIXFMT_CLUT8), ULONG(PIXFMT_RGB16)}) {
+        for (ULONG mode : {ULONG(FLOOD_OUTLINE), ULONG(FLOOD_COLOR)}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", mode " << mode);
+            const TagItem tags[] = {{0x80000002, format}, {0x80000001, 8}, {0x80000004, 1}, {0x80000005, 1},
+                                    {TAG_DONE, 0}};
+            BitMap *bm = vc_->AllocBitMapTagList(board_, kW, kH, tags);
+            ASSERT_NE(bm, nullptr);
+            const LONG bpp = format == PIXFMT_CLUT8 ? 1 : 2;
+            ASSERT_NE(vc_->FindBitMapRecord(bm), nullptr) << "in card memory";
+            ASSERT_GT(LONG(bm->BytesPerRow), kW * bpp) << "rows longer than the bitmap is wide";
+            if (bpp == 2) {
+                // Pen values of their own, so that no two pens look alike.
+                auto *pens = reinterpret_cast<ULONG *>(bm->Planes[7]);
+                for (ULONG pen = 0; pen < 8; pen++) pens[2 + pen] = 0x1111 * (pen + 1) * 0x10001;
+            }
+            auto pixel = [&](LONG x, LONG y) {
+                const UBYTE *p = static_cast<const UBYTE *>(static_cast<const void *>(bm->Planes[0])) +
+                                 y * bm->BytesPerRow + x * bpp;
+                return bpp == 1 ? ULONG(p[0]) : ULONG(p[0] << 8 | p[1]);
+            };
+            // Ground of pen 0; a wall down from row 10 at column 80 and along row 10 to the
+            // right edge closes the pocket below it on the left and above.
+            RastPort rp;
+            gfx_->InitRastPort(&rp);
+            rp.BitMap = bm;
+            gfx_->SetDrMd(&rp, JAM1);
+            gfx_->SetAPen(&rp, 0);
+            gfx_->FillRastRect(&rp, 0, 0, kW - 1, kH - 1);
+            gfx_->SetAPen(&rp, kOutline);
+            gfx_->FillRastRect(&rp, 80, 10, 80, kH - 1);
+            gfx_->FillRastRect(&rp, 80, 10, kW - 1, 10);
+            CallSlot(board_, BOARD_WAIT_BLITTER_IDLE);
+            std::vector<ULONG> before(size_t(kW * kH));
+            for (LONG y = 0; y < kH; y++)
+                for (LONG x = 0; x < kW; x++) before[size_t(y * kW + x)] = pixel(x, y);
+            ASSERT_NE(before[size_t(20 * kW + 80)], before[0]) << "the wall is drawn";
+
+            // The reference: 4-connected over the 96 visible columns.
+            const ULONG outline = before[size_t(20 * kW + 80)], seed = before[size_t(2 * kW + 2)];
+            auto inside = [&](LONG x, LONG y) {
+                const ULONG v = before[size_t(y * kW + x)];
+                return mode == FLOOD_OUTLINE ? v != outline : v == seed;
+            };
+            std::vector<bool> region(size_t(kW * kH));
+            std::vector<std::pair<LONG, LONG>> todo{{2, 2}};
+            region[size_t(2 * kW + 2)] = true;
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                const LONG steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto &d : steps) {
+                    const LONG nx = x + d[0], ny = y + d[1];
+                    if (nx < 0 || ny < 0 || nx >= kW || ny >= kH || region[size_t(ny * kW + nx)] || !inside(nx, ny))
+                        continue;
+                    region[size_t(ny * kW + nx)] = true;
+                    todo.push_back({nx, ny});
+                }
+            }
+            ASSERT_FALSE(region[size_t(30 * kW + 90)]) << "the reference leaves the pocket";
+
+            gfx_->SetAPen(&rp, kFill);
+            gfx_->SetOutlinePen(&rp, kOutline);
+            EXPECT_TRUE(gfx_->FloodRegion(&rp, mode, 2, 2));
+            CallSlot(board_, BOARD_WAIT_BLITTER_IDLE);
+            // The fill pen as stored: the pen itself, or its colour table entry.
+            const ULONG filled =
+                bpp == 1 ? kFill : reinterpret_cast<const ULONG *>(bm->Planes[7])[2 + kFill] & 0xFFFF;
+            ASSERT_NE(filled, before[0]);
+            LONG wrong = 0, pocketFilled = 0;
+            for (LONG y = 0; y < kH; y++)
+                for (LONG x = 0; x < kW; x++) {
+                    const size_t k = size_t(y * kW + x);
+                    const ULONG want = region[k] ? filled : before[k];
+                    if (pixel(x, y) != want && !wrong++)
+                        ADD_FAILURE() << "first wrong pixel at " << x << "," << y << ": " << std::hex << pixel(x, y)
+                                      << " for " << want;
+                    pocketFilled += x > 80 && y > 10 && pixel(x, y) == filled;
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(pocketFilled, 0) << "pixels of the pocket filled";
+            vc_->FreeBitMapTagList(board_, bm, nullptr);
+        }
+    }
 }
 
 } // namespace

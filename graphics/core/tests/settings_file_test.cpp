@@ -146,6 +146,9 @@ TEST_F(SettingsFile, TheBoardsSectionGivesItsResolutionsNamedSortedAndTimed) {
     second.hTotal = 999;
     Timing deep = vga;                // 24 bits: the board has no such format
     deep.depth = 24;
+    Timing truecolour = vga;          // 640 x 400 at 32 bits in the old units: 2 pixels a unit
+    truecolour.height = 400, truecolour.depth = 32, truecolour.hTotal = 400, truecolour.hBlank = 80;
+    truecolour.hSyncStart = 8, truecolour.hSyncWidth = 48, truecolour.clock = 120000000;
     WriteSettings(Form({
         Section(CARDKIND_PCI, 0),
         Resolution(0x500000, 800, 600, "Wide"),
@@ -153,6 +156,7 @@ TEST_F(SettingsFile, TheBoardsSectionGivesItsResolutionsNamedSortedAndTimed) {
         TimingChunk(vga), TimingChunk(high), TimingChunk(second), TimingChunk(deep),
         Resolution(0x520000, 640, 480, "Second", 1, 0x0008),
         Resolution(0x530000, 640, 400, "Low"),
+        TimingChunk(truecolour),
         Resolution(0x540000, 1024, 768, "Off", 0),
         Resolution(0xF1000, 320, 240, "Reserved"),
         TimingChunk(vga),
@@ -161,7 +165,7 @@ TEST_F(SettingsFile, TheBoardsSectionGivesItsResolutionsNamedSortedAndTimed) {
         Resolution(0x550000, 320, 200, "After"),
     }));
     BoardContext *board = nullptr;
-    EXPECT_EQ(ConsoleOf([&] { board = Board(); }),
+    EXPECT_EQ(ConsoleOf([&] { board = Board({"MODELFORMATS=0x0443"}); }), // with ARGB32
               "Ombra: Mode Reserved will be ignored because the\ndisplayID 0x000f1000 is reserved for use by the "
               "system.");
     ASSERT_NE(board, nullptr);
@@ -203,6 +207,15 @@ TEST_F(SettingsFile, TheBoardsSectionGivesItsResolutionsNamedSortedAndTimed) {
     EXPECT_EQ(TimingOf(first, 0), nullptr);
     EXPECT_EQ(TimingOf(first, 3), nullptr) << "no 24-bit format on the board";
     EXPECT_EQ(TimingOf(first, 4), nullptr);
+    // Four bytes a pixel (on the low resolution, which fits the model's card): the units
+    // are two pixels and the clock counts bytes.
+    const ModeTiming *t32 = TimingOf(recs[0], 4);
+    ASSERT_NE(t32, nullptr);
+    EXPECT_EQ(t32->hTotal, 800);
+    EXPECT_EQ(t32->hBlank, 160);
+    EXPECT_EQ(t32->hSyncStart, 16);
+    EXPECT_EQ(t32->hSyncWidth, 96);
+    EXPECT_EQ(t32->pixelClock, 120000000u / 4) << "a quarter of the byte clock, before the board resolved it";
     EXPECT_EQ(TimingOf(recs[0], 1), nullptr) << "the timing after the skipped resolutions belongs to none";
 }
 

@@ -6,6 +6,7 @@
 #include <dma4xx/dma4xx_chip.h>
 #include <cstring>
 #include <memory>
+#include <sys/mman.h>
 
 using namespace pixelengine;
 using namespace pixelengine::testing;
@@ -94,6 +95,43 @@ TEST_F(Dma, CopyInsOfAtLeastTheMinimumGoByDmaInPiecesOfOneMebibyte) {
     Engine().Flags &= ~DmaEnabled;
     CopyAndCheck(Engine().Mem.CopyToBoard, main_, boardMemory_ + 16, 4096, "DMA switched off");
     EXPECT_EQ(Moved(), 256u + 0x100001u);
+}
+
+// The PPC460EX reaches PCI memory through two windows: board addresses up to 0x9FFFFFFF
+// take the high word 0xC, those from 0xA0000000 on 0xD. Memory mapped about the boundary
+// stands in for a board there.
+TEST_F(Dma, PpcFourSixtyBoardAddressesFromA0000000TakeTheUpperWindow) {
+    constexpr uintptr_t kFrom = 0x9FFFE000, kSpan = 0x4000;
+    struct Mapping {
+        void *at = mmap(reinterpret_cast<void *>(kFrom), kSpan, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        ~Mapping() {
+            if (at != MAP_FAILED) munmap(at, kSpan);
+        }
+    } area;
+    ASSERT_EQ(area.at, reinterpret_cast<void *>(kFrom)) << "the addresses about 0xA0000000 are free";
+    const struct {
+        ULONG board, bytes, hi;
+    } cases[] = {
+        {0x9FFFFFFF, 1, DMA4XX_PCI_HI_LOW}, // the last byte below the boundary
+        {0xA0000000, 256, DMA4XX_PCI_HI_HIGH},
+        {0xA0000800, 256, DMA4XX_PCI_HI_HIGH},
+    };
+    for (const auto &c : cases) {
+        for (bool toBoard : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << std::hex << c.board << (toBoard ? " in" : " out"));
+            UseProcessor(CPUTYPE_PPC460EX);
+            auto *board = reinterpret_cast<UBYTE *>(uintptr_t(c.board));
+            if (toBoard) CopyAndCheck(Engine().Mem.DmaCopyToBoard, main_, board, c.bytes, "in");
+            else CopyAndCheck(Engine().Mem.DmaCopyFromBoard, board, main_, c.bytes, "out");
+            ASSERT_FALSE(chip_->Transfers().empty()) << "by DMA";
+            for (const auto &t : chip_->Transfers()) {
+                EXPECT_EQ(toBoard ? t.destinationHi : t.sourceHi, c.hi);
+                EXPECT_EQ(toBoard ? t.sourceHi : t.destinationHi, 0u) << "main memory";
+                EXPECT_EQ(toBoard ? t.destination : t.source, c.board);
+            }
+        }
+    }
 }
 
 TEST_F(Dma, PpcFourFortyCopyOutsNeedMoreThan191BytesAndABoardThatAllowsIt) {

@@ -26,9 +26,8 @@ TEST_F(SmoothScale, SamplesAtTheCornersHalfwayAndPastTheEdges) {
         EXPECT_EQ(SampleBilinear(pixels, row, 4, 4, at, at), pixels[15] & 0x00FFFFFF) << std::hex << at;
     EXPECT_EQ(SampleEdgeDirected(pixels, row, 4, 4, 0, 0), pixels[0]);
     EXPECT_EQ(AveragePixels(0x20400010, 0x10004001), 0x18202008u);
-    // Edge-directed inside: c = (1, 1); up, left and diagonal by the interleaved colour code.
-    ULONG grid[4] = {0x00000000, 0x00FF0000, 0x0000FF00, 0x000000FF}; // diagonal, up, left, c
-    // Codes: up (red) 0x492492 << 1, left (green) << 2, c (blue) 0x249249 ... computed here:
+    // Edge-directed inside: c = (1, 1); up, left and diagonal by the interleaved colour code
+    // (green, red and blue bits, most significant first), computed here.
     auto code = [](ULONG p) {
         auto spread = [](ULONG v) {
             ULONG t = 0;
@@ -37,13 +36,26 @@ TEST_F(SmoothScale, SamplesAtTheCornersHalfwayAndPastTheEdges) {
         };
         return LONG(spread((p >> 8) & 0xFF) << 2 | spread((p >> 16) & 0xFF) << 1 | spread(p & 0xFF));
     };
-    const LONG k = code(grid[3]), du = std::abs(k - code(grid[1])), dl = std::abs(k - code(grid[2])),
-               dd = std::abs(k - code(grid[0]));
-    const LONG m = std::min(dd, std::min(du, dl));
-    const ULONG want = std::abs(code(grid[1]) - code(grid[2])) >= m
-                           ? AveragePixels(grid[3], du == m ? grid[1] : dl == m ? grid[2] : grid[0])
-                           : AveragePixels(grid[3], AveragePixels(grid[1], grid[2]));
-    EXPECT_EQ(SampleEdgeDirected(grid, 8, 2, 2, 0x10000, 0x10000), want);
+    const struct {
+        const char *what;
+        ULONG grid[4]; // diagonal, up, left, c
+        bool tie;      // up and left both nearest
+    } edgeCases[] = {
+        {"red, green and blue neighbours", {0x00000000, 0x00FF0000, 0x0000FF00, 0x000000FF}, false},
+        // Codes 9 above and 7 to the left of c's 8: one apart each, the nearest; up comes first.
+        {"up and left equally near", {0x00FFFFFF, 0x00000003, 0x00010101, 0x00000002}, true},
+    };
+    for (const auto &e : edgeCases) {
+        const ULONG *grid = e.grid;
+        const LONG k = code(grid[3]), du = std::abs(k - code(grid[1])), dl = std::abs(k - code(grid[2])),
+                   dd = std::abs(k - code(grid[0]));
+        const LONG m = std::min(dd, std::min(du, dl));
+        ASSERT_EQ(du == m && dl == m, e.tie) << e.what;
+        const ULONG want = std::abs(code(grid[1]) - code(grid[2])) >= m
+                               ? AveragePixels(grid[3], du == m ? grid[1] : dl == m ? grid[2] : grid[0])
+                               : AveragePixels(grid[3], AveragePixels(grid[1], grid[2]));
+        EXPECT_EQ(SampleEdgeDirected(grid, 8, 2, 2, 0x10000, 0x10000), want) << e.what;
+    }
 }
 
 // The bilinear sample of the formula, channel by channel.
