@@ -315,6 +315,27 @@ TEST_F(PathpickerTest, HistoryMenu) {
     Dispose(strip);
 }
 
+// The history menu shows the ten newest directories: of eleven visited, the first is left out.
+TEST_F(PathpickerTest, HistoryMenuShowsTheLastTen) {
+    for (int i = 0; i <= 10; i++) fs::create_directories(work_ / ("d" + std::to_string(i)));
+    Object *panel = Shown({{kInitialDrawer, Addr("SYS:Work/d0")}});
+    ASSERT_NE(panel, nullptr);
+    Settle(panel);
+    for (int i = 1; i <= 10; i++) EnterDrawer(panel, "SYS:Work/d" + std::to_string(i));
+    Object *strip = New("Menustrip.kel", {});
+    ASSERT_NE(strip, nullptr);
+    LONG x = 0, y = 0;
+    Do(panel, {KELM_Area_ContextMenuAdd, Addr(strip), 0, 0, Addr(&x), Addr(&y)});
+    Object *menu = Child(strip, 0);
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> titles, expect;
+    for (Object *i = Child(menu, 0); i; i = reinterpret_cast<Object *>(Do(menu, {KELM_Family_GetChild, ULONG(-2), Addr(i)})))
+        titles.push_back(Text(i, KELA_Menuitem_Title));
+    for (int i = 10; i >= 1; i--) expect.push_back(FullName(("SYS:Work/d" + std::to_string(i)).c_str()));
+    EXPECT_EQ(titles, expect);
+    Dispose(strip);
+}
+
 // Typing a name moves the type-ahead mark through a name-sorted list; the first cursor
 // key lands on the marked entry or, going up from a gap, on the one above; a complete
 // name activates its entry; another sort order shows no mark.
