@@ -478,6 +478,33 @@ TEST_F(PathpickerTest, ListContextMenu) {
     Dispose(strip);
 }
 
+// A selection's menu is titled with the count and the names: ", " between them until the
+// text reaches 30 characters, then one line break, then ", " again until 50; the names
+// after that are left out but the last, which follows ", ..., ".
+TEST_F(PathpickerTest, ListContextMenuTitlesALongSelection) {
+    fs::create_directories(work_ / "S");
+    const std::vector<std::string> names = {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd",
+                                            "eeeeeeeeee", "ffffffffff", "gggggggggg"};
+    for (const std::string &n : names) Touch(work_ / "S" / n);
+    Object *panel = Shown({{kInitialDrawer, Addr("SYS:Work/S")}, {KELA_Pathpicker_MultiSelect, TRUE}});
+    ASSERT_NE(panel, nullptr);
+    Object *list = ListOf(panel);
+    Settle(panel);
+    ASSERT_EQ(Names(list), names);
+    for (const std::string &n : names) Do(list, {KELM_List_Select, ULONG(Index(list, n)), 1, 0});
+    Object *strip = New("Menustrip.kel", {});
+    ASSERT_NE(strip, nullptr);
+    LONG x = 0, y = 0;
+    Do(list, {KELM_Area_ContextMenuAdd, Addr(strip), 0, 0, Addr(&x), Addr(&y)});
+    Object *menu = Child(strip, 0);
+    ASSERT_NE(menu, nullptr);
+    // 10, 22 and 34 characters before the second, third and fourth name; 46 before the
+    // fifth, 58 before the sixth.
+    EXPECT_STREQ(Text(menu, KELA_Menu_Title),
+                 "7 Files:\naaaaaaaaaa, bbbbbbbbbb, cccccccccc,\ndddddddddd, eeeeeeeeee, ..., gggggggggg");
+    Dispose(strip);
+}
+
 // The argument list of a selection: one lock shared by every record, the names in list
 // order; without a selection the typed file; nothing without either.
 TEST_F(PathpickerTest, ArgumentList) {
