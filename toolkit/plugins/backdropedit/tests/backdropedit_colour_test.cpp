@@ -48,6 +48,19 @@ protected:
         return nullptr;
     }
     static std::string Spec(Object *editor) { return Text(editor, KELA_Backdropedit_Spec); }
+    // A click on the ring straight down from its centre, half a turn, on a chooser showing
+    // its side group: wherever the wheel yielded to that group.
+    void ClickHalfATurn(Object *win, Object *wheel) {
+        const KEL_AreaData *a = KEL_AREADATA(wheel);
+        const KEL_AreaData *side = KEL_AREADATA(Children(wheel)[6]);
+        const LONG inLeft = a->mad_Left + a->mad_AddLeft, w = side->mad_Left - inLeft, h = a->mad_Height - a->mad_SubHeight;
+        const LONG cy = (2 * (a->mad_Top + a->mad_AddTop) + h - 1) / 2;
+        LONG cx = (2 * inLeft + (a->mad_Width - a->mad_SubWidth) - 1) / 2;
+        const LONG d = w < h ? w : h, R = (d + 1) / 2 - 1;
+        while (cx - R > inLeft && side->mad_Left <= cx + R + 4) cx--;
+        ClickAt(win, cx, cy + R - 8);
+        RunLoopUntilIdle(app_);
+    }
 };
 
 // A fill: its colour goes to the chooser alone; a hue picked on the ring gives the text of
@@ -87,6 +100,27 @@ TEST_F(BackdropeditColourTest, FillColourFromTheRing) {
     DisposeWindow(win);
 }
 
+// A fill stays a fill: with a second colour on the chooser, a hue picked on the ring still
+// gives the fill text of the first colour alone.
+TEST_F(BackdropeditColourTest, AFillStaysAFillBesideASecondColour) {
+    Object *editor = New("Backdropedit.kel", {{KELA_Backdropedit_Spec, Addr("2:rff0000")}});
+    Object *wheel = Wheel(editor);
+    ASSERT_NE(wheel, nullptr);
+    Object *win = Show(editor, false, {{KELA_Window_Width, 560}, {KELA_Window_Height, 380}});
+    Set(wheel, {{KELA_Huewheel_Color2, 0x405060}});
+    RunLoopUntilIdle(app_);
+    EXPECT_EQ(Spec(editor), "2:rff0000") << "the second colour alone changes no fill";
+    const auto kids = Children(wheel);
+    ASSERT_GT(kids.size(), 6u);
+    ASSERT_TRUE(KEL_AREADATA(kids[6])->mad_Flags & KELADF_SHOWN) << "the chooser holds a second colour";
+    Set(wheel, {{KELA_Huewheel_ActiveColor, 0}});
+    ClickHalfATurn(win, wheel);
+    char expect[16];
+    snprintf(expect, sizeof expect, "2:r%06lx", (unsigned long)PureHue(128));
+    EXPECT_EQ(Spec(editor), expect);
+    DisposeWindow(win);
+}
+
 // A gradient: both colours reach the chooser, which shows its side group; a hue picked for
 // the first colour rewrites the first colour of the text and keeps the rest.
 TEST_F(BackdropeditColourTest, GradientStartFromTheRing) {
@@ -101,16 +135,7 @@ TEST_F(BackdropeditColourTest, GradientStartFromTheRing) {
     ASSERT_GT(kids.size(), 6u);
     EXPECT_TRUE(KEL_AREADATA(kids[6])->mad_Flags & KELADF_SHOWN) << "the side group for the second colour";
     Set(wheel, {{KELA_Huewheel_ActiveColor, 0}});
-    const KEL_AreaData *a = KEL_AREADATA(wheel);
-    const KEL_AreaData *side = KEL_AREADATA(kids[6]);
-    const LONG inLeft = a->mad_Left + a->mad_AddLeft, w = side->mad_Left - inLeft, h = a->mad_Height - a->mad_SubHeight;
-    const LONG cy = (2 * (a->mad_Top + a->mad_AddTop) + h - 1) / 2;
-    // Straight down from the centre is half a turn wherever the wheel yielded to the side group.
-    LONG cx = (2 * inLeft + (a->mad_Width - a->mad_SubWidth) - 1) / 2;
-    const LONG d = w < h ? w : h, R = (d + 1) / 2 - 1;
-    while (cx - R > inLeft && side->mad_Left <= cx + R + 4) cx--;
-    ClickAt(win, cx, cy + R - 8);
-    RunLoopUntilIdle(app_);
+    ClickHalfATurn(win, wheel);
     char expect[32];
     snprintf(expect, sizeof expect, "7:2|r%06lx|r405060", (unsigned long)PureHue(128));
     EXPECT_EQ(Spec(editor), expect);

@@ -579,6 +579,65 @@ TEST_F(FoldviewTest, FormatsRememberedPerDirectory) {
     EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), ','), 9);
 }
 
+// A volume root is keyed by its name without the ":" ("RAM:" as "RAM"), a drawer of the
+// same name on it by its full name ("RAM:RAM"); the drawer takes the root's format until it
+// has one of its own.
+TEST_F(FoldviewTest, AVolumeRootAndADrawerOfItsNameKeepFormatsApart) {
+    const std::string root = FullName("RAM:");
+    ASSERT_GT(root.size(), 1u);
+    ASSERT_EQ(root.back(), ':');
+    const std::string volume = root.substr(0, root.size() - 1), drawer = root + volume;
+    struct Made {
+        std::string drawer;
+        Made(const std::string &d) : drawer(d) {
+            if (BPTR made = IDOS->CreateDir(drawer.c_str())) IDOS->UnLock(made);
+        }
+        ~Made() {
+            IDOS->DeleteFile(drawer.c_str());
+            IDOS->DeleteFile("ENV:kel/Foldview-Format.txt");
+        }
+    } made(drawer);
+    ASSERT_EQ(FullName(drawer.c_str()), drawer);
+    const std::string columns = "C=7,C=0 MIW=50 MAW=-2,C=1 P=\033r,C=9 P=\033r H,C=8 P=\033r  ,C=2 P=\033r H,C=3 P=\033r H,"
+                                "C=4 P=\033r H,C=6 H,C=5 H";
+    if (BPTR env = IDOS->CreateDir("ENV:kel")) IDOS->UnLock(env);
+    const std::string file = Hex(Crc32(volume)) + " MODE=0 SORT=2 HILO=1 " + columns + "\n";
+    BPTR fh = IDOS->Open("ENV:kel/Foldview-Format.txt", MODE_NEWFILE);
+    ASSERT_TRUE(fh);
+    IDOS->Write(fh, file.data(), LONG(file.size()));
+    IDOS->Close(fh);
+    auto close = [&] {
+        Set(win_, {{KELA_Window_Open, FALSE}});
+        Do(app_, {OM_REMMEMBER, Addr(win_)});
+        Dispose(win_);
+        win_ = nullptr;
+    };
+    auto lines = [] { return Lines(tavro::testing::ReadDosFile("ENV:kel/Foldview-Format.txt")); };
+    // A saved line's key and its format up to the first column, which the list reads back.
+    auto head = [](const std::string &line) { return line.substr(0, std::string("01234567 MODE=0 SORT=0 HILO=1 C=7,C=0 ").size()); };
+
+    Object *list = Shown(root.c_str());
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    EXPECT_EQ(Get(list, KELA_Foldview_SortType), 2u) << "the root's own format";
+    Set(list, {{KELA_Foldview_SortType, 3}});
+    close();
+    std::vector<std::string> kept = lines();
+    ASSERT_EQ(kept.size(), 1u) << "the root's line replaced, under the same key";
+    EXPECT_EQ(head(kept[0]), Hex(Crc32(volume)) + " MODE=0 SORT=3 HILO=1 C=7,C=0 ");
+
+    list = Shown(drawer.c_str());
+    ASSERT_NE(list, nullptr);
+    ReadUntilSettled(list);
+    EXPECT_EQ(Get(list, KELA_Foldview_SortType), 3u) << "the drawer takes the root's format";
+    Set(list, {{KELA_Foldview_SortType, 4}});
+    close();
+    kept = lines();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(head(kept[0]), Hex(Crc32(volume)) + " MODE=0 SORT=3 HILO=1 C=7,C=0 ");
+    EXPECT_EQ(head(kept[1]), Hex(Crc32(drawer)) + " MODE=0 SORT=4 HILO=1 C=7,C=0 ");
+}
+
 } // namespace
 
 namespace {

@@ -126,6 +126,37 @@ TEST_F(GaugeTest, TheTextIsCentredOverTheWholeBar) {
     }
 }
 
+// A text interval of N leaves the text out of the N complete draws after each one that
+// shows it: counted from the set of the interval, draws 1, N + 2, 2N + 3 ... show it. Each
+// draw is a new value, so a text left on the screen from an earlier draw is never taken
+// for this one.
+TEST_F(GaugeTest, TheTextIntervalSkipsThatManyDraws) {
+    for (LONG interval : {1, 2, 5}) {
+        SCOPED_TRACE("interval " + std::to_string(interval));
+        Object *g = New("Gauge.kel", {{KELA_Gauge_Horizontal, TRUE},
+                                      {KELA_Gauge_Maximum, 1000},
+                                      {KELA_Gauge_Value, 1},
+                                      {KELA_Gauge_Text, Addr("%ld")},
+                                      {KELA_Gauge_BarImage, Addr(kFill)},
+                                      {KELA_Area_FixWidth, 200}});
+        ASSERT_NE(g, nullptr);
+        Object *win = ShowOn(g, 8);
+        const KEL_RenderInfo *ri = KEL_AREADATA(g)->mad_RenderInfo;
+        const ULONG ink = PenShows(win, ri->SettingPen222 & 0xFFFF);
+        const Box b = Inner(g);
+        std::string shown, expect;
+        for (LONG draw = 1; draw <= 2 * (interval + 1) + 1; draw++) {
+            const LONG value = 100 + draw;
+            if (draw == 1) Set(g, {{KELA_Gauge_Value, ULONG(value)}, {KELA_Gauge_TextEvery, ULONG(interval)}});
+            else Set(g, {{KELA_Gauge_Value, ULONG(value)}});
+            shown += FindText(win, ri->FontNormal, std::to_string(value), b, ink) ? 'T' : '-';
+            expect += (draw - 1) % (interval + 1) == 0 ? 'T' : '-';
+        }
+        EXPECT_EQ(shown, expect);
+        DisposeWindow(win);
+    }
+}
+
 // With a text a horizontal gauge is as high as the text and its margins; without one it
 // needs 3 x 3. Characters 2 to 5 of a frame text give the margins left, right, top, bottom.
 TEST_F(GaugeTest, SizeLimitsAndFrameMargins) {

@@ -44,7 +44,7 @@ protected:
                                  "default_TV4/arrow.mbr", "default_TV4/Check.mim", "default_TV4/Tape_Up.MBR",
                                  "default_TV4/notes.txt", "Ridge/Scrollbars/ridgebar.image", "aqua/HardDrive.mb0",
                                  "old_disabled/ArrowUp.mbr", "old_disabled/deeper/Disk.mbr", "empty/readme",
-                                 "TopLevelArrowUp.mbr"}) {
+                                 "simple/HDBoot.mbr", "TopLevelArrowUp.mbr"}) {
             fs::create_directories((root / name).parent_path());
             fs::copy_file(KEL_GLYPH_BRUSH, root / name, fs::copy_options::overwrite_existing);
         }
@@ -110,7 +110,7 @@ TEST_F(GlyphgalleryTest, ReadsTheLibraryIntoSortedClassedRows) {
     Object *win = Show(Group({browser}), true);
     RunLoopUntilIdle(app_);
     const std::vector<std::string> rows = Rows(browser);
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0], kBuiltinRow);
     EXPECT_EQ(rows[1], "aqua: 78=aqua/HardDrive.mb0");
     // "arrow" is tested before "pop"; "disk" before "ram"; an arrow without a direction and
@@ -125,6 +125,7 @@ TEST_F(GlyphgalleryTest, ReadsTheLibraryIntoSortedClassedRows) {
     EXPECT_LT(theme.find(" 70="), theme.find(" 79="));
     EXPECT_LT(theme.find(" 79="), theme.find(" 93="));
     EXPECT_EQ(rows[3], "Ridge/Scrollbars: 76=Ridge/Scrollbars/ridgebar.image");
+    EXPECT_EQ(rows[4], "simple: 78=simple/HDBoot.mbr") << "\"hd\" stands for \"hard\"";
     const auto kids = Children(browser);
     // An entry shows its file, read from its full path: the inner box is the 9 x 7 brush
     // netpbm made.

@@ -315,6 +315,27 @@ TEST_F(PathpickerTest, HistoryMenu) {
     Dispose(strip);
 }
 
+// The history menu shows the ten newest directories: of eleven visited, the first is left out.
+TEST_F(PathpickerTest, HistoryMenuShowsTheLastTen) {
+    for (int i = 0; i <= 10; i++) fs::create_directories(work_ / ("d" + std::to_string(i)));
+    Object *panel = Shown({{kInitialDrawer, Addr("SYS:Work/d0")}});
+    ASSERT_NE(panel, nullptr);
+    Settle(panel);
+    for (int i = 1; i <= 10; i++) EnterDrawer(panel, "SYS:Work/d" + std::to_string(i));
+    Object *strip = New("Menustrip.kel", {});
+    ASSERT_NE(strip, nullptr);
+    LONG x = 0, y = 0;
+    Do(panel, {KELM_Area_ContextMenuAdd, Addr(strip), 0, 0, Addr(&x), Addr(&y)});
+    Object *menu = Child(strip, 0);
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> titles, expect;
+    for (Object *i = Child(menu, 0); i; i = reinterpret_cast<Object *>(Do(menu, {KELM_Family_GetChild, ULONG(-2), Addr(i)})))
+        titles.push_back(Text(i, KELA_Menuitem_Title));
+    for (int i = 10; i >= 1; i--) expect.push_back(FullName(("SYS:Work/d" + std::to_string(i)).c_str()));
+    EXPECT_EQ(titles, expect);
+    Dispose(strip);
+}
+
 // Typing a name moves the type-ahead mark through a name-sorted list; the first cursor
 // key lands on the marked entry or, going up from a gap, on the one above; a complete
 // name activates its entry; another sort order shows no mark.
@@ -454,6 +475,33 @@ TEST_F(PathpickerTest, ListContextMenu) {
     Do(list, {KELM_Area_ContextMenuChoice, Addr(parentItem)});
     Settle(panel);
     EXPECT_EQ(Drawer(panel), "SYS:Work");
+    Dispose(strip);
+}
+
+// A selection's menu is titled with the count and the names: ", " between them until the
+// text reaches 30 characters, then one line break, then ", " again until 50; the names
+// after that are left out but the last, which follows ", ..., ".
+TEST_F(PathpickerTest, ListContextMenuTitlesALongSelection) {
+    fs::create_directories(work_ / "S");
+    const std::vector<std::string> names = {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd",
+                                            "eeeeeeeeee", "ffffffffff", "gggggggggg"};
+    for (const std::string &n : names) Touch(work_ / "S" / n);
+    Object *panel = Shown({{kInitialDrawer, Addr("SYS:Work/S")}, {KELA_Pathpicker_MultiSelect, TRUE}});
+    ASSERT_NE(panel, nullptr);
+    Object *list = ListOf(panel);
+    Settle(panel);
+    ASSERT_EQ(Names(list), names);
+    for (const std::string &n : names) Do(list, {KELM_List_Select, ULONG(Index(list, n)), 1, 0});
+    Object *strip = New("Menustrip.kel", {});
+    ASSERT_NE(strip, nullptr);
+    LONG x = 0, y = 0;
+    Do(list, {KELM_Area_ContextMenuAdd, Addr(strip), 0, 0, Addr(&x), Addr(&y)});
+    Object *menu = Child(strip, 0);
+    ASSERT_NE(menu, nullptr);
+    // 10, 22 and 34 characters before the second, third and fourth name; 46 before the
+    // fifth, 58 before the sixth.
+    EXPECT_STREQ(Text(menu, KELA_Menu_Title),
+                 "7 Files:\naaaaaaaaaa, bbbbbbbbbb, cccccccccc,\ndddddddddd, eeeeeeeeee, ..., gggggggggg");
     Dispose(strip);
 }
 

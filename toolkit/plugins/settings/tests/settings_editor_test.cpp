@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <cstddef>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -812,6 +813,39 @@ TEST_F(SettingsMenusTest, APresetSavedFromOneOpeningLoadsOverTheNextWithinItsSco
     EXPECT_EQ(ConfigChunk(kFiles[0]), "125 4 00000001;");
     std::filesystem::remove(dir + "/Quiet.prefs");
     std::filesystem::remove(dir + "/Quiet.info");
+}
+
+// The presets menu holds at most 30 settings files; with 31 in the drawer, 30 of them.
+TEST_F(SettingsMenusTest, ThePresetsMenuStopsAtThirtyFiles) {
+    std::set<std::string> written;
+    for (int i = 1; i <= 31; i++) {
+        char name[16];
+        snprintf(name, sizeof name, "Preset%02d", i);
+        written.insert(name);
+    }
+    // The files go however the test ends.
+    struct Presets {
+        const std::set<std::string> &names;
+        Presets(const std::set<std::string> &n) : names(n) {
+            for (const std::string &name : names) WriteFile(PresetDir() + "/" + name + ".prefs", "");
+        }
+        ~Presets() {
+            for (const std::string &name : names) std::filesystem::remove(PresetDir() + "/" + name + ".prefs");
+        }
+    } presetFiles(written);
+    ASSERT_EQ(OpenSettings(demo_), 1u);
+    Object *presets = Entry(Strip(SystemOf(Page(demo_)).toolsMenu), 5);
+    ASSERT_NE(presets, nullptr);
+    const auto items = Entries(presets);
+    ASSERT_EQ(items.size(), 3u) << "reset, restore and the presets";
+    std::set<std::string> listed;
+    for (Object *e : Entries(items.back())) {
+        const std::string name = reinterpret_cast<const char *>(Get(e, KELA_Notify_UserData));
+        EXPECT_EQ(written.count(name), 1u) << name;
+        listed.insert(name);
+    }
+    EXPECT_EQ(listed.size(), 30u);
+    Close(demo_, kCancel);
 }
 
 // The page framework on the System page, made by name as the editor makes it.

@@ -239,13 +239,15 @@ TEST_F(TinteditTest, ModeGunWidths) {
     IGraphics->SetDisplayInfoData(nullptr, &saved, sizeof saved, DTAG_DISP, mode);
 }
 
-// The named colours: the pop-up lists the good lines of the file, a picked name is the
-// colour at once, a double click only closes.
+// The named colours: the pop-up lists the good lines of the file (each channel 0..255), a
+// picked name is the colour at once, a double click only closes.
 TEST_F(TinteditTest, NamedColoursFromTheFile) {
     std::ofstream(Named()) << "! a comment\n"
                               "255 250 250\t\tsnow\n"
                               "  0 0 128\t\tnavy blue\n"
                               "300 0 0 too bright\n"
+                              "0 255 0 top green\n"
+                              "0 0 256 one past the top\n"
                               "1 2 3\n"
                               "x1 2 3 not a number first\n"
                               "10,20,30 commas\n"
@@ -266,7 +268,7 @@ TEST_F(TinteditTest, NamedColoursFromTheFile) {
         if (!e) break;
         names.push_back(e);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"snow", "navy blue", "commas", "last"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"snow", "navy blue", "top green", "commas", "last"}));
     Object *popWin = OtherWindow(win);
     ASSERT_NE(popWin, nullptr);
     const KEL_AreaData *a = KEL_AREADATA(list);
