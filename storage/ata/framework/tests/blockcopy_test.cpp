@@ -144,4 +144,34 @@ TEST_F(BlockCopyTest, AnImageGoesToAFloppyAndBack) {
     ASSERT_NO_FATAL_FAILURE(RoundTrip("fluxcard.device 1 FLAGS=2", image, 737280, 512));
 }
 
+// A zoned floppy holds fewer sectors on its inner tracks than in its largest zone: a
+// whole-unit copy of a D64 disk reads what the disk holds, every block in its place, and
+// an image of that size goes back onto it. The images are built from the D64 layout: 35
+// tracks, 1-17 of 21 sectors, 18-24 of 19, 25-30 of 18, 31-35 of 17, 256 bytes each.
+TEST_F(BlockCopyTest, AWholeZonedFloppyIsCopiedBothWays) {
+    fluxcard::AddMachineCardKind();
+    ULONG blocks = 0;
+    for (int t = 1; t <= 35; t++) blocks += t <= 17 ? 21 : t <= 24 ? 19 : t <= 30 ? 18 : 17;
+    ASSERT_EQ(blocks, 683u);
+    // Every byte tells its block and place; the image written back differs in each.
+    auto image = [&](UBYTE salt) {
+        std::vector<UBYTE> bytes(size_t(blocks) * 256);
+        for (size_t i = 0; i < bytes.size(); i++) bytes[i] = UBYTE((i / 256) * 7 + (i % 256) * 3 + salt);
+        return bytes;
+    };
+    const std::vector<UBYTE> first = image(0), second = image(0x55);
+    std::ofstream(root_ + "/disks/d64.img", std::ios::binary)
+        .write(reinterpret_cast<const char *>(first.data()), std::streamsize(first.size()));
+    std::ofstream(root_ + "/second.img", std::ios::binary)
+        .write(reinterpret_cast<const char *>(second.data()), std::streamsize(second.size()));
+    ASSERT_NO_FATAL_FAILURE(Machine("card fluxcard 9\nfloppy 1 16 image disks/d64.img\n", {}));
+    ASSERT_EQ(Run("fluxcard.device 1 FLAGS=16 TO=SYS:back.img"), RETURN_OK) << said_;
+    EXPECT_TRUE(Has(said_, "Reading 683 blocks of 256 bytes")) << said_;
+    EXPECT_TRUE(FileBytes(root_ + "/back.img") == first) << "the disk reads back as its image";
+    ASSERT_EQ(Run("fluxcard.device 1 FLAGS=16 FROM=SYS:second.img"), RETURN_OK) << said_;
+    EXPECT_TRUE(Has(said_, "  683 of 683 blocks\n")) << said_;
+    ASSERT_EQ(Run("fluxcard.device 1 FLAGS=16 TO=SYS:back.img"), RETURN_OK) << said_;
+    EXPECT_TRUE(FileBytes(root_ + "/back.img") == second) << "the image written reads back";
+}
+
 } // namespace
