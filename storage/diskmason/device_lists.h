@@ -44,6 +44,7 @@ BOOL dm_deny_device(CONST_STRPTR name);
 // The device query: 0 failed, 1 a disk device with SCSI commands, 2 not a disk or no
 // unit opened, 3 a disk device without SCSI commands.
 enum : int { DM_QUERY_FAILED = 0, DM_QUERY_SCSI_DISK = 1, DM_QUERY_NOT_DISK = 2, DM_QUERY_PLAIN_DISK = 3 };
-int dm_device_query(CONST_STRPTR name, UWORD unitCount, ULONG openFlags, APTR pool, UWORD **slot, WORD *changeState);
+int dm_device_query(CONST_STRPTR name, UWORD unitCount, ULONG openFlags, APTR pool, UWORD **slot, WORD *changeState,
+                    ULONG deviceFlags = 0);
 
 #endif
