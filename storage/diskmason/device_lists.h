@@ -37,6 +37,8 @@ int dm_prefs_read();
 int dm_prefs_read_from(CONST_STRPTR path);
 BOOL dm_is_skipped(CONST_STRPTR name);
 UBYTE dm_max_targets(CONST_STRPTR name);
+// DMDF_IDUNITS for a driver whose exec unit is the SCSI id (16 ids, logical unit 0), else 0.
+ULONG dm_id_units(CONST_STRPTR name);
 const struct DM_DEVDEFENTRY *dm_find_defaults(CONST_STRPTR name);
 // Adds a name at run time (no duplicate test); false when memory runs out.
 BOOL dm_deny_device(CONST_STRPTR name);

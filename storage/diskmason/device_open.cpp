@@ -2,7 +2,6 @@
 // scan, and the first look at every unit; and closing it again.
 #include "device_open.h"
 #include "device_lists.h"
-#include "device_tables.h"
 #include "registry.h"
 #include "rdb.h"
 #include "scsi_layer.h"
@@ -50,12 +49,11 @@ void ApplyDefaults(DM_DEVICE *d) {
     }
     // A driver that numbers its units by SCSI id serves ids 0-15 at logical unit 0 only;
     // the usual numbering would reach none above 7, and other units under lun numbers.
-    for (unsigned i = 0; i < kDmIdUnitCount; i++)
-        if (!strcmp(d->dv_Name, kDmIdUnitNames[i])) {
-            dd.dd_Flags |= DMDF_WIDEBUS | DMDF_IDUNITS;
-            dd.dd_MaxTarget = 16;
-            dd.dd_MaxLun = 1;
-        }
+    if (dm_id_units(d->dv_Name)) {
+        dd.dd_Flags |= DMDF_WIDEBUS | DMDF_IDUNITS;
+        dd.dd_MaxTarget = 16;
+        dd.dd_MaxLun = 1;
+    }
     WORD changes = 0;
     int kind = dm_device_query(d->dv_Name, dd.dd_MaxTarget, d->dv_OpenFlags, d->dv_Pool, &d->dv_Commands, &changes,
                                dd.dd_Flags);

@@ -2,6 +2,7 @@
 // 53C8xx model and a disk on its bus, where a command can end in CHECK CONDITION after
 // its data has come.
 #include "disk_rig.h"
+#include "device_lists.h"
 #include "device_open.h"
 #include "registry.h"
 #include "scsi_layer.h"
@@ -95,6 +96,22 @@ TEST_F(ScsiAdapter, EveryIdOfTheWideBusIsAUnitOfItsOwn) {
         }
         dm_device_close(r.handle);
     }
+}
+
+// A bus whose one disk sits above id 7 is still a disk device, as the device listing
+// probes it, and the disk is the unit the engine opens.
+TEST_F(ScsiAdapter, ADiskAboveId7AloneMakesADiskDevice) {
+    Disk(9);
+    EXPECT_EQ(dm_max_targets("lsi8xxscsi.device"), 16);
+    EXPECT_EQ(dm_device_query("lsi8xxscsi.device", dm_max_targets("lsi8xxscsi.device"), 0, nullptr, nullptr, nullptr,
+                              dm_id_units("lsi8xxscsi.device")),
+              DM_QUERY_SCSI_DISK);
+    DmOpenResult r = dm_device_open("lsi8xxscsi.device", IExec->FindTask(nullptr), 0, 0);
+    ASSERT_EQ(r.result, ULONG(DM_RES_DEVICE_OPENED)) << tavro::DebugTake();
+    auto *d = reinterpret_cast<DM_DEVICE *>(r.handle);
+    ASSERT_EQ(d->dv_Addresses[0].ua_Count, 1);
+    EXPECT_EQ(d->dv_Units[0].du_ExecUnit, 9u);
+    dm_device_close(r.handle);
 }
 
 } // namespace
