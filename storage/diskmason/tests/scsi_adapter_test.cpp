@@ -2,11 +2,14 @@
 // 53C8xx model and a disk on its bus, where a command can end in CHECK CONDITION after
 // its data has come.
 #include "disk_rig.h"
+#include "front_end.h"
 #include "device_lists.h"
 #include "device_open.h"
 #include "registry.h"
 #include "scsi_layer.h"
 #include <lsi53c8xx/lsi53c8xx_chip.h>
+#include <dos/dostags.h>
+#include <tavro/host.h>
 
 using namespace tavro::hw;
 
@@ -17,6 +20,8 @@ protected:
     static void SetUpTestSuite() {
         DiskRig::SetUpTestSuite();
         tavro::testing::InstallModule(LSI8XXSCSI_FILE, "Devs/lsi8xxscsi.device");
+        tavro::testing::InstallModule(DISKMASON_FILE, "C/diskmason");
+        tavro::testing::InstallModule(DMTOOL_FILE, "C/dmtool");
     }
     void TearDown() override {
         DiskRig::TearDown();
@@ -96,6 +101,13 @@ TEST_F(ScsiAdapter, EveryIdOfTheWideBusIsAUnitOfItsOwn) {
         }
         dm_device_close(r.handle);
     }
+    // As a user sees it: dmtool's second unit is the disk at id 9.
+    BPTR out = IDOS->Open("RAM:dmtool.out", MODE_NEWFILE);
+    EXPECT_EQ(IDOS->SystemTags("dmtool lsi8xxscsi.device 1", SYS_Output, out, TAG_DONE), 0);
+    IDOS->Close(out);
+    const std::string said = ReadHostFile(tavro::HostPath("RAM:dmtool.out"));
+    EXPECT_NE(said.find("unit 1 of 4\naddress target 9 lun 0 exec unit 9\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("product \"DISK AT ID 9\"\n"), std::string::npos) << said;
 }
 
 // A bus whose one disk sits above id 7 is still a disk device, as the device listing
