@@ -190,6 +190,14 @@ ULONG Be32(const UBYTE *p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULON
 
 bool ReadExactly(void *to, LONG n) { return gLib.dos->Read(gStream.track_file, to, n) == n; }
 
+// Skips a chunk's body. The size is unsigned and must end within the file: taken as a
+// signed seek, a size of 2^31 or more goes backwards and can land on the same chunk again.
+bool SkipChunk(ULONG size) {
+    const LONG here = gLib.dos->Seek(gStream.track_file, 0, OFFSET_CURRENT);
+    if (here < 0 || UQUAD(ULONG(here)) + size > gStream.file_size) return false;
+    return gLib.dos->Seek(gStream.track_file, LONG(ULONG(here) + size), OFFSET_BEGINNING) >= 0;
+}
+
 // The header up to the sound data, then the first buffer sent.
 LONG StartStream() {
     UBYTE *scratch = static_cast<UBYTE *>(IExec->AllocVec(256, MEMF_SHARED | MEMF_CLEAR));
@@ -217,7 +225,7 @@ LONG StartStream() {
             if (declared == 0 || (declared & 1)) return 5;
             if (declared != 18) {
                 unplayable = true;
-                if (gLib.dos->Seek(gStream.track_file, LONG(declared), OFFSET_CURRENT) < 0) return 5;
+                if (!SkipChunk(declared)) return 5;
                 continue;
             }
             if (!ReadExactly(scratch + 8, 18)) return 5;
@@ -251,7 +259,7 @@ LONG StartStream() {
             gStream.data_start = ULONG(start);
             break;
         }
-        if (gLib.dos->Seek(gStream.track_file, LONG(size), OFFSET_CURRENT) < 0) return 5;
+        if (!SkipChunk(size)) return 5;
     }
     if (gStream.read_position >= gStream.end_position) return 0;
     ULONG got = 0;

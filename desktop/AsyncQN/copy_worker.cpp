@@ -295,6 +295,25 @@ LONG CopyObject(BPTR sourceDir, CONST_STRPTR sourceName, BPTR destDir, CONST_STR
     return error;
 }
 
+// Whether the object is a drawer (not a link to one) and `destDir` lies in it or is it:
+// such a copy would grow inside itself. Asked before the icon is written.
+bool DrawerCopiedIntoItself(BPTR sourceDir, CONST_STRPTR sourceName, BPTR destDir) {
+    BPTR old = IDOS->CurrentDir(sourceDir);
+    BPTR lock = IDOS->Lock(sourceName, SHARED_LOCK);
+    auto *fib = lock ? static_cast<FileInfoBlock *>(IExec->AllocVec(sizeof(FileInfoBlock), MEMF_CLEAR)) : nullptr;
+    bool into = false;
+    if (fib && IDOS->Examine(lock, fib)) {
+        UWORD isLink = 0;
+        const LONG drawer = ClassifyEntry(fib, &isLink);
+        if (drawer && !isLink && *sourceName && IsRelocated(sourceDir, sourceName)) isLink = 1;
+        into = drawer && !isLink && WithinOrSame(destDir, lock);
+    }
+    IExec->FreeVec(fib);
+    IDOS->UnLock(lock);
+    IDOS->CurrentDir(old);
+    return into;
+}
+
 DiskObject *SourceIcon(const CopyEntry *e) {
     if (*e->sourceName) return IIcon->GetDiskObject(e->sourceName);
     DiskObject *icon = IIcon->GetDiskObject("disk");
@@ -357,8 +376,13 @@ LONG CopyWorker(STRPTR, LONG, struct ExecBase *) {
         if (first->busyOut) *first->busyOut = 1;
         for (; e; e = e->next) {
             bool handled = false;
-            LONG error = CopyIcon(e, &s, handled);
-            if (!error) {
+            LONG error = 0;
+            if (DrawerCopiedIntoItself(e->sourceLock, e->sourceName, e->destLock)) {
+                error = kObjectInUse;
+                if (e->errorOut) *e->errorOut = error;
+                AskUser(true, s.gauge, CatalogText(177), CatalogText(30), ULONG(e->sourceName),
+                        ULONG("a drawer cannot be copied into itself or a drawer inside it"), ULONG(""), 0UL);
+            } else if (!(error = CopyIcon(e, &s, handled))) {
                 s.done = 0;
                 s.total = 1024;
                 ProgressUpdate(s.gauge, 0, 1024, CatalogText(239), ULONG(e->sourceName));

@@ -76,14 +76,16 @@ ULONG ReadClipText(char *buf, ULONG max) {
         ULONG chunk[2];
         while (left >= 8 && clip.Transfer(CMD_READ, chunk, sizeof(chunk))) {
             left -= 8;
-            const ULONG size = chunk[1], padded = size + (size & 1);
+            // In 64 bits: a size of 0xFFFFFFFF padded in 32 would wrap to 0 and skip nothing.
+            const ULONG size = chunk[1];
+            const UQUAD padded = UQUAD(size) + (size & 1);
             if (chunk[0] == kChrs) {
                 got = size < max ? size : max;
                 if (!clip.Transfer(CMD_READ, buf, got)) got = 0;
                 break;
             }
-            if (padded > left || !clip.Transfer(CMD_READ, nullptr, padded)) break;
-            left -= padded;
+            if (padded > left || !clip.Transfer(CMD_READ, nullptr, ULONG(padded))) break;
+            left -= ULONG(padded);
         }
     }
     clip.Finish();

@@ -11,7 +11,7 @@ namespace {
 
 // Disk devices, with or without SCSI commands.
 bool DiskKind(CONST_STRPTR name) {
-    int kind = dm_device_query(name, dm_max_targets(name), 0, nullptr, nullptr, nullptr);
+    int kind = dm_device_query(name, dm_max_targets(name), 0, nullptr, nullptr, nullptr, dm_id_units(name));
     return kind == DM_QUERY_SCSI_DISK || kind == DM_QUERY_PLAIN_DISK;
 }
 

@@ -144,8 +144,15 @@ const DM_DEVDEFENTRY *dm_find_defaults(CONST_STRPTR name) {
 }
 
 UBYTE dm_max_targets(CONST_STRPTR name) {
+    if (dm_id_units(name)) return 16;
     const DM_DEVDEFENTRY *e = dm_find_defaults(name);
     return e && (e->de_Flags & DMDF_WIDEBUS) ? 15 : 7;
+}
+
+ULONG dm_id_units(CONST_STRPTR name) {
+    for (unsigned i = 0; i < kDmIdUnitCount; i++)
+        if (!strcmp(name, kDmIdUnitNames[i])) return DMDF_IDUNITS;
+    return 0;
 }
 
 BOOL dm_deny_device(CONST_STRPTR name) {

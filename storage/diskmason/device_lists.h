@@ -37,6 +37,8 @@ int dm_prefs_read();
 int dm_prefs_read_from(CONST_STRPTR path);
 BOOL dm_is_skipped(CONST_STRPTR name);
 UBYTE dm_max_targets(CONST_STRPTR name);
+// DMDF_IDUNITS for a driver whose exec unit is the SCSI id (16 ids, logical unit 0), else 0.
+ULONG dm_id_units(CONST_STRPTR name);
 const struct DM_DEVDEFENTRY *dm_find_defaults(CONST_STRPTR name);
 // Adds a name at run time (no duplicate test); false when memory runs out.
 BOOL dm_deny_device(CONST_STRPTR name);
@@ -44,6 +46,7 @@ BOOL dm_deny_device(CONST_STRPTR name);
 // The device query: 0 failed, 1 a disk device with SCSI commands, 2 not a disk or no
 // unit opened, 3 a disk device without SCSI commands.
 enum : int { DM_QUERY_FAILED = 0, DM_QUERY_SCSI_DISK = 1, DM_QUERY_NOT_DISK = 2, DM_QUERY_PLAIN_DISK = 3 };
-int dm_device_query(CONST_STRPTR name, UWORD unitCount, ULONG openFlags, APTR pool, UWORD **slot, WORD *changeState);
+int dm_device_query(CONST_STRPTR name, UWORD unitCount, ULONG openFlags, APTR pool, UWORD **slot, WORD *changeState,
+                    ULONG deviceFlags = 0);
 
 #endif

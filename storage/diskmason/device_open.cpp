@@ -47,8 +47,16 @@ void ApplyDefaults(DM_DEVICE *d) {
         dd.dd_LunWord = 0;
         dd.dd_BufMemType = 1;
     }
+    // A driver that numbers its units by SCSI id serves ids 0-15 at logical unit 0 only;
+    // the usual numbering would reach none above 7, and other units under lun numbers.
+    if (dm_id_units(d->dv_Name)) {
+        dd.dd_Flags |= DMDF_WIDEBUS | DMDF_IDUNITS;
+        dd.dd_MaxTarget = 16;
+        dd.dd_MaxLun = 1;
+    }
     WORD changes = 0;
-    int kind = dm_device_query(d->dv_Name, dd.dd_MaxTarget, d->dv_OpenFlags, d->dv_Pool, &d->dv_Commands, &changes);
+    int kind = dm_device_query(d->dv_Name, dd.dd_MaxTarget, d->dv_OpenFlags, d->dv_Pool, &d->dv_Commands, &changes,
+                               dd.dd_Flags);
     if (kind == DM_QUERY_PLAIN_DISK) dd.dd_Flags |= DMDF_TRANSLATES | DMDF_NOSCSI;
     if (changes) dd.dd_Flags |= DMDF_CHANGES;
 }

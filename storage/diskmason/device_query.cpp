@@ -15,7 +15,8 @@ bool Lists(const UWORD *commands, UWORD command) {
 }
 } // namespace
 
-int dm_device_query(CONST_STRPTR name, UWORD unitCount, ULONG openFlags, APTR pool, UWORD **slot, WORD *changeState) {
+int dm_device_query(CONST_STRPTR name, UWORD unitCount, ULONG openFlags, APTR pool, UWORD **slot, WORD *changeState,
+                    ULONG deviceFlags) {
     if (changeState) *changeState = 0;
     MsgPort *port = IExec->CreateMsgPort();
     if (!port) return DM_QUERY_FAILED;
@@ -26,7 +27,7 @@ int dm_device_query(CONST_STRPTR name, UWORD unitCount, ULONG openFlags, APTR po
     }
     bool opened = false;
     for (UWORD i = 0; i < unitCount && !opened; i++)
-        opened = IExec->OpenDevice(name, dm_unit_number(i, 0, 0), reinterpret_cast<IORequest *>(io), openFlags) == 0;
+        opened = IExec->OpenDevice(name, dm_device_unit(deviceFlags, i, 0), reinterpret_cast<IORequest *>(io), openFlags) == 0;
     int answer = DM_QUERY_NOT_DISK;
     if (opened) {
         NSDeviceQueryResult q{};

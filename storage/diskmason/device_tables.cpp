@@ -27,3 +27,8 @@ const DM_DEVDEFENTRY kDmDefaults[] = {
     {0xFFFFFFFF, 0x7FFFFFFF, 0, "narrow.scsi.device", 7, 0x200},
 };
 const unsigned kDmDefaultsCount = sizeof kDmDefaults / sizeof kDmDefaults[0];
+
+// Host adapter drivers of this system whose exec unit is the SCSI id itself (16 ids,
+// logical unit 0), whatever defaults entry the device has.
+const char *const kDmIdUnitNames[] = {"lsi8xxscsi.device"};
+const unsigned kDmIdUnitCount = sizeof kDmIdUnitNames / sizeof kDmIdUnitNames[0];

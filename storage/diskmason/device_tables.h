@@ -5,4 +5,6 @@ extern const char *const kDmSkipNames[];
 extern const unsigned kDmSkipCount;
 extern const DM_DEVDEFENTRY kDmDefaults[];
 extern const unsigned kDmDefaultsCount;
+extern const char *const kDmIdUnitNames[];
+extern const unsigned kDmIdUnitCount;
 #endif

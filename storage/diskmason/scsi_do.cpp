@@ -147,6 +147,10 @@ ULONG dm_unit_number(UWORD target, UWORD lun, UWORD board) {
     return ULONG(board) * 10000000 + ULONG(target) * 10 + 8;
 }
 
+ULONG dm_device_unit(ULONG deviceFlags, UWORD target, UWORD lun) {
+    return (deviceFlags & DMDF_IDUNITS) ? target : dm_unit_number(target, lun, 0);
+}
+
 ULONG dm_get_be(const UBYTE *bytes, UWORD offset, UBYTE count) {
     if (count == 0 || count > 4) return 0;
     ULONG v = 0;

@@ -33,6 +33,9 @@ void dm_buf_free(struct DM_SCSIBUF *record);
 ULONG dm_sense_class(const UBYTE *sense);
 ULONG dm_sense_report(const UBYTE *sense, ULONG *cls, ULONG *response, ULONG *key, ULONG *asc, ULONG *ascq);
 ULONG dm_unit_number(UWORD target, UWORD lun, UWORD board);
+// The exec unit of a target and logical unit on a device of these flags (dd_Flags): the
+// id itself where the driver numbers its units so (DMDF_IDUNITS), else dm_unit_number.
+ULONG dm_device_unit(ULONG deviceFlags, UWORD target, UWORD lun);
 ULONG dm_get_be(const UBYTE *bytes, UWORD offset, UBYTE count);
 
 // Runs the command bytes given on the unit's request with the device's buffer records;

@@ -87,7 +87,7 @@ BOOL dm_host_id(DM_DEVICE *device) {
     if (!io) return FALSE;
     BOOL found = FALSE;
     for (UWORD target = 0; target < d.dd_MaxTarget && !found; target++) {
-        BYTE err = IExec->OpenDevice(device->dv_Name, dm_unit_number(target, 0, 0), reinterpret_cast<IORequest *>(io), 0);
+        BYTE err = IExec->OpenDevice(device->dv_Name, dm_device_unit(d.dd_Flags, target, 0), reinterpret_cast<IORequest *>(io), 0);
         if (err == 0) {
             IExec->CloseDevice(reinterpret_cast<IORequest *>(io));
         } else if (err == HFERR_SelfUnit) {

@@ -10,7 +10,7 @@ enum : ULONG { DM_SCAN_MAX = 120, DM_UNITS_SKIPPED = 0xFFFF, DM_UNITS_NO_MEMORY 
 
 ULONG dm_build_units(struct DM_DEVICE *device, UWORD targets, UWORD luns, UWORD deep);
 UWORD dm_scan_targets(CONST_STRPTR name, UBYTE targets, UBYTE luns, UWORD deep, ULONG attrs,
-                      struct DM_UNITADDR *entries, ULONG openFlags, WORD geometryOnly);
+                      struct DM_UNITADDR *entries, ULONG openFlags, WORD geometryOnly, ULONG deviceFlags = 0);
 LONG dm_identify_unit(struct MsgPort *port, CONST_STRPTR name, ULONG execUnit, UBYTE lun, UBYTE *ident,
                       struct IOStdReq **slot, struct DM_SCSIBUF *cmd, struct DM_SCSIBUF *data,
                       struct DM_SCSIBUF *sense, ULONG attrs, ULONG openFlags, UWORD geometryOnly);

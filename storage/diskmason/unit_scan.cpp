@@ -62,7 +62,7 @@ void FreeUnits(DM_DEVICE *device, ULONG made) {
 } // namespace
 
 UWORD dm_scan_targets(CONST_STRPTR name, UBYTE targets, UBYTE luns, UWORD deep, ULONG attrs, DM_UNITADDR *entries,
-                      ULONG openFlags, WORD geometryOnly) {
+                      ULONG openFlags, WORD geometryOnly, ULONG deviceFlags) {
     MsgPort *port = IExec->CreateMsgPort();
     if (!port) return 0;
     IOStdReq *io = NewRequest(port);
@@ -75,7 +75,7 @@ UWORD dm_scan_targets(CONST_STRPTR name, UBYTE targets, UBYTE luns, UWORD deep, 
     for (UBYTE target = 0; target < targets; target++) {
         for (UBYTE lun = 0; lun < luns && count < DM_SCAN_MAX; lun++) {
             dm_notify(0, targets, target, lun, 0, 0);
-            if (IExec->OpenDevice(name, dm_unit_number(target, lun, 0), reinterpret_cast<IORequest *>(io), openFlags)) {
+            if (IExec->OpenDevice(name, dm_device_unit(deviceFlags, target, lun), reinterpret_cast<IORequest *>(io), openFlags)) {
                 if (!deep) break;
                 continue;
             }
@@ -157,7 +157,7 @@ ULONG dm_build_units(DM_DEVICE *device, UWORD targets, UWORD luns, UWORD deep) {
     WORD geometryOnly = (defaults.dd_Flags & DMDF_NOSCSI) ? 1 : 0;
     DM_UNITADDR entries[DM_SCAN_MAX];
     UWORD count = dm_scan_targets(device->dv_Name, UBYTE(targets), UBYTE(luns), deep, defaults.dd_BufMemType, entries,
-                                  device->dv_OpenFlags, geometryOnly);
+                                  device->dv_OpenFlags, geometryOnly, defaults.dd_Flags);
     if (!count) return 0;
     auto *units = static_cast<DM_UNIT *>(IExec->AllocPooled(device->dv_Pool, count * sizeof(DM_UNIT)));
     auto *table = static_cast<DM_UNITADDR *>(IExec->AllocPooled(device->dv_Pool, count * sizeof(DM_UNITADDR)));
@@ -172,7 +172,7 @@ ULONG dm_build_units(DM_DEVICE *device, UWORD targets, UWORD luns, UWORD deep) {
         DM_UNITADDR &entry = entries[i];
         DM_UNIT &unit = units[i];
         dm_notify(0, 0xFF, entry.ua_Target, entry.ua_Lun, 64, 0);
-        unit.du_ExecUnit = dm_unit_number(entry.ua_Target, entry.ua_Lun, 0);
+        unit.du_ExecUnit = dm_device_unit(defaults.dd_Flags, entry.ua_Target, entry.ua_Lun);
         auto *ident = reinterpret_cast<UBYTE *>(unit.du_Product);
         LONG r = dm_identify_unit(device->dv_Port, device->dv_Name, unit.du_ExecUnit, entry.ua_Lun, ident,
                                   &unit.du_Request, &device->dv_ScsiCmd, &device->dv_ScsiData,

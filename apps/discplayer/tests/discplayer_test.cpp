@@ -1017,7 +1017,8 @@ TEST_F(Player, DigitalPlaybackPlaysTheTracksSamples) {
 }
 
 // Track files as the digital path checks them: the sound data may be followed by up to 16
-// bytes, not 17; the COMM chunk must be of its size; the file must be an IFF FORM.
+// bytes, not 17, and its chunk may not fall short of it; the COMM chunk must be of its
+// size; every chunk ends within the file; the file must be an IFF FORM.
 TEST_F(Player, DigitalPlaybackPlaysOnlyTrackFilesItCanRead) {
     ScsiTarget &drive = ScsiDrive(SoxDisc({"d1.aiff"}));
     auto chip = std::make_unique<SmiAudioChip>("smi", SmiAudioChip::Placement{0, 9, 0, 0});
@@ -1033,9 +1034,29 @@ TEST_F(Player, DigitalPlaybackPlaysOnlyTrackFilesItCanRead) {
         for (int i = 0; i < 4; i++) f[kSsndSize + size_t(i)] = UBYTE(size >> (24 - 8 * i));
         return f;
     };
+    auto setLong = [](std::vector<UBYTE> &f, size_t at, ULONG value) {
+        for (int i = 0; i < 4; i++) f[at + size_t(i)] = UBYTE(value >> (24 - 8 * i));
+    };
+    // The SSND size field alone changed (it counts the 8 bytes of offset and block size);
+    // the file still holds every byte of the data.
+    auto withSsndSize = [&](LONG change) {
+        std::vector<UBYTE> f = good;
+        const ULONG size = ULONG(f[kSsndSize]) << 24 | ULONG(f[kSsndSize + 1]) << 16 | ULONG(f[kSsndSize + 2]) << 8 | f[kSsndSize + 3];
+        setLong(f, kSsndSize, ULONG(LONG(size) + change));
+        return f;
+    };
     std::vector<UBYTE> longComm = good;
     longComm[12 + 7] = 20;
     longComm.insert(longComm.begin() + 12 + 26, 2, 0);
+    // A size that reads as -8 leads a signed skip back to the chunk's own header.
+    std::vector<UBYTE> backwardsAnno = good;
+    const UBYTE anno[] = {'A', 'N', 'N', 'O', 0xFF, 0xFF, 0xFF, 0xF8};
+    backwardsAnno.insert(backwardsAnno.begin() + 12 + 26, std::begin(anno), std::end(anno));
+    std::vector<UBYTE> backwardsComm = good;
+    setLong(backwardsComm, 12 + 4, 0xFFFFFFF8);
+    std::vector<UBYTE> annoPastTheEnd = good;
+    setLong(annoPastTheEnd, kSsndSize, ULONG(good.size())); // SSND made an "ANNO" running past the end
+    std::memcpy(annoPastTheEnd.data() + kSsndSize - 4, "ANNO", 4);
     std::vector<UBYTE> notForm = good;
     notForm[0] = 'X';
     struct Case {
@@ -1046,6 +1067,10 @@ TEST_F(Player, DigitalPlaybackPlaysOnlyTrackFilesItCanRead) {
         {"16 bytes after the data", withSsndExtra(16), true},
         {"17 bytes after the data", withSsndExtra(17), false},
         {"a COMM chunk of 20 bytes", longComm, false},
+        {"an ANNO chunk of 0xFFFFFFF8 bytes", backwardsAnno, false},
+        {"a COMM chunk of 0xFFFFFFF8 bytes", backwardsComm, false},
+        {"an ANNO chunk running past the file's end", annoPastTheEnd, false},
+        {"an SSND chunk 2 bytes short of its data", withSsndSize(-10), false},
         {"no FORM", notForm, false},
         {"a good file after them", good, true},
     };

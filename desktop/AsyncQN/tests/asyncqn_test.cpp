@@ -365,6 +365,30 @@ TEST_F(AsyncQNTest, CopyOntoItselfKeepsTheSource) {
     EXPECT_EQ(Asked(), std::vector<std::string>{"Error while copying 'self'\nobject is in use [Ok]"});
 }
 
+// A drawer copied into itself or one of its own drawers is refused before anything is
+// written, with a message: nothing nested grows inside the source. A link to a drawer is
+// copied as a link, so a drawer may take a link to itself.
+TEST_F(AsyncQNTest, DrawerIntoItselfIsRefused) {
+    MakeDir("SYS:Work/Src");
+    MakeDir("SYS:Work/Src/Sub");
+    MakeDir("SYS:Work/Src/Sub/Deeper");
+    WriteFile("SYS:Work/Src/file", "file");
+    const std::string before = Shell("cd '" + Host("Work") + "' && find Src | sort");
+    const std::string refused = "Error while copying 'Src'\na drawer cannot be copied into itself or a drawer inside it [Ok]";
+    for (const char *to : {"SYS:Work/Src/Sub", "SYS:Work/Src/Sub/Deeper", "SYS:Work/Src"}) {
+        SCOPED_TRACE(to);
+        tavro::QueueRequesterAnswers({1});
+        Copy({"SYS:Work/Src"}, to);
+        tavro::ClearRequesterAnswers();
+        EXPECT_EQ(Asked(), std::vector<std::string>{refused});
+        EXPECT_EQ(Shell("cd '" + Host("Work") + "' && find Src | sort"), before);
+    }
+    ASSERT_TRUE(IDOS->MakeLink("SYS:Work/Self", const_cast<char *>("Src"), TRUE));
+    EXPECT_EQ(Copy({"SYS:Work/Self"}, "SYS:Work/Src/Sub"), 0);
+    EXPECT_EQ(Asked(), std::vector<std::string>{});
+    EXPECT_EQ(Shell("readlink '" + Host("Work/Src/Sub/Self") + "'"), "Src\n");
+}
+
 // A volume that takes no more fails the file, which is not left behind half written. The
 // host's file-size limit stands in for the full volume: writes past it fail.
 TEST_F(AsyncQNTest, FullVolumeLeavesNoHalfFile) {

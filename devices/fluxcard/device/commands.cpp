@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "fluxcard/codec_gcr.h"
+
 #include "card_hw.h"
 #include "controller_task.h"
 
@@ -409,13 +411,26 @@ BYTE cmd_devicequery(cwUnit *, IOStdReq *io) {
 
 } // namespace
 
+namespace {
+
+// The sectors the disk really holds: a zoned row has fewer on its inner cylinders than
+// its largest zone, so cylinders x cylinder sectors would name blocks past the disk's end.
+ULONG DiskSectors(const cw_format &f) {
+    if (f.codec != &cw_codec_zgcr && f.codec != &cw_codec_macgcr) return ULONG(f.tracks) * f.sectors_per_track * f.heads;
+    ULONG sectors = 0;
+    for (int c = 0; c < f.tracks; c++) sectors += ULONG(f.codec == &cw_codec_zgcr ? zgcr_sectors_on(c) : macgcr_sectors_on(c));
+    return sectors * f.heads;
+}
+
+} // namespace
+
 void fill_geometry(cwUnit *u) {
     const cw_format &f = FormatOf(u);
     DriveGeometry *g = u->geometry;
     g->dg_SectorSize = f.sector_size;
     g->dg_Cylinders = f.tracks;
     g->dg_CylSectors = ULONG(f.sectors_per_track) * f.heads;
-    g->dg_TotalSectors = g->dg_Cylinders * g->dg_CylSectors;
+    g->dg_TotalSectors = DiskSectors(f);
     g->dg_Heads = f.heads;
     g->dg_TrackSectors = f.sectors_per_track;
     g->dg_BufMemType = MEMF_PUBLIC;

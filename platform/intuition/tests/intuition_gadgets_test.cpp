@@ -5,6 +5,7 @@
 #include <intuition/sghooks.h>
 #include <devices/rawkeycodes.h>
 #include <devices/clipboard.h>
+#include <tavro/clipboard_host.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -322,6 +323,29 @@ TEST_F(StringTest, CopyAndPasteGoThroughTheClipboard) {
     ASSERT_GE(gHookCalls.size(), 2u);
     EXPECT_EQ(gHookCalls.back().op, EO_BIGCHANGE);
     GoInactive(str_);
+}
+
+// A clip's chunks are skipped within its FORM: a chunk before the text is passed over, and
+// one that says it runs past the FORM ends the reading (its size padded in 32 bits read as
+// 0, and the text behind it was pasted).
+TEST_F(StringTest, PasteSkipsChunksWithinTheClipOnly) {
+    if (!clipboardPresent_) GTEST_SKIP() << "clipboard.device is not part of this build";
+    struct Case {
+        const char *what;
+        std::string clip, text;
+    } cases[] = {
+        {"an ANNO chunk first", std::string("FORM\0\0\0\x18" "FTXTANNO\0\0\0\x01" "x\0CHRS\0\0\0\x02" "ab", 32), "ab"},
+        {"an ANNO chunk of 0xFFFFFFFF bytes", std::string("FORM\0\0\0\x16" "FTXTANNO\xFF\xFF\xFF\xFF" "CHRS\0\0\0\x02" "ab", 30), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(tavro::SetClipboardContents(PRIMARY_CLIP, c.clip), 0);
+        IIntuition->SetAttrs(str_, STRINGA_TextVal, ULONG(""), TAG_DONE);
+        Input(str_, GM_GOACTIVE, nullptr);
+        Press(RAWKEY_V, IEQUALIFIER_RCOMMAND);
+        EXPECT_EQ(Text(), c.text);
+        GoInactive(str_);
+    }
 }
 
 TEST_F(StringTest, AClickMovesTheCursorAndElsewhereEndsTheEdit) {

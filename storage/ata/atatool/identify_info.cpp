@@ -56,10 +56,12 @@ void Identity(UWORD *w, bool ata) {
 void Capacity(UWORD *w) {
     bool lba = Bit(w[49], 9);
     Say("LBA       : %s\n", YesNo(lba));
-    ULONG sectors;
+    UQUAD sectors;
     if (lba) {
-        sectors = Bit(w[86], 10) ? (ULONG(w[101]) << 16 | w[100]) : (ULONG(w[61]) << 16 | w[60]);
-        Say("Tot. Secs : %lu\n", (unsigned long)sectors);
+        // The 48-bit count takes all four words: a drive of 2^32 sectors or more has bits in 102.
+        sectors = Bit(w[86], 10) ? (UQUAD(w[103]) << 48 | UQUAD(w[102]) << 32 | UQUAD(w[101]) << 16 | w[100])
+                                 : (ULONG(w[61]) << 16 | w[60]);
+        Say("Tot. Secs : %llu\n", (unsigned long long)sectors);
     } else {
         sectors = ULONG(w[1]) * w[3] * w[6];
         Say("Cylindrs. : %d\n", w[1]);
@@ -67,8 +69,8 @@ void Capacity(UWORD *w) {
         Say("Sec/Track : %d\n", w[6]);
         Say("Tot. Secs : %u\n", (unsigned)sectors);
     }
-    Say("Tot. Size : %llu bytes, %lu mbytes, %lu gbytes\n", (unsigned long long)(UQUAD(sectors) * 512),
-        (unsigned long)(sectors / 2000), (unsigned long)(sectors / 2000000));
+    Say("Tot. Size : %llu bytes, %llu mbytes, %llu gbytes\n", (unsigned long long)(sectors * 512),
+        (unsigned long long)(sectors / 2000), (unsigned long long)(sectors / 2000000));
 }
 
 void Features(UWORD *w, bool atapi) {

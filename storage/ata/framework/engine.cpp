@@ -324,6 +324,7 @@ int is_dma_command(struct ide_port *port) {
 
 static void bm_dma_capable(struct ide_unit *unit, bool on) {
     struct ide_port *port = unit->port;
+    if (!port->bmcr_base) return; // a port without bus-master registers has no such bit
     UBYTE bit = (unit->dev_bits & ATA_DEV_DEV) ? BM_SR_DMA1 : BM_SR_DMA0; // by drive position
     // Writing the interrupt and error bits back as read would clear them; keep them 0.
     UBYTE st = bm_in8(port, BM_STATUS) & UBYTE(~(BM_SR_ERROR | BM_SR_INTERRUPT));

@@ -1,7 +1,9 @@
 // The PPC460EX SATA chip part: the controller on the processor (no PCI device) with one
 // port and one drive, its task file in memory 4 bytes apart. It runs only on that
 // processor and only when the board's "serdes" variable says the lane runs Serial ATA;
-// the firmware brings the link up. Every transfer is PIO (no DMA engine).
+// the firmware brings the link up. Every transfer is PIO (no DMA engine, no bus-master
+// registers): the framework's transfer-mode rules for such a chip hold, and with no timing
+// registers SET FEATURES alone sets the mode.
 #include "../framework/ide_framework.h"
 #include <ata/ata_regs.h>
 #include <interfaces/nonvolatile.h>
@@ -139,38 +141,7 @@ ULONG irq_handler(struct ExceptionContext *, struct ExecBase *, APTR data) {
     return 1;
 }
 
-// A UDMA request reaches set_xfermode as it is, which refuses it; the rest is trimmed as
-// the framework does, the automatic mode being the best PIO mode.
-UBYTE select_mode(struct ide_unit *unit, UBYTE requested) {
-    if (requested & 0x40) return requested;
-    return mode_select(unit, requested);
-}
-
 ULONG install_handler(struct ide_port *port) { return install_irq_server(port, reinterpret_cast<APTR>(irq_handler)); }
-
-// PIO modes only, taken by SET FEATURES; there is no timing register and no DMA-capable bit.
-int set_xfermode(struct ide_unit *unit, UBYTE mode) {
-    static const char fn[] = "ide_set_xfermode";
-    if ((mode & 0xF0) && !(mode & 0x40)) {
-        ide_print(fn, "xfer mode %d not PIO or UDMA, aborting\n", mode);
-        return -1;
-    }
-    if (unit->xfer_mode == mode) {
-        ide_print(fn, "xfer mode %d is current, nothing changed\n", mode);
-        return 0;
-    }
-    if (!(mode & 0xF0) && mode > unit->best_pio) {
-        ide_print(fn, "PIO mode %d not supported by unit, aborting\n", mode);
-        return -1;
-    }
-    if (mode & 0x40) {
-        ide_print(fn, "UDMA mode %d not supported by unit, aborting\n", mode);
-        return -1;
-    }
-    if (exec_non_data_lba28(unit, ATA_CMD_SET_FEATURES, ATA_SF_XFER_MODE, mode, 0) != 0) return -1;
-    unit->xfer_mode = mode;
-    return 0;
-}
 
 } // namespace
 
@@ -196,7 +167,5 @@ const struct ide_driver_params ide_driver = {
         .initport = initport,
         .find_units = find_units,
         .install_handler = install_handler,
-        .mode_select = select_mode,
-        .set_xfermode = set_xfermode,
     },
 };

@@ -133,7 +133,9 @@ void PrintUnit(const DM_DEVICE *d, ULONG index) {
     }
     const DM_UNITMODEL &m = u.du_Model;
     if (state & DMUS_NORDB) {
-        Say("layout none\n");
+        // A rigid disk block found with a bad checksum is noted as a damaged block; a disk
+        // without one notes nothing.
+        Say(m.um_DamageCount ? "layout damage\n" : "layout none\n");
         return;
     }
     Line("layout %u partitions\n", m.um_PartitionCount);

@@ -653,6 +653,15 @@ TEST_F(RigidDisk, DmtoolPrintsTheTableExportsItAndWritesItFromALayoutFile) {
     }
     ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
     EXPECT_NE(out.find(table), std::string::npos) << out;
+
+    // The rigid disk block with one byte changed, so that its checksum fails: damage, not
+    // a disk without a table.
+    Block rdsk = ReadBlock(image, 1);
+    rdsk[100] ^= 0x01;
+    image.Write(1, 1, rdsk.data());
+    ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
+    EXPECT_NE(out.find("layout damage\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("layout none"), std::string::npos) << out;
 }
 
 // A block-list record makes a fresh layout of its entries; a bad record changes nothing.

@@ -124,6 +124,24 @@ TEST_F(SenseDecoder, NumberedTextsNameTheQualifier) {
         {0x24, 0x01, "CDB decryption error"},
     };
     for (const Row &r : rows) EXPECT_EQ(Decode(nullptr, 0, 0x05, r.asc, r.ascq).second, r.text) << int(r.asc);
+
+    // Where the numbered prediction texts start: sg_decode_sense names 5D/00 as the table
+    // does, has nothing for the reserved 5D/0F, and from 5D/10 on the detailed predictions.
+    for (UBYTE ascq : {0x00, 0x0F, 0x10}) {
+        SCOPED_TRACE(int(ascq));
+        std::vector<UBYTE> pair = Fixed(0x70, 0x01, 0x5D, ascq);
+        std::string sg = HostRun("sg_decode_sense " + HexText(pair.data(), pair.size()));
+        std::string ours = Decode(pair.data()).second;
+        if (ascq == 0x00) {
+            EXPECT_EQ(Plain(ours), Plain(SgField(sg, "Additional sense")));
+        } else if (ascq == 0x0F) {
+            EXPECT_EQ(sg.find("Additional sense"), std::string::npos) << sg;
+            EXPECT_EQ(ours, "Unknown error!");
+        } else {
+            EXPECT_NE(SgField(sg, "Additional sense").find("impending failure"), std::string::npos) << sg;
+            EXPECT_EQ(ours, "Detailed failure prediction information: 16 (hex: 10)");
+        }
+    }
 }
 
 TEST_F(SenseDecoder, SourcesOfTheSenseData) {

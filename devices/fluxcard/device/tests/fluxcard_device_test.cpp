@@ -49,6 +49,21 @@ TEST_F(FluxcardDevice, OpensUnitsByCardDriveAndFormat) {
     EXPECT_EQ(g.dg_TrackSectors, 18u);
     EXPECT_EQ(g.dg_TotalSectors, 2880u);
     EXPECT_EQ(Do(b, TD_GETGEOMETRY, &g, 15), IOERR_BADLENGTH);
+    // Zoned rows count the sectors their zones hold, not tracks x the largest zone: the
+    // zoned 5.25-inch disk's 35 tracks of 21, 19, 18 and 17 sectors (17, 7, 6 and 5
+    // tracks), the Macintosh disks' 80 cylinders of 12 down to 8 (16 cylinders each).
+    struct Row {
+        ULONG flags, sectorSize, total;
+    } rows[] = {{16, 256, 17 * 21 + 7 * 19 + 6 * 18 + 5 * 17}, {9, 512, 2 * 16 * (12 + 11 + 10 + 9 + 8)},
+                {10, 512, 16 * (12 + 11 + 10 + 9 + 8)}, {2, 512, 80 * 2 * 9}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE("format row " + std::to_string(r.flags));
+        IOStdReq *zoned = Open(0, r.flags);
+        ASSERT_NE(zoned, nullptr);
+        ASSERT_EQ(Do(zoned, TD_GETGEOMETRY, &g, 32), 0);
+        EXPECT_EQ(g.dg_SectorSize, r.sectorSize);
+        EXPECT_EQ(g.dg_TotalSectors, r.total);
+    }
 
     // The last close stops the card's task and frees the units; the next open starts it
     // again on the card already found, with a new unit record.

@@ -106,7 +106,7 @@ TEST_F(AtatoolTest, DecodedIdentifyAgreesWithHdparmFieldByField) {
         const char *what;
         DriveDescription d;
     };
-    std::vector<Case> cases(3);
+    std::vector<Case> cases(4);
     cases[0].what = "LBA48 disk, 20-character serial";
     cases[0].d.model = "TAVRO BIG DISK";
     cases[0].d.serial = "ABCDEFGHIJ0123456789";
@@ -123,7 +123,10 @@ TEST_F(AtatoolTest, DecodedIdentifyAgreesWithHdparmFieldByField) {
     cases[2].what = "UDMA 2 disk";
     cases[2].d.sectors = 0x4000;
     cases[2].d.udmaModes = 0x07;
-    // Three drives of one card: units 0, 1 and 2 (channel 0 master and slave, channel 1 master).
+    cases[3].what = "disk of 2^32 + 16 sectors";
+    cases[3].d.sectors = (UQUAD(1) << 32) + 16;
+    cases[3].d.lba48 = true;
+    // Four drives of one card: units 0-3 (channel 0 master and slave, then channel 1's).
     Sii0680Card &card = Card(4);
     for (size_t i = 0; i < cases.size(); i++) card.Attach(i / 2, i % 2, std::make_unique<AtaDisk>(cases[i].d));
     Opened(0);
@@ -137,7 +140,7 @@ TEST_F(AtatoolTest, DecodedIdentifyAgreesWithHdparmFieldByField) {
         // The words the drive sent are what the model was built to answer (current
         // settings aside, which the driver changed).
         IdentifyData built = BuildIdentify(c.d);
-        for (int w : {0, 1, 3, 6, 10, 27, 46, 47, 49, 53, 60, 61, 64, 65, 67, 68, 82, 83, 100, 101})
+        for (int w : {0, 1, 3, 6, 10, 27, 46, 47, 49, 53, 60, 61, 64, 65, 67, 68, 82, 83, 100, 101, 102, 103})
             EXPECT_EQ(words[w], built[w]) << "word " << w;
         std::string hd = Hdparm(words, root_);
         std::string said = Run("-d " + unit);

@@ -80,6 +80,7 @@ protected:
     }
     Library *dos_ = nullptr;
     std::string root_, said_;
+    friend void ExpectWholeZonedCopy(BlockCopyTest &, int, ULONG, const std::vector<int> &, bool);
 };
 
 TEST_F(BlockCopyTest, AnImageGoesToASii0680DiskAndBackAndEverySizeIsChecked) {
@@ -142,6 +143,54 @@ TEST_F(BlockCopyTest, AnImageGoesToAFloppyAndBack) {
     std::ofstream(note) << "carried by BlockCopy\n";
     ASSERT_EQ(Host("mformat -C -i " + image + " -f 720 :: && mcopy -i " + image + " " + note + " ::/NOTE.TXT"), "");
     ASSERT_NO_FATAL_FAILURE(RoundTrip("fluxcard.device 1 FLAGS=2", image, 737280, 512));
+}
+
+// A zoned floppy holds fewer sectors on its inner tracks than in its largest zone: a
+// whole-unit copy reads what the disk holds, every block in its place, and an image of
+// that size goes back onto it (the 800K disk is only read: its codec is slow here). The
+// images are built from each format's layout; each disk has a test of its own, as the
+// card's driver keeps the first machine's card for good.
+void ExpectWholeZonedCopy(BlockCopyTest &t, int row, ULONG blockSize, const std::vector<int> &sectorsPerTrack,
+                          bool writeBack) {
+    fluxcard::AddMachineCardKind();
+    ULONG blocks = 0;
+    for (int n : sectorsPerTrack) blocks += ULONG(n);
+    // Every byte tells its block and place; the image written back differs in each.
+    auto image = [&](UBYTE salt) {
+        std::vector<UBYTE> bytes(size_t(blocks) * blockSize);
+        for (size_t i = 0; i < bytes.size(); i++) bytes[i] = UBYTE((i / blockSize) * 7 + (i % blockSize) * 3 + salt);
+        return bytes;
+    };
+    const std::vector<UBYTE> first = image(0), second = image(0x55);
+    const std::string &root = t.root_;
+    std::ofstream(root + "/disks/zoned.img", std::ios::binary)
+        .write(reinterpret_cast<const char *>(first.data()), std::streamsize(first.size()));
+    std::ofstream(root + "/second.img", std::ios::binary)
+        .write(reinterpret_cast<const char *>(second.data()), std::streamsize(second.size()));
+    ASSERT_NO_FATAL_FAILURE(t.Machine("card fluxcard 9\nfloppy 1 " + std::to_string(row) + " image disks/zoned.img\n", {}));
+    const std::string unit = "fluxcard.device 1 FLAGS=" + std::to_string(row), all = std::to_string(blocks);
+    ASSERT_EQ(t.Run(unit + " TO=SYS:back.img"), RETURN_OK) << t.said_;
+    EXPECT_TRUE(t.Has(t.said_, "Reading " + all + " blocks of " + std::to_string(blockSize) + " bytes")) << t.said_;
+    EXPECT_TRUE(FileBytes(root + "/back.img") == first) << "the disk reads back as its image";
+    if (!writeBack) return;
+    ASSERT_EQ(t.Run(unit + " FROM=SYS:second.img"), RETURN_OK) << t.said_;
+    EXPECT_TRUE(t.Has(t.said_, "  " + all + " of " + all + " blocks\n")) << t.said_;
+    ASSERT_EQ(t.Run(unit + " TO=SYS:back.img"), RETURN_OK) << t.said_;
+    EXPECT_TRUE(FileBytes(root + "/back.img") == second) << "the image written reads back";
+}
+
+// D64: 35 tracks, 1-17 of 21 sectors, 18-24 of 19, 25-30 of 18, 31-35 of 17, 256 bytes each.
+TEST_F(BlockCopyTest, AWholeD64DiskIsCopiedBothWays) {
+    std::vector<int> tracks;
+    for (int t = 1; t <= 35; t++) tracks.push_back(t <= 17 ? 21 : t <= 24 ? 19 : t <= 30 ? 18 : 17);
+    ExpectWholeZonedCopy(*this, 16, 256, tracks, true);
+}
+
+// 800K GCR: 80 cylinders in five zones of 16, of 12, 11, 10, 9 and 8 sectors, two sides.
+TEST_F(BlockCopyTest, AWhole800KGcrDiskIsRead) {
+    std::vector<int> tracks;
+    for (int c = 0; c < 80; c++) tracks.insert(tracks.end(), 2, 12 - c / 16);
+    ExpectWholeZonedCopy(*this, 9, 512, tracks, false);
 }
 
 } // namespace

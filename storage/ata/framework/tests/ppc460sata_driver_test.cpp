@@ -1,7 +1,8 @@
 // ppc460sata against the model of the processor's own SATA controller: it starts only on a
 // PPC460EX whose "serdes" variable is exactly "sata2"; a FAT image made by Debian's tools
 // is written to its one drive and read back by PIO through the memory-mapped task file,
-// then checked on the host; UDMA modes are refused.
+// then checked on the host; the transfer modes follow the framework's rules for a chip
+// without DMA.
 #include "driver_fixture.h"
 #include <ppc460sata/ppc460_sata.h>
 #include <tavro/host.h>
@@ -55,10 +56,23 @@ TEST_F(Ppc460SataTest, AFatImageGoesToTheDriveAndBackByPio) {
     EXPECT_EQ(Host("fsck.fat -n " + root_ + "/back.img >/dev/null && mtype -i " + root_ + "/back.img ::/NOTE.TXT"),
               "carried by ppc460sata\n");
 
+    // The framework's rules for a chip without DMA: a UDMA request trims to PIO mode 0 (the
+    // drive's default), a PIO mode above the unit's best trims to the best, one below it
+    // is taken; the chip has no bus-master registers, so no I/O port is touched for the
+    // drive's DMA-capable bit.
     tavro::DebugTake();
-    EXPECT_EQ(Custom(io, CMDIDE_SETXFERMODE, 0x42), -1);
-    EXPECT_TRUE(Has(tavro::DebugTake(), "[ppc460sata/ide_set_xfermode] UDMA mode 66 not supported by unit, aborting\n"));
-    EXPECT_EQ(unit->xfer_mode, 0x0C);
+    tavro::hw::TakeLog();
+    EXPECT_EQ(Custom(io, CMDIDE_SETXFERMODE, 0x42), 0);
+    EXPECT_TRUE(Has(tavro::DebugTake(), "[ppc460sata/mode_select] xfer mode 66 asked not supported by unit 0, trimmed to 0\n"));
+    EXPECT_EQ(unit->xfer_mode, 0);
+    EXPECT_EQ(Do(io, CMD_READ, back.data(), 512, 0), 0) << "PIO mode 0 still moves blocks";
+    const UBYTE modes[][2] = {{0x0B, 0x0B}, {0x0D, 0x0C}, {0x46, 0}};
+    for (const auto &m : modes) {
+        EXPECT_EQ(Custom(io, CMDIDE_SETXFERMODE, m[0]), 0) << int(m[0]);
+        EXPECT_EQ(unit->xfer_mode, m[1]) << int(m[0]);
+    }
+    for (const tavro::hw::LogEntry &e : tavro::hw::TakeLog())
+        EXPECT_EQ(e.text.find("I/O port"), std::string::npos) << e.text;
     IOStdReq *other = Request();
     EXPECT_EQ(Open(other, 1), TDERR_BadUnitNum);
 }

@@ -240,14 +240,35 @@ TEST_F(Requests, ChunksFromBlock2Pow28On48BitDrivesUseTheExtendedCommands) {
     EXPECT_FALSE(UnitOf(Opened(1))->flags & UNITF_LBA48) << "a 48-bit drive of 2^28 - 1 blocks runs with 28-bit commands";
     AtaDevice &drive = *card.Channel(0).Device(0);
     std::vector<UBYTE> buf(20 * 512);
-    const UQUAD below = (1ull << 28) - 10;
-    EXPECT_EQ(Do(io, TD_READ64, buf.data(), 10 * 512, ULONG(below * 512), ULONG((below * 512) >> 32)), 0);
-    EXPECT_EQ(drive.CommandLog().back(), ATA_CMD_READ_DMA) << "the chunk below 2^28";
-    EXPECT_EQ(Do(io, TD_READ64, buf.data(), 20 * 512, ULONG(below * 512), ULONG((below * 512) >> 32)), 0);
-    EXPECT_EQ(drive.CommandLog().back(), ATA_CMD_READ_DMA_EXT) << "a chunk reaching 2^28";
-    EXPECT_EQ(Custom(io, CMDIDE_SETXFERMODE, IDE_XFER_PIO(4)), 0);
-    EXPECT_EQ(Do(io, TD_WRITE64, buf.data(), 20 * 512, ULONG(below * 512), ULONG((below * 512) >> 32)), 0);
-    EXPECT_EQ(drive.CommandLog().back(), ATA_CMD_WRITE_MULTIPLE_EXT);
+    // Block 2^28 - 1 is the last a 28-bit command reaches: a chunk ending there keeps the
+    // 28-bit command, one that reaches block 2^28 (one block of it alone) takes the
+    // extended one, by DMA and by PIO.
+    const UQUAD edge28 = 1ull << 28, below = edge28 - 10;
+    struct Case {
+        const char *what;
+        bool pio;
+        UWORD command;
+        UQUAD first;
+        ULONG blocks;
+        UBYTE sent;
+    } cases[] = {
+        {"a DMA chunk ending at 2^28", false, TD_READ64, below, 10, ATA_CMD_READ_DMA},
+        {"a DMA chunk reaching 2^28", false, TD_READ64, below, 20, ATA_CMD_READ_DMA_EXT},
+        {"a DMA block at 2^28", false, TD_READ64, edge28, 1, ATA_CMD_READ_DMA_EXT},
+        {"a PIO chunk ending at 2^28", true, TD_READ64, below, 10, ATA_CMD_READ_MULTIPLE},
+        {"a PIO block at 2^28", true, TD_READ64, edge28, 1, ATA_CMD_READ_SECTORS_EXT},
+        {"a PIO block before 2^28", true, TD_READ64, edge28 - 1, 1, ATA_CMD_READ_SECTORS},
+        {"a PIO chunk written across 2^28", true, TD_WRITE64, below, 20, ATA_CMD_WRITE_MULTIPLE_EXT},
+    };
+    const UBYTE dma = UnitOf(io)->xfer_mode; // the best UDMA mode, set at the open
+    ASSERT_GE(dma, IDE_XFER_UDMA(0));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Custom(io, CMDIDE_SETXFERMODE, c.pio ? IDE_XFER_PIO(4) : dma), 0);
+        const UQUAD offset = c.first * 512;
+        EXPECT_EQ(Do(io, c.command, buf.data(), c.blocks * 512, ULONG(offset), ULONG(offset >> 32)), 0);
+        EXPECT_EQ(drive.CommandLog().back(), c.sent);
+    }
 
     // Past 2^32 blocks the geometry shows the most it can hold, not the low 32 bits.
     IOStdReq *large = Opened(2);

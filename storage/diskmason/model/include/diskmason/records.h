@@ -161,6 +161,7 @@ TAVRO_PACK_END
 #define DMDF_NOSCSI 0x80UL     // units are identified through the geometry query
 #define DMDF_STATUS100 0x100UL // reported by the device status command
 #define DMDF_CHANGES 0x200UL   // the device reports medium changes
+#define DMDF_IDUNITS 0x400UL   // exec unit = SCSI id (0-15), logical unit 0 only
 
 // DM_UNITADDR types.
 #define DMUA_TYPEMASK 0x7F
