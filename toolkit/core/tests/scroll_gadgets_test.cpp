@@ -213,8 +213,9 @@ TEST_F(ScrollGadgetsTest, DraggingTheKnobAndClickingTheContainerMoveFirst) {
 TEST_F(ScrollGadgetsTest, SmoothFollowingStepsTowardsTheGadget) {
     SetConfig(kGadgetKindItem, kOwnGadget);
     SetConfig(kSmoothItem, 5); // six steps
-    // Within a page a step is the distance over 6 with its lowest bit cleared (-3 gives -4),
-    // else 2 towards the top.
+    // Further than a page the first step ends half a page before the top; within a page a step
+    // is the distance over 6 with its lowest bit cleared (-3 gives -4), and where that is 0, up
+    // to 2 towards the top.
     const struct {
         const char *what;
         LONG visible, from, top;
