@@ -231,6 +231,7 @@ TEST_F(GroupGeometryTest, DistributionCases) {
         std::vector<Child> children;
         LONG spacing, width;
         std::vector<LONG> widths, lefts;
+        bool widened = false; // the group's own limit opened to the box, past its lines' maxima
     } cases[] = {
         {"a line of weight 0 keeps its minimum", {{10, 100, 0}, {10, 10000, 100}}, 0, 100, {10, 90}, {0, 10}},
         {"no room beyond the gaps", {{0, 100, 100}, {0, 100, 100}, {0, 100, 100}}, 5, 10, {0, 0, 0}, {0, 5, 10}},
@@ -238,6 +239,11 @@ TEST_F(GroupGeometryTest, DistributionCases) {
         // from the first line.
         {"single pixels once the shares are used up", {{0, 1000, 1}, {0, 1000, 1}, {0, 1000, 1}}, 0, 11,
          {3, 4, 4}, {0, 3, 7}},
+        // Single pixels go to the weighted lines first; the line of weight 0 gets one only once
+        // they are at their maxima. The group's own limit counts it at its minimum (18), so the
+        // case opens that limit to the box.
+        {"weight 0 waits for the last stage", {{3, 5, 100}, {0, 26, 0}, {2, 13, 2}}, 0, 19, {5, 1, 13}, {0, 5, 6},
+         true},
     };
     for (const Case &k : cases) {
         std::vector<Object *> c;
@@ -245,6 +251,7 @@ TEST_F(GroupGeometryTest, DistributionCases) {
             c.push_back(Leaf({{kMinW, ULONG(ch.minW)}, {kMaxW, ULONG(ch.maxW)}, {KELA_Area_HorizWeight, ULONG(ch.weight)}}));
         Object *g = Row(c, {{KELA_Group_HorizSpacing, ULONG(k.spacing)}});
         Limits(g);
+        if (k.widened) A(g)->mad_MinMax.MaxWidth = WORD(k.width);
         EXPECT_TRUE(LayoutMethod(g, 0, 0, k.width, 20)) << k.what;
         std::vector<LONG> widths, lefts;
         for (Object *o : c) widths.push_back(BoxOf(o).width), lefts.push_back(BoxOf(o).left);

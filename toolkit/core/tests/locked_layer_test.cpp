@@ -2,6 +2,7 @@
 // on real windows: window messages are queued at the window's port as the window system
 // queues them, or come through the input path.
 #include "window_fixture.h"
+#include <algorithm>
 #include <kel/group.h>
 #include <dos/dos.h>
 #include <proto/dos.h>
@@ -313,23 +314,40 @@ TEST_F(BalanceTest, KeysMoveTheBorderAndEscapeRestoresIt) {
 }
 
 TEST_F(BalanceTest, TheBalanceStopsAtTheLimitsOfBothSides) {
-    // The left child at its minimum: only the move to the right is possible, until the
-    // right child reaches its own minimum; a maximum beyond the sums' cap does not limit.
+    // The balance moves left as far as the left side can shrink and the right side grow, and
+    // right as far as the left side can grow and the right side shrink (sizes A, minima B,
+    // maxima C; minima 40 here). A left child of weight 1 sits at its minimum; a maximum
+    // beyond the sums' cap does not limit.
     struct Case {
         const char *name;
         LONG move;
-        WORD leftMax;
-    } cases[] = {{"left", -50, 400}, {"far right", 1000, 10000}};
+        WORD leftWeight, leftMax, rightMax;
+        LONG leftSize; // the left child's width before the move, 0 when not checked
+    } cases[] = {
+        {"left", -50, 1, 400, 400, 40},
+        {"far right", 1000, 1, 10000, 400, 40},
+        {"left, as far as the right side's maximum", -100, 100, 400, 200, 0},
+    };
     for (const Case &c : cases) {
-        Row r = Open({Child(1, 40, c.leftMax)}, {Child(100)});
+        Row r = Open({Child(c.leftWeight, 40, c.leftMax)}, {Child(100, 40, c.rightMax)});
         const std::vector<LONG> before = Widths(r);
-        ASSERT_EQ(before[0], 40) << c.name;
+        if (c.leftSize) {
+            ASSERT_EQ(before[0], c.leftSize) << c.name;
+        }
+        ASSERT_LT(before[1], c.rightMax) << c.name;
         MoveTo(r, c.move / 2);
         MoveTo(r, c.move);
         Queue(SystemWindow(r.win), IDCMP_MOUSEBUTTONS, SELECTUP);
         Balance(r, 0);
-        const LONG room = c.move < 0 ? 0 : before[1] - 40;
-        EXPECT_EQ(Widths(r), (std::vector<LONG>{before[0] + room, before[1] - room})) << c.name;
+        const LONG maxNeg = std::min<LONG>(before[0] - 40, c.rightMax - before[1]);
+        const LONG maxPos = std::min<LONG>(c.leftMax - before[0], before[1] - 40);
+        const LONG moved = std::clamp<LONG>(c.move, -maxNeg, maxPos);
+        EXPECT_EQ(Widths(r), (std::vector<LONG>{before[0] + moved, before[1] - moved})) << c.name;
+        // The new sizes become the weights (a gesture that moved nothing leaves them), so the
+        // move is kept even where the layout would fill the room again.
+        const std::vector<LONG> weights =
+            moved ? std::vector<LONG>{before[0] + moved, before[1] - moved} : std::vector<LONG>{c.leftWeight, 100};
+        EXPECT_EQ(Weights(r), weights) << c.name;
         Set(r.win, {{KELA_Window_Open, FALSE}});
     }
 }

@@ -260,6 +260,152 @@ TEST_F(PrefsFilesTest, RunningOutOfMemoryAtEveryStepFailsCleanly) {
     Dispose(windows);
 }
 
+// The built-in items kind by kind (number, group, default), and the unused numbers: what the
+// table must hold, written out here on its own.
+struct NumberItem {
+    ULONG kind, number, group, value;
+};
+const NumberItem kNumberItems[] = {
+    {1, 9, 7, 0},     {1, 10, 8, 1},    {1, 13, 8, 0},   {1, 15, 3, 0},   {1, 16, 3, 1},  {1, 18, 4, 1},
+    {1, 28, 2, 0},    {1, 29, 2, 0},    {1, 122, 2, 1},  {1, 123, 13, 1}, {1, 131, 7, 1}, {1, 148, 13, 2},
+    {1, 158, 14, 0},  {1, 162, 14, 1},  {1, 166, 4, 1},  {1, 167, 3, 1},  {1, 205, 5, 2}, {1, 212, 5, 0},
+    {1, 216, 5, 4},   {1, 217, 5, 0},   {1, 218, 5, 0},  {1, 219, 5, 0},  {1, 220, 5, 0}, {1, 229, 8, 0},
+    {3, 19, 2, 1},    {3, 20, 0, 1},    {3, 21, 0, 0},   {3, 27, 8, 1},   {3, 117, 2, 0}, {3, 118, 2, 0},
+    {3, 119, 2, 0},   {3, 120, 2, 1},   {3, 125, 0, 0},  {3, 126, 0, 1},  {3, 127, 7, 1}, {3, 137, 13, 0},
+    {3, 138, 13, 0},  {3, 141, 13, 1},  {3, 159, 14, 1}, {3, 160, 14, 0}, {3, 221, 0, 0}, {4, 5, 4, 5},
+    {4, 6, 4, 2},     {4, 7, 3, 6},     {4, 8, 3, 3},    {4, 11, 8, 4},   {4, 12, 8, 5},  {4, 142, 13, 15},
+    {4, 151, 14, 20}, {4, 161, 14, 50}, {4, 208, 5, 0},  {4, 209, 5, 10},
+};
+struct TextItem {
+    ULONG kind, number, group;
+    const char *value;
+};
+const TextItem kTextItems[] = {
+    {5, 30, 2, "DejaVu Sans/14"},
+    {5, 31, 8, ""},
+    {5, 32, 2, "DejaVu Sans/13"},
+    {5, 33, 2, "DejaVu Sans Mono/14"},
+    {5, 34, 3, "DejaVu Sans Oblique/13"},
+    {5, 35, 2, "DejaVu Sans/16"},
+    {5, 36, 1, ""},
+    {5, 41, 0, ""},
+    {5, 95, 10, "-upstroke return"},
+    {5, 96, 10, "-repeat space"},
+    {5, 97, 10, "-repeat up"},
+    {5, 98, 10, "-repeat down"},
+    {5, 99, 10, "-repeat shift up"},
+    {5, 100, 10, "-repeat shift down"},
+    {5, 101, 10, "control up"},
+    {5, 102, 10, "control down"},
+    {5, 103, 10, "-repeat left"},
+    {5, 104, 10, "-repeat right"},
+    {5, 105, 10, "-repeat control left"},
+    {5, 106, 10, "-repeat control right"},
+    {5, 107, 10, "shift left"},
+    {5, 108, 10, "shift right"},
+    {5, 109, 10, "-repeat tab"},
+    {5, 110, 10, "-repeat shift tab"},
+    {5, 111, 10, "control tab"},
+    {5, 112, 10, "esc"},
+    {5, 113, 10, "-repeat alt tab"},
+    {5, 114, 10, "-repeat alt shift tab"},
+    {5, 115, 10, "help"},
+    {5, 116, 10, "control p"},
+    {5, 128, 4, ""},
+    {5, 136, 6, "DejaVu Sans/13"},
+    {5, 139, 13, "control"},
+    {5, 140, 13, ""},
+    {5, 155, 12, ""},
+    {5, 156, 10, "numpad -upstroke enter"},
+    {5, 163, 14, "DejaVu Sans/13"},
+    {5, 200, 5, ""},
+    {5, 215, 5, ""},
+    {6, 55, 2, "5:KEL:Images/default_TV4/smallerw.png"},
+    {6, 56, 2, "2:reeeeeeee,eeeeeeee,eeeeeeee"},
+    {6, 57, 4, "7:1|rb0b0b0b0,b0b0b0b0,b0b0b0b0|rd0d0d0d0,d4d4d4d4,d0d0d0d0"},
+    {6, 58, 8, "0:128"},
+    {6, 59, 9, "2:reeeeeeee,eeeeeeee,eeeeeeee"},
+    {6, 60, 7, "0:132"},
+    {6, 61, 5, "m2"},
+    {6, 62, 4, "7:1|rd0d0d0d0,d0d0d0d0,d0d0d0d0|rf8f8f8f8,fcfcfcfc,f8f8f8f8"},
+    {6, 63, 8, "0:131"},
+    {6, 64, 8, "0:135"},
+    {6, 65, 8, "2:r88888888,aaaaaaaa,cccccccc"},
+    {6, 66, 7, "3:default_TV4/ArrowUp.mf0"},
+    {6, 67, 7, "3:default_TV4/ArrowDown.mf0"},
+    {6, 68, 7, "3:default_TV4/ArrowLeft.mf0"},
+    {6, 69, 7, "3:default_TV4/ArrowRight.mf0"},
+    {6, 70, 4, "3:default_TV4/CheckMark.mf0"},
+    {6, 71, 4, "3:default_TV4/RadioButton.mf0"},
+    {6, 72, 4, "3:default_TV4/Cycle.mbr"},
+    {6, 73, 4, "3:default_TV4/PopUp.mf0"},
+    {6, 74, 4, "3:default_TV4/PopFile.mf0"},
+    {6, 75, 4, "3:default_TV4/PopDrawer.mf0"},
+    {6, 76, 7, "3:Ridge/Scrollbars/ridgebar.image"},
+    {6, 77, 11, "3:default_TV4/Drawer.mbr"},
+    {6, 78, 11, "3:default_TV4/Harddisk.mbr"},
+    {6, 79, 11, "3:default_TV4/Disk.mbr"},
+    {6, 80, 11, "3:default_TV4/Chip.mbr"},
+    {6, 81, 11, "3:default_TV4/Volume.mbr"},
+    {6, 82, 11, "3:default_TV4/Network.mbr"},
+    {6, 83, 11, "3:default_TV4/Assign.mbr"},
+    {6, 84, 3, "2:rdddddddd,dddddddd,dddddddd"},
+    {6, 85, 11, "3:default_TV4/TapePlay.mbr"},
+    {6, 86, 11, "3:default_TV4/TapePlayBack.mbr"},
+    {6, 87, 11, "3:default_TV4/TapePause.mbr"},
+    {6, 88, 11, "3:default_TV4/TapeStop.mbr"},
+    {6, 89, 11, "3:default_TV4/TapeRecord.mbr"},
+    {6, 90, 3, "0:130"},
+    {6, 91, 6, "0:145"},
+    {6, 92, 6, "7:0|rb0b0b0b0,b0b0b0b0,b0b0b0b0|rd0d0d0d0,d4d4d4d4,d0d0d0d0"},
+    {6, 93, 11, "3:default_TV4/TapeUp.mbr"},
+    {6, 94, 11, "3:default_TV4/TapeDown.mbr"},
+    {6, 149, 3, "2:reeeeeeee,eeeeeeee,eeeeeeee"},
+    {6, 150, 8, "0:128"},
+    {6, 153, 12, "0:131"},
+    {6, 154, 12, "m2"},
+    {6, 157, 4, "3:default_TV4/PopFont.mf0"},
+    {6, 165, 14, "0:146"},
+    {6, 202, 5, "0:131"},
+    {6, 211, 5, "m2"},
+    {6, 228, 8, ""},
+    {7, 24, 13, "300000"},
+    {7, 43, 4, "602222"},
+    {7, 44, 4, "602211"},
+    {7, 45, 9, "112222"},
+    {7, 46, 9, "302222"},
+    {7, 47, 8, "612211"},
+    {7, 48, 8, "602211"},
+    {7, 49, 7, "000000"},
+    {7, 50, 12, "210000"},
+    {7, 51, 3, "314444"},
+    {7, 52, 5, "602211"},
+    {7, 53, 3, "802211"},
+    {7, 54, 6, "300000"},
+    {7, 144, 6, "202200"},
+    {7, 152, 12, "003333"},
+    {7, 164, 14, "114422"},
+    {7, 203, 5, "002211"},
+    {7, 213, 5, "202211"},
+    {7, 214, 5, "202211"},
+    {7, 223, 2, "003333"},
+    {7, 224, 2, "003333"},
+    {8, 132, 9, "m2"},
+    {8, 133, 9, "m4"},
+    {8, 134, 9, "m1"},
+    {8, 135, 9, "m5"},
+    {8, 143, 10, "m7"},
+    {8, 201, 5, "m5"},
+    {8, 204, 5, "m0"},
+    {8, 222, 2, "m5"},
+};
+struct Range {
+    ULONG first, last;
+};
+const Range kUnusedItems[] = {{1, 4},     {14, 14},   {17, 17},   {22, 23},   {25, 26},
+                              {37, 40},   {42, 42},   {121, 121}, {124, 124}, {129, 130},
+                              {145, 147}, {168, 199}, {206, 207}, {210, 210}, {225, 227}};
+
 TEST_F(PrefsFilesTest, TheItemTableHoldsEveryNumberOnceWithItsKindAndDefault) {
     EXPECT_EQ(kel_->KELP_ReadConfigItem(0), nullptr);
     EXPECT_EQ(kel_->KELP_ReadConfigItem(230), nullptr);
@@ -288,28 +434,34 @@ TEST_F(PrefsFilesTest, TheItemTableHoldsEveryNumberOnceWithItsKindAndDefault) {
         }
     }
     EXPECT_EQ(unused, 60);
-    struct Row {
-        ULONG number, group, kind;
-        const char *text; // or the number below
-        ULONG value;
-    } rows[] = {
-        {5, 4, 4, nullptr, 5},      {10, 8, 1, nullptr, 1},      {20, 0, 3, nullptr, 1},
-        {148, 13, 1, nullptr, 2},   {161, 14, 4, nullptr, 50},   {229, 8, 1, nullptr, 0},
-        {1, 99, 0, nullptr, 0},     {210, 99, 0, nullptr, 0},    {30, 2, 5, "DejaVu Sans/14", 0},
-        {31, 8, 5, "", 0},          {156, 10, 5, "numpad -upstroke enter", 0},
-        {57, 4, 6, "7:1|rb0b0b0b0,b0b0b0b0,b0b0b0b0|rd0d0d0d0,d4d4d4d4,d0d0d0d0", 0},
-        {228, 8, 6, "", 0},         {223, 2, 7, "003333", 0},    {132, 9, 8, "m2", 0},
-    };
-    for (const Row &r : rows) {
+    // Every number is listed once, as unused or with its kind, group and default.
+    int listed[230] = {};
+    for (const Range &r : kUnusedItems)
+        for (ULONG n = r.first; n <= r.last; n++) {
+            listed[n]++;
+            const ConfigItem *ci = kel_->KELP_ReadConfigItem(n);
+            EXPECT_EQ(ci->ci_Group, KELCIG_UNUSED) << n;
+            EXPECT_EQ(ci->ci_Kind, 0) << n;
+            EXPECT_EQ(ci->ci_Flags, 0) << n;
+            EXPECT_EQ(ci->ci_Default, 0u) << n;
+        }
+    for (const NumberItem &r : kNumberItems) {
+        listed[r.number]++;
         const ConfigItem *ci = kel_->KELP_ReadConfigItem(r.number);
         EXPECT_EQ(ci->ci_Group, r.group) << r.number;
         EXPECT_EQ(ci->ci_Kind, r.kind) << r.number;
-        if (r.text) {
-            EXPECT_STREQ(ci->ci_DefaultText, r.text) << r.number;
-        } else {
-            EXPECT_EQ(ci->ci_Default, r.value) << r.number;
-        }
+        EXPECT_EQ(ci->ci_Flags, 0) << r.number;
+        EXPECT_EQ(ci->ci_Default, r.value) << r.number;
     }
+    for (const TextItem &r : kTextItems) {
+        listed[r.number]++;
+        const ConfigItem *ci = kel_->KELP_ReadConfigItem(r.number);
+        EXPECT_EQ(ci->ci_Group, r.group) << r.number;
+        EXPECT_EQ(ci->ci_Kind, r.kind) << r.number;
+        EXPECT_EQ(ci->ci_Flags, KELCIF_TEXTDEFAULT) << r.number;
+        EXPECT_STREQ(ci->ci_DefaultText, r.value) << r.number;
+    }
+    for (ULONG n = 1; n <= 229; n++) EXPECT_EQ(listed[n], 1) << "item " << n << " in the reference";
 }
 
 } // namespace

@@ -141,6 +141,49 @@ TEST_F(ScrollGadgetsTest, OwnGadgetKnobIsDrawnWhereTheModelPutsItOnBothDepths) {
     }
 }
 
+// Tops past 15 bits: the pot comes from the top and the free range (total - visible) halved
+// together until the top fits. The knob sits at (length - size) x pot / 0xFFFF with the size
+// from the body, before that size is raised to 6 (and kept inside the container).
+TEST_F(ScrollGadgetsTest, OwnGadgetKnobOfALongModelSitsWhereItsPotPutsIt) {
+    SetConfig(kGadgetKindItem, kOwnGadget);
+    constexpr LONG kVisible = 10, kFree = 100000;
+    Object *p = Prop({{KELA_Prop_Entries, kFree + kVisible}, {KELA_Prop_Visible, kVisible}, {KELA_Prop_First, 0}});
+    Object *win = Show(Group({p}, true, {{KELA_Area_FixedHeight, 150}, {KELA_Area_FixedWidth, 40}}));
+    const IBox b = BoxOf(p);
+    const LONG length = b.Height;
+    const LONG body = kVisible * 0xFFFF / (kFree + kVisible);
+    const LONG size = length * body / 0xFFFF, knob = std::max<LONG>(6, size);
+    ASSERT_GT(length, 2 * knob);
+    auto rows = [&] {
+        std::vector<std::vector<LONG>> r;
+        for (LONG y = b.Top; y < b.Top + b.Height; y++) {
+            r.emplace_back();
+            for (LONG x = b.Left; x < b.Left + b.Width; x++) r.back().push_back(Pixel(win, x, y));
+        }
+        return r;
+    };
+    const auto atStart = rows();
+    Set(p, {{KELA_Prop_First, ULONG(kFree)}});
+    RunLoopUntilIdle(app_);
+    const auto atEnd = rows();
+    // The container as the two ends show it, and the knob as it is drawn at the start.
+    auto container = atStart;
+    std::copy(atEnd.begin(), atEnd.begin() + knob, container.begin());
+    EXPECT_NE(container, atStart);
+    for (LONG top = 20000; top <= 98000; top += 6000) {
+        LONG t = top, r = kFree;
+        while (t > 0x7FFF) t >>= 1, r >>= 1;
+        const LONG pot = LONG(int64_t(t) * 0xFFFF / r);
+        const LONG position = std::min(LONG(int64_t(length - size) * pot / 0xFFFF), length - knob);
+        auto expected = container;
+        std::copy(atStart.begin(), atStart.begin() + knob, expected.begin() + position);
+        Set(p, {{KELA_Prop_First, ULONG(top)}});
+        RunLoopUntilIdle(app_);
+        EXPECT_EQ(rows(), expected) << "top " << top << ": knob at " << position;
+    }
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
 TEST_F(ScrollGadgetsTest, DraggingTheKnobAndClickingTheContainerMoveFirst) {
     SetConfig(kGadgetKindItem, kOwnGadget);
     Object *p = Prop({{KELA_Prop_Entries, 110}, {KELA_Prop_Visible, 10}, {KELA_Prop_First, 0}});
@@ -170,13 +213,29 @@ TEST_F(ScrollGadgetsTest, DraggingTheKnobAndClickingTheContainerMoveFirst) {
 TEST_F(ScrollGadgetsTest, SmoothFollowingStepsTowardsTheGadget) {
     SetConfig(kGadgetKindItem, kOwnGadget);
     SetConfig(kSmoothItem, 5); // six steps
-    Object *p = Prop({{KELA_Prop_Entries, 100}, {KELA_Prop_Visible, 10}, {KELA_Prop_Smooth, TRUE}});
-    Object *win = Show(Group({p}, true, {{KELA_Area_FixedHeight, 100}}));
-    std::vector<ULONG> *firsts = Watch(p, KELA_Prop_First);
-    IIntuition->SetGadgetAttrs(GadgetOf(p), nullptr, nullptr, PGA_Top, 30, TAG_DONE);
-    Set(p, {{KELA_Prop_FromGadget, TRUE}});
-    EXPECT_EQ(*firsts, (std::vector<ULONG>{25, 27, 29, 30})) << "half a page before, then in even steps";
-    Set(win, {{KELA_Window_Open, FALSE}});
+    // Further than a page the first step ends half a page before the top; within a page a step
+    // is the distance over 6 with its lowest bit cleared (-3 gives -4), and where that is 0, up
+    // to 2 towards the top.
+    const struct {
+        const char *what;
+        LONG visible, from, top;
+        std::vector<ULONG> firsts;
+    } cases[] = {
+        {"half a page before, then in even steps", 10, 0, 30, {25, 27, 29, 30}},
+        {"an odd share of 3 gives 2", 40, 0, 18, {2, 4, 6, 8, 10, 12, 14, 16, 18}},
+        {"backwards an odd share of -3 gives -4", 40, 18, 0, {14, 12, 10, 8, 6, 4, 2, 0}},
+    };
+    for (const auto &c : cases) {
+        Object *p = Prop({{KELA_Prop_Entries, 200}, {KELA_Prop_Visible, ULONG(c.visible)},
+                          {KELA_Prop_First, ULONG(c.from)}, {KELA_Prop_Smooth, TRUE}});
+        Object *win = Show(Group({p}, true, {{KELA_Area_FixedHeight, 100}}));
+        ASSERT_EQ(First(p), c.from) << c.what;
+        std::vector<ULONG> *firsts = Watch(p, KELA_Prop_First);
+        IIntuition->SetGadgetAttrs(GadgetOf(p), nullptr, nullptr, PGA_Top, c.top, TAG_DONE);
+        Set(p, {{KELA_Prop_FromGadget, TRUE}});
+        EXPECT_EQ(*firsts, c.firsts) << c.what;
+        Set(win, {{KELA_Window_Open, FALSE}});
+    }
 }
 
 TEST_F(ScrollGadgetsTest, PropKeysMoveByStepsAndPages) {

@@ -241,6 +241,45 @@ TEST_F(ValueGadgetsTest, KeysAndTheWheelStepTheValueWhileThePointerIsOverIt) {
     Set(win, {{KELA_Window_Open, FALSE}});
 }
 
+// The swap settings exchange the keys of their own direction in pairs (up with down, page up
+// with page down, top with bottom; left with right, word left with word right, line start
+// with line end) and leave the other direction alone. From 500 in 0..1000: small step 1,
+// page 10.
+TEST_F(ValueGadgetsTest, TheSwapSettingsExchangeTheKeysOfTheirDirection) {
+    Object *s = New("Slider.kel", {{KELA_Numeric_Min, 0}, {KELA_Numeric_Max, 1000}, {KELA_Numeric_Value, 500}});
+    Object *win = Show(Group({s}, false, {{KELA_Area_FixedWidth, 300}}));
+    Focus(win, s);
+    const struct {
+        ULONG swap;
+        UWORD code, qualifier;
+        LONG expected;
+    } cases[] = {
+        {KELA_Numeric_SwapUpDown, RAWKEY_CRSRUP, 0, 501},
+        {KELA_Numeric_SwapUpDown, RAWKEY_CRSRDOWN, 0, 499},
+        {KELA_Numeric_SwapUpDown, RAWKEY_CRSRUP, IEQUALIFIER_LSHIFT, 510},
+        {KELA_Numeric_SwapUpDown, RAWKEY_CRSRDOWN, IEQUALIFIER_LSHIFT, 490},
+        {KELA_Numeric_SwapUpDown, RAWKEY_CRSRUP, IEQUALIFIER_CONTROL, 1000},
+        {KELA_Numeric_SwapUpDown, RAWKEY_CRSRDOWN, IEQUALIFIER_CONTROL, 0},
+        {KELA_Numeric_SwapUpDown, RAWKEY_CRSRRIGHT, 0, 501},
+        {KELA_Numeric_SwapLeftRight, RAWKEY_CRSRLEFT, 0, 501},
+        {KELA_Numeric_SwapLeftRight, RAWKEY_CRSRRIGHT, 0, 499},
+        {KELA_Numeric_SwapLeftRight, RAWKEY_CRSRLEFT, IEQUALIFIER_CONTROL, 510},
+        {KELA_Numeric_SwapLeftRight, RAWKEY_CRSRRIGHT, IEQUALIFIER_CONTROL, 490},
+        {KELA_Numeric_SwapLeftRight, RAWKEY_CRSRLEFT, IEQUALIFIER_LSHIFT, 1000},
+        {KELA_Numeric_SwapLeftRight, RAWKEY_CRSRRIGHT, IEQUALIFIER_LSHIFT, 0},
+        {KELA_Numeric_SwapLeftRight, RAWKEY_CRSRUP, 0, 499},
+    };
+    for (const auto &c : cases) {
+        Set(s, {{KELA_Numeric_SwapUpDown, c.swap == KELA_Numeric_SwapUpDown},
+                {KELA_Numeric_SwapLeftRight, c.swap == KELA_Numeric_SwapLeftRight},
+                {KELA_Numeric_Value, 500}});
+        Type(c.code, c.qualifier);
+        EXPECT_EQ(Value(s), c.expected) << "swap " << std::hex << c.swap << " key " << c.code << " qualifier "
+                                        << c.qualifier;
+    }
+    Set(win, {{KELA_Window_Open, FALSE}});
+}
+
 TEST_F(ValueGadgetsTest, ASpanKnobStandsForItsShareAndClicksMoveBySpan) {
     for (bool deep : {false, true}) {
         Object *s = New("Slider.kel", {{KELA_Numeric_Min, 0}, {KELA_Numeric_Max, 80}, {KELA_Slider_Span, 20}});
