@@ -439,10 +439,43 @@ TEST_F(Player, PlayPauseSeekNextAndPreviousFollowTheDriveOverScsi) {
     EXPECT_EQ(GadgetOf(4)->Width, P);
     EXPECT_TRUE(Shows(0, Entry(1, 3))) << AllMessages();
     EXPECT_TRUE(Shows(1, Mmss(first) + "         " + Mmss(discSeconds)));
-    EXPECT_FALSE(Disabled(4)) << "play";
-    EXPECT_TRUE(Disabled(3)) << "pause, while stopped";
-    EXPECT_FALSE(Disabled(14)) << "track button 1";
-    EXPECT_TRUE(Disabled(14 + 3)) << "track button 4 of a 3-track disc";
+    // Stopped with a play list: play, Shuffle and the position are there to use, pause and
+    // stop are not, and neither button shows selected.
+    struct ButtonState {
+        const char *name;
+        UWORD id;
+        bool disabled;
+    } stopped[] = {
+        {"pause", 3, true},    {"play", 4, false},           {"stop", 5, true},
+        {"Shuffle", 11, false}, {"position", 2, false},      {"track button 1", 14, false},
+        {"track button 4 of a 3-track disc", 14 + 3, true},
+    };
+    for (const ButtonState &b : stopped) {
+        ASSERT_NE(GadgetOf(b.id), nullptr) << b.name;
+        EXPECT_EQ(Disabled(b.id), b.disabled) << b.name;
+        EXPECT_FALSE(Selected(b.id)) << b.name;
+    }
+    // The track buttons: 8 in a row, 4 rows, each as wide as "99" and 8 more, F + 4 high, one
+    // pixel apart; the grid starts at the display's top, at Shuffle's left.
+    {
+        RastPort rp;
+        graphics_->iface->InitRastPort(&rp);
+        TextFont *font = graphics_->iface->OpenFont(window_->WScreen->Font);
+        ASSERT_NE(font, nullptr);
+        graphics_->iface->SetFont(&rp, font);
+        const WORD N = WORD(graphics_->iface->TextLength(&rp, "99", 2) + 8), Q = WORD(font->tf_YSize + 4);
+        graphics_->iface->CloseFont(font);
+        const WORD left = GadgetOf(11)->LeftEdge;
+        const WORD top = WORD(window_->WScreen->WBorTop + window_->WScreen->Font->ta_YSize + 5);
+        for (int k = 0; k < 32; k++) {
+            const Gadget *g = GadgetOf(UWORD(14 + k));
+            ASSERT_NE(g, nullptr) << "track button " << k + 1;
+            EXPECT_EQ(g->LeftEdge, left + (k % 8) * (N + 1)) << "track button " << k + 1;
+            EXPECT_EQ(g->TopEdge, top + (k / 8) * (Q + 1)) << "track button " << k + 1;
+            EXPECT_EQ(g->Width, N) << "track button " << k + 1;
+            EXPECT_EQ(g->Height, Q) << "track button " << k + 1;
+        }
+    }
 
     Click(4); // play
     EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kPlaying);
