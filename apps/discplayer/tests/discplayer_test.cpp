@@ -74,6 +74,22 @@ std::shared_ptr<AudioDisc> SoxDisc(std::initializer_list<const char *> files) {
     return disc;
 }
 
+// A disc of silent tracks: the first `first` CD frames long, each other one `rest`.
+std::shared_ptr<AudioDisc> SilentDisc(size_t tracks, ULONG first, ULONG rest) {
+    auto disc = std::make_shared<AudioDisc>();
+    for (size_t i = 0; i < tracks; i++)
+        disc->AddAudio(std::vector<UBYTE>((i ? rest : first) * AudioDisc::kBytesPerFrame, 0));
+    return disc;
+}
+
+// Debian's cd-discid line for the disc ("id tracks offsets... seconds"), its drive the
+// preloaded stand-in that hands it the disc's table of contents.
+std::string CdDiscId(const AudioDisc &disc) {
+    std::string toc = std::to_string(disc.firstTrack) + " " + std::to_string(disc.firstTrack + disc.tracks.size() - 1);
+    for (size_t i = 0; i <= disc.tracks.size(); i++) toc += " " + std::to_string(disc.TrackStart(i));
+    return Host("TAVRO_CD_DEVICE=/dev/tavro-cd TAVRO_TOC='" + toc + "' LD_PRELOAD=" CDTOC_SHIM " cd-discid /dev/tavro-cd");
+}
+
 // The minute, second text of a number of seconds, as the display writes it.
 std::string Mmss(ULONG seconds) {
     char t[16];
@@ -950,11 +966,7 @@ TEST_F(Player, ProgramModePlaysTheChosenTracksInTheirOrder) {
 // same track offsets and disc length.
 TEST_F(Player, LooksTheDiscUpCachesItAndReadsTheCacheWithoutTheServer) {
     ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff", "t2.aiff", "t3.aiff"}));
-    const AudioDisc &disc = *drive.Disc();
-    std::string toc = "1 3";
-    for (size_t i = 0; i <= disc.tracks.size(); i++) toc += " " + std::to_string(disc.TrackStart(i));
-    const std::string discid = Host("TAVRO_CD_DEVICE=/dev/tavro-cd TAVRO_TOC='" + toc + "' LD_PRELOAD=" CDTOC_SHIM
-                                    " cd-discid /dev/tavro-cd");
+    const std::string discid = CdDiscId(*drive.Disc());
     ASSERT_FALSE(discid.empty()) << "cd-discid is missing: run scripts/setup";
     const std::string id = discid.substr(0, 8);
     {
@@ -996,6 +1008,35 @@ TEST_F(Player, LooksTheDiscUpCachesItAndReadsTheCacheWithoutTheServer) {
     ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 CACHEDIR=SYS:CDDB"), nullptr);
     EXPECT_STREQ(reinterpret_cast<const char *>(window_->Title), "discplayer: Someone / Something") << AllMessages();
     EXPECT_TRUE(Shows(0, Entry(1, 3, "First tone")));
+}
+
+// The disc id, which names the disc's cache record, is cd-discid's for the same table of
+// contents, whose start seconds' digits may sum past a byte; the disc's length shows
+// rounded to the second, 30 frames of 75 and more rounding up.
+TEST_F(Player, TheDiscIdAndTheDiscLengthFollowTheTableOfContents) {
+    struct Case {
+        const char *name;
+        size_t tracks;
+        ULONG first, rest; // CD frames of the first track and of each other one
+    } cases[] = {
+        {"99 tracks, the digits of their start seconds summing to 589", 99, 150, 21},
+    };
+    ScsiTarget &drive = ScsiDrive(SilentDisc(1, 75, 0));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<AudioDisc> disc = SilentDisc(c.tracks, c.first, c.rest);
+        drive.InsertAudioDisc(disc);
+        const std::string discid = CdDiscId(*disc);
+        ASSERT_GE(discid.size(), 8u) << "cd-discid is missing: run scripts/setup";
+        const std::string id = discid.substr(0, 8), title = "Silence / " + std::to_string(c.tracks) + " tracks";
+        Host("mkdir -p " + root_ + "/CDDB");
+        std::ofstream(root_ + "/CDDB/" + id) << "DTITLE=" << title << "\nTTITLE0=Nothing\n";
+        ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 CACHEDIR=SYS:CDDB"), nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char *>(window_->Title), ("discplayer: " + title).c_str())
+            << "the record " << id << "\n" << AllMessages();
+        EXPECT_TRUE(Shows(1, Mmss(c.first / 75) + "         " + Mmss(DiscSeconds(*disc))));
+        Quit();
+    }
 }
 
 TEST_F(Player, BadOrSilentServersGiveAClearMessageAndCacheNothing) {
