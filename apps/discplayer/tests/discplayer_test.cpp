@@ -1020,6 +1020,7 @@ TEST_F(Player, TheDiscIdAndTheDiscLengthFollowTheTableOfContents) {
         ULONG first, rest; // CD frames of the first track and of each other one
     } cases[] = {
         {"99 tracks, the digits of their start seconds summing to 589", 99, 150, 21},
+        {"a disc of 4 seconds and 30 frames with its lead-in", 1, 180, 0},
     };
     ScsiTarget &drive = ScsiDrive(SilentDisc(1, 75, 0));
     for (const Case &c : cases) {
