@@ -74,6 +74,22 @@ std::shared_ptr<AudioDisc> SoxDisc(std::initializer_list<const char *> files) {
     return disc;
 }
 
+// A disc of silent tracks: the first `first` CD frames long, each other one `rest`.
+std::shared_ptr<AudioDisc> SilentDisc(size_t tracks, ULONG first, ULONG rest) {
+    auto disc = std::make_shared<AudioDisc>();
+    for (size_t i = 0; i < tracks; i++)
+        disc->AddAudio(std::vector<UBYTE>((i ? rest : first) * AudioDisc::kBytesPerFrame, 0));
+    return disc;
+}
+
+// Debian's cd-discid line for the disc ("id tracks offsets... seconds"), its drive the
+// preloaded stand-in that hands it the disc's table of contents.
+std::string CdDiscId(const AudioDisc &disc) {
+    std::string toc = std::to_string(disc.firstTrack) + " " + std::to_string(disc.firstTrack + disc.tracks.size() - 1);
+    for (size_t i = 0; i <= disc.tracks.size(); i++) toc += " " + std::to_string(disc.TrackStart(i));
+    return Host("TAVRO_CD_DEVICE=/dev/tavro-cd TAVRO_TOC='" + toc + "' LD_PRELOAD=" CDTOC_SHIM " cd-discid /dev/tavro-cd");
+}
+
 // The minute, second text of a number of seconds, as the display writes it.
 std::string Mmss(ULONG seconds) {
     char t[16];
@@ -439,10 +455,43 @@ TEST_F(Player, PlayPauseSeekNextAndPreviousFollowTheDriveOverScsi) {
     EXPECT_EQ(GadgetOf(4)->Width, P);
     EXPECT_TRUE(Shows(0, Entry(1, 3))) << AllMessages();
     EXPECT_TRUE(Shows(1, Mmss(first) + "         " + Mmss(discSeconds)));
-    EXPECT_FALSE(Disabled(4)) << "play";
-    EXPECT_TRUE(Disabled(3)) << "pause, while stopped";
-    EXPECT_FALSE(Disabled(14)) << "track button 1";
-    EXPECT_TRUE(Disabled(14 + 3)) << "track button 4 of a 3-track disc";
+    // Stopped with a play list: play, Shuffle and the position are there to use, pause and
+    // stop are not, and neither button shows selected.
+    struct ButtonState {
+        const char *name;
+        UWORD id;
+        bool disabled;
+    } stopped[] = {
+        {"pause", 3, true},    {"play", 4, false},           {"stop", 5, true},
+        {"Shuffle", 11, false}, {"position", 2, false},      {"track button 1", 14, false},
+        {"track button 4 of a 3-track disc", 14 + 3, true},
+    };
+    for (const ButtonState &b : stopped) {
+        ASSERT_NE(GadgetOf(b.id), nullptr) << b.name;
+        EXPECT_EQ(Disabled(b.id), b.disabled) << b.name;
+        EXPECT_FALSE(Selected(b.id)) << b.name;
+    }
+    // The track buttons: 8 in a row, 4 rows, each as wide as "99" and 8 more, F + 4 high, one
+    // pixel apart; the grid starts at the display's top, at Shuffle's left.
+    {
+        RastPort rp;
+        graphics_->iface->InitRastPort(&rp);
+        TextFont *font = graphics_->iface->OpenFont(window_->WScreen->Font);
+        ASSERT_NE(font, nullptr);
+        graphics_->iface->SetFont(&rp, font);
+        const WORD N = WORD(graphics_->iface->TextLength(&rp, "99", 2) + 8), Q = WORD(font->tf_YSize + 4);
+        graphics_->iface->CloseFont(font);
+        const WORD left = GadgetOf(11)->LeftEdge;
+        const WORD top = WORD(window_->WScreen->WBorTop + window_->WScreen->Font->ta_YSize + 5);
+        for (int k = 0; k < 32; k++) {
+            const Gadget *g = GadgetOf(UWORD(14 + k));
+            ASSERT_NE(g, nullptr) << "track button " << k + 1;
+            EXPECT_EQ(g->LeftEdge, left + (k % 8) * (N + 1)) << "track button " << k + 1;
+            EXPECT_EQ(g->TopEdge, top + (k / 8) * (Q + 1)) << "track button " << k + 1;
+            EXPECT_EQ(g->Width, N) << "track button " << k + 1;
+            EXPECT_EQ(g->Height, Q) << "track button " << k + 1;
+        }
+    }
 
     Click(4); // play
     EXPECT_EQ(drive.PlayStatus(), ScsiTarget::kPlaying);
@@ -917,11 +966,7 @@ TEST_F(Player, ProgramModePlaysTheChosenTracksInTheirOrder) {
 // same track offsets and disc length.
 TEST_F(Player, LooksTheDiscUpCachesItAndReadsTheCacheWithoutTheServer) {
     ScsiTarget &drive = ScsiDrive(SoxDisc({"t1.aiff", "t2.aiff", "t3.aiff"}));
-    const AudioDisc &disc = *drive.Disc();
-    std::string toc = "1 3";
-    for (size_t i = 0; i <= disc.tracks.size(); i++) toc += " " + std::to_string(disc.TrackStart(i));
-    const std::string discid = Host("TAVRO_CD_DEVICE=/dev/tavro-cd TAVRO_TOC='" + toc + "' LD_PRELOAD=" CDTOC_SHIM
-                                    " cd-discid /dev/tavro-cd");
+    const std::string discid = CdDiscId(*drive.Disc());
     ASSERT_FALSE(discid.empty()) << "cd-discid is missing: run scripts/setup";
     const std::string id = discid.substr(0, 8);
     {
@@ -963,6 +1008,36 @@ TEST_F(Player, LooksTheDiscUpCachesItAndReadsTheCacheWithoutTheServer) {
     ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 CACHEDIR=SYS:CDDB"), nullptr);
     EXPECT_STREQ(reinterpret_cast<const char *>(window_->Title), "discplayer: Someone / Something") << AllMessages();
     EXPECT_TRUE(Shows(0, Entry(1, 3, "First tone")));
+}
+
+// The disc id, which names the disc's cache record, is cd-discid's for the same table of
+// contents, whose start seconds' digits may sum past a byte; the disc's length shows
+// rounded to the second, 30 frames of 75 and more rounding up.
+TEST_F(Player, TheDiscIdAndTheDiscLengthFollowTheTableOfContents) {
+    struct Case {
+        const char *name;
+        size_t tracks;
+        ULONG first, rest; // CD frames of the first track and of each other one
+    } cases[] = {
+        {"99 tracks, the digits of their start seconds summing to 589", 99, 150, 21},
+        {"a disc of 4 seconds and 30 frames with its lead-in", 1, 180, 0},
+    };
+    ScsiTarget &drive = ScsiDrive(SilentDisc(1, 75, 0));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<AudioDisc> disc = SilentDisc(c.tracks, c.first, c.rest);
+        drive.InsertAudioDisc(disc);
+        const std::string discid = CdDiscId(*disc);
+        ASSERT_GE(discid.size(), 8u) << "cd-discid is missing: run scripts/setup";
+        const std::string id = discid.substr(0, 8), title = "Silence / " + std::to_string(c.tracks) + " tracks";
+        Host("mkdir -p " + root_ + "/CDDB");
+        std::ofstream(root_ + "/CDDB/" + id) << "DTITLE=" << title << "\nTTITLE0=Nothing\n";
+        ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 CACHEDIR=SYS:CDDB"), nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char *>(window_->Title), ("discplayer: " + title).c_str())
+            << "the record " << id << "\n" << AllMessages();
+        EXPECT_TRUE(Shows(1, Mmss(c.first / 75) + "         " + Mmss(DiscSeconds(*disc))));
+        Quit();
+    }
 }
 
 TEST_F(Player, BadOrSilentServersGiveAClearMessageAndCacheNothing) {

@@ -1703,6 +1703,9 @@ TEST_F(IconInfoTest, ADrawersSizeIsWhatDuCountsAndItsAttributesAreSaved) {
     WriteFile("SYS:Work/Box/Inner/c", std::string(70000, 'c'));
     WriteFile("SYS:Work/Box/Inner/Deep/d", "");
     WriteFile("SYS:Work/Box/Inner/Deep/e", std::string(513, 'e'));
+    // Soft links, one to a file and one to a drawer, each counted once as what it points to.
+    ASSERT_TRUE(IDOS->MakeLink("SYS:Work/Box/to-b", const_cast<char *>("b"), TRUE));
+    ASSERT_TRUE(IDOS->MakeLink("SYS:Work/Box/to-Inner", const_cast<char *>("Inner"), TRUE));
     WriteIcon("SYS:Work/Box", WBDRAWER);
     Start();
     InfoRequest request("SYS:Work/Box");
@@ -1712,12 +1715,15 @@ TEST_F(IconInfoTest, ADrawersSizeIsWhatDuCountsAndItsAttributesAreSaved) {
     Click(w, 12);
     for (int i = 0; i < 100 && TextOf(w, 12).find(" in ") == std::string::npos; i++) IDOS->Delay(2);
 
-    // The host's count of the same folder: file bytes as du counts them, folders aside.
+    // The host's count of the same folder: file bytes as du counts them, folders and links
+    // aside; a link counted by the type of its target (the links' texts name their targets
+    // on the host as well).
     const std::string dir = "'" + Host("Work/Box") + "'";
     const unsigned long long du = HostNumber("du -sb --exclude=.tavro-meta " + dir + " | cut -f1");
-    const unsigned long long dirs = HostNumber("find " + dir + " -name .tavro-meta -prune -o -type d -printf '%s\\n' | awk '{s+=$1} END {print s+0}'");
-    const unsigned long long files = HostNumber("find " + dir + " -type f ! -name .tavro-meta | wc -l");
-    const unsigned long long drawers = HostNumber("find " + dir + " -mindepth 1 -type d | wc -l");
+    const unsigned long long dirs = HostNumber("find " + dir + " -name .tavro-meta -prune -o \\( -type d -o -type l \\) -printf '%s\\n' | awk '{s+=$1} END {print s+0}'");
+    const unsigned long long files = HostNumber("find " + dir + " -xtype f ! -name .tavro-meta | wc -l");
+    const unsigned long long drawers = HostNumber("find " + dir + " -mindepth 1 -xtype d | wc -l");
+    EXPECT_EQ(HostNumber("find " + dir + " -type l | wc -l"), 2u) << "the links are on the host as links";
     unsigned long long blocks = 0;
     for (const char *f : {"a", "b", "Inner/c", "Inner/Deep/d", "Inner/Deep/e"})
         blocks += ULONG(Examined(std::string("SYS:Work/Box/") + f).blocks);

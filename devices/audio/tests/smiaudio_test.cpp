@@ -1,7 +1,9 @@
 // smiaudio.audio, opened by name as the audio system opens it, against the chip model that
 // runs the driver's own 8051 program; the test stands where the audio system does for what
 // only the driver interface shows (its set-up, attributes and card ownership). Sound,
-// settings and time-outs go through the audio system's stand-in (ahi_device_test.cpp).
+// settings and time-outs go through the audio system's stand-in (ahi_device_test.cpp), but
+// for 32-bit mixing, which the stand-in does not do: a sox file is mixed here for that.
+#include "sound_samples.h"
 #include <hw_fixture.h>
 #include <interfaces/ahisub.h>
 #include <smiaudio/smiaudio_chip.h>
@@ -19,19 +21,21 @@ using tavro::testing::InstallModule;
 namespace {
 
 // One audio mode as the audio system holds it: its mixer hook hands out a file's frames as
-// big-endian 16-bit stereo.
+// big-endian 16-bit stereo, or with 32-bit mixing as 32-bit samples whose high half is the
+// file's and whose low half holds finer bits (here the high half inverted).
 struct Stream {
     AHIAudioCtrlDrv ctrl{};
     Hook mixer{};
     std::vector<int16_t> source;
     size_t next = 0;
     unsigned mixes = 0;
-    Stream(std::vector<int16_t> samples, ULONG mode, ULONG buffSamples = 960) : source(std::move(samples)) {
-        ctrl.ahiac_Flags = AHIACF_STEREO;
+    Stream(std::vector<int16_t> samples, ULONG mode, ULONG buffSamples = 960, bool hifi = false)
+        : source(std::move(samples)) {
+        ctrl.ahiac_Flags = AHIACF_STEREO | (hifi ? AHIACF_HIFI : 0);
         ctrl.ahiac_MixFreq = 48000;
         ctrl.ahiac_PlayerFreq = 50 << 16;
         ctrl.ahiac_BuffSamples = buffSamples;
-        ctrl.ahiac_BuffSize = buffSamples * 4;
+        ctrl.ahiac_BuffSize = buffSamples * (hifi ? 8 : 4);
         mixer.h_Entry = &Mix;
         mixer.h_Data = this;
         ctrl.ahiac_MixerFunc = &mixer;
@@ -42,10 +46,16 @@ struct Stream {
         Stream *s = static_cast<Stream *>(h->h_Data);
         uint8_t *to = static_cast<uint8_t *>(message);
         s->mixes++;
+        const bool hifi = s->ctrl.ahiac_Flags & AHIACF_HIFI;
         for (ULONG i = 0; i < s->ctrl.ahiac_BuffSamples * 2; i++) {
             int16_t v = s->next < s->source.size() ? s->source[s->next++] : 0;
-            to[2 * i] = uint8_t(uint16_t(v) >> 8);
-            to[2 * i + 1] = uint8_t(v);
+            if (hifi) {
+                const uint32_t word = uint32_t(uint16_t(v)) << 16 | uint16_t(~v);
+                for (int b = 0; b < 4; b++) to[4 * i + b] = uint8_t(word >> (24 - 8 * b));
+            } else {
+                to[2 * i] = uint8_t(uint16_t(v) >> 8);
+                to[2 * i + 1] = uint8_t(v);
+            }
         }
         return 0;
     }
@@ -127,6 +137,28 @@ TEST_F(SmiAudio, CardsAreOwnedOneAtATime) {
     b.ctrl.ahiac_MixFreq = 44100;
     EXPECT_EQ(iface_->AllocAudio(b.tags, &b.ctrl), 30u);
     iface_->FreeAudio(&b.ctrl);
+}
+
+// With 32-bit mixing the chip plays the high half of each mixed sample: the file, bit-exact,
+// after the 2,400 frames of the cleared window and playback buffer.
+TEST_F(SmiAudio, ThirtyTwoBitMixingPlaysTheHighHalves) {
+    SmiAudioChip &chip = Plug(6);
+    ASSERT_TRUE(Open());
+    const std::vector<int16_t> tones = ReadWav(std::string(SOUNDS_DIR) + "/tones.wav");
+    ASSERT_EQ(tones.size(), 4800u * 2) << "sox's tones.wav";
+    Stream s(tones, 0, 960, true);
+    ASSERT_FALSE(iface_->AllocAudio(s.tags, &s.ctrl) & AHISF_ERROR);
+    iface_->UpdateAudio(0, &s.ctrl);
+    ASSERT_EQ(iface_->StartAudio(AHISF_PLAY, &s.ctrl), 0u);
+    Run(170000);
+    iface_->StopAudio(AHISF_PLAY, &s.ctrl);
+    iface_->FreeAudio(&s.ctrl);
+    constexpr size_t kLeadIn = 2400 * 2;
+    const std::vector<int16_t> got = chip.Captured();
+    ASSERT_GE(got.size(), kLeadIn + tones.size());
+    for (size_t i = 0; i < kLeadIn; i++) ASSERT_EQ(got[i], 0) << "lead-in sample " << i;
+    for (size_t i = 0; i < tones.size(); i++)
+        ASSERT_EQ(got[kLeadIn + i], tones[i]) << "sample " << i;
 }
 
 TEST_F(SmiAudio, UnknownCodecFailsTheSetUp) {

@@ -1,10 +1,11 @@
 // ascii.datatype loaded by datatypes.library for text files: the records its layout makes
 // of tabs, line ends, long lines, Latin-1 and control bytes, word wrap and escape
-// sequences; the screens Debian's pyte builds from the same bytes, cell by cell; damaged
-// and huge texts.
+// sequences; the screens Debian's pyte builds from the same bytes, cell by cell, in two
+// fonts; damaged and huge texts.
 #include <intuition_fixture.h>
 #include <opened_library.h>
 #include <proto/datatypes.h>
+#include <proto/diskfont.h>
 #include <proto/dos.h>
 #include <datatypes/textclass.h>
 #include <dos/dos.h>
@@ -24,6 +25,7 @@ using namespace std::string_literals;
 
 struct DOSIFace *IDOS = nullptr;
 struct DataTypesIFace *IDataTypes = nullptr;
+struct DiskfontIFace *IDiskfont = nullptr;
 
 namespace {
 
@@ -71,6 +73,7 @@ protected:
         tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
         tavro::testing::InstallModule(TEXT_DATATYPE_FILE, "Libs/datatypes/text.datatype");
         tavro::testing::InstallModule(ASCII_DATATYPE_FILE, "Libs/datatypes/ascii.datatype");
+        tavro::testing::InstallModule(WIDE_FONT_FILE, "Fonts/wide.font");
         for (const char *name : {"dos.library", "datatypes.library", "datatypes/text.datatype", "datatypes/ascii.datatype"})
             IExec->CloseLibrary(IExec->OpenLibrary(name, 36));
     }
@@ -81,8 +84,12 @@ protected:
         dt_ = new OpenedLibrary<DataTypesIFace>("datatypes.library", 39);
         ASSERT_TRUE(*dt_);
         IDataTypes = dt_->iface;
+        diskfont_ = new OpenedLibrary<DiskfontIFace>("diskfont.library", 54);
+        ASSERT_TRUE(*diskfont_);
+        IDiskfont = diskfont_->iface;
     }
     void TearDown() override {
+        delete diskfont_;
         delete dt_;
         delete dos_;
         IntuitionTest::TearDown();
@@ -95,11 +102,12 @@ protected:
         IDOS->Close(fh);
     }
 
-    // The text as a file, opened by datatypes.library and drawn into a box `width` wide,
-    // which lays it out.
-    Object *Shown(const std::string &bytes, bool wrap, LONG width) {
+    // The text as a file, opened by datatypes.library (in the font given, else the system's)
+    // and drawn into a box `width` wide, which lays it out.
+    Object *Shown(const std::string &bytes, bool wrap, LONG width, TextFont *font = nullptr) {
         WriteFile("RAM:shown.txt", bytes);
-        Object *o = IDataTypes->NewDTObject("RAM:shown.txt", DTA_GroupID, GID_TEXT, TDTA_WordWrap, wrap, TAG_DONE);
+        Object *o = IDataTypes->NewDTObject("RAM:shown.txt", DTA_GroupID, GID_TEXT, TDTA_WordWrap, wrap,
+                                            font ? DTA_TextFont : TAG_IGNORE, reinterpret_cast<ULONG>(font), TAG_DONE);
         EXPECT_NE(o, nullptr);
         if (o) Draw(o, width);
         return o;
@@ -148,6 +156,7 @@ protected:
 
     OpenedLibrary<DOSIFace> *dos_ = nullptr;
     OpenedLibrary<DataTypesIFace> *dt_ = nullptr;
+    OpenedLibrary<DiskfontIFace> *diskfont_ = nullptr;
 };
 
 TEST_F(AsciiTest, TextFilesAreShownByTheAsciiClass) {
@@ -215,11 +224,17 @@ std::string Cell(UBYTE c, int fg, int bg, ULONG style) {
     return s;
 }
 
+// The rows of cells the records make in a font X pixels wide. A run in italics starts
+// X / 3 pixels (rounded down) further right than its cell, and the rest of its row moves
+// with it; every record must start exactly where its cell and the shifts before put it.
 std::vector<std::string> ScreenOf(const std::vector<Record> &records, LONG X) {
     std::vector<std::string> rows;
     std::vector<std::string> cells;
+    LONG shift = 0;
     for (const Record &r : records) {
-        const size_t col = size_t(r.x / X);
+        if (!r.text.empty() && (r.style & FSF_ITALIC)) shift += X / 3;
+        EXPECT_EQ((r.x - shift) % X, 0) << "record \"" << r.text << "\" at " << r.x << ", shifted by " << shift;
+        const size_t col = size_t((r.x - shift) / X);
         if (cells.size() < col) cells.resize(col, Cell(' ', 1, 0, 0));
         cells.resize(col);
         for (char c : r.text) cells.push_back(Cell(UBYTE(c), r.fg, r.bg, r.style));
@@ -229,29 +244,39 @@ std::vector<std::string> ScreenOf(const std::vector<Record> &records, LONG X) {
         for (const std::string &c : cells) row += (row.empty() ? "" : " ") + c;
         rows.push_back(row);
         cells.clear();
+        shift = 0;
     }
     return rows;
 }
 
+// Each case in the system font and in the tests' wider one.
 TEST_F(AsciiTest, EscapeSequencesShowAsPyteShowsThem) {
-    const LONG X = CharWidth();
-    ASSERT_GT(X, 0);
     const std::vector<std::string> cases = HostLines(ESCAPE_CASES), screens = HostLines(PYTE_SCREENS);
     ASSERT_FALSE(screens.empty());
     ASSERT_NE(screens[0], "MISSING python3-pyte") << "install python3-pyte (scripts/setup)";
-    size_t at = 0;
-    for (const std::string &line : cases) {
-        SCOPED_TRACE(line);
-        ASSERT_LT(at, screens.size());
-        ASSERT_EQ(screens[at++], "case");
-        std::vector<std::string> expected;
-        while (at < screens.size() && screens[at] != "case") expected.push_back(screens[at++]);
-        Object *o = Shown(Unescape(line), false, 1600);
-        ASSERT_NE(o, nullptr);
-        EXPECT_EQ(ScreenOf(RecordsOf(o), X), expected);
-        IDataTypes->DisposeDTObject(o);
+    TextAttr wideAttr{const_cast<STRPTR>("wide.font"), 14, 0, 0};
+    TextFont *wide = IDiskfont->OpenDiskFont(&wideAttr);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(wide->tf_XSize, 12);
+    for (TextFont *font : {static_cast<TextFont *>(nullptr), wide}) {
+        const LONG X = font ? font->tf_XSize : CharWidth();
+        SCOPED_TRACE(testing::Message() << "characters " << X << " wide");
+        ASSERT_GT(X, 0);
+        size_t at = 0;
+        for (const std::string &line : cases) {
+            SCOPED_TRACE(line);
+            ASSERT_LT(at, screens.size());
+            ASSERT_EQ(screens[at++], "case");
+            std::vector<std::string> expected;
+            while (at < screens.size() && screens[at] != "case") expected.push_back(screens[at++]);
+            Object *o = Shown(Unescape(line), false, 1600, font);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(ScreenOf(RecordsOf(o), X), expected);
+            IDataTypes->DisposeDTObject(o);
+        }
+        EXPECT_EQ(at, screens.size());
     }
-    EXPECT_EQ(at, screens.size());
+    IGraphics->CloseFont(wide);
 }
 
 // Records of any text lie inside its buffer and at most 16383 pixels in, and the rows

@@ -5,6 +5,8 @@
 #include "launcher_fixture.h"
 #include "sound_samples.h"
 #include <smiaudio/smiaudio_chip.h>
+#include <devices/timer.h>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -55,6 +57,28 @@ protected:
     }
     static LONG Tell(const char *command) {
         return tavro::RunShellLine(std::string("RexxSend emulaunch-floppy ") + command + " >Nil:");
+    }
+    // The system time through timer.device: set to `to` when given; the time before.
+    static TimeVal SystemTime(const TimeVal *to = nullptr) {
+        MsgPort *port = IExec->CreateMsgPort();
+        auto *tr = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(port, sizeof(TimeRequest)));
+        TimeVal now{};
+        if (IExec->OpenDevice(TIMERNAME, UNIT_MICROHZ, &tr->Request, 0) == 0) {
+            tr->Request.io_Command = TR_GETSYSTIME;
+            IExec->DoIO(&tr->Request);
+            now = tr->Time;
+            if (to) {
+                tr->Request.io_Command = TR_SETSYSTIME;
+                tr->Time = *to;
+                IExec->DoIO(&tr->Request);
+            }
+            IExec->CloseDevice(&tr->Request);
+        } else {
+            ADD_FAILURE() << "timer.device does not open";
+        }
+        IExec->DeleteIORequest(&tr->Request);
+        IExec->DeleteMsgPort(port);
+        return now;
     }
     static long LightQueries(int drive) {
         long n = 0;
@@ -108,6 +132,67 @@ TEST_F(FloppyTest, DriveSoundsFollowTheLightIntoTheAudioChip) {
         gap = to;
     }
     for (size_t i = gap; i < got.size(); i++) ASSERT_EQ(got[i], 0) << "sample " << i;
+}
+
+// While a light stays on, each click is followed by 2 to 10 spins, and each run of spins
+// differs from the one before by at most 4. The workers seed their chance with the time
+// they start at; the clock is set to a start whose run begins at the fewest spins and
+// soon comes back near them, so that a short run shows the lower bound. Drive 1 stays
+// dark and draws nothing.
+TEST_F(FloppyTest, ClicksComeWithTwoToTenSpinsBetweenThem) {
+    SmiAudioChip chip("smi", SmiAudioChip::Placement{0, 6, 0, 0});
+    ASSERT_NE(chip.Pci(), nullptr);
+    StartEmulator("LED0=01");
+    const TimeVal start{1546041626, 200000}; // 29 December 2026, 00:00:26.2
+    const TimeVal before = SystemTime(&start);
+    StartFloppyProcess("SYS:Work");
+    for (int i = 0; i < 100; i++) IDOS->Delay(1);
+    EXPECT_EQ(Tell("STARTED"), 0);
+    for (int i = 0; i < 6000 && LightQueries(0) < 24; i++) IDOS->Delay(1);
+    EXPECT_EQ(Tell("STOPPED"), 0);
+    for (int i = 0; i < 100; i++) IDOS->Delay(1);
+    EXPECT_EQ(Tell("QUIT"), 0);
+    EXPECT_TRUE(AwaitPort("emulaunch-floppy", false));
+    // The clock goes on from the time it had.
+    const TimeVal now = SystemTime();
+    const UQUAD passed = (UQUAD(now.Seconds) * 1000000 + now.Microseconds) -
+                         (UQUAD(start.Seconds) * 1000000 + start.Microseconds);
+    const UQUAD back = UQUAD(before.Seconds) * 1000000 + before.Microseconds + passed;
+    const TimeVal restored{ULONG(back / 1000000), ULONG(back % 1000000)};
+    SystemTime(&restored);
+    ASSERT_GE(LightQueries(0), 24);
+
+    // The sounds heard, in order, each found whole with only silence between them: the
+    // start-up sound, then "C" for a click and "s" for a spin.
+    const std::vector<int16_t> got = chip.Captured();
+    const std::vector<int16_t> startup = Quarter("startup"), click = Quarter("click"), spin = Quarter("spin");
+    size_t at = Find(got, 0, startup);
+    ASSERT_NE(at, std::string::npos) << "the start-up sound";
+    for (size_t i = 0; i < at; i++) ASSERT_EQ(got[i], 0) << "sample " << i;
+    at += startup.size();
+    std::string heard;
+    for (;;) {
+        const size_t c = Find(got, at, click), s = Find(got, at, spin), next = std::min(c, s);
+        if (next == std::string::npos) break;
+        for (size_t i = at; i < next; i++) ASSERT_EQ(got[i], 0) << "sample " << i << " after " << heard;
+        heard += c < s ? 'C' : 's';
+        at = next + (c < s ? click : spin).size();
+    }
+    for (size_t i = at; i < got.size(); i++) ASSERT_EQ(got[i], 0) << "sample " << i << " after " << heard;
+    ASSERT_EQ(heard.substr(0, 1), "C") << heard;
+
+    std::vector<size_t> spins; // between one click and the next
+    for (size_t from = 0, to; (to = heard.find('C', from + 1)) != std::string::npos; from = to)
+        spins.push_back(to - from - 1);
+    ASSERT_GE(spins.size(), 3u) << heard;
+    for (size_t k = 0; k < spins.size(); k++) {
+        EXPECT_GE(spins[k], 2u) << heard;
+        EXPECT_LE(spins[k], 10u) << heard;
+        if (k) {
+            EXPECT_LE(std::max(spins[k], spins[k - 1]) - std::min(spins[k], spins[k - 1]), 4u) << heard;
+        }
+    }
+    EXPECT_LE(heard.size() - 1 - heard.rfind('C'), 10u) << "spins after the last click: " << heard;
 }
 
 // Without its sounds each worker says which one it could not load and ends; the process
