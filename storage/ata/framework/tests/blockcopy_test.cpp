@@ -1,5 +1,5 @@
 // BlockCopy run from the shell against the disk devices and their models, with the cards
-// put in by the machine description lines the README shows: a FAT image made by Debian's
+// put in by the machine description lines docs/ata.md shows: a FAT image made by Debian's
 // tools written to a SiI0680 disk, a SCSI disk and a floppy and read back byte for byte;
 // the sizes it refuses and how far it says it got when the disk fails.
 #include "driver_fixture.h"
