@@ -131,7 +131,7 @@ int RunSource(const char *path, const std::string &source) {
     PyObject *filename = PyUnicode_DecodeLatin1(path, Py_ssize_t(strlen(path)), nullptr);
     if (!globals || !filename || PyDict_SetItemString(globals, "__file__", filename) < 0) {
         Py_XDECREF(filename);
-        PyErr_Print();
+        ShowScriptError();
         return -1;
     }
     PyCompilerFlags flags = _PyCompilerFlags_INIT;
@@ -144,7 +144,7 @@ int RunSource(const char *path, const std::string &source) {
             status = ScriptExitResult();
         } else {
             DosStreams::RememberSource(filename, source);
-            PyErr_Print();
+            ShowScriptError();
             status = -1;
         }
     }
@@ -152,6 +152,32 @@ int RunSource(const char *path, const std::string &source) {
     Py_DECREF(filename);
     return status;
 }
+
+} // namespace
+
+void ShowScriptError() {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (!type) return;
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (value && traceback) PyException_SetTraceback(value, traceback);
+    // The interpreter's own printing ends the process on SystemExit, before any hook.
+    PyObject *hook = PyErr_GivenExceptionMatches(type, PyExc_SystemExit) ? nullptr : PySys_GetObject("excepthook");
+    PyObject *shown = hook ? PyObject_CallFunctionObjArgs(hook, type, value ? value : Py_None,
+                                                          traceback ? traceback : Py_None, nullptr)
+                           : nullptr;
+    if (!shown) {
+        PyErr_Clear();
+        PyErr_Display(type, value ? value : Py_None, traceback);
+    }
+    Py_XDECREF(shown);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    PyErr_Clear();
+}
+
+namespace {
 
 // Pages and post-install actions hold objects of the script; they go before the
 // interpreter does, as the window and its pages outlive it.
@@ -183,7 +209,7 @@ int RunPython(const char *scriptPath, int argc, char **argv) {
     int result = DosStreams::Install() && ConfinedFiles::Install() && ScriptSleep::Install()
                      ? RunSource(scriptPath, source)
                      : -1;
-    if (result != 0 && PyErr_Occurred()) PyErr_Print();
+    if (result != 0 && PyErr_Occurred()) ShowScriptError();
     DropScriptObjects();
     // The interpreter waits for the script's threads as it ends; what they wrote follows.
     Py_FinalizeEx();
