@@ -123,6 +123,30 @@ int ScriptExitResult() {
     return result;
 }
 
+// A script holding a NUL byte is refused with the interpreter's own error for such a file:
+// compiled from memory it would silently end at the NUL. The error names the NUL's line and
+// shows that line up to it (UTF-8, else the Latin-1 of a coding line).
+bool RefuseNulByte(PyObject *filename, const std::string &source) {
+    const size_t nul = source.find('\0');
+    if (nul == std::string::npos) return false;
+    const size_t lineEnd = source.rfind('\n', nul);
+    const size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    long line = 1;
+    for (size_t i = 0; i < from; i++) line += source[i] == '\n';
+    PyObject *text = PyUnicode_DecodeUTF8(source.data() + from, Py_ssize_t(nul - from), nullptr);
+    if (!text) {
+        PyErr_Clear();
+        text = PyUnicode_DecodeLatin1(source.data() + from, Py_ssize_t(nul - from), nullptr);
+    }
+    PyObject *arguments = text ? Py_BuildValue("(s(OlOOlO))", "source code cannot contain null bytes", filename, line,
+                                               Py_None, text, line, Py_None)
+                               : nullptr;
+    Py_XDECREF(text);
+    if (arguments) PyErr_SetObject(PyExc_SyntaxError, arguments);
+    Py_XDECREF(arguments);
+    return true;
+}
+
 // Runs the source as the main module; -1 after an uncaught exception, whose traceback
 // (with the script's lines, which the interpreter cannot read from the host) is printed.
 int RunSource(const char *path, const std::string &source) {
@@ -135,7 +159,9 @@ int RunSource(const char *path, const std::string &source) {
         return -1;
     }
     PyCompilerFlags flags = _PyCompilerFlags_INIT;
-    PyObject *code = Py_CompileStringObject(source.c_str(), filename, Py_file_input, &flags, -1);
+    PyObject *code = RefuseNulByte(filename, source)
+                         ? nullptr
+                         : Py_CompileStringObject(source.c_str(), filename, Py_file_input, &flags, -1);
     PyObject *result = code ? PyEval_EvalCode(code, globals, globals) : nullptr;
     Py_XDECREF(code);
     int status = 0;

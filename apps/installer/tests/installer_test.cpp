@@ -264,6 +264,34 @@ TEST_F(Installer, AScriptThatFailsShowsTheRuntimeErrorBoxAndItsTraceback) {
             EXPECT_TRUE(lines.empty()) << c.source << Read("RAM:err");
         }
     }
+
+    // A NUL byte anywhere refuses the whole script (nothing of it runs) with the error the
+    // host's python3 gives for the same file.
+    using namespace std::string_literals;
+    const std::string nulScripts[] = {
+        "print('a')\nx = 1\0 + 2\nprint('b')\n"s,
+        "\0"s,
+        "def f(:\n  pass\nx=1\ny=2\nz=3\0\n"s, // the NUL's error comes before the syntax's
+        "print(1)\r\nx=1\0\r\n"s,
+    };
+    for (const std::string &source : nulScripts) {
+        ASSERT_EQ(source.find('\0'), source.rfind('\0')) << "one NUL in each";
+        Write("RAM:nul.py", source);
+        EXPECT_EQ(Run("pkginstall PACKAGE=nul.py"), 0);
+        EXPECT_TRUE(Contains(WindowLog(), kRuntimeErrorBox)) << source;
+        EXPECT_TRUE(Out().empty()) << source;
+        std::string host;
+        if (FILE *pipe = popen(("cd '" + tavro::HostPath("RAM:") + "' && python3 nul.py 2>&1").c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) host.append(buffer, n);
+            pclose(pipe);
+        }
+        ASSERT_NE(host.find("SyntaxError"), std::string::npos) << "the host's python3 ran: " << host;
+        // (It names the script by its whole path.)
+        const std::string folder = tavro::HostPath("RAM:") + "/";
+        if (size_t at = host.find(folder); at != std::string::npos) host.erase(at, folder.size());
+        EXPECT_EQ(Read("RAM:err"), host) << source;
+    }
 }
 
 TEST_F(Installer, TheBoxesSpeakTheCatalogsLanguage) {
