@@ -239,6 +239,7 @@ int RunPython(const char *scriptPath, int argc, char **argv) {
     DropScriptObjects();
     // The interpreter waits for the script's threads as it ends; what they wrote follows.
     Py_FinalizeEx();
+    ConfinedFiles::CheckDescriptors(false);
     DosStreams::DrainThreadOutput();
     return result;
 }
