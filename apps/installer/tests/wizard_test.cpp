@@ -651,6 +651,52 @@ TEST_F(Wizard, AHandlerThatRaisesIsReportedAndTheWizardGoesOn) {
     }
 }
 
+// A handler allows only by answering the True object itself: 1, 0 and None are refusals
+// like any other answer.
+TEST_F(Wizard, OnlyTheTrueObjectLetsAHandlerAllow) {
+    const struct {
+        const char *answer;
+        bool allows;
+    } cases[] = {{"True", true}, {"1", false}, {"0", false}, {"None", false}};
+    for (const auto &c : cases) {
+        MakeDir("SYS:work");
+        MakeDir("SYS:work/pkg");
+        Write("SYS:work/pkg/install.py", std::string("import installer as i\n"
+                                                     "first = i.NewPage(i.WELCOME)\n"
+                                                     "i.SetString(first, 'message', 'The first page')\n"
+                                                     "def leave(page, direction):\n"
+                                                     "    return ") + c.answer + "\n"
+                                         "i.SetObject(first, 'exithandler', leave)\n"
+                                         "last = i.NewPage(i.FINISH)\n"
+                                         "i.SetString(last, 'message', 'The last page')\n"
+                                         "i.RunInstaller()\n");
+        Start("PACKAGE=install.py");
+        ASSERT_TRUE(Shows("The first page")) << c.answer;
+        Step(kNext);
+        EXPECT_EQ(Shows("The last page"), c.allows) << c.answer;
+        EXPECT_EQ(Shows("The first page"), !c.allows) << c.answer;
+        EXPECT_EQ(TextOf(kCancel), c.allows ? "_Finish" : "_Cancel") << c.answer;
+        Quit();
+        EXPECT_EQ(Read("T:wizard.err"), "") << c.answer;
+    }
+}
+
+// The label leaves control characters out of what it draws: the text looks as it does
+// without them.
+TEST_F(Wizard, ALabelDrawsNoControlCharacters) {
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                     "page = i.NewPage(i.WELCOME)\n"
+                                     "i.SetString(page, 'message', 'Wel\\x01co\\x1bme to\\x02 the package.')\n"
+                                     "i.RunInstaller()\n");
+    Start("PACKAGE=install.py");
+    EXPECT_TRUE(Shows("Welcome to the package.")) << "drawn as the text without its control characters";
+    Picture("control-characters");
+    Quit();
+    EXPECT_EQ(Read("T:wizard.err"), "");
+}
+
 TEST_F(Wizard, AScriptThatRaisesShowsItsTracebackAndTheErrorBox) {
     MakeDir("SYS:work");
     MakeDir("SYS:work/pkg");
