@@ -327,6 +327,7 @@ bool Install() {
     }
     Py_XDECREF(io);
     Py_XDECREF(builtins);
+    if (ok) CheckDescriptors(true);
     return ok;
 }
 

@@ -11,12 +11,18 @@
 // the folder of one of the platform's volumes once links are followed. Changing the
 // host's current folder (the whole system's), opening a folder as a descriptor (which
 // would let later calls resolve names beside the check), and starting or signalling host
-// processes are refused outright.
+// processes are refused outright, and so is every host descriptor the interpreter did not
+// open itself (the platform's disk images, other programs' files, the host's streams).
 
 namespace ConfinedFiles {
 
-// Installs the hook and the platform-name open(); false with a Python error set.
+// Installs the hook and the platform-name open(), and starts the descriptor checks;
+// false with a Python error set.
 bool Install();
+// Starts or stops refusing the interpreter every host descriptor it did not open itself
+// (confined_descriptors.cpp); stopping forgets which are its own. Stopped once the
+// interpreter has ended.
+void CheckDescriptors(bool on);
 // Gives back the references Install took (before the interpreter ends).
 void Forget();
 

@@ -1,6 +1,7 @@
 #include "page.h"
 #include "gui_window.h"
 #include "catalog.h"
+#include "python_runtime.h"
 #include <Python.h>
 #include <cstdarg>
 
@@ -111,7 +112,7 @@ int CallsTrue(PyObject *callable, const char *format, ...) {
     PyObject *result = arguments ? PyObject_CallObject(callable, arguments) : nullptr;
     Py_XDECREF(arguments);
     if (!result) {
-        PyErr_Print();
+        ShowScriptError();
         return 0;
     }
     const int allowed = result == Py_True;

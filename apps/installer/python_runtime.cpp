@@ -123,6 +123,30 @@ int ScriptExitResult() {
     return result;
 }
 
+// A script holding a NUL byte is refused with the interpreter's own error for such a file:
+// compiled from memory it would silently end at the NUL. The error names the NUL's line and
+// shows that line up to it (UTF-8, else the Latin-1 of a coding line).
+bool RefuseNulByte(PyObject *filename, const std::string &source) {
+    const size_t nul = source.find('\0');
+    if (nul == std::string::npos) return false;
+    const size_t lineEnd = source.rfind('\n', nul);
+    const size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    long line = 1;
+    for (size_t i = 0; i < from; i++) line += source[i] == '\n';
+    PyObject *text = PyUnicode_DecodeUTF8(source.data() + from, Py_ssize_t(nul - from), nullptr);
+    if (!text) {
+        PyErr_Clear();
+        text = PyUnicode_DecodeLatin1(source.data() + from, Py_ssize_t(nul - from), nullptr);
+    }
+    PyObject *arguments = text ? Py_BuildValue("(s(OlOOlO))", "source code cannot contain null bytes", filename, line,
+                                               Py_None, text, line, Py_None)
+                               : nullptr;
+    Py_XDECREF(text);
+    if (arguments) PyErr_SetObject(PyExc_SyntaxError, arguments);
+    Py_XDECREF(arguments);
+    return true;
+}
+
 // Runs the source as the main module; -1 after an uncaught exception, whose traceback
 // (with the script's lines, which the interpreter cannot read from the host) is printed.
 int RunSource(const char *path, const std::string &source) {
@@ -131,11 +155,13 @@ int RunSource(const char *path, const std::string &source) {
     PyObject *filename = PyUnicode_DecodeLatin1(path, Py_ssize_t(strlen(path)), nullptr);
     if (!globals || !filename || PyDict_SetItemString(globals, "__file__", filename) < 0) {
         Py_XDECREF(filename);
-        PyErr_Print();
+        ShowScriptError();
         return -1;
     }
     PyCompilerFlags flags = _PyCompilerFlags_INIT;
-    PyObject *code = Py_CompileStringObject(source.c_str(), filename, Py_file_input, &flags, -1);
+    PyObject *code = RefuseNulByte(filename, source)
+                         ? nullptr
+                         : Py_CompileStringObject(source.c_str(), filename, Py_file_input, &flags, -1);
     PyObject *result = code ? PyEval_EvalCode(code, globals, globals) : nullptr;
     Py_XDECREF(code);
     int status = 0;
@@ -144,7 +170,7 @@ int RunSource(const char *path, const std::string &source) {
             status = ScriptExitResult();
         } else {
             DosStreams::RememberSource(filename, source);
-            PyErr_Print();
+            ShowScriptError();
             status = -1;
         }
     }
@@ -152,6 +178,32 @@ int RunSource(const char *path, const std::string &source) {
     Py_DECREF(filename);
     return status;
 }
+
+} // namespace
+
+void ShowScriptError() {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (!type) return;
+    PyErr_NormalizeException(&type, &value, &traceback);
+    if (value && traceback) PyException_SetTraceback(value, traceback);
+    // The interpreter's own printing ends the process on SystemExit, before any hook.
+    PyObject *hook = PyErr_GivenExceptionMatches(type, PyExc_SystemExit) ? nullptr : PySys_GetObject("excepthook");
+    PyObject *shown = hook ? PyObject_CallFunctionObjArgs(hook, type, value ? value : Py_None,
+                                                          traceback ? traceback : Py_None, nullptr)
+                           : nullptr;
+    if (!shown) {
+        PyErr_Clear();
+        PyErr_Display(type, value ? value : Py_None, traceback);
+    }
+    Py_XDECREF(shown);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    PyErr_Clear();
+}
+
+namespace {
 
 // Pages and post-install actions hold objects of the script; they go before the
 // interpreter does, as the window and its pages outlive it.
@@ -183,10 +235,11 @@ int RunPython(const char *scriptPath, int argc, char **argv) {
     int result = DosStreams::Install() && ConfinedFiles::Install() && ScriptSleep::Install()
                      ? RunSource(scriptPath, source)
                      : -1;
-    if (result != 0 && PyErr_Occurred()) PyErr_Print();
+    if (result != 0 && PyErr_Occurred()) ShowScriptError();
     DropScriptObjects();
     // The interpreter waits for the script's threads as it ends; what they wrote follows.
     Py_FinalizeEx();
+    ConfinedFiles::CheckDescriptors(false);
     DosStreams::DrainThreadOutput();
     return result;
 }

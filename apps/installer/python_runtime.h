@@ -9,6 +9,11 @@
 // error output. The arguments are not given to the script.
 int RunPython(const char *scriptPath, int argc, char **argv);
 
+// Prints the error the script left pending, as the interpreter would (sys.excepthook, else
+// its own display), and clears it. Never ends the process, which is the whole system: a
+// SystemExit raised by a handler, or by a hook while it prints, is shown as any error.
+void ShowScriptError();
+
 // While it lives the script's other threads may run: the calling thread gives up the
 // interpreter's lock if it holds it (the program waits for the user or the clock).
 class InterpreterUnlocked {

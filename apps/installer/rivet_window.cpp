@@ -243,7 +243,7 @@ int CRivetGUIWindow::ShowPage(ULONG number) {
     PyObject *processor = page->GetObjectVariable("processor");
     if (!processor) return 1;
     PyObject *result = PyObject_CallFunction(processor, "i", int(number));
-    if (!result) PyErr_Print();
+    if (!result) ShowScriptError();
     const bool allowed = result == Py_True;
     Py_XDECREF(result);
     if (!allowed) return 0;

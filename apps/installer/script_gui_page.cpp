@@ -8,6 +8,7 @@
 #include "pages.h"
 #include "rivet_classes.h"
 #include "text_label.h"
+#include "python_runtime.h"
 #include <Python.h>
 #include <gadgets/chooser.h>
 #include <gadgets/layout.h>
@@ -386,7 +387,7 @@ int CScriptGUIPage::HandleInput(ULONG result, UWORD code) {
     }
     // What the handler answers is not looked at; an error it raised is shown, as the
     // script's own would be, so that the wizard goes on with a clean interpreter.
-    if (handler && !answer) PyErr_Print();
+    if (handler && !answer) ShowScriptError();
     Py_XDECREF(answer);
     return 1;
 }

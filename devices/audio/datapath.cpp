@@ -62,6 +62,7 @@ ULONG StartAudio(AHIsubIFace *, ULONG flags, AHIAudioCtrlDrv *a) {
         c->samplesPerHalf = samples;
         c->playing = 1;
         c->halfFilled = 1;
+        c->underruns = 0;
         c->playingHalf = 0;
         c->memoryHalf = 0;
     }
@@ -160,6 +161,14 @@ ULONG ChipInterrupt(ExceptionContext *, ExecBase *, APTR data) {
     if (++c->piece < Pieces(c)) return 1;
     c->piece = 0;
     c->playingHalf ^= 1;
+    // The half that plays now was to be filled by the mixer since the last switch: when it
+    // was not, it plays again what it held (a host too slow for the card). Said in the log
+    // at the first time and at every tenfold, not on each half.
+    if (!c->halfFilled) {
+        ULONG n = ++c->underruns;
+        while (n % 10 == 0) n /= 10;
+        if (n == 1) IExec->DebugPrintF("SMIAUDIO: underrun: the mixer was late for %ld halves\n", c->underruns);
+    }
     c->fillPointer = c->playbackBuffer + (c->playingHalf ? 0 : c->halfSize);
     c->halfFilled = 0;
     IExec->Cause(&c->playInterrupt);

@@ -42,6 +42,7 @@ struct CardData {
     UBYTE *recordingBuffer, *recordingHalf;
     ULONG recordingSize;
     ULONG recordingFill; // bytes of the recording buffer filled from the 8051's window
+    ULONG underruns;     // halves that began to play before the mixer had filled them
     UWORD input, output;
     ULONG monitorVolume, inputGain, outputVolume;
     UWORD monitorValue, gainValue, outputValue;

@@ -390,7 +390,13 @@ ULONG Clear(BitMap *destination, const CompositeRect &r) {
     BitMapAccess a{};
     if (!LockBitMapForCpu(destination, &a)) return kDone;
     const ULONG f = a.format & 31, bytes = pixelengine::PixelBytes[f];
-    if (a.memory && f >= 1 && f <= 18) {
+    // The planar YUV formats and the 8-bit alpha have no clear here, as no other operator
+    // writes them: answered as not done rather than done.
+    if (f < 1 || f > 18) {
+        UnlockBitMapForCpu(destination);
+        return kNotDone;
+    }
+    if (a.memory) {
         const bool paired = f == PIXFMT_YUV16A || f == PIXFMT_YUV16B || f == PIXFMT_YUV16C;
         // A pair's four bytes: pixel x takes the two at (x & 1) * 2.
         const ULONG black = paired ? pixelengine::EncodeColor(0, f) : 0;

@@ -1,9 +1,11 @@
 // PlaySound FILE/A,UNIT/K/N,VOLUME/K/N: plays a WAV or AIFF file of 16-bit samples through
 // ahi.device, a quarter of a second a request, each linked to the one before so they join
-// without a gap. VOLUME is a percentage (100, as recorded, by default); Ctrl-C stops.
+// without a gap. VOLUME is a percentage (100, as recorded, by default); Ctrl-C stops. A
+// card that takes no sound for 10 seconds ends the command with an error.
 #include "sound_file.h"
 #include <tavro/arg_text.h>
 #include <devices/ahi.h>
+#include <devices/timer.h>
 #include <tavro/library_interface.h>
 #include <tavro/program.h>
 #include <proto/dos.h>
@@ -15,15 +17,17 @@ namespace {
 
 const char kName[] = "PlaySound";
 constexpr ULONG kBlockMillis = 250;
+constexpr ULONG kStallSeconds = 10;
 
 void Say(const std::string &text) { IDOS->PutStr((std::string(kName) + ": " + text + "\n").c_str()); }
 
-// Two requests on one open unit, and a buffer for each.
+// Two requests on one open unit, and a buffer for each; a timer for a card that stalls.
 struct Player {
-    MsgPort *port = nullptr;
+    MsgPort *port = nullptr, *timerPort = nullptr;
     AHIRequest *req[2] = {};
+    TimeRequest *timer = nullptr;
     WORD *buffer[2] = {};
-    bool open = false, sent[2] = {};
+    bool open = false, timerOpen = false, sent[2] = {};
     ~Player() {
         for (int i = 0; i < 2; i++) {
             if (sent[i]) {
@@ -36,21 +40,61 @@ struct Player {
         IExec->FreeVec(req[1]);
         if (req[0]) IExec->DeleteIORequest(reinterpret_cast<IORequest *>(req[0]));
         if (port) IExec->DeleteMsgPort(port);
+        if (timerOpen) IExec->CloseDevice(reinterpret_cast<IORequest *>(timer));
+        if (timer) IExec->DeleteIORequest(reinterpret_cast<IORequest *>(timer));
+        if (timerPort) IExec->DeleteMsgPort(timerPort);
     }
 };
+
+enum class Waited { Done, Stalled, Broken };
+
+// Waits for a request to come back, for Ctrl-C, or until the card has taken nothing for
+// kStallSeconds: a card that stopped playing never replies, and the command must end.
+Waited WaitFor(Player &p, AHIRequest *r) {
+    auto *io = reinterpret_cast<IORequest *>(r);
+    auto *t = reinterpret_cast<IORequest *>(p.timer);
+    p.timer->Request.io_Command = TR_ADDREQUEST;
+    p.timer->Time.Seconds = kStallSeconds;
+    p.timer->Time.Microseconds = 0;
+    IExec->SendIO(t);
+    Waited how = Waited::Done;
+    const ULONG mask = 1UL << p.port->mp_SigBit | 1UL << p.timerPort->mp_SigBit | SIGBREAKF_CTRL_C;
+    while (!IExec->CheckIO(io)) {
+        ULONG got = IExec->Wait(mask);
+        if (IExec->CheckIO(io)) break;
+        if (got & SIGBREAKF_CTRL_C) {
+            how = Waited::Broken;
+            break;
+        }
+        if (IExec->CheckIO(t)) {
+            how = Waited::Stalled;
+            break;
+        }
+    }
+    if (!IExec->CheckIO(t)) IExec->AbortIO(t);
+    IExec->WaitIO(t);
+    return how;
+}
 
 LONG Play(BPTR file, const tavro::ahi::SoundFile &sound, ULONG unit, LONG volume) {
     Player p;
     ULONG frameBytes = 2 * sound.channels;
     ULONG blockBytes = ULONG((UQUAD(sound.frequency) * kBlockMillis / 1000 + 1) * frameBytes);
     p.port = IExec->CreateMsgPort();
+    p.timerPort = IExec->CreateMsgPort();
     if (p.port) p.req[0] = reinterpret_cast<AHIRequest *>(IExec->CreateIORequest(p.port, sizeof(AHIRequest)));
     if (p.req[0]) p.req[1] = static_cast<AHIRequest *>(IExec->AllocVec(sizeof(AHIRequest), MEMF_SHARED));
+    if (p.timerPort) p.timer = reinterpret_cast<TimeRequest *>(IExec->CreateIORequest(p.timerPort, sizeof(TimeRequest)));
     for (int i = 0; i < 2; i++) p.buffer[i] = static_cast<WORD *>(IExec->AllocVec(blockBytes, MEMF_SHARED));
-    if (!p.req[1] || !p.buffer[0] || !p.buffer[1]) {
+    if (!p.req[1] || !p.timer || !p.buffer[0] || !p.buffer[1]) {
         IDOS->PrintFault(ERROR_NO_FREE_STORE, kName);
         return RETURN_FAIL;
     }
+    if (IExec->OpenDevice(TIMERNAME, UNIT_MICROHZ, reinterpret_cast<IORequest *>(p.timer), 0)) {
+        Say(std::string(TIMERNAME) + " does not open");
+        return RETURN_FAIL;
+    }
+    p.timerOpen = true;
     if (BYTE error = IExec->OpenDevice(AHINAME, unit, reinterpret_cast<IORequest *>(p.req[0]), 0)) {
         Say(std::string(AHINAME) + " unit " + std::to_string(unit) + " does not open (error " + std::to_string(error) + ")");
         return RETURN_ERROR;
@@ -62,6 +106,17 @@ LONG Play(BPTR file, const tavro::ahi::SoundFile &sound, ULONG unit, LONG volume
     LONG rc = RETURN_OK;
     for (;;) {
         if (p.sent[current]) {
+            Waited how = WaitFor(p, p.req[current]);
+            if (how == Waited::Broken) {
+                IDOS->PrintFault(ERROR_BREAK, kName);
+                rc = RETURN_WARN;
+                break;
+            }
+            if (how == Waited::Stalled) {
+                Say("the sound stopped: the card took nothing for " + std::to_string(kStallSeconds) + " seconds");
+                rc = RETURN_ERROR;
+                break;
+            }
             BYTE error = IExec->WaitIO(reinterpret_cast<IORequest *>(p.req[current]));
             p.sent[current] = false;
             if (error) {

@@ -7,6 +7,7 @@
 #include "../core/paths.h"
 #include "../exec/kernel.h"
 #include <tavro/dos_host.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <dos/filehandler.h>
@@ -205,25 +206,34 @@ void SetVolumeQuirks(const std::string &name, unsigned quirks) {
     dos::gVolumeOptions[dos::Upper(name)].quirks = quirks;
 }
 
-bool AddDosDevice(const std::string &device, const std::string &volume, const std::string &hostFolder) {
+bool AddDosDevice(const std::string &device, const std::string &volume, const std::string &hostFolder,
+                  const DiskMedium &medium) {
     if (device.empty() || dos::FindEntry(device, ~0UL)) return false;
     DosList *dl = dos::NewEntry(device.c_str(), DLT_DEVICE);
     if (!dl) return false;
     dos::EntryInfo &info = dos::gEntryInfo[dl];
     info.own = true;
     dos::LinkEntry(dl);
-    ChangeDisk(device, volume, hostFolder);
+    ChangeDisk(device, volume, hostFolder, medium);
     dos::gDiskChanges[dos::Upper(device)] = 0;
     return true;
 }
 
-void ChangeDisk(const std::string &device, const std::string &volume, const std::string &hostFolder) {
+void ChangeDisk(const std::string &device, const std::string &volume, const std::string &hostFolder,
+                const DiskMedium &medium) {
     DosList *dl = dos::FindEntry(device, 1UL << DLT_DEVICE);
     if (!dl) return;
     dos::EntryInfo &info = dos::gEntryInfo[dl];
     if (!info.diskVolume.empty()) RemoveDosVolume(info.diskVolume);
     info.diskVolume.clear();
-    if (!hostFolder.empty() && !volume.empty() && AddDosVolume(volume, hostFolder)) {
+    // A size of its own needs a block size the volume's block counts can be given in.
+    const bool sized = medium.blocks > 0 && medium.blockSize >= 512 && medium.blockSize <= 65536;
+    if (!volume.empty() && volume.find_first_of(":/") == std::string::npos) {
+        dos::VolumeOptions &opt = dos::gVolumeOptions[dos::Upper(volume)];
+        opt.mediumBlocks = sized ? ULONG(std::min<unsigned long>(medium.blocks, 0x7FFFFFFF)) : 0;
+        opt.mediumBlockSize = sized ? ULONG(medium.blockSize) : 0;
+    }
+    if (!hostFolder.empty() && !volume.empty() && AddDosVolume(volume, hostFolder, medium.writeProtected)) {
         info.diskVolume = volume;
         // The handler of the drive answers for the disk in it.
         if (DosList *vol = dos::FindEntry(volume, 1UL << DLT_VOLUME)) dl->dol_Task = dos::VolumePort(vol);

@@ -21,11 +21,13 @@ struct EntryInfo {
     bool lockedByKey = false;  // protected by WriteProtect, which can lift it again
     ULONG passkey = 0;
     bool inhibited = false;
+    ULONG mediumBlocks = 0, mediumBlockSize = 0; // a disk of its own size (DiskMedium)
 };
 // Settings for volumes that host calls make before or after dos exists.
 struct VolumeOptions {
     bool writeProtected = false;
     unsigned quirks = 0; // VolumeQuirk bits (tavro/dos_host.h)
+    ULONG mediumBlocks = 0, mediumBlockSize = 0;
 };
 
 extern DosList gDosListHead;  // dol_Next is the first entry

@@ -14,6 +14,7 @@
 namespace tavro::dos {
 
 LONG BlockSizeOf(DosList *vol) {
+    if (EntryInfo *info = InfoOf(vol); info && info->mediumBlocks) return LONG(info->mediumBlockSize);
     struct statvfs sv;
     std::string root = VolumeHostRoot(vol);
     if (root.empty() || statvfs(root.c_str(), &sv) != 0 || sv.f_frsize < 512) return 512;

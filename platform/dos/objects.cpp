@@ -229,8 +229,13 @@ LONG FillInfo(const Place &p, InfoData *id) {
         return LONG(b > INT32_MAX ? INT32_MAX : b);
     };
     id->id_DiskState = info && info->writeProtected ? ID_WRITE_PROTECTED : ID_VALIDATED;
-    id->id_NumBlocks = blocks(sv.f_blocks);
-    id->id_NumBlocksUsed = blocks(sv.f_blocks - sv.f_bfree);
+    if (info && info->mediumBlocks) {
+        // A disk of its own (a CD): its size, not the host's, and full, as a pressed disc is.
+        id->id_NumBlocks = id->id_NumBlocksUsed = LONG(info->mediumBlocks);
+    } else {
+        id->id_NumBlocks = blocks(sv.f_blocks);
+        id->id_NumBlocksUsed = blocks(sv.f_blocks - sv.f_bfree);
+    }
     id->id_BytesPerBlock = bpb;
     id->id_DiskType = ID_DOS_DISK;
     id->id_VolumeNode = MKBADDR(p.vol);

@@ -87,7 +87,11 @@ DosList *AddSyncedEntry(const VolumeMapping &m, bool volume) {
         info.hostRoot = m.hostPath;
         MakeFolders(m.hostPath);
         auto opt = gVolumeOptions.find(Upper(m.name));
-        if (opt != gVolumeOptions.end()) info.writeProtected = opt->second.writeProtected;
+        if (opt != gVolumeOptions.end()) {
+            info.writeProtected = opt->second.writeProtected;
+            info.mediumBlocks = opt->second.mediumBlocks;
+            info.mediumBlockSize = opt->second.mediumBlockSize;
+        }
         info.port = MakeHandlerPort(dl);
         dl->dol_Task = info.port;
         gIDOS ? (void)gIDOS->DateStamp(&dl->dol_misc.dol_volume.dol_VolumeDate) : (void)0;

@@ -5,6 +5,7 @@
 #include "paint.h"
 #include "../exec/kernel.h"
 #include "../core/tagwalk.h"
+#include <set>
 #include <stdarg.h>
 #include <string.h>
 
@@ -126,11 +127,18 @@ void ReleaseGIRPort(IntuitionIFace *, RastPort *rp) {
 
 // ---- classic boolean gadgets (and buttongclass, which behaves the same) ----
 
+// Gadgets last drawn with the disabled pattern over their box. A border or a label does not
+// cover the box, so the pattern is erased when such a gadget is next drawn enabled; a box
+// that was never ghosted is left as it is (a program may draw under its own gadgets).
+std::set<const Gadget *> gGhosted;
+
 void RenderBool(Gadget *g, RastPort *rp, GadgetInfo *gi) {
     LONG x, y, w, h;
     BoxOfGadget(g, gi, &x, &y, &w, &h);
     const DrawInfo *dri = DrawInfoOf(g, gi);
     const bool selected = g->Flags & GFLG_SELECTED;
+    if (!(g->Flags & GFLG_DISABLED) && gGhosted.erase(g) && w > 0 && h > 0)
+        Gfx()->EraseRect(rp, WORD(x), WORD(y), WORD(x + w - 1), WORD(y + h - 1));
     const ULONG state = GadgetImageState(g, gi);
     APTR render = selected && (g->Flags & GFLG_GADGHIGHBITS) == GFLG_GADGHIMAGE && g->SelectRender ? g->SelectRender
                                                                                                     : g->GadgetRender;
@@ -156,6 +164,7 @@ void RenderBool(Gadget *g, RastPort *rp, GadgetInfo *gi) {
     if ((g->Flags & GFLG_DISABLED) && !imageGhosts && w > 0 && h > 0) {
         RastPortState keep(rp);
         GhostBox(rp, x, y, x + w - 1, y + h - 1, PenOf(dri, BLOCKPEN));
+        gGhosted.insert(g);
     }
 }
 

@@ -122,6 +122,10 @@ void PropRender(Gadget *g, PropInfo *pi, RastPort *rp, GadgetInfo *gi) {
         else Bevel(rp, x0, y0, x1, y1, shine, shadow);
     }
     if (g->Flags & GFLG_DISABLED) GhostBox(rp, p.bx, p.by, p.bx + p.bw - 1, p.by + p.bh - 1, PenOf(dri, BLOCKPEN));
+    // The label, which may stand outside the box (a slider's name below it).
+    LONG x, y, w, h;
+    BoxOfGadget(g, gi, &x, &y, &w, &h);
+    DrawGadgetLabel(rp, g, x, y, w, h, dri);
 }
 
 ULONG PropGoActive(Gadget *g, PropInfo *pi, PropState *st, GadgetInfo *gi, InputEvent *ie, WORD mx, WORD my,

@@ -35,12 +35,12 @@ std::vector<std::string> Arguments::list(int i) const {
     return out;
 }
 
-void Print(const std::string &text) {
+bool Print(const std::string &text) {
     DOSIFace *dos = Dos();
-    if (BPTR out = dos->Output()) {
-        dos->FWrite(out, text.data(), 1, ULONG(text.size()));
-        dos->Flush(out);
-    }
+    BPTR out = dos->Output();
+    if (!out) return true;
+    const bool written = dos->FWrite(out, text.data(), 1, ULONG(text.size())) == ULONG(text.size());
+    return dos->Flush(out) && written;
 }
 
 // Failures go to the error output (the output unless redirected with *>).

@@ -3,6 +3,8 @@
 // gives return code 10.
 #include "shell_private.h"
 #include "../core/charcase.h"
+#include <dos/dostags.h>
+#include <dos/exall.h>
 #include <interfaces/dos.h>
 #include <algorithm>
 #include <cstring>
@@ -24,7 +26,18 @@ std::string Join(const std::string &dir, const std::string &name) {
 struct Entry {
     std::string name;
     FileInfoBlock fib;
+    QUAD size = 0; // the whole size, which the block's field holds only up to 2 GiB
 };
+
+// A file's whole size: the block's own, or, where that field stops (2 GiB), the examine
+// data's 64-bit one for the name (from the current directory).
+QUAD WholeSize(const FileInfoBlock &fib, CONST_STRPTR name) {
+    if (fib.fib_DirEntryType >= 0 || fib.fib_Size != 0x7FFFFFFF) return fib.fib_Size;
+    ExamineData *d = Dos()->ExamineObjectTags(EX_StringNameInput, ULONG(name), TAG_DONE);
+    const QUAD size = d && d->FileSize >= 0 ? d->FileSize : fib.fib_Size;
+    if (d) Dos()->FreeDosObject(DOS_EXAMINEDATA, d);
+    return size;
+}
 
 // The entries of a directory (by name, without regard to case), or false with IoErr set.
 bool ReadDirectory(const std::string &path, std::vector<Entry> &out) {
@@ -37,7 +50,11 @@ bool ReadDirectory(const std::string &path, std::vector<Entry> &out) {
         dos->SetIoErr(ERROR_OBJECT_WRONG_TYPE);
         ok = false;
     }
-    while (ok && dos->ExNext(lock, &fib)) out.push_back({fib.fib_FileName, fib});
+    const BPTR old = dos->CurrentDir(lock);
+    while (ok && dos->ExNext(lock, &fib)) {
+        out.push_back({fib.fib_FileName, fib, WholeSize(fib, fib.fib_FileName)});
+    }
+    dos->CurrentDir(old);
     if (ok && dos->IoErr() != ERROR_NO_MORE_ENTRIES) ok = false;
     LONG err = dos->IoErr();
     dos->UnLock(lock);
@@ -215,7 +232,7 @@ std::string ListLine(const Entry &e) {
     else if (e.fib.fib_DirEntryType > 0)
         size = "Dir";
     else
-        size = std::to_string(e.fib.fib_Size);
+        size = std::to_string(e.size);
     size.insert(size.begin(), size.size() < 8 ? 8 - size.size() : 0, ' ');
     return name + size + " " + Protection(e.fib.fib_Protection) + " " + DateText(e.fib.fib_Date) + "\n";
 }
@@ -235,7 +252,7 @@ struct ListRun {
                 dirs++;
             } else {
                 files++;
-                bytes += e.fib.fib_Size;
+                bytes += e.size;
             }
         }
         if (all)
@@ -310,9 +327,10 @@ LONG CmdList(STRPTR, LONG, ExecIFace *) {
             Fail(dir, Dos()->IoErr(), 0);
             failures++;
         } else if (fib.fib_DirEntryType < 0) {
-            Print(ListLine({dir, fib}));
+            const Entry e{dir, fib, WholeSize(fib, dir.c_str())};
+            Print(ListLine(e));
             run.files++;
-            run.bytes += fib.fib_Size;
+            run.bytes += e.size;
         } else if (!run.list(dir, dirs.size() > 1)) {
             Fail(dir, Dos()->IoErr(), 0);
             failures++;

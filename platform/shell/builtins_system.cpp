@@ -35,7 +35,8 @@ LONG CmdEcho(STRPTR, LONG, ExecIFace *) {
     std::string text;
     for (const std::string &s : a.list(0)) text += (text.empty() ? "" : " ") + s;
     if (!a.flag(1)) text += '\n';
-    Print(text);
+    // An output that takes nothing (a file on a write-protected disk) fails the command.
+    if (!Print(text)) return Fail("Echo", Dos()->IoErr(), RETURN_ERROR);
     return RETURN_OK;
 }
 

@@ -95,7 +95,7 @@ private:
     std::vector<LONG> values_;
     ::RDArgs *rd_;
 };
-void Print(const std::string &text);
+bool Print(const std::string &text); // false when the output refused it (IoErr says why)
 // Reports the error under the header and gives the return code for it.
 LONG Fail(const std::string &header, LONG error, LONG returnCode);
 // The same for a reason dos has no error text of; error is left in IoErr.

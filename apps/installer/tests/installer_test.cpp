@@ -11,6 +11,8 @@
 #include "dos_files.h"
 #include "host_files.h"
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +266,34 @@ TEST_F(Installer, AScriptThatFailsShowsTheRuntimeErrorBoxAndItsTraceback) {
             EXPECT_TRUE(lines.empty()) << c.source << Read("RAM:err");
         }
     }
+
+    // A NUL byte anywhere refuses the whole script (nothing of it runs) with the error the
+    // host's python3 gives for the same file.
+    using namespace std::string_literals;
+    const std::string nulScripts[] = {
+        "print('a')\nx = 1\0 + 2\nprint('b')\n"s,
+        "\0"s,
+        "def f(:\n  pass\nx=1\ny=2\nz=3\0\n"s, // the NUL's error comes before the syntax's
+        "print(1)\r\nx=1\0\r\n"s,
+    };
+    for (const std::string &source : nulScripts) {
+        ASSERT_EQ(source.find('\0'), source.rfind('\0')) << "one NUL in each";
+        Write("RAM:nul.py", source);
+        EXPECT_EQ(Run("pkginstall PACKAGE=nul.py"), 0);
+        EXPECT_TRUE(Contains(WindowLog(), kRuntimeErrorBox)) << source;
+        EXPECT_TRUE(Out().empty()) << source;
+        std::string host;
+        if (FILE *pipe = popen(("cd '" + tavro::HostPath("RAM:") + "' && python3 nul.py 2>&1").c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) host.append(buffer, n);
+            pclose(pipe);
+        }
+        ASSERT_NE(host.find("SyntaxError"), std::string::npos) << "the host's python3 ran: " << host;
+        // (It names the script by its whole path.)
+        const std::string folder = tavro::HostPath("RAM:") + "/";
+        if (size_t at = host.find(folder); at != std::string::npos) host.erase(at, folder.size());
+        EXPECT_EQ(Read("RAM:err"), host) << source;
+    }
 }
 
 TEST_F(Installer, TheBoxesSpeakTheCatalogsLanguage) {
@@ -321,7 +351,10 @@ TEST_F(Installer, AScriptsFilesStayInTheSystemTree) {
     for (const char *made : {"outfile", "out", "made-link"}) fs::remove(tree + "/" + made, ec);
     fs::create_symlink(outside + "/secret", tree + "/outfile");
     fs::create_directory_symlink(outside, tree + "/out");
-    Write("RAM:places.txt", outside + "\n" + tree + "\n" + outName + "\n");
+    // The host file held open as the platform holds a machine's disk image.
+    const int platformDescriptor = open((outside + "/secret").c_str(), O_RDWR);
+    ASSERT_GE(platformDescriptor, 0);
+    Write("RAM:places.txt", outside + "\n" + tree + "\n" + outName + "\n" + std::to_string(platformDescriptor) + "\n");
     WriteScript("RAM:confined.py", "confined.py");
     EXPECT_EQ(Run("pkginstall PACKAGE=confined.py"), 0);
     std::vector<std::string> expected = {
@@ -349,8 +382,21 @@ TEST_F(Installer, AScriptsFilesStayInTheSystemTree) {
         "refused symlink out PermissionError",
         "refused chdir PermissionError",
     };
+    for (const char *call : {"pread", "pwrite", "read", "write", "lseek", "fstat", "ftruncate", "fchmod", "dup",
+                             "dup2 onto it", "fcntl", "sendfile", "copy_file_range", "open it", "FileIO", "listdir",
+                             "close"})
+        expected.push_back(std::string("refused descriptor ") + call + " OSError");
+    for (const char *line : {"done own pread b'dat'", "done own dup b'own'", "done own pipe (5, b'piped')",
+                             "refused own after close OSError"})
+        expected.push_back(line);
     EXPECT_EQ(Out(), expected) << Read("RAM:err");
     EXPECT_EQ(HostFile(outside + "/secret"), "host data\n");
+    // The platform's descriptor is still open, where it was.
+    EXPECT_EQ(lseek(platformDescriptor, 0, SEEK_CUR), 0);
+    char head[4] = {};
+    EXPECT_EQ(pread(platformDescriptor, head, 4, 0), 4);
+    EXPECT_EQ(std::string(head, 4), "host");
+    close(platformDescriptor);
     std::vector<std::string> left;
     for (const auto &e : fs::directory_iterator(outside)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"secret"});

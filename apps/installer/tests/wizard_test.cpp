@@ -83,10 +83,21 @@ const char kGermanLicence[] = "Lizenz der Demo-Werkzeuge.\nNur zum Testen.\n";
 const char kEnglishLicence[] = "Licence of the demo tools.\nFor testing only.\n";
 const char kReadme[] = "Read this first.\nThe tools need nothing else.\n";
 
+// Set while a test runs: the process is the whole booted system, so anything that ends it
+// before the test is over (a script's exit reaching the C library's exit) fails the test
+// instead of passing it with status 0.
+bool gTestRunning = false;
+void FailAnEarlyExit() {
+    if (!gTestRunning) return;
+    fprintf(stderr, "the system ended during the test\n");
+    _Exit(99);
+}
+
 class Wizard : public tavro::testing::RivetTest {
 protected:
     static void SetUpTestSuite() {
         RivetTest::SetUpTestSuite();
+        std::atexit(FailAnEarlyExit);
         tavro::testing::InstallModule(PKGINSTALL_PROGRAM_FILE, "C/pkginstall");
         tavro::testing::InstallModule(ASL_LIBRARY_FILE, "Libs/asl.library");
         tavro::testing::InstallModule(DATATYPES_LIBRARY_FILE, "Libs/datatypes.library");
@@ -106,8 +117,10 @@ protected:
         IDOS = dos_->iface;
         tavro::ClearRequesterAnswers();
         tavro::TakeRequesterLog();
+        gTestRunning = true;
     }
     void TearDown() override {
+        gTestRunning = false;
         if (window_) Quit();
         dos_.reset();
         IDOS = nullptr;
@@ -570,33 +583,118 @@ TEST_F(Wizard, OnALargeScreenTheWindowIsTitledAndClosingItCancels) {
 }
 
 // A handler that raises is reported as the script's own errors are, and the wizard and the
-// script go on.
+// script go on; a handler's sys.exit() is such an error too (it ends neither the program
+// nor the system the program runs in).
 TEST_F(Wizard, AHandlerThatRaisesIsReportedAndTheWizardGoesOn) {
+    const struct {
+        const char *raise, *lastLine;
+    } cases[] = {
+        {"1 / 0", "ZeroDivisionError: division by zero"},
+        {"sys.exit()", "SystemExit"},
+        {"sys.exit(3)", "SystemExit: 3"},
+        {"sys.exit('giving up')", "SystemExit: giving up"},
+        // A hook that exits while the error is printed: the interpreter's display shows it.
+        {"sys.excepthook = lambda *exc: sys.exit(5)\n    1 / 0", "ZeroDivisionError: division by zero"},
+    };
+    for (const auto &c : cases) {
+        MakeDir("SYS:work");
+        MakeDir("SYS:work/pkg");
+        Write("SYS:work/pkg/install.py", std::string("import installer as i, sys\n"
+                                                     "def log(*words):\n"
+                                                     "    print(*words, flush=True)\n"
+                                                     "def fail():\n"
+                                                     "    ") + c.raise + "\n"
+                                         "welcome = i.NewPage(i.WELCOME)\n"
+                                         "def entered(page):\n"
+                                         "    log('entered', page)\n"
+                                         "    fail()\n"
+                                         "i.SetObject(welcome, 'entryhandler', entered)\n"
+                                         "page = i.NewPage(i.GUI)\n"
+                                         "i.StartGUI(page)\n"
+                                         "i.BeginGroup()\n"
+                                         "def broken(page, id):\n"
+                                         "    log('clicked', page)\n"
+                                         "    fail()\n"
+                                         "i.AddButton('Break', i.BUTTON_FRAME, 1, broken)\n"
+                                         "i.EndGroup()\n"
+                                         "i.NewPage(i.FINISH)\n"
+                                         "def first():\n"
+                                         "    log('first action')\n"
+                                         "    fail()\n"
+                                         "def second():\n"
+                                         "    log('second action')\n"
+                                         "    return True\n"
+                                         "i.AddPostInstallAction('First', 'First', 1, 1, first)\n"
+                                         "i.AddPostInstallAction('Second', 'Second', 1, 1, second)\n"
+                                         "i.RunInstaller()\n"
+                                         "log('the script goes on')\n");
+        tavro::TakeRequesterLog();
+        Start("PACKAGE=install.py");
+        Step(kNext); // past the welcome page, whose entry was refused
+        ASSERT_NE(WindowNow(), nullptr) << c.raise;
+        Click(100);
+        ASSERT_NE(WindowNow(), nullptr) << c.raise;
+        Click(100);
+        Step(kNext);
+        EXPECT_EQ(TextOf(kCancel), "_Finish") << c.raise;
+        Click(kCancel);
+        EXPECT_EQ(AwaitEnd(), (std::vector<std::string>{"entered 0", "clicked 1", "clicked 1", "first action",
+                                                        "second action", "the script goes on"}))
+            << c.raise << "\n" << Read("T:wizard.err");
+        auto err = Lines(Read("T:wizard.err"));
+        ASSERT_FALSE(err.empty()) << c.raise;
+        EXPECT_EQ(err.front(), "Traceback (most recent call last):") << c.raise;
+        EXPECT_EQ(std::count(err.begin(), err.end(), "Traceback (most recent call last):"), 4) << c.raise;
+        EXPECT_EQ(std::count(err.begin(), err.end(), c.lastLine), 4) << c.raise << "\n" << Read("T:wizard.err");
+        EXPECT_EQ(err.back(), c.lastLine) << c.raise;
+        EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "no error box: the script did not fail";
+    }
+}
+
+// A handler allows only by answering the True object itself: 1, 0 and None are refusals
+// like any other answer.
+TEST_F(Wizard, OnlyTheTrueObjectLetsAHandlerAllow) {
+    const struct {
+        const char *answer;
+        bool allows;
+    } cases[] = {{"True", true}, {"1", false}, {"0", false}, {"None", false}};
+    for (const auto &c : cases) {
+        MakeDir("SYS:work");
+        MakeDir("SYS:work/pkg");
+        Write("SYS:work/pkg/install.py", std::string("import installer as i\n"
+                                                     "first = i.NewPage(i.WELCOME)\n"
+                                                     "i.SetString(first, 'message', 'The first page')\n"
+                                                     "def leave(page, direction):\n"
+                                                     "    return ") + c.answer + "\n"
+                                         "i.SetObject(first, 'exithandler', leave)\n"
+                                         "last = i.NewPage(i.FINISH)\n"
+                                         "i.SetString(last, 'message', 'The last page')\n"
+                                         "i.RunInstaller()\n");
+        Start("PACKAGE=install.py");
+        ASSERT_TRUE(Shows("The first page")) << c.answer;
+        Step(kNext);
+        EXPECT_EQ(Shows("The last page"), c.allows) << c.answer;
+        EXPECT_EQ(Shows("The first page"), !c.allows) << c.answer;
+        EXPECT_EQ(TextOf(kCancel), c.allows ? "_Finish" : "_Cancel") << c.answer;
+        Quit();
+        EXPECT_EQ(Read("T:wizard.err"), "") << c.answer;
+    }
+}
+
+// The label leaves control characters out of what it draws: the text looks as it does
+// without them.
+TEST_F(Wizard, ALabelDrawsNoControlCharacters) {
     MakeDir("SYS:work");
     MakeDir("SYS:work/pkg");
     Write("SYS:work/pkg/install.py", "import installer as i\n"
-                                     "page = i.NewPage(i.GUI)\n"
-                                     "i.StartGUI(page)\n"
-                                     "i.BeginGroup()\n"
-                                     "def broken(page, id):\n"
-                                     "    return 1 / 0\n"
-                                     "i.AddButton('Break', i.BUTTON_FRAME, 1, broken)\n"
-                                     "i.EndGroup()\n"
-                                     "i.NewPage(i.FINISH)\n"
-                                     "i.RunInstaller()\n"
-                                     "print('the script goes on')\n");
+                                     "page = i.NewPage(i.WELCOME)\n"
+                                     "i.SetString(page, 'message', 'Wel\\x01co\\x1bme to\\x02 the package.')\n"
+                                     "i.RunInstaller()\n");
     Start("PACKAGE=install.py");
-    Click(100);
-    ASSERT_NE(WindowNow(), nullptr);
-    Step(kNext);
-    EXPECT_EQ(TextOf(kCancel), "_Finish");
-    Click(kCancel);
-    EXPECT_EQ(AwaitEnd(), std::vector<std::string>{"the script goes on"});
-    auto err = Lines(Read("T:wizard.err"));
-    ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.front(), "Traceback (most recent call last):");
-    EXPECT_EQ(err.back(), "ZeroDivisionError: division by zero");
-    EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "no error box: the script did not fail";
+    EXPECT_TRUE(Shows("Welcome to the package.")) << "drawn as the text without its control characters";
+    Picture("control-characters");
+    Quit();
+    EXPECT_EQ(Read("T:wizard.err"), "");
 }
 
 TEST_F(Wizard, AScriptThatRaisesShowsItsTracebackAndTheErrorBox) {

@@ -9,6 +9,7 @@
 #include <smiaudio/machine_card.h>
 #include <smiaudio/smiaudio_chip.h>
 #include <tavro/host.h>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -84,6 +85,7 @@ protected:
         InstallModule(MODES_FILE, "Devs/AudioModes/SMIAUDIO");
         InstallModule(PLAYSOUND_PROGRAM_FILE, "C/PlaySound");
         InstallModule(SOUNDS_DIR "/long.aiff", "long.aiff");
+        InstallModule(SOUNDS_DIR "/tones.wav", "tones.wav");
     }
     void SetUp() override {
         HardwareTest::SetUp();
@@ -386,6 +388,26 @@ TEST_F(AhiDevice, PlaySoundPlaysAFileFromTheShell) {
     EXPECT_EQ(tavro::RunShellLine("PlaySound SYS:long.aiff"), 0);
     Run(60000);
     ExpectPlayed(chip.Captured(), Sound("long.wav"));
+}
+
+// On the real clock the 8051 model runs slower than the clock under qemu: the sound still
+// reaches the codec (where the mixer falls behind a half plays twice, which the driver logs
+// as an underrun) and the command ends.
+TEST_F(AhiDevice, PlaySoundOnTheRealClockPlaysAndEnds) {
+    SmiAudioChip &chip = Plug(6);
+    tavro::SetVirtualClock(false);
+    long rc = tavro::RunShellLine("PlaySound SYS:tones.wav");
+    tavro::SetVirtualClock(true);
+    EXPECT_EQ(rc, 0);
+    // Whole window halves (240 frames) of the file, found as they are in the capture.
+    std::vector<int16_t> want = Sound("tones.wav");
+    const std::vector<int16_t> &got = chip.Captured();
+    size_t found = 0;
+    for (size_t at = 0; at + 480 <= want.size(); at += 480)
+        if (std::search(got.begin(), got.end(), want.begin() + long(at), want.begin() + long(at + 480)) != got.end())
+            found++;
+    EXPECT_GT(found, 0u) << "none of the sound's " << want.size() / 480 << " halves was played; "
+                         << got.size() / 2 << " frames captured";
 }
 
 // The chip as a card of the machine description, as a booted system gets it: what PlaySound

@@ -299,6 +299,19 @@ TEST_F(CompositeCallTest, ClearingAYuvDestinationMakesItBlack) {
                 }
         vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
     }
+    // The planar formats are written by no operator: clearing one answers "not done", as
+    // a copy into it does, and leaves its bytes.
+    for (ULONG format : {PIXFMT_YUVP12, PIXFMT_YUVP9}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        BitMap *dst = Alloc(8, 4, format);
+        ASSERT_NE(dst, nullptr);
+        const std::vector<UBYTE> before = Bytes(dst);
+        const TagItem tags[] = {{SolidColour, 0xFF808080}, {TAG_DONE, 0}};
+        EXPECT_EQ(gfx_->CompositeTagList(1, reinterpret_cast<BitMap *>(1), dst, tags), 3u);
+        EXPECT_EQ(gfx_->CompositeTagList(0, reinterpret_cast<BitMap *>(1), dst, tags), 3u);
+        EXPECT_EQ(Bytes(dst), before);
+        vc_->FreeBitMapTags(nullptr, dst, TAG_DONE);
+    }
 }
 
 // The map of a solid source is read at the source's positions also when scaled: with the

@@ -1,7 +1,7 @@
 // ahi.device and PlaySound where no card is needed: a unit whose mode the database does not
 // give, or whose driver is not there, does not open (and says why in the debug log); the
-// command refuses what it cannot play. Playing through a card is tested with the driver
-// (devices/audio/tests).
+// command refuses what it cannot play, and ends on a card that never plays. Playing through
+// a card is tested with the driver (devices/audio/tests).
 #include <system_fixture.h>
 #include <devices/ahi.h>
 #include <tavro/host.h>
@@ -36,6 +36,7 @@ protected:
     static void SetUpTestSuite() {
         InstallModule(AHI_DEVICE_FILE, "Devs/ahi.device");
         InstallModule(PLAYSOUND_PROGRAM_FILE, "C/PlaySound");
+        InstallModule(STALLED_AUDIO_FILE, "Devs/AHI/stalled.audio");
         IExec->CloseLibrary(IExec->OpenLibrary("dos.library", 36)); // dos keeps what its first open makes
     }
     void SetUp() override {
@@ -125,6 +126,18 @@ TEST_F(AhiStandIn, PlaySoundRefusesWhatItCannotPlay) {
         EXPECT_EQ(tavro::RunShellLine(std::string("PlaySound >RAM:said ") + c.args), c.rc);
         EXPECT_EQ(tavro::testing::ReadDosFile("RAM:said"), c.said);
     }
+}
+
+// A card that starts but never takes a sample: without an end PlaySound would wait for its
+// first request for ever; it gives up after 10 seconds (of the virtual clock here) and says so.
+TEST_F(AhiStandIn, PlaySoundEndsWhenTheCardTakesNothing) {
+    ASSERT_EQ(system(("mkdir -p " + TreeRoot() + "/Devs/AudioModes " + TreeRoot() + "/Sounds").c_str()), 0);
+    WriteTreeFile("Devs/AudioModes/STALLED", "0x00100000 stalled.audio a card that never plays\n");
+    WriteTreeFile("Sounds/good.wav", Wav(1, 2, 48000, 16, 64));
+    EXPECT_EQ(tavro::RunShellLine("PlaySound >RAM:said SYS:Sounds/good.wav"), 10);
+    EXPECT_EQ(tavro::testing::ReadDosFile("RAM:said"),
+              "PlaySound: the sound stopped: the card took nothing for 10 seconds\n");
+    ASSERT_EQ(system(("rm -f " + TreeRoot() + "/Devs/AudioModes/STALLED").c_str()), 0);
 }
 
 } // namespace

@@ -189,4 +189,41 @@ TEST_F(DosExamine, ExamineObjectAndDirectoryContexts) {
     EXPECT_EQ(IDOS->IoErr(), ERROR_OBJECT_WRONG_TYPE);
 }
 
+// Sizes past 32 bits (a sparse file of 5 GiB): whole in every 64-bit field, at the ceiling
+// of each 32-bit one (the examine block's signed field, the ExAll record's unsigned one).
+TEST_F(DosExamine, SizesPast32BitsAreWholeWhereTheFieldHasRoom) {
+    IDOS->UnLock(IDOS->CreateDir(P("big").c_str()));
+    HostWrite(H("big") + "/huge", "");
+    std::filesystem::resize_file(H("big") + "/huge", 5ULL << 30);
+    const std::string name = P("big") + "/huge";
+    ExamineData *d = IDOS->ExamineObjectTags(EX_StringNameInput, ULONG(name.c_str()), TAG_DONE);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->FileSize, QUAD(5) << 30);
+    IDOS->FreeDosObject(DOS_EXAMINEDATA, d);
+    APTR context = IDOS->ObtainDirContextTags(EX_StringNameInput, ULONG(P("big").c_str()), TAG_DONE);
+    ASSERT_NE(context, nullptr);
+    d = IDOS->ExamineDir(context);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->FileSize, QUAD(5) << 30);
+    IDOS->ReleaseDirContext(context);
+    BPTR fh = IDOS->Open(name.c_str(), MODE_OLDFILE);
+    ASSERT_NE(fh, BPTR(0));
+    EXPECT_EQ(IDOS->GetFileSize(fh), QUAD(5) << 30);
+    IDOS->Close(fh);
+    auto *fib = static_cast<FileInfoBlock *>(IDOS->AllocDosObject(DOS_FIB, nullptr));
+    BPTR lock = IDOS->Lock(name.c_str(), SHARED_LOCK);
+    ASSERT_NE(lock, BPTR(0));
+    ASSERT_TRUE(IDOS->Examine(lock, fib));
+    EXPECT_EQ(fib->fib_Size, 0x7FFFFFFF);
+    IDOS->UnLock(lock);
+    IDOS->FreeDosObject(DOS_FIB, fib);
+    auto *eac = static_cast<ExAllControl *>(IDOS->AllocDosObject(DOS_EXALLCONTROL, nullptr));
+    lock = IDOS->Lock(P("big").c_str(), SHARED_LOCK);
+    const Batches b = ScanAll(lock, 1024, ED_SIZE, eac);
+    EXPECT_EQ(b.sizes, std::vector<ULONG>{0xFFFFFFFF});
+    IDOS->UnLock(lock);
+    IDOS->FreeDosObject(DOS_EXALLCONTROL, eac);
+    std::filesystem::remove_all(H("big"));
+}
+
 } // namespace

@@ -28,10 +28,20 @@ enum VolumeQuirk : unsigned {
 };
 void SetVolumeQuirks(const std::string &name, unsigned quirks);
 
+// A disk that is not the host folder's file system, as a CD is: write-protected, and of
+// its own size (Info answers `blocks` of `blockSize` bytes, every one in use, and files
+// count their blocks in that size). blocks 0: the host file system's size and state.
+struct DiskMedium {
+    bool writeProtected = false;
+    unsigned long blocks = 0;
+    unsigned long blockSize = 512;
+};
 // A DOS device with a drive: the disk in it is a volume over a host folder. A disk change
 // takes the old volume out and puts the new one in ("" folder: the drive is empty).
-bool AddDosDevice(const std::string &device, const std::string &volume, const std::string &hostFolder);
-void ChangeDisk(const std::string &device, const std::string &volume, const std::string &hostFolder);
+bool AddDosDevice(const std::string &device, const std::string &volume, const std::string &hostFolder,
+                  const DiskMedium &medium = {});
+void ChangeDisk(const std::string &device, const std::string &volume, const std::string &hostFolder,
+                const DiskMedium &medium = {});
 unsigned long DiskChanges(const std::string &device);
 // The drive behind a DOS device as its mount entry tells its file system: the start-up
 // record with the exec device, unit, open flags and an environment vector holding the

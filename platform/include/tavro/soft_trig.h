@@ -1,8 +1,8 @@
 #ifndef TAVRO_SOFT_TRIG_H
 #define TAVRO_SOFT_TRIG_H
-// Double-precision arc tangent computed here, by argument reduction and a short series:
-// the C library's double trigonometry traps on some of the processors the system runs
-// on, so code that turns pointer positions into angles takes this one.
+// Double-precision trigonometry computed here: the C library's double trigonometry traps on
+// some of the processors the system runs on. ArcTangent, by argument reduction and a short
+// series, serves code that turns pointer positions into angles.
 #include <cmath>
 
 namespace tavro {
@@ -28,6 +28,16 @@ inline double ArcTangent(double x) {
     }
     return offset + sum;
 }
+
+// The C library's five in full, for code that needs them exact (the Python runtime's math):
+// correctly rounded (but in the rarest hard cases) for every double, with the C library's
+// answers for zeros, infinities and NaNs. platform/core/soft_trig.cpp.
+double Sine(double x);
+double Cosine(double x);
+void SineCosine(double x, double *sine, double *cosine);
+double Tangent(double x);
+double ArcTangentRounded(double x);
+double ArcTangent2(double y, double x);
 
 } // namespace tavro
 

@@ -334,6 +334,27 @@ TEST_F(Input, KeyPressesCarryTheTwoKeysBefore) {
     EXPECT_EQ(x.ie_Prev2DownQual, IEQUALIFIER_LALT);
 }
 
+// The keys that never repeat (qualifiers, mouse buttons and special keys) stay out of the
+// history; every other key goes in. Each code is pressed between A and B: B's key before is
+// the code when it counts, else A.
+TEST_F(Input, OnlyRepeatableKeysEnterTheHistory) {
+    std::vector<UWORD> neverRepeat = {0x6E};
+    for (UWORD c = 0x60; c <= 0x6A; c++) neverRepeat.push_back(c);
+    for (UWORD c = 0x72; c <= 0x7F; c++) neverRepeat.push_back(c);
+    Recorder &r = Add(60);
+    std::vector<InputEvent> keys;
+    for (UWORD code = 0; code <= 0x7F; code++)
+        for (UWORD k : {UWORD(RAWKEY_A), code, UWORD(RAWKEY_B)}) keys.push_back(Key(k));
+    AddEvents(keys);
+    auto seen = r.OfClass(IECLASS_RAWKEY);
+    ASSERT_EQ(seen.size(), keys.size());
+    for (UWORD code = 0; code <= 0x7F; code++) {
+        const bool repeats = std::find(neverRepeat.begin(), neverRepeat.end(), code) == neverRepeat.end();
+        EXPECT_EQ(seen[3 * code + 2].ie_Prev1DownCode, repeats ? code : UWORD(RAWKEY_A))
+            << "key 0x" << std::hex << code << (repeats ? " counted as repeatable" : " counted as never repeating");
+    }
+}
+
 TEST_F(Input, TicksComeEveryTenthOfASecondWhileRunning) {
     Recorder &r = Add(60);
     tavro::driver::Pause(1000000);

@@ -246,4 +246,122 @@ TEST_F(WindowGadgets, AStringGadgetEditsTypedTextWithCursorKeysAndUndoThroughIts
     EXPECT_EQ(text(), "ok!") << "no longer active after return";
 }
 
+// ---- drawing classic gadget records, as GadTools makes them ----
+
+// A bitmap of its own, as deep as the screen and cleared to pen 0 (the window's
+// background), with a rastport in the window's font: what a gadget should show, drawn
+// there with the graphics calls.
+struct Reference {
+    BitMap *bm = nullptr;
+    RastPort rp{};
+    LONG width, height;
+    Reference(const Window *w, LONG width_, LONG height_) : width(width_), height(height_) {
+        bm = IGraphics->AllocBitMap(ULONG(width), ULONG(height), 8, BMF_CLEAR, nullptr);
+        IGraphics->InitRastPort(&rp);
+        rp.BitMap = bm;
+        IGraphics->SetFont(&rp, w->RPort->Font);
+        IGraphics->SetDrMd(&rp, JAM1);
+    }
+    ~Reference() { IGraphics->FreeBitMap(bm); }
+    void Text(LONG x, LONG top, const char *text, UWORD pen) {
+        IGraphics->SetAPen(&rp, pen);
+        IGraphics->Move(&rp, WORD(x), WORD(top + rp.TxBaseline));
+        IGraphics->Text(&rp, text, UWORD(strlen(text)));
+    }
+};
+
+// Pixels of the window at (x, y) on the screen that differ from the reference.
+ULONG Differing(Window *w, const Reference &ref, LONG x, LONG y) {
+    ULONG n = 0;
+    for (LONG j = 0; j < ref.height; j++)
+        for (LONG i = 0; i < ref.width; i++)
+            n += IGraphics->GetPixel(&w->WScreen->RastPort, WORD(w->LeftEdge + x + i), WORD(w->TopEdge + y + j)) !=
+                 IGraphics->GetPixel(const_cast<RastPort *>(&ref.rp), WORD(i), WORD(j));
+    return n;
+}
+
+// A button drawn disabled and then enabled shows its border and label on the background
+// again, whichever way it is enabled: the disabled pattern in its box is gone.
+TEST_F(WindowGadgets, AnEnabledButtonShowsNoDisabledPattern) {
+    WORD xy[] = {0, 0, 59, 0, 59, 13, 0, 13, 0, 0};
+    Border border{};
+    border.FrontPen = 2;
+    border.DrawMode = JAM1;
+    border.Count = 5;
+    border.XY = xy;
+    IntuiText label{};
+    label.FrontPen = 1;
+    label.DrawMode = JAM1;
+    label.LeftEdge = 20;
+    label.TopEdge = 3;
+    label.IText = reinterpret_cast<UBYTE *>(const_cast<char *>("Go"));
+    struct Way {
+        const char *what;
+        void (*enable)(Gadget *, Window *);
+    } ways[] = {
+        {"OnGadget", [](Gadget *g, Window *w) { IIntuition->OnGadget(g, w, nullptr); }},
+        {"the flag cleared and RefreshGList",
+         [](Gadget *g, Window *w) {
+             g->Flags &= ~GFLG_DISABLED;
+             IIntuition->RefreshGList(g, w, nullptr, 1);
+         }},
+    };
+    Reference shown(window_, 60, 14);
+    IIntuition->DrawBorder(&shown.rp, &border, 0, 0);
+    shown.Text(20, 3, "Go", 1);
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        Gadget g{};
+        g.LeftEdge = 30;
+        g.TopEdge = 40;
+        g.Width = 60;
+        g.Height = 14;
+        g.Flags = GFLG_GADGHCOMP | GFLG_DISABLED;
+        g.Activation = GACT_RELVERIFY;
+        g.GadgetType = GTYP_BOOLGADGET;
+        g.GadgetRender = &border;
+        g.GadgetText = &label;
+        IIntuition->AddGList(window_, &g, ~0UL, 1, nullptr);
+        IIntuition->RefreshGList(&g, window_, nullptr, 1);
+        EXPECT_GT(Differing(window_, shown, 30, 40), 0u) << "drawn with the disabled pattern first";
+        way.enable(&g, window_);
+        EXPECT_EQ(Differing(window_, shown, 30, 40), 0u);
+        IIntuition->RemoveGList(window_, &g, 1);
+        IGraphics->EraseRect(window_->RPort, 30, 40, 89, 53);
+    }
+}
+
+// A proportional gadget's label (a slider's name below it, as GadTools places one) is
+// drawn as the same text in the same pen.
+TEST_F(WindowGadgets, AProportionalGadgetsLabelIsDrawn) {
+    Image knob{};
+    PropInfo info{};
+    info.Flags = AUTOKNOB | FREEVERT | PROPNEWLOOK;
+    info.VertBody = MAXBODY / 4;
+    IntuiText label{};
+    label.FrontPen = 1;
+    label.DrawMode = JAM1;
+    label.TopEdge = 52;
+    label.IText = reinterpret_cast<UBYTE *>(const_cast<char *>("Volume"));
+    Gadget g{};
+    g.LeftEdge = 30;
+    g.TopEdge = 30;
+    g.Width = 16;
+    g.Height = 50;
+    g.Flags = GFLG_GADGHNONE | GFLG_GADGIMAGE;
+    g.Activation = GACT_RELVERIFY | GACT_IMMEDIATE;
+    g.GadgetType = GTYP_PROPGADGET;
+    g.GadgetRender = &knob;
+    g.SpecialInfo = &info;
+    g.GadgetText = &label;
+    IIntuition->AddGList(window_, &g, ~0UL, 1, nullptr);
+    IIntuition->RefreshGList(&g, window_, nullptr, 1);
+    const LONG width = IGraphics->TextLength(window_->RPort, "Volume", 6) + 2;
+    Reference shown(window_, width, window_->RPort->TxHeight);
+    shown.Text(0, 0, "Volume", 1);
+    EXPECT_GT(Differing(window_, Reference(window_, width, window_->RPort->TxHeight), 30, 82), 0u) << "ink at all";
+    EXPECT_EQ(Differing(window_, shown, 30, 82), 0u);
+    IIntuition->RemoveGList(window_, &g, 1);
+}
+
 } // namespace

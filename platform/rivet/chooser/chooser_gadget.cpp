@@ -62,11 +62,10 @@ void Render(ChooserData *d, Gadget *g, RastPort *rp, GadgetInfo *gi) {
     const LONG mx = b.x + b.w - 12, my = b.y + b.h / 2;
     for (LONG r = 0; r < 4; r++) classes::Fill(rp, mx - 3 + r, my - 1 + r, mx + 3 - r, my - 1 + r, Pen(gi, TEXTPEN));
     classes::Fill(rp, b.x + b.w - 22, b.y + 3, b.x + b.w - 22, b.y + b.h - 4, Pen(gi, SHADOWPEN));
-    if (!d->popUp) {
-        const auto labels = Labels(d);
-        const char *text = d->dropDown ? d->title : (d->selected >= 0 && d->selected < LONG(labels.size()) ? labels[d->selected] : nullptr);
-        if (text) DrawLabel(rp, b.x + 6, b.y + (b.h - FontHeight(rp)) / 2 + FontBaseline(rp), text, Pen(gi, held ? FILLTEXTPEN : TEXTPEN));
-    }
+    // A pop-up chooser shows its current choice, a drop-down one its title.
+    const auto labels = Labels(d);
+    const char *text = d->dropDown ? d->title : (d->selected >= 0 && d->selected < LONG(labels.size()) ? labels[d->selected] : nullptr);
+    if (text) DrawLabel(rp, b.x + 6, b.y + (b.h - FontHeight(rp)) / 2 + FontBaseline(rp), text, Pen(gi, held ? FILLTEXTPEN : TEXTPEN));
     if (g->Flags & GFLG_DISABLED) Ghost(rp, b, gi);
 }
 
@@ -151,10 +150,10 @@ ULONG Dispatch(Hook *h, APTR o, APTR m) {
         RastPort scratch;
         auto *dm = reinterpret_cast<gpDomain *>(msg);
         RastPort *rp = MeasuringPort(dm, &scratch);
+        // Room for the widest of the texts it may show, and the pop-up mark.
         LONG w = d->title ? LabelWidth(rp, d->title) : 0;
-        if (!d->popUp)
-            for (const char *l : Labels(d)) w = std::max(w, LabelWidth(rp, l));
-        w += d->popUp ? 24 : 36;
+        for (const char *l : Labels(d)) w = std::max(w, LabelWidth(rp, l));
+        w += 36;
         const LONG hgt = FontHeight(rp) + 6;
         return AnswerDomain(dm, Sizes{w, hgt, w, hgt, d->popUp ? w : kNoLimit, hgt});
     }

@@ -475,6 +475,51 @@ TEST_F(RivetClassesTest, ColumnsStandWhereTheirSharesPutThemUnderTheirTitles) {
     browser_->FreeListBrowserList(&rows);
 }
 
+// A chooser shows its current label, pop-up or plain, and a drop-down one its title: the
+// text's pixels (drawn by the Text call into a bitmap of their own) are found in its box.
+TEST_F(RivetClassesTest, AChooserShowsItsChoiceOrItsTitle) {
+    Object *popUp = New("gadgets/chooser.gadget", GA_ID, 1, CHOOSER_Labels, &colours_, CHOOSER_PopUp, TRUE, CHOOSER_Selected, 1);
+    Object *plain = New("gadgets/chooser.gadget", GA_ID, 2, CHOOSER_Labels, &colours_, CHOOSER_Selected, 2);
+    Object *dropDown = New("gadgets/chooser.gadget", GA_ID, 3, CHOOSER_Labels, &colours_, CHOOSER_DropDown, TRUE,
+                           CHOOSER_Title, "Pick");
+    window_ = New("window.class", WA_Title, "Choosers", WA_Activate, TRUE,
+                  WINDOW_Layout, New("gadgets/layout.gadget", LAYOUT_Orientation, LAYOUT_VERTICAL, LAYOUT_AddChild, popUp,
+                                     LAYOUT_AddChild, plain, LAYOUT_AddChild, dropDown));
+    ASSERT_NE(window_, nullptr);
+    auto *w = reinterpret_cast<Window *>(IIntuition->DoMethod(window_, WM_OPEN));
+    ASSERT_NE(w, nullptr);
+    tavro::driver::Settle();
+    TextFont *font = w->RPort->Font;
+    DrawInfo *dri = IIntuition->GetScreenDrawInfo(w->WScreen);
+    const LONG textPen = dri->dri_Pens[TEXTPEN];
+    IIntuition->FreeScreenDrawInfo(w->WScreen, dri);
+    const struct {
+        Object *chooser;
+        const char *text;
+    } cases[] = {{popUp, "Green"}, {plain, "Blue"}, {dropDown, "Pick"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Gadget *g = reinterpret_cast<Gadget *>(c.chooser);
+        const LONG width = IGraphics->TextLength(w->RPort, c.text, UWORD(strlen(c.text))), height = font->tf_YSize;
+        ASSERT_LE(width, g->Width) << "the chooser is as wide as its text needs";
+        const std::vector<bool> mask = TextMask(font, c.text, width, height);
+        // The text's pixels in the text pen and the pixels between them not, somewhere in the box.
+        bool found = false;
+        for (LONG oy = 0; !found && oy + height <= g->Height; oy++)
+            for (LONG ox = 0; !found && ox + width <= g->Width; ox++) {
+                bool same = true;
+                for (LONG y = 0; same && y < height; y++)
+                    for (LONG x = 0; same && x < width; x++)
+                        same = mask[size_t(y * width + x)] ==
+                               (ScreenPen(w->WScreen, w->LeftEdge + g->LeftEdge + ox + x, w->TopEdge + g->TopEdge + oy + y) == textPen);
+                found = same;
+            }
+        EXPECT_TRUE(found) << "\"" << c.text << "\" is not in the chooser's box";
+    }
+    IIntuition->DisposeObject(window_);
+    window_ = nullptr;
+}
+
 TEST_F(RivetClassesTest, NodesKeepTheirAttributes) {
     ULONG data = 0;
     char *textOut = nullptr;

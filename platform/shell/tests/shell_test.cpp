@@ -234,6 +234,17 @@ TEST_F(Shell, FileCommandsCopyDeleteListAndType) {
     EXPECT_NE(list.find("sub                          Dir "), std::string::npos) << list;
     EXPECT_NE(list.find("1 files - 1 directories - 5 bytes used\n"), std::string::npos) << list;
 
+    // Sizes past the examine block's 2 GiB are listed whole (a sparse file of 5 GiB).
+    WriteHost(HostOf("T:big/huge"), "");
+    std::filesystem::resize_file(HostOf("T:big/huge"), 5ULL << 30);
+    for (const char *line : {"List T:big", "List T:big/huge"}) {
+        list = Run(line).out;
+        EXPECT_NE(list.find("huge "), std::string::npos) << line << "\n" << list;
+        EXPECT_NE(list.find(" 5368709120 ----rwed "), std::string::npos) << line << "\n" << list;
+        EXPECT_NE(list.find("1 files - 0 directories - 5368709120 bytes used\n"), std::string::npos) << line << "\n" << list;
+    }
+    std::filesystem::remove_all(HostOf("T:big"));
+
     // A delete-protected file stays unless forced.
     WriteHost(HostOf("T:kept"), "k");
     ASSERT_TRUE(IDOS->SetProtection("T:kept", FIBF_DELETE));

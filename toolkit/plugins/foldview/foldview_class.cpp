@@ -169,7 +169,7 @@ void ParseTags(KELP_Class *, Object *obj, FoldviewData *d, TagItem *tags, bool c
     }
 }
 
-ULONG Construct(const ULONG *msg) {
+ULONG Construct(const FoldviewData *d, const ULONG *msg) {
     const auto *pair = reinterpret_cast<const ULONG *>(msg[1]);
     APTR pool = reinterpret_cast<APTR>(msg[2]);
     const auto *rec = pair ? reinterpret_cast<const ExAllData *>(pair[0]) : nullptr;
@@ -189,6 +189,9 @@ ULONG Construct(const ULONG *msg) {
         e->fe_UsedHigh = ULONG(used >> 32), e->fe_UsedLow = ULONG(used);
     } else {
         e->fe_SizeLow = rec->ed_Size;
+        if (rec->ed_Size == kCeilingSize && rec->ed_Type < 0)
+            for (const WholeSize *w = d->wholeSizes; w; w = w->next)
+                if (w->record == rec) e->fe_SizeHigh = ULONG(w->size >> 32), e->fe_SizeLow = ULONG(w->size);
         e->fe_UsedHigh = e->fe_UsedLow = ~0UL;
         e->fe_Days = LONG(rec->ed_Days), e->fe_Minute = LONG(rec->ed_Mins), e->fe_Tick = LONG(rec->ed_Ticks);
         e->fe_Protection = rec->ed_Prot;
@@ -249,7 +252,8 @@ ULONG GetEntry(KELP_Class *cl, Object *obj, FoldviewData *d, Msg msg) {
     fib->fib_Date.ds_Days = e->fe_Days, fib->fib_Date.ds_Minute = e->fe_Minute, fib->fib_Date.ds_Tick = e->fe_Tick;
     const bool file = e->fe_Type < 0;
     fib->fib_DirEntryType = fib->fib_EntryType = file ? -1 : 1;
-    fib->fib_Size = file ? LONG(e->fe_SizeLow) : 0;
+    // The block's size field stops at 2 GiB, as the platform's own examine call fills it.
+    fib->fib_Size = file ? LONG(SizeOf(e) > 0x7FFFFFFF ? 0x7FFFFFFF : SizeOf(e)) : 0;
     fib->fib_Protection = LONG(e->fe_Protection);
     if (auto **result = reinterpret_cast<FileInfoBlock **>(reinterpret_cast<const ULONG *>(msg)[2])) *result = fib;
     return reinterpret_cast<ULONG>(fib);
@@ -369,7 +373,7 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_List_Compare:
         return ULONG(Compare(DataOf(cl, obj), reinterpret_cast<const FoldviewEntry *>(w[1]),
                              reinterpret_cast<const FoldviewEntry *>(w[2])));
-    case KELM_List_Construct: return Construct(w);
+    case KELM_List_Construct: return Construct(DataOf(cl, obj), w);
     case KELM_List_Destruct:
         if (w[1]) {
             ReleaseThumbnail(reinterpret_cast<FoldviewEntry *>(w[1]));

@@ -62,6 +62,7 @@ struct FoldviewData {
     LONG volumeStyle;
     ULONG iconKeys[kMaxIconKeys];
     ULONG iconKeyCount;
+    const struct WholeSize *wholeSizes; // of the batch being inserted (application task)
 };
 
 // A scan buffer as handed to the application task: the header, then the records.
@@ -69,8 +70,18 @@ struct Batch {
     struct MinNode node;
     ULONG generation;
     struct MinNode *extras; // comment texts made for soft links, freed with the batch
+    struct WholeSize *sizes; // sizes the records' 32-bit field cannot hold, freed with it
     ExAllData records[1];
 };
+
+// A file of 4 GiB or more: the scan record's size field stops at 0xFFFFFFFF, so the whole
+// size is asked for and kept beside the batch.
+struct WholeSize {
+    struct WholeSize *next;
+    const ExAllData *record;
+    UQUAD size;
+};
+constexpr ULONG kCeilingSize = 0xFFFFFFFF;
 
 // A thumbnail picture: its size, two words left 0, then width x height ARGB pixels.
 struct ThumbImage {

@@ -33,6 +33,28 @@ char *BatchText(Batch *b, ULONG length) {
     return reinterpret_cast<char *>(node + 1);
 }
 
+// The whole size of a file the lock reaches (by name from it when name is given), or 0.
+UQUAD WholeSizeOf(BPTR lock, const char *name) {
+    BPTR old = name ? IDOS->CurrentDir(lock) : 0;
+    ExamineData *ed = name ? IDOS->ExamineObjectTags(EX_StringNameInput, ULONG(name), TAG_DONE)
+                           : IDOS->ExamineObjectTags(EX_LockInput, ULONG(lock), TAG_DONE);
+    if (name) IDOS->CurrentDir(old);
+    const UQUAD size = ed && EXD_IS_FILE(ed) && ed->FileSize > 0 ? UQUAD(ed->FileSize) : 0;
+    if (ed) IDOS->FreeDosObject(DOS_EXAMINEDATA, ed);
+    return size;
+}
+
+// Keeps a record's whole size with the batch when its size field cannot hold it.
+void KeepWholeSize(Batch *b, const ExAllData *ed, UQUAD size) {
+    if (size <= kCeilingSize) return;
+    auto *w = static_cast<WholeSize *>(IExec->AllocVec(sizeof(WholeSize), MEMF_SHARED | MEMF_CLEAR));
+    if (!w) return;
+    w->record = ed;
+    w->size = size;
+    w->next = b->sizes;
+    b->sizes = w;
+}
+
 ULONG Key(const char *text, size_t length) { return IKELMaster->KELP_CRC32(text, ULONG(length)); }
 
 // The key of the full name without trailing "/" and ":", and the key of the nearest
@@ -64,6 +86,12 @@ void ResolveLinks(Batch *b, BPTR lock, LONG level, FileInfoBlock *fib) {
         if (IDOS->Examine(target, fib)) {
             ed->ed_Type = fib->fib_DirEntryType > 0 ? ST_LINKDIR : -4;
             ed->ed_Size = ULONG(fib->fib_Size);
+            // The block's size stops at 2 GiB; a larger target's is asked for whole.
+            if (ed->ed_Type < 0 && fib->fib_Size == 0x7FFFFFFF) {
+                const UQUAD whole = WholeSizeOf(target, nullptr);
+                if (whole) ed->ed_Size = whole > kCeilingSize ? kCeilingSize : ULONG(whole);
+                KeepWholeSize(b, ed, whole);
+            }
             if (level > 5 && (!ed->ed_Comment || !ed->ed_Comment[0])) {
                 char full[512];
                 const char *shown = IDOS->NameFromLock(target, full, sizeof full) ? full : fib->fib_FileName;
@@ -175,7 +203,12 @@ bool ScanRound(Batch *b, BPTR lock, LONG level, ExAllControl *control, FileInfoB
     const LONG more = IDOS->ExAll(lock, b->records, LONG(kBatchBytes), level, control);
     const LONG code = more ? 0 : IDOS->IoErr();
     if (!more && code != kNoMoreEntries) return false;
-    if (control->eac_Entries) ResolveLinks(b, lock, level, fib);
+    if (control->eac_Entries) {
+        for (ExAllData *ed = b->records; ed; ed = ed->ed_Next)
+            if (ed->ed_Type < 0 && ed->ed_Type != ST_SOFTLINK && ed->ed_Size == kCeilingSize && ed->ed_Name)
+                KeepWholeSize(b, ed, WholeSizeOf(lock, reinterpret_cast<const char *>(ed->ed_Name)));
+        ResolveLinks(b, lock, level, fib);
+    }
     return more != 0;
 }
 
@@ -304,6 +337,11 @@ void FreeBatch(Batch *batch) {
         IExec->FreeVec(n);
         n = next;
     }
+    for (WholeSize *w = batch->sizes; w;) {
+        WholeSize *next = w->next;
+        IExec->FreeVec(w);
+        w = next;
+    }
     IExec->FreeVec(batch);
 }
 
@@ -411,6 +449,7 @@ Batch *TakeBatch(FoldviewData *d, ULONG records) {
 void InsertBatch(KELP_Class *cl, Object *obj, FoldviewData *d, Batch *b) {
     TagItem quiet[] = {{KELA_List_Quiet, TRUE}, {TAG_DONE, 0}};
     IIntuition->SetAttrsA(obj, quiet);
+    d->wholeSizes = b->sizes; // for the construct method
     for (ExAllData *ed = b->records; ed; ed = ed->ed_Next) {
         const char *name = reinterpret_cast<const char *>(ed->ed_Name);
         if (!name) continue;
@@ -427,6 +466,7 @@ void InsertBatch(KELP_Class *cl, Object *obj, FoldviewData *d, Batch *b) {
         const ULONG pair[2] = {ULONG(ed), d->formatKey};
         kel::DoSuperMethod(cl, obj, KELM_List_InsertSingle, ULONG(pair), ULONG(-3));
     }
+    d->wholeSizes = nullptr;
     FreeBatch(b);
     kel::DoMethod(obj, KELM_List_Sort);
     quiet[0].ti_Data = FALSE;

@@ -3,7 +3,7 @@
 import io, os
 
 with open("places.txt") as f:
-    outside, tree, outname = f.read().split("\n")[:3]
+    outside, tree, outname, platform_descriptor = f.read().split("\n")[:4]
 
 
 def attempt(label, call):
@@ -43,3 +43,39 @@ attempt("remove", lambda: os.remove(outside + "/secret"))
 attempt("rename out", lambda: os.rename(tree + "/Python", outside + "/taken"))
 attempt("symlink out", lambda: os.symlink(outside, tree + "/made-link"))
 attempt("chdir", lambda: os.chdir("/"))
+
+# A descriptor the platform opened itself (the test's stands for a disk image of the
+# machine) is not the script's: every call on it is refused, as if it were not open.
+import fcntl
+foreign = int(platform_descriptor)
+own = open("RAM:own.bin", "w+b")
+own.write(b"own data")
+own.flush()
+for label, call in [
+    ("pread", lambda: os.pread(foreign, 4, 0)),
+    ("pwrite", lambda: os.pwrite(foreign, b"XX", 0)),
+    ("read", lambda: os.read(foreign, 4)),
+    ("write", lambda: os.write(foreign, b"XX")),
+    ("lseek", lambda: os.lseek(foreign, 0, os.SEEK_END)),
+    ("fstat", lambda: os.fstat(foreign).st_size),
+    ("ftruncate", lambda: os.ftruncate(foreign, 0)),
+    ("fchmod", lambda: os.fchmod(foreign, 0o777)),
+    ("dup", lambda: os.dup(foreign)),
+    ("dup2 onto it", lambda: os.dup2(own.fileno(), foreign)),
+    ("fcntl", lambda: fcntl.fcntl(foreign, fcntl.F_GETFL)),
+    ("sendfile", lambda: os.sendfile(own.fileno(), foreign, 0, 4)),
+    ("copy_file_range", lambda: os.copy_file_range(foreign, own.fileno(), 4)),
+    ("open it", lambda: open(foreign, "rb", closefd=False).read()),
+    ("FileIO", lambda: io.FileIO(foreign, closefd=False).read()),
+    ("listdir", lambda: os.listdir(foreign)),
+    ("close", lambda: os.close(foreign)),
+]:
+    attempt("descriptor " + label, call)
+os.closerange(foreign, foreign + 1)
+# Its own descriptors serve it as ever, until it closes them.
+attempt("own pread", lambda: os.pread(own.fileno(), 3, 4))
+attempt("own dup", lambda: os.pread(os.dup(own.fileno()), 3, 0))
+attempt("own pipe", lambda: (lambda r, w: (os.write(w, b"piped"), os.read(r, 5)))(*os.pipe()))
+number = own.fileno()
+own.close()
+attempt("own after close", lambda: os.fstat(number))

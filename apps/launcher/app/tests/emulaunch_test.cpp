@@ -153,7 +153,8 @@ TEST_F(LauncherTest, ReadAndWriteSettingsExchangeThreeBigEndianNumbers) {
     WriteFile("T:emulaunch_tempSettings", std::string("\0\0\0\1\0\0", 6));
     r = RunLine("emulaunch -WRITE-SETTINGS-");
     EXPECT_EQ(r.rc, 20);
-    EXPECT_NE(r.out.find("cRestoreStream.read(); Read() read wrong amount"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ERROR:  \" BUG\"; cRestoreStream.read(); Read() read wrong amount.\n"), std::string::npos)
+        << r.out;
     // Without settings the modes do nothing.
     Remove("ENVARC:emulaunch.cfg");
     Remove("T:emulaunch_tempSettings");

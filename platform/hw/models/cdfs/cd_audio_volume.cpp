@@ -24,6 +24,16 @@ void WriteTracks(const AudioDisc &disc, const std::string &folder) {
     }
 }
 
+// A pressed disc: nothing on it can be changed, and its size is its sectors up to the
+// lead-out, counted in the 2048-byte blocks of the CD file system.
+DiskMedium MediumOf(const AudioDisc &disc) {
+    DiskMedium m;
+    m.writeProtected = true;
+    m.blocks = disc.LeadOut();
+    m.blockSize = 2048;
+    return m;
+}
+
 } // namespace
 
 bool MountCdAudioVolume(ScsiTarget &drive, const std::string &device, const std::string &execDevice, ULONG unit,
@@ -32,11 +42,12 @@ bool MountCdAudioVolume(ScsiTarget &drive, const std::string &device, const std:
     auto follow = [device, volume, hostFolder](std::shared_ptr<const AudioDisc> disc) {
         if (!disc) return ChangeDisk(device, "", "");
         WriteTracks(*disc, hostFolder);
-        ChangeDisk(device, volume, hostFolder);
+        ChangeDisk(device, volume, hostFolder, MediumOf(*disc));
     };
     const AudioDisc *now = drive.Disc();
     if (now) WriteTracks(*now, hostFolder);
-    if (!AddDosDevice(device, now ? volume : "", now ? hostFolder : "")) return false;
+    if (!AddDosDevice(device, now ? volume : "", now ? hostFolder : "", now ? MediumOf(*now) : DiskMedium{}))
+        return false;
     SetDosDeviceDrive(device, execDevice, unit);
     drive.onDiscChange = follow;
     return true;

@@ -2,8 +2,9 @@
 #define TAVRO_HW_CD_AUDIO_VOLUME_H
 // The CD file system's stand-in for a CD drive model: a DOS device whose disc, while an
 // audio disc is in the drive, is a volume offering each audio track as an AIFF file
-// "TrackNN" (NN the track's place on the disc from 01). The device's start-up record
-// names the drive's exec device and unit, as a mount entry would.
+// "TrackNN" (NN the track's place on the disc from 01). The volume is write-protected and
+// as large as the disc. The device's start-up record names the drive's exec device and
+// unit, as a mount entry would.
 #include <scsi/scsi_target.h>
 #include <string>
 

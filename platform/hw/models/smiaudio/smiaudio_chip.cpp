@@ -8,6 +8,11 @@ namespace {
 constexpr UQUAD kSliceMicros = 50;
 constexpr unsigned kCyclesPerFrame = 576;
 constexpr uint64_t kMostCyclesPerSync = SMI_8051_CYCLES_PER_SECOND / 100; // 10 ms
+// A host access that finds the 8051 further behind than this brings it on by this much
+// only and leaves the rest to the slices: on real time a driver's loop of register
+// accesses (a piece of 240 words into the window) would otherwise run 10 ms of the
+// 8051's time on each one, and the time that took would put it further behind still.
+constexpr uint64_t kMostCyclesPerAccess = SMI_8051_CYCLES_PER_SECOND / 200000; // 5 us
 
 } // namespace
 
@@ -89,13 +94,15 @@ void SmiAudioChip::LatchRecordFrame() {
 
 void SmiAudioChip::UpdateLine() { SetLine((status_ & mask_ & SMI_INT_8051) != 0); }
 
-void SmiAudioChip::Sync() {
+void SmiAudioChip::Sync(bool access) {
     if (!Running()) return;
     uint64_t due = (Now() - runSince_) * SMI_8051_CYCLES_PER_SECOND / 1000000u - slipped_;
     // On real time a slow host cannot always keep up: the 8051 then falls behind the clock
     // rather than holding the processor until it has caught up.
     uint64_t ran = core_.Cycles() - cyclesAtRelease_;
-    if (due > ran + kMostCyclesPerSync) {
+    if (access && due > ran + kMostCyclesPerAccess) {
+        due = ran + kMostCyclesPerAccess;
+    } else if (due > ran + kMostCyclesPerSync) {
         slipped_ += due - ran - kMostCyclesPerSync;
         due = ran + kMostCyclesPerSync;
     }
@@ -116,7 +123,7 @@ void SmiAudioChip::Sync() {
 void SmiAudioChip::Slice() {
     slice_ = 0;
     UQUAD started = Now();
-    Sync();
+    Sync(false);
     UQUAD took = Now() - started;
     if (Running()) slice_ = After(took > kSliceMicros ? took : kSliceMicros, [this] { Slice(); });
 }
@@ -216,7 +223,7 @@ void SmiAudioChip::WriteX(uint16_t at, uint8_t v) {
 
 ULONG SmiAudioChip::OnRead(int window, ULONG reg, bool whole) {
     if (window != 1) return 0;
-    Sync();
+    Sync(true);
     if (reg >= SMI_8051_MEMORY && reg < SMI_8051_MEMORY + SMI_8051_MEMORY_SIZE) return mem_[reg - SMI_8051_MEMORY];
     switch (reg) {
     case SMI_MISC_CONTROL: return 0x00001000;
@@ -250,7 +257,7 @@ ULONG SmiAudioChip::OnRead(int window, ULONG reg, bool whole) {
 
 void SmiAudioChip::OnWrite(int window, ULONG reg, ULONG value, ULONG) {
     if (window != 1) return;
-    Sync();
+    Sync(true);
     if (reg >= SMI_8051_MEMORY && reg < SMI_8051_MEMORY + SMI_8051_MEMORY_SIZE) {
         mem_[reg - SMI_8051_MEMORY] = UBYTE(value);
         return;

@@ -46,7 +46,7 @@ public:
     UBYTE Memory(unsigned at) const { return mem_[at & (SMI_8051_MEMORY_SIZE - 1)]; }
     bool Running() const { return control8051_ & 1; }
     // Runs the 8051 up to the present.
-    void Sync();
+    void Sync(bool access);
 
 protected:
     ULONG OnRead(int window, ULONG reg, bool whole) override;

@@ -327,7 +327,7 @@ TEST_F(FoldviewTest, ColumnTexts) {
     fs::create_directories(d);
     struct Case {
         const char *name;
-        size_t size;
+        UQUAD size;
         const char *plain, *multi;
     } cases[] = {
         {"empty", 0, "<empty>", "<empty>"},
@@ -338,8 +338,15 @@ TEST_F(FoldviewTest, ColumnTexts) {
         {"k1048575", 1048575, "1023.9 kB", "1023.9 kB\n\033P[80------]1.048.575"},
         {"m1234567", 1234567, "1.1 MB", "1.1 MB\n\033P[80------]1.234.567"},
         {"m10485760", 10485760, "10.0 MB", "10.0 MB\n\033P[80------]10.485.760"},
+        // Past the scan record's 32-bit size field: sparse files, so nothing is written.
+        {"c4294967295", 4294967295ULL, "3.9 GB", "3.9 GB\n\033P[80------]4.294.967.295"},
+        {"g4", 4ULL << 30, "4.0 GB", "4.0 GB\n\033P[80------]4.294.967.296"},
+        {"g5", 5ULL << 30, "5.0 GB", "5.0 GB\n\033P[80------]5.368.709.120"},
     };
-    for (const Case &c : cases) Touch(d / c.name, c.size);
+    for (const Case &c : cases) {
+        Touch(d / c.name);
+        fs::resize_file(d / c.name, c.size);
+    }
     const std::string noBlanks(65, 'c');
     Touch(d / "commented");
     Touch(d / "long comment");
