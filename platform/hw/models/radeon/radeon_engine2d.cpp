@@ -52,20 +52,21 @@ struct RopWords {
     }
 };
 
-// n pixels of value v from p on: a memset where all its bytes are the same, else the
-// pixels up to a word boundary, whole words (three for four 3-byte pixels), the rest.
-void FillPixels(UBYTE *p, ULONG n, unsigned bytes, ULONG v) {
-    UBYTE group[12];
-    WritePixel(group, bytes, v);
+} // namespace
+
+// n copies of one pixel's bytes from p on: a memset where its bytes are all the same,
+// else the pixels up to a word boundary, whole words (three for four 3-byte pixels), the rest.
+void FillPixelBytes(UBYTE *p, ULONG n, const UBYTE *pixel, unsigned bytes) {
     bool same = true;
-    for (unsigned i = 1; i < bytes; i++) same = same && group[i] == group[0];
+    for (unsigned i = 1; i < bytes; i++) same = same && pixel[i] == pixel[0];
     if (same) {
-        memset(p, group[0], size_t(n) * bytes);
+        memset(p, pixel[0], size_t(n) * bytes);
         return;
     }
-    for (; n && (uintptr_t(p) & 3); n--, p += bytes) WritePixel(p, bytes, v);
+    for (; n && (uintptr_t(p) & 3); n--, p += bytes) memcpy(p, pixel, bytes);
     const ULONG perGroup = bytes == 3 ? 4 : 4 / bytes;
-    for (unsigned i = 1; i < perGroup; i++) WritePixel(group + i * bytes, bytes, v);
+    UBYTE group[12];
+    for (unsigned i = 0; i < perGroup; i++) memcpy(group + i * bytes, pixel, bytes);
     auto *q = reinterpret_cast<ULONG *>(p);
     if (bytes == 3) {
         const ULONG w0 = Load32(group), w1 = Load32(group + 4), w2 = Load32(group + 8);
@@ -79,10 +80,8 @@ void FillPixels(UBYTE *p, ULONG n, unsigned bytes, ULONG v) {
         for (; words >= 8; words -= 8, q += 8) q[0] = q[1] = q[2] = q[3] = q[4] = q[5] = q[6] = q[7] = w;
         for (; words; words--) *q++ = w;
     }
-    for (p = reinterpret_cast<UBYTE *>(q); n; n--, p += bytes) WritePixel(p, bytes, v);
+    for (p = reinterpret_cast<UBYTE *>(q); n; n--, p += bytes) memcpy(p, pixel, bytes);
 }
-
-} // namespace
 
 ULONG RasterOp(UBYTE rop, ULONG pattern, ULONG source, ULONG destination) {
     ULONG result = 0;
@@ -381,8 +380,13 @@ void Engine2D::Rectangle(ULONG widthHeight) {
         const ULONG key = rowsDiffer ? ULONG(y) & 7 : 0;
         if (!built[key]) build(key, y);
         if (fill) {
-            if (uniform[key]) FillPixels(d, n, bytes, uniformValue[key]);
-            else memcpy(d, fillRows_[key].data(), rowBytes);
+            if (uniform[key]) {
+                UBYTE pixel[4];
+                WritePixel(pixel, bytes, uniformValue[key]);
+                FillPixelBytes(d, n, pixel, bytes);
+            } else {
+                memcpy(d, fillRows_[key].data(), rowBytes);
+            }
             continue;
         }
         const UBYTE *p = patternRows_[key].data(), *m = maskRows_[key].data(), *sr = nullptr;

@@ -104,6 +104,9 @@ private:
 // and destination bits (i >> 2, i >> 1, i) & 1.
 ULONG RasterOp(UBYTE rop, ULONG pattern, ULONG source, ULONG destination);
 
+// n copies of the pixel's bytes (bytes 1 to 4) from p on, a word at a time.
+void FillPixelBytes(UBYTE *p, ULONG n, const UBYTE *pixel, unsigned bytes);
+
 } // namespace tavro::hw
 
 #endif
