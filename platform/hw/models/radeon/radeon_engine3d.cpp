@@ -295,21 +295,44 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
     UBYTE value[4] = {};
     bool have = false;
     ULONG notedPerPixel = 0;
+    // Edge p -> q at the centre of pixel x of row y0 is e0 + step * x, and one row down
+    // it is rise more: the pixel is in where the edge gives at least 1, or 0 on an edge
+    // that owns its ties. Each edge keeps the end of the run it allows (the first pixel
+    // in for a step up, the last for a step down, held to the bounds) with its value v
+    // there less that least; from the first row on the end moves by additions.
+    struct EdgeWalk {
+        QUAD step, rise, v, x;
+    };
+    auto walk = [&](const SnappedPoint &p, const SnappedPoint &q, bool ownsTies) {
+        EdgeWalk w;
+        w.step = -(q.y - p.y) * QUAD(kSubpixels);
+        w.rise = (q.x - p.x) * QUAD(kSubpixels);
+        const QUAD cy = QUAD(y0) * QUAD(kSubpixels) + half;
+        const QUAD e0 = (q.x - p.x) * (cy - p.y) - (q.y - p.y) * (half - p.x) - (ownsTies ? 0 : 1);
+        if (w.step > 0) w.x = std::clamp<QUAD>(CeilDiv(-e0, w.step), x0, QUAD(x1) + 1);
+        else if (w.step < 0) w.x = std::clamp<QUAD>(FloorDiv(e0, -w.step), QUAD(x0) - 1, x1);
+        else w.x = x0;
+        w.v = e0 + w.step * w.x;
+        return w;
+    };
+    EdgeWalk edges[3] = {walk(sb, sc, tlA), walk(sc, sa, tlB), walk(sa, sb, tlC)};
     for (LONG y = y0; y <= y1; y++) {
-        const QUAD cy = QUAD(y) * QUAD(kSubpixels) + half;
         QUAD lo = x0, hi = x1;
-        // Edge p -> q at the centre of pixel x is e0 + step * x; the pixel is in where that
-        // is positive, or 0 on an edge that owns its ties.
-        auto narrow = [&](const SnappedPoint &p, const SnappedPoint &q, bool ownsTies) {
-            const QUAD step = -(q.y - p.y) * QUAD(kSubpixels);
-            const QUAD e0 = (q.x - p.x) * (cy - p.y) - (q.y - p.y) * (half - p.x), least = ownsTies ? 0 : 1;
-            if (step > 0) lo = std::max(lo, CeilDiv(least - e0, step));
-            else if (step < 0) hi = std::min(hi, FloorDiv(e0 - least, -step));
-            else if (e0 < least) hi = lo - 1;
-        };
-        narrow(sb, sc, tlA);
-        narrow(sc, sa, tlB);
-        narrow(sa, sb, tlC);
+        for (EdgeWalk &w : edges) {
+            if (y > y0) {
+                w.v += w.rise;
+                if (w.step > 0) {
+                    for (; w.x <= x1 && w.v < 0; w.x++) w.v += w.step;
+                    for (; w.x > x0 && w.v - w.step >= 0; w.x--) w.v -= w.step;
+                } else if (w.step < 0) {
+                    for (; w.x >= x0 && w.v < 0; w.x--) w.v -= w.step;
+                    for (; w.x < x1 && w.v + w.step >= 0; w.x++) w.v += w.step;
+                }
+            }
+            if (w.step > 0) lo = std::max(lo, w.x);
+            else if (w.step < 0) hi = std::min(hi, w.x);
+            else if (w.v < 0) hi = lo - 1;
+        }
         if (lo > hi) continue;
         LONG from = LONG(lo);
         const ULONG count = ULONG(hi - lo + 1);
