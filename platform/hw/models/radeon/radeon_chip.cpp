@@ -81,6 +81,10 @@ RadeonChip::RadeonChip(const char *name, const Placement &where, Config config)
     spec.command = config_.command;
     fn_ = AddPciFunction(spec, this);
     if (!fn_) Note("not on the bus");
+    // BAR 0's memory stays where the bus mapped it while the function lives; the engines
+    // reach it for every pixel, so it is looked up here once rather than under the bus's
+    // lock each time.
+    vram_ = fn_ ? static_cast<UBYTE *>(fn_->BarMemory(0)) : nullptr;
     // Legacy VGA belongs to one board: a later one finds the ports taken and goes without.
     if (fn_ && !(MapWindow(Space::Io, RADEON_VGA_PORTS, kVgaPorts, ByteOrder::Little, kVgaWindows[0]) &&
                  MapWindow(Space::Memory, RADEON_VGA_IO_BASE_A + RADEON_VGA_PORTS, kVgaPorts, ByteOrder::Little,
@@ -116,8 +120,6 @@ void RadeonChip::PowerOn() {
     powerOn_ = regs_;
     lastFrame_ = config_.frameMicros ? Now() / config_.frameMicros : 0;
 }
-
-UBYTE *RadeonChip::VideoMemory() const { return fn_ ? static_cast<UBYTE *>(fn_->BarMemory(0)) : nullptr; }
 
 ULONG RadeonChip::VideoBytes() const { return Min(config_.memoryBytes, config_.apertureBytes); }
 

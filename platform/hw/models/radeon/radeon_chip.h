@@ -109,7 +109,7 @@ public:
     CommandQueue &Queue() { return queue_; }
     Engine2D &Engine() { return engine_; }
     Engine3D &Engine3() { return engine3d_; }
-    UBYTE *VideoMemory() const;
+    UBYTE *VideoMemory() const { return vram_; }
     ULONG VideoBytes() const; // what BAR 0 shows of the memory
     I2cEeprom *Monitor(ULONG gpioRegister);
     // Plugs a monitor with this EDID into a DDC bus (by its GPIO register), or unplugs it
@@ -160,6 +160,7 @@ private:
 
     Config config_;
     PciFunction *fn_ = nullptr;
+    UBYTE *vram_ = nullptr;
     std::vector<ULONG> regs_, powerOn_;
     std::array<ULONG, 64> pll_{};
     std::vector<PllWrite> pllWrites_;

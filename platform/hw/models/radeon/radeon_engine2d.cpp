@@ -1,8 +1,10 @@
-// The 2D engine's rectangle operations and mono expansion, pixel by pixel in the walk
-// order the direction bits give (an overlapping copy in the wrong direction smears as
-// the chip's would).
+// The 2D engine's rectangle operations and mono expansion, in the walk order the
+// direction bits give (an overlapping copy in the wrong direction smears as the chip's
+// would).
 #include "radeon_engine2d.h"
 #include "radeon_regs.h"
+#include <algorithm>
+#include <cstring>
 
 namespace tavro::hw {
 namespace {
@@ -22,7 +24,64 @@ void WritePixel(UBYTE *p, unsigned bytes, ULONG v) {
     for (unsigned i = 0; i < bytes; i++) p[i] = UBYTE(v >> (8 * (bytes - 1 - i)));
 }
 
+ULONG PixelMask(unsigned bytes) { return bytes == 4 ? 0xFFFFFFFFu : (1UL << (8 * bytes)) - 1; }
+
+ULONG Load32(const UBYTE *p) {
+    ULONG v;
+    memcpy(&v, p, 4);
+    return v;
+}
+void Store32(UBYTE *p, ULONG v) { memcpy(p, &v, 4); }
+
+// A raster operation split by its pattern and source bits: for each of their four
+// combinations the result is a ^ (b & destination), so packed pixels of any size go
+// through it a word at a time.
+struct RopWords {
+    ULONG a[4], b[4];
+    explicit RopWords(UBYTE rop) {
+        for (unsigned k = 0; k < 4; k++) { // k = pattern << 1 | source
+            const bool zero = (rop >> (2 * k)) & 1, one = (rop >> (2 * k + 1)) & 1;
+            a[k] = zero ? 0xFFFFFFFFu : 0;
+            b[k] = zero != one ? 0xFFFFFFFFu : 0;
+        }
+    }
+    ULONG operator()(ULONG p, ULONG s, ULONG d) const {
+        const ULONG np = ~p, ns = ~s;
+        return (np & ns & (a[0] ^ (b[0] & d))) | (np & s & (a[1] ^ (b[1] & d))) | (p & ns & (a[2] ^ (b[2] & d))) |
+               (p & s & (a[3] ^ (b[3] & d)));
+    }
+};
+
 } // namespace
+
+// n copies of one pixel's bytes from p on: a memset where its bytes are all the same,
+// else the pixels up to a word boundary, whole words (three for four 3-byte pixels), the rest.
+void FillPixelBytes(UBYTE *p, ULONG n, const UBYTE *pixel, unsigned bytes) {
+    bool same = true;
+    for (unsigned i = 1; i < bytes; i++) same = same && pixel[i] == pixel[0];
+    if (same) {
+        memset(p, pixel[0], size_t(n) * bytes);
+        return;
+    }
+    for (; n && (uintptr_t(p) & 3); n--, p += bytes) memcpy(p, pixel, bytes);
+    const ULONG perGroup = bytes == 3 ? 4 : 4 / bytes;
+    UBYTE group[12];
+    for (unsigned i = 0; i < perGroup; i++) memcpy(group + i * bytes, pixel, bytes);
+    auto *q = reinterpret_cast<ULONG *>(p);
+    if (bytes == 3) {
+        const ULONG w0 = Load32(group), w1 = Load32(group + 4), w2 = Load32(group + 8);
+        for (; n >= 4; n -= 4, q += 3) q[0] = w0, q[1] = w1, q[2] = w2;
+    } else {
+        // Eight words a turn: under emulation each turn of a loop costs about as much as
+        // its stores.
+        const ULONG w = Load32(group);
+        ULONG words = n / perGroup;
+        n -= words * perGroup;
+        for (; words >= 8; words -= 8, q += 8) q[0] = q[1] = q[2] = q[3] = q[4] = q[5] = q[6] = q[7] = w;
+        for (; words; words--) *q++ = w;
+    }
+    for (p = reinterpret_cast<UBYTE *>(q); n; n--, p += bytes) memcpy(p, pixel, bytes);
+}
 
 ULONG RasterOp(UBYTE rop, ULONG pattern, ULONG source, ULONG destination) {
     ULONG result = 0;
@@ -166,6 +225,40 @@ void Engine2D::HostDataPacket(const std::vector<ULONG> &data) {
     Expand({Half(data[2]), Half(data[2] >> 16)}, width, height, bits, data[0], data[1]);
 }
 
+void Engine2D::RowByPixels(ULONG j, ULONG width, const Surface &to, const Surface &from, unsigned bytes,
+                           bool readsSource, LONG dx, LONG dy, bool &outside) {
+    for (ULONG i = 0; i < width; i++) {
+        LONG x = dst_.x + LONG(i) * dx, y = dst_.y + LONG(j) * dy;
+        if (Clipped(x, y)) continue;
+        ULONG pattern = 0;
+        if (!BrushColour(x, y, bytes, pattern)) continue;
+        UBYTE *d = Pixel(to, x, y, bytes);
+        ULONG s = 0;
+        if (readsSource) {
+            LONG sx = src_.x + LONG(i) * dx, sy = src_.y + LONG(j) * dy;
+            if (SourceClipped(sx, sy)) continue;
+            const UBYTE *sp = sx >= 0 && sy >= 0 ? Pixel(from, sx, sy, bytes) : nullptr;
+            if (!sp) {
+                outside = true;
+                continue;
+            }
+            s = ReadPixel(sp, bytes);
+        }
+        if (!d) {
+            outside = true;
+            continue;
+        }
+        WritePixel(d, bytes, Mix(pattern, s, ReadPixel(d, bytes)));
+    }
+}
+
+// Rows at a time. The clip leaves the same columns in every row, and registers cannot
+// change while the operation runs, so each row is worked out once: a fill is a memset or
+// a word loop (or a copy of its brush row), a copy a memmove, any other raster operation
+// one pass of whole words over the row's destination, source, brush and mask bytes. A row
+// that reaches outside video memory, or whose source overlaps its destination so that the
+// walk reads pixels it has just written (an overlapping copy in the wrong direction),
+// goes pixel by pixel.
 void Engine2D::Rectangle(ULONG widthHeight) {
     ULONG width = widthHeight >> 16, height = widthHeight & 0xFFFF;
     ULONG mix = host_.EngineRegister(RADEON_DP_MIX);
@@ -194,31 +287,119 @@ void Engine2D::Rectangle(ULONG widthHeight) {
     bool readsSource = source == RADEON_SOURCE_MEMORY && (((rop >> 2) ^ rop) & 0x33);
     ULONG cntl = host_.EngineRegister(RADEON_DP_CNTL);
     LONG dx = (cntl & 1) ? 1 : -1, dy = (cntl & 2) ? 1 : -1;
+
+    // The columns i that every row draws: x = dst.x + i * dx inside the clip, and the
+    // source's x inside the source clip.
+    const ULONG tl = host_.EngineRegister(RADEON_SC_TOP_LEFT), br = host_.EngineRegister(RADEON_SC_BOTTOM_RIGHT);
+    const ULONG sbr = host_.EngineRegister(RADEON_SRC_SC_BOTTOM_RIGHT);
+    const LONG left = LONG(tl & 0x3FFF), top = LONG((tl >> 16) & 0x3FFF);
+    const LONG right = LONG(br & 0x3FFF), bottom = LONG((br >> 16) & 0x3FFF);
+    const LONG sourceRight = LONG(sbr & 0x3FFF), sourceBottom = LONG((sbr >> 16) & 0x3FFF);
+    LONG i0 = 0, i1 = LONG(width);
+    auto keep = [&](LONG base, LONG lo, LONG hi) { // lo <= base + i * dx < hi
+        i0 = std::max(i0, dx > 0 ? lo - base : base - hi + 1);
+        i1 = std::min(i1, dx > 0 ? hi - base : base - lo + 1);
+    };
+    keep(dst_.x, std::max<LONG>(left, 0), right);
+    if (readsSource) keep(src_.x, 0, sourceRight);
+    if (i0 >= i1) return;
+    const ULONG n = ULONG(i1 - i0), rowBytes = n * bytes;
+    const LONG xLow = dx > 0 ? dst_.x + i0 : dst_.x - (i1 - 1);
+    const LONG sxLow = dx > 0 ? src_.x + i0 : src_.x - (i1 - 1);
+
+    // What a row is. Mono brushes of odd types leave background pixels alone; every other
+    // brush draws each pixel, one colour where it has no pattern.
+    const ULONG mask = host_.EngineRegister(RADEON_DP_WRITE_MASK), pixelMask = PixelMask(bytes);
+    const bool drawsAll = !(brush <= kBrushMono32x1 + 1 && (brush & 1));
+    const bool fullMask = (mask & pixelMask) == pixelMask;
+    const bool readsDestination = ((rop >> 1) ^ rop) & 0x55;
+    const bool fill = !readsSource && !readsDestination && fullMask && drawsAll;
+    const bool copy = readsSource && rop == 0xCC && fullMask && drawsAll;
+    // The brush's rows: one for brushes that are the same in every row.
+    const bool rowsDiffer = brush == kBrushMono8x8 || brush == kBrushMono8x8 + 1 || brush == kBrushMono1x8 ||
+                            brush == kBrushMono1x8 + 1 || brush == kBrushColour8x8;
+    bool built[8] = {}, uniform[8] = {};
+    ULONG uniformValue[8] = {};
+    const RopWords op(rop);
+    // Brush row k (the rows y with y mod 8 = k): its 32-pixel period, as every brush repeats
+    // within 32 pixels from the surface's pixel 0, spread over the row's columns.
+    auto build = [&](ULONG key, LONG y) {
+        ULONG colour[32];
+        bool draws[32];
+        for (LONG r = 0; r < 32; r++) draws[r] = BrushColour(r, y, bytes, colour[r]);
+        std::vector<UBYTE> &pattern = fill ? fillRows_[key] : patternRows_[key];
+        pattern.resize(rowBytes);
+        if (fill) {
+            ULONG value[32];
+            bool same = true;
+            for (unsigned r = 0; r < 32; r++) {
+                value[r] = Mix(colour[r], 0, 0) & pixelMask;
+                same = same && value[r] == value[0];
+            }
+            uniform[key] = same;
+            uniformValue[key] = value[0];
+            if (!same)
+                for (ULONG m = 0; m < n; m++) WritePixel(&pattern[m * bytes], bytes, value[ULONG(xLow + LONG(m)) & 31]);
+        } else {
+            std::vector<UBYTE> &masks = maskRows_[key];
+            masks.resize(rowBytes);
+            for (ULONG m = 0; m < n; m++) {
+                const ULONG r = ULONG(xLow + LONG(m)) & 31;
+                WritePixel(&pattern[m * bytes], bytes, colour[r]);
+                WritePixel(&masks[m * bytes], bytes, draws[r] ? mask : 0);
+            }
+        }
+        built[key] = true;
+    };
+    if (readsSource && !copy) sourceRow_.resize(rowBytes);
+
     bool outside = false;
     for (ULONG j = 0; j < height; j++) {
-        for (ULONG i = 0; i < width; i++) {
-            LONG x = dst_.x + LONG(i) * dx, y = dst_.y + LONG(j) * dy;
-            if (Clipped(x, y)) continue;
-            ULONG pattern = 0;
-            if (!BrushColour(x, y, bytes, pattern)) continue;
-            UBYTE *d = Pixel(to, x, y, bytes);
-            ULONG s = 0;
-            if (readsSource) {
-                LONG sx = src_.x + LONG(i) * dx, sy = src_.y + LONG(j) * dy;
-                if (SourceClipped(sx, sy)) continue;
-                const UBYTE *sp = sx >= 0 && sy >= 0 ? Pixel(from, sx, sy, bytes) : nullptr;
-                if (!sp) {
-                    outside = true;
-                    continue;
-                }
-                s = ReadPixel(sp, bytes);
-            }
-            if (!d) {
-                outside = true;
-                continue;
-            }
-            WritePixel(d, bytes, Mix(pattern, s, ReadPixel(d, bytes)));
+        const LONG y = dst_.y + LONG(j) * dy, sy = src_.y + LONG(j) * dy;
+        if (y < std::max<LONG>(top, 0) || y >= bottom) continue;
+        if (readsSource && (sy < 0 || sy >= sourceBottom)) continue;
+        UBYTE *d = host_.EngineMemory(to.address + ULONG(y) * to.pitch + ULONG(xLow) * bytes, rowBytes);
+        const UBYTE *s =
+            readsSource ? host_.EngineMemory(from.address + ULONG(sy) * from.pitch + ULONG(sxLow) * bytes, rowBytes)
+                        : nullptr;
+        // The walk reads source pixel i after writing destination pixels 0 .. i - 1 of the
+        // row: where one of those lies over it, the row is left to the walk itself.
+        bool overlap = false;
+        if (d && s) {
+            const QUAD distance = QUAD(s - d);
+            overlap = dx > 0 ? distance < 0 && -distance < QUAD(rowBytes) : distance > 0 && distance < QUAD(rowBytes);
         }
+        if (!d || (readsSource && !s) || overlap) {
+            RowByPixels(j, width, to, from, bytes, readsSource, dx, dy, outside);
+            continue;
+        }
+        if (copy) {
+            memmove(d, s, rowBytes);
+            continue;
+        }
+        const ULONG key = rowsDiffer ? ULONG(y) & 7 : 0;
+        if (!built[key]) build(key, y);
+        if (fill) {
+            if (uniform[key]) {
+                UBYTE pixel[4];
+                WritePixel(pixel, bytes, uniformValue[key]);
+                FillPixelBytes(d, n, pixel, bytes);
+            } else {
+                memcpy(d, fillRows_[key].data(), rowBytes);
+            }
+            continue;
+        }
+        const UBYTE *p = patternRows_[key].data(), *m = maskRows_[key].data(), *sr = nullptr;
+        if (readsSource) {
+            memcpy(sourceRow_.data(), s, rowBytes);
+            sr = sourceRow_.data();
+        }
+        auto at = [&](ULONG pw, ULONG sw, ULONG dw, ULONG mw) { return (op(pw, sw, dw) & mw) | (dw & ~mw); };
+        ULONG k = 0;
+        for (; k < rowBytes && (uintptr_t(d + k) & 3); k++) d[k] = UBYTE(at(p[k], sr ? sr[k] : 0, d[k], m[k]));
+        for (; k + 4 <= rowBytes; k += 4)
+            Store32(d + k, at(Load32(p + k), sr ? Load32(sr + k) : 0, Load32(d + k), Load32(m + k)));
+        for (; k < rowBytes; k++) d[k] = UBYTE(at(p[k], sr ? sr[k] : 0, d[k], m[k]));
     }
     if (outside) host_.EngineNote("operation reaches outside video memory: those pixels are left out");
 }

@@ -72,6 +72,9 @@ private:
     static Surface SurfaceOf(ULONG pitchOffset);
     unsigned PixelBytes() const;
     void Rectangle(ULONG widthHeight);
+    // One pixel row of a rectangle, pixel by pixel: the rule every faster row keeps to.
+    void RowByPixels(ULONG row, ULONG width, const Surface &to, const Surface &from, unsigned bytes, bool readsSource,
+                     LONG dx, LONG dy, bool &outside);
     void Expand(Point at, ULONG width, ULONG height, const std::vector<ULONG> &bits, ULONG fg, ULONG bg);
     bool Clipped(LONG x, LONG y) const;
     bool SourceClipped(LONG x, LONG y) const;
@@ -91,11 +94,18 @@ private:
     Point hostAt_;
     ULONG hostWidth_ = 0, hostHeight_ = 0;
     std::vector<ULONG> hostWords_;
+    // Row buffers of the whole-row path, kept between operations: the brush's bytes and
+    // the write mask's for each of the brush's eight rows, a row of the source, a fill's
+    // pixels for each brush row.
+    std::vector<UBYTE> patternRows_[8], maskRows_[8], fillRows_[8], sourceRow_;
 };
 
 // One raster operation on 32-bit words: bit i of rop is the result for pattern, source
 // and destination bits (i >> 2, i >> 1, i) & 1.
 ULONG RasterOp(UBYTE rop, ULONG pattern, ULONG source, ULONG destination);
+
+// n copies of the pixel's bytes (bytes 1 to 4) from p on, a word at a time.
+void FillPixelBytes(UBYTE *p, ULONG n, const UBYTE *pixel, unsigned bytes);
 
 } // namespace tavro::hw
 

@@ -89,6 +89,12 @@ QUAD Edge(const SnappedPoint &a, const SnappedPoint &b, QUAD px, QUAD py) {
     return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
 }
 
+QUAD FloorDiv(QUAD a, QUAD b) { // b > 0
+    const QUAD q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+QUAD CeilDiv(QUAD a, QUAD b) { return -FloorDiv(-a, b); }
+
 // A pixel centre on an edge belongs to the triangle when the edge is a left one (a step
 // right leads inside) or a level top one (a step down leads inside).
 bool OwnsTies(QUAD ax, QUAD ay, QUAD bx, QUAD by) { return by < ay || (by == ay && bx > ax); }
@@ -252,28 +258,120 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
         lod[k] = texels > 0 && std::isfinite(texels) ? 0.5f * std::log2(texels / std::fabs(area)) : -1.0f;
     }
     const QUAD half = QUAD(kSubpixels / 2);
-    for (LONG y = y0; y <= y1; y++)
-        for (LONG x = x0; x <= x1; x++) {
+    auto fragment = [&](LONG x, LONG y) {
+        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        const float wa = Edge(b.x, b.y, c.x, c.y, px, py);
+        const float wb = Edge(c.x, c.y, a.x, a.y, px, py);
+        const float wc = Edge(a.x, a.y, b.x, b.y, px, py);
+        Fragment f;
+        for (int k = 0; k < 3; k++) {
+            const float q = (wa * a.q[k] + wb * b.q[k] + wc * c.q[k]) / area;
+            f.s[k] = (wa * a.s[k] + wb * b.s[k] + wc * c.s[k]) / area / q;
+            f.t[k] = (wa * a.t[k] + wb * b.t[k] + wc * c.t[k]) / area / q;
+            f.lod[k] = lod[k];
+            f.spec[k] = (wa * a.spec[k] + wb * b.spec[k] + wc * c.spec[k]) / area;
+        }
+        for (int k = 0; k < 4; k++) f.c[k] = (wa * a.c[k] + wb * b.c[k] + wc * c.c[k]) / area;
+        f.z = (wa * a.z + wb * b.z + wc * c.z) / area;
+        return f;
+    };
+    auto pixels = [&](LONG y, LONG from, LONG to) {
+        for (LONG x = from; x <= to; x++) {
             const QUAD cx = QUAD(x) * QUAD(kSubpixels) + half, cy = QUAD(y) * QUAD(kSubpixels) + half;
             const QUAD ea = Edge(sb, sc, cx, cy), eb = Edge(sc, sa, cx, cy), ec = Edge(sa, sb, cx, cy);
             if (ea < 0 || eb < 0 || ec < 0) continue;
             if ((ea == 0 && !tlA) || (eb == 0 && !tlB) || (ec == 0 && !tlC)) continue;
-            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            const float wa = Edge(b.x, b.y, c.x, c.y, px, py);
-            const float wb = Edge(c.x, c.y, a.x, a.y, px, py);
-            const float wc = Edge(a.x, a.y, b.x, b.y, px, py);
-            Fragment f;
-            for (int k = 0; k < 3; k++) {
-                const float q = (wa * a.q[k] + wb * b.q[k] + wc * c.q[k]) / area;
-                f.s[k] = (wa * a.s[k] + wb * b.s[k] + wc * c.s[k]) / area / q;
-                f.t[k] = (wa * a.t[k] + wb * b.t[k] + wc * c.t[k]) / area / q;
-                f.lod[k] = lod[k];
-                f.spec[k] = (wa * a.spec[k] + wb * b.spec[k] + wc * c.spec[k]) / area;
-            }
-            for (int k = 0; k < 4; k++) f.c[k] = (wa * a.c[k] + wb * b.c[k] + wc * c.c[k]) / area;
-            f.z = (wa * a.z + wb * b.z + wc * c.z) / area;
-            Pixel(x, y, f);
+            Pixel(x, y, fragment(x, y));
         }
+    };
+    if (!FlatFill(a, b, c)) {
+        for (LONG y = y0; y <= y1; y++) pixels(y, x0, x1);
+        return;
+    }
+    // Every pixel takes the same value: each row's run of covered pixels is worked out
+    // from the edge functions, its first pixel drawn as any other, the rest copies of it.
+    const ULONG pitchReg = Reg(RADEON_RB3D_COLORPITCH), offset = Reg(RADEON_RB3D_COLOROFFSET);
+    const unsigned bytes = ((Reg(RADEON_RB3D_CNTL) >> 10) & 0xF) == 6 ? 4 : 2;
+    UBYTE value[4] = {};
+    bool have = false;
+    ULONG notedPerPixel = 0;
+    // Edge p -> q at the centre of pixel x of row y0 is e0 + step * x, and one row down
+    // it is rise more: the pixel is in where the edge gives at least 1, or 0 on an edge
+    // that owns its ties. Each edge keeps the end of the run it allows (the first pixel
+    // in for a step up, the last for a step down, held to the bounds) with its value v
+    // there less that least; from the first row on the end moves by additions.
+    struct EdgeWalk {
+        QUAD step, rise, v, x;
+    };
+    auto walk = [&](const SnappedPoint &p, const SnappedPoint &q, bool ownsTies) {
+        EdgeWalk w;
+        w.step = -(q.y - p.y) * QUAD(kSubpixels);
+        w.rise = (q.x - p.x) * QUAD(kSubpixels);
+        const QUAD cy = QUAD(y0) * QUAD(kSubpixels) + half;
+        const QUAD e0 = (q.x - p.x) * (cy - p.y) - (q.y - p.y) * (half - p.x) - (ownsTies ? 0 : 1);
+        if (w.step > 0) w.x = std::clamp<QUAD>(CeilDiv(-e0, w.step), x0, QUAD(x1) + 1);
+        else if (w.step < 0) w.x = std::clamp<QUAD>(FloorDiv(e0, -w.step), QUAD(x0) - 1, x1);
+        else w.x = x0;
+        w.v = e0 + w.step * w.x;
+        return w;
+    };
+    EdgeWalk edges[3] = {walk(sb, sc, tlA), walk(sc, sa, tlB), walk(sa, sb, tlC)};
+    for (LONG y = y0; y <= y1; y++) {
+        QUAD lo = x0, hi = x1;
+        for (EdgeWalk &w : edges) {
+            if (y > y0) {
+                w.v += w.rise;
+                if (w.step > 0) {
+                    for (; w.x <= x1 && w.v < 0; w.x++) w.v += w.step;
+                    for (; w.x > x0 && w.v - w.step >= 0; w.x--) w.v -= w.step;
+                } else if (w.step < 0) {
+                    for (; w.x >= x0 && w.v < 0; w.x--) w.v -= w.step;
+                    for (; w.x < x1 && w.v + w.step >= 0; w.x++) w.v += w.step;
+                }
+            }
+            if (w.step > 0) lo = std::max(lo, w.x);
+            else if (w.step < 0) hi = std::min(hi, w.x);
+            else if (w.v < 0) hi = lo - 1;
+        }
+        if (lo > hi) continue;
+        LONG from = LONG(lo);
+        const ULONG count = ULONG(hi - lo + 1);
+        UBYTE *at = host_.EngineMemory(offset + (ULONG(y) * (pitchReg & 0x3FFF) + ULONG(from)) * bytes, count * bytes);
+        if (!at) {
+            pixels(y, from, LONG(hi));
+            continue;
+        }
+        if (!have) {
+            const ULONG drawn = pixels_, noted = unknownWords_;
+            Pixel(from, y, fragment(from, y));
+            if (pixels_ == drawn) { // not drawn after all: the row as the general path has it
+                pixels(y, from + 1, LONG(hi));
+                continue;
+            }
+            memcpy(value, at, bytes);
+            notedPerPixel = unknownWords_ - noted;
+            have = true;
+            from++;
+        }
+        const ULONG rest = ULONG(hi - from + 1);
+        FillPixelBytes(at + (count - rest) * bytes, rest, value, bytes);
+        pixels_ += rest;
+        unknownWords_ += notedPerPixel * rest;
+    }
+}
+
+// A triangle whose pixels all take one value whatever lies under them: no texture unit,
+// no blending, plane mask, depth or stencil, the solid colour (flat shading) and no
+// specular colour, into a colour buffer the engine draws.
+bool Engine3D::FlatFill(const Vertex &a, const Vertex &b, const Vertex &c) const {
+    const ULONG cntl = Reg(RADEON_RB3D_CNTL), format = (cntl >> 10) & 0xF;
+    if ((format != 3 && format != 4 && format != 6) || (cntl & 0x183)) return false;
+    const ULONG units = r100_ ? (Reg(RADEON_PP_CNTL) >> 4) & 0x7 : (Reg(RADEON_R200_PP_CNTL) >> 4) & 0x3;
+    if (units || (Reg(RADEON_SE_CNTL) & 0xF00) == 0xA00) return false;
+    for (const Vertex *v : {&a, &b, &c})
+        for (float s : v->spec)
+            if (s != 0) return false;
+    return true;
 }
 
 Engine3D::Sample Engine3D::Fetch(ULONG address, ULONG pitch, ULONG code, bool swap, LONG x, LONG y) {

@@ -10,7 +10,8 @@
 //    edge or a vertex light each pixel once; the scissor (top-left when the scissor bit
 //    is on, else 0, to the inclusive bottom-right in the width-height register) and the
 //    colour buffer's pitch bound it. A triangle with a position 2^21 pixels or more from
-//    0 is not drawn (and noted).
+//    0 is not drawn (and noted). One whose pixels all take the same value (FlatFill) has
+//    each row's run of covered pixels worked out from its edges and filled at once.
 //  - Texture coordinates are in texels, interpolated linearly at the pixel centre;
 //    nearest sampling takes texel floor(s), bilinear (filter bits 0-1 = 3) weighs the four
 //    texels around s - 0.5; coordinates clamp to the texture's size.
@@ -130,6 +131,7 @@ private:
     ULONG Reg(ULONG reg) const { return host_.EngineRegister(reg); }
     bool Layout(const QueuePacket &p, Offsets &o) const;
     void Triangle(const Vertex &a, const Vertex &b, const Vertex &c);
+    bool FlatFill(const Vertex &a, const Vertex &b, const Vertex &c) const;
     void Pixel(LONG x, LONG y, const Fragment &f);
     bool DepthStencil(LONG x, LONG y, float z);
     Sample Texel(int unit, float s, float t);

@@ -420,6 +420,58 @@ TEST_F(RadeonEngine3D, StagesChainAndAlphaTakesItsOwnFactors) {
     EXPECT_EQ(Pixel(0, 0), want);
 }
 
+// A flat, untextured, unblended triangle: each pixel whose centre lies inside (worked out
+// here from the edges' signs) takes the solid colour in the buffer's format and byte order,
+// each counted once; the pixels around keep what they held.
+TEST_F(RadeonEngine3D, FlatTrianglesFillTheirCoveredPixels) {
+    const float t[3][2] = {{1.3f, 0.4f}, {14.6f, 2.2f}, {4.1f, 3.9f}};
+    auto inside = [&](ULONG x, ULONG y) {
+        const double px = x + 0.5, py = y + 0.5;
+        bool in = true;
+        for (int k = 0; k < 3; k++) {
+            const auto &p = t[k], &q = t[(k + 1) % 3];
+            in = in && (q[0] - p[0]) * (py - p[1]) - (q[1] - p[1]) * (px - p[0]) > 0;
+        }
+        return in;
+    };
+    struct Case {
+        ULONG format; // RB3D_CNTL bits 10-13
+        bool little;
+        unsigned bytes;
+        ULONG value;  // 0xC0, 0x40, 0x20 with alpha 0x80 as the buffer holds it
+    };
+    for (RadeonFamily family : {RadeonFamily::R100, RadeonFamily::R200})
+        for (const Case &c : {Case{6, false, 4, 0x80C04020}, Case{4, true, 2, 0xC204}, Case{3, false, 2, 0x6104}}) {
+            SCOPED_TRACE(std::to_string(int(family)) + ", format " + std::to_string(c.format));
+            Bring(family);
+            for (ULONG i = 0; i < 16 * 8 * 4; i++) memory_[i] = UBYTE(i * 13 + 5);
+            const std::vector<UBYTE> before(memory_, memory_ + 16 * 8 * 4);
+            ColourBuffer(c.format << 10);
+            Set(RADEON_RB3D_COLORPITCH, 16 | (c.little ? 0x80000 : 0));
+            Set(RADEON_RE_SOLID_COLOR, 0x80C04020);
+            if (!r100_) Set(RADEON_SE_VTX_FMT_1, 0);
+            const ULONG drawn = chip_->Engine3().PixelsDrawn();
+            Push(0xC0000000u | (6 + (r100_ ? 2 : 1) - 1) << 16 | (r100_ ? 0x2900u : 0x3500u));
+            if (r100_) Push(0);
+            Push(3 << 16 | (r100_ ? 0x1F4u : 0x34u));
+            for (const auto &p : t) Push({Float(p[0]), Float(p[1])});
+            ULONG covered = 0;
+            for (ULONG y = 0; y < 8; y++)
+                for (ULONG x = 0; x < 16; x++) {
+                    const ULONG at = (y * 16 + x) * c.bytes;
+                    ULONG want = 0, got = 0;
+                    for (unsigned i = 0; i < c.bytes; i++) {
+                        const unsigned shift = 8 * (c.little ? i : c.bytes - 1 - i);
+                        got |= ULONG(memory_[at + i]) << shift;
+                        want |= ULONG(before[at + i]) << shift;
+                    }
+                    if (inside(x, y)) want = c.value, covered++;
+                    ASSERT_EQ(got, want) << x << "," << y;
+                }
+            EXPECT_EQ(chip_->Engine3().PixelsDrawn() - drawn, covered);
+        }
+}
+
 // R100 vertices with z and a packed colour: Gouraud shading interpolates the colour
 // bytes (A << 24 | B << 16 | G << 8 | R) linearly at pixel centres; flat shading takes
 // the solid colour. A strip of four vertices covers its two triangles.

@@ -4,6 +4,7 @@
 #include "radeon_fixture.h"
 #include <cstring>
 #include <functional>
+#include <string>
 
 using tavro::testing::RadeonTest;
 using namespace tavro::hw;
@@ -355,6 +356,146 @@ TEST_F(RadeonEngine, TheSourceClipLeavesPixelsWhoseSourceLiesBeyondIt) {
         for (LONG x = 0; x < w; x++)
             if (sx + x < right && sy + y < bottom) SetRefPixel(kSurfaceA, dx + x, dy + y, 4, RefPixel(kSurfaceB, sx + x, sy + y, 4));
     EXPECT_TRUE(MemoryMatchesReference());
+}
+
+// The engine's rule walked by hand on the reference copy: pixel by pixel in the order the
+// direction bits give, each result bit the raster operation's bit at pattern << 2 |
+// source << 1 | destination, through the write mask; the 8 x 8 mono brush's clear bits
+// give the background, or leave the pixel alone when the brush is transparent. Each case
+// is drawn by the engine and walked here.
+struct Blit {
+    const char *name;
+    unsigned bytes;
+    UBYTE rop;
+    ULONG brush; // brush type: 0 mono, 1 mono transparent, 15 solid
+    ULONG mask;
+    ULONG dst, src; // offsets of the two surfaces in video memory
+    LONG dx, dy, sx, sy, w, h; // the first pixel walked
+    bool right, down;
+    LONG clip[4]; // left, top, right, bottom (exclusive)
+};
+
+class RadeonBlits : public RadeonEngine {
+protected:
+    static constexpr ULONG kFg = 0x5A3C96E1, kBg = 0x0F1E2D3C;
+    static constexpr UBYTE kRows[8] = {0x81, 0x42, 0x24, 0x18, 0xF0, 0x0F, 0xCC, 0x33};
+    static ULONG Type(unsigned bytes) { return bytes == 1 ? 2 : bytes == 2 ? 3 : bytes == 3 ? 5 : 6; }
+    static ULONG Rop(UBYTE rop, ULONG p, ULONG s, ULONG d) {
+        ULONG r = 0;
+        for (unsigned b = 0; b < 32; b++) {
+            const unsigned index = ((p >> b) & 1) << 2 | ((s >> b) & 1) << 1 | ((d >> b) & 1);
+            r |= ULONG((rop >> index) & 1) << b;
+        }
+        return r;
+    }
+    void Draw(const Blit &c) {
+        Write(RADEON_BRUSH_DATA0, ULONG(kRows[0] | kRows[1] << 8 | kRows[2] << 16 | ULONG(kRows[3]) << 24));
+        Write(RADEON_BRUSH_DATA0 + 4, ULONG(kRows[4] | kRows[5] << 8 | kRows[6] << 16 | ULONG(kRows[7]) << 24));
+        Write(RADEON_DP_BRUSH_FRGD_CLR, kFg);
+        Write(RADEON_DP_BRUSH_BKGD_CLR, kBg);
+        Write(RADEON_SC_TOP_LEFT, ULONG(c.clip[1]) << 16 | ULONG(c.clip[0]));
+        Write(RADEON_SC_BOTTOM_RIGHT, ULONG(c.clip[3]) << 16 | ULONG(c.clip[2]));
+        Write(RADEON_SRC_PITCH_OFFSET, PitchOffset(c.src));
+        Write(RADEON_DST_PITCH_OFFSET, PitchOffset(c.dst));
+        Write(RADEON_SRC_Y_X, ULONG(c.sy) << 16 | ULONG(c.sx));
+        Write(RADEON_DST_Y_X, ULONG(c.dy) << 16 | ULONG(c.dx));
+        Write(RADEON_DP_MIX, ULONG(c.rop) << 16 | 0x200);
+        Write(RADEON_DP_WRITE_MASK, c.mask);
+        Write(RADEON_DP_DATATYPE, Type(c.bytes) | c.brush << 8);
+        Write(RADEON_DP_CNTL, (c.right ? 1 : 0) | (c.down ? 2 : 0));
+        Write(RADEON_DST_WIDTH_HEIGHT, ULONG(c.w) << 16 | ULONG(c.h));
+        Write(RADEON_SC_TOP_LEFT, 0);
+        Write(RADEON_SC_BOTTOM_RIGHT, 0x1FFF1FFF);
+    }
+    void Walk(const Blit &c) {
+        for (LONG j = 0; j < c.h; j++)
+            for (LONG i = 0; i < c.w; i++) {
+                const LONG x = c.dx + (c.right ? i : -i), y = c.dy + (c.down ? j : -j);
+                const LONG sx = c.sx + (c.right ? i : -i), sy = c.sy + (c.down ? j : -j);
+                if (x < c.clip[0] || y < c.clip[1] || x >= c.clip[2] || y >= c.clip[3]) continue;
+                const bool set = (kRows[y & 7] >> (7 - (x & 7))) & 1;
+                if (c.brush == 1 && !set) continue;
+                const ULONG p = c.brush == 15 || set ? kFg : kBg;
+                const ULONG d = RefPixel(c.dst, x, y, c.bytes);
+                const ULONG r = Rop(c.rop, p, RefPixel(c.src, sx, sy, c.bytes), d);
+                SetRefPixel(c.dst, x, y, c.bytes, (r & c.mask) | (d & ~c.mask));
+            }
+    }
+};
+
+TEST_F(RadeonBlits, EveryRasterOperationMixesBrushSourceAndDestinationThroughTheWriteMask) {
+    for (unsigned bytes = 1; bytes <= 4; bytes++)
+        for (unsigned rop = 0; rop < 256; rop++) {
+            // Whole rows of every kind (fills uniform and in the brush's pattern, copies,
+            // other operations), then a transparent brush through a write mask, walked up and
+            // to the left and clipped on every side.
+            const Blit cases[] = {
+                {"open", bytes, UBYTE(rop), rop & 1 ? 0u : 15u, 0xFFFFFFFF, kSurfaceA, kSurfaceB, 3, 2, 7, 1, 45, 5,
+                 true, true, {0, 0, 0x1FFF, 0x1FFF}},
+                {"masked", bytes, UBYTE(rop), 1, 0xA5C3F00F, kSurfaceA, kSurfaceB, 60, 12, 50, 9, 45, 6, false, false,
+                 {18, 8, 58, 12}},
+            };
+            for (const Blit &c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(bytes) + " bytes, operation " + std::to_string(rop));
+                Draw(c);
+                Walk(c);
+                ASSERT_EQ(memcmp(memory_ + kSurfaceA, reference_.data() + kSurfaceA, 16 * kPitch), 0);
+            }
+        }
+    EXPECT_TRUE(MemoryMatchesReference());
+}
+
+// Source and destination rows over each other: a copy or raster operation walked away
+// from the overlap reads the source as it was; walked towards it, each pixel reads what
+// the walk has just written (3-byte pixels of surfaces a kilobyte apart overlap by a third
+// of a pixel).
+TEST_F(RadeonBlits, RowsOverTheirOwnSourceGiveWhatTheWalkGives) {
+    const LONG open[4] = {0, 0, 0x1FFF, 0x1FFF};
+    auto blit = [&](const char *name, unsigned bytes, UBYTE rop, ULONG mask, ULONG dst, ULONG src, LONG dx, LONG sx,
+                    LONG w, LONG h, bool right) {
+        return Blit{name, bytes, rop, 15, mask, dst, src, right ? dx : dx + w - 1, 1, right ? sx : sx + w - 1, 1, w, h,
+                    right, true, {open[0], open[1], open[2], open[3]}};
+    };
+    const Blit cases[] = {
+        blit("16-bit copy to the right, walked to the left", 2, 0xCC, 0xFFFFFFFF, kSurfaceA, kSurfaceA, 15, 10, 300, 3, false),
+        blit("16-bit copy to the right, walked to the right", 2, 0xCC, 0xFFFFFFFF, kSurfaceA, kSurfaceA, 15, 10, 300, 3, true),
+        blit("16-bit copy to the left, walked to the right", 2, 0xCC, 0xFFFFFFFF, kSurfaceA, kSurfaceA, 10, 15, 300, 3, true),
+        blit("16-bit copy to the left, walked to the left", 2, 0xCC, 0xFFFFFFFF, kSurfaceA, kSurfaceA, 10, 15, 300, 3, false),
+        blit("16-bit exclusive or to the right, walked to the left", 2, 0x66, 0xFFFFF0F0, kSurfaceA, kSurfaceA, 15, 10, 300, 3, false),
+        blit("16-bit exclusive or to the right, walked to the right", 2, 0x66, 0xFFFFF0F0, kSurfaceA, kSurfaceA, 15, 10, 300, 3, true),
+        blit("24-bit copy from a kilobyte on, walked to the right", 3, 0xCC, 0xFFFFFFFF, kSurfaceA, kSurfaceA + 1024, 0, 0, 400, 2, true),
+        blit("24-bit copy from a kilobyte on, walked to the left", 3, 0xCC, 0xFFFFFFFF, kSurfaceA, kSurfaceA + 1024, 0, 0, 400, 2, false),
+        blit("24-bit copy to a kilobyte on, walked to the right", 3, 0xCC, 0xFFFFFFFF, kSurfaceA + 1024, kSurfaceA, 0, 0, 400, 2, true),
+        blit("24-bit copy to a kilobyte on, walked to the left", 3, 0xCC, 0xFFFFFFFF, kSurfaceA + 1024, kSurfaceA, 0, 0, 400, 2, false),
+    };
+    for (const Blit &c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw(c);
+        Walk(c);
+        EXPECT_TRUE(MemoryMatchesReference());
+    }
+}
+
+// A fill whose first row runs past the end of video memory draws that row's pixels inside
+// it and leaves the rest (and the row beyond) out, which the aperture's repeat of the
+// memory would otherwise show at its start.
+TEST_F(RadeonBlits, ARowRunningPastVideoMemoryDrawsOnlyItsPixelsInside) {
+    const ULONG bytes = chip_->VideoBytes(), last = bytes - 1024;
+    std::vector<UBYTE> tail(memory_ + last, memory_ + bytes);
+    Write(RADEON_DST_PITCH_OFFSET, PitchOffset(last));
+    Write(RADEON_DP_MIX, 0x00F00200);
+    Write(RADEON_DP_BRUSH_FRGD_CLR, 0x1234);
+    Write(RADEON_DP_WRITE_MASK, 0xFFFFFFFF);
+    Write(RADEON_DP_DATATYPE, 3 | 0x0F00);
+    Write(RADEON_DP_CNTL, 3);
+    Write(RADEON_DST_X_Y, 256UL << 16 | 0);
+    Write(RADEON_DST_WIDTH_HEIGHT, 400UL << 16 | 2);
+    for (ULONG i = 512; i < 1024; i += 2) tail[i] = 0x12, tail[i + 1] = 0x34;
+    EXPECT_EQ(memcmp(memory_ + last, tail.data(), 1024), 0);
+    EXPECT_TRUE(MemoryMatchesReference());
+    bool noted = false;
+    for (const LogEntry &e : TakeLog()) noted |= e.text.find("reaches outside video memory") != std::string::npos;
+    EXPECT_TRUE(noted);
 }
 
 } // namespace
