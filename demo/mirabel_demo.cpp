@@ -1,118 +1,83 @@
-// The 68k JIT: a range of 68k code registered as a segment, the registry listed, a
-// translation context made and 68k code entered at an address that lies in no segment.
-// mirabel has no translator yet, so what it reports is the PC at which the caller goes on.
+// The 68k JIT at work: C:JitSum68k, a 68k command compiled from C (demo/jitsum.c), is
+// loaded (dos registers its hunk with mirabel.library as a segment) and run twice as a
+// command, the first time translating as it goes, the second from the translations made;
+// then C:JitSumPPC, the same C compiled for PowerPC, runs natively. Each prints what it
+// computes; the demo says how many 68k instructions were translated and how long each
+// run took.
 #include "demo_program.h"
 #include <interfaces/mirabel.h>
-#include <iterator>
+#include <mirabel/registry.h>
+#include <chrono>
 
 namespace {
 
 constexpr char kName[] = "MirabelDemo";
+constexpr ULONG kStack = 16384;
 
-// moveq #42,d0 ; addq.l #1,d0 ; rts
-constexpr UWORD kCode68k[] = {0x702A, 0x5280, 0x4E75};
-
-// The 68k side of one entry: the register file JITEnter reads and writes back.
-struct Regs68k {
-    ULONG d[8];
-    ULONG a[8];
-    double fp[8];
-    UBYTE ccr;
-};
-
-struct Exit68k {
-    ULONG goOnAt; // the 68k PC the caller goes on at, or 0 when the code ended with an exit code
-    ULONG code;   // the exit code (when goOnAt is 0)
-    ULONG exitPC; // the 68k PC of that exit
-};
-
-// JITEnter takes and gives its values in fixed registers (interfaces/mirabel.h), not as
-// a C function: r3 any value, r4 the 68k PC, r5 the context, r6-r9 the register file,
-// r16 the FPU constant table; back come r11 (exit code), r14 (exit PC - 2) and r18 (the
-// PC to go on at, 0 for an exit code). It gives back every other register the calling
-// convention keeps.
-Exit68k Enter(JITIFace *jit, JITContext *context, ULONG pc, Regs68k &regs, const double *fpTable) {
-    register ULONG r3 asm("r3") = 0;
-    register ULONG r4 asm("r4") = pc;
-    register JITContext *r5 asm("r5") = context;
-    register ULONG *r6 asm("r6") = regs.d;
-    register ULONG *r7 asm("r7") = regs.a;
-    register double *r8 asm("r8") = regs.fp;
-    register UBYTE *r9 asm("r9") = &regs.ccr;
-    register const double *r16 asm("r16") = fpTable;
-    register ULONG r11 asm("r11");
-    register ULONG r14 asm("r14");
-    register ULONG r18 asm("r18");
-    asm volatile("mtctr %[entry]\n\tbctrl"
-                 : "+r"(r3), "+r"(r4), "+r"(r5), "+r"(r6), "+r"(r7), "+r"(r8), "+r"(r9), "+r"(r16), "=r"(r11),
-                   "=r"(r14), "=r"(r18)
-                 : [entry] "r"(jit->JITEnter.fn)
-                 : "r0", "r10", "r12", "ctr", "lr", "xer", "cr0", "cr1", "cr5", "cr6", "cr7", "fr0", "fr1", "fr2",
-                   "fr3", "fr4", "fr5", "fr6", "fr7", "fr8", "fr9", "fr10", "fr11", "fr12", "fr13", "memory");
-    return r18 ? Exit68k{r18, 0, 0} : Exit68k{0, r11, r14 + 2};
-}
-
-void ListSegments(JITIFace *jit) {
+// The 68k instructions with a translation: the PC-map entries over every registered
+// segment (a compare fused into its branch has none of its own).
+ULONG TranslatedInstructions(JITIFace *jit) {
+    const auto *base = reinterpret_cast<const JITLibBase *>(jit->Data.LibBase);
     JITSegmentInfo *info = nullptr;
     jit->JITGetSegmentsTags(nullptr, JITTAG_GetSegments, &info, TAG_DONE);
-    int n = 0;
-    for (const JITSegmentInfo *s = info; s && (s->start || s->end || s->flags); s++, n++)
-        IDOS->Printf("  segment 0x%08lx-0x%08lx flags 0x%lx\n", s->start, s->end, s->flags);
-    IDOS->Printf("  (%ld segment%s registered)\n", LONG(n), n == 1 ? "" : "s");
+    ULONG n = 0;
+    IExec->ObtainSemaphoreShared(base->segmentSemaphore);
+    for (const JITSegmentInfo *s = info; s && (s->start || s->end || s->flags); s++)
+        for (ULONG pc = s->start & ~1u; pc < s->end; pc += 2) {
+            const JITPage *page = base->pageDirectory[pc >> 16];
+            n += page && page->pcMap && page->pcMap[(pc & 0xFFFF) >> 1];
+        }
+    IExec->ReleaseSemaphore(base->segmentSemaphore);
     IExec->FreeVec(info);
+    return n;
 }
 
-LONG Run(JITIFace *jit, UWORD *code, ULONG elsewhere, ULONG *stack) {
-    const ULONG start = reinterpret_cast<ULONG>(code);
-    jit->JITAddSegment(start, sizeof kCode68k, 0);
-    IDOS->Printf("added a segment of %ld bytes of 68k code at 0x%08lx\n", LONG(sizeof kCode68k), start);
-    IDOS->Printf("segments:\n");
-    ListSegments(jit);
-
-    JITContext *context = jit->JITCreateContext();
-    LONG rc = RETURN_OK;
-    if (!context) {
-        rc = demo::Fail(kName, "JITCreateContext made no context");
-    } else {
-        IDOS->Printf("created a context at 0x%08lx\n", reinterpret_cast<ULONG>(context));
-        Regs68k regs{};
-        regs.a[7] = reinterpret_cast<ULONG>(stack) + 2048; // A7 becomes the stack while 68k code runs
-        static const double fpTable[16] = {};
-        Exit68k exit = Enter(jit, context, elsewhere, regs, fpTable);
-        if (exit.goOnAt)
-            IDOS->Printf("entered at 0x%08lx (in no segment): exit at 68k PC 0x%08lx, nothing translated\n", elsewhere,
-                         exit.goOnAt);
-        else
-            IDOS->Printf("entered at 0x%08lx: exit code %lu at 68k PC 0x%08lx\n", elsewhere, exit.code, exit.exitPC);
-        if (exit.goOnAt != elsewhere) rc = demo::Fail(kName, "the exit is not the address entered");
-        jit->JITDeleteContext(context);
-        IDOS->Printf("deleted the context\n");
-    }
-    jit->JITRemSegment(start, 0);
-    IDOS->Printf("removed the segment; segments now:\n");
-    ListSegments(jit);
-    return rc;
+// Runs a loaded command as the shell would; its output goes to ours. The time in
+// microseconds, or -1 when it did not end with 0.
+LONG Timed(BPTR seg) {
+    const auto start = std::chrono::steady_clock::now();
+    const LONG rc = IDOS->RunCommand(seg, kStack, "\n", 1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    return rc == 0 ? LONG(std::chrono::duration_cast<std::chrono::microseconds>(took).count()) : -1;
 }
+
+// "12.3 ms"
+void PrintMillis(LONG micros) { IDOS->Printf("%ld.%ld ms", micros / 1000, micros / 100 % 10); }
 
 LONG MirabelDemo(STRPTR, LONG) {
     demo::OpenedLibrary<JITIFace> jit(MIRABELNAME, MIRABEL_VERSION);
     if (!jit) return demo::Fail(kName, "cannot open " MIRABELNAME);
     IDOS->Printf("opened %s version %ld.%ld\n", MIRABELNAME, LONG(jit.library()->lib_Version),
                  LONG(jit.library()->lib_Revision));
-    auto *code = static_cast<UWORD *>(IExec->AllocVec(sizeof kCode68k, MEMF_SHARED));
-    auto *elsewhere = static_cast<UWORD *>(IExec->AllocVec(16, MEMF_SHARED | MEMF_CLEAR));
-    auto *stack = static_cast<ULONG *>(IExec->AllocVec(4096, MEMF_SHARED | MEMF_CLEAR));
-    LONG rc;
-    if (code && elsewhere && stack) {
-        for (size_t i = 0; i < std::size(kCode68k); i++) code[i] = kCode68k[i];
-        rc = Run(jit.get(), code, reinterpret_cast<ULONG>(elsewhere), stack);
-    } else {
-        rc = demo::Fail(kName, "no memory for the code and the stack");
-    }
-    IExec->FreeVec(stack);
-    IExec->FreeVec(elsewhere);
-    IExec->FreeVec(code);
-    return rc;
+
+    BPTR seg68k = IDOS->LoadSeg("C:JitSum68k");
+    if (!seg68k) return demo::Fail(kName, "cannot load C:JitSum68k");
+    IDOS->Printf("C:JitSum68k, 68k code compiled from C, run through the JIT:\n");
+    const LONG first = Timed(seg68k);
+    const ULONG translated = TranslatedInstructions(jit.get());
+    IDOS->Printf("again, from the translations made:\n");
+    const LONG second = first < 0 ? -1 : Timed(seg68k);
+    IDOS->UnLoadSeg(seg68k);
+    if (first < 0 || second < 0) return demo::Fail(kName, "C:JitSum68k did not end with 0");
+    if (!translated) return demo::Fail(kName, "no 68k instruction was translated");
+
+    BPTR segPpc = IDOS->LoadSeg("C:JitSumPPC");
+    if (!segPpc) return demo::Fail(kName, "cannot load C:JitSumPPC");
+    IDOS->Printf("C:JitSumPPC, the same C compiled for PowerPC, run natively:\n");
+    const LONG native = Timed(segPpc);
+    IDOS->UnLoadSeg(segPpc);
+    if (native < 0) return demo::Fail(kName, "C:JitSumPPC did not end with 0");
+
+    IDOS->Printf("68k instructions translated: %lu\n", translated);
+    IDOS->Printf("68k through the JIT: ");
+    PrintMillis(first);
+    IDOS->Printf(" the first time (translating), ");
+    PrintMillis(second);
+    IDOS->Printf(" the second; native PowerPC: ");
+    PrintMillis(native);
+    const LONG ratio = native > 0 ? LONG((long long)second * 100 / native) : 0;
+    IDOS->Printf(" (the second 68k run takes %ld.%02ld times as long)\n", ratio / 100, ratio % 100);
+    return RETURN_OK;
 }
 
 } // namespace

@@ -38,13 +38,6 @@ ULONG DestColorFormat(ULONG destFormat) {
     }
 }
 
-// The colour buffer's byte order: bit 0x80000 of the pitch stores the pixels
-// little-endian, as the PC formats and BGRA32 (ARGB32 byte-reversed) lie in memory; the
-// others are in the processor's order.
-ULONG DestByteOrder(ULONG destFormat) {
-    return destFormat & (Z3DDF_RGB15PC | Z3DDF_RGB16PC | Z3DDF_BGRA32) ? 0x00080000 : 0;
-}
-
 // 8-bit fog colour channels, truncated.
 ULONG FogColour(float r, float g, float b) {
     auto c = [](float v) { return ULONG(v * 255.0f) & 0xFF; };
@@ -56,7 +49,7 @@ ULONG FogColour(float r, float g, float b) {
 void RefreshDrawRegion(Z3D_Context *ctx) {
     RadeonDrvContext *d = Drv(ctx);
     Word(d, R100_RB3D_COLOROFFSET) = ctx->yOffset * ctx->bytesPerRow + ULONG(uintptr_t(ctx->bitmapMemory));
-    Word(d, R100_RB3D_COLORPITCH) = ctx->width | DestByteOrder(ctx->destFormat);
+    Word(d, R100_RB3D_COLORPITCH) = ctx->width | radeon3d::ColorPitchByteOrder(ctx->destFormat);
     Word(d, R100_RB3D_CNTL) = (Word(d, R100_RB3D_CNTL) & ~0x3C00u) | DestColorFormat(ctx->destFormat);
     Mark(d, kGCntl);
     Clip(ctx);

@@ -107,7 +107,7 @@ void SetUnitRegister(R200Context *d, ULONG unit, ULONG which, ULONG value) {
 void ApplyDrawRegion(Z3D_Context *ctx) {
     R200Context *d = Drv(ctx);
     Word(d, R200_RB3D_COLOROFFSET) = ULONG(uintptr_t(ctx->bitmapMemory)) + ctx->yOffset * ctx->bytesPerRow;
-    Word(d, R200_RB3D_COLORPITCH) = ctx->width | 0x00080000;
+    Word(d, R200_RB3D_COLORPITCH) = ctx->width | radeon3d::ColorPitchByteOrder(ctx->destFormat);
     if (ctx->state & Z3DST_Scissor)
         SetScissorRect(d, ctx->scissor.x, ctx->scissor.y, ctx->scissor.width, ctx->scissor.height);
     else

@@ -27,6 +27,10 @@ ULONG ColorFormatBits(ULONG destFormat, UWORD *swap) {
     }
 }
 
+ULONG ColorPitchByteOrder(ULONG destFormat) {
+    return destFormat & (Z3DDF_RGB15PC | Z3DDF_RGB16PC | Z3DDF_BGRA32) ? 0x00080000 : 0;
+}
+
 ULONG DepthTileOffset(ULONG pitch, ULONG x, ULONG y) {
     const ULONG tile = ((y >> 4) & 0x3F) * ((pitch >> 5) & 0x7F) + ((x >> 5) & 0x1F);
     const ULONG inside = (x & 1) << 2 | (y & 1) << 3 | ((x >> 1) & 1) << 4 | ((y >> 1) & 1) << 5 |

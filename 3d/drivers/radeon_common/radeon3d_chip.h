@@ -17,6 +17,11 @@ ULONG PackedColour(float r, float g, float b, float a);
 // RB3D_CNTL colour-format bits of a destination format; swap (when given) says whether
 // the format is byte-swapped against the chip.
 ULONG ColorFormatBits(ULONG destFormat, UWORD *swap);
+// RB3D_COLORPITCH's byte-order bit (0x80000) of a destination format: set for the formats
+// that lie in memory little-endian (the PC formats, BGRA32 as ARGB32 byte-reversed), clear
+// for those in the processor's order, so a board screen in RGB16 gets its pixels as the
+// graphics core and the display read them.
+ULONG ColorPitchByteOrder(ULONG destFormat);
 
 // Byte offset of pixel (x, y) in a 24-bit depth buffer of the given pitch (pixels):
 // tiles of 32 x 16 pixels, 2048 bytes each.
