@@ -87,6 +87,28 @@ public:
     }
 };
 ::testing::Environment *const gEnv = ::testing::AddGlobalTestEnvironment(new BootEnvironment);
+
+// The process is the whole booted system: anything that ends it while a test runs (a
+// program's exit reaching the C library's exit) fails the binary instead of leaving it
+// with the status 0 of a pass.
+class EarlyExitGuard : public ::testing::EmptyTestEventListener {
+public:
+    EarlyExitGuard() { std::atexit(FailAnEarlyExit); }
+    void OnTestStart(const ::testing::TestInfo &) override { running_ = true; }
+    void OnTestEnd(const ::testing::TestInfo &) override { running_ = false; }
+
+private:
+    static void FailAnEarlyExit() {
+        if (!running_) return;
+        fprintf(stderr, "the system ended while a test ran\n");
+        _Exit(99);
+    }
+    static inline bool running_ = false;
+};
+const bool gGuarded = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EarlyExitGuard);
+    return true;
+}();
 } // namespace
 
 const std::string &TreeRoot() { return gRoot; }
