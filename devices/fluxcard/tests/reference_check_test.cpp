@@ -126,6 +126,68 @@ TEST(NativeRows, ReferenceReadsSectorsAndChecksums) {
     }
 }
 
+TEST(ZonedGcrRows, ReferenceReadsEveryZoneAsTheStandardLayout) {
+    // Both cylinders at each zone boundary: 21, 19, 18 and 17 sectors.
+    const struct { int cylinder; size_t sectors; } cases[] = {
+        {0, 21}, {16, 21}, {17, 19}, {23, 19}, {24, 18}, {29, 18}, {30, 17}, {34, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("cylinder " + std::to_string(c.cylinder));
+        Written w = write_track(16, c.cylinder, uint32_t(1600 + c.cylinder));
+        ref::ZgcrTrack r = ref::read_zgcr(ref::cells_from_samples(w.flux, short_ticks(16, c.cylinder)));
+        EXPECT_EQ(r.other_blocks, 0);
+        ASSERT_EQ(r.sectors.size(), c.sectors);
+        for (size_t k = 0; k < c.sectors; ++k) {
+            const ref::ZgcrSector& s = r.sectors[k];
+            SCOPED_TRACE("sector " + std::to_string(k));
+            EXPECT_EQ(s.mark, 0x08);
+            EXPECT_EQ(s.sector, k);
+            EXPECT_EQ(s.track, c.cylinder + 1);
+            EXPECT_EQ(s.id2, 0);
+            EXPECT_EQ(s.id1, 0);
+            EXPECT_EQ(s.fill1, 0x0F);
+            EXPECT_EQ(s.fill2, 0x0F);
+            EXPECT_TRUE(s.header_ok);
+            EXPECT_EQ(s.gap_0x55, 9);
+            EXPECT_TRUE(s.has_data);
+            EXPECT_TRUE(s.data_ok);
+            EXPECT_EQ(s.data, sector_of(w.data, int(k), 256));
+            EXPECT_EQ(s.bad_codes, 0);
+        }
+    }
+}
+
+TEST(MacGcrRows, ReferenceReadsEveryZoneAsTheStandardLayout) {
+    // Each zone of both rows; cylinder 70 carries its seventh bit in the side byte.
+    const struct { int row, trackIndex, cylinder, side; size_t sectors; } cases[] = {
+        {9, 0, 0, 0, 12},   {9, 33, 16, 1, 11},  {9, 95, 47, 1, 10},  {9, 96, 48, 0, 9},
+        {9, 141, 70, 1, 8}, {9, 159, 79, 1, 8},  {10, 15, 15, 0, 12}, {10, 79, 79, 0, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + " track " + std::to_string(c.trackIndex));
+        Written w = write_track(c.row, c.trackIndex, uint32_t(900 + c.trackIndex));
+        ASSERT_EQ(w.cylinder, c.cylinder);
+        std::vector<ref::MacGcrSector> r =
+            ref::read_macgcr(ref::cells_from_samples(w.flux, short_ticks(c.row, c.cylinder)));
+        ASSERT_EQ(r.size(), c.sectors);
+        for (size_t k = 0; k < c.sectors; ++k) {
+            const ref::MacGcrSector& s = r[k];
+            SCOPED_TRACE("sector " + std::to_string(k));
+            EXPECT_EQ(s.track, c.cylinder & 0x3F);
+            EXPECT_EQ(s.sector, k);
+            EXPECT_EQ(s.side, (c.side << 5) | (c.cylinder >> 6));
+            EXPECT_EQ(s.format, 0x22);
+            EXPECT_TRUE(s.header_ok);
+            EXPECT_TRUE(s.has_data);
+            EXPECT_EQ(s.data_sector, k);
+            EXPECT_EQ(s.tags, std::vector<uint8_t>(12, 0));
+            EXPECT_TRUE(s.data_ok);
+            EXPECT_EQ(s.data, sector_of(w.data, int(k), 512));
+            EXPECT_EQ(s.bad_bytes, 0);
+        }
+    }
+}
+
 // Tracks from the reference writer, read by the codecs.
 
 std::vector<uint8_t> to_samples(const ref::Cells& cells, int row) { return ref::samples_from_cells(cells, short_ticks(row, 0) / 2.0); }

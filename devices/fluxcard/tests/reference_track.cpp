@@ -1,6 +1,7 @@
 #include "reference_track.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace ref {
 
@@ -351,6 +352,198 @@ Cells write_native(int trackNumber, int sectorsPerTrack, const std::vector<std::
     }
     w.mfm(0x00, 300);
     return w.cells;
+}
+
+namespace {
+
+// The 4-to-5 group code of each nibble 0-F: no code holds more than two 0 cells in a row,
+// none starts or ends with two, so no pair of codes holds three.
+const char* const kFiveCellCodes[16] = {"01010", "01011", "10010", "10011", "01110", "01111", "10110", "10111",
+                                        "01001", "11001", "11010", "11011", "01101", "11101", "11110", "10101"};
+
+int nibble_of(const Cells& c, size_t q) { // -1: no code
+    for (int v = 0; v < 16; ++v) {
+        bool same = true;
+        for (size_t i = 0; i < 5 && same; ++i) same = c[q + i] == (kFiveCellCodes[v][i] == '1');
+        if (same) return v;
+    }
+    return -1;
+}
+
+struct GcrReader {
+    const Cells& c;
+    size_t q;
+    int bad = 0;
+    bool room(size_t bytes) const { return q + 10 * bytes <= c.size(); }
+    uint8_t next() {
+        int hi = nibble_of(c, q), lo = nibble_of(c, q + 5);
+        q += 10;
+        bad += (hi < 0) + (lo < 0);
+        return uint8_t((hi < 0 ? 0 : hi) << 4 | (lo < 0 ? 0 : lo));
+    }
+};
+
+// The first cell behind each run of ten or more 1 cells. Codes put at most eight 1 cells
+// in a row, so only a sync makes such a run.
+std::vector<size_t> sync_ends(const Cells& c) {
+    std::vector<size_t> ends;
+    size_t run = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (c[i]) {
+            ++run;
+            continue;
+        }
+        if (run >= 10) ends.push_back(i);
+        run = 0;
+    }
+    return ends;
+}
+
+} // namespace
+
+ZgcrTrack read_zgcr(const Cells& c) {
+    ZgcrTrack t;
+    for (size_t q : sync_ends(c)) {
+        GcrReader r{c, q};
+        if (!r.room(1)) break;
+        uint8_t mark = r.next();
+        if (mark == 0x08 && r.room(7)) {
+            ZgcrSector s;
+            s.mark = mark;
+            s.checksum = r.next();
+            s.sector = r.next();
+            s.track = r.next();
+            s.id2 = r.next();
+            s.id1 = r.next();
+            s.fill1 = r.next();
+            s.fill2 = r.next();
+            s.header_ok = s.checksum == (s.sector ^ s.track ^ s.id2 ^ s.id1);
+            s.bad_codes = r.bad;
+            GcrReader gap{c, r.q};
+            while (gap.room(1) && gap.next() == 0x55 && gap.bad == 0) ++s.gap_0x55;
+            t.sectors.push_back(std::move(s));
+        } else if (mark == 0x07 && !t.sectors.empty() && !t.sectors.back().has_data && r.room(257)) {
+            ZgcrSector& s = t.sectors.back();
+            s.has_data = true;
+            uint8_t sum = 0;
+            for (int i = 0; i < 256; ++i) {
+                s.data.push_back(r.next());
+                sum ^= s.data.back();
+            }
+            s.data_ok = r.next() == sum;
+            s.bad_codes += r.bad;
+        } else {
+            ++t.other_blocks;
+        }
+    }
+    return t;
+}
+
+namespace {
+
+// The 6-and-2 disk byte of each six-bit value.
+const uint8_t kSixAndTwo[64] = {
+    0x96, 0x97, 0x9A, 0x9B, 0x9D, 0x9E, 0x9F, 0xA6, 0xA7, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xB2, 0xB3,
+    0xB4, 0xB5, 0xB6, 0xB7, 0xB9, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xCB, 0xCD, 0xCE, 0xCF, 0xD3,
+    0xD6, 0xD7, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xE5, 0xE6, 0xE7, 0xE9, 0xEA, 0xEB, 0xEC,
+    0xED, 0xEE, 0xEF, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF,
+};
+
+uint8_t six_bits(uint8_t diskByte, int& bad) {
+    for (int v = 0; v < 64; ++v)
+        if (kSixAndTwo[v] == diskByte) return uint8_t(v);
+    ++bad;
+    return 0;
+}
+
+// Disk bytes as a byte-framing reader shifts them in: 0 cells before a byte are dropped,
+// and the byte is the eight cells from its first 1 cell on.
+std::vector<uint8_t> framed_bytes(const Cells& c) {
+    std::vector<uint8_t> out;
+    size_t i = 0;
+    for (;;) {
+        while (i < c.size() && !c[i]) ++i;
+        if (i + 8 > c.size()) break;
+        uint8_t b = 0;
+        for (size_t k = 0; k < 8; ++k) b = uint8_t(b << 1 | c[i + k]);
+        out.push_back(b);
+        i += 8;
+    }
+    return out;
+}
+
+bool bytes_at(const std::vector<uint8_t>& d, size_t i, std::initializer_list<uint8_t> want) {
+    if (i + want.size() > d.size()) return false;
+    for (uint8_t w : want)
+        if (d[i++] != w) return false;
+    return true;
+}
+
+// The 524 bytes of a data field from its 703 values. Each group of three bytes is a value
+// of their top two bits and one of the low six bits of each; the bytes went to disk XORed
+// with running sums: the first with an 8-bit register rotated left once a group, the second
+// with the sum of first bytes, the third with the sum of second bytes. Carries chain from
+// the rotate into the first sum, from there into the second and on into the rotate
+// register. The last group has two bytes; the 4 values after it hold the three registers.
+bool unsplit(const uint8_t* v, std::vector<uint8_t>& block) {
+    block.assign(524, 0);
+    unsigned rot = 0, sumA = 0, sumB = 0;
+    for (size_t g = 0; g < 175; ++g) {
+        const uint8_t* q = v + 4 * g;
+        unsigned out = rot >> 7;
+        rot = ((rot << 1) | out) & 0xFF;
+        unsigned a = ((((q[0] << 2) & 0xC0) | q[1]) ^ rot) & 0xFF;
+        sumA += a + out;
+        unsigned carry = sumA >> 8;
+        sumA &= 0xFF;
+        unsigned b = ((((q[0] << 4) & 0xC0) | q[2]) ^ sumA) & 0xFF;
+        sumB += b + carry;
+        carry = sumB >> 8;
+        sumB &= 0xFF;
+        block[3 * g] = uint8_t(a);
+        block[3 * g + 1] = uint8_t(b);
+        if (g == 174) break;
+        unsigned c = ((((q[0] << 6) & 0xC0) | q[3]) ^ sumB) & 0xFF;
+        rot = (rot + c + carry) & 0xFF;
+        block[3 * g + 2] = uint8_t(c);
+    }
+    const uint8_t* k = v + 699;
+    return k[0] == (((rot & 0xC0) >> 6) | ((sumB & 0xC0) >> 4) | ((sumA & 0xC0) >> 2)) && k[1] == (sumA & 0x3F) &&
+           k[2] == (sumB & 0x3F) && k[3] == (rot & 0x3F);
+}
+
+} // namespace
+
+std::vector<MacGcrSector> read_macgcr(const Cells& c) {
+    const std::vector<uint8_t> d = framed_bytes(c);
+    std::vector<MacGcrSector> found;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (bytes_at(d, i, {0xD5, 0xAA, 0x96}) && i + 3 + 5 + 2 <= d.size()) {
+            MacGcrSector s;
+            uint8_t v[5];
+            for (size_t k = 0; k < 5; ++k) v[k] = six_bits(d[i + 3 + k], s.bad_bytes);
+            s.track = v[0];
+            s.sector = v[1];
+            s.side = v[2];
+            s.format = v[3];
+            s.header_ok = (v[0] ^ v[1] ^ v[2] ^ v[3] ^ v[4]) == 0 && bytes_at(d, i + 8, {0xDE, 0xAA});
+            found.push_back(std::move(s));
+            i += 9;
+        } else if (bytes_at(d, i, {0xD5, 0xAA, 0xAD}) && !found.empty() && !found.back().has_data &&
+                   i + 3 + 1 + 703 + 2 <= d.size()) {
+            MacGcrSector& s = found.back();
+            s.has_data = true;
+            s.data_sector = six_bits(d[i + 3], s.bad_bytes);
+            uint8_t v[703];
+            for (size_t k = 0; k < 703; ++k) v[k] = six_bits(d[i + 4 + k], s.bad_bytes);
+            std::vector<uint8_t> block;
+            s.data_ok = unsplit(v, block) && bytes_at(d, i + 4 + 703, {0xDE, 0xAA});
+            s.tags.assign(block.begin(), block.begin() + 12);
+            s.data.assign(block.begin() + 12, block.end());
+            i += 3 + 1 + 703 + 1;
+        }
+    }
+    return found;
 }
 
 } // namespace ref

@@ -72,6 +72,39 @@ std::vector<NativeSector> read_native(const Cells& cells);
 Cells write_native(int trackNumber, int sectorsPerTrack, const std::vector<std::vector<uint8_t>>& data,
                    const std::vector<int>& order);
 
+// Zoned 5.25-inch GCR: cells are bit cells, each nibble is a five-cell group code (high
+// nibble first), and every block starts behind a sync of ten or more 1 cells: a header
+// (mark 0x08) or a data block (mark 0x07, 256 bytes, their XOR).
+struct ZgcrSector {
+    uint8_t mark = 0, checksum = 0, sector = 0, track = 0, id2 = 0, id1 = 0, fill1 = 0, fill2 = 0;
+    bool header_ok = false; // the checksum is the XOR of sector, track and both ID bytes
+    int gap_0x55 = 0;       // 0x55 bytes behind the header
+    bool has_data = false;
+    std::vector<uint8_t> data;
+    bool data_ok = false;
+    int bad_codes = 0;      // five-cell groups that are no code, in the header and data block
+};
+struct ZgcrTrack {
+    std::vector<ZgcrSector> sectors; // in the order found
+    int other_blocks = 0;            // blocks behind a sync with neither mark, or data without a header
+};
+ZgcrTrack read_zgcr(const Cells& cells);
+
+// Macintosh 3.5-inch GCR: disk bytes framed from their first 1 cell, six-bit values as
+// 6-and-2 disk bytes. Address field D5 AA 96, track, sector, side, format, checksum, DE AA;
+// data field D5 AA AD, sector, 524 bytes (12 tag bytes first) in 699 values under three
+// running checksums, the checksums in 4 values, DE AA.
+struct MacGcrSector {
+    uint8_t track = 0, sector = 0, side = 0, format = 0;
+    bool header_ok = false;   // the five values XOR to zero and the epilogue follows
+    bool has_data = false;
+    uint8_t data_sector = 0;  // the sector number the data field carries
+    std::vector<uint8_t> tags, data;
+    bool data_ok = false;     // the checksums match and the epilogue follows
+    int bad_bytes = 0;        // disk bytes that are no value, in both fields
+};
+std::vector<MacGcrSector> read_macgcr(const Cells& cells);
+
 // Cells rotated so that the stream starts elsewhere on the track.
 Cells rotate(const Cells& cells, size_t start);
 

@@ -583,13 +583,53 @@ namespace {
 
 // ---- the environment process that cannot set itself up
 
-class EnvironmentStart : public tavro::testing::SystemTest {};
+// vidcore starts the process at its first open in a system and never expunges. The first
+// case needs that first open, so a vidcore loaded by earlier cases is opened without its
+// process record; the record, the settings the process read and the variables written go
+// back at the end.
+class EnvironmentStart : public tavro::testing::SystemTest {
+protected:
+    Library *OpenVidcore(bool asFirst) {
+        IExec->Forbid();
+        if (auto *loaded = reinterpret_cast<VidcoreBase *>(IExec->FindName(&SysBase->LibList, VIDCORE_NAME))) {
+            keptProcess_ = loaded->environmentProcess;
+            if (asFirst) loaded->environmentProcess = nullptr;
+        }
+        tookProcess_ = asFirst;
+        IExec->Permit();
+        Library *lib = IExec->OpenLibrary(VIDCORE_NAME, VIDCORE_VERSION);
+        if (lib) {
+            base_ = reinterpret_cast<VidcoreBase *>(lib);
+            keptOptions_ = base_->optionFlags;
+            keptModeMask_ = base_->modeMask;
+        }
+        return lib;
+    }
+    void TearDown() override {
+        if (tavro::LibraryInterface<DOSIFace> dos{"dos.library", 39})
+            for (const char *name : {"ENV:Ombra/NoVSync", "ENV:Ombra/ShowModes"}) dos->DeleteFile(name);
+        for (int k = 0; k < 10; k++) tavro::testing::RunReadyTasks();
+        if (base_) {
+            IExec->Forbid();
+            // The process the first open started gave up and ended.
+            if (tookProcess_) base_->environmentProcess = keptProcess_;
+            base_->optionFlags = keptOptions_;
+            base_->modeMask = keptModeMask_;
+            IExec->Permit();
+        }
+        SystemTest::TearDown();
+    }
+    VidcoreBase *base_ = nullptr;
+    Task *keptProcess_ = nullptr;
+    bool tookProcess_ = false;
+    ULONG keptOptions_ = 0, keptModeMask_ = 0;
+};
 
 TEST_F(EnvironmentStart, AnEnvironmentProcessThatCannotStartSaysSoInARequester) {
     allowLeaks_ = true; // the libraries opened for the process stay
     tavro::testing::InstallModule(VIDCORE_FILE, "Libs/vidcore.library");
     tavro::testing::InstallModule(ICON_LIBRARY_FILE, "Libs/icon.library");
-    Library *lib = IExec->OpenLibrary(VIDCORE_NAME, VIDCORE_VERSION);
+    Library *lib = OpenVidcore(true);
     ASSERT_NE(lib, nullptr);
     tavro::TakeRequesterLog();
     // The process has not run yet (it waits below the test's priority): its first
@@ -621,7 +661,7 @@ TEST_F(EnvironmentStart, VariablesPresentAtStartAreReadWhenTheProcessStarts) {
         idos->Write(f, value, LONG(strlen(value)));
         idos->Close(f);
     }
-    Library *lib = IExec->OpenLibrary(VIDCORE_NAME, VIDCORE_VERSION);
+    Library *lib = OpenVidcore(false);
     ASSERT_NE(lib, nullptr);
     auto *base = reinterpret_cast<VidcoreBase *>(lib);
     EXPECT_FALSE(base->optionFlags & OPTF_NOVSYNC) << "not before the process ran";
