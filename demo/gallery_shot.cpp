@@ -6,6 +6,9 @@
 //
 //     GalleryShot TO=<host directory> NAME=<picture> CLASS=<Name.kel> TITLE=<text>
 //         a window holding one object of the class, made with no attributes
+//     GalleryShot TO=<host directory> NAME=<picture> RUN=<command line> [WINDOW=<title text>] [KEYS=<text>]
+//         the first window the command line opens (whose title holds the text)
+//     SETUP=<command line> (any number, before the other arguments' work): run first, in order
 //     GalleryShot TO=<host directory> NAME=<recipe>
 //         one of the windows below that need attributes or input (settings: one picture
 //         per settings page)
@@ -233,18 +236,76 @@ const char *ShowGauges(Screen *screen) {
     return fault;
 }
 
+// The first window on any screen that is none of those given, holding the text in its
+// title when one is given.
+Window *NewWindow(Window *const *before, int count, const char *titled) {
+    const ULONG lock = IIntuition->LockIBase(0);
+    Window *found = nullptr;
+    for (Screen *s = gIntuitionBase->FirstScreen; s && !found; s = s->NextScreen)
+        for (Window *w = s->FirstWindow; w && !found; w = w->NextWindow) {
+            bool old = false;
+            for (int k = 0; k < count; k++) old |= before[k] == w;
+            const char *title = reinterpret_cast<const char *>(w->Title);
+            if (!old && (!titled[0] || (title && strstr(title, titled)))) found = w;
+        }
+    IIntuition->UnlockIBase(lock);
+    return found;
+}
+
+// A program started from the shell in the background, its window taken once it is open
+// and has had time to draw; keys typed first where the picture needs them. The program
+// is asked to stop with Ctrl-C afterwards.
+const char *ShowProgram(const char *name, const char *line, const char *titled, const char *keys) {
+    Window *before[64];
+    int count = 0;
+    const ULONG lock = IIntuition->LockIBase(0);
+    for (Screen *s = gIntuitionBase->FirstScreen; s; s = s->NextScreen)
+        for (Window *w = s->FirstWindow; w && count < 64; w = w->NextWindow) before[count++] = w;
+    IIntuition->UnlockIBase(lock);
+    BPTR in = IDOS->Open("NIL:", MODE_OLDFILE), out = IDOS->Open("NIL:", MODE_NEWFILE);
+    if (IDOS->SystemTags(line, SYS_Asynch, TRUE, SYS_Input, in, SYS_Output, out, TAG_END) != 0) {
+        IDOS->Close(in);
+        IDOS->Close(out);
+        return "the command line does not start";
+    }
+    Window *w = nullptr;
+    for (int tick = 0; tick < 300 && !(w = NewWindow(before, count, titled)); tick++) IDOS->Delay(2);
+    if (!w) return "no window of the program opened";
+    IDOS->Delay(25);
+    if (keys[0]) {
+        tavro::driver::ActivateWindow(w);
+        tavro::driver::TypeText(keys);
+        IDOS->Delay(25);
+    }
+    w = NewWindow(before, count, titled); // the same, unless the program opened it anew
+    if (!w || !Shoot(w, name)) return "cannot write the picture of the program's window";
+    return nullptr;
+}
+
 LONG GalleryShot(STRPTR, LONG) {
-    LONG words[4] = {};
-    RDArgs *args = IDOS->ReadArgs("TO/A,NAME/A,CLASS,TITLE", words, nullptr);
+    LONG words[8] = {};
+    RDArgs *args = IDOS->ReadArgs("TO/A,NAME/A,CLASS,TITLE,RUN,WINDOW,KEYS,SETUP/M", words, nullptr);
     if (!args) return demo::Fail(kName, "usage: GalleryShot TO=<host directory> NAME=<picture> [CLASS=<class> TITLE=<text>]");
-    char name[64], className[64], title[128];
+    char name[64], className[64], title[128], line[512], titled[128], keys[128];
+    auto text = [](LONG word) { return word ? tavro::ArgText(word) : ""; };
     const bool fits = snprintf(gDir, sizeof gDir, "%s", tavro::ArgText(words[0])) < int(sizeof gDir) &&
                       snprintf(name, sizeof name, "%s", tavro::ArgText(words[1])) < int(sizeof name) &&
                       snprintf(className, sizeof className, "%s", words[2] ? tavro::ArgText(words[2]) : "") <
                           int(sizeof className) &&
-                      snprintf(title, sizeof title, "%s", words[3] ? tavro::ArgText(words[3]) : name) < int(sizeof title);
+                      snprintf(title, sizeof title, "%s", words[3] ? tavro::ArgText(words[3]) : name) < int(sizeof title) &&
+                      snprintf(line, sizeof line, "%s", text(words[4])) < int(sizeof line) &&
+                      snprintf(titled, sizeof titled, "%s", text(words[5])) < int(sizeof titled) &&
+                      snprintf(keys, sizeof keys, "%s", text(words[6])) < int(sizeof keys);
+    // What the picture needs in place first (variables, drawers, files): command lines run
+    // one after the other before anything else.
+    LONG setupFailed = 0;
+    if (fits && words[7])
+        for (const ULONG *step = reinterpret_cast<const ULONG *>(words[7]); *step && !setupFailed; step++)
+            if (IDOS->SystemTags(tavro::ArgText(LONG(*step)), TAG_END) != 0) setupFailed = LONG(*step);
+    if (setupFailed) IDOS->Printf("%s: %s: FAILED: the set-up line \"%s\" failed\n", kName, name, tavro::ArgText(setupFailed));
     IDOS->FreeArgs(args);
     if (!fits) return demo::Fail(kName, "an argument is too long");
+    if (setupFailed) return RETURN_FAIL;
     demo::OpenedLibrary<GfxIFace> graphics("graphics.library", 54);
     demo::OpenedLibrary<IntuitionIFace> intuition("intuition.library", 54);
     demo::OpenedLibrary<KelmasterIFace> kel(KELMASTERNAME, KELMASTER_VERSION);
@@ -257,6 +318,12 @@ LONG GalleryShot(STRPTR, LONG) {
     // The toolkit finds its images under KEL:, which a user's start-up assigns.
     if (BPTR lock = IDOS->Lock("KEL:", SHARED_LOCK)) IDOS->UnLock(lock);
     else IDOS->AssignLate("KEL", "SYS:kel");
+    if (line[0]) {
+        const char *fault = ShowProgram(name, line, titled, keys);
+        if (!fault) return RETURN_OK;
+        IDOS->Printf("%s: %s: FAILED: %s\n", kName, name, fault);
+        return RETURN_FAIL;
+    }
     Screen *screen = IIntuition->OpenScreenTags(nullptr, SA_Width, 800, SA_Height, 600, SA_Depth, 24, SA_Title,
                                                 "Gallery", TAG_END);
     if (!screen) return demo::Fail(kName, "cannot open the screen");

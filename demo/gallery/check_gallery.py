@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks a made gallery against its list: every picture is there, is the size of the
-window its run reported, is not blank (more than a handful of colours) and shows its
+window its run reported, is not blank (four colours or more, at most nine tenths in one) and shows its
 window's title: the title as graphics.library draws it (titles/<name>.png) is found in the
 picture's top rows, every pixel of its text in one colour over a different background.
 The pictures are read with netpbm's pngtopnm."""
+import collections
 import os
 import re
 import subprocess
@@ -75,9 +76,13 @@ def main():
         width, height, rows = picture
         if sizes.get(p.name) != (width, height):
             faults.append(f"{p.name}: {width} x {height}, its window was {sizes.get(p.name)}")
-        colours = {pixel for row in rows for pixel in row}
-        if len(colours) <= 8:
+        # A window drawn in the four system pens shows four colours, a blank one two or
+        # three (its face and border), mostly the face.
+        colours = collections.Counter(pixel for row in rows for pixel in row)
+        if len(colours) < 4:
             faults.append(f"{p.name}: only {len(colours)} colours")
+        elif colours.most_common(1)[0][1] > 0.9 * width * height:
+            faults.append(f"{p.name}: nine tenths of it in one colour")
         title = os.path.join(folder, "titles", p.name + ".png")
         if os.path.isfile(title) and not title_found(picture, read_png(title)):
             faults.append(f"{p.name}: its title is not in its title bar")
