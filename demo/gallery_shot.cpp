@@ -282,6 +282,87 @@ const char *ShowProgram(const char *name, const char *line, const char *titled, 
     return nullptr;
 }
 
+// A window around the root object, taken after its readers have had time to fill it.
+const char *ShowRoot(Screen *screen, const char *name, const char *title, Object *root) {
+    Object *window = nullptr;
+    Object *app = MakeApplication(screen, title, root, &window);
+    if (!app) return "cannot make the application with its window";
+    Window *w = OpenWindow(app, window);
+    for (int k = 0; w && k < 10; k++) {
+        IDOS->Delay(5);
+        Serve(app);
+    }
+    const char *fault = !w ? "the window does not open" : !Shoot(w, name) ? "cannot write the picture" : nullptr;
+    gKel->KEL_DisposeObject(app);
+    return fault;
+}
+
+// A tree of drawers and files, two branches open.
+const char *ShowTree(Screen *screen) {
+    Object *tree = gKel->KEL_NewObject("Branchview.kcc", KELA_Area_Frame, 2, KELA_Area_FixedWidth, 220,
+                                       KELA_Area_FixedHeight, 180, TAG_DONE);
+    if (!tree) return "Branchview.kcc does not make an object";
+    auto insert = [tree](const char *text, APTR parent, ULONG flags) {
+        return reinterpret_cast<APTR>(IIntuition->DoMethod(tree, KELM_Branchview_Insert, ULONG(text), 0, ULONG(parent),
+                                                           ULONG(KELV_Branchview_Tail), flags));
+    };
+    const ULONG open = KELV_Branchview_Flag_List | KELV_Branchview_Flag_Open;
+    APTR sys = insert("System", nullptr, open);
+    APTR libs = insert("Libs", sys, open);
+    insert("kelmaster.library", libs, 0);
+    insert("quarn.library", libs, 0);
+    insert("Devs", sys, KELV_Branchview_Flag_List);
+    APTR prefs = insert("Prefs", sys, open);
+    insert("QNStartup", prefs, 0);
+    insert("Work", nullptr, KELV_Branchview_Flag_List);
+    return ShowRoot(screen, "tree-list", "A tree list",
+                    gKel->KEL_NewObject("Group.kel", KELA_Group_Child, tree, TAG_DONE));
+}
+
+// The drawer of pictures as a directory list with each picture's thumbnail.
+const char *ShowDirectory(Screen *screen) {
+    Object *list = gKel->KEL_NewObject("Foldview.kel", KELA_List_Title, TRUE, KELA_Foldview_Directory, "SYS:Gallery",
+                                       KELA_Foldview_ViewMode, 3, TAG_DONE);
+    if (!list) return "Foldview.kel does not make an object";
+    Object *view = gKel->KEL_NewObject("Listview.kel", KELA_List_Self, list, KELA_Area_FixedHeight, 300, TAG_DONE);
+    return ShowRoot(screen, "directory-list", "A directory list with thumbnails",
+                    gKel->KEL_NewObject("Group.kel", KELA_Group_Child, view, TAG_DONE));
+}
+
+// The file panel in a window of its own, over the drawer of pictures.
+const char *ShowFilePanel(Screen *screen) {
+    Object *panel = gKel->KEL_NewObject("Pathpicker.kel", 0x80080009 /* drawer */, "SYS:Gallery",
+                                        0x80080008 /* file */, "madras.png", TAG_DONE);
+    if (!panel) return "Pathpicker.kel does not make an object";
+    return ShowRoot(screen, "file-panel", "The file panel", panel);
+}
+
+// The image library's browser over the toolkit's images.
+const char *ShowImageBrowser(Screen *screen) {
+    Object *browser = gKel->KEL_NewObject("Glyphgallery.kel", KELA_Glyphgallery_Directory, "KEL:Images/default_TV4",
+                                          TAG_DONE);
+    if (!browser) return "Glyphgallery.kel does not make an object";
+    return ShowRoot(screen, "image-browser", "The image library", browser);
+}
+
+// The about window, opened as the border menu's about entry opens it.
+const char *ShowAbout(Screen *screen) {
+    Object *window = nullptr;
+    Object *app = MakeApplication(screen, "A toolkit application", ApplicationRoot(), &window);
+    if (!app) return "cannot make the application with its window";
+    Window *own = OpenWindow(app, window);
+    const char *fault = own ? nullptr : "the window does not open";
+    if (!fault) {
+        IIntuition->DoMethod(app, KELM_Application_AboutKel, 0);
+        Serve(app);
+        Window *w = WindowOtherThan(screen, own);
+        if (!w) fault = "the about window does not open";
+        else if (!Shoot(w, "about")) fault = "cannot write the picture";
+    }
+    gKel->KEL_DisposeObject(app);
+    return fault;
+}
+
 LONG GalleryShot(STRPTR, LONG) {
     LONG words[8] = {};
     RDArgs *args = IDOS->ReadArgs("TO/A,NAME/A,CLASS,TITLE,RUN,WINDOW,KEYS,SETUP/M", words, nullptr);
@@ -332,6 +413,11 @@ LONG GalleryShot(STRPTR, LONG) {
     else if (!strcmp(name, "application")) fault = ShowApplication(screen);
     else if (!strcmp(name, "settings")) fault = ShowSettings(screen);
     else if (!strcmp(name, "gauges")) fault = ShowGauges(screen);
+    else if (!strcmp(name, "tree-list")) fault = ShowTree(screen);
+    else if (!strcmp(name, "directory-list")) fault = ShowDirectory(screen);
+    else if (!strcmp(name, "file-panel")) fault = ShowFilePanel(screen);
+    else if (!strcmp(name, "image-browser")) fault = ShowImageBrowser(screen);
+    else if (!strcmp(name, "about")) fault = ShowAbout(screen);
     else fault = "no such picture (give CLASS= for a class's own window)";
     IIntuition->CloseScreen(screen);
     if (fault) {
