@@ -74,8 +74,11 @@ def main():
             continue
         picture = read_png(path)
         width, height, rows = picture
-        if sizes.get(p.name) != (width, height):
-            faults.append(f"{p.name}: {width} x {height}, its window was {sizes.get(p.name)}")
+        # A screen's size is known ahead (the list gives it); a window's is what the
+        # window system said when its picture was taken.
+        expected = p.size or sizes.get(p.name)
+        if expected != (width, height):
+            faults.append(f"{p.name}: {width} x {height}, its window was {expected}")
         # A window drawn in the four system pens shows four colours, a blank one two or
         # three (its face and border), mostly the face.
         colours = collections.Counter(pixel for row in rows for pixel in row)
