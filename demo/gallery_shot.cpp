@@ -7,7 +7,8 @@
 //     GalleryShot TO=<host directory> NAME=<picture> CLASS=<Name.kel> TITLE=<text>
 //         a window holding one object of the class, made with no attributes
 //     GalleryShot TO=<host directory> NAME=<picture> RUN=<command line> [WINDOW=<title text>] [KEYS=<text>]
-//         the first window the command line opens (whose title holds the text)
+//         the first window the command line opens (whose title holds the text), taken
+//         WAIT=<ticks> (default 25, half a second) after it opened and after the keys
 //     SETUP=<command line> (any number, before the other arguments' work): run first, in order
 //     GalleryShot TO=<host directory> NAME=<recipe>
 //         one of the windows below that need attributes or input (settings: one picture
@@ -255,7 +256,7 @@ Window *NewWindow(Window *const *before, int count, const char *titled) {
 // A program started from the shell in the background, its window taken once it is open
 // and has had time to draw; keys typed first where the picture needs them. The program
 // is asked to stop with Ctrl-C afterwards.
-const char *ShowProgram(const char *name, const char *line, const char *titled, const char *keys) {
+const char *ShowProgram(const char *name, const char *line, const char *titled, const char *keys, LONG wait) {
     Window *before[64];
     int count = 0;
     const ULONG lock = IIntuition->LockIBase(0);
@@ -271,11 +272,11 @@ const char *ShowProgram(const char *name, const char *line, const char *titled, 
     Window *w = nullptr;
     for (int tick = 0; tick < 300 && !(w = NewWindow(before, count, titled)); tick++) IDOS->Delay(2);
     if (!w) return "no window of the program opened";
-    IDOS->Delay(25);
+    IDOS->Delay(wait);
     if (keys[0]) {
         tavro::driver::ActivateWindow(w);
         tavro::driver::TypeText(keys);
-        IDOS->Delay(25);
+        IDOS->Delay(wait);
     }
     w = NewWindow(before, count, titled); // the same, unless the program opened it anew
     if (!w || !Shoot(w, name)) return "cannot write the picture of the program's window";
@@ -364,8 +365,8 @@ const char *ShowAbout(Screen *screen) {
 }
 
 LONG GalleryShot(STRPTR, LONG) {
-    LONG words[8] = {};
-    RDArgs *args = IDOS->ReadArgs("TO/A,NAME/A,CLASS,TITLE,RUN,WINDOW,KEYS,SETUP/M", words, nullptr);
+    LONG words[9] = {};
+    RDArgs *args = IDOS->ReadArgs("TO/A,NAME/A,CLASS,TITLE,RUN,WINDOW,KEYS,SETUP/M,WAIT/N", words, nullptr);
     if (!args) return demo::Fail(kName, "usage: GalleryShot TO=<host directory> NAME=<picture> [CLASS=<class> TITLE=<text>]");
     char name[64], className[64], title[128], line[512], titled[128], keys[128];
     auto text = [](LONG word) { return word ? tavro::ArgText(word) : ""; };
@@ -384,6 +385,7 @@ LONG GalleryShot(STRPTR, LONG) {
         for (const ULONG *step = reinterpret_cast<const ULONG *>(words[7]); *step && !setupFailed; step++)
             if (IDOS->SystemTags(tavro::ArgText(LONG(*step)), TAG_END) != 0) setupFailed = LONG(*step);
     if (setupFailed) IDOS->Printf("%s: %s: FAILED: the set-up line \"%s\" failed\n", kName, name, tavro::ArgText(setupFailed));
+    const LONG wait = words[8] ? *reinterpret_cast<const LONG *>(words[8]) : 25;
     IDOS->FreeArgs(args);
     if (!fits) return demo::Fail(kName, "an argument is too long");
     if (setupFailed) return RETURN_FAIL;
@@ -400,7 +402,7 @@ LONG GalleryShot(STRPTR, LONG) {
     if (BPTR lock = IDOS->Lock("KEL:", SHARED_LOCK)) IDOS->UnLock(lock);
     else IDOS->AssignLate("KEL", "SYS:kel");
     if (line[0]) {
-        const char *fault = ShowProgram(name, line, titled, keys);
+        const char *fault = ShowProgram(name, line, titled, keys, wait);
         if (!fault) return RETURN_OK;
         IDOS->Printf("%s: %s: FAILED: %s\n", kName, name, fault);
         return RETURN_FAIL;

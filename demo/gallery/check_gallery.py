@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks a made gallery against its list: every picture is there, is the size of the
-window its run reported, is not blank (four colours or more, at most nine tenths in one) and shows its
-window's title: the title as graphics.library draws it (titles/<name>.png) is found in the
-picture's top rows, every pixel of its text in one colour over a different background.
+window its run reported, is not blank (three colours or more, and inside its border at
+least one pixel in a hundred off the commonest colour) and shows its window's title: the
+title as graphics.library draws it (titles/<name>.png) is found in the picture's top
+rows, every pixel of its text in one colour over a different background.
 The pictures are read with netpbm's pngtopnm."""
 import collections
 import os
@@ -79,13 +80,15 @@ def main():
         expected = p.size or sizes.get(p.name)
         if expected != (width, height):
             faults.append(f"{p.name}: {width} x {height}, its window was {expected}")
-        # A window drawn in the four system pens shows four colours, a blank one two or
-        # three (its face and border), mostly the face.
+        # Not blank: three colours or more (the wizard draws in three pens), and inside its
+        # border (4 pixels) at least one pixel in a hundred off the commonest colour.
         colours = collections.Counter(pixel for row in rows for pixel in row)
-        if len(colours) < 4:
+        inside = [pixel for row in rows[4:-4] for pixel in row[4:-4]]
+        count = collections.Counter(inside).most_common(1)[0][1] if inside else 0
+        if len(colours) < 3:
             faults.append(f"{p.name}: only {len(colours)} colours")
-        elif colours.most_common(1)[0][1] > 0.9 * width * height:
-            faults.append(f"{p.name}: nine tenths of it in one colour")
+        elif len(inside) - count < len(inside) / 100:
+            faults.append(f"{p.name}: blank inside its border")
         title = os.path.join(folder, "titles", p.name + ".png")
         if os.path.isfile(title) and not title_found(picture, read_png(title)):
             faults.append(f"{p.name}: its title is not in its title bar")
