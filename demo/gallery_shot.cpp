@@ -21,6 +21,7 @@
 #include <graphics/gfx.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
+#include <dos/dostags.h>
 #include <intuition/intuitionbase.h>
 #include <string.h>
 #include <stdio.h>
@@ -364,6 +365,59 @@ const char *ShowAbout(Screen *screen) {
     return fault;
 }
 
+// The pop-up's own loop holds the application while the button is down, so a process of
+// its own takes the menu's picture and lets the button go.
+struct PopupShot {
+    Window *own;
+    const char *fault;
+    Task *waiter;
+} gPopup;
+
+LONG PopupShotEntry(STRPTR, LONG, ExecIFace *) {
+    Window *menu = nullptr;
+    for (int tick = 0; tick < 100 && !menu; tick++) {
+        IDOS->Delay(5);
+        Window *before[] = {gPopup.own};
+        menu = NewWindow(before, 1, "");
+    }
+    IDOS->Delay(10);
+    gPopup.fault = !menu ? "no pop-up menu opened" : !Shoot(menu, "popup-menu") ? "cannot write the picture" : nullptr;
+    tavro::driver::ReleaseButton();
+    IExec->Signal(gPopup.waiter, SIGBREAKF_CTRL_F);
+    return 0;
+}
+
+// A cycle's pop-up menu, open while the select button is held down on the cycle.
+const char *ShowPopup(Screen *screen) {
+    Object *cycle = gKel->KEL_MakeObject(KELO_Cycle, ULONG("_Kind"), ULONG(kKinds));
+    Object *root = gKel->KEL_NewObject("Group.kel", KELA_Group_Columns, 2, KELA_Group_Child,
+                                       gKel->KEL_MakeObject(KELO_Label, ULONG("Kind"), ULONG('k')), KELA_Group_Child,
+                                       cycle, TAG_DONE);
+    Object *window = nullptr;
+    Object *app = MakeApplication(screen, "A pop-up menu", root, &window);
+    if (!app) return "cannot make the application with its window";
+    Window *own = OpenWindow(app, window);
+    const char *fault = own ? nullptr : "the window does not open";
+    if (!fault) {
+        const KEL_AreaData *a = KEL_AREADATA(cycle);
+        tavro::driver::PointAt(own, WORD(a->mad_Left + a->mad_Width / 2), WORD(a->mad_Top + a->mad_Height / 2));
+        gPopup = {own, nullptr, IExec->FindTask(nullptr)};
+        IExec->SetSignal(0, SIGBREAKF_CTRL_F);
+        if (!IDOS->CreateNewProcTags(NP_Entry, ULONG(PopupShotEntry), NP_Name, ULONG("GalleryShot pop-up"),
+                                     NP_Output, ULONG(IDOS->Output()), NP_CloseOutput, FALSE, TAG_DONE))
+            fault = "no process to take the pop-up menu";
+        else {
+            tavro::driver::PressButton();
+            Serve(app);
+            IExec->Wait(SIGBREAKF_CTRL_F);
+            fault = gPopup.fault;
+            Serve(app);
+        }
+    }
+    gKel->KEL_DisposeObject(app);
+    return fault;
+}
+
 LONG GalleryShot(STRPTR, LONG) {
     LONG words[9] = {};
     RDArgs *args = IDOS->ReadArgs("TO/A,NAME/A,CLASS,TITLE,RUN,WINDOW,KEYS,SETUP/M,WAIT/N", words, nullptr);
@@ -420,6 +474,7 @@ LONG GalleryShot(STRPTR, LONG) {
     else if (!strcmp(name, "file-panel")) fault = ShowFilePanel(screen);
     else if (!strcmp(name, "image-browser")) fault = ShowImageBrowser(screen);
     else if (!strcmp(name, "about")) fault = ShowAbout(screen);
+    else if (!strcmp(name, "popup-menu")) fault = ShowPopup(screen);
     else fault = "no such picture (give CLASS= for a class's own window)";
     IIntuition->CloseScreen(screen);
     if (fault) {
