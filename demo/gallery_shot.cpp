@@ -1,18 +1,20 @@
-// Writes pictures of toolkit windows for the gallery (docs/gallery.md): each window is made
-// the way an application makes it (its classes asked for by name), opened on a screen of
-// its own, driven through the input path where it needs input, and its rectangle of the
-// screen written as a PNG. Beside each picture, titles/<name>.png holds the window's title
-// drawn by graphics.library's Text in the title bar's font, so a check can find the title.
+// Writes pictures of windows for the gallery (docs/gallery.md): each window is made the
+// way a user gets it (a toolkit class asked for by name, or a program started from the
+// shell), driven through the input path where it needs input, and its rectangle of the
+// screen written as a PNG, with a line giving its size. Beside each picture,
+// titles/<name>.png holds the window's title drawn by graphics.library's Text in the
+// screen's font, so a check can find the title in the picture.
 //
 //     GalleryShot TO=<host directory> NAME=<picture> CLASS=<Name.kel> TITLE=<text>
 //         a window holding one object of the class, made with no attributes
-//     GalleryShot TO=<host directory> NAME=<picture> RUN=<command line> [WINDOW=<title text>] [KEYS=<text>]
+//     GalleryShot TO=<host directory> NAME=<picture> RUN=<command line> [WINDOW=<title text>]
+//                 [KEYS=<text>] [WAIT=<ticks>]
 //         the first window the command line opens (whose title holds the text), taken
-//         WAIT=<ticks> (default 25, half a second) after it opened and after the keys
-//     SETUP=<command line> (any number, before the other arguments' work): run first, in order
+//         WAIT ticks (default 25, half a second) after it opened and after the keys
 //     GalleryShot TO=<host directory> NAME=<recipe>
 //         one of the windows below that need attributes or input (settings: one picture
 //         per settings page)
+//     SETUP=<command line>, any number of them: run first, in order
 #include "demo_program.h"
 #include <kel/kelmaster.h>
 #include <kel/ids.h>
