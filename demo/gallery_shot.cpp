@@ -25,6 +25,7 @@
 #include <proto/intuition.h>
 #include <dos/dostags.h>
 #include <intuition/intuitionbase.h>
+#include <interfaces/quarn.h>
 #include <string.h>
 #include <stdio.h>
 #include <tavro/arg_text.h>
@@ -420,6 +421,44 @@ const char *ShowPopup(Screen *screen) {
     return fault;
 }
 
+// The information window of a drawer's icon: iconinfo started in the background takes
+// the desktop's information requests, and one is asked for from a process of its own (a
+// request runs in the process that asked, as long as its window is open).
+LONG InfoRequestEntry(STRPTR, LONG, ExecIFace *) {
+    demo::OpenedLibrary<QuarnIFace> quarn("quarn.library", 0);
+    if (!quarn) return RETURN_FAIL;
+    BPTR sys = IDOS->Lock("SYS:", SHARED_LOCK);
+    quarn->QNInfo(sys, "Gallery", nullptr);
+    IDOS->UnLock(sys);
+    return RETURN_OK;
+}
+
+const char *ShowIconInfo() {
+    Window *before[64];
+    int count = 0;
+    const ULONG lock = IIntuition->LockIBase(0);
+    for (Screen *s = gIntuitionBase->FirstScreen; s; s = s->NextScreen)
+        for (Window *w = s->FirstWindow; w && count < 64; w = w->NextWindow) before[count++] = w;
+    IIntuition->UnlockIBase(lock);
+    BPTR in = IDOS->Open("NIL:", MODE_OLDFILE), out = IDOS->Open("NIL:", MODE_NEWFILE);
+    if (IDOS->SystemTags("iconinfo", SYS_Asynch, TRUE, SYS_Input, in, SYS_Output, out, TAG_END) != 0) {
+        IDOS->Close(in);
+        IDOS->Close(out);
+        return "iconinfo does not start";
+    }
+    IDOS->Delay(50);
+    if (!IDOS->CreateNewProcTags(NP_Entry, ULONG(InfoRequestEntry), NP_Name, ULONG("GalleryShot information"),
+                                 TAG_DONE))
+        return "no process to ask for the information";
+    Window *w = nullptr;
+    for (int tick = 0; tick < 300 && !(w = NewWindow(before, count, "")); tick++) IDOS->Delay(2);
+    if (!w) return "no information window opened";
+    IDOS->Delay(50);
+    w = NewWindow(before, count, "");
+    if (!w || !Shoot(w, "iconinfo")) return "cannot write the picture of the information window";
+    return nullptr;
+}
+
 LONG GalleryShot(STRPTR, LONG) {
     LONG words[9] = {};
     RDArgs *args = IDOS->ReadArgs("TO/A,NAME/A,CLASS,TITLE,RUN,WINDOW,KEYS,SETUP/M,WAIT/N", words, nullptr);
@@ -457,8 +496,8 @@ LONG GalleryShot(STRPTR, LONG) {
     // The toolkit finds its images under KEL:, which a user's start-up assigns.
     if (BPTR lock = IDOS->Lock("KEL:", SHARED_LOCK)) IDOS->UnLock(lock);
     else IDOS->AssignLate("KEL", "SYS:kel");
-    if (line[0]) {
-        const char *fault = ShowProgram(name, line, titled, keys, wait);
+    if (line[0] || !strcmp(name, "iconinfo")) {
+        const char *fault = line[0] ? ShowProgram(name, line, titled, keys, wait) : ShowIconInfo();
         if (!fault) return RETURN_OK;
         IDOS->Printf("%s: %s: FAILED: %s\n", kName, name, fault);
         return RETURN_FAIL;
