@@ -399,15 +399,9 @@ TEST_F(AhiDevice, PlaySoundOnTheRealClockPlaysAndEnds) {
     long rc = tavro::RunShellLine("PlaySound SYS:tones.wav");
     tavro::SetVirtualClock(true);
     EXPECT_EQ(rc, 0);
-    // Whole window halves (240 frames) of the file, found as they are in the capture.
-    std::vector<int16_t> want = Sound("tones.wav");
-    const std::vector<int16_t> &got = chip.Captured();
-    size_t found = 0;
-    for (size_t at = 0; at + 480 <= want.size(); at += 480)
-        if (std::search(got.begin(), got.end(), want.begin() + long(at), want.begin() + long(at + 480)) != got.end())
-            found++;
-    EXPECT_GT(found, 0u) << "none of the sound's " << want.size() / 480 << " halves was played; "
-                         << got.size() / 2 << " frames captured";
+    // The 8051 waits for the driver at each window half it hands over, however slow the
+    // host, so the capture is the sound as it is, as on the virtual clock.
+    ExpectPlayed(chip.Captured(), Sound("tones.wav"));
 }
 
 // The chip as a card of the machine description, as a booted system gets it: what PlaySound

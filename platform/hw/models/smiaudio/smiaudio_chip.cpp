@@ -1,6 +1,7 @@
 // The multimedia chip's audio part: host registers, the shared 8051 memory, the 8051's
 // chip registers and the AC97 link it drives.
 #include "smiaudio_chip.h"
+#include <tavro/host.h>
 
 namespace tavro::hw {
 namespace {
@@ -106,7 +107,13 @@ void SmiAudioChip::Sync(bool access) {
         slipped_ += due - ran - kMostCyclesPerSync;
         due = ran + kMostCyclesPerSync;
     }
-    while (!frozen_ && core_.Cycles() - cyclesAtRelease_ < due) {
+    // On real time a slice ends where the 8051 raises the host interrupt, so the driver is
+    // served before the 8051 plays on past the window half it asked for: the raise reaches
+    // the processor only when the slice is done, and a slice can run 10 ms of the 8051's
+    // time, two window halves.
+    const bool stopAtRaise = !access && !VirtualClock();
+    raised_ = false;
+    while (!frozen_ && core_.Cycles() - cyclesAtRelease_ < due && !(stopAtRaise && raised_)) {
         uint64_t left = due - (core_.Cycles() - cyclesAtRelease_);
         uint64_t toFrame = nextFrame_ > core_.Cycles() ? nextFrame_ - core_.Cycles() : 0;
         if (!core_.SkipIdle(left < toFrame ? left : toFrame)) core_.Step();
@@ -192,7 +199,11 @@ void SmiAudioChip::WriteX(uint16_t at, uint8_t v) {
     if (in(SMI_X_SLOT4)) { slot4_[at - SMI_X_SLOT4] = v; pcmFresh_ = pcmArmed_ || pcmFresh_; return; }
     switch (at) {
     case SMI_X_HOSTINT:
-        if (v & 1) { status_ |= SMI_INT_8051; UpdateLine(); }
+        if (v & 1) {
+            raised_ = true;
+            status_ |= SMI_INT_8051;
+            UpdateLine();
+        }
         return;
     case SMI_X_LINK: link_ = v; return;
     case SMI_X_START: start_ = v; return;
@@ -257,8 +268,12 @@ ULONG SmiAudioChip::OnRead(int window, ULONG reg, bool whole) {
 
 void SmiAudioChip::OnWrite(int window, ULONG reg, ULONG value, ULONG) {
     if (window != 1) return;
-    Sync(true);
-    if (reg >= SMI_8051_MEMORY && reg < SMI_8051_MEMORY + SMI_8051_MEMORY_SIZE) {
+    const bool memory = reg >= SMI_8051_MEMORY && reg < SMI_8051_MEMORY + SMI_8051_MEMORY_SIZE;
+    // On real time a write into the shared memory leaves a late 8051 to the slices: a piece
+    // into the window is hundreds of writes, and running the 8051 on each made the card's
+    // interrupt so slow that the next ones queued up ahead of the mixer's soft interrupt.
+    if (!memory || VirtualClock()) Sync(true);
+    if (memory) {
         mem_[reg - SMI_8051_MEMORY] = UBYTE(value);
         return;
     }

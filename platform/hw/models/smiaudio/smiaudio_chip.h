@@ -73,6 +73,7 @@ private:
     uint8_t slot1_[3] = {}, slot2_[3] = {}, slot3_[3] = {}, slot4_[3] = {}, rx2_[3] = {}, rx3_[3] = {}, rx4_[3] = {};
     std::vector<int16_t> recordSource_;
     size_t recordAt_ = 0; // the next frame to latch
+    bool raised_ = false; // the 8051 raised the host interrupt in this sync
     bool frozen_ = false, commandFresh_ = false, answerDue_ = false, pcmFresh_ = false, pcmArmed_ = false;
     uint16_t answer_ = 0;
     UQUAD runSince_ = 0;
