@@ -2,7 +2,8 @@
 #define VIDCORE_BOARD_REPLACEMENT_H
 // A replacement of a platform drawing call that takes a rastport first: it draws itself
 // on bitmaps that live on a board and hands every other call to the function it
-// replaced. The render lock is held shared either way; on the board path the board's
+// replaced. The render lock is held shared either way, taken after the rastport's layer
+// (the order the layers library keeps); on the board path the board's
 // semaphore is held too and its accelerator has finished, so the board function only
 // draws:
 //   R OnBoard(BoardBitMap *record, RastPort *rp, the call's other arguments)
@@ -10,6 +11,7 @@
 #include "kept_slot.h"
 #include "board_calls.h"
 #include "vidcore_private.h"
+#include <graphics/clip.h>
 #include <graphics/rastport.h>
 #include <proto/exec.h>
 #include <type_traits>
@@ -33,6 +35,20 @@ struct BoardHold {
     ~BoardHold() { IExec->ReleaseSemaphore(&board->BoardSemaphore); }
 };
 
+// The rastport's layer locked for a scope. Layers lock first, the render lock after:
+// the layers library frees and allocates bitmaps (which take the render lock) with its
+// layers locked, so the replaced function, which locks the layer, must not be entered
+// with the render lock already held.
+struct LayerFirst {
+    Layer *layer;
+    explicit LayerFirst(RastPort *rp) : layer(rp ? rp->Layer : nullptr) {
+        if (layer) IExec->ObtainSemaphore(&layer->Lock);
+    }
+    ~LayerFirst() {
+        if (layer) IExec->ReleaseSemaphore(&layer->Lock);
+    }
+};
+
 template <typename Kept, auto OnBoard, typename Pointer = typename Kept::Pointer> struct BoardReplacement;
 template <typename Kept, auto OnBoard, typename Iface, typename R, typename... A>
 struct BoardReplacement<Kept, OnBoard, R (*)(Iface *, RastPort *, A...)> {
@@ -41,6 +57,7 @@ struct BoardReplacement<Kept, OnBoard, R (*)(Iface *, RastPort *, A...)> {
 
     static R call(Iface *self, RastPort *rp, A... args) {
         if (!gRenderLock) return (*Kept::old)(self, rp, args...);
+        LayerFirst layer(rp);
         SharedRenderHold render;
         BoardBitMap *record = rp && rp->BitMap && !rp->Layer ? FindBitMapRecord(ISelf, rp->BitMap) : nullptr;
         if (!record || !record->board) return (*Kept::old)(self, rp, args...);
