@@ -121,7 +121,7 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
         if (write) {
             ULONG v = space == Space::Memory ? Convert(cpuValue, width, reversed, w.order) : cpuValue;
             e.value = v;
-            if (single) Log(e);
+            if (single && AccessLogKept()) Log(e);
             gPoll.model = nullptr;
             m->WriteRegister(w.id, offset, width, v);
             if (m->faults.spuriousInterrupts) {
@@ -141,7 +141,7 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
             }
             e.value = v;
             if (single) {
-                Log(e);
+                if (AccessLogKept()) Log(e);
                 step = PollCost(m, w, offset, width, v);
             }
             cpuValue = space == Space::Memory ? Convert(v, width, reversed, w.order) : v;
@@ -156,7 +156,7 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
 
 // One log entry for a string transfer of count units, the first of them first.
 void LogString(LogEntry::Kind kind, ULONG port, unsigned width, ULONG first, ULONG count, bool routed) {
-    if (!count) return;
+    if (!count || !AccessLogKept()) return;
     LogEntry e;
     e.kind = kind;
     e.space = Space::Io;

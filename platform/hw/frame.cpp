@@ -36,6 +36,7 @@ constexpr ULONG kStormRounds = 64;
 
 constexpr size_t kLogLimit = 100000;
 std::deque<LogEntry> gLog;
+bool gAccessLog = false;
 
 struct Event {
     EventId id;
@@ -315,6 +316,13 @@ void Model::ThawRegisters() {
 }
 
 // ---- Log and lines, host side
+
+void SetAccessLog(bool kept) {
+    std::lock_guard<std::recursive_mutex> g(Lock());
+    gAccessLog = kept;
+}
+
+bool AccessLogKept() { return gAccessLog; }
 
 std::vector<LogEntry> TakeLog() {
     std::lock_guard<std::recursive_mutex> g(Lock());

@@ -1,7 +1,7 @@
 #ifndef TAVRO_TESTING_HW_FIXTURE_H
 #define TAVRO_TESTING_HW_FIXTURE_H
-// Hardware tests: each starts from power-on (identity MMU, empty model log) and ends with
-// no DMA transfer left open. The expansion library's interfaces and the E-clock are at hand.
+// Hardware tests: each starts from power-on (identity MMU, empty model log, register
+// accesses logged) and ends with no DMA transfer left open. The expansion library's interfaces and the E-clock are at hand.
 #include <tavro/hw.h>
 #include <system_fixture.h>
 #include <opened_library.h>
@@ -18,6 +18,8 @@ protected:
     void SetUp() override {
         SystemTest::SetUp();
         hw::ResetHardware();
+        // The tests check what drivers did against the model log.
+        hw::SetAccessLog(true);
         pci_.open("expansion.library", 50, "pci");
         ASSERT_TRUE(IsOpen(pci_, "expansion.library"));
         mmu_ = reinterpret_cast<MMUIFace *>(IExec->GetInterface(&SysBase->LibNode, "mmu", 1, nullptr));
@@ -40,6 +42,7 @@ protected:
         IExec->DropInterface(reinterpret_cast<Interface *>(mmu_));
         pci_.close();
         hw::ResetHardware();
+        hw::SetAccessLog(false);
         SystemTest::TearDown();
     }
     // The E-clock count and its ticks per second.

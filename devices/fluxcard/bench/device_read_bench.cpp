@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,6 +40,12 @@ std::vector<uint8_t> Pattern(size_t n) {
         b = uint8_t(seed >> 16);
     }
     return v;
+}
+
+double ProcessorSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -83,13 +90,21 @@ int main(int argc, char **argv) {
     const auto start = std::chrono::steady_clock::now();
     const UQUAD clockStart = tavro::ClockMicros();
     ULONG firstTrackReads = 0, firstTrackWrites = 0;
+    double firstTrackSeconds = 0, firstTrackProcessor = 0;
+    // The card's register accesses for the first track, from the frame's log, kept for it alone.
+    tavro::hw::SetAccessLog(true);
     tavro::hw::TakeLog();
+    const double processorStart = ProcessorSeconds();
     for (int t = 0; t < kTracks; t++) {
-        if (t == 1) // the card's register accesses for the first track, from the frame's log
+        if (t == 1) {
+            tavro::hw::SetAccessLog(false);
+            firstTrackSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            firstTrackProcessor = ProcessorSeconds() - processorStart;
             for (const tavro::hw::LogEntry &e : tavro::hw::TakeLog()) {
                 if (e.kind == tavro::hw::LogEntry::Kind::Read) firstTrackReads += e.repeat;
                 if (e.kind == tavro::hw::LogEntry::Kind::Write) firstTrackWrites += e.repeat;
             }
+        }
         io->io_Command = CMD_READ;
         io->io_Data = read.data() + size_t(t) * kTrackBytes;
         io->io_Length = kTrackBytes;
@@ -97,6 +112,7 @@ int main(int argc, char **argv) {
         if (IExec->DoIO(reinterpret_cast<IORequest *>(io)) != 0) failed++;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double processor = ProcessorSeconds() - processorStart;
     const double systemSeconds = double(tavro::ClockMicros() - clockStart) / 1e6;
     io->io_Command = TD_MOTOR;
     io->io_Length = 0;
@@ -106,11 +122,14 @@ int main(int argc, char **argv) {
     std::printf("1.44 MB disk, %d tracks through fluxcard.device on the %s clock\n", kTracks,
                 virtualClock ? "virtual" : "real-time");
     std::printf("real drive (reference)    %7.1f tracks/s\n", kDriveTracksPerSecond);
-    std::printf("device, card model, flux  %7.1f tracks/s  (%.2f s on the wall, %.2f s of system time, %.0f ms a track)"
-                "  %.2fx a real drive\n",
-                kTracks / seconds, seconds, systemSeconds, 1000.0 * seconds / kTracks, kTracks / seconds / kDriveTracksPerSecond);
-    std::printf("the first track took %lu register reads and %lu register writes of the card\n",
-                static_cast<unsigned long>(firstTrackReads), static_cast<unsigned long>(firstTrackWrites));
+    std::printf("device, card model, flux  %7.1f tracks/s  (%.2f s on the wall, %.2f s of processor time, %.2f s of "
+                "system time, %.0f ms a track)  %.2fx a real drive\n",
+                kTracks / seconds, seconds, processor, systemSeconds, 1000.0 * seconds / kTracks,
+                kTracks / seconds / kDriveTracksPerSecond);
+    std::printf("the first track took %lu register reads and %lu register writes of the card (logged: %.0f ms on "
+                "the wall, %.0f ms of processor time)\n",
+                static_cast<unsigned long>(firstTrackReads), static_cast<unsigned long>(firstTrackWrites),
+                1000.0 * firstTrackSeconds, 1000.0 * firstTrackProcessor);
     if (failed || !same) std::printf("%d reads failed; the data %s\n", failed, same ? "match" : "DIFFER");
     std::filesystem::remove_all(root);
     return failed || !same ? 1 : 0;

@@ -244,6 +244,11 @@ struct LogEntry {
     ULONG repeat = 1;           // identical reads in a row; string transfers: units
     std::string text;           // notes
 };
+// Register reads and writes are logged only while the access log is kept (off at boot:
+// a machine in use keeps none; the hardware test fixture keeps it). Notes, interrupt
+// changes, DMA moves and configuration accesses are always logged.
+void SetAccessLog(bool kept);
+bool AccessLogKept();
 // Everything logged since the last take (the log keeps the latest 100000 entries).
 std::vector<LogEntry> TakeLog();
 std::string Describe(const LogEntry &entry);

@@ -21,6 +21,8 @@ std::vector<uint8_t> ReadHostFile(const std::string &path) {
 TEST_F(FluxcardDevice, OutsideImagesThroughTheDevice) {
     const char *dir = getenv("FLUXCARD_E2E_DIR");
     ASSERT_NE(dir, nullptr) << "FLUXCARD_E2E_DIR names the folder of the images";
+    // Whole disks of register reads that nobody looks at: the frame keeps no access log.
+    tavro::hw::SetAccessLog(false);
     // One card: the device takes the cards it finds at its first open for as long as it is loaded.
     FluxCardChip &card = Plug(CardVariant::MK4, 4);
     int carried = 0;
