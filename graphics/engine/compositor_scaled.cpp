@@ -99,14 +99,11 @@ template <typename Src> void Reduce(ULONG count, ULONG *row, const Src &src, QUA
     }
 }
 
-template <ULONG F, AlphaMode M>
-void ReadScaled(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *source, LONG x0, LONG y0,
-                const SurfaceInfo *alphaSource, LONG, LONG, LONG scaleX, LONG scaleY, ULONG filter, ULONG alpha,
-                LONG alphaStep) {
-    if (!count || scaleX <= 0 || scaleY <= 0) return;
-    const LONG sy = y0 + LONG((UQUAD(rowIndex) << 16) / ULONG(scaleY));
-    Source<F, M> src{At(source, x0, sy), nullptr, alpha, alphaStep};
-    if constexpr (M == AlphaMode::Map) src.map = At(alphaSource, x0, sy);
+// The source row of destination row rowIndex.
+LONG SourceRow(LONG y0, ULONG rowIndex, LONG scaleY) { return y0 + LONG((UQUAD(rowIndex) << 16) / ULONG(scaleY)); }
+
+// One destination row from the pixels src(i) of its source row, by the scale and filter.
+template <typename Src> void ScaleRow(ULONG count, ULONG *row, const Src &src, LONG scaleX, ULONG filter) {
     if (scaleX == kOne) {
         for (ULONG i = 0; i < count; i++) row[i] = src(i);
         return;
@@ -115,6 +112,17 @@ void ReadScaled(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *sour
     if (!(filter & 0xFFFF)) Nearest(count, row, src, step);
     else if (scaleX > kOne) Enlarge(count, row, src, step);
     else Reduce(count, row, src, step);
+}
+
+template <ULONG F, AlphaMode M>
+void ReadScaled(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *source, LONG x0, LONG y0,
+                const SurfaceInfo *alphaSource, LONG, LONG, LONG scaleX, LONG scaleY, ULONG filter, ULONG alpha,
+                LONG alphaStep) {
+    if (!count || scaleX <= 0 || scaleY <= 0) return;
+    const LONG sy = SourceRow(y0, rowIndex, scaleY);
+    Source<F, M> src{At(source, x0, sy), nullptr, alpha, alphaStep};
+    if constexpr (M == AlphaMode::Map) src.map = At(alphaSource, x0, sy);
+    ScaleRow(count, row, src, scaleX, filter);
 }
 
 // The colour with alpha byte k of a map row.
@@ -134,16 +142,9 @@ void ScaledSolid(ULONG count, ULONG rowIndex, ULONG *row, const SurfaceInfo *sou
         // The map is read at the source's positions and scaled like any source, so a map
         // that holds the source rectangle is never read past its last used byte.
         if (!count || scaleX <= 0 || scaleY <= 0) return;
-        const LONG my = mapY0 + LONG((UQUAD(rowIndex) << 16) / ULONG(scaleY));
-        const SolidThroughMap src{colour & 0x00FFFFFF, At(alphaSource, mapX0, my), alphaStep};
-        if (scaleX == kOne) {
-            for (ULONG i = 0; i < count; i++) row[i] = src(i);
-            return;
-        }
-        const QUAD step = QUAD((UQUAD(1) << 32) / ULONG(scaleX));
-        if (!(filter & 0xFFFF)) Nearest(count, row, src, step);
-        else if (scaleX > kOne) Enlarge(count, row, src, step);
-        else Reduce(count, row, src, step);
+        const SolidThroughMap src{colour & 0x00FFFFFF, At(alphaSource, mapX0, SourceRow(mapY0, rowIndex, scaleY)),
+                                  alphaStep};
+        ScaleRow(count, row, src, scaleX, filter);
     } else if constexpr (M == AlphaMode::Constant) {
         FillRow(count, row, (colour & 0x00FFFFFF) | alpha << 24);
     } else {
