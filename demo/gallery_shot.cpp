@@ -152,14 +152,22 @@ Object *ApplicationRoot() {
                                buttons, TAG_DONE);
 }
 
-const char *ShowApplication(Screen *screen) {
+// The sample application with its window open on the screen, handed to then(app, window);
+// the fault then answers, or why the application or its window could not be had.
+template <typename Then> const char *WithApplication(Screen *screen, Then then) {
     Object *window = nullptr;
     Object *app = MakeApplication(screen, "A toolkit application", ApplicationRoot(), &window);
     if (!app) return "cannot make the application with its window";
-    Window *w = OpenWindow(app, window);
-    const char *fault = !w ? "the window does not open" : !Shoot(w, "application") ? "cannot write the picture" : nullptr;
+    Window *own = OpenWindow(app, window);
+    const char *fault = own ? then(app, own) : "the window does not open";
     gKel->KEL_DisposeObject(app);
     return fault;
+}
+
+const char *ShowApplication(Screen *screen) {
+    return WithApplication(screen, [](Object *, Window *w) -> const char * {
+        return Shoot(w, "application") ? nullptr : "cannot write the picture";
+    });
 }
 
 // The settings window opened from the application, one picture per page: the page list
@@ -182,28 +190,22 @@ Window *WindowOtherThan(Screen *, Window *own) {
 }
 
 const char *ShowSettings(Screen *screen) {
-    Object *window = nullptr;
-    Object *app = MakeApplication(screen, "A toolkit application", ApplicationRoot(), &window);
-    if (!app) return "cannot make the application with its window";
-    Window *own = OpenWindow(app, window);
-    const char *fault = own ? nullptr : "the window does not open";
-    if (!fault) {
+    return WithApplication(screen, [screen](Object *app, Window *own) -> const char * {
         IIntuition->DoMethod(app, KELM_Application_OpenConfigWindow, 1);
         Serve(app);
-        if (!WindowOtherThan(screen, own)) fault = "the settings window does not open";
-    }
-    for (unsigned page = 0; !fault && page < sizeof kPages / sizeof kPages[0]; page++) {
-        if (page) {
-            tavro::driver::TypeKey(RAWKEY_CRSRDOWN);
-            Serve(app);
+        if (!WindowOtherThan(screen, own)) return "the settings window does not open";
+        for (unsigned page = 0; page < sizeof kPages / sizeof kPages[0]; page++) {
+            if (page) {
+                tavro::driver::TypeKey(RAWKEY_CRSRDOWN);
+                Serve(app);
+            }
+            char name[40];
+            snprintf(name, sizeof name, "settings-%02u-%s", page + 1, kPages[page]);
+            Window *w = WindowOtherThan(screen, own);
+            if (!w || !Shoot(w, name)) return "cannot write the picture of a settings page";
         }
-        char name[40];
-        snprintf(name, sizeof name, "settings-%02u-%s", page + 1, kPages[page]);
-        Window *w = WindowOtherThan(screen, own);
-        if (!w || !Shoot(w, name)) fault = "cannot write the picture of a settings page";
-    }
-    gKel->KEL_DisposeObject(app);
-    return fault;
+        return nullptr;
+    });
 }
 
 // Gauges under their scale, knobs, lamps of every colour and level meters.
@@ -352,20 +354,13 @@ const char *ShowImageBrowser(Screen *screen) {
 
 // The about window, opened as the border menu's about entry opens it.
 const char *ShowAbout(Screen *screen) {
-    Object *window = nullptr;
-    Object *app = MakeApplication(screen, "A toolkit application", ApplicationRoot(), &window);
-    if (!app) return "cannot make the application with its window";
-    Window *own = OpenWindow(app, window);
-    const char *fault = own ? nullptr : "the window does not open";
-    if (!fault) {
+    return WithApplication(screen, [screen](Object *app, Window *own) -> const char * {
         IIntuition->DoMethod(app, KELM_Application_AboutKel, 0);
         Serve(app);
         Window *w = WindowOtherThan(screen, own);
-        if (!w) fault = "the about window does not open";
-        else if (!Shoot(w, "about")) fault = "cannot write the picture";
-    }
-    gKel->KEL_DisposeObject(app);
-    return fault;
+        if (!w) return "the about window does not open";
+        return Shoot(w, "about") ? nullptr : "cannot write the picture";
+    });
 }
 
 // The pop-up's own loop holds the application while the button is down, so a process of
