@@ -34,6 +34,28 @@ protected:
             for (ULONG i = 0; i < ULONG(bm->BytesPerRow) * h; i++) bm->Planes[1][i] = UBYTE(i * 37 + seed);
         return bm;
     }
+
+    // A destination of pens: planes in the given memory (filled with one pen) or, without
+    // memory, a patterned CLUT8 bitmap. bm stays null when it cannot be made.
+    struct PenDestination {
+        std::unique_ptr<PlanarBitMap> planar;
+        BitMap *bm = nullptr;
+        ULONG Pen(LONG x, LONG y) const {
+            return planar ? planar->Pen(x, y) : ULONG(bm->Planes[1][y * bm->BytesPerRow + x]);
+        }
+    };
+    PenDestination PensInto(GfxIFace *gfx, bool planes, LONG w, LONG h, LONG depth, ULONG memory, UBYTE fillOrSeed) {
+        PenDestination d;
+        if (planes) {
+            d.planar = std::make_unique<PlanarBitMap>(gfx, w, h, depth, memory);
+            if (!d.planar->ok()) return d;
+            d.planar->Fill(fillOrSeed);
+            d.bm = &d.planar->bm;
+        } else {
+            d.bm = Alloc(ULONG(w), ULONG(h), PIXFMT_CLUT8, fillOrSeed);
+        }
+        return d;
+    }
 };
 
 // A source pixel as the destination's bytes: the same bytes, or RGB16 widened into ARGB32.
@@ -269,20 +291,10 @@ TEST_F(BitMapScalingTest, ColoursIntoPensScaleThroughAnEightBitCopy) {
                 UBYTE *q = src->Planes[1] + y * src->BytesPerRow + x * LONG(bytes);
                 for (ULONG k = 0, v = value(srcPen(x, y)); k < bytes; k++) q[k] = UBYTE(v >> (8 * (bytes - 1 - k)));
             }
-        std::unique_ptr<PlanarBitMap> planar;
-        BitMap *dst = nullptr;
-        if (c.memory) {
-            planar = std::make_unique<PlanarBitMap>(gfx.get(), c.dstW, c.dstH, c.depth, c.memory);
-            ASSERT_TRUE(planar->ok());
-            planar->Fill(61);
-            dst = &planar->bm;
-        } else {
-            dst = Alloc(ULONG(c.dstW), ULONG(c.dstH), PIXFMT_CLUT8, 44);
-            ASSERT_NE(dst, nullptr);
-        }
-        auto dstPen = [&](LONG x, LONG y) {
-            return c.memory ? planar->Pen(x, y) : ULONG(dst->Planes[1][y * dst->BytesPerRow + x]);
-        };
+        const PenDestination into = PensInto(gfx.get(), c.memory != 0, c.dstW, c.dstH, c.depth, c.memory, c.memory ? 61 : 44);
+        ASSERT_NE(into.bm, nullptr);
+        BitMap *dst = into.bm;
+        auto dstPen = [&](LONG x, LONG y) { return into.Pen(x, y); };
         auto picture = [&] {
             std::vector<ULONG> all;
             for (LONG y = 0; y < c.dstH; y++)
@@ -539,20 +551,10 @@ TEST_F(BitMapScalingTest, AShownPlanarScreenIsScaledFromThePictureOnTheBoard) {
     constexpr LONG kSx = 85, kSy = 25, kSw = 37, kSh = 19; // over the drawing and the pointer's left part
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<PlanarBitMap> planar;
-        BitMap *dst = nullptr;
-        if (c.to == kPlanar) {
-            planar = std::make_unique<PlanarBitMap>(gfx.get(), c.dstW, c.dstH, c.depth, c.memory);
-            ASSERT_TRUE(planar->ok());
-            planar->Fill(71);
-            dst = &planar->bm;
-        } else {
-            dst = Alloc(ULONG(c.dstW), ULONG(c.dstH), PIXFMT_CLUT8, 13);
-            ASSERT_NE(dst, nullptr);
-        }
-        auto pen = [&](LONG x, LONG y) {
-            return c.to == kPlanar ? planar->Pen(x, y) : ULONG(dst->Planes[1][y * dst->BytesPerRow + x]);
-        };
+        const PenDestination into = PensInto(gfx.get(), c.to == kPlanar, c.dstW, c.dstH, c.depth, c.memory, c.to == kPlanar ? 71 : 13);
+        ASSERT_NE(into.bm, nullptr);
+        BitMap *dst = into.bm;
+        auto pen = [&](LONG x, LONG y) { return into.Pen(x, y); };
         std::vector<ULONG> want(size_t(c.dstW * c.dstH));
         for (LONG y = 0; y < c.dstH; y++)
             for (LONG x = 0; x < c.dstW; x++) want[size_t(y * c.dstW + x)] = pen(x, y);
