@@ -95,6 +95,22 @@ protected:
         const WORD *r = board_->PointerRect;
         return x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3];
     }
+    // An ARGB32 bitmap shows the small pointer image at (20, 9) over `under`, and the
+    // pointer keeps `under` as the picture beneath it.
+    template <typename Image>
+    void ExpectPointerOver(const Image &image, BoardBitMap *rec, const std::vector<UBYTE> &under, const char *what) {
+        for (LONG y = 0; y < kH; y++)
+            for (LONG x = 0; x < kW; x++) {
+                const UBYTE pen = Inside(x, y) ? image.Pen(x - 20, y - 9) : 0;
+                for (LONG b = 0; b < 4; b++) {
+                    const UBYTE want = pen ? Image::ScratchByte(PIXFMT_ARGB32, pen, x - 20, y - 9, b)
+                                           : under[y * bpr_ + x * 4 + b];
+                    ASSERT_EQ(pixels_[y * bpr_ + x * 4 + b], want) << "pixel " << x << "," << y << " byte " << b;
+                }
+            }
+        vc_->CopyRectIn(board_, rec, board_->PointerRect, 20, 9);
+        EXPECT_EQ(Snapshot(), under) << what;
+    }
     bool CardBuffersOn() const { return board_->BoardFlags & BOARDF_SURFACE_COPY; }
     // The call log keeps its first calls only: emptied before the calls a test looks at.
     void ClearLog() {
@@ -291,17 +307,7 @@ TEST_F(SoftPointerTest, BlendingUnderThePointerBlendsThePictureAndRedrawsThePoin
             d[0] = 0x80;
             for (int k = 1; k < 4; k++) d[k] = UBYTE(d[k] + ((LONG(c[k]) - LONG(d[k])) * 128 >> 8));
         }
-    for (LONG y = 0; y < kH; y++)
-        for (LONG x = 0; x < kW; x++) {
-            const UBYTE pen = Inside(x, y) ? image.Pen(x - 20, y - 9) : 0;
-            for (LONG b = 0; b < 4; b++) {
-                const UBYTE want = pen ? SmallImage::ScratchByte(PIXFMT_ARGB32, pen, x - 20, y - 9, b)
-                                       : blended[y * bpr_ + x * 4 + b];
-                ASSERT_EQ(pixels_[y * bpr_ + x * 4 + b], want) << "pixel " << x << "," << y << " byte " << b;
-            }
-        }
-    vc_->CopyRectIn(board_, rec, board_->PointerRect, 20, 9);
-    EXPECT_EQ(Snapshot(), blended) << "the blended picture lies under the pointer";
+    ExpectPointerOver(image, rec, blended, "the blended picture lies under the pointer");
 }
 
 // Compositing onto a bitmap that shows the pointer, or from it, works on the picture under
@@ -353,17 +359,7 @@ TEST_F(SoftPointerTest, CompositingUnderThePointerRedrawsThePointer) {
                     ASSERT_EQ(memcmp(got + 1, under + 1, 3), 0) << "the picture, not the pointer, at " << x << "," << y;
                 }
         }
-        for (LONG y = 0; y < kH; y++)
-            for (LONG x = 0; x < kW; x++) {
-                const UBYTE pen = Inside(x, y) ? image.Pen(x - 20, y - 9) : 0;
-                for (LONG b = 0; b < 4; b++) {
-                    const UBYTE want = pen ? SmallImage::ScratchByte(PIXFMT_ARGB32, pen, x - 20, y - 9, b)
-                                           : picture[y * bpr_ + x * 4 + b];
-                    ASSERT_EQ(pixels_[y * bpr_ + x * 4 + b], want) << "pixel " << x << "," << y << " byte " << b;
-                }
-            }
-        vc_->CopyRectIn(board_, rec, board_->PointerRect, 20, 9);
-        EXPECT_EQ(Snapshot(), picture) << "the picture lies under the pointer";
+        ExpectPointerOver(image, rec, picture, "the picture lies under the pointer");
         rec->flags &= ~BBMF_POINTER_SHOWN;
         if (other) vc_->FreeBitMapTagList(nullptr, other, nullptr);
     }
