@@ -192,13 +192,7 @@ TEST_F(AccelTest, WithoutACommandProcessorEachPairIsOneRegisterStore) {
 // (the card table's Fire MV 2200, which the command-processor table lacks: register
 // stores).
 TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
-    const UWORD kDevices[] = {0x5144, 0x5965};
-    for (UBYTE k = 0; k < 2; k++) {
-        RadeonChip::Config config = R100();
-        config.deviceId = kDevices[k];
-        if (k) config.family = tavro::hw::RadeonFamily::R200;
-        Plug(config, UBYTE(5 + k));
-    }
+    PlugAnR100AndAnR200(0x5144, 0x5965);
     BoardContext *boards[2] = {InitBoard(), InitBoard()};
     struct Case {
         LONG x, y, w, h;
@@ -220,8 +214,8 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
         ASSERT_NE(board, nullptr);
         board_ = board;
         const bool queued = board->ChipData[14] != 0;
-        EXPECT_EQ(queued, board->PciDeviceId == kDevices[0]) << "which board has the command processor";
-        RadeonChip &chip = *chips_[board->PciDeviceId == kDevices[0] ? 0 : 1];
+        EXPECT_EQ(queued, board->PciDeviceId == 0x5144) << "which board has the command processor";
+        RadeonChip &chip = *chips_[board->PciDeviceId == 0x5144 ? 0 : 1];
         for (const Format &f : kFormats)
             for (const Case &c : kCases) {
                 SCOPED_TRACE(std::to_string(board->PciDeviceId) + " " + std::to_string(f.format) + " at " +
@@ -340,19 +334,13 @@ TEST_F(AccelTest, LinesEqualTheSoftwareLine) {
         {"one pixel, clear bit, two colours", 50, 50, 50, 50, 0, -1, 0x7FFF, 15, kTwo},
     };
     // Both boards on the bus at once: vidcore hands them out one after the other.
-    const UWORD kDevices[] = {0x5144, 0x4966};
-    for (UBYTE k = 0; k < 2; k++) {
-        RadeonChip::Config config = R100();
-        config.deviceId = kDevices[k];
-        if (k) config.family = tavro::hw::RadeonFamily::R200;
-        Plug(config, UBYTE(5 + k));
-    }
+    PlugAnR100AndAnR200(0x5144, 0x4966);
     BoardContext *boards[2] = {InitBoard(), InitBoard()};
     for (BoardContext *board : boards) {
         ASSERT_NE(board, nullptr);
         board_ = board;
         ASSERT_TRUE(board_->DrawLine);
-        RadeonChip &model = *chips_[board->PciDeviceId == kDevices[0] ? 0 : 1];
+        RadeonChip &model = *chips_[board->PciDeviceId == 0x5144 ? 0 : 1];
         for (const Format &f : kFormats)
             for (const LineCase &c : kLines) {
                 SCOPED_TRACE(std::to_string(board->PciDeviceId) + " " + std::to_string(f.format) + " mask " +

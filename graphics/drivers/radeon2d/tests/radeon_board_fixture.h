@@ -41,6 +41,16 @@ protected:
         EXPECT_NE(chips_.back()->Pci(), nullptr);
         return *chips_.back();
     }
+    // An R100 and an R200 on the bus at once (devices 5 and 6), with the given device ids.
+    void PlugAnR100AndAnR200(UWORD r100Id, UWORD r200Id) {
+        const UWORD ids[] = {r100Id, r200Id};
+        for (UBYTE k = 0; k < 2; k++) {
+            tavro::hw::RadeonChip::Config config = R100();
+            config.deviceId = ids[k];
+            if (k) config.family = tavro::hw::RadeonFamily::R200;
+            Plug(config, UBYTE(5 + k));
+        }
+    }
     // A Radeon whose monitor prefers 1024 x 768.
     tavro::hw::RadeonChip &PlugWith1024x768Monitor() {
         tavro::hw::RadeonChip::Config config = R100();

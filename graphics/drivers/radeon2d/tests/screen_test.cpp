@@ -110,8 +110,14 @@ TEST_F(RadeonBoardTest, RectFillAndTextInAWindowOnARadeonScreenLandInVideoMemory
 
 namespace {
 
-// The screen's RGB16 mode of the monitor's 1024 x 768, opened by the window system.
-Screen *OpenRgb16Screen(IntuitionIFace *intuition, const DisplayRecord *mode) {
+// The board brought up with its modes and the screen of the monitor's 1024 x 768 in RGB16,
+// opened by the window system; null when a step fails (the step reported).
+Screen *OpenRgb16Screen(IntuitionIFace *intuition, VidcoreIFace *vc, BoardContext *board,
+                        const DisplayRecord *(*edidMode)(const BoardContext *)) {
+    if (!board) return ADD_FAILURE() << "no board", nullptr;
+    if (vc->CreateScreenModes(board) != 1u) return ADD_FAILURE() << "the board's modes", nullptr;
+    const DisplayRecord *mode = edidMode(board);
+    if (!mode) return ADD_FAILURE() << "no 1024 x 768 mode from the EDID", nullptr;
     return intuition->OpenScreenTags(nullptr, SA_DisplayID, mode->displayId | 0x102, SA_Depth, 16, SA_Quiet, TRUE,
                                      TAG_END);
 }
@@ -123,13 +129,9 @@ Screen *OpenRgb16Screen(IntuitionIFace *intuition, const DisplayRecord *mode) {
 TEST_F(RadeonBoardTest, PensOnARadeonScreenAreTheScreensColours) {
     PlugWith1024x768Monitor();
     BoardContext *board = InitBoard();
-    ASSERT_NE(board, nullptr);
-    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
-    const DisplayRecord *mode = EdidMode1024x768(board);
-    ASSERT_NE(mode, nullptr);
     tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
     tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
-    Screen *screen = OpenRgb16Screen(intuition.get(), mode);
+    Screen *screen = OpenRgb16Screen(intuition.get(), vc_, board, EdidMode1024x768);
     ASSERT_NE(screen, nullptr);
     BitMap *bm = screen->ViewPort.RasInfo->BitMap;
     RastPort *rp = &screen->RastPort;
@@ -160,13 +162,9 @@ TEST_F(RadeonBoardTest, PensOnARadeonScreenAreTheScreensColours) {
 TEST_F(RadeonBoardTest, LargeTemplatesPatternsAndMaskedBlitsOnARadeonScreenAreDrawnWhole) {
     tavro::hw::RadeonChip &chip = PlugWith1024x768Monitor();
     BoardContext *board = InitBoard();
-    ASSERT_NE(board, nullptr);
-    ASSERT_EQ(vc_->CreateScreenModes(board), 1u);
-    const DisplayRecord *mode = EdidMode1024x768(board);
-    ASSERT_NE(mode, nullptr);
     tavro::LibraryInterface<IntuitionIFace> intuition("intuition.library", 0);
     tavro::LibraryInterface<GfxIFace> gfx("graphics.library", 0);
-    Screen *screen = OpenRgb16Screen(intuition.get(), mode);
+    Screen *screen = OpenRgb16Screen(intuition.get(), vc_, board, EdidMode1024x768);
     ASSERT_NE(screen, nullptr);
     BitMap *bm = screen->ViewPort.RasInfo->BitMap;
     RastPort *rp = &screen->RastPort;
