@@ -30,6 +30,16 @@ tavro_dependency(zlib zlib/lib/libz.a zlib/include/zlib.h)
 tavro_dependency(png libpng/lib/libpng16.a libpng/include/png.h LINKS tavro_dep_zlib m)
 tavro_dependency(bzip2 bzip2/lib/libbz2.a bzip2/include/bzlib.h)
 tavro_dependency(freetype freetype/lib/libfreetype.a freetype/include/freetype2/ft2build.h)
+tavro_dependency(xz xz/lib/liblzma.a xz/include/lzma.h)
+# The Python runtime pkginstall embeds, with the compression libraries of its modules; its
+# pure-Python library is pyruntime/Lib.
+set(TAVRO_PYTHON_DIR ${TAVRO_DEPS_DIR}/pyruntime)
+if(TAVRO_HAVE_DEP_bzip2 AND TAVRO_HAVE_DEP_xz AND EXISTS ${TAVRO_PYTHON_DIR}/Lib/encodings)
+  tavro_dependency(python pyruntime/lib/libpython3.11.a pyruntime/include/python3.11/Python.h
+                   LINKS tavro_dep_zlib tavro_dep_bzip2 tavro_dep_xz m dl pthread util)
+else()
+  set(TAVRO_HAVE_DEP_python OFF)
+endif()
 foreach(required zlib png)
   if(NOT TAVRO_HAVE_DEP_${required})
     message(FATAL_ERROR "${required} for PowerPC not found in ${TAVRO_DEPS_DIR} (run scripts/setup)")
