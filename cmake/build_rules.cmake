@@ -4,7 +4,8 @@
 #   platform/ reaches into a component above the platform;
 # - build_rules_no_test_programs_in_c: no program of a tests/ folder goes to the system
 #   tree's C: (tests install what they run into their own trees).
-# Also the target "benchmarks", which builds every benchmark (scripts/test builds it).
+# Also the target "benchmarks", which builds every benchmark (scripts/test builds it), and
+# "system_tree", everything of the default build but the tests (what scripts/demo builds).
 # Included at the end of the top-level CMakeLists.txt, when every target exists.
 
 # Every target defined in a folder and the folders below it.
@@ -128,3 +129,19 @@ add_custom_target(benchmarks)
 if(benchmarks)
   add_dependencies(benchmarks ${benchmarks})
 endif()
+
+# The system tree without the tests: every target of the default build but the test
+# binaries and what the tests' own folders build for them.
+set(system_targets)
+foreach(target ${all_targets})
+  get_target_property(type ${target} TYPE)
+  get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+  get_target_property(test ${target} TAVRO_TEST)
+  get_target_property(dir ${target} SOURCE_DIR)
+  if(type STREQUAL "INTERFACE_LIBRARY" OR excluded OR test OR dir MATCHES "/tests(/|$)")
+    continue()
+  endif()
+  list(APPEND system_targets ${target})
+endforeach()
+add_custom_target(system_tree)
+add_dependencies(system_tree ${system_targets})
