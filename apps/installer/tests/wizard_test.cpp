@@ -282,6 +282,19 @@ protected:
                 if (same(x, y)) return true;
         return false;
     }
+    // The window's pens, row by row.
+    std::vector<std::vector<UBYTE>> Pixels() const {
+        const WORD W = window_->Width, H = window_->Height;
+        std::vector<std::vector<UBYTE>> rows(size_t(H), std::vector<UBYTE>(size_t(W) + 16));
+        for (WORD y = 0; y < H; y++) IGraphics->ReadPixelRow8(window_->RPort, 0, UWORD(y), UWORD(W), rows[size_t(y)].data(), nullptr);
+        return rows;
+    }
+    UWORD BackgroundPen() const {
+        DrawInfo *dri = IIntuition->GetScreenDrawInfo(window_->WScreen);
+        const UWORD pen = dri->dri_Pens[BACKGROUNDPEN];
+        IIntuition->FreeScreenDrawInfo(window_->WScreen, dri);
+        return pen;
+    }
     // The screen, for a person to look at (WIZARD_PICTURES names the folder).
     void Picture(const std::string &name) const {
         if (const char *dir = getenv("WIZARD_PICTURES"))
@@ -636,6 +649,46 @@ TEST_F(Wizard, AHandlerThatRaisesIsReportedAndTheWizardGoesOn) {
         EXPECT_EQ(err.back(), c.lastLine) << c.raise;
         EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "no error box: the script did not fail";
     }
+}
+
+// The buttons stand as far off the borderless window's bottom edge as off its right
+// edge: the bare rows under them, counted in the window's pixels, are no fewer than the bare
+// columns beside the last button.
+TEST_F(Wizard, TheButtonsKeepOffTheWindowsBottomEdge) {
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                     "page = i.NewPage(i.WELCOME)\n"
+                                     "i.SetString(page, 'message', 'The first page')\n"
+                                     "i.NewPage(i.FINISH)\n"
+                                     "i.RunInstaller()\n");
+    Start("PACKAGE=install.py");
+    ASSERT_TRUE(window_->Flags & WFLG_BORDERLESS);
+    const auto pixels = Pixels();
+    const UWORD background = BackgroundPen();
+    const LONG W = window_->Width, H = window_->Height;
+    Gadget *cancel = GadgetOf(kCancel);
+    ASSERT_NE(cancel, nullptr);
+    const LONG top = cancel->TopEdge, bottom = cancel->TopEdge + cancel->Height - 1;
+    const LONG left = cancel->LeftEdge, right = cancel->LeftEdge + cancel->Width - 1;
+    auto bareRow = [&](LONG y) {
+        for (LONG x = left; x <= right; x++)
+            if (pixels[size_t(y)][size_t(x)] != background) return false;
+        return true;
+    };
+    auto bareColumn = [&](LONG x) {
+        for (LONG y = top; y <= bottom; y++)
+            if (pixels[size_t(y)][size_t(x)] != background) return false;
+        return true;
+    };
+    LONG under = 0, beside = 0;
+    while (under < H && bareRow(H - 1 - under)) under++;
+    while (beside < W && bareColumn(W - 1 - beside)) beside++;
+    ASSERT_LT(under, H - bottom) << "the button's frame is drawn";
+    ASSERT_LT(beside, W - right) << "the button's frame is drawn";
+    EXPECT_GT(beside, 0);
+    EXPECT_GE(under, beside) << under << " bare rows under the buttons, " << beside << " bare columns beside them";
+    Quit();
 }
 
 // A handler allows only by answering the True object itself: 1, 0 and None are refusals
