@@ -413,6 +413,10 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     Picture("4-destination");
 
     Step(kNext); // the script's own page
+    EXPECT_TRUE(Shows("Size")) << "the chooser's title beside it";
+    EXPECT_TRUE(Shows("Small")) << "the chooser's choice";
+    EXPECT_TRUE(Shows("Name")) << "the string gadget's label beside it";
+    EXPECT_TRUE(Shows("demo")) << "the string gadget's text";
     Click(GUI_BOX);
     Click(GUI_CHOOSER);
     EXPECT_TRUE(Selected(GUI_BOX));
