@@ -655,6 +655,46 @@ TEST_F(Wizard, AHandlerThatRaisesIsReportedAndTheWizardGoesOn) {
     }
 }
 
+// The free-space line tells the space of the volume the destination lies on, found from
+// the destination itself (the host's own count of the folder's free bytes is the reference);
+// a destination of which nothing exists has no volume to tell of.
+TEST_F(Wizard, TheDestinationPageTellsTheFreeSpaceOfTheDestinationsVolume) {
+    const struct {
+        const char *destination;
+        const char *volume; // null: there is none
+    } cases[] = {
+        {"RAM:", "RAM:"},
+        {"SYS:work/pkg/Not made yet", "SYS:"}, // a drawer still to be made, on SYS:
+        {"Not made yet", "SYS:"},              // relative to the package's drawer
+        {"Nowhere:", nullptr},                 // no such volume
+        {"Nowhere:Drawer/Deeper", nullptr},
+    };
+    for (const auto &c : cases) {
+        MakeDir("SYS:work");
+        MakeDir("SYS:work/pkg");
+        Write("SYS:work/pkg/install.py", std::string("import installer as i\n"
+                                                     "page = i.NewPage(i.DESTINATION)\n"
+                                                     "i.SetString(page, 'destination', '") + c.destination + "')\n"
+                                         "i.NewPage(i.FINISH)\n"
+                                         "i.RunInstaller()\n");
+        tavro::TakeRequesterLog();
+        Start("PACKAGE=install.py");
+        const std::string line = TextEndingIn(" available on volume");
+        if (c.volume) {
+            const double free = double(std::filesystem::space(tavro::HostPath(c.volume)).free);
+            ASSERT_FALSE(line.empty()) << c.destination;
+            EXPECT_NEAR(BytesOf(line.substr(0, line.find(' '))), free, free / 100) << c.destination << ": " << line;
+            EXPECT_TRUE(Shows(line)) << c.destination;
+        } else {
+            EXPECT_EQ(line, "") << c.destination;
+            EXPECT_TRUE(Shows("Selected destination does not exist")) << c.destination;
+        }
+        EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << c.destination << ": nobody is asked to insert a volume";
+        Quit();
+        EXPECT_EQ(Read("T:wizard.err"), "") << c.destination;
+    }
+}
+
 // The buttons stand as far off the borderless window's bottom edge as off its right
 // edge: the bare rows under them, counted in the window's pixels, are no fewer than the bare
 // columns beside the last button.
