@@ -481,6 +481,37 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     EXPECT_FALSE(Exists("SYS:work/target/Demo/data"));
 }
 
+// An entry named from a volume is copied under its own name into the install drawer (a
+// file, and a drawer with what it holds), and its source stays as it was.
+TEST_F(Wizard, AnEntryNamedFromAVolumeIsCopiedUnderItsOwnName) {
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    MakeDir("SYS:work/pkg/Docs");
+    Write("SYS:work/pkg/Tool", "the tool");
+    Write("SYS:work/pkg/Docs/a.txt", "doc a\n");
+    MakeDir("SYS:work/placed");
+    for (const char *old : {"SYS:work/placed/Docs/a.txt", "SYS:work/placed/Docs", "SYS:work/placed/Tool"}) IDOS->DeleteFile(old);
+    Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                     "page = i.NewPage(i.DESTINATION)\n"
+                                     "i.SetString(page, 'destination', 'SYS:work/placed')\n"
+                                     "i.NewPage(i.INSTALL)\n"
+                                     "i.AddPackage(i.FILEPACKAGE, name='Tools', files=['SYS:work/pkg/Tool', 'SYS:work/pkg/Docs'])\n"
+                                     "i.NewPage(i.FINISH)\n"
+                                     "i.RunInstaller()\n");
+    Start("PACKAGE=install.py");
+    Step(kNext);
+    AwaitPage([&] { return TextOf(kCancel) == "_Finish"; });
+    ASSERT_NE(WindowNow(), nullptr) << "the installation went through to the finish page";
+    Click(kCancel);
+    AwaitEnd();
+    EXPECT_EQ(Read("SYS:work/placed/Tool"), "the tool");
+    EXPECT_EQ(Read("SYS:work/placed/Docs/a.txt"), "doc a\n");
+    EXPECT_EQ(Read("SYS:work/pkg/Tool"), "the tool") << "the source";
+    EXPECT_EQ(Read("SYS:work/pkg/Docs/a.txt"), "doc a\n") << "the source";
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "no error box";
+    EXPECT_EQ(Read("T:wizard.err"), "");
+}
+
 // Existing files are left alone unless the user says otherwise: the first one asks, and
 // the answer holds for the files after it, also of later packages.
 TEST_F(Wizard, AnExistingFileAsksOnceForAllThatFollow) {
