@@ -20,11 +20,11 @@
 #include <proto/exec.h>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <tavro/quiet_requesters.h>
 
 namespace {
 
-constexpr size_t kVolumeNameMax = 255;
 constexpr size_t kInstallPathSize = 1024;
 // The gadgets show these after the calls that filled them have returned.
 char msgbuffer[256];
@@ -130,6 +130,23 @@ int CDestinationPage::EnterPage() {
     return 1;
 }
 
+// The destination, else the nearest drawer above it that exists (where a drawer the
+// installation makes comes into being); 0 when no part of it exists.
+BPTR LockOfNearest(const std::string &path) {
+    tavro::QuietRequesters quiet; // a volume that is not there is no reason to ask for it
+    std::vector<char> name(path.begin(), path.end());
+    name.push_back('\0');
+    for (;;) {
+        if (BPTR lock = IDOS->Lock(name.data(), SHARED_LOCK)) return lock;
+        const size_t length = strlen(name.data());
+        if (length == 0) return 0;
+        // A volume's name alone has nothing above it.
+        STRPTR part = IDOS->PathPart(name.data());
+        if (!part || size_t(part - name.data()) >= length) return 0;
+        *part = '\0';
+    }
+}
+
 void CDestinationPage::ComputeFreeSpace() {
     STRPTR path = nullptr;
     if (drawer_) IIntuition->GetAttr(GETFILE_FullFile, drawer_, reinterpret_cast<ULONG *>(&path));
@@ -138,16 +155,22 @@ void CDestinationPage::ComputeFreeSpace() {
     } else {
         const std::string chosen = path;
         SetStringVariable("destination", chosen);
-        const size_t colon = chosen.find(':');
-        std::string volume = colon == std::string::npos ? chosen : chosen.substr(0, colon + 1);
-        if (volume.size() > kVolumeNameMax) volume.resize(kVolumeNameMax);
+        // The volume the destination lies on, found through the destination itself: an
+        // assign, a relative name and a drawer still to be made all have one. A volume that
+        // is not there has no free space to tell: a figure of 0 would say it is full.
         InfoData info{};
-        long long free = 0;
-        if (IDOS->GetDiskInfoTags(GDI_StringNameInput, volume.c_str(), GDI_InfoData, &info, TAG_DONE))
-            free = (static_cast<long long>(LONG(info.id_NumBlocks)) - LONG(info.id_NumBlocksUsed)) * LONG(info.id_BytesPerBlock);
-        char size[256];
-        Utils::FormatSize64(size, sizeof size, UQUAD(free < 0 ? 0 : free));
-        snprintf(msgbuffer, sizeof msgbuffer, gLocale->GetString(MSG_AVAILABLE), size);
+        BPTR lock = LockOfNearest(chosen);
+        const bool known = lock && IDOS->GetDiskInfoTags(GDI_LockInput, lock, GDI_InfoData, &info, TAG_DONE);
+        if (lock) IDOS->UnLock(lock);
+        if (known) {
+            const long long free =
+                (static_cast<long long>(LONG(info.id_NumBlocks)) - LONG(info.id_NumBlocksUsed)) * LONG(info.id_BytesPerBlock);
+            char size[256];
+            Utils::FormatSize64(size, sizeof size, UQUAD(free < 0 ? 0 : free));
+            snprintf(msgbuffer, sizeof msgbuffer, gLocale->GetString(MSG_AVAILABLE), size);
+        } else {
+            snprintf(msgbuffer, sizeof msgbuffer, "%s", gLocale->GetString(MSG_NO_DESTINATION));
+        }
     }
     if (freeSpace_)
         IIntuition->SetGadgetAttrs(reinterpret_cast<Gadget *>(freeSpace_), intuiWindow_, nullptr, GA_Text,

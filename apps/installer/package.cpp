@@ -95,11 +95,22 @@ bool CFilePackage::InstallSingle(const FileEntry &entry, CGUIWindow *window) {
     return CopyFile(entry.path.c_str(), window->GetInstallDir(), window);
 }
 
+namespace {
+
+// The name an entry takes in the destination: its path, whose drawer part repeats there. An
+// entry named from a volume or an assign takes its own name only: joined whole, it would
+// name itself, and the copy would go over its own source.
+const char *NameInDestination(const char *source) {
+    return strchr(source, ':') ? reinterpret_cast<const char *>(IDOS->FilePart(source)) : source;
+}
+
+} // namespace
+
 bool CFilePackage::CopyFile(const char *source, const char *destinationDir, CGUIWindow *window) {
     char destination[1024];
     if (strlen(destinationDir) >= sizeof destination) return false;
     strcpy(destination, destinationDir);
-    if (!IDOS->AddPart(destination, source, sizeof destination)) return false;
+    if (!IDOS->AddPart(destination, NameInDestination(source), sizeof destination)) return false;
     if (overwrite_) window->SetOverwriteMode(CGUIWindow::OVERWRITE_ALWAYS);
     const CGUIWindow::OverwriteMode mode = window->GetOverwriteMode();
     if (mode != CGUIWindow::OVERWRITE_ALWAYS && Exists(destination)) {
@@ -161,7 +172,7 @@ bool CFilePackage::CopyDirectory(const char *source, const char *destinationDir,
     if (strlen(destinationDir) >= sizeof target) return false;
     strcpy(target, destinationDir);
     if (!contentsOnly) {
-        if (!IDOS->AddPart(target, source, sizeof target)) return false;
+        if (!IDOS->AddPart(target, NameInDestination(source), sizeof target)) return false;
         if (BPTR made = IDOS->CreateDir(target)) IDOS->UnLock(made);
     }
     // The source drawer is the current directory while it is scanned, so that the names

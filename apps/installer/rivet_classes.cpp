@@ -35,6 +35,7 @@ const struct {
     {"gadgets/fuelgauge.gadget", &RivetClasses::fuelgauge},
     {"images/bevel.image", &RivetClasses::bevel},
     {"images/bitmap.image", &RivetClasses::bitmap},
+    {"images/label.image", &RivetClasses::label},
 };
 
 } // namespace

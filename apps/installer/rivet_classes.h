@@ -16,7 +16,7 @@ extern struct UtilityIFace *IUtility;
 
 struct RivetClasses {
     IClass *window, *requester, *layout, *page, *button, *checkbox, *radiobutton, *chooser, *string, *space,
-        *getfile, *texteditor, *scroller, *fuelgauge, *bevel, *bitmap;
+        *getfile, *texteditor, *scroller, *fuelgauge, *bevel, *bitmap, *label;
     LayoutIFace *layoutLibrary; // the page group's calls
 };
 

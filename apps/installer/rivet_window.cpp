@@ -151,8 +151,11 @@ void CRivetGUIWindow::Build(char **params) {
     next_ = button(MSG_NEXT, ID_NEXT);
     cancel_ = button(MSG_CANCEL, ID_CANCEL);
     Object *separator = static_cast<Object *>(IIntuition->NewObject(c.bevel, nullptr, BEVEL_Style, BVS_SBAR_VERT, TAG_DONE));
+    // The row keeps off the window's bottom edge as it keeps off its sides: a borderless
+    // window has no frame there to hold the buttons away from the screen's edge.
     Object *row = static_cast<Object *>(IIntuition->NewObject(
-        c.layout, nullptr, LAYOUT_InnerSpacing, 3, LAYOUT_LeftSpacing, 4, LAYOUT_RightSpacing, 4, LAYOUT_AddChild,
+        c.layout, nullptr, LAYOUT_InnerSpacing, 3, LAYOUT_LeftSpacing, 4, LAYOUT_RightSpacing, 4, LAYOUT_BottomSpacing, 4,
+        LAYOUT_AddChild,
         ULONG(IIntuition->NewObject(c.space, nullptr, TAG_DONE)), LAYOUT_AddChild, ULONG(previous_), CHILD_WeightedHeight,
         0, LAYOUT_AddChild, ULONG(next_), CHILD_WeightedHeight, 0, LAYOUT_AddChild, ULONG(cancel_), CHILD_WeightedHeight, 0,
         TAG_DONE));

@@ -16,6 +16,7 @@
 #include <gadgets/radiobutton.h>
 #include <intuition/gadgetclass.h>
 #include <images/bevel.h>
+#include <images/label.h>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,7 @@ struct ObjectInfo {
     UWORD weight = 0;
     std::unique_ptr<TextBlock> text;
     bool placed = false; // the gadget belongs to a layout
+    bool dropDown = false; // a chooser of the drop-down style
     ULONG build = 0;     // the StartGUI it was made after
 };
 
@@ -284,10 +286,25 @@ int CScriptGUIPage::AddChooser(const char *label, PyObject *choices, int weight,
     tags.push_back({CHOOSER_LabelArray, ULONG(info->text->Labels())});
     if (mode == 0) tags.push_back({CHOOSER_PopUp, TRUE});
     if (mode == 1) tags.push_back({CHOOSER_DropDown, TRUE});
+    info->dropDown = mode == 1;
     tags.push_back({CHOOSER_Selected, ULONG(selected)});
     tags.push_back({CHOOSER_MaxLabels, ULONG(PyList_GET_SIZE(choices))});
     info->gadget = NewGadget(gRivet ? gRivet->chooser : nullptr, tags);
     return Add(std::move(info), onclick);
+}
+
+// A string gadget and a chooser that shows its choice draw no text of their own: the
+// layout shows theirs beside them, as a label image of the child (the layout disposes of it).
+Object *NewLabel(const ObjectInfo &element) {
+    if (!gRivet || !gRivet->label || !element.text) return nullptr;
+    const char *text = nullptr;
+    if (element.kind == STRING_GADGET) {
+        text = element.text->Text();
+    } else if (element.kind == CHOOSER && !element.text->title.empty()) {
+        text = element.dropDown ? nullptr : element.text->title.c_str(); // a drop-down one shows its title itself
+    }
+    if (!text || !text[0]) return nullptr;
+    return static_cast<Object *>(IIntuition->NewObject(gRivet->label, nullptr, LABEL_Text, ULONG(text), TAG_DONE));
 }
 
 bool CScriptGUIPage::EndOfGroup() {
@@ -299,13 +316,19 @@ bool CScriptGUIPage::EndOfGroup() {
     std::vector<TagItem> tags{{LAYOUT_Orientation, vertical ? ULONG(LAYOUT_VERTICAL) : ULONG(LAYOUT_HORIZONTAL)}};
     if (label) tags.push_back({LAYOUT_Label, ULONG(label->Text())});
     if (group->frame != kNoFrame) tags.push_back({LAYOUT_BevelStyle, group->frame});
+    std::vector<Object *> names; // the children's labels, the layout's once it is made
     for (ObjectInfo *element : group->elements) {
         tags.push_back({LAYOUT_AddChild, ULONG(element->gadget)});
         tags.push_back({vertical ? CHILD_WeightedHeight : CHILD_WeightedWidth, element->weight});
         tags.push_back({CHILD_CacheDomain, FALSE});
+        if (Object *name = NewLabel(*element)) {
+            tags.push_back({CHILD_Label, ULONG(name)});
+            names.push_back(name);
+        }
     }
     Object *layout = NewGadget(gRivet ? gRivet->layout : nullptr, tags);
     if (!layout) {
+        for (Object *name : names) IIntuition->DisposeObject(name);
         for (ObjectInfo *element : group->elements) Discard(element);
         return false;
     }

@@ -1,5 +1,6 @@
-# The gallery's package: a welcome, the destination, a page of the script's own and the
-# install page, which a slow exit handler keeps on the screen once its copy is done.
+# The gallery's package: a welcome, the destination (RAM:, so that the copy has somewhere
+# to go), a page of the script's own and the install page, which a slow exit handler keeps
+# on the screen once its copy is done.
 import time
 import installer as i
 
@@ -8,6 +9,7 @@ i.SetString(welcome, "message", "Welcome to the Gallery package.\n"
             "This wizard copies a drawer of pictures into a drawer of your choice.")
 
 destination = i.NewPage(i.DESTINATION)
+i.SetString(destination, "destination", "RAM:")
 i.SetString(destination, "defaultdrawer", "Pictures")
 i.SetInteger(destination, "createdest", 1)
 

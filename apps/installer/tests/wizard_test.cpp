@@ -282,6 +282,19 @@ protected:
                 if (same(x, y)) return true;
         return false;
     }
+    // The window's pens, row by row.
+    std::vector<std::vector<UBYTE>> Pixels() const {
+        const WORD W = window_->Width, H = window_->Height;
+        std::vector<std::vector<UBYTE>> rows(size_t(H), std::vector<UBYTE>(size_t(W) + 16));
+        for (WORD y = 0; y < H; y++) IGraphics->ReadPixelRow8(window_->RPort, 0, UWORD(y), UWORD(W), rows[size_t(y)].data(), nullptr);
+        return rows;
+    }
+    UWORD BackgroundPen() const {
+        DrawInfo *dri = IIntuition->GetScreenDrawInfo(window_->WScreen);
+        const UWORD pen = dri->dri_Pens[BACKGROUNDPEN];
+        IIntuition->FreeScreenDrawInfo(window_->WScreen, dri);
+        return pen;
+    }
     // The screen, for a person to look at (WIZARD_PICTURES names the folder).
     void Picture(const std::string &name) const {
         if (const char *dir = getenv("WIZARD_PICTURES"))
@@ -400,6 +413,10 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     Picture("4-destination");
 
     Step(kNext); // the script's own page
+    EXPECT_TRUE(Shows("Size")) << "the chooser's title beside it";
+    EXPECT_TRUE(Shows("Small")) << "the chooser's choice";
+    EXPECT_TRUE(Shows("Name")) << "the string gadget's label beside it";
+    EXPECT_TRUE(Shows("demo")) << "the string gadget's text";
     Click(GUI_BOX);
     Click(GUI_CHOOSER);
     EXPECT_TRUE(Selected(GUI_BOX));
@@ -462,6 +479,37 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     EXPECT_EQ(Read("SYS:work/target/Demo/x.dat"), "x") << "a trailing / copies the drawer's contents";
     EXPECT_EQ(Read("SYS:work/target/Demo/Sub/y.dat"), "why");
     EXPECT_FALSE(Exists("SYS:work/target/Demo/data"));
+}
+
+// An entry named from a volume is copied under its own name into the install drawer (a
+// file, and a drawer with what it holds), and its source stays as it was.
+TEST_F(Wizard, AnEntryNamedFromAVolumeIsCopiedUnderItsOwnName) {
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    MakeDir("SYS:work/pkg/Docs");
+    Write("SYS:work/pkg/Tool", "the tool");
+    Write("SYS:work/pkg/Docs/a.txt", "doc a\n");
+    MakeDir("SYS:work/placed");
+    for (const char *old : {"SYS:work/placed/Docs/a.txt", "SYS:work/placed/Docs", "SYS:work/placed/Tool"}) IDOS->DeleteFile(old);
+    Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                     "page = i.NewPage(i.DESTINATION)\n"
+                                     "i.SetString(page, 'destination', 'SYS:work/placed')\n"
+                                     "i.NewPage(i.INSTALL)\n"
+                                     "i.AddPackage(i.FILEPACKAGE, name='Tools', files=['SYS:work/pkg/Tool', 'SYS:work/pkg/Docs'])\n"
+                                     "i.NewPage(i.FINISH)\n"
+                                     "i.RunInstaller()\n");
+    Start("PACKAGE=install.py");
+    Step(kNext);
+    AwaitPage([&] { return TextOf(kCancel) == "_Finish"; });
+    ASSERT_NE(WindowNow(), nullptr) << "the installation went through to the finish page";
+    Click(kCancel);
+    AwaitEnd();
+    EXPECT_EQ(Read("SYS:work/placed/Tool"), "the tool");
+    EXPECT_EQ(Read("SYS:work/placed/Docs/a.txt"), "doc a\n");
+    EXPECT_EQ(Read("SYS:work/pkg/Tool"), "the tool") << "the source";
+    EXPECT_EQ(Read("SYS:work/pkg/Docs/a.txt"), "doc a\n") << "the source";
+    EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "no error box";
+    EXPECT_EQ(Read("T:wizard.err"), "");
 }
 
 // Existing files are left alone unless the user says otherwise: the first one asks, and
@@ -636,6 +684,86 @@ TEST_F(Wizard, AHandlerThatRaisesIsReportedAndTheWizardGoesOn) {
         EXPECT_EQ(err.back(), c.lastLine) << c.raise;
         EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << "no error box: the script did not fail";
     }
+}
+
+// The free-space line tells the space of the volume the destination lies on, found from
+// the destination itself (the host's own count of the folder's free bytes is the reference);
+// a destination of which nothing exists has no volume to tell of.
+TEST_F(Wizard, TheDestinationPageTellsTheFreeSpaceOfTheDestinationsVolume) {
+    const struct {
+        const char *destination;
+        const char *volume; // null: there is none
+    } cases[] = {
+        {"RAM:", "RAM:"},
+        {"SYS:work/pkg/Not made yet", "SYS:"}, // a drawer still to be made, on SYS:
+        {"Not made yet", "SYS:"},              // relative to the package's drawer
+        {"Nowhere:", nullptr},                 // no such volume
+        {"Nowhere:Drawer/Deeper", nullptr},
+    };
+    for (const auto &c : cases) {
+        MakeDir("SYS:work");
+        MakeDir("SYS:work/pkg");
+        Write("SYS:work/pkg/install.py", std::string("import installer as i\n"
+                                                     "page = i.NewPage(i.DESTINATION)\n"
+                                                     "i.SetString(page, 'destination', '") + c.destination + "')\n"
+                                         "i.NewPage(i.FINISH)\n"
+                                         "i.RunInstaller()\n");
+        tavro::TakeRequesterLog();
+        Start("PACKAGE=install.py");
+        const std::string line = TextEndingIn(" available on volume");
+        if (c.volume) {
+            const double free = double(std::filesystem::space(tavro::HostPath(c.volume)).free);
+            ASSERT_FALSE(line.empty()) << c.destination;
+            EXPECT_NEAR(BytesOf(line.substr(0, line.find(' '))), free, free / 100) << c.destination << ": " << line;
+            EXPECT_TRUE(Shows(line)) << c.destination;
+        } else {
+            EXPECT_EQ(line, "") << c.destination;
+            EXPECT_TRUE(Shows("Selected destination does not exist")) << c.destination;
+        }
+        EXPECT_TRUE(tavro::TakeRequesterLog().empty()) << c.destination << ": nobody is asked to insert a volume";
+        Quit();
+        EXPECT_EQ(Read("T:wizard.err"), "") << c.destination;
+    }
+}
+
+// The buttons stand as far off the borderless window's bottom edge as off its right
+// edge: the bare rows under them, counted in the window's pixels, are no fewer than the bare
+// columns beside the last button.
+TEST_F(Wizard, TheButtonsKeepOffTheWindowsBottomEdge) {
+    MakeDir("SYS:work");
+    MakeDir("SYS:work/pkg");
+    Write("SYS:work/pkg/install.py", "import installer as i\n"
+                                     "page = i.NewPage(i.WELCOME)\n"
+                                     "i.SetString(page, 'message', 'The first page')\n"
+                                     "i.NewPage(i.FINISH)\n"
+                                     "i.RunInstaller()\n");
+    Start("PACKAGE=install.py");
+    ASSERT_TRUE(window_->Flags & WFLG_BORDERLESS);
+    const auto pixels = Pixels();
+    const UWORD background = BackgroundPen();
+    const LONG W = window_->Width, H = window_->Height;
+    Gadget *cancel = GadgetOf(kCancel);
+    ASSERT_NE(cancel, nullptr);
+    const LONG top = cancel->TopEdge, bottom = cancel->TopEdge + cancel->Height - 1;
+    const LONG left = cancel->LeftEdge, right = cancel->LeftEdge + cancel->Width - 1;
+    auto bareRow = [&](LONG y) {
+        for (LONG x = left; x <= right; x++)
+            if (pixels[size_t(y)][size_t(x)] != background) return false;
+        return true;
+    };
+    auto bareColumn = [&](LONG x) {
+        for (LONG y = top; y <= bottom; y++)
+            if (pixels[size_t(y)][size_t(x)] != background) return false;
+        return true;
+    };
+    LONG under = 0, beside = 0;
+    while (under < H && bareRow(H - 1 - under)) under++;
+    while (beside < W && bareColumn(W - 1 - beside)) beside++;
+    ASSERT_LT(under, H - bottom) << "the button's frame is drawn";
+    ASSERT_LT(beside, W - right) << "the button's frame is drawn";
+    EXPECT_GT(beside, 0);
+    EXPECT_GE(under, beside) << under << " bare rows under the buttons, " << beside << " bare columns beside them";
+    Quit();
 }
 
 // A handler allows only by answering the True object itself: 1, 0 and None are refusals
