@@ -62,7 +62,8 @@ Window *DrawOn(GfxIFace *gfx, Screen *screen) {
                                      0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
     FillBox(gfx, &screen->RastPort, 0xFF282828, 0, 0, screen->Width - 1, screen->Height - 1);
     Window *window = IIntuition->OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 20, WA_Top, 30,
-                                                WA_Width, 480, WA_Height, 200, WA_Title, "RadeonDemo", TAG_END);
+                                                WA_Width, 480, WA_Height, 200, WA_Title, "RadeonDemo", WA_DragBar, TRUE,
+                                                WA_DepthGadget, TRUE, WA_CloseGadget, TRUE, TAG_END);
     if (!window) return nullptr;
     RastPort *rp = window->RPort;
     const LONG left = window->BorderLeft, top = window->BorderTop;
@@ -133,8 +134,10 @@ LONG OnTheDesktop(VidcoreIFace *vc, BoardContext *board, GfxIFace *gfx, const ch
     } else {
         IDOS->Printf("desktop %ld x %ld in mode 0x%08lx (\"%s\") at card address 0x%08lx\n", LONG(desktop->Width),
                      LONG(desktop->Height), mode, record->name, surface.Memory);
+        // A window as a program opens one: title bar, drag bar, depth and close gadgets.
         Window *window = IIntuition->OpenWindowTags(nullptr, WA_PubScreen, desktop, WA_Left, 20, WA_Top, 30, WA_Width,
-                                                    480, WA_Height, 200, WA_Title, "RadeonDemo", TAG_END);
+                                                    480, WA_Height, 200, WA_Title, "RadeonDemo", WA_DragBar, TRUE,
+                                                    WA_DepthGadget, TRUE, WA_CloseGadget, TRUE, TAG_END);
         if (!window) {
             rc = demo::Fail(kName, "the window system cannot open the window on the desktop");
         } else {

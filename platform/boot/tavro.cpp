@@ -8,6 +8,7 @@
 #include <tavro/host.h>
 #include <machine/machine_description.h>
 #include <machine/model_libraries.h>
+#include <permedia2/permedia2_card.h>
 #include <radeon/radeon_card.h>
 #include <smiaudio/machine_card.h>
 #include <cerrno>
@@ -83,6 +84,7 @@ int main(int argc, char **argv) {
     options.virtualClock = clock && strcmp(clock, "virtual") == 0;
     tavro::Boot(options);
     tavro::hw::AddCardKind(tavro::hw::RadeonCardKind());
+    tavro::hw::AddCardKind(tavro::hw::Permedia2CardKind());
     tavro::hw::AddCardKind(tavro::hw::SmiAudioCardKind());
     for (const std::string &e : tavro::hw::LoadModelLibraries(TAVRO_MODELS_DIR)) fprintf(stderr, "tavro: %s\n", e.c_str());
     const char *cards = getenv("TAVRO_CARDS");

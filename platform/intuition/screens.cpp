@@ -338,7 +338,10 @@ void PaintBackground(ScreenExtra *se) {
         msg.OffsetX = 0;
         msg.OffsetY = 0;
         se->backfill->h_Entry(se->backfill, &s->RastPort, &msg);
-    } else if (se->ownsBitmap && se->pens[BACKGROUNDPEN] != 0) {
+    } else if (se->ownsBitmap &&
+               (se->pens[BACKGROUNDPEN] != 0 || DirectColour(UWORD(Gfx()->GetBitMapAttr(se->bitmap, BMA_DEPTH))))) {
+        // A fresh bitmap's zero bytes are pen 0 only where pixels are pens; in direct
+        // colour they are black.
         Gfx()->SetAPen(&s->RastPort, se->pens[BACKGROUNDPEN]);
         Gfx()->FillRastRect(&s->RastPort, 0, 0, WORD(s->Width - 1), WORD(s->Height - 1));
     }

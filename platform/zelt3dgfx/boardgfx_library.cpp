@@ -7,7 +7,8 @@
 // decimal, separated by spaces or commas; an id whose lower half is 0 stands for every
 // mode of that monitor) comes first; otherwise a mode served by a board answers the kind
 // of the 3D driver for the board's chip, as its chip driver gives the chip (a Radeon's
-// family in its command-processor record: R100 7, R200 10), other board modes kind 2,
+// family in its command-processor record: R100 7, R200 10; a Permedia2 board's, whose chip
+// driver is permedia2d.chip, 3), other board modes kind 2,
 // and every other mode kind 1 (software only).
 //
 // A bitmap whose memory lies in a Permedia2 card's video memory (PCI base address register
@@ -40,6 +41,8 @@ constexpr ULONG kBoardKind = 2;
 constexpr ULONG kSoftwareKind = 1;
 // The Radeon 3D drivers' kinds by the chip family (1 R100 class, 2 R200 class).
 constexpr ULONG kRadeonKinds[] = {0, 7, 10};
+constexpr char kPermedia2ChipDriver[] = "permedia2d.chip";
+constexpr ULONG kPermedia2Kind = 3;
 constexpr ULONG kVideoMemorySize = 2u << 20;
 constexpr ULONG kVideoAlign = 32;
 constexpr LONG kBadArgument = -2;
@@ -262,6 +265,8 @@ ULONG BoardKindOf(ULONG mode) {
                     uintptr_t(Field<ULONG>(board, gb::kChipData + 4 * gb::kRadeonCPBoardWord)));
                 const ULONG family = cp ? Field<ULONG>(cp, gb::kRadeonCPFamily) : 0;
                 if (family > 0 && family < sizeof kRadeonKinds / sizeof kRadeonKinds[0]) kind = kRadeonKinds[family];
+            } else if (name && !strcmp(name, kPermedia2ChipDriver)) {
+                kind = kPermedia2Kind;
             }
             break;
         }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Z3DScene run as the README says, on a machine description of each Radeon family:
-TAVRO_CARDS=<description> scripts/run Z3DScene TO=<file>. The picture is read back with
+"""Z3DScene run as the README says, on a machine description of each Radeon family and of
+a Permedia2 board: TAVRO_CARDS=<description> scripts/run Z3DScene TO=<file>. The picture is read back with
 netpbm's pngtopnm and its pixels checked against the scene as the program defines it."""
 import os
 import subprocess
@@ -32,11 +32,12 @@ POINTS = [
     ((110, 370), over(BLUE, 0.5, BACKGROUND)),
 ]
 
-# Family, the driver that must draw, the most a channel may be off (16-bit pixels: 5 or
-# 6 bits a channel, and the blend's own rounding).
+# The machine, its description, the driver that must draw, the most a channel may be off
+# (16-bit pixels: 5 or 6 bits a channel, and the blend's own rounding).
 CARDS = [
-    ("r100", "ATI Radeon 7x00", 10),
-    ("r200", "ATI R[v]2x0", 10),
+    ("r100", "card radeon 5 r100\nmonitor vga 1024x768\n", "ATI Radeon 7x00", 10),
+    ("r200", "card radeon 5 r200\nmonitor vga 1024x768\n", "ATI R[v]2x0", 10),
+    ("permedia2", "card permedia2 5\nmonitor 1024x768\n", "Permedia2", 10),
 ]
 
 
@@ -56,11 +57,11 @@ def read_ppm(path):
 
 
 failures = 0
-for family, driver, tolerance in CARDS:
+for family, description, driver, tolerance in CARDS:
     cards = os.path.join(WORK, family + ".cards")
     picture = os.path.join(WORK, family + ".png")
     with open(cards, "w") as f:
-        f.write("card radeon 5 %s\nmonitor vga 1024x768\n" % family)
+        f.write(description)
     if os.path.exists(picture):
         os.remove(picture)
     env = dict(os.environ, TAVRO_CARDS=cards)

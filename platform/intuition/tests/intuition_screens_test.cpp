@@ -5,6 +5,7 @@
 #include "task_harness.h"
 #include <tavro/host.h>
 #include <tavro/png.h>
+#include <cstdlib>
 #include <graphics/displayinfo.h>
 
 using tavro::testing::IntuitionTest;
@@ -392,6 +393,35 @@ TEST_F(IntuitionScreens, APictureOfAScreenWithTwoWindowsShowsTheirFramesAndTitle
     IIntuition->CloseWindow(front);
     IIntuition->CloseWindow(back);
     EXPECT_TRUE(IIntuition->CloseScreen(s));
+}
+
+// A new screen shows its background pen's colour everywhere below its bar, pens or direct
+// colour alike: in a direct-colour bitmap zero bytes are black, not pen 0.
+TEST_F(IntuitionScreens, ANewScreenShowsItsBackgroundPenAtEveryDepth) {
+    for (ULONG depth : {3u, 8u, 16u, 24u}) {
+        Screen *s = IIntuition->OpenScreenTags(nullptr, SA_Width, 160, SA_Height, 100, SA_Depth, depth, SA_Quiet, TRUE,
+                                               TAG_END);
+        ASSERT_NE(s, nullptr) << depth;
+        DrawInfo *dri = IIntuition->GetScreenDrawInfo(s);
+        ULONG rgb[3];
+        IGraphics->GetRGB32(s->ViewPort.ColorMap, dri->dri_Pens[BACKGROUNDPEN], 1, rgb);
+        const ULONG want = ((rgb[0] >> 24) << 16) | ((rgb[1] >> 24) << 8) | (rgb[2] >> 24);
+        IIntuition->FreeScreenDrawInfo(s, dri);
+        ASSERT_NE(want, 0u) << "the background pen's colour must tell from a cleared bitmap";
+        const std::string file = tavro::testing::TreeRoot() + "/background-" + std::to_string(depth) + ".png";
+        ASSERT_TRUE(tavro::WriteScreenPNG(s, file.c_str()));
+        tavro::testing::PngPicture png;
+        ASSERT_TRUE(tavro::testing::ReadPng(file, &png));
+        // 16 bits keep 5 or 6 bits a channel.
+        const int slack = depth == 16 ? 8 : 0;
+        for (auto [x, y] : {std::pair{0u, 0u}, std::pair{80u, 50u}, std::pair{159u, 99u}}) {
+            const ULONG got = png.At(x, y);
+            for (int shift : {16, 8, 0})
+                EXPECT_LE(std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)), slack)
+                    << depth << " bits at " << x << "," << y << ": 0x" << std::hex << got << " for 0x" << want;
+        }
+        EXPECT_TRUE(IIntuition->CloseScreen(s));
+    }
 }
 
 namespace {

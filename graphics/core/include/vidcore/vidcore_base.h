@@ -6,6 +6,8 @@
 #include <vidcore/board.h>
 #include <tavro/frame.h>
 #include <tavro/graphics_boards.h>
+#include <tavro/board_chip_part.h>
+#include <vidcore/ddc_bus.h>
 #include <stddef.h>
 
 #define VIDCORE_NAME "vidcore.library"
@@ -120,6 +122,49 @@ TAVRO_OFFSET(BoardContext, VisibleWindowSize, tavro::graphics_boards::kWindowSiz
 TAVRO_OFFSET(BoardContext, Resolutions, tavro::graphics_boards::kResolutions);
 TAVRO_OFFSET(BoardContext, ChipData, tavro::graphics_boards::kChipData);
 TAVRO_OFFSET(DisplayRecord, displayId, tavro::graphics_boards::kRecordDisplayId);
+// The platform's stand-in chip drivers fill the board record by these offsets.
+namespace vidcore_chip_part_check {
+namespace cp = tavro::board_chip_part;
+TAVRO_OFFSET(BoardContext, RegisterBase, cp::kRegisterBase);
+TAVRO_OFFSET(BoardContext, MemoryBase, cp::kMemoryBase);
+TAVRO_OFFSET(BoardContext, MemorySize, cp::kMemorySize);
+TAVRO_OFFSET(BoardContext, DacBits, cp::kDacBits);
+TAVRO_OFFSET(BoardContext, BoardFlags, cp::kBoardFlags);
+TAVRO_OFFSET(BoardContext, FormatMask, cp::kFormatMask);
+TAVRO_OFFSET(BoardContext, MaxHTotal, cp::kMaxHTotal);
+TAVRO_OFFSET(BoardContext, MaxVTotal, cp::kMaxVTotal);
+TAVRO_OFFSET(BoardContext, MaxWidth, cp::kMaxWidth);
+TAVRO_OFFSET(BoardContext, MaxHeight, cp::kMaxHeight);
+TAVRO_OFFSET(BoardContext, ClockCounts, cp::kClockCounts);
+TAVRO_OFFSET(BoardContext, CurrentMode, cp::kCurrentMode);
+TAVRO_OFFSET(BoardContext, ViewX, cp::kViewX);
+TAVRO_OFFSET(BoardContext, ViewY, cp::kViewY);
+TAVRO_OFFSET(BoardContext, AppliedBorderFlag, cp::kAppliedBorderFlag);
+TAVRO_OFFSET(BoardContext, ApertureBase, cp::kApertureBase);
+TAVRO_OFFSET(BoardContext, ApertureSize, cp::kApertureSize);
+TAVRO_OFFSET(BoardContext, DdcBuses, cp::kDdcBuses);
+TAVRO_OFFSET(BoardContext, SetPalette, cp::kSetPalette);
+TAVRO_OFFSET(BoardContext, SetDacFormat, cp::kSetDacFormat);
+TAVRO_OFFSET(BoardContext, SetDisplayTiming, cp::kSetDisplayTiming);
+TAVRO_OFFSET(BoardContext, SetDisplayStart, cp::kSetDisplayStart);
+TAVRO_OFFSET(BoardContext, RowBytesForWidth, cp::kRowBytesForWidth);
+TAVRO_OFFSET(BoardContext, PixelAddressForFormat, cp::kPixelAddressForFormat);
+TAVRO_OFFSET(BoardContext, SetDisplayEnable, cp::kSetDisplayEnable);
+TAVRO_OFFSET(BoardContext, ResolvePixelClock, cp::kResolvePixelClock);
+TAVRO_OFFSET(BoardContext, SetPixelClock, cp::kSetPixelClock);
+TAVRO_OFFSET(BoardContext, SetApertureFormat, cp::kSetApertureFormat);
+TAVRO_OFFSET(BoardContext, WaitVSync, cp::kWaitVSync);
+TAVRO_OFFSET(ModeTiming, pixelClock, cp::kTimingPixelClock);
+TAVRO_OFFSET(vidcore::DdcBus, setSDA, cp::kDdcSetSda);
+TAVRO_OFFSET(vidcore::DdcBus, getSDA, cp::kDdcGetSda);
+TAVRO_OFFSET(vidcore::DdcBus, setSCL, cp::kDdcSetScl);
+TAVRO_OFFSET(vidcore::DdcBus, getSCL, cp::kDdcGetScl);
+TAVRO_OFFSET(vidcore::DdcBus, delay, cp::kDdcDelay);
+TAVRO_OFFSET(vidcore::DdcBus, timeout, cp::kDdcTimeout);
+TAVRO_OFFSET(vidcore::DdcBus, driver, cp::kDdcDriver);
+static_assert(sizeof(vidcore::DdcBus) == cp::kDdcRecordSize);
+static_assert(PIXFMT_CLUT8 == cp::kFormatClut8 && PIXFMT_ARGB32 == cp::kFormatArgb32 && PIXFMT_RGB16 == cp::kFormatRgb16);
+} // namespace vidcore_chip_part_check
 TAVRO_LAYOUT(VidcoreRoutines, 40);
 static_assert(sizeof(VidcoreBase) <= VIDCORE_BASE_SIZE, "VidcoreBase does not fit the size the creation tags ask for");
 

@@ -75,6 +75,12 @@ ULONG Permedia2Chip::OnRead(int window, ULONG offset, bool whole) {
         }
         return free;
     }
+    case P2_DDC: {
+        // Without a monitor the lines float high.
+        const bool clock = monitor_ ? monitor_->ClockLine() : !(ddcPull_ & P2_DDC_PULL_CLOCK);
+        const bool data = monitor_ ? monitor_->DataLine() : !(ddcPull_ & P2_DDC_PULL_DATA);
+        return ddcPull_ | (clock ? P2_DDC_CLOCK_IN : 0) | (data ? P2_DDC_DATA_IN : 0);
+    }
     case P2_DMA_CONTROL_BUSY: {
         bool busy = faults.stuckBusy || busyLeft_ > 0;
         if (whole && busyLeft_ > 0) busyLeft_--;
@@ -89,6 +95,11 @@ void Permedia2Chip::OnWrite(int window, ULONG offset, ULONG value, ULONG mask) {
     if (window != 0 || offset < P2_HOST_ORDER_REGISTERS) return;
     ULONG reg = offset - P2_HOST_ORDER_REGISTERS;
     if (reg == P2_IN_FIFO_SPACE || reg == P2_DMA_CONTROL_BUSY) return; // read-only
+    if (reg == P2_DDC) {
+        ddcPull_ = value & (P2_DDC_PULL_CLOCK | P2_DDC_PULL_DATA);
+        if (monitor_) monitor_->Drive(ddcPull_ & P2_DDC_PULL_CLOCK, ddcPull_ & P2_DDC_PULL_DATA);
+        return;
+    }
     if (++fifoStores_ > fifoBudget_) {
         if (fifoOverruns_++ == 0) Note("input FIFO overrun: more stores than free entries read");
     }
@@ -96,6 +107,11 @@ void Permedia2Chip::OnWrite(int window, ULONG offset, ULONG value, ULONG mask) {
     regs_[reg / 4] = value;
     if (reg == P2_FB_WRITE_DATA || reg == P2_CONSTANT_COLOR) raster_.fillSource = reg;
     if (IsCommand(reg)) Command(reg, value);
+}
+
+void Permedia2Chip::AttachMonitor(std::vector<UBYTE> edid) {
+    if (edid.empty()) monitor_.reset();
+    else monitor_ = std::make_unique<I2cEeprom>(std::move(edid));
 }
 
 RasterVertex Permedia2Chip::Slot(int slot) const {

@@ -9,12 +9,16 @@
 //    the three draw commands of the set-up unit and the rectangle fill. Each command is
 //    kept in a log (the vertex slots as they stood) and drawn into video memory by the
 //    rasterizer (permedia2_raster.h).
-//  - Every register store takes one input-FIFO entry: a run of stores longer than the free
+//  - The DDC register (P2_DDC) is the monitor's DDC lines, an EEPROM holding its EDID
+//    when one is plugged in (AttachMonitor).
+//  - Every register store but the DDC port's takes one input-FIFO entry: a run of stores longer than the free
 //    count last read is a FIFO overrun, counted and noted.
 // Fault switches: faults.stuckBusy keeps the busy bit set. The frame's own switches apply.
 #include <tavro/hw_registers.h>
 #include "permedia2_raster.h"
 #include "permedia2_regs.h"
+#include "../radeon/edid.h"
+#include <memory>
 #include <vector>
 
 namespace tavro::hw {
@@ -66,6 +70,8 @@ public:
         fifoNext_ = 0;
     }
     void SetBusyReads(ULONG reads) { config_.busyReads = reads; }
+    // Plugs a monitor whose EEPROM holds these bytes into the DDC lines, or unplugs it (empty).
+    void AttachMonitor(std::vector<UBYTE> edid);
 
 protected:
     ULONG OnRead(int window, ULONG offset, bool whole) override;
@@ -89,6 +95,8 @@ private:
     size_t fifoNext_ = 0;
     ULONG fifoBudget_ = P2_FIFO_ENTRIES, fifoStores_ = 0, fifoOverruns_ = 0, fifoReads_ = 0;
     ULONG busyLeft_ = 0;
+    std::unique_ptr<I2cEeprom> monitor_;
+    ULONG ddcPull_ = 0;
     Raster raster_;
 };
 

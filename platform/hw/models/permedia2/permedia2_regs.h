@@ -19,6 +19,13 @@
 #define P2_DMA_CONTROL_BUSY 0x0068 // read: bit 31 set while the chip is busy
 #define P2_BUSY_BIT 0x80000000u
 #define P2_FIFO_ENTRIES 256
+// The monitor's DDC lines, open drain: writing a PULL bit pulls that line low, the IN bits
+// read the lines. A control register: its stores take no input-FIFO entry.
+#define P2_DDC 0x3000
+#define P2_DDC_PULL_CLOCK 0x01
+#define P2_DDC_PULL_DATA 0x02
+#define P2_DDC_CLOCK_IN 0x100
+#define P2_DDC_DATA_IN 0x200
 
 // Graphics unit (0x8000-0x8FFF): plain read-back storage unless named here.
 #define P2_RENDER 0x8038 // rectangle fill command

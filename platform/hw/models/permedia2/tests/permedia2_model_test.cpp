@@ -1,6 +1,9 @@
 // The Permedia2 model's register file: read-back, the input-FIFO free count and its
 // overrun check, the busy flag, and the command log that snapshots the vertex slots.
 #include "permedia2_fixture.h"
+#include <permedia2/permedia2_card.h>
+#include <fstream>
+#include <string>
 #include <gtest/gtest.h>
 
 using tavro::testing::Permedia2Test;
@@ -30,6 +33,26 @@ TEST_F(Permedia2Model, GraphicsRegistersReadBackWhatWasWritten) {
     // The two status registers take no stores and cost no FIFO entry.
     Write(P2_IN_FIFO_SPACE, 5);
     EXPECT_EQ(Read(P2_IN_FIFO_SPACE), ULONG(P2_FIFO_ENTRIES));
+}
+
+// The DDC port's lines are open drain: pulled lines read low, released ones float high
+// without a monitor; its stores take no FIFO entry.
+TEST_F(Permedia2Model, DdcLinesReadWhatIsPulledAndCostNoFifoEntry) {
+    Plug();
+    chip_->AttachMonitor({});
+    const struct {
+        ULONG pull, lines;
+    } cases[] = {{0, P2_DDC_CLOCK_IN | P2_DDC_DATA_IN},
+                 {P2_DDC_PULL_CLOCK, P2_DDC_DATA_IN},
+                 {P2_DDC_PULL_DATA, P2_DDC_CLOCK_IN},
+                 {P2_DDC_PULL_CLOCK | P2_DDC_PULL_DATA, 0}};
+    chip_->SetFifoReadings({0});
+    EXPECT_EQ(Read(P2_IN_FIFO_SPACE), 0u);
+    for (const auto &c : cases) {
+        Write(P2_DDC, c.pull | 0xFF000000u); // bits other than the pulls are not kept
+        EXPECT_EQ(Read(P2_DDC), c.pull | c.lines) << c.pull;
+    }
+    EXPECT_EQ(chip_->FifoOverruns(), 0u);
 }
 
 TEST_F(Permedia2Model, FifoReadingsAndOverruns) {
@@ -101,6 +124,47 @@ TEST_F(Permedia2Model, CommandsLogTheSlotsAsTheyStood) {
     EXPECT_EQ(log[1].v[1].x, 7.0f);
     EXPECT_EQ(log[2].reg, ULONG(P2_DRAW_LINE01));
     EXPECT_EQ(log[2].command, 0x10080u);
+}
+
+// The board of a machine description: its card and monitor lines, the modules and the
+// start-up command a machine with it runs, and the lines refused.
+TEST_F(Permedia2Model, MachineDescriptionPutsTheBoardOnTheBus) {
+    AddCardKind(Permedia2CardKind()); // as the boot program does
+    const std::string file = tavro::testing::TreeRoot() + "/permedia2.cards";
+    {
+        std::ofstream out(file);
+        out << "card permedia2 9 4\n"
+               "monitor 640x480\n"
+               "monitor 800x600\n"
+               "monitor none\n"
+               "card permedia2 9\n"
+               "card permedia2 10 16\n";
+    }
+    MachineReport report = LoadMachineDescription(file);
+    const std::vector<std::string> built = {"permedia2 card in PCI slot 9", "monitor on the permedia2: 640x480",
+                                            "no monitor on the permedia2"};
+    EXPECT_EQ(report.built, built);
+    ASSERT_EQ(report.errors.size(), 3u);
+    EXPECT_NE(report.errors[0].find(":3: monitor needs 640x480"), std::string::npos) << report.errors[0];
+    EXPECT_NE(report.errors[1].find(":5: PCI slot 9 is taken"), std::string::npos) << report.errors[1];
+    EXPECT_NE(report.errors[2].find(":6: permedia2 memory is 4 or 8"), std::string::npos) << report.errors[2];
+    const std::vector<std::string> modules = {"LIBS:vidcore.library", "LIBS:Ombra/pcicard.card"};
+    EXPECT_EQ(report.bootModules, modules);
+    EXPECT_EQ(report.bootCommands, std::vector<std::string>{"C:OMBLoadDefaultMonitor QUIET"});
+    PCIDevice *dev = pci_->FindDeviceTags(FDT_VendorID, P2_VENDOR_ID, FDT_DeviceID, P2_DEVICE_ID, TAG_DONE);
+    ASSERT_NE(dev, nullptr);
+    UBYTE bus, device, function;
+    pci_->GetAddress(dev, &bus, &device, &function);
+    EXPECT_EQ(device, 9);
+    PCIResourceRange *memory = pci_->GetResourceRange(dev, 1);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->Size, 4u << 20);
+    pci_->FreeResourceRange(memory);
+    pci_->FreeDevice(dev);
+    DropMachine();
+    dev = pci_->FindDeviceTags(FDT_VendorID, P2_VENDOR_ID, TAG_DONE);
+    EXPECT_EQ(dev, nullptr);
+    if (dev) pci_->FreeDevice(dev);
 }
 
 } // namespace
