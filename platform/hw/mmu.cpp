@@ -75,7 +75,8 @@ std::vector<DMAEntry> Fragments(uintptr_t start, ULONG size) {
     return out;
 }
 
-// A bus master's range, page by page through the map: the processor address of each piece.
+// A bus master's range, page by page through the map: the processor address of each run
+// of pages that follow each other in both spaces.
 struct Piece {
     uintptr_t virt;
     ULONG length;
@@ -87,7 +88,9 @@ std::vector<Piece> Pieces(ULONG physical, ULONG length) {
     for (UQUAD p = physical; p < end;) {
         UQUAD next = (p / page + 1) * page;
         ULONG len = ULONG((next < end ? next : end) - p);
-        out.push_back({ToVirtual(ULONG(p)), len});
+        uintptr_t virt = ToVirtual(ULONG(p));
+        if (!out.empty() && out.back().virt + out.back().length == virt) out.back().length += len;
+        else out.push_back({virt, len});
         p += len;
     }
     return out;
