@@ -109,16 +109,16 @@ void OutWord(PCIIFace *, ULONG port, UWORD value) { hw::detail::IoWrite(port, 2,
 void OutLong(PCIIFace *, ULONG port, ULONG value) { hw::detail::IoWrite(port, 4, value); }
 
 void InWords(PCIIFace *, ULONG port, UWORD *buffer, ULONG count) {
-    if (buffer) hw::detail::IoReadString(port, 2, buffer, count);
+    if (buffer) hw::detail::IoReadPortString(port, 2, buffer, count);
 }
 void OutWords(PCIIFace *, ULONG port, const UWORD *buffer, ULONG count) {
-    if (buffer) hw::detail::IoWriteString(port, 2, buffer, count);
+    if (buffer) hw::detail::IoWritePortString(port, 2, buffer, count);
 }
 void InLongs(PCIIFace *, ULONG port, ULONG *buffer, ULONG count) {
-    if (buffer) hw::detail::IoReadString(port, 4, buffer, count);
+    if (buffer) hw::detail::IoReadPortString(port, 4, buffer, count);
 }
 void OutLongs(PCIIFace *, ULONG port, const ULONG *buffer, ULONG count) {
-    if (buffer) hw::detail::IoWriteString(port, 4, buffer, count);
+    if (buffer) hw::detail::IoWritePortString(port, 4, buffer, count);
 }
 
 } // namespace tavro::expansion

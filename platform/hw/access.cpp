@@ -264,6 +264,8 @@ void RemoveWindowsOfFunction(PciFunction *fn) {
 
 const Window *AccessedWindow() { return tAccessed; }
 
+void ForgetRepeatedRead() { gPoll.model = nullptr; }
+
 const Window *FindWindow(Space space, ULONG address, unsigned) {
     auto &map = gWindows[int(space)];
     auto it = map.upper_bound(address);

@@ -71,6 +71,11 @@ void IoWrite(ULONG port, unsigned width, ULONG value);
 // n transfers of one port into or out of memory, in the order the device sends them.
 void IoReadString(ULONG port, unsigned width, void *buffer, ULONG count);
 void IoWriteString(ULONG port, unsigned width, const void *buffer, ULONG count);
+// The same, served by the model's string callback where it has one (port_strings.cpp).
+void IoReadPortString(ULONG port, unsigned width, void *buffer, ULONG count);
+void IoWritePortString(ULONG port, unsigned width, const void *buffer, ULONG count);
+// A register write ends a run of identical reads (their growing poll cost starts again).
+void ForgetRepeatedRead();
 
 // The bus, for the expansion library.
 struct FindQuery {

@@ -45,7 +45,14 @@ void PullCacheOps() {
         gHistory.push_back(op);
         UQUAD start = Whole(op) ? 0 : reinterpret_cast<uintptr_t>(op.address);
         UQUAD end = Whole(op) ? UQUAD(1) << 32 : start + op.length;
-        if (end > start) gFresh.push_back({start, end, op.flags});
+        if (end <= start) continue;
+        // What is left of earlier maintenance of the same kind inside this range says
+        // nothing the new entry does not (a driver flushing its command table at every
+        // request would otherwise pile up the pieces its transfers left).
+        gFresh.erase(std::remove_if(gFresh.begin(), gFresh.end(),
+                                    [&](const Fresh &f) { return f.flags == op.flags && f.start >= start && f.end <= end; }),
+                     gFresh.end());
+        gFresh.push_back({start, end, op.flags});
     }
     if (gFresh.size() > kFreshLimit) gFresh.erase(gFresh.begin(), gFresh.begin() + (gFresh.size() - kFreshLimit));
 }
@@ -68,7 +75,8 @@ std::vector<DMAEntry> Fragments(uintptr_t start, ULONG size) {
     return out;
 }
 
-// A bus master's range, page by page through the map: the processor address of each piece.
+// A bus master's range, page by page through the map: the processor address of each run
+// of pages that follow each other in both spaces.
 struct Piece {
     uintptr_t virt;
     ULONG length;
@@ -80,7 +88,9 @@ std::vector<Piece> Pieces(ULONG physical, ULONG length) {
     for (UQUAD p = physical; p < end;) {
         UQUAD next = (p / page + 1) * page;
         ULONG len = ULONG((next < end ? next : end) - p);
-        out.push_back({ToVirtual(ULONG(p)), len});
+        uintptr_t virt = ToVirtual(ULONG(p));
+        if (!out.empty() && out.back().virt + out.back().length == virt) out.back().length += len;
+        else out.push_back({virt, len});
         p += len;
     }
     return out;
@@ -128,8 +138,13 @@ bool CacheMaintained(uintptr_t virt, ULONG length, bool forDeviceWrite) {
     ULONG wanted = forDeviceWrite ? (CACRF_ClearD | CACRF_InvalidateD) : CACRF_ClearD;
     UQUAD start = virt, end = UQUAD(virt) + length;
     std::vector<std::pair<UQUAD, UQUAD>> spans;
-    for (const Fresh &f : gFresh)
-        if ((f.flags & wanted) && f.start < end && start < f.end) spans.push_back({f.start, f.end});
+    bool touched = false;
+    for (const Fresh &f : gFresh) {
+        if (!(f.start < end && start < f.end)) continue;
+        touched = true;
+        if (f.flags & wanted) spans.push_back({f.start, f.end});
+    }
+    if (!touched) return length == 0;
     std::sort(spans.begin(), spans.end());
     UQUAD reached = start;
     for (auto [a, b] : spans)

@@ -441,6 +441,65 @@ TEST_F(AtaDrives, ReadMultipleGivesBlocksOfTheMultipleCountAndWritesReachTheImag
     EXPECT_EQ(memcmp(got.data(), sector.data(), 1024), 0);
 }
 
+// A string at the data port moves the block's bytes in the drive's order, whatever the
+// unit width; past the block it reads the floating bus as single reads would, a frozen
+// data register keeps answering its value word by word, and the log shows one entry of
+// the whole string.
+TEST_F(AtaDrives, DataPortStringsMoveTheBlockInOrderAndEndWhereTheBlockEnds) {
+    std::string path = Scratch("strings.img");
+    std::vector<UBYTE> bytes(512 * 8);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = UBYTE((i * 7 + i / 512) & 0xFF);
+    {
+        std::ofstream img(path, std::ios::binary);
+        img.write(reinterpret_cast<const char *>(bytes.data()), long(bytes.size()));
+    }
+    std::string error;
+    auto image = DiskImage::OpenFile(path, 512, false, &error);
+    ASSERT_NE(image, nullptr) << error;
+    DriveDescription d;
+    d.sectors = 8;
+    card_->Attach(0, 0, std::make_unique<AtaDisk>(d, std::move(image)));
+    pci_->OutByte(Ctl(0), ATA_DC_NIEN);
+    ULONG data = Cmd(0, ATA_REG_DATA);
+    const struct {
+        const char *how;
+        bool longs;
+        ULONG first, extraWords; // words read beyond the 512-byte block
+    } cases[] = {{"16-bit units", false, 1, 0}, {"32-bit units", true, 2, 0}, {"past the block", false, 3, 8},
+                 {"past the block in 32-bit units", true, 5, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        TaskFile(0, 0, ATA_CMD_READ_SECTORS, c.first, 1);
+        ASSERT_EQ(WaitReady(0) & (ATA_SR_DRQ | ATA_SR_ERR), ATA_SR_DRQ);
+        std::vector<UBYTE> got(512 + 2 * c.extraWords, 0);
+        tavro::hw::TakeLog();
+        ULONG words = ULONG(got.size() / 2);
+        if (c.longs) pci_->InLongs(data, reinterpret_cast<ULONG *>(got.data()), words / 2);
+        else pci_->InWords(data, reinterpret_cast<UWORD *>(got.data()), words);
+        std::vector<LogEntry> log = tavro::hw::TakeLog();
+        EXPECT_EQ(memcmp(got.data(), bytes.data() + 512 * c.first, 512), 0);
+        for (size_t i = 512; i < got.size(); i++) EXPECT_EQ(got[i], 0xFF) << "byte " << i;
+        ASSERT_EQ(log.size(), 1u) << Describe(log);
+        EXPECT_EQ(log[0].kind, LogEntry::Kind::Read);
+        EXPECT_EQ(log[0].repeat, c.longs ? words / 2 : words);
+        const UBYTE *b = bytes.data() + 512 * c.first;
+        ULONG firstUnit = c.longs ? ULONG(b[0] | b[1] << 8 | b[2] << 16 | ULONG(b[3]) << 24) : ULONG(b[0] | b[1] << 8);
+        EXPECT_EQ(log[0].value, firstUnit);
+        EXPECT_EQ(WaitReady(0) & (ATA_SR_DRQ | ATA_SR_ERR), 0) << "the one-sector command is over";
+    }
+
+    TaskFile(0, 0, ATA_CMD_READ_SECTORS, 6, 1);
+    ASSERT_EQ(WaitReady(0) & (ATA_SR_DRQ | ATA_SR_ERR), ATA_SR_DRQ);
+    card_->FreezeRegister(0, ATA_REG_DATA);
+    std::vector<UWORD> frozen(256, 0);
+    pci_->InWords(data, frozen.data(), 256);
+    card_->ThawRegisters();
+    UWORD first;
+    memcpy(&first, bytes.data() + 512 * 6, 2);
+    for (size_t i = 0; i < frozen.size(); i++) ASSERT_EQ(frozen[i], first) << "word " << i;
+    EXPECT_EQ(WaitReady(0) & ATA_SR_DRQ, ATA_SR_DRQ) << "a frozen register took one word of the block";
+}
+
 // ---- The PRD walker
 
 TEST_F(AtaDrives, TheBusMasterRefusesADescriptorOverA64KiBBoundary) {

@@ -164,6 +164,55 @@ TEST_F(Master, ABusMastersReadShowsWhetherTheRangeWasFlushedFirst) {
     EXPECT_TRUE(log[0].flushed);
 }
 
+// The record of maintenance across a run of pages and over flushes repeated before each
+// transfer: each step is a flush or a bus-master read of [from, from + length) of the
+// two pages, and each read says whether its range was maintained.
+TEST_F(Master, TheMaintenanceRecordServesEachFlushedByteOnceWhateverTheFlushesBefore) {
+    struct Step {
+        bool flush;
+        ULONG flags; // flush
+        ULONG from, length;
+        bool maintained; // read
+    };
+    const struct {
+        const char *what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"one read over both pages",
+         {{true, CACRF_ClearD, 0, 2 * kPage, false}, {false, 0, 0, 2 * kPage, true}, {false, 0, 0, 2 * kPage, false}}},
+        {"a gap in the flushes",
+         {{true, CACRF_ClearD, 0, kPage, false}, {true, CACRF_ClearD, kPage + 8, kPage - 8, false},
+          {false, 0, 0, 2 * kPage, false}, {false, 0, kPage + 8, 8, false}}},
+        {"a table flushed before each read of a piece of it",
+         {{true, CACRF_ClearD, 0, 256, false}, {false, 0, 64, 8, true},  {true, CACRF_ClearD, 0, 256, false},
+          {false, 0, 0, 256, true},            {false, 0, 64, 8, false}, {true, CACRF_ClearD, 0, 256, false},
+          {false, 0, 64, 8, true},             {false, 0, 72, 184, true}, {false, 0, 0, 64, true}}},
+        {"a later flush of another kind over it",
+         {{true, CACRF_ClearD, 0, 16, false}, {true, CACRF_InvalidateD, 0, 2 * kPage, false},
+          {false, 0, 0, 16, true}, {false, 0, 16, 16, false}}},
+    };
+    std::vector<UBYTE> sink(2 * kPage);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TakeCacheOps();
+        // Whatever an earlier case left is used up by a read of everything.
+        ASSERT_TRUE(chip_.ReadMemory(VirtualToPhysical(mem_), sink.data(), 2 * kPage));
+        TakeLog();
+        std::vector<bool> want, got;
+        for (const Step &s : c.steps) {
+            if (s.flush) {
+                IExec->CacheClearE(mem_ + s.from, s.length, s.flags);
+                continue;
+            }
+            want.push_back(s.maintained);
+            ASSERT_TRUE(chip_.ReadMemory(VirtualToPhysical(mem_ + s.from), sink.data(), s.length));
+        }
+        for (const LogEntry &e : TakeLog())
+            if (e.kind == LogEntry::Kind::DmaRead) got.push_back(e.flushed);
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST_F(Master, BusMastersCannotReachWhatIsNotMemoryOrWhileMasteringIsOff) {
     char got[4];
     ULONG registers = fn_->BarAddress(0); // reserved address space, no memory behind it

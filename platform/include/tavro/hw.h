@@ -78,6 +78,11 @@ public:
     // byte order reads it. PCI base address registers are windows numbered 0-5.
     virtual ULONG ReadRegister(int window, ULONG offset, unsigned width) = 0;
     virtual void WriteRegister(int window, ULONG offset, unsigned width, ULONG value) = 0;
+    // A string transfer at one I/O register (a data port): count units of width bytes in
+    // one call, the bytes in the order the device sends them (each unit low byte first).
+    // False: the model has none there, and the frame moves the units one by one.
+    virtual bool ReadString(int window, ULONG offset, unsigned width, UBYTE *bytes, ULONG count);
+    virtual bool WriteString(int window, ULONG offset, unsigned width, const UBYTE *bytes, ULONG count);
     // Configuration registers the model gives a meaning (true: served). Unserved ones
     // from 0x40 up are plain storage.
     virtual bool ConfigRead(PciFunction &fn, ULONG offset, unsigned width, ULONG &value);

@@ -1,4 +1,5 @@
 #include "ata_channel.h"
+#include <cstring>
 
 namespace tavro::hw {
 
@@ -75,6 +76,15 @@ void AtaChannel::WriteCommandBlock(ULONG offset, unsigned width, ULONG value) {
         for (auto &d : devices_)
             if (d) d->WriteRegister(int(reg), byte);
     }
+}
+
+void AtaChannel::ReadDataString(UBYTE *to, size_t words) {
+    if (AtaDevice *dev = Selected()) return dev->ReadDataString(to, words);
+    std::memset(to, 0xFF, 2 * words); // the floating bus
+}
+
+void AtaChannel::WriteDataString(const UBYTE *from, size_t words) {
+    if (AtaDevice *dev = Selected()) dev->WriteDataString(from, words);
 }
 
 UBYTE AtaChannel::ReadAltStatus() const {

@@ -26,6 +26,10 @@ public:
     // Command block (offsets 0-7; the data register takes 16- and 32-bit accesses).
     ULONG ReadCommandBlock(ULONG offset, unsigned width, bool whole);
     void WriteCommandBlock(ULONG offset, unsigned width, ULONG value);
+    // Runs of data-register words, low byte first, as ReadCommandBlock and
+    // WriteCommandBlock of the data register move them.
+    void ReadDataString(UBYTE *to, size_t words);
+    void WriteDataString(const UBYTE *from, size_t words);
     UBYTE ReadAltStatus() const;
     void WriteDeviceControl(UBYTE value);
     UBYTE DeviceControl() const { return control_; }

@@ -3,6 +3,7 @@
 #include "ata_device.h"
 #include "ata_channel.h"
 #include <algorithm>
+#include <cstring>
 
 namespace tavro::hw {
 
@@ -216,6 +217,26 @@ UWORD AtaDevice::ReadData() {
     return w;
 }
 
+// Every word but a block's last is a plain copy; the last one goes through ReadData,
+// which ends the block.
+void AtaDevice::ReadDataString(UBYTE *to, size_t words) {
+    while (words) {
+        if (phase_ == Phase::DataIn && pos_ + 2 < blockEnd_) {
+            size_t n = std::min(words, (blockEnd_ - pos_ - 1) / 2);
+            std::memcpy(to, data_.data() + pos_, 2 * n);
+            pos_ += 2 * n;
+            to += 2 * n;
+            words -= n;
+            continue;
+        }
+        UWORD w = ReadData();
+        to[0] = UBYTE(w);
+        to[1] = UBYTE(w >> 8);
+        to += 2;
+        words--;
+    }
+}
+
 // ---- PIO data-out
 
 void AtaDevice::DataOut(ULONG total, ULONG drqBytes, bool firstInterrupt,
@@ -252,6 +273,22 @@ void AtaDevice::WriteData(UWORD word) {
         if (done) return done();
         FinishWith(UBYTE(ATA_SR_DRDY | ATA_SR_DSC | (faults.badEndStatus ? ATA_SR_ERR : 0)), 0, true);
     });
+}
+
+void AtaDevice::WriteDataString(const UBYTE *from, size_t words) {
+    while (words) {
+        if (phase_ == Phase::DataOut && pos_ + 2 < blockEnd_) {
+            size_t n = std::min(words, (blockEnd_ - pos_ - 1) / 2);
+            std::memcpy(data_.data() + pos_, from, 2 * n);
+            pos_ += 2 * n;
+            from += 2 * n;
+            words -= n;
+            continue;
+        }
+        WriteData(UWORD(from[0] | from[1] << 8));
+        from += 2;
+        words--;
+    }
 }
 
 // ---- DMA

@@ -65,6 +65,10 @@ public:
     void Command(UBYTE code);
     UWORD ReadData();
     void WriteData(UWORD word);
+    // Runs of data words, each word's low byte first: what as many ReadData or WriteData
+    // calls move, with the block's bytes copied at once.
+    void ReadDataString(UBYTE *to, size_t words);
+    void WriteDataString(const UBYTE *from, size_t words);
     void SoftReset(bool asserted);
     bool InterruptPending() const { return intrq_; }
     // A DMA command waits for the bus master; it moves the bytes and reports the outcome.

@@ -111,7 +111,9 @@ void AtaDisk::ReadDma(CommandCall &call) {
     UQUAD lba;
     ULONG count;
     if (!Range(lba, count, call.code)) return;
-    std::vector<UBYTE> data(size_t(count) * 512);
+    // The last transfer's buffer again: the image fills it whole.
+    std::vector<UBYTE> data = std::move(DmaBuffer());
+    data.resize(size_t(count) * 512);
     if (!image_->Read(lba, count, data.data())) return Complete(kIdnf);
     DmaIn(std::move(data), [this](bool ok) { Complete(ok ? 0 : ATA_ER_ABRT); });
 }

@@ -104,6 +104,20 @@ void PciIdeCard::WriteRegister(int window, ULONG offset, unsigned width, ULONG v
     }
 }
 
+bool PciIdeCard::ReadString(int window, ULONG offset, unsigned width, UBYTE *bytes, ULONG count) {
+    if ((window != kCommand0 && window != kCommand1) || offset != ATA_REG_DATA || (width != 2 && width != 4))
+        return false;
+    channels_[window / 2]->ReadDataString(bytes, size_t(count) * (width / 2));
+    return true;
+}
+
+bool PciIdeCard::WriteString(int window, ULONG offset, unsigned width, const UBYTE *bytes, ULONG count) {
+    if ((window != kCommand0 && window != kCommand1) || offset != ATA_REG_DATA || (width != 2 && width != 4))
+        return false;
+    channels_[window / 2]->WriteDataString(bytes, size_t(count) * (width / 2));
+    return true;
+}
+
 ULONG PciIdeCard::ReadBusMaster(ULONG offset, unsigned width) {
     ULONG v = 0;
     for (unsigned b = 0; b < width; b++) {

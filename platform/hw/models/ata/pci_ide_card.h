@@ -46,6 +46,9 @@ public:
 
     ULONG ReadRegister(int window, ULONG offset, unsigned width) override;
     void WriteRegister(int window, ULONG offset, unsigned width, ULONG value) override;
+    // The data registers of channels 0 and 1 move strings at once.
+    bool ReadString(int window, ULONG offset, unsigned width, UBYTE *bytes, ULONG count) override;
+    bool WriteString(int window, ULONG offset, unsigned width, const UBYTE *bytes, ULONG count) override;
 
 protected:
     // BAR 5 as plain bytes; chips with registers there override these.

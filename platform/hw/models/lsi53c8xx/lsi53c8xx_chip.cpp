@@ -2,6 +2,7 @@
 // virtual time) and the SCSI bus with its targets.
 #include "lsi53c8xx_chip.h"
 #include <algorithm>
+#include <iterator>
 
 namespace tavro::hw {
 namespace {
@@ -165,7 +166,7 @@ ULONG Lsi53c8xx::OnRead(int, ULONG offset, bool whole) {
         UBYTE v = UBYTE(0x20 | bus_.phase);
         if (bus_.atn) v |= 0x08;
         if (bus_.ackHeld) v |= 0x40;
-        else if (!bus_.stalled && (InPhase(bus_.phase) ? !bus_.in.empty() : bus_.want > 0)) v |= 0x80;
+        else if (!bus_.stalled && (InPhase(bus_.phase) ? bus_.InLeft() > 0 : bus_.want > 0)) v |= 0x80;
         return v;
     }
     default: return Reg(offset, WidthAt(offset));
@@ -316,7 +317,7 @@ void Lsi53c8xx::Execute() {
 bool Lsi53c8xx::PhaseValid() {
     if (bus_.id < 0 || bus_.stalled) return false;
     if (bus_.ackHeld) return true;
-    return InPhase(bus_.phase) ? !bus_.in.empty() : bus_.want > 0;
+    return InPhase(bus_.phase) ? bus_.InLeft() > 0 : bus_.want > 0;
 }
 
 UQUAD Lsi53c8xx::BlockMove(ULONG w0, ULONG w1) {
@@ -341,20 +342,20 @@ UQUAD Lsi53c8xx::BlockMove(ULONG w0, ULONG w1) {
     }
     ULONG moved = 0;
     if (InPhase(phase)) {
-        ULONG n = std::min<ULONG>(count, ULONG(bus_.in.size()));
-        std::vector<UBYTE> bytes(bus_.in.begin(), bus_.in.begin() + n);
-        if (!WriteMemory(w1, bytes.data(), n)) {
+        ULONG n = ULONG(std::min<size_t>(count, bus_.InLeft()));
+        const UBYTE *bytes = bus_.in.data() + bus_.inAt;
+        if (!WriteMemory(w1, bytes, n)) {
             DmaInterrupt(0x20);
             return 0;
         }
-        bus_.in.erase(bus_.in.begin(), bus_.in.begin() + n);
         regs_[LSI_SFBR] = bytes[0];
+        bus_.inAt += n;
         moved = n;
         if (phase == LSI_PHASE_MSG_IN) bus_.ackHeld = true;
         if (moved < count) {
             bus_.ackHeld = false;
             Advance();
-        } else if (bus_.in.empty() && !bus_.ackHeld) {
+        } else if (bus_.InLeft() == 0 && !bus_.ackHeld) {
             Advance();
         }
     } else {
@@ -543,19 +544,14 @@ void Lsi53c8xx::Reconnect(int id) {
 void Lsi53c8xx::ReleaseAck() {
     if (!bus_.ackHeld) return;
     bus_.ackHeld = false;
-    if (bus_.in.empty()) Advance();
+    if (bus_.InLeft() == 0) Advance();
     Kick();
 }
 
 void Lsi53c8xx::Received(UBYTE phase, const UBYTE *bytes, ULONG n) {
-    for (ULONG i = 0; i < n; i++) {
-        bus_.want--;
-        if (phase == LSI_PHASE_COMMAND) {
-            bus_.cdb.push_back(bytes[i]);
-        } else if (phase == LSI_PHASE_DATA_OUT) {
-            bus_.out.push_back(bytes[i]);
-        }
-    }
+    bus_.want -= n;
+    if (phase == LSI_PHASE_COMMAND) bus_.cdb.insert(bus_.cdb.end(), bytes, bytes + n);
+    else if (phase == LSI_PHASE_DATA_OUT) bus_.out.insert(bus_.out.end(), bytes, bytes + n);
     if (bus_.want) return;
     if (phase == LSI_PHASE_COMMAND) return CommandDone();
     if (phase == LSI_PHASE_DATA_OUT)
@@ -593,11 +589,11 @@ void Lsi53c8xx::Executed() {
     ULONG withheld = std::min<ULONG>(ULONG(in.size()), t.shortBy + faults.shortData);
     in.resize(in.size() - withheld);
     std::deque<Step> steps;
-    if (!in.empty()) steps.push_back({Step::Kind::Phase, LSI_PHASE_DATA_IN, in, 0});
+    if (!in.empty()) steps.push_back({Step::Kind::Phase, LSI_PHASE_DATA_IN, std::move(in), 0});
     steps.push_back({Step::Kind::Phase, LSI_PHASE_STATUS, {status}, 0});
     steps.push_back({Step::Kind::Phase, LSI_PHASE_MSG_IN, t.message, 0});
     steps.push_back({Step::Kind::Free, 0, {}, 0});
-    bus_.next.insert(bus_.next.begin(), steps.begin(), steps.end());
+    bus_.next.insert(bus_.next.begin(), std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end()));
 }
 
 void Lsi53c8xx::Advance() {
@@ -608,7 +604,8 @@ void Lsi53c8xx::Advance() {
         case Step::Kind::Phase:
             if (InPhase(s.phase) ? s.bytes.empty() : s.want == 0) continue;
             bus_.phase = s.phase;
-            bus_.in.assign(s.bytes.begin(), s.bytes.end());
+            bus_.in = std::move(s.bytes);
+            bus_.inAt = 0;
             bus_.want = s.want;
             Kick();
             return;
@@ -617,6 +614,7 @@ void Lsi53c8xx::Advance() {
             int id = bus_.id;
             parked_[id] = std::move(bus_);
             parked_[id].in.clear();
+            parked_[id].inAt = 0;
             bus_ = Bus();
             BusFree();
             UQUAD delay = targets_[id]->reselectMicros;

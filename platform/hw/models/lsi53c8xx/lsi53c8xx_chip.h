@@ -101,7 +101,9 @@ private:
     struct Bus {
         int id = -1;              // the connected target
         UBYTE phase = 0;
-        std::deque<UBYTE> in;     // what it still sends in this phase
+        std::vector<UBYTE> in;    // what it sends in this phase, from inAt on
+        size_t inAt = 0;
+        size_t InLeft() const { return in.size() - inAt; }
         ULONG want = 0;           // what it still takes in this phase
         std::vector<UBYTE> cdb, out;
         std::deque<Step> next;
