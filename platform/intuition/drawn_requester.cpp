@@ -169,7 +169,7 @@ LONG Present(const std::string &title, const std::string &text, const std::vecto
         gIExec->SendIO(&tr->Request);
     }
     LONG answer = -2;
-    bool timedOut = false;
+    bool timedOut = !timed; // without a clock it could wait for ever: answered as unscripted
     while (answer == -2 && !timedOut) {
         const ULONG got = gIExec->Wait((1UL << w->UserPort->mp_SigBit) | (timed ? 1UL << timerPort->mp_SigBit : 0));
         while (IntuiMessage *m = reinterpret_cast<IntuiMessage *>(gIExec->GetMsg(w->UserPort))) {
@@ -205,8 +205,8 @@ LONG Present(const std::string &title, const std::string &text, const std::vecto
     Self()->CloseWindow(w);
     // Out of time: the requester's own time-out answers -1; the booted system's wait ends
     // as an unscripted requester does.
-    if (answer == -2 && timedOut) answer = timeoutSeconds ? -1 : 0;
-    if (answer == -2) KernelLog("intuition: a drawn requester could not wait for its answer\n");
+    if (answer == -2 && !timed) KernelLog("intuition: a drawn requester has no clock to wait with\n");
+    if (answer == -2) answer = timed && timeoutSeconds ? -1 : 0;
     return answer;
 }
 
