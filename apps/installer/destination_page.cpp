@@ -143,6 +143,9 @@ void CDestinationPage::ComputeFreeSpace() {
         if (volume.size() > kVolumeNameMax) volume.resize(kVolumeNameMax);
         InfoData info{};
         long long free = 0;
+        // The volume may not be there (the default Work:, or one still being typed): asked
+        // about without a requester to insert it.
+        tavro::QuietRequesters quiet;
         if (IDOS->GetDiskInfoTags(GDI_StringNameInput, volume.c_str(), GDI_InfoData, &info, TAG_DONE))
             free = (static_cast<long long>(LONG(info.id_NumBlocks)) - LONG(info.id_NumBlocksUsed)) * LONG(info.id_BytesPerBlock);
         char size[256];
