@@ -26,12 +26,16 @@
 #include <dos/dostags.h>
 #include <intuition/intuitionbase.h>
 #include <interfaces/quarn.h>
+#include <tavro/desktop_driver.h>
 #include <string.h>
 #include <stdio.h>
+#include <initializer_list>
+#include <vector>
 #include <tavro/arg_text.h>
 #include <devices/rawkeycodes.h>
 #include <tavro/input_driver.h>
 #include <tavro/png.h>
+#include <tavro/quiet_requesters.h>
 
 struct GfxIFace *IGraphics = nullptr;
 struct IntuitionIFace *IIntuition = nullptr;
@@ -454,6 +458,62 @@ const char *ShowIconInfo() {
     return nullptr;
 }
 
+// AsyncQN's windows during the desktop's copies, each sent as a person's drag onto RAM:'s
+// drawer: the progress window of a long copy (SYS:Python, SYS:C and SYS:Libs, with a small
+// buffer), then the requester of a file that is already there (SYS:Gallery copied a
+// second time), answered with Escape (Cancel) through the input path once it is taken.
+bool CopyToRam(std::initializer_list<const char *> paths) {
+    const std::vector<const char *> list(paths);
+    DesktopDriverMsg m{};
+    m.dd_Action = DDA_Copy;
+    m.dd_Count = ULONG(list.size());
+    m.dd_Paths = list.data();
+    m.dd_Text = "RAM:";
+    m.dd_X = 30;
+    m.dd_Y = 40;
+    return tavro::DriveDesktop(m) == DDR_OK;
+}
+
+// Waits (up to 20 seconds) for a window whose title holds the text.
+Window *AwaitWindow(const char *titled) {
+    Window *w = nullptr;
+    for (int tick = 0; tick < 500 && !(w = NewWindow(nullptr, 0, titled)); tick++) IDOS->Delay(2);
+    return w;
+}
+
+const char *ShowAsyncQN() {
+    BPTR in = IDOS->Open("NIL:", MODE_OLDFILE), out = IDOS->Open("NIL:", MODE_NEWFILE);
+    if (IDOS->SystemTags("AsyncQN BUFSIZE 8192", SYS_Asynch, TRUE, SYS_Input, in, SYS_Output, out, TAG_END) != 0) {
+        IDOS->Close(in);
+        IDOS->Close(out);
+        return "AsyncQN does not start";
+    }
+    for (int tick = 0; tick < 250 && !IExec->FindTask("ASYNCQN"); tick++) IDOS->Delay(2);
+    if (!IExec->FindTask("ASYNCQN")) return "AsyncQN does not run";
+    // The drawer the last copy finds in place, copied whole before the long copy starts.
+    if (!CopyToRam({"SYS:Gallery"})) return "the desktop does not take the copy";
+    BPTR there = 0;
+    for (int tick = 0; tick < 500 && !(there = IDOS->Lock("RAM:Gallery/madras.png", SHARED_LOCK)); tick++)
+        IDOS->Delay(2);
+    if (!there) return "the first copy does not arrive";
+    IDOS->UnLock(there);
+    while (IExec->FindTask("AsyncQN - copy process")) IDOS->Delay(5);
+    if (!CopyToRam({"SYS:Python", "SYS:C", "SYS:Libs"})) return "the desktop does not take the long copy";
+    // The window opens two seconds into the copy; taken once it has drawn.
+    Window *w = AwaitWindow("Copying");
+    if (w) IDOS->Delay(10);
+    if (!(w = AwaitWindow("Copying"))) return "no progress window opened";
+    if (!Shoot(w, "asyncqn-progress")) return "cannot write the picture of the progress window";
+    if (!CopyToRam({"SYS:Gallery"})) return "the desktop does not take the second copy";
+    Window *asked = AwaitWindow("ASyncQN");
+    if (asked) IDOS->Delay(10);
+    if (!(asked = AwaitWindow("ASyncQN")) || !Shoot(asked, "asyncqn-replace"))
+        return "cannot write the picture of the requester";
+    tavro::driver::ActivateWindow(asked);
+    tavro::driver::TypeKey(RAWKEY_ESC);
+    return nullptr;
+}
+
 LONG GalleryShot(STRPTR, LONG) {
     LONG words[9] = {};
     RDArgs *args = IDOS->ReadArgs("TO/A,NAME/A,CLASS,TITLE,RUN,WINDOW,KEYS,SETUP/M,WAIT/N", words, nullptr);
@@ -489,10 +549,17 @@ LONG GalleryShot(STRPTR, LONG) {
     gIntuitionBase = reinterpret_cast<struct IntuitionBase *>(intuition.library());
     gKel = kel.get();
     // The toolkit finds its images under KEL:, which a user's start-up assigns.
-    if (BPTR lock = IDOS->Lock("KEL:", SHARED_LOCK)) IDOS->UnLock(lock);
+    BPTR kelLock = 0;
+    {
+        tavro::QuietRequesters quiet; // no "insert volume" for a name that is not there yet
+        kelLock = IDOS->Lock("KEL:", SHARED_LOCK);
+    }
+    if (kelLock) IDOS->UnLock(kelLock);
     else IDOS->AssignLate("KEL", "SYS:kel");
-    if (line[0] || !strcmp(name, "iconinfo")) {
-        const char *fault = line[0] ? ShowProgram(name, line, titled, keys, wait) : ShowIconInfo();
+    if (line[0] || !strcmp(name, "iconinfo") || !strcmp(name, "asyncqn")) {
+        const char *fault = line[0]                     ? ShowProgram(name, line, titled, keys, wait)
+                            : !strcmp(name, "asyncqn") ? ShowAsyncQN()
+                                                       : ShowIconInfo();
         if (!fault) return RETURN_OK;
         IDOS->Printf("%s: %s: FAILED: %s\n", kName, name, fault);
         return RETURN_FAIL;

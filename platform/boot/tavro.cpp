@@ -6,6 +6,7 @@
 // the platform's own chip models, and the kinds of cards that the models libraries of the
 // models folder add (the floppy card's among them), loaded by name at run time.
 #include <tavro/host.h>
+#include <tavro/drawn_requesters.h>
 #include <machine/machine_description.h>
 #include <machine/model_libraries.h>
 #include <permedia2/permedia2_card.h>
@@ -83,6 +84,8 @@ int main(int argc, char **argv) {
     const char *clock = getenv("TAVRO_CLOCK");
     options.virtualClock = clock && strcmp(clock, "virtual") == 0;
     tavro::Boot(options);
+    // A person meets the system here: requesters are drawn and wait for an answer.
+    tavro::SetRequestersDrawn(true);
     tavro::hw::AddCardKind(tavro::hw::RadeonCardKind());
     tavro::hw::AddCardKind(tavro::hw::Permedia2CardKind());
     tavro::hw::AddCardKind(tavro::hw::SmiAudioCardKind());

@@ -3,6 +3,7 @@
 #include "../exec/kernel.h"
 #include <tavro/host.h>
 #include <tavro/requesters.h>
+#include <tavro/drawn_requesters.h>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -18,6 +19,8 @@ std::deque<RequesterRecord> gLog;
 std::map<std::string, std::deque<RequesterChoice>> gChoices; // by requester kind
 constexpr size_t kLogLimit = 1000; // a long run keeps the latest requesters only
 bool gReadEnvironment = false;
+RequesterPresenter gPresenter = nullptr;
+bool gDrawn = false;
 
 // The environment's answers are read once, on the first requester.
 void ReadEnvironmentAnswers() {
@@ -62,8 +65,10 @@ std::vector<std::string> SplitButtons(const char *gadgets) {
 }
 
 LONG AnswerRequester(const char *kind, const std::string &title, const std::string &text,
-                     const std::vector<std::string> &buttons, ULONG timeoutSeconds) {
+                     const std::vector<std::string> &buttons, ULONG timeoutSeconds, Screen *screen) {
     LONG answer = 0;
+    bool scripted = false;
+    RequesterPresenter presenter = nullptr;
     {
         std::lock_guard<std::mutex> g(gLock);
         ReadEnvironmentAnswers();
@@ -71,7 +76,17 @@ LONG AnswerRequester(const char *kind, const std::string &title, const std::stri
         if (!queue.empty()) {
             answer = queue.front();
             queue.pop_front();
+            scripted = true;
         }
+        if (gDrawn) presenter = gPresenter;
+    }
+    // Shown without the log's lock: a person may take a while.
+    if (!scripted && presenter) {
+        const LONG shown = presenter(title, text, buttons, timeoutSeconds, screen);
+        if (shown >= -1) answer = shown;
+    }
+    {
+        std::lock_guard<std::mutex> g(gLock);
         // An answer past the buttons, or a time-out where none was set, is the last button.
         LONG count = LONG(buttons.size());
         if (answer == -1 && !timeoutSeconds) answer = 0;
@@ -82,6 +97,16 @@ LONG AnswerRequester(const char *kind, const std::string &title, const std::stri
     KernelLog("requester (%s) \"%s\": \"%s\" [%s] -> %ld\n", kind ? kind : "", title.c_str(), text.c_str(),
               JoinButtons(buttons).c_str(), long(answer));
     return answer;
+}
+
+void SetRequesterPresenter(RequesterPresenter presenter) {
+    std::lock_guard<std::mutex> g(gLock);
+    gPresenter = presenter;
+}
+
+void SetRequestersDrawn(bool on) {
+    std::lock_guard<std::mutex> g(gLock);
+    gDrawn = on;
 }
 
 RequesterChoice AnswerChoiceRequester(const std::string &kind, const std::string &title, const std::string &text) {

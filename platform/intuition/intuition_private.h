@@ -33,6 +33,7 @@ void InstallGadgetMethods(IntuitionIFace *);    // SetGadgetAttrsA, DoGadgetMeth
 void InstallScreenMethods(IntuitionIFace *);    // screens, public screens, draw info, notification, base lock
 void InstallWindowMethods(IntuitionIFace *);    // windows, gadget lists, pointers, refresh
 void InstallRequesterMethods(IntuitionIFace *); // requesters, easy requesters, alerts
+void InstallDrawnRequester();                   // the scripted responder's window for a person (drawn_requester.cpp)
 void InstallIDCMPMethods(IntuitionIFace *);     // ModifyIDCMP, CurrentTime, DoubleClick, DisplayBeep
 void InstallMenuMethods(IntuitionIFace *);      // menu strips and item addresses
 void InstallInputMethods(IntuitionIFace *);     // whatever the input path adds to the vector

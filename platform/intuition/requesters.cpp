@@ -1,7 +1,8 @@
 // Requesters. A window's own requesters (Request/EndRequest) are boxes in front of it
 // that block its gadgets and menus while they are up. Easy requesters, auto requesters and
-// alerts never wait for a person: the scripted responder answers them, and it logs each
-// one's title, text and buttons as the user would have seen them.
+// alerts go to the scripted responder, which logs each one's title, text and buttons as
+// the user would have seen them; where requesters are drawn (the boot program) one it
+// has no answer for is a window on the requester's screen (drawn_requester.cpp).
 #include "window_system.h"
 #include "../core/format.h"
 #include "../core/responder.h"
@@ -71,11 +72,13 @@ LONG EasyRequestArgs(IntuitionIFace *, Window *w, const EasyStruct *es, ULONG *i
     if (idcmp) *idcmp = 0;
     if (!EasyValid(es)) return 0;
     EasyText t;
+    Screen *screen = nullptr;
     {
         WindowSystemLock lock;
         t = FormatEasy(w, es, static_cast<const ULONG *>(args));
+        screen = w && OpenWindowRecord(w) ? w->WScreen : EasyScreen(es);
     }
-    return AnswerRequester(kRequesterKind, t.title, t.body, t.buttons, 0);
+    return AnswerRequester(kRequesterKind, t.title, t.body, t.buttons, 0, screen);
 }
 
 LONG EasyRequest(IntuitionIFace *self, Window *w, const EasyStruct *es, ULONG *idcmp, ...) {
@@ -104,7 +107,7 @@ Window *BuildEasyRequestArgs(IntuitionIFace *, Window *w, const EasyStruct *es, 
         req->window.WScreen = w && OpenWindowRecord(w) ? w->WScreen : own ? own : DesktopScreen();
     }
     req->magic = kSysRequestMagic;
-    req->answer = AnswerRequester(kRequesterKind, t.title, t.body, t.buttons, 0);
+    req->answer = AnswerRequester(kRequesterKind, t.title, t.body, t.buttons, 0, req->window.WScreen);
     return &req->window;
 }
 
@@ -314,6 +317,7 @@ void InstallRequesterMethods(IntuitionIFace *i) {
     i->ClearDMRequest.fn = ClearDMRequest;
     i->ShowAlert.fn = ShowAlert;
     i->ShowTimedAlert.fn = ShowTimedAlert;
+    InstallDrawnRequester();
 }
 
 } // namespace tavro::intuition

@@ -394,6 +394,10 @@ TEST_F(Wizard, APackageInstallsThroughEveryPageKind) {
     ASSERT_NE(GadgetOf(DRAWER_BOX), nullptr) << "the create-drawer box";
     EXPECT_TRUE(Selected(DRAWER_BOX)) << "createdest was set";
     EXPECT_TRUE(Shows("Create a drawer \"Demo\" in destination"));
+    // The free space of the default destination, Work:, a volume this system lacks: looked
+    // up without asking the person to insert it.
+    for (const tavro::RequesterRecord &r : tavro::TakeRequesterLog())
+        EXPECT_EQ(r.text.find("Please insert volume"), std::string::npos) << r.text;
     tavro::RequesterChoice chosen;
     chosen.drawer = "SYS:work/target";
     tavro::QueueRequesterChoices("file", {chosen});

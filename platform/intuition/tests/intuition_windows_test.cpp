@@ -5,10 +5,13 @@
 #include <intuition/gui.h>
 #include <intuition/pointerclass.h>
 #include <tavro/host.h>
+#include <tavro/drawn_requesters.h>
+#include "task_harness.h"
 #include <algorithm>
 
 using tavro::testing::IntuitionTest;
 using tavro::testing::Seen;
+using tavro::testing::TaskGroup;
 
 using IntuitionWindows = IntuitionTest;
 
@@ -446,6 +449,173 @@ TEST_F(IntuitionWindows, AWindowShowsTheBusyPointerAPointerObjectOrTheDefault) {
     IIntuition->DisposeObject(pointer);
     IGraphics->FreeBitMap(bm);
     IIntuition->CloseWindow(w);
+}
+
+namespace {
+
+// A requester asked for by a task of its own, as a program asks while the person looks.
+struct Asked {
+    const char *title;
+    ULONG timeout; // a dos requester with this time-out, else an easy requester
+    LONG answer;
+};
+
+// Wider than any screen on one line: the window breaks it at blanks.
+const char kWideText[] = "The settings file could not be read because a line in it holds a value that is far too "
+                         "long to be a name of a program or a drawer, so the defaults are used for every setting";
+
+// A timed one is a recoverable alert of one line that gives up after its frames.
+void AskEntry(ULONG data) {
+    auto *a = reinterpret_cast<Asked *>(data);
+    if (a->timeout) {
+        static const char line[] = "\0\x10\x10Waits five seconds\0";
+        a->answer = IIntuition->ShowTimedAlert(0x00010000, reinterpret_cast<CONST_STRPTR>(line), 0, a->timeout * 50);
+        return;
+    }
+    const bool wide = !strcmp(a->title, "Wide");
+    EasyStruct es{sizeof(EasyStruct), 0, reinterpret_cast<CONST_STRPTR>(a->title),
+                  reinterpret_cast<CONST_STRPTR>(wide ? kWideText : "Replace \"%s\"?\nIt is there already."),
+                  reinterpret_cast<CONST_STRPTR>("Yes|Now|Off"), nullptr, nullptr};
+    a->answer = IIntuition->EasyRequest(nullptr, &es, nullptr, "notes.txt");
+}
+
+Window *TitledWindow(const char *title) {
+    Screen *s = IIntuition->LockPubScreen(nullptr);
+    if (!s) return nullptr;
+    Window *found = nullptr;
+    for (Window *w = s->FirstWindow; w && !found; w = w->NextWindow)
+        if (w->Title && !strcmp(reinterpret_cast<const char *>(w->Title), title)) found = w;
+    IIntuition->UnlockPubScreen(nullptr, s);
+    return found;
+}
+
+struct DrawnRequesters {
+    DrawnRequesters() { tavro::SetRequestersDrawn(true); }
+    ~DrawnRequesters() { tavro::SetRequestersDrawn(false); }
+};
+
+} // namespace
+
+TEST_F(IntuitionWindows, DrawnRequestersShowTheirTextAndButtonsAndTakeThePersonsAnswer) {
+    DrawnRequesters drawn;
+    Screen *s = Desktop();
+    ASSERT_NE(s, nullptr);
+    RastPort font;
+    IGraphics->InitRastPort(&font);
+    IGraphics->SetFont(&font, s->RastPort.Font);
+    const LONG textWidth = IGraphics->TextLength(&font, "Replace \"notes.txt\"?", 20);
+    const LONG fontHeight = font.TxHeight;
+    // Three labels of one width, so the middle button sits in the middle of its row; the
+    // first button answers 1, the next 2, the last 0.
+    enum Act { Return, Escape, ClickLeft, ClickMiddle, ClickRight };
+    struct Case {
+        Act act;
+        LONG answer;
+    } const cases[] = {{Return, 1}, {Escape, 0}, {ClickLeft, 1}, {ClickMiddle, 2}, {ClickRight, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.act));
+        tavro::TakeRequesterLog();
+        Asked asked{"Drawn", 0, -5};
+        TaskGroup group;
+        group.Spawn("asker", 0, reinterpret_cast<APTR>(&AskEntry), {reinterpret_cast<ULONG>(&asked)}, 65536);
+        tavro::driver::Settle();
+        Window *w = TitledWindow("Drawn");
+        ASSERT_NE(w, nullptr) << "the requester is a window of the default public screen";
+        EXPECT_EQ(asked.answer, -5) << "it waits for the person";
+        EXPECT_EQ(Base()->ActiveWindow, w);
+        EXPECT_GE(w->Width - w->BorderLeft - w->BorderRight, textWidth) << "room for the longest line";
+        // Pixels of the text pen on the first and second lines of text and in the buttons' row.
+        DrawInfo *dri = IIntuition->GetScreenDrawInfo(s);
+        const LONG textPen = dri->dri_Pens[TEXTPEN];
+        IIntuition->FreeScreenDrawInfo(s, dri);
+        auto inked = [&](LONG top, LONG bottom, LONG left, LONG right) {
+            int n = 0;
+            for (LONG y = top; y < bottom; y++)
+                for (LONG x = left; x < right; x++) n += ScreenPen(s, w->LeftEdge + x, w->TopEdge + y) == textPen;
+            return n;
+        };
+        const LONG inner = w->Width - w->BorderRight;
+        const LONG rowMid = w->Height - w->BorderBottom - 12 - (fontHeight + 6) / 2;
+        EXPECT_GT(inked(w->BorderTop, w->BorderTop + 12 + fontHeight, w->BorderLeft, inner), 20) << "the first line";
+        EXPECT_GT(inked(w->BorderTop + 12 + fontHeight, w->BorderTop + 12 + 2 * fontHeight, w->BorderLeft, inner), 20)
+            << "the second line";
+        for (LONG third = 0; third < 3; third++)
+            EXPECT_GT(inked(rowMid - fontHeight / 2, rowMid + fontHeight / 2, w->BorderLeft + third * (inner - w->BorderLeft) / 3,
+                            w->BorderLeft + (third + 1) * (inner - w->BorderLeft) / 3),
+                      10)
+                << "a label in each third of the button row";
+        switch (c.act) {
+        case Return: Key(RAWKEY_RETURN); Key(RAWKEY_RETURN | IECODE_UP_PREFIX); break;
+        case Escape: Key(RAWKEY_ESC); Key(RAWKEY_ESC | IECODE_UP_PREFIX); break;
+        case ClickLeft: tavro::driver::ClickAt(w, WORD(w->BorderLeft + 12 + 4), WORD(rowMid)); break;
+        case ClickMiddle: tavro::driver::ClickAt(w, WORD(w->Width / 2), WORD(rowMid)); break;
+        case ClickRight: tavro::driver::ClickAt(w, WORD(inner - 12 - 4), WORD(rowMid)); break;
+        }
+        group.WaitAll();
+        EXPECT_EQ(asked.answer, c.answer);
+        EXPECT_EQ(TitledWindow("Drawn"), nullptr) << "the window goes with the answer";
+        const std::vector<tavro::RequesterRecord> log = tavro::TakeRequesterLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, "Replace \"notes.txt\"?\nIt is there already.");
+        EXPECT_EQ(log[0].answer, c.answer);
+    }
+
+    // A line wider than the screen is broken at blanks, the window kept on the screen.
+    {
+        tavro::TakeRequesterLog();
+        Asked asked{"Wide", 0, -5};
+        TaskGroup group;
+        group.Spawn("asker", 0, reinterpret_cast<APTR>(&AskEntry), {reinterpret_cast<ULONG>(&asked)}, 65536);
+        tavro::driver::Settle();
+        Window *w = TitledWindow("Wide");
+        ASSERT_NE(w, nullptr);
+        const LONG wideWidth = IGraphics->TextLength(&font, kWideText, UWORD(strlen(kWideText)));
+        ASSERT_GT(wideWidth, s->Width) << "the text must not fit for this case";
+        EXPECT_LE(w->LeftEdge + w->Width, s->Width);
+        // As many lines as the text's width needs at the least: the window's height holds them.
+        const LONG inner = w->Width - w->BorderLeft - w->BorderRight - 24;
+        const LONG lines = (wideWidth + inner - 1) / inner;
+        EXPECT_GE(w->Height - w->BorderTop - w->BorderBottom, 12 + lines * fontHeight + 12 + fontHeight + 6 + 12);
+        Key(RAWKEY_ESC);
+        Key(RAWKEY_ESC | IECODE_UP_PREFIX);
+        group.WaitAll();
+        EXPECT_EQ(asked.answer, 0);
+        const std::vector<tavro::RequesterRecord> log = tavro::TakeRequesterLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, kWideText) << "the log keeps the text as given";
+    }
+
+    // A click beside the buttons answers nothing; nothing answered, the requester's
+    // time-out does (-1), and a scripted answer opens no window.
+    {
+        tavro::TakeRequesterLog();
+        Asked asked{"Alert 00010000", 5, -5};
+        TaskGroup group;
+        group.Spawn("asker", 0, reinterpret_cast<APTR>(&AskEntry), {reinterpret_cast<ULONG>(&asked)}, 65536);
+        tavro::driver::Settle();
+        Window *w = TitledWindow("Alert 00010000");
+        ASSERT_NE(w, nullptr);
+        tavro::driver::ClickAt(w, WORD(w->BorderLeft + 2), WORD(w->BorderTop + 2));
+        EXPECT_EQ(asked.answer, -5);
+        EXPECT_NE(TitledWindow("Alert 00010000"), nullptr);
+        group.WaitAll();
+        EXPECT_EQ(asked.answer, FALSE);
+        EXPECT_EQ(TitledWindow("Alert 00010000"), nullptr);
+        const std::vector<tavro::RequesterRecord> log = tavro::TakeRequesterLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].text, "Waits five seconds");
+        EXPECT_EQ(log[0].answer, -1) << "the time-out ran out";
+    }
+    tavro::QueueRequesterAnswers({2});
+    Asked scripted{"Scripted", 0, -5};
+    {
+        TaskGroup group;
+        group.Spawn("asker", 0, reinterpret_cast<APTR>(&AskEntry), {reinterpret_cast<ULONG>(&scripted)}, 65536);
+        tavro::driver::Settle();
+        EXPECT_EQ(TitledWindow("Scripted"), nullptr);
+    }
+    EXPECT_EQ(scripted.answer, 2);
+    tavro::TakeRequesterLog();
 }
 
 TEST_F(IntuitionWindows, EasyRequestersAreAnsweredByTheScriptAndLogged) {
