@@ -21,7 +21,9 @@ namespace {
     KEL_ITEM(13, 8, 1, 0) \
     KEL_ITEM(14, 99, 0, 0) \
     KEL_ITEM(15, 3, 1, 0) \
-    KEL_ITEM(16, 3, 1, 1) \
+    /* titles in the text pen: the highlight-text pen is as white as the framed groups' */ \
+    /* and the settings pages' backgrounds */ \
+    KEL_ITEM(16, 3, 1, 0) \
     KEL_ITEM(17, 99, 0, 0) \
     KEL_ITEM(18, 4, 1, 1) \
     KEL_ITEM(19, 2, 3, 1) \

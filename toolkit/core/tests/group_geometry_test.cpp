@@ -492,6 +492,19 @@ TEST_F(GroupGeometryTest, CellMarginsAndEmptyCellsAreFilled) {
     EXPECT_EQ(Runs(25, 10, 25, 19), (std::vector<std::pair<LONG, LONG>>{{bg, 3}, {kChildPen, 4}, {bg, 3}}));
     EXPECT_EQ(Count(10, 10, 19, 19, kChildPen) + Count(30, 10, 39, 19, kChildPen), 200);
 
+    // With gaps between the lines, the gaps are filled as well as the margins: nothing of
+    // what was there before stays between the children.
+    std::vector<Object *> spaced = {Leaf(), Leaf({{kMinH, 2}, {kMaxH, 4}}), Leaf()};
+    Object *row = Row(spaced, {{KELA_Group_Spacing, 4}});
+    PaintWindow();
+    OpenAt(row, 10, 50, 38, 10);
+    kel_->KEL_Redraw(row, 0x805);
+    EXPECT_TRUE(G(row)->gd_Flags & KELGDF_UNCOVEREDCELLS);
+    using Runs_ = std::vector<std::pair<LONG, LONG>>;
+    for (LONG y : {50, 59}) EXPECT_EQ(Runs(10, y, 47, y), (Runs_{{kChildPen, 10}, {bg, 18}, {kChildPen, 10}})) << y;
+    EXPECT_EQ(Runs(10, 55, 47, 55), (Runs_{{kChildPen, 10}, {bg, 4}, {kChildPen, 10}, {bg, 4}, {kChildPen, 10}}));
+    EXPECT_EQ(Count(10, 50, 47, 59, kWindowPen), 0);
+
     // The empty cell of a 2 x 2 grid of three children.
     std::vector<Object *> cells = {Leaf(), Leaf(), Leaf()};
     Object *grid = Group(cells, {{KELA_Group_Columns, 2}, {KELA_Group_Spacing, 0}});

@@ -530,3 +530,41 @@ TEST_F(WindowOpenTest, BackgroundFillUserHookNoFillAndTransparency) {
 }
 
 } // namespace
+
+// A framed group's title in a window of an application with the built-in settings: drawn
+// in the screen's text pen, so it reads over the light backgrounds of groups and pages;
+// the highlight-text pen only when the settings ask for it. Read above the frame's top
+// line, where nothing but the title is drawn over the parent's background.
+TEST_F(WindowOpenTest, AFramedGroupsTitleIsDrawnInTheTextPenUnlessTheSettingsAskForTheHighlight) {
+    struct Case {
+        const char *what;
+        LONG style; // -1: the built-in setting
+        UBYTE pen;
+    };
+    const DrawInfo *dri = IIntuition->GetScreenDrawInfo(screen_);
+    ASSERT_NE(dri, nullptr);
+    const UWORD text = dri->dri_Pens[TEXTPEN], highlight = dri->dri_Pens[HIGHLIGHTTEXTPEN];
+    IIntuition->FreeScreenDrawInfo(screen_, const_cast<DrawInfo *>(dri));
+    ASSERT_NE(text, highlight);
+    const Case cases[] = {{"built-in", -1, UBYTE(text)}, {"standard", 0, UBYTE(text)}, {"hilite", 1, UBYTE(highlight)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.style >= 0) SetConfig(16, ULONG(c.style));
+        Object *framed = New("Group.kel", {{KELA_Area_Frame, 9},
+                                           {KELA_Area_FrameTitle, Addr("Order")},
+                                           {KELA_Area_Background, 35},
+                                           {KELA_Group_Child, Addr(Area({{kAreaMinWidth, 120}, {kAreaMinHeight, 20}}))}});
+        Object *win = Win(Group({framed}));
+        ASSERT_TRUE(Open(win));
+        const KEL_AreaData *a = AreaOf(framed);
+        ASSERT_GT(a->mad_TitleRise, 2);
+        std::map<LONG, LONG> pens;
+        for (LONG y = a->mad_Top; y < a->mad_Top + a->mad_TitleRise; y++)
+            for (LONG x = a->mad_Left; x < a->mad_Left + a->mad_Width; x++) pens[WindowPen(win, x, y)]++;
+        EXPECT_GT(pens[c.pen], 0) << "the title in its pen";
+        EXPECT_EQ(pens[c.pen == text ? highlight : text], 0) << "and in no other";
+        Set(win, {{KELA_Window_Open, FALSE}});
+        Do(app_, {OM_REMMEMBER, Addr(win)});
+        Dispose(win);
+    }
+}

@@ -151,9 +151,14 @@ void FillBackground(Object *group, const Inner &in) {
         return;
     }
     const LONG hs = ResolveSpacing(group, true), vs = ResolveSpacing(group, false);
-    if (g->gd_Flags & KELGDF_LINESHIDDEN) FillAroundChildren(group, in);
-    else if (g->gd_Flags & KELGDF_UNCOVEREDCELLS) FillCellMargins(group, in, hs, vs);
-    else FillGaps(group, in, hs, vs);
+    if (g->gd_Flags & KELGDF_LINESHIDDEN) {
+        FillAroundChildren(group, in);
+        return;
+    }
+    // The walk over the cells fills inside them only: the gaps between the lines are
+    // filled as well, or they keep whatever was drawn there before (a page shown earlier).
+    if (g->gd_Flags & KELGDF_UNCOVEREDCELLS) FillCellMargins(group, in, hs, vs);
+    FillGaps(group, in, hs, vs);
 }
 
 // The page of a page group: the space around it filled when it does not take the whole

@@ -485,6 +485,40 @@ TEST_F(SettingsEditorTest, TheShownPageIsRememberedBetweenOpenings) {
     Close(demo_, kCancel);
 }
 
+// A page shown in place of another looks as it does in a window opened on it: nothing of
+// the page before stays between its controls (the gaps of its groups are filled).
+TEST_F(SettingsEditorTest, APageShownAfterAnotherKeepsNothingOfIt) {
+    struct Case {
+        const char *page;
+        LONG row, before;
+    };
+    const Case cases[] = {{"Help after Images", 14, 13}, {"Buttons after Groups", 4, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        const auto pagePixels = [&] {
+            Object *win = SettingsWindow(demo_);
+            const Box in = Inner(Page(demo_));
+            std::vector<ULONG> out;
+            for (LONG y = 0; y < in.height; y++)
+                for (LONG x = 0; x < in.width; x++) out.push_back(At(win, in.left + x, in.top + y));
+            return out;
+        };
+        ASSERT_EQ(OpenSettings(demo_), 1u);
+        ClickEntry(SettingsWindow(demo_), BuiltinList(demo_), c.row);
+        Close(demo_, kCancel);
+        ASSERT_EQ(OpenSettings(demo_), 1u); // opens on the page remembered
+        const std::vector<ULONG> fresh = pagePixels();
+        ClickEntry(SettingsWindow(demo_), BuiltinList(demo_), c.before);
+        ClickEntry(SettingsWindow(demo_), BuiltinList(demo_), c.row);
+        const std::vector<ULONG> after = pagePixels();
+        ASSERT_EQ(after.size(), fresh.size());
+        size_t differ = 0;
+        for (size_t k = 0; k < after.size(); k++) differ += after[k] != fresh[k];
+        EXPECT_EQ(differ, 0u) << "pixels of the page before left on the page";
+        Close(demo_, kCancel);
+    }
+}
+
 TEST_F(SettingsEditorTest, ScreenOnlyWindowListsTheScreenPageAlone) {
     ASSERT_EQ(OpenSettings(demo_, kScreenOnly), 1u);
     EXPECT_EQ(Get(BuiltinList(demo_), KELA_List_Entries), 1u);
