@@ -492,6 +492,16 @@ TEST_F(GroupGeometryTest, CellMarginsAndEmptyCellsAreFilled) {
     EXPECT_EQ(Runs(25, 10, 25, 19), (std::vector<std::pair<LONG, LONG>>{{bg, 3}, {kChildPen, 4}, {bg, 3}}));
     EXPECT_EQ(Count(10, 10, 19, 19, kChildPen) + Count(30, 10, 39, 19, kChildPen), 200);
 
+    // With spacing the gaps between the cells are filled as well as the margins.
+    std::vector<Object *> spaced = {Leaf(), Leaf({{kMinH, 2}, {kMaxH, 4}}), Leaf()};
+    Object *s = Row(spaced, {{KELA_Group_Spacing, 4}});
+    PaintWindow();
+    OpenAt(s, 10, 40, 38, 10);
+    kel_->KEL_Redraw(s, 0x805);
+    EXPECT_TRUE(G(s)->gd_Flags & KELGDF_UNCOVEREDCELLS);
+    EXPECT_EQ(BoxOf(spaced[1]), (Box{24, 43, 10, 4}));
+    EXPECT_EQ(Count(20, 40, 23, 49, bg) + Count(34, 40, 37, 49, bg), 80);
+
     // The empty cell of a 2 x 2 grid of three children.
     std::vector<Object *> cells = {Leaf(), Leaf(), Leaf()};
     Object *grid = Group(cells, {{KELA_Group_Columns, 2}, {KELA_Group_Spacing, 0}});

@@ -152,8 +152,14 @@ void FillBackground(Object *group, const Inner &in) {
     }
     const LONG hs = ResolveSpacing(group, true), vs = ResolveSpacing(group, false);
     if (g->gd_Flags & KELGDF_LINESHIDDEN) FillAroundChildren(group, in);
-    else if (g->gd_Flags & KELGDF_UNCOVEREDCELLS) FillCellMargins(group, in, hs, vs);
-    else FillGaps(group, in, hs, vs);
+    else if (g->gd_Flags & KELGDF_UNCOVEREDCELLS) {
+        // The margins of the cells leave the spacing between them: that is filled too, or
+        // what was drawn there before (a child since removed) stays on the screen.
+        FillCellMargins(group, in, hs, vs);
+        FillGaps(group, in, hs, vs);
+    } else {
+        FillGaps(group, in, hs, vs);
+    }
 }
 
 // The page of a page group: the space around it filled when it does not take the whole
