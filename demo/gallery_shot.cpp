@@ -348,9 +348,10 @@ const char *ShowFilePanel(Screen *screen) {
     return ShowRoot(screen, "file-panel", "The file panel", panel);
 }
 
-// The image library's browser over the toolkit's images.
+// The image library's browser over the toolkit's images: the library's drawers become its
+// rows (files directly in the folder it is given are not shown).
 const char *ShowImageBrowser(Screen *screen) {
-    Object *browser = gKel->KEL_NewObject("Glyphgallery.kel", KELA_Glyphgallery_Directory, "KEL:Images/default_TV4",
+    Object *browser = gKel->KEL_NewObject("Glyphgallery.kel", KELA_Glyphgallery_Directory, "KEL:Images",
                                           TAG_DONE);
     if (!browser) return "Glyphgallery.kel does not make an object";
     return ShowRoot(screen, "image-browser", "The image library", browser);

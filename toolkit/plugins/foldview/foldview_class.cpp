@@ -26,7 +26,9 @@ struct ColumnSort {
 // Title click by column: 0 name ... 9 used; column 7 (thumbnail) steps the view mode.
 constexpr ColumnSort kClickSort[10] = {{0, 0}, {2, 1}, {1, 8}, {1, 8}, {4, 4}, {3, 5}, {5, 6}, {-1, -1}, {1, 8}, {6, 9}};
 constexpr LONG kSortColumn[7] = {0, 8, 1, 5, 4, 6, 9};
-constexpr LONG kLineHeight[4] = {0, 17, 38, 53};
+// The large mode's rows hold a picture of up to 36 lines and two lines of text under it:
+// the name and the picture's size.
+constexpr LONG kLineHeight[4] = {0, 17, 38, 64};
 constexpr ULONG kShiftQualifiers = 0x0003;
 
 void SetOne(Object *obj, ULONG tag, ULONG value) {

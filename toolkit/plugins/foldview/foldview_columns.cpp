@@ -37,9 +37,13 @@ constexpr LONG kEntrySortColumn[7] = {0, 2, 1, 5, 4, 6, 9};
 
 bool MultiLine(const FoldviewData *d) { return d->viewMode >= 2; }
 
+// Appends what fits; a longer text is cut.
 void Cat(char *to, size_t size, const char *text) {
     const size_t n = strlen(to);
-    if (n + 1 < size) snprintf(to + n, size - n, "%s", text);
+    if (n + 1 >= size) return;
+    const size_t m = strnlen(text, size - n - 1);
+    memcpy(to + n, text, m);
+    to[n + m] = 0;
 }
 
 // The title of column `column` with the sort image where it shows the sort key.
@@ -68,7 +72,13 @@ void TitleRow(FoldviewData *d) {
     Title(d, d->textComment, sizeof d->textComment, 686, 5);
     Title(d, d->textType, sizeof d->textType, 687, 6);
     Title(d, d->textDateTime, sizeof d->textDateTime, 688, 8);
+    // In the large mode the name column is hidden and the pictures stand above their names:
+    // that column carries the name's title beside the mode image.
     snprintf(d->textThumb, sizeof d->textThumb, "%s", kThumbTitle);
+    if (d->viewMode == 3) {
+        Cat(d->textThumb, sizeof d->textThumb, " ");
+        Cat(d->textThumb, sizeof d->textThumb, d->textName);
+    }
 }
 
 // The exact byte count with the locale's group separator every group size digits from
@@ -178,7 +188,8 @@ void EntryRow(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts) {
             snprintf(d->textSize, sizeof d->textSize, "%s", reinterpret_cast<const char *>(LocaleText(689)));
         } else {
             MemStr(size, d->textSize, sizeof d->textSize);
-            if (multi) {
+            // The exact count under a rounded size; below 1024 bytes the size is exact.
+            if (multi && size >= 1024) {
                 char exact[40];
                 Grouped(size, exact, sizeof exact);
                 Cat(d->textSize, sizeof d->textSize, kSecondLine);
@@ -201,8 +212,14 @@ void EntryRow(FoldviewData *d, const FoldviewEntry *e, CONST_STRPTR *texts) {
     if (record && d->viewMode != 0)
         snprintf(image, sizeof image, "\033A[%lx]",
                  static_cast<unsigned long>(ULONG(d->viewMode == 1 ? &record->small : &record->large)));
-    if (d->viewMode == 3) snprintf(d->textThumb, sizeof d->textThumb, "\033c%s\n%s", image, e->fe_Name);
-    else snprintf(d->textThumb, sizeof d->textThumb, "%s", image);
+    if (d->viewMode == 3) {
+        // The name column's second line, the picture's size, goes under the name here.
+        snprintf(d->textThumb, sizeof d->textThumb, "\033c%s\n%s", image, e->fe_Name);
+        if (const auto *own = static_cast<const ThumbRecord *>(e->fe_Thumbnail); own && own->info[0]) {
+            Cat(d->textThumb, sizeof d->textThumb, kSecondLine);
+            Cat(d->textThumb, sizeof d->textThumb, own->info);
+        }
+    } else snprintf(d->textThumb, sizeof d->textThumb, "%s", image);
 }
 
 const char *After(const char *text, const char *prefix, LONG *value, bool *ok) {

@@ -31,6 +31,7 @@ namespace {
 using namespace kel::tint;
 
 constexpr ULONG kNone = 0xFFFFFFFF;
+constexpr LONG kWheelDefaultSide = 80;
 // Change-mask bits: the controls a change reaches.
 constexpr LONG kRedSlider = 0x01, kGreenSlider = 0x02, kBlueSlider = 0x04, kWheel = 0x08, kGradient = 0x10, kRanges = 0x20;
 
@@ -84,11 +85,31 @@ void ToHSB(TinteditData *d, ColorWheelHSB *hsb) {
     d->wheelIFace->ConvertRGBToHSB(&rgb, hsb);
 }
 
-// The wheel and the bar put to the colour without telling anyone back.
-void RefreshWheel(TinteditData *d) {
+// The gradient's pens shaded from full brightness down to black in the wheel's hue, while
+// the bar is shown (the editor's own show flag is set only after its show, which shades
+// too). On a deep screen the bar's pixels do not follow its pens, so it is drawn again
+// when asked; the show that is about to draw it does not ask.
+void ShadeGradient(Object *obj, TinteditData *d, const ColorWheelHSB &hsb, bool redraw = true) {
+    KEL_RenderInfo *ri = KEL_AREADATA(obj)->mad_RenderInfo;
+    if (!(KEL_AREADATA(d->gradient)->mad_Flags & KELADF_SHOWN) || d->penCount <= 0 || !ri || !ri->Screen) return;
+    ColorWheelHSB shade = hsb;
+    shade.cw_Brightness = kNone;
+    for (WORD i = 0; i < d->penCount; i++) {
+        ColorWheelRGB rgb;
+        d->wheelIFace->ConvertHSBToRGB(&shade, &rgb);
+        IGraphics->SetRGB32(&ri->Screen->ViewPort, d->pens[i], rgb.cw_Red, rgb.cw_Green, rgb.cw_Blue);
+        if (d->penCount > 1) shade.cw_Brightness -= kNone / ULONG(d->penCount - 1);
+    }
+    if (redraw && (ri->Flags & KELRIF_DIRECTCOLOUR)) IKELMaster->KEL_Redraw(d->gradient, 1);
+}
+
+// The wheel and the bar put to the colour without telling anyone back; the bar's pens
+// shade the colour's hue, else they stay the black they were obtained in.
+void RefreshWheel(Object *obj, TinteditData *d, bool redraw) {
     if (!d->wheelGroup) return;
     ColorWheelHSB hsb;
     ToHSB(d, &hsb);
+    ShadeGradient(obj, d, hsb, redraw);
     // The wrappers tell of every set, and the colour read back from the wheel and the bar
     // is rounded: the editor's own refresh must not come back as a change of colour.
     d->suppress = -1;
@@ -121,7 +142,10 @@ void Propagate(KELP_Class *cl, Object *obj, TinteditData *d, LONG mask) {
     if (d->wheelGroup) {
         ColorWheelHSB hsb;
         ToHSB(d, &hsb);
-        if (effective & kWheel) IIntuition->SetAttrs(d->wheel, WHEEL_HSB, ULONG(&hsb), TAG_DONE);
+        if (effective & kWheel) {
+            IIntuition->SetAttrs(d->wheel, WHEEL_HSB, ULONG(&hsb), TAG_DONE);
+            ShadeGradient(obj, d, hsb);
+        }
         if (effective & kGradient) IIntuition->SetAttrs(d->gradient, GRAD_CurVal, 0xFFFF - (hsb.cw_Brightness >> 16), TAG_DONE);
     }
     Object *sliders[3] = {d->redSlider, d->greenSlider, d->blueSlider};
@@ -169,26 +193,10 @@ ULONG Set(KELP_Class *cl, Object *obj, Msg msg) {
     }
     if (mask) Propagate(cl, obj, d, mask);
     const ULONG result = kel::DoSuper(cl, obj, msg);
-    if (page1) RefreshWheel(d);
+    if (page1) RefreshWheel(obj, d, true);
     return result;
 }
 
-
-// The gradient's pens shaded from full brightness down to black in the wheel's hue.
-void ShadeGradient(Object *obj, TinteditData *d, const ColorWheelHSB &hsb) {
-    const KEL_AreaData *a = KEL_AREADATA(obj);
-    KEL_RenderInfo *ri = a->mad_RenderInfo;
-    if (!(a->mad_Flags & KELADF_SHOWN) || d->penCount <= 0 || !ri || !ri->Screen) return;
-    ColorWheelHSB shade = hsb;
-    shade.cw_Brightness = kNone;
-    for (WORD i = 0; i < d->penCount; i++) {
-        ColorWheelRGB rgb;
-        d->wheelIFace->ConvertHSBToRGB(&shade, &rgb);
-        IGraphics->SetRGB32(&ri->Screen->ViewPort, d->pens[i], rgb.cw_Red, rgb.cw_Green, rgb.cw_Blue);
-        if (d->penCount > 1) shade.cw_Brightness -= kNone / ULONG(d->penCount - 1);
-    }
-    if (ri->Flags & KELRIF_DIRECTCOLOUR) IKELMaster->KEL_Redraw(d->gradient, 1);
-}
 
 ULONG UpdateFunc(Hook *hook, APTR, APTR message) {
     auto *obj = static_cast<Object *>(hook->h_Data);
@@ -462,8 +470,24 @@ ULONG Dispatcher(KELP_Class *cl, Object *obj, Msg msg) {
     case KELM_Area_Show: {
         if (!kel::DoSuper(cl, obj, msg)) return 0;
         TinteditData *d = Data(cl, obj);
-        if (d->wheelGroup && (KEL_AREADATA(d->wheelGroup)->mad_Flags & KELADF_SHOWN)) RefreshWheel(d);
+        if (d->wheelGroup && (KEL_AREADATA(d->wheelGroup)->mad_Flags & KELADF_SHOWN)) RefreshWheel(obj, d, false);
         return 1;
+    }
+    case KELM_Area_AskMinMax: {
+        kel::DoSuper(cl, obj, msg);
+        // The wheel's own minimum is a dot of 16 pixels: by default its row is as high as
+        // a wheel one can aim at, the extra height going to that row, the only one that
+        // stretches; the minimum stays.
+        TinteditData *d = Data(cl, obj);
+        if (!d->wheelGroup) return 0;
+        auto *mm = reinterpret_cast<KEL_MinMax *const *>(msg)[1];
+        if (!mm) mm = &KEL_AREADATA(obj)->mad_MinMax;
+        const LONG extra = kWheelDefaultSide - KEL_AREADATA(d->wheelGroup)->mad_MinMax.DefHeight;
+        if (extra > 0) {
+            const LONG def = LONG(mm->DefHeight) + extra;
+            mm->DefHeight = WORD(def > mm->MaxHeight ? mm->MaxHeight : def);
+        }
+        return 0;
     }
     case KELM_Tintedit_ApplyNamedColour: return ApplyNamedColour(obj, Data(cl, obj));
     }

@@ -331,7 +331,8 @@ TEST_F(FoldviewTest, ColumnTexts) {
         const char *plain, *multi;
     } cases[] = {
         {"empty", 0, "<empty>", "<empty>"},
-        {"b1023", 1023, "1023 B", "1023 B\n\033P[80------]1.023"},
+        {"b84", 84, "84 B", "84 B"}, // exact already: no second line repeating it
+        {"b1023", 1023, "1023 B", "1023 B"},
         {"k1024", 1024, "1.0 kB", "1.0 kB\n\033P[80------]1.024"},
         {"k1536", 1536, "1.5 kB", "1.5 kB\n\033P[80------]1.536"},
         {"k6143", 6143, "5.9 kB", "5.9 kB\n\033P[80------]6.143"},
@@ -772,6 +773,20 @@ TEST_F(FoldviewTest, ThumbnailsOfPictures) {
         EXPECT_EQ(large.pixels, std::vector<ULONG>(c.width * c.height, c.colour)) << c.name;
         EXPECT_EQ(cols[0], std::string(c.name) + "\n\033P[80------]   " + c.info);
     }
+    // The large mode hides the name column: the picture's column carries the name's title,
+    // and under the name the picture's size.
+    Set(list, {{KELA_Foldview_ViewMode, 3}});
+    const std::string title = Columns(list, -1)[7];
+    EXPECT_EQ(title.rfind("\033\033\033I[6:22]", 0), 0u) << title;
+    EXPECT_NE(title.find("Name"), std::string::npos) << title;
+    for (const auto &c : cases) {
+        const std::string cell = Columns(list, Index(list, c.name))[7];
+        const std::string under = std::string("\n") + c.name + "\n\033P[80------]" + c.info;
+        EXPECT_EQ(cell.rfind("\033c\033A[", 0), 0u) << cell;
+        EXPECT_EQ(cell.size() >= under.size() ? cell.substr(cell.size() - under.size()) : cell, under) << c.name;
+    }
+    EXPECT_EQ(Columns(list, Index(list, "photo.jpg"))[7].find("\033P"), std::string::npos) << "an icon's picture has no size";
+    Set(list, {{KELA_Foldview_ViewMode, 2}});
     // Out of range, and a text file that is never asked for.
     EXPECT_EQ(Columns(list, Index(list, "thin.png"))[7], "");
     EXPECT_EQ(entry("thin.png")->fe_Thumbnail, nullptr);

@@ -9,6 +9,7 @@
 #include <kel/ids/looks.h>
 #include <kel/ids/window.h>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -135,6 +136,48 @@ TEST_F(GlyphgalleryTest, ReadsTheLibraryIntoSortedClassedRows) {
     EXPECT_EQ(Inner(arrow).height, 7);
     EXPECT_EQ(Get(kids[7], KELA_Notify_UserData), 0u) << "a placed row's name is cleared";
     DisposeWindow(win);
+}
+
+// Read from the screen once the rows have replaced the placeholder: between the labels, the
+// rows and their entries the browser shows nothing but its background, and no trace of
+// the "Reading image directory..." text it showed before.
+TEST_F(GlyphgalleryTest, RowsReplaceThePlaceholderOnScreen) {
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep);
+        Object *browser = Browser();
+        Object *win = Show(Group({browser}), deep);
+        RunLoopUntilIdle(app_);
+        ASSERT_EQ(Children(browser).size(), 10u);
+        std::vector<const KEL_AreaData *> parts;
+        for (Object *c : Children(browser)) {
+            parts.push_back(KEL_AREADATA(c));
+            if (KEL_AREADATA(c)->mad_Flags & KELADF_GROUP)
+                for (Object *e : Children(c)) parts.push_back(KEL_AREADATA(e));
+        }
+        auto covered = [&](LONG x, LONG y) {
+            for (const KEL_AreaData *a : parts)
+                if (x >= a->mad_Left && x < a->mad_Left + a->mad_Width && y >= a->mad_Top && y < a->mad_Top + a->mad_Height)
+                    return true;
+            return false;
+        };
+        const KEL_AreaData *b = KEL_AREADATA(browser);
+        std::map<LONG, LONG> counts;
+        std::vector<std::pair<LONG, LONG>> free;
+        for (LONG y = b->mad_Top; y < b->mad_Top + b->mad_Height; y++)
+            for (LONG x = b->mad_Left; x < b->mad_Left + b->mad_Width; x++)
+                if (!covered(x, y)) {
+                    counts[Pixel(win, x, y)]++;
+                    free.push_back({x, y});
+                }
+        ASSERT_FALSE(counts.empty());
+        LONG background = counts.begin()->first;
+        for (const auto &[pen, n] : counts)
+            if (n > counts[background]) background = pen;
+        LONG stray = 0;
+        for (const auto &[x, y] : free) stray += Pixel(win, x, y) != background;
+        EXPECT_EQ(stray, 0) << "pixels between the rows that are not the background";
+        DisposeWindow(win);
+    }
 }
 
 TEST_F(GlyphgalleryTest, ClicksReportEntriesAndRows) {

@@ -196,6 +196,54 @@ TEST_F(TinteditTest, WheelClickMovesSlidersAndField) {
     DisposeWindow(win);
 }
 
+// At the window's own height the wheel is one to aim at, and the bar shades the colour's
+// hue from full brightness down to black from the first picture on, following each new
+// colour: read back from the screen against the wheel library's own conversion.
+TEST_F(TinteditTest, WheelAndBarAsFirstShown) {
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        const ULONG rust[3] = {0x80808080, 0x40404040, 0x20202020};
+        Object *editor = New("Tintedit.kel", {{KELA_Tintedit_RGB, Addr(rust)}});
+        Parts p = PartsOf(editor);
+        ASSERT_NE(p.wheel, nullptr);
+        Object *win = ShowOn(editor, depth, {{KELA_Window_Width, 320}});
+        // The wheel's disc across the middle row of its box: what differs from the box's
+        // corner, which lies outside the disc.
+        const Box w = Inner(p.wheel);
+        const ULONG outside = ColourAt(win, w.left, w.top);
+        LONG first = -1, last = -1;
+        for (LONG x = w.left; x < w.left + w.width; x++)
+            if (ColourAt(win, x, w.top + w.height / 2) != outside) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        EXPECT_GE(last - first + 1, 64) << "the wheel's disc is " << last - first + 1 << " pixels across";
+        // The bar's colours: the hue at full brightness is among them, and black.
+        auto barShows = [&](const ULONG *guns) {
+            ColorWheelHSB top = ToHSB({guns[0], guns[1], guns[2]});
+            top.cw_Brightness = 0xFFFFFFFF;
+            const ColorWheelRGB full = ToRGB(top);
+            const ULONG bright = (full.cw_Red >> 24) << 16 | (full.cw_Green >> 24) << 8 | full.cw_Blue >> 24;
+            const Box b = Inner(p.gradient);
+            bool sawBright = false, sawBlack = false;
+            for (LONG y = b.top; y < b.top + b.height; y++)
+                for (LONG x = b.left; x < b.left + b.width; x++) {
+                    const ULONG c = ColourAt(win, x, y);
+                    sawBright |= c == bright;
+                    sawBlack |= c == 0;
+                }
+            EXPECT_TRUE(sawBright) << std::hex << "no pixel of the bar is " << bright;
+            EXPECT_TRUE(sawBlack);
+        };
+        barShows(rust);
+        const ULONG teal[3] = {0x20202020, 0x90909090, 0x80808080};
+        Set(editor, {{KELA_Tintedit_RGB, Addr(teal)}});
+        RunLoopUntilIdle(app_);
+        barShows(teal);
+        DisposeWindow(win);
+    }
+}
+
 // Listeners of the gun array hear once per set that changed anything, whatever it named.
 TEST_F(TinteditTest, OneNotificationPerChange) {
     Object *editor = New("Tintedit.kel", {});
