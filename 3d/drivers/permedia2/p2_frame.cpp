@@ -12,7 +12,7 @@ ULONG gOptions = 0;
 
 namespace {
 
-z3d_driver::GfxHold gGfxHold;
+z3d_driver::GfxHold gGfxHold{&gGfx};
 constexpr ULONG kDestFormats = 0x79FF;
 constexpr ULONG kDriverKind = 3;
 constexpr ULONG kQueryIds = 255;
@@ -41,11 +41,7 @@ ULONG GetVersion(Z3D_DriverInterface *) { return 5; }
 CONST_STRPTR GetName(Z3D_DriverInterface *) { return reinterpret_cast<CONST_STRPTR>("Permedia2"); }
 ULONG GetDestFormats(Z3D_DriverInterface *) { return kDestFormats; }
 
-ULONG Probe(Z3D_DriverInterface *, Library *gfx, APTR) {
-    if (!gGfxHold.Take(gfx)) return Z3DKIND_Software;
-    gGfx = gGfxHold.iface;
-    return kDriverKind;
-}
+ULONG Probe(Z3D_DriverInterface *, Library *gfx, APTR) { return gGfxHold.Take(gfx) ? kDriverKind : Z3DKIND_Software; }
 
 void ReadOptionsMethod(Z3D_DriverInterface *) { ReadOptions(&gOptions, true); }
 
@@ -116,7 +112,6 @@ BOOL Init(FrameBase *) {
 
 void Expunge(FrameBase *) {
     gGfxHold.Release();
-    gGfx = nullptr;
 }
 
 const FrameDependency kNeeds[] = {
@@ -130,33 +125,22 @@ constexpr char kName[] = "Z3D_Permedia2.library";
     M(ReadOptions, ReadOptionsMethod) M(Query, Query) M(GetTextureFormatInfo, GetTextureFormatInfo) \
     M(InitContext, InitContext) M(FreeContext, FreeContext)
 
-struct Driver {};
-
-} // namespace
-
-} // namespace p2
-
-namespace z3d_driver {
-#define P2_SERVES(name, function) Z3D_DRIVER_SERVES(p2::Driver, name, p2::function)
-P2_OWN(P2_SERVES)
-P2_STATE_METHODS(P2_SERVES)
+Z3D_DRIVER_TABLE;
+P2_OWN(Z3D_DRIVER_SERVES)
+P2_STATE_METHODS(Z3D_DRIVER_SERVES)
 // A Permedia2 context never has a stencil buffer.
-#define P2_ANSWERS(name, value) Z3D_DRIVER_ANSWERS(p2::Driver, name, value)
-P2_ANSWERS(AllocStencilBuffer, Z3DERR_NoStencilBuffer) P2_ANSWERS(ClearStencilBuffer, Z3DERR_NoStencilBuffer)
-P2_ANSWERS(FillStencilBuffer, Z3DERR_NoStencilBuffer) P2_ANSWERS(FreeStencilBuffer, Z3DERR_NoStencilBuffer)
-P2_ANSWERS(SetStencilFunc, Z3DERR_NoStencilBuffer) P2_ANSWERS(SetStencilOp, Z3DERR_NoStencilBuffer)
-P2_ANSWERS(SetStencilWriteMask, Z3DERR_NoStencilBuffer) P2_ANSWERS(ReadStencilPixel, 0)
-P2_ANSWERS(ReadStencilSpan, 0) P2_ANSWERS(WriteStencilPixel, 0)
-P2_ANSWERS(WriteStencilSpan, 0)
-} // namespace z3d_driver
-
-namespace p2 {
-
-namespace {
+Z3D_DRIVER_ANSWERS(AllocStencilBuffer, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(ClearStencilBuffer, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(FillStencilBuffer, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(FreeStencilBuffer, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(SetStencilFunc, Z3DERR_NoStencilBuffer) Z3D_DRIVER_ANSWERS(SetStencilOp, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(SetStencilWriteMask, Z3DERR_NoStencilBuffer) Z3D_DRIVER_ANSWERS(ReadStencilPixel, 0)
+Z3D_DRIVER_ANSWERS(ReadStencilSpan, 0) Z3D_DRIVER_ANSWERS(WriteStencilPixel, 0)
+Z3D_DRIVER_ANSWERS(WriteStencilSpan, 0)
 
 constexpr FrameSpecRecord kSpec = z3d_driver::LibrarySpec<Driver, kName>(
-    {.versionText = "Z3D_Permedia2.library 52.42 (10.6.2012)\r\n", .version = 52, .revision = 42, .needs = kNeeds,
-     .init = Init, .expunge = Expunge});
+    {.versionText = "Z3D_Permedia2.library 52.42 (10.6.2012)\r\n", .version = 52, .revision = 42,
+     .needs = kNeeds, .init = Init, .expunge = Expunge});
 
 } // namespace
 

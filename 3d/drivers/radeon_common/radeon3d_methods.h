@@ -1,5 +1,5 @@
 // The 3D interface's slots that the parts of both Radeon drivers fill (beside their
-// frames), each with the function that fills it.
+// frames), each with the function that fills it, and the slots both answer alike.
 #ifndef Z3D_RADEON_COMMON_METHODS_H
 #define Z3D_RADEON_COMMON_METHODS_H
 
@@ -26,5 +26,25 @@
     M(SetColorArray, SetColorArray) M(SetSecondaryColorArray, SetSecondaryColorArray) \
     M(SetFogCoordArray, SetFogCoordArray) M(SetInterleavedArray, SetInterleavedArray) M(DrawArray, DrawArray) \
     M(DrawElements, DrawElements)
+
+// The slots both answer alike: the chips' stencil lives in the depth words, with no pixel
+// access of its own, and the reserved slot refuses its arguments.
+#define RADEON3D_ANSWERS(A) \
+    A(FillStencilBuffer, Z3DERR_NoStencilBuffer) A(ReadStencilPixel, Z3DERR_NoStencilBuffer) \
+    A(ReadStencilSpan, Z3DERR_NoStencilBuffer) A(WriteStencilPixel, Z3DERR_NoStencilBuffer) \
+    A(WriteStencilSpan, Z3DERR_NoStencilBuffer) A(Reserved52, Z3DERR_BadArgs)
+
+// The slots both frames fill, with functions of their own or the answers both give
+// (radeon3d_frame.h).
+#define RADEON3D_FRAME_METHODS(M) \
+    M(GetVersion, radeon3d::GetVersion) M(GetName, GetName) M(GetDestFormats, radeon3d::GetDestFormats) \
+    M(Probe, Probe) M(ReadOptions, ReadOptionsMethod) M(Query, Query) M(InitContext, InitContext) \
+    M(FreeContext, FreeContext) M(GetTextureFormatInfo, radeon3d::GetTextureFormatInfo)
+
+// A Radeon driver's table (Z3D_DRIVER_TABLE): its frame's slots, those METHODS fills and
+// the answers both give.
+#define RADEON3D_TABLE(METHODS)                                                                                    \
+    Z3D_DRIVER_TABLE;                                                                                              \
+    RADEON3D_FRAME_METHODS(Z3D_DRIVER_SERVES) METHODS(Z3D_DRIVER_SERVES) RADEON3D_ANSWERS(Z3D_DRIVER_ANSWERS)
 
 #endif

@@ -42,19 +42,19 @@ template <typename... A, LONG Value> struct Constant<LONG(A...), Value> {
     static LONG fn(Z3D_DriverInterface *, A...) { return Value; }
 };
 
-// What fills slot Name in the vector of Driver (a tag type of the driver's own): not
-// served unless the driver's table says otherwise with Z3D_DRIVER_SERVES or
-// Z3D_DRIVER_ANSWERS, written inside namespace z3d_driver.
+// What fills slot Name in the vector of Driver (the driver's own record, declared with
+// Z3D_DRIVER_TABLE): not served unless the driver's table says otherwise with
+// Z3D_DRIVER_SERVES or Z3D_DRIVER_ANSWERS.
 template <typename Driver, const char *Name, typename Sig> struct Method {
-    static constexpr auto fn = NotServed<Sig>::fn;
+    static constexpr auto fn = Driver::template Fill<Name, Sig>::fn;
 };
 
 #define Z3D_DRIVER_ENTRY(slot, name, sig) , TAVRO_SLOT(Z3D_DriverInterface, name, (Method<Driver, k_##name, sig>::fn))
 // The table itself rather than MainVector, so that the frame record is a constant.
 template <const char *Module, typename... E>
-constexpr const APTR *kVectorOf = tavro::frame::MainTable<Z3D_DriverInterface, Z3D_DRIVER_SLOTS, Module,
-                                                           tavro::frame::Counting::Counted, tavro::frame::SlotList<E...>,
-                                                           std::make_integer_sequence<int, Z3D_DRIVER_SLOTS>>::vector;
+constexpr const APTR *kVectorOf =
+    tavro::frame::MainTable<Z3D_DriverInterface, Z3D_DRIVER_SLOTS, Module, tavro::frame::Counting::Counted,
+                            tavro::frame::SlotList<E...>, std::make_integer_sequence<int, Z3D_DRIVER_SLOTS>>::vector;
 template <typename Driver, const char *Module>
 constexpr const APTR *kMainVector = kVectorOf<Module Z3D_DRIVER_METHODS(Z3D_DRIVER_ENTRY, Z3D_DRIVER_RESERVED)>;
 #undef Z3D_DRIVER_ENTRY
@@ -82,16 +82,17 @@ template <typename Driver, const char *Module> constexpr FrameSpecRecord Library
     return spec;
 }
 
-// The board's 2D driver interface that the last probe found, held until the next probe
-// or the expunge.
+// The board's 2D driver that the last probe found, held until the next probe or the
+// expunge; its interface is kept in the driver's variable too (gGfx), where its parts
+// reach it.
 struct GfxHold {
-    Z3D_GfxDriverInterface *iface = nullptr;
+    Z3D_GfxDriverInterface **iface;
     Library *library = nullptr;
 
     void Release() {
-        if (iface) IExec->DropInterface(reinterpret_cast<Interface *>(iface));
+        if (*iface) IExec->DropInterface(reinterpret_cast<Interface *>(*iface));
         if (library) IExec->CloseLibrary(library);
-        iface = nullptr;
+        *iface = nullptr;
         library = nullptr;
     }
     // Takes gfx's "main" interface; the last probe wins and the one before is let go.
@@ -105,7 +106,7 @@ struct GfxHold {
             return false;
         }
         Release();
-        iface = found;
+        *iface = found;
         library = lib;
         return true;
     }
@@ -115,13 +116,23 @@ struct GfxHold {
 
 // Declares a driver's function for the slot name: Z3D_DRIVER_DECLARE(SetState, SetState).
 #define Z3D_DRIVER_DECLARE(name, function) ::z3d_driver::Z3DDrv_##name function;
-// Inside namespace z3d_driver: the driver's function fills slot name.
-#define Z3D_DRIVER_SERVES(Driver, name, function) \
-    template <typename Sig> struct Method<Driver, k_Z3DDrv_##name, Sig> { static constexpr auto fn = function; };
-// Inside namespace z3d_driver: slot name answers value whatever it is given.
-#define Z3D_DRIVER_ANSWERS(Driver, name, value)                                                                    \
-    template <typename Sig> struct Method<Driver, k_Z3DDrv_##name, Sig> {                                           \
-        static constexpr auto fn = Constant<Sig, value>::fn;                                                        \
+// The driver's record of what fills its slots, named Driver in the scope that gives its
+// table with the two below.
+#define Z3D_DRIVER_TABLE                                                                                           \
+    struct Driver {                                                                                                \
+        template <const char *Name, typename Sig> struct Fill {                                                    \
+            static constexpr auto fn = ::z3d_driver::NotServed<Sig>::fn;                                          \
+        };                                                                                                         \
+    }
+// The driver's function fills slot name.
+#define Z3D_DRIVER_SERVES(name, function)                                                                          \
+    template <typename Sig> struct Driver::Fill<::z3d_driver::k_Z3DDrv_##name, Sig> {                               \
+        static constexpr auto fn = function;                                                                        \
+    };
+// Slot name answers value whatever it is given.
+#define Z3D_DRIVER_ANSWERS(name, value)                                                                            \
+    template <typename Sig> struct Driver::Fill<::z3d_driver::k_Z3DDrv_##name, Sig> {                               \
+        static constexpr auto fn = ::z3d_driver::Constant<Sig, value>::fn;                                        \
     };
 
 #endif
