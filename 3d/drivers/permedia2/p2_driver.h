@@ -3,6 +3,7 @@
 // The Permedia2 3D driver's records and the helpers its parts share.
 #include <zelt3d/zelt3d.h>
 #include <interfaces/zelt3dgfx.h>
+#include "../shared/driver_methods.h"
 
 namespace p2 {
 
@@ -166,68 +167,28 @@ LONG PrepareTexture(Z3D_Context *ctx, Z3D_Texture *texture);
 // Textures (p2_texture.cpp): a drawn texture made resident and moved to the list's head.
 LONG ReadyTexture(Z3D_Context *ctx, Z3D_Texture *texture);
 LONG UpdateChipState(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines);
+// The slots the other parts fill, each with the function of the slot's name.
 #define P2_STATE_METHODS(X) \
-    X(SetState, LONG(Z3D_Context *, ULONG, ULONG)) \
-    X(SetHint, LONG(Z3D_Context *, ULONG, ULONG)) \
-    X(SetScissor, LONG(Z3D_Context *, Z3D_Scissor *)) \
-    X(Reserved58, LONG(Z3D_Context *)) \
-    X(SetAlphaTest, LONG(Z3D_Context *, ULONG, float *)) \
-    X(SetBlendMode, LONG(Z3D_Context *, ULONG, ULONG)) \
-    X(SetFogParams, LONG(Z3D_Context *, Z3D_FogParams *, ULONG)) \
-    X(SetLogicOp, LONG(Z3D_Context *, ULONG)) \
-    X(SetColorMask, LONG(Z3D_Context *, ULONG, ULONG, ULONG, ULONG)) \
-    X(SetPenMask, LONG(Z3D_Context *, ULONG)) \
-    X(SetZCompare, LONG(Z3D_Context *, ULONG)) \
-    X(SetCurrentColor, LONG(Z3D_Context *, Z3D_Color *)) \
-    X(SetCurrentPen, LONG(Z3D_Context *, ULONG)) \
-    X(SetDrawRegion, LONG(Z3D_Context *)) \
-    X(LockHardware, LONG(Z3D_Context *)) \
-    X(UnlockHardware, LONG(Z3D_Context *)) \
-    X(WaitIdle, LONG(Z3D_Context *)) \
-    X(CheckIdle, LONG(Z3D_Context *)) \
-    X(DrawTriangle, LONG(Z3D_Context *, Z3D_Triangle *)) \
-    X(DrawTriangleV, LONG(Z3D_Context *, Z3D_TriangleV *)) \
-    X(DrawLine, LONG(Z3D_Context *, Z3D_Line *)) \
-    X(DrawPoint, LONG(Z3D_Context *, Z3D_Point *)) \
-    X(DrawTriangleFan, LONG(Z3D_Context *, Z3D_TriangleList *)) \
-    X(DrawTriangleStrip, LONG(Z3D_Context *, Z3D_TriangleList *)) \
-    X(DrawLineStrip, LONG(Z3D_Context *, Z3D_LineList *)) \
-    X(DrawLineLoop, LONG(Z3D_Context *, Z3D_LineList *)) \
-    X(ClearDrawRegion, LONG(Z3D_Context *, ULONG)) \
-    X(AllocZBuffer, LONG(Z3D_Context *)) \
-    X(FreeZBuffer, LONG(Z3D_Context *)) \
-    X(ClearZBuffer, LONG(Z3D_Context *, double *)) \
-    X(ReadZPixel, LONG(Z3D_Context *, ULONG, ULONG, double *)) \
-    X(ReadZSpan, LONG(Z3D_Context *, ULONG, ULONG, ULONG, double *)) \
-    X(WriteZPixel, void(Z3D_Context *, ULONG, ULONG, double *)) \
-    X(WriteZSpan, void(Z3D_Context *, ULONG, ULONG, ULONG, double *, UBYTE *)) \
-    X(ClearBuffers, LONG(Z3D_Context *, Z3D_Color *, double *, ULONG *)) \
-    X(UpdateTexture, LONG(Z3D_Context *, Z3D_Texture *, LONG, LONG)) \
-    X(UpdateTextureRegion, LONG(Z3D_Context *, Z3D_Texture *, LONG, LONG, Z3D_Scissor *)) \
-    X(UploadTexture, LONG(Z3D_Context *, Z3D_Texture *)) \
-    X(ReleaseTexture, LONG(Z3D_Context *, Z3D_Texture *)) \
-    X(FreeTexture, LONG(Z3D_Context *, Z3D_Texture *)) \
-    X(SetTextureFilter, LONG(Z3D_Context *, Z3D_Texture *, ULONG, ULONG)) \
-    X(SetTextureEnv, LONG(Z3D_Context *, Z3D_Texture *, ULONG, Z3D_Color *)) \
-    X(SetTextureWrap, LONG(Z3D_Context *, Z3D_Texture *, ULONG, ULONG, Z3D_Color *)) \
-    X(SetChromaTest, LONG(Z3D_Context *, Z3D_Texture *, ULONG, ULONG, ULONG)) \
-    X(DrawTriangleFanV, LONG(Z3D_Context *, Z3D_TriangleList *)) \
-    X(DrawTriangleStripV, LONG(Z3D_Context *, Z3D_TriangleList *)) \
-    X(SetVertexArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
-    X(SetTexCoordArray, LONG(Z3D_Context *, ULONG)) \
-    X(SetColorArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
-    X(SetFogCoordArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
-    X(SetInterleavedArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
-    X(DrawArray, LONG(Z3D_Context *, ULONG, ULONG, ULONG)) \
-    X(DrawElements, LONG(Z3D_Context *, ULONG, ULONG, ULONG, APTR)) \
-    X(BindTexture, LONG(Z3D_Context *, ULONG, Z3D_Texture *)) \
-    X(SetTextureBlend, LONG(Z3D_Context *, const TagItem *)) \
-    X(SetSecondaryColorArray, LONG(Z3D_Context *, APTR, ULONG, ULONG, ULONG)) \
-    X(SetParameter, LONG(Z3D_Context *, ULONG, APTR))
-template <typename Sig> struct WithSelf;
-template <typename R, typename... A> struct WithSelf<R(A...)> { using type = R(Z3D_DriverInterface *, A...); };
-#define P2_DECLARE(name, sig) WithSelf<sig>::type name;
-P2_STATE_METHODS(P2_DECLARE)
+    X(SetState, SetState) X(SetHint, SetHint) X(SetScissor, SetScissor) X(Reserved58, Reserved58) \
+    X(SetAlphaTest, SetAlphaTest) X(SetBlendMode, SetBlendMode) X(SetFogParams, SetFogParams) \
+    X(SetLogicOp, SetLogicOp) X(SetColorMask, SetColorMask) X(SetPenMask, SetPenMask) \
+    X(SetZCompare, SetZCompare) X(SetCurrentColor, SetCurrentColor) X(SetCurrentPen, SetCurrentPen) \
+    X(SetDrawRegion, SetDrawRegion) X(LockHardware, LockHardware) X(UnlockHardware, UnlockHardware) \
+    X(WaitIdle, WaitIdle) X(CheckIdle, CheckIdle) X(DrawTriangle, DrawTriangle) X(DrawTriangleV, DrawTriangleV) \
+    X(DrawLine, DrawLine) X(DrawPoint, DrawPoint) X(DrawTriangleFan, DrawTriangleFan) \
+    X(DrawTriangleStrip, DrawTriangleStrip) X(DrawLineStrip, DrawLineStrip) X(DrawLineLoop, DrawLineLoop) \
+    X(ClearDrawRegion, ClearDrawRegion) X(AllocZBuffer, AllocZBuffer) X(FreeZBuffer, FreeZBuffer) \
+    X(ClearZBuffer, ClearZBuffer) X(ReadZPixel, ReadZPixel) X(ReadZSpan, ReadZSpan) X(WriteZPixel, WriteZPixel) \
+    X(WriteZSpan, WriteZSpan) X(ClearBuffers, ClearBuffers) X(UpdateTexture, UpdateTexture) \
+    X(UpdateTextureRegion, UpdateTextureRegion) X(UploadTexture, UploadTexture) \
+    X(ReleaseTexture, ReleaseTexture) X(FreeTexture, FreeTexture) X(SetTextureFilter, SetTextureFilter) \
+    X(SetTextureEnv, SetTextureEnv) X(SetTextureWrap, SetTextureWrap) X(SetChromaTest, SetChromaTest) \
+    X(DrawTriangleFanV, DrawTriangleFanV) X(DrawTriangleStripV, DrawTriangleStripV) \
+    X(SetVertexArray, SetVertexArray) X(SetTexCoordArray, SetTexCoordArray) X(SetColorArray, SetColorArray) \
+    X(SetFogCoordArray, SetFogCoordArray) X(SetInterleavedArray, SetInterleavedArray) X(DrawArray, DrawArray) \
+    X(DrawElements, DrawElements) X(BindTexture, BindTexture) X(SetTextureBlend, SetTextureBlend) \
+    X(SetSecondaryColorArray, SetSecondaryColorArray) X(SetParameter, SetParameter)
+P2_STATE_METHODS(Z3D_DRIVER_DECLARE)
 // The common road of the draw methods: selection, texture and translation when stale.
 LONG PrepareDraw(Z3D_Context *ctx, Z3D_Texture *texture, bool pointsOrLines);
 ULONG FloatBits(float f);

@@ -2,8 +2,6 @@
 // answers, and the per-context record.
 #include "p2_driver.h"
 #include <interfaces/dos.h>
-#include <tavro/frame.h>
-#include <type_traits>
 
 struct DOSIFace *IDOS = nullptr;
 
@@ -14,7 +12,7 @@ ULONG gOptions = 0;
 
 namespace {
 
-Library *gGfxLibrary = nullptr; // held open while its interface is kept
+z3d_driver::GfxHold gGfxHold{&gGfx};
 constexpr ULONG kDestFormats = 0x79FF;
 constexpr ULONG kDriverKind = 3;
 constexpr ULONG kQueryIds = 255;
@@ -43,22 +41,7 @@ ULONG GetVersion(Z3D_DriverInterface *) { return 5; }
 CONST_STRPTR GetName(Z3D_DriverInterface *) { return reinterpret_cast<CONST_STRPTR>("Permedia2"); }
 ULONG GetDestFormats(Z3D_DriverInterface *) { return kDestFormats; }
 
-ULONG Probe(Z3D_DriverInterface *, Library *gfx, APTR) {
-    if (!gfx) return Z3DKIND_Software;
-    Library *lib = IExec->OpenLibrary(gfx->lib_Node.ln_Name, 0);
-    if (!lib) return Z3DKIND_Software;
-    auto *iface = reinterpret_cast<Z3D_GfxDriverInterface *>(IExec->GetInterface(lib, "main", 1, nullptr));
-    if (!iface) {
-        IExec->CloseLibrary(lib);
-        return Z3DKIND_Software;
-    }
-    // The last probe wins; the one before is let go.
-    if (gGfx) IExec->DropInterface(reinterpret_cast<Interface *>(gGfx));
-    if (gGfxLibrary) IExec->CloseLibrary(gGfxLibrary);
-    gGfx = iface;
-    gGfxLibrary = lib;
-    return kDriverKind;
-}
+ULONG Probe(Z3D_DriverInterface *, Library *gfx, APTR) { return gGfxHold.Take(gfx) ? kDriverKind : Z3DKIND_Software; }
 
 void ReadOptionsMethod(Z3D_DriverInterface *) { ReadOptions(&gOptions, true); }
 
@@ -122,65 +105,13 @@ LONG FreeContext(Z3D_DriverInterface *, Z3D_Context *ctx) {
     return 0;
 }
 
-// Methods whose part of the driver is not there yet answer as a driver that cannot serve
-// the call.
-template <typename Sig> struct NotServed;
-template <typename R, typename... A> struct NotServed<R(A...)> {
-    static R fn(Z3D_DriverInterface *, A...) {
-        if constexpr (std::is_same_v<R, LONG>) return Z3DERR_OldDriver;
-        else if constexpr (!std::is_void_v<R>) return R(0);
-    }
-};
-
-template <const char *Name, typename Sig> struct Method {
-    static constexpr auto fn = NotServed<Sig>::fn;
-};
-#define P2_NAME(slot, name, sig) constexpr char k_##name[] = #name;
-Z3D_DRIVER_METHODS(P2_NAME, Z3D_DRIVER_RESERVED)
-#define P2_SERVED(name, function) \
-    template <typename Sig> struct Method<k_##name, Sig> { static constexpr auto fn = function; };
-P2_SERVED(Z3DDrv_GetVersion, GetVersion)
-P2_SERVED(Z3DDrv_GetName, GetName)
-P2_SERVED(Z3DDrv_GetDestFormats, GetDestFormats)
-P2_SERVED(Z3DDrv_Probe, Probe)
-P2_SERVED(Z3DDrv_ReadOptions, ReadOptionsMethod)
-P2_SERVED(Z3DDrv_Query, Query)
-P2_SERVED(Z3DDrv_GetTextureFormatInfo, GetTextureFormatInfo)
-P2_SERVED(Z3DDrv_InitContext, InitContext)
-P2_SERVED(Z3DDrv_FreeContext, FreeContext)
-#define P2_SERVED_STATE(name, sig) P2_SERVED(Z3DDrv_##name, name)
-P2_STATE_METHODS(P2_SERVED_STATE)
-
-// Methods with one answer whatever they are given.
-template <typename Sig, LONG Value> struct Constant;
-template <typename... A, LONG Value> struct Constant<LONG(A...), Value> {
-    static LONG fn(Z3D_DriverInterface *, A...) { return Value; }
-};
-#define P2_CONSTANT(name, value) \
-    template <typename Sig> struct Method<k_##name, Sig> { static constexpr auto fn = Constant<Sig, value>::fn; };
-// A Permedia2 context never has a stencil buffer.
-P2_CONSTANT(Z3DDrv_AllocStencilBuffer, Z3DERR_NoStencilBuffer)
-P2_CONSTANT(Z3DDrv_ClearStencilBuffer, Z3DERR_NoStencilBuffer)
-P2_CONSTANT(Z3DDrv_FillStencilBuffer, Z3DERR_NoStencilBuffer)
-P2_CONSTANT(Z3DDrv_FreeStencilBuffer, Z3DERR_NoStencilBuffer)
-P2_CONSTANT(Z3DDrv_SetStencilFunc, Z3DERR_NoStencilBuffer)
-P2_CONSTANT(Z3DDrv_SetStencilOp, Z3DERR_NoStencilBuffer)
-P2_CONSTANT(Z3DDrv_SetStencilWriteMask, Z3DERR_NoStencilBuffer)
-P2_CONSTANT(Z3DDrv_ReadStencilPixel, 0)
-P2_CONSTANT(Z3DDrv_ReadStencilSpan, 0)
-P2_CONSTANT(Z3DDrv_WriteStencilPixel, 0)
-P2_CONSTANT(Z3DDrv_WriteStencilSpan, 0)
-
 BOOL Init(FrameBase *) {
     InitQueryAnswers();
     return TRUE;
 }
 
 void Expunge(FrameBase *) {
-    if (gGfx) IExec->DropInterface(reinterpret_cast<Interface *>(gGfx));
-    if (gGfxLibrary) IExec->CloseLibrary(gGfxLibrary);
-    gGfx = nullptr;
-    gGfxLibrary = nullptr;
+    gGfxHold.Release();
 }
 
 const FrameDependency kNeeds[] = {
@@ -189,26 +120,27 @@ const FrameDependency kNeeds[] = {
 
 constexpr char kName[] = "Z3D_Permedia2.library";
 
-#define P2_ENTRY(slot, name, sig) , TAVRO_SLOT(Z3D_DriverInterface, name, (Method<k_##name, sig>::fn))
-const APTR *const kMain = tavro::frame::MainVector<Z3D_DriverInterface, Z3D_DRIVER_SLOTS, kName,
-                                                   tavro::frame::Counting::Counted
-                                                       Z3D_DRIVER_METHODS(P2_ENTRY, Z3D_DRIVER_RESERVED)>;
+// The slots the frame fills itself.
+#define P2_OWN(M) M(GetVersion, GetVersion) M(GetName, GetName) M(GetDestFormats, GetDestFormats) M(Probe, Probe) \
+    M(ReadOptions, ReadOptionsMethod) M(Query, Query) M(GetTextureFormatInfo, GetTextureFormatInfo) \
+    M(InitContext, InitContext) M(FreeContext, FreeContext)
 
-const FrameSpecRecord kSpec = {
-    .name = kName,
-    .versionText = "Z3D_Permedia2.library 52.42 (10.6.2012)\r\n",
-    .version = 52,
-    .revision = 42,
-    .baseSize = sizeof(FrameBase),
-    .type = NT_LIBRARY,
-    .priority = 0,
-    .residentFlags = 0,
-    .mainVector = kMain,
-    .vector68k = nullptr,
-    .dependencies = kNeeds,
-    .init = Init,
-    .expunge = Expunge,
-};
+Z3D_DRIVER_TABLE;
+P2_OWN(Z3D_DRIVER_SERVES)
+P2_STATE_METHODS(Z3D_DRIVER_SERVES)
+// A Permedia2 context never has a stencil buffer.
+Z3D_DRIVER_ANSWERS(AllocStencilBuffer, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(ClearStencilBuffer, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(FillStencilBuffer, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(FreeStencilBuffer, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(SetStencilFunc, Z3DERR_NoStencilBuffer) Z3D_DRIVER_ANSWERS(SetStencilOp, Z3DERR_NoStencilBuffer)
+Z3D_DRIVER_ANSWERS(SetStencilWriteMask, Z3DERR_NoStencilBuffer) Z3D_DRIVER_ANSWERS(ReadStencilPixel, 0)
+Z3D_DRIVER_ANSWERS(ReadStencilSpan, 0) Z3D_DRIVER_ANSWERS(WriteStencilPixel, 0)
+Z3D_DRIVER_ANSWERS(WriteStencilSpan, 0)
+
+constexpr FrameSpecRecord kSpec = z3d_driver::LibrarySpec<Driver, kName>(
+    {.versionText = "Z3D_Permedia2.library 52.42 (10.6.2012)\r\n", .version = 52, .revision = 42,
+     .needs = kNeeds, .init = Init, .expunge = Expunge});
 
 } // namespace
 

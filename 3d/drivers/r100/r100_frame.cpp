@@ -1,117 +1,22 @@
 // Z3D_Radeon.library: the library frame, the board it draws on, identification and
 // queries, the per-context record and the method table.
 #include "r100_driver.h"
+#include <radeon3d_frame.h>
 #include <interfaces/dos.h>
 #include <interfaces/utility.h>
 #include <proto/exec.h>
-#include <tavro/frame.h>
-#include <type_traits>
 
-struct DOSIFace *IDOS = nullptr;
-struct UtilityIFace *IUtility = nullptr;
-struct Interface *INewlibMain = nullptr;
+RADEON3D_FRAME_VARIABLES(r100, RadeonOptions, 7)
 
 namespace r100 {
 
-RadeonCPResource *gCP = nullptr;
-RadeonCPBoard *gBoard = nullptr;
-Z3D_GfxDriverInterface *gGfx = nullptr;
-RadeonOptions gOptions = kDefaultOptions;
+// The slots the other parts fill (those of both Radeon drivers) and the texture units'
+// binding, which the frame fills.
+#define R100_METHODS(M) RADEON3D_METHODS(M) M(BindTexture, BindTexture)
 
-// Methods of the other parts.
-#define R100_METHODS(M)                                                                                              \
-    M(WaitIdle, WaitIdleMethod) M(CheckIdle, CheckIdle) M(LockHardware, LockHardware)                              \
-    M(UnlockHardware, UnlockHardware) M(SetState, SetState) M(SetAlphaTest, SetAlphaTest)                          \
-    M(SetBlendMode, SetBlendMode) M(SetLogicOp, SetLogicOp) M(SetColorMask, SetColorMask)                          \
-    M(SetCurrentColor, SetCurrentColor) M(SetParameter, SetParameter) M(SetFogParams, SetFogParams)                \
-    M(SetHint, SetHint) M(SetPenMask, SetPenMask) M(SetCurrentPen, SetCurrentPen) M(Reserved58, Reserved58)       \
-    M(SetScissor, SetScissor) M(SetDrawRegion, SetDrawRegion) M(ClearBuffers, ClearBuffers)                        \
-    M(ClearDrawRegion, ClearDrawRegion) M(DrawPoint, DrawPoint) M(DrawLine, DrawLine)                              \
-    M(DrawLineStrip, DrawLineStrip) M(DrawLineLoop, DrawLineLoop) M(DrawTriangle, DrawTriangle)                    \
-    M(DrawTriangleV, DrawTriangleV) M(DrawTriangleFan, DrawTriangleFan) M(DrawTriangleFanV, DrawTriangleFanV)      \
-    M(DrawTriangleStrip, DrawTriangleStrip) M(DrawTriangleStripV, DrawTriangleStripV)                              \
-    M(AllocZBuffer, AllocZBuffer) M(FreeZBuffer, FreeZBuffer) M(ClearZBuffer, ClearZBuffer)                        \
-    M(ReadZPixel, ReadZPixel) M(ReadZSpan, ReadZSpan) M(WriteZPixel, WriteZPixel) M(WriteZSpan, WriteZSpan)        \
-    M(SetZCompare, SetZCompare) M(AllocStencilBuffer, AllocStencilBuffer)                                          \
-    M(ClearStencilBuffer, ClearStencilBuffer) M(FreeStencilBuffer, FreeStencilBuffer)                              \
-    M(SetStencilFunc, SetStencilFunc) M(SetStencilOp, SetStencilOp) M(SetStencilWriteMask, SetStencilWriteMask)   \
-    M(UpdateTexture, UpdateTexture) M(UpdateTextureRegion, UpdateTextureRegion) M(UploadTexture, UploadTexture)    \
-    M(ReleaseTexture, ReleaseTexture) M(FreeTexture, FreeTexture) M(SetTextureFilter, SetTextureFilter)            \
-    M(SetTextureWrap, SetTextureWrap) M(SetChromaTest, SetChromaTest) M(SetTextureEnv, SetTextureEnv)              \
-    M(SetTextureBlend, SetTextureBlend) M(SetVertexArray, SetVertexArray) M(SetTexCoordArray, SetTexCoordArray)    \
-    M(SetColorArray, SetColorArray) M(SetSecondaryColorArray, SetSecondaryColorArray)                              \
-    M(SetFogCoordArray, SetFogCoordArray) M(SetInterleavedArray, SetInterleavedArray) M(DrawArray, DrawArray)      \
-    M(DrawElements, DrawElements)
-
-// Declarations with the table's signatures.
-LONG WaitIdleMethod(Z3D_DriverInterface *, Z3D_Context *);
-LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *);
-LONG LockHardware(Z3D_DriverInterface *, Z3D_Context *);
-LONG UnlockHardware(Z3D_DriverInterface *, Z3D_Context *);
-LONG SetState(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG);
-LONG SetAlphaTest(Z3D_DriverInterface *, Z3D_Context *, ULONG, float *);
-LONG SetBlendMode(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG);
-LONG SetLogicOp(Z3D_DriverInterface *, Z3D_Context *, ULONG);
-LONG SetColorMask(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG, ULONG);
-LONG SetCurrentColor(Z3D_DriverInterface *, Z3D_Context *, Z3D_Color *);
-LONG SetParameter(Z3D_DriverInterface *, Z3D_Context *, ULONG, APTR);
-LONG SetFogParams(Z3D_DriverInterface *, Z3D_Context *, Z3D_FogParams *, ULONG);
-LONG SetHint(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG);
-LONG SetPenMask(Z3D_DriverInterface *, Z3D_Context *, ULONG);
-LONG SetCurrentPen(Z3D_DriverInterface *, Z3D_Context *, ULONG);
-LONG Reserved58(Z3D_DriverInterface *, Z3D_Context *);
-LONG SetScissor(Z3D_DriverInterface *, Z3D_Context *, Z3D_Scissor *);
-LONG SetDrawRegion(Z3D_DriverInterface *, Z3D_Context *);
-LONG ClearBuffers(Z3D_DriverInterface *, Z3D_Context *, Z3D_Color *, double *, ULONG *);
-LONG ClearDrawRegion(Z3D_DriverInterface *, Z3D_Context *, ULONG);
-LONG DrawPoint(Z3D_DriverInterface *, Z3D_Context *, Z3D_Point *);
-LONG DrawLine(Z3D_DriverInterface *, Z3D_Context *, Z3D_Line *);
-LONG DrawLineStrip(Z3D_DriverInterface *, Z3D_Context *, Z3D_LineList *);
-LONG DrawLineLoop(Z3D_DriverInterface *, Z3D_Context *, Z3D_LineList *);
-LONG DrawTriangle(Z3D_DriverInterface *, Z3D_Context *, Z3D_Triangle *);
-LONG DrawTriangleV(Z3D_DriverInterface *, Z3D_Context *, Z3D_TriangleV *);
-LONG DrawTriangleFan(Z3D_DriverInterface *, Z3D_Context *, Z3D_TriangleList *);
-LONG DrawTriangleFanV(Z3D_DriverInterface *, Z3D_Context *, Z3D_TriangleList *);
-LONG DrawTriangleStrip(Z3D_DriverInterface *, Z3D_Context *, Z3D_TriangleList *);
-LONG DrawTriangleStripV(Z3D_DriverInterface *, Z3D_Context *, Z3D_TriangleList *);
-LONG AllocZBuffer(Z3D_DriverInterface *, Z3D_Context *);
-LONG FreeZBuffer(Z3D_DriverInterface *, Z3D_Context *);
-LONG ClearZBuffer(Z3D_DriverInterface *, Z3D_Context *, double *);
-LONG ReadZPixel(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, double *);
-LONG ReadZSpan(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG, double *);
-void WriteZPixel(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, double *);
-void WriteZSpan(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG, double *, UBYTE *);
-LONG SetZCompare(Z3D_DriverInterface *, Z3D_Context *, ULONG);
-LONG AllocStencilBuffer(Z3D_DriverInterface *, Z3D_Context *);
-LONG ClearStencilBuffer(Z3D_DriverInterface *, Z3D_Context *, ULONG *);
-LONG FreeStencilBuffer(Z3D_DriverInterface *, Z3D_Context *);
-LONG SetStencilFunc(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG);
-LONG SetStencilOp(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG);
-LONG SetStencilWriteMask(Z3D_DriverInterface *, Z3D_Context *, ULONG);
-LONG UpdateTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, LONG, LONG);
-LONG UpdateTextureRegion(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, LONG, LONG, Z3D_Scissor *);
-LONG UploadTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *);
-LONG ReleaseTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *);
-LONG FreeTexture(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *);
-LONG SetTextureFilter(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG);
-LONG SetTextureWrap(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG, Z3D_Color *);
-LONG SetChromaTest(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, ULONG, ULONG);
-LONG SetTextureEnv(Z3D_DriverInterface *, Z3D_Context *, Z3D_Texture *, ULONG, Z3D_Color *);
-LONG SetTextureBlend(Z3D_DriverInterface *, Z3D_Context *, const TagItem *);
-LONG SetVertexArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
-LONG SetTexCoordArray(Z3D_DriverInterface *, Z3D_Context *, ULONG);
-LONG SetColorArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
-LONG SetSecondaryColorArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
-LONG SetFogCoordArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
-LONG SetInterleavedArray(Z3D_DriverInterface *, Z3D_Context *, APTR, ULONG, ULONG, ULONG);
-LONG DrawArray(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG);
-LONG DrawElements(Z3D_DriverInterface *, Z3D_Context *, ULONG, ULONG, ULONG, APTR);
+RADEON3D_METHODS(Z3D_DRIVER_DECLARE)
 
 namespace {
-
-constexpr ULONG kDestFormats = 0x48AA;
-constexpr ULONG kDriverKind = 7;
-constexpr ULONG kQueryIds = 176;
 
 // The packet buffer the array drawers build their packets in.
 struct PacketBuffer {
@@ -125,57 +30,20 @@ struct PacketBuffer {
 constexpr ULONG kPacketBufferBytes = 100000;
 PacketBuffer *gPacketBuffer = nullptr;
 
-struct QueryRow {
-    ULONG answer;
-    UBYTE from, to; // inclusive
-};
-constexpr QueryRow kQueryRows[] = {
+constexpr radeon3d::QueryRow kQueryRows[] = {
     {3, 1, 3},     {3, 5, 5},     {3, 9, 9},     {3, 11, 28},   {3, 31, 32},   {3, 41, 43},   {3, 51, 52},
     {3, 61, 64},   {3, 71, 72},   {3, 75, 75},   {3, 81, 81},   {3, 83, 84},   {3, 91, 91},   {3, 101, 101},
     {3, 115, 115}, {3, 121, 121}, {3, 131, 131}, {3, 141, 142}, {3, 147, 147}, {3, 161, 162}, {3, 170, 175},
     {2048, 111, 114}, {510, 143, 143}, {126, 144, 146},
 };
 
-ULONG GetVersion(Z3D_DriverInterface *) { return 5; }
 CONST_STRPTR GetName(Z3D_DriverInterface *) { return reinterpret_cast<CONST_STRPTR>("ATI Radeon 7x00"); }
-ULONG GetDestFormats(Z3D_DriverInterface *) { return kDestFormats; }
-
-Library *gGfxLibrary = nullptr; // held open while its interface is kept
-
-ULONG Probe(Z3D_DriverInterface *, Library *gfx, APTR) {
-    if (!gfx) return Z3DKIND_Software;
-    Library *lib = IExec->OpenLibrary(gfx->lib_Node.ln_Name, 0);
-    if (!lib) return Z3DKIND_Software;
-    auto *iface = reinterpret_cast<Z3D_GfxDriverInterface *>(IExec->GetInterface(lib, "main", 1, nullptr));
-    if (!iface) {
-        IExec->CloseLibrary(lib);
-        return Z3DKIND_Software;
-    }
-    if (gGfx) IExec->DropInterface(reinterpret_cast<Interface *>(gGfx));
-    if (gGfxLibrary) IExec->CloseLibrary(gGfxLibrary);
-    gGfx = iface;
-    gGfxLibrary = lib;
-    return kDriverKind;
-}
 
 ULONG Query(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG id, ULONG format, ULONG) {
-    if (!ctx && !(format & kDestFormats)) return Z3DQ_NOTSUPPORTED;
-    if (id >= kQueryIds) return Z3DQ_NOTSUPPORTED;
-    for (const QueryRow &row : kQueryRows)
-        if (id >= row.from && id <= row.to) return row.answer;
-    return Z3DQ_NOTSUPPORTED;
+    return radeon3d::AnswerQuery(kQueryRows, ctx, id, format);
 }
 
 void ReadOptionsMethod(Z3D_DriverInterface *) { ApplyOptions(&gOptions, true); }
-
-// Texel formats the chip draws from: 2, 3, 4, 5, 6, 10 and 11.
-constexpr ULONG kTextureFormats = 0xC7C;
-
-ULONG GetTextureFormatInfo(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG format, ULONG destFormat) {
-    if (!ctx && !(destFormat & kDestFormats)) return 2;
-    if (format > 11 || !(kTextureFormats & (1u << format))) return 2;
-    return 0x50001;
-}
 
 LONG BindTexture(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG unit, Z3D_Texture *) {
     if (unit > 2) return Z3DERR_BadArgs;
@@ -183,31 +51,13 @@ LONG BindTexture(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG unit, Z3D_Textur
     return 0;
 }
 
-struct Initial {
-    UWORD word;
-    ULONG value;
-    ULONG group;
-};
-
 LONG InitContext(Z3D_DriverInterface *, Z3D_Context *ctx) {
-    auto *d = static_cast<RadeonDrvContext *>(IExec->AllocVec(sizeof(RadeonDrvContext), MEMF_CLEAR));
+    auto *d = radeon3d::NewContext<RadeonDrvContext>(ctx, gOptions, gCP, gBoard);
     if (!d) return Z3DERR_NoMemory;
-    d->options = gOptions;
-    ApplyOptions(&d->options, false);
-    d->stateBlock = gCP->NewState(gBoard);
-    if (!d->stateBlock) {
-        IExec->FreeVec(d);
-        return Z3DERR_NoMemory;
-    }
-    ctx->driverData = d;
-    ctx->driverFormats = kDestFormats;
-    ctx->limit111 = ctx->limit112 = ctx->limit113 = ctx->limit114 = 2048;
-    ctx->zBuffer = ctx->stencilBuffer = ctx->hwLocked = 0;
-    ctx->driverType = Z3DDT_Hardware;
     d->formatStale = d->arrayStale = 1;
     d->immediateUsed = 0;
     const bool z16 = d->options.optionFlags & kOpt16BitZ;
-    const Initial initial[] = {
+    const radeon3d::Initial initial[] = {
         {R100_RB3D_STENCILREFMASK, 0xFFFF0000, 0x4},
         {R100_RB3D_ZSTENCILCNTL, z16 ? 0x20007070u : 0x20007072u, 0x2000},
         {R100_RB3D_BLENDCNTL, 0x27260000, 0x2},
@@ -221,7 +71,7 @@ LONG InitContext(Z3D_DriverInterface *, Z3D_Context *ctx) {
         {R100_RE_TOP_LEFT, 0, 0x100},
         {R100_RE_WIDTH_HEIGHT, 0xFFFFFFFF, 0x8},
     };
-    for (const Initial &i : initial) Word(d, i.word) = i.value, Mark(d, i.group);
+    for (const radeon3d::Initial &i : initial) Word(d, i.word) = i.value, Mark(d, i.group);
     for (ULONG u = 0; u < 3; u++) d->normalised[u] = 1, d->sScale[u] = d->tScale[u] = 1.0f;
     InitBlendStages(d);
     CompileBlendStages(ctx);
@@ -234,60 +84,8 @@ LONG InitContext(Z3D_DriverInterface *, Z3D_Context *ctx) {
 }
 
 LONG FreeContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
-    if (!ctx) return 0;
-    RadeonDrvContext *d = Drv(ctx);
-    if (ctx->zBuffer) self->Z3DDrv_FreeZBuffer(ctx);
-    if (d) {
-        if (d->stateBlock) gCP->FreeState(gBoard, d->stateBlock);
-        IExec->FreeVec(d);
-    }
-    ctx->driverData = nullptr;
-    return 0;
+    return radeon3d::FreeContext<RadeonDrvContext>(self, ctx, gCP, gBoard);
 }
-
-// Methods whose part of the driver is not there yet answer as a driver that cannot serve
-// the call.
-template <typename Sig> struct NotServed;
-template <typename R, typename... A> struct NotServed<R(A...)> {
-    static R fn(Z3D_DriverInterface *, A...) {
-        if constexpr (std::is_same_v<R, LONG>) return Z3DERR_OldDriver;
-        else if constexpr (!std::is_void_v<R>) return R(0);
-    }
-};
-template <const char *Name, typename Sig> struct Method {
-    static constexpr auto fn = NotServed<Sig>::fn;
-};
-#define R100_NAME(slot, name, sig) constexpr char k_##name[] = #name;
-Z3D_DRIVER_METHODS(R100_NAME, Z3D_DRIVER_RESERVED)
-#define R100_SERVED(name, function) \
-    template <typename Sig> struct Method<k_##name, Sig> { static constexpr auto fn = function; };
-R100_SERVED(Z3DDrv_GetVersion, GetVersion)
-R100_SERVED(Z3DDrv_GetName, GetName)
-R100_SERVED(Z3DDrv_GetDestFormats, GetDestFormats)
-R100_SERVED(Z3DDrv_Probe, Probe)
-R100_SERVED(Z3DDrv_ReadOptions, ReadOptionsMethod)
-R100_SERVED(Z3DDrv_Query, Query)
-R100_SERVED(Z3DDrv_InitContext, InitContext)
-R100_SERVED(Z3DDrv_FreeContext, FreeContext)
-R100_SERVED(Z3DDrv_GetTextureFormatInfo, GetTextureFormatInfo)
-R100_SERVED(Z3DDrv_BindTexture, BindTexture)
-#define R100_SERVED_PART(name, function) R100_SERVED(Z3DDrv_##name, r100::function)
-R100_METHODS(R100_SERVED_PART)
-
-// Methods with one answer whatever they are given.
-template <typename Sig, LONG Value> struct Constant;
-template <typename... A, LONG Value> struct Constant<LONG(A...), Value> {
-    static LONG fn(Z3D_DriverInterface *, A...) { return Value; }
-};
-#define R100_CONSTANT(name, value) \
-    template <typename Sig> struct Method<k_##name, Sig> { static constexpr auto fn = Constant<Sig, value>::fn; };
-// The chip's stencil lives in the depth words: no pixel access of its own.
-R100_CONSTANT(Z3DDrv_FillStencilBuffer, Z3DERR_NoStencilBuffer)
-R100_CONSTANT(Z3DDrv_ReadStencilPixel, Z3DERR_NoStencilBuffer)
-R100_CONSTANT(Z3DDrv_ReadStencilSpan, Z3DERR_NoStencilBuffer)
-R100_CONSTANT(Z3DDrv_WriteStencilPixel, Z3DERR_NoStencilBuffer)
-R100_CONSTANT(Z3DDrv_WriteStencilSpan, Z3DERR_NoStencilBuffer)
-R100_CONSTANT(Z3DDrv_Reserved52, Z3DERR_BadArgs)
 
 } // namespace
 
@@ -305,15 +103,7 @@ void GivePacketBuffer() {
 namespace {
 
 bool OpenRadeonCP() {
-    gCP = static_cast<RadeonCPResource *>(IExec->OpenResource(RADEONCP_NAME));
-    if (!gCP) return false;
-    gBoard = gCP->FindBoard(nullptr);
-    if (!gBoard) return false;
-    if (gCP->GetFamily(gBoard) != 1) {
-        gCP->Detach(gBoard);
-        gBoard = nullptr;
-        return false;
-    }
+    if (!radeon3d::TakeBoard(gCP, gBoard, 1)) return false;
     auto *block = static_cast<PacketBuffer *>(IExec->AllocVec(kPacketBufferBytes, MEMF_CLEAR));
     if (!block) {
         gCP->Detach(gBoard);
@@ -330,11 +120,7 @@ bool OpenRadeonCP() {
 }
 
 void CloseRadeonCP() {
-    if (gBoard) {
-        gCP->WaitIdle(gBoard);
-        gCP->Detach(gBoard);
-        gBoard = nullptr;
-    }
+    radeon3d::LetGoBoard(gCP, gBoard);
     if (gPacketBuffer) IExec->FreeVec(gPacketBuffer);
     gPacketBuffer = nullptr;
     gCP = nullptr;
@@ -345,45 +131,7 @@ BOOL Init(FrameBase *) {
     return OpenRadeonCP() ? TRUE : FALSE;
 }
 
-void Expunge(FrameBase *) {
-    CloseRadeonCP();
-    if (gGfx) IExec->DropInterface(reinterpret_cast<Interface *>(gGfx));
-    if (gGfxLibrary) IExec->CloseLibrary(gGfxLibrary);
-    gGfx = nullptr;
-    gGfxLibrary = nullptr;
-}
-
-const FrameDependency kNeeds[] = {
-    {.name = "newlib.library", .version = 52, .interfaceName = "main", .interfaceVersion = 1,
-     .interfaceVar = &INewlibMain, .alert = 0x0003800E},
-    {.name = "dos.library", .version = 0, .interfaceName = "main", .interfaceVersion = 1, .interfaceVar = &IDOS,
-     .alert = 0x00038007},
-    {.name = "utility.library", .version = 50, .interfaceName = "main", .interfaceVersion = 1,
-     .interfaceVar = &IUtility},
-    {}};
-
-constexpr char kName[] = "Z3D_Radeon.library";
-
-#define R100_ENTRY(slot, name, sig) , TAVRO_SLOT(Z3D_DriverInterface, name, (Method<k_##name, sig>::fn))
-const APTR *const kMain = tavro::frame::MainVector<Z3D_DriverInterface, Z3D_DRIVER_SLOTS, kName,
-                                                   tavro::frame::Counting::Counted
-                                                       Z3D_DRIVER_METHODS(R100_ENTRY, Z3D_DRIVER_RESERVED)>;
-
-const FrameSpecRecord kSpec = {
-    .name = kName,
-    .versionText = "Z3D_Radeon.library 53.15 (12.8.2012)\r\n",
-    .version = 53,
-    .revision = 15,
-    .baseSize = sizeof(FrameBase),
-    .type = NT_LIBRARY,
-    .priority = 0,
-    .residentFlags = 0,
-    .mainVector = kMain,
-    .vector68k = nullptr,
-    .dependencies = kNeeds,
-    .init = Init,
-    .expunge = Expunge,
-};
+RADEON3D_LIBRARY("Z3D_Radeon.library", "Z3D_Radeon.library 53.15 (12.8.2012)\r\n", 53, 15, R100_METHODS);
 
 } // namespace
 
