@@ -34,6 +34,9 @@ void ide_initport(struct ide_port *port) {
 }
 
 // Passes over both ports until neither shows its interrupt bit; only that bit is cleared.
+// The drive's status register is read (not the alternate one) so that the drive takes its
+// interrupt back: the chip's line follows the drive's, and a line left high would come
+// back at once and be masked as stuck.
 ULONG irq_handler(struct ExceptionContext *, struct ExecBase *, APTR data) {
     struct ide_chip *chip = static_cast<struct ide_port *>(data)->chip;
     ULONG served = 0;
@@ -43,7 +46,7 @@ ULONG irq_handler(struct ExceptionContext *, struct ExecBase *, APTR data) {
             if (!port) continue;
             if (!(bm_in8(port, BM_STATUS) & BM_SR_INTERRUPT)) continue;
             any = true;
-            ide_in8(port->alt_base);
+            ide_in8(port->reg_status);
             bm_out8(port, BM_STATUS, BM_SR_INTERRUPT);
             port->irq_count = port->irq_count + 1;
             if (!port->irq_expected) port->irq_spurious = port->irq_spurious + 1;

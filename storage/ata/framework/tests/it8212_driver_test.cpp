@@ -55,7 +55,8 @@ TEST_F(It8212Test, BlocksMoveInMultipleCommandsAndDmaNeverReachesTheUnit) {
     std::vector<UBYTE> sent(disk->CommandLog().begin() + long(before), disk->CommandLog().end());
     EXPECT_EQ(sent, (std::vector<UBYTE>{0xC4, 0xC4})) << "READ MULTIPLE of 255, then of 45 sectors";
     for (ULONG n : {0u, 254u, 255u, 299u}) EXPECT_EQ(ULONG(buf[n * 512]) << 8 | buf[n * 512 + 1], n) << "sector " << n;
-    tavro::DebugTake();
+    // Each block's interrupt is taken back by the server: the line never stays high.
+    EXPECT_FALSE(Has(tavro::DebugTake(), "stuck high")) << "an interrupt the server left asserted";
 
     EXPECT_EQ(Custom(io, CMDIDE_SETXFERMODE, 0x42), 0);
     EXPECT_TRUE(Has(tavro::DebugTake(), "[it8212ata/mode_select] xfer mode 66 asked not supported by unit 0, trimmed to 0\n"));
