@@ -8,25 +8,15 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../platform/testing/python"))
+from netpbm_picture import read_ppm  # noqa: E402
+
 TOP, WORK = sys.argv[1], sys.argv[2]
 GREY = (0xAA, 0xAA, 0xAA)
 SLACK = 8  # 16-bit pixels keep 5 or 6 bits a channel
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 
 
-def read_ppm(path):
-    ppm = subprocess.run(["pngtopnm", path], capture_output=True, check=True).stdout
-    fields, at = [], 0
-    while len(fields) < 4:
-        while ppm[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not ppm[end:end + 1].isspace():
-            end += 1
-        fields.append(ppm[at:end])
-        at = end
-    assert fields[0] == b"P6" and fields[3] == b"255", fields
-    return int(fields[1]), int(fields[2]), ppm[at + 1:]
 
 
 def count(pixels, width, box, colour):
