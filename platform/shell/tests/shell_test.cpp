@@ -227,6 +227,7 @@ TEST_F(Shell, RedirectedCommandsInARowEachGetTheirOwnFilesAndLeaveTheCallersOutp
          {{"a", "one\ntwo\n"}, {"b", "three\n"}}},
         {"written then read", {{"Echo >T:a one", 0, ""}, {"Echo ? <T:a >T:b", 0, ""}},
          {{"a", "one\n"}, {"b", "STRING/M,NOLINE/S: one\n"}}},
+        {"in and out on one file", {{"Echo >T:a one", 0, ""}, {"Echo two <>T:a", 0, ""}}, {{"a", "two\n"}}},
         {"append after a failing command",
          {{"Echo >T:a one", 0, ""}, {"Type T:missing >T:b *>T:e", RETURN_ERROR, ""}, {"Echo >>T:a two", 0, ""}},
          {{"a", "one\ntwo\n"}, {"b", ""}, {"e", "T:missing: object not found\n"}}},
@@ -482,6 +483,15 @@ TEST_F(Shell, RunStartsABackgroundShell) {
     EXPECT_EQ(Run("Echo >>T:bg3 three").rc, 0);
     EXPECT_EQ(ReadHost(HostOf("T:bg3")), "one\nthree\n");
     EXPECT_EQ(ReadHost(HostOf("T:bg4")), "two\n");
+
+    // <> gives the background shell one file for both its input and its output.
+    tavro::ClearShellLog();
+    WriteHost(HostOf("T:bg5"), "old\n");
+    EXPECT_EQ(Run("Run <>T:bg5 Echo new").rc, 0);
+    ASSERT_TRUE(WaitForFinished(2));
+    EXPECT_TRUE(WaitForNoTask("Background CLI"));
+    EXPECT_EQ(ReadHost(HostOf("T:bg5")), "new\n");
+    EXPECT_TRUE(IDOS->DeleteFile("T:bg5")) << "closed when the background shell ended";
 
     // A program it runs sees a process of that name with a shell context naming it.
     tavro::ClearShellLog();
