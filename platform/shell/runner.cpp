@@ -35,8 +35,9 @@ public:
                 if (out) dos->Seek(out, 0, OFFSET_END);
                 break;
             case RedirectKind::InputOutput:
-                in = Keep(dos->Open(r.file.c_str(), MODE_OLDFILE));
-                out = in ? Keep(dos->Open(r.file.c_str(), MODE_NEWFILE)) : 0;
+                // One handle for both: a second, exclusive open of the same file is refused
+                // while the first is open, and the output would silently stay the caller's.
+                in = out = Keep(dos->Open(r.file.c_str(), MODE_OLDFILE));
                 break;
             }
             if (!in && !out) {
@@ -255,7 +256,7 @@ LONG StartBackgroundShell(const std::string &line, const std::vector<Redirection
                                  {NP_Input, ULONG(in)},
                                  {NP_Output, ULONG(out)},
                                  {NP_CloseInput, TRUE},
-                                 {NP_CloseOutput, TRUE}};
+                                 {NP_CloseOutput, out != in}}; // <> gives one handle for both: closed once
     if (err) {
         tags.push_back({NP_Error, ULONG(err)});
         tags.push_back({NP_CloseError, TRUE});
@@ -269,8 +270,9 @@ LONG StartBackgroundShell(const std::string &line, const std::vector<Redirection
     gIExec->Permit();
     if (!pr) {
         LONG e = dos->IoErr();
-        for (BPTR fh : {in, out, err})
-            if (fh) dos->Close(fh);
+        dos->Close(in);
+        if (out != in) dos->Close(out);
+        if (err) dos->Close(err);
         dos->SetIoErr(e);
         return 0;
     }

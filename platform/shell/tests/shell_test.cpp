@@ -5,6 +5,7 @@
 #include <system_fixture.h>
 #include <tavro/library_interface.h>
 #include <proto/dos.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,7 @@ protected:
         IDOS = dosBase_.get();
         ASSERT_NE(IDOS, nullptr);
         tavro::testing::InstallModule(SAMPLE_DEMO_FILE, "C/SampleDemo");
+        tavro::testing::InstallModule(SYSTEM_LINES_PROGRAM_FILE, "C/SystemLines");
         tavro::testing::InstallModule(SAMPLE_LIBRARY_FILE, "Libs/sample.library");
     }
     static void TearDownTestSuite() {
@@ -201,6 +203,85 @@ TEST_F(Shell, RedirectionsGiveTheCommandItsFiles) {
     ASSERT_EQ(tavro::ShellLog().size(), 1u);
     EXPECT_EQ(tavro::ShellLog()[0].result, RETURN_FAIL);
     EXPECT_EQ(Run("Echo x >").rc, RETURN_ERROR) << "a redirection without a file";
+}
+
+// Redirected commands one after another from one process, each line through SystemTags
+// from a program and the same lines as a script: every command gets its own files, each
+// file is closed when its command ends (the next command may open it again), and the
+// caller's own output stays the caller's.
+TEST_F(Shell, RedirectedCommandsInARowEachGetTheirOwnFilesAndLeaveTheCallersOutput) {
+    struct Line {
+        const char *text;
+        long rc;
+        const char *said; // what the command says on the caller's error output
+    };
+    struct Case {
+        const char *name;
+        std::vector<Line> lines;
+        std::vector<std::pair<const char *, const char *>> files; // T: name, text
+    };
+    const std::vector<Case> cases = {
+        {"new then append", {{"Echo >T:a one", 0, ""}, {"Echo >>T:a two", 0, ""}}, {{"a", "one\ntwo\n"}}},
+        {"two new files", {{"Echo >T:a one", 0, ""}, {"Echo >T:b two", 0, ""}}, {{"a", "one\n"}, {"b", "two\n"}}},
+        {"sign first", {{">T:a Echo one", 0, ""}, {">>T:a Echo two", 0, ""}, {">T:b Echo three", 0, ""}},
+         {{"a", "one\ntwo\n"}, {"b", "three\n"}}},
+        {"written then read", {{"Echo >T:a one", 0, ""}, {"Echo ? <T:a >T:b", 0, ""}},
+         {{"a", "one\n"}, {"b", "STRING/M,NOLINE/S: one\n"}}},
+        {"in and out on one file", {{"Echo >T:a one", 0, ""}, {"Echo two <>T:a", 0, ""}}, {{"a", "two\n"}}},
+        {"append after a failing command",
+         {{"Echo >T:a one", 0, ""}, {"Type T:missing >T:b *>T:e", RETURN_ERROR, ""}, {"Echo >>T:a two", 0, ""}},
+         {{"a", "one\ntwo\n"}, {"b", ""}, {"e", "T:missing: object not found\n"}}},
+        {"after a file that cannot be made",
+         {{"Echo >T:nodir/f one", RETURN_FAIL, "T:nodir/f: object not found\n"}, {"Echo >T:a two", 0, ""}},
+         {{"a", "two\n"}}},
+    };
+    auto clean = [](const Case &c) {
+        for (const auto &[name, text] : c.files) {
+            const std::string file = std::string("T:") + name;
+            if (std::filesystem::exists(HostOf(file.c_str()))) {
+                EXPECT_TRUE(IDOS->DeleteFile(file.c_str())) << c.name << ": " << file << " still open";
+            }
+        }
+    };
+    auto check = [](const Case &c, const char *how) {
+        for (const auto &[name, text] : c.files)
+            EXPECT_EQ(ReadHost(HostOf((std::string("T:") + name).c_str())), text) << c.name << ", " << how << ": " << name;
+    };
+    for (const Case &c : cases) {
+        // SystemTags from a program, once per line; it says after each what came back.
+        std::string line = "SystemLines", expected;
+        long worst = 0;
+        for (const Line &l : c.lines) {
+            line += " \"";
+            for (const char *t = l.text; *t; t++) line += *t == '*' ? "**" : std::string(1, *t); // quoting's escape
+            line += "\"";
+            expected += std::string(l.said) + "[" + l.text + "] rc=" + std::to_string(l.rc) + "\n";
+            worst = std::max(worst, l.rc);
+        }
+        Result r = Run(line);
+        EXPECT_EQ(r.rc, worst) << c.name;
+        EXPECT_EQ(r.out, expected) << c.name;
+        check(c, "SystemTags");
+        clean(c);
+
+        // The same lines as a script, then a line of the caller's own. A return code of 10
+        // ends the script there.
+        std::string script, said;
+        long rc = 0;
+        for (const Line &l : c.lines) {
+            if (rc >= RETURN_ERROR) break;
+            script += std::string(l.text) + "\n";
+            said += l.said;
+            rc = l.rc;
+        }
+        if (rc < RETURN_ERROR) script += "Echo after\n";
+        WriteHost(HostOf("T:lines"), script);
+        r = Run("Execute T:lines");
+        EXPECT_EQ(r.rc, rc) << c.name;
+        EXPECT_EQ(r.out, said + (rc < RETURN_ERROR ? "after\n" : "")) << c.name;
+        if (rc < RETURN_ERROR) check(c, "script");
+        clean(c);
+    }
 }
 
 TEST_F(Shell, FileCommandsCopyDeleteListAndType) {
@@ -387,6 +468,30 @@ TEST_F(Shell, RunStartsABackgroundShell) {
     EXPECT_EQ(Run("Run >T:bg2 Echo written by the background shell").rc, 0);
     ASSERT_TRUE(WaitForFinished(2));
     EXPECT_EQ(ReadHost(HostOf("T:bg2")), "written by the background shell\n");
+
+    // Two from one script, each with its files: the script's output holds only their
+    // numbers, and each file is closed when its background shell ends.
+    tavro::ClearShellLog();
+    WriteHost(HostOf("T:runs"), "Run Echo one >T:bg3\nRun >T:bg4 Echo two\n");
+    r = Run("Execute T:runs");
+    EXPECT_EQ(r.rc, 0);
+    ASSERT_TRUE(WaitForFinished(5)); // Execute, both Runs and both Echos
+    EXPECT_EQ(r.out.rfind("[CLI ", 0), 0u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    EXPECT_NE(r.out.find("]\n[CLI "), std::string::npos) << r.out;
+    EXPECT_TRUE(WaitForNoTask("Background CLI"));
+    EXPECT_EQ(Run("Echo >>T:bg3 three").rc, 0);
+    EXPECT_EQ(ReadHost(HostOf("T:bg3")), "one\nthree\n");
+    EXPECT_EQ(ReadHost(HostOf("T:bg4")), "two\n");
+
+    // <> gives the background shell one file for both its input and its output.
+    tavro::ClearShellLog();
+    WriteHost(HostOf("T:bg5"), "old\n");
+    EXPECT_EQ(Run("Run <>T:bg5 Echo new").rc, 0);
+    ASSERT_TRUE(WaitForFinished(2));
+    EXPECT_TRUE(WaitForNoTask("Background CLI"));
+    EXPECT_EQ(ReadHost(HostOf("T:bg5")), "new\n");
+    EXPECT_TRUE(IDOS->DeleteFile("T:bg5")) << "closed when the background shell ended";
 
     // A program it runs sees a process of that name with a shell context naming it.
     tavro::ClearShellLog();
