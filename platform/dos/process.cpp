@@ -270,8 +270,16 @@ Process *NewProcess(const TagItem *tags, ProcessReport *report) {
     if (synchronous) {
         x->waiter = x->creator;
         x->waiterSignal = gIExec->AllocSignal(-1);
-        if (x->waiterSignal < 0) synchronous = false, x->waiter = nullptr;
-        else gIExec->SetSignal(0, 1UL << x->waiterSignal);
+        if (x->waiterSignal < 0) {
+            // Without a signal to wait on the run cannot be waited for; run on its own, the
+            // process would report into a record its caller has let go of.
+            gIExec->FreeVec(x->argCopy);
+            ReleaseTaskRecord(x->creator);
+            delete x;
+            gIDOS->SetIoErr(ERROR_NO_FREE_STORE);
+            return nullptr;
+        }
+        gIExec->SetSignal(0, 1UL << x->waiterSignal);
     }
 
     // Everything that may wait (opening streams, locking) happens before the task exists.

@@ -126,6 +126,21 @@ TEST_F(DosProcess, SynchronousChildrenAndCopiedVariables) {
     IDOS->DeleteVar("test/local", GVF_LOCAL_ONLY);
     EXPECT_EQ(IDOS->CreateNewProcTags(NP_Name, "no entry", TAG_DONE), nullptr);
     EXPECT_EQ(IDOS->IoErr(), ERROR_REQUIRED_ARG_MISSING);
+
+    // A creator with no free signal cannot wait: the run is refused rather than left to
+    // report into the creator's record after the creator has gone on.
+    std::vector<BYTE> taken;
+    for (BYTE sig; (sig = IExec->AllocSignal(-1)) >= 0;) taken.push_back(sig);
+    log.variable = "untouched";
+    EXPECT_EQ(IDOS->CreateNewProcTags(NP_Entry, ReadVariable, NP_Synchronous, TRUE, NP_Name, "unwaited child", TAG_DONE),
+              nullptr);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_NO_FREE_STORE);
+    EXPECT_EQ(IDOS->SystemTags("Echo x", TAG_DONE), -1);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_NO_FREE_STORE);
+    for (BYTE sig : taken) IExec->FreeSignal(sig);
+    IDOS->Delay(2);
+    EXPECT_EQ(log.variable, "untouched") << "no child ran";
+    EXPECT_EQ(IExec->FindTask("unwaited child"), nullptr);
 }
 
 namespace {
