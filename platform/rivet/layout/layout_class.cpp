@@ -343,7 +343,9 @@ void Render(LayoutData *d, Gadget *self, RastPort *rp, GadgetInfo *gi) {
     if (d->label) {
         const LONG w = LabelWidth(rp, d->label);
         classes::Fill(rp, b.x + 6, b.y, b.x + 9 + w, b.y + FontHeight(rp) - 1, Pen(gi, BACKGROUNDPEN));
-        DrawLabel(rp, b.x + 8, b.y + FontBaseline(rp), d->label, Pen(gi, HIGHLIGHTTEXTPEN));
+        // In the text pen: the highlight-text pen is the shine pen's white on the screens
+        // the window system makes, unreadable on the grey background.
+        DrawLabel(rp, b.x + 8, b.y + FontBaseline(rp), d->label, Pen(gi, TEXTPEN));
     }
     for (Child &c : *d->children) {
         DrawChild(c.obj, c.image, rp, gi);

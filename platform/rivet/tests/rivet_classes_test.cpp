@@ -4,6 +4,7 @@
 // against tests/data (TAVRO_REGENERATE_GOLDEN=1 writes it anew).
 #include "rivet_fixture.h"
 #include "png_reader.h"
+#include <map>
 #include <classes/requester.h>
 #include <gadgets/button.h>
 #include <gadgets/checkbox.h>
@@ -105,7 +106,7 @@ protected:
         Object *root = New(
             "gadgets/layout.gadget", LAYOUT_Orientation, LAYOUT_VERTICAL, LAYOUT_SpaceOuter, TRUE,
             LAYOUT_AddChild,
-            New("gadgets/layout.gadget", LAYOUT_BevelStyle, BVS_GROUP, LAYOUT_Label, "Choices", LAYOUT_SpaceOuter, TRUE,
+            choices_ = New("gadgets/layout.gadget", LAYOUT_BevelStyle, BVS_GROUP, LAYOUT_Label, "Choices", LAYOUT_SpaceOuter, TRUE,
                 LAYOUT_AddChild, go_ = New("gadgets/button.gadget", GA_ID, 1, GA_RelVerify, TRUE, GA_Text, "_Go"),
                 CHILD_WeightedWidth, 0,
                 LAYOUT_AddChild, tick_ = New("gadgets/checkbox.gadget", GA_ID, 2, GA_RelVerify, TRUE, GA_Text, "_Tick"),
@@ -160,7 +161,7 @@ protected:
     BitMap *picture_ = nullptr;
     Hook hook_{};
     Object *window_ = nullptr;
-    Object *go_ = nullptr, *tick_ = nullptr, *radio_ = nullptr, *choose_ = nullptr, *name_ = nullptr, *number_ = nullptr;
+    Object *choices_ = nullptr, *go_ = nullptr, *tick_ = nullptr, *radio_ = nullptr, *choose_ = nullptr, *name_ = nullptr, *number_ = nullptr;
     Object *list_ = nullptr, *editor_ = nullptr, *scroller_ = nullptr, *file_ = nullptr, *gauge_ = nullptr, *tab_ = nullptr;
     Object *pageA_ = nullptr, *pageB_ = nullptr;
 };
@@ -203,6 +204,20 @@ TEST_F(RivetClassesTest, EveryClassIsDrawnInItsBoxAsThePictureShows) {
     const LONG wx = w->LeftEdge, wy = w->TopEdge;
     EXPECT_EQ(ScreenPen(w->WScreen, wx + gauge->LeftEdge + 4, wy + gauge->TopEdge + 3), 3);
     EXPECT_EQ(ScreenPen(w->WScreen, wx + gauge->LeftEdge + gauge->Width - 5, wy + gauge->TopEdge + 3), 0);
+
+    // The group's label is drawn in the screen's text pen (readable on the background),
+    // not in its highlight-text pen.
+    DrawInfo *dri = IIntuition->GetScreenDrawInfo(w->WScreen);
+    ASSERT_NE(dri, nullptr);
+    const UWORD text = dri->dri_Pens[TEXTPEN], hilite = dri->dri_Pens[HIGHLIGHTTEXTPEN];
+    IIntuition->FreeScreenDrawInfo(w->WScreen, dri);
+    ASSERT_NE(text, hilite);
+    const Gadget *group = reinterpret_cast<Gadget *>(choices_);
+    std::map<UWORD, ULONG> inLabel;
+    for (LONG y = 0; y < w->WScreen->RastPort.TxHeight; y++)
+        for (LONG x = 8; x < 8 + 7 * 8; x++) inLabel[ScreenPen(w->WScreen, wx + group->LeftEdge + x, wy + group->TopEdge + y)]++;
+    EXPECT_GT(inLabel[text], 20u) << "the label's letters";
+    EXPECT_EQ(inLabel[hilite], 0u);
 }
 
 TEST_F(RivetClassesTest, ClicksAndKeysWorkEveryGadgetAndAreReported) {
