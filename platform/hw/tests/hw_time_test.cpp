@@ -1,6 +1,7 @@
 // Time for device models: delayed work on the virtual clock, and status polls that move
 // the clock, so that a driver's deadline comes at once in real time.
 #include <hw_fixture.h>
+#include "../../timer/clock.h"
 #include <chrono>
 
 using tavro::testing::HardwareTest;
@@ -89,6 +90,45 @@ TEST_F(ModelTime, TheDeviceMovesOnWhileADriverPollsWithInterruptsDisabled) {
     bool ready = PollUntilReady(1, &polls);
     IExec->Enable();
     EXPECT_TRUE(ready) << "model time is the device's own, not interrupt work";
+}
+
+// Work outside any register access starts and stops the device between polls: a clock
+// event (as a timer's interrupt work would) schedules or cancels the device's own event.
+// Polls see the change at once and keep to the event's time.
+TEST_F(ModelTime, EventsScheduledOrCancelledBetweenPollsByOtherWorkAreKeptTo) {
+    const UQUAD start = tavro::ClockMicros();
+    tavro::ScheduleClockEvent(start + 1000, [this] {
+        dev_.After(500, [this] {
+            dev_.ready = true;
+            dev_.readyAt = dev_.Now();
+        });
+    });
+    ULONG polls;
+    ASSERT_TRUE(PollUntilReady(1, &polls));
+    EXPECT_EQ(dev_.readyAt, start + 1500) << "polls never step past an event scheduled meanwhile";
+
+    dev_.ready = false;
+    const UQUAD again = tavro::ClockMicros();
+    const EventId soon = dev_.After(2000, [this] { dev_.ready = true; });
+    tavro::ScheduleClockEvent(again + 500, [this, soon] { dev_.Cancel(soon); });
+    EXPECT_FALSE(PollUntilReady(1, &polls)) << "an event cancelled meanwhile never runs";
+}
+
+// On the real clock the device's time comes by the clock alone: nothing else happens on
+// the bus, and with interrupts disabled the clock's own event work cannot run either.
+TEST_F(ModelTime, OnTheRealClockAPollWithInterruptsDisabledSeesTheDeviceBecomeReady) {
+    struct RealClock {
+        RealClock() { tavro::SetVirtualClock(false); }
+        ~RealClock() { tavro::SetVirtualClock(true); }
+    } real;
+    const UQUAD start = tavro::ClockMicros();
+    HwWrite32(Status(), 20000);
+    IExec->Disable();
+    ULONG polls;
+    const bool ready = PollUntilReady(10, &polls);
+    IExec->Enable();
+    ASSERT_TRUE(ready);
+    EXPECT_GE(dev_.readyAt, start + 20000);
 }
 
 } // namespace
