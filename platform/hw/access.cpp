@@ -13,6 +13,9 @@ namespace {
 
 std::map<ULONG, Window> gWindows[3]; // per space, by base
 std::atomic<int> gMemoryWindows{0};  // plain memory needs no lookup while there are none
+// Grows whenever a window comes, goes or loses its model: a window found before frame work
+// that may change them is still the one while it has not grown.
+ULONG gWindowsChanged = 0;
 
 // The read that is being repeated, and how often.
 struct PollState {
@@ -100,15 +103,16 @@ LogEntry Entry(LogEntry::Kind kind, const Window &w, ULONG offset, unsigned widt
 bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuValue, bool reversed, ULONG barrier,
             bool single = true) {
     if (space == Space::Memory && gMemoryWindows.load(std::memory_order_relaxed) == 0) return false;
-    if (!FindWindow(space, address, width)) return false;
+    const Window *found = FindWindow(space, address, width);
+    if (!found) return false;
     // The device first catches up with the time that has passed.
+    const ULONG windows = gWindowsChanged;
     RunDueEvents();
     bool realTimeRead = false;
     UQUAD step = 0;
     {
         Access access;
-        const Window *found = FindWindow(space, address, width);
-        if (!found) return false;
+        if (gWindowsChanged != windows && !(found = FindWindow(space, address, width))) return false;
         Window w = *found; // a callback may unmap it
         ULONG offset = address - w.base;
         Model *m = w.model;
@@ -219,6 +223,7 @@ bool AddWindow(const Window &w) {
         if (UQUAD(prev->first) + prev->second.size > w.base) return false;
     }
     map.emplace(w.base, w);
+    gWindowsChanged++;
     if (w.space == Space::Memory) gMemoryWindows++;
     return true;
 }
@@ -229,6 +234,7 @@ void RemoveWindow(Space space, Model *model, int id) {
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (it->second.model == model && it->second.id == id) {
             map.erase(it);
+            gWindowsChanged++;
             if (space == Space::Memory) gMemoryWindows--;
             return;
         }
@@ -239,6 +245,7 @@ void RemoveWindow(Space space, Model *model, int id) {
 // answer as a device without behaviour.
 void RemoveWindowsOf(Model *m) {
     Scope s;
+    gWindowsChanged++;
     for (int sp = 0; sp < 3; sp++) {
         for (auto it = gWindows[sp].begin(); it != gWindows[sp].end();) {
             if (it->second.model == m && it->second.function) {
@@ -257,6 +264,7 @@ void RemoveWindowsOf(Model *m) {
 
 void RemoveWindowsOfFunction(PciFunction *fn) {
     Scope s;
+    gWindowsChanged++;
     for (int sp = 0; sp < 3; sp++) {
         for (auto it = gWindows[sp].begin(); it != gWindows[sp].end();) {
             if (it->second.function == fn) {

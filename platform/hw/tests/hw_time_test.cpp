@@ -25,6 +25,17 @@ public:
 
 APTR Status() { return reinterpret_cast<APTR>(SlowDevice::kBase); }
 
+// A device that answers every read with its own value.
+class Answering : public Model {
+public:
+    Answering(const char *name, ULONG value) : Model(name), value_(value) {}
+    ULONG ReadRegister(int, ULONG, unsigned) override { return value_; }
+    void WriteRegister(int, ULONG, unsigned, ULONG) override {}
+
+private:
+    ULONG value_;
+};
+
 class ModelTime : public HardwareTest {
 protected:
     // A driver's wait: poll the status until it is ready or the E-clock passes the deadline.
@@ -112,6 +123,25 @@ TEST_F(ModelTime, EventsScheduledOrCancelledBetweenPollsByOtherWorkAreKeptTo) {
     const EventId soon = dev_.After(2000, [this] { dev_.ready = true; });
     tavro::ScheduleClockEvent(again + 500, [this, soon] { dev_.Cancel(soon); });
     EXPECT_FALSE(PollUntilReady(1, &polls)) << "an event cancelled meanwhile never runs";
+}
+
+// An access first lets the devices catch up with the time; a window that this moves to
+// another device is answered by that device.
+TEST_F(ModelTime, AnAccessReachesTheDeviceThatAnEventDueBeforeItMovedTheWindowTo) {
+    constexpr ULONG kAt = 0x00DF0000;
+    Answering before("before", 0x11), after("after", 0x22), elsewhere("elsewhere", 0x33);
+    ASSERT_TRUE(before.MapWindow(Space::Memory, kAt, 0x10, ByteOrder::Big, 0));
+    before.After(100, [&] {
+        before.UnmapWindow(Space::Memory, 0);
+        elsewhere.MapWindow(Space::Memory, kAt + 0x1000, 0x10, ByteOrder::Big, 0);
+        after.MapWindow(Space::Memory, kAt, 0x10, ByteOrder::Big, 0);
+    });
+    // Due, but its clock event's interrupt work is held off: the access runs it.
+    IExec->Disable();
+    tavro::AdvanceClock(100);
+    const ULONG value = HwRead32(reinterpret_cast<APTR>(kAt));
+    IExec->Enable();
+    EXPECT_EQ(value, 0x22u);
 }
 
 // On the real clock the device's time comes by the clock alone: nothing else happens on
