@@ -191,8 +191,9 @@ void LogNote(const std::string &model, const std::string &text) {
 }
 
 void RunDueEvents() {
-    if (gNotDueEvents.load(std::memory_order_acquire) == gEventsChanged.load(std::memory_order_acquire) &&
-        gNotDuePosts.load(std::memory_order_acquire) == ClockEventsPosted())
+    // A change seen late is a look taken a little earlier; what is due is taken under the lock.
+    if (gNotDueEvents.load(std::memory_order_relaxed) == gEventsChanged.load(std::memory_order_relaxed) &&
+        gNotDuePosts.load(std::memory_order_relaxed) == ClockEventsPosted())
         return;
     Scope s;
     // Never inside a model's callback (interrupt work can get here from within one): the

@@ -98,6 +98,16 @@ void PublishLocked(ClockState &s) {
     p.sequence.store(seq + 2, std::memory_order_release);
 }
 
+// After a change of virtualNow alone, with the lock held.
+void PublishNowLocked(ClockState &s) {
+    Published &p = s.published;
+    ULONG seq = p.sequence.load(std::memory_order_relaxed);
+    p.sequence.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    Store(p.nowHigh, p.nowLow, s.virtualNow);
+    p.sequence.store(seq + 2, std::memory_order_release);
+}
+
 // The time since boot without the lock: register polls read it often.
 UQUAD NowPublished(const ClockState &s) {
     const Published &p = s.published;
@@ -146,7 +156,7 @@ bool IdleAdvance() {
         if (!s.virtualTime || s.queue.empty()) return false;
         UQUAD first = s.queue.begin()->first;
         if (first > s.virtualNow) s.virtualNow = first;
-        PublishLocked(s);
+        PublishNowLocked(s);
         due = TakeDueLocked(s, s.virtualNow);
     }
     Post(due);
@@ -197,7 +207,7 @@ void StartRealTimeThreadLocked(ClockState &s) {
 
 } // namespace
 
-bool VirtualClock() { return State().published.virtualTime.load(std::memory_order_acquire) != 0; }
+bool VirtualClock() { return State().published.virtualTime.load(std::memory_order_relaxed) != 0; }
 
 void SetVirtualClock(bool on) {
     ClockState &s = State();
@@ -229,12 +239,12 @@ void AdvanceClock(UQUAD micros) {
     for (;;) {
         if (s.queue.empty() || s.queue.begin()->first > target) {
             if (target > s.virtualNow) s.virtualNow = target;
-            PublishLocked(s);
+            PublishNowLocked(s);
             return;
         }
         UQUAD first = s.queue.begin()->first;
         if (first > s.virtualNow) s.virtualNow = first;
-        PublishLocked(s);
+        PublishNowLocked(s);
         auto due = TakeDueLocked(s, s.virtualNow);
         lk.unlock();
         Post(due);
@@ -245,6 +255,7 @@ void AdvanceClock(UQUAD micros) {
 
 UQUAD ClockMicros() { return NowPublished(State()); }
 
+// Acquire: a reader that sees a count then reads the time the count was posted at (or later).
 ULONG ClockEventsPosted() { return gPosts.load(std::memory_order_acquire); }
 
 void ClockPoll(UQUAD micros) { AdvanceClock(micros); }
