@@ -68,6 +68,14 @@ TEST_F(ModelTime, DelayedWorkRunsWhenTheClockReachesIt) {
     EXPECT_FALSE(dev_.ready);
 }
 
+// Work a device asks for at once (or for a time that has already passed when it is asked
+// for) runs before the access that asked returns, with no further access or poll: a driver
+// that then waits for its interrupt gets it.
+TEST_F(ModelTime, WorkDueAtOnceRunsBeforeTheAccessThatAskedForItReturns) {
+    HwWrite32(Status(), 0);
+    EXPECT_TRUE(dev_.ready);
+}
+
 TEST_F(ModelTime, APollSeesTheDeviceBecomeReadyAtItsTime) {
     HwWrite32(Status(), 5000);
     UQUAD start = tavro::ClockMicros();
