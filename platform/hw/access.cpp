@@ -13,6 +13,9 @@ namespace {
 
 std::map<ULONG, Window> gWindows[3]; // per space, by base
 std::atomic<int> gMemoryWindows{0};  // plain memory needs no lookup while there are none
+// Grows whenever a window comes, goes or loses its model: a window found before frame work
+// that may change them is still the one while it has not grown.
+ULONG gWindowsChanged = 0;
 
 // The read that is being repeated, and how often.
 struct PollState {
@@ -25,7 +28,8 @@ struct PollState {
     ULONG repeats = 0;
 } gPoll;
 
-thread_local const Window *tAccessed = nullptr;
+// Initial-exec: libtavro.so is loaded with the program (see frame.cpp).
+__attribute__((tls_model("initial-exec"))) thread_local const Window *tAccessed = nullptr;
 
 // Marks the window a model callback serves, for the frame's register layouts.
 class Accessing {
@@ -72,38 +76,47 @@ UQUAD PollCost(Model *m, const Window &w, ULONG offset, unsigned width, ULONG va
     UQUAD step = doublings >= 20 ? kPollMaxMicros : kPollBaseMicros << doublings;
     if (step > kPollMaxMicros) step = kPollMaxMicros;
     // Never step past the next thing a model will do, so polls see it when it happens.
-    UQUAD due = NextEventDue(), now = ClockMicros();
-    if (due != ~UQUAD(0)) step = due <= now ? 0 : (due - now < step ? due - now : step);
+    UQUAD due = NextEventDue();
+    if (due != ~UQUAD(0)) {
+        UQUAD now = ClockMicros();
+        step = due <= now ? 0 : (due - now < step ? due - now : step);
+    }
     return step;
+}
+
+LogEntry Entry(LogEntry::Kind kind, const Window &w, ULONG offset, unsigned width, ULONG value, ULONG barrier,
+               bool reversed) {
+    LogEntry e;
+    e.kind = kind;
+    e.model = w.model ? w.model->Name() : "?";
+    e.space = w.space;
+    e.window = w.id;
+    e.offset = offset;
+    e.width = UBYTE(width);
+    e.value = value;
+    e.barrier = barrier;
+    e.reversed = reversed;
+    return e;
 }
 
 // One access to a model's window. False when no window covers the address.
 bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuValue, bool reversed, ULONG barrier,
             bool single = true) {
     if (space == Space::Memory && gMemoryWindows.load(std::memory_order_relaxed) == 0) return false;
-    {
-        std::lock_guard<std::recursive_mutex> g(Lock());
-        if (!FindWindow(space, address, width)) return false;
-    }
+    const Window *found = FindWindow(space, address, width);
+    if (!found) return false;
     // The device first catches up with the time that has passed.
+    const ULONG windows = gWindowsChanged;
     RunDueEvents();
+    bool realTimeRead = false;
     UQUAD step = 0;
     {
-        Scope s;
-        const Window *found = FindWindow(space, address, width);
-        if (!found) return false;
+        Access access;
+        if (gWindowsChanged != windows && !(found = FindWindow(space, address, width))) return false;
         Window w = *found; // a callback may unmap it
         ULONG offset = address - w.base;
         Model *m = w.model;
-        LogEntry e;
-        e.kind = write ? LogEntry::Kind::Write : LogEntry::Kind::Read;
-        e.model = m ? m->Name() : "?";
-        e.space = space;
-        e.window = w.id;
-        e.offset = offset;
-        e.width = UBYTE(width);
-        e.barrier = barrier;
-        e.reversed = reversed;
+        const LogEntry::Kind kind = write ? LogEntry::Kind::Write : LogEntry::Kind::Read;
         // A device control register window counts registers, not bytes.
         bool fits = space == Space::Dcr ? offset < w.size : UQUAD(offset) + width <= w.size;
         bool decoding = !w.function || DecodeOn(w.function, space);
@@ -113,15 +126,14 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
                      (unsigned long)address, width,
                      !fits ? "runs past the window" : !decoding ? "while the function's decoding is off"
                                                                  : "to a window without a model");
-            LogNote(e.model, text);
+            LogNote(m ? m->Name() : "?", text);
             if (!write) cpuValue = AllOnes(width);
             return true;
         }
         Accessing accessing(w);
         if (write) {
             ULONG v = space == Space::Memory ? Convert(cpuValue, width, reversed, w.order) : cpuValue;
-            e.value = v;
-            if (single && AccessLogKept()) Log(e);
+            if (single && AccessLogKept()) Log(Entry(kind, w, offset, width, v, barrier, reversed));
             gPoll.model = nullptr;
             m->WriteRegister(w.id, offset, width, v);
             if (m->faults.spuriousInterrupts) {
@@ -131,7 +143,7 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
             }
         } else {
             auto &frozen = FrameAccess::Frozen(*m);
-            auto fz = frozen.find({w.id, offset});
+            auto fz = frozen.empty() ? frozen.end() : frozen.find({w.id, offset});
             ULONG v;
             if (fz != frozen.end() && fz->second.first) {
                 v = fz->second.second;
@@ -139,18 +151,17 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
                 v = m->ReadRegister(w.id, offset, width) & AllOnes(width);
                 if (fz != frozen.end()) fz->second = {true, v};
             }
-            e.value = v;
             if (single) {
-                if (AccessLogKept()) Log(e);
-                step = PollCost(m, w, offset, width, v);
+                if (AccessLogKept()) Log(Entry(kind, w, offset, width, v, barrier, reversed));
+                // Real time moves by itself: the device only catches up after the read.
+                if (VirtualClock()) step = PollCost(m, w, offset, width, v);
+                else realTimeRead = true;
             }
             cpuValue = space == Space::Memory ? Convert(v, width, reversed, w.order) : v;
         }
     }
-    if (step) {
-        ClockPoll(step);
-        RunDueEvents();
-    }
+    if (step) ClockPoll(step);
+    if (step || realTimeRead) RunDueEvents();
     return true;
 }
 
@@ -212,6 +223,7 @@ bool AddWindow(const Window &w) {
         if (UQUAD(prev->first) + prev->second.size > w.base) return false;
     }
     map.emplace(w.base, w);
+    gWindowsChanged++;
     if (w.space == Space::Memory) gMemoryWindows++;
     return true;
 }
@@ -222,6 +234,7 @@ void RemoveWindow(Space space, Model *model, int id) {
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (it->second.model == model && it->second.id == id) {
             map.erase(it);
+            gWindowsChanged++;
             if (space == Space::Memory) gMemoryWindows--;
             return;
         }
@@ -232,6 +245,7 @@ void RemoveWindow(Space space, Model *model, int id) {
 // answer as a device without behaviour.
 void RemoveWindowsOf(Model *m) {
     Scope s;
+    gWindowsChanged++;
     for (int sp = 0; sp < 3; sp++) {
         for (auto it = gWindows[sp].begin(); it != gWindows[sp].end();) {
             if (it->second.model == m && it->second.function) {
@@ -250,6 +264,7 @@ void RemoveWindowsOf(Model *m) {
 
 void RemoveWindowsOfFunction(PciFunction *fn) {
     Scope s;
+    gWindowsChanged++;
     for (int sp = 0; sp < 3; sp++) {
         for (auto it = gWindows[sp].begin(); it != gWindows[sp].end();) {
             if (it->second.function == fn) {

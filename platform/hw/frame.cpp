@@ -3,6 +3,7 @@
 #include "frame.h"
 #include "../exec/kernel.h"
 #include "../timer/clock.h"
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <set>
@@ -12,7 +13,9 @@ namespace tavro::hw {
 namespace detail {
 namespace {
 
-thread_local int tDepth = 0;
+// libtavro.so is loaded with the program, so its thread-local data sits in the initial block
+// and is reached without a call.
+__attribute__((tls_model("initial-exec"))) thread_local int tDepth = 0;
 
 // Work asked for inside a scope, delivered when the outermost one ends.
 struct Deferred {
@@ -48,6 +51,22 @@ std::multimap<UQUAD, Event> gEvents; // due -> event, FIFO within a time
 EventId gNextEvent = 1;
 bool gRunningEvents = false;
 bool gEventsWaiting = false; // events came due while frame work was under way
+// Raises, causes or events wait for the end of the outermost frame work.
+bool gOutermostWork = false;
+// The earliest event's due time (~0 for none), kept with gEvents.
+UQUAD gNextDue = ~UQUAD(0);
+// Grows with every change of gEvents.
+std::atomic<ULONG> gEventsChanged{0};
+// The last look that found nothing due: gEventsChanged and the clock's count of posted
+// events then. Every model event has a clock event at its due time, so while neither has
+// changed nothing has come due, and a register access needs neither the lock nor the time.
+std::atomic<ULONG> gNotDueEvents{~0UL}, gNotDuePosts{~0UL};
+
+// After every change of gEvents, with the lock held.
+void EventsChanged() {
+    gNextDue = gEvents.empty() ? ~UQUAD(0) : gEvents.begin()->first;
+    gEventsChanged.fetch_add(1, std::memory_order_release);
+}
 
 void CheckLevel(ULONG number);
 
@@ -102,27 +121,55 @@ Scope::Scope() {
     tDepth++;
 }
 
+namespace {
+
+// The end of the outermost frame work, with the lock held: takes what waits for it.
+bool TakeOutermostWork(Deferred &d) {
+    gOutermostWork = false;
+    std::swap(d, gDeferred);
+    bool runEvents = gEventsWaiting;
+    gEventsWaiting = false;
+    return runEvents;
+}
+
+void FinishOutermostWork(Deferred &d, bool runEvents) {
+    if (!d.raises.empty() || !d.causes.empty()) Deliver(d);
+    if (runEvents) RunDueEvents();
+}
+
+} // namespace
+
 Scope::~Scope() {
     Deferred d;
     bool runEvents = false;
-    if (--tDepth == 0) {
-        std::swap(d, gDeferred);
-        runEvents = gEventsWaiting;
-        gEventsWaiting = false;
-    }
+    if (--tDepth == 0 && gOutermostWork) runEvents = TakeOutermostWork(d);
     Lock().unlock();
-    if (!d.raises.empty() || !d.causes.empty()) Deliver(d);
-    if (runEvents) RunDueEvents();
+    FinishOutermostWork(d, runEvents);
+}
+
+Access::Access() { tDepth++; }
+
+Access::~Access() {
+    if (--tDepth != 0 || !gOutermostWork) return;
+    Deferred d;
+    bool runEvents;
+    {
+        std::lock_guard<std::recursive_mutex> g(Lock());
+        runEvents = TakeOutermostWork(d);
+    }
+    FinishOutermostWork(d, runEvents);
 }
 
 void DeferRaise(ULONG number) {
     Scope s;
     gDeferred.raises.push_back(number);
+    gOutermostWork = true;
 }
 
 void DeferCause(Interrupt *is) {
     Scope s;
     gDeferred.causes.push_back(is);
+    gOutermostWork = true;
 }
 
 void Log(LogEntry entry) {
@@ -144,30 +191,38 @@ void LogNote(const std::string &model, const std::string &text) {
 }
 
 void RunDueEvents() {
+    // A change seen late is a look taken a little earlier; what is due is taken under the lock.
+    if (gNotDueEvents.load(std::memory_order_relaxed) == gEventsChanged.load(std::memory_order_relaxed) &&
+        gNotDuePosts.load(std::memory_order_relaxed) == ClockEventsPosted())
+        return;
     Scope s;
     // Never inside a model's callback (interrupt work can get here from within one): the
     // outermost frame work runs them when it is done.
     if (gRunningEvents || tDepth > 1) {
         gEventsWaiting = true;
+        gOutermostWork = true;
         return;
     }
     gRunningEvents = true;
     for (;;) {
-        UQUAD now = ClockMicros();
+        // Read before the time: an event posted after this look makes the record stale.
+        const ULONG posts = ClockEventsPosted();
         auto it = gEvents.begin();
-        if (it == gEvents.end() || it->first > now) break;
+        if (it == gEvents.end() || it->first > ClockMicros()) {
+            gNotDuePosts.store(posts, std::memory_order_relaxed);
+            gNotDueEvents.store(gEventsChanged.load(std::memory_order_relaxed), std::memory_order_release);
+            break;
+        }
         Event e = std::move(it->second);
         gEvents.erase(it);
+        EventsChanged();
         CancelClockEvent(e.clockEvent);
         e.work();
     }
     gRunningEvents = false;
 }
 
-UQUAD NextEventDue() {
-    std::lock_guard<std::recursive_mutex> g(Lock());
-    return gEvents.empty() ? ~UQUAD(0) : gEvents.begin()->first;
-}
+UQUAD NextEventDue() { return gNextDue; }
 
 void DropEventsOf(Model *m) {
     std::lock_guard<std::recursive_mutex> g(Lock());
@@ -179,6 +234,7 @@ void DropEventsOf(Model *m) {
             ++it;
         }
     }
+    EventsChanged();
 }
 
 void ResetLines() {
@@ -286,6 +342,7 @@ EventId Model::After(UQUAD micros, std::function<void()> work) {
     // model's work itself runs from RunDueEvents.
     ClockEventId clock = ScheduleClockEvent(due, [] { RunDueEvents(); });
     gEvents.emplace(due, Event{id, this, std::move(work), clock});
+    EventsChanged();
     return id;
 }
 
@@ -295,6 +352,7 @@ bool Model::Cancel(EventId id) {
         if (it->second.id == id && it->second.model == this) {
             CancelClockEvent(it->second.clockEvent);
             gEvents.erase(it);
+            EventsChanged();
             return true;
         }
     }

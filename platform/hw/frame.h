@@ -34,6 +34,17 @@ public:
     Scope &operator=(const Scope &) = delete;
 };
 
+// A register access: marks frame work under way, as a Scope does, without the lock. Models
+// are reached only by the task or interrupt work that holds the processor, so the access
+// needs no lock of its own; frame work its callback starts takes it.
+class Access {
+public:
+    Access();
+    ~Access();
+    Access(const Access &) = delete;
+    Access &operator=(const Access &) = delete;
+};
+
 void DeferRaise(ULONG number);
 void DeferCause(struct Interrupt *is);
 
@@ -41,9 +52,11 @@ void DeferCause(struct Interrupt *is);
 void Log(LogEntry entry);
 void LogNote(const std::string &model, const std::string &text);
 
-// Model events: run every one that is due (device side, may be called anywhere).
+// Model events: run every one that is due (device side, may be called anywhere). Costs no
+// lock and no clock read while nothing has changed since a look that found nothing due.
 void RunDueEvents();
-// Time since boot of the earliest model event, or ~0 when none is waiting.
+// Time since boot of the earliest model event, or ~0 when none is waiting (kept, not looked
+// up; for the work that holds the processor, as register accesses are).
 UQUAD NextEventDue();
 void DropEventsOf(Model *m);
 

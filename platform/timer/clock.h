@@ -29,6 +29,11 @@ ClockEventId ScheduleClockEvent(UQUAD dueMicros, std::function<void()> work);
 // posted and about to run) or the ID is unknown.
 bool CancelClockEvent(ClockEventId id);
 
+// Grows each time clock events are handed on as due (and when the clock is switched): while
+// it stays the same, no clock event has come due since, so the time need not be read to
+// know that.
+ULONG ClockEventsPosted();
+
 // A status-register poll or busy wait costs a little time: on the virtual clock this
 // moves time on by micros (running events that fall due); on real time it does nothing.
 void ClockPoll(UQUAD micros);
