@@ -120,7 +120,10 @@ bool ShowPicture(BootDisplay *d, const pixelengine::BootImageDescriptor *picture
     pixelengine::UnpackBootImage(image, PackedBytes(module, image), reinterpret_cast<UBYTE *>(uintptr_t(access.memory)),
                                  access.bytesPerRow, pixelengine::Engine().Mem.MemZero);
     UnlockBitMapForCpu(d->bitMap);
-    return IGraphics->MakeVPort(&d->view, &d->viewPort) == 0 && IGraphics->MrgCop(&d->view) == 0;
+    if (IGraphics->MakeVPort(&d->view, &d->viewPort) != 0 || IGraphics->MrgCop(&d->view) != 0) return false;
+    // Merged, the view is on no display yet: loading it puts the picture on the board.
+    IGraphics->ShowView(&d->view);
+    return true;
 }
 
 // Fades the palette in from black; stops at once when told to let go. True when the fade

@@ -198,6 +198,9 @@ std::unique_ptr<tavro::hw::Via686Card> gSouthBridge;
 tavro::hw::PciFunction *gBridge = nullptr; // a device of the vendor whose latency timer type 4 sets
 Snapshot gBefore, gAfter;
 std::string gBootLog;
+// The emulation's monitor and period as start-up left them, before any view was shown.
+MonitorSpec *gBootRateMonitor = nullptr;
+ULONG gBootPeriod = 0;
 
 int TasksNamed(const char *name) {
     int n = 0;
@@ -207,6 +210,16 @@ int TasksNamed(const char *name) {
             if (t->ln_Name && !strcmp(t->ln_Name, name)) n++;
     IExec->Permit();
     return n;
+}
+
+// The library's base; a start-up that stopped never added the library, but its public
+// semaphore shows it.
+VidcoreBase *StartedVidcore() {
+    VidcoreBase *base = FindVidcore();
+    if (!base && kScenario.stopsForGood)
+        if (auto *sem = IExec->FindSemaphore("ScreenSemaphore"))
+            base = reinterpret_cast<VidcoreBase *>(reinterpret_cast<UBYTE *>(sem) - offsetof(VidcoreBase, screenSemaphore));
+    return base;
 }
 
 ULONG RunBoot(ULONG) {
@@ -231,14 +244,7 @@ protected:
             tavro::AddResident(&gStore);
             tavro::testing::InstallModule(NONVOLATILE_FILE, "Libs/nonvolatile.library");
         }
-        if (kScenario.pictureOnBoard) {
-            gBootImage.rt_Init = const_cast<ULONG *>(kShowable);
-            PlatformLibrary gfx = OpenPlatform("graphics.library");
-            gSetRGB32 = reinterpret_cast<decltype(gSetRGB32)>(
-                IExec->SetMethod(gfx.main, offsetof(GfxIFace, SetRGB32), reinterpret_cast<APTR>(SeeSetRGB32)));
-            IExec->DropInterface(gfx.main);
-            IExec->CloseLibrary(gfx.base);
-        }
+        if (kScenario.pictureOnBoard) gBootImage.rt_Init = const_cast<ULONG *>(kShowable);
         if (kScenario.bootPicture) tavro::AddResident(&gBootImage);
         if (kScenario.ombConfigResident) {
             gOmbConfig.rt_Init = const_cast<char *>(kScenario.ombConfigResident);
@@ -290,6 +296,10 @@ protected:
             tavro::RunResidents();
             gBootLog = tavro::DebugTake();
         }
+        if (VidcoreBase *base = StartedVidcore(); base && base->vblankEmulation) {
+            gBootRateMonitor = base->vblankEmulation->monitor;
+            gBootPeriod = base->vblankEmulation->period;
+        }
         if (kScenario.bootPicture) {
             // vidcore's bitmaps, the boot picture's among them, come from a pool that keeps
             // its first block for good.
@@ -301,6 +311,15 @@ protected:
             IExec->CloseLibrary(gfx.base);
         }
         gAfter = TakeSnapshot();
+        if (kScenario.pictureOnBoard) {
+            // Over vidcore's own SetRGB32, which serves the colours of a viewport on a board
+            // without the platform's; the picture's task has not run yet.
+            PlatformLibrary gfx = OpenPlatform("graphics.library");
+            gSetRGB32 = reinterpret_cast<decltype(gSetRGB32)>(
+                IExec->SetMethod(gfx.main, offsetof(GfxIFace, SetRGB32), reinterpret_cast<APTR>(SeeSetRGB32)));
+            IExec->DropInterface(gfx.main);
+            IExec->CloseLibrary(gfx.base);
+        }
     }
     // The probe resident compares, between the two residents, every slot vidcore patches.
     static void ArmProbe() {
@@ -318,12 +337,7 @@ protected:
     }
     void SetUp() override {
         SystemTest::SetUp();
-        base_ = FindVidcore();
-        // A start-up that stopped never added the library; its public semaphore shows it.
-        if (!base_ && kScenario.stopsForGood)
-            if (auto *sem = IExec->FindSemaphore("ScreenSemaphore"))
-                base_ = reinterpret_cast<VidcoreBase *>(reinterpret_cast<UBYTE *>(sem) -
-                                                        offsetof(VidcoreBase, screenSemaphore));
+        base_ = StartedVidcore();
         ASSERT_NE(base_, nullptr) << gBootLog;
     }
     VidcoreBase *base_ = nullptr;
@@ -394,6 +408,21 @@ TEST_F(AtBoot, AsksForTheBoardOfItsMachineWithTheBootToolTypes) {
     }
 }
 
+// Frames a second of a monitor as the emulation takes it: 1e9 / (colour clocks x rows x
+// 280 ns), and 50 for 23 or fewer.
+ULONG FramesPerSecond(const MonitorSpec *m) {
+    const ULONG frame = ULONG(m->ms_TotalColorClocks) * m->ms_TotalRows * 280;
+    const ULONG rate = frame ? 1000000000UL / frame : 0;
+    return rate <= 23 ? 50 : rate;
+}
+// One frame of the timer-driven emulation in microseconds, rounded up: 50 a second until
+// a view shown on a board moves it to that board monitor's rate.
+UQUAD FrameMicros(const VidcoreBase *base) {
+    const MonitorSpec *m = base->vblankEmulation->monitor;
+    const ULONG perSecond = m == gBootRateMonitor ? 50 : FramesPerSecond(m);
+    return (1000000 + perSecond - 1) / perSecond + 1;
+}
+
 // The picture on the boot display, faded in level by level (0 to 256) in the palette
 // list's order, until the first screen opens: then every entry goes black and the display
 // is gone before the screen is there.
@@ -444,6 +473,19 @@ void AtBoot::ShowsThePictureUntilTheFirstScreen() {
                 << x << ", " << y;
         }
     for (auto [x, y] : {std::pair<WORD, WORD>{0, 0}, {639, 479}, {639, 0}, {0, 479}}) EXPECT_EQ(g->GetPixel(&rp, x, y), 0);
+    // Shown, not only merged: the picture's view is the one on the display, and the
+    // emulated frames follow the boot mode's monitor now.
+    auto *gfxBase = reinterpret_cast<GfxBase *>(gfx.base);
+    const View *shown = gfxBase->ActiView;
+    ASSERT_NE(shown, nullptr) << "the picture's view is loaded";
+    EXPECT_EQ(shown->ViewPort, gPictureViewPort);
+    MonitorSpec *bootMonitor = g->OpenMonitor(nullptr, 0x000F9024);
+    ASSERT_NE(bootMonitor, nullptr);
+    EXPECT_EQ(gfxBase->current_monitor, bootMonitor);
+    ASSERT_NE(base_->vblankEmulation, nullptr);
+    EXPECT_EQ(base_->vblankEmulation->monitor, bootMonitor);
+    EXPECT_EQ(base_->vblankEmulation->period, SysBase->ex_EClockFrequency / FramesPerSecond(bootMonitor));
+    g->CloseMonitor(bootMonitor);
     IExec->DropInterface(gfx.main);
     IExec->CloseLibrary(gfx.base);
 
@@ -451,6 +493,13 @@ void AtBoot::ShowsThePictureUntilTheFirstScreen() {
     PlatformLibrary intuition = OpenPlatform("intuition.library");
     Screen *screen = reinterpret_cast<IntuitionIFace *>(intuition.main)->OpenScreenTags(nullptr, SA_Quiet, TRUE, TAG_END);
     EXPECT_TRUE(gPictureColours == black) << gPictureColours.size() << " colours set before the screen opened";
+    {
+        PlatformLibrary graphics = OpenPlatform("graphics.library");
+        const View *after = reinterpret_cast<GfxBase *>(graphics.base)->ActiView;
+        EXPECT_TRUE(!after || after->ViewPort != gPictureViewPort) << "the picture's view is off the display";
+        IExec->DropInterface(graphics.main);
+        IExec->CloseLibrary(graphics.base);
+    }
     for (int k = 0; k < 20 && TasksNamed("bootimage"); k++) tavro::testing::RunReadyTasks();
     EXPECT_EQ(TasksNamed("bootimage"), 0) << "the task ends once its display is down";
     EXPECT_EQ(base_->bootPictureTask, nullptr);
@@ -509,8 +558,9 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     if (kScenario.southBridge) return; // the interval timer's own test
     EXPECT_EQ(base_->vblankEmulation->mode, VBLANK_EMULATION_TIMER);
     const ULONG eclock = SysBase->ex_EClockFrequency;
-    EXPECT_EQ(base_->vblankEmulation->monitor, &gSixtyHertz) << "the rate was computed for the current monitor";
-    EXPECT_EQ(base_->vblankEmulation->period, eclock / 50) << "but the first frames come at 50 a second";
+    // As start-up left it: a view shown on a board since then moves it to that board's monitor.
+    EXPECT_EQ(gBootRateMonitor, &gSixtyHertz) << "the rate was computed for the current monitor";
+    EXPECT_EQ(gBootPeriod, eclock / 50) << "but the first frames come at 50 a second";
     Interrupt own = {};
     own.is_Node.ln_Type = NT_EXTINTERRUPT;
     own.is_Node.ln_Name = const_cast<char *>("test server");
@@ -536,8 +586,9 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     tavro::SetVirtualClock(true);
     const ULONG frames = gfx->VBCounter;
     gOwnServerRuns = 0;
+    const UQUAD frame = FrameMicros(base_);
     for (int k = 0; k < 5; k++) {
-        tavro::AdvanceClock(20000);
+        tavro::AdvanceClock(frame);
         tavro::testing::RunReadyTasks();
     }
     IExec->RemIntServer(INTB_VERTB, &own);
@@ -548,7 +599,7 @@ TEST_F(AtBoot, EmulatesTheVerticalBlankOnMachinesWithoutTheNativeChips) {
     const ULONG got = IExec->SetSignal(0, (1UL << bit) | SIGF_SINGLE);
     IExec->FreeSignal(bit);
     EXPECT_EQ(got & ((1UL << bit) | SIGF_SINGLE), 1UL << bit) << "the waiting task got the bit its node names";
-    EXPECT_EQ(gOwnServerRuns, 5u) << "one run per 20 ms frame";
+    EXPECT_EQ(gOwnServerRuns, 5u) << "one run per frame";
     EXPECT_EQ(g68kRuns, 5u);
     EXPECT_EQ(gSeen68k.a[0], 0xDFF000u);
     EXPECT_EQ(gSeen68k.a[1], reinterpret_cast<ULONG>(&gSeen68k));
@@ -579,8 +630,9 @@ TEST_F(AtBoot, FrameWaitsAreRepliedWhenTheirFramesHavePassed) {
     IExec->Enable();
     // Which wait came back after each frame, in the order of the replies.
     std::vector<std::vector<int>> replies;
+    const UQUAD frameMicros = FrameMicros(base_);
     for (int frame = 0; frame < 4; frame++) {
-        tavro::AdvanceClock(20000);
+        tavro::AdvanceClock(frameMicros);
         tavro::testing::RunReadyTasks();
         std::vector<int> now;
         while (Message *m = IExec->GetMsg(port))
