@@ -246,6 +246,39 @@ bool InstallScreenModeSettings(const std::string &source, std::string &why) {
     return true;
 }
 
+// ENV:NAME holding VALUE; a name is folders and a file below ENV:, no device, no parent.
+bool InstallVariable(const std::string &name, const std::string &value, std::string &why) {
+    if (name.size() > 255 || value.size() > 4096) {
+        why = "too long";
+        return false;
+    }
+    std::string part;
+    for (size_t at = 0; at <= name.size(); at++) {
+        if (at == name.size() || name[at] == '/') {
+            if (part.empty() || part == "." || part == "..") {
+                why = "not a variable's name";
+                return false;
+            }
+            part.clear();
+        } else if (name[at] == ':' || name[at] == '\\' || static_cast<unsigned char>(name[at]) < 32) {
+            why = "not a variable's name";
+            return false;
+        } else {
+            part += name[at];
+        }
+    }
+    std::error_code error;
+    const std::filesystem::path target = HostPath(("ENV:" + name).c_str());
+    std::filesystem::create_directories(target.parent_path(), error);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << value;
+    if (error || !out.flush()) {
+        why = "cannot be put in ENV:";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 MachineReport LoadMachineDescription(const std::string &path, bool optional) {
@@ -401,8 +434,18 @@ MachineReport LoadMachineDescription(const std::string &path, bool optional) {
             if (file.empty()) fail("screenmode needs a screen-mode settings file");
             else if (!InstallScreenModeSettings(DescribedPath(folder, file), why)) fail(file + ": " + why);
             else report.built.push_back("stored screen mode from " + file);
+        } else if (verb == "env") {
+            // A variable the machine's ENV: holds from the start, as its firmware settings
+            // would (ENV: starts empty each boot, before any command could set it).
+            std::string name, value;
+            words >> name;
+            std::getline(words >> std::ws, value);
+            std::string why;
+            if (name.empty() || value.empty()) fail("env needs a variable's name and its value");
+            else if (!InstallVariable(name, value, why)) fail(name + ": " + why);
+            else report.built.push_back("variable " + name);
         } else {
-            fail("unknown line \"" + verb + "\" (" + Alternatives({"card", "disk", "cdrom", "screenmode"}, true) + ")");
+            fail("unknown line \"" + verb + "\" (" + Alternatives({"card", "disk", "cdrom", "screenmode", "env"}, true) + ")");
         }
     }
     MountAudioDrives(report);

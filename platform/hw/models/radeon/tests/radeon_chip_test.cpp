@@ -8,6 +8,7 @@
 #include <radeon/radeon_card.h>
 #include <tavro/host.h>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -419,6 +420,29 @@ TEST_F(RadeonChipTest, MachineDescriptionStoresTheDesktopsScreenMode) {
         EXPECT_NE(report.errors[k].find(kRefusals[k]), std::string::npos) << report.errors[k];
     std::ifstream stored(tavro::HostPath(kScreenModeSettings), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>()), settings);
+}
+
+// An env line puts a variable in the run's ENV: before anything runs; a name that leaves
+// ENV: (a device, a parent, an empty part) or a line without a value is refused.
+TEST_F(RadeonChipTest, MachineDescriptionSetsVariablesFromTheStart) {
+    const std::string folder = tavro::testing::TreeRoot();
+    std::ofstream(folder + "/machine.cards") << "env Ombra/EnableBootVGA yes\nenv Greeting two words\nenv NoValue\n"
+                                                "env ../outside x\nenv SYS:C/x y\nenv a//b z\nenv /lead z\n";
+    MachineReport report = LoadMachineDescription(folder + "/machine.cards");
+    EXPECT_EQ(report.built, (std::vector<std::string>{"variable Ombra/EnableBootVGA", "variable Greeting"}));
+    const char *const kRefusals[] = {":3: env needs a variable's name and its value", ":4: ../outside: not a variable's name",
+                                     ":5: SYS:C/x: not a variable's name", ":6: a//b: not a variable's name",
+                                     ":7: /lead: not a variable's name"};
+    ASSERT_EQ(report.errors.size(), std::size(kRefusals));
+    for (size_t k = 0; k < std::size(kRefusals); k++)
+        EXPECT_NE(report.errors[k].find(kRefusals[k]), std::string::npos) << report.errors[k];
+    auto read = [](const char *name) {
+        std::ifstream in(tavro::HostPath(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read("ENV:Ombra/EnableBootVGA"), "yes");
+    EXPECT_EQ(read("ENV:Greeting"), "two words");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(tavro::HostPath("ENV:")).parent_path() / "outside"));
 }
 
 } // namespace
