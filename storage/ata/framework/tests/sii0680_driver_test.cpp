@@ -532,7 +532,7 @@ TEST_F(DriverTest, AMachineDescriptionPutsCardsWithImageFilesOnTheBus) {
                                  file + "6: disk belongs to the card of line 5, which was not put in",
                                  file + "8: disk needs a channel 0 or 1 and a position 0 or 1",
                                  file + "9: " + root + "/missing.img: No such file or directory",
-                                 file + "10: unknown line \"floppy\" (card, disk, cdrom or screenmode)",
+                                 file + "10: unknown line \"floppy\" (card, disk, cdrom, screenmode or env)",
                                  file + "11: PCI slot 4 is taken",
                                  file + "12: disk belongs to the card of line 11, which was not put in",
                                  file + "15: channel 0 position 0 is taken",
