@@ -28,6 +28,9 @@ constexpr ULONG kFadeLevels = 256, kFadeStepMicros = 10000;
 constexpr ULONG kViewExtraKind = 1, kViewPortExtraKind = 2;
 
 SignalSemaphore gBootSemaphore;
+// The picture's resident, for the task: set before the task exists and kept (residents
+// stay), while the base's record of it is cleared when the first screen lets go of it.
+const Resident *gBootModule = nullptr;
 
 // Everything the display is made of, in one cleared block.
 struct BootDisplay {
@@ -155,6 +158,12 @@ bool FadeIn(BootDisplay *d, const ULONG *palette, ULONG paletteBytes) {
 void BootPictureTask(APTR argument) {
     const auto *picture = static_cast<const pixelengine::BootImageDescriptor *>(argument);
     IExec->ObtainSemaphore(&gBootSemaphore);
+    // Let go of before it first ran (a screen opened at once): there is nothing to show
+    // and no display to take down.
+    if (IExec->SetSignal(0, 0) & kLetGo) {
+        IExec->ReleaseSemaphore(&gBootSemaphore);
+        return;
+    }
     auto *d = static_cast<BootDisplay *>(IExec->AllocVec(sizeof(BootDisplay), MEMF_SHARED | MEMF_CLEAR));
     if (!d) {
         IExec->ReleaseSemaphore(&gBootSemaphore);
@@ -168,7 +177,7 @@ void BootPictureTask(APTR argument) {
         IExec->Wait(kLetGo);
         return;
     }
-    const Resident *module = gBase->bootPictureResident;
+    const Resident *module = gBootModule;
     const bool shown = ShowPicture(d, picture, module);
     if (shown) {
         const auto *palette = reinterpret_cast<const ULONG *>(uintptr_t(picture->palette));
@@ -186,6 +195,7 @@ void BootPictureTask(APTR argument) {
 
 Task *StartBootPicture(Resident *resident) {
     if (!resident->rt_Init) return nullptr;
+    gBootModule = resident;
     // Ready before the task exists, so that WaitBootPictureDone never meets it unset.
     IExec->InitSemaphore(&gBootSemaphore);
     return IExec->CreateTaskTags("bootimage", -1, reinterpret_cast<APTR>(BootPictureTask), 16384, AT_Param1,

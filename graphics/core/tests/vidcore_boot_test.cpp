@@ -48,6 +48,7 @@ struct BootScenario {
     enum Monitor { SixtyHertz, Slow, NoMonitor } monitor = SixtyHertz; // the graphics library's current one
     bool pictureOnBoard = false; // the boot picture is one that can be shown (else it is not one)
     bool stopDuringFade = false; // ... and the stop signal comes in the middle of its fade
+    bool screenFirst = false;    // ... and the first screen opens before its task has run
 };
 
 // In a scenario's board set-ups: the screen modes made for the first board.
@@ -128,6 +129,10 @@ const BootScenario kScenarios[] = {
      CPUTYPE_PPC603E, VECTORTYPE_NONE, "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10", 0x8003D0, {},
      {kModesOfFirstBoard}, false, nullptr, true, 0, true, MODELBOARD_VENDOR_ID, MODELBOARD_DEVICE_ID, false,
      BootScenario::SixtyHertz, true, true},
+    {"PCI machine with the model board, its first screen open before the boot picture's task ran",
+     MACHINETYPE_PCI_BOARD_A, CPUTYPE_PPC603E, VECTORTYPE_NONE, "ombConfig=MODELSLOTS=SetDisplayPower MODELFLAGS=0x10",
+     0x8003D0, {}, {kModesOfFirstBoard}, false, nullptr, true, 0, true, MODELBOARD_VENDOR_ID, MODELBOARD_DEVICE_ID, false,
+     BootScenario::SixtyHertz, true, false, true},
 };
 const BootScenario &kScenario = kScenarios[VIDCORE_BOOT_SCENARIO];
 
@@ -509,6 +514,28 @@ void AtBoot::ShowsThePictureUntilTheFirstScreen() {
     IExec->CloseLibrary(intuition.base);
 }
 
+// The first screen opening before the picture's task (priority -1) has run: the task ends
+// without showing anything or taking a display down.
+void AScreenOpenedBeforeThePictureTaskRanEndsItWithoutAPicture() {
+    gPictureColours.clear();
+    PlatformLibrary intuition = OpenPlatform("intuition.library");
+    Screen *screen = reinterpret_cast<IntuitionIFace *>(intuition.main)->OpenScreenTags(nullptr, SA_Quiet, TRUE, TAG_END);
+    EXPECT_NE(screen, nullptr);
+    for (int k = 0; k < 20 && TasksNamed("bootimage"); k++) tavro::testing::RunReadyTasks();
+    EXPECT_EQ(TasksNamed("bootimage"), 0) << "the task ends";
+    EXPECT_TRUE(gPictureColours.empty()) << gPictureColours.size() << " colours set after the screen opened";
+    {
+        PlatformLibrary graphics = OpenPlatform("graphics.library");
+        const View *shown = reinterpret_cast<GfxBase *>(graphics.base)->ActiView;
+        EXPECT_TRUE(!shown || shown->ViewPort != gPictureViewPort) << "the picture's view was never loaded";
+        IExec->DropInterface(graphics.main);
+        IExec->CloseLibrary(graphics.base);
+    }
+    if (screen) reinterpret_cast<IntuitionIFace *>(intuition.main)->CloseScreen(screen);
+    IExec->DropInterface(intuition.main);
+    IExec->CloseLibrary(intuition.base);
+}
+
 TEST_F(AtBoot, StartsTheBootPictureTaskWhenThereIsAPicture) {
     if (kScenario.stopsForGood) GTEST_SKIP() << "start-up never got that far";
     if (!kScenario.bootPicture) {
@@ -522,6 +549,7 @@ TEST_F(AtBoot, StartsTheBootPictureTaskWhenThereIsAPicture) {
     EXPECT_STREQ(base_->bootPictureTask->tc_Node.ln_Name, "bootimage");
     EXPECT_EQ(base_->bootPictureTask->tc_Node.ln_Pri, -1);
     EXPECT_EQ(TasksNamed("bootimage"), 1);
+    if (kScenario.screenFirst) return AScreenOpenedBeforeThePictureTaskRanEndsItWithoutAPicture();
     if (kScenario.pictureOnBoard) return ShowsThePictureUntilTheFirstScreen();
     IExec->Signal(base_->bootPictureTask, 0x1000); // let go of the picture
     for (int k = 0; k < 20 && TasksNamed("bootimage"); k++) tavro::testing::RunReadyTasks();
