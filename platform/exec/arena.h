@@ -36,6 +36,8 @@ public:
     // chunkSize: bytes mapped at a time; grows: whether more chunks may be added.
     MappedArena(const char *what, ULONG chunkSize, bool grows, int protection)
         : what_(what), chunkSize_(chunkSize), grows_(grows), protection_(protection) {}
+    // Maps the first chunk now, while the host still has addresses below the limit.
+    bool Reserve() { return !chunks_.empty() || AddChunk(0); }
     uintptr_t Take(ULONG len, ULONG align);
     void Give(uintptr_t start, ULONG len);
     bool Contains(uintptr_t p) const;

@@ -68,7 +68,12 @@ State &S() {
         // not taken again, and a process that loads and frees large blocks again and again
         // (a library's window per test) soon gets them above 0x80000000, where they fail.
         mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        return new State;
+        // The arenas are mapped with the first allocation: mapped on first use, late in a
+        // long run, they would land above 0x80000000 and leave no chip or executable memory.
+        State *fresh = new State;
+        fresh->chip.Reserve();
+        fresh->code.Reserve();
+        return fresh;
     }();
     return *s;
 }

@@ -6,6 +6,7 @@
 #include <tavro/memory_faults.h>
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -127,6 +128,32 @@ TEST_F(Memory, ChipArenaIsSeparateAndHasItsOwnSize) {
     EXPECT_NE(again, nullptr);
     IExec->FreeVec(again);
     EXPECT_EQ(tavro::MemoryErrors(), 0UL);
+}
+
+// The arenas are there even when the process first asks for executable or chip memory
+// after the host has used up every address below the limit (a long test run, a big
+// system): they are mapped while low addresses are still free.
+TEST_F(Memory, ExecutableAndChipMemoryOutlastTheHostsLowAddresses) {
+    std::vector<std::pair<void *, size_t>> fillers;
+    for (size_t size : {size_t(16) << 20, size_t(1) << 20, size_t(64) << 10}) {
+        for (int k = 0; k < 4096; k++) {
+            void *p = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (p == MAP_FAILED) break;
+            fillers.push_back({p, size});
+            if (reinterpret_cast<uintptr_t>(p) >= kLimit) break;
+        }
+    }
+    ASSERT_FALSE(fillers.empty());
+    ASSERT_GE(reinterpret_cast<uintptr_t>(fillers.back().first), kLimit) << "the low addresses did not fill up";
+    APTR code = IExec->AllocVec(4096, MEMF_EXECUTABLE);
+    APTR chip = IExec->AllocVec(4096, MEMF_CHIP);
+    for (const auto &[p, size] : fillers) munmap(p, size);
+    EXPECT_NE(code, nullptr);
+    EXPECT_NE(chip, nullptr);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(code) + 4096, kLimit);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(chip) + 4096, kLimit);
+    IExec->FreeVec(code);
+    IExec->FreeVec(chip);
 }
 
 typedef int (*IntFunction)();

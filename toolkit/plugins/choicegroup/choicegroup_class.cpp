@@ -105,8 +105,9 @@ ULONG HandleEvent(KELP_Class *cl, Object *obj, Msg msg) {
         used = 1;
         switch (key) {
         case 0: case 1: Choose(obj, next); break;
-        case 2: case 8: Choose(obj, d->choice > 0 ? d->choice - 1 : 0); break;
-        case 3: case 9: Choose(obj, d->choice < lastIndex ? d->choice + 1 : lastIndex); break;
+        // A choice a program set beyond the items steps onto the nearest end item.
+        case 2: case 8: Choose(obj, d->choice > lastIndex ? lastIndex : d->choice > 0 ? d->choice - 1 : 0); break;
+        case 3: case 9: Choose(obj, d->choice < 0 ? 0 : d->choice < lastIndex ? d->choice + 1 : lastIndex); break;
         case 4: case 6: case 10: case 12: Choose(obj, 0); break;
         case 5: case 7: case 11: case 13: Choose(obj, lastIndex); break;
         }

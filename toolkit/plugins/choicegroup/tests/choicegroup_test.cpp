@@ -105,7 +105,8 @@ TEST_F(ChoicegroupTest, ClicksOnItemsAndLabelsChoose) {
 }
 
 // The keys through the window, the group being its active object: cursor down stops at the last item, Return wraps to the
-// first, control up goes to the top, the shortcut steps with wrap-around (not when repeated).
+// first, control up goes to the top, the shortcut steps with wrap-around (not when repeated);
+// from a choice a program set beyond the items, the cursor keys step onto the nearest end.
 TEST_F(ChoicegroupTest, KeysAndTheShortcutStepTheChoice) {
     std::vector<Object *> row = Row();
     std::vector<TagItem> tags = {{KELA_Group_Horiz, TRUE}, {KELA_Area_ControlChar, 'a'}, {KELA_Area_CycleChain, TRUE}};
@@ -143,6 +144,26 @@ TEST_F(ChoicegroupTest, KeysAndTheShortcutStepTheChoice) {
         Type(key, 0);
         EXPECT_EQ(Get(group, KELA_Cycle_Choice), 0u);
         EXPECT_EQ(Selected(win), (Flags{1, 0, 0}));
+    }
+    // From a choice beyond either end, a cursor key steps onto the nearest end item.
+    struct Beyond {
+        UWORD key;
+        LONG from;
+        ULONG choice;
+    };
+    const Beyond kBeyond[] = {
+        {RAWKEY_CRSRUP, 7, 2},   {RAWKEY_CRSRLEFT, 7, 2},  {RAWKEY_CRSRDOWN, 7, 2}, {RAWKEY_CRSRRIGHT, 7, 2},
+        {RAWKEY_CRSRDOWN, -5, 0}, {RAWKEY_CRSRRIGHT, -5, 0}, {RAWKEY_CRSRUP, -5, 0},
+    };
+    for (const Beyond &b : kBeyond) {
+        SCOPED_TRACE(std::to_string(b.key) + " from " + std::to_string(b.from));
+        Set(group, {{KELA_Cycle_Choice, ULONG(b.from)}});
+        RunLoopUntilIdle(app_);
+        Type(b.key, 0);
+        EXPECT_EQ(Get(group, KELA_Cycle_Choice), b.choice);
+        Flags want(3, 0);
+        want[b.choice] = 1;
+        EXPECT_EQ(Selected(win), want);
     }
 }
 
