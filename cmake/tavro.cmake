@@ -59,11 +59,16 @@ function(tavro_program target)
   tavro_module(${target} FILE ${P_FILE} DEST "${dest}" SOURCES ${P_SOURCES})
 endfunction()
 
-# tavro_platform_tests([LIBS ...]): one test binary platform_<name> per *_test.cpp of the
-# calling folder, each linked with LIBS besides the platform and its test support.
+# tavro_platform_tests([LIBS ...] [DIRS ...]): one test binary platform_<name> per *_test.cpp
+# of the calling folder and of each folder DIRS names (its tests beside their code),
+# each linked with LIBS besides the platform and its test support.
 function(tavro_platform_tests)
-  cmake_parse_arguments(P "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(P "" "" "LIBS;DIRS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(dir ${P_DIRS})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+  endforeach()
+  file(GLOB tests CONFIGURE_DEPENDS ${globs})
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     tavro_test(platform_${name} SOURCES ${src} LIBS ${P_LIBS})
@@ -151,4 +156,17 @@ function(tavro_m68k_hunk target)
     VERBATIM)
   add_custom_target(${target} DEPENDS ${outputs})
   set(${target}_FOUND TRUE PARENT_SCOPE)
+endfunction()
+
+# tavro_sources(VAR FOLDER ...): the C++, C and assembly sources of each folder (below
+# the calling one), for a source list that names a whole folder in one line.
+function(tavro_sources var)
+  set(found)
+  foreach(dir ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.S)
+    list(SORT sources)
+    list(APPEND found ${sources})
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
 endfunction()

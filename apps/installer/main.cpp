@@ -1,13 +1,13 @@
 // pkginstall: runs the installation wizard a Python package script describes. Collects the
 // start parameters, opens the catalog and the window, runs the script in the embedded
 // interpreter and reports a script that fails.
-#include "catalog.h"
-#include "dos_streams.h"
-#include "gui_window.h"
-#include "page.h"
-#include "python_runtime.h"
-#include "start_params.h"
-#include "utils.h"
+#include "files/catalog.h"
+#include "files/dos_streams.h"
+#include "gui/gui_window.h"
+#include "pages/page.h"
+#include "script/python_runtime.h"
+#include "files/start_params.h"
+#include "files/utils.h"
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <proto/icon.h>

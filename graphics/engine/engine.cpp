@@ -2,7 +2,7 @@
 #include <pixelengine/engine.h>
 #include <pixelengine/memroutines.h>
 #include <pixelengine/planar.h>
-#include "memory_variants.h"
+#include "memory/memory_variants.h"
 #include <exec/execbase.h>
 #include <exec/sysobjects.h>
 #include <interfaces/exec.h>

@@ -1,5 +1,5 @@
 #include "platform_library.h"
-#include "../exec/library_private.h"
+#include "../exec/modules/library_private.h"
 #include "../exec/kernel.h"
 
 namespace tavro {

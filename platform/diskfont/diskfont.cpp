@@ -9,8 +9,8 @@
 #include "../core/platform_library.h"
 #include <tavro/vectors.h>
 #include "../exec/kernel.h"
-#include "../graphics/fontbuild.h"
-#include "../graphics/fontfile.h"
+#include "../graphics/text/fontbuild.h"
+#include "../graphics/text/fontfile.h"
 #include "outline_fonts.h"
 #include <fstream>
 #include <sstream>

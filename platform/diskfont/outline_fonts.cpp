@@ -4,8 +4,8 @@
 #include <interfaces/fontengine.h>
 #include "../core/paths.h"
 #include "../exec/kernel.h"
-#include "../graphics/fontbuild.h"
-#include "../graphics/fontfile.h"
+#include "../graphics/text/fontbuild.h"
+#include "../graphics/text/fontfile.h"
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>

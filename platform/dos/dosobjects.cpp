@@ -1,5 +1,5 @@
 // dos objects made for callers (AllocDosObject) and given back (FreeDosObject).
-#include "filesystem.h"
+#include "files/filesystem.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"
 #include <cstdarg>

@@ -1,5 +1,5 @@
 // The process's error code and the texts of the error codes.
-#include "filesystem.h"
+#include "files/filesystem.h"
 #include <cstdio>
 #include <cstring>
 

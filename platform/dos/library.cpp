@@ -2,7 +2,7 @@
 // "main" vector is assembled from the topic installers in the slot order of
 // interfaces/dos.h; unfilled slots say which they are when called.
 #include "dos_private.h"
-#include "doslist_private.h"
+#include "names/doslist_private.h"
 #include "../core/platform_library.h"
 #include <tavro/vectors.h>
 #include "../exec/kernel.h"

@@ -1,8 +1,8 @@
 // Objects by name: directories, deletion, renaming, metadata, links and volume
 // information. Metadata changes keep the host's own permissions out of it: protection
 // bits, comments and owners live in the folder's metadata file.
-#include "doslist_private.h"
-#include "files_private.h"
+#include "names/doslist_private.h"
+#include "files/files_private.h"
 #include "../core/paths.h"
 #include "../core/tagwalk.h"
 #include "../exec/kernel.h"

@@ -1,7 +1,7 @@
 // 68k libraries from hunk files, and the record of which memory holds 68k code.
 #include "library68k.h"
 #include "../exec/kernel.h"
-#include "../exec/library_private.h"
+#include "../exec/modules/library_private.h"
 #include "../dos/dos_private.h"
 #include <exec/emulation.h>
 #include <exec/resident.h>

@@ -1,7 +1,7 @@
 // Bringing the kernel up inside the host process: the kernel base, its main interface,
 // the first task, the volumes of the system tree, and the clock.
 #include "kernel.h"
-#include "library_private.h"
+#include "modules/library_private.h"
 #include <tavro/vectors.h>
 #include "../core/paths.h"
 #include "../core/platform_library.h"

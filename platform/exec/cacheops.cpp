@@ -2,7 +2,7 @@
 // recorded (tests check that drivers ask for them); instruction-cache operations also
 // flush for real, since generated code runs.
 #include "kernel.h"
-#include "memory_private.h"
+#include "memory/memory_private.h"
 #include <tavro/host.h>
 #include <deque>
 

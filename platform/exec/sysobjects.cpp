@@ -4,7 +4,7 @@
 // copies) taken; FreeSysObject gives all of it back. Every object is registered, so a
 // free of something that is not one, or with the wrong kind, is reported.
 #include "kernel.h"
-#include "memory_private.h"
+#include "memory/memory_private.h"
 #include "../core/tagwalk.h"
 #include <cstdarg>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Rectangle arithmetic for clip lists: intersections here, differences and unions through
 // graphics' region arithmetic (results in reading order, bands merged).
 #include "layers_internal.h"
-#include "../graphics/regionmath.h"
+#include "../graphics/regions/regionmath.h"
 
 namespace tavro::layers {
 

@@ -2,7 +2,7 @@
 // platform's quoting rules (the escape rule is dos's own).
 #include "shell_private.h"
 #include "../core/charcase.h"
-#include "../dos/items.h"
+#include "../dos/args/items.h"
 #include <dos/dos.h>
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // path, C:), redirecting its streams, and running it on the calling process with the
 // shell context's command name set while it runs; programs go through dos's RunCommand.
 #include "shell_private.h"
-#include "../dos/process_private.h"
+#include "../dos/processes/process_private.h"
 #include "../exec/kernel.h"
 #include "../core/platform_library.h"
 #include <interfaces/dos.h>

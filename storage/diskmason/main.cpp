@@ -2,7 +2,7 @@
 // or more drive through its public port; one copy runs at a time.
 #include <tavro/library_interface.h>
 #include <tavro/program.h>
-#include "engine.h"
+#include "engine/engine.h"
 #include <dos/dos.h>
 
 struct DOSIFace *IDOS = nullptr;

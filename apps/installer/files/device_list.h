@@ -1,6 +1,6 @@
 #ifndef INSTALLER_DEVICE_LIST_H
 #define INSTALLER_DEVICE_LIST_H
-#include "python_object.h"
+#include "../script/python_object.h"
 
 // The mounted file systems as a list of (file system name, exec device, unit, total bytes,
 // free bytes, disk state, disk type); null with a Python error set when it cannot be made.

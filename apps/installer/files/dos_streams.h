@@ -6,7 +6,7 @@
 // the script's own threads are host threads without the platform's processor, so what
 // they write waits in order until the program's task next writes, wakes from a wait, or
 // ends the script (DrainThreadOutput).
-#include "python_object.h"
+#include "../script/python_object.h"
 #include <string>
 
 namespace DosStreams {

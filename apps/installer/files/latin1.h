@@ -2,7 +2,7 @@
 #define INSTALLER_LATIN1_H
 // Texts between the script and the platform: the platform's are Latin-1 bytes, the
 // script's are str. Each character of a str maps to one byte and back.
-#include "python_object.h"
+#include "../script/python_object.h"
 #include <string>
 
 // A text argument parsed with the "es" format and the encoding kLatin1.

@@ -1,6 +1,6 @@
 #include "package.h"
 #include "catalog.h"
-#include "gui_window.h"
+#include "../gui/gui_window.h"
 #include "utils.h"
 #include <dos/exall.h>
 #include <proto/dos.h>

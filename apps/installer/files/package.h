@@ -2,7 +2,7 @@
 #define INSTALLER_PACKAGE_H
 // An installable unit the script declares: name, description, flags, disk space and, for
 // a file package, the files and drawers it brings.
-#include "unknown.h"
+#include "../script/unknown.h"
 #include <dos/dos.h>
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #include "gui_window.h"
-#include "catalog.h"
+#include "../files/catalog.h"
 #include "rivet_classes.h"
 #include <intuition/classusr.h>
 

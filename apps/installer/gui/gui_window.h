@@ -2,7 +2,7 @@
 #define INSTALLER_GUI_WINDOW_H
 // The installer window as the rest of the program sees it. The concrete window is made by
 // CreateCGUIWindow and never named elsewhere.
-#include "unknown.h"
+#include "../script/unknown.h"
 #include <exec/types.h>
 #include <intuition/classusr.h>
 #include <cstdarg>

@@ -2,16 +2,16 @@
 // (page 0 is the busy text shown while the script defines its pages) and the row of the
 // Previous, Next and Cancel buttons. Its event loop is the program's main loop while the
 // wizard runs; the install page makes it install the packages.
-#include "catalog.h"
+#include "../files/catalog.h"
 #include "gui_window.h"
-#include "package.h"
-#include "page.h"
-#include "install_page.h"
-#include "python_runtime.h"
+#include "../files/package.h"
+#include "../pages/page.h"
+#include "../pages/install_page.h"
+#include "../script/python_runtime.h"
 #include "rivet_classes.h"
-#include "start_params.h"
+#include "../files/start_params.h"
 #include "text_label.h"
-#include "utils.h"
+#include "../files/utils.h"
 #include <classes/requester.h>
 #include <classes/window.h>
 #include <gadgets/button.h>

@@ -1,13 +1,13 @@
 // The destination page: the drawer to install into (a get-file gadget for drawers), the
 // free space on its volume and, when the script names one, a box offering to create a
 // drawer of that name inside it. Leaving the page hands the resulting path to the window.
-#include "catalog.h"
-#include "gui_window.h"
+#include "../files/catalog.h"
+#include "../gui/gui_window.h"
 #include "pages.h"
-#include "rivet_classes.h"
-#include "start_params.h"
-#include "text_label.h"
-#include "utils.h"
+#include "../gui/rivet_classes.h"
+#include "../files/start_params.h"
+#include "../gui/text_label.h"
+#include "../files/utils.h"
 #include <dos/dosextens.h>
 #include <gadgets/button.h>
 #include <gadgets/getfile.h>

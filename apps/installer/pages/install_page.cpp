@@ -1,7 +1,7 @@
 #include "install_page.h"
-#include "catalog.h"
-#include "gui_window.h"
-#include "rivet_classes.h"
+#include "../files/catalog.h"
+#include "../gui/gui_window.h"
+#include "../gui/rivet_classes.h"
 #include <gadgets/button.h>
 #include <gadgets/fuelgauge.h>
 #include <gadgets/layout.h>

@@ -1,7 +1,7 @@
 #include "page.h"
-#include "gui_window.h"
-#include "catalog.h"
-#include "python_runtime.h"
+#include "../gui/gui_window.h"
+#include "../files/catalog.h"
+#include "../script/python_runtime.h"
 #include <Python.h>
 #include <cstdarg>
 

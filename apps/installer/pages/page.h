@@ -3,8 +3,8 @@
 // A wizard page: its number, its named variables (the script and the page talk through
 // them), the script's entry and exit handlers, the Cancel button's label and the
 // post-install actions all pages share.
-#include "unknown.h"
-#include "python_object.h"
+#include "../script/unknown.h"
+#include "../script/python_object.h"
 #include <exec/types.h>
 #include <intuition/classusr.h>
 #include <optional>

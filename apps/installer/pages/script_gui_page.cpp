@@ -3,12 +3,12 @@
 // id when its group is closed; the last outermost group closed since StartGUI is shown at
 // the page's next entry.
 #include "gui_page.h"
-#include "gui_window.h"
-#include "latin1.h"
+#include "../gui/gui_window.h"
+#include "../files/latin1.h"
 #include "pages.h"
-#include "rivet_classes.h"
-#include "text_label.h"
-#include "python_runtime.h"
+#include "../gui/rivet_classes.h"
+#include "../gui/text_label.h"
+#include "../script/python_runtime.h"
 #include <Python.h>
 #include <gadgets/chooser.h>
 #include <gadgets/layout.h>

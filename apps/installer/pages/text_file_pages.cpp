@@ -2,10 +2,10 @@
 // the user's language ("license_deutsch.txt", else "license.txt"), in a read-only text
 // editor kept in step with a scroller beside it. The licence page adds the agreement box,
 // which gates Next through the page's "inhibit" bits.
-#include "catalog.h"
-#include "gui_window.h"
+#include "../files/catalog.h"
+#include "../gui/gui_window.h"
 #include "pages.h"
-#include "rivet_classes.h"
+#include "../gui/rivet_classes.h"
 #include <gadgets/layout.h>
 #include <gadgets/scroller.h>
 #include <gadgets/texteditor.h>

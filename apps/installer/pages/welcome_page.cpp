@@ -1,9 +1,9 @@
 // The welcome, finish and processing pages: the script's "message" in a text label, and on
 // a finish page a check box for each visible post-install action.
-#include "gui_window.h"
+#include "../gui/gui_window.h"
 #include "pages.h"
-#include "rivet_classes.h"
-#include "text_label.h"
+#include "../gui/rivet_classes.h"
+#include "../gui/text_label.h"
 #include <gadgets/layout.h>
 #include <intuition/gadgetclass.h>
 #include <cstring>

@@ -2,13 +2,13 @@
 // the class that owns the behaviour and gives the result back as a Python value. The
 // module's own failures are OSError with fixed texts.
 #include "installer_module.h"
-#include "device_list.h"
-#include "gui_page.h"
-#include "gui_window.h"
-#include "latin1.h"
+#include "../files/device_list.h"
+#include "../pages/gui_page.h"
+#include "../gui/gui_window.h"
+#include "../files/latin1.h"
 #include "module_constants.h"
-#include "package.h"
-#include "page.h"
+#include "../files/package.h"
+#include "../pages/page.h"
 #include <Python.h>
 
 namespace {

@@ -3,11 +3,11 @@
 // the script says goes to the program's DOS streams, and what it opens stays in the
 // system's tree (confined_files.h).
 #include "python_runtime.h"
-#include "confined_files.h"
-#include "dos_streams.h"
-#include "gui_window.h"
+#include "../files/confined_files.h"
+#include "../files/dos_streams.h"
+#include "../gui/gui_window.h"
 #include "installer_module.h"
-#include "page.h"
+#include "../pages/page.h"
 #include "script_sleep.h"
 #include <Python.h>
 #include <proto/dos.h>

@@ -1,5 +1,5 @@
 #include "script_sleep.h"
-#include "dos_streams.h"
+#include "../files/dos_streams.h"
 #include <Python.h>
 #include <dos/dos.h>
 #include <proto/exec.h>

@@ -2,9 +2,9 @@
 // to "T:window.log", one line per call, and at its release what the script left with it
 // (pages with their variables, packages, post-install actions), so tests read the program's
 // state through the same file as its messages.
-#include "../gui_window.h"
-#include "../package.h"
-#include "../page.h"
+#include "../gui/gui_window.h"
+#include "../files/package.h"
+#include "../pages/page.h"
 #include <proto/dos.h>
 #include <cstdio>
 #include <string>

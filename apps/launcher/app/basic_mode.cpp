@@ -2,12 +2,12 @@
 // minimal one that sets the system up, runs the user's start-up additions (and with them
 // the remote shell) and the launcher's per-launch script, without the desktop. The
 // user's own sequence waits under a second name and comes back unchanged.
-#include "config_services.h"
+#include "settings/config_services.h"
 #include "utilities.h"
-#include <dos_support.h>
-#include <exception.h>
-#include <path.h>
-#include <path_queries.h>
+#include "../lib/host/dos_support.h"
+#include "../lib/base/exception.h"
+#include "../lib/paths/path.h"
+#include "../lib/paths/path_queries.h"
 #include <proto/dos.h>
 
 namespace emulaunch {

@@ -1,16 +1,16 @@
 // emulaunch's entry: sets up the globals, finds its own path and the file to run, runs
 // the role that the argument line asks for and reports what no role caught.
 #include "entry.h"
-#include "report.h"
-#include "config_services.h"
-#include "settings.h"
+#include "window/report.h"
+#include "settings/config_services.h"
+#include "settings/settings.h"
 #include "utilities.h"
-#include <easy_menus.h>
-#include <exception.h>
-#include <library_start.h>
-#include <path.h>
+#include "../lib/procedures/easy_menus.h"
+#include "../lib/base/exception.h"
+#include "../lib/base/library_start.h"
+#include "../lib/paths/path.h"
 #include <desktop/startup.h>
-#include <dos_support.h>
+#include "../lib/host/dos_support.h"
 #include <proto/application.h>
 #include <proto/asl.h>
 #include <proto/commodities.h>

@@ -1,6 +1,6 @@
 // The launcher's fixed names and program-wide variables.
 #include "globals.h"
-#include <easy_menus.h>
+#include "../lib/procedures/easy_menus.h"
 
 namespace emulaunch {
 

@@ -4,7 +4,7 @@
 // launcher knows of the emulator, the window and menu state. Texts are owned by the
 // variable that holds them: assigning frees the old text, program end frees them all.
 // Booleans are bytes: TRUE is all bits set, FALSE is 0.
-#include <estring.h>
+#include "../lib/base/estring.h"
 #include <cstdint>
 #include <exec/ports.h>
 #include <intuition/intuition.h>

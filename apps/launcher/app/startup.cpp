@@ -2,16 +2,16 @@
 // processes, the tool types, the commodity, the application icon and menu item, and the
 // launcher window's closing and drawing.
 #include "main_state.h"
-#include "config_services.h"
+#include "settings/config_services.h"
 #include "entry.h"
-#include "settings.h"
+#include "settings/settings.h"
 #include "utilities.h"
-#include <easy_menus.h>
-#include <exception.h>
-#include <path.h>
-#include <path_queries.h>
-#include <dos_support.h>
-#include <trexx.h>
+#include "../lib/procedures/easy_menus.h"
+#include "../lib/base/exception.h"
+#include "../lib/paths/path.h"
+#include "../lib/paths/path_queries.h"
+#include "../lib/host/dos_support.h"
+#include "../lib/procedures/trexx.h"
 #include <desktop/desktop.h>
 #include <desktop/startup.h>
 #include <proto/commodities.h>

@@ -1,9 +1,9 @@
 // Requesters, the notification, line files, numbers, commands, icons and names.
 #include "utilities.h"
-#include <file.h>
-#include <host_file.h>
-#include <path.h>
-#include <exception.h>
+#include "../lib/files/file.h"
+#include "../lib/host/host_file.h"
+#include "../lib/paths/path.h"
+#include "../lib/base/exception.h"
 #include <desktop/icon.h>
 #include <libraries/application.h>
 #include <proto/application.h>

@@ -4,7 +4,7 @@
 // holds the board's semaphore from each lock to its unlock.
 #include "emulation_private.h"
 #include "../shared/bitmap_lock.h"
-#include "../../core/board_calls.h"
+#include "../../core/boards/board_calls.h"
 #include <graphics/rastport.h>
 #include <graphics/view.h>
 #include <utility/hooks.h>

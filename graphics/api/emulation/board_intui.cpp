@@ -2,7 +2,7 @@
 // on a bitmap allocated on a board, direct access to screen memory, fills and blits of
 // blocks of board memory described by records, and the best mode for a size and depth.
 #include "legacy_modes.h"
-#include "../../core/board_calls.h"
+#include "../../core/boards/board_calls.h"
 #include <intuition/screens.h>
 #include <intuition/intuition.h>
 #include <graphics/rastport.h>

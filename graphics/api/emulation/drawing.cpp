@@ -6,7 +6,7 @@
 // the bitmap's change hook.
 #include "emulation_private.h"
 #include "../shared/direct_access.h"
-#include "../../core/board_calls.h"
+#include "../../core/boards/board_calls.h"
 #include <graphics/rastport.h>
 #include <graphics/clip.h>
 #include <utility/hooks.h>

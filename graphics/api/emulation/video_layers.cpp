@@ -5,7 +5,7 @@
 // the window when it is moved or sized. With colour keying the video area is painted
 // with a reserved pen, kept so through the layer's backfill hook.
 #include "emulation_private.h"
-#include "../../core/board_calls.h"
+#include "../../core/boards/board_calls.h"
 #include <intuition/intuition.h>
 #include <intuition/screens.h>
 #include <graphics/rastport.h>

@@ -1,7 +1,7 @@
 // The board functions the library calls (through the graphics core's slot descriptors,
 // which pick native code or the 68k emulation each time), and the surfaces of bitmaps.
 #include "board_access.h"
-#include "../../core/board_calls.h"
+#include "../../core/boards/board_calls.h"
 #include <graphics/clip.h>
 
 namespace ombraapi {

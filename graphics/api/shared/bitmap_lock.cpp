@@ -1,6 +1,6 @@
 // Locking a bitmap's pixels for the processor, for the public and the older library.
 #include "direct_access.h"
-#include "../../core/board_calls.h"
+#include "../../core/boards/board_calls.h"
 #include <interfaces/exec.h>
 
 extern struct ExecIFace *IExec;

@@ -3,7 +3,7 @@
 // share a board and format, and the pixel engine otherwise; planar work whose planes all
 // lie in chip memory stays with the platform's blitter (the replaced function).
 #include "blit_replacement.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <pixelengine/minterm.h>
 #include <pixelengine/pen_blits.h>
 #include <pixelengine/planar.h>

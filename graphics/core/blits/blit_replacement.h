@@ -1,7 +1,7 @@
 #ifndef VIDCORE_BLIT_REPLACEMENT_H
 #define VIDCORE_BLIT_REPLACEMENT_H
 // BltBitMap's pieces that the clip-rectangle swap shares.
-#include "drawing_support.h"
+#include "../fills/drawing_support.h"
 #include <algorithm>
 
 namespace vidcore {

@@ -3,8 +3,8 @@
 // through BltBitMap, BlitBitMapToRastPort and BlitMaskedToRastPort (vidcore's own), so a
 // bob works on any bitmap the blits know; a vidcore bitmap keeps each bob's background in
 // a save bitmap of its own format. Native displays in chip memory stay the platform's.
-#include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../fills/drawing_replacements.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <graphics/gels.h>
 #include <graphics/view.h>

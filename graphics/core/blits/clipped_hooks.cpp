@@ -3,7 +3,7 @@
 // rastport's layer switched off, so that it may draw straight into that bitmap. Native
 // functions get the main interface first; 68k ones run through the emulation with the
 // library base in A6.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <exec/emulation.h>
 #include <graphics/clip.h>
 #include <graphics/rastport.h>

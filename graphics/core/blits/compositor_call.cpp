@@ -2,9 +2,9 @@
 // destination rectangle from the tags, checked and clipped; then the board's own
 // compositing when it has it and all bitmaps live on it, else the pixel engine's software
 // compositor, under the render lock and the board semaphores.
-#include "vidcore_private.h"
-#include "board_calls.h"
-#include "card_memory.h"
+#include "../frame/vidcore_private.h"
+#include "../boards/board_calls.h"
+#include "../memory/card_memory.h"
 #include <vidcore/operator_kernels.h>
 #include <pixelengine/colour.h>
 #include <pixelengine/compositor.h>

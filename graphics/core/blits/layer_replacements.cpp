@@ -4,8 +4,8 @@
 // move-and-size call, so that they track overlays too. The graphics layer locks take the
 // layer's own semaphore.
 #include "layer_replacements.h"
-#include "card_memory.h"
-#include "kept_slot.h"
+#include "../memory/card_memory.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <proto/exec.h>
 

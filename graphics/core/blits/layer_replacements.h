@@ -1,7 +1,7 @@
 #ifndef VIDCORE_LAYER_REPLACEMENTS_H
 #define VIDCORE_LAYER_REPLACEMENTS_H
 // The layers replacements and the graphics layer locks.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 
 namespace vidcore {
 

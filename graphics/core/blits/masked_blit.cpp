@@ -5,8 +5,8 @@
 // the mask is set and the destination elsewhere, and with op = D AND NOT mask the inverted
 // source. The pixel engine's masked kernels do the same in one pass.
 #include "blit_replacement.h"
-#include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../fills/drawing_replacements.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <pixelengine/families.h>
 #include <pixelengine/mask_blits.h>

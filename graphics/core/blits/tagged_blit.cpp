@@ -2,11 +2,11 @@
 // by the graphics blits or blended row by row by the pixel engine (global alpha, an alpha
 // plane, the source's or the destination's alpha, pens through a colour table), clipped
 // to the destination's layer.
-#include "vidcore_private.h"
-#include "board_calls.h"
-#include "kept_slot.h"
-#include "cpu_access.h"
-#include "shown_planes.h"
+#include "../frame/vidcore_private.h"
+#include "../boards/board_calls.h"
+#include "../frame/kept_slot.h"
+#include "../memory/cpu_access.h"
+#include "../display/shown_planes.h"
 #include <graphics/blit.h>
 #include <graphics/clip.h>
 #include <graphics/rastport.h>

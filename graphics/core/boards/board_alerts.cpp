@@ -3,10 +3,10 @@
 // (a cleared area, a blinking frame, the alert's lines of text) and waits for a mouse
 // button or its time; the picture, the colours, the panning and the pointer are put back
 // afterwards. Everything else is the window system's own alert.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include "board_calls.h"
-#include "card_memory.h"
-#include "kept_slot.h"
+#include "../memory/card_memory.h"
+#include "../frame/kept_slot.h"
 #include <devices/input.h>
 #include <devices/inputevent.h>
 #include <graphics/gfxbase.h>

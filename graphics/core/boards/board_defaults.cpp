@@ -2,7 +2,7 @@
 // trap records through which 68k drivers reach them, the table that pairs the two, and
 // the routers that hand drawing to the software entry points once the board is idle.
 #include "board_calls.h"
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <pixelengine/families.h>
 #include <pixelengine/planar_blits.h>
 #include <pixelengine/yuv_planes.h>

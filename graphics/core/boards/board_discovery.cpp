@@ -1,6 +1,6 @@
 // Board discovery when vidcore starts at boot: by machine type, the card drivers tried
 // and the options the boards start with.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <interfaces/expansion.h>
 #include <expansion/machine.h>
 #include <expansion/pci.h>

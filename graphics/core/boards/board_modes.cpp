@@ -2,7 +2,7 @@
 // the monitor read over the board's DDC buses, and the user's (settings file, MODE tool
 // types, EDID modes as DDCMODE asks).
 #include "board_calls.h"
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <vidcore/ddc_bus.h>
 #include <interfaces/icon.h>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The options InitBoard reads before a board record exists: the option word from the
 // tool types or from the tags, and the card driver's name, which BOARDTYPE may replace.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <interfaces/icon.h>
 #include <cstring>
 

@@ -8,9 +8,9 @@
 // draws:
 //   R OnBoard(BoardBitMap *record, RastPort *rp, the call's other arguments)
 // A rastport with a layer goes to the replaced function, which walks the layer.
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include "board_calls.h"
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <graphics/clip.h>
 #include <graphics/rastport.h>
 #include <proto/exec.h>

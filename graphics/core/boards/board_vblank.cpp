@@ -2,7 +2,7 @@
 // work that counts down display-buffer changes and wakes the board's waiters, and the
 // wrapper around the driver's power function.
 #include "board_calls.h"
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <exec/ports.h>
 #include <graphics/gfxbase.h>
 

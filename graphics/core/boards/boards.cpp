@@ -4,7 +4,7 @@
 // interrupts, the pointer, the monitor switch and the palette, trims card memory and
 // enters the board in the table.
 #include "board_calls.h"
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <pixelengine/engine.h>
 #include <pixelengine/yuv_planes.h>
 #include <tavro/tagwalk.h>

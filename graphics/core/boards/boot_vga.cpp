@@ -1,6 +1,6 @@
 // The boot mode "BootVGA:Productivity": shown or hidden through the "not available" word
 // of its display information.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <graphics/displayinfo.h>
 #include <cstring>
 

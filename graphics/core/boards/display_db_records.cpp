@@ -1,7 +1,7 @@
 // The three query records a board mode carries in the platform's display database: its
 // properties, its dimensions and its monitor. Each is built on the stack and added, or,
 // in update mode, read first, refreshed and written back.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <graphics/displayinfo.h>
 #include <graphics/gfxbase.h>
 #include <cstring>

@@ -3,7 +3,7 @@
 // resolution, choose its display ID, place it on the board's list and try each allowed
 // pixel format against the board and the monitor.
 #include "board_calls.h"
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <vidcore/mode_line.h>
 #include <vidcore/monitor_record.h>
 #include <interfaces/icon.h>

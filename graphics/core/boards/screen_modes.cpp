@@ -4,8 +4,8 @@
 // board serve the platform's own native modes; SetMonitoolMode retimes the fallback mode;
 // GetRGB32 reads colour maps of both kinds.
 #include "board_calls.h"
-#include "vidcore_private.h"
-#include "display_build.h"
+#include "../frame/vidcore_private.h"
+#include "../display/display_build.h"
 #include <graphics/displayinfo.h>
 #include <graphics/gfxbase.h>
 #include <graphics/gfxnodes.h>

@@ -2,7 +2,7 @@
 // machines without the native display chips the emulation that runs the kernel's whole
 // vertical-blank chain once per frame of the current monitor: from the interval timer
 // of the south bridge when there is one, else on the timer device.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <exec/emulation.h>
 #include <interfaces/expansion.h>
 #include <graphics/gfxbase.h>

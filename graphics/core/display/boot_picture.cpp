@@ -3,7 +3,7 @@
 // until it is told to let go (the signal 0x1000), then blacks it and takes the display
 // down. The boot semaphore is held for as long as the display exists, so that the first
 // screen opens only once it is gone.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <pixelengine/boot_image.h>
 #include <pixelengine/engine.h>
 #include <exec/memory.h>

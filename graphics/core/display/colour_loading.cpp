@@ -3,11 +3,11 @@
 // screen's colours; a viewport shown on a board brings its colours to the board's palette
 // shadow, the DAC (planar and 8-bit pictures) and the pointer. Only entries that differ
 // from the shadow reach the board.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include "colour_loading.h"
-#include "board_calls.h"
-#include "card_memory.h"
-#include "kept_slot.h"
+#include "../boards/board_calls.h"
+#include "../memory/card_memory.h"
+#include "../frame/kept_slot.h"
 #include "pointer_sprite.h"
 #include <vidcore/pointer_state.h>
 #include <vidcore/pixel_format.h>

@@ -3,9 +3,9 @@
 // only the steps whose inputs changed since the last build. The board monitors' view
 // hooks lead here, and ShowView keeps the callback tables of board viewports right.
 #include "display_build.h"
-#include "board_calls.h"
-#include "card_memory.h"
-#include "kept_slot.h"
+#include "../boards/board_calls.h"
+#include "../memory/card_memory.h"
+#include "../frame/kept_slot.h"
 #include "pointer_sprite.h"
 #include <graphics/gfxbase.h>
 #include <graphics/monitor.h>

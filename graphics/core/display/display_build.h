@@ -1,7 +1,7 @@
 #ifndef VIDCORE_DISPLAY_BUILD_H
 #define VIDCORE_DISPLAY_BUILD_H
 // Showing views on the boards (display_build.cpp).
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 
 struct View;
 struct ViewPort;

@@ -7,7 +7,7 @@
 // monitor in A0 and the view in A1, the sync hook's the display argument in A0, both the
 // graphics library in A6.
 #include "display_build.h"
-#include "board_calls.h"
+#include "../boards/board_calls.h"
 #include <exec/emulation.h>
 #include <exec/memory.h>
 #include <graphics/copper.h>

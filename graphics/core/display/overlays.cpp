@@ -1,8 +1,8 @@
 // Video overlays: one node per overlay on its board's list, one overlay per screen, and
 // every call forwarded to the board's overlay hooks under the render lock and the board
 // semaphore (in that order).
-#include "card_memory.h"
-#include "board_calls.h"
+#include "../memory/card_memory.h"
+#include "../boards/board_calls.h"
 #include <intuition/screens.h>
 #include <pixelengine/surface.h>
 #include <proto/exec.h>

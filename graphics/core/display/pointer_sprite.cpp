@@ -3,8 +3,8 @@
 // the formats the board cannot show it in, is drawn into the shown bitmap with the pixels
 // under it saved, and put back when it moves.
 #include "pointer_sprite.h"
-#include "board_calls.h"
-#include "card_memory.h"
+#include "../boards/board_calls.h"
+#include "../memory/card_memory.h"
 #include <graphics/gfxbase.h>
 #include <graphics/sprite.h>
 #include <graphics/view.h>

@@ -3,7 +3,7 @@
 // The mouse pointer (sprite 0) on a board's shown bitmap, by the board's sprite or drawn
 // into the bitmap over a saved background (pointer_sprite.cpp), and the colour loads of
 // a viewport shown on a board (colour_loading.cpp).
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 
 struct GfxBase;
 struct ViewPort;

@@ -3,8 +3,8 @@
 // mode while it is available, a desktop-like request follows the stored desktop mode,
 // and a depth of 8 is put ahead of the caller's tags when the depth asked for is 0 or
 // above 8 or a display ID is put in. The rest is the window system's.
-#include "vidcore_private.h"
-#include "kept_slot.h"
+#include "../frame/vidcore_private.h"
+#include "../frame/kept_slot.h"
 #include <graphics/displayinfo.h>
 #include <graphics/gfxbase.h>
 #include <intuition/intuitionbase.h>

@@ -1,7 +1,7 @@
 // Planes of a bitmap shown through an 8-bit copy in card memory brought up to date around
 // work the platform does on them, and the copy refreshed from them after.
 #include "shown_planes.h"
-#include "drawing_support.h"
+#include "../fills/drawing_support.h"
 #include <pixelengine/planar.h>
 #include <vidcore/pixel_format.h>
 #include <algorithm>

@@ -5,8 +5,8 @@
 // Work that only the platform can do on the planes runs inside a PlanesHoldPicture: the
 // rectangle's pens are first brought back from the copy into the planes, and what the
 // platform left there goes into the copy afterwards.
-#include "vidcore_private.h"
-#include "drawing_support.h"
+#include "../frame/vidcore_private.h"
+#include "../fills/drawing_support.h"
 
 namespace vidcore {
 

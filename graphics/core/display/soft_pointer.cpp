@@ -3,8 +3,8 @@
 // with these when the bitmap carries the pointer; they run inside the caller's render
 // lock and board semaphore. BoardFlags 0x20 (BOARDF_SURFACE_COPY) says that the save
 // and scratch areas lie in card memory.
-#include "card_memory.h"
-#include "board_calls.h"
+#include "../memory/card_memory.h"
+#include "../boards/board_calls.h"
 #include <pixelengine/families.h>
 #include <pixelengine/surface.h>
 #include <vidcore/pointer_blend.h>

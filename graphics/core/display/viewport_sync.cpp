@@ -5,11 +5,11 @@
 // back at the board's next vertical blank. Everything not on a board goes to the
 // functions replaced.
 #include "viewport_sync.h"
-#include "board_calls.h"
-#include "card_memory.h"
+#include "../boards/board_calls.h"
+#include "../memory/card_memory.h"
 #include "colour_loading.h"
 #include "display_build.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <graphics/gfxbase.h>
 #include <graphics/monitor.h>
 #include <graphics/view.h>

@@ -4,7 +4,7 @@
 // then each row filled from an odd dot to the next), their boundaries are added, and the
 // mask goes to BlitPattern, so the fill itself is drawn by whatever owns the bitmap.
 #include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <graphics/rastport.h>
 #include <pixelengine/lines.h>
 #include <pixelengine/planar.h>

@@ -3,7 +3,7 @@
 // memory the platform's blitter reaches, and a raster fill as one solid BlitPattern, which
 // reaches boards through the pattern fill.
 #include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <vidcore/pixel_format.h>
 #include <proto/exec.h>
 #include <cstring>

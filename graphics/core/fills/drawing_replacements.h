@@ -1,10 +1,10 @@
 #ifndef VIDCORE_DRAWING_REPLACEMENTS_H
 #define VIDCORE_DRAWING_REPLACEMENTS_H
 // The drawing replacements the patch table installs.
-#include "blit_replacement.h"
+#include "../blits/blit_replacement.h"
 #include "template_replacement.h"
-#include "text_replacement.h"
-#include "layer_replacements.h"
+#include "../text/text_replacement.h"
+#include "../blits/layer_replacements.h"
 
 namespace vidcore {
 

@@ -4,9 +4,9 @@
 // the plane masks, the pen values of a rastport, the software pointer hidden around an
 // access, the chip-memory test that keeps planar work on the platform's blitter, and the
 // report to a bitmap's rectangle hook.
-#include "vidcore_private.h"
-#include "board_calls.h"
-#include "card_memory.h"
+#include "../frame/vidcore_private.h"
+#include "../boards/board_calls.h"
+#include "../memory/card_memory.h"
 #include <graphics/rastport.h>
 #include <pixelengine/surface.h>
 

@@ -4,8 +4,8 @@
 // through a board's 8-bit copy the ellipse's rectangle comes into the planes from the copy
 // first and goes back into the copy after.
 #include "drawing_replacements.h"
-#include "kept_slot.h"
-#include "shown_planes.h"
+#include "../frame/kept_slot.h"
+#include "../display/shown_planes.h"
 #include <graphics/clip.h>
 #include <pixelengine/lines.h>
 #include <vidcore/pixel_format.h>

@@ -3,9 +3,9 @@
 // pattern and pens. The pixels are never touched here: a two-plane mask in main memory
 // holds the boundary (plane 0, with what is filled already) and the region (plane 1), a
 // scanline span fill grows the region, and plane 1 goes to BlitPattern.
-#include "shown_planes.h"
+#include "../display/shown_planes.h"
 #include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <pixelengine/colour.h>
 #include <pixelengine/planar.h>

@@ -6,7 +6,7 @@
 // engine's line in main memory, or on planar bitmaps to the platform's Draw when it is the
 // whole line in chip memory, else to the engine's planar line.
 #include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <pixelengine/lines.h>
 #include <pixelengine/pen_table.h>

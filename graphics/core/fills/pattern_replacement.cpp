@@ -5,7 +5,7 @@
 // by its pattern, template, fill or invert call, in main memory by the engine, and on
 // planar bitmaps by the CPU, or by the platform when planes and mask are chip memory.
 #include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <pixelengine/planar.h>
 #include <pixelengine/templates.h>

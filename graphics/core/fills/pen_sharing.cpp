@@ -2,7 +2,7 @@
 // mode shows (its bits per gun from the display database), so that colours a board mode
 // cannot tell apart share one pen; vidcore bitmaps keep their full write mask.
 #include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <graphics/displayinfo.h>
 #include <graphics/view.h>
 #include <pixelengine/colour.h>

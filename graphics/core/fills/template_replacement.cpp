@@ -3,7 +3,7 @@
 // each piece is drawn on a board by its DrawTemplate, in main memory by the engine, and on
 // planar bitmaps by the platform's blitter when everything is chip memory, else the CPU.
 #include "template_replacement.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <pixelengine/planar.h>
 #include <proto/exec.h>

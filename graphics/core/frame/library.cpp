@@ -2,8 +2,8 @@
 // and 68k jump table, both built from the interface's slot list.
 #include "vidcore_private.h"
 #include "slot_tables.h"
-#include "card_memory.h"
-#include "colour_entries.h"
+#include "../memory/card_memory.h"
+#include "../display/colour_entries.h"
 #include <exec/resident.h>
 
 namespace vidcore {

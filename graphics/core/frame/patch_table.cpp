@@ -5,11 +5,11 @@
 // for a slot whose replacement so far hands every call on.
 #include "vidcore_private.h"
 #include "kept_slot.h"
-#include "card_memory.h"
-#include "colour_loading.h"
-#include "display_build.h"
-#include "drawing_replacements.h"
-#include "viewport_sync.h"
+#include "../memory/card_memory.h"
+#include "../display/colour_loading.h"
+#include "../display/display_build.h"
+#include "../fills/drawing_replacements.h"
+#include "../display/viewport_sync.h"
 #include <proto/exec.h>
 
 namespace vidcore {

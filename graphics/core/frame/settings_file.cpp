@@ -3,7 +3,7 @@
 // begins with "STHD", which names the board by its kind and its number among the boards
 // of that kind. What the reader builds becomes the board's list of resolutions.
 #include "vidcore_private.h"
-#include "board_calls.h"
+#include "../boards/board_calls.h"
 #include <interfaces/iffparse.h>
 #include <libraries/iffparse.h>
 #include <proto/exec.h>

@@ -2,7 +2,7 @@
 // locks and buffers, the patches, and on the boot path the boards; the first open starts
 // the environment process; the second resident installs the window-system patches.
 #include "vidcore_private.h"
-#include "board_calls.h"
+#include "../boards/board_calls.h"
 #include <pixelengine/engine.h>
 #include <dos/dostags.h>
 #include <exec/resident.h>

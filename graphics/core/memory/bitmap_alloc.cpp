@@ -2,7 +2,7 @@
 // a main-memory copy, a colour table for the formats other than CLUT8 and, where the
 // board allows it, a card block with a board bitmap record.
 #include "card_memory.h"
-#include "board_calls.h"
+#include "../boards/board_calls.h"
 #include <pixelengine/colour.h>
 #include <pixelengine/surface.h>
 #include <vidcore/pixel_format.h>

@@ -3,8 +3,8 @@
 // bitmaps are freed and answered by vidcore, and a plain bitmap that has pixels in card
 // memory leaves it before it is freed.
 #include "card_memory.h"
-#include "board_calls.h"
-#include "kept_slot.h"
+#include "../boards/board_calls.h"
+#include "../frame/kept_slot.h"
 #include <pixelengine/surface.h>
 #include <vidcore/pixel_format.h>
 #include <proto/exec.h>

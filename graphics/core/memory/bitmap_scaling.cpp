@@ -17,9 +17,9 @@
 // nothing.
 #include "cpu_access.h"
 #include "card_memory.h"
-#include "drawing_support.h"
-#include "shown_planes.h"
-#include "kept_slot.h"
+#include "../fills/drawing_support.h"
+#include "../display/shown_planes.h"
+#include "../frame/kept_slot.h"
 #include <graphics/scale.h>
 #include <pixelengine/pen_table.h>
 #include <pixelengine/planar.h>

@@ -3,8 +3,8 @@
 // together with the accelerator (boards that allow it), then evicts overlay buffers and
 // bitmaps, least recently used first. Callers hold the render lock and the board
 // semaphore.
-#include "vidcore_private.h"
-#include "board_calls.h"
+#include "../frame/vidcore_private.h"
+#include "../boards/board_calls.h"
 #include "card_memory.h"
 #include <proto/exec.h>
 

@@ -1,7 +1,7 @@
 #ifndef VIDCORE_CARD_MEMORY_H
 #define VIDCORE_CARD_MEMORY_H
 // Card memory of the boards and the moves of bitmaps between it and main memory.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 
 namespace vidcore {
 

@@ -1,7 +1,7 @@
 // Bitmaps between main memory and card memory: frame sizes, the record of a bitmap
 // placed on a board, and the copies in both directions.
 #include "card_memory.h"
-#include "board_calls.h"
+#include "../boards/board_calls.h"
 #include <pixelengine/surface.h>
 #include <pixelengine/planar.h>
 #include <pixelengine/families.h>

@@ -3,8 +3,8 @@
 // CLUT8 vidcore bitmap in main memory, so that the blit replacement converts the pens into
 // whatever the rastport's bitmap holds (a board format through its pen table, planes) and
 // back; the writers go through the rastport's clip rectangles piece by piece.
-#include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../fills/drawing_replacements.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <vidcore/pixel_format.h>
 #include <proto/exec.h>

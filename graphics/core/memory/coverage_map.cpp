@@ -1,7 +1,7 @@
 // Coverage drawing: a rastport's colours drawn through an 8-bit coverage map, one byte a
 // pixel, in one of four modes (one colour over the picture, its complement, two colours,
 // or one colour over the layer's backfill), through the destination's clip rectangles.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <graphics/clip.h>
 #include <graphics/rastport.h>
 #include <pixelengine/coverage.h>

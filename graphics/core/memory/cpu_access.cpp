@@ -3,7 +3,7 @@
 // the board's semaphore with the accelerator idle and the aperture in the bitmap's format,
 // the software pointer taken off the picture while the processor works on it.
 #include "cpu_access.h"
-#include "board_calls.h"
+#include "../boards/board_calls.h"
 #include <pixelengine/pen_table.h>
 #include <graphics/board_access.h>
 #include <proto/exec.h>

@@ -3,7 +3,7 @@
 // Two bitmaps locked for the processor at once: the lower board number first (the
 // destination first on a tie), unlocked in the reverse order; one bitmap given twice is
 // locked once.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <pixelengine/surface.h>
 
 namespace vidcore {

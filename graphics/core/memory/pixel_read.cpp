@@ -2,8 +2,8 @@
 // the software pointer, a vidcore bitmap's main memory); planar bitmaps stay with the
 // platform. A layered rastport finds the piece that holds the point through the layers'
 // clip hook. Direct-colour pixels read as 0x00RRGGBB, CLUT8 pixels as their pen.
-#include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../fills/drawing_replacements.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <vidcore/pixel_format.h>
 #include <proto/exec.h>

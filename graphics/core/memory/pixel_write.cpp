@@ -4,10 +4,10 @@
 // rastport goes to the platform, which walks the layer and writes planes: on a planar
 // bitmap shown through a board's 8-bit copy the pixel comes from the copy into the planes
 // first and goes back into the copy after.
-#include "vidcore_private.h"
-#include "board_calls.h"
-#include "board_replacement.h"
-#include "shown_planes.h"
+#include "../frame/vidcore_private.h"
+#include "../boards/board_calls.h"
+#include "../boards/board_replacement.h"
+#include "../display/shown_planes.h"
 #include <graphics/rastport.h>
 #include <pixelengine/colour.h>
 #include <pixelengine/pen_table.h>

@@ -3,7 +3,7 @@
 // same. vidcore keeps a list of the bitmaps it built this way, because it frees them
 // itself: the platform only frees the bitmaps it made.
 #include "card_memory.h"
-#include "kept_slot.h"
+#include "../frame/kept_slot.h"
 #include <proto/exec.h>
 #include <cstddef>
 

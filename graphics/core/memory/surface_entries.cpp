@@ -1,7 +1,7 @@
 // The software surface entry points of the main interface: each checks the pixel format
 // and calls the member of its family for that format with the caller's arguments.
 // Coordinates and sizes are signed 16-bit numbers carried in 32-bit arguments.
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <pixelengine/engine.h>
 #include <pixelengine/families.h>
 #include <pixelengine/pixel_access.h>

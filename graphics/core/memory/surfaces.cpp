@@ -5,7 +5,7 @@
 #include <graphics/clip.h>
 #include <pixelengine/surface.h>
 #include <pixelengine/yuv_planes.h>
-#include "board_calls.h"
+#include "../boards/board_calls.h"
 #include <proto/exec.h>
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // (vidcore's own, so board bitmaps take their board's path); without memory for it, in
 // place by three exclusive-or passes, or for two chunky formats that differ through one
 // scratch row (an exclusive-or across a conversion would not give the pixels back).
-#include "drawing_replacements.h"
-#include "kept_slot.h"
+#include "../fills/drawing_replacements.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <pixelengine/direct_blit.h>
 #include <pixelengine/families.h>

@@ -2,7 +2,7 @@
 // which colours it takes. The display code calls these before it saves the background
 // under the pointer and draws the pointer.
 #include <vidcore/pointer_state.h>
-#include "../board_calls.h"
+#include "../boards/board_calls.h"
 #include <algorithm>
 
 namespace vidcore {

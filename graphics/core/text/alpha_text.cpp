@@ -3,7 +3,7 @@
 // the rastport's clip rectangles with DrawCoverageMap. Without a work buffer each glyph's
 // own coverage rows are drawn, without soft styles.
 #include "text_replacement.h"
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <graphics/clip.h>
 #include <graphics/gfxbase.h>
 #include <graphics/text.h>

@@ -4,7 +4,7 @@
 // text's height (top half the text, bottom half the layer), and the coverage itself goes
 // into the layer's coverage bitmap.
 #include "text_replacement.h"
-#include "vidcore_private.h"
+#include "../frame/vidcore_private.h"
 #include <graphics/blit.h>
 #include <graphics/clip.h>
 #include <graphics/composite.h>

@@ -4,8 +4,8 @@
 // direct-colour bitmaps a coverage map a run (alpha_text.cpp). Runs are at most 2000
 // pixels wide; without a work buffer a run is drawn glyph by glyph.
 #include "text_replacement.h"
-#include "template_replacement.h"
-#include "kept_slot.h"
+#include "../fills/template_replacement.h"
+#include "../frame/kept_slot.h"
 #include <graphics/clip.h>
 #include <graphics/text.h>
 #include <proto/exec.h>

@@ -1,7 +1,7 @@
 #ifndef VIDCORE_TEXT_REPLACEMENT_H
 #define VIDCORE_TEXT_REPLACEMENT_H
 // Text and the glyph work its renderers share.
-#include "drawing_support.h"
+#include "../fills/drawing_support.h"
 #include <graphics/text.h>
 
 namespace vidcore {

@@ -4,8 +4,8 @@
 #include <pixelengine/engine.h>
 #include <pixelengine/minterm.h>
 #include <graphics/gfx.h>
-#include "memory_access.h"
-#include "scratch.h"
+#include "../memory/memory_access.h"
+#include "../memory/scratch.h"
 #include <algorithm>
 
 namespace pixelengine {

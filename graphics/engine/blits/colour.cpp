@@ -1,7 +1,7 @@
 // Colour encoding for every format, with the full-range luminance/chrominance transform in
 // 16.16 fixed point for the YUV formats.
 #include <pixelengine/colour.h>
-#include "pixel_layout.h"
+#include "../memory/pixel_layout.h"
 
 namespace pixelengine {
 

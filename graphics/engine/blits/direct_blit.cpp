@@ -5,8 +5,8 @@
 #include <pixelengine/engine.h>
 #include <pixelengine/minterm.h>
 #include <pixelengine/vector_rect.h>
-#include "memory_access.h"
-#include "pixel_read.h"
+#include "../memory/memory_access.h"
+#include "../memory/pixel_read.h"
 #include <utility>
 
 namespace pixelengine {

@@ -4,9 +4,9 @@
 #include <pixelengine/readers.h>
 #include <pixelengine/planar.h>
 #include <graphics/gfx.h>
-#include "memory_access.h"
-#include "pixel_runs.h"
-#include "scratch.h"
+#include "../memory/memory_access.h"
+#include "../memory/pixel_runs.h"
+#include "../memory/scratch.h"
 #include <array>
 
 namespace pixelengine {

@@ -3,7 +3,7 @@
 #include <pixelengine/families.h>
 #include <pixelengine/engine.h>
 #include <pixelengine/vector_rect.h>
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 #include <utility>
 
 namespace pixelengine {

@@ -1,6 +1,6 @@
 // The overlapping move below the DMA routines: words, then the odd bytes.
 #include <pixelengine/memroutines.h>
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 
 namespace pixelengine {
 

@@ -3,7 +3,7 @@
 #include <pixelengine/pen_blits.h>
 #include <pixelengine/pen_table.h>
 #include <pixelengine/minterm.h>
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 #include <array>
 #include <utility>
 

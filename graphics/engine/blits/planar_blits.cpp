@@ -7,7 +7,7 @@
 #include <pixelengine/families.h>
 #include <pixelengine/engine.h>
 #include <graphics/gfx.h>
-#include "scratch.h"
+#include "../memory/scratch.h"
 
 namespace pixelengine {
 

@@ -3,7 +3,7 @@
 #include <pixelengine/planar.h>
 #include <pixelengine/engine.h>
 #include <graphics/gfx.h>
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 #include <algorithm>
 
 namespace pixelengine {

@@ -4,7 +4,7 @@
 #include <pixelengine/planar.h>
 #include <pixelengine/minterm.h>
 #include <pixelengine/templates.h>
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 #include <array>
 #include <utility>
 

@@ -1,6 +1,6 @@
 // The rectangle swap and the colour-match mask members.
 #include <pixelengine/swap_match.h>
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 
 namespace pixelengine {
 

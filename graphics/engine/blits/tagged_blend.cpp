@@ -1,7 +1,7 @@
 // The tagged blit's blending kernels: the factor's source chosen once per row, the pixel
 // loops instantiated per source format so that the reader inlines.
 #include <pixelengine/tagged_blend.h>
-#include "pixel_read.h"
+#include "../memory/pixel_read.h"
 #include <array>
 #include <utility>
 

@@ -6,9 +6,9 @@
 #include <pixelengine/direct_blit.h>
 #include <pixelengine/readers.h>
 #include <pixelengine/vector_rect.h>
-#include "memory_access.h"
-#include "pixel_layout.h"
-#include "vector_ops.h"
+#include "../memory/memory_access.h"
+#include "../memory/pixel_layout.h"
+#include "../memory/vector_ops.h"
 
 namespace pixelengine {
 

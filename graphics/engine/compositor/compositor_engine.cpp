@@ -5,8 +5,8 @@
 #include <interfaces/utility.h>
 #include "compositor_kernels.h"
 #include "compositor_whole_rows.h"
-#include "memory_access.h"
-#include "scratch.h"
+#include "../memory/memory_access.h"
+#include "../memory/scratch.h"
 #include <cstring>
 
 namespace pixelengine {

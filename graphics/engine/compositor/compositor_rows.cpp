@@ -4,9 +4,9 @@
 #include <pixelengine/readers.h>
 #include "compositor_kernels.h"
 #include "compositor_rows.h"
-#include "memory_access.h"
-#include "pixel_layout.h"
-#include "pixel_read.h"
+#include "../memory/memory_access.h"
+#include "../memory/pixel_layout.h"
+#include "../memory/pixel_read.h"
 #include <array>
 #include <cstring>
 #include <utility>

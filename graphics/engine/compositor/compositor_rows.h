@@ -2,7 +2,7 @@
 #define PIXELENGINE_COMPOSITOR_ROWS_H
 // One pixel of a direct-colour format (2-13) as a working pixel, shared by the plain and
 // the scaled row readers.
-#include "pixel_read.h"
+#include "../memory/pixel_read.h"
 
 namespace pixelengine::compositor {
 

@@ -5,7 +5,7 @@
 #include <pixelengine/compositor.h>
 #include "compositor_kernels.h"
 #include "compositor_rows.h"
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 #include <array>
 #include <utility>
 

@@ -2,7 +2,7 @@
 // words, then the trailing pixels.
 #include <pixelengine/families.h>
 #include <pixelengine/engine.h>
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 
 namespace pixelengine {
 

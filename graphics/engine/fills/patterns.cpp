@@ -2,7 +2,7 @@
 // chosen once per rectangle.
 #include <pixelengine/patterns.h>
 #include <pixelengine/families.h>
-#include "pixel_ops.h"
+#include "../memory/pixel_ops.h"
 #include <cstring>
 #include <array>
 #include <utility>

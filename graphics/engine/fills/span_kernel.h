@@ -2,7 +2,7 @@
 #define PIXELENGINE_SPAN_KERNEL_H
 // The span kernel of the masked pattern spans, for every pixel size: one row painted where
 // the mask plane has set bits, with the pattern word's bit at the same bit position.
-#include "pixel_runs.h"
+#include "../memory/pixel_runs.h"
 #include <algorithm>
 
 namespace pixelengine {

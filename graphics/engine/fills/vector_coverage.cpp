@@ -1,6 +1,6 @@
 // The coverage blend with the vector unit, four working pixels at a time.
 #include <pixelengine/coverage.h>
-#include "vector_ops.h"
+#include "../memory/vector_ops.h"
 
 namespace pixelengine {
 

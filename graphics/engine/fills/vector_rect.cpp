@@ -1,7 +1,7 @@
 // Wide rectangle copy, XOR and fill in 16-byte units with the vector unit.
 #include <pixelengine/vector_rect.h>
-#include "memory_access.h"
-#include "vector_ops.h"
+#include "../memory/memory_access.h"
+#include "../memory/vector_ops.h"
 
 namespace pixelengine {
 

@@ -1,6 +1,6 @@
 // Ellipse outlines: the midpoint rule in 64-bit terms, and one store per member.
 #include <pixelengine/lines.h>
-#include "pixel_ops.h"
+#include "../memory/pixel_ops.h"
 
 namespace pixelengine {
 

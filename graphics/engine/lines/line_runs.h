@@ -3,7 +3,7 @@
 // Solid x-major lines as horizontal runs of one pen: the run stores and the slicing of a
 // line into runs by the stepping rule.
 #include <pixelengine/records.h>
-#include "pixel_ops.h"
+#include "../memory/pixel_ops.h"
 #include <algorithm>
 
 namespace pixelengine::line_runs {

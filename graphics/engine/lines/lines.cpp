@@ -2,9 +2,9 @@
 // bit and (8-bit) plane-mask kind, so that no stepping loop tests a mode.
 #include <pixelengine/lines.h>
 #include "line_stepping.h"
-#include "pixel_ops.h"
+#include "../memory/pixel_ops.h"
 #include "line_runs.h"
-#include "pixel_runs.h"
+#include "../memory/pixel_runs.h"
 #include <algorithm>
 #include <utility>
 

@@ -4,8 +4,8 @@
 #include <pixelengine/engine.h>
 #include <pixelengine/minterm.h>
 #include <pixelengine/pen_table.h>
-#include "memory_access.h"
-#include "scratch.h"
+#include "../memory/memory_access.h"
+#include "../memory/scratch.h"
 #include <pixelengine/direct_blit.h>
 
 namespace pixelengine {

@@ -5,8 +5,8 @@
 #include <pixelengine/tagged_blend.h>
 #include <graphics/gfx.h>
 #include <interfaces/exec.h>
-#include "memory_access.h"
-#include "scratch.h"
+#include "../memory/memory_access.h"
+#include "../memory/scratch.h"
 #include <array>
 
 namespace pixelengine {

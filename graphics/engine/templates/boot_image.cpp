@@ -1,6 +1,6 @@
 // The boot picture's palette list and packed rows.
 #include <pixelengine/boot_image.h>
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 
 namespace pixelengine {
 

@@ -1,7 +1,7 @@
 // The pointer sprite: plane words to pens and masks, pens to the board's pointer image.
 #include <pixelengine/sprite_image.h>
 #include <pixelengine/colour.h>
-#include "memory_access.h"
+#include "../memory/memory_access.h"
 
 namespace pixelengine {
 

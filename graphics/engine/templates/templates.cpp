@@ -2,8 +2,8 @@
 // words, skipping clear words and drawing set ones as solid runs.
 #include <pixelengine/templates.h>
 #include <pixelengine/families.h>
-#include "pixel_runs.h"
-#include "span_kernel.h"
+#include "../memory/pixel_runs.h"
+#include "../fills/span_kernel.h"
 #include <algorithm>
 #include <optional>
 #include <utility>

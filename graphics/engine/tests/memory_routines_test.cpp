@@ -3,7 +3,7 @@
 // the installation per processor class.
 #include "engine_fixture.h"
 #include <pixelengine/memroutines.h>
-#include "memory_variants.h"
+#include "../memory/memory_variants.h"
 #include <algorithm>
 #include <cstring>
 #include <set>

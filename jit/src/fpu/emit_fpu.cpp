@@ -5,8 +5,8 @@
 // describes it, and the conditional instructions read that class when they run.
 // Values are moved with fsub of +0.0 rather than fadd: x - 0 keeps the sign of a zero
 // under round-to-nearest, where -0 + 0 gives +0.
-#include "emission.h"
-#include "emitters.h"
+#include "../emitters/emission.h"
+#include "../emitters/emitters.h"
 
 extern "C" {
 void JITFpuExtendedToDouble();

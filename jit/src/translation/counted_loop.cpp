@@ -14,8 +14,8 @@
 // none of which may read a flag that the compare would have left, and the segment
 // must not ask for every flag: then the copy computes every flag the loop's own code
 // does and nothing outside it can tell the two apart.
-#include "emission.h"
-#include "emitters.h"
+#include "../emitters/emission.h"
+#include "../emitters/emitters.h"
 #include <mirabel/internal.h>
 
 namespace mirabel {

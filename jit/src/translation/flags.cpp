@@ -2,7 +2,7 @@
 // 0x02, 0x01). The liveness pass decides which instructions must produce flags at all;
 // the tails below produce every flag an instruction writes; the condition tests leave
 // a condition in an EQ bit of CR0 or CR1 for the branch words.
-#include "emission.h"
+#include "../emitters/emission.h"
 
 namespace mirabel {
 namespace {

@@ -2,7 +2,7 @@
 // pass) and, at emission, the value it hands the emitter or the code that forms its
 // effective address in r7 (operand 1) or r8 (operand 2). 68k addresses are used as
 // PowerPC addresses as they are; PC-relative addresses are translation-time constants.
-#include "emission.h"
+#include "../emitters/emission.h"
 
 namespace mirabel {
 namespace {

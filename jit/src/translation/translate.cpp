@@ -3,7 +3,7 @@
 // produce flags, and the emission pass runs the operand decoders and the emitter of
 // every instruction. An instruction without an emitter ends the block with exit code 2
 // at its address + 2, so that the caller finds the opcode at exit PC - 2.
-#include "emission.h"
+#include "../emitters/emission.h"
 #include <mirabel/internal.h>
 
 namespace mirabel {

@@ -2,12 +2,12 @@
 // process's argument line, a CSource, the input handle), the "?" prompt, and the results
 // packed into one block that FreeArgs releases.
 #include "args.h"
-#include "dos_private.h"
+#include "../dos_private.h"
 #include "items.h"
 #include "templates.h"
-#include "../core/charcase.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../../core/charcase.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <cstdarg>
 #include <cstring>
 #include <string>

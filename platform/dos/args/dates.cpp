@@ -1,7 +1,7 @@
 // Dates: the current DateStamp, comparing stamps and dates as text in the platform's
 // formats (dd-mmm-yy, yy-mm-dd, mm-dd-yy, dd-mm-yy).
-#include "filesystem.h"
-#include "../core/charcase.h"
+#include "../files/filesystem.h"
+#include "../../core/charcase.h"
 #include <cstdio>
 #include <cstring>
 #include <ctime>

@@ -2,7 +2,7 @@
 // (each element maps a start position to every position it can end at), which keeps
 // patterns such as #?#?#?x polynomial where plain backtracking would not be.
 #include "pattern_engine.h"
-#include "../core/charcase.h"
+#include "../../core/charcase.h"
 #include <bitset>
 #include <cstring>
 #include <unordered_map>

@@ -1,10 +1,10 @@
 // Patterns as library calls: parsing and matching, and the folder scan of MatchFirst,
 // MatchNext and MatchEnd. The scan lists each folder once, sorted by name, so its order
 // does not depend on the host's file system.
-#include "dos_private.h"
+#include "../dos_private.h"
 #include "pattern_engine.h"
-#include "../core/charcase.h"
-#include "../exec/kernel.h"
+#include "../../core/charcase.h"
+#include "../../exec/kernel.h"
 #include <algorithm>
 #include <cstring>
 #include <new>

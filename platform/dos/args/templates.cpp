@@ -2,7 +2,7 @@
 #include "templates.h"
 #include "items.h"
 #include <dos/dos.h>
-#include "../core/charcase.h"
+#include "../../core/charcase.h"
 #include <cstring>
 
 namespace tavro::dos {

@@ -2,9 +2,9 @@
 // files under ENV:, with a saved copy under ENVARC: when asked. A name that starts with
 // "ENV:" is a global variable under that name; one that starts with "ENVARC:" is the
 // saved copy itself: read from and written to ENVARC: only.
-#include "process_private.h"
-#include "../core/charcase.h"
-#include "../exec/kernel.h"
+#include "../processes/process_private.h"
+#include "../../core/charcase.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // Examining objects and listing directories: Examine/ExNext with the 260-byte record,
 // ExAll in batches with continuation, and the examine-data calls.
-#include "doslist_private.h"
+#include "../names/doslist_private.h"
 #include "files_private.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <climits>
 #include <cstring>
 #include <new>

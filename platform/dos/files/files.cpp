@@ -3,10 +3,10 @@
 // shared, new-file opens exclusive, so a new-file open of a file that is open elsewhere
 // fails with 202 before anything is truncated.
 #include "files_private.h"
-#include "doslist_private.h"
+#include "../names/doslist_private.h"
 #include "handler_devices.h"
-#include "../core/format.h"
-#include "../exec/kernel.h"
+#include "../../core/format.h"
+#include "../../exec/kernel.h"
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>

@@ -3,7 +3,7 @@
 // The file-system side of dos: volumes and assigns over host folders, platform names
 // resolved to host objects, locks, open files and the per-folder metadata that carries
 // what the host cannot (protection bits, comments, owners, link kinds).
-#include "dos_private.h"
+#include "../dos_private.h"
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // start-up text; the handler runs as a process that answers packets on the port it puts
 // into the device node.
 #include "handler_devices.h"
-#include "doslist_private.h"
-#include "../exec/kernel.h"
+#include "../names/doslist_private.h"
+#include "../../exec/kernel.h"
 #include <dos/dostags.h>
 #include <cstring>
 #include <deque>

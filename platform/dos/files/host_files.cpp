@@ -1,6 +1,6 @@
 #include <tavro/host_files.h>
-#include "dos_private.h"
-#include "../core/paths.h"
+#include "../dos_private.h"
+#include "../../core/paths.h"
 #include <climits>
 #include <cstring>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // Host folders as dos sees them: entries in dos's order, names matched without regard
 // to case, host times as DateStamps, and the per-folder metadata file.
 #include "filesystem.h"
-#include "../core/charcase.h"
-#include "../core/paths.h"
+#include "../../core/charcase.h"
+#include "../../core/paths.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Locks: shared and exclusive claims on objects with the platform's conflict rules
 // (any number of shared locks, or one exclusive lock). Open files hold a lock too, so
 // files and locks conflict with each other the same way.
-#include "doslist_private.h"
-#include "../exec/kernel.h"
+#include "../names/doslist_private.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 #include <new>
 #include <set>

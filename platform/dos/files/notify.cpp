@@ -5,10 +5,10 @@
 //
 // Messages are replied to a port of dos's own that frees them as they come back (a
 // software interrupt), so a watcher never has to give them back to anything else.
-#include "process_private.h"
-#include "../core/charcase.h"
-#include "../core/paths.h"
-#include "../exec/kernel.h"
+#include "../processes/process_private.h"
+#include "../../core/charcase.h"
+#include "../../core/paths.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 #include <string>
 #include <sys/stat.h>

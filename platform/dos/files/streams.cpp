@@ -1,7 +1,7 @@
 // The process's standard streams: input, output and error output, and the calls that
 // write text to the output.
 #include "files_private.h"
-#include "../core/format.h"
+#include "../../core/format.h"
 #include <cstdarg>
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Assigns made at run time: plain (bound to directories, several with AssignAdd), late
 // (bound on first use) and non-binding (resolved on every use).
 #include "doslist_private.h"
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 
 namespace tavro::dos {

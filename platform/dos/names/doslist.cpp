@@ -2,10 +2,10 @@
 // and the device calls (Inhibit, Format) that the stand-in records. The host calls for
 // volumes and drives are here too.
 #include "doslist_private.h"
-#include "handler_devices.h"
-#include "../core/charcase.h"
-#include "../core/paths.h"
-#include "../exec/kernel.h"
+#include "../files/handler_devices.h"
+#include "../../core/charcase.h"
+#include "../../core/paths.h"
+#include "../../exec/kernel.h"
 #include <tavro/dos_host.h>
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #ifndef TAVRO_DOS_DOSLIST_PRIVATE_H
 #define TAVRO_DOS_DOSLIST_PRIVATE_H
 // The DOS list's records and what dos keeps beside each of them.
-#include "filesystem.h"
+#include "../files/filesystem.h"
 #include <tavro/dos_host.h>
 #include <map>
 #include <string>

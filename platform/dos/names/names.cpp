@@ -2,7 +2,7 @@
 // ":" for the root of the current volume and "/" for a parent. Parts match host entries
 // without regard to case; soft links are followed where the call wants the target.
 #include "doslist_private.h"
-#include "../core/paths.h"
+#include "../../core/paths.h"
 #include <climits>
 #include <unistd.h>
 

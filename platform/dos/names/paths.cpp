@@ -1,5 +1,5 @@
 // FilePart, PathPart and AddPart: path texts, no file system involved.
-#include "dos_private.h"
+#include "../dos_private.h"
 #include "path_parts.h"
 #include <cstring>
 

@@ -4,9 +4,9 @@
 // tree's volumes (core/paths.h) and mirrors its own assigns there, so the kernel's
 // module search sees them too.
 #include "doslist_private.h"
-#include "../core/charcase.h"
-#include "../core/paths.h"
-#include "../exec/kernel.h"
+#include "../../core/charcase.h"
+#include "../../core/paths.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 #include <sys/stat.h>
 

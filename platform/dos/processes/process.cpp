@@ -1,9 +1,9 @@
 // Processes: CreateNewProc on the kernel's tasks, what a process owns and gives back when
 // it ends, the shell's context of a process, Delay and the break signals.
 #include "process_private.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
-#include "../timer/clock.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
+#include "../../timer/clock.h"
 #include <tavro/host.h>
 #include <algorithm>
 #include <cstdarg>

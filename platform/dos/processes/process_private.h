@@ -1,7 +1,7 @@
 #ifndef TAVRO_DOS_PROCESS_PRIVATE_H
 #define TAVRO_DOS_PROCESS_PRIVATE_H
 // What the process, variable, notification, segment and command parts of dos share.
-#include "dos_private.h"
+#include "../dos_private.h"
 #include <string>
 
 namespace tavro::dos {

@@ -1,6 +1,6 @@
 // The dos part of process records, and the boot task made a process.
-#include "dos_private.h"
-#include "../exec/kernel.h"
+#include "../dos_private.h"
+#include "../../exec/kernel.h"
 
 namespace tavro::dos {
 namespace {

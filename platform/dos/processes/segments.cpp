@@ -4,12 +4,12 @@
 // segment-notification hook in the library base that is told of every load and unload.
 #include "process_private.h"
 #include "hunk.h"
-#include "../core/charcase.h"
-#include "../core/paths.h"
-#include "../exec/kernel.h"
-#include "../exec/module_file.h"
-#include "../emul68k/jit_emulation.h"
-#include "../emul68k/library68k.h"
+#include "../../core/charcase.h"
+#include "../../core/paths.h"
+#include "../../exec/kernel.h"
+#include "../../exec/modules/module_file.h"
+#include "../../emul68k/jit_emulation.h"
+#include "../../emul68k/library68k.h"
 #include <tavro/host.h>
 #include <tavro/program.h>
 #include <cstdarg>

@@ -1,10 +1,10 @@
 // Running command lines: SystemTagList and SystemTags. RunCommandLine is the one place a
 // line is run: it gives the line to a shell process of its own.
 #include "process_private.h"
-#include "../shell/shell.h"
-#include "items.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../../shell/shell.h"
+#include "../args/items.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <cstdarg>
 #include <cstring>
 #include <string>

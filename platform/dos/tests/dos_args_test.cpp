@@ -1,6 +1,6 @@
 // Argument templates, the item readers, numbers and dates of dos.library.
 #include "dos_fixture.h"
-#include "../args.h"
+#include "../args/args.h"
 #include <tavro/arg_text.h>
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Range bookkeeping and host-mapped arenas (chip memory, executable memory).
 #include "arena.h"
-#include "kernel.h"
+#include "../kernel.h"
 #include <sys/mman.h>
 
 namespace tavro {

@@ -1,9 +1,9 @@
 // Item pools: fixed-size items handed out from batches. A batch that has no item in use
 // is given back by ItemPoolGC (or by the garbage-collection policy); ItemPoolFlush frees
 // every item at once. Each item has a guard after it, checked when it comes back.
-#include "kernel.h"
+#include "../kernel.h"
 #include "memory_private.h"
-#include "../core/tagwalk.h"
+#include "../../core/tagwalk.h"
 #include <cstring>
 #include <map>
 #include <new>

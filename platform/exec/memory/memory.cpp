@@ -3,10 +3,10 @@
 // call and trampled guards are reported loudly and counted, since this is the memory
 // net of a target that no sanitizer runs on. Freed blocks are poisoned and held back
 // for a while, so that a second free of them is recognised as such.
-#include "kernel.h"
+#include "../kernel.h"
 #include "arena.h"
 #include "memory_private.h"
-#include "../core/tagwalk.h"
+#include "../../core/tagwalk.h"
 #include <tavro/host.h>
 #include <malloc.h>
 #include <tavro/memory_faults.h>

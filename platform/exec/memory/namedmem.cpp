@@ -1,6 +1,6 @@
 // Named memory: cleared blocks found again by name within a name space ("resident" is
 // the one drivers keep their state in). A name is unique within its space.
-#include "kernel.h"
+#include "../kernel.h"
 #include "memory_private.h"
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 // a puddle of their own, and deleting (or flushing) a pool frees everything in it at
 // once. Each pooled block has guard words of its own, so misuse inside a puddle is
 // reported like misuse of AllocVec.
-#include "kernel.h"
+#include "../kernel.h"
 #include "arena.h"
 #include "memory_private.h"
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Devices and IO requests: opening by name and unit, and the quick-IO protocol.
 // A request the device finishes inside BeginIO keeps IOF_QUICK and is not replied when
 // the caller asked for quick IO; a request it queues loses IOF_QUICK and is replied.
-#include "kernel.h"
+#include "../kernel.h"
 #include "library_private.h"
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // Interfaces: building them from vectors, handing them out per opener (with clones for
 // private interfaces), and replacing their methods.
-#include "kernel.h"
+#include "../kernel.h"
 #include "library_private.h"
-#include "../core/tagwalk.h"
+#include "../../core/tagwalk.h"
 #include <cstring>
 
 namespace tavro {

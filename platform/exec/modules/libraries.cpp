@@ -1,12 +1,12 @@
 // Libraries: creation from tags, the open/close/expunge protocol through the manager
 // interface, and loading module files by name from the search paths.
-#include "kernel.h"
+#include "../kernel.h"
 #include "library_private.h"
 #include "module_file.h"
-#include "../dos/dos_private.h"
-#include "../emul68k/library68k.h"
-#include "../core/paths.h"
-#include "../core/tagwalk.h"
+#include "../../dos/dos_private.h"
+#include "../../emul68k/library68k.h"
+#include "../../core/paths.h"
+#include "../../core/tagwalk.h"
 #include <tavro/host.h>
 #include <cstring>
 #include <dlfcn.h>

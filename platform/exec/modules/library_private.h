@@ -3,7 +3,7 @@
 // The kernel's area behind the positive part of every library base it makes:
 //   +0  segment list (BPTR)     +4  manager interface     +8  interface list (List, 14)
 //   +24 kernel record pointer   +32 main interface
-#include "kernel.h"
+#include "../kernel.h"
 
 namespace tavro {
 

@@ -3,7 +3,7 @@
 // the same name meanwhile waits for that and then finds it in the list. Loading it twice
 // would run a module's start-up twice on the same loaded file (its globals shared), which
 // a module with a process of its own cannot survive.
-#include "kernel.h"
+#include "../kernel.h"
 #include <cstring>
 #include <new>
 #include <vector>

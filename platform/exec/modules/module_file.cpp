@@ -1,5 +1,5 @@
 #include "module_file.h"
-#include "kernel.h"
+#include "../kernel.h"
 #include "module_dynamic.h"
 #include <dos/dos.h>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Resources, resident modules and the boot sequence that starts the resident modules
 // of the system tree.
-#include "kernel.h"
-#include "../emul68k/library68k.h"
-#include "../core/paths.h"
+#include "../kernel.h"
+#include "../../emul68k/library68k.h"
+#include "../../core/paths.h"
 #include <tavro/host.h>
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Interrupt server chains, software interrupts and reset callbacks. Servers run as
 // interrupt work: on the processor, with interrupts disabled, one at a time.
-#include "kernel.h"
+#include "../kernel.h"
 #include <tavro/host.h>
 #include <atomic>
 #include <vector>

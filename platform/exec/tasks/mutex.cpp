@@ -4,7 +4,7 @@
 // holder waits like any other task (for ever, unless another task releases it, or one
 // of the signals of MutexAttemptWithSignal arrives), and MutexAttempt by the holder
 // fails. Release does not check who holds the mutex; the layers above do that.
-#include "kernel.h"
+#include "../kernel.h"
 #include "semaphore_private.h"
 
 namespace tavro {

@@ -1,6 +1,6 @@
 // Message ports and messages. Message lists are touched by interrupt code too, so every
 // list change happens with interrupts disabled.
-#include "kernel.h"
+#include "../kernel.h"
 
 namespace tavro {
 namespace {

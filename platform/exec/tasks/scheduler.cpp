@@ -11,8 +11,8 @@
 // can take long on few such calls.
 // A task whose slice is spent goes behind the ready tasks of its own priority at its next
 // such call outside Forbid and Disable.
-#include "kernel.h"
-#include "../core/tagwalk.h"
+#include "../kernel.h"
+#include "../../core/tagwalk.h"
 #include <tavro/host.h>
 #include <tavro/hostcall.h>
 #include <cstring>

@@ -18,7 +18,7 @@
 // Every change happens under Forbid: on the single-processor scheduler "test then act"
 // is atomic, and a Wait inside Forbid lets the other tasks run until the hand-off
 // signal (the task's single-purpose signal) arrives.
-#include "kernel.h"
+#include "../kernel.h"
 #include "semaphore_private.h"
 #include <unordered_map>
 #include <vector>

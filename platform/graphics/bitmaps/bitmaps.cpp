@@ -1,11 +1,11 @@
 // Bitmaps: allocation (planar, interleaved, direct colour), attributes, single planes,
 // memory clears. Planar pixel memory comes from the chip arena, as the drawing hardware
 // of the platform could reach it; direct-colour memory is ordinary shared memory.
-#include "graphics_private.h"
-#include "map_pens.h"
+#include "../graphics_private.h"
+#include "../colour/map_pens.h"
 #include "pixels.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <map>
 #include <mutex>
 

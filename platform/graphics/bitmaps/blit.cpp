@@ -1,8 +1,8 @@
 // Blits between bitmaps and rastports: any of the 256 minterms over the planes of a write
 // mask, masked blits through a one-plane mask, and rastport-to-rastport copies through
 // the layers on both sides.
-#include "graphics_private.h"
-#include "pieces.h"
+#include "../graphics_private.h"
+#include "../drawing/pieces.h"
 #include "rows.h"
 #include <cstring>
 #include <vector>

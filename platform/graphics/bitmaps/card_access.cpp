@@ -1,6 +1,6 @@
 // Holds of board core bitmaps for the library's own pixel work.
 #include "card_access.h"
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "pixels.h"
 #include <graphics/board_access.h>
 #include <graphics/gfxbase.h>

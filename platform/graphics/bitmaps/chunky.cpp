@@ -1,8 +1,8 @@
 // Rows and blocks of 8-bit pens between memory and a rastport. On direct-colour bitmaps
 // pens are written in their colours and read back as the pen whose colour the pixel has
 // (0 when none has it).
-#include "graphics_private.h"
-#include "pieces.h"
+#include "../graphics_private.h"
+#include "../drawing/pieces.h"
 
 namespace tavro::gfx {
 namespace {

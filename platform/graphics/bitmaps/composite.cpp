@@ -6,9 +6,9 @@
 // (not premultiplied) ARGB, as everywhere in the library. What needs a graphics board
 // (hardware only, hook geometry, board-defined operators) or a source kind this library
 // has no bitmap for (raw arrays, solid colours, alpha maps) is not done here.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "pixels.h"
-#include "../core/tagwalk.h"
+#include "../../core/tagwalk.h"
 #include <graphics/composite.h>
 #include <algorithm>
 #include <vector>

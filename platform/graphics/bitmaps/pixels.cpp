@@ -1,7 +1,7 @@
 // Pixel access on planar and direct-colour bitmaps.
 #include "pixels.h"
-#include "map_pens.h"
-#include "graphics_private.h"
+#include "../colour/map_pens.h"
+#include "../graphics_private.h"
 
 namespace tavro::gfx {
 namespace {

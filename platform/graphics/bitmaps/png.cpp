@@ -1,7 +1,7 @@
 // PNG pictures of bitmaps, written through libpng: 8-bit RGB, compressed.
 #include "card_access.h"
 #include <tavro/png.h>
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "pixels.h"
 #include <png.h>
 #include <zlib.h>

@@ -1,7 +1,7 @@
 // Row painting: spans of planar rows a byte at a time, direct-colour rows a pixel row at
 // a time.
 #include "rows.h"
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include <cstring>
 
 namespace tavro::gfx {

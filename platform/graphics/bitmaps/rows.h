@@ -7,7 +7,7 @@
 //
 // Bit rows: byte k of a bit row belongs to the bitmap byte (x0 >> 3) + k of the span
 // x0..x1 (most significant bit leftmost), so it lines up with the destination's bytes.
-#include "paint.h"
+#include "../drawing/paint.h"
 
 namespace tavro::gfx {
 

@@ -1,5 +1,5 @@
 // Bitmap scaling by nearest pixel, and the scaled division its sizes come from.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "pixels.h"
 
 namespace tavro::gfx {

@@ -1,8 +1,8 @@
 // Super-bitmap layers: their pixels live in the super bitmap; what the layer shows is
 // copied out to it (SyncSBitMap) and back in (CopySBitMap) through the layer's clip
 // rectangles, with the library's own BltBitMap.
-#include "graphics_private.h"
-#include "pieces.h"
+#include "../graphics_private.h"
+#include "../drawing/pieces.h"
 
 namespace tavro::gfx {
 namespace {

@@ -5,10 +5,10 @@
 // rest is done here: blending onto direct-colour bitmaps a pixel row at a time, everything
 // else pixel by pixel. Onto pens, colours become the nearest pen of the
 // destination's colour map, found with the library's FindColor.
-#include "graphics_private.h"
-#include "pieces.h"
+#include "../graphics_private.h"
+#include "../drawing/pieces.h"
 #include "rows.h"
-#include "../core/tagwalk.h"
+#include "../../core/tagwalk.h"
 #include <vector>
 
 namespace tavro::gfx {

@@ -1,7 +1,7 @@
 #ifndef TAVRO_GRAPHICS_COLOR_PRIVATE_H
 #define TAVRO_GRAPHICS_COLOR_PRIVATE_H
 // What colour maps (colormap.cpp) and pen sharing (pens.cpp) share.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include <type_traits>
 
 namespace tavro::gfx {

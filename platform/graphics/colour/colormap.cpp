@@ -3,7 +3,7 @@
 // wherever the map is used to read them, without a redraw.
 #include "color_private.h"
 #include "map_pens.h"
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 
 namespace tavro::gfx {

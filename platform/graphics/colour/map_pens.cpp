@@ -1,7 +1,7 @@
 // Colour maps' pen tables for the direct-colour bitmaps they are shown with.
 #include "map_pens.h"
 #include "color_private.h"
-#include "pixels.h"
+#include "../bitmaps/pixels.h"
 #include <algorithm>
 #include <mutex>
 #include <vector>

@@ -3,8 +3,8 @@
 // neither. Free pens are handed out from the highest pen down, so the low pens a screen
 // uses for itself stay untouched until the palette is nearly full.
 #include "color_private.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <algorithm>
 #include <cstdarg>
 

@@ -3,8 +3,8 @@
 // making the same way, so the library keeps nothing about a node outside it: its query
 // records hang from din_Records, made when the first record is added. Entries are never
 // removed; a mode lives as long as the system.
-#include "graphics_private.h"
-#include "../exec/kernel.h"
+#include "../graphics_private.h"
+#include "../../exec/kernel.h"
 #include <cstdio>
 #include <cstring>
 #include <strings.h>

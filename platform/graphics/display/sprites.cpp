@@ -1,8 +1,8 @@
 // Simple sprites and animation objects, kept as records: there are no sprite channels,
 // and the drawing of virtual sprites and bobs belongs to whatever replaces these methods.
 // The lists and flags behave as callers expect, so code that builds and walks them works.
-#include "graphics_private.h"
-#include "../exec/kernel.h"
+#include "../graphics_private.h"
+#include "../../exec/kernel.h"
 
 namespace tavro::gfx {
 namespace {

@@ -1,9 +1,9 @@
 // The library's own vertical-blank server: counts the frames on the kernel's
 // vertical-blank chain. A display driver may put its own code into the node, and
 // wakes the tasks queued for the top of the frame.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include <exec/interrupts.h>
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 
 namespace tavro::gfx {
 namespace {

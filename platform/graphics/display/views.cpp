@@ -1,10 +1,10 @@
 // Views, viewports and their display lists. There is no display coprocessor and no beam:
 // the lists are records that views and viewports carry (so code that builds, merges and
 // frees them works as it should), and showing a view hands it to its monitor's hooks.
-#include "graphics_private.h"
-#include "map_pens.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../graphics_private.h"
+#include "../colour/map_pens.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <cstdarg>
 #include <cstring>
 #include <map>

@@ -2,7 +2,7 @@
 // rastport's AreaInfo; AreaEnd renders them into a one-bit mask in the TmpRas and fills
 // through the mask with BlitPattern (area pattern, pens and mode), then draws the
 // outline in the outline pen when the rastport asks for one.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "pieces.h"
 #include "shapes.h"
 #include <algorithm>

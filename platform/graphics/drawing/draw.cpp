@@ -1,11 +1,11 @@
 // Lines, pixels, pattern and template fills, rectangles, erasing and scrolling through a
 // rastport. Fills reduce to BlitPattern and scrolls to ClipBlit and FillRastRect, called
 // through the library's vector.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "pieces.h"
-#include "../layers/graphics_seam.h"
+#include "../../layers/graphics_seam.h"
 #include "paint.h"
-#include "rows.h"
+#include "../bitmaps/rows.h"
 #include <cstdlib>
 #include <cstring>
 #include <vector>

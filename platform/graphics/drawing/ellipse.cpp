@@ -1,5 +1,5 @@
 // Ellipse outlines (midpoint stepping) and their stroke.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "shapes.h"
 #include "pieces.h"
 #include "paint.h"

@@ -2,7 +2,7 @@
 // or made of the start pixel's colour (mode 1), marked in a one-bit mask in the TmpRas
 // and filled through it with BlitPattern. Coordinates and the span stack are 32-bit, so
 // bitmaps of any width fill correctly.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "pieces.h"
 #include <cstring>
 #include <vector>

@@ -2,7 +2,7 @@
 #define TAVRO_GRAPHICS_PAINT_H
 // How one pixel is painted by a rastport: its pens or RGB colours, draw mode and write
 // mask, for a pattern or template bit that is set ("on") or clear.
-#include "pixels.h"
+#include "../bitmaps/pixels.h"
 
 namespace tavro::gfx {
 

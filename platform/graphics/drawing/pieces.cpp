@@ -1,7 +1,7 @@
 // The pieces of a rastport: bitmap bounds, or a layer's clip rectangles.
 #include "pieces.h"
-#include "graphics_private.h"
-#include "pixels.h"
+#include "../graphics_private.h"
+#include "../bitmaps/pixels.h"
 
 namespace tavro::gfx {
 

@@ -5,9 +5,9 @@
 // super bitmap. Every drawing call walks these pieces; parts a simple-refresh layer does
 // not keep are skipped (the layers library records them as damage).
 #include <interfaces/graphics.h>
-#include "pixels.h"
+#include "../bitmaps/pixels.h"
 #include "box.h"
-#include "card_access.h"
+#include "../bitmaps/card_access.h"
 
 namespace tavro::gfx {
 

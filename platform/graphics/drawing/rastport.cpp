@@ -1,8 +1,8 @@
 // Rastport state: initialisation, pens, draw modes, write mask, attributes, the pen
 // position, area and scratch records, and the layer lock drawing holds.
-#include "graphics_private.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../graphics_private.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 
 namespace tavro::gfx {

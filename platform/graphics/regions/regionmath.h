@@ -3,7 +3,7 @@
 // Set arithmetic on rectangle lists. Results are banded: horizontal bands from top to
 // bottom, each a row of disjoint rectangles from left to right, neighbouring bands with
 // the same columns merged. A walk of the list is therefore in reading order.
-#include "box.h"
+#include "../drawing/box.h"
 #include <vector>
 
 namespace tavro::gfx {

@@ -1,9 +1,9 @@
 // Regions: sets of pixels kept as a banded list of disjoint rectangles (regionmath.h),
 // sorted top to bottom and left to right. Each operation builds the whole new list before
 // it touches the region, so a failed allocation leaves the region as it was.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "regionmath.h"
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 
 namespace tavro::gfx {
 namespace {

@@ -2,7 +2,7 @@
 // plane (most significant bit leftmost); characters of the range without a glyph of their
 // own, and the entry after the last character, point at the face's default glyph.
 #include "fontbuild.h"
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 #include <map>
 #include <mutex>

@@ -2,9 +2,9 @@
 // the library from the same file the system tree's Fonts/ folder gets; fonts loaded from
 // disk are freed when their last user closes them.
 #include "fontbuild.h"
-#include "graphics_private.h"
+#include "../graphics_private.h"
 #include "text_private.h"
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 #include <cstdlib>
 #include <strings.h>
 

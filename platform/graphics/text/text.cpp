@@ -7,7 +7,7 @@
 // the pen's x, which ends at most at 32767.
 #include "text_private.h"
 #include "textlayout.h"
-#include "pieces.h"
+#include "../drawing/pieces.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

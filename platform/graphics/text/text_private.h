@@ -2,7 +2,7 @@
 #define TAVRO_GRAPHICS_TEXT_PRIVATE_H
 // What the text parts of graphics.library share: the font list (fonts.cpp) and text
 // measuring and drawing (text.cpp).
-#include "graphics_private.h"
+#include "../graphics_private.h"
 
 namespace tavro::gfx {
 

@@ -3,7 +3,7 @@
 // Where the glyphs of a run go: per-character metrics from the font's tables, the
 // algorithmic styles a rastport asks for, and the extent of a run. Measuring and drawing
 // share these, so what MeasureText reports is exactly what Text draws.
-#include "graphics_private.h"
+#include "../graphics_private.h"
 
 namespace tavro::gfx {
 

@@ -1,6 +1,6 @@
 // Classes of the object system: making, publishing, withdrawing and freeing them.
 #include "objects_private.h"
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 #include <string.h>
 
 namespace tavro {

@@ -1,9 +1,9 @@
 // "gadgetclass", the root of every gadget object (its ExtGadget record starts the
 // object), with the interconnection that sends attribute changes on; and "buttongclass",
 // push buttons drawn with an image or a border.
-#include "gadget_private.h"
-#include "../exec/kernel.h"
-#include "../core/tagwalk.h"
+#include "../gadgets/gadget_private.h"
+#include "../../exec/kernel.h"
+#include "../../core/tagwalk.h"
 
 namespace tavro {
 namespace intuition {

@@ -1,8 +1,8 @@
 // "imageclass", the root of every image object (its Image record starts the object), and
 // "frameiclass", bevelled frames around a box.
 #include "objects_private.h"
-#include "paint.h"
-#include "../core/tagwalk.h"
+#include "../windows/paint.h"
+#include "../../core/tagwalk.h"
 #include <intuition/imageclass.h>
 
 namespace tavro {

@@ -1,7 +1,7 @@
 // Objects: making and disposing them, attributes, method sends and the root class.
 #include "objects_private.h"
-#include "../exec/kernel.h"
-#include "../core/tagwalk.h"
+#include "../../exec/kernel.h"
+#include "../../core/tagwalk.h"
 #include <stdarg.h>
 
 namespace tavro {

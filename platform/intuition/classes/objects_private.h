@@ -1,7 +1,7 @@
 #ifndef TAVRO_INTUITION_OBJECTS_PRIVATE_H
 #define TAVRO_INTUITION_OBJECTS_PRIVATE_H
 // What the platform's classes share: dispatch helpers and how a built-in class is made.
-#include "intuition_private.h"
+#include "../intuition_private.h"
 #include <intuition/classes.h>
 
 namespace tavro {

@@ -1,8 +1,8 @@
 // "pointerclass": a mouse pointer made from a bitmap (three colours and clear) with a hot
 // spot. The object keeps its own copy of the image, so the bitmap may go once it is made.
 #include "objects_private.h"
-#include "../exec/kernel.h"
-#include "../core/tagwalk.h"
+#include "../../exec/kernel.h"
+#include "../../core/tagwalk.h"
 #include <intuition/pointerclass.h>
 
 namespace tavro {

@@ -1,8 +1,8 @@
 // Proportional gadgets: the knob engine that serves classic GTYP_PROPGADGET records and
 // "propgclass", whose 16-bit total/visible/top model is kept in step with the pots.
-#include "gadget_private.h"
-#include "paint.h"
-#include "../core/tagwalk.h"
+#include "../gadgets/gadget_private.h"
+#include "../windows/paint.h"
+#include "../../core/tagwalk.h"
 #include <string.h>
 
 namespace tavro {

@@ -1,11 +1,11 @@
 // String gadgets: the single-line editor that serves classic GTYP_STRGADGET records and
 // "strgclass": cursor, insert and delete, undo, the right-command editing keys, the edit
 // hook with its work record, and justification.
-#include "gadget_private.h"
-#include "paint.h"
-#include "clip_text.h"
-#include "../exec/kernel.h"
-#include "../core/tagwalk.h"
+#include "../gadgets/gadget_private.h"
+#include "../windows/paint.h"
+#include "../windows/clip_text.h"
+#include "../../exec/kernel.h"
+#include "../../core/tagwalk.h"
 #include <interfaces/keymap.h>
 #include <devices/rawkeycodes.h>
 #include <string.h>

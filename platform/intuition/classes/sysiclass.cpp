@@ -1,8 +1,8 @@
 // "sysiclass": the system images (window gadgets, arrows, check marks, title-bar
 // buttons) by number, sized for the screen and drawn with the screen's pens.
 #include "objects_private.h"
-#include "paint.h"
-#include "../core/tagwalk.h"
+#include "../windows/paint.h"
+#include "../../core/tagwalk.h"
 #include <intuition/imageclass.h>
 
 namespace tavro {

@@ -2,9 +2,9 @@
 // with its title, its text a line each and a row of buttons, answered by a click on a
 // button, Return (the first button) or Escape (the last), the requester's time-out, or
 // the wait a booted system gives an unanswered requester.
-#include "window_system.h"
-#include "../core/responder.h"
-#include "../exec/kernel.h"
+#include "../windows/window_system.h"
+#include "../../core/responder.h"
+#include "../../exec/kernel.h"
 #include <devices/timer.h>
 #include <exec/memory.h>
 #include <intuition/screens.h>

@@ -3,7 +3,7 @@
 // What the gadget code shares: the gadget class's own data, rendering and notification
 // helpers, and the engines of proportional and string gadgets that serve both the
 // classes and classic gadget records.
-#include "objects_private.h"
+#include "../classes/objects_private.h"
 #include <intuition/cghooks.h>
 #include <intuition/sghooks.h>
 

@@ -1,8 +1,8 @@
 // A window's (or requester's) gadget list: adding and removing gadgets at a position,
 // drawing them again, enabling and disabling them, proportional-gadget values, and the
 // gadget that takes the keys.
-#include "window_system.h"
-#include "../exec/kernel.h"
+#include "../windows/window_system.h"
+#include "../../exec/kernel.h"
 
 namespace tavro::intuition {
 namespace {

@@ -2,9 +2,9 @@
 // methods for objects of gadget classes and classic gadget records alike; also the
 // attribute and method calls on gadgets in windows, and gadget rastports.
 #include "gadget_private.h"
-#include "paint.h"
-#include "../exec/kernel.h"
-#include "../core/tagwalk.h"
+#include "../windows/paint.h"
+#include "../../exec/kernel.h"
+#include "../../core/tagwalk.h"
 #include <set>
 #include <stdarg.h>
 #include <string.h>

@@ -4,9 +4,9 @@
 // an item picks it and ends. The picks go to the window as one MENUPICK whose code is the
 // first item's number; each picked item's NextSelect holds the next number, MENUNULL at the
 // end. Checkmark items take their check (and clear their mutual excludes) as they are picked.
-#include "window_system.h"
-#include "../core/charcase.h"
-#include "../exec/kernel.h"
+#include "../windows/window_system.h"
+#include "../../core/charcase.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 
 namespace tavro::intuition {

@@ -3,10 +3,10 @@
 // alerts go to the scripted responder, which logs each one's title, text and buttons as
 // the user would have seen them; where requesters are drawn (the boot program) one it
 // has no answer for is a window on the requester's screen (drawn_requester.cpp).
-#include "window_system.h"
-#include "../core/format.h"
-#include "../core/responder.h"
-#include "../exec/kernel.h"
+#include "../windows/window_system.h"
+#include "../../core/format.h"
+#include "../../core/responder.h"
+#include "../../exec/kernel.h"
 #include <cstdarg>
 #include <cstring>
 #include <string>

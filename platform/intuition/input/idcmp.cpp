@@ -3,10 +3,10 @@
 // frees it, so a program only has to reply. Several windows may share a user port; a window
 // that closes takes only its own messages off it. Ticks reach the active window with the
 // input path's timer events, about ten a second.
-#include "window_system.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
-#include "../timer/clock.h"
+#include "../windows/window_system.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
+#include "../../timer/clock.h"
 #include <cstring>
 
 namespace tavro::intuition {

@@ -1,11 +1,11 @@
 // The test driver: the keyboard and the mouse of the running system, worked from the
 // host. Keys and mouse events go in as IND_ADDEVENT (so the input task tracks qualifiers
 // and key history as for real devices); other events as IND_WRITEEVENT.
-#include "intuition_private.h"
-#include "../exec/kernel.h"
-#include "../input/input_client.h"
-#include "../keymap/key_mapping.h"
-#include "../keymap/us_keymap.h"
+#include "../intuition_private.h"
+#include "../../exec/kernel.h"
+#include "../../input/input_client.h"
+#include "../../keymap/key_mapping.h"
+#include "../../keymap/us_keymap.h"
 #include <devices/input.h>
 #include <intuition/screens.h>
 #include <tavro/host.h>

@@ -2,10 +2,10 @@
 // one that hands the window code one event at a time. The window code follows the
 // pointer, the buttons and the keys from there and answers with IDCMP messages; what it
 // uses goes no further.
-#include "intuition_private.h"
-#include "window_system.h"
-#include "../exec/kernel.h"
-#include "../input/input_client.h"
+#include "../intuition_private.h"
+#include "../windows/window_system.h"
+#include "../../exec/kernel.h"
+#include "../../input/input_client.h"
 #include <devices/input.h>
 
 namespace tavro {

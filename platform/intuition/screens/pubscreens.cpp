@@ -1,9 +1,9 @@
 // Public screens: a list of named screens that programs lock by name (or the default one)
 // to open visitor windows on. A screen with visitors (locks or windows) neither closes nor
 // turns private; the owner's task is signalled when the last visitor leaves.
-#include "window_system.h"
-#include "../core/charcase.h"
-#include "../exec/kernel.h"
+#include "../windows/window_system.h"
+#include "../../core/charcase.h"
+#include "../../exec/kernel.h"
 #include <cstring>
 
 namespace tavro::intuition {

@@ -3,10 +3,10 @@
 // the desktop screen's own opening and closing. Registrations with SNOTIFY_WAIT_REPLY
 // hold the event until they have replied, so a client can close its windows before the
 // screen goes. A registration with a message still out cannot be ended yet.
-#include "window_system.h"
-#include "../core/charcase.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../windows/window_system.h"
+#include "../../core/charcase.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <cstdarg>
 #include <cstring>
 

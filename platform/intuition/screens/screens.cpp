@@ -2,10 +2,10 @@
 // map, layer info, font, draw info and title bar; closed only when no window and no visitor
 // is left on it; kept in a list from front to back. The desktop screen is a public screen
 // opened when the window system starts.
-#include "window_system.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
-#include "../timer/clock.h"
+#include "../windows/window_system.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
+#include "../../timer/clock.h"
 #include <graphics/displayinfo.h>
 #include <graphics/gfxbase.h>
 #include <graphics/gfxnodes.h>

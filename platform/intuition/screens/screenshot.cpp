@@ -1,8 +1,8 @@
 // Pictures of screens: a screen written to a PNG file on the host, for tests and for people
 // who run a program and want to see what it showed ($TAVRO_SCREENSHOT), and the pointer's
 // hot spot kept in the base for the display.
-#include "window_system.h"
-#include "../exec/kernel.h"
+#include "../windows/window_system.h"
+#include "../../exec/kernel.h"
 #include <tavro/intuition_host.h>
 #include <tavro/png.h>
 #include <cstdlib>

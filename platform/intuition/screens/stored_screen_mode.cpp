@@ -2,8 +2,8 @@
 // an IFF FORM PREF whose SCRM chunk holds four reserved words, the display ID (u32),
 // width, height, depth and control (u16 each; control bit 0 = autoscroll). Every length
 // in the file is checked against the file before it is used.
-#include "window_system.h"
-#include "../core/paths.h"
+#include "../windows/window_system.h"
+#include "../../core/paths.h"
 #include <fstream>
 #include <vector>
 

@@ -1,6 +1,6 @@
 // Text clips on clipboard.device unit 0: FORM ... FTXT, CHRS chunk, pad byte when odd.
 #include "clip_text.h"
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 #include <devices/clipboard.h>
 #include <string.h>
 

@@ -1,5 +1,5 @@
 // Images, borders and texts drawn the window system's way.
-#include "objects_private.h"
+#include "../classes/objects_private.h"
 #include "paint.h"
 #include <intuition/imageclass.h>
 

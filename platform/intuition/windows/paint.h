@@ -2,7 +2,7 @@
 #define TAVRO_INTUITION_PAINT_H
 // Drawing helpers the window system's images and gadgets share: pens from draw info,
 // fills, lines and bevelled edges, all through graphics' own vector.
-#include "intuition_private.h"
+#include "../intuition_private.h"
 #include <intuition/screens.h>
 
 namespace tavro {

@@ -3,7 +3,7 @@
 // The window system's own state: screens and windows with the records it keeps behind
 // them, the active window, the lock, messages on their way and back, and the calls the
 // input path and the gadget code make into the window code.
-#include "intuition_private.h"
+#include "../intuition_private.h"
 #include <devices/inputevent.h>
 #include <intuition/pointerclass.h>
 

@@ -5,7 +5,7 @@
 // menu button shows the menus. RAWMOUSE motion is relative; POINTERPOS and NEWPOINTERPOS
 // place the pointer.
 #include "window_system.h"
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 #include <interfaces/keymap.h>
 
 namespace tavro::intuition {

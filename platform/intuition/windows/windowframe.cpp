@@ -3,8 +3,8 @@
 // the window's list with sysiclass images, drawn in the look of the active or inactive
 // window.
 #include "window_system.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <intuition/gui.h>
 #include <cstdarg>
 #include <cstring>

@@ -2,9 +2,9 @@
 // bitmap with its own rastport, a frame with system gadgets, and a user port for its
 // messages. Closing a window takes its layer, its frame and its own messages with it.
 #include "window_system.h"
-#include "../core/charcase.h"
-#include "../core/tagwalk.h"
-#include "../exec/kernel.h"
+#include "../../core/charcase.h"
+#include "../../core/tagwalk.h"
+#include "../../exec/kernel.h"
 #include <tavro/intuition_host.h>
 #include <cstdarg>
 #include <cstring>

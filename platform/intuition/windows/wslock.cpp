@@ -2,7 +2,7 @@
 // it; LockIBase hands out the same lock, so a program reading the base under it sees no
 // change half made.
 #include "window_system.h"
-#include "../exec/kernel.h"
+#include "../../exec/kernel.h"
 
 namespace tavro::intuition {
 namespace {

@@ -1,9 +1,9 @@
 // The device commands: open, list, filter and deny devices; the unit commands reset,
 // flush, eject, load and start/stop.
-#include "command_table.h"
+#include "../engine/command_table.h"
 #include "device_lists.h"
 #include "device_open.h"
-#include "scsi_layer.h"
+#include "../scsi/scsi_layer.h"
 #include <proto/exec.h>
 #include <cstring>
 

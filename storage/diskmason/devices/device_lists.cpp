@@ -1,6 +1,6 @@
 // The skip list, the device-defaults list and the preferences file that extends both.
 #include "device_tables.h"
-#include "engine.h"
+#include "../engine/engine.h"
 #include <dos/dos.h>
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // scan, and the first look at every unit; and closing it again.
 #include "device_open.h"
 #include "device_lists.h"
-#include "registry.h"
-#include "rdb.h"
-#include "scsi_layer.h"
+#include "../engine/registry.h"
+#include "../layouts/rdb.h"
+#include "../scsi/scsi_layer.h"
 #include "unit_discovery.h"
 #include <diskmason/unit_model.h>
 #include <diskmason/snapshots.h>

@@ -1,6 +1,6 @@
 #ifndef DISKMASON_DEVICE_OPEN_H
 #define DISKMASON_DEVICE_OPEN_H
-#include "engine.h"
+#include "../engine/engine.h"
 
 // The answer of an open: the result word, the reason of a refusal, the new handle.
 struct DmOpenResult {

@@ -1,6 +1,6 @@
 // Asking a device what it is, on a port and request of the query's own.
 #include "device_lists.h"
-#include "scsi_layer.h"
+#include "../scsi/scsi_layer.h"
 #include <devices/newstyle.h>
 #include <devices/scsidisk.h>
 #include <devices/trackdisk.h>

@@ -1,7 +1,7 @@
 // The CD-recorder table: lead-in start codes and the makers they belong to, read once
 // at start from the program's directory.
 #include "unit_discovery.h"
-#include "engine.h"
+#include "../engine/engine.h"
 #include <dos/dos.h>
 
 DmRecorderTable gDmRecorders = {};

@@ -1,6 +1,6 @@
 // The small unit commands: reset, flush, floppy motor, eject and load, start and stop,
 // the medium test, and the host adapter's own target id.
-#include "scsi_layer.h"
+#include "../scsi/scsi_layer.h"
 #include <devices/scsidisk.h>
 #include <devices/trackdisk.h>
 #include <proto/exec.h>

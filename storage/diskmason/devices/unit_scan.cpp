@@ -3,8 +3,8 @@
 // geometry query), with its drive geometry.
 #include "unit_discovery.h"
 #include "device_lists.h"
-#include "engine.h"
-#include "scsi_layer.h"
+#include "../engine/engine.h"
+#include "../scsi/scsi_layer.h"
 #include <diskmason/unit_model.h>
 #include <diskmason/snapshots.h>
 #include <devices/scsidisk.h>

@@ -1,10 +1,10 @@
 // The disk wipe: every block of the unit is written eight times, chunk by chunk, with
 // patterns drawn from a SHA-256 counter generator seeded from the E-clock.
 #include "unit_tools.h"
-#include "command_table.h"
-#include "engine.h"
-#include "rdb.h"
-#include "scsi_layer.h"
+#include "../engine/command_table.h"
+#include "../engine/engine.h"
+#include "../layouts/rdb.h"
+#include "../scsi/scsi_layer.h"
 #include "sha256.h"
 #include <devices/timer.h>
 #include <proto/timer.h>

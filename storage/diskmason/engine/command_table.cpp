@@ -1,8 +1,8 @@
 // The command table: every code a request may carry, what must be valid before its
 // operation runs, and the operation. Codes not listed answer 16001.
 #include "command_table.h"
-#include "layout_commands.h"
-#include "rdb_commands.h"
+#include "../layouts/layout_commands.h"
+#include "../layouts/rdb_commands.h"
 #include "code_entries.h"
 #include <diskmason/unit_check.h>
 #include <diskmason/model_commands.h>

@@ -2,8 +2,8 @@
 // the quit was forced, no device is open); a forced quit with requests waiting turns
 // them away and closes every device, and the engine serves on.
 #include "registry.h"
-#include "device_lists.h"
-#include "unit_discovery.h"
+#include "../devices/device_lists.h"
+#include "../devices/unit_discovery.h"
 
 void dm_turn_away_queued() {
     while (Message *msg = IExec->GetMsg(gDm.port)) {

@@ -2,8 +2,8 @@
 // work area, the published objects, and serving until a quit ends it.
 #include "engine.h"
 #include <tavro/arg_text.h>
-#include "device_lists.h"
-#include "unit_discovery.h"
+#include "../devices/device_lists.h"
+#include "../devices/unit_discovery.h"
 #include <dos/dos.h>
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // Requests on a unit's layout: its check and repairs, the limits of its fields, the
 // edits of its partition table and the commit and undo of its sections. Each runs
 // after the dispatcher's handle, unit and entry checks.
-#include "command_table.h"
+#include "../engine/command_table.h"
 
 DmOutcome dm_cmd_checkunit(DmRequest &);
 DmOutcome dm_cmd_repair(DmRequest &);

@@ -3,7 +3,7 @@
 // records ("HRC2"). Every length a file gives is held against the file and the model
 // before anything is read into memory.
 #include "layout_files.h"
-#include "scsi_layer.h"
+#include "../scsi/scsi_layer.h"
 #include <diskmason/block_checksum.h>
 #include <diskmason/unit_model.h>
 #include <diskmason/unit_check.h>

@@ -6,8 +6,8 @@
 #include "rdb.h"
 #include "layout_files.h"
 #include <diskmason/unit_check.h>
-#include "scsi_layer.h"
-#include "unit_discovery.h"
+#include "../scsi/scsi_layer.h"
+#include "../devices/unit_discovery.h"
 #include <diskmason/snapshots.h>
 #include <proto/dos.h>
 

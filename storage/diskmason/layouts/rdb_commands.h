@@ -2,7 +2,7 @@
 #define DISKMASON_RDB_COMMANDS_H
 // Requests on a unit's rigid disk blocks, their text exports and layout files; each runs after the
 // dispatcher's handle, unit and partition checks.
-#include "command_table.h"
+#include "../engine/command_table.h"
 
 // Reads the unit's geometry and rigid disk blocks again: 1 read, 0 none, -1 out of memory.
 int dm_unit_reread(struct DM_DEVICE *device, ULONG unitIndex);

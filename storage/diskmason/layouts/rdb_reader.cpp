@@ -3,8 +3,8 @@
 // headers and their code, drive-init and boot code). A damaged chain ends only its own
 // list; the caller learns which from the damage flags and the damaged-block list.
 #include "rdb.h"
-#include "engine.h"
-#include "scsi_layer.h"
+#include "../engine/engine.h"
+#include "../scsi/scsi_layer.h"
 #include <diskmason/block_checksum.h>
 #include <diskmason/snapshots.h>
 #include <diskmason/unit_check.h>

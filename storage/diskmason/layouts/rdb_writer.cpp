@@ -2,7 +2,7 @@
 // every chain linked and every block summed, then written with one transfer to the disk
 // or into an image file.
 #include "rdb.h"
-#include "scsi_layer.h"
+#include "../scsi/scsi_layer.h"
 #include <diskmason/block_checksum.h>
 #include <diskmason/unit_model.h>
 #include <proto/exec.h>

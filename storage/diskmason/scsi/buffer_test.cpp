@@ -1,7 +1,7 @@
 // The speed and integrity test of a unit's own data buffer: WRITE BUFFER and READ
 // BUFFER timed over the largest buffer the drive describes, then the words compared.
-#include "unit_tools.h"
-#include "command_table.h"
+#include "../devices/unit_tools.h"
+#include "../engine/command_table.h"
 #include "scsi_layer.h"
 #include <devices/scsidisk.h>
 #include <devices/timer.h>

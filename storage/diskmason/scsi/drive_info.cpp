@@ -1,10 +1,10 @@
 // Drive temperature from the temperature log page, and what a recordable disc tells of
 // itself: its maker (by the lead-in start time of its ATIP), whether it is erasable and
 // the room left on it.
-#include "unit_tools.h"
-#include "command_table.h"
+#include "../devices/unit_tools.h"
+#include "../engine/command_table.h"
 #include "scsi_layer.h"
-#include "unit_discovery.h"
+#include "../devices/unit_discovery.h"
 #include <cstring>
 
 namespace {

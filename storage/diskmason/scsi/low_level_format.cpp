@@ -1,9 +1,9 @@
 // The SCSI low-level format of a whole unit, with its fallbacks for drives that take
 // fewer of the format's options, and the preparation of a freshly formatted disk or
 // partition with WRITE SAME and the DOS format.
-#include "unit_tools.h"
-#include "command_table.h"
-#include "engine.h"
+#include "../devices/unit_tools.h"
+#include "../engine/command_table.h"
+#include "../engine/engine.h"
 #include "scsi_layer.h"
 #include <diskmason/timer_wait.h>
 #include <diskmason/unit_model.h>

@@ -1,6 +1,6 @@
 // The commands on a unit's mode-page and vital-product-data models.
 #include "mode_pages.h"
-#include "command_table.h"
+#include "../engine/command_table.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Sense decoding for DMCMD_DECODESENSE. The numbered texts take the ASCQ twice: in
 // decimal, then in hexadecimal.
 #include "sense_decoder.h"
-#include "engine.h"
-#include "command_table.h"
+#include "../engine/engine.h"
+#include "../engine/command_table.h"
 #include <cstdio>
 #include <cstring>
 

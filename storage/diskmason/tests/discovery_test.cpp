@@ -1,9 +1,9 @@
 // Geometry judged and derived from the block count, the preferences file and the
 // device lists with the commands that show them, and the CD-recorder table.
 #include "disk_rig.h"
-#include "command_table.h"
-#include "device_lists.h"
-#include "unit_discovery.h"
+#include "../engine/command_table.h"
+#include "../devices/device_lists.h"
+#include "../devices/unit_discovery.h"
 #include <diskmason/partition_edit.h>
 #include <dos/dos.h>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "disk_rig.h"
-#include "registry.h"
-#include "device_lists.h"
+#include "../engine/registry.h"
+#include "../devices/device_lists.h"
 #include <cstdio>
 #include <fstream>
 #include <sys/stat.h>

@@ -2,9 +2,9 @@
 // end waiting for the semaphore, the stack rule, and requests on devices held open in
 // the open-device list.
 #include <system_fixture.h>
-#include "engine.h"
-#include "registry.h"
-#include "index_checks.h"
+#include "../engine/engine.h"
+#include "../engine/registry.h"
+#include "../engine/index_checks.h"
 #include <diskmason/unit_model.h>
 #include <proto/dos.h>
 #include <tavro/host.h>

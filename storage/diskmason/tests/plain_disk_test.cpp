@@ -2,10 +2,10 @@
 // image file): found and measured through the geometry query alone, its motor switched
 // off, and its geometry read again after the medium changed.
 #include "disk_rig.h"
-#include "device_open.h"
-#include "registry.h"
-#include "scsi_layer.h"
-#include "unit_discovery.h"
+#include "../devices/device_open.h"
+#include "../engine/registry.h"
+#include "../scsi/scsi_layer.h"
+#include "../devices/unit_discovery.h"
 #include <devices/trackdisk.h>
 #include <cstring>
 #include <fstream>

@@ -3,10 +3,10 @@
 // its data has come.
 #include "disk_rig.h"
 #include "front_end.h"
-#include "device_lists.h"
-#include "device_open.h"
-#include "registry.h"
-#include "scsi_layer.h"
+#include "../devices/device_lists.h"
+#include "../devices/device_open.h"
+#include "../engine/registry.h"
+#include "../scsi/scsi_layer.h"
 #include <lsi53c8xx/lsi53c8xx_chip.h>
 #include <dos/dostags.h>
 #include <tavro/host.h>

@@ -1,6 +1,6 @@
 #include "served_disk.h"
-#include "engine.h"
-#include "registry.h"
+#include "../engine/engine.h"
+#include "../engine/registry.h"
 #include <diskmason/unit_model.h>
 #include <cstring>
 

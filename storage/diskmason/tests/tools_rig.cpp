@@ -1,6 +1,6 @@
 #include "tools_rig.h"
-#include "device_open.h"
-#include "engine.h"
+#include "../devices/device_open.h"
+#include "../engine/engine.h"
 #include <cstdio>
 
 using namespace tavro::hw;

@@ -5,7 +5,7 @@
 // requests served by its dispatcher on the test's task, with the engine's semaphore
 // published so that a watcher task sees every progress notice.
 #include "disk_rig.h"
-#include "command_table.h"
+#include "../engine/command_table.h"
 #include <diskmason/records.h>
 #include <lsi53c8xx/lsi53c8xx_chip.h>
 #include <task_harness.h>

@@ -1,7 +1,7 @@
 // Making and deleting help bubbles. Every step that can fail leaves the half-built bubble
 // to KELP_DeleteBubble, which releases whatever the record holds.
 #include "bubbles.h"
-#include "classes/window/window.h"
+#include "../classes/window/window.h"
 #include <graphics/rastport.h>
 #include <intuition/intuition.h>
 #include <proto/intuition.h>

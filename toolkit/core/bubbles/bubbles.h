@@ -6,8 +6,8 @@
 //   bubbles_layout.cpp   the text wrap and where each look goes on the screen
 //   bubbles_paint.cpp    the balloon picture and painting both looks
 //   bubbles_picture.cpp  the balloon picture (written by bubbles_picture.py)
-#include "kelmaster_private.h"
-#include "render.h"
+#include "../frame/kelmaster_private.h"
+#include "../render/render.h"
 #include <kel/bubble.h>
 
 KEL_Bubble *KELP_CreateBubble(Object *owner, LONG x, LONG y, CONST_STRPTR text, ULONG flags);

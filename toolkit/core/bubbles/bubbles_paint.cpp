@@ -1,7 +1,7 @@
 // Painting a help bubble into its off-screen bitmap: the comic balloon cut from its
 // picture and laid over a copy of the screen behind it, or the framed look, then the text.
 #include "bubbles.h"
-#include "text_engine.h"
+#include "../text/text_engine.h"
 #include <kel/frame.h>
 #include <intuition/screens.h>
 #include <kel/ids/services.h>

@@ -1,8 +1,8 @@
 // Stand-ins for the built-in classes whose own code is not part of the library yet: each
 // is registered under its name and passes every method to its superclass. A class's own
 // file replaces its stand-in by defining its dispatcher and size function.
-#include "kelmaster_private.h"
-#include "render.h"
+#include "../frame/kelmaster_private.h"
+#include "../render/render.h"
 #include "classes/window/window.h"
 
 #define KEL_STANDIN(Name, size) \

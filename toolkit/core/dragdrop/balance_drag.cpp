@@ -2,10 +2,10 @@
 // space from one side to the other, with live feedback, inside the locked-layer loop. The
 // sizes come from the group's row or column records; on acceptance they become the
 // children's weights.
-#include "classes/group/group.h"
-#include "classes/window/window.h"
-#include "locked_layer.h"
-#include "utility_helpers.h"
+#include "../classes/group/group.h"
+#include "../classes/window/window.h"
+#include "../render/locked_layer.h"
+#include "../frame/utility_helpers.h"
 #include <intuition/intuition.h>
 #include <string.h>
 #include <kel/ids/window.h>

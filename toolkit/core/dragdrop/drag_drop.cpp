@@ -3,9 +3,9 @@
 // the pointer that accepts the source is told about the drag through the Area drag
 // methods, and the drop goes to it, or to the source's application when nothing accepts.
 #include "drag_drop.h"
-#include "locked_layer.h"
-#include "render.h"
-#include "classes/area/area.h"
+#include "../render/locked_layer.h"
+#include "../render/render.h"
+#include "../classes/area/area.h"
 #include <devices/inputevent.h>
 #include <intuition/intuition.h>
 #include <intuition/screens.h>

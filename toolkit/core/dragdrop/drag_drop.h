@@ -5,7 +5,7 @@
 // a layer of its own that is moved; elsewhere it is painted onto the screen bitmap as
 // bitmap nodes, each with the background it covers saved, while every layer of the
 // screen is locked.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 #include <graphics/rastport.h>
 
 struct Screen;

@@ -3,7 +3,7 @@
 // scratch bitmap and puts it on the screen in one blit, restoring only the strips the
 // image leaves, so the image never flickers.
 #include "drag_drop.h"
-#include "render.h"
+#include "../render/render.h"
 #include <graphics/blit.h>
 #include <intuition/screens.h>
 #include <tavro/tagwalk.h>

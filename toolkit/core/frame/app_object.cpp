@@ -1,5 +1,5 @@
 // The application object of the calling task, found in the application list.
-#include "requesters.h"
+#include "../requesters/requesters.h"
 #include <kel/ids/application.h>
 #include <kel/ids/notify.h>
 

@@ -23,8 +23,8 @@
 #include <proto/intuition.h>
 #include <kel/kelmaster.h>
 #include <kel/class_support.h>
-#include "class_hash.h"
-#include "builtin_classes.h"
+#include "../objects/class_hash.h"
+#include "../objects/builtin_classes.h"
 
 
 // The library base: the platform's library node, the loaded file and the lock of

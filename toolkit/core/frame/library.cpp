@@ -1,9 +1,9 @@
 // kelmaster.library's frame: load-time set-up, the first open with its version checks,
 // the class set-up steps and the shared singletons, and the expunge that takes them down.
 #include "kelmaster_private.h"
-#include "requesters.h"
+#include "../requesters/requesters.h"
 #include "main_interface.h"
-#include "render.h"
+#include "../render/render.h"
 #include <exec/sysobjects.h>
 #include <graphics/gfx.h>
 #include <intuition/pointerclass.h>

@@ -2,12 +2,12 @@
 // jump table. Every slot forwards its arguments unchanged to the function it names.
 #include "kelmaster_private.h"
 #include "main_interface.h"
-#include "render.h"
+#include "../render/render.h"
 #include "utility_helpers.h"
-#include "config_items.h"
-#include "requesters.h"
-#include "locked_layer.h"
-#include "drag_drop.h"
+#include "../settings/config_items.h"
+#include "../requesters/requesters.h"
+#include "../render/locked_layer.h"
+#include "../dragdrop/drag_drop.h"
 #include <tavro/tagwalk.h>
 #include <stdarg.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // Bitmap services of imagery classes and plug-ins: allocation as a friend of the screen,
 // copies, transparency masks, remapping through a pen table, ILBM BODY decoding and the
 // brushes made from it, and the ghosting pattern over disabled objects.
-#include "render.h"
+#include "../render/render.h"
 #include <graphics/rastport.h>
 #include <string.h>
 #include <cstdint>

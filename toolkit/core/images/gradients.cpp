@@ -1,6 +1,6 @@
 // Gradient texts (image kind 7), compact ("1|rRRGGBB|rRRGGBB|h90") or by keywords, turned
 // into a gradient described by its two colours, per-gun percentages and an HSV shift.
-#include "render.h"
+#include "../render/render.h"
 #include <tavro/arg_text.h>
 #include <kel/gradient.h>
 #include <stdlib.h>

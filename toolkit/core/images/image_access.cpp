@@ -1,7 +1,7 @@
 // The image functions of the main interface: each is one method to the image cache, its
 // arguments passed on in order as the message.
-#include "render.h"
-#include "utility_helpers.h"
+#include "../render/render.h"
+#include "../frame/utility_helpers.h"
 #include <kel/ids/image.h>
 
 namespace {

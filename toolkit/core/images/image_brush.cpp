@@ -3,7 +3,7 @@
 // normal state of a pair whose selected state ends in "1".
 #include "image_cache.h"
 #include "iff_access.h"
-#include "render.h"
+#include "../render/render.h"
 #include <dos/dos.h>
 #include <libraries/iffparse.h>
 #include <proto/dos.h>

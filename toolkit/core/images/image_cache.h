@@ -3,7 +3,7 @@
 // The image cache (Imagespace.kel): image handles, the cached image record every kind of
 // cached image starts with, and what the cache's class, its description reader and its painter
 // share.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 #include <exec/lists.h>
 #include <kel/renderinfo.h>
 #include <tavro/quiet_requesters.h>

@@ -1,7 +1,7 @@
 // Drawing and measuring image handles: values carried in the handle are painted here,
 // cache records by their kind's own draw function.
 #include "image_cache.h"
-#include "render.h"
+#include "../render/render.h"
 #include <graphics/rastport.h>
 #include <intuition/screens.h>
 #include <proto/graphics.h>

@@ -2,7 +2,7 @@
 // or image class): tiled textures, fixed-size pictures, or two states side by side; and
 // the requester-free file opening the image kinds share.
 #include "image_cache.h"
-#include "render.h"
+#include "../render/render.h"
 #include <datatypes/datatypes.h>
 #include <graphics/blit.h>
 #include <interfaces/datatypes.h>

@@ -2,9 +2,9 @@
 // handle: values that need nothing (patterns, colours, pens, gradients, levels) are coded
 // into the handle; everything else is a counted record shared per description text and screen.
 #include "image_cache.h"
-#include "render.h"
-#include "utility_helpers.h"
-#include "classes/application/application.h"
+#include "../render/render.h"
+#include "../frame/utility_helpers.h"
+#include "../classes/application/application.h"
 #include <kel/gradient.h>
 #include <intuition/intuitionbase.h>
 #include <proto/exec.h>

@@ -2,7 +2,7 @@
 // rendered once per size into a bitmap and a one-plane mask per state and blitted from
 // there. The last five sizes drawn are kept in the record.
 #include "image_cache.h"
-#include "render.h"
+#include "../render/render.h"
 #include <graphics/rastport.h>
 #include <intuition/screens.h>
 #include <proto/exec.h>

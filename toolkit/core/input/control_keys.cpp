@@ -1,6 +1,6 @@
 // Matching input against input descriptions and the table of control keys. The rule is
 // the commodities one, kept here so that key tests need no commodities call per event.
-#include "utility_helpers.h"
+#include "../frame/utility_helpers.h"
 
 BOOL KELP_MatchIX(const InputEvent *event, const IX *ix) {
     if (ix->ix_Class == IECLASS_NULL) return TRUE;

@@ -1,6 +1,6 @@
 // Key tests of window messages and input events against the application's control keys,
 // and raw keys mapped to characters with the default keymap.
-#include "utility_helpers.h"
+#include "../frame/utility_helpers.h"
 #include <intuition/intuition.h>
 #include <string.h>
 

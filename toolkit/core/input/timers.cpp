@@ -1,5 +1,5 @@
 // Timer requests for the toolkit's loops: each on a reply port of its own.
-#include "utility_helpers.h"
+#include "../frame/utility_helpers.h"
 
 TimeRequest *KELP_CreateTimer(ULONG unit) {
     MsgPort *port = IExec->CreateMsgPort();

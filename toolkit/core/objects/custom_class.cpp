@@ -1,6 +1,6 @@
 // Class records and custom classes: making and freeing the records, the root class's
 // record, and the subclasses that applications and class plug-ins create at run time.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 #include <string.h>
 #include <kel/ids/notify.h>
 

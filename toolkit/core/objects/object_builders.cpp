@@ -1,7 +1,7 @@
 // KEL_MakeObjectA: the standard small objects every application needs, each one object
 // with a fixed tag list, so that all applications share their look and shortcut rules.
 // The menu-strip builder turns a platform menu table into a Menustrip tree.
-#include "classes/window/window.h"
+#include "../classes/window/window.h"
 #include <libraries/gadtools.h>
 #include <proto/utility.h>
 #include <string.h>

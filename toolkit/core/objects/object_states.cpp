@@ -1,7 +1,7 @@
 // Object states: one attribute of an object stored in a data space under the object's ID,
 // and set again from there. The export and import methods of classes are these bodies;
 // the message's first word after the method is the data space.
-#include "utility_helpers.h"
+#include "../frame/utility_helpers.h"
 #include <kel/dataspace.h>
 #include <proto/intuition.h>
 #include <string.h>

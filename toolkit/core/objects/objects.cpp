@@ -1,6 +1,6 @@
 // Objects: the root class every toolkit object reaches last, creation by class name and
 // disposal, which gives back the open of a plug-in class's library.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 #include <tavro/tagwalk.h>
 #include <stdarg.h>
 #include <kel/ids/notify.h>

@@ -1,6 +1,6 @@
 // Class plug-ins: found by name below "kel/" on the library search path, then in the
 // running program's folder, opened by the rules of their kind and asked for their class.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 #include <exec/emulation.h>
 #include <string.h>
 

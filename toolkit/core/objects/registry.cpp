@@ -1,6 +1,6 @@
 // The class registry: the built-in classes in a table hashed by name, made at the first
 // open, and the lookup that falls through to the class plug-ins.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 #include <dos/var.h>
 #include <string.h>
 

@@ -1,7 +1,7 @@
 // The locked-layer loop: a gesture's own input loop on one window, with the screen or all
 // of its layers locked while it runs so that nothing else draws under it.
 #include "locked_layer.h"
-#include "utility_helpers.h"
+#include "../frame/utility_helpers.h"
 #include <dos/dosextens.h>
 #include <intuition/intuition.h>
 #include <intuition/screens.h>

@@ -3,7 +3,7 @@
 // The modal input loop of gestures that take over the pointer (drag and drop, balance
 // dragging): it owns a window's input for the duration, optionally with the screen or all
 // its layers locked, and drives the gesture's four hooks.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 
 // Lock flags of KELP_HandleLockedStuff.
 constexpr ULONG kLockScreen = 0x1;

@@ -3,10 +3,10 @@
 // The drawing helpers of the library: render info and off-screen buffers, pens and colour
 // texts, fonts, bitmaps and the image cache's entry points. The main-interface slots among
 // them are declared with the same names and signatures as their slots.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 #include <graphics/gfx.h>
-#include "tiled_blit.h"
-#include "hex.h"
+#include "../images/tiled_blit.h"
+#include "../frame/hex.h"
 
 // The ILBM bitmap header (BMHD), as the file holds it.
 TAVRO_PACK_BEGIN

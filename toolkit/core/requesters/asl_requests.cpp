@@ -1,7 +1,7 @@
 // Thin wrappers of the platform's file, font and screen-mode requester library, opened
 // on first use under the master lock and shared by every caller until the expunge.
 #include "requesters.h"
-#include "utility_helpers.h"
+#include "../frame/utility_helpers.h"
 #include <proto/asl.h>
 
 struct Library *AslBase = nullptr;

@@ -1,6 +1,6 @@
 // The requester the frame and the class loader show when the toolkit cannot work: a
 // plain system requester, since there is no application to show a toolkit one.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 #include <intuition/intuition.h>
 
 void ShowErrorRequester(CONST_STRPTR title, CONST_STRPTR format, const ULONG *args) {

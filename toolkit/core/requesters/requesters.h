@@ -2,7 +2,7 @@
 #define KELMASTER_REQUESTERS_H
 // The message requester, the wrappers of the platform's file/font/screen-mode requester
 // library and the lookup of the calling task's application.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 
 // A window of the application with the formatted text and a row of buttons, run
 // modally; 1, 2 ... for the buttons from the left, 0 for the last one, the close

@@ -1,7 +1,7 @@
 // The REXX command dispatcher: a command line run against the standard commands, the
 // application's own table and its fallback hook.
-#include "classes/application/application.h"
-#include "render.h"
+#include "../classes/application/application.h"
+#include "../render/render.h"
 #include <interfaces/rexxsyslib.h>
 #include <dos/dos.h>
 #include <string.h>

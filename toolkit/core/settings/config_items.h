@@ -1,7 +1,7 @@
 #ifndef KELMASTER_CONFIG_ITEMS_H
 #define KELMASTER_CONFIG_ITEMS_H
 // The table of built-in configuration items and the settings files they are kept in.
-#include "kelmaster_private.h"
+#include "../frame/kelmaster_private.h"
 #include <kel/prefs.h>
 
 struct ConfigItem *KELP_ReadConfigItem(ULONG number); // null unless 1 <= number <= 229

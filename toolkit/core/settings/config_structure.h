@@ -3,7 +3,7 @@
 // An application's flat settings (KEL_ConfigStructure: slot n - 1 holds item n, a number
 // or a text's address) and its parsed control keys (keyIX), rebuilt from its
 // configuration object whenever that may have changed.
-#include "utility_helpers.h"
+#include "../frame/utility_helpers.h"
 #include "config_items.h"
 
 // The keyboard items behind the control keys, in the order of the table.

@@ -2,7 +2,7 @@
 // for the configuration, the window positions and the object states. A null name means
 // clipboard unit 0. Every call opens iffparse.library for itself.
 #include "config_items.h"
-#include "iff_access.h"
+#include "../images/iff_access.h"
 #include <dos/dos.h>
 #include <proto/intuition.h>
 #include <string.h>

@@ -1,5 +1,5 @@
 // Template parsing of a text with the platform's argument reader.
-#include "render.h"
+#include "../render/render.h"
 #include <dos/rdargs.h>
 #include <dos/dostags.h>
 #include <string.h>

@@ -1,7 +1,7 @@
 // Area.kel's input pass, activation, enable nesting, and its part in drag and drop with
 // the root group, through the library opened by name and the bench's window.
 #include "visible_bench.h"
-#include "../drag_drop.h"
+#include "../dragdrop/drag_drop.h"
 #include <kel/group.h>
 #include <devices/inputevent.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // symbols, ILBM brushes, pictures read by the datatypes and image classes from ".image"
 // modules, each asked for by its description text and drawn with pixels read back.
 #include "drawing_fixture.h"
-#include "image_cache.h"
+#include "../images/image_cache.h"
 #include <graphics/gfx.h>
 #include <datatypes/datatypes.h>
 #include <interfaces/datatypes.h>

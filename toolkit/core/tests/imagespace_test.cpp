@@ -5,7 +5,7 @@
 // The kinds of cached images come with their own classes; here a record is a double made
 // as the cache's record layout says and linked into a cache the test makes itself.
 #include "drawing_fixture.h"
-#include "image_cache.h"
+#include "../images/image_cache.h"
 #include "image_crcs.h"
 #include <task_harness.h>
 #include <png_reader.h>

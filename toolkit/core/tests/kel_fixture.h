@@ -13,7 +13,7 @@
 #include <system_fixture.h>
 #include <open_library_spy.h>
 #include <kel/kelmaster.h>
-#include "../builtin_classes.h"
+#include "../objects/builtin_classes.h"
 #include <intuition/intuitionbase.h>
 #include <proto/intuition.h>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // the shared pool (here over a counting allocator) and timer requests on ports of their
 // own, which must leave nothing behind.
 #include <system_fixture.h>
-#include "utility_helpers.h"
+#include "../frame/utility_helpers.h"
 #include <exec/io.h>
 #include <set>
 

@@ -1,6 +1,6 @@
 // Texts the library keeps in its shared pool: a new text reuses the old copy's room when
 // it fits. 0 and -1 are markers that stand for themselves.
-#include "utility_helpers.h"
+#include "../frame/utility_helpers.h"
 #include <string.h>
 
 namespace {

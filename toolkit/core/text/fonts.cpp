@@ -1,5 +1,5 @@
 // Fonts named by the toolkit's font descriptions ("name/size/b/i/u/cRRGGBB"), with fallbacks.
-#include "render.h"
+#include "../render/render.h"
 #include <interfaces/diskfont.h>
 #include <tavro/library_interface.h>
 #include <stdlib.h>

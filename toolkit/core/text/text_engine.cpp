@@ -1,7 +1,7 @@
 // The text engine's parser: format codes become state changes or events. It reads the
 // render info only, so the same code serves measuring, printing and hit-testing.
 #include "text_engine.h"
-#include "hex.h"
+#include "../frame/hex.h"
 #include <kel/renderinfo.h>
 #include <kel/ids/services.h>
 #include <intuition/screens.h>

@@ -1,7 +1,7 @@
 // Measuring and printing texts with format codes: lines one below the other, each a row of
 // text runs, images, embedded objects and ARGB images, aligned per line and centred
 // vertically within it.
-#include "render.h"
+#include "../render/render.h"
 #include "text_engine.h"
 #include <graphics/blit.h>
 #include <graphics/text.h>

@@ -3,10 +3,10 @@
 #include <system_fixture.h>
 #include <opened_library.h>
 #include <proto/dos.h>
-#include "catalog.h"
-#include "text_label.h"
-#include "utils.h"
-#include "dos_files.h"
+#include "../catalog.h"
+#include "../../gui/text_label.h"
+#include "../utils.h"
+#include "../../tests/dos_files.h"
 #include <cstring>
 #include <string>
 

@@ -1,11 +1,11 @@
 // The emulator over its TRexx port "UAE": commands and their replies, the running flag
 // and what follows its changes, closing the emulator and keeping its frame skip.
-#include "launcher.h"
-#include "config_services.h"
-#include "utilities.h"
-#include <dos_support.h>
-#include <exception.h>
-#include <trexx.h>
+#include "../launcher.h"
+#include "../settings/config_services.h"
+#include "../utilities.h"
+#include "../../lib/host/dos_support.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/procedures/trexx.h"
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <cstdint>

@@ -2,16 +2,16 @@
 // shell inside the emulated system: waiting for it, handing it a program's run lines (or,
 // in Basic Quarn mode, leaving them for the next boot), keeping its start-up line once,
 // and asking it whether the system partition takes writes.
-#include "config_services.h"
+#include "../settings/config_services.h"
 #include "emulator_start.h"
-#include "launcher.h"
-#include "utilities.h"
-#include <dos_support.h>
-#include <exception.h>
-#include <file.h>
-#include <path.h>
-#include <path_queries.h>
-#include <trexx.h>
+#include "../launcher.h"
+#include "../utilities.h"
+#include "../../lib/host/dos_support.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/files/file.h"
+#include "../../lib/paths/path.h"
+#include "../../lib/paths/path_queries.h"
+#include "../../lib/procedures/trexx.h"
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>

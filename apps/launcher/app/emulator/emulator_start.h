@@ -2,7 +2,7 @@
 #define EMULAUNCH_EMULATOR_START_H
 // The emulator's start and the remote shell inside the emulated system; all within a
 // launch, on the launcher's task. Paths are platform paths.
-#include "globals.h"
+#include "../globals.h"
 #include <string>
 
 namespace classlib {

@@ -1,9 +1,9 @@
 // Whole-file copies through the platform's handles, in blocks, so that a file of any size
 // the platform can hold is copied without a buffer of its size.
 #include "file_copy.h"
-#include "globals.h"
-#include <file_procedures.h>
-#include <path.h>
+#include "../globals.h"
+#include "../../lib/procedures/file_procedures.h"
+#include "../../lib/paths/path.h"
 #include <proto/dos.h>
 #include <cstring>
 #include <memory>

@@ -3,12 +3,12 @@
 // one for drive 1, ask the emulator for their drive's light and play a start-up sound
 // when it comes on, then head clicks and spinning while it stays on. The process itself
 // serves its port: "STARTED" and "STOPPED" say whether the emulator runs, "QUIT" ends it.
-#include "config_services.h"
-#include "utilities.h"
-#include <dos_support.h>
-#include <exception.h>
-#include <library_start.h>
-#include <trexx.h>
+#include "../settings/config_services.h"
+#include "../utilities.h"
+#include "../../lib/host/dos_support.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/base/library_start.h"
+#include "../../lib/procedures/trexx.h"
 #include <cstring>
 #include <dos/dostags.h>
 #include <proto/dos.h>

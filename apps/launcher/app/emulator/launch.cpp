@@ -3,19 +3,19 @@
 // emulated desktop's screen mode right, decides whether a running emulator can be reused,
 // asks about Basic Quarn mode once per game, starts the emulator when needed and hands
 // the disks or the program over.
-#include "config_services.h"
-#include "config_text.h"
+#include "../settings/config_services.h"
+#include "../settings/config_text.h"
 #include "emulator_start.h"
 #include "file_copy.h"
 #include "launch.h"
-#include "launcher.h"
-#include "utilities.h"
-#include <dos_support.h>
-#include <easy_menus.h>
-#include <exception.h>
-#include <path.h>
-#include <path_queries.h>
-#include <trexx.h>
+#include "../launcher.h"
+#include "../utilities.h"
+#include "../../lib/host/dos_support.h"
+#include "../../lib/procedures/easy_menus.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/paths/path.h"
+#include "../../lib/paths/path_queries.h"
+#include "../../lib/procedures/trexx.h"
 #include <desktop/desktop.h>
 #include <proto/dos.h>
 #include <proto/exec.h>

@@ -1,8 +1,8 @@
 #ifndef EMULAUNCH_LAUNCH_H
 #define EMULAUNCH_LAUNCH_H
 // A launch and its small helpers. Paths are platform paths.
-#include "config_text.h"
-#include "globals.h"
+#include "../settings/config_text.h"
+#include "../globals.h"
 #include <vector>
 
 namespace classlib {

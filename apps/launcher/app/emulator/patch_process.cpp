@@ -7,12 +7,12 @@
 //
 // The replacements run on the tasks of whatever programs load; they count themselves in
 // and out under their locks, and the patches go only once no task is inside them.
-#include "config_services.h"
-#include "launcher.h"
-#include "utilities.h"
-#include <dos_support.h>
-#include <exception.h>
-#include <trexx.h>
+#include "../settings/config_services.h"
+#include "../launcher.h"
+#include "../utilities.h"
+#include "../../lib/host/dos_support.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/procedures/trexx.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>

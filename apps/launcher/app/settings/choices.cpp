@@ -2,12 +2,12 @@
 // file per program file name under Env: and EnvArc:, and the two program kinds told by
 // their icons: WHDLoad games and IconX scripts.
 #include "config_services.h"
-#include "utilities.h"
-#include <dos_support.h>
-#include <exception.h>
-#include <host_dir.h>
-#include <path.h>
-#include <path_queries.h>
+#include "../utilities.h"
+#include "../../lib/host/dos_support.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/host/host_dir.h"
+#include "../../lib/paths/path.h"
+#include "../../lib/paths/path_queries.h"
 #include <proto/dos.h>
 #include <cstring>
 #include <strings.h>

@@ -2,7 +2,7 @@
 #define EMULAUNCH_CONFIG_SERVICES_H
 // What the launcher's entry, settings, menus and event loop ask of the emulator's
 // configs, of launches and of the two helper processes.
-#include "globals.h"
+#include "../globals.h"
 
 namespace classlib {
 class trexxComm;

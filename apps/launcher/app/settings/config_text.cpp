@@ -4,9 +4,9 @@
 // whole file, edits its lines and writes it whole again.
 #include "config_services.h"
 #include "config_text.h"
-#include "utilities.h"
-#include <path.h>
-#include <path_queries.h>
+#include "../utilities.h"
+#include "../../lib/paths/path.h"
+#include "../../lib/paths/path_queries.h"
 #include <cstring>
 #include <strings.h>
 

@@ -2,7 +2,7 @@
 #define EMULAUNCH_CONFIG_TEXT_H
 // The emulator's host-drive lines and the launcher's edits of them. Paths are platform
 // paths.
-#include "globals.h"
+#include "../globals.h"
 #include <string>
 #include <vector>
 

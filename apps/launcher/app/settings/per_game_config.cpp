@@ -4,13 +4,13 @@
 // already: it reads its config when it starts.
 #include "config_services.h"
 #include "config_text.h"
-#include "file_copy.h"
-#include "launcher.h"
-#include "utilities.h"
-#include <dos_support.h>
-#include <exception.h>
-#include <path.h>
-#include <path_queries.h>
+#include "../emulator/file_copy.h"
+#include "../launcher.h"
+#include "../utilities.h"
+#include "../../lib/host/dos_support.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/paths/path.h"
+#include "../../lib/paths/path_queries.h"
 #include <interfaces/ombraapi.h>
 #include <proto/dos.h>
 #include <tavro/library_interface.h>

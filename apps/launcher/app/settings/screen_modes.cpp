@@ -1,9 +1,9 @@
 // The screen-mode check: warns when the emulator's default screen size has no mode of
 // its own in the display database and only bigger ones would be used.
-#include "launcher.h"
+#include "../launcher.h"
 #include "config_services.h"
-#include "utilities.h"
-#include <estring.h>
+#include "../utilities.h"
+#include "../../lib/base/estring.h"
 #include <graphics/displayinfo.h>
 #include <proto/exec.h>
 #include <proto/graphics.h>

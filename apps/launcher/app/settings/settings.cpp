@@ -1,11 +1,11 @@
 // The settings file and the installer's modes.
 #include "settings.h"
 #include "config_services.h"
-#include "utilities.h"
-#include <exception.h>
-#include <file.h>
-#include <path.h>
-#include <restore_stream.h>
+#include "../utilities.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/files/file.h"
+#include "../../lib/paths/path.h"
+#include "../../lib/files/restore_stream.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>

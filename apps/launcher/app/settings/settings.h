@@ -2,7 +2,7 @@
 #define EMULAUNCH_SETTINGS_H
 // The settings file "EnvArc:/emulaunch.cfg" and the five modes through which the
 // launcher's installer reads and writes the settings.
-#include "globals.h"
+#include "../globals.h"
 
 namespace classlib {
 class cBaseFile;

@@ -2,7 +2,7 @@
 // written through the class library, the number reader, the AGA name test, the icon
 // helpers, one config value, and the requesters as the scripted responder saw them.
 #include "work_fixture.h"
-#include "config_services.h"
+#include "../settings/config_services.h"
 #include "utilities.h"
 
 namespace {

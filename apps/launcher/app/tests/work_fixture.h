@@ -5,7 +5,7 @@
 #include <intuition_fixture.h>
 #include <opened_library.h>
 #include <desktop/desktop.h>
-#include <library_start.h>
+#include "../../lib/base/library_start.h"
 #include <proto/dos.h>
 #include <proto/icon.h>
 #include <tavro/dos_host.h>

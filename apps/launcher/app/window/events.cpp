@@ -1,16 +1,16 @@
 // The main procedure's event loop: the window, the launcher's TRexx port, the desktop's
 // application messages and the commodity, and what each menu entry does.
-#include "main_state.h"
-#include "config_services.h"
-#include "entry.h"
-#include "settings.h"
-#include "utilities.h"
-#include <easy_menus.h>
-#include <exception.h>
-#include <path.h>
-#include <path_queries.h>
-#include <dos_support.h>
-#include <trexx.h>
+#include "../main_state.h"
+#include "../settings/config_services.h"
+#include "../entry.h"
+#include "../settings/settings.h"
+#include "../utilities.h"
+#include "../../lib/procedures/easy_menus.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/paths/path.h"
+#include "../../lib/paths/path_queries.h"
+#include "../../lib/host/dos_support.h"
+#include "../../lib/procedures/trexx.h"
 #include <desktop/desktop.h>
 #include <libraries/asl.h>
 #include <libraries/commodities.h>

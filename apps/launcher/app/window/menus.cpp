@@ -1,12 +1,12 @@
 // The launcher's menu strip, its marks bound to the launcher's variables, and the
 // per-game choices read back from a game's own config.
-#include "launcher.h"
-#include "config_services.h"
-#include "utilities.h"
-#include <easy_menus.h>
-#include <path_queries.h>
-#include <path.h>
-#include <dos_support.h>
+#include "../launcher.h"
+#include "../settings/config_services.h"
+#include "../utilities.h"
+#include "../../lib/procedures/easy_menus.h"
+#include "../../lib/paths/path_queries.h"
+#include "../../lib/paths/path.h"
+#include "../../lib/host/dos_support.h"
 
 namespace emulaunch {
 namespace {

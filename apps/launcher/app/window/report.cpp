@@ -1,6 +1,6 @@
 // The report of an exception that reached the entry.
 #include "report.h"
-#include <exception.h>
+#include "../../lib/base/exception.h"
 #include <cstdio>
 
 namespace emulaunch {

@@ -1,9 +1,9 @@
 // The launcher window: its text and size, its opening, the names programs are shown by,
 // and the modal text requester.
-#include "launcher.h"
-#include "utilities.h"
-#include <exception.h>
-#include <window_procedures.h>
+#include "../launcher.h"
+#include "../utilities.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/procedures/window_procedures.h"
 #include <graphics/gfxbase.h>
 #include <graphics/text.h>
 #include <intuition/intuition.h>
@@ -14,7 +14,7 @@
 #include <proto/graphics.h>
 #include <proto/intuition.h>
 #include <proto/quarn.h>
-#include <dos_support.h>
+#include "../../lib/host/dos_support.h"
 #include <cstring>
 #include <strings.h>
 

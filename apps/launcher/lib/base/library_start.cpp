@@ -1,6 +1,6 @@
 #include "library_start.h"
 #include "exception.h"
-#include "recurse_callbacks.h"
+#include "../files/recurse_callbacks.h"
 #include <cstdlib>
 #include <devices/timer.h>
 #include <proto/exec.h>

@@ -1,5 +1,5 @@
 #include "base_dir.h"
-#include "exception.h"
+#include "../base/exception.h"
 
 namespace classlib {
 

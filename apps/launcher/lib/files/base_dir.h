@@ -3,7 +3,7 @@
 // A directory opened by path: shared while read-only, exclusive while writable. It can move
 // to its parent or to a child in place and lists its entries.
 #include "entry_list.h"
-#include "path.h"
+#include "../paths/path.h"
 #include <memory>
 
 namespace classlib {

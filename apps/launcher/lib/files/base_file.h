@@ -3,7 +3,7 @@
 // A file opened by path and read and written at an explicit position: transfers leave the
 // position where it was and answer the position after them. Negative positions count
 // from the end: -1 is the end, -(size + 1) the start.
-#include "path.h"
+#include "../paths/path.h"
 
 namespace classlib {
 

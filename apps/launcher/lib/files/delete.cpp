@@ -1,7 +1,7 @@
 // Deleting one file, link or empty directory by its host-neutral path.
-#include "path.h"
-#include "dos_support.h"
-#include "path_queries.h"
+#include "../paths/path.h"
+#include "../host/dos_support.h"
+#include "../paths/path_queries.h"
 #include <optional>
 
 namespace classlib {

@@ -1,6 +1,6 @@
 // cDir: held attributes and extra data, and the probe of what a device takes.
 #include "dir.h"
-#include "library_start.h"
+#include "../base/library_start.h"
 
 namespace classlib {
 

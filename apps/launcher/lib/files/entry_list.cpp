@@ -1,6 +1,6 @@
 #include "entry_list.h"
-#include "exception.h"
-#include "library_start.h"
+#include "../base/exception.h"
+#include "../base/library_start.h"
 #include <cstring>
 
 namespace classlib {

@@ -3,8 +3,8 @@
 // The names of a directory listing as a sorted set with a cursor. A directory's name ends
 // in "/", a file's does not. Names are ordered byte by byte with a-z folded to A-Z, so
 // "readme" and "README" are one entry; the cursor can be held to files or directories.
-#include "class_base.h"
-#include "estring.h"
+#include "../base/class_base.h"
+#include "../base/estring.h"
 
 namespace classlib {
 

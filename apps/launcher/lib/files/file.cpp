@@ -1,8 +1,8 @@
 // cFile: the buffer window, the held metadata written back at flush, and the probe of
 // what a device takes.
 #include "file.h"
-#include "file_procedures.h"
-#include "library_start.h"
+#include "../procedures/file_procedures.h"
+#include "../base/library_start.h"
 #include <algorithm>
 #include <cstring>
 

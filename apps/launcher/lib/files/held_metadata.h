@@ -3,9 +3,9 @@
 // What the caching file and directory share: attributes and extra data held in the object
 // until flush, changes the device does not take refused up front, and what a device takes
 // found out once per device.
-#include "host_dir.h"
-#include "host_file.h"
-#include "library_start.h"
+#include "../host/host_dir.h"
+#include "../host/host_file.h"
+#include "../base/library_start.h"
 
 namespace classlib {
 

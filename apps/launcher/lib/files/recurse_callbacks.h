@@ -3,7 +3,7 @@
 // Callbacks of a recursive directory walk as function objects: a walk calls `call` on the
 // object it was given, and a subclass overrides the deepest operation of its class. The
 // library keeps one default instance of each, answering every call with its default.
-#include "class_base.h"
+#include "../base/class_base.h"
 #include <cstdint>
 
 namespace classlib {

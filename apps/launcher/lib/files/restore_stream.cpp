@@ -1,6 +1,6 @@
 #include "restore_stream.h"
-#include "exception.h"
-#include "path_queries.h"
+#include "../base/exception.h"
+#include "../paths/path_queries.h"
 
 namespace classlib {
 

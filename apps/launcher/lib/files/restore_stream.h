@@ -5,9 +5,9 @@
 // reads and returns it when loading. The file holds only the records, one after another,
 // multi-byte values big-endian. An object met again, or in a cycle, is written once and
 // afterwards named by its index (1 for the first object announced).
-#include "class_base.h"
-#include "estring.h"
-#include "number_space.h"
+#include "../base/class_base.h"
+#include "../base/estring.h"
+#include "../base/number_space.h"
 #include <cstdint>
 #include <memory>
 #include <proto/dos.h>

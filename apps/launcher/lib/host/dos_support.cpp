@@ -1,5 +1,5 @@
 #include "dos_support.h"
-#include "exception.h"
+#include "../base/exception.h"
 #include <cstring>
 #include <dos/dostags.h>
 #include <proto/exec.h>

@@ -3,7 +3,7 @@
 // Strings built from the platform's answers (names of locks, files and the current
 // directory, its joining and splitting of paths, fault texts), and small holders that
 // give platform resources back on every way out.
-#include "estring.h"
+#include "../base/estring.h"
 #include <initializer_list>
 #include <proto/dos.h>
 #include <tavro/quiet_requesters.h>

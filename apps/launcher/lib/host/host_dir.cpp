@@ -1,7 +1,7 @@
 // cHostDir: closing, examining, naming and listing an open directory.
 #include "host_dir.h"
-#include "file_procedures.h"
-#include "path_queries.h"
+#include "../procedures/file_procedures.h"
+#include "../paths/path_queries.h"
 #include <algorithm>
 #include <cstring>
 #include <dos/exall.h>

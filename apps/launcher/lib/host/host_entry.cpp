@@ -1,7 +1,7 @@
 // cHostEntry: the path, attributes, names and extra data that a host file and a host
 // directory keep and change alike.
 #include "host_entry.h"
-#include "file_procedures.h"
+#include "../procedures/file_procedures.h"
 #include <algorithm>
 #include <cstring>
 

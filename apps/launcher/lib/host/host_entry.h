@@ -4,10 +4,10 @@
 // examination, the protection bits the opening cleared, the link target read last, and
 // the changes made by path (protection, comment, links, renames), with the file's handle
 // or the directory's lock let go around the call (openKludgeBegin / openKludgeFinish).
-#include "base_dir.h"
-#include "base_file.h"
+#include "../files/base_dir.h"
+#include "../files/base_file.h"
 #include "dos_support.h"
-#include "path_queries.h"
+#include "../paths/path_queries.h"
 
 namespace classlib {
 

@@ -1,7 +1,7 @@
 // cHostFile: positions, transfers, sizes and time of an open file.
 #include "host_file.h"
-#include "file_procedures.h"
-#include "path_queries.h"
+#include "../procedures/file_procedures.h"
+#include "../paths/path_queries.h"
 #include <algorithm>
 #include <cstring>
 #include <dos/dostags.h>

@@ -4,7 +4,7 @@
 // protection bits, comment) are kept here; the handle moves only when a transfer needs
 // it. Changes made by path (protection, date, comment, links, renames) let go of the
 // handle first and take it again after (openKludgeBegin / openKludgeFinish).
-#include "file_procedures.h"
+#include "../procedures/file_procedures.h"
 #include "host_entry.h"
 
 namespace classlib {

@@ -1,7 +1,7 @@
 // cHostFile: opening with protection handling, closing, the close-and-reopen pair, and
 // renaming an open file.
 #include "host_file.h"
-#include "file_procedures.h"
+#include "../procedures/file_procedures.h"
 
 namespace classlib {
 

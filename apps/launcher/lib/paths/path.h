@@ -4,8 +4,8 @@
 // from. The form is "device:/dir/dir/name": a directory path ends in "/", a file path
 // does not, a path without a device part is relative, and "" is the current directory.
 // The platform's form ("device:dir/name") is made only at a platform call (ExportPath).
-#include "estring.h"
-#include "extra.h"
+#include "../base/estring.h"
+#include "../base/extra.h"
 #include <string>
 
 namespace classlib {

@@ -1,7 +1,7 @@
 // The host-neutral path form: its checks, taking paths apart, and the conversions to and
 // from the platform's form.
 #include "path.h"
-#include "dos_support.h"
+#include "../host/dos_support.h"
 #include <cstring>
 
 namespace classlib {

@@ -1,8 +1,8 @@
 #include "path_queries.h"
-#include "dos_support.h"
-#include "exception.h"
-#include "extra.h"
-#include "file_procedures.h"
+#include "../host/dos_support.h"
+#include "../base/exception.h"
+#include "../base/extra.h"
+#include "../procedures/file_procedures.h"
 #include "path.h"
 #include <cstring>
 #include <dos/exall.h>

@@ -3,7 +3,7 @@
 // Questions about objects by their platform path, asked without requesters: kind, entry
 // type, link target, size. An object is examined through a lock (which follows links) or
 // through its entry in the parent's listing (which shows a link as a link).
-#include "estring.h"
+#include "../base/estring.h"
 #include <cstdint>
 #include <proto/dos.h>
 

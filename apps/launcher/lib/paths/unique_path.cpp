@@ -1,7 +1,7 @@
 // Paths for temporary objects, drawn from the generator that entry lists draw names from.
-#include "entry_list.h"
-#include "exception.h"
-#include "library_start.h"
+#include "../files/entry_list.h"
+#include "../base/exception.h"
+#include "../base/library_start.h"
 #include "path.h"
 #include <cstring>
 

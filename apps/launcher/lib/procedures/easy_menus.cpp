@@ -1,5 +1,5 @@
 #include "easy_menus.h"
-#include "exception.h"
+#include "../base/exception.h"
 #include <cstring>
 #include <proto/gadtools.h>
 #include <proto/intuition.h>

@@ -4,7 +4,7 @@
 // the program's own, shortcut keys, check marks, radio groups and ghosting bound to the
 // program's variables. Texts and variables are referenced: they must outlive the menus.
 // The program opens gadtools (IGadTools), intuition and utility.
-#include "class_base.h"
+#include "../base/class_base.h"
 #include <cstdint>
 #include <initializer_list>
 #include <intuition/intuition.h>

@@ -1,6 +1,6 @@
 #include "file_procedures.h"
-#include "dos_support.h"
-#include "exception.h"
+#include "../host/dos_support.h"
+#include "../base/exception.h"
 
 namespace classlib {
 

@@ -3,7 +3,7 @@
 // Procedures of the file classes: seeking that raises, sizes of open files, and the
 // conversion between file times (seconds since 1 January 2000) and the platform's date
 // stamps (days since 1 January 1978, minutes, ticks of 1/50 s).
-#include "estring.h"
+#include "../base/estring.h"
 #include <cstdint>
 #include <proto/dos.h>
 

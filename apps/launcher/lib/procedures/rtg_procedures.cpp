@@ -1,5 +1,5 @@
 #include "rtg_procedures.h"
-#include "exception.h"
+#include "../base/exception.h"
 #include <graphics/composite.h>
 #include <graphics/scale.h>
 #include <interfaces/ombraapi.h>

@@ -1,5 +1,5 @@
 #include "trexx.h"
-#include "exception.h"
+#include "../base/exception.h"
 #include <cstdio>
 #include <cstring>
 #include <dos/dos.h>

@@ -5,9 +5,9 @@
 // and its holder deletes it) and takes the commands sent to it (each a trexxMsgReceived,
 // handed out oldest first, acknowledged once, then deleted by its holder). Everything runs
 // on the task that owns the port; the program opens rexxsyslib.library (IRexxSys).
-#include "class_base.h"
-#include "estring.h"
-#include "number_space.h"
+#include "../base/class_base.h"
+#include "../base/estring.h"
+#include "../base/number_space.h"
 #include <cstdint>
 #include <exec/ports.h>
 #include <rexx/storage.h>

@@ -1,5 +1,5 @@
 #include "window_procedures.h"
-#include "exception.h"
+#include "../base/exception.h"
 #include <graphics/text.h>
 #include <intuition/intuitionbase.h>
 #include <proto/intuition.h>

@@ -1,8 +1,8 @@
 // The base runtime: packed exception codes and message shapes, bounded strings and
 // their chains, and the class identity every object answers.
 #include "lib_fixture.h"
-#include <extra.h>
-#include <path.h>
+#include "../base/extra.h"
+#include "../paths/path.h"
 
 using namespace classlib;
 

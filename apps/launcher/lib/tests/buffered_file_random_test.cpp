@@ -1,8 +1,8 @@
 // The buffered file and the plain host file given the same random reads, writes, seeks,
 // size changes and flushes: every read answers the same, and the files end byte-equal.
 #include "lib_fixture.h"
-#include <file.h>
-#include <host_file.h>
+#include "../files/file.h"
+#include "../host/host_file.h"
 #include <memory>
 #include <random>
 #include <vector>

@@ -1,7 +1,7 @@
 // Deleting by path, and copying an open file with its metadata in passes of 51,200 bytes.
 #include "lib_fixture.h"
-#include <file_procedures.h>
-#include <host_file.h>
+#include "../procedures/file_procedures.h"
+#include "../host/host_file.h"
 #include <memory>
 #include <vector>
 

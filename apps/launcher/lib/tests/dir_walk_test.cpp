@@ -1,7 +1,7 @@
 // A recursive walk by directory listings over a tree the test makes (5,000 entries, 20
 // levels, soft links, unreadable entries) finds exactly what the host's find lists.
 #include "lib_fixture.h"
-#include <host_dir.h>
+#include "../host/host_dir.h"
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>

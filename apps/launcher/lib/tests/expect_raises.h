@@ -1,7 +1,7 @@
 #ifndef LAUNCHER_LIB_TESTS_EXPECT_RAISES_H
 #define LAUNCHER_LIB_TESTS_EXPECT_RAISES_H
 // The class library's tests' check that a statement raises a code with exactly a message.
-#include <exception.h>
+#include "../base/exception.h"
 #include <gtest/gtest.h>
 #include <string>
 

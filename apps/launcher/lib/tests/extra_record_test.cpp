@@ -1,7 +1,7 @@
 // Extra records held in memory: the four items, link kinds, and copying from a holder
 // that does not know every item.
 #include "lib_fixture.h"
-#include <extra.h>
+#include "../base/extra.h"
 
 using namespace classlib;
 

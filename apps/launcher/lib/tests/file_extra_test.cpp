@@ -1,7 +1,7 @@
 // The extra data of an open file: other protection bits, comments and links, each
 // changed through the platform at once.
 #include "lib_fixture.h"
-#include <host_file.h>
+#include "../host/host_file.h"
 #include <memory>
 
 using namespace classlib;

@@ -4,9 +4,9 @@
 // host folder, which is also the current directory.
 #include <system_fixture.h>
 #include <opened_library.h>
-#include <exception.h>
-#include <estring.h>
-#include <library_start.h>
+#include "../base/exception.h"
+#include "../base/estring.h"
+#include "../base/library_start.h"
 #include <proto/dos.h>
 #include <tavro/dos_host.h>
 #include <filesystem>

@@ -14,9 +14,9 @@
 // LOG defaults to "T:uae-standin.log". FAIL answers every command with 10; HANG answers
 // nothing (after the first n commands) until Ctrl-C; REFUSEQUIT answers QUIT with 5 and runs on; QUITDELAY keeps the
 // port that many seconds after a QUIT.
-#include <trexx.h>
-#include <exception.h>
-#include <library_start.h>
+#include "../../lib/procedures/trexx.h"
+#include "../../lib/base/exception.h"
+#include "../../lib/base/library_start.h"
 #include <proto/dos.h>
 #include <proto/exec.h>
 #include <proto/rexxsyslib.h>

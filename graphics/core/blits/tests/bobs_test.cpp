@@ -4,7 +4,7 @@
 // planes, plane pick and on-off planes (and through its shadow for an overlay bob);
 // moved, overlapping, partly and wholly outside, removed (a double-buffered one in two
 // frames), and a hardware sprite in the list left alone.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/gels.h>
 #include <graphics/rastport.h>
 #include <interfaces/graphics.h>

@@ -1,7 +1,7 @@
 // Slots 47-49: the caller's function once per visible piece of a point or rectangle of a
 // layerless rastport, clipped to its bitmap, with the main interface first and the source
 // position moved by the clipping.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
 #include <graphics/rastport.h>

@@ -2,7 +2,7 @@
 // edge (expected pixels from the source position each destination pixel maps back to),
 // its argument checks and result codes, operator 0, solid and raw-array sources, and the
 // choice between a board's own compositing and the software engine.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>

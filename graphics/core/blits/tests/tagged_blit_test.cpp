@@ -2,7 +2,7 @@
 // arrays and vidcore bitmaps blended onto vidcore bitmaps by global alpha, source alpha and
 // colour tables (expected values from the blend rule written here), source clipping, and
 // the requests it refuses without drawing.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <interfaces/graphics.h>
 #include <interfaces/layers.h>
 #include <graphics/clip.h>

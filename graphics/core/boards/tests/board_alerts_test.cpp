@@ -3,7 +3,7 @@
 // function, which the test takes over), ended by the mouse buttons pressed through the
 // input path or by the frame budget, and everything put back afterwards. Without
 // AlertSupport, the window system's own alert.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/gfxbase.h>
 #include <graphics/view.h>
 #include <intuition/intuitionbase.h>

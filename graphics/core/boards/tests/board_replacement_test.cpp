@@ -1,7 +1,7 @@
 // The patch table's replacements that draw on board bitmaps: a rastport on a bitmap that
 // lives on the model board is drawn into card memory by vidcore, with the accelerator idle
 // first; every other bitmap reaches the platform's own function.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
 #include <graphics/rastport.h>

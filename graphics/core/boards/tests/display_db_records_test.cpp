@@ -2,7 +2,7 @@
 // them (NextDisplayId and GetDisplayData), checked against each mode's own timing: pixel
 // speed, palette range by bits per gun, a big pointer's sprite resolution, the board's
 // number, colour clocks and rows; and the interlace bit of a retimed mode.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/displayinfo.h>
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>

@@ -2,8 +2,8 @@
 // monitor limits, and what CreateScreenModes enters in the display database. Expected
 // timings come from the standard timing table as written down, from Debian's cvt, and
 // from the model driver's clock rule (200 kHz steps up from 25 MHz, rounded down).
-#include "board_fixture.h"
-#include "host_command.h"
+#include "../../tests/board_fixture.h"
+#include "../../tests/host_command.h"
 #include <radeon/edid.h>
 #include <graphics/displayinfo.h>
 #include <graphics/gfxbase.h>

@@ -3,7 +3,7 @@
 // driver, buffers brought into card memory when the overlay's screen is shown, and the
 // allocator evicting them again when it needs room; on screens of the test's own making
 // and on a screen the window system opens in a board mode; the same on a Radeon board.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/view.h>
 #include <intuition/screens.h>
 #include <interfaces/intuition.h>

@@ -2,7 +2,7 @@
 // platform's native modes follow the board's boot mode only while it is available, asking
 // for the boot mode makes it available, board modes keep the depth asked for however it
 // was given, and a desktop-like request follows the stored desktop mode at most 8 deep.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/displayinfo.h>
 #include <graphics/view.h>
 #include <intuition/intuitionbase.h>

@@ -3,7 +3,7 @@
 // masks, the large one blended with its alpha and composed in main memory or in the
 // card's save area, cut at the bitmap's edges; its place and its colours as the display
 // code sets them. Pixels are read back from card memory.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <interfaces/graphics.h>
 #include <graphics/blit.h>
 #include <graphics/rastport.h>

@@ -3,7 +3,7 @@
 // time) a flip shows the new buffer at once and its messages come back at the next
 // vertical blank, and the waits sleep until that blank; on the model board, which has no
 // interrupt, a flip waits for the driver's sync (unless NoVSync) and replies at once.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/gfxbase.h>
 #include <graphics/view.h>
 #include <graphics/rastport.h>

@@ -3,7 +3,7 @@
 // rows between them, shapes of one fill combined even-odd, an ellipse against its equation;
 // and the area info's limits: a full vertex table, a temporary raster too small, a mask too
 // large to make.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/rastport.h>
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>

@@ -4,7 +4,7 @@
 // pixels finds here. Also a pocket inside a U-shaped wall, at the bitmap's edges, on a
 // bitmap wider than 1024 pixels, with the seed on a boundary, and beside the padding at the
 // ends of a displayable bitmap's rows on the model board and the Radeon.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/rastport.h>
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>

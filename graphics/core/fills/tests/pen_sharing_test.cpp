@@ -2,7 +2,7 @@
 // as finely as the colour map's display mode shows them (a board mode of 5 bits a gun),
 // keeps each colour map's counts to itself, and leaves a sharing record the platform's own
 // pen calls go on using; LimitPens leaves a vidcore bitmap's write mask whole.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/displayinfo.h>
 #include <graphics/rastport.h>
 #include <graphics/view.h>

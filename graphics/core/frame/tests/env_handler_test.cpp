@@ -1,6 +1,6 @@
 // The environment process "Ombra": variables written under "ENV:Ombra/" reach vidcore's
 // settings through DOS's notifications.
-#include "disk_fixture.h"
+#include "../../tests/disk_fixture.h"
 #include <tavro/library_interface.h>
 #include <task_harness.h>
 #include <dos/dos.h>

@@ -1,6 +1,6 @@
 // The registries through vidcore's interface: board bitmap records, dirty boxes,
 // display records and key values.
-#include "disk_fixture.h"
+#include "../../tests/disk_fixture.h"
 #include <cstring>
 #include <vector>
 

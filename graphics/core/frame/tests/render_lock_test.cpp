@@ -1,5 +1,5 @@
 // The render lock through vidcore's interface, with real tasks taking and releasing it.
-#include "disk_fixture.h"
+#include "../../tests/disk_fixture.h"
 #include <task_harness.h>
 #include <array>
 #include <deque>

@@ -1,6 +1,6 @@
 // The settings file read for a model board: resolutions and their timings from the
 // board's section of an IFF form "OMBS", written here byte by byte from the format.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <interfaces/boarddrivers.h>
 #include <exec/lists.h>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // vidcore bitmaps on the model board: the layout in main memory, placement and padding
 // in card memory (also on a Radeon board), the fall back to main memory, and the moves out
 // of card memory and back that the allocator makes when it needs room.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
 #include <interfaces/graphics.h>

@@ -1,9 +1,9 @@
 // ScaleBitMap between vidcore bitmaps through the graphics library: replicated up and down
 // by the repeat-count rule, converted on the way, cut to the destination bitmap, copied at
 // 1:1, and an unknown flag refused without drawing.
-#include "board_fixture.h"
-#include "planar_bitmap.h"
-#include "../../engine/tests/scale_reference.h"
+#include "../../tests/board_fixture.h"
+#include "../../tests/planar_bitmap.h"
+#include "../../../engine/tests/scale_reference.h"
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>
 #include <graphics/scale.h>

@@ -1,8 +1,8 @@
 // The card-memory allocator of the model board and of a Radeon board, checked against a
 // plain reference allocator written here: best fit in 32-byte units inside the first
 // region that has room, free neighbours merged.
-#include "board_fixture.h"
-#include "card_memory_reference.h"
+#include "../../tests/board_fixture.h"
+#include "../../tests/card_memory_reference.h"
 #include <vidcore/records.h>
 #include <map>
 #include <random>

@@ -2,7 +2,7 @@
 // the direct-access lock and sent back when card memory is needed: a bitmap's own loader
 // and saver hooks do the copy in its place, and smart copy-back returns only the box
 // that was drawn into.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
 #include <exec/emulation.h>

@@ -2,7 +2,7 @@
 // PlanesToFast the planes come from shared memory in vidcore's layouts (one interleaved
 // block, or a block a plane), the platform draws into them as into its own, and freeing
 // them gives every block back; the single-plane calls follow the same setting.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <vidcore/pixel_format.h>
 #include <graphics/rastport.h>
 #include <interfaces/graphics.h>

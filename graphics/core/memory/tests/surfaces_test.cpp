@@ -1,7 +1,7 @@
 // Surfaces of vidcore bitmaps on the model board: the direct-access lock that brings a
 // bitmap into a board's card memory and pins it there, the plane description of the
 // planar YUV formats, and the one-bit mask of a colour.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <vidcore/pixel_format.h>
 #include <vidcore/records.h>
 #include <interfaces/graphics.h>

@@ -1,7 +1,7 @@
 // EDID blocks decoded by vidcore and by Debian's edid-decode: the model monitors' blocks
 // and hand-made ones (standard and established timings, an extension block, no range
 // descriptor), compared field by field; blocks with a bad checksum or header are refused.
-#include "host_command.h"
+#include "../../tests/host_command.h"
 #include <gtest/gtest.h>
 #include <tavro/host.h>
 #include <radeon/edid.h>

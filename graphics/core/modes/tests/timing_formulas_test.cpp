@@ -1,7 +1,7 @@
 // The timing formulas: CVT against Debian's cvt for the modes whose width is whole 8-pixel
 // cells (where both round alike), and the table and GTF against values worked out from
 // the formulas' definitions.
-#include "host_command.h"
+#include "../../tests/host_command.h"
 #include <gtest/gtest.h>
 #include <vidcore/mode_line.h>
 #include <cstdio>

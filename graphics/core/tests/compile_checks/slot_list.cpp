@@ -1,7 +1,7 @@
 // A slot list as an interface's header writes it, expanded into both vectors as vidcore
 // does. Built as it stands it compiles; each switch breaks the list in one way, and the
 // vectors must then fail to compile.
-#include "../../slot_tables.h"
+#include "../../frame/slot_tables.h"
 #include <exec/interfaces.h>
 
 #if defined(DROP_RESERVED_SLOT)

@@ -1,5 +1,5 @@
 // Colour encoding in every format, the weight tables, and the colour register helpers.
-#include "engine_fixture.h"
+#include "../../tests/engine_fixture.h"
 #include <pixelengine/colour.h>
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The direct-colour minterm blit against a per-pixel oracle built from the format rules,
 // its fast paths, the alpha-channel transfers, and the vector unit's converting copy.
-#include "engine_fixture.h"
-#include "pixel_values.h"
-#include "reference_pixels.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
+#include "../../tests/reference_pixels.h"
 #include <pixelengine/direct_blit.h>
 #include <pixelengine/families.h>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The masked blit kernels against a per-pixel model: mask bit of the source pixel, plain or
 // complemented copy by the minterm's top bits, the kernel's value and store order.
-#include "engine_fixture.h"
-#include "pixel_values.h"
-#include "reference_pixels.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
+#include "../../tests/reference_pixels.h"
 #include <pixelengine/mask_blits.h>
 #include <graphics/gfx.h>
 

@@ -1,7 +1,7 @@
 // The 8-bit minterm blit against a per-bit truth table, for every minterm and a set of
 // plane masks, between surfaces and inside one; minterms that ignore the source never read
 // it.
-#include "engine_fixture.h"
+#include "../../tests/engine_fixture.h"
 #include <pixelengine/families.h>
 #include <pixelengine/minterm.h>
 #include <cstring>

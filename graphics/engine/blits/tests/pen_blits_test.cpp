@@ -1,7 +1,7 @@
 // Blits between pen surfaces and true-colour surfaces against the operator table and the pen
 // search order, written out here per pixel.
-#include "engine_fixture.h"
-#include "pixel_values.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
 #include <pixelengine/pen_blits.h>
 #include <pixelengine/pen_table.h>
 #include <pixelengine/minterm.h>

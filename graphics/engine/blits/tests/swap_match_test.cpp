@@ -1,6 +1,6 @@
 // Rectangle swap, colour-match masks and the YUV plane description.
-#include "engine_fixture.h"
-#include "pixel_values.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
 #include <pixelengine/swap_match.h>
 #include <pixelengine/yuv_planes.h>
 #include <graphics/gfx.h>

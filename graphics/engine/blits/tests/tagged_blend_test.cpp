@@ -1,9 +1,9 @@
 // The tagged blit's blending kernels against the blend rule written here, over every source
 // format (pens through a colour table, true colour 2-14) and every destination format it
 // writes, in each factor mode; odd row lengths; refused sides write nothing.
-#include "engine_fixture.h"
-#include "pixel_values.h"
-#include "reference_pixels.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
+#include "../../tests/reference_pixels.h"
 #include <pixelengine/coverage.h>
 #include <pixelengine/records.h>
 #include <pixelengine/tagged_blend.h>

@@ -1,6 +1,6 @@
 // Dirty boxes, word-image clipping, and the processor's copy of a board bitmap brought up
 // to date from board memory.
-#include "engine_fixture.h"
+#include "../../tests/engine_fixture.h"
 #include <pixelengine/dirty_box.h>
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The pattern fill family as one table over draw mode, pixel size and plane mask against
 // a per-pixel model, and the pattern row selection and rotation.
-#include "engine_fixture.h"
-#include "pixel_values.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
 #include <pixelengine/families.h>
 #include <pixelengine/patterns.h>
 

@@ -1,6 +1,6 @@
 // The vector-unit rectangle copy, XOR and fill against the scalar paths: widths 64-200,
 // source and destination misaligned against each other, and copies inside one surface.
-#include "engine_fixture.h"
+#include "../../tests/engine_fixture.h"
 #include <pixelengine/families.h>
 #include <pixelengine/vector_rect.h>
 #include <pixelengine/coverage.h>

@@ -1,6 +1,6 @@
 // Ellipse outlines: the point sets of the small cases, every pixel plotted once, the
 // members per format, and the largest radii.
-#include "engine_fixture.h"
+#include "../../tests/engine_fixture.h"
 #include <pixelengine/lines.h>
 #include <set>
 

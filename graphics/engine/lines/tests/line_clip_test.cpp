@@ -1,5 +1,5 @@
 // Line clipping by outcodes, with the rounded intersections.
-#include "engine_fixture.h"
+#include "../../tests/engine_fixture.h"
 #include <pixelengine/lines.h>
 
 using namespace pixelengine;

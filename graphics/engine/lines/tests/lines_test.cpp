@@ -1,7 +1,7 @@
 // The line family: the stepping cases, the pattern and draw-mode cases, and every kernel
 // group per pixel size against a per-pixel model.
-#include "engine_fixture.h"
-#include "pixel_values.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
 #include <pixelengine/families.h>
 #include <pixelengine/lines.h>
 #include <set>

@@ -1,6 +1,6 @@
 // Lines into planar bitmaps through the rastport's state: write masks, pen bits per plane,
 // the one-dot-per-row mode and the bit addressing.
-#include "engine_fixture.h"
+#include "../../tests/engine_fixture.h"
 #include <pixelengine/lines.h>
 #include <graphics/gfx.h>
 #include <graphics/rastport.h>

@@ -1,7 +1,7 @@
 // The DMA paths of the embedded processors against the controller's model: when the
 // routines hand a transfer to DMA, how they program the controller, and that every byte
 // arrives whatever fragments the kernel reports.
-#include "engine_fixture.h"
+#include "../../tests/engine_fixture.h"
 #include <pixelengine/memroutines.h>
 #include <dma4xx/dma4xx_chip.h>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Single pixels: colours stored and read back in every layout (checked with the format model
 // of the tests), the pen search order of the readers, and the rastport dot writers by draw
 // mode, write mask and colour source.
-#include "engine_fixture.h"
-#include "pixel_values.h"
-#include "reference_pixels.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
+#include "../../tests/reference_pixels.h"
 #include <pixelengine/pixel_access.h>
 #include <graphics/gfx.h>
 #include <graphics/rastport.h>

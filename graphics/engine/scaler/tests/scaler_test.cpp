@@ -1,10 +1,10 @@
 // The replicating scaler against a reference built here from the repeat-count rule and the
 // format rules: counts, every format pair, pen sources, row duplication on a board, and
 // the sizes it must refuse without writing.
-#include "engine_fixture.h"
-#include "pixel_values.h"
-#include "reference_pixels.h"
-#include "scale_reference.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
+#include "../../tests/reference_pixels.h"
+#include "../../tests/scale_reference.h"
 #include <pixelengine/pen_table.h>
 #include <pixelengine/scaler.h>
 #include <graphics/gfx.h>

@@ -1,9 +1,9 @@
 // The interpolating samplers and scaler against their formulas written here, and the planar
 // scaler against bit replication by the repeat counts.
-#include "engine_fixture.h"
-#include "pixel_values.h"
-#include "reference_pixels.h"
-#include "scale_reference.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
+#include "../../tests/reference_pixels.h"
+#include "../../tests/scale_reference.h"
 #include <pixelengine/smooth_scale.h>
 #include <graphics/gfx.h>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The boot picture's palette list, its packed rows (literal runs, repeats, the skipped code,
 // overruns) and the placement of small images; the fade's channel values.
-#include "engine_fixture.h"
-#include "pixel_values.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
 #include <pixelengine/boot_image.h>
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The pointer sprite conversion: pens and masks from plane words in the three row layouts,
 // the 48-row bound of both steps, and the board image's pixel layouts.
-#include "engine_fixture.h"
-#include "pixel_values.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
 #include <pixelengine/sprite_image.h>
 #include <cstring>
 

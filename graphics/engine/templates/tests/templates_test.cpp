@@ -1,7 +1,7 @@
 // Template expansion against a per-pixel model of the draw modes, over every pixel size,
 // bit offsets that split words, and plane masks; and the masked pattern spans.
-#include "engine_fixture.h"
-#include "pixel_values.h"
+#include "../../tests/engine_fixture.h"
+#include "../../tests/pixel_values.h"
 #include <pixelengine/families.h>
 #include <pixelengine/templates.h>
 #include <pixelengine/pen_table.h>

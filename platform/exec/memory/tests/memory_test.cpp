@@ -2,7 +2,7 @@
 // address limit, misuse reports, the live counters, failure injection, cache records
 // and named memory.
 #include <system_fixture.h>
-#include "memory_checks.h"
+#include "../../tests/memory_checks.h"
 #include <tavro/memory_faults.h>
 #include <algorithm>
 #include <cstring>

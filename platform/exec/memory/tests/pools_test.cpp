@@ -1,7 +1,7 @@
 // Memory pools and item pools: puddles and the threshold, whole-pool deletion and
 // flushing, cleared blocks, misuse reports, concurrent use of protected pools.
 #include <system_fixture.h>
-#include "memory_checks.h"
+#include "../../tests/memory_checks.h"
 #include <algorithm>
 #include <cstring>
 #include <set>

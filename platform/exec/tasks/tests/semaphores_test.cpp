@@ -1,7 +1,7 @@
 // Signal semaphores and mutex objects: holds, nesting, the FIFO queue and its hand-off,
 // public semaphores, and the plain and recursive mutex kinds.
 #include "task_harness.h"
-#include "../kernel.h"
+#include "../../kernel.h"
 #include <system_fixture.h>
 #include <cstring>
 #include <map>

@@ -1,11 +1,11 @@
 // Opening and closing devices over the real disk driver: the unit scan, identification
 // and geometry of ATA disks and ATAPI drives, the open's refusals, and an open that
 // runs out of memory at any step giving everything back.
-#include "disk_rig.h"
-#include "device_lists.h"
-#include "device_open.h"
-#include "registry.h"
-#include "unit_discovery.h"
+#include "../../tests/disk_rig.h"
+#include "../device_lists.h"
+#include "../device_open.h"
+#include "../../engine/registry.h"
+#include "../unit_discovery.h"
 #include <ata/identify.h>
 #include <cstring>
 #include <fstream>

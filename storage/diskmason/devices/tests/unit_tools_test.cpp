@@ -2,12 +2,12 @@
 // eight-pass wipe (its stream regenerated here from the generator's definition), the
 // low-level format with its fallbacks and progress, the buffer speed test, new-disk
 // preparation and recordable-disc information.
-#include "tools_rig.h"
-#include "front_end.h"
-#include "scsi_layer.h"
-#include "sha256.h"
-#include "unit_discovery.h"
-#include "unit_tools.h"
+#include "../../tests/tools_rig.h"
+#include "../../tests/front_end.h"
+#include "../../scsi/scsi_layer.h"
+#include "../sha256.h"
+#include "../unit_discovery.h"
+#include "../unit_tools.h"
 #include <tavro/host.h>
 #include <tavro/dos_host.h>
 #include <dos/dosextens.h>

@@ -1,6 +1,6 @@
 // Filesystem entries, drive-init and boot code and bad-block pairs through the port:
 // loaded from real program and data files, saved back, copied, replaced and dropped.
-#include "served_disk.h"
+#include "../../tests/served_disk.h"
 #include <diskmason/unit_model.h>
 #include <dos/doshunks.h>
 #include <tavro/host.h>

@@ -1,5 +1,5 @@
 // The engine run as a program, driven through its public port by a front end.
-#include "front_end.h"
+#include "../../tests/front_end.h"
 #include <tavro/host.h>
 #include <vector>
 

@@ -2,11 +2,11 @@
 // in a drive model's image from the published block layout, read into the model (or
 // refused when damaged, the image untouched), written back by the writer inside its
 // area only, and read back as they were written; and the two text exports.
-#include "disk_rig.h"
-#include "front_end.h"
-#include "device_open.h"
-#include "rdb.h"
-#include "layout_files.h"
+#include "../../tests/disk_rig.h"
+#include "../../tests/front_end.h"
+#include "../../devices/device_open.h"
+#include "../rdb.h"
+#include "../layout_files.h"
 #include <diskmason/snapshots.h>
 #include <diskmason/unit_model.h>
 #include <ata/identify.h>

@@ -3,9 +3,9 @@
 // values taken here from the pages' standard bit layout), fields changed and pages
 // written back with MODE SELECT; VPD pages decoded as Debian's sg_vpd reads the same
 // bytes.
-#include "tools_rig.h"
-#include "mode_pages.h"
-#include "scsi_layer.h"
+#include "../../tests/tools_rig.h"
+#include "../mode_pages.h"
+#include "../scsi_layer.h"
 #include <cstring>
 #include <regex>
 #include <sstream>

@@ -1,11 +1,11 @@
 // The SCSI executor, the sense classes and the unit commands, on units the engine
 // opened through the real disk driver: an ATA disk (SCSI emulated by the driver) and
 // an ATAPI CD drive (commands passed to the drive).
-#include "disk_rig.h"
-#include "device_lists.h"
-#include "device_open.h"
-#include "command_table.h"
-#include "scsi_layer.h"
+#include "../../tests/disk_rig.h"
+#include "../../devices/device_lists.h"
+#include "../../devices/device_open.h"
+#include "../../engine/command_table.h"
+#include "../scsi_layer.h"
 #include <diskmason/timer_wait.h>
 #include <array>
 #include <cstring>

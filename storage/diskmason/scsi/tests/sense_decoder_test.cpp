@@ -1,9 +1,9 @@
 // The sense decoder through DMCMD_DECODESENSE, against Debian's sg_decode_sense on the
 // same bytes: the sense key's name and the additional sense text agree (compared without
 // case and punctuation, the way the two word them).
-#include "tools_rig.h"
-#include "scsi_layer.h"
-#include "engine.h"
+#include "../../tests/tools_rig.h"
+#include "../scsi_layer.h"
+#include "../../engine/engine.h"
 #include <tavro/host.h>
 #include <cctype>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // loses its tail, the text wrapped to the configured proportion, the framed look, the
 // owner window's pointer, bubbles following their window, and every failure releasing
 // what the half-made bubble held.
-#include "window_fixture.h"
+#include "../../tests/window_fixture.h"
 #include <kel/ids/widgets.h>
 #include <kel/bubble.h>
 #include <string.h>

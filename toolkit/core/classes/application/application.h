@@ -2,10 +2,10 @@
 #define KELMASTER_CLASSES_APPLICATION_H
 // Application.kel's instance data and what its files share: the queues, the input loop,
 // the settings methods and the REXX port.
-#include "kelmaster_private.h"
-#include "config_items.h"
-#include "utility_helpers.h"
-#include "rexx_port.h"
+#include "../../frame/kelmaster_private.h"
+#include "../../settings/config_items.h"
+#include "../../frame/utility_helpers.h"
+#include "../../rexx/rexx_port.h"
 #include <kel/application.h>
 #include <rexx/storage.h>
 #include <interfaces/timer.h>

@@ -1,7 +1,7 @@
 // The application's settings methods: its settings file, the flat settings its windows
 // read, and bringing a changed configuration to the open windows.
 #include "classes/application/application.h"
-#include "config_structure.h"
+#include "../../settings/config_structure.h"
 #include <dos/dosextens.h>
 #include <stdio.h>
 #include <kel/ids/application.h>

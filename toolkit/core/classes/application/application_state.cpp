@@ -1,7 +1,7 @@
 // The state of the application's objects in its object-state file, and the window
 // positions in its settings file.
 #include "classes/application/application.h"
-#include "config_items.h"
+#include "../../settings/config_items.h"
 #include <kel/dataspace.h>
 #include <dos/dos.h>
 #include <kel/ids/application.h>

@@ -3,8 +3,8 @@
 // Area.kel, the class every visible object descends from: the handlers that subclasses
 // call directly, and the small helpers Area and Group share.
 #include <kel/area.h>
-#include "kelmaster_private.h"
-#include "render.h"
+#include "../../frame/kelmaster_private.h"
+#include "../../render/render.h"
 #include <vector>
 
 ULONG m_Area_NEW(KELP_Class *cl, Object *obj, Msg msg);

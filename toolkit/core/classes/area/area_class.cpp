@@ -1,8 +1,8 @@
 // Area.kel: creation, the attributes, disposal and the dispatcher's routing.
 #include "classes/area/area.h"
 #include <kel/attribute_table.h>
-#include "bubbles.h"
-#include "drag_drop.h"
+#include "../../bubbles/bubbles.h"
+#include "../../dragdrop/drag_drop.h"
 #include <desktop/desktop.h>
 #include <proto/intuition.h>
 #include <tavro/tagwalk.h>

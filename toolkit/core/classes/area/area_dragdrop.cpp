@@ -1,7 +1,7 @@
 // Area.kel's side of drag and drop: starting a drag, the drag image (what the object
 // shows, in the drag frame), and the highlight a target that accepts gets from Area.
 #include "classes/area/area.h"
-#include "drag_drop.h"
+#include "../../dragdrop/drag_drop.h"
 #include <proto/exec.h>
 #include <proto/graphics.h>
 #include <kel/ids/services.h>

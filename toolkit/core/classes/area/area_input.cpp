@@ -7,7 +7,7 @@
 #include <proto/commodities.h>
 #include <proto/graphics.h>
 #include <proto/intuition.h>
-#include "utility_helpers.h"
+#include "../../frame/utility_helpers.h"
 #include <kel/ids/area.h>
 #include <kel/ids/group.h>
 #include <kel/ids/notify.h>

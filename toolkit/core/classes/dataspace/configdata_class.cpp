@@ -1,8 +1,8 @@
 // Configdata.kel: a data space of configuration items. A lookup takes the item held here,
 // else the parent's answer, else the built-in default. Every object filters what settings
 // files bring in and take out (KELA_Dataspace_FilterIO).
-#include "config_items.h"
-#include "render.h"
+#include "../../settings/config_items.h"
+#include "../../render/render.h"
 #include <kel/attribute_table.h>
 #include <kel/dataspace.h>
 #include <kel/frame.h>

@@ -2,7 +2,7 @@
 #define KELMASTER_CLASSES_DATASPACE_H
 // Dataspace.kel inside the library: the instance data and the item steps its methods
 // share. Its methods never lock the object's semaphore; users take it around every use.
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 #include <kel/dataspace.h>
 #include <interfaces/bz2.h>
 

@@ -1,7 +1,7 @@
 // Dataspace.kel: variable-length items under 32-bit IDs, kept in a memory pool. A data
 // space is a Semaphore.kel object; its methods take no lock, its users hold it.
 #include "classes/dataspace/dataspace.h"
-#include "config_items.h"
+#include "../../settings/config_items.h"
 #include <kel/attribute_table.h>
 #include <exec/sysobjects.h>
 #include <proto/exec.h>

@@ -1,7 +1,7 @@
 // A data space's items in one IFF chunk: ID, length and data of each, big-endian, with no
 // padding between items. The chunk's own pad byte is the IFF layer's.
 #include "classes/dataspace/dataspace.h"
-#include "iff_access.h"
+#include "../../images/iff_access.h"
 #include <proto/exec.h>
 
 namespace kel::dataspace {

@@ -3,7 +3,7 @@
 // What the value and choice gadgets share of input handling: their second handler node in
 // the window, the pointer test against their box, the wheel record and the inner box.
 #include "classes/area/area.h"
-#include "utility_helpers.h"
+#include "../../frame/utility_helpers.h"
 #include <intuition/intuition.h>
 #include <kel/ids/window.h>
 

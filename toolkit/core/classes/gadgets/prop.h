@@ -2,7 +2,7 @@
 #define KEL_CLASSES_GADGETS_PROP_H
 // The Prop's private gadget class, shared by every Prop of the library: made when the
 // first Prop asks for it, freed with the last gadget made from it.
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 
 namespace kel::prop {
 

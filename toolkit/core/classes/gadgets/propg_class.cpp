@@ -3,7 +3,7 @@
 // the knob itself. Its model (total, visible, top) is the platform prop gadget's, its
 // knob place and size are 16-bit fractions (pot, body) of the container.
 #include "classes/gadgets/prop.h"
-#include "render.h"
+#include "../../render/render.h"
 #include <kel/frame.h>
 #include <kel/renderinfo.h>
 #include <intuition/cghooks.h>

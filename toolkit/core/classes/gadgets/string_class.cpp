@@ -4,7 +4,7 @@
 // (pens and the font of secret input), the colours and the object state.
 #include "classes/gadgets/string.h"
 #include <kel/attribute_table.h>
-#include "utility_helpers.h"
+#include "../../frame/utility_helpers.h"
 #include <graphics/rastport.h>
 #include <graphics/text.h>
 #include <intuition/classes.h>

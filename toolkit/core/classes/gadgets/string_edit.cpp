@@ -2,7 +2,7 @@
 // click, and the window events (activation key, clicks into the gadget, the gadget-up
 // that ends an edit with Tab or Return).
 #include "classes/gadgets/string.h"
-#include "utility_helpers.h"
+#include "../../frame/utility_helpers.h"
 #include <devices/inputevent.h>
 #include <intuition/sghooks.h>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <kel/ids/group.h>
 #include <kel/ids/notify.h>
 #include <kel/ids/settings.h>
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 #include <kel/attribute_table.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>

@@ -1,7 +1,7 @@
 // Imagespace.kel: the library's one image cache. It is a semaphore held around every use
 // of its record list, keeps one record per description text and screen with a count of its users,
 // and runs a process that flushes the unused records of a screen about to close.
-#include "image_cache.h"
+#include "../../images/image_cache.h"
 #include <kel/attribute_table.h>
 #include <dos/dos.h>
 #include <intuition/screens.h>

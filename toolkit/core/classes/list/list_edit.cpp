@@ -1,7 +1,7 @@
 // The inline editor of a List entry (a one-line string field floating over the line) and
 // the picture that follows the pointer while selected entries are dragged out of a List.
 #include "classes/list/list.h"
-#include "drag_drop.h"
+#include "../../dragdrop/drag_drop.h"
 #include <kel/kellocale.h>
 #include <tavro/library_interface.h>
 #include <proto/utility.h>

@@ -3,8 +3,8 @@
 // above or below), wheel turns, and dragging the selected entries out of the list. Every
 // change goes through the List's own attributes and methods, so it is painted by them.
 #include "classes/list/list.h"
-#include "drag_drop.h"
-#include "utility_helpers.h"
+#include "../../dragdrop/drag_drop.h"
+#include "../../frame/utility_helpers.h"
 #include <intuition/intuition.h>
 #include <kel/ids/area.h>
 #include <kel/ids/gadgets.h>

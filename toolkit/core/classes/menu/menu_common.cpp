@@ -1,7 +1,7 @@
 // What the three menu classes share: the title and shortcut rules, finding the strip at
 // the top of a tree, reporting changes to it, and filling pop-up sub-lists.
 #include "classes/menu/menus.h"
-#include "utility_helpers.h"
+#include "../../frame/utility_helpers.h"
 #include <proto/exec.h>
 #include <proto/intuition.h>
 #include <kel/ids/notify.h>

@@ -3,7 +3,7 @@
 // reacts to picks through KELA_Menuitem_Picked.
 #include "classes/menu/menus.h"
 #include <kel/attribute_table.h>
-#include "utility_helpers.h"
+#include "../../frame/utility_helpers.h"
 #include <intuition/intuition.h>
 #include <proto/intuition.h>
 #include <proto/utility.h>

@@ -4,7 +4,7 @@
 // object headers. The m_Family_* handlers work on the child list at the start of the
 // instance data of the class they are given, so a container class whose data starts with
 // its child list may run them on itself.
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 
 ULONG m_Family_AddTail(KELP_Class *cl, Object *obj, Msg msg);
 ULONG m_Family_AddHead(KELP_Class *cl, Object *obj, Msg msg);

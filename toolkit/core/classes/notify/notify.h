@@ -3,7 +3,7 @@
 // Notify.kel, the base class of every toolkit object: its attributes, its small generic
 // methods and the notification lists. Subclasses call the m_Notify_* handlers directly
 // when they run a Notify method on themselves with the Notify class.
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 
 ULONG m_Notify_NEW(KELP_Class *cl, Object *obj, Msg msg);
 ULONG m_Notify_DISPOSE(KELP_Class *cl, Object *obj, Msg msg);

@@ -1,6 +1,6 @@
 // Notify.kel's notification lists: adding, killing and firing notifications.
 #include "classes/notify/notify.h"
-#include "utility_helpers.h"
+#include "../../frame/utility_helpers.h"
 #include <libraries/commodities.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>

@@ -1,7 +1,7 @@
 // Process.kel: an object with a platform process of its own, which runs one work method
 // on a chosen object. The launcher waits until the new process answers its start-up
 // message; stopping sets a flag the work polls and sends break signals with a growing wait.
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 #include <dos/dos.h>
 #include <dos/dostags.h>
 #include <exec/ports.h>

@@ -1,8 +1,8 @@
 // Pubscreen.kel: one toolkit public screen opened from a description and served by the
 // object's own process until it can be closed (no visitor windows left).
 #include "classes/screens/screens.h"
-#include "render.h"
-#include "tiled_blit.h"
+#include "../../render/render.h"
+#include "../../images/tiled_blit.h"
 #include <dos/dos.h>
 #include <graphics/view.h>
 #include <intuition/screens.h>

@@ -3,7 +3,7 @@
 // What Screenspace.kel's files and Pubscreen.kel share: the screen-space instance data,
 // the description helpers, the two file forms of descriptions and the record a toolkit
 // public screen's user-data word points at.
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 #include "classes/window/window.h"
 #include <kel/screens.h>
 #include <kel/renderinfo.h>

@@ -1,7 +1,7 @@
 // Default screen descriptions: the built-in values, refined from the desktop screen while
 // it is open, and the desktop's own description from the platform's screen-mode settings.
 #include "classes/screens/screens.h"
-#include "iff_access.h"
+#include "../../images/iff_access.h"
 #include <kel/prefs.h>
 #include <graphics/displayinfo.h>
 #include <graphics/gfx.h>

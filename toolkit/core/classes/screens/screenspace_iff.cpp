@@ -1,7 +1,7 @@
 // "PublicScreens.prefs": FORM "PREF" of "PRHD" and one "KPUB" record per screen. The
 // export writes the desktop screen's record only.
 #include "classes/screens/screens.h"
-#include "iff_access.h"
+#include "../../images/iff_access.h"
 #include <kel/prefs.h>
 #include <dos/dos.h>
 #include <string.h>

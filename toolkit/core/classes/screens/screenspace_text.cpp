@@ -2,7 +2,7 @@
 // parser and written in a fixed keyword order.
 #include "classes/screens/screens.h"
 #include <tavro/arg_text.h>
-#include "render.h"
+#include "../../render/render.h"
 #include <dos/rdargs.h>
 #include <stdarg.h>
 #include <stdio.h>

@@ -2,7 +2,7 @@
 // find or forward; the methods here take none themselves.
 #include <kel/ids/application.h>
 #include <kel/ids/notify.h>
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 #include <kel/attribute_table.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>

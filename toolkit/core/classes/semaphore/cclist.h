@@ -2,7 +2,7 @@
 #define KEL_CLASSES_CCLIST_H
 // Cclist.kel: the list of installed custom class libraries, one KEL_CclistEntry per
 // library with its own copies of the name, version, date and author texts.
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 
 namespace kel::cclist {
 

@@ -3,7 +3,7 @@
 // the objects all applications share and derives from the root class directly: no Notify
 // data, no notifications.
 #include <kel/ids/notify.h>
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 #include <kel/attribute_table.h>
 #include <proto/exec.h>
 #include <proto/intuition.h>

@@ -1,7 +1,7 @@
 // Text.kel: creation with its shortcut underline, the attributes, the sizes the text asks
 // for and the drawing. The mouse selection lives in text_selection.cpp.
 #include "classes/text/text.h"
-#include "utility_helpers.h"
+#include "../../frame/utility_helpers.h"
 #include <kel/attribute_table.h>
 #include <graphics/rastport.h>
 #include <graphics/text.h>

@@ -4,7 +4,7 @@
 // window's title bar.
 //   winborder_class.cpp  the buttons of one window: made, found and measured
 //   winborder_image.cpp  the image class that draws their symbols
-#include "kelmaster_private.h"
+#include "../../frame/kelmaster_private.h"
 
 namespace kel::winborder {
 

@@ -11,8 +11,8 @@
 //   window_rmb.cpp       the right-button and pop-up-key menus
 //   window_border_menu.cpp  the border pop-up menu and the move to the next screen
 //   window_top_menu.cpp  the menu bar embedded in the window
-#include "kelmaster_private.h"
-#include "render.h"
+#include "../../frame/kelmaster_private.h"
+#include "../../render/render.h"
 #include <kel/area.h>
 #include <kel/bubble.h>
 #include <devices/inputevent.h>

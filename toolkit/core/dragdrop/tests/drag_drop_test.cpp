@@ -1,7 +1,7 @@
 // Drag and drop (KELP_HandleDrag) on a real window: the pointer and the buttons come
 // through the input path, driven by a task of lower priority while the gesture runs; the
 // drag image is read back from the screen.
-#include "window_fixture.h"
+#include "../../tests/window_fixture.h"
 #include <task_harness.h>
 #include <opened_library.h>
 #include <proto/dos.h>

@@ -1,7 +1,7 @@
 // The utility entries of kelmaster's main interface: CRCs against Python's zlib, raw keys
 // to characters, template parsing of texts, object states through a data space, the
 // key test's answers outside an application, memory from a caller's pool.
-#include "settings_fixture.h"
+#include "../../tests/settings_fixture.h"
 #include <devices/rawkeycodes.h>
 #include <dos/rdargs.h>
 #include <exec/sysobjects.h>

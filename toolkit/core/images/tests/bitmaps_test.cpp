@@ -1,9 +1,9 @@
 // Bitmap services: brushes decoded from ILBM files that netpbm made (compared with what
 // netpbm reads back from them), run-length data that overruns a row, masks, remapping,
 // the tiled fill and the ghosting pattern, read back from real bitmaps and rastports.
-#include "drawing_fixture.h"
-#include "tiled_blit.h"
-#include "ilbm_fixture.h"
+#include "../../tests/drawing_fixture.h"
+#include "../tiled_blit.h"
+#include "../../tests/ilbm_fixture.h"
 #include <kel/ids/services.h>
 
 namespace kel::testing {

@@ -1,6 +1,6 @@
 // Gradient texts through the library: every representation filled in whatever the text
 // gives, in the compact and the keyword form.
-#include "kel_fixture.h"
+#include "../../tests/kel_fixture.h"
 #include <kel/gradient.h>
 
 namespace kel::testing {

@@ -1,9 +1,9 @@
 // The control keys of an application: its flat settings and key table filled from a
 // configuration made by the library, then keys matched against that table. Both steps
 // are the library's own code, built into this test (no slot reaches them).
-#include "settings_fixture.h"
+#include "../../tests/settings_fixture.h"
 #include <tavro/library_interface.h>
-#include "config_structure.h"
+#include "../../settings/config_structure.h"
 #include <devices/rawkeycodes.h>
 #include <proto/commodities.h>
 #include <kel/ids/application.h>

@@ -1,7 +1,7 @@
 // Custom classes and object creation: class records made at run time, their instance
 // layout, the string replacement class, and what disposal gives back.
-#include "kel_fixture.h"
-#include "plugins/testpane.h"
+#include "../../tests/kel_fixture.h"
+#include "../../tests/plugins/testpane.h"
 #include <kel/ids/notify.h>
 #include <tavro/host.h>
 #include <dos/var.h>

@@ -2,7 +2,7 @@
 // platform's menu tables, and applications and windows that build their menu strips so.
 // Image and the gadget classes are still stand-ins that keep none of their own
 // attributes, so what is checked of those objects is what Area.kel keeps.
-#include "window_fixture.h"
+#include "../../tests/window_fixture.h"
 #include <libraries/gadtools.h>
 #include <devices/rawkeycodes.h>
 #include <tavro/host.h>

@@ -1,9 +1,9 @@
 // The class registry and plug-in loading: the hash, built-in classes by name, plug-ins
 // found below "kel/" and in the program's folder by the rules of their kind, and the
 // version rule.
-#include "kel_fixture.h"
-#include "class_hash.h"
-#include "plugins/testpane.h"
+#include "../../tests/kel_fixture.h"
+#include "../class_hash.h"
+#include "../../tests/plugins/testpane.h"
 #include <tavro/host.h>
 #include <filesystem>
 #include <set>

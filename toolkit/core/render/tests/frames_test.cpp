@@ -1,6 +1,6 @@
 // Frame designs: the FrameSpec text, the measurements, and every design drawn in a small
 // box into a real rastport, compared with pictures drawn from the design table.
-#include "drawing_fixture.h"
+#include "../../tests/drawing_fixture.h"
 #include <kel/frame.h>
 #include <fstream>
 

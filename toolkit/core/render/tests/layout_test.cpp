@@ -2,7 +2,7 @@
 // show, redraw and drawing (with the focus mark and off-screen buffers), the clip stack,
 // damage refresh, scrolling and the event-flag propagation. Stand-in visible objects (a
 // class below Area.kel) answer the Area methods the way a test gives them.
-#include "drawing_fixture.h"
+#include "../../tests/drawing_fixture.h"
 #include <graphics/clip.h>
 #include <graphics/regions.h>
 #include <intuition/intuition.h>

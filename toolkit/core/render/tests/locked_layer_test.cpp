@@ -1,7 +1,7 @@
 // The locked-layer loop (KELP_HandleLockedStuff) and balance dragging (KELM_Group_Balance)
 // on real windows: window messages are queued at the window's port as the window system
 // queues them, or come through the input path.
-#include "window_fixture.h"
+#include "../../tests/window_fixture.h"
 #include <algorithm>
 #include <kel/group.h>
 #include <dos/dos.h>

@@ -1,6 +1,6 @@
 // The render info: pens by screen depth, half-tone pens, fonts from the settings or their
 // fallbacks, the focus pens, the record's end, and the off-screen buffers.
-#include "drawing_fixture.h"
+#include "../../tests/drawing_fixture.h"
 #include <graphics/gfxbase.h>
 #include <graphics/clip.h>
 #include <dos/var.h>

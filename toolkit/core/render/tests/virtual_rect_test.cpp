@@ -1,8 +1,8 @@
 // The scroll offsets of the virtual groups around an object and the box tests against
 // region rectangles, compiled in from the library's source (no slot reaches them). The
 // test keeps the virtual groups' scroll offsets until the Virtgroup class does.
-#include "drawing_fixture.h"
-#include "render.h"
+#include "../../tests/drawing_fixture.h"
+#include "../render.h"
 #include <graphics/gfx.h>
 
 namespace {

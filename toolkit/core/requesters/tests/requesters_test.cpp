@@ -7,7 +7,7 @@
 // own input loop: whenever KELM_Application_NewInput finds nothing to do while the
 // requester window is open, the next scripted step runs (keys through the platform's
 // input path, or a button's press as a gadget signals it).
-#include "window_fixture.h"
+#include "../../tests/window_fixture.h"
 #include <task_harness.h>
 #include <libraries/asl.h>
 #include <tavro/host.h>

@@ -1,8 +1,8 @@
 // The application's REXX port: commands sent as REXX messages by name, the standard
 // commands, the application's table and fallback hook, return codes and result strings,
 // SyncRexx, and RexxSend from the shell driving an application served on its own task.
-#include "application_fixture.h"
-#include "rexx_port.h"
+#include "../../tests/application_fixture.h"
+#include "../rexx_port.h"
 #include <opened_library.h>
 #include <task_harness.h>
 #include <proto/rexxsyslib.h>

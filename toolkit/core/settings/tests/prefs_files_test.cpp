@@ -1,7 +1,7 @@
 // Settings files through kelmaster's main interface: what it writes, read back by Python's
 // chunk module; files Python writes, read item by item; damaged files; failures while
 // writing; the drawer, the protection and the clipboard; the table of built-in items.
-#include "settings_fixture.h"
+#include "../../tests/settings_fixture.h"
 #include <dos/dos.h>
 #include <tavro/clipboard_host.h>
 #include <filesystem>

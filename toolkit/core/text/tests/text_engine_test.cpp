@@ -1,7 +1,7 @@
 // The text engine's parser: the events and the state every code gives, run directly on a
 // render info the library built (no slot reaches the engine itself).
-#include "drawing_fixture.h"
-#include "text_engine.h"
+#include "../../tests/drawing_fixture.h"
+#include "../text_engine.h"
 #include <kel/ids/services.h>
 
 namespace kel::testing {

@@ -1,8 +1,8 @@
 // Measuring and printing texts through the library: plain and coded texts, several lines,
 // alignment, fitting, the shortcut mark, vertical centring, embedded objects and ARGB
 // images, read back from a real rastport; and the hit test over the same layout.
-#include "drawing_fixture.h"
-#include "render.h"
+#include "../../tests/drawing_fixture.h"
+#include "../../render/render.h"
 #include <graphics/text.h>
 #include <kel/ids/area.h>
 #include <kel/ids/image.h>

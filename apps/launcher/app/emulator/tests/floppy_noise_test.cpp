@@ -2,7 +2,7 @@
 // its workers ask the emulator's stand-in for the drive lights and play the sounds through
 // the AUDIO: device, ahi.device and smiaudio.audio into the audio chip model, whose output
 // is compared with sox's quarter-volume copies of the sounds ("Audio:VOLUME/16").
-#include "launcher_fixture.h"
+#include "../../tests/launcher_fixture.h"
 #include "sound_samples.h"
 #include <smiaudio/smiaudio_chip.h>
 #include <devices/timer.h>

@@ -3,7 +3,7 @@
 // background shells go through its replacements of dos's loaders and command-run entry;
 // a port of the test's own named "emulaunch" stands for the launcher and records what it
 // is asked to run. dos's entry points are compared with what they were before.
-#include "launcher_fixture.h"
+#include "../../tests/launcher_fixture.h"
 #include <dos/dosextens.h>
 #include <dos/dostags.h>
 

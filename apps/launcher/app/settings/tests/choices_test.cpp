@@ -1,9 +1,9 @@
 // Per-program choices in their files under Env: and EnvArc:, and the program kinds told by
 // icons, in a booted system. The expected files are written out here from their format:
 // pairs of a host-neutral path line and a choice line, no line feed after the last.
-#include "work_fixture.h"
-#include "config_services.h"
-#include <exception.h>
+#include "../../tests/work_fixture.h"
+#include "../config_services.h"
+#include "../../../lib/base/exception.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // and deleted in place, host-drive lines parsed, the drives of a config listed with the
 // screen-mode marker, the boot drive kept right and the program's volume mapped. The
 // expected files are written out here from the rules of the format.
-#include "work_fixture.h"
-#include "config_services.h"
-#include "config_text.h"
-#include <exception.h>
+#include "../../tests/work_fixture.h"
+#include "../config_services.h"
+#include "../config_text.h"
+#include "../../../lib/base/exception.h"
 
 namespace {
 

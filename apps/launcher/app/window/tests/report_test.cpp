@@ -1,7 +1,7 @@
 // What the program prints for an exception that reached its entry, and its return code.
 #include <gtest/gtest.h>
-#include <exception.h>
-#include "report.h"
+#include "../../../lib/base/exception.h"
+#include "../report.h"
 #include <cstdint>
 
 namespace {

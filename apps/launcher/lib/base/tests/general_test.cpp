@@ -1,7 +1,7 @@
 // Bit and power arithmetic, and the default walk callbacks.
-#include "lib_fixture.h"
-#include <general.h>
-#include <recurse_callbacks.h>
+#include "../../tests/lib_fixture.h"
+#include "../general.h"
+#include "../../files/recurse_callbacks.h"
 
 using namespace classlib;
 namespace G = classlib::General;

@@ -1,7 +1,7 @@
 // The sparse number space against a plain reference map, and its growth, ownership and
 // iteration rules.
-#include "lib_fixture.h"
-#include <number_space.h>
+#include "../../tests/lib_fixture.h"
+#include "../number_space.h"
 #include <map>
 #include <random>
 #include <set>

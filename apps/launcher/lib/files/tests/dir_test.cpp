@@ -1,9 +1,9 @@
 // Directories: opening (and creating), the lock modes, children and parents, attributes
 // with the protection an open removed, extra data through the close-and-reopen pair,
 // names, listings, and the caching directory with its device probe.
-#include "lib_fixture.h"
-#include <dir.h>
-#include <path_queries.h>
+#include "../../tests/lib_fixture.h"
+#include "../dir.h"
+#include "../../paths/path_queries.h"
 #include <memory>
 #include <vector>
 

@@ -1,11 +1,11 @@
 // Entry lists: the order and its folding, the cursor by kind, finding names, removing
 // under the cursor, merging, and unique names.
-#include "lib_fixture.h"
+#include "../../tests/lib_fixture.h"
 #include <cstdio>
 #include <cstdlib>
-#include <entry_list.h>
+#include "../entry_list.h"
 #include <memory>
-#include <path.h>
+#include "../../paths/path.h"
 #include <set>
 #include <vector>
 

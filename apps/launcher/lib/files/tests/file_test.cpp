@@ -1,8 +1,8 @@
 // The launcher's file: the buffer window, held metadata written back at flush and close,
 // the probe of what a device takes, and extra data held until flush (links at once).
-#include "lib_fixture.h"
-#include <file.h>
-#include <file_procedures.h>
+#include "../../tests/lib_fixture.h"
+#include "../file.h"
+#include "../../procedures/file_procedures.h"
 #include <memory>
 #include <tavro/host.h>
 #include <vector>

@@ -1,8 +1,8 @@
 // Restore streams: the bytes of each record, object graphs with cycles, the file's
 // opening rules and the failures of a file that does not match its reader.
-#include "lib_fixture.h"
+#include "../../tests/lib_fixture.h"
 #include <memory>
-#include <restore_stream.h>
+#include "../restore_stream.h"
 #include <vector>
 
 using namespace classlib;

@@ -1,8 +1,8 @@
 // The host file: positions, padding reads and writes, sizes, attributes, clones, times
 // and the opening rules, over Work: on a real host folder.
-#include "lib_fixture.h"
-#include <file_procedures.h>
-#include <host_file.h>
+#include "../../tests/lib_fixture.h"
+#include "../../procedures/file_procedures.h"
+#include "../host_file.h"
 #include <memory>
 #include <sys/stat.h>
 #include <vector>

@@ -1,8 +1,8 @@
 // The host-neutral path form: taking paths apart, importing and exporting them (with
 // round trips), the validity checks, devices, expansion, and the string procedures.
-#include "lib_fixture.h"
-#include <dos_support.h>
-#include <path.h>
+#include "../../tests/lib_fixture.h"
+#include "../../host/dos_support.h"
+#include "../path.h"
 #include <cstring>
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Questions by path: existence by kind, without requesters, on the FTP mount; entry types
 // of links; link targets; sizes; and create.
-#include "lib_fixture.h"
-#include <host_file.h>
-#include <path_queries.h>
+#include "../../tests/lib_fixture.h"
+#include "../../host/host_file.h"
+#include "../path_queries.h"
 #include <tavro/host.h>
 #include <memory>
 

@@ -1,8 +1,8 @@
 // Menu strips from tag lists: the records made from the tags, and the strip on a real
 // window, with marks from the bound variables and picks made through the input path.
 #include <intuition_fixture.h>
-#include <easy_menus.h>
-#include <exception.h>
+#include "../easy_menus.h"
+#include "../../base/exception.h"
 #include <tavro/library_interface.h>
 #include <proto/gadtools.h>
 #include <proto/utility.h>
@@ -15,7 +15,7 @@ struct DOSIFace *IDOS = nullptr;
 using namespace classlib;
 using tavro::testing::IntuitionTest;
 
-#include "expect_raises.h"
+#include "../../tests/expect_raises.h"
 
 namespace {
 

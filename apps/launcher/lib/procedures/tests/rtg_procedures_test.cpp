@@ -2,8 +2,8 @@
 // compositing call: pixels are read back from the bitmaps' memory and compared with
 // references worked out here from what the call's tags mean.
 #include <intuition_fixture.h>
-#include <rtg_procedures.h>
-#include "expect_raises.h"
+#include "../rtg_procedures.h"
+#include "../../tests/expect_raises.h"
 #include <graphics/composite.h>
 #include <graphics/gfx.h>
 #include <interfaces/ombraapi.h>

@@ -1,8 +1,8 @@
 // TRexx ports and messages: sending, queueing and acknowledging between two ports of one
 // task, the command split, the misuse checks, and a port served on its own task driven by
 // RexxSend from the shell.
-#include "lib_fixture.h"
-#include <trexx.h>
+#include "../../tests/lib_fixture.h"
+#include "../trexx.h"
 #include <task_harness.h>
 #include <proto/rexxsyslib.h>
 #include <tavro/host.h>

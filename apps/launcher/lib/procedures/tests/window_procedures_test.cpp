@@ -1,7 +1,7 @@
 // Windows opened centred on a screen, borders accounted for.
 #include <intuition_fixture.h>
-#include <window_procedures.h>
-#include <exception.h>
+#include "../window_procedures.h"
+#include "../../base/exception.h"
 #include <tavro/library_interface.h>
 #include <proto/utility.h>
 
