@@ -65,6 +65,7 @@ using InterleavedEmitter = void (*)(RadeonDrvContext *d, const float *fogTable, 
 struct RadeonDrvContext {
     RadeonOptions options;
     RadeonStateBlock *stateBlock;
+    RadeonCPBoard *board; // the board of the context's bitmap, attached for the context's life
     ULONG envColorCombine, envAlphaCombine, envColor, envModeMinus1;
     ULONG zBufferSize;  // bytes asked for, slack included
     ULONG zBufferOffset; // aligned address the chip is given
@@ -120,13 +121,15 @@ inline void Mark(RadeonDrvContext *d, ULONG groups) { d->stateBlock[RSB_Dirty] |
 void ApplyOptions(RadeonOptions *options, bool globalOnly);
 
 // Submission
-ULONG ReadRegister(ULONG reg);
-void WriteRegister(ULONG reg, ULONG value);
+// The context's board (the library's own before the context has its record).
+inline RadeonCPBoard *BoardOf(Z3D_Context *ctx) { return ctx && ctx->driverData ? Drv(ctx)->board : gBoard; }
+ULONG ReadRegister(RadeonCPBoard *board, ULONG reg);
+void WriteRegister(RadeonCPBoard *board, ULONG reg, ULONG value);
 void EmitState(RadeonDrvContext *d); // Dirty = 0, then the board sends what differs
-void EmitPacket(const ULONG *words, ULONG count);
+void EmitPacket(RadeonCPBoard *board, const ULONG *words, ULONG count);
 ULONG *TakePacketBuffer(ULONG *capacityWords); // NULL while another draw holds it
 void GivePacketBuffer();
-void WaitIdle();
+void WaitIdle(RadeonCPBoard *board);
 // The chip's byte of a colour component and the packed A << 24 | B << 16 | G << 8 | R.
 using radeon3d::ColourByte;
 using radeon3d::PackedColour;

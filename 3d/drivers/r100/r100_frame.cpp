@@ -52,7 +52,7 @@ LONG BindTexture(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG unit, Z3D_Textur
 }
 
 LONG InitContext(Z3D_DriverInterface *, Z3D_Context *ctx) {
-    auto *d = radeon3d::NewContext<RadeonDrvContext>(ctx, gOptions, gCP, gBoard);
+    auto *d = radeon3d::NewContext<RadeonDrvContext>(ctx, gOptions, gCP, gBoard, 1);
     if (!d) return Z3DERR_NoMemory;
     d->formatStale = d->arrayStale = 1;
     d->immediateUsed = 0;
@@ -77,14 +77,14 @@ LONG InitContext(Z3D_DriverInterface *, Z3D_Context *ctx) {
     CompileBlendStages(ctx);
     d->fogEnd = 1.0f, d->fogStart = 0.0f, d->fogDensity = 1.0f, d->fogMode = 1;
     BuildLinearFogTable(d, 1.0f, 0.0f);
-    WriteRegister(0x1D40, 0xFFFFFFFF);
-    d->chipCode = UWORD(gCP->GetChipCode(gBoard));
+    WriteRegister(d->board, 0x1D40, 0xFFFFFFFF);
+    d->chipCode = UWORD(gCP->GetChipCode(d->board));
     d->stateBlock[RSB_Dirty] = 0xFFFFFFFF;
     return 0;
 }
 
 LONG FreeContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
-    return radeon3d::FreeContext<RadeonDrvContext>(self, ctx, gCP, gBoard);
+    return radeon3d::FreeContext<RadeonDrvContext>(self, ctx, gCP);
 }
 
 } // namespace

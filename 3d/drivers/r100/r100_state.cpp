@@ -223,7 +223,7 @@ LONG SetScissor(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Scissor *) {
 }
 
 LONG SetDrawRegion(Z3D_DriverInterface *, Z3D_Context *ctx) {
-    WaitIdle();
+    WaitIdle(BoardOf(ctx));
     if (!ctx->hwLocked) return 0;
     RefreshDrawRegion(ctx);
     if (ctx->zBuffer) UpdateDepthRegisters(ctx);
@@ -273,7 +273,7 @@ LONG ClearBuffers(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Color *colour, do
                               zero, h, depthWord, colourWord,
                               w, h, depthWord, colourWord,
                               w, zero, depthWord, colourWord};
-    EmitPacket(packet, 19);
+    EmitPacket(BoardOf(ctx), packet, 19);
     for (int i = 0; i < 6; i++) Word(d, kSaved[i]) = saved[i];
     Mark(d, 0x200E);
     return 0;

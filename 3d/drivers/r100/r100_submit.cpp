@@ -9,34 +9,35 @@
 
 namespace r100 {
 
-ULONG ReadRegister(ULONG reg) {
-    return HwRead32(reinterpret_cast<const UBYTE *>(uintptr_t(gBoard->RegisterAperture)) + reg, HWB_SYNC);
+ULONG ReadRegister(RadeonCPBoard *board, ULONG reg) {
+    return HwRead32(reinterpret_cast<const UBYTE *>(uintptr_t(board->RegisterAperture)) + reg, HWB_SYNC);
 }
-void WriteRegister(ULONG reg, ULONG value) {
-    HwWrite32(reinterpret_cast<UBYTE *>(uintptr_t(gBoard->RegisterAperture)) + reg, value, HWB_SYNC);
+void WriteRegister(RadeonCPBoard *board, ULONG reg, ULONG value) {
+    HwWrite32(reinterpret_cast<UBYTE *>(uintptr_t(board->RegisterAperture)) + reg, value, HWB_SYNC);
 }
 
 void EmitState(RadeonDrvContext *d) {
     d->stateBlock[RSB_Dirty] = 0;
-    gCP->EmitState(gBoard, d->stateBlock);
+    gCP->EmitState(d->board, d->stateBlock);
 }
-void EmitPacket(const ULONG *words, ULONG count) { gCP->EmitRegisters(gBoard, words, count); }
-void WaitIdle() { gCP->WaitIdle(gBoard); }
+void EmitPacket(RadeonCPBoard *board, const ULONG *words, ULONG count) { gCP->EmitRegisters(board, words, count); }
+void WaitIdle(RadeonCPBoard *board) { gCP->WaitIdle(board); }
 
 
 namespace {
-bool CommandFifoEmpty() { return (ReadRegister(0x0E40) & 0x7F) > 63; }
+bool CommandFifoEmpty(RadeonCPBoard *board) { return (ReadRegister(board, 0x0E40) & 0x7F) > 63; }
 } // namespace
 
 LONG WaitIdleMethod(Z3D_DriverInterface *, Z3D_Context *ctx) {
-    if (ctx && ctx->hwLocked) WaitIdle();
+    if (ctx && ctx->hwLocked) WaitIdle(BoardOf(ctx));
     return 0;
 }
-LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *) { return CommandFifoEmpty() ? 0 : -1; }
+LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *ctx) { return CommandFifoEmpty(BoardOf(ctx)) ? 0 : -1; }
 
 LONG LockHardware(Z3D_DriverInterface *, Z3D_Context *ctx) {
-    WaitIdle();
-    WriteRegister(0x2140, ReadRegister(0x2140) | 0x100);
+    RadeonCPBoard *board = BoardOf(ctx);
+    WaitIdle(board);
+    WriteRegister(board, 0x2140, ReadRegister(board, 0x2140) | 0x100);
     RadeonDrvContext *d = Drv(ctx);
     d->stateBlock[RSB_Dirty] = 0xFFFFFFFF;
     RefreshDrawRegion(ctx);
@@ -44,9 +45,10 @@ LONG LockHardware(Z3D_DriverInterface *, Z3D_Context *ctx) {
     return 0;
 }
 
-LONG UnlockHardware(Z3D_DriverInterface *, Z3D_Context *) {
-    WaitIdle();
-    for (ULONG reg : {0x0B08u, 0x0B04u, 0x0B0Cu, 0x0B18u, 0x0B14u, 0x0B1Cu}) WriteRegister(reg, 0);
+LONG UnlockHardware(Z3D_DriverInterface *, Z3D_Context *ctx) {
+    RadeonCPBoard *board = BoardOf(ctx);
+    WaitIdle(board);
+    for (ULONG reg : {0x0B08u, 0x0B04u, 0x0B0Cu, 0x0B18u, 0x0B14u, 0x0B1Cu}) WriteRegister(board, reg, 0);
     return 0;
 }
 

@@ -186,7 +186,7 @@ LONG UploadTexture(Z3D_DriverInterface *self, Z3D_Context *ctx, Z3D_Texture *t) 
         return 0;
     }
     // Nothing the chip still reads may be overwritten or handed back.
-    WaitIdle();
+    WaitIdle(BoardOf(ctx));
     ULONG raw = t->videoMemory;
     if (!t->resident) {
         for (;;) {
@@ -201,12 +201,12 @@ LONG UploadTexture(Z3D_DriverInterface *self, Z3D_Context *ctx, Z3D_Texture *t) 
     t->resident = 1;
     t->allocSize = r->totalSize;
     t->dirty = 0;
-    WriteRegister(kSurface2, raw - ULONG(uintptr_t(ctx->vramBase)));
-    WriteRegister(kSurface2 + 4, 0xFFFFFFFF);
-    WriteRegister(kSurface2 + 8, kSwapControl[r->row->swap]);
+    WriteRegister(BoardOf(ctx), kSurface2, raw - ULONG(uintptr_t(ctx->vramBase)));
+    WriteRegister(BoardOf(ctx), kSurface2 + 4, 0xFFFFFFFF);
+    WriteRegister(BoardOf(ctx), kSurface2 + 8, kSwapControl[r->row->swap]);
     const ULONG aligned = (raw + 31) & ~31u;
     CopyLevelsToVideo(t, r, reinterpret_cast<UBYTE *>(uintptr_t(aligned)));
-    for (ULONG reg : {kSurface2, kSurface2 + 4, kSurface2 + 8}) WriteRegister(reg, 0);
+    for (ULONG reg : {kSurface2, kSurface2 + 4, kSurface2 + 8}) WriteRegister(BoardOf(ctx), reg, 0);
     r->videoAddress = aligned;
     MoveToHead(&ctx->residentTextures, t);
     return 0;

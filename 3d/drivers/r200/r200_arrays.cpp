@@ -256,7 +256,7 @@ struct Drawer {
         ULONG *at = words + 2;
         const Geometry g{d, 0, 0, false};
         for (ULONG j = 0; j < n; j++) Vertex(each(j), &at, g);
-        SendWords(words, n * d->arrayVertexWords + 2);
+        SendWords(BoardOf(ctx), words, n * d->arrayVertexWords + 2);
     }
 };
 
@@ -299,7 +299,7 @@ enum Api : ULONG { kTriangles, kFan, kStrip, kPoints, kLines, kLoop, kLineStrip 
 LONG Draw(Z3D_DriverInterface *self, Z3D_Context *ctx, ULONG primitive, ULONG count, const Source &source) {
     if (LONG r = Prologue(self, ctx)) return r;
     R200Context *d = Drv(ctx);
-    BoardHold hold;
+    BoardHold hold(BoardOf(ctx));
     SendState(d);
     if (primitive > kLineStrip) return Z3DERR_OldDriver;
     radeon3d::PacketBuffer *buffer = radeon3d::ObtainPacketBuffer();
@@ -358,7 +358,7 @@ LONG Draw(Z3D_DriverInterface *self, Z3D_Context *ctx, ULONG primitive, ULONG co
                 dr.Vertex(done + j, &cursor, Geometry{d, 0, d->pointSize / 2, true});
                 dr.Vertex(done + j, &cursor, Geometry{d, 0, -d->pointSize / 2, true});
             }
-            SendWords(words, 2 * n * d->arrayVertexWords + 2);
+            SendWords(BoardOf(ctx), words, 2 * n * d->arrayVertexWords + 2);
             done += n;
         }
         lw = keptLw, re = keptRe, pp = keptPp;

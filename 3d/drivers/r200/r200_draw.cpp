@@ -61,7 +61,7 @@ LONG Draw(Z3D_Context *ctx, Primitive prim, const Vertices &v, Z3D_Texture *text
         return prepared;
     }
     const ULONG lineWidth = Word(d, R200_SE_LINE_WIDTH);
-    BoardHold hold;
+    BoardHold hold(BoardOf(ctx));
     SendState(d);
     packet[0] = 0xC0003500 | (total - 2) << 16;
     packet[1] = n << 16 | 0x70 | prim;
@@ -69,7 +69,7 @@ LONG Draw(Z3D_Context *ctx, Primitive prim, const Vertices &v, Z3D_Texture *text
     // Coordinates in texels become 0..1 of the texture's size.
     const void *scale = texture && texture->driverData ? &TexData(texture)->invWidth : nullptr;
     for (ULONG i = 0; i < n; i++) d->immediateEmit(v[i], scale, &at);
-    SendWords(packet, total);
+    SendWords(BoardOf(ctx), packet, total);
     IExec->FreeVec(packet);
     if (line) {
         Word(d, R200_SE_LINE_WIDTH) = lineWidth;
@@ -204,14 +204,14 @@ LONG ClearBuffers(Z3D_DriverInterface *, Z3D_Context *ctx, Z3D_Color *colour, do
         {R200_SE_VTX_FMT_0, 0x801, group::VtxFmt, 0},    {R200_SE_VTX_FMT_1, 0, group::VtxFmt, 0},
     };
     for (Kept &k : kept) k.was = Word(d, k.word), Word(d, k.word) = k.clear, Mark(d, k.group);
-    BoardHold hold;
-    gCP->WaitIdle(gBoard);
+    BoardHold hold(BoardOf(ctx));
+    gCP->WaitIdle(BoardOf(ctx));
     SendState(d);
 
     const ULONG w = Bits(float(ctx->width)), h = Bits(float(ctx->height)), zero = Bits(0.0f), zb = Bits(z);
     const ULONG packet[14] = {0xC00C3500, 0x00030078, zero, h, zb, colourWord, zero, zero, zb, colourWord,
                               w, zero, zb, colourWord};
-    SendWords(packet, 14);
+    SendWords(BoardOf(ctx), packet, 14);
 
     for (const Kept &k : kept) Word(d, k.word) = k.was, Mark(d, k.group);
     SetBlendStage(d, 0, stage0);
@@ -230,12 +230,13 @@ LONG ClearDrawRegion(Z3D_DriverInterface *self, Z3D_Context *ctx, ULONG argb) {
 }
 
 LONG LockHardware(Z3D_DriverInterface *, Z3D_Context *ctx) {
-    WaitIdleAndFlush();
-    WriteRegister(0x2140, ReadRegister(0x2140) | 0x100);
-    WriteRegister(0x2080, 0x00240000);
-    WriteRegister(0x1D60, 0);
-    WriteRegister(0x2090, 0);
-    WriteRegister(0x2094, 0);
+    RadeonCPBoard *board = BoardOf(ctx);
+    WaitIdleAndFlush(board);
+    WriteRegister(board, 0x2140, ReadRegister(board, 0x2140) | 0x100);
+    WriteRegister(board, 0x2080, 0x00240000);
+    WriteRegister(board, 0x1D60, 0);
+    WriteRegister(board, 0x2090, 0);
+    WriteRegister(board, 0x2094, 0);
     ApplyDrawRegion(ctx);
     if (ctx->zBuffer || ctx->stencilBuffer) DeriveDepthRegisters(ctx);
     R200Context *d = Drv(ctx);
@@ -244,18 +245,21 @@ LONG LockHardware(Z3D_DriverInterface *, Z3D_Context *ctx) {
     return 0;
 }
 
-LONG UnlockHardware(Z3D_DriverInterface *, Z3D_Context *) {
-    FlushDestCache();
-    WaitIdleAndFlush();
-    for (ULONG reg : {0x0B08u, 0x0B04u, 0x0B0Cu}) WriteRegister(reg, 0);
+LONG UnlockHardware(Z3D_DriverInterface *, Z3D_Context *ctx) {
+    RadeonCPBoard *board = BoardOf(ctx);
+    FlushDestCache(board);
+    WaitIdleAndFlush(board);
+    for (ULONG reg : {0x0B08u, 0x0B04u, 0x0B0Cu}) WriteRegister(board, reg, 0);
     return 0;
 }
 
-LONG WaitIdleMethod(Z3D_DriverInterface *, Z3D_Context *) {
-    WaitIdleAndFlush();
+LONG WaitIdleMethod(Z3D_DriverInterface *, Z3D_Context *ctx) {
+    WaitIdleAndFlush(BoardOf(ctx));
     return 0;
 }
 
-LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *) { return (ReadRegister(0x0E40) & 0x7F) > 63 ? 0 : -1; }
+LONG CheckIdle(Z3D_DriverInterface *, Z3D_Context *ctx) {
+    return (ReadRegister(BoardOf(ctx), 0x0E40) & 0x7F) > 63 ? 0 : -1;
+}
 
 } // namespace r200

@@ -45,6 +45,7 @@ constexpr ULONG kDescStages = 6, kChipStages = 7;
 struct R200Context {
     R200Options options;
     RadeonStateBlock *stateBlock;
+    RadeonCPBoard *board; // the board of the context's bitmap, attached for the context's life
     ULONG envColor, envMode;
     ULONG zAllocSize, depthAddress, depthPitch;
     AttributeEmitter emitPosition, emitColor, emitSecondary, emitFog;
@@ -113,20 +114,25 @@ extern ULONG gEnvPresets[7][4];
 void InitEnvPresets();
 
 // Chip access
-ULONG ReadRegister(ULONG reg);
-void WriteRegister(ULONG reg, ULONG value);
+// The context's board (the library's own before the context has its record).
+inline RadeonCPBoard *BoardOf(Z3D_Context *ctx) { return ctx && ctx->driverData ? Drv(ctx)->board : gBoard; }
+ULONG ReadRegister(RadeonCPBoard *board, ULONG reg);
+void WriteRegister(RadeonCPBoard *board, ULONG reg, ULONG value);
 void SendState(R200Context *d); // dirty mask 0, then the board sends what differs
 // Holds the board for one drawing: its state and its packets reach the chip with no other
 // client's words between them.
 struct BoardHold {
-    BoardHold();
+    explicit BoardHold(RadeonCPBoard *board);
     ~BoardHold();
     BoardHold(const BoardHold &) = delete;
     BoardHold &operator=(const BoardHold &) = delete;
+
+private:
+    RadeonCPBoard *board_;
 };
-void SendWords(const ULONG *words, ULONG count);
-ULONG WaitIdleAndFlush();
-void FlushDestCache();
+void SendWords(RadeonCPBoard *board, const ULONG *words, ULONG count);
+ULONG WaitIdleAndFlush(RadeonCPBoard *board);
+void FlushDestCache(RadeonCPBoard *board);
 
 // Register groups (state block helpers)
 void SetScissorRect(R200Context *d, ULONG x, ULONG y, ULONG width, ULONG height);

@@ -36,7 +36,7 @@ void ReadOptionsMethod(Z3D_DriverInterface *) {
 }
 
 LONG InitContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
-    auto *d = radeon3d::NewContext<R200Context>(ctx, gOptions, gCP, gBoard);
+    auto *d = radeon3d::NewContext<R200Context>(ctx, gOptions, gCP, gBoard, 2);
     if (!d) return Z3DERR_NoMemory;
     d->formatStale = 1;
     d->immediateFormatLoaded = 0;
@@ -78,7 +78,7 @@ LONG InitContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
 }
 
 LONG FreeContext(Z3D_DriverInterface *self, Z3D_Context *ctx) {
-    return radeon3d::FreeContext<R200Context>(self, ctx, gCP, gBoard);
+    return radeon3d::FreeContext<R200Context>(self, ctx, gCP);
 }
 
 bool OpenRadeonCP() {

@@ -20,31 +20,31 @@ void InitEnvPresets() {
         for (ULONG k = 0; k < 4; k++) gEnvPresets[m][k] = kPresets[m][k];
 }
 
-ULONG ReadRegister(ULONG reg) {
-    return HwRead32(reinterpret_cast<const UBYTE *>(uintptr_t(gBoard->RegisterAperture)) + reg, HWB_SYNC);
+ULONG ReadRegister(RadeonCPBoard *board, ULONG reg) {
+    return HwRead32(reinterpret_cast<const UBYTE *>(uintptr_t(board->RegisterAperture)) + reg, HWB_SYNC);
 }
-void WriteRegister(ULONG reg, ULONG value) {
-    HwWrite32(reinterpret_cast<UBYTE *>(uintptr_t(gBoard->RegisterAperture)) + reg, value, HWB_SYNC);
+void WriteRegister(RadeonCPBoard *board, ULONG reg, ULONG value) {
+    HwWrite32(reinterpret_cast<UBYTE *>(uintptr_t(board->RegisterAperture)) + reg, value, HWB_SYNC);
 }
 
 void SendState(R200Context *d) {
     d->stateBlock[RSB_Dirty] = 0;
-    gCP->EmitState(gBoard, d->stateBlock);
+    gCP->EmitState(d->board, d->stateBlock);
 }
-void SendWords(const ULONG *words, ULONG count) { gCP->EmitRegisters(gBoard, words, count); }
-BoardHold::BoardHold() { gCP->Lock(gBoard); }
-BoardHold::~BoardHold() { gCP->Unlock(gBoard); }
+void SendWords(RadeonCPBoard *board, const ULONG *words, ULONG count) { gCP->EmitRegisters(board, words, count); }
+BoardHold::BoardHold(RadeonCPBoard *board) : board_(board) { gCP->Lock(board_); }
+BoardHold::~BoardHold() { gCP->Unlock(board_); }
 
-void FlushDestCache() {
+void FlushDestCache(RadeonCPBoard *board) {
     constexpr ULONG kCacheCntl = 0x342C;
-    WriteRegister(kCacheCntl, ReadRegister(kCacheCntl) | 0xF);
-    for (ULONG i = 0; i < 16384 && (ReadRegister(kCacheCntl) & 0x80000000u); i++) {
+    WriteRegister(board, kCacheCntl, ReadRegister(board, kCacheCntl) | 0xF);
+    for (ULONG i = 0; i < 16384 && (ReadRegister(board, kCacheCntl) & 0x80000000u); i++) {
     }
 }
 
-ULONG WaitIdleAndFlush() {
-    const ULONG r = gCP->WaitIdle(gBoard);
-    FlushDestCache();
+ULONG WaitIdleAndFlush(RadeonCPBoard *board) {
+    const ULONG r = gCP->WaitIdle(board);
+    FlushDestCache(board);
     return r;
 }
 
@@ -123,14 +123,14 @@ void UploadStipple(R200Context *d) {
     run[1] = 0;
     run[2] = 0x001F8733; // 32 values, all to the stipple data register
     for (ULONG i = 0; i < 32; i++) run[3 + i] = d->stipplePattern[i];
-    SendWords(run, 35);
+    SendWords(d->board, run, 35);
 }
 
 void UploadFogTable(R200Context *d) {
     for (ULONG i = 0; i < 256; i++) {
-        WriteRegister(0x1D50, i);
+        WriteRegister(d->board, 0x1D50, i);
         const float v = d->fogTable[i] * 255.0f;
-        WriteRegister(0x1D54, v > 0 && v < 4294967040.0f ? ULONG(v) : 0);
+        WriteRegister(d->board, 0x1D54, v > 0 && v < 4294967040.0f ? ULONG(v) : 0);
     }
 }
 
@@ -209,7 +209,7 @@ LONG BindPrimitiveTexture(Z3D_Context *ctx, Z3D_Texture *texture) {
 // A unit of array drawing: the texture bound to it, its words and chroma bit.
 LONG BindUnitTexture(Z3D_Context *ctx, ULONG unit, Z3D_Texture *t) {
     R200Context *d = Drv(ctx);
-    gCP->WaitIdle(gBoard); // texture registers change only on an idle engine
+    gCP->WaitIdle(BoardOf(ctx)); // texture registers change only on an idle engine
     if (!t) {
         d->hwTexture[unit] = nullptr;
         for (ULONG which = 0; which < 3; which++) SetUnitRegister(d, unit, which, 0);
@@ -240,7 +240,7 @@ LONG BindUnitTexture(Z3D_Context *ctx, ULONG unit, Z3D_Texture *t) {
 }
 
 void ClearUnit(R200Context *d, ULONG unit) {
-    gCP->WaitIdle(gBoard); // texture registers change only on an idle engine
+    gCP->WaitIdle(d->board); // texture registers change only on an idle engine
     d->hwTexture[unit] = nullptr;
     for (ULONG which = 0; which < 3; which++) SetUnitRegister(d, unit, which, 0);
 }

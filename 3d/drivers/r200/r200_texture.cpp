@@ -210,12 +210,12 @@ LONG UploadTexture(Z3D_DriverInterface *self, Z3D_Context *ctx, Z3D_Texture *t) 
     t->dirty = 0;
     static const ULONG kSwap[3] = {0x00500000, 0x00A00000, 0};
     const ULONG aligned = (ULONG(uintptr_t(block)) + 31) & ~31u;
-    WriteRegister(0x0B24, ULONG(uintptr_t(block)) - ULONG(uintptr_t(ctx->vramBase)));
-    WriteRegister(0x0B28, 0xFFFFFFFF);
-    WriteRegister(0x0B2C, kSwap[td->formatEntry->swapMode]);
+    WriteRegister(BoardOf(ctx), 0x0B24, ULONG(uintptr_t(block)) - ULONG(uintptr_t(ctx->vramBase)));
+    WriteRegister(BoardOf(ctx), 0x0B28, 0xFFFFFFFF);
+    WriteRegister(BoardOf(ctx), 0x0B2C, kSwap[td->formatEntry->swapMode]);
     radeon3d::CopyLevelsToVideo(t, reinterpret_cast<UBYTE *>(uintptr_t(aligned)), td->formatEntry->videoBytes,
                                 td->imageSize);
-    for (ULONG reg : {0x0B24u, 0x0B28u, 0x0B2Cu}) WriteRegister(reg, 0);
+    for (ULONG reg : {0x0B24u, 0x0B28u, 0x0B2Cu}) WriteRegister(BoardOf(ctx), reg, 0);
     td->offsetWord = aligned;
     ToHead(&ctx->residentTextures, t);
     return 0;

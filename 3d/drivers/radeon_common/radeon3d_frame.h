@@ -10,6 +10,7 @@
 #include <tavro/frame.h>
 #include "radeon3d_methods.h"
 #include "../shared/driver_methods.h"
+#include "radeon3d_boards.h"
 
 extern struct DOSIFace *IDOS;
 extern struct UtilityIFace *IUtility;
@@ -46,17 +47,12 @@ inline const FrameDependency kFrameNeeds[] = {
      .interfaceVar = &IUtility},
     {}};
 
-// The first board of the family (1: R100, 2: R200) that the resource knows; nothing kept
-// when there is none.
+// The library's board (see radeon3d_boards.h); nothing kept when there is none.
 inline bool TakeBoard(RadeonCPResource *&cp, RadeonCPBoard *&board, ULONG family) {
     cp = static_cast<RadeonCPResource *>(IExec->OpenResource(RADEONCP_NAME));
     if (!cp) return false;
-    board = cp->FindBoard(nullptr);
-    if (!board) return false;
-    if (cp->GetFamily(board) == family) return true;
-    cp->Detach(board);
-    board = nullptr;
-    return false;
+    board = AttachLibraryBoard(cp, family);
+    return board != nullptr;
 }
 
 // The board let go once it has finished what it was given.
@@ -92,16 +88,23 @@ inline ULONG GetTextureFormatInfo(Z3D_DriverInterface *, Z3D_Context *ctx, ULONG
     return 0x50001;
 }
 
-// A new context's driver record D (cleared) with its options and a state block, or
-// nullptr with nothing kept.
+// A new context's driver record D (cleared) with its options, its board (of the family)
+// and a state block of that board, or nullptr with nothing kept.
 template <typename D, typename Options>
-D *NewContext(Z3D_Context *ctx, const Options &options, RadeonCPResource *cp, RadeonCPBoard *board) {
+D *NewContext(Z3D_Context *ctx, const Options &options, RadeonCPResource *cp, RadeonCPBoard *own, ULONG family) {
+    RadeonCPBoard *board = AttachContextBoard(cp, own, ctx, family);
+    if (!board) return nullptr;
     auto *d = static_cast<D *>(IExec->AllocVec(sizeof(D), MEMF_CLEAR));
-    if (!d) return nullptr;
+    if (!d) {
+        cp->Detach(board);
+        return nullptr;
+    }
     d->options = options;
     ApplyOptions(&d->options, false);
+    d->board = board;
     d->stateBlock = cp->NewState(board);
     if (!d->stateBlock) {
+        cp->Detach(board);
         IExec->FreeVec(d);
         return nullptr;
     }
@@ -113,14 +116,15 @@ D *NewContext(Z3D_Context *ctx, const Options &options, RadeonCPResource *cp, Ra
     return d;
 }
 
-// The context's depth buffer, state block and driver record given back.
-template <typename D>
-LONG FreeContext(Z3D_DriverInterface *self, Z3D_Context *ctx, RadeonCPResource *cp, RadeonCPBoard *board) {
+// The context's depth buffer, state block and driver record given back, and its board
+// let go once it has finished the context's work.
+template <typename D> LONG FreeContext(Z3D_DriverInterface *self, Z3D_Context *ctx, RadeonCPResource *cp) {
     if (!ctx) return 0;
     auto *d = static_cast<D *>(ctx->driverData);
     if (ctx->zBuffer) self->Z3DDrv_FreeZBuffer(ctx);
     if (d) {
-        if (d->stateBlock) cp->FreeState(board, d->stateBlock);
+        if (d->stateBlock) cp->FreeState(d->board, d->stateBlock);
+        LetGoBoard(cp, d->board);
         IExec->FreeVec(d);
     }
     ctx->driverData = nullptr;
