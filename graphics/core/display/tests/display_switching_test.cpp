@@ -3,7 +3,7 @@
 // at the display start the driver got), the display moved between two boards and back to
 // the platform's own display, a second view of the same screen doing only what changed,
 // and the palette loaded whole on a switch to 8 bits and in changed runs after that.
-#include "display_fixture.h"
+#include "../../tests/display_fixture.h"
 #include <nativechips/native_chips.h>
 #include <exec/emulation.h>
 #include <exec/interrupts.h>

@@ -3,8 +3,8 @@
 // logs what it was asked) or drawn into the shown bitmap (read back from card memory),
 // the colours into the board's palette shadow, DAC and pointer colours; and the same
 // calls seen in the Radeon's registers and cursor memory.
-#include "display_fixture.h"
-#include "four_row_sprite.h"
+#include "../../tests/display_fixture.h"
+#include "../../tests/four_row_sprite.h"
 #include <graphics/sprite.h>
 #include <intuition/intuitionbase.h>
 #include <radeon/radeon_regs.h>

@@ -3,8 +3,8 @@
 // in card memory. The picture on the board is compared pen for pen with a planar bitmap
 // in chip memory that nothing shows, given the same picture and the same drawing: there
 // the platform draws into planes that hold the picture.
-#include "board_fixture.h"
-#include "planar_bitmap.h"
+#include "../../tests/board_fixture.h"
+#include "../../tests/planar_bitmap.h"
 #include <graphics/blit.h>
 #include <graphics/clip.h>
 #include <graphics/rastport.h>

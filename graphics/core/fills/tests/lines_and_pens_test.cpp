@@ -2,7 +2,7 @@
 // card memory, read back against values worked out here: what a pattern of 0 draws in each
 // draw mode and format, a line to the pen position itself, a line leaving the bitmap on
 // both sides, and the limits of the pen-array calls.
-#include "board_fixture.h"
+#include "../../tests/board_fixture.h"
 #include <graphics/rastport.h>
 #include <interfaces/graphics.h>
 #include <tavro/library_interface.h>

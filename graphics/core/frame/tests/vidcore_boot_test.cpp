@@ -1,8 +1,8 @@
 // vidcore.library started at boot, as a resident of the system tree: one machine and
 // processor per test binary (VIDCORE_BOOT_SCENARIO picks the row), since the library
 // starts once and stays.
-#include "boot_probe.h"
-#include "vidcore_support.h"
+#include "../../tests/boot_probe.h"
+#include "../../tests/vidcore_support.h"
 #include <task_harness.h>
 #include <tavro/host.h>
 #include <tavro/hw.h>
@@ -24,7 +24,7 @@
 #include <modelboard/modelboard_chip.h>
 #include <via686/via686_card.h>
 #include <memory>
-#include "../../drivers/modelcard/modelboard_log.h"
+#include "../../../drivers/modelcard/modelboard_log.h"
 
 using namespace vidcore_test;
 

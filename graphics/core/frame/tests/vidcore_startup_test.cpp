@@ -1,7 +1,7 @@
 // What vidcore's start-up leaves in the system besides the replacements: the old
 // interfaces' libraries, the boot mode, the viewport vector tables, the buffers, and
 // InitBoard binding a card driver.
-#include "disk_fixture.h"
+#include "../../tests/disk_fixture.h"
 #include <exec/emulation.h>
 #include <graphics/displayinfo.h>
 #include <graphics/sprite.h>
