@@ -69,14 +69,8 @@ bool DrawBars(Library *bis, Screen *screen, ULONG memory, UWORD rowPixels, ULONG
 }
 
 LONG BoardScreenDemo(STRPTR args, LONG) {
-    char path[256] = {};
-    if (args && !strncasecmp(args, "TO=", 3)) {
-        strncpy(path, args + 3, sizeof path - 1);
-        for (char *p = path; *p; p++)
-            if (*p == '\n' || *p == ' ') *p = 0;
-        if (path[0] == '"') memmove(path, path + 1, strlen(path));
-        if (char *q = strchr(path, '"')) *q = 0;
-    }
+    char path[256];
+    demo::ToArgument(args, path, sizeof path);
     if (!path[0]) return demo::Fail(kName, "usage: BoardScreenDemo TO=<host file>");
     demo::OpenedLibrary<VidcoreIFace> vc(VIDCORE_NAME, VIDCORE_VERSION);
     if (!vc) return demo::Fail(kName, "vidcore.library cannot be opened");

@@ -40,14 +40,8 @@ bool FadedIn(GfxIFace *gfx, ColorMap *cm, const ULONG *list) {
 }
 
 LONG BootPictureShot(STRPTR args, LONG) {
-    char path[256] = {};
-    if (args && !strncasecmp(args, "TO=", 3)) {
-        strncpy(path, args + 3, sizeof path - 1);
-        for (char *p = path; *p; p++)
-            if (*p == '\n' || *p == ' ') *p = 0;
-        if (path[0] == '"') memmove(path, path + 1, strlen(path));
-        if (char *q = strchr(path, '"')) *q = 0;
-    }
+    char path[256];
+    demo::ToArgument(args, path, sizeof path);
     if (!path[0]) return demo::Fail(kName, "usage: BootPictureShot TO=<host file>");
     Resident *module = IExec->FindResident("bootimage");
     const ULONG *descriptor = module ? static_cast<const ULONG *>(module->rt_Init) : nullptr;

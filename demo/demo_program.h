@@ -6,6 +6,8 @@
 #include <proto/dos.h>
 #include <dos/dos.h>
 #include <tavro/library_interface.h>
+#include <cstring>
+#include <strings.h>
 
 struct DOSIFace *IDOS = nullptr;
 
@@ -19,6 +21,19 @@ template <typename IFace> using OpenedLibrary = tavro::LibraryInterface<IFace>;
 inline LONG Fail(CONST_STRPTR program, CONST_STRPTR what) {
     IDOS->Printf("%s: FAILED: %s\n", program, what);
     return RETURN_FAIL;
+}
+
+// The host path of a leading "TO=<path>" argument into path (size bytes), quotes taken off
+// and ended at a blank or the line's end; empty when the argument is not there.
+inline void ToArgument(CONST_STRPTR args, char *path, size_t size) {
+    path[0] = 0;
+    if (!args || size < 2 || strncasecmp(reinterpret_cast<const char *>(args), "TO=", 3)) return;
+    strncpy(path, reinterpret_cast<const char *>(args) + 3, size - 1);
+    path[size - 1] = 0;
+    for (char *p = path; *p; p++)
+        if (*p == '\n' || *p == ' ') *p = 0;
+    if (path[0] == '"') memmove(path, path + 1, strlen(path));
+    if (char *q = strchr(path, '"')) *q = 0;
 }
 
 } // namespace demo

@@ -95,12 +95,8 @@ const UBYTE kAlertText[] = {0, 16, 20, 'F', 'r', 'a', 'm', 'e', 'D', 'e', 'm', '
                             'e', 'r', 't', ' ', 'o', 'n', ' ', 't', 'h', 'e', ' ', 'b', 'o', 'a', 'r', 'd', 0, 0};
 
 LONG FrameDemo(STRPTR args, LONG) {
-    char folder[200] = {};
-    if (args && !strncasecmp(args, "TO=", 3)) {
-        strncpy(folder, args + 3, sizeof folder - 1);
-        for (char *p = folder; *p; p++)
-            if (*p == '\n' || *p == ' ') *p = 0;
-    }
+    char folder[200];
+    demo::ToArgument(args, folder, sizeof folder);
     if (!folder[0]) return demo::Fail(kName, "usage: FrameDemo TO=<host folder>");
     demo::OpenedLibrary<VidcoreIFace> vc(VIDCORE_NAME, VIDCORE_VERSION);
     demo::OpenedLibrary<IntuitionIFace> intuition("intuition.library", 0);
