@@ -52,7 +52,13 @@ protected:
             for (ULONG k = 0; k < bytes; k++) v = v << 8 | p[k];
             return v;
         }
+        // A scene drawn past the bitmap would write over whatever the heap holds beyond it.
         void Put(LONG x, LONG y, ULONG v) const {
+            if (x < 0 || y < 0 || x >= width || y >= height) {
+                ADD_FAILURE() << "the scene reaches (" << x << ", " << y << "), outside the " << width << " x "
+                              << height << " bitmap";
+                return;
+            }
             UBYTE *p = At(x, y);
             for (ULONG k = bytes; k-- > 0; v >>= 8) p[k] = UBYTE(v);
         }
@@ -226,7 +232,7 @@ TEST_F(FloodFill, APocketInsideAUShapedWallOpeningDownwardsOrUpwards) {
 }
 
 TEST_F(FloodFill, ABitmapWiderThan1024Pixels) {
-    const Target t = Make(PIXFMT_CLUT8, 1100, 24);
+    const Target t = Make(PIXFMT_CLUT8, 1100, 48);
     ASSERT_NE(t.bm, nullptr);
     Check(t, FLOOD_OUTLINE, 1000, 20, TRUE);
     Check(t, FLOOD_COLOR, 1099, 0, TRUE);

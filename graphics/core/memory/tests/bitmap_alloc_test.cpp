@@ -34,9 +34,15 @@ protected:
         return vc_->AllocBitMapTagList(board, w, h, tags.data());
     }
     ULONG Attr(BitMap *bm, ULONG n) { return vc_->GetBitMapAttr(nullptr, bm, T(n)); }
-    // The bitmap pool keeps the block its first item came from: counts of live blocks
-    // start after that.
-    void WarmUpPool() { vc_->FreeBitMapTagList(nullptr, Alloc(nullptr, 16, 1, {}), nullptr); }
+    // The bitmap pool gives its empty batches back after every so many frees, counted over
+    // the whole run, so what earlier cases freed decides where the next collection falls.
+    // Collected here, its count starts afresh, and an item taken and given back leaves a
+    // batch ready: a case's own frees neither give a batch back nor need a new one before
+    // the next collection, and counts of live blocks start after that.
+    void WarmUpPool() {
+        IExec->ItemPoolGC(base()->itemPool);
+        vc_->FreeBitMapTagList(nullptr, Alloc(nullptr, 16, 1, {}), nullptr);
+    }
     // Cases run on either board.
     void CardMemoryWithPaddingCleared();
     void CardOnlyOnAFullCard();
@@ -48,6 +54,23 @@ protected:
         BitMapAllocTest::SetUp();
     }
 };
+
+// Whatever number of frees earlier cases left in the pool's count, a warmed-up pool keeps
+// the count of live blocks steady through as many bitmaps as a case here frees.
+TEST_F(BitMapAllocTest, LiveCountsHoldWhateverEarlierCasesFreed) {
+    for (int earlier = 0; earlier < 60; earlier++) {
+        SCOPED_TRACE(testing::Message() << earlier << " frees before the case");
+        for (int k = 0; k < earlier; k++) vc_->FreeBitMapTagList(nullptr, Alloc(nullptr, 16, 1, {}), nullptr);
+        WarmUpPool();
+        const long live = tavro::LiveAllocations();
+        for (int k = 0; k < 20; k++) {
+            BitMap *bm = Alloc(nullptr, 16, 2, {});
+            ASSERT_NE(bm, nullptr);
+            vc_->FreeBitMapTagList(nullptr, bm, nullptr);
+            ASSERT_EQ(tavro::LiveAllocations(), live) << "after bitmap " << k;
+        }
+    }
+}
 
 TEST_F(BitMapAllocTest, MainMemoryLayoutsAndTheirAttributes) {
     const struct {
