@@ -2,6 +2,7 @@
 // with its title, its text a line each and a row of buttons, answered by a click on a
 // button, Return (the first button) or Escape (the last), the requester's time-out, or
 // the wait a booted system gives an unanswered requester.
+#include "../windows/paint.h"
 #include "../windows/window_system.h"
 #include "../../core/responder.h"
 #include "../../exec/kernel.h"
@@ -69,29 +70,13 @@ ULONG WaitSeconds(ULONG timeoutSeconds) {
     return end && !*end && v > 0 && v <= 86400 ? ULONG(v) : kDefaultWaitSeconds;
 }
 
-void DrawBevel(RastPort *rp, const Box &b, UWORD light, UWORD dark) {
-    const WORD r = WORD(b.left + b.width - 1), d = WORD(b.top + b.height - 1);
-    Gfx()->SetAPen(rp, light);
-    Gfx()->Move(rp, b.left, d);
-    Gfx()->Draw(rp, b.left, b.top);
-    Gfx()->Draw(rp, r, b.top);
-    Gfx()->SetAPen(rp, dark);
-    Gfx()->Move(rp, WORD(r), WORD(b.top + 1));
-    Gfx()->Draw(rp, r, d);
-    Gfx()->Draw(rp, WORD(b.left + 1), d);
-}
-
 void Draw(Window *w, const std::vector<std::string> &lines, const std::vector<std::string> &buttons,
           const std::vector<Box> &boxes) {
     RastPort *rp = w->RPort;
     DrawInfo *dri = Self()->GetScreenDrawInfo(w->WScreen);
-    auto pen = [dri](UWORD index, UWORD fallback) {
-        return dri && dri->dri_Pens && index < dri->dri_NumPens ? dri->dri_Pens[index] : fallback;
-    };
-    const UWORD text = pen(TEXTPEN, 1), shine = pen(SHINEPEN, 2), shadow = pen(SHADOWPEN, 1), back = pen(BACKGROUNDPEN, 0);
-    Gfx()->SetAPen(rp, back);
-    Gfx()->FillRastRect(rp, w->BorderLeft, w->BorderTop, WORD(w->Width - w->BorderRight - 1),
-                    WORD(w->Height - w->BorderBottom - 1));
+    const UWORD text = PenOf(dri, TEXTPEN), shine = PenOf(dri, SHINEPEN), shadow = PenOf(dri, SHADOWPEN);
+    FillBox(rp, w->BorderLeft, w->BorderTop, w->Width - w->BorderRight - 1, w->Height - w->BorderBottom - 1,
+            PenOf(dri, BACKGROUNDPEN));
     Gfx()->SetDrMd(rp, JAM1);
     Gfx()->SetAPen(rp, text);
     const WORD lineHeight = WORD(rp->TxHeight);
@@ -103,7 +88,7 @@ void Draw(Window *w, const std::vector<std::string> &lines, const std::vector<st
     }
     for (size_t k = 0; k < buttons.size(); k++) {
         const Box &b = boxes[k];
-        DrawBevel(rp, b, shine, shadow);
+        Bevel(rp, b.left, b.top, b.left + b.width - 1, b.top + b.height - 1, shine, shadow);
         Gfx()->SetAPen(rp, text);
         const LONG tw = Width(rp, buttons[k]);
         Gfx()->Move(rp, WORD(b.left + (b.width - tw) / 2), WORD(b.top + (b.height - lineHeight) / 2 + rp->TxBaseline));
