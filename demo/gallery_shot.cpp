@@ -460,9 +460,9 @@ const char *ShowIconInfo() {
 }
 
 // AsyncQN's windows during the desktop's copies, each sent as a person's drag onto RAM:'s
-// drawer: the progress window of a long copy (SYS:Python, SYS:C and SYS:Libs, with a small
-// buffer), then the requester of a file that is already there (SYS:Gallery copied a
-// second time), answered with Escape (Cancel) through the input path once it is taken.
+// drawer: the progress window of a long copy (SYS:Python, SYS:C and SYS:Libs a block at a
+// time, so that it outlasts the window's first two seconds on a fast machine too), then
+// the requester of a file that is already there (SYS:Gallery copied a second time), answered with Escape (Cancel) through the input path once it is taken.
 bool CopyToRam(std::initializer_list<const char *> paths) {
     const std::vector<const char *> list(paths);
     DesktopDriverMsg m{};
@@ -472,7 +472,7 @@ bool CopyToRam(std::initializer_list<const char *> paths) {
     m.dd_Text = "RAM:";
     m.dd_X = 30;
     m.dd_Y = 40;
-    return tavro::DriveDesktop(m) == DDR_OK;
+    return tavro::DriveDesktop(m) == DDR_OK && m.dd_Answer == 0;
 }
 
 // Waits (up to 20 seconds) for a window whose title holds the text.
@@ -484,7 +484,7 @@ Window *AwaitWindow(const char *titled) {
 
 const char *ShowAsyncQN() {
     BPTR in = IDOS->Open("NIL:", MODE_OLDFILE), out = IDOS->Open("NIL:", MODE_NEWFILE);
-    if (IDOS->SystemTags("AsyncQN BUFSIZE 8192", SYS_Asynch, TRUE, SYS_Input, in, SYS_Output, out, TAG_END) != 0) {
+    if (IDOS->SystemTags("AsyncQN BUFSIZE 512", SYS_Asynch, TRUE, SYS_Input, in, SYS_Output, out, TAG_END) != 0) {
         IDOS->Close(in);
         IDOS->Close(out);
         return "AsyncQN does not start";
