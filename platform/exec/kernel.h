@@ -65,6 +65,13 @@ bool InInterrupt();
 // Runs pending interrupt work if interrupts are enabled; called at kernel entry points.
 void ServicePendingInterrupts();
 
+// DoIO's hand-over: while a task starts an IO request it is about to wait for, a signal
+// that readies a task of higher priority does not switch at once; the wait that follows
+// gives that task the processor in one switch. Another kernel call inside BeginIO switches
+// as usual. DoIOSwitchDue switches when the request was done without a wait.
+void HoldSignalSwitch(bool held);
+void DoIOSwitchDue();
+
 // The clock installs this: when every task waits, virtual time jumps to the next event.
 // Returns true when it fired something.
 extern bool (*gIdleAdvance)();
