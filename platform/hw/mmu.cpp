@@ -81,8 +81,9 @@ struct Piece {
     uintptr_t virt;
     ULONG length;
 };
-std::vector<Piece> Pieces(ULONG physical, ULONG length) {
-    std::vector<Piece> out;
+// Filled into the caller's list (kept between transfers, so a transfer allocates nothing).
+void Pieces(ULONG physical, ULONG length, std::vector<Piece> &out) {
+    out.clear();
     ULONG page = PageSize();
     UQUAD end = UQUAD(physical) + length;
     for (UQUAD p = physical; p < end;) {
@@ -93,7 +94,6 @@ std::vector<Piece> Pieces(ULONG physical, ULONG length) {
         else out.push_back({virt, len});
         p += len;
     }
-    return out;
 }
 
 } // namespace
@@ -137,7 +137,10 @@ bool CacheMaintained(uintptr_t virt, ULONG length, bool forDeviceWrite) {
     PullCacheOps();
     ULONG wanted = forDeviceWrite ? (CACRF_ClearD | CACRF_InvalidateD) : CACRF_ClearD;
     UQUAD start = virt, end = UQUAD(virt) + length;
-    std::vector<std::pair<UQUAD, UQUAD>> spans;
+    // Called under the frame's lock: the scratch lists are reused, not allocated each time.
+    static std::vector<std::pair<UQUAD, UQUAD>> spans;
+    static std::vector<Fresh> left;
+    spans.clear();
     bool touched = false;
     for (const Fresh &f : gFresh) {
         if (!(f.start < end && start < f.end)) continue;
@@ -150,7 +153,7 @@ bool CacheMaintained(uintptr_t virt, ULONG length, bool forDeviceWrite) {
     for (auto [a, b] : spans)
         if (a <= reached && b > reached) reached = b;
     // What this transfer used needs maintenance of its own before the next one.
-    std::vector<Fresh> left;
+    left.clear();
     for (const Fresh &f : gFresh) {
         if (f.end <= start || end <= f.start) {
             left.push_back(f);
@@ -268,7 +271,8 @@ bool Model::Transfer(ULONG physical, UBYTE *buffer, ULONG length, bool toMemory)
         Note(text);
         return false;
     }
-    std::vector<Piece> pieces = Pieces(physical, length);
+    static std::vector<Piece> pieces; // under the lock the scope holds
+    Pieces(physical, length, pieces);
     for (const Piece &p : pieces) {
         void *at = reinterpret_cast<void *>(p.virt);
         if (!(toMemory ? Writable(at, p.length) : Readable(at, p.length))) {
