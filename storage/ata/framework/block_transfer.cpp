@@ -71,6 +71,7 @@ BYTE dma_blocks(ULONG direction, struct ide_unit *unit, UQUAD first, ULONG count
             if (left == 0) {
                 ide_print(kFn, "unit %d dma_pci_lba/%d returned error %d, failbits %08Xh, timeout %d\n", unit->unit_num,
                           int(direction), port->cmd.error_code, unsigned(port->cmd.failbits), port->cmd.timed_out);
+                port->dma_run_bytes = 0;
                 return TDERR_NotSpecified;
             }
             ide_print(kFn, "unit %d lba%d %s error %d, retries left : %d\n", unit->unit_num, lba48 ? 48 : 28,
@@ -81,6 +82,7 @@ BYTE dma_blocks(ULONG direction, struct ide_unit *unit, UQUAD first, ULONG count
         at += bytes;
         count -= chunk;
     }
+    port->dma_run_bytes = 0;
     return 0;
 }
 
@@ -95,6 +97,7 @@ ULONG virt_to_phys(CONST_APTR address) {
 
 int dma_ok(struct ide_port *port, CONST_APTR address, ULONG length) {
     auto at = ULONG(reinterpret_cast<uintptr_t>(address));
+    port->dma_run_bytes = 0;
     if (at % ide_g.cache_line_size) {
         port->bounce_misaligned_start++;
         return 0;
@@ -116,6 +119,9 @@ int dma_ok(struct ide_port *port, CONST_APTR address, ULONG length) {
         }
     }
     IExec->UserState(stack);
+    port->dma_run_virt = at;
+    port->dma_run_phys = base + (at - first);
+    port->dma_run_bytes = length;
     return 1;
 }
 

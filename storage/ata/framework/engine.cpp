@@ -212,6 +212,14 @@ int build_prd(struct ide_port *port, APTR buffer, ULONG bytes, ULONG *entries) {
         }
         return true;
     };
+    // Inside the run dma_ok walked, the physical address follows from its start.
+    const ULONG virt = ULONG(reinterpret_cast<uintptr_t>(buffer));
+    if (port->dma_run_bytes && virt >= port->dma_run_virt &&
+        UQUAD(virt) + bytes <= UQUAD(port->dma_run_virt) + port->dma_run_bytes) {
+        run_phys = port->dma_run_phys + (virt - port->dma_run_virt);
+        run_len = bytes;
+        left = 0;
+    }
     while (left) {
         ULONG phys = ULONG(reinterpret_cast<uintptr_t>(ide_g.mmu->GetPhysicalAddress(at)));
         ULONG in_page = ide_g.page_size - (ULONG(reinterpret_cast<uintptr_t>(at)) & (ide_g.page_size - 1));

@@ -146,6 +146,7 @@ void finish_dma(struct IOStdReq *io) {
 void serve_request(struct IOStdReq *io) {
     auto *unit = reinterpret_cast<struct ide_unit *>(io->io_Unit);
     bool atapi = unit->flags & UNITF_ATAPI;
+    unit->port->dma_run_bytes = 0; // the MMU's map may have changed since the last request
     unit->port->irq_on = (unit->flags & UNITF_IRQ) ? 1 : 0;
     switch (io->io_Command) {
     case CMD_READ:
@@ -263,6 +264,7 @@ void start_media_poll(struct ide_port *port) {
 
 void poll_media(struct ide_port *port) {
     if (!IExec->GetMsg(port->dc_time_mp)) return;
+    port->dma_run_bytes = 0;
     int units = int(ide_units_per_port());
     for (int step = 1; step <= units; step++) {
         int d = port->last_polled == 0xFF ? step - 1 : (port->last_polled + step) % units;

@@ -210,6 +210,9 @@ struct ide_port {
     struct ide_unit *units[IDE_MAX_UNITS_PER_PORT];
     struct ide_scsi_scratch scsi_scratch_area;
     struct ide_scsi_scratch *scsi_scratch;
+    // The request's buffer as dma_ok found it, physically contiguous (bytes 0: none): its
+    // chunks' descriptor tables need no second walk over its pages.
+    ULONG dma_run_virt, dma_run_phys, dma_run_bytes;
 };
 
 struct ide_chip {
