@@ -178,9 +178,14 @@ int main(int argc, char **argv) {
         adapter.Attach(0, std::move(target));
     }
     ULONG bad = 0;
-    Figures ata = ReadThrough("sii0680ata.device", request, bad);
-    Figures byPio = ReadThrough("it8212ata.device", request, bad);
-    Figures scsi = ReadThrough("lsi8xxscsi.device", request, bad);
+    // ATA_BENCH_ONLY: the one device to measure (its file name), for profiling one driver.
+    const char *only = getenv("ATA_BENCH_ONLY");
+    auto measure = [&](const char *device) {
+        return only && std::strcmp(only, device) != 0 ? Figures() : ReadThrough(device, request, bad);
+    };
+    Figures ata = measure("sii0680ata.device");
+    Figures byPio = measure("it8212ata.device");
+    Figures scsi = measure("lsi8xxscsi.device");
     std::vector<char> direct(request);
     FILE *f = std::fopen(image.c_str(), "rb");
     double file = Seconds([&] {
