@@ -62,6 +62,7 @@ bool IsBooted() { return gSysBase != nullptr; }
 
 ExecIFace *Boot(const BootOptions &options) {
     if (gIExec) return gIExec;
+    TightenTimerSlack();
     OpenDebugLog();
     // The kernel base is laid out as every library's: the 68k jump table below it, the
     // positive part, then the private area.

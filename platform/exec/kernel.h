@@ -72,6 +72,10 @@ void ServicePendingInterrupts();
 void HoldSignalSwitch(bool held);
 void DoIOSwitchDue();
 
+// Timed sleeps of this thread and the threads it starts end as close to their time as the
+// host can (timer_slack.cpp).
+void TightenTimerSlack();
+
 // The clock installs this: when every task waits, virtual time jumps to the next event.
 // Returns true when it fired something.
 extern bool (*gIdleAdvance)();

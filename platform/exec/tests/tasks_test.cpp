@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <sys/prctl.h>
 #include <vector>
 
 using tavro::testing::RunReadyTasks;
@@ -598,6 +599,22 @@ TEST_F(Tasks, InsideDoIOAnyOtherKernelCallOrTheEndOfAQuickRequestLetsTheBetterTa
         }
         group.WaitAll();
     }
+}
+
+// The host would let each timed sleep of a task (and of the threads the platform starts
+// from them) run up to its default slack of 50 us late; the platform asks for none.
+ULONG SlackMain(ULONG out) {
+    *Ptr<long>(out) = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    return 0;
+}
+
+TEST_F(Tasks, TaskThreadsSleepWithoutTheHostsTimerSlack) {
+    long slack = -1;
+    {
+        TaskGroup group;
+        group.Spawn("slack", 0, reinterpret_cast<APTR>(&SlackMain), {Arg(&slack)});
+    }
+    EXPECT_EQ(slack, 1);
 }
 
 } // namespace
