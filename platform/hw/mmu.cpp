@@ -21,6 +21,7 @@ namespace {
 // takes a physical address for a processor one faults instead of writing elsewhere.
 constexpr ULONG kScatterFlip = 0x80000000u;
 constexpr size_t kFreshLimit = 4096;
+constexpr size_t kHistoryLimit = 4096; // the newest operations, as the kernel's own record keeps
 
 MmuMode gMode = MmuMode::Identity;
 bool gRefused = false;
@@ -55,6 +56,8 @@ void PullCacheOps() {
         gFresh.push_back({start, end, op.flags});
     }
     if (gFresh.size() > kFreshLimit) gFresh.erase(gFresh.begin(), gFresh.begin() + (gFresh.size() - kFreshLimit));
+    // Only tests take the history; a system that runs without them must not pile it up.
+    if (gHistory.size() > kHistoryLimit) gHistory.erase(gHistory.begin(), gHistory.begin() + (gHistory.size() - kHistoryLimit));
 }
 
 // The physically contiguous runs of [start, start + size).

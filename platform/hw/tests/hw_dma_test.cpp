@@ -213,6 +213,24 @@ TEST_F(Master, TheMaintenanceRecordServesEachFlushedByteOnceWhateverTheFlushesBe
     }
 }
 
+// Nobody takes the record in a running system: across many transfers it keeps only the
+// newest operations instead of growing with every flush.
+TEST_F(Master, TheRecordOfCacheOperationsKeepsTheNewestWhenNobodyTakesIt) {
+    TakeCacheOps();
+    char got[4];
+    for (int round = 0; round < 3; round++) {
+        for (ULONG i = 0; i < 3000; i++) IExec->CacheClearE(mem_ + i % kPage, 4, CACRF_ClearD);
+        ASSERT_TRUE(chip_.ReadMemory(VirtualToPhysical(mem_), got, 4)); // the frame reads the record
+    }
+    IExec->CacheClearE(mem_ + 8, 8, CACRF_InvalidateD);
+    std::vector<tavro::CacheOp> ops = TakeCacheOps();
+    EXPECT_LE(ops.size(), 4096u);
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.back().address, mem_ + 8);
+    EXPECT_EQ(ops.back().flags, ULONG(CACRF_InvalidateD));
+    TakeLog();
+}
+
 TEST_F(Master, BusMastersCannotReachWhatIsNotMemoryOrWhileMasteringIsOff) {
     char got[4];
     ULONG registers = fn_->BarAddress(0); // reserved address space, no memory behind it
