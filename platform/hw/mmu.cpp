@@ -264,7 +264,7 @@ void EndDMA(MMUIFace *, CONST_APTR start, ULONG size, ULONG flags) {
 
 // ---- Bus mastering
 
-bool Model::Transfer(ULONG physical, UBYTE *buffer, ULONG length, bool toMemory) {
+bool Model::Transfer(ULONG physical, UBYTE *buffer, ULONG length, bool toMemory, const MemoryFill *fill) {
     Scope s;
     if (length == 0) return true;
     const char *what = toMemory ? "write" : "read";
@@ -287,12 +287,25 @@ bool Model::Transfer(ULONG physical, UBYTE *buffer, ULONG length, bool toMemory)
         }
     }
     bool maintained = true;
+    ULONG done = 0;
     for (const Piece &p : pieces) {
         maintained = CacheMaintained(p.virt, p.length, toMemory) && maintained;
         void *at = reinterpret_cast<void *>(p.virt);
-        if (toMemory) memcpy(at, buffer, p.length);
-        else memcpy(buffer, at, p.length);
-        buffer += p.length;
+        if (fill) {
+            if (!(*fill)(static_cast<UBYTE *>(at), done, p.length)) {
+                char text[96];
+                snprintf(text, sizeof text, "bus-master write of 0x%08lx +%lu: the source failed", (unsigned long)physical,
+                         (unsigned long)length);
+                Note(text);
+                return false;
+            }
+        } else if (toMemory) {
+            memcpy(at, buffer, p.length);
+        } else {
+            memcpy(buffer, at, p.length);
+        }
+        if (buffer) buffer += p.length;
+        done += p.length;
     }
     LogEntry e;
     e.kind = toMemory ? LogEntry::Kind::DmaWrite : LogEntry::Kind::DmaRead;
@@ -311,6 +324,10 @@ bool Model::ReadMemory(ULONG physical, void *to, ULONG length) {
 // The model's data only goes out; the transfer does not write into it.
 bool Model::WriteMemory(ULONG physical, const void *from, ULONG length) {
     return Transfer(physical, const_cast<UBYTE *>(static_cast<const UBYTE *>(from)), length, true);
+}
+
+bool Model::WriteMemoryFrom(ULONG physical, ULONG length, const MemoryFill &fill) {
+    return Transfer(physical, nullptr, length, true, &fill);
 }
 
 // ---- Host side

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using tavro::testing::HardwareTest;
 using namespace tavro::hw;
@@ -501,6 +502,93 @@ TEST_F(AtaDrives, DataPortStringsMoveTheBlockInOrderAndEndWhereTheBlockEnds) {
 }
 
 // ---- The PRD walker
+
+// A DMA read puts each byte of the image where the descriptors send it, whatever the
+// descriptors and the pages split (entries inside a block, an entry over a page that the
+// scattered map moves elsewhere), from a file or from memory; an image file that shrank
+// since it was opened ends the command with IDNF before anything moves.
+TEST_F(AtaDrives, ADmaReadPutsEveryByteOfTheImageWhereTheDescriptorsSendIt) {
+    constexpr ULONG kBlocks = 64, kFirst = 5, kCount = 8;
+    auto pattern = [](ULONG i) { return UBYTE(i * 7 + i / 512); };
+    std::vector<UBYTE> bytes(kBlocks * 512);
+    for (ULONG i = 0; i < bytes.size(); i++) bytes[i] = pattern(i);
+    const std::string path = Scratch("dma_read.img");
+    struct Case {
+        const char *name;
+        bool file;
+        MmuMode mmu;
+        bool shrink;
+    } cases[] = {{"file, identity map", true, MmuMode::Identity, false},
+                 {"file, scattered pages", true, MmuMode::ScatteredPages, false},
+                 {"memory, scattered pages", false, MmuMode::ScatteredPages, false},
+                 {"file cut short after opening", true, MmuMode::Identity, true}};
+    auto *buf = Aligned(0x10000, 0x10000);
+    auto *prd = Aligned(32, 32);
+    ASSERT_TRUE(buf && prd);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DiskImage> image;
+        if (c.file) {
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+            std::string error;
+            image = DiskImage::OpenFile(path, 512, false, &error);
+            ASSERT_TRUE(image) << error;
+        } else {
+            image = std::make_unique<DiskImage>(kBlocks, 512);
+            ASSERT_TRUE(image->Write(0, kBlocks, bytes.data()));
+        }
+        if (c.shrink) {
+            ASSERT_EQ(truncate(path.c_str(), off_t(kFirst * 512 + 512)), 0);
+        }
+        DriveDescription d;
+        d.sectors = kBlocks;
+        card_->Attach(1, 0, std::make_unique<AtaDisk>(d, std::move(image)));
+        SetMmuMode(c.mmu);
+        memset(buf, 0xEE, 0x10000);
+        const ULONG p0 = ULONG(reinterpret_cast<uintptr_t>(mmu_->GetPhysicalAddress(buf)));
+        // 0x100 + 0xE00 + 0x100 bytes: the first ends inside a block, the second crosses a page.
+        const ULONG entries[3][2] = {{p0, 0x100}, {p0 + 0x300, 0xE00}, {p0 + 0x2000, 0x100}};
+        for (int i = 0; i < 3; i++) {
+            ULONG a = entries[i][0], n = entries[i][1];
+            UBYTE e[8] = {UBYTE(a), UBYTE(a >> 8), UBYTE(a >> 16), UBYTE(a >> 24), UBYTE(n), UBYTE(n >> 8), 0, UBYTE(i == 2 ? 0x80 : 0)};
+            memcpy(prd + 8 * i, e, 8);
+        }
+        IExec->CacheClearE(buf, 0x10000, CACRF_ClearD | CACRF_InvalidateD);
+        IExec->CacheClearE(prd, 32, CACRF_ClearD);
+        pci_->OutByte(Bm(1) + BM_STATUS, BM_SR_ERROR | BM_SR_INTERRUPT);
+        pci_->OutLong(Bm(1) + BM_PRD, ULONG(reinterpret_cast<uintptr_t>(mmu_->GetPhysicalAddress(prd))));
+        pci_->OutByte(Bm(1) + BM_COMMAND, BM_CMD_TO_MEMORY);
+        TakeLog();
+        TaskFile(1, 0, ATA_CMD_READ_DMA, kFirst, kCount);
+        pci_->OutByte(Bm(1) + BM_COMMAND, BM_CMD_TO_MEMORY | BM_CMD_START);
+        UBYTE st = WaitReady(1);
+        UBYTE error = pci_->InByte(Cmd(1, ATA_REG_ERROR));
+        pci_->InByte(Cmd(1, ATA_REG_STATUS));
+        pci_->OutByte(Bm(1) + BM_COMMAND, 0);
+        std::string log = Describe(TakeLog());
+        SetMmuMode(MmuMode::Identity);
+        if (c.shrink) {
+            EXPECT_EQ(st & ATA_SR_ERR, ATA_SR_ERR);
+            EXPECT_EQ(error, 0x10) << "IDNF";
+            EXPECT_EQ(log.find("dma write"), std::string::npos) << log;
+            EXPECT_EQ(buf[0], 0xEE) << "nothing moved";
+            continue;
+        }
+        EXPECT_EQ(st & (ATA_SR_ERR | ATA_SR_DRQ | ATA_SR_BSY), 0) << log;
+        ULONG at = kFirst * 512, wrong = 0;
+        for (const auto &e : entries) {
+            SetMmuMode(c.mmu);
+            for (ULONG k = 0; k < e[1]; k++, at++)
+                if (*static_cast<UBYTE *>(PhysicalToVirtual(e[0] + k)) != pattern(at)) wrong++;
+            SetMmuMode(MmuMode::Identity);
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(at, (kFirst + kCount) * 512);
+        EXPECT_EQ(buf[0x100], 0xEE) << "a byte between two entries was written";
+    }
+    IExec->FreeVec(buf);
+    IExec->FreeVec(prd);
+}
 
 TEST_F(AtaDrives, TheBusMasterRefusesADescriptorOverA64KiBBoundary) {
     DriveDescription d;

@@ -115,6 +115,11 @@ public:
     // off. Logged with whether the data cache was maintained over the range beforehand.
     bool ReadMemory(ULONG physical, void *to, ULONG length);
     bool WriteMemory(ULONG physical, const void *from, ULONG length);
+    // The same write with the bytes put in place by the model's source (a disk image read
+    // straight into memory, not through a buffer of the model): fill gets each run of
+    // memory with its offset into the transfer. False, with a note, when fill fails.
+    using MemoryFill = std::function<bool(UBYTE *to, ULONG offset, ULONG length)>;
+    bool WriteMemoryFrom(ULONG physical, ULONG length, const MemoryFill &fill);
 
     void Note(const std::string &text);
     Faults faults;
@@ -127,7 +132,7 @@ public:
 private:
     friend struct FrameAccess;
     // One bus-master transfer between memory and the model's buffer, checked and logged.
-    bool Transfer(ULONG physical, UBYTE *buffer, ULONG length, bool toMemory);
+    bool Transfer(ULONG physical, UBYTE *buffer, ULONG length, bool toMemory, const MemoryFill *fill = nullptr);
     std::string name_;
     ULONG line_ = 0;
     bool lineHigh_ = false;

@@ -41,6 +41,7 @@ void AtaDevice::ResetState() {
     data_.clear();
     dma_.pending = false;
     dma_.data.clear();
+    dma_.source = nullptr;
     sink_ = nullptr;
     done_ = nullptr;
     power_ = ATA_CMD_IDLE_IMMEDIATE;
@@ -298,6 +299,20 @@ void AtaDevice::DmaIn(std::vector<UBYTE> data, std::function<void(bool)> done) {
     dma_.pending = true;
     dma_.toMemory = true;
     dma_.data = std::move(data);
+    dma_.source = nullptr;
+    dma_.done = std::move(done);
+    phase_ = Phase::Dma;
+    status_ = UBYTE(ATA_SR_DRDY | ATA_SR_DRQ | (status_ & ATA_SR_BSY));
+    channel_->DeviceWantsDma(*this);
+}
+
+void AtaDevice::DmaInFrom(ULONG total, Model::MemoryFill source, std::function<void(bool)> done) {
+    if (faults.noDrq) return Complete(0);
+    dma_.pending = true;
+    dma_.toMemory = true;
+    dma_.data.clear();
+    dma_.total = total;
+    dma_.source = std::move(source);
     dma_.done = std::move(done);
     phase_ = Phase::Dma;
     status_ = UBYTE(ATA_SR_DRDY | ATA_SR_DRQ | (status_ & ATA_SR_BSY));
@@ -309,6 +324,7 @@ void AtaDevice::DmaOut(ULONG total, std::function<bool(const UBYTE *, size_t)> s
     dma_.pending = true;
     dma_.toMemory = false;
     dma_.data.assign(total, 0);
+    dma_.source = nullptr;
     dma_.sink = std::move(sink);
     dma_.done = std::move(done);
     phase_ = Phase::Dma;
@@ -319,11 +335,12 @@ void AtaDevice::DmaOut(ULONG total, std::function<bool(const UBYTE *, size_t)> s
 void AtaDevice::DmaFinished(ULONG bytesMoved, bool busError) {
     dma_.pending = false;
     Busy();
-    bool ok = !busError && bytesMoved == dma_.data.size();
+    bool ok = !busError && bytesMoved == DmaBytes();
     if (ok && !dma_.toMemory && dma_.sink) ok = dma_.sink(dma_.data.data(), dma_.data.size());
     auto done = std::move(dma_.done);
     dma_.done = nullptr;
     dma_.sink = nullptr;
+    dma_.source = nullptr;
     if (faults.busyAfterDma) {
         // The interrupt comes while the device still shows BSY.
         RaiseInterrupt();

@@ -75,6 +75,9 @@ public:
     bool DmaPending() const { return dma_.pending; }
     bool DmaToMemory() const { return dma_.toMemory; }
     std::vector<UBYTE> &DmaBuffer() { return dma_.data; }
+    // The bytes the transfer moves, and their source when they do not come from the buffer.
+    ULONG DmaBytes() const { return dma_.source ? dma_.total : ULONG(dma_.data.size()); }
+    const Model::MemoryFill &DmaSource() const { return dma_.source; }
     void DmaFinished(ULONG bytesMoved, bool busError);
 
 protected:
@@ -94,6 +97,9 @@ protected:
                  std::function<void()> done);
     // DMA: bytes for memory, or total bytes wanted from memory (given to sink).
     void DmaIn(std::vector<UBYTE> data, std::function<void(bool ok)> done);
+    // DMA of total bytes for memory that source puts in place (offset into the transfer,
+    // memory, length) as the bus master moves them.
+    void DmaInFrom(ULONG total, Model::MemoryFill source, std::function<void(bool ok)> done);
     void DmaOut(ULONG total, std::function<bool(const UBYTE *, size_t)> sink, std::function<void(bool ok)> done);
     // Called for each DRQ block that opens (ATAPI sets its interrupt reason and byte count).
     virtual void OnDataBlock(ULONG, bool) {}
@@ -146,6 +152,8 @@ private:
         bool pending = false;
         bool toMemory = false;
         std::vector<UBYTE> data;
+        ULONG total = 0;            // with a source
+        Model::MemoryFill source;   // data for memory straight from the medium
         std::function<bool(const UBYTE *, size_t)> sink;
         std::function<void(bool)> done;
     } dma_;

@@ -111,11 +111,13 @@ void AtaDisk::ReadDma(CommandCall &call) {
     UQUAD lba;
     ULONG count;
     if (!Range(lba, count, call.code)) return;
-    // The last transfer's buffer again: the image fills it whole.
-    std::vector<UBYTE> data = std::move(DmaBuffer());
-    data.resize(size_t(count) * 512);
-    if (!image_->Read(lba, count, data.data())) return Complete(kIdnf);
-    DmaIn(std::move(data), [this](bool ok) { Complete(ok ? 0 : ATA_ER_ABRT); });
+    if (!image_->Holds(lba, count)) return Complete(kIdnf);
+    // The blocks go from the image straight to memory as the bus master moves them.
+    const UQUAD start = lba * 512;
+    DmaInFrom(
+        count * 512,
+        [this, start](UBYTE *to, ULONG offset, ULONG length) { return image_->ReadBytes(start + offset, length, to); },
+        [this](bool ok) { Complete(ok ? 0 : ATA_ER_ABRT); });
 }
 
 void AtaDisk::WriteDma(CommandCall &call) {

@@ -58,6 +58,7 @@ bool BusMaster::Run(AtaDevice &device) {
     if (!Active() || !device.DmaPending()) return false;
     bool toMemory = device.DmaToMemory();
     std::vector<UBYTE> &data = device.DmaBuffer();
+    const Model::MemoryFill &source = device.DmaSource();
     std::string why;
     bool ok = ReadTable(why);
     if (ok && bool(command_ & BM_CMD_TO_MEMORY) != toMemory) {
@@ -65,12 +66,18 @@ bool BusMaster::Run(AtaDevice &device) {
         why = "transfer direction differs from the device's";
     }
     ULONG moved = 0;
-    ULONG wanted = ULONG(data.size());
+    ULONG wanted = device.DmaBytes();
     ULONG limit = faults_.shortData < wanted ? wanted - faults_.shortData : 0;
     for (size_t i = 0; ok && i < table_.size() && moved < limit; i++) {
         ULONG n = std::min(table_[i].bytes, limit - moved);
-        ok = toMemory ? host_.WriteMemory(table_[i].address, data.data() + moved, n)
-                      : host_.ReadMemory(table_[i].address, data.data() + moved, n);
+        if (toMemory && source) {
+            const ULONG at = moved;
+            ok = host_.WriteMemoryFrom(table_[i].address, n,
+                                       [&](UBYTE *to, ULONG offset, ULONG length) { return source(to, at + offset, length); });
+        } else {
+            ok = toMemory ? host_.WriteMemory(table_[i].address, data.data() + moved, n)
+                          : host_.ReadMemory(table_[i].address, data.data() + moved, n);
+        }
         if (!ok) why = "bus-master memory access refused";
         else moved += n;
     }

@@ -1,4 +1,5 @@
 #include "disk_image.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -42,6 +43,36 @@ bool DiskImage::Read(UQUAD block, ULONG count, UBYTE *to) const {
         UBYTE *dest = to + size_t(i) * blockSize_;
         if (it == memory_.end()) memset(dest, 0, blockSize_);
         else memcpy(dest, it->second.data(), blockSize_);
+    }
+    return true;
+}
+
+bool DiskImage::Holds(UQUAD block, ULONG count) const {
+    if (!InRange(block, count) || !FitsOneCall(count)) return false;
+    if (fd_ < 0) return true;
+    struct stat st;
+    return fstat(fd_, &st) == 0 && UQUAD(st.st_size) >= (block + count) * blockSize_;
+}
+
+bool DiskImage::ReadBytes(UQUAD offset, ULONG length, UBYTE *to) const {
+    const UQUAD size = blocks_ * blockSize_;
+    if (offset > size || length > size - offset) return false;
+    if (fd_ >= 0) {
+        for (ULONG done = 0; done < length;) {
+            ssize_t got = pread(fd_, to + done, length - done, off_t(offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            done += ULONG(got);
+        }
+        return true;
+    }
+    for (ULONG done = 0; done < length;) {
+        UQUAD block = (offset + done) / blockSize_;
+        ULONG in = ULONG((offset + done) % blockSize_), n = std::min<ULONG>(length - done, blockSize_ - in);
+        auto it = memory_.find(block);
+        if (it == memory_.end()) memset(to + done, 0, n);
+        else memcpy(to + done, it->second.data() + in, n);
+        done += n;
     }
     return true;
 }

@@ -26,6 +26,10 @@ public:
     ULONG BlockSize() const { return blockSize_; }
     bool ReadOnly() const { return readOnly_; }
     bool Read(UQUAD block, ULONG count, UBYTE *to) const;
+    // Whether the blocks are there to read now (a host file may have shrunk since it opened).
+    bool Holds(UQUAD block, ULONG count) const;
+    // length bytes from the byte offset, for transfers that split blocks; false past the end.
+    bool ReadBytes(UQUAD offset, ULONG length, UBYTE *to) const;
     bool Write(UQUAD block, ULONG count, const UBYTE *from);
 
 private:
