@@ -295,6 +295,9 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
     UBYTE value[4] = {};
     bool have = false;
     ULONG notedPerPixel = 0;
+    // Row fills of the value, by how far past a word boundary a run starts.
+    PeriodFill runs[4];
+    bool prepared[4] = {};
     // Edge p -> q at the centre of pixel x of row y0 is e0 + step * x, and one row down
     // it is rise more: the pixel is in where the edge gives at least 1, or 0 on an edge
     // that owns its ties. Each edge keeps the end of the run it allows (the first pixel
@@ -354,7 +357,10 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
             from++;
         }
         const ULONG rest = ULONG(hi - from + 1);
-        FillPixelBytes(at + (count - rest) * bytes, rest, value, bytes);
+        UBYTE *run = at + (count - rest) * bytes;
+        const unsigned misalign = unsigned(uintptr_t(run) & 3);
+        if (!prepared[misalign]) runs[misalign] = PeriodFill::Pixel(value, bytes, misalign), prepared[misalign] = true;
+        runs[misalign].Row(run, rest * bytes);
         pixels_ += rest;
         unknownWords_ += notedPerPixel * rest;
     }
