@@ -336,35 +336,36 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
         const UQUAD span = (UQUAD(y1 - y0) * rowPixels + UQUAD(x1 - x0 + 1)) * bytes;
         if (first + span <= 0x100000000ULL) rows = host_.EngineMemory(ULONG(first), ULONG(span));
     }
-    for (LONG y = y0; y <= y1; y++) {
-        QUAD lo = x0, hi = x1;
-        for (EdgeWalk &w : edges) {
-            if (y > y0) {
-                w.remainder += w.part;
-                if (w.kind) {
-                    w.floor += w.whole;
-                    if (w.remainder >= w.divisor) w.floor++, w.remainder -= w.divisor;
-                }
-            }
-            if (w.kind > 0) lo = std::max(lo, -w.floor);
-            else if (w.kind < 0) hi = std::min(hi, w.floor);
-            else if (w.remainder < 0) hi = lo - 1;
+    // A level edge lets a row in or not: its rows are worked out here, and the sloped
+    // edges alone are stepped.
+    LONG yFrom = y0, yTo = y1;
+    EdgeWalk sloped[3];
+    int slopes = 0;
+    for (const EdgeWalk &w : edges) {
+        if (w.kind) {
+            sloped[slopes++] = w;
+            continue;
         }
-        if (lo > hi) continue;
-        LONG from = LONG(lo);
-        const ULONG count = ULONG(hi - lo + 1);
+        const QUAD rows = QUAD(y1) - y0 + 1; // m at row y0 + j is remainder + part * j
+        if (w.part > 0) yFrom = LONG(std::max<QUAD>(yFrom, y0 + std::clamp<QUAD>(-FloorDiv(w.remainder, w.part), 0, rows)));
+        else if (w.part < 0) yTo = LONG(std::min<QUAD>(yTo, y0 + std::clamp<QUAD>(FloorDiv(w.remainder, -w.part), -1, rows)));
+        else if (w.remainder < 0) yTo = yFrom - 1;
+    }
+    // One row's run of covered pixels, from..hi.
+    auto span = [&](LONG y, LONG from, LONG hi) __attribute__((always_inline)) {
+        const ULONG count = ULONG(hi - from + 1);
         UBYTE *at = rows ? rows + (ULONG(y - y0) * rowPixels + ULONG(from - x0)) * bytes
                          : host_.EngineMemory(offset + (ULONG(y) * rowPixels + ULONG(from)) * bytes, count * bytes);
         if (!at) {
-            pixels(y, from, LONG(hi));
-            continue;
+            pixels(y, from, hi);
+            return;
         }
         if (!have) {
             const ULONG drawn = pixels_, noted = unknownWords_;
             Pixel(from, y, fragment(from, y));
             if (pixels_ == drawn) { // not drawn after all: the row as the general path has it
-                pixels(y, from + 1, LONG(hi));
-                continue;
+                pixels(y, from + 1, hi);
+                return;
             }
             memcpy(value, at, bytes);
             sameBytes = true;
@@ -384,7 +385,44 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
         }
         pixels_ += rest;
         unknownWords_ += notedPerPixel * rest;
+    };
+    // The rows, in 64-bit arithmetic, or in 32 bits where no edge's values can leave them
+    // (as for every triangle near the screen), which is cheaper on this processor.
+    auto walkRows = [&](auto zero) {
+        using Int = decltype(zero);
+        struct Step {
+            Int divisor, whole, part, floor, remainder;
+            bool up;
+        } steps[3];
+        for (int i = 0; i < slopes; i++) {
+            const EdgeWalk &w = sloped[i];
+            steps[i] = {Int(w.divisor), Int(w.whole), Int(w.part), Int(w.floor), Int(w.remainder), w.kind > 0};
+        }
+        for (LONG y = y0; y <= y1; y++) {
+            Int lo = x0, hi = x1;
+            for (int i = 0; i < slopes; i++) {
+                Step &w = steps[i];
+                if (y > y0) {
+                    w.floor += w.whole;
+                    w.remainder += w.part;
+                    if (w.remainder >= w.divisor) w.floor++, w.remainder -= w.divisor;
+                }
+                if (w.up) lo = std::max(lo, Int(-w.floor));
+                else hi = std::min(hi, w.floor);
+            }
+            if (lo <= hi && y >= yFrom && y <= yTo) span(y, LONG(lo), LONG(hi));
+        }
+    };
+    constexpr QUAD kNarrow = QUAD(1) << 29;
+    bool narrow = true;
+    for (int i = 0; i < slopes; i++) {
+        const EdgeWalk &w = sloped[i];
+        const QUAD whole = w.whole < 0 ? -w.whole : w.whole, floor = w.floor < 0 ? -w.floor : w.floor;
+        narrow = narrow && w.divisor < kNarrow && whole < kNarrow && floor < kNarrow &&
+                 floor + (QUAD(y1) - y0 + 1) * (whole + 1) < kNarrow;
     }
+    if (narrow) walkRows(LONG(0));
+    else walkRows(QUAD(0));
 }
 
 // A triangle whose pixels all take one value whatever lies under them: no texture unit,

@@ -402,6 +402,8 @@ TEST_F(RadeonEngine3D, FlatTrianglesOfAnyShapeLightWhatTheRuleGives) {
         {{{0.1f, 0.4f}, {15.9f, 0.6f}, {0.2f, 0.9f}}},                   // a sliver under one row
         {{{2.5f, 3.5f}, {12.5f, 3.5f}, {7.5f, 33.5f}}},                  // vertices on pixel centres
         {{{15.99f, 0.01f}, {0.01f, 39.99f}, {16.0f, 40.0f}}},            // a long diagonal
+        {{{-1048575.0f, 0.3f}, {1048575.0f, 0.3f + 1.0f / 256}, {8.0f, 35.0f}}}, // level within 1/256 across the range
+        {{{-5.5f, 20.2f}, {1048575.0f, 20.2f + 1.0f / 256}, {-5.5f, 39.9f}}},     // nearly level to the far right
     };
     struct Format {
         ULONG code;
