@@ -59,9 +59,10 @@ PeriodFill::PeriodFill(const UBYTE *period, unsigned length, unsigned phase, uns
     misalign_ = misalign & 3;
     lead_ = (4 - misalign_) & 3;
     phase %= length;
-    for (unsigned i = 0; i < lead_; i++) leadBytes_[i] = period[(phase + i) % length];
+    for (unsigned i = 0, at = phase; i < lead_; i++, at = at + 1 == length ? 0 : at + 1) leadBytes_[i] = period[at];
     const unsigned start = (phase + lead_) % length;
-    for (unsigned i = 0; i < length + 4; i++) rotated_[i] = period[(start + i) % length];
+    memcpy(rotated_, period + start, length - start);
+    memcpy(rotated_ + length - start, period, start);
     count_ = length / 4;
     for (unsigned i = 0; i < count_; i++) words_[i] = Load32(rotated_ + 4 * i);
     // The shortest repeat among 1, 2, 4 and 8 words, if any.
@@ -332,12 +333,16 @@ void Engine2D::Rectangle(ULONG widthHeight) {
     auto build = [&](ULONG key, LONG y, unsigned misalign) {
         ULONG colour[32];
         bool draws[32];
-        for (LONG r = 0; r < 32; r++) draws[r] = BrushColour(r, y, bytes, colour[r]);
+        // Only the 32 x 1 brush has more than eight columns.
+        const LONG columns = brush == kBrushMono32x1 || brush == kBrushMono32x1 + 1 ? 32 : 8;
+        for (LONG r = 0; r < 32; r++)
+            draws[r] = r < columns ? BrushColour(r, y, bytes, colour[r]) : (colour[r] = colour[r % columns], draws[r % columns]);
         if (fill) {
+            // A fill's raster operation reads neither source nor destination.
             ULONG value[32];
             bool same = true;
             for (unsigned r = 0; r < 32; r++) {
-                value[r] = Mix(colour[r], 0, 0) & pixelMask;
+                value[r] = op(colour[r], 0, 0) & mask & pixelMask;
                 same = same && value[r] == value[0];
             }
             // One colour: a memset where its bytes are all the same, else its pixel over

@@ -144,10 +144,10 @@ public:
     PeriodFill() = default; // zero bytes
 
 private:
-    // The pattern from the first word boundary on, its first bytes again behind it; its
-    // words (the first eight repeated where it repeats within eight), the bytes before
-    // the boundary.
-    UBYTE rotated_[128 + 4] = {};
+    // The pattern from the first word boundary on (a row's last bytes start at one of its
+    // words), its words (the first eight repeated where it repeats within eight), the
+    // bytes before the boundary.
+    UBYTE rotated_[128] = {};
     ULONG words_[32] = {};
     unsigned count_ = 1, repeat_ = 1, lead_ = 0, misalign_ = 0;
     UBYTE leadBytes_[3] = {};
