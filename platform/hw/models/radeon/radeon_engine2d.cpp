@@ -54,33 +54,37 @@ struct RopWords {
 
 } // namespace
 
-// n copies of one pixel's bytes from p on: a memset where its bytes are all the same,
-// else the pixels up to a word boundary, whole words (three for four 3-byte pixels), the rest.
-void FillPixelBytes(UBYTE *p, ULONG n, const UBYTE *pixel, unsigned bytes) {
-    bool same = true;
-    for (unsigned i = 1; i < bytes; i++) same = same && pixel[i] == pixel[0];
-    if (same) {
-        memset(p, pixel[0], size_t(n) * bytes);
-        return;
+PeriodFill::PeriodFill(const UBYTE *period, unsigned length, unsigned phase, unsigned misalign) {
+    if (length < 4 || length > 128 || length % 4) length = 4; // not a pattern the engine makes
+    misalign_ = misalign & 3;
+    lead_ = (4 - misalign_) & 3;
+    phase %= length;
+    for (unsigned i = 0, at = phase; i < lead_; i++, at = at + 1 == length ? 0 : at + 1) leadBytes_[i] = period[at];
+    const unsigned start = (phase + lead_) % length;
+    memcpy(rotated_, period + start, length - start);
+    memcpy(rotated_ + length - start, period, start);
+    count_ = length / 4;
+    for (unsigned i = 0; i < count_; i++) words_[i] = Load32(rotated_ + 4 * i);
+    // The shortest repeat among 1, 2, 4 and 8 words, if any.
+    repeat_ = count_;
+    for (unsigned r = 1; r < count_ && r <= 8; r *= 2) {
+        if (count_ % r) break;
+        bool same = true;
+        for (unsigned i = r; i < count_ && same; i++) same = words_[i] == words_[i - r];
+        if (same) {
+            repeat_ = r;
+            break;
+        }
     }
-    for (; n && (uintptr_t(p) & 3); n--, p += bytes) memcpy(p, pixel, bytes);
-    const ULONG perGroup = bytes == 3 ? 4 : 4 / bytes;
-    UBYTE group[12];
-    for (unsigned i = 0; i < perGroup; i++) memcpy(group + i * bytes, pixel, bytes);
-    auto *q = reinterpret_cast<ULONG *>(p);
-    if (bytes == 3) {
-        const ULONG w0 = Load32(group), w1 = Load32(group + 4), w2 = Load32(group + 8);
-        for (; n >= 4; n -= 4, q += 3) q[0] = w0, q[1] = w1, q[2] = w2;
-    } else {
-        // Eight words a turn: under emulation each turn of a loop costs about as much as
-        // its stores.
-        const ULONG w = Load32(group);
-        ULONG words = n / perGroup;
-        n -= words * perGroup;
-        for (; words >= 8; words -= 8, q += 8) q[0] = q[1] = q[2] = q[3] = q[4] = q[5] = q[6] = q[7] = w;
-        for (; words; words--) *q++ = w;
-    }
-    for (p = reinterpret_cast<UBYTE *>(q); n; n--, p += bytes) memcpy(p, pixel, bytes);
+    if (8 % repeat_ == 0)
+        for (unsigned i = repeat_; i < 8; i++) words_[i] = words_[i % repeat_];
+}
+
+PeriodFill PeriodFill::Pixel(const UBYTE *pixel, unsigned bytes, unsigned misalign) {
+    if (bytes < 1 || bytes > 4) bytes = 1;
+    UBYTE period[16];
+    for (unsigned i = 0; i < 4 * bytes; i++) period[i] = pixel[i % bytes];
+    return PeriodFill(period, 4 * bytes, 0, misalign);
 }
 
 ULONG RasterOp(UBYTE rop, ULONG pattern, ULONG source, ULONG destination) {
@@ -254,8 +258,9 @@ void Engine2D::RowByPixels(ULONG j, ULONG width, const Surface &to, const Surfac
 
 // Rows at a time. The clip leaves the same columns in every row, and registers cannot
 // change while the operation runs, so each row is worked out once: a fill is a memset or
-// a word loop (or a copy of its brush row), a copy a memmove, any other raster operation
-// one pass of whole words over the row's destination, source, brush and mask bytes. A row
+// one pass of word stores (its colour, or its brush row's 32-pixel period), a copy a
+// memmove, any other raster operation one pass of whole words over the row's destination,
+// source, brush and mask bytes. A row
 // that reaches outside video memory, or whose source overlaps its destination so that the
 // walk reads pixels it has just written (an overlapping copy in the wrong direction),
 // goes pixel by pixel.
@@ -318,29 +323,40 @@ void Engine2D::Rectangle(ULONG widthHeight) {
     // The brush's rows: one for brushes that are the same in every row.
     const bool rowsDiffer = brush == kBrushMono8x8 || brush == kBrushMono8x8 + 1 || brush == kBrushMono1x8 ||
                             brush == kBrushMono1x8 + 1 || brush == kBrushColour8x8;
-    bool built[8] = {}, uniform[8] = {};
-    ULONG uniformValue[8] = {};
+    bool built[8] = {};
+    PeriodFill fills[8];
+    int fillByte[8] = {}; // a memset's byte, or -1
     const RopWords op(rop);
     // Brush row k (the rows y with y mod 8 = k): its 32-pixel period, as every brush repeats
-    // within 32 pixels from the surface's pixel 0, spread over the row's columns.
-    auto build = [&](ULONG key, LONG y) {
+    // within 32 pixels from the surface's pixel 0; for other operations spread over the
+    // row's columns.
+    auto build = [&](ULONG key, LONG y, unsigned misalign) {
         ULONG colour[32];
         bool draws[32];
-        for (LONG r = 0; r < 32; r++) draws[r] = BrushColour(r, y, bytes, colour[r]);
-        std::vector<UBYTE> &pattern = fill ? fillRows_[key] : patternRows_[key];
-        pattern.resize(rowBytes);
+        // Only the 32 x 1 brush has more than eight columns.
+        const LONG columns = brush == kBrushMono32x1 || brush == kBrushMono32x1 + 1 ? 32 : 8;
+        for (LONG r = 0; r < 32; r++)
+            draws[r] = r < columns ? BrushColour(r, y, bytes, colour[r]) : (colour[r] = colour[r % columns], draws[r % columns]);
         if (fill) {
+            // A fill's raster operation reads neither source nor destination.
             ULONG value[32];
             bool same = true;
             for (unsigned r = 0; r < 32; r++) {
-                value[r] = Mix(colour[r], 0, 0) & pixelMask;
+                value[r] = op(colour[r], 0, 0) & mask & pixelMask;
                 same = same && value[r] == value[0];
             }
-            uniform[key] = same;
-            uniformValue[key] = value[0];
-            if (!same)
-                for (ULONG m = 0; m < n; m++) WritePixel(&pattern[m * bytes], bytes, value[ULONG(xLow + LONG(m)) & 31]);
+            // One colour: a memset where its bytes are all the same, else its pixel over
+            // and over; a pattern: its period from the row's first pixel on.
+            UBYTE period[128];
+            for (ULONG r = 0; r < 32; r++) WritePixel(&period[r * bytes], bytes, value[same ? 0 : r]);
+            bool sameBytes = same;
+            for (unsigned i = 1; i < bytes; i++) sameBytes = sameBytes && period[i] == period[0];
+            fillByte[key] = sameBytes ? period[0] : -1;
+            fills[key] = same ? PeriodFill::Pixel(period, bytes, misalign)
+                              : PeriodFill(period, 32 * bytes, (ULONG(xLow) & 31) * bytes, misalign);
         } else {
+            std::vector<UBYTE> &pattern = patternRows_[key];
+            pattern.resize(rowBytes);
             std::vector<UBYTE> &masks = maskRows_[key];
             masks.resize(rowBytes);
             for (ULONG m = 0; m < n; m++) {
@@ -353,12 +369,24 @@ void Engine2D::Rectangle(ULONG widthHeight) {
     };
     if (readsSource && !copy) sourceRow_.resize(rowBytes);
 
+    // The rows the clip leaves: where all of them lie inside video memory, one look-up
+    // gives every row's address.
+    const LONG yLow = std::max({std::min(dst_.y, dst_.y + LONG(height - 1) * dy), top, LONG(0)});
+    const LONG yHigh = std::min(std::max(dst_.y, dst_.y + LONG(height - 1) * dy), bottom - 1);
+    UBYTE *rows = nullptr;
+    if (height && yLow <= yHigh) {
+        const UQUAD first = UQUAD(to.address) + UQUAD(yLow) * to.pitch + UQUAD(xLow) * bytes;
+        const UQUAD span = UQUAD(yHigh - yLow) * to.pitch + rowBytes;
+        if (first + span <= 0x100000000ULL) rows = host_.EngineMemory(ULONG(first), ULONG(span));
+    }
+
     bool outside = false;
     for (ULONG j = 0; j < height; j++) {
         const LONG y = dst_.y + LONG(j) * dy, sy = src_.y + LONG(j) * dy;
         if (y < std::max<LONG>(top, 0) || y >= bottom) continue;
         if (readsSource && (sy < 0 || sy >= sourceBottom)) continue;
-        UBYTE *d = host_.EngineMemory(to.address + ULONG(y) * to.pitch + ULONG(xLow) * bytes, rowBytes);
+        UBYTE *d = rows ? rows + ULONG(y - yLow) * to.pitch
+                        : host_.EngineMemory(to.address + ULONG(y) * to.pitch + ULONG(xLow) * bytes, rowBytes);
         const UBYTE *s =
             readsSource ? host_.EngineMemory(from.address + ULONG(sy) * from.pitch + ULONG(sxLow) * bytes, rowBytes)
                         : nullptr;
@@ -378,15 +406,11 @@ void Engine2D::Rectangle(ULONG widthHeight) {
             continue;
         }
         const ULONG key = rowsDiffer ? ULONG(y) & 7 : 0;
-        if (!built[key]) build(key, y);
+        const unsigned misalign = unsigned(uintptr_t(d) & 3);
+        if (!built[key] || (fill && fills[key].Misalign() != misalign)) build(key, y, misalign);
         if (fill) {
-            if (uniform[key]) {
-                UBYTE pixel[4];
-                WritePixel(pixel, bytes, uniformValue[key]);
-                FillPixelBytes(d, n, pixel, bytes);
-            } else {
-                memcpy(d, fillRows_[key].data(), rowBytes);
-            }
+            if (fillByte[key] >= 0) memset(d, fillByte[key], rowBytes);
+            else fills[key].Row(d, rowBytes);
             continue;
         }
         const UBYTE *p = patternRows_[key].data(), *m = maskRows_[key].data(), *sr = nullptr;

@@ -95,17 +95,63 @@ private:
     ULONG hostWidth_ = 0, hostHeight_ = 0;
     std::vector<ULONG> hostWords_;
     // Row buffers of the whole-row path, kept between operations: the brush's bytes and
-    // the write mask's for each of the brush's eight rows, a row of the source, a fill's
-    // pixels for each brush row.
-    std::vector<UBYTE> patternRows_[8], maskRows_[8], fillRows_[8], sourceRow_;
+    // the write mask's for each of the brush's eight rows, a row of the source.
+    std::vector<UBYTE> patternRows_[8], maskRows_[8], sourceRow_;
 };
 
 // One raster operation on 32-bit words: bit i of rop is the result for pattern, source
 // and destination bits (i >> 2, i >> 1, i) & 1.
 ULONG RasterOp(UBYTE rop, ULONG pattern, ULONG source, ULONG destination);
 
-// n copies of the pixel's bytes (bytes 1 to 4) from p on, a word at a time.
-void FillPixelBytes(UBYTE *p, ULONG n, const UBYTE *pixel, unsigned bytes);
+// Rows that repeat a pattern of bytes, stored a word at a time in one pass: prepared once
+// for the pattern, the pattern's byte at which every row starts and how far past a word
+// boundary rows start, then each row is stored without a call, which under emulation costs
+// as much as a row's stores.
+class PeriodFill {
+public:
+    // The pattern: length bytes (a multiple of 4, 4 to 128), a row starting at its byte phase.
+    PeriodFill(const UBYTE *period, unsigned length, unsigned phase, unsigned misalign);
+    // One pixel's bytes (1 to 4) over and over.
+    static PeriodFill Pixel(const UBYTE *pixel, unsigned bytes, unsigned misalign);
+    unsigned Misalign() const { return misalign_; }
+    // n bytes from p on; p lies the prepared distance past a word boundary.
+    void Row(UBYTE *p, ULONG n) const {
+        const ULONG lead = n < lead_ ? n : lead_;
+        for (ULONG i = 0; i < lead; i++) p[i] = leadBytes_[i];
+        p += lead, n -= lead;
+        auto *q = reinterpret_cast<ULONG *>(p);
+        ULONG whole = n / 4;
+        // Eight words a turn: under emulation each turn of a loop costs about as much as its
+        // stores.
+        if (8 % repeat_ == 0) {
+            const ULONG *w = words_;
+            const ULONG w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3], w4 = w[4], w5 = w[5], w6 = w[6], w7 = w[7];
+            for (; whole >= 8; whole -= 8, q += 8) {
+                q[0] = w0, q[1] = w1, q[2] = w2, q[3] = w3;
+                q[4] = w4, q[5] = w5, q[6] = w6, q[7] = w7;
+            }
+        } else {
+            for (; whole >= count_; whole -= count_, q += count_)
+                for (unsigned i = 0; i < count_; i++) q[i] = words_[i];
+        }
+        // The turns ended on a period boundary.
+        for (unsigned i = 0; whole; whole--, i++) *q++ = words_[i];
+        const UBYTE *tail = rotated_ + 4 * ((n / 4) % count_);
+        p = reinterpret_cast<UBYTE *>(q);
+        for (ULONG i = 0, last = n & 3; i < last; i++) p[i] = tail[i];
+    }
+
+    PeriodFill() = default; // zero bytes
+
+private:
+    // The pattern from the first word boundary on (a row's last bytes start at one of its
+    // words), its words (the first eight repeated where it repeats within eight), the
+    // bytes before the boundary.
+    UBYTE rotated_[128] = {};
+    ULONG words_[32] = {};
+    unsigned count_ = 1, repeat_ = 1, lead_ = 0, misalign_ = 0;
+    UBYTE leadBytes_[3] = {};
+};
 
 } // namespace tavro::hw
 

@@ -93,7 +93,6 @@ QUAD FloorDiv(QUAD a, QUAD b) { // b > 0
     const QUAD q = a / b;
     return q * b > a ? q - 1 : q;
 }
-QUAD CeilDiv(QUAD a, QUAD b) { return -FloorDiv(-a, b); }
 
 // A pixel centre on an edge belongs to the triangle when the edge is a left one (a step
 // right leads inside) or a level top one (a step down leads inside).
@@ -291,73 +290,139 @@ void Engine3D::Triangle(const Vertex &a0, const Vertex &b0, const Vertex &c0) {
     // Every pixel takes the same value: each row's run of covered pixels is worked out
     // from the edge functions, its first pixel drawn as any other, the rest copies of it.
     const ULONG pitchReg = Reg(RADEON_RB3D_COLORPITCH), offset = Reg(RADEON_RB3D_COLOROFFSET);
+    const ULONG rowPixels = pitchReg & 0x3FFF;
     const unsigned bytes = ((Reg(RADEON_RB3D_CNTL) >> 10) & 0xF) == 6 ? 4 : 2;
     UBYTE value[4] = {};
-    bool have = false;
+    bool have = false, sameBytes = false;
     ULONG notedPerPixel = 0;
-    // Edge p -> q at the centre of pixel x of row y0 is e0 + step * x, and one row down
-    // it is rise more: the pixel is in where the edge gives at least 1, or 0 on an edge
-    // that owns its ties. Each edge keeps the end of the run it allows (the first pixel
-    // in for a step up, the last for a step down, held to the bounds) with its value v
-    // there less that least; from the first row on the end moves by additions.
+    // Row fills of the value, by how far past a word boundary a run starts.
+    PeriodFill runs[4];
+    bool prepared[4] = {};
+    // Edge p -> q at the centre of pixel x of row y0 + j is e0 + rise * j + step * x, and
+    // the pixel is in where that is at least 1, or 0 on an edge that owns its ties: with
+    // m = e0 + rise * j less that least, x >= -floor(m / step) for a step up, x <=
+    // floor(m / -step) for a step down, every x or none for a level edge. Each sloped edge
+    // keeps floor(m / |step|) and the remainder, which move by a whole part and a
+    // remainder part from row to row.
     struct EdgeWalk {
-        QUAD step, rise, v, x;
+        QUAD divisor, whole, part, floor, remainder; // level: remainder is m
+        int kind;                                    // 1 step up, -1 step down, 0 level
     };
     auto walk = [&](const SnappedPoint &p, const SnappedPoint &q, bool ownsTies) {
         EdgeWalk w;
-        w.step = -(q.y - p.y) * QUAD(kSubpixels);
-        w.rise = (q.x - p.x) * QUAD(kSubpixels);
+        const QUAD step = -(q.y - p.y) * QUAD(kSubpixels), rise = (q.x - p.x) * QUAD(kSubpixels);
         const QUAD cy = QUAD(y0) * QUAD(kSubpixels) + half;
         const QUAD e0 = (q.x - p.x) * (cy - p.y) - (q.y - p.y) * (half - p.x) - (ownsTies ? 0 : 1);
-        if (w.step > 0) w.x = std::clamp<QUAD>(CeilDiv(-e0, w.step), x0, QUAD(x1) + 1);
-        else if (w.step < 0) w.x = std::clamp<QUAD>(FloorDiv(e0, -w.step), QUAD(x0) - 1, x1);
-        else w.x = x0;
-        w.v = e0 + w.step * w.x;
+        w.kind = step > 0 ? 1 : step < 0 ? -1 : 0;
+        w.divisor = step < 0 ? -step : step;
+        if (!w.kind) {
+            w.remainder = e0;
+            w.part = rise;
+            w.whole = w.floor = w.divisor = 0;
+            return w;
+        }
+        w.floor = FloorDiv(e0, w.divisor);
+        w.remainder = e0 - w.floor * w.divisor;
+        w.whole = FloorDiv(rise, w.divisor);
+        w.part = rise - w.whole * w.divisor;
         return w;
     };
     EdgeWalk edges[3] = {walk(sb, sc, tlA), walk(sc, sa, tlB), walk(sa, sb, tlC)};
-    for (LONG y = y0; y <= y1; y++) {
-        QUAD lo = x0, hi = x1;
-        for (EdgeWalk &w : edges) {
-            if (y > y0) {
-                w.v += w.rise;
-                if (w.step > 0) {
-                    for (; w.x <= x1 && w.v < 0; w.x++) w.v += w.step;
-                    for (; w.x > x0 && w.v - w.step >= 0; w.x--) w.v -= w.step;
-                } else if (w.step < 0) {
-                    for (; w.x >= x0 && w.v < 0; w.x--) w.v -= w.step;
-                    for (; w.x < x1 && w.v + w.step >= 0; w.x++) w.v += w.step;
-                }
-            }
-            if (w.step > 0) lo = std::max(lo, w.x);
-            else if (w.step < 0) hi = std::min(hi, w.x);
-            else if (w.v < 0) hi = lo - 1;
-        }
-        if (lo > hi) continue;
-        LONG from = LONG(lo);
-        const ULONG count = ULONG(hi - lo + 1);
-        UBYTE *at = host_.EngineMemory(offset + (ULONG(y) * (pitchReg & 0x3FFF) + ULONG(from)) * bytes, count * bytes);
-        if (!at) {
-            pixels(y, from, LONG(hi));
+    // Where every row of the bounds lies in video memory, one look-up gives each run's
+    // address.
+    UBYTE *rows = nullptr;
+    if (x0 <= x1 && y0 <= y1) {
+        const UQUAD first = UQUAD(offset) + (UQUAD(y0) * rowPixels + UQUAD(x0)) * bytes;
+        const UQUAD span = (UQUAD(y1 - y0) * rowPixels + UQUAD(x1 - x0 + 1)) * bytes;
+        if (first + span <= 0x100000000ULL) rows = host_.EngineMemory(ULONG(first), ULONG(span));
+    }
+    // A level edge lets a row in or not: its rows are worked out here, and the sloped
+    // edges alone are stepped.
+    LONG yFrom = y0, yTo = y1;
+    EdgeWalk sloped[3];
+    int slopes = 0;
+    for (const EdgeWalk &w : edges) {
+        if (w.kind) {
+            sloped[slopes++] = w;
             continue;
+        }
+        const QUAD rows = QUAD(y1) - y0 + 1; // m at row y0 + j is remainder + part * j
+        if (w.part > 0) yFrom = LONG(std::max<QUAD>(yFrom, y0 + std::clamp<QUAD>(-FloorDiv(w.remainder, w.part), 0, rows)));
+        else if (w.part < 0) yTo = LONG(std::min<QUAD>(yTo, y0 + std::clamp<QUAD>(FloorDiv(w.remainder, -w.part), -1, rows)));
+        else if (w.remainder < 0) yTo = yFrom - 1;
+    }
+    // One row's run of covered pixels, from..hi.
+    auto span = [&](LONG y, LONG from, LONG hi) __attribute__((always_inline)) {
+        const ULONG count = ULONG(hi - from + 1);
+        UBYTE *at = rows ? rows + (ULONG(y - y0) * rowPixels + ULONG(from - x0)) * bytes
+                         : host_.EngineMemory(offset + (ULONG(y) * rowPixels + ULONG(from)) * bytes, count * bytes);
+        if (!at) {
+            pixels(y, from, hi);
+            return;
         }
         if (!have) {
             const ULONG drawn = pixels_, noted = unknownWords_;
             Pixel(from, y, fragment(from, y));
             if (pixels_ == drawn) { // not drawn after all: the row as the general path has it
-                pixels(y, from + 1, LONG(hi));
-                continue;
+                pixels(y, from + 1, hi);
+                return;
             }
             memcpy(value, at, bytes);
+            sameBytes = true;
+            for (unsigned i = 1; i < bytes; i++) sameBytes = sameBytes && value[i] == value[0];
             notedPerPixel = unknownWords_ - noted;
             have = true;
             from++;
         }
         const ULONG rest = ULONG(hi - from + 1);
-        FillPixelBytes(at + (count - rest) * bytes, rest, value, bytes);
+        UBYTE *run = at + (count - rest) * bytes;
+        if (sameBytes) {
+            memset(run, value[0], rest * bytes);
+        } else {
+            const unsigned misalign = unsigned(uintptr_t(run) & 3);
+            if (!prepared[misalign]) runs[misalign] = PeriodFill::Pixel(value, bytes, misalign), prepared[misalign] = true;
+            runs[misalign].Row(run, rest * bytes);
+        }
         pixels_ += rest;
         unknownWords_ += notedPerPixel * rest;
+    };
+    // The rows, in 64-bit arithmetic, or in 32 bits where no edge's values can leave them
+    // (as for every triangle near the screen), which is cheaper on this processor.
+    auto walkRows = [&](auto zero) {
+        using Int = decltype(zero);
+        struct Step {
+            Int divisor, whole, part, floor, remainder;
+            bool up;
+        } steps[3];
+        for (int i = 0; i < slopes; i++) {
+            const EdgeWalk &w = sloped[i];
+            steps[i] = {Int(w.divisor), Int(w.whole), Int(w.part), Int(w.floor), Int(w.remainder), w.kind > 0};
+        }
+        for (LONG y = y0; y <= y1; y++) {
+            Int lo = x0, hi = x1;
+            for (int i = 0; i < slopes; i++) {
+                Step &w = steps[i];
+                if (y > y0) {
+                    w.floor += w.whole;
+                    w.remainder += w.part;
+                    if (w.remainder >= w.divisor) w.floor++, w.remainder -= w.divisor;
+                }
+                if (w.up) lo = std::max(lo, Int(-w.floor));
+                else hi = std::min(hi, w.floor);
+            }
+            if (lo <= hi && y >= yFrom && y <= yTo) span(y, LONG(lo), LONG(hi));
+        }
+    };
+    constexpr QUAD kNarrow = QUAD(1) << 29;
+    bool narrow = true;
+    for (int i = 0; i < slopes; i++) {
+        const EdgeWalk &w = sloped[i];
+        const QUAD whole = w.whole < 0 ? -w.whole : w.whole, floor = w.floor < 0 ? -w.floor : w.floor;
+        narrow = narrow && w.divisor < kNarrow && whole < kNarrow && floor < kNarrow &&
+                 floor + (QUAD(y1) - y0 + 1) * (whole + 1) < kNarrow;
     }
+    if (narrow) walkRows(LONG(0));
+    else walkRows(QUAD(0));
 }
 
 // A triangle whose pixels all take one value whatever lies under them: no texture unit,

@@ -389,6 +389,91 @@ TEST_F(RadeonEngine3D, SharedEdgesAndVerticesLightEachPixelOnce) {
     }
 }
 
+// Flat triangles whose edges are steep, nearly level or run from far outside the colour
+// buffer (up to the engine's coordinate range) light the pixels the coverage rule gives,
+// in one colour, and only those: a colour whose bytes are all alike and one whose bytes
+// differ, in 32-bit and 16-bit buffers, so runs start at every place within a word.
+TEST_F(RadeonEngine3D, FlatTrianglesOfAnyShapeLightWhatTheRuleGives) {
+    constexpr ULONG kRows = 40;
+    const std::vector<std::array<std::array<float, 2>, 3>> triangles = {
+        {{{-3000.25f, 2.3f}, {16.6f, 3.1f}, {9.2f, 37.8f}}},             // from far left, nearly level
+        {{{5.3f, -90000.0f}, {6.1f, 39.5f}, {0.2f, 12.0f}}},              // from far above, steep
+        {{{1048575.0f, 1.1f}, {-1048575.0f, 38.7f}, {-1048575.0f, 1.1f}}}, // the whole range across
+        {{{0.1f, 0.4f}, {15.9f, 0.6f}, {0.2f, 0.9f}}},                   // a sliver under one row
+        {{{2.5f, 3.5f}, {12.5f, 3.5f}, {7.5f, 33.5f}}},                  // vertices on pixel centres
+        {{{15.99f, 0.01f}, {0.01f, 39.99f}, {16.0f, 40.0f}}},            // a long diagonal
+        {{{-1048575.0f, 0.3f}, {1048575.0f, 0.3f + 1.0f / 256}, {8.0f, 35.0f}}}, // level within 1/256 across the range
+        {{{-5.5f, 20.2f}, {1048575.0f, 20.2f + 1.0f / 256}, {-5.5f, 39.9f}}},     // nearly level to the far right
+    };
+    struct Format {
+        ULONG code;
+        unsigned bytes;
+    };
+    for (RadeonFamily family : {RadeonFamily::R100, RadeonFamily::R200})
+        for (const Format f : {Format{6, 4}, Format{4, 2}})
+            for (ULONG solid : {0xFF5A3C96u, 0xFFFFFFFFu})
+                for (size_t t = 0; t < triangles.size(); t++) {
+                    SCOPED_TRACE((family == RadeonFamily::R100 ? "R100, " : "R200, ") + std::to_string(f.bytes) +
+                                 " bytes, colour " + std::to_string(solid) + ", triangle " + std::to_string(t));
+                    Bring(family);
+                    const ULONG size = 16 * kRows * f.bytes;
+                    for (ULONG i = 0; i < size + 64; i++) memory_[i] = UBYTE(i * 29 + 7);
+                    const std::vector<UBYTE> before(memory_, memory_ + size + 64);
+                    ColourBuffer(f.code << 10);
+                    Set(RADEON_RE_WIDTH_HEIGHT, (kRows - 1) << 16 | 15);
+                    Set(RADEON_RE_SOLID_COLOR, solid);
+                    if (!r100_) Set(RADEON_SE_VTX_FMT_1, 0);
+                    Push(0xC0000000u | (6 + (r100_ ? 2 : 1) - 1) << 16 | (r100_ ? 0x2900u : 0x3500u));
+                    if (r100_) Push(0);
+                    Push(3 << 16 | (r100_ ? 0x1F4u : 0x34u));
+                    const auto &k = triangles[t];
+                    for (const auto &p : k) Push({Float(p[0]), Float(p[1])});
+                    const ULONG pen = f.bytes == 4 ? solid
+                                                   : ((solid >> 8) & 0xF800) | ((solid >> 5) & 0x07E0) | ((solid >> 3) & 0x1F);
+                    ULONG wrong = 0, lit = 0;
+                    for (LONG y = 0; y < LONG(kRows); y++)
+                        for (LONG x = 0; x < 16; x++) {
+                            const ULONG at = (ULONG(y) * 16 + ULONG(x)) * f.bytes;
+                            ULONG got = 0, want = 0;
+                            for (unsigned i = 0; i < f.bytes; i++) {
+                                got = got << 8 | memory_[at + i];
+                                want = want << 8 | before[at + i];
+                            }
+                            if (Covers(Snapped(k[0][0], k[0][1]), Snapped(k[1][0], k[1][1]), Snapped(k[2][0], k[2][1]), x, y))
+                                want = pen, lit++;
+                            if (got != want && wrong++ < 5)
+                                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << got << ", the rule's " << want;
+                        }
+                    EXPECT_EQ(wrong, 0u);
+                    EXPECT_GT(lit, 0u) << "the case lights no pixel";
+                    EXPECT_EQ(memcmp(memory_ + size, before.data() + size, 64), 0) << "past the buffer";
+                }
+}
+
+// A colour buffer whose last row ends a pixel past the end of video memory: the flat
+// rectangle over it fills every pixel inside, and nothing lands beyond the end, which the
+// aperture's repeat of the memory would show at its start.
+TEST_F(RadeonEngine3D, AFlatRunPastVideoMemoryDrawsOnlyItsPixelsInside) {
+    for (RadeonFamily family : {RadeonFamily::R100, RadeonFamily::R200}) {
+        SCOPED_TRACE(int(family));
+        Bring(family);
+        const ULONG bytes = chip_->VideoBytes(), buffer = bytes - 3 * 64 + 4;
+        for (ULONG i = 0; i < 64; i++) memory_[i] = UBYTE(i * 5 + 1);
+        const std::vector<UBYTE> start(memory_, memory_ + 64);
+        ColourBuffer(6 << 10);
+        Set(RADEON_RB3D_COLOROFFSET, base_ + buffer);
+        Set(RADEON_RE_WIDTH_HEIGHT, 2 << 16 | 15);
+        Set(RADEON_RE_SOLID_COLOR, 0xFF123456);
+        if (!r100_) Set(RADEON_SE_VTX_FMT_1, 0);
+        Quad(0, 0, 16, 3);
+        for (ULONG at = buffer; at + 4 <= bytes; at += 4) {
+            const UBYTE *p = memory_ + at;
+            ASSERT_EQ(ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3], 0xFF123456u) << at - buffer;
+        }
+        EXPECT_EQ(memcmp(memory_, start.data(), 64), 0) << "written past the end";
+    }
+}
+
 // Two stages (the texel times its own alpha, then both times the constant's alpha) and
 // the R200's separate alpha factors.
 TEST_F(RadeonEngine3D, StagesChainAndAlphaTakesItsOwnFactors) {

@@ -337,6 +337,70 @@ TEST_F(RadeonEngine, FillsRepeatTheirBrushFromTheSurfacesFirstPixel) {
     }
 }
 
+// Every brush at every pixel size, from first pixels at each place within the brush's
+// period and a word, over widths shorter than a word to longer than the period: each
+// pixel the brush's colour at (x, y) by the brush's own rule, the pixels around the
+// rectangle left alone.
+TEST_F(RadeonEngine, BrushFillsAtAnyPlaceAndWidthGiveTheBrushsPixels) {
+    const ULONG fg = 0xA1B2C3D4, bg = 0x15263748;
+    const ULONG mono[2] = {0x18244281, 0x33CC0FF0}; // rows 0x81, 0x42, ... low byte first
+    const ULONG stripe = 0x8F00F00F;                // the 32 x 1 brush
+    auto monoRow = [&](ULONG row) { return (mono[row / 4] >> (8 * (row % 4))) & 0xFF; };
+    auto colourWord = [](ULONG k) { return 0x9E3779B9u * (k + 1) ^ 0x5A5A5A5Au; };
+    // The brush's colour at (x, y) for a pixel of the given size, false where it leaves the
+    // pixel.
+    auto brush = [&](ULONG type, unsigned bytes, LONG x, LONG y, ULONG &colour) {
+        const ULONG bx = ULONG(x) & 7, by = ULONG(y) & 7;
+        bool set = true;
+        switch (type & ~1u) {
+        case 0: set = (monoRow(by) >> (7 - bx)) & 1; break;
+        case 2: set = (monoRow(0) >> (7 - bx)) & 1; break;
+        case 4: set = (monoRow(0) >> (7 - by)) & 1; break;
+        case 6: set = (stripe >> (31 - (ULONG(x) & 31))) & 1; break;
+        case 10: {
+            const ULONG index = by * 8 + bx, perWord = bytes == 3 ? 1 : 4 / bytes;
+            colour = colourWord(index / perWord) >> (8 * bytes * (index % perWord));
+            return true;
+        }
+        default: colour = fg; return true;
+        }
+        colour = set ? fg : bg;
+        return set || !(type & 1);
+    };
+    const ULONG types[] = {0, 1, 2, 4, 6, 7, 10, 15};
+    const LONG starts[] = {0, 1, 2, 3, 5, 7, 13, 30, 37};
+    const LONG widths[] = {1, 2, 3, 4, 7, 9, 33, 67};
+    for (unsigned bytes = 1; bytes <= 4; bytes++)
+        for (ULONG type : types) {
+            for (ULONG k = 0; k < 64; k++) Write(RADEON_BRUSH_DATA0 + 4 * k, type == 10 ? colourWord(k) : 0);
+            if (type == 6 || type == 7) Write(RADEON_BRUSH_DATA0, stripe);
+            else if (type != 10) Write(RADEON_BRUSH_DATA0, mono[0]), Write(RADEON_BRUSH_DATA0 + 4, mono[1]);
+            Write(RADEON_DST_PITCH_OFFSET, PitchOffset(kSurfaceA));
+            Write(RADEON_DP_MIX, 0x00F00200);
+            Write(RADEON_DP_BRUSH_FRGD_CLR, fg);
+            Write(RADEON_DP_BRUSH_BKGD_CLR, bg);
+            Write(RADEON_DP_WRITE_MASK, 0xFFFFFFFF);
+            Write(RADEON_DP_DATATYPE, (bytes == 1 ? 2 : bytes == 2 ? 3 : bytes == 3 ? 5 : 6) | type << 8);
+            Write(RADEON_DP_CNTL, 3);
+            const ULONG pixelMask = bytes == 4 ? 0xFFFFFFFF : (1UL << (8 * bytes)) - 1;
+            for (LONG x0 : starts)
+                for (LONG w : widths) {
+                    SCOPED_TRACE(std::to_string(bytes) + " bytes, brush " + std::to_string(type) + ", x " +
+                                 std::to_string(x0) + ", width " + std::to_string(w));
+                    const LONG y0 = 9 + LONG(x0 % 3);
+                    Write(RADEON_DST_X_Y, ULONG(x0) << 16 | ULONG(y0));
+                    Write(RADEON_DST_WIDTH_HEIGHT, ULONG(w) << 16 | 3);
+                    for (LONG y = y0; y < y0 + 3; y++)
+                        for (LONG x = x0; x < x0 + w; x++) {
+                            ULONG colour = 0;
+                            if (brush(type, bytes, x, y, colour)) SetRefPixel(kSurfaceA, x, y, bytes, colour & pixelMask);
+                        }
+                    ASSERT_EQ(memcmp(memory_ + kSurfaceA, reference_.data() + kSurfaceA, 16 * kPitch), 0);
+                }
+        }
+    EXPECT_TRUE(MemoryMatchesReference());
+}
+
 // The source clip's bottom right (exclusive) keeps a copy from reading past it: those
 // destination pixels are left as they were.
 TEST_F(RadeonEngine, TheSourceClipLeavesPixelsWhoseSourceLiesBeyondIt) {
@@ -478,24 +542,42 @@ TEST_F(RadeonBlits, RowsOverTheirOwnSourceGiveWhatTheWalkGives) {
 
 // A fill whose first row runs past the end of video memory draws that row's pixels inside
 // it and leaves the rest (and the row beyond) out, which the aperture's repeat of the
-// memory would otherwise show at its start.
+// memory would otherwise show at its start; so does one whose last row ends a pixel past
+// it, the rows before drawn whole.
 TEST_F(RadeonBlits, ARowRunningPastVideoMemoryDrawsOnlyItsPixelsInside) {
-    const ULONG bytes = chip_->VideoBytes(), last = bytes - 1024;
-    std::vector<UBYTE> tail(memory_ + last, memory_ + bytes);
-    Write(RADEON_DST_PITCH_OFFSET, PitchOffset(last));
-    Write(RADEON_DP_MIX, 0x00F00200);
-    Write(RADEON_DP_BRUSH_FRGD_CLR, 0x1234);
-    Write(RADEON_DP_WRITE_MASK, 0xFFFFFFFF);
-    Write(RADEON_DP_DATATYPE, 3 | 0x0F00);
-    Write(RADEON_DP_CNTL, 3);
-    Write(RADEON_DST_X_Y, 256UL << 16 | 0);
-    Write(RADEON_DST_WIDTH_HEIGHT, 400UL << 16 | 2);
-    for (ULONG i = 512; i < 1024; i += 2) tail[i] = 0x12, tail[i + 1] = 0x34;
-    EXPECT_EQ(memcmp(memory_ + last, tail.data(), 1024), 0);
-    EXPECT_TRUE(MemoryMatchesReference());
-    bool noted = false;
-    for (const LogEntry &e : TakeLog()) noted |= e.text.find("reaches outside video memory") != std::string::npos;
-    EXPECT_TRUE(noted);
+    struct Case {
+        const char *name;
+        ULONG fromEnd; // where the surface starts, before the end of video memory
+        LONG x, w, h;
+    };
+    const Case cases[] = {
+        {"the first row runs past", 1024, 256, 400, 2},
+        {"the last row runs a pixel past", 3 * 1024, 256, 257, 3},
+    };
+    const ULONG bytes = chip_->VideoBytes();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ULONG last = bytes - c.fromEnd;
+        std::vector<UBYTE> tail(memory_ + last, memory_ + bytes);
+        Write(RADEON_DST_PITCH_OFFSET, PitchOffset(last));
+        Write(RADEON_DP_MIX, 0x00F00200);
+        Write(RADEON_DP_BRUSH_FRGD_CLR, 0x1234);
+        Write(RADEON_DP_WRITE_MASK, 0xFFFFFFFF);
+        Write(RADEON_DP_DATATYPE, 3 | 0x0F00);
+        Write(RADEON_DP_CNTL, 3);
+        Write(RADEON_DST_X_Y, ULONG(c.x) << 16 | 0);
+        Write(RADEON_DST_WIDTH_HEIGHT, ULONG(c.w) << 16 | ULONG(c.h));
+        for (LONG y = 0; y < c.h; y++)
+            for (LONG x = c.x; x < c.x + c.w; x++) {
+                const ULONG at = ULONG(y) * kPitch + ULONG(x) * 2;
+                if (at + 2 <= c.fromEnd) tail[at] = 0x12, tail[at + 1] = 0x34;
+            }
+        EXPECT_EQ(memcmp(memory_ + last, tail.data(), c.fromEnd), 0);
+        EXPECT_TRUE(MemoryMatchesReference());
+        bool noted = false;
+        for (const LogEntry &e : TakeLog()) noted |= e.text.find("reaches outside video memory") != std::string::npos;
+        EXPECT_TRUE(noted);
+    }
 }
 
 } // namespace
