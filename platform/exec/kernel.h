@@ -65,13 +65,6 @@ bool InInterrupt();
 // Runs pending interrupt work if interrupts are enabled; called at kernel entry points.
 void ServicePendingInterrupts();
 
-// DoIO's hand-over: while a task starts an IO request it is about to wait for, a signal
-// that readies a task of higher priority does not switch at once; the wait that follows
-// gives that task the processor in one switch. Another kernel call inside BeginIO switches
-// as usual. DoIOSwitchDue switches when the request was done without a wait.
-void HoldSignalSwitch(bool held);
-void DoIOSwitchDue();
-
 // Timed sleeps of this thread and the threads it starts end as close to their time as the
 // host can (timer_slack.cpp).
 void TightenTimerSlack();

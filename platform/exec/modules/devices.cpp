@@ -142,11 +142,8 @@ BYTE WaitIO(ExecIFace *self, IORequest *io) {
 BYTE DoIO(ExecIFace *self, IORequest *io) {
     io->io_Flags = UBYTE((io->io_Flags & 0xF0) | IOF_QUICK); // the high nibble belongs to the device
     io->io_Message.mn_Node.ln_Type = NT_MESSAGE;
-    HoldSignalSwitch(true);
     BeginIO(self, io);
-    HoldSignalSwitch(false);
     if (!(io->io_Flags & IOF_QUICK)) WaitIO(self, io);
-    else DoIOSwitchDue();
     return io->io_Error;
 }
 

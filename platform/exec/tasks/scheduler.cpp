@@ -33,7 +33,6 @@ std::deque<std::function<void()>> gPending; // interrupt work waiting for the pr
 int gInterruptDepth = 0;                    // > 0 while interrupt work runs
 bool gReschedule = false;                   // a higher-priority task became ready
 thread_local Task *tCurrent = nullptr;      // the task this host thread is
-thread_local int tSignalSwitchHeld = 0;     // > 0 inside DoIO's BeginIO
 int gHostCalls = 0;                         // tasks inside a blocking host call
 bool gIdleAdvancing = false;                // the idle processor is moving virtual time on
 
@@ -295,9 +294,7 @@ ULONG Wait(ExecIFace *, ULONG mask) {
     std::unique_lock<std::mutex> lk(gSchedLock);
     for (;;) {
         DrainPending(lk);
-        // A task that goes to sleep hands the processor to the best ready task anyway:
-        // only one that returns at once lets a better one run first.
-        if (self->tc_SigRecvd & mask) MaybePreempt(lk);
+        MaybePreempt(lk);
         if (ULONG got = self->tc_SigRecvd & mask) {
             self->tc_SigRecvd &= ~got;
             self->tc_SigWait = 0;
@@ -341,7 +338,7 @@ void Signal(ExecIFace *, Task *t, ULONG mask) {
         RunAsIdleInterrupt(lk);
         return;
     }
-    if (tCurrent && r == tCurrent && !tSignalSwitchHeld) AtKernelCall(lk);
+    if (tCurrent && r == tCurrent) AtKernelCall(lk);
 }
 
 ULONG SetSignal(ExecIFace *, ULONG newSignals, ULONG mask) {
@@ -506,14 +503,6 @@ ULONG SetExcept(ExecIFace *, ULONG newSignals, ULONG mask) {
 }
 
 } // namespace
-
-void HoldSignalSwitch(bool held) { tSignalSwitchHeld += held ? 1 : -1; }
-
-void DoIOSwitchDue() {
-    if (!tCurrent || gSysBase->ThisTask != tCurrent || gInterruptDepth > 0) return;
-    std::unique_lock<std::mutex> lk(gSchedLock);
-    MaybePreempt(lk);
-}
 
 TaskPrivate *PrivateOf(Task *task) {
     return reinterpret_cast<TaskPrivate *>(reinterpret_cast<char *>(task) - sizeof(TaskPrivate));

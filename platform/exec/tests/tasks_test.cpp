@@ -2,13 +2,10 @@
 // waits, signals a better task, changes priorities, ends or has used up its time slice,
 // never inside Forbid or Disable.
 #include "task_harness.h"
-#include "../kernel.h"
 #include <system_fixture.h>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <sys/prctl.h>
 #include <vector>
 
@@ -522,83 +519,6 @@ TEST_F(Tasks, SetSignalReadsAndChangesOnlyTheMaskedBits) {
     EXPECT_EQ(IExec->SetSignal(0, SIGBREAKF_CTRL_E) & mine, mine);
     EXPECT_EQ(IExec->SetSignal(0, 0), other | SIGBREAKF_CTRL_F);
     IExec->SetSignal(0, mine);
-}
-
-// --- DoIO's hand-over --------------------------------------------------------------
-
-// A device's server: woken by the client's request, it waits for the hardware (a host
-// thread outside the tasks) and then answers.
-struct Exchange {
-    Task *client = nullptr;
-    Task *server = nullptr;
-    std::atomic<bool> atHardware{false};
-    bool woken = false;
-};
-
-ULONG ServerMain(ULONG e) {
-    Exchange *x = Ptr<Exchange>(e);
-    IExec->Wait(kGo);
-    x->woken = true;
-    x->atHardware = true;
-    IExec->Wait(SIGBREAKF_CTRL_D);
-    IExec->Signal(x->client, kBack);
-    return 0;
-}
-
-// The hardware answers once the processor is idle: every task waits for it.
-void HardwareOf(Exchange &x) {
-    while (!x.atHardware || __atomic_load_n(&SysBase->ThisTask, __ATOMIC_ACQUIRE) != nullptr)
-        std::this_thread::yield();
-    IExec->Signal(x.server, SIGBREAKF_CTRL_D);
-}
-
-// While DoIO starts a request, the better server it wakes gets the processor when the
-// client waits, in one switch: client to server, server to idle, server back to the client
-// (preempting the client first would add a switch back to it and one more into the wait).
-TEST_F(Tasks, ARequestHandedOverByDoIOWakesTheBetterServerOnlyWhenTheClientWaits) {
-    Exchange x;
-    x.client = IExec->FindTask(nullptr);
-    IExec->SetSignal(0, kBack);
-    TaskGroup group;
-    x.server = group.Spawn("server", 3, reinterpret_cast<APTR>(&ServerMain), {Arg(&x)});
-    EXPECT_EQ(x.server->tc_State, TS_WAIT);
-    std::thread hardware(HardwareOf, std::ref(x));
-    const ULONG before = SysBase->DispCount;
-    tavro::HoldSignalSwitch(true);
-    IExec->Signal(x.server, kGo);
-    const bool ranInsideBeginIO = x.woken;
-    tavro::HoldSignalSwitch(false);
-    EXPECT_FALSE(ranInsideBeginIO) << "the server took over before the request was started";
-    EXPECT_EQ(IExec->Wait(kBack), kBack);
-    const ULONG switches = SysBase->DispCount - before;
-    hardware.join();
-    group.WaitAll();
-    EXPECT_TRUE(x.woken);
-    EXPECT_EQ(switches, 3u);
-}
-
-// Only the signal's own switch waits: any other kernel call inside BeginIO (a device that
-// polls for its server) lets the better task run, and a request done without a wait
-// switches before DoIO returns.
-TEST_F(Tasks, InsideDoIOAnyOtherKernelCallOrTheEndOfAQuickRequestLetsTheBetterTaskRun) {
-    for (int quickEnd = 0; quickEnd < 2; quickEnd++) {
-        Flag flag;
-        TaskGroup group;
-        Task *t = group.Spawn("better", 3, reinterpret_cast<APTR>(&WakeMain), {Arg(&flag)});
-        tavro::HoldSignalSwitch(true);
-        IExec->Signal(t, kGo);
-        EXPECT_FALSE(flag.ran);
-        if (!quickEnd) {
-            IExec->SetSignal(0, 0);
-            EXPECT_TRUE(flag.ran) << "a polling BeginIO would never let its server run";
-        }
-        tavro::HoldSignalSwitch(false);
-        if (quickEnd) {
-            tavro::DoIOSwitchDue();
-            EXPECT_TRUE(flag.ran) << "the better task waited past the end of DoIO";
-        }
-        group.WaitAll();
-    }
 }
 
 // The host would let each timed sleep of a task (and of the threads the platform starts
