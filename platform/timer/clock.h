@@ -8,6 +8,7 @@
 // declared in <tavro/host.h>; AdvanceClock moves only the virtual clock. Boot's first
 // SetVirtualClock starts time since boot at 0.
 #include <exec/types.h>
+#include <atomic>
 #include <functional>
 
 namespace tavro {
@@ -32,11 +33,16 @@ bool CancelClockEvent(ClockEventId id);
 // Grows each time clock events are handed on as due (and when the clock is switched): while
 // it stays the same, no clock event has come due since, so the time need not be read to
 // know that.
-ULONG ClockEventsPosted();
+// Acquire: a reader that sees a count then reads the time the count was posted at (or later).
+extern std::atomic<ULONG> gClockEventsPosted;
+inline ULONG ClockEventsPosted() { return gClockEventsPosted.load(std::memory_order_acquire); }
 
 // A status-register poll or busy wait costs a little time: on the virtual clock this
 // moves time on by micros (running events that fall due); on real time it does nothing.
 void ClockPoll(UQUAD micros);
+// The same, moving at most to limit (time since boot; nothing when the clock is there
+// already): the time it moved, 0 on real time.
+UQUAD ClockPollBefore(UQUAD micros, UQUAD limit);
 
 // The E-clock count for a time since boot, and the first time since boot at which the
 // count reaches a value (rounded up, so the count has reached it then).
