@@ -95,6 +95,23 @@ LogEntry Entry(LogEntry::Kind kind, const Window &w, ULONG offset, unsigned widt
     return e;
 }
 
+// The last answer of DecodeOn on this thread, kept while no change could alter it.
+struct DecodeSeen {
+    const PciFunction *function;
+    Space space;
+    ULONG changes;
+    bool on;
+};
+__thread DecodeSeen tDecode __attribute__((tls_model("initial-exec"))) = {nullptr, Space::Memory, 0, false};
+
+bool Decoding(const PciFunction *fn, Space space) {
+    const ULONG changes = gDecodeChanges.load(std::memory_order_acquire);
+    if (tDecode.function == fn && tDecode.space == space && tDecode.changes == changes) return tDecode.on;
+    const bool on = DecodeOn(fn, space);
+    tDecode = {fn, space, changes, on};
+    return on;
+}
+
 const Window *Lookup(Space space, ULONG address) {
     auto &map = gWindows[int(space)];
     auto it = map.upper_bound(address);
@@ -104,9 +121,10 @@ const Window *Lookup(Space space, ULONG address) {
     return &it->second;
 }
 
-// One access to a model's window. False when no window covers the address.
-bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuValue, bool reversed, ULONG barrier,
-            bool single = true) {
+// One access to a model's window. False when no window covers the address. Inlined into
+// each kind of access, so a register read makes no call of its own for it.
+__attribute__((always_inline)) inline bool Routed(Space space, ULONG address, unsigned width, bool write,
+                                                  ULONG &cpuValue, bool reversed, ULONG barrier, bool single = true) {
     if (space == Space::Memory && gMemoryWindows.load(std::memory_order_relaxed) == 0) return false;
     const Window *found = Lookup(space, address);
     if (!found) return false;
@@ -124,7 +142,7 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
         const LogEntry::Kind kind = write ? LogEntry::Kind::Write : LogEntry::Kind::Read;
         // A device control register window counts registers, not bytes.
         bool fits = space == Space::Dcr ? offset < w.size : UQUAD(offset) + width <= w.size;
-        bool decoding = !w.function || DecodeOn(w.function, space);
+        bool decoding = !w.function || Decoding(w.function, space);
         if (!fits || !decoding || !m) {
             char text[160];
             snprintf(text, sizeof text, "%s %s access at 0x%08lx/%u %s", write ? "write" : "read", SpaceName(space),
@@ -159,7 +177,7 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
             if (single) {
                 if (LogKept()) Log(Entry(kind, w, offset, width, v, barrier, reversed));
                 // Real time moves by itself: the device only catches up after the read.
-                if (VirtualClock()) {
+                if (ClockIsVirtual()) {
                     step = PollCost(m, w, offset, width, v);
                     // Never step past the next thing a model will do, so polls see it when it happens.
                     due = NextEventDue();

@@ -106,9 +106,10 @@ const Window *FindWindow(Space space, ULONG address, unsigned width);
 // The window of the register access under way on this thread, NULL outside one.
 inline const Window *AccessedWindow() { return tAccessed; }
 
-// Accesses of the I/O space and the device control registers (values are numbers).
-ULONG IoRead(ULONG port, unsigned width);
-void IoWrite(ULONG port, unsigned width, ULONG value);
+// Accesses of the I/O space and the device control registers (values are numbers). Hidden:
+// called inside libtavro.so only, so without the call table between.
+__attribute__((visibility("hidden"))) ULONG IoRead(ULONG port, unsigned width);
+__attribute__((visibility("hidden"))) void IoWrite(ULONG port, unsigned width, ULONG value);
 // n transfers of one port into or out of memory, in the order the device sends them.
 void IoReadString(ULONG port, unsigned width, void *buffer, ULONG count);
 void IoWriteString(ULONG port, unsigned width, const void *buffer, ULONG count);
@@ -135,8 +136,11 @@ void UnlockFunction(PciFunction *fn);
 bool FunctionPresent(const PciFunction *fn);
 // A model going away leaves its functions without behaviour.
 void DetachFunctionsOf(Model *m);
-// Decoding of a function's memory or I/O BARs is on.
-bool DecodeOn(const PciFunction *fn, Space space);
+// Decoding of a function's memory or I/O BARs is on. DecodeChanges grows with every change
+// that can alter the answer (a configuration write, a function added or removed), so an
+// answer kept for a function holds while it stays the same.
+__attribute__((visibility("hidden"))) bool DecodeOn(const PciFunction *fn, Space space);
+extern std::atomic<ULONG> gDecodeChanges;
 bool BusMaster(const PciFunction *fn);
 
 // Plain-memory apertures (BARs and ROMs), whose bus addresses are their processor addresses.

@@ -20,6 +20,7 @@ namespace tavro {
 // Counts the times events were handed on as due: while it stays the same, no clock event
 // has come due, which a reader can tell without reading the time.
 std::atomic<ULONG> gClockEventsPosted{0};
+std::atomic<ULONG> gClockIsVirtual{0};
 
 namespace {
 
@@ -118,6 +119,7 @@ void Release(ClockState &s) {
     s.firstDue = s.queue.empty() ? ~UQUAD(0) : s.queue.begin()->first;
     std::atomic_thread_fence(std::memory_order_release);
     p.virtualTime.store(s.virtualTime ? 1 : 0, std::memory_order_relaxed);
+    gClockIsVirtual.store(s.virtualTime ? 1 : 0, std::memory_order_relaxed);
     Store(p.nowHigh, p.nowLow, s.virtualNow);
     Store(p.baseHigh, p.baseLow, s.realBase);
     Store(p.startHigh, p.startLow,
@@ -233,7 +235,10 @@ void StartRealTimeThreadLocked(ClockState &s) {
 
 } // namespace
 
-bool VirtualClock() { return State().published.virtualTime.load(std::memory_order_relaxed) != 0; }
+bool VirtualClock() {
+    State();
+    return ClockIsVirtual();
+}
 
 void SetVirtualClock(bool on) {
     ClockState &s = State();

@@ -36,6 +36,9 @@ bool CancelClockEvent(ClockEventId id);
 // Acquire: a reader that sees a count then reads the time the count was posted at (or later).
 extern std::atomic<ULONG> gClockEventsPosted;
 inline ULONG ClockEventsPosted() { return gClockEventsPosted.load(std::memory_order_acquire); }
+// VirtualClock, inline: 1 while the clock is virtual.
+extern std::atomic<ULONG> gClockIsVirtual;
+inline bool ClockIsVirtual() { return gClockIsVirtual.load(std::memory_order_relaxed) != 0; }
 
 // A status-register poll or busy wait costs a little time: on the virtual clock this
 // moves time on by micros (running events that fall due); on real time it does nothing.

@@ -232,12 +232,12 @@ void FluxCardChip::Stop() {
 }
 
 ULONG FluxCardChip::ReadRegister(int window, ULONG offset, unsigned width) {
-    if (window == 0 && width == 1 && offset < FLUXCARD_IO_SIZE) return OnRead(window, offset, true);
+    if (window == 0 && width == 1 && offset < FLUXCARD_IO_SIZE) return FluxCardChip::OnRead(window, offset, true);
     return RegisterModel::ReadRegister(window, offset, width);
 }
 
 void FluxCardChip::WriteRegister(int window, ULONG offset, unsigned width, ULONG value) {
-    if (window == 0 && width == 1 && offset < FLUXCARD_IO_SIZE) return OnWrite(window, offset, value, 0xFF);
+    if (window == 0 && width == 1 && offset < FLUXCARD_IO_SIZE) return FluxCardChip::OnWrite(window, offset, value, 0xFF);
     RegisterModel::WriteRegister(window, offset, width, value);
 }
 
