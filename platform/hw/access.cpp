@@ -67,7 +67,8 @@ ULONG Convert(ULONG v, unsigned width, bool reversed, ByteOrder order) {
 const char *SpaceName(Space s) { return s == Space::Memory ? "memory" : s == Space::Io ? "I/O" : "DCR"; }
 
 // The time a read costs before the next model event is considered.
-UQUAD PollCost(Model *m, const Window &w, ULONG offset, unsigned width, ULONG value) {
+__attribute__((always_inline)) inline UQUAD PollCost(Model *m, const Window &w, ULONG offset, unsigned width,
+                                                     ULONG value) {
     if (gPoll.model == m && gPoll.space == w.space && gPoll.window == w.id && gPoll.offset == offset &&
         gPoll.width == width && gPoll.value == value) {
         gPoll.repeats++;
@@ -104,21 +105,41 @@ struct DecodeSeen {
 };
 __thread DecodeSeen tDecode __attribute__((tls_model("initial-exec"))) = {nullptr, Space::Memory, 0, false};
 
-bool Decoding(const PciFunction *fn, Space space) {
-    const ULONG changes = gDecodeChanges.load(std::memory_order_acquire);
+__attribute__((always_inline)) inline bool Decoding(const PciFunction *fn, Space space) {
+    const ULONG changes = gDecodeChanges.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire); // a fence, as ClockEventsPosted's
     if (tDecode.function == fn && tDecode.space == space && tDecode.changes == changes) return tDecode.on;
     const bool on = DecodeOn(fn, space);
     tDecode = {fn, space, changes, on};
     return on;
 }
 
-const Window *Lookup(Space space, ULONG address) {
+// The window this thread found last in each space, kept while no window came or went
+// (windows stay where they are in the map until they go): a driver reads the same few
+// registers over and over.
+struct WindowSeen {
+    const Window *window;
+    ULONG changes;
+};
+__thread WindowSeen tWindowSeen[3] __attribute__((tls_model("initial-exec")));
+
+const Window *LookupInMap(Space space, ULONG address) {
     auto &map = gWindows[int(space)];
     auto it = map.upper_bound(address);
     if (it == map.begin()) return nullptr;
     --it;
     if (UQUAD(address) >= UQUAD(it->first) + it->second.size) return nullptr;
     return &it->second;
+}
+
+__attribute__((always_inline)) inline const Window *Lookup(Space space, ULONG address) {
+    WindowSeen &seen = tWindowSeen[int(space)];
+    if (seen.window && seen.changes == gWindowsChanged && address - seen.window->base < seen.window->size)
+        return seen.window;
+    const ULONG changes = gWindowsChanged;
+    const Window *w = LookupInMap(space, address);
+    if (w) seen = {w, changes};
+    return w;
 }
 
 // One access to a model's window. False when no window covers the address. Inlined into
@@ -188,7 +209,7 @@ __attribute__((always_inline)) inline bool Routed(Space space, ULONG address, un
             cpuValue = space == Space::Memory ? Convert(v, width, reversed, w.order) : v;
         }
     }
-    if (step) step = ClockPollBefore(step, due);
+    if (step) step = PollClockBefore(step, due);
     if (step || realTimeRead) RunDueEvents();
     return true;
 }

@@ -69,6 +69,9 @@ bool IdleAdvance();
 void Own(ClockState &s);
 void Release(ClockState &s);
 
+// The state once made, for polls: read with a fence, not through the guard of State's static.
+std::atomic<ClockState *> gMade{nullptr};
+
 ClockState &State() {
     // Never destroyed: the real-time thread may still sleep on it while the process exits.
     static ClockState *state = [] {
@@ -77,9 +80,17 @@ ClockState &State() {
         Own(*s);
         Release(*s);
         gIdleAdvance = IdleAdvance;
+        gMade.store(s, std::memory_order_release);
         return s;
     }();
     return *state;
+}
+
+ClockState &MadeState() {
+    ClockState *s = gMade.load(std::memory_order_relaxed);
+    if (!s) return State();
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return *s;
 }
 
 UQUAD NowLocked(const ClockState &s) {
@@ -100,9 +111,10 @@ UQUAD Load(const std::atomic<ULONG> &high, const std::atomic<ULONG> &low) {
 bool TryOwn(ClockState &s) {
     Published &p = s.published;
     ULONG seq = p.sequence.load(std::memory_order_relaxed);
-    if ((seq & 1) || !p.sequence.compare_exchange_strong(seq, seq + 1, std::memory_order_acquire,
+    if ((seq & 1) || !p.sequence.compare_exchange_strong(seq, seq + 1, std::memory_order_relaxed,
                                                          std::memory_order_relaxed))
         return false;
+    std::atomic_thread_fence(std::memory_order_acquire); // as ClockEventsPosted does
     s.owned = seq + 1;
     return true;
 }
@@ -287,10 +299,12 @@ void AdvanceClock(UQUAD micros) {
 
 UQUAD ClockMicros() { return NowPublished(State()); }
 
-void ClockPoll(UQUAD micros) { ClockPollBefore(micros, ~UQUAD(0)); }
+void ClockPoll(UQUAD micros) { PollClockBefore(micros, ~UQUAD(0)); }
 
-UQUAD ClockPollBefore(UQUAD micros, UQUAD limit) {
-    ClockState &s = State();
+UQUAD ClockPollBefore(UQUAD micros, UQUAD limit) { return PollClockBefore(micros, limit); }
+
+UQUAD PollClockBefore(UQUAD micros, UQUAD limit) {
+    ClockState &s = MadeState();
     if (TryOwn(s)) {
         if (!s.virtualTime) {
             Release(s);

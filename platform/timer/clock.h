@@ -34,8 +34,14 @@ bool CancelClockEvent(ClockEventId id);
 // it stays the same, no clock event has come due since, so the time need not be read to
 // know that.
 // Acquire: a reader that sees a count then reads the time the count was posted at (or later).
+// A fence rather than an acquiring load: the processor's form of that load ends a block of
+// translated code under emulation, the fence does not.
 extern std::atomic<ULONG> gClockEventsPosted;
-inline ULONG ClockEventsPosted() { return gClockEventsPosted.load(std::memory_order_acquire); }
+inline ULONG ClockEventsPosted() {
+    const ULONG posted = gClockEventsPosted.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return posted;
+}
 // VirtualClock, inline: 1 while the clock is virtual.
 extern std::atomic<ULONG> gClockIsVirtual;
 inline bool ClockIsVirtual() { return gClockIsVirtual.load(std::memory_order_relaxed) != 0; }
@@ -46,6 +52,8 @@ void ClockPoll(UQUAD micros);
 // The same, moving at most to limit (time since boot; nothing when the clock is there
 // already): the time it moved, 0 on real time.
 UQUAD ClockPollBefore(UQUAD micros, UQUAD limit);
+// The same for the platform's own register accesses (reached without the call table).
+__attribute__((visibility("hidden"))) UQUAD PollClockBefore(UQUAD micros, UQUAD limit);
 
 // The E-clock count for a time since boot, and the first time since boot at which the
 // count reaches a value (rounded up, so the count has reached it then).
