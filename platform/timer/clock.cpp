@@ -114,7 +114,9 @@ bool TryOwn(ClockState &s) {
     if ((seq & 1) || !p.sequence.compare_exchange_strong(seq, seq + 1, std::memory_order_relaxed,
                                                          std::memory_order_relaxed))
         return false;
-    std::atomic_thread_fence(std::memory_order_acquire); // as ClockEventsPosted does
+    // As ClockEventsPosted does: a fence, not an acquiring exchange. Release too, so that
+    // readers see the count odd before any change of the time.
+    std::atomic_thread_fence(std::memory_order_acq_rel);
     s.owned = seq + 1;
     return true;
 }
