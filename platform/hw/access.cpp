@@ -9,6 +9,10 @@
 #include <cstdio>
 
 namespace tavro::hw::detail {
+
+// Initial-exec: libtavro.so is loaded with the program (see frame.cpp).
+__thread const Window *tAccessed __attribute__((tls_model("initial-exec"))) = nullptr;
+
 namespace {
 
 std::map<ULONG, Window> gWindows[3]; // per space, by base
@@ -27,9 +31,6 @@ struct PollState {
     ULONG value = 0;
     ULONG repeats = 0;
 } gPoll;
-
-// Initial-exec: libtavro.so is loaded with the program (see frame.cpp).
-__attribute__((tls_model("initial-exec"))) thread_local const Window *tAccessed = nullptr;
 
 // Marks the window a model callback serves, for the frame's register layouts.
 class Accessing {
@@ -65,7 +66,9 @@ ULONG Convert(ULONG v, unsigned width, bool reversed, ByteOrder order) {
 
 const char *SpaceName(Space s) { return s == Space::Memory ? "memory" : s == Space::Io ? "I/O" : "DCR"; }
 
-UQUAD PollCost(Model *m, const Window &w, ULONG offset, unsigned width, ULONG value) {
+// The time a read costs before the next model event is considered.
+__attribute__((always_inline)) inline UQUAD PollCost(Model *m, const Window &w, ULONG offset, unsigned width,
+                                                     ULONG value) {
     if (gPoll.model == m && gPoll.space == w.space && gPoll.window == w.id && gPoll.offset == offset &&
         gPoll.width == width && gPoll.value == value) {
         gPoll.repeats++;
@@ -75,12 +78,6 @@ UQUAD PollCost(Model *m, const Window &w, ULONG offset, unsigned width, ULONG va
     ULONG doublings = gPoll.repeats / kRepeatsPerDoubling;
     UQUAD step = doublings >= 20 ? kPollMaxMicros : kPollBaseMicros << doublings;
     if (step > kPollMaxMicros) step = kPollMaxMicros;
-    // Never step past the next thing a model will do, so polls see it when it happens.
-    UQUAD due = NextEventDue();
-    if (due != ~UQUAD(0)) {
-        UQUAD now = ClockMicros();
-        step = due <= now ? 0 : (due - now < step ? due - now : step);
-    }
     return step;
 }
 
@@ -99,27 +96,74 @@ LogEntry Entry(LogEntry::Kind kind, const Window &w, ULONG offset, unsigned widt
     return e;
 }
 
-// One access to a model's window. False when no window covers the address.
-bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuValue, bool reversed, ULONG barrier,
-            bool single = true) {
+// The last answer of DecodeOn on this thread, kept while no change could alter it.
+struct DecodeSeen {
+    const PciFunction *function;
+    Space space;
+    ULONG changes;
+    bool on;
+};
+__thread DecodeSeen tDecode __attribute__((tls_model("initial-exec"))) = {nullptr, Space::Memory, 0, false};
+
+__attribute__((always_inline)) inline bool Decoding(const PciFunction *fn, Space space) {
+    const ULONG changes = gDecodeChanges.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire); // a fence, as ClockEventsPosted's
+    if (tDecode.function == fn && tDecode.space == space && tDecode.changes == changes) return tDecode.on;
+    const bool on = DecodeOn(fn, space);
+    tDecode = {fn, space, changes, on};
+    return on;
+}
+
+// The window this thread found last in each space, kept while no window came or went
+// (windows stay where they are in the map until they go): a driver reads the same few
+// registers over and over.
+struct WindowSeen {
+    const Window *window;
+    ULONG changes;
+};
+__thread WindowSeen tWindowSeen[3] __attribute__((tls_model("initial-exec")));
+
+const Window *LookupInMap(Space space, ULONG address) {
+    auto &map = gWindows[int(space)];
+    auto it = map.upper_bound(address);
+    if (it == map.begin()) return nullptr;
+    --it;
+    if (UQUAD(address) >= UQUAD(it->first) + it->second.size) return nullptr;
+    return &it->second;
+}
+
+__attribute__((always_inline)) inline const Window *Lookup(Space space, ULONG address) {
+    WindowSeen &seen = tWindowSeen[int(space)];
+    if (seen.window && seen.changes == gWindowsChanged && address - seen.window->base < seen.window->size)
+        return seen.window;
+    const ULONG changes = gWindowsChanged;
+    const Window *w = LookupInMap(space, address);
+    if (w) seen = {w, changes};
+    return w;
+}
+
+// One access to a model's window. False when no window covers the address. Inlined into
+// each kind of access, so a register read makes no call of its own for it.
+__attribute__((always_inline)) inline bool Routed(Space space, ULONG address, unsigned width, bool write,
+                                                  ULONG &cpuValue, bool reversed, ULONG barrier, bool single = true) {
     if (space == Space::Memory && gMemoryWindows.load(std::memory_order_relaxed) == 0) return false;
-    const Window *found = FindWindow(space, address, width);
+    const Window *found = Lookup(space, address);
     if (!found) return false;
     // The device first catches up with the time that has passed.
     const ULONG windows = gWindowsChanged;
     RunDueEvents();
     bool realTimeRead = false;
-    UQUAD step = 0;
+    UQUAD step = 0, due = 0;
     {
         Access access;
-        if (gWindowsChanged != windows && !(found = FindWindow(space, address, width))) return false;
+        if (gWindowsChanged != windows && !(found = Lookup(space, address))) return false;
         Window w = *found; // a callback may unmap it
         ULONG offset = address - w.base;
         Model *m = w.model;
         const LogEntry::Kind kind = write ? LogEntry::Kind::Write : LogEntry::Kind::Read;
         // A device control register window counts registers, not bytes.
         bool fits = space == Space::Dcr ? offset < w.size : UQUAD(offset) + width <= w.size;
-        bool decoding = !w.function || DecodeOn(w.function, space);
+        bool decoding = !w.function || Decoding(w.function, space);
         if (!fits || !decoding || !m) {
             char text[160];
             snprintf(text, sizeof text, "%s %s access at 0x%08lx/%u %s", write ? "write" : "read", SpaceName(space),
@@ -133,7 +177,7 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
         Accessing accessing(w);
         if (write) {
             ULONG v = space == Space::Memory ? Convert(cpuValue, width, reversed, w.order) : cpuValue;
-            if (single && AccessLogKept()) Log(Entry(kind, w, offset, width, v, barrier, reversed));
+            if (single && LogKept()) Log(Entry(kind, w, offset, width, v, barrier, reversed));
             gPoll.model = nullptr;
             m->WriteRegister(w.id, offset, width, v);
             if (m->faults.spuriousInterrupts) {
@@ -152,15 +196,20 @@ bool Routed(Space space, ULONG address, unsigned width, bool write, ULONG &cpuVa
                 if (fz != frozen.end()) fz->second = {true, v};
             }
             if (single) {
-                if (AccessLogKept()) Log(Entry(kind, w, offset, width, v, barrier, reversed));
+                if (LogKept()) Log(Entry(kind, w, offset, width, v, barrier, reversed));
                 // Real time moves by itself: the device only catches up after the read.
-                if (VirtualClock()) step = PollCost(m, w, offset, width, v);
-                else realTimeRead = true;
+                if (ClockIsVirtual()) {
+                    step = PollCost(m, w, offset, width, v);
+                    // Never step past the next thing a model will do, so polls see it when it happens.
+                    due = NextEventDue();
+                } else {
+                    realTimeRead = true;
+                }
             }
             cpuValue = space == Space::Memory ? Convert(v, width, reversed, w.order) : v;
         }
     }
-    if (step) ClockPoll(step);
+    if (step) step = PollClockBefore(step, due);
     if (step || realTimeRead) RunDueEvents();
     return true;
 }
@@ -277,18 +326,9 @@ void RemoveWindowsOfFunction(PciFunction *fn) {
     }
 }
 
-const Window *AccessedWindow() { return tAccessed; }
-
 void ForgetRepeatedRead() { gPoll.model = nullptr; }
 
-const Window *FindWindow(Space space, ULONG address, unsigned) {
-    auto &map = gWindows[int(space)];
-    auto it = map.upper_bound(address);
-    if (it == map.begin()) return nullptr;
-    --it;
-    if (UQUAD(address) >= UQUAD(it->first) + it->second.size) return nullptr;
-    return &it->second;
-}
+const Window *FindWindow(Space space, ULONG address, unsigned) { return Lookup(space, address); }
 
 ULONG IoRead(ULONG port, unsigned width) {
     ULONG v = 0;

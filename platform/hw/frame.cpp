@@ -11,11 +11,22 @@
 
 namespace tavro::hw {
 namespace detail {
-namespace {
 
 // libtavro.so is loaded with the program, so its thread-local data sits in the initial block
 // and is reached without a call.
-__attribute__((tls_model("initial-exec"))) thread_local int tDepth = 0;
+__thread int tDepth __attribute__((tls_model("initial-exec"))) = 0;
+bool gOutermostWork = false;
+bool gAccessLog = false;
+// The earliest event's due time (~0 for none), kept with gEvents.
+UQUAD gNextDue = ~UQUAD(0);
+// Grows with every change of gEvents.
+std::atomic<ULONG> gEventsChanged{0};
+// The last look that found nothing due: gEventsChanged and the clock's count of posted
+// events then. Every model event has a clock event at its due time, so while neither has
+// changed nothing has come due, and a register access needs neither the lock nor the time.
+std::atomic<ULONG> gNotDueEvents{~0UL}, gNotDuePosts{~0UL};
+
+namespace {
 
 // Work asked for inside a scope, delivered when the outermost one ends.
 struct Deferred {
@@ -39,7 +50,6 @@ constexpr ULONG kStormRounds = 64;
 
 constexpr size_t kLogLimit = 100000;
 std::deque<LogEntry> gLog;
-bool gAccessLog = false;
 
 struct Event {
     EventId id;
@@ -51,16 +61,6 @@ std::multimap<UQUAD, Event> gEvents; // due -> event, FIFO within a time
 EventId gNextEvent = 1;
 bool gRunningEvents = false;
 bool gEventsWaiting = false; // events came due while frame work was under way
-// Raises, causes or events wait for the end of the outermost frame work.
-bool gOutermostWork = false;
-// The earliest event's due time (~0 for none), kept with gEvents.
-UQUAD gNextDue = ~UQUAD(0);
-// Grows with every change of gEvents.
-std::atomic<ULONG> gEventsChanged{0};
-// The last look that found nothing due: gEventsChanged and the clock's count of posted
-// events then. Every model event has a clock event at its due time, so while neither has
-// changed nothing has come due, and a register access needs neither the lock nor the time.
-std::atomic<ULONG> gNotDueEvents{~0UL}, gNotDuePosts{~0UL};
 
 // After every change of gEvents, with the lock held.
 void EventsChanged() {
@@ -147,10 +147,7 @@ Scope::~Scope() {
     FinishOutermostWork(d, runEvents);
 }
 
-Access::Access() { tDepth++; }
-
-Access::~Access() {
-    if (--tDepth != 0 || !gOutermostWork) return;
+void FinishAccess() {
     Deferred d;
     bool runEvents;
     {
@@ -190,11 +187,7 @@ void LogNote(const std::string &model, const std::string &text) {
     Log(std::move(e));
 }
 
-void RunDueEvents() {
-    // A change seen late is a look taken a little earlier; what is due is taken under the lock.
-    if (gNotDueEvents.load(std::memory_order_relaxed) == gEventsChanged.load(std::memory_order_relaxed) &&
-        gNotDuePosts.load(std::memory_order_relaxed) == ClockEventsPosted())
-        return;
+void RunDueEventsNow() {
     Scope s;
     // Never inside a model's callback (interrupt work can get here from within one): the
     // outermost frame work runs them when it is done.
@@ -221,8 +214,6 @@ void RunDueEvents() {
     }
     gRunningEvents = false;
 }
-
-UQUAD NextEventDue() { return gNextDue; }
 
 void DropEventsOf(Model *m) {
     std::lock_guard<std::recursive_mutex> g(Lock());

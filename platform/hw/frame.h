@@ -4,7 +4,9 @@
 // a model raises until the access that caused them is over, the window registry, the log
 // and the model event queue.
 #include <tavro/hw.h>
+#include <atomic>
 #include <mutex>
+#include "../timer/clock.h"
 
 namespace tavro::hw {
 
@@ -23,6 +25,18 @@ namespace detail {
 
 std::recursive_mutex &Lock();
 
+struct Window;
+
+// What every register access looks at on its way, read here inline: an access that finds
+// nothing to do costs no call for it (under emulation a call and its return are the
+// dearest part of a register read). Written by frame.cpp and access.cpp only.
+extern __thread int tDepth __attribute__((tls_model("initial-exec")));                // frame work under way
+extern __thread const Window *tAccessed __attribute__((tls_model("initial-exec")));   // see AccessedWindow
+extern bool gOutermostWork;       // raises, causes or events wait for the end of the outermost work
+extern bool gAccessLog;           // AccessLogKept
+extern UQUAD gNextDue;            // NextEventDue
+extern std::atomic<ULONG> gEventsChanged, gNotDueEvents, gNotDuePosts; // see RunDueEvents
+
 // Entered around every piece of frame work. Interrupts and software interrupts asked for
 // inside are delivered when the outermost scope ends, outside the lock, so a driver's
 // server never runs in the middle of a model's register callback.
@@ -37,10 +51,13 @@ public:
 // A register access: marks frame work under way, as a Scope does, without the lock. Models
 // are reached only by the task or interrupt work that holds the processor, so the access
 // needs no lock of its own; frame work its callback starts takes it.
+void FinishAccess();
 class Access {
 public:
-    Access();
-    ~Access();
+    Access() { tDepth++; }
+    ~Access() {
+        if (--tDepth == 0 && gOutermostWork) FinishAccess();
+    }
     Access(const Access &) = delete;
     Access &operator=(const Access &) = delete;
 };
@@ -53,11 +70,22 @@ void Log(LogEntry entry);
 void LogNote(const std::string &model, const std::string &text);
 
 // Model events: run every one that is due (device side, may be called anywhere). Costs no
-// lock and no clock read while nothing has changed since a look that found nothing due.
-void RunDueEvents();
+// lock and no clock read while nothing has changed since a look that found nothing due:
+// every model event has a clock event at its due time, so while neither the events nor the
+// clock's count of posted events changed, nothing has come due.
+void RunDueEventsNow();
+inline void RunDueEvents() {
+    // A change seen late is a look taken a little earlier; what is due is taken under the lock.
+    if (gNotDueEvents.load(std::memory_order_relaxed) == gEventsChanged.load(std::memory_order_relaxed) &&
+        gNotDuePosts.load(std::memory_order_relaxed) == ClockEventsPosted())
+        return;
+    RunDueEventsNow();
+}
 // Time since boot of the earliest model event, or ~0 when none is waiting (kept, not looked
 // up; for the work that holds the processor, as register accesses are).
-UQUAD NextEventDue();
+inline UQUAD NextEventDue() { return gNextDue; }
+// AccessLogKept, inline.
+inline bool LogKept() { return gAccessLog; }
 void DropEventsOf(Model *m);
 
 // Windows. A found window is valid while the lock is held.
@@ -76,11 +104,12 @@ void RemoveWindowsOf(Model *m);
 void RemoveWindowsOfFunction(PciFunction *fn);
 const Window *FindWindow(Space space, ULONG address, unsigned width);
 // The window of the register access under way on this thread, NULL outside one.
-const Window *AccessedWindow();
+inline const Window *AccessedWindow() { return tAccessed; }
 
-// Accesses of the I/O space and the device control registers (values are numbers).
-ULONG IoRead(ULONG port, unsigned width);
-void IoWrite(ULONG port, unsigned width, ULONG value);
+// Accesses of the I/O space and the device control registers (values are numbers). Hidden:
+// called inside libtavro.so only, so without the call table between.
+__attribute__((visibility("hidden"))) ULONG IoRead(ULONG port, unsigned width);
+__attribute__((visibility("hidden"))) void IoWrite(ULONG port, unsigned width, ULONG value);
 // n transfers of one port into or out of memory, in the order the device sends them.
 void IoReadString(ULONG port, unsigned width, void *buffer, ULONG count);
 void IoWriteString(ULONG port, unsigned width, const void *buffer, ULONG count);
@@ -107,8 +136,11 @@ void UnlockFunction(PciFunction *fn);
 bool FunctionPresent(const PciFunction *fn);
 // A model going away leaves its functions without behaviour.
 void DetachFunctionsOf(Model *m);
-// Decoding of a function's memory or I/O BARs is on.
-bool DecodeOn(const PciFunction *fn, Space space);
+// Decoding of a function's memory or I/O BARs is on. DecodeChanges grows with every change
+// that can alter the answer (a configuration write, a function added or removed), so an
+// answer kept for a function holds while it stays the same.
+__attribute__((visibility("hidden"))) bool DecodeOn(const PciFunction *fn, Space space);
+extern std::atomic<ULONG> gDecodeChanges;
 bool BusMaster(const PciFunction *fn);
 
 // Plain-memory apertures (BARs and ROMs), whose bus addresses are their processor addresses.

@@ -13,6 +13,8 @@
 
 namespace tavro::hw {
 
+std::atomic<ULONG> detail::gDecodeChanges{0};
+
 struct BusAccess;
 
 namespace detail {
@@ -213,6 +215,7 @@ void Destroy(FunctionRecord *r) {
     gHandles.erase(r->fn);
     BusAccess::Delete(r->fn);
     delete r;
+    gDecodeChanges.fetch_add(1, std::memory_order_release); // a new function may come at its address
 }
 
 } // namespace
@@ -295,6 +298,7 @@ void ConfigWrite(PciFunction *fn, ULONG offset, unsigned width, ULONG value) {
         UBYTE mask = r->writable[offset + b], byte = UBYTE(value >> (8 * b));
         r->config[offset + b] = UBYTE((r->config[offset + b] & ~mask) | (byte & mask));
     }
+    gDecodeChanges.fetch_add(1, std::memory_order_release);
     ULONG romReg = r->spec.headerType == PCI_HEADER_TYPE_BRIDGE ? PCI_ROM_ADDRESS_BRIDGE : PCI_ROM_ADDRESS;
     if (offset < romReg + 4 && offset + width > romReg) UpdateRom(*r);
 }
@@ -514,6 +518,7 @@ PciFunction *AddPciFunction(const FunctionSpec &spec, Model *model) {
         FrameAccess::SetFunction(*model, r->fn);
         if (irq && model->Line() == 0) model->AttachLine(irq);
     }
+    gDecodeChanges.fetch_add(1, std::memory_order_release);
     return r->fn;
 }
 
@@ -523,6 +528,7 @@ void RemovePciFunction(PciFunction *fn) {
     if (!r || !r->present) return;
     HideRom(*r);
     r->present = false;
+    gDecodeChanges.fetch_add(1, std::memory_order_release);
     gFunctions.erase(Key(r->spec.bus, r->spec.device, r->spec.function));
     if (Model *m = fn->GetModel()) FrameAccess::ForgetFunction(*m, fn);
     BusAccess::SetModel(fn, nullptr);
@@ -594,6 +600,7 @@ void PciFunction::SetConfigValue(ULONG offset, unsigned width, ULONG value) {
     FunctionRecord *r = Record(this);
     if (!r || offset >= PCI_CONFIG_SIZE || offset + width > PCI_CONFIG_SIZE) return;
     Put(r->config, offset, width, value);
+    gDecodeChanges.fetch_add(1, std::memory_order_release);
 }
 
 } // namespace tavro::hw

@@ -16,6 +16,12 @@
 #include <vector>
 
 namespace tavro {
+
+// Counts the times events were handed on as due: while it stays the same, no clock event
+// has come due, which a reader can tell without reading the time.
+std::atomic<ULONG> gClockEventsPosted{0};
+std::atomic<ULONG> gClockIsVirtual{0};
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -26,9 +32,12 @@ struct Event {
 };
 using EventQueue = std::multimap<UQUAD, Event>; // due time -> event, FIFO within a time
 
-// What a reader needs to tell the time without the lock: written under the lock, read as
-// a sequence lock (an odd count while a write is under way). Halves, as the processor has
-// no 64-bit atomics.
+// What a reader needs to tell the time without the lock, read as a sequence lock (an odd
+// count while a write is under way). Halves, as the processor has no 64-bit atomics. The
+// count is also who may move the time: whoever made it odd (Own) owns virtualNow and the
+// queue's front until it is even again, so a poll on the virtual clock that reaches no
+// event moves the time by owning the count alone, without the lock; the lock's holders own
+// it as well while they read or change the time or the queue.
 struct Published {
     std::atomic<ULONG> sequence{0};
     std::atomic<ULONG> virtualTime{0};
@@ -52,21 +61,36 @@ struct ClockState {
     bool realThreadStarted = false;
     void (*systemTimeObserver)() = nullptr;
     Published published;
+    ULONG owned = 0;              // the count its owner made odd
+    UQUAD firstDue = ~UQUAD(0);   // the queue's earliest due time, kept by the owners
 };
 
 bool IdleAdvance();
-void PublishLocked(ClockState &s);
+void Own(ClockState &s);
+void Release(ClockState &s);
+
+// The state once made, for polls: read with a fence, not through the guard of State's static.
+std::atomic<ClockState *> gMade{nullptr};
 
 ClockState &State() {
     // Never destroyed: the real-time thread may still sleep on it while the process exits.
     static ClockState *state = [] {
         auto *s = new ClockState();
         s->realStart = Steady::now();
-        PublishLocked(*s);
+        Own(*s);
+        Release(*s);
         gIdleAdvance = IdleAdvance;
+        gMade.store(s, std::memory_order_release);
         return s;
     }();
     return *state;
+}
+
+ClockState &MadeState() {
+    ClockState *s = gMade.load(std::memory_order_relaxed);
+    if (!s) return State();
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return *s;
 }
 
 UQUAD NowLocked(const ClockState &s) {
@@ -84,29 +108,50 @@ UQUAD Load(const std::atomic<ULONG> &high, const std::atomic<ULONG> &low) {
     return UQUAD(high.load(std::memory_order_relaxed)) << 32 | low.load(std::memory_order_relaxed);
 }
 
-// After every change of virtualTime, virtualNow, realBase or realStart, with the lock held.
-void PublishLocked(ClockState &s) {
+bool TryOwn(ClockState &s) {
     Published &p = s.published;
     ULONG seq = p.sequence.load(std::memory_order_relaxed);
-    p.sequence.store(seq + 1, std::memory_order_relaxed);
+    if ((seq & 1) || !p.sequence.compare_exchange_strong(seq, seq + 1, std::memory_order_relaxed,
+                                                         std::memory_order_relaxed))
+        return false;
+    // As ClockEventsPosted does: a fence, not an acquiring exchange. Release too, so that
+    // readers see the count odd before any change of the time.
+    std::atomic_thread_fence(std::memory_order_acq_rel);
+    s.owned = seq + 1;
+    return true;
+}
+
+// With the lock held, around every look at or change of the time or the queue. An owner
+// never reads the time through NowPublished (it would wait for itself).
+void Own(ClockState &s) {
+    while (!TryOwn(s)) std::this_thread::yield(); // an owner without the lock holds it a few instructions
+}
+
+// Publishes what the owner may have changed and gives the count back.
+void Release(ClockState &s) {
+    Published &p = s.published;
+    s.firstDue = s.queue.empty() ? ~UQUAD(0) : s.queue.begin()->first;
     std::atomic_thread_fence(std::memory_order_release);
     p.virtualTime.store(s.virtualTime ? 1 : 0, std::memory_order_relaxed);
+    gClockIsVirtual.store(s.virtualTime ? 1 : 0, std::memory_order_relaxed);
     Store(p.nowHigh, p.nowLow, s.virtualNow);
     Store(p.baseHigh, p.baseLow, s.realBase);
     Store(p.startHigh, p.startLow,
           UQUAD(std::chrono::duration_cast<std::chrono::nanoseconds>(s.realStart.time_since_epoch()).count()));
-    p.sequence.store(seq + 2, std::memory_order_release);
+    p.sequence.store(s.owned + 1, std::memory_order_release);
 }
 
-// After a change of virtualNow alone, with the lock held.
-void PublishNowLocked(ClockState &s) {
-    Published &p = s.published;
-    ULONG seq = p.sequence.load(std::memory_order_relaxed);
-    p.sequence.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    Store(p.nowHigh, p.nowLow, s.virtualNow);
-    p.sequence.store(seq + 2, std::memory_order_release);
-}
+// Owns the count for the scope of a lock already held.
+class Owned {
+public:
+    explicit Owned(ClockState &s) : s_(s) { Own(s_); }
+    ~Owned() { Release(s_); }
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+
+private:
+    ClockState &s_;
+};
 
 // The time since boot without the lock: register polls read it often.
 UQUAD NowPublished(const ClockState &s) {
@@ -126,14 +171,10 @@ UQUAD NowPublished(const ClockState &s) {
     }
 }
 
-// Counts the times events were handed on as due: while it stays the same, no clock event
-// has come due, which a reader can tell without reading the time.
-std::atomic<ULONG> gPosts{0};
-
 // Takes every event due at or before limit off the queue, in due order.
 std::vector<std::function<void()>> TakeDueLocked(ClockState &s, UQUAD limit) {
     std::vector<std::function<void()>> due;
-    if (!s.queue.empty() && s.queue.begin()->first <= limit) gPosts.fetch_add(1, std::memory_order_release);
+    if (!s.queue.empty() && s.queue.begin()->first <= limit) gClockEventsPosted.fetch_add(1, std::memory_order_release);
     while (!s.queue.empty() && s.queue.begin()->first <= limit) {
         auto it = s.queue.begin();
         s.byId.erase(it->second.id);
@@ -153,10 +194,10 @@ bool IdleAdvance() {
     std::vector<std::function<void()>> due;
     {
         std::lock_guard<std::mutex> g(s.lock);
+        Owned owned(s);
         if (!s.virtualTime || s.queue.empty()) return false;
         UQUAD first = s.queue.begin()->first;
         if (first > s.virtualNow) s.virtualNow = first;
-        PublishNowLocked(s);
         due = TakeDueLocked(s, s.virtualNow);
     }
     Post(due);
@@ -178,7 +219,9 @@ void RealTimeThread() {
             s.wake.wait_until(lk, s.realStart + std::chrono::microseconds(first - s.realBase));
             continue;
         }
+        Own(s);
         auto due = TakeDueLocked(s, now);
+        Release(s);
         lk.unlock();
         Post(due);
         lk.lock();
@@ -196,7 +239,6 @@ void StartClockLocked(ClockState &s) {
     UQUAD hostSeconds = ts.tv_sec > 0 ? UQUAD(ts.tv_sec) : 0;
     UQUAD seconds = hostSeconds > kHostEpochToSystemEpoch ? hostSeconds - kHostEpochToSystemEpoch : 0;
     s.systemOffset = seconds * kMicrosPerSecond + UQUAD(ts.tv_nsec / 1000);
-    PublishLocked(s);
 }
 
 void StartRealTimeThreadLocked(ClockState &s) {
@@ -207,11 +249,15 @@ void StartRealTimeThreadLocked(ClockState &s) {
 
 } // namespace
 
-bool VirtualClock() { return State().published.virtualTime.load(std::memory_order_relaxed) != 0; }
+bool VirtualClock() {
+    State();
+    return ClockIsVirtual();
+}
 
 void SetVirtualClock(bool on) {
     ClockState &s = State();
     std::lock_guard<std::mutex> g(s.lock);
+    Owned owned(s);
     if (!s.booted) {
         StartClockLocked(s);
     } else {
@@ -224,8 +270,7 @@ void SetVirtualClock(bool on) {
     }
     if (!on) StartRealTimeThreadLocked(s);
     s.virtualTime = on;
-    PublishLocked(s);
-    gPosts.fetch_add(1, std::memory_order_release); // what was not due by one clock may be by the other
+    gClockEventsPosted.fetch_add(1, std::memory_order_release); // what was not due by one clock may be by the other
     s.wake.notify_all();
 }
 
@@ -233,38 +278,68 @@ void AdvanceClock(UQUAD micros) {
     ClockState &s = State();
     if (!VirtualClock()) return; // real time moves by itself
     std::unique_lock<std::mutex> lk(s.lock);
-    if (!s.virtualTime) return;
+    Own(s);
+    if (!s.virtualTime) return Release(s);
     const UQUAD target = s.virtualNow + micros < s.virtualNow ? ~UQUAD(0) : s.virtualNow + micros;
     // Step from event to event so that each one runs with the clock at its due time.
     for (;;) {
         if (s.queue.empty() || s.queue.begin()->first > target) {
             if (target > s.virtualNow) s.virtualNow = target;
-            PublishNowLocked(s);
-            return;
+            return Release(s);
         }
         UQUAD first = s.queue.begin()->first;
         if (first > s.virtualNow) s.virtualNow = first;
-        PublishNowLocked(s);
         auto due = TakeDueLocked(s, s.virtualNow);
+        Release(s);
         lk.unlock();
         Post(due);
         lk.lock();
-        if (!s.virtualTime) return;
+        Own(s);
+        if (!s.virtualTime) return Release(s);
     }
 }
 
 UQUAD ClockMicros() { return NowPublished(State()); }
 
-// Acquire: a reader that sees a count then reads the time the count was posted at (or later).
-ULONG ClockEventsPosted() { return gPosts.load(std::memory_order_acquire); }
+void ClockPoll(UQUAD micros) { PollClockBefore(micros, ~UQUAD(0)); }
 
-void ClockPoll(UQUAD micros) { AdvanceClock(micros); }
+UQUAD ClockPollBefore(UQUAD micros, UQUAD limit) { return PollClockBefore(micros, limit); }
+
+UQUAD PollClockBefore(UQUAD micros, UQUAD limit) {
+    ClockState &s = MadeState();
+    if (TryOwn(s)) {
+        if (!s.virtualTime) {
+            Release(s);
+            return 0; // real time moves by itself
+        }
+        const UQUAD now = s.virtualNow;
+        const UQUAD step = limit <= now ? 0 : limit - now < micros ? limit - now : micros;
+        const UQUAD target = now + step;
+        // Short of every event (and the usual case): the time moves here and nothing else changes.
+        if (step && target > now && target < s.firstDue) {
+            s.virtualNow = target;
+            Published &p = s.published;
+            Store(p.nowHigh, p.nowLow, target);
+            p.sequence.store(s.owned + 1, std::memory_order_release);
+            return step;
+        }
+        Release(s);
+        if (step) AdvanceClock(step);
+        return step;
+    }
+    if (!VirtualClock()) return 0;
+    const UQUAD now = ClockMicros();
+    const UQUAD step = limit <= now ? 0 : limit - now < micros ? limit - now : micros;
+    if (step) AdvanceClock(step);
+    return step;
+}
 
 ClockEventId ScheduleClockEvent(UQUAD dueMicros, std::function<void()> work) {
     ClockState &s = State();
     ClockEventId id;
     {
         std::lock_guard<std::mutex> g(s.lock);
+        Owned owned(s);
         id = s.nextId++;
         if (dueMicros > NowLocked(s)) {
             bool earliest = s.queue.empty() || dueMicros < s.queue.begin()->first;
@@ -274,7 +349,7 @@ ClockEventId ScheduleClockEvent(UQUAD dueMicros, std::function<void()> work) {
             return id;
         }
     }
-    gPosts.fetch_add(1, std::memory_order_release);
+    gClockEventsPosted.fetch_add(1, std::memory_order_release);
     PostInterrupt(std::move(work));
     return id;
 }
@@ -282,6 +357,7 @@ ClockEventId ScheduleClockEvent(UQUAD dueMicros, std::function<void()> work) {
 bool CancelClockEvent(ClockEventId id) {
     ClockState &s = State();
     std::lock_guard<std::mutex> g(s.lock);
+    Owned owned(s);
     auto found = s.byId.find(id);
     if (found == s.byId.end()) return false;
     s.queue.erase(found->second);
@@ -301,6 +377,7 @@ UQUAD MicrosForEClock(UQUAD ticks) {
 ClockReading ReadClock() {
     ClockState &s = State();
     std::lock_guard<std::mutex> g(s.lock);
+    Owned owned(s);
     UQUAD now = NowLocked(s);
     return {now, now + s.systemOffset};
 }
@@ -310,6 +387,7 @@ void SetSystemTime(UQUAD micros) {
     void (*observer)();
     {
         std::lock_guard<std::mutex> g(s.lock);
+        Owned owned(s);
         s.systemOffset = micros - NowLocked(s);
         observer = s.systemTimeObserver;
     }

@@ -8,6 +8,7 @@
 // declared in <tavro/host.h>; AdvanceClock moves only the virtual clock. Boot's first
 // SetVirtualClock starts time since boot at 0.
 #include <exec/types.h>
+#include <atomic>
 #include <functional>
 
 namespace tavro {
@@ -32,11 +33,27 @@ bool CancelClockEvent(ClockEventId id);
 // Grows each time clock events are handed on as due (and when the clock is switched): while
 // it stays the same, no clock event has come due since, so the time need not be read to
 // know that.
-ULONG ClockEventsPosted();
+// Acquire: a reader that sees a count then reads the time the count was posted at (or later).
+// A fence rather than an acquiring load: the processor's form of that load ends a block of
+// translated code under emulation, the fence does not.
+extern std::atomic<ULONG> gClockEventsPosted;
+inline ULONG ClockEventsPosted() {
+    const ULONG posted = gClockEventsPosted.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return posted;
+}
+// VirtualClock, inline: 1 while the clock is virtual.
+extern std::atomic<ULONG> gClockIsVirtual;
+inline bool ClockIsVirtual() { return gClockIsVirtual.load(std::memory_order_relaxed) != 0; }
 
 // A status-register poll or busy wait costs a little time: on the virtual clock this
 // moves time on by micros (running events that fall due); on real time it does nothing.
 void ClockPoll(UQUAD micros);
+// The same, moving at most to limit (time since boot; nothing when the clock is there
+// already): the time it moved, 0 on real time.
+UQUAD ClockPollBefore(UQUAD micros, UQUAD limit);
+// The same for the platform's own register accesses (reached without the call table).
+__attribute__((visibility("hidden"))) UQUAD PollClockBefore(UQUAD micros, UQUAD limit);
 
 // The E-clock count for a time since boot, and the first time since boot at which the
 // count reaches a value (rounded up, so the count has reached it then).

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct TimerIFace *ITimer = nullptr;
@@ -530,6 +531,51 @@ TEST_F(ClockEvents, PollsAndAdvancesRunDueEventsInOrderAtTheirOwnTime) {
     // An event already due runs at once.
     tavro::ScheduleClockEvent(tavro::ClockMicros(), note(5));
     EXPECT_EQ(ran.back(), (std::pair<int, UQUAD>{5, 1150}));
+}
+
+// A poll with a limit moves at most to it, and an event short of the limit still stops it there.
+TEST_F(ClockEvents, APollBeforeALimitStopsAtTheLimitAndAtEvents) {
+    struct Case {
+        UQUAD micros, limit; // limit from the start time; ~0 for none
+        UQUAD moved;
+    };
+    const Case cases[] = {
+        {10, ~UQUAD(0), 10}, {10, 25, 10}, {10, 4, 4}, {10, 0, 0}, {0, 25, 0}, {10, 10, 10},
+    };
+    for (const Case &c : cases) {
+        const UQUAD start = tavro::ClockMicros();
+        const UQUAD limit = c.limit == ~UQUAD(0) ? c.limit : start + c.limit;
+        EXPECT_EQ(tavro::ClockPollBefore(c.micros, limit), c.moved) << c.micros << " before +" << c.limit;
+        EXPECT_EQ(tavro::ClockMicros() - start, c.moved) << c.micros << " before +" << c.limit;
+    }
+    // A limit already passed moves nothing.
+    const UQUAD now = tavro::ClockMicros();
+    EXPECT_EQ(tavro::ClockPollBefore(10, now - 1), 0u);
+    EXPECT_EQ(tavro::ClockMicros(), now);
+
+    std::vector<UQUAD> ran;
+    tavro::ScheduleClockEvent(now + 7, [&ran, now] { ran.push_back(tavro::ClockMicros() - now); });
+    EXPECT_EQ(tavro::ClockPollBefore(5, now + 100), 5u);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(tavro::ClockPollBefore(5, now + 100), 5u);
+    EXPECT_EQ(ran, std::vector<UQUAD>{7});
+    EXPECT_EQ(tavro::ClockMicros() - now, 10u);
+}
+
+// Polls move the clock without its lock; a move made meanwhile under the lock (a host's
+// advance, an event scheduled and cancelled) is never lost to one, nor one to it.
+TEST_F(ClockEvents, PollsAndAdvancesFromTwoThreadsAllCount) {
+    constexpr int kPolls = 200000, kAdvances = 20000;
+    const UQUAD start = tavro::ClockMicros();
+    std::thread host([start] {
+        for (int i = 0; i < kAdvances; i++) {
+            tavro::AdvanceClock(3);
+            tavro::CancelClockEvent(tavro::ScheduleClockEvent(start + 3600 * kSecond, [] {}));
+        }
+    });
+    for (int i = 0; i < kPolls; i++) tavro::ClockPoll(1);
+    host.join();
+    EXPECT_EQ(tavro::ClockMicros() - start, UQUAD(kPolls) + 3 * UQUAD(kAdvances));
 }
 
 TEST_F(ClockEvents, WhenEveryTaskWaitsTimeJumpsToTheNextEvent) {

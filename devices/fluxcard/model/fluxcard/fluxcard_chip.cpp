@@ -122,31 +122,43 @@ void FluxCardChip::Record(uint64_t start, uint64_t length) {
     if (track && !track->empty()) {
         const FluxDisk &disk = *drives_[SelectedDrive()].disk;
         const uint32_t per = PerTick();
+        const uint16_t *interval = track->data();
+        const size_t count = track->size();
         size_t i = 0;
         uint64_t pos = 0;
-        while (pos + (*track)[i] <= start) { // the interval the recording starts in
-            pos += (*track)[i];
-            i = (i + 1) % track->size();
+        while (pos + interval[i] <= start) { // the interval the recording starts in
+            pos += interval[i];
+            if (++i == count) i = 0;
         }
         uint64_t covered = 0;
         if (pos != start) { // a partly passed interval is not measured
-            covered = pos + (*track)[i] - start;
-            i = (i + 1) % track->size();
+            covered = pos + interval[i] - start;
+            if (++i == count) i = 0;
         }
         uint64_t wanted = length > covered ? length - covered : 0;
-        std::vector<UBYTE> samples;
-        for (uint64_t t = 0; t < wanted && address_ + samples.size() + 1 < kMemoryBytes; i = (i + 1) % track->size()) {
-            int ticks = int(((*track)[i] + per / 2) / per);
+        // The samples go straight to card memory; with a short-data fault the last ones
+        // recorded are left out, so they are gathered first.
+        std::vector<UBYTE> held;
+        UBYTE *out = faults.shortData ? nullptr : &memory_[address_];
+        ULONG taken = 0;
+        for (uint64_t t = 0; t < wanted && address_ + taken + 1 < kMemoryBytes;) {
+            int ticks = int((interval[i] + per / 2) / per);
             if (disk.jitterTicks) {
                 jitterState_ = jitterState_ * 1103515245u + 12345u;
                 ticks += int((jitterState_ >> 16) % (2 * disk.jitterTicks + 1)) - disk.jitterTicks;
             }
-            samples.push_back(UBYTE(ticks < 1 ? 1 : ticks > 127 ? 127 : ticks));
-            t += (*track)[i];
+            const UBYTE sample = UBYTE(ticks < 1 ? 1 : ticks > 127 ? 127 : ticks);
+            if (out) out[taken] = sample;
+            else held.push_back(sample);
+            taken++;
+            t += interval[i];
+            if (++i == count) i = 0;
         }
-        size_t keep = samples.size() > faults.shortData ? samples.size() - faults.shortData : 0;
-        for (size_t k = 0; k < keep; ++k) memory_[address_ + k] = samples[k];
-        n = ULONG(keep);
+        n = taken;
+        if (!out) {
+            n = taken > faults.shortData ? ULONG(taken - faults.shortData) : 0;
+            for (ULONG k = 0; k < n; ++k) memory_[address_ + k] = held[k];
+        }
     }
     address_ += n;
     memory_[address_ % kMemoryBytes] = 0xFF;
@@ -217,6 +229,16 @@ void FluxCardChip::Stop() {
         WriteTrack();
     }
     if (run_ == Run::TimedRead || run_ == Run::TimedWrite) run_ = Run::Idle;
+}
+
+ULONG FluxCardChip::ReadRegister(int window, ULONG offset, unsigned width) {
+    if (window == 0 && width == 1 && offset < FLUXCARD_IO_SIZE) return FluxCardChip::OnRead(window, offset, true);
+    return RegisterModel::ReadRegister(window, offset, width);
+}
+
+void FluxCardChip::WriteRegister(int window, ULONG offset, unsigned width, ULONG value) {
+    if (window == 0 && width == 1 && offset < FLUXCARD_IO_SIZE) return FluxCardChip::OnWrite(window, offset, value, 0xFF);
+    RegisterModel::WriteRegister(window, offset, width, value);
 }
 
 ULONG FluxCardChip::OnRead(int, ULONG reg, bool whole) {

@@ -78,6 +78,11 @@ public:
     };
     JoystickPort joystick[2];
 
+    // Every byte of the I/O range is a register of its own, so a byte access is served
+    // here without a look at the layout (the driver reads card memory a byte at a time).
+    ULONG ReadRegister(int window, ULONG offset, unsigned width) override;
+    void WriteRegister(int window, ULONG offset, unsigned width, ULONG value) override;
+
 protected:
     ULONG OnRead(int window, ULONG reg, bool whole) override;
     void OnWrite(int window, ULONG reg, ULONG value, ULONG mask) override;
