@@ -460,9 +460,12 @@ const char *ShowIconInfo() {
 }
 
 // AsyncQN's windows during the desktop's copies, each sent as a person's drag onto RAM:'s
-// drawer: the progress window of a long copy (SYS:Python, SYS:C and SYS:Libs a block at a
-// time, so that it outlasts the window's first two seconds on a fast machine too), then
-// the requester of a file that is already there (SYS:Gallery copied a second time), answered with Escape (Cancel) through the input path once it is taken.
+// drawer: the progress window of a long copy (SYS:Python, SYS:C and SYS:Libs), then the
+// requester of a file that is already there (SYS:Gallery copied a second time), answered
+// with Escape (Cancel) through the input path once it is taken. AsyncQN copies a block at
+// a time below the shot's priority, and the shot keeps the processor nine ticks in ten
+// while it waits for the progress window: a copy at full speed could end (in a second or
+// two on a fast machine) before the window's first two seconds are up.
 bool CopyToRam(std::initializer_list<const char *> paths) {
     const std::vector<const char *> list(paths);
     DesktopDriverMsg m{};
@@ -482,9 +485,35 @@ Window *AwaitWindow(const char *titled) {
     return w;
 }
 
+// Waits (up to 20 seconds) for a window whose title holds the text, sleeping one tick in
+// ten: tasks below the shot's priority get that tick (so a task of theirs that holds
+// something the window's opener needs lets it go) and no more. Then lets the window draw.
+Window *AwaitWindowBusy(const char *titled) {
+    DateStamp start;
+    IDOS->DateStamp(&start);
+    auto ticks = [&start] {
+        DateStamp now;
+        IDOS->DateStamp(&now);
+        return ((now.ds_Days - start.ds_Days) * 1440 + now.ds_Minute - start.ds_Minute) * LONG(TICKS_PER_SECOND) * 60 +
+               now.ds_Tick - start.ds_Tick;
+    };
+    Window *w = nullptr;
+    for (LONG sleepAt = 9; !(w = NewWindow(nullptr, 0, titled)) && ticks() < 20 * LONG(TICKS_PER_SECOND);) {
+        if (ticks() < sleepAt) {
+            IExec->Reschedule();
+            continue;
+        }
+        IDOS->Delay(1);
+        sleepAt = ticks() + 9;
+    }
+    if (!w) return nullptr;
+    IDOS->Delay(10);
+    return NewWindow(nullptr, 0, titled);
+}
+
 const char *ShowAsyncQN() {
     BPTR in = IDOS->Open("NIL:", MODE_OLDFILE), out = IDOS->Open("NIL:", MODE_NEWFILE);
-    if (IDOS->SystemTags("AsyncQN BUFSIZE 512", SYS_Asynch, TRUE, SYS_Input, in, SYS_Output, out, TAG_END) != 0) {
+    if (IDOS->SystemTags("AsyncQN BUFSIZE 512 PRIORITY -5", SYS_Asynch, TRUE, SYS_Input, in, SYS_Output, out, TAG_END) != 0) {
         IDOS->Close(in);
         IDOS->Close(out);
         return "AsyncQN does not start";
@@ -500,10 +529,14 @@ const char *ShowAsyncQN() {
     IDOS->UnLock(there);
     while (IExec->FindTask("AsyncQN - copy process")) IDOS->Delay(5);
     if (!CopyToRam({"SYS:Python", "SYS:C", "SYS:Libs"})) return "the desktop does not take the long copy";
-    // The window opens two seconds into the copy; taken once it has drawn.
-    Window *w = AwaitWindow("Copying");
-    if (w) IDOS->Delay(10);
-    if (!(w = AwaitWindow("Copying"))) return "no progress window opened";
+    // The copy runs its objects last first: once RAM:Libs is there, the window has its text,
+    // and it opens two seconds into the copy.
+    BPTR started = 0;
+    for (int tick = 0; tick < 1000 && !(started = IDOS->Lock("RAM:Libs", SHARED_LOCK)); tick++) IDOS->Delay(1);
+    if (!started) return "the long copy does not start";
+    IDOS->UnLock(started);
+    Window *w = AwaitWindowBusy("Copying");
+    if (!w) return "no progress window opened";
     if (!Shoot(w, "asyncqn-progress")) return "cannot write the picture of the progress window";
     if (!CopyToRam({"SYS:Gallery"})) return "the desktop does not take the second copy";
     Window *asked = AwaitWindow("ASyncQN");
