@@ -90,6 +90,14 @@ std::string CdDiscId(const AudioDisc &disc) {
     return Host("TAVRO_CD_DEVICE=/dev/tavro-cd TAVRO_TOC='" + toc + "' LD_PRELOAD=" CDTOC_SHIM " cd-discid /dev/tavro-cd");
 }
 
+// The request line of the query for the disc of cd-discid's line, with the tests' greeting.
+std::string QueryRequest(const std::string &discid) {
+    std::string query = discid.substr(0, discid.size() - 1);
+    for (char &c : query)
+        if (c == ' ') c = '+';
+    return "GET /~cddb/cddb.cgi?cmd=cddb+query+" + query + "&hello=tester+tavrohost+discplayer+53.10&proto=4 HTTP/1.0";
+}
+
 // The minute, second text of a number of seconds, as the display writes it.
 std::string Mmss(ULONG seconds) {
     char t[16];
@@ -988,11 +996,7 @@ TEST_F(Player, LooksTheDiscUpCachesItAndReadsTheCacheWithoutTheServer) {
         AwaitLookup();
         const std::vector<std::string> requests = server.Requests();
         ASSERT_EQ(requests.size(), 2u) << AllMessages();
-        std::string query = discid.substr(0, discid.size() - 1);
-        for (char &c : query)
-            if (c == ' ') c = '+';
-        EXPECT_EQ(requests[0], "GET /~cddb/cddb.cgi?cmd=cddb+query+" + query +
-                                   "&hello=tester+tavrohost+discplayer+53.10&proto=4 HTTP/1.0");
+        EXPECT_EQ(requests[0], QueryRequest(discid));
         EXPECT_EQ(requests[1], "GET /~cddb/cddb.cgi?cmd=cddb+read+misc+" + id +
                                    "&hello=tester+tavrohost+discplayer+53.10&proto=4 HTTP/1.0");
         EXPECT_STREQ(reinterpret_cast<const char *>(window_->Title), "discplayer: Someone / Something");
@@ -1061,11 +1065,7 @@ TEST_F(Player, TheDiscIdTheQueryAndTheDiscLengthFollowTheTableOfContents) {
             AwaitLookup();
             const std::vector<std::string> requests = server.Requests();
             ASSERT_FALSE(requests.empty()) << AllMessages();
-            std::string query = discid.substr(0, discid.size() - 1);
-            for (char &ch : query)
-                if (ch == ' ') ch = '+';
-            EXPECT_EQ(requests[0], "GET /~cddb/cddb.cgi?cmd=cddb+query+" + query +
-                                       "&hello=tester+tavrohost+discplayer+53.10&proto=4 HTTP/1.0");
+            EXPECT_EQ(requests[0], QueryRequest(discid));
             Quit();
         }
         Host("mkdir -p " + root_ + "/CDDB");
