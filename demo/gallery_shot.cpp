@@ -15,6 +15,8 @@
 //         one of the windows below that need attributes or input (settings: one picture
 //         per settings page)
 //     SETUP=<command line>, any number of them: run first, in order
+// TO= is a host directory or a folder of the system (SYS:Shots); it and its titles/ are
+// made when missing.
 #include "demo_program.h"
 #include <kel/kelmaster.h>
 #include <kel/ids.h>
@@ -36,6 +38,10 @@
 #include <tavro/input_driver.h>
 #include <tavro/png.h>
 #include <tavro/quiet_requesters.h>
+#include <tavro/host.h>
+#include <errno.h>
+#include <string>
+#include <sys/stat.h>
 
 struct GfxIFace *IGraphics = nullptr;
 struct IntuitionIFace *IIntuition = nullptr;
@@ -84,6 +90,20 @@ bool WriteTitle(Window *w, const char *path) {
     IGraphics->FreeBitMap(bm);
     IGraphics->CloseFont(font);
     return ok;
+}
+
+// TO= names a host directory or a folder of the system (SYS:Shots): it and its titles/
+// are made when they are missing, and gDir becomes the host directory.
+const char *MakeFolders() {
+    std::string dir = gDir;
+    if (dir.find(':') != std::string::npos) {
+        dir = tavro::HostPath(gDir);
+        if (dir.empty() || dir.size() >= sizeof gDir) return "TO names no folder of the system";
+        snprintf(gDir, sizeof gDir, "%s", dir.c_str());
+    }
+    for (const std::string &folder : {dir, dir + "/titles"})
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return "cannot make the folder for the pictures";
+    return nullptr;
 }
 
 // The window's rectangle of its screen as <name>.png, its title as titles/<name>.png.
@@ -551,7 +571,7 @@ const char *ShowAsyncQN() {
 LONG GalleryShot(STRPTR, LONG) {
     LONG words[9] = {};
     RDArgs *args = IDOS->ReadArgs("TO/A,NAME/A,CLASS,TITLE,RUN,WINDOW,KEYS,SETUP/M,WAIT/N", words, nullptr);
-    if (!args) return demo::Fail(kName, "usage: GalleryShot TO=<host directory> NAME=<picture> [CLASS=<class> TITLE=<text>]");
+    if (!args) return demo::Fail(kName, "usage: GalleryShot TO=<folder> NAME=<picture> [CLASS=<class> TITLE=<text>]");
     char name[64], className[64], title[128], line[512], titled[128], keys[128];
     auto text = [](LONG word) { return word ? tavro::ArgText(word) : ""; };
     const bool fits = snprintf(gDir, sizeof gDir, "%s", tavro::ArgText(words[0])) < int(sizeof gDir) &&
@@ -573,6 +593,7 @@ LONG GalleryShot(STRPTR, LONG) {
     IDOS->FreeArgs(args);
     if (!fits) return demo::Fail(kName, "an argument is too long");
     if (setupFailed) return RETURN_FAIL;
+    if (const char *fault = MakeFolders()) return demo::Fail(kName, fault);
     demo::OpenedLibrary<GfxIFace> graphics("graphics.library", 54);
     demo::OpenedLibrary<IntuitionIFace> intuition("intuition.library", 54);
     demo::OpenedLibrary<KelmasterIFace> kel(KELMASTERNAME, KELMASTER_VERSION);

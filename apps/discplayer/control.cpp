@@ -114,15 +114,13 @@ void LogLines(PlayerWindow *pw, const char *text) {
 
 LONG DriveTrackIndex(const CdPosition &p) { return LONG(p.track) - discplayer_toc_first_track(); }
 
+// Selects the drive's track alone: selecting shows the entry and logs its title.
 void FollowDrive(PlayerWindow *pw, const CdPosition &p) {
-    discplayer_select_entry(pw, 0);
-    PlayEntry *e = discplayer_list_find_track(pw->play_list, DriveTrackIndex(p));
-    if (e) {
-        ULONG i = 0;
+    ULONG i = 0;
+    if (PlayEntry *e = discplayer_list_find_track(pw->play_list, DriveTrackIndex(p)))
         for (Node *n = pw->play_list->list.lh_Head; n->ln_Succ && reinterpret_cast<PlayEntry *>(n) != e; n = n->ln_Succ)
             i++;
-        discplayer_select_entry(pw, i);
-    }
+    discplayer_select_entry(pw, i);
     RunningTimes(pw, p);
 }
 

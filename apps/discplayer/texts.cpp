@@ -7,6 +7,7 @@
 #include <proto/exec.h>
 #include <proto/locale.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 const char kProgramName[] = "discplayer";
@@ -150,10 +151,18 @@ void discplayer_vformat(STRPTR buffer, ULONG size, CONST_STRPTR format, va_list 
         if (conversion && strchr("sdcuxXD", conversion)) {
             p++;
             if (conversion == 's') {
-                directive[n++] = 's';
+                // Texts go straight into the buffer: a query's offsets run past any piece.
                 directive[n] = 0;
                 const char *text = va_arg(args, const char *);
-                snprintf(piece, sizeof piece, directive, text ? text : "");
+                if (!text) text = "";
+                const bool left = strchr(directive, '-') != nullptr;
+                const char *digits = directive + strspn(directive, "%-+ 0#");
+                const size_t width = strtoul(digits, nullptr, 10), length = strlen(text);
+                const size_t pad = width > length ? width - length : 0;
+                if (left) Append(buffer, size, at, text, length);
+                for (size_t i = 0; i < pad; i++) Append(buffer, size, at, " ", 1);
+                if (!left) Append(buffer, size, at, text, length);
+                continue;
             } else if (conversion == 'D') {
                 Grouped(piece, sizeof piece, long(va_arg(args, LONG)));
             } else {

@@ -76,7 +76,23 @@ Waited WaitFor(Player &p, AHIRequest *r) {
     return how;
 }
 
-LONG Play(BPTR file, const tavro::ahi::SoundFile &sound, ULONG unit, LONG volume) {
+// What the audio system's answer to a write means for the file.
+std::string WriteError(BYTE error, const tavro::ahi::SoundFile &sound) {
+    std::string why;
+    switch (error) {
+    case AHIE_BADFREQUENCY:
+        why = "the audio system does not play a sample rate of " + std::to_string(sound.frequency) + " Hz";
+        break;
+    case AHIE_BADSAMPLETYPE: why = "the audio system does not play this kind of sample"; break;
+    case AHIE_NOMEM: why = "the audio system has no memory for it"; break;
+    case AHIE_NOVOICE: why = "every voice of the unit is playing"; break;
+    case AHIE_HARDWARE: why = "the card could not play it"; break;
+    default: break;
+    }
+    return "not played (error " + std::to_string(error) + (why.empty() ? "" : ": " + why) + ")";
+}
+
+LONG Play(CONST_STRPTR name, BPTR file, const tavro::ahi::SoundFile &sound, ULONG unit, LONG volume) {
     Player p;
     ULONG frameBytes = 2 * sound.channels;
     ULONG blockBytes = ULONG((UQUAD(sound.frequency) * kBlockMillis / 1000 + 1) * frameBytes);
@@ -120,7 +136,7 @@ LONG Play(BPTR file, const tavro::ahi::SoundFile &sound, ULONG unit, LONG volume
             BYTE error = IExec->WaitIO(reinterpret_cast<IORequest *>(p.req[current]));
             p.sent[current] = false;
             if (error) {
-                Say("the sound was not played (error " + std::to_string(error) + ")");
+                Say(std::string(name) + ": " + WriteError(error, sound));
                 rc = RETURN_ERROR;
                 break;
             }
@@ -185,7 +201,7 @@ LONG PlaySound(STRPTR, LONG) {
         } else if (sound.dataStart > 0x7FFFFFFF || IDOS->Seek(file, LONG(sound.dataStart), OFFSET_BEGINNING) < 0) {
             IDOS->PrintFault(IDOS->IoErr(), (std::string(kName) + ": " + name).c_str());
         } else {
-            rc = Play(file, sound, ULONG(unit), LONG((QUAD(percent) << 16) / 100));
+            rc = Play(name, file, sound, ULONG(unit), LONG((QUAD(percent) << 16) / 100));
         }
         IDOS->Close(file);
     } else {

@@ -75,9 +75,14 @@ const char *Finish(SoundFile &s, ULONG bits, UQUAD dataBytes, UQUAD fileSize) {
     return nullptr;
 }
 
+constexpr UWORD kWavePcm = 1, kWaveExtensible = 0xFFFE;
+// The extensible format's sub-format for PCM samples.
+constexpr UBYTE kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                     0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
 const char *ReadWav(Reader &in, SoundFile &s, UQUAD fileSize) {
     s.littleEndian = true;
-    UBYTE h[16];
+    UBYTE h[40];
     ULONG bits = 0;
     bool format = false;
     for (UQUAD at = 12; at + 8 <= fileSize;) {
@@ -85,7 +90,14 @@ const char *ReadWav(Reader &in, SoundFile &s, UQUAD fileSize) {
         ULONG size = Le32(h + 4);
         if (memcmp(h, "fmt ", 4) == 0) {
             if (size < 16 || !in.Get(h, 16)) return "the format chunk is too short";
-            if (Le16(h) != 1) return "only PCM samples are played";
+            if (Le16(h) == kWaveExtensible) {
+                // The samples' kind is the sub-format at the end of the extension.
+                if (size < 40 || !in.Get(h + 16, 24) || Le16(h + 16) < 22)
+                    return "the extensible format chunk is too short";
+                if (memcmp(h + 24, kPcmSubFormat, 16) != 0) return "only PCM samples are played";
+            } else if (Le16(h) != kWavePcm) {
+                return "only PCM samples are played";
+            }
             s.channels = Le16(h + 2);
             s.frequency = Le32(h + 4);
             bits = Le16(h + 14);

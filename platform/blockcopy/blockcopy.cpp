@@ -2,6 +2,7 @@
 // trackdisk-style device into a file, or a file's blocks onto the unit from its first
 // block, showing its progress. The unit's block size and block count come from the
 // driver's geometry; FLAGS are the open flags (fluxcard.device takes its format row there).
+// A block that cannot be read is named and left as zeros in the file, and the copy goes on.
 #include <tavro/library_interface.h>
 #include <tavro/arg_text.h>
 #include <tavro/program.h>
@@ -97,6 +98,59 @@ bool Broken(ULONG done, ULONG total) {
     return true;
 }
 
+// A driver's error with what it means, where the number says it.
+std::string ErrorText(BYTE error) {
+    const char *why = nullptr;
+    switch (error) {
+    case TDERR_NoSecHdr:
+    case TDERR_BadSecPreamble:
+    case TDERR_BadSecID:
+    case TDERR_BadHdrSum:
+    case TDERR_BadSecSum:
+    case TDERR_TooFewSecs:
+    case TDERR_BadSecHdr: why = "a damaged sector"; break;
+    case TDERR_WriteProt: why = "the disk is write-protected"; break;
+    case TDERR_DiskChanged: why = "no disk in the drive"; break;
+    case TDERR_SeekError: why = "the drive cannot seek"; break;
+    case TDERR_NoMem: why = "the driver is out of memory"; break;
+    default: break;
+    }
+    return "error " + std::to_string(error) + (why ? std::string(": ") + why : "");
+}
+
+// Errors after which no further block can be read: the disk or the unit is gone.
+bool Ends(BYTE error) { return error < 0 || error == TDERR_DiskChanged || error == TDERR_BadUnitNum; }
+
+std::string Blocks(ULONG first, ULONG last) {
+    return first == last ? "block " + Number(first) : "blocks " + Number(first) + " to " + Number(last);
+}
+
+// Runs of blocks that could not be read, each said once it ends.
+class Losses {
+public:
+    void Lost(ULONG block, BYTE error) {
+        if (count_ && block == last_ + 1 && error == error_) {
+            last_ = block;
+        } else {
+            Flush();
+            first_ = last_ = block;
+            error_ = error;
+        }
+        count_++;
+        open_ = true;
+    }
+    void Flush() {
+        if (open_) Say(Blocks(first_, last_) + " not read (" + ErrorText(error_) + "); left as zeros");
+        open_ = false;
+    }
+    ULONG Count() const { return count_; }
+
+private:
+    ULONG first_ = 0, last_ = 0, count_ = 0;
+    BYTE error_ = 0;
+    bool open_ = false;
+};
+
 LONG UnitToFile(Copy &c) {
     BPTR out = IDOS->Open(c.file, MODE_NEWFILE);
     if (!out) {
@@ -105,27 +159,53 @@ LONG UnitToFile(Copy &c) {
     }
     IDOS->Printf("Reading %lu blocks of %lu bytes into %s\n", c.blocks, c.blockSize, c.file);
     Progress progress(c.blocks);
+    Losses losses;
     LONG rc = RETURN_OK;
     for (ULONG done = 0; done < c.blocks;) {
         if (Broken(done, c.blocks)) {
             rc = RETURN_WARN;
             break;
         }
-        ULONG n = std::min(c.chunkBlocks, c.blocks - done), bytes = n * c.blockSize;
-        if (BYTE error = c.unit.Move(false, c.buffer, bytes, UQUAD(done) * c.blockSize)) {
-            Say("blocks " + Number(done) + " to " + Number(done + n - 1) + " not read (error " + Number(UBYTE(error)) +
-                "); " + c.file + " holds the first " + Number(done) + " of " + Number(c.blocks) + " blocks");
-            rc = RETURN_ERROR;
-            break;
+        ULONG n = std::min(c.chunkBlocks, c.blocks - done);
+        BYTE ended = 0;
+        if (BYTE error = c.unit.Move(false, c.buffer, n * c.blockSize, UQUAD(done) * c.blockSize)) {
+            // The piece again block by block: a bad block loses only itself.
+            for (ULONG i = 0; i < n && !ended; i++) {
+                UBYTE *block = c.buffer + i * c.blockSize;
+                error = c.unit.Move(false, block, c.blockSize, UQUAD(done + i) * c.blockSize);
+                if (!error) continue;
+                if (Ends(error)) {
+                    ended = error;
+                    n = i;
+                    break;
+                }
+                std::fill(block, block + c.blockSize, 0);
+                losses.Lost(done + i, error);
+            }
         }
+        const ULONG bytes = n * c.blockSize;
         if (IDOS->Write(out, c.buffer, LONG(bytes)) != LONG(bytes)) {
+            losses.Flush();
             IDOS->PrintFault(IDOS->IoErr(), (std::string(kName) + ": " + c.file).c_str());
             Say("stopped after " + Number(done) + " of " + Number(c.blocks) + " blocks");
             rc = RETURN_ERROR;
             break;
         }
         done += n;
+        if (ended) {
+            losses.Flush();
+            Say(Blocks(done, done) + " not read (" + ErrorText(ended) + "); " + c.file + " holds the first " +
+                Number(done) + " of " + Number(c.blocks) + " blocks");
+            rc = RETURN_ERROR;
+            break;
+        }
         progress.Done(done);
+    }
+    losses.Flush();
+    if (losses.Count() && rc == RETURN_OK) {
+        Say(std::string(c.file) + ": " + Number(losses.Count()) + " of the " + Number(c.blocks) +
+            " blocks not read, left as zeros");
+        rc = RETURN_ERROR;
     }
     if (!IDOS->Close(out) && rc == RETURN_OK) {
         IDOS->PrintFault(IDOS->IoErr(), (std::string(kName) + ": " + c.file).c_str());
@@ -172,8 +252,8 @@ LONG FileToUnit(Copy &c) {
             break;
         }
         if (BYTE error = c.unit.Move(true, c.buffer, bytes, UQUAD(done) * c.blockSize)) {
-            Say("blocks " + Number(done) + " to " + Number(done + n - 1) + " not written (error " +
-                Number(UBYTE(error)) + "); the first " + Number(done) + " of " + Number(blocks) + " blocks were");
+            Say(Blocks(done, done + n - 1) + " not written (" + ErrorText(error) + "); the first " + Number(done) +
+                " of " + Number(blocks) + " blocks were written");
             rc = RETURN_ERROR;
             break;
         }
@@ -183,7 +263,7 @@ LONG FileToUnit(Copy &c) {
     IDOS->Close(in);
     // What was written goes out of the driver's cache even after a failure.
     if (BYTE error = c.unit.Update()) {
-        Say("the written blocks did not all reach the disk (update error " + Number(UBYTE(error)) + ")");
+        Say("the written blocks did not all reach the disk (update " + ErrorText(error) + ")");
         rc = RETURN_ERROR;
     }
     return rc;

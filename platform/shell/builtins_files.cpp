@@ -118,7 +118,11 @@ struct CopyRun {
         if (n < 0) ok = false;
         LONG err = dos->IoErr();
         dos->Close(in);
-        if (!dos->Close(out)) ok = false;
+        // A close can fail on its own (a device refusing what was written): its error then.
+        if (!dos->Close(out)) {
+            if (ok) err = dos->IoErr();
+            ok = false;
+        }
         if (!ok) {
             dos->DeleteFile(to.c_str());
             dos->SetIoErr(err);

@@ -26,18 +26,18 @@ public:
         for (const Redirection &r : list) {
             BPTR in = 0, out = 0;
             switch (r.kind) {
-            case RedirectKind::Input: in = Keep(dos->Open(r.file.c_str(), MODE_OLDFILE)); break;
+            case RedirectKind::Input: in = Keep(dos->Open(r.file.c_str(), MODE_OLDFILE), r.file); break;
             case RedirectKind::Output:
-            case RedirectKind::Error: out = Keep(dos->Open(r.file.c_str(), MODE_NEWFILE)); break;
+            case RedirectKind::Error: out = Keep(dos->Open(r.file.c_str(), MODE_NEWFILE), r.file); break;
             case RedirectKind::Append:
             case RedirectKind::ErrorAppend:
-                out = Keep(dos->Open(r.file.c_str(), MODE_READWRITE));
+                out = Keep(dos->Open(r.file.c_str(), MODE_READWRITE), r.file);
                 if (out) dos->Seek(out, 0, OFFSET_END);
                 break;
             case RedirectKind::InputOutput:
                 // One handle for both: a second, exclusive open of the same file is refused
                 // while the first is open, and the output would silently stay the caller's.
-                in = out = Keep(dos->Open(r.file.c_str(), MODE_OLDFILE));
+                in = out = Keep(dos->Open(r.file.c_str(), MODE_OLDFILE), r.file);
                 break;
             }
             if (!in && !out) {
@@ -59,13 +59,27 @@ public:
         if (output_) oldOutput_ = dos->SelectOutput(output_), outputSet_ = true;
         if (error_) oldError_ = dos->SelectErrorOutput(error_), errorSet_ = true;
     }
-    ~Redirected() {
+    ~Redirected() { close(); }
+    // Gives the streams back and closes the files: false when a close failed (a device
+    // that refuses what was written says so there), its file in failed().
+    bool close() {
         DOSIFace *dos = Dos();
         if (inputSet_) dos->SelectInput(oldInput_);
         if (outputSet_) dos->SelectOutput(oldOutput_);
         if (errorSet_) dos->SelectErrorOutput(oldError_);
-        for (BPTR fh : opened_) dos->Close(fh);
+        inputSet_ = outputSet_ = errorSet_ = false;
+        bool ok = true;
+        for (size_t i = 0; i < opened_.size(); i++) {
+            if (dos->Close(opened_[i]) || !ok) continue;
+            ok = false;
+            failed_ = names_[i];
+            closeError_ = dos->IoErr();
+        }
+        opened_.clear();
+        names_.clear();
+        return ok;
     }
+    LONG closeError() const { return closeError_; }
     const std::string &failed() const { return failed_; }
     // Hands the files to whoever closes them instead (a background shell).
     void release(BPTR &in, BPTR &out, BPTR &err) {
@@ -73,14 +87,17 @@ public:
         out = output_;
         err = error_;
         opened_.clear();
+        names_.clear();
     }
 
 private:
-    BPTR Keep(BPTR fh) {
-        if (fh) opened_.push_back(fh);
+    BPTR Keep(BPTR fh, const std::string &name) {
+        if (fh) opened_.push_back(fh), names_.push_back(name);
         return fh;
     }
     std::vector<BPTR> opened_;
+    std::vector<std::string> names_;
+    LONG closeError_ = 0;
     BPTR input_ = 0, output_ = 0, error_ = 0;
     BPTR oldInput_ = 0, oldOutput_ = 0, oldError_ = 0;
     bool inputSet_ = false, outputSet_ = false, errorSet_ = false;
@@ -208,6 +225,7 @@ LONG RunLine(const std::string &line) {
         } else {
             streams.select();
             rc = RunFound(cmd);
+            if (!streams.close() && rc < RETURN_ERROR) rc = Fail(streams.failed(), streams.closeError(), RETURN_ERROR);
         }
     }
     LogEnd(entry, rc);

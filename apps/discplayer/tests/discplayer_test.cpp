@@ -90,6 +90,14 @@ std::string CdDiscId(const AudioDisc &disc) {
     return Host("TAVRO_CD_DEVICE=/dev/tavro-cd TAVRO_TOC='" + toc + "' LD_PRELOAD=" CDTOC_SHIM " cd-discid /dev/tavro-cd");
 }
 
+// The request line of the query for the disc of cd-discid's line, with the tests' greeting.
+std::string QueryRequest(const std::string &discid) {
+    std::string query = discid.substr(0, discid.size() - 1);
+    for (char &c : query)
+        if (c == ' ') c = '+';
+    return "GET /~cddb/cddb.cgi?cmd=cddb+query+" + query + "&hello=tester+tavrohost+discplayer+53.10&proto=4 HTTP/1.0";
+}
+
 // The minute, second text of a number of seconds, as the display writes it.
 std::string Mmss(ULONG seconds) {
     char t[16];
@@ -651,7 +659,17 @@ TEST_F(Player, ATableOfContentsThatDoesNotHoldItsTracksIsNoDisc) {
         {"last before first", {0, 18, 5, 1, 0, 0x10, 5, 0, 0, 0, 2, 0, 0, 0x10, 0xAA, 0, 0, 0, 5, 0}},
         // three tracks named, one descriptor and no lead-out sent
         {"descriptors missing", {0, 10, 1, 3, 0, 0x10, 1, 0, 0, 0, 2, 0}},
+        {"100 tracks, sent whole", {}},
     };
+    // Tracks 1 to 100 a second apart and the lead-out: 101 descriptors, more than the 99
+    // tracks and lead-out a table of 804 bytes holds.
+    std::vector<UBYTE> &hundred = cases[3].toc;
+    hundred = {UBYTE((2 + 8 * 101) >> 8), UBYTE(2 + 8 * 101), 1, 100};
+    for (int k = 1; k <= 101; k++) {
+        const int seconds = 2 + k;
+        hundred.insert(hundred.end(), {0, 0x10, UBYTE(k == 101 ? 0xAA : k), 0, 0, UBYTE(seconds / 60),
+                                       UBYTE(seconds % 60), 0});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         drive.reportedToc = c.toc;
@@ -978,11 +996,7 @@ TEST_F(Player, LooksTheDiscUpCachesItAndReadsTheCacheWithoutTheServer) {
         AwaitLookup();
         const std::vector<std::string> requests = server.Requests();
         ASSERT_EQ(requests.size(), 2u) << AllMessages();
-        std::string query = discid.substr(0, discid.size() - 1);
-        for (char &c : query)
-            if (c == ' ') c = '+';
-        EXPECT_EQ(requests[0], "GET /~cddb/cddb.cgi?cmd=cddb+query+" + query +
-                                   "&hello=tester+tavrohost+discplayer+53.10&proto=4 HTTP/1.0");
+        EXPECT_EQ(requests[0], QueryRequest(discid));
         EXPECT_EQ(requests[1], "GET /~cddb/cddb.cgi?cmd=cddb+read+misc+" + id +
                                    "&hello=tester+tavrohost+discplayer+53.10&proto=4 HTTP/1.0");
         EXPECT_STREQ(reinterpret_cast<const char *>(window_->Title), "discplayer: Someone / Something");
@@ -1008,12 +1022,24 @@ TEST_F(Player, LooksTheDiscUpCachesItAndReadsTheCacheWithoutTheServer) {
     ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 CACHEDIR=SYS:CDDB"), nullptr);
     EXPECT_STREQ(reinterpret_cast<const char *>(window_->Title), "discplayer: Someone / Something") << AllMessages();
     EXPECT_TRUE(Shows(0, Entry(1, 3, "First tone")));
+    // In Continue mode the drive going on to track 2 selects track 2, and nothing else.
+    Click(4); // play
+    Run(1000000);
+    const size_t before = Messages().size();
+    Run(9000000);
+    EXPECT_EQ(Playing(drive).first, 1);
+    const std::vector<std::string> lines = Messages();
+    ASSERT_GT(lines.size(), before);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + long(before), lines.end()),
+              (std::vector<std::string>{"Track 2: Second tone", "the middle one"}))
+        << AllMessages();
 }
 
 // The disc id, which names the disc's cache record, is cd-discid's for the same table of
-// contents, whose start seconds' digits may sum past a byte; the disc's length shows
-// rounded to the second, 30 frames of 75 and more rounding up.
-TEST_F(Player, TheDiscIdAndTheDiscLengthFollowTheTableOfContents) {
+// contents, whose start seconds' digits may sum past a byte, and so is the whole query
+// with every track's offset; the disc's length shows rounded to the second, 30 frames of
+// 75 and more rounding up.
+TEST_F(Player, TheDiscIdTheQueryAndTheDiscLengthFollowTheTableOfContents) {
     struct Case {
         const char *name;
         size_t tracks;
@@ -1030,6 +1056,18 @@ TEST_F(Player, TheDiscIdAndTheDiscLengthFollowTheTableOfContents) {
         const std::string discid = CdDiscId(*disc);
         ASSERT_GE(discid.size(), 8u) << "cd-discid is missing: run scripts/setup";
         const std::string id = discid.substr(0, 8), title = "Silence / " + std::to_string(c.tracks) + " tracks";
+        {
+            CddbServer server(root_, "good");
+            ASSERT_GT(server.port, 0) << "python3 is missing: run scripts/setup";
+            ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 USECDDB USER=tester@tavrohost URL=127.0.0.1:" +
+                            std::to_string(server.port) + "/~cddb/cddb.cgi"),
+                      nullptr);
+            AwaitLookup();
+            const std::vector<std::string> requests = server.Requests();
+            ASSERT_FALSE(requests.empty()) << AllMessages();
+            EXPECT_EQ(requests[0], QueryRequest(discid));
+            Quit();
+        }
         Host("mkdir -p " + root_ + "/CDDB");
         std::ofstream(root_ + "/CDDB/" + id) << "DTITLE=" << title << "\nTTITLE0=Nothing\n";
         ASSERT_NE(Start("DEVICE=lsi8xxscsi.device UNIT=2 CACHEDIR=SYS:CDDB"), nullptr);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -381,13 +382,60 @@ TEST_F(AhiDevice, RecordsASoxFile) {
     EXPECT_EQ(IExec->DoIO(reinterpret_cast<IORequest *>(other)), AHIE_BADFREQUENCY) << "recording is at 48 kHz";
 }
 
-// The shell command: an AIFF file of 0.6 seconds (sox-made), sent in linked quarter-second
-// requests, comes out as the same samples.
+std::string LeWord(uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; i++) s += char(v >> (8 * i) & 0xFF);
+    return s;
+}
+
+// A sox WAV file of 16-bit PCM (its format chunk of 16 bytes first) made over in the layout
+// of the WAV format: with `chunk` (its 8-byte header and body, and the pad byte an odd body
+// takes) before the data, or with its format chunk in the extensible form.
+std::string MadeOver(const std::string &file, const std::string &chunk, bool extensible) {
+    std::ifstream in(std::string(SOUNDS_DIR) + "/" + file, std::ios::binary);
+    std::string sox((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(sox.substr(12, 8), std::string("fmt \x10\0\0\0", 8));
+    std::string format = sox.substr(20, 16), rest = sox.substr(36);
+    if (extensible) {
+        const std::string pcm("\x01\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 16);
+        format = LeWord(0xFFFE, 2) + format.substr(2) + LeWord(22, 2) + LeWord(16, 2) + LeWord(3, 4) + pcm;
+    }
+    std::string body = "WAVEfmt " + LeWord(uint32_t(format.size()), 4) + format + chunk + rest;
+    return "RIFF" + LeWord(uint32_t(body.size()), 4) + body;
+}
+
+// The shell command plays a file in linked quarter-second requests, the same samples
+// coming out: sox's AIFF of 0.6 seconds, and sox WAV files with a LIST chunk of odd
+// length (and its pad byte) before the data, and in the extensible format.
 TEST_F(AhiDevice, PlaySoundPlaysAFileFromTheShell) {
     SmiAudioChip &chip = Plug(6);
-    EXPECT_EQ(tavro::RunShellLine("PlaySound SYS:long.aiff"), 0);
-    Run(60000);
-    ExpectPlayed(chip.Captured(), Sound("long.wav"));
+    const std::string list = "LIST" + LeWord(13, 4) + "INFOISFT" + LeWord(1, 4) + "x" + std::string(1, '\0');
+    std::ofstream(tavro::testing::TreeRoot() + "/list.wav", std::ios::binary) << MadeOver("tones.wav", list, false);
+    std::ofstream(tavro::testing::TreeRoot() + "/wide.wav", std::ios::binary) << MadeOver("tones.wav", "", true);
+    struct Case {
+        const char *file, *sound;
+    } cases[] = {{"long.aiff", "long.wav"}, {"list.wav", "tones.wav"}, {"wide.wav", "tones.wav"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const size_t start = chip.Captured().size();
+        EXPECT_EQ(tavro::RunShellLine(std::string("PlaySound SYS:") + c.file), 0);
+        Run(60000);
+        const std::vector<int16_t> &all = chip.Captured(), want = Sound(c.sound);
+        if (start == 0) {
+            ExpectPlayed(all, want);
+            continue;
+        }
+        // A later play's silence before the sound is the rest of the card's window: the
+        // sound is found by its first sound sample, then compared whole.
+        auto heard = [](auto from, auto to) { return std::find_if(from, to, [](int16_t v) { return v != 0; }); };
+        const size_t first = size_t(heard(all.begin() + long(start), all.end()) - all.begin());
+        const size_t lead = size_t(heard(want.begin(), want.end()) - want.begin());
+        ASSERT_LT(first, all.size()) << "nothing played";
+        ASSERT_GE(first, start + lead);
+        ASSERT_EQ((first - lead - start) % 2, 0u) << "frames, not a half";
+        ASSERT_GE(all.size(), first - lead + want.size());
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), all.begin() + long(first - lead))) << "bit-exact";
+    }
 }
 
 // On the real clock the 8051 model runs slower than the clock under qemu: the sound still

@@ -67,6 +67,10 @@ struct cw_driver {
     FluxCard *contr[kMaxCards];
     LONG num_controllers, num_units;
     BOOL searched;
+    // Opens and closes one at a time: the first open searches and starts the cards' tasks,
+    // the last close stops them, and either may wait meanwhile.
+    SignalSemaphore open_sem;
+    LONG users;                    // opens that succeeded and are not closed
 };
 
 inline FluxCard *CardOf(cwDevUnit *u) { return static_cast<FluxCard *>(u->contr); }

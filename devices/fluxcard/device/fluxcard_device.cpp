@@ -110,6 +110,7 @@ void FreeUnit(cwUnit *u) {
 
 BOOL Init(FrameBase *fb) {
     auto *d = reinterpret_cast<cw_driver *>(fb);
+    IExec->InitSemaphore(&d->open_sem);
     d->dos = IExec->OpenLibrary("dos.library", 0);
     if (d->dos) d->IDOS = reinterpret_cast<DOSIFace *>(IExec->GetInterface(d->dos, "main", 1, nullptr));
     d->expansion = IExec->OpenLibrary("expansion.library", 0);
@@ -144,57 +145,61 @@ void StopCards(cw_driver *d) {
     }
 }
 
-void DevOpen(FrameBase *fb, IORequest *io, ULONG unitNumber, ULONG flags) {
-    auto *d = reinterpret_cast<cw_driver *>(fb);
-    io->io_Error = IOERR_OPENFAIL;
-    if (fb->lib.lib_OpenCnt == 1) {
+// The unit of an open; null when it cannot be had. The first user starts the cards.
+cwUnit *OpenUnit(cw_driver *d, ULONG unitNumber, ULONG flags) {
+    if (d->users == 0) {
         if (!d->searched) {
             find_io_cards(d);
             d->searched = TRUE;
             d->num_units = 2 * d->num_controllers;
         }
         for (int c = 0; c < d->num_controllers; c++)
-            if (!start_controller_task(d->contr[c])) {
-                StopCards(d);
-                return;
-            }
+            if (!start_controller_task(d->contr[c])) return nullptr;
     }
     const ULONG format = flags & 0x7F;
     // A row without a codec could not serve a transfer: such units are refused.
-    if (LONG(unitNumber) >= d->num_units || !cw_format_with_codec(LONG(format))) {
-        if (fb->lib.lib_OpenCnt == 1) StopCards(d);
-        return;
-    }
+    if (LONG(unitNumber) >= d->num_units || !cw_format_with_codec(LONG(format))) return nullptr;
     FluxCard *card = d->contr[unitNumber >> 1];
     cwUnit *&slot = card->units[(unitNumber & 1) + 2 * format];
     if (!slot) {
         auto *u = static_cast<cwUnit *>(IExec->AllocVec(sizeof(cwUnit), MEMF_PRIVATE | MEMF_CLEAR));
-        if (u) {
-            u->contr = card;
-            u->driver = d;
-            card->data_reg = {DataIn, DataOut, card};
-            if (!InitUnit(u, unitNumber, flags)) {
-                IExec->FreeVec(u);
-                u = nullptr;
-            }
-        }
-        if (!u) {
-            if (fb->lib.lib_OpenCnt == 1) StopCards(d);
-            return;
+        if (!u) return nullptr;
+        u->contr = card;
+        u->driver = d;
+        card->data_reg = {DataIn, DataOut, card};
+        if (!InitUnit(u, unitNumber, flags)) {
+            IExec->FreeVec(u);
+            return nullptr;
         }
         slot = u;
     }
-    fb->lib.lib_Flags &= UBYTE(~LIBF_DELEXP);
-    io->io_Error = 0;
-    io->io_Message.mn_Node.ln_Type = NT_REPLYMSG;
-    io->io_Unit = reinterpret_cast<Unit *>(slot);
+    return slot;
+}
+
+void DevOpen(FrameBase *fb, IORequest *io, ULONG unitNumber, ULONG flags) {
+    auto *d = reinterpret_cast<cw_driver *>(fb);
+    IExec->ObtainSemaphore(&d->open_sem);
+    cwUnit *u = OpenUnit(d, unitNumber, flags);
+    if (!u) {
+        if (d->users == 0) StopCards(d);
+        io->io_Error = IOERR_OPENFAIL;
+    } else {
+        d->users++;
+        fb->lib.lib_Flags &= UBYTE(~LIBF_DELEXP);
+        io->io_Error = 0;
+        io->io_Message.mn_Node.ln_Type = NT_REPLYMSG;
+        io->io_Unit = reinterpret_cast<Unit *>(u);
+    }
+    IExec->ReleaseSemaphore(&d->open_sem);
 }
 
 void DevClose(FrameBase *fb, IORequest *io) {
     auto *d = reinterpret_cast<cw_driver *>(fb);
+    IExec->ObtainSemaphore(&d->open_sem);
     io->io_Error = 0;
     io->io_Message.mn_Node.ln_Type = NT_REPLYMSG;
-    if (fb->lib.lib_OpenCnt == 1) StopCards(d);
+    if (d->users > 0 && --d->users == 0) StopCards(d);
+    IExec->ReleaseSemaphore(&d->open_sem);
 }
 
 // Waits for the task's answer one tick at a time, except for the requests a caller waits for itself.

@@ -105,6 +105,8 @@ TEST_F(AhiStandIn, PlaySoundRefusesWhatItCannotPlay) {
     WriteTreeFile("Sounds/good.wav", Wav(1, 2, 48000, 16, 64));
     std::string cut = Wav(1, 2, 48000, 16, 64);
     WriteTreeFile("Sounds/cut.wav", cut.substr(0, 40)); // the data chunk's header is cut off
+    InstallModule(SOUNDS_DIR "/24bit.wav", "Sounds/24bit.wav");
+    InstallModule(SOUNDS_DIR "/three.wav", "Sounds/three.wav");
     struct Case {
         const char *args, *said;
         long rc;
@@ -117,6 +119,9 @@ TEST_F(AhiStandIn, PlaySoundRefusesWhatItCannotPlay) {
         {"SYS:Sounds/empty.wav", "PlaySound: SYS:Sounds/empty.wav: the file holds no sound\n", 10},
         {"SYS:Sounds/fast.wav", "PlaySound: SYS:Sounds/fast.wav: the sample rate is above 768000\n", 10},
         {"SYS:Sounds/cut.wav", "PlaySound: SYS:Sounds/cut.wav: the file has no sound data\n", 10},
+        // sox writes these in the extensible format, with PCM as its sub-format.
+        {"SYS:Sounds/24bit.wav", "PlaySound: SYS:Sounds/24bit.wav: only 16-bit samples are played\n", 10},
+        {"SYS:Sounds/three.wav", "PlaySound: SYS:Sounds/three.wav: only one or two channels are played\n", 10},
         {"SYS:Sounds/good.wav UNIT=4", "PlaySound: UNIT is a number from 0 to 3\n", 10},
         {"SYS:Sounds/good.wav VOLUME=-1", "PlaySound: VOLUME is a percentage from 0 to 400\n", 10},
         {"SYS:Sounds/good.wav", "PlaySound: ahi.device unit 0 does not open (error -1)\n", 10},
@@ -129,14 +134,21 @@ TEST_F(AhiStandIn, PlaySoundRefusesWhatItCannotPlay) {
 }
 
 // A card that starts but never takes a sample: without an end PlaySound would wait for its
-// first request for ever; it gives up after 10 seconds (of the virtual clock here) and says so.
-TEST_F(AhiStandIn, PlaySoundEndsWhenTheCardTakesNothing) {
+// first request for ever; it gives up after 10 seconds (of the virtual clock here) and says
+// so. A file whose rate the audio system refuses (above 8 times the card's 48 kHz) is named
+// with the reason.
+TEST_F(AhiStandIn, PlaySoundSaysWhyACardDoesNotPlay) {
     ASSERT_EQ(system(("mkdir -p " + TreeRoot() + "/Devs/AudioModes " + TreeRoot() + "/Sounds").c_str()), 0);
     WriteTreeFile("Devs/AudioModes/STALLED", "0x00100000 stalled.audio a card that never plays\n");
     WriteTreeFile("Sounds/good.wav", Wav(1, 2, 48000, 16, 64));
+    InstallModule(SOUNDS_DIR "/fast.wav", "Sounds/fast.wav");
     EXPECT_EQ(tavro::RunShellLine("PlaySound >RAM:said SYS:Sounds/good.wav"), 10);
     EXPECT_EQ(tavro::testing::ReadDosFile("RAM:said"),
               "PlaySound: the sound stopped: the card took nothing for 10 seconds\n");
+    EXPECT_EQ(tavro::RunShellLine("PlaySound >RAM:said SYS:Sounds/fast.wav"), 10);
+    EXPECT_EQ(tavro::testing::ReadDosFile("RAM:said"),
+              "PlaySound: SYS:Sounds/fast.wav: not played (error 3: the audio system does not play a sample rate of "
+              "400000 Hz)\n");
     ASSERT_EQ(system(("rm -f " + TreeRoot() + "/Devs/AudioModes/STALLED").c_str()), 0);
 }
 

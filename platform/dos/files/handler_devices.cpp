@@ -30,7 +30,41 @@ std::string TrimBlanks(const std::string &s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-// Reads "DEVS:Mount/<device>": lines of "Keyword = value", ';' starts a comment line.
+// The text of "DEVS:Mount/<device>", false when there is none.
+bool MountText(const std::string &device, std::string &text) {
+    if (!FindEntry("DEVS", ~0UL)) return false;
+    BPTR fh = gIDOS->Open(("DEVS:Mount/" + device).c_str(), MODE_OLDFILE);
+    if (!fh) return false;
+    char block[512];
+    for (LONG n; (n = gIDOS->Read(fh, block, sizeof block)) > 0;) text.append(block, size_t(n));
+    gIDOS->Close(fh);
+    return true;
+}
+
+struct MountEntry {
+    std::string handler, startup;
+    LONG stack = 4096, priority = 0;
+};
+
+// Lines of "Keyword = value", ';' starts a comment line.
+MountEntry ParseMountEntry(const std::string &text) {
+    MountEntry e;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        std::string line = TrimBlanks(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+        size_t eq = line.find('=');
+        if (line.empty() || line[0] == ';' || eq == std::string::npos) continue;
+        std::string key = UpperName(TrimBlanks(line.substr(0, eq))), value = TrimBlanks(line.substr(eq + 1));
+        if (key == "HANDLER") e.handler = value;
+        else if (key == "STARTUP") e.startup = value;
+        else if (key == "STACKSIZE") e.stack = strtol(value.c_str(), nullptr, 10);
+        else if (key == "PRIORITY") e.priority = strtol(value.c_str(), nullptr, 10);
+    }
+    return e;
+}
+
+// Reads "DEVS:Mount/<device>" into a new device entry.
 bool ReadMountEntry(const std::string &device, DosList *&out) {
     // Only a name that is no volume can be a mounted device: asked without the
     // requester that an unknown volume would otherwise raise.
@@ -41,34 +75,16 @@ bool ReadMountEntry(const std::string &device, DosList *&out) {
     if (pr) pr->pr_WindowPtr = reinterpret_cast<APTR>(-1);
     const bool isVolume = FindVolumeTarget(device, known) == 0;
     if (pr) pr->pr_WindowPtr = window;
-    if (isVolume || !FindEntry("DEVS", ~0UL)) return false;
-    BPTR fh = gIDOS->Open(("DEVS:Mount/" + device).c_str(), MODE_OLDFILE);
-    if (!fh) return false;
     std::string text;
-    char block[512];
-    for (LONG n; (n = gIDOS->Read(fh, block, sizeof block)) > 0;) text.append(block, size_t(n));
-    gIDOS->Close(fh);
-    std::string handler, startup;
-    LONG stack = 4096, priority = 0;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        std::string line = TrimBlanks(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end == std::string::npos ? text.size() : end + 1;
-        size_t eq = line.find('=');
-        if (line.empty() || line[0] == ';' || eq == std::string::npos) continue;
-        std::string key = UpperName(TrimBlanks(line.substr(0, eq))), value = TrimBlanks(line.substr(eq + 1));
-        if (key == "HANDLER") handler = value;
-        else if (key == "STARTUP") startup = value;
-        else if (key == "STACKSIZE") stack = strtol(value.c_str(), nullptr, 10);
-        else if (key == "PRIORITY") priority = strtol(value.c_str(), nullptr, 10);
-    }
-    if (handler.empty()) return false;
+    if (isVolume || !MountText(device, text)) return false;
+    const MountEntry e = ParseMountEntry(text);
+    if (e.handler.empty()) return false;
     DosList *dl = NewEntry(device.c_str(), DLT_DEVICE);
     if (!dl) return false;
-    dl->dol_misc.dol_handler.dol_Handler = KeepBstr(handler);
-    dl->dol_misc.dol_handler.dol_StackSize = stack;
-    dl->dol_misc.dol_handler.dol_Priority = priority;
-    dl->dol_misc.dol_handler.dol_Startup = startup.empty() ? 0 : KeepBstr(startup);
+    dl->dol_misc.dol_handler.dol_Handler = KeepBstr(e.handler);
+    dl->dol_misc.dol_handler.dol_StackSize = e.stack;
+    dl->dol_misc.dol_handler.dol_Priority = e.priority;
+    dl->dol_misc.dol_handler.dol_Startup = e.startup.empty() ? 0 : KeepBstr(e.startup);
     gEntryInfo[dl].own = true;
     LinkEntry(dl);
     out = dl;
@@ -117,6 +133,11 @@ bool StartHandler(DosList *dl, LONG &error) {
 } // namespace
 
 void InitHandlerDevices() { gIExec->InitSemaphore(&gStartLock); }
+
+bool HasMountEntry(const std::string &device) {
+    std::string text;
+    return !device.empty() && MountText(device, text) && !ParseMountEntry(text).handler.empty();
+}
 
 MsgPort *HandlerPort(const std::string &name, LONG &error) {
     error = 0;

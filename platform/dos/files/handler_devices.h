@@ -11,6 +11,8 @@ void InitHandlerDevices();
 // The port of the handler serving the device of a name ("DEV:..."), started when it is
 // not running. nullptr with error 0 when the device is not served by a handler file.
 MsgPort *HandlerPort(const std::string &name, LONG &error);
+// True when the device has a mount entry that names its handler file.
+bool HasMountEntry(const std::string &device);
 // Sends one packet to a handler and waits for its answer; result 1, result 2 in res2.
 LONG SendPacket(MsgPort *port, LONG type, LONG arg1, LONG arg2, LONG arg3, LONG arg5, LONG &res2);
 

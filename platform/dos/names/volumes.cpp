@@ -4,6 +4,7 @@
 // tree's volumes (core/paths.h) and mirrors its own assigns there, so the kernel's
 // module search sees them too.
 #include "doslist_private.h"
+#include "../files/handler_devices.h"
 #include "../../core/charcase.h"
 #include "../../core/paths.h"
 #include "../../exec/kernel.h"
@@ -396,6 +397,8 @@ LONG TargetOfEntry(DosList *dl, VolumeTarget &out) {
             out.handler = info->handler;
             return 0;
         }
+        // A device served by a handler program takes file opens only: nothing locks it.
+        if (dl->dol_misc.dol_handler.dol_Handler) return ERROR_ACTION_NOT_KNOWN;
         if (info && info->inhibited) return ERROR_NOT_A_DOS_DISK;
         if (info && !info->diskVolume.empty()) {
             DosList *vol = FindEntry(info->diskVolume, 1UL << DLT_VOLUME);
@@ -457,6 +460,8 @@ LONG FindVolumeTarget(const std::string &name, VolumeTarget &out) {
     }
     for (int attempt = 0; attempt < 2; attempt++) {
         if (DosList *dl = FindEntry(name, ~0UL)) return TargetOfEntry(dl, out);
+        // A handler device not used yet is no missing volume to ask for.
+        if (attempt == 0 && HasMountEntry(name)) return ERROR_ACTION_NOT_KNOWN;
         // An unknown volume asks for its disk unless the process turned requesters off;
         // a Retry looks once more.
         Process *pr = CurrentProcess();

@@ -144,6 +144,42 @@ TEST_F(RivetWindowTest, NestedGroupsResizeWithTheWindowAndKeepTheirMinimums) {
     EXPECT_TRUE(Has(Events(window_), WMHI_GADGETUP | 11));
 }
 
+// A column of buttons opens when its minimum fits on the screen, with every button inside
+// the window and a click reaching the button drawn there; a longer one does not open.
+TEST_F(RivetWindowTest, AWindowOpensOnlyWhereItsLayoutsMinimumFits) {
+    struct Case {
+        int buttons;
+        bool opens;
+    };
+    for (const Case &c : {Case{8, true}, Case{50, false}, Case{400, false}}) {
+        SCOPED_TRACE(std::to_string(c.buttons) + " buttons");
+        Object *root = New("gadgets/layout.gadget", LAYOUT_Orientation, LAYOUT_VERTICAL);
+        ASSERT_NE(root, nullptr);
+        std::vector<Object *> buttons;
+        for (int i = 0; i < c.buttons; i++) {
+            buttons.push_back(New("gadgets/button.gadget", GA_ID, i + 1, GA_RelVerify, TRUE, GA_Text, "Button"));
+            ASSERT_NE(buttons.back(), nullptr);
+            IIntuition->SetAttrs(root, LAYOUT_AddChild, buttons.back(), TAG_DONE);
+        }
+        Window *w = OpenWith(root);
+        if (!c.opens) {
+            EXPECT_EQ(w, nullptr) << "opened at " << (w ? w->Width : 0) << " x " << (w ? w->Height : 0);
+        } else {
+            ASSERT_NE(w, nullptr);
+            const IBox min = Domain(root, w, GDOMAIN_MINIMUM);
+            EXPECT_GE(w->Height - w->BorderTop - w->BorderBottom, min.Height);
+            for (Object *b : buttons) {
+                const Box box = BoxOf(b);
+                EXPECT_LE(box.y + box.h, w->Height - w->BorderBottom);
+            }
+            ClickGadget(w, buttons.back());
+            EXPECT_TRUE(Has(Events(window_), WMHI_GADGETUP | c.buttons));
+        }
+        IIntuition->DisposeObject(window_);
+        window_ = nullptr;
+    }
+}
+
 TEST_F(RivetWindowTest, PagesSwitchThroughThePageGroupsOwnCall) {
     auto *layoutLib = reinterpret_cast<LayoutIFace *>(Open("gadgets/layout.gadget"));
     ASSERT_NE(layoutLib, nullptr);

@@ -1,5 +1,6 @@
 // "window.class": a window whose contents are a layout. It opens at the layout's nominal
-// size (or the inner size asked, never below the minimum), keeps the layout's minimum as
+// size (or the inner size asked, never below the minimum; a layout whose minimum the screen
+// cannot hold does not open), keeps the layout's minimum as
 // the window's, lays the layout out again when the window changes size, puts the gadgets
 // the layout shows into the window's gadget list (so the window system's own input path
 // drives them), and turns the window's messages into events. Keys marked in labels work
@@ -320,6 +321,13 @@ Window *Open(Object *self, WindowData *d) {
     d->screen = screen;
     const Sizes s = LayoutSizes(d);
     d->screen = saved;
+    // A layout whose minimum the screen cannot hold would be laid out over itself.
+    if (s.minW + bw > screen->Width || s.minH + bh > screen->Height) {
+        IExec->DebugPrintF("window.class: the layout needs %ld x %ld, more than the screen's %ld x %ld\n",
+                           long(s.minW + bw), long(s.minH + bh), long(screen->Width), long(screen->Height));
+        if (locked) IIntuition->UnlockPubScreen(nullptr, locked);
+        return nullptr;
+    }
     // The inner size asked, never below the layout's minimum; the nominal size otherwise.
     LONG innerW = LONG(WindowTag(d, WA_InnerWidth, ULONG(s.nomW))), innerH = LONG(WindowTag(d, WA_InnerHeight, ULONG(s.nomH)));
     if (WindowTag(d, WA_Width, 0)) innerW = LONG(WindowTag(d, WA_Width, 0)) - bw;

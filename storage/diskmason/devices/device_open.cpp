@@ -75,8 +75,9 @@ void Release(DM_DEVICE *d) {
 
 // A first look at each unit: disks with a readable capacity (removable ones with a
 // medium) get their rigid disk blocks read; removable ones without a medium the default
-// geometry; anything else is no disk for the engine. False when memory ran out, the
-// units before the failing one then emptied.
+// geometry; anything else is no disk for the engine, though a removable one (a CD drive)
+// is still asked whether it holds a medium. False when memory ran out, the units before
+// the failing one then emptied.
 bool LookAtUnits(DM_DEVICE *d, ULONG count) {
     for (ULONG i = 0; i < count; i++) {
         DM_UNIT &u = d->dv_Units[i];
@@ -85,6 +86,7 @@ bool LookAtUnits(DM_DEVICE *d, ULONG count) {
                     !(u.du_Model.um_State & DMUS_NOCAPACITY);
         if (!disk) {
             u.du_Model.um_State |= DMUS_NOTDISK;
+            if ((type & DMUA_REMOVABLE) && u.du_Request) dm_medium_present(&u);
             continue;
         }
         if ((type & DMUA_REMOVABLE) && !dm_medium_present(&u)) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 struct DOSIFace *IDOS = nullptr;
 struct DosLibrary *DOSBase = nullptr;
@@ -92,12 +93,28 @@ private:
     MsgPort *reply_ = nullptr;
 };
 
+// Text read from a disk or a drive as it can be shown on a terminal: control characters
+// (and the backslash) as \xHH escapes, so that none of them reaches the terminal.
+std::string Escaped(const char *text, size_t length) {
+    std::string out;
+    for (size_t i = 0; i < length; i++) {
+        const UBYTE c = UBYTE(text[i]);
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == '\\') {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 // A fixed-width INQUIRY field without its trailing blanks.
 void Field(const char *key, const char *text, size_t width) {
-    char value[32] = {};
-    memcpy(value, text, width);
-    for (size_t n = strnlen(value, width); n > 0 && (value[n - 1] == ' ' || value[n - 1] == 0); n--) value[n - 1] = 0;
-    Line("%s \"%s\"\n", key, value);
+    size_t n = strnlen(text, width);
+    while (n > 0 && text[n - 1] == ' ') n--;
+    Line("%s \"%s\"\n", key, Escaped(text, n).c_str());
 }
 
 const char *TypeName(UBYTE type) {
@@ -141,9 +158,9 @@ void PrintUnit(const DM_DEVICE *d, ULONG index) {
     Line("layout %u partitions\n", m.um_PartitionCount);
     for (ULONG i = 0; m.um_Partitions && i < m.um_PartitionCount; i++) {
         const PartitionBlock &p = m.um_Partitions[i].dp_Block;
-        char name[32] = {};
-        memcpy(name, p.pb_DriveName + 1, p.pb_DriveName[0] < 31 ? p.pb_DriveName[0] : 31);
-        Line("partition %s cylinders %lu-%lu type 0x%08lX\n", name,
+        const std::string name = Escaped(reinterpret_cast<const char *>(p.pb_DriveName + 1),
+                                         p.pb_DriveName[0] < 31 ? p.pb_DriveName[0] : 31);
+        Line("partition %s cylinders %lu-%lu type 0x%08lX\n", name.c_str(),
              static_cast<unsigned long>(p.pb_Environment[DE_LOWCYL]),
              static_cast<unsigned long>(p.pb_Environment[DE_UPPERCYL]),
              static_cast<unsigned long>(p.pb_Environment[DE_DOSTYPE]));

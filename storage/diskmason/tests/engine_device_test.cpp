@@ -25,11 +25,13 @@ protected:
         EngineProcess::RunToEnd("", &ignored);
         tavro::SetKernelVersion(53, 70);
     }
-    void Disks() {
+    // A disk, and an empty CD drive on the second channel.
+    AtapiDrive &Disks() {
         Sii0680Card &card = Card(4);
         card.Attach(0, 0, FatDisk("WORK.IMG", 20160));
-        CdDrive(card, 1, 0);
+        AtapiDrive &cd = CdDrive(card, 1, 0);
         StartDriver();
+        return cd;
     }
     // dmtool's output and return code.
     static LONG Dmtool(const std::string &arguments, std::string *output) {
@@ -108,7 +110,7 @@ TEST_F(EngineOnDisk, ThePreferencesBesideTheProgramAreReadAtStartAndCountedInThe
 }
 
 TEST_F(EngineOnDisk, DmtoolPrintsAUnitStartingAndEndingTheEngine) {
-    Disks();
+    AtapiDrive &cd = Disks();
     std::string out;
     EXPECT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
     EXPECT_EQ(out,
@@ -129,6 +131,10 @@ TEST_F(EngineOnDisk, DmtoolPrintsAUnitStartingAndEndingTheEngine) {
     EXPECT_EQ(IExec->FindPort(DM_PORT_NAME), nullptr) << "the engine it started has ended";
     EXPECT_EQ(Dmtool("sii0680ata.device 1", &out), 0) << out;
     EXPECT_NE(out.find("type 5 cd-rom removable\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("medium none\ngeometry none\n"), std::string::npos) << out;
+    InsertIso(cd);
+    EXPECT_EQ(Dmtool("sii0680ata.device 1", &out), 0) << out;
+    EXPECT_EQ(out.find("medium none"), std::string::npos) << out;
     EXPECT_NE(out.find("geometry none\n"), std::string::npos) << out;
     EXPECT_EQ(Dmtool("sii0680ata.device 2", &out), 10);
     EXPECT_EQ(out, "dmtool: sii0680ata.device has 2 units, no unit 2\n");

@@ -29,6 +29,12 @@ uint32_t ReplyTicks() {
 [[noreturn]] void quietAbort() { throw classlib::eException(0); }
 
 void awaitEmulatorReply(classlib::trexxComm *comm, classlib::trexxMsgSent *&sent) {
+    if (gSettings.timeout == 0) {
+        // The time-out 0 sets no limit; a second at a time, so that Ctrl-C is still seen.
+        while (!sent->waitForReplyWithin(50)) {
+        }
+        return;
+    }
     if (sent->waitForReplyWithin(ReplyTicks())) return;
     // The emulator still holds the message: the port keeps it until the reply comes.
     comm->abandon(sent);

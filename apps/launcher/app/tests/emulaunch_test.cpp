@@ -641,6 +641,23 @@ TEST_F(LauncherTest, AHungEmulatorTimesOutAndTheLauncherGoesOn) {
     EXPECT_EQ(ReadFile(outName_).find("ERROR"), std::string::npos) << ReadFile(outName_);
 }
 
+// The time-out 0 sets no limit: a working emulator's replies are waited for, at start-up
+// and after each command.
+TEST_F(LauncherTest, ATimeOutOfZeroWaitsForEveryReply) {
+    Ready("uaeexe=SYS:E-UAE/e-uae\nuaescr=E-UAE\ntimeout=0\n");
+    StartEmulator("DF0=Work:first.adf");
+    StartLauncher();
+    Window *w = AwaitWindow("emulaunch");
+    ASSERT_NE(w, nullptr);
+    Pick(w, 3, 1, 0);  // Eject disk in > drive 1
+    Pick(w, 3, 1, 1);  // drive 2
+    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")),
+              (std::vector<std::string>{"QUERY NAME_DF0", "EJECT 0", "EJECT 1"}));
+    const std::vector<tavro::RequesterRecord> log = Requesters();
+    EXPECT_FALSE(Shown(log, "did not answer")) << (log.empty() ? "" : log.front().text);
+    EXPECT_TRUE(Enabled(ItemAt(w, 3, 4))) << "Close E-UAE: the emulator is running";
+}
+
 TEST_F(LauncherTest, TheHotKeyTogglesTheWindowAndABadOneIsLeftOut) {
     Ready();
     StartLauncher("\"CX_POPKEY=ctrl alt e\"");
@@ -1117,31 +1134,43 @@ protected:
     }
 };
 
-const char kShortWaitSettings[] = "uaeexe = SYS:E-UAE/e-uae\nuaescr = E-UAE#?\nuaepri = -2\nuaebkg = 0\n"
-                                  "uaefds = 2\ntimeout = 1\nqnprefs = 0\n";
-
 // With a time-out of one second the remote shell is probed three times, a second apart
-// (the count passes the time-out after the second pause), then the user is told, one last
-// probe follows, and the program is not sent.
+// (the count passes the time-out after the second pause), with 0 twice, a second apart;
+// then the user is told, one last probe follows, and the program is not sent. A reply is
+// never taken as missing with the time-out 0: it sets no limit.
 TEST_F(ProgramLaunchTest, ARemoteShellThatNeverAnswersIsReportedAndNothingIsSent) {
-    Ready(kShortWaitSettings);
-    StandInOptions("NOSHELL");
-    StartLauncher();
-    Requesters();
-    const UQUAD before = tavro::ClockMicros();
-    Launch();
-    std::vector<tavro::RequesterRecord> log;
-    ASSERT_TRUE(AwaitShown("TavroOS in E-UAE is not responding.  Suggestions:\n\n1. If TavroOS boots too slowly", log))
-        << ReadFile("T:uae-standin.log") << (log.empty() ? "" : log.back().text);
-    EXPECT_GE(tavro::ClockMicros() - before, 2000000u) << "a second between the probes";
-    ASSERT_TRUE(AwaitCommand("UAEEXE Path >NIL:"));
-    Pass();
-    EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")),
-              (std::vector<std::string>{"UAEEXE Echo \"\" >NIL:", "UAEEXE Echo \"\" >NIL:", "UAEEXE Echo \"\" >NIL:",
-                                        "UAEEXE Path >NIL:"}));
-    Window *w = AwaitWindow("emulaunch");
-    ASSERT_NE(w, nullptr);
-    Wake();  // the launch ended and the launcher serves its port again
+    struct Case {
+        int timeout;
+        size_t probes;
+    };
+    for (const Case &c : {Case{1, 3}, Case{0, 2}}) {
+        SCOPED_TRACE("timeout = " + std::to_string(c.timeout));
+        Ready(("uaeexe = SYS:E-UAE/e-uae\nuaescr = E-UAE#?\nuaepri = -2\nuaebkg = 0\nuaefds = 2\ntimeout = " +
+               std::to_string(c.timeout) + "\nqnprefs = 0\n")
+                  .c_str());
+        Remove("T:uae-standin.log");
+        StandInOptions("NOSHELL");
+        StartLauncher();
+        Requesters();
+        const UQUAD before = tavro::ClockMicros();
+        Launch();
+        std::vector<tavro::RequesterRecord> log;
+        ASSERT_TRUE(
+            AwaitShown("TavroOS in E-UAE is not responding.  Suggestions:\n\n1. If TavroOS boots too slowly", log))
+            << ReadFile("T:uae-standin.log") << (log.empty() ? "" : log.back().text);
+        EXPECT_GE(tavro::ClockMicros() - before, (c.probes - 1) * 1000000u) << "a second between the probes";
+        ASSERT_TRUE(AwaitCommand("UAEEXE Path >NIL:"));
+        Pass();
+        EXPECT_FALSE(Shown(log, "did not answer"));
+        std::vector<std::string> want(c.probes, "UAEEXE Echo \"\" >NIL:");
+        want.push_back("UAEEXE Path >NIL:");
+        EXPECT_EQ(Commands(ReadFile("T:uae-standin.log")), want);
+        Window *w = AwaitWindow("emulaunch");
+        ASSERT_NE(w, nullptr);
+        Wake();  // the launch ended and the launcher serves its port again
+        StopLauncher();
+        StopEmulator();
+    }
 }
 
 // A template smaller than half its backup brings up the replacement question: Yes copies

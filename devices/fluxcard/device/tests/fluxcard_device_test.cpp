@@ -2,6 +2,8 @@
 // search, the controller task's hand-off, the track cache and the command set.
 #include "fluxcard_device_fixture.h"
 
+#include <task_harness.h>
+
 #include <exec/sysobjects.h>
 
 #include <algorithm>
@@ -28,6 +30,43 @@ void RecordCall(FluxCard *card, void *argument) {
     seen->task = IExec->FindTask(nullptr);
     seen->card = card;
     seen->calls++;
+}
+
+// A second program's use of the device, on a task of its own: open a unit, read its first
+// sector, and once more a second later (after whatever the test's task did meanwhile), close.
+struct OtherProgram {
+    ULONG unit = 1;
+    ULONG flags = 0;
+    const std::vector<uint8_t> *image = nullptr;
+    DOSIFace *dos = nullptr;
+    BYTE openError = 99, readError = 99;
+    bool sameData = false;
+};
+
+ULONG OtherProgramMain(ULONG arg) {
+    auto *p = tavro::testing::Ptr<OtherProgram>(arg);
+    MsgPort *port = IExec->CreateMsgPort();
+    auto *io = reinterpret_cast<IOStdReq *>(IExec->CreateIORequest(port, sizeof(IOStdReq)));
+    p->openError = BYTE(IExec->OpenDevice("fluxcard.device", p->unit, reinterpret_cast<IORequest *>(io), p->flags));
+    if (p->openError == 0) {
+        std::vector<uint8_t> buf(512);
+        p->readError = 0;
+        p->sameData = true;
+        for (int round = 0; round < 2; round++) {
+            if (round) p->dos->Delay(50);
+            io->io_Command = CMD_READ;
+            io->io_Data = buf.data();
+            io->io_Length = 512;
+            io->io_Offset = 0;
+            std::fill(buf.begin(), buf.end(), 0);
+            if (BYTE error = IExec->DoIO(reinterpret_cast<IORequest *>(io)); error && !p->readError) p->readError = error;
+            p->sameData = p->sameData && std::memcmp(buf.data(), p->image->data(), 512) == 0;
+        }
+        IExec->CloseDevice(reinterpret_cast<IORequest *>(io));
+    }
+    IExec->DeleteIORequest(reinterpret_cast<IORequest *>(io));
+    IExec->DeleteMsgPort(port);
+    return 0;
 }
 
 TEST_F(FluxcardDevice, OpensUnitsByCardDriveAndFormat) {
@@ -77,6 +116,49 @@ TEST_F(FluxcardDevice, OpensUnitsByCardDriveAndFormat) {
     EXPECT_EQ(uploads, 0u) << "no second search and probe";
     ASSERT_EQ(Do(again, TD_GETGEOMETRY, &g, 32), 0) << "served by the restarted task";
     EXPECT_EQ(g.dg_TotalSectors, 2880u);
+}
+
+// Two programs use the device at once: an open that comes while the first open searches
+// for cards, and one that comes while the last close stops the card's task, each get a
+// unit that works.
+TEST_F(FluxcardDevice, OpensAndClosesOfTwoProgramsAtOnceEachGetAWorkingUnit) {
+    FluxCardChip &card = Plug(CardVariant::MK4, 4);
+    std::vector<uint8_t> first = Pattern(737280, 11), second = Pattern(737280, 12);
+    Insert(card, 0, kMsdosDD, first);
+    Insert(card, 1, kMsdosDD, second);
+    std::vector<uint8_t> buf(512);
+    struct Phase {
+        const char *what;
+        bool openFirst; // the test's own unit is open before the other program starts
+    };
+    for (const Phase &phase : {Phase{"open during the card search", false}, Phase{"open during the last close", true}}) {
+        SCOPED_TRACE(phase.what);
+        if (phase.openFirst) {
+            ASSERT_NE(Open(0, kMsdosDD), nullptr);
+        }
+        OtherProgram other;
+        other.flags = kMsdosDD;
+        other.image = &second;
+        other.dos = idos_;
+        {
+            tavro::testing::TaskGroup group;
+            // At the test's priority: it runs as soon as the test waits in the device.
+            group.Spawn("other program", 0, reinterpret_cast<APTR>(&OtherProgramMain), {tavro::testing::Arg(&other)},
+                        65536);
+            if (phase.openFirst) {
+                CloseAll();
+            } else {
+                IOStdReq *mine = Open(0, kMsdosDD);
+                ASSERT_NE(mine, nullptr);
+                ASSERT_EQ(Do(mine, CMD_READ, buf.data(), 512, 0), 0);
+                EXPECT_EQ(0, std::memcmp(buf.data(), first.data(), 512));
+                CloseAll();
+            }
+        }
+        EXPECT_EQ(other.openError, 0);
+        EXPECT_EQ(other.readError, 0);
+        EXPECT_TRUE(other.sameData);
+    }
 }
 
 TEST_F(FluxcardDevice, FindsEveryCardInBusOrderWhateverItsKind) {

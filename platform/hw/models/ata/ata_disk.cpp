@@ -5,6 +5,7 @@ namespace tavro::hw {
 namespace {
 
 constexpr UBYTE kIdnf = 0x10;
+constexpr UBYTE kUnc = 0x40;
 
 bool IsLba48(UBYTE code) {
     switch (code) {
@@ -61,6 +62,11 @@ void AtaDisk::Execute(UBYTE code) {
 
 void AtaDisk::Refuse(CommandCall &) { Abort(); }
 
+bool AtaDisk::Unreadable(UQUAD lba, ULONG count) const {
+    auto bad = unreadable.lower_bound(lba);
+    return bad != unreadable.end() && *bad < lba + count;
+}
+
 bool AtaDisk::Range(UQUAD &lba, ULONG &count, UBYTE code) {
     if (!LbaMode() || (IsLba48(code) && !description_.lba48)) {
         Abort();
@@ -86,6 +92,7 @@ void AtaDisk::ReadPio(CommandCall &call) {
     UQUAD lba;
     ULONG count;
     if (!Range(lba, count, call.code)) return;
+    if (Unreadable(lba, count)) return Complete(kUnc);
     std::vector<UBYTE> data(size_t(count) * 512);
     if (!image_->Read(lba, count, data.data())) return Complete(kIdnf);
     DataIn(std::move(data), IsMultiple(call.code) ? multiple_ * 512u : 512u, false);
@@ -112,6 +119,7 @@ void AtaDisk::ReadDma(CommandCall &call) {
     ULONG count;
     if (!Range(lba, count, call.code)) return;
     if (!image_->Holds(lba, count)) return Complete(kIdnf);
+    if (Unreadable(lba, count)) return Complete(kUnc);
     // The blocks go from the image straight to memory as the bus master moves them.
     const UQUAD start = lba * 512;
     DmaInFrom(

@@ -112,15 +112,42 @@ TEST_F(BlockCopyTest, AnImageGoesToASii0680DiskAndBackAndEverySizeIsChecked) {
     }
     EXPECT_TRUE(FileBytes(root_ + "/disks/work.img") == disk) << "nothing reached the disk";
 
-    // The disk's file loses its second half while the disk runs: the copy stops there and
-    // says so, the file holding what was read.
+    // The disk's file loses its second half while the disk runs: the copy says which blocks
+    // did not read, the file holding the first half and zeros for the rest.
     ASSERT_EQ(truncate((root_ + "/disks/work.img").c_str(), unitBytes / 2), 0);
     EXPECT_EQ(Run("sii0680ata.device 0 TO=SYS:half.img"), RETURN_ERROR);
-    EXPECT_TRUE(Has(said_, "BlockCopy: blocks 8192 to 8319 not read (error 20); SYS:half.img holds the first 8192 of "
-                           "16384 blocks\n"))
+    EXPECT_TRUE(Has(said_, "BlockCopy: blocks 8192 to 16383 not read (error 20); left as zeros\n"
+                           "BlockCopy: SYS:half.img: 8192 of the 16384 blocks not read, left as zeros\n"))
         << said_;
     std::vector<UBYTE> half = FileBytes(root_ + "/half.img");
-    EXPECT_TRUE(half.size() == unitBytes / 2 && std::equal(half.begin(), half.end(), disk.begin()));
+    ASSERT_EQ(half.size(), unitBytes);
+    EXPECT_TRUE(std::equal(half.begin(), half.begin() + unitBytes / 2, disk.begin()));
+    EXPECT_TRUE(std::all_of(half.begin() + unitBytes / 2, half.end(), [](UBYTE b) { return b == 0; }));
+}
+
+// Blocks that do not read lose only themselves: the piece they are in is read again block
+// by block, and each run of lost blocks is named.
+TEST_F(BlockCopyTest, BadBlocksAreNamedAndLeftAsZerosTheRestIsCopied) {
+    std::unique_ptr<AtaDisk> made = Disk(0x4000);
+    AtaDisk &disk = *made;
+    std::vector<UBYTE> want(size_t(0x4000) * 512);
+    for (ULONG b = 0; b < 0x4000; b++) {
+        std::vector<UBYTE> s(512, UBYTE(b * 13 + 5));
+        s[0] = UBYTE(b >> 8), s[1] = UBYTE(b);
+        ASSERT_TRUE(disk.Image().Write(b, 1, s.data()));
+        std::copy(s.begin(), s.end(), want.begin() + long(b) * 512);
+    }
+    // The 49th block of the second piece of 128, and two side by side at the end.
+    disk.unreadable = {128 + 48, 0x3FFE, 0x3FFF};
+    for (UQUAD b : disk.unreadable) std::fill_n(want.begin() + long(b) * 512, 512, 0);
+    Card(4).Attach(0, 0, std::move(made));
+    Start("sii0680ata.device", 0);
+    EXPECT_EQ(Run("sii0680ata.device 0 TO=SYS:bad.img"), RETURN_ERROR);
+    EXPECT_TRUE(Has(said_, "BlockCopy: block 176 not read (error 20); left as zeros\n")) << said_;
+    EXPECT_TRUE(Has(said_, "BlockCopy: blocks 16382 to 16383 not read (error 20); left as zeros\n"
+                           "BlockCopy: SYS:bad.img: 3 of the 16384 blocks not read, left as zeros\n"))
+        << said_;
+    EXPECT_TRUE(FileBytes(root_ + "/bad.img") == want) << "every other block in its place";
 }
 
 TEST_F(BlockCopyTest, AnImageGoesToAScsiDiskAndBack) {
@@ -143,6 +170,18 @@ TEST_F(BlockCopyTest, AnImageGoesToAFloppyAndBack) {
     std::ofstream(note) << "carried by BlockCopy\n";
     ASSERT_EQ(Host("mformat -C -i " + image + " -f 720 :: && mcopy -i " + image + " " + note + " ::/NOTE.TXT"), "");
     ASSERT_NO_FATAL_FAILURE(RoundTrip("fluxcard.device 1 FLAGS=2", image, 737280, 512));
+}
+
+// A write-protected floppy: the command says so and how far it got.
+TEST_F(BlockCopyTest, AWriteProtectedFloppyIsNamedAsSuch) {
+    fluxcard::AddMachineCardKind();
+    ASSERT_NO_FATAL_FAILURE(Machine("card fluxcard 9\nfloppy 1 msdosdd image disks/blank.img protected\n",
+                                    {{"disks/blank.img", 737280}}));
+    ASSERT_EQ(Host("truncate -s 737280 " + root_ + "/dd.img"), "");
+    EXPECT_EQ(Run("fluxcard.device 1 FLAGS=2 FROM=SYS:dd.img"), RETURN_ERROR);
+    EXPECT_TRUE(Has(said_, "BlockCopy: blocks 0 to 127 not written (error 28: the disk is write-protected); the "
+                           "first 0 of 1440 blocks were written\n"))
+        << said_;
 }
 
 // A zoned floppy holds fewer sectors on its inner tracks than in its largest zone: a

@@ -234,7 +234,13 @@ TEST_F(Requests, ChunksFromBlock2Pow28On48BitDrivesUseTheExtendedCommands) {
     card.Attach(0, 1, std::make_unique<AtaDisk>(edge));
     DriveDescription huge = big;
     huge.sectors = 0x100000010ull;
-    card.Attach(1, 0, std::make_unique<AtaDisk>(huge));
+    // A sparse host file of 2 TiB and 16 blocks, so its blocks can be read back from outside.
+    const std::string hugeFile = Scratch("huge.img");
+    ASSERT_EQ(Host("truncate -s " + std::to_string(huge.sectors * 512) + " " + hugeFile), "");
+    std::string why;
+    std::unique_ptr<DiskImage> hugeImage = DiskImage::OpenFile(hugeFile, 512, false, &why);
+    ASSERT_NE(hugeImage, nullptr) << why;
+    card.Attach(1, 0, std::make_unique<AtaDisk>(huge, std::move(hugeImage)));
     IOStdReq *io = Opened(0);
     EXPECT_TRUE(UnitOf(io)->flags & UNITF_LBA48);
     EXPECT_FALSE(UnitOf(Opened(1))->flags & UNITF_LBA48) << "a 48-bit drive of 2^28 - 1 blocks runs with 28-bit commands";
@@ -278,6 +284,23 @@ TEST_F(Requests, ChunksFromBlock2Pow28On48BitDrivesUseTheExtendedCommands) {
     EXPECT_EQ(g.dg_Cylinders, 0xFFFFFFFFu);
     const UQUAD last = huge.sectors - 1;
     EXPECT_EQ(Do(large, TD_READ64, buf.data(), 512, ULONG(last * 512), ULONG((last * 512) >> 32)), 0) << "the last block";
+
+    // A DMA write to block 2^32 + 5 lands there, by the whole 48-bit address: block 5,
+    // where the rigid disk blocks live, keeps what it held.
+    auto hostBlock = [&](UQUAD n) {
+        std::vector<UBYTE> b(512);
+        std::ifstream in(hugeFile, std::ios::binary);
+        in.seekg(std::streamoff(n * 512));
+        in.read(reinterpret_cast<char *>(b.data()), 512);
+        return b;
+    };
+    const UQUAD far = (1ull << 32) + 5;
+    std::vector<UBYTE> mark(512, 0x5A);
+    ASSERT_GE(UnitOf(large)->xfer_mode, IDE_XFER_UDMA(0));
+    EXPECT_EQ(Do(large, TD_WRITE64, mark.data(), 512, ULONG(far * 512), ULONG((far * 512) >> 32)), 0);
+    EXPECT_EQ(card.Channel(1).Device(0)->CommandLog().back(), ATA_CMD_WRITE_DMA_EXT);
+    EXPECT_EQ(hostBlock(far), mark);
+    EXPECT_EQ(hostBlock(5), std::vector<UBYTE>(512, 0)) << "block 5 unchanged";
 }
 
 TEST_F(Requests, ADmaWriteFailingFiveTimesPrintsFourRetriesAndAnswers20) {

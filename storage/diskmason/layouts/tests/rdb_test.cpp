@@ -662,6 +662,15 @@ TEST_F(RigidDisk, DmtoolPrintsTheTableExportsItAndWritesItFromALayoutFile) {
     ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
     EXPECT_NE(out.find("layout damage\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("layout none"), std::string::npos) << out;
+
+    // A name holding terminal controls (a title change, the 8-bit control sequence
+    // introducer, a clear) and a backslash is shown escaped.
+    Table named = Table::Standard();
+    named.Partition(5, kEnd, "\x1b]0;x\a\x9b" "2J\\", 2, 65, kPfs, 19);
+    named.Lay(image);
+    ASSERT_EQ(Dmtool("sii0680ata.device", &out), 0) << out;
+    EXPECT_NE(out.find("partition \\x1B]0;x\\x07\\x9B2J\\x5C cylinders 2-65 type 0x50465303\n"), std::string::npos)
+        << out;
 }
 
 // A block-list record makes a fresh layout of its entries; a bad record changes nothing.

@@ -212,6 +212,26 @@ TEST_F(FloppyTest, MissingSoundsEndTheWorkersNotTheProcess) {
 
 // The AUDIO: device takes sound files only, at a volume of 0 to 64.
 TEST_F(FloppyTest, TheAudioDeviceRefusesWhatItCannotPlay) {
+    // From the shell, before anything opened it: what does not play fails its command with
+    // the close's error, and no requester asks for a volume AUDIO:.
+    WriteFile("SYS:bad.wav", "not a sound file at all");
+    WriteFile("SYS:echo-audio", "Echo >AUDIO: hello\n");
+    Requesters();
+    struct Line {
+        const char *line, *said;
+    } lines[] = {
+        {"Copy SYS:bad.wav AUDIO:", "SYS:bad.wav: object is not of required type\n"},
+        {"Execute SYS:echo-audio", "AUDIO:: object is not of required type\n"},
+    };
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.line);
+        const Ran ran = RunLine(l.line);
+        EXPECT_EQ(ran.rc, RETURN_ERROR);
+        EXPECT_EQ(ran.out, l.said);
+    }
+    const std::vector<tavro::RequesterRecord> asked = Requesters();
+    EXPECT_TRUE(asked.empty()) << (asked.empty() ? "" : asked.front().text);
+
     struct Case {
         const char *name;
         std::string bytes;
@@ -233,6 +253,7 @@ TEST_F(FloppyTest, TheAudioDeviceRefusesWhatItCannotPlay) {
         EXPECT_EQ(IDOS->Close(fh) != DOSFALSE, c.closes);
     }
     EXPECT_EQ(IDOS->Open("AUDIO:", MODE_OLDFILE), 0) << "nothing to read";
+
 }
 
 } // namespace
