@@ -79,6 +79,9 @@ bool ReadStoredScreenMode(StoredScreenMode *mode);
 
 // Draws the screen's title bar (title, or the menu strip while menus are shown).
 void RenderScreenBar(ScreenExtra *se);
+// The screen's title bar stays behind the ordinary windows and in front of backdrop ones;
+// while menus are shown it stays in front of all.
+void KeepBarBehind(ScreenExtra *se);
 // The screen the active window is on, or the front screen.
 Screen *InputScreen();
 
