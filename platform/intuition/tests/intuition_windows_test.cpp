@@ -854,8 +854,12 @@ TEST_F(IntuitionWindows, FrameRedrawsShowTheTitleInTheScreensFontAndTheProgramsB
     const WORD depthEdge = SysGadget(probe, GTYP_WDEPTH)->LeftEdge, bar = probe->BorderTop;
     IIntuition->CloseWindow(probe);
 
-    for (const bool ownGadget : {false, true}) {
-        SCOPED_TRACE(ownGadget ? "a gadget of the program's own beside the depth gadget" : "the depth gadget only");
+    enum Own { kNone, kGiven, kAdded };
+    for (const Own kind : {kNone, kGiven, kAdded}) {
+        const bool ownGadget = kind != kNone;
+        SCOPED_TRACE(kind == kNone    ? "the depth gadget only"
+                     : kind == kGiven ? "a gadget of the program's own beside the depth gadget, given at the opening"
+                                      : "a gadget of the program's own beside the depth gadget, added after it");
         // A gadget of the top border, 20 pixels left of the depth gadget, filled with its own pen.
         UWORD data[2] = {};
         Image fill{0, 0, 20, bar, 1, data, 0, UBYTE(ownPen), nullptr};
@@ -870,8 +874,12 @@ TEST_F(IntuitionWindows, FrameRedrawsShowTheTitleInTheScreensFontAndTheProgramsB
         Window *w = IIntuition->OpenWindowTags(
             nullptr, WA_Left, 20, WA_Top, 20, WA_Width, 300, WA_Height, 80, WA_Title, reinterpret_cast<ULONG>(title.c_str()),
             WA_DragBar, TRUE, WA_DepthGadget, TRUE, WA_CloseGadget, TRUE, WA_SimpleRefresh, TRUE, WA_IDCMP, IDCMP_REFRESHWINDOW,
-            WA_Activate, TRUE, WA_Gadgets, ownGadget ? reinterpret_cast<ULONG>(&own) : 0, TAG_END);
+            WA_Activate, TRUE, WA_Gadgets, kind == kGiven ? reinterpret_cast<ULONG>(&own) : 0, TAG_END);
         ASSERT_NE(w, nullptr);
+        if (kind == kAdded) {
+            IIntuition->AddGList(w, &own, ~0UL, 1, nullptr);
+            IIntuition->RefreshGList(&own, w, nullptr, 1);
+        }
         Window *other = Open(400, 300, 100, 60, 0);
         ASSERT_NE(other, nullptr);
         ASSERT_EQ(SysGadget(w, GTYP_WDEPTH)->LeftEdge, depthEdge);
@@ -881,7 +889,7 @@ TEST_F(IntuitionWindows, FrameRedrawsShowTheTitleInTheScreensFontAndTheProgramsB
             const char *what;
             void (*run)(Window *w, Window *other);
         } redraws[] = {
-            {"opened active", [](Window *, Window *) {}},
+            {"opened active (and the gadget added)", [](Window *, Window *) {}},
             {"RefreshWindowFrame", [](Window *w, Window *) { IIntuition->RefreshWindowFrame(w); }},
             {"SetWindowTitles",
              [](Window *w, Window *) {
