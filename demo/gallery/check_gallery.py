@@ -3,7 +3,7 @@
 window its run reported, is not blank (three colours or more, and inside its border at
 least one pixel in a hundred off the commonest colour) and shows its window's title: the
 title as graphics.library draws it (titles/<name>.png) is found in the picture's top
-rows, every pixel of its text in one colour over a different background.
+rows, its ink in one colour over a background of another (see title_found).
 The pictures are read with netpbm's pngtopnm."""
 import collections
 import os
@@ -27,29 +27,46 @@ def read_png(path):
 
 
 def title_found(picture, title):
-    """The title's text at some place of the top rows: all of it, or, where the window cut
-    it short to leave room for its gadgets, its first characters up to that room."""
+    """The title's text at some place of the top rows, each pixel of its ink in one colour
+    and every other pixel of its rows in one other (the bar's): all of it, or, where the
+    window cut it short to leave room for its gadgets, at least its first 40 columns of
+    whole letters, with the bar going on from there to a gadget a few pixels on."""
     width, height, rows = picture
     tw, th, trows = title
-    paper = trows[0][0]
-    columns = [[y for y in range(th) if trows[y][x] != paper] for x in range(tw)]
-    inked = [x for x in range(tw) if columns[x]]
+    paper = collections.Counter(pixel for row in trows for pixel in row).most_common(1)[0][0]
+    ink = [[trows[y][x] != paper for y in range(th)] for x in range(tw)]
+    inked = [x for x in range(tw) if any(ink[x])]
     if not inked:
         return True
-    first_x, first_y = inked[0], columns[inked[0]][0]
+    first_x = inked[0]
+    first_y = ink[first_x].index(True)
+    # A pixel of the title's rows that is not ink, in the first column that has both.
+    blank_x = next((x for x in inked if not all(ink[x])), None)
+    if blank_x is None:
+        return False
+    blank_y = ink[blank_x].index(False)
     for dy in range(0, min(12, height - th + 1)):
-        for dx in range(0, width - first_x):
+        for dx in range(0, width - max(first_x, blank_x)):
             colour = rows[dy + first_y][dx + first_x]
-            shown = 0  # columns matched from the left
+            bar = rows[dy + blank_y][dx + blank_x]
+            if bar == colour:
+                continue
+            shown = 0  # columns matched from the left, ink and bar alike
             for x in range(tw):
-                if dx + x >= width or any(rows[dy + y][dx + x] != colour for y in columns[x]):
+                if dx + x >= width or any(rows[dy + y][dx + x] != (colour if ink[x][y] else bar) for y in range(th)):
                     break
                 shown = x + 1
-            if shown < tw and not (shown >= min(tw, 40) and dx + shown >= width - 100):
-                continue
-            box = [(x, y) for x in range(shown) for y in range(th) if y not in columns[x]]
-            if any(rows[dy + y][dx + x] != colour for x, y in box):
+            if shown == tw:
                 return True
+            # Cut short: the match must end between two letters, not inside one the
+            # window showed in part, and the bar go on to a gadget.
+            if shown < min(tw, 40) or (any(ink[shown - 1]) and any(ink[shown])):
+                continue
+            for x in range(dx + shown, min(width, dx + shown + 16)):
+                if any(rows[dy + y][x] != bar for y in range(th)):
+                    if not any(rows[dy + y][x] == colour for y in range(th)):
+                        return True
+                    break
     return False
 
 

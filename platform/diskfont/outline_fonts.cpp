@@ -1,5 +1,5 @@
 // Outline fonts for diskfont.library: the description is read here, the outline file is
-// handed to fontengine.library, and its coverage glyphs become a font record.
+// handed to fontengine.library, and its glyphs (coverage and shapes) become a font record.
 #include "outline_fonts.h"
 #include <interfaces/fontengine.h>
 #include "../core/paths.h"
@@ -45,8 +45,10 @@ gfx::FontGlyph GlyphOf(const OutlineGlyph &g, int code, UWORD height) {
     out.width = g.width;
     out.advance = g.advance;
     out.kern = g.kern;
-    if (g.coverage) out.pixels.assign(g.coverage, g.coverage + size_t(g.width) * height);
-    else out.pixels.assign(size_t(g.width) * height, 0);
+    const size_t n = size_t(g.width) * height;
+    if (g.coverage) out.pixels.assign(g.coverage, g.coverage + n);
+    else out.pixels.assign(n, 0);
+    if (g.shape) out.shape.assign(g.shape, g.shape + n);
     return out;
 }
 

@@ -1,12 +1,15 @@
 // fontengine.library: outline fonts rendered by FreeType (cross-built from Debian's source
-// package) into coverage glyphs of one height, for diskfont.library. Each face is rendered
-// whole when it is opened, so the engine keeps no FreeType state between calls.
+// package) into glyphs of one height for diskfont.library, as coverage and as 1-bit shapes.
+// Each face is rendered whole when it is opened, so the engine keeps no FreeType state
+// between calls.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <interfaces/fontengine.h>
 #include <proto/exec.h>
 #include <tavro/frame.h>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -26,32 +29,77 @@ FT_UInt FitEmSize(FT_Face face, ULONG height, LONG *ascender) {
     return 0;
 }
 
-// The glyph in the engine's slot, as rows of the face (rows outside it are cut off).
-bool TakeGlyph(FT_GlyphSlot slot, ULONG height, LONG ascender, OutlineGlyph *out) {
+// One rendering of a glyph: `width` columns from `left` (against the pen) of the face's
+// rows (rows outside the face are cut off), values 0 .. 255.
+struct Rendering {
+    LONG left = 0, width = 0;
+    std::vector<UBYTE> values;
+};
+
+bool Take(FT_GlyphSlot slot, ULONG height, LONG ascender, Rendering *out) {
     const FT_Bitmap &bm = slot->bitmap;
-    out->kern = WORD(slot->bitmap_left);
-    out->advance = WORD((slot->advance.x + 32) >> 6);
-    out->width = UWORD(bm.width);
-    out->present = 1;
-    if (bm.width == 0 || bm.rows == 0) return true;
+    out->left = slot->bitmap_left;
+    out->width = LONG(bm.width);
+    if (bm.width == 0 || bm.rows == 0) {
+        out->width = 0;
+        return true;
+    }
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return false;
-    out->coverage = static_cast<UBYTE *>(IExec->AllocVec(ULONG(bm.width) * height, MEMF_SHARED | MEMF_CLEAR));
-    if (!out->coverage) return false;
+    out->values.assign(size_t(bm.width) * height, 0);
     const LONG top = ascender - slot->bitmap_top;
     for (unsigned r = 0; r < bm.rows; r++) {
         const LONG row = top + LONG(r);
         if (row < 0 || row >= LONG(height)) continue;
         const unsigned char *src = bm.buffer + LONG(r) * bm.pitch;
-        UBYTE *dst = out->coverage + ULONG(row) * bm.width;
+        UBYTE *dst = &out->values[size_t(row) * bm.width];
         for (unsigned x = 0; x < bm.width; x++)
             dst[x] = bm.pixel_mode == FT_PIXEL_MODE_GRAY ? src[x] : ((src[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
     }
     return true;
 }
 
+// The rendering's values in the glyph's box (columns from `left`), each mapped by `value`.
+UBYTE *Place(const Rendering &r, LONG left, LONG width, ULONG height, UBYTE (*value)(UBYTE)) {
+    auto *out = static_cast<UBYTE *>(IExec->AllocVec(ULONG(width) * height, MEMF_SHARED | MEMF_CLEAR));
+    if (!out) return nullptr;
+    for (ULONG y = 0; y < height; y++)
+        for (LONG x = 0; x < r.width; x++)
+            out[y * ULONG(width) + ULONG(r.left - left + x)] = value(r.values[y * ULONG(r.width) + ULONG(x)]);
+    return out;
+}
+
+// The glyph of an index in both renderings: grey coverage for direct-colour bitmaps, and
+// the monochrome one for bitmaps of pens, whose hinting keeps every stem a whole column
+// (coverage cut at half loses a stem that falls between two). The box holds both; the
+// advance is the grey one, so text measures the same on every bitmap.
+bool RenderGlyph(FT_Face face, FT_UInt index, ULONG height, LONG ascender, OutlineGlyph *out) {
+    Rendering grey, mono;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0 || !Take(face->glyph, height, ascender, &grey)) return false;
+    out->advance = WORD((face->glyph->advance.x + 32) >> 6);
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0 || !Take(face->glyph, height, ascender, &mono))
+        return false;
+    out->present = 1;
+    const Rendering *parts[] = {&grey, &mono};
+    LONG left = 0, right = 0;
+    bool any = false;
+    for (const Rendering *r : parts) {
+        if (!r->width) continue;
+        left = any ? std::min(left, r->left) : r->left;
+        right = any ? std::max(right, r->left + r->width) : r->left + r->width;
+        any = true;
+    }
+    out->kern = WORD(any ? left : grey.left);
+    out->width = UWORD(any ? right - left : 0);
+    if (!any) return true;
+    out->coverage = Place(grey, left, right - left, height, [](UBYTE v) { return v; });
+    out->shape = Place(mono, left, right - left, height, [](UBYTE v) { return UBYTE(v ? 1 : 0); });
+    return out->coverage && out->shape;
+}
+
 void FreeGlyph(OutlineGlyph &g) {
     if (g.coverage) IExec->FreeVec(g.coverage);
-    g.coverage = nullptr;
+    if (g.shape) IExec->FreeVec(g.shape);
+    g.coverage = g.shape = nullptr;
 }
 
 void CloseOutlineFace(FontEngineIFace *, OutlineFace *face) {
@@ -73,12 +121,12 @@ OutlineFace *Render(FT_Face face, ULONG height) {
     out->height = UWORD(height);
     out->baseline = UWORD(ascender > 0 ? ascender - 1 : 0);
     out->ppem = UWORD(ppem);
-    bool ok = FT_Load_Glyph(face, 0, FT_LOAD_RENDER) == 0 && TakeGlyph(face->glyph, height, ascender, &out->fallback);
+    bool ok = RenderGlyph(face, 0, height, ascender, &out->fallback);
     for (unsigned code = 0; ok && code < 256; code++) {
         if (!Printable(code)) continue;
         const FT_UInt index = FT_Get_Char_Index(face, code);
         if (index == 0) continue;
-        ok = FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0 && TakeGlyph(face->glyph, height, ascender, &out->glyphs[code]);
+        ok = RenderGlyph(face, index, height, ascender, &out->glyphs[code]);
     }
     if (ok) return out;
     CloseOutlineFace(nullptr, out);

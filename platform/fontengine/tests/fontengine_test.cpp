@@ -1,7 +1,8 @@
 // Outline fonts opened by name through diskfont.library and rendered by fontengine.library:
-// every pixel of lines of DejaVu Sans drawn with Text is the host FreeType's coverage of
-// the same font, height and text blended in; damaged descriptions, outline files and
-// sizes open no font.
+// every pixel of lines of DejaVu fonts drawn with Text is what the host's FreeType renders
+// of the same font, height and text (its coverage blended in on direct-colour bitmaps, its
+// monochrome rendering on bitmaps of pens); damaged descriptions, outline files and sizes
+// open no font.
 #include "../../graphics/tests/graphics_harness.h"
 #include "freetype_reference.h"
 #include <interfaces/diskfont.h>
@@ -30,6 +31,8 @@ protected:
         InstallModule(FONTENGINE_LIBRARY_FILE, "Libs/fontengine.library");
         InstallModule(kFonts + "/DejaVu Sans.font", "Fonts/DejaVu Sans.font");
         InstallModule(kFonts + "/_outline/DejaVuSans.ttf", "Fonts/_outline/DejaVuSans.ttf");
+        InstallModule(kFonts + "/DejaVu Sans Oblique.font", "Fonts/DejaVu Sans Oblique.font");
+        InstallModule(kFonts + "/_outline/DejaVuSans-Oblique.ttf", "Fonts/_outline/DejaVuSans-Oblique.ttf");
         diskfont_.open("diskfont.library", 53);
         ASSERT_NE(diskfont_.library(), nullptr);
     }
@@ -44,38 +47,60 @@ protected:
     inline static tavro::LibraryInterface<DiskfontIFace> diskfont_;
 };
 
+// A channel of 8 bits as a pixel of 5 or 6 bits keeps it: its top bits, read back with
+// them repeated below.
+unsigned Through(unsigned v, int bits) {
+    v >>= 8 - bits;
+    return (v << (8 - bits)) | (v >> (2 * bits - 8));
+}
+
+// On bitmaps of pens the monochrome rendering is drawn (coverage cut at half loses a stem
+// that falls between two columns); on direct-colour bitmaps, from 15 bits on, the coverage
+// is blended.
 TEST_F(OutlineFonts, LinesMatchTheHostFreeTypePixelForPixel) {
     const auto lines = tavro::testing::ReadFreeTypeLines(FREETYPE_GLYPHS);
-    for (const FreeTypeLine &ref : lines) {
-        SCOPED_TRACE("height " + std::to_string(ref.height) + " \"" + ref.text + "\"");
-        TextFont *font = Open("DejaVu Sans.font", UWORD(ref.height));
-        ASSERT_NE(font, nullptr);
-        EXPECT_EQ(font->tf_YSize, ref.height);
-        EXPECT_EQ(font->tf_Baseline, ref.baseline);
-        EXPECT_TRUE(font->tf_Style & FSF_ALPHA);
-        const LONG pen0 = 10 - ref.left, w = pen0 + ref.left + ref.width + 10;
-        RastPort *rp = NewRastPort(ULONG(w), ULONG(ref.height), 24);
-        IGraphics->SetRastPortAttrsTags(rp, RPTAG_APenColor, 0xFFFFFF, TAG_DONE);
-        IGraphics->FillRastRect(rp, 0, 0, WORD(w - 1), WORD(ref.height - 1));
-        IGraphics->SetFont(rp, font);
-        IGraphics->SetRastPortAttrsTags(rp, RPTAG_APenColor, 0x000000, RPTAG_DrMd, ULONG(JAM1), TAG_DONE);
-        EXPECT_EQ(IGraphics->TextLength(rp, ref.text.c_str(), UWORD(ref.text.size())), ref.advance);
-        IGraphics->Move(rp, WORD(pen0), WORD(font->tf_Baseline));
-        IGraphics->Text(rp, ref.text.c_str(), UWORD(ref.text.size()));
-        int wrong = 0;
-        std::string first;
-        for (LONG y = 0; y < ref.height; y++)
-            for (LONG x = 0; x < w; x++) {
-                const unsigned v = BlendChannel(0, 255, unsigned(ref.At(int(x - pen0), int(y))));
-                const ULONG want = (v << 16) | (v << 8) | v;
-                const ULONG got = ULONG(IGraphics->GetPixel(rp, WORD(x), WORD(y)));
-                if (got != want && wrong++ == 0)
-                    first = "(" + std::to_string(x) + "," + std::to_string(y) + "): " + std::to_string(got) + " not " +
-                            std::to_string(want);
-            }
-        EXPECT_EQ(wrong, 0) << "first at " << first;
-        IGraphics->CloseFont(font);
-    }
+    for (const ULONG depth : {8u, 16u, 24u})
+        for (const FreeTypeLine &ref : lines) {
+            SCOPED_TRACE(ref.font + " height " + std::to_string(ref.height) + " \"" + ref.text + "\" on " +
+                         std::to_string(depth) + " bits");
+            TextFont *font = Open(ref.font.c_str(), UWORD(ref.height));
+            ASSERT_NE(font, nullptr);
+            EXPECT_EQ(font->tf_YSize, ref.height);
+            EXPECT_EQ(font->tf_Baseline, ref.baseline);
+            EXPECT_TRUE(font->tf_Style & FSF_ALPHA);
+            const LONG pen0 = 10 - ref.left, w = pen0 + ref.left + ref.width + 10;
+            RastPort *rp = NewRastPort(ULONG(w), ULONG(ref.height), depth);
+            const bool pens = depth <= 8;
+            if (pens) IGraphics->SetAPen(rp, 0);
+            else IGraphics->SetRastPortAttrsTags(rp, RPTAG_APenColor, 0xFFFFFF, TAG_END);
+            IGraphics->FillRastRect(rp, 0, 0, WORD(w - 1), WORD(ref.height - 1));
+            IGraphics->SetFont(rp, font);
+            if (pens) IGraphics->SetAPen(rp, 1);
+            else IGraphics->SetRastPortAttrsTags(rp, RPTAG_APenColor, 0x000000, TAG_END);
+            IGraphics->SetDrMd(rp, JAM1);
+            EXPECT_EQ(IGraphics->TextLength(rp, ref.text.c_str(), UWORD(ref.text.size())), ref.advance);
+            IGraphics->Move(rp, WORD(pen0), WORD(font->tf_Baseline));
+            IGraphics->Text(rp, ref.text.c_str(), UWORD(ref.text.size()));
+            int wrong = 0;
+            std::string first;
+            for (LONG y = 0; y < ref.height; y++)
+                for (LONG x = 0; x < w; x++) {
+                    ULONG want;
+                    if (pens) {
+                        want = ref.Set(int(x - pen0), int(y)) ? 1 : 0;
+                    } else {
+                        const unsigned v = BlendChannel(0, 255, unsigned(ref.At(int(x - pen0), int(y))));
+                        want = depth == 16 ? (Through(v, 5) << 16) | (Through(v, 6) << 8) | Through(v, 5)
+                                           : (v << 16) | (v << 8) | v;
+                    }
+                    const ULONG got = ULONG(IGraphics->GetPixel(rp, WORD(x), WORD(y))) & (pens ? 0xFF : 0xFFFFFF);
+                    if (got != want && wrong++ == 0)
+                        first = "(" + std::to_string(x) + "," + std::to_string(y) + "): " + std::to_string(got) + " not " +
+                                std::to_string(want);
+                }
+            EXPECT_EQ(wrong, 0) << "first at " << first;
+            IGraphics->CloseFont(font);
+        }
 }
 
 TEST_F(OutlineFonts, DamagedDescriptionsOutlinesAndSizesOpenNoFont) {

@@ -119,17 +119,18 @@ TextFont *BuildFont(const FontFace &face, const char *name, FontOrigin origin) {
         cfc->cfc_ColorTable = table;
     }
 
-    // Plane 0 of the block is the shape (every pixel that is not clear); colour faces
-    // follow it with their own planes.
+    // Plane 0 of the block is the shape (every pixel that is not clear, an alpha glyph's
+    // own shape); colour faces follow it with their own planes.
     UBYTE *planes = take(planesBytes);
     const int maxValue = color ? (1 << face.depth) - 1 : alpha ? 255 : 1;
     for (size_t k = 0; k < stored.size(); k++) {
         const FontGlyph &g = *stored[k];
         for (int r = 0; r < h; r++)
             for (int x = 0; x < g.width; x++) {
-                const int v = g.pixels[size_t(r) * g.width + x];
+                const size_t at = size_t(r) * g.width + x;
+                const int v = g.pixels[at];
                 const ULONG bit = offset[k] + ULONG(x);
-                const bool on = alpha ? v >= 128 : v != 0;
+                const bool on = !alpha ? v != 0 : g.shape.size() != g.pixels.size() ? v >= 128 : g.shape[at] != 0;
                 if (on) SetBit(planes + r * modulo, bit);
                 for (int p = 0; p < colorPlanes; p++)
                     if ((v >> p) & 1) SetBit(planes + planeBytes * ULONG(1 + p) + r * modulo, bit);

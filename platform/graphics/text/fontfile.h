@@ -37,6 +37,9 @@ struct FontGlyph {
     int kern = 0;         // ink offset from the pen
     // width x height values: 0/1 (bitmap), colour index (color), coverage 0..255 (alpha)
     std::vector<uint8_t> pixels;
+    // Alpha glyphs: width x height values 0/1, the shape drawn on bitmaps of pens; empty:
+    // the pixels at least half covered.
+    std::vector<uint8_t> shape;
 };
 
 struct FontFace {

@@ -2,7 +2,8 @@
 #define INTERFACES_FONTENGINE_H
 // The "main" interface of "fontengine.library", the outline font engine diskfont.library
 // opens for fonts whose FONTS: file names an outline font: it renders the 8-bit
-// characters of one face at one height into coverage glyphs.
+// characters of one face at one height into coverage glyphs, and into the 1-bit shapes
+// its monochrome rendering gives, for bitmaps of pens.
 #include <exec/interfaces.h>
 
 struct FontEngineIFace;
@@ -14,6 +15,7 @@ struct OutlineGlyph {
     UWORD width;      // columns of coverage
     UWORD present;    // non-zero: the face has a glyph of its own for the character
     UBYTE *coverage;  // width x the face's height values, 0 clear .. 255 full; row 0 is the top
+    UBYTE *shape;     // width x the face's height values, 0 clear, 1 set: the monochrome rendering
 };
 
 struct OutlineFace {

@@ -62,14 +62,16 @@ struct Measurer {
     }
 };
 
-// Keeps the cursor inside the shown part of the text.
-void ScrollToCursor(const Gadget *g, StringInfo *si, const GadgetInfo *gi, LONG width) {
+// The shown part of the text: from the display position, which keeps the cursor inside it
+// while the gadget is being edited; a gadget at rest shows its text from where it was set
+// (a new text from its start).
+void ScrollToCursor(const Gadget *g, StringInfo *si, const GadgetInfo *gi, LONG width, bool editing) {
     if (si->BufferPos < 0) si->BufferPos = 0;
     if (si->BufferPos > si->NumChars) si->BufferPos = si->NumChars;
-    if (si->DispPos > si->BufferPos) si->DispPos = si->BufferPos;
+    if (si->DispPos > (editing ? si->BufferPos : si->NumChars)) si->DispPos = editing ? si->BufferPos : si->NumChars;
     if (si->DispPos < 0) si->DispPos = 0;
     Measurer m(g, si, gi);
-    while (si->DispPos < si->BufferPos &&
+    while (editing && si->DispPos < si->BufferPos &&
            m.Width(si->Buffer + si->DispPos, si->BufferPos - si->DispPos) + m.CharWidth(si, si->BufferPos) > width)
         si->DispPos++;
     // Characters that fit from the first one shown.
@@ -322,7 +324,7 @@ ULONG Edit(Gadget *g, StringInfo *si, StringState *st, GadgetInfo *gi, InputEven
         si->LongInt = w.LongInt;
     }
     if (w.Actions & SGA_BEEP) Beep(gi);
-    ScrollToCursor(g, si, gi, bw);
+    ScrollToCursor(g, si, gi, bw, true);
     RedrawGadget(g, gi, GREDRAW_UPDATE);
     if (w.Actions & SGA_END) {
         if (term) *term = w.Code;
@@ -362,7 +364,7 @@ void StringRender(Gadget *g, StringInfo *si, StringState *st, RastPort *rp, Gadg
     if (bw <= 0 || bh <= 0 || !si->Buffer) return;
     const DrawInfo *dri = DrawInfoOf(g, gi);
     si->NumChars = CountChars(si);
-    ScrollToCursor(g, si, gi, bw);
+    ScrollToCursor(g, si, gi, bw, st->active);
     UWORD fg = PenOf(dri, TEXTPEN), bg = PenOf(dri, BACKGROUNDPEN);
     if (HasExtension(g, si)) {
         const UBYTE *pens = st->active ? si->Extension->ActivePens : si->Extension->Pens;

@@ -86,12 +86,15 @@ void RefreshGList(IntuitionIFace *, Gadget *g, Window *w, Requester *req, LONG c
     WindowSystemLock lock;
     WindowExtra *we = OpenWindowRecord(w);
     if (!we || !g) return;
+    // A frame gadget among them redraws the frame, which draws every gadget of the borders;
+    // so does a gadget of the top border, which may leave the title less room.
     bool frame = false;
-    for (LONG n = 0; g && (count < 0 || n < count); g = g->NextGadget, n++) {
-        if (FrameGadgetKind(we, g) != SYSG_COUNT) {
-            frame = true;
-            continue;
-        }
+    LONG n = 0;
+    for (Gadget *q = g; q && (count < 0 || n < count) && !frame; q = q->NextGadget, n++)
+        frame = FrameGadgetKind(we, q) != SYSG_COUNT || (!req && (q->Activation & GACT_TOPBORDER));
+    n = 0;
+    for (; g && (count < 0 || n < count); g = g->NextGadget, n++) {
+        if (FrameGadgetKind(we, g) != SYSG_COUNT || (frame && !req && InBorder(g))) continue;
         GadgetInfo gi{};
         PrepareGadgetInfo(&gi, w, req, g);
         GadgetRender(g, &gi, GREDRAW_REDRAW);

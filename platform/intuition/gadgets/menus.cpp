@@ -1,9 +1,10 @@
-// Menus: a window's menu strip shown in its screen's title bar while the menu button is
-// held. Moving over a title opens its menu, moving over an item opens its sub-items; a
-// select click over an item picks it and keeps the menus up, releasing the menu button over
-// an item picks it and ends. The picks go to the window as one MENUPICK whose code is the
-// first item's number; each picked item's NextSelect holds the next number, MENUNULL at the
-// end. Checkmark items take their check (and clear their mutual excludes) as they are picked.
+// Menus: a window's menu strip shown in its screen's title bar, in front of every window,
+// while the menu button is held. Moving over a title opens its menu, moving over an item
+// opens its sub-items; a select click over an item picks it and keeps the menus up,
+// releasing the menu button over an item picks it and ends. The picks go to the window as
+// one MENUPICK whose code is the first item's number; each picked item's NextSelect holds
+// the next number, MENUNULL at the end. Checkmark items take their check (and clear their
+// mutual excludes) as they are picked.
 #include "../windows/window_system.h"
 #include "../../core/charcase.h"
 #include "../../exec/kernel.h"
@@ -291,6 +292,7 @@ void EndSession(bool report) {
     gMenus.lastPicked = nullptr;
     if (!se) return;
     if (OpenWindowRecord(w)) w->Flags &= ~WFLG_MENUSTATE;
+    KeepBarBehind(se);
     RenderScreenBar(se);
     ReportDamage(se);
     if (report && OpenWindowRecord(w)) SendIDCMP(w, IDCMP_MENUPICK, first, CurrentQualifier(), nullptr);
@@ -376,6 +378,8 @@ bool MenuInput(InputEvent *ie, Window *w, WORD x, WORD y) {
         gMenus.first = MENUNULL;
         gMenus.lastPicked = nullptr;
         w->Flags |= WFLG_MENUSTATE;
+        // The bar, which shows the strip, comes in front of the windows while menus are up.
+        if (Layer *bar = w->WScreen->BarLayer) Layers()->UpfrontLayer(0, bar);
         Track(x, y);
         return true;
     }

@@ -200,31 +200,46 @@ TEST_F(IntuitionMenus, AnItemPickedTwiceInOneGoIsChainedOnce) {
     EXPECT_EQ(Picks(), std::vector<UWORD>{UWORD(FULLMENUNUM(1, 0, NOSUB))});
 }
 
+// While the menu button is held the screen bar, with the strip's titles, and the open menu
+// lie in front of the window, also of one that covers the bar; after it the window is back.
 TEST_F(IntuitionMenus, MenusCoverTheWindowOnlyWhileShown) {
     RastPort *rp = window_->RPort;
-    IGraphics->SetAPen(rp, 5);
-    IGraphics->FillRastRect(rp, 10, 20, 100, 100);
     Screen *s = window_->WScreen;
-    const LONG before = ScreenPen(s, 100 + 12, 100 + 22);
-    ASSERT_EQ(before, 5);
-    // The Edit menu's box lies over the window's top left.
-    IIntuition->ChangeWindowBox(window_, MenuAt(1)->LeftEdge, s->BarHeight + 2, 300, 200);
-    IGraphics->FillRastRect(rp, 10, 20, 100, 100);
-    const LONG x = window_->LeftEdge + 12, y = window_->TopEdge + 22;
-    Press(IECODE_RBUTTON);
-    OverTitle(1);
-    EXPECT_NE(ScreenPen(s, x, y), 5) << "the menu is drawn over the window";
-    // The screen bar shows the strip's titles instead of the screen's title.
-    DrawInfo *dri = IIntuition->GetScreenDrawInfo(s);
-    int textPixels = 0;
-    for (LONG px = MenuAt(0)->LeftEdge; px < MenuAt(0)->LeftEdge + MenuAt(0)->Width; px++)
-        for (LONG py = 1; py < s->BarHeight; py++) textPixels += ScreenPen(s, px, py) == dri->dri_Pens[BARDETAILPEN];
-    EXPECT_GT(textPixels, 10);
-    IIntuition->FreeScreenDrawInfo(s, dri);
-    MoveTo(500, 400);
-    Release(IECODE_RBUTTON);
-    EXPECT_TRUE(Picks().empty());
-    EXPECT_EQ(ScreenPen(s, x, y), 5) << "and the window's pixels come back";
+    struct Case {
+        const char *what;
+        LONG left, top, width;
+    } cases[] = {
+        {"a window below the bar", MenuAt(1)->LeftEdge, s->BarHeight + 2, 300},
+        {"a window over the bar", 0, 0, s->Width},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        IIntuition->ChangeWindowBox(window_, c.left, c.top, c.width, 200);
+        // A point of the window under the Edit menu's box.
+        const LONG x = MenuAt(1)->LeftEdge + 4, y = s->BarHeight + 6;
+        IGraphics->SetAPen(rp, 5);
+        IGraphics->FillRastRect(rp, WORD(x - window_->LeftEdge - 2), WORD(y - window_->TopEdge - 2),
+                                WORD(x - window_->LeftEdge + 2), WORD(y - window_->TopEdge + 2));
+        ASSERT_EQ(ScreenPen(s, x, y), 5);
+        const bool overBar = c.top < s->BarHeight;
+        EXPECT_EQ(ILayers->WhichLayer(&s->LayerInfo, 1, 1), overBar ? window_->WLayer : s->BarLayer);
+        Press(IECODE_RBUTTON);
+        OverTitle(1);
+        EXPECT_NE(ScreenPen(s, x, y), 5) << "the menu is drawn over the window";
+        // The screen bar shows the strip's titles instead of the screen's title.
+        EXPECT_EQ(ILayers->WhichLayer(&s->LayerInfo, 1, 1), s->BarLayer) << "the bar is in front";
+        DrawInfo *dri = IIntuition->GetScreenDrawInfo(s);
+        int textPixels = 0;
+        for (LONG px = MenuAt(0)->LeftEdge; px < MenuAt(0)->LeftEdge + MenuAt(0)->Width; px++)
+            for (LONG py = 1; py < s->BarHeight; py++) textPixels += ScreenPen(s, px, py) == dri->dri_Pens[BARDETAILPEN];
+        EXPECT_GT(textPixels, 10);
+        IIntuition->FreeScreenDrawInfo(s, dri);
+        MoveTo(500, 400);
+        Release(IECODE_RBUTTON);
+        EXPECT_TRUE(Picks().empty());
+        EXPECT_EQ(ScreenPen(s, x, y), 5) << "and the window's pixels come back";
+        EXPECT_EQ(ILayers->WhichLayer(&s->LayerInfo, 1, 1), overBar ? window_->WLayer : s->BarLayer);
+    }
 }
 
 TEST_F(IntuitionMenus, AWindowThatKeepsTheMenuButtonGetsItsClicks) {

@@ -6,6 +6,7 @@
 #include <intuition/pointerclass.h>
 #include <tavro/host.h>
 #include <tavro/drawn_requesters.h>
+#include <interfaces/diskfont.h>
 #include "task_harness.h"
 #include <algorithm>
 
@@ -764,4 +765,169 @@ TEST_F(IntuitionWindows, TitlesBackdropsBackfillsAndTheTopBorderWithoutATitle) {
     IIntuition->CloseWindow(plain);
     IIntuition->CloseWindow(backdrop);
     IIntuition->CloseWindow(w);
+}
+
+namespace {
+
+// What the title bar of a window shows of its title, read back from the screen.
+struct TitleShown {
+    size_t characters = 0;   // the longest start of the title found whole, as the screen's font draws it
+    LONG lastInk = -1;       // the title pen's rightmost column in the bar left of the next gadget
+    LONG inkBelowBar = 0;    // pixels of the title pen inside the window
+};
+
+TitleShown ReadTitle(Window *w, UWORD titlePen, LONG next) {
+    Screen *s = w->WScreen;
+    TextFont *font = IGraphics->OpenFont(s->Font);
+    EXPECT_NE(font, nullptr);
+    TitleShown shown;
+    if (!font) return shown;
+    const char *title = reinterpret_cast<const char *>(w->Title);
+    const UWORD length = UWORD(strlen(title));
+    // The title as graphics.library draws it in the screen's font, pen 1 on pen 0.
+    RastPort ref;
+    IGraphics->InitRastPort(&ref);
+    IGraphics->SetFont(&ref, font);
+    const LONG refWidth = IGraphics->TextLength(&ref, title, length) + 16, rows = font->tf_YSize;
+    ref.BitMap = IGraphics->AllocBitMap(ULONG(refWidth), ULONG(rows), 1, BMF_CLEAR, nullptr);
+    IGraphics->SetAPen(&ref, 1);
+    IGraphics->SetDrMd(&ref, JAM1);
+    IGraphics->Move(&ref, 0, WORD(font->tf_Baseline));
+    IGraphics->Text(&ref, title, length);
+    RastPort screen;
+    IGraphics->InitRastPort(&screen);
+    screen.BitMap = s->RastPort.BitMap;
+    auto at = [&](LONG x, LONG y) {
+        return IGraphics->GetPixel(&screen, WORD(w->LeftEdge + x), WORD(w->TopEdge + y)) == titlePen;
+    };
+    for (LONG y0 = 0; y0 + rows <= w->BorderTop; y0++)
+        for (LONG x0 = 0; x0 < w->Width; x0++) {
+            size_t k = 0;
+            for (LONG from = 0; k < length; k++) {
+                const LONG to = IGraphics->TextLength(&ref, title, UWORD(k + 1));
+                bool same = x0 + to <= w->Width;
+                for (LONG x = from; same && x < to; x++)
+                    for (LONG y = 0; same && y < rows; y++)
+                        same = at(x0 + x, y0 + y) == (IGraphics->GetPixel(&ref, WORD(x), WORD(y)) == 1);
+                if (!same) break;
+                from = to;
+            }
+            shown.characters = std::max(shown.characters, k);
+        }
+    // Inside the frame's lines: the bar's rows left of the next gadget, and the window's inside.
+    for (LONG y = 1; y < w->BorderTop - 1; y++)
+        for (LONG x = 1; x < next; x++)
+            if (at(x, y)) shown.lastInk = std::max(shown.lastInk, x);
+    for (LONG y = w->BorderTop; y < w->Height - w->BorderBottom; y++)
+        for (LONG x = w->BorderLeft; x < w->Width - w->BorderRight; x++) shown.inkBelowBar += at(x, y);
+    IGraphics->FreeBitMap(ref.BitMap);
+    IGraphics->CloseFont(font);
+    return shown;
+}
+
+} // namespace
+
+// Every redraw of the frame draws the title in the screen's font, whatever font the program
+// set into the window's rastport, as much of it as fits 4 pixels clear of the next gadget of
+// the bar (the depth gadget, or the program's own), and draws the program's gadgets of the
+// border again.
+TEST_F(IntuitionWindows, FrameRedrawsShowTheTitleInTheScreensFontAndTheProgramsBorderGadgets) {
+    tavro::testing::InstallModule(std::string(getenv("TAVRO_SYS")) + "/Fonts/sans.font", "Fonts/sans.font");
+    tavro::testing::OpenedLibrary<DiskfontIFace> diskfont("diskfont.library", 54);
+    TextAttr tallAttr{const_cast<STRPTR>("sans.font"), 13, 0, 0};
+    TextFont *tall = diskfont->OpenDiskFont(&tallAttr);
+    ASSERT_NE(tall, nullptr);
+    Screen *s = Desktop();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(tall->tf_YSize, s->RastPort.Font->tf_YSize);
+    DrawInfo *dri = IIntuition->GetScreenDrawInfo(s);
+    const UWORD titlePen = dri->dri_Pens[FILLTEXTPEN];
+    UWORD ownPen = 1;
+    while (ownPen == dri->dri_Pens[FILLPEN] || ownPen == titlePen || ownPen == dri->dri_Pens[SHINEPEN] ||
+           ownPen == dri->dri_Pens[SHADOWPEN] || ownPen == dri->dri_Pens[BACKGROUNDPEN] || ownPen == dri->dri_Pens[TEXTPEN])
+        ownPen++;
+    IIntuition->FreeScreenDrawInfo(s, dri);
+    const std::string title(60, 'M');
+    // Where the depth gadget stands, for the program's gadget to stand left of it.
+    Window *probe = Open(20, 20, 300, 80, 0, WA_DepthGadget, TRUE);
+    ASSERT_NE(probe, nullptr);
+    const WORD depthEdge = SysGadget(probe, GTYP_WDEPTH)->LeftEdge, bar = probe->BorderTop;
+    IIntuition->CloseWindow(probe);
+
+    enum Own { kNone, kGiven, kAdded };
+    for (const Own kind : {kNone, kGiven, kAdded}) {
+        const bool ownGadget = kind != kNone;
+        SCOPED_TRACE(kind == kNone    ? "the depth gadget only"
+                     : kind == kGiven ? "a gadget of the program's own beside the depth gadget, given at the opening"
+                                      : "a gadget of the program's own beside the depth gadget, added after it");
+        // A gadget of the top border, 20 pixels left of the depth gadget, filled with its own pen.
+        UWORD data[2] = {};
+        Image fill{0, 0, 20, bar, 1, data, 0, UBYTE(ownPen), nullptr};
+        Gadget own{};
+        own.Flags = GFLG_GADGIMAGE | GFLG_GADGHNONE | GFLG_RELRIGHT;
+        own.Activation = GACT_RELVERIFY | GACT_TOPBORDER;
+        own.GadgetType = GTYP_BOOLGADGET;
+        own.LeftEdge = WORD(depthEdge - 20);
+        own.Width = 20;
+        own.Height = bar;
+        own.GadgetRender = &fill;
+        Window *w = IIntuition->OpenWindowTags(
+            nullptr, WA_Left, 20, WA_Top, 20, WA_Width, 300, WA_Height, 80, WA_Title, reinterpret_cast<ULONG>(title.c_str()),
+            WA_DragBar, TRUE, WA_DepthGadget, TRUE, WA_CloseGadget, TRUE, WA_SimpleRefresh, TRUE, WA_IDCMP, IDCMP_REFRESHWINDOW,
+            WA_Activate, TRUE, WA_Gadgets, kind == kGiven ? reinterpret_cast<ULONG>(&own) : 0, TAG_END);
+        ASSERT_NE(w, nullptr);
+        if (kind == kAdded) {
+            IIntuition->AddGList(w, &own, ~0UL, 1, nullptr);
+            IIntuition->RefreshGList(&own, w, nullptr, 1);
+        }
+        Window *other = Open(400, 300, 100, 60, 0);
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(SysGadget(w, GTYP_WDEPTH)->LeftEdge, depthEdge);
+        IGraphics->SetFont(w->RPort, tall);
+
+        struct Redraw {
+            const char *what;
+            void (*run)(Window *w, Window *other);
+        } redraws[] = {
+            {"opened active (and the gadget added)", [](Window *, Window *) {}},
+            {"RefreshWindowFrame", [](Window *w, Window *) { IIntuition->RefreshWindowFrame(w); }},
+            {"SetWindowTitles",
+             [](Window *w, Window *) {
+                 IIntuition->SetWindowTitles(w, reinterpret_cast<CONST_STRPTR>(w->Title), TITLE_UNCHANGED);
+             }},
+            {"SizeWindow", [](Window *w, Window *) { IIntuition->SizeWindow(w, 10, 4); }},
+            {"another window active and back",
+             [](Window *w, Window *other) {
+                 IIntuition->ActivateWindow(other);
+                 IIntuition->ActivateWindow(w);
+             }},
+            {"damage and BeginRefresh",
+             [](Window *w, Window *) {
+                 tavro::driver::DamageWindow(w, Rectangle{0, 0, WORD(w->Width - 1), WORD(w->BorderTop + 10)});
+                 IIntuition->BeginRefresh(w);
+                 IIntuition->EndRefresh(w, TRUE);
+             }},
+        };
+        for (const Redraw &r : redraws) {
+            SCOPED_TRACE(r.what);
+            r.run(w, other);
+            Drain(w->UserPort);
+            const LONG next = w->Width - 1 + (ownGadget ? own.LeftEdge : depthEdge);
+            const TitleShown shown = ReadTitle(w, titlePen, next);
+            EXPECT_GE(shown.characters, 20u) << "the title in the screen's font";
+            EXPECT_LT(shown.characters, title.size()) << "cut to its room";
+            EXPECT_GE(shown.lastInk, next - 4 - 8) << "the title fills its room";
+            EXPECT_LT(shown.lastInk, next - 4) << "and stops 4 pixels before the next gadget";
+            EXPECT_EQ(shown.inkBelowBar, 0);
+            if (ownGadget) {
+                LONG missing = 0;
+                for (LONG y = 0; y < w->BorderTop; y++)
+                    for (LONG x = next; x < next + 20; x++) missing += ScreenPen(s, w->LeftEdge + x, w->TopEdge + y) != ownPen;
+                EXPECT_EQ(missing, 0) << "the program's gadget is drawn";
+            }
+        }
+        IIntuition->CloseWindow(other);
+        IIntuition->CloseWindow(w);
+    }
+    IGraphics->CloseFont(tall);
 }

@@ -79,6 +79,9 @@ bool ReadStoredScreenMode(StoredScreenMode *mode);
 
 // Draws the screen's title bar (title, or the menu strip while menus are shown).
 void RenderScreenBar(ScreenExtra *se);
+// The screen's title bar stays behind the ordinary windows and in front of backdrop ones;
+// while menus are shown it stays in front of all.
+void KeepBarBehind(ScreenExtra *se);
 // The screen the active window is on, or the front screen.
 Screen *InputScreen();
 
@@ -132,8 +135,11 @@ void ComputeBorders(WindowExtra *we);
 // window's gadget list; FreeFrameGadgets takes them out and disposes of their images.
 bool MakeFrameGadgets(WindowExtra *we);
 void FreeFrameGadgets(WindowExtra *we);
-// Draws the border, title bar and system gadgets.
+// Draws the border, title bar and system gadgets, then the window's other gadgets of the
+// borders.
 void RenderWindowFrame(WindowExtra *we);
+// Whether a gadget lies in one of the window's borders.
+bool InBorder(const Gadget *g);
 // Which of the frame's gadgets g is (SYSG_COUNT: none), and its box in the window.
 int FrameGadgetKind(const WindowExtra *we, const Gadget *g);
 void FrameGadgetBox(const WindowExtra *we, const Gadget *g, IBox *box);

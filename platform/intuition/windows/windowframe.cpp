@@ -1,7 +1,7 @@
 // A window's frame: borders sized from the screen and the window's flags, a title bar
-// with the title, and the system gadgets (close, depth, zoom, drag bar, size) as gadgets of
-// the window's list with sysiclass images, drawn in the look of the active or inactive
-// window.
+// with the title in the screen's font, and the system gadgets (close, depth, zoom, drag
+// bar, size) as gadgets of the window's list with sysiclass images, drawn in the look of
+// the active or inactive window with the program's own gadgets of the borders over it.
 #include "window_system.h"
 #include "../../core/tagwalk.h"
 #include "../../exec/kernel.h"
@@ -62,23 +62,36 @@ ULONG GetGUIAttrs(IntuitionIFace *self, APTR reserved, DrawInfo *dri, ...) {
     return self->GetGUIAttrsA(reserved, dri, tags.items);
 }
 
-// Draws the title within the room the gadgets leave.
-void RenderTitle(WindowExtra *we, bool active) {
+// The room between the title and a gadget beside it.
+constexpr LONG kTitleGap = 4;
+
+// Draws the title within the room the gadgets of the bar leave: from the close gadget to
+// the first gadget of the top border right of it (the depth and zoom gadgets, and the
+// program's own), cut to the characters that fit in one measure.
+void RenderTitle(WindowExtra *we, RastPort *rp, bool active) {
     Window *w = &we->window;
     if (!w->Title) return;
-    RastPort *rp = w->BorderRPort;
     const UWORD *pens = we->screen->pens;
-    const LONG left = (we->sysUsed[SYSG_CLOSE] ? kCloseWidth : 0) + 4;
-    const LONG right = w->Width - 1 - (we->sysUsed[SYSG_DEPTH] ? kDepthWidth : 0) - (we->sysUsed[SYSG_ZOOM] ? kZoomWidth : 0) - 4;
-    if (right <= left) return;
+    const LONG left = (we->sysUsed[SYSG_CLOSE] ? kCloseWidth : 0) + kTitleGap;
+    LONG next = w->Width;
+    for (Gadget *g = w->FirstGadget; g; g = g->NextGadget) {
+        if (!(g->Activation & GACT_TOPBORDER) || FrameGadgetKind(we, g) == SYSG_DRAG) continue;
+        IBox box;
+        FrameGadgetBox(we, g, &box);
+        if (box.Width > 0 && box.Left >= left && box.Left < next) next = box.Left;
+    }
+    const LONG room = next - kTitleGap - left;
+    if (room <= 0) return;
     const char *title = reinterpret_cast<const char *>(w->Title);
-    UWORD count = UWORD(strlen(title));
-    while (count && Gfx()->TextLength(rp, reinterpret_cast<CONST_STRPTR>(title), count) > right - left) count--;
+    const size_t length = strlen(title);
+    TextExtent te;
+    const ULONG count = Gfx()->FitText(rp, reinterpret_cast<CONST_STRPTR>(title), UWORD(length < 0xFFFF ? length : 0xFFFF),
+                                       &te, nullptr, 1, UWORD(room < 0x7FFF ? room : 0x7FFF), 0x7FFF);
     if (!count) return;
     Gfx()->SetDrMd(rp, JAM1);
     Gfx()->SetAPen(rp, pens[active ? FILLTEXTPEN : TEXTPEN]);
     Gfx()->Move(rp, WORD(left), WORD(w->WScreen->WBorTop + rp->TxBaseline));
-    Gfx()->Text(rp, reinterpret_cast<CONST_STRPTR>(title), count);
+    Gfx()->Text(rp, reinterpret_cast<CONST_STRPTR>(title), UWORD(count));
 }
 
 void Line(RastPort *rp, LONG x0, LONG y0, LONG x1, LONG y1) {
@@ -206,15 +219,25 @@ void FrameGadgetBox(const WindowExtra *we, const Gadget *g, IBox *box) {
     box->Height = WORD(g->Height + ((g->Flags & GFLG_RELHEIGHT) ? w->Height : 0));
 }
 
+bool InBorder(const Gadget *g) {
+    return (g->Activation & (GACT_TOPBORDER | GACT_LEFTBORDER | GACT_RIGHTBORDER | GACT_BOTTOMBORDER)) != 0;
+}
+
 void RenderWindowFrame(WindowExtra *we) {
     Window *w = &we->window;
-    RastPort *rp = w->BorderRPort;
-    if (!rp || !w->WLayer) return;
+    if (!w->BorderRPort || !w->WLayer) return;
+    // A rastport of the frame's own on the window's layer, in the screen's font: the
+    // program's rastport is the same layer's and may hold any font, pens and modes.
+    RastPort frame;
+    Gfx()->InitRastPort(&frame);
+    frame.Layer = w->BorderRPort->Layer;
+    frame.BitMap = w->BorderRPort->BitMap;
+    Gfx()->SetFont(&frame, we->screen->font);
+    RastPort *rp = &frame;
     const UWORD *pens = we->screen->pens;
     const bool active = (w->Flags & WFLG_WINDOWACTIVE) != 0;
     const LONG W = w->Width, H = w->Height;
     const LONG L = w->BorderLeft, T = w->BorderTop, R = w->BorderRight, B = w->BorderBottom;
-    const UBYTE oldMode = UBYTE(rp->DrawMode);
     Gfx()->SetDrMd(rp, JAM1);
     Gfx()->SetAPen(rp, pens[active ? FILLPEN : BACKGROUNDPEN]);
     if (T > 0) Gfx()->FillRastRect(rp, 0, 0, WORD(W - 1), WORD(T - 1));
@@ -241,7 +264,7 @@ void RenderWindowFrame(WindowExtra *we) {
         Gfx()->SetAPen(rp, pens[SHADOWPEN]);
         Line(rp, 0, T - 1, W - 1, T - 1);
     }
-    RenderTitle(we, active);
+    RenderTitle(we, rp, active);
     for (int k = 0; k < SYSG_COUNT; k++) {
         if (!we->sysUsed[k] || !we->sysImage[k]) continue;
         IBox box;
@@ -250,7 +273,13 @@ void RenderWindowFrame(WindowExtra *we) {
         const ULONG state = selected ? IDS_SELECTED : active ? IDS_NORMAL : IDS_INACTIVENORMAL;
         Self()->DrawImageState(rp, reinterpret_cast<Image *>(we->sysImage[k]), box.Left, box.Top, state, &we->screen->drawInfo);
     }
-    Gfx()->SetDrMd(rp, oldMode);
+    // The program's own gadgets of the borders stand on what was just filled.
+    for (Gadget *g = w->FirstGadget; g; g = g->NextGadget) {
+        if (FrameGadgetKind(we, g) != SYSG_COUNT || !InBorder(g)) continue;
+        GadgetInfo gi;
+        PrepareGadgetInfo(&gi, w, nullptr, g);
+        GadgetRender(g, &gi, GREDRAW_REDRAW);
+    }
 }
 
 void InstallFrameMethods(IntuitionIFace *i) {

@@ -237,11 +237,6 @@ void UnlinkWindow(WindowExtra *we) {
     we->window.NextWindow = nullptr;
 }
 
-// The screen's title bar stays behind the ordinary windows and in front of backdrop ones.
-void KeepBarBehind(ScreenExtra *se) {
-    if (Layer *bar = se->screen.BarLayer) Layers()->BehindLayer(0, bar);
-}
-
 Window *OpenFromSpec(WindowSpec spec) {
     bool visitor = false;
     ScreenExtra *se = ChooseScreen(spec, &visitor);
@@ -658,6 +653,11 @@ void ClearPointer(IntuitionIFace *self, Window *w) { self->SetPointer(w, nullptr
 } // namespace
 
 WindowExtra *ExtraOf(Window *w) { return reinterpret_cast<WindowExtra *>(w); }
+
+void KeepBarBehind(ScreenExtra *se) {
+    if (MenusShown()) return;
+    if (Layer *bar = se->screen.BarLayer) Layers()->BehindLayer(0, bar);
+}
 
 WindowExtra *OpenWindowRecord(Window *w) {
     if (!w) return nullptr;

@@ -188,13 +188,24 @@ TEST_F(TextOutputTest, PrintingPlainTextsAligned) {
 }
 
 TEST_F(TextOutputTest, RunsAreCutToWhatFits) {
-    // 40 pixels of box: right edge 49, so right edge + 2 - x = 42 pixels hold five cells.
-    Clear();
-    kel_->KELP_TextPrint(ri_, 10, 5, 40, -1, "\33bMMMMMMMMMM", -1, nullptr, 0);
-    auto [first, last] = InkColumns(Canvas());
-    EXPECT_GE(first, 10);
-    EXPECT_LE(last, 10 + 5 * 8 + LONG(font_->tf_BoldSmear));
-    EXPECT_GT(last, 10 + 4 * 8);
+    // A run keeps the cells whose width is at most right edge + 2 - x, one pixel more than
+    // the box: 8-pixel cells, a box from x = 10.
+    struct Case {
+        LONG box, cells;
+    } cases[] = {{40, 5}, {39, 5}, {38, 4}, {7, 1}, {6, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("a box of " + std::to_string(c.box));
+        Clear();
+        kel_->KELP_TextPrint(ri_, 10, 5, c.box, -1, "\33bMMMMMMMMMM", -1, nullptr, 0);
+        auto [first, last] = InkColumns(Canvas());
+        if (c.cells == 0) {
+            EXPECT_LT(last, 0) << "nothing fits";
+            continue;
+        }
+        EXPECT_GE(first, 10);
+        EXPECT_LE(last, 10 + c.cells * 8 + LONG(font_->tf_BoldSmear));
+        EXPECT_GT(last, 10 + (c.cells - 1) * 8) << "the last cell that fits is drawn";
+    }
 }
 
 TEST_F(TextOutputTest, OnlyTheFirstShortcutIsUnderlined) {

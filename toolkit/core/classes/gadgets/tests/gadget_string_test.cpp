@@ -274,6 +274,43 @@ TEST_F(GadgetStringTest, ContentsAreCutAndPlaceTheCursorAtTheirEnd) {
     EXPECT_EQ(Get(s, KELA_String_Object), Addr(s));
 }
 
+// A text set into a field too narrow for it shows from its first character, as the
+// display position of a set says (the cursor after the last character does not scroll it).
+TEST_F(GadgetStringTest, ALongTextSetIntoAShownFieldShowsItsStart) {
+    SetText(132, "p0"); // background and text
+    SetText(133, "p1");
+    Object *s = Str({{KELA_String_Contents, Addr("short")}});
+    Open(s, 20, 20, 60, 16);
+    const char *text = "T:HighRes Interlace";
+    Set(s, {{KELA_String_Contents, Addr(text)}});
+    kel_->KEL_Redraw(s, KELADF_DRAWUPDATE);
+    EXPECT_EQ(Get(s, KELA_String_DisplayPos), 0u);
+    EXPECT_EQ(Get(s, KELA_String_BufferPos), strlen(text));
+    // The columns of ink in the field are those of the text's start, as Text draws it in
+    // the field's font.
+    const Gadget *g = GadgetOf(s);
+    RastPort ref;
+    IGraphics->InitRastPort(&ref);
+    IGraphics->SetFont(&ref, InfoOf(s)->Extension->Font);
+    ref.BitMap = IGraphics->AllocBitMap(ULONG(g->Width), ULONG(ref.TxHeight), 1, BMF_CLEAR, nullptr);
+    ASSERT_NE(ref.BitMap, nullptr);
+    IGraphics->SetAPen(&ref, 1);
+    IGraphics->Move(&ref, 0, ref.TxBaseline);
+    IGraphics->Text(&ref, text, UWORD(strlen(text)));
+    const LONG back = Pixel(g->LeftEdge + g->Width - 1, g->TopEdge + 1);
+    std::string shown, drawn;
+    for (LONG x = 0; x < g->Width - 8; x++) {
+        bool inked = false, refInked = false;
+        for (LONG y = 0; y < g->Height; y++) inked |= Pixel(g->LeftEdge + x, g->TopEdge + y) != back;
+        for (LONG y = 0; y < ref.TxHeight; y++) refInked |= IGraphics->GetPixel(&ref, WORD(x), WORD(y)) == 1;
+        shown += inked ? '#' : '.';
+        drawn += refInked ? '#' : '.';
+    }
+    IGraphics->FreeBitMap(ref.BitMap);
+    EXPECT_EQ(shown, drawn);
+    Close(s);
+}
+
 TEST_F(GadgetStringTest, UnchangedContentsOrIntegerNotifyNothing) {
     Object *s = Made(NewOf(stringProbe_, {{KELA_String_Contents, Addr("17")}}));
     Set(s, {{KELA_String_Contents, Addr("17")}});
