@@ -8,6 +8,7 @@
 #include "../exec/kernel.h"
 #include <interfaces/mirabel.h>
 #include <dos/dos.h>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstdint>
@@ -26,8 +27,8 @@ namespace {
 constexpr ULONG kStackBytes = 65536;
 constexpr size_t kAbsPageBytes = 4096;
 
-std::mutex gOpenLock;
-JITIFace *gJIT = nullptr;
+std::atomic<JITIFace *> gJIT{nullptr};
+std::once_flag gPrepared;
 double gFPConstants[kFPConstantBytes / 8];
 
 // 68k code returns here when it is done: an address in no code segment.
@@ -50,17 +51,22 @@ void MapAbsExecBase() {
 
 JITIFace *OpenJIT() {
     // Opened once for the run (the library never goes); tried again while it is missing.
-    std::lock_guard<std::mutex> g(gOpenLock);
-    if (gJIT) return gJIT;
-    static bool mapped = false;
-    if (!mapped) {
+    // No host lock is held across OpenLibrary: it can hand the processor to another task,
+    // and one that then waited on such a lock would keep the processor from us. Tasks
+    // that open it together get the one base the kernel makes; the first interface stays.
+    if (JITIFace *jit = gJIT.load(std::memory_order_acquire)) return jit;
+    std::call_once(gPrepared, [] { // host calls only: nothing here switches tasks
         MapAbsExecBase();
-        mapped = true;
-    }
-    FillFPConstants(gFPConstants);
+        FillFPConstants(gFPConstants);
+    });
     Library *base = gIExec->OpenLibrary(MIRABELNAME, MIRABEL_VERSION);
-    if (base) gJIT = reinterpret_cast<JITIFace *>(gIExec->GetInterface(base, "main", 1, nullptr));
-    return gJIT;
+    if (!base) return nullptr;
+    auto *mine = reinterpret_cast<JITIFace *>(gIExec->GetInterface(base, "main", 1, nullptr));
+    JITIFace *expected = nullptr;
+    if (mine && gJIT.compare_exchange_strong(expected, mine, std::memory_order_acq_rel)) return mine;
+    if (mine) gIExec->DropInterface(reinterpret_cast<Interface *>(mine));
+    gIExec->CloseLibrary(base);
+    return expected;
 }
 
 // One context per task (tasks are threads) while it runs 68k code: made by the
