@@ -36,7 +36,7 @@ struct JITContext {
     ULONG branchConditionBit;
     ULONG branchConditionSense;
     ULONG fpuState;
-    ULONG bsunEnable;
+    ULONG fpuEnables;          // FPCR bits 15-9 (BSUN 15): kept here, never in the FPSCR
     ULONG bsunFlag;
     ULONG userStackPointer;    // USP as MOVE USP and MOVEC move it
     ULONG vectorBase;          // VBR
@@ -86,7 +86,7 @@ TAVRO_OFFSET(JITContext, chainSite, CTX_CHAINSITE);
 TAVRO_OFFSET(JITContext, branchConditionBit, CTX_BRANCHBIT);
 TAVRO_OFFSET(JITContext, branchConditionSense, CTX_BRANCHSENSE);
 TAVRO_OFFSET(JITContext, fpuState, CTX_FPUSTATE);
-TAVRO_OFFSET(JITContext, bsunEnable, CTX_BSUNENABLE);
+TAVRO_OFFSET(JITContext, fpuEnables, CTX_FPUENABLES);
 TAVRO_OFFSET(JITContext, bsunFlag, CTX_BSUNFLAG);
 TAVRO_OFFSET(JITContext, userStackPointer, CTX_USP);
 TAVRO_OFFSET(JITContext, vectorBase, CTX_VBR);

@@ -3,7 +3,7 @@
  *
  * The 68k keeps FP0-FP7 in 80-bit extended precision; here they are doubles in f1-f8,
  * converted at memory boundaries only. FPCR and FPSR live in the FPSCR and in the
- * context's BSUN-enable and BSUN words. The helpers use r0, r10-r15, f0 and f10-f13
+ * context's enable and BSUN words; the FPSCR's own enables stay off. The helpers use r0, r10-r15, f0 and f10-f13
  * and CR0 unless their comment says more; r7, r8, r9 and r16 are theirs only where they
  * are inputs or results. Images of the FPSCR and converted doubles pass through the
  * context's FP scratch words 1-2 (4(r17)).
@@ -271,23 +271,23 @@ JITFpuLoadUp:
     mtfsf   0xFF, %f0
     .endm
 
-/* FPCR from r7: the exception enables (SNAN and OPERR both as VE), the rounding mode
- * (68k 2 and 3 are the PowerPC's 3 and 2) and the BSUN enable. */
+/* FPCR from r7: the rounding mode (68k 2 and 3 are the PowerPC's 3 and 2) to the FPSCR;
+ * the exception enables (bits 15-9, SNAN and OPERR as one) to the context, never to the
+ * FPSCR: with an enable there the host would trap. A program that enables an exception
+ * runs on with the exception's bit set in the FPSR. */
     .globl JITFpuWriteFPCR
     .hidden JITFpuWriteFPCR
     .type JITFpuWriteFPCR, @function
 JITFpuWriteFPCR:
-    rlwinm  %r0, %r7, 17, 31, 31
-    stw     %r0, CTX_BSUNENABLE(%r17)
+    rlwinm  %r0, %r7, 0, 16, 22
+    andi.   %r11, %r7, 0x6000
+    beq     1f
+    ori     %r0, %r0, 0x6000
+1:  stw     %r0, CTX_FPUENABLES(%r17)
     read_fpscr
     li      %r0, 0xFB                   /* VE OE UE ZE XE RN; NI stays */
     andc    %r10, %r10, %r0
-    rlwinm  %r11, %r7, 26, 25, 28       /* OVFL UNFL DZ INEX2 to OE UE ZE XE */
-    or      %r10, %r10, %r11
-    andi.   %r0, %r7, 0x6000
-    beq     1f
-    ori     %r10, %r10, 0x80
-1:  rlwinm  %r11, %r7, 28, 30, 31
+    rlwinm  %r11, %r7, 28, 30, 31
     rlwinm  %r0, %r11, 31, 31, 31
     xor     %r11, %r11, %r0
     or      %r10, %r10, %r11
@@ -301,16 +301,11 @@ JITFpuWriteFPCR:
     .type JITFpuReadFPCR, @function
 JITFpuReadFPCR:
     read_fpscr
-    rlwinm  %r8, %r10, 6, 19, 22
-    andi.   %r0, %r10, 0x80
-    beq     1f
-    ori     %r8, %r8, 0x6000
-1:  rlwinm  %r11, %r10, 0, 30, 31
+    lwz     %r8, CTX_FPUENABLES(%r17)
+    rlwinm  %r11, %r10, 0, 30, 31
     rlwinm  %r0, %r11, 31, 31, 31
     xor     %r11, %r11, %r0
     rlwimi  %r8, %r11, 4, 26, 27
-    lwz     %r0, CTX_BSUNENABLE(%r17)
-    rlwimi  %r8, %r0, 15, 16, 16
     blr
     .size JITFpuReadFPCR, . - JITFpuReadFPCR
 
@@ -454,8 +449,8 @@ JITFpuRestoreFrame:
 JITFpuBsunTrap:
     li      %r0, 1
     stw     %r0, CTX_BSUNFLAG(%r17)
-    lwz     %r0, CTX_BSUNENABLE(%r17)
-    cmpwi   %r0, 0
+    lwz     %r0, CTX_FPUENABLES(%r17)
+    andi.   %r0, %r0, 0x8000
     beqlr
     li      %r0, JITEXIT_BSUN
     b       JITExitWithCode
