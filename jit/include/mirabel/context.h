@@ -11,7 +11,8 @@ struct JITSegment;
 
 TAVRO_PACK_BEGIN
 struct JITContext {
-    ULONG fpScratch[5];        // word 0 = 0x43300000: words 0-1 read as 2^52 + word 1
+    ULONG fpScratch[5];        // word 0 = 0x43300000: words 0-1 read as 2^52 + word 1;
+                               // word 4: the program's FPSCR while a math routine runs
     struct JITLibBase *libBase;
     ULONG *dataRegs;           // D0-D7, set by JITEnter
     ULONG *addrRegs;           // A0-A7

@@ -162,6 +162,7 @@ constexpr ULONG Fcmpu(int crf, int fa, int fb) { return 63u << 26 | ULONG(crf) <
 constexpr ULONG Mffs(int fd) { return FpX(583, fd, 0); }
 constexpr ULONG Mtfsf(int fields, int fb) { return 63u << 26 | ULONG(fields) << 17 | B(fb) | 711u << 1; }
 constexpr ULONG Mtfsb1(int bit) { return 63u << 26 | D(bit) | 38u << 1; }
+constexpr ULONG Mtfsfi(int field, int value) { return 63u << 26 | ULONG(field) << 23 | ULONG(value) << 12 | 134u << 1; }
 constexpr ULONG Lfs(int fd, int d, int ra) { return 0xC0000000 | D(fd) | A(ra) | Lo(ULONG(d)); }
 constexpr ULONG Lfd(int fd, int d, int ra) { return 0xC8000000 | D(fd) | A(ra) | Lo(ULONG(d)); }
 constexpr ULONG Stfs(int fs, int d, int ra) { return 0xD0000000 | D(fs) | A(ra) | Lo(ULONG(d)); }

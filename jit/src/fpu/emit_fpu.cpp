@@ -45,6 +45,7 @@ constexpr int kSource = 9;        // a loaded source operand
 constexpr int kScratch = 4;       // the FP scratch's words 1-2: converted doubles
 constexpr int kBits = 8;          // a double whose words are read apart
 constexpr int kOne = 23;          // 1.0 for the whole run
+constexpr int kSavedFpscr = 16;   // the FP scratch's word 4
 constexpr int kLn10 = 17;         // ln 10 in the constant ROM
 constexpr ULONG kNaNClass = 0x11; // the FPSCR result class of a NaN
 
@@ -230,7 +231,7 @@ void EmitRemainder(Emission &e, int dst, int src, bool truncate) {
     SetClass(e, dst, 13);
 }
 
-void EmitOperation(Emission &e, Operation op, int dst, int src, UWORD cmd) {
+void EmitOperationBody(Emission &e, Operation op, int dst, int src, UWORD cmd) {
     switch (op) {
     case kAdd: e.Put(Fadd(dst, dst, src)); break;
     case kSub: e.Put(Fsub(dst, dst, src)); break;
@@ -390,6 +391,28 @@ void EmitOperation(Emission &e, Operation op, int dst, int src, UWORD cmd) {
         SetClass(e, Fp(cmd & 7), 11);
         SetClass(e, dst, 14);
         break;
+    }
+}
+
+// The math routines, and what is composed of them, run rounding to nearest whatever the
+// program's mode: their steps are made for that one (rounding toward minus infinity, the
+// logarithm of 1 came out -1.7e-18). The program's mode comes back after; the result's
+// class and the exception bits stay.
+void EmitOperation(Emission &e, Operation op, int dst, int src, UWORD cmd) {
+    const bool math = op >= kSin;
+    if (math) {
+        e.Put(Mffs(0));
+        e.Put(Stfd(0, kBits, 17));
+        e.Put(Lwz(0, kBits + 4, 17));
+        e.Put(Stw(0, kSavedFpscr, 17));
+        e.Put(Mtfsfi(7, 0));
+    }
+    EmitOperationBody(e, op, dst, src, cmd);
+    if (math) {
+        e.Put(Lwz(0, kSavedFpscr, 17));
+        e.Put(Stw(0, kBits + 4, 17));
+        e.Put(Lfd(0, kBits, 17));
+        e.Put(Mtfsf(0x01, 0));
     }
 }
 

@@ -458,9 +458,12 @@ JITFpuBsunTrap:
 
 /* The square root of f9 into f9, without the processor's square-root instruction: the
  * reciprocal square-root estimate y refined by y += (y / 2)(1 - y^2 x), then y x, and a
- * last step on the root itself (r += (y / 2)(x - r^2)) so that the result is the
- * correctly rounded one. NaNs and negative numbers give the quiet NaN, zeros and plus
- * infinity themselves. Uses f0, f10, f12, f13, r11 and CR6. */
+ * step on the root itself (r += (y / 2)(x - r^2)), all rounding to nearest, give the
+ * correctly rounded root r. With the program's FPSCR back (its mode, and its exception
+ * bits without the steps' own), one more such step, whose residual x - r^2 is exact,
+ * rounds r as the program's mode says (r or a neighbour) and raises INEX2 only when the
+ * root is inexact. NaNs and negative numbers give the quiet NaN, zeros and plus
+ * infinity themselves. Uses f0, f10-f13, r11 and CR6. */
     .macro classify_root
     fadd    %f12, %f9, %f31
     mffs    %f0
@@ -502,11 +505,11 @@ JITFpuBsunTrap:
     blr
     .endm
 
-    .macro root_step mul, nmsub, madd
-    \mul    %f13, %f12, %f12
-    \nmsub  %f13, %f13, %f9, %f0
-    \mul    %f10, %f12, %f26
-    \madd   %f12, %f10, %f13, %f12
+    .macro root_step
+    fmul    %f13, %f12, %f12
+    fnmsub  %f13, %f13, %f9, %f0
+    fmul    %f10, %f12, %f26
+    fmadd   %f12, %f10, %f13, %f12
     .endm
 
     .globl JITFpuSqrtDouble
@@ -514,36 +517,56 @@ JITFpuBsunTrap:
     .type JITFpuSqrtDouble, @function
 JITFpuSqrtDouble:
     classify_root
+    mffs    %f11                        /* the program's FPSCR */
+    mtfsfi  7, 0                        /* to nearest for the steps */
     frsqrte %f12, %f9
     fadd    %f0, %f26, %f26             /* 1.0 */
-    root_step fmul, fnmsub, fmadd
-    root_step fmul, fnmsub, fmadd
-    root_step fmul, fnmsub, fmadd
-    root_step fmul, fnmsub, fmadd
+    root_step
+    root_step
+    root_step
+    root_step
     fmul    %f13, %f12, %f9             /* r = y x */
     fmul    %f10, %f12, %f26
     fnmsub  %f0, %f13, %f13, %f9        /* x - r^2 */
-    fmadd   %f9, %f10, %f0, %f13
+    fmadd   %f13, %f10, %f0, %f13
+    mtfsf   0xFF, %f11
+    fnmsub  %f0, %f13, %f13, %f9
+    fmadd   %f9, %f10, %f0, %f13        /* rounded by the program's mode */
     unscale_root
     .size JITFpuSqrtDouble, . - JITFpuSqrtDouble
 
+/* FSSQRT: the root rounded to 24 significant bits by the program's mode, the exponent
+ * kept (as in an extended register, a root never leaves the double range). The double
+ * root first: rounding 53 bits to 24 gives the root's own rounding, to nearest as in the
+ * directed modes. Then frsp on the root scaled into [1, 2), scaled back exactly. Uses
+ * r12 as well. */
     .globl JITFpuSqrtSingle
     .hidden JITFpuSqrtSingle
     .type JITFpuSqrtSingle, @function
 JITFpuSqrtSingle:
+    mflr    %r12
+    bl      JITFpuSqrtDouble
+    mtlr    %r12
+    stfd    %f9, SCRATCH(%r17)
+    lwz     %r11, SCRATCH(%r17)
+    rlwinm  %r11, %r11, 12, 21, 31      /* the biased exponent */
+    cmpwi   %r11, 0                     /* a zero */
+    beqlr
+    cmpwi   %r11, 0x7FF                 /* plus infinity, the NaN */
+    beqlr
+    subfic  %r0, %r11, 2046             /* 2^-e */
+    slwi    %r0, %r0, 20
+    stw     %r0, SCRATCH(%r17)
+    li      %r0, 0
+    stw     %r0, SCRATCH+4(%r17)
+    lfd     %f0, SCRATCH(%r17)
+    fmul    %f9, %f9, %f0
     frsp    %f9, %f9
-    classify_root
-    frsqrte %f12, %f9
-    frsp    %f12, %f12
-    fadd    %f0, %f26, %f26
-    root_step fmuls, fnmsubs, fmadds
-    root_step fmuls, fnmsubs, fmadds
-    root_step fmuls, fnmsubs, fmadds
-    fmuls   %f13, %f12, %f9
-    fmuls   %f10, %f12, %f26
-    fnmsubs %f0, %f13, %f13, %f9
-    fmadds  %f9, %f10, %f0, %f13
-    unscale_root
+    slwi    %r11, %r11, 20              /* 2^e */
+    stw     %r11, SCRATCH(%r17)
+    lfd     %f0, SCRATCH(%r17)
+    fmul    %f9, %f9, %f0
+    blr
     .size JITFpuSqrtSingle, . - JITFpuSqrtSingle
 
 /* The transcendental glue: f10 = x, r10 = the caller's constant table, result in f11.

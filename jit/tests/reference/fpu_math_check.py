@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
-"""Checks the translated transcendental instructions against mpmath and the reference.
+"""Checks the translated transcendental instructions and square roots against mpmath and
+the reference.
 
   fpu_math_check.py --runner CMD --reference CMD --harness DIR --work DIR
 
-One case runs every operation on a table of arguments (each loaded with FMOVE.D, the
-result stored with FMOVE.D); the JIT runner's results must be within each operation's
-tolerance of the value mpmath works out at 50 digits, and so must the reference's
-(qemu-m68k's extended results rounded to double), so that both sides are held to the
-same mathematics; only where qemu-m68k's own reduction of a sine's argument falls short
-is the reference left out. Special values (infinities, NaNs, zeros) must match exactly.
+One case runs every transcendental operation on a table of arguments (each loaded with
+FMOVE.D, the result stored with FMOVE.D) under each of the FPCR's four rounding modes;
+the JIT runner's results must be within each operation's tolerance of the value mpmath
+works out, and so must the reference's (qemu-m68k's extended results rounded to double),
+so that both sides are held to the same mathematics; only where qemu-m68k's own
+reduction of a sine's argument falls short is the reference left out. Special values
+(infinities, NaNs, zeros) must match exactly. A second case takes
+FSQRT and FSSQRT of a table of arguments under each rounding mode (double precision):
+every result must be the square root rounded by that mode, to 53 bits or to 24, as
+mpmath rounds it.
 """
 import argparse
 import math
 import os
+import random
 import shlex
 import struct
 import subprocess
@@ -70,6 +76,24 @@ GROWS = {"fetox": "rel", "ftwotox": "rel", "ftentox": "rel",
          "fsinh": "rel", "fcosh": "rel"}
 ARGUMENT_SCALE = {"ftwotox": math.log(2), "ftentox": math.log(10)}
 
+# The FPCR's rounding modes (extended precision for the transcendental case, double for
+# the roots) and how mpmath names each.
+MODES = {0x00: "n", 0x10: "d", 0x20: "f", 0x30: "c"}
+DOUBLE_PRECISION = 0x80
+
+# Square roots: exact ones, neighbours of 1, the ends of the double range, denormals,
+# numbers whose root lies outside the single range, and random doubles of every scale.
+def root_arguments():
+    fixed = [9.0, 4.0, 2.0, 3.0, 0.5, 0.1, 10.0, 1.0, math.nextafter(1.0, INF), math.nextafter(1.0, 0.0),
+             float((2**26 + 1) ** 2), 152399025.0, 1e300, 1.7976931348623157e308, 1e-300, 2.2250738585072014e-308,
+             1e-310, 5e-324, 1e-38, 1e-45, 2.0**-149, 1e30, 0.0, -0.0, INF, -1.0, -INF, NAN]
+    rng = random.Random(1)
+    spread = [rng.uniform(1, 2) * 2.0 ** rng.randint(-1074, 1023) for _ in range(120)]
+    return fixed + [x for x in spread if x > 0]
+
+
+ROOTS = {"fsqrt": 53, "fssqrt": 24}
+
 DATA, RESULTS = 0x31000000, 0x31004000
 
 
@@ -93,15 +117,32 @@ def special(x):
     return math.isinf(x) or math.isnan(x) or x == 0
 
 
+def rounded_root(x, bits, mode):
+    """The square root of x rounded to `bits` significant bits by mpmath's rounding
+    `mode`, with no limit on the exponent (as in an extended register)."""
+    if math.isnan(x) or x < 0:
+        return NAN
+    if x == 0 or math.isinf(x):
+        return x
+    root = mpmath.libmp.mpf_sqrt(mpmath.libmp.from_float(x), bits, mode)
+    return mpmath.libmp.to_float(root)
+
+
 def write_case(path, items):
-    lines = ["| Transcendental operations on a table of arguments.",
+    """items: (operation, argument, FPCR) in the order they run."""
+    lines = ["| Floating-point operations on a table of arguments.",
              f"| state: A0={DATA:08X} A1={RESULTS:08X}"]
-    data = b"".join(struct.pack(">d", x) for _, x in items)
+    data = b"".join(struct.pack(">d", x) for _, x, _ in items)
+    assert len(data) <= RESULTS - DATA
     for off in range(0, len(data), 32):
         lines.append(f"| data: {off:04X} {data[off:off + 32].hex().upper()}")
-    for op, _ in items:
+    fpcr = 0
+    for op, _, mode in items:
+        if mode != fpcr:
+            lines.append(f"        fmove.l #0x{mode:X},%fpcr")
+            fpcr = mode
         lines += [f"        fmove.d (%a0)+,%fp0", f"        {op}.x %fp0,%fp1", f"        fmove.d %fp1,(%a1)+"]
-    lines.append("        jmp     0x33000000")
+    lines += ["        fmove.l #0,%fpcr", "        jmp     0x33000000"]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -120,12 +161,34 @@ def results(printed, count):
     return out
 
 
+def same(got, want):
+    if math.isnan(want):
+        return math.isnan(got)
+    return got == want and math.copysign(1, got) == math.copysign(1, want)
+
+
 def close(got, want, rel, floor):
     if special(want) or special(got):
-        if math.isnan(want):
-            return math.isnan(got)
-        return got == want and math.copysign(1, got) == math.copysign(1, want)
+        return same(got, want)
     return abs(got - want) <= max(rel * abs(want), floor)
+
+
+def run_case(args, name, items):
+    """Each side's results, or an error text."""
+    source = os.path.join(args.work, name + ".s")
+    case = os.path.join(args.work, name + ".m68k")
+    write_case(source, items)
+    built = subprocess.run([sys.executable, os.path.join(args.harness, "harness_case.py"), "build", source, "-o", case],
+                           capture_output=True, text=True)
+    if built.returncode:
+        return built.stdout + built.stderr
+    out = {}
+    for side, command in (("jit", args.runner), ("reference", args.reference)):
+        run = subprocess.run(shlex.split(command) + [case], capture_output=True, text=True, timeout=300)
+        if run.returncode:
+            return f"{name}, {side}: status {run.returncode}\n{run.stdout[-2000:]}{run.stderr}"
+        out[side] = results(run.stdout, len(items))
+    return out
 
 
 def main():
@@ -136,23 +199,15 @@ def main():
     ap.add_argument("--work", required=True)
     args = ap.parse_args()
     os.makedirs(args.work, exist_ok=True)
-    items = [(op, x) for op, (_, _, _, xs) in OPERATIONS.items() for x in xs]
-    source = os.path.join(args.work, "fpu_math.s")
-    case = os.path.join(args.work, "fpu_math.m68k")
-    write_case(source, items)
-    built = subprocess.run([sys.executable, os.path.join(args.harness, "harness_case.py"), "build", source, "-o", case],
-                           capture_output=True, text=True)
-    if built.returncode:
-        print(built.stdout + built.stderr)
+    failed = checked = 0
+
+    items = [(op, x, mode) for mode in MODES for op, (_, _, _, xs) in OPERATIONS.items() for x in xs]
+    out = run_case(args, "fpu_math", items)
+    if isinstance(out, str):
+        print(out)
         return 1
-    failed = 0
-    for side, command in (("jit", args.runner), ("reference", args.reference)):
-        run = subprocess.run(shlex.split(command) + [case], capture_output=True, text=True, timeout=300)
-        if run.returncode:
-            print(f"{side}: status {run.returncode}\n{run.stdout[-2000:]}{run.stderr}")
-            failed += 1
-            continue
-        for (op, x), got in zip(items, results(run.stdout, len(items))):
+    for side in ("jit", "reference"):
+        for (op, x, mode), got in zip(items, out[side]):
             function, rel, floor, _ = OPERATIONS[op]
             want = exact(function, x)
             growth = ULP * abs(x) * ARGUMENT_SCALE.get(op, 1) if not special(x) else 0
@@ -168,10 +223,25 @@ def main():
             # near multiples of pi/2 keep few or none of their digits.
             if side == "reference" and op in TRIG and (abs(x) > 100 or x in NEAR_HALF_PI):
                 continue
+            checked += 1
             if not close(got, want, rel, floor):
-                print(f"{side}: {op} {x!r} = {got!r} ({struct.pack('>d', got).hex()}), want {want!r}")
+                print(f"{side}: {op} {x!r} (FPCR {mode:02X}) = {got!r} ({struct.pack('>d', got).hex()}), want {want!r}")
                 failed += 1
-    print(f"{len(items) * 2 - failed} passed, {failed} failed")
+
+    items = [(op, x, DOUBLE_PRECISION | mode) for mode in MODES for op in ROOTS for x in root_arguments()]
+    out = run_case(args, "fpu_roots", items)
+    if isinstance(out, str):
+        print(out)
+        return 1
+    for side in ("jit", "reference"):
+        for (op, x, fpcr), got in zip(items, out[side]):
+            want = rounded_root(x, ROOTS[op], MODES[fpcr & 0x30])
+            checked += 1
+            if not same(got, want):
+                print(f"{side}: {op} {x!r} (FPCR {fpcr:02X}) = {got!r} ({struct.pack('>d', got).hex()}), "
+                      f"want {want!r} ({struct.pack('>d', want).hex()})")
+                failed += 1
+    print(f"{checked - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 
