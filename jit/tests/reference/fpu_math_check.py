@@ -10,7 +10,9 @@ the JIT runner's results must be within each operation's tolerance of the value 
 works out, and so must the reference's (qemu-m68k's extended results rounded to double),
 so that both sides are held to the same mathematics; only where qemu-m68k's own
 reduction of a sine's argument falls short is the reference left out. Special values
-(infinities, NaNs, zeros) must match exactly. A second case takes
+(infinities, NaNs, zeros) must match exactly. The sine, cosine and tangent are held to
+the units in the last place that docs/mirabel-fpu.md gives them, there and on a second
+case of random arguments. A third case takes
 FSQRT and FSSQRT of a table of arguments under each rounding mode (double precision):
 every result must be the square root rounded by that mode, to 53 bits or to 24, as
 mpmath rounds it.
@@ -42,6 +44,13 @@ TRIG_ARGUMENTS = [0.0, 5e-324, 1e-300, 1e-5, 0.1, 0.785, float(mp.pi / 4), 1.0, 
                   3e10, -3e10, 1e15, 2.0**53 + 2, 1e22, 1e100, 1e300, -1e300, 1.7976931348623157e308,
                   6381956970095103 * 2.0**797] + NEAR_HALF_PI
 
+# And random arguments of either sign from 1/8 to 2^61, rounding to nearest: with
+# enough of them the reduced argument's both parts, of either sign, come into the result.
+def trig_spread():
+    rng = random.Random(1)
+    return [rng.choice((-1, 1)) * rng.uniform(1, 2) * 2.0 ** rng.randint(-3, 60) for _ in range(300)]
+
+
 # mnemonic: (the function, relative tolerance, absolute floor, arguments). The
 # tolerances are those of the algorithms: table-driven series for the arctangent and
 # the logarithm, series after an exact reduction by pi/2 for the sine, cosine and
@@ -72,6 +81,8 @@ OPERATIONS = {
 }
 
 TRIG = ("fsin", "fcos", "ftan")
+# What docs/mirabel-fpu.md claims for them: units in the last place of the exact value.
+TRIG_ULPS = {"fsin": 1.0, "fcos": 1.0, "ftan": 2.0}
 GROWS = {"fetox": "rel", "ftwotox": "rel", "ftentox": "rel",
          "fsinh": "rel", "fcosh": "rel"}
 ARGUMENT_SCALE = {"ftwotox": math.log(2), "ftentox": math.log(10)}
@@ -173,6 +184,13 @@ def close(got, want, rel, floor):
     return abs(got - want) <= max(rel * abs(want), floor)
 
 
+def within_ulps(got, function, x, ulps):
+    """|got - f(x)| in units in the last place of the exact value, against `ulps`."""
+    with mp.workprec(2400):
+        value = function(mp.mpf(x))
+        return abs(mp.mpf(got) - value) <= ulps * math.ulp(float(value))
+
+
 def run_case(args, name, items):
     """Each side's results, or an error text."""
     source = os.path.join(args.work, name + ".s")
@@ -224,8 +242,27 @@ def main():
             if side == "reference" and op in TRIG and (abs(x) > 100 or x in NEAR_HALF_PI):
                 continue
             checked += 1
-            if not close(got, want, rel, floor):
+            if op in TRIG and not (special(want) or special(got)):
+                good = within_ulps(got, function, x, TRIG_ULPS[op])
+            else:
+                good = close(got, want, rel, floor)
+            if not good:
                 print(f"{side}: {op} {x!r} (FPCR {mode:02X}) = {got!r} ({struct.pack('>d', got).hex()}), want {want!r}")
+                failed += 1
+
+    items = [(op, x, 0) for op in TRIG for x in trig_spread()]
+    out = run_case(args, "fpu_trig", items)
+    if isinstance(out, str):
+        print(out)
+        return 1
+    for side in ("jit", "reference"):
+        for (op, x, _), got in zip(items, out[side]):
+            if side == "reference" and abs(x) > 100:
+                continue
+            checked += 1
+            if not within_ulps(got, OPERATIONS[op][0], x, TRIG_ULPS[op]):
+                print(f"{side}: {op} {x!r} = {got!r} ({struct.pack('>d', got).hex()}), want {exact(OPERATIONS[op][0], x)!r}"
+                      f" within {TRIG_ULPS[op]} units in the last place")
                 failed += 1
 
     items = [(op, x, DOUBLE_PRECISION | mode) for mode in MODES for op in ROOTS for x in root_arguments()]
