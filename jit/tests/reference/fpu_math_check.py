@@ -209,6 +209,56 @@ def run_case(args, name, items):
     return out
 
 
+def check(args, name, items, judge):
+    """Runs the items on both sides; judge(side, op, x, got) answers None where the item
+    is not held on that side, else (whether it holds, what was wanted). Answers the
+    counts checked and failed, or None when a side did not run."""
+    out = run_case(args, name, items)
+    if isinstance(out, str):
+        print(out)
+        return None
+    checked = failed = 0
+    for side in ("jit", "reference"):
+        for (op, x, fpcr), got in zip(items, out[side]):
+            verdict = judge(side, op, x, got)
+            if verdict is None:
+                continue
+            checked += 1
+            if not verdict[0]:
+                print(f"{side}: {op} {x!r} (FPCR {fpcr:02X}) = {got!r} ({struct.pack('>d', got).hex()}), "
+                      f"want {verdict[1]}")
+                failed += 1
+    return checked, failed
+
+
+def transcendental(side, op, x, got):
+    function, rel, floor, _ = OPERATIONS[op]
+    want = exact(function, x)
+    growth = ULP * abs(x) * ARGUMENT_SCALE.get(op, 1) if not special(x) else 0
+    if GROWS.get(op) == "abs":
+        floor += growth
+    elif GROWS.get(op) == "rel":
+        rel += growth
+    # Past the double range the reference keeps an extended value that has no double;
+    # only the JIT's own special values are held exactly.
+    if side == "reference" and (special(want) or special(x)):
+        return None
+    # qemu-m68k reduces by a pi of 64 bits: its sines of large arguments and near
+    # multiples of pi/2 keep few or none of their digits.
+    if side == "reference" and op in TRIG and (abs(x) > 100 or x in NEAR_HALF_PI):
+        return None
+    if op in TRIG and not (special(want) or special(got)):
+        return within_ulps(got, function, x, TRIG_ULPS[op]), f"{want!r} within {TRIG_ULPS[op]} units in the last place"
+    return close(got, want, rel, floor), repr(want)
+
+
+def root(fpcr):
+    def judge(side, op, x, got):
+        want = rounded_root(x, ROOTS[op], MODES[fpcr & 0x30])
+        return same(got, want), f"{want!r} ({struct.pack('>d', want).hex()})"
+    return judge
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runner", required=True)
@@ -217,67 +267,18 @@ def main():
     ap.add_argument("--work", required=True)
     args = ap.parse_args()
     os.makedirs(args.work, exist_ok=True)
-    failed = checked = 0
-
-    items = [(op, x, mode) for mode in MODES for op, (_, _, _, xs) in OPERATIONS.items() for x in xs]
-    out = run_case(args, "fpu_math", items)
-    if isinstance(out, str):
-        print(out)
-        return 1
-    for side in ("jit", "reference"):
-        for (op, x, mode), got in zip(items, out[side]):
-            function, rel, floor, _ = OPERATIONS[op]
-            want = exact(function, x)
-            growth = ULP * abs(x) * ARGUMENT_SCALE.get(op, 1) if not special(x) else 0
-            if GROWS.get(op) == "abs":
-                floor += growth
-            elif GROWS.get(op) == "rel":
-                rel += growth
-            # Past the double range the reference keeps an extended value that has no
-            # double; only the JIT's own special values are held exactly.
-            if side == "reference" and (special(want) or special(x)):
-                continue
-            # qemu-m68k reduces by a pi of 64 bits: its sines of large arguments and
-            # near multiples of pi/2 keep few or none of their digits.
-            if side == "reference" and op in TRIG and (abs(x) > 100 or x in NEAR_HALF_PI):
-                continue
-            checked += 1
-            if op in TRIG and not (special(want) or special(got)):
-                good = within_ulps(got, function, x, TRIG_ULPS[op])
-            else:
-                good = close(got, want, rel, floor)
-            if not good:
-                print(f"{side}: {op} {x!r} (FPCR {mode:02X}) = {got!r} ({struct.pack('>d', got).hex()}), want {want!r}")
-                failed += 1
-
-    items = [(op, x, 0) for op in TRIG for x in trig_spread()]
-    out = run_case(args, "fpu_trig", items)
-    if isinstance(out, str):
-        print(out)
-        return 1
-    for side in ("jit", "reference"):
-        for (op, x, _), got in zip(items, out[side]):
-            if side == "reference" and abs(x) > 100:
-                continue
-            checked += 1
-            if not within_ulps(got, OPERATIONS[op][0], x, TRIG_ULPS[op]):
-                print(f"{side}: {op} {x!r} = {got!r} ({struct.pack('>d', got).hex()}), want {exact(OPERATIONS[op][0], x)!r}"
-                      f" within {TRIG_ULPS[op]} units in the last place")
-                failed += 1
-
-    items = [(op, x, DOUBLE_PRECISION | mode) for mode in MODES for op in ROOTS for x in root_arguments()]
-    out = run_case(args, "fpu_roots", items)
-    if isinstance(out, str):
-        print(out)
-        return 1
-    for side in ("jit", "reference"):
-        for (op, x, fpcr), got in zip(items, out[side]):
-            want = rounded_root(x, ROOTS[op], MODES[fpcr & 0x30])
-            checked += 1
-            if not same(got, want):
-                print(f"{side}: {op} {x!r} (FPCR {fpcr:02X}) = {got!r} ({struct.pack('>d', got).hex()}), "
-                      f"want {want!r} ({struct.pack('>d', want).hex()})")
-                failed += 1
+    cases = [("fpu_math", [(op, x, mode) for mode in MODES for op, (_, _, _, xs) in OPERATIONS.items() for x in xs],
+              transcendental),
+             ("fpu_trig", [(op, x, 0) for op in TRIG for x in trig_spread()], transcendental)]
+    cases += [(f"fpu_roots_{mode:02X}", [(op, x, DOUBLE_PRECISION | mode) for op in ROOTS for x in root_arguments()],
+               root(mode)) for mode in MODES]
+    checked = failed = 0
+    for name, items, judge in cases:
+        counts = check(args, name, items, judge)
+        if counts is None:
+            return 1
+        checked += counts[0]
+        failed += counts[1]
     print(f"{checked - failed} passed, {failed} failed")
     return 1 if failed else 0
 
