@@ -135,6 +135,46 @@ TEST_F(Fpu, The68ksRoundingModeStaysWithItsContextAndOutOfTheHost) {
     EXPECT_EQ(d_[1], 0x10u) << "the 68k's FPCR is there on the next entry";
 }
 
+// An enabled exception is the 68k's business only: the host takes no trap (which would
+// end the whole system), the program runs on with the IEEE result, and the FPSR shows
+// the exception and its accrued bit as the 68k defines them (OVFL and UNFL come with
+// INEX2 when the result is inexact; AIOP from OPERR, AOVFL, AUNFL from UNFL and INEX2,
+// ADZ, AINEX from INEX2 or OVFL).
+TEST_F(Fpu, AnEnabledExceptionSetsItsBitsAndTheProgramRunsOn) {
+    const struct {
+        ULONG fpcr;
+        double a, b;
+        bool multiply;
+        ULONG high, low, fpsr;
+    } cases[] = {
+        {0x0400, 1.0, 0.0, false, 0x7FF00000, 0, 0x02000410},        // divide by zero: plus infinity
+        {0x0200, 1.0, 3.0, false, 0x3FD55555, 0x55555555, 0x00000208}, // inexact
+        {0x6000, 0.0, 0.0, false, 0x7FF80000, 0, 0x01002080},         // 0/0: operand error, the NaN
+        {0x1000, 1e308, 10.0, true, 0x7FF00000, 0, 0x02001248},       // overflow
+        {0x0800, 1e-308, 1e-10, true, 0x00000000, 0x000316A2, 0x00000A28}, // underflow to a denormal
+        {0x7E00, 1.0, 0.0, false, 0x7FF00000, 0, 0x02000410},        // every enable at once
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.fpcr << " " << c.a);
+        d_[0] = c.fpcr;
+        d_[3] = 0;
+        fp_[0] = c.a;
+        fp_[1] = c.b;
+        const JITEnterResult r = Run({kFmoveD0ToFpcr[0], kFmoveD0ToFpcr[1], 0xF203, 0x8800 /* fmove.l d3,fpsr */, 0xF200,
+                                      c.multiply ? 0x0423u : 0x0420u, 0xF201, 0xA800 /* fmove.l fpsr,d1 */,
+                                      0xF202, 0xB000 /* fmove.l fpcr,d2 */, 0x7E07 /* moveq #7,d7: ran on */});
+        EXPECT_EQ(r.r18, Sentinel());
+        EXPECT_EQ(d_[7], 7u);
+        EXPECT_EQ(High(fp_[0]), c.high);
+        EXPECT_EQ(Low(fp_[0]), c.low);
+        EXPECT_EQ(d_[1], c.fpsr);
+        EXPECT_EQ(d_[2], c.fpcr) << "the enables read back";
+        d_[7] = 0;
+    }
+    d_[0] = 0;
+    Run({kFmoveD0ToFpcr[0], kFmoveD0ToFpcr[1], 0xF200, 0x8800});
+}
+
 TEST_F(Fpu, FrestoreTakesNullAndIdleFramesAndRefusesOthersWithCode5) {
     auto *frame = reinterpret_cast<UBYTE *>(data_);
     struct Case {

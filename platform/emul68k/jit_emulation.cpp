@@ -2,15 +2,19 @@
 // library is opened on first need (and before DOS reports a loaded 68k program, so that
 // its segment hook registers the hunks); each task gets one translation context. The
 // run loop enters the JIT, calls native code for trap cells that 68k code jumps to, and
-// ends in an alert with the 68k address (and opcode) wherever the JIT cannot go on.
+// ends in an alert with the 68k address (and opcode) wherever the JIT cannot go on; the
+// program then ends with RETURN_FAIL and a line on its console saying why.
 #include "jit_emulation.h"
 #include "fp_constants.h"
 #include "../exec/kernel.h"
+#include "../dos/dos_private.h"
 #include <interfaces/mirabel.h>
 #include <dos/dos.h>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
@@ -26,8 +30,8 @@ namespace {
 constexpr ULONG kStackBytes = 65536;
 constexpr size_t kAbsPageBytes = 4096;
 
-std::mutex gOpenLock;
-JITIFace *gJIT = nullptr;
+std::atomic<JITIFace *> gJIT{nullptr};
+std::once_flag gPrepared;
 double gFPConstants[kFPConstantBytes / 8];
 
 // 68k code returns here when it is done: an address in no code segment.
@@ -50,17 +54,22 @@ void MapAbsExecBase() {
 
 JITIFace *OpenJIT() {
     // Opened once for the run (the library never goes); tried again while it is missing.
-    std::lock_guard<std::mutex> g(gOpenLock);
-    if (gJIT) return gJIT;
-    static bool mapped = false;
-    if (!mapped) {
+    // No host lock is held across OpenLibrary: it can hand the processor to another task,
+    // and one that then waited on such a lock would keep the processor from us. Tasks
+    // that open it together get the one base the kernel makes; the first interface stays.
+    if (JITIFace *jit = gJIT.load(std::memory_order_acquire)) return jit;
+    std::call_once(gPrepared, [] { // host calls only: nothing here switches tasks
         MapAbsExecBase();
-        mapped = true;
-    }
-    FillFPConstants(gFPConstants);
+        FillFPConstants(gFPConstants);
+    });
     Library *base = gIExec->OpenLibrary(MIRABELNAME, MIRABEL_VERSION);
-    if (base) gJIT = reinterpret_cast<JITIFace *>(gIExec->GetInterface(base, "main", 1, nullptr));
-    return gJIT;
+    if (!base) return nullptr;
+    auto *mine = reinterpret_cast<JITIFace *>(gIExec->GetInterface(base, "main", 1, nullptr));
+    JITIFace *expected = nullptr;
+    if (mine && gJIT.compare_exchange_strong(expected, mine, std::memory_order_acq_rel)) return mine;
+    if (mine) gIExec->DropInterface(reinterpret_cast<Interface *>(mine));
+    gIExec->CloseLibrary(base);
+    return expected;
 }
 
 // One context per task (tasks are threads) while it runs 68k code: made by the
@@ -138,11 +147,54 @@ namespace {
 // will not leave, and is stopped; one that watches for Ctrl-C takes the signal soon.
 constexpr auto kBreakGrace = std::chrono::milliseconds(500);
 
+// Exit codes of the 68k's exceptions, besides TRAP and the zero divisor (code 9).
+constexpr ULONG kExitOddAddress = 4, kExitBadFrame = 5, kExitBsun = 6, kExitTrapcc = 10, kExitChk = 11;
+constexpr ULONG kDivideByZeroVector = 5, kFirstTrapVector = 32;
+
+// Set when a run of this task's 68k code ended on a fault: the runs it was called from
+// (through native code) end too when the native code comes back to them, so the
+// program does not go on past its fault. Cleared when the outermost run ends.
+thread_local bool tProgramEnded = false;
+
 bool BreakPending() { return gIExec->SetSignal(0, 0) & SIGBREAKF_CTRL_C; }
 
-void Stop(ULONG alert, const char *what, ULONG address, ULONG detail) {
+// What ended the run, for the program's console.
+void DescribeStop(char *text, size_t size, ULONG exitCode, ULONG vector, ULONG opcode) {
+    switch (exitCode) {
+    case JITEXIT_TRAP_CODE:
+        if (vector == kDivideByZeroVector) snprintf(text, size, "division by zero");
+        else if (vector >= kFirstTrapVector && vector < kFirstTrapVector + 16)
+            snprintf(text, size, "TRAP #%lu", (unsigned long)(vector - kFirstTrapVector));
+        else snprintf(text, size, "exception vector %lu", (unsigned long)vector);
+        break;
+    case JITEXIT_UNTRANSLATABLE_CODE: snprintf(text, size, "an instruction that cannot be translated (opcode %04lx)", (unsigned long)opcode); break;
+    case kExitOddAddress: snprintf(text, size, "address error"); break;
+    case kExitBadFrame: snprintf(text, size, "FRESTORE of an unknown frame"); break;
+    case kExitBsun: snprintf(text, size, "floating-point branch on an unordered result (BSUN)"); break;
+    case kExitTrapcc: snprintf(text, size, "TRAPcc, TRAPV or FTRAPcc"); break;
+    case kExitChk: snprintf(text, size, "CHK or CHK2 out of bounds"); break;
+    default: snprintf(text, size, "JIT exit code %lu", (unsigned long)exitCode); break;
+    }
+}
+
+// The run cannot go on: a kernel log line and a recoverable alert, as before, and a line
+// on the program's console naming it, its cause and the 68k address it stopped at; the
+// program ends with RETURN_FAIL, as a command that faults does.
+void Stop(ULONG alert, const char *what, ULONG address, ULONG detail, const char *cause, ULONG stoppedAt) {
     KernelLog("emul68k: %s at 68k address %08lx (%04lx)\n", what, (unsigned long)address, (unsigned long)detail);
     gIExec->Alert(alert);
+    tProgramEnded = true;
+    char name[128] = "";
+    Task *task = gIExec->FindTask(nullptr);
+    const bool process = task && task->tc_Node.ln_Type == NT_PROCESS;
+    if (!process || !dos::gIDOS || !dos::gIDOS->GetProgramName(name, sizeof name) || !name[0]) {
+        snprintf(name, sizeof name, "%s", task && task->tc_Node.ln_Name ? task->tc_Node.ln_Name : "68k code");
+    }
+    char line[320];
+    snprintf(line, sizeof line, "%s: 68k program stopped by %s at 68k address %08lx\n", name, cause,
+             (unsigned long)stoppedAt);
+    if (!process || !dos::gIDOS) return;
+    if (const BPTR out = dos::gIDOS->Output()) dos::gIDOS->FPuts(out, line);
 }
 
 } // namespace
@@ -159,13 +211,15 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
     }
     ContextUse use(jit);
     if (!tContext.context) {
-        Stop(AN_Emul68kMissing, "no translation context", reinterpret_cast<ULONG>(code), 0);
+        KernelLog("emul68k: no translation context for 68k code at %08lx\n", (unsigned long)reinterpret_cast<ULONG>(code));
+        gIExec->Alert(AN_Emul68kMissing);
         return 0;
     }
     APTR stack = nullptr;
     if (!stackPointer) {
         if (!(stack = gIExec->AllocVec(kStackBytes, MEMF_PUBLIC))) {
-            Stop(AN_Emul68kMissing, "no stack", reinterpret_cast<ULONG>(code), 0);
+            KernelLog("emul68k: no stack for 68k code at %08lx\n", (unsigned long)reinterpret_cast<ULONG>(code));
+            gIExec->Alert(AN_Emul68kMissing);
             return 0;
         }
         stackPointer = reinterpret_cast<ULONG>(stack) + kStackBytes - 16;
@@ -178,6 +232,8 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
     ULONG pc = reinterpret_cast<ULONG>(code);
     std::chrono::steady_clock::time_point breakSince{};
     bool breakSeen = false;
+    bool ended = false;
+    char cause[96];
     for (;;) {
         ULONG out[4];
         EnterJITDoor(reinterpret_cast<void (*)()>(jit->JITEnter.fn), pc, tContext.context, regs->d, regs->a, fp, &ccr,
@@ -189,11 +245,18 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
                 // A call into native code: run it, then return as RTS would.
                 ULONG result = reinterpret_cast<Trampoline68k>(cell->Function)(regs);
                 if (cell->Kind == TRAPTYPE_RESULT) regs->d[0] = result;
+                if (tProgramEnded) {
+                    ended = true; // 68k code it called faulted, and said so
+                    break;
+                }
                 pc = ReadLong(regs->a[7]);
                 regs->a[7] += 4;
                 continue;
             }
-            Stop(AN_Emul68kNoCode, "68k code outside every code segment (or no memory there), or not translatable now", next, exitCode);
+            snprintf(cause, sizeof cause, "a jump to code it cannot run");
+            Stop(AN_Emul68kNoCode, "68k code outside every code segment (or no memory there), or not translatable now",
+                 next, exitCode, cause, next);
+            ended = true;
             break;
         }
         if (exitCode == JITEXIT_BREATHE_CODE) {
@@ -215,16 +278,20 @@ ULONG RunThroughJIT(APTR code, Regs68k *regs, ULONG stackPointer) {
             regs->d[0] = RETURN_FAIL;
             break;
         }
+        const ULONG opcode = exitCode == JITEXIT_UNTRANSLATABLE_CODE ? *reinterpret_cast<const UWORD *>(at) : 0;
+        DescribeStop(cause, sizeof cause, exitCode, out[3], opcode);
         if (exitCode == JITEXIT_UNTRANSLATABLE_CODE)
-            Stop(AN_Emul68kOpcode, "68k instruction that cannot be translated", at,
-                 *reinterpret_cast<const UWORD *>(at));
+            Stop(AN_Emul68kOpcode, "68k instruction that cannot be translated", at, opcode, cause, at);
         else if (exitCode == JITEXIT_TRAP_CODE)
-            Stop(AN_Emul68kException, "68k exception or TRAP (vector number in brackets)", at, out[3]);
+            Stop(AN_Emul68kException, "68k exception or TRAP (vector number in brackets)", at, out[3], cause, at + 2);
         else
-            Stop(AN_Emul68kException, "68k exception (JIT exit code in brackets)", at + 2, exitCode);
+            Stop(AN_Emul68kException, "68k exception (JIT exit code in brackets)", at + 2, exitCode, cause, at + 2);
+        ended = true;
         break;
     }
     gIExec->FreeVec(stack);
+    if (ended) regs->d[0] = RETURN_FAIL;
+    if (tContext.depth == 1) tProgramEnded = false;
     return regs->d[0];
 }
 

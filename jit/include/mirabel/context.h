@@ -11,7 +11,8 @@ struct JITSegment;
 
 TAVRO_PACK_BEGIN
 struct JITContext {
-    ULONG fpScratch[5];        // word 0 = 0x43300000: words 0-1 read as 2^52 + word 1
+    ULONG fpScratch[5];        // word 0 = 0x43300000: words 0-1 read as 2^52 + word 1;
+                               // word 4: the program's FPSCR while a math routine runs
     struct JITLibBase *libBase;
     ULONG *dataRegs;           // D0-D7, set by JITEnter
     ULONG *addrRegs;           // A0-A7
@@ -36,7 +37,7 @@ struct JITContext {
     ULONG branchConditionBit;
     ULONG branchConditionSense;
     ULONG fpuState;
-    ULONG bsunEnable;
+    ULONG fpuEnables;          // FPCR bits 15-9 (BSUN 15): kept here, never in the FPSCR
     ULONG bsunFlag;
     ULONG userStackPointer;    // USP as MOVE USP and MOVEC move it
     ULONG vectorBase;          // VBR
@@ -86,7 +87,7 @@ TAVRO_OFFSET(JITContext, chainSite, CTX_CHAINSITE);
 TAVRO_OFFSET(JITContext, branchConditionBit, CTX_BRANCHBIT);
 TAVRO_OFFSET(JITContext, branchConditionSense, CTX_BRANCHSENSE);
 TAVRO_OFFSET(JITContext, fpuState, CTX_FPUSTATE);
-TAVRO_OFFSET(JITContext, bsunEnable, CTX_BSUNENABLE);
+TAVRO_OFFSET(JITContext, fpuEnables, CTX_FPUENABLES);
 TAVRO_OFFSET(JITContext, bsunFlag, CTX_BSUNFLAG);
 TAVRO_OFFSET(JITContext, userStackPointer, CTX_USP);
 TAVRO_OFFSET(JITContext, vectorBase, CTX_VBR);

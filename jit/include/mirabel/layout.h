@@ -30,7 +30,7 @@
 #define CTX_BRANCHBIT 104
 #define CTX_BRANCHSENSE 108
 #define CTX_FPUSTATE 112
-#define CTX_BSUNENABLE 116
+#define CTX_FPUENABLES 116     // the FPCR's exception enables, bits 15-9
 #define CTX_BSUNFLAG 120
 #define CTX_USP 124
 #define CTX_VBR 128

@@ -149,16 +149,20 @@ constexpr ULONG Fdivs(int fd, int fa, int fb) { return FpA(59, 18, fd, fa, fb, 0
 // fd = fa * fc + fb, and fb - fa * fc
 constexpr ULONG Fmadd(int fd, int fa, int fc, int fb) { return FpA(63, 29, fd, fa, fb, fc); }
 constexpr ULONG Fnmsub(int fd, int fa, int fc, int fb) { return FpA(63, 30, fd, fa, fb, fc); }
+// fd = fa >= 0 (-0 included) ? fc : fb; sets no class
+constexpr ULONG Fsel(int fd, int fa, int fc, int fb) { return FpA(63, 23, fd, fa, fb, fc); }
 constexpr ULONG FpX(ULONG xo, int fd, int fb) { return 63u << 26 | D(fd) | B(fb) | xo << 1; }
 constexpr ULONG Frsp(int fd, int fb) { return FpX(12, fd, fb); }
 constexpr ULONG Fctiw(int fd, int fb) { return FpX(14, fd, fb); }
 constexpr ULONG Fctiwz(int fd, int fb) { return FpX(15, fd, fb); }
 constexpr ULONG Fneg(int fd, int fb) { return FpX(40, fd, fb); }
 constexpr ULONG Fabs(int fd, int fb) { return FpX(264, fd, fb); }
+constexpr ULONG Fnabs(int fd, int fb) { return FpX(136, fd, fb); }
 constexpr ULONG Fcmpu(int crf, int fa, int fb) { return 63u << 26 | ULONG(crf) << 23 | A(fa) | B(fb); }
 constexpr ULONG Mffs(int fd) { return FpX(583, fd, 0); }
 constexpr ULONG Mtfsf(int fields, int fb) { return 63u << 26 | ULONG(fields) << 17 | B(fb) | 711u << 1; }
 constexpr ULONG Mtfsb1(int bit) { return 63u << 26 | D(bit) | 38u << 1; }
+constexpr ULONG Mtfsfi(int field, int value) { return 63u << 26 | ULONG(field) << 23 | ULONG(value) << 12 | 134u << 1; }
 constexpr ULONG Lfs(int fd, int d, int ra) { return 0xC0000000 | D(fd) | A(ra) | Lo(ULONG(d)); }
 constexpr ULONG Lfd(int fd, int d, int ra) { return 0xC8000000 | D(fd) | A(ra) | Lo(ULONG(d)); }
 constexpr ULONG Stfs(int fs, int d, int ra) { return 0xD0000000 | D(fs) | A(ra) | Lo(ULONG(d)); }

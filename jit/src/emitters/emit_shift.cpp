@@ -76,11 +76,15 @@ void EmitLeftShift(Emission &e, UWORD op, int size, int r) {
         ShiftCarryTail(e);
         if (op == kAsl) {
             // V: the sign changed on the way, i.e. among the top count + 1 bits (with
-            // zeros below the operand) two neighbours differ.
+            // zeros below the operand) two neighbours differ: the leading equal
+            // neighbours number fewer than the count. All 32 agree only for a zero
+            // operand, whose bits never change however far it goes.
             e.Put(Slwi(0, 10, 1));
             e.Put(XorX(0, 0, 10));
             e.Put(Cntlzw(0, 0));
+            e.Put(Rlwinm(9, 0, 26, 0, 0)); // the sign bit: 32 of them
             e.Put(Subf(0, 7, 0));
+            e.Put(Andc(0, 0, 9));
             e.Put(Rlwimi(20, 0, 2, 30, 30));
         }
     }

@@ -3,8 +3,8 @@
 // where the result goes. FP0-FP7 are doubles in f1-f8; every instruction that makes a
 // register value ends with an arithmetic instruction, so that the FPSCR's result class
 // describes it, and the conditional instructions read that class when they run.
-// Values are moved with fsub of +0.0 rather than fadd: x - 0 keeps the sign of a zero
-// under round-to-nearest, where -0 + 0 gives +0.
+// Values are moved as x times 1.0 (f23): a product keeps the sign of a zero in every
+// rounding mode, where a sum or difference with 0 changes one of them in some mode.
 #include "../emitters/emission.h"
 #include "../emitters/emitters.h"
 
@@ -44,6 +44,8 @@ namespace {
 constexpr int kSource = 9;        // a loaded source operand
 constexpr int kScratch = 4;       // the FP scratch's words 1-2: converted doubles
 constexpr int kBits = 8;          // a double whose words are read apart
+constexpr int kOne = 23;          // 1.0 for the whole run
+constexpr int kSavedFpscr = 16;   // the FP scratch's word 4
 constexpr int kLn10 = 17;         // ln 10 in the constant ROM
 constexpr ULONG kNaNClass = 0x11; // the FPSCR result class of a NaN
 
@@ -66,12 +68,30 @@ void CallMath(Emission &e, void (*routine)(), int fx) {
     Call(e, routine);
 }
 
-// fd = the signed integer in `reg`, by the 2^52 + 2^31 method (r0 is used).
+// fd = the signed integer in `reg`, by the 2^52 + 2^31 method (r0 and f0 are used). The
+// difference is -0 for 0 rounding toward minus infinity: a zero or positive one is taken
+// as its magnitude. Sets no class.
 void IntToDouble(Emission &e, int fd, int reg) {
     e.Put(Xoris(0, reg, 0x8000));
     e.Put(Stw(0, kScratch, 17));
     e.Put(Lfd(fd, 0, 17));
     e.Put(Fsub(fd, fd, 27));
+    e.Put(Fabs(0, fd));
+    e.Put(Fsel(fd, fd, 0, fd));
+}
+
+// A zero in fr takes the sign of fs (integer steps, so no exception is raised); other
+// values stay. Uses f0, f12, r0 and r11; sets no class.
+void ZeroSignFrom(Emission &e, int fr, int fs) {
+    e.Put(Stfd(fs, kBits, 17));
+    e.Put(Lwz(11, kBits, 17));
+    e.Put(Rlwinm(11, 11, 0, 0, 0));
+    e.Put(Li(0, 0));
+    e.Put(Stw(11, kBits, 17));
+    e.Put(Stw(0, kBits + 4, 17));
+    e.Put(Lfd(12, kBits, 17));
+    e.Put(Fnabs(0, fr)); // >= 0 only for a zero
+    e.Put(Fsel(fr, 0, 12, fr));
 }
 
 // r0 = fs converted to a 32-bit integer (saturating), rounded or truncated.
@@ -197,19 +217,21 @@ constexpr Operation kOperations[] = {
 static_assert(sizeof(kOperations) == (JIT_FP_OPERATION_COUNT - 1 - 28) / 2 + 1);
 
 // fd = fa with the class of its value set.
-void SetClass(Emission &e, int fd, int fa) { e.Put(Fsub(fd, fa, 31)); }
+void SetClass(Emission &e, int fd, int fa) { e.Put(Fmul(fd, fa, kOne)); }
 
 // The quotient q of dst / src as an integer-valued double in f12 (rounded or
-// truncated), then dst + (-q) src, which leaves an exact zero +0 as the 68k does.
+// truncated), then dst + (-q) src; an exact zero has the sign of dst, as on the 68k.
 void EmitRemainder(Emission &e, int dst, int src, bool truncate) {
     e.Put(Fdiv(12, dst, src));
     DoubleToInt(e, 12, truncate);
     IntToDouble(e, 12, 0);
     e.Put(Fneg(12, 12));
-    e.Put(Fmadd(dst, 12, src, dst));
+    e.Put(Fmadd(13, 12, src, dst));
+    ZeroSignFrom(e, 13, dst);
+    SetClass(e, dst, 13);
 }
 
-void EmitOperation(Emission &e, Operation op, int dst, int src, UWORD cmd) {
+void EmitOperationBody(Emission &e, Operation op, int dst, int src, UWORD cmd) {
     switch (op) {
     case kAdd: e.Put(Fadd(dst, dst, src)); break;
     case kSub: e.Put(Fsub(dst, dst, src)); break;
@@ -237,8 +259,11 @@ void EmitOperation(Emission &e, Operation op, int dst, int src, UWORD cmd) {
         e.Put(Mtfsb1(kFpscrClassC));
         break;
     case kInt: case kIntrz:
+        // A result of zero keeps the source's sign (FINT of -0.5 is -0).
         DoubleToInt(e, src, op == kIntrz);
-        IntToDouble(e, dst, 0);
+        IntToDouble(e, 13, 0);
+        ZeroSignFrom(e, 13, src);
+        SetClass(e, dst, 13);
         break;
     case kGetexp:
         // Zeros give themselves, infinities and NaNs the NaN.
@@ -366,6 +391,28 @@ void EmitOperation(Emission &e, Operation op, int dst, int src, UWORD cmd) {
         SetClass(e, Fp(cmd & 7), 11);
         SetClass(e, dst, 14);
         break;
+    }
+}
+
+// The math routines, and what is composed of them, run rounding to nearest whatever the
+// program's mode: their steps are made for that one (rounding toward minus infinity, the
+// logarithm of 1 came out -1.7e-18). The program's mode comes back after; the result's
+// class and the exception bits stay.
+void EmitOperation(Emission &e, Operation op, int dst, int src, UWORD cmd) {
+    const bool math = op >= kSin;
+    if (math) {
+        e.Put(Mffs(0));
+        e.Put(Stfd(0, kBits, 17));
+        e.Put(Lwz(0, kBits + 4, 17));
+        e.Put(Stw(0, kSavedFpscr, 17));
+        e.Put(Mtfsfi(7, 0));
+    }
+    EmitOperationBody(e, op, dst, src, cmd);
+    if (math) {
+        e.Put(Lwz(0, kSavedFpscr, 17));
+        e.Put(Stw(0, kBits + 4, 17));
+        e.Put(Lfd(0, kBits, 17));
+        e.Put(Mtfsf(0x01, 0));
     }
 }
 

@@ -3,7 +3,7 @@
  *
  * The 68k keeps FP0-FP7 in 80-bit extended precision; here they are doubles in f1-f8,
  * converted at memory boundaries only. FPCR and FPSR live in the FPSCR and in the
- * context's BSUN-enable and BSUN words. The helpers use r0, r10-r15, f0 and f10-f13
+ * context's enable and BSUN words; the FPSCR's own enables stay off. The helpers use r0, r10-r15, f0 and f10-f13
  * and CR0 unless their comment says more; r7, r8, r9 and r16 are theirs only where they
  * are inputs or results. Images of the FPSCR and converted doubles pass through the
  * context's FP scratch words 1-2 (4(r17)).
@@ -271,23 +271,23 @@ JITFpuLoadUp:
     mtfsf   0xFF, %f0
     .endm
 
-/* FPCR from r7: the exception enables (SNAN and OPERR both as VE), the rounding mode
- * (68k 2 and 3 are the PowerPC's 3 and 2) and the BSUN enable. */
+/* FPCR from r7: the rounding mode (68k 2 and 3 are the PowerPC's 3 and 2) to the FPSCR;
+ * the exception enables (bits 15-9, SNAN and OPERR as one) to the context, never to the
+ * FPSCR: with an enable there the host would trap. A program that enables an exception
+ * runs on with the exception's bit set in the FPSR. */
     .globl JITFpuWriteFPCR
     .hidden JITFpuWriteFPCR
     .type JITFpuWriteFPCR, @function
 JITFpuWriteFPCR:
-    rlwinm  %r0, %r7, 17, 31, 31
-    stw     %r0, CTX_BSUNENABLE(%r17)
+    rlwinm  %r0, %r7, 0, 16, 22
+    andi.   %r11, %r7, 0x6000
+    beq     1f
+    ori     %r0, %r0, 0x6000
+1:  stw     %r0, CTX_FPUENABLES(%r17)
     read_fpscr
     li      %r0, 0xFB                   /* VE OE UE ZE XE RN; NI stays */
     andc    %r10, %r10, %r0
-    rlwinm  %r11, %r7, 26, 25, 28       /* OVFL UNFL DZ INEX2 to OE UE ZE XE */
-    or      %r10, %r10, %r11
-    andi.   %r0, %r7, 0x6000
-    beq     1f
-    ori     %r10, %r10, 0x80
-1:  rlwinm  %r11, %r7, 28, 30, 31
+    rlwinm  %r11, %r7, 28, 30, 31
     rlwinm  %r0, %r11, 31, 31, 31
     xor     %r11, %r11, %r0
     or      %r10, %r10, %r11
@@ -301,16 +301,11 @@ JITFpuWriteFPCR:
     .type JITFpuReadFPCR, @function
 JITFpuReadFPCR:
     read_fpscr
-    rlwinm  %r8, %r10, 6, 19, 22
-    andi.   %r0, %r10, 0x80
-    beq     1f
-    ori     %r8, %r8, 0x6000
-1:  rlwinm  %r11, %r10, 0, 30, 31
+    lwz     %r8, CTX_FPUENABLES(%r17)
+    rlwinm  %r11, %r10, 0, 30, 31
     rlwinm  %r0, %r11, 31, 31, 31
     xor     %r11, %r11, %r0
     rlwimi  %r8, %r11, 4, 26, 27
-    lwz     %r0, CTX_BSUNENABLE(%r17)
-    rlwimi  %r8, %r0, 15, 16, 16
     blr
     .size JITFpuReadFPCR, . - JITFpuReadFPCR
 
@@ -454,8 +449,8 @@ JITFpuRestoreFrame:
 JITFpuBsunTrap:
     li      %r0, 1
     stw     %r0, CTX_BSUNFLAG(%r17)
-    lwz     %r0, CTX_BSUNENABLE(%r17)
-    cmpwi   %r0, 0
+    lwz     %r0, CTX_FPUENABLES(%r17)
+    andi.   %r0, %r0, 0x8000
     beqlr
     li      %r0, JITEXIT_BSUN
     b       JITExitWithCode
@@ -463,9 +458,12 @@ JITFpuBsunTrap:
 
 /* The square root of f9 into f9, without the processor's square-root instruction: the
  * reciprocal square-root estimate y refined by y += (y / 2)(1 - y^2 x), then y x, and a
- * last step on the root itself (r += (y / 2)(x - r^2)) so that the result is the
- * correctly rounded one. NaNs and negative numbers give the quiet NaN, zeros and plus
- * infinity themselves. Uses f0, f10, f12, f13, r11 and CR6. */
+ * step on the root itself (r += (y / 2)(x - r^2)), all rounding to nearest, give the
+ * correctly rounded root r. With the program's FPSCR back (its mode, and its exception
+ * bits without the steps' own), one more such step, whose residual x - r^2 is exact,
+ * rounds r as the program's mode says (r or a neighbour) and raises INEX2 only when the
+ * root is inexact. NaNs and negative numbers give the quiet NaN, zeros and plus
+ * infinity themselves. Uses f0, f10-f13, r11 and CR6. */
     .macro classify_root
     fadd    %f12, %f9, %f31
     mffs    %f0
@@ -507,11 +505,11 @@ JITFpuBsunTrap:
     blr
     .endm
 
-    .macro root_step mul, nmsub, madd
-    \mul    %f13, %f12, %f12
-    \nmsub  %f13, %f13, %f9, %f0
-    \mul    %f10, %f12, %f26
-    \madd   %f12, %f10, %f13, %f12
+    .macro root_step
+    fmul    %f13, %f12, %f12
+    fnmsub  %f13, %f13, %f9, %f0
+    fmul    %f10, %f12, %f26
+    fmadd   %f12, %f10, %f13, %f12
     .endm
 
     .globl JITFpuSqrtDouble
@@ -519,36 +517,56 @@ JITFpuBsunTrap:
     .type JITFpuSqrtDouble, @function
 JITFpuSqrtDouble:
     classify_root
+    mffs    %f11                        /* the program's FPSCR */
+    mtfsfi  7, 0                        /* to nearest for the steps */
     frsqrte %f12, %f9
     fadd    %f0, %f26, %f26             /* 1.0 */
-    root_step fmul, fnmsub, fmadd
-    root_step fmul, fnmsub, fmadd
-    root_step fmul, fnmsub, fmadd
-    root_step fmul, fnmsub, fmadd
+    root_step
+    root_step
+    root_step
+    root_step
     fmul    %f13, %f12, %f9             /* r = y x */
     fmul    %f10, %f12, %f26
     fnmsub  %f0, %f13, %f13, %f9        /* x - r^2 */
-    fmadd   %f9, %f10, %f0, %f13
+    fmadd   %f13, %f10, %f0, %f13
+    mtfsf   0xFF, %f11
+    fnmsub  %f0, %f13, %f13, %f9
+    fmadd   %f9, %f10, %f0, %f13        /* rounded by the program's mode */
     unscale_root
     .size JITFpuSqrtDouble, . - JITFpuSqrtDouble
 
+/* FSSQRT: the root rounded to 24 significant bits by the program's mode, the exponent
+ * kept (as in an extended register, a root never leaves the double range). The double
+ * root first: rounding 53 bits to 24 gives the root's own rounding, to nearest as in the
+ * directed modes. Then frsp on the root scaled into [1, 2), scaled back exactly. Uses
+ * r12 as well. */
     .globl JITFpuSqrtSingle
     .hidden JITFpuSqrtSingle
     .type JITFpuSqrtSingle, @function
 JITFpuSqrtSingle:
+    mflr    %r12
+    bl      JITFpuSqrtDouble
+    mtlr    %r12
+    stfd    %f9, SCRATCH(%r17)
+    lwz     %r11, SCRATCH(%r17)
+    rlwinm  %r11, %r11, 12, 21, 31      /* the biased exponent */
+    cmpwi   %r11, 0                     /* a zero */
+    beqlr
+    cmpwi   %r11, 0x7FF                 /* plus infinity, the NaN */
+    beqlr
+    subfic  %r0, %r11, 2046             /* 2^-e */
+    slwi    %r0, %r0, 20
+    stw     %r0, SCRATCH(%r17)
+    li      %r0, 0
+    stw     %r0, SCRATCH+4(%r17)
+    lfd     %f0, SCRATCH(%r17)
+    fmul    %f9, %f9, %f0
     frsp    %f9, %f9
-    classify_root
-    frsqrte %f12, %f9
-    frsp    %f12, %f12
-    fadd    %f0, %f26, %f26
-    root_step fmuls, fnmsubs, fmadds
-    root_step fmuls, fnmsubs, fmadds
-    root_step fmuls, fnmsubs, fmadds
-    fmuls   %f13, %f12, %f9
-    fmuls   %f10, %f12, %f26
-    fnmsubs %f0, %f13, %f13, %f9
-    fmadds  %f9, %f10, %f0, %f13
-    unscale_root
+    slwi    %r11, %r11, 20              /* 2^e */
+    stw     %r11, SCRATCH(%r17)
+    lfd     %f0, SCRATCH(%r17)
+    fmul    %f9, %f9, %f0
+    blr
     .size JITFpuSqrtSingle, . - JITFpuSqrtSingle
 
 /* The transcendental glue: f10 = x, r10 = the caller's constant table, result in f11.

@@ -4,7 +4,7 @@
  * D0 r3, D1 r4, D2-D7 r22-r27, A0 r5, A1 r6, A2 r28, A3 r29, A4 r2, A5 r30, A6 r31,
  * A7 r1, FP0-FP7 f1-f8; N and Z in CR1 (LT, EQ); X, V, C in r20 (0x10, 0x02, 0x01);
  * r17 = context, r18 = 68k PC, the count register = backward branches left before the
- * code leaves to the caller (exit code 7); f24-f31 hold constants.
+ * code leaves to the caller (exit code 7); f23-f31 hold constants.
  *
  * That takes r1, r2 (the thread pointer) and r13 (the small-data pointer) away from the
  * host, so JITEnter keeps the host's registers in a frame on the host's stack, records
@@ -103,6 +103,7 @@ JITEnter:
     lfd     %f29, 40(%r12)
     lfd     %f30, 48(%r12)
     lfd     %f31, 56(%r12)
+    lfd     %f23, 64(%r12)
 
     lfd     %f1, 0(%r8)
     lfd     %f2, 8(%r8)
@@ -248,6 +249,7 @@ JITExitWithCode:
     .long 0x40F00000, 0x00000000  /* f29: 65536.0 */
     .long 0x41700000, 0x00000000  /* f30: 16777216.0 */
     .long 0x00000000, 0x00000000  /* f31: 0.0 */
+    .long 0x3FF00000, 0x00000000  /* f23: 1.0, by which values are moved */
 
 /* The exit with a code that translated code and run-time helpers carry: the code goes
  * into the low half of the first word, r18 holds the exit PC. It reaches the exit path

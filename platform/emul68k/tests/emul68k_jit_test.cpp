@@ -20,7 +20,7 @@ class Emul68kJit : public tavro::testing::SystemTest {
 protected:
     static void SetUpTestSuite() {
         tavro::testing::InstallModule(MIRABEL_FILE, "Libs/mirabel.library");
-        for (const char *name : {"answer", "untranslatable"})
+        for (const char *name : {"answer", "untranslatable", "divide_by_zero", "trap"})
             tavro::testing::InstallModule(std::string(HUNK_PROGRAM_DIR) + "/" + name + ".hunk",
                                           std::string("C/") + name);
         Library *dos = IExec->OpenLibrary("dos.library", 50);
@@ -95,7 +95,7 @@ TEST_F(Emul68kJit, AnInstructionWithoutATranslationEndsInAnAlertWithItsAddressAn
     const ULONG untranslatedAt = CodeOf(seg) + 2;
     char line[] = "\n";
     const unsigned long alerts = tavro::AlertCount();
-    EXPECT_EQ(IDOS->RunCommand(seg, 8192, line, 1), 7) << "D0 as the code before it left it";
+    EXPECT_EQ(IDOS->RunCommand(seg, 8192, line, 1), RETURN_FAIL) << "a program that cannot go on fails";
     EXPECT_EQ(tavro::AlertCount(), alerts + 1);
     EXPECT_EQ(tavro::LastAlert(), AN_Emul68kOpcode);
     char address[16];
@@ -103,6 +103,103 @@ TEST_F(Emul68kJit, AnInstructionWithoutATranslationEndsInAnAlertWithItsAddressAn
     const std::string log = tavro::DebugTake();
     EXPECT_NE(log.find(std::string("68k address ") + address + " (50c8)"), std::string::npos) << log;
     IDOS->UnLoadSeg(seg);
+}
+
+// What a command that ran into it printed on its console, and its return code.
+struct CommandRun {
+    LONG rc;
+    std::string printed;
+};
+CommandRun RunWithOutputCaught(BPTR seg) {
+    BPTR file = IDOS->Open("T:console", MODE_NEWFILE);
+    EXPECT_NE(file, 0u);
+    const BPTR old = IDOS->SelectOutput(file);
+    char line[] = "\n";
+    const LONG rc = IDOS->RunCommand(seg, 8192, line, 1);
+    IDOS->SelectOutput(old);
+    IDOS->Close(file);
+    std::string printed;
+    file = IDOS->Open("T:console", MODE_OLDFILE);
+    char buffer[512];
+    for (LONG n; file && (n = IDOS->Read(file, buffer, sizeof buffer)) > 0;) printed.append(buffer, size_t(n));
+    if (file) IDOS->Close(file);
+    IDOS->DeleteFile("T:console");
+    return {rc, printed};
+}
+
+TEST_F(Emul68kJit, ACommandEndedByA68kExceptionSaysSoOnItsConsoleAndFails) {
+    char name[128] = "";
+    ASSERT_TRUE(IDOS->GetProgramName(name, sizeof name));
+    const struct {
+        const char *program;
+        const char *cause;
+        ULONG stopsAt; // offset of the instruction after the one that raised it
+        ULONG vector;
+    } cases[] = {
+        {"divide_by_zero", "division by zero", 6, 5},
+        {"trap", "TRAP #3", 4, 35},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        BPTR seg = IDOS->LoadSeg((std::string("SYS:C/") + c.program).c_str());
+        ASSERT_NE(seg, 0u);
+        const unsigned long alerts = tavro::AlertCount();
+        const CommandRun run = RunWithOutputCaught(seg);
+        EXPECT_EQ(run.rc, RETURN_FAIL);
+        char address[16];
+        snprintf(address, sizeof address, "%08lx", (unsigned long)(CodeOf(seg) + c.stopsAt));
+        EXPECT_EQ(run.printed,
+                  std::string(name) + ": 68k program stopped by " + c.cause + " at 68k address " + address + "\n");
+        EXPECT_EQ(tavro::AlertCount(), alerts + 1);
+        EXPECT_EQ(tavro::LastAlert(), AN_Emul68kException);
+        char vector[8];
+        snprintf(vector, sizeof vector, "(%04lx)", (unsigned long)c.vector);
+        const std::string log = tavro::DebugTake();
+        EXPECT_NE(log.find(vector), std::string::npos) << log;
+        IDOS->UnLoadSeg(seg);
+    }
+}
+
+// 68k code run from native code that 68k code called: a fault there ends the whole
+// program, not only the inner run.
+namespace nested {
+
+ULONG innerCode = 0, innerResult = 0, laterCode = 0, laterResult = 0;
+ULONG CallInner(Regs68k *) {
+    innerResult = IExec->EmulateTags(reinterpret_cast<APTR>(innerCode), TAG_DONE);
+    // The native code itself goes on, and may run other 68k code meanwhile.
+    laterResult = IExec->EmulateTags(reinterpret_cast<APTR>(laterCode), TAG_DONE);
+    return 0;
+}
+
+} // namespace nested
+
+TEST_F(Emul68kJit, AFaultIn68kCodeCalledFromNativeCodeEndsTheWholeProgram) {
+    using namespace nested;
+    TrapCell68k cell{TRAPINST_68K, TRAPTYPE_RESULT, reinterpret_cast<APTR>(&CallInner)};
+    // outer: jsr (a0); moveq #1,d0; move.l d0,(a1); rts
+    // inner: moveq #0,d1; divu.w d1,d0; rts    later: moveq #42,d0; rts
+    std::vector<UWORD> code = {0x4E90, 0x7001, 0x2280, 0x4E75, 0x7200, 0x80C1, 0x4E75, 0x702A, 0x4E75};
+    const ULONG at = reinterpret_cast<ULONG>(code.data());
+    innerCode = at + 8;
+    laterCode = at + 14;
+    jit_->JITAddSegment(at, 2 * code.size(), 0);
+    ULONG marker = 0xABCD;
+    const unsigned long alerts = tavro::AlertCount();
+    const ULONG result = IExec->EmulateTags(reinterpret_cast<APTR>(at), ET_RegisterA0, reinterpret_cast<ULONG>(&cell),
+                                            ET_RegisterA(1), reinterpret_cast<ULONG>(&marker), TAG_DONE);
+    EXPECT_EQ(innerResult, ULONG(RETURN_FAIL));
+    EXPECT_EQ(laterResult, 42u);
+    EXPECT_EQ(result, ULONG(RETURN_FAIL));
+    EXPECT_EQ(marker, 0xABCDu) << "the outer code ran on after the call";
+    EXPECT_EQ(tavro::AlertCount(), alerts + 1);
+    // The next run of 68k code on this task is a program of its own.
+    EXPECT_EQ(IExec->EmulateTags(reinterpret_cast<APTR>(at + 2), ET_RegisterA(1), reinterpret_cast<ULONG>(&marker),
+                                 TAG_DONE),
+              1u);
+    EXPECT_EQ(marker, 1u);
+    jit_->JITRemSegment(at, 0);
+    tavro::DebugTake();
 }
 
 // 68k code that calls native code in a loop; the native code patches the instruction
@@ -310,7 +407,7 @@ TEST_F(Emul68kJit, ASegmentRemovedUnderARunLeavesItsCallersToTheDispatcher) {
     const std::string log = tavro::DebugTake();
     EXPECT_NE(log.find(std::string("68k address ") + address), std::string::npos)
         << "the jump into the removed segment stopped there: " << log;
-    EXPECT_EQ(first, 5u);
+    EXPECT_EQ(first, ULONG(RETURN_FAIL)) << "stopped there, before new code came";
     EXPECT_EQ(second, 77u) << "the jump reached the new code put in the segment's place";
     jit->JITRemSegment(two, 0);
     jit->JITRemSegment(one, 0);

@@ -1,10 +1,11 @@
 | ASL's V on registers, by the 68k's rule: set when the sign bit changes at any time
 | during the shift, i.e. the top count + 1 bits of the operand (zeros below it) are not
 | all equal; neighbours that agree while bits two apart differ, and the reverse, count
-| 0, counts at, above and one below the width and a count taken modulo 64. The CCR
+| 0, counts at, above and one below the width, a count taken modulo 64, and zero
+| shifted by 33 to 63 bits (no bit changes, so no V) as against a one. The CCR
 | after each goes to memory at A0 onwards.
 | state: A0=31000000
-| expect: MEM:31000000=0A13190A19191319171719180A0406 D0=00000000 D2=12340000
+| expect: MEM:31000000=0A13190A19191319171719180A04060404040406 D0=00000000 D2=12340000 D3=FFFFFF00
         .macro  keep
         move.w  %ccr,%d6
         move.b  %d6,(%a0)+
@@ -60,5 +61,23 @@
         keep
         moveq   #1,%d0
         asl.b   %d1,%d0                 | past the width: V, C = X = 0
+        keep
+        moveq   #0,%d0
+        moveq   #33,%d1
+        asl.l   %d1,%d0                 | zero past 32 bits: no bit changes, no V
+        keep
+        moveq   #63,%d1
+        asl.w   %d1,%d0
+        keep
+        move.l  #0xFFFFFF00,%d3
+        moveq   #40,%d1
+        asl.b   %d1,%d3                 | a zero byte, the bits above it kept
+        keep
+        moveq   #-1,%d1
+        asl.l   %d1,%d0                 | a count of 0xFFFFFFFF is 63
+        keep
+        moveq   #1,%d0
+        moveq   #33,%d1
+        asl.l   %d1,%d0                 | a one shifted out past 32 bits: V
         keep
         jmp     0x33000000
