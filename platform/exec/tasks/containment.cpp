@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -135,21 +136,40 @@ struct FreshStack {
     uintptr_t High() const { return reinterpret_cast<uintptr_t>(map) + mapped; }
 };
 
+// Command stacks come from address space of their own, taken below the line while the host
+// still has room there and reused: the host does not hand back freed holes soon, so in a
+// long run fresh mappings would land above 0x80000000.
+std::mutex gStackLock;
+MappedArena &StackArena() {
+    static MappedArena arena("command stack", 64 * 1024 * 1024, true, PROT_NONE);
+    return arena;
+}
+
 bool MapStack(size_t bytes, FreshStack *s) {
     const size_t page = 4096;
     bytes = (bytes + page - 1) / page * page;
     const size_t total = bytes + kGuardBytes;
-    void *m = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (m == MAP_FAILED) return false;
-    // Stacks are addresses the platform hands out: they stay below the line too.
-    if (reinterpret_cast<uintptr_t>(m) + total > kAddressLimit ||
-        mprotect(static_cast<char *>(m) + kGuardBytes, bytes, PROT_READ | PROT_WRITE) != 0) {
-        munmap(m, total);
+    uintptr_t at;
+    {
+        std::lock_guard<std::mutex> g(gStackLock);
+        at = StackArena().Take(ULONG(total), ULONG(page));
+    }
+    if (!at) return false;
+    if (mprotect(reinterpret_cast<char *>(at) + kGuardBytes, bytes, PROT_READ | PROT_WRITE) != 0) {
+        std::lock_guard<std::mutex> g(gStackLock);
+        StackArena().Give(at, ULONG(total));
         return false;
     }
-    s->map = static_cast<char *>(m);
+    s->map = reinterpret_cast<char *>(at);
     s->mapped = total;
     return true;
+}
+
+// Its pages go back to the host and the range is barred again for the next run.
+void UnmapStack(const FreshStack &s) {
+    mmap(s.map, s.mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+    std::lock_guard<std::mutex> g(gStackLock);
+    StackArena().Give(reinterpret_cast<uintptr_t>(s.map), ULONG(s.mapped));
 }
 
 struct Launch {
@@ -219,7 +239,7 @@ bool RunContained(void (*body)(void *), void *data, size_t stackBytes, Contained
         self->tc_SPUpper = spUpper;
     }
     delete r;
-    if (stack.map) munmap(stack.map, stack.mapped);
+    if (stack.map) UnmapStack(stack);
     return true;
 }
 
@@ -253,6 +273,10 @@ void ReportFault(const ContainedEnd &e, const std::string &who, BPTR console) {
 }
 
 void InstallFaultHandlers() {
+    {
+        std::lock_guard<std::mutex> g(gStackLock);
+        StackArena().Reserve();
+    }
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_sigaction = OnFatalSignal;

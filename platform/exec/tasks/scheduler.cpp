@@ -13,6 +13,7 @@
 // such call outside Forbid and Disable.
 #include "../kernel.h"
 #include "containment.h"
+#include <dos/dos.h>
 #include "../../core/tagwalk.h"
 #include <tavro/host.h>
 #include <tavro/hostcall.h>
@@ -517,6 +518,7 @@ void RunTaskEntry(Task *t) {
         TaskPrivate *p;
         ULONG result;
     } run{p, 0};
+    const std::string who = std::string("task \"") + (t->tc_Node.ln_Name ? t->tc_Node.ln_Name : "") + "\"";
     ContainedEnd end;
     RunContained(
         [](void *data) {
@@ -526,13 +528,20 @@ void RunTaskEntry(Task *t) {
             r->result = reinterpret_cast<Entry>(r->p->entry)(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
         },
         &run, 0, &end);
-    // A task that faulted ends here; its final code belongs to a task that ran to its end.
     if (end.kind == ContainedEnd::kFaulted) {
-        ReportFault(end, std::string("task \"") + (t->tc_Node.ln_Name ? t->tc_Node.ln_Name : "") + "\"", 0);
-        return;
+        ReportFault(end, who, 0);
+        run.result = RETURN_FAIL;
+    } else if (end.kind == ContainedEnd::kExited) {
+        run.result = ULONG(end.exitCode);
     }
-    if (end.kind == ContainedEnd::kExited) run.result = ULONG(end.exitCode);
-    if (p->finalCode) reinterpret_cast<void (*)(ULONG)>(p->finalCode)(run.result);
+    // The final code hears of every end, a faulted one too (as its creator's cleanup may
+    // wait for it); it runs contained as well.
+    if (!p->finalCode) return;
+    RunContained([](void *data) {
+        auto *r = static_cast<Run *>(data);
+        reinterpret_cast<void (*)(ULONG)>(r->p->finalCode)(r->result);
+    }, &run, 0, &end);
+    if (end.kind == ContainedEnd::kFaulted) ReportFault(end, who + "'s final code", 0);
 }
 
 Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const TagItem *tags, ULONG recordSize,
