@@ -11,7 +11,7 @@ BuiltinEntry FindBuiltin(const std::string &name) {
         BuiltinEntry entry;
     } kBuiltins[] = {{"Assign", CmdAssign},   {"CD", CmdCD},         {"ChangeTaskPri", CmdChangeTaskPri},
                      {"Copy", CmdCopy},       {"Delete", CmdDelete}, {"Echo", CmdEcho},
-                     {"Execute", CmdExecute}, {"GetEnv", CmdGetEnv}, {"List", CmdList},
+                     {"Execute", CmdExecute}, {"FailAt", CmdFailAt}, {"GetEnv", CmdGetEnv}, {"List", CmdList},
                      {"SetEnv", CmdSetEnv},   {"Stack", CmdStack},   {"Type", CmdType},
                      {"Version", CmdVersion}};
     for (const auto &b : kBuiltins)

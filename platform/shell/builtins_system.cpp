@@ -210,18 +210,34 @@ LONG CmdCD(STRPTR, LONG, ExecIFace *) {
     return RETURN_OK;
 }
 
-// Stack SIZE/N: the stack size commands get, shown or set (at least 4096 bytes).
+// Stack SIZE/N: the stack size commands get, shown or set (4096 bytes to 256 MB: more is
+// no stack a command can be given).
 LONG CmdStack(STRPTR, LONG, ExecIFace *) {
     Arguments a("SIZE/N", 1);
     if (!a.ok()) return a.fail("Stack");
     CommandLineInterface *cli = Dos()->Cli();
     if (!cli) return Fail("Stack", ERROR_OBJECT_WRONG_TYPE, RETURN_ERROR);
     if (const LONG *size = a.number(0)) {
-        if (*size < 4096) return Fail("Stack", ERROR_BAD_NUMBER, RETURN_ERROR);
+        if (*size < 4096 || *size > 256 * 1024 * 1024) return Fail("Stack", ERROR_BAD_NUMBER, RETURN_ERROR);
         cli->cli_DefaultStack = *size / 4;
         return RETURN_OK;
     }
     Print("Current stack size is " + std::to_string(cli->cli_DefaultStack * 4) + " bytes\n");
+    return RETURN_OK;
+}
+
+// FailAt RCLIM/N: the return code from which a script stops, shown or set (at least 1).
+LONG CmdFailAt(STRPTR, LONG, ExecIFace *) {
+    Arguments a("RCLIM/N", 1);
+    if (!a.ok()) return a.fail("FailAt");
+    CommandLineInterface *cli = Dos()->Cli();
+    if (!cli) return Fail("FailAt", ERROR_OBJECT_WRONG_TYPE, RETURN_ERROR);
+    if (const LONG *limit = a.number(0)) {
+        if (*limit < 1) return Fail("FailAt", ERROR_BAD_NUMBER, RETURN_ERROR);
+        cli->cli_FailLevel = *limit;
+        return RETURN_OK;
+    }
+    Print("Fail limit: " + std::to_string(cli->cli_FailLevel > 0 ? cli->cli_FailLevel : RETURN_ERROR) + "\n");
     return RETURN_OK;
 }
 

@@ -75,6 +75,7 @@ LONG CmdAssign(STRPTR, LONG, ExecIFace *);
 LONG CmdVersion(STRPTR, LONG, ExecIFace *);
 LONG CmdCD(STRPTR, LONG, ExecIFace *);
 LONG CmdStack(STRPTR, LONG, ExecIFace *);
+LONG CmdFailAt(STRPTR, LONG, ExecIFace *);
 LONG CmdChangeTaskPri(STRPTR, LONG, ExecIFace *);
 LONG CmdExecute(STRPTR, LONG, ExecIFace *);
 

@@ -3,28 +3,11 @@
 # times; each boot must run the script to its end.
 #   cmake -DBOOT=<boot program> -DEMULATOR=<emulator command> -DSYS=<the build's system tree>
 #         -DSCRIPTS=<package scripts> -DWORK=<scratch folder> -P beside_launcher.cmake
-# The tree's files are hard links to the build's, so a boot costs no copy; the folders a
-# run writes to (Prefs, S) are copies.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/linked_tree.cmake)
 set(boots 6)
 file(REMOVE_RECURSE ${WORK})
 set(tree ${WORK}/tree)
-file(MAKE_DIRECTORY ${tree})
-file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${SYS} ${SYS}/*)
-foreach(entry IN LISTS entries)
-  if(IS_DIRECTORY ${SYS}/${entry})
-    file(MAKE_DIRECTORY ${tree}/${entry})
-  endif()
-endforeach()
-foreach(entry IN LISTS entries)
-  if(IS_DIRECTORY ${SYS}/${entry})
-    continue()
-  endif()
-  if(entry MATCHES "^(Prefs|S)/")
-    file(COPY_FILE ${SYS}/${entry} ${tree}/${entry})
-  else()
-    file(CREATE_LINK ${SYS}/${entry} ${tree}/${entry} COPY_ON_ERROR)
-  endif()
-endforeach()
+linked_tree(${SYS} ${tree})
 foreach(needed C/emulaunch C/pkginstall C/RexxSend Libs/vidcore.library)
   if(NOT EXISTS ${tree}/${needed})
     message(FATAL_ERROR "the build's system tree has no ${needed}: a full build is needed")

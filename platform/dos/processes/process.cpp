@@ -220,10 +220,31 @@ void LaunchProcess(Task *task) {
     LONG length = LONG(strlen(args));
     LONG result = RETURN_FAIL;
     if (x->entry) {
-        result = reinterpret_cast<ProcessEntry>(x->entry)(args, length, gSysBase);
+        // The entry runs contained too: a fault in it ends the process, which gives back
+        // what it owns as at any end.
+        struct EntryRun {
+            APTR entry;
+            STRPTR args;
+            LONG length;
+            LONG result;
+        } run{x->entry, args, length, RETURN_FAIL};
+        ContainedEnd end;
+        RunContained(
+            [](void *data) {
+                auto *r = static_cast<EntryRun *>(data);
+                r->result = reinterpret_cast<ProcessEntry>(r->entry)(r->args, r->length, gSysBase);
+            },
+            &run, 0, &end);
+        result = end.kind == ContainedEnd::kExited ? end.exitCode : run.result;
+        if (end.kind == ContainedEnd::kFaulted) {
+            ReportProgramFault(end);
+            result = RETURN_FAIL;
+        }
     } else if (x->segList) {
+        // A command runs on a stack of its own size, as one RunCommand starts does.
         bool ran = false;
-        result = RunSegmentList(x->segList, args, length, ULONG(pr->pr_StackSize), &ran);
+        const size_t hostStack = CommandStackBytes(ULONG(pr->pr_StackSize));
+        result = hostStack ? RunSegmentList(x->segList, args, length, hostStack, &ran) : RETURN_FAIL;
         if (!ran) result = RETURN_FAIL;
     }
     if (CommandLineInterface *cli = CliOf(pr)) cli->cli_ReturnCode = result;

@@ -2,6 +2,7 @@
 #define TAVRO_DOS_PROCESS_PRIVATE_H
 // What the process, variable, notification, segment and command parts of dos share.
 #include "../dos_private.h"
+#include "../../exec/tasks/containment.h"
 #include <string>
 
 namespace tavro::dos {
@@ -15,9 +16,15 @@ void FreeLocalVars(struct Process *pr);
 void PollHostChanges();
 
 // segments.cpp: runs a segment list on the calling process (a program of ours, or 68k
-// code through the emulation) with its argument line. *ran is false when the list has
-// nothing to run (IoErr says why).
-LONG RunSegmentList(BPTR segList, CONST_STRPTR args, LONG length, ULONG stackSize, bool *ran);
+// code through the emulation) with its argument line, on a fresh host stack of
+// hostStackBytes (0: on the process's own). A fault in the program ends only the program
+// (reported on its console, RETURN_FAIL); exit() in it ends it with exit's code. *ran is
+// false when the list has nothing to run or no stack could be had (IoErr says why).
+LONG RunSegmentList(BPTR segList, CONST_STRPTR args, LONG length, size_t hostStackBytes, bool *ran);
+
+// segments.cpp: the one report of a program that faulted: on the process's error output
+// (else its output) and in the debug log, naming the command and the process.
+void ReportProgramFault(const tavro::ContainedEnd &end);
 
 // process.cpp: CreateNewProc that also tells how the process ended (with NP_Synchronous
 // the report is complete when the call returns).

@@ -325,7 +325,12 @@ LONG RunCommand(DOSIFace *, BPTR segList, ULONG stackSize, CONST_STRPTR args, UL
     BPTR savedModule = cli ? cli->cli_Module : 0;
     if (cli) cli->cli_Module = segList;
     bool ran = false;
-    LONG rc = RunSegmentList(segList, args, LONG(length), stackSize, &ran);
+    LONG rc = -1;
+    if (const size_t hostStack = CommandStackBytes(stackSize)) {
+        rc = RunSegmentList(segList, args, LONG(length), hostStack, &ran);
+    } else {
+        gIDOS->SetIoErr(ERROR_NO_FREE_STORE); // no such stack can be given
+    }
     if (cli) {
         cli->cli_Module = savedModule;
         cli->cli_ReturnCode = rc;
@@ -421,7 +426,47 @@ LONG RemSegment(DOSIFace *, Segment *seg) {
 
 } // namespace
 
-LONG RunSegmentList(BPTR segList, CONST_STRPTR args, LONG length, ULONG, bool *ran) {
+namespace {
+
+// What one run of a segment list needs on its own stack.
+struct SegmentRun {
+    ProgramEntry entry = nullptr; // a program of ours; else 68k code
+    APTR code = nullptr;
+    STRPTR args = nullptr;
+    LONG length = 0;
+    LONG result = RETURN_FAIL;
+};
+
+void RunSegmentBody(void *data) {
+    auto *run = static_cast<SegmentRun *>(data);
+    if (run->entry) {
+        run->result = run->entry(run->args, run->length, gIExec);
+        return;
+    }
+    // 68k code: D0 and A0 carry the argument line.
+    run->result = LONG(gIExec->EmulateTags(run->code, ET_RegisterD0, ULONG(run->length), ET_RegisterA0,
+                                           reinterpret_cast<ULONG>(run->args), TAG_DONE));
+}
+
+std::string BstrText(BSTR b) {
+    const auto *p = static_cast<const UBYTE *>(BADDR(b));
+    return p ? std::string(reinterpret_cast<const char *>(p + 1), p[0]) : std::string();
+}
+
+} // namespace
+
+void ReportProgramFault(const ContainedEnd &end) {
+    Process *pr = CurrentProcess();
+    Task *self = gIExec->FindTask(nullptr);
+    const std::string task = self && self->tc_Node.ln_Name ? self->tc_Node.ln_Name : "";
+    auto *cli = pr ? static_cast<CommandLineInterface *>(BADDR(pr->pr_CLI)) : nullptr;
+    const std::string command = cli ? BstrText(cli->cli_CommandName) : std::string();
+    const std::string who = command.empty() ? "\"" + task + "\"" : "\"" + command + "\" in \"" + task + "\"";
+    BPTR console = pr ? (pr->pr_CES ? pr->pr_CES : pr->pr_COS) : 0;
+    ReportFault(end, who, console);
+}
+
+LONG RunSegmentList(BPTR segList, CONST_STRPTR args, LONG length, size_t hostStackBytes, bool *ran) {
     *ran = false;
     if (!segList) {
         gIDOS->SetIoErr(ERROR_OBJECT_NOT_FOUND);
@@ -435,24 +480,38 @@ LONG RunSegmentList(BPTR segList, CONST_STRPTR args, LONG length, ULONG, bool *r
         known = it != gSegments.end();
         if (known) rec = it->second;
     }
+    SegmentRun run;
+    run.args = const_cast<STRPTR>(args);
+    run.length = length;
     if (known && rec.elf) {
         if (!rec.load.entry) {
             gIDOS->SetIoErr(ERROR_OBJECT_WRONG_TYPE);
             return RETURN_FAIL;
         }
-        *ran = true;
-        return rec.load.entry(const_cast<STRPTR>(args), length, gIExec);
+        run.entry = rec.load.entry;
+    } else {
+        // 68k code: the first hunk's memory is its entry.
+        run.code = static_cast<ULONG *>(BADDR(segList)) + 1;
+        if (!Can68kCodeRun(run.code)) {
+            KernelLog("dos: cannot run 68k code: no 68k emulator is installed\n");
+            gIDOS->SetIoErr(ERROR_NOT_IMPLEMENTED);
+            return RETURN_FAIL;
+        }
     }
-    // 68k code: the first hunk's memory is its entry; D0 and A0 carry the argument line.
-    APTR code = static_cast<ULONG *>(BADDR(segList)) + 1;
-    if (!Can68kCodeRun(code)) {
-        KernelLog("dos: cannot run 68k code: no 68k emulator is installed\n");
-        gIDOS->SetIoErr(ERROR_NOT_IMPLEMENTED);
+    ContainedEnd end;
+    if (!RunContained(RunSegmentBody, &run, hostStackBytes, &end)) {
+        KernelLog("dos: no stack of %lu bytes for the command\n", static_cast<unsigned long>(hostStackBytes));
+        gIDOS->SetIoErr(ERROR_NO_FREE_STORE);
         return RETURN_FAIL;
     }
     *ran = true;
-    return LONG(gIExec->EmulateTags(code, ET_RegisterD0, ULONG(length), ET_RegisterA0,
-                                    reinterpret_cast<ULONG>(args), TAG_DONE));
+    switch (end.kind) {
+    case ContainedEnd::kReturned: return run.result;
+    case ContainedEnd::kExited: return end.exitCode;
+    case ContainedEnd::kFaulted: break;
+    }
+    ReportProgramFault(end);
+    return RETURN_FAIL;
 }
 
 void InstallSegmentMethods(DOSIFace *i) {

@@ -12,6 +12,8 @@
 // A task whose slice is spent goes behind the ready tasks of its own priority at its next
 // such call outside Forbid and Disable.
 #include "../kernel.h"
+#include "containment.h"
+#include <dos/dos.h>
 #include "../../core/tagwalk.h"
 #include <tavro/host.h>
 #include <tavro/hostcall.h>
@@ -127,6 +129,7 @@ std::condition_variable gThreadLeft;
     FreeIfUnused(p);
     tCurrent = nullptr;
     lk.unlock();
+    ReleaseThreadFaultStack();
     pthread_exit(nullptr);
 }
 
@@ -246,6 +249,7 @@ void *ThreadMain(void *arg) {
     Task *t = static_cast<Task *>(arg);
     TaskPrivate *p = PrivateOf(t);
     tCurrent = t;
+    PrepareThreadForFaults();
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
         void *lo;
@@ -510,10 +514,34 @@ TaskPrivate *PrivateOf(Task *task) {
 
 void RunTaskEntry(Task *t) {
     TaskPrivate *p = PrivateOf(t);
-    using Entry = ULONG (*)(ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG);
-    ULONG result = reinterpret_cast<Entry>(p->entry)(p->params[0], p->params[1], p->params[2], p->params[3],
-                                                     p->params[4], p->params[5], p->params[6], p->params[7]);
-    if (p->finalCode) reinterpret_cast<void (*)(ULONG)>(p->finalCode)(result);
+    struct Run {
+        TaskPrivate *p;
+        ULONG result;
+    } run{p, 0};
+    const std::string who = std::string("task \"") + (t->tc_Node.ln_Name ? t->tc_Node.ln_Name : "") + "\"";
+    ContainedEnd end;
+    RunContained(
+        [](void *data) {
+            auto *r = static_cast<Run *>(data);
+            using Entry = ULONG (*)(ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG);
+            const ULONG *a = r->p->params;
+            r->result = reinterpret_cast<Entry>(r->p->entry)(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        },
+        &run, 0, &end);
+    if (end.kind == ContainedEnd::kFaulted) {
+        ReportFault(end, who, 0);
+        run.result = RETURN_FAIL;
+    } else if (end.kind == ContainedEnd::kExited) {
+        run.result = ULONG(end.exitCode);
+    }
+    // The final code hears of every end, a faulted one too (as its creator's cleanup may
+    // wait for it); it runs contained as well.
+    if (!p->finalCode) return;
+    RunContained([](void *data) {
+        auto *r = static_cast<Run *>(data);
+        reinterpret_cast<void (*)(ULONG)>(r->p->finalCode)(r->result);
+    }, &run, 0, &end);
+    if (end.kind == ContainedEnd::kFaulted) ReportFault(end, who + "'s final code", 0);
 }
 
 Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const TagItem *tags, ULONG recordSize,
@@ -554,6 +582,8 @@ Task *NewTask(CONST_STRPTR name, LONG pri, APTR entry, ULONG stackSize, const Ta
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, hostStack);
+    // A guard that a large frame cannot step over, so an overflow faults in it.
+    pthread_attr_setguardsize(&attr, 64 * 1024);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     std::unique_lock<std::mutex> lk(gSchedLock);
     int rc = pthread_create(&p->thread, &attr, ThreadMain, t);
@@ -590,6 +620,7 @@ void EndCurrentTask() {
     FreeIfUnused(p);
     tCurrent = nullptr;
     lk.unlock();
+    ReleaseThreadFaultStack();
     pthread_exit(nullptr);
 }
 
@@ -704,6 +735,8 @@ Task *MakeBootTask(const char *name) {
         pthread_attr_destroy(&attr);
     }
     tCurrent = t;
+    PrepareThreadForFaults();
+    InstallFaultHandlers();
     gSysBase->ThisTask = t;
     gSysBase->IDNestCnt = -1;
     gSysBase->TDNestCnt = -1;

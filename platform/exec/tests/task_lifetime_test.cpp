@@ -8,6 +8,8 @@
 #include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
+#include <cstdio>
+#include <string>
 #include <chrono>
 #include <thread>
 
@@ -219,19 +221,31 @@ TEST_F(TaskLifetime, ABreakSignalCutsTheHostCallShort) {
 }
 
 // Code that takes a plain task for a process and touches a process field stops at once,
-// rather than changing whatever memory follows the task's record.
+// rather than changing whatever memory follows the task's record: the task faults at that
+// field's address and is ended, and the system goes on.
 ULONG ReadTheWindowField() {
     return ULONG(reinterpret_cast<Process *>(IExec->FindTask(nullptr))->pr_WindowPtr);
 }
 
 TEST_F(TaskLifetime, APlainTaskTakenForAProcessStopsAtItsFirstProcessField) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts a whole system of its own
-    EXPECT_DEATH(
-        {
-            TaskGroup group;
-            group.Spawn("as a process", 0, reinterpret_cast<APTR>(&ReadTheWindowField));
-        },
-        "");
+    allowLeaks_ = true; // the ended task leaves nothing of its own, but its end is abrupt
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    Task *t = nullptr;
+    {
+        TaskGroup group;
+        t = group.Spawn("as a process", 0, reinterpret_cast<APTR>(&ReadTheWindowField));
+        ASSERT_NE(t, nullptr);
+    }
+    const std::string log = tavro::DebugTake();
+    tavro::DebugCapture(false);
+    char address[16];
+    snprintf(address, sizeof address, "0x%08lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(
+                                                     &reinterpret_cast<Process *>(t)->pr_WindowPtr)));
+    EXPECT_NE(log.find(std::string("task \"as a process\": software failure: invalid memory access (SIGSEGV at ") +
+                       address),
+              std::string::npos)
+        << log;
 }
 
 } // namespace

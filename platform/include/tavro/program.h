@@ -4,6 +4,10 @@
 // (ending in a newline, as a shell passes it), the line's length and the kernel interface.
 #include <proto/exec.h>
 
+// exit() and _exit() of a program's own code end the program's run (the command answers
+// the code) rather than the system; the C streams archive every module links calls this.
+extern "C" void tavro_EndProgram(int code, int immediate) __attribute__((noreturn));
+
 #define TAVRO_PROGRAM_SYMBOL "__tavro_program"
 typedef LONG (*ProgramEntry)(STRPTR argString, LONG argLength, struct ExecIFace *exec);
 

@@ -1,0 +1,201 @@
+// A program's fault ends the program, not the system: commands that write through a null
+// pointer, abort, overflow their stack or run an illegal instruction fail with a report
+// on their console while the shell and its script go on; exit() ends only the program
+// with its code; the stack size a command asks for is the one it gets.
+#include <system_fixture.h>
+#include <tavro/library_interface.h>
+#include <proto/dos.h>
+#include <dos/dostags.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+struct DOSIFace *IDOS = nullptr;
+
+using tavro::testing::SystemTest;
+
+namespace {
+
+std::string ReadHost(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteHost(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+class Containment : public SystemTest {
+protected:
+    static void SetUpTestSuite() {
+        dosBase_.open("dos.library", 0);
+        IDOS = dosBase_.get();
+        ASSERT_NE(IDOS, nullptr);
+        tavro::testing::InstallModule(FAULT_PROBE_PROGRAM_FILE, "C/FaultProbe");
+    }
+    static void TearDownTestSuite() { dosBase_.close(); }
+    void SetUp() override {
+        SystemTest::SetUp();
+        // A faulted program leaves what it held (its loaded copy's memory, its streams'
+        // buffers): that is the price of ending it from outside.
+        allowLeaks_ = true;
+    }
+
+    struct Result {
+        long rc;
+        std::string out;
+    };
+    // Runs the line through the shell with its output (and error output) in a file.
+    static Result Run(const std::string &line) {
+        BPTR out = IDOS->Open("T:containment.out", MODE_NEWFILE);
+        EXPECT_NE(out, 0);
+        BPTR old = IDOS->SelectOutput(out);
+        long rc = tavro::RunShellLine(line);
+        IDOS->SelectOutput(old);
+        IDOS->Close(out);
+        return {rc, ReadHost(tavro::HostPath("T:containment.out"))};
+    }
+    static inline tavro::LibraryInterface<DOSIFace> dosBase_;
+};
+
+TEST_F(Containment, AFaultingCommandFailsWithAReportAndTheShellGoesOn) {
+    struct Case {
+        const char *line;
+        long rc;
+        const char *report; // what the console shows; empty: no report
+    };
+    const Case cases[] = {
+        {"FaultProbe NULL\n", 20, "\"FaultProbe\" in \"Shell Process\": software failure: invalid memory access (SIGSEGV at 0x00000000"},
+        {"FaultProbe ABORT\n", 20, "software failure: abort (SIGABRT"},
+        {"FaultProbe RECURSE\n", 20, "software failure: stack overflow (SIGSEGV"},
+        {"FaultProbe ILLEGAL\n", 20, "software failure: illegal instruction (SIGILL"},
+        {"FaultProbe FORBIDNULL\n", 20, "software failure: invalid memory access"},
+        {"FaultProbe EXIT 3\n", 3, ""},
+        {"FaultProbe _EXIT 7\n", 7, ""},
+        {"FaultProbe EXIT 0\n", 0, ""},
+    };
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        Result r = Run(c.line);
+        EXPECT_EQ(r.rc, c.rc) << r.out;
+        EXPECT_EQ(r.out.find("FaultProbe"), 0u) << "the program ran: " << r.out;
+        EXPECT_EQ(r.out.find("returns"), std::string::npos) << "it did not go on past its end: " << r.out;
+        const std::string log = tavro::DebugTake();
+        if (*c.report) {
+            EXPECT_NE(r.out.find(c.report), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("; it was ended\n"), std::string::npos) << r.out;
+            EXPECT_NE(log.find(c.report), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(r.out.find("software failure"), std::string::npos) << r.out;
+        }
+        // The shell and the system go on: switching and interrupts work as before.
+        EXPECT_EQ(SysBase->TDNestCnt, -1);
+        EXPECT_EQ(SysBase->IDNestCnt, -1);
+        Result next = Run("Echo ALIVE\n");
+        EXPECT_EQ(next.rc, 0);
+        EXPECT_EQ(next.out, "ALIVE\n");
+    }
+    tavro::DebugCapture(false);
+    // Background shells and the timer still run after all of that.
+    EXPECT_EQ(Run("Run >T:bg Echo later\n").rc, 0);
+    for (int i = 0; i < 200 && ReadHost(tavro::HostPath("T:bg")) != "later\n"; i++) IDOS->Delay(1);
+    EXPECT_EQ(ReadHost(tavro::HostPath("T:bg")), "later\n");
+}
+
+TEST_F(Containment, EveryWayOfRunningACommandContainsItsFault) {
+    // SystemTags: the caller gets the failure and goes on.
+    BPTR out = IDOS->Open("T:sys.out", MODE_NEWFILE);
+    ASSERT_NE(out, 0);
+    // The report goes to the error output of the run.
+    LONG rc = IDOS->SystemTags("FaultProbe NULL", SYS_Output, out, SYS_Error, out, TAG_DONE);
+    IDOS->Close(out);
+    EXPECT_EQ(rc, 20);
+    EXPECT_NE(ReadHost(tavro::HostPath("T:sys.out")).find("software failure: invalid memory access"), std::string::npos);
+    out = IDOS->Open("T:sys.out", MODE_NEWFILE);
+    EXPECT_EQ(IDOS->SystemTags("FaultProbe EXIT 9", SYS_Output, out, TAG_DONE), 9);
+    IDOS->Close(out);
+
+    // Execute: a script goes on past the failure once its fail level lets it, and stops
+    // there as for any failing command when it does not.
+    WriteHost(tavro::HostPath("T:goes-on"), "FailAt 21\nFaultProbe RECURSE\nEcho ALIVE\n");
+    Result r = Run("Execute T:goes-on\n");
+    EXPECT_NE(r.out.find("stack overflow"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ALIVE\n"), std::string::npos) << r.out;
+    WriteHost(tavro::HostPath("T:stops"), "FaultProbe ABORT\nEcho NOT REACHED\n");
+    r = Run("Execute T:stops\n");
+    EXPECT_EQ(r.rc, 20);
+    EXPECT_EQ(r.out.find("NOT REACHED"), std::string::npos) << r.out;
+
+    // Run: the background shell's command fails; the system does not notice.
+    EXPECT_EQ(Run("Run >T:bg FaultProbe ILLEGAL\n").rc, 0);
+    for (int i = 0; i < 300 && ReadHost(tavro::HostPath("T:bg")).find("it was ended") == std::string::npos; i++)
+        IDOS->Delay(1);
+    EXPECT_NE(ReadHost(tavro::HostPath("T:bg")).find("illegal instruction"), std::string::npos);
+    for (int i = 0; i < 300 && IExec->FindTask("Background CLI"); i++) IDOS->Delay(1);
+    EXPECT_EQ(IExec->FindTask("Background CLI"), nullptr);
+
+    // A plain task of the program faults: the task ends, the program goes on.
+    tavro::DebugCapture(true);
+    tavro::DebugTake();
+    r = Run("FaultProbe TASK\n");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("FaultProbe TASK returns"), std::string::npos) << r.out;
+    EXPECT_NE(tavro::DebugTake().find("task \"FaultProbe task\": software failure: invalid memory access"),
+              std::string::npos);
+    tavro::DebugCapture(false);
+}
+
+// A process made with an entry of its own (not a command) is contained the same way, and
+// still gives back what it owns: its creator hears of its end.
+LONG FaultingEntry() {
+    *static_cast<volatile int *>(nullptr) = 1;
+    return 0;
+}
+
+TEST_F(Containment, AProcessEntryThatFaultsEndsTheProcess) {
+    BPTR out = IDOS->Open("T:proc.out", MODE_NEWFILE);
+    ASSERT_NE(out, 0);
+    Process *pr = IDOS->CreateNewProcTags(NP_Entry, reinterpret_cast<ULONG>(FaultingEntry), NP_Name,
+                                          reinterpret_cast<ULONG>("Faulting entry"), NP_Output, out,
+                                          NP_CloseOutput, TRUE, NP_Synchronous, TRUE, TAG_DONE);
+    ASSERT_NE(pr, nullptr);
+    EXPECT_NE(ReadHost(tavro::HostPath("T:proc.out")).find("\"Faulting entry\": software failure: invalid memory access"),
+              std::string::npos);
+    EXPECT_EQ(IExec->FindTask("Faulting entry"), nullptr);
+}
+
+TEST_F(Containment, ACommandRunsOnTheStackItAsksFor) {
+    // Three thousand kilobyte frames overflow the default command stack and fit in the
+    // stack a shell's Stack command gives its later commands.
+    Result r = Run("FaultProbe DEEP 3000\n");
+    EXPECT_EQ(r.rc, 20);
+    EXPECT_NE(r.out.find("stack overflow"), std::string::npos) << r.out;
+    WriteHost(tavro::HostPath("T:deep"), "Stack 4000000\nFaultProbe DEEP 3000\n");
+    r = Run("Execute T:deep\n");
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("FaultProbe DEEP returns"), std::string::npos) << r.out;
+    // A size no command can be given is refused at once.
+    r = Run("Stack 300000000\n");
+    EXPECT_EQ(r.rc, 10) << r.out;
+    // RunCommand's own figure counts the same way.
+    BPTR seg = IDOS->LoadSeg("C:FaultProbe");
+    ASSERT_NE(seg, 0);
+    BPTR nil = IDOS->Open("NIL:", MODE_NEWFILE);
+    BPTR old = IDOS->SelectOutput(nil);
+    const char args[] = "DEEP 3000\n";
+    EXPECT_EQ(IDOS->RunCommand(seg, 4000000, args, sizeof args - 1), 0);
+    EXPECT_EQ(IDOS->RunCommand(seg, 16384, args, sizeof args - 1), 20);
+    // A stack no one can have is refused, and the command does not run.
+    EXPECT_EQ(IDOS->RunCommand(seg, 0xFFFFFFF0u, args, sizeof args - 1), -1);
+    EXPECT_EQ(IDOS->IoErr(), ERROR_NO_FREE_STORE);
+    IDOS->SelectOutput(old);
+    IDOS->Close(nil);
+    IDOS->UnLoadSeg(seg);
+}
+
+} // namespace
