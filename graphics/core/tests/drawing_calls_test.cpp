@@ -8,6 +8,7 @@
 #include <tavro/library_interface.h>
 #include <vidcore/pixel_format.h>
 #include <algorithm>
+#include <vector>
 
 namespace vidcore_test {
 namespace {
@@ -317,6 +318,53 @@ TEST_F(DrawingCalls, PixelsReadFromCardAndMainMemory) {
     rp.BitMap = empty;
     EXPECT_EQ(gfx_->GetPixel(&rp, 1, 1), -1) << "no pixels to read";
     vc_->FreeBitMapTagList(nullptr, empty, nullptr);
+}
+
+// Ellipses whose box passes the 16-bit ends: the box wrapped in 16 bits would seem to lie
+// inside the bitmap. Each lies wholly outside, so nothing changes: not the bitmap, nor
+// the memory around its pixels (they sit in the middle of a 4 MiB block; the rows such
+// an ellipse has reach 1.2 MiB before and after them), nor anything of card memory.
+TEST_F(DrawingCalls, EllipsesWhoseBoxPassesTheSixteenBitEndsLeaveEverythingAlone) {
+    BoardContext *board = InitModelBoard({"MODELFLAGS=0x8000"});
+    ASSERT_NE(board, nullptr);
+    constexpr ULONG kGuard = 2 << 20, kW = 37, kH = 11;
+    std::vector<UBYTE> block(2 * kGuard + kW * kH, 0x5A);
+    const TagItem tags[] = {{kFormatTag, PIXFMT_CLUT8}, {0x80000013, ULONG(uintptr_t(block.data() + kGuard))},
+                            {kNeverOnBoardTag, 1}, {TAG_DONE, 0}};
+    BitMap *inMain = vc_->AllocBitMapTagList(nullptr, kW, kH, tags);
+    ASSERT_NE(inMain, nullptr);
+    ASSERT_EQ(inMain->Planes[1], block.data() + kGuard);
+    BitMap *onCard = Alloc(board, 640, 480, PIXFMT_CLUT8);
+    ASSERT_NE(onCard, nullptr);
+    ASSERT_NE(vc_->FindBitMapRecord(onCard), nullptr);
+    const std::vector<UBYTE> blockBefore = block;
+    const UBYTE *card = CardMemory(board);
+    const std::vector<UBYTE> cardBefore(card, card + board->MemorySize);
+    const struct {
+        BitMap *bm;
+        WORD cx, cy, a, b;
+    } kCases[] = {
+        {inMain, 32767, -32768, 5, 5}, {inMain, 100, 32767, 5, 5}, {inMain, -32768, 5, 4, 3},
+        {inMain, 32767, 5, 2, 3},      {onCard, 100, 32767, 5, 5}, {onCard, 32767, -32768, 5, 5},
+        {onCard, 32760, 240, 100, 3},
+    };
+    for (UBYTE mode : {UBYTE(JAM1), UBYTE(COMPLEMENT)})
+        for (const auto &c : kCases) {
+            SCOPED_TRACE(testing::Message() << "(" << c.cx << ", " << c.cy << ") radii " << c.a << ", " << c.b
+                                            << (c.bm == onCard ? " on the card" : " in main memory") << " mode "
+                                            << int(mode));
+            RastPort rp;
+            gfx_->InitRastPort(&rp);
+            rp.BitMap = c.bm;
+            gfx_->SetAPen(&rp, 7);
+            gfx_->SetDrMd(&rp, mode);
+            gfx_->StrokeEllipse(&rp, c.cx, c.cy, c.a, c.b);
+            EXPECT_TRUE(block == blockBefore);
+            gfx_->GetPixel(&rp, 0, 0); // waits for the board
+            EXPECT_TRUE(std::equal(cardBefore.begin(), cardBefore.end(), card));
+        }
+    vc_->FreeBitMapTagList(nullptr, onCard, nullptr);
+    vc_->FreeBitMapTagList(nullptr, inMain, nullptr);
 }
 
 } // namespace
