@@ -52,8 +52,6 @@ void InstallResetBlanker();
 void InstallGraphicsPatches(VidcoreBase *base);
 void InstallIntuitionPatches();
 
-// The board functions of the replacements that draw on board bitmaps.
-LONG PutPixelOnBoard(BoardBitMap *record, RastPort *rp, WORD x, WORD y); // pixel_write.cpp
 LONG PutPixelReplacement(GfxIFace *self, RastPort *rp, WORD x, WORD y); // pixel_write.cpp
 // The tagged blit (tagged_blit.cpp): -1 done, 0 refused, or the count of tags read up to an
 // unknown one (nothing drawn).

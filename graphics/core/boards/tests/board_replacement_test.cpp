@@ -31,6 +31,7 @@ struct BoardBitMapFixture {
         bm.Depth = 8;
         for (int k = 0; k < 7; k++) bm.Planes[k] = planes[k];
         bm.Planes[7] = reinterpret_cast<PLANEPTR>(penTable);
+        penTable[1] = 0xFFFFFFFF; // the complement value, all ones as in every real table
         card = reinterpret_cast<UBYTE *>(board->MemoryBase + kCardOffset);
         record = vc->AllocBitMapRecord();
         record->bitMap = &bm;
@@ -55,7 +56,8 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
     ASSERT_NE(board, nullptr);
     Graphics gfx;
     ASSERT_TRUE(gfx);
-    // Expected card bytes from the pen, the byte already there and the write mask.
+    // Expected card bytes from the pens (foreground 5 or 3, background 6), the byte already
+    // there, the draw mode and the write mask (8-bit pixels only).
     const struct {
         const char *what;
         ULONG format;
@@ -69,15 +71,22 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
         {"pen", PIXFMT_CLUT8, 5, 0xFF, JAM1, 0, {0x0F}, {0x05}, 1},
         {"write mask", PIXFMT_CLUT8, 0xF0, 0x3C, JAM1, 0, {0x0F}, {(0x0F & ~0x3C) | (0xF0 & 0x3C)}, 1},
         {"complement", PIXFMT_CLUT8, 5, 0xFF, COMPLEMENT, 0, {0x0F}, {0xF0}, 1},
+        {"complement under the write mask", PIXFMT_CLUT8, 5, 0x3C, COMPLEMENT, 0, {0x0F}, {0x0F ^ 0x3C}, 1},
+        {"inverse video alone leaves the pixel", PIXFMT_CLUT8, 5, 0xFF, INVERSVID, 0, {0x0F}, {0x0F}, 1},
+        {"inverse video in two colours: the background", PIXFMT_CLUT8, 5, 0xFF, INVERSVID | JAM2, 0, {0x0F}, {0x06}, 1},
+        {"background under the write mask", PIXFMT_CLUT8, 5, 0xF0, INVERSVID | JAM2, 0, {0x0F}, {0x0F}, 1},
         {"16-bit pen table", PIXFMT_RGB16, 3, 0xFF, JAM1, 0, {0x12, 0x34}, {0xF8, 0x00}, 2},
         // Green 0xFF in 5-6-5 bits: 63 << 5.
         {"16-bit RGB foreground", PIXFMT_RGB16, 3, 0xFF, JAM1, 0x0000FF00, {0x12, 0x34}, {0x07, 0xE0}, 2},
         {"16-bit complement", PIXFMT_RGB16, 3, 0xFF, COMPLEMENT, 0, {0x12, 0x34}, {0xED, 0xCB}, 2},
+        {"16-bit inverse video alone", PIXFMT_RGB16, 3, 0xFF, INVERSVID, 0, {0x12, 0x34}, {0x12, 0x34}, 2},
+        {"16-bit inverse video in two colours", PIXFMT_RGB16, 3, 0xFF, INVERSVID | JAM2, 0, {0x12, 0x34}, {0x07, 0xE0}, 2},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.what);
         BoardBitMapFixture b(vc_, board, c.format);
         b.penTable[2 + 3] = 0xF800F800; // pen 3 as the pen table holds 16-bit values
+        b.penTable[2 + 6] = 0x07E007E0;
         const WORD x = 5, y = 3;
         UBYTE *pixel = b.card + y * kRowBytes + x * LONG(c.bytes);
         memcpy(pixel, c.before, c.bytes);
@@ -85,6 +94,7 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
         gfx->InitRastPort(&rp);
         rp.BitMap = &b.bm;
         gfx->SetAPen(&rp, c.pen);
+        gfx->SetBPen(&rp, 6);
         gfx->SetDrMd(&rp, c.mode);
         rp.Mask = c.mask;
         if (c.rgb) {
