@@ -426,7 +426,7 @@ void DrawLine(BoardContext *board, const SurfaceInfo *s, const LineInfo *info, U
     }
     // Where the piece lies on the whole line: k steps from the start, with the error and
     // minor offset the engine has there.
-    const LONG sx = l.XDirection < 0 ? -1 : 1, sy = l.YDirection < 0 ? -1 : 1;
+    const LONG sx = l.DeltaX < 0 ? -1 : 1, sy = l.DeltaY < 0 ? -1 : 1;
     const LONG alongMajor = l.XMajor ? (l.X - info->startX) * sx : (l.Y - info->startY) * sy;
     const LONG alongMinor = l.XMajor ? (l.Y - info->startY) * sy : (l.X - info->startX) * sx;
     const LONG k = alongMajor;

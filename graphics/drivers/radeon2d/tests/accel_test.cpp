@@ -300,7 +300,7 @@ LineInfo PieceOf(const LineCase &c, ULONG fg, ULONG bg) {
     pixelengine::LineRecord &l = info.line;
     l.X = WORD(x), l.Y = WORD(y);
     l.Count = WORD(c.steps < 0 ? b - c.from : c.steps);
-    l.XDirection = WORD(dx), l.YDirection = WORD(dy);
+    l.DeltaX = WORD(dx), l.DeltaY = WORD(dy);
     l.MinorDelta = WORD(a), l.MajorDelta = WORD(b), l.Error = WORD(e);
     l.LinePattern = c.pattern;
     l.PatternPosition = UWORD((c.position - c.from) & 15);
