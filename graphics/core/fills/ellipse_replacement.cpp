@@ -7,7 +7,6 @@
 #include "../frame/kept_slot.h"
 #include "../display/shown_planes.h"
 #include <graphics/clip.h>
-#include <pixelengine/lines.h>
 #include <vidcore/pixel_format.h>
 #include <proto/exec.h>
 #include <algorithm>
@@ -24,13 +23,13 @@ void Outline(const RastPort *rp, const BitMap *bm, const SurfaceInfo &s, ULONG f
     if ((mode & (INVERSVID | JAM2)) == INVERSVID) return;
     const DrawMasks masks = MasksOf(rp, bm);
     if (mode & COMPLEMENT) {
-        pixelengine::InvertSurfaceEllipse(&s, cx, cy, a, b, masks.effective, format);
+        ISelf->InvertSurfaceEllipse(&s, cx, cy, a, b, masks.effective, format);
         return;
     }
     const bool background = mode & INVERSVID;
     const ULONG colour = format == PIXFMT_CLUT8 ? ULONG(UBYTE(background ? rp->BgPen : rp->FgPen))
                                                : PenValue(rp, bm, format, background, masks.effective);
-    pixelengine::DrawSurfaceEllipse(&s, cx, cy, a, b, colour, masks.board, format);
+    ISelf->DrawSurfaceEllipse(&s, cx, cy, a, b, colour, masks.board, format);
 }
 
 } // namespace

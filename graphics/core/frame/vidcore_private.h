@@ -200,6 +200,10 @@ void DrawSurfaceTemplate(VidcoreIFace *, const SurfaceInfo *, const Template *, 
                          ULONG mask, ULONG format);
 void DrawSurfacePattern(VidcoreIFace *, const SurfaceInfo *, const Pattern *, LONG x, LONG y, LONG w, LONG h,
                         ULONG mask, ULONG format);
+void DrawSurfaceEllipse(VidcoreIFace *, const SurfaceInfo *, LONG cx, LONG cy, LONG a, LONG b, ULONG colour, ULONG mask,
+                        ULONG format);
+void InvertSurfaceEllipse(VidcoreIFace *, const SurfaceInfo *, LONG cx, LONG cy, LONG a, LONG b, ULONG mask,
+                          ULONG format);
 void DrawSurfaceLine(VidcoreIFace *, const SurfaceInfo *, const LineInfo *, ULONG mask, ULONG format);
 void BlitSurfaceRect(VidcoreIFace *, const SurfaceInfo *source, const SurfaceInfo *destination, LONG sx, LONG sy,
                      LONG dx, LONG dy, LONG w, LONG h, ULONG minterm, ULONG format);
