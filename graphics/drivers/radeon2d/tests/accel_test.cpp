@@ -187,7 +187,9 @@ TEST_F(AccelTest, WithoutACommandProcessorEachPairIsOneRegisterStore) {
 // One-bit templates: rows of 6 bytes, the first bit at an offset, in two colours, with
 // the background left alone, inverse and complemented; one whose first bit lies left of
 // the surface's first byte; templates of more bits than one command-writer buffer holds
-// (a 1024 x 300 one, and long rows whose bands start inside a data word). On a board
+// (a 1024 x 300 one, and long rows whose bands start inside a data word); rows of 0 bytes
+// (every row the first) and rows walking upwards (a negative row length), which the
+// engine's host data cannot take and the software twin draws. On a board
 // with a command processor (host-data packets through its queue) and on one without
 // (the card table's Fire MV 2200, which the command-processor table lacks: register
 // stores).
@@ -197,7 +199,7 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
     struct Case {
         LONG x, y, w, h;
         UBYTE offset, mode;
-        UWORD row;     // bytes per template row
+        WORD row;      // bytes per template row
         bool large;    // on surfaces of 4096-byte rows, 310 of them
     };
     const Case kCases[] = {
@@ -209,6 +211,9 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
         {0, 2, 1024, 300, 0, pixelengine::DrawModeTwoColour, 128, true},
         {3, 5, 1000, 300, 7, pixelengine::DrawModeInverse, 130, true},
         {3, 5, 400, 70, 13, 0, 1022, false},
+        {10, 4, 64, 50, 0, pixelengine::DrawModeTwoColour, 0, false},
+        {7, 6, 60, 40, 2, 0, -8, false},
+        {7, 6, 60, 40, 2, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour, -8, false},
     };
     for (BoardContext *board : boards) {
         ASSERT_NE(board, nullptr);
@@ -223,10 +228,12 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
                              " mode " + std::to_string(c.mode));
                 if (c.large) Surfaces(f.format, 0, 4096, 310);
                 else Surfaces(f.format, 0);
-                std::vector<UBYTE> bits(size_t(c.row) * c.h);
+                // Row 0 is at the start, or at the end for rows walking upwards.
+                const size_t rowBytes = c.row ? size_t(c.row < 0 ? -c.row : c.row) : 16;
+                std::vector<UBYTE> bits(rowBytes * size_t(c.row ? c.h : 1));
                 for (size_t i = 0; i < bits.size(); i++) bits[i] = UBYTE(i * 37 + (i >> 3) + (i >> 11));
                 Template t = {};
-                t.Memory = reinterpret_cast<ULONG>(bits.data());
+                t.Memory = reinterpret_cast<ULONG>(bits.data() + (c.row < 0 ? bits.size() - rowBytes : 0));
                 t.BytesPerRow = WORD(c.row);
                 t.Offset = c.offset;
                 t.DrawMode = c.mode;
@@ -240,7 +247,7 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
                 size_t packets = 0;
                 for (const tavro::hw::QueuePacket &p : chip.Queue().Packets())
                     packets += p.type == 3 && p.opcode == RADEON_OP_HOSTDATA_BLT;
-                EXPECT_EQ(packets > 0, queued) << "host-data packets exactly where the queue takes them";
+                EXPECT_EQ(packets > 0, queued && c.row > 0) << "host-data packets exactly where the queue takes them";
                 // The clip is open again for the next call.
                 EXPECT_EQ(chip.Register(RADEON_SC_TOP_LEFT), 0u);
                 EXPECT_EQ(chip.Register(RADEON_SC_BOTTOM_RIGHT), 0x1FFF1FFFu);
