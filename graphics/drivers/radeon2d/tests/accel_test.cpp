@@ -187,7 +187,9 @@ TEST_F(AccelTest, WithoutACommandProcessorEachPairIsOneRegisterStore) {
 // One-bit templates: rows of 6 bytes, the first bit at an offset, in two colours, with
 // the background left alone, inverse and complemented; one whose first bit lies left of
 // the surface's first byte; templates of more bits than one command-writer buffer holds
-// (a 1024 x 300 one, and long rows whose bands start inside a data word); rows of 0 bytes
+// (a 1024 x 300 one, long rows whose bands start inside a data word, and a band of rows of
+// three data words that fills a packet to what its 14-bit count and the writer's buffer
+// hold: 5459 rows, 16377 words); rows of 0 bytes
 // (every row the first) and rows walking upwards (a negative row length), which the
 // engine's host data cannot take and the software twin draws. On a board
 // with a command processor (host-data packets through its queue) and on one without
@@ -200,20 +202,21 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
         LONG x, y, w, h;
         UBYTE offset, mode;
         WORD row;      // bytes per template row
-        bool large;    // on surfaces of 4096-byte rows, 310 of them
+        UWORD pitch = kPitch, rows = kRows; // the surfaces'
     };
     const Case kCases[] = {
-        {10, 4, 37, 20, 3, pixelengine::DrawModeTwoColour, 6, false},
-        {10, 4, 40, 30, 0, 0, 6, false},
-        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour, 6, false},
-        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse, 6, false},
-        {2, 3, 20, 10, 9, pixelengine::DrawModeTwoColour, 6, false}, // starts left of the surface's first byte
-        {0, 2, 1024, 300, 0, pixelengine::DrawModeTwoColour, 128, true},
-        {3, 5, 1000, 300, 7, pixelengine::DrawModeInverse, 130, true},
-        {3, 5, 400, 70, 13, 0, 1022, false},
-        {10, 4, 64, 50, 0, pixelengine::DrawModeTwoColour, 0, false},
-        {7, 6, 60, 40, 2, 0, -8, false},
-        {7, 6, 60, 40, 2, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour, -8, false},
+        {10, 4, 37, 20, 3, pixelengine::DrawModeTwoColour, 6},
+        {10, 4, 40, 30, 0, 0, 6},
+        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour, 6},
+        {21, 9, 30, 11, 5, pixelengine::DrawModeInverse, 6},
+        {2, 3, 20, 10, 9, pixelengine::DrawModeTwoColour, 6}, // starts left of the surface's first byte
+        {0, 2, 1024, 300, 0, pixelengine::DrawModeTwoColour, 128, 4096, 310},
+        {3, 5, 1000, 300, 7, pixelengine::DrawModeInverse, 130, 4096, 310},
+        {3, 5, 400, 70, 13, 0, 1022},
+        {3, 5, 60, 5600, 9, pixelengine::DrawModeTwoColour, 12, 256, 5610},
+        {10, 4, 64, 50, 0, pixelengine::DrawModeTwoColour, 0},
+        {7, 6, 60, 40, 2, 0, -8},
+        {7, 6, 60, 40, 2, pixelengine::DrawModeInverse | pixelengine::DrawModeTwoColour, -8},
     };
     for (BoardContext *board : boards) {
         ASSERT_NE(board, nullptr);
@@ -226,8 +229,7 @@ TEST_F(AccelTest, TemplatesEqualTheSoftwareExpansion) {
                 SCOPED_TRACE(std::to_string(board->PciDeviceId) + " " + std::to_string(f.format) + " at " +
                              std::to_string(c.x) + " size " + std::to_string(c.w) + "x" + std::to_string(c.h) +
                              " mode " + std::to_string(c.mode));
-                if (c.large) Surfaces(f.format, 0, 4096, 310);
-                else Surfaces(f.format, 0);
+                Surfaces(f.format, 0, c.pitch, c.rows);
                 // Row 0 is at the start, or at the end for rows walking upwards.
                 const size_t rowBytes = c.row ? size_t(c.row < 0 ? -c.row : c.row) : 16;
                 std::vector<UBYTE> bits(rowBytes * size_t(c.row ? c.h : 1));
