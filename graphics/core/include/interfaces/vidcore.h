@@ -6,6 +6,7 @@
 #include <utility/tagitem.h>
 #include <vidcore/records.h>
 #include <vidcore/board.h>
+#include <vidcore/bitmap_tags.h>
 
 struct VidcoreIFace;
 struct Screen;
