@@ -25,16 +25,28 @@ LONG ReadFormatPixel(const BitMap *bm, ULONG memory, LONG bytesPerRow, LONG x, L
 struct PixelHook {
     Hook hook;
     GfxIFace *self;
+    PiecePixel fn;
     LONG value;
 };
 
-ULONG ReadPiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
+ULONG OnPiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
     auto &h = *reinterpret_cast<PixelHook *>(hook);
-    h.value = ReadBitMapPixel(h.self, rp, msg->Bounds.MinX, msg->Bounds.MinY);
+    h.value = h.fn(h.self, rp, msg->Bounds.MinX, msg->Bounds.MinY);
     return 0;
 }
 
 } // namespace
+
+LONG PixelThroughLayer(GfxIFace *self, RastPort *rp, WORD x, WORD y, PiecePixel fn) {
+    PixelHook h{};
+    h.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(OnPiece);
+    h.self = self;
+    h.fn = fn;
+    h.value = -1;
+    const Rectangle r{x, y, x, y};
+    ILayers->DoHookClipRects(&h.hook, rp, &r);
+    return h.value;
+}
 
 LONG ReadBitMapPixel(GfxIFace *self, RastPort *rp, LONG x, LONG y) {
     BitMap *bm = rp->BitMap;
@@ -73,13 +85,7 @@ LONG ReadBitMapPixel(GfxIFace *self, RastPort *rp, LONG x, LONG y) {
 LONG GetPixelReplacement(GfxIFace *self, RastPort *rp, WORD x, WORD y) {
     if (!rp || !rp->BitMap) return -1;
     if (!rp->Layer) return ReadBitMapPixel(self, rp, x, y);
-    PixelHook h{};
-    h.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(ReadPiece);
-    h.self = self;
-    h.value = -1;
-    const Rectangle r{x, y, x, y};
-    ILayers->DoHookClipRects(&h.hook, rp, &r);
-    return h.value;
+    return PixelThroughLayer(self, rp, x, y, ReadBitMapPixel);
 }
 
 } // namespace vidcore

@@ -90,18 +90,6 @@ LONG WriteBitMapPixel(GfxIFace *self, RastPort *rp, LONG x, LONG y) {
     return result;
 }
 
-struct PixelHook {
-    Hook hook;
-    GfxIFace *self;
-    LONG result;
-};
-
-ULONG WritePiece(Hook *hook, RastPort *rp, BackFillMessage *msg) {
-    auto &h = *reinterpret_cast<PixelHook *>(hook);
-    h.result = WriteBitMapPixel(h.self, rp, msg->Bounds.MinX, msg->Bounds.MinY);
-    return 0;
-}
-
 } // namespace
 
 LONG PutPixelReplacement(GfxIFace *self, RastPort *rp, WORD x, WORD y) {
@@ -109,19 +97,14 @@ LONG PutPixelReplacement(GfxIFace *self, RastPort *rp, WORD x, WORD y) {
     Layer *layer = rp->Layer;
     if (!layer) return WriteBitMapPixel(self, rp, x, y);
     IExec->ObtainSemaphore(&layer->Lock);
-    PixelHook h{};
-    h.hook.h_Entry = reinterpret_cast<ULONG (*)(Hook *, APTR, APTR)>(WritePiece);
-    h.self = self;
-    h.result = -1;
-    const Rectangle r{x, y, x, y};
-    ILayers->DoHookClipRects(&h.hook, rp, &r);
-    if (h.result == 0 && layer->LayerInfo && (layer->LayerInfo->Flags & 0x400)) {
+    const LONG result = PixelThroughLayer(self, rp, x, y, WriteBitMapPixel);
+    if (result == 0 && layer->LayerInfo && (layer->LayerInfo->Flags & 0x400)) {
         const LONG sx = x + layer->bounds.MinX - layer->Scroll_X, sy = y + layer->bounds.MinY - layer->Scroll_Y;
         const Rectangle changed{WORD(sx), WORD(sy), WORD(sx), WORD(sy)};
         ILayers->ReportLayerChange(layer, &changed);
     }
     IExec->ReleaseSemaphore(&layer->Lock);
-    return h.result;
+    return result;
 }
 
 } // namespace vidcore
