@@ -82,41 +82,46 @@ TEST_F(BoardTest, PutPixelWritesBoardBitMapsInCardMemory) {
         {"16-bit inverse video alone", PIXFMT_RGB16, 3, 0xFF, INVERSVID, 0, {0x12, 0x34}, {0x12, 0x34}, 2},
         {"16-bit inverse video in two colours", PIXFMT_RGB16, 3, 0xFF, INVERSVID | JAM2, 0, {0x12, 0x34}, {0x07, 0xE0}, 2},
     };
-    for (const auto &c : kCases) {
-        SCOPED_TRACE(c.what);
-        BoardBitMapFixture b(vc_, board, c.format);
-        b.penTable[2 + 3] = 0xF800F800; // pen 3 as the pen table holds 16-bit values
-        b.penTable[2 + 6] = 0x07E007E0;
-        const WORD x = 5, y = 3;
-        UBYTE *pixel = b.card + y * kRowBytes + x * LONG(c.bytes);
-        memcpy(pixel, c.before, c.bytes);
-        RastPort rp;
-        gfx->InitRastPort(&rp);
-        rp.BitMap = &b.bm;
-        gfx->SetAPen(&rp, c.pen);
-        gfx->SetBPen(&rp, 6);
-        gfx->SetDrMd(&rp, c.mode);
-        rp.Mask = c.mask;
-        if (c.rgb) {
-            rp.Flags |= RPF_FGRGB;
-            rp.FgColor = 0xFF000000 | c.rgb;
+    // Each case with the render lock free (the dot written with task switching held off)
+    // and held shared by the caller (the dot written under it).
+    for (bool lockHeld : {false, true})
+        for (const auto &c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.what << (lockHeld ? ", the render lock held" : ""));
+            BoardBitMapFixture b(vc_, board, c.format);
+            b.penTable[2 + 3] = 0xF800F800; // pen 3 as the pen table holds 16-bit values
+            b.penTable[2 + 6] = 0x07E007E0;
+            const WORD x = 5, y = 3;
+            UBYTE *pixel = b.card + y * kRowBytes + x * LONG(c.bytes);
+            memcpy(pixel, c.before, c.bytes);
+            RastPort rp;
+            gfx->InitRastPort(&rp);
+            rp.BitMap = &b.bm;
+            gfx->SetAPen(&rp, c.pen);
+            gfx->SetBPen(&rp, 6);
+            gfx->SetDrMd(&rp, c.mode);
+            rp.Mask = c.mask;
+            if (c.rgb) {
+                rp.Flags |= RPF_FGRGB;
+                rp.FgColor = 0xFF000000 | c.rgb;
+            }
+            TakeCalls(board);
+            PriLockNode *hold = lockHeld ? vc_->LockRender(0) : nullptr;
+            EXPECT_EQ(gfx->PutPixel(&rp, x, y), 0);
+            if (hold) vc_->UnlockRender(hold);
+            EXPECT_EQ(memcmp(pixel, c.after, c.bytes), 0) << std::hex << int(pixel[0]);
+            EXPECT_EQ(pixel[-1], 0) << "the pixel before stays";
+            EXPECT_EQ(pixel[c.bytes], 0) << "the pixel after stays";
+            EXPECT_TRUE(b.PlanesUntouched()) << "the platform's function did not run";
+            EXPECT_EQ(TakeCalls(board), (std::vector<ULONG>{BOARD_WAIT_BLITTER_IDLE, BOARD_SET_APERTURE_FORMAT}));
+            EXPECT_EQ(LogOf(board)->calls[LogOf(board)->count - 1].args[0], c.format);
+            EXPECT_TRUE(b.record->flags & BBMF_DIRTY);
+            EXPECT_EQ(b.record->dirtyX0, x);
+            EXPECT_EQ(b.record->dirtyY0, y);
+            EXPECT_EQ(b.record->dirtyX1, x);
+            EXPECT_EQ(b.record->dirtyY1, y);
+            memset(b.card, 0, kRowBytes * kHeight);
+            vc_->RemBitMapRecord(b.record);
         }
-        TakeCalls(board);
-        EXPECT_EQ(gfx->PutPixel(&rp, x, y), 0);
-        EXPECT_EQ(memcmp(pixel, c.after, c.bytes), 0) << std::hex << int(pixel[0]);
-        EXPECT_EQ(pixel[-1], 0) << "the pixel before stays";
-        EXPECT_EQ(pixel[c.bytes], 0) << "the pixel after stays";
-        EXPECT_TRUE(b.PlanesUntouched()) << "the platform's function did not run";
-        EXPECT_EQ(TakeCalls(board), (std::vector<ULONG>{BOARD_WAIT_BLITTER_IDLE, BOARD_SET_APERTURE_FORMAT}));
-        EXPECT_EQ(LogOf(board)->calls[LogOf(board)->count - 1].args[0], c.format);
-        EXPECT_TRUE(b.record->flags & BBMF_DIRTY);
-        EXPECT_EQ(b.record->dirtyX0, x);
-        EXPECT_EQ(b.record->dirtyY0, y);
-        EXPECT_EQ(b.record->dirtyX1, x);
-        EXPECT_EQ(b.record->dirtyY1, y);
-        memset(b.card, 0, kRowBytes * kHeight);
-        vc_->RemBitMapRecord(b.record);
-    }
 }
 
 TEST_F(BoardTest, PutPixelOutsideABoardBitMapWritesNothing) {
